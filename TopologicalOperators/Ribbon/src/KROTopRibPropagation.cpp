@@ -5,7 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
+#include "KRODistanceOperators.h"
+#include "KROEdgeCurve.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KRORibErrors.h"
@@ -68,6 +71,37 @@ KROVertex* EdgeVertexAtEnd(const KROSupContact& contact, double resolution) {
                                                  KRORibCoincidenceFactor * resolution)))
       return v;
   return nullptr;
+}
+
+// Whether the point lies on the curve within the resolution, over its
+// maximal limits.
+bool OnCurve(KROGeoFactory* f, const KROMathPoint& x, KROCurve* curve) {
+  KROCrvLimits max;
+  curve->GetMaxLimits(max);
+  KRODistanceMinPtCrv distance(f, x, curve, &max);
+  distance.Run();
+  return distance.GetNumberOfSolutions() > 0 && distance.GetDistance(1) <= f->GetResolution(0);
+}
+
+// A point of the edge at a share of the way between its vertices.
+bool PointOfEdge(KROEdge* edge, double share, KROMathPoint& x) {
+  KROCrvParam a, b;
+  KROEdgeCurve* curve = edge ? edge->GetCurve() : nullptr;
+  if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return false;
+  x = curve->EvalPoint(KROCrvParam(a.GetParam() + share * (b.GetParam() - a.GetParam()), curve));
+  return true;
+}
+
+// Whether two edges carry one curve: the same edge curve, or the second's
+// curve (over its maximal limits) holds the first edge's ends and middle.
+bool CarrySameCurve(KROGeoFactory* f, KROEdge* a, KROEdge* b) {
+  if (!a || !b || !a->GetCurve() || !b->GetCurve()) return false;
+  if (a->GetCurve() == b->GetCurve()) return true;
+  for (double share : {0.0, 0.5, 1.0}) {
+    KROMathPoint x;
+    if (!PointOfEdge(a, share, x) || !OnCurve(f, x, b->GetCurve())) return false;
+  }
+  return true;
 }
 
 void FreeLists(KROListPtrKROTopRibNuplet*& lists, int32_t& count) {
@@ -360,6 +394,17 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
     }
     if (on) set->Freeze();
   }
+  // A track along an edge passing on at the link vertex to an edge of the
+  // same curve keeps its support: the set is frozen.
+  if (link && link->GetDimension() == 0 && (type & KROContactOnLink) && set &&
+      macro->GetSideToKeep(k) != 2 && (current->GetSolType() & kAlongCutting)) {
+    KROSupContact onward = contact;
+    KROEdge* along = nullptr;
+    int sense = 0;
+    if (FindEdgeAsLink(d, nuplet, k, macro->GetSideToKeep(k), onward, &sense, &along) && along &&
+        CarrySameCurve(GetFactory(), along, static_cast<KROEdge*>(onward.GetLinkCell())))
+      set->Freeze();
+  }
   // Whether no other face of the support's domain lies across these faces
   // (those an edge of the support's face bounds).
   auto bordersNothing = [&](const KROListPtrKROCell& across) {
@@ -468,6 +513,99 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
   if (m == 1 && ((type & KROContactOnLink) || !(current->GetSolType() & KRORibSolInside)))
     set->AddIfNew(KROTopRibSupport::Create(*current, contact), false);
   if (link || within) set->Lock(m);
+}
+
+bool KROTopRib::FindEdgeAsLink(int a, KROTopRibNuplet* nuplet, int32_t s, int16_t b, KROSupContact& contact,
+                               int* orientation, KROEdge** edge) {
+  if (edge) *edge = nullptr;
+  KROCell* link = contact.GetLinkCell();
+  KROCell* track = contact.GetTrackCell();
+  if (!nuplet || !(contact.GetContactType() & KROContactOnLink) || !link || link->GetDimension() != 0 || !track ||
+      track->GetDimension() != 1)
+    return false;
+  KROVertex* v = static_cast<KROVertex*>(link);
+  KROTopRibSupport* support = nuplet->GetSupp(s);
+  KROTopRibTool* tool = nuplet->GetTool();
+  if (!support || !tool) return false;
+  KROGeoFactory* f = nuplet->GetFactory();
+  KROCell* base = contact.GetBaseCell();
+  KROFace* face = base && base->GetDimension() == 2 ? static_cast<KROFace*>(base) : nullptr;
+  // The edge the track runs along through the vertex.
+  KROEdge* along = nullptr;
+  if ((support->GetSolType() & kAlongCutting) && face) {
+    KROListPtrKROCell under;
+    KROTopologicalOperator op(f, nullptr, tool->GetCreationBody());
+    op.GetAllCellSupports(track, under);
+    for (int i = 1; i <= under.Size() && !along; ++i) {
+      if (!under[i]) ThrowInternalError();
+      if (under[i]->GetDimension() == 1 && v->IsOnBorder(under[i])) along = static_cast<KROEdge*>(under[i]);
+    }
+    // A track the kernel records on no cell (made by the family on its own
+    // curve): the edge of the face through the vertex whose curve holds it.
+    if (!along && under.Size() == 0) {
+      KROListPtrKROCell through;
+      KROTopTools::GetBnddEdgesOnFace(v, face, through);
+      for (int i = 1; i <= through.Size() && !along; ++i)
+        if (CarrySameCurve(f, static_cast<KROEdge*>(track), static_cast<KROEdge*>(through[i])))
+          along = static_cast<KROEdge*>(through[i]);
+    }
+    if (edge) *edge = along;
+  } else if ((support->GetSolType() & kAlongCutting) && base && base->GetDimension() == 1) {
+    along = static_cast<KROEdge*>(base);
+  }
+  // The faces examined, each with its sign.
+  KROBody* body = nuplet->GetSupportBody(s);
+  KROTopRibMacroTool* macro = tool->GetMacroTool();
+  KRODomain* domain = macro->GetSupportDomain(s);
+  std::vector<std::pair<KROFace*, int>> examined;
+  if (along) {
+    KROListPtrKROCell faces;
+    along->GetBnddFaces(body, faces);
+    for (int i = 1; i <= faces.Size(); ++i) {
+      if (!faces[i] || (domain && !domain->Owns(faces[i]))) continue;
+      if (support->GetComplFace() && faces[i] == support->GetInitialFace()) continue;
+      examined.push_back({static_cast<KROFace*>(faces[i]), 0});
+    }
+  }
+  if (examined.empty() && face) {
+    if (support->GetComplFace() && support->GetInitialFace())
+      examined.push_back({support->GetInitialFace(), -1});
+    else
+      examined.push_back({face, 1});
+  }
+  for (const auto& [candidate, sign] : examined) {
+    int sigma = sign != 0 ? sign : 1;
+    if (sign == 0 && candidate != face) {
+      if (face) {
+        sigma = KROTopTools::GetGoodOrientation(face, candidate, along);
+      } else {
+        int16_t side = 0;
+        along->IsOnBorder(candidate, &side);
+        sigma = side == b ? -1 : 1;
+      }
+    }
+    const int target = sigma * support->GetOrientation() * -b;
+    KROListPtrKROCell through;
+    KROTopTools::GetBnddEdgesOnFace(v, candidate, through);
+    KROEdge* found = nullptr;
+    for (int i = 1; i <= through.Size(); ++i) {
+      KROEdge* e = static_cast<KROEdge*>(through[i]);
+      if (e == along) continue;
+      int16_t use = 0;
+      e->IsOnBorder(candidate, &use);
+      KROVertex *start = nullptr, *stop = nullptr;
+      e->GetVertices(&start, &stop);
+      const int sense = (a == 1 ? start : stop) == v ? use : -use;
+      if (sense != target) continue;
+      if (found) KRO_RIB_RAISE(kRibInternal);
+      found = e;
+    }
+    if (!found) continue;
+    contact = KROSupContact(v, found, track, candidate, contact.GetContactType());
+    if (orientation) *orientation = sigma;
+    return true;
+  }
+  return false;
 }
 
 unsigned char KROTopRib::FindOtherCandidates(int d, int m, int32_t end) {
