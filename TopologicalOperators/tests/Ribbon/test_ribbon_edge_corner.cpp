@@ -1,8 +1,10 @@
 // An edge ribbon passing a corner of B: the ribbon of one edge support
 // whose track runs along its edge gets, at its link vertex, the other edges
 // through the vertex (the tool's walk round it) as candidates when its
-// support is of kind 2 and the passage is allowed; kept on B's bottom, it
-// rides the bottom's four edges round and closes.
+// support is of kind 2 or its domain holds edges and the passage is
+// allowed (a tangent one only when the macro tool asks for smooth
+// passages, as on the stadium prism's rim); kept on B's bottom, it rides
+// the bottom's four edges round and closes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "RibbonAlongEdge.h"
+#include "RibbonTestBodies.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 #include "RibbonWires.h"
@@ -33,10 +36,14 @@ const KROMathPoint kOrigin(0, 0, 0), kCorner(10, 0, 0);
 // the bottom's four edges (z = 0).
 enum class Domain { Shell, AllEdges, BottomEdges };
 
-// A ribbon seeded with the inside piece alone of a step on B's edge from
-// the origin to (10, 0, 0), its support of the kind given.
+// A ribbon seeded with the inside piece alone of a step on a solid's edge
+// (B's from the origin to (10, 0, 0) unless told), its support of the kind
+// given.
 struct EdgeRibbonOnB {
-  EdgeRibbonOnB(KROGeoFactory* f, int kind, Domain domain) : box(ribbon_test::BoxB(f)) {
+  EdgeRibbonOnB(KROGeoFactory* f, int kind, Domain domain) : EdgeRibbonOnB(f, ribbon_test::BoxB(f), kind, domain) {}
+  EdgeRibbonOnB(KROGeoFactory* f, const kro_test::Solid& solid, int kind, Domain domain,
+                const KROMathPoint& from = kOrigin, const KROMathPoint& to = kCorner)
+      : box(solid) {
     bodies.Append(box.body);
     if (domain == Domain::Shell) {
       domains.Append(box.shell);
@@ -51,7 +58,7 @@ struct EdgeRibbonOnB {
       domains.Append(wire);
     }
     macro.reset(new ribbon_test::AlongEdgeMacroTool(f->CreateBody(), bodies, domains, 0));
-    seedEdge = EdgeBetween(box, kOrigin, kCorner);
+    seedEdge = EdgeBetween(box, from, to);
     support = KROTopRibSupport(seedEdge, 1, kind, 1);
   }
   // The ribbon's one nuplet, null when the step gives no inside piece.
@@ -155,6 +162,34 @@ INSTANTIATE_TEST_SUITE_P(
                       CornerCase{"KindOneInAShell", 1, Domain::Shell, 1, true, 0},
                       CornerCase{"SmoothPassagesOnly", 1, Domain::AllEdges, 2, true, 0}),
     [](const ::testing::TestParamInfo<CornerCase>& i) { return std::string(i.param.name); });
+
+// On the stadium prism, the bottom rim's line y = -2 meets at (5, -2, 0)
+// the right arc, tangentially, and a vertical edge, sharply: with smooth
+// passages only the arc alone is offered, else both; each in the seed's
+// sense of travel (the line ends there, both edges start there: +1).
+TEST_F(RibbonEdgeCorner, TangentEdgeAloneWhenOnlySmoothPassagesRoll) {
+  const KROMathPoint start(-5, -2, 0), corner(5, -2, 0);
+  for (const int propagation : {2, 1}) {
+    SCOPED_TRACE(propagation);
+    EdgeRibbonOnB on(f, ribbon_test::StadiumPrism(f), 1, Domain::AllEdges, start, corner);
+    ASSERT_NE(on.seedEdge, nullptr);
+    on.macro->SetSuppPropagType(1, propagation);
+    KROTopRibNuplet* seed = on.Seed();
+    ASSERT_NE(seed, nullptr);
+    const int d = ribbon_test::EndAt(seed, corner);
+    ASSERT_NE(d, 0);
+    ASSERT_NE(on.rib.GetSupportCandidates(d, 0, seed), nullptr);
+    KROTopRibSupCand* set = seed->GetSupCand(d, 1);
+    ASSERT_EQ(set->GetNbSupportCandidates(), propagation == 2 ? 1 : 2);
+    KROEdge* arc = on.box.edges[5];
+    KROEdge* vertical = on.box.edges[9];
+    for (int32_t i = 1; i <= set->GetNbSupportCandidates(); ++i) {
+      KROTopRibSupport* candidate = (*set->GetSupportCandidatesList())[i];
+      EXPECT_TRUE(candidate->GetSuppCell() == arc || (propagation == 1 && candidate->GetSuppCell() == vertical)) << i;
+      EXPECT_EQ(candidate->GetOrientation(), 1) << i;
+    }
+  }
+}
 
 // Kept on B's bottom, the edge ribbon rides from the seed round the
 // bottom's corners and closes on the seed: four live nuplets, one on each
