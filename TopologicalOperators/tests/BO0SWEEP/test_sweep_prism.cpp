@@ -38,6 +38,7 @@
 #include "KROMathBox.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopologicalOperator.h"
 
 namespace {
 
@@ -1110,3 +1111,143 @@ TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- stiffeners
+//
+// A stiffener is a prism of an open wire across a part: the wire's ends are
+// extended to the sphere about the part, the arc of that sphere's radius
+// closes it on the chosen side, the prism is cut by the part, and only the
+// piece the wire bounds stays. The wires lie in the plane y = 0 and the
+// prism runs along +y from -1 to 1: a rib's volume is twice its area.
+
+// The L bracket: the prism along y in [-5, 5] of the xz "L" whose legs,
+// 2 thick, run along x and z from the origin to 20; its inner corner is
+// (2, 2). Volume (20 x 2 + 2 x 18) x 10 = 760.
+kro_test::Solid LBracket(KROGeoFactory* f) {
+  const double profile[6][2] = {{0, 0}, {20, 0}, {20, 2}, {2, 2}, {2, 20}, {0, 20}};
+  std::vector<KROMathPoint> points;
+  for (double y : {-5.0, 5.0})
+    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
+  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
+  return kro_test::BuildPolyhedron(f, points, faces);
+}
+
+// The block [-8, 8] x [-5, 5] x [-8, 8] bored along y by the cylinder of
+// radius 5 about the y axis: the curved limit of a rib inside the bore.
+KROBody* BoredBlock(KROGeoFactory* f) {
+  kro_test::Solid block =
+      kro_test::BuildCuboid(f, KROMathPoint(-8, -5, -8), KROMathPoint(8, -5, -8), KROMathPoint(-8, 5, -8),
+                            KROMathPoint(-8, -5, 8));
+  kro_test::Solid bore = kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 5.0);
+  KROTopologicalOperator op(f);
+  KROBody* bored = op.Diff(block.body, bore.body);
+  op.RemoveBody(block.body);
+  op.RemoveBody(bore.body);
+  return bored;
+}
+
+constexpr double kBoreRadius = 5.0, kChordHeight = 3.0;
+
+// The bore's cross-section above the chord z = 3 (from x = -4 to 4) and
+// below it.
+double BoreCapArea() {
+  const double r = kBoreRadius, d = kChordHeight;
+  return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d);
+}
+double BoreRestArea() { return KROPI * kBoreRadius * kBoreRadius - BoreCapArea(); }
+
+double Volume(KROBody* body) {
+  KRODynMassProperties3DPLX mass(body, 1e-9);
+  return mass.GetVolume();
+}
+
+struct StiffenerCase {
+  const char* name;
+  KROBody* (*part)(KROGeoFactory*);
+  std::vector<KROMathPoint> wire;
+  bool reversed;      // the wire given from its last point to its first
+  unsigned char side;  // the stiffener side byte
+  double volume;      // 0: no piece bounded by the wire, "TopOpInInvalidGeometry"
+  int faces;
+};
+
+KROBody* LBracketBody(KROGeoFactory* f) { return LBracket(f).body; }
+
+class Stiffener : public OperatorTest, public ::testing::WithParamInterface<StiffenerCase> {};
+
+// The rib alone: the volume, one lump of the expected faces, the part
+// untouched, and the whole journal from the wire and the part; then the
+// rib united with the part. A wire bounding no piece on the chosen side
+// is refused, the result empty and the part as it was.
+TEST_P(Stiffener, RibInAPart) {
+  const StiffenerCase& c = GetParam();
+  KROBody* part = c.part(factory);
+  const double partVolume = Volume(part);
+  const int partFaces = Count(part, 2);
+  std::vector<KROMathPoint> points = c.wire;
+  if (c.reversed) std::reverse(points.begin(), points.end());
+  for (bool unite : {false, true}) {
+    SCOPED_TRACE(unite ? "united with the part" : "the rib");
+    KROBody* profile = Polyline(factory, points);
+    KROPLXJournalList journal;
+    KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 1, 0)), -1.0, 1.0, &journal);
+    prism.SetProfileClosure(1, part);
+    prism.SetStiffenerMode(1, c.side);
+    if (unite) prism.SetBoolean(KROBoolUnion, part);
+    if (c.volume == 0.0) {
+      EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+      EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    } else {
+      prism.Run();
+      KROBody* result = prism.GetResult();
+      EXPECT_EQ(Defect(result), "");
+      EXPECT_EQ(result->GetNbDomains(), 1);
+      const double expected = unite ? partVolume + c.volume : c.volume;
+      EXPECT_NEAR(Volume(result), expected, expected * 1e-7);
+      if (!unite) {
+        EXPECT_EQ(Count(result, 2), c.faces);
+        KROTopCheckJournal checker(&journal, result, profile, 0);
+        checker.AddInputBody(part, 0);
+        EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+      }
+    }
+    EXPECT_EQ(Defect(part), "");
+    EXPECT_EQ(Count(part, 2), partFaces);
+    EXPECT_NEAR(Volume(part), partVolume, partVolume * 1e-7);
+    EXPECT_EQ(Count(profile, 1), static_cast<int>(points.size()) - 1);
+  }
+}
+
+// The rib across the bracket's corner: the triangle (2, 2), (12, 2),
+// (2, 12), area 50, on the corner's side; on the other side the wire
+// bounds nothing (the region reaches round the legs' ends). Reversing the
+// wire turns the side. A wire short of the legs on the same line makes the
+// same rib, its three faces on the line merged into one. A wire along
+// x from the vertical leg that never meets the other leg bounds nothing.
+// In the bore, the chord z = 3 cuts off the cap above and the rest below
+// (the rest on both halves of the bore's cylinder: a face more).
+INSTANTIATE_TEST_SUITE_P(
+    Parts, Stiffener,
+    ::testing::Values(
+        StiffenerCase{"CornerRib", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, false, 1, 100.0, 5},
+        StiffenerCase{"CornerRibReversed", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, true, 0,
+                      100.0, 5},
+        StiffenerCase{"OpenSide", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, false, 0, 0.0, 0},
+        StiffenerCase{"OpenSideReversed", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, true, 1, 0.0,
+                      0},
+        StiffenerCase{"ShortOfTheLegs", LBracketBody, {KROMathPoint(4, 0, 10), KROMathPoint(10, 0, 4)}, false, 1, 100.0,
+                      5},
+        StiffenerCase{"NotReachingALeg", LBracketBody, {KROMathPoint(2, 0, 8), KROMathPoint(10, 0, 8)}, false, 1, 0.0,
+                      0},
+        StiffenerCase{"NotReachingALegReversed", LBracketBody, {KROMathPoint(2, 0, 8), KROMathPoint(10, 0, 8)}, true, 0,
+                      0.0, 0},
+        StiffenerCase{"BoreCap", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, false, 0,
+                      2.0 * BoreCapArea(), 4},
+        StiffenerCase{"BoreCapReversed", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, true, 1,
+                      2.0 * BoreCapArea(), 4},
+        StiffenerCase{"BoreRest", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, false, 1,
+                      2.0 * BoreRestArea(), 5},
+        StiffenerCase{"BoreRestReversed", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, true, 0,
+                      2.0 * BoreRestArea(), 5}),
+    [](const ::testing::TestParamInfo<StiffenerCase>& info) { return std::string(info.param.name); });
