@@ -1157,6 +1157,26 @@ double BoreCapArea() {
 }
 double BoreRestArea() { return KROPI * kBoreRadius * kBoreRadius - BoreCapArea(); }
 
+// The area of a polygon of the xz-plane (corners (x, 0, z)).
+double AreaXZ(const std::vector<KROMathPoint>& corners) {
+  double twice = 0.0;
+  for (size_t k = 0; k < corners.size(); ++k) {
+    const KROMathPoint& p = corners[k];
+    const KROMathPoint& q = corners[(k + 1) % corners.size()];
+    twice += p.GetX() * q.GetZ() - q.GetX() * p.GetZ();
+  }
+  return 0.5 * std::fabs(twice);
+}
+
+// The wire (8, 4), (5, 9), (17, 9), (14, 4): its extensions, down and
+// inward, cross at (11, -1) below the bracket's horizontal leg (inside the
+// sphere about the bracket), which cuts the closed face at z = 2 (x = 9.2
+// and 12.8).
+double CrossingRibArea() {
+  return AreaXZ({KROMathPoint(9.2, 0, 2), KROMathPoint(8, 0, 4), KROMathPoint(5, 0, 9), KROMathPoint(17, 0, 9),
+                 KROMathPoint(14, 0, 4), KROMathPoint(12.8, 0, 2)});
+}
+
 double Volume(KROBody* body) {
   KRODynMassProperties3DPLX mass(body, 1e-9);
   return mass.GetVolume();
@@ -1170,6 +1190,7 @@ struct StiffenerCase {
   unsigned char side;  // the stiffener side byte
   double volume;      // 0: no piece bounded by the wire, "TopOpInInvalidGeometry"
   int faces;
+  bool crossing = false;  // the extended ends cross: both profile limits at the crossing
 };
 
 KROBody* LBracketBody(KROGeoFactory* f) { return LBracket(f).body; }
@@ -1205,6 +1226,15 @@ TEST_P(Stiffener, RibInAPart) {
       EXPECT_EQ(result->GetNbDomains(), 1);
       const double expected = unite ? partVolume + c.volume : c.volume;
       EXPECT_NEAR(Volume(result), expected, expected * 1e-7);
+      // The profile limits' vertices: the closed face's corners at the
+      // extended ends, one corner where the extensions cross.
+      KROVertex* start = prism.GetLimit(StartProfile)->GetAssociateCell();
+      KROVertex* end = prism.GetLimit(EndProfile)->GetAssociateCell();
+      ASSERT_TRUE(start && end);
+      EXPECT_EQ(start == end, c.crossing);
+      if (c.crossing) {
+        EXPECT_NEAR(start->GetPoint()->GetMathPoint().DistanceTo(KROMathPoint(11, 0, -1)), 0.0, 1e-9);
+      }
       if (!unite) {
         EXPECT_EQ(Count(result, 2), c.faces);
         KROTopCheckJournal checker(&journal, result, profile, 0);
@@ -1225,6 +1255,8 @@ TEST_P(Stiffener, RibInAPart) {
 // wire turns the side. A wire short of the legs on the same line makes the
 // same rib, its three faces on the line merged into one. A wire along
 // x from the vertical leg that never meets the other leg bounds nothing.
+// A wire whose extended ends cross is closed there, whatever the side;
+// its end walls run on into the extensions' (one face each).
 // In the bore, the chord z = 3 cuts off the cap above and the rest below
 // (the rest on both halves of the bore's cylinder: a face more).
 INSTANTIATE_TEST_SUITE_P(
@@ -1242,6 +1274,14 @@ INSTANTIATE_TEST_SUITE_P(
                       0},
         StiffenerCase{"NotReachingALegReversed", LBracketBody, {KROMathPoint(2, 0, 8), KROMathPoint(10, 0, 8)}, true, 0,
                       0.0, 0},
+        StiffenerCase{"CrossingEnds",
+                      LBracketBody,
+                      {KROMathPoint(8, 0, 4), KROMathPoint(5, 0, 9), KROMathPoint(17, 0, 9), KROMathPoint(14, 0, 4)},
+                      false,
+                      1,
+                      2.0 * CrossingRibArea(),
+                      6,
+                      true},
         StiffenerCase{"BoreCap", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, false, 0,
                       2.0 * BoreCapArea(), 4},
         StiffenerCase{"BoreCapReversed", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, true, 1,
@@ -1251,3 +1291,24 @@ INSTANTIATE_TEST_SUITE_P(
         StiffenerCase{"BoreRestReversed", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, true, 0,
                       2.0 * BoreRestArea(), 5}),
     [](const ::testing::TestParamInfo<StiffenerCase>& info) { return std::string(info.param.name); });
+
+// A stiffener with nothing to close against, and one on a wire of one
+// line along the prism's direction (no plane to close in): the wire
+// refused, nothing built, the result empty.
+TEST_F(PrismTest, StiffenerRefusals) {
+  kro_test::Solid bracket = LBracket(factory);
+  struct Refusal {
+    std::vector<KROMathPoint> wire;
+    KROBody* part;
+  };
+  for (const Refusal& r : {Refusal{{KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, nullptr},
+                           Refusal{{KROMathPoint(5, -2, 5), KROMathPoint(5, 2, 5)}, bracket.body}}) {
+    KROPrism prism(factory, Polyline(factory, r.wire), KROMathDirection(KROMathVector(0, 1, 0)), -1.0, 1.0, nullptr);
+    prism.SetProfileClosure(1, r.part);
+    prism.SetStiffenerMode(1, 1);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  }
+  EXPECT_EQ(Count(bracket.body, 2), 8);
+  EXPECT_EQ(Defect(bracket.body), "");
+}
