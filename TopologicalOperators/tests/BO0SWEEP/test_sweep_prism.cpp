@@ -1198,9 +1198,12 @@ KROBody* LBracketBody(KROGeoFactory* f) { return LBracket(f).body; }
 class Stiffener : public OperatorTest, public ::testing::WithParamInterface<StiffenerCase> {};
 
 // The rib alone: the volume, one lump of the expected faces, the part
-// untouched, and the whole journal from the wire and the part; then the
-// rib united with the part. A wire bounding no piece on the chosen side
-// is refused, the result empty and the part as it was.
+// untouched, the profile limits' vertices, and the whole journal from the
+// wire and the part; then the rib united with the part; then a virtual
+// union with both results, made in the same cut (the rib as the result,
+// its journal checked, and the rib with the part). A wire bounding no
+// piece on the chosen side is refused, the result empty and the part as
+// it was.
 TEST_P(Stiffener, RibInAPart) {
   const StiffenerCase& c = GetParam();
   KROBody* part = c.part(factory);
@@ -1208,14 +1211,18 @@ TEST_P(Stiffener, RibInAPart) {
   const int partFaces = Count(part, 2);
   std::vector<KROMathPoint> points = c.wire;
   if (c.reversed) std::reverse(points.begin(), points.end());
-  for (bool unite : {false, true}) {
-    SCOPED_TRACE(unite ? "united with the part" : "the rib");
+  // The rib; the rib united with the part; both, from a virtual union.
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode == 0 ? "the rib" : mode == 1 ? "united with the part" : "both results");
+    const bool unite = mode == 1;
     KROBody* profile = Polyline(factory, points);
     KROPLXJournalList journal;
     KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 1, 0)), -1.0, 1.0, &journal);
     prism.SetProfileClosure(1, part);
     prism.SetStiffenerMode(1, c.side);
-    if (unite) prism.SetBoolean(KROBoolUnion, part);
+    if (mode) prism.SetBoolean(KROBoolUnion, part);
+    prism.SetVirtualBoolean(mode == 2);
+    prism.SetBothResult(mode == 2);
     if (c.volume == 0.0) {
       EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
       EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
@@ -1234,6 +1241,11 @@ TEST_P(Stiffener, RibInAPart) {
       EXPECT_EQ(start == end, c.crossing);
       if (c.crossing) {
         EXPECT_NEAR(start->GetPoint()->GetMathPoint().DistanceTo(KROMathPoint(11, 0, -1)), 0.0, 1e-9);
+      }
+      if (mode == 2) {
+        KROBody* both = prism.GetBooleanResult();
+        EXPECT_EQ(Defect(both), "");
+        EXPECT_NEAR(Volume(both), partVolume + c.volume, (partVolume + c.volume) * 1e-7);
       }
       if (!unite) {
         EXPECT_EQ(Count(result, 2), c.faces);
