@@ -173,6 +173,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // the plane or closing on itself.
   KROBody* ClosedProfileFace(const std::vector<KROMathPoint>& chain, const KROMathVector& normal, double radius,
                              const KROMathVector& bulge);
+  // Whether the profile, one wire ("TopOpInInvalidProfileBody" otherwise),
+  // has two ends.
+  bool IsOpenWire(KROBody* profile) const;
   // The sum of the cross products of the chain's fan from its first corner:
   // along the normal of a planar chain, zero for corners on one line.
   static KROMathVector ChainNormal(const std::vector<KROMathPoint>& chain);

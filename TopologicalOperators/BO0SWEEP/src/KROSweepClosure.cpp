@@ -126,14 +126,18 @@ KROBody* KROSweep::ProfileExtrapoleBasic(KROBody* profile, double length) {
   return op.GetResult();
 }
 
-KROBody* KROSweep::ProfileClose(KROBody* profile) {
+bool KROSweep::IsOpenWire(KROBody* profile) const {
   if (!profile || profile->GetNbDomains() != 1 || profile->GetDomain(1)->GetLowDimension() != 1)
     RaiseInput(2, "TopOpInInvalidProfileBody");
   KROVertex *first = nullptr, *last = nullptr;
   KROEdge *firstEdge = nullptr, *lastEdge = nullptr;
   int16_t firstSide = 0, lastSide = 0;
   GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
-  if (first == last) return profile;  // closed already
+  return first != last;
+}
+
+KROBody* KROSweep::ProfileClose(KROBody* profile) {
+  if (!IsOpenWire(profile)) return profile;  // closed already
   const std::vector<KROMathPoint> chain = ExtendedChain(profile);
   const double resolution = _factory->GetResolution(0);
   // The plane of the chain (the sum of the fan's cross products, zero for
@@ -243,13 +247,7 @@ KROBody* KROPrism::ProfileClose(KROBody* profile) {
 }
 
 KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
-  if (!profile || profile->GetNbDomains() != 1 || profile->GetDomain(1)->GetLowDimension() != 1)
-    RaiseInput(2, "TopOpInInvalidProfileBody");
-  KROVertex *first = nullptr, *last = nullptr;
-  KROEdge *firstEdge = nullptr, *lastEdge = nullptr;
-  int16_t firstSide = 0, lastSide = 0;
-  GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
-  if (first == last) return profile;  // closed already
+  if (!IsOpenWire(profile)) return profile;  // closed already
   // The sphere about the profile and both profile limits' bodies.
   KROMathBox box = BoxCalculation(profile);
   for (KROLimit id : {StartProfile, EndProfile}) {
