@@ -1120,14 +1120,23 @@ TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {
 // piece the wire bounds stays. The wires lie in the plane y = 0 and the
 // prism runs along +y from -1 to 1: a rib's volume is twice its area.
 
+// A point of the test's frame in the world: itself, or, turned, in the
+// frame at (1, 2, 3) with the orthonormal axes (1, 2, 2) / 3,
+// (2, 1, -2) / 3 and (-2, 2, -1) / 3.
+KROMathPoint Placed(const KROMathPoint& p, bool turned) {
+  if (!turned) return p;
+  const KROMathVector e1(1.0 / 3, 2.0 / 3, 2.0 / 3), e2(2.0 / 3, 1.0 / 3, -2.0 / 3), e3(-2.0 / 3, 2.0 / 3, -1.0 / 3);
+  return KROMathPoint(1, 2, 3) + e1 * p.GetX() + e2 * p.GetY() + e3 * p.GetZ();
+}
+
 // The L bracket: the prism along y in [-5, 5] of the xz "L" whose legs,
 // 2 thick, run along x and z from the origin to 20; its inner corner is
 // (2, 2). Volume (20 x 2 + 2 x 18) x 10 = 760.
-kro_test::Solid LBracket(KROGeoFactory* f) {
+kro_test::Solid LBracket(KROGeoFactory* f, bool turned = false) {
   const double profile[6][2] = {{0, 0}, {20, 0}, {20, 2}, {2, 2}, {2, 20}, {0, 20}};
   std::vector<KROMathPoint> points;
   for (double y : {-5.0, 5.0})
-    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+    for (const auto& p : profile) points.push_back(Placed(KROMathPoint(p[0], y, p[1]), turned));
   std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
   for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
   return kro_test::BuildPolyhedron(f, points, faces);
@@ -1135,11 +1144,12 @@ kro_test::Solid LBracket(KROGeoFactory* f) {
 
 // The block [-8, 8] x [-5, 5] x [-8, 8] bored along y by the cylinder of
 // radius 5 about the y axis: the curved limit of a rib inside the bore.
-KROBody* BoredBlock(KROGeoFactory* f) {
-  kro_test::Solid block =
-      kro_test::BuildCuboid(f, KROMathPoint(-8, -5, -8), KROMathPoint(8, -5, -8), KROMathPoint(-8, 5, -8),
-                            KROMathPoint(-8, -5, 8));
-  kro_test::Solid bore = kro_test::BuildCylinder(f, KROMathPoint(0, -6, 0), KROMathPoint(0, 6, 0), 5.0);
+KROBody* BoredBlock(KROGeoFactory* f, bool turned) {
+  kro_test::Solid block = kro_test::BuildCuboid(
+      f, Placed(KROMathPoint(-8, -5, -8), turned), Placed(KROMathPoint(8, -5, -8), turned),
+      Placed(KROMathPoint(-8, 5, -8), turned), Placed(KROMathPoint(-8, -5, 8), turned));
+  kro_test::Solid bore =
+      kro_test::BuildCylinder(f, Placed(KROMathPoint(0, -6, 0), turned), Placed(KROMathPoint(0, 6, 0), turned), 5.0);
   KROTopologicalOperator op(f);
   KROBody* bored = op.Diff(block.body, bore.body);
   op.RemoveBody(block.body);
@@ -1184,16 +1194,17 @@ double Volume(KROBody* body) {
 
 struct StiffenerCase {
   const char* name;
-  KROBody* (*part)(KROGeoFactory*);
+  KROBody* (*part)(KROGeoFactory*, bool turned);
   std::vector<KROMathPoint> wire;
   bool reversed;      // the wire given from its last point to its first
   unsigned char side;  // the stiffener side byte
   double volume;      // 0: no piece bounded by the wire, "TopOpInInvalidGeometry"
   int faces;
   bool crossing = false;  // the extended ends cross: both profile limits at the crossing
+  bool turned = false;    // all placed in the turned frame
 };
 
-KROBody* LBracketBody(KROGeoFactory* f) { return LBracket(f).body; }
+KROBody* LBracketBody(KROGeoFactory* f, bool turned) { return LBracket(f, turned).body; }
 
 class Stiffener : public OperatorTest, public ::testing::WithParamInterface<StiffenerCase> {};
 
@@ -1206,10 +1217,12 @@ class Stiffener : public OperatorTest, public ::testing::WithParamInterface<Stif
 // it was.
 TEST_P(Stiffener, RibInAPart) {
   const StiffenerCase& c = GetParam();
-  KROBody* part = c.part(factory);
+  KROBody* part = c.part(factory, c.turned);
   const double partVolume = Volume(part);
   const int partFaces = Count(part, 2);
-  std::vector<KROMathPoint> points = c.wire;
+  std::vector<KROMathPoint> points;
+  for (const KROMathPoint& p : c.wire) points.push_back(Placed(p, c.turned));
+  const KROMathVector along = Placed(KROMathPoint(0, 1, 0), c.turned) - Placed(KROMathPoint(0, 0, 0), c.turned);
   if (c.reversed) std::reverse(points.begin(), points.end());
   // The rib; the rib united with the part; both, from a virtual union.
   for (int mode : {0, 1, 2}) {
@@ -1217,7 +1230,7 @@ TEST_P(Stiffener, RibInAPart) {
     const bool unite = mode == 1;
     KROBody* profile = Polyline(factory, points);
     KROPLXJournalList journal;
-    KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 1, 0)), -1.0, 1.0, &journal);
+    KROPrism prism(factory, profile, KROMathDirection(along), -1.0, 1.0, &journal);
     prism.SetProfileClosure(1, part);
     prism.SetStiffenerMode(1, c.side);
     if (mode) prism.SetBoolean(KROBoolUnion, part);
@@ -1240,7 +1253,7 @@ TEST_P(Stiffener, RibInAPart) {
       ASSERT_TRUE(start && end);
       EXPECT_EQ(start == end, c.crossing);
       if (c.crossing) {
-        EXPECT_NEAR(start->GetPoint()->GetMathPoint().DistanceTo(KROMathPoint(11, 0, -1)), 0.0, 1e-9);
+        EXPECT_NEAR(start->GetPoint()->GetMathPoint().DistanceTo(Placed(KROMathPoint(11, 0, -1), c.turned)), 0.0, 1e-9);
       }
       if (mode == 2) {
         KROBody* both = prism.GetBooleanResult();
@@ -1270,7 +1283,9 @@ TEST_P(Stiffener, RibInAPart) {
 // A wire whose extended ends cross is closed there, whatever the side;
 // its end walls run on into the extensions' (one face each).
 // In the bore, the chord z = 3 cuts off the cap above and the rest below
-// (the rest on both halves of the bore's cylinder: a face more).
+// (the rest on both halves of the bore's cylinder: a face more). The
+// same in a turned frame: the side follows the prism's direction (there
+// the bore's seam crosses the cap: a face more).
 INSTANTIATE_TEST_SUITE_P(
     Parts, Stiffener,
     ::testing::Values(
@@ -1294,6 +1309,19 @@ INSTANTIATE_TEST_SUITE_P(
                       2.0 * CrossingRibArea(),
                       6,
                       true},
+        StiffenerCase{"CornerRibTurned", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, false, 1,
+                      100.0, 5, false, true},
+        StiffenerCase{"OpenSideTurned", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, false, 0, 0.0, 0,
+                      false, true},
+        StiffenerCase{"CrossingEndsTurned",
+                      LBracketBody,
+                      {KROMathPoint(8, 0, 4), KROMathPoint(5, 0, 9), KROMathPoint(17, 0, 9), KROMathPoint(14, 0, 4)},
+                      false,
+                      1,
+                      2.0 * CrossingRibArea(),
+                      6,
+                      true,
+                      true},
         StiffenerCase{"BoreCap", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, false, 0,
                       2.0 * BoreCapArea(), 4},
         StiffenerCase{"BoreCapReversed", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, true, 1,
@@ -1301,7 +1329,9 @@ INSTANTIATE_TEST_SUITE_P(
         StiffenerCase{"BoreRest", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, false, 1,
                       2.0 * BoreRestArea(), 5},
         StiffenerCase{"BoreRestReversed", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, true, 0,
-                      2.0 * BoreRestArea(), 5}),
+                      2.0 * BoreRestArea(), 5},
+        StiffenerCase{"BoreCapTurned", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, false, 0,
+                      2.0 * BoreCapArea(), 5, false, true}),
     [](const ::testing::TestParamInfo<StiffenerCase>& info) { return std::string(info.param.name); });
 
 // A stiffener with nothing to close against, and one on a wire of one
