@@ -9,13 +9,18 @@
 
 #include "KROBody.h"
 #include "KROCell.h"
+#include "KROCrvParam.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROKernelTolerances.h"
 #include "KROMathPlane.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
+#include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROPoint.h"
 #include "KROSimplifyOperator.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
@@ -26,11 +31,6 @@
 #include "KROTopCutPieces.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
-#include "KROEdge.h"
-#include "KROEdgeCurve.h"
-#include "KROCrvParam.h"
-#include "KROPLine.h"
-#include "KROPoint.h"
 
 namespace {
 

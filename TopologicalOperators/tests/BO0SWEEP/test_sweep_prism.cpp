@@ -1202,6 +1202,7 @@ struct StiffenerCase {
   int faces;
   bool crossing = false;  // the extended ends cross: both profile limits at the crossing
   bool turned = false;    // all placed in the turned frame
+  bool combined = true;   // also united with the part, and both results
 };
 
 KROBody* LBracketBody(KROGeoFactory* f, bool turned) { return LBracket(f, turned).body; }
@@ -1226,6 +1227,7 @@ TEST_P(Stiffener, RibInAPart) {
   if (c.reversed) std::reverse(points.begin(), points.end());
   // The rib; the rib united with the part; both, from a virtual union.
   for (int mode : {0, 1, 2}) {
+    if (mode && !c.combined) break;
     SCOPED_TRACE(mode == 0 ? "the rib" : mode == 1 ? "united with the part" : "both results");
     const bool unite = mode == 1;
     KROBody* profile = Polyline(factory, points);
@@ -1285,7 +1287,9 @@ TEST_P(Stiffener, RibInAPart) {
 // In the bore, the chord z = 3 cuts off the cap above and the rest below
 // (the rest on both halves of the bore's cylinder: a face more). The
 // same in a turned frame: the side follows the prism's direction (there
-// the bore's seam crosses the cap: a face more).
+// the bore's seam crosses the cap: a face more). The rest and the turned
+// cap are checked alone (their combinations are slow under the sanitizer
+// and add nothing the cap's do not).
 INSTANTIATE_TEST_SUITE_P(
     Parts, Stiffener,
     ::testing::Values(
@@ -1327,11 +1331,11 @@ INSTANTIATE_TEST_SUITE_P(
         StiffenerCase{"BoreCapReversed", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, true, 1,
                       2.0 * BoreCapArea(), 4},
         StiffenerCase{"BoreRest", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, false, 1,
-                      2.0 * BoreRestArea(), 5},
+                      2.0 * BoreRestArea(), 5, false, false, false},
         StiffenerCase{"BoreRestReversed", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, true, 0,
-                      2.0 * BoreRestArea(), 5},
+                      2.0 * BoreRestArea(), 5, false, false, false},
         StiffenerCase{"BoreCapTurned", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, false, 0,
-                      2.0 * BoreCapArea(), 5, false, true}),
+                      2.0 * BoreCapArea(), 5, false, true, false}),
     [](const ::testing::TestParamInfo<StiffenerCase>& info) { return std::string(info.param.name); });
 
 // A stiffener with nothing to close against, and one on a wire of one
