@@ -522,7 +522,9 @@ bool PointPosition(const KROGeometry* point, KROMathPoint& position);
 // Sampled polygon of a pcurve in (u, v) between two parameters (n + 1 points).
 void SamplePCurve(const KROPCurve* pcurve, double t0, double t1, int n, std::vector<double>& u,
                   std::vector<double>& v);
-// Integral of u dv along a pcurve between two parameters (adaptive).
+// Integral of u dv along a pcurve between two parameters (closed form along
+// lines and circles, `KROExactPCurveRun`; exact along polynomial splines;
+// adaptive otherwise).
 double IntegrateUdV(const KROPCurve* pcurve, double t0, double t1);
 
 // Integral of f over [a, b] by the 7/15-point Gauss-Kronrod pair, halving
