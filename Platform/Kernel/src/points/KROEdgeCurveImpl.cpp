@@ -80,8 +80,9 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
   // Ends of the curve's limits standing at the reference's ends are taken as
   // they are; other ends are found by projection.
   const double first = orientation > 0 ? a : b, last = orientation > 0 ? b : a;
-  double t0 = m.Point(first).DistanceTo(r0) <= tol ? first : project(r0);
-  double t1 = m.Point(last).DistanceTo(r1) <= tol ? last : project(r1);
+  const KROMathPoint m0 = m.Point(first), m1 = m.Point(last);
+  double t0 = m0.DistanceTo(r0) <= tol ? first : project(r0);
+  double t1 = m1.DistanceTo(r1) <= tol ? last : project(r1);
   if (curve->IsPeriodic()) {
     const double period = curve->GetPeriod();
     for (int i = 0; i < 2 && period > 0.0 && (t1 - t0) * orientation <= 0.0; ++i) t1 += orientation * period;
@@ -94,6 +95,16 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
   if (!points::BuildMap(reference, m, s0, s1, t0, t1, resolution / 10.0, out.map))
     KRORaiseGeoObIn("GeoObInNotMonotone", "the curve does not run monotonically along the reference");
   out.mapKind = out.map.GetKind() == points::ParamMap::Affine ? KROEdgeCurve::MapAffine : KROEdgeCurve::MapTabulated;
+  if (out.mapKind == KROEdgeCurve::MapAffine && reference.IsStraight() && m.IsStraight()) {
+    // The gap between straight curves, greatest at an end, as MaxGap
+    // measures it, with the points evaluated above where they serve.
+    auto endGap = [&](double s, const KROMathPoint& r, double taken, const KROMathPoint& atTaken) {
+      const double t = out.map.Forward(s);
+      return r.DistanceTo(t == taken ? atTaken : m.Point(t));
+    };
+    out.gap = std::max(endGap(s0, r0, first, m0), endGap(s1, r1, last, m1));
+    return out;
+  }
   out.gap = points::MaxGap(reference, m, out.map, s0, s1, out.mapKind == KROEdgeCurve::MapTabulated);
   return out;
 }
