@@ -31,6 +31,7 @@ class KRODomain;
 class KROEdge;
 class KROFace;
 class KROMathPoint;
+class KROPoint;
 class KROMathVector;
 class KROGeoFactory;
 class KROGeometry;
@@ -114,6 +115,14 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   virtual int16_t GetCommonTrackOrientation();
   // The track cell's geometry, else the solution's track, else null.
   KROGeometry* GetGeoTrack(int32_t index) const;
+  // A point solution follows its track vertex: when the solution's track
+  // of the support is a point and the nuplet has a track cell there, the
+  // solution takes that cell's geometry when it differs.
+  virtual void UpdateGeoNupletOnEndVertex(int32_t index);
+  // The representation of a vertex's point on the geometry of a support
+  // cell: its point on the face's surface, or on the edge's curve; null
+  // when it has none there (or the cell is neither).
+  static KROPoint* GetPointOnSupport(KROVertex* vertex, KROCell* support);
   virtual bool IsSingleTrack();
 
   // ---- tracks and end vertices

@@ -23,6 +23,7 @@
 #include "KROMathVector.h"
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROPointOnSurface.h"
 #include "KROPointOnNuplet.h"
 #include "KRORibErrors.h"
 #include "KRORibbonTolerances.h"
@@ -241,34 +242,55 @@ bool KROTopRibNuplet::EvalOnNuplet(int32_t index, const KROCrvParam& param, KROM
   if (!point && !normal) return true;
   KROTopRibSupport* s = GetSupp(index);
   KROGeometry* g = nullptr;
+  KROCell* track = nullptr;
   if (_geo && _geo->GetTrackDimension(index - 1) != 0) {
     g = _geo->GetTrack(index - 1);
   } else {
-    KROCell* track = GetTrack(index);
+    track = GetTrack(index);
     if (!track) KRO_RIB_RAISE_INTERNAL();
     g = track->GetGeometry();
   }
   KROCurve* curve = CurveOf(g);
   KROCell* cell = s->GetSuppCell();
-  if (curve && cell && cell->GetDimension() == 1) {
+  // A point track is read through its point on the support's geometry.
+  KROPoint* onSupport = nullptr;
+  if (!curve && track && track->GetDimension() == 0 && cell) {
+    onSupport = GetPointOnSupport(static_cast<KROVertex*>(track), cell);
+    if (!onSupport) KRO_RIB_RAISE(KRORibBadGeometry);
+  }
+  if ((curve || onSupport) && cell && cell->GetDimension() == 1) {
     KROEdgeCurve* ec = static_cast<KROEdge*>(cell)->GetCurve();
     if (!ec) KRO_RIB_RAISE(KRORibBadGeometry);
-    if (point) *point = ec->EvalPoint(ec->IsHolding(curve) ? ec->GetParamFromCurve(curve, param) : param);
+    if (point) {
+      if (onSupport) {
+        KROCrvParam t;
+        static_cast<KROPointOnEdgeCurve*>(onSupport)->GetParamOnCurve(ec, t);
+        *point = ec->EvalPoint(KROCrvParam(t.GetParam(), ec));
+      } else {
+        *point = ec->EvalPoint(ec->IsHolding(curve) ? ec->GetParamFromCurve(curve, param) : param);
+      }
+    }
     return !normal;
   }
-  if (curve && cell && cell->GetDimension() == 2) {
+  if ((curve || onSupport) && cell && cell->GetDimension() == 2) {
     KROFace* face = static_cast<KROFace*>(cell);
     KROSurface* surface = face->GetSurface();
-    KROPCurve* pcurve = dynamic_cast<KROPCurve*>(curve);
-    KROCrvParam on = param;
-    if (!pcurve || pcurve->GetSurface() != surface) {
-      KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(curve);
-      pcurve = ec ? ec->GetPCurveOn(surface) : nullptr;
-      if (!pcurve) KRO_RIB_RAISE(KRORibBadGeometry);
-      on = ec->GetParamOnCurve(param, pcurve);
+    KROSurParam uv;
+    if (onSupport) {
+      uv = static_cast<KROPointOnSurface*>(onSupport)->GetSurParam();
+    } else {
+      KROPCurve* pcurve = dynamic_cast<KROPCurve*>(curve);
+      KROCrvParam on = param;
+      if (!pcurve || pcurve->GetSurface() != surface) {
+        KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(curve);
+        pcurve = ec ? ec->GetPCurveOn(surface) : nullptr;
+        if (!pcurve) KRO_RIB_RAISE(KRORibBadGeometry);
+        on = ec->GetParamOnCurve(param, pcurve);
+      }
+      uv = pcurve->EvalSurParam(on);
     }
     const int mode = (point ? 1 : 0) | (normal ? 2 : 0);
-    const bool ok = EvalOnFace(pcurve->EvalSurParam(on), face, mode, point, normal);
+    const bool ok = EvalOnFace(uv, face, mode, point, normal);
     if (ok && normal && s->GetOrientation() == -1) *normal = -*normal;
     return ok;
   }
