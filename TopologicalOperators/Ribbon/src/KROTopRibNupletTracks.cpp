@@ -345,6 +345,10 @@ KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
   }
   KROVertex* vs = GetVertexInNuplet(-1, index);
   KROVertex* ve = GetVertexInNuplet(1, index);
+  // The contacts at the ends that bound the track are marked again once it
+  // is made (not for a point track, nor on an edge the track stays along).
+  const bool remark = t == 1 && !(c == 1 && s->GetSupportType() == kKindBoundary);
+  KROVertex* const remembered[2] = {remark ? vs : nullptr, remark ? ve : nullptr};
   KROCell* result = nullptr;
   if (t == 1) {
     KROCurve* curve = CurveOf(g);
@@ -392,8 +396,21 @@ KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
     return nullptr;
   }
   AddTrack(result, index);
-  AddEndVertex(-1, nullptr, index);
-  AddEndVertex(1, nullptr, index);
+  // A contact whose link is a vertex, or an edge the end vertex does not
+  // bound, marks the track as cutting the support there; the track's own
+  // bounds then carry the ends.
+  for (int k = 0; k < 2; ++k) {
+    const int end = k == 0 ? -1 : 1;
+    if (KROVertex* v = remembered[k] ? GetEndVertex(end, index) : nullptr) {
+      KROSupContact contact;
+      GetSupContact(end, 0, index, contact);
+      KROCell* link = contact.GetLinkCell();
+      if (link && (link->GetDimension() != 1 || (Bound(static_cast<KROEdge*>(link), 1) != v &&
+                                                   Bound(static_cast<KROEdge*>(link), -1) != v)))
+        SetCutting(end, index, link);
+    }
+    AddEndVertex(end, nullptr, index);
+  }
   return result;
 }
 

@@ -5,6 +5,7 @@
 // the vertex kept when it is joined to a neighbour.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "KROCrvParam.h"
@@ -78,6 +79,8 @@ struct LocatedPoint {
   int32_t code;  // its location on the support
   KROMathVector axis;  // the support's normal direction (null on an edge)
 };
+
+void PrintTo(const LocatedPoint& c, std::ostream* os) { *os << c.name; }
 
 class RibbonPointTrack : public ribbon_test::WithFactory<::testing::TestWithParam<LocatedPoint>> {};
 
