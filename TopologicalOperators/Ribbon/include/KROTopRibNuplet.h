@@ -351,6 +351,16 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // the other side 2; a piece along the edge gains 4 when no side is kept
   // or the edge's flag is set.
   void CutWithCuttingEdges(int direction, KROFace* face, KROListPtrKROCell& pieces, KRORawCollint& codes);
+  // The code of a piece that touches a cutting edge of the face at its end
+  // in the direction's start (start bound when direction x orientation is
+  // 1, else end bound), by the angle from the cutting edge's tangent to the
+  // piece's (direction x its tangent) about the face's normal there: with
+  // the side to keep -1, above pi + epsilon inside (1), below pi - epsilon
+  // outside (2); with +1 the reverse. Answers whether it decided (not when
+  // the piece does not touch the edge there, the angle is within epsilon of
+  // pi, or the side is neither).
+  virtual bool PositionVsSE(int direction, KROFace* face, KROEdge* piece, KROEdge* cutting, int side,
+                            int32_t& code);
   // Pieces of the track edge cut by the face, coded 1 inside, 2 outside,
   // 12 on the boundary (only the given loop when one is given).
   virtual void CutEdgeWithFace(KROEdge* track, KROCurve* curve, KROFace* face, KROListPtrKROCell& pieces,

@@ -4,6 +4,7 @@
 // nuplets made of the synchronised pieces; the end parameters and the
 // evaluation of a nuplet.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROMacroPoint.h"
+#include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPCurve.h"
@@ -72,13 +74,20 @@ int SideOfCuttingEdge(KROFace* face, KROEdge* piece, KROEdge* cutting) {
       !cutting->GetVerticesParamsOnEdgeCurve(&c0, &c1))
     KRO_RIB_RAISE(KRORibNullCell);
   KROGeoFactory* f = face->GetFactory();
-  const KROMathPoint middle = curve->EvalPoint(KROCrvParam(0.5 * (a.GetParam() + b.GetParam()), curve));
   const KROCrvLimits limits(std::min(c0.GetParam(), c1.GetParam()), std::max(c0.GetParam(), c1.GetParam()));
-  KRODistanceMinPtCrv nearest(f, middle, along, &limits);
-  nearest.Run();
-  if (nearest.GetNumberOfSolutions() == 0) KRO_RIB_RAISE(KRORibBadGeometry);
-  if (nearest.GetDistance(1) <= f->GetResolution(0)) return 0;
-  const KROCrvParam t = nearest.GetParam();
+  auto onEdge = [&](double ratio, KROMathPoint& x, KROCrvParam& t) {
+    x = curve->EvalPoint(KROCrvParam(a.GetParam() + ratio * (b.GetParam() - a.GetParam()), curve));
+    KRODistanceMinPtCrv nearest(f, x, along, &limits);
+    nearest.Run();
+    if (nearest.GetNumberOfSolutions() == 0) KRO_RIB_RAISE(KRORibBadGeometry);
+    t = nearest.GetParam();
+    return nearest.GetDistance(1) <= f->GetResolution(0);
+  };
+  KROMathPoint middle, quarter;
+  KROCrvParam t, tq;
+  // Touching at its middle: along the edge when its quarters are on it
+  // too, else touching only (undecided by the middle).
+  if (onEdge(0.5, middle, t)) return onEdge(0.25, quarter, tq) && onEdge(0.75, quarter, tq) ? 0 : 2;
   const KROMathVector tangent = static_cast<double>(sense) * along->EvalFirstDeriv(t);
   KROSurParam uv;
   KROMathPoint onFace;
@@ -89,12 +98,14 @@ int SideOfCuttingEdge(KROFace* face, KROEdge* piece, KROEdge* cutting) {
 }
 
 // The code of a piece cut by a cutting edge from its former code, its side
-// of the edge, the side to keep and the edge's flag.
+// of the edge, the side to keep and the edge's flag (a piece only touching
+// the edge keeps its code here).
 int32_t CodeAgainstCuttingEdge(int32_t old, int position, int side, int flag) {
   if (side < -1 || side > 1) return old;
   if (position == -1) return side == 1 ? KRORibSolInside : KRORibSolOutside;
   if (position == 1) return side == -1 ? KRORibSolInside : KRORibSolOutside;
-  return side == 0 || flag ? old + KRORibSolAlong : old;
+  if (position == 0) return side == 0 || flag ? old + KRORibSolAlong : old;
+  return old;
 }
 
 // The parameter on the edge's curve of the curve's point nearest x.
@@ -495,7 +506,7 @@ void KROTopRibNuplet::CutTrackWithSupport(int d, int32_t index, KROListPtrKROCel
   codes.Append(locatedCodes[1]);
 }
 
-void KROTopRibNuplet::CutWithCuttingEdges(int, KROFace* face, KROListPtrKROCell& pieces, KRORawCollint& codes) {
+void KROTopRibNuplet::CutWithCuttingEdges(int d, KROFace* face, KROListPtrKROCell& pieces, KRORawCollint& codes) {
   KROTopRibMacroTool* macro = _tool ? _tool->GetMacroTool() : nullptr;
   const int32_t count = macro ? macro->GetNbCuttingEdges(face) : 0;
   if (count == 0) return;
@@ -516,7 +527,13 @@ void KROTopRibNuplet::CutWithCuttingEdges(int, KROFace* face, KROListPtrKROCell&
       std::unique_ptr<int16_t[]> positionsOwner(positions);
       const int32_t old = codes[p];
       for (int j = 0; j < made; ++j) {
-        const int32_t code = CodeAgainstCuttingEdge(old, SideOfCuttingEdge(face, cut[j], cutting), side, flag);
+        const int position = SideOfCuttingEdge(face, cut[j], cutting);
+        int32_t code = CodeAgainstCuttingEdge(old, position, side, flag);
+        // A flagged edge the piece only touches decides by the angle there.
+        int32_t decided = old;
+        if (position != -1 && position != 0 && position != 1 && side >= -1 && side <= 1 && flag &&
+            PositionVsSE(d, face, cut[j], cutting, side, decided))
+          code = decided;
         if (j == 0) {
           pieces[p] = cut[j];
           codes[p] = code;
@@ -527,6 +544,53 @@ void KROTopRibNuplet::CutWithCuttingEdges(int, KROFace* face, KROListPtrKROCell&
       }
     }
   }
+}
+
+bool KROTopRibNuplet::PositionVsSE(int d, KROFace* face, KROEdge* piece, KROEdge* cutting, int side,
+                                   int32_t& code) {
+  if (!face || !piece || !cutting || (side != -1 && side != 1)) return false;
+  KROVertex* v = Bound(piece, d * _orientation == 1 ? 1 : -1);
+  if (!v || !v->GetPoint()) return false;
+  // It touches the edge there when the vertex is the edge's bound, carries
+  // a point on the edge, or the kernel records it on the edge or a bound.
+  KROVertex* e0 = Bound(cutting, 1);
+  KROVertex* e1 = Bound(cutting, -1);
+  bool touches = v == e0 || v == e1 || v->GetGeometryOnEdge(cutting);
+  if (!touches) {
+    KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+    KROListPtrKROCell supports;
+    op.GetAllCellSupports(v, supports);
+    touches = supports.Locate(cutting) || (e0 && supports.Locate(e0)) || (e1 && supports.Locate(e1));
+  }
+  if (!touches) return false;
+  KROGeoFactory* f = GetFactory();
+  const KROMathPoint x = v->GetPoint()->GetMathPoint();
+  auto tangentOf = [&](KROEdge* e) {
+    int16_t sense = 1;
+    KROEdgeCurve* curve = e->GetCurve(&sense);
+    if (!curve) KRO_RIB_RAISE(KRORibBadGeometry);
+    KROCrvParam t;
+    if (!v->GetParamOnEdgeCurve(e, t)) t = Nearest(f, curve, x);
+    return static_cast<double>(sense) * curve->EvalFirstDeriv(KROCrvParam(t.GetParam(), curve));
+  };
+  const KROMathVector t1 = static_cast<double>(d * _orientation) * tangentOf(piece);
+  const KROMathVector t2 = tangentOf(cutting);
+  KROSurParam uv;
+  KROMathPoint onFace;
+  KROMathVector n;
+  face->GetSurface()->GetParamOfPoint(x, uv);
+  if (!EvalOnFace(uv, face, KROEvalPoint | KROEvalVector, &onFace, &n)) return false;
+  double a = std::atan2((t2 ^ t1) * n, (t2 * t1) * n.Norm());
+  if (a < 0.0) a += 2.0 * KROPI;
+  if (a > KROPI + KROEpsilon) {
+    code = side == -1 ? KRORibSolInside : KRORibSolOutside;
+    return true;
+  }
+  if (a < KROPI - KROEpsilon) {
+    code = side == -1 ? KRORibSolOutside : KRORibSolInside;
+    return true;
+  }
+  return false;
 }
 
 void KROTopRibNuplet::HalveClosedTrack(KROListPtrKROCell& pieces, KRORawCollint& codes) {
