@@ -11,6 +11,7 @@
 
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
+#include "KROCheckCurve.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KRODistanceOperators.h"
@@ -24,6 +25,7 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPCurve.h"
+#include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPointOnSurface.h"
 #include "KROPointOnNuplet.h"
@@ -620,6 +622,22 @@ void KROTopRibNuplet::HalveClosedTrack(KROListPtrKROCell& pieces, KRORawCollint&
 
 void KROTopRibNuplet::CutEdgeWithFace(KROEdge* track, KROCurve*, KROFace* face, KROListPtrKROCell& pieces,
                                       KRORawCollint& codes, KRODomain* loop) {
+  KROVertex* b1 = Bound(track, 1);
+  KROVertex* b2 = Bound(track, -1);
+  // With the checks on, the curve under the track is validated between its
+  // bounds first.
+  KROCrvParam t1, t2;
+  if (GetCheckOption() != 0 && track->GetCurve() && track->GetVerticesParamsOnEdgeCurve(&t1, &t2)) {
+    std::vector<KROCurveDefect> defects;
+    const KROCrvLimits range(std::min(t1.GetParam(), t2.GetParam()), std::max(t1.GetParam(), t2.GetParam()));
+    if (KROCheckCurve(track->GetCurve(), range, defects) > 0) {
+      if (GetTraceOption()) {
+        KROPLXOutput& out = KROPLXOutput::_std_out;
+        for (const KROCurveDefect& defect : defects) out << defect.message.c_str() << "\n";
+      }
+      CheckKO("Wrong Geometry under Edge to be trimmed");
+    }
+  }
   KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
   int count = 0;
   int16_t* positions = nullptr;
@@ -627,6 +645,11 @@ void KROTopRibNuplet::CutEdgeWithFace(KROEdge* track, KROCurve*, KROFace* face, 
   std::unique_ptr<KROEdge*[]> cutOwner(cut);
   std::unique_ptr<int16_t[]> positionsOwner(positions);
   if (count > 0 && (!Bound(cut[0], 1) || !Bound(cut[count - 1], -1))) KRO_RIB_RAISE_INTERNAL();
+  // The tool's exits follow the track's ends when the cut replaced them.
+  if (count > 0 && _tool) {
+    if (b1 && Bound(cut[0], 1) != b1) _tool->UpdateExit(b1, Bound(cut[0], 1), _n);
+    if (b2 && Bound(cut[count - 1], -1) != b2) _tool->UpdateExit(b2, Bound(cut[count - 1], -1), _n);
+  }
   for (int k = 0; k < count; ++k) {
     pieces.Append(cut[k]);
     switch (positions[k]) {

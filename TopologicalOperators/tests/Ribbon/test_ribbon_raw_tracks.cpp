@@ -11,6 +11,13 @@
 #include "KROCrvParam.h"
 #include "KROEdge.h"
 #include "KROMacroPoint.h"
+#include "KROTopRibObject.h"
+#include "KROSurface.h"
+#include "KROSurParam.h"
+#include "KROPCurve.h"
+#include "KROPNurbs.h"
+#include "KROMathPoint2D.h"
+#include "KROKnotVector.h"
 #include "KROSupContact.h"
 #include "KROTopRibSupport.h"
 #include "KROVertex.h"
@@ -33,6 +40,8 @@ struct Remark {
 };
 
 void PrintTo(const Remark& c, std::ostream* os) { *os << c.name; }
+
+class RibbonCheckedTrack : public ribbon_test::WithFactory<::testing::TestWithParam<bool>> {};
 
 class RibbonRawTrack : public ribbon_test::WithFactory<::testing::TestWithParam<Remark>> {};
 
@@ -89,5 +98,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Remark{"AtACorner", KROMathPoint(0, 0, 30), KROMathVector(-1, 1, 1), KROMathPoint(0, 0, 30),
                              true}),
     [](const ::testing::TestParamInfo<Remark>& i) { return i.param.name; });
+
+// With the checks at level 2, a track whose curve stops (a quadratic
+// spline out and back along one line of x = 0, at rest half way) is
+// refused before the face cuts it, the check naming it; the same spline
+// straight on passes.
+TEST_P(RibbonCheckedTrack, CurveUnderTheTrackValidatedBeforeTheCut) {
+  const bool folded = GetParam();
+  kro_test::Solid box = ribbon_test::BoxB(f);
+  ribbon_test::SectionStep step(f, box, kFaceX0, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+  KROSurface* surface = box.faces[kFaceX0]->GetSurface();
+  auto uv = [&](double y) {
+    KROSurParam p;
+    surface->GetParamOfPoint(KROMathPoint(0, y, 15), p);
+    return KROMathPoint2D(p.GetU(), p.GetV());
+  };
+  KROPCurve* track =
+      f->CreatePNurbs(surface, KROKnotVector(2, 0, {0.0, 1.0}, {3, 3}), {uv(5), uv(15), folded ? uv(5) : uv(25)});
+  KROTopRibSupport* supports[1] = {&step.support};
+  KROTopRibNuplet* n = step.tool->CreateNuplet(supports, 1);
+  n->SetTool(step.tool);
+  n->SetGeoNuplet(new ribbon_test::SectionGeoNuplet(track));
+  n->GetGeoNuplet()->SetCommonTrackOrientation(1);
+  ASSERT_NE(n->CreateRawTrack(1), nullptr);
+  const unsigned int saved = KROTopRibObject::_CheckOption;
+  KROTopRibObject::_CheckOption = 2;
+  KROListPtrKROTopRibNuplet out;
+  int raised = -1;
+  const std::string written = ribbon_test::Written([&] { raised = ribbon_test::Raised([&] { n->CutAndSynchronize(1, out); }); });
+  KROTopRibObject::_CheckOption = saved;
+  EXPECT_EQ(raised != -1, folded);
+  EXPECT_EQ(written.find("Wrong Geometry under Edge to be trimmed") != std::string::npos, folded);
+  for (int32_t i = 1; i <= out.Size(); ++i) delete out[i];
+  delete n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Spline, RibbonCheckedTrack, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return std::string(i.param ? "FoldedBack" : "StraightOn");
+                         });
 
 }  // namespace
