@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "KROEdge.h"
@@ -214,20 +215,30 @@ TEST_F(RibbonVertexWalk, TrackOnItsSupportFreezesTheSet) {
 // on y = 0 (only the walk offers that half); propagated away from it, it
 // rolls round onto that half and closes on the seed there. Either way it
 // closes over x = 0, the half, x = 10 and y = 20: 20 sqrt 2 + 3 x 10 sqrt 2.
-class RibbonPassesACorner : public ribbon_test::WithFactory<::testing::TestWithParam<bool>> {};
+// The ribbon starts from the inside piece alone or from the whole first
+// step, whose pieces beyond the corner and beyond y = 20 stay outside the
+// live range.
+class RibbonPassesACorner : public ribbon_test::WithFactory<::testing::TestWithParam<std::tuple<bool, bool>>> {};
 
 TEST_P(RibbonPassesACorner, ThroughAFaceTouchedOnlyThere) {
   kro_test::Solid box = SplitTopB(f);
   ribbon_test::SectionStep seed(f, box, kFaceX0, KROMathPoint(0, 0, 30), KROMathVector(-1, 1, 1));
   KROTopRib rib;
-  KROTopRibNuplet* first = seed.SeedInsideAlone(rib);
+  KROTopRibNuplet* first = nullptr;
+  if (std::get<1>(GetParam())) {
+    const int32_t inner = seed.SeedInside(rib);
+    ASSERT_NE(inner, 0);
+    first = rib.GetNuplet(inner);
+  } else {
+    first = seed.SeedInsideAlone(rib);
+  }
   ASSERT_NE(first, nullptr);
   const int towards = ribbon_test::EndAt(first, KROMathPoint(0, 0, 30));
   ASSERT_NE(towards, 0);
   KROSupContact contact;
   first->GetSupContact(towards, 0, 1, contact);
   ASSERT_EQ(contact.GetLinkCell(), box.vertices[kCorner]);
-  const int d = GetParam() ? towards : -towards;
+  const int d = std::get<0>(GetParam()) ? towards : -towards;
   ASSERT_TRUE(rib.ContinueRibbon(d, 0));
   if (rib.IsClosed() != KROTopRib::TypeClosed) rib.ContinueRibbon(-d, 0);
   ASSERT_EQ(rib.IsClosed(), KROTopRib::TypeClosed);
@@ -247,9 +258,10 @@ TEST_P(RibbonPassesACorner, ThroughAFaceTouchedOnlyThere) {
   ribbon_test::ExpectOneWire(rib, true, 4, 50.0 * std::sqrt(2.0));
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstStep, RibbonPassesACorner, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& i) {
-                           return i.param ? std::string("TowardsTheCorner") : std::string("AwayFromIt");
+INSTANTIATE_TEST_SUITE_P(FirstStep, RibbonPassesACorner, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& i) {
+                           return std::string(std::get<0>(i.param) ? "TowardsTheCorner" : "AwayFromIt") +
+                                  (std::get<1>(i.param) ? "FromTheWholeStep" : "FromTheInsidePiece");
                          });
 
 }  // namespace
