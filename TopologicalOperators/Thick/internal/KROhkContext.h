@@ -32,7 +32,11 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   KROhkContext(KROBody* body, int16_t optionMode = 1, KROhkDbgPilot* debugPilot = nullptr);
   // Deletes the initial edge reps and every other element left, and takes
   // the run's attributes off the cells of the input body and their
-  // surfaces.
+  // surfaces. Then the run's own geometry goes: every geometric object
+  // (not topology) that the factory made while the context lived and that
+  // nothing uses once the locks are released (no result references it),
+  // newest first. Objects that existed before the context are never
+  // taken, even when only the run's objects used them.
   virtual ~KROhkContext();
   KROhkContext(const KROhkContext&) = delete;
   KROhkContext& operator=(const KROhkContext&) = delete;
@@ -73,6 +77,9 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   // input's geometry is never taken). Answers the factory's answer, 0 for
   // an object that is not valid.
   int RemoveObject(KROGeometry* object, int withDependencies);
+  // The factory's last tag when the context was made: every object of a
+  // greater tag was made during the run.
+  int32_t GetFirstRunTag() const { return _firstRunTag; }
 
   // Attribute keys of the run, fresh for each context.
   enum Key {
@@ -93,6 +100,10 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   int16_t _dimension = 0;
   double _tolerance = 0;
   int32_t _keys[NbKeys] = {};
+  int32_t _firstRunTag = 0;
+
+  // Removes the run's unused geometry (see the destructor).
+  void RemoveRunGeometry();
 };
 
 // The element as an element of the run's chain (null for null, for an

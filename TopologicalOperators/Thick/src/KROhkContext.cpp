@@ -2,6 +2,7 @@
 #include "KROhkContext.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROAttributeStore.h"
@@ -58,6 +59,7 @@ KROhkContext::KROhkContext(KROBody* body, int16_t optionMode, KROhkDbgPilot* deb
   if (!body) KROhkFail(2101, kUnit);
   _body = body;
   _factory = body->GetFactory();
+  _firstRunTag = _factory->GetLastTag();
   _tolerance = _factory->GetResolution() * _pilot.GetResolutionFactor();
   _nbDomains = body->GetNbDomains();
   int16_t lowest = 0, highest = 0;
@@ -98,6 +100,35 @@ KROhkContext::~KROhkContext() {
     for (int32_t k : _keys) {
       if (cell->HasAttribute(k)) cell->DeleteAttribute(k);
       if (support && support->HasAttribute(k)) support->DeleteAttribute(k);
+    }
+  }
+  RemoveRunGeometry();
+}
+
+void KROhkContext::RemoveRunGeometry() {
+  // The locks held the run's geometry for its elements, which are gone.
+  _locks.UnlockAll();
+  const int32_t last = _factory->GetLastTag();
+  if (last <= _firstRunTag) return;
+  // A removal takes with an object what only it used: the former objects
+  // the run's objects use are held meanwhile, so that none of them goes.
+  KROPLXFormol former;
+  std::vector<KROGeometry*> links;
+  for (int32_t tag = last; tag > _firstRunTag; --tag) {
+    KROGeometry* g = _factory->GetObjectByTag(tag);
+    if (!g) continue;
+    g->GetLinks(links, 0);
+    for (KROGeometry* l : links)
+      if (l && _factory->IsValidObject(l) && l->GetPersistentTag() <= _firstRunTag) former.lock(l);
+  }
+  // Newest first, since an object mostly uses older ones; an object used
+  // by a newer one that goes is taken on a later pass.
+  for (bool again = true; again;) {
+    again = false;
+    for (int32_t tag = last; tag > _firstRunTag; --tag) {
+      KROGeometry* g = _factory->GetObjectByTag(tag);
+      if (!g || g->IsATypeOf(KROTypeTopology) || g->GetMode() == 1 || g->GetUseCount() > 0) continue;
+      if (_factory->Remove(g, 1)) again = true;
     }
   }
 }

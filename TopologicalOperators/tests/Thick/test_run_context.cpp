@@ -16,6 +16,9 @@
 #include "KRODomain.h"
 #include "KROGeoFactory.h"
 #include "KROFace.h"
+#include "KROPLXFormol.h"
+#include "KROPLine.h"
+#include "KROSurParam.h"
 #include "KROMathBox.h"
 #include "KROSurface.h"
 #include "KROPrimitiveFixtures.h"
@@ -36,6 +39,43 @@ class Elt : public KROhkAlgoElt {
 };
 
 KROBody* Box(KROGeoFactory* f) { return kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
+
+// The run's own geometry goes with its context, but only what nothing uses
+// once the run's locks are released: a plane made during the run, a pcurve
+// on a loose surface of the caller and a locked plane go; the loose
+// surface stays (the pcurve was its only user), so do a surface a result
+// holds, a result body, and every object made before the run.
+TEST(ThickContext, TheRunsUnusedGeometryGoesWithIt) {
+  FactoryScope f;
+  KROBody* body = Box(f);
+  KROSurface* loose = f.Get()->CreatePlane(KROMathPoint(0, 0, 50), KROMathVector(0, 0, 1));
+  KROGeometryVector former;
+  f.Get()->GetObjects(former);
+  KROGeometry *plane, *pcurve, *locked;
+  KROSurface* held;
+  KROBody* result;
+  {
+    KROhkDbgPilot debug(1, 0);
+    KROhkContext context(body, 1, &debug);
+    EXPECT_EQ(context.GetFirstRunTag(), f.Get()->GetLastTag());
+    plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 60), KROMathVector(0, 0, 1));
+    pcurve = f.Get()->CreatePLine(KROSurParam(0, 0, loose), KROSurParam(1, 1, loose), loose);
+    locked = f.Get()->CreatePlane(KROMathPoint(0, 0, 70), KROMathVector(0, 1, 0));
+    context.LockGeometry(static_cast<KROSurface*>(locked));
+    held = f.Get()->CreatePlane(KROMathPoint(0, 0, 80), KROMathVector(1, 0, 0));
+    KROTakeReference(held);
+    result = f.Get()->CreateBody();
+    EXPECT_EQ(loose->GetUseCount(), 1);
+  }
+  for (KROGeometry* gone : {plane, pcurve, locked}) EXPECT_FALSE(f.Get()->IsValidObject(gone));
+  EXPECT_TRUE(f.Get()->IsValidObject(held));
+  EXPECT_TRUE(f.Get()->IsValidObject(result));
+  KROGeometryVector now;
+  f.Get()->GetObjects(now);
+  ASSERT_EQ(now.size(), former.size() + 2);
+  EXPECT_EQ(KROGeometryVector(now.begin(), now.begin() + static_cast<long>(former.size())), former);
+  KROReleaseReference(held);
+}
 
 TEST(ThickContext, ChainsAndTolerance) {
   FactoryScope f;
