@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <dirent.h>
 
 #include "KROBody.h"
 #include "KROBorderForPocketOffset.h"
@@ -24,6 +25,7 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROPLXOutput.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -275,6 +277,95 @@ TEST(ThickContext, SpecialCasesGoToTheRunsLog) {
   std::remove((dir + "/special").c_str());
   rmdir(dir.c_str());
   EXPECT_EQ(text, "thick : SpecialCase0022  - rebuild in total mode\n");
+}
+
+// The chains' dump outputs: the common "ClassOutput" (its mode word
+// dropped), a chain's own file, "console" for the standard trace stream;
+// every file is made new in the debug directory, a name reaching outside
+// it included (it becomes a safe name inside). No value: no output.
+TEST(ThickContext, ClassOutputsOnlyInTheDebugDirectory) {
+  const std::string dir = ::testing::TempDir() + "/kro_thick_context_co";
+  mkdir(dir.c_str(), 0700);
+  setenv("KROPLT_DEBUG_DIR", dir.c_str(), 1);
+  const char* values[][2] = {{"KROPLXDebugThickClassOutput", " append  classes "},
+                             {"KROPLXDebugThickERepOutput", "erep"},
+                             {"KROPLXDebugThickTpOutput", "console"},
+                             {"KROPLXDebugThickVRepOutput", "../escaped"}};
+  setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+  for (auto& v : values) setenv(v[0], v[1], 1);
+  std::string erep, classes;
+  {
+    KROhkDbgPilot debug(1, 0);
+    FactoryScope f;
+    KROhkContext context(Box(f), 1, &debug);
+    for (auto& v : values) unsetenv(v[0]);
+    unsetenv("KROPLXDebugThickPilot");
+    KROhkChainMaster* e = context.GetChain(KROhkContext::ERep);
+    KROhkChainMaster* s = context.GetChain(KROhkContext::SRep);
+    KROhkChainMaster* a = context.GetChain(KROhkContext::AcPt);
+    EXPECT_EQ(context.GetChain(KROhkContext::Tp)->GetDumpOutput(), &KROPLXOutput::std_out);
+    ASSERT_NE(e->GetDumpOutput(), nullptr);
+    ASSERT_NE(s->GetDumpOutput(), nullptr);
+    EXPECT_NE(e->GetDumpOutput(), s->GetDumpOutput());
+    EXPECT_EQ(a->GetDumpOutput(), s->GetDumpOutput());
+    EXPECT_NE(context.GetChain(KROhkContext::VRep)->GetDumpOutput(), nullptr);
+    e->DumpClass(*e->GetDumpOutput(), 0, 0, nullptr, nullptr);
+    s->DumpClass(*s->GetDumpOutput(), 0, 0, nullptr, nullptr);
+  }
+  {
+    std::ifstream in(dir + "/erep");
+    std::getline(in, erep, '\0');
+    std::ifstream c(dir + "/classes");
+    std::getline(c, classes, '\0');
+  }
+  struct stat st;
+  EXPECT_NE(stat((::testing::TempDir() + "/escaped").c_str(), &st), 0);
+  unsetenv("KROPLT_DEBUG_DIR");
+  // The files made: "erep", "classes" and the safe name of "../escaped",
+  // all inside the directory.
+  int made = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      ++made;
+      std::remove((dir + "/" + name).c_str());
+    }
+    closedir(d);
+  }
+  rmdir(dir.c_str());
+  EXPECT_EQ(made, 3);
+  EXPECT_NE(erep.find("KROhkAlgoElt(ERep)::DumpClass "), std::string::npos) << erep;
+  EXPECT_NE(classes.find("KROhkAlgoElt(SRep)::DumpClass "), std::string::npos) << classes;
+}
+
+// The context's dump: one labelled line per field, tags rather than
+// addresses while "ShowAddr" is off; with the unit's debug row on, the
+// constructor and destructor write it too.
+TEST(ThickContext, DumpAndConstructionTraces) {
+  KROhkDbgPilot debug(1, 0);
+  FactoryScope f;
+  KROBody* box = Box(f);
+  CapturedStreams out;
+  {
+    KROhkContext context(box, 1, &debug);
+    context.Dump(KROPLXOutput::std_out);
+  }
+  out.End();
+  for (const char* label : {"KROhkContext: adresse         =<KROhkContext>", "              _NbDomains      =1",
+                            "              _BodyDimension  =3", " _SurfaceOffsetKey =", "              _Pilot = ",
+                            "              _ERepAdmin :\n              <ERep>", "_SubsetAdmin  :"})
+    EXPECT_NE(out.out.find(label), std::string::npos) << label;
+  EXPECT_EQ(out.out.find("0x"), std::string::npos);
+  EXPECT_EQ(out.out.find("_PCRepAdmin"), std::string::npos);
+  EXPECT_EQ(out.out.find("KROhkContext::constructeur"), std::string::npos);
+  debug.SetDbg(21, 1);
+  CapturedStreams traced;
+  { KROhkContext context(box, 1, &debug); }
+  traced.End();
+  for (const char* line : {" KROhkContext::constructeur\n", "KROhkContext::KROhkContext - sortie du constructeur, Objet construit:\n",
+                           "KROhkContext::destructeur de l'objet suivant:\n"})
+    EXPECT_NE(traced.out.find(line), std::string::npos) << line;
 }
 
 }  // namespace
