@@ -34,6 +34,7 @@
 #include "KROTypeCodes.h"
 #include "KROVertex.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkGEdge.h"
 #include "KROhkUtil.h"
 
 namespace {
@@ -55,17 +56,6 @@ std::string Tag(const KROGeometry* g) {
   std::ostringstream s;
   s << std::setw(5) << (g ? g->GetPersistentTag() : 0);
   return s.str();
-}
-
-// A side as the dumps print it.
-char SideLetter(int16_t side) {
-  switch (side) {
-    case 1: return 'L';
-    case -1: return 'R';
-    case 0: return 'F';
-    case 2: return 'U';
-    default: return 'X';
-  }
 }
 
 struct Wing {
@@ -358,7 +348,7 @@ class KROEdgeCurveSimplifyImp {
       for (size_t w = 0; w < plan.wings.size(); ++w)
         out << "\n  map #" << static_cast<int>(w) << " -> PCrvMap[if ecrv" << Tag(target) << " taken, pcrv"
             << Tag(plan.wings[w].old) << " on face" << Tag(plan.wings[w].face) << " side="
-            << SideLetter(plan.wings[w].side) << " replaced by pcrv" << Tag(plan.target->pcurves[w]) << "]";
+            << KROhkPCurveRep::SideLetter(plan.wings[w].side) << " replaced by pcrv" << Tag(plan.target->pcurves[w]) << "]";
     out << "\n";
   }
 

@@ -29,6 +29,7 @@
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkGEdge.h"
 #include "KROhkUtil.h"
 
 namespace {
@@ -46,17 +47,6 @@ const int kDebugRow = 96;
 bool Tracing() { return KROhkDbgPilot::Get()->GetDbg(kDebugRow) != 0; }
 KROPLXOutput& Out() { return KROPLXOutput::std_out; }
 int32_t Tag(const KROGeometry* g) { return g ? g->GetPersistentTag() : 0; }
-
-// A side as the traces print it.
-char SideLetter(int16_t side) {
-  switch (side) {
-    case 1: return 'L';
-    case -1: return 'R';
-    case 0: return 'F';
-    case 2: return 'U';
-    default: return 'X';
-  }
-}
 
 // The journal after a step, when there is one.
 void TraceJournal(const KROPLXJournalList* journal, const char* step) {
@@ -334,9 +324,9 @@ void KROLocalOrientationInvert::InvertEdges() {
       Out() << "\n   new vertex de new edge = [" << Tag(b) << " <- " << Tag(ob) << " , " << Tag(a) << " <- " << Tag(oa)
             << " ]";
       Out() << "\n  edge " << Tag(n) << " -> SetCurve( ecrv " << Tag(curve) << ", orientation = " << -o << " )";
-      Out() << "\n  edge " << Tag(n) << " -> AddBoundingCell( vertex " << Tag(b) << " ,side = " << SideLetter(1)
+      Out() << "\n  edge " << Tag(n) << " -> AddBoundingCell( vertex " << Tag(b) << " ,side = " << KROhkPCurveRep::SideLetter(1)
             << ", domain=0, poec " << Tag(pb) << " )";
-      Out() << "\n  edge " << Tag(n) << " -> AddBoundingCell( vertex " << Tag(a) << " ,side = " << SideLetter(-1)
+      Out() << "\n  edge " << Tag(n) << " -> AddBoundingCell( vertex " << Tag(a) << " ,side = " << KROhkPCurveRep::SideLetter(-1)
             << ", domain=0, poec " << Tag(pa) << " )";
       Out() << "\n  vertex " << Tag(b) << " -> SetGeometryOnEdge( edg " << Tag(n) << ", R, poec " << Tag(pb) << " )";
       Out() << "\n  vertex " << Tag(a) << " -> SetGeometryOnEdge( edg " << Tag(n) << ", L, poec " << Tag(pa) << " )";
@@ -358,16 +348,16 @@ void KROLocalOrientationInvert::InvertEdges() {
         Out() << "\nKROLocalOrientationInvert::InvertEdges - wing # " << static_cast<int>(i + 1) << " / "
               << static_cast<int>(wings.size());
         Out() << "\n  old wing =" << " { Wing: pcrv " << Tag(pc) << ", fac " << Tag(face) << ", loop " << Tag(loop)
-              << ", side=" << SideLetter(w.side) << ", rank " << rank << " / " << loop->GetNbCellUses() << ", ori=" << lo
+              << ", side=" << KROhkPCurveRep::SideLetter(w.side) << ", rank " << rank << " / " << loop->GetNbCellUses() << ", ori=" << lo
               << " }";
         Out() << "\n  new wing =" << " { Wing: pcrv " << Tag(pc) << ", fac " << Tag(face) << ", loop " << Tag(loop)
-              << ", side=" << SideLetter(side) << ", rank " << rank << " / " << loop->GetNbCellUses()
+              << ", side=" << KROhkPCurveRep::SideLetter(side) << ", rank " << rank << " / " << loop->GetNbCellUses()
               << ", ori=" << -lo << " }";
         Out() << "\n  loop " << Tag(loop) << " -> InsertEdge( edg " << Tag(n) << ", rank=" << rank
               << ", orientation = " << -lo << " )\n  loop " << Tag(loop) << " -> RemoveCell( edg " << Tag(e2)
-              << ")\n  edge " << Tag(n) << " -> SetSideOnFace( face " << Tag(face) << ", side " << SideLetter(side)
+              << ")\n  edge " << Tag(n) << " -> SetSideOnFace( face " << Tag(face) << ", side " << KROhkPCurveRep::SideLetter(side)
               << " )\n  edge " << Tag(n) << " -> SetGeometryOnFace( face " << Tag(face) << ", side "
-              << SideLetter(side) << ", pcrv " << Tag(pc) << " )";
+              << KROhkPCurveRep::SideLetter(side) << ", pcrv " << Tag(pc) << " )";
         Out() << "\n  loop " << Tag(loop) << " -> Done() a venir";
       }
       static_cast<KROLoop*>(loop)->InsertEdge(n, rank, static_cast<int16_t>(-lo));
