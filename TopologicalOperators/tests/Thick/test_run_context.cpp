@@ -46,7 +46,8 @@ KROBody* Box(KROGeoFactory* f) { return kro_fixtures::MakeBox(f, KROMathPoint(0,
 // once the run's locks are released: a plane made during the run, a pcurve
 // on a loose surface of the caller and a locked plane go; the loose
 // surface stays (the pcurve was its only user), so do a surface a result
-// holds, a result body, and every object made before the run.
+// holds, a result body, a body made during the run with all its geometry,
+// and every object made before the run.
 TEST(ThickContext, TheRunsUnusedGeometryGoesWithIt) {
   FactoryScope f;
   KROBody* body = Box(f);
@@ -56,6 +57,8 @@ TEST(ThickContext, TheRunsUnusedGeometryGoesWithIt) {
   KROGeometry *plane, *pcurve, *locked;
   KROSurface* held;
   KROBody* result;
+  KROBody* made;
+  int madeObjects = 0;
   {
     KROhkDbgPilot debug(1, 0);
     KROhkContext context(body, 1, &debug);
@@ -67,6 +70,10 @@ TEST(ThickContext, TheRunsUnusedGeometryGoesWithIt) {
     held = f.Get()->CreatePlane(KROMathPoint(0, 0, 80), KROMathVector(1, 0, 0));
     KROTakeReference(held);
     result = f.Get()->CreateBody();
+    // A body made during the run: its cells use its geometry.
+    const int beforeBox = f.Get()->GetNbObjects();
+    made = Box(f);
+    madeObjects = f.Get()->GetNbObjects() - beforeBox;
     EXPECT_EQ(loose->GetUseCount(), 1);
   }
   for (KROGeometry* gone : {plane, pcurve, locked}) EXPECT_FALSE(f.Get()->IsValidObject(gone));
@@ -74,7 +81,8 @@ TEST(ThickContext, TheRunsUnusedGeometryGoesWithIt) {
   EXPECT_TRUE(f.Get()->IsValidObject(result));
   KROGeometryVector now;
   f.Get()->GetObjects(now);
-  ASSERT_EQ(now.size(), former.size() + 2);
+  ASSERT_EQ(now.size(), former.size() + 2 + static_cast<size_t>(madeObjects));
+  for (KROCell* face : kro_fixtures::CellsOf(made, 2)) EXPECT_TRUE(f.Get()->IsValidObject(static_cast<KROFace*>(face)->GetSurface()));
   EXPECT_EQ(KROGeometryVector(now.begin(), now.begin() + static_cast<long>(former.size())), former);
   KROReleaseReference(held);
 }
