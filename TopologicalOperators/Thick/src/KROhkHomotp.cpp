@@ -30,6 +30,7 @@
 #include "KROhkAnomaly.h"
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
+#include "KROhkDistrict.h"
 #include "KROhkUniSectorPoint.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
@@ -395,10 +396,12 @@ void KROhkVertexRep::SetThkPoints(KRODomain* domain) {
   int32_t number = 0;
   KRODomain* found = radial.NextDomain(nullptr, number);
   if (!found || (domain && found != domain) || number != 1) KROhkFail(5603, kUnit);
+  if (_district) KROhkFail(5605, kUnit);
+  _district.reset(new KROhkDistrict(context, found, &radial, number));
   // Of the kinds of initial points, the uni-normal and multi-normal points
   // and the sharp and curve/surface tri-points are built so far.
-  const int made = KROhkUtilDistrict::SetUniNormalPt(context, radial, found, number, this, false) +
-                   KROhkUtilDistrict::SetMultiNormalPt(context, radial, found, number, this) +
+  const int made = KROhkUtilDistrict::SetUniNormalPt(context, _district.get(), this, false) +
+                   KROhkUtilDistrict::SetMultiNormalPt(context, _district.get(), this) +
                    SetSharpTriPts(context, radial, found, number, this) +
                    SetCrvSurTriPts(context, radial, found, number, this);
   if (!made) NotImplemented(5604);

@@ -226,10 +226,15 @@ TEST(VertexHomotopy, StaplesOnSharpEdgesWithSmoothEnds) {
     KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, edge);
     ASSERT_NE(rep, nullptr);
     ASSERT_EQ(rep->GetSharpness(), KROhkInitEdgeRep::Sharp);
-    if (c.smoothEnd) rep->SetSmoothEnd(0, 2);
     KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
     run.driver.MakeOffSur();
     homotopy.Init();
+    // The districts record the edge sharp at both corners; the smooth end
+    // is forced afterwards.
+    homotopy.SetInitialThkPoints();
+    EXPECT_EQ(rep->GetSmoothEnd(0), KROhkInitEdgeRep::Sharp);
+    EXPECT_EQ(rep->GetSmoothEnd(1), KROhkInitEdgeRep::Sharp);
+    if (c.smoothEnd) rep->SetSmoothEnd(0, 2);
     CapturedStreams quiet;
     homotopy.Run();
     quiet.End();
