@@ -277,6 +277,24 @@ TEST(Districts, TwoNonNullOffsetsAcrossASmoothEdgeAreRefused) {
   EXPECT_EQ(run.CountSectors(), 0);
 }
 
+// Faces of different offsets on one cone at its apex: the halves at 1 and
+// 2 meet across smooth generatrices (no pocket border between non-null
+// offsets), the halves at 0 and 1 make two pocket borders whose directions
+// in the cone are parallel there; both are refused, leaving no sector.
+TEST(Districts, DifferentOffsetsOnOneConeAtItsApex) {
+  for (const double other : {2.0, 0.0}) {
+    static double value;
+    value = other;
+    DistrictRun run(Cone, [](const KROMathBox& b) {
+      if (b.GetMax(2) - b.GetMin(2) < 1e-9) return 1.0;
+      return b.GetMin(1) > -1e-9 ? value : 1.0;
+    });
+    CapturedStreams quiet;
+    EXPECT_EQ(CatchError([&] { run.DistrictAt(KROMathPoint(0, 0, 10)); }).key, "TopOpIntShell") << other;
+    EXPECT_EQ(run.CountSectors(), 0);
+  }
+}
+
 // Closed smooth turns: at a pole of the sphere R = 10 (+2) and on its
 // equator, one closed sector of dead ends whose faces share the normal
 // (two parameters at the pole, one normal); at the apex of the cone, one
