@@ -451,19 +451,25 @@ void KROhkDistrict::CreateFaceSectors() {
   }
 }
 
+namespace {
+// The entry of the edge in a table of at most two, added when missing (a
+// third edge is the internal error `failure`).
+template <class Entry>
+Entry* FindOrAddEntry(std::vector<Entry>& table, KROEdge* edge, int failure) {
+  for (Entry& e : table)
+    if (e.edge == edge) return &e;
+  if (table.size() >= 2) KROhkFail(failure, kUnit);
+  table.emplace_back();
+  table.back().edge = edge;
+  return &table.back();
+}
+}  // namespace
+
 void KROhkDistrict::RecordBiOffsetEdges(KROhkSector* sector) {
   for (int end = 0; end < 2; ++end) {
     if (sector->GetEndType(end) != KROhkSector::BiOffset) continue;
-    KROEdge* edge = sector->GetEdge(end == 0 ? 0 : sector->GetFaceCount()).edge;
-    BiOffsetEntry* entry = nullptr;
-    for (BiOffsetEntry& e : _biOffset)
-      if (e.edge == edge) entry = &e;
-    if (!entry) {
-      if (_biOffset.size() >= 2) KROhkFail(12415, kUnit);
-      _biOffset.emplace_back();
-      entry = &_biOffset.back();
-      entry->edge = edge;
-    }
+    BiOffsetEntry* entry =
+        FindOrAddEntry(_biOffset, sector->GetEdge(end == 0 ? 0 : sector->GetFaceCount()).edge, 12415);
     // The sector is before the edge when the edge is its last edge.
     if (end == 1)
       entry->before = sector->GetNumber();
@@ -478,15 +484,7 @@ void KROhkDistrict::RecordExtrapolEdges(KROhkSector* sector) {
   for (int end = 0; end < 2; ++end) {
     if (sector->GetEndType(end) != KROhkSector::Extrapolation) continue;
     KROEdge* edge = sector->GetEdge(end == 0 ? 0 : sector->GetFaceCount()).edge;
-    ExtrapolEntry* entry = nullptr;
-    for (ExtrapolEntry& e : _extrapol)
-      if (e.edge == edge) entry = &e;
-    if (!entry) {
-      if (_extrapol.size() >= 2) KROhkFail(12416, kUnit);
-      _extrapol.emplace_back();
-      entry = &_extrapol.back();
-    }
-    entry->edge = edge;
+    ExtrapolEntry* entry = FindOrAddEntry(_extrapol, edge, 12416);
     entry->sector = sector->GetNumber();
     entry->end = static_cast<int16_t>(end);
     double value = 0.0;

@@ -46,13 +46,7 @@ struct DistrictRun : kro_fixtures::ThickRun {
   template <class Rule>
   DistrictRun(KROBody* (*make)(KROGeoFactory*), Rule rule) : ThickRun(make) {
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
-    const int32_t visit = KROGiveUniqueAttributeKey();
-    for (KROFace* face : kro_fixtures::FacesOf(body)) {
-      KROMathBox box;
-      face->GetBoundingBox(box);
-      KROhkUtilAttrib::SetOffset(&context, face, visit, rule(box), 0);
-    }
-    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    kro_fixtures::SetOffsetsByBox(context, body, rule);
   }
   KROVertex* VertexAt(const KROMathPoint& p) const {
     for (KROCell* c : kro_fixtures::CellsOf(body, 0))

@@ -75,13 +75,7 @@ struct HomotopyRun {
     unsetenv("KROPLXDebugThickPilot");
     unsetenv("KROPLXDebugThickFile");
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
-    const int32_t visit = KROGiveUniqueAttributeKey();
-    for (KROFace* face : kro_fixtures::FacesOf(body)) {
-      KROMathBox box;
-      face->GetBoundingBox(box);
-      KROhkUtilAttrib::SetOffset(&context, face, visit, rule(box), 0);
-    }
-    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    kro_fixtures::SetOffsetsByBox(context, body, rule);
     if (context.GetPilot().GetTouchAllCells()) KROhkUtilAttrib::TouchAllInputCells(&context);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
   }
