@@ -27,6 +27,11 @@
 #include "KROSolidFixtures.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
+#include "KROManThick.h"
+#include "KROhkHomotp.h"
+#include "KROSharpTriPoint.h"
+#include "KROhkPoint.h"
+#include "KROPlane.h"
 #include "KROhkContext.h"
 #include "KROhkDistrict.h"
 #include "KROhkInitEdgeRep.h"
@@ -251,6 +256,59 @@ TEST(Districts, PocketBetweenCylinderHalvesAddsADirectionalSector) {
   ASSERT_EQ(directional.size(), 3u);
   EXPECT_EQ(directional[0], directional[1]);
   EXPECT_NE(directional[0], directional[2]);
+}
+
+// The initial points of the pocket's rim vertex (5, 0, 0): the cap at 1
+// meets the half at 0 and the border surface (offset 0) in one sharp
+// tri-point, and the half at 1 and that surface in another; the two
+// halves (one radial sector) make none together, and no edge lies inside
+// a sector. Both start at the vertex. Their offsets lead below the
+// border surface's end (z = -1, the surface spans the edge, z in [0, 10]),
+// where a stopped homotopy waits for the extrapolation rescue, not built.
+TEST(Districts, PocketCornerPointsOnTheBorderSurface) {
+  DistrictRun run(kro_fixtures::Cylinder, [](const KROMathBox& b) {
+    if (b.GetMax(2) - b.GetMin(2) < 1e-9) return 1.0;
+    return b.GetMin(1) > -1e-9 ? 0.0 : 1.0;
+  });
+  KROhkUtilAttrib::PropagateTouchFlagsToEdges(&run.context, run.body);
+  KROManThick driver(&run.context, run.body->GetDomain(1));
+  driver.MakeOffSur();
+  KROhkHomotp homotopy(&driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  const KROMathPoint at(5, 0, 0);
+  KROhkVertexRep* rep = KROhkVertexRep::GetInitVRep(&run.context, run.VertexAt(at));
+  ASSERT_NE(rep, nullptr);
+  rep->SetThkPoints(nullptr);
+  ASSERT_NE(rep->GetDistrict(), nullptr);
+  const KROhkSector* normal = rep->GetDistrict()->GetNormalSector(0);
+  ASSERT_NE(normal, nullptr);
+  KROSurface* border = normal->GetFace(0).surface;
+  const double res = run.context.GetTolerance();
+  std::set<double> lateral;
+  int points = 0;
+  for (KROhkPoint* p = rep->GetFirstThkPoint(); p; p = p->GetNextFromVRep(), ++points) {
+    ASSERT_NE(dynamic_cast<KROSharpTriPoint*>(p), nullptr);
+    ASSERT_EQ(p->GetNbSurfaces(), 3);
+    int onBorder = 0;
+    for (int i = 0; i < 3; ++i) {
+      KROSurface* s = p->GetSurface(i);
+      EXPECT_LT(s->EvalPoint(p->GetSurParam(i)).DistanceTo(at), res);
+      if (s == border) {
+        ++onBorder;
+        EXPECT_EQ(p->GetTargetOffset(i), 0.0);
+      } else if (s->IsATypeOf(KROTypePlane)) {
+        EXPECT_NEAR(std::fabs(p->GetTargetOffset(i)), 1.0, 1e-12);
+      } else {
+        lateral.insert(std::fabs(p->GetTargetOffset(i)));
+      }
+    }
+    EXPECT_EQ(onBorder, 1);
+  }
+  EXPECT_EQ(points, 2);
+  EXPECT_EQ(lateral, (std::set<double>{0.0, 1.0}));
+  CapturedStreams quiet;
+  for (KROhkPoint* p = rep->GetFirstThkPoint(); p; p = p->GetNextFromVRep())
+    EXPECT_EQ(CatchError([&] { p->Run(1); }).key, "TopOpIntNotImplemented");
 }
 
 // The halves at 1 and 2: a smooth edge between two non-null offsets has no
