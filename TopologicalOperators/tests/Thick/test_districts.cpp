@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -139,6 +140,9 @@ TEST(Districts, BoxCornerThreeSharpSectors) {
       const double m = a == 0 ? moved.GetX() : a == 1 ? moved.GetY() : moved.GetZ();
       EXPECT_NEAR(m, c > 0 ? c + 2 : -2, 1e-12);
     }
+    const std::string dump = kro_fixtures::DumpOf(*district->GetSector(0));
+    EXPECT_NE(dump.find("OUVERT !"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" VIVE !"), std::string::npos) << dump;
     KROhkSector* all[3] = {district->GetSector(0), district->GetSector(1), district->GetSector(2)};
     EXPECT_EQ(district->AreSectorsCompatible(all, 3), 1);
     EXPECT_EQ(district->AreSectorsCompatible(all, 2), 1);
@@ -319,9 +323,14 @@ TEST(Districts, TwoNonNullOffsetsAcrossASmoothEdgeAreRefused) {
     if (b.GetMax(2) - b.GetMin(2) < 1e-9) return 1.0;
     return b.GetMin(1) > -1e-9 ? 2.0 : 1.0;
   });
-  CapturedStreams quiet;
-  EXPECT_EQ(CatchError([&] { run.DistrictAt(KROMathPoint(5, 0, 0)); }).key, "TopOpIntShell");
+  {
+    CapturedStreams quiet;
+    EXPECT_EQ(CatchError([&] { run.DistrictAt(KROMathPoint(5, 0, 0)); }).key, "TopOpIntShell");
+    quiet.End();
+    EXPECT_NE((quiet.out + quiet.err).find("BFTIER 12417"), std::string::npos) << quiet.out << quiet.err;
+  }
   EXPECT_EQ(run.CountSectors(), 0);
+  CapturedStreams quiet;
   KROhkVertexRep* rep = new KROhkVertexRep(&run.context, run.VertexAt(KROMathPoint(-5, 0, 10)), 0);
   EXPECT_EQ(CatchError([&] { rep->SetThkPoints(nullptr); }).key, "TopOpIntShell");
   EXPECT_EQ(rep->GetDistrict(), nullptr);
@@ -343,8 +352,26 @@ TEST(Districts, DifferentOffsetsOnOneConeAtItsApex) {
     });
     CapturedStreams quiet;
     EXPECT_EQ(CatchError([&] { run.DistrictAt(KROMathPoint(0, 0, 10)); }).key, "TopOpIntShell") << other;
+    quiet.End();
+    EXPECT_NE((quiet.out + quiet.err).find(other > 0.0 ? "BFTIER 12417" : "BFTIER 12429"), std::string::npos)
+        << quiet.out << quiet.err;
     EXPECT_EQ(run.CountSectors(), 0);
   }
+}
+
+// The sphere's equator vertex (10, 0, 0) with its four faces at 0, 1, 0, 1
+// in turning order: four smooth edges between different offsets, and a
+// vertex holds at most two; refused, leaving no sector.
+TEST(Districts, AThirdBiOffsetEdgeIsRefused) {
+  DistrictRun run(Sphere, [](const KROMathBox& box) {
+    const bool north = box.GetMax(2) + box.GetMin(2) > 0, east = box.GetMax(1) + box.GetMin(1) > 0;
+    return north == east ? 0.0 : 1.0;
+  });
+  CapturedStreams quiet;
+  EXPECT_EQ(CatchError([&] { run.DistrictAt(KROMathPoint(10, 0, 0)); }).key, "TopOpIntShell");
+  quiet.End();
+  EXPECT_NE((quiet.out + quiet.err).find("BFTIER 12415"), std::string::npos) << quiet.out << quiet.err;
+  EXPECT_EQ(run.CountSectors(), 0);
 }
 
 // Closed smooth turns: at a pole of the sphere R = 10 (+2) and on its
@@ -381,6 +408,9 @@ TEST(Districts, ClosedSmoothTurns) {
       EXPECT_NEAR(s->GetFaceOffset(i), 2.0, 1e-12);
     }
     EXPECT_EQ(s->GetNormal() != nullptr, c.normals == 1);
+    const std::string dump = kro_fixtures::DumpOf(*s);
+    EXPECT_NE(dump.find("FERME !"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(" MORTE !"), std::string::npos) << dump;
     EXPECT_EQ(district->HasCommonNormal(), c.uniNormal);
     EXPECT_EQ(district->IsUniNormal(), c.uniNormal);
     // Inner edges of a closed smooth turn are smooth at the vertex.
