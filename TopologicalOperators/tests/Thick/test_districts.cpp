@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -420,6 +422,32 @@ TEST(Districts, ClosedSmoothTurns) {
                 KROhkInitEdgeRep::Smooth);
     }
   }
+}
+
+// With the pilot's DupTptIfParmShift 0, a face at the sphere's pole keeps
+// one parameter, the midpoint of its two images (still the pole), and the
+// district stays uni-normal.
+TEST(Districts, OneParameterAtThePoleWithoutDuplication) {
+  const std::string path = ::testing::TempDir() + "/kro_thick_district_pilot.txt";
+  std::ofstream(path) << "begin DupTptIfParmShift\n0\nend \n";
+  setenv("KROPLXDebugThickPilot", "on", 1);
+  setenv("KROPLXDebugThickFile", path.c_str(), 1);
+  {
+    DistrictRun run(Sphere, [](const KROMathBox&) { return 2.0; });
+    unsetenv("KROPLXDebugThickPilot");
+    unsetenv("KROPLXDebugThickFile");
+    ASSERT_EQ(run.context.GetPilot().GetDupTptIfParmShift(), 0);
+    std::unique_ptr<KROhkDistrict> district = run.DistrictAt(KROMathPoint(0, 0, 10));
+    ASSERT_EQ(district->GetNbSectors(), 1);
+    const KROhkSector* s = district->GetSector(0);
+    for (int i = 0; i < s->GetFaceCount(); ++i) {
+      const KROhkSector::FaceRecord& f = s->GetFace(i);
+      EXPECT_EQ(f.nParams, 1);
+      EXPECT_LT(f.surface->EvalPoint(f.params[0]).DistanceTo(KROMathPoint(0, 0, 10)), 1e-9);
+    }
+    EXPECT_EQ(district->IsUniNormal(), 1);
+  }
+  std::remove(path.c_str());
 }
 
 // The sphere's equator vertex (10, 0, 0) with two neighbouring faces at 1
