@@ -95,15 +95,18 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   void Update(int16_t handle) override;
   int16_t IsAPole() const override { return 1; }
 
-  // On an axial surface whose apex (a point of its axis) is at `start`:
-  // along the meridian through it, the parameter `foot` nearest the apex
-  // on either side whose offset point S + offset N lies on the axis, at
+  // On an axial surface whose apex (a point of its axis) is at `start`,
+  // for the face that leaves the apex along `into` (its side of the
+  // meridian gives the normal's sense): along the meridian through it, the
+  // parameter `foot` nearest the apex on either side whose offset point
+  // S + offset N (N kept continuous from the face) lies on the axis, at
   // `image`. Steps double from one resolution until that point crosses the
-  // axis, then the bracket is halved until its ends are a millionth of
-  // the resolution apart. False when the surface is not axial, `start` is
-  // off the axis or no crossing lies within a thousand offsets.
+  // axis, then the bracket is halved until its ends are a millionth of the
+  // resolution apart. False when the surface is not axial, `start` is off
+  // the axis or no crossing lies within a thousand offsets.
   static bool MeridianAxisCrossing(const KROSurface* surface, const KROSurParam& start, double offset,
-                                   double resolution, KROSurParam& foot, KROMathPoint& image);
+                                   double resolution, const KROMathVector& into, KROSurParam& foot,
+                                   KROMathPoint& image);
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
  private:

@@ -121,7 +121,8 @@ int16_t KROhkMultiNormalPoint::ComputeOffsetType(int i) const {
 }
 
 bool KROhkMultiNormalPoint::MeridianAxisCrossing(const KROSurface* s, const KROSurParam& start, double offset,
-                                                 double res, KROSurParam& foot, KROMathPoint& image) {
+                                                 double res, const KROMathVector& into, KROSurParam& foot,
+                                                 KROMathPoint& image) {
   const KROAxialSurface* axial = dynamic_cast<const KROAxialSurface*>(s);
   if (!axial || !(res > 0.0)) return false;
   const KROMathAxis axis = axial->GetAxis();
@@ -156,8 +157,9 @@ bool KROhkMultiNormalPoint::MeridianAxisCrossing(const KROSurface* s, const KROS
     q = s->EvalPoint(p) + m * offset;
     return true;
   };
-  // The meridian's half-plane and the face's normal, one resolution into it.
-  const double h = res / speed;
+  // The meridian's half-plane and the face's normal, one resolution into
+  // the face (the way `into` goes along the meridian).
+  const double h = res / speed * ((into * (alongU ? su : sv)) < 0.0 ? -1.0 : 1.0);
   KROMathVector side = radial(s->EvalPoint(param(h)));
   KROMathDirection n0;
   if (side.IsNull() || !s->EvaluateNormal(param(h).GetU(), param(h).GetV(), n0)) return false;
@@ -171,7 +173,7 @@ bool KROhkMultiNormalPoint::MeridianAxisCrossing(const KROSurface* s, const KROS
   double previous[2] = {0.0, 0.0}, value[2] = {0.0, 0.0};
   KROMathVector normal[2] = {KROMathVector(n0), KROMathVector(n0)};
   bool valid[2] = {false, false};
-  for (int k = 0; !found && std::ldexp(h, k) * speed <= 2.0 * reach; ++k) {
+  for (int k = 0; !found && std::ldexp(std::fabs(h), k) * speed <= 2.0 * reach; ++k) {
     for (int sense = 0; sense < 2 && !found; ++sense) {
       const double step = (sense == 0 ? 1.0 : -1.0) * std::ldexp(h, k);
       KROMathVector m = normal[sense];
@@ -247,9 +249,13 @@ KROMathPoint KROhkMultiNormalPoint::ApexImage(const KROhkMultiNormalPoint* from)
   for (int i = 0; i < from->GetNbSurfaces(); ++i) {
     KROSurParam foot;
     KROMathPoint mine;
-    if (!MeridianAxisCrossing(from->GetSurface(i), from->GetSurParam(i), from->GetTargetOffset(i) +
-                                                                            from->GetDoneOffset(i),
-                              tolerance, foot, mine))
+    // The face's parameter is the vertex's on the edge before it: that
+    // edge leaves the apex along the face's meridian.
+    LocalVar local;
+    ComputeLocalVar(i - 1, local);
+    if (!MeridianAxisCrossing(from->GetSurface(i), from->GetSurParam(i),
+                              from->GetTargetOffset(i) + from->GetDoneOffset(i), tolerance, local.tangent, foot,
+                              mine))
       KROhkFail(7436, kUnit);
     if (i == 0)
       image = mine;
@@ -277,7 +283,10 @@ void KROhkMultiNormalPoint::CatchUp(int i, const KROMathPoint& image) {
     foot = KROSurParam(start.GetU(), start.GetV() + ((image - at) * sv) / speed, s);
   } else {
     KROMathPoint mine;
-    if (!MeridianAxisCrossing(s, start, signedOffset, tolerance, foot, mine) || mine.DistanceTo(image) > tolerance)
+    LocalVar local;
+    ComputeLocalVar(i - 1, local);
+    if (!MeridianAxisCrossing(s, start, signedOffset, tolerance, local.tangent, foot, mine) ||
+        mine.DistanceTo(image) > tolerance)
       KROhkFail(7437, kUnit);
   }
   // The image lies on the normal at the foot, at the offset's distance.

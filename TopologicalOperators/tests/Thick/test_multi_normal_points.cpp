@@ -15,6 +15,7 @@
 #include "KROGeoFactory.h"
 #include "KROCircle.h"
 #include "KROLine.h"
+#include "KROTorus.h"
 #include "KRORevolutionSurface.h"
 #include "KROPlane.h"
 #include "KROCurve.h"
@@ -443,8 +444,9 @@ TEST(MultiNormalPoint, ApexOfASurfaceOfRevolution) {
 }
 
 // Off a run: the crossing along a meridian, checked on the cone r = 5,
-// h = 10 built as a revolution surface and as a cone (both profiles give
-// 10 + d sqrt 5 for either sign), and refused off the axis.
+// h = 10 built as a revolution surface (10 + d sqrt 5 for either sign, on
+// several meridians) and on a spindle torus, and refused off the axis and
+// on a surface without axis.
 TEST(MultiNormalPoint, MeridianCrossingOfTheAxis) {
   FactoryScope scope;
   KROGeoFactory* f = scope.Get();
@@ -457,8 +459,9 @@ TEST(MultiNormalPoint, MeridianCrossingOfTheAxis) {
     for (const double angle : {0.0, 2.0, 5.0}) {
       KROSurParam foot;
       KROMathPoint image;
+      const KROMathVector down(5.0 * std::cos(angle), 5.0 * std::sin(angle), -10.0);
       ASSERT_TRUE(KROhkMultiNormalPoint::MeridianAxisCrossing(rev, KROSurParam(apex.GetU(), angle, rev), d, 1e-3,
-                                                              foot, image))
+                                                              down, foot, image))
           << d << " " << angle;
       EXPECT_NEAR(image.GetZ(), 10.0 + d * kSqrt5, 1e-6) << d << " " << angle;
       EXPECT_NEAR(std::hypot(image.GetX(), image.GetY()), 0.0, 1e-12);
@@ -466,13 +469,37 @@ TEST(MultiNormalPoint, MeridianCrossingOfTheAxis) {
       EXPECT_NEAR(rev->EvalPoint(foot).DistanceTo(image), std::fabs(d), 1e-6);
     }
   }
+  // A spindle torus (major radius 3, tube radius 5) meets its axis at
+  // z = +-4. At the upper apex the tube circle of the meridian y = 0 leaves
+  // along (4, 0, 3) onto the outer sheet, whose normal points out of the
+  // tube, and along (-4, 0, -3) onto the inner sheet (past the axis), whose
+  // normal points into it. Offset by d, the outer sheet is the tube of
+  // radius 5 + d, meeting the axis at sqrt((5 + d)^2 - 9); the inner sheet
+  // the tube of radius 5 - d.
+  KROTorus* spindle = f->CreateTorus(KROMathAxis(), 3.0, 0.0, 2.0 * KROPI, 5.0, 0.0, 2.0 * KROPI);
+  ASSERT_NE(spindle, nullptr);
+  KROSurParam top;
+  ASSERT_TRUE(spindle->GetParamOfPoint(KROMathPoint(0, 0, 4), top));
+  ASSERT_LT(spindle->EvalPoint(top).DistanceTo(KROMathPoint(0, 0, 4)), 1e-9);
+  for (const double sheet : {1.0, -1.0})
+    for (const double d : {1.0, -1.0}) {
+      KROSurParam foot;
+      KROMathPoint image;
+      ASSERT_TRUE(KROhkMultiNormalPoint::MeridianAxisCrossing(spindle, top, d, 1e-3, KROMathVector(4, 0, 3) * sheet,
+                                                              foot, image))
+          << sheet << " " << d;
+      const double tube = 5.0 + sheet * d;
+      EXPECT_NEAR(image.GetZ(), std::sqrt(tube * tube - 9.0), 1e-6) << sheet << " " << d;
+      EXPECT_NEAR(spindle->EvalPoint(foot).DistanceTo(image), std::fabs(d), 1e-6) << sheet << " " << d;
+    }
   KROSurParam foot;
   KROMathPoint image;
   KROSurParam off;
   ASSERT_TRUE(rev->GetParamOfPoint(KROMathPoint(2.5, 0, 5), off));
-  EXPECT_FALSE(KROhkMultiNormalPoint::MeridianAxisCrossing(rev, off, 1.0, 1e-3, foot, image));
+  EXPECT_FALSE(KROhkMultiNormalPoint::MeridianAxisCrossing(rev, off, 1.0, 1e-3, KROMathVector(0, 0, -1), foot, image));
   KROPlane* plane = f->CreatePlane(KROMathPlane(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1)));
-  EXPECT_FALSE(KROhkMultiNormalPoint::MeridianAxisCrossing(plane, KROSurParam(0, 0, plane), 1.0, 1e-3, foot, image));
+  EXPECT_FALSE(KROhkMultiNormalPoint::MeridianAxisCrossing(plane, KROSurParam(0, 0, plane), 1.0, 1e-3,
+                                                           KROMathVector(1, 0, 0), foot, image));
 }
 
 }  // namespace
