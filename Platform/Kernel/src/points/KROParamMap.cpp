@@ -232,9 +232,10 @@ void Difference(const TrigPair& p, KROMathVector& d, KROMathVector& u, KROMathVe
 }
 
 // Largest distance between two trig curves whose difference runs round a
-// circle (the cos 2 theta and sin 2 theta terms of the square distance below
-// the rounding): |d|^2 = k + 2 rho cos(theta - phi), greatest at phi or at an
-// end of the range.
+// circle: |d|^2 = k + 2 rho cos(theta - phi) + e, greatest at phi or at an
+// end of the range, where e, the cos 2 theta and sin 2 theta terms, is at
+// most e2 and moves the largest distance g by at most min(sqrt(e2), e2 / g),
+// which must stay below the rounding.
 bool TrigGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double s0, double s1, double* where,
              double& gap) {
   TrigPair p;
@@ -242,7 +243,7 @@ bool TrigGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double
   KROMathVector d, u, v;
   Difference(p, d, u, v);
   const double uu = u * u, vv = v * v, uv = u * v;
-  if (std::sqrt(std::hypot(0.5 * (uu - vv), uv)) > p.rounding) return false;
+  const double e2 = std::hypot(0.5 * (uu - vv), uv);
   const double k = d * d + 0.5 * (uu + vv), du = d * u, dv = d * v;
   const double rho = std::hypot(du, dv), phi = std::atan2(dv, du);
   const double theta0 = p.r.rate * s0 + p.r.phase, theta1 = p.r.rate * s1 + p.r.phase;
@@ -256,6 +257,7 @@ bool TrigGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double
     best = theta1;
   }
   gap = at(best);
+  if (std::sqrt(e2) > p.rounding && e2 > p.rounding * gap) return false;
   if (where) *where = (best - p.r.phase) / p.r.rate;
   return true;
 }
@@ -263,21 +265,31 @@ bool TrigGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double
 // Whether two trig curves are circles about one axis (their centres on it,
 // their planes across it) turning the same way under the map: then the
 // member point of the map and the projection of the reference point are a
-// fixed turn apart all along the range.
-bool CoaxialCircles(const CurveEval& r, const CurveEval& m, double a, double b, double s0, double s1) {
+// fixed turn apart all along the range, and `apart` answers how far, at the
+// middle of the range: the member point against the member's point in the
+// reference point's direction from the axis.
+bool CoaxialCircles(const CurveEval& r, const CurveEval& m, double a, double b, double s0, double s1, double& apart) {
   TrigPair p;
   if (!PairUp(r, m, a, b, s0, s1, p)) return false;
   const double tiny = p.rounding;
+  // Circles: axes of one length, square to each other (to the rounding of
+  // the points).
   for (const CurveEval::Trig* f : {&p.r, &p.m}) {
-    const double xx = f->x * f->x, yy = f->y * f->y;
-    if (std::sqrt(std::hypot(0.5 * (xx - yy), f->x * f->y)) > tiny) return false;
+    const double lx = f->x.Norm(), ly = f->y.Norm();
+    if (!(lx > 0.0) || std::fabs(lx - ly) > tiny || std::fabs(f->x * f->y) > tiny * std::max(lx, ly)) return false;
   }
   KROMathVector nr = p.r.x ^ p.r.y, nm = p.m.x ^ p.m.y;
   if (nr.Normalize() == 0.0 || nm.Normalize() == 0.0) return false;
   const double scale = p.m.x.Norm() + p.r.x.Norm();
   if ((nr ^ nm).Norm() * scale > tiny || (nr * nm) * p.sense < 0.0) return false;
   const KROMathVector d = p.r.c - p.m.c;
-  return (d - nr * (d * nr)).Norm() <= tiny;
+  if ((d - nr * (d * nr)).Norm() > tiny) return false;
+  const double theta = p.r.rate * 0.5 * (s0 + s1) + p.r.phase;
+  KROMathVector w = p.r.x * std::cos(theta) + p.r.y * std::sin(theta);
+  if (w.Normalize() == 0.0) return false;
+  const double mu = p.sense * theta + p.turn;
+  apart = (w * p.m.x.Norm() - (p.m.x * std::cos(mu) + p.m.y * std::sin(mu))).Norm();
+  return true;
 }
 }  // namespace
 
@@ -293,13 +305,14 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
     return true;
   }
 
-  // The affine map fixed by the two ends, checked inside the range (at its
-  // middle only between coaxial circles, where the offset is the same all
+  // The affine map fixed by the two ends, checked inside the range (in
+  // closed form between coaxial circles, where the offset is the same all
   // along).
   static const double fractions[] = {0.5, 0.25, 0.75, 0.125, 0.875, 0.0625, 0.9375};
-  const int checks = CoaxialCircles(r, m, a, b, s0, s1) ? 1 : 7;
-  bool affine = true;
-  for (int i = 0; i < checks; ++i) {
+  double apart = 0.0;
+  const bool coaxial = CoaxialCircles(r, m, a, b, s0, s1, apart);
+  bool affine = !coaxial || apart <= tol;
+  for (int i = 0; i < (coaxial ? 0 : 7); ++i) {
     const double f = fractions[i];
     const double s = s0 + f * (s1 - s0);
     const double ta = a * s + b;
