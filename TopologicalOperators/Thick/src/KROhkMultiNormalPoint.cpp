@@ -9,6 +9,7 @@
 #include "KROCone.h"
 #include "KROCrvParam.h"
 #include "KROEdgeCurve.h"
+#include "KROKernelTolerances.h"
 #include "KROMathAxis.h"
 #include "KROMathDirection.h"
 #include "KROOffSurAtt.h"
@@ -196,13 +197,13 @@ bool KROhkMultiNormalPoint::MeridianAxisCrossing(const KROSurface* s, const KROS
     }
   }
   if (!found) return false;
-  // Halving the bracket until its offset points are within a millionth of
-  // the resolution.
+  // Halving the bracket until its offset points are within the search
+  // floor's share of the resolution.
   KROMathPoint qLo, qHi;
   KROMathVector nHi = loNormal;
   if (!offsetPoint(lo, loNormal, qLo) || !offsetPoint(hi, nHi, qHi)) return false;
   double fLo = radial(qLo) * side;
-  for (int k = 0; k < 200 && qLo.DistanceTo(qHi) > 1e-6 * res; ++k) {
+  for (int k = 0; k < 200 && qLo.DistanceTo(qHi) > kro_tol::kSearchFloorShare * res; ++k) {
     const double mid = 0.5 * (lo + hi);
     KROMathVector nMid = loNormal;
     KROMathPoint qMid;
