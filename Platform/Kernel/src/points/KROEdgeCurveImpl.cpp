@@ -456,6 +456,9 @@ void EdgeCurveImpl::AddChecked(KROCurve* curve, double tolerance, int16_t orient
                   m.gap, tol);
     KRORaiseGeoObIn("GeoObInGap", text);
   }
+  // An edge curve of one curve usually gets a pcurve on each of its two
+  // faces: room for both at once.
+  if (_m.size() == 1) _m.reserve(3);
   _m.push_back(std::move(m));
   ObjectNode::Use(curve);
   _tol = std::max(_tol, tol);
