@@ -90,18 +90,24 @@ TEST_F(RibbonPropagation, BoxSectionClosesAroundTheBox) {
   }
   EXPECT_EQ(created, 4);
   delete wires;
-  // The same section solved again: its inside piece is held, and its
-  // outside piece before it (kept in the list before the live range); the
-  // one after it went to the extra nuplets.
-  ribbon_test::SectionStep twin(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
-  twin.Solve(1);
-  ASSERT_EQ(twin.lists[0].Size(), 3);
+  // The same section solved again by the ribbon's macro tool (on its copy
+  // of B): its inside piece is held, and its outside piece before it (kept
+  // in the list before the live range); the one after it went to the extra
+  // nuplets.
+  KROTopRibSupport again(box.faces[2], 1, 1, 1);
+  KROTopRibSupport* supports[1] = {&again};
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* twin = nullptr;
+  ribbon_test::SolveStep(*step->macro, supports, 1, count, twin);
+  std::unique_ptr<KROListPtrKROTopRibNuplet[]> twinLists(twin);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(twin[0].Size(), 3);
   KROTopRibNuplet* held = nullptr;
-  EXPECT_TRUE(r.Contains(twin.lists[0][2], nullptr, true, &held));
+  EXPECT_TRUE(r.Contains(twin[0][2], nullptr, true, &held));
   EXPECT_EQ(held, r.GetNuplet(r.GetStartOfRib()));
-  EXPECT_TRUE(r.Contains(twin.lists[0][1], nullptr, false, &held));
+  EXPECT_TRUE(r.Contains(twin[0][1], nullptr, false, &held));
   EXPECT_EQ(held, r.GetNuplet(1));
-  EXPECT_FALSE(r.Contains(twin.lists[0][3]));
+  EXPECT_FALSE(r.Contains(twin[0][3]));
   EXPECT_TRUE(r.Contains(r.GetNuplet(r.GetEndOfRib())));
   // Each live nuplet is found from its track, from its end vertex (searched
   // after the previous nuplet) and restricted to its support face.
