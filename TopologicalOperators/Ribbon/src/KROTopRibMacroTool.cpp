@@ -73,7 +73,10 @@ void KROTopRibMacroTool::CopySupportBodies(const KROListPtrKRODomain& domains, c
     handled.push_back(body);
     if (!body) KRO_RIB_RAISE(KRORibBadTopology);
     if (!_creationBody) ThrowInternalError();
+    // Geometry copied too: the ribbon may extrapolate a support's surface
+    // in place, which must not reach the body given.
     std::unique_ptr<KROSmartBodyDuplicator> copy(_creationBody->CreateSmartDuplicator(body));
+    copy->SetFullDuplication(1);
     copy->Run();
     // The copies stand for the support's cells, which the ribbon reads and
     // never changes: a frozen body of the macro tool holds them too, so
