@@ -37,12 +37,13 @@ using ribbon_test::Raised;
 // Everything of a body a ribbon could change, as text: its domains, and
 // per cell its tag, its geometry (object and limits, a vertex's point),
 // its touch mark, its keyed attributes and attribute objects, the domains
-// bounding it with their cell uses, and a face's cutting marks.
-std::string State(KROGeoFactory* f, KROBody* body) {
+// bounding it with their cell uses, and a face's cutting marks (those the
+// cells of `marking` made).
+std::string State(KROGeoFactory* f, KROBody* body, KROBody* marking) {
   std::ostringstream out;
   out.precision(17);
   for (KRODomain* d : Domains(body)) out << "domain " << d->GetPersistentTag() << "\n";
-  KROTopologicalOperator op(f, nullptr, body);
+  KROTopologicalOperator op(f, nullptr, marking);
   KROListPtrKROCell cells;
   body->GetAllCells(cells);
   for (int32_t i = 1; i <= cells.Size(); ++i) {
@@ -100,11 +101,11 @@ class RibbonCreationBody : public ribbon_test::WithFactory<::testing::TestWithPa
 TEST_P(RibbonCreationBody, RollsOnCopiesAndLeavesTheSupportAsItWas) {
   const RolledCase& c = GetParam();
   const kro_test::Solid s = c.solid(f);
-  const std::string before = State(f, s.body);
   const std::vector<KRODomain*> domains = Domains(s.body);
   ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
   KROTopRibMacroTool& macro = *step.macro;
   KROBody* creation = macro.GetCreationBody();
+  const std::string before = State(f, s.body, creation);
   ASSERT_TRUE(macro.HasSupportCopies());
   EXPECT_EQ(macro.GetSupportBody(1), creation);
   const kro_test::Solid copy = ribbon_test::InCreationBody(s, macro);
@@ -155,7 +156,7 @@ TEST_P(RibbonCreationBody, RollsOnCopiesAndLeavesTheSupportAsItWas) {
   EXPECT_TRUE(creation->HoldsDomain(copy.shell));
   // The body given: the same domains, cells and geometry as before.
   EXPECT_EQ(Domains(s.body), domains);
-  EXPECT_EQ(State(f, s.body), before);
+  EXPECT_EQ(State(f, s.body, creation), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -265,12 +266,12 @@ TEST_F(RibbonSupportCopies, CopiedOnlyWhenNeededAndRefusedWholly) {
   }
   // Allowed, the copy goes into the frozen creation body: refused there.
   KROBody* creation = f->CreateBody();
-  const std::string empty = State(f, creation);
+  const std::string empty = State(f, creation, creation);
   EXPECT_NE(Raised([&] { Macro(frozen.body, {frozen.body}, {frozen.shell}); }), -1);
   EXPECT_EQ(Domains(frozen.body).size(), 1u);
   const kro_test::Solid other = ribbon_test::BoxB(f);
   EXPECT_EQ(Raised([&] { Macro(creation, {frozen.body, other.body}, {frozen.shell, open.shell}); }), 0x20002);
-  EXPECT_EQ(State(f, creation), empty);
+  EXPECT_EQ(State(f, creation, creation), empty);
   EXPECT_TRUE(Domains(creation).empty());
   EXPECT_EQ(Raised([&] { Macro(nullptr, {frozen.body}, {frozen.shell}); }), 23);
   KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
@@ -279,7 +280,7 @@ TEST_F(RibbonSupportCopies, CopiedOnlyWhenNeededAndRefusedWholly) {
     EXPECT_NE(Raised([&] { Macro(creation, {frozen.body, foreign.body}, {frozen.shell, foreign.shell}); }), -1);
   }
   PLXCloseRootContainer(g);
-  EXPECT_EQ(State(f, creation), empty);
+  EXPECT_EQ(State(f, creation, creation), empty);
   EXPECT_TRUE(Domains(creation).empty());
 }
 
