@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "KROComplFace.h"
+#include "KROEdge.h"
 #include "KROFace.h"
 #include "KROLoop.h"
 
@@ -18,7 +19,6 @@
 #include "KROTopRibNuplet.h"
 #include "KROTopRibTool.h"
 #include "KROVertex.h"
-#include "KROEdge.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ void KROTopRibMacroTool::CopySupportBodies(const KROListPtrKRODomain& domains, c
     if (domain && _domains.Locate(domain) == 0) {
       const bool mayCopy = !copyFlags || (i <= copyFlags->Size() && (*copyFlags)[i] != 0);
       // The kernel needs no preparation of the domain before its copy.
-      if (GetSupportBody(i) != _creationBody || (!domain->IsModifiable() && mayCopy)) marked[static_cast<size_t>(i)] = true;
+      if (GetSupportBody(i) != _creationBody || (!domain->IsModifiable() && mayCopy))
+        marked[static_cast<size_t>(i)] = true;
     }
     _domains.Append(domain);
   }
@@ -75,7 +76,10 @@ void KROTopRibMacroTool::CopySupportBodies(const KROListPtrKRODomain& domains, c
     if (!_creationBody) ThrowInternalError();
     // Geometry copied too: the ribbon may extrapolate a support's surface
     // in place, which must not reach the body given.
-    std::unique_ptr<KROSmartBodyDuplicator> copy(_creationBody->CreateSmartDuplicator(body));
+    // The body is added once the duplicator is held: a body refused there
+    // raises with the duplicator in our keeping.
+    std::unique_ptr<KROSmartBodyDuplicator> copy(_creationBody->CreateSmartDuplicator(nullptr));
+    copy->AddInitialBody(body);
     copy->SetFullDuplication(1);
     copy->Run();
     // The copies stand for the support's cells, which the ribbon reads and
