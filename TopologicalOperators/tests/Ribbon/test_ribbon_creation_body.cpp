@@ -86,20 +86,12 @@ std::string State(KROGeoFactory* f, KROBody* body, KROBody* marking) {
 }
 
 // A section rolled round its solid and exported.
-struct RolledCase {
-  const char* name;
-  std::function<kro_test::Solid(KROGeoFactory*)> solid;
-  int face;
-  KROMathPoint origin;
-  KROMathVector normal;
-  int live;
-  double length;
-};
+using ribbon_test::ClosingCase;
 
-class RibbonCreationBody : public ribbon_test::WithFactory<::testing::TestWithParam<RolledCase>> {};
+class RibbonCreationBody : public ribbon_test::WithFactory<::testing::TestWithParam<ClosingCase>> {};
 
 TEST_P(RibbonCreationBody, RollsOnCopiesAndLeavesTheSupportAsItWas) {
-  const RolledCase& c = GetParam();
+  const ClosingCase& c = GetParam();
   const kro_test::Solid s = c.solid(f);
   const std::vector<KRODomain*> domains = Domains(s.body);
   ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
@@ -159,20 +151,10 @@ TEST_P(RibbonCreationBody, RollsOnCopiesAndLeavesTheSupportAsItWas) {
   EXPECT_EQ(State(f, s.body, creation), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sections, RibbonCreationBody,
-    ::testing::Values(RolledCase{"Box", [](KROGeoFactory* g) { return ribbon_test::BoxB(g); }, 2, {0, 0, 15}, {0, 0, 1},
-                                 4, 60.0},
-                      RolledCase{"CylinderOnOneSeam",
-                                 [](KROGeoFactory* g) {
-                                   return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0),
-                                                                        KROMathPoint(0, 0, 10), 5.0);
-                                 },
-                                 2, {0, 0, 5}, {0, 0, 1}, 3, 10.0 * KROPI},
-                      RolledCase{"Sphere",
-                                 [](KROGeoFactory* g) { return kro_test::BuildSphere(g, KROMathPoint(0, 0, 0), 5.0); },
-                                 0, {0, 0, 3}, {0, 0, 1}, 2, 8.0 * KROPI}),
-    [](const ::testing::TestParamInfo<RolledCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sections, RibbonCreationBody,
+                         ::testing::ValuesIn(ribbon_test::ClosingCases({"BoxAcrossItsSides", "CylinderOnOneSeam",
+                                                                        "Sphere"})),
+                         [](const ::testing::TestParamInfo<ClosingCase>& i) { return std::string(i.param.name); });
 
 class RibbonSupportCopies : public ribbon_test::WithFactory<::testing::Test> {
  protected:
