@@ -252,6 +252,64 @@ TEST(VertexHomotopy, StaplesOnSharpEdgesWithSmoothEnds) {
   }
 }
 
+// The creased slab's crease (x = 0, y in [0, 10], z = 0) is sharp with a
+// smooth end where the plane z = 0 and the saddle z = x y are tangent: its
+// initial rep says so by itself, and the extrapolation triggers give it
+// the only staple, in state ExTrigger, whose result stands where the
+// plane's offset, the saddle's offset and the work plane across the
+// crease's middle meet: at z = d, at distance |d| from the saddle along
+// its normal (checked through the foot of the point), on y = 5. Sharp
+// edges sharp at both ends get none. (The vertex homotopy itself stops at
+// the crease's smooth end, whose tri-point would need a rescue.)
+TEST(VertexHomotopy, StapleOnACreaseThatEndsSmoothly) {
+  for (double d : {1.0, -1.0}) {
+    FactoryScope f;
+    KROBody* slab = kro_fixtures::CreasedSlab(f);
+    KROhkDbgPilot debug{1, 0};
+    KROhkContext context(slab, 1, &debug);
+    KROManThick driver(&context, slab->GetDomain(1));
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, slab);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(slab)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
+    KROhkUtilAttrib::RemoveKeyOnCells(slab, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, slab);
+    driver.MakeOffSur();
+    KROhkHomotp homotopy(&driver, slab->GetDomain(1), nullptr);
+    homotopy.Init();
+    CapturedStreams quiet;
+    EXPECT_EQ(homotopy.RunExtrapolationTriggers(), 1) << d;
+    quiet.End();
+    std::vector<KROhkHomSharpBiPoint*> staples;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::Tp);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+      KROhkHomSharpBiPoint* p = dynamic_cast<KROhkHomSharpBiPoint*>(KROhkPoint::Cast(e));
+      if (p && !p->GetFatherTpt()) staples.push_back(p);
+    }
+    ASSERT_EQ(staples.size(), 1u) << d;
+    EXPECT_EQ(staples[0]->GetStatus(), KROhkPoint::ExTrigger);
+    KROhkPoint* result = staples[0]->GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetStatus(), KROhkPoint::ExTrigger);
+    KROMathPoint centre;
+    result->CheckDiameter(&centre);
+    const double res = context.GetTolerance();
+    EXPECT_NEAR(centre.GetZ(), d, res) << d;
+    EXPECT_NEAR(centre.GetY(), 5.0, res) << d;
+    // The saddle's foot: the point minus d times the unit normal there.
+    KROSurface* saddle = nullptr;
+    for (int i = 0; i < result->GetNbSurfaces(); ++i)
+      if (!result->GetSurface(i)->IsATypeOf(KROTypePlane)) saddle = result->GetSurface(i);
+    ASSERT_NE(saddle, nullptr);
+    KROSurParam foot;
+    saddle->GetParamOfPoint(centre, foot);
+    const KROMathPoint q = saddle->EvalPoint(foot);
+    EXPECT_NEAR(q.GetZ(), q.GetX() * q.GetY(), 1e-9);
+    const double r = std::sqrt(1.0 + q.GetX() * q.GetX() + q.GetY() * q.GetY());
+    const KROMathPoint expected(q.GetX() - d * q.GetY() / r, q.GetY() - d * q.GetX() / r, q.GetZ() + d / r);
+    EXPECT_LE(centre.DistanceTo(expected), res) << d;
+  }
+}
+
 // Orphans (final points without accumulation point): the son of F and the
 // son of G, F and G in one initial vertex rep, end in one final rep; with F
 // and G in the reps of two vertices they stay apart.
