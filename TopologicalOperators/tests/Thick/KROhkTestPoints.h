@@ -18,9 +18,11 @@
 #include "KROPLXOutput.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
+#include "KROManThick.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkPoint.h"
+#include "KROhkUtilAttrib.h"
 #include "KROhkVertexRep.h"
 
 namespace kro_fixtures {
@@ -84,6 +86,20 @@ struct ThickRun {
   KROhkContext context;
   explicit ThickRun(KROBody* (*make)(KROGeoFactory*)) : body(make(f)), context(body, 1, &debug) {}
   KROFace* FaceAt(int axis, double value) const { return FaceInPlane(body, axis, value); }
+};
+
+// A run on a fixture body with its domain driver, every face offset by d
+// along its outward normal, the offset-surface stage made.
+struct OffsetFacesRun : ThickRun {
+  KROManThick driver;
+  OffsetFacesRun(KROBody* (*make)(KROGeoFactory*), double d) : ThickRun(make), driver(&context, body->GetDomain(1)) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
+    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    driver.MakeOffSur();
+  }
 };
 
 // The final vertex reps of the run, newest first.

@@ -125,16 +125,8 @@ KROBody* ArcPrism(KROGeoFactory* f) {
 
 // The vertex homotopy of the prism, every face offset by d (outward
 // normal), the arc's offset allowed to degenerate.
-struct PrismRun : kro_fixtures::ThickRun {
-  KROManThick driver;
-  explicit PrismRun(double d) : ThickRun(ArcPrism), driver(&context, body->GetDomain(1)) {
-    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
-    const int32_t visit = KROGiveUniqueAttributeKey();
-    for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
-    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
-    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
-    driver.MakeOffSur();
-  }
+struct PrismRun : kro_fixtures::OffsetFacesRun {
+  explicit PrismRun(double d) : OffsetFacesRun(ArcPrism, d) {}
   KROhkSurfRep* ArcRep() {
     for (KROFace* face : kro_fixtures::FacesOf(body)) {
       KROOffSurAtt* att = KROOffSurAtt::Find(&context, face->GetSurface());

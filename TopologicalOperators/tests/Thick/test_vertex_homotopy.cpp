@@ -95,6 +95,26 @@ bool HasCorner(const std::vector<KROMathPoint>& corners, const KROMathPoint& p, 
   return false;
 }
 
+// The staples of the run (sharp bi-points without father).
+std::vector<KROhkHomSharpBiPoint*> Staples(KROhkContext& context) {
+  std::vector<KROhkHomSharpBiPoint*> staples;
+  KROhkChainMaster* chain = context.GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    KROhkHomSharpBiPoint* p = dynamic_cast<KROhkHomSharpBiPoint*>(KROhkPoint::Cast(e));
+    if (p && !p->GetFatherTpt()) staples.push_back(p);
+  }
+  return staples;
+}
+
+// A staple and its result are extrapolation triggers; the result's centre.
+void StapleResult(KROhkHomSharpBiPoint* staple, KROhkPoint*& result, KROMathPoint& centre) {
+  EXPECT_EQ(staple->GetStatus(), KROhkPoint::ExTrigger);
+  result = staple->GetResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetStatus(), KROhkPoint::ExTrigger);
+  result->CheckDiameter(&centre);
+}
+
 class BoxHomotopy : public ::testing::TestWithParam<double> {};
 
 // Box faces all offset by d: 8 initial vertex reps with one sharp
@@ -233,21 +253,14 @@ TEST(VertexHomotopy, StaplesOnSharpEdgesWithSmoothEnds) {
     CapturedStreams quiet;
     homotopy.Run();
     quiet.End();
-    std::vector<KROhkHomSharpBiPoint*> staples;
-    KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
-    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
-      KROhkHomSharpBiPoint* p = dynamic_cast<KROhkHomSharpBiPoint*>(KROhkPoint::Cast(e));
-      if (p && !p->GetFatherTpt()) staples.push_back(p);
-    }
+    const std::vector<KROhkHomSharpBiPoint*> staples = Staples(run.context);
     ASSERT_EQ(static_cast<int>(staples.size()), c.staples) << c.smoothEnd << c.offsetFaces;
     EXPECT_EQ(run.FinalVReps().size(), 8u);
     if (!c.staples) continue;
-    EXPECT_EQ(staples[0]->GetStatus(), KROhkPoint::ExTrigger);
-    KROhkPoint* result = staples[0]->GetResult();
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->GetStatus(), KROhkPoint::ExTrigger);
+    KROhkPoint* result = nullptr;
     KROMathPoint centre;
-    result->CheckDiameter(&centre);
+    StapleResult(staples[0], result, centre);
+    if (!result) continue;
     EXPECT_LT(centre.DistanceTo(KROMathPoint(12, 22, 15)), 1e-9);
   }
 }
@@ -263,36 +276,19 @@ TEST(VertexHomotopy, StaplesOnSharpEdgesWithSmoothEnds) {
 // the crease's smooth end, whose tri-point would need a rescue.)
 TEST(VertexHomotopy, StapleOnACreaseThatEndsSmoothly) {
   for (double d : {1.0, -1.0}) {
-    FactoryScope f;
-    KROBody* slab = kro_fixtures::CreasedSlab(f);
-    KROhkDbgPilot debug{1, 0};
-    KROhkContext context(slab, 1, &debug);
-    KROManThick driver(&context, slab->GetDomain(1));
-    KROhkUtilAttrib::CreateInitEdgeReps(&context, slab);
-    const int32_t visit = KROGiveUniqueAttributeKey();
-    for (KROFace* face : kro_fixtures::FacesOf(slab)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
-    KROhkUtilAttrib::RemoveKeyOnCells(slab, 0, visit, 2);
-    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, slab);
-    driver.MakeOffSur();
-    KROhkHomotp homotopy(&driver, slab->GetDomain(1), nullptr);
+    kro_fixtures::OffsetFacesRun run(kro_fixtures::CreasedSlab, d);
+    KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
     homotopy.Init();
     CapturedStreams quiet;
     EXPECT_EQ(homotopy.RunExtrapolationTriggers(), 1) << d;
     quiet.End();
-    std::vector<KROhkHomSharpBiPoint*> staples;
-    KROhkChainMaster* chain = context.GetChain(KROhkContext::Tp);
-    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
-      KROhkHomSharpBiPoint* p = dynamic_cast<KROhkHomSharpBiPoint*>(KROhkPoint::Cast(e));
-      if (p && !p->GetFatherTpt()) staples.push_back(p);
-    }
+    const std::vector<KROhkHomSharpBiPoint*> staples = Staples(run.context);
     ASSERT_EQ(staples.size(), 1u) << d;
-    EXPECT_EQ(staples[0]->GetStatus(), KROhkPoint::ExTrigger);
-    KROhkPoint* result = staples[0]->GetResult();
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->GetStatus(), KROhkPoint::ExTrigger);
+    KROhkPoint* result = nullptr;
     KROMathPoint centre;
-    result->CheckDiameter(&centre);
-    const double res = context.GetTolerance();
+    StapleResult(staples[0], result, centre);
+    ASSERT_NE(result, nullptr);
+    const double res = run.context.GetTolerance();
     EXPECT_NEAR(centre.GetZ(), d, res) << d;
     EXPECT_NEAR(centre.GetY(), 5.0, res) << d;
     // The saddle's foot: the point minus d times the unit normal there.
