@@ -885,4 +885,163 @@ TEST(EdgeReps, DirectionalRepGivesTheEdgeAndSides) {
   EXPECT_EQ(e->GetInitEdge(), edge);
 }
 
+// A copy of a p-curve rep of the generated box is detached (no edge rep,
+// orientation 0, no next) with the same p-curve, surface, guesses, closure,
+// end parameters, UV box and end accumulation points, which list it beside
+// the original; deleting it leaves the original, its edge rep and its ends
+// as they were.
+TEST(PCurveReps, CopyIsDetachedWithTheSameData) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  KROhkEdgeRep* e = run.EdgeReps().front();
+  KROhkPCurveRep* pc = e->GetFirstPCRep();
+  ASSERT_NE(pc, nullptr);
+  const KROSurLimits box = pc->GetUVLimits();
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::PCRep);
+  const int32_t before = KROhkAlgoElt::GetNbElements(chain);
+  auto adjacent = [](KROhkAccuPt* a) {
+    std::vector<KROhkPCurveRep*> reps;
+    for (int i = 0; i < a->GetNbAdjPCReps(); ++i) reps.push_back(a->GetAdjPCRep(i));
+    return reps;
+  };
+  KROhkPCurveRep* copy = new KROhkPCurveRep(*pc);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(chain), before + 1);
+  EXPECT_NE(copy->GetNumber(), pc->GetNumber());
+  EXPECT_EQ(copy->GetOwningERep(), nullptr);
+  EXPECT_EQ(copy->GetOriVsERep(), 0);
+  EXPECT_EQ(copy->GetNextInERep(), nullptr);
+  EXPECT_EQ(copy->GetPCurve(), pc->GetPCurve());
+  EXPECT_EQ(copy->GetSurface(), pc->GetSurface());
+  EXPECT_EQ(copy->GetFaceSideGuess(), pc->GetFaceSideGuess());
+  EXPECT_EQ(copy->GetVolSideGuess(), pc->GetVolSideGuess());
+  EXPECT_EQ(copy->GetClosureNumber(), pc->GetClosureNumber());
+  for (int end = 0; end < 2; ++end) {
+    EXPECT_EQ(copy->GetEndCrvParm(end).GetParam(), pc->GetEndCrvParm(end).GetParam());
+    KROhkAccuPt* a = pc->GetEndAccuPt(end);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(copy->GetEndAccuPt(end), a);
+    const std::vector<KROhkPCurveRep*> reps = adjacent(a);
+    EXPECT_EQ(std::count(reps.begin(), reps.end(), copy), 1);
+    EXPECT_EQ(std::count(reps.begin(), reps.end(), pc), 1);
+  }
+  const KROSurLimits copied = copy->GetUVLimits();
+  EXPECT_EQ(copied.GetUMin(), box.GetUMin());
+  EXPECT_EQ(copied.GetUMax(), box.GetUMax());
+  EXPECT_EQ(copied.GetVMin(), box.GetVMin());
+  EXPECT_EQ(copied.GetVMax(), box.GetVMax());
+  delete copy;
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(chain), before);
+  EXPECT_EQ(e->GetFirstPCRep(), pc);
+  EXPECT_EQ(e->GetNbPCReps(), 2);
+  for (int end = 0; end < 2; ++end) {
+    const std::vector<KROhkPCurveRep*> reps = adjacent(pc->GetEndAccuPt(end));
+    EXPECT_EQ(std::count(reps.begin(), reps.end(), pc), 1);
+    EXPECT_EQ(std::count(reps.begin(), reps.end(), copy), 0);
+  }
+}
+
+// A composite graph edge of the test: its components in order, each with
+// its orientation in it.
+class Composite : public KROhkGEdge {
+ public:
+  Composite(KROhkContext* context, std::vector<std::pair<KROhkGEdge*, int16_t>> components)
+      : KROhkGEdge(context, context->GetChain(KROhkContext::LRep), nullptr), _components(std::move(components)) {}
+  int16_t IsClosed() const override { return 0; }
+  KROhkPCurveRep* GetPCurveRep() override { return nullptr; }
+  int16_t Contains(KROhkGEdge*, int16_t& o, KROhkGEdge*& a, KROhkGEdge*& b, int16_t& oa, int16_t& ob) override {
+    o = oa = ob = 0;
+    a = b = nullptr;
+    return 0;
+  }
+  int16_t IsSameAs(KROhkGEdge*, int16_t& o) override { return o = 0; }
+  KROhkVertexRep* GetEndVRep(int, KROhkGEdge*& edge, int16_t& o) override {
+    edge = nullptr;
+    o = 0;
+    return nullptr;
+  }
+  int32_t GetNbComponents() const override { return static_cast<int32_t>(_components.size()); }
+  KROhkGEdge* GetComponent(int32_t i, int16_t& o) override {
+    o = _components.at(static_cast<size_t>(i)).second;
+    return _components.at(static_cast<size_t>(i)).first;
+  }
+  int32_t GetNbPCReps() const override { return 0; }
+  KROhkPCurveRep* GetPCRep(int32_t, int16_t& o) override { return (o = 0, nullptr); }
+  KROhkPCurveRep* GetLastPCRep(int16_t& o) override { return (o = 0, nullptr); }
+  KROhkPCurveRep* NextPCRep(KROhkPCIter&, KROhkPCurveRep*, int16_t& o) override { return (o = 0, nullptr); }
+
+ private:
+  std::vector<std::pair<KROhkGEdge*, int16_t>> _components;
+};
+
+std::string DumpOf(const KROhkPCIter& stack) {
+  KROPLXOutput::std_out.BeginCapture();
+  stack.Dump(KROPLXOutput::std_out);
+  return KROPLXOutput::std_out.EndCapture();
+}
+
+// The walk stack: depth first through nested composites, each p-curve rep
+// with the product of the orientations down to it, in both senses of the
+// whole; an empty composite is passed over; a nesting deeper than the five
+// entries the stack holds in itself grows it while walking; pops come back
+// in reverse order; the dump shows tags, orientations and indexes.
+TEST(PCurveWalk, DepthFirstThroughComposites) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  std::vector<KROhkPCurveRep*> pc;
+  for (KROhkEdgeRep* e : run.EdgeReps()) pc.push_back(e->GetFirstPCRep());
+  ASSERT_GE(pc.size(), 4u);
+  KROhkContext* c = &run.context;
+  // A = [pc0 +1, B -1, (empty) +1, pc3 +1], B = [pc1 +1, pc2 -1].
+  Composite* b = new Composite(c, {{pc[1], 1}, {pc[2], -1}});
+  Composite* empty = new Composite(c, {});
+  Composite* a = new Composite(c, {{pc[0], 1}, {b, -1}, {empty, 1}, {pc[3], 1}});
+  for (int16_t sense : {1, -1}) {
+    KROhkPCIter stack;
+    stack.Push(a, sense);
+    std::vector<std::pair<KROhkPCurveRep*, int>> walked;
+    int16_t o = 0;
+    while (KROhkPCurveRep* r = stack.Next(o)) walked.push_back({r, o});
+    const std::vector<std::pair<KROhkPCurveRep*, int>> expected = {
+        {pc[0], sense}, {pc[1], -sense}, {pc[2], sense}, {pc[3], sense}};
+    EXPECT_EQ(walked, expected) << sense;
+    EXPECT_EQ(o, 0);
+    EXPECT_EQ(stack.GetSize(), 0);
+  }
+  // Seven composites nested, each holding the next backwards, the last
+  // holding pc0: reached with orientation (-1)^6 x 1 inside, then done.
+  KROhkGEdge* inner = pc[0];
+  for (int i = 0; i < 7; ++i) inner = new Composite(c, {{inner, static_cast<int16_t>(i == 0 ? 1 : -1)}});
+  KROhkPCIter deep;
+  deep.Push(inner, 1);
+  int16_t o = 0;
+  EXPECT_EQ(deep.Next(o), pc[0]);
+  EXPECT_EQ(o, 1);
+  EXPECT_EQ(deep.GetSize(), 7);
+  EXPECT_EQ(deep.GetCapacity(), 10);
+  EXPECT_EQ(deep.Next(o), nullptr);
+  EXPECT_EQ(o, 0);
+  EXPECT_EQ(deep.GetSize(), 0);
+  // Push and pop past the inline room.
+  KROhkPCIter stack;
+  EXPECT_EQ(DumpOf(stack), "< empty PCIter (_CurSize=0) >");
+  for (int i = 0; i < 12; ++i) stack.Push(pc[static_cast<size_t>(i % 4)], static_cast<int16_t>(i % 2 ? -1 : 1));
+  EXPECT_EQ(stack.GetCapacity(), 15);
+  for (int i = 11; i >= 0; --i) {
+    EXPECT_EQ(stack.Pop(o), pc[static_cast<size_t>(i % 4)]);
+    EXPECT_EQ(o, i % 2 ? -1 : 1);
+  }
+  EXPECT_EQ(stack.Pop(o), nullptr);
+  EXPECT_EQ(o, 0);
+  stack.Push(a, 1);
+  stack.Next(o);
+  stack.Push(pc[3], -1);
+  EXPECT_EQ(DumpOf(stack), "<" + std::to_string(a->GetNumber()) + "(1)#0 - " + std::to_string(pc[3]->GetNumber()) +
+                               "(-1)#-1>");
+  CapturedStreams quiet;
+  const int refused = kro_fixtures::CatchError([&] { stack.Push(nullptr, 1); }).number;
+  quiet.End();
+  EXPECT_EQ(refused, 13);
+  EXPECT_EQ(stack.GetSize(), 2);
+}
+
 }  // namespace
