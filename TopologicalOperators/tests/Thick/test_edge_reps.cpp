@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -381,9 +382,9 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, SphereEdges, ::testing::Values(2.0, -2
 // the input carries none of the run's attributes and the factory still
 // holds every former object.
 // A run leaves nothing behind once its context is deleted: whether it
-// stops where the face-rep stage starts (error 14), on an error of its
-// own elsewhere (the cone: any error) or early, before the edge stage (the
-// cylinder r = 5 and the cone offset inwards by 6, past their axis), the
+// stops where the face-rep stage starts (error 14) or early, before the
+// edge stage (the cylinder r = 5 and the cone offset inwards by 6, past
+// their axis), the
 // factory holds exactly the objects it held before the run (same count,
 // same objects) and no cell, face surface or edge curve of the input keeps
 // any of the run's keys.
@@ -391,7 +392,7 @@ struct LeftoverCase {
   const char* name;
   KROBody* (*make)(KROGeoFactory*);
   double d;
-  int error;  // 0: any
+  int error;
   bool edgeReps;
 };
 class RunLeftovers : public ::testing::TestWithParam<LeftoverCase> {};
@@ -419,9 +420,7 @@ TEST_P(RunLeftovers, FactoryAndInputAsBeforeTheRun) {
     const auto e = CatchError([&] { driver.Run(); });
     quiet.End();
     EXPECT_TRUE(e.raised);
-    if (c.error) {
-      EXPECT_EQ(e.number, c.error) << e.className << " " << e.key;
-    }
+    EXPECT_EQ(e.number, c.error) << e.className << " " << e.key;
     EXPECT_EQ(driver.GetNbEdgeReps() > 0, c.edgeReps);
     EXPECT_GT(f.Get()->GetNbObjects(), static_cast<int>(former.size()));
     for (int k = 0; k < KROhkContext::NbKeys; ++k) keys.push_back(context.GetKey(static_cast<KROhkContext::Key>(k)));
@@ -447,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoverCase{"BoxIn", kro_fixtures::Box, -2.0, 14, true},
                       LeftoverCase{"CylinderOut", kro_fixtures::Cylinder, 1.0, 14, true},
                       LeftoverCase{"CylinderIn", kro_fixtures::Cylinder, -1.0, 14, true},
-                      LeftoverCase{"SphereOut", Sphere, 2.0, 14, true}, LeftoverCase{"ConeOut", Cone, 1.0, 0, false},
+                      LeftoverCase{"SphereOut", Sphere, 2.0, 14, true}, LeftoverCase{"ConeOut", Cone, 1.0, 14, true},
                       LeftoverCase{"CylinderPastItsAxis", kro_fixtures::Cylinder, -6.0, 14, false}, LeftoverCase{"ConePastItsAxis", Cone, -6.0, 14, false}),
     [](const ::testing::TestParamInfo<LeftoverCase>& i) { return std::string(i.param.name); });
 
@@ -542,6 +541,105 @@ TEST(EdgeStage, AnErrorOfAGeneratorReachesTheDriver) {
 KROBody* Cone(KROGeoFactory* f) {
   return kro_test::BuildCone(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
 }
+
+// Points of the rep's edge curve from its start to its end (across the
+// period of a closed curve when needed), at the fractions given.
+std::vector<KROMathPoint> Samples(KROhkEdgeRep* rep, std::initializer_list<double> fractions) {
+  KROEdgeCurve* c = rep->GetEdgeCurve();
+  KROCrvParam p0, p1;
+  EXPECT_TRUE(rep->GetEndPOEC(0)->GetParamOnCurve(c, p0));
+  EXPECT_TRUE(rep->GetEndPOEC(1)->GetParamOnCurve(c, p1));
+  double a = p0.GetParam(), b = p1.GetParam();
+  const int16_t o = rep->GetOriECrvVsERep();
+  if (o * (b - a) < 0 && c->IsPeriodic()) b += o * c->GetPeriod();
+  std::vector<KROMathPoint> points;
+  for (double w : fractions) points.push_back(c->EvalPoint(a + w * (b - a)));
+  return points;
+}
+
+class ConeEdges : public ::testing::TestWithParam<std::tuple<double, bool>> {};
+
+// Cone with apex (0,0,10) over the circle r = 5 on z = 0 (half-angle
+// atan 1/2), faces by d. The offset cone has its apex at zA = 10 + d sqrt 5
+// and radius (zA - z) / 2 at height z; it meets the offset base plane
+// z = -d on the circle of radius r = 5 + d phi (phi the golden ratio).
+// Four edge reps: two half circles of radius r on z = -d (length pi r)
+// between (+-r, 0, -d), each with a p-curve rep on the offset cone and
+// the offset plane; the images of the generatrices at angles 0 (the seam)
+// and pi, the lines y = 0 on the offset cone from (+-r, 0, -d) to its apex
+// (length r sqrt 5), the seam's with a p-curve rep on each side of the
+// cone, each tracing the curve, the other with one. The apex's vertex rep
+// meets two reps, each base vertex's three.
+TEST_P(ConeEdges, BaseCirclesAndGeneratricesOnTheOffsetCone) {
+  const double d = std::get<0>(GetParam()), tol = 1e-7;
+  const bool throughDriver = std::get<1>(GetParam());
+  const double phi = 0.5 * (1 + std::sqrt(5.0)), r = 5 + d * phi, apex = 10 + d * std::sqrt(5.0);
+  EdgeRun run(Cone, d, throughDriver);
+  ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 3u);
+  EXPECT_EQ(run.Generate(throughDriver), 4);
+  int arcs = 0, lines = 0, seams = 0;
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    const KROMathPoint a = EndPoint(e, 0), b = EndPoint(e, 1);
+    const double length = LengthOf(e);
+    const std::vector<KROMathPoint> along = Samples(e, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0});
+    if (std::fabs(a.GetZ() + d) < tol && std::fabs(b.GetZ() + d) < tol) {
+      ++arcs;
+      for (const KROMathPoint& p : {a, b}) {
+        EXPECT_NEAR(std::fabs(p.GetX()), r, tol);
+        EXPECT_NEAR(p.GetY(), 0, tol);
+      }
+      EXPECT_NEAR(a.GetX(), -b.GetX(), tol);
+      for (const KROMathPoint& p : along) {
+        EXPECT_NEAR(p.GetZ(), -d, tol);
+        EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), r, tol);
+      }
+      EXPECT_NEAR(length, KROPI * r, tol);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+      EXPECT_NE(e->GetFirstPCRep()->GetSurfRep(), e->GetFirstPCRep()->GetNextInERep()->GetSurfRep());
+      continue;
+    }
+    ++lines;
+    // One end at the offset apex, the other on the base circle's image.
+    const KROMathPoint& top = a.GetZ() > b.GetZ() ? a : b;
+    const KROMathPoint& foot = a.GetZ() > b.GetZ() ? b : a;
+    EXPECT_LT(top.DistanceTo(KROMathPoint(0, 0, apex)), tol);
+    EXPECT_NEAR(std::fabs(foot.GetX()), r, tol);
+    EXPECT_NEAR(foot.GetY(), 0, tol);
+    EXPECT_NEAR(foot.GetZ(), -d, tol);
+    EXPECT_NEAR(length, r * std::sqrt(5.0), tol);
+    // On the offset cone, on the foot's side of the axis, in the plane y = 0.
+    for (const KROMathPoint& p : along) {
+      EXPECT_NEAR(p.GetY(), 0, tol);
+      EXPECT_NEAR(p.GetX() * (foot.GetX() > 0 ? 1 : -1), (apex - p.GetZ()) / 2, tol);
+    }
+    EXPECT_EQ(e->GetNbPCReps(), foot.GetX() > 0 ? 2 : 1);
+    if (e->GetNbPCReps() == 2) {
+      ++seams;
+      const KROhkPCurveRep* first = e->GetFirstPCRep();
+      const KROhkPCurveRep* second = first->GetNextInERep();
+      EXPECT_EQ(first->GetSurfRep(), second->GetSurfRep());
+      EXPECT_NE(first->GetPCurve(), second->GetPCurve());
+      KROCrvParam p0, p1;
+      ASSERT_TRUE(e->GetEndPOEC(0)->GetParamOnCurve(e->GetEdgeCurve(), p0));
+      ASSERT_TRUE(e->GetEndPOEC(1)->GetParamOnCurve(e->GetEdgeCurve(), p1));
+      for (const KROhkPCurveRep* pc : {first, second}) {
+        KROPCurve* c = pc->GetPCurve();
+        EXPECT_EQ(c->GetSurface(), pc->GetSurfRep()->GetImage());
+        for (double w : {0.25, 0.5, 0.75}) {
+          const double t = p0.GetParam() + w * (p1.GetParam() - p0.GetParam());
+          KROMathPoint2D uv;
+          c->EvaluateUV(t, &uv);
+          EXPECT_LT(c->GetSurface()->EvalPoint(uv.GetX(), uv.GetY()).DistanceTo(e->GetEdgeCurve()->EvalPoint(t)), tol);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(arcs, 2);
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(seams, 1);
+  CheckTopology(run, 0, tol);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, ConeEdges, ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool()));
 
 // Every thick point of the homotopy on the box, cylinder, sphere and cone
 // (+1) answers whether two of its surfaces are neighbours by its kind:
@@ -886,3 +984,4 @@ TEST(EdgeReps, DirectionalRepGivesTheEdgeAndSides) {
 }
 
 }  // namespace
+
