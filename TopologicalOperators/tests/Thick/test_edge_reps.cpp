@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <initializer_list>
 #include <string>
 #include <tuple>
@@ -51,6 +52,8 @@
 #include "KROhkSurfRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
+#include "KROhkUtilDump.h"
+#include "KROPLXOutput.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
@@ -985,3 +988,79 @@ TEST(EdgeReps, DirectionalRepGivesTheEdgeAndSides) {
 
 }  // namespace
 
+
+// Occurrences of a text in another.
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The context's full dump after the edge stage, on the standard trace
+// stream: the nine chains in order, each after its heading with its class
+// dump (the count of its elements, or empty), then the input body's cells
+// with the run's attributes, then the closing line. Box +2: 16 thick
+// points, 6 surface reps, 16 vertex reps, 12 edge reps, the rest empty; 1
+// volume, 6 faces (offset 2, moved, each image on its own surface rep), 12
+// sharp edges, 8 vertices with their vertex rep. Cylinder +1: 4 faces, 4
+// sharp arcs and 2 smooth lines, 4 vertices.
+TEST(ContextDumpAll, ChainsThenTheCellsOfTheBody) {
+  struct Case {
+    KROBody* (*make)(KROGeoFactory*);
+    double d;
+    size_t faces, sharp, smooth, vertices;
+  };
+  for (const Case& c : {Case{kro_fixtures::Box, 2.0, 6, 12, 0, 8}, Case{kro_fixtures::Cylinder, 1.0, 4, 4, 2, 4}}) {
+    EdgeRun run(c.make, c.d, true);
+    CapturedStreams out;
+    run.context.DumpAll();
+    out.End();
+    const std::string& text = out.out;
+    EXPECT_TRUE(out.err.empty());
+    const struct {
+      const char* heading;
+      KROhkContext::Chain chain;
+    } chains[] = {{"de tous les KROhkPoint", KROhkContext::Tp}, {"des SReps", KROhkContext::SRep},
+                  {"des KROhkVertexRep", KROhkContext::VRep},   {"des KROhkSkinBorderVRep", KROhkContext::Skbv},
+                  {"des KROhkEdgeRep", KROhkContext::ERep},     {"des KROhkMultiERep", KROhkContext::MErp},
+                  {"des KROhkFaceRep", KROhkContext::FRep},     {"des KROhkShellRep", KROhkContext::ShellRep},
+                  {"des KROhkVolRep", KROhkContext::VolRep}};
+    size_t at = 0;
+    for (const auto& chain : chains) {
+      KROhkChainMaster* master = run.context.GetChain(chain.chain);
+      const std::string heading = std::string("KROhkContext::DumpAll - sortie : liste ") + chain.heading + "\nKROhkAlgoElt(" +
+                                  master->GetShortClassName() + ")::DumpClass ====> " +
+                                  std::to_string(master->GetLastNumber()) + " objet(s) au plus\n";
+      const size_t found = text.find(heading, at);
+      ASSERT_NE(found, std::string::npos) << heading;
+      at = found + heading.size();
+      EXPECT_EQ(text.compare(at, 27, " classe vide (_Root = NULL)") == 0, master->GetRoot() == nullptr) << heading;
+    }
+    for (KROhkContext::Chain chain : {KROhkContext::Tp, KROhkContext::SRep, KROhkContext::VRep, KROhkContext::ERep})
+      EXPECT_GT(run.context.GetChain(chain)->GetLastNumber(), 0);
+    const std::string tag = std::to_string(run.body->GetPersistentTag());
+    const size_t body = text.find("--- Dump des cellules & attributs du body " + tag + " ---", at);
+    ASSERT_NE(body, std::string::npos);
+    const std::string cells = text.substr(body);
+    EXPECT_EQ(Count(cells, "\n  vol "), 1u);
+    EXPECT_EQ(Count(cells, "\n  fac "), c.faces);
+    EXPECT_EQ(Count(cells, "\n  edg "), c.sharp + c.smooth);
+    EXPECT_EQ(Count(cells, "\n     vtx "), c.vertices);
+    std::ostringstream offset;
+    offset << "- - Offset=" << c.d << "\n";
+    EXPECT_EQ(Count(cells, offset.str()), c.faces);
+    EXPECT_EQ(Count(cells, "touch=YES"), c.faces + c.sharp + c.smooth);
+    EXPECT_EQ(Count(cells, "edge vive "), c.sharp);
+    EXPECT_EQ(Count(cells, "edge morte "), c.smooth);
+    EXPECT_EQ(Count(cells, "[NO ATT]"), 0u);
+    EXPECT_EQ(Count(cells, "[image sur=EMPTY]"), 0u);
+    // Each face's image has its surface rep.
+    EXPECT_EQ(Count(cells, "->SRep#"), c.faces);
+    const std::string end = "--- Fin du Dump (Body " + tag + ") ---";
+    ASSERT_NE(cells.find(end), std::string::npos);
+    const std::string last = "KROhkContext::DumpAll - sortie\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.compare(text.size() - last.size(), last.size(), last), 0);
+    EXPECT_EQ(text.find("0x"), std::string::npos);
+  }
+}
