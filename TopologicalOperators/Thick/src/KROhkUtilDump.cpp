@@ -2,9 +2,11 @@
 #include "KROhkUtilDump.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "KROBody.h"
+#include "KROBoundaryIterator.h"
 #include "KROCell.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -70,6 +72,22 @@ void Surface(KROPLXOutput& out, const KROhkContext* context, const KROSurface* s
     out << "no-SRep";
 }
 
+// The cells of the dimension on the cell's boundary, in boundary order,
+// one a line at the indentation with its side there, the separator between
+// two.
+void DumpBounding(KROCell* cell, int16_t dimension, KROPLXOutput& out, const KROhkContext* context, int indentation,
+                  const char* separator) {
+  std::unique_ptr<KROBoundaryIterator> it(cell->CreateBoundaryIterator());
+  bool first = true;
+  while (KROCell* c = it->Next()) {
+    if (c->GetDimension() != dimension) continue;
+    if (!first) out << separator;
+    first = false;
+    out << "\n";
+    KROhkUtilDump::DumpCell(c, out, context, false, indentation, c->GetMatterSide(cell));
+  }
+}
+
 }  // namespace
 
 void KROhkUtilDump::DumpBody(KROBody* body, KROPLXOutput& out, const KROhkContext* context, int16_t dimension) {
@@ -94,7 +112,6 @@ void KROhkUtilDump::DumpBody(KROBody* body, KROPLXOutput& out, const KROhkContex
 void KROhkUtilDump::DumpCell(KROCell* cell, KROPLXOutput& out, const KROhkContext* context, bool withBoundingCells,
                              int indentation, int16_t side) {
   const std::string pad(static_cast<size_t>(indentation > 0 ? indentation : 0), ' ');
-  KROBody* body = context->GetInitialBody();
   switch (cell ? cell->GetDimension() : -1) {
     case 0:
       out << pad << "   ";
@@ -153,27 +170,13 @@ void KROhkUtilDump::DumpCell(KROCell* cell, KROPLXOutput& out, const KROhkContex
       double offset = 0.0;
       if (!face->GetAttribute(context->GetKey(KROhkContext::FaceOffsetKey), offset)) KROhkFail(5001, kUnit);
       out << "\n" << pad << "  -" << " - - - - - - - - - - - - - - - - - - - Offset=" << offset;
-      if (withBoundingCells) {
-        KROListPtrKROCell edges;
-        face->GetBnddCells(body, edges, 1);
-        for (int i = 1; i <= edges.Size(); ++i) {
-          out << "\n";
-          DumpCell(edges[i], out, context, false, indentation + 2);
-        }
-      }
+      if (withBoundingCells) DumpBounding(face, 1, out, context, indentation + 2, "");
       return;
     }
     case 3: {
       out << pad << "vol" << Tag(cell) << Touch(context, cell) << "\n" << pad << " -" << std::string(46, '-');
-      if (withBoundingCells) {
-        KROListPtrKROCell faces;
-        cell->GetBnddCells(body, faces, 2);
-        for (int i = 1; i <= faces.Size(); ++i) {
-          if (i > 1) out << "\n  -----------------------------------------------------------";
-          out << "\n";
-          DumpCell(faces[i], out, context, false, indentation + 1);
-        }
-      }
+      if (withBoundingCells)
+        DumpBounding(cell, 2, out, context, indentation + 1, "\n  -----------------------------------------------------------");
       return;
     }
     default:

@@ -137,9 +137,9 @@ double Length(const KROCurve* c, double a, double b) {
   return simpson(a, b, speed(a), speed(0.5 * (a + b)), speed(b), 0);
 }
 
-// The piece of the rep's edge curve between its end points, walked in the
-// rep's sense (across the period of a closed curve when needed).
-double LengthOf(KROhkEdgeRep* rep) {
+// The parameters of the rep's ends on its edge curve, the second moved by
+// a period when the rep's sense crosses the period of a closed curve.
+std::pair<double, double> EndParams(KROhkEdgeRep* rep) {
   KROEdgeCurve* c = rep->GetEdgeCurve();
   KROCrvParam p0, p1;
   EXPECT_TRUE(rep->GetEndPOEC(0)->GetParamOnCurve(c, p0));
@@ -147,7 +147,14 @@ double LengthOf(KROhkEdgeRep* rep) {
   double a = p0.GetParam(), b = p1.GetParam();
   const int16_t o = rep->GetOriECrvVsERep();
   if (o * (b - a) < 0 && c->IsPeriodic()) b += o * c->GetPeriod();
-  return Length(c, std::fmin(a, b), std::fmax(a, b));
+  return {a, b};
+}
+
+// The piece of the rep's edge curve between its end points, walked in the
+// rep's sense.
+double LengthOf(KROhkEdgeRep* rep) {
+  const auto [a, b] = EndParams(rep);
+  return Length(rep->GetEdgeCurve(), std::fmin(a, b), std::fmax(a, b));
 }
 
 KROMathPoint EndPoint(KROhkEdgeRep* rep, int end) {
@@ -545,18 +552,12 @@ KROBody* Cone(KROGeoFactory* f) {
   return kro_test::BuildCone(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
 }
 
-// Points of the rep's edge curve from its start to its end (across the
-// period of a closed curve when needed), at the fractions given.
+// Points of the rep's edge curve from its start to its end, at the
+// fractions given.
 std::vector<KROMathPoint> Samples(KROhkEdgeRep* rep, std::initializer_list<double> fractions) {
-  KROEdgeCurve* c = rep->GetEdgeCurve();
-  KROCrvParam p0, p1;
-  EXPECT_TRUE(rep->GetEndPOEC(0)->GetParamOnCurve(c, p0));
-  EXPECT_TRUE(rep->GetEndPOEC(1)->GetParamOnCurve(c, p1));
-  double a = p0.GetParam(), b = p1.GetParam();
-  const int16_t o = rep->GetOriECrvVsERep();
-  if (o * (b - a) < 0 && c->IsPeriodic()) b += o * c->GetPeriod();
+  const auto [a, b] = EndParams(rep);
   std::vector<KROMathPoint> points;
-  for (double w : fractions) points.push_back(c->EvalPoint(a + w * (b - a)));
+  for (double w : fractions) points.push_back(rep->GetEdgeCurve()->EvalPoint(a + w * (b - a)));
   return points;
 }
 
@@ -1062,5 +1063,23 @@ TEST(ContextDumpAll, ChainsThenTheCellsOfTheBody) {
     ASSERT_GE(text.size(), last.size());
     EXPECT_EQ(text.compare(text.size() - last.size(), last.size(), last), 0);
     EXPECT_EQ(text.find("0x"), std::string::npos);
+    // The volume alone, with its faces one column further in; the faces
+    // alone, with their edges two columns further in, each bounding cell
+    // with its side there. On the box every face's normal leaves the
+    // matter (R), and each edge runs along one face's loop (L) and against
+    // the other's (R).
+    CapturedStreams volume;
+    KROhkUtilDump::DumpBody(run.body, KROPLXOutput::std_out, &run.context, 3);
+    KROhkUtilDump::DumpBody(run.body, KROPLXOutput::std_out, &run.context, 2);
+    volume.End();
+    EXPECT_EQ(Count(volume.out, "\n  vol "), 1u);
+    EXPECT_EQ(Count(volume.out, "\n   fac "), c.faces);
+    EXPECT_EQ(Count(volume.out, "\n  -----------------------------------------------------------\n   fac "), c.faces - 1);
+    EXPECT_EQ(Count(volume.out, "\n  fac "), c.faces);
+    EXPECT_EQ(Count(volume.out, "\n    edg "), 2 * (c.sharp + c.smooth));
+    if (c.make == kro_fixtures::Box) {
+      EXPECT_EQ(Count(volume.out, " (L) touch"), c.sharp);
+      EXPECT_EQ(Count(volume.out, " (R) touch"), c.faces + c.sharp);
+    }
   }
 }
