@@ -46,8 +46,12 @@ const char* Touch(const KROhkContext* context, const KROGeometry* cell) {
   return KROhkUtilAttrib::GetTouchFlag(context, cell) ? " touch=YES" : " touch= NO";
 }
 
-void Side(KROPLXOutput& out, int16_t side) {
+// The start of an edge's or a face's line: kind, tag, side, touch code.
+void Head(KROPLXOutput& out, const std::string& pad, const char* kind, const KROCell* cell, int16_t side,
+          const KROhkContext* context) {
+  out << pad << kind << Tag(cell);
   if (side != KROhkUtilDump::NoSide) out << " (" << KROhkPCurveRep::SideLetter(side) << ")";
+  out << Touch(context, cell);
 }
 
 void VertexLine(KROVertex* v, KROPLXOutput& out, const KROhkContext* context) {
@@ -119,9 +123,7 @@ void KROhkUtilDump::DumpCell(KROCell* cell, KROPLXOutput& out, const KROhkContex
       return;
     case 1: {
       KROEdge* edge = static_cast<KROEdge*>(cell);
-      out << pad << "edg" << Tag(edge);
-      Side(out, side);
-      out << Touch(context, edge);
+      Head(out, pad, "edg", edge, side, context);
       if (KROhkEdgeRep* rep = KROhkEdgeRep::Find(const_cast<KROhkContext*>(context), edge))
         out << " [" << Named(rep) << "] ";
       else
@@ -149,9 +151,7 @@ void KROhkUtilDump::DumpCell(KROCell* cell, KROPLXOutput& out, const KROhkContex
     }
     case 2: {
       KROFace* face = static_cast<KROFace*>(cell);
-      out << pad << "fac" << Tag(face);
-      Side(out, side);
-      out << Touch(context, face);
+      Head(out, pad, "fac", face, side, context);
       int16_t orientation = 1;
       KROSurface* s = face->GetSurface(&orientation);
       out << " [fond=" << (orientation >= 0 ? "(+)" : "(-)");

@@ -312,6 +312,33 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges,
 
 KROBody* Sphere(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0); }
 
+// A seam's rep has two p-curve reps on one surface rep, on two different
+// pcurves of its image, each tracing the rep's curve within tol between
+// its ends; us gets each one's u at three quarters of the way.
+void SeamSidesTraceTheCurve(KROhkEdgeRep* e, double tol, double us[2]) {
+  ASSERT_EQ(e->GetNbPCReps(), 2);
+  const KROhkPCurveRep* first = e->GetFirstPCRep();
+  const KROhkPCurveRep* second = first->GetNextInERep();
+  EXPECT_EQ(first->GetSurfRep(), second->GetSurfRep());
+  EXPECT_NE(first->GetPCurve(), second->GetPCurve());
+  KROCrvParam p0, p1;
+  ASSERT_TRUE(e->GetEndPOEC(0)->GetParamOnCurve(e->GetEdgeCurve(), p0));
+  ASSERT_TRUE(e->GetEndPOEC(1)->GetParamOnCurve(e->GetEdgeCurve(), p1));
+  int k = 0;
+  for (const KROhkPCurveRep* pc : {first, second}) {
+    KROPCurve* c = pc->GetPCurve();
+    EXPECT_EQ(c->GetSurface(), pc->GetSurfRep()->GetImage());
+    for (double w : {0.25, 0.5, 0.75}) {
+      const double t = p0.GetParam() + w * (p1.GetParam() - p0.GetParam());
+      KROMathPoint2D uv;
+      c->EvaluateUV(t, &uv);
+      EXPECT_LT(c->GetSurface()->EvalPoint(uv.GetX(), uv.GetY()).DistanceTo(e->GetEdgeCurve()->EvalPoint(t)), tol);
+      us[k] = uv.GetX();
+    }
+    ++k;
+  }
+}
+
 class SphereEdges : public ::testing::TestWithParam<double> {};
 
 // Sphere R = 10 through the driver's edge stage, faces by d: its four
@@ -336,9 +363,6 @@ TEST_P(SphereEdges, QuarterMeridiansAndHalfEquators) {
       EXPECT_NEAR(p.DistanceTo(KROMathPoint(0, 0, 0)), r, tol);
       EXPECT_NEAR(p.GetY(), 0, tol);
     }
-    KROCrvParam p0, p1;
-    ASSERT_TRUE(e->GetEndPOEC(0)->GetParamOnCurve(e->GetEdgeCurve(), p0));
-    ASSERT_TRUE(e->GetEndPOEC(1)->GetParamOnCurve(e->GetEdgeCurve(), p1));
     const double length = LengthOf(e);
     if (std::fabs(a.GetZ()) < tol && std::fabs(b.GetZ()) < tol) {
       ++equators;
@@ -354,26 +378,9 @@ TEST_P(SphereEdges, QuarterMeridiansAndHalfEquators) {
       if (e->GetNbPCReps() == 2) {
         ++seams;
         EXPECT_GT(a.GetX() + b.GetX(), 0);
-        const KROhkPCurveRep* first = e->GetFirstPCRep();
-        const KROhkPCurveRep* second = first->GetNextInERep();
-        EXPECT_EQ(first->GetSurfRep(), second->GetSurfRep());
-        EXPECT_NE(first->GetPCurve(), second->GetPCurve());
         // Both sides trace the curve; one at u = 0, the other at u = 2 pi.
         double us[2] = {0, 0};
-        int k = 0;
-        for (const KROhkPCurveRep* pc : {first, second}) {
-          KROPCurve* c = pc->GetPCurve();
-          EXPECT_EQ(c->GetSurface(), pc->GetSurfRep()->GetImage());
-          for (double w : {0.25, 0.5, 0.75}) {
-            const double t = p0.GetParam() + w * (p1.GetParam() - p0.GetParam());
-            KROMathPoint2D uv;
-            c->EvaluateUV(t, &uv);
-            EXPECT_LT(c->GetSurface()->EvalPoint(uv.GetX(), uv.GetY()).DistanceTo(e->GetEdgeCurve()->EvalPoint(t)),
-                      tol);
-            us[k] = uv.GetX();
-          }
-          ++k;
-        }
+        SeamSidesTraceTheCurve(e, tol, us);
         EXPECT_NEAR(std::fabs(us[0] - us[1]), 2 * KROPI * 10, tol);
       } else {
         EXPECT_LT(a.GetX() + b.GetX(), 0);
@@ -619,23 +626,8 @@ TEST_P(ConeEdges, BaseCirclesAndGeneratricesOnTheOffsetCone) {
     EXPECT_EQ(e->GetNbPCReps(), foot.GetX() > 0 ? 2 : 1);
     if (e->GetNbPCReps() == 2) {
       ++seams;
-      const KROhkPCurveRep* first = e->GetFirstPCRep();
-      const KROhkPCurveRep* second = first->GetNextInERep();
-      EXPECT_EQ(first->GetSurfRep(), second->GetSurfRep());
-      EXPECT_NE(first->GetPCurve(), second->GetPCurve());
-      KROCrvParam p0, p1;
-      ASSERT_TRUE(e->GetEndPOEC(0)->GetParamOnCurve(e->GetEdgeCurve(), p0));
-      ASSERT_TRUE(e->GetEndPOEC(1)->GetParamOnCurve(e->GetEdgeCurve(), p1));
-      for (const KROhkPCurveRep* pc : {first, second}) {
-        KROPCurve* c = pc->GetPCurve();
-        EXPECT_EQ(c->GetSurface(), pc->GetSurfRep()->GetImage());
-        for (double w : {0.25, 0.5, 0.75}) {
-          const double t = p0.GetParam() + w * (p1.GetParam() - p0.GetParam());
-          KROMathPoint2D uv;
-          c->EvaluateUV(t, &uv);
-          EXPECT_LT(c->GetSurface()->EvalPoint(uv.GetX(), uv.GetY()).DistanceTo(e->GetEdgeCurve()->EvalPoint(t)), tol);
-        }
-      }
+      double us[2] = {0, 0};
+      SeamSidesTraceTheCurve(e, tol, us);
     }
   }
   EXPECT_EQ(arcs, 2);
