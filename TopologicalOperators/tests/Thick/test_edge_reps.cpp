@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <sstream>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -50,6 +52,8 @@
 #include "KROhkSurfRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
+#include "KROhkUtilDump.h"
+#include "KROPLXOutput.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
@@ -133,9 +137,9 @@ double Length(const KROCurve* c, double a, double b) {
   return simpson(a, b, speed(a), speed(0.5 * (a + b)), speed(b), 0);
 }
 
-// The piece of the rep's edge curve between its end points, walked in the
-// rep's sense (across the period of a closed curve when needed).
-double LengthOf(KROhkEdgeRep* rep) {
+// The parameters of the rep's ends on its edge curve, the second moved by
+// a period when the rep's sense crosses the period of a closed curve.
+std::pair<double, double> EndParams(KROhkEdgeRep* rep) {
   KROEdgeCurve* c = rep->GetEdgeCurve();
   KROCrvParam p0, p1;
   EXPECT_TRUE(rep->GetEndPOEC(0)->GetParamOnCurve(c, p0));
@@ -143,7 +147,14 @@ double LengthOf(KROhkEdgeRep* rep) {
   double a = p0.GetParam(), b = p1.GetParam();
   const int16_t o = rep->GetOriECrvVsERep();
   if (o * (b - a) < 0 && c->IsPeriodic()) b += o * c->GetPeriod();
-  return Length(c, std::fmin(a, b), std::fmax(a, b));
+  return {a, b};
+}
+
+// The piece of the rep's edge curve between its end points, walked in the
+// rep's sense.
+double LengthOf(KROhkEdgeRep* rep) {
+  const auto [a, b] = EndParams(rep);
+  return Length(rep->GetEdgeCurve(), std::fmin(a, b), std::fmax(a, b));
 }
 
 KROMathPoint EndPoint(KROhkEdgeRep* rep, int end) {
@@ -301,6 +312,33 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges,
 
 KROBody* Sphere(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0); }
 
+// A seam's rep has two p-curve reps on one surface rep, on two different
+// pcurves of its image, each tracing the rep's curve within tol between
+// its ends; us gets each one's u at three quarters of the way.
+void SeamSidesTraceTheCurve(KROhkEdgeRep* e, double tol, double us[2]) {
+  ASSERT_EQ(e->GetNbPCReps(), 2);
+  const KROhkPCurveRep* first = e->GetFirstPCRep();
+  const KROhkPCurveRep* second = first->GetNextInERep();
+  EXPECT_EQ(first->GetSurfRep(), second->GetSurfRep());
+  EXPECT_NE(first->GetPCurve(), second->GetPCurve());
+  KROCrvParam p0, p1;
+  ASSERT_TRUE(e->GetEndPOEC(0)->GetParamOnCurve(e->GetEdgeCurve(), p0));
+  ASSERT_TRUE(e->GetEndPOEC(1)->GetParamOnCurve(e->GetEdgeCurve(), p1));
+  int k = 0;
+  for (const KROhkPCurveRep* pc : {first, second}) {
+    KROPCurve* c = pc->GetPCurve();
+    EXPECT_EQ(c->GetSurface(), pc->GetSurfRep()->GetImage());
+    for (double w : {0.25, 0.5, 0.75}) {
+      const double t = p0.GetParam() + w * (p1.GetParam() - p0.GetParam());
+      KROMathPoint2D uv;
+      c->EvaluateUV(t, &uv);
+      EXPECT_LT(c->GetSurface()->EvalPoint(uv.GetX(), uv.GetY()).DistanceTo(e->GetEdgeCurve()->EvalPoint(t)), tol);
+      us[k] = uv.GetX();
+    }
+    ++k;
+  }
+}
+
 class SphereEdges : public ::testing::TestWithParam<double> {};
 
 // Sphere R = 10 through the driver's edge stage, faces by d: its four
@@ -325,9 +363,6 @@ TEST_P(SphereEdges, QuarterMeridiansAndHalfEquators) {
       EXPECT_NEAR(p.DistanceTo(KROMathPoint(0, 0, 0)), r, tol);
       EXPECT_NEAR(p.GetY(), 0, tol);
     }
-    KROCrvParam p0, p1;
-    ASSERT_TRUE(e->GetEndPOEC(0)->GetParamOnCurve(e->GetEdgeCurve(), p0));
-    ASSERT_TRUE(e->GetEndPOEC(1)->GetParamOnCurve(e->GetEdgeCurve(), p1));
     const double length = LengthOf(e);
     if (std::fabs(a.GetZ()) < tol && std::fabs(b.GetZ()) < tol) {
       ++equators;
@@ -343,26 +378,9 @@ TEST_P(SphereEdges, QuarterMeridiansAndHalfEquators) {
       if (e->GetNbPCReps() == 2) {
         ++seams;
         EXPECT_GT(a.GetX() + b.GetX(), 0);
-        const KROhkPCurveRep* first = e->GetFirstPCRep();
-        const KROhkPCurveRep* second = first->GetNextInERep();
-        EXPECT_EQ(first->GetSurfRep(), second->GetSurfRep());
-        EXPECT_NE(first->GetPCurve(), second->GetPCurve());
         // Both sides trace the curve; one at u = 0, the other at u = 2 pi.
         double us[2] = {0, 0};
-        int k = 0;
-        for (const KROhkPCurveRep* pc : {first, second}) {
-          KROPCurve* c = pc->GetPCurve();
-          EXPECT_EQ(c->GetSurface(), pc->GetSurfRep()->GetImage());
-          for (double w : {0.25, 0.5, 0.75}) {
-            const double t = p0.GetParam() + w * (p1.GetParam() - p0.GetParam());
-            KROMathPoint2D uv;
-            c->EvaluateUV(t, &uv);
-            EXPECT_LT(c->GetSurface()->EvalPoint(uv.GetX(), uv.GetY()).DistanceTo(e->GetEdgeCurve()->EvalPoint(t)),
-                      tol);
-            us[k] = uv.GetX();
-          }
-          ++k;
-        }
+        SeamSidesTraceTheCurve(e, tol, us);
         EXPECT_NEAR(std::fabs(us[0] - us[1]), 2 * KROPI * 10, tol);
       } else {
         EXPECT_LT(a.GetX() + b.GetX(), 0);
@@ -381,9 +399,9 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, SphereEdges, ::testing::Values(2.0, -2
 // the input carries none of the run's attributes and the factory still
 // holds every former object.
 // A run leaves nothing behind once its context is deleted: whether it
-// stops where the face-rep stage starts (error 14), on an error of its
-// own elsewhere (the cone: any error) or early, before the edge stage (the
-// cylinder r = 5 and the cone offset inwards by 6, past their axis), the
+// stops where the face-rep stage starts (error 14) or early, before the
+// edge stage (the cylinder r = 5 and the cone offset inwards by 6, past
+// their axis), the
 // factory holds exactly the objects it held before the run (same count,
 // same objects) and no cell, face surface or edge curve of the input keeps
 // any of the run's keys.
@@ -391,7 +409,7 @@ struct LeftoverCase {
   const char* name;
   KROBody* (*make)(KROGeoFactory*);
   double d;
-  int error;  // 0: any
+  int error;
   bool edgeReps;
 };
 class RunLeftovers : public ::testing::TestWithParam<LeftoverCase> {};
@@ -419,9 +437,7 @@ TEST_P(RunLeftovers, FactoryAndInputAsBeforeTheRun) {
     const auto e = CatchError([&] { driver.Run(); });
     quiet.End();
     EXPECT_TRUE(e.raised);
-    if (c.error) {
-      EXPECT_EQ(e.number, c.error) << e.className << " " << e.key;
-    }
+    EXPECT_EQ(e.number, c.error) << e.className << " " << e.key;
     EXPECT_EQ(driver.GetNbEdgeReps() > 0, c.edgeReps);
     EXPECT_GT(f.Get()->GetNbObjects(), static_cast<int>(former.size()));
     for (int k = 0; k < KROhkContext::NbKeys; ++k) keys.push_back(context.GetKey(static_cast<KROhkContext::Key>(k)));
@@ -447,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoverCase{"BoxIn", kro_fixtures::Box, -2.0, 14, true},
                       LeftoverCase{"CylinderOut", kro_fixtures::Cylinder, 1.0, 14, true},
                       LeftoverCase{"CylinderIn", kro_fixtures::Cylinder, -1.0, 14, true},
-                      LeftoverCase{"SphereOut", Sphere, 2.0, 14, true}, LeftoverCase{"ConeOut", Cone, 1.0, 0, false},
+                      LeftoverCase{"SphereOut", Sphere, 2.0, 14, true}, LeftoverCase{"ConeOut", Cone, 1.0, 14, true},
                       LeftoverCase{"CylinderPastItsAxis", kro_fixtures::Cylinder, -6.0, 14, false}, LeftoverCase{"ConePastItsAxis", Cone, -6.0, 14, false}),
     [](const ::testing::TestParamInfo<LeftoverCase>& i) { return std::string(i.param.name); });
 
@@ -542,6 +558,84 @@ TEST(EdgeStage, AnErrorOfAGeneratorReachesTheDriver) {
 KROBody* Cone(KROGeoFactory* f) {
   return kro_test::BuildCone(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
 }
+
+// Points of the rep's edge curve from its start to its end, at the
+// fractions given.
+std::vector<KROMathPoint> Samples(KROhkEdgeRep* rep, std::initializer_list<double> fractions) {
+  const auto [a, b] = EndParams(rep);
+  std::vector<KROMathPoint> points;
+  for (double w : fractions) points.push_back(rep->GetEdgeCurve()->EvalPoint(a + w * (b - a)));
+  return points;
+}
+
+class ConeEdges : public ::testing::TestWithParam<std::tuple<double, bool>> {};
+
+// Cone with apex (0,0,10) over the circle r = 5 on z = 0 (half-angle
+// atan 1/2), faces by d. The offset cone has its apex at zA = 10 + d sqrt 5
+// and radius (zA - z) / 2 at height z; it meets the offset base plane
+// z = -d on the circle of radius r = 5 + d phi (phi the golden ratio).
+// Four edge reps: two half circles of radius r on z = -d (length pi r)
+// between (+-r, 0, -d), each with a p-curve rep on the offset cone and
+// the offset plane; the images of the generatrices at angles 0 (the seam)
+// and pi, the lines y = 0 on the offset cone from (+-r, 0, -d) to its apex
+// (length r sqrt 5), the seam's with a p-curve rep on each side of the
+// cone, each tracing the curve, the other with one. The apex's vertex rep
+// meets two reps, each base vertex's three.
+TEST_P(ConeEdges, BaseCirclesAndGeneratricesOnTheOffsetCone) {
+  const double d = std::get<0>(GetParam()), tol = 1e-7;
+  const bool throughDriver = std::get<1>(GetParam());
+  const double phi = 0.5 * (1 + std::sqrt(5.0)), r = 5 + d * phi, apex = 10 + d * std::sqrt(5.0);
+  EdgeRun run(Cone, d, throughDriver);
+  ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 3u);
+  EXPECT_EQ(run.Generate(throughDriver), 4);
+  int arcs = 0, lines = 0, seams = 0;
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    const KROMathPoint a = EndPoint(e, 0), b = EndPoint(e, 1);
+    const double length = LengthOf(e);
+    const std::vector<KROMathPoint> along = Samples(e, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0});
+    if (std::fabs(a.GetZ() + d) < tol && std::fabs(b.GetZ() + d) < tol) {
+      ++arcs;
+      for (const KROMathPoint& p : {a, b}) {
+        EXPECT_NEAR(std::fabs(p.GetX()), r, tol);
+        EXPECT_NEAR(p.GetY(), 0, tol);
+      }
+      EXPECT_NEAR(a.GetX(), -b.GetX(), tol);
+      for (const KROMathPoint& p : along) {
+        EXPECT_NEAR(p.GetZ(), -d, tol);
+        EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), r, tol);
+      }
+      EXPECT_NEAR(length, KROPI * r, tol);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+      EXPECT_NE(e->GetFirstPCRep()->GetSurfRep(), e->GetFirstPCRep()->GetNextInERep()->GetSurfRep());
+      continue;
+    }
+    ++lines;
+    // One end at the offset apex, the other on the base circle's image.
+    const KROMathPoint& top = a.GetZ() > b.GetZ() ? a : b;
+    const KROMathPoint& foot = a.GetZ() > b.GetZ() ? b : a;
+    EXPECT_LT(top.DistanceTo(KROMathPoint(0, 0, apex)), tol);
+    EXPECT_NEAR(std::fabs(foot.GetX()), r, tol);
+    EXPECT_NEAR(foot.GetY(), 0, tol);
+    EXPECT_NEAR(foot.GetZ(), -d, tol);
+    EXPECT_NEAR(length, r * std::sqrt(5.0), tol);
+    // On the offset cone, on the foot's side of the axis, in the plane y = 0.
+    for (const KROMathPoint& p : along) {
+      EXPECT_NEAR(p.GetY(), 0, tol);
+      EXPECT_NEAR(p.GetX() * (foot.GetX() > 0 ? 1 : -1), (apex - p.GetZ()) / 2, tol);
+    }
+    EXPECT_EQ(e->GetNbPCReps(), foot.GetX() > 0 ? 2 : 1);
+    if (e->GetNbPCReps() == 2) {
+      ++seams;
+      double us[2] = {0, 0};
+      SeamSidesTraceTheCurve(e, tol, us);
+    }
+  }
+  EXPECT_EQ(arcs, 2);
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(seams, 1);
+  CheckTopology(run, 0, tol);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, ConeEdges, ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool()));
 
 // Every thick point of the homotopy on the box, cylinder, sphere and cone
 // (+1) answers whether two of its surfaces are neighbours by its kind:
@@ -1045,3 +1139,98 @@ TEST(PCurveWalk, DepthFirstThroughComposites) {
 }
 
 }  // namespace
+
+
+// Occurrences of a text in another.
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The context's full dump after the edge stage, on the standard trace
+// stream: the nine chains in order, each after its heading with its class
+// dump (the count of its elements, or empty), then the input body's cells
+// with the run's attributes, then the closing line. Box +2: 16 thick
+// points, 6 surface reps, 16 vertex reps, 12 edge reps, the rest empty; 1
+// volume, 6 faces (offset 2, moved, each image on its own surface rep), 12
+// sharp edges, 8 vertices with their vertex rep. Cylinder +1: 4 faces, 4
+// sharp arcs and 2 smooth lines, 4 vertices.
+TEST(ContextDumpAll, ChainsThenTheCellsOfTheBody) {
+  struct Case {
+    KROBody* (*make)(KROGeoFactory*);
+    double d;
+    size_t faces, sharp, smooth, vertices;
+  };
+  for (const Case& c : {Case{kro_fixtures::Box, 2.0, 6, 12, 0, 8}, Case{kro_fixtures::Cylinder, 1.0, 4, 4, 2, 4}}) {
+    EdgeRun run(c.make, c.d, true);
+    CapturedStreams out;
+    run.context.DumpAll();
+    out.End();
+    const std::string& text = out.out;
+    EXPECT_TRUE(out.err.empty());
+    const struct {
+      const char* heading;
+      KROhkContext::Chain chain;
+    } chains[] = {{"de tous les KROhkPoint", KROhkContext::Tp}, {"des SReps", KROhkContext::SRep},
+                  {"des KROhkVertexRep", KROhkContext::VRep},   {"des KROhkSkinBorderVRep", KROhkContext::Skbv},
+                  {"des KROhkEdgeRep", KROhkContext::ERep},     {"des KROhkMultiERep", KROhkContext::MErp},
+                  {"des KROhkFaceRep", KROhkContext::FRep},     {"des KROhkShellRep", KROhkContext::ShellRep},
+                  {"des KROhkVolRep", KROhkContext::VolRep}};
+    size_t at = 0;
+    for (const auto& chain : chains) {
+      KROhkChainMaster* master = run.context.GetChain(chain.chain);
+      const std::string heading = std::string("KROhkContext::DumpAll - sortie : liste ") + chain.heading + "\nKROhkAlgoElt(" +
+                                  master->GetShortClassName() + ")::DumpClass ====> " +
+                                  std::to_string(master->GetLastNumber()) + " objet(s) au plus\n";
+      const size_t found = text.find(heading, at);
+      ASSERT_NE(found, std::string::npos) << heading;
+      at = found + heading.size();
+      EXPECT_EQ(text.compare(at, 27, " classe vide (_Root = NULL)") == 0, master->GetRoot() == nullptr) << heading;
+    }
+    for (KROhkContext::Chain chain : {KROhkContext::Tp, KROhkContext::SRep, KROhkContext::VRep, KROhkContext::ERep})
+      EXPECT_GT(run.context.GetChain(chain)->GetLastNumber(), 0);
+    const std::string tag = std::to_string(run.body->GetPersistentTag());
+    const size_t body = text.find("--- Dump des cellules & attributs du body " + tag + " ---", at);
+    ASSERT_NE(body, std::string::npos);
+    const std::string cells = text.substr(body);
+    EXPECT_EQ(Count(cells, "\n  vol "), 1u);
+    EXPECT_EQ(Count(cells, "\n  fac "), c.faces);
+    EXPECT_EQ(Count(cells, "\n  edg "), c.sharp + c.smooth);
+    EXPECT_EQ(Count(cells, "\n     vtx "), c.vertices);
+    std::ostringstream offset;
+    offset << "- - Offset=" << c.d << "\n";
+    EXPECT_EQ(Count(cells, offset.str()), c.faces);
+    EXPECT_EQ(Count(cells, "touch=YES"), c.faces + c.sharp + c.smooth);
+    EXPECT_EQ(Count(cells, "edge vive "), c.sharp);
+    EXPECT_EQ(Count(cells, "edge morte "), c.smooth);
+    EXPECT_EQ(Count(cells, "[NO ATT]"), 0u);
+    EXPECT_EQ(Count(cells, "[image sur=EMPTY]"), 0u);
+    // Each face's image has its surface rep.
+    EXPECT_EQ(Count(cells, "->SRep#"), c.faces);
+    const std::string end = "--- Fin du Dump (Body " + tag + ") ---";
+    ASSERT_NE(cells.find(end), std::string::npos);
+    const std::string last = "KROhkContext::DumpAll - sortie\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.compare(text.size() - last.size(), last.size(), last), 0);
+    EXPECT_EQ(text.find("0x"), std::string::npos);
+    // The volume alone, with its faces one column further in; the faces
+    // alone, with their edges two columns further in, each bounding cell
+    // with its side there. On the box every face's normal leaves the
+    // matter (R), and each edge runs along one face's loop (L) and against
+    // the other's (R).
+    CapturedStreams volume;
+    KROhkUtilDump::DumpBody(run.body, KROPLXOutput::std_out, &run.context, 3);
+    KROhkUtilDump::DumpBody(run.body, KROPLXOutput::std_out, &run.context, 2);
+    volume.End();
+    EXPECT_EQ(Count(volume.out, "\n  vol "), 1u);
+    EXPECT_EQ(Count(volume.out, "\n   fac "), c.faces);
+    EXPECT_EQ(Count(volume.out, "\n  -----------------------------------------------------------\n   fac "), c.faces - 1);
+    EXPECT_EQ(Count(volume.out, "\n  fac "), c.faces);
+    EXPECT_EQ(Count(volume.out, "\n    edg "), 2 * (c.sharp + c.smooth));
+    if (c.make == kro_fixtures::Box) {
+      EXPECT_EQ(Count(volume.out, " (L) touch"), c.sharp);
+      EXPECT_EQ(Count(volume.out, " (R) touch"), c.faces + c.sharp);
+    }
+  }
+}
