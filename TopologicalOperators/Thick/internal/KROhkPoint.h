@@ -22,6 +22,7 @@
 
 class KROCrvParam;
 class KROEdgeCurve;
+class KROPointOnEdgeCurve;
 class KROSurface;
 class KROhkAccuPt;
 class KROhkDegenPoint;
@@ -104,6 +105,18 @@ class KRO_BREPOPS_EXPORT KROhkPoint : public KROhkAlgoElt {
   // kind knows none) and its parameter there (answers 0 when none).
   virtual KROEdgeCurve* GetJoiningEdgeCurve(int i, int j) const;
   virtual int16_t GetJoiningCrvParam(int i, int j, KROCrvParam& param) const;
+
+  // ---- poecs: the vertex's points on the edge curves beside the surfaces
+  // The next non-null poec after the iterator (start at 0), with the
+  // surfaces on its two sides (-1 unknown) and its two side numbers (2
+  // unknown); null at the end, at once for a kind that keeps no poecs.
+  virtual KROPointOnEdgeCurve* NextPoec(int& iterator, int indexes[2], int16_t sides[2]) const;
+  // The poec that ends surface i and starts the next one; null when none.
+  virtual KROPointOnEdgeCurve* GetCommonPoec(int i) const;
+  // The poecs of surface i at its start and its end with two side numbers
+  // each (sides[0], sides[1] the start's, sides[2], sides[3] the end's);
+  // an internal error on a kind that keeps no poecs per surface.
+  virtual void SetPoec(int i, KROPointOnEdgeCurve* const poecs[2], const int16_t sides[4]);
 
   // The degenerate point the point went to, or was made by (null when
   // none).

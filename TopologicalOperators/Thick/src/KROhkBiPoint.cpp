@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "KROAxialSurface.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROHomotopy.h"
@@ -41,6 +42,19 @@ bool IsBelow(const KROhkPoint* point, const KROhkPoint* root) {
   for (const KROhkPoint* p = point ? point->GetFatherTpt() : nullptr; p; p = p->GetFatherTpt())
     if (p == root) return true;
   return false;
+}
+
+// On the axis of an axial surface (an apex, a pole) the surface's normal
+// is not defined: the axis direction stands for it, a special case.
+bool AxisNormal(KROhkContext* context, const KROSurface* surface, const KROMathPoint& at, KROMathVector& normal) {
+  if (!surface->IsATypeOf(KROTypeAxialSurface)) return false;
+  const KROMathAxis axis = static_cast<const KROAxialSurface*>(surface)->GetAxis();
+  const KROMathVector direction(axis.GetThirdDirection());
+  const KROMathVector fromOrigin = at - axis.GetOrigin();
+  if ((fromOrigin ^ direction).Norm() > context->GetTolerance() * direction.Norm()) return false;
+  normal = direction;
+  KROhkSpecialCase::SpecialCase0031(context, nullptr);
+  return true;
 }
 
 bool BothBelowEpsg(const double v[2]) { return std::fabs(v[0]) < KROEpsg && std::fabs(v[1]) < KROEpsg; }
@@ -303,7 +317,7 @@ void KROhkHomSharpBiPoint::Run(int16_t flag) {
   KROMathVector normal[2];
   for (int i = 0; i < 2; ++i) {
     at[i] = s[i]->EvalPoint(p[i]);
-    normal[i] = KROMathVector(s[i]->EvalNormal(p[i]));
+    normal[i] = AxisNormal(context, s[i], at[i], normal[i]) ? normal[i] : KROMathVector(s[i]->EvalNormal(p[i]));
   }
   double a = normal[0].GetAngleTo(normal[1]);
   if (a > 0.5 * KROPI) a = KROPI - a;
