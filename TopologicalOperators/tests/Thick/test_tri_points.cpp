@@ -19,6 +19,9 @@
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROKnotVector.h"
+#include "KRONurbsCurve.h"
+#include "KROPCurve.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
@@ -436,6 +439,64 @@ TEST(TriPoints, TheOptionKeepsTheIdenticalSurfacesStopped) {
       EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
     }
   }
+}
+
+// An edge curve ending where the box edge x = 10, y = 20 ends, at the
+// corner (10, 20, 30): a straight NURBS curve from z = 0 to z = 30 holding
+// the edge's pcurves on both planes. Carried outward with the planes it
+// would meet the plane z = 30 moved up at z = 32, past its end, while the
+// planes go on: the run stops at the curve end and reports that the curve
+// would have to go on; under the flag the curve crosses the plane, which
+// is KROTopOpIntError 21.
+TEST(TriPoints, ACurveEndingBeforeTheSurfaceNeedsExtending) {
+  TriRun run(kro_fixtures::Box, Zero);
+  const KROMathPoint at(10, 20, 30);
+  KROSurface* s[3] = {run.FaceAt(0, 10.0)->GetSurface(), run.FaceAt(1, 20.0)->GetSurface(),
+                      run.FaceAt(2, 30.0)->GetSurface()};
+  for (KROSurface* q : s) run.Attach(q);
+  KROEdgeCurve* edgeCurve = nullptr;
+  for (KROCell* c : kro_fixtures::CellsOf(run.body, 1)) {
+    KROMathBox b;
+    static_cast<KROEdge*>(c)->GetBoundingBox(b);
+    if (b.GetMin(0) > 9.9 && b.GetMin(1) > 19.9 && b.GetMax(2) - b.GetMin(2) > 29.0)
+      edgeCurve = static_cast<KROEdge*>(c)->GetCurve();
+  }
+  ASSERT_NE(edgeCurve, nullptr);
+  KROGeoFactory* g = run.f.Get();
+  const KROKnotVector knots(1, 0, {0.0, 1.0}, {2, 2});
+  KROEdgeCurve* curve =
+      g->CreateEdgeCurve(g->CreateNurbsCurve(knots, {KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30)}));
+  for (KROSurface* q : {s[0], s[1]}) {
+    KROPCurve* pc = edgeCurve->GetPCurveOn(q);
+    ASSERT_NE(pc, nullptr);
+    curve = g->CreateEdgeCurveWithPCurve(curve, pc, 1, run.context.GetTolerance());
+  }
+  KROCrvParam t;
+  ASSERT_TRUE(curve->GetParamOfPoint(at, t));
+  const KROSurParam p[3] = {ParamOf(s[0], at), ParamOf(s[1], at), ParamOf(s[2], at)};
+  const double sx = Signed(s[0], p[0], KROMathVector(1, 0, 0), 1.0);
+  const int16_t signs[2] = {static_cast<int16_t>(sx),
+                            static_cast<int16_t>(sx * Signed(s[1], p[1], KROMathVector(0, 1, 0), 1.0))};
+  const double up = Signed(s[2], p[2], KROMathVector(0, 0, 1), 2.0);
+  {
+    KROCrvSurTriPoint* point =
+        new KROCrvSurTriPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), 2.0 * sx, signs, up);
+    CapturedStreams quiet;
+    point->Run(0);
+    quiet.End();
+    ASSERT_NE(point->GetResult(), nullptr);
+    EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
+    EXPECT_EQ(point->GetCurveStop(0), 2);
+    EXPECT_EQ(point->GetCurveStop(1), 0);
+    EXPECT_NE(quiet.err.find("Case Of Extrapolation Of EdgeCurve necessary\n"), std::string::npos) << quiet.err;
+  }
+  KROCrvSurTriPoint* point =
+      new KROCrvSurTriPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), 2.0 * sx, signs, up);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(e.key, "TopOpIntShellCurveExtrapolation");
+  EXPECT_EQ(e.number, 21);
 }
 
 // A sharp bi-point at the pole of a sphere (R = 10, on its axis) takes the
