@@ -70,7 +70,7 @@ struct TriRun {
 
   template <class Rule>
   TriRun(KROBody* (*make)(KROGeoFactory*), Rule rule, const std::string& pilot = "")
-      : body(make(f)), debug(PilotFrom(pilot), 0), context(body, 1, &debug), piloted(!pilot.empty()) {
+      : f(), body(make(f)), debug(PilotFrom(pilot), 0), context(body, 1, &debug), piloted(!pilot.empty()) {
     unsetenv("KROPLXDebugThickPilot");
     unsetenv("KROPLXDebugThickFile");
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
@@ -91,6 +91,16 @@ struct TriRun {
     KRODomain* domain = radial->NextDomain(nullptr, number);
     return std::unique_ptr<KROhkDistrict>(new KROhkDistrict(&context, domain, radial.get(), number));
   }
+  // The curve of the box's edge x = 10, y = 20.
+  KROEdgeCurve* BoxEdgeAlongZ() const {
+    for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
+      KROMathBox b;
+      static_cast<KROEdge*>(c)->GetBoundingBox(b);
+      if (b.GetMin(0) > 9.9 && b.GetMin(1) > 19.9 && b.GetMax(2) - b.GetMin(2) > 29.0)
+        return static_cast<KROEdge*>(c)->GetCurve();
+    }
+    return nullptr;
+  }
   void Attach(KROSurface* s) {
     if (!KROOffSurAtt::Find(&context, s)) new KROOffSurAtt(&context, s);
   }
@@ -99,25 +109,9 @@ struct TriRun {
 double Two(const KROMathBox&) { return 2.0; }
 double Zero(const KROMathBox&) { return 0.0; }
 
-KROSurParam ParamOf(KROSurface* s, const KROMathPoint& p) {
-  KROSurParam param;
-  s->GetParamOfPoint(p, param);
-  param.SetReference(s);
-  return param;
-}
-
-// The offset along `outward` signed for the surface's own normal at p.
-double Signed(KROSurface* s, const KROSurParam& p, const KROMathVector& outward, double d) {
-  return KROMathVector(s->EvalNormal(p)) * outward > 0.0 ? d : -d;
-}
-
-KROMathPoint ImageOf(const KROhkPoint* point, double* spread = nullptr) {
-  KROMathPoint centre;
-  double diameter = 0.0;
-  point->CheckDiameter(&centre, &diameter);
-  if (spread) *spread = diameter;
-  return centre;
-}
+using kro_fixtures::ImageOf;
+using kro_fixtures::ParamOf;
+using kro_fixtures::Signed;
 
 // The tangent of a poec's edge curve at the poec.
 KROMathVector TangentAt(KROPointOnEdgeCurve* poec) {
@@ -319,13 +313,7 @@ TEST(TriPoints, DiagnosticsOfLimitsAndDegenerateNormals) {
   EXPECT_EQ(flat->GetDiag() & (KROhkPoint::HomStop | KROhkPoint::NoIntersection),
             KROhkPoint::HomStop | KROhkPoint::NoIntersection);
 
-  KROEdgeCurve* curve = nullptr;
-  for (KROCell* c : kro_fixtures::CellsOf(run.body, 1)) {
-    KROMathBox b;
-    static_cast<KROEdge*>(c)->GetBoundingBox(b);
-    if (b.GetMin(0) > 9.9 && b.GetMin(1) > 19.9 && b.GetMax(2) - b.GetMin(2) > 29.0)
-      curve = static_cast<KROEdge*>(c)->GetCurve();
-  }
+  KROEdgeCurve* curve = run.BoxEdgeAlongZ();
   ASSERT_NE(curve, nullptr);
   const KROMathPoint middle(10, 20, 15);
   KROCrvParam t;
@@ -454,13 +442,7 @@ TEST(TriPoints, ACurveEndingBeforeTheSurfaceNeedsExtending) {
   KROSurface* s[3] = {run.FaceAt(0, 10.0)->GetSurface(), run.FaceAt(1, 20.0)->GetSurface(),
                       run.FaceAt(2, 30.0)->GetSurface()};
   for (KROSurface* q : s) run.Attach(q);
-  KROEdgeCurve* edgeCurve = nullptr;
-  for (KROCell* c : kro_fixtures::CellsOf(run.body, 1)) {
-    KROMathBox b;
-    static_cast<KROEdge*>(c)->GetBoundingBox(b);
-    if (b.GetMin(0) > 9.9 && b.GetMin(1) > 19.9 && b.GetMax(2) - b.GetMin(2) > 29.0)
-      edgeCurve = static_cast<KROEdge*>(c)->GetCurve();
-  }
+  KROEdgeCurve* edgeCurve = run.BoxEdgeAlongZ();
   ASSERT_NE(edgeCurve, nullptr);
   KROGeoFactory* g = run.f.Get();
   const KROKnotVector knots(1, 0, {0.0, 1.0}, {2, 2});
