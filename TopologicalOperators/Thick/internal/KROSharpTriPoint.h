@@ -64,8 +64,7 @@ class KRO_BREPOPS_EXPORT KROTriPoint : public KROhkPoint {
   static bool AreDegenerateNormals(const KROMathVector normals[3]);
 
  private:
-  KROPointOnEdgeCurve* _poec[3][2] = {{nullptr, nullptr}, {nullptr, nullptr}, {nullptr, nullptr}};
-  int16_t _poecSide[3][2][2] = {{{2, 2}, {2, 2}}, {{2, 2}, {2, 2}}, {{2, 2}, {2, 2}}};
+  KROhkPoecSlots<3> _slots;
 };
 
 class KRO_BREPOPS_EXPORT KROSharpTriPoint : public KROTriPoint {

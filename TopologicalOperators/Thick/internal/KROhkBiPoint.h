@@ -60,8 +60,7 @@ class KRO_BREPOPS_EXPORT KROhkBiPoint : public KROhkPoint {
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
  private:
-  KROPointOnEdgeCurve* _poec[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
-  int16_t _poecSide[2][2][2] = {{{2, 2}, {2, 2}}, {{2, 2}, {2, 2}}};
+  KROhkPoecSlots<2> _slots;
 };
 
 class KRO_BREPOPS_EXPORT KROhkHomBiPoint : public KROhkBiPoint {

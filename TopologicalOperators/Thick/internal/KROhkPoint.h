@@ -29,6 +29,31 @@ class KROhkDegenPoint;
 class KROhkContext;
 class KROhkVertexRep;
 
+// The poecs of N surfaces at their start and their end, with two side
+// numbers each (2 unknown), as the bi- and tri-points keep them.
+template <int N>
+struct KROhkPoecSlots {
+  KROhkPoecSlots() {
+    for (auto& surface : side)
+      for (auto& slot : surface) slot[0] = slot[1] = 2;
+  }
+  // Surface i's start and end poecs, sides[0], sides[1] the start's and
+  // sides[2], sides[3] the end's; null poecs or sides clear.
+  void Set(int i, KROPointOnEdgeCurve* const poecs[2], const int16_t sides[4]) {
+    for (int e = 0; e < 2; ++e) {
+      poec[i][e] = poecs ? poecs[e] : nullptr;
+      for (int k = 0; k < 2; ++k) side[i][e][k] = sides ? sides[2 * e + k] : 2;
+    }
+  }
+  // The end poec of surface i when it also starts surface (i + 1) mod N.
+  KROPointOnEdgeCurve* Common(int i) const {
+    KROPointOnEdgeCurve* p = poec[i][1];
+    return p && p == poec[(i + 1) % N][0] ? p : nullptr;
+  }
+  KROPointOnEdgeCurve* poec[N][2] = {};
+  int16_t side[N][2][2];
+};
+
 class KRO_BREPOPS_EXPORT KROhkPoint : public KROhkAlgoElt {
  public:
   enum Status {

@@ -80,22 +80,18 @@ KROTriPoint* KROTriPoint::Cast(KROhkAlgoElt* element) {
 
 void KROTriPoint::SetPoec(int i, KROPointOnEdgeCurve* const poecs[2], const int16_t sides[4]) {
   CheckTriIndex(i);
-  for (int e = 0; e < 2; ++e) {
-    _poec[i][e] = poecs ? poecs[e] : nullptr;
-    for (int k = 0; k < 2; ++k) _poecSide[i][e][k] = sides ? sides[2 * e + k] : 2;
-  }
+  _slots.Set(i, poecs, sides);
 }
 
 KROPointOnEdgeCurve* KROTriPoint::GetPoec(int i, int end) const {
   CheckTriIndex(i);
   if (end != 0 && end != 1) KROhkFail(6208, kUnit);
-  return _poec[i][end];
+  return _slots.poec[i][end];
 }
 
 KROPointOnEdgeCurve* KROTriPoint::GetCommonPoec(int i) const {
   CheckTriIndex(i);
-  KROPointOnEdgeCurve* p = _poec[i][1];
-  return p && p == _poec[(i + 1) % 3][0] ? p : nullptr;
+  return _slots.Common(i);
 }
 
 KROPointOnEdgeCurve* KROTriPoint::NextPoec(int& iterator, int indexes[2], int16_t sides[2]) const {
@@ -104,14 +100,14 @@ KROPointOnEdgeCurve* KROTriPoint::NextPoec(int& iterator, int indexes[2], int16_
   while (iterator >= 0 && iterator < 6) {
     const int c = iterator / 2, end = iterator % 2;
     ++iterator;
-    KROPointOnEdgeCurve* p = _poec[c][end];
+    KROPointOnEdgeCurve* p = _slots.poec[c][end];
     if (!p) continue;
-    const int16_t* stored = _poecSide[c][end];
+    const int16_t* stored = _slots.side[c][end];
     if (end == 0) {
       const int previous = (c + 2) % 3;
       indexes[1] = c;
       sides[1] = stored[0];
-      if (_poec[previous][1] == p) {
+      if (_slots.poec[previous][1] == p) {
         indexes[0] = previous;
         sides[0] = stored[1];
       }
@@ -119,7 +115,7 @@ KROPointOnEdgeCurve* KROTriPoint::NextPoec(int& iterator, int indexes[2], int16_
       const int next = (c + 1) % 3;
       indexes[0] = c;
       sides[0] = stored[0];
-      if (_poec[next][0] == p) {
+      if (_slots.poec[next][0] == p) {
         indexes[1] = next;
         sides[1] = stored[1];
       }
@@ -129,13 +125,7 @@ KROPointOnEdgeCurve* KROTriPoint::NextPoec(int& iterator, int indexes[2], int16_
   return nullptr;
 }
 
-void KROTriPoint::CopyPoecsFrom(const KROTriPoint& other) {
-  for (int i = 0; i < 3; ++i)
-    for (int e = 0; e < 2; ++e) {
-      _poec[i][e] = other._poec[i][e];
-      for (int k = 0; k < 2; ++k) _poecSide[i][e][k] = other._poecSide[i][e][k];
-    }
-}
+void KROTriPoint::CopyPoecsFrom(const KROTriPoint& other) { _slots = other._slots; }
 
 int16_t KROTriPoint::AreAdjacent(int i, int j) const {
   KROhkPoint::AreAdjacent(i, j);  // index checks

@@ -73,13 +73,7 @@ KROhkBiPoint::KROhkBiPoint(KROhkContext* context, KROSurface* const surfaces[2],
   for (int i = 0; i < 2; ++i) KROhkPoint::SetSurface(i, surfaces[i], params[i], 0.0);
 }
 
-KROhkBiPoint::KROhkBiPoint(const KROhkBiPoint& other) : KROhkPoint(other) {
-  for (int i = 0; i < 2; ++i)
-    for (int e = 0; e < 2; ++e) {
-      _poec[i][e] = other._poec[i][e];
-      for (int k = 0; k < 2; ++k) _poecSide[i][e][k] = other._poecSide[i][e][k];
-    }
-}
+KROhkBiPoint::KROhkBiPoint(const KROhkBiPoint& other) : KROhkPoint(other), _slots(other._slots) {}
 
 KROhkBiPoint::~KROhkBiPoint() = default;
 
@@ -113,46 +107,42 @@ void KROhkBiPoint::SetSurf(int i, KROSurface* surface) {
 
 void KROhkBiPoint::SetPoec(int i, KROPointOnEdgeCurve* const poecs[2], const int16_t sides[4]) {
   CheckBiIndex(i);
-  for (int e = 0; e < 2; ++e) {
-    _poec[i][e] = poecs ? poecs[e] : nullptr;
-    for (int k = 0; k < 2; ++k) _poecSide[i][e][k] = sides ? sides[2 * e + k] : 2;
-  }
+  _slots.Set(i, poecs, sides);
 }
 
 KROPointOnEdgeCurve* KROhkBiPoint::GetPoec(int i, int end) const {
   CheckBiIndex(i);
   CheckBiIndex(end);
-  return _poec[i][end];
+  return _slots.poec[i][end];
 }
 
 KROPointOnEdgeCurve* KROhkBiPoint::GetCommonPoec(int i) const {
   CheckBiIndex(i);
-  KROPointOnEdgeCurve* p = _poec[i][1];
-  return p && p == _poec[1 - i][0] ? p : nullptr;
+  return _slots.Common(i);
 }
 
 KROPointOnEdgeCurve* KROhkBiPoint::NextPoec(int& iterator, int indexes[2], int16_t sides[2]) const {
   while (iterator >= 0 && iterator < 4) {
     const int b = iterator / 2, end = iterator % 2;
     ++iterator;
-    KROPointOnEdgeCurve* p = _poec[b][end];
+    KROPointOnEdgeCurve* p = _slots.poec[b][end];
     if (!p) continue;
     indexes[0] = indexes[1] = -1;
     sides[0] = sides[1] = 2;
     const int other = 1 - b;
     if (end == 0) {
       indexes[1] = b;
-      sides[1] = _poecSide[b][0][1];
-      if (_poec[other][1] == p) {
+      sides[1] = _slots.side[b][0][1];
+      if (_slots.poec[other][1] == p) {
         indexes[0] = other;
-        sides[0] = _poecSide[other][1][0];
+        sides[0] = _slots.side[other][1][0];
       }
     } else {
       indexes[0] = b;
-      sides[0] = _poecSide[b][1][0];
-      if (_poec[other][0] == p) {
+      sides[0] = _slots.side[b][1][0];
+      if (_slots.poec[other][0] == p) {
         indexes[1] = other;
-        sides[1] = _poecSide[other][0][1];
+        sides[1] = _slots.side[other][0][1];
       }
     }
     return p;
