@@ -16,6 +16,8 @@
 #include "KROGeoFactory.h"
 #include "KROKnotVector.h"
 #include "KROMathBox.h"
+#include "KROMathVector.h"
+#include "KROSurface.h"
 #include "KROPLXOutput.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
@@ -123,6 +125,29 @@ inline std::vector<KROhkVertexRep*> FinalVReps(KROhkContext& context) {
   for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
     if (KROhkVertexRep::Cast(e)->IsFinal()) reps.push_back(KROhkVertexRep::Cast(e));
   return reps;
+}
+
+// The parameter of a point on a surface, referred to the surface.
+inline KROSurParam ParamOf(KROSurface* s, const KROMathPoint& p) {
+  KROSurParam param;
+  s->GetParamOfPoint(p, param);
+  param.SetReference(s);
+  return param;
+}
+
+// The offset along `outward` signed for the surface's own normal at p.
+inline double Signed(KROSurface* s, const KROSurParam& p, const KROMathVector& outward, double d) {
+  return KROMathVector(s->EvalNormal(p)) * outward > 0.0 ? d : -d;
+}
+
+// The offset image of the point: every surface's point moved by its done
+// offset, their centre and spread.
+inline KROMathPoint ImageOf(const KROhkPoint* point, double* spread = nullptr) {
+  KROMathPoint centre;
+  double diameter = 0.0;
+  point->CheckDiameter(&centre, &diameter);
+  if (spread) *spread = diameter;
+  return centre;
 }
 
 // What the element's dump writes on the standard output.
