@@ -247,7 +247,8 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // The kernel's boolean of a and b (union, intersection, or a minus b),
   // reported into journal: an edge or vertex made where a cell of the
   // current result meets another body's cell comes from the other's cells
-  // only (kro_brepops::Journal::Transfer).
+  // only (kro_brepops::Journal::Transfer). Sets the invariant-result flag:
+  // whether a comes out as it was (no face of the result from b's alone).
   KROBody* Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal);
   // The result cut at the center limits given by a plane or a face (Until,
   // no offset), for every kind: trimmed by the face, or by a skin of the

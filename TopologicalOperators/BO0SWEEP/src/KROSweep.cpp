@@ -185,6 +185,7 @@ void KROSweep::Run() {
     RaiseInternal(14, "TopOpIntNotImplemented");
   }
   _combinedOnGraph = false;
+  _invariant = 0;
   try {
     _profile = SweepProf(_factory);
     _center = SweepCnt(_factory);
@@ -292,18 +293,22 @@ void KROSweep::RelimitByGraph() {
     } else {
       relimit.SetEnds(_bottom, _top);
     }
-    // A virtual boolean with both results is combined in the same cut.
+    // The operand is combined in the same cut: in place of the relimited
+    // sweep, or, for a virtual boolean with both results, beside it.
     KROBody* operand = _operand ? dynamic_cast<KROBody*>(_operand->GetBody()) : nullptr;
     const int type = _operand ? _operand->GetType() : 0;
-    if (operand && _virtual && _both && type >= KROBoolUnion && type <= KROBoolRemoval) {
-      _ownBooleanReport.reset(new KROPLXJournalList());
-      _booleanReport = _ownBooleanReport.get();
-      relimit.SetOperand(operand, type, _booleanReport);
+    if (operand && (!_virtual || _both) && type >= KROBoolUnion && type <= KROBoolRemoval) {
+      if (_virtual) {
+        _ownBooleanReport.reset(new KROPLXJournalList());
+        _booleanReport = _ownBooleanReport.get();
+      }
+      relimit.SetOperand(operand, type, _virtual, _booleanReport);
       _combinedOnGraph = true;
     }
     relimited = relimit.Run();
-    if (_combinedOnGraph) _booleanResult = relimit.GetBooleanResult();
-    if (_combinedOnGraph && !HoldsCells(_booleanResult)) {
+    _invariant = relimit.InvariantResult() ? 1 : 0;
+    if (_combinedOnGraph && _virtual) _booleanResult = relimit.GetBooleanResult();
+    if (_combinedOnGraph && _virtual && !HoldsCells(_booleanResult)) {
       op.RemoveBody(_booleanResult);
       _booleanResult = nullptr;
       op.RemoveBody(relimited);
@@ -513,10 +518,26 @@ int KROSweep::RelimitAnalyse(bool surfacesAsBodies) {
 
 KROBody* KROSweep::Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal) {
   KROPLXJournalList work;
-  KROTopologicalOperator op(_factory, journal ? &work : nullptr);
+  KROTopologicalOperator op(_factory, &work);
   KROBody* combined = type == KROBoolUnion          ? op.Union(a, b)
                       : type == KROBoolIntersection ? op.Inter(a, b)
                                                     : op.Diff(a, b);
+  // The combination leaves a as it was when none of its faces comes from
+  // b's alone: a union whose b lies inside a, a removal whose b does not
+  // enter a (an intersection leaves something of both, or nothing).
+  _invariant = type != KROBoolIntersection;
+  KROListPtrKROCell faces;
+  if (combined) combined->GetAllCells(faces, 2);
+  for (int32_t i = 1; _invariant && i <= faces.Size(); ++i) {
+    bool fromA = false, fromB = false;
+    const KROListPtrKROGeometry firsts = work.FindFirsts(faces[i]);
+    for (int32_t k = 1; k <= firsts.Size(); ++k) {
+      auto* cell = dynamic_cast<KROCell*>(firsts[k]);
+      fromA = fromA || (cell && a->HoldsCell(cell));
+      fromB = fromB || (cell && b->HoldsCell(cell));
+    }
+    if (fromB && !fromA) _invariant = 0;
+  }
   kro_brepops::Journal::Transfer(work, journal, _result, _topReport);
   return combined;
 }
