@@ -223,6 +223,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // result cut by the bodies of its center limits, the pieces each limit
   // keeps chosen, and the result built from them.
   void RelimitByGraph();
+  // One try of it: the relimited result (and, in the two-results mode,
+  // the boolean result); `split` gets the split skin made for it, if any.
+  KROBody* RelimitOnce(KROBody*& split);
   // The body replaces the result, which goes; a body without cells raises
   // "TopOpInInvalidGeometry", leaving an empty result.
   void ReplaceResult(KROBody* body);
@@ -236,6 +239,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // `fromProfile` tells the searches to start from (else they start at the
   // split). Null when the sweep is not split so.
   virtual KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile);
+  // After a cut that failed across that skin: whether a narrower skin, its
+  // margin past the profile halved, is left to try (false by default).
+  virtual bool NarrowSplit() { return false; }
   // The body a center limit stops at: the Next, Thru, Last or Until
   // limit's own body, else its propagation body.
   static KROBody* StopBody(const KROSweepLimit* limit);
@@ -459,6 +465,10 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // profile. A turn whose start is an offset away from its profile is
   // split by the half-plane at its start angle, the search starting there.
   KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile) override;
+  // The half-plane reaches past the profile's box by a margin; where it
+  // meets a limit's body outside the turn the cut fails, and the margin is
+  // halved down to a hundred resolutions.
+  bool NarrowSplit() override;
 
  private:
   // A full turn from the start angle (shifted past it unless
@@ -493,6 +503,8 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // The start angle the caller gave (before the full turn's shift).
   double _callerStart;
   KROBody* _ownCenter = nullptr;
+  // The start-away half-plane's margin past the profile's box.
+  double _splitMargin = 0.0;
   // The profile cells on the axis: they sweep into nothing.
   KROListPtrKROCell _degenerate;
 };

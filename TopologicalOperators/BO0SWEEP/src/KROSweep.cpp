@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -28,6 +29,7 @@
 #include "KROSweepRelimit2.h"
 #include "KROSweepSpec.h"
 #include "KROSweepTrace.h"
+#include "KROError.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
 #include "KROTopOpIntError.h"
@@ -279,40 +281,21 @@ void KROSweep::RelimitByGraph() {
   KROBody* relimited = nullptr;
   KROBody* split = nullptr;
   KROTopologicalOperator op(_factory);
+  const int reported = _topReport ? _topReport->GetNbChildren() : 0;
   try {
-    KROSweepRelimit2 relimit(_factory, this, _result, _topReport);
-    for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
-    KROMathPoint at, profile;
-    KROMathVector along;
-    bool fromProfile = false;
-    if ((split = SplitAway(at, along, profile, fromProfile))) {
-      relimit.SetSplit(split, at, along);
-      if (fromProfile) relimit.SetReference(profile);
-    } else if (SplitAtStart(at, along)) {
-      relimit.SetSplit(_profile, at, along);
-    } else {
-      relimit.SetEnds(_bottom, _top);
-    }
-    // The operand is combined in the same cut: in place of the relimited
-    // sweep, or, for a virtual boolean with both results, beside it.
-    KROBody* operand = _operand ? dynamic_cast<KROBody*>(_operand->GetBody()) : nullptr;
-    const int type = _operand ? _operand->GetType() : 0;
-    if (operand && (!_virtual || _both) && type >= KROBoolUnion && type <= KROBoolRemoval) {
-      if (_virtual) {
-        _ownBooleanReport.reset(new KROPLXJournalList());
-        _booleanReport = _ownBooleanReport.get();
+    for (;;) {
+      try {
+        relimited = RelimitOnce(split);
+        break;
+      } catch (KROErrorThrow& raised) {
+        // A split skin crossing a limit's body outside the sweep fails the
+        // cut: a narrower one is tried, what the failed try reported gone.
+        const KROError* error = raised.Get();
+        if (!split || !error || std::string(error->GetMsgId()) != "TopOpIntShell" || !NarrowSplit()) throw;
+        op.RemoveBody(split);
+        split = nullptr;
+        DropReportsSince(reported);
       }
-      relimit.SetOperand(operand, type, _virtual, _booleanReport);
-      _combinedOnGraph = true;
-    }
-    relimited = relimit.Run();
-    _invariant = relimit.InvariantResult() ? 1 : 0;
-    if (_combinedOnGraph && _virtual) _booleanResult = relimit.GetBooleanResult();
-    if (_combinedOnGraph && _virtual && !HoldsCells(_booleanResult)) {
-      op.RemoveBody(_booleanResult);
-      _booleanResult = nullptr;
-      op.RemoveBody(relimited);
-      RaiseInput(10, "TopOpInInvalidGeometry");
     }
   } catch (...) {
     // Nothing of the swept body stays: the result is left empty.
@@ -323,6 +306,45 @@ void KROSweep::RelimitByGraph() {
   }
   op.RemoveBody(split);
   ReplaceResult(relimited);
+}
+
+KROBody* KROSweep::RelimitOnce(KROBody*& split) {
+  KROTopologicalOperator op(_factory);
+  KROSweepRelimit2 relimit(_factory, this, _result, _topReport);
+  for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
+  KROMathPoint at, profile;
+  KROMathVector along;
+  bool fromProfile = false;
+  if ((split = SplitAway(at, along, profile, fromProfile))) {
+    relimit.SetSplit(split, at, along);
+    if (fromProfile) relimit.SetReference(profile);
+  } else if (SplitAtStart(at, along)) {
+    relimit.SetSplit(_profile, at, along);
+  } else {
+    relimit.SetEnds(_bottom, _top);
+  }
+  // The operand is combined in the same cut: in place of the relimited
+  // sweep, or, for a virtual boolean with both results, beside it.
+  KROBody* operand = _operand ? dynamic_cast<KROBody*>(_operand->GetBody()) : nullptr;
+  const int type = _operand ? _operand->GetType() : 0;
+  if (operand && (!_virtual || _both) && type >= KROBoolUnion && type <= KROBoolRemoval) {
+    if (_virtual) {
+      _ownBooleanReport.reset(new KROPLXJournalList());
+      _booleanReport = _ownBooleanReport.get();
+    }
+    relimit.SetOperand(operand, type, _virtual, _booleanReport);
+    _combinedOnGraph = true;
+  }
+  KROBody* relimited = relimit.Run();
+  _invariant = relimit.InvariantResult() ? 1 : 0;
+  if (_combinedOnGraph && _virtual) _booleanResult = relimit.GetBooleanResult();
+  if (_combinedOnGraph && _virtual && !HoldsCells(_booleanResult)) {
+    op.RemoveBody(_booleanResult);
+    _booleanResult = nullptr;
+    op.RemoveBody(relimited);
+    RaiseInput(10, "TopOpInInvalidGeometry");
+  }
+  return relimited;
 }
 
 void KROSweep::ReplaceResult(KROBody* body) {

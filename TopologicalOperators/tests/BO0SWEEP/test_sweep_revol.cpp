@@ -470,7 +470,9 @@ TEST_F(RevolTest, FullTurnStopsAtThePlanesFirstCrossing) {
 //   (all of it beyond x = 1), goes from Next and Last and joins Next
 //   measured against the turn, 27 pi - 3 S + 9; at a = -pi / 2 the quarter
 //   [-pi / 2, 0], 9 pi, joins Next, 18 pi - 3 S, and at a = -1 the sector
-//   [-1, 0], 18.
+//   [-1, 0], 18; at a = 1 the sector [0, 1], 18 (all of it beyond x = 1),
+//   goes, the half-plane at 1 passing the slab's corner 0.15 from the
+//   ring's inner face.
 struct SlabCase {
   const char* name;
   KROLimit id;
@@ -535,6 +537,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SlabCase{"NextRevertedStartingAway", End, NextAlongAxis, KROPI, false, 27.0, -3.0, 1, 0.5, 9.0},
                       SlabCase{"NextStartingAQuarterBehind", End, NextAlongAxis, KROPI, false, 18.0, -3.0, 0,
                                -KROPI / 2.0, 0.0},
+                      SlabCase{"NextStartingARadianAway", End, NextAlongAxis, KROPI, false, 9.0, -3.0, 0, 1.0, -18.0},
+                      SlabCase{"LastStartingARadianAway", End, LastAlongAxis, KROPI, false, 9.0, 3.0, 0, 1.0, -18.0},
                       SlabCase{"NextStartingARadianBehind", End, NextAlongAxis, KROPI, false, 9.0, -3.0, 0, -1.0,
                                18.0}),
     [](const ::testing::TestParamInfo<SlabCase>& info) { return std::string(info.param.name); });
