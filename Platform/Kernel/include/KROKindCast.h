@@ -31,22 +31,30 @@ To* KROKindCast(From* p) {
     const void* vtable;
     std::ptrdiff_t offset;  // PTRDIFF_MIN: the cast fails
   };
-  // 16 slots, chosen by the top bits of the address times an odd constant
-  // (vtable addresses share their low bits).
-  constexpr int kSlotBits = 4;
-  static thread_local Entry cache[1 << kSlotBits] = {};
+  // 64 slots, chosen by the top bits of the address times an odd constant
+  // (vtable addresses share their low bits); an answer sits in its slot or
+  // the next, so that two classes meeting in one slot do not evict each
+  // other on every call.
+  constexpr int kSlotBits = 6;
+  constexpr std::size_t kMask = (std::size_t(1) << kSlotBits) - 1;
+  static thread_local Entry cache[kMask + 1] = {};
   const void* vtable = nullptr;
   std::memcpy(&vtable, static_cast<const void*>(p), sizeof vtable);
   const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(vtable)) * 0x9E3779B97F4A7C15ull;
-  Entry& e = cache[mixed >> (64 - kSlotBits)];
+  const std::size_t slot = static_cast<std::size_t>(mixed >> (64 - kSlotBits));
+  Entry* e = &cache[slot];
+  Entry* next = &cache[(slot + 1) & kMask];
   const char* from = reinterpret_cast<const char*>(static_cast<const void*>(p));
-  if (e.vtable == vtable) {
-    if (e.offset == PTRDIFF_MIN) return nullptr;
-    return static_cast<Target*>(const_cast<void*>(static_cast<const void*>(from + e.offset)));
+  if (e->vtable != vtable && next->vtable == vtable) e = next;
+  if (e->vtable == vtable) {
+    if (e->offset == PTRDIFF_MIN) return nullptr;
+    return static_cast<Target*>(const_cast<void*>(static_cast<const void*>(from + e->offset)));
   }
   Target* r = dynamic_cast<Target*>(p);
-  e.vtable = vtable;
-  e.offset = r ? reinterpret_cast<const char*>(static_cast<const void*>(r)) - from : PTRDIFF_MIN;
+  // Into the slot when it is free or the next is taken, else the next.
+  if (e->vtable && !next->vtable) e = next;
+  e->vtable = vtable;
+  e->offset = r ? reinterpret_cast<const char*>(static_cast<const void*>(r)) - from : PTRDIFF_MIN;
   return r;
 }
 #endif

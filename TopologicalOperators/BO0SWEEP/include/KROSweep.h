@@ -163,6 +163,25 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // of the profile limits' elements ("TopOpInInvalidProfileBody" for a
   // profile other than one wire, or one that spans no plane).
   virtual KROBody* ProfileClose(KROBody* profile);
+  // The planar face of `normal` (a unit vector) bounded by the chain's
+  // segments and a closing curve from its last corner back to its first:
+  // the segment when `radius` is 0, else an arc bulging across the chord
+  // toward `bulge`, through both ends and the point at (1 + cos a) radius
+  // from the chord's middle, sin a = chord / (2 radius) (a right angle for
+  // a longer chord): for a short chord the far point of the circle of that
+  // radius through both ends. "TopOpInInvalidProfileBody" for a chain off
+  // the plane or closing on itself.
+  KROBody* ClosedProfileFace(const std::vector<KROMathPoint>& chain, const KROMathVector& normal, double radius,
+                             const KROMathVector& bulge);
+  // Whether the profile, one wire ("TopOpInInvalidProfileBody" otherwise),
+  // has two ends.
+  bool IsOpenWire(KROBody* profile) const;
+  // The sum of the cross products of the chain's fan from its first corner:
+  // along the normal of a planar chain, zero for corners on one line.
+  static KROMathVector ChainNormal(const std::vector<KROMathPoint>& chain);
+  // ReportClosedProfile for the one face of `closed`, cells at `wireEnd`
+  // coming from the wire's last edge.
+  void ReportClosedFace(KROBody* profile, KROBody* closed, const KROMathPoint& wireEnd);
   // The corners of a one-wire profile of straight edges in the wire's
   // order ("TopOpInInvalidProfileBody" for an edge without vertices or
   // curve, "TopOpIntNotImplemented" for a curved edge).
@@ -392,12 +411,32 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
   void GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const {
     LengthAlong(point, direction, min, max);
   }
+  // A stiffener: the stiffener mode with the profile closure on. The open
+  // profile is closed by an arc on the chosen side, the swept solid is cut
+  // by the profile limits' bodies, and only the pieces holding what the
+  // caller's profile edges swept stay.
+  bool IsStiffener() const { return _stiffener && _closure; }
 
  protected:
   void SetVerifCenter() override {}
   void Clear() override;
   KROBody* SweepCnt(KROGeoFactory* factory) override;
   void CenterExtrapole() override;
+  // In stiffener mode, ProfileCloseStiffener; otherwise the sweeps' own.
+  KROBody* ProfileClose(KROBody* profile) override;
+  // The open wire of straight edges extended straight at both ends, along
+  // its end tangents, to the sphere about the box of the profile and both
+  // profile limits' bodies (their propagation body when it closes, else
+  // their limiting element; "TopOpInInvalidProfileBody" without one) whose
+  // radius R is half the box's diagonal; closed by the arc of radius R
+  // through both extended ends, bulging to the chosen side of the chord
+  // d from the first end to the last: along N x d for a side byte other
+  // than 0, against it for 0, N the profile's plane normal turned along the
+  // prism's direction (a one-line wire lies in the plane holding it and
+  // the direction). Extensions that cross each other are cut there and
+  // close the wire without an arc. Each profile limit gets as associate
+  // vertex the face's corner at its extended end.
+  KROBody* ProfileCloseStiffener(KROBody* profile);
   // At each center limit given by a plane or a face the result is trimmed
   // by a skin of the plane over the result's shadow along the direction
   // (reported made from the plane) or by the face; with a limit stopping at

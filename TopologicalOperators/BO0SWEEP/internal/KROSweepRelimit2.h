@@ -130,6 +130,24 @@ class KROSweepRelimit2 {
   // in `journal`.
   void ReportGone(KROPLXJournalList& journal, const KROBody* built);
 
+  // A stiffener (KROPrism::IsStiffener): the profile limits' bodies become
+  // tools of the cut; the cells the profile limits stand for, the images
+  // of what the caller's profile edges swept (the lateral faces and cap
+  // edges, not what the closed face swept) and how the profile limits
+  // edit the center limits' lists are gathered.
+  void StiffenerSetUp();
+  // The profile limits' edit of a center limit's lists: both Last, the
+  // pieces holding their cells leave every list; both Next or Thru, only
+  // those pieces stay.
+  void ProfileEdit(LimitChoice& choice) const;
+  // The pieces holding none of the images leave the selection.
+  void StiffenerRemove(std::vector<int>& selection) const;
+  // Faces of the result on one plane that several profile edges made (a
+  // wire's collinear edges) are merged into one, reported in the report.
+  void StiffenerSimplify(KROBody* result);
+  // Whether a center limit's end cells lie in several pieces.
+  bool SplitEnd(int spec) const;
+
   KROGeoFactory* _factory;
   KROSweep* _sweep;
   KROBody* _swept;
@@ -160,6 +178,11 @@ class KROSweepRelimit2 {
   std::vector<bool> _inOperand;
   KROPLXJournalList* _booleanReport = nullptr;
   KROBody* _booleanResult = nullptr;
+  bool _stiffener = false;
+  std::vector<KROBody*> _profileBodies;
+  KROListPtrKROCell _profileCells;
+  int _profileMode = 0;  // 1: both profile limits Last, 2: both Next or Thru
+  KROListPtrKROCell _images;
 };
 
 #endif

@@ -152,7 +152,9 @@ void KROSweep::LengthAlong(const KROMathPoint& point, const KROMathDirection& di
   max -= kLengthInset;
 }
 
-bool KROPrism::RelimitsOnGraph() const { return StopBody(GetLimit(Start)) || StopBody(GetLimit(End)); }
+bool KROPrism::RelimitsOnGraph() const {
+  return IsStiffener() || StopBody(GetLimit(Start)) || StopBody(GetLimit(End));
+}
 
 void KROPrism::RelimitByLimits() {
   if (RelimitsOnGraph()) {

@@ -126,24 +126,64 @@ KROBody* KROSweep::ProfileExtrapoleBasic(KROBody* profile, double length) {
   return op.GetResult();
 }
 
-KROBody* KROSweep::ProfileClose(KROBody* profile) {
+bool KROSweep::IsOpenWire(KROBody* profile) const {
   if (!profile || profile->GetNbDomains() != 1 || profile->GetDomain(1)->GetLowDimension() != 1)
     RaiseInput(2, "TopOpInInvalidProfileBody");
   KROVertex *first = nullptr, *last = nullptr;
   KROEdge *firstEdge = nullptr, *lastEdge = nullptr;
   int16_t firstSide = 0, lastSide = 0;
   GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
-  if (first == last) return profile;  // closed already
+  return first != last;
+}
+
+KROBody* KROSweep::ProfileClose(KROBody* profile) {
+  if (!IsOpenWire(profile)) return profile;  // closed already
   const std::vector<KROMathPoint> chain = ExtendedChain(profile);
   const double resolution = _factory->GetResolution(0);
   // The plane of the chain (the sum of the fan's cross products, zero for
   // corners on one line: nothing to close into a face).
-  KROMathVector normal;
-  for (size_t k = 1; k + 1 < chain.size(); ++k) normal = normal + ((chain[k] - chain[0]) ^ (chain[k + 1] - chain[0]));
+  KROMathVector normal = ChainNormal(chain);
   const KROMathVector u = chain.back() - chain.front();
   if (chain.size() < 3 || u.Norm() <= resolution || normal.Norm() <= resolution * u.Norm())
     RaiseInput(2, "TopOpInInvalidProfileBody");
   normal = normal * (1.0 / normal.Norm());
+  // The end tangents: along the wire at its start and at its end.
+  KROMathVector t1 = chain[1] - chain[0], t2 = chain.back() - chain[chain.size() - 2];
+  t1 = t1 * (1.0 / t1.Norm());
+  t2 = t2 * (1.0 / t2.Norm());
+  const double turn = std::atan2((t1 ^ t2) * normal, t1 * t2);
+  double R = 0.0;
+  if (std::fabs(turn) >= 0.5 * KROPI / 180.0) {
+    KROMathBox box;
+    for (KROLimit id : {StartProfile, EndProfile})
+      if (_limits[id] && ClosingElement(_limits[id].get())) box.AddInside(BoxCalculation(ClosingElement(_limits[id].get())));
+    R = box.IsEmpty() ? 0.0 : 0.5 * box.GetDiagonalLength();
+    if (R <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+  }
+  // The arc bulges toward the turn of the tangents.
+  KROBody* closed = ClosedProfileFace(chain, normal, R, t2 - t1);
+  ReportClosedFace(profile, closed, chain.back());
+  return closed;
+}
+
+KROMathVector KROSweep::ChainNormal(const std::vector<KROMathPoint>& chain) {
+  KROMathVector normal;
+  for (size_t k = 1; k + 1 < chain.size(); ++k) normal = normal + ((chain[k] - chain[0]) ^ (chain[k + 1] - chain[0]));
+  return normal;
+}
+
+void KROSweep::ReportClosedFace(KROBody* profile, KROBody* closed, const KROMathPoint& wireEnd) {
+  if (!_topReport || !closed || closed->GetNbDomains() != 1) return;
+  int16_t o = 1;
+  if (auto* face = dynamic_cast<KROFace*>(closed->GetDomain(1)->GetCell(1, &o)))
+    ReportClosedProfile(profile, face, wireEnd, wireEnd);
+}
+
+KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, const KROMathVector& normal,
+                                     double radius, const KROMathVector& bulge) {
+  const double resolution = _factory->GetResolution(0);
+  const KROMathVector u = chain.back() - chain.front();
+  if (u.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
   const KROMathVector e1 = u * (1.0 / u.Norm()), e2 = normal ^ e1;
   KROPlane* plane = _factory->CreatePlane(chain.front(), e1, e2);
   std::vector<KROSurParam> corners;
@@ -158,32 +198,21 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
     loop.push_back(_factory->CreatePLine(corners[k], corners[k + 1], plane));
     orientations.push_back(1);
   }
-  // The end tangents, in the plane's parameters: along the wire at its
-  // start and at its end.
   const KROSurParam& uv0 = corners.front();
   const KROSurParam& uv1 = corners.back();
-  const double t1u = corners[1].GetU() - uv0.GetU(), t1v = corners[1].GetV() - uv0.GetV();
   const size_t n = corners.size();
-  const double t2u = uv1.GetU() - corners[n - 2].GetU(), t2v = uv1.GetV() - corners[n - 2].GetV();
-  const double turn = std::atan2(t1u * t2v - t1v * t2u, t1u * t2u + t1v * t2v);
   double arcSegment = 0.0;
-  if (std::fabs(turn) < 0.5 * KROPI / 180.0) {
+  if (radius <= 0.0) {
     loop.push_back(_factory->CreatePLine(uv1, uv0, plane));
     orientations.push_back(1);
   } else {
-    KROMathBox box;
-    for (KROLimit id : {StartProfile, EndProfile})
-      if (_limits[id] && ClosingElement(_limits[id].get())) box.AddInside(BoxCalculation(ClosingElement(_limits[id].get())));
-    const double R = box.IsEmpty() ? 0.0 : 0.5 * box.GetDiagonalLength();
+    const double R = radius;
     const double du = uv1.GetU() - uv0.GetU(), dv = uv1.GetV() - uv0.GetV();
     const double chord = std::hypot(du, dv);
-    if (R <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
-    // Across the chord, toward the turn of the tangents (the plane is
-    // orthonormal: its parameters are lengths).
-    const double Du = t2u / std::hypot(t2u, t2v) - t1u / std::hypot(t1u, t1v);
-    const double Dv = t2v / std::hypot(t2u, t2v) - t1v / std::hypot(t1u, t1v);
+    // Across the chord, toward the bulge (the plane is orthonormal: its
+    // parameters are lengths).
     double nu = -dv / chord, nv = du / chord;
-    if (nu * Du + nv * Dv < 0.0) {
+    if (nu * (bulge * e1) + nv * (bulge * e2) < 0.0) {
       nu = -nu;
       nv = -nv;
     }
@@ -236,11 +265,77 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
   KROSkinOperator skin(_factory, static_cast<int>(loop.size()), loop.data(), limits.data(), orientations.data(),
                        nullptr, KROBodyFreezeOn, nullptr);
   skin.Run();
-  KROBody* closed = skin.GetResult();
-  if (_topReport && closed && closed->GetNbDomains() == 1) {
-    int16_t o = 1;
-    if (auto* face = dynamic_cast<KROFace*>(closed->GetDomain(1)->GetCell(1, &o)))
-      ReportClosedProfile(profile, face, chain.back(), chain.back());
+  return skin.GetResult();
+}
+
+KROBody* KROPrism::ProfileClose(KROBody* profile) {
+  return _stiffener ? ProfileCloseStiffener(profile) : KROSweep::ProfileClose(profile);
+}
+
+KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
+  if (!IsOpenWire(profile)) return profile;  // closed already
+  // The sphere about the profile and both profile limits' bodies.
+  KROMathBox box = BoxCalculation(profile);
+  for (KROLimit id : {StartProfile, EndProfile}) {
+    KROGeometry* element = _limits[id] ? ClosingElement(_limits[id].get()) : nullptr;
+    if (!element) RaiseInput(2, "TopOpInInvalidProfileBody");
+    box.AddInside(BoxCalculation(element));
+  }
+  const double R = 0.5 * box.GetDiagonalLength();
+  const KROMathPoint centre = box.GetLow() + (box.GetHigh() - box.GetLow()) * 0.5;
+  const std::vector<KROMathPoint> wire = StraightChain(profile);
+  const double resolution = _factory->GetResolution(0);
+  const size_t n = wire.size();
+  // The end straight on from p, away from q, to the sphere (p lies inside).
+  const auto reach = [&](const KROMathPoint& p, const KROMathPoint& q) {
+    KROMathVector t = p - q;
+    if (t.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    t = t * (1.0 / t.Norm());
+    const KROMathVector w = p - centre;
+    const double b = t * w, c = w * w - R * R, disc = b * b - c;
+    const double s = disc >= 0.0 ? -b + std::sqrt(disc) : -1.0;
+    if (s <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    return p + t * s;
+  };
+  const KROMathPoint e0 = reach(wire[0], wire[1]), e1 = reach(wire[n - 1], wire[n - 2]);
+  // The profile's plane, its normal along the prism's direction.
+  const KROMathVector along(_direction);
+  KROMathVector normal = ChainNormal(wire);
+  const KROMathVector line = wire[n - 1] - wire[0];
+  if (normal.Norm() <= resolution * line.Norm()) {
+    const KROMathVector e = line * (1.0 / line.Norm());
+    normal = along - e * (along * e);
+    if (normal.Norm() <= kro_tol::AngularResolution(_factory)) RaiseInput(2, "TopOpInInvalidProfileBody");
+  }
+  normal = normal * (1.0 / normal.Norm());
+  if (normal * along < 0.0) normal = -1.0 * normal;
+  // Extensions that cross close the wire where they cross.
+  const KROMathVector r = e0 - wire[0], t = e1 - wire[n - 1], q = wire[n - 1] - wire[0];
+  const double denominator = (r ^ t) * normal;
+  double a = -1.0, b = -1.0;
+  if (std::fabs(denominator) > kro_tol::AngularResolution(_factory) * r.Norm() * t.Norm()) {
+    a = ((q ^ t) * normal) / denominator;
+    b = ((q ^ r) * normal) / denominator;
+  }
+  std::vector<KROMathPoint> chain;
+  const bool crossing = a > 0.0 && a <= 1.0 && b > 0.0 && b <= 1.0;
+  chain.push_back(crossing ? wire[0] + r * a : e0);
+  chain.insert(chain.end(), wire.begin(), wire.end());
+  if (!crossing) chain.push_back(e1);
+  const KROMathVector d = e1 - e0;
+  KROBody* closed = ClosedProfileFace(chain, normal, crossing ? 0.0 : R,
+                                      _stiffenerSide ? (normal ^ d) : -1.0 * (normal ^ d));
+  ReportClosedFace(profile, closed, chain.back());
+  // The profile limits' vertices: the face's corners at the extended ends.
+  KROListPtrKROCell corners;
+  closed->GetAllCells(corners, 0);
+  const KROMathPoint& end = crossing ? chain.front() : chain.back();
+  for (int32_t i = 1; i <= corners.Size(); ++i) {
+    auto* v = static_cast<KROVertex*>(corners[i]);
+    if (!v->GetPoint()) continue;
+    const KROMathPoint at = v->GetPoint()->GetMathPoint();
+    if (at.DistanceTo(chain.front()) <= resolution) _limits[StartProfile]->SetAssociateCell(v);
+    if (at.DistanceTo(end) <= resolution) _limits[EndProfile]->SetAssociateCell(v);
   }
   return closed;
 }

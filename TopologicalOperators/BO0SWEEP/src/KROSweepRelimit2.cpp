@@ -85,6 +85,7 @@ KROBody* KROSweepRelimit2::Run() {
   for (int32_t i = 1; _swept && i <= _swept->GetNbDomains(); ++i)
     if (_swept->GetDomain(i)->GetLowDimension() == 3) solid = true;
   if (!solid) (new KROTopOpIntError(14, "TopOpIntNotImplemented", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  StiffenerSetUp();
   Divide();
   GraphConstruct();
   FindEnds();
@@ -103,7 +104,9 @@ KROBody* KROSweepRelimit2::Run() {
     for (int e : selection)
       if (_inOperand[static_cast<size_t>(Volume(_pieces[static_cast<size_t>(e)]))] == wantInside) _invariant = false;
   }
-  return _operand && _both ? ConstructBoth(selection) : Construct(selection);
+  KROBody* result = _operand && _both ? ConstructBoth(selection) : Construct(selection);
+  if (_stiffener) StiffenerSimplify(result);
+  return result;
 }
 
 void KROSweepRelimit2::SetOperand(KROBody* operand, int type, bool both, KROPLXJournalList* booleanReport) {
@@ -121,7 +124,11 @@ void KROSweepRelimit2::SetReference(const KROMathPoint& profile) {
 // ---------------------------------------------------------------- the cut
 
 void KROSweepRelimit2::Divide() {
-  for (KROBody* body : {_limitBodies[0], _limitBodies[1], _split, _operand})
+  std::vector<KROBody*> bodies{_limitBodies[0], _limitBodies[1]};
+  bodies.insert(bodies.end(), _profileBodies.begin(), _profileBodies.end());
+  bodies.push_back(_split);
+  bodies.push_back(_operand);
+  for (KROBody* body : bodies)
     if (body && std::find(_tools.begin(), _tools.end(), body) == _tools.end()) _tools.push_back(body);
   KROListPtrKROBody toTrim, trimming;
   toTrim.Append(_swept);
@@ -257,9 +264,10 @@ void KROSweepRelimit2::Analyse(LimitChoice& choice, int spec, int other) {
   const std::vector<bool> none(n, false);
   const KROLimitType type = choice.limit ? choice.limit->GetType() : OffsetFromProfile;
   if (!choice.body || type == OffsetFromProfile || type == LocationAlongAxis) {
-    // Everything stays; the piece at the limit's end must.
+    // Everything stays; the piece at the limit's end must, unless that end
+    // lies in several pieces.
     choice.lists.push_back(all);
-    if (spec >= 0) choice.keep.push_back(spec);
+    if (spec >= 0 && !SplitEnd(spec)) choice.keep.push_back(spec);
     return;
   }
   if (_sweep->IsLocation(choice.limit->GetId())) {
@@ -420,6 +428,7 @@ std::vector<int> KROSweepRelimit2::Select() {
     choices[id].limit = _sweep->GetLimit(id);
     choices[id].body = _limitBodies[id];
     Analyse(choices[id], id == End ? _top : _bottom, id == End ? _bottom : _top);
+    ProfileEdit(choices[id]);
   }
   std::vector<int> selection;
   if (!ListeInter(choices[0], 0, choices[1], 0, selection)) {
@@ -446,6 +455,8 @@ std::vector<int> KROSweepRelimit2::Select() {
   } else if (kro_brepops::SweepTraceOn()) {
     KROPLXOutput::_std_out << "Select : Succes de la solution KEEP-KEEP\n";
   }
+  StiffenerRemove(selection);
+  if (selection.empty()) Refuse();
   return selection;
 }
 

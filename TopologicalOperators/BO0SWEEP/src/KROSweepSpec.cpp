@@ -28,15 +28,21 @@ int SpecCell::IsFree(const Spec& spec) {
 }
 
 Spec::Spec(KROBody* body) : _body(body) {
-  for (int16_t dim = 0; dim <= 2; ++dim) {
-    KROListPtrKROCell cells;
-    if (dim == 1 && body->GetNbDomains() == 1 && body->GetDomain(1)->GetLowDimension() == 1) {
-      KRODomain* wire = body->GetDomain(1);
-      for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) cells.Append(wire->GetCell(i));
-    } else {
-      body->GetAllCells(cells, dim);
-    }
-    for (int i = 1; i <= cells.Size(); ++i) _cells[dim].emplace_back(new SpecCell(cells[i], i - 1));
+  // One walk of the body for every dimension: its cells come in tag order,
+  // which each dimension keeps. A body of one wire numbers its edges in
+  // wire order instead.
+  KROListPtrKROCell all;
+  body->GetAllCells(all, -1);
+  const bool wire = body->GetNbDomains() == 1 && body->GetDomain(1)->GetLowDimension() == 1;
+  for (int i = 1; i <= all.Size(); ++i) {
+    const int dim = all[i]->GetDimension();
+    if (dim < 0 || dim > 2 || (dim == 1 && wire)) continue;
+    _cells[dim].emplace_back(new SpecCell(all[i], static_cast<int>(_cells[dim].size())));
+  }
+  if (wire) {
+    KRODomain* domain = body->GetDomain(1);
+    for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i)
+      _cells[1].emplace_back(new SpecCell(domain->GetCell(i), i - 1));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROKindCast.h"
 #include "KROMathPoint2D.h"
 #include "KROMathVector.h"
 #include "KROPCurve.h"
@@ -162,7 +163,7 @@ KROSurParam KROSweep::GetPointOnFace(KROCell* face) {
   std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
   while (KROCell* edge = it->Next()) {
     if (IsDegenerate(edge)) continue;
-    auto* pcurve = dynamic_cast<KROPCurve*>(edge->GetGeometryOnCell(face));
+    auto* pcurve = KROKindCast<KROPCurve>(edge->GetGeometryOnCell(face));
     if (!pcurve) continue;
     KROCrvLimits limits;
     pcurve->GetLimits(limits);

@@ -170,6 +170,18 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // contact.
   virtual void GetSupportCandidates(int direction, int mode, KROTopRibNuplet* nuplet, const KROSupContact& contact,
                                     int32_t index, KROTopRibSupCand* set);
+  // The edge through which a cutting contact on a link vertex passes on:
+  // for support `index` of the nuplet, whose track is an edge ending at the
+  // vertex, the edge of a face next to the support (across the edge the
+  // track runs along when the support's solution has bit 4, else the
+  // support face) through the vertex, on the side `sense` keeps. The
+  // contact is rewritten (base cell that face, link cell that edge, end
+  // vertex the vertex) and true answered; `orientation` receives the face's
+  // sense against the support's, `edge` (when given) the edge the track
+  // runs along, or null. Other contacts are left as they are (false). Two
+  // such edges on one face raise 0x20006.
+  static bool FindEdgeAsLink(int end, KROTopRibNuplet* nuplet, int32_t index, int16_t sense, KROSupContact& contact,
+                             int* orientation, KROEdge** edge);
   // Widens the search when the candidates are exhausted; false when
   // nothing was added.
   virtual unsigned char FindOtherCandidates(int direction, int mode, int32_t end);

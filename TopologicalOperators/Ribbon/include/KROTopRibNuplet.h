@@ -31,6 +31,7 @@ class KRODomain;
 class KROEdge;
 class KROFace;
 class KROMathPoint;
+class KROPoint;
 class KROMathVector;
 class KROGeoFactory;
 class KROGeometry;
@@ -114,6 +115,14 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   virtual int16_t GetCommonTrackOrientation();
   // The track cell's geometry, else the solution's track, else null.
   KROGeometry* GetGeoTrack(int32_t index) const;
+  // A point solution follows its track vertex: when the solution's track
+  // of the support is a point and the nuplet has a track cell there, the
+  // solution takes that cell's geometry when it differs.
+  virtual void UpdateGeoNupletOnEndVertex(int32_t index);
+  // The representation of a vertex's point on the geometry of a support
+  // cell: its point on the face's surface, or on the edge's curve; null
+  // when it has none there (or the cell is neither).
+  static KROPoint* GetPointOnSupport(KROVertex* vertex, KROCell* support);
   virtual bool IsSingleTrack();
 
   // ---- tracks and end vertices
@@ -342,6 +351,16 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // the other side 2; a piece along the edge gains 4 when no side is kept
   // or the edge's flag is set.
   void CutWithCuttingEdges(int direction, KROFace* face, KROListPtrKROCell& pieces, KRORawCollint& codes);
+  // The code of a piece that touches a cutting edge of the face at its end
+  // in the direction's start (start bound when direction x orientation is
+  // 1, else end bound), by the angle from the cutting edge's tangent to the
+  // piece's (direction x its tangent) about the face's normal there: with
+  // the side to keep -1, above pi + epsilon inside (1), below pi - epsilon
+  // outside (2); with +1 the reverse. Answers whether it decided (not when
+  // the piece does not touch the edge there, the angle is within epsilon of
+  // pi, or the side is neither).
+  virtual bool PositionVsSE(int direction, KROFace* face, KROEdge* piece, KROEdge* cutting, int side,
+                            int32_t& code);
   // Pieces of the track edge cut by the face, coded 1 inside, 2 outside,
   // 12 on the boundary (only the given loop when one is given).
   virtual void CutEdgeWithFace(KROEdge* track, KROCurve* curve, KROFace* face, KROListPtrKROCell& pieces,

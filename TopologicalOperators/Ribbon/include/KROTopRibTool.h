@@ -130,8 +130,10 @@ class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
   // again when the fan closes; in an open fan, the cells after it up to the
   // free edge, then those before it back to the other free edge; the start
   // face comes last (the start edge only keys the kept walk: from a face
-  // the order does not depend on it). Without start face: the radial order
-  // from the kernel's start. A free edge that lies on no face is left out when `stop` asks to
+  // the order does not depend on it). Only the start face's own fan is
+  // walked: where fans meet at the vertex (parted by free edges), the
+  // others are never entered. Without start face: the kernel's first fan
+  // in its radial order. A free edge that lies on no face is left out when `stop` asks to
   // stop at the first border or when the macro tool stops support `side` at
   // free edges. Each cell is given once. The walk is kept: a second call on
   // the same body and vertex reuses it unless `refresh` is set and the start
@@ -142,6 +144,10 @@ class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
 
  private:
   void Walk(KROFace* startFace, bool stop, int32_t side);
+  // The fan of the walked vertex that holds the start face (the kernel's
+  // first fan without start face), as the radial iterator gives it; empty
+  // when no fan holds the start face.
+  std::vector<KROCell*> StartFan(KROFace* startFace);
   void DropWalk();
 
   void SetQuality(int32_t index, int bits);

@@ -471,7 +471,13 @@ void KROTopRib::UpdateExportedPart(int direction, int32_t first, int32_t last, b
   if ((direction == 1 || !_lastExported) && last != 0) {
     const int32_t current = _lastExported ? _nuplets.Locate(_lastExported) : 0;
     if (!_lastExported || last > current) {
-      if (drop && last < _nuplets.Size()) RemoveFrom(last, 1, true);
+      // The nuplets dropped beyond the exported end become its extra
+      // nuplets: its tracks are cut at its stored end vertices first, the
+      // next nuplet taking the pieces beyond (so that it keeps live tracks).
+      if (drop && last < _nuplets.Size()) {
+        SplitTrackOnNuplet(1, last, true);
+        RemoveFrom(last, 1, true);
+      }
       _lastExported = GetNuplet(last);
     }
   }
@@ -480,6 +486,9 @@ void KROTopRib::UpdateExportedPart(int direction, int32_t first, int32_t last, b
     if (!_firstExported || first < current) {
       if (drop && first > 1) {
         KROTopRibNuplet* kept = GetNuplet(first);
+        if (!_firstExported || !_lastExported || first < _nuplets.Locate(_firstExported) ||
+            first > _nuplets.Locate(_lastExported))
+          SplitTrackOnNuplet(-1, first, true);
         RemoveFrom(first, -1, true);
         first = _nuplets.Locate(kept);
       }

@@ -258,10 +258,15 @@ void KROTopRib::ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet*
     if (lockedA && lockedB) KRO_RIB_RAISE(kRibInternal);
     KROVertex* kept = lockedB ? vb : va;
     KROVertex* merged = lockedB ? va : vb;
+    // The merge hands the merged vertex's points to the kept one: a point
+    // track on the merged vertex keeps its point on its support there, and
+    // its track (the vertex under its holder edge) becomes the kept vertex.
     op.MergeVertices(kept, merged);
     if (redundant[static_cast<size_t>(k - 1)]) op.EliminateCuttingRedondancies(kept);
     first->UpdateEndVertex(merged, kept);
     second->UpdateEndVertex(merged, kept);
+    first->UpdateGeoNupletOnEndVertex(k);
+    second->UpdateGeoNupletOnEndVertex(k);
   }
   for (int32_t k = 1; connexion && k <= n; ++k) {
     KROTopRibSuppConnexion* sc = connexion->GetSupp(k - 1);

@@ -21,7 +21,11 @@
 #include "KROGeometry.h"
 #include "KROEdgeCurve.h"
 #include "KROMacroPoint.h"
+#include "KROCrvParam.h"
+#include "KROFace.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROPointOnSurface.h"
+#include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROTopologicalUtilities.h"
 #include "KROPLXOutput.h"
@@ -332,6 +336,38 @@ KROGeometry* KROTopRibNuplet::GetGeoTrack(int32_t index) const {
   return _geo ? _geo->GetTrack(index - 1) : nullptr;
 }
 
+void KROTopRibNuplet::UpdateGeoNupletOnEndVertex(int32_t index) {
+  CheckIndex(index);
+  if (!_geo || _geo->GetTrackDimension(index - 1) != 0) return;
+  KROCell* track = GetTrack(index);
+  KROGeometry* g = track ? track->GetGeometry() : nullptr;
+  if (g && g != _geo->GetTrack(index - 1)) _geo->SetTrack(index - 1, g);
+}
+
+KROPoint* KROTopRibNuplet::GetPointOnSupport(KROVertex* vertex, KROCell* support) {
+  KROPoint* point = vertex ? vertex->GetPoint() : nullptr;
+  if (!point || !support) return nullptr;
+  KROMacroPoint* macro = dynamic_cast<KROMacroPoint*>(point);
+  const int count = macro ? macro->GetNbPoints() : 1;
+  if (support->GetDimension() == 2) {
+    KROSurface* surface = static_cast<KROFace*>(support)->GetSurface();
+    for (int i = 1; i <= count; ++i) {
+      auto* on = dynamic_cast<KROPointOnSurface*>(macro ? macro->GetPoint(i) : point);
+      if (on && on->GetSurface() == surface) return on;
+    }
+    return nullptr;
+  }
+  if (support->GetDimension() == 1) {
+    KROEdgeCurve* curve = static_cast<KROEdge*>(support)->GetCurve();
+    if (!curve) return nullptr;
+    if (macro) return macro->GetPointOnEdgeCurve(curve);
+    KROCrvParam t;
+    auto* on = dynamic_cast<KROPointOnEdgeCurve*>(point);
+    return on && on->GetParamOnCurve(curve, t) ? on : nullptr;
+  }
+  return nullptr;
+}
+
 bool KROTopRibNuplet::IsSingleTrack() { return false; }
 
 // ------------------------------------------------------------ tracks
@@ -438,11 +474,9 @@ bool KROTopRibNuplet::IsDegenerate(double tolerance) {
 
 void KROTopRibNuplet::GetVertexLocationInEdge(KROVertex* vertex, KROEdge* edge, KROListPtrKROCell& pieces,
                                               KRORawCollint& codes) {
-  bool on = false;
-  if (vertex && edge) {
-    KROMacroPoint* point = dynamic_cast<KROMacroPoint*>(vertex->GetPoint());
-    on = vertex->GetGeometryOnEdge(edge) || (point && point->GetPointOnEdgeCurve(edge->GetCurve()));
-  }
+  // A point on the edge's curve, in the vertex's macro point or as the
+  // vertex's own point.
+  const bool on = vertex && edge && (vertex->GetGeometryOnEdge(edge) || GetPointOnSupport(vertex, edge));
   codes.Append(on ? 1 : 2);
   pieces.Append(vertex);
 }

@@ -341,10 +341,26 @@ void SupportFaces(KROCell* cell, KROBody* body, KROListPtrKROCell& faces) {
     static_cast<KROEdge*>(cell)->GetBnddFaces(body, faces);
 }
 
+// Whether the cell lies on the boundary of the support cell: the kernel's
+// answer, and for a vertex (which the kernel does not see on a face's
+// border) whether it bounds an edge of the face, or the edge itself.
+bool OnBoundary(KROCell* cell, KROCell* support) {
+  if (cell->IsOnBorder(support)) return true;
+  if (cell->GetDimension() != 0) return false;
+  KROListPtrKROCell edges;
+  if (support->GetDimension() == 2)
+    KROTopTools::GetAllEdges(static_cast<KROFace*>(support), edges);
+  else if (support->GetDimension() == 1)
+    edges.Append(support);
+  for (int i = 1; i <= edges.Size(); ++i)
+    if (cell->IsOnBorder(edges[i])) return true;
+  return false;
+}
+
 // Removes the mark of an end on the face: along a boundary edge or at a
 // boundary vertex.
 void UnsetMark(KROTopologicalOperator& op, KROFace* face, KROCell* link, KROVertex* vertex) {
-  if (!link || !vertex || !link->IsOnBorder(face)) return;
+  if (!link || !vertex || !OnBoundary(link, face)) return;
   if (link->GetDimension() == 1)
     op.UnsetCutting(face, static_cast<KROEdge*>(link), 2, vertex);
   else if (link->GetDimension() == 0)
@@ -358,7 +374,7 @@ void KROTopRibNuplet::SetCutting(int side, int32_t index, KROCell* cell) {
   KROCell* support = s->GetSuppCell();
   if (!support) return;
   KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
-  if (cell && !cell->IsOnBorder(support)) {
+  if (cell && !OnBoundary(cell, support)) {
     KROCell* on = op.GetCellSupport(cell);
     if (!on || (on != support && !on->IsOnBorder(support))) return;
   }
@@ -375,7 +391,7 @@ void KROTopRibNuplet::SetCutting(int side, int32_t index, KROCell* cell) {
   for (int k = 1; k <= faces.Size(); ++k) {
     KROFace* face = static_cast<KROFace*>(faces[k]);
     if (marked) UnsetMark(op, face, contact.GetLinkCell(), vertex);
-    if (!cell || !vertex || !cell->IsOnBorder(face)) continue;
+    if (!cell || !vertex || !OnBoundary(cell, face)) continue;
     if (cell->GetDimension() == 1)
       op.SetCutting(face, static_cast<KROEdge*>(cell), 2, vertex, nullptr, track);
     else if (cell->GetDimension() == 0)

@@ -4,12 +4,14 @@
 // nuplets made of the synchronised pieces; the end parameters and the
 // evaluation of a nuplet.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
+#include "KROCheckCurve.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KRODistanceOperators.h"
@@ -19,10 +21,13 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROMacroPoint.h"
+#include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPCurve.h"
+#include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROPointOnSurface.h"
 #include "KROPointOnNuplet.h"
 #include "KRORibErrors.h"
 #include "KRORibbonTolerances.h"
@@ -71,13 +76,20 @@ int SideOfCuttingEdge(KROFace* face, KROEdge* piece, KROEdge* cutting) {
       !cutting->GetVerticesParamsOnEdgeCurve(&c0, &c1))
     KRO_RIB_RAISE(KRORibNullCell);
   KROGeoFactory* f = face->GetFactory();
-  const KROMathPoint middle = curve->EvalPoint(KROCrvParam(0.5 * (a.GetParam() + b.GetParam()), curve));
   const KROCrvLimits limits(std::min(c0.GetParam(), c1.GetParam()), std::max(c0.GetParam(), c1.GetParam()));
-  KRODistanceMinPtCrv nearest(f, middle, along, &limits);
-  nearest.Run();
-  if (nearest.GetNumberOfSolutions() == 0) KRO_RIB_RAISE(KRORibBadGeometry);
-  if (nearest.GetDistance(1) <= f->GetResolution(0)) return 0;
-  const KROCrvParam t = nearest.GetParam();
+  auto onEdge = [&](double ratio, KROMathPoint& x, KROCrvParam& t) {
+    x = curve->EvalPoint(KROCrvParam(a.GetParam() + ratio * (b.GetParam() - a.GetParam()), curve));
+    KRODistanceMinPtCrv nearest(f, x, along, &limits);
+    nearest.Run();
+    if (nearest.GetNumberOfSolutions() == 0) KRO_RIB_RAISE(KRORibBadGeometry);
+    t = nearest.GetParam();
+    return nearest.GetDistance(1) <= f->GetResolution(0);
+  };
+  KROMathPoint middle, quarter;
+  KROCrvParam t, tq;
+  // Touching at its middle: along the edge when its quarters are on it
+  // too, else touching only (undecided by the middle).
+  if (onEdge(0.5, middle, t)) return onEdge(0.25, quarter, tq) && onEdge(0.75, quarter, tq) ? 0 : 2;
   const KROMathVector tangent = static_cast<double>(sense) * along->EvalFirstDeriv(t);
   KROSurParam uv;
   KROMathPoint onFace;
@@ -88,12 +100,14 @@ int SideOfCuttingEdge(KROFace* face, KROEdge* piece, KROEdge* cutting) {
 }
 
 // The code of a piece cut by a cutting edge from its former code, its side
-// of the edge, the side to keep and the edge's flag.
+// of the edge, the side to keep and the edge's flag (a piece only touching
+// the edge keeps its code here).
 int32_t CodeAgainstCuttingEdge(int32_t old, int position, int side, int flag) {
   if (side < -1 || side > 1) return old;
   if (position == -1) return side == 1 ? KRORibSolInside : KRORibSolOutside;
   if (position == 1) return side == -1 ? KRORibSolInside : KRORibSolOutside;
-  return side == 0 || flag ? old + KRORibSolAlong : old;
+  if (position == 0) return side == 0 || flag ? old + KRORibSolAlong : old;
+  return old;
 }
 
 // The parameter on the edge's curve of the curve's point nearest x.
@@ -241,34 +255,55 @@ bool KROTopRibNuplet::EvalOnNuplet(int32_t index, const KROCrvParam& param, KROM
   if (!point && !normal) return true;
   KROTopRibSupport* s = GetSupp(index);
   KROGeometry* g = nullptr;
+  KROCell* track = nullptr;
   if (_geo && _geo->GetTrackDimension(index - 1) != 0) {
     g = _geo->GetTrack(index - 1);
   } else {
-    KROCell* track = GetTrack(index);
+    track = GetTrack(index);
     if (!track) KRO_RIB_RAISE_INTERNAL();
     g = track->GetGeometry();
   }
   KROCurve* curve = CurveOf(g);
   KROCell* cell = s->GetSuppCell();
-  if (curve && cell && cell->GetDimension() == 1) {
+  // A point track is read through its point on the support's geometry.
+  KROPoint* onSupport = nullptr;
+  if (!curve && track && track->GetDimension() == 0 && cell) {
+    onSupport = GetPointOnSupport(static_cast<KROVertex*>(track), cell);
+    if (!onSupport) KRO_RIB_RAISE(KRORibBadGeometry);
+  }
+  if ((curve || onSupport) && cell && cell->GetDimension() == 1) {
     KROEdgeCurve* ec = static_cast<KROEdge*>(cell)->GetCurve();
     if (!ec) KRO_RIB_RAISE(KRORibBadGeometry);
-    if (point) *point = ec->EvalPoint(ec->IsHolding(curve) ? ec->GetParamFromCurve(curve, param) : param);
+    if (point) {
+      if (onSupport) {
+        KROCrvParam t;
+        static_cast<KROPointOnEdgeCurve*>(onSupport)->GetParamOnCurve(ec, t);
+        *point = ec->EvalPoint(KROCrvParam(t.GetParam(), ec));
+      } else {
+        *point = ec->EvalPoint(ec->IsHolding(curve) ? ec->GetParamFromCurve(curve, param) : param);
+      }
+    }
     return !normal;
   }
-  if (curve && cell && cell->GetDimension() == 2) {
+  if ((curve || onSupport) && cell && cell->GetDimension() == 2) {
     KROFace* face = static_cast<KROFace*>(cell);
     KROSurface* surface = face->GetSurface();
-    KROPCurve* pcurve = dynamic_cast<KROPCurve*>(curve);
-    KROCrvParam on = param;
-    if (!pcurve || pcurve->GetSurface() != surface) {
-      KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(curve);
-      pcurve = ec ? ec->GetPCurveOn(surface) : nullptr;
-      if (!pcurve) KRO_RIB_RAISE(KRORibBadGeometry);
-      on = ec->GetParamOnCurve(param, pcurve);
+    KROSurParam uv;
+    if (onSupport) {
+      uv = static_cast<KROPointOnSurface*>(onSupport)->GetSurParam();
+    } else {
+      KROPCurve* pcurve = dynamic_cast<KROPCurve*>(curve);
+      KROCrvParam on = param;
+      if (!pcurve || pcurve->GetSurface() != surface) {
+        KROEdgeCurve* ec = dynamic_cast<KROEdgeCurve*>(curve);
+        pcurve = ec ? ec->GetPCurveOn(surface) : nullptr;
+        if (!pcurve) KRO_RIB_RAISE(KRORibBadGeometry);
+        on = ec->GetParamOnCurve(param, pcurve);
+      }
+      uv = pcurve->EvalSurParam(on);
     }
     const int mode = (point ? 1 : 0) | (normal ? 2 : 0);
-    const bool ok = EvalOnFace(pcurve->EvalSurParam(on), face, mode, point, normal);
+    const bool ok = EvalOnFace(uv, face, mode, point, normal);
     if (ok && normal && s->GetOrientation() == -1) *normal = -*normal;
     return ok;
   }
@@ -323,6 +358,10 @@ KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
   }
   KROVertex* vs = GetVertexInNuplet(-1, index);
   KROVertex* ve = GetVertexInNuplet(1, index);
+  // The contacts at the ends that bound the track are marked again once it
+  // is made (not for a point track, nor on an edge the track stays along).
+  const bool remark = t == 1 && !(c == 1 && s->GetSupportType() == kKindBoundary);
+  KROVertex* const remembered[2] = {remark ? vs : nullptr, remark ? ve : nullptr};
   KROCell* result = nullptr;
   if (t == 1) {
     KROCurve* curve = CurveOf(g);
@@ -370,8 +409,21 @@ KROCell* KROTopRibNuplet::CreateRawTrack(int32_t index) {
     return nullptr;
   }
   AddTrack(result, index);
-  AddEndVertex(-1, nullptr, index);
-  AddEndVertex(1, nullptr, index);
+  // A contact whose link is a vertex, or an edge the end vertex does not
+  // bound, marks the track as cutting the support there; the track's own
+  // bounds then carry the ends.
+  for (int k = 0; k < 2; ++k) {
+    const int end = k == 0 ? -1 : 1;
+    if (KROVertex* v = remembered[k] ? GetEndVertex(end, index) : nullptr) {
+      KROSupContact contact;
+      GetSupContact(end, 0, index, contact);
+      KROCell* link = contact.GetLinkCell();
+      if (link && (link->GetDimension() != 1 || (Bound(static_cast<KROEdge*>(link), 1) != v &&
+                                                   Bound(static_cast<KROEdge*>(link), -1) != v)))
+        SetCutting(end, index, link);
+    }
+    AddEndVertex(end, nullptr, index);
+  }
   return result;
 }
 
@@ -456,7 +508,7 @@ void KROTopRibNuplet::CutTrackWithSupport(int d, int32_t index, KROListPtrKROCel
   codes.Append(locatedCodes[1]);
 }
 
-void KROTopRibNuplet::CutWithCuttingEdges(int, KROFace* face, KROListPtrKROCell& pieces, KRORawCollint& codes) {
+void KROTopRibNuplet::CutWithCuttingEdges(int d, KROFace* face, KROListPtrKROCell& pieces, KRORawCollint& codes) {
   KROTopRibMacroTool* macro = _tool ? _tool->GetMacroTool() : nullptr;
   const int32_t count = macro ? macro->GetNbCuttingEdges(face) : 0;
   if (count == 0) return;
@@ -477,7 +529,13 @@ void KROTopRibNuplet::CutWithCuttingEdges(int, KROFace* face, KROListPtrKROCell&
       std::unique_ptr<int16_t[]> positionsOwner(positions);
       const int32_t old = codes[p];
       for (int j = 0; j < made; ++j) {
-        const int32_t code = CodeAgainstCuttingEdge(old, SideOfCuttingEdge(face, cut[j], cutting), side, flag);
+        const int position = SideOfCuttingEdge(face, cut[j], cutting);
+        int32_t code = CodeAgainstCuttingEdge(old, position, side, flag);
+        // A flagged edge the piece only touches decides by the angle there.
+        int32_t decided = old;
+        if (position != -1 && position != 0 && position != 1 && side >= -1 && side <= 1 && flag &&
+            PositionVsSE(d, face, cut[j], cutting, side, decided))
+          code = decided;
         if (j == 0) {
           pieces[p] = cut[j];
           codes[p] = code;
@@ -488,6 +546,53 @@ void KROTopRibNuplet::CutWithCuttingEdges(int, KROFace* face, KROListPtrKROCell&
       }
     }
   }
+}
+
+bool KROTopRibNuplet::PositionVsSE(int d, KROFace* face, KROEdge* piece, KROEdge* cutting, int side,
+                                   int32_t& code) {
+  if (!face || !piece || !cutting || (side != -1 && side != 1)) return false;
+  KROVertex* v = Bound(piece, d * _orientation == 1 ? 1 : -1);
+  if (!v || !v->GetPoint()) return false;
+  // It touches the edge there when the vertex is the edge's bound, carries
+  // a point on the edge, or the kernel records it on the edge or a bound.
+  KROVertex* e0 = Bound(cutting, 1);
+  KROVertex* e1 = Bound(cutting, -1);
+  bool touches = v == e0 || v == e1 || v->GetGeometryOnEdge(cutting);
+  if (!touches) {
+    KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+    KROListPtrKROCell supports;
+    op.GetAllCellSupports(v, supports);
+    touches = supports.Locate(cutting) || (e0 && supports.Locate(e0)) || (e1 && supports.Locate(e1));
+  }
+  if (!touches) return false;
+  KROGeoFactory* f = GetFactory();
+  const KROMathPoint x = v->GetPoint()->GetMathPoint();
+  auto tangentOf = [&](KROEdge* e) {
+    int16_t sense = 1;
+    KROEdgeCurve* curve = e->GetCurve(&sense);
+    if (!curve) KRO_RIB_RAISE(KRORibBadGeometry);
+    KROCrvParam t;
+    if (!v->GetParamOnEdgeCurve(e, t)) t = Nearest(f, curve, x);
+    return static_cast<double>(sense) * curve->EvalFirstDeriv(KROCrvParam(t.GetParam(), curve));
+  };
+  const KROMathVector t1 = static_cast<double>(d * _orientation) * tangentOf(piece);
+  const KROMathVector t2 = tangentOf(cutting);
+  KROSurParam uv;
+  KROMathPoint onFace;
+  KROMathVector n;
+  face->GetSurface()->GetParamOfPoint(x, uv);
+  if (!EvalOnFace(uv, face, KROEvalPoint | KROEvalVector, &onFace, &n)) return false;
+  double a = std::atan2((t2 ^ t1) * n, (t2 * t1) * n.Norm());
+  if (a < 0.0) a += 2.0 * KROPI;
+  if (a > KROPI + KROEpsilon) {
+    code = side == -1 ? KRORibSolInside : KRORibSolOutside;
+    return true;
+  }
+  if (a < KROPI - KROEpsilon) {
+    code = side == -1 ? KRORibSolOutside : KRORibSolInside;
+    return true;
+  }
+  return false;
 }
 
 void KROTopRibNuplet::HalveClosedTrack(KROListPtrKROCell& pieces, KRORawCollint& codes) {
@@ -517,6 +622,22 @@ void KROTopRibNuplet::HalveClosedTrack(KROListPtrKROCell& pieces, KRORawCollint&
 
 void KROTopRibNuplet::CutEdgeWithFace(KROEdge* track, KROCurve*, KROFace* face, KROListPtrKROCell& pieces,
                                       KRORawCollint& codes, KRODomain* loop) {
+  KROVertex* b1 = Bound(track, 1);
+  KROVertex* b2 = Bound(track, -1);
+  // With the checks on, the curve under the track is validated between its
+  // bounds first.
+  KROCrvParam t1, t2;
+  if (GetCheckOption() != 0 && track->GetCurve() && track->GetVerticesParamsOnEdgeCurve(&t1, &t2)) {
+    std::vector<KROCurveDefect> defects;
+    const KROCrvLimits range(std::min(t1.GetParam(), t2.GetParam()), std::max(t1.GetParam(), t2.GetParam()));
+    if (KROCheckCurve(track->GetCurve(), range, defects) > 0) {
+      if (GetTraceOption()) {
+        KROPLXOutput& out = KROPLXOutput::_std_out;
+        for (const KROCurveDefect& defect : defects) out << defect.message.c_str() << "\n";
+      }
+      CheckKO("Wrong Geometry under Edge to be trimmed");
+    }
+  }
   KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
   int count = 0;
   int16_t* positions = nullptr;
@@ -524,6 +645,11 @@ void KROTopRibNuplet::CutEdgeWithFace(KROEdge* track, KROCurve*, KROFace* face, 
   std::unique_ptr<KROEdge*[]> cutOwner(cut);
   std::unique_ptr<int16_t[]> positionsOwner(positions);
   if (count > 0 && (!Bound(cut[0], 1) || !Bound(cut[count - 1], -1))) KRO_RIB_RAISE_INTERNAL();
+  // The tool's exits follow the track's ends when the cut replaced them.
+  if (count > 0 && _tool) {
+    if (b1 && Bound(cut[0], 1) != b1) _tool->UpdateExit(b1, Bound(cut[0], 1), _n);
+    if (b2 && Bound(cut[count - 1], -1) != b2) _tool->UpdateExit(b2, Bound(cut[count - 1], -1), _n);
+  }
   for (int k = 0; k < count; ++k) {
     pieces.Append(cut[k]);
     switch (positions[k]) {

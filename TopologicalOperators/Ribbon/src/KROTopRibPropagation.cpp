@@ -5,10 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
+#include "KRODistanceOperators.h"
+#include "KROEdgeCurve.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KRORibErrors.h"
+#include "KRORibbonTolerances.h"
+#include "KROGeoFactory.h"
+#include "KROPoint.h"
 #include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibGeoNuplet.h"
@@ -46,6 +52,56 @@ bool EndsWithinItsFace(const KROSupContact& contact) {
   KROCell* track = contact.GetTrackCell();
   return !contact.GetLinkCell() && contact.GetEndVertex() && base && base->GetDimension() == 2 && track &&
          track->GetDimension() == 1;
+}
+
+// The vertex of its edge support at which a track along the edge ends,
+// when the contact names no link or the edge itself: the track's cut by the
+// edge support makes a vertex of its own there that records no cell it lies
+// on, so it is read as lying on the edge's vertex within ten resolutions.
+KROVertex* EdgeVertexAtEnd(const KROSupContact& contact, double resolution) {
+  KROCell* base = contact.GetBaseCell();
+  KROVertex* end = contact.GetEndVertex();
+  if ((contact.GetLinkCell() && contact.GetLinkCell() != base) || !end || !end->GetPoint() || !base ||
+      base->GetDimension() != 1)
+    return nullptr;
+  KROVertex* ends[2] = {nullptr, nullptr};
+  static_cast<KROEdge*>(base)->GetVertices(&ends[0], &ends[1]);
+  for (KROVertex* v : ends)
+    if (v && (v == end || (v->GetPoint() && v->GetPoint()->GetMathPoint().DistanceTo(end->GetPoint()->GetMathPoint()) <=
+                                                 KRORibCoincidenceFactor * resolution)))
+      return v;
+  return nullptr;
+}
+
+// Whether the point lies on the curve within the resolution, over its
+// maximal limits.
+bool OnCurve(KROGeoFactory* f, const KROMathPoint& x, KROCurve* curve) {
+  KROCrvLimits max;
+  curve->GetMaxLimits(max);
+  KRODistanceMinPtCrv distance(f, x, curve, &max);
+  distance.Run();
+  return distance.GetNumberOfSolutions() > 0 && distance.GetDistance(1) <= f->GetResolution(0);
+}
+
+// A point of the edge at a share of the way between its vertices.
+bool PointOfEdge(KROEdge* edge, double share, KROMathPoint& x) {
+  KROCrvParam a, b;
+  KROEdgeCurve* curve = edge ? edge->GetCurve() : nullptr;
+  if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return false;
+  x = curve->EvalPoint(KROCrvParam(a.GetParam() + share * (b.GetParam() - a.GetParam()), curve));
+  return true;
+}
+
+// Whether two edges carry one curve: the same edge curve, or the second's
+// curve (over its maximal limits) holds the first edge's ends and middle.
+bool CarrySameCurve(KROGeoFactory* f, KROEdge* a, KROEdge* b) {
+  if (!a || !b || !a->GetCurve() || !b->GetCurve()) return false;
+  if (a->GetCurve() == b->GetCurve()) return true;
+  for (double share : {0.0, 0.5, 1.0}) {
+    KROMathPoint x;
+    if (!PointOfEdge(a, share, x) || !OnCurve(f, x, b->GetCurve())) return false;
+  }
+  return true;
 }
 
 void FreeLists(KROListPtrKROTopRibNuplet*& lists, int32_t& count) {
@@ -295,7 +351,8 @@ KROTopRibNupletCand* KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNupl
     KROTopRibSupCand* set = nuplet->GetSupCand(d, k);
     KROSupContact contact;
     nuplet->GetSupContact(d, m, k, contact);
-    if (set && ((!set->IsUpToDate(m) && (contact.GetContactType() != KROContactNone || EndsWithinItsFace(contact))) ||
+    if (set && ((!set->IsUpToDate(m) && (contact.GetContactType() != KROContactNone || EndsWithinItsFace(contact) ||
+                                         EdgeVertexAtEnd(contact, GetFactory()->GetResolution(0)))) ||
                 m == 1))
       GetSupportCandidates(d, m, nuplet, contact, k, set);
   }
@@ -303,15 +360,26 @@ KROTopRibNupletCand* KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNupl
   return candidates;
 }
 
-void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, const KROSupContact& contact,
+void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, const KROSupContact& given,
                                      int32_t k, KROTopRibSupCand* set) {
   KROTopRibMacroTool* macro = GetMacroTool();
   if (!macro->HasToPropag(k)) return;
+  // A track along an edge support ending at one of the edge's vertices
+  // leaves through that vertex.
+  KROSupContact atVertex;
+  if (KROVertex* v = EdgeVertexAtEnd(given, GetFactory()->GetResolution(0)))
+    atVertex = KROSupContact(given.GetEndVertex(), v, given.GetTrackCell(), given.GetBaseCell(),
+                             (given.GetContactType() & ~KROContactOnBase) | KROContactOnLink);
+  if (atVertex.GetLinkCell()) {
+    nuplet->SetLinkCell(d, atVertex.GetLinkCell(), k);
+    nuplet->SetContactType(d, atVertex.GetContactType(), k);
+  }
+  const KROSupContact& contact = atVertex.GetLinkCell() ? atVertex : given;
   KROTopRibSupport* current = nuplet->GetSupp(k);
   KROCell* link = contact.GetLinkCell();
   KROCell* own = current->GetSuppCell();
   const int type = contact.GetContactType();
-  KROListPtrKROCell edges, faces;
+  KROListPtrKROCell edges, faces, aroundEdges;
   KROBody* body = nuplet->GetSupportBody(k);
   // A track that lies on its support cell (the cell itself, or a cell the
   // kernel records as lying on it) keeps that support first: the set is
@@ -325,6 +393,17 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
       on = under.Locate(own) != 0;
     }
     if (on) set->Freeze();
+  }
+  // A track along an edge passing on at the link vertex to an edge of the
+  // same curve keeps its support: the set is frozen.
+  if (link && link->GetDimension() == 0 && (type & KROContactOnLink) && set &&
+      macro->GetSideToKeep(k) != 2 && (current->GetSolType() & kAlongCutting)) {
+    KROSupContact onward = contact;
+    KROEdge* along = nullptr;
+    int sense = 0;
+    if (FindEdgeAsLink(d, nuplet, k, macro->GetSideToKeep(k), onward, &sense, &along) && along &&
+        CarrySameCurve(GetFactory(), along, static_cast<KROEdge*>(onward.GetLinkCell())))
+      set->Freeze();
   }
   // Whether no other face of the support's domain lies across these faces
   // (those an edge of the support's face bounds).
@@ -359,10 +438,25 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
       if (bordersNothing(across)) onFreeBorder = true;
     }
     if (KROTopRibTool* tool = nuplet->GetTool()) {
-      KROListPtrKROCell aroundEdges, around;
+      KROListPtrKROCell around;
       tool->GetAdjacentCells(body, vertex, true, nullptr, static_cast<KROFace*>(own), false, k, aroundEdges, around);
       for (int i = 1; i <= around.Size(); ++i)
         if (around[i] && around[i] != own && faces.Locate(around[i]) == 0) faces.Append(around[i]);
+    }
+  } else if (link && link->GetDimension() == 0 && (type & KROContactOnLink) && body && own &&
+             own->GetDimension() == 1) {
+    // An edge support round its link vertex: the faces and edges of the
+    // tool's walk round the vertex; the edges the ribbon admits as
+    // candidates of their own come first.
+    if (KROTopRibTool* tool = nuplet->GetTool()) {
+      KROListPtrKROCell around;
+      tool->GetAdjacentCells(body, static_cast<KROVertex*>(link), true, static_cast<KROEdge*>(own), nullptr, false, k,
+                             aroundEdges, around);
+      for (int i = 1; i <= around.Size(); ++i)
+        if (around[i] && faces.Locate(around[i]) == 0) faces.Append(around[i]);
+      for (int i = 1; i <= aroundEdges.Size(); ++i)
+        if (aroundEdges[i] && aroundEdges[i] != own && CanAcceptCandidate(static_cast<KROEdge*>(aroundEdges[i])))
+          edges.Append(aroundEdges[i]);
     }
   }
   for (int i = 1; i <= edges.Size(); ++i) {
@@ -383,6 +477,27 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
                                        current->GetSolType()),
                   false);
   }
+  // The edges round a link vertex that carry the support on (an edge
+  // support of kind 2, an edge the macro tool types, or a support domain of
+  // edges), each in the support's sense of travel along it.
+  if (link && link->GetDimension() == 0) {
+    KRODomain* domain = macro->GetSupportDomain(k);
+    const bool wire = macro->GetSupportType(k) != 0 && domain && domain->GetLowDimension() == 1;
+    for (int i = 1; i <= aroundEdges.Size(); ++i) {
+      KROCell* edge = aroundEdges[i];
+      if (!edge || edges.Locate(edge) != 0 || !IsValidAsNext(k, current, contact, edge) ||
+          !macro->IsInGoodDomain(k, edge))
+        continue;
+      if (!((current->GetSupportType() == 2 && own && own->GetDimension() == 1) || macro->GetCellType(edge) != 0 ||
+            wire))
+        continue;
+      int orientation = 0;
+      if (!IsNextRolling(d, nuplet, k, contact, edge, 0, orientation)) continue;
+      set->AddIfNew(new KROTopRibSupport(edge, (orientation ? orientation : 1) * current->GetOrientation(),
+                                         current->GetSupportType(), current->GetSolType()),
+                    false);
+    }
+  }
   // A face support that is not stopped by free edges goes on past a free
   // border reached at an edge or a vertex: the support itself, outside its
   // face, which the candidate set switches to the face's complement across
@@ -398,6 +513,99 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
   if (m == 1 && ((type & KROContactOnLink) || !(current->GetSolType() & KRORibSolInside)))
     set->AddIfNew(KROTopRibSupport::Create(*current, contact), false);
   if (link || within) set->Lock(m);
+}
+
+bool KROTopRib::FindEdgeAsLink(int a, KROTopRibNuplet* nuplet, int32_t s, int16_t b, KROSupContact& contact,
+                               int* orientation, KROEdge** edge) {
+  if (edge) *edge = nullptr;
+  KROCell* link = contact.GetLinkCell();
+  KROCell* track = contact.GetTrackCell();
+  if (!nuplet || !(contact.GetContactType() & KROContactOnLink) || !link || link->GetDimension() != 0 || !track ||
+      track->GetDimension() != 1)
+    return false;
+  KROVertex* v = static_cast<KROVertex*>(link);
+  KROTopRibSupport* support = nuplet->GetSupp(s);
+  KROTopRibTool* tool = nuplet->GetTool();
+  if (!support || !tool) return false;
+  KROGeoFactory* f = nuplet->GetFactory();
+  KROCell* base = contact.GetBaseCell();
+  KROFace* face = base && base->GetDimension() == 2 ? static_cast<KROFace*>(base) : nullptr;
+  // The edge the track runs along through the vertex.
+  KROEdge* along = nullptr;
+  if ((support->GetSolType() & kAlongCutting) && face) {
+    KROListPtrKROCell under;
+    KROTopologicalOperator op(f, nullptr, tool->GetCreationBody());
+    op.GetAllCellSupports(track, under);
+    for (int i = 1; i <= under.Size() && !along; ++i) {
+      if (!under[i]) ThrowInternalError();
+      if (under[i]->GetDimension() == 1 && v->IsOnBorder(under[i])) along = static_cast<KROEdge*>(under[i]);
+    }
+    // A track the kernel records on no cell (made by the family on its own
+    // curve): the edge of the face through the vertex whose curve holds it.
+    if (!along && under.Size() == 0) {
+      KROListPtrKROCell through;
+      KROTopTools::GetBnddEdgesOnFace(v, face, through);
+      for (int i = 1; i <= through.Size() && !along; ++i)
+        if (CarrySameCurve(f, static_cast<KROEdge*>(track), static_cast<KROEdge*>(through[i])))
+          along = static_cast<KROEdge*>(through[i]);
+    }
+    if (edge) *edge = along;
+  } else if ((support->GetSolType() & kAlongCutting) && base && base->GetDimension() == 1) {
+    along = static_cast<KROEdge*>(base);
+  }
+  // The faces examined, each with its sign.
+  KROBody* body = nuplet->GetSupportBody(s);
+  KROTopRibMacroTool* macro = tool->GetMacroTool();
+  KRODomain* domain = macro->GetSupportDomain(s);
+  std::vector<std::pair<KROFace*, int>> examined;
+  if (along) {
+    KROListPtrKROCell faces;
+    along->GetBnddFaces(body, faces);
+    for (int i = 1; i <= faces.Size(); ++i) {
+      if (!faces[i] || (domain && !domain->Owns(faces[i]))) continue;
+      if (support->GetComplFace() && faces[i] == support->GetInitialFace()) continue;
+      examined.push_back({static_cast<KROFace*>(faces[i]), 0});
+    }
+  }
+  if (examined.empty() && face) {
+    if (support->GetComplFace() && support->GetInitialFace())
+      examined.push_back({support->GetInitialFace(), -1});
+    else
+      examined.push_back({face, 1});
+  }
+  for (const auto& [candidate, sign] : examined) {
+    int sigma = sign != 0 ? sign : 1;
+    if (sign == 0 && candidate != face) {
+      if (face) {
+        sigma = KROTopTools::GetGoodOrientation(face, candidate, along);
+      } else {
+        int16_t side = 0;
+        along->IsOnBorder(candidate, &side);
+        sigma = side == b ? -1 : 1;
+      }
+    }
+    const int target = sigma * support->GetOrientation() * -b;
+    KROListPtrKROCell through;
+    KROTopTools::GetBnddEdgesOnFace(v, candidate, through);
+    KROEdge* found = nullptr;
+    for (int i = 1; i <= through.Size(); ++i) {
+      KROEdge* e = static_cast<KROEdge*>(through[i]);
+      if (e == along) continue;
+      int16_t use = 0;
+      e->IsOnBorder(candidate, &use);
+      KROVertex *start = nullptr, *stop = nullptr;
+      e->GetVertices(&start, &stop);
+      const int sense = (a == 1 ? start : stop) == v ? use : -use;
+      if (sense != target) continue;
+      if (found) KRO_RIB_RAISE(kRibInternal);
+      found = e;
+    }
+    if (!found) continue;
+    contact = KROSupContact(v, found, track, candidate, contact.GetContactType());
+    if (orientation) *orientation = sigma;
+    return true;
+  }
+  return false;
 }
 
 unsigned char KROTopRib::FindOtherCandidates(int d, int m, int32_t end) {
@@ -461,8 +669,18 @@ unsigned char KROTopRib::IsNextRolling(int, KROTopRibNuplet* nuplet, int32_t k, 
     bool ok = false;
     if (ds == 1) {
       if (x && x->GetDimension() == 0) {
-        ok = KROTopTools::CheckTangencyContinuity(static_cast<KROEdge*>(s), static_cast<KROEdge*>(c),
-                                                  static_cast<KROVertex*>(x)) == kContinuous;
+        KROEdge* from = static_cast<KROEdge*>(s);
+        KROEdge* to = static_cast<KROEdge*>(c);
+        KROVertex* through = static_cast<KROVertex*>(x);
+        ok = KROTopTools::CheckTangencyContinuity(from, to, through) == kContinuous;
+        // The sense of travel: the two edges run the same way through the
+        // vertex when one ends there and the other starts there.
+        KROVertex *a = nullptr, *b = nullptr, *p = nullptr, *q = nullptr;
+        from->GetVertices(&a, &b);
+        to->GetVertices(&p, &q);
+        const bool endsThere = b == through && a != through, startsThere = p == through && q != through;
+        const bool startsFrom = a == through && b != through, endsAt = q == through && p != through;
+        orientation = (endsThere && startsThere) || (startsFrom && endsAt) || a == b || p == q ? 1 : -1;
       } else {
         ok = static_cast<KROEdge*>(s)->GetCurve() == static_cast<KROEdge*>(c)->GetCurve();
       }

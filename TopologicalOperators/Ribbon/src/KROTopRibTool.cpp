@@ -1,5 +1,7 @@
 #include "KROTopRibTool.h"
 
+#include <algorithm>
+
 #include "KROCell.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -106,13 +108,48 @@ KROVertexRadialIterator* KROTopRibTool::GetAdjacentCells(KROBody* body, KROVerte
   return _walkIterator;
 }
 
+std::vector<KROCell*> KROTopRibTool::StartFan(KROFace* startFace) {
+  auto walkFrom = [&](KROEdge* edge, KROFace* face) {
+    std::vector<KROCell*> cells;
+    try {
+      _walkIterator->SetStart(edge, face);
+    } catch (const KROErrorThrow&) {
+      return cells;  // the face's loop does not leave the vertex along the edge
+    }
+    for (KROCell* c = _walkIterator->Next(); c; c = _walkIterator->Next()) cells.push_back(c);
+    return cells;
+  };
+  auto holds = [&](const std::vector<KROCell*>& cells) {
+    return std::find(cells.begin(), cells.end(), startFace) != cells.end();
+  };
+  // The kernel's start: a free edge when the vertex has one.
+  std::vector<KROCell*> fan = walkFrom(nullptr, nullptr);
+  if (!startFace || fan.empty() || holds(fan)) return fan;
+  // Several fans meet at the vertex (they part at free edges): the start
+  // face's own, walked from the free edge that opens it, else (a closed
+  // fan) from the start face.
+  KROListPtrKROCell around;
+  _walkVertex->GetBnddCells(_walkBody, around, 1);
+  for (int i = 1; i <= around.Size(); ++i) {
+    KROListPtrKROCell faces;
+    static_cast<KROEdge*>(around[i])->GetBnddFaces(_walkBody, faces);
+    if (faces.Size() != 1) continue;
+    fan = walkFrom(static_cast<KROEdge*>(around[i]), static_cast<KROFace*>(faces[1]));
+    if (holds(fan)) return fan;
+  }
+  KROListPtrKROCell own;
+  KROTopTools::GetBnddEdgesOnFace(_walkVertex, startFace, own);
+  for (int i = 1; i <= own.Size(); ++i) {
+    fan = walkFrom(static_cast<KROEdge*>(own[i]), startFace);
+    if (holds(fan)) return fan;
+  }
+  return {};
+}
+
 void KROTopRibTool::Walk(KROFace* startFace, bool stop, int32_t side) {
   // The fan: e1 f1 e2 f2 ... fn when it closes, e1 f1 ... fn e(n+1) from
   // free edge to free edge.
-  std::vector<KROCell*> fan;
-  _walkIterator->Reset();
-  for (KROCell* c = _walkIterator->Next(); c; c = _walkIterator->Next()) fan.push_back(c);
-  _walkIterator->Reset();
+  std::vector<KROCell*> fan = StartFan(startFace);
   const bool open = !fan.empty() && fan.back()->GetDimension() == 1 && fan.size() > 1;
   const bool stopAtFree = stop || (_macroTool && side >= 1 && _macroTool->IsStoppedByFreeEdge(side));
   auto take = [&](KROCell* c) {

@@ -4,8 +4,12 @@
 // takes, from the tree of its own edge curve, the first curve of an order
 // (simpler kind, fewer pcurves, smaller gap) that carries a pcurve on the
 // surface of every face around it, preferring in multiple mode a curve that
-// a neighbouring edge can share. Every edge is planned and checked before
-// any is changed; an edge bounding no face keeps its curve and points.
+// a neighbouring edge can share. On a seam each side keeps a pcurve on its
+// own border of the closure. At a vertex an edge takes the point the vertex
+// already has on the new curve (on the same sides of the closures), else a
+// new one, added to the vertex's macro point. Every edge is planned and
+// checked before any is changed; an edge bounding no face keeps its curve
+// and points. Traces on the unit's debug row.
 #include <cstdint>
 #include <memory>
 

@@ -9,7 +9,10 @@
 // "TopOpInInvalidShellOperand", domains of mixed dimensions or of
 // dimension 4 and more 7 "TopOpInInvalidDimension".
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 #include "KROPLXFormol.h"
@@ -20,6 +23,7 @@ class KROBody;
 class KROGeoFactory;
 class KROGeometry;
 class KROhkDbgPilot;
+class KROPLXOutput;
 
 class KRO_BREPOPS_EXPORT KROhkContext {
  public:
@@ -28,11 +32,21 @@ class KRO_BREPOPS_EXPORT KROhkContext {
     DgPt, Skbv, MErp, VolRep, PCRep, LRep, Sector, GAcPt, ShellRep, Subset, Anomaly, TriSurPt,
     NbChains
   };
-  // The options are read from debugPilot, the process-wide one when null.
+  // The options are read from debugPilot, the process-wide one when null;
+  // so are the chains' dump outputs: the named value "ClassOutput" (a file
+  // name after an optional "append " or "replace ") is the common output,
+  // and "<chain name>Output" a chain's own ("console": the standard trace
+  // stream). Files are only ever created new in the debug directory
+  // (KROCreateDebugFile), whatever the mode; a name that cannot be made
+  // there leaves the chain without output.
   KROhkContext(KROBody* body, int16_t optionMode = 1, KROhkDbgPilot* debugPilot = nullptr);
   // Deletes the initial edge reps and every other element left, and takes
   // the run's attributes off the cells of the input body and their
-  // surfaces.
+  // surfaces. Then the run's own geometry goes: every geometric object
+  // (not topology) that the factory made while the context lived and that
+  // nothing uses once the locks are released (no result references it),
+  // newest first. Objects that existed before the context are never
+  // taken, even when only the run's objects used them.
   virtual ~KROhkContext();
   KROhkContext(const KROhkContext&) = delete;
   KROhkContext& operator=(const KROhkContext&) = delete;
@@ -46,6 +60,9 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   // Consistency: factory and body, number of domains, dimension, and the
   // root of each main chain belonging to this context.
   virtual void Check(int depth) const;
+  // The context's fields, one labelled line each (addresses as the debug
+  // pilot's "ShowAddr" asks: tags by default).
+  void Dump(KROPLXOutput& output) const;
 
   KROGeoFactory* GetFactory() const { return _factory; }
   KROBody* GetInitialBody() const { return _body; }
@@ -73,6 +90,9 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   // input's geometry is never taken). Answers the factory's answer, 0 for
   // an object that is not valid.
   int RemoveObject(KROGeometry* object, int withDependencies);
+  // The factory's last tag when the context was made: every object of a
+  // greater tag was made during the run.
+  int32_t GetFirstRunTag() const { return _firstRunTag; }
 
   // Attribute keys of the run, fresh for each context.
   enum Key {
@@ -85,6 +105,10 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   // Destroyed after the chains are emptied, so that elements may still
   // read the geometry they locked while they go.
   KROPLXFormol _locks;
+  // The chains' dump outputs and the files under them, destroyed after the
+  // chains.
+  std::vector<std::unique_ptr<FILE, int (*)(FILE*)>> _classFiles;
+  std::vector<std::unique_ptr<KROPLXOutput>> _classOutputs;
   std::unique_ptr<KROhkChainMaster> _chains[NbChains];
   KROhkPilot _pilot;
   KROGeoFactory* _factory = nullptr;
@@ -93,6 +117,17 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   int16_t _dimension = 0;
   double _tolerance = 0;
   int32_t _keys[NbKeys] = {};
+  int32_t _firstRunTag = 0;
+  // The unit's debug level when the context was made.
+  int16_t _dbg = 0;
+
+  // Removes the run's unused geometry (see the destructor).
+  void RemoveRunGeometry();
+  // Attaches the chains' dump outputs (see the constructor).
+  void InitClassOutput(KROhkDbgPilot* pilot);
+  // An output on a new file of the debug directory, owned by the context;
+  // null when the file cannot be made.
+  KROPLXOutput* OpenClassOutput(const std::string& name);
 };
 
 // The element as an element of the run's chain (null for null, for an

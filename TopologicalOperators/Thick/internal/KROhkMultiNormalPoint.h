@@ -2,10 +2,11 @@
 #define KROhkMultiNormalPoint_h
 // Multi-normal points: the thick point of a vertex whose faces form one
 // sector on one axial surface but have different normals there (the apex
-// of a cone). The vertex cannot follow each face's offset on its own: its
-// image moves along the axis, to the apex of the offset surface, and each
-// face takes the parameter there that lies on the generatrix of its edge
-// (the catch-up parameter).
+// of a cone, or of another surface of revolution meeting its axis
+// obliquely). The vertex cannot follow each face's offset on its own: its
+// image moves along the axis, to where the offset surface meets it, and
+// each face takes the parameter there that lies on its meridian through
+// the vertex (the catch-up parameter).
 //
 // Which way the offset moves the point along the axis, compared with the
 // edges leaving the vertex, decides when the catch-ups are made:
@@ -26,6 +27,7 @@
 #include "KROhkUniSectorPoint.h"
 
 class KROEdgeCurve;
+class KROSurface;
 
 class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
  public:
@@ -72,9 +74,14 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
 
   // - single target below KROEpsg: a copy, Waiting when a done offset is not
   //   below KROEpsg, else Final;
-  // - else every surface must be the same cone (another axial surface is
-  //   not handled: KROTopOpIntError 14; a surface that is not axial, or
-  //   different surfaces, an internal error); the son is Waiting, with the
+  // - else every surface must be the same axial surface (one that is not
+  //   axial, or different surfaces, is an internal error; faces of
+  //   different offsets there raise KROTopOpIntError 14); the image is the
+  //   offset cone's apex for a cone, else where the offset meridians cross
+  //   the axis (MeridianAxisCrossing); edges leaving against the move on
+  //   a surface other than a cone (its feet beyond the apex, where the
+  //   offset surface turns over) raise KROTopOpIntError 14 before any son
+  //   is made; the son is Waiting, with the
   //   catch-up parameters and the done offsets grown by sign x single
   //   target when the offset is not outside, else still at the vertex;
   //   each offset surface rep's box is widened by the parameter the son
@@ -87,14 +94,28 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   // known, or no father, is an internal error.
   void Update(int16_t handle) override;
   int16_t IsAPole() const override { return 1; }
+
+  // On an axial surface whose apex (a point of its axis) is at `start`,
+  // for the face that leaves the apex along `into` (its side of the
+  // meridian gives the normal's sense): along the meridian through it, the
+  // parameter `foot` nearest the apex on either side whose offset point
+  // S + offset N (N kept continuous from the face) lies on the axis, at
+  // `image`. Steps double from one resolution until that point crosses the
+  // axis, then the bracket is halved until its ends are a millionth of the
+  // resolution apart. False when the surface is not axial, `start` is off
+  // the axis or no crossing lies within a thousand offsets.
+  static bool MeridianAxisCrossing(const KROSurface* surface, const KROSurParam& start, double offset,
+                                   double resolution, const KROMathVector& into, KROSurParam& foot,
+                                   KROMathPoint& image);
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
  private:
   // The apex image of the father's offsets (the point's own offsets when
-  // `onFather` is false): the apex of the offset cone.
+  // `onFather` is false): where the offset surface meets the axis.
   KROMathPoint ApexImage(const KROhkMultiNormalPoint* from) const;
-  // The catch-up parameter of surface max(i, 0) for edge i: on the
-  // generatrix through the vertex's parameter, the foot of the apex image.
+  // The catch-up parameter of surface i: on the meridian through the
+  // vertex's parameter, the foot of the apex image (in closed form on a
+  // cone).
   void CatchUp(int i, const KROMathPoint& image);
   void CatchUpAll(const KROMathPoint& image);
   // Reports the catch-up parameters on the son (outside: on this point, on

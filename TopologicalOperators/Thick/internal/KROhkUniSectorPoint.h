@@ -28,6 +28,7 @@ class KRODomain;
 class KROEdgeCurve;
 class KROPointOnEdgeCurve;
 class KRORadialIterator;
+class KROhkDistrict;
 
 class KRO_BREPOPS_EXPORT KROhkUniSectorPoint : public KROhkPoint {
  public:
@@ -137,30 +138,27 @@ class KRO_BREPOPS_EXPORT KROhkUniNormalPoint : public KROhkUniSectorPoint {
   std::vector<int32_t> _sector;
 };
 
-// The initial thick points of a vertex from its radial sectors.
+// The initial thick points of a vertex from its district.
 class KRO_BREPOPS_EXPORT KROhkUtilDistrict {
  public:
-  // 1 when every face around the vertex has one normal there (folded
-  // within half a degree of the first face's) and every face's signed
-  // offset, taken along the first face's normal, is the same (within
-  // KROEpsg). `offset` is that offset.
-  static bool IsUniNormal(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
-                          double& offset);
-  // One uni-normal point over every face of the vertex (action 3 when the
-  // faces lie in more than one radial sector), or with `perSector` one
-  // per radial sector (action 2) over its faces, put in the vertex rep,
-  // Initial; nothing when the vertex is not uni-normal. The points made
-  // are appended to `made` when given; answers their number.
-  static int SetUniNormalPt(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
-                            KROhkVertexRep* vertexRep, bool perSector,
-                            std::vector<KROhkUniNormalPoint*>* made = nullptr);
-  // The multi-normal point of a vertex whose faces form one radial sector
-  // without a common normal, all with one offset (each face taking it with
-  // its sign): over every face, at the vertex's parameter there, with the
-  // orientations of the edges at the vertex; put in the vertex rep,
-  // Initial. Answers 1, or 0 when the vertex is not such a vertex.
-  static int SetMultiNormalPt(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
-                              KROhkVertexRep* vertexRep);
+  // Nothing (0) unless the district is uni-normal. Otherwise one
+  // uni-normal point over the faces of every sector in district order
+  // (action 3 when there are several sectors), the single target the
+  // first sector's offset, each face signed by its side (turned over from
+  // the first sector whose normal turns more than a right angle); or with
+  // `perSector` one point per sector (action 2) with that sector's offset.
+  // A face's parameter is the midpoint of its two parameters when it has
+  // two; its poecs and their sides come from the edges before and after
+  // it. The points go into the vertex rep, Initial, and are appended to
+  // `made` when given; answers their number.
+  static int SetUniNormalPt(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* vertexRep,
+                            bool perSector, std::vector<KROhkUniNormalPoint*>* made = nullptr);
+  // The multi-normal point of a district of one sector without a common
+  // normal: over its faces, at each face's first parameter (both kept),
+  // signed by the faces' sides, with the orientations of the edges at the
+  // vertex and the poecs and their sides; put in the vertex rep, Initial.
+  // Answers 1, or 0 for another district.
+  static int SetMultiNormalPt(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* vertexRep);
   // Where the offset planes of a multi-normal vertex meet: plane i moved by
   // offsets[i] along its normal. The point of least squares, answered when
   // the normals span space and every offset plane passes within

@@ -7,6 +7,7 @@
 // itself on its vertex (the vertex's initial rep and current rep). Chain
 // "VRep".
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
@@ -15,6 +16,7 @@
 
 class KRODomain;
 class KROVertex;
+class KROhkDistrict;
 class KROhkContext;
 class KROhkEdgeRep;
 class KROhkPoint;
@@ -35,8 +37,8 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   static KROhkVertexRep* GetInitVRep(const KROhkContext* context, const KROVertex* vertex);
   static KROhkVertexRep* GetCurVRep(const KROhkContext* context, const KROVertex* vertex);
 
-  // Takes the record off the vertex and deletes the thick points (unless
-  // the thick points go as a whole).
+  // Takes the record off the vertex, deletes the thick points (unless
+  // the thick points go as a whole) and the district.
   void Clean();
 
   int16_t IsFinal() const { return _final; }
@@ -46,11 +48,16 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   void SetVertex(KROVertex* vertex);
   int16_t GetMatterBehavior() const { return _matterBehavior; }
 
-  // The initial thick points of an initial rep, from the radial sectors
-  // around its vertex in the domain (the first domain holding the vertex
-  // when null): so far the sharp tri-points of three sectors; a vertex
-  // that gives none raises KROTopOpIntError 14 "TopOpIntNotImplemented".
+  // The initial thick points of an initial rep: the district of its vertex
+  // in the domain (the first domain holding the vertex when null; a rep
+  // without vertex, another domain or a district already made is an
+  // internal error), kept by the rep, then the uni-normal and multi-normal
+  // points of the district and the sharp and curve/surface tri-points; a
+  // vertex that gives none raises KROTopOpIntError 14
+  // "TopOpIntNotImplemented".
   void SetThkPoints(KRODomain* domain);
+  // The district of an initial rep's vertex, null until SetThkPoints.
+  KROhkDistrict* GetDistrict() const { return _district.get(); }
 
   KROhkPoint* GetFirstThkPoint() const { return _firstTpt; }
   // Used by the thick points' list links.
@@ -102,6 +109,7 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   bool _distKnown = false;
   KROMathPoint _bary;
   double _maxDist = 0.0;
+  std::unique_ptr<KROhkDistrict> _district;
 };
 
 #endif

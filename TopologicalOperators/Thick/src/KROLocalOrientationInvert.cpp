@@ -5,7 +5,8 @@
 // old edge's place, at the same rank with the opposite orientation, in the
 // loops and wires that held it. Only domains holding the old cell exchange
 // it. After the face phase, every listed edge is taken to its copy, so that
-// the edge phase reads the intermediate body only.
+// the edge phase reads the intermediate body only. Traces on the unit's
+// debug row.
 #include "KROLocalOrientationInvert.h"
 
 #include <algorithm>
@@ -21,12 +22,14 @@
 #include "KROLoop.h"
 #include "KROPCurve.h"
 #include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkGEdge.h"
 #include "KROhkUtil.h"
 
 namespace {
@@ -37,6 +40,20 @@ const char* const kUnit = "KROLocalOrientationInvert";
 constexpr int kNullBody = 9601;
 constexpr int kEdgeNotInLoop = 9602;
 constexpr int kFaceNotInShell = 9603;
+
+// The unit's row in the debug pilot's table.
+const int kDebugRow = 96;
+
+bool Tracing() { return KROhkDbgPilot::Get()->GetDbg(kDebugRow) != 0; }
+KROPLXOutput& Out() { return KROPLXOutput::std_out; }
+int32_t Tag(const KROGeometry* g) { return g ? g->GetPersistentTag() : 0; }
+
+// The journal after a step, when there is one.
+void TraceJournal(const KROPLXJournalList* journal, const char* step) {
+  if (!journal || !Tracing()) return;
+  Out() << "KROLocalOrientationInvert::Run - journal " << step << ":\n";
+  journal->Dump(Out());
+}
 
 // One face around an edge being inverted.
 struct Wing {
@@ -60,11 +77,14 @@ bool Exchange(KRODomain* domain, KROCell* oldCell, KROCell* newCell) {
 
 KROLocalOrientationInvert::KROLocalOrientationInvert(KROBody* body, KROPLXJournalList* journal)
     : _initial(body), _source(body), _journal(journal) {
+  if (Tracing()) Out() << "KROLocalOrientationInvert - Entree dans le constructeur\n";
   if (!body) KROhkFail(kNullBody, kUnit);
   _factory = body->GetFactory();
 }
 
-KROLocalOrientationInvert::~KROLocalOrientationInvert() = default;
+KROLocalOrientationInvert::~KROLocalOrientationInvert() {
+  if (Tracing()) Out() << "KROLocalOrientationInvert - Entree dans le destructeur\n";
+}
 
 int KROLocalOrientationInvert::LocateCellIndex(KROCell* cell, int16_t dimension) {
   const std::vector<KROCell*>& l = List(dimension);
@@ -81,7 +101,11 @@ int16_t KROLocalOrientationInvert::AppendCellToInvert(KROCell* cell) {
 }
 
 void KROLocalOrientationInvert::AppendListOfCellsToInvert(KROCell** cells, int count) {
-  for (int i = 0; cells && i < count; ++i) AppendCellToInvert(cells[i]);
+  int appended = 0;
+  for (int i = 0; cells && i < count; ++i) appended += AppendCellToInvert(cells[i]);
+  if (appended < count && Tracing())
+    Out() << "KROLocalOrientationInvert::AppendListOfCellsToInvert - " << " NbAppended =" << appended
+          << " ,iNumberOfCells =" << count << "\n";
 }
 
 int16_t KROLocalOrientationInvert::RemoveCellToInvert(KROCell* cell) {
@@ -97,7 +121,11 @@ int16_t KROLocalOrientationInvert::RemoveCellToInvert(KROCell* cell) {
 }
 
 void KROLocalOrientationInvert::RemoveListOfCellsToInvert(KROCell** cells, int count) {
-  for (int i = 0; cells && i < count; ++i) RemoveCellToInvert(cells[i]);
+  int removed = 0;
+  for (int i = 0; cells && i < count; ++i) removed += RemoveCellToInvert(cells[i]);
+  if (removed < count && Tracing())
+    Out() << "KROLocalOrientationInvert::RemoveListOfCellsToInvert - " << " NbRemoved =" << removed
+          << " ,iNumberOfCells =" << count << "\n";
 }
 
 void KROLocalOrientationInvert::InvertAllFaces() {
@@ -163,8 +191,10 @@ bool KROLocalOrientationInvert::ThereAreCellsToProcess(int16_t dimension) {
 
 int KROLocalOrientationInvert::TouchCells(int16_t dimension, std::vector<KROCell*>& touched) {
   int marks = 0;
-  auto touch = [&](KROCell* c) {
+  const bool trace = Tracing();
+  auto touch = [&](KROCell* c, const char* kind) {
     if (!c) return;
+    if (trace) Out() << "\n   " << kind << " " << Tag(c) << " -> Touch( body " << Tag(_source) << ")";
     if (!c->IsTouched(_source)) {
       c->Touch(_source);
       touched.push_back(c);
@@ -173,15 +203,19 @@ int KROLocalOrientationInvert::TouchCells(int16_t dimension, std::vector<KROCell
   };
   if (dimension != 2)
     for (KROCell* e : Sources(1)) {
+      if (trace) Out() << "KROLocalOrientationInvert::TouchCells : pour l edge " << Tag(e);
       KROVertex *a = nullptr, *b = nullptr;
       static_cast<KROEdge*>(e)->GetVertices(&a, &b);
-      touch(a);
-      touch(b);
+      touch(a, "vertex");
+      touch(b, "vertex");
+      if (trace) Out() << "\n";
     }
   if (dimension != 1)
     for (KROCell* f : Sources(2)) {
+      if (trace) Out() << "KROLocalOrientationInvert::TouchCells : pour la face " << Tag(f);
       std::unique_ptr<KROBoundaryIterator> it(f->CreateBoundaryIterator());
-      while (KROCell* c = it->Next()) touch(c);
+      while (KROCell* c = it->Next()) touch(c, "edge");
+      if (trace) Out() << "\n";
     }
   return marks;
 }
@@ -278,11 +312,31 @@ void KROLocalOrientationInvert::InvertEdges() {
     KROPointOnEdgeCurve* pa = a->GetGeometryOnEdge(e2, 1);
     KROPointOnEdgeCurve* pb = b->GetGeometryOnEdge(e2, -1);
     KROEdge* n = _result->CreateEdge();
+    const bool trace = Tracing();
+    if (trace) {
+      KROVertex *oa = nullptr, *ob = nullptr;
+      e->GetVertices(&oa, &ob);
+      Out() << "\nKROLocalOrientationInvert::InvertEdges - old edge " << Tag(e) << " duplicata " << Tag(e2)
+            << " et edge neuve =" << Tag(n);
+      Out() << "\n   old vertex de old edge = [" << Tag(oa) << " , " << Tag(ob) << " ]";
+      Out() << "\n   old poec   de" << " old edge = [" << Tag(oa ? oa->GetGeometryOnEdge(e, 1) : nullptr) << " , "
+            << Tag(ob ? ob->GetGeometryOnEdge(e, -1) : nullptr) << " ]";
+      Out() << "\n   new vertex de new edge = [" << Tag(b) << " <- " << Tag(ob) << " , " << Tag(a) << " <- " << Tag(oa)
+            << " ]";
+      Out() << "\n  edge " << Tag(n) << " -> SetCurve( ecrv " << Tag(curve) << ", orientation = " << -o << " )";
+      Out() << "\n  edge " << Tag(n) << " -> AddBoundingCell( vertex " << Tag(b) << " ,side = " << KROhkPCurveRep::SideLetter(1)
+            << ", domain=0, poec " << Tag(pb) << " )";
+      Out() << "\n  edge " << Tag(n) << " -> AddBoundingCell( vertex " << Tag(a) << " ,side = " << KROhkPCurveRep::SideLetter(-1)
+            << ", domain=0, poec " << Tag(pa) << " )";
+      Out() << "\n  vertex " << Tag(b) << " -> SetGeometryOnEdge( edg " << Tag(n) << ", R, poec " << Tag(pb) << " )";
+      Out() << "\n  vertex " << Tag(a) << " -> SetGeometryOnEdge( edg " << Tag(n) << ", L, poec " << Tag(pa) << " )";
+    }
     JournalizeModification(e2, n);
     n->SetCurve(curve, static_cast<int16_t>(-o));
     n->AddBoundingCell(b, 1, nullptr, pb);
     n->AddBoundingCell(a, -1, nullptr, pa);
-    for (const Wing& w : wings) {
+    for (size_t i = 0; i < wings.size(); ++i) {
+      const Wing& w = wings[i];
       KROFace* face = static_cast<KROFace*>(dup.GetDuplicateCell(w.face));
       KRODomain* loop = dup.GetDuplicateDomain(w.loop);
       UpdateList(2, w.face, face);
@@ -290,12 +344,29 @@ void KROLocalOrientationInvert::InvertEdges() {
       KROPCurve* pc = e2->GetGeometryOnFace(face, w.side);
       int16_t lo = 0;
       const int32_t rank = loop->GetCellRank(e2, &lo);
+      if (trace) {
+        Out() << "\nKROLocalOrientationInvert::InvertEdges - wing # " << static_cast<int>(i + 1) << " / "
+              << static_cast<int>(wings.size());
+        Out() << "\n  old wing =" << " { Wing: pcrv " << Tag(pc) << ", fac " << Tag(face) << ", loop " << Tag(loop)
+              << ", side=" << KROhkPCurveRep::SideLetter(w.side) << ", rank " << rank << " / " << loop->GetNbCellUses() << ", ori=" << lo
+              << " }";
+        Out() << "\n  new wing =" << " { Wing: pcrv " << Tag(pc) << ", fac " << Tag(face) << ", loop " << Tag(loop)
+              << ", side=" << KROhkPCurveRep::SideLetter(side) << ", rank " << rank << " / " << loop->GetNbCellUses()
+              << ", ori=" << -lo << " }";
+        Out() << "\n  loop " << Tag(loop) << " -> InsertEdge( edg " << Tag(n) << ", rank=" << rank
+              << ", orientation = " << -lo << " )\n  loop " << Tag(loop) << " -> RemoveCell( edg " << Tag(e2)
+              << ")\n  edge " << Tag(n) << " -> SetSideOnFace( face " << Tag(face) << ", side " << KROhkPCurveRep::SideLetter(side)
+              << " )\n  edge " << Tag(n) << " -> SetGeometryOnFace( face " << Tag(face) << ", side "
+              << KROhkPCurveRep::SideLetter(side) << ", pcrv " << Tag(pc) << " )";
+        Out() << "\n  loop " << Tag(loop) << " -> Done() a venir";
+      }
       static_cast<KROLoop*>(loop)->InsertEdge(n, rank, static_cast<int16_t>(-lo));
       loop->RemoveCell(e2);
       n->SetSideOnFace(face, side);
       n->SetGeometryOnFace(face, side, pc);
       loop->Done();
     }
+    if (trace) Out() << "\n";
     // Wires holding the edge.
     for (int32_t i = 1; i <= _source->GetNbDomains(); ++i) {
       KRODomain* wire = _source->GetDomain(i);
@@ -315,6 +386,7 @@ void KROLocalOrientationInvert::Run() {
   if (ThereAreCellsToProcess(2) && TouchCells(2, touched) > 0) {
     untouch();
     Duplicate();
+    TraceJournal(_journal, "apres 1e duplicate");
     InvertFaces();
     _result->Completed(0, "");
     _duplicator.reset();
@@ -329,6 +401,7 @@ void KROLocalOrientationInvert::Run() {
     if (TouchCells(1, touched) > 0) {
       untouch();
       Duplicate();
+      TraceJournal(_journal, "apres 2e duplicate");
       InvertEdges();
       _result->Completed(0, "");
       _duplicator.reset();
@@ -339,4 +412,5 @@ void KROLocalOrientationInvert::Run() {
     }
     untouch();
   }
+  TraceJournal(_journal, "en sortie");
 }

@@ -2,6 +2,9 @@
 #include "KROhkContext.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROAttributeStore.h"
@@ -14,6 +17,7 @@
 #include "KROTopOpErrorCommon.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkUtilAttrib.h"
+#include "KROPLXOutput.h"
 
 namespace {
 
@@ -49,6 +53,34 @@ const KROhkContext::Chain kTeardown[] = {
 
 KROPLXOutput* SpecialCaseStreamOf(KROhkContext* context) { return context->GetPilot().GetSpecialCaseStream(); }
 
+// The unit's row in the debug pilot's table.
+const int kDebugRow = 21;
+
+// A text value of the pilot, empty when unset.
+std::string TextValue(KROhkDbgPilot* pilot, const char* name) {
+  char* text = nullptr;
+  pilot->InitVal(name, &text, 3, nullptr);
+  std::unique_ptr<char[]> owned(text);
+  return text ? std::string(text) : std::string();
+}
+
+// A class-output value without its mode word and the blanks around.
+std::string OutputName(const std::string& value) {
+  std::string v = value;
+  auto trim = [&v]() {
+    const size_t a = v.find_first_not_of(" \t");
+    const size_t b = v.find_last_not_of(" \t");
+    v = a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+  };
+  trim();
+  for (const char* mode : {"append ", "replace "})
+    if (v.compare(0, std::strlen(mode), mode) == 0) {
+      v = v.substr(std::strlen(mode));
+      trim();
+    }
+  return v;
+}
+
 }  // namespace
 
 KROhkContext::KROhkContext(KROBody* body, int16_t optionMode, KROhkDbgPilot* debugPilot)
@@ -58,6 +90,12 @@ KROhkContext::KROhkContext(KROBody* body, int16_t optionMode, KROhkDbgPilot* deb
   if (!body) KROhkFail(2101, kUnit);
   _body = body;
   _factory = body->GetFactory();
+  _firstRunTag = _factory->GetLastTag();
+  KROhkDbgPilot* pilot = debugPilot ? debugPilot : KROhkDbgPilot::Get();
+  _dbg = pilot->GetDbg(kDebugRow);
+  const int16_t dbg = _dbg;
+  if (dbg) KROPLXOutput::std_out << " KROhkContext::constructeur" << "\n";
+  InitClassOutput(pilot);
   _tolerance = _factory->GetResolution() * _pilot.GetResolutionFactor();
   _nbDomains = body->GetNbDomains();
   int16_t lowest = 0, highest = 0;
@@ -80,9 +118,87 @@ KROhkContext::KROhkContext(KROBody* body, int16_t optionMode, KROhkDbgPilot* deb
   _chains[OfSur]->SetAttributeKey(_keys[SurfaceOffsetKey]);
   _chains[ECvRp]->SetAttributeKey(_keys[ECrvRepKey]);
   _chains[ItECrv]->SetAttributeKey(_keys[InitECrvKey]);
+  if (dbg) {
+    KROPLXOutput& out = KROPLXOutput::std_out;
+    out << "KROhkContext::KROhkContext - sortie du constructeur," << " Objet construit:\n";
+    Dump(out);
+    out << "\n";
+  }
+}
+
+KROPLXOutput* KROhkContext::OpenClassOutput(const std::string& name) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(KROhkOpenDebugFile(name.c_str()), fclose);
+  if (!file) return nullptr;
+  _classOutputs.push_back(std::make_unique<KROPLXOutput>(file.get()));
+  _classFiles.push_back(std::move(file));
+  return _classOutputs.back().get();
+}
+
+void KROhkContext::InitClassOutput(KROhkDbgPilot* pilot) {
+  const std::string common = OutputName(TextValue(pilot, "ClassOutput"));
+  KROPLXOutput* commonOutput = nullptr;
+  bool commonTried = false;
+  for (auto& chain : _chains) {
+    const std::string own = OutputName(TextValue(pilot, (std::string(chain->GetShortClassName()) + "Output").c_str()));
+    KROPLXOutput* out = nullptr;
+    if (own == "console" || (own.empty() && common == "console")) {
+      out = &KROPLXOutput::std_out;
+    } else if (!own.empty() && own != common) {
+      out = OpenClassOutput(own);
+    } else if (!common.empty()) {
+      if (!commonTried) commonOutput = OpenClassOutput(common);
+      commonTried = true;
+      out = commonOutput;
+    }
+    chain->SetDumpOutput(out);
+  }
+}
+
+void KROhkContext::Dump(KROPLXOutput& out) const {
+  const std::string rule(67, '-');
+  const std::string indent(14, ' ');
+  out << rule << "\n";
+  out << "KROhkContext: adresse         =";
+  KROhkTraceAddress(out, this, "KROhkContext");
+  out << "\n" << indent << "_Factory        =";
+  KROhkTraceAddress(out, _factory, "KROGeoFactory");
+  out << "\n" << indent << "_InitialBody    =" << (_body ? _body->GetPersistentTag() : 0);
+  out << "\n" << indent << "_NbDomains      =" << _nbDomains;
+  out << "\n" << indent << "_BodyDimension  =" << _dimension;
+  out << "\n" << indent << "_FaceOffsetKey  =" << _keys[FaceOffsetKey] << " _SurfaceOffsetKey =" << _keys[SurfaceOffsetKey];
+  out << "\n" << indent << "_ImageSurfaceKey =" << _keys[ImageSurfaceKey] << " _TouchedKey =" << _keys[TouchedKey]
+      << " _SRepKey =" << _keys[SRepKey] << " _FRepKey =" << _keys[FRepKey] << " _VRepKey =" << _keys[VRepKey];
+  out << "\n" << indent << "_InitECrvKey =" << _keys[InitECrvKey] << " _ECrvRepKey = " << _keys[ECrvRepKey]
+      << " _ERepKey =" << _keys[ERepKey];
+  out << "\n" << indent << "_NormalSurfKey  =" << _keys[NormalSurfKey] << " _EdgeExtrapolKey  =" << _keys[EdgeExtrapolKey];
+  // No debug object of a stage exists in a run yet.
+  out << "\n" << indent << "_dbgHomotp=0 _dbgEdgeOff =0 _dbgOffSur =0";
+  out << "\n" << indent << "_Pilot = ";
+  _pilot.Dump(out);
+  out << "\n" << indent << "_CurManThick = 0";
+  static const struct {
+    const char* label;
+    Chain chain;
+  } kListed[] = {{"_OfSurAdmin :", OfSur},       {"_InitECrvAdmin :", ItECrv}, {"_SRepAdmin :", SRep},
+                 {"_VRepAdmin :", VRep},         {"_VRepBkAdmin :", VRBk},     {"_ERepAdmin :", ERep},
+                 {"_ERepBkAdmin :", ERBk},       {"_ECrvRepAdmin :", ECvRp},   {"_ThkPtAdmin :", Tp},
+                 {"_AcPtAdmin :", AcPt},         {"_FRepAdmin :", FRep},       {"_SkbvAdmin :", Skbv},
+                 {"_MERepAdmin :", MErp},        {"_ShellRepAdmin :", ShellRep}, {"_VolRepAdmin :", VolRep},
+                 {"_GAcPtAdmin  :", GAcPt},      {"_SubsetAdmin  :", Subset}};
+  for (const auto& l : kListed) {
+    out << "\n" << indent << l.label << "\n" << indent;
+    KROhkTraceAddress(out, _chains[l.chain].get(), _chains[l.chain]->GetShortClassName());
+  }
+  out << "\n" << rule << "\n";
 }
 
 KROhkContext::~KROhkContext() {
+  if (_dbg) {
+    KROPLXOutput& out = KROPLXOutput::std_out;
+    out << "KROhkContext::destructeur de l'objet suivant:\n";
+    Dump(out);
+    out << "\n";
+  }
   for (KROhkContext::Chain c : kTeardown) KROhkAlgoElt::DeleteAll(_chains[c].get());
   KROhkAlgoElt::DeleteAll(_chains[IERep].get());
   if (!_body) return;
@@ -98,6 +214,35 @@ KROhkContext::~KROhkContext() {
     for (int32_t k : _keys) {
       if (cell->HasAttribute(k)) cell->DeleteAttribute(k);
       if (support && support->HasAttribute(k)) support->DeleteAttribute(k);
+    }
+  }
+  RemoveRunGeometry();
+}
+
+void KROhkContext::RemoveRunGeometry() {
+  // The locks held the run's geometry for its elements, which are gone.
+  _locks.UnlockAll();
+  const int32_t last = _factory->GetLastTag();
+  if (last <= _firstRunTag) return;
+  // A removal takes with an object what only it used: the former objects
+  // the run's objects use are held meanwhile, so that none of them goes.
+  KROPLXFormol former;
+  std::vector<KROGeometry*> links;
+  for (int32_t tag = last; tag > _firstRunTag; --tag) {
+    KROGeometry* g = _factory->GetObjectByTag(tag);
+    if (!g) continue;
+    g->GetLinks(links, 0);
+    for (KROGeometry* l : links)
+      if (l && _factory->IsValidObject(l) && l->GetPersistentTag() <= _firstRunTag) former.lock(l);
+  }
+  // Newest first, since an object mostly uses older ones; an object used
+  // by a newer one that goes is taken on a later pass.
+  for (bool again = true; again;) {
+    again = false;
+    for (int32_t tag = last; tag > _firstRunTag; --tag) {
+      KROGeometry* g = _factory->GetObjectByTag(tag);
+      if (!g || g->IsATypeOf(KROTypeTopology) || g->GetMode() == 1 || g->GetUseCount() > 0) continue;
+      if (_factory->Remove(g, 1)) again = true;
     }
   }
 }

@@ -30,6 +30,7 @@
 #include "KROhkAnomaly.h"
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
+#include "KROhkDistrict.h"
 #include "KROhkUniSectorPoint.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
@@ -281,105 +282,97 @@ void KROCrvSurTriPoint::Run(int16_t flag) {
 // ---------------------------------------------------------------- initial thick points
 
 namespace {
-// The faces of each radial sector around the iterator's vertex, in order.
-std::vector<std::vector<KROFace*>> SectorFaces(KRORadialIterator& radial, KRODomain* domain, int32_t number) {
-  const int32_t n = radial.GetNSectors(domain, number);
-  std::vector<std::vector<KROFace*>> sectors(static_cast<size_t>(n > 0 ? n : 0));
-  for (int32_t k = 1; k <= n; ++k) {
-    const int32_t count = radial.GetNFacesInSector(domain, number, k);
-    KROFace* f = nullptr;
-    for (int32_t m = 0; m < count && (f = radial.NextFaceInSector(domain, number, k, f)) != nullptr; ++m)
-      sectors[static_cast<size_t>(k - 1)].push_back(f);
-  }
-  return sectors;
+// The parameters of face f of a sector: both when it has two.
+std::vector<KROSurParam> FaceParams(const KROhkSector* sector, int f) {
+  const KROhkSector::FaceRecord& r = sector->GetFace(f);
+  std::vector<KROSurParam> params(r.params, r.params + r.nParams);
+  for (KROSurParam& p : params) p.SetReference(r.surface);
+  return params;
 }
 
-// Sharp tri-points of a vertex: one per triple of radial sectors and face
-// of each, on three different surfaces, at the vertex's parameters there,
-// aiming at the faces' signed offsets.
-int SetSharpTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
-                   KROhkVertexRep* rep) {
-  const int32_t n = radial.GetNSectors(domain, number);
+// Sharp tri-points of a vertex: for every triple of sectors that may carry
+// one point, every face of each on three different surfaces (unless
+// CreateSharp3PtWith2IdentSurf allows two alike) and every combination of
+// their parameters, aiming at the faces' offsets.
+int SetSharpTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* rep) {
+  const int n = district->GetNbSectors();
   if (n < 3) return 0;
-  const KROMathPoint at = rep->GetVertex()->GetPoint()->GetMathPoint();
-  const std::vector<std::vector<KROFace*>> sectors = SectorFaces(radial, domain, number);
   int made = 0;
-  for (size_t a = 0; a < sectors.size(); ++a)
-    for (size_t b = a + 1; b < sectors.size(); ++b)
-      for (size_t c = b + 1; c < sectors.size(); ++c)
-        for (KROFace* fa : sectors[a])
-          for (KROFace* fb : sectors[b])
-            for (KROFace* fc : sectors[c]) {
-              KROFace* faces[3] = {fa, fb, fc};
+  for (int a = 0; a < n; ++a)
+    for (int b = a + 1; b < n; ++b)
+      for (int c = b + 1; c < n; ++c) {
+        KROhkSector* three[3] = {district->GetSector(a), district->GetSector(b), district->GetSector(c)};
+        if (!district->AreSectorsCompatible(three, 3)) continue;
+        for (int fa = 0; fa < three[0]->GetFaceCount(); ++fa)
+          for (int fb = 0; fb < three[1]->GetFaceCount(); ++fb)
+            for (int fc = 0; fc < three[2]->GetFaceCount(); ++fc) {
+              const int faces[3] = {fa, fb, fc};
               KROSurface* s[3];
-              KROSurParam p[3];
               double target[3];
+              std::vector<KROSurParam> params[3];
               for (int i = 0; i < 3; ++i) {
-                s[i] = faces[i]->GetSurface();
-                s[i]->GetParamOfPoint(at, p[i]);
-                p[i].SetReference(s[i]);
-                target[i] = KROhkUtilOffset::GetSignedOffset(context, faces[i]);
+                s[i] = three[i]->GetFace(faces[i]).surface;
+                target[i] = three[i]->GetFaceOffset(faces[i]);
+                params[i] = FaceParams(three[i], faces[i]);
               }
               if (!context->GetPilot().GetCreateSharp3PtWith2IdentSurf() &&
                   (s[0] == s[1] || s[1] == s[2] || s[0] == s[2]))
                 continue;
-              KROSharpTriPoint* t = new KROSharpTriPoint(context, nullptr, rep, s, p, target);
-              t->SetStatus(KROhkPoint::Initial);
-              ++made;
+              for (const KROSurParam& pa : params[0])
+                for (const KROSurParam& pb : params[1])
+                  for (const KROSurParam& pc : params[2]) {
+                    KROSurParam p[3] = {pa, pb, pc};
+                    KROSharpTriPoint* t = new KROSharpTriPoint(context, nullptr, rep, s, p, target);
+                    t->SetStatus(KROhkPoint::Initial);
+                    ++made;
+                  }
             }
+      }
   return made;
 }
-}  // namespace
 
-namespace {
-// Curve/surface tri-points of a vertex: for each smooth edge inside a
-// sector (between two of its faces), the edge's curve carried along the
-// offsets of the two faces, against each face of every other sector.
-int SetCrvSurTriPts(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain, int32_t number,
-                    KROhkVertexRep* rep) {
-  const int32_t n = radial.GetNSectors(domain, number);
+// Curve/surface tri-points of a vertex: for each edge inside a sector
+// (between its faces e - 1 and e), the edge's curve carried along the
+// offsets of the two faces, against every face and parameter of each other
+// sector that may carry one point with it.
+int SetCrvSurTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* rep) {
+  const int n = district->GetNbSectors();
   if (n < 2) return 0;
-  KROVertex* vertex = rep->GetVertex();
-  const KROMathPoint at = vertex->GetPoint()->GetMathPoint();
-  const std::vector<std::vector<KROFace*>> sectors = SectorFaces(radial, domain, number);
   int made = 0;
-  for (int32_t k = 1; k <= n; ++k) {
-    KROFace* previous = radial.NextFaceInSector(domain, number, k, nullptr);
-    KROEdge* edges[2] = {nullptr, nullptr};
-    for (KROFace* f = previous ? radial.NextFaceInSector(domain, number, k, previous, edges) : nullptr; f;
-         previous = f, f = radial.NextFaceInSector(domain, number, k, f, edges)) {
-      KROEdge* inner = edges[0];
-      if (!inner) continue;
-      KROPointOnEdgeCurve* poec = vertex->GetGeometryOnEdge(inner);
-      if (!poec) KROhkFail(6207, kUnit);
-      KROEdgeCurve* curve = inner->GetCurve();
+  for (int k = 0; k < n; ++k) {
+    KROhkSector* sector = district->GetSector(k);
+    for (int e = 1; e < sector->GetFaceCount(); ++e) {
+      const KROhkSector::EdgeRecord& inner = sector->GetEdge(e);
+      if (!inner.poec) KROhkFail(6207, kUnit);
+      KROEdgeCurve* curve = inner.poec->GetEdgeCurve();
       KROCrvParam c;
-      if (!poec->GetParamOnCurve(curve, c)) KROhkFail(6207, kUnit);
-      KROFace* two[2] = {previous, f};
-      KROSurface* s[3];
+      if (!curve || !inner.poec->GetParamOnCurve(curve, c)) KROhkFail(6207, kUnit);
+      const KROhkSector::FaceRecord& before = sector->GetFace(e - 1);
+      const KROhkSector::FaceRecord& after = sector->GetFace(e);
+      KROSurface* s[3] = {before.surface, after.surface, nullptr};
       KROSurParam p[3];
-      double offsets[2];
       for (int i = 0; i < 2; ++i) {
-        s[i] = two[i]->GetSurface();
-        if (!vertex->GetGeometryOnEdgeAndFace(inner, two[i], p[i])) s[i]->GetParamOfPoint(at, p[i]);
-        p[i].SetReference(s[i]);
-        offsets[i] = KROhkUtilOffset::GetSignedOffset(context, two[i]);
+        const KROhkSector::FaceRecord& r = i == 0 ? before : after;
+        p[i] = r.nParams == 2 ? KROSurParam(r.params[0], r.params[1], 0.5) : r.params[0];
+        p[i].SetReference(r.surface);
       }
-      // The curve moves by the first face's offset; the second surface's
-      // sign makes its target its own signed offset.
-      const double curveOffset = offsets[0];
-      const int16_t signs[2] = {1, static_cast<int16_t>(offsets[0] * offsets[1] < 0.0 ? -1 : 1)};
-      for (int32_t t = 1; t <= n; ++t) {
+      // The edge moves by the sector's offset along the first face's side.
+      const double curveOffset = sector->GetOffset() * before.side;
+      const int16_t signs[2] = {1, static_cast<int16_t>(before.side * after.side)};
+      for (int t = 0; t < n; ++t) {
         if (t == k) continue;
-        for (KROFace* g : sectors[static_cast<size_t>(t - 1)]) {
-          s[2] = g->GetSurface();
-          s[2]->GetParamOfPoint(at, p[2]);
-          p[2].SetReference(s[2]);
-          KROCrvSurTriPoint* point =
-              new KROCrvSurTriPoint(context, nullptr, rep, s, p, curve, c.GetParam(), curveOffset, signs,
-                                    KROhkUtilOffset::GetSignedOffset(context, g));
-          point->SetStatus(KROhkPoint::Initial);
-          ++made;
+        KROhkSector* other = district->GetSector(t);
+        KROhkSector* two[2] = {sector, other};
+        if (!district->AreSectorsCompatible(two, 2)) continue;
+        for (int g = 0; g < other->GetFaceCount(); ++g) {
+          s[2] = other->GetFace(g).surface;
+          for (const KROSurParam& q : FaceParams(other, g)) {
+            p[2] = q;
+            KROCrvSurTriPoint* point = new KROCrvSurTriPoint(context, nullptr, rep, s, p, curve, c.GetParam(),
+                                                             curveOffset, signs, other->GetFaceOffset(g));
+            point->SetStatus(KROhkPoint::Initial);
+            ++made;
+          }
         }
       }
     }
@@ -395,12 +388,13 @@ void KROhkVertexRep::SetThkPoints(KRODomain* domain) {
   int32_t number = 0;
   KRODomain* found = radial.NextDomain(nullptr, number);
   if (!found || (domain && found != domain) || number != 1) KROhkFail(5603, kUnit);
+  if (_district) KROhkFail(5605, kUnit);
+  _district.reset(new KROhkDistrict(context, found, &radial, number));
   // Of the kinds of initial points, the uni-normal and multi-normal points
   // and the sharp and curve/surface tri-points are built so far.
-  const int made = KROhkUtilDistrict::SetUniNormalPt(context, radial, found, number, this, false) +
-                   KROhkUtilDistrict::SetMultiNormalPt(context, radial, found, number, this) +
-                   SetSharpTriPts(context, radial, found, number, this) +
-                   SetCrvSurTriPts(context, radial, found, number, this);
+  const int made = KROhkUtilDistrict::SetUniNormalPt(context, _district.get(), this, false) +
+                   KROhkUtilDistrict::SetMultiNormalPt(context, _district.get(), this) +
+                   SetSharpTriPts(context, _district.get(), this) + SetCrvSurTriPts(context, _district.get(), this);
   if (!made) NotImplemented(5604);
 }
 

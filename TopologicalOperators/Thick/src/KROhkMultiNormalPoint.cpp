@@ -9,6 +9,7 @@
 #include "KROCone.h"
 #include "KROCrvParam.h"
 #include "KROEdgeCurve.h"
+#include "KROKernelTolerances.h"
 #include "KROMathAxis.h"
 #include "KROMathDirection.h"
 #include "KROOffSurAtt.h"
@@ -92,13 +93,24 @@ void KROhkMultiNormalPoint::ComputeLocalVar(int i, LocalVar& local) const {
   local.axis = axial->GetAxis().GetThirdDirection();
   const KROPCurve* pcurve = local.curve->GetPCurveOn(s);
   if (!pcurve) KROhkFail(7434, kUnit);
-  const KROSurParam at = pcurve->EvalSurParam(local.curve->GetParamOnCurve(c, pcurve));
-  KROMathDirection normal;
-  if (!s->EvaluateNormal(at.GetU(), at.GetV(), normal)) KROhkFail(7434, kUnit);
-  local.normal = KROMathVector(normal) * (p->GetTargetOffset(f) < 0.0 ? -1.0 : 1.0);
+  const KROCrvParam onPCurve = local.curve->GetParamOnCurve(c, pcurve);
+  KROSurParam at = pcurve->EvalSurParam(onPCurve);
   local.point = local.curve->EvalPoint(c);
   local.tangent = local.curve->EvalFirstDeriv(c) * static_cast<double>(p->GetEdgeOrient(i + 1));
   if (local.tangent.IsNull()) KROhkFail(7434, kUnit);
+  // At the apex the parallels shrink to a point (Su x Sv vanishes): the
+  // normal there is its limit along the edge, taken one resolution into it.
+  KROMathPoint point;
+  KROMathVector su, sv;
+  s->Evaluate(at.GetU(), at.GetV(), &point, &su, &sv);
+  if ((su ^ sv).Norm() <= KROEpsg * std::max(1.0, su.Norm() * sv.Norm())) {
+    const double step = GetContext()->GetTolerance() / local.tangent.Norm();
+    const KROCrvParam inside(c.GetParam() + step * p->GetEdgeOrient(i + 1), local.curve);
+    at = pcurve->EvalSurParam(local.curve->GetParamOnCurve(inside, pcurve));
+  }
+  KROMathDirection normal;
+  if (!s->EvaluateNormal(at.GetU(), at.GetV(), normal)) KROhkFail(7434, kUnit);
+  local.normal = KROMathVector(normal) * (p->GetTargetOffset(f) < 0.0 ? -1.0 : 1.0);
   local.tangent.Normalize();
 }
 
@@ -109,21 +121,148 @@ int16_t KROhkMultiNormalPoint::ComputeOffsetType(int i) const {
   return towards * local.tangent >= 0.0 ? 1 : 0;
 }
 
+bool KROhkMultiNormalPoint::MeridianAxisCrossing(const KROSurface* s, const KROSurParam& start, double offset,
+                                                 double res, const KROMathVector& into, KROSurParam& foot,
+                                                 KROMathPoint& image) {
+  const KROAxialSurface* axial = dynamic_cast<const KROAxialSurface*>(s);
+  if (!axial || !(res > 0.0)) return false;
+  const KROMathAxis axis = axial->GetAxis();
+  const KROMathPoint o = axis.GetOrigin();
+  const KROMathVector a(axis.GetThirdDirection());
+  // Along the axis the parallels shrink to the apex: the meridian is the
+  // parameter direction whose derivative does not vanish there.
+  KROMathPoint at;
+  KROMathVector su, sv;
+  s->Evaluate(start.GetU(), start.GetV(), &at, &su, &sv);
+  const bool alongU = su.Norm() >= sv.Norm();
+  const double speed = std::max(su.Norm(), sv.Norm());
+  if (speed <= KROEpsg) return false;
+  auto radial = [&](const KROMathPoint& p) {
+    const KROMathVector w = p - o;
+    return w - a * (w * a);
+  };
+  if (radial(at).Norm() > res) return false;
+  auto param = [&](double step) {
+    return alongU ? KROSurParam(start.GetU() + step, start.GetV(), s) : KROSurParam(start.GetU(), start.GetV() + step, s);
+  };
+  // The offset point at a step, its normal kept continuous with `normal`
+  // (the surface's own normal turns over where the meridian passes the
+  // axis, its parallels turning the other way).
+  auto offsetPoint = [&](double step, KROMathVector& normal, KROMathPoint& q) {
+    const KROSurParam p = param(step);
+    KROMathDirection n;
+    if (!s->EvaluateNormal(p.GetU(), p.GetV(), n)) return false;
+    KROMathVector m(n);
+    if (m * normal < 0.0) m = m * -1.0;
+    normal = m;
+    q = s->EvalPoint(p) + m * offset;
+    return true;
+  };
+  // The meridian's half-plane and the face's normal, one resolution into
+  // the face (the way `into` goes along the meridian).
+  const double h = res / speed * ((into * (alongU ? su : sv)) < 0.0 ? -1.0 : 1.0);
+  KROMathVector side = radial(s->EvalPoint(param(h)));
+  KROMathDirection n0;
+  if (side.IsNull() || !s->EvaluateNormal(param(h).GetU(), param(h).GetV(), n0)) return false;
+  side.Normalize();
+  // Steps doubling from one resolution on either side until the offset
+  // point crosses the axis, within a thousand times the offset's length.
+  const double reach = 1e3 * std::max(std::fabs(offset), res);
+  double lo = 0.0, hi = 0.0;
+  KROMathVector loNormal;
+  bool found = false;
+  double previous[2] = {0.0, 0.0}, value[2] = {0.0, 0.0};
+  KROMathVector normal[2] = {KROMathVector(n0), KROMathVector(n0)};
+  bool valid[2] = {false, false};
+  for (int k = 0; !found && std::ldexp(std::fabs(h), k) * speed <= 2.0 * reach; ++k) {
+    for (int sense = 0; sense < 2 && !found; ++sense) {
+      const double step = (sense == 0 ? 1.0 : -1.0) * std::ldexp(h, k);
+      KROMathVector m = normal[sense];
+      KROMathPoint q;
+      if (!offsetPoint(step, m, q)) {
+        valid[sense] = false;
+        continue;
+      }
+      const double v = radial(q) * side;
+      if (valid[sense] && (v == 0.0 || (v < 0.0) != (value[sense] < 0.0))) {
+        lo = previous[sense];
+        loNormal = normal[sense];
+        hi = step;
+        found = true;
+      }
+      previous[sense] = step;
+      value[sense] = v;
+      normal[sense] = m;
+      valid[sense] = true;
+    }
+  }
+  if (!found) return false;
+  // Halving the bracket until its offset points are within the search
+  // floor's share of the resolution.
+  KROMathPoint qLo, qHi;
+  KROMathVector nHi = loNormal;
+  if (!offsetPoint(lo, loNormal, qLo) || !offsetPoint(hi, nHi, qHi)) return false;
+  double fLo = radial(qLo) * side;
+  for (int k = 0; k < 200 && qLo.DistanceTo(qHi) > kro_tol::kSearchFloorShare * res; ++k) {
+    const double mid = 0.5 * (lo + hi);
+    KROMathVector nMid = loNormal;
+    KROMathPoint qMid;
+    if (!offsetPoint(mid, nMid, qMid)) return false;
+    const double fMid = radial(qMid) * side;
+    if ((fMid < 0.0) == (fLo < 0.0)) {
+      lo = mid;
+      qLo = qMid;
+      fLo = fMid;
+      loNormal = nMid;
+    } else {
+      hi = mid;
+      qHi = qMid;
+    }
+  }
+  const double step = 0.5 * (lo + hi);
+  KROMathPoint q;
+  if (!offsetPoint(step, loNormal, q) || radial(q).Norm() > res) return false;
+  foot = param(step);
+  image = o + a * ((q - o) * a);
+  return true;
+}
+
 KROMathPoint KROhkMultiNormalPoint::ApexImage(const KROhkMultiNormalPoint* from) const {
-  const KROCone* cone = dynamic_cast<const KROCone*>(from->GetSurface(0));
-  // The apex of another axial surface (a surface of revolution meeting its
-  // axis) would need the catch-up homotopies.
-  if (!cone) KROhkNotImplemented(7435, kUnit);
   const double offset = from->GetTargetOffset(0) + from->GetDoneOffset(0);
+  // Faces of different offsets on one surface at its apex meet the axis at
+  // different points.
   for (int i = 1; i < from->GetNbSurfaces(); ++i)
     if (std::fabs(from->GetTargetOffset(i) + from->GetDoneOffset(i) - offset) > KROEpsg)
       KROhkNotImplemented(7435, kUnit);
-  KROMathPoint apex, image;
-  if (!KROhkUtilDistrict::ConeApexImage(cone, 0.0, apex) || !KROhkUtilDistrict::ConeApexImage(cone, offset, image))
-    KROhkFail(7436, kUnit);
   const double tolerance = GetContext()->GetTolerance();
-  for (int i = 0; i < from->GetNbSurfaces(); ++i)
-    if (from->GetSurface(i)->EvalPoint(from->GetSurParam(i)).DistanceTo(apex) > tolerance) KROhkFail(7436, kUnit);
+  KROMathPoint image;
+  if (const KROCone* cone = dynamic_cast<const KROCone*>(from->GetSurface(0))) {
+    // The offset cone's apex, in closed form.
+    KROMathPoint apex;
+    if (!KROhkUtilDistrict::ConeApexImage(cone, 0.0, apex) || !KROhkUtilDistrict::ConeApexImage(cone, offset, image))
+      KROhkFail(7436, kUnit);
+    for (int i = 0; i < from->GetNbSurfaces(); ++i)
+      if (from->GetSurface(i)->EvalPoint(from->GetSurParam(i)).DistanceTo(apex) > tolerance) KROhkFail(7436, kUnit);
+    return image;
+  }
+  // Another surface of revolution meeting its axis: where the offset of
+  // each face's meridian crosses the axis; all faces must agree.
+  for (int i = 0; i < from->GetNbSurfaces(); ++i) {
+    KROSurParam foot;
+    KROMathPoint mine;
+    // The face's parameter is the vertex's on the edge before it: that
+    // edge leaves the apex along the face's meridian.
+    LocalVar local;
+    ComputeLocalVar(i - 1, local);
+    if (!MeridianAxisCrossing(from->GetSurface(i), from->GetSurParam(i),
+                              from->GetTargetOffset(i) + from->GetDoneOffset(i), tolerance, local.tangent, foot,
+                              mine))
+      KROhkFail(7436, kUnit);
+    if (i == 0)
+      image = mine;
+    else if (mine.DistanceTo(image) > tolerance)
+      KROhkFail(7436, kUnit);
+  }
   return image;
 }
 
@@ -131,17 +270,28 @@ void KROhkMultiNormalPoint::CatchUp(int i, const KROMathPoint& image) {
   const KROhkMultiNormalPoint* p = DataPoint();
   KROSurface* s = p->GetSurface(i);
   const KROSurParam start = p->GetMultiParam(i, 0);
-  // A cone's v runs along the generatrix, at unit speed: the foot of the
-  // image on the generatrix through the vertex.
-  KROMathPoint at;
-  KROMathVector su, sv;
-  s->Evaluate(start.GetU(), start.GetV(), &at, &su, &sv);
-  const double speed = sv.SquareNorm();
-  if (speed <= KROEpsg) KROhkFail(7437, kUnit);
-  const KROSurParam foot(start.GetU(), start.GetV() + ((image - at) * sv) / speed, s);
+  const double tolerance = GetContext()->GetTolerance();
+  const double signedOffset = p->GetTargetOffset(i) + p->GetDoneOffset(i);
+  KROSurParam foot;
+  if (dynamic_cast<const KROCone*>(s)) {
+    // A cone's v runs along the generatrix, at unit speed: the foot of the
+    // image on the generatrix through the vertex.
+    KROMathPoint at;
+    KROMathVector su, sv;
+    s->Evaluate(start.GetU(), start.GetV(), &at, &su, &sv);
+    const double speed = sv.SquareNorm();
+    if (speed <= KROEpsg) KROhkFail(7437, kUnit);
+    foot = KROSurParam(start.GetU(), start.GetV() + ((image - at) * sv) / speed, s);
+  } else {
+    KROMathPoint mine;
+    LocalVar local;
+    ComputeLocalVar(i - 1, local);
+    if (!MeridianAxisCrossing(s, start, signedOffset, tolerance, local.tangent, foot, mine) ||
+        mine.DistanceTo(image) > tolerance)
+      KROhkFail(7437, kUnit);
+  }
   // The image lies on the normal at the foot, at the offset's distance.
-  const double offset = std::fabs(p->GetTargetOffset(i) + p->GetDoneOffset(i));
-  if (std::fabs(s->EvalPoint(foot).DistanceTo(image) - offset) > GetContext()->GetTolerance()) KROhkFail(7437, kUnit);
+  if (std::fabs(s->EvalPoint(foot).DistanceTo(image) - std::fabs(signedOffset)) > tolerance) KROhkFail(7437, kUnit);
   _catchUpParams[Index(i)] = foot;
 }
 
@@ -197,6 +347,13 @@ void KROhkMultiNormalPoint::Run(int16_t) {
     else if (type != _isOffsetOutside)
       KROhkFail(7440, kUnit);
   }
+  // Edges leaving against the move put the feet beyond the apex, where
+  // only a cone's offset continues through the axis; the offset of another
+  // surface of revolution turns over there and cannot hold the image.
+  if (_isOffsetOutside == 0 && !dynamic_cast<const KROCone*>(surface)) {
+    _isOffsetOutside = -1;
+    KROhkNotImplemented(7443, kUnit);
+  }
   _isOpen = GetCommonPoec(n - 1) != GetCommonPoec(-1) ? 1 : 0;
   KROhkMultiNormalPoint* son = new KROhkMultiNormalPoint(context, this, nullptr, n, GetSingleTarget());
   SetResult(son);
@@ -210,12 +367,17 @@ void KROhkMultiNormalPoint::Run(int16_t) {
     for (int i = 0; i < n; ++i)
       son->SetSurfaceData(i, GetSurface(i), GetSurParam(i), none, nullptr, GetSign(i), GetDoneOffset(i));
   }
+  // On a surface other than a cone the offset surface is built over the
+  // box the son will stand in: the feet, found already on the base, rather
+  // than the apex, where the parallels' curvature has no bound.
+  const bool feet = _isOffsetOutside == 0 || !dynamic_cast<const KROCone*>(surface);
+  if (_isOffsetOutside == 1 && feet) CatchUpAll(image);
   for (int i = 0; i < n; ++i) {
     KROOffSurAtt* att = KROOffSurAtt::Find(context, GetSurface(i));
     if (!att) KROhkFail(7441, kUnit);
     KROhkSurfRep* rep = att->GetSurfRep(GetTargetOffset(i) + GetDoneOffset(i), 0);
     if (!rep) KROhkFail(7441, kUnit);
-    if (!rep->GetImage()) rep->ExtendUVBoxByParam(_isOffsetOutside == 0 ? _catchUpParams[Index(i)] : GetSurParam(i));
+    if (!rep->GetImage()) rep->ExtendUVBoxByParam(feet ? _catchUpParams[Index(i)] : GetSurParam(i));
   }
   son->SetStatus(Waiting);
 }

@@ -20,6 +20,7 @@
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
 #include "KROhkContext.h"
+#include "KROhkDistrict.h"
 #include "KROhkDegenPoint.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
@@ -714,6 +715,7 @@ void KROhkVertexRep::Clean() {
     }
   }
   _firstTpt = nullptr;
+  _district.reset();
 }
 
 void KROhkVertexRep::SetVertex(KROVertex* vertex) {

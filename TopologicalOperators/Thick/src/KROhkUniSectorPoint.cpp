@@ -26,6 +26,7 @@
 #include "KROVertex.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkDistrict.h"
 #include "KROhkInitEdgeRep.h"
 #include "KROhkMultiNormalPoint.h"
 #include "KROhkUtilDegen.h"
@@ -34,14 +35,6 @@
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUniSectorPoint";
-
-// Two normals closer than half a degree (either way) are one normal.
-constexpr double kHalfDegree = 0.0087266463;
-
-double FoldedAngle(const KROMathVector& a, const KROMathVector& b) {
-  const double angle = a.GetAngleTo(b);
-  return angle > KROPI / 2.0 ? KROPI - angle : angle;
-}
 
 bool AnyAbove(const std::vector<double>& values) {
   for (double v : values)
@@ -388,13 +381,10 @@ void KROhkUniNormalPoint::CreateDegeneratePoints(const std::vector<int16_t>& sta
 
 void KROhkUniNormalPoint::SplitBySector() {
   KROhkVertexRep* rep = GetVertexRep();
-  if (!rep || !rep->GetVertex()) return;
+  if (!rep || !rep->GetDistrict()) return;
   KROhkContext* context = GetContext();
-  KRORadialIterator radial(rep->GetVertex(), context->GetInitialBody(), KROhkInitEdgeRep::IsSmoothEdge, context);
-  int32_t number = 0;
-  KRODomain* domain = radial.NextDomain(nullptr, number);
   std::vector<KROhkUniNormalPoint*> made;
-  if (!domain || !KROhkUtilDistrict::SetUniNormalPt(context, radial, domain, number, rep, true, &made))
+  if (!rep->GetDistrict() || !KROhkUtilDistrict::SetUniNormalPt(context, rep->GetDistrict(), rep, true, &made))
     KROhkFail(7412, kUnit);
   for (KROhkUniNormalPoint* p : made) p->Run(1);
 }
@@ -407,135 +397,89 @@ void KROhkUniNormalPoint::Dump(KROPLXOutput& out, int level, int flags) const {
 // ---------------------------------------------------------------- initial points of a vertex
 
 namespace {
-struct FaceAtVertex {
-  KROFace* face;
-  int32_t sector;
+// Face f of a sector: its parameter (the midpoint of two), its poecs and
+// their sides from the edges before and after it.
+struct SectorFace {
   KROSurParam param;
-  KROMathVector normal;
-  double offset;
   KROPointOnEdgeCurve* poecs[2];
-  KROEdge* edges[2];
+  int16_t sides[2];
 };
 
-std::vector<FaceAtVertex> FacesAtVertex(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain,
-                                        int32_t number) {
-  std::vector<FaceAtVertex> faces;
-  KROVertex& vertex = radial.GetVertex();
-  const KROMathPoint at = vertex.GetPoint()->GetMathPoint();
-  const int32_t n = radial.GetNSectors(domain, number);
-  for (int32_t k = 1; k <= n; ++k) {
-    // A sector that turns fully around the vertex starts again after its
-    // last face: its faces are counted.
-    const int32_t count = radial.GetNFacesInSector(domain, number, k);
-    KROFace* f = nullptr;
-    for (int32_t m = 0; m < count && (f = radial.NextFaceInSector(domain, number, k, f)) != nullptr; ++m) {
-      FaceAtVertex r{f, k, KROSurParam(), KROMathVector(), KROhkUtilOffset::GetSignedOffset(context, f),
-                     {nullptr, nullptr}, {nullptr, nullptr}};
-      KROSurface* s = f->GetSurface();
-      KROEdge* edges[2] = {nullptr, nullptr};
-      int16_t sides[2] = {0, 0};
-      radial.GetBorderEdges(domain, number, f, edges, sides);
-      bool onEdge = false;
-      for (int e = 0; e < 2; ++e) {
-        if (!edges[e]) continue;
-        r.edges[e] = edges[e];
-        r.poecs[e] = vertex.GetGeometryOnEdge(edges[e]);
-        if (!onEdge && vertex.GetGeometryOnEdgeAndFace(edges[e], f, r.param)) onEdge = true;
-      }
-      if (!onEdge) s->GetParamOfPoint(at, r.param);
-      r.param.SetReference(s);
-      r.normal = KROMathVector(s->EvalNormal(r.param));
-      faces.push_back(r);
-    }
-  }
-  return faces;
+SectorFace FaceOfSector(const KROhkSector* sector, int f) {
+  const KROhkSector::FaceRecord& r = sector->GetFace(f);
+  const KROhkSector::EdgeRecord& before = sector->GetEdge(f);
+  const KROhkSector::EdgeRecord& after = sector->GetEdge(f + 1);
+  SectorFace out{r.nParams == 2 ? KROSurParam(r.params[0], r.params[1], 0.5) : r.params[0],
+                 {before.poec, after.poec},
+                 {before.side[1], after.side[0]}};
+  out.param.SetReference(r.surface);
+  return out;
 }
 }  // namespace
 
-bool KROhkUtilDistrict::IsUniNormal(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain,
-                                    int32_t number, double& offset) {
-  const std::vector<FaceAtVertex> faces = FacesAtVertex(context, radial, domain, number);
-  if (faces.empty()) return false;
-  const KROMathVector& n0 = faces.front().normal;
-  offset = faces.front().offset;
-  for (const FaceAtVertex& f : faces) {
-    if (FoldedAngle(n0, f.normal) > kHalfDegree) return false;
-    const double along = f.normal * n0 < 0.0 ? -f.offset : f.offset;
-    if (std::fabs(along - offset) > KROEpsg) return false;
-  }
-  return true;
-}
-
-int KROhkUtilDistrict::SetUniNormalPt(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain,
-                                      int32_t number, KROhkVertexRep* vertexRep, bool perSector,
+int KROhkUtilDistrict::SetUniNormalPt(KROhkContext* context, const KROhkDistrict* district,
+                                      KROhkVertexRep* vertexRep, bool perSector,
                                       std::vector<KROhkUniNormalPoint*>* made) {
-  double offset = 0.0;
-  if (!IsUniNormal(context, radial, domain, number, offset)) return 0;
-  if (std::fabs(offset) < KROEpsg) offset = 0.0;
-  const std::vector<FaceAtVertex> faces = FacesAtVertex(context, radial, domain, number);
-  const int32_t sectors = radial.GetNSectors(domain, number);
-  const KROMathVector& n0 = faces.front().normal;
+  if (!district || !district->IsUniNormal()) return 0;
+  const int sectors = district->GetNbSectors();
+  const KROhkSector* first = district->GetSector(0);
+  double single = first->GetOffset();
+  if (std::fabs(single) < KROEpsg) single = 0.0;
+  int total = 0;
+  for (int k = 0; k < sectors; ++k) total += district->GetSector(k)->GetFaceCount();
   int count = 0;
-  for (int32_t k = perSector ? 1 : 0; k <= (perSector ? sectors : 0); ++k) {
-    std::vector<const FaceAtVertex*> mine;
-    for (const FaceAtVertex& f : faces)
-      if (!perSector || f.sector == k) mine.push_back(&f);
-    if (mine.empty()) continue;
-    const double target = perSector ? mine.front()->offset : offset;
-    KROhkUniNormalPoint* p =
-        new KROhkUniNormalPoint(context, nullptr, vertexRep, static_cast<int32_t>(mine.size()), target);
-    p->SetActionIfTooBig(perSector ? 2 : (sectors > 1 ? 3 : -1));
-    const KROMathVector& ref = perSector ? mine.front()->normal : n0;
-    for (size_t i = 0; i < mine.size(); ++i) {
-      const int16_t sign = mine[i]->normal * ref < 0.0 ? -1 : 1;
-      p->SetSurfaceData(static_cast<int>(i), mine[i]->face->GetSurface(), mine[i]->param, mine[i]->poecs, nullptr,
-                        sign, 0.0);
-      p->SetSector(static_cast<int>(i), mine[i]->sector);
-    }
-    p->SetStatus(KROhkPoint::Initial);
-    if (made) made->push_back(p);
+  KROhkUniNormalPoint* all = nullptr;
+  if (!perSector) {
+    all = new KROhkUniNormalPoint(context, nullptr, vertexRep, total, single);
+    all->SetActionIfTooBig(sectors > 1 ? 3 : -1);
+    if (made) made->push_back(all);
     ++count;
   }
+  // From the first sector whose normal turns more than a right angle from
+  // the first sector's, the faces take the opposite sign.
+  int16_t s = 1;
+  int i = 0;
+  for (int k = 0; k < sectors; ++k) {
+    const KROhkSector* sector = district->GetSector(k);
+    if (k > 0 && !perSector) {
+      if (!sector->GetNormal()) KROhkFail(7413, kUnit);
+      if (first->GetNormal() && sector->GetNormal()->GetAngleTo(*first->GetNormal()) > KROPI / 2.0) s = -1;
+    }
+    KROhkUniNormalPoint* point = all;
+    if (perSector) {
+      const double target = std::fabs(sector->GetOffset()) < KROEpsg ? 0.0 : sector->GetOffset();
+      point = new KROhkUniNormalPoint(context, nullptr, vertexRep, sector->GetFaceCount(), target);
+      point->SetActionIfTooBig(2);
+      if (made) made->push_back(point);
+      ++count;
+      i = 0;
+    }
+    for (int f = 0; f < sector->GetFaceCount(); ++f, ++i) {
+      const SectorFace face = FaceOfSector(sector, f);
+      const int16_t side = sector->GetFace(f).side;
+      point->SetSurfaceData(i, sector->GetFace(f).surface, face.param, face.poecs, face.sides,
+                            static_cast<int16_t>(perSector ? side : s * side), 0.0);
+      point->SetSector(i, sector->GetRadialSectorIndex());
+    }
+    if (perSector) point->SetStatus(KROhkPoint::Initial);
+  }
+  if (all) all->SetStatus(KROhkPoint::Initial);
   return count;
 }
 
-namespace {
-// The orientation at the vertex of an edge: +1 when it leaves the vertex
-// along its edge curve, -1 against it, 0 for no edge.
-int16_t OrientAtVertex(KROEdge* edge, const KROVertex* vertex) {
-  if (!edge) return 0;
-  KROVertex *start = nullptr, *end = nullptr;
-  edge->GetVertices(&start, &end);
-  int16_t along = 1;
-  edge->GetCurve(&along);
-  return static_cast<int16_t>((start == vertex ? 1 : -1) * (along < 0 ? -1 : 1));
-}
-}  // namespace
-
-int KROhkUtilDistrict::SetMultiNormalPt(KROhkContext* context, KRORadialIterator& radial, KRODomain* domain,
-                                        int32_t number, KROhkVertexRep* vertexRep) {
-  if (radial.GetNSectors(domain, number) != 1) return 0;
-  double common = 0.0;
-  if (IsUniNormal(context, radial, domain, number, common)) return 0;
-  const std::vector<FaceAtVertex> faces = FacesAtVertex(context, radial, domain, number);
-  if (faces.empty()) return 0;
-  // One offset for the sector, each face taking it with its sign; faces of
-  // different offsets make no multi-normal point.
-  const double target = std::fabs(faces.front().offset) < KROEpsg ? 0.0 : faces.front().offset;
-  std::vector<int16_t> signs;
-  for (const FaceAtVertex& f : faces) {
-    const int16_t sign = f.offset * target < 0.0 ? -1 : 1;
-    if (std::fabs(f.offset - sign * target) > KROEpsg) return 0;
-    signs.push_back(sign);
-  }
-  const int n = static_cast<int>(faces.size());
-  const KROVertex* vertex = &radial.GetVertex();
+int KROhkUtilDistrict::SetMultiNormalPt(KROhkContext* context, const KROhkDistrict* district,
+                                        KROhkVertexRep* vertexRep) {
+  if (!district || district->GetNbSectors() != 1 || district->HasCommonNormal()) return 0;
+  const KROhkSector* sector = district->GetSector(0);
+  const int n = sector->GetFaceCount();
+  const double target = std::fabs(sector->GetOffset()) < KROEpsg ? 0.0 : sector->GetOffset();
   KROhkMultiNormalPoint* p = new KROhkMultiNormalPoint(context, nullptr, vertexRep, n, target);
   for (int i = 0; i < n; ++i) {
-    const FaceAtVertex& f = faces[static_cast<size_t>(i)];
-    p->SetMultiParams(i, f.param, f.param);
-    p->SetEdgeOrient(i, OrientAtVertex(f.edges[0], vertex), i == n - 1 ? OrientAtVertex(f.edges[1], vertex) : 0);
-    p->SetSurfaceData(i, f.face->GetSurface(), f.param, f.poecs, nullptr, signs[static_cast<size_t>(i)], 0.0);
+    const KROhkSector::FaceRecord& r = sector->GetFace(i);
+    const SectorFace face = FaceOfSector(sector, i);
+    p->SetMultiParams(i, r.params[0], r.nParams == 2 ? r.params[1] : r.params[0]);
+    p->SetEdgeOrient(i, sector->GetEdge(i).orientAtVertex, i == n - 1 ? sector->GetEdge(i + 1).orientAtVertex : 0);
+    p->SetSurfaceData(i, r.surface, r.params[0], face.poecs, face.sides, r.side, 0.0);
   }
   p->SetStatus(KROhkPoint::Initial);
   return 1;

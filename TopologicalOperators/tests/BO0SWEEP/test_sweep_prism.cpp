@@ -38,6 +38,7 @@
 #include "KROMathBox.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopologicalOperator.h"
 
 namespace {
 
@@ -1185,3 +1186,250 @@ TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- stiffeners
+//
+// A stiffener is a prism of an open wire across a part: the wire's ends are
+// extended to the sphere about the part, the arc of that sphere's radius
+// closes it on the chosen side, the prism is cut by the part, and only the
+// piece the wire bounds stays. The wires lie in the plane y = 0 and the
+// prism runs along +y from -1 to 1: a rib's volume is twice its area.
+
+// A point of the test's frame in the world: itself, or, turned, in the
+// frame at (1, 2, 3) with the orthonormal axes (1, 2, 2) / 3,
+// (2, 1, -2) / 3 and (-2, 2, -1) / 3.
+KROMathPoint Placed(const KROMathPoint& p, bool turned) {
+  if (!turned) return p;
+  const KROMathVector e1(1.0 / 3, 2.0 / 3, 2.0 / 3), e2(2.0 / 3, 1.0 / 3, -2.0 / 3), e3(-2.0 / 3, 2.0 / 3, -1.0 / 3);
+  return KROMathPoint(1, 2, 3) + e1 * p.GetX() + e2 * p.GetY() + e3 * p.GetZ();
+}
+
+// The L bracket: the prism along y in [-5, 5] of the xz "L" whose legs,
+// 2 thick, run along x and z from the origin to 20; its inner corner is
+// (2, 2). Volume (20 x 2 + 2 x 18) x 10 = 760.
+kro_test::Solid LBracket(KROGeoFactory* f, bool turned = false) {
+  const double profile[6][2] = {{0, 0}, {20, 0}, {20, 2}, {2, 2}, {2, 20}, {0, 20}};
+  std::vector<KROMathPoint> points;
+  for (double y : {-5.0, 5.0})
+    for (const auto& p : profile) points.push_back(Placed(KROMathPoint(p[0], y, p[1]), turned));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
+  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
+  return kro_test::BuildPolyhedron(f, points, faces);
+}
+
+// The block [-8, 8] x [-5, 5] x [-8, 8] bored along y by the cylinder of
+// radius 5 about the y axis: the curved limit of a rib inside the bore.
+KROBody* BoredBlock(KROGeoFactory* f, bool turned) {
+  kro_test::Solid block = kro_test::BuildCuboid(
+      f, Placed(KROMathPoint(-8, -5, -8), turned), Placed(KROMathPoint(8, -5, -8), turned),
+      Placed(KROMathPoint(-8, 5, -8), turned), Placed(KROMathPoint(-8, -5, 8), turned));
+  kro_test::Solid bore =
+      kro_test::BuildCylinder(f, Placed(KROMathPoint(0, -6, 0), turned), Placed(KROMathPoint(0, 6, 0), turned), 5.0);
+  KROTopologicalOperator op(f);
+  KROBody* bored = op.Diff(block.body, bore.body);
+  op.RemoveBody(block.body);
+  op.RemoveBody(bore.body);
+  return bored;
+}
+
+constexpr double kBoreRadius = 5.0, kChordHeight = 3.0;
+
+// The bore's cross-section above the chord z = 3 (from x = -4 to 4) and
+// below it.
+double BoreCapArea() {
+  const double r = kBoreRadius, d = kChordHeight;
+  return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d);
+}
+double BoreRestArea() { return KROPI * kBoreRadius * kBoreRadius - BoreCapArea(); }
+
+// The area of a polygon of the xz-plane (corners (x, 0, z)).
+double AreaXZ(const std::vector<KROMathPoint>& corners) {
+  double twice = 0.0;
+  for (size_t k = 0; k < corners.size(); ++k) {
+    const KROMathPoint& p = corners[k];
+    const KROMathPoint& q = corners[(k + 1) % corners.size()];
+    twice += p.GetX() * q.GetZ() - q.GetX() * p.GetZ();
+  }
+  return 0.5 * std::fabs(twice);
+}
+
+// The wire (8, 4), (5, 9), (17, 9), (14, 4): its extensions, down and
+// inward, cross at (11, -1) below the bracket's horizontal leg (inside the
+// sphere about the bracket), which cuts the closed face at z = 2 (x = 9.2
+// and 12.8).
+double CrossingRibArea() {
+  return AreaXZ({KROMathPoint(9.2, 0, 2), KROMathPoint(8, 0, 4), KROMathPoint(5, 0, 9), KROMathPoint(17, 0, 9),
+                 KROMathPoint(14, 0, 4), KROMathPoint(12.8, 0, 2)});
+}
+
+double Volume(KROBody* body) {
+  KRODynMassProperties3DPLX mass(body, 1e-9);
+  return mass.GetVolume();
+}
+
+struct StiffenerCase {
+  const char* name;
+  KROBody* (*part)(KROGeoFactory*, bool turned);
+  std::vector<KROMathPoint> wire;
+  bool reversed;      // the wire given from its last point to its first
+  unsigned char side;  // the stiffener side byte
+  double volume;      // 0: no piece bounded by the wire, "TopOpInInvalidGeometry"
+  int faces;
+  bool crossing = false;  // the extended ends cross: both profile limits at the crossing
+  bool turned = false;    // all placed in the turned frame
+  bool combined = true;   // also united with the part, and both results
+};
+
+KROBody* LBracketBody(KROGeoFactory* f, bool turned) { return LBracket(f, turned).body; }
+
+class Stiffener : public OperatorTest, public ::testing::WithParamInterface<StiffenerCase> {};
+
+// The rib alone: the volume, one lump of the expected faces, the part
+// untouched, the profile limits' vertices, and the whole journal from the
+// wire and the part; then the rib united with the part; then a virtual
+// union with both results, made in the same cut (the rib as the result,
+// its journal checked, and the rib with the part). A wire bounding no
+// piece on the chosen side is refused, the result empty and the part as
+// it was.
+TEST_P(Stiffener, RibInAPart) {
+  const StiffenerCase& c = GetParam();
+  KROBody* part = c.part(factory, c.turned);
+  const double partVolume = Volume(part);
+  const int partFaces = Count(part, 2);
+  std::vector<KROMathPoint> points;
+  for (const KROMathPoint& p : c.wire) points.push_back(Placed(p, c.turned));
+  const KROMathVector along = Placed(KROMathPoint(0, 1, 0), c.turned) - Placed(KROMathPoint(0, 0, 0), c.turned);
+  if (c.reversed) std::reverse(points.begin(), points.end());
+  // The rib; the rib united with the part; both, from a virtual union.
+  for (int mode : {0, 1, 2}) {
+    if (mode && !c.combined) break;
+    SCOPED_TRACE(mode == 0 ? "the rib" : mode == 1 ? "united with the part" : "both results");
+    const bool unite = mode == 1;
+    KROBody* profile = Polyline(factory, points);
+    KROPLXJournalList journal;
+    KROPrism prism(factory, profile, KROMathDirection(along), -1.0, 1.0, &journal);
+    prism.SetProfileClosure(1, part);
+    prism.SetStiffenerMode(1, c.side);
+    if (mode) prism.SetBoolean(KROBoolUnion, part);
+    prism.SetVirtualBoolean(mode == 2);
+    prism.SetBothResult(mode == 2);
+    if (c.volume == 0.0) {
+      EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+      EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    } else {
+      prism.Run();
+      KROBody* result = prism.GetResult();
+      EXPECT_EQ(Defect(result), "");
+      EXPECT_EQ(result->GetNbDomains(), 1);
+      const double expected = unite ? partVolume + c.volume : c.volume;
+      EXPECT_NEAR(Volume(result), expected, expected * 1e-7);
+      // The profile limits' vertices: the closed face's corners at the
+      // extended ends, one corner where the extensions cross.
+      KROVertex* start = prism.GetLimit(StartProfile)->GetAssociateCell();
+      KROVertex* end = prism.GetLimit(EndProfile)->GetAssociateCell();
+      ASSERT_TRUE(start && end);
+      EXPECT_EQ(start == end, c.crossing);
+      if (c.crossing) {
+        EXPECT_NEAR(start->GetPoint()->GetMathPoint().DistanceTo(Placed(KROMathPoint(11, 0, -1), c.turned)), 0.0, 1e-9);
+      }
+      if (mode == 2) {
+        KROBody* both = prism.GetBooleanResult();
+        EXPECT_EQ(Defect(both), "");
+        EXPECT_NEAR(Volume(both), partVolume + c.volume, (partVolume + c.volume) * 1e-7);
+      }
+      if (!unite) {
+        EXPECT_EQ(Count(result, 2), c.faces);
+        KROTopCheckJournal checker(&journal, result, profile, 0);
+        checker.AddInputBody(part, 0);
+        EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+      }
+    }
+    EXPECT_EQ(Defect(part), "");
+    EXPECT_EQ(Count(part, 2), partFaces);
+    EXPECT_NEAR(Volume(part), partVolume, partVolume * 1e-7);
+    EXPECT_EQ(Count(profile, 1), static_cast<int>(points.size()) - 1);
+  }
+}
+
+// The rib across the bracket's corner: the triangle (2, 2), (12, 2),
+// (2, 12), area 50, on the corner's side; on the other side the wire
+// bounds nothing (the region reaches round the legs' ends). Reversing the
+// wire turns the side. A wire short of the legs on the same line makes the
+// same rib, its three faces on the line merged into one. A wire along
+// x from the vertical leg that never meets the other leg bounds nothing.
+// A wire whose extended ends cross is closed there, whatever the side;
+// its end walls run on into the extensions' (one face each).
+// In the bore, the chord z = 3 cuts off the cap above and the rest below
+// (the rest on both halves of the bore's cylinder: a face more). The
+// same in a turned frame: the side follows the prism's direction (there
+// the bore's seam crosses the cap: a face more). The rest and the turned
+// cap are checked alone (their combinations are slow under the sanitizer
+// and add nothing the cap's do not).
+INSTANTIATE_TEST_SUITE_P(
+    Parts, Stiffener,
+    ::testing::Values(
+        StiffenerCase{"CornerRib", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, false, 1, 100.0, 5},
+        StiffenerCase{"CornerRibReversed", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, true, 0,
+                      100.0, 5},
+        StiffenerCase{"OpenSide", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, false, 0, 0.0, 0},
+        StiffenerCase{"OpenSideReversed", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, true, 1, 0.0,
+                      0},
+        StiffenerCase{"ShortOfTheLegs", LBracketBody, {KROMathPoint(4, 0, 10), KROMathPoint(10, 0, 4)}, false, 1, 100.0,
+                      5},
+        StiffenerCase{"NotReachingALeg", LBracketBody, {KROMathPoint(2, 0, 8), KROMathPoint(10, 0, 8)}, false, 1, 0.0,
+                      0},
+        StiffenerCase{"NotReachingALegReversed", LBracketBody, {KROMathPoint(2, 0, 8), KROMathPoint(10, 0, 8)}, true, 0,
+                      0.0, 0},
+        StiffenerCase{"CrossingEnds",
+                      LBracketBody,
+                      {KROMathPoint(8, 0, 4), KROMathPoint(5, 0, 9), KROMathPoint(17, 0, 9), KROMathPoint(14, 0, 4)},
+                      false,
+                      1,
+                      2.0 * CrossingRibArea(),
+                      6,
+                      true},
+        StiffenerCase{"CornerRibTurned", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, false, 1,
+                      100.0, 5, false, true},
+        StiffenerCase{"OpenSideTurned", LBracketBody, {KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, false, 0, 0.0, 0,
+                      false, true},
+        StiffenerCase{"CrossingEndsTurned",
+                      LBracketBody,
+                      {KROMathPoint(8, 0, 4), KROMathPoint(5, 0, 9), KROMathPoint(17, 0, 9), KROMathPoint(14, 0, 4)},
+                      false,
+                      1,
+                      2.0 * CrossingRibArea(),
+                      6,
+                      true,
+                      true},
+        StiffenerCase{"BoreCap", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, false, 0,
+                      2.0 * BoreCapArea(), 4},
+        StiffenerCase{"BoreCapReversed", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, true, 1,
+                      2.0 * BoreCapArea(), 4},
+        StiffenerCase{"BoreRest", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, false, 1,
+                      2.0 * BoreRestArea(), 5, false, false, false},
+        StiffenerCase{"BoreRestReversed", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, true, 0,
+                      2.0 * BoreRestArea(), 5, false, false, false},
+        StiffenerCase{"BoreCapTurned", BoredBlock, {KROMathPoint(-4, 0, 3), KROMathPoint(4, 0, 3)}, false, 0,
+                      2.0 * BoreCapArea(), 5, false, true, false}),
+    [](const ::testing::TestParamInfo<StiffenerCase>& info) { return std::string(info.param.name); });
+
+// A stiffener with nothing to close against, and one on a wire of one
+// line along the prism's direction (no plane to close in): the wire
+// refused, nothing built, the result empty.
+TEST_F(PrismTest, StiffenerRefusals) {
+  kro_test::Solid bracket = LBracket(factory);
+  struct Refusal {
+    std::vector<KROMathPoint> wire;
+    KROBody* part;
+  };
+  for (const Refusal& r : {Refusal{{KROMathPoint(2, 0, 12), KROMathPoint(12, 0, 2)}, nullptr},
+                           Refusal{{KROMathPoint(5, -2, 5), KROMathPoint(5, 2, 5)}, bracket.body}}) {
+    KROPrism prism(factory, Polyline(factory, r.wire), KROMathDirection(KROMathVector(0, 1, 0)), -1.0, 1.0, nullptr);
+    prism.SetProfileClosure(1, r.part);
+    prism.SetStiffenerMode(1, 1);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+  }
+  EXPECT_EQ(Count(bracket.body, 2), 8);
+  EXPECT_EQ(Defect(bracket.body), "");
+}

@@ -11,6 +11,7 @@
 #include "KROTopRib.h"
 #include "KROTopRibSupport.h"
 #include "KROVertex.h"
+#include "RibbonAlongEdge.h"
 #include "RibbonRunningSeed.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
@@ -20,48 +21,13 @@ namespace {
 
 using ribbon_test::At;
 
-// Reach of the track beyond each end of its edge.
-constexpr double kBeyond = 3.0;
-
-class AlongEdgeNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet {
- public:
-  explicit AlongEdgeNuplet(int) : KROTopRibNuplet(1, _nupletSlots) {}
-  bool ComputeInitAndExitData(int direction) override { return ribbon_test::RecordContactPoints(this, direction); }
-  void ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit, int32_t& usedExit) override {
-    further = nullptr;
-    usedInit = usedExit = -1;
-    KROEdge* edge = static_cast<KROEdge*>(GetSupp(1)->GetSuppCell());
-    KROListPtrKROCell faces;
-    edge->GetBnddFaces(nullptr, faces);
-    if (faces.Size() == 0) return;
-    KROSurface* surface = static_cast<KROFace*>(faces[1])->GetSurface();
-    KROVertex *a = nullptr, *b = nullptr;
-    edge->GetVertices(&a, &b);
-    const KROMathVector along = (At(b) - At(a)) / At(a).DistanceTo(At(b));
-    KROSurLimits max;
-    surface->GetMaxLimits(max);
-    KROSurParam p, q;
-    surface->GetParamOfPoint(At(a) - kBeyond * along, p, &max);
-    surface->GetParamOfPoint(At(b) + kBeyond * along, q, &max);
-    SetGeoNuplet(new ribbon_test::SectionGeoNuplet(GetFactory()->CreatePLine(p, q, surface)));
-  }
-};
-
-using AlongEdgeMacroTool = ribbon_test::FamilyMacroTool<AlongEdgeNuplet, int, 1>;
+using ribbon_test::AlongEdgeMacroTool;
 
 using RibbonEdgeOverlap = ribbon_test::WithFactory<::testing::Test>;
 
 TEST_F(RibbonEdgeOverlap, LastStepCutBackToTheSeedsStart) {
   kro_test::Solid box = ribbon_test::BoxB(f);
-  auto edgeFrom = [&](const KROMathPoint& p, const KROMathPoint& q) -> KROEdge* {
-    for (KROEdge* e : box.edges) {
-      KROVertex *a = nullptr, *b = nullptr;
-      e->GetVertices(&a, &b);
-      if (At(a).DistanceTo(p) + At(b).DistanceTo(q) < 1e-9 || At(a).DistanceTo(q) + At(b).DistanceTo(p) < 1e-9)
-        return e;
-    }
-    return nullptr;
-  };
+  auto edgeFrom = [&](const KROMathPoint& p, const KROMathPoint& q) { return ribbon_test::EdgeBetween(box, p, q); };
   KROEdge* first = edgeFrom(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
   KROEdge* second = edgeFrom(KROMathPoint(10, 0, 0), KROMathPoint(10, 20, 0));
   ASSERT_TRUE(first && second);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include <cmath>
 
@@ -93,11 +94,15 @@ TEST_F(RibbonRollComplement, SectionGoesOnOverTheComplementsPastTheFreeBorders) 
 // the free border at a vertex. Not stopped by free edges, the support goes
 // on there over the complement of the half face (the rest of the
 // cylinder's limits), and the section, an ellipse of half-axes
-// 5 sqrt(3/2) and 5, closes.
-class RibbonRollComplementAtVertex : public ribbon_test::WithFactory<::testing::TestWithParam<bool>> {};
+// 5 sqrt(3/2) and 5, closes. The ribbon starts from the inside piece alone
+// or from the whole first step (the piece beyond the straight edge kept
+// outside the live range): the corner's vertex is shared either way.
+class RibbonRollComplementAtVertex
+    : public ribbon_test::WithFactory<::testing::TestWithParam<std::tuple<bool, bool>>> {};
 
 TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
-  const bool stopped = GetParam();
+  const bool stopped = std::get<0>(GetParam());
+  const bool whole = std::get<1>(GetParam());
   const double r = 5.0, h = 10.0;
   kro_test::Solid skin;
   kro_test::StartSolid(f, skin);
@@ -114,11 +119,10 @@ TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
   KROVertex* corner = skin.vertices[3];
   ribbon_test::SectionStep seed(f, skin, 0, KROMathPoint(0, 0, 7.5), KROMathVector(-1, 1, 2));
   seed.macro->SetStoppedByFreeEdge(stopped);
-  // The ribbon holds the inside piece alone: each step beyond it is
-  // solved afresh.
   KROTopRib rib;
-  KROTopRibNuplet* first = seed.SeedInsideAlone(rib);
-  ASSERT_NE(first, nullptr);
+  const int32_t at = whole ? seed.SeedInside(rib) : (seed.SeedInsideAlone(rib) ? 1 : 0);
+  ASSERT_NE(at, 0);
+  KROTopRibNuplet* first = rib.GetNuplet(at);
   EXPECT_NEAR(At(first->GetEndVertex(1, 1)).DistanceTo(KROMathPoint(r, 0, h)), 0.0, 1e-9);
   EXPECT_NEAR(At(first->GetEndVertex(-1, 1)).DistanceTo(KROMathPoint(-r, 0, 5)), 0.0, 1e-6);
   KROSupContact contact;
@@ -128,13 +132,13 @@ TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
   // Stopped by free edges, the corner ends the ribbon there.
   ASSERT_EQ(rolled, !stopped);
   if (stopped) {
-    EXPECT_EQ(rib.GetEndOfRib(), 1);
+    EXPECT_EQ(rib.GetEndOfRib(), at);
     EXPECT_EQ(seed.macro->GetNumberOfComplFaces(), 0);
     return;
   }
   // The next nuplet starts at the corner on the complement of the half
   // face, its orientation reversed.
-  KROTopRibNuplet* next = rib.GetNuplet(2);
+  KROTopRibNuplet* next = rib.GetNuplet(at + 1);
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->GetEndVertex(-1, 1), first->GetEndVertex(1, 1));
   KROTopRibSupport* support = next->GetSupp(1);
@@ -155,9 +159,11 @@ TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
   ribbon_test::ExpectOneWire(rib, true, live, perimeter, [](KROVertex*, KROVertex*) {}, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoppedByFreeEdges, RibbonRollComplementAtVertex, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& i) {
-                           return i.param ? std::string("Stopped") : std::string("GoesOn");
+INSTANTIATE_TEST_SUITE_P(StoppedByFreeEdges, RibbonRollComplementAtVertex,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& i) {
+                           return std::string(std::get<0>(i.param) ? "Stopped" : "GoesOn") +
+                                  (std::get<1>(i.param) ? "FromTheWholeStep" : "FromTheInsidePiece");
                          });
 
 // On a closed box every edge through a corner bounds two faces: the

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "KROEdge.h"
@@ -124,6 +125,65 @@ TEST_F(RibbonVertexWalk, OpenFanFromEitherFace) {
   }
 }
 
+// Two triangles of one skin meeting only at the origin: the origin has two
+// fans, each open between two free edges.
+kro_test::Solid BowTie(KROGeoFactory* f) {
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  kro_test::AddPolyhedronShell(f, s, s.shell,
+                               {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 10, 0),
+                                KROMathPoint(-10, 0, 0), KROMathPoint(0, -10, 0)},
+                               {{0, 1, 2}, {0, 3, 4}});
+  s.body->Completed(1, "RibbonBowTie");
+  return s;
+}
+
+// From either triangle the walk round the origin gives that triangle's own
+// fan only (its two edges unless free edges are left out, then the
+// triangle), never the other triangle or its edges: it does not pass the
+// free edges that part the fans.
+TEST_F(RibbonVertexWalk, DoesNotPassTheGapBetweenTwoFans) {
+  kro_test::Solid bow = BowTie(f);
+  for (int start : {0, 1}) {
+    ribbon_test::SectionStep step(f, bow, start, KROMathPoint(0, 0, 0), KROMathVector(1, -1, 0));
+    step.macro->SetStoppedByFreeEdge(false);
+    KROFace* from = bow.faces[static_cast<size_t>(start)];
+    for (const bool stop : {false, true}) {
+      SCOPED_TRACE(testing::Message() << start << stop);
+      step.tool->Clear();
+      KROListPtrKROCell edges, faces;
+      step.tool->GetAdjacentCells(bow.body, bow.vertices[0], true, nullptr, from, stop, 1, edges, faces);
+      ASSERT_EQ(faces.Size(), 1);
+      EXPECT_EQ(faces[1], from);
+      ASSERT_EQ(edges.Size(), stop ? 0 : 2);
+      for (int i = 1; i <= edges.Size(); ++i) EXPECT_TRUE(edges[i]->IsOnBorder(from)) << i;
+    }
+  }
+}
+
+// The bow tie's section by x = y, seeded on either triangle, reaches the
+// origin and stops there: the other triangle, across the gap, is no
+// candidate, and nothing is added beyond the origin.
+TEST_F(RibbonVertexWalk, RibbonStopsWhereTwoFansMeet) {
+  kro_test::Solid bow = BowTie(f);
+  for (int start : {0, 1}) {
+    SCOPED_TRACE(start);
+    ribbon_test::SectionStep seed(f, bow, start, KROMathPoint(0, 0, 0), KROMathVector(1, -1, 0));
+    KROTopRib rib;
+    KROTopRibNuplet* first = seed.SeedInsideAlone(rib);
+    ASSERT_NE(first, nullptr);
+    const int towards = ribbon_test::EndAt(first, KROMathPoint(0, 0, 0));
+    ASSERT_NE(towards, 0);
+    ASSERT_NE(rib.GetSupportCandidates(towards, 0, first), nullptr);
+    KROTopRibSupCand* set = first->GetSupCand(towards, 1);
+    ASSERT_NE(set, nullptr);
+    for (int32_t i = 1; i <= set->GetNbSupportCandidates(); ++i)
+      EXPECT_NE((*set->GetSupportCandidatesList())[i]->GetSuppCell(), bow.faces[static_cast<size_t>(1 - start)]);
+    EXPECT_FALSE(rib.ContinueRibbon(towards, 0));
+    EXPECT_EQ(rib.GetStartOfRib(), rib.GetEndOfRib());
+  }
+}
+
 // A track lying on its own support cell freezes the support's candidate
 // set (the enumeration keeps that support first); the section's track on
 // B's face x = 0, a new edge lying on no cell, leaves it free. Both ends of
@@ -155,20 +215,30 @@ TEST_F(RibbonVertexWalk, TrackOnItsSupportFreezesTheSet) {
 // on y = 0 (only the walk offers that half); propagated away from it, it
 // rolls round onto that half and closes on the seed there. Either way it
 // closes over x = 0, the half, x = 10 and y = 20: 20 sqrt 2 + 3 x 10 sqrt 2.
-class RibbonPassesACorner : public ribbon_test::WithFactory<::testing::TestWithParam<bool>> {};
+// The ribbon starts from the inside piece alone or from the whole first
+// step, whose pieces beyond the corner and beyond y = 20 stay outside the
+// live range.
+class RibbonPassesACorner : public ribbon_test::WithFactory<::testing::TestWithParam<std::tuple<bool, bool>>> {};
 
 TEST_P(RibbonPassesACorner, ThroughAFaceTouchedOnlyThere) {
   kro_test::Solid box = SplitTopB(f);
   ribbon_test::SectionStep seed(f, box, kFaceX0, KROMathPoint(0, 0, 30), KROMathVector(-1, 1, 1));
   KROTopRib rib;
-  KROTopRibNuplet* first = seed.SeedInsideAlone(rib);
+  KROTopRibNuplet* first = nullptr;
+  if (std::get<1>(GetParam())) {
+    const int32_t inner = seed.SeedInside(rib);
+    ASSERT_NE(inner, 0);
+    first = rib.GetNuplet(inner);
+  } else {
+    first = seed.SeedInsideAlone(rib);
+  }
   ASSERT_NE(first, nullptr);
   const int towards = ribbon_test::EndAt(first, KROMathPoint(0, 0, 30));
   ASSERT_NE(towards, 0);
   KROSupContact contact;
   first->GetSupContact(towards, 0, 1, contact);
   ASSERT_EQ(contact.GetLinkCell(), box.vertices[kCorner]);
-  const int d = GetParam() ? towards : -towards;
+  const int d = std::get<0>(GetParam()) ? towards : -towards;
   ASSERT_TRUE(rib.ContinueRibbon(d, 0));
   if (rib.IsClosed() != KROTopRib::TypeClosed) rib.ContinueRibbon(-d, 0);
   ASSERT_EQ(rib.IsClosed(), KROTopRib::TypeClosed);
@@ -188,9 +258,10 @@ TEST_P(RibbonPassesACorner, ThroughAFaceTouchedOnlyThere) {
   ribbon_test::ExpectOneWire(rib, true, 4, 50.0 * std::sqrt(2.0));
 }
 
-INSTANTIATE_TEST_SUITE_P(FirstStep, RibbonPassesACorner, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& i) {
-                           return i.param ? std::string("TowardsTheCorner") : std::string("AwayFromIt");
+INSTANTIATE_TEST_SUITE_P(FirstStep, RibbonPassesACorner, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& i) {
+                           return std::string(std::get<0>(i.param) ? "TowardsTheCorner" : "AwayFromIt") +
+                                  (std::get<1>(i.param) ? "FromTheWholeStep" : "FromTheInsidePiece");
                          });
 
 }  // namespace

@@ -2,13 +2,15 @@
 #define KROhkTestPoints_h
 // Helpers of the thickness tests: the faces of a body, a run context on a
 // fixture body (the box [0,10]x[0,20]x[0,30], the cylinder r = 5, h = 10
-// about z), the final vertex reps of a run, an element's dump, and a thick
-// point whose run moves nothing (its son is a copy standing at the
-// targets, done offsets set to the targets, Final).
+// about z), faces given offsets by their boxes, the final vertex reps of a
+// run, an element's dump, and a thick point whose run moves nothing (its
+// son is a copy standing at the targets, done offsets set to the targets,
+// Final).
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "KROAttributeStore.h"
 #include "KROBody.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -19,6 +21,7 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkPoint.h"
+#include "KROhkUtilAttrib.h"
 #include "KROhkVertexRep.h"
 
 namespace kro_fixtures {
@@ -52,6 +55,19 @@ struct ThickRun {
   explicit ThickRun(KROBody* (*make)(KROGeoFactory*)) : body(make(f)), context(body, 1, &debug) {}
   KROFace* FaceAt(int axis, double value) const { return FaceInPlane(body, axis, value); }
 };
+
+// Every face of the body given the offset the rule answers for its box,
+// without propagation (the initial edge reps must exist).
+template <class Rule>
+void SetOffsetsByBox(KROhkContext& context, KROBody* body, Rule rule) {
+  const int32_t visit = KROGiveUniqueAttributeKey();
+  for (KROFace* face : FacesOf(body)) {
+    KROMathBox box;
+    face->GetBoundingBox(box);
+    KROhkUtilAttrib::SetOffset(&context, face, visit, rule(box), 0);
+  }
+  KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+}
 
 // The final vertex reps of the run, newest first.
 inline std::vector<KROhkVertexRep*> FinalVReps(KROhkContext& context) {

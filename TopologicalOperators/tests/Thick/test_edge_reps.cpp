@@ -380,10 +380,28 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, SphereEdges, ::testing::Values(2.0, -2
 // The sphere's run (+2) through the edge stage, its context then deleted:
 // the input carries none of the run's attributes and the factory still
 // holds every former object.
-TEST(SphereEdges, NothingOfTheRunOutlivesTheContext) {
+// A run leaves nothing behind once its context is deleted: whether it
+// stops where the face-rep stage starts (error 14), on an error of its
+// own elsewhere (the cone: any error) or early, before the edge stage (the
+// cylinder r = 5 and the cone offset inwards by 6, past their axis), the
+// factory holds exactly the objects it held before the run (same count,
+// same objects) and no cell, face surface or edge curve of the input keeps
+// any of the run's keys.
+struct LeftoverCase {
+  const char* name;
+  KROBody* (*make)(KROGeoFactory*);
+  double d;
+  int error;  // 0: any
+  bool edgeReps;
+};
+class RunLeftovers : public ::testing::TestWithParam<LeftoverCase> {};
+
+KROBody* Cone(KROGeoFactory* f);
+
+TEST_P(RunLeftovers, FactoryAndInputAsBeforeTheRun) {
+  const LeftoverCase& c = GetParam();
   FactoryScope f;
-  KROBody* body = Sphere(f);
-  const int before = f.Get()->GetNbObjects();
+  KROBody* body = c.make(f);
   KROGeometryVector former;
   f.Get()->GetObjects(former);
   std::vector<int32_t> keys;
@@ -393,23 +411,25 @@ TEST(SphereEdges, NothingOfTheRunOutlivesTheContext) {
     KROManThick driver(&context, body->GetDomain(1));
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
     const int32_t visit = KROGiveUniqueAttributeKey();
-    for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, 2.0, 0);
+    for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, c.d, 0);
     KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
     CapturedStreams quiet;
     const auto e = CatchError([&] { driver.Run(); });
     quiet.End();
-    EXPECT_EQ(e.number, 14);
-    EXPECT_EQ(driver.GetNbEdgeReps(), 6);
-    EXPECT_GT(f.Get()->GetNbObjects(), before);
+    EXPECT_TRUE(e.raised);
+    if (c.error) {
+      EXPECT_EQ(e.number, c.error) << e.className << " " << e.key;
+    }
+    EXPECT_EQ(driver.GetNbEdgeReps() > 0, c.edgeReps);
+    EXPECT_GT(f.Get()->GetNbObjects(), static_cast<int>(former.size()));
     for (int k = 0; k < KROhkContext::NbKeys; ++k) keys.push_back(context.GetKey(static_cast<KROhkContext::Key>(k)));
   }
-  // The run's own geometry (offset surfaces, offset edge curves and their
-  // points) still stays in the factory; every former object is there.
   KROGeometryVector now;
   f.Get()->GetObjects(now);
-  for (KROGeometry* g : former) EXPECT_NE(std::find(now.begin(), now.end(), g), now.end());
+  EXPECT_EQ(now.size(), former.size());
+  EXPECT_EQ(now, former);
   for (KROCell* cell : kro_fixtures::CellsOf(body, -1))
     for (int32_t key : keys) {
       EXPECT_FALSE(cell->HasAttribute(key)) << key;
@@ -420,6 +440,16 @@ TEST(SphereEdges, NothingOfTheRunOutlivesTheContext) {
       }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, RunLeftovers,
+    ::testing::Values(LeftoverCase{"BoxOut", kro_fixtures::Box, 2.0, 14, true},
+                      LeftoverCase{"BoxIn", kro_fixtures::Box, -2.0, 14, true},
+                      LeftoverCase{"CylinderOut", kro_fixtures::Cylinder, 1.0, 14, true},
+                      LeftoverCase{"CylinderIn", kro_fixtures::Cylinder, -1.0, 14, true},
+                      LeftoverCase{"SphereOut", Sphere, 2.0, 14, true}, LeftoverCase{"ConeOut", Cone, 1.0, 0, false},
+                      LeftoverCase{"CylinderPastItsAxis", kro_fixtures::Cylinder, -6.0, 14, false}, LeftoverCase{"ConePastItsAxis", Cone, -6.0, 14, false}),
+    [](const ::testing::TestParamInfo<LeftoverCase>& i) { return std::string(i.param.name); });
 
 // The couples of the box (+2) as the edge stage walks them: each pair of
 // adjacent offset faces once (12), whichever face comes first, each with

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -20,6 +21,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROVertex.h"
+#include "KROhkDbgPilot.h"
 
 using namespace kro_fixtures;
 
@@ -288,4 +290,44 @@ TEST(LocalOrientationInvert, ListedEdgeAwayFromTheFaces) {
       ++reversed;
   }
   EXPECT_EQ(reversed, 1);
+}
+
+// The traces of a face and an edge of the box turned over, with a
+// journal: written to the standard trace stream while the unit's debug
+// row is on (the journal after each copy and at the end, the cells
+// marked, each kernel call on the new edge and its wings), nothing at
+// level 0.
+TEST(LocalOrientationInvert, TracesFollowTheDebugRow) {
+  KROhkDbgPilot* pilot = KROhkDbgPilot::Get();
+  const int16_t saved = pilot->GetDbg(96);
+  for (int16_t level : {int16_t(0), int16_t(1)}) {
+    FactoryScope f;
+    KROBody* box = Box(f);
+    KROPLXJournalList journal;
+    pilot->SetDbg(96, level);
+    CapturedStreams out;
+    {
+      KROLocalOrientationInvert op(box, &journal);
+      KROCell* chosen[3] = {Cells(box, 2)[0], Cells(box, 1)[0], Cells(box, 2)[0]};
+      op.AppendListOfCellsToInvert(chosen, 3);
+      op.Run();
+      EXPECT_NE(op.GetResult(), nullptr);
+    }
+    out.End();
+    pilot->SetDbg(96, saved);
+    if (!level) {
+      EXPECT_EQ(out.out, "");
+      continue;
+    }
+    for (const char* line :
+         {"KROLocalOrientationInvert - Entree dans le constructeur",
+          "KROLocalOrientationInvert::AppendListOfCellsToInvert -  NbAppended =2 ,iNumberOfCells =3",
+          "KROLocalOrientationInvert::TouchCells : pour la face ", "KROLocalOrientationInvert::TouchCells : pour l edge ",
+          "KROLocalOrientationInvert::Run - journal apres 1e duplicate:",
+          "KROLocalOrientationInvert::Run - journal apres 2e duplicate:",
+          "KROLocalOrientationInvert::Run - journal en sortie:", "KROLocalOrientationInvert::InvertEdges - old edge ",
+          "KROLocalOrientationInvert::InvertEdges - wing # 1 / 2", "KROLocalOrientationInvert::InvertEdges - wing # 2 / 2",
+          "-> Done() a venir", "KROLocalOrientationInvert - Entree dans le destructeur"})
+      EXPECT_NE(out.out.find(line), std::string::npos) << line;
+  }
 }

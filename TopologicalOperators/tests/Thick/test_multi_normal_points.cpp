@@ -13,6 +13,13 @@
 #include "KROCone.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROCircle.h"
+#include "KROLine.h"
+#include "KROTorus.h"
+#include "KRORevolutionSurface.h"
+#include "KROPlane.h"
+#include "KROCurve.h"
+#include "KROPCurve.h"
 #include "KROManThick.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
@@ -314,6 +321,185 @@ TEST(MultiNormalPoint, CopiesAndRefusals) {
   const std::string dump = kro_fixtures::DumpOf(*copy);
   EXPECT_NE(dump.find("KROhkMultiNormalPoint:"), std::string::npos) << dump;
   EXPECT_NE(dump.find("_IsOffsetOutside =-1"), std::string::npos) << dump;
+}
+
+// The solid of revolution about z of a profile from the apex (0, 0, 10) to
+// the base point (5, 0, 0): the base disc on z = 0 and two lateral halves
+// on one revolution surface (u the profile's parameter, v the angle), with
+// the cells of the cone primitive. Profile 0: the segment (the cone as a
+// revolution surface); 1: the arc of centre (-2.5, 0, 2.5) through both
+// points (radius sqrt 62.5), bulging outwards, which meets the axis
+// obliquely at the apex.
+KROBody* Revolved(KROGeoFactory* f, int profileKind) {
+  using namespace kro_test;
+  Solid s;
+  const KROMathPoint b(0, 0, 0), t(0, 0, 10);
+  const CylinderStart c = StartCylinder(f, s, b, t, 5.0, 2, 0.0, false);
+  for (int i = 0; i < 4; ++i) s.edges.push_back(s.body->CreateEdge());
+  for (int i = 0; i < 3; ++i) s.vertices.push_back(NewVertex(f, s.body));
+  const KROMathPlane mpb(b, KROMathDirection(t - b));
+  const KROMathVector x(mpb.GetFirstDirection()), z(0, 0, 1);
+  KROCurve* profile = nullptr;
+  if (profileKind == 0) {
+    profile = f->CreateLine(t, b + x * 5.0);
+  } else {
+    const double rho = std::sqrt(62.5);
+    const KROMathVector down = z * -1.0;
+    profile = f->CreateCircle(KROMathAxis(b + x * -2.5 + z * 2.5, KROMathDirection(x), KROMathDirection(down),
+                                          KROMathDirection(x ^ down)),
+                              rho, std::atan2(-7.5, 2.5), std::atan2(2.5, 7.5));
+  }
+  KROSurface* rev = f->CreateRevolutionSurface(profile, b, z, 0.0, 2.0 * KROPI);
+  for (int i = 1; i <= 2; ++i) s.faces[static_cast<size_t>(i)]->SetSurface(rev, 1);
+  KROSurParam at, base;
+  rev->GetParamOfPoint(t, at);
+  rev->GetParamOfPoint(b + x * 5.0, base);
+  const double ua = at.GetU(), ub = base.GetU();
+  auto line = [&](double u0, double v0, double u1, double v1) {
+    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), rev);
+  };
+  const double pi = KROPI;
+  KROPCurve* disc[2] = {f->CreatePCircle(5.0, KROSurParam(0.0, 0.0), 0.0, pi, c.pb),
+                        f->CreatePCircle(5.0, KROSurParam(0.0, 0.0), pi, 2.0 * pi, c.pb)};
+  KROPCurve* rim[2] = {line(ub, 0, ub, pi), line(ub, pi, ub, 2 * pi)};
+  KROPCurve* g0[2] = {line(ub, 0, ua, 0), line(ub, 2 * pi, ua, 2 * pi)};
+  KROPCurve* g1[2] = {line(ub, pi, ua, pi), line(ub, pi, ua, pi)};
+  BindRows(f, s, c.loops,
+           {{0, 1, {disc[0], rim[0]}}, {1, 0, {disc[1], rim[1]}}, {0, 2, {g0[0], g0[1]}}, {1, 2, {g1[0], g1[1]}}},
+           {{0, 0, 1, disc[0]},
+            {0, 1, 1, disc[1]},
+            {1, 0, 1, rim[0]},
+            {1, 3, 1, g1[0]},
+            {1, 2, -1, g0[0]},
+            {2, 1, 1, rim[1]},
+            {2, 2, 1, g0[1]},
+            {2, 3, -1, g1[1]}},
+           {1, -1, -1});
+  s.body->Completed(1, "KROTestRevolved");
+  return s.body;
+}
+
+KROBody* RevolvedSegment(KROGeoFactory* f, const KROMathPoint&, const KROMathVector&) { return Revolved(f, 0); }
+KROBody* RevolvedArc(KROGeoFactory* f, const KROMathPoint&, const KROMathVector&) { return Revolved(f, 1); }
+
+struct RevolvedCase {
+  const char* what;
+  KROBody* (*make)(KROGeoFactory*, const KROMathPoint&, const KROMathVector&);
+  double d;
+  double z;  // where the offset surface meets the axis
+};
+
+// The apex of a surface of revolution that is not a cone: the point moves
+// to where the offset meridians cross the axis, found along each face's
+// meridian. The segment profile is a cone: its apex goes to 10 + d sqrt 5
+// as the cone's does. The arc's offset is the concentric arc of radius
+// rho + d, which crosses the axis at 2.5 + sqrt((rho + d)^2 - 2.5^2). The son stands there on the offset surface, and each
+// face's catch-up parameter lies on its own meridian at |d| from the image.
+// Inwards (d = -1): the segment's apex goes to 10 - sqrt 5 = 7.7639320, the
+// arc's to 2.5 + sqrt((rho - 1)^2 - 2.5^2) = 8.9373.
+TEST(MultiNormalPoint, ApexOfASurfaceOfRevolution) {
+  const double rho = std::sqrt(62.5);
+  for (const RevolvedCase c : {RevolvedCase{"segment", RevolvedSegment, -1.0, 10.0 - kSqrt5},
+                               RevolvedCase{"arc", RevolvedArc, -1.0,
+                                            2.5 + std::sqrt((rho - 1.0) * (rho - 1.0) - 6.25)}}) {
+    ApexRun run(c.make, KROMathPoint(), KROMathVector(), c.d);
+    const KROMathPoint image(0, 0, c.z);
+    EXPECT_EQ(run.homotopy.Init(), 3) << c.what;
+    run.homotopy.Run();
+    const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
+    ASSERT_EQ(initial.size(), 1u) << c.what;
+    KROhkMultiNormalPoint* p = initial[0];
+    EXPECT_EQ(dynamic_cast<const KROCone*>(p->GetSurface(0)), nullptr);
+    // Inwards, as on the cone, the edges leave the apex on the side the
+    // point moves to (the normal at the apex taken along each edge).
+    EXPECT_EQ(p->GetIsOffsetOutside(), 1) << c.what;
+    KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
+    ASSERT_NE(son, nullptr) << c.what;
+    EXPECT_EQ(son->GetStatus(), KROhkPoint::Final) << c.what;
+    const double res = run.context.GetTolerance();
+    const KROhkMultiNormalPoint* caught = p->GetIsOffsetOutside() == 0 ? p : son;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_LE(son->GetSurface(i)->EvalPoint(son->GetSurParam(i)).DistanceTo(image), res) << c.what;
+      const KROSurParam foot = caught->GetCatchUpParam(i);
+      // On the meridian of the face's vertex parameter (constant angle v).
+      EXPECT_NEAR(foot.GetV(), p->GetMultiParam(i, 0).GetV(), 1e-12) << c.what;
+      EXPECT_NEAR(p->GetSurface(i)->EvalPoint(foot).DistanceTo(image), std::fabs(c.d), res) << c.what;
+    }
+    KROhkVertexRep* top = run.RepAt(image, res);
+    ASSERT_NE(top, nullptr) << c.what;
+  }
+  // Outwards the feet lie beyond the apex, where the offset of a surface
+  // of revolution other than a cone turns over: refused before any son.
+  for (auto make : {RevolvedSegment, RevolvedArc}) {
+    ApexRun run(make, KROMathPoint(), KROMathVector(), 1.0);
+    run.homotopy.Init();
+    CapturedStreams quiet;
+    EXPECT_EQ(CatchError([&] { run.homotopy.Run(); }).key, "TopOpIntNotImplemented");
+    quiet.End();
+    const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
+    ASSERT_EQ(initial.size(), 1u);
+    EXPECT_EQ(initial[0]->GetResult(), nullptr);
+    EXPECT_EQ(initial[0]->GetIsOffsetOutside(), -1);
+  }
+}
+
+// Off a run: the crossing along a meridian, checked on the cone r = 5,
+// h = 10 built as a revolution surface (10 + d sqrt 5 for either sign, on
+// several meridians) and on a spindle torus, and refused off the axis and
+// on a surface without axis.
+TEST(MultiNormalPoint, MeridianCrossingOfTheAxis) {
+  FactoryScope scope;
+  KROGeoFactory* f = scope.Get();
+  KROLine* segment = f->CreateLine(KROMathPoint(0, 0, 10), KROMathPoint(5, 0, 0));
+  KROSurface* rev = f->CreateRevolutionSurface(segment, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0,
+                                               2.0 * KROPI);
+  KROSurParam apex;
+  ASSERT_TRUE(rev->GetParamOfPoint(KROMathPoint(0, 0, 10), apex));
+  for (const double d : {1.0, -1.0, 0.25}) {
+    for (const double angle : {0.0, 2.0, 5.0}) {
+      KROSurParam foot;
+      KROMathPoint image;
+      const KROMathVector down(5.0 * std::cos(angle), 5.0 * std::sin(angle), -10.0);
+      ASSERT_TRUE(KROhkMultiNormalPoint::MeridianAxisCrossing(rev, KROSurParam(apex.GetU(), angle, rev), d, 1e-3,
+                                                              down, foot, image))
+          << d << " " << angle;
+      EXPECT_NEAR(image.GetZ(), 10.0 + d * kSqrt5, 1e-6) << d << " " << angle;
+      EXPECT_NEAR(std::hypot(image.GetX(), image.GetY()), 0.0, 1e-12);
+      EXPECT_NEAR(foot.GetV(), angle, 1e-12);
+      EXPECT_NEAR(rev->EvalPoint(foot).DistanceTo(image), std::fabs(d), 1e-6);
+    }
+  }
+  // A spindle torus (major radius 3, tube radius 5) meets its axis at
+  // z = +-4. At the upper apex the tube circle of the meridian y = 0 leaves
+  // along (4, 0, 3) onto the outer sheet, whose normal points out of the
+  // tube, and along (-4, 0, -3) onto the inner sheet (past the axis), whose
+  // normal points into it. Offset by d, the outer sheet is the tube of
+  // radius 5 + d, meeting the axis at sqrt((5 + d)^2 - 9); the inner sheet
+  // the tube of radius 5 - d.
+  KROTorus* spindle = f->CreateTorus(KROMathAxis(), 3.0, 0.0, 2.0 * KROPI, 5.0, 0.0, 2.0 * KROPI);
+  ASSERT_NE(spindle, nullptr);
+  KROSurParam top;
+  ASSERT_TRUE(spindle->GetParamOfPoint(KROMathPoint(0, 0, 4), top));
+  ASSERT_LT(spindle->EvalPoint(top).DistanceTo(KROMathPoint(0, 0, 4)), 1e-9);
+  for (const double sheet : {1.0, -1.0})
+    for (const double d : {1.0, -1.0}) {
+      KROSurParam foot;
+      KROMathPoint image;
+      ASSERT_TRUE(KROhkMultiNormalPoint::MeridianAxisCrossing(spindle, top, d, 1e-3, KROMathVector(4, 0, 3) * sheet,
+                                                              foot, image))
+          << sheet << " " << d;
+      const double tube = 5.0 + sheet * d;
+      EXPECT_NEAR(image.GetZ(), std::sqrt(tube * tube - 9.0), 1e-6) << sheet << " " << d;
+      EXPECT_NEAR(spindle->EvalPoint(foot).DistanceTo(image), std::fabs(d), 1e-6) << sheet << " " << d;
+    }
+  KROSurParam foot;
+  KROMathPoint image;
+  KROSurParam off;
+  ASSERT_TRUE(rev->GetParamOfPoint(KROMathPoint(2.5, 0, 5), off));
+  EXPECT_FALSE(KROhkMultiNormalPoint::MeridianAxisCrossing(rev, off, 1.0, 1e-3, KROMathVector(0, 0, -1), foot, image));
+  KROPlane* plane = f->CreatePlane(KROMathPlane(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1)));
+  EXPECT_FALSE(KROhkMultiNormalPoint::MeridianAxisCrossing(plane, KROSurParam(0, 0, plane), 1.0, 1e-3,
+                                                           KROMathVector(1, 0, 0), foot, image));
 }
 
 }  // namespace

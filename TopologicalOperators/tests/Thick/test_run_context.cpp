@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <dirent.h>
 
 #include "KROBody.h"
 #include "KROBorderForPocketOffset.h"
@@ -16,11 +17,15 @@
 #include "KRODomain.h"
 #include "KROGeoFactory.h"
 #include "KROFace.h"
+#include "KROPLXFormol.h"
+#include "KROPLine.h"
+#include "KROSurParam.h"
 #include "KROMathBox.h"
 #include "KROSurface.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROPLXOutput.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -36,6 +41,51 @@ class Elt : public KROhkAlgoElt {
 };
 
 KROBody* Box(KROGeoFactory* f) { return kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
+
+// The run's own geometry goes with its context, but only what nothing uses
+// once the run's locks are released: a plane made during the run, a pcurve
+// on a loose surface of the caller and a locked plane go; the loose
+// surface stays (the pcurve was its only user), so do a surface a result
+// holds, a result body, a body made during the run with all its geometry,
+// and every object made before the run.
+TEST(ThickContext, TheRunsUnusedGeometryGoesWithIt) {
+  FactoryScope f;
+  KROBody* body = Box(f);
+  KROSurface* loose = f.Get()->CreatePlane(KROMathPoint(0, 0, 50), KROMathVector(0, 0, 1));
+  KROGeometryVector former;
+  f.Get()->GetObjects(former);
+  KROGeometry *plane, *pcurve, *locked;
+  KROSurface* held;
+  KROBody* result;
+  KROBody* made;
+  int madeObjects = 0;
+  {
+    KROhkDbgPilot debug(1, 0);
+    KROhkContext context(body, 1, &debug);
+    EXPECT_EQ(context.GetFirstRunTag(), f.Get()->GetLastTag());
+    plane = f.Get()->CreatePlane(KROMathPoint(0, 0, 60), KROMathVector(0, 0, 1));
+    pcurve = f.Get()->CreatePLine(KROSurParam(0, 0, loose), KROSurParam(1, 1, loose), loose);
+    locked = f.Get()->CreatePlane(KROMathPoint(0, 0, 70), KROMathVector(0, 1, 0));
+    context.LockGeometry(static_cast<KROSurface*>(locked));
+    held = f.Get()->CreatePlane(KROMathPoint(0, 0, 80), KROMathVector(1, 0, 0));
+    KROTakeReference(held);
+    result = f.Get()->CreateBody();
+    // A body made during the run: its cells use its geometry.
+    const int beforeBox = f.Get()->GetNbObjects();
+    made = Box(f);
+    madeObjects = f.Get()->GetNbObjects() - beforeBox;
+    EXPECT_EQ(loose->GetUseCount(), 1);
+  }
+  for (KROGeometry* gone : {plane, pcurve, locked}) EXPECT_FALSE(f.Get()->IsValidObject(gone));
+  EXPECT_TRUE(f.Get()->IsValidObject(held));
+  EXPECT_TRUE(f.Get()->IsValidObject(result));
+  KROGeometryVector now;
+  f.Get()->GetObjects(now);
+  ASSERT_EQ(now.size(), former.size() + 2 + static_cast<size_t>(madeObjects));
+  for (KROCell* face : kro_fixtures::CellsOf(made, 2)) EXPECT_TRUE(f.Get()->IsValidObject(static_cast<KROFace*>(face)->GetSurface()));
+  EXPECT_EQ(KROGeometryVector(now.begin(), now.begin() + static_cast<long>(former.size())), former);
+  KROReleaseReference(held);
+}
 
 TEST(ThickContext, ChainsAndTolerance) {
   FactoryScope f;
@@ -235,6 +285,95 @@ TEST(ThickContext, SpecialCasesGoToTheRunsLog) {
   std::remove((dir + "/special").c_str());
   rmdir(dir.c_str());
   EXPECT_EQ(text, "thick : SpecialCase0022  - rebuild in total mode\n");
+}
+
+// The chains' dump outputs: the common "ClassOutput" (its mode word
+// dropped), a chain's own file, "console" for the standard trace stream;
+// every file is made new in the debug directory, a name reaching outside
+// it included (it becomes a safe name inside). No value: no output.
+TEST(ThickContext, ClassOutputsOnlyInTheDebugDirectory) {
+  const std::string dir = ::testing::TempDir() + "/kro_thick_context_co";
+  mkdir(dir.c_str(), 0700);
+  setenv("KROPLT_DEBUG_DIR", dir.c_str(), 1);
+  const char* values[][2] = {{"KROPLXDebugThickClassOutput", " append  classes "},
+                             {"KROPLXDebugThickERepOutput", "erep"},
+                             {"KROPLXDebugThickTpOutput", "console"},
+                             {"KROPLXDebugThickVRepOutput", "../escaped"}};
+  setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+  for (auto& v : values) setenv(v[0], v[1], 1);
+  std::string erep, classes;
+  {
+    KROhkDbgPilot debug(1, 0);
+    FactoryScope f;
+    KROhkContext context(Box(f), 1, &debug);
+    for (auto& v : values) unsetenv(v[0]);
+    unsetenv("KROPLXDebugThickPilot");
+    KROhkChainMaster* e = context.GetChain(KROhkContext::ERep);
+    KROhkChainMaster* s = context.GetChain(KROhkContext::SRep);
+    KROhkChainMaster* a = context.GetChain(KROhkContext::AcPt);
+    EXPECT_EQ(context.GetChain(KROhkContext::Tp)->GetDumpOutput(), &KROPLXOutput::std_out);
+    ASSERT_NE(e->GetDumpOutput(), nullptr);
+    ASSERT_NE(s->GetDumpOutput(), nullptr);
+    EXPECT_NE(e->GetDumpOutput(), s->GetDumpOutput());
+    EXPECT_EQ(a->GetDumpOutput(), s->GetDumpOutput());
+    EXPECT_NE(context.GetChain(KROhkContext::VRep)->GetDumpOutput(), nullptr);
+    e->DumpClass(*e->GetDumpOutput(), 0, 0, nullptr, nullptr);
+    s->DumpClass(*s->GetDumpOutput(), 0, 0, nullptr, nullptr);
+  }
+  {
+    std::ifstream in(dir + "/erep");
+    std::getline(in, erep, '\0');
+    std::ifstream c(dir + "/classes");
+    std::getline(c, classes, '\0');
+  }
+  struct stat st;
+  EXPECT_NE(stat((::testing::TempDir() + "/escaped").c_str(), &st), 0);
+  unsetenv("KROPLT_DEBUG_DIR");
+  // The files made: "erep", "classes" and the safe name of "../escaped",
+  // all inside the directory.
+  int made = 0;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      ++made;
+      std::remove((dir + "/" + name).c_str());
+    }
+    closedir(d);
+  }
+  rmdir(dir.c_str());
+  EXPECT_EQ(made, 3);
+  EXPECT_NE(erep.find("KROhkAlgoElt(ERep)::DumpClass "), std::string::npos) << erep;
+  EXPECT_NE(classes.find("KROhkAlgoElt(SRep)::DumpClass "), std::string::npos) << classes;
+}
+
+// The context's dump: one labelled line per field, tags rather than
+// addresses while "ShowAddr" is off; with the unit's debug row on, the
+// constructor and destructor write it too.
+TEST(ThickContext, DumpAndConstructionTraces) {
+  KROhkDbgPilot debug(1, 0);
+  FactoryScope f;
+  KROBody* box = Box(f);
+  CapturedStreams out;
+  {
+    KROhkContext context(box, 1, &debug);
+    context.Dump(KROPLXOutput::std_out);
+  }
+  out.End();
+  for (const char* label : {"KROhkContext: adresse         =<KROhkContext>", "              _NbDomains      =1",
+                            "              _BodyDimension  =3", " _SurfaceOffsetKey =", "              _Pilot = ",
+                            "              _ERepAdmin :\n              <ERep>", "_SubsetAdmin  :"})
+    EXPECT_NE(out.out.find(label), std::string::npos) << label;
+  EXPECT_EQ(out.out.find("0x"), std::string::npos);
+  EXPECT_EQ(out.out.find("_PCRepAdmin"), std::string::npos);
+  EXPECT_EQ(out.out.find("KROhkContext::constructeur"), std::string::npos);
+  debug.SetDbg(21, 1);
+  CapturedStreams traced;
+  { KROhkContext context(box, 1, &debug); }
+  traced.End();
+  for (const char* line : {" KROhkContext::constructeur\n", "KROhkContext::KROhkContext - sortie du constructeur, Objet construit:\n",
+                           "KROhkContext::destructeur de l'objet suivant:\n"})
+    EXPECT_NE(traced.out.find(line), std::string::npos) << line;
 }
 
 }  // namespace

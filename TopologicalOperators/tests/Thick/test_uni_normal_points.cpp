@@ -155,7 +155,10 @@ TEST(UniNormalPoint, PoecsAroundAPole) {
   std::vector<KROPointOnEdgeCurve*> walked;
   while (KROPointOnEdgeCurve* q = pole->NextPoec(it, indexes, sides)) {
     walked.push_back(q);
-    EXPECT_EQ(sides[0], 2);
+    // The two faces at each meridian are oriented alike: the meridian is
+    // used one way in one face and the other way in the other.
+    EXPECT_EQ(std::abs(sides[0]), 1);
+    EXPECT_EQ(sides[1], -sides[0]);
   }
   ASSERT_EQ(walked.size(), 2u);
   EXPECT_NE(walked[0], walked[1]);

@@ -75,13 +75,7 @@ struct HomotopyRun {
     unsetenv("KROPLXDebugThickPilot");
     unsetenv("KROPLXDebugThickFile");
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
-    const int32_t visit = KROGiveUniqueAttributeKey();
-    for (KROFace* face : kro_fixtures::FacesOf(body)) {
-      KROMathBox box;
-      face->GetBoundingBox(box);
-      KROhkUtilAttrib::SetOffset(&context, face, visit, rule(box), 0);
-    }
-    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    kro_fixtures::SetOffsetsByBox(context, body, rule);
     if (context.GetPilot().GetTouchAllCells()) KROhkUtilAttrib::TouchAllInputCells(&context);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
   }
@@ -226,10 +220,15 @@ TEST(VertexHomotopy, StaplesOnSharpEdgesWithSmoothEnds) {
     KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, edge);
     ASSERT_NE(rep, nullptr);
     ASSERT_EQ(rep->GetSharpness(), KROhkInitEdgeRep::Sharp);
-    if (c.smoothEnd) rep->SetSmoothEnd(0, 2);
     KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
     run.driver.MakeOffSur();
     homotopy.Init();
+    // The districts record the edge sharp at both corners; the smooth end
+    // is forced afterwards.
+    homotopy.SetInitialThkPoints();
+    EXPECT_EQ(rep->GetSmoothEnd(0), KROhkInitEdgeRep::Sharp);
+    EXPECT_EQ(rep->GetSmoothEnd(1), KROhkInitEdgeRep::Sharp);
+    if (c.smoothEnd) rep->SetSmoothEnd(0, 2);
     CapturedStreams quiet;
     homotopy.Run();
     quiet.End();

@@ -407,6 +407,10 @@ KROSurParam SweptCell::ChartAt(double t, double s) const {
 
 KROSurParam SweptCell::TrackedChartAt(double t, double s) const {
   if (!_polar && !_projected) return ChartAt(t, s);
+  // A surface without a period or a seam (the plane of a polar chart) has
+  // one copy of the parameters: nothing to track.
+  if (!_surface->IsUPeriodic() && !_surface->IsVPeriodic() && !_surface->IsUClosed() && !_surface->IsVClosed())
+    return ChartAt(t, s);
   // Each step moves less than half a period, so the copy of the projected
   // parameters nearest the previous step's continues the path: a period
   // away on a periodic surface, the other side of the seam on a closed one.

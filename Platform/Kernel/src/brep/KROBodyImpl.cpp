@@ -1,6 +1,7 @@
 // Bodies: ordered body-level domains, creation of cells and domains,
 // completion, freeze and removal.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -110,15 +111,66 @@ KRODomain* BodyImpl::GetDomain(int32_t i) const {
 
 // ------------------------------------------------------------------ cells
 
+namespace {
+
+// The cells met while walking a body, by address: open addressing with
+// linear probing in a table kept under half full (a walk meets each cell
+// once per use, so the table is asked far more than it grows).
+class SeenCells {
+ public:
+  explicit SeenCells(size_t expected) {
+    size_t size = 64;
+    while (size < 2 * expected) size *= 2;
+    _slots.assign(size, nullptr);
+  }
+  // True when the cell was not met before.
+  bool Insert(const CellCore* cell) {
+    if (2 * (_count + 1) > _slots.size()) Grow();
+    if (!Place(cell)) return false;
+    ++_count;
+    return true;
+  }
+
+ private:
+  bool Place(const CellCore* cell) {
+    const size_t mask = _slots.size() - 1;
+    size_t i = Slot(cell) & mask;
+    while (_slots[i]) {
+      if (_slots[i] == cell) return false;
+      i = (i + 1) & mask;
+    }
+    _slots[i] = cell;
+    return true;
+  }
+  static size_t Slot(const CellCore* cell) {
+    // The address's high bits mixed down (cells are aligned, their low bits
+    // are alike).
+    const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(cell)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(x >> 32);
+  }
+  void Grow() {
+    std::vector<const CellCore*> old(2 * _slots.size(), nullptr);
+    old.swap(_slots);
+    for (const CellCore* c : old)
+      if (c) Place(c);
+  }
+
+  std::vector<const CellCore*> _slots;
+  size_t _count = 0;
+};
+
+}  // namespace
+
 void BodyImpl::CollectCells(std::vector<CellCore*>& cells, int16_t dim) const {
-  std::unordered_set<const CellCore*> seen;
   std::vector<CellCore*> all;
-  std::vector<const DomainCore*> todo;
-  for (const DomainCore* d : _domains) todo.push_back(d);
+  std::vector<const DomainCore*> todo(_domains.begin(), _domains.end());
+  all.reserve(64);
+  todo.reserve(64);
+  SeenCells seen(64);
   for (size_t k = 0; k < todo.size(); ++k) {
     const DomainCore* d = todo[k];
     for (const CellUse& u : d->Uses()) {
-      if (!seen.insert(u.cell).second) continue;
+      if (!seen.Insert(u.cell)) continue;
       all.push_back(u.cell);
       for (const DomainCore* b : u.cell->Domains()) todo.push_back(b);
     }

@@ -133,11 +133,18 @@ namespace {
 }  // namespace
 
 namespace {
-template <class T>
-bool AnyFrozen(const T* object) {
-  std::vector<BodyImpl*> bodies;
-  CollectBodies(object, bodies);
-  return std::any_of(bodies.begin(), bodies.end(), [](const BodyImpl* b) { return b->Frozen(); });
+// Whether a body holding the object, directly or through the cells it
+// bounds, is frozen: the walk of CollectBodies, stopped at the first.
+bool AnyFrozen(const DomainCore* domain);
+bool AnyFrozen(const CellCore* cell) {
+  for (const DomainCore* d : cell->Holders())
+    if (AnyFrozen(d)) return true;
+  return false;
+}
+bool AnyFrozen(const DomainCore* domain) {
+  for (const BodyImpl* b : domain->Bodies())
+    if (b->Frozen()) return true;
+  return domain->Owner() && AnyFrozen(domain->Owner());
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Geometric helpers of the B-rep kernel: points of vertices on curves and
-// integrals along pcurves.
+// integrals along pcurves (in closed form along straight runs and circular
+// arcs, exactly along polynomial splines, adaptively along the others).
 #include <Geom2d_BSplineCurve.hxx>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "KROMathConstants.h"
 #include "KROPCircle.h"
 #include "KROPCurve.h"
+#include "KROPCurveRun.h"
 #include "KROPLine.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
@@ -74,23 +76,23 @@ bool SplineBreaks(const KROPCurve* pcurve, double t0, double t1, std::vector<dou
 
 }  // namespace
 
-namespace {
+}  // namespace kro_kernel
 
-// The integral of u dv along a straight run or a circular arc of the
-// parameter plane, in closed form; false for other curves. Along a segment
-// u is affine in v, so the integral is the trapezoid. Along an arc of centre
-// (cu, cv) and radius r, with x = u - cu and y = v - cv, the integral of
-// x dy is (r^2 dA + [x y]) / 2, dA the signed angle swept (taken by quarters
-// of the run, each under half a turn).
-bool ExactUdV(const KROPCurve* pcurve, double t0, double t1, double& integral) {
+bool KROExactPCurveRun(const KROPCurve* pcurve, double t0, double t1, KROPCurveRun& run) {
   const bool straight = KROKindCast<const KROPLine>(pcurve) != nullptr;
   const KROPCircle* circle = straight ? nullptr : KROKindCast<const KROPCircle>(pcurve);
   if (!straight && !circle) return false;
   KROMathPoint2D a, b;
   pcurve->EvaluateUV(t0, &a);
   pcurve->EvaluateUV(t1, &b);
+  KROPCurveRun out;
+  out.uMin = std::min(a.GetX(), b.GetX());
+  out.uMax = std::max(a.GetX(), b.GetX());
+  out.vMin = std::min(a.GetY(), b.GetY());
+  out.vMax = std::max(a.GetY(), b.GetY());
   if (straight) {
-    integral = 0.5 * (a.GetX() + b.GetX()) * (b.GetY() - a.GetY());
+    out.udv = 0.5 * (a.GetX() + b.GetX()) * (b.GetY() - a.GetY());
+    run = out;
     return true;
   }
   const KROSurParam c = circle->GetCenter();
@@ -100,7 +102,8 @@ bool ExactUdV(const KROPCurve* pcurve, double t0, double t1, double& integral) {
     while (angle <= -KROPI) angle += 2.0 * KROPI;
     return angle;
   };
-  double swept = 0.0, previous = std::atan2(a.GetY() - cv, a.GetX() - cu);
+  const double start = std::atan2(a.GetY() - cv, a.GetX() - cu);
+  double swept = 0.0, previous = start;
   for (int k = 1; k <= 4; ++k) {
     KROMathPoint2D q = b;
     if (k < 4) pcurve->EvaluateUV(t0 + 0.25 * k * (t1 - t0), &q);
@@ -109,15 +112,29 @@ bool ExactUdV(const KROPCurve* pcurve, double t0, double t1, double& integral) {
     previous = angle;
   }
   const double xy0 = (a.GetX() - cu) * (a.GetY() - cv), xy1 = (b.GetX() - cu) * (b.GetY() - cv);
-  integral = cu * (b.GetY() - a.GetY()) + 0.5 * (r * r * swept + xy1 - xy0);
+  out.udv = cu * (b.GetY() - a.GetY()) + 0.5 * (r * r * swept + xy1 - xy0);
+  // The circle's extreme points at the angles 0, pi/2, pi and 3pi/2 that
+  // the run passes.
+  const double extreme[4][2] = {{cu + r, cv}, {cu, cv + r}, {cu - r, cv}, {cu, cv - r}};
+  for (int k = 0; k < 4; ++k) {
+    const double axis = 0.5 * KROPI * k;
+    double ahead = std::fmod(swept >= 0.0 ? axis - start : start - axis, 2.0 * KROPI);
+    if (ahead < 0.0) ahead += 2.0 * KROPI;
+    if (ahead > std::fabs(swept)) continue;
+    out.uMin = std::min(out.uMin, extreme[k][0]);
+    out.uMax = std::max(out.uMax, extreme[k][0]);
+    out.vMin = std::min(out.vMin, extreme[k][1]);
+    out.vMax = std::max(out.vMax, extreme[k][1]);
+  }
+  run = out;
   return true;
 }
 
-}  // namespace
+namespace kro_kernel {
 
 double IntegrateUdV(const KROPCurve* pcurve, double t0, double t1) {
-  double closedForm = 0.0;
-  if (ExactUdV(pcurve, t0, t1, closedForm)) return closedForm;
+  KROPCurveRun run;
+  if (KROExactPCurveRun(pcurve, t0, t1, run)) return run.udv;
   auto udv = [&](double t) {
     KROMathPoint2D uv;
     KROMathVector2D d1;

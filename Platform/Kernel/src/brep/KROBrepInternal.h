@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -102,6 +103,34 @@ bool BodyHoldsDomain(const BodyImpl* body, const DomainCore* domain);
 
 // ------------------------------------------------------------------ cells
 
+// The uses of a cell in the bounding domains of one cell, as (domain, index
+// of the use). A cell is used there once or twice, seldom more: the first
+// few are kept in place, without allocating.
+class UseList {
+ public:
+  using Entry = std::pair<DomainCore*, int>;
+  void emplace_back(DomainCore* domain, int index) {
+    if (_n < kInPlace) {
+      _inPlace[_n] = Entry(domain, index);
+    } else {
+      if (_n == kInPlace) _more.assign(_inPlace, _inPlace + kInPlace);
+      _more.emplace_back(domain, index);
+    }
+    ++_n;
+  }
+  size_t size() const { return _n; }
+  bool empty() const { return _n == 0; }
+  const Entry* begin() const { return _n <= kInPlace ? _inPlace : _more.data(); }
+  const Entry* end() const { return begin() + _n; }
+  const Entry& front() const { return *begin(); }
+
+ private:
+  static constexpr size_t kInPlace = 4;
+  Entry _inPlace[kInPlace];
+  std::vector<Entry> _more;
+  size_t _n = 0;
+};
+
 class CellCore {
  public:
   explicit CellCore(int16_t dim) : _dim(dim) {}
@@ -156,7 +185,10 @@ class CellCore {
   void DropLinks();
 
   // Upward entries (called by domains).
-  void AddHolder(DomainCore* domain) { _holders.push_back(domain); }
+  void AddHolder(DomainCore* domain) {
+    if (_holders.empty()) _holders.reserve(4);  // a cell bounds a few cells
+    _holders.push_back(domain);
+  }
   void RemoveHolder(DomainCore* domain);
   // The domain's owner was removed.
   void ForgetDomain(DomainCore* domain);
@@ -171,7 +203,7 @@ class CellCore {
   };
   void GetBounded(const BodyImpl* body, std::vector<Bounded>& out) const;
   // The uses of this cell in the bounding domains of `owner`.
-  void FindUsesIn(const CellCore* owner, std::vector<std::pair<DomainCore*, int>>& uses) const;
+  void FindUsesIn(const CellCore* owner, UseList& uses) const;
   // Every cell on this cell's boundary, recursively, each once, in boundary order.
   void CollectClosure(std::vector<CellCore*>& out) const;
 
@@ -522,7 +554,9 @@ bool PointPosition(const KROGeometry* point, KROMathPoint& position);
 // Sampled polygon of a pcurve in (u, v) between two parameters (n + 1 points).
 void SamplePCurve(const KROPCurve* pcurve, double t0, double t1, int n, std::vector<double>& u,
                   std::vector<double>& v);
-// Integral of u dv along a pcurve between two parameters (adaptive).
+// Integral of u dv along a pcurve between two parameters (closed form along
+// lines and circles, `KROExactPCurveRun`; exact along polynomial splines;
+// adaptive otherwise).
 double IntegrateUdV(const KROPCurve* pcurve, double t0, double t1);
 
 // Integral of f over [a, b] by the 7/15-point Gauss-Kronrod pair, halving

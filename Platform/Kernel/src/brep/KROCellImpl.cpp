@@ -175,7 +175,7 @@ void CellCore::SetGeometryOrientation(int16_t orientation) {
   _geomOrient = orientation;
 }
 
-void CellCore::FindUsesIn(const CellCore* owner, std::vector<std::pair<DomainCore*, int>>& uses) const {
+void CellCore::FindUsesIn(const CellCore* owner, UseList& uses) const {
   for (DomainCore* d : owner->Domains())
     for (size_t i = 0; i < d->Uses().size(); ++i)
       if (d->Uses()[i].cell == this) uses.emplace_back(d, static_cast<int>(i));
@@ -183,7 +183,7 @@ void CellCore::FindUsesIn(const CellCore* owner, std::vector<std::pair<DomainCor
 
 KROGeometry* CellCore::GetGeometryOnCell(const KROCell* bounded, int16_t side, int16_t* orientation) const {
   const CellCore* owner = CheckCell(Factory(), bounded, "the bounded cell");
-  std::vector<std::pair<DomainCore*, int>> uses;
+  UseList uses;
   FindUsesIn(owner, uses);
   for (const auto& u : uses) {
     const CellUse& use = u.first->Uses()[static_cast<size_t>(u.second)];
@@ -337,7 +337,7 @@ int CellCore::RemoveBoundingCell(KROCell* cell, KRODomain* domain) {
 int CellCore::IsOnBorder(const KROCell* bounded, int16_t* orientation) const {
   const CellCore* owner = CoreOf(bounded);
   if (!owner) return 0;
-  std::vector<std::pair<DomainCore*, int>> uses;
+  UseList uses;
   FindUsesIn(owner, uses);
   if (uses.empty()) return 0;
   if (orientation) *orientation = GetMatterSide(bounded);
@@ -347,7 +347,7 @@ int CellCore::IsOnBorder(const KROCell* bounded, int16_t* orientation) const {
 int16_t CellCore::GetMatterSide(const KROCell* bounded) const {
   const CellCore* owner = CoreOf(bounded);
   if (!owner) return 2;
-  std::vector<std::pair<DomainCore*, int>> uses;
+  UseList uses;
   FindUsesIn(owner, uses);
   if (uses.empty()) return 2;
   int16_t side = uses.front().first->Uses()[static_cast<size_t>(uses.front().second)].orient;
@@ -357,6 +357,7 @@ int16_t CellCore::GetMatterSide(const KROCell* bounded) const {
 }
 
 void CellCore::GetBounded(const BodyImpl* body, std::vector<Bounded>& out) const {
+  out.reserve(out.size() + _holders.size());
   for (DomainCore* d : _holders) {
     CellCore* owner = d->Owner();
     if (!owner || owner->Removed()) continue;
@@ -499,7 +500,7 @@ const PendingGeometry* CellCore::FindPending(const CellCore* owner, int16_t side
 }
 
 void CellCore::SetGeometryOnUses(CellCore* owner, int16_t side, KROGeometry* g, KROGeometry* p1, KROGeometry* p2) {
-  std::vector<std::pair<DomainCore*, int>> uses;
+  UseList uses;
   FindUsesIn(owner, uses);
   bool set = false;
   for (const auto& u : uses) {
@@ -701,7 +702,7 @@ bool CellCore::PCurveEndParams(const CellUse& use, KROPCurve* pcurve, double& st
 KROPCurve* CellCore::GetGeometryOnFace(KROFace* face, int16_t side, int16_t* orientation, KROCrvParam* start,
                                        KROCrvParam* end) const {
   const CellCore* f = CheckCell(Factory(), face, "the face");
-  std::vector<std::pair<DomainCore*, int>> uses;
+  UseList uses;
   FindUsesIn(f, uses);
   CellUse found;
   bool have = false;
@@ -752,7 +753,7 @@ void CellCore::GetPointsOnFace(KROFace* face, int16_t side, KROPointOnEdgeCurve*
                                KROPointOnEdgeCurve** end) const {
   const CellCore* f = CheckCell(Factory(), face, "the face");
   KROGeometry *a = nullptr, *b = nullptr;
-  std::vector<std::pair<DomainCore*, int>> uses;
+  UseList uses;
   FindUsesIn(f, uses);
   bool have = false;
   for (const auto& u : uses) {
@@ -802,7 +803,7 @@ KROPCurve* CellCore::GetGeometryOnSupport(int16_t* orientation, KROPointOnEdgeCu
 
 int16_t CellCore::GetSideOnFace(KROFace* face) const {
   const CellCore* f = CheckCell(Factory(), face, "the face");
-  std::vector<std::pair<DomainCore*, int>> uses;
+  UseList uses;
   FindUsesIn(f, uses);
   if (uses.empty())
     KRORaiseTopObIn("TopObInNotBounding", (TagText("the edge", Tag()) + " does not bound the face").c_str());
@@ -812,7 +813,7 @@ int16_t CellCore::GetSideOnFace(KROFace* face) const {
 void CellCore::SetSideOnFace(KROFace* face, int16_t side) {
   CellCore* f = CheckCell(Factory(), face, "the face");
   CheckOrientation(side, "the side of the edge on the face");
-  std::vector<std::pair<DomainCore*, int>> uses;
+  UseList uses;
   FindUsesIn(f, uses);
   if (uses.empty())
     KRORaiseTopObIn("TopObInNotBounding", (TagText("the edge", Tag()) + " does not bound the face").c_str());

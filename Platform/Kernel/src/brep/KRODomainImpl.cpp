@@ -112,6 +112,9 @@ void DomainCore::InsertUse(size_t position, CellCore* cell, int16_t orientation,
   if (g) ObjectNode::Use(g);
   if (p1) ObjectNode::Use(p1);
   if (p2) ObjectNode::Use(p2);
+  // Loops, shells and an edge's vertices hold a few uses: room for four
+  // at the first, instead of growing by one, two, four.
+  if (_uses.empty()) _uses.reserve(4);
   _uses.insert(_uses.begin() + static_cast<std::ptrdiff_t>(std::min(position, _uses.size())), use);
   cell->AddHolder(this);
   _done = false;

@@ -144,7 +144,10 @@ const KROMetaClass* FactoryImpl::MetaObject() {
 const KROMetaClass* FactoryImpl::GetMetaObject() const { return MetaObject(); }
 
 FactoryImpl::FactoryImpl(FactoryImpl* parent, double resolution)
-    : _parent(parent), _resolution(resolution > 0.0 ? resolution : 0.001) {}
+    : _parent(parent), _resolution(resolution > 0.0 ? resolution : 0.001) {
+  // Room for a few operations' objects before the first growth.
+  _byTag.reserve(1024);
+}
 
 FactoryImpl::~FactoryImpl() { Close(); }
 

@@ -11,6 +11,7 @@
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <gp_Vec.hxx>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -35,11 +36,19 @@ KROMathBox FromOCCT(const Bnd_Box& box) {
 }
 
 gp_Trsf ToOCCTTrsf(const KROMathTransformation& t) {
-  double ratio = 0.0;
-  if (!t.IsSimilitude(ratio)) KRORaiseGeoObIn("GeoObInTransformation", "the transformation is not a similitude");
   double c[12];
   t.GetCoef(c);  // columns of the matrix, then the translation
   gp_Trsf trsf;
+  // A translation (the matrix exactly the identity, as a prism's moves are)
+  // is built as one: it moves points by the vector alone and leaves
+  // directions as they are, without the general matrix's normalising.
+  if (c[0] == 1.0 && c[4] == 1.0 && c[8] == 1.0 && c[1] == 0.0 && c[2] == 0.0 && c[3] == 0.0 && c[5] == 0.0 &&
+      c[6] == 0.0 && c[7] == 0.0) {
+    trsf.SetTranslation(gp_Vec(c[9], c[10], c[11]));
+    return trsf;
+  }
+  double ratio = 0.0;
+  if (!t.IsSimilitude(ratio)) KRORaiseGeoObIn("GeoObInTransformation", "the transformation is not a similitude");
   try {
     trsf.SetValues(c[0], c[3], c[6], c[9], c[1], c[4], c[7], c[10], c[2], c[5], c[8], c[11]);
   } catch (const Standard_Failure& f) {

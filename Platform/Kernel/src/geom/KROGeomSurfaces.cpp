@@ -203,24 +203,36 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
   // On a plane or a sphere the foot of the point (along the normal, the
   // radius) is the nearest point of the whole surface: when inside the
   // rectangle (a turn of the angle taken to bring it there) it is the
-  // answer, found in closed form. Cylinders still go through the search:
-  // its choice between the two sides of the seam for a point on it is what
-  // merging faces across a turned cylinder's seam expects today.
+  // answer, found in closed form. On a cylinder the same holds for a point
+  // nearer the surface than the axis whose foot lies inside a range of at
+  // most one turn, clear of its ends: a point on the seam still goes
+  // through the search, whose choice between the two sides is what merging
+  // faces across a turned cylinder's seam expects today.
   double footU = 0.0, footV = 0.0;
   bool foot = false, turning = false;
+  double clear = 0.0;  // how far inside the angle range the foot must be
   gp_Pnt footPoint;
-  if (Handle(Geom_Plane) pl = Handle(Geom_Plane)::DownCast(_occt)) {
-    ElSLib::Parameters(pl->Position(), P, footU, footV);
-    footPoint = ElSLib::Value(footU, footV, pl->Pln());
+  const Handle(Standard_Type)& type = _occt->DynamicType();
+  if (type == STANDARD_TYPE(Geom_Plane)) {
+    const Geom_Plane& pl = static_cast<const Geom_Plane&>(*_occt);
+    ElSLib::Parameters(pl.Position(), P, footU, footV);
+    footPoint = ElSLib::Value(footU, footV, pl.Pln());
     foot = true;
-  } else if (Handle(Geom_SphericalSurface) sp = Handle(Geom_SphericalSurface)::DownCast(_occt)) {
-    ElSLib::Parameters(sp->Sphere(), P, footU, footV);
-    footPoint = ElSLib::Value(footU, footV, sp->Sphere());
+  } else if (type == STANDARD_TYPE(Geom_SphericalSurface)) {
+    const gp_Sphere sphere = static_cast<const Geom_SphericalSurface&>(*_occt).Sphere();
+    ElSLib::Parameters(sphere, P, footU, footV);
+    footPoint = ElSLib::Value(footU, footV, sphere);
     foot = turning = true;
+  } else if (type == STANDARD_TYPE(Geom_CylindricalSurface) && U1 - U0 <= 2.0 * KROPI) {
+    const gp_Cylinder cylinder = static_cast<const Geom_CylindricalSurface&>(*_occt).Cylinder();
+    ElSLib::Parameters(cylinder, P, footU, footV);
+    footPoint = ElSLib::Value(footU, footV, cylinder);
+    foot = turning = P.Distance(footPoint) < 0.5 * cylinder.Radius();
+    clear = kro_tol::kSameParamShare * 2.0 * KROPI;
   }
   if (turning && footU < U0) footU += 2.0 * KROPI * std::ceil((U0 - footU) / (2.0 * KROPI));
   if (turning && footU > U1) footU -= 2.0 * KROPI * std::ceil((footU - U1) / (2.0 * KROPI));
-  if (foot && footU >= U0 && footU <= U1 && footV >= V0 && footV <= V1) {
+  if (foot && footU >= U0 + clear && footU <= U1 - clear && footV >= V0 && footV <= V1) {
     consider(footU, footV, P.Distance(footPoint));
   } else {
   KROOCCTCall("point projection on a surface", [&] {

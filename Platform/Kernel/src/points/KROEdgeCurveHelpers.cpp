@@ -1,5 +1,6 @@
 // Helpers of the edge-curve interface, built on its virtual operations.
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
@@ -12,12 +13,15 @@
 KRO_IMPLEMENT_INTERFACE(KROEdgeCurve, KROCurve, "GeomKernel")
 
 namespace {
-// Depth-first walk of the tree below an edge curve, member order, each curve once.
-void Collect(const KROEdgeCurve* ec, KROListPtr<KROCurve>& out, std::unordered_set<const KROCurve*>& seen) {
+// Depth-first walk of the tree below an edge curve, member order, each curve
+// once. A tree holds a handful of curves: the ones met are searched in
+// place.
+void Collect(const KROEdgeCurve* ec, KROListPtr<KROCurve>& out, std::vector<const KROCurve*>& seen) {
   const int n = ec->GetNbCurves();
   for (int i = 1; i <= n; ++i) {
     KROCurve* c = ec->GetCurve(i);
-    if (!c || !seen.insert(c).second) continue;
+    if (!c || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+    seen.push_back(c);
     out.Append(c);
     if (const KROEdgeCurve* sub = KROKindCast<const KROEdgeCurve>(c)) Collect(sub, out, seen);
   }
@@ -34,7 +38,9 @@ void KROEdgeCurve::GetCurves(KROListPtr<KROCurve>& curves) const {
 
 void KROEdgeCurve::GetAllCurves(KROListPtr<KROCurve>& curves) const {
   curves.RemoveAll();
-  std::unordered_set<const KROCurve*> seen{this};
+  std::vector<const KROCurve*> seen;
+  seen.reserve(8);
+  seen.push_back(this);
   Collect(this, curves, seen);
 }
 

@@ -8,11 +8,19 @@
 #include "KROKernelTolerances.h"
 #include "KROKindCast.h"
 #include "KROMathBox.h"
+#include "KROMathConstants.h"
 #include "KROMetaClass.h"
+#include "KROCircle.h"
+#include "KROCone.h"
+#include "KROCylinder.h"
 #include "KROLine.h"
+#include "KROMathPlane.h"
+#include "KROPCircle.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROSphere.h"
+#include "KROTorus.h"
 
 namespace kro_kernel {
 
@@ -24,7 +32,12 @@ namespace {
 bool Straight(const KROCurve* curve) {
   if (KROKindCast<const KROLine>(curve)) return true;
   const auto* line = KROKindCast<const KROPLine>(curve);
-  return line && KROKindCast<const KROPlane>(line->GetSurface());
+  if (!line) return false;
+  const KROSurface* surface = line->GetSurface();
+  if (KROKindCast<const KROPlane>(surface)) return true;
+  // A ruling of a cylinder or a cone: u constant, the point affine in v.
+  return (KROKindCast<const KROCylinder>(surface) || KROKindCast<const KROCone>(surface)) &&
+         line->GetDirection().GetX() == 0.0;
 }
 }  // namespace
 
@@ -49,6 +62,82 @@ KROMathPoint CurveEvalOf::Point(double t) const {
 
 void CurveEvalOf::D1(double t, KROMathPoint& p, KROMathVector& d) const { _c->Evaluate(t, &p, &d); }
 
+namespace {
+// Surfaces whose lines of constant v are circles, u the angle times a scale.
+bool RevolvesCircles(const KROSurface* s) {
+  return KROKindCast<const KROCylinder>(s) || KROKindCast<const KROCone>(s) || KROKindCast<const KROSphere>(s) ||
+         KROKindCast<const KROTorus>(s);
+}
+
+// The trig form of a circle, or of a circle of a plane's parameters, read
+// from the curve's data and confirmed against its own evaluation at two
+// inner parameters (a turned or reflected parametrisation fails there).
+bool TrigOf(const KROCurve* curve, points::CurveEval::Trig& f) {
+  if (const auto* circle = KROKindCast<const KROCircle>(curve)) {
+    const KROMathAxis axis = circle->GetAxis();
+    const double radius = circle->GetRadius();
+    f.c = axis.GetOrigin();
+    f.x = KROMathVector(axis.GetFirstDirection()) * radius;
+    f.y = KROMathVector(axis.GetSecondDirection()) * radius;
+    f.rate = 1.0 / circle->GetParamScale();
+    f.phase = 0.0;
+  } else if (const auto* pcircle = KROKindCast<const KROPCircle>(curve)) {
+    const auto* plane = KROKindCast<const KROPlane>(pcircle->GetSurface());
+    if (!plane) return false;
+    const KROMathPlane mp = plane->GetMathPlane();
+    const KROSurParam centre = pcircle->GetCenter();
+    const double radius = pcircle->GetRadius();
+    f.c = mp.EvalPoint(centre.GetU(), centre.GetV());
+    f.x = KROMathVector(mp.GetFirstDirection()) * radius;
+    f.y = KROMathVector(mp.GetSecondDirection()) * radius;
+    f.rate = 1.0 / radius;
+    f.phase = 0.0;
+  } else if (const auto* pline = KROKindCast<const KROPLine>(curve)) {
+    // A parallel of a surface about an axis: u runs along it at a constant v.
+    const KROSurface* surface = pline->GetSurface();
+    if (!RevolvesCircles(surface)) return false;
+    const double period = surface->GetUPeriod();
+    KROMathPoint2D uv;
+    KROMathVector2D d;
+    pline->EvaluateUV(0.0, &uv, &d);
+    if (!(period > 0.0) || std::fabs(d.GetY()) > kro_tol::kCoordinateRounding * std::fabs(d.GetX())) return false;
+    const double k = period / KRO2PI, v = uv.GetY();
+    KROMathPoint p0, p1, p2;
+    surface->Evaluate(0.0, v, &p0);
+    surface->Evaluate(0.5 * period, v, &p1);
+    surface->Evaluate(0.25 * period, v, &p2);
+    f.c = KROMathPoint::FromVector(0.5 * (p0.ToVector() + p1.ToVector()));
+    f.x = p0 - f.c;
+    f.y = p2 - f.c;
+    f.rate = d.GetX() / k;
+    f.phase = uv.GetX() / k;
+  } else {
+    return false;
+  }
+  KROCrvLimits l;
+  curve->GetLimits(l);
+  if (l.IsEmpty()) return false;
+  const double rounding =
+      kro_tol::kCoordinateRounding * (1.0 + std::fabs(f.c.GetX()) + std::fabs(f.c.GetY()) + std::fabs(f.c.GetZ()) +
+                                      f.x.Norm() + f.y.Norm());
+  for (double share : {0.3, 0.7}) {
+    const double t = l.GetLowValue() + share * (l.GetHighValue() - l.GetLowValue());
+    KROMathPoint p;
+    curve->Evaluate(t, &p);
+    const double angle = f.rate * t + f.phase;
+    if (p.DistanceTo(f.c + f.x * std::cos(angle) + f.y * std::sin(angle)) > rounding) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool CurveEvalOf::AsTrig(Trig& form) const {
+  if (_trig == 0) _trig = TrigOf(_c, _form) ? 1 : 2;
+  if (_trig != 1) return false;
+  form = _form;
+  return true;
+}
+
 AffineEval::AffineEval(const KROCurve* curve, double a, double b) : _c(curve), _a(a), _b(b) {
   const double l = (_c.Low() - b) / a, h = (_c.High() - b) / a;
   _lo = std::min(l, h);
@@ -56,6 +145,13 @@ AffineEval::AffineEval(const KROCurve* curve, double a, double b) : _c(curve), _
 }
 
 KROMathPoint AffineEval::Point(double s) const { return _c.Point(_a * s + _b); }
+
+bool AffineEval::AsTrig(Trig& form) const {
+  if (!_c.AsTrig(form)) return false;
+  form.phase += form.rate * _b;
+  form.rate *= _a;
+  return true;
+}
 
 void AffineEval::D1(double s, KROMathPoint& p, KROMathVector& d) const {
   _c.D1(_a * s + _b, p, d);
@@ -80,8 +176,9 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
   // Ends of the curve's limits standing at the reference's ends are taken as
   // they are; other ends are found by projection.
   const double first = orientation > 0 ? a : b, last = orientation > 0 ? b : a;
-  double t0 = m.Point(first).DistanceTo(r0) <= tol ? first : project(r0);
-  double t1 = m.Point(last).DistanceTo(r1) <= tol ? last : project(r1);
+  const KROMathPoint m0 = m.Point(first), m1 = m.Point(last);
+  double t0 = m0.DistanceTo(r0) <= tol ? first : project(r0);
+  double t1 = m1.DistanceTo(r1) <= tol ? last : project(r1);
   if (curve->IsPeriodic()) {
     const double period = curve->GetPeriod();
     for (int i = 0; i < 2 && period > 0.0 && (t1 - t0) * orientation <= 0.0; ++i) t1 += orientation * period;
@@ -94,6 +191,16 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
   if (!points::BuildMap(reference, m, s0, s1, t0, t1, resolution / 10.0, out.map))
     KRORaiseGeoObIn("GeoObInNotMonotone", "the curve does not run monotonically along the reference");
   out.mapKind = out.map.GetKind() == points::ParamMap::Affine ? KROEdgeCurve::MapAffine : KROEdgeCurve::MapTabulated;
+  if (out.mapKind == KROEdgeCurve::MapAffine && reference.IsStraight() && m.IsStraight()) {
+    // The gap between straight curves, greatest at an end, as MaxGap
+    // measures it, with the points evaluated above where they serve.
+    auto endGap = [&](double s, const KROMathPoint& r, double taken, const KROMathPoint& atTaken) {
+      const double t = out.map.Forward(s);
+      return r.DistanceTo(t == taken ? atTaken : m.Point(t));
+    };
+    out.gap = std::max(endGap(s0, r0, first, m0), endGap(s1, r1, last, m1));
+    return out;
+  }
   out.gap = points::MaxGap(reference, m, out.map, s0, s1, out.mapKind == KROEdgeCurve::MapTabulated);
   return out;
 }

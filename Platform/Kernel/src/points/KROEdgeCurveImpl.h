@@ -21,11 +21,15 @@ class CurveEvalOf : public points::CurveEval {
   double Low() const override { return _lo; }
   double High() const override { return _hi; }
   bool IsStraight() const override { return _straight; }
+  // Circles, and circles of a plane's parameters; found on first use.
+  bool AsTrig(Trig& form) const override;
 
  private:
   const KROCurve* _c;
   double _lo, _hi;
   bool _straight;
+  mutable int _trig = 0;  // 0 not looked at, 1 a trig form, 2 none
+  mutable Trig _form;
 };
 
 // A curve evaluated at t = a s + b, in s.
@@ -37,6 +41,7 @@ class AffineEval : public points::CurveEval {
   double Low() const override { return _lo; }
   double High() const override { return _hi; }
   bool IsStraight() const override { return _c.IsStraight(); }
+  bool AsTrig(Trig& form) const override;
 
  private:
   CurveEvalOf _c;

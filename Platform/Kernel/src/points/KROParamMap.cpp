@@ -199,6 +199,100 @@ bool Monotone(const std::vector<double>& t, int sense) {
 }
 }  // namespace
 
+namespace {
+// Two trig curves under the affine map t = a s + b whose angles run at one
+// rate: the member's angle is sense * theta + turn, theta the reference's.
+struct TrigPair {
+  CurveEval::Trig r, m;
+  int sense = 1;
+  double turn = 0.0;
+  double rounding = 0.0;  // of the coordinates met
+};
+
+bool PairUp(const CurveEval& r, const CurveEval& m, double a, double b, double s0, double s1, TrigPair& out) {
+  if (!r.AsTrig(out.r) || !m.AsTrig(out.m) || out.r.rate == 0.0) return false;
+  const double rate = out.m.rate * a;
+  out.sense = (rate > 0.0) == (out.r.rate > 0.0) ? 1 : -1;
+  const KROMathPoint& c = out.r.c;
+  out.rounding = kro_tol::kCoordinateRounding * (1.0 + std::fabs(c.GetX()) + std::fabs(c.GetY()) + std::fabs(c.GetZ()) +
+                                                 out.r.x.Norm() + out.r.y.Norm() + out.m.x.Norm() + out.m.y.Norm());
+  // The drift between the two angles over the range, as a distance.
+  const double drift = std::fabs(rate - out.sense * out.r.rate) * std::fabs(s1 - s0) * (out.m.x.Norm() + out.m.y.Norm());
+  if (drift > out.rounding) return false;
+  out.turn = out.m.rate * b + out.m.phase - out.sense * out.r.phase;
+  return true;
+}
+
+// r(theta) - m(theta) = d + cos(theta) u + sin(theta) v.
+void Difference(const TrigPair& p, KROMathVector& d, KROMathVector& u, KROMathVector& v) {
+  const double ct = std::cos(p.turn), st = std::sin(p.turn);
+  d = p.r.c - p.m.c;
+  u = p.r.x - (p.m.x * ct + p.m.y * st);
+  v = p.r.y - (p.m.y * ct - p.m.x * st) * p.sense;
+}
+
+// Largest distance between two trig curves whose difference runs round a
+// circle: |d|^2 = k + 2 rho cos(theta - phi) + e, greatest at phi or at an
+// end of the range, where e, the cos 2 theta and sin 2 theta terms, is at
+// most e2 and moves the largest distance g by at most min(sqrt(e2), e2 / g),
+// which must stay below the rounding.
+bool TrigGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double s0, double s1, double* where,
+             double& gap) {
+  TrigPair p;
+  if (map.GetKind() != ParamMap::Affine || !PairUp(r, m, map.Scale(), map.Offset(), s0, s1, p)) return false;
+  KROMathVector d, u, v;
+  Difference(p, d, u, v);
+  const double uu = u * u, vv = v * v, uv = u * v;
+  const double e2 = std::hypot(0.5 * (uu - vv), uv);
+  const double k = d * d + 0.5 * (uu + vv), du = d * u, dv = d * v;
+  const double rho = std::hypot(du, dv), phi = std::atan2(dv, du);
+  const double theta0 = p.r.rate * s0 + p.r.phase, theta1 = p.r.rate * s1 + p.r.phase;
+  const double lo = std::min(theta0, theta1), hi = std::max(theta0, theta1);
+  const double top = phi + KRO2PI * std::ceil((lo - phi) / KRO2PI);
+  auto at = [&](double theta) { return std::sqrt(std::max(0.0, k + 2.0 * rho * std::cos(theta - phi))); };
+  double best = theta0;
+  if (top <= hi) {
+    best = top;
+  } else if (at(theta1) > at(theta0)) {
+    best = theta1;
+  }
+  gap = at(best);
+  if (std::sqrt(e2) > p.rounding && e2 > p.rounding * gap) return false;
+  if (where) *where = (best - p.r.phase) / p.r.rate;
+  return true;
+}
+
+// Whether two trig curves are circles about one axis (their centres on it,
+// their planes across it) turning the same way under the map: then the
+// member point of the map and the projection of the reference point are a
+// fixed turn apart all along the range, and `apart` answers how far, at the
+// middle of the range: the member point against the member's point in the
+// reference point's direction from the axis.
+bool CoaxialCircles(const CurveEval& r, const CurveEval& m, double a, double b, double s0, double s1, double& apart) {
+  TrigPair p;
+  if (!PairUp(r, m, a, b, s0, s1, p)) return false;
+  const double tiny = p.rounding;
+  // Circles: axes of one length, square to each other (to the rounding of
+  // the points).
+  for (const CurveEval::Trig* f : {&p.r, &p.m}) {
+    const double lx = f->x.Norm(), ly = f->y.Norm();
+    if (!(lx > 0.0) || std::fabs(lx - ly) > tiny || std::fabs(f->x * f->y) > tiny * std::max(lx, ly)) return false;
+  }
+  KROMathVector nr = p.r.x ^ p.r.y, nm = p.m.x ^ p.m.y;
+  if (nr.Normalize() == 0.0 || nm.Normalize() == 0.0) return false;
+  const double scale = p.m.x.Norm() + p.r.x.Norm();
+  if ((nr ^ nm).Norm() * scale > tiny || (nr * nm) * p.sense < 0.0) return false;
+  const KROMathVector d = p.r.c - p.m.c;
+  if ((d - nr * (d * nr)).Norm() > tiny) return false;
+  const double theta = p.r.rate * 0.5 * (s0 + s1) + p.r.phase;
+  KROMathVector w = p.r.x * std::cos(theta) + p.r.y * std::sin(theta);
+  if (w.Normalize() == 0.0) return false;
+  const double mu = p.sense * theta + p.turn;
+  apart = (w * p.m.x.Norm() - (p.m.x * std::cos(mu) + p.m.y * std::sin(mu))).Norm();
+  return true;
+}
+}  // namespace
+
 bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, double t0, double t1, double tol,
               ParamMap& out) {
   if (!(s1 > s0) || t1 == t0) return false;
@@ -211,10 +305,15 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
     return true;
   }
 
-  // The affine map fixed by the two ends, checked inside the range.
+  // The affine map fixed by the two ends, checked inside the range (in
+  // closed form between coaxial circles, where the offset is the same all
+  // along).
   static const double fractions[] = {0.5, 0.25, 0.75, 0.125, 0.875, 0.0625, 0.9375};
-  bool affine = true;
-  for (double f : fractions) {
+  double apart = 0.0;
+  const bool coaxial = CoaxialCircles(r, m, a, b, s0, s1, apart);
+  bool affine = !coaxial || apart <= tol;
+  for (int i = 0; i < (coaxial ? 0 : 7); ++i) {
+    const double f = fractions[i];
     const double s = s0 + f * (s1 - s0);
     const double ta = a * s + b;
     const double tp = ProjectLocal(m, r.Point(s), ta, lo, hi);
@@ -306,6 +405,8 @@ class GapFunction : public math_Function {
 
 double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double s0, double s1, bool exact,
               double* where) {
+  double closed = 0.0;
+  if (!exact && TrigGap(r, m, map, s0, s1, where, closed)) return closed;
   GapFunction g(r, m, map, exact);
   // Straight curves under an affine map: the distance, the norm of an
   // affine function, is convex and greatest at an end.

@@ -20,10 +20,20 @@ class CurveEval {
   virtual void D1(double t, KROMathPoint& p, KROMathVector& d) const = 0;
   virtual double Low() const = 0;
   virtual double High() const = 0;
-  // Whether the points are an affine function of the parameter (a line, or
-  // a line of the parameter plane of a plane): then the distance between
+  // Whether the points are an affine function of the parameter (a line, a
+  // line of the parameter plane of a plane, or a ruling of a cylinder or
+  // cone): then the distance between
   // two such curves under an affine map is greatest at an end.
   virtual bool IsStraight() const { return false; }
+  // Whether the points are c + cos(w t + p) x + sin(w t + p) y, with w the
+  // rate and p the phase (a circle or ellipse, or the image of one on a
+  // plane): then gaps and maps against another such curve have closed forms.
+  struct Trig {
+    KROMathPoint c;
+    KROMathVector x, y;
+    double rate = 0.0, phase = 0.0;
+  };
+  virtual bool AsTrig(Trig&) const { return false; }
 };
 
 // Nearest point of the curve to p found from the start parameter t0 by a

@@ -5,12 +5,15 @@
 #include <cmath>
 
 #include "KROCartesianPoint.h"
+#include "KROCrvLimits.h"
 #include "KROCubeFixture.h"
 #include "KROEdgeCurve.h"
 #include "KROKernelErrors.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROPCircle.h"
+#include "KROPCurveRun.h"
+#include "KROPEllipse.h"
 #include "KROPLine.h"
 #include "KROPNurbs.h"
 #include "KROSurLimits.h"
@@ -401,6 +404,76 @@ TEST_F(BrepDomainTest, LoopAreasOfArcsAndChordsMatchTheCircularSegments) {
       KROLoop* loop = ArcAndChordLoop(factory, plane, KROSurParam(c.cu, c.cv), c.r, c.a0, c.a1, side);
       EXPECT_NEAR(loop->CalcArea(), expected, 1e-12 * std::fabs(expected)) << c.cu << " " << c.r << " " << side;
     }
+}
+
+// The closed forms of single runs, both ways along each: the integral of
+// u dv (for an arc from a0 to a1 counter-clockwise, cu r (sin a1 - sin a0)
+// + r^2 ((a1 - a0) + (sin 2a1 - sin 2a0) / 2) / 2, negated the other way)
+// and the box, which holds the extreme points of the circle the arc passes.
+TEST_F(BrepDomainTest, ExactRunsOfLinesAndArcsGiveTheIntegralAndTheBox) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  const double s = std::sin(1.4 * KROPI), c = std::cos(1.4 * KROPI), h = std::sqrt(0.5);
+  const struct {
+    double cu, cv, r, a0, a1;
+    double uMin, uMax, vMin, vMax;
+  } arcs[] = {
+      // inside one quarter: the box of the ends
+      {1.0, 2.0, 3.0, 0.2, 1.4, 1.0 + 3.0 * std::cos(1.4), 1.0 + 3.0 * std::cos(0.2), 2.0 + 3.0 * std::sin(0.2),
+       2.0 + 3.0 * std::sin(1.4)},
+      // past the angles 0, pi/2 and pi
+      {-4.0, 0.5, 0.25, -0.3, 4.1, -4.25, -3.75, 0.5 + 0.25 * std::sin(4.1), 0.75},
+      // across the angle pi, where atan2 jumps
+      {10.0, -7.0, 2.0, 0.75 * KROPI, 1.4 * KROPI, 8.0, 10.0 + 2.0 * c, -7.0 + 2.0 * s, -7.0 + 2.0 * h},
+      // a whole turn
+      {0.0, 0.0, 5.0, 0.0, 2.0 * KROPI, -5.0, 5.0, -5.0, 5.0},
+      // a whole turn from an angle off the axes
+      {1.0, 1.0, 2.0, 1.0, 1.0 + 2.0 * KROPI, -1.0, 3.0, -1.0, 3.0},
+  };
+  for (const auto& a : arcs) {
+    KROPCircle* arc = factory->CreatePCircle(a.r, KROSurParam(a.cu, a.cv), a.a0, a.a1, plane);
+    KROCrvLimits limits;
+    arc->GetLimits(limits);
+    const double t0 = limits.GetLowValue(), t1 = limits.GetHighValue();
+    const double udv = a.cu * a.r * (std::sin(a.a1) - std::sin(a.a0)) +
+                       0.5 * a.r * a.r * ((a.a1 - a.a0) + 0.5 * (std::sin(2.0 * a.a1) - std::sin(2.0 * a.a0)));
+    for (int way : {1, -1}) {
+      KROPCurveRun run;
+      ASSERT_TRUE(way > 0 ? KROExactPCurveRun(arc, t0, t1, run) : KROExactPCurveRun(arc, t1, t0, run));
+      const double scale = a.r * (a.r + std::fabs(a.cu));
+      EXPECT_NEAR(run.udv, way * udv, 1e-13 * scale) << a.cu << " " << way;
+      EXPECT_NEAR(run.uMin, a.uMin, 1e-13 * scale) << a.cu << " " << way;
+      EXPECT_NEAR(run.uMax, a.uMax, 1e-13 * scale) << a.cu << " " << way;
+      EXPECT_NEAR(run.vMin, a.vMin, 1e-13 * scale) << a.cu << " " << way;
+      EXPECT_NEAR(run.vMax, a.vMax, 1e-13 * scale) << a.cu << " " << way;
+    }
+  }
+  // A segment from (1, 2) to (4, -3): the trapezoid (1 + 4) / 2 (-3 - 2).
+  KROPLine* line = factory->CreatePLine(KROSurParam(1, 2), KROSurParam(4, -3), plane);
+  KROCrvLimits limits;
+  line->GetLimits(limits);
+  for (int way : {1, -1}) {
+    KROPCurveRun run;
+    ASSERT_TRUE(way > 0 ? KROExactPCurveRun(line, limits.GetLowValue(), limits.GetHighValue(), run)
+                        : KROExactPCurveRun(line, limits.GetHighValue(), limits.GetLowValue(), run));
+    EXPECT_NEAR(run.udv, way * -12.5, 1e-13);
+    EXPECT_NEAR(run.uMin, 1.0, 1e-13);
+    EXPECT_NEAR(run.uMax, 4.0, 1e-13);
+    EXPECT_NEAR(run.vMin, -3.0, 1e-13);
+    EXPECT_NEAR(run.vMax, 2.0, 1e-13);
+  }
+  // Other pcurves have no closed form here, and leave the run as it was.
+  KROPCurve* others[] = {
+      factory->CreatePEllipse(3.0, 1.0, 0.3, KROSurParam(0, 0), 0.0, 1.0, plane),
+      factory->CreatePNurbs(plane, KROKnotVector(2, 0, {0.0, 1.0}, {3, 3}),
+                            {KROMathPoint2D(0, 0), KROMathPoint2D(1, 1), KROMathPoint2D(2, 0)}),
+  };
+  for (KROPCurve* other : others) {
+    KROPCurveRun run;
+    run.udv = 7.0;
+    other->GetLimits(limits);
+    EXPECT_FALSE(KROExactPCurveRun(other, limits.GetLowValue(), limits.GetHighValue(), run));
+    EXPECT_EQ(run.udv, 7.0);
+  }
 }
 
 TEST_F(BrepDomainTest, FaceCheckAnswersTheDefectWithoutRaising) {

@@ -102,7 +102,7 @@ TEST(KindCast, AnswersAsDynamicCastOnEveryPairOfClasses) {
   I i;
   J j;
   std::vector<Root*> objects = {&a, &b, &c, &d, &e, &f, &g, &h, &i, &j};
-  const std::vector<Root*> leaves = Leaves(std::make_integer_sequence<int, 12>());
+  const std::vector<Root*> leaves = Leaves(std::make_integer_sequence<int, 40>());
   objects.insert(objects.end(), leaves.begin(), leaves.end());
   ExpectSameAsDynamicCast<Root>(objects, 3);
   ExpectSameAsDynamicCast<A>(objects, 3);

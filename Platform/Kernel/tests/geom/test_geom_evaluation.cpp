@@ -609,9 +609,11 @@ TEST_F(GeomTest, LineAndArcPCurvesProjectToTheirNearestPoint) {
 }
 
 // Points projected on a limited patch of a sphere and of a cylinder, the
-// angle's range off [0, 2 pi): the answer lies in the patch, at the distance
-// it tells, and no point of a dense grid of the patch is nearer (a foot
-// outside the patch falls back on the patch's border).
+// angle's range off [0, 2 pi) or a whole turn from the seam: the answer lies
+// in the patch, at the distance it tells, and no point of a dense grid of
+// the patch is nearer (a foot outside the patch falls back on the patch's
+// border). Points on the surface, within half the radius of it and farther
+// out are all tried, and some lie on the seam.
 TEST_F(GeomTest, PointsProjectOnLimitedSpheresAndCylindersToTheirNearestPoint) {
   const double r = 2.0, P = 2 * KROPI * r;
   KROSurface* sphere = f->CreateSphere(KROMathPoint(1, 2, 3), r);
@@ -627,6 +629,7 @@ TEST_F(GeomTest, PointsProjectOnLimitedSpheresAndCylindersToTheirNearestPoint) {
       {"sphere, below zero", sphere, KROSurLimits(-0.4 * P, 0.1 * P, 0.0, 0.4 * KROPI * r)},
       {"cylinder, across the seam", cylinder, KROSurLimits(0.6 * P, 1.3 * P, -1.0, 2.0)},
       {"cylinder, below zero", cylinder, KROSurLimits(-0.3 * P, 0.2 * P, -2.0, 1.0)},
+      {"cylinder, a whole turn", cylinder, KROSurLimits(0.0, P, -2.0, 1.0)},
   };
   const int n = 120;
   for (const Case& k : cases) {
@@ -638,7 +641,7 @@ TEST_F(GeomTest, PointsProjectOnLimitedSpheresAndCylindersToTheirNearestPoint) {
       for (int j = 0; j <= n; ++j) grid.push_back(k.s->EvalPoint(u0 + (u1 - u0) * i / n, v0 + (v1 - v0) * j / n));
     for (double a : {0.0, 0.7, 1.9, 3.4, 4.6, 5.8})
       for (double h : {-2.5, -0.4, 0.8, 2.2})
-        for (double d : {0.3, 1.0, 3.5}) {
+        for (double d : {0.3, 1.0, 1.6, 2.0, 2.7, 3.5}) {
           const KROMathPoint p(1 + d * std::cos(a), 2 + d * std::sin(a), 3 + h);
           KROSurParam back;
           double dist = -1;

@@ -1,6 +1,9 @@
 // Edge curves: merging, parameter maps, queries, removal.
 #include "KROCylinder.h"
 #include "KROMergedCurveMaps.h"
+#include "KROPCircle.h"
+#include "KROSphere.h"
+#include "KROTorus.h"
 #include "PointsFixture.h"
 
 namespace {
@@ -475,4 +478,62 @@ TEST_F(PointsTest, KnownMapsAreTakenWhenRightAndSearchedWhenWrong) {
   EXPECT_EQ(GeoInKey([&] { kro_platform::KROCreateMergedCurveAlong(f, 2, curves, nullptr, maps, 0.001); }),
             "GeoObInGap");
   EXPECT_EQ(f->GetNbObjects(), before);
+}
+
+// A circle of radius 3 about z (angles 0.4 to 2.9) against circles, circles
+// of planes' parameters and parallels of surfaces about z, each of which
+// runs at the circle's own angle: the gap has a closed form (the offset of
+// two coaxial circles, or nothing), the map stays affine and carries each
+// parameter onto a point within the gap.
+TEST_F(PointsTest, CirclesAgainstCoaxialCirclesHaveTheirClosedFormGaps) {
+  const double R = 3.0, a0 = 0.4, a1 = 2.9;
+  const KROMathAxis z;
+  const KROMathVector x(1, 0, 0), y(0, 1, 0);
+  KROCircle* circle = f->CreateCircle(z, R, a0, a1);
+  // The sphere of radius 5 about (0, 0, -4) and the torus of radii 2 and 1
+  // about the origin both hold the circle as a parallel.
+  const double rho = 5.0, lat = std::asin(4.0 / 5.0);
+  KROSphere* sphere = f->CreateSphere(KROMathAxis(KROMathPoint(0, 0, -4)), rho);
+  KROTorus* torus = f->CreateTorus(z, 2.0, 0.0, KRO2PI, 1.0, -KROPI, KROPI);
+  KROCylinder* cylinder = f->CreateCylinder(z, R, -1.0, 1.0, 0.0, KRO2PI);
+  KROCylinder* wider = f->CreateCylinder(z, R + 0.001, -1.0, 1.0, 0.0, KRO2PI);
+  struct Case {
+    const char* name;
+    KROCurve* member;
+    int16_t orientation;
+    double gap;
+  };
+  const Case cases[] = {
+      {"pcircle of a turned plane",
+       f->CreatePCircle(R, KROSurParam(0, 0), a0 - KROPIBY2, a1 - KROPIBY2,
+                        f->CreatePlane(KROMathPoint(0, 0, 0), y, x * -1.0)),
+       1, 0.0},
+      {"pcircle of a raised plane", f->CreatePCircle(R, KROSurParam(0, 0), a0, a1, f->CreatePlane(KROMathPoint(0, 0, 0.001), x, y)),
+       1, 0.001},
+      {"pcircle of the plane facing down",
+       f->CreatePCircle(R, KROSurParam(0, 0), -a1, -a0, f->CreatePlane(KROMathPoint(0, 0, 0), x, y * -1.0)), -1,
+       0.0},
+      {"wider circle, raised", f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 0.0015)), R + 0.002, a0, a1), 1, 0.0025},
+      {"parallel of a cylinder", f->CreatePLine(KROSurParam(R * a0, 0.5), KROSurParam(R * a1, 0.5), cylinder), 1,
+       0.5},
+      {"parallel of a wider cylinder",
+       f->CreatePLine(KROSurParam((R + 0.001) * a0, 0.0), KROSurParam((R + 0.001) * a1, 0.0), wider), 1, 0.001},
+      {"parallel of a sphere", f->CreatePLine(KROSurParam(rho * a0, rho * lat), KROSurParam(rho * a1, rho * lat), sphere),
+       1, 0.0},
+      {"parallel of a torus, run backwards", f->CreatePLine(KROSurParam(2 * a1, 0), KROSurParam(2 * a0, 0), torus), -1,
+       0.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROCurve* curves[2] = {circle, k.member};
+    const int16_t orientations[2] = {1, k.orientation};
+    KROEdgeCurve* e = f->CreateMergedCurve(2, curves, orientations, 0.6);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NEAR(e->GetMaxGap(), k.gap, 1e-12);
+    EXPECT_EQ(e->GetMapKind(2), KROEdgeCurve::MapAffine);
+    for (double a : {a0, 1.1, 2.0, a1}) {
+      const double t = e->GetParamOnCurve(KROCrvParam(R * a), k.member).GetParam();
+      EXPECT_NEAR(k.member->EvalPoint(t).DistanceTo(circle->EvalPoint(R * a)), k.gap, 1e-12) << a;
+    }
+  }
 }

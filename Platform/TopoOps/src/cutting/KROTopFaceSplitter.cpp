@@ -27,11 +27,13 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosCores.h"
 #include "KROKernelErrors.h"
+#include "KROKindCast.h"
 #include "KROLoop.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint2D.h"
 #include "KROPCircle.h"
 #include "KROPCurve.h"
+#include "KROPCurveRun.h"
 #include "KROPLine.h"
 #include "KROCrvLimits.h"
 #include "KROSurLimits.h"
@@ -161,8 +163,8 @@ namespace {
 
 // Two planes whose normals point against each other.
 bool OppositePlanes(const KROSurface* a, const KROSurface* b) {
-  auto* pa = dynamic_cast<const KROPlane*>(a);
-  auto* pb = dynamic_cast<const KROPlane*>(b);
+  auto* pa = KROKindCast<const KROPlane>(a);
+  auto* pb = KROKindCast<const KROPlane>(b);
   return pa && pb && pa != pb && KROMathVector(pa->GetNormal()) * KROMathVector(pb->GetNormal()) < 0.0;
 }
 
@@ -281,12 +283,12 @@ KROPCurve* Splitter::IntoWindow(KROPCurve* pc, double t) {
     shift[k] = std::round((0.5 * (lo[k] + hi[k]) - at[k]) / period[k]) * period[k];
   }
   if (shift[0] == 0.0 && shift[1] == 0.0) return pc;
-  if (KROPCircle* c = dynamic_cast<KROPCircle*>(pc)) {
+  if (KROPCircle* c = KROKindCast<KROPCircle>(pc)) {
     const KROSurParam o = c->GetCenter();
     return _factory->CreatePCircle(c->GetRadius(), KROSurParam(o.GetU() + shift[0], o.GetV() + shift[1], _surface),
                                    c->GetStartAngle(), c->GetEndAngle(), _surface);
   }
-  if (KROPLine* l = dynamic_cast<KROPLine*>(pc)) {
+  if (KROPLine* l = KROKindCast<KROPLine>(pc)) {
     const KROSurParam o = l->GetOrigin();
     KROCrvLimits limits;
     l->GetLimits(limits);
@@ -432,64 +434,32 @@ void Splitter::HoldPCurve(const Half& h) {
 }
 
 // The signed area and the (u, v) extent of a loop of straight and circular
-// elements, exactly (the classifier would polygonise them): straight runs
-// by the shoelace term, circular runs by their centre's term plus r^2 times
-// half the angle swept. False unless the surface is a plane (whose
-// parameters do not wrap) and every element is a line or circle on it.
+// elements, exactly (the classifier would polygonise them), from the
+// kernel's closed forms of each run. False unless the surface is a plane
+// (whose parameters do not wrap) and every element is a line or circle on
+// it.
 bool ExactLoopArea(const std::vector<KROBoundaryElement>& elements, const KROSurface* surface, double& area,
                    double& size) {
-  if (!dynamic_cast<const KROPlane*>(surface)) return false;
-  double sum = 0.0, u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
-  bool any = false;
-  auto extend = [&](double u, double v) {
-    u0 = any ? std::min(u0, u) : u;
-    u1 = any ? std::max(u1, u) : u;
-    v0 = any ? std::min(v0, v) : v;
-    v1 = any ? std::max(v1, v) : v;
-    any = true;
-  };
-  auto wrap = [](double a) {
-    while (a > KROPI) a -= 2.0 * KROPI;
-    while (a <= -KROPI) a += 2.0 * KROPI;
-    return a;
-  };
+  if (elements.empty() || !KROKindCast<const KROPlane>(surface)) return false;
+  KROPCurveRun loop, run;
+  bool first = true;
   for (const KROBoundaryElement& el : elements) {
     if (!el.pcurve || el.pcurve->GetSurface() != surface) return false;
-    KROMathPoint2D a, b;
-    el.pcurve->EvaluateUV(el.start, &a);
-    el.pcurve->EvaluateUV(el.end, &b);
-    extend(a.GetX(), a.GetY());
-    extend(b.GetX(), b.GetY());
-    if (dynamic_cast<const KROPLine*>(el.pcurve)) {
-      sum += a.GetX() * b.GetY() - b.GetX() * a.GetY();
+    if (!KROExactPCurveRun(el.pcurve, el.start, el.end, run)) return false;
+    if (first) {
+      loop = run;
+      first = false;
       continue;
     }
-    const auto* circle = dynamic_cast<const KROPCircle*>(el.pcurve);
-    if (!circle) return false;
-    const double cu = circle->GetCenter().GetU(), cv = circle->GetCenter().GetV();
-    const double r = std::hypot(a.GetX() - cu, a.GetY() - cv);
-    // The angle swept, by quarters of the run (each under half a turn).
-    double swept = 0.0, previous = std::atan2(a.GetY() - cv, a.GetX() - cu);
-    for (int k = 1; k <= 4; ++k) {
-      KROMathPoint2D q;
-      el.pcurve->EvaluateUV(el.start + 0.25 * k * (el.end - el.start), &q);
-      const double angle = std::atan2(q.GetY() - cv, q.GetX() - cu);
-      swept += wrap(angle - previous);
-      previous = angle;
-    }
-    sum += r * r * swept + cu * (b.GetY() - a.GetY()) - cv * (b.GetX() - a.GetX());
-    // The circle's extreme points within the run.
-    const double start = std::atan2(a.GetY() - cv, a.GetX() - cu);
-    for (int k = 0; k < 4; ++k) {
-      const double axis = 0.5 * KROPI * k;
-      double ahead = std::fmod((swept >= 0.0 ? axis - start : start - axis), 2.0 * KROPI);
-      if (ahead < 0.0) ahead += 2.0 * KROPI;
-      if (ahead <= std::fabs(swept)) extend(cu + r * std::cos(axis), cv + r * std::sin(axis));
-    }
+    loop.udv += run.udv;
+    loop.uMin = std::min(loop.uMin, run.uMin);
+    loop.uMax = std::max(loop.uMax, run.uMax);
+    loop.vMin = std::min(loop.vMin, run.vMin);
+    loop.vMax = std::max(loop.vMax, run.vMax);
   }
-  area = 0.5 * sum;
-  size = std::max(u1 - u0, v1 - v0);
-  return any;
+  area = loop.udv;
+  size = std::max(loop.uMax - loop.uMin, loop.vMax - loop.vMin);
+  return true;
 }
 
 std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops) {
@@ -543,7 +513,7 @@ std::vector<KROFace*> Splitter::Build(const std::vector<std::vector<int>>& loops
     size_t best = loops.size();
     // On a plane, a hole of the face lies in one of its pieces: with a
     // single piece, in that one.
-    const bool only = outers.size() == 1 && dynamic_cast<const KROPlane*>(_surface);
+    const bool only = outers.size() == 1 && KROKindCast<const KROPlane>(_surface);
     if (only) best = outers.front();
     for (size_t oi : outers) {
       if (only) break;

@@ -18,6 +18,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROIdentical.h"
+#include "KROKindCast.h"
 #include "KROListPtr.h"
 #include "KROMathAxis.h"
 #include "KROLoop.h"
@@ -99,8 +100,8 @@ KROMathVector KnownUseNormal(KROFace* f, int16_t side, KROMathPoint& at, UseNorm
 // different heights are joined on it. Null unless both faces lie on
 // cylinders, different ones.
 KROSurface* WiderCylinder(KROGeoFactory* factory, KROFace* a, KROFace* b) {
-  auto* ca = dynamic_cast<KROCylinder*>(a->GetSurface());
-  auto* cb = dynamic_cast<KROCylinder*>(b->GetSurface());
+  auto* ca = KROKindCast<KROCylinder>(a->GetSurface());
+  auto* cb = KROKindCast<KROCylinder>(b->GetSurface());
   if (!ca || !cb || ca == cb) return nullptr;
   const KROMathAxis axis = ca->GetAxis(), other = cb->GetAxis();
   const KROMathVector along(axis.GetThirdDirection());
@@ -123,7 +124,7 @@ int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace* a, KROFace* b) {
   if (!sa || !sb) return 0;
   if (sa == sb) return 1;
   const double tol = factory->GetResolution();
-  if (dynamic_cast<KROPlane*>(sa) && dynamic_cast<KROPlane*>(sb)) {
+  if (KROKindCast<KROPlane>(sa) && KROKindCast<KROPlane>(sb)) {
     KROMathDirection n1, n2;
     sa->EvaluateNormal(0.0, 0.0, n1);
     sb->EvaluateNormal(0.0, 0.0, n2);
@@ -154,7 +155,7 @@ int SameSupport(KROGeoFactory* factory, KROFace* a, int16_t sideA, KROFace* b, i
   if (sa == sb) return oa * sideA == ob * sideB ? 1 : 0;
   if (!KROTopCoincidentSupports(factory, a, b)) return 0;
   // A plane has one normal: no point inside the faces is needed.
-  if (dynamic_cast<KROPlane*>(sa) && dynamic_cast<KROPlane*>(sb)) {
+  if (KROKindCast<KROPlane>(sa) && KROKindCast<KROPlane>(sb)) {
     KROMathDirection da, db;
     a->EvalNormal(KROSurParam(0.0, 0.0), da);
     b->EvalNormal(KROSurParam(0.0, 0.0), db);

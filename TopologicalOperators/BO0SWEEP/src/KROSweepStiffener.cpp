@@ -1,0 +1,221 @@
+// A stiffener's relimitation: the swept solid of the profile closed by an
+// arc is cut by the profile limits' bodies too, the pieces at the profile
+// limits' ends leave the center limits' lists, and of the selection only
+// the pieces holding what the caller's profile edges swept stay; their
+// faces on one plane are merged at the end.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCell.h"
+#include "KROCrvParam.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
+#include "KROMathPlane.h"
+#include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROSimplifyOperator.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROSweep.h"
+#include "KROSweepLimit.h"
+#include "KROSweepRelimit2.h"
+#include "KROSweepTrace.h"
+#include "KROTopCutPieces.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertex.h"
+
+namespace {
+
+// Whether a corner of the volume cell lies at one of the vertices.
+bool HoldsCorner(KROCell* volume, const KROListPtrKROCell& vertices, double resolution) {
+  KROListPtrKROCell corners;
+  volume->GetCommonBorderCells(volume, corners, 0);
+  for (int32_t i = 1; i <= vertices.Size(); ++i) {
+    auto* v = dynamic_cast<KROVertex*>(vertices[i]);
+    if (!v || !v->GetPoint()) continue;
+    for (int32_t k = 1; k <= corners.Size(); ++k) {
+      auto* c = static_cast<KROVertex*>(corners[k]);
+      if (c == v || (c->GetPoint() && c->GetPoint()->GetMathPoint().DistanceTo(v->GetPoint()->GetMathPoint()) <= resolution))
+        return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void KROSweepRelimit2::StiffenerSetUp() {
+  auto* prism = dynamic_cast<KROPrism*>(_sweep);
+  _stiffener = prism && prism->IsStiffener();
+  if (!_stiffener) return;
+  int last = 0, next = 0;
+  for (int id : {StartProfile, EndProfile}) {
+    KROSweepLimit* limit = _sweep->GetLimit(id);
+    if (!limit) continue;
+    const KROLimitType type = limit->GetType();
+    // The body the limit adds to the cut: an Until limit's own unless it
+    // closes, else the propagation body.
+    KROGeometry* element =
+        type == Until && limit->GetPropagationFlag() != Closing ? limit->GetLimit() : limit->GetPropagationBody();
+    auto* body = type == OffsetFromProfile ? nullptr : dynamic_cast<KROBody*>(element);
+    if (body && std::find(_profileBodies.begin(), _profileBodies.end(), body) == _profileBodies.end())
+      _profileBodies.push_back(body);
+    if (type == LastAlongAxis) ++last;
+    if (type == NextAlongAxis || type == ThruNextAlongAxis) ++next;
+    const KROListPtrKROCell cells = limit->GetBrepCellList();
+    for (int32_t i = 1; i <= cells.Size(); ++i)
+      if (cells[i]) _profileCells.Append(cells[i]);
+  }
+  _profileMode = last == 2 ? 1 : next == 2 ? 2 : 0;
+  // What the caller's profile edges swept, less what the closed face swept.
+  KROPLXJournalList* journal = _sweep->GetTopReport();
+  KROListPtrKROCell added, given, faces;
+  _sweep->GetProfileCell(added, given);
+  _sweep->GetProfile()->GetAllCells(faces, 2);
+  KROListPtrKROGeometry faceImages;
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    const KROListPtrKROGeometry images = journal->FindLasts(faces[i]);
+    for (int32_t k = 1; k <= images.Size(); ++k) faceImages.Append(images[k]);
+  }
+  for (int32_t i = 1; i <= given.Size(); ++i) {
+    const KROListPtrKROGeometry images = journal->FindLasts(given[i]);
+    for (int32_t k = 1; k <= images.Size(); ++k) {
+      auto* cell = dynamic_cast<KROCell*>(images[k]);
+      if (cell && faceImages.Locate(cell) == 0 && _images.Locate(cell) == 0) _images.Append(cell);
+    }
+  }
+  if (kro_brepops::SweepTraceOn())
+    KROPLXOutput::_std_out << "Stiffener : " << _profileBodies.size() << " bodies du profil, " << _images.Size()
+                           << " images du profil\n";
+}
+
+bool KROSweepRelimit2::SplitEnd(int spec) const {
+  if (!_stiffener || spec < 0) return false;
+  const KROListPtrKROCell& cells = spec == _top ? _topCells : _bottomCells;
+  int holders = 0;
+  for (KROCell* piece : _pieces)
+    if (KROTopHoldsPieceOf(*_op, piece, cells)) ++holders;
+  return holders > 1;
+}
+
+void KROSweepRelimit2::ProfileEdit(LimitChoice& choice) const {
+  if (!_stiffener || !_profileMode) return;
+  std::vector<int> ends;
+  for (size_t i = 0; i < _pieces.size(); ++i)
+    if (HoldsCorner(_pieces[i], _profileCells, _factory->GetResolution(0))) ends.push_back(static_cast<int>(i));
+  const auto atEnd = [&](int e) { return std::find(ends.begin(), ends.end(), e) != ends.end(); };
+  for (std::vector<int>& list : choice.lists) {
+    if (_profileMode == 1)
+      list.erase(std::remove_if(list.begin(), list.end(), atEnd), list.end());
+    else
+      list.erase(std::remove_if(list.begin(), list.end(), [&](int e) { return !atEnd(e); }), list.end());
+  }
+}
+
+void KROSweepRelimit2::StiffenerRemove(std::vector<int>& selection) const {
+  if (!_stiffener) return;
+  for (size_t k = selection.size(); k-- > 0;) {
+    if (KROTopHoldsPieceOf(*_op, _pieces[static_cast<size_t>(selection[k])], _images)) continue;
+    if (kro_brepops::SweepTraceOn())
+      KROPLXOutput::_std_out << "Traitement du stiffener : on ote le body [" << selection[k] << "]\n";
+    selection.erase(selection.begin() + static_cast<long>(k));
+  }
+}
+
+namespace {
+
+bool SamePlane(KROFace* a, KROFace* b, double resolution, double angular) {
+  auto* p = dynamic_cast<KROPlane*>(a->GetSurface());
+  auto* q = dynamic_cast<KROPlane*>(b->GetSurface());
+  if (!p || !q) return false;
+  const KROMathPlane f = p->GetMathPlane(), g = q->GetMathPlane();
+  const KROMathVector n(f.GetNormal()), m(g.GetNormal());
+  return (n ^ m).Norm() <= angular && std::fabs((g.GetOrigin() - f.GetOrigin()) * n) <= resolution;
+}
+
+// The faces' straight edges given pcurves on the plane of `target`, one of
+// them, whose limits grow over the faces' corners: a merge of two of the
+// faces makes the merged face on either's plane.
+void OntoPlaneOf(KROGeoFactory* factory, KROCell* target, const KROListPtrKROCell& faces) {
+  KROSurface* plane = static_cast<KROFace*>(target)->GetSurface();
+  if (!plane) return;
+  const double resolution = factory->GetResolution(0);
+  KROSurLimits limits;
+  plane->GetLimits(limits);
+  KROSurParam low = limits.GetLow(), high = limits.GetHigh();
+  KROSurLimits unbounded;
+  plane->GetMaxLimits(unbounded);
+  const auto on = [&](const KROMathPoint& p, KROSurParam& uv) {
+    if (!plane->GetParamOfPoint(p, uv, &unbounded)) return false;
+    low = KROSurParam(std::min(low.GetU(), uv.GetU()), std::min(low.GetV(), uv.GetV()));
+    high = KROSurParam(std::max(high.GetU(), uv.GetU()), std::max(high.GetV(), uv.GetV()));
+    return true;
+  };
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    if (faces[i] == target) continue;
+    KROListPtrKROCell edges;
+    faces[i]->GetCommonBorderCells(faces[i], edges, 1);
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      auto* edge = static_cast<KROEdge*>(edges[k]);
+      KROEdgeCurve* curve = edge->GetCurve();
+      KROCrvParam p0, p1;
+      if (!curve || curve->GetPCurveOn(plane) || !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) continue;
+      // From the lower parameter to the higher: along the edge curve.
+      const double t0 = std::min(p0.GetParam(), p1.GetParam()), t1 = std::max(p0.GetParam(), p1.GetParam());
+      const KROMathPoint c0 = curve->EvalPoint(t0), c1 = curve->EvalPoint(t1);
+      const KROMathPoint mid = curve->EvalPoint(0.5 * (t0 + t1));
+      KROSurParam uv0, uv1;
+      if (c0.DistanceTo(c1) <= resolution || (mid - (c0 + (c1 - c0) * 0.5)).Norm() > resolution || !on(c0, uv0) ||
+          !on(c1, uv1))
+        continue;
+      curve->AddCurve(factory->CreatePLine(uv0, uv1, plane), resolution, 1);
+    }
+  }
+  limits.SetLimits(low, high);
+  plane->SetLimits(limits);
+}
+
+}  // namespace
+
+void KROSweepRelimit2::StiffenerSimplify(KROBody* result) {
+  if (!result || !_report) return;
+  // The result's faces the closed profile's edges lead to.
+  KROListPtrKROCell edges;
+  _sweep->GetProfile()->GetAllCells(edges, 1);
+  std::vector<KROFace*> faces;
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    const KROListPtrKROGeometry images = _report->FindLasts(edges[i]);
+    for (int32_t k = 1; k <= images.Size(); ++k) {
+      auto* face = dynamic_cast<KROFace*>(images[k]);
+      if (face && result->HoldsCell(face) && std::find(faces.begin(), faces.end(), face) == faces.end())
+        faces.push_back(face);
+    }
+  }
+  const double resolution = _factory->GetResolution(0), angular = kro_tol::AngularResolution(_factory);
+  std::vector<bool> grouped(faces.size(), false);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    if (grouped[i]) continue;
+    KROListPtrKROCell group;
+    group.Append(faces[i]);
+    for (size_t j = i + 1; j < faces.size(); ++j)
+      if (!grouped[j] && SamePlane(faces[i], faces[j], resolution, angular)) {
+        grouped[j] = true;
+        group.Append(faces[j]);
+      }
+    if (group.Size() < 2) continue;
+    for (int32_t k = 1; k <= group.Size(); ++k) OntoPlaneOf(_factory, group[k], group);
+    KROSimplifyOperator simplify(_factory, _report);
+    simplify.SetBody(result);
+    simplify.SimplifyCells(group);
+    simplify.Run();
+  }
+}
+

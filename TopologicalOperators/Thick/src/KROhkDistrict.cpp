@@ -1,0 +1,792 @@
+// Sectors and districts: the faces around an input vertex grouped by how
+// their offsets meet there.
+#include "KROhkDistrict.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "KROBorderForPocketOffset.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathConstants.h"
+#include "KROMathPoint.h"
+#include "KROPCurve.h"
+#include "KROPLXOutput.h"
+#include "KROPlane.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KRORadialIterator.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROTopTools.h"
+#include "KROVertex.h"
+#include "KROOffSurAtt.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkSurfRep.h"
+#include "KROhkUtil.h"
+#include "KROhkUtilOffset.h"
+#include "KROhkUtilRun.h"
+
+namespace {
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkDistrict";
+
+constexpr double kHalfDegree = 0.0087266463;
+
+double FoldedAngle(const KROMathVector& a, const KROMathVector& b) {
+  const double angle = a.GetAngleTo(b);
+  return angle > KROPI / 2.0 ? KROPI - angle : angle;
+}
+
+KROMathVector NormalAt(const KROSurface* surface, const KROSurParam& param) {
+  return KROMathVector(surface->EvalNormal(param));
+}
+
+const char* EndLabel(int16_t type) {
+  switch (type) {
+    case KROhkSector::Dead: return " MORTE !";
+    case KROhkSector::Sharp: return " VIVE !";
+    case KROhkSector::BiOffset: return " BI-OFFSET !";
+    case KROhkSector::SkinBorder: return " BORD DE SKIN !";
+    case KROhkSector::Extrapolation: return " EXTRAPOL !";
+    default: return " INCONNUE !";
+  }
+}
+
+int32_t TagOf(const KROGeometry* object) { return object ? object->GetPersistentTag() : 0; }
+}  // namespace
+
+// ---------------------------------------------------------------- sectors
+
+KROhkSector::KROhkSector(KROhkContext* context, KRODomain* domain, KRORadialIterator* radial, int32_t domainIndex,
+                         int32_t radialSector, int32_t firstFace)
+    : KROhkAlgoElt(context, context->GetChain(KROhkContext::Sector)), _domain(domain), _domainIndex(domainIndex),
+      _radialSector(radialSector), _firstFace(firstFace) {
+  if (!radial) KROhkFail(12401, kUnit);
+  _vertex = &radial->GetVertex();
+  const int32_t count = radial->GetNFacesInSector(domain, domainIndex, radialSector);
+  if (count < 1 || count < firstFace) KROhkFail(12402, kUnit);
+  // The faces of the radial sector in turning order, each with the edges
+  // before and after it.
+  std::vector<KROFace*> faces;
+  KROFace* f = nullptr;
+  for (int32_t m = 0; m < count && (f = radial->NextFaceInSector(domain, domainIndex, radialSector, f)) != nullptr;
+       ++m)
+    faces.push_back(f);
+  if (static_cast<int32_t>(faces.size()) != count) KROhkFail(12402, kUnit);
+  std::vector<std::array<KROEdge*, 2>> borders(faces.size());
+  for (size_t k = 0; k < faces.size(); ++k) {
+    int16_t sides[2] = {0, 0};
+    KROEdge* e[2] = {nullptr, nullptr};
+    radial->GetBorderEdges(domain, domainIndex, faces[k], e, sides);
+    borders[k] = {e[0], e[1]};
+    if (k > 0 && borders[k - 1][1] != e[0]) KROhkFail(12403, kUnit);
+  }
+  const size_t first = static_cast<size_t>(firstFace - 1);
+  _edges.emplace_back();
+  if (!borders[first][0]) KROhkFail(12403, kUnit);
+  FindEdgeInformations(radial, borders[first][0], first > 0 ? faces[first - 1] : nullptr, faces[first], _edges[0]);
+  bool stoppedLast = false;
+  for (size_t k = first; k < faces.size(); ++k) {
+    const int d = static_cast<int>(k - first);
+    const double signedOffset = KROhkUtilOffset::GetSignedOffset(context, faces[k]);
+    int16_t side = 1;
+    if (d == 0) {
+      _offset = signedOffset;
+    } else {
+      const EdgeRecord& e = _edges[static_cast<size_t>(d)];
+      side = static_cast<int16_t>(_faces.back().side * (e.side[0] == e.side[1] ? -1 : 1));
+      if (std::fabs(side * signedOffset - _offset) > KROEpsg) {
+        stoppedLast = true;
+        break;
+      }
+    }
+    FaceRecord r;
+    r.face = faces[k];
+    r.surface = faces[k]->GetSurface();
+    r.side = side;
+    _faces.push_back(r);
+    _edges.emplace_back();
+    KROEdge* after = borders[k][1];
+    if (!after) KROhkFail(12403, kUnit);
+    FindEdgeInformations(radial, after, faces[k], k + 1 < faces.size() ? faces[k + 1] : nullptr, _edges.back());
+    FindFaceInformations(d);
+  }
+  ComputeEndTypes(radial, firstFace > 1, stoppedLast);
+  ComputeNormal();
+}
+
+KROhkSector::KROhkSector(KROhkContext* context, KROSurface* const surfaces[], const KROSurParam params[], int n,
+                         KROEdgeCurve* curve, KROPointOnEdgeCurve* point)
+    : KROhkAlgoElt(context, context->GetChain(KROhkContext::Sector)) {
+  if (!surfaces || !params || (n != 1 && n != 2)) KROhkFail(12404, kUnit);
+  if (n == 2) {
+    if (!curve || !point) KROhkFail(12404, kUnit);
+    const double r = context->GetTolerance();
+    const KROMathPoint a = surfaces[0]->EvalPoint(params[0]), b = surfaces[1]->EvalPoint(params[1]);
+    KROCrvParam t;
+    if (!point->GetParamOnCurve(curve, t)) KROhkFail(12404, kUnit);
+    const KROMathPoint p = curve->EvalPoint(t);
+    if (a.DistanceTo(b) > r || a.DistanceTo(p) > r) KROhkFail(12404, kUnit);
+  }
+  for (int i = 0; i < n; ++i) {
+    if (!surfaces[i]) KROhkFail(12404, kUnit);
+    FaceRecord r;
+    r.surface = surfaces[i];
+    r.side = 1;
+    r.params[0] = params[i];
+    r.params[0].SetReference(surfaces[i]);
+    r.nParams = 1;
+    r.nNormals = 1;
+    _faces.push_back(r);
+  }
+  _edges.resize(static_cast<size_t>(n + 1));
+  if (n == 2) {
+    if (NormalAt(surfaces[0], params[0]) * NormalAt(surfaces[1], params[1]) < 0.0) _faces[1].side = -1;
+    _edges[1].poec = point;
+  }
+  ComputeNormal();
+}
+
+KROhkSector::~KROhkSector() = default;
+
+KROhkSector::KROhkSector(const KROhkSector& other) : KROhkAlgoElt(other) {
+  KROPLXOutput::std_out << "ATTENTION - Ne Pas Utiliser Ce Constructeur par Copie\n";
+  KROhkFail(12405, kUnit);
+}
+
+KROhkSector* KROhkSector::Cast(KROhkAlgoElt* element) {
+  return KROhkCastInChain<KROhkSector>(element, KROhkContext::Sector);
+}
+
+const KROhkSector::FaceRecord& KROhkSector::GetFace(int i) const {
+  if (i < 0 || i >= GetFaceCount()) KROhkFail(12406, kUnit);
+  return _faces[static_cast<size_t>(i)];
+}
+
+const KROhkSector::EdgeRecord& KROhkSector::GetEdge(int i) const {
+  if (i < 0 || i > GetFaceCount()) KROhkFail(12406, kUnit);
+  return _edges[static_cast<size_t>(i)];
+}
+
+KROhkSector::EdgeRecord& KROhkSector::GetEdgeForUpdate(int i) {
+  if (i < 0 || i > GetFaceCount()) KROhkFail(12406, kUnit);
+  return _edges[static_cast<size_t>(i)];
+}
+
+double KROhkSector::GetFaceOffset(int i) const { return _offset * GetFace(i).side; }
+
+int16_t KROhkSector::GetEndType(int end) const {
+  if (end != 0 && end != 1) KROhkFail(12406, kUnit);
+  return _endType[end];
+}
+
+void KROhkSector::FindEdgeInformations(KRORadialIterator* radial, KROEdge* edge, KROFace* previous,
+                                       KROFace* current, EdgeRecord& record) const {
+  record.edge = edge;
+  record.poec = _vertex->GetGeometryOnEdge(edge);
+  KROFace* faces[2] = {nullptr, nullptr};
+  int16_t sides[2] = {0, 0};
+  radial->GetAdjFaces(_domain, _domainIndex, edge, faces, sides);
+  // The first face is "before" when it is the previous face or the second
+  // one is the current face.
+  if (!(faces[0] && faces[0] == previous) && !(faces[1] && faces[1] == current)) {
+    std::swap(faces[0], faces[1]);
+    std::swap(sides[0], sides[1]);
+  }
+  for (int k = 0; k < 2; ++k) record.side[k] = faces[k] ? (sides[k] < 0 ? -1 : 1) : 2;
+  KROVertex *start = nullptr, *end = nullptr;
+  edge->GetVertices(&start, &end);
+  int16_t along = 1;
+  edge->GetCurve(&along);
+  along = along < 0 ? -1 : 1;
+  if (start == _vertex)
+    record.orientAtVertex = along;
+  else if (end == _vertex)
+    record.orientAtVertex = static_cast<int16_t>(-along);
+  else
+    KROhkFail(12407, kUnit);
+}
+
+void KROhkSector::FindFaceInformations(int index) {
+  FaceRecord& r = _faces[static_cast<size_t>(index)];
+  KROSurParam p[2];
+  for (int k = 0; k < 2; ++k) {
+    EdgeRecord& e = _edges[static_cast<size_t>(index + k)];
+    KROPCurve* pcurve = nullptr;
+    KROCrvParam t;
+    KROhkUtil::GetVtxGeomOnEdgAndFace(_vertex, 0, e.edge, 0, r.face, &pcurve, t);
+    int16_t o = 1;
+    e.edge->GetGeometryOnFace(r.face, 0, &o);
+    // The after slot of the edge before the face, the before slot of the
+    // edge after it.
+    const int slot = k == 0 ? 1 : 0;
+    e.pcurve[slot] = pcurve;
+    e.pcOrient[slot] = static_cast<int16_t>(o < 0 ? -1 : 1);
+    KROhkUtil::AdjustPCrvParamInSurface(pcurve, t, p[k], r.surface);
+  }
+  KROhkContext* context = GetContext();
+  const double res = context->GetTolerance();
+  const double du = p[0].GetU() - p[1].GetU(), dv = p[0].GetV() - p[1].GetV();
+  if (!context->GetPilot().GetDupTptIfParmShift() || du * du + dv * dv <= res * res) {
+    r.params[0] = KROSurParam(p[0], p[1], 0.5);
+    r.nParams = 1;
+  } else {
+    r.params[0] = p[0];
+    r.params[1] = p[1];
+    r.nParams = 2;
+  }
+  r.nNormals = 1;
+  if (r.nParams == 2 &&
+      FoldedAngle(NormalAt(r.surface, r.params[0]), NormalAt(r.surface, r.params[1])) > kHalfDegree)
+    r.nNormals = 2;
+  for (int k = 0; k < r.nParams; ++k) {
+    if (r.params[k].GetReference() && r.params[k].GetReference() != r.surface)
+      KROPLXOutput::std_err << " KROhkSector::FindFaceInformations -" << " KROSurParam reference mismatch\n";
+    r.params[k].SetReference(r.surface);
+  }
+}
+
+void KROhkSector::ComputeEndTypes(KRORadialIterator* radial, bool stoppedFirst, bool stoppedLast) {
+  const bool one = radial->GetNSectors(_domain, _domainIndex) == 1;
+  const bool border = radial->IsOnBorder(_domain, _domainIndex) != 0;
+  const bool sharp = radial->GetNSharp(_domain, _domainIndex) > 0;
+  const int turn = one && !border ? (sharp ? 2 : 1) : 0;
+  const EdgeRecord& first = _edges.front();
+  const EdgeRecord& last = _edges.back();
+  if (first.edge == last.edge && !stoppedFirst && !stoppedLast) {
+    if (turn == 0) KROhkFail(12408, kUnit);
+    _closed = 1;
+    _endType[0] = _endType[1] = turn == 2 ? Sharp : Dead;
+    return;
+  }
+  const bool stopped[2] = {stoppedFirst, stoppedLast};
+  for (int end = 0; end < 2; ++end) {
+    const EdgeRecord& e = end == 0 ? first : last;
+    if (stopped[end]) {
+      _endType[end] = BiOffset;
+    } else if (turn == 0) {
+      if (e.side[0] == 2 || e.side[1] == 2)
+        _endType[end] =
+            e.edge->HasAttribute(GetContext()->GetKey(KROhkContext::EdgeExtrapolKey)) ? Extrapolation : SkinBorder;
+      else
+        _endType[end] = Sharp;
+    } else if (turn == 2) {
+      _endType[end] = Sharp;
+    } else {
+      // The closing edge of a smooth turn: the offsets of its two faces,
+      // each along the same side.
+      KROFace* faces[2] = {nullptr, nullptr};
+      int16_t sides[2] = {0, 0};
+      radial->GetAdjFaces(_domain, _domainIndex, e.edge, faces, sides);
+      if (!faces[0] || !faces[1]) KROhkFail(12408, kUnit);
+      const double a = KROhkUtilOffset::GetSignedOffset(GetContext(), faces[0]);
+      const double b = KROhkUtilOffset::GetSignedOffset(GetContext(), faces[1]) * (sides[0] == sides[1] ? -1 : 1);
+      _endType[end] = std::fabs(a - b) >= KROEpsg ? BiOffset : Dead;
+    }
+  }
+}
+
+void KROhkSector::ComputeNormal() {
+  _normal.reset();
+  for (const FaceRecord& f : _faces)
+    if (f.nNormals != 1) return;
+  if (_faces.empty()) return;
+  _normal.reset(new KROMathVector(NormalAt(_faces[0].surface, _faces[0].params[0])));
+}
+
+void KROhkSector::AbsorbsOtherSector(KROhkSector*& other) {
+  if (!other || other == this) return;
+  if (other->_vertex != _vertex || other->_domain != _domain || other->_domainIndex != _domainIndex ||
+      other->_radialSector != _radialSector || other->_closed != _closed)
+    return;
+  const bool otherFirst = other->_endType[0] == BiOffset && other->_endType[1] == Dead && _endType[0] == Dead &&
+                          _endType[1] == BiOffset;
+  const bool thisFirst = _endType[0] == BiOffset && _endType[1] == Dead && other->_endType[0] == Dead &&
+                         other->_endType[1] == BiOffset;
+  if (!otherFirst && !thisFirst) return;
+  // The sector that ends at the junction comes first.
+  if (otherFirst) {
+    std::swap(_offset, other->_offset);
+    std::swap(_firstFace, other->_firstFace);
+    std::swap(_faces, other->_faces);
+    std::swap(_edges, other->_edges);
+    std::swap(_endType, other->_endType);
+  }
+  const EdgeRecord& a = _edges.back();
+  const EdgeRecord& b = other->_edges.front();
+  if (a.edge != b.edge || a.poec != b.poec || a.orientAtVertex != b.orientAtVertex || a.side[0] != b.side[0] ||
+      a.side[1] != b.side[1])
+    KROhkFail(12409, kUnit);
+  // h: +1 when the faces on both sides of the junction keep their relative
+  // side, -1 when the other sector's sides turn over.
+  const int16_t lastSide = _faces.back().side, firstSide = other->_faces.front().side;
+  const bool sidesDiffer = a.side[0] != a.side[1];
+  const int16_t h = ((sidesDiffer && lastSide == firstSide) || (!sidesDiffer && lastSide != firstSide)) ? 1 : -1;
+  if (std::fabs(_offset - h * other->_offset) > KROEpsg) KROhkFail(12410, kUnit);
+  for (FaceRecord f : other->_faces) {
+    f.side = static_cast<int16_t>(f.side * h);
+    _faces.push_back(f);
+  }
+  _edges.pop_back();
+  for (const EdgeRecord& e : other->_edges) _edges.push_back(e);
+  _endType[0] = _endType[1] = BiOffset;
+  if (!other->_normal) _normal.reset();
+  delete other;
+  other = nullptr;
+}
+
+void KROhkSector::Dump(KROPLXOutput& out, int level, int) const {
+  DumpHeader(out, level);
+  out << "    Vertex #" << TagOf(_vertex) << " _NbFaces=" << GetFaceCount() << (_closed ? " FERME !" : " OUVERT !")
+      << " _Offset=" << _offset << "\n";
+  out << "    Edge #" << TagOf(_edges.front().edge) << EndLabel(_endType[0]) << "\n";
+  for (int i = 0; i < GetFaceCount(); ++i) {
+    const FaceRecord& f = _faces[static_cast<size_t>(i)];
+    out << "    Face #" << TagOf(f.face) << " Surface #" << TagOf(f.surface) << " _NbParms=" << f.nParams
+        << " _NbNormals=" << f.nNormals << "\n";
+    if (i + 1 < GetFaceCount()) {
+      const EdgeRecord& e = _edges[static_cast<size_t>(i + 1)];
+      out << "    Edge #" << TagOf(e.edge) << " sides " << e.side[0] << " " << e.side[1] << " pcurves #"
+          << TagOf(e.pcurve[0]) << " #" << TagOf(e.pcurve[1]) << " orient " << e.pcOrient[0] << " "
+          << e.pcOrient[1] << "\n";
+    }
+  }
+  out << "    Edge #" << TagOf(_edges.back().edge) << EndLabel(_endType[1]) << "\n";
+}
+
+// ---------------------------------------------------------------- districts
+
+KROhkDistrict::KROhkDistrict(KROhkContext* context, KRODomain* domain, KRORadialIterator* radial,
+                             int32_t domainIndex)
+    : _context(context), _domain(domain), _radial(radial), _domainIndex(domainIndex) {
+  if (!context || !radial) KROhkFail(12411, kUnit);
+  _vertex = &radial->GetVertex();
+  try {
+    CreateAllSectors();
+    ComputeCommonNormal();
+    SetInitEdgeSharpness();
+  } catch (...) {
+    DeleteSectors();
+    throw;
+  }
+}
+
+KROhkDistrict::~KROhkDistrict() { DeleteSectors(); }
+
+void KROhkDistrict::DeleteSectors() {
+  for (int32_t n : _sectors) delete SectorOf(n);
+  _sectors.clear();
+}
+
+KROhkSector* KROhkDistrict::SectorOf(int32_t number) const {
+  return KROhkSector::Cast(KROhkAlgoElt::FindByNumber(_context->GetChain(KROhkContext::Sector), number));
+}
+
+KROhkSector* KROhkDistrict::GetSector(int index) const {
+  if (index < 0 || index >= GetNbSectors()) KROhkFail(12412, kUnit);
+  KROhkSector* s = SectorOf(_sectors[static_cast<size_t>(index)]);
+  if (!s) KROhkFail(12412, kUnit);
+  return s;
+}
+
+KROEdge* KROhkDistrict::GetBiOffsetEdge(int k) const {
+  if (k < 0 || k >= GetNbBiOffsetEdges()) KROhkFail(12412, kUnit);
+  return _biOffset[static_cast<size_t>(k)].edge;
+}
+
+KROhkSector* KROhkDistrict::GetNormalSector(int k) const {
+  if (k < 0 || k >= GetNbBiOffsetEdges()) KROhkFail(12412, kUnit);
+  return SectorOf(_biOffset[static_cast<size_t>(k)].normalSector);
+}
+
+void KROhkDistrict::CreateAllSectors() {
+  CreateFaceSectors();
+  if (!_biOffset.empty()) CreateNormalSectorsForPocket();
+  // The directional sectors of skin borders to extrapolate come with the
+  // skin-border offsets.
+  if (!_extrapol.empty()) KROhkNotImplemented(12413, kUnit);
+  if (!_biOffset.empty()) SortSectors();
+}
+
+void KROhkDistrict::CreateFaceSectors() {
+  const int32_t radialSectors = _radial->GetNSectors(_domain, _domainIndex);
+  for (int32_t i = 1; i <= radialSectors; ++i) {
+    const int32_t faces = _radial->GetNFacesInSector(_domain, _domainIndex, i);
+    KROhkSector* first = nullptr;
+    for (int32_t c = 1; c <= faces;) {
+      KROhkSector* sector = new KROhkSector(_context, _domain, _radial, _domainIndex, i, c);
+      c += sector->GetFaceCount();
+      if (sector->GetFaceCount() < 1) KROhkFail(12414, kUnit);
+      if (!first) first = sector;
+      // In a closed smooth turn the last run joins the first across their
+      // dead junction.
+      KROhkSector* absorbed = sector;
+      if (first != sector && radialSectors == 1 && sector->GetEndType(0) == KROhkSector::BiOffset &&
+          sector->GetEndType(1) == KROhkSector::Dead)
+        first->AbsorbsOtherSector(absorbed);
+      if (absorbed) {
+        _sectors.push_back(sector->GetNumber());
+        RecordBiOffsetEdges(sector);
+        RecordExtrapolEdges(sector);
+      } else {
+        // The first sector took the faces: its bi-offset entries are
+        // recorded again from it.
+        for (BiOffsetEntry& e : _biOffset) {
+          if (e.before == first->GetNumber()) e.before = 0;
+          if (e.after == first->GetNumber()) e.after = 0;
+        }
+        _biOffset.erase(std::remove_if(_biOffset.begin(), _biOffset.end(),
+                                       [](const BiOffsetEntry& e) { return !e.before && !e.after; }),
+                        _biOffset.end());
+        RecordBiOffsetEdges(first);
+      }
+    }
+  }
+}
+
+namespace {
+// The entry of the edge in a table of at most two, added when missing (a
+// third edge is the internal error `failure`).
+template <class Entry>
+Entry* FindOrAddEntry(std::vector<Entry>& table, KROEdge* edge, int failure) {
+  for (Entry& e : table)
+    if (e.edge == edge) return &e;
+  if (table.size() >= 2) KROhkFail(failure, kUnit);
+  table.emplace_back();
+  table.back().edge = edge;
+  return &table.back();
+}
+}  // namespace
+
+void KROhkDistrict::RecordBiOffsetEdges(KROhkSector* sector) {
+  for (int end = 0; end < 2; ++end) {
+    if (sector->GetEndType(end) != KROhkSector::BiOffset) continue;
+    BiOffsetEntry* entry =
+        FindOrAddEntry(_biOffset, sector->GetEdge(end == 0 ? 0 : sector->GetFaceCount()).edge, 12415);
+    // The sector is before the edge when the edge is its last edge.
+    if (end == 1)
+      entry->before = sector->GetNumber();
+    else
+      entry->after = sector->GetNumber();
+    if (std::fabs(sector->GetOffset()) > KROEpsg) entry->nonNullSide = static_cast<int16_t>(end == 1 ? 0 : 1);
+  }
+}
+
+void KROhkDistrict::RecordExtrapolEdges(KROhkSector* sector) {
+  const int32_t key = _context->GetKey(KROhkContext::EdgeExtrapolKey);
+  for (int end = 0; end < 2; ++end) {
+    if (sector->GetEndType(end) != KROhkSector::Extrapolation) continue;
+    KROEdge* edge = sector->GetEdge(end == 0 ? 0 : sector->GetFaceCount()).edge;
+    ExtrapolEntry* entry = FindOrAddEntry(_extrapol, edge, 12416);
+    entry->sector = sector->GetNumber();
+    entry->end = static_cast<int16_t>(end);
+    double value = 0.0;
+    edge->GetAttribute(key, value);
+    entry->value = value;
+  }
+}
+
+void KROhkDistrict::CreateNormalSectorsForPocket() {
+  // Each entry joins a sector of null offset to one of non-null offset.
+  for (const BiOffsetEntry& e : _biOffset) {
+    KROhkSector* before = SectorOf(e.before);
+    KROhkSector* after = SectorOf(e.after);
+    if (!before || !after || (e.nonNullSide != 0 && e.nonNullSide != 1)) KROhkFail(12417, kUnit);
+    KROhkSector* nonNull = e.nonNullSide == 0 ? before : after;
+    KROhkSector* null = e.nonNullSide == 0 ? after : before;
+    if (std::fabs(null->GetOffset()) > KROEpsg || std::fabs(nonNull->GetOffset()) < KROEpsg)
+      KROhkFail(12417, kUnit);
+  }
+  // The junction of each entry: the non-null sector's face at the edge, its
+  // edge record, the edge's pcurve on that face and the vertex there.
+  struct Junction {
+    KROhkSector* nonNull;
+    KROhkSector* null;
+    int face;
+    int edgeIndex;
+    KROPCurve* pcurve;
+    KROCrvParam t;
+    double value;
+  };
+  std::vector<Junction> junctions;
+  for (const BiOffsetEntry& e : _biOffset) {
+    Junction j;
+    j.nonNull = SectorOf(e.nonNullSide == 0 ? e.before : e.after);
+    j.null = SectorOf(e.nonNullSide == 0 ? e.after : e.before);
+    j.face = e.nonNullSide == 0 ? j.nonNull->GetFaceCount() - 1 : 0;
+    j.edgeIndex = e.nonNullSide == 0 ? j.nonNull->GetFaceCount() : 0;
+    j.pcurve = nullptr;
+    KROhkUtil::GetVtxGeomOnEdgAndFace(_vertex, 0, j.nonNull->GetEdge(j.edgeIndex).edge, 0,
+                                      j.nonNull->GetFace(j.face).face, &j.pcurve, j.t);
+    j.value = j.nonNull->GetFace(j.face).side * j.nonNull->GetOffset();
+    if (std::fabs(j.value) < _context->GetTolerance()) KROhkFail(12419, kUnit);
+    junctions.push_back(j);
+  }
+  // Two pocket borders at one vertex: one normal sector when they continue
+  // each other (tangent edges, one normal), two otherwise. One normal
+  // sector needs the normal line the two borders share, which comes with
+  // the iso-curves of pockets.
+  if (junctions.size() == 2) {
+    int parallel = 0;
+    const int n = std::max(CountSectorsByContinuity(), CountSectorsByNormals(parallel));
+    if (parallel) KROhkFail(12429, kUnit);
+    if (n == 1) KROhkNotImplemented(12418, kUnit);
+  }
+  KROGeoFactory* factory = _context->GetFactory();
+  for (size_t k = 0; k < _biOffset.size(); ++k) {
+    BiOffsetEntry& e = _biOffset[k];
+    const Junction& j = junctions[k];
+    KROhkSector* nonNull = j.nonNull;
+    KROhkSector* null = j.null;
+    const KROhkSector::FaceRecord& junction = nonNull->GetFace(j.face);
+    const KROhkSector::EdgeRecord& edge = nonNull->GetEdge(j.edgeIndex);
+    KROPCurve* pcurve = j.pcurve;
+    const KROCrvParam& t = j.t;
+    const double value = j.value;
+    // The pocket border of the pcurve, shared by both ends of the edge.
+    const int32_t key = _context->GetKey(KROhkContext::NormalSurfKey);
+    KROBorderForPocketOffset* border =
+        pcurve->HasAttribute(key) ? static_cast<KROBorderForPocketOffset*>(pcurve->GetAttribute(key)) : nullptr;
+    if (!border) {
+      border = CreateBorderForPocketOffset(factory, pcurve, nullptr, 0, value, 1);
+      border->Run();
+      if (border->GetSurface()->IsATypeOf(KROTypePlane)) {
+        const KROMathPlane plane = static_cast<KROPlane*>(border->GetSurface())->GetMathPlane();
+        if (KROPlane* existing = KROhkUtilRun::FindOffsetPlane(_context, plane, 2)) {
+          border->Remove();
+          border = CreateBorderForPocketOffset(factory, pcurve, nullptr, 0, value, 1);
+          border->ImposePlane(existing);
+          border->Run();
+          if (border->GetSurface() != existing) KROhkFail(12420, kUnit);
+        }
+      }
+      if (_context->GetPilot().GetSetMaxLimitsToAllSurfaces()) {
+        KROSurLimits maximal;
+        border->GetSurface()->GetMaxLimits(maximal);
+        border->GetSurface()->SetLimits(maximal);
+      }
+      pcurve->PutAttribute(key, static_cast<void*>(border));
+      if (pcurve->GetAttribute(key) != static_cast<void*>(border)) KROhkFail(12421, kUnit);
+    }
+    const int16_t inBody = KROhkUtil::GetFaceOrientationInBody(junction.face, _context->GetInitialBody(), 0);
+    if (junction.side != 1 && junction.side != -1) KROhkFail(12422, kUnit);
+    if (!inBody) KROhkFail(12422, kUnit);
+    const int16_t side = static_cast<int16_t>(border->GetOrientation() * junction.side * inBody);
+    KROSurface* surface = border->GetSurface();
+    KROhkDirectionalSurfRep* rep = GetDirectionalSurfRep(surface, 0.0, 0);
+    const int otherFace = e.nonNullSide == 0 ? 0 : null->GetFaceCount() - 1;
+    rep->AddBoundingEdge(edge.edge, junction.face, value, side, static_cast<int16_t>(-side));
+    rep->AddBoundingEdge(edge.edge, null->GetFace(otherFace).face, 0.0, side, static_cast<int16_t>(-side));
+    KROSurLimits box;
+    KROhkUtilRun::GetCurveUVLimitsOnSurface(_context, pcurve, edge.edge, surface, box);
+    rep->ExtendUVBox(box);
+    // One single-face directional sector on the border's surface.
+    KROSurface* surfaces[1] = {surface};
+    const KROSurParam params[1] = {border->GetSurParam(t.GetParam())};
+    KROhkSector* sector = new KROhkSector(_context, surfaces, params, 1, nullptr, nullptr);
+    KROhkSector::EdgeRecord& record = sector->GetEdgeForUpdate(0);
+    record.edge = edge.edge;
+    record.poec = edge.poec;
+    record.orientAtVertex = edge.orientAtVertex;
+    e.normalSector = sector->GetNumber();
+    _sectors.push_back(sector->GetNumber());
+  }
+}
+
+int KROhkDistrict::CountSectorsByContinuity() const {
+  KROEdge* edges[2] = {_biOffset[0].edge, _biOffset[1].edge};
+  for (KROEdge* edge : edges) {
+    KROhkSector* s = SectorOf(_biOffset[edge == edges[0] ? 0 : 1].before);
+    if (!s || s->GetEdge(s->GetFaceCount()).poec != _vertex->GetGeometryOnEdge(edge)) KROhkFail(12430, kUnit);
+  }
+  switch (KROTopTools::CheckTangencyContinuity(edges[0], edges[1], _vertex)) {
+    case 1: return 2;
+    case 2: return 1;
+    default: KROhkFail(12430, kUnit);
+  }
+}
+
+int KROhkDistrict::CountSectorsByNormals(int& parallel) const {
+  parallel = 0;
+  KROMathVector normal[2], inSurface[2];
+  KROMathPoint point[2];
+  for (int k = 0; k < 2; ++k) {
+    const BiOffsetEntry& e = _biOffset[static_cast<size_t>(k)];
+    KROhkSector* s = SectorOf(e.nonNullSide == 0 ? e.before : e.after);
+    const int face = e.nonNullSide == 0 ? s->GetFaceCount() - 1 : 0;
+    KROPCurve* pcurve = nullptr;
+    KROCrvParam t;
+    KROhkUtil::GetVtxGeomOnEdgAndFace(_vertex, 0, e.edge, 0, s->GetFace(face).face, &pcurve, t);
+    KROSurParam uv;
+    KROhkUtil::AdjustPCrvParamInSurface(pcurve, t, uv, pcurve->GetSurface());
+    point[k] = pcurve->GetSurface()->EvalPoint(uv);
+    normal[k] = NormalAt(pcurve->GetSurface(), uv);
+    KROCrvParam c;
+    if (!_vertex->GetParamOnEdgeCurve(e.edge, c)) KROhkFail(12431, kUnit);
+    inSurface[k] = KROMathVector(KROhkUtil::GetTangentDirection(e.edge->GetCurve(), c)) ^ normal[k];
+  }
+  if (point[0].DistanceTo(point[1]) > _context->GetTolerance()) KROhkFail(12431, kUnit);
+  if (FoldedAngle(normal[0], normal[1]) <= kHalfDegree) return 1;
+  parallel = FoldedAngle(inSurface[0], inSurface[1]) <= kHalfDegree ? 1 : 0;
+  return 2;
+}
+
+KROhkDirectionalSurfRep* KROhkDistrict::GetDirectionalSurfRep(KROSurface* surface, double offset, int forceWork) {
+  const int16_t mode = forceWork ? 3 : 2;
+  KROOffSurAtt* attribute = KROOffSurAtt::Find(_context, surface);
+  if (!attribute) attribute = new KROOffSurAtt(_context, surface, mode);
+  KROhkSurfRep* rep = nullptr;
+  for (int k = 0; k < attribute->GetNbSurfReps() && !rep; ++k)
+    if (std::fabs(attribute->GetValueAt(k) - offset) < KROEpsg) rep = attribute->GetSurfRepAt(k);
+  KROhkDirectionalSurfRep* directional = rep ? KROhkDirectionalSurfRep::Cast(rep) : nullptr;
+  if (rep && !directional) KROhkFail(12423, kUnit);
+  if (!directional) {
+    directional =
+        new KROhkDirectionalSurfRep(_context, attribute, std::fabs(offset) < KROEpsg ? surface : nullptr);
+    attribute->AppendSurfRep(directional, offset);
+  }
+  if (forceWork) directional->SetStatus(KROhkSurfRep::Work);
+  return directional;
+}
+
+void KROhkDistrict::SortSectors() {
+  // From the first face sector that starts at an offset change or a
+  // border: each face sector, then the normal sectors of the bi-offset
+  // edges it ends at.
+  std::vector<int32_t> faceSectors;
+  for (int32_t n : _sectors)
+    if (!SectorOf(n)->IsDirectional()) faceSectors.push_back(n);
+  size_t start = faceSectors.size();
+  for (size_t k = 0; k < faceSectors.size() && start == faceSectors.size(); ++k) {
+    const int16_t type = SectorOf(faceSectors[k])->GetEndType(0);
+    if (type == KROhkSector::BiOffset || type == KROhkSector::SkinBorder || type == KROhkSector::Extrapolation)
+      start = k;
+  }
+  if (start == faceSectors.size()) KROhkFail(12424, kUnit);
+  std::vector<int32_t> sorted;
+  for (size_t k = 0; k < faceSectors.size(); ++k) {
+    const int32_t n = faceSectors[(start + k) % faceSectors.size()];
+    sorted.push_back(n);
+    if (SectorOf(n)->GetEndType(1) != KROhkSector::BiOffset) continue;
+    for (const BiOffsetEntry& e : _biOffset)
+      if (e.before == n && e.normalSector &&
+          std::find(sorted.begin(), sorted.end(), e.normalSector) == sorted.end())
+        sorted.push_back(e.normalSector);
+  }
+  if (sorted.size() != _sectors.size()) KROhkFail(12424, kUnit);
+  _sectors = sorted;
+}
+
+void KROhkDistrict::ComputeCommonNormal() {
+  _commonNormal = 0;
+  if (_sectors.empty()) return;
+  const KROMathVector* first = GetSector(0)->GetNormal();
+  if (!first) return;
+  for (int k = 1; k < GetNbSectors(); ++k) {
+    const KROMathVector* n = GetSector(k)->GetNormal();
+    if (!n || FoldedAngle(*first, *n) > kHalfDegree) return;
+  }
+  _commonNormal = 1;
+}
+
+void KROhkDistrict::SetInitEdgeSharpness() {
+  const int count = GetNbSectors();
+  for (int k = 0; k < count; ++k) {
+    const KROhkSector* s = GetSector(k);
+    const KROhkSector* previous = GetSector(k == 0 ? count - 1 : k - 1);
+    for (int i = 0; i < s->GetFaceCount(); ++i) {
+      KROEdge* edge = s->GetEdge(i).edge;
+      if (!edge) continue;
+      int16_t value = 0;
+      if (i > 0) {
+        value = KROhkInitEdgeRep::Smooth;
+      } else {
+        switch (s->GetEndType(0)) {
+          case KROhkSector::Dead:
+          case KROhkSector::BiOffset: value = KROhkInitEdgeRep::Smooth; break;
+          case KROhkSector::Sharp: {
+            if (previous->GetEdge(previous->GetFaceCount()).edge != edge) KROhkFail(12425, kUnit);
+            const KROhkSector::FaceRecord& a = previous->GetFace(previous->GetFaceCount() - 1);
+            const KROhkSector::FaceRecord& b = s->GetFace(0);
+            const double angle = FoldedAngle(NormalAt(a.surface, a.params[a.nParams > 1 ? 1 : 0]),
+                                             NormalAt(b.surface, b.params[0]));
+            value = angle >= kHalfDegree ? KROhkInitEdgeRep::Sharp : KROhkInitEdgeRep::Smooth;
+            break;
+          }
+          default: break;
+        }
+      }
+      if (!value) continue;
+      KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(_context, edge);
+      if (!rep) KROhkFail(12426, kUnit);
+      KROVertex *start = nullptr, *end = nullptr;
+      edge->GetVertices(&start, &end);
+      rep->SetSmoothEnd(end == _vertex ? 1 : 0, value);
+    }
+  }
+}
+
+int16_t KROhkDistrict::IsUniNormal() const {
+  if (_commonNormal == 0 || GetNbSectors() == 1) return _commonNormal;
+  const KROhkSector* first = GetSector(0);
+  if (!first->GetNormal()) KROhkFail(12427, kUnit);
+  const double b = first->GetOffset();
+  for (int k = 1; k < GetNbSectors(); ++k) {
+    const KROhkSector* s = GetSector(k);
+    if (std::fabs(b) >= KROEpsg) {
+      if (!s->GetNormal()) KROhkFail(12427, kUnit);
+      const int sigma = first->GetNormal()->GetAngleTo(*s->GetNormal()) >= KROPI / 2.0 ? -1 : 1;
+      if (std::fabs(b - s->GetOffset() * sigma) > KROEpsg) return 0;
+    } else if (std::fabs(s->GetOffset()) > KROEpsg) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int16_t KROhkDistrict::AreSectorsCompatible(KROhkSector* const sectors[], int n) const {
+  if (n != 2 && n != 3) KROhkFail(12428, kUnit);
+  for (int i = 0; i < n; ++i) {
+    if (!sectors[i]) KROhkFail(12428, kUnit);
+    for (int j = 0; j < i; ++j)
+      if (sectors[i] == sectors[j]) KROhkFail(12428, kUnit);
+  }
+  const int16_t level = _context->GetPilot().GetSectorsCompatibilityLevel();
+  auto position = [&](const KROhkSector* s) {
+    for (int k = 0; k < GetNbSectors(); ++k)
+      if (_sectors[static_cast<size_t>(k)] == s->GetNumber()) return k;
+    return -1;
+  };
+  auto isNormalSector = [&](int32_t number) {
+    for (const BiOffsetEntry& e : _biOffset)
+      if (e.normalSector == number) return true;
+    return false;
+  };
+  int directional = 0;
+  for (int i = 0; i < n; ++i) {
+    if (sectors[i]->IsDirectional()) {
+      ++directional;
+      continue;
+    }
+    for (int j = 0; j < i; ++j) {
+      if (sectors[j]->IsDirectional()) continue;
+      if (sectors[i]->GetRadialSectorIndex() == sectors[j]->GetRadialSectorIndex()) return 0;
+      if ((level == 0 || level == 1) && !_biOffset.empty()) {
+        // A normal sector between the two, walking from the first sector.
+        int a = position(sectors[i]), b = position(sectors[j]);
+        if (a > b) std::swap(a, b);
+        for (int k = a + 1; k < b; ++k)
+          if (isNormalSector(_sectors[static_cast<size_t>(k)])) return 0;
+      }
+    }
+  }
+  if (directional > 1 && _compatibleDirectional != 1) return 0;
+  return 1;
+}
