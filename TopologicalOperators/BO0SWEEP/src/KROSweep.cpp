@@ -221,6 +221,10 @@ void KROSweep::Run() {
   RestoreSurfaceLimits();
   for (bool& location : _location) location = false;
   Clear();
+  // The relimitation and the booleans build new bodies: they are frozen as
+  // the swept body was, also where they hold an operand's cells.
+  for (KROBody* body : {_result, _booleanResult})
+    if (_freeze && body && _factory->IsValidObject(body) && body->GetFreezeMode() == KROBodyFreezeOff) body->Freeze();
 }
 
 KROBody* KROSweep::StopBody(const KROSweepLimit* limit) {

@@ -496,9 +496,13 @@ KROBody* KROSweepRelimit2::Build(const std::vector<int>& selection, bool combine
 KROBody* KROSweepRelimit2::Construct(const std::vector<int>& selection) {
   // The relimited sweep, or, for a boolean that is not virtual, its
   // combination with the operand in its place.
-  KROBody* result = Build(selection, _operand && !_both);
+  const bool combined = _operand && !_both;
+  KROBody* result = Build(selection, combined);
   if (_report) {
     ReportGone(_work, result);
+    // As the kernel's booleans: the result holds the operand's unchanged
+    // cells themselves, a copy of the operand into it.
+    if (combined) _work.ReportCopy(KROPLXJournal::CopyOther, _operand, result);
     kro_brepops::Journal::Transfer(_work, _report, _swept, _report);
   }
   return result;
@@ -584,6 +588,7 @@ KROBody* KROSweepRelimit2::ConstructBoth(const std::vector<int>& selection) {
     std::unique_ptr<KROPLXJournalList> reports(_work.Duplicate());
     for (int i = relimitReports; i > cutReports; --i) delete reports->GetChild(i);
     ReportGone(*reports, combined);
+    reports->ReportCopy(KROPLXJournal::CopyOther, _operand, combined);
     kro_brepops::Journal::Transfer(*reports, _booleanReport, _swept, _report);
   }
   return relimited;

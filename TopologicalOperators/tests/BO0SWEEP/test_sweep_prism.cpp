@@ -37,6 +37,7 @@
 #include "KROSweepLimit.h"
 #include "KROMathBox.h"
 #include "KROTestRaised.h"
+#include "KROTopBodyTools.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
 
@@ -943,9 +944,9 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   EXPECT_NEAR(kept.GetVolume(), c.limitVolume, c.limitVolume * 1e-7);
   // The whole journal accounts for the result from the profile and the
   // body: the lumps the stop leaves out are reported gone.
-  // A union's result inherits the cells of the operand it holds.
+  // A union's result holds the operand's unchanged cells, copied into it.
   KROTopCheckJournal checker(&journal, result, profile, 0);
-  checker.AddInputBody(limit.body, c.unite ? 1 : 0);
+  checker.AddInputBody(limit.body, 0);
   if (below.body) checker.AddInputBody(below.body, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
@@ -988,10 +989,19 @@ TEST_P(PrismBothResultsOnTheGraph, OneCutTwoBodies) {
   ASSERT_NE(prism.GetBooleanTopReport(), nullptr);
   EXPECT_NE(prism.GetBooleanTopReport(), prism.GetTopReport());
   EXPECT_GT(prism.GetBooleanTopReport()->GetNbChildren(), 0);
-  // The sweep's journal accounts for the relimited prism alone.
+  // The sweep's journal accounts for the relimited prism alone. Both
+  // bodies are frozen, and the combination, which holds P's unchanged
+  // cells, stays whole when P goes.
   KROTopCheckJournal checker(&journal, result, profile, 0);
   checker.AddInputBody(wedge.body, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  EXPECT_EQ(result->GetFreezeMode(), KROBodyFreezeOn);
+  EXPECT_EQ(combined->GetFreezeMode(), KROBodyFreezeOn);
+  KROTopologicalOperator(factory).RemoveBody(wedge.body);
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(Defect(combined), "");
+  KRODynMassProperties3DPLX after(combined, 1e-9);
+  EXPECT_NEAR(after.GetVolume(), c.combined, c.combined * 1e-7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1062,12 +1072,36 @@ TEST_P(PrismCombinedOnTheGraph, InPlaceOfThePrism) {
   EXPECT_NEAR(limit.GetVolume(), 5000.0, 5000.0 * 1e-7);
   EXPECT_EQ(prism.InvariantResult(), c.invariant ? 1 : 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetBooleanResult(); }), "KROTopOpIntError:TopOpIntNotImplemented");
-  // The whole journal, from the profile and both bodies: a union's or a
-  // removal's result inherits the operand's cells it holds.
+  // The whole journal, from the profile and both bodies: as after the
+  // kernel's booleans, the result holds the operand's unchanged cells
+  // themselves, the journal a copy of the operand into it.
   KROTopCheckJournal checker(&journal, result, profile, 0);
-  checker.AddInputBody(operand.body, c.operation == KROBoolIntersection ? 0 : 1);
+  checker.AddInputBody(operand.body, 0);
   checker.AddInputBody(wedge.body, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  // The result is frozen as a swept body is, so an edit of the operand
+  // (taken out of its own freeze) that would change a face both hold is
+  // refused, the operand as it was; removing the operand leaves the
+  // result whole.
+  EXPECT_EQ(result->GetFreezeMode(), KROBodyFreezeOn);
+  KROListPtrKROCell faces;
+  operand.body->GetAllCells(faces, 2);
+  int shared = 0;
+  operand.body->Freeze(KROBodyFreezeOff);
+  for (int32_t i = 1; i <= faces.Size(); ++i)
+    if (result->HoldsCell(faces[i]) && ++shared == 1) {
+      EXPECT_EQ(kro_test_support::RaisedError(
+                    [&] { KROTopBodyTools::RemoveFace(operand.body, static_cast<KROFace*>(faces[i])); }),
+                "KROTopObInError:TopObInFrozen");
+    }
+  EXPECT_EQ(shared > 0, c.operation != KROBoolIntersection);
+  EXPECT_EQ(Defect(operand.body), "");
+  EXPECT_EQ(Count(operand.body, 2), faces.Size());
+  EXPECT_EQ(Defect(result), "");
+  KROTopologicalOperator(factory).RemoveBody(operand.body);
+  EXPECT_EQ(Defect(result), "");
+  KRODynMassProperties3DPLX after(result, 1e-9);
+  EXPECT_NEAR(after.GetVolume(), c.volume, c.volume * 1e-7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1339,10 +1373,12 @@ TEST_P(Stiffener, RibInAPart) {
       }
       if (!unite) {
         EXPECT_EQ(Count(result, 2), c.faces);
-        KROTopCheckJournal checker(&journal, result, profile, 0);
-        checker.AddInputBody(part, 0);
-        EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
       }
+      // The whole journal, from the wire and the part (which the union's
+      // result holds the unchanged cells of, copied into it).
+      KROTopCheckJournal checker(&journal, result, profile, 0);
+      checker.AddInputBody(part, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
     }
     EXPECT_EQ(Defect(part), "");
     EXPECT_EQ(Count(part, 2), partFaces);

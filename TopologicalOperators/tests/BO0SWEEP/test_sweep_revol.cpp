@@ -29,6 +29,7 @@
 #include "KROMathBox.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopologicalOperator.h"
 
 namespace {
 
@@ -570,9 +571,16 @@ TEST_F(RevolTest, NextCombinedWithTheSlab) {
     EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
     EXPECT_NEAR(kept.GetVolume(), 50.0, 50.0 * 1e-7);
     EXPECT_EQ(revol.InvariantResult(), operation == KROBoolRemoval ? 1 : 0);
+    // The result holds the slab's unchanged cells, copied into it: it
+    // stays whole when the slab goes.
     KROTopCheckJournal check(&journal, result, profile, 0);
-    check.AddInputBody(slab.body, 1);
+    check.AddInputBody(slab.body, 0);
     EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+    KROTopologicalOperator(factory).RemoveBody(slab.body);
+    KROBodyChecker after(result);
+    EXPECT_EQ(after.Run(), 0) << after.GetKey();
+    KRODynMassProperties3DPLX left(result, 1e-9);
+    EXPECT_NEAR(left.GetVolume(), volume, volume * 1e-7);
   }
 }
 
