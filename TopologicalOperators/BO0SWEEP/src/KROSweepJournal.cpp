@@ -109,14 +109,16 @@ void Journal::Dump() const {
 namespace {
 
 // Copies the items of `work` into `target`; `unnamed` holds the cells no
-// creation item of `named` made (swept cells the sweep did not report, and what
+// item of `named` names (swept cells the sweep did not report, and what
 // items left out made from them).
 void TransferItems(const KROPLXJournalList& work, KROPLXJournalList* target, const KROBody* swept,
                    const KROPLXJournalList* named, std::set<const KROGeometry*>& unnamed) {
   const auto isUnnamed = [&](const KROGeometry* g) {
     if (unnamed.count(g)) return true;
     auto* cell = dynamic_cast<const KROCell*>(g);
-    if (!swept || !cell || !swept->HoldsCell(cell) || named->TrackObjectCreation(cell)) return false;
+    if (!swept || !cell || !swept->HoldsCell(cell) || named->TrackObjectCreation(cell) ||
+        named->SearchReportsAbout(cell))
+      return false;
     unnamed.insert(g);
     return true;
   };
