@@ -8,7 +8,10 @@
 #include "KROAxialSurface.h"
 #include "KROCone.h"
 #include "KROCrvParam.h"
+#include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
+#include "KROEdgeCurveOffset.h"
+#include "KROGeoFactory.h"
 #include "KROKernelTolerances.h"
 #include "KROMathAxis.h"
 #include "KROMathDirection.h"
@@ -19,6 +22,7 @@
 #include "KROSurface.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkInitEdgCrv.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilOffset.h"
 
@@ -31,11 +35,12 @@ size_t Index(int i) { return static_cast<size_t>(i); }
 KROhkMultiNormalPoint::KROhkMultiNormalPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep,
                                              int32_t n, double singleTarget)
     : KROhkUniSectorPoint(context, father, vertexRep, n, singleTarget), _multiParams(2 * Index(n)),
-      _edgeOrient(Index(n) + 1, 0), _catchUpParams(Index(n)) {}
+      _edgeOrient(Index(n) + 1, 0), _catchUpParams(Index(n)),
+      _catchUpPoecs(Index(n) + 1, nullptr) {}
 
 KROhkMultiNormalPoint::KROhkMultiNormalPoint(const KROhkMultiNormalPoint& other)
     : KROhkUniSectorPoint(other), _multiParams(other._multiParams), _edgeOrient(other._edgeOrient),
-      _catchUpParams(other._catchUpParams), _isOffsetOutside(other._isOffsetOutside), _isOpen(other._isOpen) {}
+      _catchUpParams(other._catchUpParams), _catchUpPoecs(other._catchUpPoecs), _isOffsetOutside(other._isOffsetOutside), _isOpen(other._isOpen) {}
 
 KROhkMultiNormalPoint* KROhkMultiNormalPoint::Cast(KROhkAlgoElt* element) {
   return dynamic_cast<KROhkMultiNormalPoint*>(KROhkPoint::Cast(element));
@@ -67,6 +72,11 @@ int16_t KROhkMultiNormalPoint::GetEdgeOrient(int k) const {
 const KROSurParam& KROhkMultiNormalPoint::GetCatchUpParam(int i) const {
   GetSurface(i);
   return _catchUpParams[Index(i)];
+}
+
+KROPointOnEdgeCurve* KROhkMultiNormalPoint::GetCatchUpPoec(int k) const {
+  if (k < 0 || k > GetNbSurfaces()) KROhkFail(7430, kUnit);
+  return _catchUpPoecs[Index(k)];
 }
 
 const KROhkMultiNormalPoint* KROhkMultiNormalPoint::DataPoint() const {
@@ -299,23 +309,102 @@ void KROhkMultiNormalPoint::CatchUpAll(const KROMathPoint& image) {
   for (int i = 0; i < GetNbSurfaces(); ++i) CatchUp(i, image);
 }
 
+KROEdgeCurve* KROhkMultiNormalPoint::CreateOffsetEdge(int i) const {
+  const KROhkMultiNormalPoint* father = dynamic_cast<const KROhkMultiNormalPoint*>(GetFatherTpt());
+  if (!father || father->GetNbSurfaces() != GetNbSurfaces()) KROhkFail(7431, kUnit);
+  const int n = GetNbSurfaces();
+  if (i < -1 || i >= n) KROhkFail(7430, kUnit);
+  KROhkContext* context = GetContext();
+  const KROPointOnEdgeCurve* poec = father->GetCommonPoec(i);
+  KROEdgeCurve* curve = poec ? poec->GetEdgeCurve() : nullptr;
+  if (!curve) KROhkFail(7432, kUnit);
+  // The faces along the edge: the one before it (none for edge -1) and the
+  // one after it (the first after the last face, none when the sector is
+  // open there).
+  const int sides[2] = {i, i + 1 < n ? i + 1 : (father->_isOpen ? -1 : 0)};
+  KROSurface* base = nullptr;
+  double value = 0.0;
+  KROSurface* offsets[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2; ++k) {
+    if (sides[k] < 0) continue;
+    const double d = father->GetTargetOffset(sides[k]) + father->GetDoneOffset(sides[k]);
+    offsets[k] = KROhkUtilOffset::FindOffsetSurface(context, father->GetSurface(sides[k]), d);
+    if (!offsets[k]) KROhkFail(7438, kUnit);
+    if (!base) {
+      base = father->GetSurface(sides[k]);
+      value = d;
+    }
+  }
+  if (!offsets[0]) std::swap(offsets[0], offsets[1]);
+  if (offsets[1] == offsets[0]) offsets[1] = nullptr;
+  const KROhkInitEdgCrv* object = KROhkInitEdgCrv::Find(context, curve);
+  KROhkEdgCrvRep* rep = object ? object->GetOffsetEdgeCurve(value, base) : nullptr;
+  if (!rep) KROhkFail(7444, kUnit);
+  if (!rep->GetOffsetOperator()) {
+    KROEdgeCurveOffset* op = CreateEdgeCurveOffset(context->GetFactory(), curve, offsets[0], offsets[1], 0);
+    try {
+      rep->SetFinalECrv(op->GetEdgeCurve());
+    } catch (...) {
+      op->Remove();
+      throw;
+    }
+    rep->SetOffsetOperator(op);
+  }
+  return rep->GetFinalECrv();
+}
+
+void KROhkMultiNormalPoint::CatchUpPoecs(const KROMathPoint& image) {
+  const KROhkMultiNormalPoint* p = DataPoint();
+  const int n = GetNbSurfaces();
+  const bool outside = _isOffsetOutside == 1;
+  const double tolerance = GetContext()->GetTolerance();
+  KROGeoFactory* factory = GetContext()->GetFactory();
+  std::vector<KROPointOnEdgeCurve*> made(Index(n) + 1, nullptr);
+  try {
+    for (int i = p->_isOpen ? -1 : 0; i < n; ++i) {
+      LocalVar local;
+      ComputeLocalVar(i, local);
+      KROEdgeCurve* curve = outside ? CreateOffsetEdge(i) : local.curve;
+      // On the edge's own curve the foot of the image lies at the offset's
+      // distance from it (the image is on the normal there); the offset
+      // edge curve passes through the image.
+      const int f = std::max(i, 0);
+      const double gap = outside ? 0.0 : std::fabs(p->GetTargetOffset(f) + p->GetDoneOffset(f));
+      KROCrvLimits whole;
+      curve->GetMaxLimits(whole);
+      KROCrvParam param;
+      double distance = 0.0;
+      if (!curve->GetParamOfPoint(image, param, &whole, &distance) || std::fabs(distance - gap) > tolerance)
+        KROhkFail(7437, kUnit);
+      made[Index(i) + 1] = factory->CreatePointOnEdgeCurve(curve, param, curve);
+    }
+  } catch (...) {
+    for (KROPointOnEdgeCurve* q : made)
+      if (q) GetContext()->RemoveObject(q, 0);
+    throw;
+  }
+  if (!p->_isOpen) made[0] = made[Index(n)];
+  _catchUpPoecs = made;
+}
+
 void KROhkMultiNormalPoint::ReportValuesOnSon(KROhkMultiNormalPoint* son, bool outside) const {
   const KROhkMultiNormalPoint* p = DataPoint();
   KROhkContext* context = GetContext();
-  KROPointOnEdgeCurve* none[2] = {nullptr, nullptr};
   for (int i = 0; i < GetNbSurfaces(); ++i) {
     const KROSurParam& q = _catchUpParams[Index(i)];
+    KROPointOnEdgeCurve* const poecs[2] = {_catchUpPoecs[Index(i)], _catchUpPoecs[Index(i) + 1]};
     if (outside) {
       const double d = p->GetDoneOffset(i) + p->GetTargetOffset(i);
       KROSurface* offset = KROhkUtilOffset::FindOffsetSurface(context, p->GetSurface(i), d);
       if (!offset) KROhkFail(7438, kUnit);
       // Offset surfaces keep their base's parameters.
-      son->SetSurfaceData(i, offset, KROSurParam(q.GetU(), q.GetV(), offset), none, nullptr, p->GetSign(i), 0.0);
+      son->SetSurfaceData(i, offset, KROSurParam(q.GetU(), q.GetV(), offset), poecs, nullptr, p->GetSign(i), 0.0);
     } else {
-      son->SetSurfaceData(i, p->GetSurface(i), q, none, nullptr, p->GetSign(i),
+      son->SetSurfaceData(i, p->GetSurface(i), q, poecs, nullptr, p->GetSign(i),
                           p->GetDoneOffset(i) + p->GetSign(i) * p->GetSingleTarget());
     }
   }
+  son->SetOwnsPoecs(1);
 }
 
 void KROhkMultiNormalPoint::CheckAtImage(const KROMathPoint& image) const {
@@ -359,6 +448,7 @@ void KROhkMultiNormalPoint::Run(int16_t) {
   SetResult(son);
   if (_isOffsetOutside == 0) {
     CatchUpAll(image);
+    CatchUpPoecs(image);
     ReportValuesOnSon(son, false);
   } else {
     // The son waits at the vertex; its catch-ups come once the offset
@@ -391,6 +481,9 @@ void KROhkMultiNormalPoint::Update(int16_t handle) {
   const KROMathPoint image = ApexImage(father);
   if (_isOffsetOutside == 1) {
     CatchUpAll(image);
+    // The offset edge curves follow the edges' normal lines, which another
+    // surface of revolution loses at its apex: only a cone's are made.
+    if (dynamic_cast<const KROCone*>(father->GetSurface(0))) CatchUpPoecs(image);
     ReportValuesOnSon(this, true);
     SetStatus(Final);
   } else {

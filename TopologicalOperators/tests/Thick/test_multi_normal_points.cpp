@@ -39,6 +39,13 @@
 #include "KROhkUniSectorPoint.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilDegen.h"
+#include "KROhkUtilOffset.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROEdgeCurve.h"
+#include "KROEdgeCurveOffset.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROCrvParam.h"
+#include "KROCrvLimits.h"
 #include "KROhkVertexRep.h"
 
 using kro_fixtures::CapturedStreams;
@@ -67,6 +74,7 @@ struct ApexRun {
     for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     driver.MakeOffSur();
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
   }
   std::vector<KROhkVertexRep*> FinalVReps() { return kro_fixtures::FinalVReps(context); }
   std::vector<KROhkMultiNormalPoint*> InitialMultiNormalPoints() {
@@ -169,6 +177,35 @@ TEST_P(ConeApex, MovedToTheOffsetConesApex) {
                 KROhkUtilDegen::AtCollapse);
     }
   }
+  // The catch-up poecs, one per generatrix, the first shared with the last
+  // (the fan is closed): outwards on the generatrix itself, 2d beyond the
+  // apex at d from the image; inwards on the generatrix's offset edge
+  // curve, at the image. The son holds them.
+  ASSERT_EQ(caught->GetCatchUpPoec(0), caught->GetCatchUpPoec(2));
+  for (int k = 1; k <= 2; ++k) {
+    const KROPointOnEdgeCurve* q = caught->GetCatchUpPoec(k);
+    ASSERT_NE(q, nullptr) << k;
+    EXPECT_EQ(son->GetPoec(k), q);
+    KROEdgeCurve* input = p->GetCommonPoec(k - 1)->GetEdgeCurve();
+    KROCrvParam t;
+    ASSERT_TRUE(q->GetParamOnCurve(q->GetEdgeCurve(), t));
+    const KROMathPoint at = q->GetEdgeCurve()->EvalPoint(t);
+    if (c.d > 0.0) {
+      EXPECT_EQ(q->GetEdgeCurve(), input);
+      EXPECT_NEAR(at.DistanceTo(image), c.d, 1e-9);
+      EXPECT_NEAR(at.DistanceTo(apex), 2.0 * c.d, 1e-9);
+      // Beyond the apex along the axis (the generatrix at cos 2 / sqrt 5).
+      EXPECT_NEAR((at - apex) * e, 4.0 * c.d / kSqrt5, 1e-9);
+    } else {
+      const KROhkInitEdgCrv* object = KROhkInitEdgCrv::Find(&run.context, input);
+      ASSERT_NE(object, nullptr);
+      const KROhkEdgCrvRep* rep = object->GetOffsetEdgeCurve(p->GetTargetOffset(0), p->GetSurface(0));
+      ASSERT_NE(rep, nullptr);
+      EXPECT_EQ(q->GetEdgeCurve(), rep->GetFinalECrv());
+      EXPECT_NE(rep->GetOffsetOperator(), nullptr);
+      EXPECT_LE(at.DistanceTo(image), 1e-9);
+    }
+  }
   // Apex and the two base vertices; the base vertices follow the
   // generatrices onto the offset base plane: x = +-(10 + d + d sqrt 5) / 2
   // (5 + phi = 6.6180340 or 3.3819660) at z = -d from the base.
@@ -221,6 +258,71 @@ TEST(MultiNormalPoint, WaitingSonBeforeTheOffsetSurfaces) {
       } else {
         EXPECT_EQ(son->GetSurParam(i).GetV(), p->GetSurParam(i).GetV());
         EXPECT_EQ(son->GetDoneOffset(i), 0.0);
+      }
+    }
+  }
+}
+
+// The offset edge of each generatrix of the cone +1, made from the
+// Waiting son once the offset cone exists: the edge-curve rep of the
+// offset 1 on the generatrix gets the offset operator and its curve, the
+// generatrix moved by 1 along the cone's normal (at 1 from the generatrix,
+// in the plane of the axis); extended, that line passes through the offset
+// cone's apex (0, 0, 10 + sqrt 5). A second call keeps the same operator.
+TEST(MultiNormalPoint, OffsetEdgesOfTheGeneratricesMeetAtTheOffsetApex) {
+  ApexRun run(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 1.0);
+  run.homotopy.Init();
+  run.homotopy.SetInitialThkPoints();
+  const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
+  ASSERT_EQ(initial.size(), 1u);
+  KROhkMultiNormalPoint* p = initial[0];
+  p->Run(1);
+  KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
+  ASSERT_NE(son, nullptr);
+  {
+    // Before the offset surfaces exist the offset edge cannot be made.
+    CapturedStreams quiet;
+    EXPECT_EQ(CatchError([&] { son->CreateOffsetEdge(0); }).key, "TopOpIntShell");
+    EXPECT_EQ(CatchError([&] { son->CreateOffsetEdge(2); }).key, "TopOpIntShell");
+    EXPECT_EQ(CatchError([&] { p->CreateOffsetEdge(0); }).key, "TopOpIntShell");
+  }
+  run.driver.GetOffSur()->CreateAllOffsetSurfaces();
+  const KROMathPoint offsetApex(0, 0, 10 + kSqrt5);
+  for (int i = 0; i < 2; ++i) {
+    KROEdgeCurve* input = p->GetCommonPoec(i)->GetEdgeCurve();
+    KROEdgeCurve* j = son->CreateOffsetEdge(i);
+    ASSERT_NE(j, nullptr);
+    ASSERT_NE(j, input);
+    const KROhkEdgCrvRep* rep =
+        KROhkInitEdgCrv::Find(&run.context, input)->GetOffsetEdgeCurve(p->GetTargetOffset(0), p->GetSurface(0));
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetFinalECrv(), j);
+    const KROEdgeCurveOffset* op = rep->GetOffsetOperator();
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(son->CreateOffsetEdge(i), j);
+    EXPECT_EQ(rep->GetOffsetOperator(), op);
+    // Along the generatrix: the image of each point at 1 from it, in its
+    // meridian plane, and on the line through the offset apex.
+    KROCrvLimits limits;
+    input->GetLimits(limits);
+    KROCrvParam lo, hi;
+    limits.GetExtremities(lo, hi);
+    for (double s : {0.0, 0.25, 0.5, 1.0}) {
+      const double t = lo.GetParam() + s * (hi.GetParam() - lo.GetParam());
+      const KROMathPoint b = input->EvalPoint(t);
+      const KROMathPoint q = j->EvalPoint(op->Report(t));
+      EXPECT_NEAR(q.DistanceTo(b), 1.0, 1e-9) << s;
+      // The meridian plane: q, b and the axis are coplanar.
+      const KROMathVector radial(b.GetX(), b.GetY(), 0.0);
+      if (radial.Norm() > 1e-6) {
+        EXPECT_NEAR((radial ^ KROMathVector(q.GetX(), q.GetY(), 0.0)).Norm(), 0.0, 1e-9);
+      }
+      // On the line from the offset apex along the generatrix.
+      KROMathVector along = b - KROMathPoint(0, 0, 10);
+      if (along.Norm() > 1e-6) {
+        along.Normalize();
+        const KROMathVector w = q - offsetApex;
+        EXPECT_NEAR((w ^ along).Norm(), 0.0, 1e-9) << s;
       }
     }
   }
