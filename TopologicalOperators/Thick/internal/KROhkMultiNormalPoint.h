@@ -88,6 +88,33 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   // initial edge-curve object or edge-curve rep is an internal error.
   KROEdgeCurve* CreateOffsetEdge(int i) const;
 
+  // The catch-up point of edge i (-1 <= i < n) for catch-ups made in Run
+  // (edges leaving against the move): a work plane through the vertex M
+  // holding the axis A and A x D (D the normal N, or the tangent T when N
+  // is within half a degree of the axis), an existing homotopy plane lying
+  // there or a new one given a homotopy attribute; then a curve/surface
+  // tri-point on the two faces along the edge and the plane (the edge's own
+  // curve, the faces' parameters at the edge, the single target on the
+  // curve with the faces' signs, 0 on the plane), or for edge -1 and the
+  // last edge of an open sector a curve/surface bi-point on its one face
+  // and the plane (targets: the face's target offset and 0). Catch-ups on
+  // the offset edge curves (made in Update) are not built: KROTopOpIntError
+  // 14. The caller owns the point.
+  KROhkPoint* CreatehkPoint(int i, const LocalVar& local);
+  // The catch-up homotopy of edge i: its catch-up point is run, its result
+  // validated (ValidRattrapPoint), the curve parameter reached on the edge
+  // curve gives the catch-up parameter of surface max(i, 0) (the pcurve on
+  // the result's surface 0) and a new catch-up poec i + 1 (poec 0 too when
+  // the sector is closed and i + 1 = n; a poec already there is removed
+  // first). The catch-up point and its result are left in status Work.
+  // Answers the curve parameter reached.
+  double HomotopyRattrap(int i, int16_t flag);
+  // The son of a run catch-up point: exactly one Waiting son holding the
+  // point's last surface (the work plane) exactly once; an internal error
+  // otherwise. With no rescues built, the run's son is its only
+  // descendant.
+  KROhkPoint* ValidRattrapPoint(KROhkPoint* catchUp) const;
+
   // - single target below KROEpsg: a copy, Waiting when a done offset is not
   //   below KROEpsg, else Final;
   // - else every surface must be the same axial surface (one that is not

@@ -22,7 +22,13 @@
 #include "KROSurface.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROMathConstants.h"
+#include "KROMathPlane.h"
+#include "KROPlane.h"
+#include "KROSharpTriPoint.h"
+#include "KROhkBiPoint.h"
 #include "KROhkInitEdgCrv.h"
+#include "KROhkUtilRun.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilOffset.h"
 
@@ -385,6 +391,89 @@ void KROhkMultiNormalPoint::CatchUpPoecs(const KROMathPoint& image) {
   }
   if (!p->_isOpen) made[0] = made[Index(n)];
   _catchUpPoecs = made;
+}
+
+KROhkPoint* KROhkMultiNormalPoint::CreatehkPoint(int i, const LocalVar& local) {
+  const int n = GetNbSurfaces();
+  if (i < -1 || i >= n) KROhkFail(7430, kUnit);
+  // Along the offset edge curves the catch-ups wait for the rescues.
+  if (_isOffsetOutside != 0) KROhkNotImplemented(7445, kUnit);
+  KROhkContext* context = GetContext();
+  // The work plane holds the axis and crosses the edge's meridian plane.
+  double angle = local.axis.GetAngleTo(local.normal);
+  if (angle > 0.5 * KROPI) angle = KROPI - angle;
+  const KROMathVector d = angle > 0.5 * KRODegreeToRadian ? local.normal : local.tangent;
+  const KROMathVector across = local.axis ^ d;
+  if (across.IsNull()) KROhkFail(7446, kUnit);
+  const KROMathPlane plane(local.point, local.axis, across);
+  KROPlane* work = KROhkUtilRun::FindOffsetPlane(context, plane, KROOffSurAtt::ForHomotopy);
+  if (!work) work = context->GetFactory()->CreatePlane(local.point, local.axis, across);
+  if (!KROOffSurAtt::Find(context, work)) new KROOffSurAtt(context, work, KROOffSurAtt::ForHomotopy);
+  KROSurParam onPlane;
+  work->GetParamOfPoint(local.point, onPlane);
+  onPlane.SetReference(work);
+  // The faces along the edge and their parameters there: the one before
+  // it (its second parameter) and the one after it (its first).
+  const int before = i, after = i + 1 < n ? i + 1 : (_isOpen ? -1 : 0);
+  if (before < 0 || after < 0) {
+    const int f = before < 0 ? after : before;
+    KROSurface* two[2] = {GetSurface(f), work};
+    const KROSurParam params[2] = {GetMultiParam(f, before < 0 ? 0 : 1), onPlane};
+    const double targets[2] = {GetTargetOffset(f), 0.0};
+    const double done[2] = {GetDoneOffset(f), 0.0};
+    return new KROhkHomCrvSurBiPoint(context, this, nullptr, two, params, local.curve, local.t, targets, done);
+  }
+  KROSurface* three[3] = {GetSurface(before), GetSurface(after), work};
+  const KROSurParam params[3] = {GetMultiParam(before, 1), GetMultiParam(after, 0), onPlane};
+  const int16_t signs[2] = {GetSign(before), GetSign(after)};
+  const double done[3] = {GetDoneOffset(before), GetDoneOffset(after), 0.0};
+  return new KROCrvSurTriPoint(context, this, nullptr, three, params, local.curve, local.t, GetSingleTarget(), signs,
+                               0.0, done);
+}
+
+KROhkPoint* KROhkMultiNormalPoint::ValidRattrapPoint(KROhkPoint* catchUp) const {
+  KROhkPoint* result = catchUp ? catchUp->GetResult() : nullptr;
+  if (!result || result->GetStatus() != Waiting) KROhkFail(7447, kUnit);
+  const KROSurface* plane = catchUp->GetSurface(catchUp->GetNbSurfaces() - 1);
+  int count = 0;
+  for (int k = 0; k < result->GetNbSurfaces(); ++k) count += result->GetSurface(k) == plane ? 1 : 0;
+  if (count != 1) KROhkFail(7447, kUnit);
+  return result;
+}
+
+double KROhkMultiNormalPoint::HomotopyRattrap(int i, int16_t flag) {
+  LocalVar local;
+  ComputeLocalVar(i, local);
+  KROhkPoint* catchUp = CreatehkPoint(i, local);
+  catchUp->Run(flag);
+  KROhkPoint* result = ValidRattrapPoint(catchUp);
+  double t = 0.0;
+  if (const KROCrvSurTriPoint* tri = dynamic_cast<const KROCrvSurTriPoint*>(result))
+    t = tri->GetCurveParam();
+  else if (const KROhkHomCrvSurBiPoint* bi = dynamic_cast<const KROhkHomCrvSurBiPoint*>(result))
+    t = bi->GetCrvParam().GetParam();
+  else
+    KROhkFail(7447, kUnit);
+  const KROCrvParam c(t, local.curve);
+  const KROPCurve* pcurve = local.curve->GetPCurveOn(result->GetSurface(0));
+  if (!pcurve) KROhkFail(7434, kUnit);
+  KROSurParam q = pcurve->EvalSurParam(local.curve->GetParamOnCurve(c, pcurve));
+  q.SetReference(result->GetSurface(0));
+  _catchUpParams[Index(std::max(i, 0))] = q;
+  const size_t k = Index(i + 1);
+  const bool shared = !_isOpen && k == Index(GetNbSurfaces());
+  KROPointOnEdgeCurve*& slot = _catchUpPoecs[k];
+  if (slot) {
+    KROPointOnEdgeCurve* old = slot;
+    for (KROPointOnEdgeCurve*& other : _catchUpPoecs)
+      if (other == old) other = nullptr;
+    GetContext()->RemoveObject(old, 0);
+  }
+  slot = GetContext()->GetFactory()->CreatePointOnEdgeCurve(local.curve, c, local.curve);
+  if (shared) _catchUpPoecs[0] = slot;
+  catchUp->SetStatus(Work);
+  result->SetStatus(Work);
+  return t;
 }
 
 void KROhkMultiNormalPoint::ReportValuesOnSon(KROhkMultiNormalPoint* son, bool outside) const {

@@ -40,6 +40,7 @@
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilDegen.h"
 #include "KROhkUtilOffset.h"
+#include "KROSharpTriPoint.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROEdgeCurve.h"
 #include "KROEdgeCurveOffset.h"
@@ -326,6 +327,79 @@ TEST(MultiNormalPoint, OffsetEdgesOfTheGeneratricesMeetAtTheOffsetApex) {
       }
     }
   }
+}
+
+// The catch-up homotopy of each generatrix of the cone +1: a curve/surface
+// tri-point on the cone's two faces and a work plane holding the axis,
+// normal to the generatrix's meridian plane. Its truth is the closed form:
+// the catch-up poec 2 beyond the apex on the generatrix (parameter
+// slant + 2, past the curve's end at the apex), at 1 from the offset cone's
+// apex (0, 0, 10 + sqrt 5). The run cannot leave the generatrix's end: it
+// stops there at once, nothing reached, and the catch-up needs the curve's
+// extension (a rescue): 14 with the flag. Inwards (-1) the catch-ups follow
+// the offset edge curves, not built either: 14.
+TEST(MultiNormalPoint, CatchUpHomotopyAcrossEachGeneratrix) {
+  ApexRun run(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 1.0);
+  run.homotopy.Init();
+  run.homotopy.SetInitialThkPoints();
+  std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
+  ASSERT_EQ(initial.size(), 1u);
+  KROhkMultiNormalPoint* p = initial[0];
+  p->Run(1);
+  const double slant = std::sqrt(125.0);
+  const KROMathPoint image(0, 0, 10 + kSqrt5);
+  const double res = run.context.GetTolerance();
+  CapturedStreams quiet;
+  for (int i = 0; i < 2; ++i) {
+    KROhkMultiNormalPoint::LocalVar local;
+    p->ComputeLocalVar(i, local);
+    EXPECT_NEAR(local.t, slant, 1e-9);
+    // The closed form's poec on this generatrix.
+    const KROPointOnEdgeCurve* q = p->GetCatchUpPoec(i + 1);
+    ASSERT_EQ(q->GetEdgeCurve(), local.curve);
+    KROCrvParam foot;
+    ASSERT_TRUE(q->GetParamOnCurve(local.curve, foot));
+    EXPECT_NEAR(foot.GetParam(), slant + 2.0, 1e-9);
+    EXPECT_NEAR(local.curve->EvalPoint(foot).DistanceTo(image), 1.0, 1e-9);
+
+    KROhkPoint* catchUp = p->CreatehkPoint(i, local);
+    KROCrvSurTriPoint* tri = dynamic_cast<KROCrvSurTriPoint*>(catchUp);
+    ASSERT_NE(tri, nullptr);
+    EXPECT_EQ(tri->GetSurface(0), p->GetSurface(0));
+    EXPECT_EQ(tri->GetSurface(1), p->GetSurface(0));
+    EXPECT_EQ(tri->GetEdgeCurve(), local.curve);
+    EXPECT_NEAR(tri->GetTargetOffset(2), 0.0, 0.0);
+    // The work plane: the axis lies in it, and its normal is the
+    // generatrix's radial direction.
+    const KROSurface* plane = tri->GetSurface(2);
+    KROMathDirection n;
+    KROSurParam onPlane;
+    ASSERT_EQ(plane->GetParamOfPoint(KROMathPoint(0, 0, 0), onPlane), 1);
+    ASSERT_TRUE(plane->EvaluateNormal(onPlane.GetU(), onPlane.GetV(), n));
+    for (const double z : {-7.0, 0.0, 10.0, 20.0})
+      EXPECT_NEAR((KROMathPoint(0, 0, z) - plane->EvalPoint(onPlane)) * KROMathVector(n), 0.0, 1e-9);
+    const KROMathPoint rim = local.curve->EvalPoint(0.0);
+    KROMathVector radial(rim.GetX(), rim.GetY(), 0.0);
+    radial.Normalize();
+    EXPECT_NEAR(std::fabs(radial * KROMathVector(n)), 1.0, 1e-9);
+    // The run stops at the generatrix's end, the offset not reached.
+    catchUp->Run(0);
+    const KROCrvSurTriPoint* son = dynamic_cast<const KROCrvSurTriPoint*>(catchUp->GetResult());
+    ASSERT_NE(son, nullptr);
+    EXPECT_EQ(son->GetStatus(), KROhkPoint::Stop);
+    EXPECT_NEAR(son->GetCurveParam(), slant, res);
+    EXPECT_LT(std::fabs(son->GetDoneOffset(0)), res);
+    EXPECT_EQ(CatchError([&] { p->ValidRattrapPoint(catchUp); }).key, "TopOpIntShell");
+    EXPECT_EQ(CatchError([&] { p->HomotopyRattrap(i, 1); }).number, 14);
+  }
+
+  ApexRun inward(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), -1.0);
+  inward.homotopy.Init();
+  inward.homotopy.SetInitialThkPoints();
+  initial = inward.InitialMultiNormalPoints();
+  ASSERT_EQ(initial.size(), 1u);
+  initial[0]->Run(1);
+  EXPECT_EQ(CatchError([&] { initial[0]->HomotopyRattrap(0, 1); }).number, 14);
 }
 
 class PyramidApex : public ::testing::TestWithParam<double> {};
