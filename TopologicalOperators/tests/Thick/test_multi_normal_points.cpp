@@ -86,6 +86,17 @@ struct ApexRun {
         if (p->GetStatus() == KROhkPoint::Initial) out.push_back(p);
     return out;
   }
+  // The apex's one initial multi-normal point, run once its initial points
+  // are made (before the offset surfaces exist); null when there is not
+  // exactly one.
+  KROhkMultiNormalPoint* RunApexPoint() {
+    homotopy.Init();
+    homotopy.SetInitialThkPoints();
+    const std::vector<KROhkMultiNormalPoint*> initial = InitialMultiNormalPoints();
+    if (initial.size() != 1u) return nullptr;
+    initial[0]->Run(1);
+    return initial[0];
+  }
   // The final rep standing at p within tol, null when none.
   KROhkVertexRep* RepAt(const KROMathPoint& p, double tol) {
     for (KROhkVertexRep* v : FinalVReps())
@@ -241,12 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MultiNormalPoint, WaitingSonBeforeTheOffsetSurfaces) {
   for (const double d : {1.0, -1.0}) {
     ApexRun run(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), d);
-    run.homotopy.Init();
-    run.homotopy.SetInitialThkPoints();
-    const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
-    ASSERT_EQ(initial.size(), 1u);
-    KROhkMultiNormalPoint* p = initial[0];
-    p->Run(1);
+    KROhkMultiNormalPoint* p = run.RunApexPoint();
+    ASSERT_NE(p, nullptr);
     KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
     ASSERT_NE(son, nullptr);
     EXPECT_EQ(son->GetStatus(), KROhkPoint::Waiting);
@@ -272,12 +279,8 @@ TEST(MultiNormalPoint, WaitingSonBeforeTheOffsetSurfaces) {
 // cone's apex (0, 0, 10 + sqrt 5). A second call keeps the same operator.
 TEST(MultiNormalPoint, OffsetEdgesOfTheGeneratricesMeetAtTheOffsetApex) {
   ApexRun run(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 1.0);
-  run.homotopy.Init();
-  run.homotopy.SetInitialThkPoints();
-  const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
-  ASSERT_EQ(initial.size(), 1u);
-  KROhkMultiNormalPoint* p = initial[0];
-  p->Run(1);
+  KROhkMultiNormalPoint* p = run.RunApexPoint();
+  ASSERT_NE(p, nullptr);
   KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
   ASSERT_NE(son, nullptr);
   {
@@ -340,12 +343,8 @@ TEST(MultiNormalPoint, OffsetEdgesOfTheGeneratricesMeetAtTheOffsetApex) {
 // the offset edge curves, not built either: 14.
 TEST(MultiNormalPoint, CatchUpHomotopyAcrossEachGeneratrix) {
   ApexRun run(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 1.0);
-  run.homotopy.Init();
-  run.homotopy.SetInitialThkPoints();
-  std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
-  ASSERT_EQ(initial.size(), 1u);
-  KROhkMultiNormalPoint* p = initial[0];
-  p->Run(1);
+  KROhkMultiNormalPoint* p = run.RunApexPoint();
+  ASSERT_NE(p, nullptr);
   const double slant = std::sqrt(125.0);
   const KROMathPoint image(0, 0, 10 + kSqrt5);
   const double res = run.context.GetTolerance();
@@ -394,12 +393,9 @@ TEST(MultiNormalPoint, CatchUpHomotopyAcrossEachGeneratrix) {
   }
 
   ApexRun inward(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), -1.0);
-  inward.homotopy.Init();
-  inward.homotopy.SetInitialThkPoints();
-  initial = inward.InitialMultiNormalPoints();
-  ASSERT_EQ(initial.size(), 1u);
-  initial[0]->Run(1);
-  EXPECT_EQ(CatchError([&] { initial[0]->HomotopyRattrap(0, 1); }).number, 14);
+  KROhkMultiNormalPoint* in = inward.RunApexPoint();
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(CatchError([&] { in->HomotopyRattrap(0, 1); }).number, 14);
 }
 
 class PyramidApex : public ::testing::TestWithParam<double> {};
