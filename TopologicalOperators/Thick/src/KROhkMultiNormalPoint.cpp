@@ -346,7 +346,7 @@ KROEdgeCurve* KROhkMultiNormalPoint::CreateOffsetEdge(int i) const {
   const KROhkInitEdgCrv* object = KROhkInitEdgCrv::Find(context, curve);
   KROhkEdgCrvRep* rep = object ? object->GetOffsetEdgeCurve(value, base) : nullptr;
   if (!rep) KROhkFail(7444, kUnit);
-  if (!rep->GetOffsetOperator()) {
+  if (!rep->GetFinalECrv()) {
     KROEdgeCurveOffset* op = CreateEdgeCurveOffset(context->GetFactory(), curve, offsets[0], offsets[1], 0);
     try {
       rep->SetFinalECrv(op->GetEdgeCurve());
