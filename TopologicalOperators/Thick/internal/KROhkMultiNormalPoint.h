@@ -27,6 +27,7 @@
 #include "KROhkUniSectorPoint.h"
 
 class KROEdgeCurve;
+class KROPointOnEdgeCurve;
 class KROSurface;
 
 class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
@@ -55,6 +56,12 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   // 1 when the faces do not turn around the vertex.
   int16_t GetIsOpen() const { return _isOpen; }
   const KROSurParam& GetCatchUpParam(int i) const;
+  // The catch-up poec k (0 <= k <= n) on edge k: on the edge's own curve
+  // when the catch-ups are made in Run, on its offset edge curve when they
+  // are made in Update; null before the catch-ups (and poec 0 of an open
+  // sector's first edge when it has none). A closed sector shares poec 0
+  // and poec n. The poecs are handed to the point they are reported on.
+  KROPointOnEdgeCurve* GetCatchUpPoec(int k) const;
 
   // The data at the vertex along edge i (-1 <= i < n), read on the father
   // once the son is put on its offset surfaces: the edge curve and its
@@ -71,6 +78,42 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   // 1 when the axis turned to the side of the normal and the tangent of
   // edge i make a non-negative dot product, else 0.
   int16_t ComputeOffsetType(int i) const;
+  // The offset edge of edge i (-1 <= i < n), read on the father: the
+  // surfaces on each side of the edge replaced by their offset surfaces at
+  // the father's target + done offset (one side only for edge -1 and for
+  // the last edge of an open sector; one surface on both sides is given
+  // once), the edge-curve rep of that offset on the edge curve gets, when
+  // it has none yet, the edge-curve offset operator and its curve as its
+  // final edge curve. Answers that final curve. A missing offset surface,
+  // initial edge-curve object or edge-curve rep is an internal error.
+  KROEdgeCurve* CreateOffsetEdge(int i) const;
+
+  // The catch-up point of edge i (-1 <= i < n) for catch-ups made in Run
+  // (edges leaving against the move): a work plane through the vertex M
+  // holding the axis A and A x D (D the normal N, or the tangent T when N
+  // is within half a degree of the axis), an existing homotopy plane lying
+  // there or a new one given a homotopy attribute; then a curve/surface
+  // tri-point on the two faces along the edge and the plane (the edge's own
+  // curve, the faces' parameters at the edge, the single target on the
+  // curve with the faces' signs, 0 on the plane), or for edge -1 and the
+  // last edge of an open sector a curve/surface bi-point on its one face
+  // and the plane (targets: the face's target offset and 0). Catch-ups on
+  // the offset edge curves (made in Update) are not built: KROTopOpIntError
+  // 14. The caller owns the point.
+  KROhkPoint* CreatehkPoint(int i, const LocalVar& local);
+  // The catch-up homotopy of edge i: its catch-up point is run, its result
+  // validated (ValidRattrapPoint), the curve parameter reached on the edge
+  // curve gives the catch-up parameter of surface max(i, 0) (the pcurve on
+  // the result's surface 0) and a new catch-up poec i + 1 (poec 0 too when
+  // the sector is closed and i + 1 = n; a poec already there is removed
+  // first). The catch-up point and its result are left in status Work.
+  // Answers the curve parameter reached.
+  double HomotopyRattrap(int i, int16_t flag);
+  // The son of a run catch-up point: exactly one Waiting son holding the
+  // point's last surface (the work plane) exactly once; an internal error
+  // otherwise. With no rescues built, the run's son is its only
+  // descendant.
+  KROhkPoint* ValidRattrapPoint(KROhkPoint* catchUp) const;
 
   // - single target below KROEpsg: a copy, Waiting when a done offset is not
   //   below KROEpsg, else Final;
@@ -118,6 +161,11 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   // cone).
   void CatchUp(int i, const KROMathPoint& image);
   void CatchUpAll(const KROMathPoint& image);
+  // The catch-up poecs of every edge (edge -1 only when open): where the
+  // apex image's foot lies on the edge's own curve (catch-ups in Run, the
+  // foot at the offset's distance from the image) or on its offset edge
+  // curve (catch-ups in Update, the image itself on the curve).
+  void CatchUpPoecs(const KROMathPoint& image);
   // Reports the catch-up parameters on the son (outside: on this point, on
   // the offset surfaces).
   void ReportValuesOnSon(KROhkMultiNormalPoint* son, bool outside) const;
@@ -127,6 +175,7 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   std::vector<KROSurParam> _multiParams;  // 2 per surface
   std::vector<int16_t> _edgeOrient;       // n + 1
   std::vector<KROSurParam> _catchUpParams;
+  std::vector<KROPointOnEdgeCurve*> _catchUpPoecs;  // n + 1, not owned
   int16_t _isOffsetOutside = -1;
   int16_t _isOpen = 0;
   int16_t _getDataOnFather = 0;

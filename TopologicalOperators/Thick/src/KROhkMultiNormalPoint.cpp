@@ -8,7 +8,10 @@
 #include "KROAxialSurface.h"
 #include "KROCone.h"
 #include "KROCrvParam.h"
+#include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
+#include "KROEdgeCurveOffset.h"
+#include "KROGeoFactory.h"
 #include "KROKernelTolerances.h"
 #include "KROMathAxis.h"
 #include "KROMathDirection.h"
@@ -19,6 +22,13 @@
 #include "KROSurface.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROMathConstants.h"
+#include "KROMathPlane.h"
+#include "KROPlane.h"
+#include "KROSharpTriPoint.h"
+#include "KROhkBiPoint.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROhkUtilRun.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilOffset.h"
 
@@ -31,11 +41,12 @@ size_t Index(int i) { return static_cast<size_t>(i); }
 KROhkMultiNormalPoint::KROhkMultiNormalPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep,
                                              int32_t n, double singleTarget)
     : KROhkUniSectorPoint(context, father, vertexRep, n, singleTarget), _multiParams(2 * Index(n)),
-      _edgeOrient(Index(n) + 1, 0), _catchUpParams(Index(n)) {}
+      _edgeOrient(Index(n) + 1, 0), _catchUpParams(Index(n)),
+      _catchUpPoecs(Index(n) + 1, nullptr) {}
 
 KROhkMultiNormalPoint::KROhkMultiNormalPoint(const KROhkMultiNormalPoint& other)
     : KROhkUniSectorPoint(other), _multiParams(other._multiParams), _edgeOrient(other._edgeOrient),
-      _catchUpParams(other._catchUpParams), _isOffsetOutside(other._isOffsetOutside), _isOpen(other._isOpen) {}
+      _catchUpParams(other._catchUpParams), _catchUpPoecs(other._catchUpPoecs), _isOffsetOutside(other._isOffsetOutside), _isOpen(other._isOpen) {}
 
 KROhkMultiNormalPoint* KROhkMultiNormalPoint::Cast(KROhkAlgoElt* element) {
   return dynamic_cast<KROhkMultiNormalPoint*>(KROhkPoint::Cast(element));
@@ -67,6 +78,11 @@ int16_t KROhkMultiNormalPoint::GetEdgeOrient(int k) const {
 const KROSurParam& KROhkMultiNormalPoint::GetCatchUpParam(int i) const {
   GetSurface(i);
   return _catchUpParams[Index(i)];
+}
+
+KROPointOnEdgeCurve* KROhkMultiNormalPoint::GetCatchUpPoec(int k) const {
+  if (k < 0 || k > GetNbSurfaces()) KROhkFail(7430, kUnit);
+  return _catchUpPoecs[Index(k)];
 }
 
 const KROhkMultiNormalPoint* KROhkMultiNormalPoint::DataPoint() const {
@@ -299,23 +315,185 @@ void KROhkMultiNormalPoint::CatchUpAll(const KROMathPoint& image) {
   for (int i = 0; i < GetNbSurfaces(); ++i) CatchUp(i, image);
 }
 
+KROEdgeCurve* KROhkMultiNormalPoint::CreateOffsetEdge(int i) const {
+  const KROhkMultiNormalPoint* father = dynamic_cast<const KROhkMultiNormalPoint*>(GetFatherTpt());
+  if (!father || father->GetNbSurfaces() != GetNbSurfaces()) KROhkFail(7431, kUnit);
+  const int n = GetNbSurfaces();
+  if (i < -1 || i >= n) KROhkFail(7430, kUnit);
+  KROhkContext* context = GetContext();
+  const KROPointOnEdgeCurve* poec = father->GetCommonPoec(i);
+  KROEdgeCurve* curve = poec ? poec->GetEdgeCurve() : nullptr;
+  if (!curve) KROhkFail(7432, kUnit);
+  // The faces along the edge: the one before it (none for edge -1) and the
+  // one after it (the first after the last face, none when the sector is
+  // open there).
+  const int sides[2] = {i, i + 1 < n ? i + 1 : (father->_isOpen ? -1 : 0)};
+  KROSurface* base = nullptr;
+  double value = 0.0;
+  KROSurface* offsets[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2; ++k) {
+    if (sides[k] < 0) continue;
+    const double d = father->GetTargetOffset(sides[k]) + father->GetDoneOffset(sides[k]);
+    offsets[k] = KROhkUtilOffset::FindOffsetSurface(context, father->GetSurface(sides[k]), d);
+    if (!offsets[k]) KROhkFail(7438, kUnit);
+    if (!base) {
+      base = father->GetSurface(sides[k]);
+      value = d;
+    }
+  }
+  if (!offsets[0]) std::swap(offsets[0], offsets[1]);
+  if (offsets[1] == offsets[0]) offsets[1] = nullptr;
+  const KROhkInitEdgCrv* object = KROhkInitEdgCrv::Find(context, curve);
+  KROhkEdgCrvRep* rep = object ? object->GetOffsetEdgeCurve(value, base) : nullptr;
+  if (!rep) KROhkFail(7444, kUnit);
+  if (!rep->GetFinalECrv()) {
+    KROEdgeCurveOffset* op = CreateEdgeCurveOffset(context->GetFactory(), curve, offsets[0], offsets[1], 0);
+    try {
+      rep->SetFinalECrv(op->GetEdgeCurve());
+    } catch (...) {
+      op->Remove();
+      throw;
+    }
+    rep->SetOffsetOperator(op);
+  }
+  return rep->GetFinalECrv();
+}
+
+void KROhkMultiNormalPoint::CatchUpPoecs(const KROMathPoint& image) {
+  const KROhkMultiNormalPoint* p = DataPoint();
+  const int n = GetNbSurfaces();
+  const bool outside = _isOffsetOutside == 1;
+  const double tolerance = GetContext()->GetTolerance();
+  KROGeoFactory* factory = GetContext()->GetFactory();
+  std::vector<KROPointOnEdgeCurve*> made(Index(n) + 1, nullptr);
+  try {
+    for (int i = p->_isOpen ? -1 : 0; i < n; ++i) {
+      LocalVar local;
+      ComputeLocalVar(i, local);
+      KROEdgeCurve* curve = outside ? CreateOffsetEdge(i) : local.curve;
+      // On the edge's own curve the foot of the image lies at the offset's
+      // distance from it (the image is on the normal there); the offset
+      // edge curve passes through the image.
+      const int f = std::max(i, 0);
+      const double gap = outside ? 0.0 : std::fabs(p->GetTargetOffset(f) + p->GetDoneOffset(f));
+      KROCrvLimits whole;
+      curve->GetMaxLimits(whole);
+      KROCrvParam param;
+      double distance = 0.0;
+      if (!curve->GetParamOfPoint(image, param, &whole, &distance) || std::fabs(distance - gap) > tolerance)
+        KROhkFail(7437, kUnit);
+      made[Index(i) + 1] = factory->CreatePointOnEdgeCurve(curve, param, curve);
+    }
+  } catch (...) {
+    for (KROPointOnEdgeCurve* q : made)
+      if (q) GetContext()->RemoveObject(q, 0);
+    throw;
+  }
+  if (!p->_isOpen) made[0] = made[Index(n)];
+  _catchUpPoecs = made;
+}
+
+KROhkPoint* KROhkMultiNormalPoint::CreatehkPoint(int i, const LocalVar& local) {
+  const int n = GetNbSurfaces();
+  if (i < -1 || i >= n) KROhkFail(7430, kUnit);
+  // Along the offset edge curves the catch-ups wait for the rescues.
+  if (_isOffsetOutside != 0) KROhkNotImplemented(7445, kUnit);
+  KROhkContext* context = GetContext();
+  // The work plane holds the axis and crosses the edge's meridian plane.
+  double angle = local.axis.GetAngleTo(local.normal);
+  if (angle > 0.5 * KROPI) angle = KROPI - angle;
+  const KROMathVector d = angle > 0.5 * KRODegreeToRadian ? local.normal : local.tangent;
+  const KROMathVector across = local.axis ^ d;
+  if (across.IsNull()) KROhkFail(7446, kUnit);
+  const KROMathPlane plane(local.point, local.axis, across);
+  KROPlane* work = KROhkUtilRun::FindOffsetPlane(context, plane, KROOffSurAtt::ForHomotopy);
+  if (!work) work = context->GetFactory()->CreatePlane(local.point, local.axis, across);
+  if (!KROOffSurAtt::Find(context, work)) new KROOffSurAtt(context, work, KROOffSurAtt::ForHomotopy);
+  KROSurParam onPlane;
+  work->GetParamOfPoint(local.point, onPlane);
+  onPlane.SetReference(work);
+  // The faces along the edge and their parameters there: the one before
+  // it (its second parameter) and the one after it (its first).
+  const int before = i, after = i + 1 < n ? i + 1 : (_isOpen ? -1 : 0);
+  if (before < 0 || after < 0) {
+    const int f = before < 0 ? after : before;
+    KROSurface* two[2] = {GetSurface(f), work};
+    const KROSurParam params[2] = {GetMultiParam(f, before < 0 ? 0 : 1), onPlane};
+    const double targets[2] = {GetTargetOffset(f), 0.0};
+    const double done[2] = {GetDoneOffset(f), 0.0};
+    return new KROhkHomCrvSurBiPoint(context, this, nullptr, two, params, local.curve, local.t, targets, done);
+  }
+  KROSurface* three[3] = {GetSurface(before), GetSurface(after), work};
+  const KROSurParam params[3] = {GetMultiParam(before, 1), GetMultiParam(after, 0), onPlane};
+  const int16_t signs[2] = {GetSign(before), GetSign(after)};
+  const double done[3] = {GetDoneOffset(before), GetDoneOffset(after), 0.0};
+  return new KROCrvSurTriPoint(context, this, nullptr, three, params, local.curve, local.t, GetSingleTarget(), signs,
+                               0.0, done);
+}
+
+KROhkPoint* KROhkMultiNormalPoint::ValidRattrapPoint(KROhkPoint* catchUp) const {
+  KROhkPoint* result = catchUp ? catchUp->GetResult() : nullptr;
+  if (!result || result->GetStatus() != Waiting) KROhkFail(7447, kUnit);
+  const KROSurface* plane = catchUp->GetSurface(catchUp->GetNbSurfaces() - 1);
+  int count = 0;
+  for (int k = 0; k < result->GetNbSurfaces(); ++k) count += result->GetSurface(k) == plane ? 1 : 0;
+  if (count != 1) KROhkFail(7447, kUnit);
+  return result;
+}
+
+double KROhkMultiNormalPoint::HomotopyRattrap(int i, int16_t flag) {
+  LocalVar local;
+  ComputeLocalVar(i, local);
+  KROhkPoint* catchUp = CreatehkPoint(i, local);
+  catchUp->Run(flag);
+  KROhkPoint* result = ValidRattrapPoint(catchUp);
+  double t = 0.0;
+  if (const KROCrvSurTriPoint* tri = dynamic_cast<const KROCrvSurTriPoint*>(result))
+    t = tri->GetCurveParam();
+  else if (const KROhkHomCrvSurBiPoint* bi = dynamic_cast<const KROhkHomCrvSurBiPoint*>(result))
+    t = bi->GetCrvParam().GetParam();
+  else
+    KROhkFail(7447, kUnit);
+  const KROCrvParam c(t, local.curve);
+  const KROPCurve* pcurve = local.curve->GetPCurveOn(result->GetSurface(0));
+  if (!pcurve) KROhkFail(7434, kUnit);
+  KROSurParam q = pcurve->EvalSurParam(local.curve->GetParamOnCurve(c, pcurve));
+  q.SetReference(result->GetSurface(0));
+  _catchUpParams[Index(std::max(i, 0))] = q;
+  const size_t k = Index(i + 1);
+  const bool shared = !_isOpen && k == Index(GetNbSurfaces());
+  KROPointOnEdgeCurve*& slot = _catchUpPoecs[k];
+  if (slot) {
+    KROPointOnEdgeCurve* old = slot;
+    for (KROPointOnEdgeCurve*& other : _catchUpPoecs)
+      if (other == old) other = nullptr;
+    GetContext()->RemoveObject(old, 0);
+  }
+  slot = GetContext()->GetFactory()->CreatePointOnEdgeCurve(local.curve, c, local.curve);
+  if (shared) _catchUpPoecs[0] = slot;
+  catchUp->SetStatus(Work);
+  result->SetStatus(Work);
+  return t;
+}
+
 void KROhkMultiNormalPoint::ReportValuesOnSon(KROhkMultiNormalPoint* son, bool outside) const {
   const KROhkMultiNormalPoint* p = DataPoint();
   KROhkContext* context = GetContext();
-  KROPointOnEdgeCurve* none[2] = {nullptr, nullptr};
   for (int i = 0; i < GetNbSurfaces(); ++i) {
     const KROSurParam& q = _catchUpParams[Index(i)];
+    KROPointOnEdgeCurve* const poecs[2] = {_catchUpPoecs[Index(i)], _catchUpPoecs[Index(i) + 1]};
     if (outside) {
       const double d = p->GetDoneOffset(i) + p->GetTargetOffset(i);
       KROSurface* offset = KROhkUtilOffset::FindOffsetSurface(context, p->GetSurface(i), d);
       if (!offset) KROhkFail(7438, kUnit);
       // Offset surfaces keep their base's parameters.
-      son->SetSurfaceData(i, offset, KROSurParam(q.GetU(), q.GetV(), offset), none, nullptr, p->GetSign(i), 0.0);
+      son->SetSurfaceData(i, offset, KROSurParam(q.GetU(), q.GetV(), offset), poecs, nullptr, p->GetSign(i), 0.0);
     } else {
-      son->SetSurfaceData(i, p->GetSurface(i), q, none, nullptr, p->GetSign(i),
+      son->SetSurfaceData(i, p->GetSurface(i), q, poecs, nullptr, p->GetSign(i),
                           p->GetDoneOffset(i) + p->GetSign(i) * p->GetSingleTarget());
     }
   }
+  son->SetOwnsPoecs(1);
 }
 
 void KROhkMultiNormalPoint::CheckAtImage(const KROMathPoint& image) const {
@@ -359,6 +537,7 @@ void KROhkMultiNormalPoint::Run(int16_t) {
   SetResult(son);
   if (_isOffsetOutside == 0) {
     CatchUpAll(image);
+    CatchUpPoecs(image);
     ReportValuesOnSon(son, false);
   } else {
     // The son waits at the vertex; its catch-ups come once the offset
@@ -391,6 +570,9 @@ void KROhkMultiNormalPoint::Update(int16_t handle) {
   const KROMathPoint image = ApexImage(father);
   if (_isOffsetOutside == 1) {
     CatchUpAll(image);
+    // The offset edge curves follow the edges' normal lines, which another
+    // surface of revolution loses at its apex: only a cone's are made.
+    if (dynamic_cast<const KROCone*>(father->GetSurface(0))) CatchUpPoecs(image);
     ReportValuesOnSon(this, true);
     SetStatus(Final);
   } else {

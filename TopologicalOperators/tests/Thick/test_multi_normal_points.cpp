@@ -39,6 +39,14 @@
 #include "KROhkUniSectorPoint.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilDegen.h"
+#include "KROhkUtilOffset.h"
+#include "KROSharpTriPoint.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROEdgeCurve.h"
+#include "KROEdgeCurveOffset.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROCrvParam.h"
+#include "KROCrvLimits.h"
 #include "KROhkVertexRep.h"
 
 using kro_fixtures::CapturedStreams;
@@ -67,6 +75,7 @@ struct ApexRun {
     for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     driver.MakeOffSur();
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
   }
   std::vector<KROhkVertexRep*> FinalVReps() { return kro_fixtures::FinalVReps(context); }
   std::vector<KROhkMultiNormalPoint*> InitialMultiNormalPoints() {
@@ -76,6 +85,17 @@ struct ApexRun {
       if (KROhkMultiNormalPoint* p = KROhkMultiNormalPoint::Cast(e))
         if (p->GetStatus() == KROhkPoint::Initial) out.push_back(p);
     return out;
+  }
+  // The apex's one initial multi-normal point, run once its initial points
+  // are made (before the offset surfaces exist); null when there is not
+  // exactly one.
+  KROhkMultiNormalPoint* RunApexPoint() {
+    homotopy.Init();
+    homotopy.SetInitialThkPoints();
+    const std::vector<KROhkMultiNormalPoint*> initial = InitialMultiNormalPoints();
+    if (initial.size() != 1u) return nullptr;
+    initial[0]->Run(1);
+    return initial[0];
   }
   // The final rep standing at p within tol, null when none.
   KROhkVertexRep* RepAt(const KROMathPoint& p, double tol) {
@@ -169,6 +189,35 @@ TEST_P(ConeApex, MovedToTheOffsetConesApex) {
                 KROhkUtilDegen::AtCollapse);
     }
   }
+  // The catch-up poecs, one per generatrix, the first shared with the last
+  // (the fan is closed): outwards on the generatrix itself, 2d beyond the
+  // apex at d from the image; inwards on the generatrix's offset edge
+  // curve, at the image. The son holds them.
+  ASSERT_EQ(caught->GetCatchUpPoec(0), caught->GetCatchUpPoec(2));
+  for (int k = 1; k <= 2; ++k) {
+    const KROPointOnEdgeCurve* q = caught->GetCatchUpPoec(k);
+    ASSERT_NE(q, nullptr) << k;
+    EXPECT_EQ(son->GetPoec(k), q);
+    KROEdgeCurve* input = p->GetCommonPoec(k - 1)->GetEdgeCurve();
+    KROCrvParam t;
+    ASSERT_TRUE(q->GetParamOnCurve(q->GetEdgeCurve(), t));
+    const KROMathPoint at = q->GetEdgeCurve()->EvalPoint(t);
+    if (c.d > 0.0) {
+      EXPECT_EQ(q->GetEdgeCurve(), input);
+      EXPECT_NEAR(at.DistanceTo(image), c.d, 1e-9);
+      EXPECT_NEAR(at.DistanceTo(apex), 2.0 * c.d, 1e-9);
+      // Beyond the apex along the axis (the generatrix at cos 2 / sqrt 5).
+      EXPECT_NEAR((at - apex) * e, 4.0 * c.d / kSqrt5, 1e-9);
+    } else {
+      const KROhkInitEdgCrv* object = KROhkInitEdgCrv::Find(&run.context, input);
+      ASSERT_NE(object, nullptr);
+      const KROhkEdgCrvRep* rep = object->GetOffsetEdgeCurve(p->GetTargetOffset(0), p->GetSurface(0));
+      ASSERT_NE(rep, nullptr);
+      EXPECT_EQ(q->GetEdgeCurve(), rep->GetFinalECrv());
+      EXPECT_NE(rep->GetOffsetOperator(), nullptr);
+      EXPECT_LE(at.DistanceTo(image), 1e-9);
+    }
+  }
   // Apex and the two base vertices; the base vertices follow the
   // generatrices onto the offset base plane: x = +-(10 + d + d sqrt 5) / 2
   // (5 + phi = 6.6180340 or 3.3819660) at z = -d from the base.
@@ -203,12 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MultiNormalPoint, WaitingSonBeforeTheOffsetSurfaces) {
   for (const double d : {1.0, -1.0}) {
     ApexRun run(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), d);
-    run.homotopy.Init();
-    run.homotopy.SetInitialThkPoints();
-    const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
-    ASSERT_EQ(initial.size(), 1u);
-    KROhkMultiNormalPoint* p = initial[0];
-    p->Run(1);
+    KROhkMultiNormalPoint* p = run.RunApexPoint();
+    ASSERT_NE(p, nullptr);
     KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
     ASSERT_NE(son, nullptr);
     EXPECT_EQ(son->GetStatus(), KROhkPoint::Waiting);
@@ -224,6 +269,133 @@ TEST(MultiNormalPoint, WaitingSonBeforeTheOffsetSurfaces) {
       }
     }
   }
+}
+
+// The offset edge of each generatrix of the cone +1, made from the
+// Waiting son once the offset cone exists: the edge-curve rep of the
+// offset 1 on the generatrix gets the offset operator and its curve, the
+// generatrix moved by 1 along the cone's normal (at 1 from the generatrix,
+// in the plane of the axis); extended, that line passes through the offset
+// cone's apex (0, 0, 10 + sqrt 5). A second call keeps the same operator.
+TEST(MultiNormalPoint, OffsetEdgesOfTheGeneratricesMeetAtTheOffsetApex) {
+  ApexRun run(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 1.0);
+  KROhkMultiNormalPoint* p = run.RunApexPoint();
+  ASSERT_NE(p, nullptr);
+  KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
+  ASSERT_NE(son, nullptr);
+  {
+    // Before the offset surfaces exist the offset edge cannot be made.
+    CapturedStreams quiet;
+    EXPECT_EQ(CatchError([&] { son->CreateOffsetEdge(0); }).key, "TopOpIntShell");
+    EXPECT_EQ(CatchError([&] { son->CreateOffsetEdge(2); }).key, "TopOpIntShell");
+    EXPECT_EQ(CatchError([&] { p->CreateOffsetEdge(0); }).key, "TopOpIntShell");
+  }
+  run.driver.GetOffSur()->CreateAllOffsetSurfaces();
+  const KROMathPoint offsetApex(0, 0, 10 + kSqrt5);
+  for (int i = 0; i < 2; ++i) {
+    KROEdgeCurve* input = p->GetCommonPoec(i)->GetEdgeCurve();
+    KROEdgeCurve* j = son->CreateOffsetEdge(i);
+    ASSERT_NE(j, nullptr);
+    ASSERT_NE(j, input);
+    const KROhkEdgCrvRep* rep =
+        KROhkInitEdgCrv::Find(&run.context, input)->GetOffsetEdgeCurve(p->GetTargetOffset(0), p->GetSurface(0));
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetFinalECrv(), j);
+    const KROEdgeCurveOffset* op = rep->GetOffsetOperator();
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(son->CreateOffsetEdge(i), j);
+    EXPECT_EQ(rep->GetOffsetOperator(), op);
+    // Along the generatrix: the image of each point at 1 from it, in its
+    // meridian plane, and on the line through the offset apex.
+    KROCrvLimits limits;
+    input->GetLimits(limits);
+    KROCrvParam lo, hi;
+    limits.GetExtremities(lo, hi);
+    for (double s : {0.0, 0.25, 0.5, 1.0}) {
+      const double t = lo.GetParam() + s * (hi.GetParam() - lo.GetParam());
+      const KROMathPoint b = input->EvalPoint(t);
+      const KROMathPoint q = j->EvalPoint(op->Report(t));
+      EXPECT_NEAR(q.DistanceTo(b), 1.0, 1e-9) << s;
+      // The meridian plane: q, b and the axis are coplanar.
+      const KROMathVector radial(b.GetX(), b.GetY(), 0.0);
+      if (radial.Norm() > 1e-6) {
+        EXPECT_NEAR((radial ^ KROMathVector(q.GetX(), q.GetY(), 0.0)).Norm(), 0.0, 1e-9);
+      }
+      // On the line from the offset apex along the generatrix.
+      KROMathVector along = b - KROMathPoint(0, 0, 10);
+      if (along.Norm() > 1e-6) {
+        along.Normalize();
+        const KROMathVector w = q - offsetApex;
+        EXPECT_NEAR((w ^ along).Norm(), 0.0, 1e-9) << s;
+      }
+    }
+  }
+}
+
+// The catch-up homotopy of each generatrix of the cone +1: a curve/surface
+// tri-point on the cone's two faces and a work plane holding the axis,
+// normal to the generatrix's meridian plane. Its truth is the closed form:
+// the catch-up poec 2 beyond the apex on the generatrix (parameter
+// slant + 2, past the curve's end at the apex), at 1 from the offset cone's
+// apex (0, 0, 10 + sqrt 5). The run cannot leave the generatrix's end: it
+// stops there at once, nothing reached, and the catch-up needs the curve's
+// extension (a rescue): 14 with the flag. Inwards (-1) the catch-ups follow
+// the offset edge curves, not built either: 14.
+TEST(MultiNormalPoint, CatchUpHomotopyAcrossEachGeneratrix) {
+  ApexRun run(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 1.0);
+  KROhkMultiNormalPoint* p = run.RunApexPoint();
+  ASSERT_NE(p, nullptr);
+  const double slant = std::sqrt(125.0);
+  const KROMathPoint image(0, 0, 10 + kSqrt5);
+  const double res = run.context.GetTolerance();
+  CapturedStreams quiet;
+  for (int i = 0; i < 2; ++i) {
+    KROhkMultiNormalPoint::LocalVar local;
+    p->ComputeLocalVar(i, local);
+    EXPECT_NEAR(local.t, slant, 1e-9);
+    // The closed form's poec on this generatrix.
+    const KROPointOnEdgeCurve* q = p->GetCatchUpPoec(i + 1);
+    ASSERT_EQ(q->GetEdgeCurve(), local.curve);
+    KROCrvParam foot;
+    ASSERT_TRUE(q->GetParamOnCurve(local.curve, foot));
+    EXPECT_NEAR(foot.GetParam(), slant + 2.0, 1e-9);
+    EXPECT_NEAR(local.curve->EvalPoint(foot).DistanceTo(image), 1.0, 1e-9);
+
+    KROhkPoint* catchUp = p->CreatehkPoint(i, local);
+    KROCrvSurTriPoint* tri = dynamic_cast<KROCrvSurTriPoint*>(catchUp);
+    ASSERT_NE(tri, nullptr);
+    EXPECT_EQ(tri->GetSurface(0), p->GetSurface(0));
+    EXPECT_EQ(tri->GetSurface(1), p->GetSurface(0));
+    EXPECT_EQ(tri->GetEdgeCurve(), local.curve);
+    EXPECT_NEAR(tri->GetTargetOffset(2), 0.0, 0.0);
+    // The work plane: the axis lies in it, and its normal is the
+    // generatrix's radial direction.
+    const KROSurface* plane = tri->GetSurface(2);
+    KROMathDirection n;
+    KROSurParam onPlane;
+    ASSERT_EQ(plane->GetParamOfPoint(KROMathPoint(0, 0, 0), onPlane), 1);
+    ASSERT_TRUE(plane->EvaluateNormal(onPlane.GetU(), onPlane.GetV(), n));
+    for (const double z : {-7.0, 0.0, 10.0, 20.0})
+      EXPECT_NEAR((KROMathPoint(0, 0, z) - plane->EvalPoint(onPlane)) * KROMathVector(n), 0.0, 1e-9);
+    const KROMathPoint rim = local.curve->EvalPoint(0.0);
+    KROMathVector radial(rim.GetX(), rim.GetY(), 0.0);
+    radial.Normalize();
+    EXPECT_NEAR(std::fabs(radial * KROMathVector(n)), 1.0, 1e-9);
+    // The run stops at the generatrix's end, the offset not reached.
+    catchUp->Run(0);
+    const KROCrvSurTriPoint* son = dynamic_cast<const KROCrvSurTriPoint*>(catchUp->GetResult());
+    ASSERT_NE(son, nullptr);
+    EXPECT_EQ(son->GetStatus(), KROhkPoint::Stop);
+    EXPECT_NEAR(son->GetCurveParam(), slant, res);
+    EXPECT_LT(std::fabs(son->GetDoneOffset(0)), res);
+    EXPECT_EQ(CatchError([&] { p->ValidRattrapPoint(catchUp); }).key, "TopOpIntShell");
+    EXPECT_EQ(CatchError([&] { p->HomotopyRattrap(i, 1); }).number, 14);
+  }
+
+  ApexRun inward(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), -1.0);
+  KROhkMultiNormalPoint* in = inward.RunApexPoint();
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(CatchError([&] { in->HomotopyRattrap(0, 1); }).number, 14);
 }
 
 class PyramidApex : public ::testing::TestWithParam<double> {};
