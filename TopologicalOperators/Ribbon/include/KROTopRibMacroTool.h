@@ -21,6 +21,7 @@ class KROComplFace;
 class KROEdge;
 class KRORibTopOp;
 class KROFace;
+class KROParting;
 class KROSmartBodyDuplicator;
 class KROSupContact;
 class KROTopRib;
@@ -69,6 +70,13 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   // Whether the cell may carry support `index`: within its support domain
   // when it has one.
   virtual bool IsInGoodDomain(int32_t index, KROCell* cell);
+  // The parting element of drafts (not owned) with the parting codes
+  // admitted for candidate faces and its option; 0x20002 when the mask is
+  // non-zero and the option 0 (the three are kept all the same).
+  virtual void SetPartingElement(KROParting* parting, int sideMask, int option);
+  KROParting* GetPartingElement() const { return _parting; }
+  int GetPartingSideMask() const { return _partingMask; }
+  int GetPartingOption() const { return _partingOption; }
 
   // ---- supports (indices from 1)
   int32_t GetNbSupports() const { return _nbSupports; }
@@ -94,6 +102,37 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   bool HasSupportCopies() const { return !_copies.empty(); }
   void SetAdditionalDomain(int32_t index, KRODomain* domain);
   KRODomain* GetAdditionalDomain(int32_t index) const;
+
+  // ---- candidates judged with the parting element (the cells given are
+  // read through GetSupportImage)
+  // Whether candidate X, met from the previous cell P through the contact
+  // K, may carry support `index`; inDomain tells whether X lies in the
+  // support domain (or, X in the additional domain, whether P does). With
+  // a parting element and a side mask, a parting face X is admitted by its
+  // codes, its parting shell and the cell the contact lies on; a face that
+  // is not parting met from a parting face is admitted. Otherwise: X in the
+  // support domain; else X in the additional domain; else true only when
+  // support `index` has neither domain.
+  bool IsInGoodDomain(int32_t index, KROCell* candidate, KROCell* previous, KROCell* contact, bool& inDomain);
+  // The orientation (+1 or -1) a candidate X takes for support `index`
+  // coming from the current cell A through the contact K. Unless skipped,
+  // with a parting element and two faces of which one is parting, it comes
+  // from the faces' orientations in their shells of the creation body and
+  // the parting element's relative orientation. Otherwise: through a vertex,
+  // +1 when X and A have the same orientation in support domain `index`
+  // (a cell not found there counts as agreeing); through an edge, the
+  // kernel's orientation across the edge. 0x20002 without contact, with a
+  // contact neither vertex nor edge, through an edge between cells that are
+  // not two faces, or for a parting case whose faces have no shell.
+  int CalculateGoodOrientation(int32_t index, KROTopRibNuplet* nuplet, KROCell* current, KROCell* candidate,
+                               KROCell* contact, bool skipParting);
+  // The parting element's answers; without one, false and null.
+  bool IsCuttingEdge(KROEdge* edge, KROCell*& cell, int16_t* orientation = nullptr);
+  KROFace* GetOutFace(KROFace* face, KROEdge* edge, KRODomain*& shell);
+  // Adds the parting element's candidates for the cell when the face is one
+  // of its parting faces; nothing without parting element.
+  void GetSupportCandidatesOfInitialShell(KROCell* cell, KROFace* face, KROListPtrKROCell& edges,
+                                          KROListPtrKROCell& faces);
 
   // ---- propagation: 0x20010 for an index outside 1..n
   bool HasToPropag(int32_t index) const;
@@ -121,28 +160,61 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   // contact arrays (owned, one contact per support, made with new[])
   int32_t SetExitNuplet(KROTopRibNuplet* nuplet, int32_t ribbonNumber, KROTopRib* ribbon);
   void SwapExitNuplet(int32_t index, KROTopRibNuplet* nuplet);
+  // Replaces the nuplet of the first exit of that ribbon number; nothing
+  // when no exit has it.
+  void SwapExitNuplet(KROTopRibNuplet* nuplet, int32_t ribbonNumber);
   KROTopRibNuplet* GetExitNuplet(int32_t index, KROTopRib** ribbon = nullptr) const;
   int32_t GetNbExitNuplet() const { return _exitNuplets.Size(); }
   int32_t GetNumRibOfExit(int32_t index) const;
+  // The ribbon number stored with the first exit of that ribbon, 0 when it
+  // has none.
+  int32_t GetNumRibOfExit(const KROTopRib* ribbon) const;
   virtual void ClearExitNuplet();
+  // Removes every exit of that ribbon number (>= 1; nothing for another).
+  void ClearExitNupletsFromRibbon(int32_t ribbonNumber);
   // Takes the array (one contact per support); its cells of copied support
   // bodies become their copies.
   void SetExitContact(KROSupContact* contacts);
   KROSupContact* GetExitContact(int32_t index) const;
   int32_t GetNbExitContact() const { return _exitContacts.Size(); }
-  // Deletes exit contact array `index`, or every one for 0.
+  // Deletes exit contact array `index`, or every one for 0; nothing for
+  // any other index.
   void ClearExitContact(int32_t index);
+  // The same without deleting: the caller takes the array (every array for
+  // 0) and answers for deleting it with delete[].
+  void ReleaseExitContact(int32_t index);
 
   // ---- splitting edges: edges of a face that cut the tracks on it, each
   // with the side of it to keep (-1, 0, 1, or 2 for none) and a flag
+  struct SplittingEdge {
+    KROEdge* edge;
+    int16_t orientation;
+    int flag;
+  };
+  struct SplittingFace {
+    KROFace* face;
+    std::vector<SplittingEdge> edges;
+  };
+  using SplittingEdges = std::vector<SplittingFace>;
   // Records the edge for the face once (flag 0 without one).
   void AddSplittingEdge(KROFace* face, KROEdge* edge, int16_t orientation, const int* flag = nullptr);
+  // The face's own edges, then (with a parting element) the parting
+  // element's cutting edges of the face, which have orientation 2, flag 0.
   int32_t GetNbCuttingEdges(KROFace* face) const;
   // The edge at index (1..), null beyond; orientation 2 and flag 0 first.
   KROEdge* GetCuttingEdge(KROFace* face, int32_t index, int16_t* orientation = nullptr, int* flag = nullptr) const;
+  // A recorded face answers from its own edges alone; another face, with a
+  // parting element, from the parting element's cutting edges (orientation 2).
   bool IsACuttingEdge(KROFace* face, KROEdge* edge, int16_t* orientation = nullptr) const;
   // Forgets every splitting edge.
   void CleanSplittingEdge() { _splitting.clear(); }
+  // Hands every splitting edge to the caller and forgets them.
+  SplittingEdges ReleaseSplittingEdge();
+  // Replaces the splitting edges by the given ones (their cells of copied
+  // support bodies read as the copies): with copy, the given ones are
+  // copied and kept by the caller; without, they are taken and the
+  // caller's are left empty.
+  void SetSplittingEdge(bool copy, SplittingEdges& given);
 
   // ---- the ribbon operator, owner of the complementary faces
   // The complementary faces the macro tool holds so far pass to the
@@ -192,19 +264,15 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   KRORawCollint _exitRibbonNumbers;
   KRORawCollPV _exitRibbons;
   KRORawCollPV _exitContacts;
-  struct SplittingEdge {
-    KROEdge* edge;
-    int16_t orientation;
-    int flag;
-  };
-  struct SplittingFace {
-    KROFace* face;
-    std::vector<SplittingEdge> edges;
-  };
   const SplittingFace* FindSplitting(KROFace* face) const;
-  std::vector<SplittingFace> _splitting;
+  // The parting element's cutting edges of the face (none without one).
+  void GetPartingCuttingEdges(KROFace* face, KROListPtrKROCell& edges) const;
+  SplittingEdges _splitting;
   KROListPtrKROComplFace _complFaces;
   KRORibTopOp* _ribTopOp = nullptr;
+  KROParting* _parting = nullptr;
+  int _partingMask = 0;
+  int _partingOption = 0;
 };
 
 #endif

@@ -14,10 +14,14 @@
 #include "KROSmartBodyDuplicator.h"
 #include "KROPLXOutput.h"
 #include "KRORibTopOp.h"
+#include "KRORlmClasses.h"
 #include "KRORibErrors.h"
 #include "KROSupContact.h"
 #include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
 #include "KROTopRibTool.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
 namespace {
@@ -25,6 +29,24 @@ namespace {
 // Internal error numbers of the macro tool.
 constexpr unsigned int kBadIndex = 0x20010;
 constexpr unsigned int kBadTypeSol = 0x20019;
+
+// The cell's orientation in the domain (read in the body's domains without
+// one); the reference when it is not found there or is held both ways.
+int16_t OrientationIn(KROCell* cell, KROBody* body, KRODomain* domain, int16_t reference) {
+  int16_t o = 2;
+  if (domain) {
+    if (!domain->Owns(cell, &o)) o = 2;
+  } else if (body) {
+    for (int32_t d = 1; d <= body->GetNbDomains() && o == 2; ++d)
+      if (!body->GetDomain(d)->Owns(cell, &o)) o = 2;
+  }
+  return o == 1 || o == -1 ? o : reference;
+}
+
+// +1 when the cell has the reference orientation in the domain, else -1.
+int GoodOrientation(KROCell* cell, KROBody* body, KRODomain* domain, int16_t reference) {
+  return OrientationIn(cell, body, domain, reference) == reference ? 1 : -1;
+}
 
 }  // namespace
 
@@ -76,10 +98,7 @@ void KROTopRibMacroTool::CopySupportBodies(const KROListPtrKRODomain& domains, c
     if (!_creationBody) ThrowInternalError();
     // Geometry copied too: the ribbon may extrapolate a support's surface
     // in place, which must not reach the body given.
-    // The body is added once the duplicator is held: a body refused there
-    // raises with the duplicator in our keeping.
-    std::unique_ptr<KROSmartBodyDuplicator> copy(_creationBody->CreateSmartDuplicator(nullptr));
-    copy->AddInitialBody(body);
+    std::unique_ptr<KROSmartBodyDuplicator> copy(_creationBody->CreateSmartDuplicator(body));
     copy->SetFullDuplication(1);
     copy->Run();
     // The copies stand for the support's cells, which the ribbon reads and
@@ -243,6 +262,11 @@ void KROTopRibMacroTool::SwapExitNuplet(int32_t index, KROTopRibNuplet* nuplet) 
   _exitNuplets[index] = nuplet;
 }
 
+void KROTopRibMacroTool::SwapExitNuplet(KROTopRibNuplet* nuplet, int32_t ribbonNumber) {
+  const int32_t index = _exitRibbonNumbers.Locate(ribbonNumber);
+  if (index > 0) _exitNuplets[index] = nuplet;
+}
+
 KROTopRibNuplet* KROTopRibMacroTool::GetExitNuplet(int32_t index, KROTopRib** ribbon) const {
   if (index < 1 || index > _exitNuplets.Size()) KRO_RIB_RAISE(kBadIndex);
   if (ribbon) *ribbon = static_cast<KROTopRib*>(_exitRibbons[index]);
@@ -252,6 +276,21 @@ KROTopRibNuplet* KROTopRibMacroTool::GetExitNuplet(int32_t index, KROTopRib** ri
 int32_t KROTopRibMacroTool::GetNumRibOfExit(int32_t index) const {
   if (index < 1 || index > _exitRibbonNumbers.Size()) KRO_RIB_RAISE(kBadIndex);
   return _exitRibbonNumbers[index];
+}
+
+int32_t KROTopRibMacroTool::GetNumRibOfExit(const KROTopRib* ribbon) const {
+  const int32_t index = ribbon ? _exitRibbons.Locate(const_cast<KROTopRib*>(ribbon)) : 0;
+  return index > 0 ? _exitRibbonNumbers[index] : 0;
+}
+
+void KROTopRibMacroTool::ClearExitNupletsFromRibbon(int32_t ribbonNumber) {
+  if (ribbonNumber < 1) return;
+  for (int32_t i = _exitRibbonNumbers.Size(); i >= 1; --i) {
+    if (_exitRibbonNumbers[i] != ribbonNumber) continue;
+    _exitNuplets.RemovePosition(i);
+    _exitRibbonNumbers.RemovePosition(i);
+    _exitRibbons.RemovePosition(i);
+  }
 }
 
 void KROTopRibMacroTool::ClearExitNuplet() {
@@ -286,6 +325,13 @@ void KROTopRibMacroTool::ClearExitContact(int32_t index) {
   _exitContacts.RemovePosition(index);
 }
 
+void KROTopRibMacroTool::ReleaseExitContact(int32_t index) {
+  if (index == 0)
+    _exitContacts.RemoveAll();
+  else if (index >= 1 && index <= _exitContacts.Size())
+    _exitContacts.RemovePosition(index);
+}
+
 void KROTopRibMacroTool::AddTool(KROTopRibTool* tool) { _tools.Append(tool); }
 
 bool KROTopRibMacroTool::IsInGoodDomain(int32_t index, KROCell* cell) {
@@ -317,16 +363,28 @@ void KROTopRibMacroTool::AddSplittingEdge(KROFace* face, KROEdge* edge, int16_t 
   recorded->edges.push_back(SplittingEdge{edge, orientation, flag ? *flag : 0});
 }
 
+void KROTopRibMacroTool::GetPartingCuttingEdges(KROFace* face, KROListPtrKROCell& edges) const {
+  if (_parting) _parting->GetCuttingEdges(GetSupportImage(face), edges, nullptr, nullptr);
+}
+
 int32_t KROTopRibMacroTool::GetNbCuttingEdges(KROFace* face) const {
   const SplittingFace* recorded = FindSplitting(face);
-  return recorded ? static_cast<int32_t>(recorded->edges.size()) : 0;
+  KROListPtrKROCell parting;
+  GetPartingCuttingEdges(face, parting);
+  return (recorded ? static_cast<int32_t>(recorded->edges.size()) : 0) + parting.Size();
 }
 
 KROEdge* KROTopRibMacroTool::GetCuttingEdge(KROFace* face, int32_t index, int16_t* orientation, int* flag) const {
   if (orientation) *orientation = 2;
   if (flag) *flag = 0;
   const SplittingFace* recorded = FindSplitting(face);
-  if (!recorded || index < 1 || index > static_cast<int32_t>(recorded->edges.size())) return nullptr;
+  const int32_t own = recorded ? static_cast<int32_t>(recorded->edges.size()) : 0;
+  if (index < 1) return nullptr;
+  if (index > own) {
+    KROListPtrKROCell parting;
+    GetPartingCuttingEdges(face, parting);
+    return index - own <= parting.Size() ? dynamic_cast<KROEdge*>(parting[index - own]) : nullptr;
+  }
   const SplittingEdge& e = recorded->edges[static_cast<size_t>(index - 1)];
   if (orientation) *orientation = e.orientation;
   if (flag) *flag = e.flag;
@@ -335,14 +393,145 @@ KROEdge* KROTopRibMacroTool::GetCuttingEdge(KROFace* face, int32_t index, int16_
 
 bool KROTopRibMacroTool::IsACuttingEdge(KROFace* face, KROEdge* edge, int16_t* orientation) const {
   const SplittingFace* recorded = FindSplitting(face);
-  if (!recorded) return false;
   edge = GetSupportImage(edge);
+  if (!recorded) {
+    KROListPtrKROCell parting;
+    GetPartingCuttingEdges(face, parting);
+    if (!edge || parting.Locate(edge) == 0) return false;
+    if (orientation) *orientation = 2;
+    return true;
+  }
   for (const SplittingEdge& e : recorded->edges)
     if (e.edge == edge) {
       if (orientation) *orientation = e.orientation;
       return true;
     }
   return false;
+}
+
+KROTopRibMacroTool::SplittingEdges KROTopRibMacroTool::ReleaseSplittingEdge() {
+  SplittingEdges released;
+  released.swap(_splitting);
+  return released;
+}
+
+void KROTopRibMacroTool::SetSplittingEdge(bool copy, SplittingEdges& given) {
+  SplittingEdges taken;
+  if (copy)
+    taken = given;
+  else
+    taken.swap(given);
+  for (SplittingFace& f : taken) {
+    f.face = GetSupportImage(f.face);
+    for (SplittingEdge& e : f.edges) e.edge = GetSupportImage(e.edge);
+  }
+  _splitting.swap(taken);
+}
+
+// ---------------------------------------------------------------- parting element
+
+void KROTopRibMacroTool::SetPartingElement(KROParting* parting, int sideMask, int option) {
+  _parting = parting;
+  _partingMask = sideMask;
+  _partingOption = option;
+  if (sideMask != 0 && option == 0) KRO_RIB_RAISE(KRORibBadTopology);
+}
+
+bool KROTopRibMacroTool::IsCuttingEdge(KROEdge* edge, KROCell*& cell, int16_t* orientation) {
+  cell = nullptr;
+  return _parting && _parting->IsCuttingEdge(GetSupportImage(edge), cell, orientation) != 0;
+}
+
+KROFace* KROTopRibMacroTool::GetOutFace(KROFace* face, KROEdge* edge, KRODomain*& shell) {
+  shell = nullptr;
+  return _parting ? _parting->GetOutPartingFace(GetSupportImage(face), GetSupportImage(edge), shell) : nullptr;
+}
+
+void KROTopRibMacroTool::GetSupportCandidatesOfInitialShell(KROCell* cell, KROFace* face, KROListPtrKROCell& edges,
+                                                            KROListPtrKROCell& faces) {
+  if (_parting && _parting->IsPartingFace(GetSupportImage(face)))
+    _parting->GetSupportCandidatesOfInitialShell(GetSupportImage(cell), edges, faces);
+}
+
+bool KROTopRibMacroTool::IsInGoodDomain(int32_t index, KROCell* candidate, KROCell* previous, KROCell* contact,
+                                        bool& inDomain) {
+  inDomain = false;
+  candidate = GetSupportImage(candidate);
+  previous = GetSupportImage(previous);
+  contact = GetSupportImage(contact);
+  KROFace* x = dynamic_cast<KROFace*>(candidate);
+  KROFace* p = dynamic_cast<KROFace*>(previous);
+  if (_parting && _partingMask != 0 && x && p) {
+    int cx = 0, cp = 0;
+    const bool xParting = _parting->IsPartingFace(x, &cx) != 0;
+    const bool pParting = _parting->IsPartingFace(p, &cp) != 0;
+    if (xParting) {
+      if ((cx & _partingMask) == 0 || (cx & 4) != 0) return false;
+      if (!pParting) return true;
+      if ((cx & cp) == 0) return false;
+      if (_parting->GetPartingShell(x) != _parting->GetPartingShell(p)) return false;
+      inDomain = true;
+      // The cell the contact lies on decides: none, or a face, admits.
+      KROCell* on = nullptr;
+      if (contact && contact->GetDimension() == 0) {
+        KROTopologicalOperator op(GetCreationBody()->GetFactory(), nullptr, GetCreationBody());
+        on = op.GetCellSupport(contact);
+      } else if (KROEdge* edge = dynamic_cast<KROEdge*>(contact)) {
+        _parting->IsCuttingEdge(edge, on);
+      }
+      return !on || on->GetDimension() >= 2;
+    }
+    if (pParting) return true;
+  }
+  KRODomain* domain = GetSupportDomain(index);
+  if (domain && candidate && domain->Owns(candidate)) {
+    inDomain = true;
+    return true;
+  }
+  if (KRODomain* additional = GetAdditionalDomain(index)) {
+    if (!candidate || !additional->Owns(candidate)) return false;
+    inDomain = previous && additional->Owns(previous);
+    return true;
+  }
+  return !domain;
+}
+
+int KROTopRibMacroTool::CalculateGoodOrientation(int32_t index, KROTopRibNuplet* nuplet, KROCell* current,
+                                                 KROCell* candidate, KROCell* contact, bool skipParting) {
+  current = GetSupportImage(current);
+  candidate = GetSupportImage(candidate);
+  contact = GetSupportImage(contact);
+  KROFace* a = dynamic_cast<KROFace*>(current);
+  KROFace* x = dynamic_cast<KROFace*>(candidate);
+  if (!skipParting && _parting && a && x) {
+    int cx = 0, ca = 0;
+    const bool xParting = _parting->IsPartingFace(x, &cx) != 0;
+    const bool aParting = _parting->IsPartingFace(a, &ca) != 0;
+    if (xParting || aParting) {
+      const int side = (xParting && (cx & 2)) || (aParting && (ca & 2)) ? 2 : 1;
+      const int16_t relative = _parting->GetRelativeOrientation(side);
+      // A switched support answers from the face it left.
+      KROTopRibSupport* support = nuplet ? nuplet->GetSupp(index) : nullptr;
+      KROFace* left = support ? support->GetOldSuppCell() : nullptr;
+      KROFace* from = left ? left : a;
+      KRODomain* fromShell = KROTopTools::GetShell(GetCreationBody(), from);
+      KRODomain* xShell = KROTopTools::GetShell(GetCreationBody(), x);
+      if (!fromShell || !xShell) KRO_RIB_RAISE(KRORibBadTopology);
+      int16_t oa = 2, ox = 2;
+      if (!fromShell->Owns(from, &oa) || !xShell->Owns(x, &ox)) KRO_RIB_RAISE(KRORibBadTopology);
+      return oa * relative * ox;
+    }
+  }
+  if (!contact) KRO_RIB_RAISE(KRORibBadTopology);
+  if (contact->GetDimension() == 0) {
+    KROBody* body = GetSupportBody(index);
+    KRODomain* domain = GetSupportDomain(index);
+    const int16_t sense = OrientationIn(current, body, domain, 1);
+    return GoodOrientation(candidate, body, domain, sense);
+  }
+  KROEdge* edge = dynamic_cast<KROEdge*>(contact);
+  if (!edge || !a || !x) KRO_RIB_RAISE(KRORibBadTopology);
+  return KROTopTools::GetGoodOrientation(a, x, edge);
 }
 
 // ---------------------------------------------------------------- complementary faces

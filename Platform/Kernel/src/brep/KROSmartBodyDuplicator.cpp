@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "KROBrepInternal.h"
@@ -114,9 +115,13 @@ struct KROSmartBodyDuplicator::Data {
 
 KROSmartBodyDuplicator::KROSmartBodyDuplicator(KROBody* source, KROBody* target, KROPLXJournalList* journal)
     : _d(new Data) {
+  // A body refused here raises out of the constructor, so no destructor
+  // runs: the data is freed on the way out.
+  std::unique_ptr<Data> data(_d);
   if (target) _d->target = kro_kernel::CheckBody(nullptr, target, "the target body");
   if (source) AddInitialBody(source);
   _d->journal = journal;
+  data.release();
 }
 
 KROSmartBodyDuplicator::~KROSmartBodyDuplicator() { delete _d; }

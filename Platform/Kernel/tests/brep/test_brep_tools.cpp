@@ -1,7 +1,10 @@
 // Duplication with images and journal; bodies made from cells; wire inversion.
 #include "BrepFixture.h"
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KROBodyChecker.h"
 #include "KROCubeFixture.h"
@@ -212,6 +215,36 @@ TEST_F(BrepToolsTest, AFaceOfAFrozenBodyIsReplacedByACopyInTheShell) {
   EXPECT_EQ(lasts[1], image);
   // A face no frozen body holds is its own answer.
   EXPECT_EQ(image->SmartDuplicationReplace(work, skin, nullptr), image);
+}
+
+// A duplicator refusing the bodies it is given raises from its constructor
+// and keeps nothing (the leak checker watches the refused constructions).
+TEST_F(BrepToolsTest, ARefusedDuplicationRaisesAndKeepsNothing) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
+  KROGeoFactory* foreign = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROBody* alien = foreign->CreateBody();
+  KROBody* target = factory->CreateBody();
+  KROBody* removed = factory->CreateBody();
+  factory->Remove(removed, 0);
+  const int before = factory->GetNbObjects();
+  const std::vector<std::pair<std::function<void()>, const char*>> cases = {
+      {[&] { KROSmartBodyDuplicator dup(alien, target); }, "TopObInForeign"},
+      {[&] { KROSmartBodyDuplicator dup(c.body, alien); }, "TopObInForeign"},
+      {[&] { delete target->CreateSmartDuplicator(alien, nullptr); }, "TopObInForeign"},
+      {[&] { KROSmartBodyDuplicator dup(removed, nullptr); }, "TopObInRemoved"},
+      {[&] { KROSmartBodyDuplicator dup(c.body, removed); }, "TopObInRemoved"},
+      // Refused by the body added later, with the duplicator kept.
+      {[&] {
+         KROSmartBodyDuplicator dup(c.body, nullptr);
+         dup.AddInitialBody(alien);
+       },
+       "TopObInForeign"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(InputErrorKey(cases[i].first), cases[i].second) << "case " << i;
+  EXPECT_EQ(factory->GetNbObjects(), before);
+  EXPECT_EQ(target->GetNbDomains(), 0);
+  EXPECT_EQ(CountCells(c.body, 2), 6);
+  PLXCloseRootContainer(foreign);
 }
 
 TEST_F(BrepToolsTest, BuildBodyGroupsCellsIntoConnectedDomains) {
