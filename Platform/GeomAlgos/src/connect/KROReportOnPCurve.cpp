@@ -19,6 +19,7 @@
 #include "KROPCurve.h"
 #include "KROSurface.h"
 #include "core/KROInputChecks.h"
+#include "core/KROLinearSolve.h"
 #include "core/KROOperatorHelpers.h"
 #include "core/KROTolerances.h"
 
@@ -26,31 +27,6 @@ namespace {
 
 void CheckSign(int o, const char* what) {
   if (o != 1 && o != -1) KRORaiseGeoOpIn("GeoOpInOrientation", what);
-}
-
-// Gaussian elimination with partial pivoting on an n x n system (n at most
-// 4, rows of 4); false when it is singular.
-bool Solve(int n, double a[4][4], double b[4]) {
-  for (int c = 0; c < n; ++c) {
-    int p = c;
-    for (int r = c + 1; r < n; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
-    if (!(std::fabs(a[p][c]) > 0.0)) return false;
-    if (p != c) {
-      std::swap(a[p], a[c]);
-      std::swap(b[p], b[c]);
-    }
-    for (int r = c + 1; r < n; ++r) {
-      const double m = a[r][c] / a[c][c];
-      for (int k = c; k < n; ++k) a[r][k] -= m * a[c][k];
-      b[r] -= m * b[c];
-    }
-  }
-  for (int c = n - 1; c >= 0; --c) {
-    for (int k = c + 1; k < n; ++k) b[c] -= a[c][k] * b[k];
-    b[c] /= a[c][c];
-  }
-  return true;
 }
 
 }  // namespace
@@ -157,7 +133,7 @@ void KROReportOnPCurve::Run() {
       for (int k = 1; k < n; ++k) a[r][k] = row[k + 1];
       b[r] = -f[r];
     }
-    if (!Solve(n, a, b)) break;
+    if (!kro_platform::ga::SolveLinear(a, b, n, kro_platform::ga::kDivisionGuard)) break;
     for (int k = 0; k < n; ++k) {
       x[k] += b[k];
       if (!(period[k + 1] > 0.0)) x[k] = std::min(high[k + 1], std::max(low[k + 1], x[k]));

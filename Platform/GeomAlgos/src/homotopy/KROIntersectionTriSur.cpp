@@ -14,36 +14,12 @@
 #include "KROMathVector.h"
 #include "KROSurface.h"
 #include "core/KROInputChecks.h"
+#include "core/KROLinearSolve.h"
 #include "core/KROTolerances.h"
 
 namespace {
 
 const int kNewtonIterations = 20;
-
-// Solves the n x n system a x = b in place (partial pivoting); false when
-// singular.
-bool Solve(double a[6][6], double b[6], int n) {
-  for (int c = 0; c < n; ++c) {
-    int p = c;
-    for (int r = c + 1; r < n; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
-    if (std::fabs(a[p][c]) <= kro_platform::ga::kRelativeRounding) return false;
-    if (p != c) {
-      for (int k = 0; k < n; ++k) std::swap(a[p][k], a[c][k]);
-      std::swap(b[p], b[c]);
-    }
-    for (int r = c + 1; r < n; ++r) {
-      const double m = a[r][c] / a[c][c];
-      for (int k = c; k < n; ++k) a[r][k] -= m * a[c][k];
-      b[r] -= m * b[c];
-    }
-  }
-  for (int c = n - 1; c >= 0; --c) {
-    for (int k = c + 1; k < n; ++k) b[c] -= a[c][k] * b[k];
-    b[c] /= a[c][c];
-  }
-  return true;
-}
 
 // Newton on S0(p0) - S1(p1) = 0 and S0(p0) - S2(p2) = 0 until the gap is
 // below the tolerance; false when it does not get there.
@@ -68,7 +44,7 @@ bool Refine(KROSurface* const* s, KROSurParam* p, double tolerance) {
         b[r] = -gx[e][c];
       }
     }
-    if (!Solve(a, b, 6)) return false;
+    if (!kro_platform::ga::SolveLinear(a, b, 6, kro_platform::ga::kRelativeRounding)) return false;
     for (int k = 0; k < 3; ++k) p[k] = KROSurParam(p[k].GetU() + b[2 * k], p[k].GetV() + b[2 * k + 1]);
   }
   return false;

@@ -29,6 +29,7 @@
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "core/KROInputChecks.h"
+#include "core/KROLinearSolve.h"
 #include "core/KROTolerances.h"
 
 namespace {
@@ -172,38 +173,22 @@ bool SectionPoint(const KROSurface* g0, const KROSurface* g1, const KROMathPoint
       uv1 = b;
       return true;
     }
-    // J (da0, db0, da1, db1) = -(gap, along), by elimination with pivoting.
-    double m[4][5];
+    // J (da0, db0, da1, db1) = -(gap, along).
+    double m[4][4], x[4];
     for (int r = 0; r < 3; ++r) {
       m[r][0] = du0.GetCoord(r);
       m[r][1] = dv0.GetCoord(r);
       m[r][2] = -du1.GetCoord(r);
       m[r][3] = -dv1.GetCoord(r);
-      m[r][4] = -gap.GetCoord(r);
+      x[r] = -gap.GetCoord(r);
     }
     m[3][0] = du0 * t;
     m[3][1] = dv0 * t;
     m[3][2] = 0.0;
     m[3][3] = 0.0;
-    m[3][4] = -along;
+    x[3] = -along;
     const double scale = std::max({du0.Norm(), dv0.Norm(), du1.Norm(), dv1.Norm()});
-    for (int c = 0; c < 4; ++c) {
-      int pivot = c;
-      for (int r = c + 1; r < 4; ++r)
-        if (std::fabs(m[r][c]) > std::fabs(m[pivot][c])) pivot = r;
-      if (std::fabs(m[pivot][c]) <= kro_platform::ga::kRelativeRounding * scale) return false;
-      for (int k = 0; k < 5; ++k) std::swap(m[c][k], m[pivot][k]);
-      for (int r = c + 1; r < 4; ++r) {
-        const double f = m[r][c] / m[c][c];
-        for (int k = c; k < 5; ++k) m[r][k] -= f * m[c][k];
-      }
-    }
-    double x[4];
-    for (int c = 3; c >= 0; --c) {
-      double v = m[c][4];
-      for (int k = c + 1; k < 4; ++k) v -= m[c][k] * x[k];
-      x[c] = v / m[c][c];
-    }
+    if (!kro_platform::ga::SolveLinear(m, x, 4, kro_platform::ga::kRelativeRounding * scale)) return false;
     a = KROSurParam(a.GetU() + x[0], a.GetV() + x[1]);
     b = KROSurParam(b.GetU() + x[2], b.GetV() + x[3]);
   }

@@ -6,6 +6,7 @@
 
 #include "KROCurve.h"
 #include "KROSurface.h"
+#include "core/KROLinearSolve.h"
 #include "core/KROTolerances.h"
 
 namespace kro_platform {
@@ -147,36 +148,19 @@ bool Cholesky(double M[4][4], int m, const double* rhs, double* y) {
   return true;
 }
 
-// Gaussian elimination with partial pivoting; false when singular.
-bool GaussSolve(double M[4][4], int m, const double* rhs, double* y) {
-  double A[4][5];
+// Solves M y = rhs (M's leading m x m block, left as it is); false when a
+// pivot vanishes relative to the largest entry of M.
+bool GaussSolve(const double M[4][4], int m, const double* rhs, double* y) {
+  double A[4][4];
   double scale = 0.0;
   for (int i = 0; i < m; ++i) {
     for (int k = 0; k < m; ++k) {
       A[i][k] = M[i][k];
       scale = std::max(scale, std::fabs(M[i][k]));
     }
-    A[i][m] = rhs[i];
+    y[i] = rhs[i];
   }
-  if (scale == 0.0) return false;
-  for (int c = 0; c < m; ++c) {
-    int piv = c;
-    for (int i = c + 1; i < m; ++i)
-      if (std::fabs(A[i][c]) > std::fabs(A[piv][c])) piv = i;
-    if (std::fabs(A[piv][c]) <= kSumRounding * scale) return false;
-    if (piv != c)
-      for (int k = 0; k <= m; ++k) std::swap(A[c][k], A[piv][k]);
-    for (int i = c + 1; i < m; ++i) {
-      const double q = A[i][c] / A[c][c];
-      for (int k = c; k <= m; ++k) A[i][k] -= q * A[c][k];
-    }
-  }
-  for (int i = m - 1; i >= 0; --i) {
-    double s = A[i][m];
-    for (int k = i + 1; k < m; ++k) s -= A[i][k] * y[k];
-    y[i] = s / A[i][i];
-  }
-  return true;
+  return SolveLinear(&A[0][0], 4, y, m, kSumRounding * scale);
 }
 
 void Bounds(const ParamObject& a, const ParamObject& b, double* lo, double* hi) {

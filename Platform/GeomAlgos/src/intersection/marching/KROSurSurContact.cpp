@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KROError.h"
+#include "core/KROLinearSolve.h"
 #include "core/KROTolerances.h"
 #include "intersection/marching/KROSurSurContact.h"
 
@@ -45,7 +46,7 @@ bool SurSurContact::ContactSolve(KROUV4& x, const KROMathPoint& q, const KROMath
   for (int it = 0; it < 30; ++it) {
     double f[4];
     if (!ContactValue(x, q, t, bound, value, f)) return false;
-    double jac[4][5];
+    double jac[4][4], dx[4];
     for (int j = 0; j < 4; ++j) {
       const double e = ga::kJacobianStepShare * (1.0 + std::fabs(x[j]));
       KROUV4 xp = x, xm = x;
@@ -55,26 +56,8 @@ bool SurSurContact::ContactSolve(KROUV4& x, const KROMathPoint& q, const KROMath
       if (!ContactValue(xp, q, t, bound, value, fp) || !ContactValue(xm, q, t, bound, value, fm)) return false;
       for (int i = 0; i < 4; ++i) jac[i][j] = (fp[i] - fm[i]) / (2.0 * e);
     }
-    for (int i = 0; i < 4; ++i) jac[i][4] = -f[i];
-    // Gaussian elimination with partial pivoting.
-    for (int c = 0; c < 4; ++c) {
-      int piv = c;
-      for (int r = c + 1; r < 4; ++r)
-        if (std::fabs(jac[r][c]) > std::fabs(jac[piv][c])) piv = r;
-      if (std::fabs(jac[piv][c]) < ga::kDivisionGuard) return false;
-      if (piv != c)
-        for (int k = 0; k < 5; ++k) std::swap(jac[c][k], jac[piv][k]);
-      for (int r = c + 1; r < 4; ++r) {
-        const double m = jac[r][c] / jac[c][c];
-        for (int k = c; k < 5; ++k) jac[r][k] -= m * jac[c][k];
-      }
-    }
-    double dx[4];
-    for (int r = 3; r >= 0; --r) {
-      double v = jac[r][4];
-      for (int k = r + 1; k < 4; ++k) v -= jac[r][k] * dx[k];
-      dx[r] = v / jac[r][r];
-    }
+    for (int i = 0; i < 4; ++i) dx[i] = -f[i];
+    if (!ga::SolveLinear(jac, dx, 4, ga::kDivisionGuard)) return false;
     double step = 0.0, size = 0.0;
     for (int j = 0; j < 4; ++j) {
       x[j] += dx[j];
