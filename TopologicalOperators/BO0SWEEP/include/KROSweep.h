@@ -492,6 +492,16 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // A full turn sweeps a profile edge normal to the axis into two half
   // rings on one plane: they become one face.
   void MergePlanarTopBottomFaces();
+  // The second half ring of a full turn is built on the first half's
+  // plane, so that the merge joins two faces of one surface.
+  void GeoExtrude(kro_brepops::BrepCell* record) override;
+  using KROSweep::GeoExtrude;
+  // The plane of the first half ring made by the same profile edge as the
+  // second half's face `record`, that edge normal to the axis; null
+  // otherwise.
+  KROSurface* FirstHalfPlane(kro_brepops::BrepCell* record);
+  // Whether the edge's chord is normal to the axis, within the resolution.
+  bool NormalToAxis(KROCell* edge) const;
   // A half turn of a planar profile on the axis leaves its first and last
   // copies on one plane, meeting on the axis: they become one face.
   void MergePlanarFirstLastFaces();

@@ -14,6 +14,7 @@
 #include "KROGeoFactory.h"
 #include "KROCircle.h"
 #include "KROKernelTolerances.h"
+#include "KROKindCast.h"
 #include "KROListPtr.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXJournal.h"
@@ -29,6 +30,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROSweep.h"
 #include "KROSweepBoxes.h"
+#include "KROSweepGeo2.h"
 #include "KROSweepJournal.h"
 #include "KROTopCutPieces.h"
 #include "KROVertex.h"
@@ -437,19 +439,55 @@ void KRORevol::RelinkMerged(kro_brepops::BrepCell* first, kro_brepops::BrepCell*
   for (int32_t k = 1; k <= merged->GetNbDomains(); ++k) AddLoop(merged->GetDomain(k));
 }
 
+bool KRORevol::NormalToAxis(KROCell* edge) const {
+  KROVertex *p = nullptr, *q = nullptr;
+  static_cast<KROEdge*>(edge)->GetVertices(&p, &q);
+  if (!p || !q || !p->GetPoint() || !q->GetPoint()) return false;
+  // The chord's extent along the axis within the resolution.
+  const KROMathVector d(_axis.GetThirdDirection());
+  return std::fabs((q->GetPoint()->GetMathPoint() - p->GetPoint()->GetMathPoint()) * d) < _factory->GetResolution(0);
+}
+
+KROSurface* KRORevol::FirstHalfPlane(kro_brepops::BrepCell* record) {
+  KROCell* cell = record ? record->GetBCell() : nullptr;
+  if (!_full || !cell || cell->GetDimension() != 2 || !_center || _center->GetNbDomains() < 1) return nullptr;
+  KRODomain* wire = _center->GetDomain(1);
+  KROCell* profileEdge = record->GetProfSpec()->GetCell();
+  if (wire->GetNbCellUses() != 2 || record->GetCntSpec()->GetCell() != wire->GetCell(2) ||
+      profileEdge->GetDimension() != 1 || !NormalToAxis(profileEdge))
+    return nullptr;
+  kro_brepops::BrepCell* twin = GetBrepCell(GetCenter(wire->GetCell(1)), record->GetProfSpec());
+  if (!twin || !twin->GetBCell() || !twin->GetExtrude()) return nullptr;
+  return KROKindCast<KROPlane>(twin->GetExtrude()->GetResult());
+}
+
+void KRORevol::GeoExtrude(kro_brepops::BrepCell* record) {
+  KROSurface* plane = FirstHalfPlane(record);
+  if (!plane) {
+    KROSweep::GeoExtrude(record);
+    return;
+  }
+  // The extruder takes the plane when the half ring lies on it and keeps
+  // its own otherwise; the list serves this face only.
+  KROListPtr<KROSurface> existing;
+  existing.Append(plane);
+  _geoDef->SetExistingSurfaces(&existing);
+  try {
+    KROSweep::GeoExtrude(record);
+  } catch (...) {
+    _geoDef->SetExistingSurfaces(nullptr);
+    throw;
+  }
+  _geoDef->SetExistingSurfaces(nullptr);
+}
+
 void KRORevol::MergePlanarTopBottomFaces() {
   if (!_result || !_center || _center->GetNbDomains() < 1 || _center->GetDomain(1)->GetNbCellUses() != 2) return;
   KRODomain* wire = _center->GetDomain(1);
   kro_brepops::SpecCell* halves[2] = {GetCenter(wire->GetCell(1)), GetCenter(wire->GetCell(2))};
-  const KROMathVector d(_axis.GetThirdDirection());
-  const double resolution = _factory->GetResolution(0);
   for (int32_t i = 0; i < _profileSpec->GetNbOfCell(1); ++i) {
     kro_brepops::SpecCell* edge = _profileSpec->GetSpecCell(1, i);
-    KROVertex *p = nullptr, *q = nullptr;
-    static_cast<KROEdge*>(edge->GetCell())->GetVertices(&p, &q);
-    if (!p || !q || !p->GetPoint() || !q->GetPoint()) continue;
-    // Normal to the axis: the chord's extent along it within the resolution.
-    if (std::fabs((q->GetPoint()->GetMathPoint() - p->GetPoint()->GetMathPoint()) * d) >= resolution) continue;
+    if (!NormalToAxis(edge->GetCell())) continue;
     kro_brepops::BrepCell* records[2] = {GetBrepCell(halves[0], edge), GetBrepCell(halves[1], edge)};
     auto* a = static_cast<KROFace*>(records[0]->GetBCell());
     auto* b = static_cast<KROFace*>(records[1]->GetBCell());

@@ -602,8 +602,13 @@ void SweptCell::BuildSurface() {
   swept->SetLimits(box);
   for (KROSurface* e : _existing) {
     if (!e || e == swept) continue;
-    std::unique_ptr<KROIdentical> same(CreateIdentical(_factory, swept, e));
-    if (!same->IsIdentical()) continue;
+    // The swept plane of a polar chart is normal to the axis through the
+    // cell; another plane normal to the axis that holds the cell's points
+    // (the polar fit below checks both) is the same plane.
+    if (!_polar || !KROKindCast<KROPlane>(e)) {
+      std::unique_ptr<KROIdentical> same(CreateIdentical(_factory, swept, e));
+      if (!same->IsIdentical()) continue;
+    }
     const double m00 = _m[0][0], m01 = _m[0][1], m10 = _m[1][0], m11 = _m[1][1], b0 = _b[0], b1 = _b[1];
     const bool reversed = _reversed, polar = _polar, projected = _projected;
     const double reach = _reach;

@@ -428,6 +428,67 @@ TEST_F(ExtrudeTest, ExtruderReusesAnIdenticalSurface) {
   EXPECT_NE(own->GetResult(), existing[1]);
 }
 
+// A circular extruder's half ring (the radial segment (2,0,1)-(4,0,1)
+// turned the second half of a turn about z) reuses a given plane only
+// when it is the ring's own plane, facing along the turn: then its
+// orientation and trails are those of the plane it would have made.
+TEST_F(ExtrudeTest, CircularExtruderReusesOnlyTheRingsOwnPlane) {
+  struct Candidate {
+    const char* name;
+    KROMathPoint origin;
+    KROMathVector normal;
+    bool reused;
+  };
+  // Off by ten resolutions at most 4 from the axis: another plane.
+  const double off = 10.0 * Res();
+  const Candidate candidates[] = {
+      {"same plane, another origin", KROMathPoint(7, -3, 1), KROMathVector(0, 0, 1), true},
+      {"half a resolution above", KROMathPoint(0, 0, 1 + 0.5 * Res()), KROMathVector(0, 0, 1), true},
+      {"same plane facing down", KROMathPoint(0, 0, 1), KROMathVector(0, 0, -1), false},
+      {"parallel plane ten resolutions above", KROMathPoint(0, 0, 1 + off), KROMathVector(0, 0, 1), false},
+      {"plane through the profile, tilted", KROMathPoint(3, 0, 1), KROMathVector(off / 7.0, 0, 1), false},
+  };
+  KROCurve* half = f->CreateCircle(KROMathAxis(), 10.0, kPi, 2.0 * kPi);
+  KROCurve* radial = Segment(f, 2, 0, 1, 4, 0, 1);
+  KROPoint* outer = f->CreateCartesianPoint(KROMathPoint(4, 0, 1));
+  const KROListPtr<KROExtruded> none;
+  const KROListPtr<KROGeometry> noGeometry;
+  KROExtruderByCircle own(f, KROMathAxis());
+  std::unique_ptr<KROExtruded> ownFace(own.CreateExtruded(radial, nullptr, half, nullptr, none, noGeometry, {}, 1));
+  auto* ownPlane = dynamic_cast<KROPlane*>(ownFace->GetResult());
+  ASSERT_NE(ownPlane, nullptr);
+  const double ownSide = (ownFace->IsOrientationChanged() ? -1.0 : 1.0) * ownPlane->GetNormal().GetZ();
+  for (const Candidate& c : candidates) {
+    SCOPED_TRACE(c.name);
+    KROSurface* plane = f->CreatePlane(c.origin, c.normal);
+    KROListPtr<KROSurface> existing;
+    existing.Append(plane);
+    KROExtruderByCircle extruder(f, KROMathAxis());
+    extruder.SetExistingSurfaces(&existing);
+    std::unique_ptr<KROExtruded> face(
+        extruder.CreateExtruded(radial, nullptr, half, nullptr, none, noGeometry, {}, 1));
+    EXPECT_EQ(face->GetResult() == plane, c.reused);
+    if (!c.reused) continue;
+    // The face keeps the side of the plane it would have made.
+    EXPECT_EQ((face->IsOrientationChanged() ? -1.0 : 1.0) * static_cast<KROPlane*>(plane)->GetNormal().GetZ(),
+              ownSide);
+    // The outer vertex's trail: the half circle of radius 4 from (-4,0,1)
+    // to (4,0,1), on the reused plane.
+    std::unique_ptr<KROExtruded> trail(
+        extruder.CreateExtruded(outer, nullptr, half, nullptr, none, noGeometry, {}, 1));
+    auto* pc = dynamic_cast<KROPCurve*>(trail->GetResult(outer, half, face.get()));
+    ASSERT_NE(pc, nullptr);
+    EXPECT_EQ(pc->GetSurface(), plane);
+    KROCrvLimits l;
+    pc->GetLimits(l);
+    const KROMathPoint ends[2] = {pc->EvalPoint(l.GetLowValue()), pc->EvalPoint(l.GetHighValue())};
+    const bool forward = (ends[0] - KROMathPoint(-4, 0, 1)).Norm() <= Res();
+    EXPECT_LE((ends[forward ? 0 : 1] - KROMathPoint(-4, 0, 1)).Norm(), Res());
+    EXPECT_LE((ends[forward ? 1 : 0] - KROMathPoint(4, 0, 1)).Norm(), Res());
+    EXPECT_LE((pc->EvalPoint(0.5 * (l.GetLowValue() + l.GetHighValue())) - KROMathPoint(0, -4, 1)).Norm(), Res());
+  }
+}
+
 // The corners of a center wire: an L of two segments and a tangent arc.
 TEST_F(ExtrudeTest, DiscontinuityVerticesOfTheCenter) {
   KROBody* body = f->CreateBody();
