@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,20 @@ struct ThickRun {
   KROhkContext context;
   explicit ThickRun(KROBody* body) : context(body, 1, &debug) {}
 };
+
+// A run whose options give DirSurfOnOffsetBorder the mode, through a pilot
+// file read when the run is made.
+std::unique_ptr<ThickRun> RunWithDirSurfMode(KROBody* body, int mode) {
+  const std::string path = ::testing::TempDir() + "/kro_thick_dirsurf_" + std::to_string(mode) + ".txt";
+  std::ofstream(path) << "begin DirSurfOnOffsetBorder\n" << mode << "\nend \n";
+  setenv("KROPLXDebugThickPilot", "on", 1);
+  setenv("KROPLXDebugThickFile", path.c_str(), 1);
+  auto run = std::make_unique<ThickRun>(body);
+  unsetenv("KROPLXDebugThickPilot");
+  unsetenv("KROPLXDebugThickFile");
+  std::remove(path.c_str());
+  return run;
+}
 
 // Box: twelve sharp convex edges. Cylinder: the four cap arcs sharp, the
 // two lateral edges smooth (the seam and the split of the closed face).
@@ -388,14 +403,8 @@ TEST(ThickInputAttributes, BordersCrossingAtAVertexAreNonManifold) {
   for (int mode : {0, 1, 2}) {
     FactoryScope f;
     kro_test::Solid s = BowTie(f);
-    const std::string path = ::testing::TempDir() + "/kro_thick_bowtie_" + std::to_string(mode) + ".txt";
-    std::ofstream(path) << "begin DirSurfOnOffsetBorder\n" << mode << "\nend \n";
-    setenv("KROPLXDebugThickPilot", "on", 1);
-    setenv("KROPLXDebugThickFile", path.c_str(), 1);
-    ThickRun run(s.body);
-    unsetenv("KROPLXDebugThickPilot");
-    unsetenv("KROPLXDebugThickFile");
-    std::remove(path.c_str());
+    std::unique_ptr<ThickRun> owned = RunWithDirSurfMode(s.body, mode);
+    ThickRun& run = *owned;
     KROhkUtilAttrib::CreateInitEdgeReps(&run.context, s.body);
     CapturedStreams quiet;
     const CaughtError e =
@@ -448,15 +457,8 @@ TEST(ThickInputAttributes, DirectionalSurfacesOnOffsetBorders) {
   for (int mode : {0, 1, 2}) {
     FactoryScope f;
     kro_test::Solid s = kro_test::BuildCylinderSkin(f, 5.0, 10.0);
-    const std::string path = ::testing::TempDir() + "/kro_thick_dirsurf_" + std::to_string(mode) + ".txt";
-    std::ofstream(path) << "begin DirSurfOnOffsetBorder\n" << mode << "\nend \n";
-    setenv("KROPLXDebugThickPilot", "on", 1);
-    setenv("KROPLXDebugThickFile", path.c_str(), 1);
-    ThickRun run(s.body);
-    unsetenv("KROPLXDebugThickPilot");
-    unsetenv("KROPLXDebugThickFile");
-    std::remove(path.c_str());
-    KROhkContext& c = run.context;
+    std::unique_ptr<ThickRun> run = RunWithDirSurfMode(s.body, mode);
+    KROhkContext& c = run->context;
     ASSERT_EQ(c.GetPilot().GetDirSurfOnOffsetBorder(), mode);
     KROhkUtilAttrib::CreateInitEdgeReps(&c, s.body);
     KROhkUtilAttrib::SetOffset(&c, s.faces[0], KROGiveUniqueAttributeKey(), 1.0, 1);

@@ -20,6 +20,7 @@
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
 #include "KROOffSurAtt.h"
+#include "KROParaboloidPatch.h"
 #include "KROKnotVector.h"
 #include "KRONurbsSurface.h"
 #include "KROSurClosure.h"
@@ -323,17 +324,9 @@ TEST(OffsetSurfaceStage, PastTheCurvatureLimitOnSpheresToriAndPatches) {
   KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
   KROhkDbgPilot debug{1, 0};
   KROhkContext context(box, 1, &debug);
-  auto ordinate = [](int i, double c) {
-    const double f0 = (-10.0 - c) * (-10.0 - c) / 8.0;
-    return i == 0 ? f0 : i == 1 ? f0 + 10.0 * (-10.0 - c) / 4.0 : (10.0 - c) * (10.0 - c) / 8.0;
-  };
-  std::vector<KROMathPoint> poles;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      poles.emplace_back(-10.0 + 10.0 * i, -10.0 + 10.0 * j, ordinate(i, 1.1) + ordinate(j, 0.7));
   KROSurface* sphere = f.Get()->CreateSphere(KROMathPoint(0, 0, 0), 10.0);
   KROSurface* torus = f.Get()->CreateTorus(KROMathAxis(), 10.0, 0.0, 2.0 * KROPI, 2.0, 0.0, 2.0 * KROPI);
-  KROSurface* patch = f.Get()->CreateBezierSurface(3, 3, poles);
+  KROSurface* patch = kro_test::MakeParaboloidPatch(f);
   const struct {
     KROSurface* surface;
     double value;
