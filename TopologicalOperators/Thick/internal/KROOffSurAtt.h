@@ -22,6 +22,8 @@
 class KROEdgeCurve;
 class KROFace;
 class KROMaxOffset;
+class KROSurfaceClosure;
+class KROSurParam;
 class KROSurface;
 class KROhkContext;
 class KROhkIsoCurve;
@@ -59,6 +61,11 @@ class KRO_BREPOPS_EXPORT KROOffSurAtt : public KROhkAlgoElt {
   // 1 when the level of the direction exceeds `level`; the closure the
   // surface reports in that direction (when closed) goes to `closure`.
   int IsClosed(int direction, int level, KROSurClosure* closure = nullptr) const;
+  // The parameter facing p across the closure of the direction (p on one
+  // of its borders): 1 with it when the direction is closed, else 0. A
+  // surface that declares the closure pairs its borders by the period;
+  // otherwise the closure found over the reference limits answers.
+  int GetClosureReport(int direction, const KROSurParam& p, KROSurParam& report) const;
   const KROSurLimits& GetReferenceLimits() const { return _refLimits; }
 
   // 2 not set, 1 matter on the left only, -1 on the right only, 0 both.
@@ -166,6 +173,9 @@ class KRO_BREPOPS_EXPORT KROOffSurAtt : public KROhkAlgoElt {
 
   KROSurface* _initSurf;
   int16_t _closure[2] = {Open, Open};
+  // The closure found where the surface declares none (null when open or
+  // declared).
+  std::unique_ptr<KROSurfaceClosure> _closureReport[2];
   KROSurLimits _refLimits;
   int16_t _compilInitSides = 2;
   std::vector<KROFace*> _untouched;

@@ -95,6 +95,9 @@ class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
   // this point's ring; then the point takes it.
   void SetVRep(KROhkVertexRep* vertexRep);
   void SetVRepField(KROhkVertexRep* vertexRep) { _vRep = vertexRep; }
+  // The vertex rep of the thick points held here: two different ones, or
+  // none at all, is an internal error.
+  void UpdateVRep();
 
   // Replaces the points (all of one surface rep) by one new point at the
   // mean of their UV and 3D positions (not weighted by their thick

@@ -23,6 +23,7 @@ class KROBody;
 class KROGeoFactory;
 class KROGeometry;
 class KROhkDbgPilot;
+class KROhkVisualDebug;
 class KROPLXOutput;
 
 class KRO_BREPOPS_EXPORT KROhkContext {
@@ -80,6 +81,8 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   // Factory resolution times the ResolutionFactor option.
   double GetTolerance() const { return _tolerance; }
   const KROhkPilot& GetPilot() const { return _pilot; }
+  // The run's visual-debug object, made with the context.
+  KROhkVisualDebug* GetVisualDebug() const { return _visualDebug.get(); }
 
   // Geometry that the run's objects reference is locked until the context
   // is destroyed (a null object is ignored); releasing a reference does
@@ -120,6 +123,7 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   std::vector<std::unique_ptr<KROPLXOutput>> _classOutputs;
   std::unique_ptr<KROhkChainMaster> _chains[NbChains];
   KROhkPilot _pilot;
+  std::unique_ptr<KROhkVisualDebug> _visualDebug;
   KROGeoFactory* _factory = nullptr;
   KROBody* _body = nullptr;
   int32_t _nbDomains = 0;

@@ -100,6 +100,8 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   void SetAccuPts(const std::vector<KROhkAccuPt*>& points);
   // Forgets the points (they stay in their chain).
   void ResetAccuPts();
+  // Each point takes its vertex rep again from its thick points.
+  void UpdateAccuPtsVReps();
   void RemoveAccuPt(const KROhkAccuPt* point);
   int16_t GetGathered() const { return _gathered; }
   void SetGathered(int16_t flag) { _gathered = flag; }
@@ -126,6 +128,19 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
     return _eReps.at(static_cast<size_t>(index)).pcReps[which & 1];
   }
   void ResetEReps() { std::vector<ERepEntry>().swap(_eReps); }
+  // Removes from the factory each point on edge curve at an end of an
+  // edge rep laid on the rep, and clears it at every end (of every entry's
+  // edge rep) that holds it.
+  void RemoveEndPOECs();
+  // Face reps come with the rebuild; the rep holds none yet.
+  int GetNbFaceReps() const { return 0; }
+  void ResetFaceReps() {}
+  // Forgets the accumulation points, the edge table and the face reps.
+  void FreeTables() {
+    ResetAccuPts();
+    ResetEReps();
+    ResetFaceReps();
+  }
   // The distinct vertex reps of the accumulation points, in first-met order.
   std::vector<KROhkVertexRep*> GetVReps() const;
 

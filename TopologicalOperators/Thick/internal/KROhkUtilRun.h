@@ -22,6 +22,7 @@ class KROSurface;
 class KROOffSurAtt;
 class KROhkAccuPt;
 class KROhkAlgoElt;
+class KROCell;
 class KROhkBasicEdgeRep;
 class KROhkContext;
 class KROhkPoint;
@@ -29,6 +30,11 @@ class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROhkUtilRun {
  public:
+  // The cell itself when it lies in a two-dimensional domain of the run's
+  // body, else an edge of such a domain equivalent to it
+  // (KROhkUtil::AreEquivalentEdges). A missing domain, or no such cell,
+  // is an internal error.
+  static KROCell* FindBoundingCell(const KROhkContext* context, KROCell* cell);
   // The attribute of the surface, else that of the surface rep whose
   // image it is; when none, an internal error with `required`, else null.
   static KROOffSurAtt* GetOffSurAtt(const KROhkContext* context, const KROSurface* surface, int required);

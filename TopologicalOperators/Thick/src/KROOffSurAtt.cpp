@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "KROFace.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROMathConstants.h"
 #include "KROMaxOffset.h"
+#include "KROSurfaceClosure.h"
 #include "KROPLXOutput.h"
 #include "KROSurface.h"
 #include "KROTopOpErrorCommon.h"
@@ -18,6 +20,7 @@
 #include "KROhkPtConfusion.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
 #include "KROhkImport.h"
 #include "KROhkSurfRep.h"
@@ -75,8 +78,22 @@ KROOffSurAtt::KROOffSurAtt(KROhkContext* context, KROSurface* initial, int16_t c
       const int iso = KROSurClosure::Get(initial, i).GetIsoKind();
       if (iso == 1 || iso == 2) _closure[iso - 1] = ClosedG1;
     }
+    // In a direction it declares open, its border isos over its current
+    // limits may still meet: with tangent continuity (G1), or in position
+    // only (G0).
+    KROSurLimits current;
+    initial->GetLimits(current);
+    for (int dir = 0; dir < 2 && !current.IsEmpty(); ++dir) {
+      if (_closure[dir] != Open) continue;
+      auto closure = std::make_unique<KROSurfaceClosure>(context->GetFactory(), initial, &current, dir + 1);
+      if (closure->IsClosedG1())
+        _closure[dir] = ClosedG1;
+      else if (closure->IsClosedG0())
+        _closure[dir] = ClosedG0;
+      if (_closure[dir] != Open) _closureReport[dir] = std::move(closure);
+    }
     if (_closure[0] || _closure[1])
-      initial->GetLimits(_refLimits);
+      _refLimits = current;
     else
       initial->GetMaxLimits(_refLimits);
   }
@@ -119,6 +136,23 @@ int KROOffSurAtt::IsClosed(int direction, int level, KROSurClosure* closure) con
       if (c.GetIsoKind() == direction + 1) *closure = c;
     }
   }
+  return 1;
+}
+
+int KROOffSurAtt::GetClosureReport(int direction, const KROSurParam& p, KROSurParam& report) const {
+  if (GetClosureLevel(direction) == Open) return 0;
+  if (const std::unique_ptr<KROSurfaceClosure>& found = _closureReport[direction])
+    return found->GetParamReport(p, report) ? 1 : 0;
+  // A declared closure joins the low and high borders of its direction.
+  const double low = direction == 0 ? _refLimits.GetUMin() : _refLimits.GetVMin();
+  const double high = direction == 0 ? _refLimits.GetUMax() : _refLimits.GetVMax();
+  const double value = direction == 0 ? p.GetU() : p.GetV();
+  const double facing = std::fabs(value - low) <= std::fabs(value - high) ? high : low;
+  report = p;
+  if (direction == 0)
+    report.SetU(facing);
+  else
+    report.SetV(facing);
   return 1;
 }
 
@@ -593,7 +627,24 @@ KROhkAccuPt* KROhkSurfRep::FindNearestAccuPt(const KROSurParam& param, double* d
 
 void KROhkSurfRep::SetAccuPts(const std::vector<KROhkAccuPt*>& points) { _accuPts = points; }
 
-void KROhkSurfRep::ResetAccuPts() { _accuPts.clear(); }
+void KROhkSurfRep::ResetAccuPts() { std::vector<KROhkAccuPt*>().swap(_accuPts); }
+
+void KROhkSurfRep::UpdateAccuPtsVReps() {
+  for (KROhkAccuPt* p : _accuPts) p->UpdateVRep();
+}
+
+void KROhkSurfRep::RemoveEndPOECs() {
+  KROhkContext* context = GetContext();
+  for (const ERepEntry& entry : _eReps)
+    for (int end = 0; end < 2; ++end) {
+      KROPointOnEdgeCurve* point = entry.edgeRep->GetEndPOEC(end);
+      if (!point) continue;
+      context->RemoveObject(point, 0);
+      for (const ERepEntry& other : _eReps)
+        for (int otherEnd = 0; otherEnd < 2; ++otherEnd)
+          if (other.edgeRep->GetEndPOEC(otherEnd) == point) other.edgeRep->SetEndPOEC(otherEnd, nullptr);
+    }
+}
 
 int KROhkSurfRep::AppendEdgeAndPCRep(KROhkEdgeRep* edgeRep, KROhkPCurveRep* pcRep) {
   int index = -1;

@@ -262,6 +262,18 @@ void KROhkAccuPt::SetVRep(KROhkVertexRep* vertexRep) {
   _vRep = vertexRep;
 }
 
+void KROhkAccuPt::UpdateVRep() {
+  KROhkVertexRep* found = nullptr;
+  for (const Entry& e : _entries) {
+    KROhkVertexRep* v = e.point ? e.point->GetVertexRep() : nullptr;
+    if (!v) continue;
+    if (found && v != found) KROhkFail(5307, kUnit);
+    found = v;
+  }
+  if (!found) KROhkFail(5308, kUnit);
+  _vRep = found;
+}
+
 void KROhkAccuPt::Dump(KROPLXOutput& out, int level, int) const {
   DumpHeader(out, level);
   out << "    _VRep = " << (_vRep ? "(connu)" : "(inconnu)") << "   _SurfRep = "

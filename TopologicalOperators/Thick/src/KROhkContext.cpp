@@ -18,6 +18,9 @@
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
 #include "KROhkTraceSwitches.h"
+#include "KROhkSurfRep.h"
+#include "KROhkVisualDebug.h"
+#include "KRODebugThick.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilDump.h"
 #include "KROPLXOutput.h"
@@ -122,6 +125,7 @@ KROhkContext::KROhkContext(KROBody* body, int16_t optionMode, KROhkDbgPilot* deb
   _chains[OfSur]->SetAttributeKey(_keys[SurfaceOffsetKey]);
   _chains[ECvRp]->SetAttributeKey(_keys[ECrvRepKey]);
   _chains[ItECrv]->SetAttributeKey(_keys[InitECrvKey]);
+  _visualDebug = std::make_unique<KROhkVisualDebug>(this);
   if (dbg) {
     KROPLXOutput& out = KROPLXOutput::std_out;
     out << "KROhkContext::KROhkContext - sortie du constructeur," << " Objet construit:\n";
@@ -240,6 +244,8 @@ KROhkContext::~KROhkContext() {
   }
   for (KROhkContext::Chain c : kTeardown) KROhkAlgoElt::DeleteAll(_chains[c].get());
   KROhkAlgoElt::DeleteAll(_chains[IERep].get());
+  if (_visualDebug) _visualDebug->Reset();
+  _visualDebug.reset();
   if (!_body) return;
   // The pocket-offset borders recorded on the pcurves of the input's edges
   // go with their records.
@@ -307,6 +313,17 @@ KROhkChainMaster* KROhkContext::GetChain(int index) {
 }
 
 void KROhkContext::EndWorkingWithDomain() {
+  // With a display switch on, the domain's objects stay to be shown.
+  if (KRODebugThick::IsShowWire() || KRODebugThick::IsShowSkin()) return;
+  // No surface rep may point to an element about to go.
+  KROhkChainMaster* sReps = _chains[SRep].get();
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(sReps, nullptr); e; e = KROhkAlgoElt::Next(sReps, e)) {
+    KROhkSurfRep* rep = KROhkSurfRep::Cast(e);
+    rep->RemoveEndPOECs();
+    rep->ResetAccuPts();
+    rep->ResetEReps();
+    rep->ResetFaceReps();
+  }
   for (auto& c : _chains) c->SetBulkDelete(1);
   for (KROhkContext::Chain c : kTeardown) KROhkAlgoElt::DeleteAll(_chains[c].get());
   // Elements deleted one by one in a later domain unlink themselves from

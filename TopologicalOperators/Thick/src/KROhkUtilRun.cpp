@@ -10,6 +10,7 @@
 #include "KROBody.h"
 #include "KROBorderForPocketOffset.h"
 #include "KROCrvLimits.h"
+#include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
@@ -51,6 +52,25 @@ const KROBorderForPocketOffset* BorderOf(const KROhkContext* context, const KROC
                : nullptr;
 }
 }  // namespace
+
+KROCell* KROhkUtilRun::FindBoundingCell(const KROhkContext* context, KROCell* cell) {
+  KROBody* body = context->GetInitialBody();
+  for (int32_t d = 1; d <= body->GetNbDomains(); ++d) {
+    KRODomain* domain = body->GetDomain(d);
+    if (!domain) KROhkFail(4725, kUnit);
+    if (domain->GetLowDimension() != 2) continue;
+    KROListPtrKROCell cells;
+    domain->GetAllCells(cells);
+    for (int32_t i = 1; i <= cells.Size(); ++i)
+      if (cells[i] == cell) return cell;
+    if (!cell || cell->GetDimension() != 1) continue;
+    for (int32_t i = 1; i <= cells.Size(); ++i)
+      if (cells[i]->GetDimension() == 1 &&
+          KROhkUtil::AreEquivalentEdges(static_cast<KROEdge*>(cells[i]), static_cast<KROEdge*>(cell)))
+        return cells[i];
+  }
+  KROhkFail(4726, kUnit);
+}
 
 KROOffSurAtt* KROhkUtilRun::GetOffSurAtt(const KROhkContext* context, const KROSurface* surface, int required) {
   KROOffSurAtt* att = KROOffSurAtt::Find(context, surface);

@@ -128,6 +128,10 @@ class KRO_BREPOPS_EXPORT KROhkUtil {
   // internal error.
   static void GetVtxGeomOnEdgAndFace(const KROVertex* vertex, int16_t vertexSide, const KROEdge* edge,
                                      int16_t edgeSide, KROFace* face, KROPCurve** pcurve, KROCrvParam& param);
+  // Two edges stand for one: the same edge, or two edges on one edge curve
+  // whose end vertices are the same vertices or on one point, in the same
+  // or the opposite order. Null edges are never equivalent.
+  static bool AreEquivalentEdges(const KROEdge* e, const KROEdge* f);
   // The element's number exceeds n; a null element is an internal error.
   static bool IsNewerThan(const KROhkAlgoElt* element, int32_t n);
 };

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "KRODebugShell.h"
+#include "KRODebugThick.h"
 #include "KROPLXOutput.h"
 #include "KROhkDbgPilot.h"
 
@@ -100,10 +102,19 @@ void KROhkPilot::ReadOptions(KROhkDbgPilot* p) {
     if (*text) _specialCaseOutput = text;
     delete[] text;
   }
+  // Once set, the process-wide collision switch is the default.
+  if (KRODebugThick::AreCollisionsProcessed() != -1) _searchCollisions = KRODebugThick::AreCollisionsProcessed();
   Read(p, "SearchCollisions", _searchCollisions);
-  int16_t wire = 0, skin = 0;
+  // Each display switch defaults to the process-wide one and is written
+  // back to it, so it holds for the next runs.
+  int16_t shellBodies = KRODebugShell::IsCreateBodiesForBoolean();
+  Read(p, "KROShellCreateBodies", shellBodies);
+  KRODebugShell::SetCreateBodiesForBoolean(shellBodies);
+  int16_t wire = KRODebugThick::IsShowWire(), skin = KRODebugThick::IsShowSkin();
   Read(p, "KROThicknessShowWire", wire);
   Read(p, "KROThicknessShowSkin", skin);
+  KRODebugThick::SetShowWire(wire);
+  KRODebugThick::SetShowSkin(skin);
   if (wire) _wireDisplay = 1;
   if (skin) _skinDisplay = 1;
   Read(p, "DirSurfOnOffsetBorder", _dirSurfOnOffsetBorder);

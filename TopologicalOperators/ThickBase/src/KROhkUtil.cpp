@@ -55,6 +55,31 @@ int16_t KROhkUtil::GetSideCombination(int16_t a, int16_t b) {
   return kTable[SideIndex(a)][SideIndex(b)];
 }
 
+namespace {
+
+// The same vertex, or two vertices on one point geometry.
+bool SameOrEquivalentVertex(const KROVertex* a, const KROVertex* b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  const KROPoint* p = a->GetPoint();
+  return p && p == b->GetPoint();
+}
+
+}  // namespace
+
+bool KROhkUtil::AreEquivalentEdges(const KROEdge* e, const KROEdge* f) {
+  if (!e || !f) return false;
+  if (e != f) {
+    const KROEdgeCurve* curve = e->GetCurve();
+    if (!curve || curve != f->GetCurve()) return false;
+  }
+  KROVertex *es = nullptr, *ee = nullptr, *fs = nullptr, *fe = nullptr;
+  e->GetVertices(&es, &ee);
+  f->GetVertices(&fs, &fe);
+  return (SameOrEquivalentVertex(es, fs) && SameOrEquivalentVertex(ee, fe)) ||
+         (SameOrEquivalentVertex(es, fe) && SameOrEquivalentVertex(ee, fs));
+}
+
 int16_t KROhkUtil::GetFaceOrientationInBody(KROFace* face, KROBody* body, int16_t invert) {
   for (int32_t d = 1; d <= body->GetNbDomains(); ++d) {
     KRODomain* domain = body->GetDomain(d);

@@ -929,6 +929,84 @@ TEST(EdgeReps, SurfaceRepTableAndCollisionWalk) {
   EXPECT_EQ(cursor.edgeRepBreak, nullptr);
 }
 
+// What a surface rep lets go of at the end of a domain, on the generated
+// box +2: the end points of its own edge reps (a point two of its entries
+// share leaves both, edge reps laid elsewhere keep theirs), its tables
+// (the elements stay in their chains), and the vertex reps its points take
+// again from their thick points (none, or two different ones, are
+// refused). The whole teardown then leaves nothing but the initial edge
+// reps.
+TEST(EdgeReps, SurfaceRepLetsGoOfTheDomainsElements) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  KROhkSurfRep* s = run.SurfReps().back();
+  ASSERT_EQ(s->GetNbEReps(), 4);
+  std::vector<KROhkEdgeRep*> on, off;
+  for (KROhkEdgeRep* e : run.EdgeReps()) (s->FindERep(e) ? on : off).push_back(e);
+  ASSERT_EQ(off.size(), 8u);
+  std::vector<KROPointOnEdgeCurve*> offEnds;
+  for (KROhkEdgeRep* e : off)
+    for (int end = 0; end < 2; ++end) offEnds.push_back(e->GetEndPOEC(end));
+  for (KROhkEdgeRep* e : on) ASSERT_TRUE(e->GetEndPOEC(0) && e->GetEndPOEC(1));
+  KROPointOnEdgeCurve* shared = offEnds.front();
+  KROhkEdgeRep* first = new KROhkEdgeRep(&run.context, nullptr, nullptr, nullptr, 1, nullptr, 1, nullptr);
+  KROhkEdgeRep* second = new KROhkEdgeRep(&run.context, nullptr, nullptr, nullptr, 1, nullptr, 1, nullptr);
+  first->SetEndPOEC(0, shared);
+  second->SetEndPOEC(1, shared);
+  s->AppendEdgeAndPCRep(first, nullptr);
+  s->AppendEdgeAndPCRep(second, nullptr);
+
+  s->RemoveEndPOECs();
+  for (KROhkEdgeRep* e : on) EXPECT_TRUE(!e->GetEndPOEC(0) && !e->GetEndPOEC(1));
+  EXPECT_TRUE(!first->GetEndPOEC(0) && !second->GetEndPOEC(1));
+  for (size_t i = 0; i < off.size(); ++i)
+    for (int end = 0; end < 2; ++end) EXPECT_EQ(off[i]->GetEndPOEC(end), offEnds[2 * i + end]) << i;
+  s->RemoveEdge(first);
+  s->RemoveEdge(second);
+  delete first;
+  delete second;
+
+  ASSERT_EQ(s->GetNbAccuPts(), 4);
+  std::vector<KROhkVertexRep*> before;
+  for (int i = 0; i < s->GetNbAccuPts(); ++i) {
+    before.push_back(s->GetAccuPt(i)->GetVRep());
+    ASSERT_NE(before.back(), nullptr);
+    s->GetAccuPt(i)->SetVRepField(nullptr);
+  }
+  s->UpdateAccuPtsVReps();
+  for (int i = 0; i < s->GetNbAccuPts(); ++i) EXPECT_EQ(s->GetAccuPt(i)->GetVRep(), before[static_cast<size_t>(i)]);
+  // Two thick points of two corners in one point; a point with none.
+  int32_t i0 = 0, i1 = 0;
+  KROhkPoint* t0 = s->GetAccuPt(0)->GetThkPoint(0, &i0);
+  KROhkPoint* t1 = s->GetAccuPt(1)->GetThkPoint(0, &i1);
+  KROhkAccuPt* mixed = new KROhkAccuPt(&run.context, s, 0);
+  mixed->AddThkPoint(t0, i0);
+  mixed->AddThkPoint(t1, i1);
+  KROhkAccuPt* empty = new KROhkAccuPt(&run.context, s, 1);
+  CapturedStreams quiet;
+  const kro_fixtures::CaughtError two = CatchError([&] { mixed->UpdateVRep(); });
+  const kro_fixtures::CaughtError none = CatchError([&] { s->UpdateAccuPtsVReps(); });
+  quiet.End();
+  EXPECT_EQ(two.key, "TopOpIntShell");
+  EXPECT_EQ(none.key, "TopOpIntShell");
+  EXPECT_NE(quiet.out.find("BFTIER 5307 in "), std::string::npos);
+  EXPECT_NE(quiet.out.find("BFTIER 5308 in "), std::string::npos);
+  s->RemoveAccuPt(empty);
+  delete empty;
+  delete mixed;
+
+  const int32_t points = KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::AcPt));
+  s->FreeTables();
+  EXPECT_EQ(s->GetNbAccuPts(), 0);
+  EXPECT_EQ(s->GetNbEReps(), 0);
+  EXPECT_EQ(s->GetNbFaceReps(), 0);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::AcPt)), points);
+
+  run.context.EndWorkingWithDomain();
+  for (int c = 0; c < KROhkContext::GetNbChains(); ++c)
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(c)) == 0, c != KROhkContext::IERep) << c;
+}
+
 // A directional rep told about the box edge x = 10, y = 20 (+2) towards
 // the offset of its face y = 20: the generated edge rep on that edge finds
 // the record of that edge and face (not those of another face or edge;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "KROPlane.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
+#include "KROSurParam.h"
+#include "KROPLine.h"
 #include "KROVertex.h"
 #include "KROSurface.h"
 #include "KROhkContext.h"
@@ -30,6 +33,8 @@
 #include "KROhkInitEdgeRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROhkUtilOffset.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -53,6 +58,20 @@ struct ThickRun {
   KROhkContext context;
   explicit ThickRun(KROBody* body) : context(body, 1, &debug) {}
 };
+
+// A run whose options give DirSurfOnOffsetBorder the mode, through a pilot
+// file read when the run is made.
+std::unique_ptr<ThickRun> RunWithDirSurfMode(KROBody* body, int mode) {
+  const std::string path = ::testing::TempDir() + "/kro_thick_dirsurf_" + std::to_string(mode) + ".txt";
+  std::ofstream(path) << "begin DirSurfOnOffsetBorder\n" << mode << "\nend \n";
+  setenv("KROPLXDebugThickPilot", "on", 1);
+  setenv("KROPLXDebugThickFile", path.c_str(), 1);
+  auto run = std::make_unique<ThickRun>(body);
+  unsetenv("KROPLXDebugThickPilot");
+  unsetenv("KROPLXDebugThickFile");
+  std::remove(path.c_str());
+  return run;
+}
 
 // Box: twelve sharp convex edges. Cylinder: the four cap arcs sharp, the
 // two lateral edges smooth (the seam and the split of the closed face).
@@ -167,6 +186,15 @@ TEST(ThickInputAttributes, NonManifoldEdgesAndBorders) {
   quiet.End();
   EXPECT_EQ(e.key, "TopOpInNonManifold");
   EXPECT_EQ(e.number, 6);
+  // The initial edge curves refuse it too, and keep nothing on the curve of
+  // the edge of three faces.
+  CapturedStreams quiet2;
+  const CaughtError curves =
+      CatchError([&] { KROhkUtilOffset::CreateInitEdgCrvObjects(&run.context, box->GetDomain(1)); });
+  quiet2.End();
+  EXPECT_EQ(curves.key, "TopOpInNonManifold");
+  EXPECT_EQ(curves.number, 6);
+  EXPECT_EQ(KROhkInitEdgCrv::Find(&run.context, edge->GetCurve()), nullptr);
 
   KROBody* skin = kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
                                                KROMathBox(KROMathPoint(0, 0, -1), KROMathPoint(4, 3, 1)));
@@ -384,6 +412,59 @@ TEST(ThickInputAttributes, SeamOfAFaceCoveringItsSurface) {
 
 namespace {
 
+// Two squares of the plane z = 0, [0, 1]^2 and [1, 2]^2, meeting at the
+// corner (1, 1) only: four border edges meet there.
+kro_test::Solid BowTie(KROGeoFactory* f) {
+  kro_test::Solid s;
+  KROPlane* plane = kro_test::StartPlanarSkin(f, s);
+  s.faces.push_back(s.body->CreateFace());
+  s.faces[1]->SetSurface(plane, 1);
+  const double c[7][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 1}, {2, 2}, {1, 2}};
+  for (int k = 0; k < 7; ++k) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  const int corners[2][4] = {{0, 1, 2, 3}, {2, 4, 5, 6}};
+  for (int fi = 0; fi < 2; ++fi) {
+    KROLoop* loop = s.body->CreateLoop(1);
+    s.faces[static_cast<size_t>(fi)]->AddDomain(loop);
+    for (int k = 0; k < 4; ++k) {
+      const int a = corners[fi][k], b = corners[fi][(k + 1) % 4];
+      KROPLine* pl = f->CreatePLine(KROSurParam(c[a][0], c[a][1]), KROSurParam(c[b][0], c[b][1]), plane);
+      KROEdge* e = s.body->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), s.vertices[static_cast<size_t>(a)],
+                         s.vertices[static_cast<size_t>(b)]);
+      s.edges.push_back(e);
+      s.faces[static_cast<size_t>(fi)]->AddBoundingCell(e, 1, loop, pl);
+    }
+    loop->Done();
+    s.shell->AddCell(s.faces[static_cast<size_t>(fi)], 1);
+  }
+  s.body->Completed(1, "KROTestBowTie");
+  return s;
+}
+
+// A skin whose borders cross at a vertex (more than two border edges
+// there) cannot be given directional surfaces: the non-manifold input
+// error, point 4806, whichever mode asks for them; without the option the
+// skin is not looked at.
+TEST(ThickInputAttributes, BordersCrossingAtAVertexAreNonManifold) {
+  for (int mode : {0, 1, 2}) {
+    FactoryScope f;
+    kro_test::Solid s = BowTie(f);
+    std::unique_ptr<ThickRun> owned = RunWithDirSurfMode(s.body, mode);
+    ThickRun& run = *owned;
+    KROhkUtilAttrib::CreateInitEdgeReps(&run.context, s.body);
+    CapturedStreams quiet;
+    const CaughtError e =
+        CatchError([&] { KROhkUtilAttrib::PutDirectionalSurfacesOnOffsetBorderEdges(&run.context, s.shell); });
+    quiet.End();
+    EXPECT_EQ(e.key, mode ? "TopOpInNonManifold" : "") << mode;
+    if (mode) {
+      EXPECT_EQ(e.number, 6);
+      EXPECT_NE(quiet.out.find("BFTIER 4806 in "), std::string::npos);
+    }
+    for (KROEdge* edge : s.edges) EXPECT_EQ(edge->HasAttribute(run.context.GetKey(KROhkContext::EdgeExtrapolKey)), 0);
+  }
+}
+
 // The dump names the rep, its edge and its sharpness and convexity words;
 // the smooth-end slots take only the edge's two ends.
 TEST(ThickInputAttributes, InitialEdgeRepDumpAndEnds) {
@@ -422,15 +503,8 @@ TEST(ThickInputAttributes, DirectionalSurfacesOnOffsetBorders) {
   for (int mode : {0, 1, 2}) {
     FactoryScope f;
     kro_test::Solid s = kro_test::BuildCylinderSkin(f, 5.0, 10.0);
-    const std::string path = ::testing::TempDir() + "/kro_thick_dirsurf_" + std::to_string(mode) + ".txt";
-    std::ofstream(path) << "begin DirSurfOnOffsetBorder\n" << mode << "\nend \n";
-    setenv("KROPLXDebugThickPilot", "on", 1);
-    setenv("KROPLXDebugThickFile", path.c_str(), 1);
-    ThickRun run(s.body);
-    unsetenv("KROPLXDebugThickPilot");
-    unsetenv("KROPLXDebugThickFile");
-    std::remove(path.c_str());
-    KROhkContext& c = run.context;
+    std::unique_ptr<ThickRun> run = RunWithDirSurfMode(s.body, mode);
+    KROhkContext& c = run->context;
     ASSERT_EQ(c.GetPilot().GetDirSurfOnOffsetBorder(), mode);
     KROhkUtilAttrib::CreateInitEdgeReps(&c, s.body);
     KROhkUtilAttrib::SetOffset(&c, s.faces[0], KROGiveUniqueAttributeKey(), 1.0, 1);

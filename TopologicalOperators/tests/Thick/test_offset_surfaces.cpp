@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +16,15 @@
 #include "KROGeoFactory.h"
 #include "KROLocalOrientationInvert.h"
 #include "KROManThick.h"
+#include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
 #include "KROOffSurAtt.h"
+#include "KROParaboloidPatch.h"
+#include "KROKnotVector.h"
+#include "KRONurbsSurface.h"
+#include "KROSurClosure.h"
+#include "KROSurParam.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
 #include "KROSurface.h"
@@ -302,6 +309,137 @@ TEST(OffsetSurfaceStage, PastTheCurvatureLimit) {
       const KROMathPoint p = rep->GetImage()->EvalPoint(box.GetParamAtRatio(0.3, 0.6));
       EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0 + c.value, 1e-9);
     }
+  }
+}
+
+// Past the curvature limit on a sphere R = 10, a torus (10, 2) and the
+// biquadratic patch z = ((x - 1.1)^2 + (y - 0.7)^2) / 8 over [-10, 10]^2
+// (normal +z, radius 4 at its vertex), each rep sized to its surface's
+// limits: a rep whose degeneracy is allowed turns Degener, else the run's
+// input error 15; neither makes anything. Values inside the limit are
+// built: the sphere by -4 (R = 6), the torus by 3 (tube 5), the patch by
+// 3.9.
+TEST(OffsetSurfaceStage, PastTheCurvatureLimitOnSpheresToriAndPatches) {
+  FactoryScope f;
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(box, 1, &debug);
+  KROSurface* sphere = f.Get()->CreateSphere(KROMathPoint(0, 0, 0), 10.0);
+  KROSurface* torus = f.Get()->CreateTorus(KROMathAxis(), 10.0, 0.0, 2.0 * KROPI, 2.0, 0.0, 2.0 * KROPI);
+  KROSurface* patch = kro_test::MakeParaboloidPatch(f);
+  const struct {
+    KROSurface* surface;
+    double value;
+  } refused[] = {{sphere, -12.0}, {torus, -3.0}, {torus, 9.0}, {patch, 4.1}};
+  for (const auto& c : refused)
+    for (int16_t allowed : {1, 0}) {
+      SCOPED_TRACE(std::to_string(c.value) + (allowed ? " allowed" : " not allowed"));
+      KROOffSurAtt* att = KROOffSurAtt::Find(&context, c.surface);
+      if (!att) att = new KROOffSurAtt(&context, c.surface);
+      KROhkSurfRep* rep = att->GetSurfRep(c.value + (allowed ? 0.0 : 0.25), 1);
+      KROSurLimits limits;
+      c.surface->GetLimits(limits);
+      rep->ExtendUVBox(limits);
+      rep->SetDegeneracyAllowed(allowed);
+      const int before = f.Get()->GetNbObjects();
+      CapturedStreams quiet;
+      const CaughtError e = CatchError([&] { att->UpdateSurfRep(rep); });
+      quiet.End();
+      EXPECT_EQ(e.key, allowed ? "" : "TopOpInOffsetValue");
+      if (!allowed) {
+        EXPECT_EQ(e.className, "KROTopOpInError");
+        EXPECT_EQ(e.number, 15);
+      }
+      EXPECT_EQ(rep->GetStatus(), allowed ? KROhkSurfRep::Degener : KROhkSurfRep::Waiting);
+      EXPECT_EQ(rep->GetImage(), nullptr);
+      EXPECT_EQ(f.Get()->GetNbObjects(), before);
+    }
+  const struct {
+    KROSurface* surface;
+    double value;
+    std::function<double(const KROMathPoint&)> distance;
+  } built[] = {{sphere, -4.0, [](const KROMathPoint& p) { return std::fabs(p.DistanceTo(KROMathPoint()) - 6.0); }},
+               {torus, 3.0,
+                [](const KROMathPoint& p) {
+                  return std::fabs(std::hypot(std::hypot(p.GetX(), p.GetY()) - 10.0, p.GetZ()) - 5.0);
+                }},
+               {patch, 3.9, nullptr}};
+  for (const auto& c : built) {
+    SCOPED_TRACE(c.value);
+    KROOffSurAtt* att = KROOffSurAtt::Find(&context, c.surface);
+    KROhkSurfRep* rep = att->GetSurfRep(c.value, 1);
+    KROSurLimits limits;
+    c.surface->GetLimits(limits);
+    rep->ExtendUVBox(limits);
+    rep->SetDegeneracyAllowed(0);
+    att->UpdateSurfRep(rep);
+    EXPECT_EQ(rep->GetStatus(), KROhkSurfRep::Final);
+    ASSERT_NE(rep->GetImage(), nullptr);
+    if (c.distance) {
+      EXPECT_LT(WorstOver(rep->GetImage(), limits, c.distance), 1e-9);
+    }
+  }
+}
+
+// Closures a surface does not declare, found over its limits: splines
+// whose last row of poles stands 1e-4 (a tenth of the resolution) off the
+// first, so that the surface does not declare the closure, while its
+// border isos meet within the resolution. A cylinder of radius 5 (a
+// rational quadratic circle of nine poles swept along z) closes with
+// tangent continuity in u: level 2; a square tube of straight pieces
+// closes in position only (a kink along the seam): level 1. Neither closes
+// in v. The report pairs u = 0 and u = 1 at the same v, on one 3D point
+// within the resolution.
+TEST(OffSurAtt, ClosuresTheSurfaceDoesNotDeclare) {
+  FactoryScope f;
+  KROBody* box = kro_fixtures::MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(box, 1, &debug);
+  const double res = f.Get()->GetResolution(0), w = std::sqrt(0.5);
+  const double ring[9][3] = {{1, 0, 1},   {1, 1, w},  {0, 1, 1},  {-1, 1, w}, {-1, 0, 1},
+                             {-1, -1, w}, {0, -1, 1}, {1, -1, w}, {1, 0, 1}};
+  const double square[5][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 0}};
+  std::vector<KROMathPoint> roundPoles, squarePoles;
+  std::vector<double> weights;
+  for (int i = 0; i < 9; ++i)
+    for (double z : {0.0, 10.0}) {
+      roundPoles.emplace_back(5 * ring[i][0] + (i == 8 ? 0.1 * res : 0.0), 5 * ring[i][1], z);
+      weights.push_back(ring[i][2]);
+    }
+  for (int i = 0; i < 5; ++i)
+    for (double z : {0.0, 10.0}) squarePoles.emplace_back(5 * square[i][0] + (i == 4 ? 0.1 * res : 0.0), 5 * square[i][1], z);
+  const KROKnotVector line(1, 0, {0.0, 1.0}, {2, 2});
+  KROSurface* round = f.Get()->CreateNurbsSurface(KROKnotVector(2, 0, {0.0, 0.25, 0.5, 0.75, 1.0}, {3, 2, 2, 2, 3}),
+                                                  line, roundPoles, &weights);
+  KROSurface* kinked = f.Get()->CreateNurbsSurface(KROKnotVector(1, 0, {0.0, 0.25, 0.5, 0.75, 1.0}, {2, 1, 1, 1, 2}),
+                                                   line, squarePoles);
+  const struct {
+    KROSurface* surface;
+    int16_t level;
+  } cases[] = {{round, KROOffSurAtt::ClosedG1}, {kinked, KROOffSurAtt::ClosedG0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    ASSERT_EQ(KROSurClosure::GetNbClosures(c.surface), 0);
+    KROOffSurAtt* att = new KROOffSurAtt(&context, c.surface);
+    EXPECT_EQ(att->GetClosureLevel(0), c.level);
+    EXPECT_EQ(att->GetClosureLevel(1), KROOffSurAtt::Open);
+    EXPECT_EQ(att->IsClosed(0, 0), 1);
+    EXPECT_EQ(att->IsClosed(0, 1), c.level == KROOffSurAtt::ClosedG1 ? 1 : 0);
+    for (double u : {0.0, 1.0}) {
+      KROSurParam report;
+      ASSERT_EQ(att->GetClosureReport(0, KROSurParam(u, 0.3, c.surface), report), 1);
+      EXPECT_NEAR(report.GetU(), 1.0 - u, 1e-9);
+      EXPECT_NEAR(report.GetV(), 0.3, 1e-9);
+      KROMathPoint a, b;
+      c.surface->Evaluate(u, 0.3, &a);
+      c.surface->Evaluate(report.GetU(), report.GetV(), &b);
+      EXPECT_LT(a.DistanceTo(b), res);
+    }
+    KROSurParam report;
+    EXPECT_EQ(att->GetClosureReport(1, KROSurParam(0.5, 0.0, c.surface), report), 0);
+    KROSurLimits current;
+    c.surface->GetLimits(current);
+    EXPECT_EQ(att->GetReferenceLimits().GetUMax(), current.GetUMax());
   }
 }
 

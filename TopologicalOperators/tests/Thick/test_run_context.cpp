@@ -23,7 +23,13 @@
 #include "KROMathBox.h"
 #include "KROSurface.h"
 #include "KROPrimitiveFixtures.h"
+#include "KRODebugThick.h"
+#include "KROVertex.h"
+#include "KROOffSurAtt.h"
 #include "KROhkContext.h"
+#include "KROhkUtil.h"
+#include "KROhkUtilRun.h"
+#include "KROhkVisualDebug.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
 #include "KROhkTraceSwitches.h"
@@ -141,11 +147,22 @@ TEST(ThickContext, ChainsAndTolerance) {
 TEST(ThickContext, EndWorkingWithDomainKeepsInitialEdgeReps) {
   FactoryScope f;
   KROhkDbgPilot debug(1, 0);
-  KROhkContext context(Box(f), 1, &debug);
+  KROBody* box = Box(f);
+  KROhkContext context(box, 1, &debug);
+  // Surface reps are told to forget their tables first: real ones, two on
+  // one attribute.
+  KROListPtrKROCell faces;
+  box->GetAllCells(faces, 2);
+  KROOffSurAtt* attribute = new KROOffSurAtt(&context, static_cast<KROFace*>(faces[1])->GetSurface());
+  attribute->GetSurfRep(1.0, 1);
+  attribute->GetSurfRep(2.0, 1);
+  new Elt(&context, KROhkContext::OfSur);
   for (int c = 0; c < KROhkContext::GetNbChains(); ++c) {
+    if (c == KROhkContext::SRep) continue;
     new Elt(&context, c);
-    new Elt(&context, c);
+    if (c != KROhkContext::OfSur) new Elt(&context, c);
   }
+  ASSERT_EQ(KROhkAlgoElt::GetNbElements(context.GetChain(KROhkContext::SRep)), 2);
   context.EndWorkingWithDomain();
   for (int c = 0; c < KROhkContext::GetNbChains(); ++c) {
     KROhkChainMaster* chain = context.GetChain(c);
@@ -156,6 +173,107 @@ TEST(ThickContext, EndWorkingWithDomainKeepsInitialEdgeReps) {
       EXPECT_EQ((new Elt(&context, c))->GetNumber(), 1);
     }
   }
+}
+
+// The context makes its visual-debug object, which stays inert without the
+// display switches; with a display switch on, the end of a domain keeps its
+// objects for the display.
+TEST(ThickContext, VisualDebugAndDisplaySwitches) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROhkContext context(Box(f), 1, &debug);
+  KROhkVisualDebug* visual = context.GetVisualDebug();
+  ASSERT_NE(visual, nullptr);
+  EXPECT_EQ(visual->GetContext(), &context);
+  EXPECT_EQ(visual->GetCloudBody(), nullptr);
+  EXPECT_EQ(visual->GetFacesAttributed(), 0);
+  EXPECT_NO_THROW(visual->ShowSurfRepClouds());
+  EXPECT_NO_THROW(visual->ShowSurfRepWires());
+  EXPECT_NO_THROW(visual->ShowSurfRepSkins());
+  // The options name the couple 0, 0: only reps numbered 0 (none) match.
+  new Elt(&context, KROhkContext::VRep);
+  new Elt(&context, KROhkContext::VRep);
+  EXPECT_EQ(visual->IsSurfRepCoupleToDebug(nullptr, nullptr), 0);
+  struct Restore {
+    ~Restore() { KRODebugThick::SetShowWire(0); }
+  } restore;
+  KRODebugThick::SetShowWire(2);
+  context.EndWorkingWithDomain();
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(context.GetChain(KROhkContext::VRep)), 2);
+  KRODebugThick::SetShowWire(0);
+  context.EndWorkingWithDomain();
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(context.GetChain(KROhkContext::VRep)), 0);
+  visual->Reset();
+  EXPECT_EQ(visual->GetContext(), nullptr);
+}
+
+// Two edges stand for one when they lie on one edge curve between the same
+// vertices or vertices on the same points, in either order. The bounding
+// cell of a skin's run is the cell itself, or the skin's edge equivalent to
+// it; a cell of nothing in the skin, or any cell of a solid's run, is
+// refused.
+TEST(ThickUtilTopology, EquivalentEdgesAndBoundingCells) {
+  FactoryScope f;
+  KROhkDbgPilot debug(1, 0);
+  KROBody* skin = kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                               KROMathBox(KROMathPoint(-1, -1, -1), KROMathPoint(1, 1, 1)));
+  KROListPtrKROCell edges, faces;
+  skin->GetAllCells(edges, 1);
+  skin->GetAllCells(faces, 2);
+  ASSERT_EQ(edges.Size(), 4);
+  KROEdge* e = static_cast<KROEdge*>(edges[1]);
+  KROEdge* other = static_cast<KROEdge*>(edges[2]);
+  KROVertex *s = nullptr, *t = nullptr;
+  e->GetVertices(&s, &t);
+  ASSERT_TRUE(s && t && s->GetPoint() && t->GetPoint());
+  // Copies of e in a scratch body: on its curve, on new vertices standing
+  // on its vertices' points, forwards and backwards; and one whose end
+  // stands on another point.
+  KROBody* scratch = f.Get()->CreateBody();
+  auto copy = [&](KROVertex* first, KROVertex* second) {
+    KROEdge* c = scratch->CreateEdge();
+    c->SetCurve(e->GetCurve(), 1);
+    c->AddBoundingCell(first, 1);
+    c->AddBoundingCell(second, -1);
+    return c;
+  };
+  auto vertexOn = [&](KROVertex* v) {
+    KROVertex* w = scratch->CreateVertex();
+    w->SetPoint(v->GetPoint());
+    return w;
+  };
+  KROVertex *os = nullptr, *ot = nullptr;
+  other->GetVertices(&os, &ot);
+  KROVertex* far = (os == s || os == t) ? ot : os;
+  KROEdge* forwards = copy(vertexOn(s), vertexOn(t));
+  KROEdge* backwards = copy(vertexOn(t), s);
+  KROEdge* elsewhere = copy(vertexOn(s), vertexOn(far));
+  const struct {
+    const KROEdge* a;
+    const KROEdge* b;
+    bool equivalent;
+  } cases[] = {{e, e, true},          {e, forwards, true},   {forwards, e, true}, {e, backwards, true},
+               {backwards, forwards, true}, {e, other, false}, {e, elsewhere, false}, {elsewhere, e, false},
+               {e, nullptr, false}, {nullptr, nullptr, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(KROhkUtil::AreEquivalentEdges(c.a, c.b), c.equivalent) << (&c - cases);
+
+  KROhkContext context(skin, 1, &debug);
+  EXPECT_EQ(KROhkUtilRun::FindBoundingCell(&context, e), e);
+  EXPECT_EQ(KROhkUtilRun::FindBoundingCell(&context, faces[1]), faces[1]);
+  EXPECT_EQ(KROhkUtilRun::FindBoundingCell(&context, forwards), e);
+  EXPECT_EQ(KROhkUtilRun::FindBoundingCell(&context, backwards), e);
+  KROBody* box = Box(f);
+  KROListPtrKROCell boxEdges;
+  box->GetAllCells(boxEdges, 1);
+  KROhkContext solid(box, 1, &debug);
+  CapturedStreams quiet;
+  const CaughtError none = CatchError([&] { KROhkUtilRun::FindBoundingCell(&context, elsewhere); });
+  const CaughtError ofSolid = CatchError([&] { KROhkUtilRun::FindBoundingCell(&solid, boxEdges[1]); });
+  quiet.End();
+  EXPECT_EQ(none.key, "TopOpIntShell");
+  EXPECT_EQ(ofSolid.key, "TopOpIntShell");
+  EXPECT_NE(quiet.out.find("BFTIER 4726 in "), std::string::npos);
 }
 
 TEST(ThickContext, PilotResolutionFactor) {

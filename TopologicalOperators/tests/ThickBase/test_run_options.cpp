@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "KRODebugShell.h"
+#include "KRODebugThick.h"
 #include "KROPLXOutput.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROhkDbgPilot.h"
@@ -71,6 +73,61 @@ class DebugDir {
  private:
   std::string _path;
 };
+
+// The display switches of one run's options hold for the next runs: each
+// option defaults to its process-wide switch and is written back to it. The
+// collision switch, once set, is the default of SearchCollisions, which a
+// pilot value still overrides.
+TEST(ThickOptions, ProcessWideDisplayAndCollisionSwitches) {
+  struct Restore {
+    ~Restore() {
+      KRODebugThick::SetShowWire(0);
+      KRODebugThick::SetShowSkin(0);
+      KRODebugThick::SetCollisions(-1);
+      KRODebugShell::SetCreateBodiesForBoolean(0);
+    }
+  } restore;
+  EXPECT_EQ(KRODebugThick::IsShowWire(), 0);
+  EXPECT_EQ(KRODebugThick::IsShowSkin(), 0);
+  EXPECT_EQ(KRODebugThick::AreCollisionsProcessed(), -1);
+  EXPECT_EQ(KRODebugShell::IsCreateBodiesForBoolean(), 0);
+  {
+    KROhkDbgPilot debug(1, 0);
+    KROhkPilot options(1, &debug);
+    EXPECT_EQ(options.GetSearchCollisions(), 0);
+    EXPECT_EQ(options.GetWireDisplay(), 0);
+    EXPECT_EQ(options.GetSkinDisplay(), 0);
+  }
+  {
+    PilotScope pilot(
+        "begin KROThicknessShowWire\n3\nend \nbegin KROShellCreateBodies\n1\nend \n");
+    KROhkDbgPilot debug(1, 0);
+    KROhkPilot options(1, &debug);
+    EXPECT_EQ(options.GetWireDisplay(), 1);
+    EXPECT_EQ(options.GetSkinDisplay(), 0);
+  }
+  // Any non-zero value reads as 1.
+  EXPECT_EQ(KRODebugThick::IsShowWire(), 1);
+  EXPECT_EQ(KRODebugThick::IsShowSkin(), 0);
+  EXPECT_EQ(KRODebugShell::IsCreateBodiesForBoolean(), 1);
+  KRODebugThick::SetCollisions(1);
+  {
+    KROhkDbgPilot debug(1, 0);
+    KROhkPilot options(1, &debug);
+    EXPECT_EQ(options.GetWireDisplay(), 1);
+    EXPECT_EQ(options.GetSearchCollisions(), 1);
+  }
+  {
+    PilotScope pilot("begin SearchCollisions\n0\nend \nbegin KROThicknessShowWire\n0\nend \n");
+    KROhkDbgPilot debug(1, 0);
+    KROhkPilot options(1, &debug);
+    EXPECT_EQ(options.GetSearchCollisions(), 0);
+    EXPECT_EQ(options.GetWireDisplay(), 0);
+  }
+  EXPECT_EQ(KRODebugThick::IsShowWire(), 0);
+  // The collision switch is the caller's: the options never write it.
+  EXPECT_EQ(KRODebugThick::AreCollisionsProcessed(), 1);
+}
 
 TEST(ThickOptions, DefaultsWithoutPilotFile) {
   KROhkDbgPilot debug(1, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../analysis/AnalysisTestUtil.h"
+#include "KROParaboloidPatch.h"
 #include "KROBezierSurface.h"
 #include "KROCone.h"
 #include "KROCylinder.h"
@@ -28,20 +29,9 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const double kNone = 0.0;
 
-// z = ((x - 1.1)^2 + (y - 0.7)^2) / 8 over [-10, 10]^2 as a biquadratic
-// Bezier patch, u along x, v along y (normal +z). At the vertex both radii
-// of curvature are 4; one unit away the parallel's radius is sqrt 17.
-KROSurface* Paraboloid(KROGeoFactory* f) {
-  auto ordinate = [](int i, double c) {
-    const double f0 = (-10.0 - c) * (-10.0 - c) / 8.0;
-    return i == 0 ? f0 : i == 1 ? f0 + 10.0 * (-10.0 - c) / 4.0 : (10.0 - c) * (10.0 - c) / 8.0;
-  };
-  std::vector<KROMathPoint> poles;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      poles.emplace_back(-10.0 + 10.0 * i, -10.0 + 10.0 * j, ordinate(i, 1.1) + ordinate(j, 0.7));
-  return f->CreateBezierSurface(3, 3, poles);
-}
+// The paraboloid patch of the fixtures (radius 4 at its vertex, sqrt 17
+// one unit away).
+KROSurface* Paraboloid(KROGeoFactory* f) { return kro_test::MakeParaboloidPatch(f); }
 // The patch parameter of the point above (x, y).
 KROSurParam PatchParam(double x, double y) { return KROSurParam((x + 10.0) / 20.0, (y + 10.0) / 20.0); }
 
