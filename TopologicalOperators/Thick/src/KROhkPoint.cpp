@@ -870,6 +870,9 @@ void KROhkVertexRep::UpdateAllBarycenters(KROhkContext* context) {
 void KROhkVertexRep::MergeVReps(KROhkVertexRep*& other) {
   if (!other || other == this) return;
   KROhkContext* context = GetContext();
+  // Refused before anything moves.
+  if (context->GetEdgeStageVRep() == other) KROhkFail(5616, kUnit);
+  if (other->GetVertex() && !RecordOf(context, other->GetVertex())) KROhkFail(5615, kUnit);
   while (KROhkPoint* p = other->GetFirstThkPoint()) {
     p->RemoveFromVRep();
     p->SetVertexRep(this);
@@ -879,14 +882,12 @@ void KROhkVertexRep::MergeVReps(KROhkVertexRep*& other) {
   VertexRecord prepared{nullptr, this};
   if (formerVertex) {
     const VertexRecord* r = RecordOf(context, formerVertex);
-    if (!r) KROhkFail(5615, kUnit);
     prepared.initial = r->initial == other ? this : r->initial;
   }
   KROVertex* v = _vertex ? _vertex : formerVertex;
   if (_vertex && formerVertex && _vertex != formerVertex) v = nullptr;
   if (v) SetVertex(v);
   KROhkEdgeRep::ReplaceEndVRep(context, other, this);
-  if (context->GetEdgeStageVRep() == other) KROhkFail(5616, kUnit);
   delete other;
   other = nullptr;
   if (formerVertex) formerVertex->PutAttribute(VRepKey(context), &prepared, sizeof prepared, 0);
