@@ -69,6 +69,16 @@ void SetOffsetsByBox(KROhkContext& context, KROBody* body, Rule rule) {
   KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
 }
 
+// The initial edge reps of the body, every face offset by d along its
+// outward normal, the touch flags carried to the edges.
+inline void OffsetEveryFace(KROhkContext& context, KROBody* body, double d) {
+  KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+  const int32_t visit = KROGiveUniqueAttributeKey();
+  for (KROFace* face : FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
+  KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+  KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+}
+
 // The final vertex reps of the run, newest first.
 inline std::vector<KROhkVertexRep*> FinalVReps(KROhkContext& context) {
   std::vector<KROhkVertexRep*> reps;
