@@ -60,6 +60,12 @@ class KRO_GEOMALGOS_EXPORT KROExtrudeDef {
   // Curve i (from 0) and its orientation.
   KROCurve* GetCenterCurve(int i, int* orientation = nullptr) const;
 
+  // The 3D curves the swept cells make of planar profile and center
+  // pcurves, shared by the cells of one definition where the cells only
+  // read them (internal).
+  struct PlanarImages;
+  PlanarImages& GetPlanarImages() const;
+
  protected:
   // A null factory raises KROGeoOpInError.
   explicit KROExtrudeDef(KROGeoFactory* factory);
@@ -70,6 +76,7 @@ class KRO_GEOMALGOS_EXPORT KROExtrudeDef {
   KROGeoFactory* _factory;
   std::vector<KROCurve*> _curves;
   std::vector<int> _orientations;
+  mutable std::unique_ptr<PlanarImages> _images;
 };
 
 // Translation along a straight center: at center point p the profile is

@@ -242,6 +242,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // result cut by the bodies of its center limits, the pieces each limit
   // keeps chosen, and the result built from them.
   void RelimitByGraph();
+  // One try of it: the relimited result (and, in the two-results mode,
+  // the boolean result); `split` gets the split skin made for it, if any.
+  KROBody* RelimitOnce(KROBody*& split);
   // The body replaces the result, which goes; a body without cells raises
   // "TopOpInInvalidGeometry", leaving an empty result.
   void ReplaceResult(KROBody* body);
@@ -255,6 +258,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // `fromProfile` tells the searches to start from (else they start at the
   // split). Null when the sweep is not split so.
   virtual KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile);
+  // After a cut that failed across that skin: whether a narrower skin, its
+  // margin past the profile halved, is left to try (false by default).
+  virtual bool NarrowSplit() { return false; }
   // The body a center limit stops at: the Next, Thru, Last or Until
   // limit's own body, else its propagation body.
   static KROBody* StopBody(const KROSweepLimit* limit);
@@ -266,7 +272,8 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // The kernel's boolean of a and b (union, intersection, or a minus b),
   // reported into journal: an edge or vertex made where a cell of the
   // current result meets another body's cell comes from the other's cells
-  // only (kro_brepops::Journal::Transfer).
+  // only (kro_brepops::Journal::Transfer). Sets the invariant-result flag:
+  // whether a comes out as it was (no face of the result from b's alone).
   KROBody* Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal);
   // The result cut at the center limits given by a plane or a face (Until,
   // no offset), for every kind: trimmed by the face, or by a skin of the
@@ -497,6 +504,10 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // profile. A turn whose start is an offset away from its profile is
   // split by the half-plane at its start angle, the search starting there.
   KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile) override;
+  // The half-plane reaches past the profile's box by a margin; where it
+  // meets a limit's body outside the turn the cut fails, and the margin is
+  // halved down to a hundred resolutions.
+  bool NarrowSplit() override;
 
  private:
   // A full turn from the start angle (shifted past it unless
@@ -531,6 +542,8 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // The start angle the caller gave (before the full turn's shift).
   double _callerStart;
   KROBody* _ownCenter = nullptr;
+  // The start-away half-plane's margin past the profile's box.
+  double _splitMargin = 0.0;
   // The profile cells on the axis: they sweep into nothing.
   KROListPtrKROCell _degenerate;
 };

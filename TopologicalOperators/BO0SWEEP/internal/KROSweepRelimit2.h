@@ -51,15 +51,22 @@ class KROSweepRelimit2 {
   // the point is where the limits' searches start (else at the other end).
   void SetReference(const KROMathPoint& profile);
 
-  // Two-results mode of a virtual boolean: the operand is a tool of the
-  // cut too, and the run builds, besides the relimited sweep, the
-  // combination of the operand with it (`type` a KROBoolType: union,
-  // intersection, or the operand minus the relimited sweep), reported into
-  // `booleanReport` (the cut's reports about the swept body's cells go to
-  // the relimitation's report as for the relimited sweep alone).
-  void SetOperand(KROBody* operand, int type, KROPLXJournalList* booleanReport);
+  // The operand, a tool of the cut too, combined on the same cut (`type`
+  // a KROBoolType: union, intersection, or the operand minus the
+  // relimited sweep). With `both` (a virtual boolean asking for both
+  // results) the run builds the relimited sweep and, besides it, the
+  // combination, reported into `booleanReport` (the cut's reports about
+  // the swept body's cells go to the relimitation's report as for the
+  // relimited sweep alone). Otherwise the run's result is the combination
+  // itself, reported into the relimitation's report.
+  void SetOperand(KROBody* operand, int type, bool both, KROPLXJournalList* booleanReport);
   // The combination built in the two-results mode (the caller's), else null.
   KROBody* GetBooleanResult() const { return _booleanResult; }
+  // After the run with an operand: for a union, whether no piece of the
+  // swept body outside the operand was kept; for an intersection or a
+  // removal, whether no piece inside both was kept (the operand is then
+  // what the combination leaves as it was). False without an operand.
+  bool InvariantResult() const { return _invariant; }
 
   // Cuts, chooses and builds: the new result body (the caller's). Raises
   // KROTopOpInError 10 "TopOpInInvalidGeometry" when the limits leave no
@@ -107,6 +114,9 @@ class KROSweepRelimit2 {
                   std::vector<int>& result) const;
   bool Borders(const std::vector<int>& list, const kro_brepops::SGraphTrans* transition) const;
   int IndexOf(const kro_brepops::SGraphElem* element) const;
+  // Selects in the cut the kept pieces, or with `combine` their
+  // combination with the operand, and builds them into a new body.
+  KROBody* Build(const std::vector<int>& selection, bool combine);
   KROBody* Construct(const std::vector<int>& selection);
   // The two-results construction: the relimited sweep, and the
   // combination into _booleanResult.
@@ -114,6 +124,8 @@ class KROSweepRelimit2 {
   // Whether a volume cell of the cut lies inside the operand (a point
   // inside the cell, found off one of its faces, tested against it).
   bool InsideOperand(KROCell* volume) const;
+  // The index of a volume cell among _volumes.
+  int Volume(const KROCell* cell) const;
   // The cells of the cut the choice leaves out of `built`, reported gone
   // in `journal`.
   void ReportGone(KROPLXJournalList& journal, const KROBody* built);
@@ -159,6 +171,11 @@ class KROSweepRelimit2 {
   int _reference = -1;
   KROBody* _operand = nullptr;
   int _operandType = 0;
+  bool _both = false;
+  bool _invariant = false;
+  // Per volume cell of the cut (in the cut's order): inside the operand.
+  std::vector<KROCell*> _volumes;
+  std::vector<bool> _inOperand;
   KROPLXJournalList* _booleanReport = nullptr;
   KROBody* _booleanResult = nullptr;
   bool _stiffener = false;

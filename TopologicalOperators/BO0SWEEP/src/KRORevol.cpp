@@ -137,7 +137,8 @@ KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoin
   kro_brepops::BoxFootprint(box, KROMathLine(o, e3)).GetExtremities(u0, u1, v0, v1);
   const double du = std::max({0.0, u0, -u1});
   const double dv = std::max({0.0, v0, -v1});
-  const double margin = kro_brepops::kSkinMargin;
+  if (_splitMargin <= 0.0) _splitMargin = kro_brepops::kSkinMargin;
+  const double margin = _splitMargin;
   const double inner = std::max(0.0, std::sqrt(du * du + dv * dv) - margin);
   KROPlane* plane = _factory->CreatePlane(o, radial, e3);
   const KROSurParam corners[4] = {KROSurParam(inner, low - margin), KROSurParam(reach + margin, low - margin),
@@ -155,6 +156,12 @@ KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoin
   at = o + turned(w);
   along = turned(along);
   return polygon;
+}
+
+bool KRORevol::NarrowSplit() {
+  if (_splitMargin < 200.0 * _factory->GetResolution(0)) return false;
+  _splitMargin *= 0.5;
+  return true;
 }
 
 bool KRORevol::SplitAtStart(KROMathPoint& at, KROMathVector& along) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -28,6 +29,7 @@
 #include "KROSweepRelimit2.h"
 #include "KROSweepSpec.h"
 #include "KROSweepTrace.h"
+#include "KROError.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
 #include "KROTopOpIntError.h"
@@ -185,6 +187,7 @@ void KROSweep::Run() {
     RaiseInternal(14, "TopOpIntNotImplemented");
   }
   _combinedOnGraph = false;
+  _invariant = 0;
   try {
     _profile = SweepProf(_factory);
     _center = SweepCnt(_factory);
@@ -218,6 +221,10 @@ void KROSweep::Run() {
   RestoreSurfaceLimits();
   for (bool& location : _location) location = false;
   Clear();
+  // The relimitation and the booleans build new bodies: they are frozen as
+  // the swept body was, also where they hold an operand's cells.
+  for (KROBody* body : {_result, _booleanResult})
+    if (_freeze && body && _factory->IsValidObject(body) && body->GetFreezeMode() == KROBodyFreezeOff) body->Freeze();
 }
 
 KROBody* KROSweep::StopBody(const KROSweepLimit* limit) {
@@ -278,36 +285,21 @@ void KROSweep::RelimitByGraph() {
   KROBody* relimited = nullptr;
   KROBody* split = nullptr;
   KROTopologicalOperator op(_factory);
+  const int reported = _topReport ? _topReport->GetNbChildren() : 0;
   try {
-    KROSweepRelimit2 relimit(_factory, this, _result, _topReport);
-    for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
-    KROMathPoint at, profile;
-    KROMathVector along;
-    bool fromProfile = false;
-    if ((split = SplitAway(at, along, profile, fromProfile))) {
-      relimit.SetSplit(split, at, along);
-      if (fromProfile) relimit.SetReference(profile);
-    } else if (SplitAtStart(at, along)) {
-      relimit.SetSplit(_profile, at, along);
-    } else {
-      relimit.SetEnds(_bottom, _top);
-    }
-    // A virtual boolean with both results is combined in the same cut.
-    KROBody* operand = _operand ? dynamic_cast<KROBody*>(_operand->GetBody()) : nullptr;
-    const int type = _operand ? _operand->GetType() : 0;
-    if (operand && _virtual && _both && type >= KROBoolUnion && type <= KROBoolRemoval) {
-      _ownBooleanReport.reset(new KROPLXJournalList());
-      _booleanReport = _ownBooleanReport.get();
-      relimit.SetOperand(operand, type, _booleanReport);
-      _combinedOnGraph = true;
-    }
-    relimited = relimit.Run();
-    if (_combinedOnGraph) _booleanResult = relimit.GetBooleanResult();
-    if (_combinedOnGraph && !HoldsCells(_booleanResult)) {
-      op.RemoveBody(_booleanResult);
-      _booleanResult = nullptr;
-      op.RemoveBody(relimited);
-      RaiseInput(10, "TopOpInInvalidGeometry");
+    for (;;) {
+      try {
+        relimited = RelimitOnce(split);
+        break;
+      } catch (KROErrorThrow& raised) {
+        // A split skin crossing a limit's body outside the sweep fails the
+        // cut: a narrower one is tried, what the failed try reported gone.
+        const KROError* error = raised.Get();
+        if (!split || !error || std::string(error->GetMsgId()) != "TopOpIntShell" || !NarrowSplit()) throw;
+        op.RemoveBody(split);
+        split = nullptr;
+        DropReportsSince(reported);
+      }
     }
   } catch (...) {
     // Nothing of the swept body stays: the result is left empty.
@@ -318,6 +310,45 @@ void KROSweep::RelimitByGraph() {
   }
   op.RemoveBody(split);
   ReplaceResult(relimited);
+}
+
+KROBody* KROSweep::RelimitOnce(KROBody*& split) {
+  KROTopologicalOperator op(_factory);
+  KROSweepRelimit2 relimit(_factory, this, _result, _topReport);
+  for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
+  KROMathPoint at, profile;
+  KROMathVector along;
+  bool fromProfile = false;
+  if ((split = SplitAway(at, along, profile, fromProfile))) {
+    relimit.SetSplit(split, at, along);
+    if (fromProfile) relimit.SetReference(profile);
+  } else if (SplitAtStart(at, along)) {
+    relimit.SetSplit(_profile, at, along);
+  } else {
+    relimit.SetEnds(_bottom, _top);
+  }
+  // The operand is combined in the same cut: in place of the relimited
+  // sweep, or, for a virtual boolean with both results, beside it.
+  KROBody* operand = _operand ? dynamic_cast<KROBody*>(_operand->GetBody()) : nullptr;
+  const int type = _operand ? _operand->GetType() : 0;
+  if (operand && (!_virtual || _both) && type >= KROBoolUnion && type <= KROBoolRemoval) {
+    if (_virtual) {
+      _ownBooleanReport.reset(new KROPLXJournalList());
+      _booleanReport = _ownBooleanReport.get();
+    }
+    relimit.SetOperand(operand, type, _virtual, _booleanReport);
+    _combinedOnGraph = true;
+  }
+  KROBody* relimited = relimit.Run();
+  _invariant = relimit.InvariantResult() ? 1 : 0;
+  if (_combinedOnGraph && _virtual) _booleanResult = relimit.GetBooleanResult();
+  if (_combinedOnGraph && _virtual && !HoldsCells(_booleanResult)) {
+    op.RemoveBody(_booleanResult);
+    _booleanResult = nullptr;
+    op.RemoveBody(relimited);
+    RaiseInput(10, "TopOpInInvalidGeometry");
+  }
+  return relimited;
 }
 
 void KROSweep::ReplaceResult(KROBody* body) {
@@ -513,10 +544,26 @@ int KROSweep::RelimitAnalyse(bool surfacesAsBodies) {
 
 KROBody* KROSweep::Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal) {
   KROPLXJournalList work;
-  KROTopologicalOperator op(_factory, journal ? &work : nullptr);
+  KROTopologicalOperator op(_factory, &work);
   KROBody* combined = type == KROBoolUnion          ? op.Union(a, b)
                       : type == KROBoolIntersection ? op.Inter(a, b)
                                                     : op.Diff(a, b);
+  // The combination leaves a as it was when none of its faces comes from
+  // b's alone: a union whose b lies inside a, a removal whose b does not
+  // enter a (an intersection leaves something of both, or nothing).
+  _invariant = type != KROBoolIntersection;
+  KROListPtrKROCell faces;
+  if (combined) combined->GetAllCells(faces, 2);
+  for (int32_t i = 1; _invariant && i <= faces.Size(); ++i) {
+    bool fromA = false, fromB = false;
+    const KROListPtrKROGeometry firsts = work.FindFirsts(faces[i]);
+    for (int32_t k = 1; k <= firsts.Size(); ++k) {
+      auto* cell = dynamic_cast<KROCell*>(firsts[k]);
+      fromA = fromA || (cell && a->HoldsCell(cell));
+      fromB = fromB || (cell && b->HoldsCell(cell));
+    }
+    if (fromB && !fromA) _invariant = 0;
+  }
   kro_brepops::Journal::Transfer(work, journal, _result, _topReport);
   return combined;
 }

@@ -200,6 +200,8 @@ KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, con
   }
   const KROSurParam& uv0 = corners.front();
   const KROSurParam& uv1 = corners.back();
+  const size_t n = corners.size();
+  double arcSegment = 0.0;
   if (radius <= 0.0) {
     loop.push_back(_factory->CreatePLine(uv1, uv0, plane));
     orientations.push_back(1);
@@ -233,11 +235,35 @@ KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, con
     const bool forward = ahead(from, through) < ahead(from, to);
     const double low = forward ? from : to;
     const double high = low + ahead(low, forward ? to : from);
+    // The circular segment between the chord and the arc through M (the
+    // major one when M lies past the centre), signed as the loop's turn
+    // from the end through M back to the start.
+    const double sagittaArea = rho * rho * std::acos((rho - s) / rho) - (rho - s) * std::sqrt(std::max(0.0, 2.0 * rho * s - s * s));
+    const double Mu = mu + s * nu, Mv = mv + s * nv;
+    const double turnThroughM = (Mu - uv1.GetU()) * (uv0.GetV() - uv1.GetV()) - (Mv - uv1.GetV()) * (uv0.GetU() - uv1.GetU());
+    arcSegment = turnThroughM > 0.0 ? sagittaArea : -sagittaArea;
     loop.push_back(_factory->CreatePCircle(rho, KROSurParam(cu, cv), low, high, plane));
     orientations.push_back(forward ? 1 : -1);
   }
-  KROSkinOperator skin(_factory, static_cast<int>(loop.size()), loop.data(), orientations.data(), nullptr,
-                       KROBodyFreezeOn, nullptr);
+  // The loop runs counter-clockwise in the plane's parameters, so the
+  // skin neither turns it nor the face: its signed area, the polygon's and
+  // the closing arc's segment on the side of M.
+  double area = 0.0;
+  for (size_t k = 0; k < n; ++k) {
+    const KROSurParam& a = corners[k];
+    const KROSurParam& b = corners[(k + 1) % n];
+    area += 0.5 * (a.GetU() * b.GetV() - b.GetU() * a.GetV());
+  }
+  area += arcSegment;
+  if (area < 0.0) {
+    std::reverse(loop.begin(), loop.end());
+    std::reverse(orientations.begin(), orientations.end());
+    for (int16_t& o : orientations) o = static_cast<int16_t>(-o);
+  }
+  std::vector<KROCrvLimits> limits(loop.size());
+  for (size_t k = 0; k < loop.size(); ++k) loop[k]->GetLimits(limits[k]);
+  KROSkinOperator skin(_factory, static_cast<int>(loop.size()), loop.data(), limits.data(), orientations.data(),
+                       nullptr, KROBodyFreezeOn, nullptr);
   skin.Run();
   return skin.GetResult();
 }

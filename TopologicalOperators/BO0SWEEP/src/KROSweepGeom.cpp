@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "KROAddCurveAlong.h"
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
@@ -219,8 +220,15 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
   };
   // The sides of the profile vertex on a profile edge: both for a closed
   // edge (its two ends give the two uses of a seam), else none asked.
+  static constexpr int16_t kBothSides[2] = {1, -1}, kNoSide[1] = {0};
+  struct Sides {
+    const int16_t* first;
+    const int16_t* last;
+    const int16_t* begin() const { return first; }
+    const int16_t* end() const { return last; }
+  };
   auto sidesOn = [&](KROCell* edge) {
-    return VertexSide(edge, pc) && IsClosedOn(edge, pc) ? std::vector<int16_t>{1, -1} : std::vector<int16_t>{0};
+    return VertexSide(edge, pc) && IsClosedOn(edge, pc) ? Sides{kBothSides, kBothSides + 2} : Sides{kNoSide, kNoSide + 1};
   };
   KROListPtrKROCell around;
   if (dc == 1 && dp == 0) {
@@ -248,35 +256,6 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
   }
 }
 
-namespace {
-
-// The sense of a pcurve along an edge curve of the same edge: from their
-// ends when the edge curve is open (the pcurve's start nearer the curve's
-// start), else their tangents compared at the pcurve's middle.
-int16_t SenseAlong(KROPCurve* pcurve, KROEdgeCurve* curve, double resolution) {
-  KROCrvLimits limits;
-  pcurve->GetLimits(limits);
-  KROCrvLimits range;
-  curve->GetLimits(range);
-  KROMathPoint c0, c1;
-  curve->Evaluate(range.GetLowValue(), &c0);
-  curve->Evaluate(range.GetHighValue(), &c1);
-  if (c0.DistanceTo(c1) > resolution) {
-    KROMathPoint p0, p1;
-    pcurve->Evaluate(limits.GetLowValue(), &p0);
-    pcurve->Evaluate(limits.GetHighValue(), &p1);
-    return p0.DistanceTo(c0) + p1.DistanceTo(c1) <= p0.DistanceTo(c1) + p1.DistanceTo(c0) ? int16_t(1) : int16_t(-1);
-  }
-  KROMathPoint p;
-  KROMathVector dp;
-  pcurve->Evaluate(limits.GetLowValue() + 0.5 * limits.GetLength(), &p, &dp);
-  KROCrvParam at;
-  if (!curve->GetParamOfPoint(p, at)) return 0;
-  return dp * curve->EvalFirstDeriv(at) >= 0.0 ? int16_t(1) : int16_t(-1);
-}
-
-}  // namespace
-
 void KROSweep::HoldPCurves() {
   // The pcurves of the generated edges join their edge curves, where the
   // kernel's operators look for them.
@@ -298,28 +277,32 @@ void KROSweep::HoldPCurves() {
           pcurve = nullptr;
         }
         if (!pcurve || curve->IsHolding(pcurve)) continue;
-        if (const int16_t sense = SenseAlong(pcurve, curve, resolution)) curve->AddCurve(pcurve, resolution, sense);
+        KROAddCurveAlong(curve, pcurve, resolution);
       }
   }
 }
 
 void KROSweep::PostGeoExtrude() {
   if (!_result) return;
-  KROListPtrKROCell edges, faces;
-  _result->GetAllCells(edges, 1);
-  for (int32_t i = 1; i <= edges.Size(); ++i) {
-    KROCell* edge = edges[i];
-    if (edge->GetGeometry()) continue;
+  // One walk for both dimensions: removing an edge leaves the faces as
+  // they are.
+  KROListPtrKROCell cells;
+  _result->GetAllCells(cells);
+  std::vector<KROCell*> edges, faces;
+  for (int32_t i = 1; i <= cells.Size(); ++i) {
+    KROCell* cell = cells[i];
+    if (cell->GetGeometry()) continue;
+    if (cell->GetDimension() == 1) edges.push_back(cell);
+    if (cell->GetDimension() == 2) faces.push_back(cell);
+  }
+  for (KROCell* edge : edges) {
     KROListPtrKROCell bounded;
     edge->GetBnddCells(_result, bounded);
     for (int32_t k = 1; k <= bounded.Size(); ++k) bounded[k]->RemoveBoundingCell(edge);
     for (int32_t d = 1; d <= _result->GetNbDomains(); ++d) _result->GetDomain(d)->RemoveCell(edge);
     _factory->Remove(edge, 0);
   }
-  _result->GetAllCells(faces, 2);
-  for (int32_t i = 1; i <= faces.Size(); ++i) {
-    KROCell* face = faces[i];
-    if (face->GetGeometry()) continue;
+  for (KROCell* face : faces) {
     for (int32_t k = 1; k <= face->GetNbDomains(); ++k)
       std::replace(_loops.begin(), _loops.end(), face->GetDomain(k), static_cast<KRODomain*>(nullptr));
     KROListPtrKROCell bounded;

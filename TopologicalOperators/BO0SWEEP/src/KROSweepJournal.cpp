@@ -1,5 +1,7 @@
 #include "KROSweepJournal.h"
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -46,12 +48,13 @@ void Journal::DropUnusedCenterCells() {
   std::vector<KROPLXJournalItem*> items;
   for (int i = 1; i <= _report->GetNbChildren(); ++i)
     if (KROPLXJournalItem* item = _report->GetChild(i)->CastToReportItem()) items.push_back(item);
-  std::set<const KROGeometry*> origins;
+  std::vector<const KROGeometry*> origins;
   for (const KROPLXJournalItem* item : items)
-    for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k) origins.insert(item->GetOldObjects()[k]);
+    for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k) origins.push_back(item->GetOldObjects()[k]);
+  std::sort(origins.begin(), origins.end(), std::less<const KROGeometry*>());
   for (KROPLXJournalItem* item : items)
     if (item->IsActive() && item->GetOldObjects().Size() == 0 && item->GetNewObjects().Size() == 1 &&
-        !origins.count(item->GetNewObjects()[1]))
+        !std::binary_search(origins.begin(), origins.end(), item->GetNewObjects()[1], std::less<const KROGeometry*>()))
       item->SetActiveMode(0);
 }
 
@@ -65,18 +68,23 @@ void Journal::AddProfileCreation(const KROListPtrKROGeometry& origins, KROGeomet
 
 void Journal::DropUnusedProfileCells(KROBody* result) {
   if (!_report || _profileMade.empty()) return;
-  std::set<const KROGeometry*> origins;
+  std::vector<const KROGeometry*> origins;
   std::vector<KROPLXJournalItem*> items;
   for (int i = 1; i <= _report->GetNbChildren(); ++i)
     if (KROPLXJournalItem* item = _report->GetChild(i)->CastToReportItem()) {
       items.push_back(item);
-      for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k) origins.insert(item->GetOldObjects()[k]);
+      for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k) origins.push_back(item->GetOldObjects()[k]);
     }
-  const std::set<const KROGeometry*> made(_profileMade.begin(), _profileMade.end());
+  std::sort(origins.begin(), origins.end(), std::less<const KROGeometry*>());
+  std::vector<const KROGeometry*> made(_profileMade.begin(), _profileMade.end());
+  std::sort(made.begin(), made.end(), std::less<const KROGeometry*>());
+  auto in = [](const std::vector<const KROGeometry*>& sorted, const KROGeometry* g) {
+    return std::binary_search(sorted.begin(), sorted.end(), g, std::less<const KROGeometry*>());
+  };
   for (KROPLXJournalItem* item : items) {
     if (!item->IsActive() || item->GetNewObjects().Size() != 1) continue;
     KROGeometry* cell = item->GetNewObjects()[1];
-    if (!made.count(cell) || origins.count(cell)) continue;
+    if (!in(made, cell) || in(origins, cell)) continue;
     auto* asCell = dynamic_cast<KROCell*>(cell);
     if (result && asCell && result->HoldsCell(asCell)) continue;
     item->SetActiveMode(0);
@@ -101,14 +109,16 @@ void Journal::Dump() const {
 namespace {
 
 // Copies the items of `work` into `target`; `unnamed` holds the cells no
-// creation item of `named` made (swept cells the sweep did not report, and what
+// item of `named` names (swept cells the sweep did not report, and what
 // items left out made from them).
 void TransferItems(const KROPLXJournalList& work, KROPLXJournalList* target, const KROBody* swept,
                    const KROPLXJournalList* named, std::set<const KROGeometry*>& unnamed) {
   const auto isUnnamed = [&](const KROGeometry* g) {
     if (unnamed.count(g)) return true;
     auto* cell = dynamic_cast<const KROCell*>(g);
-    if (!swept || !cell || !swept->HoldsCell(cell) || named->TrackObjectCreation(cell)) return false;
+    if (!swept || !cell || !swept->HoldsCell(cell) || named->TrackObjectCreation(cell) ||
+        named->SearchReportsAbout(cell))
+      return false;
     unnamed.insert(g);
     return true;
   };

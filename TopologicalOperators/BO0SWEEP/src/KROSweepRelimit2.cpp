@@ -89,15 +89,31 @@ KROBody* KROSweepRelimit2::Run() {
   Divide();
   GraphConstruct();
   FindEnds();
-  KROBody* result = _operand ? ConstructBoth(Select()) : Construct(Select());
+  const std::vector<int> selection = Select();
+  if (_operand) {
+    // Which side of the operand each cell lies on, once; the result is
+    // the operand as it was when the kept pieces are all on one side.
+    KROListPtrKROCell volumes;
+    _cut->GetAllCells(volumes, 3);
+    for (int32_t i = 1; i <= volumes.Size(); ++i) {
+      _volumes.push_back(volumes[i]);
+      _inOperand.push_back(InsideOperand(volumes[i]));
+    }
+    const bool wantInside = _operandType != KROBoolUnion;
+    _invariant = true;
+    for (int e : selection)
+      if (_inOperand[static_cast<size_t>(Volume(_pieces[static_cast<size_t>(e)]))] == wantInside) _invariant = false;
+  }
+  KROBody* result = _operand && _both ? ConstructBoth(selection) : Construct(selection);
   if (_stiffener) StiffenerSimplify(result);
   return result;
 }
 
-void KROSweepRelimit2::SetOperand(KROBody* operand, int type, KROPLXJournalList* booleanReport) {
+void KROSweepRelimit2::SetOperand(KROBody* operand, int type, bool both, KROPLXJournalList* booleanReport) {
   _operand = operand;
   _operandType = type;
-  _booleanReport = booleanReport;
+  _both = both;
+  _booleanReport = both ? booleanReport : nullptr;
 }
 
 void KROSweepRelimit2::SetReference(const KROMathPoint& profile) {
@@ -446,14 +462,27 @@ std::vector<int> KROSweepRelimit2::Select() {
 
 // ---------------------------------------------------------------- result
 
-KROBody* KROSweepRelimit2::Construct(const std::vector<int>& selection) {
-  std::vector<KROCell*> kept;
-  for (int e : selection) kept.push_back(_pieces[static_cast<size_t>(e)]);
+int KROSweepRelimit2::Volume(const KROCell* cell) const {
+  return static_cast<int>(std::find(_volumes.begin(), _volumes.end(), cell) - _volumes.begin());
+}
+
+KROBody* KROSweepRelimit2::Build(const std::vector<int>& selection, bool combine) {
   KROListPtrKROCell volumes;
   _cut->GetAllCells(volumes, 3);
-  for (int32_t i = 1; i <= volumes.Size(); ++i)
-    if (std::find(kept.begin(), kept.end(), volumes[i]) == kept.end() && _op->IsSelected(volumes[i]))
-      _op->ToggleSelection(volumes[i]);
+  for (int32_t i = 1; i <= volumes.Size(); ++i) {
+    KROCell* cell = volumes[i];
+    bool wanted = false;
+    for (int e : selection) wanted = wanted || _pieces[static_cast<size_t>(e)] == cell;
+    if (combine) {
+      // The operand's side is every cell inside it, the pieces the limits
+      // leave out included.
+      const bool inOperand = _inOperand[static_cast<size_t>(Volume(cell))];
+      wanted = _operandType == KROBoolUnion          ? wanted || inOperand
+               : _operandType == KROBoolIntersection ? wanted && inOperand
+                                                     : !wanted && inOperand;
+    }
+    if (wanted != (_op->IsSelected(cell) != 0)) _op->ToggleSelection(cell);
+  }
   KROBody* result = _factory->CreateBody();
   try {
     _op->BuildTrimmedBody(result);
@@ -461,8 +490,19 @@ KROBody* KROSweepRelimit2::Construct(const std::vector<int>& selection) {
     _op->RemoveBody(result);
     throw;
   }
+  return result;
+}
+
+KROBody* KROSweepRelimit2::Construct(const std::vector<int>& selection) {
+  // The relimited sweep, or, for a boolean that is not virtual, its
+  // combination with the operand in its place.
+  const bool combined = _operand && !_both;
+  KROBody* result = Build(selection, combined);
   if (_report) {
     ReportGone(_work, result);
+    // As the kernel's booleans: the result holds the operand's unchanged
+    // cells themselves, a copy of the operand into it.
+    if (combined) _work.ReportCopy(KROPLXJournal::CopyOther, _operand, result);
     kro_brepops::Journal::Transfer(_work, _report, _swept, _report);
   }
   return result;
@@ -533,26 +573,11 @@ KROBody* KROSweepRelimit2::ConstructBoth(const std::vector<int>& selection) {
   const int cutReports = _work.GetNbChildren();
   KROBody* relimited = Construct(selection);
   const int relimitReports = _work.GetNbChildren();
-  // Then, on the same cut, the combination: the operand's side is every
-  // cell inside it that the relimited sweep does not hold (the pieces the
-  // limits leave out included).
-  KROListPtrKROCell volumes;
-  _cut->GetAllCells(volumes, 3);
-  for (int32_t i = 1; i <= volumes.Size(); ++i) {
-    KROCell* cell = volumes[i];
-    bool kept = false;
-    for (int e : selection) kept = kept || _pieces[static_cast<size_t>(e)] == cell;
-    const bool inOperand = InsideOperand(cell);
-    const bool wanted = _operandType == KROBoolUnion          ? kept || inOperand
-                        : _operandType == KROBoolIntersection ? kept && inOperand
-                                                              : !kept && inOperand;
-    if (wanted != (_op->IsSelected(cell) != 0)) _op->ToggleSelection(cell);
-  }
-  KROBody* combined = _factory->CreateBody();
+  // Then, on the same cut, the combination.
+  KROBody* combined = nullptr;
   try {
-    _op->BuildTrimmedBody(combined);
+    combined = Build(selection, true);
   } catch (...) {
-    _op->RemoveBody(combined);
     _op->RemoveBody(relimited);
     throw;
   }
@@ -563,6 +588,7 @@ KROBody* KROSweepRelimit2::ConstructBoth(const std::vector<int>& selection) {
     std::unique_ptr<KROPLXJournalList> reports(_work.Duplicate());
     for (int i = relimitReports; i > cutReports; --i) delete reports->GetChild(i);
     ReportGone(*reports, combined);
+    reports->ReportCopy(KROPLXJournal::CopyOther, _operand, combined);
     kro_brepops::Journal::Transfer(*reports, _booleanReport, _swept, _report);
   }
   return relimited;

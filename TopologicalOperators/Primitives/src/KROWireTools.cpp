@@ -87,7 +87,9 @@ int KROWireTools::Run() {
   }
 
   // The new edge on the whole curve.
-  KROWireOperator op(factory, _curve, nullptr, KROBodyFreezeOff, GetJournal());
+  KROCrvLimits whole;
+  _curve->GetLimits(whole);
+  KROWireOperator op(factory, _curve, whole, 1, nullptr, KROBodyFreezeOff, GetJournal());
   op.Run();
   KROWire* opWire = op.GetWire();
   KROEdge* edge = static_cast<KROEdge*>(opWire->GetCell(1));

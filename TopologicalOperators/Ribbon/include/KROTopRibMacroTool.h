@@ -7,6 +7,7 @@
 // contact arrays), the propagation per support and the default solution
 // type. Each ribbon family derives its own macro tool choosing its tools.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "KROBody.h"
@@ -20,6 +21,7 @@ class KROComplFace;
 class KROEdge;
 class KRORibTopOp;
 class KROFace;
+class KROSmartBodyDuplicator;
 class KROSupContact;
 class KROTopRib;
 class KROTopRibNuplet;
@@ -29,10 +31,26 @@ class KROTopRibTool;
 class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
  public:
   // n supports; bodies and domains one per support (copied), orientations
-  // (copied) or null. Without domains a warning line is written to the
+  // (copied) or null, copy flags (one per domain) or null, the ribbon
+  // operator or null. Without domains a warning line is written to the
   // standard output stream.
+  //
+  // The ribbon makes its topology in the creation body and never changes
+  // the bodies it rolls on: a support whose body is not the creation body,
+  // or whose domain cannot be changed in place while its flag (1 without
+  // flags) allows a copy, is copied into the creation body, each such body
+  // once, and the support's body and domain become the creation body and
+  // the domain's copy; the copies of the other cells are found with
+  // GetSupportImage. With an operator, its UpdateSupports is then given the
+  // bodies and domains as given and the support domains now held.
+  //
+  // A domain that its body does not hold raises 0x20002; a body that cannot
+  // be copied (removed, of another factory, a frozen creation body) raises
+  // the kernel's error; either way the factory is left as it was. A needed
+  // copy without creation body raises error 23.
   KROTopRibMacroTool(KROBody* creationBody, int32_t n, const KROListPtrKROBody& bodies,
-                     const KROListPtrKRODomain* domains, const KRORawCollint* orientations);
+                     const KROListPtrKRODomain* domains, const KRORawCollint* orientations,
+                     const KRORawCollint* copyFlags = nullptr, KRORibTopOp* op = nullptr);
   KROTopRibMacroTool(const KROTopRibMacroTool&) = delete;
   KROTopRibMacroTool& operator=(const KROTopRibMacroTool&) = delete;
   // Deletes the special nuplets (outputs cleared first), unlinks and deletes
@@ -61,6 +79,19 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   const KRORawCollint& GetSupportOrientation() const { return _orientations; }
   // Raises KROTopOpIntError 23 when there is none.
   KROBody* GetCreationBody() const;
+  // ---- copies of the support bodies in the creation body
+  // The copy of a cell or domain of a support body that was copied; any
+  // other object (null included) answers itself. Cells given from the
+  // support bodies (a nuplet's supports once it has a tool of this macro
+  // tool, initial cells and contacts, splitting edges, additional domains)
+  // are read through it, so the ribbon only sees the copies.
+  template <class T>
+  T* GetSupportImage(T* object) const {
+    T* image = dynamic_cast<T*>(FindSupportImage(object));
+    return image ? image : object;
+  }
+  // Whether support bodies were copied.
+  bool HasSupportCopies() const { return !_copies.empty(); }
   void SetAdditionalDomain(int32_t index, KRODomain* domain);
   KRODomain* GetAdditionalDomain(int32_t index) const;
 
@@ -94,6 +125,8 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   int32_t GetNbExitNuplet() const { return _exitNuplets.Size(); }
   int32_t GetNumRibOfExit(int32_t index) const;
   virtual void ClearExitNuplet();
+  // Takes the array (one contact per support); its cells of copied support
+  // bodies become their copies.
   void SetExitContact(KROSupContact* contacts);
   KROSupContact* GetExitContact(int32_t index) const;
   int32_t GetNbExitContact() const { return _exitContacts.Size(); }
@@ -136,6 +169,12 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   void AddTool(KROTopRibTool* tool);
 
  private:
+  void CopySupportBodies(const KROListPtrKRODomain& domains, const KRORawCollint* copyFlags);
+  KROGeometry* FindSupportImage(const KROGeometry* object) const;
+  // One duplicator per copied support body, kept for the images, and the
+  // frozen body holding the copies besides the creation body.
+  std::vector<std::unique_ptr<KROSmartBodyDuplicator>> _copies;
+  KROBody* _copyHolder = nullptr;
   KROBody* _creationBody;
   int32_t _nbSupports;
   KROListPtrKROBody _bodies;

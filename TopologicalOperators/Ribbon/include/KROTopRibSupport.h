@@ -46,6 +46,10 @@ class KRO_BREPOPS_EXPORT KROTopRibSupport : public KROTopRibObject {
   ~KROTopRibSupport() override;
 
   void Set(KROCell* cell, int orientation, int kind, int solType);
+  // The cell and the bumpers become their copies in the macro tool's
+  // creation body, when the support bodies were copied there (a support
+  // switched to a complementary face keeps it).
+  void TakeSupportImages(const KROTopRibMacroTool& macro);
   // A new pooled support from this one and its solution type.
   KROTopRibSupport* Clone() const;
 

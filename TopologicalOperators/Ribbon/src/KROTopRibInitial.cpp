@@ -144,8 +144,9 @@ void KROTopRib::FindInitialNupletHi(int argType, const std::vector<std::vector<v
   // The orientation of each candidate: its position's, times its face's in
   // the support domain when the domain tells it.
   auto orientationOf = [&](size_t i, void* datum) {
-    KROCell* cell = argType == ArgSupports ? static_cast<KROTopRibSupport*>(datum)->GetSuppCell()
-                                           : static_cast<KROCell*>(datum);
+    KROCell* cell = macro->GetSupportImage(argType == ArgSupports
+                                               ? static_cast<KROTopRibSupport*>(datum)->GetSuppCell()
+                                               : static_cast<KROCell*>(datum));
     KRODomain* domain = macro->GetSupportDomain(static_cast<int32_t>(i) + 1);
     int16_t o = kUnknownSide;
     if (domain && cell && domain->Owns(cell, &o) && o != kUnknownSide) return orientations[i] * o;
@@ -180,11 +181,12 @@ void KROTopRib::FindInitialNupletLow(int argType, const std::vector<void*>& data
     const int32_t index = static_cast<int32_t>(i) + 1;
     owned.emplace_back(new KROTopRibSupport(nullptr, orientations[i], macro->GetSupportType(index), 1));
     KROTopRibSupport* s = owned.back().get();
+    // Cells of a copied support body stand for their copies.
     if (argType == ArgCells) {
-      s->SetSuppCell(static_cast<KROCell*>(data[i]));
+      s->SetSuppCell(macro->GetSupportImage(static_cast<KROCell*>(data[i])));
     } else {
       const KROTopRibSupport* given = static_cast<const KROTopRibSupport*>(data[i]);
-      s->SetSuppCell(given->GetSuppCell());
+      s->SetSuppCell(given->GetComplFace() ? given->GetSuppCell() : macro->GetSupportImage(given->GetSuppCell()));
       s->SetComplFace(given->GetComplFace());
     }
     KROCell* cell = s->GetSuppCell();
@@ -268,10 +270,12 @@ unsigned char KROTopRib::MakeAndAddNupletWithInits(int d, const int* kinds, cons
   std::vector<KROTopRibSupport*> supports;
   KROSupContact* contacts = new KROSupContact[static_cast<size_t>(n)];
   for (int32_t i = 0; i < n; ++i) {
-    owned.emplace_back(new KROTopRibSupport(faces[i], orientations[i], kinds[i], solTypes[i]));
+    // Cells of a copied support body stand for their copies.
+    KROCell* face = macro->GetSupportImage(faces[i]);
+    owned.emplace_back(new KROTopRibSupport(face, orientations[i], kinds[i], solTypes[i]));
     supports.push_back(owned.back().get());
-    contacts[i] = KROSupContact(endVertices[i], linkCells[i], trackCells ? trackCells[i] : nullptr, faces[i],
-                                contactTypes[i]);
+    contacts[i] = KROSupContact(macro->GetSupportImage(endVertices[i]), macro->GetSupportImage(linkCells[i]),
+                                trackCells ? macro->GetSupportImage(trackCells[i]) : nullptr, face, contactTypes[i]);
   }
   KROTopRibTool* tool = macro->GetTool(supports.data(), n);
   if (tool->GetInitContact() && tool->GetInitContact() != contacts) {

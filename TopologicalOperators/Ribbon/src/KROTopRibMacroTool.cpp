@@ -1,18 +1,24 @@
 #include "KROTopRibMacroTool.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "KROComplFace.h"
+#include "KROEdge.h"
 #include "KROFace.h"
 #include "KROLoop.h"
 
 #include "KROError.h"
+#include "KROFactoryTransaction.h"
+#include "KROGeoFactory.h"
+#include "KROSmartBodyDuplicator.h"
 #include "KROPLXOutput.h"
 #include "KRORibTopOp.h"
 #include "KRORibErrors.h"
 #include "KROSupContact.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibTool.h"
+#include "KROVertex.h"
 
 namespace {
 
@@ -23,14 +29,85 @@ constexpr unsigned int kBadTypeSol = 0x20019;
 }  // namespace
 
 KROTopRibMacroTool::KROTopRibMacroTool(KROBody* creationBody, int32_t n, const KROListPtrKROBody& bodies,
-                                       const KROListPtrKRODomain* domains, const KRORawCollint* orientations)
+                                       const KROListPtrKRODomain* domains, const KRORawCollint* orientations,
+                                       const KRORawCollint* copyFlags, KRORibTopOp* op)
     : _creationBody(creationBody), _nbSupports(n), _bodies(bodies) {
   if (orientations) _orientations.Append(*orientations);
-  if (!domains) {
+  // Whatever the copies and the operator's update make goes again when
+  // either raises.
+  KROFactoryTransaction transaction(creationBody ? creationBody->GetFactory() : nullptr);
+  if (domains)
+    CopySupportBodies(*domains, copyFlags);
+  else
     KROPLXOutput::_std_out << "WARNING : KROTopRibMacroTool sans domaine" << "\n";
-    return;
+  if (op) {
+    SetRibTopOp(op);
+    op->UpdateSupports(bodies, creationBody, domains ? *domains : KROListPtrKRODomain(), _domains);
   }
-  _domains.Append(*domains);
+  transaction.Commit();
+}
+
+// The support domains in order (a null or repeated one too); the bodies of
+// the supports to copy, each copied once into the creation body, after
+// which every support on that body takes the creation body and its
+// domain's copy.
+void KROTopRibMacroTool::CopySupportBodies(const KROListPtrKRODomain& domains, const KRORawCollint* copyFlags) {
+  const int32_t count = domains.Size();
+  std::vector<bool> marked(static_cast<size_t>(count) + 1, false);
+  for (int32_t i = 1; i <= count; ++i) {
+    KRODomain* domain = domains[i];
+    if (domain && _domains.Locate(domain) == 0) {
+      const bool mayCopy = !copyFlags || (i <= copyFlags->Size() && (*copyFlags)[i] != 0);
+      // The kernel needs no preparation of the domain before its copy.
+      if (GetSupportBody(i) != _creationBody || (!domain->IsModifiable() && mayCopy))
+        marked[static_cast<size_t>(i)] = true;
+    }
+    _domains.Append(domain);
+  }
+  const int32_t positions = std::max(count, _bodies.Size());
+  std::vector<bool> replaced(static_cast<size_t>(positions) + 1, false);
+  std::vector<KROBody*> handled;
+  for (int32_t i = 1; i <= count; ++i) {
+    KROBody* body = GetSupportBody(i);
+    if (!marked[static_cast<size_t>(i)] || replaced[static_cast<size_t>(i)]) continue;
+    if (std::find(handled.begin(), handled.end(), body) != handled.end()) continue;
+    handled.push_back(body);
+    if (!body) KRO_RIB_RAISE(KRORibBadTopology);
+    if (!_creationBody) ThrowInternalError();
+    // Geometry copied too: the ribbon may extrapolate a support's surface
+    // in place, which must not reach the body given.
+    // The body is added once the duplicator is held: a body refused there
+    // raises with the duplicator in our keeping.
+    std::unique_ptr<KROSmartBodyDuplicator> copy(_creationBody->CreateSmartDuplicator(nullptr));
+    copy->AddInitialBody(body);
+    copy->SetFullDuplication(1);
+    copy->Run();
+    // The copies stand for the support's cells, which the ribbon reads and
+    // never changes: a frozen body of the macro tool holds them too, so
+    // that the kernel reports them, as it reports an input's cells, as not
+    // modifiable (the ribbon tells the cells it made by that).
+    if (!_copyHolder) _copyHolder = _creationBody->GetFactory()->CreateBody();
+    for (int32_t d = 1; d <= body->GetNbDomains(); ++d)
+      if (KRODomain* image = copy->GetDuplicateDomain(body->GetDomain(d))) _copyHolder->AddDomain(image);
+    for (int32_t j = 1; j <= positions; ++j) {
+      if (replaced[static_cast<size_t>(j)] || GetSupportBody(j) != body) continue;
+      replaced[static_cast<size_t>(j)] = true;
+      _bodies[j] = _creationBody;
+      if (j > count || !_domains[j]) continue;
+      KRODomain* image = copy->GetDuplicateDomain(_domains[j]);
+      if (!image) KRO_RIB_RAISE(KRORibBadTopology);
+      _domains[j] = image;
+    }
+    _copies.push_back(std::move(copy));
+  }
+  if (_copyHolder) _copyHolder->Freeze();
+}
+
+KROGeometry* KROTopRibMacroTool::FindSupportImage(const KROGeometry* object) const {
+  if (!object) return nullptr;
+  for (const std::unique_ptr<KROSmartBodyDuplicator>& copy : _copies)
+    if (KROGeometry* image = copy->GetDuplicate(object)) return image;
+  return nullptr;
 }
 
 KROTopRibMacroTool::~KROTopRibMacroTool() {
@@ -49,6 +126,10 @@ KROTopRibMacroTool::~KROTopRibMacroTool() {
     }
     for (int i = 1; i <= _tools.Size(); ++i) delete _tools[i];
     ClearExitContact(0);
+    // The copies stay in the creation body.
+    if (_copyHolder)
+      if (KROGeoFactory* f = _copyHolder->GetFactory())
+        if (f->IsValidObject(_copyHolder)) f->Remove(_copyHolder, 0);
     for (int i = 1; i <= _complFaces.Size(); ++i) {
       KROComplFace* c = _complFaces[i];
       _complFaces[i] = nullptr;
@@ -88,7 +169,7 @@ KROBody* KROTopRibMacroTool::GetCreationBody() const {
 void KROTopRibMacroTool::SetAdditionalDomain(int32_t index, KRODomain* domain) {
   if (_additionalDomains.Size() == 0) _additionalDomains.Size(_bodies.Size());
   if (index < 1 || index > _additionalDomains.Size()) KRO_RIB_RAISE(kBadIndex);
-  _additionalDomains[index] = domain;
+  _additionalDomains[index] = GetSupportImage(domain);
 }
 
 KRODomain* KROTopRibMacroTool::GetAdditionalDomain(int32_t index) const {
@@ -179,7 +260,15 @@ void KROTopRibMacroTool::ClearExitNuplet() {
   _exitRibbons.RemoveAll();
 }
 
-void KROTopRibMacroTool::SetExitContact(KROSupContact* contacts) { _exitContacts.Append(contacts); }
+void KROTopRibMacroTool::SetExitContact(KROSupContact* contacts) {
+  // Cells of a copied support body stand for their copies.
+  for (int32_t i = 0; contacts && HasSupportCopies() && i < _nbSupports; ++i) {
+    KROSupContact& c = contacts[i];
+    c = KROSupContact(GetSupportImage(c.GetEndVertex()), GetSupportImage(c.GetLinkCell()),
+                      GetSupportImage(c.GetTrackCell()), GetSupportImage(c.GetBaseCell()), c.GetContactType());
+  }
+  _exitContacts.Append(contacts);
+}
 
 KROSupContact* KROTopRibMacroTool::GetExitContact(int32_t index) const {
   if (index < 1 || index > _exitContacts.Size()) KRO_RIB_RAISE(kBadIndex);
@@ -201,18 +290,21 @@ void KROTopRibMacroTool::AddTool(KROTopRibTool* tool) { _tools.Append(tool); }
 
 bool KROTopRibMacroTool::IsInGoodDomain(int32_t index, KROCell* cell) {
   KRODomain* domain = GetSupportDomain(index);
-  return !domain || !cell || domain->Owns(cell) != 0;
+  return !domain || !cell || domain->Owns(GetSupportImage(cell)) != 0;
 }
 
 // ------------------------------------------------------------ splitting edges
 
 const KROTopRibMacroTool::SplittingFace* KROTopRibMacroTool::FindSplitting(KROFace* face) const {
+  face = GetSupportImage(face);
   for (const SplittingFace& f : _splitting)
     if (f.face == face) return &f;
   return nullptr;
 }
 
 void KROTopRibMacroTool::AddSplittingEdge(KROFace* face, KROEdge* edge, int16_t orientation, const int* flag) {
+  face = GetSupportImage(face);
+  edge = GetSupportImage(edge);
   SplittingFace* recorded = nullptr;
   for (SplittingFace& f : _splitting)
     if (f.face == face) recorded = &f;
@@ -244,6 +336,7 @@ KROEdge* KROTopRibMacroTool::GetCuttingEdge(KROFace* face, int32_t index, int16_
 bool KROTopRibMacroTool::IsACuttingEdge(KROFace* face, KROEdge* edge, int16_t* orientation) const {
   const SplittingFace* recorded = FindSplitting(face);
   if (!recorded) return false;
+  edge = GetSupportImage(edge);
   for (const SplittingEdge& e : recorded->edges)
     if (e.edge == edge) {
       if (orientation) *orientation = e.orientation;

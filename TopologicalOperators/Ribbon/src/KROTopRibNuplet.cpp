@@ -184,7 +184,13 @@ void KROTopRibNuplet::SetTool(KROTopRibTool* tool) {
     _link = 0;
   }
   _tool = tool;
-  if (_tool) _link = _tool->GetMacroTool()->LinkNuplet(this);
+  if (!_tool) return;
+  KROTopRibMacroTool* macro = _tool->GetMacroTool();
+  _link = macro->LinkNuplet(this);
+  // Supports given on cells of the support bodies the macro tool copied are
+  // rolled on the copies.
+  for (int32_t i = 1; i <= _n; ++i)
+    if (KROTopRibSupport* s = SupportSlot(i)) s->TakeSupportImages(*macro);
 }
 
 void KROTopRibNuplet::ForgetTool() {
@@ -209,6 +215,7 @@ void KROTopRibNuplet::SetSupport(int32_t index, const KROTopRibSupport* support)
   } else {
     slot = new KROTopRibSupport(*support);
   }
+  if (_tool) slot->TakeSupportImages(*_tool->GetMacroTool());
   AddEndVertex(-1, nullptr, index);
   AddEndVertex(1, nullptr, index);
   AddTrack(nullptr, index);

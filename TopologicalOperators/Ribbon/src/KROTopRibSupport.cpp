@@ -103,6 +103,12 @@ void KROTopRibSupport::Set(KROCell* cell, int orientation, int kind, int solType
   _splitWithFace = 1;
 }
 
+void KROTopRibSupport::TakeSupportImages(const KROTopRibMacroTool& macro) {
+  if (!macro.HasSupportCopies()) return;
+  if (!_complFace) _cell = macro.GetSupportImage(_cell);
+  for (int32_t i = 1; i <= _bumpers.Size(); ++i) _bumpers[i] = macro.GetSupportImage(_bumpers[i]);
+}
+
 KROTopRibSupport* KROTopRibSupport::Clone() const { return new KROTopRibSupport(*this, _solType); }
 
 void KROTopRibSupport::SetSuppCell(KROCell* cell) {

@@ -1,8 +1,15 @@
 #ifndef KROSharpTriPoint_h
 #define KROSharpTriPoint_h
-// The thick point where the offsets of three surfaces meeting at a sharp
-// vertex meet. Its run follows the three offsets from the done offsets to
-// the targets with the three-surface homotopy of the geometry library.
+// Tri-points: thick points on three surfaces.
+// - KROTriPoint: the base of both kinds, with the poecs beside each of the
+//   three surfaces.
+// - KROSharpTriPoint: where the offsets of three surfaces meeting at a
+//   sharp vertex meet, followed by the three-surface homotopy of the
+//   geometry library.
+// - KROCrvSurTriPoint: where an edge curve inside a sector, carried along
+//   the offsets of its two faces' surfaces (0 and 1), meets the offset of
+//   a face of another sector (surface 2), followed by the curve/surface
+//   homotopy.
 #include <cstdint>
 #include <memory>
 
@@ -11,9 +18,56 @@
 
 class KROEdgeCurve;
 class KROHomotopy3Sur;
+class KROHomotopyCrvSur;
+class KROMathVector;
+class KROPointOnEdgeCurve;
 class KROSurface;
 
-class KRO_BREPOPS_EXPORT KROSharpTriPoint : public KROhkPoint {
+class KRO_BREPOPS_EXPORT KROTriPoint : public KROhkPoint {
+ public:
+  KROTriPoint& operator=(const KROTriPoint&) = delete;
+
+  // The tri-point of an element of the run, null for anything else.
+  static KROTriPoint* Cast(KROhkAlgoElt* element);
+
+  // The poecs of surface i (0..2, else an internal error) at its start
+  // and its end. Each slot keeps two side numbers (2 unknown): the first
+  // is the surface's own use of the edge, the second the use by the
+  // surface on the poec's other side (sides[0], sides[1] for the start
+  // poec, sides[2], sides[3] for the end one). Null poecs or sides clear.
+  void SetPoec(int i, KROPointOnEdgeCurve* const poecs[2], const int16_t sides[4]) override;
+  // end 0 start, 1 end.
+  KROPointOnEdgeCurve* GetPoec(int i, int end) const;
+  // The end poec of surface i when it is also the start poec of surface
+  // (i + 1) modulo 3.
+  KROPointOnEdgeCurve* GetCommonPoec(int i) const override;
+  // Over (0, start), (0, end), (1, start), ... (2, end): the next non-null
+  // poec with the surfaces before and after it and their sides. A start
+  // poec of surface c has c after it (its slot's first side), and the
+  // previous surface before it (the slot's second side) when that surface
+  // ends on the same poec; an end poec has c before it and the next
+  // surface after it when that one starts on it. A poec shared by two
+  // surfaces is met twice.
+  KROPointOnEdgeCurve* NextPoec(int& iterator, int indexes[2], int16_t sides[2]) const override;
+  // The three surfaces meet two by two at the vertex.
+  int16_t AreAdjacent(int i, int j) const override;
+
+  void Dump(KROPLXOutput& output, int level, int flags) const override;
+
+ protected:
+  KROTriPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep);
+  // Takes the poecs and their sides of another tri-point (a copy made by
+  // a run).
+  void CopyPoecsFrom(const KROTriPoint& other);
+  // True when two of the three directions are parallel within half a
+  // degree or the three are coplanar within it.
+  static bool AreDegenerateNormals(const KROMathVector normals[3]);
+
+ private:
+  KROhkPoecSlots<3> _slots;
+};
+
+class KRO_BREPOPS_EXPORT KROSharpTriPoint : public KROTriPoint {
  public:
   // Targets copied; done offsets copied or 0.
   KROSharpTriPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep, KROSurface* const surfaces[3],
@@ -22,6 +76,11 @@ class KRO_BREPOPS_EXPORT KROSharpTriPoint : public KROhkPoint {
   KROSharpTriPoint& operator=(const KROSharpTriPoint&) = delete;
 
   // The son is recorded as the result:
+  // - two of the three surfaces the same: a copy, Stop; then, unless
+  //   `flag` is set while the option CreateSharp3PtWith2IdentSurf is not
+  //   2, a sharp bi-point on surface 0 and the other surface (with their
+  //   parameters, targets and done offsets), a son of this point, runs
+  //   with flag 1;
   // - all targets below KROEpsg: a copy, Final (done offsets all below
   //   KROEpsg) or Waiting;
   // - else the homotopy runs (within each surface's homotopy limits unless
@@ -29,27 +88,34 @@ class KRO_BREPOPS_EXPORT KROSharpTriPoint : public KROhkPoint {
   //   at the reached parameters with the remaining offsets as targets and
   //   the grown done offsets, Waiting when every remaining offset is below
   //   KROEpsg, else Stop.
-  // Two identical surfaces, a son too large (ActionIfTooBigHomTpt 1 or 3)
-  // and the rescues of a stopped run are not built yet (KROTopOpIntError
-  // 14, or 13 for the too large son).
+  // A son too large under ActionIfTooBigHomTpt 1 or 3 is an internal
+  // error, under 2 it is not made. The rescues of a stopped run are not
+  // built yet (KROTopOpIntError 14 with `flag`).
   void Run(int16_t flag) override;
-  int32_t GetDiag() const override { return _diag; }
+  // The operator's diagnostic (0 before any homotopy), HomStop added to a
+  // stop on limits or without intersection, NoIntersection set exactly
+  // when the normals of the result's surfaces at its parameters are
+  // degenerate (two parallel, or the three coplanar, within half a
+  // degree).
+  int32_t GetDiag() const override;
   int32_t GetIsoStop(int i) const override;
-  // The three surfaces meet two by two at the vertex.
-  int16_t AreAdjacent(int i, int j) const override;
+  // The sharpness of the pair (0, 1), (1, 2) or (2, 0), in either order:
+  // stores the value and answers the pair's index (0, 1, 2); any other
+  // pair changes nothing and answers -1.
+  int SetPairSharpness(int i, int j, int16_t value);
+  // 1 for every pair until a value is set, then the pair's value; 0 for a
+  // pair that is not two distinct indexes of 0..2.
+  int32_t GetPairSharpness(int i, int j) const override;
+  KROHomotopy3Sur* GetHomotopy() const { return _homotopy.get(); }
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
  private:
-  int32_t _diag = 0;
-  int32_t _iso[3] = {0, 0, 0};
+  std::unique_ptr<KROHomotopy3Sur> _homotopy;
+  std::unique_ptr<int16_t[]> _pairSharpness;
 };
 
-// The thick point where an edge curve inside a sector, carried along the
-// offsets of its two faces' surfaces, meets the offset of a face of
-// another sector. Its run follows the curve/surface homotopy of the
-// geometry library.
-class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROhkPoint {
+class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROTriPoint {
  public:
   // Targets: curve offset x sign k on surfaces 0 and 1, the surface offset
   // on surface 2; done offsets copied or 0.
@@ -68,13 +134,30 @@ class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROhkPoint {
   //   and 1 (on a seam, the pcurve on this point's side of it) and the
   //   reached parameter on surface 2, Waiting when every remaining offset
   //   is below KROEpsg, else Stop.
-  // The rescues of a stopped run and the extension of the edge curve are
-  // not built yet (KROTopOpIntError 14).
+  // A stopped run that reached an end of the curve without stopping on
+  // the limits of surfaces 0 and 1 needs the curve extended: the case is
+  // reported on the error output, and with `flag`, when the curve crosses
+  // surface 2 there (its tangent not within the resolution of surface 2's
+  // tangent plane), KROTopOpIntError 21 "TopOpIntShellCurveExtrapolation"
+  // is raised. The rescues of the other stopped runs are not built yet
+  // (KROTopOpIntError 14 with `flag`); a son too large as for the sharp
+  // tri-point.
   void Run(int16_t flag) override;
-  int32_t GetDiag() const override { return _diag; }
-  int16_t AreAdjacent(int i, int j) const override;
+  // The operator's diagnostic (0 before any homotopy), HomStop added to a
+  // stop on limits or without intersection, NoIntersection set exactly
+  // when the curve is tangent to surface 2 (within half a degree) at the
+  // result.
+  int32_t GetDiag() const override;
+  // Surfaces 0 and 1: the operator's stops of its indexes 1 and 2;
+  // surface 2: its index 3.
+  int32_t GetIsoStop(int i) const override;
+  // For 0: the curve end the run reached (0 none, 1 start, 2 end).
+  int32_t GetCurveStop(int i) const override;
+  // -1 (smooth) for the pair {0, 1}, 0 for any other.
+  int32_t GetPairSharpness(int i, int j) const override;
   KROEdgeCurve* GetEdgeCurve() const { return _curve; }
   double GetCurveParam() const { return _curveParam; }
+  KROHomotopyCrvSur* GetHomotopy() const { return _homotopy.get(); }
   // The edge curve joins surfaces 0 and 1.
   KROEdgeCurve* GetJoiningEdgeCurve(int i, int j) const override;
   int16_t GetJoiningCrvParam(int i, int j, KROCrvParam& param) const override;
@@ -84,12 +167,14 @@ class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROhkPoint {
   // parameters.
   void FindCorrespHomotpParms(double curveParam, KROSurParam params[2]) const;
 
+  void Dump(KROPLXOutput& output, int level, int flags) const override;
+
  private:
   KROEdgeCurve* _curve;
   double _curveParam;
   double _curveOffset;
   int16_t _signs[2];
-  int32_t _diag = 0;
+  std::unique_ptr<KROHomotopyCrvSur> _homotopy;
 };
 
 #endif

@@ -47,21 +47,20 @@ class KRO_BREPOPS_EXPORT KROhkBiPoint : public KROhkPoint {
   // The poecs of surface i at its start and end sides, with two side
   // numbers each (2 undetermined): sides[0], sides[1] for the start poec,
   // sides[2], sides[3] for the end one.
-  void SetPoec(int i, KROPointOnEdgeCurve* const poecs[2], const int16_t sides[4]);
+  void SetPoec(int i, KROPointOnEdgeCurve* const poecs[2], const int16_t sides[4]) override;
   KROPointOnEdgeCurve* GetPoec(int i, int end) const;
   // The end poec of surface i when it is also the start poec of the other.
-  KROPointOnEdgeCurve* GetCommonPoec(int i) const;
+  KROPointOnEdgeCurve* GetCommonPoec(int i) const override;
   // The next non-null poec after the iterator (start at 0) over (surface
   // 0, start), (0, end), (1, start), (1, end), with the surface on each of
   // its sides (-1 unknown) and the side numbers (2 unknown); null at the
   // end.
-  KROPointOnEdgeCurve* NextPoec(int& iterator, int indexes[2], int16_t sides[2]) const;
+  KROPointOnEdgeCurve* NextPoec(int& iterator, int indexes[2], int16_t sides[2]) const override;
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
  private:
-  KROPointOnEdgeCurve* _poec[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
-  int16_t _poecSide[2][2][2] = {{{2, 2}, {2, 2}}, {{2, 2}, {2, 2}}};
+  KROhkPoecSlots<2> _slots;
 };
 
 class KRO_BREPOPS_EXPORT KROhkHomBiPoint : public KROhkBiPoint {

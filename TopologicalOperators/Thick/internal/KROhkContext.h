@@ -40,6 +40,10 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   // stream). Files are only ever created new in the debug directory
   // (KROCreateDebugFile), whatever the mode; a name that cannot be made
   // there leaves the chain without output.
+  // The pilot's named values "KROThickDisconnect2DTracesOn",
+  // "KROThickDisconnect3DTracesOn" and "KROThicknessJournalTracesOn" set
+  // the process-wide trace switches of the disconnections and of the edge
+  // reps' journal reports (a value not named keeps its switch).
   KROhkContext(KROBody* body, int16_t optionMode = 1, KROhkDbgPilot* debugPilot = nullptr);
   // Deletes the initial edge reps and every other element left, and takes
   // the run's attributes off the cells of the input body and their
@@ -64,6 +68,11 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   // The context's fields, one labelled line each (addresses as the debug
   // pilot's "ShowAddr" asks: tags by default).
   void Dump(KROPLXOutput& output) const;
+  // On the standard trace stream, each after its heading line: the chains
+  // of thick points, surface reps, vertex reps, skin-border vertex reps,
+  // edge reps, multi edge reps, face reps, shell reps and volume reps; then
+  // the input body's cells with the run's attributes.
+  void DumpAll() const;
 
   KROGeoFactory* GetFactory() const { return _factory; }
   KROBody* GetInitialBody() const { return _body; }
@@ -130,6 +139,9 @@ class KRO_BREPOPS_EXPORT KROhkContext {
 
   // Removes the run's unused geometry (see the destructor).
   void RemoveRunGeometry();
+  // Sets the process-wide trace switches from the pilot (see the
+  // constructor).
+  static void ReadTraceSwitches(KROhkDbgPilot* pilot);
   // Attaches the chains' dump outputs (see the constructor).
   void InitClassOutput(KROhkDbgPilot* pilot);
   // An output on a new file of the debug directory, owned by the context;

@@ -96,6 +96,11 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRep : public KROhkBasicEdgeRep {
 
   static KROhkEdgeRep* Find(KROhkContext* context, KROEdge* edge);
   static KROhkEdgeRep* Cast(KROhkAlgoElt* element);
+  // The process-wide switch of the journal reports' traces (0 at load; the
+  // run context sets it from "KROThicknessJournalTracesOn"). The journal
+  // reports come with the rebuild.
+  static void SetJournalTraces(int16_t on);
+  static int16_t GetJournalTraces();
   // From the newest: the first rep (final only when asked) on the edge, as
   // its input edge (fromInputEdge) or current edge; with the input edge
   // and two vertex reps, each of the two must be an initial ancestor of

@@ -8,10 +8,11 @@
 //
 // Built: the graph edge's face reps and surface, and the p-curve rep as an
 // elementary graph edge with its ends, initial faces and loops, guesses,
-// closure and the accumulation points at its ends. The iteration stack of
-// composite graph edges is declared only (KROTopOpIntError 14) until loop
-// reps are built.
+// closure and the accumulation points at its ends, and the stack of the
+// depth-first walk over composite graph edges (loop reps are not built
+// yet).
 #include <cstdint>
+#include <memory>
 
 #include "KROBrepOpsExport.h"
 #include "KROCrvParam.h"
@@ -85,6 +86,12 @@ class KRO_BREPOPS_EXPORT KROhkPCurveRep : public KROhkGEdge {
                  int16_t faceSideGuess, int16_t volSideGuess, KROhkAccuPt* const* endAccuPts, KROFace* initFace,
                  int16_t initFaceSide, KROLoop* initLoop, int16_t closureNumber = -1, int16_t closureIso = 0,
                  int16_t closurePos = 0);
+  // A new detached rep of the chain (no edge rep, orientation 0, no next)
+  // with the other's initial faces and loops, guesses, p-curve, surface,
+  // UV limits, closure data, end parameters and end accumulation points
+  // (which list the copy too).
+  KROhkPCurveRep(const KROhkPCurveRep& other);
+  KROhkPCurveRep& operator=(const KROhkPCurveRep&) = delete;
   // Leaves its end accumulation points (unless they go as a whole) and its
   // edge rep.
   ~KROhkPCurveRep() override;
@@ -161,14 +168,47 @@ class KRO_BREPOPS_EXPORT KROhkPCurveRep : public KROhkGEdge {
   int16_t _closurePos = 0;
 };
 
+// The stack of a depth-first walk over a composite graph edge: each entry
+// a graph edge, its orientation in the walk and the index of the component
+// being visited (-1 before the first). Five entries live in the object;
+// beyond, the stack grows on the heap five entries at a time.
 class KRO_BREPOPS_EXPORT KROhkPCIter {
  public:
-  KROhkPCIter();
+  KROhkPCIter() = default;
   KROhkPCIter(const KROhkPCIter&) = delete;
   KROhkPCIter& operator=(const KROhkPCIter&) = delete;
   ~KROhkPCIter() = default;
 
+  // Pushed with component index -1; a null edge is an internal error.
   void Push(KROhkGEdge* edge, int16_t orientation);
+  // The top's graph edge and orientation, removed; null (orientation 0)
+  // when empty.
+  KROhkGEdge* Pop(int16_t& orientation);
+  int32_t GetSize() const { return _size; }
+  int32_t GetCapacity() const { return _heap ? _capacity : kInline; }
+  // The next p-curve rep of the walk with its orientation (the product of
+  // the orientations down to it): the top's next component, a composite
+  // one pushed and walked in turn, an exhausted top popped. Null, with
+  // orientation 0, when the stack is empty.
+  KROhkPCurveRep* Next(int16_t& orientation);
+  // "<", each entry as "tag(orientation)#index" separated by " - ", ">";
+  // an empty stack says so.
+  void Dump(KROPLXOutput& output) const;
+
+ private:
+  struct Entry {
+    KROhkGEdge* edge;
+    int16_t orientation;
+    int32_t index;
+  };
+  static constexpr int32_t kInline = 5;
+  Entry* Entries() { return _heap ? _heap.get() : _inline; }
+  const Entry* Entries() const { return _heap ? _heap.get() : _inline; }
+
+  Entry _inline[kInline] = {};
+  std::unique_ptr<Entry[]> _heap;
+  int32_t _capacity = kInline;
+  int32_t _size = 0;
 };
 
 #endif

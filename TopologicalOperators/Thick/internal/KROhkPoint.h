@@ -22,11 +22,37 @@
 
 class KROCrvParam;
 class KROEdgeCurve;
+class KROPointOnEdgeCurve;
 class KROSurface;
 class KROhkAccuPt;
 class KROhkDegenPoint;
 class KROhkContext;
 class KROhkVertexRep;
+
+// The poecs of N surfaces at their start and their end, with two side
+// numbers each (2 unknown), as the bi- and tri-points keep them.
+template <int N>
+struct KROhkPoecSlots {
+  KROhkPoecSlots() {
+    for (auto& surface : side)
+      for (auto& slot : surface) slot[0] = slot[1] = 2;
+  }
+  // Surface i's start and end poecs, sides[0], sides[1] the start's and
+  // sides[2], sides[3] the end's; null poecs or sides clear.
+  void Set(int i, KROPointOnEdgeCurve* const poecs[2], const int16_t sides[4]) {
+    for (int e = 0; e < 2; ++e) {
+      poec[i][e] = poecs ? poecs[e] : nullptr;
+      for (int k = 0; k < 2; ++k) side[i][e][k] = sides ? sides[2 * e + k] : 2;
+    }
+  }
+  // The end poec of surface i when it also starts surface (i + 1) mod N.
+  KROPointOnEdgeCurve* Common(int i) const {
+    KROPointOnEdgeCurve* p = poec[i][1];
+    return p && p == poec[(i + 1) % N][0] ? p : nullptr;
+  }
+  KROPointOnEdgeCurve* poec[N][2] = {};
+  int16_t side[N][2][2];
+};
 
 class KRO_BREPOPS_EXPORT KROhkPoint : public KROhkAlgoElt {
  public:
@@ -104,6 +130,18 @@ class KRO_BREPOPS_EXPORT KROhkPoint : public KROhkAlgoElt {
   // kind knows none) and its parameter there (answers 0 when none).
   virtual KROEdgeCurve* GetJoiningEdgeCurve(int i, int j) const;
   virtual int16_t GetJoiningCrvParam(int i, int j, KROCrvParam& param) const;
+
+  // ---- poecs: the vertex's points on the edge curves beside the surfaces
+  // The next non-null poec after the iterator (start at 0), with the
+  // surfaces on its two sides (-1 unknown) and its two side numbers (2
+  // unknown); null at the end, at once for a kind that keeps no poecs.
+  virtual KROPointOnEdgeCurve* NextPoec(int& iterator, int indexes[2], int16_t sides[2]) const;
+  // The poec that ends surface i and starts the next one; null when none.
+  virtual KROPointOnEdgeCurve* GetCommonPoec(int i) const;
+  // The poecs of surface i at its start and its end with two side numbers
+  // each (sides[0], sides[1] the start's, sides[2], sides[3] the end's);
+  // an internal error on a kind that keeps no poecs per surface.
+  virtual void SetPoec(int i, KROPointOnEdgeCurve* const poecs[2], const int16_t sides[4]);
 
   // The degenerate point the point went to, or was made by (null when
   // none).

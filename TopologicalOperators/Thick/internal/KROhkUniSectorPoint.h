@@ -61,11 +61,11 @@ class KRO_BREPOPS_EXPORT KROhkUniSectorPoint : public KROhkPoint {
   // Adjacent: consecutive indexes, or the first and last surfaces.
   int16_t AreAdjacent(int i, int j) const override;
   // Poec i + 1 for -1 <= i < n, else null.
-  KROPointOnEdgeCurve* GetCommonPoec(int i) const;
+  KROPointOnEdgeCurve* GetCommonPoec(int i) const override;
   // The next non-null poec after the iterator (start at 0), with the
   // surfaces on its sides (-1 at a free end) and its two sides; poec n is
   // not given again when the point turns around the vertex.
-  KROPointOnEdgeCurve* NextPoec(int& iterator, int indexes[2], int16_t sides[2]) const;
+  KROPointOnEdgeCurve* NextPoec(int& iterator, int indexes[2], int16_t sides[2]) const override;
   // The parameter on the curve (any curve when null) of the poec between
   // surfaces i and j (-1 for a free border): 1 found, 2 two candidates on
   // a free border that differ, 0 none. Read on the father when this point
@@ -159,6 +159,28 @@ class KRO_BREPOPS_EXPORT KROhkUtilDistrict {
   // vertex and the poecs and their sides; put in the vertex rep, Initial.
   // Answers 1, or 0 for another district.
   static int SetMultiNormalPt(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* vertexRep);
+  // Sharp tri-points: for every triple of sectors that may carry one
+  // point, every face of each (on three different surfaces unless the
+  // option CreateSharp3PtWith2IdentSurf allows two alike) and every
+  // combination of their parameters, aiming at the faces' offsets, each
+  // surface with the poecs of its face's two edges.
+  static int SetSharpTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* vertexRep);
+  // Curve/surface tri-points: each edge inside a sector (between its faces
+  // e - 1 and e, at their parameters, the midpoint of two) carried by the
+  // sector's offset along face e - 1's side (face e signed by its side
+  // relative to it), against every face and parameter of each other
+  // sector that may carry one point with it.
+  static int SetCrvSurTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* vertexRep);
+  // Curve/surface bi-points where the skin's border (the first edge of the
+  // first sector, the last edge of the last, of end type SkinBorder) is
+  // carried along its face onto every face and parameter of each other
+  // sector that may carry one point with it; targets the two faces'
+  // offsets. A border edge without its point on the curve is an internal
+  // error.
+  static int SetCrvSurBiPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* vertexRep);
+  // The last resort: two sectors of one face each on different radial
+  // sectors give a sharp bi-point for every pair of their parameters.
+  static int SetSharpBiPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* vertexRep);
   // Where the offset planes of a multi-normal vertex meet: plane i moved by
   // offsets[i] along its normal. The point of least squares, answered when
   // the normals span space and every offset plane passes within

@@ -29,6 +29,20 @@ bool AppendOnce(std::vector<T*>& list, T* item) {
   return true;
 }
 
+// The attribute of the initial surface a thick point's surface stands for,
+// and the signed offset from that initial surface: a surface the point was
+// moved onto is the image of a surface rep, whose value adds to the offsets
+// still carried. Null when the surface belongs to no attribute of the run.
+KROOffSurAtt* InitialAttribute(const KROhkContext* context, const KROSurface* surface, double& value) {
+  if (KROOffSurAtt* att = KROOffSurAtt::Find(context, surface)) return att;
+  const KROhkSurfRep* rep = KROhkSurfRep::Find(context, surface);
+  KROOffSurAtt* att = rep ? rep->GetOffSurAtt() : nullptr;
+  double base = 0.0;
+  if (!att || !att->GetOffsetValue(rep, base)) return nullptr;
+  value += base;
+  return att;
+}
+
 int32_t TagOf(const KROhkSurfRep* rep) {
   return rep && rep->GetImage() ? static_cast<int32_t>(rep->GetImage()->GetPersistentTag()) : 0;
 }
@@ -97,15 +111,16 @@ void KROhkDegenSurfAnomaly::AddDegenOffsetPt(KROhkDegenOffsetPt* point, int16_t 
     KROhkPoint* p = point->GetDegeneratedTpt(t);
     bool onInitial = false;
     for (int k = 0; k < p->GetNbSurfaces() && !onInitial; ++k) {
-      const KROOffSurAtt* att = KROOffSurAtt::Find(context, p->GetSurface(k));
+      double ignored = 0.0;
+      const KROOffSurAtt* att = InitialAttribute(context, p->GetSurface(k), ignored);
       onInitial = p->GetSurface(k) == initial || (att && att->GetInitSurface() == initial);
     }
     if (!onInitial) continue;
     for (int k = 0; k < p->GetNbSurfaces(); ++k) {
-      const double v = p->GetTargetOffset(k) + p->GetDoneOffset(k);
+      double v = p->GetTargetOffset(k) + p->GetDoneOffset(k);
       KROhkSurfRep* rep = nullptr;
       if (std::fabs(v) >= KROEpsg) {
-        KROOffSurAtt* att = KROOffSurAtt::Find(context, p->GetSurface(k));
+        KROOffSurAtt* att = InitialAttribute(context, p->GetSurface(k), v);
         rep = att ? att->GetSurfRep(v, 0) : nullptr;
       } else {
         rep = KROhkSurfRep::Find(context, p->GetSurface(k));
@@ -129,9 +144,10 @@ void KROhkDegenSurfAnomaly::TreatTriSurPt(KROhkPoint* point) {
       std::vector<bool> used(static_cast<size_t>(point->GetNbSurfaces()), false);
       int matched = 0;
       for (int k = 0; k < s->GetNbSurfaces(); ++k) {
-        if (!KROOffSurAtt::Find(context, s->GetSurface(k))) KROhkFail(7608, kUnit);
-        KROSurface* offset = KROhkUtilOffset::FindOffsetSurface(context, s->GetSurface(k),
-                                                                s->GetDoneOffset(k) + s->GetTargetOffset(k));
+        double value = s->GetDoneOffset(k) + s->GetTargetOffset(k);
+        KROOffSurAtt* att = InitialAttribute(context, s->GetSurface(k), value);
+        if (!att) KROhkFail(7608, kUnit);
+        KROSurface* offset = att->FindOffset(value);
         if (!offset) continue;
         // On a closed or periodic surface the same surface may meet the
         // point on the other side: the normals must agree.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "KROAxialSurface.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROHomotopy.h"
@@ -43,6 +44,19 @@ bool IsBelow(const KROhkPoint* point, const KROhkPoint* root) {
   return false;
 }
 
+// On the axis of an axial surface (an apex, a pole) the surface's normal
+// is not defined: the axis direction stands for it, a special case.
+bool AxisNormal(KROhkContext* context, const KROSurface* surface, const KROMathPoint& at, KROMathVector& normal) {
+  if (!surface->IsATypeOf(KROTypeAxialSurface)) return false;
+  const KROMathAxis axis = static_cast<const KROAxialSurface*>(surface)->GetAxis();
+  const KROMathVector direction(axis.GetThirdDirection());
+  const KROMathVector fromOrigin = at - axis.GetOrigin();
+  if ((fromOrigin ^ direction).Norm() > context->GetTolerance() * direction.Norm()) return false;
+  normal = direction;
+  KROhkSpecialCase::SpecialCase0031(context, nullptr);
+  return true;
+}
+
 bool BothBelowEpsg(const double v[2]) { return std::fabs(v[0]) < KROEpsg && std::fabs(v[1]) < KROEpsg; }
 
 [[noreturn]] void Raise(int point, int number, const char* key) {
@@ -59,13 +73,7 @@ KROhkBiPoint::KROhkBiPoint(KROhkContext* context, KROSurface* const surfaces[2],
   for (int i = 0; i < 2; ++i) KROhkPoint::SetSurface(i, surfaces[i], params[i], 0.0);
 }
 
-KROhkBiPoint::KROhkBiPoint(const KROhkBiPoint& other) : KROhkPoint(other) {
-  for (int i = 0; i < 2; ++i)
-    for (int e = 0; e < 2; ++e) {
-      _poec[i][e] = other._poec[i][e];
-      for (int k = 0; k < 2; ++k) _poecSide[i][e][k] = other._poecSide[i][e][k];
-    }
-}
+KROhkBiPoint::KROhkBiPoint(const KROhkBiPoint& other) : KROhkPoint(other), _slots(other._slots) {}
 
 KROhkBiPoint::~KROhkBiPoint() = default;
 
@@ -99,46 +107,42 @@ void KROhkBiPoint::SetSurf(int i, KROSurface* surface) {
 
 void KROhkBiPoint::SetPoec(int i, KROPointOnEdgeCurve* const poecs[2], const int16_t sides[4]) {
   CheckBiIndex(i);
-  for (int e = 0; e < 2; ++e) {
-    _poec[i][e] = poecs ? poecs[e] : nullptr;
-    for (int k = 0; k < 2; ++k) _poecSide[i][e][k] = sides ? sides[2 * e + k] : 2;
-  }
+  _slots.Set(i, poecs, sides);
 }
 
 KROPointOnEdgeCurve* KROhkBiPoint::GetPoec(int i, int end) const {
   CheckBiIndex(i);
   CheckBiIndex(end);
-  return _poec[i][end];
+  return _slots.poec[i][end];
 }
 
 KROPointOnEdgeCurve* KROhkBiPoint::GetCommonPoec(int i) const {
   CheckBiIndex(i);
-  KROPointOnEdgeCurve* p = _poec[i][1];
-  return p && p == _poec[1 - i][0] ? p : nullptr;
+  return _slots.Common(i);
 }
 
 KROPointOnEdgeCurve* KROhkBiPoint::NextPoec(int& iterator, int indexes[2], int16_t sides[2]) const {
   while (iterator >= 0 && iterator < 4) {
     const int b = iterator / 2, end = iterator % 2;
     ++iterator;
-    KROPointOnEdgeCurve* p = _poec[b][end];
+    KROPointOnEdgeCurve* p = _slots.poec[b][end];
     if (!p) continue;
     indexes[0] = indexes[1] = -1;
     sides[0] = sides[1] = 2;
     const int other = 1 - b;
     if (end == 0) {
       indexes[1] = b;
-      sides[1] = _poecSide[b][0][1];
-      if (_poec[other][1] == p) {
+      sides[1] = _slots.side[b][0][1];
+      if (_slots.poec[other][1] == p) {
         indexes[0] = other;
-        sides[0] = _poecSide[other][1][0];
+        sides[0] = _slots.side[other][1][0];
       }
     } else {
       indexes[0] = b;
-      sides[0] = _poecSide[b][1][0];
-      if (_poec[other][0] == p) {
+      sides[0] = _slots.side[b][1][0];
+      if (_slots.poec[other][0] == p) {
         indexes[1] = other;
-        sides[1] = _poecSide[other][0][1];
+        sides[1] = _slots.side[other][0][1];
       }
     }
     return p;
@@ -303,7 +307,7 @@ void KROhkHomSharpBiPoint::Run(int16_t flag) {
   KROMathVector normal[2];
   for (int i = 0; i < 2; ++i) {
     at[i] = s[i]->EvalPoint(p[i]);
-    normal[i] = KROMathVector(s[i]->EvalNormal(p[i]));
+    normal[i] = AxisNormal(context, s[i], at[i], normal[i]) ? normal[i] : KROMathVector(s[i]->EvalNormal(p[i]));
   }
   double a = normal[0].GetAngleTo(normal[1]);
   if (a > 0.5 * KROPI) a = KROPI - a;

@@ -16,7 +16,10 @@
 #include "KROTopOpInError.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkTraceSwitches.h"
 #include "KROhkUtilAttrib.h"
+#include "KROhkUtilDump.h"
 #include "KROPLXOutput.h"
 
 namespace {
@@ -94,6 +97,7 @@ KROhkContext::KROhkContext(KROBody* body, int16_t optionMode, KROhkDbgPilot* deb
   KROhkDbgPilot* pilot = debugPilot ? debugPilot : KROhkDbgPilot::Get();
   _dbg = pilot->GetDbg(kDebugRow);
   const int16_t dbg = _dbg;
+  ReadTraceSwitches(pilot);
   if (dbg) KROPLXOutput::std_out << " KROhkContext::constructeur" << "\n";
   InitClassOutput(pilot);
   _tolerance = _factory->GetResolution() * _pilot.GetResolutionFactor();
@@ -124,6 +128,41 @@ KROhkContext::KROhkContext(KROBody* body, int16_t optionMode, KROhkDbgPilot* deb
     Dump(out);
     out << "\n";
   }
+}
+
+void KROhkContext::ReadTraceSwitches(KROhkDbgPilot* pilot) {
+  static const struct {
+    const char* name;
+    int16_t (*get)();
+    void (*set)(int16_t);
+  } kSwitches[] = {
+      {"KROThickDisconnect2DTracesOn", KROhkDisconnect2D::GetDisconnect2DTraces,
+       KROhkDisconnect2D::SetDisconnect2DTraces},
+      {"KROThickDisconnect3DTracesOn", KROhkDisconnect3D::GetDisconnect3DTraces,
+       KROhkDisconnect3D::SetDisconnect3DTraces},
+      {"KROThicknessJournalTracesOn", KROhkEdgeRep::GetJournalTraces, KROhkEdgeRep::SetJournalTraces}};
+  for (const auto& s : kSwitches) {
+    const int16_t current = s.get();
+    int16_t value = current;
+    pilot->InitVal(s.name, &value, 0, &current);
+    s.set(value);
+  }
+}
+
+void KROhkContext::DumpAll() const {
+  KROPLXOutput& out = KROPLXOutput::std_out;
+  static const struct {
+    Chain chain;
+    const char* heading;
+  } kDumped[] = {{Tp, "de tous les KROhkPoint"},  {SRep, "des SReps"},       {VRep, "des KROhkVertexRep"},
+                 {Skbv, "des KROhkSkinBorderVRep"}, {ERep, "des KROhkEdgeRep"}, {MErp, "des KROhkMultiERep"},
+                 {FRep, "des KROhkFaceRep"},       {ShellRep, "des KROhkShellRep"}, {VolRep, "des KROhkVolRep"}};
+  for (const auto& d : kDumped) {
+    out << "KROhkContext::DumpAll - sortie : liste " << d.heading << "\n";
+    _chains[d.chain]->DumpClass(out, 0, 1, nullptr, nullptr);
+  }
+  KROhkUtilDump::DumpBody(_body, out, this, -1);
+  out << "KROhkContext::DumpAll - sortie" << "\n";
 }
 
 KROPLXOutput* KROhkContext::OpenClassOutput(const std::string& name) {

@@ -53,21 +53,6 @@ const int kDebugRow = 37;
 
 [[noreturn]] void NotImplemented(int point) { KROhkNotImplemented(point, kUnit); }
 
-bool AllBelowEpsg(const double v[3]) {
-  return std::fabs(v[0]) < KROEpsg && std::fabs(v[1]) < KROEpsg && std::fabs(v[2]) < KROEpsg;
-}
-
-// The son of a run, Waiting or Stop, checked for its spread under the
-// option ActionIfTooBigHomTpt (0 no check; 1, 3 an internal error; 2 no
-// son; other values keep it) and recorded as the father's result; a
-// Waiting son knows how far each offset goes against its surface. A
-// stopped run would be rescued; the rescues are not built yet.
-void RecordSon(KROhkPoint* father, KROhkPoint* son, bool waiting, int16_t flag, int tooBigPoint, int stoppedPoint) {
-  son->SetStatus(waiting ? KROhkPoint::Waiting : KROhkPoint::Stop);
-  if (waiting) KROhkUtilDegen::ClassifyPoint(son);
-  if (father->KeepSonAsResult(son, tooBigPoint, kUnit) && !waiting && flag) NotImplemented(stoppedPoint);
-}
-
 int16_t SkipUntouched(KROCell* cell, void* context) {
   return cell->GetDimension() == 2 && !KROhkUtilAttrib::GetTouchFlag(static_cast<KROhkContext*>(context), cell) ? 1 : 0;
 }
@@ -75,210 +60,6 @@ int16_t SkipTouched(KROCell* cell, void* context) {
   return cell->GetDimension() == 2 && KROhkUtilAttrib::GetTouchFlag(static_cast<KROhkContext*>(context), cell) ? 1 : 0;
 }
 }  // namespace
-
-// ---------------------------------------------------------------- sharp tri-points
-
-KROSharpTriPoint::KROSharpTriPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep,
-                                   KROSurface* const surfaces[3], const KROSurParam params[3], const double targets[3],
-                                   const double* done)
-    : KROhkPoint(context, father, vertexRep, 3) {
-  for (int i = 0; i < 3; ++i) {
-    SetSurface(i, surfaces[i], params[i], done ? done[i] : 0.0);
-    SetTargetOffset(i, targets[i]);
-  }
-}
-
-KROSharpTriPoint::~KROSharpTriPoint() = default;
-
-int16_t KROSharpTriPoint::AreAdjacent(int i, int j) const {
-  KROhkPoint::AreAdjacent(i, j);  // index checks
-  return 1;
-}
-
-int16_t KROCrvSurTriPoint::AreAdjacent(int i, int j) const {
-  KROhkPoint::AreAdjacent(i, j);  // index checks
-  return 1;
-}
-
-int32_t KROSharpTriPoint::GetIsoStop(int i) const {
-  KROhkPoint::GetIsoStop(i);
-  return _iso[i];
-}
-
-void KROSharpTriPoint::Run(int16_t flag) {
-  KROhkContext* context = GetContext();
-  KROSurface* s[3];
-  KROSurParam p[3];
-  double target[3], done[3];
-  GetRunInputs(3, s, p, target, done);
-  // Two identical surfaces go to a sharp bi-point, not built yet.
-  if (s[0] == s[1] || s[1] == s[2] || s[0] == s[2]) NotImplemented(6201);
-  if (AllBelowEpsg(target)) {
-    KROSharpTriPoint* son = new KROSharpTriPoint(context, this, nullptr, s, p, target, done);
-    son->SetStatus(AllBelowEpsg(done) ? Final : Waiting);
-    SetResult(son);
-    return;
-  }
-  KROInitialPoint3Sur start;
-  for (int i = 0; i < 3; ++i) {
-    start.params[i] = p[i];
-    start.doneOffsets[i] = done[i];
-    start.targetOffsets[i] = target[i];
-  }
-  std::unique_ptr<KROHomotopy3Sur> homotopy(CreateHomotopy3Sur(context->GetFactory(), s[0], s[1], s[2], start, 1));
-  const bool trigger = GetStatus() == ExTrigger || (GetFatherTpt() && GetFatherTpt()->GetStatus() == ExTrigger);
-  if (!trigger)
-    for (int i = 0; i < 3; ++i) {
-      KROSurLimits limits;
-      if (GetHomotopyLimits(i, limits, false)) homotopy->SetLimits(i, limits);
-    }
-  homotopy->Run();
-  double reached[3], remaining[3], newDone[3];
-  for (int i = 0; i < 3; ++i) reached[i] = homotopy->GetReachedOffset(i);
-  KROSurParam newParam[3];
-  const bool moved = std::fabs(reached[0]) + std::fabs(reached[1]) + std::fabs(reached[2]) > KROEpsg;
-  const bool waiting = AdvanceOffsets(3, target, reached, done, remaining, newDone);
-  for (int i = 0; i < 3; ++i) {
-    newParam[i] = moved ? homotopy->GetReachedParam(i) : p[i];
-    _iso[i] = homotopy->GetIsoStop(i + 1);
-  }
-  _diag = homotopy->GetDiagnostic();
-  RecordSon(this, new KROSharpTriPoint(context, this, nullptr, s, newParam, remaining, newDone), waiting, flag, 6202,
-            6203);
-}
-
-void KROSharpTriPoint::Dump(KROPLXOutput& out, int level, int flags) const {
-  KROhkPoint::Dump(out, level, flags);
-  out << "    _Diag = " << _diag << "\n";
-}
-
-// ---------------------------------------------------------------- curve/surface tri-points
-
-KROCrvSurTriPoint::KROCrvSurTriPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep,
-                                     KROSurface* const surfaces[3], const KROSurParam params[3], KROEdgeCurve* curve,
-                                     double curveParam, double curveOffset, const int16_t signs[2],
-                                     double surfaceOffset, const double* done)
-    : KROhkPoint(context, father, vertexRep, 3), _curve(curve), _curveParam(curveParam), _curveOffset(curveOffset),
-      _signs{signs[0], signs[1]} {
-  for (int i = 0; i < 3; ++i) {
-    SetSurface(i, surfaces[i], params[i], done ? done[i] : 0.0);
-    SetTargetOffset(i, i < 2 ? curveOffset * signs[i] : surfaceOffset);
-  }
-}
-
-KROCrvSurTriPoint::~KROCrvSurTriPoint() = default;
-
-namespace {
-// Which end of [lo, hi] (width w) a value lies at: 0 low, 1 high, -1
-// neither.
-int EndOf(double x, double lo, double hi) {
-  const double w = hi - lo, dlo = std::fabs(x - lo), dhi = std::fabs(x - hi);
-  if (dlo > KROEpsg && (dhi / w < KROEpsg || dhi < kro_tol::kRangeEndRatio * dlo)) return 1;
-  if (dhi > KROEpsg && (dlo / w < KROEpsg || dlo < kro_tol::kRangeEndRatio * dhi)) return 0;
-  return -1;
-}
-}  // namespace
-
-void KROCrvSurTriPoint::FindCorrespHomotpParms(double curveParam, KROSurParam params[2]) const {
-  const KROCrvParam c(curveParam, _curve);
-  // The point may lie past the edge, beyond the surface's current limits:
-  // parameters are brought into its maximal limits.
-  KROSurLimits max[2];
-  GetSurface(0)->GetMaxLimits(max[0]);
-  GetSurface(1)->GetMaxLimits(max[1]);
-  if (GetSurface(0) != GetSurface(1)) {
-    for (int k = 0; k < 2; ++k) {
-      const KROPCurve* pc = _curve->GetPCurveOn(GetSurface(k));
-      if (!pc) KROhkFail(6204, kUnit);
-      KROhkUtil::AdjustPCrvParamInSurface(pc, _curve->GetParamOnCurve(c, pc), params[k], GetSurface(k), &max[k]);
-    }
-    return;
-  }
-  KROSurface* s = GetSurface(0);
-  KROListPtr<KROPCurve> pcurves;
-  _curve->GetPCurvesOn(s, pcurves);
-  if (pcurves.Size() == 0) KROhkFail(6204, kUnit);
-  std::vector<KROSurParam> candidates;
-  for (int i = 1; i <= pcurves.Size(); ++i) {
-    KROSurParam q;
-    KROhkUtil::AdjustPCrvParamInSurface(pcurves[i], _curve->GetParamOnCurve(c, pcurves[i]), q, s, &max[0]);
-    candidates.push_back(q);
-  }
-  const KROOffSurAtt* att = KROOffSurAtt::Find(GetContext(), s);
-  const bool closed[2] = {att && att->IsClosed(0, 1) != 0, att && att->IsClosed(1, 1) != 0};
-  const KROSurLimits ref = att ? att->GetReferenceLimits() : KROSurLimits();
-  auto marks = [&](const KROSurParam& q, const KROSurParam& r) {
-    int n = 0;
-    for (int dir = 0; dir < 2; ++dir) {
-      if (!closed[dir]) continue;
-      const double lo = dir == 0 ? ref.GetUMin() : ref.GetVMin(), hi = dir == 0 ? ref.GetUMax() : ref.GetVMax();
-      const int a = EndOf(dir == 0 ? q.GetU() : q.GetV(), lo, hi), b = EndOf(dir == 0 ? r.GetU() : r.GetV(), lo, hi);
-      if (a >= 0 && a == b) ++n;
-    }
-    return n;
-  };
-  for (int k = 0; k < 2; ++k) {
-    const KROSurParam r = GetSurParam(k);
-    size_t best = 0;
-    for (size_t i = 1; i < candidates.size(); ++i)
-      if (marks(candidates[i], r) > marks(candidates[best], r)) best = i;
-    params[k] = candidates[best];
-  }
-}
-
-KROEdgeCurve* KROCrvSurTriPoint::GetJoiningEdgeCurve(int i, int j) const {
-  KROhkPoint::GetJoiningEdgeCurve(i, j);
-  return i + j == 1 ? _curve : nullptr;
-}
-
-int16_t KROCrvSurTriPoint::GetJoiningCrvParam(int i, int j, KROCrvParam& param) const {
-  if (!GetJoiningEdgeCurve(i, j)) return 0;
-  param = KROCrvParam(_curveParam, _curve);
-  return 1;
-}
-
-void KROCrvSurTriPoint::Run(int16_t flag) {
-  KROhkContext* context = GetContext();
-  KROSurface* s[3];
-  KROSurParam p[3];
-  double target[3], done[3];
-  GetRunInputs(3, s, p, target, done);
-  const bool allZero = AllBelowEpsg(target);
-  if (allZero || _curve->GetPCurveOn(s[2])) {
-    KROCrvSurTriPoint* son =
-        new KROCrvSurTriPoint(context, this, nullptr, s, p, _curve, _curveParam, _curveOffset, _signs, target[2], done);
-    son->SetStatus(!allZero ? Stop : (AllBelowEpsg(done) ? Final : Waiting));
-    SetResult(son);
-    return;
-  }
-  KROInitialPointCrvSur start;
-  start.curveParam = _curveParam;
-  start.param = p[2];
-  start.curveDoneOffset = _signs[0] * done[0];
-  start.curveOffset = _curveOffset;
-  start.sign0 = _signs[0];
-  start.sign1 = _signs[1];
-  start.doneOffset = done[2];
-  start.targetOffset = target[2];
-  std::unique_ptr<KROHomotopyCrvSur> homotopy(
-      CreateHomotopyCrvSur(context->GetFactory(), _curve, s[0], s[1] == s[0] ? nullptr : s[1], s[2], start, 1));
-  KROSurLimits limits;
-  if (GetHomotopyLimits(2, limits, false)) homotopy->SetLimits(limits);
-  homotopy->Run();
-  _diag = homotopy->GetDiagnostic();
-  const double t = homotopy->GetReachedCurveParam();
-  const double r = homotopy->GetReachedCurveOffset();
-  const double reached[3] = {r * _signs[0], r * _signs[1], homotopy->GetReachedOffset()};
-  KROSurParam newParam[3];
-  FindCorrespHomotpParms(t, newParam);
-  newParam[2] = homotopy->GetReachedParam();
-  double remaining[3], newDone[3];
-  const bool waiting = AdvanceOffsets(3, target, reached, done, remaining, newDone);
-  RecordSon(this,
-            new KROCrvSurTriPoint(context, this, nullptr, s, newParam, _curve, t, _signs[0] * remaining[0], _signs,
-                                  remaining[2], newDone),
-            waiting, flag, 6205, 6206);
-}
 
 // ---------------------------------------------------------------- initial thick points
 
@@ -291,11 +72,30 @@ std::vector<KROSurParam> FaceParams(const KROhkSector* sector, int f) {
   return params;
 }
 
-// Sharp tri-points of a vertex: for every triple of sectors that may carry
-// one point, every face of each on three different surfaces (unless
-// CreateSharp3PtWith2IdentSurf allows two alike) and every combination of
-// their parameters, aiming at the faces' offsets.
-int SetSharpTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* rep) {
+// The poecs of face f of a sector (its edges f and f + 1) with their sides
+// for a point on that face's surface. A tri-point keeps in each slot the
+// face's own use of the edge first, then the neighbour's; a bi-point the
+// uses in the order of the edge record (face before, face after).
+struct FacePoecs {
+  KROPointOnEdgeCurve* poecs[2];
+  int16_t sides[4];
+};
+
+FacePoecs PoecsOfFace(const KROhkSector* sector, int f, bool ownFirst) {
+  const KROhkSector::EdgeRecord& before = sector->GetEdge(f);
+  const KROhkSector::EdgeRecord& after = sector->GetEdge(f + 1);
+  FacePoecs out{{before.poec, after.poec}, {before.side[0], before.side[1], after.side[0], after.side[1]}};
+  if (ownFirst) std::swap(out.sides[0], out.sides[1]);
+  return out;
+}
+
+void SetPoecsOfFace(KROhkPoint* point, int i, const KROhkSector* sector, int f) {
+  const FacePoecs face = PoecsOfFace(sector, f, point->GetNbSurfaces() == 3);
+  point->SetPoec(i, face.poecs, face.sides);
+}
+}  // namespace
+
+int KROhkUtilDistrict::SetSharpTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* rep) {
   const int n = district->GetNbSectors();
   if (n < 3) return 0;
   int made = 0;
@@ -324,6 +124,7 @@ int SetSharpTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkVe
                   for (const KROSurParam& pc : params[2]) {
                     KROSurParam p[3] = {pa, pb, pc};
                     KROSharpTriPoint* t = new KROSharpTriPoint(context, nullptr, rep, s, p, target);
+                    for (int i = 0; i < 3; ++i) SetPoecsOfFace(t, i, three[i], faces[i]);
                     t->SetStatus(KROhkPoint::Initial);
                     ++made;
                   }
@@ -332,11 +133,7 @@ int SetSharpTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkVe
   return made;
 }
 
-// Curve/surface tri-points of a vertex: for each edge inside a sector
-// (between its faces e - 1 and e), the edge's curve carried along the
-// offsets of the two faces, against every face and parameter of each other
-// sector that may carry one point with it.
-int SetCrvSurTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* rep) {
+int KROhkUtilDistrict::SetCrvSurTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* rep) {
   const int n = district->GetNbSectors();
   if (n < 2) return 0;
   int made = 0;
@@ -371,6 +168,9 @@ int SetCrvSurTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkV
             p[2] = q;
             KROCrvSurTriPoint* point = new KROCrvSurTriPoint(context, nullptr, rep, s, p, curve, c.GetParam(),
                                                              curveOffset, signs, other->GetFaceOffset(g));
+            SetPoecsOfFace(point, 0, sector, e - 1);
+            SetPoecsOfFace(point, 1, sector, e);
+            SetPoecsOfFace(point, 2, other, g);
             point->SetStatus(KROhkPoint::Initial);
             ++made;
           }
@@ -380,7 +180,67 @@ int SetCrvSurTriPts(KROhkContext* context, const KROhkDistrict* district, KROhkV
   }
   return made;
 }
-}  // namespace
+
+int KROhkUtilDistrict::SetCrvSurBiPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* rep) {
+  const int n = district->GetNbSectors();
+  if (n < 2) return 0;
+  int made = 0;
+  // The first edge of the first sector and the last edge of the last
+  // sector, where they border the skin.
+  for (int end = 0; end < 2; ++end) {
+    const int k = end == 0 ? 0 : n - 1;
+    KROhkSector* sector = district->GetSector(k);
+    if (sector->GetEndType(end) != KROhkSector::SkinBorder) continue;
+    const int f = end == 0 ? 0 : sector->GetFaceCount() - 1;
+    const KROhkSector::FaceRecord& face = sector->GetFace(f);
+    const KROhkSector::EdgeRecord& border = sector->GetEdge(end == 0 ? 0 : sector->GetFaceCount());
+    KROEdgeCurve* curve = border.poec ? border.poec->GetEdgeCurve() : nullptr;
+    KROCrvParam c;
+    if (!curve || !border.poec->GetParamOnCurve(curve, c)) KROhkFail(6210, kUnit);
+    KROSurParam p[2] = {face.params[face.nParams == 2 && end == 1 ? 1 : 0], KROSurParam()};
+    p[0].SetReference(face.surface);
+    for (int v = 0; v < n; ++v) {
+      if (v == k) continue;
+      KROhkSector* other = district->GetSector(v);
+      KROhkSector* two[2] = {sector, other};
+      if (!district->AreSectorsCompatible(two, 2)) continue;
+      for (int g = 0; g < other->GetFaceCount(); ++g) {
+        KROSurface* s[2] = {face.surface, other->GetFace(g).surface};
+        const double targets[2] = {sector->GetFaceOffset(f), other->GetFaceOffset(g)};
+        for (const KROSurParam& q : FaceParams(other, g)) {
+          p[1] = q;
+          KROhkHomCrvSurBiPoint* point =
+              new KROhkHomCrvSurBiPoint(context, nullptr, rep, s, p, curve, c.GetParam(), targets);
+          SetPoecsOfFace(point, 0, sector, f);
+          SetPoecsOfFace(point, 1, other, g);
+          point->SetStatus(KROhkPoint::Initial);
+          ++made;
+        }
+      }
+    }
+  }
+  return made;
+}
+
+int KROhkUtilDistrict::SetSharpBiPts(KROhkContext* context, const KROhkDistrict* district, KROhkVertexRep* rep) {
+  if (district->GetNbSectors() != 2) return 0;
+  KROhkSector* two[2] = {district->GetSector(0), district->GetSector(1)};
+  if (two[0]->GetRadialSectorIndex() == two[1]->GetRadialSectorIndex() || two[0]->GetFaceCount() != 1 ||
+      two[1]->GetFaceCount() != 1)
+    return 0;
+  KROSurface* s[2] = {two[0]->GetFace(0).surface, two[1]->GetFace(0).surface};
+  const double targets[2] = {two[0]->GetFaceOffset(0), two[1]->GetFaceOffset(0)};
+  int made = 0;
+  for (const KROSurParam& a : FaceParams(two[0], 0))
+    for (const KROSurParam& b : FaceParams(two[1], 0)) {
+      const KROSurParam p[2] = {a, b};
+      KROhkHomSharpBiPoint* point = new KROhkHomSharpBiPoint(context, nullptr, rep, s, p, targets);
+      for (int i = 0; i < 2; ++i) SetPoecsOfFace(point, i, two[i], 0);
+      point->SetStatus(KROhkPoint::Initial);
+      ++made;
+    }
+  return made;
+}
 
 void KROhkVertexRep::SetThkPoints(KRODomain* domain) {
   if (!_vertex) KROhkFail(5602, kUnit);
@@ -391,11 +251,14 @@ void KROhkVertexRep::SetThkPoints(KRODomain* domain) {
   if (!found || (domain && found != domain) || number != 1) KROhkFail(5603, kUnit);
   if (_district) KROhkFail(5605, kUnit);
   _district.reset(new KROhkDistrict(context, found, &radial, number));
-  // Of the kinds of initial points, the uni-normal and multi-normal points
-  // and the sharp and curve/surface tri-points are built so far.
-  const int made = KROhkUtilDistrict::SetUniNormalPt(context, _district.get(), this, false) +
-                   KROhkUtilDistrict::SetMultiNormalPt(context, _district.get(), this) +
-                   SetSharpTriPts(context, _district.get(), this) + SetCrvSurTriPts(context, _district.get(), this);
+  const KROhkDistrict* district = _district.get();
+  int made = KROhkUtilDistrict::SetUniNormalPt(context, district, this, false) +
+             KROhkUtilDistrict::SetMultiNormalPt(context, district, this) +
+             KROhkUtilDistrict::SetSharpTriPts(context, district, this) +
+             KROhkUtilDistrict::SetCrvSurTriPts(context, district, this) +
+             KROhkUtilDistrict::SetCrvSurBiPts(context, district, this);
+  // Two one-face sectors and nothing else: the last resort.
+  if (!made) made = KROhkUtilDistrict::SetSharpBiPts(context, district, this);
   if (!made) NotImplemented(5604);
 }
 

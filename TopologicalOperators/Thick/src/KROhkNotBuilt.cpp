@@ -31,7 +31,6 @@ const char kVertexRepBreak[] = "KROhkVertexRepBreak";
 const char kPilotCollisions[] = "KROhkPilotCollisions";
 const char kUtilCollisions[] = "KROhkUtilCollisions";
 const char kLateCollisions[] = "KROhkLateCollisions";
-const char kPCurveRep[] = "KROhkPCurveRep";
 // The rescues report under the rows the debug pilot knows them by.
 const char kHomRescue[] = "KROhkHomRescue";
 const char kHomIntKO[] = "KROhkHomIntKo";
@@ -158,10 +157,6 @@ void KROhkLateCollisions::AppendAssumedConfEReps(KROhkEdgeRep*, KROhkEdgeRep*, K
   Refuse<void>(kLateCollisions, 3);
 }
 int16_t KROhkLateCollisions::ProcessMergeableEReps() { return Refuse<int16_t>(kLateCollisions, 4); }
-
-// The iteration stack of composite graph edges.
-KROhkPCIter::KROhkPCIter() { Refuse<void>(kPCurveRep, 30); }
-void KROhkPCIter::Push(KROhkGEdge*, int16_t) { Refuse<void>(kPCurveRep, 31); }
 
 // Homotopy rescues.
 KROhkHomRescue::KROhkHomRescue(KROhkPoint*) { Refuse<void>(kHomRescue, 1); }

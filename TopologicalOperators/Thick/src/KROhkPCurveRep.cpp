@@ -1,6 +1,7 @@
 // Graph edges of the rebuild and the p-curve reps the edge generation hangs
 // on its edge reps: the p-curve of one edge rep on one offset surface, with
 // its end parameters and accumulation points, guesses and initial faces.
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -89,6 +90,20 @@ KROhkPCurveRep::KROhkPCurveRep(KROhkContext* context, KROPointOnEdgeCurve* const
   for (int end = 0; end < 2; ++end) SetEnd(end, endPoints ? endPoints[end] : nullptr, endAccuPts ? endAccuPts[end] : nullptr);
   if (_closureNumber < 0) ComputeClosureNumber(GetSurfRep());
   context->LockGeometry(pcurve);
+}
+
+KROhkPCurveRep::KROhkPCurveRep(const KROhkPCurveRep& other)
+    : KROhkGEdge(other.GetContext(), other.GetContext()->GetChain(KROhkContext::PCRep), nullptr),
+      _leftInitFace(other._leftInitFace), _rightInitFace(other._rightInitFace),
+      _leftInitLoop(other._leftInitLoop), _rightInitLoop(other._rightInitLoop),
+      _faceSideGuess(other._faceSideGuess), _volSideGuess(other._volSideGuess), _pcurve(other._pcurve),
+      _endCrvParm{other._endCrvParm[0], other._endCrvParm[1]}, _closureNumber(other._closureNumber),
+      _closureIso(other._closureIso), _closurePos(other._closurePos) {
+  SetSurface(other.GetSurface());
+  for (int end = 0; end < 2; ++end) SetEndAccuPt(end, other._endAccuPt[end]);
+  // After the ends: setting them invalidates the box.
+  _uvLimits = other._uvLimits;
+  _uvValid = other._uvValid;
 }
 
 KROhkPCurveRep::~KROhkPCurveRep() {
@@ -425,4 +440,59 @@ void KROhkEdgeRep::AttachPCRep(KROhkPCurveRep* pcRep, int16_t orientation) {
   pcRep->_nextInERep = _firstPCRep;
   _firstPCRep = pcRep;
   GetContext()->LockGeometry(pcRep->GetPCurve());
+}
+
+// ---------------------------------------------------------------- walk stack
+
+void KROhkPCIter::Push(KROhkGEdge* edge, int16_t orientation) {
+  if (!edge) KROhkFail(8914, kUnit);
+  if (_size == GetCapacity()) {
+    const int32_t capacity = GetCapacity() + kInline;
+    std::unique_ptr<Entry[]> grown(new Entry[static_cast<size_t>(capacity)]);
+    std::copy(Entries(), Entries() + _size, grown.get());
+    _heap = std::move(grown);
+    _capacity = capacity;
+  }
+  Entries()[_size++] = Entry{edge, orientation, -1};
+}
+
+KROhkGEdge* KROhkPCIter::Pop(int16_t& orientation) {
+  orientation = 0;
+  if (_size == 0) return nullptr;
+  const Entry& top = Entries()[--_size];
+  orientation = top.orientation;
+  return top.edge;
+}
+
+KROhkPCurveRep* KROhkPCIter::Next(int16_t& orientation) {
+  orientation = 0;
+  while (_size > 0) {
+    Entry& top = Entries()[_size - 1];
+    if (++top.index >= top.edge->GetNbComponents()) {
+      int16_t ignored = 0;
+      Pop(ignored);
+      continue;
+    }
+    int16_t own = 0;
+    KROhkGEdge* component = top.edge->GetComponent(top.index, own);
+    if (!component) KROhkFail(8915, kUnit);
+    const int16_t product = static_cast<int16_t>(own * top.orientation);
+    if (KROhkPCurveRep* rep = KROhkGEdge::AsPCurveRep(component)) {
+      orientation = product;
+      return rep;
+    }
+    Push(component, product);  // invalidates `top`
+  }
+  return nullptr;
+}
+
+void KROhkPCIter::Dump(KROPLXOutput& out) const {
+  out << "<";
+  if (_size == 0) out << " empty PCIter (_CurSize=0) ";
+  for (int32_t i = 0; i < _size; ++i) {
+    const Entry& e = Entries()[i];
+    if (i) out << " - ";
+    out << e.edge->GetNumber() << "(" << e.orientation << ")#" << e.index;
+  }
+  out << ">";
 }

@@ -179,6 +179,16 @@ int32_t KROhkPoint::GetPairSharpness(int i, int j) const {
   return 0;
 }
 
+KROPointOnEdgeCurve* KROhkPoint::NextPoec(int&, int indexes[2], int16_t sides[2]) const {
+  indexes[0] = indexes[1] = -1;
+  sides[0] = sides[1] = 2;
+  return nullptr;
+}
+
+KROPointOnEdgeCurve* KROhkPoint::GetCommonPoec(int) const { return nullptr; }
+
+void KROhkPoint::SetPoec(int, KROPointOnEdgeCurve* const[2], const int16_t[4]) { KROhkFail(5613, kUnit); }
+
 int16_t KROhkPoint::AreAdjacent(int i, int j) const {
   CheckIndex(i);
   CheckIndex(j);

@@ -23,6 +23,7 @@
 #include "KROSurface.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
+#include "KROCrvParam.h"
 #include "KROTopSharpness.h"
 #include "KROTopTools.h"
 #include "KROTypeCodes.h"
@@ -266,21 +267,31 @@ void KROhkUtilAttrib::CreateInitEdgeRepsWithAcuteness(KROhkContext* context, KRO
     std::vector<KROFace*> faces;
     FacesOfEdge(e, body, faces);
     int16_t sharpness = 0, convexity = 0;
+    int16_t ends[2] = {0, 0};
     if (faces.empty()) NonManifold(4820);
     if (faces.size() > 2) NonManifold(4821);
     if (faces.size() == 1) {
       convexity = KROhkInitEdgeRep::RazorBlade;
     } else if (IsSeamEdge(e, faces[0]->GetSurface(), faces[1]->GetSurface())) {
-      sharpness = KROhkInitEdgeRep::Smooth;
+      sharpness = ends[0] = ends[1] = KROhkInitEdgeRep::Smooth;
     } else {
       KROTopSharpness s;
       KROEvalGlobalSharpness(e, faces[0], faces[1], s, nullptr, domain);
       sharpness = s.sharpness;
       convexity = s.convexity;
+      // Each end by the faces' normals at its vertex: smooth where they
+      // agree (a sharp edge fading out there), unknown when not answered.
+      KROCrvParam at[2];
+      if (e->GetVerticesParamsOnEdgeCurve(&at[0], &at[1]))
+        for (int end = 0; end < 2; ++end) {
+          KROTopSharpness local;
+          if (KROEvalSharpness(e, faces[0], faces[1], at[end], local, domain)) ends[end] = local.sharpness;
+        }
     }
     KROhkInitEdgeRep* rep = new KROhkInitEdgeRep(context, e);
     rep->SetSharpness(sharpness);
     rep->SetConvexity(convexity);
+    for (int end = 0; end < 2; ++end) rep->SetSmoothEnd(end, ends[end]);
   }
 }
 

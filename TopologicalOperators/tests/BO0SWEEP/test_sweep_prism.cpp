@@ -37,6 +37,7 @@
 #include "KROSweepLimit.h"
 #include "KROMathBox.h"
 #include "KROTestRaised.h"
+#include "KROTopBodyTools.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
 
@@ -634,33 +635,44 @@ TEST_F(PrismTest, CommonSupportOfAProfile) {
 struct BooleanCase {
   KROBoolType type;
   double volume;
+  // The operand [lo, hi]^3 shifted by `shift` along x (1000 when absent).
+  double lo = 0.0, hi = 10.0, shift = 5.0;
+  bool invariant = false;
 };
 
 class PrismBoolean : public OperatorTest, public ::testing::WithParamInterface<BooleanCase> {};
 
 TEST_P(PrismBoolean, WithTheOperand) {
-  // The cube [0,10]^3 swept from the square and the box [5,15]x[0,10]^2
-  // overlap on half of each.
-  kro_test::Solid operand = kro_test::BuildCuboid(factory, KROMathPoint(5, 0, 0), KROMathPoint(15, 0, 0),
-                                                  KROMathPoint(5, 10, 0), KROMathPoint(5, 0, 10));
+  // The cube [0,10]^3 swept from the square and the operand, by default
+  // the box [5,15]x[0,10]^2 overlapping half of it. The operand comes out
+  // as it was (InvariantResult) from a union holding the cube inside it,
+  // or a removal of a cube away from it.
+  const BooleanCase& c = GetParam();
+  const double lo = c.lo, hi = c.hi, x = c.shift;
+  kro_test::Solid operand = kro_test::BuildCuboid(factory, KROMathPoint(lo + x, lo, lo), KROMathPoint(hi + x, lo, lo),
+                                                  KROMathPoint(lo + x, hi, lo), KROMathPoint(lo + x, lo, hi));
   KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 10.0, nullptr);
-  prism.SetBoolean(GetParam().type, operand.body);
+  prism.SetBoolean(c.type, operand.body);
   prism.Run();
   KROBody* result = prism.GetResult();
   EXPECT_NE(result, operand.body);
   EXPECT_EQ(Defect(result), "");
   EXPECT_EQ(result->GetNbDomains(), 1);
   KRODynMassProperties3DPLX mass(result, 1e-9);
-  EXPECT_NEAR(mass.GetVolume(), GetParam().volume, GetParam().volume * 1e-7);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+  EXPECT_EQ(prism.InvariantResult(), c.invariant ? 1 : 0);
   // The operand is left as it was.
+  const double size = (hi - lo) * (hi - lo) * (hi - lo);
   KRODynMassProperties3DPLX before(operand.body, 1e-9);
-  EXPECT_NEAR(before.GetVolume(), 1000.0, 1e-7 * 1000.0);
+  EXPECT_NEAR(before.GetVolume(), size, 1e-7 * size);
 }
 
 // The removal takes the swept body from the operand.
 INSTANTIATE_TEST_SUITE_P(Types, PrismBoolean,
                          ::testing::Values(BooleanCase{KROBoolUnion, 1500.0}, BooleanCase{KROBoolIntersection, 500.0},
-                                           BooleanCase{KROBoolRemoval, 500.0}));
+                                           BooleanCase{KROBoolRemoval, 500.0},
+                                           BooleanCase{KROBoolUnion, 1728.0, -1.0, 11.0, 0.0, true},
+                                           BooleanCase{KROBoolRemoval, 1000.0, 0.0, 10.0, 20.0, true}));
 
 TEST_F(PrismTest, VirtualBooleanWithBothResults) {
   kro_test::Solid operand = kro_test::BuildCuboid(factory, KROMathPoint(5, 0, 0), KROMathPoint(15, 0, 0),
@@ -932,7 +944,7 @@ TEST_P(PrismToBody, StopsAtItsFaces) {
   EXPECT_NEAR(kept.GetVolume(), c.limitVolume, c.limitVolume * 1e-7);
   // The whole journal accounts for the result from the profile and the
   // body: the lumps the stop leaves out are reported gone.
-  if (c.unite) return;
+  // A union's result holds the operand's unchanged cells, copied into it.
   KROTopCheckJournal checker(&journal, result, profile, 0);
   checker.AddInputBody(limit.body, 0);
   if (below.body) checker.AddInputBody(below.body, 0);
@@ -977,10 +989,19 @@ TEST_P(PrismBothResultsOnTheGraph, OneCutTwoBodies) {
   ASSERT_NE(prism.GetBooleanTopReport(), nullptr);
   EXPECT_NE(prism.GetBooleanTopReport(), prism.GetTopReport());
   EXPECT_GT(prism.GetBooleanTopReport()->GetNbChildren(), 0);
-  // The sweep's journal accounts for the relimited prism alone.
+  // The sweep's journal accounts for the relimited prism alone. Both
+  // bodies are frozen, and the combination, which holds P's unchanged
+  // cells, stays whole when P goes.
   KROTopCheckJournal checker(&journal, result, profile, 0);
   checker.AddInputBody(wedge.body, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  EXPECT_EQ(result->GetFreezeMode(), KROBodyFreezeOn);
+  EXPECT_EQ(combined->GetFreezeMode(), KROBodyFreezeOn);
+  KROTopologicalOperator(factory).RemoveBody(wedge.body);
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(Defect(combined), "");
+  KRODynMassProperties3DPLX after(combined, 1e-9);
+  EXPECT_NEAR(after.GetVolume(), c.combined, c.combined * 1e-7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1007,6 +1028,94 @@ TEST_F(PrismTest, BothResultsOfAnEmptyIntersectionOnTheGraph) {
   EXPECT_EQ(Count(wedge.body, 2), 6);
   EXPECT_EQ(Defect(wedge.body), "");
 }
+
+// A boolean that is not virtual, combined in the relimitation's cut: the
+// prism stopped by the wedge P (5000), and P or the box
+// B = [-6,16]^2 x [-1,25] (12584, holding P and every prism here) as the
+// operand, the combination in place of the prism. Next stops at
+// z = 5 + 0.5x (750), Last at z = 20 (2000, 1250 of it inside P). The
+// result is the operand as it was (InvariantResult) when no piece of the
+// prism outside it is kept for a union, none inside it for an
+// intersection or a removal.
+kro_test::Solid Enclosure(KROGeoFactory* f) {
+  return kro_test::BuildCuboid(f, KROMathPoint(-6, -6, -1), KROMathPoint(16, -6, -1), KROMathPoint(-6, 16, -1),
+                               KROMathPoint(-6, -6, 25));
+}
+
+struct CombinedCase {
+  const char* name;
+  KROLimitType type;
+  KROBoolType operation;
+  kro_test::Solid (*operand)(KROGeoFactory*);
+  double operandVolume, volume;
+  bool invariant;
+};
+
+class PrismCombinedOnTheGraph : public OperatorTest, public ::testing::WithParamInterface<CombinedCase> {};
+
+TEST_P(PrismCombinedOnTheGraph, InPlaceOfThePrism) {
+  const CombinedCase& c = GetParam();
+  kro_test::Solid wedge = Wedge(factory);
+  kro_test::Solid operand = c.operand == Wedge ? wedge : c.operand(factory);
+  KROBody* profile = Rectangle(factory, 10, 10);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  prism.SetLimit(End, c.type, 0, 0.0, wedge.body, nullptr, Single, 0);
+  prism.SetBoolean(c.operation, operand.body);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  KRODynMassProperties3DPLX mass(result, 1e-9), kept(operand.body, 1e-9), limit(wedge.body, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
+  EXPECT_NEAR(kept.GetVolume(), c.operandVolume, c.operandVolume * 1e-7);  // the operand untouched
+  EXPECT_NEAR(limit.GetVolume(), 5000.0, 5000.0 * 1e-7);
+  EXPECT_EQ(prism.InvariantResult(), c.invariant ? 1 : 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetBooleanResult(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  // The whole journal, from the profile and both bodies: as after the
+  // kernel's booleans, the result holds the operand's unchanged cells
+  // themselves, the journal a copy of the operand into it.
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(operand.body, 0);
+  checker.AddInputBody(wedge.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  // The result is frozen as a swept body is, so an edit of the operand
+  // (taken out of its own freeze) that would change a face both hold is
+  // refused, the operand as it was; removing the operand leaves the
+  // result whole.
+  EXPECT_EQ(result->GetFreezeMode(), KROBodyFreezeOn);
+  KROListPtrKROCell faces;
+  operand.body->GetAllCells(faces, 2);
+  int shared = 0;
+  operand.body->Freeze(KROBodyFreezeOff);
+  for (int32_t i = 1; i <= faces.Size(); ++i)
+    if (result->HoldsCell(faces[i]) && ++shared == 1) {
+      EXPECT_EQ(kro_test_support::RaisedError(
+                    [&] { KROTopBodyTools::RemoveFace(operand.body, static_cast<KROFace*>(faces[i])); }),
+                "KROTopObInError:TopObInFrozen");
+    }
+  EXPECT_EQ(shared > 0, c.operation != KROBoolIntersection);
+  EXPECT_EQ(Defect(operand.body), "");
+  EXPECT_EQ(Count(operand.body, 2), faces.Size());
+  EXPECT_EQ(Defect(result), "");
+  KROTopologicalOperator(factory).RemoveBody(operand.body);
+  EXPECT_EQ(Defect(result), "");
+  KRODynMassProperties3DPLX after(result, 1e-9);
+  EXPECT_NEAR(after.GetVolume(), c.volume, c.volume * 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, PrismCombinedOnTheGraph,
+    ::testing::Values(CombinedCase{"LastUnion", LastAlongAxis, KROBoolUnion, Wedge, 5000.0, 5750.0, false},
+                      CombinedCase{"LastIntersection", LastAlongAxis, KROBoolIntersection, Wedge, 5000.0, 1250.0, false},
+                      CombinedCase{"LastRemoval", LastAlongAxis, KROBoolRemoval, Wedge, 5000.0, 3750.0, false},
+                      CombinedCase{"NextRemoval", NextAlongAxis, KROBoolRemoval, Wedge, 5000.0, 5000.0, true},
+                      CombinedCase{"NextUnionInsideB", NextAlongAxis, KROBoolUnion, Enclosure, 12584.0, 12584.0, true},
+                      CombinedCase{"NextRemovalFromB", NextAlongAxis, KROBoolRemoval, Enclosure, 12584.0, 11834.0,
+                                   false},
+                      CombinedCase{"NextIntersectionWithB", NextAlongAxis, KROBoolIntersection, Enclosure, 12584.0,
+                                   750.0, false}),
+    [](const ::testing::TestParamInfo<CombinedCase>& info) { return std::string(info.param.name); });
 
 // A plane below the profile as the Start limit, beside Next on the wedge:
 // a location, the prism from the plane z = -3 up to the wedge, 750 + 300;
@@ -1264,10 +1373,12 @@ TEST_P(Stiffener, RibInAPart) {
       }
       if (!unite) {
         EXPECT_EQ(Count(result, 2), c.faces);
-        KROTopCheckJournal checker(&journal, result, profile, 0);
-        checker.AddInputBody(part, 0);
-        EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
       }
+      // The whole journal, from the wire and the part (which the union's
+      // result holds the unchanged cells of, copied into it).
+      KROTopCheckJournal checker(&journal, result, profile, 0);
+      checker.AddInputBody(part, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
     }
     EXPECT_EQ(Defect(part), "");
     EXPECT_EQ(Count(part, 2), partFaces);

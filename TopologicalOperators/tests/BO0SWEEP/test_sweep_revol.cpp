@@ -29,6 +29,7 @@
 #include "KROMathBox.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopologicalOperator.h"
 
 namespace {
 
@@ -470,7 +471,9 @@ TEST_F(RevolTest, FullTurnStopsAtThePlanesFirstCrossing) {
 //   (all of it beyond x = 1), goes from Next and Last and joins Next
 //   measured against the turn, 27 pi - 3 S + 9; at a = -pi / 2 the quarter
 //   [-pi / 2, 0], 9 pi, joins Next, 18 pi - 3 S, and at a = -1 the sector
-//   [-1, 0], 18.
+//   [-1, 0], 18; at a = 1 the sector [0, 1], 18 (all of it beyond x = 1),
+//   goes, the half-plane at 1 passing the slab's corner 0.15 from the
+//   ring's inner face.
 struct SlabCase {
   const char* name;
   KROLimit id;
@@ -535,9 +538,51 @@ INSTANTIATE_TEST_SUITE_P(
                       SlabCase{"NextRevertedStartingAway", End, NextAlongAxis, KROPI, false, 27.0, -3.0, 1, 0.5, 9.0},
                       SlabCase{"NextStartingAQuarterBehind", End, NextAlongAxis, KROPI, false, 18.0, -3.0, 0,
                                -KROPI / 2.0, 0.0},
+                      SlabCase{"NextStartingARadianAway", End, NextAlongAxis, KROPI, false, 9.0, -3.0, 0, 1.0, -18.0},
+                      SlabCase{"LastStartingARadianAway", End, LastAlongAxis, KROPI, false, 9.0, 3.0, 0, 1.0, -18.0},
                       SlabCase{"NextStartingARadianBehind", End, NextAlongAxis, KROPI, false, 9.0, -3.0, 0, -1.0,
                                18.0}),
     [](const ::testing::TestParamInfo<SlabCase>& info) { return std::string(info.param.name); });
+
+// The ring turned up to the slab above the axis (Next, 9 pi - 3 S), the
+// slab (2 x 5 x 5 = 50) also the operand of a boolean that is not
+// virtual, combined in the relimitation's cut: the union holds both,
+// 9 pi - 3 S + 50; the removal leaves the slab as it was, 50, which
+// InvariantResult tells.
+TEST_F(RevolTest, NextCombinedWithTheSlab) {
+  const auto F = [](double a) { return 0.5 * (std::sqrt(a * a - 1.0) + a * a * std::asin(1.0 / a)); };
+  const double ring = 9.0 * KROPI - 3.0 * (F(4.0) - F(2.0));
+  for (KROBoolType operation : {KROBoolUnion, KROBoolRemoval}) {
+    SCOPED_TRACE(operation == KROBoolUnion ? "union" : "removal");
+    kro_test::Solid slab = kro_test::BuildCuboid(factory, KROMathPoint(-1, 0, -1), KROMathPoint(1, 0, -1),
+                                                 KROMathPoint(-1, 5, -1), KROMathPoint(-1, 0, 4));
+    KROBody* profile = XZRectangle(factory, 2, 0, 4, 3);
+    KROPLXJournalList journal;
+    KRORevol revol(factory, profile, KROMathAxis(), 0.0, KROPI, &journal);
+    revol.SetLimit(End, NextAlongAxis, 0, 0.0, slab.body, nullptr, Single, 0);
+    revol.SetBoolean(operation, slab.body);
+    revol.Run();
+    KROBody* result = revol.GetResult();
+    KROBodyChecker checker(result);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    const double volume = operation == KROBoolUnion ? ring + 50.0 : 50.0;
+    KRODynMassProperties3DPLX mass(result, 1e-9), kept(slab.body, 1e-9);
+    EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+    EXPECT_NEAR(kept.GetVolume(), 50.0, 50.0 * 1e-7);
+    EXPECT_EQ(revol.InvariantResult(), operation == KROBoolRemoval ? 1 : 0);
+    // The result holds the slab's unchanged cells, copied into it: it
+    // stays whole when the slab goes.
+    KROTopCheckJournal check(&journal, result, profile, 0);
+    check.AddInputBody(slab.body, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+    KROTopologicalOperator(factory).RemoveBody(slab.body);
+    KROBodyChecker after(result);
+    EXPECT_EQ(after.Run(), 0) << after.GetKey();
+    KRODynMassProperties3DPLX left(result, 1e-9);
+    EXPECT_NEAR(left.GetVolume(), volume, volume * 1e-7);
+  }
+}
 
 // A turn starting away from its profile in a turned placement: the ring
 // and the slab of NextStartingAway carried by the frame at (1, 2, 3) whose

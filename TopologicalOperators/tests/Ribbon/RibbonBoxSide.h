@@ -1,7 +1,8 @@
 #ifndef RibbonBoxSide_h
 #define RibbonBoxSide_h
 // A test fixture holding the section of B's face x = 0 by z = 15, solved
-// forward: three pieces, the middle one (`inner`) inside the face.
+// forward: three pieces, the middle one (`inner`) inside the face. The
+// macro tool copies B into its creation body: the ribbon rolls on `copy`.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +18,7 @@ class BoxSideTest : public WithFactory<::testing::Test> {
   void MakeBoxSide() {
     box = BoxB(f);
     step.reset(new SectionStep(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1)));
+    copy = InCreationBody(box, *step->macro);
   }
   void SolveBoxSide() {
     MakeBoxSide();
@@ -30,6 +32,7 @@ class BoxSideTest : public WithFactory<::testing::Test> {
     WithFactory::TearDown();
   }
   kro_test::Solid box;
+  kro_test::Solid copy;
   std::unique_ptr<SectionStep> step;
   KROTopRibNuplet* inner = nullptr;
 };

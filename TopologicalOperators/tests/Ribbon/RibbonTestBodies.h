@@ -2,7 +2,11 @@
 #define RibbonTestBodies_h
 // Bodies and measures shared by the ribbon tests: a planar face whose loop
 // joins straight edges and half circles tangentially, an L-shaped prism,
-// a sphere of one face on one seam, the length of an edge.
+// a sphere of one face on one seam, the length of an edge, and the
+// sections that close round a solid.
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "KROCrvParam.h"
@@ -19,6 +23,7 @@
 #include "KROPlane.h"
 #include "KROSolidFixtures.h"
 #include "KROSphere.h"
+#include "RibbonTestSupport.h"
 
 namespace ribbon_test {
 
@@ -194,6 +199,48 @@ inline kro_test::Solid SeamedSphere(KROGeoFactory* f, double r, int freeze = 1) 
   s.volume->AddBoundingCell(face, -1, s.shell, nullptr);
   s.body->Completed(freeze, "RibbonSeamedSphere");
   return s;
+}
+
+// A section that goes round a closed chain of faces (its closed length the
+// case's), with the number of live nuplets it closes with.
+struct ClosingCase : SectionCase {
+  int live;
+};
+
+// The closing sections, all or those named.
+inline std::vector<ClosingCase> ClosingCases(const std::vector<std::string>& names = {}) {
+  const std::vector<ClosingCase> all = {
+      ClosingCase{{"BoxAcrossItsSides", [](KROGeoFactory* g) { return BoxB(g); }, 2, {0, 0, 15}, {0, 0, 1}, 60.0}, 4},
+      ClosingCase{{"CylinderOfTwoHalves",
+                   [](KROGeoFactory* g) {
+                     return kro_test::BuildCylinder(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+                   },
+                   2, {0, 0, 5}, {0, 0, 1}, 10.0 * KROPI},
+                  2},
+      // One lateral face closing on one seam: its section comes in two half
+      // circles, one across the seam, which cuts it into two quarters (a
+      // track crossing its face's seam leaves the face there); the ribbon
+      // goes on over the same face from the end of each and closes with
+      // three live nuplets.
+      ClosingCase{{"CylinderOnOneSeam",
+                   [](KROGeoFactory* g) {
+                     return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+                   },
+                   2, {0, 0, 5}, {0, 0, 1}, 10.0 * KROPI},
+                  3},
+      // A sphere r = 5 cut by z = 3: a circle of radius 4, over two faces.
+      ClosingCase{{"Sphere", [](KROGeoFactory* g) { return kro_test::BuildSphere(g, KROMathPoint(0, 0, 0), 5.0); },
+                   0, {0, 0, 3}, {0, 0, 1}, 8.0 * KROPI},
+                  2},
+      // A sphere r = 5 of one face on one seam, cut by z = 3: a circle of
+      // radius 4 crossing the seam, over the same face on both sides of it.
+      ClosingCase{{"SphereOnOneSeam", [](KROGeoFactory* g) { return SeamedSphere(g, 5.0); }, 0, {0, 0, 3}, {0, 0, 1},
+                   8.0 * KROPI},
+                  3}};
+  std::vector<ClosingCase> chosen;
+  for (const ClosingCase& c : all)
+    if (names.empty() || std::find(names.begin(), names.end(), c.name) != names.end()) chosen.push_back(c);
+  return chosen;
 }
 
 }  // namespace ribbon_test

@@ -12,6 +12,7 @@
 #include "KROLoop.h"
 #include "KROPLXOutput.h"
 #include "KROSolidFixtures.h"
+#include "KROTopRibMacroTool.h"
 #include "KROTopRibObject.h"
 
 namespace ribbon_test {
@@ -41,6 +42,20 @@ inline kro_test::Solid SkinOfB(KROGeoFactory* f, const std::vector<int>& which) 
 
 // B's faces y = 0 and x = 0 (in that order) as one skin.
 inline kro_test::Solid CornerSkinB(KROGeoFactory* f) { return SkinOfB(f, {1, 2}); }
+
+// The solid as the ribbon rolls on it: once the macro tool copied its body
+// into the creation body, each cell and domain is its copy there.
+inline kro_test::Solid InCreationBody(const kro_test::Solid& s, const KROTopRibMacroTool& macro) {
+  kro_test::Solid c = s;
+  if (macro.GetSupportImage(s.shell) == s.shell) return c;
+  c.body = macro.GetCreationBody();
+  c.shell = macro.GetSupportImage(s.shell);
+  c.volume = macro.GetSupportImage(s.volume);
+  for (KROVertex*& v : c.vertices) v = macro.GetSupportImage(v);
+  for (KROEdge*& e : c.edges) e = macro.GetSupportImage(e);
+  for (KROFace*& x : c.faces) x = macro.GetSupportImage(x);
+  return c;
+}
 
 // The face's first loop of that location (1 outer, -1 inner), or null.
 inline KROLoop* LoopAt(KROFace* face, int location) {

@@ -105,7 +105,8 @@ TEST_F(RibbonChain, InsertedAtBothEndsAndRemoved) {
   EXPECT_EQ(r.GetLastIn(-1), 2);
   EXPECT_TRUE(r.IsVertexIn(1, 1, 1));
   KRORawCollint nuplets, supports;
-  r.NupletsUsingCell(box.faces[2], nuplets, supports);
+  // The ribbon rolls on the copy of x = 0 in its creation body.
+  r.NupletsUsingCell(ribbon_test::InCreationBody(box, *step->macro).faces[2], nuplets, supports);
   EXPECT_EQ(nuplets.Size(), 3);
 
   // Kept beyond the end as an extra nuplet; dropped at the start.

@@ -312,7 +312,7 @@ class RibbonSupportSwitchOnRibbon : public ribbon_test::BoxSideTest {
 };
 
 TEST_F(RibbonSupportSwitchOnRibbon, CandidateOutsideSwitchesToTheComplement) {
-  KROFace* face = box.faces[2];
+  KROFace* face = copy.faces[2];
   ASSERT_EQ(inner->GetSupp(1)->GetSuppCell(), face);
   ASSERT_FALSE(inner->GetSupp(1)->GetSolType() & 2);
   KROSupContact contact;
@@ -357,7 +357,7 @@ TEST_F(RibbonSupportSwitchOnRibbon, CandidateOutsideSwitchesToTheComplement) {
 // A corner of the face as contact: the complement of the loop holding its
 // edges, the one already made for that loop.
 TEST_F(RibbonSupportSwitchOnRibbon, VertexContactFindsTheLoopsComplement) {
-  KROFace* face = box.faces[2];
+  KROFace* face = copy.faces[2];
   KROTopRibMacroTool* macro = step->macro.get();
   KROLoop* outer = LoopAt(face, 1);
   KROVertex *vs = nullptr, *ve = nullptr;
@@ -421,7 +421,7 @@ TEST(RibbonSupportExtrapolation, PatchCarriedOnBeyondTheContactBorder) {
 // An edge support moves beyond the contact vertex onto the complement of
 // its edge, made in the creation body.
 TEST_F(RibbonSupportSwitchOnRibbon, EdgeSupportMovesToTheEdgeComplement) {
-  KROEdge* edge = box.edges[0];
+  KROEdge* edge = copy.edges[0];
   KROVertex *vs = nullptr, *ve = nullptr;
   edge->GetVertices(&vs, &ve);
   KROTopRibSupport s(edge, 1, 1, 1);

@@ -185,7 +185,7 @@ TEST_F(RibbonNupletEnds, ParallelTracksAreCutAtTheSamePlaces) {
 TEST_F(RibbonNupletEnds, ContactsGapsAndSplitsAtTheBoxEdges) {
   SolveBoxSide();
   if (HasFatalFailure()) return;
-  kro_test::Solid& s = box;
+  kro_test::Solid& s = copy;
   ribbon_test::SectionStep& step = *this->step;
   KROTopRibNuplet* inner = step.lists[0][2];
   KROTopRibNuplet* outer = step.lists[0][1];
@@ -260,7 +260,7 @@ TEST_F(RibbonNupletEnds, ContactsGapsAndSplitsAtTheBoxEdges) {
 TEST_F(RibbonNupletEnds, CuttingMarksFollowTheContacts) {
   SolveBoxSide();
   if (HasFatalFailure()) return;
-  kro_test::Solid& s = box;
+  kro_test::Solid& s = copy;
   ribbon_test::SectionStep& step = *this->step;
   KROTopRibNuplet* inner = step.lists[0][2];
   KROFace* face = s.faces[2];

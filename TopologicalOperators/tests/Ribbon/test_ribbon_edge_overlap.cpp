@@ -72,7 +72,7 @@ TEST_F(RibbonEdgeOverlap, LastStepCutBackToTheSeedsStart) {
     const int32_t end = r.GetEndOfRib();
     ASSERT_EQ(end, seedAt + 2);
     KROTopRibNuplet* last = r.GetNuplet(end);
-    ASSERT_EQ(last->GetSupp(1)->GetSuppCell(), first);
+    ASSERT_EQ(last->GetSupp(1)->GetSuppCell(), macro.GetSupportImage(first));
     const int directions[1] = {1};
     int32_t range[2] = {seedAt + 1, end};
     EXPECT_TRUE(r.RemoveSelfIntersecting(1, directions, range, false));

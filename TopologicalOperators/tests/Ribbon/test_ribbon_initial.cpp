@@ -73,7 +73,8 @@ TEST_F(RibbonInitial, OneFaceTriedWithBothOrientations) {
     ASSERT_EQ(lists[j].Size(), 3) << j;
     EXPECT_EQ(firsts[j + 1], 2) << j;
     EXPECT_EQ(lasts[j + 1], 2) << j;
-    EXPECT_EQ(lists[j][2]->GetSupp(1)->GetSuppCell(), box.faces[2]);
+    // Solved on the copy of the face given.
+    EXPECT_EQ(lists[j][2]->GetSupp(1)->GetSuppCell(), copy.faces[2]);
   }
   // The two orientations of the face.
   EXPECT_EQ(lists[0][2]->GetSupp(1)->GetOrientation(), -lists[1][2]->GetSupp(1)->GetOrientation());
@@ -108,8 +109,8 @@ TEST_F(RibbonInitial, AlternativesSolvedEachWithItsOrientation) {
                             KROTopRib::ArgCells, 0);
   ASSERT_EQ(count, 2);
   ASSERT_EQ(firsts.Size(), 2);
-  EXPECT_EQ(lists[0][firsts[1]]->GetSupp(1)->GetSuppCell(), box.faces[2]);
-  EXPECT_EQ(lists[1][firsts[2]]->GetSupp(1)->GetSuppCell(), box.faces[1]);
+  EXPECT_EQ(lists[0][firsts[1]]->GetSupp(1)->GetSuppCell(), copy.faces[2]);
+  EXPECT_EQ(lists[1][firsts[2]]->GetSupp(1)->GetSuppCell(), copy.faces[1]);
   // The same as solving each alone with that orientation.
   KRORawCollint plus;
   plus.Append(1);
@@ -224,7 +225,7 @@ TEST_F(RibbonInitial, FirstStepAfterARibbonRolledIgnoresTheToolsLastStep) {
     // The inside piece spans the face's width at z = 15: 20 on x = 0 and
     // on x = 10.
     KROTopRibNuplet* inside = lists[0][2];
-    EXPECT_EQ(inside->GetSupp(1)->GetSuppCell(), box.faces[static_cast<size_t>(face)]);
+    EXPECT_EQ(inside->GetSupp(1)->GetSuppCell(), copy.faces[static_cast<size_t>(face)]);
     KROCell* track = inside->GetTrack(1);
     ASSERT_NE(track, nullptr);
     ASSERT_EQ(track->GetDimension(), 1);

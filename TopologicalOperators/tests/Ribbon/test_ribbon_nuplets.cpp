@@ -134,7 +134,8 @@ TEST_F(RibbonNuplets, SolutionTypesCombineTwoOverEightOverOne) {
 TEST_F(RibbonNuplets, NupletsLiveInTheirMacroTool) {
   KROTopRibNuplet* a = Nuplet(1, 1);
   KROTopRibNuplet* b = Nuplet(1, 1);
-  EXPECT_EQ(a->GetTool()->GetMacroTool()->GetSupportBody(1), box.body);
+  // B was copied into the creation body: the supports are on the copy.
+  EXPECT_EQ(a->GetTool()->GetMacroTool()->GetSupportBody(1), creation);
   EXPECT_EQ(a->GetCreationBody(), creation);
   EXPECT_EQ(a->GetFactory(), f);
   delete a;  // unlinks itself
@@ -284,11 +285,13 @@ TEST_P(RibbonCandidateOrder, TuplesComeInTheDocumentedOrder) {
   KROTopRibSupport** tuple = nullptr;
   EXPECT_FALSE(cand->HasCandidate());
   EXPECT_FALSE(cand->GetNextCandidate(tuple));  // no candidate at all
-  KROFace* first[2] = {box.faces[2], box.faces[3]};
-  KROFace* second[3] = {box.faces[3], box.faces[4], box.faces[5]};
+  // The nuplet's supports are on the copy of B the macro tool made.
+  const kro_test::Solid copy = ribbon_test::InCreationBody(box, *macro);
+  KROFace* first[2] = {copy.faces[2], copy.faces[3]};
+  KROFace* second[3] = {copy.faces[3], copy.faces[4], copy.faces[5]};
   for (KROFace* face : first) EXPECT_TRUE(cand->Insert(1, KROTopRibSupport(face, 1, 1, 1)));
   for (KROFace* face : second) EXPECT_TRUE(cand->Insert(2, KROTopRibSupport(face, 1, 1, 1)));
-  EXPECT_FALSE(cand->Insert(2, KROTopRibSupport(box.faces[4], 1, 1, 1)));  // already there
+  EXPECT_FALSE(cand->Insert(2, KROTopRibSupport(copy.faces[4], 1, 1, 1)));  // already there
   EXPECT_EQ(cand->GetNbSupportCandidates(1), 2);
   EXPECT_EQ(cand->GetNbSupportCandidates(2), 3);
   EXPECT_EQ(ribbon_test::Raised([&] { cand->GetNbSupportCandidates(3); }), 0x20002);
@@ -298,8 +301,8 @@ TEST_P(RibbonCandidateOrder, TuplesComeInTheDocumentedOrder) {
     ASSERT_TRUE(cand->GetNextCandidate(tuple));
     const int i1 = cand->GetCurrentIndex(1), i2 = cand->GetCurrentIndex(2);
     got.emplace_back(i1, i2);
-    EXPECT_EQ(tuple[0]->GetSuppCell(), i1 == 0 ? static_cast<KROCell*>(box.faces[0]) : first[i1 - 1]);
-    EXPECT_EQ(tuple[1]->GetSuppCell(), i2 == 0 ? static_cast<KROCell*>(box.faces[1]) : second[i2 - 1]);
+    EXPECT_EQ(tuple[0]->GetSuppCell(), i1 == 0 ? static_cast<KROCell*>(copy.faces[0]) : first[i1 - 1]);
+    EXPECT_EQ(tuple[1]->GetSuppCell(), i2 == 0 ? static_cast<KROCell*>(copy.faces[1]) : second[i2 - 1]);
     ASSERT_LT(got.size(), 20u);
   }
   EXPECT_FALSE(cand->GetNextCandidate(tuple));

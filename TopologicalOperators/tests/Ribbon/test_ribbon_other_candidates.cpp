@@ -41,7 +41,8 @@ class BlockedSectionNuplet : public ribbon_test::SectionNuplet {
                           int32_t& usedExit) override {
     further = nullptr;
     usedInit = usedExit = -1;
-    if (GetSupp(1)->GetSuppCell() == _blocked) return;
+    // The face given of B stands for its copy, on which the ribbon rolls.
+    if (GetSupp(1)->GetSuppCell() == GetTool()->GetMacroTool()->GetSupportImage(_blocked)) return;
     SectionNuplet::ComputeSolOnNuplet(direction, further, usedInit, usedExit);
   }
 
@@ -63,6 +64,7 @@ class RibbonOtherCandidates : public ribbon_test::WithFactory<::testing::TestWit
     const BlockedSection datum{{KROMathPoint(0, 0, 30 - GetParam() * r), KROMathVector(-1, 1, 1)},
                                blocked >= 0 ? box.faces[static_cast<size_t>(blocked)] : nullptr};
     macro.reset(new BlockedMacroTool(f->CreateBody(), bodies, domains, datum));
+    copy = ribbon_test::InCreationBody(box, *macro);
     support.reset(new KROTopRibSupport(box.faces[kFaceX0], 1, 1, 1));
     KROTopRibSupport* supports[1] = {support.get()};
     int32_t count = 0;
@@ -86,6 +88,7 @@ class RibbonOtherCandidates : public ribbon_test::WithFactory<::testing::TestWit
   bool NearTheCorner() const { return GetParam() < 10.0; }
 
   kro_test::Solid box;
+  kro_test::Solid copy;
   KROListPtrKROBody bodies;
   KROListPtrKRODomain domains;
   std::unique_ptr<BlockedMacroTool> macro;
@@ -106,11 +109,11 @@ TEST_P(RibbonOtherCandidates, CandidatesRoundTheNearVertex) {
   ASSERT_NE(ribbon.GetSupportCandidates(-1, 0, seed), nullptr);
   KROTopRibSupCand* set = seed->GetSupCand(-1, 1);
   ASSERT_EQ(set->GetNbSupportCandidates(), 1);
-  EXPECT_EQ(set->ReadSupportCandidate(1)->GetSuppCell(), box.faces[kFaceY0]);
+  EXPECT_EQ(set->ReadSupportCandidate(1)->GetSuppCell(), copy.faces[kFaceY0]);
   EXPECT_EQ(ribbon.FindOtherCandidates(-1, 0, at) != 0, NearTheCorner());
   ASSERT_EQ(set->GetNbSupportCandidates(), NearTheCorner() ? 2 : 1);
   if (NearTheCorner()) {
-    EXPECT_EQ(set->ReadSupportCandidate(2)->GetSuppCell(), box.faces[kFaceTop]);
+    EXPECT_EQ(set->ReadSupportCandidate(2)->GetSuppCell(), copy.faces[kFaceTop]);
     EXPECT_FALSE(ribbon.FindOtherCandidates(-1, 0, at));
     EXPECT_EQ(set->GetNbSupportCandidates(), 2);
   }
@@ -139,9 +142,9 @@ TEST_P(RibbonOtherCandidates, RollsPastAFaceWithoutSolution) {
   const int32_t s = ribbon.GetStartOfRib(), e = ribbon.GetEndOfRib();
   ASSERT_EQ(e - s + 1, 4);
   ASSERT_EQ(ribbon.GetNuplet(e), seed);
-  EXPECT_EQ(SupportOf(e - 1), box.faces[kFaceTop]);
-  EXPECT_EQ(SupportOf(e - 2), box.faces[kFaceX10]);
-  EXPECT_EQ(SupportOf(e - 3), box.faces[kFaceY20]);
+  EXPECT_EQ(SupportOf(e - 1), copy.faces[kFaceTop]);
+  EXPECT_EQ(SupportOf(e - 2), copy.faces[kFaceX10]);
+  EXPECT_EQ(SupportOf(e - 3), copy.faces[kFaceY20]);
   // The step on the top ends where the section meets the top's edge on
   // y = 0, (3r, 0, 30), 3 r sqrt(2) from the seed's start: the joint
   // bridges the gap.

@@ -90,18 +90,24 @@ TEST_F(RibbonPropagation, BoxSectionClosesAroundTheBox) {
   }
   EXPECT_EQ(created, 4);
   delete wires;
-  // The same section solved again: its inside piece is held, and its
-  // outside piece before it (kept in the list before the live range); the
-  // one after it went to the extra nuplets.
-  ribbon_test::SectionStep twin(f, box, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
-  twin.Solve(1);
-  ASSERT_EQ(twin.lists[0].Size(), 3);
+  // The same section solved again by the ribbon's macro tool (on its copy
+  // of B): its inside piece is held, and its outside piece before it (kept
+  // in the list before the live range); the one after it went to the extra
+  // nuplets.
+  KROTopRibSupport again(box.faces[2], 1, 1, 1);
+  KROTopRibSupport* supports[1] = {&again};
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* twin = nullptr;
+  ribbon_test::SolveStep(*step->macro, supports, 1, count, twin);
+  std::unique_ptr<KROListPtrKROTopRibNuplet[]> twinLists(twin);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(twin[0].Size(), 3);
   KROTopRibNuplet* held = nullptr;
-  EXPECT_TRUE(r.Contains(twin.lists[0][2], nullptr, true, &held));
+  EXPECT_TRUE(r.Contains(twin[0][2], nullptr, true, &held));
   EXPECT_EQ(held, r.GetNuplet(r.GetStartOfRib()));
-  EXPECT_TRUE(r.Contains(twin.lists[0][1], nullptr, false, &held));
+  EXPECT_TRUE(r.Contains(twin[0][1], nullptr, false, &held));
   EXPECT_EQ(held, r.GetNuplet(1));
-  EXPECT_FALSE(r.Contains(twin.lists[0][3]));
+  EXPECT_FALSE(r.Contains(twin[0][3]));
   EXPECT_TRUE(r.Contains(r.GetNuplet(r.GetEndOfRib())));
   // Each live nuplet is found from its track, from its end vertex (searched
   // after the previous nuplet) and restricted to its support face.
@@ -308,15 +314,7 @@ TEST(RibbonRepetition, RampStoppedOnTheSeventeenthRepeatedStep) {
 
 // A section that goes round a closed chain of faces: the live nuplets and
 // the length of the one closed wire.
-struct ClosingCase {
-  const char* name;
-  std::function<kro_test::Solid(KROGeoFactory*)> solid;
-  int face;
-  KROMathPoint origin;
-  KROMathVector normal;
-  int live;
-  double length;
-};
+using ribbon_test::ClosingCase;
 
 class RibbonClosing : public ribbon_test::WithFactory<::testing::TestWithParam<ClosingCase>> {};
 
@@ -351,37 +349,7 @@ TEST_P(RibbonClosing, SectionGoesRoundAndCloses) {
   delete wires;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Solids, RibbonClosing,
-    ::testing::Values(ClosingCase{"BoxAcrossItsSides", [](KROGeoFactory* g) { return ribbon_test::BoxB(g); }, 2, {0, 0, 15}, {0, 0, 1}, 4, 60.0},
-                      ClosingCase{"CylinderOfTwoHalves",
-                                  [](KROGeoFactory* g) {
-                                    return kro_test::BuildCylinder(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10),
-                                                                   5.0);
-                                  },
-                                  2, {0, 0, 5}, {0, 0, 1}, 2, 10.0 * KROPI},
-                      // One lateral face closing on one seam: its section
-                      // comes in two half circles, one across the seam,
-                      // which cuts it into two quarters (a track crossing
-                      // its face's seam leaves the face there); the ribbon
-                      // goes on over the same face from the end of each
-                      // and closes with three live nuplets.
-                      ClosingCase{"CylinderOnOneSeam",
-                                  [](KROGeoFactory* g) {
-                                    return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0),
-                                                                         KROMathPoint(0, 0, 10), 5.0);
-                                  },
-                                  2, {0, 0, 5}, {0, 0, 1}, 3, 10.0 * KROPI},
-                      // A sphere r = 5 cut by z = 3: a circle of radius 4,
-                      // over two faces.
-                      ClosingCase{"Sphere",
-                                  [](KROGeoFactory* g) { return kro_test::BuildSphere(g, KROMathPoint(0, 0, 0), 5.0); },
-                                  0, {0, 0, 3}, {0, 0, 1}, 2, 8.0 * KROPI},
-                      // A sphere r = 5 of one face on one seam, cut by
-                      // z = 3: a circle of radius 4 crossing the seam, over
-                      // the same face on both sides of it.
-                      ClosingCase{"SphereOnOneSeam", [](KROGeoFactory* g) { return ribbon_test::SeamedSphere(g, 5.0); },
-                                  0, {0, 0, 3}, {0, 0, 1}, 3, 8.0 * KROPI}),
-    [](const ::testing::TestParamInfo<ClosingCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Solids, RibbonClosing, ::testing::ValuesIn(ribbon_test::ClosingCases()),
+                         [](const ::testing::TestParamInfo<ClosingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -116,8 +116,10 @@ TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
       f, skin, skin.shell, {KROMathPoint(r, 0, 0), KROMathPoint(-r, 0, 0), KROMathPoint(-r, 0, h), KROMathPoint(r, 0, h)},
       {{{0, 1, 2, 3}}}, {kro_test::CurvedFace{0, cylinder, onCylinder}});
   skin.body->Completed(1, "RibbonHalfCylinder");
-  KROVertex* corner = skin.vertices[3];
   ribbon_test::SectionStep seed(f, skin, 0, KROMathPoint(0, 0, 7.5), KROMathVector(-1, 1, 2));
+  // The ribbon rolls on the macro tool's copy of the skin.
+  const kro_test::Solid copy = ribbon_test::InCreationBody(skin, *seed.macro);
+  KROVertex* corner = copy.vertices[3];
   seed.macro->SetStoppedByFreeEdge(stopped);
   KROTopRib rib;
   const int32_t at = whole ? seed.SeedInside(rib) : (seed.SeedInsideAlone(rib) ? 1 : 0);
@@ -144,7 +146,7 @@ TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
   KROTopRibSupport* support = next->GetSupp(1);
   ASSERT_NE(support->GetComplFace(), nullptr);
   EXPECT_EQ(support->GetSuppCell(), support->GetComplFace()->GetComplementaryFace());
-  EXPECT_EQ(support->GetInitialFace(), skin.faces[0]);
+  EXPECT_EQ(support->GetInitialFace(), copy.faces[0]);
   EXPECT_EQ(support->GetOrientation(), -1);
   EXPECT_EQ(seed.macro->GetNumberOfComplFaces(), 1);
   // Back from the straight edge (a free edge) onto the same complement,
@@ -187,9 +189,10 @@ TEST_F(RibbonRollComplement, ClosedCornerOffersNothingOutside) {
   ASSERT_NE(rib.GetSupportCandidates(corner, 0, n), nullptr);
   KROTopRibSupCand* set = n->GetSupCand(corner, 1);
   ASSERT_EQ(set->GetNbSupportCandidates(), 2);
+  const kro_test::Solid copy = ribbon_test::InCreationBody(box, *seed.macro);
   for (int k = 1; k <= 2; ++k) {
     KROTopRibSupport* c = set->ReadSupportCandidate(k);
-    EXPECT_TRUE(c->GetSuppCell() == box.faces[1] || c->GetSuppCell() == box.faces[5]) << k;
+    EXPECT_TRUE(c->GetSuppCell() == copy.faces[1] || c->GetSuppCell() == copy.faces[5]) << k;
     EXPECT_EQ(c->GetSolType() & 2, 0) << k;
   }
 }

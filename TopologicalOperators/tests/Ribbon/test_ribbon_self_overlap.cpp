@@ -197,7 +197,8 @@ TEST_P(RibbonSelfOverlapRound, CutOnceWhereTheSeedBegan) {
       KROTopRibNuplet* end = r.GetNuplet(r.GetEndOfRib());
       cut = r.RemoveSelfIntersecting(1, directions, range, false) != 0;
       if (cut) {
-        EXPECT_EQ(end->GetSupp(1)->GetSuppCell(), c.over < 0 ? seedFace : s.faces[static_cast<size_t>(c.over)]);
+        EXPECT_EQ(end->GetSupp(1)->GetSuppCell(),
+                  c.over < 0 ? seedFace : step.macro->GetSupportImage(s.faces[static_cast<size_t>(c.over)]));
         EXPECT_EQ(r.GetNuplet(r.GetEndOfRib()), end);
         EXPECT_EQ(end->GetEndVertex(1, 1), seed->GetEndVertex(-1, 1));
       }

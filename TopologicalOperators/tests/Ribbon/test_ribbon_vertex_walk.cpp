@@ -221,8 +221,10 @@ TEST_F(RibbonVertexWalk, TrackOnItsSupportFreezesTheSet) {
 class RibbonPassesACorner : public ribbon_test::WithFactory<::testing::TestWithParam<std::tuple<bool, bool>>> {};
 
 TEST_P(RibbonPassesACorner, ThroughAFaceTouchedOnlyThere) {
-  kro_test::Solid box = SplitTopB(f);
-  ribbon_test::SectionStep seed(f, box, kFaceX0, KROMathPoint(0, 0, 30), KROMathVector(-1, 1, 1));
+  const kro_test::Solid given = SplitTopB(f);
+  ribbon_test::SectionStep seed(f, given, kFaceX0, KROMathPoint(0, 0, 30), KROMathVector(-1, 1, 1));
+  // The ribbon rolls on the macro tool's copy.
+  const kro_test::Solid box = ribbon_test::InCreationBody(given, *seed.macro);
   KROTopRib rib;
   KROTopRibNuplet* first = nullptr;
   if (std::get<1>(GetParam())) {

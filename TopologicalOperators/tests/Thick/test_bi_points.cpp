@@ -49,27 +49,9 @@ struct BiRun : kro_fixtures::ThickRun {
   }
 };
 
-KROSurParam ParamOf(KROSurface* s, const KROMathPoint& p) {
-  KROSurParam param;
-  s->GetParamOfPoint(p, param);
-  param.SetReference(s);
-  return param;
-}
-
-// The offset along `outward` signed for the surface's own normal at p.
-double Signed(KROSurface* s, const KROSurParam& p, const KROMathVector& outward, double d) {
-  return KROMathVector(s->EvalNormal(p)) * outward > 0.0 ? d : -d;
-}
-
-// The offset image of the point: every surface's point moved by its done
-// offset, their centre and spread.
-KROMathPoint ImageOf(const KROhkPoint* point, double* spread) {
-  KROMathPoint centre;
-  double diameter = 0.0;
-  point->CheckDiameter(&centre, &diameter);
-  if (spread) *spread = diameter;
-  return centre;
-}
+using kro_fixtures::ImageOf;
+using kro_fixtures::ParamOf;
+using kro_fixtures::Signed;
 
 // The box edge x = 10, y = 20 between its faces' planes moved outward by 2:
 // the point at z = 15 goes to (12, 22, 15), Waiting, through a tri-point on

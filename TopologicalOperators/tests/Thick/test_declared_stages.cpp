@@ -55,7 +55,6 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
       {"collision pilot", [](KROhkContext*) { KROhkPilotCollisions pilot(1); }},
       {"collision rejection", [](KROhkContext*) { KROhkUtilCollisions::RejectVRepBySRep(nullptr, nullptr, 0); }},
       {"late collisions", [](KROhkContext*) { KROhkLateCollisions late(nullptr); }},
-      {"graph-edge walk", [](KROhkContext*) { KROhkPCIter stack; }},
       {"rescue of a run without intersection", [](KROhkContext*) { KROhkHomIntKO r(nullptr); }},
       {"extrapolation rescue of a tri-point",
        [](KROhkContext*) { KROhkExt3SurKO r(nullptr, 0, KROhkHomRescue::UMin); }},

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <sstream>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -50,6 +52,8 @@
 #include "KROhkSurfRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
+#include "KROhkUtilDump.h"
+#include "KROPLXOutput.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
@@ -133,9 +137,9 @@ double Length(const KROCurve* c, double a, double b) {
   return simpson(a, b, speed(a), speed(0.5 * (a + b)), speed(b), 0);
 }
 
-// The piece of the rep's edge curve between its end points, walked in the
-// rep's sense (across the period of a closed curve when needed).
-double LengthOf(KROhkEdgeRep* rep) {
+// The parameters of the rep's ends on its edge curve, the second moved by
+// a period when the rep's sense crosses the period of a closed curve.
+std::pair<double, double> EndParams(KROhkEdgeRep* rep) {
   KROEdgeCurve* c = rep->GetEdgeCurve();
   KROCrvParam p0, p1;
   EXPECT_TRUE(rep->GetEndPOEC(0)->GetParamOnCurve(c, p0));
@@ -143,7 +147,14 @@ double LengthOf(KROhkEdgeRep* rep) {
   double a = p0.GetParam(), b = p1.GetParam();
   const int16_t o = rep->GetOriECrvVsERep();
   if (o * (b - a) < 0 && c->IsPeriodic()) b += o * c->GetPeriod();
-  return Length(c, std::fmin(a, b), std::fmax(a, b));
+  return {a, b};
+}
+
+// The piece of the rep's edge curve between its end points, walked in the
+// rep's sense.
+double LengthOf(KROhkEdgeRep* rep) {
+  const auto [a, b] = EndParams(rep);
+  return Length(rep->GetEdgeCurve(), std::fmin(a, b), std::fmax(a, b));
 }
 
 KROMathPoint EndPoint(KROhkEdgeRep* rep, int end) {
@@ -301,6 +312,33 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderEdges,
 
 KROBody* Sphere(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0); }
 
+// A seam's rep has two p-curve reps on one surface rep, on two different
+// pcurves of its image, each tracing the rep's curve within tol between
+// its ends; us gets each one's u at three quarters of the way.
+void SeamSidesTraceTheCurve(KROhkEdgeRep* e, double tol, double us[2]) {
+  ASSERT_EQ(e->GetNbPCReps(), 2);
+  const KROhkPCurveRep* first = e->GetFirstPCRep();
+  const KROhkPCurveRep* second = first->GetNextInERep();
+  EXPECT_EQ(first->GetSurfRep(), second->GetSurfRep());
+  EXPECT_NE(first->GetPCurve(), second->GetPCurve());
+  KROCrvParam p0, p1;
+  ASSERT_TRUE(e->GetEndPOEC(0)->GetParamOnCurve(e->GetEdgeCurve(), p0));
+  ASSERT_TRUE(e->GetEndPOEC(1)->GetParamOnCurve(e->GetEdgeCurve(), p1));
+  int k = 0;
+  for (const KROhkPCurveRep* pc : {first, second}) {
+    KROPCurve* c = pc->GetPCurve();
+    EXPECT_EQ(c->GetSurface(), pc->GetSurfRep()->GetImage());
+    for (double w : {0.25, 0.5, 0.75}) {
+      const double t = p0.GetParam() + w * (p1.GetParam() - p0.GetParam());
+      KROMathPoint2D uv;
+      c->EvaluateUV(t, &uv);
+      EXPECT_LT(c->GetSurface()->EvalPoint(uv.GetX(), uv.GetY()).DistanceTo(e->GetEdgeCurve()->EvalPoint(t)), tol);
+      us[k] = uv.GetX();
+    }
+    ++k;
+  }
+}
+
 class SphereEdges : public ::testing::TestWithParam<double> {};
 
 // Sphere R = 10 through the driver's edge stage, faces by d: its four
@@ -325,9 +363,6 @@ TEST_P(SphereEdges, QuarterMeridiansAndHalfEquators) {
       EXPECT_NEAR(p.DistanceTo(KROMathPoint(0, 0, 0)), r, tol);
       EXPECT_NEAR(p.GetY(), 0, tol);
     }
-    KROCrvParam p0, p1;
-    ASSERT_TRUE(e->GetEndPOEC(0)->GetParamOnCurve(e->GetEdgeCurve(), p0));
-    ASSERT_TRUE(e->GetEndPOEC(1)->GetParamOnCurve(e->GetEdgeCurve(), p1));
     const double length = LengthOf(e);
     if (std::fabs(a.GetZ()) < tol && std::fabs(b.GetZ()) < tol) {
       ++equators;
@@ -343,26 +378,9 @@ TEST_P(SphereEdges, QuarterMeridiansAndHalfEquators) {
       if (e->GetNbPCReps() == 2) {
         ++seams;
         EXPECT_GT(a.GetX() + b.GetX(), 0);
-        const KROhkPCurveRep* first = e->GetFirstPCRep();
-        const KROhkPCurveRep* second = first->GetNextInERep();
-        EXPECT_EQ(first->GetSurfRep(), second->GetSurfRep());
-        EXPECT_NE(first->GetPCurve(), second->GetPCurve());
         // Both sides trace the curve; one at u = 0, the other at u = 2 pi.
         double us[2] = {0, 0};
-        int k = 0;
-        for (const KROhkPCurveRep* pc : {first, second}) {
-          KROPCurve* c = pc->GetPCurve();
-          EXPECT_EQ(c->GetSurface(), pc->GetSurfRep()->GetImage());
-          for (double w : {0.25, 0.5, 0.75}) {
-            const double t = p0.GetParam() + w * (p1.GetParam() - p0.GetParam());
-            KROMathPoint2D uv;
-            c->EvaluateUV(t, &uv);
-            EXPECT_LT(c->GetSurface()->EvalPoint(uv.GetX(), uv.GetY()).DistanceTo(e->GetEdgeCurve()->EvalPoint(t)),
-                      tol);
-            us[k] = uv.GetX();
-          }
-          ++k;
-        }
+        SeamSidesTraceTheCurve(e, tol, us);
         EXPECT_NEAR(std::fabs(us[0] - us[1]), 2 * KROPI * 10, tol);
       } else {
         EXPECT_LT(a.GetX() + b.GetX(), 0);
@@ -381,9 +399,9 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, SphereEdges, ::testing::Values(2.0, -2
 // the input carries none of the run's attributes and the factory still
 // holds every former object.
 // A run leaves nothing behind once its context is deleted: whether it
-// stops where the face-rep stage starts (error 14), on an error of its
-// own elsewhere (the cone: any error) or early, before the edge stage (the
-// cylinder r = 5 and the cone offset inwards by 6, past their axis), the
+// stops where the face-rep stage starts (error 14) or early, before the
+// edge stage (the cylinder r = 5 and the cone offset inwards by 6, past
+// their axis), the
 // factory holds exactly the objects it held before the run (same count,
 // same objects) and no cell, face surface or edge curve of the input keeps
 // any of the run's keys.
@@ -391,7 +409,7 @@ struct LeftoverCase {
   const char* name;
   KROBody* (*make)(KROGeoFactory*);
   double d;
-  int error;  // 0: any
+  int error;
   bool edgeReps;
 };
 class RunLeftovers : public ::testing::TestWithParam<LeftoverCase> {};
@@ -419,9 +437,7 @@ TEST_P(RunLeftovers, FactoryAndInputAsBeforeTheRun) {
     const auto e = CatchError([&] { driver.Run(); });
     quiet.End();
     EXPECT_TRUE(e.raised);
-    if (c.error) {
-      EXPECT_EQ(e.number, c.error) << e.className << " " << e.key;
-    }
+    EXPECT_EQ(e.number, c.error) << e.className << " " << e.key;
     EXPECT_EQ(driver.GetNbEdgeReps() > 0, c.edgeReps);
     EXPECT_GT(f.Get()->GetNbObjects(), static_cast<int>(former.size()));
     for (int k = 0; k < KROhkContext::NbKeys; ++k) keys.push_back(context.GetKey(static_cast<KROhkContext::Key>(k)));
@@ -447,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoverCase{"BoxIn", kro_fixtures::Box, -2.0, 14, true},
                       LeftoverCase{"CylinderOut", kro_fixtures::Cylinder, 1.0, 14, true},
                       LeftoverCase{"CylinderIn", kro_fixtures::Cylinder, -1.0, 14, true},
-                      LeftoverCase{"SphereOut", Sphere, 2.0, 14, true}, LeftoverCase{"ConeOut", Cone, 1.0, 0, false},
+                      LeftoverCase{"SphereOut", Sphere, 2.0, 14, true}, LeftoverCase{"ConeOut", Cone, 1.0, 14, true},
                       LeftoverCase{"CylinderPastItsAxis", kro_fixtures::Cylinder, -6.0, 14, false}, LeftoverCase{"ConePastItsAxis", Cone, -6.0, 14, false}),
     [](const ::testing::TestParamInfo<LeftoverCase>& i) { return std::string(i.param.name); });
 
@@ -542,6 +558,84 @@ TEST(EdgeStage, AnErrorOfAGeneratorReachesTheDriver) {
 KROBody* Cone(KROGeoFactory* f) {
   return kro_test::BuildCone(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
 }
+
+// Points of the rep's edge curve from its start to its end, at the
+// fractions given.
+std::vector<KROMathPoint> Samples(KROhkEdgeRep* rep, std::initializer_list<double> fractions) {
+  const auto [a, b] = EndParams(rep);
+  std::vector<KROMathPoint> points;
+  for (double w : fractions) points.push_back(rep->GetEdgeCurve()->EvalPoint(a + w * (b - a)));
+  return points;
+}
+
+class ConeEdges : public ::testing::TestWithParam<std::tuple<double, bool>> {};
+
+// Cone with apex (0,0,10) over the circle r = 5 on z = 0 (half-angle
+// atan 1/2), faces by d. The offset cone has its apex at zA = 10 + d sqrt 5
+// and radius (zA - z) / 2 at height z; it meets the offset base plane
+// z = -d on the circle of radius r = 5 + d phi (phi the golden ratio).
+// Four edge reps: two half circles of radius r on z = -d (length pi r)
+// between (+-r, 0, -d), each with a p-curve rep on the offset cone and
+// the offset plane; the images of the generatrices at angles 0 (the seam)
+// and pi, the lines y = 0 on the offset cone from (+-r, 0, -d) to its apex
+// (length r sqrt 5), the seam's with a p-curve rep on each side of the
+// cone, each tracing the curve, the other with one. The apex's vertex rep
+// meets two reps, each base vertex's three.
+TEST_P(ConeEdges, BaseCirclesAndGeneratricesOnTheOffsetCone) {
+  const double d = std::get<0>(GetParam()), tol = 1e-7;
+  const bool throughDriver = std::get<1>(GetParam());
+  const double phi = 0.5 * (1 + std::sqrt(5.0)), r = 5 + d * phi, apex = 10 + d * std::sqrt(5.0);
+  EdgeRun run(Cone, d, throughDriver);
+  ASSERT_EQ(kro_fixtures::FinalVReps(run.context).size(), 3u);
+  EXPECT_EQ(run.Generate(throughDriver), 4);
+  int arcs = 0, lines = 0, seams = 0;
+  for (KROhkEdgeRep* e : run.EdgeReps()) {
+    const KROMathPoint a = EndPoint(e, 0), b = EndPoint(e, 1);
+    const double length = LengthOf(e);
+    const std::vector<KROMathPoint> along = Samples(e, {0.0, 0.2, 0.4, 0.6, 0.8, 1.0});
+    if (std::fabs(a.GetZ() + d) < tol && std::fabs(b.GetZ() + d) < tol) {
+      ++arcs;
+      for (const KROMathPoint& p : {a, b}) {
+        EXPECT_NEAR(std::fabs(p.GetX()), r, tol);
+        EXPECT_NEAR(p.GetY(), 0, tol);
+      }
+      EXPECT_NEAR(a.GetX(), -b.GetX(), tol);
+      for (const KROMathPoint& p : along) {
+        EXPECT_NEAR(p.GetZ(), -d, tol);
+        EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), r, tol);
+      }
+      EXPECT_NEAR(length, KROPI * r, tol);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+      EXPECT_NE(e->GetFirstPCRep()->GetSurfRep(), e->GetFirstPCRep()->GetNextInERep()->GetSurfRep());
+      continue;
+    }
+    ++lines;
+    // One end at the offset apex, the other on the base circle's image.
+    const KROMathPoint& top = a.GetZ() > b.GetZ() ? a : b;
+    const KROMathPoint& foot = a.GetZ() > b.GetZ() ? b : a;
+    EXPECT_LT(top.DistanceTo(KROMathPoint(0, 0, apex)), tol);
+    EXPECT_NEAR(std::fabs(foot.GetX()), r, tol);
+    EXPECT_NEAR(foot.GetY(), 0, tol);
+    EXPECT_NEAR(foot.GetZ(), -d, tol);
+    EXPECT_NEAR(length, r * std::sqrt(5.0), tol);
+    // On the offset cone, on the foot's side of the axis, in the plane y = 0.
+    for (const KROMathPoint& p : along) {
+      EXPECT_NEAR(p.GetY(), 0, tol);
+      EXPECT_NEAR(p.GetX() * (foot.GetX() > 0 ? 1 : -1), (apex - p.GetZ()) / 2, tol);
+    }
+    EXPECT_EQ(e->GetNbPCReps(), foot.GetX() > 0 ? 2 : 1);
+    if (e->GetNbPCReps() == 2) {
+      ++seams;
+      double us[2] = {0, 0};
+      SeamSidesTraceTheCurve(e, tol, us);
+    }
+  }
+  EXPECT_EQ(arcs, 2);
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(seams, 1);
+  CheckTopology(run, 0, tol);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, ConeEdges, ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool()));
 
 // Every thick point of the homotopy on the box, cylinder, sphere and cone
 // (+1) answers whether two of its surfaces are neighbours by its kind:
@@ -885,4 +979,258 @@ TEST(EdgeReps, DirectionalRepGivesTheEdgeAndSides) {
   EXPECT_EQ(e->GetInitEdge(), edge);
 }
 
+// A copy of a p-curve rep of the generated box is detached (no edge rep,
+// orientation 0, no next) with the same p-curve, surface, guesses, closure,
+// end parameters, UV box and end accumulation points, which list it beside
+// the original; deleting it leaves the original, its edge rep and its ends
+// as they were.
+TEST(PCurveReps, CopyIsDetachedWithTheSameData) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  KROhkEdgeRep* e = run.EdgeReps().front();
+  KROhkPCurveRep* pc = e->GetFirstPCRep();
+  ASSERT_NE(pc, nullptr);
+  const KROSurLimits box = pc->GetUVLimits();
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::PCRep);
+  const int32_t before = KROhkAlgoElt::GetNbElements(chain);
+  auto adjacent = [](KROhkAccuPt* a) {
+    std::vector<KROhkPCurveRep*> reps;
+    for (int i = 0; i < a->GetNbAdjPCReps(); ++i) reps.push_back(a->GetAdjPCRep(i));
+    return reps;
+  };
+  KROhkPCurveRep* copy = new KROhkPCurveRep(*pc);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(chain), before + 1);
+  EXPECT_NE(copy->GetNumber(), pc->GetNumber());
+  EXPECT_EQ(copy->GetOwningERep(), nullptr);
+  EXPECT_EQ(copy->GetOriVsERep(), 0);
+  EXPECT_EQ(copy->GetNextInERep(), nullptr);
+  EXPECT_EQ(copy->GetPCurve(), pc->GetPCurve());
+  EXPECT_EQ(copy->GetSurface(), pc->GetSurface());
+  EXPECT_EQ(copy->GetFaceSideGuess(), pc->GetFaceSideGuess());
+  EXPECT_EQ(copy->GetVolSideGuess(), pc->GetVolSideGuess());
+  EXPECT_EQ(copy->GetClosureNumber(), pc->GetClosureNumber());
+  for (int end = 0; end < 2; ++end) {
+    EXPECT_EQ(copy->GetEndCrvParm(end).GetParam(), pc->GetEndCrvParm(end).GetParam());
+    KROhkAccuPt* a = pc->GetEndAccuPt(end);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(copy->GetEndAccuPt(end), a);
+    const std::vector<KROhkPCurveRep*> reps = adjacent(a);
+    EXPECT_EQ(std::count(reps.begin(), reps.end(), copy), 1);
+    EXPECT_EQ(std::count(reps.begin(), reps.end(), pc), 1);
+  }
+  const KROSurLimits copied = copy->GetUVLimits();
+  EXPECT_EQ(copied.GetUMin(), box.GetUMin());
+  EXPECT_EQ(copied.GetUMax(), box.GetUMax());
+  EXPECT_EQ(copied.GetVMin(), box.GetVMin());
+  EXPECT_EQ(copied.GetVMax(), box.GetVMax());
+  delete copy;
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(chain), before);
+  EXPECT_EQ(e->GetFirstPCRep(), pc);
+  EXPECT_EQ(e->GetNbPCReps(), 2);
+  for (int end = 0; end < 2; ++end) {
+    const std::vector<KROhkPCurveRep*> reps = adjacent(pc->GetEndAccuPt(end));
+    EXPECT_EQ(std::count(reps.begin(), reps.end(), pc), 1);
+    EXPECT_EQ(std::count(reps.begin(), reps.end(), copy), 0);
+  }
+}
+
+// A composite graph edge of the test: its components in order, each with
+// its orientation in it.
+class Composite : public KROhkGEdge {
+ public:
+  Composite(KROhkContext* context, std::vector<std::pair<KROhkGEdge*, int16_t>> components)
+      : KROhkGEdge(context, context->GetChain(KROhkContext::LRep), nullptr), _components(std::move(components)) {}
+  int16_t IsClosed() const override { return 0; }
+  KROhkPCurveRep* GetPCurveRep() override { return nullptr; }
+  int16_t Contains(KROhkGEdge*, int16_t& o, KROhkGEdge*& a, KROhkGEdge*& b, int16_t& oa, int16_t& ob) override {
+    o = oa = ob = 0;
+    a = b = nullptr;
+    return 0;
+  }
+  int16_t IsSameAs(KROhkGEdge*, int16_t& o) override { return o = 0; }
+  KROhkVertexRep* GetEndVRep(int, KROhkGEdge*& edge, int16_t& o) override {
+    edge = nullptr;
+    o = 0;
+    return nullptr;
+  }
+  int32_t GetNbComponents() const override { return static_cast<int32_t>(_components.size()); }
+  KROhkGEdge* GetComponent(int32_t i, int16_t& o) override {
+    o = _components.at(static_cast<size_t>(i)).second;
+    return _components.at(static_cast<size_t>(i)).first;
+  }
+  int32_t GetNbPCReps() const override { return 0; }
+  KROhkPCurveRep* GetPCRep(int32_t, int16_t& o) override { return (o = 0, nullptr); }
+  KROhkPCurveRep* GetLastPCRep(int16_t& o) override { return (o = 0, nullptr); }
+  KROhkPCurveRep* NextPCRep(KROhkPCIter&, KROhkPCurveRep*, int16_t& o) override { return (o = 0, nullptr); }
+
+ private:
+  std::vector<std::pair<KROhkGEdge*, int16_t>> _components;
+};
+
+std::string DumpOf(const KROhkPCIter& stack) {
+  KROPLXOutput::std_out.BeginCapture();
+  stack.Dump(KROPLXOutput::std_out);
+  return KROPLXOutput::std_out.EndCapture();
+}
+
+// The walk stack: depth first through nested composites, each p-curve rep
+// with the product of the orientations down to it, in both senses of the
+// whole; an empty composite is passed over; a nesting deeper than the five
+// entries the stack holds in itself grows it while walking; pops come back
+// in reverse order; the dump shows tags, orientations and indexes.
+TEST(PCurveWalk, DepthFirstThroughComposites) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+  std::vector<KROhkPCurveRep*> pc;
+  for (KROhkEdgeRep* e : run.EdgeReps()) pc.push_back(e->GetFirstPCRep());
+  ASSERT_GE(pc.size(), 4u);
+  KROhkContext* c = &run.context;
+  // A = [pc0 +1, B -1, (empty) +1, pc3 +1], B = [pc1 +1, pc2 -1].
+  Composite* b = new Composite(c, {{pc[1], 1}, {pc[2], -1}});
+  Composite* empty = new Composite(c, {});
+  Composite* a = new Composite(c, {{pc[0], 1}, {b, -1}, {empty, 1}, {pc[3], 1}});
+  for (int16_t sense : {1, -1}) {
+    KROhkPCIter stack;
+    stack.Push(a, sense);
+    std::vector<std::pair<KROhkPCurveRep*, int>> walked;
+    int16_t o = 0;
+    while (KROhkPCurveRep* r = stack.Next(o)) walked.push_back({r, o});
+    const std::vector<std::pair<KROhkPCurveRep*, int>> expected = {
+        {pc[0], sense}, {pc[1], -sense}, {pc[2], sense}, {pc[3], sense}};
+    EXPECT_EQ(walked, expected) << sense;
+    EXPECT_EQ(o, 0);
+    EXPECT_EQ(stack.GetSize(), 0);
+  }
+  // Seven composites nested, each holding the next backwards, the last
+  // holding pc0: reached with orientation (-1)^6 x 1 inside, then done.
+  KROhkGEdge* inner = pc[0];
+  for (int i = 0; i < 7; ++i) inner = new Composite(c, {{inner, static_cast<int16_t>(i == 0 ? 1 : -1)}});
+  KROhkPCIter deep;
+  deep.Push(inner, 1);
+  int16_t o = 0;
+  EXPECT_EQ(deep.Next(o), pc[0]);
+  EXPECT_EQ(o, 1);
+  EXPECT_EQ(deep.GetSize(), 7);
+  EXPECT_EQ(deep.GetCapacity(), 10);
+  EXPECT_EQ(deep.Next(o), nullptr);
+  EXPECT_EQ(o, 0);
+  EXPECT_EQ(deep.GetSize(), 0);
+  // Push and pop past the inline room.
+  KROhkPCIter stack;
+  EXPECT_EQ(DumpOf(stack), "< empty PCIter (_CurSize=0) >");
+  for (int i = 0; i < 12; ++i) stack.Push(pc[static_cast<size_t>(i % 4)], static_cast<int16_t>(i % 2 ? -1 : 1));
+  EXPECT_EQ(stack.GetCapacity(), 15);
+  for (int i = 11; i >= 0; --i) {
+    EXPECT_EQ(stack.Pop(o), pc[static_cast<size_t>(i % 4)]);
+    EXPECT_EQ(o, i % 2 ? -1 : 1);
+  }
+  EXPECT_EQ(stack.Pop(o), nullptr);
+  EXPECT_EQ(o, 0);
+  stack.Push(a, 1);
+  stack.Next(o);
+  stack.Push(pc[3], -1);
+  EXPECT_EQ(DumpOf(stack), "<" + std::to_string(a->GetNumber()) + "(1)#0 - " + std::to_string(pc[3]->GetNumber()) +
+                               "(-1)#-1>");
+  CapturedStreams quiet;
+  const int refused = kro_fixtures::CatchError([&] { stack.Push(nullptr, 1); }).number;
+  quiet.End();
+  EXPECT_EQ(refused, 13);
+  EXPECT_EQ(stack.GetSize(), 2);
+}
+
 }  // namespace
+
+
+// Occurrences of a text in another.
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The context's full dump after the edge stage, on the standard trace
+// stream: the nine chains in order, each after its heading with its class
+// dump (the count of its elements, or empty), then the input body's cells
+// with the run's attributes, then the closing line. Box +2: 16 thick
+// points, 6 surface reps, 16 vertex reps, 12 edge reps, the rest empty; 1
+// volume, 6 faces (offset 2, moved, each image on its own surface rep), 12
+// sharp edges, 8 vertices with their vertex rep. Cylinder +1: 4 faces, 4
+// sharp arcs and 2 smooth lines, 4 vertices.
+TEST(ContextDumpAll, ChainsThenTheCellsOfTheBody) {
+  struct Case {
+    KROBody* (*make)(KROGeoFactory*);
+    double d;
+    size_t faces, sharp, smooth, vertices;
+  };
+  for (const Case& c : {Case{kro_fixtures::Box, 2.0, 6, 12, 0, 8}, Case{kro_fixtures::Cylinder, 1.0, 4, 4, 2, 4}}) {
+    EdgeRun run(c.make, c.d, true);
+    CapturedStreams out;
+    run.context.DumpAll();
+    out.End();
+    const std::string& text = out.out;
+    EXPECT_TRUE(out.err.empty());
+    const struct {
+      const char* heading;
+      KROhkContext::Chain chain;
+    } chains[] = {{"de tous les KROhkPoint", KROhkContext::Tp}, {"des SReps", KROhkContext::SRep},
+                  {"des KROhkVertexRep", KROhkContext::VRep},   {"des KROhkSkinBorderVRep", KROhkContext::Skbv},
+                  {"des KROhkEdgeRep", KROhkContext::ERep},     {"des KROhkMultiERep", KROhkContext::MErp},
+                  {"des KROhkFaceRep", KROhkContext::FRep},     {"des KROhkShellRep", KROhkContext::ShellRep},
+                  {"des KROhkVolRep", KROhkContext::VolRep}};
+    size_t at = 0;
+    for (const auto& chain : chains) {
+      KROhkChainMaster* master = run.context.GetChain(chain.chain);
+      const std::string heading = std::string("KROhkContext::DumpAll - sortie : liste ") + chain.heading + "\nKROhkAlgoElt(" +
+                                  master->GetShortClassName() + ")::DumpClass ====> " +
+                                  std::to_string(master->GetLastNumber()) + " objet(s) au plus\n";
+      const size_t found = text.find(heading, at);
+      ASSERT_NE(found, std::string::npos) << heading;
+      at = found + heading.size();
+      EXPECT_EQ(text.compare(at, 27, " classe vide (_Root = NULL)") == 0, master->GetRoot() == nullptr) << heading;
+    }
+    for (KROhkContext::Chain chain : {KROhkContext::Tp, KROhkContext::SRep, KROhkContext::VRep, KROhkContext::ERep})
+      EXPECT_GT(run.context.GetChain(chain)->GetLastNumber(), 0);
+    const std::string tag = std::to_string(run.body->GetPersistentTag());
+    const size_t body = text.find("--- Dump des cellules & attributs du body " + tag + " ---", at);
+    ASSERT_NE(body, std::string::npos);
+    const std::string cells = text.substr(body);
+    EXPECT_EQ(Count(cells, "\n  vol "), 1u);
+    EXPECT_EQ(Count(cells, "\n  fac "), c.faces);
+    EXPECT_EQ(Count(cells, "\n  edg "), c.sharp + c.smooth);
+    EXPECT_EQ(Count(cells, "\n     vtx "), c.vertices);
+    std::ostringstream offset;
+    offset << "- - Offset=" << c.d << "\n";
+    EXPECT_EQ(Count(cells, offset.str()), c.faces);
+    EXPECT_EQ(Count(cells, "touch=YES"), c.faces + c.sharp + c.smooth);
+    EXPECT_EQ(Count(cells, "edge vive "), c.sharp);
+    EXPECT_EQ(Count(cells, "edge morte "), c.smooth);
+    EXPECT_EQ(Count(cells, "[NO ATT]"), 0u);
+    EXPECT_EQ(Count(cells, "[image sur=EMPTY]"), 0u);
+    // Each face's image has its surface rep.
+    EXPECT_EQ(Count(cells, "->SRep#"), c.faces);
+    const std::string end = "--- Fin du Dump (Body " + tag + ") ---";
+    ASSERT_NE(cells.find(end), std::string::npos);
+    const std::string last = "KROhkContext::DumpAll - sortie\n";
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.compare(text.size() - last.size(), last.size(), last), 0);
+    EXPECT_EQ(text.find("0x"), std::string::npos);
+    // The volume alone, with its faces one column further in; the faces
+    // alone, with their edges two columns further in, each bounding cell
+    // with its side there. On the box every face's normal leaves the
+    // matter (R), and each edge runs along one face's loop (L) and against
+    // the other's (R).
+    CapturedStreams volume;
+    KROhkUtilDump::DumpBody(run.body, KROPLXOutput::std_out, &run.context, 3);
+    KROhkUtilDump::DumpBody(run.body, KROPLXOutput::std_out, &run.context, 2);
+    volume.End();
+    EXPECT_EQ(Count(volume.out, "\n  vol "), 1u);
+    EXPECT_EQ(Count(volume.out, "\n   fac "), c.faces);
+    EXPECT_EQ(Count(volume.out, "\n  -----------------------------------------------------------\n   fac "), c.faces - 1);
+    EXPECT_EQ(Count(volume.out, "\n  fac "), c.faces);
+    EXPECT_EQ(Count(volume.out, "\n    edg "), 2 * (c.sharp + c.smooth));
+    if (c.make == kro_fixtures::Box) {
+      EXPECT_EQ(Count(volume.out, " (L) touch"), c.sharp);
+      EXPECT_EQ(Count(volume.out, " (R) touch"), c.faces + c.sharp);
+    }
+  }
+}

@@ -15,6 +15,10 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROFace.h"
+#include "KROCrvParam.h"
+#include "KROMathBox.h"
+#include "KROKnotVector.h"
+#include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROPlane.h"
 #include "KROPrimitiveFixtures.h"
@@ -24,6 +28,7 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
+#include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
 
 using kro_fixtures::CapturedStreams;
@@ -65,6 +70,7 @@ TEST(ThickInputAttributes, InitialEdgeRepsCarryTheEdgesSharpness) {
       EXPECT_EQ(rep->GetSharpness(), KROhkInitEdgeRep::Sharp);
       EXPECT_EQ(rep->GetConvexity(), KROhkInitEdgeRep::Convex);
       EXPECT_EQ(KROhkInitEdgeRep::IsSmoothEdge(static_cast<KROEdge*>(e), &run.context), 0);
+      for (int end = 0; end < 2; ++end) EXPECT_EQ(rep->GetSmoothEnd(end), KROhkInitEdgeRep::Sharp);
     }
     EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::IERep)), 12);
     // A second pass adds nothing.
@@ -86,6 +92,8 @@ TEST(ThickInputAttributes, InitialEdgeRepsCarryTheEdgesSharpness) {
       const bool arc = static_cast<KROFace*>(faces[1])->GetSurface()->IsATypeOf(KROTypePlane) ||
                        static_cast<KROFace*>(faces[2])->GetSurface()->IsATypeOf(KROTypePlane);
       if (arc && rep->GetSharpness() == KROhkInitEdgeRep::Sharp) ++sharpArcs;
+      for (int end = 0; end < 2; ++end)
+        EXPECT_EQ(rep->GetSmoothEnd(end), arc ? KROhkInitEdgeRep::Sharp : KROhkInitEdgeRep::Smooth);
       if (!arc && rep->IsSmooth()) {
         ++smoothLines;
         EXPECT_EQ(rep->GetConvexity(), 0);
@@ -94,6 +102,44 @@ TEST(ThickInputAttributes, InitialEdgeRepsCarryTheEdgesSharpness) {
     EXPECT_EQ(sharpArcs, 4);
     EXPECT_EQ(smoothLines, 2);
   }
+}
+
+// The crease is a convex sharp edge but at its end (0, 0, 0), where its
+// faces are tangent: that end is smooth, the other sharp. Every other
+// edge is sharp at both ends.
+TEST(ThickInputAttributes, SmoothEndWhereTheFacesOfASharpEdgeTurnTangent) {
+  FactoryScope f;
+  KROBody* slab = kro_fixtures::CreasedSlab(f);
+  kro_fixtures::ExpectValid(slab);
+  ThickRun run(slab);
+  KROhkUtilAttrib::CreateInitEdgeReps(&run.context, slab);
+  int creases = 0, others = 0;
+  for (KROCell* c : Cells(slab, 1)) {
+    KROEdge* e = static_cast<KROEdge*>(c);
+    KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, e);
+    ASSERT_NE(rep, nullptr);
+    KROMathBox b;
+    e->GetBoundingBox(b);
+    const bool crease = std::fabs(b.GetMin(0)) < 1e-9 && std::fabs(b.GetMax(0)) < 1e-9 && b.GetMax(2) < 1e-9 &&
+                        b.GetMin(2) > -1e-9;
+    if (!crease) {
+      ++others;
+      EXPECT_EQ(rep->GetSharpness(), KROhkInitEdgeRep::Sharp);
+      for (int end = 0; end < 2; ++end) EXPECT_EQ(rep->GetSmoothEnd(end), KROhkInitEdgeRep::Sharp);
+      continue;
+    }
+    ++creases;
+    KROCrvParam at[2];
+    ASSERT_TRUE(e->GetVerticesParamsOnEdgeCurve(&at[0], &at[1]));
+    for (int end = 0; end < 2; ++end) {
+      const bool origin = e->GetCurve()->EvalPoint(at[end].GetParam()).DistanceTo(KROMathPoint(0, 0, 0)) < 1e-9;
+      EXPECT_EQ(rep->GetSmoothEnd(end), origin ? KROhkInitEdgeRep::Smooth : KROhkInitEdgeRep::Sharp) << end;
+    }
+    EXPECT_EQ(rep->GetSharpness(), KROhkInitEdgeRep::Sharp);
+    EXPECT_EQ(rep->GetConvexity(), KROhkInitEdgeRep::Convex);
+  }
+  EXPECT_EQ(creases, 1);
+  EXPECT_EQ(others, 14);
 }
 
 // An edge of three faces and a skin's border edge (one face, razor blade).
@@ -349,7 +395,7 @@ TEST(ThickInputAttributes, InitialEdgeRepDumpAndEnds) {
   KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, edge);
   ASSERT_NE(rep, nullptr);
   rep->SetSmoothEnd(1, KROhkInitEdgeRep::Smooth);
-  EXPECT_EQ(rep->GetSmoothEnd(0), 0);
+  EXPECT_EQ(rep->GetSmoothEnd(0), KROhkInitEdgeRep::Sharp);
   EXPECT_EQ(rep->GetSmoothEnd(1), KROhkInitEdgeRep::Smooth);
   KROPLXOutput out;
   KROhkAlgoElt::DumpAlgoElt(out, rep);
@@ -357,7 +403,7 @@ TEST(ThickInputAttributes, InitialEdgeRepDumpAndEnds) {
   EXPECT_NE(text.find(" IERep#"), std::string::npos);
   EXPECT_NE(text.find("_Sharpness . _GeoContinuity = SHARP  "), std::string::npos);
   EXPECT_NE(text.find(". _Convexity = CONVEX "), std::string::npos);
-  EXPECT_NE(text.find("_SmoothEnd = [ 0 , 2 ] "), std::string::npos);
+  EXPECT_NE(text.find("_SmoothEnd = [ 1 , 2 ] "), std::string::npos);
   CapturedStreams quiet;
   const CaughtError e = CatchError([&] { rep->GetSmoothEnd(2); });
   quiet.End();

@@ -62,7 +62,10 @@ struct ApexRun {
           const KROMathVector& axis, double d)
       : body(make(f, base, axis)), context(body, 1, &debug), driver(&context, body->GetDomain(1)),
         homotopy(&driver, body->GetDomain(1), nullptr) {
-    kro_fixtures::OffsetEveryFace(context, body, d);
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, d, 0);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     driver.MakeOffSur();
   }
   std::vector<KROhkVertexRep*> FinalVReps() { return kro_fixtures::FinalVReps(context); }

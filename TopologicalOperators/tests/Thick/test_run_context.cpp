@@ -25,6 +25,9 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkTraceSwitches.h"
+#include "KROhkUtilDump.h"
 #include "KROPLXOutput.h"
 
 using kro_fixtures::CapturedStreams;
@@ -379,6 +382,96 @@ TEST(ThickContext, DumpAndConstructionTraces) {
 }  // namespace
 
 namespace {
+
+// The trace switches of the disconnections and of the edge reps' journal:
+// a pilot's named values set them when a context is made; a value the
+// pilot does not name keeps its switch (off at load, or as a caller left
+// it); 0 turns a switch off. Setting them writes nothing.
+TEST(ThickContext, TraceSwitchesFromThePilot) {
+  struct Switch {
+    const char* name;
+    int16_t (*get)();
+    void (*set)(int16_t);
+  };
+  const Switch switches[] = {
+      {"KROThickDisconnect2DTracesOn", KROhkDisconnect2D::GetDisconnect2DTraces,
+       KROhkDisconnect2D::SetDisconnect2DTraces},
+      {"KROThickDisconnect3DTracesOn", KROhkDisconnect3D::GetDisconnect3DTraces,
+       KROhkDisconnect3D::SetDisconnect3DTraces},
+      {"KROThicknessJournalTracesOn", KROhkEdgeRep::GetJournalTraces, KROhkEdgeRep::SetJournalTraces}};
+  // No value: every switch as it was.
+  for (const Switch& w : switches) EXPECT_EQ(w.get(), 0) << w.name;
+  FactoryScope f;
+  KROBody* box = Box(f);
+  {
+    KROhkDbgPilot debug(1, 0);
+    switches[1].set(3);
+    { KROhkContext context(box, 1, &debug); }
+    EXPECT_EQ(switches[0].get(), 0);
+    EXPECT_EQ(switches[1].get(), 3);
+    EXPECT_EQ(switches[2].get(), 0);
+    switches[1].set(0);
+  }
+  // Values 1, 2, 0 against switches at 0, 0, 5; the callbacks' switches
+  // are not the context's.
+  const std::string path = ::testing::TempDir() + "/kro_thick_context_switches.txt";
+  std::ofstream(path) << "begin KROThickDisconnect2DTracesOn\n1\nend \nbegin KROThickDisconnect3DTracesOn\n2\nend \n"
+                         "begin KROThicknessJournalTracesOn\n0\nend \nbegin KROThickDisconnect2DCallBacksOn\n1\nend \n";
+  setenv("KROPLXDebugThickPilot", "on", 1);
+  setenv("KROPLXDebugThickFile", path.c_str(), 1);
+  KROhkDbgPilot debug(1, 0);
+  unsetenv("KROPLXDebugThickPilot");
+  unsetenv("KROPLXDebugThickFile");
+  switches[2].set(5);
+  CapturedStreams out;
+  { KROhkContext context(box, 1, &debug); }
+  out.End();
+  std::remove(path.c_str());
+  EXPECT_EQ(switches[0].get(), 1);
+  EXPECT_EQ(switches[1].get(), 2);
+  EXPECT_EQ(switches[2].get(), 0);
+  EXPECT_EQ(KROhkDisconnect2D::GetDisconnect2DCallBacksTraces(), 0);
+  EXPECT_EQ(KROhkDisconnect3D::GetDisconnect3DCallBacksTraces(), 0);
+  EXPECT_TRUE(out.out.empty()) << out.out;
+  EXPECT_TRUE(out.err.empty()) << out.err;
+  for (const Switch& w : switches) w.set(0);
+}
+
+// The cell dump before any run: vertices without vertex rep, edges
+// without edge rep or offset curve, each edge with its two vertices when
+// the bounding cells are asked; a face without offset value is internal
+// error 13 (as is a missing cell), and nothing of it is written but its
+// line's start.
+TEST(ThickContext, CellDumpBeforeTheRun) {
+  KROhkDbgPilot debug(1, 0);
+  FactoryScope f;
+  KROBody* box = Box(f);
+  KROhkContext context(box, 1, &debug);
+  CapturedStreams out;
+  KROhkUtilDump::DumpBody(box, KROPLXOutput::std_out, &context, 0);
+  KROhkUtilDump::DumpBody(box, KROPLXOutput::std_out, &context, 1);
+  out.End();
+  size_t noAtt = 0, arrows = 0, noERep = 0;
+  for (size_t at = out.out.find("[NO ATT]"); at != std::string::npos; at = out.out.find("[NO ATT]", at + 1)) ++noAtt;
+  for (size_t at = out.out.find("[NO ATT] -> vtx"); at != std::string::npos; at = out.out.find("[NO ATT] -> vtx", at + 1))
+    ++arrows;
+  for (size_t at = out.out.find("[no-erep  ] {vtx"); at != std::string::npos; at = out.out.find("[no-erep  ] {vtx", at + 1))
+    ++noERep;
+  // 8 vertices alone, then both ends of 12 edges.
+  EXPECT_EQ(noAtt, 8u + 24u);
+  EXPECT_EQ(arrows, 12u);
+  EXPECT_EQ(noERep, 12u);
+  EXPECT_NE(out.out.find("edge vive   [EdgeCurve (+)"), std::string::npos);
+  KROListPtrKROCell faces;
+  box->GetAllCells(faces, 2);
+  for (KROCell* cell : {faces[1], static_cast<KROCell*>(nullptr)}) {
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { KROhkUtilDump::DumpCell(cell, KROPLXOutput::std_out, &context, true, 2); });
+    quiet.End();
+    EXPECT_EQ(e.number, 13);
+    EXPECT_EQ(e.key, "TopOpIntShell");
+  }
+}
 
 // Geometry locked by a run stays in use until the context goes: a
 // conditional removal keeps it meanwhile; releasing a reference changes

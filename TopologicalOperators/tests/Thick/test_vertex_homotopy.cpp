@@ -89,6 +89,26 @@ bool HasCorner(const std::vector<KROMathPoint>& corners, const KROMathPoint& p, 
   return false;
 }
 
+// The staples of the run (sharp bi-points without father).
+std::vector<KROhkHomSharpBiPoint*> Staples(KROhkContext& context) {
+  std::vector<KROhkHomSharpBiPoint*> staples;
+  KROhkChainMaster* chain = context.GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    KROhkHomSharpBiPoint* p = dynamic_cast<KROhkHomSharpBiPoint*>(KROhkPoint::Cast(e));
+    if (p && !p->GetFatherTpt()) staples.push_back(p);
+  }
+  return staples;
+}
+
+// A staple and its result are extrapolation triggers; the result's centre.
+void StapleResult(KROhkHomSharpBiPoint* staple, KROhkPoint*& result, KROMathPoint& centre) {
+  EXPECT_EQ(staple->GetStatus(), KROhkPoint::ExTrigger);
+  result = staple->GetResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->GetStatus(), KROhkPoint::ExTrigger);
+  result->CheckDiameter(&centre);
+}
+
 class BoxHomotopy : public ::testing::TestWithParam<double> {};
 
 // Box faces all offset by d: 8 initial vertex reps with one sharp
@@ -232,22 +252,56 @@ TEST(VertexHomotopy, StaplesOnSharpEdgesWithSmoothEnds) {
     CapturedStreams quiet;
     homotopy.Run();
     quiet.End();
-    std::vector<KROhkHomSharpBiPoint*> staples;
-    KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
-    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
-      KROhkHomSharpBiPoint* p = dynamic_cast<KROhkHomSharpBiPoint*>(KROhkPoint::Cast(e));
-      if (p && !p->GetFatherTpt()) staples.push_back(p);
-    }
+    const std::vector<KROhkHomSharpBiPoint*> staples = Staples(run.context);
     ASSERT_EQ(static_cast<int>(staples.size()), c.staples) << c.smoothEnd << c.offsetFaces;
     EXPECT_EQ(run.FinalVReps().size(), 8u);
     if (!c.staples) continue;
-    EXPECT_EQ(staples[0]->GetStatus(), KROhkPoint::ExTrigger);
-    KROhkPoint* result = staples[0]->GetResult();
-    ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->GetStatus(), KROhkPoint::ExTrigger);
+    KROhkPoint* result = nullptr;
     KROMathPoint centre;
-    result->CheckDiameter(&centre);
+    StapleResult(staples[0], result, centre);
+    if (!result) continue;
     EXPECT_LT(centre.DistanceTo(KROMathPoint(12, 22, 15)), 1e-9);
+  }
+}
+
+// The creased slab's crease (x = 0, y in [0, 10], z = 0) is sharp with a
+// smooth end where the plane z = 0 and the saddle z = x y are tangent: its
+// initial rep says so by itself, and the extrapolation triggers give it
+// the only staple, in state ExTrigger, whose result stands where the
+// plane's offset, the saddle's offset and the work plane across the
+// crease's middle meet: at z = d, at distance |d| from the saddle along
+// its normal (checked through the foot of the point), on y = 5. Sharp
+// edges sharp at both ends get none. (The vertex homotopy itself stops at
+// the crease's smooth end, whose tri-point would need a rescue.)
+TEST(VertexHomotopy, StapleOnACreaseThatEndsSmoothly) {
+  for (double d : {1.0, -1.0}) {
+    kro_fixtures::OffsetFacesRun run(kro_fixtures::CreasedSlab, d);
+    KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+    homotopy.Init();
+    CapturedStreams quiet;
+    EXPECT_EQ(homotopy.RunExtrapolationTriggers(), 1) << d;
+    quiet.End();
+    const std::vector<KROhkHomSharpBiPoint*> staples = Staples(run.context);
+    ASSERT_EQ(staples.size(), 1u) << d;
+    KROhkPoint* result = nullptr;
+    KROMathPoint centre;
+    StapleResult(staples[0], result, centre);
+    ASSERT_NE(result, nullptr);
+    const double res = run.context.GetTolerance();
+    EXPECT_NEAR(centre.GetZ(), d, res) << d;
+    EXPECT_NEAR(centre.GetY(), 5.0, res) << d;
+    // The saddle's foot: the point minus d times the unit normal there.
+    KROSurface* saddle = nullptr;
+    for (int i = 0; i < result->GetNbSurfaces(); ++i)
+      if (!result->GetSurface(i)->IsATypeOf(KROTypePlane)) saddle = result->GetSurface(i);
+    ASSERT_NE(saddle, nullptr);
+    KROSurParam foot;
+    saddle->GetParamOfPoint(centre, foot);
+    const KROMathPoint q = saddle->EvalPoint(foot);
+    EXPECT_NEAR(q.GetZ(), q.GetX() * q.GetY(), 1e-9);
+    const double r = std::sqrt(1.0 + q.GetX() * q.GetX() + q.GetY() * q.GetY());
+    const KROMathPoint expected(q.GetX() - d * q.GetY() / r, q.GetY() - d * q.GetX() / r, q.GetZ() + d / r);
+    EXPECT_LE(centre.DistanceTo(expected), res) << d;
   }
 }
 

@@ -67,19 +67,14 @@ struct PilotFile {
 // The vertex homotopy of a body whose faces are all offset by d along
 // their outward normal, under the named pilot values.
 struct VRepRun {
-  FactoryScope f;
-  KROBody* body;
   PilotFile pilot;
-  KROhkDbgPilot debug{1, 0};
-  KROhkContext context;
-  KROManThick driver;
+  kro_fixtures::OffsetFacesRun run;
+  KROBody* body;
+  KROhkContext& context;
   KROhkHomotp homotopy;
   VRepRun(KROBody* (*make)(KROGeoFactory*), double d, const std::string& values)
-      : body(make(f)), pilot(values), context(body, 1, &debug), driver(&context, body->GetDomain(1)),
-        homotopy(&driver, body->GetDomain(1), nullptr) {
-    kro_fixtures::OffsetEveryFace(context, body, d);
-    driver.MakeOffSur();
-  }
+      : pilot(values), run(make, d), body(run.body), context(run.context),
+        homotopy(&run.driver, body->GetDomain(1), nullptr) {}
   std::vector<KROhkVertexRep*> Reps(bool final) {
     std::vector<KROhkVertexRep*> out;
     KROhkChainMaster* chain = context.GetChain(KROhkContext::VRep);

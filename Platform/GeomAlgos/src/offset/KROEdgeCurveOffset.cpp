@@ -151,6 +151,65 @@ bool NormalLineFoot(const KROSurface* g, const KROMathPoint& p, const KROMathVec
   return false;
 }
 
+// The point where the offsets g0 and g1 meet in the plane through p normal
+// to the tangent t: Newton on g0(u0, v0) = g1(u1, v1), (g0(u0, v0) - p).t
+// = 0 from the feet uv0, uv1 (updated on success); false when it does not
+// converge. Where the offsets meet far from the feet of p (a cone offset
+// against a plane meets it beyond the edge curve's surfaces), this point
+// is what the intersection's domain must hold.
+bool SectionPoint(const KROSurface* g0, const KROSurface* g1, const KROMathPoint& p, const KROMathVector& t,
+                  KROSurParam& uv0, KROSurParam& uv1, double tolerance) {
+  KROSurParam a = uv0, b = uv1;
+  for (int it = 0; it < kNewtonIterations; ++it) {
+    KROMathPoint q0, q1;
+    KROMathVector du0, dv0, du1, dv1;
+    g0->Evaluate(a.GetU(), a.GetV(), &q0, &du0, &dv0);
+    g1->Evaluate(b.GetU(), b.GetV(), &q1, &du1, &dv1);
+    const KROMathVector gap = q0 - q1;
+    const double along = (q0 - p) * t;
+    if (gap.Norm() <= tolerance && std::fabs(along) <= tolerance) {
+      uv0 = a;
+      uv1 = b;
+      return true;
+    }
+    // J (da0, db0, da1, db1) = -(gap, along), by elimination with pivoting.
+    double m[4][5];
+    for (int r = 0; r < 3; ++r) {
+      m[r][0] = du0.GetCoord(r);
+      m[r][1] = dv0.GetCoord(r);
+      m[r][2] = -du1.GetCoord(r);
+      m[r][3] = -dv1.GetCoord(r);
+      m[r][4] = -gap.GetCoord(r);
+    }
+    m[3][0] = du0 * t;
+    m[3][1] = dv0 * t;
+    m[3][2] = 0.0;
+    m[3][3] = 0.0;
+    m[3][4] = -along;
+    const double scale = std::max({du0.Norm(), dv0.Norm(), du1.Norm(), dv1.Norm()});
+    for (int c = 0; c < 4; ++c) {
+      int pivot = c;
+      for (int r = c + 1; r < 4; ++r)
+        if (std::fabs(m[r][c]) > std::fabs(m[pivot][c])) pivot = r;
+      if (std::fabs(m[pivot][c]) <= kro_platform::ga::kRelativeRounding * scale) return false;
+      for (int k = 0; k < 5; ++k) std::swap(m[c][k], m[pivot][k]);
+      for (int r = c + 1; r < 4; ++r) {
+        const double f = m[r][c] / m[c][c];
+        for (int k = c; k < 5; ++k) m[r][k] -= f * m[c][k];
+      }
+    }
+    double x[4];
+    for (int c = 3; c >= 0; --c) {
+      double v = m[c][4];
+      for (int k = c + 1; k < 4; ++k) v -= m[c][k] * x[k];
+      x[c] = v / m[c][c];
+    }
+    a = KROSurParam(a.GetU() + x[0], a.GetV() + x[1]);
+    b = KROSurParam(b.GetU() + x[2], b.GetV() + x[3]);
+  }
+  return false;
+}
+
 }  // namespace
 
 KROEdgeCurveOffset::KROEdgeCurveOffset(KROGeoFactory* factory, KROEdgeCurve* curve, KROSurface* offset1,
@@ -197,6 +256,25 @@ void KROEdgeCurveOffset::Run() {
         seeds[k].push_back(nullptr);
         seeds[1 - k].push_back(&feet[1 - k][i]);
       }
+    // Where the offsets meet across E's start, middle and end, from the
+    // feet of E's points: the domain holds those points too.
+    KROSurParam section[2][3];
+    for (int i = 0; i < 3; ++i) {
+      KROMathPoint q;
+      KROMathVector tangent;
+      _curve->Evaluate(ts[i], &q, &tangent);
+      section[0][i] = feet[0][i];
+      section[1][i] = feet[1][i];
+      if (tangent.Norm() <= kro_platform::ga::kRelativeRounding ||
+          !SectionPoint(_offset[0], _offset[1], ends[i], tangent * (1.0 / tangent.Norm()), section[0][i],
+                        section[1][i], kro_platform::ga::kFineShare * res))
+        continue;
+      images.push_back(_offset[0]->EvalPoint(section[0][i]));
+      for (int k = 0; k < 2; ++k) {
+        known[k].push_back(&section[k][i]);
+        seeds[k].push_back(nullptr);
+      }
+    }
     std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, _offset[0], _offset[1], 1));
     op->HoldDomain(BoxAround(_offset[0], images, known[0], seeds[0], res),
                    BoxAround(_offset[1], images, known[1], seeds[1], res));

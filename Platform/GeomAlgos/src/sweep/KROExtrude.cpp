@@ -18,6 +18,11 @@ KROExtrudeDef::KROExtrudeDef(KROGeoFactory* factory) : _factory(factory) {
 
 KROExtrudeDef::~KROExtrudeDef() = default;
 
+KROExtrudeDef::PlanarImages& KROExtrudeDef::GetPlanarImages() const {
+  if (!_images) _images.reset(new PlanarImages);
+  return *_images;
+}
+
 void KROExtrudeDef::SetCenterCurves(const KROListPtr<KROCurve>& curves, const std::vector<int>& orientations) {
   if (static_cast<int>(orientations.size()) != curves.Size())
     KRORaiseGeoOpIn("GeoOpInInconsistent", "one orientation per center curve is expected");

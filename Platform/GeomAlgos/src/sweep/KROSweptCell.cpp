@@ -68,13 +68,36 @@ KROCurve* PlanarImage(KROGeoFactory* f, KROPCurve* pc) {
   return nullptr;
 }
 
+// The image of a planar pcurve for a cell of `def`: made once per pcurve
+// and limits for a linear definition, whose cells only read it.
+KROCurve* SharedPlanarImage(const KROExtrudeDef& def, KROPCurve* pc) {
+  KROGeoFactory* f = def.GetFactory();
+  if (def.GetKind() != 1) return PlanarImage(f, pc);
+  KROCrvLimits lim;
+  pc->GetLimits(lim);
+  KROExtrudeDef::PlanarImages::Entry& known = def.GetPlanarImages().entries[pc];
+  const int32_t tag = pc->GetPersistentTag();
+  // The image is looked up by address before it is read: the caller may
+  // have removed it, and its place may hold another object since.
+  if (known.image && known.tag == tag && known.low == lim.GetLowValue() && known.high == lim.GetHighValue() &&
+      f->IsValidObject(known.image) && known.image->GetPersistentTag() == known.imageTag)
+    return known.image;
+  KROCurve* image = PlanarImage(f, pc);
+  known.tag = tag;
+  known.imageTag = image ? image->GetPersistentTag() : 0;
+  known.low = lim.GetLowValue();
+  known.high = lim.GetHighValue();
+  known.image = image;
+  return image;
+}
+
 // The 3D curve behind a curve or an edge curve (whose parameter is its
 // reference curve's): the curve itself, or the exact image of a planar
 // pcurve; null otherwise.
-KROCurve* SupportCurve(KROGeoFactory* f, KROCurve* c) {
+KROCurve* SupportCurve(const KROExtrudeDef& def, KROCurve* c) {
   if (auto* ec = KROKindCast<KROEdgeCurve>(c)) c = ec->GetReferenceCurve();
   if (!c || KROKindCast<KROEdgeCurve>(c)) return nullptr;
-  if (auto* pc = KROKindCast<KROPCurve>(c)) return PlanarImage(f, pc);
+  if (auto* pc = KROKindCast<KROPCurve>(c)) return SharedPlanarImage(def, pc);
   return c;
 }
 
@@ -88,9 +111,9 @@ KROGeometry* MovedCopy(KROGeoFactory* f, KROGeometry* g, const KROMathTransforma
 
 // The 3D curve of a profile or center curve and the limits to sweep over
 // (given, else the curve's own); raises `key` for a curve with none.
-KROCurve* SweptCurve(KROGeoFactory* f, KROCurve* c, const KROCrvLimits* limits, const char* key,
+KROCurve* SweptCurve(const KROExtrudeDef& def, KROCurve* c, const KROCrvLimits* limits, const char* key,
                      KROCrvLimits& used) {
-  KROCurve* support = SupportCurve(f, c);
+  KROCurve* support = SupportCurve(def, c);
   if (!support) KRORaiseGeoOpIn(key, "a swept curve must be a 3D curve, an edge curve or a planar pcurve");
   if (limits && !limits->IsEmpty())
     used = *limits;
@@ -116,7 +139,7 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
     _psurface = s;
   } else if (auto* c = KROKindCast<KROCurve>(profile)) {
     _pdim = 1;
-    _pcurve = SweptCurve(_factory, c, profileLimits, "GeoOpInBadProfile", _plim);
+    _pcurve = SweptCurve(_def, c, profileLimits, "GeoOpInBadProfile", _plim);
   } else {
     KRORaiseGeoOpIn("GeoOpInBadProfile", "the profile is not a point, curve or surface");
   }
@@ -125,7 +148,7 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
     _cpoint = p->GetMathPoint();
   } else if (auto* c = KROKindCast<KROCurve>(center)) {
     _cdim = 1;
-    _ccurve = SweptCurve(_factory, c, centerLimits, "GeoOpInBadCenter", _clim);
+    _ccurve = SweptCurve(_def, c, centerLimits, "GeoOpInBadCenter", _clim);
     if (_def.GetKind() == 1 && !KROKindCast<KROLine>(_ccurve))
       KRORaiseGeoOpIn("GeoOpInBadCenter", "a linear sweep runs along a line");
     if (_def.GetKind() == 4) {

@@ -20,9 +20,12 @@
 // arcs (PCircles) about the axis's trace. A general sweep's NURBS surface
 // is charted by projection: its isos in the section and along the path are
 // the swept profile copies and trails.
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "KROCrvLimits.h"
+#include "KROExtrude.h"
 #include "KROMathPoint.h"
 #include "KROSurParam.h"
 
@@ -32,6 +35,23 @@ class KROExtrudeDef;
 class KROGeoFactory;
 class KROGeometry;
 class KROSurface;
+
+class KROPCurve;
+
+// The 3D images of planar pcurves made for the swept cells of one
+// definition, by pcurve (its persistent tag guards against a new pcurve at
+// the address of a removed one) and limits. Only a linear definition
+// shares them: its cells copy or evaluate the image and never let a result
+// reference it, where a circular one's surface of revolution does.
+struct KROExtrudeDef::PlanarImages {
+  struct Entry {
+    int32_t tag = 0;
+    double low = 0.0, high = 0.0;
+    KROCurve* image = nullptr;
+    int32_t imageTag = 0;
+  };
+  std::unordered_map<const KROPCurve*, Entry> entries;
+};
 
 namespace kro_platform {
 namespace sweep {

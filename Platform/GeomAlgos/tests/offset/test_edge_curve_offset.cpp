@@ -6,6 +6,7 @@
 
 #include "../analysis/AnalysisTestUtil.h"
 #include "KROCircle.h"
+#include "KROCone.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
 #include "KROEdgeCurve.h"
@@ -136,6 +137,52 @@ TEST_F(EdgeCurveOffsetTest, ASeamMeetsOtherSurfacesAlongItsNormals) {
       ASSERT_NE(pc, nullptr);
       EXPECT_LE(pc->EvalPoint(p).DistanceTo(KROMathPoint(g.x, 0, z)), Res());
       EXPECT_LE(op->GetEdgeCurve()->EvalPoint(z).DistanceTo(KROMathPoint(g.x, 0, z)), Res());
+    }
+  }
+}
+
+// The base arc x^2 + y^2 = 25, y >= 0 on z = 0 of the cone with apex
+// (0, 0, 10) (half-angle atan 1/2; its circle, its pline v = 0 on the cone
+// and its pcircle on the base plane), between the cone's offset by d
+// outwards and the base plane's offset by d downwards, in both orders. The
+// offset cone has its apex at 10 + d sqrt 5 and radius (10 + d sqrt 5 -
+// z) / 2 at height z, so the image is the arc of radius 5 + d phi on
+// z = -d (phi the golden ratio), each point along the radius of the arc's
+// point. Those points lie outside the cone's offset near the arc's own
+// feet (d phi along its generatrix), which the intersection's domain must
+// reach.
+TEST_F(EdgeCurveOffsetTest, AConesBaseArcGoesToTheOffsetsCircleAwayFromItsFeet) {
+  const double pi = 3.14159265358979323846, phi = 0.5 * (1.0 + std::sqrt(5.0));
+  KROSurface* cone = f->CreateCone(KROMathAxis(), 5.0, 0.5 * pi + std::atan(0.5), 0.0, 2.0 * pi, 0.0,
+                                   std::sqrt(125.0));
+  KROSurface* base = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROCurve* curves[3] = {f->CreateCircle(KROMathAxis(), 5.0, 0.0, pi),
+                         f->CreatePLine(KROSurParam(0, 0), KROSurParam(5.0 * pi, 0), cone),
+                         f->CreatePCircle(5.0, KROSurParam(0, 0), 0.0, pi, base)};
+  KROEdgeCurve* arc = f->CreateMergedCurve(3, curves, nullptr, Res());
+  // The cone's own normal at (5, 0, 0) against the outward (2, 0, 1) / sqrt 5.
+  const KROMathVector n(cone->EvalNormal(KROSurParam(0, 0)));
+  const double outward = n * KROMathVector(2, 0, 1) > 0 ? 1.0 : -1.0;
+  for (double d : {1.0, -1.0}) {
+    KROSurface* offsets[2] = {f->CreateOffsetSurface(cone, outward * d), f->CreateOffsetSurface(base, -d)};
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(testing::Message() << "d " << d << " order " << order);
+      std::unique_ptr<KROEdgeCurveOffset> op(CreateEdgeCurveOffset(f, arc, offsets[order], offsets[1 - order], 0));
+      KROEdgeCurve* j = op->GetEdgeCurve();
+      for (double t : {0.0, 0.25 * pi, 0.5 * pi, 0.75 * pi, pi}) {
+        const KROMathPoint p = arc->EvalPoint(t);
+        const KROMathPoint q = j->EvalPoint(op->Report(t));
+        EXPECT_NEAR(q.GetZ(), -d, Res());
+        EXPECT_NEAR(std::hypot(q.GetX(), q.GetY()), 5.0 + d * phi, Res());
+        EXPECT_NEAR(q.GetX() * p.GetY() - q.GetY() * p.GetX(), 0.0, Res());
+        for (KROSurface* o : offsets) {
+          double w = -1.0;
+          KROPCurve* pc = op->ReportPCurve(o, t, w);
+          ASSERT_NE(pc, nullptr);
+          EXPECT_LE(pc->EvalPoint(w).DistanceTo(q), Res());
+        }
+      }
+      EXPECT_NE(op->GetRelativeOrientation(), 0);
     }
   }
 }

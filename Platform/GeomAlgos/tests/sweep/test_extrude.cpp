@@ -312,17 +312,30 @@ TEST_F(ExtrudeTest, BadInputIsRefused) {
   EXPECT_EQ(f->GetNbObjects(), before + 2);  // the tube and pcurve only: nothing from the refusals
 }
 
+// A linear sweep along the z axis, up to 30, of a profile on the plane
+// z = 0 (its own frame) with the edge (0,0,0)-(10,0,0) as a PLine on it.
+class ProfileOnGround : public ExtrudeTest {
+ protected:
+  void SetUp() override {
+    ExtrudeTest::SetUp();
+    lin.reset(new KROExtrudeDefLinear(f));
+    up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+    plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+    side = f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), plane);
+  }
+  const KROListPtr<KROExtrude> none;
+  std::unique_ptr<KROExtrudeDefLinear> lin;
+  KROCurve* up = nullptr;
+  KROSurface* plane = nullptr;
+  KROPLine* side = nullptr;
+};
+
 // A cap: the profile face's surface moved to a center point keeps its
 // parameters, so the profile edge's pcurve carries over unchanged.
-TEST_F(ExtrudeTest, CapKeepsTheProfilePCurves) {
-  const KROListPtr<KROExtrude> none;
-  KROExtrudeDefLinear lin(f);
-  KROCurve* up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
-  KROSurface* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  auto* side = f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), plane);
+TEST_F(ProfileOnGround, CapKeepsTheProfilePCurves) {
   KROPoint* top = f->CreatePointOnCurve(up, KROCrvParam(30.0));
-  KROExtrude cap(plane, top, none, &lin);
-  KROExtrude edge(side, top, none, &lin);
+  KROExtrude cap(plane, top, none, lin.get());
+  KROExtrude edge(side, top, none, lin.get());
   auto* moved = dynamic_cast<KROPlane*>(cap.GetResult());
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(cap.IsOrientationChanged(), 0);
@@ -332,6 +345,52 @@ TEST_F(ExtrudeTest, CapKeepsTheProfilePCurves) {
   KROCrvLimits l;
   pc->GetLimits(l);
   EXPECT_LE((pc->EvalPoint(l.GetHighValue()) - KROMathPoint(10, 0, 30)).Norm(), Res());
+}
+
+// The cells of one linear definition share the 3D image of a planar profile
+// pcurve: it is made once, and again only when the pcurve's limits change
+// or the image was removed. Every result still follows the profile.
+TEST_F(ProfileOnGround, LinearCellsShareTheImageOfAPlanarPCurve) {
+  // A cell placed at height z: the edge from (x0, 0, z) to (x1, 0, z), and
+  // how many objects it made.
+  auto placed = [&](double z, double x0, double x1) {
+    const int before = f->GetNbObjects();
+    KROPoint* at = f->CreatePointOnCurve(up, KROCrvParam(z));
+    KROExtrude cell(side, at, none, lin.get());
+    auto* edge = dynamic_cast<KROEdgeCurve*>(cell.GetResult());
+    EXPECT_NE(edge, nullptr);
+    if (edge) {
+      KROCrvLimits l;
+      edge->GetLimits(l);
+      EXPECT_LE((edge->EvalPoint(l.GetLowValue()) - KROMathPoint(x0, 0, z)).Norm(), Res());
+      EXPECT_LE((edge->EvalPoint(l.GetHighValue()) - KROMathPoint(x1, 0, z)).Norm(), Res());
+    }
+    return f->GetNbObjects() - before - 1;  // the point of the center aside
+  };
+  const int32_t firstTag = f->GetLastTag() + 2;  // the image comes after the center point
+  const int first = placed(0.0, 0.0, 10.0);
+  EXPECT_EQ(placed(30.0, 0.0, 10.0), first - 1);
+  EXPECT_EQ(placed(12.5, 0.0, 10.0), first - 1);
+  // The face swept along the center reads the same image.
+  const int before = f->GetNbObjects();
+  KROExtrude wall(side, up, none, lin.get());
+  auto* surface = dynamic_cast<KROPlane*>(wall.GetResult());
+  ASSERT_NE(surface, nullptr);
+  EXPECT_LE(std::fabs((surface->EvalPoint(0.0, 0.0) - KROMathPoint(5, 0, 15)) * KROMathVector(0, 1, 0)), Res());
+  EXPECT_EQ(f->GetNbObjects(), before + 1);
+  // New limits: a new image; then shared again.
+  side->SetLimits(KROCrvLimits(2.0, 6.0, 1));
+  EXPECT_EQ(placed(30.0, 2.0, 6.0), first);
+  EXPECT_EQ(placed(0.0, 2.0, 6.0), first - 1);
+  // The first image removed by someone else is never handed out again.
+  KROGeometry* image = f->GetObjectByTag(firstTag);
+  ASSERT_NE(dynamic_cast<KROLine*>(image), nullptr);
+  side->SetLimits(KROCrvLimits(0.0, 10.0, 1));
+  const int32_t secondTag = f->GetLastTag() + 2;
+  EXPECT_EQ(placed(3.0, 0.0, 10.0), first);
+  ASSERT_NE(dynamic_cast<KROLine*>(f->GetObjectByTag(secondTag)), nullptr);
+  f->Remove(f->GetObjectByTag(secondTag));
+  EXPECT_EQ(placed(4.0, 0.0, 10.0), first);
 }
 
 // An extruder reuses a co-operand's surface that the swept one lies on, and

@@ -177,6 +177,7 @@ void BodyImpl::CollectCells(std::vector<CellCore*>& cells, int16_t dim) const {
   }
   // Only the cells of the asked dimension are put in tag order.
   const size_t first = cells.size();
+  cells.reserve(first + all.size());
   for (CellCore* c : all)
     if (dim < 0 || c->Dim() == dim) cells.push_back(c);
   std::sort(cells.begin() + static_cast<std::ptrdiff_t>(first), cells.end(),

@@ -1,5 +1,7 @@
 #include "KROEdgeCurveImpl.h"
 
+#include "KROAddCurveAlong.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -161,13 +163,15 @@ void AffineEval::D1(double s, KROMathPoint& p, KROMathVector& d) const {
 // ------------------------------------------------------------ merging
 
 EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, double s1, KROCurve* curve,
-                             int16_t orientation, double endTolerance, double resolution) {
+                             int16_t orientation, double endTolerance, double resolution, const MemberEnds* known) {
   CurveEvalOf m(curve);
   KROCrvLimits cl;
   curve->GetLimits(cl);
   if (cl.IsEmpty()) KRORaiseGeoObIn("GeoObInLimits", "the curve has empty limits");
   const double a = cl.GetLowValue(), b = cl.GetHighValue();
-  const KROMathPoint r0 = reference.Point(s0), r1 = reference.Point(s1);
+  const bool knownReference = known && known->reference, knownCurve = known && known->curve;
+  const KROMathPoint r0 = knownReference ? known->r0 : reference.Point(s0);
+  const KROMathPoint r1 = knownReference ? known->r1 : reference.Point(s1);
   const double tol = std::max(endTolerance, resolution);
   auto project = [&](const KROMathPoint& r) {
     const double t = points::ProjectGlobal(m, r, a, b);
@@ -176,7 +180,8 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
   // Ends of the curve's limits standing at the reference's ends are taken as
   // they are; other ends are found by projection.
   const double first = orientation > 0 ? a : b, last = orientation > 0 ? b : a;
-  const KROMathPoint m0 = m.Point(first), m1 = m.Point(last);
+  const KROMathPoint m0 = knownCurve ? (orientation > 0 ? known->low : known->high) : m.Point(first);
+  const KROMathPoint m1 = knownCurve ? (orientation > 0 ? known->high : known->low) : m.Point(last);
   double t0 = m0.DistanceTo(r0) <= tol ? first : project(r0);
   double t1 = m1.DistanceTo(r1) <= tol ? last : project(r1);
   if (curve->IsPeriodic()) {
@@ -481,10 +486,9 @@ double EdgeCurveImpl::GetMaxGap() const {
 
 double EdgeCurveImpl::GetTolerance() const { return std::max(_tol, GetMaxGap()); }
 
-int EdgeCurveImpl::AddCurve(KROCurve* curve, double tolerance, int16_t orientation) {
+bool EdgeCurveImpl::CheckCurveToAdd(KROCurve* curve, double tolerance, int16_t orientation) const {
   Ref();
-  FactoryImpl* f = Factory();
-  f->Check(curve, "curve to add");
+  Factory()->Check(curve, "curve to add");
   if (IsComposite()) KRORaiseGeoObIn("GeoObInComposite", "no curve can be added to a composite edge curve");
   if (orientation != 1 && orientation != -1) KRORaiseGeoObIn("GeoObInOrientation", "an orientation is +1 or -1");
   if (tolerance < 0.0) KRORaiseGeoObIn("GeoObInTolerance", "the tolerance is negative");
@@ -492,22 +496,68 @@ int EdgeCurveImpl::AddCurve(KROCurve* curve, double tolerance, int16_t orientati
   if (const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(curve))
     if (ec->GetOrientation(this) != 0) KRORaiseGeoObIn("GeoObInCycle", "the curve to add holds the edge curve");
   for (const EdgeMember& m : _m)
-    if (m.curve == curve) return 0;
-  const double res = f->GetResolution(0);
+    if (m.curve == curve) return false;
+  return true;
+}
+
+int EdgeCurveImpl::AddCurve(KROCurve* curve, double tolerance, int16_t orientation) {
+  if (!CheckCurveToAdd(curve, tolerance, orientation)) return 0;
+  AddChecked(curve, tolerance, orientation, nullptr);
+  return 1;
+}
+
+int16_t EdgeCurveImpl::AddCurveAlong(KROCurve* curve, double tolerance) {
+  if (!CheckCurveToAdd(curve, tolerance, 1)) return 0;
+  KROCrvLimits limits;
+  curve->GetLimits(limits);
+  const double res = Factory()->GetResolution(0);
+  MemberEnds ends;
+  EvalAt(_limits.GetLowValue(), &ends.r0, nullptr, nullptr, nullptr);
+  EvalAt(_limits.GetHighValue(), &ends.r1, nullptr, nullptr, nullptr);
+  // The points at the range's ends are the merge's reference ends when the
+  // limits are the range and the reference follows it affinely (the same
+  // parameter reaches the same evaluation).
+  ends.reference = _limits.GetLowValue() == _s0 && _limits.GetHighValue() == _s1 &&
+                   _m.front().map.GetKind() == points::ParamMap::Affine;
+  int16_t sense = 0;
+  if (ends.r0.DistanceTo(ends.r1) > res) {
+    curve->Evaluate(limits.GetLowValue(), &ends.low);
+    curve->Evaluate(limits.GetHighValue(), &ends.high);
+    ends.curve = !limits.IsEmpty();
+    sense = ends.low.DistanceTo(ends.r0) + ends.high.DistanceTo(ends.r1) <=
+                    ends.low.DistanceTo(ends.r1) + ends.high.DistanceTo(ends.r0)
+                ? int16_t(1)
+                : int16_t(-1);
+  } else {
+    KROMathPoint p;
+    KROMathVector dp;
+    curve->Evaluate(limits.GetLowValue() + 0.5 * limits.GetLength(), &p, &dp);
+    KROCrvParam at;
+    if (!GetParamOfPoint(p, at)) return 0;
+    sense = dp * EvalFirstDeriv(at) >= 0.0 ? int16_t(1) : int16_t(-1);
+  }
+  AddChecked(curve, tolerance, sense, &ends);
+  return sense;
+}
+
+void EdgeCurveImpl::AddChecked(KROCurve* curve, double tolerance, int16_t orientation, const MemberEnds* known) {
+  const double res = Factory()->GetResolution(0);
   const double tol = tolerance > 0.0 ? std::max(tolerance, res) : 0.0;
   const EdgeMember& r = _m.front();
   AffineEval ref(r.curve, r.map.Scale(), r.map.Offset());
-  EdgeMember m = BuildMergedMember(ref, _s0, _s1, curve, orientation, tol, res);
+  EdgeMember m = BuildMergedMember(ref, _s0, _s1, curve, orientation, tol, res, known);
   if (tol > 0.0 && m.gap > tol) {
     char text[160];
     std::snprintf(text, sizeof text, "the gap %.6g between the curve and the edge curve exceeds the tolerance %.6g",
                   m.gap, tol);
     KRORaiseGeoObIn("GeoObInGap", text);
   }
+  // An edge curve of one curve usually gets a pcurve on each of its two
+  // faces: room for both at once.
+  if (_m.size() == 1) _m.reserve(3);
   _m.push_back(std::move(m));
   ObjectNode::Use(curve);
   _tol = std::max(_tol, tol);
-  return 1;
 }
 
 }  // namespace kro_kernel
@@ -622,3 +672,9 @@ KROGeometry* EdgeCurveImpl::CopyInto(CopyContext& ctx) const {
 }
 
 }  // namespace kro_kernel
+
+int16_t KROAddCurveAlong(KROEdgeCurve* edgeCurve, KROCurve* curve, double tolerance) {
+  auto* impl = KROKindCast<kro_kernel::EdgeCurveImpl>(edgeCurve);
+  if (!impl) KRORaiseGeoObIn("GeoObInNull", "no edge curve of the kernel to add a curve to");
+  return impl->AddCurveAlong(curve, tolerance);
+}

@@ -60,11 +60,21 @@ struct EdgeMember {
   double gap = 0.0;  // largest distance to the reference
 };
 
+// Points a caller has already evaluated, so that merging does not evaluate
+// them again: the reference at s0 and s1, the curve at the low and high
+// values of its limits.
+struct MemberEnds {
+  bool reference = false, curve = false;
+  KROMathPoint r0, r1;
+  KROMathPoint low, high;
+};
+
 // The map and gap of a curve merged with a reference known as an evaluator
 // over the edge-curve parameter range [s0, s1]. Raises KROGeoObInError when
 // the curve does not run along the reference in the given orientation.
 EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, double s1, KROCurve* curve,
-                             int16_t orientation, double endTolerance, double resolution);
+                             int16_t orientation, double endTolerance, double resolution,
+                             const MemberEnds* known = nullptr);
 
 class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve>, public GeomNode {
   KRO_DECLARE_CLASS(EdgeCurveImpl)
@@ -100,6 +110,9 @@ class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve>, public GeomNode {
   double GetMaxGap() const override;
   double GetTolerance() const override;
   int AddCurve(KROCurve* curve, double tolerance, int16_t orientation) override;
+  // KROAddCurveAlong: the sense from the ends (or the middle tangent of a
+  // closed edge curve), the points evaluated for it reused by the merge.
+  int16_t AddCurveAlong(KROCurve* curve, double tolerance);
 
   // ObjectNode
   void CollectLinks(std::vector<KROGeometry*>& out) const override;
@@ -130,6 +143,10 @@ class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve>, public GeomNode {
   // The member at position i rebuilt on `image`, a curve the caller chose to
   // replace it in a copy transformed by t (null for none).
   EdgeMember ReplacedMember(size_t i, KROCurve* image, const KROMathTransformation* t, double ratio) const;
+  // AddCurve's checks; false when the curve is already held directly.
+  bool CheckCurveToAdd(KROCurve* curve, double tolerance, int16_t orientation) const;
+  // Adds the checked curve (tolerance as given to AddCurve).
+  void AddChecked(KROCurve* curve, double tolerance, int16_t orientation, const MemberEnds* known);
 
   std::vector<EdgeMember> _m;
   KROCrvLimits _limits;

@@ -1,4 +1,5 @@
 // Edge curves: merging, parameter maps, queries, removal.
+#include "KROAddCurveAlong.h"
 #include "KROCylinder.h"
 #include "KROMergedCurveMaps.h"
 #include "KROPCircle.h"
@@ -253,6 +254,60 @@ TEST_F(PointsTest, OneCurveEdgeCurveRunsWithItsOrientation) {
   ASSERT_TRUE(e->GetParamOfPoint(KROMathPoint(1.5, 0.1, 0), t, nullptr, &dist));
   EXPECT_NEAR(t.GetParam(), -1.5, 1e-9);
   EXPECT_NEAR(dist, 0.1, 1e-9);
+}
+
+// A curve added in the sense its ends (or, on a closed edge curve, its
+// middle tangent) give gets the same member as one added with that sense
+// given: the same orientation and the same parameter map.
+TEST_F(PointsTest, CurveAddedAlongTakesTheSenseOfItsEndsOrItsTangent) {
+  const double r = 2.0;
+  KROPlane* ground = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), r, -1.0, 3.0, 0.0, 2 * KROPI);
+  struct Case {
+    const char* name;
+    bool closed;       // full circle at height 1, else the segment (0,0,0)-(2,0,0)
+    KROSurParam from, to;
+    int16_t sense;     // by construction
+  };
+  const Case cases[] = {
+      {"segment, same way", false, KROSurParam(0, 0), KROSurParam(2, 0), 1},
+      {"segment, reversed", false, KROSurParam(2, 0), KROSurParam(0, 0), -1},
+      {"full circle, same way", true, KROSurParam(0, 1), KROSurParam(2 * KROPI * r, 1), 1},
+      {"full circle, reversed", true, KROSurParam(2 * KROPI * r, 1), KROSurParam(0, 1), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reference = [&]() -> KROCurve* {
+      if (c.closed) return f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), r, 0.0, 2 * KROPI);
+      return f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(2, 0, 0));
+    };
+    KROSurface* surface = c.closed ? static_cast<KROSurface*>(cyl) : ground;
+    KROPLine* along = f->CreatePLine(c.from, c.to, surface);
+    KROPLine* given = f->CreatePLine(c.from, c.to, surface);
+    KROEdgeCurve* found = f->CreateEdgeCurve(reference());
+    KROEdgeCurve* told = f->CreateEdgeCurve(reference());
+    EXPECT_EQ(KROAddCurveAlong(found, along, Res()), c.sense);
+    ASSERT_EQ(told->AddCurve(given, Res(), c.sense), 1);
+    EXPECT_EQ(found->GetOrientation(along), c.sense);
+    EXPECT_EQ(found->GetMapKind(2), told->GetMapKind(2));
+    EXPECT_NEAR(found->GetMaxGap(), told->GetMaxGap(), 1e-15);
+    KROCrvLimits l;
+    found->GetLimits(l);
+    for (double ratio : {0.0, 0.3, 0.5, 1.0}) {
+      const KROCrvParam s(l.GetLowValue() + ratio * l.GetLength());
+      EXPECT_DOUBLE_EQ(found->GetParamOnCurve(s, along).GetParam(), told->GetParamOnCurve(s, given).GetParam());
+      EXPECT_LT(Dist(along->EvalPoint(found->GetParamOnCurve(s, along)), found->EvalPoint(s)), 1e-12);
+    }
+    // Held already: nothing added.
+    EXPECT_EQ(KROAddCurveAlong(found, along, Res()), 0);
+    EXPECT_EQ(found->GetNbCurves(), 2);
+  }
+  // Beyond the tolerance: the merge's error, nothing added.
+  KROEdgeCurve* one = f->CreateEdgeCurve(f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(2, 0, 0)));
+  KROPLine* off = f->CreatePLine(KROSurParam(0, 0.01), KROSurParam(2, 0.01), ground);
+  EXPECT_EQ(GeoInKey([&] { KROAddCurveAlong(one, off, 0.005); }), "GeoObInGap");
+  EXPECT_EQ(one->GetNbCurves(), 1);
+  EXPECT_EQ(off->GetUseCount(), 0);
 }
 
 TEST_F(PointsTest, BadInputIsRefusedBeforeAnythingIsMade) {

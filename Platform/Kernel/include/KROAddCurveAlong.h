@@ -1,0 +1,24 @@
+#ifndef KROAddCurveAlong_h
+#define KROAddCurveAlong_h
+#include <cstdint>
+
+#include "KROKernelExport.h"
+
+class KROCurve;
+class KROEdgeCurve;
+
+// Adds `curve` (a further curve of the same edge, typically a pcurve) to
+// `edgeCurve` in the sense it runs along it, and answers that sense (+1 or
+// -1). The sense comes from the ends when the edge curve's ends lie more
+// than the factory resolution apart: +1 when the curve's start and end lie
+// nearer the edge curve's start and end than the other way round;
+// otherwise (a closed edge curve) from the tangents at the point of the
+// edge curve nearest the curve's middle. The points evaluated to decide are
+// not evaluated again for the merge. Answers 0 and adds nothing when the
+// curve is already held directly, or when the middle of the curve has no
+// point on a closed edge curve. Otherwise as KROEdgeCurve::AddCurve with
+// that sense: the same checks, the same KROGeoObInError for a gap beyond
+// `tolerance`.
+KRO_KERNEL_EXPORT int16_t KROAddCurveAlong(KROEdgeCurve* edgeCurve, KROCurve* curve, double tolerance);
+
+#endif

@@ -1,0 +1,32 @@
+#ifndef KROhkTraceSwitches_h
+#define KROhkTraceSwitches_h
+// Process-wide trace switches of the thickness rebuild, shared by every run
+// (shorts, 0 when the library is loaded): the traces of the 2D and 3D
+// disconnections and of their call-backs (the journal traces of edge reps
+// are `KROhkEdgeRep`'s). The run context sets the disconnection and journal traces from the
+// debug pilot's named values "KROThickDisconnect2DTracesOn",
+// "KROThickDisconnect3DTracesOn" and "KROThicknessJournalTracesOn" when it
+// is made (a value the pilot does not name keeps the switch as it is). The
+// disconnections themselves come with the rebuild; until then nothing
+// reads these switches but their accessors.
+#include <cstdint>
+
+#include "KROBrepOpsExport.h"
+
+class KRO_BREPOPS_EXPORT KROhkDisconnect2D {
+ public:
+  static void SetDisconnect2DTraces(int16_t on);
+  static int16_t GetDisconnect2DTraces();
+  static void SetDisconnect2DCallBacksTraces(int16_t on);
+  static int16_t GetDisconnect2DCallBacksTraces();
+};
+
+class KRO_BREPOPS_EXPORT KROhkDisconnect3D {
+ public:
+  static void SetDisconnect3DTraces(int16_t on);
+  static int16_t GetDisconnect3DTraces();
+  static void SetDisconnect3DCallBacksTraces(int16_t on);
+  static int16_t GetDisconnect3DCallBacksTraces();
+};
+
+#endif
