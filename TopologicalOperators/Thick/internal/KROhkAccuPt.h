@@ -106,6 +106,39 @@ class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
   // deleted.
   static KROhkAccuPt* Gather(KROhkContext* context, KROhkSurfRep* surfRep, const std::vector<KROhkAccuPt*>& points);
 
+  // The vertex rep of the thick points held here; two different reps, or
+  // none, is an internal error.
+  void UpdateVRep();
+  // Sets the pole flag when a thick point held here, or a twin, is at a
+  // pole; answers the flag.
+  int16_t IsAPoleInTwins();
+
+  // The thick points two points share. The walk runs over the pairs of
+  // entries of a and b (b's entries first), then, when twins are searched,
+  // over b's twins and then a's twins, up to the starting pair. A hit is one
+  // thick point in both entries, at two different indexes when both points
+  // are one.
+  struct SharedIter {
+    KROhkAccuPt* a0 = nullptr;
+    KROhkAccuPt* b0 = nullptr;
+    KROhkAccuPt* a = nullptr;
+    KROhkAccuPt* b = nullptr;
+    int ia = 0;
+    int ib = -1;
+  };
+  // A missing point is an internal error.
+  static void BeginShared(SharedIter& iter, KROhkAccuPt* const points[2]);
+  // The next shared thick point with its index in each point (-1, -1 and
+  // null at the end).
+  static KROhkPoint* NextShared(SharedIter& iter, int32_t indexes[2], int searchTwins);
+
+  // The element's check; then diagnosis 1: an entry's thick point holds
+  // another point at that index; in the ring of twins: 2 a null twin, 3 a
+  // twin whose number is not one the chain gave, 4 more twins than the
+  // chain has points. A diagnosis is traced and is an internal error.
+  void CheckValid(int level) const;
+  void Check(int depth) const override { CheckValid(depth); }
+
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
  private:

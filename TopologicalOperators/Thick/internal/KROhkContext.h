@@ -23,6 +23,7 @@ class KROBody;
 class KROGeoFactory;
 class KROGeometry;
 class KROhkDbgPilot;
+class KROhkVertexRep;
 class KROhkVisualDebug;
 class KROPLXOutput;
 
@@ -113,6 +114,11 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   };
   int32_t GetKey(Key key) const { return _keys[key]; }
 
+  // The vertex rep the edge-offset stage is working on (null outside it):
+  // no other rep may absorb it meanwhile.
+  KROhkVertexRep* GetEdgeStageVRep() const { return _edgeStageVRep; }
+  void SetEdgeStageVRep(KROhkVertexRep* rep) { _edgeStageVRep = rep; }
+
  private:
   // Destroyed after the chains are emptied, so that elements may still
   // read the geometry they locked while they go.
@@ -131,6 +137,7 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   double _tolerance = 0;
   int32_t _keys[NbKeys] = {};
   int32_t _firstRunTag = 0;
+  KROhkVertexRep* _edgeStageVRep = nullptr;
   // The unit's debug level when the context was made.
   int16_t _dbg = 0;
 

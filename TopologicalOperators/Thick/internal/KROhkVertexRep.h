@@ -63,13 +63,47 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   // Used by the thick points' list links.
   void SetFirstThkPoint(KROhkPoint* point) { _firstTpt = point; }
   int CountThkPoints() const;
+  // The initial rep this one descends from: itself (a clone) without
+  // thick points; else the one rep holding the initial ancestors of its
+  // thick points (null when they lie in different reps). The clone flag is
+  // set, with the clone source, by an ancestor reached through clones
+  // only (source: the ancestor's rep) or by a point without initial
+  // ancestor on a rep its vertex names as both initial and current
+  // (source: this rep).
+  KROhkVertexRep* GetAncestor(int16_t* clone = nullptr, KROhkVertexRep** cloneSource = nullptr) const;
   // The distinct vertex reps of the initial ancestors of the thick points
-  // (this one when it has none).
+  // and of the points each thick point's degenerate point lists (this one
+  // when it has no thick points).
   std::vector<KROhkVertexRep*> GetAncestors() const;
-  // The mean of the thick points' offset images (cached unless asked
-  // again) and the largest distance from it to them.
+  // Of an initial rep: the distinct final reps holding the Final
+  // descendants of its Initial thick points (none for a final rep).
+  std::vector<KROhkVertexRep*> GetFinalVReps() const;
+  // The mean of the points of the thick points on their surfaces: the
+  // accumulation point's position where the point has one on that
+  // surface, else the surface at the point's parameter. A rep without
+  // thick points takes its vertex's points on its edges' curves. Neither
+  // thick points nor vertex, or no point at all, is an internal error.
+  // Cached unless asked again.
   KROMathPoint GetBarycenter(bool recompute = false);
+  // The largest distance from the barycentre to those points (cached).
   double GetMaxDistToBarycenter();
+  // Recomputes the barycentre of every vertex rep of the run.
+  static void UpdateAllBarycenters(KROhkContext* context);
+
+  // Absorbs the other rep: its thick points, its place at the ends of the
+  // edge reps and on its vertex's record; keeps the vertex both had, or
+  // the one only one had (none when they differ). The other is deleted
+  // and the reference cleared. Absorbing the edge-offset stage's current
+  // rep, or a vertex without record, is an internal error.
+  void MergeVReps(KROhkVertexRep*& other);
+
+  // The element's check; then _Final is 0 or 1, the vertex's record names
+  // this rep (initial or current); above level 0, the point of every thick
+  // point on each of its surfaces lies within HomTptMaxDiam x resolution
+  // of the barycentre (both read from the run at each check). A failure is
+  // traced (under the unit's debug level) and is an internal error.
+  void CheckValid(int level) const;
+  void Check(int depth) const override { CheckValid(depth); }
 
   // The edge reps through the thick points' accumulation points (those on
   // the surface rep when given) and their p-curve reps, each once unless
@@ -100,6 +134,8 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
 
  private:
   void Record(KROhkVertexRep* initial);
+  // The points the barycentre is the mean of.
+  std::vector<KROMathPoint> BarycenterPoints() const;
 
   int16_t _final;
   KROVertex* _vertex = nullptr;

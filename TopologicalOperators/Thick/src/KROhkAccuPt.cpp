@@ -17,6 +17,7 @@
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkAccuPt";
+const int kDebugRow = 13;
 
 // Kinds that have no pole: planes, cylinders and tori (through offsets).
 bool IsPoleFree(const KROSurface* surface) {
@@ -292,3 +293,95 @@ void KROhkAccuPt::Dump(KROPLXOutput& out, int level, int) const {
   out << "    _IsAPole = " << _pole << "   _IsOnBorder = [" << _onBorder[0] << " " << _onBorder[1] << " "
       << _onBorder[2] << " " << _onBorder[3] << "]\n";
 }
+
+void KROhkAccuPt::UpdateVRep() {
+  KROhkVertexRep* rep = nullptr;
+  for (const Entry& e : _entries) {
+    KROhkVertexRep* r = e.point ? e.point->GetVertexRep() : nullptr;
+    if (!r) continue;
+    if (rep && r != rep) KROhkFail(5307, kUnit);
+    rep = r;
+  }
+  if (!rep) KROhkFail(5308, kUnit);
+  _vRep = rep;
+}
+
+int16_t KROhkAccuPt::IsAPoleInTwins() {
+  for (const Entry& e : _entries)
+    if (e.point && e.point->IsAPole() == 1) _pole = 1;
+  for (KROhkAccuPt* t = _nextTwin; t && t != this && _pole != 1; t = t->_nextTwin)
+    if (t->IsAPole() == 1) _pole = 1;
+  return _pole;
+}
+
+void KROhkAccuPt::BeginShared(SharedIter& iter, KROhkAccuPt* const points[2]) {
+  if (!points || !points[0] || !points[1]) KROhkFail(5309, kUnit);
+  iter = SharedIter();
+  iter.a0 = iter.a = points[0];
+  iter.b0 = iter.b = points[1];
+}
+
+KROhkPoint* KROhkAccuPt::NextShared(SharedIter& iter, int32_t indexes[2], int searchTwins) {
+  indexes[0] = indexes[1] = -1;
+  while (iter.a) {
+    const int na = iter.a->GetNbThkPoints(), nb = iter.b->GetNbThkPoints();
+    if (iter.ia < 0 || iter.ia > na || iter.ib < -1 || iter.ib > nb) KROhkFail(5310, kUnit);
+    if (++iter.ib >= nb) {
+      iter.ib = 0;
+      ++iter.ia;
+    }
+    if (iter.ia >= na || nb == 0) {
+      // This pair is done: the next twin of b, then of a.
+      iter.ia = 0;
+      iter.ib = -1;
+      if (!searchTwins) {
+        iter.a = nullptr;
+        break;
+      }
+      iter.b = iter.b->_nextTwin;
+      if (iter.b == iter.b0) {
+        iter.a = iter.a->_nextTwin;
+        if (iter.a == iter.a0) iter.a = nullptr;
+      }
+      continue;
+    }
+    const Entry& ea = iter.a->_entries[static_cast<size_t>(iter.ia)];
+    const Entry& eb = iter.b->_entries[static_cast<size_t>(iter.ib)];
+    if (ea.point != eb.point || (iter.a0 == iter.b0 && ea.index == eb.index)) continue;
+    indexes[0] = ea.index;
+    indexes[1] = eb.index;
+    return ea.point;
+  }
+  return nullptr;
+}
+
+void KROhkAccuPt::CheckValid(int level) const {
+  KROhkAlgoElt::Check(level);
+  int diagnosis = 0;
+  for (const Entry& e : _entries)
+    if (!e.point || e.point->GetAccuPt(e.index) != this) diagnosis = 1;
+  if (!diagnosis) {
+    const KROhkChainMaster* chain = GetContext()->GetChain(KROhkContext::AcPt);
+    const int32_t count = KROhkAlgoElt::GetNbElements(chain);
+    // Numbers keep growing after deletions: a number is valid up to the
+    // chain's last one.
+    const int32_t last = chain->GetLastNumber();
+    int32_t members = 0;
+    for (const KROhkAccuPt* t = _nextTwin; !diagnosis; t = t->_nextTwin) {
+      if (!t) {
+        diagnosis = 2;
+      } else if (t->GetNumber() < 1 || t->GetNumber() > last) {
+        diagnosis = 3;
+      } else if (++members > count) {
+        diagnosis = 4;
+      } else if (t == this) {
+        break;
+      }
+    }
+  }
+  if (!diagnosis) return;
+  if (KROhkDbgPilot::Get()->GetDbg(kDebugRow))
+    KROPLXOutput::std_out << "KROhkAccuPt::CheckValid : AcPt#" << GetNumber() << " diagnostic " << diagnosis << "\n";
+  KROhkFail(5310 + diagnosis, kUnit);
+}
+

@@ -49,6 +49,7 @@
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkHomotp";
+const int kDebugRow = 37;
 
 [[noreturn]] void NotImplemented(int point) { KROhkNotImplemented(point, kUnit); }
 
@@ -305,6 +306,10 @@ void KROhkHomotp::Run() {
   RunExtrapolationTriggers();
   CheckConfusions();
   ComputeVertices(_context, KROhkUtilScanAllTpts);
+  if (_context->GetPilot().GetCheckTrigger(KROhkPilot::VrepDiameterCheck) >= 1) {
+    KROhkAlgoElt::CheckAll(_context->GetChain(KROhkContext::VRep), 1);
+    if (KROhkDbgPilot::Get()->GetDbg(kDebugRow)) KROPLXOutput::std_out << "KROhkHomotp::Run: Controle hermeticite des vreps OK\n";
+  }
 }
 
 namespace {
@@ -478,15 +483,7 @@ int KROhkHomotp::AddStaples(KROhkContext* context, KROhkVertexRep* vertexRep) {
 }
 
 void KROhkHomotp::MergeVReps(KROhkVertexRep* into, KROhkVertexRep* other) {
-  if (!into || !other || into == other) return;
-  while (KROhkPoint* p = other->GetFirstThkPoint()) {
-    p->RemoveFromVRep();
-    p->SetVertexRep(into);
-  }
-  KROVertex* v = into->GetVertex() ? into->GetVertex() : other->GetVertex();
-  if (into->GetVertex() && other->GetVertex() && into->GetVertex() != other->GetVertex()) v = nullptr;
-  delete other;
-  if (v) into->SetVertex(v);
+  if (into) into->MergeVReps(other);
 }
 
 void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
@@ -535,6 +532,12 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
         t->SetVertexRep(v);
         orphans.push_back(t);
       }
+      // A rep cloned from its ancestor stands for the ancestor's vertex.
+      int16_t clone = 0;
+      KROhkVertexRep* source = nullptr;
+      KROhkVertexRep* ancestor = v->GetAncestor(&clone, &source);
+      if (ancestor && ancestor != v && clone && source == ancestor && ancestor->GetVertex())
+        v->SetVertex(ancestor->GetVertex());
     }
     // An orphan joins the final rep that the youngest sons of its father
     // and of the points after it in the father's rep agree on.

@@ -9,6 +9,7 @@
 
 #include "KROBody.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
@@ -738,49 +739,209 @@ void KROhkVertexRep::SetVertex(KROVertex* vertex) {
 
 int KROhkVertexRep::CountThkPoints() const { return KROhkPoint::CountInVRep(_firstTpt); }
 
+namespace {
+void AddOnce(std::vector<KROhkVertexRep*>& reps, KROhkVertexRep* rep) {
+  if (rep && std::find(reps.begin(), reps.end(), rep) == reps.end()) reps.push_back(rep);
+}
+
+KROhkVertexRep* AncestorRep(KROhkPoint* point, int16_t* clone = nullptr) {
+  KROhkPoint* a = KROhkPoint::GetInitialAncestor(point, clone);
+  return a ? a->GetVertexRep() : nullptr;
+}
+
+const int kVRepDebugRow = 51;
+}  // namespace
+
+KROhkVertexRep* KROhkVertexRep::GetAncestor(int16_t* clone, KROhkVertexRep** cloneSource) const {
+  KROhkVertexRep* self = const_cast<KROhkVertexRep*>(this);
+  Put(clone, 0);
+  if (cloneSource) *cloneSource = nullptr;
+  if (!_firstTpt) {
+    Put(clone, 1);
+    if (cloneSource) *cloneSource = self;
+    return self;
+  }
+  KROhkVertexRep* ancestor = nullptr;
+  bool split = false;
+  const bool ownsVertex = _vertex && GetInitVRep(GetContext(), _vertex) == this && GetCurVRep(GetContext(), _vertex) == this;
+  for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep()) {
+    int16_t c = 0;
+    if (KROhkPoint::GetInitialAncestor(p, &c)) {
+      KROhkVertexRep* r = AncestorRep(p);
+      if (c) {
+        Put(clone, 1);
+        if (cloneSource) *cloneSource = r;
+      }
+      split = split || (ancestor && r != ancestor);
+      ancestor = r;
+    } else if (ownsVertex) {
+      Put(clone, 1);
+      if (cloneSource) *cloneSource = self;
+    }
+  }
+  return split ? nullptr : ancestor;
+}
+
 std::vector<KROhkVertexRep*> KROhkVertexRep::GetAncestors() const {
   std::vector<KROhkVertexRep*> reps;
   for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep()) {
-    KROhkPoint* a = KROhkPoint::GetInitialAncestor(p);
-    KROhkVertexRep* r = a ? a->GetVertexRep() : nullptr;
-    if (r && std::find(reps.begin(), reps.end(), r) == reps.end()) reps.push_back(r);
+    AddOnce(reps, AncestorRep(p));
+    if (const KROhkDegenPoint* d = p->GetDegenPt())
+      for (int i = 0; i < d->GetNbDegeneratedTpts(); ++i)
+        if (KROhkPoint* q = d->GetDegeneratedTpt(i)) AddOnce(reps, AncestorRep(q));
   }
   if (!_firstTpt) reps.push_back(const_cast<KROhkVertexRep*>(this));
   return reps;
 }
 
+std::vector<KROhkVertexRep*> KROhkVertexRep::GetFinalVReps() const {
+  std::vector<KROhkVertexRep*> reps;
+  if (_final) return reps;
+  for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep()) {
+    if (p->GetStatus() != KROhkPoint::Initial) continue;
+    // The descendants of p, depth first.
+    std::vector<KROhkPoint*> stack;
+    for (KROhkPoint* s = p->GetFirstSon(); s; s = s->GetNextBrother()) stack.push_back(s);
+    while (!stack.empty()) {
+      KROhkPoint* q = stack.back();
+      stack.pop_back();
+      KROhkVertexRep* r = q->GetVertexRep();
+      if (q->GetStatus() == KROhkPoint::Final && r && r->IsFinal()) AddOnce(reps, r);
+      for (KROhkPoint* s = q->GetFirstSon(); s; s = s->GetNextBrother()) stack.push_back(s);
+    }
+  }
+  return reps;
+}
+
+std::vector<KROMathPoint> KROhkVertexRep::BarycenterPoints() const {
+  std::vector<KROMathPoint> points;
+  for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep())
+    for (int i = 0; i < p->GetNbSurfaces(); ++i) {
+      if (const KROhkAccuPt* a = p->GetAccuPt(i)) {
+        points.push_back(a->GetPoint());
+      } else if (const KROSurface* s = p->GetSurface(i)) {
+        points.push_back(s->EvalPoint(p->GetSurParam(i)));
+      }
+    }
+  if (_firstTpt) return points;
+  if (!_vertex) KROhkFail(5613, kUnit);
+  KROListPtrKROCell edges;
+  _vertex->GetBnddCells(GetContext()->GetInitialBody(), edges, 1);
+  for (int i = 1; i <= edges.Size(); ++i) {
+    const KROEdge* edge = static_cast<const KROEdge*>(edges[i]);
+    KROVertex* ends[2] = {nullptr, nullptr};
+    KROCrvParam params[2];
+    edge->GetVertices(&ends[0], &ends[1]);
+    if (!edge->GetVerticesParamsOnEdgeCurve(&params[0], &params[1]) || !edge->GetCurve()) continue;
+    const int end = ends[0] == _vertex ? 0 : 1;
+    points.push_back(edge->GetCurve()->EvalPoint(params[end].GetParam()));
+  }
+  return points;
+}
+
+namespace {
+KROMathPoint MeanOf(const std::vector<KROMathPoint>& points) {
+  double x = 0.0, y = 0.0, z = 0.0;
+  for (const KROMathPoint& p : points) {
+    x += p.GetX();
+    y += p.GetY();
+    z += p.GetZ();
+  }
+  const double n = static_cast<double>(points.size());
+  return KROMathPoint(x / n, y / n, z / n);
+}
+}  // namespace
+
 KROMathPoint KROhkVertexRep::GetBarycenter(bool recompute) {
   if (_baryKnown && !recompute) return _bary;
-  double x = 0.0, y = 0.0, z = 0.0;
-  int n = 0;
-  std::vector<KROMathPoint> images;
-  for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep()) {
-    std::vector<KROSurface*> surfaces;
-    std::vector<KROSurParam> params;
-    std::vector<double> offsets;
-    for (int i = 0; i < p->GetNbSurfaces(); ++i) {
-      surfaces.push_back(p->GetSurface(i));
-      params.push_back(p->GetSurParam(i));
-      offsets.push_back(p->GetDoneOffset(i));
-    }
-    KROMathPoint c;
-    KROhkUtilOffset::GetOffsetPointsSpread(c, surfaces.data(), params.data(), offsets.data(), p->GetNbSurfaces());
-    images.push_back(c);
-    x += c.GetX();
-    y += c.GetY();
-    z += c.GetZ();
-    ++n;
-  }
-  _bary = n ? KROMathPoint(x / n, y / n, z / n) : KROMathPoint();
-  _maxDist = 0.0;
-  for (const KROMathPoint& c : images) _maxDist = std::fmax(_maxDist, c.DistanceTo(_bary));
-  _baryKnown = _distKnown = true;
+  const std::vector<KROMathPoint> points = BarycenterPoints();
+  if (points.empty()) KROhkFail(5614, kUnit);
+  _bary = MeanOf(points);
+  _baryKnown = true;
+  _distKnown = false;
   return _bary;
 }
 
 double KROhkVertexRep::GetMaxDistToBarycenter() {
-  if (!_distKnown) GetBarycenter(true);
+  if (_distKnown) return _maxDist;
+  const KROMathPoint bary = GetBarycenter(false);
+  _maxDist = 0.0;
+  for (const KROMathPoint& p : BarycenterPoints()) _maxDist = std::fmax(_maxDist, p.DistanceTo(bary));
+  _distKnown = true;
   return _maxDist;
+}
+
+void KROhkVertexRep::UpdateAllBarycenters(KROhkContext* context) {
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::VRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+    if (KROhkVertexRep* rep = Cast(e)) rep->GetBarycenter(true);
+}
+
+void KROhkVertexRep::MergeVReps(KROhkVertexRep*& other) {
+  if (!other || other == this) return;
+  KROhkContext* context = GetContext();
+  // Refused before anything moves.
+  if (context->GetEdgeStageVRep() == other) KROhkFail(5616, kUnit);
+  if (other->GetVertex() && !RecordOf(context, other->GetVertex())) KROhkFail(5615, kUnit);
+  while (KROhkPoint* p = other->GetFirstThkPoint()) {
+    p->RemoveFromVRep();
+    p->SetVertexRep(this);
+  }
+  // The record other's vertex keeps once other is gone.
+  KROVertex* formerVertex = other->GetVertex();
+  VertexRecord prepared{nullptr, this};
+  if (formerVertex) {
+    const VertexRecord* r = RecordOf(context, formerVertex);
+    prepared.initial = r->initial == other ? this : r->initial;
+  }
+  KROVertex* v = _vertex ? _vertex : formerVertex;
+  if (_vertex && formerVertex && _vertex != formerVertex) v = nullptr;
+  if (v) SetVertex(v);
+  KROhkEdgeRep::ReplaceEndVRep(context, other, this);
+  delete other;
+  other = nullptr;
+  if (formerVertex) formerVertex->PutAttribute(VRepKey(context), &prepared, sizeof prepared, 0);
+  _baryKnown = _distKnown = false;
+}
+
+void KROhkVertexRep::CheckValid(int level) const {
+  KROhkAlgoElt::Check(level);
+  KROhkContext* context = GetContext();
+  const bool trace = KROhkDbgPilot::Get()->GetDbg(kVRepDebugRow) != 0;
+  KROPLXOutput& out = KROPLXOutput::std_out;
+  if (_final != 0 && _final != 1) {
+    if (trace) out << "KROhkVertexRep::CheckValid : VRep#" << GetNumber() << " _Final = " << _final << "\n";
+    KROhkFail(5617, kUnit);
+  }
+  if (_vertex) {
+    const VertexRecord* r = VRepKey(context) ? RecordOf(context, _vertex) : nullptr;
+    if (!r || (r->initial != this && r->current != this)) {
+      if (trace)
+        out << "KROhkVertexRep::CheckValid : VRep#" << GetNumber() << " absente de l'attribut du sommet (tag) "
+            << _vertex->GetPersistentTag() << "\n";
+      KROhkFail(5618, kUnit);
+    }
+  }
+  if (level <= 0 || !_firstTpt) return;
+  // Read from the run at each check, never kept for the process.
+  const double tol = context->GetTolerance() * context->GetPilot().GetHomTptMaxDiam();
+  const KROMathPoint bary = MeanOf(BarycenterPoints());
+  bool valid = true;
+  for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep())
+    for (int i = 0; i < p->GetNbSurfaces(); ++i) {
+      const KROSurface* s = p->GetSurface(i);
+      if (!s) continue;
+      const double d = s->EvalPoint(p->GetSurParam(i)).DistanceTo(bary);
+      if (d <= tol) continue;
+      valid = false;
+      if (trace) {
+        const KROhkVertexRep* a = AncestorRep(p);
+        out << "KROhkVertexRep::CheckValid : VRep#" << GetNumber() << " surface (tag) " << s->GetPersistentTag()
+            << " barycentre (" << bary.GetX() << " , " << bary.GetY() << " , " << bary.GetZ() << ") distance " << d
+            << " sommet ancetre (tag) " << (a && a->GetVertex() ? a->GetVertex()->GetPersistentTag() : 0) << "\n";
+      }
+    }
+  if (!valid) KROhkFail(5619, kUnit);
 }
 
 void KROhkVertexRep::Dump(KROPLXOutput& out, int level, int) const {
