@@ -106,9 +106,6 @@ class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
   // deleted.
   static KROhkAccuPt* Gather(KROhkContext* context, KROhkSurfRep* surfRep, const std::vector<KROhkAccuPt*>& points);
 
-  // The vertex rep of the thick points held here; two different reps, or
-  // none, is an internal error.
-  void UpdateVRep();
   // Sets the pole flag when a thick point held here, or a twin, is at a
   // pole; answers the flag.
   int16_t IsAPoleInTwins();

@@ -294,18 +294,6 @@ void KROhkAccuPt::Dump(KROPLXOutput& out, int level, int) const {
       << _onBorder[2] << " " << _onBorder[3] << "]\n";
 }
 
-void KROhkAccuPt::UpdateVRep() {
-  KROhkVertexRep* rep = nullptr;
-  for (const Entry& e : _entries) {
-    KROhkVertexRep* r = e.point ? e.point->GetVertexRep() : nullptr;
-    if (!r) continue;
-    if (rep && r != rep) KROhkFail(5307, kUnit);
-    rep = r;
-  }
-  if (!rep) KROhkFail(5308, kUnit);
-  _vRep = rep;
-}
-
 int16_t KROhkAccuPt::IsAPoleInTwins() {
   for (const Entry& e : _entries)
     if (e.point && e.point->IsAPole() == 1) _pole = 1;
