@@ -464,6 +464,45 @@ TEST_P(RibbonExportDrop, CutsTheEndTracksBeforeDropping) {
   ExpectCutInTwo(f, before, after, whole, cut);
 }
 
+// Removing what the live range does not use cuts the end nuplet's tracks
+// the same way: after a split inside the live range, the range ends on one
+// half, and the other half, sharing its track, becomes its extra nuplet
+// holding the piece beyond. Forward the range ends on the first half,
+// backward it starts on the second.
+class RibbonRemoveUnused : public ribbon_test::BoxSideTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RibbonRemoveUnused, CutsTheEndTracksBeforeRemoving) {
+  const int d = GetParam();
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  KROTopRib r;
+  int32_t first = 0, second = 0;
+  RibbonOfSplitInner(*step, r, first, second);
+  if (HasFatalFailure()) return;
+  KROTopRibNuplet* before = r.GetNuplet(2);
+  KROTopRibNuplet* after = r.GetNuplet(3);
+  KROCell* whole = before->GetTrack(1);
+  ASSERT_EQ(after->GetTrack(1), whole);
+  KROVertex* cut = before->GetEndVertex(1, 1);
+  KROTopRibNuplet* kept = d == 1 ? before : after;
+  if (d == 1)
+    r.SetEndOfRib(2, 1);
+  else
+    r.SetStartOfRib(3);
+  r.RemoveUnusedNuplets(d);
+  // Forward the outside piece before the range stays (only the forward
+  // end is cleared); backward the one after it does.
+  EXPECT_EQ(r.GetNbNuplets(), 2);
+  EXPECT_EQ(r.GetNuplet(d == 1 ? r.GetEndOfRib() : r.GetStartOfRib()), kept);
+  EXPECT_EQ(kept->NextExtraNuplet(d), d == 1 ? after : before);
+  ExpectCutInTwo(f, before, after, whole, cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RibbonRemoveUnused, ::testing::Values(1, -1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return std::string(i.param == 1 ? "Forward" : "Backward");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Ends, RibbonExportDrop, ::testing::Values(1, -1),
                          [](const ::testing::TestParamInfo<int>& i) {
                            return std::string(i.param == 1 ? "Forward" : "Backward");
