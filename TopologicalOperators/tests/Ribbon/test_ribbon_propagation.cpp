@@ -316,7 +316,18 @@ struct ClosingCase {
   KROMathVector normal;
   int live;
   double length;
+  int direction = 1;  // the way the ribbon rolls from the seed
 };
+
+// B turned and moved: its frame (2, 2, -1)/3, (-1, 2, 2)/3, (2, -1, 2)/3 at
+// (1, 2, 3), the section plane half way up its third side.
+const KROMathPoint kTurnedOrigin(1, 2, 3);
+const KROMathVector kTurned1(2.0 / 3, 2.0 / 3, -1.0 / 3), kTurned2(-1.0 / 3, 2.0 / 3, 2.0 / 3),
+    kTurned3(2.0 / 3, -1.0 / 3, 2.0 / 3);
+kro_test::Solid TurnedB(KROGeoFactory* g) {
+  return kro_test::BuildCuboid(g, kTurnedOrigin, kTurnedOrigin + kTurned1 * 10.0, kTurnedOrigin + kTurned2 * 20.0,
+                               kTurnedOrigin + kTurned3 * 30.0);
+}
 
 class RibbonClosing : public ribbon_test::WithFactory<::testing::TestWithParam<ClosingCase>> {};
 
@@ -326,7 +337,7 @@ TEST_P(RibbonClosing, SectionGoesRoundAndCloses) {
   ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
   KROTopRib r;
   ASSERT_NE(step.SeedInside(r), 0);
-  EXPECT_TRUE(r.ContinueRibbon(1, 0));
+  EXPECT_TRUE(r.ContinueRibbon(c.direction, 0));
   EXPECT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
   EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, c.live);
   // Each live track's length between its end parameters is its edge's, and
@@ -381,7 +392,43 @@ INSTANTIATE_TEST_SUITE_P(
                       // z = 3: a circle of radius 4 crossing the seam, over
                       // the same face on both sides of it.
                       ClosingCase{"SphereOnOneSeam", [](KROGeoFactory* g) { return ribbon_test::SeamedSphere(g, 5.0); },
-                                  0, {0, 0, 3}, {0, 0, 1}, 3, 8.0 * KROPI}),
+                                  0, {0, 0, 3}, {0, 0, 1}, 3, 8.0 * KROPI},
+                      ClosingCase{"BoxBackward", [](KROGeoFactory* g) { return ribbon_test::BoxB(g); }, 2, {0, 0, 15}, {0, 0, 1}, 4, 60.0, -1},
+                      ClosingCase{"CylinderOnOneSeamBackward",
+                                  [](KROGeoFactory* g) {
+                                    return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0),
+                                                                         KROMathPoint(0, 0, 10), 5.0);
+                                  },
+                                  2, {0, 0, 5}, {0, 0, 1}, 3, 10.0 * KROPI, -1},
+                      ClosingCase{"SphereOnOneSeamBackward", [](KROGeoFactory* g) { return ribbon_test::SeamedSphere(g, 5.0); },
+                                  0, {0, 0, 3}, {0, 0, 1}, 3, 8.0 * KROPI, -1},
+                      // B turned: the same wire of 20, 10, 20, 10, either
+                      // way round.
+                      ClosingCase{"TurnedBox", TurnedB, 2, kTurnedOrigin + kTurned3 * 15.0, kTurned3, 4, 60.0},
+                      ClosingCase{"TurnedBoxBackward", TurnedB, 2, kTurnedOrigin + kTurned3 * 15.0, kTurned3, 4, 60.0, -1},
+                      // A cone, base radius 5 on z = 0, apex (0, 0, 10), of
+                      // two lateral halves, cut half way up: a circle of
+                      // radius 2.5.
+                      ClosingCase{"Cone",
+                                  [](KROGeoFactory* g) {
+                                    return kro_test::BuildCone(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+                                  },
+                                  1, {0, 0, 5}, {0, 0, 1}, 2, 5.0 * KROPI},
+                      ClosingCase{"ConeBackward",
+                                  [](KROGeoFactory* g) {
+                                    return kro_test::BuildCone(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+                                  },
+                                  1, {0, 0, 5}, {0, 0, 1}, 2, 5.0 * KROPI, -1},
+                      // A torus R = 10, m = 3 about z, cut by the plane
+                      // x = 0 through its axis: on the first face (angles
+                      // 0 to pi round the axis) only the meridian circle at
+                      // y = 10, of radius 3, over two faces.
+                      ClosingCase{"TorusMeridian",
+                                  [](KROGeoFactory* g) { return kro_test::BuildTorus(g, KROMathAxis(), 10.0, 3.0); }, 0,
+                                  {0, 0, 0}, {1, 0, 0}, 2, 6.0 * KROPI},
+                      ClosingCase{"TorusMeridianBackward",
+                                  [](KROGeoFactory* g) { return kro_test::BuildTorus(g, KROMathAxis(), 10.0, 3.0); }, 0,
+                                  {0, 0, 0}, {1, 0, 0}, 2, 6.0 * KROPI, -1}),
     [](const ::testing::TestParamInfo<ClosingCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
