@@ -433,46 +433,26 @@ TEST_P(RibbonSplittingEdge, InsidePieceCutOnTheSideToKeep) {
   }
 }
 
-// An export that drops what lies beyond its end cuts the end nuplet's
-// tracks at its stored end vertex there first: the nuplets beyond become
-// its extra nuplets, the next one holding the piece beyond. Forward the
-// split's first half is exported, backward its second half.
-class RibbonExportDrop : public ribbon_test::BoxSideTest, public ::testing::WithParamInterface<int> {};
+// What lies beyond a ribbon's end goes only once the end nuplet's tracks
+// are cut at its stored end vertex there: the nuplets beyond become its
+// extra nuplets, the next one (the other half of a split, which shared the
+// track) holding the piece beyond. Either by an export that drops the rest
+// (forward the split's first half is exported, backward its second) or by
+// removing what the live range does not use (forward the range ends on the
+// first half, backward it starts on the second).
+struct BeyondCase {
+  const char* name;
+  int d;
+  bool remove;  // RemoveUnusedNuplets, else UpdateExportedPart with drop
+  int32_t left;  // the nuplets left
+};
 
-TEST_P(RibbonExportDrop, CutsTheEndTracksBeforeDropping) {
-  const int d = GetParam();
-  SolveBoxSide();
-  if (HasFatalFailure()) return;
-  KROTopRib r;
-  int32_t first = 0, second = 0;
-  RibbonOfSplitInner(*step, r, first, second);
-  if (HasFatalFailure()) return;
-  KROTopRibNuplet* before = r.GetNuplet(2);
-  KROTopRibNuplet* after = r.GetNuplet(3);
-  KROCell* whole = before->GetTrack(1);
-  KROVertex* cut = before->GetEndVertex(1, 1);
-  KROTopRibNuplet* exported = d == 1 ? before : after;
-  if (d == 1)
-    r.UpdateExportedPart(1, 2, 2, true);
-  else
-    r.UpdateExportedPart(-1, 3, 0, true);
-  // Forward, the export starts there too (nothing was exported): the
-  // outside piece before it goes as well.
-  EXPECT_EQ(r.GetNbNuplets(), d == 1 ? 1 : 2);
-  EXPECT_EQ(d == 1 ? r.GetLastExported() : r.GetFirstExported(), exported);
-  EXPECT_EQ(exported->NextExtraNuplet(d), d == 1 ? after : before);
-  ExpectCutInTwo(f, before, after, whole, cut);
-}
+class RibbonEndCutBeforeDropping : public ribbon_test::BoxSideTest,
+                                   public ::testing::WithParamInterface<BeyondCase> {};
 
-// Removing what the live range does not use cuts the end nuplet's tracks
-// the same way: after a split inside the live range, the range ends on one
-// half, and the other half, sharing its track, becomes its extra nuplet
-// holding the piece beyond. Forward the range ends on the first half,
-// backward it starts on the second.
-class RibbonRemoveUnused : public ribbon_test::BoxSideTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(RibbonRemoveUnused, CutsTheEndTracksBeforeRemoving) {
-  const int d = GetParam();
+TEST_P(RibbonEndCutBeforeDropping, NextNupletTakesThePieceBeyond) {
+  const BeyondCase& c = GetParam();
+  const int d = c.d;
   SolveBoxSide();
   if (HasFatalFailure()) return;
   KROTopRib r;
@@ -485,28 +465,34 @@ TEST_P(RibbonRemoveUnused, CutsTheEndTracksBeforeRemoving) {
   ASSERT_EQ(after->GetTrack(1), whole);
   KROVertex* cut = before->GetEndVertex(1, 1);
   KROTopRibNuplet* kept = d == 1 ? before : after;
-  if (d == 1)
-    r.SetEndOfRib(2, 1);
-  else
-    r.SetStartOfRib(3);
-  r.RemoveUnusedNuplets(d);
-  // Forward the outside piece before the range stays (only the forward
-  // end is cleared); backward the one after it does.
-  EXPECT_EQ(r.GetNbNuplets(), 2);
-  EXPECT_EQ(r.GetNuplet(d == 1 ? r.GetEndOfRib() : r.GetStartOfRib()), kept);
+  if (c.remove) {
+    if (d == 1)
+      r.SetEndOfRib(2, 1);
+    else
+      r.SetStartOfRib(3);
+    r.RemoveUnusedNuplets(d);
+    EXPECT_EQ(r.GetNuplet(d == 1 ? r.GetEndOfRib() : r.GetStartOfRib()), kept);
+  } else {
+    if (d == 1)
+      r.UpdateExportedPart(1, 2, 2, true);
+    else
+      r.UpdateExportedPart(-1, 3, 0, true);
+    EXPECT_EQ(d == 1 ? r.GetLastExported() : r.GetFirstExported(), kept);
+  }
+  // Only the far side is cleared, except that a first export forward
+  // starts there too (nothing was exported): the outside piece before it
+  // goes as well.
+  EXPECT_EQ(r.GetNbNuplets(), c.left);
   EXPECT_EQ(kept->NextExtraNuplet(d), d == 1 ? after : before);
   ExpectCutInTwo(f, before, after, whole, cut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, RibbonRemoveUnused, ::testing::Values(1, -1),
-                         [](const ::testing::TestParamInfo<int>& i) {
-                           return std::string(i.param == 1 ? "Forward" : "Backward");
-                         });
-
-INSTANTIATE_TEST_SUITE_P(Ends, RibbonExportDrop, ::testing::Values(1, -1),
-                         [](const ::testing::TestParamInfo<int>& i) {
-                           return std::string(i.param == 1 ? "Forward" : "Backward");
-                         });
+INSTANTIATE_TEST_SUITE_P(Ends, RibbonEndCutBeforeDropping,
+                         ::testing::Values(BeyondCase{"ExportForward", 1, false, 1},
+                                           BeyondCase{"ExportBackward", -1, false, 2},
+                                           BeyondCase{"RemoveUnusedForward", 1, true, 2},
+                                           BeyondCase{"RemoveUnusedBackward", -1, true, 2}),
+                         [](const ::testing::TestParamInfo<BeyondCase>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Sides, RibbonSplittingEdge,
                          ::testing::Values(SplittingCase{"KeepLeft", 1, 1, 2}, SplittingCase{"KeepRight", -1, 2, 1},
