@@ -324,18 +324,6 @@ void ExpectCutInTwo(KROGeoFactory* f, KROTopRibNuplet* before, KROTopRibNuplet* 
   EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
 }
 
-// The box side's pieces in a ribbon living on the inside piece, that piece
-// split 0.3 along its track into `first` and `second`.
-void RibbonOfSplitInner(ribbon_test::SectionStep& step, KROTopRib& r, int32_t& first, int32_t& second) {
-  r.SetMacroTool(step.macro.get());
-  r.SetList(step.lists[0], 2, 2, 1);
-  KROCrvParam p0, p1;
-  KROCurve* curve = nullptr;
-  ASSERT_TRUE(r.GetNuplet(2)->GetEndParam(-1, 1, p0, curve));
-  ASSERT_TRUE(r.GetNuplet(2)->GetEndParam(1, 1, p1, curve));
-  r.Split(2, KROCrvParam(p0, p1, 0.3), 1, first, second);
-}
-
 TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
   SolveBoxSide();
   if (HasFatalFailure()) return;
@@ -363,11 +351,9 @@ TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
 // A ribbon cuts the tracks of a nuplet split inside it at the split, the
 // nuplet after it taking the piece beyond; not on its exported part.
 TEST_F(RibbonNupletEnds, RibbonSplitsTheTracksOfANuplet) {
-  SolveBoxSide();
-  if (HasFatalFailure()) return;
   KROTopRib r;
   int32_t first = 0, second = 0;
-  RibbonOfSplitInner(*step, r, first, second);
+  SplitRibbonOfInner(r, first, second);
   if (HasFatalFailure()) return;
   ASSERT_EQ(first, 2);
   ASSERT_EQ(second, 3);
@@ -453,11 +439,9 @@ class RibbonEndCutBeforeDropping : public ribbon_test::BoxSideTest,
 TEST_P(RibbonEndCutBeforeDropping, NextNupletTakesThePieceBeyond) {
   const BeyondCase& c = GetParam();
   const int d = c.d;
-  SolveBoxSide();
-  if (HasFatalFailure()) return;
   KROTopRib r;
   int32_t first = 0, second = 0;
-  RibbonOfSplitInner(*step, r, first, second);
+  SplitRibbonOfInner(r, first, second);
   if (HasFatalFailure()) return;
   KROTopRibNuplet* before = r.GetNuplet(2);
   KROTopRibNuplet* after = r.GetNuplet(3);
