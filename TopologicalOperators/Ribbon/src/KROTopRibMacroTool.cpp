@@ -80,8 +80,14 @@ void KROTopRibMacroTool::CopySupportBodies(const KROListPtrKRODomain& domains, c
     KRODomain* domain = domains[i];
     if (domain && _domains.Locate(domain) == 0) {
       const bool mayCopy = !copyFlags || (i <= copyFlags->Size() && (*copyFlags)[i] != 0);
-      // The kernel needs no preparation of the domain before its copy.
-      if (GetSupportBody(i) != _creationBody || (!domain->IsModifiable() && mayCopy))
+      // The kernel needs no preparation of the domain before its copy. A
+      // wire made in another body over the support body's edges is used as
+      // given: the duplicator copies only the domains a body holds.
+      KROBody* body = GetSupportBody(i);
+      bool held = false;
+      for (int32_t d = 1; body && d <= body->GetNbDomains() && !held; ++d) held = body->GetDomain(d) == domain;
+      const bool foreignWire = body && !held && domain->GetLowDimension() == 1;
+      if (!foreignWire && (body != _creationBody || (!domain->IsModifiable() && mayCopy)))
         marked[static_cast<size_t>(i)] = true;
     }
     _domains.Append(domain);

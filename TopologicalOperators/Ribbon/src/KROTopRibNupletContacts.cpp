@@ -22,6 +22,7 @@
 #include "KRORibErrors.h"
 #include "KROSupContact.h"
 #include "KROTopRibGeoNuplet.h"
+#include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
@@ -141,10 +142,19 @@ void KROTopRibNuplet::GetSupContact(int side, int propagation, int32_t index, KR
 
 void KROTopRibNuplet::SetInitOrExitVertices(int side, const KROSupContact* contacts) {
   if (!contacts) return;
+  // Contacts given on the support bodies' cells are read on their copies
+  // in the creation body, where the nuplet rolls.
+  const KROTopRibMacroTool* macro = _tool ? _tool->GetMacroTool() : nullptr;
   for (int i = 1; i <= _n; ++i) {
     if (GetEndVertex(side, i)) KRO_RIB_RAISE(KRORibBadNuplet);
-    AddEndVertex(side, contacts[i - 1].GetEndVertex(), i);
-    SetLinkCell(side, contacts[i - 1].GetLinkCell(), i);
+    KROVertex* end = contacts[i - 1].GetEndVertex();
+    KROCell* link = contacts[i - 1].GetLinkCell();
+    if (macro) {
+      end = macro->GetSupportImage(end);
+      link = macro->GetSupportImage(link);
+    }
+    AddEndVertex(side, end, i);
+    SetLinkCell(side, link, i);
     TypeSlot(side, i) = KROContactNone;
   }
 }

@@ -319,7 +319,11 @@ void KROTopRib::RemoveUnusedNuplets(int d) {
     if (d != 0 && d != end) continue;
     const int32_t at = GetEndNupletIndex(end);
     if (at < 1 || at > _nuplets.Size() || !_nuplets[at]) continue;
-    _nuplets[at]->TrimTracks(end);
+    // The nuplet beyond, which becomes an extra nuplet, takes the pieces
+    // beyond the cut when it shared the end nuplet's track (after a split),
+    // so that it never keeps a track the cut replaced.
+    const int32_t next = at + end;
+    _nuplets[at]->TrimTracks(end, next >= 1 && next <= _nuplets.Size() ? _nuplets[next] : nullptr);
     RemoveFrom(at, end, true);
   }
   if (d == 0)

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "KROCrvParam.h"
+#include "KROTopRib.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 
@@ -26,6 +28,19 @@ class BoxSideTest : public WithFactory<::testing::Test> {
     ASSERT_EQ(step->count, 1);
     ASSERT_EQ(step->lists[0].Size(), 3);
     inner = step->lists[0][2];
+  }
+  // The box side solved, its pieces in a ribbon living on the inside
+  // piece, that piece split 0.3 along its track into `first` and `second`.
+  void SplitRibbonOfInner(KROTopRib& r, int32_t& first, int32_t& second) {
+    SolveBoxSide();
+    if (HasFatalFailure()) return;
+    r.SetMacroTool(step->macro.get());
+    r.SetList(step->lists[0], 2, 2, 1);
+    KROCrvParam p0, p1;
+    KROCurve* curve = nullptr;
+    ASSERT_TRUE(r.GetNuplet(2)->GetEndParam(-1, 1, p0, curve));
+    ASSERT_TRUE(r.GetNuplet(2)->GetEndParam(1, 1, p1, curve));
+    r.Split(2, KROCrvParam(p0, p1, 0.3), 1, first, second);
   }
   void TearDown() override {
     step.reset();

@@ -205,7 +205,18 @@ inline kro_test::Solid SeamedSphere(KROGeoFactory* f, double r, int freeze = 1) 
 // case's), with the number of live nuplets it closes with.
 struct ClosingCase : SectionCase {
   int live;
+  int direction = 1;  // the way the ribbon rolls from the seed
 };
+
+// B turned and moved: its frame (2, 2, -1)/3, (-1, 2, 2)/3, (2, -1, 2)/3 at
+// (1, 2, 3).
+const KROMathPoint kTurnedOrigin(1, 2, 3);
+const KROMathVector kTurned1(2.0 / 3, 2.0 / 3, -1.0 / 3), kTurned2(-1.0 / 3, 2.0 / 3, 2.0 / 3),
+    kTurned3(2.0 / 3, -1.0 / 3, 2.0 / 3);
+inline kro_test::Solid TurnedB(KROGeoFactory* g) {
+  return kro_test::BuildCuboid(g, kTurnedOrigin, kTurnedOrigin + kTurned1 * 10.0, kTurnedOrigin + kTurned2 * 20.0,
+                               kTurnedOrigin + kTurned3 * 30.0);
+}
 
 // The closing sections, all or those named.
 inline std::vector<ClosingCase> ClosingCases(const std::vector<std::string>& names = {}) {
@@ -236,7 +247,46 @@ inline std::vector<ClosingCase> ClosingCases(const std::vector<std::string>& nam
       // radius 4 crossing the seam, over the same face on both sides of it.
       ClosingCase{{"SphereOnOneSeam", [](KROGeoFactory* g) { return SeamedSphere(g, 5.0); }, 0, {0, 0, 3}, {0, 0, 1},
                    8.0 * KROPI},
-                  3}};
+                  3},
+      // The same rolled the other way.
+      ClosingCase{{"BoxBackward", [](KROGeoFactory* g) { return BoxB(g); }, 2, {0, 0, 15}, {0, 0, 1}, 60.0}, 4, -1},
+      ClosingCase{{"CylinderOnOneSeamBackward",
+                   [](KROGeoFactory* g) {
+                     return kro_test::BuildSeamedCylinder(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+                   },
+                   2, {0, 0, 5}, {0, 0, 1}, 10.0 * KROPI},
+                  3, -1},
+      ClosingCase{{"SphereOnOneSeamBackward", [](KROGeoFactory* g) { return SeamedSphere(g, 5.0); }, 0, {0, 0, 3},
+                   {0, 0, 1}, 8.0 * KROPI},
+                  3, -1},
+      // B turned, cut half way up its third side: the same wire of 20, 10,
+      // 20, 10, either way round.
+      ClosingCase{{"TurnedBox", TurnedB, 2, kTurnedOrigin + kTurned3 * 15.0, kTurned3, 60.0}, 4},
+      ClosingCase{{"TurnedBoxBackward", TurnedB, 2, kTurnedOrigin + kTurned3 * 15.0, kTurned3, 60.0}, 4, -1},
+      // A cone, base radius 5 on z = 0, apex (0, 0, 10), of two lateral
+      // halves, cut half way up: a circle of radius 2.5.
+      ClosingCase{{"Cone",
+                   [](KROGeoFactory* g) {
+                     return kro_test::BuildCone(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+                   },
+                   1, {0, 0, 5}, {0, 0, 1}, 5.0 * KROPI},
+                  2},
+      ClosingCase{{"ConeBackward",
+                   [](KROGeoFactory* g) {
+                     return kro_test::BuildCone(g, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+                   },
+                   1, {0, 0, 5}, {0, 0, 1}, 5.0 * KROPI},
+                  2, -1},
+      // A torus R = 10, m = 3 about z, cut by the plane x = 0 through its
+      // axis: on the first face (angles 0 to pi round the axis) only the
+      // meridian circle at y = 10, of radius 3, over two faces.
+      ClosingCase{{"TorusMeridian", [](KROGeoFactory* g) { return kro_test::BuildTorus(g, KROMathAxis(), 10.0, 3.0); },
+                   0, {0, 0, 0}, {1, 0, 0}, 6.0 * KROPI},
+                  2},
+      ClosingCase{{"TorusMeridianBackward",
+                   [](KROGeoFactory* g) { return kro_test::BuildTorus(g, KROMathAxis(), 10.0, 3.0); }, 0, {0, 0, 0},
+                   {1, 0, 0}, 6.0 * KROPI},
+                  2, -1}};
   std::vector<ClosingCase> chosen;
   for (const ClosingCase& c : all)
     if (names.empty() || std::find(names.begin(), names.end(), c.name) != names.end()) chosen.push_back(c);

@@ -165,8 +165,10 @@ class SectionNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet 
     cut->HoldDomain(box, planeBox);
     cut->Run();
     // A closed section may come in several curves: the one that leaves the
-    // previous nuplet's end away from the previous track, else the first.
-    KROPCurve* chosen = nullptr;
+    // previous nuplet's end away from the previous track; else one through
+    // that end (a curve that runs on over the previous track as well, as
+    // on a complementary face reached at a corner); else the first.
+    KROPCurve *chosen = nullptr, *through = nullptr;
     KROMathPoint from, middle;
     const bool after = PreviousEndAndMiddle(direction, from, middle);
     cut->BeginningCurve();
@@ -174,11 +176,15 @@ class SectionNuplet : private KROTopRibNupletStorage<1>, public KROTopRibNuplet 
       KROPCurve* curve = cut->GetPCurve(surface);
       if (!chosen) chosen = curve;
       if (!after) break;
-      if (Near(f, from, curve) && !Near(f, middle, curve)) {
-        chosen = curve;
-        break;
+      if (Near(f, from, curve)) {
+        if (!Near(f, middle, curve)) {
+          through = curve;
+          break;
+        }
+        if (!through) through = curve;
       }
     }
+    if (through) chosen = through;
     if (chosen) SetGeoNuplet(new SectionGeoNuplet(chosen));
   }
 

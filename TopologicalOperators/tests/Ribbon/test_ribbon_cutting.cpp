@@ -324,18 +324,6 @@ void ExpectCutInTwo(KROGeoFactory* f, KROTopRibNuplet* before, KROTopRibNuplet* 
   EXPECT_EQ(KROTopRibNuplet::GetNbReferences(beyond), 1);
 }
 
-// The box side's pieces in a ribbon living on the inside piece, that piece
-// split 0.3 along its track into `first` and `second`.
-void RibbonOfSplitInner(ribbon_test::SectionStep& step, KROTopRib& r, int32_t& first, int32_t& second) {
-  r.SetMacroTool(step.macro.get());
-  r.SetList(step.lists[0], 2, 2, 1);
-  KROCrvParam p0, p1;
-  KROCurve* curve = nullptr;
-  ASSERT_TRUE(r.GetNuplet(2)->GetEndParam(-1, 1, p0, curve));
-  ASSERT_TRUE(r.GetNuplet(2)->GetEndParam(1, 1, p1, curve));
-  r.Split(2, KROCrvParam(p0, p1, 0.3), 1, first, second);
-}
-
 TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
   SolveBoxSide();
   if (HasFatalFailure()) return;
@@ -363,11 +351,9 @@ TEST_F(RibbonNupletEnds, TracksTrimmedAtStoredEndVertices) {
 // A ribbon cuts the tracks of a nuplet split inside it at the split, the
 // nuplet after it taking the piece beyond; not on its exported part.
 TEST_F(RibbonNupletEnds, RibbonSplitsTheTracksOfANuplet) {
-  SolveBoxSide();
-  if (HasFatalFailure()) return;
   KROTopRib r;
   int32_t first = 0, second = 0;
-  RibbonOfSplitInner(*step, r, first, second);
+  SplitRibbonOfInner(r, first, second);
   if (HasFatalFailure()) return;
   ASSERT_EQ(first, 2);
   ASSERT_EQ(second, 3);
@@ -433,41 +419,64 @@ TEST_P(RibbonSplittingEdge, InsidePieceCutOnTheSideToKeep) {
   }
 }
 
-// An export that drops what lies beyond its end cuts the end nuplet's
-// tracks at its stored end vertex there first: the nuplets beyond become
-// its extra nuplets, the next one holding the piece beyond. Forward the
-// split's first half is exported, backward its second half.
-class RibbonExportDrop : public ribbon_test::BoxSideTest, public ::testing::WithParamInterface<int> {};
+// What lies beyond a ribbon's end goes only once the end nuplet's tracks
+// are cut at its stored end vertex there: the nuplets beyond become its
+// extra nuplets, the next one (the other half of a split, which shared the
+// track) holding the piece beyond. Either by an export that drops the rest
+// (forward the split's first half is exported, backward its second) or by
+// removing what the live range does not use (forward the range ends on the
+// first half, backward it starts on the second).
+struct BeyondCase {
+  const char* name;
+  int d;
+  bool remove;  // RemoveUnusedNuplets, else UpdateExportedPart with drop
+  int32_t left;  // the nuplets left
+};
 
-TEST_P(RibbonExportDrop, CutsTheEndTracksBeforeDropping) {
-  const int d = GetParam();
-  SolveBoxSide();
-  if (HasFatalFailure()) return;
+class RibbonEndCutBeforeDropping : public ribbon_test::BoxSideTest,
+                                   public ::testing::WithParamInterface<BeyondCase> {};
+
+TEST_P(RibbonEndCutBeforeDropping, NextNupletTakesThePieceBeyond) {
+  const BeyondCase& c = GetParam();
+  const int d = c.d;
   KROTopRib r;
   int32_t first = 0, second = 0;
-  RibbonOfSplitInner(*step, r, first, second);
+  SplitRibbonOfInner(r, first, second);
   if (HasFatalFailure()) return;
   KROTopRibNuplet* before = r.GetNuplet(2);
   KROTopRibNuplet* after = r.GetNuplet(3);
   KROCell* whole = before->GetTrack(1);
+  ASSERT_EQ(after->GetTrack(1), whole);
   KROVertex* cut = before->GetEndVertex(1, 1);
-  KROTopRibNuplet* exported = d == 1 ? before : after;
-  if (d == 1)
-    r.UpdateExportedPart(1, 2, 2, true);
-  else
-    r.UpdateExportedPart(-1, 3, 0, true);
-  // Forward, the export starts there too (nothing was exported): the
-  // outside piece before it goes as well.
-  EXPECT_EQ(r.GetNbNuplets(), d == 1 ? 1 : 2);
-  EXPECT_EQ(d == 1 ? r.GetLastExported() : r.GetFirstExported(), exported);
-  EXPECT_EQ(exported->NextExtraNuplet(d), d == 1 ? after : before);
+  KROTopRibNuplet* kept = d == 1 ? before : after;
+  if (c.remove) {
+    if (d == 1)
+      r.SetEndOfRib(2, 1);
+    else
+      r.SetStartOfRib(3);
+    r.RemoveUnusedNuplets(d);
+    EXPECT_EQ(r.GetNuplet(d == 1 ? r.GetEndOfRib() : r.GetStartOfRib()), kept);
+  } else {
+    if (d == 1)
+      r.UpdateExportedPart(1, 2, 2, true);
+    else
+      r.UpdateExportedPart(-1, 3, 0, true);
+    EXPECT_EQ(d == 1 ? r.GetLastExported() : r.GetFirstExported(), kept);
+  }
+  // Only the far side is cleared, except that a first export forward
+  // starts there too (nothing was exported): the outside piece before it
+  // goes as well.
+  EXPECT_EQ(r.GetNbNuplets(), c.left);
+  EXPECT_EQ(kept->NextExtraNuplet(d), d == 1 ? after : before);
   ExpectCutInTwo(f, before, after, whole, cut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, RibbonExportDrop, ::testing::Values(1, -1),
-                         [](const ::testing::TestParamInfo<int>& i) {
-                           return std::string(i.param == 1 ? "Forward" : "Backward");
-                         });
+INSTANTIATE_TEST_SUITE_P(Ends, RibbonEndCutBeforeDropping,
+                         ::testing::Values(BeyondCase{"ExportForward", 1, false, 1},
+                                           BeyondCase{"ExportBackward", -1, false, 2},
+                                           BeyondCase{"RemoveUnusedForward", 1, true, 2},
+                                           BeyondCase{"RemoveUnusedBackward", -1, true, 2}),
+                         [](const ::testing::TestParamInfo<BeyondCase>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Sides, RibbonSplittingEdge,
                          ::testing::Values(SplittingCase{"KeepLeft", 1, 1, 2}, SplittingCase{"KeepRight", -1, 2, 1},

@@ -70,10 +70,11 @@ class RibbonEdgeAsLink : public ribbon_test::WithFactory<::testing::TestWithPara
 // track runs is the bottom edge's lower piece, and the faces agree (+1).
 TEST_P(RibbonEdgeAsLink, RewritesTheContactOntoTheOnwardEdge) {
   const LinkCase& c = GetParam();
-  kro_test::Solid box = SplitSideB(f);
-  AlongStep along(f, box, c.nz);
+  const kro_test::Solid given = SplitSideB(f);
+  AlongStep along(f, given, c.nz);
   KROTopRibNuplet* n = along.Piece();
   ASSERT_NE(n, nullptr);
+  const kro_test::Solid box = ribbon_test::InCreationBody(given, *along.step.macro);
   const KROMathPoint at = c.atV ? kV : KROMathPoint(0, 0, 0);
   const int end = ribbon_test::EndAt(n, at);
   ASSERT_NE(end, 0);
@@ -106,10 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
 // Contacts that are not cutting contacts on a link vertex with an edge
 // track stay as they are.
 TEST_F(RibbonEdgeAsLink, OtherContactsUnchanged) {
-  kro_test::Solid box = SplitSideB(f);
-  AlongStep along(f, box, 1.0);
+  const kro_test::Solid given = SplitSideB(f);
+  AlongStep along(f, given, 1.0);
   KROTopRibNuplet* n = along.Piece();
   ASSERT_NE(n, nullptr);
+  const kro_test::Solid box = ribbon_test::InCreationBody(given, *along.step.macro);
   KROSupContact contact;
   n->GetSupContact(1, 0, 1, contact);
   const KROSupContact noCut(contact.GetEndVertex(), contact.GetLinkCell(), contact.GetTrackCell(),

@@ -62,12 +62,13 @@ KROPoint* PointOn(KROGeoFactory* f, KROCell* cell, const KROMathPoint& x) {
 }
 
 // A nuplet of the section family on the cell whose solution is the point x
-// of the cell, its raw track made.
+// of the cell, its raw track made. The solution is computed on the
+// nuplet's own support, the copy of the cell in the creation body.
 KROTopRibNuplet* PointNuplet(ribbon_test::SectionStep& step, KROTopRibSupport& support, const KROMathPoint& x) {
   KROTopRibSupport* supports[1] = {&support};
   KROTopRibNuplet* n = step.tool->CreateNuplet(supports, 1);
   n->SetTool(step.tool);
-  n->SetGeoNuplet(new PointGeoNuplet(PointOn(n->GetFactory(), support.GetSuppCell(), x)));
+  n->SetGeoNuplet(new PointGeoNuplet(PointOn(n->GetFactory(), n->GetSupp(1)->GetSuppCell(), x)));
   n->CreateRawTrack(1);
   return n;
 }
@@ -102,6 +103,10 @@ TEST_P(RibbonPointTrack, LocatedAndEvaluatedOnItsSupport) {
   ASSERT_NE(cell, nullptr);
   KROTopRibSupport support(cell, 1, 1, 1);
   KROTopRibNuplet* n = PointNuplet(step, support, c.at);
+  // The nuplet rolls on the cell's copy.
+  cell = step.macro->GetSupportImage(cell);
+  ASSERT_NE(cell, support.GetSuppCell());
+  ASSERT_EQ(n->GetSupp(1)->GetSuppCell(), cell);
   ASSERT_TRUE(n->IsVertexTrack(1));
   KROVertex* v = static_cast<KROVertex*>(n->GetTrack(1));
   EXPECT_TRUE(v->IsModifiable());
@@ -163,7 +168,10 @@ TEST_P(RibbonPointJoin, PointTrackFollowsTheKeptVertex) {
   KROTopRibSupport bottom(box.faces[kBottom], 1, 1, 1);
   KROTopRibNuplet* point = PointNuplet(step, bottom, corner);
   KROVertex* own = point->GetEndVertex(1, 1);
-  KROPoint* onBottom = KROTopRibNuplet::GetPointOnSupport(own, box.faces[kBottom]);
+  // Both nuplets roll on the copy of B's bottom.
+  KROFace* bottomCopy = step.macro->GetSupportImage(box.faces[kBottom]);
+  ASSERT_NE(bottomCopy, box.faces[kBottom]);
+  KROPoint* onBottom = KROTopRibNuplet::GetPointOnSupport(own, bottomCopy);
   ASSERT_NE(onBottom, nullptr);
   KROVertex* sectionEnd = section->GetEndVertex(end, 1);
   ASSERT_NE(own, sectionEnd);
@@ -177,7 +185,7 @@ TEST_P(RibbonPointJoin, PointTrackFollowsTheKeptVertex) {
   EXPECT_EQ(point->GetEndVertex(-1, 1), kept);
   EXPECT_EQ(point->GetTrack(1), kept);
   EXPECT_EQ(point->GetGeoNuplet()->GetTrack(0), kept->GetPoint());
-  EXPECT_NE(KROTopRibNuplet::GetPointOnSupport(kept, box.faces[kBottom]), nullptr);
+  EXPECT_NE(KROTopRibNuplet::GetPointOnSupport(kept, bottomCopy), nullptr);
   EXPECT_NEAR(At(kept).DistanceTo(corner), 0.0, 1e-12);
   KROMathPoint p;
   KROMathVector normal;

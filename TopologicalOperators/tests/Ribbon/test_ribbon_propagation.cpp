@@ -324,7 +324,7 @@ TEST_P(RibbonClosing, SectionGoesRoundAndCloses) {
   ribbon_test::SectionStep step(f, s, c.face, c.origin, c.normal);
   KROTopRib r;
   ASSERT_NE(step.SeedInside(r), 0);
-  EXPECT_TRUE(r.ContinueRibbon(1, 0));
+  EXPECT_TRUE(r.ContinueRibbon(c.direction, 0));
   EXPECT_EQ(r.IsClosed(), KROTopRib::TypeClosed);
   EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, c.live);
   // Each live track's length between its end parameters is its edge's, and

@@ -68,6 +68,9 @@ TEST_P(RibbonRawTrack, CarriedContactCutsItsSupportOnceTheTrackIsMade) {
   carried->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(c.end)));
   const KROSupContact contacts[1] = {KROSupContact(carried, link, nullptr, box.faces[kFaceX0], KROContactNone)};
   n->SetInitOrExitVertices(-1, contacts);
+  // The nuplet rolls on the copy of B: the link given is read there.
+  link = step.macro->GetSupportImage(link);
+  ASSERT_NE(link, contacts[0].GetLinkCell());
   KROSupContact before;
   n->GetSupContact(-1, 0, 1, before);
   EXPECT_EQ(before.GetContactType(), KROContactNone);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 
 #include <cmath>
 
@@ -90,19 +89,28 @@ TEST_F(RibbonRollComplement, SectionGoesOnOverTheComplementsPastTheFreeBorders) 
 // A skin of half a cylinder, r = 5, z from 0 to 10, angles 0 to pi, on a
 // cylinder whose limits run from z = -10 to 20; every edge is free. The
 // plane z = 7.5 + x/2 - y/2 cuts it from (-5, 0, 5), on the straight edge
-// at angle pi, to the corner (5, 0, 10): the seed's forward end reaches
-// the free border at a vertex. Not stopped by free edges, the support goes
-// on there over the complement of the half face (the rest of the
-// cylinder's limits), and the section, an ellipse of half-axes
-// 5 sqrt(3/2) and 5, closes. The ribbon starts from the inside piece alone
-// or from the whole first step (the piece beyond the straight edge kept
-// outside the live range): the corner's vertex is shared either way.
+// at angle pi, to the corner (5, 0, 10) at angle 0; its mirror
+// z = 7.5 - x/2 - y/2 from (5, 0, 5) to the corner (-5, 0, 10) at angle
+// pi. Either plane is taken with its normal one way or the other, so the
+// section runs towards the corner or away from it. Not stopped by free
+// edges, the support goes on at the corner over the complement of the
+// half face (the rest of the cylinder's limits), and the section, an
+// ellipse of half-axes 5 sqrt(3/2) and 5, closes. The ribbon starts from
+// the inside piece alone or from the whole first step (the piece beyond
+// the straight edge kept outside the live range): the corner's vertex is
+// shared either way.
+struct CornerCase {
+  bool stopped;
+  bool whole;
+  bool atPi;     // the corner at angle pi
+  int sense;     // the plane's normal, +1 or -1
+};
+
 class RibbonRollComplementAtVertex
-    : public ribbon_test::WithFactory<::testing::TestWithParam<std::tuple<bool, bool>>> {};
+    : public ribbon_test::WithFactory<::testing::TestWithParam<CornerCase>> {};
 
 TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
-  const bool stopped = std::get<0>(GetParam());
-  const bool whole = std::get<1>(GetParam());
+  const CornerCase c = GetParam();
   const double r = 5.0, h = 10.0;
   kro_test::Solid skin;
   kro_test::StartSolid(f, skin);
@@ -116,33 +124,38 @@ TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
       f, skin, skin.shell, {KROMathPoint(r, 0, 0), KROMathPoint(-r, 0, 0), KROMathPoint(-r, 0, h), KROMathPoint(r, 0, h)},
       {{{0, 1, 2, 3}}}, {kro_test::CurvedFace{0, cylinder, onCylinder}});
   skin.body->Completed(1, "RibbonHalfCylinder");
-  ribbon_test::SectionStep seed(f, skin, 0, KROMathPoint(0, 0, 7.5), KROMathVector(-1, 1, 2));
+  const double x = c.atPi ? -r : r;
+  ribbon_test::SectionStep seed(f, skin, 0, KROMathPoint(0, 0, 7.5), KROMathVector(-x / r, 1, 2) * c.sense);
   // The ribbon rolls on the macro tool's copy of the skin.
   const kro_test::Solid copy = ribbon_test::InCreationBody(skin, *seed.macro);
-  KROVertex* corner = copy.vertices[3];
-  seed.macro->SetStoppedByFreeEdge(stopped);
+  KROVertex* corner = copy.vertices[c.atPi ? 2 : 3];
+  seed.macro->SetStoppedByFreeEdge(c.stopped);
   KROTopRib rib;
-  const int32_t at = whole ? seed.SeedInside(rib) : (seed.SeedInsideAlone(rib) ? 1 : 0);
+  const int32_t at = c.whole ? seed.SeedInside(rib) : (seed.SeedInsideAlone(rib) ? 1 : 0);
   ASSERT_NE(at, 0);
   KROTopRibNuplet* first = rib.GetNuplet(at);
-  EXPECT_NEAR(At(first->GetEndVertex(1, 1)).DistanceTo(KROMathPoint(r, 0, h)), 0.0, 1e-9);
-  EXPECT_NEAR(At(first->GetEndVertex(-1, 1)).DistanceTo(KROMathPoint(-r, 0, 5)), 0.0, 1e-6);
+  int end = 0;
+  for (int e : {-1, 1})
+    if (At(first->GetEndVertex(e, 1)).DistanceTo(KROMathPoint(x, 0, h)) < 1e-6) end = e;
+  ASSERT_NE(end, 0);
+  EXPECT_NEAR(At(first->GetEndVertex(-end, 1)).DistanceTo(KROMathPoint(-x, 0, 5)), 0.0, 1e-6);
   KROSupContact contact;
-  first->GetSupContact(1, 0, 1, contact);
+  first->GetSupContact(end, 0, 1, contact);
   ASSERT_EQ(contact.GetLinkCell(), corner);
-  const bool rolled = rib.ContinueRibbon(1, 0) != 0;
+  const bool rolled = rib.ContinueRibbon(end, 0) != 0;
   // Stopped by free edges, the corner ends the ribbon there.
-  ASSERT_EQ(rolled, !stopped);
-  if (stopped) {
-    EXPECT_EQ(rib.GetEndOfRib(), at);
+  ASSERT_EQ(rolled, !c.stopped);
+  if (c.stopped) {
+    EXPECT_EQ(rib.GetNuplet(end == 1 ? rib.GetEndOfRib() : rib.GetStartOfRib()), first);
     EXPECT_EQ(seed.macro->GetNumberOfComplFaces(), 0);
     return;
   }
   // The next nuplet starts at the corner on the complement of the half
   // face, its orientation reversed.
-  KROTopRibNuplet* next = rib.GetNuplet(at + 1);
+  KROTopRibNuplet* next = rib.GetNuplet(end == 1 ? rib.GetEndOfRib() : rib.GetStartOfRib());
+  ASSERT_EQ(rib.GetEndOfRib() - rib.GetStartOfRib(), 1);
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->GetEndVertex(-1, 1), first->GetEndVertex(1, 1));
+  EXPECT_EQ(next->GetEndVertex(-end, 1), first->GetEndVertex(end, 1));
   KROTopRibSupport* support = next->GetSupp(1);
   ASSERT_NE(support->GetComplFace(), nullptr);
   EXPECT_EQ(support->GetSuppCell(), support->GetComplFace()->GetComplementaryFace());
@@ -152,7 +165,7 @@ TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
   // Back from the straight edge (a free edge) onto the same complement,
   // where the ribbon closes: the whole ellipse, 4 a E(e), e^2 = 1 - b^2/a^2
   // (within the section curves' approximation).
-  rib.ContinueRibbon(-1, 0);
+  rib.ContinueRibbon(-end, 0);
   EXPECT_EQ(rib.IsClosed(), KROTopRib::TypeClosed);
   EXPECT_EQ(seed.macro->GetNumberOfComplFaces(), 1);
   const double a = r * std::sqrt(1.5);
@@ -161,12 +174,18 @@ TEST_P(RibbonRollComplementAtVertex, FreeBorderReachedAtACorner) {
   ribbon_test::ExpectOneWire(rib, true, live, perimeter, [](KROVertex*, KROVertex*) {}, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoppedByFreeEdges, RibbonRollComplementAtVertex,
-                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
-                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& i) {
-                           return std::string(std::get<0>(i.param) ? "Stopped" : "GoesOn") +
-                                  (std::get<1>(i.param) ? "FromTheWholeStep" : "FromTheInsidePiece");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Corners, RibbonRollComplementAtVertex,
+    ::testing::Values(CornerCase{true, false, false, 1}, CornerCase{true, true, false, 1},
+                      CornerCase{true, false, true, -1}, CornerCase{false, false, false, 1},
+                      CornerCase{false, true, false, 1}, CornerCase{false, false, false, -1},
+                      CornerCase{false, true, false, -1}, CornerCase{false, false, true, 1},
+                      CornerCase{false, true, true, 1}, CornerCase{false, false, true, -1},
+                      CornerCase{false, true, true, -1}),
+    [](const ::testing::TestParamInfo<CornerCase>& i) {
+      return std::string(i.param.stopped ? "Stopped" : "GoesOn") + (i.param.atPi ? "AtPi" : "AtZero") +
+             (i.param.sense > 0 ? "Plus" : "Minus") + (i.param.whole ? "FromTheWholeStep" : "FromTheInsidePiece");
+    });
 
 // On a closed box every edge through a corner bounds two faces: the
 // section of B by -x + y + z = 30 reaches the corner (0, 0, 30) from x = 0,

@@ -156,10 +156,12 @@ struct Piece {
 };
 
 // Parameters (on the curve c, within [lo, hi]) where c meets the other
-// object within tol: local minima of their distance.
+// object within tol: local minima of their distance, searched only where
+// the two come within tol (a curve equidistant from the other object, as a
+// parallel of a sphere from its pole, is then not subdivided throughout).
 void Meetings(const kro_platform::ga::ParamObject& c, const kro_platform::ga::ParamObject& other, double tol,
               std::vector<double>& out) {
-  for (const kro_platform::ga::PairSolution& s : kro_platform::ga::FindLocalMinima(c, other, tol))
+  for (const kro_platform::ga::PairSolution& s : kro_platform::ga::FindLocalMinima(c, other, tol, tol))
     if (s.distance <= tol) out.push_back(s.x[0]);
 }
 
@@ -219,7 +221,7 @@ KROEdge** KROTopologicalOperator::SplitEdge(KROEdge* edge, KROFace* face, int& c
     box.GetExtremities(u0, u1, v0, v1);
     const ParamObject curve = ParamObject::Curve(ec, ps.GetParam(), pe.GetParam());
     for (const kro_platform::ga::PairSolution& s :
-         kro_platform::ga::FindLocalMinima(curve, ParamObject::Surface(surface, u0, u1, v0, v1), tol))
+         kro_platform::ga::FindLocalMinima(curve, ParamObject::Surface(surface, u0, u1, v0, v1), tol, tol))
       if (s.distance <= tol && cls->Classify(s.x[1], s.x[2]) >= 0) cuts.push_back(s.x[0]);
   }
   // Sort along the edge, drop cuts at the ends or within the tolerance of
