@@ -698,16 +698,12 @@ TEST_F(RevolTest, ProfileLocationTrimsBeyondItsBody) {
   revol.SetBoolean(KROBoolUnion, b1.body);
   revol.Run();
   KROBody* result = revol.GetResult();
-  KROBodyChecker checker(result);
-  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-  EXPECT_EQ(result->GetNbDomains(), 1);
   // The start reaches 0.2 past B1's box, as the limit-status cases use it.
   const double z0 = BoxCalculation(b1.body).GetLow().GetZ() - 0.2;
-  const double volume = 9.0 * KROPI * (6.0 - z0 - 1.0) + 100.0;
-  KRODynMassProperties3DPLX mass(result, 1e-9), kept1(b1.body, 1e-9), kept2(b2.body, 1e-9);
-  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
-  EXPECT_NEAR(kept1.GetVolume(), 100.0, 100.0 * 1e-7);
-  EXPECT_NEAR(kept2.GetVolume(), 144.0, 144.0 * 1e-7);
+  ExpectSolid(result, 9.0 * KROPI * (6.0 - z0 - 1.0) + 100.0);
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  ExpectSolid(b1.body, 100.0);
+  ExpectSolid(b2.body, 144.0);
   EXPECT_EQ(Count(b2.body, 2), 6);
   EXPECT_EQ(revol.GetLimit(EndProfile)->GetType(), Until);
   KROTopCheckJournal check(&journal, result, profile, 0);
