@@ -295,6 +295,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // is left (a face that does not cut the result through) or when no cell
   // lies beyond (a full turn has no far end).
   void TrimByFace(KROFace* face, const KROListPtrKROCell& beyond);
+  // Trims the result by the bodies of the profile limits marked as
+  // locations, the side beyond each told by the cells its limit generated.
+  void TrimAtProfileLocations();
 
   // ---- mapping between operand cells and generated cells
   kro_brepops::SpecCell* GetCenter(const KROCell* cell) const;

@@ -24,6 +24,7 @@
 #include "KROPoint.h"
 #include "KROFace.h"
 #include "KROTopBodyTools.h"
+#include "KROSearchPointOnFaces.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
 #include "KROSweepRelimit2.h"
@@ -171,8 +172,9 @@ void KROSweep::Run() {
   // The analysis of the limits' bodies, a plane or a face standing for the
   // skin made of it. Locations (Until limits on bodies besides the
   // reference) are remembered for the relimitation, which splits them off;
-  // the limits keep their types. A location among the profile limits is
-  // not split: refused before anything is built.
+  // the limits keep their types. A location among the profile limits trims
+  // the result by its body after the relimitation; beside a relimitation on
+  // the graph it is not built yet: refused before anything is built.
   KROLimitType types[4];
   for (int id = Start; id <= EndProfile; ++id) types[id] = _limits[id] ? _limits[id]->GetType() : OffsetFromProfile;
   RelimitAnalyse(true);
@@ -182,7 +184,7 @@ void KROSweep::Run() {
     if (_location[id]) _limits[id]->SetType(types[id]);
     if (_location[id] && id >= StartProfile) profileLocation = true;
   }
-  if (profileLocation) {
+  if (profileLocation && RelimitsOnGraph()) {
     for (bool& location : _location) location = false;
     RaiseInternal(14, "TopOpIntNotImplemented");
   }
@@ -210,6 +212,7 @@ void KROSweep::Run() {
     if (_result) _result->Completed(_freeze ? 1 : 0, "KROSweep");
     if (RelimitsOnGraph()) PrepareSurfaceLimits();
     RelimitByLimits();
+    TrimAtProfileLocations();
     RelimitBoolean();
   } catch (...) {
     RestoreSurfaceLimits();
@@ -458,6 +461,58 @@ void KROSweep::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
   kro_brepops::Journal::Transfer(work, _topReport, _result, _topReport);
   op.RemoveBody(skin);
   ReplaceResult(trimmed);
+}
+
+void KROSweep::TrimAtProfileLocations() {
+  for (KROLimit id : {StartProfile, EndProfile}) {
+    KROSweepLimit* limit = GetLimit(id);
+    if (!_location[id] || !limit || !_result) continue;
+    auto* body = dynamic_cast<KROBody*>(limit->GetLimit());
+    if (!body) body = limit->GetPropagationBody();
+    if (!body) RaiseInternal(14, "TopOpIntNotImplemented");
+    // The cells the limit generated mark the side beyond its body: a piece
+    // of an edge or a face of them always goes, a piece holding only one of
+    // their vertices (a limit cell degenerate on the axis among them) goes
+    // while another piece stays. Opposite an offset every one of them is of
+    // the second kind.
+    const KROSweepLimit* opposite = GetLimit(id == StartProfile ? EndProfile : StartProfile);
+    const bool offset = !opposite || opposite->GetType() == OffsetFromProfile;
+    KROListPtrKROCell cellsA, cellsB;
+    const KROListPtrKROCell generated = limit->GetBrepCellList();
+    for (int32_t i = 1; i <= generated.Size(); ++i) {
+      KROCell* cell = generated[i];
+      if (!cell) continue;
+      if (offset || cell->GetDimension() == 0)
+        cellsB.Append(cell);
+      else
+        cellsA.Append(cell);
+    }
+    // A vertex the result no longer holds (degenerate on the axis, merged
+    // into a cap) stands by the face its point lies on.
+    KROListPtrKROCell held, faces;
+    _result->GetAllCells(held, 0);
+    _result->GetAllCells(faces, 2);
+    KROListPtrKROFace candidates;
+    for (int32_t i = 1; i <= faces.Size(); ++i) candidates.Append(static_cast<KROFace*>(faces[i]));
+    for (int32_t i = cellsB.Size(); i >= 1; --i) {
+      if (cellsB[i]->GetDimension() != 0 || held.Locate(cellsB[i]) > 0) continue;
+      KROSurParam uv;
+      long found = 0;
+      KROCrvParam on;
+      KROEdge* edge = nullptr;
+      KROSearchPointOnFaces(_factory, &candidates, static_cast<KROVertex*>(cellsB[i]), &uv, &found, &on, &edge);
+      if (found > 0) cellsB.Append(candidates[static_cast<int32_t>(found)]);
+    }
+    if (cellsA.Size() == 0 && cellsB.Size() == 0) RaiseInput(10, "TopOpInInvalidGeometry");
+    KROPLXJournalList work;
+    KROTopologicalOperator op(_factory, _topReport ? &work : nullptr);
+    KROListPtrKROBody toTrim, tools;
+    toTrim.Append(_result);
+    tools.Append(body);
+    KROBody* trimmed = op.Trim(toTrim, tools, cellsA, cellsB);
+    kro_brepops::Journal::Transfer(work, _topReport, _result, _topReport);
+    ReplaceResult(trimmed);
+  }
 }
 
 void KROSweep::RelimitBoolean() {

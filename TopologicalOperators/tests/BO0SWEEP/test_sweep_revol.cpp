@@ -675,3 +675,39 @@ TEST_F(RevolTest, ExtendedTurnRefusals) {
 }
 
 }  // namespace
+
+// Profile limits Until two bodies, the first also the union's operand (the
+// reference), the second a location. The segment x = 3, z in [0,4], closed
+// against the axis, is extended past each body's box and 0.2 beyond
+// (about z in [-2.2, 6.2]). The location's slab (z in [5,6]) trims off what
+// lies beyond it, its limit cell degenerate on the axis (merged into the
+// cap) marking that side; the union with B1 ([-5,5]^2 x [-2,-1], 100) takes
+// in what crosses it. Volume 9 pi (6 - z0 - 1) + 100 with z0 the extended
+// start (9 pi 7.2 + 100 to the box's margin), the whole journal checked.
+TEST_F(RevolTest, ProfileLocationTrimsBeyondItsBody) {
+  kro_test::Solid b1 = kro_test::BuildCuboid(factory, KROMathPoint(-5, -5, -2), KROMathPoint(5, -5, -2),
+                                             KROMathPoint(-5, 5, -2), KROMathPoint(-5, -5, -1));
+  kro_test::Solid b2 = kro_test::BuildCuboid(factory, KROMathPoint(-6, -6, 5), KROMathPoint(6, -6, 5),
+                                             KROMathPoint(-6, 6, 5), KROMathPoint(-6, -6, 6));
+  KROBody* profile = XZPolyline(factory, {{3, 0}, {3, 4}});
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, &journal);
+  revol.SetProfileClosure(1, nullptr);
+  revol.SetLimit(StartProfile, Until, 0, 0.0, b1.body, nullptr, Closing, 0);
+  revol.SetLimit(EndProfile, Until, 0, 0.0, b2.body, nullptr, Closing, 0);
+  revol.SetBoolean(KROBoolUnion, b1.body);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  // The start reaches 0.2 past B1's box, as the limit-status cases use it.
+  const double z0 = BoxCalculation(b1.body).GetLow().GetZ() - 0.2;
+  ExpectSolid(result, 9.0 * KROPI * (6.0 - z0 - 1.0) + 100.0);
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  ExpectSolid(b1.body, 100.0);
+  ExpectSolid(b2.body, 144.0);
+  EXPECT_EQ(Count(b2.body, 2), 6);
+  EXPECT_EQ(revol.GetLimit(EndProfile)->GetType(), Until);
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  check.AddInputBody(b1.body, 0);
+  check.AddInputBody(b2.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+}
