@@ -26,6 +26,7 @@
 #include "KROhkDbgPilot.h"
 #include "KROhkPoint.h"
 #include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
 #include "KROhkVertexRep.h"
 
 namespace kro_fixtures {
@@ -115,6 +116,7 @@ struct OffsetFacesRun : ThickRun {
     KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     driver.MakeOffSur();
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
   }
 };
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "KROBody.h"
 #include "KROEdge.h"
 #include "KROFace.h"
@@ -52,7 +54,7 @@ KROBody* Cone(KROGeoFactory* f) {
 // A pilot file of named values for the contexts made while it lives.
 struct PilotFile {
   std::string path;
-  explicit PilotFile(const std::string& text) : path(::testing::TempDir() + "/kro_thick_vertex_reps_pilot.txt") {
+  explicit PilotFile(const std::string& text) : path(::testing::TempDir() + "/kro_thick_vertex_reps_pilot_" + std::to_string(getpid()) + ".txt") {
     std::ofstream(path) << text;
     setenv("KROPLXDebugThickPilot", "on", 1);
     setenv("KROPLXDebugThickFile", path.c_str(), 1);
