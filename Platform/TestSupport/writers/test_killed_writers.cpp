@@ -9,11 +9,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "KRO3DBagRep.h"
 #include "KROFeatureSpecs.h"
@@ -221,7 +223,7 @@ TEST_P(KilledWriter, LeavesTheOldOrTheNewFileWhole) {
     w.write(1, _folder.path(), _target);
   };
   int olds = 0, news = 0;
-  for (int64_t delay : KROKillDelays(writer, reset, 20)) {
+  auto killAfter = [&](int64_t delay) {
     reset();
     pid_t pid;
     KROKillRun(writer, delay, &pid);
@@ -230,6 +232,19 @@ TEST_P(KilledWriter, LeavesTheOldOrTheNewFileWhole) {
         << w.name << ": " << (now.rfind("<", 0) == 0 ? now : std::to_string(now.size()) + " bytes") << ", killed after "
         << delay << " us";
     (now == newDigest ? news : olds)++;
+  };
+  const std::vector<int64_t> delays = KROKillDelays(writer, reset, 20);
+  for (int64_t delay : delays) {
+    killAfter(delay);
+    if (HasFatalFailure()) return;
+  }
+  // On a loaded machine (or with a slow sync) every write may outlast the
+  // delays measured undisturbed: later kills, each twice as late, until one
+  // finds the new file whole.
+  int64_t later = 2 * std::max<int64_t>(*std::max_element(delays.begin(), delays.end()), 1000);
+  for (int tries = 0; news == 0 && tries < 12; ++tries, later *= 2) {
+    killAfter(later);
+    if (HasFatalFailure()) return;
   }
   EXPECT_GT(news, 0) << w.name;
   RecordProperty(w.name, std::to_string(olds) + " old, " + std::to_string(news) + " new");
