@@ -2,17 +2,19 @@
 # Installs what is missing (Debian 12, as root), configures, builds, then
 #   example : runs the example host
 #   test    : what CI runs, each pass built once and its tests run in parallel:
-#             1. every test (gcc, warnings as errors), then a check that the
-#                tests left nothing in the temporary directory;
-#             2. install into a staging prefix and build a host out of tree
-#                against it, with find_package and with pkg-config;
-#             3. every test label under AddressSanitizer, LeakSanitizer and UBSan
-#                (clang; skip with KRO_SKIP_SANITIZE=1);
-#             4. the bus client's tests under ThreadSanitizer (clang; skipped
-#                with the sanitizer pass);
-#             5. the bus parsers, the STEP reader, the member reader and the
-#                older-model reader under libFuzzer, each for a bounded time
-#                (skip with KRO_SKIP_FUZZ=1).
+#             1. the libraries and the example host with gcc, warnings as
+#                errors, unoptimised (a compile check: no test is built
+#                here); installed into a staging prefix, a host is built out
+#                of tree against it, with find_package and with pkg-config;
+#             2. every test under AddressSanitizer, LeakSanitizer and UBSan
+#                (clang, warnings as errors), then a check that the tests left
+#                nothing in the temporary directory;
+#             3. the bus client's tests under ThreadSanitizer (clang);
+#             4. the bus parsers, the STEP reader, the member reader, the
+#                older-model reader and the voxel-map reader under libFuzzer,
+#                each for a bounded time (skip with KRO_SKIP_FUZZ=1).
+#             KRO_SKIP_SANITIZE=1 skips passes 2 and 3 and runs every test in
+#             an optimised gcc build instead (-O2).
 # KRO_JOBS sets the parallel jobs (default: the processors available).
 set -euo pipefail
 mode="${1:-test}"
@@ -42,12 +44,24 @@ export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 # nothing to do and only names the clone's folder.
 export CCACHE_IGNOREOPTIONS="${CCACHE_IGNOREOPTIONS:--fmacro-prefix-map=/*}"
 build="${KRO_BUILD_DIR:-build}"
-werror=OFF
-[ "$mode" = test ] && werror=ON
-# Optimised as RelWithDebInfo, without its debug information, which costs a
-# fifth of the compile time and most of the link time and serves no test.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DKRO_WERROR="$werror"
+sanitize=1
+[ "${KRO_SKIP_SANITIZE:-0}" = "1" ] && sanitize=0
+if [ "$mode" = test ] && [ "$sanitize" = 1 ]; then
+  # The tests run in the sanitizer pass: gcc only compiles the libraries and
+  # the example host, unoptimised (two thirds of the time of -O2), for its
+  # warnings and for the installed tree's check.
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
+    -DKRO_WERROR=ON -DKRO_BUILD_TESTS=OFF
+else
+  werror=OFF
+  [ "$mode" = test ] && werror=ON
+  tests=ON
+  [ "$mode" = example ] && tests=OFF
+  # Optimised as RelWithDebInfo, without its debug information, which costs a
+  # fifth of the compile time and most of the link time and serves no test.
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DKRO_WERROR="$werror" -DKRO_BUILD_TESTS="$tests"
+fi
 cmake --build "$build" -j "$jobs"
 echo "[${SECONDS} s] built"
 
@@ -78,13 +92,15 @@ case "$mode" in
     "$build/bin/kro_example"
     ;;
   test)
-    run_tests "$build" --timeout 600
-    echo "[${SECONDS} s] tests: labels $(labels_of "$build"); nothing left in the temporary directory"
+    if [ "$sanitize" = 0 ]; then
+      run_tests "$build" --timeout 600
+      echo "[${SECONDS} s] tests: labels $(labels_of "$build"); nothing left in the temporary directory"
+    fi
 
     bash tools/consumer/check.sh "$build"
     echo "[${SECONDS} s] installed tree serves a host"
 
-    if [ "${KRO_SKIP_SANITIZE:-0}" != "1" ]; then
+    if [ "$sanitize" = 1 ]; then
       # Every label under AddressSanitizer, LeakSanitizer and UBSan. The
       # processes the tests start (the bus peer, death-test children) are
       # built instrumented too and fail their test on a report.
@@ -103,8 +119,9 @@ case "$mode" in
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         run_tests "$san" --timeout 900
-      echo "[${SECONDS} s] sanitizers (address, leak, undefined; clang): clean over labels $(labels_of "$san")"\
-           "and the processes their tests start (BusClient_peer, death-test children)"
+      echo "[${SECONDS} s] tests under sanitizers (address, leak, undefined; clang): clean over labels $(labels_of "$san")"\
+           "and the processes their tests start (BusClient_peer, death-test children); nothing left in the"\
+           "temporary directory"
 
       # The bus client under ThreadSanitizer: only what its tests need is built.
       tsan="${build}-tsan"
