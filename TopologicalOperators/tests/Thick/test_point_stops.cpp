@@ -382,4 +382,52 @@ TEST(TriPointStops, CurveSurfaceRescueSides) {
         << sides[0] << sides[1] << sides[2];
 }
 
+// A sharp bi-point on the cylinder's bottom rim at (0, 5, 0), its lateral
+// surface and the bottom cap moved out by 1: the homologous tri-point
+// would take the lateral surface below its bottom border (an open border
+// of v), where it stops at once. That tri-point is under computation
+// (Work): its stop is left as it is, no rescue; the bi-point's own result
+// stays the Work copy and no bi-point comes back from the tri-point.
+TEST(TriPointStops, SharpBiPointStoppedOnAnOpenBorder) {
+  StopRun run(kro_fixtures::Cylinder);
+  KROSurface* cap = run.FaceAt(2, 0.0)->GetSurface();
+  KROSurface* lateral = nullptr;
+  for (KROFace* face : kro_fixtures::FacesOf(run.body))
+    if (!face->GetSurface()->IsATypeOf(KROTypePlane)) lateral = face->GetSurface();
+  ASSERT_NE(lateral, nullptr);
+  run.Attach(lateral);
+  run.Attach(cap);
+  const KROMathPoint rim(0, 5, 0);
+  KROSurface* s[2] = {lateral, cap};
+  const KROSurParam p[2] = {ParamOf(lateral, rim), ParamOf(cap, rim)};
+  const double targets[2] = {Signed(lateral, p[0], KROMathVector(0, 1, 0), 1.0),
+                             Signed(cap, p[1], KROMathVector(0, 0, -1), 1.0)};
+  KROhkHomSharpBiPoint* point = new KROhkHomSharpBiPoint(&run.context, nullptr, nullptr, s, p, targets);
+  point->SetStatus(KROhkPoint::Initial);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(e.key, "");
+  KROSharpTriPoint* tri = point->GetHomologousTriPoint();
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->GetStatus(), KROhkPoint::Work);
+  ASSERT_NE(tri->GetResult(), nullptr);
+  EXPECT_EQ(tri->GetResult()->GetStatus(), KROhkPoint::Stop);
+  EXPECT_NE(tri->GetDiag() & KROhkPoint::HomStop, 0);
+  EXPECT_NE(tri->GetIsoStop(0), 0);
+  EXPECT_EQ(tri->GetIsoStop(1), 0);
+  EXPECT_EQ(tri->GetIsoStop(2), 0);
+  ASSERT_NE(point->GetResult(), nullptr);
+  EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Work);
+  EXPECT_EQ(dynamic_cast<KROhkHomSharpBiPoint*>(point->GetResult())->GetHomologousTriPoint(), nullptr);
+  // The same tri-point made outside a computation asks for the extension.
+  KROSurface* three[3] = {lateral, cap, tri->GetSurface(2)};
+  const KROSurParam q[3] = {tri->GetSurParam(0), tri->GetSurParam(1), tri->GetSurParam(2)};
+  const double t3[3] = {targets[0], targets[1], 0.0};
+  KROSharpTriPoint* alone = new KROSharpTriPoint(&run.context, nullptr, nullptr, three, q, t3);
+  alone->SetStatus(KROhkPoint::Initial);
+  CapturedStreams quiet2;
+  EXPECT_EQ(CatchError([&] { alone->Run(1); }).key, "TopOpIntNotImplemented");
+}
+
 }  // namespace
