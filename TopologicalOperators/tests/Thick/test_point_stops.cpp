@@ -5,7 +5,8 @@
 // choice of CreateRescue; the edge curve a bi-point answers for its pairs.
 // Tri-points: a sharp tri-point stopped on an open border is rescued by
 // extension unless it is under computation; the side arrays the
-// tri-points' CreateRescue takes.
+// tri-points' CreateRescue takes; a curve/surface tri-point whose curve
+// already lies on its third surface has nothing to follow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -428,6 +429,57 @@ TEST(TriPointStops, SharpBiPointStoppedOnAnOpenBorder) {
   alone->SetStatus(KROhkPoint::Initial);
   CapturedStreams quiet2;
   EXPECT_EQ(CatchError([&] { alone->Run(1); }).key, "TopOpIntNotImplemented");
+}
+
+// A curve/surface tri-point whose edge curve already lies on surface 2 (a
+// pcurve there: the box edge x = 10, y = 20 and the plane x + y = 30) has
+// nothing to follow: with targets, a Stop copy and no homotopy; without,
+// a Final copy, or Waiting when an offset was already done.
+TEST(TriPointStops, CurveAlreadyOnTheSurface) {
+  StopRun run(kro_fixtures::Box);
+  KROGeoFactory* g = run.f.Get();
+  const KROMathPoint low(10, 20, 0), at(10, 20, 15), high(10, 20, 30);
+  KROSurface* slant = g->CreatePlane(at, KROMathVector(1, 1, 0));
+  KROSurface* s[3] = {run.FaceAt(0, 10.0)->GetSurface(), run.FaceAt(1, 20.0)->GetSurface(), slant};
+  for (KROSurface* q : s) run.Attach(q);
+  const KROKnotVector knots(1, 0, {0.0, 1.0}, {2, 2});
+  KROEdgeCurve* curve = g->CreateEdgeCurve(g->CreateNurbsCurve(knots, {low, high}));
+  for (KROSurface* q : s)
+    curve = g->CreateEdgeCurveWithPCurve(curve, g->CreatePLine(ParamOf(q, low), ParamOf(q, high), q), 1,
+                                         run.context.GetTolerance());
+  ASSERT_NE(curve->GetPCurveOn(slant), nullptr);
+  KROCrvParam t;
+  ASSERT_TRUE(curve->GetParamOfPoint(at, t));
+  const KROSurParam p[3] = {ParamOf(s[0], at), ParamOf(s[1], at), ParamOf(s[2], at)};
+  const int16_t signs[2] = {1, 1};
+  const double someDone[3] = {0.0, 0.0, 1.0};
+  struct Case {
+    double offset;
+    const double* done;
+    int32_t status;
+  };
+  for (const Case& c : {Case{1.0, nullptr, KROhkPoint::Stop}, Case{0.0, nullptr, KROhkPoint::Final},
+                        Case{0.0, someDone, KROhkPoint::Waiting}}) {
+    KROCrvSurTriPoint* point =
+        new KROCrvSurTriPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), c.offset, signs, c.offset,
+                              c.done);
+    CapturedStreams quiet;
+    const auto e = CatchError([&] { point->Run(1); });
+    quiet.End();
+    EXPECT_EQ(e.key, "") << c.status;
+    EXPECT_EQ(point->GetHomotopy(), nullptr);
+    EXPECT_EQ(point->GetDiag(), 0);
+    auto* son = dynamic_cast<KROCrvSurTriPoint*>(point->GetResult());
+    ASSERT_NE(son, nullptr);
+    EXPECT_EQ(son->GetStatus(), c.status);
+    EXPECT_EQ(son->GetFatherTpt(), point);
+    EXPECT_EQ(son->GetCurveParam(), t.GetParam());
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(son->GetTargetOffset(i), c.offset) << i;
+      EXPECT_EQ(son->GetDoneOffset(i), c.done ? c.done[i] : 0.0) << i;
+      EXPECT_LT(son->GetSurface(i)->EvalPoint(son->GetSurParam(i)).DistanceTo(at), 1e-9) << i;
+    }
+  }
 }
 
 }  // namespace
