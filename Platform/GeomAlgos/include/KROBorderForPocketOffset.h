@@ -17,8 +17,11 @@ class KROSurface;
 // A straight border on a plane gives a plane; any other border an exact
 // interpolating B-spline surface, cubic along the border and linear across,
 // whose parameters are (t, s) themselves, refined until it stays within a
-// tenth of the resolution of the lines between its interpolation points.
-// The surface is created in the factory and belongs to it.
+// tenth of the resolution of the lines between its interpolation points:
+// a pocket-border surface (kind KROTypePocketBorderSurface, 0x6130004,
+// KROPocketBorderSurface.h), by which the offset run tells the surfaces
+// that map a border's parameters linearly. The surface is created in the
+// factory and belongs to it.
 class KRO_GEOMALGOS_EXPORT KROBorderForPocketOffset : public KROGeoOperator {
  public:
   // Limits null: the pcurve's current limits. Raises KROGeoOpInError

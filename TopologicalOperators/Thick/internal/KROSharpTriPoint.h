@@ -19,6 +19,7 @@
 class KROEdgeCurve;
 class KROHomotopy3Sur;
 class KROHomotopyCrvSur;
+class KROhkHomRescue;
 class KROMathVector;
 class KROPointOnEdgeCurve;
 class KROSurface;
@@ -89,9 +90,21 @@ class KRO_BREPOPS_EXPORT KROSharpTriPoint : public KROTriPoint {
   //   the grown done offsets, Waiting when every remaining offset is below
   //   KROEpsg, else Stop.
   // A son too large under ActionIfTooBigHomTpt 1 or 3 is an internal
-  // error, under 2 it is not made. The rescues of a stopped run are not
-  // built yet (KROTopOpIntError 14 with `flag`).
+  // error, under 2 it is not made. A run with a diagnostic is then
+  // analysed for its rescues (KROhkAnalyzeStop); the rescues are not built
+  // yet (KROTopOpIntError 14 when one is made).
   void Run(int16_t flag) override;
+  // The rescue of a stop on border sides[a] (1 UMin, 2 UMax, 3 VMin,
+  // 4 VMax) of the one surface a given a side (none or several is an
+  // internal error): a seam rescue across a closure partner, or across the
+  // surface itself when it is closed in that direction; on an open border
+  // none for a point under computation (Work) or a run that went to a
+  // pole, else an extrapolation rescue. A seam edge curve known for the
+  // border gets its import requested. Without an offset-surface attribute
+  // where closure must be read: an internal error.
+  KROhkHomRescue* CreateRescue(const int16_t sides[3]);
+  // The rescue of a run that found no intersection, on the result.
+  KROhkHomRescue* CreateIntRescue();
   // The operator's diagnostic (0 before any homotopy), HomStop added to a
   // stop on limits or without intersection, NoIntersection set exactly
   // when the normals of the result's surfaces at its parameters are
@@ -139,10 +152,21 @@ class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROTriPoint {
   // reported on the error output, and with `flag`, when the curve crosses
   // surface 2 there (its tangent not within the resolution of surface 2's
   // tangent plane), KROTopOpIntError 21 "TopOpIntShellCurveExtrapolation"
-  // is raised. The rescues of the other stopped runs are not built yet
-  // (KROTopOpIntError 14 with `flag`); a son too large as for the sharp
+  // is raised. The other stopped runs raise KROTopOpIntError 14 under the
+  // flag (their rescues are not built); a son too large as for the sharp
   // tri-point.
   void Run(int16_t flag) override;
+  // The rescue of a stop on borders (1 UMin, 2 UMax, 3 VMin, 4 VMax, 0
+  // none, one per surface): a border of surface 0 or 1 with one of
+  // surface 2, or no border at all, is an internal error; borders of
+  // surfaces 0 and 1 have a rescue only when the run reached an end of the
+  // curve (else null). A surface with no closure partner across its border
+  // is its own partner when limits are stored for it, it is closed in that
+  // direction or the run went to a pole; the first that has none gets an
+  // extrapolation rescue, else all get one seam rescue (the import of the
+  // known seam edge curves requested). Not called by Run yet.
+  KROhkHomRescue* CreateRescue(const int16_t sides[3]);
+  KROhkHomRescue* CreateIntRescue();
   // The operator's diagnostic (0 before any homotopy), HomStop added to a
   // stop on limits or without intersection, NoIntersection set exactly
   // when the curve is tangent to surface 2 (within half a degree) at the

@@ -20,6 +20,7 @@
 
 class KROEdgeCurve;
 class KROHomotopyCrvSur;
+class KROhkHomRescue;
 class KROPlane;
 class KROPointOnEdgeCurve;
 class KROSharpTriPoint;
@@ -49,6 +50,10 @@ class KRO_BREPOPS_EXPORT KROhkBiPoint : public KROhkPoint {
   // sides[2], sides[3] for the end one.
   void SetPoec(int i, KROPointOnEdgeCurve* const poecs[2], const int16_t sides[4]) override;
   KROPointOnEdgeCurve* GetPoec(int i, int end) const;
+  // A plain, homotopic or sharp bi-point joins its surfaces by no edge
+  // curve: null and 0 for any pair.
+  KROEdgeCurve* GetJoiningEdgeCurve(int i, int j) const override;
+  int16_t GetJoiningCrvParam(int i, int j, KROCrvParam& param) const override;
   // The end poec of surface i when it is also the start poec of the other.
   KROPointOnEdgeCurve* GetCommonPoec(int i) const override;
   // The next non-null poec after the iterator (start at 0) over (surface
@@ -95,11 +100,32 @@ class KRO_BREPOPS_EXPORT KROhkHomCrvSurBiPoint : public KROhkHomBiPoint {
   //   offsets as targets and the grown done offsets, Waiting when both
   //   remaining offsets are below KROEpsg, else Stop.
   // A son too large under ActionIfTooBigHomTpt 1 or 3 is an internal
-  // error, under 2 it is not made. A stopped run at an end of the curve
-  // that crosses surface 1 there (with `flag`) raises KROTopOpIntError 21
-  // "TopOpIntShellCurveExtrapolation"; the other stopped runs would be
-  // rescued, which is not built yet (KROTopOpIntError 14 with `flag`).
+  // error, under 2 it is not made. A run stopped at an end of the curve
+  // while surface 0 goes on reports on the error output that the curve
+  // would have to be extended; with `flag`, when the curve crosses surface
+  // 1 there, KROTopOpIntError 21 "TopOpIntShellCurveExtrapolation". Any
+  // other stop with a diagnostic is analysed (AnalyzeStop).
   void Run(int16_t flag) override;
+  // The analysis of a stopped run, `flag` the run's (KROhkAnalyzeStop):
+  // the internal rescue without intersection under flag 1, else a border
+  // rescue for each border a surface stopped on (with a flag); a stop on
+  // no border (a fold, a pole) leaves the result Stop. The rescues are not
+  // built yet: making one raises KROTopOpIntError 14.
+  void AnalyzeStop(int16_t flag);
+  // The rescue of a stop on border sides[i] (1 UMin, 2 UMax, 3 VMin,
+  // 4 VMax) of surface i; exactly one side is given, else an internal
+  // error. Null for a stop on surface 0 without the curve's end reached.
+  // Otherwise a seam rescue when the surface goes on across that border
+  // (a closure partner, or the surface itself when limits are stored for
+  // it or it is closed in that direction; the border's import request is
+  // raised when a seam edge curve is known), else an extrapolation rescue.
+  KROhkHomRescue* CreateRescue(const int16_t sides[2]);
+  // The rescue of a run that found no intersection, on the result.
+  KROhkHomRescue* CreateIntRescue();
+  // For a pair of sum -1 (the curve and surface 0): the edge curve and
+  // the point's parameter on it; null and 0 otherwise.
+  KROEdgeCurve* GetJoiningEdgeCurve(int i, int j) const override;
+  int16_t GetJoiningCrvParam(int i, int j, KROCrvParam& param) const override;
   // The operator's diagnostic, HomStop added to a stop on limits or
   // without intersection, NoIntersection set exactly when the curve is
   // tangent to surface 1 (within half a degree) at the reached point.

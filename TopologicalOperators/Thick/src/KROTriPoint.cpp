@@ -24,8 +24,11 @@
 #include "KROhkBiPoint.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkHomRescue.h"
+#include "KROhkStopAnalysis.h"
 #include "KROhkUtil.h"
 #include "KROhkUtilDegen.h"
+#include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
 
 namespace {
@@ -34,8 +37,6 @@ const char kUnit[] = "TopologicalOperators/Thick.m/src/KROTriPoint";
 // Two directions closer than half a degree are taken as parallel, a curve
 // closer than that to a surface's tangent plane as tangent to it.
 constexpr double kHalfDegree = 0.0087266463;
-
-[[noreturn]] void NotImplemented(int point) { KROhkNotImplemented(point, kUnit); }
 
 bool AllBelowEpsg(const double v[3]) {
   return std::fabs(v[0]) < KROEpsg && std::fabs(v[1]) < KROEpsg && std::fabs(v[2]) < KROEpsg;
@@ -270,9 +271,47 @@ void KROSharpTriPoint::Run(int16_t flag) {
   const bool waiting = AdvanceOffsets(3, target, reached, done, remaining, newDone);
   for (int i = 0; i < 3; ++i) newParam[i] = moved ? _homotopy->GetReachedParam(i) : p[i];
   KROSharpTriPoint* son = new KROSharpTriPoint(context, this, nullptr, s, newParam, remaining, newDone);
-  // A stopped run would be rescued; the rescues are not built yet.
-  if (RecordSon(this, son, waiting, 6202) && !waiting && flag) NotImplemented(6203);
+  RecordSon(this, son, waiting, 6202);
+  // A run that reached its targets has nothing to rescue, whatever its
+  // normals there.
+  if (_homotopy->GetDiagnostic() != 0) KROhkAnalyzeStop(this, flag, 6203, kUnit);
 }
+
+KROhkHomRescue* KROSharpTriPoint::CreateRescue(const int16_t sides[3]) {
+  int a = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (!sides[i]) continue;
+    if (a >= 0) KROhkFail(6214, kUnit);
+    a = i;
+  }
+  if (a < 0 || sides[a] < 1 || sides[a] > 4) KROhkFail(6214, kUnit);
+  KROhkPoint* result = GetResult();
+  if (!result) KROhkFail(6214, kUnit);
+  const int16_t side = sides[a];
+  KROSurface* surface = result->GetSurface(a);
+  KROOffSurAtt* att = KROhkUtilRun::GetOffSurAtt(GetContext(), surface, 0);
+  KROEdgeCurve* seam = att ? att->GetSeamEdgeCurve(side - 1) : nullptr;
+  KROSurface* across = att ? att->GetSeamSurface(side - 1) : nullptr;
+  int16_t sign = att ? att->GetSeamSign(side - 1) : 0;
+  if (!across) {
+    if (!att) KROhkFail(6215, kUnit);
+    if (att->IsClosed(side <= 2 ? 0 : 1, 0)) {
+      across = surface;
+      sign = 1;
+    }
+  }
+  if (!across) {
+    // An open border: nothing to do for a point under computation or a
+    // run that went to a pole; else the surface is to be extended.
+    if (GetStatus() == Work || (_homotopy && (_homotopy->GetDiagnostic() & GoToPole))) return nullptr;
+    return new KROhkExt3SurKO(result, a, side);
+  }
+  KROhkHomRescue* rescue = new KROhkSeam3SurKO(result, a, side, seam, across, sign);
+  if (seam) att->SetSeamImportRequest(side - 1, 1);
+  return rescue;
+}
+
+KROhkHomRescue* KROSharpTriPoint::CreateIntRescue() { return new KROhkHomIntKO(GetResult()); }
 
 void KROSharpTriPoint::Dump(KROPLXOutput& out, int level, int flags) const {
   KROTriPoint::Dump(out, level, flags);
@@ -431,9 +470,57 @@ void KROCrvSurTriPoint::Run(int16_t flag) {
     }
     return;
   }
-  // The rescues of a stopped run are not built yet.
-  if (flag) NotImplemented(6206);
+  // The other stops wait for the rescues of curve/surface tri-points: a
+  // stop on no border (the foot of the curve at an apex of its surfaces)
+  // is not told from one the rescues will carry on.
+  if (flag) KROhkNotImplemented(6206, kUnit);
 }
+
+KROhkHomRescue* KROCrvSurTriPoint::CreateRescue(const int16_t sides[3]) {
+  const bool onCurve = sides[0] != 0 || sides[1] != 0;
+  if ((onCurve && sides[2] != 0) || (!onCurve && sides[2] == 0)) KROhkFail(6216, kUnit);
+  for (int c = 0; c < 3; ++c)
+    if (sides[c] < 0 || sides[c] > 4) KROhkFail(6216, kUnit);
+  // A border of a surface of the curve matters only where the curve ends.
+  if (onCurve && GetCurveStop(0) == 0) return nullptr;
+  KROhkPoint* result = GetResult();
+  if (!result) KROhkFail(6216, kUnit);
+  KROOffSurAtt* atts[3] = {nullptr, nullptr, nullptr};
+  KROEdgeCurve* seams[3] = {nullptr, nullptr, nullptr};
+  KROSurface* across[3] = {nullptr, nullptr, nullptr};
+  int16_t signs[3] = {0, 0, 0};
+  const bool toPole = _homotopy && (_homotopy->GetDiagnostic() & GoToPole);
+  for (int c = 0; c < 3; ++c) {
+    const int16_t side = sides[c];
+    if (!side) continue;
+    KROSurface* surface = result->GetSurface(c);
+    KROOffSurAtt* att = KROhkUtilRun::GetOffSurAtt(GetContext(), surface, 0);
+    atts[c] = att;
+    if (att) {
+      seams[c] = att->GetSeamEdgeCurve(side - 1);
+      across[c] = att->GetSeamSurface(side - 1);
+      signs[c] = att->GetSeamSign(side - 1);
+    }
+    if (!across[c]) {
+      bool itself = GetLimits(c) != nullptr;
+      if (!itself) {
+        if (!att) KROhkFail(6217, kUnit);
+        itself = att->IsClosed(side <= 2 ? 0 : 1, 1) != 0 || toPole;
+      }
+      if (itself) {
+        across[c] = surface;
+        signs[c] = 1;
+      }
+    }
+    if (!across[c]) return new KROhkExtCrvSurKO(result, c, side);
+  }
+  KROhkHomRescue* rescue = new KROhkSeamCrvSurKO(result, sides, seams, across, signs);
+  for (int c = 0; c < 3; ++c)
+    if (sides[c] && seams[c]) atts[c]->SetSeamImportRequest(sides[c] - 1, 1);
+  return rescue;
+}
+
+KROhkHomRescue* KROCrvSurTriPoint::CreateIntRescue() { return new KROhkHomIntKO(GetResult()); }
 
 int32_t KROCrvSurTriPoint::GetDiag() const {
   if (!_homotopy) return 0;

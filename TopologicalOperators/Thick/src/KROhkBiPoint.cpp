@@ -22,9 +22,13 @@
 #include "KROTopOpIntError.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkHomRescue.h"
+#include "KROhkStopAnalysis.h"
 #include "KROhkUtil.h"
 #include "KROhkUtilDegen.h"
 #include "KROhkUtilRun.h"
+#include "KROhkVertexRep.h"
+#include "KROVertex.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkBiPoint";
@@ -115,6 +119,10 @@ KROPointOnEdgeCurve* KROhkBiPoint::GetPoec(int i, int end) const {
   CheckBiIndex(end);
   return _slots.poec[i][end];
 }
+
+KROEdgeCurve* KROhkBiPoint::GetJoiningEdgeCurve(int, int) const { return nullptr; }
+
+int16_t KROhkBiPoint::GetJoiningCrvParam(int, int, KROCrvParam&) const { return 0; }
 
 KROPointOnEdgeCurve* KROhkBiPoint::GetCommonPoec(int i) const {
   CheckBiIndex(i);
@@ -237,16 +245,72 @@ void KROhkHomCrvSurBiPoint::Run(int16_t flag) {
       new KROhkHomCrvSurBiPoint(context, this, nullptr, s, newParam, _curve, t, remaining, newDone);
   son->SetStatus(waiting ? Waiting : Stop);
   if (waiting) KROhkUtilDegen::ClassifyPoint(son);
-  if (!KeepSonAsResult(son, 7202, kUnit) || waiting || !flag || GetDiag() == 0) return;
-  if ((_homotopy->GetIsoStop(1) == 0 && _homotopy->GetReachedCurveEnd() != 0)) {
+  if (!KeepSonAsResult(son, 7202, kUnit) || waiting || _homotopy->GetDiagnostic() == 0) return;
+  const int end = _homotopy->GetReachedCurveEnd();
+  if (_homotopy->GetIsoStop(1) == 0 && end != 0) {
+    // The point left the edge curve at one of its ends while still inside
+    // surface 0: the curve itself would have to go on.
+    const KROhkPoint* root = GetInitialAncestor(this);
+    const KROhkVertexRep* rep = root ? root->GetVertexRep() : nullptr;
+    KROPLXOutput::std_err << "\nKROhkHomCrvSurBiPoint::Run (post HomotopyCrvSur)\n"
+                          << "Case Of Extrapolation Of EdgeCurve necessary\n"
+                          << "without extrapolation of the adjacent surface\n"
+                          << "Extrapolation not computed on " << _curve->IsA() << " - Tag :"
+                          << _curve->GetPersistentTag() << "\nfor " << (end == 1 ? "Start" : " End ") << " extremity\n";
+    if (rep && rep->GetVertex())
+      KROPLXOutput::std_err << "Vertex to make HomotopyCrvSur - Tag :" << rep->GetVertex()->GetPersistentTag() << "\n";
+    if (!flag) return;
     const KROMathDirection tangent = KROhkUtil::GetTangentDirection(_curve, _crvParam);
     const KROMathDirection normal = s[1]->EvalNormal(p[1]);
     if (std::fabs(KROMathVector(normal) * KROMathVector(tangent)) > context->GetTolerance())
       Raise(7203, 21, "TopOpIntShellCurveExtrapolation");
     return;
   }
-  // The rescues of a stopped run are not built yet.
-  KROhkNotImplemented(7204, kUnit);
+  AnalyzeStop(flag);
+}
+
+void KROhkHomCrvSurBiPoint::AnalyzeStop(int16_t flag) { KROhkAnalyzeStop(this, flag, 7206, kUnit); }
+
+KROhkHomRescue* KROhkHomCrvSurBiPoint::CreateRescue(const int16_t sides[2]) {
+  if ((sides[0] != 0) == (sides[1] != 0)) KROhkFail(7207, kUnit);
+  if (sides[0] != 0 && (!_homotopy || _homotopy->GetReachedCurveEnd() == 0)) return nullptr;
+  KROhkPoint* result = GetResult();
+  if (!result) KROhkFail(7207, kUnit);
+  const int i = sides[0] != 0 ? 0 : 1;
+  const int16_t side = sides[i];
+  if (side < 1 || side > 4) KROhkFail(7207, kUnit);
+  KROhkContext* context = GetContext();
+  KROOffSurAtt* att = KROhkUtilRun::GetOffSurAtt(context, result->GetSurface(i), 0);
+  KROEdgeCurve* seam = att ? att->GetSeamEdgeCurve(side - 1) : nullptr;
+  KROSurface* across = att ? att->GetSeamSurface(side - 1) : nullptr;
+  int16_t sign = att ? att->GetSeamSign(side - 1) : 0;
+  if (!across) {
+    const int direction = side <= 2 ? 0 : 1;
+    if (GetLimits(i) || (att && att->IsClosed(direction, 1))) {
+      across = result->GetSurface(i);
+      sign = 1;
+    }
+  }
+  if (!across) return new KROhkExtCrvSurKO(result, i, side);
+  KROEdgeCurve* curves[2] = {nullptr, nullptr};
+  KROSurface* partners[2] = {nullptr, nullptr};
+  int16_t signs[2] = {0, 0};
+  curves[i] = seam;
+  partners[i] = across;
+  signs[i] = sign;
+  KROhkHomRescue* rescue = new KROhkSeamCrvSurKO(result, sides, curves, partners, signs);
+  if (seam) att->SetSeamImportRequest(side - 1, 1);
+  return rescue;
+}
+
+KROhkHomRescue* KROhkHomCrvSurBiPoint::CreateIntRescue() { return new KROhkHomIntKO(GetResult()); }
+
+KROEdgeCurve* KROhkHomCrvSurBiPoint::GetJoiningEdgeCurve(int i, int j) const { return i + j == -1 ? _curve : nullptr; }
+
+int16_t KROhkHomCrvSurBiPoint::GetJoiningCrvParam(int i, int j, KROCrvParam& param) const {
+  if (!GetJoiningEdgeCurve(i, j)) return 0;
+  param = _crvParam;
+  return 1;
 }
 
 int32_t KROhkHomCrvSurBiPoint::GetDiag() const {

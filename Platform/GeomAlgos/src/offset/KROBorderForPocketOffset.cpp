@@ -18,6 +18,7 @@
 #include "KRONurbsSurface.h"
 #include "KROPCurve.h"
 #include "KROPlane.h"
+#include "KROPocketBorderSurface.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "core/KROInputChecks.h"
@@ -135,8 +136,8 @@ void KROBorderForPocketOffset::Run() {
   std::vector<KROMathPoint> poles;
   for (int i = 1; i <= rows[0]->NbPoles(); ++i)
     for (int j = 0; j < 2; ++j) poles.push_back(kro_platform::FromOCCT(rows[j]->Pole(i)));
-  _surface = f->CreateNurbsSurface(KROKnotVector(rows[0]->Degree(), 0, knots, mults),
-                                   KROKnotVector(1, 0, {s0, s1}, {2, 2}), poles);
+  _surface = KROCreatePocketBorderSurface(f, KROKnotVector(rows[0]->Degree(), 0, knots, mults),
+                                          KROKnotVector(1, 0, {s0, s1}, {2, 2}), poles);
   _u0 = _v0 = _b = _c = 0.0;
   _a = _d = 1.0;
   _orientation = KROMathVector(_surface->EvalNormal(KROSurParam(t0, 0.0))) * side >= 0.0 ? 1 : -1;

@@ -34,6 +34,7 @@
 #include "KROMathAxis.h"
 #include "KROMathPlane.h"
 #include "KROOffsetLimits.h"
+#include "KROPocketBorderSurface.h"
 
 namespace kro_kernel {
 
@@ -709,4 +710,31 @@ KROConstantLaw* FactoryImpl::CreateConstantLaw(double value) {
 
 KROLaw* FactoryImpl::CreateLinearLaw() { return new LinearLawImpl(this); }
 
+// ------------------------------------------------------------ pocket-border surfaces
+
+namespace {
+// A spline surface in every respect but its kind.
+class PocketBorderSurfaceImpl : public NurbsSurfaceBase<KRONurbsSurface> {
+  KRO_DECLARE_CLASS(PocketBorderSurfaceImpl)
+ public:
+  PocketBorderSurfaceImpl(FactoryImpl* f, const SurfaceCore& core)
+      : NurbsSurfaceBase(f, KROTypePocketBorderSurface, core) {}
+  KROGeometry* CopyInto(CopyContext& ctx) const override {
+    return new PocketBorderSurfaceImpl(ctx.Target(), CopyCore(ctx));
+  }
+};
+}  // namespace
+
+KRO_IMPLEMENT_KERNEL_CLASS(PocketBorderSurfaceImpl, KRONurbsSurface)
+
 }  // namespace kro_kernel
+
+KRONurbsSurface* KROCreatePocketBorderSurface(KROGeoFactory* factory, const KROKnotVector& uKnots,
+                                              const KROKnotVector& vKnots, const std::vector<KROMathPoint>& poles) {
+  using namespace kro_kernel;
+  if (!factory) Bad("GeoObInNull", "the factory is null");
+  FactoryImpl* f = dynamic_cast<FactoryImpl*>(factory->GetImpl(0));
+  if (!f) Bad("GeoObInForeign", "the factory is not a factory of this kernel");
+  Handle(Geom_BSplineSurface) s = SplineSurfaceOf(uKnots, vKnots, poles, nullptr);
+  return new PocketBorderSurfaceImpl(f, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)));
+}

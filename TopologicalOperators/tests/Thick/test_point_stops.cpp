@@ -1,0 +1,485 @@
+// Thick points whose homotopy stops. Curve/surface bi-points: a fold (the
+// carried curve turns tangent to the surface) leaves the point stopped, a
+// stop on a border of the surface asks for its rescue, a stop at the
+// curve's end reports that the curve would have to be extended; the rescue
+// choice of CreateRescue; the edge curve a bi-point answers for its pairs.
+// Tri-points: a sharp tri-point stopped on an open border is rescued by
+// extension unless it is under computation; the side arrays the
+// tri-points' CreateRescue takes; a curve/surface tri-point whose curve
+// already lies on its third surface has nothing to follow.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCrvParam.h"
+#include "KROCylinder.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROKnotVector.h"
+#include "KROMathAxis.h"
+#include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROMathVector.h"
+#include "KRONurbsCurve.h"
+#include "KROOffSurAtt.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSharpTriPoint.h"
+#include "KROSolidFixtures.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROhkBiPoint.h"
+#include "KROhkContext.h"
+#include "KROhkHomRescue.h"
+#include "KROhkTestPoints.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::ImageOf;
+using kro_fixtures::ParamOf;
+using kro_fixtures::Signed;
+
+namespace {
+
+struct StopRun : kro_fixtures::ThickRun {
+  using ThickRun::ThickRun;
+  void Attach(KROSurface* s) {
+    if (!KROOffSurAtt::Find(&context, s)) new KROOffSurAtt(&context, s);
+  }
+};
+
+// A horizontal line at height 5 in the vertical plane at distance 3 from
+// the z axis, normal n = (cos 100 deg, sin 100 deg, 0), meets the cylinder
+// r = 5 about z at angle 100 - 53.13 deg. Carried along n by 4 it would
+// leave the cylinder when it reaches distance 5 (half way): there it is
+// tangent to the cylinder at angle 100 deg, a fold of the homotopy.
+struct FoldCase {
+  KROPlane* plane;
+  KROCylinder* cylinder;
+  KROEdgeCurve* curve;
+  KROMathPoint start, fold;
+  double startParam;
+
+  explicit FoldCase(StopRun& run) {
+    KROGeoFactory* f = run.f.Get();
+    const double phi = 100.0 * KROPI / 180.0;
+    const KROMathVector n(std::cos(phi), std::sin(phi), 0), d(-std::sin(phi), std::cos(phi), 0), up(0, 0, 1);
+    const KROMathPoint base = KROMathPoint(0, 0, 5) + n * 3.0;
+    plane = f->CreatePlane(base, d, up);
+    cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+    run.Attach(plane);
+    run.Attach(cylinder);
+    curve = f->CreateEdgeCurve(
+        f->CreatePLine(ParamOf(plane, base + d * -10.0), ParamOf(plane, base + d * 10.0), plane));
+    start = base + d * -4.0;
+    fold = KROMathPoint(0, 0, 5) + n * 5.0;
+    KROCrvParam t;
+    EXPECT_TRUE(curve->GetParamOfPoint(start, t));
+    startParam = t.GetParam();
+  }
+  KROhkHomCrvSurBiPoint* Point(StopRun& run) const {
+    KROSurface* s[2] = {plane, cylinder};
+    const KROSurParam p[2] = {ParamOf(plane, start), ParamOf(cylinder, start)};
+    const double targets[2] = {Signed(plane, p[0], KROMathVector(std::cos(100.0 * KROPI / 180.0),
+                                                                 std::sin(100.0 * KROPI / 180.0), 0),
+                                      4.0),
+                               0.0};
+    return new KROhkHomCrvSurBiPoint(&run.context, nullptr, nullptr, s, p, curve, startParam, targets);
+  }
+};
+
+// The fold stops the run half way, on no border and at no curve end:
+// HomStop, the son Stop at the tangency with about 2 of its 4 left. With
+// the flag 2 (border rescues, no internal rescue) nothing more is to be
+// done; with 0 neither. With 1 the internal rescue is asked exactly when
+// the diagnostic says the curve is tangent there (not built yet:
+// KROTopOpIntError 14); the stop itself is no error.
+TEST(CrvSurBiPointStops, AFoldLeavesThePointStopped) {
+  StopRun run(kro_fixtures::Box);
+  FoldCase c(run);
+  ASSERT_LT(c.cylinder->EvalPoint(ParamOf(c.cylinder, c.start)).DistanceTo(c.start), 1e-9);
+  int32_t diag = 0;
+  for (int16_t flag : {2, 0}) {
+    KROhkHomCrvSurBiPoint* point = c.Point(run);
+    CapturedStreams quiet;
+    const auto e = CatchError([&] { point->Run(flag); });
+    quiet.End();
+    EXPECT_EQ(e.key, "") << flag;
+    KROhkPoint* son = point->GetResult();
+    ASSERT_NE(son, nullptr);
+    EXPECT_EQ(son->GetStatus(), KROhkPoint::Stop);
+    diag = point->GetDiag();
+    EXPECT_NE(diag & KROhkPoint::HomStop, 0);
+    EXPECT_EQ(diag & (KROhkPoint::SpecifiedLimits | KROhkPoint::SeamLimits | KROhkPoint::GoToPole), 0);
+    EXPECT_EQ(point->GetIsoStop(0), 0);
+    EXPECT_EQ(point->GetIsoStop(1), 0);
+    EXPECT_EQ(point->GetCurveStop(-1), 0);
+    EXPECT_LT(ImageOf(son).DistanceTo(c.fold), 0.05);
+    EXPECT_NEAR(son->GetTargetOffset(0), 2.0, 0.01);
+    EXPECT_NEAR(son->GetDoneOffset(0), 2.0, 0.01);
+    EXPECT_EQ(son->GetTargetOffset(1), 0.0);
+  }
+  KROhkHomCrvSurBiPoint* point = c.Point(run);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(point->GetDiag(), diag);
+  EXPECT_EQ(e.key, (diag & KROhkPoint::NoIntersection) ? "TopOpIntNotImplemented" : "");
+}
+
+// CreateRescue takes exactly one side: none or two is an internal error.
+// A stop on a border of surface 0 without the curve's end reached has no
+// rescue. A border of the cylinder, closed in u, is crossed by a seam
+// rescue on the cylinder itself (not built yet: KROTopOpIntError 14).
+TEST(CrvSurBiPointStops, RescueChoice) {
+  StopRun run(kro_fixtures::Box);
+  FoldCase c(run);
+  KROhkHomCrvSurBiPoint* point = c.Point(run);
+  CapturedStreams quiet;
+  point->Run(0);
+  ASSERT_NE(point->GetResult(), nullptr);
+  ASSERT_EQ(point->GetCurveStop(-1), 0);
+  for (const std::vector<int16_t>& sides : {std::vector<int16_t>{0, 0}, std::vector<int16_t>{1, 2}})
+    EXPECT_EQ(CatchError([&] { point->CreateRescue(sides.data()); }).key, "TopOpIntShell") << sides[0] << sides[1];
+  for (int16_t side = 1; side <= 4; ++side) {
+    const int16_t sides[2] = {side, 0};
+    EXPECT_EQ(point->CreateRescue(sides), nullptr) << side;
+  }
+  const int16_t across[2] = {0, 2};
+  EXPECT_EQ(CatchError([&] { delete point->CreateRescue(across); }).key, "TopOpIntNotImplemented");
+  // Without a homotopy there is no curve end either.
+  KROhkHomCrvSurBiPoint* idle = c.Point(run);
+  const int16_t first[2] = {3, 0};
+  EXPECT_EQ(idle->CreateRescue(first), nullptr);
+}
+
+// The cylinder's seam line carried out by 1 meets the bottom plane moved
+// down by 1 at (6, 0, -1); with the plane held to x <= 5.5 the run stops
+// on that border of surface 1, its limits stored: the seam rescue across
+// it is asked under a flag (not built yet), not without one.
+TEST(CrvSurBiPointStops, ABorderOfTheSurfaceAsksForItsRescue) {
+  StopRun run(kro_fixtures::Cylinder);
+  KROFace* bottom = run.FaceAt(2, 0.0);
+  ASSERT_NE(bottom, nullptr);
+  KROEdge* seam = nullptr;
+  for (KROCell* cell : kro_fixtures::CellsOf(run.body, 1)) {
+    KROMathBox b;
+    static_cast<KROEdge*>(cell)->GetBoundingBox(b);
+    if (b.GetMax(2) - b.GetMin(2) > 9.0 && b.GetMin(0) > 4.9) seam = static_cast<KROEdge*>(cell);
+  }
+  ASSERT_NE(seam, nullptr);
+  KROSurface* lateral = nullptr;
+  for (KROFace* face : kro_fixtures::FacesOf(run.body))
+    if (!face->GetSurface()->IsATypeOf(KROTypePlane) && seam->IsOnBorder(face)) lateral = face->GetSurface();
+  ASSERT_NE(lateral, nullptr);
+  KROSurface* plane = bottom->GetSurface();
+  run.Attach(lateral);
+  run.Attach(plane);
+  const KROMathPoint at(5, 0, 0);
+  KROCrvParam t;
+  ASSERT_TRUE(seam->GetCurve()->GetParamOfPoint(at, t));
+  KROSurLimits max, held;
+  plane->GetMaxLimits(max);
+  const KROSurParam lo = ParamOf(plane, KROMathPoint(-100, 0, 0)), hi = ParamOf(plane, KROMathPoint(5.5, 0, 0));
+  if (std::fabs(hi.GetU() - lo.GetU()) > 1.0)
+    held.SetLimits(std::min(lo.GetU(), hi.GetU()), std::max(lo.GetU(), hi.GetU()), max.GetVMin(), max.GetVMax());
+  else
+    held.SetLimits(max.GetUMin(), max.GetUMax(), std::min(lo.GetV(), hi.GetV()), std::max(lo.GetV(), hi.GetV()));
+  held.SetReference(plane);
+  KROSurface* s[2] = {lateral, plane};
+  const KROSurParam p[2] = {ParamOf(lateral, at), ParamOf(plane, at)};
+  const double targets[2] = {Signed(lateral, p[0], KROMathVector(1, 0, 0), 1.0),
+                             Signed(plane, p[1], KROMathVector(0, 0, -1), 1.0)};
+  for (int16_t flag : {0, 2}) {
+    KROhkHomCrvSurBiPoint* point =
+        new KROhkHomCrvSurBiPoint(&run.context, nullptr, nullptr, s, p, seam->GetCurve(), t.GetParam(), targets);
+    point->SetLimits(1, held);
+    CapturedStreams quiet;
+    const auto e = CatchError([&] { point->Run(flag); });
+    quiet.End();
+    ASSERT_NE(point->GetResult(), nullptr);
+    EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
+    EXPECT_EQ(point->GetDiag() & (KROhkPoint::HomStop | KROhkPoint::SpecifiedLimits),
+              KROhkPoint::HomStop | KROhkPoint::SpecifiedLimits);
+    EXPECT_NE(point->GetIsoStop(1), 0);
+    EXPECT_EQ(point->GetIsoStop(0), 0);
+    EXPECT_NEAR(ImageOf(point->GetResult()).GetX(), 5.5, 1e-3);
+    EXPECT_EQ(e.key, flag ? "TopOpIntNotImplemented" : "") << flag;
+  }
+}
+
+// A straight curve on the plane x = 10 ending at (10, 20, 30), carried
+// out by 2, would meet the plane z = 30 moved up by 2 at z = 32, past its
+// end, while the plane goes on: the run stops at the curve's end and
+// reports that the curve would have to be extended; with the flag, the
+// curve crosses the plane there: KROTopOpIntError 21.
+TEST(CrvSurBiPointStops, ACurveEndingBeforeTheSurfaceNeedsExtending) {
+  StopRun run(kro_fixtures::Box);
+  const KROMathPoint at(10, 20, 30);
+  KROSurface* s[2] = {run.FaceAt(0, 10.0)->GetSurface(), run.FaceAt(2, 30.0)->GetSurface()};
+  for (KROSurface* q : s) run.Attach(q);
+  KROGeoFactory* g = run.f.Get();
+  const KROKnotVector knots(1, 0, {0.0, 1.0}, {2, 2});
+  KROEdgeCurve* curve =
+      g->CreateEdgeCurve(g->CreateNurbsCurve(knots, {KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30)}));
+  curve = g->CreateEdgeCurveWithPCurve(
+      curve, g->CreatePLine(ParamOf(s[0], KROMathPoint(10, 20, 0)), ParamOf(s[0], at), s[0]), 1,
+      run.context.GetTolerance());
+  KROCrvParam t;
+  ASSERT_TRUE(curve->GetParamOfPoint(at, t));
+  const KROSurParam p[2] = {ParamOf(s[0], at), ParamOf(s[1], at)};
+  const double targets[2] = {Signed(s[0], p[0], KROMathVector(1, 0, 0), 2.0),
+                             Signed(s[1], p[1], KROMathVector(0, 0, 1), 2.0)};
+  for (int16_t flag : {0, 1}) {
+    KROhkHomCrvSurBiPoint* point =
+        new KROhkHomCrvSurBiPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), targets);
+    CapturedStreams quiet;
+    const auto e = CatchError([&] { point->Run(flag); });
+    quiet.End();
+    ASSERT_NE(point->GetResult(), nullptr);
+    EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
+    EXPECT_EQ(point->GetCurveStop(-1), 2);
+    EXPECT_EQ(point->GetCurveStop(0), 0);
+    EXPECT_NE(quiet.err.find("\nKROhkHomCrvSurBiPoint::Run (post HomotopyCrvSur)\n"
+                             "Case Of Extrapolation Of EdgeCurve necessary\n"
+                             "without extrapolation of the adjacent surface\n"
+                             "Extrapolation not computed on "),
+              std::string::npos)
+        << quiet.err;
+    EXPECT_NE(quiet.err.find("\nfor  End  extremity\n"), std::string::npos) << quiet.err;
+    EXPECT_EQ(e.key, flag ? "TopOpIntShellCurveExtrapolation" : "") << flag;
+    if (flag) {
+      EXPECT_EQ(e.number, 21);
+    }
+  }
+}
+
+// Only the curve/surface bi-point joins its surface 0 to an edge curve,
+// for the pairs of sum -1; the plain and sharp bi-points answer no curve
+// for any pair, the sides of the curve included.
+TEST(CrvSurBiPointStops, JoiningCurves) {
+  StopRun run(kro_fixtures::Box);
+  FoldCase c(run);
+  KROhkHomCrvSurBiPoint* point = c.Point(run);
+  KROCrvParam t;
+  for (const std::vector<int>& pair : {std::vector<int>{-1, 0}, std::vector<int>{0, -1}}) {
+    EXPECT_EQ(point->GetJoiningEdgeCurve(pair[0], pair[1]), c.curve);
+    ASSERT_EQ(point->GetJoiningCrvParam(pair[0], pair[1], t), 1);
+    EXPECT_EQ(t.GetParam(), c.startParam);
+  }
+  EXPECT_EQ(point->GetJoiningEdgeCurve(0, 1), nullptr);
+  EXPECT_EQ(point->GetJoiningCrvParam(0, 1, t), 0);
+  KROSurface* s[2] = {c.plane, c.cylinder};
+  const KROSurParam p[2] = {ParamOf(c.plane, c.start), ParamOf(c.cylinder, c.start)};
+  const double targets[2] = {1.0, 1.0};
+  KROhkBiPoint* plain = new KROhkBiPoint(&run.context, s, p);
+  KROhkHomSharpBiPoint* sharp = new KROhkHomSharpBiPoint(&run.context, nullptr, nullptr, s, p, targets);
+  for (KROhkBiPoint* q : {plain, static_cast<KROhkBiPoint*>(sharp)}) {
+    EXPECT_EQ(q->GetJoiningEdgeCurve(-1, 0), nullptr);
+    EXPECT_EQ(q->GetJoiningEdgeCurve(0, 1), nullptr);
+    EXPECT_EQ(q->GetJoiningCrvParam(-1, 0, t), 0);
+  }
+}
+
+// The box corner's planes x = 10, y = 20, z = 30 moved out by 1, 2, 3,
+// the third plane held to x <= 10.5: the run stops on that open border
+// (HomStop, SpecifiedLimits). Under the flag its rescue extends the plane
+// (not built yet: KROTopOpIntError 14), unless the point is under
+// computation (Work, as the homologous tri-point of a sharp bi-point):
+// then it stays stopped. Without the flag nothing is rescued.
+TEST(TriPointStops, SharpStopOnAnOpenBorder) {
+  StopRun run(kro_fixtures::Box);
+  const KROMathPoint at(10, 20, 30);
+  KROSurface* x = run.FaceAt(0, 10.0)->GetSurface();
+  KROSurface* y = run.FaceAt(1, 20.0)->GetSurface();
+  KROSurface* z = run.FaceAt(2, 30.0)->GetSurface();
+  for (KROSurface* q : {x, y, z}) run.Attach(q);
+  KROSurLimits max, held;
+  z->GetMaxLimits(max);
+  const KROSurParam lo = ParamOf(z, KROMathPoint(-100, 20, 30)), hi = ParamOf(z, KROMathPoint(10.5, 20, 30));
+  if (std::fabs(hi.GetU() - lo.GetU()) > 1.0)
+    held.SetLimits(std::min(lo.GetU(), hi.GetU()), std::max(lo.GetU(), hi.GetU()), max.GetVMin(), max.GetVMax());
+  else
+    held.SetLimits(max.GetUMin(), max.GetUMax(), std::min(lo.GetV(), hi.GetV()), std::max(lo.GetV(), hi.GetV()));
+  held.SetReference(z);
+  KROSurface* s[3] = {x, y, z};
+  const KROSurParam p[3] = {ParamOf(x, at), ParamOf(y, at), ParamOf(z, at)};
+  const double targets[3] = {Signed(x, p[0], KROMathVector(1, 0, 0), 1.0), Signed(y, p[1], KROMathVector(0, 1, 0), 2.0),
+                             Signed(z, p[2], KROMathVector(0, 0, 1), 3.0)};
+  struct Case {
+    int32_t status;
+    int16_t flag;
+    const char* key;
+  };
+  for (const Case& c : {Case{KROhkPoint::Initial, 1, "TopOpIntNotImplemented"}, Case{KROhkPoint::Work, 1, ""},
+                        Case{KROhkPoint::Initial, 0, ""}}) {
+    SCOPED_TRACE(testing::Message() << "status " << c.status << " flag " << c.flag);
+    KROSharpTriPoint* point = new KROSharpTriPoint(&run.context, nullptr, nullptr, s, p, targets);
+    point->SetStatus(c.status);
+    point->SetLimits(2, held);
+    CapturedStreams quiet;
+    const auto e = CatchError([&] { point->Run(c.flag); });
+    EXPECT_EQ(e.key, c.key);
+    ASSERT_NE(point->GetResult(), nullptr);
+    EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
+    EXPECT_EQ(point->GetDiag() & (KROhkPoint::HomStop | KROhkPoint::SpecifiedLimits),
+              KROhkPoint::HomStop | KROhkPoint::SpecifiedLimits);
+    EXPECT_LT(ImageOf(point->GetResult()).DistanceTo(KROMathPoint(10.5, 21, 31.5)), 1e-6);
+    const int32_t bits = point->GetIsoStop(2);
+    ASSERT_NE(bits, 0);
+    EXPECT_EQ(point->GetIsoStop(0), 0);
+    EXPECT_EQ(point->GetIsoStop(1), 0);
+    int16_t side = 1;
+    while (!(bits & (1 << (side - 1)))) ++side;
+    const int16_t sides[3] = {0, 0, side};
+    if (c.status == KROhkPoint::Work) {
+      EXPECT_EQ(point->CreateRescue(sides), nullptr);
+    } else {
+      EXPECT_EQ(CatchError([&] { delete point->CreateRescue(sides); }).key, "TopOpIntNotImplemented");
+    }
+    for (const std::vector<int16_t>& bad : {std::vector<int16_t>{0, 0, 0}, std::vector<int16_t>{1, 0, side}})
+      EXPECT_EQ(CatchError([&] { point->CreateRescue(bad.data()); }).key, "TopOpIntShell");
+  }
+}
+
+// A curve/surface tri-point takes borders of the curve's surfaces (0, 1)
+// or of surface 2, never both and never none; a border of the curve's
+// surfaces has no rescue unless the run reached the curve's end.
+TEST(TriPointStops, CurveSurfaceRescueSides) {
+  StopRun run(kro_fixtures::Box);
+  const KROMathPoint at(10, 20, 30);
+  KROSurface* s[3] = {run.FaceAt(0, 10.0)->GetSurface(), run.FaceAt(1, 20.0)->GetSurface(),
+                      run.FaceAt(2, 30.0)->GetSurface()};
+  for (KROSurface* q : s) run.Attach(q);
+  KROEdgeCurve* curve = nullptr;
+  for (KROCell* cell : kro_fixtures::CellsOf(run.body, 1)) {
+    KROMathBox b;
+    static_cast<KROEdge*>(cell)->GetBoundingBox(b);
+    if (b.GetMin(0) > 9.9 && b.GetMin(1) > 19.9 && b.GetMax(2) - b.GetMin(2) > 29.0)
+      curve = static_cast<KROEdge*>(cell)->GetCurve();
+  }
+  ASSERT_NE(curve, nullptr);
+  KROCrvParam t;
+  ASSERT_TRUE(curve->GetParamOfPoint(at, t));
+  const KROSurParam p[3] = {ParamOf(s[0], at), ParamOf(s[1], at), ParamOf(s[2], at)};
+  const int16_t signs[2] = {1, 1};
+  KROCrvSurTriPoint* point =
+      new KROCrvSurTriPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), 1.0, signs, 1.0);
+  CapturedStreams quiet;
+  for (const std::vector<int16_t>& sides : {std::vector<int16_t>{1, 0, 0}, std::vector<int16_t>{0, 4, 0},
+                                            std::vector<int16_t>{2, 3, 0}})
+    EXPECT_EQ(point->CreateRescue(sides.data()), nullptr) << sides[0] << sides[1];
+  for (const std::vector<int16_t>& sides : {std::vector<int16_t>{0, 0, 0}, std::vector<int16_t>{1, 0, 2},
+                                            std::vector<int16_t>{0, 5, 0}})
+    EXPECT_EQ(CatchError([&] { point->CreateRescue(sides.data()); }).key, "TopOpIntShell")
+        << sides[0] << sides[1] << sides[2];
+}
+
+// A sharp bi-point on the cylinder's bottom rim at (0, 5, 0), its lateral
+// surface and the bottom cap moved out by 1: the homologous tri-point
+// would take the lateral surface below its bottom border (an open border
+// of v), where it stops at once. That tri-point is under computation
+// (Work): its stop is left as it is, no rescue; the bi-point's own result
+// stays the Work copy and no bi-point comes back from the tri-point.
+TEST(TriPointStops, SharpBiPointStoppedOnAnOpenBorder) {
+  StopRun run(kro_fixtures::Cylinder);
+  KROSurface* cap = run.FaceAt(2, 0.0)->GetSurface();
+  KROSurface* lateral = nullptr;
+  for (KROFace* face : kro_fixtures::FacesOf(run.body))
+    if (!face->GetSurface()->IsATypeOf(KROTypePlane)) lateral = face->GetSurface();
+  ASSERT_NE(lateral, nullptr);
+  run.Attach(lateral);
+  run.Attach(cap);
+  const KROMathPoint rim(0, 5, 0);
+  KROSurface* s[2] = {lateral, cap};
+  const KROSurParam p[2] = {ParamOf(lateral, rim), ParamOf(cap, rim)};
+  const double targets[2] = {Signed(lateral, p[0], KROMathVector(0, 1, 0), 1.0),
+                             Signed(cap, p[1], KROMathVector(0, 0, -1), 1.0)};
+  KROhkHomSharpBiPoint* point = new KROhkHomSharpBiPoint(&run.context, nullptr, nullptr, s, p, targets);
+  point->SetStatus(KROhkPoint::Initial);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(e.key, "");
+  KROSharpTriPoint* tri = point->GetHomologousTriPoint();
+  ASSERT_NE(tri, nullptr);
+  EXPECT_EQ(tri->GetStatus(), KROhkPoint::Work);
+  ASSERT_NE(tri->GetResult(), nullptr);
+  EXPECT_EQ(tri->GetResult()->GetStatus(), KROhkPoint::Stop);
+  EXPECT_NE(tri->GetDiag() & KROhkPoint::HomStop, 0);
+  EXPECT_NE(tri->GetIsoStop(0), 0);
+  EXPECT_EQ(tri->GetIsoStop(1), 0);
+  EXPECT_EQ(tri->GetIsoStop(2), 0);
+  ASSERT_NE(point->GetResult(), nullptr);
+  EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Work);
+  EXPECT_EQ(dynamic_cast<KROhkHomSharpBiPoint*>(point->GetResult())->GetHomologousTriPoint(), nullptr);
+  // The same tri-point made outside a computation asks for the extension.
+  KROSurface* three[3] = {lateral, cap, tri->GetSurface(2)};
+  const KROSurParam q[3] = {tri->GetSurParam(0), tri->GetSurParam(1), tri->GetSurParam(2)};
+  const double t3[3] = {targets[0], targets[1], 0.0};
+  KROSharpTriPoint* alone = new KROSharpTriPoint(&run.context, nullptr, nullptr, three, q, t3);
+  alone->SetStatus(KROhkPoint::Initial);
+  CapturedStreams quiet2;
+  EXPECT_EQ(CatchError([&] { alone->Run(1); }).key, "TopOpIntNotImplemented");
+}
+
+// A curve/surface tri-point whose edge curve already lies on surface 2 (a
+// pcurve there: the box edge x = 10, y = 20 and the plane x + y = 30) has
+// nothing to follow: with targets, a Stop copy and no homotopy; without,
+// a Final copy, or Waiting when an offset was already done.
+TEST(TriPointStops, CurveAlreadyOnTheSurface) {
+  StopRun run(kro_fixtures::Box);
+  KROGeoFactory* g = run.f.Get();
+  const KROMathPoint low(10, 20, 0), at(10, 20, 15), high(10, 20, 30);
+  KROSurface* slant = g->CreatePlane(at, KROMathVector(1, 1, 0));
+  KROSurface* s[3] = {run.FaceAt(0, 10.0)->GetSurface(), run.FaceAt(1, 20.0)->GetSurface(), slant};
+  for (KROSurface* q : s) run.Attach(q);
+  const KROKnotVector knots(1, 0, {0.0, 1.0}, {2, 2});
+  KROEdgeCurve* curve = g->CreateEdgeCurve(g->CreateNurbsCurve(knots, {low, high}));
+  for (KROSurface* q : s)
+    curve = g->CreateEdgeCurveWithPCurve(curve, g->CreatePLine(ParamOf(q, low), ParamOf(q, high), q), 1,
+                                         run.context.GetTolerance());
+  ASSERT_NE(curve->GetPCurveOn(slant), nullptr);
+  KROCrvParam t;
+  ASSERT_TRUE(curve->GetParamOfPoint(at, t));
+  const KROSurParam p[3] = {ParamOf(s[0], at), ParamOf(s[1], at), ParamOf(s[2], at)};
+  const int16_t signs[2] = {1, 1};
+  const double someDone[3] = {0.0, 0.0, 1.0};
+  struct Case {
+    double offset;
+    const double* done;
+    int32_t status;
+  };
+  for (const Case& c : {Case{1.0, nullptr, KROhkPoint::Stop}, Case{0.0, nullptr, KROhkPoint::Final},
+                        Case{0.0, someDone, KROhkPoint::Waiting}}) {
+    KROCrvSurTriPoint* point =
+        new KROCrvSurTriPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), c.offset, signs, c.offset,
+                              c.done);
+    CapturedStreams quiet;
+    const auto e = CatchError([&] { point->Run(1); });
+    quiet.End();
+    EXPECT_EQ(e.key, "") << c.status;
+    EXPECT_EQ(point->GetHomotopy(), nullptr);
+    EXPECT_EQ(point->GetDiag(), 0);
+    auto* son = dynamic_cast<KROCrvSurTriPoint*>(point->GetResult());
+    ASSERT_NE(son, nullptr);
+    EXPECT_EQ(son->GetStatus(), c.status);
+    EXPECT_EQ(son->GetFatherTpt(), point);
+    EXPECT_EQ(son->GetCurveParam(), t.GetParam());
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(son->GetTargetOffset(i), c.offset) << i;
+      EXPECT_EQ(son->GetDoneOffset(i), c.done ? c.done[i] : 0.0) << i;
+      EXPECT_LT(son->GetSurface(i)->EvalPoint(son->GetSurParam(i)).DistanceTo(at), 1e-9) << i;
+    }
+  }
+}
+
+}  // namespace
