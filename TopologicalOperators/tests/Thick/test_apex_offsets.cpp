@@ -1,8 +1,12 @@
-// Apex points whose faces do not all move by one offset: the cone of base
-// radius 5 and height 10 (half-angle atan 1/2) with one half offset by d
-// and the other by 2d. Each half's image is the apex of its own offset
-// cone, on the axis at d_i sqrt 5 from the apex; the multi-normal point
-// sends each face there, upright and turned, outwards and inwards.
+// Apex points whose faces do not all move by one offset, and the catch-ups
+// that cannot finish yet. The cone of base radius 5 and height 10
+// (half-angle atan 1/2) with one half offset by d and the other by 2d:
+// each half's image is the apex of its own offset cone, on the axis at
+// d_i sqrt 5 from the apex, where the multi-normal point sends each face,
+// upright and turned, outwards and inwards. Inwards, the catch-up points
+// on the offset generatrices stop at once at their ends (the rescues).
+// Outwards on a surface of revolution that is not a cone, the kernel's
+// offset beyond the apex turns over and cannot hold the image.
 #include <gtest/gtest.h>
 
 #include <cmath>

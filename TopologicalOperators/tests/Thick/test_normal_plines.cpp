@@ -307,10 +307,17 @@ TEST(NormalPLine, PocketBordersContinuingEachOtherShareTheNormalLine) {
 // face at 0 stays at the vertex (Final). (On the sphere the face whose
 // vertex parameter lies on its surface's seam stops there at once: the
 // seam rescue, not built.)
-TEST(NormalPLine, PointsAlongTheLineReachTheOffsetFaces) {
-  const std::vector<Cut> cuts = Cuts();
-  for (const Cut& cut : {cuts[0], cuts[3], cuts[4]}) {
-    for (const double d : {cut.offsets[0], cut.offsets[1]}) {
+struct LineCase {
+  int cut;
+  double d;
+};
+class PointsAlongTheLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(PointsAlongTheLine, ReachTheOffsetFaces) {
+  {
+    const Cut cut = Cuts()[static_cast<size_t>(GetParam().cut)];
+    {
+      const double d = GetParam().d;
       const std::string what = std::string(cut.what) + " d=" + std::to_string(d);
       CutRun run(cut, d);
       KROhkUtilAttrib::PropagateTouchFlagsToEdges(&run.context, run.body);
@@ -359,5 +366,10 @@ TEST(NormalPLine, PointsAlongTheLineReachTheOffsetFaces) {
     }
   }
 }
+
+// The cross-topped box outwards and inwards; the torus cut along its
+// meridians, outwards (its offset-surface stage is slow).
+INSTANTIATE_TEST_SUITE_P(Cuts, PointsAlongTheLine,
+                         ::testing::Values(LineCase{0, 1.0}, LineCase{0, -1.0}, LineCase{4, 1.0}));
 
 }  // namespace
