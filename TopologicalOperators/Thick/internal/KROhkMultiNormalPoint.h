@@ -132,9 +132,10 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   //   done) for a cone, else where its offset meridian crosses the axis
   //   (MeridianAxisCrossing): faces of different offsets each go to their
   //   own point of the axis; edges leaving against the move on
-  //   a surface other than a cone (its feet beyond the apex, where the
-  //   offset surface turns over) raise KROTopOpIntError 14 before any son
-  //   is made; the son is Waiting, with the
+  //   a surface other than a cone put the feet beyond the apex: unless the
+  //   kernel's offset surface stands at each face's image there
+  //   (OffsetHoldsImages; a surface of revolution's turns over), they
+  //   raise KROTopOpIntError 14 before any son is made; the son is Waiting, with the
   //   catch-up parameters and the done offsets grown by sign x single
   //   target when the offset is not outside, else still at the vertex;
   //   each offset surface rep's box is widened by the parameter the son

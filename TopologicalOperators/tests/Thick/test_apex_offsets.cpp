@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,13 @@ struct ConeCase {
   double d;
 };
 
+void PrintTo(const ConeCase& c, std::ostream* os) {
+  *os << "axis (" << c.axis.GetX() << ", " << c.axis.GetY() << ", " << c.axis.GetZ() << ") d " << c.d;
+}
+std::string CaseName(const ::testing::TestParamInfo<ConeCase>& info) {
+  return std::string(info.param.axis.GetX() == 0.0 ? "Upright" : "Turned") + (info.param.d > 0.0 ? "Out" : "In");
+}
+
 class TwoOffsetsAtTheApex : public ::testing::TestWithParam<ConeCase> {};
 
 // The apex point with its second face already moved by its offset once (a
@@ -157,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ConeCase{KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 1.0},
                       ConeCase{KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), -1.0},
                       ConeCase{KROMathPoint(1, 2, 3), KROMathVector(1, -2, 2), 1.0},
-                      ConeCase{KROMathPoint(1, 2, 3), KROMathVector(1, -2, 2), -1.0}));
+                      ConeCase{KROMathPoint(1, 2, 3), KROMathVector(1, -2, 2), -1.0}),
+    CaseName);
 
 class InwardCatchUp : public ::testing::TestWithParam<ConeCase> {};
 
@@ -224,7 +233,8 @@ TEST_P(InwardCatchUp, OnTheOffsetGeneratricesWaitsForTheRescues) {
 }
 INSTANTIATE_TEST_SUITE_P(UprightAndTurned, InwardCatchUp,
                          ::testing::Values(ConeCase{KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), -1.0},
-                                           ConeCase{KROMathPoint(1, 2, 3), KROMathVector(1, -2, 2), -0.5}));
+                                           ConeCase{KROMathPoint(1, 2, 3), KROMathVector(1, -2, 2), -0.5}),
+                         CaseName);
 
 // Outwards on a surface of revolution that is not a cone, the feet lie
 // beyond the apex, where the revolution surface's own normal turns over:

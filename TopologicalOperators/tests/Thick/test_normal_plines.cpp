@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,7 @@ struct LineCase {
   int cut;
   double d;
 };
+void PrintTo(const LineCase& c, std::ostream* os) { *os << "cut " << c.cut << " d " << c.d; }
 class PointsAlongTheLine : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(PointsAlongTheLine, ReachTheOffsetFaces) {
@@ -370,6 +372,10 @@ TEST_P(PointsAlongTheLine, ReachTheOffsetFaces) {
 // The cross-topped box outwards and inwards; the torus cut along its
 // meridians, outwards (its offset-surface stage is slow).
 INSTANTIATE_TEST_SUITE_P(Cuts, PointsAlongTheLine,
-                         ::testing::Values(LineCase{0, 1.0}, LineCase{0, -1.0}, LineCase{4, 1.0}));
+                         ::testing::Values(LineCase{0, 1.0}, LineCase{0, -1.0}, LineCase{4, 1.0}),
+                         [](const ::testing::TestParamInfo<LineCase>& info) {
+                           return std::string(info.param.cut == 0 ? "CrossTopBox" : "TorusMeridians") +
+                                  (info.param.d > 0.0 ? "Out" : "In");
+                         });
 
 }  // namespace
