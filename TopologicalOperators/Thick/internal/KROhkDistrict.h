@@ -11,7 +11,9 @@
 // - KROhkDistrict: the sectors of one vertex in radial order. It cuts the
 //   radial sectors by offset, adds a directional sector on the pocket
 //   border of each smooth edge between a face of null offset and a face of
-//   non-null offset (with the directional surface reps there), tells
+//   non-null offset (with the directional surface reps there; two pocket
+//   borders continuing each other at the vertex share one two-face sector
+//   joined along the normal line through the vertex), tells
 //   whether every sector shares one normal, and records on the initial
 //   edge reps whether each edge is sharp or smooth at the vertex.
 //
@@ -38,6 +40,8 @@ class KROSurface;
 class KROVertex;
 class KROhkContext;
 class KROhkDirectionalSurfRep;
+class KROhkNormalPLine;
+class KROBorderForPocketOffset;
 
 class KRO_BREPOPS_EXPORT KROhkSector : public KROhkAlgoElt {
  public:
@@ -184,6 +188,13 @@ class KRO_BREPOPS_EXPORT KROhkDistrict {
   // with whether the borders' directions in their surfaces are parallel).
   int CountSectorsByContinuity() const;
   int CountSectorsByNormals(int& parallel) const;
+  // The normal line two pocket borders continuing each other share at the
+  // vertex (kind 6 on their surfaces' attributes): on each border surface
+  // the pline of the vertex's normal over the span the border sweeps, one
+  // pline when both borders are on one surface; `point` the vertex on its
+  // edge curve.
+  KROhkNormalPLine* CreateNormalPLine(KROBorderForPocketOffset* const borders[2], const double t[2],
+                                      const double values[2], KROPointOnEdgeCurve*& point);
   KROhkDirectionalSurfRep* GetDirectionalSurfRep(KROSurface* surface, double offset, int forceWork);
   void SortSectors();
   void ComputeCommonNormal();

@@ -97,14 +97,19 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   // curve, the faces' parameters at the edge, the single target on the
   // curve with the faces' signs, 0 on the plane), or for edge -1 and the
   // last edge of an open sector a curve/surface bi-point on its one face
-  // and the plane (targets: the face's target offset and 0). Catch-ups on
-  // the offset edge curves (made in Update) are not built: KROTopOpIntError
-  // 14. The caller owns the point.
+  // and the plane (targets: the face's target offset and 0). Catch-ups
+  // made in Update (edges leaving with the move), read on the father, run
+  // on the edge's offset edge curve (CreateOffsetEdge, the vertex's
+  // parameter carried by its offset operator), each face replaced by its
+  // offset surface at the same parameter with the offset to come undone
+  // (done offset -sign x single target). The caller owns the point.
   KROhkPoint* CreatehkPoint(int i, const LocalVar& local);
   // The catch-up homotopy of edge i: its catch-up point is run, its result
-  // validated (ValidRattrapPoint), the curve parameter reached on the edge
-  // curve gives the catch-up parameter of surface max(i, 0) (the pcurve on
-  // the result's surface 0) and a new catch-up poec i + 1 (poec 0 too when
+  // validated (ValidRattrapPoint), the curve parameter reached on the
+  // catch-up's curve (CatchUpCurve) gives the catch-up parameter of surface
+  // max(i, 0) (the curve's pcurve on the result's surface 0; on an offset
+  // edge curve without one there, the result's own parameter on it) and a
+  // new catch-up poec i + 1 on that curve (poec 0 too when
   // the sector is closed and i + 1 = n; a poec already there is removed
   // first). The catch-up point and its result are left in status Work.
   // Answers the curve parameter reached.
@@ -114,17 +119,23 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   // otherwise. With no rescues built, the run's son is its only
   // descendant.
   KROhkPoint* ValidRattrapPoint(KROhkPoint* catchUp) const;
+  // The curve a catch-up of edge i runs on, with the vertex's parameter
+  // there: the edge's own curve, or its offset edge curve once the offset
+  // type is 1 (a missing offset operator is an internal error).
+  KROEdgeCurve* CatchUpCurve(int i, const LocalVar& local, double& t) const;
 
   // - single target below KROEpsg: a copy, Waiting when a done offset is not
   //   below KROEpsg, else Final;
   // - else every surface must be the same axial surface (one that is not
-  //   axial, or different surfaces, is an internal error; faces of
-  //   different offsets there raise KROTopOpIntError 14); the image is the
-  //   offset cone's apex for a cone, else where the offset meridians cross
-  //   the axis (MeridianAxisCrossing); edges leaving against the move on
-  //   a surface other than a cone (its feet beyond the apex, where the
-  //   offset surface turns over) raise KROTopOpIntError 14 before any son
-  //   is made; the son is Waiting, with the
+  //   axial, or different surfaces, is an internal error); each face's
+  //   image is the apex of the cone offset by its own offset (target +
+  //   done) for a cone, else where its offset meridian crosses the axis
+  //   (MeridianAxisCrossing): faces of different offsets each go to their
+  //   own point of the axis; edges leaving against the move on
+  //   a surface other than a cone put the feet beyond the apex: unless the
+  //   kernel's offset surface stands at each face's image there
+  //   (OffsetHoldsImages; a surface of revolution's turns over), they
+  //   raise KROTopOpIntError 14 before any son is made; the son is Waiting, with the
   //   catch-up parameters and the done offsets grown by sign x single
   //   target when the offset is not outside, else still at the vertex;
   //   each offset surface rep's box is widened by the parameter the son
@@ -132,8 +143,8 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   void Run(int16_t flag) override;
   // On the son: outside offsets are caught up on the offset surfaces and
   // the son becomes Final on them; otherwise the base Update. Either way
-  // every surface of a Final son must stand at the apex image within the
-  // run's resolution (an internal error otherwise). An offset type already
+  // every surface of a Final son must stand at its face's apex image within
+  // the run's resolution (an internal error otherwise). An offset type already
   // known, or no father, is an internal error.
   void Update(int16_t handle) override;
   int16_t IsAPole() const override { return 1; }
@@ -153,23 +164,36 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
  private:
-  // The apex image of the father's offsets (the point's own offsets when
-  // `onFather` is false): where the offset surface meets the axis.
-  KROMathPoint ApexImage(const KROhkMultiNormalPoint* from) const;
+  // The apex image of each face of `from` (the father, or this point):
+  // where the face's offset surface, at its own offset, meets the axis.
+  // Faces of one offset must agree within the resolution; faces of
+  // different offsets each meet the axis at their own point.
+  std::vector<KROMathPoint> ApexImages(const KROhkMultiNormalPoint* from) const;
+  // Whether the faces on either side of edge i of `from` have one offset
+  // (an edge with a face on one side only counts as such).
+  bool SameOffsetAcross(const KROhkMultiNormalPoint* from, int i) const;
   // The catch-up parameter of surface i: on the meridian through the
   // vertex's parameter, the foot of the apex image (in closed form on a
   // cone).
   void CatchUp(int i, const KROMathPoint& image);
-  void CatchUpAll(const KROMathPoint& image);
+  void CatchUpAll(const std::vector<KROMathPoint>& images);
+  // Whether the offset surface the kernel makes of each face's surface,
+  // at the face's offset and over its limits widened by the catch-up
+  // parameter, stands at the face's image there within the resolution (a
+  // probe, removed at once; an offset the kernel refuses, or a foot
+  // outside the surface's maximal limits, answers false).
+  bool OffsetHoldsImages(const std::vector<KROMathPoint>& images) const;
   // The catch-up poecs of every edge (edge -1 only when open): where the
-  // apex image's foot lies on the edge's own curve (catch-ups in Run, the
-  // foot at the offset's distance from the image) or on its offset edge
-  // curve (catch-ups in Update, the image itself on the curve).
-  void CatchUpPoecs(const KROMathPoint& image);
+  // apex image of the face before it (the first face for edge -1) has its
+  // foot on the edge's own curve (catch-ups in Run, the foot at the
+  // offset's distance from the image) or on its offset edge curve
+  // (catch-ups in Update, the image itself on the curve). An edge between
+  // faces of different offsets gets none.
+  void CatchUpPoecs(const std::vector<KROMathPoint>& images);
   // Reports the catch-up parameters on the son (outside: on this point, on
   // the offset surfaces).
   void ReportValuesOnSon(KROhkMultiNormalPoint* son, bool outside) const;
-  void CheckAtImage(const KROMathPoint& image) const;
+  void CheckAtImage(const std::vector<KROMathPoint>& images) const;
   const KROhkMultiNormalPoint* DataPoint() const;
 
   std::vector<KROSurParam> _multiParams;  // 2 per surface

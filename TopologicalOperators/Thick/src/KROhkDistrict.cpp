@@ -9,6 +9,7 @@
 #include "KROBorderForPocketOffset.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
+#include "KRODistanceOperators.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -17,6 +18,7 @@
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROPLXOutput.h"
 #include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
@@ -28,7 +30,9 @@
 #include "KROOffSurAtt.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkInitEdgCrv.h"
 #include "KROhkInitEdgeRep.h"
+#include "KROhkIsoCurve.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
 #include "KROhkUtilOffset.h"
@@ -530,16 +534,16 @@ void KROhkDistrict::CreateNormalSectorsForPocket() {
     junctions.push_back(j);
   }
   // Two pocket borders at one vertex: one normal sector when they continue
-  // each other (tangent edges, one normal), two otherwise. One normal
-  // sector needs the normal line the two borders share, which comes with
-  // the iso-curves of pockets.
+  // each other (tangent edges, one normal), over the normal line they
+  // share; two otherwise.
+  int normalSectors = 1;
   if (junctions.size() == 2) {
     int parallel = 0;
-    const int n = std::max(CountSectorsByContinuity(), CountSectorsByNormals(parallel));
+    normalSectors = std::max(CountSectorsByContinuity(), CountSectorsByNormals(parallel));
     if (parallel) KROhkFail(12429, kUnit);
-    if (n == 1) KROhkNotImplemented(12418, kUnit);
   }
   KROGeoFactory* factory = _context->GetFactory();
+  std::vector<KROBorderForPocketOffset*> borders;
   for (size_t k = 0; k < _biOffset.size(); ++k) {
     BiOffsetEntry& e = _biOffset[k];
     const Junction& j = junctions[k];
@@ -548,7 +552,6 @@ void KROhkDistrict::CreateNormalSectorsForPocket() {
     const KROhkSector::FaceRecord& junction = nonNull->GetFace(j.face);
     const KROhkSector::EdgeRecord& edge = nonNull->GetEdge(j.edgeIndex);
     KROPCurve* pcurve = j.pcurve;
-    const KROCrvParam& t = j.t;
     const double value = j.value;
     // The pocket border of the pcurve, shared by both ends of the edge.
     const int32_t key = _context->GetKey(KROhkContext::NormalSurfKey);
@@ -587,17 +590,118 @@ void KROhkDistrict::CreateNormalSectorsForPocket() {
     KROSurLimits box;
     KROhkUtilRun::GetCurveUVLimitsOnSurface(_context, pcurve, edge.edge, surface, box);
     rep->ExtendUVBox(box);
+    borders.push_back(border);
+  }
+  if (normalSectors == 1 && junctions.size() == 2) {
+    // One two-face sector on both border surfaces, joined along the normal
+    // line through the vertex.
+    KROBorderForPocketOffset* const both[2] = {borders[0], borders[1]};
+    const double t[2] = {junctions[0].t.GetParam(), junctions[1].t.GetParam()};
+    const double values[2] = {junctions[0].value, junctions[1].value};
+    KROPointOnEdgeCurve* point = nullptr;
+    KROhkNormalPLine* line = CreateNormalPLine(both, t, values, point);
+    KROSurface* surfaces[2] = {borders[0]->GetSurface(), borders[1]->GetSurface()};
+    const KROSurParam params[2] = {borders[0]->GetSurParam(t[0]), borders[1]->GetSurParam(t[1])};
+    KROhkSector* sector = new KROhkSector(_context, surfaces, params, 2, line->GetEdgeCurve(), point);
+    for (int k = 0; k < 2; ++k) {
+      // The outer records: the pocket edges, the first entry's before the
+      // sector, the second's after it.
+      const Junction& j = junctions[static_cast<size_t>(k)];
+      const KROhkSector::EdgeRecord& edge = j.nonNull->GetEdge(j.edgeIndex);
+      KROhkSector::EdgeRecord& record = sector->GetEdgeForUpdate(k == 0 ? 0 : 2);
+      record.edge = edge.edge;
+      record.poec = edge.poec;
+      record.orientAtVertex = edge.orientAtVertex;
+    }
+    KROhkSector::EdgeRecord& middle = sector->GetEdgeForUpdate(1);
+    line->GetPCurves(&middle.pcurve[0], &middle.pcurve[1]);
+    for (int k = 0; k < 2; ++k) {
+      middle.pcOrient[k] = line->GetEdgeCurve()->GetOrientation(middle.pcurve[k]);
+      middle.side[k] = sector->GetFace(k).side;
+    }
+    KROhkInitEdgCrv* object = KROhkInitEdgCrv::Find(_context, line->GetEdgeCurve());
+    if (!object) KROhkFail(12432, kUnit);
+    object->AddOffset(0.0, surfaces[0], surfaces[1], sector->GetFace(0).side, sector->GetFace(1).side, nullptr, 0);
+    for (BiOffsetEntry& e : _biOffset) e.normalSector = sector->GetNumber();
+    _sectors.push_back(sector->GetNumber());
+    return;
+  }
+  for (size_t k = 0; k < _biOffset.size(); ++k) {
     // One single-face directional sector on the border's surface.
-    KROSurface* surfaces[1] = {surface};
-    const KROSurParam params[1] = {border->GetSurParam(t.GetParam())};
+    const Junction& j = junctions[k];
+    const KROhkSector::EdgeRecord& edge = j.nonNull->GetEdge(j.edgeIndex);
+    KROSurface* surfaces[1] = {borders[k]->GetSurface()};
+    const KROSurParam params[1] = {borders[k]->GetSurParam(j.t.GetParam())};
     KROhkSector* sector = new KROhkSector(_context, surfaces, params, 1, nullptr, nullptr);
     KROhkSector::EdgeRecord& record = sector->GetEdgeForUpdate(0);
     record.edge = edge.edge;
     record.poec = edge.poec;
     record.orientAtVertex = edge.orientAtVertex;
-    e.normalSector = sector->GetNumber();
+    _biOffset[k].normalSector = sector->GetNumber();
     _sectors.push_back(sector->GetNumber());
   }
+}
+
+KROhkNormalPLine* KROhkDistrict::CreateNormalPLine(KROBorderForPocketOffset* const borders[2], const double t[2],
+                                                   const double values[2], KROPointOnEdgeCurve*& point) {
+  KROGeoFactory* factory = _context->GetFactory();
+  const double resolution = _context->GetTolerance();
+  // On each border surface the line of the vertex's normal: the surface's
+  // parameters are linear in (t, s), s running along the normal over the
+  // span the border sweeps (0 and the value, with the value's size beyond
+  // either).
+  KROPCurve* pcurves[2] = {nullptr, nullptr};
+  double params[2] = {0.0, 0.0};
+  auto normalLine = [&](int k) {
+    const double v = values[k];
+    const double low = std::min(0.0, v) - std::fabs(v), high = std::max(0.0, v) + std::fabs(v);
+    const KROSurParam a = borders[k]->GetSurParam(t[k], low), b = borders[k]->GetSurParam(t[k], high);
+    const KROSurParam at = borders[k]->GetSurParam(t[k], 0.0);
+    KROSurface* surface = borders[k]->GetSurface();
+    pcurves[k] = factory->CreatePLine(a, b, surface);
+    // A pline runs from 0 at its start to the distance between its ends.
+    params[k] = std::hypot(at.GetU() - a.GetU(), at.GetV() - a.GetV());
+  };
+  normalLine(0);
+  // Both entries on one surface share its normal line through the vertex:
+  // one pcurve, unless the second vertex image lies off it.
+  int type = 2;
+  KROSurface* surface = borders[0]->GetSurface();
+  if (borders[1]->GetSurface() == surface) {
+    const KROSurParam second = borders[1]->GetSurParam(t[1], 0.0);
+    KROCrvLimits limits;
+    pcurves[0]->GetLimits(limits);
+    const KROSurParam a = pcurves[0]->EvalSurParam(limits.GetLowValue());
+    const KROSurParam b = pcurves[0]->EvalSurParam(limits.GetHighValue());
+    const double du = b.GetU() - a.GetU(), dv = b.GetV() - a.GetV();
+    const double length = std::hypot(du, dv);
+    if (length > 0.0) {
+      const double w = ((second.GetU() - a.GetU()) * du + (second.GetV() - a.GetV()) * dv) / length;
+      const KROMathPoint on = surface->EvalPoint(pcurves[0]->EvalSurParam(w));
+      const KROMathPoint there = surface->EvalPoint(second);
+      const KROMathPoint vertex = surface->EvalPoint(pcurves[0]->EvalSurParam(params[0]));
+      if (on.DistanceTo(there) <= resolution && on.DistanceTo(vertex) <= resolution) type = 1;
+    }
+  }
+  if (type == 2) normalLine(1);
+  KROhkNormalPLine* line = new KROhkNormalPLine(_context, pcurves, type, params, 3);
+  for (int k = 0; k < type; ++k) {
+    KROOffSurAtt* attribute = KROOffSurAtt::Find(_context, borders[k]->GetSurface());
+    if (!attribute) KROhkFail(12433, kUnit);
+    attribute->AddIsoCurve(line, 6, 0.0);
+  }
+  // The vertex's point on the line's edge curve.
+  KROEdgeCurve* curve = line->GetEdgeCurve();
+  KROCrvParam c;
+  if (!_vertex->GetParamOnEdgeCurve(_biOffset[0].edge, c)) KROhkFail(12434, kUnit);
+  const KROMathPoint vertex = _biOffset[0].edge->GetCurve()->EvalPoint(c);
+  KRODistanceMinPtCrv* distance = CreateDistanceMin(factory, vertex, curve, 0);
+  const double gap = distance->GetDistance();
+  const KROCrvParam at(distance->GetParam().GetParam(), curve);
+  distance->Remove();
+  if (!(gap <= resolution)) KROhkFail(12434, kUnit);
+  point = factory->CreatePointOnEdgeCurve(curve, at, curve);
+  return line;
 }
 
 int KROhkDistrict::CountSectorsByContinuity() const {

@@ -12,11 +12,14 @@
 #include "KROEdgeCurve.h"
 #include "KROEdgeCurveOffset.h"
 #include "KROGeoFactory.h"
+#include "KROError.h"
 #include "KROKernelTolerances.h"
 #include "KROMathAxis.h"
 #include "KROMathDirection.h"
 #include "KROOffSurAtt.h"
+#include "KROOffsetSurface.h"
 #include "KROPCurve.h"
+#include "KROSurLimits.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
@@ -243,43 +246,45 @@ bool KROhkMultiNormalPoint::MeridianAxisCrossing(const KROSurface* s, const KROS
   return true;
 }
 
-KROMathPoint KROhkMultiNormalPoint::ApexImage(const KROhkMultiNormalPoint* from) const {
-  const double offset = from->GetTargetOffset(0) + from->GetDoneOffset(0);
-  // Faces of different offsets on one surface at its apex meet the axis at
-  // different points.
-  for (int i = 1; i < from->GetNbSurfaces(); ++i)
-    if (std::fabs(from->GetTargetOffset(i) + from->GetDoneOffset(i) - offset) > KROEpsg)
-      KROhkNotImplemented(7435, kUnit);
+std::vector<KROMathPoint> KROhkMultiNormalPoint::ApexImages(const KROhkMultiNormalPoint* from) const {
+  const int n = from->GetNbSurfaces();
   const double tolerance = GetContext()->GetTolerance();
-  KROMathPoint image;
+  std::vector<KROMathPoint> images(Index(n));
+  auto offsetOf = [&](int i) { return from->GetTargetOffset(i) + from->GetDoneOffset(i); };
   if (const KROCone* cone = dynamic_cast<const KROCone*>(from->GetSurface(0))) {
-    // The offset cone's apex, in closed form.
+    // The offset cone's apex, in closed form, for each face's offset.
     KROMathPoint apex;
-    if (!KROhkUtilDistrict::ConeApexImage(cone, 0.0, apex) || !KROhkUtilDistrict::ConeApexImage(cone, offset, image))
-      KROhkFail(7436, kUnit);
-    for (int i = 0; i < from->GetNbSurfaces(); ++i)
+    if (!KROhkUtilDistrict::ConeApexImage(cone, 0.0, apex)) KROhkFail(7436, kUnit);
+    for (int i = 0; i < n; ++i) {
       if (from->GetSurface(i)->EvalPoint(from->GetSurParam(i)).DistanceTo(apex) > tolerance) KROhkFail(7436, kUnit);
-    return image;
+      if (!KROhkUtilDistrict::ConeApexImage(cone, offsetOf(i), images[Index(i)])) KROhkFail(7436, kUnit);
+    }
+    return images;
   }
   // Another surface of revolution meeting its axis: where the offset of
-  // each face's meridian crosses the axis; all faces must agree.
-  for (int i = 0; i < from->GetNbSurfaces(); ++i) {
+  // each face's meridian crosses the axis; faces of one offset must agree.
+  for (int i = 0; i < n; ++i) {
     KROSurParam foot;
-    KROMathPoint mine;
     // The face's parameter is the vertex's on the edge before it: that
     // edge leaves the apex along the face's meridian.
     LocalVar local;
     ComputeLocalVar(i - 1, local);
-    if (!MeridianAxisCrossing(from->GetSurface(i), from->GetSurParam(i),
-                              from->GetTargetOffset(i) + from->GetDoneOffset(i), tolerance, local.tangent, foot,
-                              mine))
+    if (!MeridianAxisCrossing(from->GetSurface(i), from->GetSurParam(i), offsetOf(i), tolerance, local.tangent, foot,
+                              images[Index(i)]))
       KROhkFail(7436, kUnit);
-    if (i == 0)
-      image = mine;
-    else if (mine.DistanceTo(image) > tolerance)
-      KROhkFail(7436, kUnit);
+    for (int k = 0; k < i; ++k)
+      if (std::fabs(offsetOf(k) - offsetOf(i)) <= KROEpsg && images[Index(k)].DistanceTo(images[Index(i)]) > tolerance)
+        KROhkFail(7436, kUnit);
   }
-  return image;
+  return images;
+}
+
+bool KROhkMultiNormalPoint::SameOffsetAcross(const KROhkMultiNormalPoint* from, int i) const {
+  const int n = from->GetNbSurfaces();
+  const int before = i, after = i + 1 < n ? i + 1 : (from->_isOpen ? -1 : 0);
+  if (before < 0 || after < 0) return true;
+  return std::fabs(from->GetTargetOffset(before) + from->GetDoneOffset(before) - from->GetTargetOffset(after) -
+                   from->GetDoneOffset(after)) <= KROEpsg;
 }
 
 void KROhkMultiNormalPoint::CatchUp(int i, const KROMathPoint& image) {
@@ -311,8 +316,34 @@ void KROhkMultiNormalPoint::CatchUp(int i, const KROMathPoint& image) {
   _catchUpParams[Index(i)] = foot;
 }
 
-void KROhkMultiNormalPoint::CatchUpAll(const KROMathPoint& image) {
-  for (int i = 0; i < GetNbSurfaces(); ++i) CatchUp(i, image);
+bool KROhkMultiNormalPoint::OffsetHoldsImages(const std::vector<KROMathPoint>& images) const {
+  KROhkContext* context = GetContext();
+  const double tolerance = context->GetTolerance();
+  for (int i = 0; i < GetNbSurfaces(); ++i) {
+    KROSurface* s = GetSurface(i);
+    const KROSurParam& foot = _catchUpParams[Index(i)];
+    KROSurLimits box;
+    s->GetLimits(box);
+    box.Widen(foot);
+    KROSurLimits maximal;
+    s->GetMaxLimits(maximal);
+    if (!maximal.IsContaining(box, tolerance)) return false;
+    KROOffsetSurface* probe = nullptr;
+    try {
+      probe = context->GetFactory()->CreateOffsetSurface(s, GetTargetOffset(i) + GetDoneOffset(i), &box);
+    } catch (const KROErrorThrow& e) {
+      if (e.Get() && e.Get()->IsAKindOf("KROGeometricObjectsInputError")) return false;
+      throw;
+    }
+    const double gap = probe->EvalPoint(KROSurParam(foot.GetU(), foot.GetV(), probe)).DistanceTo(images[Index(i)]);
+    context->RemoveObject(probe, 0);
+    if (!(gap <= tolerance)) return false;
+  }
+  return true;
+}
+
+void KROhkMultiNormalPoint::CatchUpAll(const std::vector<KROMathPoint>& images) {
+  for (int i = 0; i < GetNbSurfaces(); ++i) CatchUp(i, images[Index(i)]);
 }
 
 KROEdgeCurve* KROhkMultiNormalPoint::CreateOffsetEdge(int i) const {
@@ -359,7 +390,7 @@ KROEdgeCurve* KROhkMultiNormalPoint::CreateOffsetEdge(int i) const {
   return rep->GetFinalECrv();
 }
 
-void KROhkMultiNormalPoint::CatchUpPoecs(const KROMathPoint& image) {
+void KROhkMultiNormalPoint::CatchUpPoecs(const std::vector<KROMathPoint>& images) {
   const KROhkMultiNormalPoint* p = DataPoint();
   const int n = GetNbSurfaces();
   const bool outside = _isOffsetOutside == 1;
@@ -368,6 +399,10 @@ void KROhkMultiNormalPoint::CatchUpPoecs(const KROMathPoint& image) {
   std::vector<KROPointOnEdgeCurve*> made(Index(n) + 1, nullptr);
   try {
     for (int i = p->_isOpen ? -1 : 0; i < n; ++i) {
+      // Faces of different offsets along the edge have no common foot on
+      // it (nor an offset edge curve): no poec there.
+      if (!SameOffsetAcross(p, i)) continue;
+      const KROMathPoint& image = images[Index(std::max(i, 0))];
       LocalVar local;
       ComputeLocalVar(i, local);
       KROEdgeCurve* curve = outside ? CreateOffsetEdge(i) : local.curve;
@@ -393,12 +428,31 @@ void KROhkMultiNormalPoint::CatchUpPoecs(const KROMathPoint& image) {
   _catchUpPoecs = made;
 }
 
+KROEdgeCurve* KROhkMultiNormalPoint::CatchUpCurve(int i, const LocalVar& local, double& t) const {
+  t = local.t;
+  if (_isOffsetOutside != 1) return local.curve;
+  // Once the offset surfaces exist: the edge's offset edge curve, the
+  // vertex's parameter carried over by its offset operator.
+  KROEdgeCurve* offset = CreateOffsetEdge(i);
+  const KROhkMultiNormalPoint* p = DataPoint();
+  const int f = i >= 0 ? i : 0;
+  const KROhkInitEdgCrv* object = KROhkInitEdgCrv::Find(GetContext(), local.curve);
+  const KROhkEdgCrvRep* rep =
+      object ? object->GetOffsetEdgeCurve(p->GetTargetOffset(f) + p->GetDoneOffset(f), p->GetSurface(f)) : nullptr;
+  const KROEdgeCurveOffset* op = rep ? rep->GetOffsetOperator() : nullptr;
+  if (!op || rep->GetFinalECrv() != offset) KROhkFail(7444, kUnit);
+  t = op->Report(local.t);
+  return offset;
+}
+
 KROhkPoint* KROhkMultiNormalPoint::CreatehkPoint(int i, const LocalVar& local) {
   const int n = GetNbSurfaces();
   if (i < -1 || i >= n) KROhkFail(7430, kUnit);
-  // Along the offset edge curves the catch-ups wait for the rescues.
-  if (_isOffsetOutside != 0) KROhkNotImplemented(7445, kUnit);
   KROhkContext* context = GetContext();
+  const KROhkMultiNormalPoint* p = DataPoint();
+  const bool outside = _isOffsetOutside == 1;
+  double t = 0.0;
+  KROEdgeCurve* curve = CatchUpCurve(i, local, t);
   // The work plane holds the axis and crosses the edge's meridian plane.
   double angle = local.axis.GetAngleTo(local.normal);
   if (angle > 0.5 * KROPI) angle = KROPI - angle;
@@ -412,23 +466,42 @@ KROhkPoint* KROhkMultiNormalPoint::CreatehkPoint(int i, const LocalVar& local) {
   KROSurParam onPlane;
   work->GetParamOfPoint(local.point, onPlane);
   onPlane.SetReference(work);
-  // The faces along the edge and their parameters there: the one before
-  // it (its second parameter) and the one after it (its first).
-  const int before = i, after = i + 1 < n ? i + 1 : (_isOpen ? -1 : 0);
+  // A face along the edge with its parameter there (its first or second
+  // one): on the initial surface with its done offset, or, once the
+  // offset surfaces exist, on its offset surface (which keeps its base's
+  // parameters) with the offset to come undone.
+  auto face = [&](int f, int k, KROSurface*& surface, KROSurParam& param, double& done) {
+    surface = p->GetSurface(f);
+    param = p->GetMultiParam(f, k);
+    done = p->GetDoneOffset(f);
+    if (!outside) return;
+    KROSurface* offset =
+        KROhkUtilOffset::FindOffsetSurface(context, surface, p->GetTargetOffset(f) + p->GetDoneOffset(f));
+    if (!offset) KROhkFail(7438, kUnit);
+    surface = offset;
+    param = KROSurParam(param.GetU(), param.GetV(), offset);
+    done = -p->GetSign(f) * p->GetSingleTarget();
+  };
+  // The faces along the edge: the one before it (its second parameter)
+  // and the one after it (its first).
+  const int before = i, after = i + 1 < n ? i + 1 : (p->_isOpen ? -1 : 0);
   if (before < 0 || after < 0) {
     const int f = before < 0 ? after : before;
-    KROSurface* two[2] = {GetSurface(f), work};
-    const KROSurParam params[2] = {GetMultiParam(f, before < 0 ? 0 : 1), onPlane};
-    const double targets[2] = {GetTargetOffset(f), 0.0};
-    const double done[2] = {GetDoneOffset(f), 0.0};
-    return new KROhkHomCrvSurBiPoint(context, this, nullptr, two, params, local.curve, local.t, targets, done);
+    KROSurface* two[2] = {nullptr, work};
+    KROSurParam params[2] = {KROSurParam(), onPlane};
+    double done[2] = {0.0, 0.0};
+    face(f, before < 0 ? 0 : 1, two[0], params[0], done[0]);
+    const double targets[2] = {p->GetTargetOffset(f), 0.0};
+    return new KROhkHomCrvSurBiPoint(context, this, nullptr, two, params, curve, t, targets, done);
   }
-  KROSurface* three[3] = {GetSurface(before), GetSurface(after), work};
-  const KROSurParam params[3] = {GetMultiParam(before, 1), GetMultiParam(after, 0), onPlane};
-  const int16_t signs[2] = {GetSign(before), GetSign(after)};
-  const double done[3] = {GetDoneOffset(before), GetDoneOffset(after), 0.0};
-  return new KROCrvSurTriPoint(context, this, nullptr, three, params, local.curve, local.t, GetSingleTarget(), signs,
-                               0.0, done);
+  KROSurface* three[3] = {nullptr, nullptr, work};
+  KROSurParam params[3] = {KROSurParam(), KROSurParam(), onPlane};
+  double done[3] = {0.0, 0.0, 0.0};
+  face(before, 1, three[0], params[0], done[0]);
+  face(after, 0, three[1], params[1], done[1]);
+  const int16_t signs[2] = {p->GetSign(before), p->GetSign(after)};
+  return new KROCrvSurTriPoint(context, this, nullptr, three, params, curve, t, p->GetSingleTarget(), signs, 0.0,
+                               done);
 }
 
 KROhkPoint* KROhkMultiNormalPoint::ValidRattrapPoint(KROhkPoint* catchUp) const {
@@ -444,6 +517,8 @@ KROhkPoint* KROhkMultiNormalPoint::ValidRattrapPoint(KROhkPoint* catchUp) const 
 double KROhkMultiNormalPoint::HomotopyRattrap(int i, int16_t flag) {
   LocalVar local;
   ComputeLocalVar(i, local);
+  double start = 0.0;
+  KROEdgeCurve* curve = CatchUpCurve(i, local, start);
   KROhkPoint* catchUp = CreatehkPoint(i, local);
   catchUp->Run(flag);
   KROhkPoint* result = ValidRattrapPoint(catchUp);
@@ -454,14 +529,22 @@ double KROhkMultiNormalPoint::HomotopyRattrap(int i, int16_t flag) {
     t = bi->GetCrvParam().GetParam();
   else
     KROhkFail(7447, kUnit);
-  const KROCrvParam c(t, local.curve);
-  const KROPCurve* pcurve = local.curve->GetPCurveOn(result->GetSurface(0));
-  if (!pcurve) KROhkFail(7434, kUnit);
-  KROSurParam q = pcurve->EvalSurParam(local.curve->GetParamOnCurve(c, pcurve));
-  q.SetReference(result->GetSurface(0));
+  const KROCrvParam c(t, curve);
+  // The parameter on the result's surface 0: through the curve's pcurve
+  // there; an offset edge curve may have none on the offset surface, where
+  // the result's own parameter stands at the same point.
+  KROSurface* s0 = result->GetSurface(0);
+  KROSurParam q;
+  if (const KROPCurve* pcurve = curve->GetPCurveOn(s0))
+    q = pcurve->EvalSurParam(curve->GetParamOnCurve(c, pcurve));
+  else if (_isOffsetOutside == 1)
+    q = result->GetSurParam(0);
+  else
+    KROhkFail(7434, kUnit);
+  q.SetReference(s0);
   _catchUpParams[Index(std::max(i, 0))] = q;
   const size_t k = Index(i + 1);
-  const bool shared = !_isOpen && k == Index(GetNbSurfaces());
+  const bool shared = !DataPoint()->_isOpen && k == Index(GetNbSurfaces());
   KROPointOnEdgeCurve*& slot = _catchUpPoecs[k];
   if (slot) {
     KROPointOnEdgeCurve* old = slot;
@@ -469,7 +552,7 @@ double KROhkMultiNormalPoint::HomotopyRattrap(int i, int16_t flag) {
       if (other == old) other = nullptr;
     GetContext()->RemoveObject(old, 0);
   }
-  slot = GetContext()->GetFactory()->CreatePointOnEdgeCurve(local.curve, c, local.curve);
+  slot = GetContext()->GetFactory()->CreatePointOnEdgeCurve(curve, c, curve);
   if (shared) _catchUpPoecs[0] = slot;
   catchUp->SetStatus(Work);
   result->SetStatus(Work);
@@ -496,10 +579,10 @@ void KROhkMultiNormalPoint::ReportValuesOnSon(KROhkMultiNormalPoint* son, bool o
   son->SetOwnsPoecs(1);
 }
 
-void KROhkMultiNormalPoint::CheckAtImage(const KROMathPoint& image) const {
+void KROhkMultiNormalPoint::CheckAtImage(const std::vector<KROMathPoint>& images) const {
   const double tolerance = GetContext()->GetTolerance();
   for (int i = 0; i < GetNbSurfaces(); ++i)
-    if (GetSurface(i)->EvalPoint(GetSurParam(i)).DistanceTo(image) > tolerance) KROhkFail(7439, kUnit);
+    if (GetSurface(i)->EvalPoint(GetSurParam(i)).DistanceTo(images[Index(i)]) > tolerance) KROhkFail(7439, kUnit);
 }
 
 void KROhkMultiNormalPoint::Run(int16_t) {
@@ -517,7 +600,7 @@ void KROhkMultiNormalPoint::Run(int16_t) {
   if (!dynamic_cast<const KROAxialSurface*>(surface)) KROhkFail(7433, kUnit);
   for (int i = 1; i < n; ++i)
     if (GetSurface(i) != surface) KROhkFail(7433, kUnit);
-  const KROMathPoint image = ApexImage(this);
+  const std::vector<KROMathPoint> images = ApexImages(this);
   for (int i = -1; i < n; ++i) {
     const int16_t type = ComputeOffsetType(i);
     if (_isOffsetOutside == -1)
@@ -525,19 +608,24 @@ void KROhkMultiNormalPoint::Run(int16_t) {
     else if (type != _isOffsetOutside)
       KROhkFail(7440, kUnit);
   }
-  // Edges leaving against the move put the feet beyond the apex, where
-  // only a cone's offset continues through the axis; the offset of another
-  // surface of revolution turns over there and cannot hold the image.
+  // Edges leaving against the move put the feet beyond the apex. A cone's
+  // offset continues through its axis; another surface's offset holds the
+  // image there only when the offset surface the kernel makes at each foot
+  // stands at the face's image (it does not where the surface's own normal
+  // turns over past the axis, as a surface of revolution's does).
   if (_isOffsetOutside == 0 && !dynamic_cast<const KROCone*>(surface)) {
-    _isOffsetOutside = -1;
-    KROhkNotImplemented(7443, kUnit);
+    CatchUpAll(images);
+    if (!OffsetHoldsImages(images)) {
+      _isOffsetOutside = -1;
+      KROhkNotImplemented(7443, kUnit);
+    }
   }
   _isOpen = GetCommonPoec(n - 1) != GetCommonPoec(-1) ? 1 : 0;
   KROhkMultiNormalPoint* son = new KROhkMultiNormalPoint(context, this, nullptr, n, GetSingleTarget());
   SetResult(son);
   if (_isOffsetOutside == 0) {
-    CatchUpAll(image);
-    CatchUpPoecs(image);
+    CatchUpAll(images);
+    CatchUpPoecs(images);
     ReportValuesOnSon(son, false);
   } else {
     // The son waits at the vertex; its catch-ups come once the offset
@@ -550,7 +638,7 @@ void KROhkMultiNormalPoint::Run(int16_t) {
   // box the son will stand in: the feet, found already on the base, rather
   // than the apex, where the parallels' curvature has no bound.
   const bool feet = _isOffsetOutside == 0 || !dynamic_cast<const KROCone*>(surface);
-  if (_isOffsetOutside == 1 && feet) CatchUpAll(image);
+  if (_isOffsetOutside == 1 && feet) CatchUpAll(images);
   for (int i = 0; i < n; ++i) {
     KROOffSurAtt* att = KROOffSurAtt::Find(context, GetSurface(i));
     if (!att) KROhkFail(7441, kUnit);
@@ -567,19 +655,19 @@ void KROhkMultiNormalPoint::Update(int16_t handle) {
   _getDataOnFather = 1;
   const KROhkMultiNormalPoint* father = DataPoint();
   _isOffsetOutside = father->_isOffsetOutside;
-  const KROMathPoint image = ApexImage(father);
+  const std::vector<KROMathPoint> images = ApexImages(father);
   if (_isOffsetOutside == 1) {
-    CatchUpAll(image);
+    CatchUpAll(images);
     // The offset edge curves follow the edges' normal lines, which another
     // surface of revolution loses at its apex: only a cone's are made.
-    if (dynamic_cast<const KROCone*>(father->GetSurface(0))) CatchUpPoecs(image);
+    if (dynamic_cast<const KROCone*>(father->GetSurface(0))) CatchUpPoecs(images);
     ReportValuesOnSon(this, true);
     SetStatus(Final);
   } else {
     KROhkPoint::Update(handle);
   }
   SetSingleTarget(0.0);
-  if (GetStatus() == Final) CheckAtImage(image);
+  if (GetStatus() == Final) CheckAtImage(images);
 }
 
 void KROhkMultiNormalPoint::Dump(KROPLXOutput& out, int level, int flags) const {

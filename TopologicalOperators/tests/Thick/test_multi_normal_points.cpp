@@ -339,8 +339,7 @@ TEST(MultiNormalPoint, OffsetEdgesOfTheGeneratricesMeetAtTheOffsetApex) {
 // slant + 2, past the curve's end at the apex), at 1 from the offset cone's
 // apex (0, 0, 10 + sqrt 5). The run cannot leave the generatrix's end: it
 // stops there at once, nothing reached, and the catch-up needs the curve's
-// extension (a rescue): 14 with the flag. Inwards (-1) the catch-ups follow
-// the offset edge curves, not built either: 14.
+// extension (a rescue): 14 with the flag.
 TEST(MultiNormalPoint, CatchUpHomotopyAcrossEachGeneratrix) {
   ApexRun run(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 1.0);
   KROhkMultiNormalPoint* p = run.RunApexPoint();
@@ -392,10 +391,13 @@ TEST(MultiNormalPoint, CatchUpHomotopyAcrossEachGeneratrix) {
     EXPECT_EQ(CatchError([&] { p->HomotopyRattrap(i, 1); }).number, 14);
   }
 
+  // Inwards the catch-ups run on the offset edge curves, from the son once
+  // the offset surfaces exist (test_apex_offsets.cpp); the father has no
+  // multi-normal father to read them from.
   ApexRun inward(Cone, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), -1.0);
   KROhkMultiNormalPoint* in = inward.RunApexPoint();
   ASSERT_NE(in, nullptr);
-  EXPECT_EQ(CatchError([&] { in->HomotopyRattrap(0, 1); }).number, 14);
+  EXPECT_EQ(CatchError([&] { in->HomotopyRattrap(0, 1); }).key, "TopOpIntShell");
 }
 
 class PyramidApex : public ::testing::TestWithParam<double> {};
