@@ -182,6 +182,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // ReportClosedProfile for the one face of `closed`, cells at `wireEnd`
   // coming from the wire's last edge.
   void ReportClosedFace(KROBody* profile, KROBody* closed, const KROMathPoint& wireEnd);
+  // The profile limits' vertices: the closed face's corners at the
+  // extended start and end.
+  void SetProfileLimitCorners(KROBody* closed, const KROMathPoint& start, const KROMathPoint& end);
   // The corners of a one-wire profile of straight edges in the wire's
   // order ("TopOpInInvalidProfileBody" for an edge without vertices or
   // curve, "TopOpIntNotImplemented" for a curved edge).
@@ -246,8 +249,12 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // the boolean result); `split` gets the split skin made for it, if any.
   KROBody* RelimitOnce(KROBody*& split);
   // The body replaces the result, which goes; a body without cells raises
-  // "TopOpInInvalidGeometry", leaving an empty result.
+  // "TopOpInInvalidGeometry", leaving an empty result. While a profile
+  // location waits for its trim, the swept body the first replacement
+  // leaves stays (its cells mark the side beyond the location) until
+  // ReleaseSwept.
   void ReplaceResult(KROBody* body);
+  void ReleaseSwept();
   // A sweep closed on itself (a full turn) has no ends: where it starts,
   // a point on the swept profile and the sweep's way there. False for an
   // open sweep.
@@ -390,6 +397,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   };
   std::vector<PreparedLimit> _prepared;
   bool _location[4] = {false, false, false, false};
+  // A profile location's trim is to come: the swept body stays as
+  // _sweptKept once a relimitation replaces it.
+  bool _keepSwept = false;
+  KROBody* _sweptKept = nullptr;
 };
 
 // A profile swept along a straight direction between two offsets.

@@ -83,6 +83,9 @@ class KROSweepRelimit2 {
     std::vector<int> keep;                // elements a choice must hold
     std::vector<int> remove;              // elements a choice must not hold
     bool until = false;
+    // An Until body that does not separate the ends: the lists part the
+    // pieces by position along the center.
+    bool byPosition = false;
   };
 
   void Divide();
@@ -110,6 +113,11 @@ class KROSweepRelimit2 {
                          bool (*pass)(const KROSweepRelimit2&, const kro_brepops::SGraphTrans*, const KROBody*),
                          const KROBody* blocked) const;
   std::vector<int> Select();
+  // No consistent choice: where an Until body that does not separate the
+  // ends parted the pieces by position, every piece is kept unless the
+  // operation is a union or an intersection (the sweep then never stops
+  // at that limit); anything else raises "TopOpInInvalidGeometry".
+  std::vector<int> NoConsistentChoice(const LimitChoice (&choices)[2]) const;
   bool ListeInter(const LimitChoice& first, size_t i, const LimitChoice& second, size_t j,
                   std::vector<int>& result) const;
   bool Borders(const std::vector<int>& list, const kro_brepops::SGraphTrans* transition) const;
@@ -142,9 +150,12 @@ class KROSweepRelimit2 {
   void ProfileEdit(LimitChoice& choice) const;
   // The pieces holding none of the images leave the selection.
   void StiffenerRemove(std::vector<int>& selection) const;
-  // Faces of the result on one plane that several profile edges made (a
-  // wire's collinear edges) are merged into one, reported in the report.
-  void StiffenerSimplify(KROBody* result);
+  // Faces of a result on one plane that several profile edges made (a
+  // wire's collinear edges) are merged into one, reported in `journal`,
+  // through which the swept body's walls lead to the result's faces: the
+  // relimitation's report for the relimited sweep, the boolean report for
+  // the combination built beside it.
+  void StiffenerSimplify(KROBody* result, KROPLXJournalList* journal);
   // Whether a center limit's end cells lie in several pieces.
   bool SplitEnd(int spec) const;
 
@@ -183,6 +194,8 @@ class KROSweepRelimit2 {
   KROListPtrKROCell _profileCells;
   int _profileMode = 0;  // 1: both profile limits Last, 2: both Next or Thru
   KROListPtrKROCell _images;
+  // The swept body's faces its closed profile's edges swept.
+  KROListPtrKROCell _walls;
 };
 
 #endif

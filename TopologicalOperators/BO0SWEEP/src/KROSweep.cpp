@@ -173,20 +173,16 @@ void KROSweep::Run() {
   // skin made of it. Locations (Until limits on bodies besides the
   // reference) are remembered for the relimitation, which splits them off;
   // the limits keep their types. A location among the profile limits trims
-  // the result by its body after the relimitation; beside a relimitation on
-  // the graph it is not built yet: refused before anything is built.
+  // the result by its body after the relimitation, the swept body kept
+  // until then.
   KROLimitType types[4];
   for (int id = Start; id <= EndProfile; ++id) types[id] = _limits[id] ? _limits[id]->GetType() : OffsetFromProfile;
   RelimitAnalyse(true);
-  bool profileLocation = false;
+  _keepSwept = false;
   for (int id = Start; id <= EndProfile; ++id) {
     _location[id] = _limits[id] && _limits[id]->GetType() != types[id];
     if (_location[id]) _limits[id]->SetType(types[id]);
-    if (_location[id] && id >= StartProfile) profileLocation = true;
-  }
-  if (profileLocation && RelimitsOnGraph()) {
-    for (bool& location : _location) location = false;
-    RaiseInternal(14, "TopOpIntNotImplemented");
+    if (_location[id] && id >= StartProfile) _keepSwept = true;
   }
   _combinedOnGraph = false;
   _invariant = 0;
@@ -213,8 +209,10 @@ void KROSweep::Run() {
     if (RelimitsOnGraph()) PrepareSurfaceLimits();
     RelimitByLimits();
     TrimAtProfileLocations();
+    ReleaseSwept();
     RelimitBoolean();
   } catch (...) {
+    ReleaseSwept();
     RestoreSurfaceLimits();
     for (bool& location : _location) location = false;
     Clear2();
@@ -356,7 +354,10 @@ KROBody* KROSweep::RelimitOnce(KROBody*& split) {
 
 void KROSweep::ReplaceResult(KROBody* body) {
   KROTopologicalOperator op(_factory);
-  op.RemoveBody(_result);
+  if (_keepSwept && !_sweptKept)
+    _sweptKept = _result;
+  else
+    op.RemoveBody(_result);
   _result = body;
   if (!HoldsCells(_result)) {
     op.RemoveBody(_result);
@@ -463,6 +464,13 @@ void KROSweep::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
   ReplaceResult(trimmed);
 }
 
+void KROSweep::ReleaseSwept() {
+  _keepSwept = false;
+  if (_sweptKept && _sweptKept != _result && _factory->IsValidObject(_sweptKept))
+    KROTopologicalOperator(_factory).RemoveBody(_sweptKept);
+  _sweptKept = nullptr;
+}
+
 void KROSweep::TrimAtProfileLocations() {
   for (KROLimit id : {StartProfile, EndProfile}) {
     KROSweepLimit* limit = GetLimit(id);
@@ -479,6 +487,15 @@ void KROSweep::TrimAtProfileLocations() {
     const bool offset = !opposite || opposite->GetType() == OffsetFromProfile;
     KROListPtrKROCell cellsA, cellsB;
     const KROListPtrKROCell generated = limit->GetBrepCellList();
+    // A corner of the swept body at the limit (a prism's) stands with the
+    // edges it swept along the center, those of the swept body bounding
+    // no cap face: once the ends are trimmed or relimited the corner is no
+    // longer where the result is, its edge still is.
+    KROBody* swept = _sweptKept ? _sweptKept : _result;
+    KROListPtrKROCell caps;
+    for (const KROListPtrKROCell* ends : {&_top, &_bottom})
+      for (int32_t i = 1; i <= ends->Size(); ++i)
+        if ((*ends)[i] && (*ends)[i]->GetDimension() == 2) caps.Append((*ends)[i]);
     for (int32_t i = 1; i <= generated.Size(); ++i) {
       KROCell* cell = generated[i];
       if (!cell) continue;
@@ -486,6 +503,16 @@ void KROSweep::TrimAtProfileLocations() {
         cellsB.Append(cell);
       else
         cellsA.Append(cell);
+      if (cell->GetDimension() != 0 || GetSweepType() != KROSweepPrism || !swept->HoldsCell(cell)) continue;
+      KROListPtrKROCell edges;
+      cell->GetBnddCells(swept, edges, 1);
+      for (int32_t k = 1; k <= edges.Size(); ++k) {
+        KROListPtrKROCell faces;
+        edges[k]->GetBnddCells(swept, faces, 2);
+        bool onCap = false;
+        for (int32_t f = 1; f <= faces.Size() && !onCap; ++f) onCap = caps.Locate(faces[f]) > 0;
+        if (!onCap) (offset ? cellsB : cellsA).Append(edges[k]);
+      }
     }
     // A vertex the result no longer holds (degenerate on the axis, merged
     // into a cap) stands by the face its point lies on.

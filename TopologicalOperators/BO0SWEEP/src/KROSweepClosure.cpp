@@ -163,7 +163,21 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
   // The arc bulges toward the turn of the tangents.
   KROBody* closed = ClosedProfileFace(chain, normal, R, t2 - t1);
   ReportClosedFace(profile, closed, chain.back());
+  SetProfileLimitCorners(closed, chain.front(), chain.back());
   return closed;
+}
+
+void KROSweep::SetProfileLimitCorners(KROBody* closed, const KROMathPoint& start, const KROMathPoint& end) {
+  const double resolution = _factory->GetResolution(0);
+  KROListPtrKROCell corners;
+  closed->GetAllCells(corners, 0);
+  for (int32_t i = 1; i <= corners.Size(); ++i) {
+    auto* v = static_cast<KROVertex*>(corners[i]);
+    if (!v->GetPoint()) continue;
+    const KROMathPoint at = v->GetPoint()->GetMathPoint();
+    if (_limits[StartProfile] && at.DistanceTo(start) <= resolution) _limits[StartProfile]->SetAssociateCell(v);
+    if (_limits[EndProfile] && at.DistanceTo(end) <= resolution) _limits[EndProfile]->SetAssociateCell(v);
+  }
 }
 
 KROMathVector KROSweep::ChainNormal(const std::vector<KROMathPoint>& chain) {
@@ -327,16 +341,7 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
                                       _stiffenerSide ? (normal ^ d) : -1.0 * (normal ^ d));
   ReportClosedFace(profile, closed, chain.back());
   // The profile limits' vertices: the face's corners at the extended ends.
-  KROListPtrKROCell corners;
-  closed->GetAllCells(corners, 0);
-  const KROMathPoint& end = crossing ? chain.front() : chain.back();
-  for (int32_t i = 1; i <= corners.Size(); ++i) {
-    auto* v = static_cast<KROVertex*>(corners[i]);
-    if (!v->GetPoint()) continue;
-    const KROMathPoint at = v->GetPoint()->GetMathPoint();
-    if (at.DistanceTo(chain.front()) <= resolution) _limits[StartProfile]->SetAssociateCell(v);
-    if (at.DistanceTo(end) <= resolution) _limits[EndProfile]->SetAssociateCell(v);
-  }
+  SetProfileLimitCorners(closed, chain.front(), crossing ? chain.front() : chain.back());
   return closed;
 }
 

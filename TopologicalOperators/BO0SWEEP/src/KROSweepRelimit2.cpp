@@ -105,7 +105,12 @@ KROBody* KROSweepRelimit2::Run() {
       if (_inOperand[static_cast<size_t>(Volume(_pieces[static_cast<size_t>(e)]))] == wantInside) _invariant = false;
   }
   KROBody* result = _operand && _both ? ConstructBoth(selection) : Construct(selection);
-  if (_stiffener) StiffenerSimplify(result);
+  if (_stiffener) {
+    // The combination built beside the relimited sweep merges its faces as
+    // well, reported in its own journal.
+    if (_booleanResult) StiffenerSimplify(_booleanResult, _booleanReport);
+    StiffenerSimplify(result, _report);
+  }
   return result;
 }
 
@@ -335,7 +340,10 @@ void KROSweepRelimit2::Analyse(LimitChoice& choice, int spec, int other) {
       bool separates = choice.lists.size() > 1;
       for (const std::vector<int>& list : choice.lists)
         if (_top >= 0 && Holds(list, _top) && Holds(list, _bottom)) separates = false;
-      if (!separates) UntilAnalyse2(choice);
+      if (!separates) {
+        UntilAnalyse2(choice);
+        choice.byPosition = true;
+      }
       break;
     }
   }
@@ -449,15 +457,28 @@ std::vector<int> KROSweepRelimit2::Select() {
     if (candidates.size() != 1) {
       if (kro_brepops::SweepTraceOn())
         KROPLXOutput::_std_out << "Select : " << candidates.size() << " listes de solutions ==> ERROR\n";
-      Refuse();
+      selection = NoConsistentChoice(choices);
+    } else {
+      selection = candidates[0];
     }
-    selection = candidates[0];
   } else if (kro_brepops::SweepTraceOn()) {
     KROPLXOutput::_std_out << "Select : Succes de la solution KEEP-KEEP\n";
   }
   StiffenerRemove(selection);
   if (selection.empty()) Refuse();
   return selection;
+}
+
+std::vector<int> KROSweepRelimit2::NoConsistentChoice(const LimitChoice (&choices)[2]) const {
+  // A stiffener keeps only what its wire bounds; a prism's center was
+  // extended past its limits' boxes, a length no one asked for.
+  if (_stiffener || _sweep->GetSweepType() == KROSweepPrism || !(choices[0].byPosition || choices[1].byPosition))
+    Refuse();
+  int type = 0;
+  if (_sweep->GetBoolean(type) && (type == KROBoolUnion || type == KROBoolIntersection)) Refuse();
+  std::vector<int> all;
+  for (size_t i = 0; i < _pieces.size(); ++i) all.push_back(static_cast<int>(i));
+  return all;
 }
 
 // ---------------------------------------------------------------- result

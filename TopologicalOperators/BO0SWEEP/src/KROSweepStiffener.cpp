@@ -92,6 +92,16 @@ void KROSweepRelimit2::StiffenerSetUp() {
       if (cell && faceImages.Locate(cell) == 0 && _images.Locate(cell) == 0) _images.Append(cell);
     }
   }
+  // The swept body's walls: the faces the closed profile's edges swept.
+  KROListPtrKROCell edges, swept;
+  _sweep->GetProfile()->GetAllCells(edges, 1);
+  _swept->GetAllCells(swept, 2);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    const KROListPtrKROGeometry images = journal->FindLasts(edges[i]);
+    for (int32_t k = 1; k <= images.Size(); ++k)
+      for (int32_t f = 1; f <= swept.Size(); ++f)
+        if (images[k] == static_cast<KROGeometry*>(swept[f]) && _walls.Locate(swept[f]) == 0) _walls.Append(swept[f]);
+  }
   if (kro_brepops::SweepTraceOn())
     KROPLXOutput::_std_out << "Stiffener : " << _profileBodies.size() << " bodies du profil, " << _images.Size()
                            << " images du profil\n";
@@ -185,19 +195,20 @@ void OntoPlaneOf(KROGeoFactory* factory, KROCell* target, const KROListPtrKROCel
 
 }  // namespace
 
-void KROSweepRelimit2::StiffenerSimplify(KROBody* result) {
-  if (!result || !_report) return;
-  // The result's faces the closed profile's edges lead to.
-  KROListPtrKROCell edges;
-  _sweep->GetProfile()->GetAllCells(edges, 1);
+void KROSweepRelimit2::StiffenerSimplify(KROBody* result, KROPLXJournalList* journal) {
+  if (!result || !journal) return;
+  // The result's faces the swept body's walls lead to.
+  KROListPtrKROCell held;
+  result->GetAllCells(held, 2);
   std::vector<KROFace*> faces;
-  for (int32_t i = 1; i <= edges.Size(); ++i) {
-    const KROListPtrKROGeometry images = _report->FindLasts(edges[i]);
-    for (int32_t k = 1; k <= images.Size(); ++k) {
-      auto* face = dynamic_cast<KROFace*>(images[k]);
-      if (face && result->HoldsCell(face) && std::find(faces.begin(), faces.end(), face) == faces.end())
-        faces.push_back(face);
-    }
+  for (int32_t i = 1; i <= _walls.Size(); ++i) {
+    const KROListPtrKROGeometry images = journal->FindLasts(_walls[i]);
+    for (int32_t k = 1; k <= images.Size(); ++k)
+      for (int32_t f = 1; f <= held.Size(); ++f) {
+        auto* face = static_cast<KROFace*>(held[f]);
+        if (images[k] == static_cast<KROGeometry*>(held[f]) && std::find(faces.begin(), faces.end(), face) == faces.end())
+          faces.push_back(face);
+      }
   }
   const double resolution = _factory->GetResolution(0), angular = kro_tol::AngularResolution(_factory);
   std::vector<bool> grouped(faces.size(), false);
@@ -212,7 +223,7 @@ void KROSweepRelimit2::StiffenerSimplify(KROBody* result) {
       }
     if (group.Size() < 2) continue;
     for (int32_t k = 1; k <= group.Size(); ++k) OntoPlaneOf(_factory, group[k], group);
-    KROSimplifyOperator simplify(_factory, _report);
+    KROSimplifyOperator simplify(_factory, journal);
     simplify.SetBody(result);
     simplify.SimplifyCells(group);
     simplify.Run();

@@ -530,36 +530,6 @@ INSTANTIATE_TEST_SUITE_P(Limits, BarToABlock,
                                            BarCase{"Last", LastAlongAxis, 8.0}),
                          [](const ::testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
 
-// Blocks that bite into the bar without cutting it through (the lower half
-// of its height, from outside or from the inside of the bend): the bar's
-// start and end stay joined around them, so the pieces are parted by where
-// their contacts lie along the center. The bar's one piece holds both ends
-// and goes to neither part, which the start keeps: no choice is consistent,
-// error 10,
-// nothing of the sweep left, the block untouched. Either order of the limit
-// and the bite along the bar.
-TEST_F(PrismTest, BarUntilABlockThatDoesNotCutItThrough) {
-  struct Bite {
-    KROMathPoint corner, x, y, z;
-  };
-  const Bite bites[] = {
-      {KROMathPoint(-20, 5, -2), KROMathPoint(20, 5, -2), KROMathPoint(-20, 8, -2), KROMathPoint(-20, 5, 0)},
-      {KROMathPoint(0, 2, -2), KROMathPoint(9.8, 2, -2), KROMathPoint(0, 4, -2), KROMathPoint(0, 2, 0)},
-  };
-  for (const Bite& bite : bites) {
-    kro_test::Solid block = kro_test::BuildCuboid(factory, bite.corner, bite.x, bite.y, bite.z);
-    KROBody* profile = BarSection(factory);
-    KROBody* center = QuarterCircle(factory);
-    KROExtruderByCircle extruder(factory, KROMathAxis());
-    KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
-    sweep.SetLimit(End, Until, 0, 0.0, block.body, nullptr, Single, 0);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
-    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
-    EXPECT_EQ(Count(block.body, 2), 6);
-    EXPECT_EQ(Defect(block.body), "");
-  }
-}
-
 TEST_F(PrismTest, DiscAlongAQuarterCircle) {
   // The tube of radius 1 about a quarter circle of radius 10, its profile
   // one closed edge (a seam on the swept surface): Pappus gives

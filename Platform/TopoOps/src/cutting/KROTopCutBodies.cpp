@@ -134,8 +134,14 @@ std::vector<KROCell*> BoundaryOfVolume(KROCell* volume) {
   for (const KROTopFaceUse& u : FacesOfVolume(volume)) {
     if (seen.insert(u.face).second) cells.push_back(u.face);
     std::unique_ptr<KROBoundaryIterator> it(u.face->CreateBoundaryIterator());
-    while (KROCell* c = it->Next())
-      if (seen.insert(c).second) cells.push_back(c);
+    while (KROCell* c = it->Next()) {
+      if (!seen.insert(c).second) continue;
+      cells.push_back(c);
+      // The edge's vertices: a piece of a vertex is a vertex of the cut.
+      std::unique_ptr<KROBoundaryIterator> ends(c->CreateBoundaryIterator());
+      while (KROCell* v = ends->Next())
+        if (seen.insert(v).second) cells.push_back(v);
+    }
   }
   return cells;
 }
