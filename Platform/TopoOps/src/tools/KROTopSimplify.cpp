@@ -116,6 +116,13 @@ KROSurface* WiderCylinder(KROGeoFactory* factory, KROFace* a, KROFace* b) {
                                  la.GetUMin() / r, la.GetUMax() / r);
 }
 
+// Whether the merged face's area is the sum of the two faces'.
+bool AreasAdd(KROFace* merged, KROFace* a, KROFace* b, std::map<KROFace*, double>& areas) {
+  const double areaA = KnownArea(a, areas), areaB = KnownArea(b, areas);
+  const double scale = std::max(1.0, std::fabs(areaA) + std::fabs(areaB));
+  return std::fabs(KnownArea(merged, areas) - areaA - areaB) <= kro_tol::kAccumulatedRounding * scale;
+}
+
 }  // namespace
 
 int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace* a, KROFace* b) {
@@ -228,7 +235,16 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         cut.face = a;
         cut.joined.push_back(b);
         std::vector<KROFace*> merged;
-        // On a's surface, or when b reaches past its limits on a wider one.
+        // Faces of one surface object join their loops directly; the others
+        // go through the face splitter, on a's surface, or when b reaches
+        // past its limits on a wider one.
+        KROFace* joined = nullptr;
+        try {
+          joined = KROTopJoinFaces(factory, body, a, b);
+        } catch (...) {
+          joined = nullptr;  // the splitter decides
+        }
+        if (joined) merged.push_back(joined);
         KROSurface* wider = nullptr;
         for (int attempt = 0; attempt < 2 && merged.empty(); ++attempt) {
           if (attempt == 1 && !(cut.surface = wider = WiderCylinder(factory, a, b))) break;
@@ -244,11 +260,9 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
           continue;
         }
         // One face covering both, or nothing (two faces of a closed
-        // surface meeting along two separate edges make no single face).
-        const double areaA = KnownArea(a, areas), areaB = KnownArea(b, areas);
-        const double scale = std::max(1.0, std::fabs(areaA) + std::fabs(areaB));
-        if (merged.size() != 1 ||
-            std::fabs(KnownArea(merged.front(), areas) - areaA - areaB) > kro_tol::kAccumulatedRounding * scale) {
+        // surface meeting along two separate edges make no single face);
+        // joined loops cover both faces by construction.
+        if (!joined && (merged.size() != 1 || !AreasAdd(merged.front(), a, b, areas))) {
           for (KROFace* m : merged) {
             areas.erase(m);
             factory->Remove(m, 0);
