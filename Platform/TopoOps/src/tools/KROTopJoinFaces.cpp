@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
@@ -26,10 +27,12 @@
 #include "KROKernelTolerances.h"
 #include "KROKindCast.h"
 #include "KROLoop.h"
+#include "KROMathPoint.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
 #include "KROPCurveRun.h"
 #include "KROPlane.h"
+#include "KROPoint.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTopEdgeGeometry.h"
@@ -58,9 +61,38 @@ struct JoinLoop {
   bool touched = false;  // holds a shared edge
 };
 
+// The parameters on a pcurve of the edge's start and end vertices when the
+// pcurve spans the edge exactly: its limits' ends at the two distinct
+// vertices, less than a period apart (read without mapping the vertices'
+// points onto the pcurve).
+bool EndsAtLimits(const KROPCurve* pcurve, const KROVertex* v0, const KROVertex* v1, double resolution, double& r0,
+                  double& r1) {
+  if (!v0 || !v1 || v0 == v1 || !v0->GetPoint() || !v1->GetPoint()) return false;
+  KROCrvLimits limits;
+  pcurve->GetLimits(limits);
+  const double lo = limits.GetLowValue(), hi = limits.GetHighValue();
+  if (pcurve->IsPeriodic() && hi - lo >= pcurve->GetPeriod()) return false;
+  const KROMathPoint p0 = v0->GetPoint()->GetMathPoint(), p1 = v1->GetPoint()->GetMathPoint();
+  if (p0.DistanceTo(p1) <= resolution) return false;
+  KROMathPoint a, b;
+  pcurve->Evaluate(lo, &a);
+  pcurve->Evaluate(hi, &b);
+  if (a.DistanceTo(p0) <= resolution && b.DistanceTo(p1) <= resolution) {
+    r0 = lo;
+    r1 = hi;
+    return true;
+  }
+  if (a.DistanceTo(p1) <= resolution && b.DistanceTo(p0) <= resolution) {
+    r0 = hi;
+    r1 = lo;
+    return true;
+  }
+  return false;
+}
+
 // The uses of the loops of a face on `surface`; false when a use has no
 // pcurve on it or the face holds other domains (isolated vertices).
-bool ReadLoops(KROFace* face, KROSurface* surface, std::vector<JoinLoop>& loops) {
+bool ReadLoops(KROFace* face, KROSurface* surface, double resolution, std::vector<JoinLoop>& loops) {
   for (int32_t d = 1; d <= face->GetNbDomains(); ++d) {
     KRODomain* domain = face->GetDomain(d);
     if (!domain || domain->GetLowDimension() != 1) return false;
@@ -69,13 +101,16 @@ bool ReadLoops(KROFace* face, KROSurface* surface, std::vector<JoinLoop>& loops)
     for (int32_t r = 1; r <= domain->GetNbCellUses(); ++r) {
       JoinUse u;
       u.edge = static_cast<KROEdge*>(domain->GetCell(r, &u.side));
-      KROCrvParam ps, pe;
-      u.pcurve = u.edge->GetGeometryOnFace(face, u.side, nullptr, &ps, &pe);
+      u.pcurve = u.edge->GetGeometryOnFace(face, u.side);
       if (!u.pcurve || u.pcurve->GetSurface() != surface) return false;
-      double r0 = 0.0, r1 = 0.0;
-      UseParamsOnPCurve(u.edge, u.pcurve, ps, pe, r0, r1);
       KROVertex *v0 = nullptr, *v1 = nullptr;
       u.edge->GetVertices(&v0, &v1);
+      double r0 = 0.0, r1 = 0.0;
+      if (!EndsAtLimits(u.pcurve, v0, v1, resolution, r0, r1)) {
+        KROCrvParam ps, pe;
+        u.edge->GetGeometryOnFace(face, u.side, nullptr, &ps, &pe);
+        UseParamsOnPCurve(u.edge, u.pcurve, ps, pe, r0, r1);
+      }
       u.t0 = u.side > 0 ? r0 : r1;
       u.t1 = u.side > 0 ? r1 : r0;
       u.from = u.side > 0 ? v0 : v1;
@@ -165,9 +200,10 @@ KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROF
   if (ob == 0) ob = 1;
   if (oa != ob) return nullptr;
   std::vector<JoinLoop> loops;
-  if (!ReadLoops(a, surface, loops)) return nullptr;
+  const double resolution = factory->GetResolution();
+  if (!ReadLoops(a, surface, resolution, loops)) return nullptr;
   const size_t loopsOfA = loops.size();
-  if (!ReadLoops(b, surface, loops)) return nullptr;
+  if (!ReadLoops(b, surface, resolution, loops)) return nullptr;
 
   // Edges used by both faces: once in each, run both ways, along one pcurve
   // place (an edge the faces hold on two sides of a seam stays for the
