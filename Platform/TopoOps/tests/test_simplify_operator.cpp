@@ -16,6 +16,7 @@
 #include "KROPLXJournalList.h"
 #include "KROSimplifyOperator.h"
 #include "KROSolidFixtures.h"
+#include "KROTopSimplify.h"
 #include "KROTopTestRaise.h"
 
 namespace {
@@ -192,6 +193,43 @@ class JoinFacesTest : public SimplifyOperatorTest {
     simplify.RegisterOutputCellsInTable(left);
     return merges;
   }
+  // The annulus 2 <= r <= 4 of the plane through o along u, v in two
+  // halves (upper, then lower) sharing the radial edges at angles 0 and pi;
+  // with ownPlane the lower half lies on a coincident plane of its own.
+  // Vertices (4, 0), (-4, 0), (2, 0), (-2, 0); edges: outer arcs, inner
+  // arcs, the radial edges at 0 and pi.
+  kro_test::Solid HalfAnnuli(const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v, bool ownPlane,
+                             int16_t sense) {
+    KROPlane* upper = f->CreatePlane(o, u, v);
+    KROPlane* lower = ownPlane ? f->CreatePlane(o, u, v) : upper;
+    auto arc = [&](KROPlane* p, double r, double a0, double a1) {
+      return f->CreatePCircle(r, KROSurParam(0, 0), a0, a1, p);
+    };
+    auto line = [&](KROPlane* p, double u0, double u1) {
+      return f->CreatePLine(KROSurParam(u0, 0), KROSurParam(u1, 0), p);
+    };
+    KROPCurve* arcs[4] = {arc(upper, 4, 0, KROPI), arc(lower, 4, KROPI, 2 * KROPI), arc(upper, 2, 0, KROPI),
+                          arc(lower, 2, KROPI, 2 * KROPI)};
+    KROPCurve* r0[2] = {line(upper, 2, 4), ownPlane ? line(lower, 2, 4) : nullptr};
+    KROPCurve* rpi[2] = {line(upper, -4, -2), ownPlane ? line(lower, -4, -2) : nullptr};
+    if (!ownPlane) {
+      r0[1] = r0[0];
+      rpi[1] = rpi[0];
+    }
+    std::vector<SheetEdge> edges = {{0, 1, {arcs[0]}}, {1, 0, {arcs[1]}}, {2, 3, {arcs[2]}}, {3, 2, {arcs[3]}},
+                                    {2, 0, {r0[0]}},   {1, 3, {rpi[0]}}};
+    if (ownPlane) {
+      edges[4].pcurves.push_back(r0[1]);
+      edges[5].pcurves.push_back(rpi[1]);
+    }
+    std::vector<SheetUse> a = {{0, 1, arcs[0]}, {5, 1, rpi[0]}, {2, -1, arcs[2]}, {4, 1, r0[0]}};
+    std::vector<SheetUse> b = {{1, 1, arcs[1]}, {4, -1, r0[1]}, {3, -1, arcs[3]}, {5, -1, rpi[1]}};
+    if (sense < 0) {
+      a = Reversed(a);
+      b = Reversed(b);
+    }
+    return BuildSheet(f, 4, edges, {{upper, sense, {a}}, {lower, sense, {b}}});
+  }
 };
 
 // The annulus 2 <= r <= 4 of a plane in two halves (upper, then lower)
@@ -218,38 +256,8 @@ TEST_F(JoinFacesTest, HalfAnnuliOnOnePlaneMakeTheAnnulus) {
         for (bool swapped : {false, true}) {
           const std::string name = std::string(at.name) + (ownPlane ? " own plane" : " one plane") +
                                    (sense > 0 ? " +" : " -") + (swapped ? " swapped" : "");
-          KROPlane* upper = f->CreatePlane(at.origin, at.u, at.v);
-          KROPlane* lower = ownPlane ? f->CreatePlane(at.origin, at.u, at.v) : upper;
-          auto arc = [&](KROPlane* p, double r, double a0, double a1) {
-            return f->CreatePCircle(r, KROSurParam(0, 0), a0, a1, p);
-          };
-          auto line = [&](KROPlane* p, double u0, double u1) {
-            return f->CreatePLine(KROSurParam(u0, 0), KROSurParam(u1, 0), p);
-          };
-          // Vertices (4, 0), (-4, 0), (2, 0), (-2, 0); edges: outer arcs,
-          // inner arcs, then the radial edges at 0 and pi (with a pcurve on
-          // each plane).
-          KROPCurve* arcs[4] = {arc(upper, 4, 0, KROPI), arc(lower, 4, KROPI, 2 * KROPI), arc(upper, 2, 0, KROPI),
-                                arc(lower, 2, KROPI, 2 * KROPI)};
-          KROPCurve* r0[2] = {line(upper, 2, 4), ownPlane ? line(lower, 2, 4) : nullptr};
-          KROPCurve* rpi[2] = {line(upper, -4, -2), ownPlane ? line(lower, -4, -2) : nullptr};
-          if (!ownPlane) {
-            r0[1] = r0[0];
-            rpi[1] = rpi[0];
-          }
-          std::vector<SheetEdge> edges = {{0, 1, {arcs[0]}}, {1, 0, {arcs[1]}}, {2, 3, {arcs[2]}}, {3, 2, {arcs[3]}},
-                                          {2, 0, {r0[0]}},   {1, 3, {rpi[0]}}};
-          if (ownPlane) {
-            edges[4].pcurves.push_back(r0[1]);
-            edges[5].pcurves.push_back(rpi[1]);
-          }
-          std::vector<SheetUse> a = {{0, 1, arcs[0]}, {5, 1, rpi[0]}, {2, -1, arcs[2]}, {4, 1, r0[0]}};
-          std::vector<SheetUse> b = {{1, 1, arcs[1]}, {4, -1, r0[1]}, {3, -1, arcs[3]}, {5, -1, rpi[1]}};
-          if (sense < 0) {
-            a = Reversed(a);
-            b = Reversed(b);
-          }
-          kro_test::Solid sheet = BuildSheet(f, 4, edges, {{upper, sense, {a}}, {lower, sense, {b}}});
+          kro_test::Solid sheet = HalfAnnuli(at.origin, at.u, at.v, ownPlane, sense);
+          KROSurface* upper = sheet.faces[0]->GetSurface();
           KROEdge* radial[2] = {sheet.edges[4], sheet.edges[5]};
           // With one order the journal already names the radial edge at 0
           // (as an edge made where the faces were cut): it is absorbed with
@@ -407,6 +415,45 @@ TEST_F(JoinFacesTest, HalvesOfAClosedSurfaceMeetingTwiceStayTwoFaces) {
     EXPECT_EQ(journal.GetNbChildren(), 0) << c.name;
     KROBodyChecker checker(c.solid.body);
     EXPECT_EQ(checker.Run(), 0) << c.name << " " << checker.GetKey();
+  }
+}
+
+// The direct join answers only for faces of one surface object meeting at
+// one place of the parameter plane (the faces given stay as they are); the
+// merge takes the face splitter for coincident planes and for halves of a
+// closed surface sharing its seam.
+TEST_F(JoinFacesTest, DirectJoinOnlyOnOneSurfaceObjectAwayFromSeams) {
+  const KROMathPoint o(0, 0, 0);
+  const KROMathVector x(1, 0, 0), y(0, 1, 0);
+  struct Case {
+    const char* name;
+    kro_test::Solid solid;
+    size_t first, second;
+    bool joins;
+  };
+  Case cases[] = {
+      {"one plane", HalfAnnuli(o, x, y, false, 1), 0, 1, true},
+      {"one plane, reversed faces", HalfAnnuli(o, x, y, false, -1), 1, 0, true},
+      {"coincident planes", HalfAnnuli(o, x, y, true, 1), 0, 1, false},
+      {"cylinder halves", kro_test::BuildCylinder(f, o, KROMathPoint(0, 0, 4), 2.0, 0), 2, 3, false},
+      {"sphere quarters", kro_test::BuildSphere(f, KROMathPoint(1, 2, 3), 2.0, 0), 0, 1, false},
+  };
+  for (Case& c : cases) {
+    KROFace* a = c.solid.faces[c.first];
+    KROFace* b = c.solid.faces[c.second];
+    const int32_t usesA = a->GetDomain(1)->GetNbCellUses(), usesB = b->GetDomain(1)->GetNbCellUses();
+    KROFace* joined = kro_topoops::KROTopJoinFaces(f, c.solid.body, a, b);
+    EXPECT_EQ(joined != nullptr, c.joins) << c.name;
+    if (joined) {
+      EXPECT_EQ(joined->Check(), 0) << c.name;
+      EXPECT_EQ(joined->GetNbDomains(), 2) << c.name;
+      EXPECT_EQ(joined->GetSurface(), a->GetSurface()) << c.name;
+    }
+    EXPECT_EQ(a->GetNbDomains(), 1) << c.name;
+    EXPECT_EQ(a->GetDomain(1)->GetNbCellUses(), usesA) << c.name;
+    EXPECT_EQ(b->GetDomain(1)->GetNbCellUses(), usesB) << c.name;
+    EXPECT_EQ(a->Check(), 0) << c.name;
+    EXPECT_EQ(b->Check(), 0) << c.name;
   }
 }
 
