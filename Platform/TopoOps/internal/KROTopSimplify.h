@@ -36,6 +36,17 @@ KRO_TOPOOPS_EXPORT int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace*
 KRO_TOPOOPS_EXPORT int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
                                         std::set<KROFace*>* only = nullptr, const KRODomain* shell = nullptr);
 
+// Two faces on one surface object with one orientation joined into a new
+// face of `body` without re-splitting: the edges they share (each used once
+// by either face, both ways, with its pcurves at one place of the parameter
+// plane) go, every other use keeps its pcurve and side, and the loops are
+// joined across the shared edges. The faces themselves are not changed and
+// the new face is in no shell. Null when the faces do not join this way
+// (different surface objects or orientations, no shared edge, an edge
+// shared across a seam, a join that is not one way at some vertex, an outer
+// loop not found without the splitter's classification).
+KRO_TOPOOPS_EXPORT KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROFace* b);
+
 // Merges, in the body, two straight edges meeting end to end at a vertex
 // that bounds no other edge of the body, lying on one line and bounding the
 // same faces: one new edge on a line from the far ends replaces them in

@@ -1,15 +1,22 @@
 // Merges of chosen neighbouring faces on one plane.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "KROBodyChecker.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROLoop.h"
+#include "KROMathConstants.h"
 #include "KROCubeFixture.h"
 #include "KROFace.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROSimplifyOperator.h"
 #include "KROSolidFixtures.h"
+#include "KROTopSimplify.h"
 #include "KROTopTestRaise.h"
 
 namespace {
@@ -88,6 +95,366 @@ TEST_F(SimplifyOperatorTest, OnlyChosenFacesOnOneSurfaceMerge) {
   all.SetBody(box.body);
   EXPECT_EQ(all.Run(), 1);
   EXPECT_EQ(Faces(box.body), 6);
+}
+
+// ---- faces on one surface joined along their shared edges
+
+// A skin of faces built from pcurves: vertices, edges (ends and pcurves,
+// the first one the reference of the edge curve) and faces (surface,
+// orientation, loops of uses, the first loop outer).
+struct SheetEdge {
+  int from, to;
+  std::vector<KROPCurve*> pcurves;
+};
+struct SheetUse {
+  int edge;
+  int16_t side;
+  KROPCurve* pcurve;
+};
+struct SheetFace {
+  KROSurface* surface;
+  int16_t orientation;
+  std::vector<std::vector<SheetUse>> loops;
+};
+
+// The loop run the other way (for a face reversed on its surface).
+std::vector<SheetUse> Reversed(std::vector<SheetUse> loop) {
+  std::vector<SheetUse> out(loop.rbegin(), loop.rend());
+  for (SheetUse& u : out) u.side = static_cast<int16_t>(-u.side);
+  return out;
+}
+
+kro_test::Solid BuildSheet(KROGeoFactory* f, int vertices, const std::vector<SheetEdge>& edges,
+                           const std::vector<SheetFace>& faces) {
+  kro_test::Solid s;
+  s.body = f->CreateBody();
+  s.shell = s.body->CreateShell(3);
+  s.body->AddDomain(s.shell);
+  for (int i = 0; i < vertices; ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  std::vector<kro_test::EdgeGeometry> geo;
+  for (const SheetEdge& e : edges) {
+    geo.push_back(kro_test::MakeEdgeGeometry(f, std::vector<KROCurve*>(e.pcurves.begin(), e.pcurves.end())));
+    s.edges.push_back(s.body->CreateEdge());
+    kro_test::BindEdge(s.edges.back(), geo.back(), s.vertices[static_cast<size_t>(e.from)],
+                       s.vertices[static_cast<size_t>(e.to)]);
+  }
+  for (const SheetFace& sf : faces) {
+    KROFace* face = s.body->CreateFace();
+    face->SetSurface(sf.surface, sf.orientation);
+    s.faces.push_back(face);
+    for (size_t l = 0; l < sf.loops.size(); ++l) {
+      KROLoop* loop = s.body->CreateLoop(l == 0 ? 1 : -1);
+      face->AddDomain(loop);
+      for (const SheetUse& u : sf.loops[l]) {
+        const size_t e = static_cast<size_t>(u.edge);
+        face->AddBoundingCell(s.edges[e], u.side, loop, nullptr);
+        s.edges[e]->SetGeometryOnFace(face, u.side, u.pcurve, geo[e].start, geo[e].end);
+      }
+      loop->Done();
+    }
+    s.shell->AddCell(face, 1);
+  }
+  s.body->Completed(0, "KROTestSheet");
+  return s;
+}
+
+int Cells(KROBody* body, int16_t dim) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, dim);
+  return cells.Size();
+}
+
+// The face's loops as (location, number of uses, CalcArea), in order.
+struct LoopShape {
+  int16_t location;
+  int32_t uses;
+  double area;
+};
+std::vector<LoopShape> Loops(KROFace* face) {
+  std::vector<LoopShape> out;
+  for (int32_t d = 1; d <= face->GetNbDomains(); ++d) {
+    auto* loop = static_cast<KROLoop*>(face->GetDomain(d));
+    out.push_back({loop->GetLocation(), loop->GetNbCellUses(), loop->CalcArea()});
+  }
+  return out;
+}
+
+class JoinFacesTest : public SimplifyOperatorTest {
+ protected:
+  // Merges the two faces of the body; answers the merges and the faces left.
+  int Merge(KROBody* body, KROFace* first, KROFace* second, KROPLXJournalList* journal, KROListPtrKROCell& left) {
+    KROSimplifyOperator simplify(f, journal);
+    simplify.SetBody(body);
+    KROListPtrKROCell pair;
+    pair.Append(first);
+    pair.Append(second);
+    simplify.SimplifyCells(pair);
+    const int merges = simplify.Run();
+    simplify.RegisterOutputCellsInTable(left);
+    return merges;
+  }
+  // The annulus 2 <= r <= 4 of the plane through o along u, v in two
+  // halves (upper, then lower) sharing the radial edges at angles 0 and pi;
+  // with ownPlane the lower half lies on a coincident plane of its own.
+  // Vertices (4, 0), (-4, 0), (2, 0), (-2, 0); edges: outer arcs, inner
+  // arcs, the radial edges at 0 and pi.
+  kro_test::Solid HalfAnnuli(const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v, bool ownPlane,
+                             int16_t sense) {
+    KROPlane* upper = f->CreatePlane(o, u, v);
+    KROPlane* lower = ownPlane ? f->CreatePlane(o, u, v) : upper;
+    auto arc = [&](KROPlane* p, double r, double a0, double a1) {
+      return f->CreatePCircle(r, KROSurParam(0, 0), a0, a1, p);
+    };
+    auto line = [&](KROPlane* p, double u0, double u1) {
+      return f->CreatePLine(KROSurParam(u0, 0), KROSurParam(u1, 0), p);
+    };
+    KROPCurve* arcs[4] = {arc(upper, 4, 0, KROPI), arc(lower, 4, KROPI, 2 * KROPI), arc(upper, 2, 0, KROPI),
+                          arc(lower, 2, KROPI, 2 * KROPI)};
+    KROPCurve* r0[2] = {line(upper, 2, 4), ownPlane ? line(lower, 2, 4) : nullptr};
+    KROPCurve* rpi[2] = {line(upper, -4, -2), ownPlane ? line(lower, -4, -2) : nullptr};
+    if (!ownPlane) {
+      r0[1] = r0[0];
+      rpi[1] = rpi[0];
+    }
+    std::vector<SheetEdge> edges = {{0, 1, {arcs[0]}}, {1, 0, {arcs[1]}}, {2, 3, {arcs[2]}}, {3, 2, {arcs[3]}},
+                                    {2, 0, {r0[0]}},   {1, 3, {rpi[0]}}};
+    if (ownPlane) {
+      edges[4].pcurves.push_back(r0[1]);
+      edges[5].pcurves.push_back(rpi[1]);
+    }
+    std::vector<SheetUse> a = {{0, 1, arcs[0]}, {5, 1, rpi[0]}, {2, -1, arcs[2]}, {4, 1, r0[0]}};
+    std::vector<SheetUse> b = {{1, 1, arcs[1]}, {4, -1, r0[1]}, {3, -1, arcs[3]}, {5, -1, rpi[1]}};
+    if (sense < 0) {
+      a = Reversed(a);
+      b = Reversed(b);
+    }
+    return BuildSheet(f, 4, edges, {{upper, sense, {a}}, {lower, sense, {b}}});
+  }
+};
+
+// The annulus 2 <= r <= 4 of a plane in two halves (upper, then lower)
+// sharing the radial edges at angles 0 and pi. The merged face is the
+// annulus: an outer loop of the two outer arcs, a hole of the two inner
+// ones, area 12 pi; the radial edges and nothing else go. The lower half
+// lies on the upper half's plane, or on a plane of its own coincident with
+// it (merged through the face splitter): the same face either way, in
+// every placement, face sense and order of the two faces.
+TEST_F(JoinFacesTest, HalfAnnuliOnOnePlaneMakeTheAnnulus) {
+  const double s2 = std::sqrt(2.0), s6 = std::sqrt(6.0);
+  struct Placement {
+    const char* name;
+    KROMathPoint origin;
+    KROMathVector u, v;
+  };
+  const Placement placements[] = {
+      {"xy", KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0)},
+      {"turned", KROMathPoint(1, -2, 3), KROMathVector(1 / s2, 1 / s2, 0), KROMathVector(-1 / s6, 1 / s6, 2 / s6)},
+  };
+  for (const Placement& at : placements)
+    for (bool ownPlane : {false, true})
+      for (int16_t sense : {1, -1})
+        for (bool swapped : {false, true}) {
+          const std::string name = std::string(at.name) + (ownPlane ? " own plane" : " one plane") +
+                                   (sense > 0 ? " +" : " -") + (swapped ? " swapped" : "");
+          kro_test::Solid sheet = HalfAnnuli(at.origin, at.u, at.v, ownPlane, sense);
+          KROSurface* upper = sheet.faces[0]->GetSurface();
+          KROEdge* radial[2] = {sheet.edges[4], sheet.edges[5]};
+          // With one order the journal already names the radial edge at 0
+          // (as an edge made where the faces were cut): it is absorbed with
+          // the two faces.
+          KROPLXJournalList journal;
+          if (swapped) {
+            KROListPtrKROGeometry none, made;
+            made.Append(radial[0]);
+            journal.Report(KROPLXJournal::Creation, none, made);
+          }
+          KROListPtrKROCell left;
+          KROFace* first = sheet.faces[swapped ? 1 : 0];
+          KROFace* second = sheet.faces[swapped ? 0 : 1];
+          ASSERT_EQ(Merge(sheet.body, first, second, &journal, left), 1) << name;
+          ASSERT_EQ(left.Size(), 1) << name;
+          auto* ring = static_cast<KROFace*>(left[1]);
+          int16_t o = 0;
+          EXPECT_EQ(ring->GetSurface(&o), upper) << name;
+          EXPECT_EQ(o, sense) << name;
+          const std::vector<LoopShape> loops = Loops(ring);
+          ASSERT_EQ(loops.size(), 2u) << name;
+          EXPECT_EQ(loops[0].location, 1) << name;
+          EXPECT_EQ(loops[0].uses, 2) << name;
+          EXPECT_NEAR(loops[0].area, 16 * KROPI, 1e-9) << name;
+          EXPECT_EQ(loops[1].location, -1) << name;
+          EXPECT_EQ(loops[1].uses, 2) << name;
+          EXPECT_NEAR(loops[1].area, -4 * KROPI, 1e-9) << name;
+          EXPECT_EQ(Cells(sheet.body, 2), 1) << name;
+          EXPECT_EQ(Cells(sheet.body, 1), 4) << name;
+          EXPECT_EQ(Cells(sheet.body, 0), 4) << name;
+          EXPECT_FALSE(sheet.body->HoldsCell(radial[0]) || sheet.body->HoldsCell(radial[1])) << name;
+          EXPECT_EQ(ring->Check(), 0) << name;
+          KROBodyChecker checker(sheet.body);
+          EXPECT_EQ(checker.Run(), 0) << name << " " << checker.GetKey();
+          ASSERT_EQ(journal.GetNbChildren(), swapped ? 2 : 1) << name;
+          const KROPLXJournalItem* item = journal.GetChild(journal.GetNbChildren())->CastToReportItem();
+          ASSERT_NE(item, nullptr) << name;
+          EXPECT_EQ(item->GetType(), KROPLXJournal::Absorption) << name;
+          ASSERT_EQ(item->GetNewObjects().Size(), 1) << name;
+          EXPECT_EQ(item->GetNewObjects()[1], ring) << name;
+          EXPECT_EQ(item->GetOldObjects().Size(), swapped ? 3 : 2) << name;
+          if (swapped) {
+            EXPECT_GT(item->GetOldObjects().Locate(radial[0]), 0) << name;
+          }
+          EXPECT_GT(item->GetOldObjects().Locate(sheet.faces[0]), 0) << name;
+          EXPECT_GT(item->GetOldObjects().Locate(sheet.faces[1]), 0) << name;
+        }
+}
+
+// Two bands of one cylinder skin (r = 2, heights 0 to 3 and 3 to 5), each
+// closing on its own seam edge at angle 0, sharing the two arcs of the
+// circle at height 3. The merged face is the whole band, its two seam
+// edges used on both sides: one loop of 8 uses, area 2 pi r h; the middle
+// arcs and the vertex at angle pi between them go, the seam vertex stays.
+TEST_F(JoinFacesTest, CylinderBandsJoinAcrossTheirCircle) {
+  const double r = 2.0, h1 = 3.0, h2 = 5.0, pr = KROPI * r, tr = 2 * KROPI * r;
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), r, 0.0, h2, 0.0, 2 * KROPI);
+  auto line = [&](double u0, double v0, double u1, double v1) {
+    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), cyl);
+  };
+  // Vertices at angles 0 and pi on the heights 0, h1 and h2.
+  KROPCurve* arcs[6] = {line(0, 0, pr, 0),   line(pr, 0, tr, 0),   line(0, h1, pr, h1),
+                        line(pr, h1, tr, h1), line(0, h2, pr, h2), line(pr, h2, tr, h2)};
+  KROPCurve* seams[2][2] = {{line(0, 0, 0, h1), line(tr, 0, tr, h1)}, {line(0, h1, 0, h2), line(tr, h1, tr, h2)}};
+  const std::vector<SheetEdge> edges = {{0, 1, {arcs[0]}}, {1, 0, {arcs[1]}}, {2, 3, {arcs[2]}},
+                                        {3, 2, {arcs[3]}}, {4, 5, {arcs[4]}}, {5, 4, {arcs[5]}},
+                                        {0, 2, {seams[0][0], seams[0][1]}}, {2, 4, {seams[1][0], seams[1][1]}}};
+  const std::vector<SheetUse> low = {{0, 1, arcs[0]},  {1, 1, arcs[1]},  {6, 1, seams[0][1]},
+                                     {3, -1, arcs[3]}, {2, -1, arcs[2]}, {6, -1, seams[0][0]}};
+  const std::vector<SheetUse> high = {{2, 1, arcs[2]},  {3, 1, arcs[3]},  {7, 1, seams[1][1]},
+                                      {5, -1, arcs[5]}, {4, -1, arcs[4]}, {7, -1, seams[1][0]}};
+  kro_test::Solid sheet = BuildSheet(f, 6, edges, {{cyl, 1, {low}}, {cyl, 1, {high}}});
+  KROPLXJournalList journal;
+  KROListPtrKROCell left;
+  ASSERT_EQ(Merge(sheet.body, sheet.faces[0], sheet.faces[1], &journal, left), 1);
+  ASSERT_EQ(left.Size(), 1);
+  auto* band = static_cast<KROFace*>(left[1]);
+  EXPECT_EQ(band->GetSurface(), cyl);
+  const std::vector<LoopShape> loops = Loops(band);
+  ASSERT_EQ(loops.size(), 1u);
+  EXPECT_EQ(loops[0].location, 1);
+  EXPECT_EQ(loops[0].uses, 8);
+  EXPECT_NEAR(loops[0].area, tr * h2, 1e-9);
+  EXPECT_EQ(Cells(sheet.body, 1), 6);
+  EXPECT_EQ(Cells(sheet.body, 0), 5);
+  EXPECT_TRUE(sheet.body->HoldsCell(sheet.vertices[2]));
+  EXPECT_FALSE(sheet.body->HoldsCell(sheet.vertices[3]));
+  EXPECT_EQ(band->Check(), 0);
+  KROBodyChecker checker(sheet.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+}
+
+// Two lunes of a sphere (radius 3, parameters in lengths), longitudes 0 to
+// pi/2 and pi/2 to pi, each bounded by two meridians from the south pole
+// to the north pole (their other sides lie on the poles, with no edge).
+// The merged face is the half sphere between the meridians at 0 and pi:
+// the loop crosses the poles, the middle meridian goes, the pole vertices
+// stay; its parameter area is pi r times pi r.
+TEST_F(JoinFacesTest, SphereLunesJoinAcrossThePoles) {
+  const double r = 3.0, hr = KROPI * r / 2, qr = hr, pr = KROPI * r;
+  for (int16_t sense : {1, -1}) {
+    KROSphere* sphere = f->CreateSphere(KROMathAxis(), r);
+    auto meridian = [&](double u) { return f->CreatePLine(KROSurParam(u, -hr), KROSurParam(u, hr), sphere); };
+    KROPCurve* m[3] = {meridian(0), meridian(qr), meridian(pr)};
+    const std::vector<SheetEdge> edges = {{0, 1, {m[0]}}, {0, 1, {m[1]}}, {0, 1, {m[2]}}};
+    std::vector<SheetUse> west = {{1, 1, m[1]}, {0, -1, m[0]}};
+    std::vector<SheetUse> east = {{2, 1, m[2]}, {1, -1, m[1]}};
+    if (sense < 0) {
+      west = Reversed(west);
+      east = Reversed(east);
+    }
+    kro_test::Solid sheet = BuildSheet(f, 2, edges, {{sphere, sense, {west}}, {sphere, sense, {east}}});
+    KROListPtrKROCell left;
+    ASSERT_EQ(Merge(sheet.body, sheet.faces[1], sheet.faces[0], nullptr, left), 1) << sense;
+    ASSERT_EQ(left.Size(), 1) << sense;
+    auto* half = static_cast<KROFace*>(left[1]);
+    const std::vector<LoopShape> loops = Loops(half);
+    ASSERT_EQ(loops.size(), 1u) << sense;
+    EXPECT_EQ(loops[0].uses, 2) << sense;
+    EXPECT_NEAR(loops[0].area, pr * pr, 1e-9) << sense;
+    EXPECT_EQ(Cells(sheet.body, 1), 2) << sense;
+    EXPECT_EQ(Cells(sheet.body, 0), 2) << sense;
+    EXPECT_FALSE(sheet.body->HoldsCell(sheet.edges[1])) << sense;
+    EXPECT_EQ(half->Check(), 0) << sense;
+    KROBodyChecker checker(sheet.body);
+    EXPECT_EQ(checker.Run(), 0) << sense << " " << checker.GetKey();
+  }
+}
+
+// Two faces of one closed surface meeting along two edges, one of them the
+// seam (the cylinder's lateral halves, the sphere's two northern quarters
+// with the pole between them): no single face without a seam covers them,
+// so both stay, unchanged and valid, and nothing is reported.
+TEST_F(JoinFacesTest, HalvesOfAClosedSurfaceMeetingTwiceStayTwoFaces) {
+  struct Case {
+    const char* name;
+    kro_test::Solid solid;
+    int first, second;
+  };
+  Case cases[] = {
+      {"cylinder", kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4), 2.0, 0), 2, 3},
+      {"sphere", kro_test::BuildSphere(f, KROMathPoint(1, 2, 3), 2.0, 0), 0, 1},
+  };
+  for (Case& c : cases) {
+    const int faces = Cells(c.solid.body, 2);
+    KROFace* a = c.solid.faces[static_cast<size_t>(c.first)];
+    KROFace* b = c.solid.faces[static_cast<size_t>(c.second)];
+    ASSERT_EQ(a->GetSurface(), b->GetSurface()) << c.name;
+    KROPLXJournalList journal;
+    KROListPtrKROCell left;
+    EXPECT_EQ(Merge(c.solid.body, a, b, &journal, left), 0) << c.name;
+    EXPECT_EQ(left.Size(), 2) << c.name;
+    EXPECT_EQ(Cells(c.solid.body, 2), faces) << c.name;
+    EXPECT_TRUE(c.solid.body->HoldsCell(a) && c.solid.body->HoldsCell(b)) << c.name;
+    EXPECT_EQ(journal.GetNbChildren(), 0) << c.name;
+    KROBodyChecker checker(c.solid.body);
+    EXPECT_EQ(checker.Run(), 0) << c.name << " " << checker.GetKey();
+  }
+}
+
+// The direct join answers only for faces of one surface object meeting at
+// one place of the parameter plane (the faces given stay as they are); the
+// merge takes the face splitter for coincident planes and for halves of a
+// closed surface sharing its seam.
+TEST_F(JoinFacesTest, DirectJoinOnlyOnOneSurfaceObjectAwayFromSeams) {
+  const KROMathPoint o(0, 0, 0);
+  const KROMathVector x(1, 0, 0), y(0, 1, 0);
+  struct Case {
+    const char* name;
+    kro_test::Solid solid;
+    size_t first, second;
+    bool joins;
+  };
+  Case cases[] = {
+      {"one plane", HalfAnnuli(o, x, y, false, 1), 0, 1, true},
+      {"one plane, reversed faces", HalfAnnuli(o, x, y, false, -1), 1, 0, true},
+      {"coincident planes", HalfAnnuli(o, x, y, true, 1), 0, 1, false},
+      {"cylinder halves", kro_test::BuildCylinder(f, o, KROMathPoint(0, 0, 4), 2.0, 0), 2, 3, false},
+      {"sphere quarters", kro_test::BuildSphere(f, KROMathPoint(1, 2, 3), 2.0, 0), 0, 1, false},
+  };
+  for (Case& c : cases) {
+    KROFace* a = c.solid.faces[c.first];
+    KROFace* b = c.solid.faces[c.second];
+    const int32_t usesA = a->GetDomain(1)->GetNbCellUses(), usesB = b->GetDomain(1)->GetNbCellUses();
+    KROFace* joined = kro_topoops::KROTopJoinFaces(f, c.solid.body, a, b);
+    EXPECT_EQ(joined != nullptr, c.joins) << c.name;
+    if (joined) {
+      EXPECT_EQ(joined->Check(), 0) << c.name;
+      EXPECT_EQ(joined->GetNbDomains(), 2) << c.name;
+      EXPECT_EQ(joined->GetSurface(), a->GetSurface()) << c.name;
+    }
+    EXPECT_EQ(a->GetNbDomains(), 1) << c.name;
+    EXPECT_EQ(a->GetDomain(1)->GetNbCellUses(), usesA) << c.name;
+    EXPECT_EQ(b->GetDomain(1)->GetNbCellUses(), usesB) << c.name;
+    EXPECT_EQ(a->Check(), 0) << c.name;
+    EXPECT_EQ(b->Check(), 0) << c.name;
+  }
 }
 
 TEST_F(SimplifyOperatorTest, NoBodyIsRefused) {

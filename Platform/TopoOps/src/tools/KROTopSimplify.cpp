@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -116,6 +118,39 @@ KROSurface* WiderCylinder(KROGeoFactory* factory, KROFace* a, KROFace* b) {
                                  la.GetUMin() / r, la.GetUMax() / r);
 }
 
+// The faces of a shell about their edges: a pair (edge, face) for each
+// use of an edge in a face's boundary, grouped by edge (the groups in edge
+// order, the faces of a group in shell order).
+struct EdgeFaces {
+  using Range = std::pair<size_t, size_t>;
+  std::vector<std::pair<KROCell*, KROFace*>> uses;
+  std::vector<Range> groups;
+  void Group() {
+    std::stable_sort(uses.begin(), uses.end(), [](const std::pair<KROCell*, KROFace*>& x,
+                                                  const std::pair<KROCell*, KROFace*>& y) {
+      return std::less<KROCell*>()(x.first, y.first);
+    });
+    for (size_t i = 0; i < uses.size();) {
+      size_t j = i + 1;
+      while (j < uses.size() && uses[j].first == uses[i].first) ++j;
+      groups.push_back({i, j});
+      i = j;
+    }
+  }
+  bool Holds(const Range& group, const KROFace* face) const {
+    for (size_t k = group.first; k < group.second; ++k)
+      if (uses[k].second == face) return true;
+    return false;
+  }
+};
+
+// Whether the merged face's area is the sum of the two faces'.
+bool AreasAdd(KROFace* merged, KROFace* a, KROFace* b, std::map<KROFace*, double>& areas) {
+  const double areaA = KnownArea(a, areas), areaB = KnownArea(b, areas);
+  const double scale = std::max(1.0, std::fabs(areaA) + std::fabs(areaB));
+  return std::fabs(KnownArea(merged, areas) - areaA - areaB) <= kro_tol::kAccumulatedRounding * scale;
+}
+
 }  // namespace
 
 int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace* a, KROFace* b) {
@@ -187,6 +222,8 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
   std::map<KROFace*, double> areas;
   for (bool again = true; again;) {
     again = false;
+    // Nothing left to merge among the chosen faces.
+    if (only && only->size() < 2) break;
     // Shells of the body: those of its volumes and its skins.
     std::vector<std::pair<KRODomain*, KROCell*>> shells;
     for (int32_t i = 1; i <= body->GetNbDomains(); ++i) {
@@ -202,7 +239,7 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
     for (const auto& sh : shells) {
       KRODomain* shell = sh.first;
       if (onlyShell && shell != onlyShell) continue;
-      std::map<KROCell*, std::vector<KROFace*>> facesOfEdge;
+      EdgeFaces facesOfEdge;
       std::map<KROFace*, int16_t> sideOf;
       for (int32_t k = 1; k <= shell->GetNbCellUses(); ++k) {
         int16_t side = 1;
@@ -212,12 +249,13 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         sideOf[f] = side;
         std::unique_ptr<KROBoundaryIterator> it(f->CreateBoundaryIterator());
         while (KROCell* e = it->Next())
-          if (e->GetDimension() == 1) facesOfEdge[e].push_back(f);
+          if (e->GetDimension() == 1) facesOfEdge.uses.push_back({e, f});
       }
-      for (const auto& entry : facesOfEdge) {
-        if (entry.second.size() != 2) continue;
-        KROFace* a = entry.second[0];
-        KROFace* b = entry.second[1];
+      facesOfEdge.Group();
+      for (const EdgeFaces::Range& entry : facesOfEdge.groups) {
+        if (entry.second - entry.first != 2) continue;
+        KROFace* a = facesOfEdge.uses[entry.first].second;
+        KROFace* b = facesOfEdge.uses[entry.first + 1].second;
         if (a == b || refused.count({a, b})) continue;
         if (only && (!only->count(a) || !only->count(b))) continue;
         if (!SameSupport(factory, a, sideOf[a], b, sideOf[b], &normals)) {
@@ -228,7 +266,16 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         cut.face = a;
         cut.joined.push_back(b);
         std::vector<KROFace*> merged;
-        // On a's surface, or when b reaches past its limits on a wider one.
+        // Faces of one surface object join their loops directly; the others
+        // go through the face splitter, on a's surface, or when b reaches
+        // past its limits on a wider one.
+        KROFace* joined = nullptr;
+        try {
+          joined = KROTopJoinFaces(factory, body, a, b);
+        } catch (...) {
+          joined = nullptr;  // the splitter decides
+        }
+        if (joined) merged.push_back(joined);
         KROSurface* wider = nullptr;
         for (int attempt = 0; attempt < 2 && merged.empty(); ++attempt) {
           if (attempt == 1 && !(cut.surface = wider = WiderCylinder(factory, a, b))) break;
@@ -244,11 +291,9 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
           continue;
         }
         // One face covering both, or nothing (two faces of a closed
-        // surface meeting along two separate edges make no single face).
-        const double areaA = KnownArea(a, areas), areaB = KnownArea(b, areas);
-        const double scale = std::max(1.0, std::fabs(areaA) + std::fabs(areaB));
-        if (merged.size() != 1 ||
-            std::fabs(KnownArea(merged.front(), areas) - areaA - areaB) > kro_tol::kAccumulatedRounding * scale) {
+        // surface meeting along two separate edges make no single face);
+        // joined loops cover both faces by construction.
+        if (!joined && (merged.size() != 1 || !AreasAdd(merged.front(), a, b, areas))) {
           for (KROFace* m : merged) {
             areas.erase(m);
             factory->Remove(m, 0);
@@ -284,12 +329,12 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
           // The edges between the two faces that the merged face no longer
           // holds and that the journal reported (an edge made where the
           // faces were cut, a contact line) are absorbed with them.
-          for (const auto& other : facesOfEdge)
-            if (std::find(other.second.begin(), other.second.end(), a) != other.second.end() &&
-                std::find(other.second.begin(), other.second.end(), b) != other.second.end() &&
-                (!factory->IsValidObject(other.first) || !body->HoldsCell(other.first)) &&
-                journal->SearchReportsAbout(other.first))
-              olds.Append(other.first);
+          for (const EdgeFaces::Range& other : facesOfEdge.groups) {
+            KROCell* edge = facesOfEdge.uses[other.first].first;
+            if (facesOfEdge.Holds(other, a) && facesOfEdge.Holds(other, b) &&
+                (!factory->IsValidObject(edge) || !body->HoldsCell(edge)) && journal->SearchReportsAbout(edge))
+              olds.Append(edge);
+          }
           news.Append(m);
           journal->Report(KROPLXJournal::Absorption, olds, news);
         }
