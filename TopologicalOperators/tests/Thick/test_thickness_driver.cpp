@@ -145,6 +145,25 @@ TEST(ThickDriver, OneVertexAloneAsInTheWholeRun) {
   EXPECT_EQ(LastResult(rep), last);
 }
 
+// With every face of the box at offset 0 no face is touched: a corner run
+// alone gets a final rep without thick points, no homotopy runs, no offset
+// surface is built; asked again it answers the same rep.
+TEST(ThickDriver, OneVertexOfUntouchedFacesOnly) {
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 0.0);
+  KROVertex* corner = VertexAt(run.body, KROMathPoint(10, 20, 30));
+  KROhkVertexRep* rep = run.driver.RunOnOneVertex(corner);
+  ASSERT_NE(rep, nullptr);
+  EXPECT_EQ(rep->IsFinal(), 1);
+  EXPECT_EQ(rep->GetVertex(), corner);
+  EXPECT_EQ(rep->GetFirstThkPoint(), nullptr);
+  EXPECT_EQ(ChainSize(run.context, KROhkContext::Tp), 0);
+  EXPECT_EQ(ChainSize(run.context, KROhkContext::SRep), 0);
+  for (KROFace* face : kro_fixtures::FacesOf(run.body))
+    EXPECT_EQ(KROhkUtilOffset::GetFaceOffsetSurface(&run.context, face), nullptr);
+  EXPECT_EQ(run.driver.RunOnOneVertex(corner), rep);
+  EXPECT_EQ(ChainSize(run.context, KROhkContext::VRep), 1);
+}
+
 // The calling operator's vertex attribute (a short) sets the matter
 // behaviour of the reps of the vertices carrying it when the homotopy makes
 // its initial reps: as it is without conversion, through the conversion
