@@ -2,9 +2,12 @@
 #define KROManThick_h
 // The driver of a thickness run on one domain: it runs the stages in their
 // order (offset surfaces, vertex homotopy, edge offsets, rebuild). What is
-// built so far: the offset-surface stage, the vertex homotopy and the edge
+// built so far: the offset-surface stage, the preparation of the input
+// (touch codes of the edges, directional surfaces on offset borders, the
+// edges' initial edge-curve objects), the vertex homotopy and the edge
 // stage, driven through Run, which stops with KROTopOpIntError 14
-// "TopOpIntNotImplemented" where the face-rep stage starts.
+// "TopOpIntNotImplemented" where the face-rep stage starts; and the
+// homotopy of one vertex alone (RunOnOneVertex), a debugging entry.
 #include <cstdint>
 #include <memory>
 
@@ -12,9 +15,11 @@
 #include "KROMathBox.h"
 
 class KRODomain;
+class KROVertex;
 class KROhkContext;
 class KROhkHomotp;
 class KROhkOffSur;
+class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROManThick {
  public:
@@ -25,11 +30,33 @@ class KRO_BREPOPS_EXPORT KROManThick {
   KROManThick(const KROManThick&) = delete;
   KROManThick& operator=(const KROManThick&) = delete;
 
-  // Builds the offset-surface stage, runs the vertex homotopy (both kept
-  // until Clean) and the edge stage, then raises KROTopOpIntError 14
+  // The conversion of a vertex attribute's short value into a vertex
+  // rep's matter behaviour (1 matter, -1 void).
+  typedef int16_t (*VertexBehaviourFct)(int16_t value, KROhkContext* context);
+
+  // Builds the offset-surface stage, prepares the input (edges' touch
+  // codes, directional surfaces on offset borders, initial edge-curve
+  // objects), runs the vertex homotopy (both stages kept until Clean) and
+  // the edge stage, then raises KROTopOpIntError 14
   // "TopOpIntNotImplemented" for the stages after them.
   void Run();
+  // The homotopy of one vertex of the domain alone: the offset-surface
+  // stage, the preparation and the homotopy stage are made on the first
+  // call (the homotopy without its initial reps: only the vertices asked
+  // for get one) and kept for the next calls, which reuse the offset
+  // surfaces built by the first. Answers the vertex's rep; a vertex of
+  // untouched faces only gets a final rep without thick points.
+  KROhkVertexRep* RunOnOneVertex(KROVertex* vertex);
   KROhkHomotp* GetHomotp() const { return _homotp.get(); }
+  // The calling operator's vertex attribute giving vertices their matter
+  // behaviour (0: none), with its conversion (null: the value as it is);
+  // the homotopy reads it when it makes its initial reps.
+  void SetVertexBehaviourKey(int32_t key, VertexBehaviourFct convert = nullptr) {
+    _vertexKey = key;
+    _vertexConvert = convert;
+  }
+  int32_t GetVertexBehaviourKey() const { return _vertexKey; }
+  VertexBehaviourFct GetVertexBehaviourFct() const { return _vertexConvert; }
   // Builds the offset-surface stage when it is not there yet.
   KROhkOffSur* MakeOffSur();
   // Deletes the stages.
@@ -56,8 +83,15 @@ class KRO_BREPOPS_EXPORT KROManThick {
   std::unique_ptr<KROMathBox> _inflatedBox;
   std::unique_ptr<KROhkOffSur> _offSur;
   std::unique_ptr<KROhkHomotp> _homotp;
+  // The touch codes of the edges, the directional surfaces on offset
+  // borders and the initial edge-curve objects, once.
+  void PrepareInput();
+
   int16_t _offsetFailure = 0;
   int32_t _nbEdgeReps = 0;
+  bool _prepared = false;
+  int32_t _vertexKey = 0;
+  VertexBehaviourFct _vertexConvert = nullptr;
 };
 
 #endif

@@ -14,6 +14,7 @@ class KROBody;
 class KRODomain;
 class KROManThick;
 class KROhkContext;
+class KROVertex;
 class KROhkPoint;
 class KROhkVertexRep;
 
@@ -25,9 +26,24 @@ class KRO_BREPOPS_EXPORT KROhkHomotp {
   KROhkHomotp& operator=(const KROhkHomotp&) = delete;
 
   // The initial vertex reps: the vertices of the touched faces' edges get
-  // initial reps, the others (unless TouchAllCells) final ones. Answers
-  // the number of reps made.
+  // initial reps, the others (unless TouchAllCells) final ones; then, when
+  // the driver names a vertex attribute, the reps of the vertices that
+  // carry it take their matter behaviour from it (SetVertexBehaviours).
+  // Answers the number of reps made.
   int Init();
+  // Every vertex rep whose vertex carries the attribute `key` takes its
+  // short value, passed through `convert` when given, as its matter
+  // behaviour. Answers the number of reps set.
+  typedef int16_t (*VertexBehaviourFct)(int16_t value, KROhkContext* context);
+  int SetVertexBehaviours(int32_t key, VertexBehaviourFct convert);
+  // The stage on one vertex of the domain alone: its rep (made when
+  // missing: initial when the vertex lies on a touched face, or when every
+  // cell is touched, else final), the initial thick points of an initial
+  // rep that has none and the homotopies of those not run yet; the offset
+  // surfaces when the stage has not built them yet (the first call), the
+  // waiting points put on them and the degenerate points run. Answers the
+  // vertex's rep. An initial rep without thick point is an internal error.
+  KROhkVertexRep* RunOnOneVertex(KROVertex* vertex);
   // Initial thick points, homotopies, offset surfaces, points put on them
   // and recorded on the surface reps, staples on sharp edges, coincident
   // accumulation points gathered, final vertex reps.

@@ -102,6 +102,16 @@ class KRO_BREPOPS_EXPORT KROhkOffSur {
   // records it on the face, then those of the reps no face asked for. A
   // rep left without surface sets the driver's offset failure flag.
   void CreateAllOffsetSurfaces();
+  // Whether CreateAllOffsetSurfaces has run (a stage builds its surfaces
+  // once; faces keep the surface they were given).
+  bool AreOffsetSurfacesBuilt() const { return _built; }
+  // The homotopy of single vertices: builds the offset surfaces of the
+  // reps that thick points have sized and that have none yet, and records
+  // them on their touched faces that have none; a rep no point has sized
+  // yet is left for a later call (not turned degenerate). A rep left
+  // without surface sets the driver's offset failure flag. Answers the
+  // number of offset surfaces built.
+  int CreateSizedOffsetSurfaces();
   // The largest absolute offset value of the domain's faces.
   double GetMaxOffset() const { return _maxOffset; }
 
@@ -110,6 +120,7 @@ class KRO_BREPOPS_EXPORT KROhkOffSur {
   KROhkContext* _context;
   KROBody* _body;
   double _maxOffset = 0.0;
+  bool _built = false;
 };
 
 #endif

@@ -46,7 +46,11 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   // Locks the vertex for the run; the vertex's record names this rep as
   // current and keeps its initial rep (this one when it had none).
   void SetVertex(KROVertex* vertex);
+  // The matter side at the vertex: 1 matter around it, -1 void (the
+  // option DefaultVertexMatterBehavior until a vertex attribute of the
+  // calling operator says otherwise).
   int16_t GetMatterBehavior() const { return _matterBehavior; }
+  void SetMatterBehavior(int16_t behavior) { _matterBehavior = behavior; }
 
   // The initial thick points of an initial rep: the district of its vertex
   // in the domain (the first domain holding the vertex when null; a rep

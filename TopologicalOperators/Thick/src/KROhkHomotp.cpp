@@ -264,6 +264,37 @@ void KROhkVertexRep::SetThkPoints(KRODomain* domain) {
 
 // ---------------------------------------------------------------- stage
 
+namespace {
+// The boxes the offset surfaces need: where the points waiting for them
+// stand (offset surfaces keep their base's parameters).
+void SizeRepsForWaitingPoints(KROhkContext* context) {
+  KROhkChainMaster* tpts = context->GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(tpts, nullptr); e; e = KROhkAlgoElt::Next(tpts, e)) {
+    KROhkPoint* p = KROhkPoint::Cast(e);
+    if (!p || p->GetStatus() != KROhkPoint::Waiting) continue;
+    for (int i = 0; i < p->GetNbSurfaces(); ++i) {
+      if (std::fabs(p->GetDoneOffset(i)) < KROEpsg) continue;
+      KROOffSurAtt* att = KROhkUtilRun::GetOffSurAtt(context, p->GetSurface(i), 0);
+      KROhkSurfRep* rep = att ? att->GetSurfRep(p->GetDoneOffset(i), 0) : nullptr;
+      if (rep && !rep->GetImage()) rep->ExtendUVBoxByParam(p->GetSurParam(i));
+    }
+  }
+}
+
+// The waiting points put on their offset surfaces, then the degenerate
+// points run, oldest first (a degenerate point that has run does nothing).
+void UpdateWaitingAndDegenerate(KROhkContext* context, int16_t action) {
+  KROhkChainMaster* tpts = context->GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(tpts, nullptr); e; e = KROhkAlgoElt::Next(tpts, e)) {
+    KROhkPoint* p = KROhkPoint::Cast(e);
+    if (p && p->GetStatus() == KROhkPoint::Waiting) p->Update(action);
+  }
+  KROhkChainMaster* degens = context->GetChain(KROhkContext::DgPt);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(degens, nullptr); e; e = KROhkAlgoElt::NextFromOldest(degens, e))
+    if (KROhkDegenPoint* d = KROhkDegenPoint::Cast(e)) d->Run();
+}
+}  // namespace
+
 KROhkHomotp::KROhkHomotp(KROManThick* driver, KRODomain* domain, KROBody* result)
     : _driver(driver), _context(driver ? driver->GetContext() : nullptr), _domain(domain), _result(result) {}
 
@@ -297,7 +328,55 @@ int KROhkHomotp::Init() {
     untouched.SetFilter(SkipTouched, _context);
     reps(untouched, 1);
   }
+  if (_driver && _driver->GetVertexBehaviourKey())
+    SetVertexBehaviours(_driver->GetVertexBehaviourKey(), _driver->GetVertexBehaviourFct());
   return made;
+}
+
+int KROhkHomotp::SetVertexBehaviours(int32_t key, VertexBehaviourFct convert) {
+  int set = 0;
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::VRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    KROhkVertexRep* rep = KROhkVertexRep::Cast(e);
+    KROVertex* vertex = rep ? rep->GetVertex() : nullptr;
+    int16_t value = 0;
+    if (!vertex || !vertex->HasAttribute(key) || !vertex->GetAttribute(key, value)) continue;
+    rep->SetMatterBehavior(convert ? convert(value, _context) : value);
+    ++set;
+  }
+  return set;
+}
+
+KROhkVertexRep* KROhkHomotp::RunOnOneVertex(KROVertex* vertex) {
+  if (!vertex || !_context || !_driver) KROhkFail(6304, kUnit);
+  // An initial rep for a vertex of the touched faces (of any face when
+  // every cell is touched), a final one otherwise.
+  int16_t final = 1;
+  KROOrderedCellsIter it(_domain, 0);
+  if (!_context->GetPilot().GetTouchAllCells()) it.SetFilter(SkipUntouched, _context);
+  while (KROVertex* v = it.NextVertex())
+    if (v == vertex) {
+      final = 0;
+      break;
+    }
+  KROhkVertexRep* rep = KROhkVertexRep::GetCurVRep(_context, vertex);
+  if (!rep) rep = new KROhkVertexRep(_context, vertex, final);
+  if (!rep->IsFinal() && !rep->GetFirstThkPoint()) rep->SetThkPoints(_domain);
+  if (!rep->IsFinal() && !rep->GetFirstThkPoint()) KROhkFail(6302, kUnit);
+  // A later call on the same vertex does not run its points again.
+  const int16_t action = _context->GetPilot().GetActionIfHomFailure();
+  for (KROhkPoint* p = rep->GetFirstThkPoint(); p; p = p->GetNextFromVRep())
+    if (!p->GetResult()) p->Run(action);
+  // Each call builds the offset surfaces its points need that are not
+  // built yet (over the boxes where the points stand, widened by the faces
+  // they are given to); the surfaces built stay for the next calls.
+  KROhkOffSur* offSur = _driver->MakeOffSur();
+  if (!offSur->AreOffsetSurfacesBuilt()) {
+    SizeRepsForWaitingPoints(_context);
+    offSur->CreateSizedOffsetSurfaces();
+  }
+  UpdateWaitingAndDegenerate(_context, action);
+  return rep;
 }
 
 void KROhkHomotp::Run() {
@@ -385,27 +464,10 @@ void KROhkHomotp::RunHomotopy() {
     if (!rep->GetFirstThkPoint() && !rep->IsFinal()) KROhkFail(6302, kUnit);
     for (KROhkPoint* p = rep->GetFirstThkPoint(); p; p = p->GetNextFromVRep()) p->Run(action);
   }
-  // The boxes the offset surfaces need: where the points waiting for them
-  // stand (offset surfaces keep their base's parameters).
-  KROhkChainMaster* tpts = _context->GetChain(KROhkContext::Tp);
-  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(tpts, nullptr); e; e = KROhkAlgoElt::Next(tpts, e)) {
-    KROhkPoint* p = KROhkPoint::Cast(e);
-    if (!p || p->GetStatus() != KROhkPoint::Waiting) continue;
-    for (int i = 0; i < p->GetNbSurfaces(); ++i) {
-      if (std::fabs(p->GetDoneOffset(i)) < KROEpsg) continue;
-      KROOffSurAtt* att = KROhkUtilRun::GetOffSurAtt(_context, p->GetSurface(i), 0);
-      KROhkSurfRep* rep = att ? att->GetSurfRep(p->GetDoneOffset(i), 0) : nullptr;
-      if (rep && !rep->GetImage()) rep->ExtendUVBoxByParam(p->GetSurParam(i));
-    }
-  }
+  SizeRepsForWaitingPoints(_context);
   _driver->MakeOffSur()->CreateAllOffsetSurfaces();
-  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(tpts, nullptr); e; e = KROhkAlgoElt::Next(tpts, e)) {
-    KROhkPoint* p = KROhkPoint::Cast(e);
-    if (p && p->GetStatus() == KROhkPoint::Waiting) p->Update(action);
-  }
-  KROhkChainMaster* degens = _context->GetChain(KROhkContext::DgPt);
-  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(degens, nullptr); e; e = KROhkAlgoElt::NextFromOldest(degens, e))
-    if (KROhkDegenPoint* d = KROhkDegenPoint::Cast(e)) d->Run();
+  UpdateWaitingAndDegenerate(_context, action);
+  KROhkChainMaster* tpts = _context->GetChain(KROhkContext::Tp);
   KROOffSurAtt::ImportUntouched(_context);
   KROhkTriSurPtGen(_context).Run();
   for (KROhkAlgoElt* e = KROhkAlgoElt::Next(tpts, nullptr); e; e = KROhkAlgoElt::Next(tpts, e)) {

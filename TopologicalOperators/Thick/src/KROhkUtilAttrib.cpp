@@ -44,6 +44,12 @@ int16_t HeldWay(KROFace* face, KROBody* body) {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUtilAttrib";
 // The unit's row in the debug pilot's table.
 const int kDebugRow = 48;
+int16_t Trace() { return KROhkDbgPilot::Get()->GetDbg(kDebugRow); }
+long TagOf(const KROGeometry* object) { return object ? static_cast<long>(object->GetPersistentTag()) : 0L; }
+const char* SharpnessName(const KROhkInitEdgeRep* rep) {
+  return rep->IsSmooth() ? "lisse" : rep->GetSharpness() == KROhkInitEdgeRep::Sharp ? "vive" : "inconnue";
+}
+
 // Touch code of the neighbours of a moved face, and of every cell when all
 // are touched.
 const int16_t kNeighbourCode = 6;
@@ -139,7 +145,17 @@ int32_t KROhkUtilAttrib::UpdateTouchFlag(KROhkContext* context, KROGeometry* obj
 
 void KROhkUtilAttrib::SetOffset(KROhkContext* context, KROFace* face, int32_t visitKey, double value,
                                 int16_t propagate, KROListPtrKROCell* faces) {
-  if (face->HasAttribute(visitKey)) return;
+  const int16_t trace = Trace();
+  KROPLXOutput& out = KROPLXOutput::std_out;
+  if (trace) {
+    out << "SetOffset : Entree, face ";
+    KROhkTraceAddress(out, face, "Face");
+    out << " tag=" << TagOf(face) << " iKey=" << visitKey << " iVal=" << value << " iPropag=" << propagate << "\n";
+  }
+  if (face->HasAttribute(visitKey)) {
+    if (trace) out << " SetOffset sur face " << TagOf(face) << " neutre car deja flagguee\n";
+    return;
+  }
   if (!face->IsValid()) KROhkFail(4811, kUnit);
   face->PutAttribute(context->GetKey(KROhkContext::FaceOffsetKey), value);
   if (faces && faces->Locate(face) == 0) faces->Append(face);
@@ -151,6 +167,7 @@ void KROhkUtilAttrib::SetOffset(KROhkContext* context, KROFace* face, int32_t vi
   for (KROEdge* e : edges) {
     KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(context, e);
     if (!rep) KROhkFail(4815, kUnit);
+    if (trace) out << " SetOffset - balayage des voisines: pEdge=" << TagOf(e) << " " << SharpnessName(rep) << "\n";
     std::vector<KROFace*> around;
     FacesOfEdge(e, body, around);
     KROFace* other = nullptr;
@@ -178,6 +195,7 @@ void KROhkUtilAttrib::SetOffset(KROhkContext* context, KROFace* face, int32_t vi
       // The seam of a face covering its closed surface leads back to the
       // face itself, which has its value.
       if (!other) continue;
+      if (trace) out << " SetOffset - arete morte => propagation sur pAdjFac=" << TagOf(other) << "\n";
       // Values go along the outward normal: neighbours held the same way
       // by the body run the edge in opposite senses and keep the value; a
       // neighbour held the other way runs it in the same sense and keeps it
@@ -185,6 +203,8 @@ void KROhkUtilAttrib::SetOffset(KROhkContext* context, KROFace* face, int32_t vi
       const int16_t r = static_cast<int16_t>(-e->GetMatterSide(face) * e->GetMatterSide(other) *
                                              HeldWay(face, body) * HeldWay(other, body));
       SetOffset(context, other, visitKey, r * value, propagate, faces);
+    } else if (trace) {
+      out << " SetOffset - pas de propagation car arete" << " vive ou bord de skin ou iPropag=0\n";
     }
   }
 }
@@ -192,6 +212,15 @@ void KROhkUtilAttrib::SetOffset(KROhkContext* context, KROFace* face, int32_t vi
 void KROhkUtilAttrib::SetExtrapolationValue(KROhkContext* context, KROEdge* edge, int32_t visitKey, double value,
                                             int16_t propagate, KROVertex* from) {
   if (!edge) KROhkFail(4801, kUnit);
+  const int16_t trace = Trace();
+  KROPLXOutput& out = KROPLXOutput::std_out;
+  if (trace) {
+    out << "\nSetExtrapolationValue : Entree, edge-bord ";
+    KROhkTraceAddress(out, edge, "Edge");
+    out << " tag=" << TagOf(edge) << " iKey=" << visitKey << " iVal=" << value << " iPropag=" << propagate;
+    if (propagate != 0 && from) out << " Extrapolation non demandee pour le vertex " << TagOf(from);
+    out << "\n";
+  }
   KROBody* body = context->GetInitialBody();
   const int32_t key = context->GetKey(KROhkContext::EdgeExtrapolKey);
   double current = 0.0;
@@ -203,7 +232,13 @@ void KROhkUtilAttrib::SetExtrapolationValue(KROhkContext* context, KROEdge* edge
   if (!open || faces.size() != 1) return;
   if (!edge->IsValid()) KROhkFail(4802, kUnit);
   edge->PutAttribute(key, value);
+  if (trace)
+    out << "\nSetExtrapolationValue - edge-bord non flagguee " << "=> init de l attribut offset valeur = " << value
+        << "\n";
   edge->PutAttribute(visitKey, static_cast<int32_t>(1));
+  if (trace)
+    out << "\nSetExtrapolationValue - flaggage de l'edge " << TagOf(edge) << " qui recoit le flag iKey=" << visitKey
+        << "\n";
   KROFace* own = faces[0];
   if (!own) KROhkFail(4804, kUnit);
   const bool moved = std::fabs(value) > KROEpsg;
@@ -266,6 +301,9 @@ void KROhkUtilAttrib::CreateInitEdgeRepsWithAcuteness(KROhkContext* context, KRO
     if (KROhkInitEdgeRep::Find(context, e)) continue;
     std::vector<KROFace*> faces;
     FacesOfEdge(e, body, faces);
+    if (Trace() > 1)
+      KROPLXOutput::std_out << "KROhkUtilAttrib::CreateInitEdgeReps.. - edge " << TagOf(e) << " a "
+                            << static_cast<long>(faces.size()) << " face(s) adjacente(s)\n";
     int16_t sharpness = 0, convexity = 0;
     int16_t ends[2] = {0, 0};
     if (faces.empty()) NonManifold(4820);
@@ -288,6 +326,9 @@ void KROhkUtilAttrib::CreateInitEdgeRepsWithAcuteness(KROhkContext* context, KRO
           if (KROEvalSharpness(e, faces[0], faces[1], at[end], local, domain)) ends[end] = local.sharpness;
         }
     }
+    if (Trace())
+      KROPLXOutput::std_out << "KROhkUtilAttrib::CreateInitEdgeRepsWithAcuteness vivic(arete " << TagOf(e)
+                            << " ) = continuite:" << sharpness << " convexite: " << convexity << "\n";
     KROhkInitEdgeRep* rep = new KROhkInitEdgeRep(context, e);
     rep->SetSharpness(sharpness);
     rep->SetConvexity(convexity);

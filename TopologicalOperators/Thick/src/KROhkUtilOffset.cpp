@@ -233,6 +233,40 @@ void KROhkOffSur::CreateAllOffsetSurfaces() {
     throw;
   }
   KROhkAlgoElt::ReleaseMark(chain, m, "KROhkOffSur::CreateAllOffsetSurfaces");
+  _built = true;
+}
+
+int KROhkOffSur::CreateSizedOffsetSurfaces() {
+  int built = 0;
+  auto build = [&](KROOffSurAtt* att, KROhkSurfRep* rep) {
+    if (rep->GetImage() || rep->GetStatus() == KROhkSurfRep::Degener || rep->GetUVBox().IsEmpty()) return;
+    att->UpdateSurfRep(rep);
+    if (rep->GetImage())
+      ++built;
+    else
+      _driver->SetOffsetFailure(1);
+  };
+  KROOrderedCellsIter it(_driver->GetDomain(), 2);
+  while (KROFace* face = it.NextFace()) {
+    if (KROhkUtilAttrib::GetTouchFlag(_context, face) == 0 || KROhkUtilOffset::GetFaceOffsetSurface(_context, face))
+      continue;
+    int16_t g = 2;
+    KROSurface* s = SurfaceOf(face, g, 5414);
+    const double d = FaceOffset(_context, face, 5415);
+    KROOffSurAtt* att = KROOffSurAtt::Find(_context, s);
+    if (!att) KROhkFail(5416, kUnit);
+    KROhkSurfRep* rep = att->GetSurfRep(d * KROhkUtilOffset::GetOffsetSign(_context, face), 0);
+    if (!rep) KROhkFail(5417, kUnit);
+    build(att, rep);
+    if (rep->GetImage()) KROhkUtilOffset::SetFaceOffsetSurface(_context, face, rep->GetImage());
+  }
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::SRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    KROhkSurfRep* rep = KROhkSurfRep::Cast(e);
+    if (!rep || !rep->GetOffSurAtt()) KROhkFail(5418, kUnit);
+    build(rep->GetOffSurAtt(), rep);
+  }
+  return built;
 }
 
 // ---------------------------------------------------------------- domain driver
@@ -250,8 +284,24 @@ KROhkOffSur* KROManThick::MakeOffSur() {
   return _offSur.get();
 }
 
+void KROManThick::PrepareInput() {
+  if (_prepared) return;
+  KROhkUtilAttrib::PropagateTouchFlagsToEdges(_context, _context->GetInitialBody(), _domain);
+  KROhkUtilAttrib::PutDirectionalSurfacesOnOffsetBorderEdges(_context, _domain);
+  KROhkUtilOffset::CreateInitEdgCrvObjects(_context, _domain);
+  _prepared = true;
+}
+
+KROhkVertexRep* KROManThick::RunOnOneVertex(KROVertex* vertex) {
+  MakeOffSur();
+  PrepareInput();
+  if (!_homotp) _homotp = std::make_unique<KROhkHomotp>(this, _domain, nullptr);
+  return _homotp->RunOnOneVertex(vertex);
+}
+
 void KROManThick::Run() {
   MakeOffSur();
+  PrepareInput();
   _homotp = std::make_unique<KROhkHomotp>(this, _domain, nullptr);
   _homotp->Init();
   _homotp->Run();
@@ -265,6 +315,7 @@ void KROManThick::Run() {
 void KROManThick::Clean() {
   _homotp.reset();
   _offSur.reset();
+  _prepared = false;
 }
 
 const KROMathBox& KROManThick::GetDomainBox() {

@@ -25,6 +25,11 @@
 namespace {
 
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUtil";
+// The unit's row in the debug pilot's table: its trace flag.
+const int kDebugRow = 47;
+int16_t Trace() { return KROhkDbgPilot::Get()->GetDbg(kDebugRow); }
+const char* SideLetter(int16_t v) { return v == 1 ? "L" : v == -1 ? "R" : v == 0 ? "F" : v == 2 ? "U" : "X"; }
+long TagOf(const KROGeometry* object) { return object ? static_cast<long>(object->GetPersistentTag()) : 0L; }
 // Error allowed on the distance between a point of an edge curve and its
 // image on the offset edge curve, in run resolutions.
 const double kOffsetCheckFactor = 30.0;
@@ -190,6 +195,9 @@ int KROhkUtil::GetXYZFromCrvParm(const KROCrvParam& param, const KROEdgeCurve* c
       }
     }
   const double d = worst > 0.0 ? std::sqrt(worst) : 0.0;
+  if (Trace())
+    KROPLXOutput::std_out << "KROhkUtil::GetXYZFromCrvParm(iParm=" << param.GetParam() << ", iCrv="
+                          << TagOf(curve) << ")\n    gives max distance=" << d << "\n";
   if (d <= maxDiam * resolution) return 1;
   KROPLXOutput& out = errors ? *errors : KROPLXOutput::std_err;
   auto xyz = [&out](const KROMathPoint& p) { out << "(" << p.GetX() << ", " << p.GetY() << ", " << p.GetZ() << ")"; };
@@ -430,8 +438,15 @@ KROEdge* KROhkUtil::NextBetweenVertices(KROVertex* v1, KROVertex* v2, KROBody* b
   }
   delete own;
   if (orientation) *orientation = found ? sense : 0;
-  if (p1) *p1 = found ? static_cast<KROPointOnEdgeCurve*>(v1->GetGeometryOnCell(found, sense)) : nullptr;
-  if (p2) *p2 = found ? static_cast<KROPointOnEdgeCurve*>(v2->GetGeometryOnCell(found, -sense)) : nullptr;
+  KROPointOnEdgeCurve* g1 = found ? static_cast<KROPointOnEdgeCurve*>(v1->GetGeometryOnCell(found, sense)) : nullptr;
+  KROPointOnEdgeCurve* g2 = found ? static_cast<KROPointOnEdgeCurve*>(v2->GetGeometryOnCell(found, -sense)) : nullptr;
+  if (p1) *p1 = g1;
+  if (p2) *p2 = g2;
+  if (Trace())
+    KROPLXOutput::std_out << " NextBetweenVertices - iV1=tag" << TagOf(v1) << " iV2=tag" << TagOf(v2)
+                          << " iPrevEdge=tag" << TagOf(previous) << " -> Edge=tag" << TagOf(found)
+                          << " Ori=" << (found ? sense : int16_t{0}) << " P1=tag" << TagOf(g1) << " P2=tag"
+                          << TagOf(g2) << "\n";
   return found;
 }
 
@@ -457,6 +472,10 @@ void KROhkUtil::GetVtxGeomOnEdgAndFace(const KROVertex* vertex, int16_t vertexSi
     param = vertex == atPCurveStart ? atStart : atEnd;
   }
   *pcurve = p;
+  if (Trace())
+    KROPLXOutput::std_out << "KROhkUtil::GetVtxGeomOnEdgAndFace iVtx=" << TagOf(vertex) << " iEdge=" << TagOf(edge)
+                          << " iFace=" << TagOf(face) << " -> PCurve=" << TagOf(p) << " iVtxSide="
+                          << SideLetter(vertexSide) << " iEdgSide=" << SideLetter(edgeSide) << "\n";
 }
 
 bool KROhkUtil::IsNewerThan(const KROhkAlgoElt* element, int32_t n) {

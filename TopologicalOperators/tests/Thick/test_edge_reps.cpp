@@ -540,15 +540,21 @@ TEST(EdgeStage, CouplesOfTheBoxOncePerPass) {
   EXPECT_EQ(iter.GetNbBiSurf(), 12);
 }
 
-// An error raised inside the edge stage reaches the driver unchanged and
-// leaves no iterator watching the accumulation points (the sphere's smooth
-// edges without their initial edge-curve objects: internal error, failure
-// point 12604). The points' events then reach no one.
-TEST(EdgeStage, AnErrorOfAGeneratorReachesTheDriver) {
-  EdgeRun run(Sphere, 2.0, true, false);
-  EXPECT_EQ(run.driverError.number, 13);
-  EXPECT_EQ(run.driverError.key, "TopOpIntShell");
-  EXPECT_EQ(run.driver.GetNbEdgeReps(), 0);
+// An error raised inside the edge stage leaves it unchanged and leaves no
+// iterator watching the accumulation points (the sphere's smooth edges
+// without their initial edge-curve objects, which the driver makes before
+// the homotopy but this run does not: internal error, failure point
+// 12604). The points' events then reach no one.
+TEST(EdgeStage, AnErrorOfAGeneratorLeavesTheStage) {
+  EdgeRun run(Sphere, 2.0, false, false);
+  KROhkEdgeOff edges(&run.driver, run.body->GetDomain(1));
+  CapturedStreams quiet;
+  const auto error = CatchError([&] { edges.Run(); });
+  quiet.End();
+  EXPECT_EQ(error.number, 13);
+  EXPECT_EQ(error.key, "TopOpIntShell");
+  EXPECT_NE(quiet.out.find("BFTIER 12604 in "), std::string::npos);
+  EXPECT_EQ(edges.GetNbMade(), 0);
   KROhkChainMaster* chain = run.context.GetChain(KROhkContext::AcPt);
   ASSERT_NE(chain->GetRoot(), nullptr);
   for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))

@@ -530,8 +530,9 @@ TEST(ThickContext, TraceSwitchesFromThePilot) {
     EXPECT_EQ(switches[2].get(), 0);
     switches[1].set(0);
   }
-  // Values 1, 2, 0 against switches at 0, 0, 5; the callbacks' switches
-  // are not the context's.
+  // Values 1, 2, 0 against switches at 0, 0, 5; the call-backs' switch of
+  // the 2D disconnection is set by the run's options (which the context
+  // builds from the same pilot), the 3D one, not named, stays off.
   const std::string path = ::testing::TempDir() + "/kro_thick_context_switches.txt";
   std::ofstream(path) << "begin KROThickDisconnect2DTracesOn\n1\nend \nbegin KROThickDisconnect3DTracesOn\n2\nend \n"
                          "begin KROThicknessJournalTracesOn\n0\nend \nbegin KROThickDisconnect2DCallBacksOn\n1\nend \n";
@@ -548,11 +549,12 @@ TEST(ThickContext, TraceSwitchesFromThePilot) {
   EXPECT_EQ(switches[0].get(), 1);
   EXPECT_EQ(switches[1].get(), 2);
   EXPECT_EQ(switches[2].get(), 0);
-  EXPECT_EQ(KROhkDisconnect2D::GetDisconnect2DCallBacksTraces(), 0);
+  EXPECT_EQ(KROhkDisconnect2D::GetDisconnect2DCallBacksTraces(), 1);
   EXPECT_EQ(KROhkDisconnect3D::GetDisconnect3DCallBacksTraces(), 0);
   EXPECT_TRUE(out.out.empty()) << out.out;
   EXPECT_TRUE(out.err.empty()) << out.err;
   for (const Switch& w : switches) w.set(0);
+  KROhkDisconnect2D::SetDisconnect2DCallBacksTraces(0);
 }
 
 // The cell dump before any run: vertices without vertex rep, edges

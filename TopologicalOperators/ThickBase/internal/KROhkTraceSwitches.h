@@ -2,13 +2,14 @@
 #define KROhkTraceSwitches_h
 // Process-wide trace switches of the thickness rebuild, shared by every run
 // (shorts, 0 when the library is loaded): the traces of the 2D and 3D
-// disconnections and of their call-backs (the journal traces of edge reps
-// are `KROhkEdgeRep`'s). The run context sets the disconnection and journal traces from the
-// debug pilot's named values "KROThickDisconnect2DTracesOn",
-// "KROThickDisconnect3DTracesOn" and "KROThicknessJournalTracesOn" when it
-// is made (a value the pilot does not name keeps the switch as it is). The
-// disconnections themselves come with the rebuild; until then nothing
-// reads these switches but their accessors.
+// disconnections and of their call-backs. They live beside the options of
+// a run, which set the call-back switches from the debug pilot's named
+// values "KROThickDisconnect2DCallBacksOn" and
+// "KROThickDisconnect3DCallBacksOn" when they are built; the run context
+// sets the disconnection switches from "KROThickDisconnect2DTracesOn" and
+// "KROThickDisconnect3DTracesOn" (a value the pilot does not name keeps
+// its switch as it is). The disconnections themselves come with the
+// rebuild; until then nothing reads these switches but their accessors.
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"

@@ -1,13 +1,9 @@
-// Process-wide trace switches of the thickness rebuild and of the edge
-// reps' journal reports.
+// Process-wide trace switches of the thickness rebuild's disconnections.
 #include "KROhkTraceSwitches.h"
-
-#include "KROhkEdgeRep.h"
 
 namespace {
 int16_t g_disconnect2D = 0, g_disconnect2DCallBacks = 0;
 int16_t g_disconnect3D = 0, g_disconnect3DCallBacks = 0;
-int16_t g_journal = 0;
 }  // namespace
 
 void KROhkDisconnect2D::SetDisconnect2DTraces(int16_t on) { g_disconnect2D = on; }
@@ -19,6 +15,3 @@ void KROhkDisconnect3D::SetDisconnect3DTraces(int16_t on) { g_disconnect3D = on;
 int16_t KROhkDisconnect3D::GetDisconnect3DTraces() { return g_disconnect3D; }
 void KROhkDisconnect3D::SetDisconnect3DCallBacksTraces(int16_t on) { g_disconnect3DCallBacks = on; }
 int16_t KROhkDisconnect3D::GetDisconnect3DCallBacksTraces() { return g_disconnect3DCallBacks; }
-
-void KROhkEdgeRep::SetJournalTraces(int16_t on) { g_journal = on; }
-int16_t KROhkEdgeRep::GetJournalTraces() { return g_journal; }
