@@ -135,13 +135,13 @@ KRO_IMPLEMENT_KERNEL_CLASS(VolumeImpl, KROVolume)
 CellCore* NewCell(FactoryImpl* factory, int16_t dim) {
   switch (dim) {
     case 0:
-      return new VertexImpl(factory);
+      return new (factory) VertexImpl(factory);
     case 1:
-      return new EdgeImpl(factory);
+      return new (factory) EdgeImpl(factory);
     case 2:
-      return new FaceImpl(factory);
+      return new (factory) FaceImpl(factory);
     case 3:
-      return new VolumeImpl(factory);
+      return new (factory) VolumeImpl(factory);
     default:
       KRORaiseTopObIn("TopObInDimension", "a cell has a dimension from 0 to 3");
   }

@@ -242,7 +242,7 @@ CartesianPointImpl::CartesianPointImpl(FactoryImpl* f, const KROMathPoint& p)
 
 KROPoint* CartesianPointImpl::MakeCopy(CopyContext& ctx) const {
   const KROMathTransformation* t = ctx.Transformation();
-  return new CartesianPointImpl(ctx.Target(), t ? *t * _p : _p);
+  return new (ctx.Target()) CartesianPointImpl(ctx.Target(), t ? *t * _p : _p);
 }
 
 void CartesianPointImpl::Transform(const KROMathTransformation& t) {
@@ -254,7 +254,7 @@ KROPoint* PointOnCurveImpl::MakeCopy(CopyContext& ctx) const {
   KROCurve* image = CurveImage(ctx, _support);
   const KROCrvParam p = ctx.KeepsParameters(_support) ? KROCrvParam(0, _param.GetParam(), image)
                                                     : ParamOnImage(ctx, image, GetMathPoint());
-  return new PointOnCurveImpl(ctx.Target(), image, p);
+  return new (ctx.Target()) PointOnCurveImpl(ctx.Target(), image, p);
 }
 
 KROPoint* PointOnSurfaceImpl::MakeCopy(CopyContext& ctx) const {
@@ -267,7 +267,7 @@ KROPoint* PointOnSurfaceImpl::MakeCopy(CopyContext& ctx) const {
       RaiseNotOnImage("surface");
     p.SetReference(image);
   }
-  return new PointOnSurfaceImpl(ctx.Target(), image, p);
+  return new (ctx.Target()) PointOnSurfaceImpl(ctx.Target(), image, p);
 }
 
 PointOnEdgeCurveImpl::PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCurve, const KROCrvParam& param,
@@ -372,7 +372,7 @@ KROPoint* PointOnEdgeCurveImpl::MakeCopy(CopyContext& ctx) const {
   }
   s.SetReference(image);
   const CurveParams computed = ComputeParams(image, s, given);
-  return new PointOnEdgeCurveImpl(ctx.Target(), image, s, given, computed);
+  return new (ctx.Target()) PointOnEdgeCurveImpl(ctx.Target(), image, s, given, computed);
 }
 
 void PointOnEdgeCurveImpl::CollectSupport(std::vector<KROGeometry*>& out) const {
@@ -388,7 +388,7 @@ void PointOnEdgeCurveImpl::DropSupport() {
 
 MacroPointImpl::MacroPointImpl(FactoryImpl* f) : PointBase<KROMacroPoint>(f, KROTypeMacroPoint) {}
 
-KROPoint* MacroPointImpl::MakeCopy(CopyContext& ctx) const { return new MacroPointImpl(ctx.Target()); }
+KROPoint* MacroPointImpl::MakeCopy(CopyContext& ctx) const { return new (ctx.Target()) MacroPointImpl(ctx.Target()); }
 
 KROMathPoint MacroPointImpl::GetMathPoint() const {
   CheckAlive(this, "macro point");
