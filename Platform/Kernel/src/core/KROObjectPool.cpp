@@ -35,8 +35,8 @@ void* ObjectPool::Carve(std::size_t bytes) {
 }
 
 void* ObjectPool::Allocate(std::size_t size) {
-  const std::size_t sizeClass = (size + kGrain - 1) / kGrain;  // 1 to kClasses in a class
 #ifndef KRO_OBJECT_POOL_PLAIN
+  const std::size_t sizeClass = (size + kGrain - 1) / kGrain;  // 1 to kClasses in a class
   if (sizeClass >= 1 && sizeClass <= kClasses) {
     Header* h;
     if (FreeBlock* f = _free[sizeClass - 1]) {

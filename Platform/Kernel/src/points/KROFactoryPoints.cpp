@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "KROEdgeCurveImpl.h"
 #include "KROFactoryImpl.h"
@@ -89,6 +90,7 @@ KROPointOnEdgeCurve* FactoryImpl::CreatePointOnEdgeCurve(KROEdgeCurve* edgeCurve
   Check(edgeCurve, "edge curve of the point");
   if (count < 1 || !curves || !params) KRORaiseGeoObIn("GeoObInCount", "a point on an edge curve needs a curve and a parameter");
   std::vector<std::pair<const KROCurve*, KROCrvParam>> given;
+  given.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     Check(curves[i], "curve of the point");
     CheckParam(params[i]);
@@ -101,8 +103,8 @@ KROPointOnEdgeCurve* FactoryImpl::CreatePointOnEdgeCurve(KROEdgeCurve* edgeCurve
   }
   KROCrvParam s;
   edgeCurve->TransferParam(curves[0], params[0], edgeCurve, s, 1);
-  const auto computed = PointOnEdgeCurveImpl::ComputeParams(edgeCurve, s, given);
-  return new (this) PointOnEdgeCurveImpl(this, edgeCurve, s, given, computed);
+  auto computed = PointOnEdgeCurveImpl::ComputeParams(edgeCurve, s, given);
+  return new (this) PointOnEdgeCurveImpl(this, edgeCurve, s, std::move(given), std::move(computed));
 }
 
 KROMacroPoint* FactoryImpl::CreateMacroPoint(KROPoint* first, KROPoint* second) {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "KROCartesianPoint.h"
 #include "KROEdgeCurve.h"
@@ -271,9 +272,9 @@ KROPoint* PointOnSurfaceImpl::MakeCopy(CopyContext& ctx) const {
 }
 
 PointOnEdgeCurveImpl::PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCurve, const KROCrvParam& param,
-                                           const CurveParams& given, const CurveParams& computed)
-    : PointBase<KROPointOnEdgeCurve>(f, KROTypePointOnEdgeCurve), _ec(edgeCurve), _s(param), _given(given),
-      _computed(computed) {
+                                           CurveParams given, CurveParams computed)
+    : PointBase<KROPointOnEdgeCurve>(f, KROTypePointOnEdgeCurve), _ec(edgeCurve), _s(param), _given(std::move(given)),
+      _computed(std::move(computed)) {
   _s.SetReference(_ec);
   ObjectNode::Use(_ec);
 }
@@ -285,6 +286,7 @@ PointOnEdgeCurveImpl::CurveParams PointOnEdgeCurveImpl::ComputeParams(const KROE
   CurveParams out;
   KROListPtr<KROCurve> all;
   edgeCurve->GetAllCurves(all);
+  out.reserve(static_cast<size_t>(all.Size()));
   for (int i = 1; i <= all.Size(); ++i) {
     const KROCurve* c = all[i];
     bool known = false;
@@ -371,8 +373,8 @@ KROPoint* PointOnEdgeCurveImpl::MakeCopy(CopyContext& ctx) const {
     s = ParamOnImage(ctx, image, GetMathPoint());
   }
   s.SetReference(image);
-  const CurveParams computed = ComputeParams(image, s, given);
-  return new (ctx.Target()) PointOnEdgeCurveImpl(ctx.Target(), image, s, given, computed);
+  CurveParams computed = ComputeParams(image, s, given);
+  return new (ctx.Target()) PointOnEdgeCurveImpl(ctx.Target(), image, s, std::move(given), std::move(computed));
 }
 
 void PointOnEdgeCurveImpl::CollectSupport(std::vector<KROGeometry*>& out) const {
