@@ -284,18 +284,33 @@ PointOnEdgeCurveImpl::CurveParams PointOnEdgeCurveImpl::ComputeParams(const KROE
                                                                       const CurveParams& given) {
   // Placed on every curve of the tree: the parameters are computed once.
   CurveParams out;
-  KROListPtr<KROCurve> all;
-  edgeCurve->GetAllCurves(all);
-  out.reserve(static_cast<size_t>(all.Size()));
-  for (int i = 1; i <= all.Size(); ++i) {
-    const KROCurve* c = all[i];
-    bool known = false;
-    for (const auto& g : given) known = known || g.first == c;
-    if (known) continue;
+  auto place = [&](const KROCurve* c) {
+    for (const auto& g : given)
+      if (g.first == c) return;
     KROCrvParam t;
     edgeCurve->TransferParam(edgeCurve, param, c, t, 1);
     out.emplace_back(c, t);
+  };
+  // An edge curve of curves alone (no edge curve among them, the usual
+  // tree) is walked in place; each curve once, in member order, as the
+  // whole tree's walk gives them.
+  const int n = edgeCurve->GetNbCurves();
+  bool flat = true;
+  for (int i = 1; i <= n && flat; ++i) flat = !KROKindCast<const KROEdgeCurve>(edgeCurve->GetCurve(i));
+  if (flat) {
+    out.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+      const KROCurve* c = edgeCurve->GetCurve(i);
+      bool seen = !c;
+      for (int k = 1; k < i && !seen; ++k) seen = edgeCurve->GetCurve(k) == c;
+      if (!seen) place(c);
+    }
+    return out;
   }
+  KROListPtr<KROCurve> all;
+  edgeCurve->GetAllCurves(all);
+  out.reserve(static_cast<size_t>(all.Size()));
+  for (int i = 1; i <= all.Size(); ++i) place(all[i]);
   return out;
 }
 
