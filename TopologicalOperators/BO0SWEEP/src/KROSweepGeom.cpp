@@ -151,7 +151,9 @@ void KROSweep::GeoExtrude(BrepCell* record) {
   KROListPtr<KROSweepGeo2> neighbours;
   KROListPtr<KROGeometry> geometries;
   std::vector<int> signs;
-  if (cell->GetDimension() <= 1) {
+  // Only an extrusion definition reads the neighbours; an extruder makes
+  // each cell from its own profile and center.
+  if (cell->GetDimension() <= 1 && _geoDef->GetExtrudeDef()) {
     KROListPtrKROCell bounded;
     cell->GetBnddCells(_result, bounded);
     for (int32_t k = 1; k <= bounded.Size(); ++k) {

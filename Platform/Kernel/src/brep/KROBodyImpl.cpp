@@ -17,7 +17,7 @@ namespace kro_kernel {
 KRO_IMPLEMENT_KERNEL_CLASS(BodyImpl, KROBody)
 
 namespace {
-KROBody* CreateBodyImpl(FactoryImpl* factory) { return new BodyImpl(factory); }
+KROBody* CreateBodyImpl(FactoryImpl* factory) { return new (factory) BodyImpl(factory); }
 // Lets KROGeoFactory::CreateBody make our bodies.
 const bool g_bodyCreatorSet = [] {
   SetBodyCreator(&CreateBodyImpl);

@@ -135,13 +135,13 @@ KRO_IMPLEMENT_KERNEL_CLASS(VolumeImpl, KROVolume)
 CellCore* NewCell(FactoryImpl* factory, int16_t dim) {
   switch (dim) {
     case 0:
-      return new VertexImpl(factory);
+      return new (factory) VertexImpl(factory);
     case 1:
-      return new EdgeImpl(factory);
+      return new (factory) EdgeImpl(factory);
     case 2:
-      return new FaceImpl(factory);
+      return new (factory) FaceImpl(factory);
     case 3:
-      return new VolumeImpl(factory);
+      return new (factory) VolumeImpl(factory);
     default:
       KRORaiseTopObIn("TopObInDimension", "a cell has a dimension from 0 to 3");
   }
@@ -378,16 +378,27 @@ void CellCore::GetBounded(const BodyImpl* body, std::vector<Bounded>& out) const
   }
 }
 
+namespace {
+// The bounded cells of one call, in a list the thread keeps from call to
+// call (its room stays): the two callers below read it before they return
+// and call nothing that could use it again.
+std::vector<CellCore::Bounded>& BoundedScratch() {
+  static thread_local std::vector<CellCore::Bounded> scratch;
+  scratch.clear();
+  return scratch;
+}
+}  // namespace
+
 int32_t CellCore::GetNbBoundedCells(KROBody* body) const {
   const BodyImpl* b = body ? CheckBody(Factory(), body, "the body") : nullptr;
-  std::vector<Bounded> out;
+  std::vector<Bounded>& out = BoundedScratch();
   GetBounded(b, out);
   return static_cast<int32_t>(out.size());
 }
 
 void CellCore::GetBnddCells(KROBody* body, KROListPtrKROCell& cells, int16_t dim) const {
   const BodyImpl* b = body ? CheckBody(Factory(), body, "the body") : nullptr;
-  std::vector<Bounded> out;
+  std::vector<Bounded>& out = BoundedScratch();
   GetBounded(b, out);
   for (const Bounded& x : out)
     if (dim < 0 || x.cell->Dim() == dim) cells.Append(x.cell->Cell());

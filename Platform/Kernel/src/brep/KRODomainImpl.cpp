@@ -78,19 +78,19 @@ DomainCore* NewDomain(FactoryImpl* factory, int16_t lowDim, int16_t highDim, int
   if (!located) KRORaiseTopObIn("TopObInDomainKind", "a domain location is 1, -1 or 3");
   switch (lowDim) {
     case 0:
-      if (location == 3 && highDim == 3) return new VertexInVolumeImpl(factory);
-      if (highDim == 2) return new VertexInFaceImpl(factory, location);
-      if (highDim == 1 || highDim == 3) return new EdgeVertexDomainImpl(factory, location);
+      if (location == 3 && highDim == 3) return new (factory) VertexInVolumeImpl(factory);
+      if (highDim == 2) return new (factory) VertexInFaceImpl(factory, location);
+      if (highDim == 1 || highDim == 3) return new (factory) EdgeVertexDomainImpl(factory, location);
       break;
     case 1:
-      if (location == 3 && highDim == 3) return new WireImpl(factory);
-      if (location != 3 && (highDim == 2 || highDim == 3)) return new LoopImpl(factory, location);
+      if (location == 3 && highDim == 3) return new (factory) WireImpl(factory);
+      if (location != 3 && (highDim == 2 || highDim == 3)) return new (factory) LoopImpl(factory, location);
       break;
     case 2:
-      if (highDim == 3) return new ShellImpl(factory, location);
+      if (highDim == 3) return new (factory) ShellImpl(factory, location);
       break;
     case 3:
-      if (highDim == 3 && location == 3) return new LumpImpl(factory);
+      if (highDim == 3 && location == 3) return new (factory) LumpImpl(factory);
       break;
     default:
       break;

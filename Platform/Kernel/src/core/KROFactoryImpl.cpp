@@ -358,6 +358,15 @@ void KROPLXFormol::UnlockAll() {
 
 namespace kro_kernel {
 
+void* ObjectNode::operator new(std::size_t size, FactoryImpl* factory) {
+  if (!factory) KRORaiseGeoObIn("GeoObInNull", "no factory");
+  return factory->Pool().Allocate(size);
+}
+
+void ObjectNode::operator delete(void* block, FactoryImpl*) noexcept { ObjectPool::Free(block); }
+
+void ObjectNode::operator delete(void* block) noexcept { ObjectPool::Free(block); }
+
 void RegisterObject(FactoryImpl* factory, ObjectNode* node) {
   if (!factory) KRORaiseGeoObIn("GeoObInNull", "no factory");
   factory->Register(node);

@@ -7,6 +7,7 @@
 #include "KROGeoFactory.h"
 #include "KROMergedCurveMaps.h"
 #include "KROObjectNode.h"
+#include "KROObjectPool.h"
 
 namespace kro_kernel {
 
@@ -140,6 +141,8 @@ class FactoryImpl : public KROGeoFactory {
   // Testing seam: the nth creation from now raises (once); 0 disarms.
   void RaiseAtCreation(int nth) { _raiseAt = nth > 0 ? nth : 0; }
   void Close();
+  // The memory of the factory's objects.
+  ObjectPool& Pool() { return _pool; }
 
  protected:
   ~FactoryImpl() override;
@@ -147,6 +150,8 @@ class FactoryImpl : public KROGeoFactory {
  private:
   void RemoveNode(ObjectNode* node);
 
+  // First: it goes last, after every object (Close, in the destructor).
+  ObjectPool _pool;
   FactoryImpl* _parent;
   FactoryImpl* _implicit = nullptr;
   double _resolution;

@@ -3,6 +3,7 @@
 // Bookkeeping shared by every object of our kernel: tag, kind, factory,
 // uses, removal state and attributes. Implementation classes derive from
 // ObjectImpl<Interface>, which answers the KROGeometry queries from here.
+#include <cstddef>
 #include <vector>
 
 #include "KROGeoFactory.h"
@@ -30,6 +31,14 @@ class ObjectNode {
   virtual ~ObjectNode() = default;
   ObjectNode(const ObjectNode&) = delete;
   ObjectNode& operator=(const ObjectNode&) = delete;
+
+  // Every object lives in the pool of the factory it registers in:
+  // `new (factory) Impl(factory, ...)`, the same factory twice. Raises
+  // KROGeoObInError "GeoObInNull" for no factory. A construction that
+  // raises gives the block back; so does the deletion.
+  static void* operator new(std::size_t size, FactoryImpl* factory);
+  static void operator delete(void* block, FactoryImpl* factory) noexcept;
+  static void operator delete(void* block) noexcept;
 
   virtual KROGeometry* AsGeometry() = 0;
   // Objects this one references downwards (those it holds a use on).

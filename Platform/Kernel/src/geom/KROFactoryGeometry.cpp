@@ -198,7 +198,7 @@ KROLine* FactoryImpl::CreateLine(const KROMathPoint& first, const KROMathPoint& 
   CheckInModel(-d, d, _modelSize, "the line");
   gp_Dir dir = Direction(second - first, "the line direction");
   Handle(Geom_Line) l = KROOCCTCall("line creation", [&] { return new Geom_Line(ToOCCT(first), dir); });
-  return new LineImpl(this, CurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, 0.0, d)));
+  return new (this) LineImpl(this, CurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, 0.0, d)));
 }
 
 KROLine* FactoryImpl::CreateLine(const KROMathPoint& origin, const KROMathVector& direction,
@@ -214,7 +214,7 @@ KROLine* FactoryImpl::CreateLine(const KROMathPoint& origin, const KROMathVector
     CheckInModel(lo, hi, _modelSize, "the line");
   }
   Handle(Geom_Line) l = KROOCCTCall("line creation", [&] { return new Geom_Line(ToOCCT(origin), dir); });
-  return new LineImpl(this, CurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, lo, hi)));
+  return new (this) LineImpl(this, CurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, lo, hi)));
 }
 
 namespace {
@@ -230,14 +230,14 @@ KROCircle* FactoryImpl::CreateCircle(double radius, const KROMathPlane& plane, d
   CheckRadius(radius, GetResolution(0), "the circle radius");
   CheckAngles(startAngle, endAngle, "the circle");
   gp_Ax2 ax = Ax2Of(plane.GetOrigin(), plane.GetFirstDirection(), plane.GetSecondDirection(), "the circle plane");
-  return new CircleImpl(this, CircleCore(radius, ax, startAngle, endAngle));
+  return new (this) CircleImpl(this, CircleCore(radius, ax, startAngle, endAngle));
 }
 
 KROCircle* FactoryImpl::CreateCircle(const KROMathAxis& axis, double radius, double startAngle, double endAngle) {
   CheckRadius(radius, GetResolution(0), "the circle radius");
   CheckAngles(startAngle, endAngle, "the circle");
   gp_Ax2 ax = Ax2Of(axis.GetOrigin(), axis.GetFirstDirection(), axis.GetSecondDirection(), "the circle axis");
-  return new CircleImpl(this, CircleCore(radius, ax, startAngle, endAngle));
+  return new (this) CircleImpl(this, CircleCore(radius, ax, startAngle, endAngle));
 }
 
 KROEllipse* FactoryImpl::CreateEllipse(double s1, double s2, const KROMathPlane& plane, double startAngle,
@@ -259,7 +259,7 @@ KROEllipse* FactoryImpl::CreateEllipse(double s1, double s2, const KROMathPlane&
   Handle(Geom_Ellipse) e = KROOCCTCall("ellipse creation", [&] { return new Geom_Ellipse(ax, major, minor); });
   KROParamMap1D m;
   m.a = major;
-  return new EllipseImpl(this, CurveCore(e, m, Window(major, a0, major * a0, major * a1, KRO2PI * major)));
+  return new (this) EllipseImpl(this, CurveCore(e, m, Window(major, a0, major * a0, major * a1, KRO2PI * major)));
 }
 
 KRONurbsCurve* FactoryImpl::CreateNurbsCurve(const KROKnotVector& knots, const std::vector<KROMathPoint>& poles,
@@ -272,7 +272,7 @@ KRONurbsCurve* FactoryImpl::CreateNurbsCurve(const KROKnotVector& knots, const s
   CheckWeights(weights, poles.size(), "the NURBS curve");
   Handle(Geom_BSplineCurve) c = MakeBSpline<Geom_BSplineCurve, TColgp_Array1OfPnt>(
       knots, poles, weights, [](const KROMathPoint& p) { return ToOCCT(p); }, "NURBS curve creation");
-  return new NurbsCurveImpl(this, CurveCore(c, KROParamMap1D(), KnotLimits(knots)));
+  return new (this) NurbsCurveImpl(this, CurveCore(c, KROParamMap1D(), KnotLimits(knots)));
 }
 
 // ------------------------------------------------------------ planes
@@ -296,12 +296,12 @@ KROPlane* FactoryImpl::CreatePlane(const KROMathPoint& p1, const KROMathPoint& p
   const KROMathVector first = d1 / d1.Norm();
   KROMathVector second = d3 - first * (d3 * first);
   gp_Ax2 ax = Ax2Of(p1, first, second, "the plane");
-  return new PlaneImpl(this, PlaneCore(gp_Ax3(ax), _modelSize));
+  return new (this) PlaneImpl(this, PlaneCore(gp_Ax3(ax), _modelSize));
 }
 
 KROPlane* FactoryImpl::CreatePlane(const KROMathPlane& plane) {
   gp_Ax2 ax = Ax2Of(plane.GetOrigin(), plane.GetFirstDirection(), plane.GetSecondDirection(), "the plane");
-  return new PlaneImpl(this, PlaneCore(gp_Ax3(ax), _modelSize));
+  return new (this) PlaneImpl(this, PlaneCore(gp_Ax3(ax), _modelSize));
 }
 
 KROPlane* FactoryImpl::CreatePlane(const KROMathPoint& origin, const KROMathVector& normal) {
@@ -320,7 +320,7 @@ KROPlane* FactoryImpl::CreatePlane(const KROMathPoint& origin, const KROMathVect
   if (s.Norm() <= KROEpsg * second.Norm())
     Bad("GeoObInParallelDirections", "the two directions of the plane are parallel");
   gp_Ax2 ax = Ax2Of(origin, f, s, "the plane");
-  return new PlaneImpl(this, PlaneCore(gp_Ax3(ax), _modelSize));
+  return new (this) PlaneImpl(this, PlaneCore(gp_Ax3(ax), _modelSize));
 }
 
 // ------------------------------------------------------------ elementary surfaces
@@ -336,7 +336,7 @@ KROCylinder* FactoryImpl::CreateCylinder(const KROMathAxis& axis, double radius,
       KROOCCTCall("cylinder creation", [&] { return new Geom_CylindricalSurface(ax, radius); });
   KROSurfaceMap m;
   m.mu.a = radius;
-  return new CylinderImpl(this, SurfaceCore(s, m,
+  return new (this) CylinderImpl(this, SurfaceCore(s, m,
                                             Window(radius, angleStart, radius * angleStart, radius * angleEnd,
                                                    KRO2PI * radius),
                                             Span(-_modelSize, _modelSize, heightStart, heightEnd)));
@@ -359,7 +359,7 @@ KROCone* FactoryImpl::CreateCone(const KROMathAxis& axis, double radius, double 
   KROSurfaceMap m;
   const double a = radius >= GetResolution(0) ? radius : 1.0;
   m.mu.a = a;
-  return new ConeImpl(this, SurfaceCore(s, m, Window(a, angleStart, a * angleStart, a * angleEnd, KRO2PI * a),
+  return new (this) ConeImpl(this, SurfaceCore(s, m, Window(a, angleStart, a * angleStart, a * angleEnd, KRO2PI * a),
                                         Span(-_modelSize, _modelSize, slantStart, slantEnd)));
 }
 
@@ -380,7 +380,7 @@ KROSphere* FactoryImpl::CreateSphere(const KROMathAxis& axis, double radius, dou
   KROSurfaceMap m;
   m.mu.a = radius;
   m.mv.a = radius;
-  return new SphereImpl(this, SurfaceCore(s, m,
+  return new (this) SphereImpl(this, SurfaceCore(s, m,
                                           Window(radius, longitudeStart, radius * longitudeStart,
                                                  radius * longitudeEnd, KRO2PI * radius),
                                           Span(-KROPIBY2 * radius, KROPIBY2 * radius, radius * latitudeStart,
@@ -403,7 +403,7 @@ KROTorus* FactoryImpl::CreateTorus(const KROMathAxis& axis, double majorRadius, 
   KROSurfaceMap m;
   m.mu.a = majorRadius;
   m.mv.a = minorRadius;
-  return new TorusImpl(this, SurfaceCore(s, m,
+  return new (this) TorusImpl(this, SurfaceCore(s, m,
                                          Window(majorRadius, majorStart, majorRadius * majorStart,
                                                 majorRadius * majorEnd, KRO2PI * majorRadius),
                                          Window(minorRadius, minorStart, minorRadius * minorStart,
@@ -428,7 +428,7 @@ KRORevolutionSurface* FactoryImpl::CreateRevolutionSurface(KROCurve* profile, co
   m.exchange = true;
   m.mu = core->Map();
   const Limits1D& pl = core->Lim();
-  return new RevolutionImpl(
+  return new (this) RevolutionImpl(
       this, SurfaceCore(s, m, pl, Window(1.0, angleStart, angleStart, angleEnd, KRO2PI)), profile);
 }
 
@@ -444,7 +444,7 @@ KROTabulatedCylinder* FactoryImpl::CreateTabulatedCylinder(KROCurve* directrix, 
   });
   KROSurfaceMap m;
   m.mu = core->Map();
-  return new TabulatedImpl(this, SurfaceCore(s, m, core->Lim(), Span(-_modelSize, _modelSize, start, end)),
+  return new (this) TabulatedImpl(this, SurfaceCore(s, m, core->Lim(), Span(-_modelSize, _modelSize, start, end)),
                            directrix);
 }
 
@@ -490,7 +490,7 @@ KRONurbsSurface* FactoryImpl::CreateNurbsSurface(const KROKnotVector& uKnots, co
                                                  const std::vector<KROMathPoint>& poles,
                                                  const std::vector<double>* weights) {
   Handle(Geom_BSplineSurface) s = SplineSurfaceOf(uKnots, vKnots, poles, weights);
-  return new NurbsSurfaceImpl(this, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)));
+  return new (this) NurbsSurfaceImpl(this, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)));
 }
 
 namespace {
@@ -532,7 +532,7 @@ KROFilletSurface* FactoryImpl::CreateFilletSurface(const KROKnotVector& uKnots, 
       track[i] = BSpline2d(k, tracks->poles[i], nullptr);
     }
   }
-  return new FilletSurfaceImpl(this, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)),
+  return new (this) FilletSurfaceImpl(this, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)),
                                support0, value0, support1, value1, circularIsos, tracks ? track : nullptr);
 }
 
@@ -556,7 +556,7 @@ KROBezierSurface* FactoryImpl::CreateBezierSurface(int nbUPoles, int nbVPoles, c
     }
     return new Geom_BezierSurface(P);
   });
-  return new BezierSurfaceImpl(this, SurfaceCore(s, KROSurfaceMap(), Span(0, 1, 0, 1), Span(0, 1, 0, 1)));
+  return new (this) BezierSurfaceImpl(this, SurfaceCore(s, KROSurfaceMap(), Span(0, 1, 0, 1), Span(0, 1, 0, 1)));
 }
 
 // ------------------------------------------------------------ offset surfaces
@@ -596,7 +596,7 @@ KROOffsetSurface* FactoryImpl::CreateOffsetSurface(KROSurface* base, double valu
   lu.cur1 = u1;
   lv.cur0 = v0;
   lv.cur1 = v1;
-  return new OffsetSurfaceImpl(this, SurfaceCore(s, core->Map(), lu, lv), base);
+  return new (this) OffsetSurfaceImpl(this, SurfaceCore(s, core->Map(), lu, lv), base);
 }
 
 // ------------------------------------------------------------ pcurves
@@ -612,7 +612,7 @@ KROPLine* FactoryImpl::CreatePLine(const KROSurParam& start, const KROSurParam& 
   Handle(Geom2d_Line) l = KROOCCTCall("pline creation", [&] {
     return new Geom2d_Line(gp_Pnt2d(start.GetU(), start.GetV()), gp_Dir2d(du / d, dv / d));
   });
-  return new PLineImpl(this, PCurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, 0.0, d)), surface);
+  return new (this) PLineImpl(this, PCurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, 0.0, d)), surface);
 }
 
 KROPLine* FactoryImpl::CreatePLine(KROSurface* surface, const KROSurParam& origin, const KROMathVector2D& direction,
@@ -633,7 +633,7 @@ KROPLine* FactoryImpl::CreatePLine(KROSurface* surface, const KROSurParam& origi
     return new Geom2d_Line(gp_Pnt2d(origin.GetU(), origin.GetV()),
                            gp_Dir2d(direction.GetX() / n, direction.GetY() / n));
   });
-  return new PLineImpl(this, PCurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, lo, hi)), surface);
+  return new (this) PLineImpl(this, PCurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, lo, hi)), surface);
 }
 
 KROPCircle* FactoryImpl::CreatePCircle(double radius, const KROSurParam& center, double startAngle, double endAngle,
@@ -649,7 +649,7 @@ KROPCircle* FactoryImpl::CreatePCircle(double radius, const KROSurParam& center,
   });
   KROParamMap1D m;
   m.a = radius;
-  return new PCircleImpl(
+  return new (this) PCircleImpl(
       this, PCurveCore(c, m, Window(radius, startAngle, radius * startAngle, radius * endAngle, KRO2PI * radius)),
       surface);
 }
@@ -678,7 +678,7 @@ KROPEllipse* FactoryImpl::CreatePEllipse(double s1, double s2, double axisAngle,
   });
   KROParamMap1D m;
   m.a = major;
-  return new PEllipseImpl(this, PCurveCore(e, m, Window(major, a0, major * a0, major * a1, KRO2PI * major)),
+  return new (this) PEllipseImpl(this, PCurveCore(e, m, Window(major, a0, major * a0, major * a1, KRO2PI * major)),
                           surface);
 }
 
@@ -689,7 +689,7 @@ KROPNurbs* FactoryImpl::CreatePNurbs(KROSurface* surface, const KROKnotVector& k
   CheckPoles2d(knots, poles);
   CheckWeights(weights, poles.size(), "the pnurbs");
   Handle(Geom2d_BSplineCurve) c = BSpline2d(knots, poles, weights);
-  return new PNurbsImpl(this, PCurveCore(c, KROParamMap1D(), KnotLimits(knots)), surface);
+  return new (this) PNurbsImpl(this, PCurveCore(c, KROParamMap1D(), KnotLimits(knots)), surface);
 }
 
 KROPSpline* FactoryImpl::CreatePSpline(KROSurface* surface, const KROKnotVector& knots,
@@ -698,17 +698,17 @@ KROPSpline* FactoryImpl::CreatePSpline(KROSurface* surface, const KROKnotVector&
   if (knots.GetDegree() != 3) Bad("GeoObInKnots", "a pspline is cubic: its knot vector must be of degree 3");
   CheckPoles2d(knots, poles);
   Handle(Geom2d_BSplineCurve) c = BSpline2d(knots, poles, nullptr);
-  return new PSplineImpl(this, PCurveCore(c, KROParamMap1D(), KnotLimits(knots)), surface);
+  return new (this) PSplineImpl(this, PCurveCore(c, KROParamMap1D(), KnotLimits(knots)), surface);
 }
 
 // ------------------------------------------------------------ laws
 
 KROConstantLaw* FactoryImpl::CreateConstantLaw(double value) {
   CheckFinite(value, "the law value");
-  return new ConstantLawImpl(this, value);
+  return new (this) ConstantLawImpl(this, value);
 }
 
-KROLaw* FactoryImpl::CreateLinearLaw() { return new LinearLawImpl(this); }
+KROLaw* FactoryImpl::CreateLinearLaw() { return new (this) LinearLawImpl(this); }
 
 // ------------------------------------------------------------ pocket-border surfaces
 

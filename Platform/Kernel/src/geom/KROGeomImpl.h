@@ -202,7 +202,7 @@ class LineImpl : public Curve3DImpl<KROLine> {
   KROMathPoint GetOrigin() const override;
   KROMathDirection GetDirection() const override;
   KROMathGeometry* GetMathDefinition() const override;
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new LineImpl(ctx.Target(), CopyCore(ctx)); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) LineImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
 class CircleImpl : public Curve3DImpl<KROCircle> {
@@ -213,7 +213,7 @@ class CircleImpl : public Curve3DImpl<KROCircle> {
   double GetParamScale() const override { return _map.a; }
   double GetRadius() const override;
   KROMathGeometry* GetMathDefinition() const override;
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new CircleImpl(ctx.Target(), CopyCore(ctx)); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) CircleImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
 class EllipseImpl : public Curve3DImpl<KROEllipse> {
@@ -224,7 +224,7 @@ class EllipseImpl : public Curve3DImpl<KROEllipse> {
   double GetParamScale() const override { return _map.a; }
   double GetMajorRadius() const override;
   double GetMinorRadius() const override;
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new EllipseImpl(ctx.Target(), CopyCore(ctx)); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) EllipseImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
 class NurbsCurveImpl : public Curve3DImpl<KRONurbsCurve> {
@@ -237,7 +237,7 @@ class NurbsCurveImpl : public Curve3DImpl<KRONurbsCurve> {
   int GetNbPoles() const override;
   KROMathPoint GetPole(int position) const override;
   double GetWeight(int position) const override;
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new NurbsCurveImpl(ctx.Target(), CopyCore(ctx)); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) NurbsCurveImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
 // ------------------------------------------------------------ surfaces
@@ -373,7 +373,7 @@ class PlaneImpl : public SurfaceImpl<KROPlane> {
   int GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const override {
     return MetricTransformations(u, v);
   }
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new PlaneImpl(ctx.Target(), CopyCore(ctx)); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) PlaneImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
 class CylinderImpl : public SurfaceImpl<KROCylinder> {
@@ -385,7 +385,7 @@ class CylinderImpl : public SurfaceImpl<KROCylinder> {
   int GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const override {
     return MetricTransformations(u, v);
   }
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new CylinderImpl(ctx.Target(), CopyCore(ctx)); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) CylinderImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
 class ConeImpl : public SurfaceImpl<KROCone> {
@@ -395,7 +395,7 @@ class ConeImpl : public SurfaceImpl<KROCone> {
   KROMathAxis GetAxis() const override;
   double GetRadius() const override;
   double GetHalfAngle() const override;
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new ConeImpl(ctx.Target(), CopyCore(ctx)); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) ConeImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
 class SphereImpl : public SurfaceImpl<KROSphere> {
@@ -404,7 +404,7 @@ class SphereImpl : public SurfaceImpl<KROSphere> {
   SphereImpl(FactoryImpl* f, const SurfaceCore& core) : SurfaceImpl(f, KROTypeSphere, core) {}
   KROMathAxis GetAxis() const override;
   double GetRadius() const override;
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new SphereImpl(ctx.Target(), CopyCore(ctx)); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) SphereImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
 class TorusImpl : public SurfaceImpl<KROTorus> {
@@ -414,7 +414,7 @@ class TorusImpl : public SurfaceImpl<KROTorus> {
   KROMathAxis GetAxis() const override;
   double GetMajorRadius() const override;
   double GetMinorRadius() const override;
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new TorusImpl(ctx.Target(), CopyCore(ctx)); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) TorusImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
 // A surface swept from one curve that it holds and uses (the profile of a
@@ -425,7 +425,7 @@ class CurveSweptImpl : public SurfaceImpl<I> {
  public:
   KROGeometry* CopyInto(CopyContext& ctx) const override {
     KROCurve* curve = static_cast<KROCurve*>(ctx.ImageOf(SweptCurve()));
-    return new Self(ctx.Target(), this->CopyCore(ctx), curve);
+    return new (ctx.Target()) Self(ctx.Target(), this->CopyCore(ctx), curve);
   }
 
  protected:
@@ -476,7 +476,7 @@ class NurbsSurfaceImpl : public NurbsSurfaceBase<KRONurbsSurface> {
   KRO_DECLARE_CLASS(NurbsSurfaceImpl)
  public:
   NurbsSurfaceImpl(FactoryImpl* f, const SurfaceCore& core) : NurbsSurfaceBase(f, KROTypeNurbsSurface, core) {}
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new NurbsSurfaceImpl(ctx.Target(), CopyCore(ctx)); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) NurbsSurfaceImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
 class BezierSurfaceImpl : public NurbsSurfaceBase<KROBezierSurface> {
@@ -484,7 +484,7 @@ class BezierSurfaceImpl : public NurbsSurfaceBase<KROBezierSurface> {
  public:
   BezierSurfaceImpl(FactoryImpl* f, const SurfaceCore& core) : NurbsSurfaceBase(f, KROTypeBezierSurface, core) {}
   KROGeometry* CopyInto(CopyContext& ctx) const override {
-    return new BezierSurfaceImpl(ctx.Target(), CopyCore(ctx));
+    return new (ctx.Target()) BezierSurfaceImpl(ctx.Target(), CopyCore(ctx));
   }
 };
 
@@ -630,7 +630,7 @@ class PLineImpl : public PCurveImpl<KROPLine> {
   KROMathVector2D GetDirection() const override;
   int GetIsoType(double* value = nullptr) const override;
   KROGeometry* CopyInto(CopyContext& ctx) const override {
-    return new PLineImpl(ctx.Target(), *this, SurfaceImage(ctx));
+    return new (ctx.Target()) PLineImpl(ctx.Target(), *this, SurfaceImage(ctx));
   }
 };
 
@@ -641,7 +641,7 @@ class PCircleImpl : public PCurveImpl<KROPCircle> {
   double GetRadius() const override;
   KROSurParam GetCenter() const override;
   KROGeometry* CopyInto(CopyContext& ctx) const override {
-    return new PCircleImpl(ctx.Target(), *this, SurfaceImage(ctx));
+    return new (ctx.Target()) PCircleImpl(ctx.Target(), *this, SurfaceImage(ctx));
   }
 };
 
@@ -654,7 +654,7 @@ class PEllipseImpl : public PCurveImpl<KROPEllipse> {
   double GetAxisAngle() const override;
   KROSurParam GetCenter() const override;
   KROGeometry* CopyInto(CopyContext& ctx) const override {
-    return new PEllipseImpl(ctx.Target(), *this, SurfaceImage(ctx));
+    return new (ctx.Target()) PEllipseImpl(ctx.Target(), *this, SurfaceImage(ctx));
   }
 };
 
@@ -669,7 +669,7 @@ class PNurbsImpl : public PCurveImpl<KROPNurbs> {
   KROMathPoint2D GetPole(int position) const override;
   double GetWeight(int position) const override;
   KROGeometry* CopyInto(CopyContext& ctx) const override {
-    return new PNurbsImpl(ctx.Target(), *this, SurfaceImage(ctx));
+    return new (ctx.Target()) PNurbsImpl(ctx.Target(), *this, SurfaceImage(ctx));
   }
 };
 
@@ -681,7 +681,7 @@ class PSplineImpl : public PCurveImpl<KROPSpline> {
   int GetNbPoles() const override;
   KROMathPoint2D GetPole(int position) const override;
   KROGeometry* CopyInto(CopyContext& ctx) const override {
-    return new PSplineImpl(ctx.Target(), *this, SurfaceImage(ctx));
+    return new (ctx.Target()) PSplineImpl(ctx.Target(), *this, SurfaceImage(ctx));
   }
 };
 
@@ -697,7 +697,7 @@ class ConstantLawImpl : public ObjectImpl<KROConstantLaw>, public GeomNode {
   double GetValue() const override { return _value; }
   void MoveInPlace(const KROMathTransformation&) override {}
   bool MovesWithSimilitude() const override { return false; }
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new ConstantLawImpl(ctx.Target(), _value); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) ConstantLawImpl(ctx.Target(), _value); }
 
  private:
   double _value;
@@ -712,7 +712,7 @@ class LinearLawImpl : public ObjectImpl<KROLaw>, public GeomNode {
   void GetDomain(double& low, double& high) const override;
   void MoveInPlace(const KROMathTransformation&) override {}
   bool MovesWithSimilitude() const override { return false; }
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new LinearLawImpl(ctx.Target()); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) LinearLawImpl(ctx.Target()); }
 };
 
 // ------------------------------------------------------------ accessors

@@ -280,7 +280,7 @@ KROSplineLaw* FactoryImpl::CreateSplineLaw(int nbPoints, const double* x, const 
   if (nbPoints < 2 || !x || !y) BadLaw("GeoObInValue", "a spline law needs at least two points");
   CheckIncreasing(x, nbPoints, "the spline law's abscissas");
   for (int i = 0; i < nbPoints; ++i) CheckFiniteValue(y[i], "a spline law value");
-  return new SplineLawImpl(this, std::vector<double>(x, x + nbPoints), std::vector<double>(y, y + nbPoints));
+  return new (this) SplineLawImpl(this, std::vector<double>(x, x + nbPoints), std::vector<double>(y, y + nbPoints));
 }
 
 namespace {
@@ -294,7 +294,7 @@ const SplineLawImpl* CheckSpline(const FactoryImpl* f, const KROSplineLaw* splin
 
 KROLaw* FactoryImpl::CreateLawFromSpline(const KROSplineLaw* spline) {
   const SplineLawImpl* s = CheckSpline(this, spline);
-  return new PolynomialLawImpl(this, s->Pieces());
+  return new (this) PolynomialLawImpl(this, s->Pieces());
 }
 
 KROLaw* FactoryImpl::CreateExtendedLaw(const KROSplineLaw* spline, double low, double high, int mode) {
@@ -302,7 +302,7 @@ KROLaw* FactoryImpl::CreateExtendedLaw(const KROSplineLaw* spline, double low, d
   CheckFiniteValue(low, "the extended law's lower bound");
   CheckFiniteValue(high, "the extended law's upper bound");
   if (low > high) BadLaw("GeoObInValue", "the extended law's lower bound is above its upper bound");
-  return new ExtendedLawImpl(this, s->Pieces(), s->EndSlope(0), s->EndSlope(1), low, high, mode);
+  return new (this) ExtendedLawImpl(this, s->Pieces(), s->EndSlope(0), s->EndSlope(1), low, high, mode);
 }
 
 KROLaw* FactoryImpl::CreatePiecewisePolynomialLaw(int nbIntervals, const double* knots,
@@ -319,7 +319,7 @@ KROLaw* FactoryImpl::CreatePiecewisePolynomialLaw(int nbIntervals, const double*
     CheckFiniteValue(p->GetOrigin(), "a polynomial origin");
     pieces.polys.push_back(*p);
   }
-  return new PolynomialLawImpl(this, std::move(pieces));
+  return new (this) PolynomialLawImpl(this, std::move(pieces));
 }
 
 KROLaw* FactoryImpl::CreatePolynomialLaw(double low, double high, const KROMathPolynomX& polynomial) {

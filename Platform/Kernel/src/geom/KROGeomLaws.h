@@ -29,7 +29,7 @@ class PolynomialLawImpl : public ObjectImpl<KROLaw>, public GeomNode {
   void GetDomain(double& low, double& high) const override;
   void MoveInPlace(const KROMathTransformation&) override {}
   bool MovesWithSimilitude() const override { return false; }
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new PolynomialLawImpl(ctx.Target(), _pieces); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) PolynomialLawImpl(ctx.Target(), _pieces); }
 
  private:
   LawPieces _pieces;
@@ -51,7 +51,7 @@ class SplineLawImpl : public ObjectImpl<KROSplineLaw>, public GeomNode {
   void SetClosure(int which, int flag) override;
   void MoveInPlace(const KROMathTransformation&) override {}
   bool MovesWithSimilitude() const override { return false; }
-  KROGeometry* CopyInto(CopyContext& ctx) const override { return new SplineLawImpl(ctx.Target(), *this); }
+  KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) SplineLawImpl(ctx.Target(), *this); }
 
   const LawPieces& Pieces() const { return _pieces; }
   double EndSlope(int end) const { return _slopes[end == 0 ? 0 : _slopes.size() - 1]; }
@@ -84,7 +84,7 @@ class ExtendedLawImpl : public ObjectImpl<KROLaw>, public GeomNode {
   void MoveInPlace(const KROMathTransformation&) override {}
   bool MovesWithSimilitude() const override { return false; }
   KROGeometry* CopyInto(CopyContext& ctx) const override {
-    return new ExtendedLawImpl(ctx.Target(), _pieces, _slope[0], _slope[1], _low, _high, _mode);
+    return new (ctx.Target()) ExtendedLawImpl(ctx.Target(), _pieces, _slope[0], _slope[1], _low, _high, _mode);
   }
 
  private:

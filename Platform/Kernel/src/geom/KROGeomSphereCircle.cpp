@@ -225,7 +225,7 @@ class SphereCirclePCurveImpl : public PCurveImpl<KROPCurve> {
   SphereCirclePCurveImpl(FactoryImpl* f, PCurveCore core, KROSurface* s)
       : PCurveImpl(f, KROTypePCurve, std::move(core), s) {}
   KROGeometry* CopyInto(CopyContext& ctx) const override {
-    return new SphereCirclePCurveImpl(ctx.Target(), *this, SurfaceImage(ctx));
+    return new (ctx.Target()) SphereCirclePCurveImpl(ctx.Target(), *this, SurfaceImage(ctx));
   }
 };
 
@@ -276,7 +276,7 @@ KROPCurve* KROCreateSphereCirclePCurve(KROGeoFactory* factory, KROSurface* spher
   limits.max1 = hi + turn;
   limits.cur0 = lo;
   limits.cur1 = hi;
-  return new kro_kernel::SphereCirclePCurveImpl(impl, kro_kernel::PCurveCore(curve, cmap, limits), sphere);
+  return new (impl) kro_kernel::SphereCirclePCurveImpl(impl, kro_kernel::PCurveCore(curve, cmap, limits), sphere);
 }
 
 bool KROIsSphereCirclePCurve(const KROPCurve* pcurve) {
@@ -287,7 +287,7 @@ KROPCurve* KROCopySphereCirclePCurve(KROGeoFactory* factory, const KROPCurve* pc
   auto* impl = dynamic_cast<kro_kernel::FactoryImpl*>(factory);
   const auto* source = dynamic_cast<const kro_kernel::SphereCirclePCurveImpl*>(pcurve);
   if (!impl || !source || !sphere || !sphere->IsATypeOf(KROTypeSphere)) return nullptr;
-  return new kro_kernel::SphereCirclePCurveImpl(impl, kro_kernel::PCurveCore(*source), sphere);
+  return new (impl) kro_kernel::SphereCirclePCurveImpl(impl, kro_kernel::PCurveCore(*source), sphere);
 }
 
 }  // namespace kro_platform

@@ -555,7 +555,7 @@ int OffsetSurfaceImpl::GetParamTransformations(KROMathTransformation1D& u, KROMa
 }
 KROGeometry* OffsetSurfaceImpl::CopyInto(CopyContext& ctx) const {
   KROSurface* base = static_cast<KROSurface*>(ctx.ImageOf(GetBaseSurface()));
-  return new OffsetSurfaceImpl(ctx.Target(), CopyCore(ctx), base);
+  return new (ctx.Target()) OffsetSurfaceImpl(ctx.Target(), CopyCore(ctx), base);
 }
 
 // ------------------------------------------------------------ fillet surfaces
@@ -607,7 +607,7 @@ KROGeometry* FilletSurfaceImpl::CopyInto(CopyContext& ctx) const {
   Handle(Geom2d_Curve) tracks[2];
   for (int i = 0; i < 2; ++i)
     if (!_track[i].IsNull()) tracks[i] = Handle(Geom2d_Curve)::DownCast(_track[i]->Copy());
-  return new FilletSurfaceImpl(ctx.Target(), CopyCore(ctx), s0, _value[0], s1, _value[1], _circular, tracks);
+  return new (ctx.Target()) FilletSurfaceImpl(ctx.Target(), CopyCore(ctx), s0, _value[0], s1, _value[1], _circular, tracks);
 }
 
 }  // namespace kro_kernel

@@ -16,11 +16,6 @@ namespace kro_kernel {
 
 namespace {
 
-FactoryImpl* FactoryOfObject(const KROGeometry* g, const char* what) {
-  KROCheckObjectArgument(g, what);
-  return FactoryImpl::Holder(g);
-}
-
 FactoryImpl* FactoryImplOf(KROGeoFactory* f) {
   if (!f) return nullptr;
   KROBaseUnknown* impl = f->GetImpl(0);
@@ -156,8 +151,8 @@ KROTransfoManager::KROTransfoManager(const KROMathTransformation& transformation
 KROTransfoManager::~KROTransfoManager() { delete _d; }
 
 void KROTransfoManager::Add(KROGeometry* object, KROGeometry* image) {
-  kro_kernel::FactoryOfObject(object, "the object to transform");
-  if (image) kro_kernel::FactoryOfObject(image, "the image");
+  KROCheckObjectArgument(object, "the object to transform");
+  if (image) KROCheckObjectArgument(image, "the image");
   _d->added.emplace_back(object, image);
 }
 
@@ -174,7 +169,7 @@ int KROTransfoManager::IsInPlace() const {
 const KROMathTransformation& KROTransfoManager::GetTransformation() const { return _d->t; }
 
 void KROTransfoManager::Run() {
-  for (const auto& a : _d->added) kro_kernel::FactoryOfObject(a.first, "the object to transform");
+  for (const auto& a : _d->added) KROCheckObjectArgument(a.first, "the object to transform");
   if (IsInPlace()) {
     kro_platform::ToOCCTTrsf(_d->t);  // raises before anything moves when it cannot be applied
     // Every object reached from the added ones moves once; pcurves stay
@@ -215,6 +210,16 @@ void KROTransfoManager::Run() {
       _d->images[a.first] = a.second;
       _d->given.insert(a.first);
     }
+  if (_d->target) {
+    // One target factory: one copier.
+    Copier c(_d->target, t, _d->images, _d->given, false);
+    kro_kernel::WithCopier(c, [&] {
+      for (const auto& a : _d->added)
+        if (!a.second) c.Copy(a.first);
+      return 0;
+    });
+    return;
+  }
   std::map<FactoryImpl*, Copier*> copiers;
   std::list<Copier> used;  // one per target factory, in first-use order
   try {
@@ -266,9 +271,9 @@ void KROCloneManager::SetDeepCopy(int deep) { _d->deep = deep != 0; }
 int KROCloneManager::IsDeepCopy() const { return _d->deep ? 1 : 0; }
 
 void KROCloneManager::Add(KROGeometry* object, KROGeometry* image) {
-  kro_kernel::FactoryOfObject(object, "the object to copy");
+  KROCheckObjectArgument(object, "the object to copy");
   if (image) {
-    kro_kernel::FactoryOfObject(image, "the image");
+    KROCheckObjectArgument(image, "the image");
     _d->images[object] = image;
     _d->given.insert(object);
   }
@@ -285,13 +290,13 @@ void KROCloneManager::Run() {
 }
 
 KROGeometry* KROCloneManager::Clone(KROGeometry* object) {
-  kro_kernel::FactoryOfObject(object, "the object to copy");
+  KROCheckObjectArgument(object, "the object to copy");
   Copier c(_d->factory, nullptr, _d->images, _d->given, _d->deep);
   return kro_kernel::WithCopier(c, [&] { return c.Copy(object); });
 }
 
 KROGeometry* KROCloneManager::CloneLimited(KROGeometry* curve, const KROCrvLimits& limits) {
-  kro_kernel::FactoryOfObject(curve, "the curve to copy");
+  KROCheckObjectArgument(curve, "the curve to copy");
   if (limits.IsEmpty()) KRORaiseGeoObIn("GeoObInEmptyLimits", "the limits of the copy are empty");
   Copier c(_d->factory, nullptr, _d->images, _d->given, _d->deep);
   return kro_kernel::WithCopier(c, [&] { return c.CopyLimited(curve, limits); });

@@ -42,7 +42,7 @@ class CloudOfPointsImpl : public ObjectImpl<KROCloudOfPoints>, public GeomNode {
     std::vector<KROMathSetOfPoints> sets = _sets;
     if (const KROMathTransformation* t = ctx.Transformation())
       for (KROMathSetOfPoints& s : sets) s = Moved(s, *t);
-    return new CloudOfPointsImpl(ctx.Target(), std::move(sets), _step);
+    return new (ctx.Target()) CloudOfPointsImpl(ctx.Target(), std::move(sets), _step);
   }
 
  private:
@@ -70,7 +70,7 @@ KROCloudOfPoints* FactoryImpl::CreateCloudOfPoints(const std::vector<KROMathSetO
         KRORaiseGeoObIn("GeoObInPoint", "the coordinates are not finite numbers");
     }
   }
-  return new CloudOfPointsImpl(this, sets, step);
+  return new (this) CloudOfPointsImpl(this, sets, step);
 }
 
 }  // namespace kro_kernel

@@ -666,7 +666,7 @@ KROGeometry* EdgeCurveImpl::CopyInto(CopyContext& ctx) const {
       for (size_t j = 0; j < i; ++j)
         if (members[i].curve == members[j].curve)
           KRORaiseGeoObIn("GeoObInDuplicate", "two curves of the edge curve have the same image");
-  EdgeCurveImpl* copy = new EdgeCurveImpl(ctx.Target(), TypeCode(), std::move(members), _s0, _s1, _tol * ratio);
+  EdgeCurveImpl* copy = new (ctx.Target()) EdgeCurveImpl(ctx.Target(), TypeCode(), std::move(members), _s0, _s1, _tol * ratio);
   copy->_limits = KROCrvLimits(_limits.GetLowValue(), _limits.GetHighValue(), 1);
   return copy;
 }

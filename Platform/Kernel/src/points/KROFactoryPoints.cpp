@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "KROEdgeCurveImpl.h"
 #include "KROFactoryImpl.h"
@@ -58,7 +59,7 @@ void RangeOf(const KROCurve* c, double& lo, double& hi) {
 KROCartesianPoint* FactoryImpl::CreateCartesianPoint(const KROMathPoint& position) {
   if (!std::isfinite(position.GetX()) || !std::isfinite(position.GetY()) || !std::isfinite(position.GetZ()))
     KRORaiseGeoObIn("GeoObInPoint", "the coordinates are not finite numbers");
-  return new CartesianPointImpl(this, position);
+  return new (this) CartesianPointImpl(this, position);
 }
 
 KROPointOnCurve* FactoryImpl::CreatePointOnCurve(KROCurve* curve, const KROCrvParam& param) {
@@ -66,7 +67,7 @@ KROPointOnCurve* FactoryImpl::CreatePointOnCurve(KROCurve* curve, const KROCrvPa
   CheckParam(param);
   KROCrvParam p = param;
   p.SetReference(curve);
-  return new PointOnCurveImpl(this, curve, p);
+  return new (this) PointOnCurveImpl(this, curve, p);
 }
 
 KROPointOnSurface* FactoryImpl::CreatePointOnSurface(KROSurface* surface, const KROSurParam& param) {
@@ -74,7 +75,7 @@ KROPointOnSurface* FactoryImpl::CreatePointOnSurface(KROSurface* surface, const 
   if (!param.IsValuable()) KRORaiseGeoObIn("GeoObInNotValuable", "the parameter has no value");
   KROSurParam p = param;
   p.SetReference(surface);
-  return new PointOnSurfaceImpl(this, surface, p);
+  return new (this) PointOnSurfaceImpl(this, surface, p);
 }
 
 KROPointOnEdgeCurve* FactoryImpl::CreatePointOnEdgeCurve(KROCurve* curve, const KROCrvParam& param,
@@ -89,6 +90,7 @@ KROPointOnEdgeCurve* FactoryImpl::CreatePointOnEdgeCurve(KROEdgeCurve* edgeCurve
   Check(edgeCurve, "edge curve of the point");
   if (count < 1 || !curves || !params) KRORaiseGeoObIn("GeoObInCount", "a point on an edge curve needs a curve and a parameter");
   std::vector<std::pair<const KROCurve*, KROCrvParam>> given;
+  given.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     Check(curves[i], "curve of the point");
     CheckParam(params[i]);
@@ -101,15 +103,15 @@ KROPointOnEdgeCurve* FactoryImpl::CreatePointOnEdgeCurve(KROEdgeCurve* edgeCurve
   }
   KROCrvParam s;
   edgeCurve->TransferParam(curves[0], params[0], edgeCurve, s, 1);
-  const auto computed = PointOnEdgeCurveImpl::ComputeParams(edgeCurve, s, given);
-  return new PointOnEdgeCurveImpl(this, edgeCurve, s, given, computed);
+  auto computed = PointOnEdgeCurveImpl::ComputeParams(edgeCurve, s, given);
+  return new (this) PointOnEdgeCurveImpl(this, edgeCurve, s, std::move(given), std::move(computed));
 }
 
 KROMacroPoint* FactoryImpl::CreateMacroPoint(KROPoint* first, KROPoint* second) {
   // Checked first, so that a refused point leaves no macro point behind.
   for (KROPoint* p : {first, second})
     if (p) KROCheckObjectArgument(p, "the point");
-  MacroPointImpl* m = new MacroPointImpl(this);
+  MacroPointImpl* m = new (this) MacroPointImpl(this);
   if (first) m->AttachPoint(first);
   if (second) m->AttachPoint(second);
   return m;
@@ -126,22 +128,22 @@ KROPoint* FactoryImpl::CreatePointCopy(KROPoint* point) {
   }
   KROPoint* copy = nullptr;
   if (auto* cp = dynamic_cast<KROCartesianPoint*>(point)) {
-    copy = new CartesianPointImpl(this, cp->GetMathPoint());
+    copy = new (this) CartesianPointImpl(this, cp->GetMathPoint());
   } else if (auto* pe = dynamic_cast<PointOnEdgeCurveImpl*>(point)) {
     KROEdgeCurve* ec = pe->GetEdgeCurve();
     Check(ec, "edge curve of the point to copy");
     KROCrvParam s;
     pe->GetParam(s);
     const auto computed = PointOnEdgeCurveImpl::ComputeParams(ec, s, pe->Given());
-    copy = new PointOnEdgeCurveImpl(this, ec, s, pe->Given(), computed);
+    copy = new (this) PointOnEdgeCurveImpl(this, ec, s, pe->Given(), computed);
   } else if (auto* pc = dynamic_cast<KROPointOnCurve*>(point)) {
     Check(pc->GetCurve(), "curve of the point to copy");
-    copy = new PointOnCurveImpl(this, pc->GetCurve(), pc->GetCrvParam());
+    copy = new (this) PointOnCurveImpl(this, pc->GetCurve(), pc->GetCrvParam());
   } else if (auto* ps = dynamic_cast<KROPointOnSurface*>(point)) {
     Check(ps->GetSurface(), "surface of the point to copy");
-    copy = new PointOnSurfaceImpl(this, ps->GetSurface(), ps->GetSurParam());
+    copy = new (this) PointOnSurfaceImpl(this, ps->GetSurface(), ps->GetSurParam());
   } else if (dynamic_cast<KROMacroPoint*>(point)) {
-    copy = new MacroPointImpl(this);
+    copy = new (this) MacroPointImpl(this);
   } else {
     KRORaiseGeoObIn("GeoObInForeign", "the point is not a point of this kernel");
   }
@@ -161,7 +163,7 @@ KROEdgeCurve* FactoryImpl::CreateEdgeCurve(KROCurve* curve, int16_t orientation)
   m.orient = orientation;
   m.map = points::ParamMap::MakeAffine(orientation, 0.0);
   const double s0 = orientation > 0 ? lo : -hi, s1 = orientation > 0 ? hi : -lo;
-  return new EdgeCurveImpl(this, KROTypeEdgeCurveOneCurve, {m}, s0, s1, 0.0);
+  return new (this) EdgeCurveImpl(this, KROTypeEdgeCurveOneCurve, {m}, s0, s1, 0.0);
 }
 
 KROEdgeCurve* FactoryImpl::CreateMergedCurve(int count, KROCurve* const curves[], const int16_t orientations[],
@@ -251,7 +253,7 @@ KROEdgeCurve* FactoryImpl::CreateMergedCurveAlong(int count, KROCurve* const cur
     if (tol > 0.0 && m.gap > tol) RaiseGap(m.gap, tol);
     members.push_back(std::move(m));
   }
-  return new EdgeCurveImpl(this, KROTypeEdgeCurveMerged, std::move(members), s0, s1, tol);
+  return new (this) EdgeCurveImpl(this, KROTypeEdgeCurveMerged, std::move(members), s0, s1, tol);
 }
 
 KROEdgeCurve* FactoryImpl::CreateEdgeCurveWithPCurve(KROEdgeCurve* edgeCurve, KROPCurve* pcurve,
@@ -311,7 +313,7 @@ KROEdgeCurve* FactoryImpl::CreateEdgeCurveFromTwoCurves(KROCurve* first, const K
   r.map = points::ParamMap::MakeAffine(1.0, 0.0);
   CurveEvalOf ref(first), sec(second);
   m.gap = points::MaxGap(ref, sec, m.map, s0, s1, false);
-  return new EdgeCurveImpl(this, KROTypeEdgeCurveTwoCurves, {r, m}, s0, s1, 0.0);
+  return new (this) EdgeCurveImpl(this, KROTypeEdgeCurveTwoCurves, {r, m}, s0, s1, 0.0);
 }
 
 KROEdgeCurve* FactoryImpl::CreateCompositeEdgeCurve(int count, KROCurve* const curves[], const int16_t orientations[],
@@ -351,7 +353,7 @@ KROEdgeCurve* FactoryImpl::CreateCompositeEdgeCurve(int count, KROCurve* const c
     S = m.hi;
     pieces.push_back(std::move(m));
   }
-  return new EdgeCurveImpl(this, KROTypeEdgeCurveComposite, std::move(pieces), 0.0, S,
+  return new (this) EdgeCurveImpl(this, KROTypeEdgeCurveComposite, std::move(pieces), 0.0, S,
                            tolerance > 0.0 ? tol : 0.0);
 }
 

@@ -163,8 +163,8 @@ class PointOnEdgeCurveImpl : public PointBase<KROPointOnEdgeCurve> {
   typedef std::vector<std::pair<const KROCurve*, KROCrvParam>> CurveParams;
   // `given` holds the parameters the caller gave on curves of the tree,
   // `computed` those computed on the other curves.
-  PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCurve, const KROCrvParam& param, const CurveParams& given,
-                       const CurveParams& computed);
+  PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCurve, const KROCrvParam& param, CurveParams given,
+                       CurveParams computed);
   // The parameters on every curve of the edge curve's tree that `given`
   // does not hold (computed before the point is made, so that a failure
   // leaves nothing behind).

@@ -3,6 +3,7 @@
 #include <deque>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "KROCartesianPoint.h"
 #include "KROEdgeCurve.h"
@@ -242,7 +243,7 @@ CartesianPointImpl::CartesianPointImpl(FactoryImpl* f, const KROMathPoint& p)
 
 KROPoint* CartesianPointImpl::MakeCopy(CopyContext& ctx) const {
   const KROMathTransformation* t = ctx.Transformation();
-  return new CartesianPointImpl(ctx.Target(), t ? *t * _p : _p);
+  return new (ctx.Target()) CartesianPointImpl(ctx.Target(), t ? *t * _p : _p);
 }
 
 void CartesianPointImpl::Transform(const KROMathTransformation& t) {
@@ -254,7 +255,7 @@ KROPoint* PointOnCurveImpl::MakeCopy(CopyContext& ctx) const {
   KROCurve* image = CurveImage(ctx, _support);
   const KROCrvParam p = ctx.KeepsParameters(_support) ? KROCrvParam(0, _param.GetParam(), image)
                                                     : ParamOnImage(ctx, image, GetMathPoint());
-  return new PointOnCurveImpl(ctx.Target(), image, p);
+  return new (ctx.Target()) PointOnCurveImpl(ctx.Target(), image, p);
 }
 
 KROPoint* PointOnSurfaceImpl::MakeCopy(CopyContext& ctx) const {
@@ -267,13 +268,13 @@ KROPoint* PointOnSurfaceImpl::MakeCopy(CopyContext& ctx) const {
       RaiseNotOnImage("surface");
     p.SetReference(image);
   }
-  return new PointOnSurfaceImpl(ctx.Target(), image, p);
+  return new (ctx.Target()) PointOnSurfaceImpl(ctx.Target(), image, p);
 }
 
 PointOnEdgeCurveImpl::PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCurve, const KROCrvParam& param,
-                                           const CurveParams& given, const CurveParams& computed)
-    : PointBase<KROPointOnEdgeCurve>(f, KROTypePointOnEdgeCurve), _ec(edgeCurve), _s(param), _given(given),
-      _computed(computed) {
+                                           CurveParams given, CurveParams computed)
+    : PointBase<KROPointOnEdgeCurve>(f, KROTypePointOnEdgeCurve), _ec(edgeCurve), _s(param), _given(std::move(given)),
+      _computed(std::move(computed)) {
   _s.SetReference(_ec);
   ObjectNode::Use(_ec);
 }
@@ -283,17 +284,33 @@ PointOnEdgeCurveImpl::CurveParams PointOnEdgeCurveImpl::ComputeParams(const KROE
                                                                       const CurveParams& given) {
   // Placed on every curve of the tree: the parameters are computed once.
   CurveParams out;
-  KROListPtr<KROCurve> all;
-  edgeCurve->GetAllCurves(all);
-  for (int i = 1; i <= all.Size(); ++i) {
-    const KROCurve* c = all[i];
-    bool known = false;
-    for (const auto& g : given) known = known || g.first == c;
-    if (known) continue;
+  auto place = [&](const KROCurve* c) {
+    for (const auto& g : given)
+      if (g.first == c) return;
     KROCrvParam t;
     edgeCurve->TransferParam(edgeCurve, param, c, t, 1);
     out.emplace_back(c, t);
+  };
+  // An edge curve of curves alone (no edge curve among them, the usual
+  // tree) is walked in place; each curve once, in member order, as the
+  // whole tree's walk gives them.
+  const int n = edgeCurve->GetNbCurves();
+  bool flat = true;
+  for (int i = 1; i <= n && flat; ++i) flat = !KROKindCast<const KROEdgeCurve>(edgeCurve->GetCurve(i));
+  if (flat) {
+    out.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+      const KROCurve* c = edgeCurve->GetCurve(i);
+      bool seen = !c;
+      for (int k = 1; k < i && !seen; ++k) seen = edgeCurve->GetCurve(k) == c;
+      if (!seen) place(c);
+    }
+    return out;
   }
+  KROListPtr<KROCurve> all;
+  edgeCurve->GetAllCurves(all);
+  out.reserve(static_cast<size_t>(all.Size()));
+  for (int i = 1; i <= all.Size(); ++i) place(all[i]);
   return out;
 }
 
@@ -371,8 +388,8 @@ KROPoint* PointOnEdgeCurveImpl::MakeCopy(CopyContext& ctx) const {
     s = ParamOnImage(ctx, image, GetMathPoint());
   }
   s.SetReference(image);
-  const CurveParams computed = ComputeParams(image, s, given);
-  return new PointOnEdgeCurveImpl(ctx.Target(), image, s, given, computed);
+  CurveParams computed = ComputeParams(image, s, given);
+  return new (ctx.Target()) PointOnEdgeCurveImpl(ctx.Target(), image, s, std::move(given), std::move(computed));
 }
 
 void PointOnEdgeCurveImpl::CollectSupport(std::vector<KROGeometry*>& out) const {
@@ -388,7 +405,7 @@ void PointOnEdgeCurveImpl::DropSupport() {
 
 MacroPointImpl::MacroPointImpl(FactoryImpl* f) : PointBase<KROMacroPoint>(f, KROTypeMacroPoint) {}
 
-KROPoint* MacroPointImpl::MakeCopy(CopyContext& ctx) const { return new MacroPointImpl(ctx.Target()); }
+KROPoint* MacroPointImpl::MakeCopy(CopyContext& ctx) const { return new (ctx.Target()) MacroPointImpl(ctx.Target()); }
 
 KROMathPoint MacroPointImpl::GetMathPoint() const {
   CheckAlive(this, "macro point");
