@@ -720,7 +720,7 @@ class PocketBorderSurfaceImpl : public NurbsSurfaceBase<KRONurbsSurface> {
   PocketBorderSurfaceImpl(FactoryImpl* f, const SurfaceCore& core)
       : NurbsSurfaceBase(f, KROTypePocketBorderSurface, core) {}
   KROGeometry* CopyInto(CopyContext& ctx) const override {
-    return new PocketBorderSurfaceImpl(ctx.Target(), CopyCore(ctx));
+    return new (ctx.Target()) PocketBorderSurfaceImpl(ctx.Target(), CopyCore(ctx));
   }
 };
 }  // namespace
@@ -736,5 +736,5 @@ KRONurbsSurface* KROCreatePocketBorderSurface(KROGeoFactory* factory, const KROK
   FactoryImpl* f = dynamic_cast<FactoryImpl*>(factory->GetImpl(0));
   if (!f) Bad("GeoObInForeign", "the factory is not a factory of this kernel");
   Handle(Geom_BSplineSurface) s = SplineSurfaceOf(uKnots, vKnots, poles, nullptr);
-  return new PocketBorderSurfaceImpl(f, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)));
+  return new (f) PocketBorderSurfaceImpl(f, SurfaceCore(s, KROSurfaceMap(), KnotLimits(uKnots), KnotLimits(vKnots)));
 }
