@@ -280,9 +280,10 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // at the marked vertices, a track along a boundary edge replaces that
   // part of it, a linked vertex becomes the face's vertex, and the pieces
   // replace the face in its shells (reported as a subdivision with face
-  // reporting and a journal). The marks used are removed. Answers the
-  // pieces (an array the caller deletes with delete[]) with their count;
-  // a face without marks is its own single piece. Raises KROTopObInError
+  // reporting and a journal; each boundary edge cut, with edge reporting).
+  // The marks used are removed. Answers the pieces (an array the caller
+  // deletes with delete[]) with their count; a face without marks is its
+  // own single piece. Raises KROTopObInError
   // "TopObInNull", "TopObInForeign" or "TopObInRemoved" for a bad face or
   // lying cell, "TopObInDimension" for a lying cell that is not an edge,
   // "TopObInFrozen" when the face's body is frozen, and KROTopObIntError

@@ -67,10 +67,13 @@ KRO_TOPOOPS_EXPORT std::vector<KROFace*> KROTopSplitFace(KROGeoFactory* factory,
 // every shell holding it (with the face's side in a volume's shell, its
 // orientation in a skin), the boundary pieces replace their edges in every
 // other face and wire of `body`, and the cut is reported as a subdivision
-// (also when the face is rebuilt as one piece). Answers the pieces.
+// (also when the face is rebuilt as one piece): with `reportEdges` each
+// boundary edge replaced by pieces, with `reportFace` the face. Answers the
+// pieces.
 KRO_TOPOOPS_EXPORT std::vector<KROFace*> KROTopDisconnectFace(KROGeoFactory* factory, KROBody* body,
                                                               const KROTopFaceCut& cut, KROPLXJournalList* journal,
-                                                              const KRODomain* only = nullptr);
+                                                              const KRODomain* only = nullptr,
+                                                              bool reportEdges = true, bool reportFace = true);
 
 }  // namespace kro_topoops
 #endif

@@ -16,6 +16,7 @@
 #include "KROError.h"
 #include "KROKernelErrors.h"
 #include "KROLoop.h"
+#include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROShell.h"
@@ -453,6 +454,43 @@ TEST_F(CuttingMarksTest, FaceDisconnectedInOneDomain) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_EQ(kept[0], s.faces[0]);
   EXPECT_NEAR(Area(kept[0]), 100.0, 1e-9);
+}
+
+// The cut of a face by a chord splits the bottom and top edges: each is
+// reported subdivided with edge reporting, the face with face reporting.
+TEST_F(CuttingMarksTest, DisconnectionReportsFollowTheEdgeAndFaceSwitches) {
+  struct Case {
+    int edges, faces;
+  };
+  for (const Case c : {Case{1, 1}, Case{1, 0}, Case{0, 1}, Case{0, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "edges " << c.edges << " faces " << c.faces);
+    kro_test::Solid s = Square(10.0);
+    KROPLXJournalList journal;
+    KROTopologicalOperator op(f, &journal, s.body);
+    op.SetEdgeReporting(c.edges);
+    op.SetFaceReporting(c.faces);
+    MarkChord(op, s, 3.0, 10.0);
+    int n = 0;
+    std::unique_ptr<KROFace*[]> two(op.DisconnectFace(s.faces[0], n));
+    ASSERT_EQ(n, 2);
+    int edgeReports = 0, faceReports = 0;
+    for (int i = 1; i <= journal.GetNbChildren(); ++i) {
+      const KROPLXJournalItem* item = journal.GetChild(i)->CastToReportItem();
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->GetType(), 24);
+      ASSERT_EQ(item->GetOldObjects().Size(), 1);
+      ASSERT_EQ(item->GetNewObjects().Size(), 2);
+      const KROGeometry* old = item->GetOldObjects()[1];
+      if (old == s.faces[0]) {
+        ++faceReports;
+      } else {
+        EXPECT_TRUE(old == s.edges[0] || old == s.edges[2]);
+        ++edgeReports;
+      }
+    }
+    EXPECT_EQ(edgeReports, 2 * c.edges);
+    EXPECT_EQ(faceReports, c.faces);
+  }
 }
 
 TEST_F(CuttingMarksTest, MarksFollowDuplicationAndAFrozenBodyIsCutAsAnActiveCopy) {

@@ -3,7 +3,8 @@
 // Topological utilities of the ribbon-based operators: sides, convexity,
 // sharpness and curvature around edges and vertices; navigation in faces'
 // loops and shells; evaluation of a vertex seen from a cell, gaps between
-// vertex configurations and the border of a rectangular face.
+// vertex configurations, the border of a rectangular face and the cut of a
+// face sorted by sided edges.
 //
 // Failures raise TopologicalOperatorsInternalError with the numbers of the
 // library's table: 0x20006 a needed evaluation failed, 0x20013 a direction
@@ -14,6 +15,7 @@
 
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
+#include "KROEdge.h"
 #include "KRORawColl.h"
 #include "KROTopSharpness.h"
 
@@ -26,6 +28,7 @@ class KROGeometry;
 class KROMathPoint;
 class KROMathVector;
 class KROPCurve;
+class KROPLXJournalList;
 class KROSurParam;
 class KROVertex;
 
@@ -217,5 +220,28 @@ KRO_BREPOPS_EXPORT void CreateBorder(KROBody* body, KROEdge* edge, const KROCrvP
 // The trace line is written only with the ribbon trace on.
 KRO_BREPOPS_EXPORT void GetComplementaryCell(KROBody* body, KROCell* cell, KROCell* link, KROListPtrKROCell& result,
                                              KROBody* creationBody = nullptr, KRODomain* domain = nullptr);
+
+// Cuts the face along the cutting marks it holds (the kernel's
+// disconnection of the face in the domain; a null domain is every domain
+// holding it) and sorts the pieces by the sided edges. Each edge with a code
+// of +1 or -1 (2: left out) that bounds a piece puts it on the same side
+// when side x the edge's side on the piece is the code, on the opposite
+// side when it is minus the code. Pieces on the opposite side are appended
+// to `opposite`, those on the same side (every piece when no edge is given)
+// to `same`, the others to `untouched` when it is given. With a journal,
+// the boundary edges the cut splits are reported into it, the face is not.
+// Refused before anything changes: a null body, face or edge 0x20020; a
+// foreign or removed argument, a face that the body or the domain does not
+// hold, a face of a frozen body 0x20008; a domain that is no shell or skin,
+// or an entry of `edges` that is not an edge 0x20014; a number of codes other
+// than the number of edges 0x20012; a side other than +1 / -1, a code other
+// than +1, -1 and 2 0x20016. After the cut (which then stays, the output
+// lists unchanged): an edge bounding a piece on both its sides, or a piece
+// found on both sides, raises 0x20016 (the first with a line under the
+// ribbon trace).
+KRO_BREPOPS_EXPORT void SplitFaceAndSort(KROBody* body, KRODomain* domain, int side, KROFace* face,
+                                         const KROListPtrKROEdge& edges, const KRORawCollint& codes,
+                                         KROListPtrKROCell& same, KROListPtrKROCell& opposite,
+                                         KROPLXJournalList* journal, KROListPtrKROCell* untouched);
 
 #endif

@@ -15,16 +15,19 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
 #include "KROFace.h"
 #include "KROFactoryTransaction.h"
 #include "KROAttributeStore.h"
 #include "KROGeoFactory.h"
+#include "KROKernelErrors.h"
 #include "KROLocalAnalysis2D.h"
 #include "KROLoop.h"
 #include "KROMacroPoint.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
+#include "KROObjectArgument.h"
 #include "KROPCurve.h"
 #include "KROPLXOutput.h"
 #include "KROPLine.h"
@@ -926,4 +929,87 @@ void GetComplementaryCell(KROBody* body, KROCell* cell, KROCell* link, KROListPt
   if (domain && domain->GetLowDimension() == made->GetDimension()) domain->AddCell(made, 1);
   transaction.Commit();
   result.Append(made);
+}
+
+// ---------------------------------------------------------------- cut sorted by sides
+
+namespace {
+
+// Whether the object is a live object of the factory (of any open factory
+// when null); a null, foreign or removed object is not, and is not read.
+bool IsLive(const KROGeometry* object, const KROGeoFactory* factory) {
+  bool live = true;
+  KRO_TRY { KROCheckObjectArgument(object, "an argument of the sorted face split", factory); }
+  KRO_CATCH(KROGeoObInError, e) { live = false; }
+  KRO_ENDTRY
+  return live;
+}
+
+}  // namespace
+
+void SplitFaceAndSort(KROBody* body, KRODomain* domain, int side, KROFace* face, const KROListPtrKROEdge& edges,
+                      const KRORawCollint& codes, KROListPtrKROCell& same, KROListPtrKROCell& opposite,
+                      KROPLXJournalList* journal, KROListPtrKROCell* untouched) {
+  // Every argument is checked before the face is cut.
+  if (!body || !face) KRO_RIB_RAISE(KRORibNullCell);
+  if (!IsLive(body, nullptr)) KRO_RIB_RAISE(KRORibFilletBadTopology);
+  KROGeoFactory* factory = body->GetFactory();
+  if (!IsLive(face, factory)) KRO_RIB_RAISE(KRORibFilletBadTopology);
+  if (face->GetDimension() != 2) KRO_RIB_RAISE(KRORibBadDimension);
+  if (!body->HoldsCell(face) || !face->IsModifiable()) KRO_RIB_RAISE(KRORibFilletBadTopology);
+  if (domain) {
+    if (!IsLive(domain, factory) || !body->HoldsDomain(domain)) KRO_RIB_RAISE(KRORibFilletBadTopology);
+    if (domain->GetLowDimension() != 2) KRO_RIB_RAISE(KRORibBadDimension);
+    if (!domain->Owns(face)) KRO_RIB_RAISE(KRORibFilletBadTopology);
+  }
+  if (side != 1 && side != -1) KRO_RIB_RAISE(KRORibBadSide);
+  if (codes.Size() != edges.Size()) KRO_RIB_RAISE(KRORibBadSize);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    if (!edges[i]) KRO_RIB_RAISE(KRORibNullCell);
+    if (!IsLive(edges[i], factory)) KRO_RIB_RAISE(KRORibFilletBadTopology);
+    if (edges[i]->GetDimension() != 1) KRO_RIB_RAISE(KRORibBadDimension);
+    if (codes[i] != 1 && codes[i] != -1 && codes[i] != 2) KRO_RIB_RAISE(KRORibBadSide);
+  }
+
+  // The cut: the boundary edges it splits are reported, the face is not.
+  KROTopologicalOperator op(factory, journal, body);
+  if (journal) {
+    op.SetEdgeReporting(1);
+    op.SetFaceReporting(0);
+  }
+  int count = 0;
+  std::unique_ptr<KROFace*[]> pieces(op.DisconnectFace(face, domain, count));
+
+  // The sort, into lists of its own: the caller's lists change only when
+  // every piece is sorted.
+  KROListPtrKROCell onSame, onOpposite, others;
+  for (int k = 0; k < count; ++k) {
+    KROFace* piece = pieces[static_cast<size_t>(k)];
+    bool isSame = false, isOpposite = false;
+    for (int32_t i = 1; i <= edges.Size(); ++i) {
+      const int code = codes[i];
+      int16_t s = 2;
+      if (code == 2 || !edges[i]->IsOnBorder(piece, &s)) continue;
+      const int value = side * s;
+      if (value == code) {
+        isSame = true;
+      } else if (value == -code) {
+        isOpposite = true;
+      } else {
+        if (KROTopRibObject::GetTraceOption())
+          KROPLXOutput::_std_out << "ERREUR SplitFacesAndSort : side ko " << piece->GetPersistentTag() << "\n";
+        KRO_RIB_RAISE(KRORibBadSide);
+      }
+    }
+    if (isSame && isOpposite) KRO_RIB_RAISE(KRORibBadSide);
+    if (isOpposite)
+      onOpposite.Append(piece);
+    else if (isSame || edges.Size() == 0)
+      onSame.Append(piece);
+    else
+      others.Append(piece);
+  }
+  same.Append(onSame);
+  opposite.Append(onOpposite);
+  if (untouched) untouched->Append(others);
 }

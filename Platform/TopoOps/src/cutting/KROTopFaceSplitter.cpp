@@ -558,7 +558,8 @@ std::vector<KROFace*> KROTopSplitFace(KROGeoFactory* factory, KROBody* body, con
 }
 
 std::vector<KROFace*> KROTopDisconnectFace(KROGeoFactory* factory, KROBody* body, const KROTopFaceCut& cut,
-                                           KROPLXJournalList* journal, const KRODomain* only) {
+                                           KROPLXJournalList* journal, const KRODomain* only, bool reportEdges,
+                                           bool reportFace) {
   std::vector<KROFace*> pieces = KROTopSplitFace(factory, body, cut);
   KROFace* face = cut.face;
   // The shells holding the face: volumes it bounds, and skins of the body.
@@ -596,13 +597,13 @@ std::vector<KROFace*> KROTopDisconnectFace(KROGeoFactory* factory, KROBody* body
   // boundary edge cut where a track ends is reported subdivided.
   for (const auto& entry : cut.pieces) {
     ReplaceEdgeInBody(body, const_cast<KROEdge*>(entry.first), entry.second, face);
-    if (!journal || (entry.second.size() == 1 && entry.second.front().edge == entry.first)) continue;
+    if (!journal || !reportEdges || (entry.second.size() == 1 && entry.second.front().edge == entry.first)) continue;
     KROListPtrKROGeometry olds, news;
     olds.Append(const_cast<KROEdge*>(entry.first));
     for (const KROTopEdgePiece& p : entry.second) news.Append(p.edge);
     journal->Report(KROPLXJournal::Subdivision, olds, news);
   }
-  if (journal) {
+  if (journal && reportFace) {
     KROListPtrKROGeometry olds, news;
     olds.Append(face);
     for (KROFace* p : pieces) news.Append(p);

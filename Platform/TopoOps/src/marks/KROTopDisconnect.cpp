@@ -100,13 +100,13 @@ class FaceDisconnection {
 
   bool Empty() const { return _marks.empty(); }
 
-  std::vector<KROFace*> Run(KROPLXJournalList* journal) {
+  std::vector<KROFace*> Run(KROPLXJournalList* journal, bool reportEdges, bool reportFace) {
     _body = kro_topoops::KROTopBodyHolding(_face, _op.GetBody(), _op.GetCreationBody());
     if (!_body) KRORaiseTopObIn("TopObInNotBounding", "no body holds the face to disconnect");
     if (!_face->IsModifiable()) KRORaiseTopObIn("TopObInFrozen", "a frozen body holds the face to disconnect");
     Link();
     Split();
-    return kro_topoops::KROTopDisconnectFace(_f, _body, _cut, journal, _only);
+    return kro_topoops::KROTopDisconnectFace(_f, _body, _cut, journal, _only, reportEdges, reportFace);
   }
 
   // The marks used: removed from the face and the shells.
@@ -285,9 +285,10 @@ std::vector<KROFace*> KROTopDisconnectOneFace(KROTopologicalOperator& op, KROFac
   d.Read(lying);
   if (d.Empty()) return {face};
   KROFactoryTransaction made(op.GetFactory());
-  KROPLXJournalList* journal =
-      op.GetJournal() && op.GetJournalReporting() && op.GetFaceReporting() ? op.GetJournal() : nullptr;
-  std::vector<KROFace*> pieces = d.Run(journal);
+  // The boundary edges cut are reported with edge reporting, the face with
+  // face reporting.
+  KROPLXJournalList* journal = op.GetJournal() && op.GetJournalReporting() ? op.GetJournal() : nullptr;
+  std::vector<KROFace*> pieces = d.Run(journal, op.GetEdgeReporting() != 0, op.GetFaceReporting() != 0);
   made.Commit();
   d.Consume();
   if (keepSides) d.KeepSides(pieces);
