@@ -71,7 +71,8 @@ int16_t SideInDomain(KRODomain* domain, KROCell* cell, const char* notFound, con
   int16_t o = 2;
   int owned = domain ? domain->Owns(cell, &o) : 0;
   if (owned && o != 2) return o;
-  KROPLXOutput::_std_out << (owned ? twice : notFound) << static_cast<const void*>(cell) << "\n";
+  // The cell by its tag: an address differs from run to run.
+  KROPLXOutput::_std_out << (owned ? twice : notFound) << " " << (cell ? cell->GetPersistentTag() : 0) << "\n";
   return 2;
 }
 

@@ -474,7 +474,8 @@ TEST_F(RibbonToolkit, SidesNeighboursAndEvaluationFromCells) {
   KROPLXOutput::_std_out.BeginCapture();
   EXPECT_EQ(GetSideFaceVsShell(b.shell, other.faces[0]), 2);
   std::string text = KROPLXOutput::_std_out.EndCapture();
-  EXPECT_EQ(text.rfind("GetSideFaceVsShell : ERROR in Shell->Owns : face non trouvee", 0), 0u) << text;
+  EXPECT_EQ(text, "GetSideFaceVsShell : ERROR in Shell->Owns : face non trouvee " +
+                      std::to_string(other.faces[0]->GetPersistentTag()) + "\n");
   // Across the edge z = 0, y = 0 of B the neighbour of the bottom is the face y = 0.
   KROEdge* e = CommonEdge(b.faces[0], b.faces[1]);
   EXPECT_EQ(GetAdjFace(e, b.faces[0], b.body), b.faces[1]);
