@@ -183,7 +183,8 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   // Removes every exit of that ribbon number (>= 1; nothing for another).
   void ClearExitNupletsFromRibbon(int32_t ribbonNumber);
   // Takes the array (one contact per support); its cells of copied support
-  // bodies become their copies.
+  // bodies become their copies. A removed cell, or one of another factory,
+  // raises 0x20002 and the array stays the caller's.
   void SetExitContact(KROSupContact* contacts);
   KROSupContact* GetExitContact(int32_t index) const;
   int32_t GetNbExitContact() const { return _exitContacts.Size(); }
@@ -206,7 +207,8 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
     std::vector<SplittingEdge> edges;
   };
   using SplittingEdges = std::vector<SplittingFace>;
-  // Records the edge for the face once (flag 0 without one).
+  // Records the edge for the face once (flag 0 without one). A null or
+  // removed face or edge, or one of another factory, raises 0x20002.
   void AddSplittingEdge(KROFace* face, KROEdge* edge, int16_t orientation, const int* flag = nullptr);
   // The face's own edges, then (with a parting element) the parting
   // element's cutting edges of the face, which have orientation 2, flag 0.
@@ -223,7 +225,8 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   // Replaces the splitting edges by the given ones (their cells of copied
   // support bodies read as the copies): with copy, the given ones are
   // copied and kept by the caller; without, they are taken and the
-  // caller's are left empty.
+  // caller's are left empty. A null or removed cell among them, or one of
+  // another factory, raises 0x20002 before anything changes.
   void SetSplittingEdge(bool copy, SplittingEdges& given);
 
   // ---- the ribbon operator, owner of the complementary faces
@@ -253,6 +256,9 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
  private:
   void CopySupportBodies(const KROListPtrKRODomain& domains, const KRORawCollint* copyFlags);
   KRODomain* CopyDomainOverCopies(const KROSmartBodyDuplicator& copy, KRODomain* domain);
+  // 0x20002 for a removed cell or one of another factory (and for null
+  // unless allowed).
+  void CheckGivenCell(const KROCell* cell, bool mayBeNull) const;
   KROGeometry* FindSupportImage(const KROGeometry* object) const;
   // One duplicator per copied support body, kept for the images, and the
   // frozen body holding the copies besides the creation body.

@@ -360,7 +360,22 @@ void KROTopRibMacroTool::ClearExitNuplet() {
   _exitRibbons.RemoveAll();
 }
 
+void KROTopRibMacroTool::CheckGivenCell(const KROCell* cell, bool mayBeNull) const {
+  if (!cell) {
+    if (mayBeNull) return;
+    KRO_RIB_RAISE(KRORibBadTopology);
+  }
+  KROBody* owner = _creationBody ? _creationBody : GetSupportBody(1);
+  if (!KRORibIsLive(cell, owner ? owner->GetFactory() : cell->GetFactory())) KRO_RIB_RAISE(KRORibBadTopology);
+}
+
 void KROTopRibMacroTool::SetExitContact(KROSupContact* contacts) {
+  // Removed cells are refused before the array is taken.
+  for (int32_t i = 0; contacts && i < _nbSupports; ++i) {
+    const KROSupContact& c = contacts[i];
+    const KROCell* cells[4] = {c.GetEndVertex(), c.GetLinkCell(), c.GetTrackCell(), c.GetBaseCell()};
+    for (const KROCell* cell : cells) CheckGivenCell(cell, true);
+  }
   // Cells of a copied support body stand for their copies.
   for (int32_t i = 0; contacts && HasSupportCopies() && i < _nbSupports; ++i) {
     KROSupContact& c = contacts[i];
@@ -413,6 +428,8 @@ const KROTopRibMacroTool::SplittingFace* KROTopRibMacroTool::FindSplitting(KROFa
 }
 
 void KROTopRibMacroTool::AddSplittingEdge(KROFace* face, KROEdge* edge, int16_t orientation, const int* flag) {
+  CheckGivenCell(face, false);
+  CheckGivenCell(edge, false);
   face = GetSupportImage(face);
   edge = GetSupportImage(edge);
   SplittingFace* recorded = nullptr;
@@ -480,6 +497,11 @@ KROTopRibMacroTool::SplittingEdges KROTopRibMacroTool::ReleaseSplittingEdge() {
 }
 
 void KROTopRibMacroTool::SetSplittingEdge(bool copy, SplittingEdges& given) {
+  // Every cell is checked before anything is taken or replaced.
+  for (const SplittingFace& f : given) {
+    CheckGivenCell(f.face, false);
+    for (const SplittingEdge& e : f.edges) CheckGivenCell(e.edge, false);
+  }
   SplittingEdges taken;
   if (copy)
     taken = given;

@@ -19,6 +19,7 @@
 #include "KROPoint.h"
 #include "KRORibInit.h"
 #include "KRORibTopOp.h"
+#include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
@@ -209,6 +210,39 @@ TEST_F(RibbonBadInput, AdditionalDomainRefusedWhenRemoved) {
   EXPECT_EQ(Raised([&] { macro.SetAdditionalDomain(0, skin.shell); }), 0x20010);
   macro.SetAdditionalDomain(1, nullptr);
   EXPECT_EQ(macro.GetAdditionalDomain(1), nullptr);
+}
+
+// Splitting edges and exit contacts take only live cells of the factory: a
+// removed face or edge (or a null one for a splitting edge) raises 0x20002
+// before anything is recorded or taken; the splitting edges held stay, and
+// a refused exit array stays the caller's.
+TEST_F(RibbonBadInput, SplittingEdgesAndExitsRefuseRemovedCells) {
+  const kro_test::Solid box = ribbon_test::BoxB(f, 0);
+  KROListPtrKROBody bodies;
+  bodies.Append(box.body);
+  KROListPtrKRODomain domains;
+  domains.Append(box.shell);
+  PlainMacroTool macro(box.body, bodies, domains);
+  macro.AddSplittingEdge(box.faces[0], box.edges[0], 1);
+  KROEdge* removedEdge = box.body->CreateEdge();
+  ASSERT_EQ(f->Remove(removedEdge, 0), 1);
+  KROFace* removedFace = box.body->CreateFace();
+  ASSERT_EQ(f->Remove(removedFace, 0), 1);
+  EXPECT_EQ(Raised([&] { macro.AddSplittingEdge(box.faces[0], removedEdge, 1); }), kBadTopology);
+  EXPECT_EQ(Raised([&] { macro.AddSplittingEdge(removedFace, box.edges[1], 1); }), kBadTopology);
+  EXPECT_EQ(Raised([&] { macro.AddSplittingEdge(nullptr, box.edges[1], 1); }), kBadTopology);
+  KROTopRibMacroTool::SplittingEdges given = {{box.faces[1], {{box.edges[2], 1, 0}, {removedEdge, -1, 0}}}};
+  EXPECT_EQ(Raised([&] { macro.SetSplittingEdge(false, given); }), kBadTopology);
+  EXPECT_EQ(given.size(), 1u);
+  EXPECT_EQ(macro.GetNbCuttingEdges(box.faces[0]), 1);
+  EXPECT_EQ(macro.GetNbCuttingEdges(box.faces[1]), 0);
+  std::unique_ptr<KROSupContact[]> exit(new KROSupContact[1]);
+  exit[0] = KROSupContact(nullptr, removedEdge, nullptr, box.faces[0], KROContactOnLink);
+  EXPECT_EQ(Raised([&] { macro.SetExitContact(exit.get()); }), kBadTopology);
+  EXPECT_EQ(macro.GetNbExitContact(), 0);
+  exit[0] = KROSupContact(nullptr, box.edges[0], nullptr, box.faces[0], KROContactOnLink);
+  macro.SetExitContact(exit.release());
+  EXPECT_EQ(macro.GetNbExitContact(), 1);
 }
 
 // An operator that computes and creates nothing.
