@@ -40,8 +40,10 @@ class KRO_BREPOPS_EXPORT KROEdgeRibbon {
   // No edge propagated yet: one empty chain, given the options' edges to
   // keep as rolling edges (when options are given).
   KROEdgeRibbon(KROBody* support, KROBody* cleanEdgesBody, int32_t propagationType, KROBlendParams* params);
-  // The chain propagated from the edge (0x20020 for a null edge), which
-  // becomes the first initial edge; its shell becomes the initial shell.
+  // The chain propagated from the edge, which becomes the first initial
+  // edge; its shell becomes the initial shell. 0x20020 for an edge that is
+  // null, removed, of another factory or (with a support body) not of the
+  // support body, and for a removed support body.
   KROEdgeRibbon(KROEdge* edge, KROBody* support, KROBody* cleanEdgesBody, int32_t propagationType,
                 KROBlendParams* params);
   // The chains and the radii the edge ribbon made are its own: never
@@ -71,11 +73,12 @@ class KRO_BREPOPS_EXPORT KROEdgeRibbon {
 
   // Collects the chain through the edge (starting the empty chain from it)
   // and answers whether the edge is in it; the first edge added becomes
-  // the first initial edge.
+  // the first initial edge. An edge refused as above answers false and
+  // changes nothing.
   bool AddEdge(KROEdge* edge);
   bool IsLyingOn(KROEdge* edge) { return AddEdge(edge); }
-  // The edge must lie in the chain (0x20020 otherwise); it is appended to
-  // the initial edges.
+  // The edge must be usable as above and lie in the chain (0x20020
+  // otherwise); it is appended to the initial edges.
   void AddInitialEdge(KROEdge* edge);
   // Every edge of the chains in order, and their orientations along the
   // chains (+1 when a chain runs an edge from its start vertex).

@@ -41,7 +41,9 @@ class KRO_BREPOPS_EXPORT KRORibTopOp : public KROTopRibObject {
 
   // ComputeRibbon, CreateRibbon, CleanUp; with `finish` non-zero the
   // body's newer cells that nothing uses are removed and the body is
-  // completed. A TopologicalOperatorsInternalError or
+  // completed. Without body, or with a removed one, KROTopOpIntError 23
+  // is raised before anything is run (the body is then never cleaned). A
+  // TopologicalOperatorsInternalError or
   // TopologicalOperatorsInputError raised meanwhile is discarded and
   // KROTopOpIntError 23 "TopOpIntRibbonInternalError" raised in its place;
   // any other error passes unchanged. A failed run leaves the factory with
@@ -75,7 +77,9 @@ class KRO_BREPOPS_EXPORT KRORibTopOp : public KROTopRibObject {
   // The ribbon's position, 0 when absent.
   int32_t Locate(const KROTopRib* ribbon) const;
 
-  // ---- what the clean-up removes or keeps
+  // ---- what the clean-up removes or keeps: domains of the operator's
+  // body (null ones are ignored); a domain that is removed, of another
+  // factory or not the body's raises 0x20002, the lists unchanged
   // Listed once.
   void AddShellToDelete(KRODomain* domain);
   // Nulls its entry when listed.
@@ -94,8 +98,9 @@ class KRO_BREPOPS_EXPORT KRORibTopOp : public KROTopRibObject {
   // ---- complementary faces (positions from 1, 0 when not found), each
   // held by one reference of the operator
   // A new complementary face of the face across the loop, made in the
-  // operator's body; its position. A loop that does not bound the face
-  // raises KROTopOpIntError 15.
+  // operator's body; its position. A null or removed face, loop or body
+  // raises KROTopOpIntError 23, a loop that does not bound the face
+  // KROTopOpIntError 15.
   int32_t CreateComplFace(KROFace* face, KRODomain* loop);
   // Takes a complementary face made elsewhere, with the reference its
   // maker held; its position (the one it had when already listed).
@@ -128,6 +133,8 @@ class KRO_BREPOPS_EXPORT KRORibTopOp : public KROTopRibObject {
 
  private:
   void Undo(KROFactoryTransaction& made, const KROListPtrKRODomain& domains);
+  // 0x20002 unless the domain is a live domain of the body.
+  void CheckOwnDomain(const KRODomain* domain) const;
 
   KROBody* _body;
   KROPLXJournalList* _journal;

@@ -228,7 +228,11 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // orientations (+1 for each when not given, both signs tried when asked
   // or when none are given), appending to `lists` (`count` in use) the
   // solution lists found with the first and last index of the run inside
-  // the supports of each.
+  // the supports of each. Each datum is checked first (0x20002, nothing
+  // solved): a cell (or a support's cell) null, removed, of another
+  // factory, or lying neither in its support's body nor in the creation
+  // body is refused; a kind of data other than cells or supports raises
+  // 0x20006.
   void FindInitialNuplet(const std::vector<void*>& data, const KRORawCollint* orientations, int32_t& count,
                          KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts, KRORawCollint& lasts,
                          bool tryBoth, int argType);
@@ -239,7 +243,8 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // by each of them in turn, with its orientation, and the rest searched
   // again; each combination is solved once, with the orientations given
   // (both signs are not tried). The four collections have one item per
-  // position and `flag` is 0 (cells) or 1 (supports), else 0x20002.
+  // position and `flag` is 0 (cells) or 1 (supports), else 0x20002. Every
+  // datum and alternative given is checked, as above, before any is solved.
   void FindInitialNuplet(const std::vector<void*>& data, const std::vector<std::vector<void*>>& alternatives,
                          const std::vector<int>& orientations,
                          const std::vector<std::vector<int>>& alternativeOrientations, int32_t& count,
@@ -248,7 +253,11 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // Makes the first nuplet on the macro tool's supports from per-support
   // faces, orientations, kinds, solution flags and initial contacts, and
   // fills the empty ribbon with the solution starting at the contacts;
-  // false when there is none.
+  // false when there is none. Before the tool takes the contacts: a
+  // direction other than +-1 raises 0x20013; a missing array, a missing
+  // face, a face that is removed, of another factory or of neither the
+  // support's body nor the creation body, and an end vertex, link or track
+  // cell that is removed or of another factory raise 0x20002.
   virtual unsigned char MakeAndAddNupletWithInits(int direction, const int* kinds, const int* solTypes,
                                                   const int* orientations, KROCell* const* faces,
                                                   const int* contactTypes, KROVertex* const* endVertices,
@@ -256,7 +265,8 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // Solves a nuplet (given, or made by the tool on the supports) in the
   // direction and fills the empty ribbon with the last solution list whose
   // first compatible nuplet starts at the tool's initial contacts (0x20006
-  // without them); false when none does.
+  // without them); false when none does. A direction other than +-1
+  // raises 0x20013 before anything is made.
   unsigned char MakeAndAddNuplets(int direction, KROTopRibTool* tool, KROTopRibSupport** supports, int32_t count,
                                   KROTopRibGeoNuplet* solution, KROTopRibNuplet* nuplet);
 

@@ -8,6 +8,7 @@
 // type. Each ribbon family derives its own macro tool choosing its tools.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -42,13 +43,19 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   // flags) allows a copy, is copied into the creation body, each such body
   // once, and the support's body and domain become the creation body and
   // the domain's copy; the copies of the other cells are found with
-  // GetSupportImage. With an operator, its UpdateSupports is then given the
-  // bodies and domains as given and the support domains now held.
+  // GetSupportImage. A domain of such a body that the body does not hold
+  // (a wire or skin made elsewhere over the body's cells) is copied too,
+  // over the copies of its cells. With an operator, its UpdateSupports is
+  // then given the bodies and domains as given and the support domains now
+  // held.
   //
-  // A domain that its body does not hold raises 0x20002; a body that cannot
-  // be copied (removed, of another factory, a frozen creation body) raises
-  // the kernel's error; either way the factory is left as it was. A needed
-  // copy without creation body raises error 23.
+  // Checked before anything is made: a creation body that is removed (or
+  // of no open factory) raises error 23; a support body that is removed or
+  // of another factory than the creation body, and a domain without body,
+  // removed, of another factory or not of its body (neither held by it nor
+  // a wire over its cells) raise 0x20002. A body the kernel cannot copy (a
+  // frozen creation body) raises the kernel's error; either way the factory
+  // is left as it was. A needed copy without creation body raises error 23.
   KROTopRibMacroTool(KROBody* creationBody, int32_t n, const KROListPtrKROBody& bodies,
                      const KROListPtrKRODomain* domains, const KRORawCollint* orientations,
                      const KRORawCollint* copyFlags = nullptr, KRORibTopOp* op = nullptr);
@@ -67,8 +74,9 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   virtual int16_t GetSideToKeep(int32_t index);
   virtual bool IsStoppedByFreeEdge(int32_t index);
   virtual int GetCellType(KROCell* cell);
-  // Whether the cell may carry support `index`: within its support domain
-  // when it has one.
+  // Whether the cell may carry support `index` as far as the domains tell:
+  // within its support domain, else within its additional domain, else
+  // true only when it has neither (null: true).
   virtual bool IsInGoodDomain(int32_t index, KROCell* cell);
   // The parting element of drafts (not owned) with the parting codes
   // admitted for candidate faces and its option; 0x20002 when the mask is
@@ -100,6 +108,8 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   }
   // Whether support bodies were copied.
   bool HasSupportCopies() const { return !_copies.empty(); }
+  // 0x20010 outside 1..n; 0x20002 for a removed domain or one of another
+  // factory.
   void SetAdditionalDomain(int32_t index, KRODomain* domain);
   KRODomain* GetAdditionalDomain(int32_t index) const;
 
@@ -173,7 +183,8 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   // Removes every exit of that ribbon number (>= 1; nothing for another).
   void ClearExitNupletsFromRibbon(int32_t ribbonNumber);
   // Takes the array (one contact per support); its cells of copied support
-  // bodies become their copies.
+  // bodies become their copies. A removed cell, or one of another factory,
+  // raises 0x20002 and the array stays the caller's.
   void SetExitContact(KROSupContact* contacts);
   KROSupContact* GetExitContact(int32_t index) const;
   int32_t GetNbExitContact() const { return _exitContacts.Size(); }
@@ -196,7 +207,8 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
     std::vector<SplittingEdge> edges;
   };
   using SplittingEdges = std::vector<SplittingFace>;
-  // Records the edge for the face once (flag 0 without one).
+  // Records the edge for the face once (flag 0 without one). A null or
+  // removed face or edge, or one of another factory, raises 0x20002.
   void AddSplittingEdge(KROFace* face, KROEdge* edge, int16_t orientation, const int* flag = nullptr);
   // The face's own edges, then (with a parting element) the parting
   // element's cutting edges of the face, which have orientation 2, flag 0.
@@ -213,7 +225,8 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   // Replaces the splitting edges by the given ones (their cells of copied
   // support bodies read as the copies): with copy, the given ones are
   // copied and kept by the caller; without, they are taken and the
-  // caller's are left empty.
+  // caller's are left empty. A null or removed cell among them, or one of
+  // another factory, raises 0x20002 before anything changes.
   void SetSplittingEdge(bool copy, SplittingEdges& given);
 
   // ---- the ribbon operator, owner of the complementary faces
@@ -242,11 +255,17 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
 
  private:
   void CopySupportBodies(const KROListPtrKRODomain& domains, const KRORawCollint* copyFlags);
+  KRODomain* CopyDomainOverCopies(const KROSmartBodyDuplicator& copy, KRODomain* domain);
+  // 0x20002 for a removed cell or one of another factory (and for null
+  // unless allowed).
+  void CheckGivenCell(const KROCell* cell, bool mayBeNull) const;
   KROGeometry* FindSupportImage(const KROGeometry* object) const;
   // One duplicator per copied support body, kept for the images, and the
   // frozen body holding the copies besides the creation body.
   std::vector<std::unique_ptr<KROSmartBodyDuplicator>> _copies;
   KROBody* _copyHolder = nullptr;
+  // Domains of a copied body that it did not hold, with their copies.
+  std::vector<std::pair<const KRODomain*, KRODomain*>> _domainCopies;
   KROBody* _creationBody;
   int32_t _nbSupports;
   KROListPtrKROBody _bodies;

@@ -18,6 +18,7 @@
 #include "KROPLXOutput.h"
 #include "KROPropagationEdge.h"
 #include "KRORibErrors.h"
+#include "KRORibInputs.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
@@ -26,6 +27,15 @@ namespace {
 
 // "FilletInternalError": clean edges asked of the base class.
 constexpr unsigned int kRibInternal = 0x20006;
+
+// An edge a chain can go through: neither null nor removed, of the support
+// body's factory and, with a support body (itself live), one of its cells.
+bool UsableEdge(KROEdge* edge, KROBody* support) {
+  if (!edge) return false;
+  KROGeoFactory* f = support ? support->GetFactory() : edge->GetFactory();
+  if (!KRORibIsLive(edge, f) || (support && !KRORibIsLive(support, f))) return false;
+  return !support || support->HoldsCell(edge);
+}
 
 }  // namespace
 
@@ -45,7 +55,7 @@ KROEdgeRibbon::KROEdgeRibbon(KROBody* support, KROBody* cleanEdgesBody, int32_t 
 KROEdgeRibbon::KROEdgeRibbon(KROEdge* edge, KROBody* support, KROBody* cleanEdgesBody, int32_t propagationType,
                              KROBlendParams* params)
     : _support(support), _cleanEdgesBody(cleanEdgesBody), _params(params) {
-  if (!edge) KRO_RIB_RAISE(KRORibNullCell);
+  if (!UsableEdge(edge, support)) KRO_RIB_RAISE(KRORibNullCell);
   _propagationTypes.Append(propagationType);
   _initialEdges.Append(edge);
   Chain* chain = NewChain();
@@ -95,7 +105,7 @@ void KROEdgeRibbon::CollectChain(KROEdge* edge, KROListPtrKROEdge& edges) {
 }
 
 bool KROEdgeRibbon::AddEdge(KROEdge* edge) {
-  if (!edge) return false;
+  if (!UsableEdge(edge, _support)) return false;
   if (_initialEdges.Size() == 0) _initialEdges.Append(edge);
   KROListPtrKROEdge edges;
   CollectChain(edge, edges);
@@ -103,7 +113,7 @@ bool KROEdgeRibbon::AddEdge(KROEdge* edge) {
 }
 
 void KROEdgeRibbon::AddInitialEdge(KROEdge* edge) {
-  if (!edge) KRO_RIB_RAISE(KRORibNullCell);
+  if (!UsableEdge(edge, _support)) KRO_RIB_RAISE(KRORibNullCell);
   KROListPtrKROEdge edges;
   CollectChain(edge, edges);
   if (edges.Locate(edge) == 0) KRO_RIB_RAISE(KRORibNullCell);

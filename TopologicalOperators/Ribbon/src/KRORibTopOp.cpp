@@ -19,6 +19,7 @@
 #include "KROPLXJournalList.h"
 #include "KRORibErrors.h"
 #include "KRORibInit.h"
+#include "KRORibInputs.h"
 #include "KRORibTopoCleanUp.h"
 #include "KROTopOpIntError.h"
 #include "KROTopRib.h"
@@ -72,9 +73,15 @@ KRORibTopOp::~KRORibTopOp() {
 }
 
 void KRORibTopOp::Run(int finish) {
+  // No body, or a removed one: nothing is run and the body is not cleaned
+  // later either.
+  KROGeoFactory* factory = _body ? _body->GetFactory() : nullptr;
+  if (!KRORibIsLive(_body, factory)) {
+    _cleaned = 1;
+    KRO_RIB_RAISE_INTERNAL();
+  }
   // What the run makes in the factory goes again when it fails, and the
   // body keeps its domains.
-  KROGeoFactory* factory = _body ? _body->GetFactory() : nullptr;
   KROFactoryTransaction made(factory);
   KROListPtrKRODomain domains;
   for (int32_t i = 1; _body && i <= _body->GetNbDomains(); ++i) domains.Append(_body->GetDomain(i));
@@ -190,7 +197,9 @@ void KRORibTopOp::CleanUp() {
 // ---------------------------------------------------------------- complementary faces
 
 int32_t KRORibTopOp::CreateComplFace(KROFace* face, KRODomain* loop) {
-  if (!face || !loop) KRO_RIB_RAISE_INTERNAL();
+  KROGeoFactory* factory = _body ? _body->GetFactory() : nullptr;
+  if (!KRORibIsLive(_body, factory) || !KRORibIsLive(face, factory) || !KRORibIsLive(loop, factory))
+    KRO_RIB_RAISE_INTERNAL();
   if (loop->GetLowDimension() != 1 || loop->GetOwningCell() != face)
     (new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
   std::unique_ptr<KROComplFace> made(new KROComplFace(_body, face, static_cast<KROLoop*>(loop)));
@@ -261,8 +270,16 @@ KROTopRib* KRORibTopOp::GetRib(int32_t index) const {
 
 int32_t KRORibTopOp::Locate(const KROTopRib* ribbon) const { return ribbon ? _ribbons.Locate(ribbon) : 0; }
 
+void KRORibTopOp::CheckOwnDomain(const KRODomain* domain) const {
+  KROGeoFactory* factory = _body ? _body->GetFactory() : nullptr;
+  if (!KRORibIsLive(_body, factory) || !KRORibIsLive(domain, factory) || !_body->HoldsDomain(domain))
+    KRO_RIB_RAISE(KRORibBadTopology);
+}
+
 void KRORibTopOp::AddShellToDelete(KRODomain* domain) {
-  if (domain && _shellsToDelete.Locate(domain) == 0) _shellsToDelete.Append(domain);
+  if (!domain) return;
+  CheckOwnDomain(domain);
+  if (_shellsToDelete.Locate(domain) == 0) _shellsToDelete.Append(domain);
 }
 
 void KRORibTopOp::RemoveShellToDelete(KRODomain* domain) {
@@ -271,12 +288,15 @@ void KRORibTopOp::RemoveShellToDelete(KRODomain* domain) {
 }
 
 void KRORibTopOp::AddDomainsToKeep(KRODomain* domain) {
-  if (domain && _domainsToKeep.Locate(domain) == 0) _domainsToKeep.Append(domain);
+  if (!domain) return;
+  CheckOwnDomain(domain);
+  if (_domainsToKeep.Locate(domain) == 0) _domainsToKeep.Append(domain);
 }
 
 void KRORibTopOp::AddDomainsToKeep() {
   if (!_body) return;
-  for (int32_t i = 1; i <= _body->GetNbDomains(); ++i) AddDomainsToKeep(_body->GetDomain(i));
+  for (int32_t i = 1; i <= _body->GetNbDomains(); ++i)
+    if (KRODomain* d = _body->GetDomain(i); d && _domainsToKeep.Locate(d) == 0) _domainsToKeep.Append(d);
 }
 
 void KRORibTopOp::UpdateSupports(const KROListPtrKROBody& bodies, KROBody* body, const KROListPtrKRODomain& domains,

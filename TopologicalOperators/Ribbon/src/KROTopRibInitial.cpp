@@ -8,6 +8,7 @@
 #include "KROEdge.h"
 #include "KROMathBox.h"
 #include "KRORibErrors.h"
+#include "KRORibInputs.h"
 #include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibMacroTool.h"
@@ -48,6 +49,40 @@ bool FirstRun(const KROListPtrKROTopRibNuplet& list, int bit, int32_t& first, in
   return first != 0;
 }
 
+// 0x20002 unless the cell given for support `index` is usable: live in the
+// ribbon's factory as given (a removed cell of a copied support body is
+// refused though its copy lives) and, read as its copy, a cell of that
+// support's body or of the creation body. Null is refused unless allowed.
+void CheckGivenCell(const KROTopRibMacroTool& macro, int32_t index, KROCell* cell, bool mayBeNull) {
+  if (!cell) {
+    if (mayBeNull) return;
+    KRO_RIB_RAISE(KRORibBadTopology);
+  }
+  KROBody* creation = macro.GetCreationBody();
+  if (!KRORibIsLive(cell, creation->GetFactory())) KRO_RIB_RAISE(KRORibBadTopology);
+  KROCell* image = macro.GetSupportImage(cell);
+  KROBody* body = macro.GetSupportBody(index);
+  if (!(body && body->HoldsCell(image)) && !creation->HoldsCell(image)) KRO_RIB_RAISE(KRORibBadTopology);
+}
+
+// An initial datum for support `index` checked before anything is solved:
+// a cell as above, or a support with such a cell (a support on a
+// complementary face only live: the face lies in the body of the ribbon
+// operator that made it); 0x20006 for another kind of data.
+void CheckInitialDatum(const KROTopRibMacroTool& macro, int32_t index, void* datum, int argType) {
+  if (argType != KROTopRib::ArgCells && argType != KROTopRib::ArgSupports) KRO_RIB_RAISE(kRibInternal);
+  if (argType == KROTopRib::ArgCells) {
+    CheckGivenCell(macro, index, static_cast<KROCell*>(datum), false);
+    return;
+  }
+  const KROTopRibSupport* given = static_cast<const KROTopRibSupport*>(datum);
+  if (!given) KRO_RIB_RAISE(KRORibBadTopology);
+  if (!given->GetComplFace())
+    CheckGivenCell(macro, index, given->GetSuppCell(), false);
+  else if (!KRORibIsLive(given->GetSuppCell(), macro.GetCreationBody()->GetFactory()))
+    KRO_RIB_RAISE(KRORibBadTopology);
+}
+
 }  // namespace
 
 int KROTopRib::ComputeBumpers(int32_t index, KROCell* edge, KROCell* cells[2], int sides[2], int flags[2]) {
@@ -70,6 +105,8 @@ void KROTopRib::FindInitialNuplet(const std::vector<void*>& data, const KRORawCo
                                   KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts, KRORawCollint& lasts,
                                   bool tryBoth, int argType) {
   if (data.size() > kMaxInitialSupports) KRO_RIB_RAISE(KRORibBadTopology);
+  for (size_t i = 0; i < data.size(); ++i)
+    CheckInitialDatum(*GetMacroTool(), static_cast<int32_t>(i) + 1, data[i], argType);
   if (!lists) count = 0;
   const size_t n = data.size();
   const bool withOrientations = given && static_cast<size_t>(given->Size()) == n;
@@ -108,6 +145,14 @@ void KROTopRib::FindInitialNuplet(const std::vector<void*>& data, const std::vec
   if (alternatives.size() != n || orientations.size() != n || alternativeOrientations.size() != n ||
       (flag != 0 && flag != 1))
     KRO_RIB_RAISE(KRORibBadTopology);
+  // Every datum and alternative is checked before the first is solved (a
+  // null datum only stands for its alternatives).
+  for (size_t j = 0; j < n; ++j) {
+    const int32_t index = static_cast<int32_t>(j) + 1;
+    if (data[j]) CheckInitialDatum(*GetMacroTool(), index, data[j], argType);
+    for (void* d : alternatives[j])
+      if (d) CheckInitialDatum(*GetMacroTool(), index, d, argType);
+  }
   if (!lists) count = 0;
   for (size_t j = 0; j < n; ++j) {
     if (alternatives[j].empty() || alternatives[j].size() != alternativeOrientations[j].size()) continue;
@@ -264,8 +309,22 @@ unsigned char KROTopRib::MakeAndAddNupletWithInits(int d, const int* kinds, cons
                                                    const int* orientations, KROCell* const* faces,
                                                    const int* contactTypes, KROVertex* const* endVertices,
                                                    KROCell* const* linkCells, KROCell* const* trackCells) {
+  if (d != 1 && d != -1) KRO_RIB_RAISE(KRORibBadDirection);
   KROTopRibMacroTool* macro = GetMacroTool();
   const int32_t n = macro->GetNbSupports();
+  // Everything given is checked before the tool takes the contacts: a face
+  // per support, end vertices, link and track cells where given.
+  if (!kinds || !solTypes || !orientations || !faces || !contactTypes || !endVertices || !linkCells)
+    KRO_RIB_RAISE(KRORibBadTopology);
+  // The contacts' cells need only be live: an end vertex or a track is
+  // made in the creation body and often lies in none of its domains.
+  KROGeoFactory* factory = macro->GetCreationBody()->GetFactory();
+  auto live = [factory](const KROCell* cell) { return !cell || KRORibIsLive(cell, factory); };
+  for (int32_t i = 0; i < n; ++i) {
+    CheckGivenCell(*macro, i + 1, faces[i], false);
+    if (!live(endVertices[i]) || !live(linkCells[i]) || (trackCells && !live(trackCells[i])))
+      KRO_RIB_RAISE(KRORibBadTopology);
+  }
   std::vector<std::unique_ptr<KROTopRibSupport>> owned;
   std::vector<KROTopRibSupport*> supports;
   KROSupContact* contacts = new KROSupContact[static_cast<size_t>(n)];
@@ -295,6 +354,7 @@ unsigned char KROTopRib::MakeAndAddNupletWithInits(int d, const int* kinds, cons
 
 unsigned char KROTopRib::MakeAndAddNuplets(int d, KROTopRibTool* tool, KROTopRibSupport** supports, int32_t n,
                                            KROTopRibGeoNuplet* solution, KROTopRibNuplet* given) {
+  if (d != 1 && d != -1) KRO_RIB_RAISE(KRORibBadDirection);
   std::unique_ptr<KROTopRibNuplet> made;
   KROTopRibNuplet* nuplet = given;
   if (!nuplet) {

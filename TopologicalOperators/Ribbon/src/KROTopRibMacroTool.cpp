@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "KROComplFace.h"
 #include "KROEdge.h"
@@ -16,6 +17,7 @@
 #include "KRORibTopOp.h"
 #include "KRORlmClasses.h"
 #include "KRORibErrors.h"
+#include "KRORibInputs.h"
 #include "KROSupContact.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
@@ -48,12 +50,36 @@ int GoodOrientation(KROCell* cell, KROBody* body, KRODomain* domain, int16_t ref
   return OrientationIn(cell, body, domain, reference) == reference ? 1 : -1;
 }
 
+// The bodies and domains given, checked before anything is made: a
+// creation body that is removed or of no open factory is no creation body
+// (error 23); a support body removed or of another factory than the
+// creation body (the first support body's without one), a domain without
+// body, removed, of another factory or not of its body (0x20002).
+void CheckSupports(KROBody* creation, const KROListPtrKROBody& bodies, const KROListPtrKRODomain* domains) {
+  KROGeoFactory* factory = nullptr;
+  if (creation) {
+    factory = creation->GetFactory();
+    if (!KRORibIsLive(creation, factory)) KROTopRibObject::ThrowInternalError();
+  }
+  const int32_t count = domains ? std::max(domains->Size(), bodies.Size()) : bodies.Size();
+  for (int32_t i = 1; i <= count; ++i) {
+    KROBody* body = i <= bodies.Size() ? bodies[i] : nullptr;
+    KRODomain* domain = domains && i <= domains->Size() ? (*domains)[i] : nullptr;
+    if (body && !factory) factory = body->GetFactory();
+    if (body && !KRORibIsLive(body, factory)) KRO_RIB_RAISE(KRORibBadTopology);
+    if (!domain) continue;
+    if (!body || !KRORibIsLive(domain, factory) || !KRORibDomainOfBody(domain, body))
+      KRO_RIB_RAISE(KRORibBadTopology);
+  }
+}
+
 }  // namespace
 
 KROTopRibMacroTool::KROTopRibMacroTool(KROBody* creationBody, int32_t n, const KROListPtrKROBody& bodies,
                                        const KROListPtrKRODomain* domains, const KRORawCollint* orientations,
                                        const KRORawCollint* copyFlags, KRORibTopOp* op)
     : _creationBody(creationBody), _nbSupports(n), _bodies(bodies) {
+  CheckSupports(creationBody, bodies, domains);
   if (orientations) _orientations.Append(*orientations);
   // Whatever the copies and the operator's update make goes again when
   // either raises.
@@ -80,15 +106,11 @@ void KROTopRibMacroTool::CopySupportBodies(const KROListPtrKRODomain& domains, c
     KRODomain* domain = domains[i];
     if (domain && _domains.Locate(domain) == 0) {
       const bool mayCopy = !copyFlags || (i <= copyFlags->Size() && (*copyFlags)[i] != 0);
-      // The kernel needs no preparation of the domain before its copy. A
-      // wire made in another body over the support body's edges is used as
-      // given: the duplicator copies only the domains a body holds.
+      // The kernel needs no preparation of the domain before its copy: a
+      // domain the duplicator does not copy (a wire or skin made elsewhere
+      // over the body's cells) is copied over the copies of its cells.
       KROBody* body = GetSupportBody(i);
-      bool held = false;
-      for (int32_t d = 1; body && d <= body->GetNbDomains() && !held; ++d) held = body->GetDomain(d) == domain;
-      const bool foreignWire = body && !held && domain->GetLowDimension() == 1;
-      if (!foreignWire && (body != _creationBody || (!domain->IsModifiable() && mayCopy)))
-        marked[static_cast<size_t>(i)] = true;
+      if (body != _creationBody || (!domain->IsModifiable() && mayCopy)) marked[static_cast<size_t>(i)] = true;
     }
     _domains.Append(domain);
   }
@@ -120,6 +142,7 @@ void KROTopRibMacroTool::CopySupportBodies(const KROListPtrKRODomain& domains, c
       _bodies[j] = _creationBody;
       if (j > count || !_domains[j]) continue;
       KRODomain* image = copy->GetDuplicateDomain(_domains[j]);
+      if (!image) image = CopyDomainOverCopies(*copy, _domains[j]);
       if (!image) KRO_RIB_RAISE(KRORibBadTopology);
       _domains[j] = image;
     }
@@ -128,10 +151,37 @@ void KROTopRibMacroTool::CopySupportBodies(const KROListPtrKRODomain& domains, c
   if (_copyHolder) _copyHolder->Freeze();
 }
 
+// A domain of the body that the body does not hold (a wire or skin made
+// elsewhere over its cells): a domain of the same kind over the copies of
+// its cells, used as the cells are, held by the macro tool's body of the
+// copies; null when a cell has no copy. The same domain given for several
+// supports has one copy.
+KRODomain* KROTopRibMacroTool::CopyDomainOverCopies(const KROSmartBodyDuplicator& copy, KRODomain* domain) {
+  for (const std::pair<const KRODomain*, KRODomain*>& done : _domainCopies)
+    if (done.first == domain) return done.second;
+  std::vector<std::pair<KROCell*, int16_t>> uses;
+  for (int32_t u = 1; u <= domain->GetNbCellUses(); ++u) {
+    int16_t o = 1;
+    KROCell* cell = domain->GetCell(u, &o);
+    KROCell* image = copy.GetDuplicateCell(cell);
+    if (!image) return nullptr;
+    uses.emplace_back(image, o);
+  }
+  KRODomain* image =
+      _creationBody->CreateDomain(domain->GetLowDimension(), domain->GetHighDimension(), domain->GetLocation());
+  for (const std::pair<KROCell*, int16_t>& use : uses) image->AddCell(use.first, use.second);
+  if (!_copyHolder) _copyHolder = _creationBody->GetFactory()->CreateBody();
+  _copyHolder->AddDomain(image);
+  _domainCopies.emplace_back(domain, image);
+  return image;
+}
+
 KROGeometry* KROTopRibMacroTool::FindSupportImage(const KROGeometry* object) const {
   if (!object) return nullptr;
   for (const std::unique_ptr<KROSmartBodyDuplicator>& copy : _copies)
     if (KROGeometry* image = copy->GetDuplicate(object)) return image;
+  for (const std::pair<const KRODomain*, KRODomain*>& done : _domainCopies)
+    if (done.first == object) return done.second;
   return nullptr;
 }
 
@@ -192,8 +242,13 @@ KROBody* KROTopRibMacroTool::GetCreationBody() const {
 }
 
 void KROTopRibMacroTool::SetAdditionalDomain(int32_t index, KRODomain* domain) {
+  if (index < 1 || index > std::max(_additionalDomains.Size(), _bodies.Size())) KRO_RIB_RAISE(kBadIndex);
+  // A removed domain, or one of another factory, is refused.
+  if (domain) {
+    KROBody* owner = _creationBody ? _creationBody : GetSupportBody(index);
+    if (!KRORibIsLive(domain, owner ? owner->GetFactory() : domain->GetFactory())) KRO_RIB_RAISE(KRORibBadTopology);
+  }
   if (_additionalDomains.Size() == 0) _additionalDomains.Size(_bodies.Size());
-  if (index < 1 || index > _additionalDomains.Size()) KRO_RIB_RAISE(kBadIndex);
   _additionalDomains[index] = GetSupportImage(domain);
 }
 
@@ -305,7 +360,22 @@ void KROTopRibMacroTool::ClearExitNuplet() {
   _exitRibbons.RemoveAll();
 }
 
+void KROTopRibMacroTool::CheckGivenCell(const KROCell* cell, bool mayBeNull) const {
+  if (!cell) {
+    if (mayBeNull) return;
+    KRO_RIB_RAISE(KRORibBadTopology);
+  }
+  KROBody* owner = _creationBody ? _creationBody : GetSupportBody(1);
+  if (!KRORibIsLive(cell, owner ? owner->GetFactory() : cell->GetFactory())) KRO_RIB_RAISE(KRORibBadTopology);
+}
+
 void KROTopRibMacroTool::SetExitContact(KROSupContact* contacts) {
+  // Removed cells are refused before the array is taken.
+  for (int32_t i = 0; contacts && i < _nbSupports; ++i) {
+    const KROSupContact& c = contacts[i];
+    const KROCell* cells[4] = {c.GetEndVertex(), c.GetLinkCell(), c.GetTrackCell(), c.GetBaseCell()};
+    for (const KROCell* cell : cells) CheckGivenCell(cell, true);
+  }
   // Cells of a copied support body stand for their copies.
   for (int32_t i = 0; contacts && HasSupportCopies() && i < _nbSupports; ++i) {
     KROSupContact& c = contacts[i];
@@ -341,8 +411,11 @@ void KROTopRibMacroTool::ReleaseExitContact(int32_t index) {
 void KROTopRibMacroTool::AddTool(KROTopRibTool* tool) { _tools.Append(tool); }
 
 bool KROTopRibMacroTool::IsInGoodDomain(int32_t index, KROCell* cell) {
-  KRODomain* domain = GetSupportDomain(index);
-  return !domain || !cell || domain->Owns(GetSupportImage(cell)) != 0;
+  if (!cell) return true;
+  // The domains alone decide: without a previous cell no parting question
+  // is asked.
+  bool inDomain = false;
+  return IsInGoodDomain(index, cell, nullptr, nullptr, inDomain);
 }
 
 // ------------------------------------------------------------ splitting edges
@@ -355,6 +428,8 @@ const KROTopRibMacroTool::SplittingFace* KROTopRibMacroTool::FindSplitting(KROFa
 }
 
 void KROTopRibMacroTool::AddSplittingEdge(KROFace* face, KROEdge* edge, int16_t orientation, const int* flag) {
+  CheckGivenCell(face, false);
+  CheckGivenCell(edge, false);
   face = GetSupportImage(face);
   edge = GetSupportImage(edge);
   SplittingFace* recorded = nullptr;
@@ -422,6 +497,11 @@ KROTopRibMacroTool::SplittingEdges KROTopRibMacroTool::ReleaseSplittingEdge() {
 }
 
 void KROTopRibMacroTool::SetSplittingEdge(bool copy, SplittingEdges& given) {
+  // Every cell is checked before anything is taken or replaced.
+  for (const SplittingFace& f : given) {
+    CheckGivenCell(f.face, false);
+    for (const SplittingEdge& e : f.edges) CheckGivenCell(e.edge, false);
+  }
   SplittingEdges taken;
   if (copy)
     taken = given;

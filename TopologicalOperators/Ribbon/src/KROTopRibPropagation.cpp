@@ -470,9 +470,16 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
                                        current->GetSupportType(), current->GetSolType()),
                   false);
   }
+  // Whether the macro tool admits the candidate for support k, met from
+  // the support's cell through the link (support domain, additional
+  // domain, parting element).
+  auto inGoodDomain = [&](KROCell* candidate) {
+    bool inDomain = false;
+    return macro->IsInGoodDomain(k, candidate, own, link, inDomain);
+  };
   for (int i = 1; i <= faces.Size(); ++i) {
     KROCell* face = faces[i];
-    if (!face || !IsValidAsNext(k, current, contact, face) || !macro->IsInGoodDomain(k, face)) continue;
+    if (!face || !IsValidAsNext(k, current, contact, face) || !inGoodDomain(face)) continue;
     int orientation = 0;
     if (!IsNextRolling(d, nuplet, k, contact, face, 0, orientation)) continue;
     // A passage whose sense the kernel cannot tell keeps the support's.
@@ -489,8 +496,7 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
     const bool wire = macro->GetSupportType(k) != 0 && domain && domain->GetLowDimension() == 1;
     for (int i = 1; i <= aroundEdges.Size(); ++i) {
       KROCell* edge = aroundEdges[i];
-      if (!edge || edges.Locate(edge) != 0 || !IsValidAsNext(k, current, contact, edge) ||
-          !macro->IsInGoodDomain(k, edge))
+      if (!edge || edges.Locate(edge) != 0 || !IsValidAsNext(k, current, contact, edge) || !inGoodDomain(edge))
         continue;
       if (!((current->GetSupportType() == 2 && own && own->GetDimension() == 1) || macro->GetCellType(edge) != 0 ||
             wire))

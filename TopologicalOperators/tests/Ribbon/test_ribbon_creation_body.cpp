@@ -23,6 +23,7 @@
 #include "KROTopRib.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
+#include "KROWire.h"
 #include "RibbonOperatorFamily.h"
 #include "RibbonTestBodies.h"
 #include "RibbonTestFamilies.h"
@@ -221,6 +222,37 @@ TEST_F(RibbonSupportCopies, SupportsSharingABodyShareOneCopy) {
   macro.reset();
   EXPECT_TRUE(creation->HoldsDomain(copy.shell));
   EXPECT_TRUE(f->IsValidObject(copy.faces[2]));
+}
+
+// A wire made in another body over edges of B, given as a support's
+// domain, is copied with B: the support domain is a wire over the copies
+// of its edges, in order and with their orientations, the one copy of B
+// shared with a support on B's shell; the wire and B stay as they were.
+TEST_F(RibbonSupportCopies, WireMadeElsewhereIsCopiedWithItsBody) {
+  const kro_test::Solid box = ribbon_test::BoxB(f);
+  KROWire* wire = f->CreateBody()->CreateWire();
+  wire->AddCell(box.edges[0], 1);
+  wire->AddCell(box.edges[1], -1);
+  KROBody* creation = f->CreateBody();
+  const std::string before = State(f, box.body, creation);
+  auto macro = Macro(creation, {box.body, box.body}, {wire, box.shell});
+  EXPECT_EQ(macro->GetSupportBody(1), creation);
+  KRODomain* image = macro->GetSupportDomain(1);
+  ASSERT_NE(image, static_cast<KRODomain*>(wire));
+  EXPECT_EQ(macro->GetSupportImage(static_cast<KRODomain*>(wire)), image);
+  EXPECT_EQ(macro->GetSupportDomain(2), macro->GetSupportImage(static_cast<KRODomain*>(box.shell)));
+  ASSERT_EQ(image->GetNbCellUses(), 2);
+  for (int32_t u = 1; u <= 2; ++u) {
+    int16_t o = 0, given = 0;
+    EXPECT_EQ(image->GetCell(u, &o), macro->GetSupportImage(wire->GetCell(u, &given))) << u;
+    EXPECT_EQ(o, given) << u;
+  }
+  // Cells given of B are judged as their copies in the copied wire.
+  EXPECT_TRUE(macro->IsInGoodDomain(1, box.edges[0]));
+  EXPECT_FALSE(macro->IsInGoodDomain(1, box.edges[2]));
+  EXPECT_EQ(wire->GetNbCellUses(), 2);
+  EXPECT_EQ(wire->GetCell(1), box.edges[0]);
+  EXPECT_EQ(State(f, box.body, creation), before);
 }
 
 // No copy: supports already in the creation body, or a domain that cannot

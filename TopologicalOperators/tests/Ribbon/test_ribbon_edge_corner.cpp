@@ -58,6 +58,8 @@ struct EdgeRibbonOnB {
       domains.Append(wire);
     }
     macro.reset(new ribbon_test::AlongEdgeMacroTool(f->CreateBody(), bodies, domains, 0));
+    // The ribbon rolls on the copy of the solid, the wire too.
+    box = ribbon_test::InCreationBody(box, *macro);
     seedEdge = EdgeBetween(box, from, to);
     support = KROTopRibSupport(seedEdge, 1, kind, 1);
   }

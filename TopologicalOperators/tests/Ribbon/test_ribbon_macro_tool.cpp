@@ -231,8 +231,13 @@ TEST_F(RibbonMacroTool, CandidateDomains) {
       {"no domain, outside the additional", &noDomain, 1, o0, s1, false, false},
   };
   check(withAdditional);
-  // The two-argument question is unchanged by the additional domain.
-  EXPECT_FALSE(inShell.macro->IsInGoodDomain(1, s0));
+  // The two-argument question asks the domains alone: the additional
+  // domain admits its cells too, a cell in neither domain is refused.
+  EXPECT_TRUE(inShell.macro->IsInGoodDomain(1, s0));
+  EXPECT_TRUE(inShell.macro->IsInGoodDomain(1, b0));
+  EXPECT_FALSE(inShell.macro->IsInGoodDomain(1, o0));
+  EXPECT_FALSE(noDomain.IsInGoodDomain(1, o0));
+  EXPECT_TRUE(noDomain.IsInGoodDomain(1, s1));
 }
 
 // Orientation through a vertex: +1 when candidate and current cell have

@@ -13,6 +13,7 @@
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
+#include "KROShell.h"
 #include "KROTopRib.h"
 #include "KROTopRibNupletCand.h"
 #include "KROVertex.h"
@@ -217,6 +218,28 @@ TEST_F(RibbonPropagation, SkinSectionStopsAtFreeBorders) {
     EXPECT_TRUE(f->IsValidObject(r.GetNuplet(i)->GetTrack(1))) << i;
   }
   EXPECT_EQ(r.GetNbLastSolNuplet(), 0);
+}
+
+// The support domain a skin of B's face x = 0 alone (made over the face,
+// outside B's shell): the section stops at the face's borders, open, with
+// one live nuplet. With B's shell as the additional domain the faces
+// across are admitted and the section goes round B and closes, 4 live.
+TEST_F(RibbonPropagation, AdditionalDomainAdmitsTheFacesAcross) {
+  for (const bool additional : {false, true}) {
+    SCOPED_TRACE(additional);
+    kro_test::Solid s = ribbon_test::BoxB(f, 0);
+    KROShell* whole = s.shell;
+    s.shell = s.body->CreateShell(3);
+    s.shell->AddCell(s.faces[2], 1);
+    ribbon_test::SectionStep seed(f, s, 2, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+    if (additional) seed.macro->SetAdditionalDomain(1, whole);
+    KROTopRib r;
+    ASSERT_NE(seed.SeedInside(r), 0);
+    r.ContinueRibbon(1, 0);
+    if (r.IsClosed() != KROTopRib::TypeClosed) r.ContinueRibbon(-1, 0);
+    EXPECT_EQ(r.IsClosed() == KROTopRib::TypeClosed, additional);
+    EXPECT_EQ(r.GetEndOfRib() - r.GetStartOfRib() + 1, additional ? 4 : 1);
+  }
 }
 
 // The parallel lines at distance 2 from the edge x = y = 0 of the skin of
