@@ -170,14 +170,18 @@ bool FaceWedge(const KROTopFaceUse& use, const KROEdge* edge, double tol, KROMat
   std::vector<double> steps;
   for (double step = 0.01 * size; step > kro_tol::kSearchFloorShare * size; step *= 0.5) steps.push_back(step);
   const double du = -d.GetY() / n, dv = d.GetX() / n;
+  KROMathPoint p;
+  KROMathVector su, sv;
+  surface->Evaluate(m.GetX(), m.GetY(), &p, &su, &sv);
+  // A step shorter in space than twice the resolution lands on the edge
+  // (the classifier answers 0 on both sides): not tried.
+  const double across = (su * du + sv * dv).Norm();
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    if (across > 0.0 && *step * across < 2.0 * tol) continue;
     const int left = classifier.Classify(m.GetX() + *step * du, m.GetY() + *step * dv);
     const int right = classifier.Classify(m.GetX() - *step * du, m.GetY() - *step * dv);
     if ((left == 1) == (right == 1)) continue;
     const double s = left == 1 ? 1.0 : -1.0;
-    KROMathPoint p;
-    KROMathVector su, sv;
-    surface->Evaluate(m.GetX(), m.GetY(), &p, &su, &sv);
     into = (su * du + sv * dv) * s;
     normal = KROTopOutwardNormal(use, KROSurParam(m.GetX(), m.GetY(), surface));
     return true;
