@@ -4,6 +4,7 @@
 // shell on the same surface become one face.
 #include <cstdint>
 #include <set>
+#include <vector>
 
 #include "KROTopoOpsExport.h"
 
@@ -51,8 +52,12 @@ KRO_TOPOOPS_EXPORT KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* bod
 // that bounds no other edge of the body, lying on one line and bounding the
 // same faces: one new edge on a line from the far ends replaces them in
 // every loop, with line pcurves on each face's surface, reported as an
-// absorption. Answers the number of merges.
-KRO_TOPOOPS_EXPORT int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal);
+// absorption. Answers the number of merges. With `untouched`, two edges
+// bounding a face one of those bodies holds stay as they are (the merge
+// would edit that face's loop: the body would change, or a frozen one
+// refuse the edit).
+KRO_TOPOOPS_EXPORT int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
+                                        const std::vector<const KROBody*>* untouched = nullptr);
 
 }  // namespace kro_topoops
 #endif

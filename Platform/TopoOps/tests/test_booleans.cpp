@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROBodyChecker.h"
 #include "KROBoundaryIterator.h"
@@ -608,6 +609,42 @@ TEST_F(EngineBooleanTest, BoxAndSphere) {
     }
     CheckJournal(journal, r, a, b);
   }
+}
+
+// A box [0,10]^3 whose edge along z at x = y = 0 is two edges on one line
+// (split at z = 4, as a relimitation may leave it), frozen or not, with a
+// small box [4,6] x [-1,1] x [2,3] across its face y = 0: the result's face
+// x = 0 is the operand's own, so the two edges stay as they are (joining
+// them would edit that face: a frozen operand refuses, another would
+// change). Union 1002, removal 998; the operand is as it was.
+TEST_F(EngineBooleanTest, OperandEdgesOnOneLineStayApart) {
+  for (int freeze : {1, 0})
+    for (int operation : {1, 3}) {
+      SCOPED_TRACE(std::to_string(freeze) + " " + std::to_string(operation));
+      std::vector<KROMathPoint> points =
+          kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 10, 0),
+                               KROMathVector(0, 0, 10));
+      points.push_back(KROMathPoint(0, 0, 4));
+      std::vector<std::vector<int>> faces = kro_test::BoxFaces();
+      faces[1] = {0, 1, 5, 3, 8};
+      faces[2] = {0, 8, 3, 6, 2};
+      KROBody* a = kro_test::BuildPolyhedron(f, points, faces, freeze).body;
+      KROBody* b = Box(4, -1, 2, 6, 1, 3);
+      KROPLXJournalList journal;
+      KROTopologicalOperator op(f, &journal);
+      KROBody* r = nullptr;
+      EXPECT_EQ(Catch([&] { r = operation == 1 ? op.Union(a, b) : op.Diff(a, b); }), "");
+      ASSERT_NE(r, nullptr);
+      EXPECT_NO_THROW(r->Check());
+      EXPECT_NEAR(KROBodyChecker::ComputeVolume(r), operation == 1 ? 1002.0 : 998.0, 1e-9 * 1000.0);
+      CheckJournal(journal, r, a, b);
+      const Counts c = Count(a);
+      EXPECT_EQ(c.faces, 6);
+      EXPECT_EQ(c.edges, 13);
+      EXPECT_EQ(c.vertices, 9);
+      EXPECT_NO_THROW(a->Check());
+      EXPECT_NEAR(KROBodyChecker::ComputeVolume(a), 1000.0, 1e-9 * 1000.0);
+    }
 }
 
 TEST_F(EngineBooleanTest, PadsPocketsAndAThroughHole) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -286,6 +287,94 @@ TEST_F(CutBodiesTest, BadInput) {
   EXPECT_EQ(Catch([&] { op.BuildTrimmedBody(f->CreateBody()); }), "KROTopObInError:TopObInNotFound");
   EXPECT_EQ(c1.Size() + c2.Size() + c12.Size(), 0);
   EXPECT_EQ(op.GetIntermediateJournal(), nullptr);
+}
+
+// A prism of a polygon with a thin corner, cut by a slab z in [1, 2] wider
+// than it: the slab's face keeps the polygon as a hole with that corner,
+// and a point a hundredth of the face away from a hole edge near the
+// corner lies across the corner, in the face again. The cells still part
+// where the pieces meet around each edge: the prism's area A times 1 and 2
+// outside the slab, A inside, the slab's volume less A. Polygons: the
+// triangle (0,0), (20,0), (20,0.4) (4), and a spiral closed by a chord
+// meeting its ends at about 43 degrees (351.05); the triangle also turned
+// about (1,2,3) by 0.7 rad with its slab. Both argument orders.
+struct SliverCase {
+  const char* name;
+  // Counter-clockwise about +z, convex at its first and third corners (the
+  // fixture's planes pass through a face's first, second and last corners).
+  std::vector<KROMathPoint> polygon;
+  double area;
+  double slab[4];                     // x0, y0, x1, y1
+  bool turned;
+};
+
+KROMathPoint Turned(const KROMathPoint& p, bool turned) {
+  if (!turned) return p;
+  // Rodrigues' rotation about the unit axis k by the angle a.
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const double a = 0.7;
+  const KROMathVector v = p - KROMathPoint(0, 0, 0);
+  const KROMathVector r = v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1.0 - std::cos(a)));
+  return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
+}
+
+TEST_F(CutBodiesTest, PrismWithAThinCornerCutByASlab) {
+  const SliverCase cases[] = {
+      {"triangle", {KROMathPoint(0, 0, 0), KROMathPoint(20, 0, 0), KROMathPoint(20, 0.4, 0)}, 4.0, {-5, -5, 25, 5}, false},
+      {"spiral",
+       {KROMathPoint(-0.41, 0, 0), KROMathPoint(20, 0, 0), KROMathPoint(20, 20, 0), KROMathPoint(0, 20, 0),
+        KROMathPoint(0, 10, 0), KROMathPoint(10.2, 10, 0)},
+       351.05,
+       {-5, -5, 25, 25},
+       false},
+      {"triangle turned",
+       {KROMathPoint(0, 0, 0), KROMathPoint(20, 0, 0), KROMathPoint(20, 0.4, 0)},
+       4.0,
+       {-5, -5, 25, 5},
+       true},
+  };
+  for (const SliverCase& k : cases)
+    for (bool prismTrimmed : {true, false}) {
+      SCOPED_TRACE(std::string(k.name) + (prismTrimmed ? ", prism trimmed" : ", slab trimmed"));
+      const size_t n = k.polygon.size();
+      std::vector<KROMathPoint> points;
+      for (double z : {0.0, 4.0})
+        for (const KROMathPoint& p : k.polygon) points.push_back(Turned(KROMathPoint(p.GetX(), p.GetY(), z), k.turned));
+      std::vector<std::vector<int>> faces(2);
+      for (size_t i = 0; i < n; ++i) {
+        faces[0].push_back(static_cast<int>((n + 2 - i) % n));
+        faces[1].push_back(static_cast<int>(n + i));
+        const int j = static_cast<int>((i + 1) % n);
+        faces.push_back({static_cast<int>(i), j, static_cast<int>(n) + j, static_cast<int>(n + i)});
+      }
+      KROBody* prism = kro_test::BuildPolyhedron(f, points, faces).body;
+      ASSERT_NEAR(CellVolume(prism->GetDomain(1)->GetCell(1)), 4.0 * k.area, 4.0 * k.area * 1e-9);
+      const double x0 = k.slab[0], y0 = k.slab[1], x1 = k.slab[2], y1 = k.slab[3];
+      KROBody* slab = kro_test::BuildCuboid(f, Turned(KROMathPoint(x0, y0, 1), k.turned),
+                                            Turned(KROMathPoint(x1, y0, 1), k.turned),
+                                            Turned(KROMathPoint(x0, y1, 1), k.turned),
+                                            Turned(KROMathPoint(x0, y0, 2), k.turned))
+                          .body;
+      const double slabVolume = (x1 - x0) * (y1 - y0);
+      KROTopologicalOperator op(f);
+      KROListPtrKROCell cells1, cells2, cells12;
+      KROBody* cut = CutByOne(op, prismTrimmed ? prism : slab, prismTrimmed ? slab : prism, cells1, cells2, cells12);
+      const std::vector<double> ofPrism = {k.area, 2.0 * k.area}, ofSlab = {slabVolume - k.area};
+      ExpectVolumes(Volumes(cells1), prismTrimmed ? ofPrism : ofSlab);
+      ExpectVolumes(Volumes(cells12), {k.area});
+      ExpectVolumes(Volumes(cells2), prismTrimmed ? ofSlab : ofPrism);
+      EXPECT_EQ(Count(cut, 3), 4);
+      // The slab's ring alone: one lump with the polygon's hole through it.
+      for (const KROListPtrKROCell* list : {prismTrimmed ? &cells1 : &cells2, &cells12})
+        for (int i = 1; i <= list->Size(); ++i) op.ToggleSelection((*list)[i]);
+      KROBody* ring = f->CreateBody();
+      op.BuildTrimmedBody(ring);
+      EXPECT_NO_THROW(ring->Check());
+      EXPECT_EQ(Count(ring, 3), 1);
+      EXPECT_EQ(Count(ring, 2), static_cast<int>(n) + 6);
+      EXPECT_NEAR(KROBodyChecker::ComputeVolume(ring), slabVolume - k.area, 1e-7 * slabVolume);
+      op.RemoveBody(cut);
+    }
 }
 
 }  // namespace

@@ -788,7 +788,9 @@ KROBody* Boolean::Run() {
     if (!_lyingOn && _operation != KROTopCellsOfBoth) KROTopMergeFaces(_f, _result, _journal.get());
   }
   ReportEdges();
-  if (!_lyingOn) KROTopMergeEdges(_f, _result, _journal.get());
+  // The operands' faces the result holds as they are keep their loops.
+  const std::vector<const KROBody*> operands = {_body[0], _body[1]};
+  if (!_lyingOn) KROTopMergeEdges(_f, _result, _journal.get(), &operands);
   CollectLyingOn();
   if (_inter.result) _f->Remove(_inter.result, 0);
   made.Commit();

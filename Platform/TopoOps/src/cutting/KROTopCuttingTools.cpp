@@ -7,6 +7,7 @@
 #include <memory>
 #include <numeric>
 #include <string>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -161,17 +162,30 @@ bool FaceWedge(const KROTopFaceUse& use, const KROEdge* edge, double tol, KROMat
   box.GetLow().GetParams(u0, v0);
   box.GetHigh().GetParams(u1, v1);
   const double size = std::max(u1 - u0, v1 - v0);
-  for (double step = 0.01 * size; step > kro_tol::kSearchFloorShare * size; step *= 0.5)
-    for (double s : {1.0, -1.0}) {
-      const double du = -s * d.GetY() / n, dv = s * d.GetX() / n;
-      if (classifier.Classify(m.GetX() + step * du, m.GetY() + step * dv) != 1) continue;
-      KROMathPoint p;
-      KROMathVector su, sv;
-      surface->Evaluate(m.GetX(), m.GetY(), &p, &su, &sv);
-      into = su * du + sv * dv;
-      normal = KROTopOutwardNormal(use, KROSurParam(m.GetX(), m.GetY(), surface));
-      return true;
-    }
+  // The side of the face is read at the nearest step that tells the two
+  // sides apart (one inside, the other not): a farther step may cross a
+  // sliver of the face or of what it leaves out (a thin corner of a hole)
+  // and land in the face on the wrong side. Steps shrink by halves from a
+  // hundredth of the face; they are tried from the smallest up.
+  std::vector<double> steps;
+  for (double step = 0.01 * size; step > kro_tol::kSearchFloorShare * size; step *= 0.5) steps.push_back(step);
+  const double du = -d.GetY() / n, dv = d.GetX() / n;
+  KROMathPoint p;
+  KROMathVector su, sv;
+  surface->Evaluate(m.GetX(), m.GetY(), &p, &su, &sv);
+  // A step shorter in space than twice the resolution lands on the edge
+  // (the classifier answers 0 on both sides): not tried.
+  const double across = (su * du + sv * dv).Norm();
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+    if (across > 0.0 && *step * across < 2.0 * tol) continue;
+    const int left = classifier.Classify(m.GetX() + *step * du, m.GetY() + *step * dv);
+    const int right = classifier.Classify(m.GetX() - *step * du, m.GetY() - *step * dv);
+    if ((left == 1) == (right == 1)) continue;
+    const double s = left == 1 ? 1.0 : -1.0;
+    into = (su * du + sv * dv) * s;
+    normal = KROTopOutwardNormal(use, KROSurParam(m.GetX(), m.GetY(), surface));
+    return true;
+  }
   return false;
 }
 

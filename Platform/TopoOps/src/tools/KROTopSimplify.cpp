@@ -410,7 +410,8 @@ std::vector<Use> UsesIn(KROFace* face, KROEdge* e) {
 
 }  // namespace
 
-int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal) {
+int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
+                     const std::vector<const KROBody*>* untouched) {
   const double tol = factory->GetResolution();
   int merges = 0;
   for (bool again = true; again;) {
@@ -443,6 +444,10 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
       bool same = true;
       for (int k = 1; k <= faces1.Size(); ++k) same = same && faces2.Locate(faces1[k]) > 0;
       if (!same) continue;
+      bool held = false;
+      for (int k = 1; untouched && k <= faces1.Size() && !held; ++k)
+        for (const KROBody* other : *untouched) held = held || (other && other->HoldsCell(faces1[k]));
+      if (held) continue;
       // Line pcurves from va to vb on every face's surface.
       std::vector<KROCurve*> pcurves;
       std::vector<KROFace*> faces;
