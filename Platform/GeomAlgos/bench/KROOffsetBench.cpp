@@ -1,14 +1,23 @@
 // Offsets of a 10 x 10 bicubic patch: the point and first derivatives of
 // its offset surface, with OCCT's offset surface of the same patch at the
 // same parameters alongside as the reference, and the analysis of both
-// offset sides of the patch.
+// offset sides of the patch. The curve/surface homotopy along a curve on a
+// spline support.
 #include <Geom_OffsetSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "KROBorderForPocketOffset.h"
+#include "KROHomotopy.h"
+#include "KROLine.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROPLine.h"
+#include "KROTorus.h"
 #include "KROGeoFactory.h"
 #include "KROGeomOCCT.h"
 #include "KROKnotVector.h"
@@ -107,6 +116,30 @@ void MaxOffsetRun(benchmark::State& state) {
   }
 }
 BENCHMARK(MaxOffsetRun)->Unit(benchmark::kMillisecond);
+
+// The normal line of the torus (10, 2) at its outer equator, on the spline
+// surface swept along its meridian, carried to the torus's offset by 1: the
+// curve's feet on its support are followed at every evaluation.
+void HomotopyCrvSurOnASplineSupport(benchmark::State& state) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    KROSurface* torus = f->CreateTorus(KROMathAxis(), 10.0, -KROPI, KROPI, 2.0, -KROPI, KROPI);
+    KROPCurve* meridian = f->CreatePLine(KROSurParam(0, -KRO2PI), KROSurParam(0, KRO2PI), torus);
+    std::unique_ptr<KROBorderForPocketOffset> border(CreateBorderForPocketOffset(f, meridian, nullptr, 0, 1.0, 0));
+    KROCurve* line = f->CreateLine(KROMathPoint(12, 0, 0), KROMathVector(1, 0, 0));
+    KROInitialPointCrvSur start;
+    start.param = KROSurParam(0, 0);
+    start.targetOffset = 1.0;
+    std::unique_ptr<KROHomotopyCrvSur> h(
+        CreateHomotopyCrvSur(f, line, border->GetSurface(), nullptr, torus, start, 1));
+    for (auto _ : state) {
+      h->Run();
+      benchmark::DoNotOptimize(h->GetDiagnostic());
+    }
+  }
+  PLXCloseRootContainer(f);
+}
+BENCHMARK(HomotopyCrvSurOnASplineSupport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

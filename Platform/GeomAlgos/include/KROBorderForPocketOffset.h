@@ -13,7 +13,8 @@ class KROSurface;
 // The directional surface along a border of a face: the lines B(t) + s n(t)
 // swept along the border pcurve's image B (t its parameter over the limits),
 // n the unit normal of the pcurve's surface there, s over a range that holds
-// 0 and the offset value with a margin of the value's size on either side.
+// 0 and the offset value with a margin of the value's size on either side
+// (shorter towards a centre of curvature, see Run).
 // A straight border on a plane gives a plane; any other border an exact
 // interpolating B-spline surface, cubic along the border and linear across,
 // whose parameters are (t, s) themselves, refined until it stays within a
@@ -33,10 +34,20 @@ class KRO_GEOMALGOS_EXPORT KROBorderForPocketOffset : public KROGeoOperator {
   // An existing plane to return instead of a new one (it must hold the
   // straight border; the parameters map onto it by projection).
   void ImposePlane(KROPlane* plane);
+  // Before building anything, raises KROGeometricObjectsInputError
+  // "GeoObInOffsetValue" when the value reaches, within the resolution, the
+  // centre of curvature of the face's normal section along the border
+  // (side / k, k the section's curvature towards that side, its largest
+  // over the limits): the lines would meet there and the sweep close into a
+  // point or turn over. The factory is left unchanged. The margin beyond 0
+  // or the value on a side the face bends towards is shortened to half the
+  // room left before that centre (GetSweptRange).
   void Run() override;
 
   // Each raises KROGeoOpInError "GeoOpInNotRun" before Run.
   KROSurface* GetSurface() const;
+  // The range of s the surface sweeps: it holds 0 and the value.
+  void GetSweptRange(double& low, double& high) const;
   // +1 when the surface's normal Su x Sv has the sense of T x n (T the
   // border's tangent), -1 otherwise; never 0.
   int GetOrientation() const;
@@ -50,6 +61,7 @@ class KRO_GEOMALGOS_EXPORT KROBorderForPocketOffset : public KROGeoOperator {
   KROPlane* _imposed = nullptr;
   KROSurface* _surface = nullptr;
   int _orientation = 1;
+  double _s0 = 0.0, _s1 = 0.0;
   // (u, v) = (u0 + a t + c s, v0 + b t + d s).
   double _u0 = 0.0, _a = 1.0, _c = 0.0, _v0 = 0.0, _b = 0.0, _d = 1.0;
 };

@@ -194,7 +194,7 @@ class KRO_BREPOPS_EXPORT KROhkDistrict {
   // pline when both borders are on one surface; `point` the vertex on its
   // edge curve.
   KROhkNormalPLine* CreateNormalPLine(KROBorderForPocketOffset* const borders[2], const double t[2],
-                                      const double values[2], KROPointOnEdgeCurve*& point);
+                                      KROPointOnEdgeCurve*& point);
   KROhkDirectionalSurfRep* GetDirectionalSurfRep(KROSurface* surface, double offset, int forceWork);
   void SortSectors();
   void ComputeCommonNormal();

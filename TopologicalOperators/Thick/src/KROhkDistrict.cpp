@@ -597,9 +597,8 @@ void KROhkDistrict::CreateNormalSectorsForPocket() {
     // line through the vertex.
     KROBorderForPocketOffset* const both[2] = {borders[0], borders[1]};
     const double t[2] = {junctions[0].t.GetParam(), junctions[1].t.GetParam()};
-    const double values[2] = {junctions[0].value, junctions[1].value};
     KROPointOnEdgeCurve* point = nullptr;
-    KROhkNormalPLine* line = CreateNormalPLine(both, t, values, point);
+    KROhkNormalPLine* line = CreateNormalPLine(both, t, point);
     KROSurface* surfaces[2] = {borders[0]->GetSurface(), borders[1]->GetSurface()};
     const KROSurParam params[2] = {borders[0]->GetSurParam(t[0]), borders[1]->GetSurParam(t[1])};
     KROhkSector* sector = new KROhkSector(_context, surfaces, params, 2, line->GetEdgeCurve(), point);
@@ -643,18 +642,17 @@ void KROhkDistrict::CreateNormalSectorsForPocket() {
 }
 
 KROhkNormalPLine* KROhkDistrict::CreateNormalPLine(KROBorderForPocketOffset* const borders[2], const double t[2],
-                                                   const double values[2], KROPointOnEdgeCurve*& point) {
+                                                   KROPointOnEdgeCurve*& point) {
   KROGeoFactory* factory = _context->GetFactory();
   const double resolution = _context->GetTolerance();
   // On each border surface the line of the vertex's normal: the surface's
   // parameters are linear in (t, s), s running along the normal over the
-  // span the border sweeps (0 and the value, with the value's size beyond
-  // either).
+  // span the border sweeps (0 and the value, with a margin beyond either).
   KROPCurve* pcurves[2] = {nullptr, nullptr};
   double params[2] = {0.0, 0.0};
   auto normalLine = [&](int k) {
-    const double v = values[k];
-    const double low = std::min(0.0, v) - std::fabs(v), high = std::max(0.0, v) + std::fabs(v);
+    double low = 0.0, high = 0.0;
+    borders[k]->GetSweptRange(low, high);
     const KROSurParam a = borders[k]->GetSurParam(t[k], low), b = borders[k]->GetSurParam(t[k], high);
     const KROSurParam at = borders[k]->GetSurParam(t[k], 0.0);
     KROSurface* surface = borders[k]->GetSurface();

@@ -11,12 +11,14 @@
 // line, an iso-curve of kind 6 of each border surface. The line's truth is
 // the closed form: through the vertex V along the outward normal n there,
 // from V - d n to V + 2 d n (the border sweeps the offset d with a margin of
-// |d| beyond either end).
+// |d| beyond either end, shortened inside a tube to half the room left
+// before its centre).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -101,8 +103,12 @@ struct Cut {
   // Both borders on one surface (a plane swept along a straight cut).
   bool oneSurface;
   // The offsets tried (the border sweeps from -|d| beyond the vertex to
-  // |d| beyond the offset: within a tube's radius).
+  // |d| beyond the offset, short of the centre of curvature inside).
   std::vector<double> offsets;
+  // The radius of the faces' normal sections along the cut whose centre
+  // lies inside the body, where the sweep's inner margin is shortened to
+  // half the room left (none when they bend no nearer than the offsets).
+  double innerRadius = std::numeric_limits<double>::infinity();
 };
 
 struct CutRun : kro_fixtures::ThickRun {
@@ -159,7 +165,7 @@ std::vector<Cut> Cuts() {
         {KROMathPoint(-12, 0, 0), x * -1.0},
         {KROMathPoint(8, 0, 0), x * -1.0},
         {KROMathPoint(-8, 0, 0), x}},
-       false, {1.0, -0.5, 0.25}},
+       false, {1.0, -1.0, 0.25}, 2.0},
   };
 }
 
@@ -259,7 +265,8 @@ TEST(NormalPLine, PocketBordersContinuingEachOtherShareTheNormalLine) {
         }
         EXPECT_EQ(object->GetNbOffsets(), 1) << what;
         // The closed form: on the normal line through the vertex, from
-        // V - d n to V + 2 d n, each pcurve through the vertex at its
+        // V - d n to V + 2 d n (the inner end short of a tube's centre),
+        // each pcurve through the vertex at its
         // parameter.
         for (int i = 0; i < 2; ++i) {
           KROPCurve* pc = middle.pcurve[i];
@@ -276,7 +283,8 @@ TEST(NormalPLine, PocketBordersContinuingEachOtherShareTheNormalLine) {
             if (k == 8) ends[1] = along;
           }
           if (ends[0] > ends[1]) std::swap(ends[0], ends[1]);
-          EXPECT_NEAR(ends[0], d > 0.0 ? -d : 2.0 * d, 1e-9) << what;
+          const double rho = cut.innerRadius;
+          EXPECT_NEAR(ends[0], d > 0.0 ? -std::min(d, 0.5 * rho) : d - std::min(-d, 0.5 * (rho + d)), 1e-9) << what;
           EXPECT_NEAR(ends[1], d > 0.0 ? 2.0 * d : -d, 1e-9) << what;
         }
         // The edge curve runs along the same line.
@@ -370,7 +378,8 @@ TEST_P(PointsAlongTheLine, ReachTheOffsetFaces) {
 }
 
 // The cross-topped box outwards and inwards; the torus cut along its
-// meridians, outwards (its offset-surface stage is slow).
+// meridians, outwards (inwards, a curve/surface point on the line needs a
+// rescue that is not built yet).
 INSTANTIATE_TEST_SUITE_P(Cuts, PointsAlongTheLine,
                          ::testing::Values(LineCase{0, 1.0}, LineCase{0, -1.0}, LineCase{4, 1.0}),
                          [](const ::testing::TestParamInfo<LineCase>& info) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -21,13 +23,15 @@ using kro_platform::KROContinuationEngine;
 using kro_platform::KROContinuationFunction;
 
 const int kT = 0, kLambda = 3;
+// Most Gauss-Newton steps of a seeded foot before the search takes over.
+const int kFootSteps = 8;
 
 // F(t, u, v, lambda) = X(t, lambda) - S(u, v) - (d + lambda D) N(u, v).
 class CurveAgainstSurface : public KROContinuationFunction {
  public:
   CurveAgainstSurface(const KROCurve* e, const KROSurface* s0, const KROSurface* s1, const KROSurface* s,
-                      const KROInitialPointCrvSur& start)
-      : _e(e), _s0(s0), _s1(s1), _s(s), _start(start) {}
+                      const KROInitialPointCrvSur& start, double res)
+      : _e(e), _s0(s0), _s1(s1), _s(s), _start(start), _res(res) {}
   int GetNbEquations() const override { return 3; }
   bool Value(const double* x, double* f) const override {
     KROMathPoint a, b;
@@ -51,11 +55,59 @@ class CurveAgainstSurface : public KROContinuationFunction {
     return !_s->EvaluateNormal(x[1], x[2], n);
   }
   // The foot of E(t) on a support (within its maximal limits: E may run
-  // past the support's face), and its normal there.
+  // past the support's face), and its normal there. E lies on its
+  // supports, so its feet move with t: from the foot of the last t on the
+  // same support, Gauss-Newton steps on S(u, v) = p reach the nearest point
+  // without a search of the whole surface. A seeded foot is kept only when
+  // it settles inside the maximal limits within the resolution of p;
+  // otherwise (and for the first t) the projection searches the limits.
+  struct Seed {
+    bool known = false;
+    KROSurParam uv;
+  };
   static bool Foot(const KROSurface* support, const KROMathPoint& p, KROSurParam& uv, KROMathDirection& n) {
     KROSurLimits m;
     support->GetMaxLimits(m);
     return support->GetParamOfPoint(p, uv, &m) && support->EvaluateNormal(uv.GetU(), uv.GetV(), n);
+  }
+  bool Foot(const KROSurface* support, Seed& seed, const KROMathPoint& p, KROSurParam& uv,
+            KROMathDirection& n) const {
+    KROSurLimits m;
+    support->GetMaxLimits(m);
+    if (!(seed.known && SeededFoot(support, m, seed.uv, p, uv)) && !support->GetParamOfPoint(p, uv, &m)) {
+      seed.known = false;
+      return false;
+    }
+    seed.known = true;
+    seed.uv = uv;
+    return support->EvaluateNormal(uv.GetU(), uv.GetV(), n);
+  }
+  bool SeededFoot(const KROSurface* support, const KROSurLimits& m, const KROSurParam& from, const KROMathPoint& p,
+                  KROSurParam& uv) const {
+    double u0, u1, v0, v1;
+    m.GetExtremities(u0, u1, v0, v1);
+    const double slack = kro_platform::ga::kSlackShare * _res;
+    double u = from.GetU(), v = from.GetV();
+    for (int i = 0; i < kFootSteps; ++i) {
+      KROMathPoint q;
+      KROMathVector su, sv;
+      support->Evaluate(u, v, &q, &su, &sv);
+      const KROMathVector r = p - q;
+      // The normal equations of [Su Sv] (du, dv) = r.
+      const double a = su * su, b = su * sv, c = sv * sv, ru = su * r, rv = sv * r;
+      const double det = a * c - b * b;
+      if (!(det > kro_platform::ga::kDegenerateRatio * a * c) || !std::isfinite(det)) return false;
+      const double du = (c * ru - b * rv) / det, dv = (a * rv - b * ru) / det;
+      u += du;
+      v += dv;
+      if (u < u0 - slack || u > u1 + slack || v < v0 - slack || v > v1 + slack) return false;
+      if ((su * du + sv * dv).Norm() <= slack) {
+        if (support->EvalPoint(u, v).DistanceTo(p) > _res) return false;
+        uv = KROSurParam(std::min(u1, std::max(u0, u)), std::min(v1, std::max(v0, v)));
+        return true;
+      }
+    }
+    return false;
   }
   bool CurveSide(double t, double lambda, KROMathPoint& q) const {
     // The curve point and its normal depend on t alone: the derivatives
@@ -75,13 +127,13 @@ class CurveAgainstSurface : public KROContinuationFunction {
     p = _e->EvalPoint(t);
     KROSurParam uv;
     KROMathDirection n0, n1;
-    if (!Foot(_s0, p, uv, n0)) return false;
+    if (!Foot(_s0, _seed0, p, uv, n0)) return false;
     n = KROMathVector(n0) * _start.sign0;
     if (_s1) {
       // The faces of a smooth edge inside one surface: one foot serves both.
       if (_s1 == _s0)
         n1 = n0;
-      else if (!Foot(_s1, p, uv, n1))
+      else if (!Foot(_s1, _seed1, p, uv, n1))
         return false;
       n = n + KROMathVector(n1) * _start.sign1;
       const double len = n.Norm();
@@ -101,6 +153,9 @@ class CurveAgainstSurface : public KROContinuationFunction {
   const KROSurface* _s1;
   const KROSurface* _s;
   const KROInitialPointCrvSur& _start;
+  const double _res;
+  // The last feet on the curve's supports.
+  mutable Seed _seed0, _seed1;
   // The curve side at the last t asked.
   mutable bool _known = false;
   mutable bool _knownOk = false;
@@ -143,9 +198,9 @@ void KROHomotopyCrvSur::Run() {
   _iso = _iso0 = _iso1 = 0;
   _t = _start.curveParam;
   _reached = _start.param;
-  CurveAgainstSurface fn(_curve, _s0, _s1, _s, _start);
-  KROContinuationEngine engine(fn);
   const double res = GetTolerance();
+  CurveAgainstSurface fn(_curve, _s0, _s1, _s, _start, res);
+  KROContinuationEngine engine(fn);
   kro_platform::ga::ConfigureHomotopy(engine, res, kLambda);
   double low[4], high[4];
   low[kT] = _curveLimits.GetLowValue();

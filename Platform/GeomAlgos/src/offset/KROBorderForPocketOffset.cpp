@@ -13,6 +13,7 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROGeomOCCT.h"
+#include "KROKernelErrors.h"
 #include "KROKnotVector.h"
 #include "KROMathDirection.h"
 #include "KRONurbsSurface.h"
@@ -54,6 +55,104 @@ Handle(Geom_BSplineCurve) Row(const KROPCurve* border, const std::vector<double>
   return interp.Curve();
 }
 
+// Deepest halving of the border range when bounding the sweep's curvature.
+const int kCurvatureDepth = 24;
+
+// The curvature, along the side `side` of the surface's normal (+1 along n),
+// of the surface's normal section along the border at t:
+// side * B''(t).n(t) / |B'(t)|^2 (the normal part of B'' is the second
+// fundamental form on the border's tangent). The sweep's lines B + s n close
+// into that section's centre at s = side / k. False where B' vanishes.
+bool SectionCurvature(const KROPCurve* border, double t, double side, double& k) {
+  KROMathPoint p;
+  KROMathVector d1, d2;
+  border->Evaluate(t, &p, &d1, &d2);
+  const double n2 = d1 * d1;
+  if (!(n2 > 0.0) || !std::isfinite(n2)) return false;
+  const KROMathVector n(border->GetSurface()->EvalNormal(border->EvalSurParam(t)));
+  k = side * (d2 * n) / n2;
+  return std::isfinite(k);
+}
+
+// The largest section curvature on the side `side` over [t0, t1], 0 when
+// none bends towards that side. The range is halved while a piece's bound
+// (its three nodes' largest value plus their spread) may beat the best value
+// by more than the accuracy the resolution asks of the centre's distance
+// (resolution x k^2), or while a node has no curvature; a piece shorter than
+// the resolution in space is not halved further. A constant curvature (an
+// iso of a plane, cylinder, cone, sphere or torus, any curve on a plane or a
+// sphere) is decided by the first piece, exactly.
+double LargestSectionCurvature(const KROPCurve* border, double t0, double t1, double side, double resolution) {
+  struct Piece {
+    double a, b;
+    int depth;
+  };
+  std::vector<Piece> stack{{t0, t1, 0}};
+  double best = 0.0;
+  while (!stack.empty()) {
+    const Piece p = stack.back();
+    stack.pop_back();
+    double hi = -1.0, lo = 0.0;
+    bool first = true, undefined = false;
+    for (int i = 0; i <= 2; ++i) {
+      double k = 0.0;
+      if (!SectionCurvature(border, p.a + (p.b - p.a) * 0.5 * i, side, k)) {
+        undefined = true;
+        continue;
+      }
+      hi = first ? k : std::max(hi, k);
+      lo = first ? k : std::min(lo, k);
+      first = false;
+      best = std::max(best, k);
+    }
+    if (!undefined && hi + (hi - lo) <= best + resolution * best * best) continue;
+    if (p.depth >= kCurvatureDepth) continue;
+    if (border->EvalPoint(p.a).DistanceTo(border->EvalPoint(p.b)) <= resolution &&
+        border->EvalPoint(0.5 * (p.a + p.b)).DistanceTo(border->EvalPoint(p.a)) <= resolution)
+      continue;
+    const double m = 0.5 * (p.a + p.b);
+    stack.push_back({p.a, m, p.depth + 1});
+    stack.push_back({m, p.b, p.depth + 1});
+  }
+  return best;
+}
+
+// The range the border sweeps: 0 and the value, and beyond each a margin of
+// the value's size (1 for a null value), shortened on a side where the face
+// bends towards it to half the room left before the centre of its most
+// curved normal section along the border, so that the lines never meet
+// inside the surface. Raises KROGeometricObjectsInputError
+// "GeoObInOffsetValue" when the value itself reaches that centre within the
+// resolution: the sweep would close into a point or turn over there, and the
+// offset face along the border degenerates. Curvatures whose centre lies
+// outside the model are ignored.
+void SweepRange(const KROGeoFactory* f, const KROPCurve* border, double t0, double t1, double value,
+                double resolution, double& s0, double& s1) {
+  const double size = f->GetModelSize();
+  const double floor = size > 0.0 ? 1.0 / size : 0.0;
+  const double margin = value != 0.0 ? std::fabs(value) : 1.0;
+  double* ends[2] = {&s0, &s1};
+  s0 = std::min(0.0, value);
+  s1 = std::max(0.0, value);
+  for (int i = 0; i < 2; ++i) {
+    const double side = i == 0 ? -1.0 : 1.0;
+    const double k = LargestSectionCurvature(border, t0, t1, side, resolution);
+    const double end = std::fabs(*ends[i]);
+    if (k <= floor) {
+      *ends[i] += side * margin;
+      continue;
+    }
+    const double radius = 1.0 / k;
+    if (end > 0.0 && end >= radius - resolution) {
+      KROGeometricObjectsInputError* e =
+          new KROGeometricObjectsInputError(0, "GeoObInOffsetValue", KRO_GEOMKERNEL_CATALOG);
+      e->AddNLSParameter("the offset along the border reaches a centre of curvature of the face");
+      KRO_THROW(e);
+    }
+    *ends[i] += side * std::min(margin, 0.5 * (radius - end));
+  }
+}
+
 }  // namespace
 
 KROBorderForPocketOffset::KROBorderForPocketOffset(KROGeoFactory* factory, KROPCurve* border,
@@ -79,7 +178,7 @@ void KROBorderForPocketOffset::Run() {
   KROGeoFactory* f = GetFactory();
   const double t0 = _limits.GetLowValue(), t1 = _limits.GetHighValue();
   const double m = _value != 0.0 ? std::fabs(_value) : 1.0;
-  const double s0 = std::min(0.0, _value) - m, s1 = std::max(0.0, _value) + m;
+  double s0 = std::min(0.0, _value) - m, s1 = std::max(0.0, _value) + m;
   KROMathPoint p0;
   KROMathVector n0, d1;
   Line(_border, t0, p0, n0);
@@ -105,9 +204,12 @@ void KROBorderForPocketOffset::Run() {
     _v0 = a.GetV() - _b * t0;
     _orientation = KROMathVector(plane->EvalNormal(a)) * side >= 0.0 ? 1 : -1;
     _surface = plane;
+    _s0 = s0;
+    _s1 = s1;
     SetRun(true);
     return;
   }
+  SweepRange(f, _border, t0, t1, _value, GetTolerance(), s0, s1);
   const double tol = kro_platform::ga::kApproximationShare * GetTolerance();
   Handle(Geom_BSplineCurve) rows[2];
   for (int spans = kFirstSpans;; spans *= 2) {
@@ -141,6 +243,8 @@ void KROBorderForPocketOffset::Run() {
   _u0 = _v0 = _b = _c = 0.0;
   _a = _d = 1.0;
   _orientation = KROMathVector(_surface->EvalNormal(KROSurParam(t0, 0.0))) * side >= 0.0 ? 1 : -1;
+  _s0 = s0;
+  _s1 = s1;
   SetRun(true);
 }
 
@@ -152,6 +256,12 @@ KROSurface* KROBorderForPocketOffset::GetSurface() const {
 int KROBorderForPocketOffset::GetOrientation() const {
   CheckRun();
   return _orientation;
+}
+
+void KROBorderForPocketOffset::GetSweptRange(double& low, double& high) const {
+  CheckRun();
+  low = _s0;
+  high = _s1;
 }
 
 KROSurParam KROBorderForPocketOffset::GetSurParam(double t, double s) const {
