@@ -191,19 +191,44 @@ double SweptCell::Turn() const {
 
 KROMathPoint SweptCell::SweptPoint(double t, double s) const {
   const KROMathPoint x = _pdim == 0 ? _ppoint : _pcurve->EvalPoint(t);
-  const KROMathPoint p = _cdim == 0 ? _cpoint : _ccurve->EvalPoint(s);
-  return _def.GetFrame(p) * x;
+  return FrameAt(s) * x;
+}
+
+KROMathTransformation SweptCell::FrameAt(double s, KROMathPoint* center) const {
+  if (_def.GetKind() == 1) {
+    const KROMathPoint p = _cdim == 0 ? _cpoint : _ccurve->EvalPoint(s);
+    if (center) *center = p;
+    return _def.GetFrame(p);
+  }
+  // A center point has one frame, whatever s.
+  const double key = _cdim == 0 ? 0.0 : s;
+  for (const KnownFrame& known : _frames)
+    if (known.s == key) {
+      if (center) *center = known.center;
+      return known.frame;
+    }
+  constexpr size_t kKnownFrames = 4;
+  if (_frames.size() < kKnownFrames) {
+    if (_frames.empty()) _frames.reserve(kKnownFrames);
+    _frames.emplace_back();
+    _nextFrame = _frames.size() - 1;
+  }
+  KnownFrame& slot = _frames[_nextFrame];
+  _nextFrame = (_nextFrame + 1) % kKnownFrames;
+  slot.s = key;
+  slot.center = _cdim == 0 ? _cpoint : _ccurve->EvalPoint(s);
+  slot.frame = _def.GetFrame(slot.center);
+  if (center) *center = slot.center;
+  return slot.frame;
 }
 
 void SweptCell::SweptGrid(const double (&ts)[3], const double (&ss)[3], KROMathPoint (&out)[3][3],
                           KROMathPoint* centers, KROMathTransformation* frames) const {
-  KROMathPoint x[3], p[3];
+  KROMathPoint x[3];
   KROMathTransformation f[3];
   for (int i = 0; i < 3; ++i) x[i] = _pdim == 0 ? _ppoint : _pcurve->EvalPoint(ts[i]);
   for (int j = 0; j < 3; ++j) {
-    p[j] = _cdim == 0 ? _cpoint : _ccurve->EvalPoint(ss[j]);
-    f[j] = _def.GetFrame(p[j]);
-    if (centers) centers[j] = p[j];
+    f[j] = FrameAt(ss[j], centers ? &centers[j] : nullptr);
     if (frames) frames[j] = f[j];
   }
   for (int i = 0; i < 3; ++i)
@@ -229,7 +254,7 @@ bool SweptCell::OrientationChanged() {
 void SweptCell::Build() {
   _built = true;
   if (_cdim == 0) {
-    const KROMathTransformation frame = _def.GetFrame(_cpoint);
+    const KROMathTransformation frame = FrameAt(0.0);
     if (_pdim == 0) {
       _result = _factory->CreateCartesianPoint(frame * _ppoint);
     } else if (_pdim == 1) {
@@ -291,7 +316,7 @@ KROSurface* SweptCell::SpecialSurface() {
   const double ang = ga::AngularResolution(_factory);
   const double t0 = _plim.GetLowValue(), t1 = _plim.GetHighValue();
   const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
-  const KROMathTransformation start = _def.GetFrame(_ccurve->EvalPoint(s0));
+  const KROMathTransformation start = FrameAt(s0);
   auto* line = KROKindCast<KROLine>(_pcurve);
   auto* circle = KROKindCast<KROCircle>(_pcurve);
   if (_def.GetKind() == 1) {
@@ -518,8 +543,8 @@ bool SweptCell::FitProjected(KROSurface* surface) {
     }
   const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
   const double sm = 0.5 * (_clim.GetLowValue() + _clim.GetHighValue());
-  const KROMathPoint cp = _ccurve->EvalPoint(sm);
-  const KROMathTransformation frame = _def.GetFrame(cp);
+  KROMathPoint cp;
+  const KROMathTransformation frame = FrameAt(sm, &cp);
   const KROMathPoint x = frame * _pcurve->EvalPoint(tm);
   const KROMathVector xt = frame * _pcurve->EvalFirstDeriv(KROCrvParam(tm));
   const KROMathVector xs = _def.GetVelocity(x, cp, _ccurve->EvalFirstDeriv(KROCrvParam(sm)));
@@ -599,7 +624,7 @@ void SweptCell::BuildSurface() {
   if (!swept) {
     const double t0 = _plim.GetLowValue(), t1 = _plim.GetHighValue();
     const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
-    const KROMathTransformation start = _def.GetFrame(_ccurve->EvalPoint(s0));
+    const KROMathTransformation start = FrameAt(s0);
     if (_def.GetKind() == 1) {
       const KROMathDirection d = static_cast<KROLine*>(_ccurve)->GetDirection();
       const KROMathVector chord = _pcurve->EvalPoint(t1) - _pcurve->EvalPoint(t0);

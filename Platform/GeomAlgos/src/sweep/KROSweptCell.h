@@ -89,6 +89,11 @@ class SweptCell {
   // closed profile lies a period away from its start.
   KROSurParam TrackedChartAt(double t, double s) const;
   KROMathPoint SweptPoint(double t, double s) const;
+  // The frame of the definition at the center parameter s (the center
+  // point when `center`). A translation is made anew; other frames, the
+  // last few, are kept, the chart's checks and the traces asking again and
+  // again at the same center parameters.
+  KROMathTransformation FrameAt(double s, KROMathPoint* center = nullptr) const;
   // The swept points of the grid ts x ss (out[i][j] at ts[i], ss[j]), as
   // SweptPoint gives them, each profile point, center point and frame
   // evaluated once; the center points and frames are handed back when asked.
@@ -138,6 +143,13 @@ class SweptCell {
   // _ea * s + _eb for the center parameter s.
   double _ea = 1.0;
   double _eb = 0.0;
+  struct KnownFrame {
+    double s = 0.0;
+    KROMathPoint center;
+    KROMathTransformation frame;
+  };
+  mutable std::vector<KnownFrame> _frames;  // at most kKnownFrames
+  mutable size_t _nextFrame = 0;
 };
 
 }  // namespace sweep
