@@ -386,6 +386,14 @@ class KRO_BREPOPS_EXPORT KROSweep {
   unsigned char _simplification = 0;
   unsigned char _freeze = 1;
   unsigned char _existingOff = 1;
+  // During the geometric extrusion's passes: the limits of the profile and
+  // center edges, each read once for all the cells it makes.
+  struct EdgeLimits {
+    KROCell* edge;
+    bool center;
+    KROCrvLimits limits;
+  };
+  std::vector<EdgeLimits>* _edgeLimits = nullptr;
   KROListPtr<KROSurface> _coSurfaces;
   // The limits PrepareSurfaceLimits gave a skin: their own geometry and
   // initial geometry, and the skin.

@@ -74,6 +74,14 @@ void KROSweep::GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) { limits
 
 void KROSweep::GeoExtrude() {
   SetCenter();
+  // The passes below leave the profile and center edges as they are: the
+  // limits of each are read once (released however the passes end).
+  std::vector<EdgeLimits> edgeLimits;
+  struct Scope {
+    std::vector<EdgeLimits>*& slot;
+    ~Scope() { slot = nullptr; }
+  } scope{_edgeLimits};
+  _edgeLimits = &edgeLimits;
   bool postponed = false;
   auto lateVertex = [&](BrepCell* r) {
     return r->GetCntSpec()->GetCell()->GetDimension() == 0 &&
@@ -166,9 +174,22 @@ void KROSweep::GeoExtrude(BrepCell* record) {
       signs.push_back(Unit(bounded[k]->GetGeometryOrientation()) * Unit(s));
     }
   }
+  auto limitsOf = [this](KROCell* edge, bool center, KROCrvLimits& limits) {
+    if (_edgeLimits)
+      for (const EdgeLimits& known : *_edgeLimits)
+        if (known.edge == edge && known.center == center) {
+          limits = known.limits;
+          return;
+        }
+    if (center)
+      GetCenterEdgeLimits(static_cast<KROEdge*>(edge), limits);
+    else
+      limits = VertexLimits(edge);
+    if (_edgeLimits) _edgeLimits->push_back({edge, center, limits});
+  };
   KROCrvLimits profileLimits, centerLimits;
-  if (pc->GetDimension() == 1) profileLimits = VertexLimits(pc);
-  if (cc->GetDimension() == 1) GetCenterEdgeLimits(static_cast<KROEdge*>(cc), centerLimits);
+  if (pc->GetDimension() == 1) limitsOf(pc, false, profileLimits);
+  if (cc->GetDimension() == 1) limitsOf(cc, true, centerLimits);
   const unsigned char c1 = cc->GetDimension() == 0 ? IsCenterVertexC1(static_cast<KROVertex*>(cc)) : 1;
   auto* object = new KROSweepGeo2(pc->GetDimension(), pc->GetGeometry(), profileLimits, cc->GetDimension(),
                                   cc->GetGeometry(), centerLimits, c1, neighbours, geometries, signs, *_geoDef);

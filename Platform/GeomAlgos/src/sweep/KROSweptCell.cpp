@@ -68,11 +68,16 @@ KROCurve* PlanarImage(KROGeoFactory* f, KROPCurve* pc) {
   return nullptr;
 }
 
+// Whether the cells of `def` share the images of planar pcurves: a linear
+// or circular definition's cells only read them (a circular cell that
+// makes a surface of revolution makes its own image for it).
+bool SharesPlanarImages(const KROExtrudeDef& def) { return def.GetKind() == 1 || def.GetKind() == 2; }
+
 // The image of a planar pcurve for a cell of `def`: made once per pcurve
-// and limits for a linear definition, whose cells only read it.
+// and limits where the definition's cells share them.
 KROCurve* SharedPlanarImage(const KROExtrudeDef& def, KROPCurve* pc) {
   KROGeoFactory* f = def.GetFactory();
-  if (def.GetKind() != 1) return PlanarImage(f, pc);
+  if (!SharesPlanarImages(def)) return PlanarImage(f, pc);
   KROCrvLimits lim;
   pc->GetLimits(lim);
   KROExtrudeDef::PlanarImages::Entry& known = def.GetPlanarImages().entries[pc];
@@ -93,11 +98,14 @@ KROCurve* SharedPlanarImage(const KROExtrudeDef& def, KROPCurve* pc) {
 
 // The 3D curve behind a curve or an edge curve (whose parameter is its
 // reference curve's): the curve itself, or the exact image of a planar
-// pcurve; null otherwise.
-KROCurve* SupportCurve(const KROExtrudeDef& def, KROCurve* c) {
+// pcurve (that pcurve in `planar`); null otherwise.
+KROCurve* SupportCurve(const KROExtrudeDef& def, KROCurve* c, KROPCurve** planar) {
   if (auto* ec = KROKindCast<KROEdgeCurve>(c)) c = ec->GetReferenceCurve();
   if (!c || KROKindCast<KROEdgeCurve>(c)) return nullptr;
-  if (auto* pc = KROKindCast<KROPCurve>(c)) return SharedPlanarImage(def, pc);
+  if (auto* pc = KROKindCast<KROPCurve>(c)) {
+    *planar = pc;
+    return SharedPlanarImage(def, pc);
+  }
   return c;
 }
 
@@ -112,8 +120,8 @@ KROGeometry* MovedCopy(KROGeoFactory* f, KROGeometry* g, const KROMathTransforma
 // The 3D curve of a profile or center curve and the limits to sweep over
 // (given, else the curve's own); raises `key` for a curve with none.
 KROCurve* SweptCurve(const KROExtrudeDef& def, KROCurve* c, const KROCrvLimits* limits, const char* key,
-                     KROCrvLimits& used) {
-  KROCurve* support = SupportCurve(def, c);
+                     KROCrvLimits& used, KROPCurve** planar) {
+  KROCurve* support = SupportCurve(def, c, planar);
   if (!support) KRORaiseGeoOpIn(key, "a swept curve must be a 3D curve, an edge curve or a planar pcurve");
   if (limits && !limits->IsEmpty())
     used = *limits;
@@ -139,7 +147,7 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
     _psurface = s;
   } else if (auto* c = KROKindCast<KROCurve>(profile)) {
     _pdim = 1;
-    _pcurve = SweptCurve(_def, c, profileLimits, "GeoOpInBadProfile", _plim);
+    _pcurve = SweptCurve(_def, c, profileLimits, "GeoOpInBadProfile", _plim, &_planarProfile);
   } else {
     KRORaiseGeoOpIn("GeoOpInBadProfile", "the profile is not a point, curve or surface");
   }
@@ -148,7 +156,8 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
     _cpoint = p->GetMathPoint();
   } else if (auto* c = KROKindCast<KROCurve>(center)) {
     _cdim = 1;
-    _ccurve = SweptCurve(_def, c, centerLimits, "GeoOpInBadCenter", _clim);
+    KROPCurve* planar = nullptr;
+    _ccurve = SweptCurve(_def, c, centerLimits, "GeoOpInBadCenter", _clim, &planar);
     if (_def.GetKind() == 1 && !KROKindCast<KROLine>(_ccurve))
       KRORaiseGeoOpIn("GeoOpInBadCenter", "a linear sweep runs along a line");
     if (_def.GetKind() == 4) {
@@ -182,8 +191,48 @@ double SweptCell::Turn() const {
 
 KROMathPoint SweptCell::SweptPoint(double t, double s) const {
   const KROMathPoint x = _pdim == 0 ? _ppoint : _pcurve->EvalPoint(t);
-  const KROMathPoint p = _cdim == 0 ? _cpoint : _ccurve->EvalPoint(s);
-  return _def.GetFrame(p) * x;
+  return FrameAt(s) * x;
+}
+
+KROMathTransformation SweptCell::FrameAt(double s, KROMathPoint* center) const {
+  if (_def.GetKind() == 1) {
+    const KROMathPoint p = _cdim == 0 ? _cpoint : _ccurve->EvalPoint(s);
+    if (center) *center = p;
+    return _def.GetFrame(p);
+  }
+  // A center point has one frame, whatever s.
+  const double key = _cdim == 0 ? 0.0 : s;
+  for (const KnownFrame& known : _frames)
+    if (known.s == key) {
+      if (center) *center = known.center;
+      return known.frame;
+    }
+  constexpr size_t kKnownFrames = 4;
+  if (_frames.size() < kKnownFrames) {
+    if (_frames.empty()) _frames.reserve(kKnownFrames);
+    _frames.emplace_back();
+    _nextFrame = _frames.size() - 1;
+  }
+  KnownFrame& slot = _frames[_nextFrame];
+  _nextFrame = (_nextFrame + 1) % kKnownFrames;
+  slot.s = key;
+  slot.center = _cdim == 0 ? _cpoint : _ccurve->EvalPoint(s);
+  slot.frame = _def.GetFrame(slot.center);
+  if (center) *center = slot.center;
+  return slot.frame;
+}
+
+void SweptCell::SweptGrid(const double (&ts)[3], const double (&ss)[3], KROMathPoint (&out)[3][3],
+                          KROMathPoint* centers, KROMathTransformation* frames) const {
+  KROMathPoint x[3];
+  KROMathTransformation f[3];
+  for (int i = 0; i < 3; ++i) x[i] = _pdim == 0 ? _ppoint : _pcurve->EvalPoint(ts[i]);
+  for (int j = 0; j < 3; ++j) {
+    f[j] = FrameAt(ss[j], centers ? &centers[j] : nullptr);
+    if (frames) frames[j] = f[j];
+  }
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) out[i][j] = f[j] * x[i];
 }
 
 KROEdgeCurve* SweptCell::MakeEdge(KROCurve* curve) {
@@ -205,7 +254,7 @@ bool SweptCell::OrientationChanged() {
 void SweptCell::Build() {
   _built = true;
   if (_cdim == 0) {
-    const KROMathTransformation frame = _def.GetFrame(_cpoint);
+    const KROMathTransformation frame = FrameAt(0.0);
     if (_pdim == 0) {
       _result = _factory->CreateCartesianPoint(frame * _ppoint);
     } else if (_pdim == 1) {
@@ -267,7 +316,7 @@ KROSurface* SweptCell::SpecialSurface() {
   const double ang = ga::AngularResolution(_factory);
   const double t0 = _plim.GetLowValue(), t1 = _plim.GetHighValue();
   const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
-  const KROMathTransformation start = _def.GetFrame(_ccurve->EvalPoint(s0));
+  const KROMathTransformation start = FrameAt(s0);
   auto* line = KROKindCast<KROLine>(_pcurve);
   auto* circle = KROKindCast<KROCircle>(_pcurve);
   if (_def.GetKind() == 1) {
@@ -395,26 +444,32 @@ bool SweptCell::FitPolar(KROSurface* surface) {
   surface->GetMaxLimits(max);
   KROSurParam uv;
   double dist = 0.0;
-  const KROMathPoint x = SweptPoint(_plim.GetLowValue(), _clim.GetLowValue());
+  // The swept points checked below, at the ends and middles of the cell's
+  // sides: their first is the start corner.
+  const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
+  const double ts[3] = {_plim.GetLowValue(), tm, _plim.GetHighValue()};
+  double ss[3];
+  for (int j = 0; j < 3; ++j) ss[j] = _clim.GetLowValue() + (0.5 * j) * _clim.GetLength();
+  KROMathPoint swept[3][3], centers[3];
+  KROMathTransformation frames[3];
+  SweptGrid(ts, ss, swept, centers, frames);
+  const KROMathPoint& x = swept[0][0];
   if (!surface->GetParamOfPoint(x, uv, &max, &dist) || dist > res) return false;
   if (surface->EvalNormal(uv) * third < 1.0 - ga::AngularResolution(_factory)) return false;
   const KROMathPoint foot = axis.GetOrigin() + axis.GetThirdDirection() * ((x - axis.GetOrigin()) * axis.GetThirdDirection());
   if (!surface->GetParamOfPoint(foot, _axisUV, &max, &dist) || dist > res) return false;
   double reach = 0.0;
-  const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
-  for (double t : {_plim.GetLowValue(), tm, _plim.GetHighValue()})
-    for (double sr : {0.0, 0.5, 1.0}) {
-      const KROMathPoint p = SweptPoint(t, _clim.GetLowValue() + sr * _clim.GetLength());
+  for (const auto& row : swept)
+    for (const KROMathPoint& p : row) {
       if (!surface->GetParamOfPoint(p, uv, &max, &dist) || dist > res) return false;
       reach = std::max(reach, (p - foot).Norm());
     }
   _polar = true;
   _reach = reach;
   _surface = surface;
-  const KROMathVector xt = _def.GetFrame(_ccurve->EvalPoint(_clim.GetLowValue())) * _pcurve->EvalFirstDeriv(KROCrvParam(tm));
-  const KROMathPoint xm = SweptPoint(tm, _clim.GetLowValue());
-  const KROMathVector xs = _def.GetVelocity(xm, _ccurve->EvalPoint(_clim.GetLowValue()),
-                                            _ccurve->EvalFirstDeriv(KROCrvParam(_clim.GetLowValue())));
+  const KROMathVector xt = frames[0] * _pcurve->EvalFirstDeriv(KROCrvParam(tm));
+  const KROMathPoint& xm = swept[1][0];
+  const KROMathVector xs = _def.GetVelocity(xm, centers[0], _ccurve->EvalFirstDeriv(KROCrvParam(_clim.GetLowValue())));
   _reversed = ((xt ^ xs) * third) < 0.0;
   return true;
 }
@@ -473,17 +528,23 @@ bool SweptCell::FitProjected(KROSurface* surface) {
   const double res = ga::LengthResolution(_factory);
   KROSurLimits lim;
   surface->GetLimits(lim);
-  for (double rt : {0.0, 0.5, 1.0})
-    for (double rs : {0.0, 0.5, 1.0}) {
+  double ts[3], ss[3];
+  for (int k = 0; k < 3; ++k) {
+    ts[k] = _plim.GetLowValue() + (0.5 * k) * _plim.GetLength();
+    ss[k] = _clim.GetLowValue() + (0.5 * k) * _clim.GetLength();
+  }
+  KROMathPoint swept[3][3];
+  SweptGrid(ts, ss, swept);
+  for (const auto& row : swept)
+    for (const KROMathPoint& p : row) {
       KROSurParam uv;
       double dist = 0.0;
-      const KROMathPoint p = SweptPoint(_plim.GetLowValue() + rt * _plim.GetLength(), _clim.GetLowValue() + rs * _clim.GetLength());
       if (!surface->GetParamOfPoint(p, uv, &lim, &dist) || dist > res) return false;
     }
   const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
   const double sm = 0.5 * (_clim.GetLowValue() + _clim.GetHighValue());
-  const KROMathPoint cp = _ccurve->EvalPoint(sm);
-  const KROMathTransformation frame = _def.GetFrame(cp);
+  KROMathPoint cp;
+  const KROMathTransformation frame = FrameAt(sm, &cp);
   const KROMathPoint x = frame * _pcurve->EvalPoint(tm);
   const KROMathVector xt = frame * _pcurve->EvalFirstDeriv(KROCrvParam(tm));
   const KROMathVector xs = _def.GetVelocity(x, cp, _ccurve->EvalFirstDeriv(KROCrvParam(sm)));
@@ -503,9 +564,16 @@ bool SweptCell::FitMap(KROSurface* surface) {
   const double res = ga::LengthResolution(_factory);
   const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
   const double sm = 0.5 * (_clim.GetLowValue() + _clim.GetHighValue());
-  const KROMathPoint cp = _ccurve->EvalPoint(sm);
-  const KROMathTransformation frame = _def.GetFrame(cp);
-  const KROMathPoint x = frame * _pcurve->EvalPoint(tm);
+  // The swept points at the corners and midpoints of the sides, against
+  // which the chart is checked; the middle one fixes it.
+  const double ts[3] = {_plim.GetLowValue(), tm, _plim.GetHighValue()};
+  const double ss[3] = {_clim.GetLowValue(), sm, _clim.GetHighValue()};
+  KROMathPoint swept[3][3], centers[3];
+  KROMathTransformation frames[3];
+  SweptGrid(ts, ss, swept, centers, frames);
+  const KROMathPoint& cp = centers[1];
+  const KROMathTransformation& frame = frames[1];
+  const KROMathPoint& x = swept[1][1];
   const KROMathVector xt = frame * _pcurve->EvalFirstDeriv(KROCrvParam(tm));
   const KROMathVector xs = _def.GetVelocity(x, cp, _ccurve->EvalFirstDeriv(KROCrvParam(sm)));
   KROSurLimits max, made;
@@ -534,13 +602,12 @@ bool SweptCell::FitMap(KROSurface* surface) {
   _b[0] = uv.GetU() - _m[0][0] * tm - _m[0][1] * sm;
   _b[1] = uv.GetV() - _m[1][0] * tm - _m[1][1] * sm;
   // The chart must hold at the corners and midpoints of the sides.
-  const double ts[3] = {_plim.GetLowValue(), tm, _plim.GetHighValue()};
-  const double ss[3] = {_clim.GetLowValue(), sm, _clim.GetHighValue()};
-  for (double t : ts)
-    for (double s : ss) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double t = ts[i], s = ss[j];
       const double u = _m[0][0] * t + _m[0][1] * s + _b[0], v = _m[1][0] * t + _m[1][1] * s + _b[1];
       if (!max.IsContaining(KROSurParam(u, v), res)) return false;
-      if ((surface->EvalPoint(u, v) - SweptPoint(t, s)).Norm() > res) return false;
+      if ((surface->EvalPoint(u, v) - swept[i][j]).Norm() > res) return false;
     }
   _reversed = (_m[0][0] * _m[1][1] - _m[0][1] * _m[1][0]) < 0.0;
   _surface = surface;
@@ -557,7 +624,7 @@ void SweptCell::BuildSurface() {
   if (!swept) {
     const double t0 = _plim.GetLowValue(), t1 = _plim.GetHighValue();
     const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
-    const KROMathTransformation start = _def.GetFrame(_ccurve->EvalPoint(s0));
+    const KROMathTransformation start = FrameAt(s0);
     if (_def.GetKind() == 1) {
       const KROMathDirection d = static_cast<KROLine*>(_ccurve)->GetDirection();
       const KROMathVector chord = _pcurve->EvalPoint(t1) - _pcurve->EvalPoint(t0);
@@ -578,7 +645,11 @@ void SweptCell::BuildSurface() {
         if (Perp(w, z).Norm() > res) onAxis = false;
       }
       if (onAxis) return;
-      swept = _factory->CreateRevolutionSurface(_pcurve, axis.GetOrigin(), z, std::min(a0, a1), std::max(a0, a1));
+      // The surface references its generatrix: a shared image is not its own.
+      KROCurve* generatrix = _pcurve;
+      if (_planarProfile && SharesPlanarImages(_def))
+        if (KROCurve* own = PlanarImage(_factory, _planarProfile)) generatrix = own;
+      swept = _factory->CreateRevolutionSurface(generatrix, axis.GetOrigin(), z, std::min(a0, a1), std::max(a0, a1));
     }
   }
   if (!FitMap(swept)) {

@@ -27,6 +27,7 @@
 #include "KROCrvLimits.h"
 #include "KROExtrude.h"
 #include "KROMathPoint.h"
+#include "KROMathTransformation.h"
 #include "KROSurParam.h"
 
 class KROCurve;
@@ -40,9 +41,10 @@ class KROPCurve;
 
 // The 3D images of planar pcurves made for the swept cells of one
 // definition, by pcurve (its persistent tag guards against a new pcurve at
-// the address of a removed one) and limits. Only a linear definition
-// shares them: its cells copy or evaluate the image and never let a result
-// reference it, where a circular one's surface of revolution does.
+// the address of a removed one) and limits. A linear or circular
+// definition shares them: its cells copy or evaluate the image and never
+// let a result reference it (a surface of revolution, which references its
+// generatrix, gets an image of its own).
 struct KROExtrudeDef::PlanarImages {
   struct Entry {
     int32_t tag = 0;
@@ -87,6 +89,16 @@ class SweptCell {
   // closed profile lies a period away from its start.
   KROSurParam TrackedChartAt(double t, double s) const;
   KROMathPoint SweptPoint(double t, double s) const;
+  // The frame of the definition at the center parameter s (the center
+  // point when `center`). A translation is made anew; other frames, the
+  // last few, are kept, the chart's checks and the traces asking again and
+  // again at the same center parameters.
+  KROMathTransformation FrameAt(double s, KROMathPoint* center = nullptr) const;
+  // The swept points of the grid ts x ss (out[i][j] at ts[i], ss[j]), as
+  // SweptPoint gives them, each profile point, center point and frame
+  // evaluated once; the center points and frames are handed back when asked.
+  void SweptGrid(const double (&ts)[3], const double (&ss)[3], KROMathPoint (&out)[3][3],
+                 KROMathPoint* centers = nullptr, KROMathTransformation* frames = nullptr) const;
   // Parameter of a point (g) on the profile or center curve of this cell.
   double ProfileParamOf(KROGeometry* g) const;
   double CenterParamOf(KROGeometry* g) const;
@@ -100,6 +112,7 @@ class SweptCell {
   int _cdim = 0;
   KROGeometry* _profile = nullptr;   // as given
   KROCurve* _pcurve = nullptr;       // profile curve (reference of an edge curve)
+  KROPCurve* _planarProfile = nullptr;  // the planar pcurve _pcurve images, if any
   KROSurface* _psurface = nullptr;
   KROMathPoint _ppoint;
   KROCrvLimits _plim;
@@ -130,6 +143,13 @@ class SweptCell {
   // _ea * s + _eb for the center parameter s.
   double _ea = 1.0;
   double _eb = 0.0;
+  struct KnownFrame {
+    double s = 0.0;
+    KROMathPoint center;
+    KROMathTransformation frame;
+  };
+  mutable std::vector<KnownFrame> _frames;  // at most kKnownFrames
+  mutable size_t _nextFrame = 0;
 };
 
 }  // namespace sweep

@@ -22,6 +22,8 @@
 #include "KROExtruder.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathTransformation.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
@@ -391,6 +393,66 @@ TEST_F(ProfileOnGround, LinearCellsShareTheImageOfAPlanarPCurve) {
   ASSERT_NE(dynamic_cast<KROLine*>(f->GetObjectByTag(secondTag)), nullptr);
   f->Remove(f->GetObjectByTag(secondTag));
   EXPECT_EQ(placed(4.0, 0.0, 10.0), first);
+}
+
+// The cells of one circular definition share the 3D image of a planar
+// profile pcurve as a linear one's do; a surface of revolution, which
+// references its profile curve, gets an image of its own, so the shared one
+// is referenced by nothing. Every result follows the turned profile.
+TEST_F(ExtrudeTest, CircularCellsShareTheImageButASurfaceOfRevolutionOwnsItsProfile) {
+  KROExtrudeDefCircular circ(f, KROMathAxis());
+  const KROListPtr<KROExtrude> none;
+  const KROMathVector z(0, 0, 1);
+  // The quarter turn of the unit circle about z from (1, 0, 0), and a
+  // segment skew to the axis on the plane y = 1, from (2, 1, 0) to (3, 1, 4):
+  // its turn is no quadric, a surface of revolution.
+  KROCurve* turn = f->CreateCircle(KROMathAxis(), 1.0, 0.0, KROPIBY2);
+  KROSurface* ground = f->CreatePlane(KROMathPoint(0, 1, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROPLine* skew = f->CreatePLine(KROSurParam(2, 0), KROSurParam(3, 4), ground);
+  const KROMathPoint p0(2, 1, 0), p1(3, 1, 4);
+  // A cell placed at angle a: the segment turned by a; how many objects it made.
+  auto placed = [&](double a) {
+    const int before = f->GetNbObjects();
+    KROPoint* at = f->CreatePointOnCurve(turn, KROCrvParam(a));
+    KROExtrude cell(skew, at, none, &circ);
+    auto* edge = dynamic_cast<KROEdgeCurve*>(cell.GetResult());
+    EXPECT_NE(edge, nullptr);
+    if (edge) {
+      const KROMathTransformation r = KROMathTransformation::Rotation(KROMathPoint(), z, a);
+      KROCrvLimits l;
+      edge->GetLimits(l);
+      EXPECT_LE((edge->EvalPoint(l.GetLowValue()) - r * p0).Norm(), Res()) << a;
+      EXPECT_LE((edge->EvalPoint(l.GetHighValue()) - r * p1).Norm(), Res()) << a;
+    }
+    return f->GetNbObjects() - before - 1;  // the point of the center aside
+  };
+  const int32_t imageTag = f->GetLastTag() + 2;  // the image comes after the center point
+  const int first = placed(0.0);
+  EXPECT_EQ(placed(KROPIBY2), first - 1);
+  KROGeometry* image = f->GetObjectByTag(imageTag);
+  ASSERT_NE(dynamic_cast<KROLine*>(image), nullptr);
+  // The surface swept along the turn: its own image and the surface.
+  const int before = f->GetNbObjects();
+  KROExtrude wall(skew, turn, none, &circ);
+  auto* surface = dynamic_cast<KRORevolutionSurface*>(wall.GetResult());
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(f->GetNbObjects(), before + 2);
+  KROCurve* own = surface->GetProfile();
+  ASSERT_NE(dynamic_cast<KROLine*>(own), nullptr);
+  EXPECT_NE(own, image);
+  // The next cell still reads the shared image; removing it leaves the
+  // surface and its profile whole.
+  EXPECT_EQ(placed(0.5), first - 1);
+  f->Remove(image);
+  EXPECT_TRUE(f->IsValidObject(own));
+  for (double a : {0.0, 0.7, KROPIBY2})
+    for (double r : {0.0, 0.3, 1.0}) {
+      const KROMathPoint p = KROMathTransformation::Rotation(KROMathPoint(), z, a) * (p0 + (p1 - p0) * r);
+      KROSurParam uv;
+      double dist = 1.0;
+      EXPECT_TRUE(surface->GetParamOfPoint(p, uv, nullptr, &dist)) << a << " " << r;
+      EXPECT_LE(dist, Res()) << a << " " << r;
+    }
 }
 
 // An extruder reuses a co-operand's surface that the swept one lies on, and
