@@ -52,6 +52,13 @@ class ThreeOffsets : public KROContinuationFunction {
     }
     return -1;
   }
+  // The first surface at a pole of which the point stands (see
+  // HomotopyAtPole), -1.
+  int PoleSurfaceWithin(const double* x, double resolution) const {
+    for (int i = 0; i < 3; ++i)
+      if (kro_platform::ga::HomotopyAtPole(_s[i], x[2 * i], x[2 * i + 1], resolution)) return i;
+    return -1;
+  }
   bool Offset(int i, const double* x, KROMathPoint& q) const {
     const double offset = _start.doneOffsets[i] + x[kLambda] * _start.targetOffsets[i];
     return kro_platform::ga::HomotopyOffsetPoint(_s[i], x[2 * i], x[2 * i + 1], offset, q);
@@ -104,7 +111,7 @@ void KROHomotopy3Sur::Run() {
     x[2 * i + 1] = _start.params[i].GetV();
   }
   SetRun(true);
-  const int startPole = fn.PoleSurface(x.data());
+  const int startPole = fn.PoleSurfaceWithin(x.data(), res);
   if (startPole >= 0) {
     _diagnostic = KROHomStop | KROHomStartFromPole;
     _pole = startPole;
@@ -123,7 +130,15 @@ void KROHomotopy3Sur::Run() {
     const int i = unknown / 2;
     _iso[i] = kro_platform::ga::HomotopyBorderStop(_s[i], unknown % 2 == 0, atHigh, e[unknown], res, _diagnostic);
   }
-  if (_diagnostic & KROHomGoToPole) _pole = fn.PoleSurface(e.data());
+  // A branch that stops short of the targets with no border reached, where
+  // a surface degenerates, stopped at its pole: the engine's solutions
+  // become singular there before a step lands on it.
+  if (_diagnostic == KROHomStop && unknown < 0 && fn.PoleSurfaceWithin(e.data(), res) >= 0)
+    _diagnostic |= KROHomGoToPole;
+  if (_diagnostic & KROHomGoToPole) {
+    _pole = fn.PoleSurface(e.data());
+    if (_pole < 0) _pole = fn.PoleSurfaceWithin(e.data(), res);
+  }
 }
 
 int KROHomotopy3Sur::GetDiagnostic() const {

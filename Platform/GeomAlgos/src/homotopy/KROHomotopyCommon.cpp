@@ -20,6 +20,15 @@ bool HomotopyOffsetPoint(const KROSurface* s, double u, double v, double offset,
   return true;
 }
 
+bool HomotopyAtPole(const KROSurface* s, double u, double v, double resolution) {
+  KROMathDirection n;
+  if (!s->EvaluateNormal(u, v, n)) return true;
+  KROMathPoint p;
+  KROMathVector su, sv;
+  s->Evaluate(u, v, &p, &su, &sv);
+  return su.Norm() <= resolution || sv.Norm() <= resolution;
+}
+
 void ConfigureHomotopy(KROContinuationEngine& engine, double resolution, int lambda) {
   KROContinuationSettings& st = engine.Settings();
   st.chordTolerance = kApproximationShare * resolution;

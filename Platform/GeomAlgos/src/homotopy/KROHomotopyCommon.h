@@ -16,6 +16,11 @@ namespace ga {
 
 // S(u, v) + offset N(u, v); false where the normal is not defined (a pole).
 bool HomotopyOffsetPoint(const KROSurface* s, double u, double v, double offset, KROMathPoint& q);
+// True at a pole of the surface: where its normal is not defined, or where
+// a parameter derivative is shorter than the resolution (the kernel answers
+// the limit normal at the poles of spheres, cones and collapsed splines,
+// so the normal alone does not tell them).
+bool HomotopyAtPole(const KROSurface* s, double u, double v, double resolution);
 // Accuracy and the monitored homotopy parameter (it must only grow).
 void ConfigureHomotopy(KROContinuationEngine& engine, double resolution, int lambda);
 // The box of the two unknowns (u, v) of a surface, from its limits.

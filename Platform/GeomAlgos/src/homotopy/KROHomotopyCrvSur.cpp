@@ -211,7 +211,7 @@ void KROHomotopyCrvSur::Run() {
   engine.SetBounds(low, high);
   std::vector<double> x = {_start.curveParam, _start.param.GetU(), _start.param.GetV(), 0.0};
   SetRun(true);
-  if (fn.IsPole(x.data())) {
+  if (kro_platform::ga::HomotopyAtPole(_s, x[1], x[2], res)) {
     _diagnostic = KROHomStop | KROHomStartFromPole;
     return;
   }
@@ -224,6 +224,10 @@ void KROHomotopyCrvSur::Run() {
   fn.SurfaceSide(e.data(), _point);
   int unknown = -1, atHigh = 0;
   _diagnostic = kro_platform::ga::HomotopyEnd(b, kLambda, unknown, atHigh);
+  // A stop short of the targets with no bound reached, where S
+  // degenerates, is its pole (see KROHomotopy3Sur::Run).
+  if (_diagnostic == KROHomStop && unknown < 0 && kro_platform::ga::HomotopyAtPole(_s, e[1], e[2], res))
+    _diagnostic |= KROHomGoToPole;
   _lambda = _diagnostic ? e[kLambda] : 1.0;
   if (unknown == kT) {
     // At a curve end, the borders of the curve's surfaces its feet lie on.
