@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "KROKernelTolerances.h"
@@ -518,7 +518,7 @@ void EdgeCurveImpl::AddCurvesAlong(KROCurve* const* curves, int count, double to
   // the reference as an evaluator (its trig form with it) and the points at
   // the ends of the limits. Adding a curve leaves the reference, the range
   // and the limits as they are.
-  std::unique_ptr<AffineEval> ref;
+  std::optional<AffineEval> ref;
   MemberEnds base;
   bool open = false;
   const double res = Factory()->GetResolution(0);
@@ -528,7 +528,7 @@ void EdgeCurveImpl::AddCurvesAlong(KROCurve* const* curves, int count, double to
     if (!CheckCurveToAdd(curve, tolerance, 1)) continue;
     if (!ref) {
       const EdgeMember& r = _m.front();
-      ref = std::make_unique<AffineEval>(r.curve, r.map.Scale(), r.map.Offset());
+      ref.emplace(r.curve, r.map.Scale(), r.map.Offset());
       EvalAt(_limits.GetLowValue(), &base.r0, nullptr, nullptr, nullptr);
       EvalAt(_limits.GetHighValue(), &base.r1, nullptr, nullptr, nullptr);
       // The points at the range's ends are the merge's reference ends when
@@ -558,7 +558,7 @@ void EdgeCurveImpl::AddCurvesAlong(KROCurve* const* curves, int count, double to
       if (!GetParamOfPoint(p, at)) continue;
       sense = dp * EvalFirstDeriv(at) >= 0.0 ? int16_t(1) : int16_t(-1);
     }
-    AddChecked(curve, tolerance, sense, &ends, ref.get());
+    AddChecked(curve, tolerance, sense, &ends, &*ref);
     if (senses) senses[i] = sense;
   }
 }
@@ -567,14 +567,12 @@ void EdgeCurveImpl::AddChecked(KROCurve* curve, double tolerance, int16_t orient
                                const points::CurveEval* reference) {
   const double res = Factory()->GetResolution(0);
   const double tol = tolerance > 0.0 ? std::max(tolerance, res) : 0.0;
-  EdgeMember m;
-  if (reference) {
-    m = BuildMergedMember(*reference, _s0, _s1, curve, orientation, tol, res, known);
-  } else {
+  std::optional<AffineEval> own;
+  if (!reference) {
     const EdgeMember& r = _m.front();
-    const AffineEval ref(r.curve, r.map.Scale(), r.map.Offset());
-    m = BuildMergedMember(ref, _s0, _s1, curve, orientation, tol, res, known);
+    reference = &own.emplace(r.curve, r.map.Scale(), r.map.Offset());
   }
+  EdgeMember m = BuildMergedMember(*reference, _s0, _s1, curve, orientation, tol, res, known);
   if (tol > 0.0 && m.gap > tol) {
     char text[160];
     std::snprintf(text, sizeof text, "the gap %.6g between the curve and the edge curve exceeds the tolerance %.6g",
