@@ -21,4 +21,15 @@ class KROEdgeCurve;
 // `tolerance`.
 KRO_KERNEL_EXPORT int16_t KROAddCurveAlong(KROEdgeCurve* edgeCurve, KROCurve* curve, double tolerance);
 
+// KROAddCurveAlong for `count` curves in turn (the pcurves of one edge on
+// its faces), with what depends on the edge curve alone (its reference as
+// an evaluator, the points at its ends) found once for all of them. The
+// same answers, the same additions and the same errors as the calls one
+// after the other: senses[i] (when senses is not null) gets the answer for
+// curves[i], 0 for a curve already held (an earlier one of the list
+// included); a curve that raises leaves the earlier ones added and the
+// later ones not.
+KRO_KERNEL_EXPORT void KROAddCurvesAlong(KROEdgeCurve* edgeCurve, KROCurve* const* curves, int count,
+                                         double tolerance, int16_t* senses = nullptr);
+
 #endif

@@ -285,12 +285,16 @@ void KROSweep::HoldPCurves() {
   KROListPtrKROCell edges;
   _result->GetAllCells(edges, 1);
   const double resolution = _factory->GetResolution(0);
+  // The pcurves of one edge join together: the edge curve's own evaluation
+  // is then done once for all of them.
+  std::vector<KROCurve*> pcurves;
   for (int32_t i = 1; i <= edges.Size(); ++i) {
     auto* edge = static_cast<KROEdge*>(edges[i]);
     KROEdgeCurve* curve = edge->GetCurve();
     if (!curve) continue;
     KROListPtrKROCell faces;
     edge->GetBnddFaces(_result, faces);
+    pcurves.clear();
     for (int32_t k = 1; k <= faces.Size(); ++k)
       for (int16_t side : {1, -1}) {
         KROPCurve* pcurve = nullptr;
@@ -300,8 +304,10 @@ void KROSweep::HoldPCurves() {
           pcurve = nullptr;
         }
         if (!pcurve || curve->IsHolding(pcurve)) continue;
-        KROAddCurveAlong(curve, pcurve, resolution);
+        pcurves.push_back(pcurve);
       }
+    if (!pcurves.empty())
+      KROAddCurvesAlong(curve, pcurves.data(), static_cast<int>(pcurves.size()), resolution);
   }
 }
 

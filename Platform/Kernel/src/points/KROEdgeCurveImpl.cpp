@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "KROKernelTolerances.h"
@@ -507,45 +508,71 @@ int EdgeCurveImpl::AddCurve(KROCurve* curve, double tolerance, int16_t orientati
 }
 
 int16_t EdgeCurveImpl::AddCurveAlong(KROCurve* curve, double tolerance) {
-  if (!CheckCurveToAdd(curve, tolerance, 1)) return 0;
-  KROCrvLimits limits;
-  curve->GetLimits(limits);
-  const double res = Factory()->GetResolution(0);
-  MemberEnds ends;
-  EvalAt(_limits.GetLowValue(), &ends.r0, nullptr, nullptr, nullptr);
-  EvalAt(_limits.GetHighValue(), &ends.r1, nullptr, nullptr, nullptr);
-  // The points at the range's ends are the merge's reference ends when the
-  // limits are the range and the reference follows it affinely (the same
-  // parameter reaches the same evaluation).
-  ends.reference = _limits.GetLowValue() == _s0 && _limits.GetHighValue() == _s1 &&
-                   _m.front().map.GetKind() == points::ParamMap::Affine;
   int16_t sense = 0;
-  if (ends.r0.DistanceTo(ends.r1) > res) {
-    curve->Evaluate(limits.GetLowValue(), &ends.low);
-    curve->Evaluate(limits.GetHighValue(), &ends.high);
-    ends.curve = !limits.IsEmpty();
-    sense = ends.low.DistanceTo(ends.r0) + ends.high.DistanceTo(ends.r1) <=
-                    ends.low.DistanceTo(ends.r1) + ends.high.DistanceTo(ends.r0)
-                ? int16_t(1)
-                : int16_t(-1);
-  } else {
-    KROMathPoint p;
-    KROMathVector dp;
-    curve->Evaluate(limits.GetLowValue() + 0.5 * limits.GetLength(), &p, &dp);
-    KROCrvParam at;
-    if (!GetParamOfPoint(p, at)) return 0;
-    sense = dp * EvalFirstDeriv(at) >= 0.0 ? int16_t(1) : int16_t(-1);
-  }
-  AddChecked(curve, tolerance, sense, &ends);
+  AddCurvesAlong(&curve, 1, tolerance, &sense);
   return sense;
 }
 
-void EdgeCurveImpl::AddChecked(KROCurve* curve, double tolerance, int16_t orientation, const MemberEnds* known) {
+void EdgeCurveImpl::AddCurvesAlong(KROCurve* const* curves, int count, double tolerance, int16_t* senses) {
+  // What depends on the edge curve alone is found once for all the curves:
+  // the reference as an evaluator (its trig form with it) and the points at
+  // the ends of the limits. Adding a curve leaves the reference, the range
+  // and the limits as they are.
+  std::optional<AffineEval> ref;
+  MemberEnds base;
+  bool open = false;
+  const double res = Factory()->GetResolution(0);
+  for (int i = 0; i < count; ++i) {
+    KROCurve* curve = curves[i];
+    if (senses) senses[i] = 0;
+    if (!CheckCurveToAdd(curve, tolerance, 1)) continue;
+    if (!ref) {
+      const EdgeMember& r = _m.front();
+      ref.emplace(r.curve, r.map.Scale(), r.map.Offset());
+      EvalAt(_limits.GetLowValue(), &base.r0, nullptr, nullptr, nullptr);
+      EvalAt(_limits.GetHighValue(), &base.r1, nullptr, nullptr, nullptr);
+      // The points at the range's ends are the merge's reference ends when
+      // the limits are the range and the reference follows it affinely (the
+      // same parameter reaches the same evaluation).
+      base.reference = _limits.GetLowValue() == _s0 && _limits.GetHighValue() == _s1 &&
+                       r.map.GetKind() == points::ParamMap::Affine;
+      open = base.r0.DistanceTo(base.r1) > res;
+    }
+    KROCrvLimits limits;
+    curve->GetLimits(limits);
+    MemberEnds ends = base;
+    int16_t sense = 0;
+    if (open) {
+      curve->Evaluate(limits.GetLowValue(), &ends.low);
+      curve->Evaluate(limits.GetHighValue(), &ends.high);
+      ends.curve = !limits.IsEmpty();
+      sense = ends.low.DistanceTo(ends.r0) + ends.high.DistanceTo(ends.r1) <=
+                      ends.low.DistanceTo(ends.r1) + ends.high.DistanceTo(ends.r0)
+                  ? int16_t(1)
+                  : int16_t(-1);
+    } else {
+      KROMathPoint p;
+      KROMathVector dp;
+      curve->Evaluate(limits.GetLowValue() + 0.5 * limits.GetLength(), &p, &dp);
+      KROCrvParam at;
+      if (!GetParamOfPoint(p, at)) continue;
+      sense = dp * EvalFirstDeriv(at) >= 0.0 ? int16_t(1) : int16_t(-1);
+    }
+    AddChecked(curve, tolerance, sense, &ends, &*ref);
+    if (senses) senses[i] = sense;
+  }
+}
+
+void EdgeCurveImpl::AddChecked(KROCurve* curve, double tolerance, int16_t orientation, const MemberEnds* known,
+                               const points::CurveEval* reference) {
   const double res = Factory()->GetResolution(0);
   const double tol = tolerance > 0.0 ? std::max(tolerance, res) : 0.0;
-  const EdgeMember& r = _m.front();
-  AffineEval ref(r.curve, r.map.Scale(), r.map.Offset());
-  EdgeMember m = BuildMergedMember(ref, _s0, _s1, curve, orientation, tol, res, known);
+  std::optional<AffineEval> own;
+  if (!reference) {
+    const EdgeMember& r = _m.front();
+    reference = &own.emplace(r.curve, r.map.Scale(), r.map.Offset());
+  }
+  EdgeMember m = BuildMergedMember(*reference, _s0, _s1, curve, orientation, tol, res, known);
   if (tol > 0.0 && m.gap > tol) {
     char text[160];
     std::snprintf(text, sizeof text, "the gap %.6g between the curve and the edge curve exceeds the tolerance %.6g",
@@ -677,4 +704,12 @@ int16_t KROAddCurveAlong(KROEdgeCurve* edgeCurve, KROCurve* curve, double tolera
   auto* impl = KROKindCast<kro_kernel::EdgeCurveImpl>(edgeCurve);
   if (!impl) KRORaiseGeoObIn("GeoObInNull", "no edge curve of the kernel to add a curve to");
   return impl->AddCurveAlong(curve, tolerance);
+}
+
+void KROAddCurvesAlong(KROEdgeCurve* edgeCurve, KROCurve* const* curves, int count, double tolerance,
+                       int16_t* senses) {
+  auto* impl = KROKindCast<kro_kernel::EdgeCurveImpl>(edgeCurve);
+  if (!impl) KRORaiseGeoObIn("GeoObInNull", "no edge curve of the kernel to add a curve to");
+  if (count < 0 || (count > 0 && !curves)) KRORaiseGeoObIn("GeoObInNull", "no list of curves to add");
+  impl->AddCurvesAlong(curves, count, tolerance, senses);
 }

@@ -113,6 +113,10 @@ class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve>, public GeomNode {
   // KROAddCurveAlong: the sense from the ends (or the middle tangent of a
   // closed edge curve), the points evaluated for it reused by the merge.
   int16_t AddCurveAlong(KROCurve* curve, double tolerance);
+  // The same for several curves in turn, the reference's evaluator and end
+  // points found once for all of them; senses[i] (when given) as
+  // AddCurveAlong answers for curves[i].
+  void AddCurvesAlong(KROCurve* const* curves, int count, double tolerance, int16_t* senses);
 
   // ObjectNode
   void CollectLinks(std::vector<KROGeometry*>& out) const override;
@@ -145,8 +149,11 @@ class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve>, public GeomNode {
   EdgeMember ReplacedMember(size_t i, KROCurve* image, const KROMathTransformation* t, double ratio) const;
   // AddCurve's checks; false when the curve is already held directly.
   bool CheckCurveToAdd(KROCurve* curve, double tolerance, int16_t orientation) const;
-  // Adds the checked curve (tolerance as given to AddCurve).
-  void AddChecked(KROCurve* curve, double tolerance, int16_t orientation, const MemberEnds* known);
+  // Adds the checked curve (tolerance as given to AddCurve), merged against
+  // `reference`, the reference over the edge-curve parameter (built here
+  // when null).
+  void AddChecked(KROCurve* curve, double tolerance, int16_t orientation, const MemberEnds* known,
+                  const points::CurveEval* reference = nullptr);
 
   std::vector<EdgeMember> _m;
   KROCrvLimits _limits;

@@ -1,5 +1,8 @@
 // Edge curves: merging, parameter maps, queries, removal.
 #include "KROAddCurveAlong.h"
+
+#include <vector>
+
 #include "KROCylinder.h"
 #include "KROMergedCurveMaps.h"
 #include "KROPCircle.h"
@@ -308,6 +311,108 @@ TEST_F(PointsTest, CurveAddedAlongTakesTheSenseOfItsEndsOrItsTangent) {
   EXPECT_EQ(GeoInKey([&] { KROAddCurveAlong(one, off, 0.005); }), "GeoObInGap");
   EXPECT_EQ(one->GetNbCurves(), 1);
   EXPECT_EQ(off->GetUseCount(), 0);
+}
+
+// Pcurves added together get the members they get one after the other:
+// the same senses, map kinds, gaps and parameter transfers, on a segment,
+// an arc (circles of a plane and parallels of a cylinder, both senses) and
+// a full circle; a pcurve listed twice is added once.
+TEST_F(PointsTest, CurvesAddedTogetherMatchTheCurvesAddedOneByOne) {
+  const double r = 2.0;
+  KROPlane* ground = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROPlane* wall = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), KROMathVector(1, 0, 0));
+  KROPlane* top = f->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROCylinder* cyl = f->CreateCylinder(KROMathAxis(), r, -1.0, 3.0, 0.0, 2 * KROPI);
+  struct Case {
+    const char* name;
+    int shape;  // 0 the segment (0,0,0)-(2,0,0), 1 the arc of angles [0.5, 2.5] at z = 1, 2 the full circle there
+    std::vector<int16_t> senses;  // of the pcurves made below, by construction
+  };
+  const Case cases[] = {
+      {"segment on two planes", 0, {1, -1, 1}},
+      {"arc on a plane and a cylinder", 1, {1, -1, -1, 1}},
+      {"full circle on a plane and a cylinder", 2, {1, -1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reference = [&]() -> KROCurve* {
+      if (c.shape == 0) return f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(2, 0, 0));
+      return f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), r, c.shape == 1 ? 0.5 : 0.0,
+                             c.shape == 1 ? 2.5 : 2 * KROPI);
+    };
+    // Two sets of the same pcurves: one added together, one one by one.
+    auto pcurves = [&]() {
+      std::vector<KROCurve*> out;
+      if (c.shape == 0) {
+        out.push_back(f->CreatePLine(KROSurParam(0, 0), KROSurParam(2, 0), ground));
+        out.push_back(f->CreatePLine(KROSurParam(0, 2), KROSurParam(0, 0), wall));
+        out.push_back(f->CreatePLine(KROSurParam(0, 0), KROSurParam(0, 2), wall));
+      } else if (c.shape == 1) {
+        out.push_back(f->CreatePCircle(r, KROSurParam(0, 0), 0.5, 2.5, top));
+        out.push_back(f->CreatePLine(KROSurParam(2.5 * r, 1), KROSurParam(0.5 * r, 1), cyl));
+        out.push_back(f->CreatePLine(KROSurParam(2.5 * r, 1), KROSurParam(0.5 * r, 1), cyl));
+        out.push_back(f->CreatePLine(KROSurParam(0.5 * r, 1), KROSurParam(2.5 * r, 1), cyl));
+      } else {
+        out.push_back(f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2 * KROPI, top));
+        out.push_back(f->CreatePLine(KROSurParam(2 * KROPI * r, 1), KROSurParam(0, 1), cyl));
+      }
+      return out;
+    };
+    const std::vector<KROCurve*> together = pcurves(), single = pcurves();
+    ASSERT_EQ(together.size(), c.senses.size());
+    KROEdgeCurve* joined = f->CreateEdgeCurve(reference());
+    KROEdgeCurve* stepped = f->CreateEdgeCurve(reference());
+    // The first pcurve listed again at the end is already held by then.
+    std::vector<KROCurve*> list = together;
+    list.push_back(together.front());
+    std::vector<int16_t> senses(list.size(), 7);
+    KROAddCurvesAlong(joined, list.data(), static_cast<int>(list.size()), Res(), senses.data());
+    for (size_t i = 0; i < single.size(); ++i) {
+      EXPECT_EQ(senses[i], c.senses[i]) << i;
+      EXPECT_EQ(KROAddCurveAlong(stepped, single[i], Res()), c.senses[i]) << i;
+    }
+    EXPECT_EQ(senses.back(), 0);
+    ASSERT_EQ(joined->GetNbCurves(), static_cast<int>(together.size()) + 1);
+    ASSERT_EQ(stepped->GetNbCurves(), joined->GetNbCurves());
+    EXPECT_EQ(joined->GetMaxGap(), stepped->GetMaxGap());
+    KROCrvLimits l;
+    joined->GetLimits(l);
+    for (size_t i = 0; i < together.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(joined->GetCurve(static_cast<int>(i) + 2), together[i]);
+      EXPECT_EQ(joined->GetOrientation(together[i]), c.senses[i]);
+      EXPECT_EQ(joined->GetMapKind(static_cast<int>(i) + 2), stepped->GetMapKind(static_cast<int>(i) + 2));
+      for (double ratio : {0.0, 0.3, 0.5, 1.0}) {
+        const KROCrvParam s(l.GetLowValue() + ratio * l.GetLength());
+        const KROCrvParam t = joined->GetParamOnCurve(s, together[i]);
+        EXPECT_EQ(t.GetParam(), stepped->GetParamOnCurve(s, single[i]).GetParam());
+        // An independent truth: the pcurve's point is the edge curve's.
+        EXPECT_LT(Dist(together[i]->EvalPoint(t), joined->EvalPoint(s)), 1e-12);
+      }
+    }
+  }
+}
+
+// A pcurve of the list beyond the tolerance raises the merge's error: the
+// pcurves before it stay added, the ones after it are not.
+TEST_F(PointsTest, CurvesAddedTogetherStopAtTheFirstRefusal) {
+  KROPlane* ground = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROEdgeCurve* one = f->CreateEdgeCurve(f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(2, 0, 0)));
+  KROCurve* list[3] = {f->CreatePLine(KROSurParam(2, 0), KROSurParam(0, 0), ground),
+                       f->CreatePLine(KROSurParam(0, 0.01), KROSurParam(2, 0.01), ground),
+                       f->CreatePLine(KROSurParam(0, 0), KROSurParam(2, 0), ground)};
+  int16_t senses[3] = {7, 7, 7};
+  EXPECT_EQ(GeoInKey([&] { KROAddCurvesAlong(one, list, 3, 0.005, senses); }), "GeoObInGap");
+  EXPECT_EQ(senses[0], -1);
+  EXPECT_EQ(one->GetNbCurves(), 2);
+  EXPECT_EQ(one->GetOrientation(list[0]), -1);
+  EXPECT_EQ(list[1]->GetUseCount(), 0);
+  EXPECT_EQ(list[2]->GetUseCount(), 0);
+  // No list, or a negative count: refused, nothing added.
+  EXPECT_EQ(GeoInKey([&] { KROAddCurvesAlong(one, nullptr, 2, 0.005); }), "GeoObInNull");
+  EXPECT_EQ(GeoInKey([&] { KROAddCurvesAlong(one, list, -1, 0.005); }), "GeoObInNull");
+  KROAddCurvesAlong(one, list, 0, 0.005);
+  EXPECT_EQ(one->GetNbCurves(), 2);
 }
 
 TEST_F(PointsTest, BadInputIsRefusedBeforeAnythingIsMade) {
