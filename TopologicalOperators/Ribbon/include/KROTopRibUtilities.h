@@ -1,0 +1,99 @@
+#ifndef KROTopRibUtilities_h
+#define KROTopRibUtilities_h
+// Utilities that ribbons, nuplets and relimitations share: tracks handed
+// along runs of consecutive nuplets, the join of two ribbon ends, a cell's
+// orientation in a domain, the clean-up of several sets of initial
+// solutions, and the conversions of ribbon ends for the relimitation. Ends
+// and steps are +1 or -1 (else 0x20013); support indices are 1-based.
+#include <cstdint>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KRORawColl.h"
+#include "KRORibLists.h"
+
+class KROBody;
+class KROCell;
+class KRODomain;
+class KRORibMultiInitManager;
+class KRORlmRib;
+class KROTopRib;
+class KROTopRibGeoNuplet;
+class KROTopRibSupport;
+class KROTopRibTool;
+class KROTopRibNupletConnexion;
+
+// From the nuplet at `position` of the list, which keeps its track on
+// `support`, the following nuplets (by `step`) holding that same track
+// let go of it and of their end vertex at end -`end` on that support.
+// Answers the first position past the run (position + step when there is
+// no nuplet at position).
+KRO_BREPOPS_EXPORT int32_t IsolateSupport(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support, int end,
+                                          int step);
+// The nuplet at `position` (0x20011 outside the list, 0x20021 for an
+// empty slot) and the following ones (by `step`) that held its track on
+// `support` take `track` instead, up to the first that held another.
+// Answers the old track, or null when it went with its last use (or the
+// nuplet had none).
+KRO_BREPOPS_EXPORT KROCell* UpdateTrack(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support,
+                                        KROCell* track, int step);
+// Makes a nuplet with the tool on the supports (given the solution when
+// one is), solves it at `end` and deletes it: `lists` (new[], the caller's,
+// with their nuplets) receives the `count` result lists, and `firsts` and
+// `lasts` for each list the first and last index of its first run of
+// nuplets inside their supports (solution bit 1; 0 and 0 without one).
+// When no list has such a run, the runs along the supports (bit 4) are
+// taken instead, counting a nuplet when the made one has the bit 4 too or
+// it is inside or totally confused on every support; each nuplet counted
+// has its confused supports made inside (UpdateConfusionSolTypes(1)).
+KRO_BREPOPS_EXPORT void CreateResultingNuplets(int end, KROTopRibTool* tool, KROTopRibSupport* const* supports,
+                                               int32_t n, int32_t& count, KROListPtrKROTopRibNuplet*& lists,
+                                               KRORawCollint& firsts, KRORawCollint& lasts,
+                                               KROTopRibGeoNuplet* solution);
+// Joins end `end1` of the nuplet at `position1` of `first` to end `end2`
+// of the nuplet at `position2` of `second`: what lies beyond each is
+// removed, the tracks are cut at their stored end vertices, the two ends
+// share their vertices and become the ribbons' ends (the positions are
+// written back after the removals). The same ribbon at both ends
+// becomes closed (type 1). `connexion` stays the caller's. Nothing is
+// done when `permission` is given and comes back false. A null ribbon
+// or a position outside its list raises 0x20006 before any change.
+KRO_BREPOPS_EXPORT void ConnectRib(KROTopRib* first, int32_t& position1, int end1, KROTopRib* second,
+                                   int32_t& position2, int end2, KROTopRibNupletConnexion* connexion, bool* permission);
+// Clears the relimitation states of the exit nuplets of both ends that
+// leave through one loop of a shared complementary face. The walk stops
+// at the first support switched on both sides to one complementary face
+// unless both nuplets are exit nuplets of a relimitation, which no
+// ribbon of the framework holds: `permission` (when given) comes back
+// true and nothing changes. Bad ribbons or positions raise 0x20006.
+KRO_BREPOPS_EXPORT void UpdateStateOnComplement(KROTopRib* first, int32_t position1, int end1, KROTopRib* second,
+                                                int32_t position2, int end2, bool* permission);
+// The cell's orientation in the domain (in any domain of the body when
+// no domain is given) to `sense`, or `reference` when it is not found
+// there; +1 when it equals the reference, else -1. A reference other
+// than +-1 raises 0x20002.
+KRO_BREPOPS_EXPORT int GetGoodOrientation(KROCell* cell, KROBody* body, KRODomain* domain, int16_t reference,
+                                          int16_t& sense);
+// Removes the extrapolation edge ribbons of two relimitation ribbons'
+// facing exit nuplets. A null ribbon raises 0x20006; the relimitation
+// ribbons' nuplets are the relimitation's (KROTopOpIntError 23 until it
+// defines them).
+KRO_BREPOPS_EXPORT void CleanExtrapolationRib(KRORlmRib* first, int32_t position1, int end1, KRORlmRib* second,
+                                              int32_t position2, int end2);
+// Converts the nuplets of the ribbon beyond `position` at `end` into exit
+// nuplets of the relimitation ribbon. Only ribbons of two supports are
+// converted (false for the others, nothing changed, as for an empty
+// ribbon); the conversion asks the relimitation ribbon's macro tool for
+// the skin it relimits (KROTopOpIntError 23 until the relimitation
+// defines it). A null ribbon raises 0x20006.
+KRO_BREPOPS_EXPORT bool ConvertToOutNuplet(int end, KROTopRib* ribbon, int32_t position, KRORlmRib* relimitation);
+
+// Asks each manager in turn to check and clean its initial solutions
+// (CheckAndCleanInits with `force`). While all so far have accepted, each
+// accepting manager is deleted and its entry nulled; from the first
+// refusal on the answer is false and, with `force`, that manager and every
+// later one are deleted and nulled too (without, they are left as they
+// are). Null entries are passed over. Whether all accepted.
+KRO_BREPOPS_EXPORT bool CheckAndCleanMultipleInits(std::vector<KRORibMultiInitManager*>& managers, bool force);
+
+#endif
