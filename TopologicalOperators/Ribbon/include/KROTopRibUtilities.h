@@ -15,6 +15,7 @@
 class KROBody;
 class KROCell;
 class KRODomain;
+class KROTopRibNuplet;
 class KRORibMultiInitManager;
 class KRORlmRib;
 class KROTopRib;
@@ -37,6 +38,21 @@ KRO_BREPOPS_EXPORT int32_t IsolateSupport(KROListPtrKROTopRibNuplet& list, int32
 // nuplet had none).
 KRO_BREPOPS_EXPORT KROCell* UpdateTrack(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support,
                                         KROCell* track, int step);
+// Records in the support faces the cuttings that the contacts of end
+// `end1` of `first` and end `end2` of `second` (either may be null) make on
+// support `support` (every support for 0). For each support whose contact
+// is a cutting one on a link edge (a link vertex ending the track is
+// passed over): two different links on one support domain raise 0x20002
+// (on different domains the support is passed over). The faces whose
+// contact link is that edge are sorted: a switched one gives its initial
+// face, when the edge bounds it, to be cut; an unswitched one is a face
+// that cuts. Two faces that cut, or none at all, cut nothing; one face in
+// all has the other faces of the edge (or of the edge under it that
+// bounds the face) in the support domain cut at the contact's end vertex,
+// side 2. Both nuplets given with different end vertices raise 0x20002;
+// nuplets of different numbers of supports raise 0x20002 first.
+KRO_BREPOPS_EXPORT void UpdateCutting(KROTopRibNuplet* first, int end1, KROTopRibNuplet* second, int end2,
+                                      int32_t support);
 // Makes a nuplet with the tool on the supports (given the solution when
 // one is), solves it at `end` and deletes it: `lists` (new[], the caller's,
 // with their nuplets) receives the `count` result lists, and `firsts` and

@@ -10,14 +10,20 @@
 #include "KROBody.h"
 #include "KROCell.h"
 #include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KRORibErrors.h"
 #include "KRORibInit.h"
 #include "KRORlmClasses.h"
+#include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
 #include "KROTopRibTool.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertex.h"
 
 namespace {
 
@@ -81,6 +87,93 @@ KROCell* UpdateTrack(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t 
   // The farthest first, so that the nuplet at position lets go last.
   for (auto it = run.rbegin(); it != run.rend(); ++it) (*it)->SwapTrack(support, track);
   return survives ? old : nullptr;
+}
+
+// ------------------------------------------------ cuttings
+
+namespace {
+
+void AddOnce(std::vector<KROFace*>& faces, KROFace* face) {
+  for (KROFace* f : faces)
+    if (f == face) return;
+  faces.push_back(face);
+}
+
+}  // namespace
+
+void UpdateCutting(KROTopRibNuplet* first, int end1, KROTopRibNuplet* second, int end2, int32_t support) {
+  KROTopRibNuplet* n = first ? first : second;
+  if (!n) return;
+  if (first && second && first->GetDimension() != second->GetDimension()) KRO_RIB_RAISE(KRORibBadTopology);
+  if (first) CheckStep(end1);
+  if (second) CheckStep(end2);
+  const int32_t from = support != 0 ? support : 1;
+  const int32_t to = support != 0 ? support : n->GetDimension();
+  for (int32_t i = from; i <= to; ++i) {
+    KROTopRibNuplet* nuplets[2] = {first, second};
+    const int ends[2] = {end1, end2};
+    KROSupContact contacts[2];
+    KROCell* links[2] = {nullptr, nullptr};
+    bool cutting = false, skip = false;
+    for (int k = 0; k < 2; ++k) {
+      if (!nuplets[k]) continue;
+      nuplets[k]->GetSupContact(ends[k], 0, i, contacts[k]);
+      if (!(contacts[k].GetContactType() & KROContactOnLink)) continue;
+      cutting = true;
+      KROCell* link = contacts[k].GetLinkCell();
+      KROVertex* v = contacts[k].GetEndVertex();
+      // A link edge ending at the contact's vertex: the vertex is the link.
+      if (link && v && link->GetDimension() == 1 && v->IsOnBorder(link)) link = v;
+      if (link && link == v) skip = true;
+      links[k] = link;
+    }
+    if (!cutting || skip) continue;
+    if (links[0] && links[1] && links[0] != links[1]) {
+      if (first->GetSupportDomain(i) == second->GetSupportDomain(i)) KRO_RIB_RAISE(KRORibBadTopology);
+      continue;
+    }
+    KROCell* link = links[0] ? links[0] : links[1];
+    if (!link || link->GetDimension() != 1) continue;  // a link vertex needs no mark in the faces
+    KROEdge* edge = static_cast<KROEdge*>(link);
+    // Faces to cut (a) and faces that cut (b).
+    std::vector<KROFace*> a, b;
+    for (int k = 0; k < 2; ++k) {
+      if (!nuplets[k] || contacts[k].GetLinkCell() != link) continue;
+      KROTopRibSupport* s = nuplets[k]->GetSupp(i);
+      KROCell* cell = s->GetSuppCell();
+      if (!cell || cell->GetDimension() != 2) continue;
+      if (s->GetComplFace()) {
+        KROFace* initial = s->GetInitialFace();
+        if (initial && edge->IsOnBorder(initial)) AddOnce(a, initial);
+      } else {
+        AddOnce(b, static_cast<KROFace*>(cell));
+      }
+    }
+    if (b.size() == 2 || (a.empty() && b.empty())) continue;
+    KROTopologicalOperator op(n->GetFactory(), nullptr, n->GetCreationBody());
+    KROEdge* cut = edge;
+    if (a.size() + b.size() == 1) {
+      KROFace* face = b.empty() ? a[0] : b[0];
+      if (!edge->IsOnBorder(face)) {
+        KROListPtrKROCell under;
+        op.GetAllCellSupports(edge, under);
+        cut = nullptr;
+        for (int32_t k = 1; k <= under.Size() && !cut; ++k)
+          if (under[k] && under[k]->GetDimension() == 1 && under[k]->IsOnBorder(face))
+            cut = static_cast<KROEdge*>(under[k]);
+        if (!cut) continue;
+      }
+      KROListPtrKROCell faces;
+      if (KRODomain* shell = n->GetSupportDomain(i)) KROTopTools::GetBnddFacesOnShell(cut, shell, faces);
+      for (int32_t k = 1; k <= faces.Size(); ++k)
+        if (faces[k] && faces[k] != face && faces[k]->GetDimension() == 2) AddOnce(a, static_cast<KROFace*>(faces[k]));
+    }
+    KROVertex* vertex = contacts[0].GetEndVertex() ? contacts[0].GetEndVertex() : contacts[1].GetEndVertex();
+    if (!vertex || (first && second && vertex != contacts[1].GetEndVertex())) KRO_RIB_RAISE(KRORibBadTopology);
+    // The vertex's point on the cutting edge's curve, else the operator
+    // projects it there.
+    for (KROFace* face : a) op.SetCutting(face, cut, 2, vertex, vertex->GetGeometryOnEdge(cut), nullptr);
+  }
 }
 
 // ------------------------------------------------ resulting nuplets

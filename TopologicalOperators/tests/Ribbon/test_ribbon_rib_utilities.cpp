@@ -11,10 +11,13 @@
 #include "KROEdge.h"
 #include "KRORibInit.h"
 #include "KRORlmClasses.h"
+#include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
 #include "KROTopRibUtilities.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "RibbonBoxSide.h"
 #include "RibbonParallelStep.h"
@@ -247,6 +250,82 @@ TEST_F(RibbonConnect, RibbonJoinedToItselfIsClosed) {
   EXPECT_EQ(r.GetNuplet(at2), first);
   EXPECT_EQ(last->GetEndVertex(1, 1), first->GetEndVertex(-1, 1));
   ribbon_test::ExpectOneWire(r, true, 4, 60.0);
+}
+
+// Cuttings at the end of the seed on x = 0, whose track ends on the edge
+// it shares with the next face: alone, the seed's face cuts the other face
+// of that edge at the track's end vertex; rolled one step, the two
+// unswitched faces meeting there cut nothing more, in either order.
+TEST_F(RibbonConnect, CuttingsOfContactsOnALinkEdge) {
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  KROTopRib r;
+  r.SetMacroTool(step->macro.get());
+  r.SetList(step->lists[0], 2, 2, 1);
+  KROTopRibNuplet* seed = r.GetNuplet(2);
+  KROSupContact contact;
+  seed->GetSupContact(1, 0, 1, contact);
+  ASSERT_TRUE(contact.GetContactType() & KROContactOnLink);
+  ASSERT_NE(contact.GetLinkCell(), nullptr);
+  ASSERT_EQ(contact.GetLinkCell()->GetDimension(), 1);
+  KROEdge* link = static_cast<KROEdge*>(contact.GetLinkCell());
+  KROVertex* v = contact.GetEndVertex();
+  ASSERT_NE(v, nullptr);
+  KROListPtrKROCell faces;
+  KROTopTools::GetBnddFacesOnShell(link, seed->GetSupportDomain(1), faces);
+  ASSERT_EQ(faces.Size(), 2);
+  KROFace* own = static_cast<KROFace*>(seed->GetSupp(1)->GetSuppCell());
+  KROFace* other = static_cast<KROFace*>(faces[1] == own ? faces[2] : faces[1]);
+  KROTopologicalOperator op(f, nullptr, seed->GetCreationBody());
+  ASSERT_EQ(op.RetrieveCuttingStatus(own, link, 2, v), 0);
+  ASSERT_EQ(op.RetrieveCuttingStatus(other, link, 2, v), 0);
+  // Alone (either argument place, every support or support 1): the other
+  // face is cut there, not the seed's own.
+  for (int place = 0; place < 4; ++place) {
+    if (place % 2 == 0)
+      UpdateCutting(seed, 1, nullptr, 0, place < 2 ? 0 : 1);
+    else
+      UpdateCutting(nullptr, 0, seed, 1, place < 2 ? 0 : 1);
+    EXPECT_NE(op.RetrieveCuttingStatus(other, link, 2, v), 0) << place;
+    EXPECT_EQ(op.RetrieveCuttingStatus(own, link, 2, v), 0) << place;
+    op.UnsetCutting(other, link, 2, v);
+    ASSERT_EQ(op.RetrieveCuttingStatus(other, link, 2, v), 0);
+  }
+  // The start of the seed lies on another edge: its cutting is another one.
+  KROSupContact back;
+  seed->GetSupContact(-1, 0, 1, back);
+  ASSERT_NE(back.GetLinkCell(), link);
+
+  // Rolled one step: the seed and the nuplet on the next face meet at v.
+  ASSERT_TRUE(r.StepOver(1, 1));
+  KROTopRibNuplet* next = r.GetNuplet(r.GetEndOfRib());
+  ASSERT_NE(next, seed);
+  KROSupContact across;
+  next->GetSupContact(-1, 0, 1, across);
+  ASSERT_EQ(across.GetLinkCell(), link);
+  ASSERT_EQ(across.GetEndVertex(), v);
+  const int ownRolled = op.RetrieveCuttingStatus(own, link, 2, v);
+  ASSERT_EQ(ownRolled, 0);
+  const int otherRolled = op.RetrieveCuttingStatus(other, link, 2, v);
+  const int objects = f->GetNbObjects();
+  UpdateCutting(seed, 1, next, -1, 0);
+  EXPECT_EQ(op.RetrieveCuttingStatus(own, link, 2, v), ownRolled);
+  EXPECT_EQ(op.RetrieveCuttingStatus(other, link, 2, v), otherRolled);
+  EXPECT_EQ(f->GetNbObjects(), objects);
+  UpdateCutting(next, -1, seed, 1, 0);
+  EXPECT_EQ(op.RetrieveCuttingStatus(own, link, 2, v), ownRolled);
+  EXPECT_EQ(op.RetrieveCuttingStatus(other, link, 2, v), otherRolled);
+  EXPECT_EQ(f->GetNbObjects(), objects);
+  // Nuplets of different numbers of supports are refused.
+  kro_test::Solid skin = ribbon_test::CornerSkinB(f);
+  ribbon_test::ParallelStep lines(f, skin, 1, 0);
+  ASSERT_EQ(lines.count, 1);
+  EXPECT_EQ(Raised([&] { UpdateCutting(seed, 1, lines.lists[0][1], -1, 0); }), 0x20002);
+  EXPECT_EQ(Raised([&] { UpdateCutting(seed, 0, next, -1, 0); }), 0x20013);
+  EXPECT_EQ(op.RetrieveCuttingStatus(own, link, 2, v), ownRolled);
+  EXPECT_EQ(op.RetrieveCuttingStatus(other, link, 2, v), otherRolled);
+  for (int32_t k = 1; k <= lines.lists[0].Size(); ++k) delete lines.lists[0][k];
+  lines.lists[0].RemoveAll();
 }
 
 // Refused before any change: a null ribbon, positions outside the list or
