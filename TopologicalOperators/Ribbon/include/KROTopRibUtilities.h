@@ -31,6 +31,14 @@ class KROTopRibNupletConnexion;
 // no nuplet at position).
 KRO_BREPOPS_EXPORT int32_t IsolateSupport(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support, int end,
                                           int step);
+// From the nuplet after `position` (by `step`), the nuplets inside their
+// support `support` (solution bit 1) let go of the cuttings that their
+// contacts on a link cell mark in a face (the contact left without type or
+// link). The first cleans the end -1 when `end` is -1, the end +1 for any
+// other nonzero end, both for 0; after a nuplet inside, the next cleans the
+// one end so chosen; after one outside, both.
+KRO_BREPOPS_EXPORT void RemoveCutting(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support, int end,
+                                      int step);
 // The nuplet at `position` (0x20011 outside the list, 0x20021 for an
 // empty slot) and the following ones (by `step`) that held its track on
 // `support` take `track` instead, up to the first that held another.

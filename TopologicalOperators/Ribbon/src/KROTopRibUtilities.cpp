@@ -101,6 +101,39 @@ void AddOnce(std::vector<KROFace*>& faces, KROFace* face) {
 
 }  // namespace
 
+void RemoveCutting(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support, int end, int step) {
+  CheckStep(step);
+  bool first = end != 0;
+  for (int32_t i = position + step; InList(list, i); i += step) {
+    KROTopRibNuplet* n = list[i];
+    if (!n || !(n->GetSolTypeOnSupport(support) & KRORibSolInside)) {
+      first = false;
+      continue;
+    }
+    KROTopologicalOperator op(n->GetFactory(), nullptr, n->GetCreationBody());
+    std::vector<int> ends;
+    if (first)
+      ends.push_back(end == -1 ? -1 : 1);
+    else
+      ends = {-1, 1};
+    for (int d : ends) {
+      KROSupContact contact;
+      n->GetSupContact(d, 0, support, contact);
+      KROCell* link = contact.GetLinkCell();
+      KROCell* base = contact.GetBaseCell();
+      if (!(contact.GetContactType() & KROContactOnLink) || !link || !base || base->GetDimension() != 2) continue;
+      KROFace* face = static_cast<KROFace*>(base);
+      if (link->GetDimension() == 1)
+        op.UnsetCutting(face, static_cast<KROEdge*>(link), 2, contact.GetEndVertex());
+      else if (link->GetDimension() == 0)
+        op.UnsetCutting(face, static_cast<KROVertex*>(link), contact.GetEndVertex());
+      n->SetContactType(d, KROContactNone, support);
+      n->SetLinkCell(d, nullptr, support);
+    }
+    first = true;
+  }
+}
+
 void UpdateCutting(KROTopRibNuplet* first, int end1, KROTopRibNuplet* second, int end2, int32_t support) {
   KROTopRibNuplet* n = first ? first : second;
   if (!n) return;

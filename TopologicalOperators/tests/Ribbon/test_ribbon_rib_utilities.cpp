@@ -316,14 +316,24 @@ TEST_F(RibbonConnect, CuttingsOfContactsOnALinkEdge) {
   EXPECT_EQ(op.RetrieveCuttingStatus(own, link, 2, v), ownRolled);
   EXPECT_EQ(op.RetrieveCuttingStatus(other, link, 2, v), otherRolled);
   EXPECT_EQ(f->GetNbObjects(), objects);
+  // Taken back from the nuplet after the seed: the mark the next nuplet
+  // made in its face at v goes, with the contact's type and link.
+  ASSERT_NE(otherRolled, 0);
+  KROListPtrKROTopRibNuplet& nuplets = r.GetNupletList();
+  const int32_t at = r.GetNupletIndex(seed);
+  RemoveCutting(nuplets, at, 1, 0, 1);
+  EXPECT_EQ(op.RetrieveCuttingStatus(other, link, 2, v), 0);
+  EXPECT_EQ(next->ReadContactType(-1, 1), 0);
+  EXPECT_EQ(next->ReadLinkCell(-1, 1), nullptr);
+  EXPECT_EQ(Raised([&] { RemoveCutting(nuplets, at, 1, 0, 0); }), 0x20013);
   // Nuplets of different numbers of supports are refused.
   kro_test::Solid skin = ribbon_test::CornerSkinB(f);
   ribbon_test::ParallelStep lines(f, skin, 1, 0);
   ASSERT_EQ(lines.count, 1);
   EXPECT_EQ(Raised([&] { UpdateCutting(seed, 1, lines.lists[0][1], -1, 0); }), 0x20002);
   EXPECT_EQ(Raised([&] { UpdateCutting(seed, 0, next, -1, 0); }), 0x20013);
-  EXPECT_EQ(op.RetrieveCuttingStatus(own, link, 2, v), ownRolled);
-  EXPECT_EQ(op.RetrieveCuttingStatus(other, link, 2, v), otherRolled);
+  EXPECT_EQ(op.RetrieveCuttingStatus(own, link, 2, v), 0);
+  EXPECT_EQ(op.RetrieveCuttingStatus(other, link, 2, v), 0);
   for (int32_t k = 1; k <= lines.lists[0].Size(); ++k) delete lines.lists[0][k];
   lines.lists[0].RemoveAll();
 }
