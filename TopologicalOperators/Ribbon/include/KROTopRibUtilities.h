@@ -1,0 +1,123 @@
+#ifndef KROTopRibUtilities_h
+#define KROTopRibUtilities_h
+// Utilities that ribbons, nuplets and relimitations share: tracks handed
+// along runs of consecutive nuplets, the join of two ribbon ends, a cell's
+// orientation in a domain, the clean-up of several sets of initial
+// solutions, and the conversions of ribbon ends for the relimitation. Ends
+// and steps are +1 or -1 (else 0x20013); support indices are 1-based.
+#include <cstdint>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KRORawColl.h"
+#include "KRORibLists.h"
+
+class KROBody;
+class KROCell;
+class KRODomain;
+class KROTopRibNuplet;
+class KRORibMultiInitManager;
+class KRORlmRib;
+class KROTopRib;
+class KROTopRibGeoNuplet;
+class KROTopRibSupport;
+class KROTopRibTool;
+class KROTopRibNupletConnexion;
+
+// From the nuplet at `position` of the list, which keeps its track on
+// `support`, the following nuplets (by `step`) holding that same track
+// let go of it and of their end vertex at end -`end` on that support.
+// Answers the first position past the run (position + step when there is
+// no nuplet at position).
+KRO_BREPOPS_EXPORT int32_t IsolateSupport(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support, int end,
+                                          int step);
+// From the nuplet after `position` (by `step`), the nuplets inside their
+// support `support` (solution bit 1) let go of the cuttings that their
+// contacts on a link cell mark in a face (the contact left without type or
+// link). The first cleans the end -1 when `end` is -1, the end +1 for any
+// other nonzero end, both for 0; after a nuplet inside, the next cleans the
+// one end so chosen; after one outside, both.
+KRO_BREPOPS_EXPORT void RemoveCutting(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support, int end,
+                                      int step);
+// The nuplet at `position` (0x20011 outside the list, 0x20021 for an
+// empty slot) and the following ones (by `step`) that held its track on
+// `support` take `track` instead, up to the first that held another.
+// Answers the old track, or null when it went with its last use (or the
+// nuplet had none).
+KRO_BREPOPS_EXPORT KROCell* UpdateTrack(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support,
+                                        KROCell* track, int step);
+// Records in the support faces the cuttings that the contacts of end
+// `end1` of `first` and end `end2` of `second` (either may be null) make on
+// support `support` (every support for 0). For each support whose contact
+// is a cutting one on a link edge (a link vertex ending the track is
+// passed over): two different links on one support domain raise 0x20002
+// (on different domains the support is passed over). The faces whose
+// contact link is that edge are sorted: a switched one gives its initial
+// face, when the edge bounds it, to be cut; an unswitched one is a face
+// that cuts. Two faces that cut, or none at all, cut nothing; one face in
+// all has the other faces of the edge (or of the edge under it that
+// bounds the face) in the support domain cut at the contact's end vertex,
+// side 2. Both nuplets given with different end vertices raise 0x20002;
+// nuplets of different numbers of supports raise 0x20002 first.
+KRO_BREPOPS_EXPORT void UpdateCutting(KROTopRibNuplet* first, int end1, KROTopRibNuplet* second, int end2,
+                                      int32_t support);
+// Makes a nuplet with the tool on the supports (given the solution when
+// one is), solves it at `end` and deletes it: `lists` (new[], the caller's,
+// with their nuplets) receives the `count` result lists, and `firsts` and
+// `lasts` for each list the first and last index of its first run of
+// nuplets inside their supports (solution bit 1; 0 and 0 without one).
+// When no list has such a run, the runs along the supports (bit 4) are
+// taken instead, counting a nuplet when the made one has the bit 4 too or
+// it is inside or totally confused on every support; each nuplet counted
+// has its confused supports made inside (UpdateConfusionSolTypes(1)).
+KRO_BREPOPS_EXPORT void CreateResultingNuplets(int end, KROTopRibTool* tool, KROTopRibSupport* const* supports,
+                                               int32_t n, int32_t& count, KROListPtrKROTopRibNuplet*& lists,
+                                               KRORawCollint& firsts, KRORawCollint& lasts,
+                                               KROTopRibGeoNuplet* solution);
+// Joins end `end1` of the nuplet at `position1` of `first` to end `end2`
+// of the nuplet at `position2` of `second`: what lies beyond each is
+// removed, the tracks are cut at their stored end vertices, the two ends
+// share their vertices and become the ribbons' ends (the positions are
+// written back after the removals). The same ribbon at both ends
+// becomes closed (type 1). `connexion` stays the caller's. Nothing is
+// done when `permission` is given and comes back false. A null ribbon
+// or a position outside its list raises 0x20006 before any change.
+KRO_BREPOPS_EXPORT void ConnectRib(KROTopRib* first, int32_t& position1, int end1, KROTopRib* second,
+                                   int32_t& position2, int end2, KROTopRibNupletConnexion* connexion, bool* permission);
+// Clears the relimitation states of the exit nuplets of both ends that
+// leave through one loop of a shared complementary face. The walk stops
+// at the first support switched on both sides to one complementary face
+// unless both nuplets are exit nuplets of a relimitation, which no
+// ribbon of the framework holds: `permission` (when given) comes back
+// true and nothing changes. Bad ribbons or positions raise 0x20006.
+KRO_BREPOPS_EXPORT void UpdateStateOnComplement(KROTopRib* first, int32_t position1, int end1, KROTopRib* second,
+                                                int32_t position2, int end2, bool* permission);
+// The cell's orientation in the domain (in any domain of the body when
+// no domain is given) to `sense`, or `reference` when it is not found
+// there; +1 when it equals the reference, else -1. A reference other
+// than +-1 raises 0x20002.
+KRO_BREPOPS_EXPORT int GetGoodOrientation(KROCell* cell, KROBody* body, KRODomain* domain, int16_t reference,
+                                          int16_t& sense);
+// Removes the extrapolation edge ribbons of two relimitation ribbons'
+// facing exit nuplets. A null ribbon raises 0x20006; the relimitation
+// ribbons' nuplets are the relimitation's (KROTopOpIntError 23 until it
+// defines them).
+KRO_BREPOPS_EXPORT void CleanExtrapolationRib(KRORlmRib* first, int32_t position1, int end1, KRORlmRib* second,
+                                              int32_t position2, int end2);
+// Converts the nuplets of the ribbon beyond `position` at `end` into exit
+// nuplets of the relimitation ribbon. Only ribbons of two supports are
+// converted (false for the others, nothing changed, as for an empty
+// ribbon); the conversion asks the relimitation ribbon's macro tool for
+// the skin it relimits (KROTopOpIntError 23 until the relimitation
+// defines it). A null ribbon raises 0x20006.
+KRO_BREPOPS_EXPORT bool ConvertToOutNuplet(int end, KROTopRib* ribbon, int32_t position, KRORlmRib* relimitation);
+
+// Asks each manager in turn to check and clean its initial solutions
+// (CheckAndCleanInits with `force`). While all so far have accepted, each
+// accepting manager is deleted and its entry nulled; from the first
+// refusal on the answer is false and, with `force`, that manager and every
+// later one are deleted and nulled too (without, they are left as they
+// are). Null entries are passed over. Whether all accepted.
+KRO_BREPOPS_EXPORT bool CheckAndCleanMultipleInits(std::vector<KRORibMultiInitManager*>& managers, bool force);
+
+#endif

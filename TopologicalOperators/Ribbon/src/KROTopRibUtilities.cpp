@@ -1,0 +1,385 @@
+// Utilities that ribbons, nuplets and relimitations share to keep the
+// tracks of consecutive nuplets, to join two ribbon ends, to read a cell's
+// orientation in a domain and to clean up several sets of initial
+// solutions.
+#include "KROTopRibUtilities.h"
+
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KRORibErrors.h"
+#include "KRORibInit.h"
+#include "KRORlmClasses.h"
+#include "KROSupContact.h"
+#include "KROTopRib.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
+#include "KROTopRibTool.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertex.h"
+
+namespace {
+
+// Bad ribbon positions.
+constexpr unsigned int kBadPosition = 0x20006;
+
+void CheckStep(int step) {
+  if (step != 1 && step != -1) KRO_RIB_RAISE(KRORibBadDirection);
+}
+
+bool InList(const KROListPtrKROTopRibNuplet& list, int32_t position) {
+  return position >= 1 && position <= list.Size();
+}
+
+// A ribbon and a position of its list, else 0x20006.
+KROTopRibNuplet* NupletAt(KROTopRib* ribbon, int32_t position) {
+  if (!ribbon || position < 1 || position > ribbon->GetNbNuplets()) KRO_RIB_RAISE(kBadPosition);
+  KROTopRibNuplet* n = ribbon->GetNuplet(position);
+  if (!n) KRO_RIB_RAISE(kBadPosition);
+  return n;
+}
+
+}  // namespace
+
+// ------------------------------------------------ tracks
+
+int32_t IsolateSupport(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support, int end, int step) {
+  CheckStep(step);
+  CheckStep(end);
+  KROTopRibNuplet* n = InList(list, position) ? list[position] : nullptr;
+  int32_t i = position + step;
+  if (!n) return i;
+  KROCell* track = n->GetTrack(support);
+  while (track && InList(list, i)) {
+    KROTopRibNuplet* m = list[i];
+    if (!m || m->GetTrack(support) != track) break;
+    m->SwapTrack(support, nullptr);
+    m->SwapEndVertex(nullptr, support, -end);
+    i += step;
+  }
+  return i;
+}
+
+KROCell* UpdateTrack(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support, KROCell* track, int step) {
+  CheckStep(step);
+  if (!InList(list, position)) KRO_RIB_RAISE(KRORibBadNuplet);
+  KROTopRibNuplet* n = list[position];
+  if (!n) KRO_RIB_RAISE(KRORibNullNuplet);
+  KROCell* old = n->GetTrack(support);
+  if (old == track) return old;
+  // The run holding the old track is read before anything changes: the
+  // old track goes with its last use.
+  std::vector<KROTopRibNuplet*> run;
+  run.push_back(n);
+  for (int32_t i = position + step; old && InList(list, i); i += step) {
+    KROTopRibNuplet* m = list[i];
+    if (!m || m->GetTrack(support) != old) break;
+    run.push_back(m);
+  }
+  const bool survives = old && KROTopRibNuplet::GetNbReferences(old) > static_cast<int>(run.size());
+  // The farthest first, so that the nuplet at position lets go last.
+  for (auto it = run.rbegin(); it != run.rend(); ++it) (*it)->SwapTrack(support, track);
+  return survives ? old : nullptr;
+}
+
+// ------------------------------------------------ cuttings
+
+namespace {
+
+void AddOnce(std::vector<KROFace*>& faces, KROFace* face) {
+  for (KROFace* f : faces)
+    if (f == face) return;
+  faces.push_back(face);
+}
+
+}  // namespace
+
+void RemoveCutting(KROListPtrKROTopRibNuplet& list, int32_t position, int32_t support, int end, int step) {
+  CheckStep(step);
+  bool first = end != 0;
+  for (int32_t i = position + step; InList(list, i); i += step) {
+    KROTopRibNuplet* n = list[i];
+    if (!n || !(n->GetSolTypeOnSupport(support) & KRORibSolInside)) {
+      first = false;
+      continue;
+    }
+    KROTopologicalOperator op(n->GetFactory(), nullptr, n->GetCreationBody());
+    std::vector<int> ends;
+    if (first)
+      ends.push_back(end == -1 ? -1 : 1);
+    else
+      ends = {-1, 1};
+    for (int d : ends) {
+      KROSupContact contact;
+      n->GetSupContact(d, 0, support, contact);
+      KROCell* link = contact.GetLinkCell();
+      KROCell* base = contact.GetBaseCell();
+      if (!(contact.GetContactType() & KROContactOnLink) || !link || !base || base->GetDimension() != 2) continue;
+      KROFace* face = static_cast<KROFace*>(base);
+      if (link->GetDimension() == 1)
+        op.UnsetCutting(face, static_cast<KROEdge*>(link), 2, contact.GetEndVertex());
+      else if (link->GetDimension() == 0)
+        op.UnsetCutting(face, static_cast<KROVertex*>(link), contact.GetEndVertex());
+      n->SetContactType(d, KROContactNone, support);
+      n->SetLinkCell(d, nullptr, support);
+    }
+    first = true;
+  }
+}
+
+void UpdateCutting(KROTopRibNuplet* first, int end1, KROTopRibNuplet* second, int end2, int32_t support) {
+  KROTopRibNuplet* n = first ? first : second;
+  if (!n) return;
+  if (first && second && first->GetDimension() != second->GetDimension()) KRO_RIB_RAISE(KRORibBadTopology);
+  if (first) CheckStep(end1);
+  if (second) CheckStep(end2);
+  const int32_t from = support != 0 ? support : 1;
+  const int32_t to = support != 0 ? support : n->GetDimension();
+  for (int32_t i = from; i <= to; ++i) {
+    KROTopRibNuplet* nuplets[2] = {first, second};
+    const int ends[2] = {end1, end2};
+    KROSupContact contacts[2];
+    KROCell* links[2] = {nullptr, nullptr};
+    bool cutting = false, skip = false;
+    for (int k = 0; k < 2; ++k) {
+      if (!nuplets[k]) continue;
+      nuplets[k]->GetSupContact(ends[k], 0, i, contacts[k]);
+      if (!(contacts[k].GetContactType() & KROContactOnLink)) continue;
+      cutting = true;
+      KROCell* link = contacts[k].GetLinkCell();
+      KROVertex* v = contacts[k].GetEndVertex();
+      // A link edge ending at the contact's vertex: the vertex is the link.
+      if (link && v && link->GetDimension() == 1 && v->IsOnBorder(link)) link = v;
+      if (link && link == v) skip = true;
+      links[k] = link;
+    }
+    if (!cutting || skip) continue;
+    if (links[0] && links[1] && links[0] != links[1]) {
+      if (first->GetSupportDomain(i) == second->GetSupportDomain(i)) KRO_RIB_RAISE(KRORibBadTopology);
+      continue;
+    }
+    KROCell* link = links[0] ? links[0] : links[1];
+    if (!link || link->GetDimension() != 1) continue;  // a link vertex needs no mark in the faces
+    KROEdge* edge = static_cast<KROEdge*>(link);
+    // Faces to cut (a) and faces that cut (b).
+    std::vector<KROFace*> a, b;
+    for (int k = 0; k < 2; ++k) {
+      if (!nuplets[k] || contacts[k].GetLinkCell() != link) continue;
+      KROTopRibSupport* s = nuplets[k]->GetSupp(i);
+      KROCell* cell = s->GetSuppCell();
+      if (!cell || cell->GetDimension() != 2) continue;
+      if (s->GetComplFace()) {
+        KROFace* initial = s->GetInitialFace();
+        if (initial && edge->IsOnBorder(initial)) AddOnce(a, initial);
+      } else {
+        AddOnce(b, static_cast<KROFace*>(cell));
+      }
+    }
+    if (b.size() == 2 || (a.empty() && b.empty())) continue;
+    KROTopologicalOperator op(n->GetFactory(), nullptr, n->GetCreationBody());
+    KROEdge* cut = edge;
+    if (a.size() + b.size() == 1) {
+      KROFace* face = b.empty() ? a[0] : b[0];
+      if (!edge->IsOnBorder(face)) {
+        KROListPtrKROCell under;
+        op.GetAllCellSupports(edge, under);
+        cut = nullptr;
+        for (int32_t k = 1; k <= under.Size() && !cut; ++k)
+          if (under[k] && under[k]->GetDimension() == 1 && under[k]->IsOnBorder(face))
+            cut = static_cast<KROEdge*>(under[k]);
+        if (!cut) continue;
+      }
+      KROListPtrKROCell faces;
+      if (KRODomain* shell = n->GetSupportDomain(i)) KROTopTools::GetBnddFacesOnShell(cut, shell, faces);
+      for (int32_t k = 1; k <= faces.Size(); ++k)
+        if (faces[k] && faces[k] != face && faces[k]->GetDimension() == 2) AddOnce(a, static_cast<KROFace*>(faces[k]));
+    }
+    KROVertex* vertex = contacts[0].GetEndVertex() ? contacts[0].GetEndVertex() : contacts[1].GetEndVertex();
+    if (!vertex || (first && second && vertex != contacts[1].GetEndVertex())) KRO_RIB_RAISE(KRORibBadTopology);
+    // The vertex's point on the cutting edge's curve, else the operator
+    // projects it there.
+    for (KROFace* face : a) op.SetCutting(face, cut, 2, vertex, vertex->GetGeometryOnEdge(cut), nullptr);
+  }
+}
+
+// ------------------------------------------------ resulting nuplets
+
+void CreateResultingNuplets(int end, KROTopRibTool* tool, KROTopRibSupport* const* supports, int32_t n, int32_t& count,
+                            KROListPtrKROTopRibNuplet*& lists, KRORawCollint& firsts, KRORawCollint& lasts,
+                            KROTopRibGeoNuplet* solution) {
+  CheckStep(end);
+  if (!tool || !supports || n < 1) KRO_RIB_RAISE(KRORibBadTopology);
+  std::unique_ptr<KROTopRibNuplet> made(tool->CreateNuplet(supports, n));
+  made->SetTool(tool);
+  if (solution) made->SetGeoNuplet(solution);
+  int32_t found = 0;
+  KROListPtrKROTopRibNuplet* solved = nullptr;
+  try {
+    made->ComputeNuplets(end, found, solved);
+  } catch (...) {
+    for (int32_t j = 0; solved && j < found; ++j)
+      for (int32_t k = 1; k <= solved[j].Size(); ++k) delete solved[j][k];
+    delete[] solved;
+    throw;
+  }
+  // The first run of each list holding the bit; whether one list has one.
+  std::vector<int32_t> a, b;
+  auto runs = [&](int bit, bool confusion) {
+    a.clear();
+    b.clear();
+    bool any = false;
+    for (int32_t j = 0; j < found; ++j) {
+      int32_t first = 0, last = 0;
+      for (int32_t k = 1; k <= solved[j].Size(); ++k) {
+        KROTopRibNuplet* m = solved[j][k];
+        bool in = m && (m->GetSolType() & bit);
+        if (in && confusion) in = (made->GetSolType() & KRORibSolAlong) || m->IsInOrTotallyConfused(0, nullptr);
+        if (in && first == 0) first = k;
+        if (in) last = k;
+        if (!in && first != 0) break;
+      }
+      a.push_back(first);
+      b.push_back(last);
+      any = any || first != 0;
+    }
+    return any;
+  };
+  if (!runs(KRORibSolInside, false)) {
+    runs(KRORibSolAlong, true);
+    for (int32_t j = 0; j < found; ++j)
+      for (int32_t k = a[static_cast<size_t>(j)]; k >= 1 && k <= b[static_cast<size_t>(j)]; ++k)
+        solved[j][k]->UpdateConfusionSolTypes(KRORibSolInside);
+  }
+  for (int32_t j = 0; j < found; ++j) {
+    firsts.Append(a[static_cast<size_t>(j)]);
+    lasts.Append(b[static_cast<size_t>(j)]);
+  }
+  count = found;
+  lists = solved;
+}
+
+// ------------------------------------------------ joining two ends
+
+void UpdateStateOnComplement(KROTopRib* first, int32_t position1, int end1, KROTopRib* second, int32_t position2,
+                             int end2, bool* permission) {
+  CheckStep(end1);
+  CheckStep(end2);
+  KROTopRibNuplet* a = NupletAt(first, position1);
+  KROTopRibNuplet* b = NupletAt(second, position2);
+  if (permission) *permission = true;
+  const int32_t count = a->GetDimension() < b->GetDimension() ? a->GetDimension() : b->GetDimension();
+  for (int32_t k = 1; k <= count; ++k) {
+    KROComplFace* ca = a->GetSupp(k)->GetComplFace();
+    // Both switched to one complementary face: only exit nuplets of a
+    // relimitation go on from there, and the framework's nuplets are none.
+    if (ca && ca == b->GetSupp(k)->GetComplFace()) return;
+  }
+}
+
+void ConnectRib(KROTopRib* first, int32_t& position1, int end1, KROTopRib* second, int32_t& position2, int end2,
+                KROTopRibNupletConnexion* connexion, bool* permission) {
+  CheckStep(end1);
+  CheckStep(end2);
+  KROTopRibNuplet* a = NupletAt(first, position1);
+  KROTopRibNuplet* b = NupletAt(second, position2);
+  if (a == b) KRO_RIB_RAISE(kBadPosition);
+  const bool same = first == second;
+  // With one ribbon, neither nuplet may lie beyond the other's end.
+  if (same && ((end1 == 1 && position2 > position1) || (end1 == -1 && position2 < position1) ||
+               (end2 == 1 && position1 > position2) || (end2 == -1 && position1 < position2)))
+    KRO_RIB_RAISE(kBadPosition);
+  UpdateStateOnComplement(first, position1, end1, second, position2, end2, permission);
+  if (permission && !*permission) return;
+  // Removing at the start end renumbers the nuplets left: both positions
+  // are found again after each removal.
+  first->RemoveFrom(position1, end1, false);
+  position1 = first->GetNupletIndex(a);
+  position2 = second->GetNupletIndex(b);
+  if (position2 == 0) KRO_RIB_RAISE(kBadPosition);
+  second->RemoveFrom(position2, end2, false);
+  position1 = first->GetNupletIndex(a);
+  position2 = second->GetNupletIndex(b);
+  first->SplitTrackOnNuplet(end1, position1, false);
+  second->SplitTrackOnNuplet(end2, position2, false);
+  first->ConnectNuplet(a, end1, b, end2, connexion);
+  first->UpdateLocation(end1, position1);
+  second->UpdateLocation(end2, position2);
+  for (int side = 0; side < 2; ++side) {
+    KROTopRib* r = side == 0 ? first : second;
+    const int end = side == 0 ? end1 : end2;
+    const int32_t at = side == 0 ? position1 : position2;
+    if (end == 1)
+      r->SetEndOfRib(at, 1);
+    else
+      r->SetStartOfRib(at);
+  }
+  if (same) first->SetType(KROTopRib::TypeClosed);
+}
+
+// ------------------------------------------------ orientation
+
+int GetGoodOrientation(KROCell* cell, KROBody* body, KRODomain* domain, int16_t reference, int16_t& sense) {
+  if (reference != 1 && reference != -1) KRO_RIB_RAISE(KRORibBadTopology);
+  int16_t o = 2;
+  if (cell && domain) {
+    if (!domain->Owns(cell, &o)) o = 2;
+  } else if (cell && body) {
+    for (int32_t d = 1; d <= body->GetNbDomains() && o == 2; ++d)
+      if (KRODomain* dom = body->GetDomain(d))
+        if (!dom->Owns(cell, &o)) o = 2;
+  }
+  sense = o == 1 || o == -1 ? o : reference;
+  return sense == reference ? 1 : -1;
+}
+
+// ------------------------------------------------ relimitation
+
+void CleanExtrapolationRib(KRORlmRib* first, int32_t, int end1, KRORlmRib* second, int32_t, int end2) {
+  if (!first || !second) KRO_RIB_RAISE(kBadPosition);
+  CheckStep(end1);
+  CheckStep(end2);
+  // The exit nuplets of a relimitation ribbon, with their edge ribbons,
+  // are the relimitation's.
+  KROTopRibObject::ThrowInternalError();
+}
+
+bool ConvertToOutNuplet(int end, KROTopRib* ribbon, int32_t, KRORlmRib* relimitation) {
+  CheckStep(end);
+  if (!ribbon) KRO_RIB_RAISE(kBadPosition);
+  bool twoSupports = ribbon->GetNbNuplets() > 0;
+  for (int32_t i = 1; twoSupports && i <= ribbon->GetNbNuplets(); ++i) {
+    KROTopRibNuplet* n = ribbon->GetNuplet(i);
+    if (n && n->GetDimension() != 2) twoSupports = false;
+  }
+  if (!twoSupports) return false;
+  // The skin the relimitation ribbon's macro tool relimits, and the exit
+  // nuplets made, are the relimitation's.
+  (void)relimitation;
+  KROTopRibObject::ThrowInternalError();
+}
+
+// ------------------------------------------------ initial solutions
+
+bool CheckAndCleanMultipleInits(std::vector<KRORibMultiInitManager*>& managers, bool force) {
+  bool all = true;
+  for (KRORibMultiInitManager*& m : managers) {
+    if (!m) continue;
+    if (all) {
+      const bool accepted = m->CheckAndCleanInits(force) != 0;
+      if (!accepted) all = false;
+      if (!accepted && !force) continue;
+    } else if (!force) {
+      continue;
+    }
+    delete m;
+    m = nullptr;
+  }
+  return all;
+}
