@@ -37,6 +37,7 @@ class KROPLXJournalList;
 class KROPointOnEdgeCurve;
 class KROSurLimits;
 class KROSurParam;
+class KROSurface;
 class KROVertex;
 
 // Evaluation modes: bit 1 the point, bit 2 the vector (an edge's tangent,
@@ -298,6 +299,19 @@ KRO_BREPOPS_EXPORT void UpdateEdgeOnEdgeCurve(KROGeoFactory* factory, KROEdge* e
 // pcurve too far from the edge curve (nothing changes).
 KRO_BREPOPS_EXPORT void AddPCurveToEdge(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* edgeCurve,
                                         KROPCurve* pcurve, int16_t orientation);
+// The edge moved onto a new edge curve holding its curve over the edge's
+// stretch and the pcurve over its limits (their low ends paired when they
+// meet within the resolution, else crossed): its vertices get their points
+// there (the former ones go when nothing else uses them). Null arguments
+// raise 0x20020, a pcurve without factory KROTopOpIntError 23, an edge
+// without curve or vertex points 0x2001e, curves that do not run along each
+// other 0x20006 (nothing changes).
+KRO_BREPOPS_EXPORT void AddPCurveToEdge(KROPCurve* pcurve, KROEdge* edge);
+// The same through the confusion of the pcurve with the edge curve's only
+// curve on the surface (when the surface is given and it has exactly one
+// there), else with the edge curve itself, within the resolution; anything
+// but one common piece raises 0x20006 (nothing changes).
+KRO_BREPOPS_EXPORT void AddPCurveToEdge_2(KROPCurve* pcurve, KROEdge* edge, KROSurface* surface = nullptr);
 // The cell standing for the edge or face extended to a position on its
 // limits (KROLimitPosition): position 0 is the cell itself. A position with
 // bits beyond the four low ones raises 0x20018; so does, for an edge, a

@@ -12,6 +12,8 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROEdgeCurveComputation.h"
+#include "KROConfusionCrvCrv.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -154,46 +156,110 @@ void UpdateVertexOnEdgeCurve(KROGeoFactory* factory, KROVertex* v, KROEdgeCurve*
     v->SetPoint(factory->CreateMacroPoint(v->GetPoint(), point));
 }
 
-void UpdateEdgeOnEdgeCurve(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* newCurve) {
-  if (!factory || !edge || !newCurve) KRO_RIB_RAISE(0x20020);
+namespace {
+
+// Moves the edge onto the new edge curve through `via`, a curve both the
+// old edge curve and the new one hold (either one itself): the vertices
+// get their points on the new curve, bound to the edge again, and their
+// former points and the old edge curve go from the factory when nothing
+// else uses them.
+void MoveEdge(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* newCurve, const KROCurve* via) {
   int16_t o = 1;
   KROEdgeCurve* old = edge->GetCurve(&o);
-  KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
-  EndPoints(edge, p0, p1);
-  KROVertex *v0 = nullptr, *v1 = nullptr;
-  edge->GetVertices(&v0, &v1);
-  if (!old || !p0 || !p1 || !v0 || !v1) KRO_RIB_RAISE(0x2001e);
-  if (old == newCurve) return;
-  // The relative orientation: the new curve holds the old one or the old
-  // one holds the new one.
-  int16_t relative = newCurve->GetOrientation(old);
-  const bool newHoldsOld = relative != 0;
-  if (!newHoldsOld) relative = old->GetOrientation(newCurve);
-  if (relative == 0) KRO_RIB_RAISE(0x20009);
-  if (p0->GetEdgeCurve() != old || p1->GetEdgeCurve() != old) KRO_RIB_RAISE(0x20009);
+  KROPointOnEdgeCurve* former[2] = {nullptr, nullptr};
+  EndPoints(edge, former[0], former[1]);
+  KROVertex* vertices[2] = {nullptr, nullptr};
+  edge->GetVertices(&vertices[0], &vertices[1]);
+  const int16_t relative = static_cast<int16_t>(newCurve->GetOrientation(via) * old->GetOrientation(via));
+  KROCrvParam onVia[2];
+  for (int k = 0; k < 2; ++k)
+    if (!former[k]->GetParamOnCurve(via, onVia[k])) KRO_RIB_RAISE(0x20009);
   KROPointOnEdgeCurve* moved[2] = {nullptr, nullptr};
-  KROPointOnEdgeCurve* former[2] = {p0, p1};
-  KROVertex* vertices[2] = {v0, v1};
   for (int k = 0; k < 2; ++k) {
-    KROCrvParam t;
-    const KROCurve* from = old;
-    if (!former[k]->GetParamOnCurve(old, t)) KRO_RIB_RAISE(0x20009);
-    // On the new curve: through the old curve when the new one holds it,
-    // else through the new one as a curve of the old one's tree.
-    KROCrvParam onNew = newHoldsOld ? newCurve->GetParamFromCurve(from, t) : old->GetParamOnCurve(t, newCurve);
-    UpdateVertexOnEdgeCurve(factory, vertices[k], newCurve, onNew, newCurve, moved[k]);
+    const KROCrvParam t = via == newCurve ? onVia[k] : newCurve->GetParamFromCurve(via, onVia[k]);
+    UpdateVertexOnEdgeCurve(factory, vertices[k], newCurve, t, newCurve, moved[k]);
   }
   edge->SetCurve(newCurve, static_cast<int16_t>(o * relative));
-  // The vertices bound the edge again with their points on the new curve.
-  edge->RemoveBoundingCell(v0);
-  if (v1 != v0) edge->RemoveBoundingCell(v1);
-  edge->AddBoundingCell(v0, 1, nullptr, moved[0]);
-  edge->AddBoundingCell(v1, -1, nullptr, moved[1]);
+  edge->RemoveBoundingCell(vertices[0]);
+  if (vertices[1] != vertices[0]) edge->RemoveBoundingCell(vertices[1]);
+  edge->AddBoundingCell(vertices[0], 1, nullptr, moved[0]);
+  edge->AddBoundingCell(vertices[1], -1, nullptr, moved[1]);
   for (int k = 0; k < 2; ++k)
     if (KROMacroPoint* macro = dynamic_cast<KROMacroPoint*>(vertices[k]->GetPoint())) macro->RemovePoint(former[k]);
   for (KROPointOnEdgeCurve* p : former)
     if (Live(factory, p)) factory->Remove(p, 1);
   if (Live(factory, old)) factory->Remove(old, 1);
+}
+
+// The edge's curve, end points and vertices, all present (0x2001e).
+KROEdgeCurve* CheckedCurve(KROEdge* edge) {
+  KROEdgeCurve* curve = edge->GetCurve();
+  KROPointOnEdgeCurve *p0 = nullptr, *p1 = nullptr;
+  EndPoints(edge, p0, p1);
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  edge->GetVertices(&v0, &v1);
+  if (!curve || !p0 || !p1 || !v0 || !v1) KRO_RIB_RAISE(0x2001e);
+  if (p0->GetEdgeCurve() != curve || p1->GetEdgeCurve() != curve) KRO_RIB_RAISE(0x20009);
+  return curve;
+}
+
+}  // namespace
+
+void UpdateEdgeOnEdgeCurve(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* newCurve) {
+  if (!factory || !edge || !newCurve) KRO_RIB_RAISE(0x20020);
+  KROEdgeCurve* old = CheckedCurve(edge);
+  if (old == newCurve) return;
+  // The new curve holds the old one, or the old one holds the new one.
+  if (newCurve->GetOrientation(old) != 0)
+    MoveEdge(factory, edge, newCurve, old);
+  else if (old->GetOrientation(newCurve) != 0)
+    MoveEdge(factory, edge, newCurve, newCurve);
+  else
+    KRO_RIB_RAISE(0x20009);
+}
+
+void AddPCurveToEdge(KROPCurve* pcurve, KROEdge* edge) {
+  if (!pcurve || !edge) KRO_RIB_RAISE(0x20020);
+  KROGeoFactory* f = pcurve->GetFactory();
+  if (!f) KRO_RIB_RAISE_INTERNAL();
+  KROEdgeCurve* curve = CheckedCurve(edge);
+  // The edge's stretch of its curve in the curve's order.
+  KROCrvLimits stretch;
+  GetLimits(edge, stretch);
+  KROCrvParam a = stretch.GetLow(), b = stretch.GetHigh();
+  if (a.GetParam() > b.GetParam()) std::swap(a, b);
+  KROCrvLimits pl;
+  pcurve->GetLimits(pl);
+  // Low ends paired when they meet, else crossed.
+  const bool lowsMeet = curve->EvalPoint(a).DistanceTo(pcurve->EvalPoint(pl.GetLow())) <= f->GetResolution();
+  KROEdgeCurveComputation computation(f, curve, pcurve);
+  computation.SetLimits(a, b, lowsMeet ? pl.GetLow() : pl.GetHigh(), lowsMeet ? pl.GetHigh() : pl.GetLow());
+  computation.Run();
+  KROEdgeCurve* merged = computation.GetResult();
+  if (!merged) KRO_RIB_RAISE(0x20006);
+  MoveEdge(f, edge, merged, curve);
+}
+
+void AddPCurveToEdge_2(KROPCurve* pcurve, KROEdge* edge, KROSurface* surface) {
+  if (!pcurve || !edge) KRO_RIB_RAISE(0x20020);
+  KROGeoFactory* f = pcurve->GetFactory();
+  if (!f) KRO_RIB_RAISE_INTERNAL();
+  KROEdgeCurve* curve = CheckedCurve(edge);
+  // The edge curve's only curve on the surface when there is one, else the
+  // edge curve itself; over the edge's stretch in its order.
+  KROCurve* with = curve;
+  if (surface) {
+    KROListPtr<KROPCurve> on;
+    if (curve->GetPCurvesOn(surface, on) == 1) with = on[1];
+  }
+  KROCrvLimits stretch;
+  GetLimits(edge, stretch, with);
+  if (stretch.GetLowValue() > stretch.GetHighValue()) stretch.SetLimits(stretch.GetHigh(), stretch.GetLow());
+  KROCrvLimits pl;
+  pcurve->GetLimits(pl);
+  KROEdgeCurve* merged = KROTryConfusionCrvCrv(f, with, stretch, pcurve, pl, f->GetResolution());
+  if (!merged) KRO_RIB_RAISE(0x20006);
+  MoveEdge(f, edge, merged, with);
 }
 
 void AddPCurveToEdge(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* edgeCurve, KROPCurve* pcurve,

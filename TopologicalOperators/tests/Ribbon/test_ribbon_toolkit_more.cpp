@@ -357,6 +357,74 @@ TEST_F(RibbonEdgeCurves, FurtherPCurveOnABoxEdge) {
   EXPECT_EQ(single->GetCurve()->GetNbCurves(), 1);
 }
 
+TEST_F(RibbonEdgeCurves, PCurveComputedOntoAnEdgeBothWays) {
+  // The edge (0,0,0)-(3,4,0) on the plane z = 0; the vertical plane through
+  // it carries the new pcurves: run along the edge, against it, or 1 away.
+  struct Case {
+    const char* what;
+    bool reversed;
+    double shift;
+    int form;  // 1 computation, 2 confusion with the surface's curve, 3 with the edge curve
+    int raised;
+  } cases[] = {
+      {"computed, same way", false, 0.0, 1, -1},
+      {"computed, crossed ends", true, 0.0, 1, -1},
+      {"computed, away", false, 1.0, 1, 0x20006},
+      {"confusion with the PLine", false, 0.0, 2, -1},
+      {"confusion with the PLine, against", true, 0.0, 2, -1},
+      {"confusion with the edge curve", false, 0.0, 3, -1},
+      {"confusion, away", false, 1.0, 2, 0x20006},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KROPlane* z0 = PlaneZ0();
+    KROBody* body = f->CreateBody();
+    KROEdge* e = PlaneLine(body, z0, 0, 0, 3, 4);
+    KROEdgeCurve* old = e->GetCurve();
+    KROPCurve* base = old->GetPCurveOn(z0);
+    const KROMathPoint a = PointOf(StartOf(e)), b = PointOf(EndOf(e));
+    KROPlane* wall = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0.6, 0.8, 0), KROMathVector(0, 0, 1));
+    KROSurParam pa, pb;
+    ASSERT_TRUE(wall->GetParamOfPoint(c.reversed ? b : a, pa));
+    ASSERT_TRUE(wall->GetParamOfPoint(c.reversed ? a : b, pb));
+    KROPLine* pc = f->CreatePLine(KROSurParam(pa.GetU(), pa.GetV() + c.shift),
+                                  KROSurParam(pb.GetU(), pb.GetV() + c.shift), wall);
+    auto run = [&] {
+      if (c.form == 1)
+        AddPCurveToEdge(pc, e);
+      else
+        AddPCurveToEdge_2(pc, e, c.form == 2 ? z0 : nullptr);
+    };
+    EXPECT_EQ(Raised(run), c.raised);
+    if (c.raised != -1) {
+      EXPECT_EQ(e->GetCurve(), old);
+      EXPECT_EQ(StartOf(e)->GetGeometryOnEdge(e)->GetEdgeCurve(), old);
+      continue;
+    }
+    KROEdgeCurve* now = e->GetCurve();
+    EXPECT_NE(now, old);
+    EXPECT_EQ(now->GetPCurveOn(wall), pc);
+    EXPECT_EQ(now->GetPCurveOn(z0), base);
+    // The new pcurve runs the edge curve's way, or against it.
+    EXPECT_EQ(now->GetOrientation(pc), c.reversed ? -1 : 1);
+    EXPECT_EQ(StartOf(e)->GetGeometryOnEdge(e)->GetEdgeCurve(), now);
+    EXPECT_NEAR(PointOnEdge(StartOf(e), e).DistanceTo(a), 0.0, 1e-9);
+    EXPECT_NEAR(PointOnEdge(EndOf(e), e).DistanceTo(b), 0.0, 1e-9);
+    // The edge still runs from a to b, and its ends on the new pcurve are
+    // the vertices' points.
+    KROMathVector t;
+    KROCrvParam t0;
+    ASSERT_TRUE(StartOf(e)->GetParamOnEdgeCurve(e, t0));
+    ASSERT_TRUE(EvalOnEdge(t0, e, KROEvalVector, nullptr, &t, true));
+    EXPECT_NEAR(t * KROMathVector(0.6, 0.8, 0), 1.0, 1e-9);
+    KROCrvLimits onPc;
+    GetLimits(e, onPc, pc);
+    EXPECT_NEAR(wall->EvalPoint(pc->EvalSurParam(onPc.GetLow())).DistanceTo(a), 0.0, 1e-9);
+    EXPECT_NEAR(wall->EvalPoint(pc->EvalSurParam(onPc.GetHigh())).DistanceTo(b), 0.0, 1e-9);
+  }
+  EXPECT_EQ(Raised([&] { AddPCurveToEdge(nullptr, static_cast<KROEdge*>(nullptr)); }), 0x20020);
+}
+
 // ---------------------------------------------------------------- extension
 
 TEST_F(RibbonEdgeCurves, ExtensionOfAnEdgeAndOfAFace) {
