@@ -13,7 +13,10 @@
 #include "KROCrvParam.h"
 #include "KROEdgeCurve.h"
 #include "KROMacroPoint.h"
+#include "KROMathAxis.h"
 #include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
@@ -451,16 +454,25 @@ TEST_F(RibbonEdgeCurves, ExtensionOfAnEdgeAndOfAFace) {
     int p = c.position;
     EXPECT_EQ(Raised([&] { c.edge ? Extrapol(b.body, p, e) : Extrapol(b.body, p, face); }), 0x20018) << c.position;
   }
-  // A curve already at its maximal limits cannot reach beyond them.
-  KROPlane* z0 = PlaneZ0();
+  // An edge along a whole circle: its curve is at its maximal limits
+  // ([0, 2 pi]), so neither end can reach beyond them; a half circle can.
   KROBody* body = f->CreateBody();
-  KROEdge* line = PlaneLine(body, z0, 0, 0, 3, 4);
-  KROCrvLimits max;
-  line->GetCurve()->GetMaxLimits(max);
-  if (std::isfinite(max.GetLowValue())) {
-    line->GetCurve()->SetLimits(max);
-    int p = 1;
-    EXPECT_EQ(Raised([&] { Extrapol(body, p, line); }), 0x20018);
+  for (double end : {2 * KROPI, KROPI}) {
+    SCOPED_TRACE(end);
+    KROCurve* circle = f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 0)), 2.0, 0.0, end);
+    KROEdge* arc = body->CreateEdge();
+    kro_test::BindEdge(arc, kro_test::MakeEdgeGeometry(f, {circle}), kro_test::NewVertex(f, body),
+                       kro_test::NewVertex(f, body));
+    KROCrvLimits max;
+    arc->GetCurve()->GetMaxLimits(max);
+    ASSERT_TRUE(std::isfinite(max.GetLowValue()) && std::isfinite(max.GetHighValue()));
+    for (int position : {1, 2}) {
+      int q = position;
+      if (end == KROPI && position == 2)
+        EXPECT_EQ(Extrapol(body, q, arc), arc);
+      else
+        EXPECT_EQ(Raised([&] { Extrapol(body, q, arc); }), 0x20018) << position;
+    }
   }
   int p = 1;
   EXPECT_EQ(Raised([&] { Extrapol(b.body, p, static_cast<KROEdge*>(nullptr)); }), 0x20020);
