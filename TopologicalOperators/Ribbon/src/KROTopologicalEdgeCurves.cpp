@@ -272,7 +272,6 @@ void AddPCurveToEdge(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* edgeCu
     if (!edgeCurve) KRO_RIB_RAISE(0x2001e);
     if (o != orientation) KRO_RIB_RAISE(0x20015);
   }
-  if (dynamic_cast<KROCurve*>(edgeCurve) && static_cast<KROCurve*>(edgeCurve) == pcurve) KRO_RIB_RAISE(0x20009);
   if (!edgeCurve->IsATypeOf(KROTypeEdgeCurveMerged)) KRO_RIB_RAISE(0x20009);
   if (edgeCurve->GetPCurveOn(pcurve->GetSurface())) return;
   // The gap to the reference is bounded by the resolution: a pcurve
@@ -404,8 +403,12 @@ void Sewing(KROBody* body, KRODomain*, KRODomain*, const KROListPtrKRODomain* li
     }
   }
   for (Group& g : groups) {
+    // The face is cut along the lying edges (vertices lie on it but cut nothing).
+    KROListPtrKROCell edges;
+    for (int j = 1; j <= g.cells.Size(); ++j)
+      if (g.cells[j]->GetDimension() == 1) edges.Append(g.cells[j]);
     int n = 0;
-    std::unique_ptr<KROFace*[]> pieces(op.DisconnectFace(g.face, n, &g.cells));
+    std::unique_ptr<KROFace*[]> pieces(op.DisconnectFace(g.face, n, &edges));
     for (int p = 0; p < n; ++p) {
       KROFace* piece = pieces[p];
       for (int j = 1; j <= g.cells.Size(); ++j) {

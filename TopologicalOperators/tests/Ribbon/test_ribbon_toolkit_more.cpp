@@ -4,7 +4,9 @@
 // along a wire.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -571,11 +573,11 @@ class RibbonSewing : public RibbonEdgeCurves {
   // The chord x = 4 from the bottom edge up to the top edge as a wire of
   // its own body, laid on the square's shell (the copy records the face it
   // lies on), with the two boundary cuts marked at its ends.
-  KRODomain* Chord(const kro_test::Solid& s, KROTopologicalOperator& op) {
+  KRODomain* Chord(const kro_test::Solid& s, KROTopologicalOperator& op, double x = 4) {
     KROBody* tracks = f->CreateBody();
     KROWire* wire = tracks->CreateWire();
     tracks->AddDomain(wire);
-    wire->AddCell(PlaneLine(tracks, plane, 4, 0, 4, 10), 1);
+    wire->AddCell(PlaneLine(tracks, plane, x, 0, x, 10), 1);
     KROListPtrKROCell toProject, references, results, supports;
     KRORawColldouble distances;
     KROBody* holder = nullptr;
@@ -625,7 +627,45 @@ TEST_F(RibbonSewing, FaceCutAlongAWireKeepsThePiecesOnOneSide) {
     // The shell now holds both pieces.
     EXPECT_EQ(s.shell->GetNbCellUses(), 2);
   }
-  // Refused before anything changes.
+}
+
+TEST_F(RibbonSewing, TwoListsOfWiresOnOneFace) {
+  // Chords x = 4 (first list) and x = 7 (second list): pieces [0,4],
+  // [4,7], [7,10]. The first chord bounds the first two pieces and decides
+  // for them (left +1, right -1); the second decides for [7,10] (right).
+  struct Case {
+    int sides[2];
+    std::vector<std::pair<double, double>> kept;
+  } cases[] = {{{1, -1}, {{4, 7}}}, {{-1, 1}, {{0, 4}, {7, 10}}}, {{1, 1}, {{4, 7}, {7, 10}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.sides[0] << " " << c.sides[1]);
+    kro_test::Solid s = Square();
+    KROTopologicalOperator op(f, nullptr, s.body);
+    KROListPtrKRODomain lists[2];
+    KRODomain* first = Chord(s, op, 4);
+    KRODomain* second = Chord(s, op, 7);
+    ASSERT_TRUE(first && second);
+    lists[0].Append(first);
+    lists[1].Append(second);
+    KROShell* output = s.body->CreateShell(3);
+    Sewing(s.body, nullptr, nullptr, lists, c.sides, 2, output);
+    EXPECT_EQ(s.shell->GetNbCellUses(), 3);
+    ASSERT_EQ(output->GetNbCellUses(), static_cast<int32_t>(c.kept.size()));
+    std::vector<std::pair<double, double>> got;
+    for (int32_t i = 1; i <= output->GetNbCellUses(); ++i) {
+      KROMathBox box;
+      output->GetCell(i)->GetBoundingBox(box);
+      got.emplace_back(box.GetLow().GetX(), box.GetHigh().GetX());
+    }
+    std::sort(got.begin(), got.end());
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_NEAR(got[k].first, c.kept[k].first, 1e-9);
+      EXPECT_NEAR(got[k].second, c.kept[k].second, 1e-9);
+    }
+  }
+}
+
+TEST_F(RibbonSewing, BadSidesAreRefusedBeforeAnyCut) {
   kro_test::Solid s = Square();
   KROListPtrKRODomain lists[1];
   const int bad[1] = {0};
