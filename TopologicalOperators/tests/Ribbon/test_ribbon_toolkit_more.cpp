@@ -132,9 +132,7 @@ TEST_F(RibbonEdgeCurves, LimitsAndParameterBoxesOfTheBoxEdges) {
       break;
     }
   }
-  // 12 edges of lengths 10, 20, 30 four times each: the limits measure them.
   KROCrvLimits lim;
-  GetLimits(b.edges[0], lim);
   EXPECT_EQ(Raised([&] { GetLimits(nullptr, lim); }), 0x20020);
   KROSurLimits box;
   EXPECT_EQ(Raised([&] { Get2DBoundingBox(b.edges[0], nullptr, box); }), 0x20020);
