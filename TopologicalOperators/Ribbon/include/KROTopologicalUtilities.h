@@ -15,21 +15,29 @@
 
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
+#include "KRODomain.h"
 #include "KROEdge.h"
 #include "KRORawColl.h"
 #include "KROTopSharpness.h"
 
 class KROBody;
+class KROCrvLimits;
 class KROCrvParam;
+class KROCurve;
 class KRODomain;
 class KROEdge;
+class KROEdgeCurve;
 class KROFace;
+class KROGeoFactory;
 class KROGeometry;
 class KROMathPoint;
 class KROMathVector;
 class KROPCurve;
 class KROPLXJournalList;
+class KROPointOnEdgeCurve;
+class KROSurLimits;
 class KROSurParam;
+class KROSurface;
 class KROVertex;
 
 // Evaluation modes: bit 1 the point, bit 2 the vector (an edge's tangent,
@@ -243,5 +251,96 @@ KRO_BREPOPS_EXPORT void SplitFaceAndSort(KROBody* body, KRODomain* domain, int s
                                          const KROListPtrKROEdge& edges, const KRORawCollint& codes,
                                          KROListPtrKROCell& same, KROListPtrKROCell& opposite,
                                          KROPLXJournalList* journal, KROListPtrKROCell* untouched);
+
+// ---- edges on edge curves, extension and copies
+
+// The box of surface parameters the edge covers on the face's surface: the
+// pieces, between the edge's vertices, of each curve of its edge curve
+// that lies on that surface, united. `box` is left unchanged when no curve
+// of the edge curve lies there. A null edge or face raises 0x20020.
+KRO_BREPOPS_EXPORT void Get2DBoundingBox(KROEdge* edge, KROFace* face, KROSurLimits& box);
+// The parameters of the edge's start and end vertices on its edge curve,
+// or on `curve` when given (a curve of the edge curve's tree): limits from
+// the first to the second. A null edge raises 0x20020, an edge without
+// curve or vertex points 0x2001e, a curve the edge curve does not hold
+// 0x20009.
+KRO_BREPOPS_EXPORT void GetLimits(KROEdge* edge, KROCrvLimits& limits, KROCurve* curve = nullptr);
+// A new edge of the body on the edge curve with that orientation, from V1
+// (bounding side +1) at the point p1 to V2 (side -1) at p2, each vertex
+// given its point on the edge. With a face, the edge curve's curve on the
+// face's surface becomes the edge's geometry there (0x2001e when there is
+// none). Null arguments raise 0x20020, an orientation other than +1 / -1
+// 0x20015, a point of another edge curve 0x20009.
+KRO_BREPOPS_EXPORT KROEdge* CreateEdge(KROBody* body, KROEdgeCurve* curve, int16_t orientation,
+                                       KROPointOnEdgeCurve* p1, KROVertex* v1, KROPointOnEdgeCurve* p2,
+                                       KROVertex* v2, KROFace* face = nullptr);
+// V's point on the edge curve: the existing one, or one made at the
+// parameter (a parameter of `curve`, one of the edge curve's curves, or of
+// the edge curve itself when `curve` is null or the edge curve) and
+// attached to V's point (a vertex without point gets a new macro point
+// first). Null arguments raise 0x20020, a curve the edge curve does not
+// hold 0x20009.
+KRO_BREPOPS_EXPORT void UpdateVertexOnEdgeCurve(KROGeoFactory* factory, KROVertex* v, KROEdgeCurve* edgeCurve,
+                                                const KROCrvParam& param, KROCurve* curve,
+                                                KROPointOnEdgeCurve*& point);
+// Moves the edge onto a new edge curve that holds its current one (or that
+// the current one holds): its vertices get their points on the new curve,
+// the old points and the old edge curve go from the factory when nothing
+// else uses them, and the orientation follows the two curves' relative
+// orientation. Checked before anything changes: null arguments 0x20020, an
+// edge without curve or vertex points 0x2001e, curves that hold neither
+// one the other 0x20009.
+KRO_BREPOPS_EXPORT void UpdateEdgeOnEdgeCurve(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* newCurve);
+// Gives the edge's merged edge curve (or `edgeCurve`) a further pcurve with
+// orientation o, unless it already has a curve on the pcurve's surface
+// (then nothing changes). Raises 0x20015 for o other than +1 / -1 or, with
+// the edge's own curve, o other than its orientation on the edge; 0x20009
+// for a pcurve given as the edge curve, an edge curve of another kind, or a
+// pcurve too far from the edge curve (nothing changes).
+KRO_BREPOPS_EXPORT void AddPCurveToEdge(KROGeoFactory* factory, KROEdge* edge, KROEdgeCurve* edgeCurve,
+                                        KROPCurve* pcurve, int16_t orientation);
+// The edge moved onto a new edge curve holding its curve over the edge's
+// stretch and the pcurve over its limits (their low ends paired when they
+// meet within the resolution, else crossed): its vertices get their points
+// there (the former ones go when nothing else uses them). Null arguments
+// raise 0x20020, a pcurve without factory KROTopOpIntError 23, an edge
+// without curve or vertex points 0x2001e, curves that do not run along each
+// other 0x20006 (nothing changes).
+KRO_BREPOPS_EXPORT void AddPCurveToEdge(KROPCurve* pcurve, KROEdge* edge);
+// The same through the confusion of the pcurve with the edge curve's only
+// curve on the surface (when the surface is given and it has exactly one
+// there), else with the edge curve itself, within the resolution; anything
+// but one common piece raises 0x20006 (nothing changes).
+KRO_BREPOPS_EXPORT void AddPCurveToEdge_2(KROPCurve* pcurve, KROEdge* edge, KROSurface* surface = nullptr);
+// The cell standing for the edge or face extended to a position on its
+// limits (KROLimitPosition): position 0 is the cell itself. A position with
+// bits beyond the four low ones raises 0x20018; so does, for an edge, a
+// limit that is not strictly inside the curve's maximal limits (or a
+// position naming no limit), and for a face a limit outside the surface's
+// maximal limits. No extended geometry is made: the cell itself is
+// answered. A null body or cell raises 0x20020.
+KRO_BREPOPS_EXPORT KROCell* Extrapol(KROBody* body, int& position, KROEdge* edge);
+KRO_BREPOPS_EXPORT KROCell* Extrapol(KROBody* body, int& position, KROFace* face);
+// True when the edges lie on the same edge curve, each vertex bounds its
+// edge with a point there, and the two points coincide on that curve
+// within the factory resolution.
+KRO_BREPOPS_EXPORT bool AreSameVerticesOnEdge(KROGeoFactory* factory, KROVertex* v1, KROEdge* e1, KROVertex* v2,
+                                              KROEdge* e2);
+// The domain copied into the target body (the domain itself when the bodies
+// are the same): its cells with their bounding relations and geometry
+// shared, nothing else of the body but, for a domain bounding a cell (a
+// volume's shell, a face's loop), the body's domain reaching that cell
+// (the lump), without which it cannot stand. Null arguments raise 0x20020, a domain the
+// body does not hold 0x20008.
+KRO_BREPOPS_EXPORT KRODomain* DuplicateDomain(KROBody* body, KROBody* target, KRODomain* domain);
+// Cuts faces along the wires of domain lists and keeps the pieces on one
+// side: each edge of list k's domains lying on a face (with its pcurve
+// there) cuts that face; of the pieces, those that the first such edge
+// bounds with a side on the piece opposite to sides[k] are added to
+// `output`. d1, d2 and `last` are not used. Refused before anything
+// changes: a null body or output 0x20020, a side other than +1 / -1
+// 0x20016.
+KRO_BREPOPS_EXPORT void Sewing(KROBody* body, KRODomain* d1, KRODomain* d2, const KROListPtrKRODomain* lists,
+                               const int* sides, int count, KRODomain* output, KRODomain* last = nullptr);
 
 #endif
