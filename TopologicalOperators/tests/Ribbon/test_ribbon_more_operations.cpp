@@ -377,6 +377,35 @@ TEST_F(RibbonCommonSurface, SupportsSharedByBlendsAndBases) {
   EXPECT_EQ(ribbon_test::Raised([&] { GetCommonSurface(nullptr, onZX, nullptr, nullptr, body, false); }), 23);
 }
 
+// On the stadium prism, the plane y = -2 meets the right half cylinder
+// tangentially along a vertical edge, where the cylinder bends by 0.5 and
+// the plane not at all. Beside a blend on that cylinder, the plane borrows
+// the cylinder as its support, valued +1 or -1 by the comparison of the
+// two curvatures: of the blend values +1 and -1 exactly one matches, and a
+// blend value 0 matches either. A blend on the top plane, which meets the
+// plane y = -2 at a sharp edge, shares nothing with it.
+TEST_F(RibbonCommonSurface, PlainFaceBorrowsTheSupportItIsTangentTo) {
+  kro_test::Solid s = ribbon_test::StadiumPrism(f);
+  enum { Top, Bottom, Front, Right, Back, Left };
+  KROFace* front = s.faces[Front];
+  KROSurface* cylinder = s.faces[Right]->GetSurface();
+  int matched = 0;
+  for (double v : {1.0, -1.0}) {
+    KROSurface* found = GetCommonSurface(front, OnBlend(cylinder, v, x0, 5), nullptr, nullptr, s.body, false);
+    EXPECT_TRUE(found == cylinder || found == nullptr) << v;
+    matched += found == cylinder ? 1 : 0;
+  }
+  EXPECT_EQ(matched, 1);
+  EXPECT_EQ(GetCommonSurface(front, OnBlend(cylinder, 0, x0, 5), nullptr, nullptr, s.body, false), cylinder);
+  EXPECT_EQ(GetCommonSurface(OnBlend(cylinder, 0, x0, 5), front, nullptr, nullptr, s.body, false), cylinder);
+  EXPECT_EQ(GetCommonSurface(front, OnBlend(s.faces[Top]->GetSurface(), 0, x0, 5), nullptr, nullptr, s.body, false),
+            nullptr);
+  // An initial face given is walked instead of the face: the plane y = 2
+  // also touches the right cylinder, the top meets it at a sharp edge.
+  EXPECT_EQ(GetCommonSurface(front, OnBlend(cylinder, 0, x0, 5), s.faces[Back], nullptr, s.body, false), cylinder);
+  EXPECT_EQ(GetCommonSurface(front, OnBlend(cylinder, 0, x0, 5), s.faces[Top], nullptr, s.body, false), nullptr);
+}
+
 // A blend on the offset of z = 0 and x = 0 beside a blend on z = 0 and
 // y = 0: nothing in common at the first level; the deep search goes down to
 // the offset's base and finds z = 0.
