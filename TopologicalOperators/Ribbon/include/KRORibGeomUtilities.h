@@ -55,6 +55,19 @@ KRO_BREPOPS_EXPORT KROGeometry* CreateExtrapolation(KROSurface* surface, int pos
 // normals' cross product, sharpness (1, 1)) where they cross, the singular
 // tangents (at most 2, sharpness kind 2) where they touch. Answers the number
 // of directions written into `directions`.
+// The surface two faces share through their supports, or null. A face on a
+// blend surface offers its two supports with their signed values, a face
+// on a based surface (offset, draft) its bases; a face on another surface
+// offers nothing, unless one of its edges (or its initial face's, when
+// given) is tangent to a face lying on a support of the other face's blend:
+// it then offers that support, valued by the comparison of the two faces'
+// curvatures across the edge. Exactly one matching support is the answer;
+// two matches, or a face offering nothing while `deep` is false, give null.
+// With `deep`, the search goes down the supports of one side up to two
+// levels.
+KRO_BREPOPS_EXPORT KROSurface* GetCommonSurface(KROFace* face0, KROFace* face1, KROFace* initial0,
+                                                KROFace* initial1, KROBody* body, bool deep);
+
 KRO_BREPOPS_EXPORT int GetInitDataOnIntersection(KROSurface* s1, const KROSurParam& p1, KROSurface* s2,
                                                  const KROSurParam& p2, KROMathVector directions[2],
                                                  KROTopSharpness& sharpness);

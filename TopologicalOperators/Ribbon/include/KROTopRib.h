@@ -140,6 +140,13 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // Every (nuplet, support) whose support cell is the cell.
   void NupletsUsingCell(const KROCell* cell, KRORawCollint& nuplets, KRORawCollint& supports) const;
   virtual bool IsLastIn(int32_t index, int direction, int count, const int* supports) const;
+  // Among relimitation ribbons (`ribs`, each a KRORlmRib, with their sides),
+  // the 1-based position of the one whose original nuplet on this ribbon
+  // comes first in the direction: each nuplet index is read with its sign
+  // and compared along sign x side x direction. 0 for empty or unequal
+  // lists, signed products that disagree, or two ribbons starting from the
+  // same nuplet.
+  virtual int GetSmallestRlmRib(KRORawCollint& sides, KRORawCollPV& ribs, int direction);
   int32_t GetLastIn(int direction) const;
   bool IsVertexIn(int32_t index, int32_t support, int direction) const;
 

@@ -420,9 +420,20 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
 
   // ---- extra nuplets around this one (owned chains)
   KROTopRibNuplet* NextExtraNuplet(int side) const { return side == -1 ? _prevExtra : _nextExtra; }
+  // Hangs the nuplet at the end of the chain on that side and shows it as
+  // an extra nuplet (DisplayAsExtra).
   void SetExtraNuplet(int side, KROTopRibNuplet* nuplet);
   KROTopRibNuplet* ExtractExtraNuplet(int side);
   void RemoveExtraNuplets();
+
+  // ---- debug geometry shown for this nuplet (removed with it)
+  void AddDebugGeometry(KROGeometry* geometry);
+  int32_t GetNbDebugGeometry() const { return _debug.Size(); }
+  KROGeometry* GetDebugGeometry(int32_t position) const { return _debug[position]; }
+  // Shows the nuplet as an extra one: its debug points go, and all its
+  // debug geometry unless the extra nuplets are viewed ("KROTRibExtra");
+  // what stays is greyed (15, 15, 15).
+  void DisplayAsExtra();
 
   // ---- output lists a derived nuplet attaches while post-processing
   void AddTemporaryData(int32_t count, KROListPtrKROTopRibNuplet* lists);

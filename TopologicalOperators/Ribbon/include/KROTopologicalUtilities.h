@@ -33,6 +33,7 @@ class KROGeometry;
 class KROMathPoint;
 class KROMathVector;
 class KROPCurve;
+class KROShell;
 class KROPLXJournalList;
 class KROPointOnEdgeCurve;
 class KROSurLimits;
@@ -167,6 +168,17 @@ KRO_BREPOPS_EXPORT void GetAllLastSupportCells(KROBody* body, KROCell* cell, KRO
                                                KROListPtrKROCell* faces = nullptr);
 // The last cell reached following the one cell each cell lies on.
 KRO_BREPOPS_EXPORT KROCell* GetLastSupportCell(KROCell* cell, KROBody* body);
+// The face of the shell that carries the cell: for a vertex, the surface
+// its point lies on (a point on a surface or on a pcurve) or the edge curve
+// it lies on; for an edge, its edge curve; for a face, its surface. An edge
+// curve names the surface of the first face of the shell it has a pcurve
+// on. The first face of the shell on that surface is returned (null when
+// none); `geometryOrientation` receives the cell's geometry orientation and
+// `faceOrientation` the face's orientation in the shell times its
+// orientation on its surface. The pcurve is not used.
+KRO_BREPOPS_EXPORT KROFace* FindFaceSupportInShell(KROCell* cell, KROShell* shell, KROPCurve* pcurve = nullptr,
+                                                   int16_t* geometryOrientation = nullptr,
+                                                   int16_t* faceOrientation = nullptr);
 
 // ---- evaluation
 

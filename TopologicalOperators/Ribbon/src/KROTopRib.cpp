@@ -13,6 +13,7 @@
 #include "KROPLXDebug.h"
 #include "KRORibErrors.h"
 #include "KRORibVisualDebug.h"
+#include "KRORlmClasses.h"
 #include "KROTopRibGeoNuplet.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
@@ -430,6 +431,31 @@ bool KROTopRib::IsLastIn(int32_t index, int direction, int count, const int* sup
   KROTopRibNuplet* a = GetEndNuplet(-1);
   KROTopRibNuplet* b = GetEndNuplet(1);
   return !(a && b && (a->GetSolType(count, supports) & KRORibSolInside) && (b->GetSolType(count, supports) & KRORibSolInside));
+}
+
+int KROTopRib::GetSmallestRlmRib(KRORawCollint& sides, KRORawCollPV& ribs, int direction) {
+  const int32_t n = ribs.Size();
+  if (n == 0 || sides.Size() != n) return 0;
+  int best = 0, bestIndex = 0, product = 0;
+  for (int32_t i = 1; i <= n; ++i) {
+    auto* rib = static_cast<KRORlmRib*>(ribs[i]);
+    if (!rib) KRO_RIB_RAISE_INTERNAL();
+    int sign = 0;
+    const int index = rib->FindOriginalNuplet(sides[i], sign);
+    const int p = sign * sides[i];
+    if (i == 1) {
+      best = 1;
+      bestIndex = index;
+      product = p;
+      continue;
+    }
+    if (p != product || index == bestIndex) return 0;
+    if (product * direction * (index - bestIndex) < 0) {
+      best = i;
+      bestIndex = index;
+    }
+  }
+  return best;
 }
 
 int32_t KROTopRib::GetLastIn(int direction) const {

@@ -28,6 +28,7 @@
 #include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROTopologicalUtilities.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KRORibErrors.h"
 #include "KROTopRibGeoNuplet.h"
@@ -35,6 +36,8 @@
 #include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
 #include "KROTopRibTool.h"
+#include "KROTypeCodes.h"
+#include "KRORibVisualDebug.h"
 #include "KROVertex.h"
 
 namespace {
@@ -695,6 +698,29 @@ void KROTopRibNuplet::SetExtraNuplet(int side, KROTopRibNuplet* nuplet) {
   KROTopRibNuplet* at = this;
   while (KROTopRibNuplet* next = at->NextExtraNuplet(side)) at = next;
   (side == -1 ? at->_prevExtra : at->_nextExtra) = nuplet;
+  if (nuplet) nuplet->DisplayAsExtra();
+}
+
+void KROTopRibNuplet::AddDebugGeometry(KROGeometry* geometry) {
+  if (geometry) _debug.Append(geometry);
+}
+
+void KROTopRibNuplet::DisplayAsExtra() {
+  if (_debug.Size() == 0) return;
+  const bool viewed = GetTopRibDebug(KROTRibExtra) != nullptr;
+  KROListPtrKROGeometry kept;
+  for (int32_t i = 1; i <= _debug.Size(); ++i) {
+    KROGeometry* g = _debug[i];
+    if (!g) continue;
+    if (!viewed || g->IsATypeOf(KROTypePointFamily)) {
+      if (KROGeoFactory* f = g->GetFactory()) f->Remove(g, 0);
+      continue;
+    }
+    KROPLXDebug::PutColor(g, 15, 15, 15);
+    kept.Append(g);
+  }
+  _debug.RemoveAll();
+  for (int32_t i = 1; i <= kept.Size(); ++i) _debug.Append(kept[i]);
 }
 
 KROTopRibNuplet* KROTopRibNuplet::ExtractExtraNuplet(int side) {

@@ -428,6 +428,7 @@ TEST_F(RibbonBadInitialData, InitialDataRefusedBeforeSolving) {
   KROTopRibSupport onRemoved(removedOfB, 1, 1, 1);
   KROTopRibSupport onCylinder(cylinder.faces[0], 1, 1, 1);
   KROTopRibSupport good(box.faces[2], 1, 1, 1);
+  KROTopRibSupport onBottom(box.faces[0], 1, 1, 1), onFront(box.faces[1], 1, 1, 1), onBack(box.faces[4], 1, 1, 1);
   struct Case {
     const char* name;
     std::vector<void*> data;
@@ -448,6 +449,7 @@ TEST_F(RibbonBadInitialData, InitialDataRefusedBeforeSolving) {
        KROTopRib::ArgCells,
        kBadTopology,
        false},
+      {"four supports", {&onBottom, &onFront, &good, &onBack}, KROTopRib::ArgSupports, kBadTopology, false},
       {"neither cells nor supports", {box.faces[2]}, 5, 0x20006, true},
   };
   const Snapshot before = Take(f, Bodies());

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,18 @@ TEST_F(RibbonDeformationTrace, KeptJointsAndDataAreTraced) {
   const std::string rolling = ribbon_test::Written([&] { Roll(Steps{kBase, kStep, 0.075, 0.3}); });
   if (HasFatalFailure()) return;
   EXPECT_NE(rolling.find("Le pointeur de la connexion : "), std::string::npos);
+  // Each kept joint is named by the tags of the two tracks it joins, never
+  // by an address.
+  const std::string key = "Le pointeur de la connexion : ";
+  int joints = 0;
+  for (size_t at = rolling.find(key); at != std::string::npos; at = rolling.find(key, at + 1)) {
+    const size_t from = at + key.size(), end = rolling.find('\n', from);
+    const std::string name = rolling.substr(from, end - from);
+    ++joints;
+    EXPECT_TRUE(std::regex_match(name, std::regex("[0-9]+-[0-9]+"))) << name;
+    EXPECT_EQ(name.find("0x"), std::string::npos) << name;
+  }
+  EXPECT_GE(joints, 1);
   EXPECT_NE(rolling.find("KeyForGrepAbC - Flag TopRib For Deformation : Gap tang = "), std::string::npos);
   const std::string data = ribbon_test::Written([&] { rolled->ribbon->ComputeDataForDeformation(); });
   EXPECT_EQ(data.find("SetDataForDeformation : 2   ->   4\nIsClosed ?  :  0\nOn travaille sur : 2  et  3\n"), 0u);
