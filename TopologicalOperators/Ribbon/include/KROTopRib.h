@@ -121,6 +121,12 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   bool SplitTrackOnNuplet(int direction, int32_t index, bool updateNeighbour);
   // Moves every nuplet into the list; the ribbon is left empty.
   void ExtractNuplets(KROListPtrKROTopRibNuplet& list);
+  // Reports the cuttings of the nuplets first..last (0: the start or the
+  // end index) on support `support` (every support for 0), then records the
+  // cuttings the contacts make between each pair of neighbours in the run
+  // (end +1 of one against end -1 of the next). An index outside the list
+  // or first after last raises 0x20011 before anything is done.
+  void UpdateInternalCutting(int32_t first, int32_t last, int32_t support);
 
   // ---- runs of nuplets
   // The nuplets from index + direction onwards that lie on their supports'

@@ -19,6 +19,7 @@
 #include "KROTopRibNuplet.h"
 #include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
+#include "KROTopRibUtilities.h"
 
 KROTopRib::~KROTopRib() {
   try {
@@ -331,6 +332,15 @@ void KROTopRib::ExtractNuplets(KROListPtrKROTopRibNuplet& list) {
   for (int32_t k = 1; k <= _nuplets.Size(); ++k) list.Append(_nuplets[k]);
   _nuplets.RemoveAll();
   Emptied();
+}
+
+void KROTopRib::UpdateInternalCutting(int32_t first, int32_t last, int32_t support) {
+  if (first == 0) first = _start;
+  if (last == 0) last = _end;
+  const int32_t count = _nuplets.Size();
+  if (first < 1 || last < 1 || first > count || last > count || first > last) KRO_RIB_RAISE(KRORibBadNuplet);
+  for (int32_t i = first; i <= last; ++i) _nuplets[i]->ReportCutting(support);
+  for (int32_t i = first; i < last; ++i) UpdateCutting(_nuplets[i], 1, _nuplets[i + 1], -1, support);
 }
 
 // ------------------------------------------------------------ runs
