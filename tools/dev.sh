@@ -2,19 +2,18 @@
 # Installs what is missing (Debian 12, as root), configures, builds, then
 #   example : runs the example host
 #   test    : what CI runs, each pass built once and its tests run in parallel:
-#             1. the libraries and the example host with gcc, warnings as
-#                errors, unoptimised (a compile check: no test is built
-#                here); installed into a staging prefix, a host is built out
-#                of tree against it, with find_package and with pkg-config;
-#             2. every test under AddressSanitizer, LeakSanitizer and UBSan
-#                (clang, warnings as errors), then a check that the tests left
-#                nothing in the temporary directory;
-#             3. the bus client's tests under ThreadSanitizer (clang);
-#             4. the bus parsers, the STEP reader, the member reader, the
+#             1. everything under AddressSanitizer, LeakSanitizer and UBSan
+#                (clang, warnings as errors); installed into a staging
+#                prefix, a host is built out of tree against it, with
+#                find_package and with pkg-config; then every test, and a
+#                check that the tests left nothing in the temporary directory;
+#             2. the bus client's tests under ThreadSanitizer (clang);
+#             3. the bus parsers, the STEP reader, the member reader, the
 #                older-model reader and the voxel-map reader under libFuzzer,
 #                each for a bounded time (skip with KRO_SKIP_FUZZ=1).
-#             KRO_SKIP_SANITIZE=1 skips passes 2 and 3 and runs every test in
-#             an optimised gcc build instead (-O2).
+#             KRO_SKIP_SANITIZE=1 skips passes 1 and 2 and builds and runs
+#             every test in an optimised gcc build instead (-O2, warnings as
+#             errors), with the same check of the installed tree.
 # KRO_JOBS sets the parallel jobs (default: the processors available).
 set -euo pipefail
 mode="${1:-test}"
@@ -47,11 +46,19 @@ build="${KRO_BUILD_DIR:-build}"
 sanitize=1
 [ "${KRO_SKIP_SANITIZE:-0}" = "1" ] && sanitize=0
 if [ "$mode" = test ] && [ "$sanitize" = 1 ]; then
-  # The tests run in the sanitizer pass: gcc only compiles the libraries and
-  # the example host, unoptimised (two thirds of the time of -O2), for its
-  # warnings and for the installed tree's check.
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DCMAKE_C_FLAGS_DEBUG=-O0 \
-    -DKRO_WERROR=ON -DKRO_BUILD_TESTS=OFF
+  # The tests run in the sanitizer build, which is also the one installed and
+  # used by the out-of-tree host. The fuzzers are built here too: they link
+  # the libraries this build makes (only the parsers they exercise are
+  # compiled into them, with the fuzzer's coverage), so the fuzzing pass needs
+  # no build of its own. Line tables are all a report's stacks need: full
+  # debug information costs a fifth of the compile time and most of the link
+  # time.
+  build="${build}-asan"
+  fuzz_here=OFF
+  [ "${KRO_SKIP_FUZZ:-0}" != "1" ] && fuzz_here=ON
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=address \
+    -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DKRO_WERROR=ON \
+    -DKRO_BUILD_FUZZERS="$fuzz_here"
 else
   werror=OFF
   [ "$mode" = test ] && werror=ON
@@ -97,34 +104,28 @@ case "$mode" in
       echo "[${SECONDS} s] tests: labels $(labels_of "$build"); nothing left in the temporary directory"
     fi
 
-    bash tools/consumer/check.sh "$build"
+    if [ "$sanitize" = 1 ]; then
+      # The host out of tree is instrumented like the libraries it links.
+      KRO_CONSUMER_CXX=clang++ KRO_CONSUMER_FLAGS="-fsanitize=address,undefined" \
+        ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 bash tools/consumer/check.sh "$build"
+    else
+      bash tools/consumer/check.sh "$build"
+    fi
     echo "[${SECONDS} s] installed tree serves a host"
 
     if [ "$sanitize" = 1 ]; then
       # Every label under AddressSanitizer, LeakSanitizer and UBSan. The
       # processes the tests start (the bus peer, death-test children) are
       # built instrumented too and fail their test on a report.
-      san="${build}-asan"
-      # Line tables are all a report's stacks need: full debug information
-      # costs a fifth of the compile time and most of the link time.
-      # The fuzzers are built here too: they link the libraries this build
-      # makes (only the parsers they exercise are compiled into them, with
-      # the fuzzer's coverage), so the fuzzing pass needs no build of its own.
-      fuzz_here=OFF
-      [ "${KRO_SKIP_FUZZ:-0}" != "1" ] && fuzz_here=ON
-      CC=clang CXX=clang++ cmake -S . -B "$san" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=address \
-        -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DKRO_WERROR=ON \
-        -DKRO_BUILD_FUZZERS="$fuzz_here"
-      cmake --build "$san" -j "$jobs"
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        run_tests "$san" --timeout 900
-      echo "[${SECONDS} s] tests under sanitizers (address, leak, undefined; clang): clean over labels $(labels_of "$san")"\
+        run_tests "$build" --timeout 900
+      echo "[${SECONDS} s] tests under sanitizers (address, leak, undefined; clang): clean over labels $(labels_of "$build")"\
            "and the processes their tests start (BusClient_peer, death-test children); nothing left in the"\
            "temporary directory"
 
       # The bus client under ThreadSanitizer: only what its tests need is built.
-      tsan="${build}-tsan"
+      tsan="${KRO_BUILD_DIR:-build}-tsan"
       CC=clang CXX=clang++ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKRO_SANITIZE=thread \
         -DKRO_WERROR=ON -DKRO_BUILD_EXAMPLES=OFF
       cmake --build "$tsan" -j "$jobs" --target BusClient_tests BusClient_peer MainThreadQueue
@@ -135,9 +136,9 @@ case "$mode" in
     if [ "${KRO_SKIP_FUZZ:-0}" != "1" ]; then
       # The parsers of outside input under libFuzzer, each for a short bounded
       # time: built with the sanitizer pass, else on their own.
-      fuzz="${build}-asan"
+      fuzz="$build"
       if [ "${KRO_SKIP_SANITIZE:-0}" = "1" ]; then
-        fuzz="${build}-fuzz"
+        fuzz="${KRO_BUILD_DIR:-build}-fuzz"
         CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DKRO_BUILD_FUZZERS=ON -DKRO_BUILD_TESTS=OFF \
           -DKRO_BUILD_EXAMPLES=OFF
       fi

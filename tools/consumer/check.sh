@@ -4,12 +4,16 @@
 # with pkg-config, and runs both: the example host's output must equal the
 # in-tree example host's, and the layout probe must pass.
 #   bash tools/consumer/check.sh <build folder>
+# KRO_CONSUMER_CXX and KRO_CONSUMER_FLAGS give the host's compiler and the
+# flags it needs (a sanitizer build's host is instrumented like its libraries).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="$(cd "$1" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
+cxx="${KRO_CONSUMER_CXX:-c++}"
+extra="${KRO_CONSUMER_FLAGS:-}"
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
@@ -31,7 +35,7 @@ expected="$("$build/bin/kro_example")"
 
 # 1. CMake package.
 cmake -S "$src" -B "$work/cmake-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
+  -DCMAKE_CXX_COMPILER="$(command -v "$cxx")" -DCMAKE_CXX_FLAGS="$extra" -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 [ "$("$work/cmake-build/kro_consumer_example")" = "$expected" ] || {
   echo "consumer (find_package): the example host's output differs from the in-tree host's" >&2
@@ -43,7 +47,7 @@ cmake --build "$work/cmake-build" >/dev/null
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 flags="$(pkg-config --cflags --libs BrepOps)"
 # shellcheck disable=SC2086
-c++ -std=c++17 -O1 "$src/example_host.cpp" -o "$work/pc_example" $flags -Wl,-rpath,"$prefix/lib"
+"$cxx" -std=c++17 -O1 $extra "$src/example_host.cpp" -o "$work/pc_example" $flags -Wl,-rpath,"$prefix/lib"
 [ "$("$work/pc_example")" = "$expected" ] || {
   echo "consumer (pkg-config): the example host's output differs from the in-tree host's" >&2
   exit 1
