@@ -29,7 +29,8 @@ class KRO_BREPOPS_EXPORT KROComplFace {
   KROComplFace& operator=(const KROComplFace&) = delete;
 
   // Builds the complementary face of `face` across `loop` in `body`: a null
-  // input or a face without surface raises KROTopOpIntError 23; a loop not
+  // input (a removed one, or one of another factory than the body's, is
+  // taken as missing) or a face without surface raises KROTopOpIntError 23; a loop not
   // bounding the face error 15; a loop location other than +1 / -1
   // 0x20017. With a second face, its loops other than `secondLoop` bound the
   // new face too (inner ones always, outer ones when `loop` is outer). On
@@ -48,7 +49,9 @@ class KRO_BREPOPS_EXPORT KROComplFace {
   // 0x20016.
   static void CopyLoop(KROLoop* loop, KROFace* face, KROLoop* newLoop, KROFace* newFace);
   // Copies every loop of `face` into a new inner loop of the complementary
-  // face (when one exists). The flag is not read.
+  // face (when one exists). The flag is not read. A face removed or of
+  // another factory than the body's raises error 23 before anything is
+  // made.
   void CopyFace(KROFace* face, int flag);
 
   KROFace* GetInitialFace() const { return _initialFace; }
@@ -70,7 +73,8 @@ class KRO_BREPOPS_EXPORT KROComplFace {
 
   // The initial loop when the cell lies on it (an edge of it, a vertex
   // bounding one of the initial face's edges on it; with `throughSupports`,
-  // one of the cells the cell lies on in the body), else null.
+  // one of the cells the cell lies on in the body), else null; null for a
+  // removed cell or one of another factory than the body's.
   KROLoop* IsCellOnLink(KROCell* cell, bool throughSupports);
 
   // Records a nuplet and its track index in a chain: `chain` given and not

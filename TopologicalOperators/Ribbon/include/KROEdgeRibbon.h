@@ -9,8 +9,8 @@
 // runs the edge the way the chain does, the second the other one.
 //
 // Errors (TopologicalOperatorsInternalError): 0x20020 a null start edge,
-// an empty chain, an initial edge outside the chain, no initial edge, or
-// reference faces set twice; 0x20008 an initial edge lost from its chain by
+// an empty chain, an initial edge outside the chain, no initial edge,
+// reference faces set twice, or a bad body or image given to Set; 0x20008 an initial edge lost from its chain by
 // Set, or chain edges on several shells or on a shell of unexpected kind;
 // 0x20002 a pair of faces both reference faces; 0x20006 clean edges of the
 // base class.
@@ -128,7 +128,11 @@ class KRO_BREPOPS_EXPORT KROEdgeRibbon {
   // Moves the edge ribbon onto a new body: each initial edge becomes its
   // first last image (in the journal) that the table holds, further such
   // images appended; the chain is propagated again from the surviving
-  // initial edges, each of which must lie in it (0x20008).
+  // initial edges, each of which must lie in it (0x20008, also for an
+  // edge the body does not hold). A body that is null, removed or of
+  // another factory than the present support body, and an image the table
+  // holds that is removed or of another factory, raise 0x20020; on any
+  // error the edge ribbon is left as it was.
   void Set(KROBody* body, KROPLXJournalList* journal, KROCellHashTable* table);
 
  protected:

@@ -46,7 +46,9 @@ class KRO_BREPOPS_EXPORT KRORibInit : public KROTopRibObject {
   // The current ribbon on the first call; afterwards the current ribbon
   // only while StillValidInitalSolution answers true, else null.
   virtual KROTopRib* GetNextRib();
-  // Init.
+  // Init, once the body is known to be live in its factory (and in the
+  // factory of the operator's body when there is an operator): error 23
+  // otherwise, before anything is made.
   virtual void Run();
   // Finds the initial nuplets and creates the ribbons.
   virtual void Init() = 0;

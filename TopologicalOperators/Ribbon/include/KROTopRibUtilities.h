@@ -17,7 +17,9 @@ class KROCell;
 class KRODomain;
 class KROTopRibNuplet;
 class KRORibMultiInitManager;
+class KRORelimCandidateFaces;
 class KRORlmRib;
+class KROTopRibMacroTool;
 class KROTopRib;
 class KROTopRibGeoNuplet;
 class KROTopRibSupport;
@@ -58,7 +60,10 @@ KRO_BREPOPS_EXPORT KROCell* UpdateTrack(KROListPtrKROTopRibNuplet& list, int32_t
 // all has the other faces of the edge (or of the edge under it that
 // bounds the face) in the support domain cut at the contact's end vertex,
 // side 2. Both nuplets given with different end vertices raise 0x20002;
-// nuplets of different numbers of supports raise 0x20002 first.
+// nuplets of different numbers of supports raise 0x20002 first. A link
+// vertex other than the contact's end vertex is marked modified in the
+// support body (`KROCell::Touch`), the kernel's preparation of a cell
+// before the body is duplicated; no face is cut there.
 KRO_BREPOPS_EXPORT void UpdateCutting(KROTopRibNuplet* first, int end1, KROTopRibNuplet* second, int end2,
                                       int32_t support);
 // Makes a nuplet with the tool on the supports (given the solution when
@@ -111,6 +116,34 @@ KRO_BREPOPS_EXPORT void CleanExtrapolationRib(KRORlmRib* first, int32_t position
 // the skin it relimits (KROTopOpIntError 23 until the relimitation
 // defines it). A null ribbon raises 0x20006.
 KRO_BREPOPS_EXPORT bool ConvertToOutNuplet(int end, KROTopRib* ribbon, int32_t position, KRORlmRib* relimitation);
+
+// Sets the relimitation states of the exit nuplets of a relimitation in
+// the list (those whose solution lacks the bit 2): on the support 3 -
+// `side`, when `restricted` is false and the candidates count more than
+// one relimiting face, their first extrapolation vertices on the initial
+// face of that support's complementary face, ordered by the support's
+// orientation and the side (1 with side 2 or -1 with side 1 keeps them),
+// become the exit nuplet's extrapolation contact cells at ends -1 and +1
+// with state 1 when the extrapolation vertex that each end reaches from
+// its cell is the other cell; with only one of the two vertices the
+// nuplet is left as it is; in every other case both ends get state 0.
+// Other nuplets are passed over (no nuplet of the framework's families is
+// an exit nuplet). A side other than 1 or 2 raises 0x20010 first.
+KRO_BREPOPS_EXPORT void SetInitialNupletsStatus(KROListPtrKROTopRibNuplet& list, int side,
+                                                KRORelimCandidateFaces* candidates, bool restricted);
+// Splits the bumpers of the edge support `support` of the nuplet between
+// the side the macro tool keeps (`GetSideToKeep`, 2 without macro tool)
+// and the other side: with pi the product of the support edge's
+// geometric sense, the nuplet's orientation on its track and the track
+// edge's geometric sense, a bumper with side g whose own side along the
+// support edge (the edge's side in the bumper's boundary) is f goes to
+// `kept` (g to `keptSide`) when the side to keep is pi x f x g, else to
+// `other` (g to `otherSide`); a later bumper replaces an earlier one in
+// the same output. Both bumpers start null; the sides are written only
+// for a bumper found. A null nuplet, a support that is no edge or a track
+// on it that is no edge raise 0x20006.
+KRO_BREPOPS_EXPORT void GetBumpersOnSides(KROTopRibMacroTool* macro, KROTopRibNuplet* nuplet, int32_t support,
+                                          KROCell*& kept, KROCell*& other, int* keptSide, int* otherSide);
 
 // Asks each manager in turn to check and clean its initial solutions
 // (CheckAndCleanInits with `force`). While all so far have accepted, each

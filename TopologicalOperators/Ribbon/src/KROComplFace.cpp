@@ -12,6 +12,7 @@
 #include "KROGeoFactory.h"
 #include "KROLoop.h"
 #include "KRORibErrors.h"
+#include "KRORibInputs.h"
 #include "KRORibTopoCleanUp.h"
 #include "KRORlmClasses.h"
 #include "KROSurLimits.h"
@@ -85,6 +86,12 @@ KROComplFace::~KROComplFace() {
 
 void KROComplFace::Set(KROBody* body, KROFace* face, KROLoop* loop, KROFace* secondFace, KROLoop* secondLoop) {
   if (!body || !face || !loop) KRO_RIB_RAISE_INTERNAL();
+  // A removed object, or one of another factory than the body's, is
+  // refused as a missing one, before anything is read from it.
+  KROGeoFactory* factory = body->GetFactory();
+  if (!KRORibIsLive(body, factory) || !KRORibIsLive(face, factory) || !KRORibIsLive(loop, factory) ||
+      (secondFace && !KRORibIsLive(secondFace, factory)) || (secondLoop && !KRORibIsLive(secondLoop, factory)))
+    KRO_RIB_RAISE_INTERNAL();
   if (loop->GetOwningCell() != face) KRO_COMPL_BAD_TOPOLOGY();
   if (!IsLocation(loop->GetLocation())) KRO_RIB_RAISE(KRORibBadLocation);
   if (secondFace)
@@ -163,6 +170,7 @@ void KROComplFace::CopyLoop(KROLoop* loop, KROFace* face, KROLoop* newLoop, KROF
 
 void KROComplFace::CopyFace(KROFace* face, int) {
   if (!_complFace || !face || !_body) return;
+  if (!KRORibIsLive(face, _body->GetFactory())) KRO_RIB_RAISE_INTERNAL();
   const int32_t n = face->GetNbDomains();
   for (int32_t i = 1; i <= n; ++i) {
     KRODomain* d = face->GetDomain(i);
@@ -192,6 +200,8 @@ KROFace* KROComplFace::UnExportComplementaryFace() {
 
 KROLoop* KROComplFace::IsCellOnLink(KROCell* cell, bool throughSupports) {
   if (!_initialLoop || !cell) return nullptr;
+  // A removed cell, or one of another factory, lies on no link.
+  if (_body && !KRORibIsLive(cell, _body->GetFactory())) return nullptr;
   if (throughSupports && _body) {
     KROTopologicalOperator op(_body->GetFactory(), nullptr, _body);
     KROListPtrKROCell supports;

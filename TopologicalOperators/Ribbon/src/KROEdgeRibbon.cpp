@@ -239,40 +239,66 @@ bool KROEdgeRibbon::AddSpec(double value, KROEdge* edge) {
 }
 
 void KROEdgeRibbon::Set(KROBody* body, KROPLXJournalList* journal, KROCellHashTable* table) {
-  _support = body;
+  // The new body: live, and of the factory of the present support body.
+  KROGeoFactory* factory = body ? body->GetFactory() : nullptr;
+  if (_support) factory = _support->GetFactory();
+  if (!KRORibIsLive(body, factory)) KRO_RIB_RAISE(KRORibNullCell);
+  // The initial edges' images, each checked before anything changes: an
+  // image the table holds must be live in the body's factory.
   const int32_t n = _initialEdges.Size();
+  KROListPtrKROEdge initial(_initialEdges);
   for (int32_t i = 1; i <= n; ++i) {
-    KROEdge* e = _initialEdges[i];
+    KROEdge* e = initial[i];
     if (!e) continue;
     const KROListPtrKROGeometry images = journal ? journal->FindLasts(e) : KROListPtrKROGeometry();
-    _initialEdges[i] = nullptr;
+    initial[i] = nullptr;
     bool first = true;
     for (int32_t k = 1; k <= images.Size(); ++k) {
       KROEdge* image = dynamic_cast<KROEdge*>(images[k]);
       if (!image || !table || !table->Locate(image)) continue;
+      if (!KRORibIsLive(image, body->GetFactory())) KRO_RIB_RAISE(KRORibNullCell);
       if (first)
-        _initialEdges[i] = image;
+        initial[i] = image;
       else
-        _initialEdges.Append(image);
+        initial.Append(image);
       first = false;
     }
   }
-  _chains.clear();
-  for (int32_t j = 1; j <= n; ++j) {
-    KROEdge* e = _initialEdges[j];
-    if (!e) continue;
-    if (_chains.empty()) {
-      _macroEdges.RemoveAll();
-      _orientations.RemoveAll();
-      Chain* chain = NewChain();
-      Start(*chain, e);
-      _initialShell = chain->shell;
+  // The chain propagated again in the new body; the edge ribbon takes it
+  // only when every surviving initial edge lies in it (else 0x20008 and
+  // nothing changed).
+  KROBody* former = _support;
+  std::vector<std::unique_ptr<Chain>> chains;
+  chains.swap(_chains);
+  KRODomain* shell = _initialShell;
+  try {
+    _support = body;
+    for (int32_t j = 1; j <= n; ++j) {
+      KROEdge* e = initial[j];
+      if (!e) continue;
+      if (_chains.empty()) {
+        // An edge the new body does not hold lies in none of its chains.
+        if (!body->HoldsCell(e)) KRO_RIB_RAISE(KRORibFilletBadTopology);
+        Chain* chain = NewChain();
+        Start(*chain, e);
+        _initialShell = chain->shell;
+      }
+      bool in = false;
+      for (int i = 1; i <= _chains[0]->propagation->GetNbEdges() && !in; ++i)
+        in = _chains[0]->propagation->GetEdge(i) == e;
+      if (!in) KRO_RIB_RAISE(KRORibFilletBadTopology);
     }
-    bool in = false;
-    for (int i = 1; i <= _chains[0]->propagation->GetNbEdges() && !in; ++i)
-      in = _chains[0]->propagation->GetEdge(i) == e;
-    if (!in) KRO_RIB_RAISE(KRORibFilletBadTopology);
+  } catch (...) {
+    _support = former;
+    _chains.swap(chains);
+    _initialShell = shell;
+    throw;
   }
+  if (!_chains.empty()) {
+    _macroEdges.RemoveAll();
+    _orientations.RemoveAll();
+  }
+  _initialEdges = initial;
 }
 
 KROWire* KROEdgeRibbon::GetCleanEdgesWire() { return nullptr; }

@@ -12,6 +12,8 @@
 #include "KROError.h"
 #include "KROPLXJournalList.h"
 #include "KRORibErrors.h"
+#include "KRORibInputs.h"
+#include "KRORibTopOp.h"
 #include "KRORlmClasses.h"
 #include "KROTopRib.h"
 #include "KROTopRibMacroTool.h"
@@ -48,7 +50,15 @@ KROTopRib* KRORibInit::GetNextRib() {
   return StillValidInitalSolution(nullptr) ? _ribbon : nullptr;
 }
 
-void KRORibInit::Run() { Init(); }
+void KRORibInit::Run() {
+  // The body the ribbons roll on: live in its factory and, with an
+  // operator, in the factory of the operator's body; checked before
+  // anything is made.
+  KROGeoFactory* factory = _body ? _body->GetFactory() : nullptr;
+  if (_ribTopOp && _ribTopOp->GetBody()) factory = _ribTopOp->GetBody()->GetFactory();
+  if (!KRORibIsLive(_body, factory)) KRO_RIB_RAISE_INTERNAL();
+  Init();
+}
 
 void KRORibInit::CleanUp() {
   for (int32_t i = 1; i <= _ribbons.Size(); ++i) {

@@ -862,7 +862,7 @@ void KROTopRibNuplet::SynchronizeCutsOnAllTracks(KROListPtrKROCell* pieces, KROR
       KRORawCollint& cs = codes[s - 1];
       KROCrvParam mapped;
       _geo->GetPointOnTrack(p->GetSupportIndex() - 1, p->GetParam(), s - 1, mapped);
-      KROEdge *first = nullptr, *second = nullptr;
+      KROCell *first = nullptr, *second = nullptr;
       int at = 0;
       if (_geo->GetTrackDimension(s - 1) == 1) {
         KROPointOnNuplet* earlier = nullptr;
@@ -884,12 +884,16 @@ void KROTopRibNuplet::SynchronizeCutsOnAllTracks(KROListPtrKROCell* pieces, KROR
           if (onTrack.Size() != 1) KRO_RIB_RAISE(KRORibBadNumberOfEdges);
           edge = static_cast<KROEdge*>(onTrack[1]);
         }
-        SplitTrackAndUpdatePointsOnNuplet(edge, mapped, points, pos, s, first, second);
+        KROEdge *before = nullptr, *after = nullptr;
+        SplitTrackAndUpdatePointsOnNuplet(edge, mapped, points, pos, s, before, after);
+        first = before;
+        second = after;
         for (int k = ps.Size(); k >= 1 && at == 0; --k)
           if (ps[k] == edge) at = k;
       } else {
+        // A point track: every piece holds the same vertex.
         at = ps.Size();
-        first = second = at > 0 ? static_cast<KROEdge*>(ps[at]) : nullptr;
+        first = second = at > 0 ? ps[at] : nullptr;
       }
       if (at == 0) KRO_RIB_RAISE(KRORibBadIndex);
       ps[at] = first;

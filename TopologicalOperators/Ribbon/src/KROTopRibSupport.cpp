@@ -324,6 +324,9 @@ void KROTopRibSupport::SwitchToComplement(KROTopRibMacroTool* macro, int32_t ind
   if (!complement && contact) {
     if (dim == 2 && loop && macro) {
       complement = macro->GetComplFace(macro->CreateComplFace(static_cast<KROFace*>(_cell), loop));
+      // The new face is made ready for the support body's duplication
+      // (marked modified there), as the kernel's cells are before one.
+      if (complement && body && complement->GetComplementaryFace()) complement->GetComplementaryFace()->Touch(body);
     } else if ((dim == 1 || dim == 0) && macro && body) {
       KROListPtrKROCell made;
       GetComplementaryCell(body, _cell, contact, made, macro->GetCreationBody());

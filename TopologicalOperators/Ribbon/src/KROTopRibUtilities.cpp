@@ -5,10 +5,12 @@
 #include "KROTopRibUtilities.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
 #include "KROCell.h"
+#include "KROComplFace.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROFace.h"
@@ -18,6 +20,7 @@
 #include "KRORlmClasses.h"
 #include "KROSupContact.h"
 #include "KROTopRib.h"
+#include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
 #include "KROTopRibTool.h"
@@ -27,8 +30,9 @@
 
 namespace {
 
-// Bad ribbon positions.
+// Bad ribbon positions; a support that is no edge where one is needed.
 constexpr unsigned int kBadPosition = 0x20006;
+constexpr unsigned int kNotAnEdge = 0x20006;
 
 void CheckStep(int step) {
   if (step != 1 && step != -1) KRO_RIB_RAISE(KRORibBadDirection);
@@ -166,7 +170,13 @@ void UpdateCutting(KROTopRibNuplet* first, int end1, KROTopRibNuplet* second, in
       continue;
     }
     KROCell* link = links[0] ? links[0] : links[1];
-    if (!link || link->GetDimension() != 1) continue;  // a link vertex needs no mark in the faces
+    if (link && link->GetDimension() == 0) {
+      // A link vertex cuts no face: it is only made ready for the support
+      // body's duplication (marked modified there).
+      if (KROBody* body = n->GetSupportBody(i)) link->Touch(body);
+      continue;
+    }
+    if (!link || link->GetDimension() != 1) continue;
     KROEdge* edge = static_cast<KROEdge*>(link);
     // Faces to cut (a) and faces that cut (b).
     std::vector<KROFace*> a, b;
@@ -363,6 +373,76 @@ bool ConvertToOutNuplet(int end, KROTopRib* ribbon, int32_t, KRORlmRib* relimita
   // nuplets made, are the relimitation's.
   (void)relimitation;
   KROTopRibObject::ThrowInternalError();
+}
+
+// ------------------------------------------------ initial nuplets of a relimitation
+
+void SetInitialNupletsStatus(KROListPtrKROTopRibNuplet& list, int side, KRORelimCandidateFaces* candidates,
+                             bool restricted) {
+  if (side != 1 && side != 2) KRO_RIB_RAISE(KRORibBadIndex);
+  for (int32_t i = 1; i <= list.Size(); ++i) {
+    KROTopRibNuplet* n = list[i];
+    if (!n || (n->GetSolType() & KRORibSolOutside)) continue;
+    // Only the relimitation's exit nuplets carry relimitation states.
+    KRORlmOutNuplet* out = dynamic_cast<KRORlmOutNuplet*>(static_cast<KROTopRibObject*>(n));
+    if (!out || out->GetRlmType() != 2) continue;
+    KROTopRibSupport* s = n->GetSupp(3 - side);
+    if (!restricted && candidates && candidates->GetNumberOfDifferentRelimFaces(nullptr) > 1) {
+      KROComplFace* complement = s->GetComplFace();
+      KROFace* initial = complement ? complement->GetInitialFace() : nullptr;
+      KROVertex *first = nullptr, *second = nullptr;
+      if (initial) candidates->GetFirstExtrapolationVertices(1, initial, first, second);
+      if (first && second) {
+        const int o = s->GetOrientation();
+        if (!((o == 1 && side == 2) || (o == -1 && side == 1))) std::swap(first, second);
+        int mode = 0;
+        KROVertex* reachedBefore = out->GetExtrapolationVertex(-1, first, mode);
+        KROVertex* reachedAfter = out->GetExtrapolationVertex(1, second, mode);
+        if (reachedBefore == second && reachedAfter == first) {
+          out->SetExtrapolationContactCell(-1, first, 0);
+          out->SetExtrapolationContactCell(1, second, 0);
+          out->SetRelimState(-1, 1);
+          out->SetRelimState(1, 1);
+          continue;
+        }
+      } else if (first || second) {
+        // One vertex only: the exit nuplet is left as it is.
+        continue;
+      }
+    }
+    out->SetRelimState(-1, 0);
+    out->SetRelimState(1, 0);
+  }
+}
+
+// ------------------------------------------------ bumpers
+
+void GetBumpersOnSides(KROTopRibMacroTool* macro, KROTopRibNuplet* nuplet, int32_t support, KROCell*& kept,
+                       KROCell*& other, int* keptSide, int* otherSide) {
+  kept = other = nullptr;
+  if (!nuplet) KRO_RIB_RAISE(kNotAnEdge);
+  KROTopRibSupport* s = nuplet->GetSupp(support);
+  KROCell* edge = s->GetSuppCell();
+  int orientation = 0;
+  KROCell* track = nuplet->GetTrack(support, &orientation);
+  if (!edge || edge->GetDimension() != 1 || !track || track->GetDimension() != 1) KRO_RIB_RAISE(kNotAnEdge);
+  const int sideToKeep = macro ? macro->GetSideToKeep(support) : 2;
+  const int pi = edge->GetGeometryOrientation() * orientation * track->GetGeometryOrientation();
+  for (int k = 1; k <= s->GetNumberOfBumpers(); ++k) {
+    int g = 0;
+    KROCell* bumper = s->GetBumper(k, &g);
+    if (!bumper) continue;
+    // The bumper's side along the support edge: the edge's side in its
+    // boundary (2 when it is not there once).
+    const int f = edge->GetMatterSide(bumper);
+    if (sideToKeep == pi * f * g) {
+      kept = bumper;
+      if (keptSide) *keptSide = g;
+    } else {
+      other = bumper;
+      if (otherSide) *otherSide = g;
+    }
+  }
 }
 
 // ------------------------------------------------ initial solutions

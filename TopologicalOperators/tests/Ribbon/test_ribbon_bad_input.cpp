@@ -9,14 +9,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KROCartesianPoint.h"
+#include "KROCellHashTable.h"
+#include "KROComplFace.h"
 #include "KROEdge.h"
 #include "KROEdgeRibbon.h"
 #include "KROError.h"
 #include "KROFace.h"
+#include "KROLoop.h"
+#include "KROPLXJournalList.h"
 #include "KROPoint.h"
+#include "KROPropagationEdge.h"
 #include "KRORibInit.h"
 #include "KRORibTopOp.h"
 #include "KROSupContact.h"
@@ -654,6 +660,240 @@ TEST_F(RibbonBadInput, EdgeRibbonRefusesRemovedAndForeignEdges) {
   // A live edge of the support starts the chain.
   EXPECT_TRUE(empty.AddEdge(box.edges[0]));
   EXPECT_EQ(empty.GetInitialEdges().Size(), 1);
+}
+
+// An initialisation runs only on a live body of its factory, and of the
+// factory of its operator's body when it has an operator: null, removed,
+// or (with an operator) of another factory, its Run raises
+// KROTopOpIntError 23 before anything is made (no macro tool, no ribbon),
+// both factories and the bodies left as they were, and through the
+// operator's Run the same error comes out, the body keeping its domains.
+// Given a good body it seeds its ribbon.
+TEST_F(RibbonBadInput, InitialisationRefusesBadBody) {
+  const kro_test::Solid box = ribbon_test::BoxB(f, 0);
+  kro_test::Solid gone = ribbon_test::BoxB(f, 0);
+  ASSERT_EQ(f->Remove(gone.body, 0), 1);
+  kro_test::Solid none = box;
+  none.body = nullptr;
+  KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const kro_test::Solid foreign = ribbon_test::BoxB(g, 0);
+    const ribbon_test::SectionPlane plane{KROMathPoint(0, 0, 15), {0, 0, 1}};
+    struct Case {
+      const char* name;
+      const kro_test::Solid* solid;
+      bool withOperator;
+    };
+    const std::vector<Case> cases = {
+        {"no body", &none, false},
+        {"removed body", &gone, false},
+        {"no body, with operator", &none, true},
+        {"removed body, with operator", &gone, true},
+        {"body of another factory than the operator's", &foreign, true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Snapshot mine = Take(f, {box.body});
+      const Snapshot theirs = Take(g, {foreign.body});
+      {
+        KROPLXJournalList journal;
+        ribbon_test::SectionInit init(&journal, *c.solid, 2, plane);
+        if (c.withOperator) {
+          ribbon_test::RollingOp op(&journal, box.body);
+          op.Append(&init);
+          op.AddDomainsToKeep();
+          const RaisedError direct = Catch([&] { init.Run(); });
+          EXPECT_EQ(direct.kind, "KROTopOpIntError");
+          EXPECT_EQ(direct.number, kInternal);
+          EXPECT_EQ(init.GetMacroTool(), nullptr);
+          const RaisedError e = Catch([&] { op.Run(1); });
+          EXPECT_EQ(e.kind, "KROTopOpIntError");
+          EXPECT_EQ(e.number, kInternal);
+          EXPECT_TRUE(op.rolled.empty());
+        } else {
+          const RaisedError e = Catch([&] { init.Run(); });
+          EXPECT_EQ(e.kind, "KROTopOpIntError");
+          EXPECT_EQ(e.number, kInternal);
+        }
+        EXPECT_FALSE(init.Done());
+        EXPECT_EQ(init.GetMacroTool(), nullptr);
+        EXPECT_EQ(init.GetNbRibs(), 0);
+      }
+      ExpectSame(mine, Take(f, {box.body}));
+      ExpectSame(theirs, Take(g, {foreign.body}));
+    }
+    // A live body of the operator's factory seeds the ribbon.
+    KROPLXJournalList journal;
+    ribbon_test::SectionInit init(&journal, box, 2, plane);
+    init.Run();
+    EXPECT_EQ(init.GetNbRibs(), 1);
+  }
+  PLXCloseRootContainer(g);
+}
+
+// Moving an edge ribbon onto a new body: a null or removed body, a body
+// of another factory than its support body, or an image of an initial
+// edge (held by the table) that was removed, raise 0x20020; an initial
+// edge's image that the new body does not hold raises 0x20008 (it lies in
+// none of its chains). Each time the edge ribbon keeps its support body,
+// initial edges, shell and chain, and the factories are unchanged; a good
+// move then goes through.
+TEST_F(RibbonBadInput, EdgeRibbonSetRefusesBadBodiesAndImages) {
+  const kro_test::Solid s = ribbon_test::Stadium(f);
+  const kro_test::Solid copy = ribbon_test::Stadium(f);
+  const kro_test::Solid other = ribbon_test::Stadium(f);
+  const kro_test::Solid gone = ribbon_test::Stadium(f);
+  const kro_test::Solid spare = ribbon_test::Stadium(f);
+  ASSERT_EQ(f->Remove(gone.body, 0), 1);
+  KROEdge* removedEdge = spare.edges[0];
+  KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const kro_test::Solid foreign = ribbon_test::Stadium(g);
+    KROEdgeRibbon ribbon(s.edges[0], s.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+    ribbon.AddInitialEdge(s.edges[2]);
+    const std::vector<KROEdge*> chainBefore = [&] {
+      std::vector<KROEdge*> c;
+      KROListPtrKROEdge& edges = ribbon.GetMacroEdge();
+      for (int32_t i = 1; i <= edges.Size(); ++i) c.push_back(edges[i]);
+      return c;
+    }();
+    ASSERT_EQ(chainBefore.size(), 4u);
+    // Images of the two initial edges, the table holding them.
+    auto imagesOf = [&](KROEdge* first, KROEdge* second) {
+      auto journal = std::make_shared<KROPLXJournalList>();
+      auto table = std::make_shared<KROCellHashTable>();
+      const std::pair<KROEdge*, KROEdge*> pairs[2] = {{s.edges[0], first}, {s.edges[2], second}};
+      for (const auto& p : pairs) {
+        KROListPtrKROGeometry from, to;
+        from.Append(p.first);
+        to.Append(p.second);
+        journal->Report(23, from, to);
+        table->Insert(p.second);
+      }
+      return std::make_pair(journal, table);
+    };
+    auto good = imagesOf(copy.edges[0], copy.edges[2]);
+    auto removedImage = imagesOf(copy.edges[0], removedEdge);
+    auto outside = imagesOf(other.edges[0], copy.edges[2]);
+    ASSERT_EQ(f->Remove(removedEdge, 0), 1);
+    struct Case {
+      const char* name;
+      KROBody* body;
+      std::pair<std::shared_ptr<KROPLXJournalList>, std::shared_ptr<KROCellHashTable>>* images;
+      int error;
+    };
+    const std::vector<Case> cases = {
+        {"null body", nullptr, &good, kNullCell},
+        {"removed body", gone.body, &good, kNullCell},
+        {"body of another factory", foreign.body, &good, kNullCell},
+        {"removed image", copy.body, &removedImage, kNullCell},
+        {"image outside the body", copy.body, &outside, 0x20008},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Snapshot mine = Take(f, {s.body, copy.body, other.body});
+      const Snapshot theirs = Take(g, {foreign.body});
+      EXPECT_EQ(Raised([&] { ribbon.Set(c.body, c.images->first.get(), c.images->second.get()); }), c.error);
+      EXPECT_EQ(ribbon.GetSupportBody(), s.body);
+      EXPECT_EQ(ribbon.GetInitialShell(), s.shell);
+      ASSERT_EQ(ribbon.GetInitialEdges().Size(), 2);
+      EXPECT_EQ(ribbon.GetInitialEdges()[1], s.edges[0]);
+      EXPECT_EQ(ribbon.GetInitialEdges()[2], s.edges[2]);
+      KROListPtrKROEdge& chain = ribbon.GetMacroEdge();
+      ASSERT_EQ(chain.Size(), 4);
+      for (int32_t i = 1; i <= 4; ++i) EXPECT_EQ(chain[i], chainBefore[static_cast<size_t>(i - 1)]) << i;
+      EXPECT_EQ(ribbon.GetSA()->GetNbEdges(), 4);
+      ExpectSame(mine, Take(f, {s.body, copy.body, other.body}));
+      ExpectSame(theirs, Take(g, {foreign.body}));
+    }
+    ribbon.Set(copy.body, good.first.get(), good.second.get());
+    EXPECT_EQ(ribbon.GetSupportBody(), copy.body);
+    EXPECT_EQ(ribbon.GetInitialShell(), copy.shell);
+    ASSERT_EQ(ribbon.GetInitialEdges().Size(), 2);
+    EXPECT_EQ(ribbon.GetInitialEdges()[1], copy.edges[0]);
+    EXPECT_EQ(ribbon.GetMacroEdge().Size(), 4);
+  }
+  PLXCloseRootContainer(g);
+}
+
+// The complementary face takes cells given directly only when they live
+// in its body's factory: a removed or foreign body, face, loop, second
+// face or second loop is refused as a missing one (KROTopOpIntError 23)
+// and a face removed or of another factory given to copy its loops too,
+// before anything is made; the object stays unset (or keeps its face),
+// the factories as they were. A removed or foreign cell lies on no link.
+TEST_F(RibbonBadInput, ComplementaryFaceRefusesRemovedAndForeignCells) {
+  const kro_test::Solid plate = kro_test::BuildHoledSquare(f, 20, 10, 10, 2, 0);
+  KROFace* face = plate.faces[0];
+  KROLoop* loop = ribbon_test::LoopAt(face, 1);
+  ASSERT_NE(loop, nullptr);
+  const kro_test::Solid second = kro_test::BuildHoledSquare(f, 8, 4, 4, 1, 0);
+  KROFace* removedFace = f->CreateBody()->CreateFace();
+  KROLoop* removedLoop = f->CreateBody()->CreateLoop(1);
+  KROBody* removedBody = f->CreateBody();
+  ASSERT_EQ(f->Remove(removedFace, 0), 1);
+  ASSERT_EQ(f->Remove(removedLoop, 0), 1);
+  ASSERT_EQ(f->Remove(removedBody, 0), 1);
+  KROBody* body = f->CreateBody();
+  KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const kro_test::Solid foreign = kro_test::BuildRectangleSkin(g, 0, 0, 10, 10);
+    KROFace* foreignFace = foreign.faces[0];
+    KROLoop* foreignLoop = ribbon_test::LoopAt(foreignFace, 1);
+    KROBody* foreignBody = g->CreateBody();
+    struct Case {
+      const char* name;
+      KROBody* body;
+      KROFace* face;
+      KROLoop* loop;
+      KROFace* secondFace;
+      KROLoop* secondLoop;
+    };
+    const std::vector<Case> cases = {
+        {"removed body", removedBody, face, loop, nullptr, nullptr},
+        {"body of another factory", foreignBody, face, loop, nullptr, nullptr},
+        {"removed face", body, removedFace, loop, nullptr, nullptr},
+        {"removed loop", body, face, removedLoop, nullptr, nullptr},
+        {"face and loop of another factory", body, foreignFace, foreignLoop, nullptr, nullptr},
+        {"removed second face", body, face, loop, removedFace, nullptr},
+        {"second face of another factory", body, face, loop, foreignFace, foreignLoop},
+        {"removed second loop", body, face, loop, second.faces[0], removedLoop},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Snapshot mine = Take(f, {plate.body, second.body, body});
+      const Snapshot theirs = Take(g, {foreign.body, foreignBody});
+      KROComplFace complement;
+      const RaisedError e = Catch([&] { complement.Set(c.body, c.face, c.loop, c.secondFace, c.secondLoop); });
+      EXPECT_EQ(e.kind, "KROTopOpIntError");
+      EXPECT_EQ(e.number, kInternal);
+      EXPECT_EQ(complement.GetComplementaryFace(), nullptr);
+      EXPECT_EQ(complement.GetBody(), nullptr);
+      ExpectSame(mine, Take(f, {plate.body, second.body, body}));
+      ExpectSame(theirs, Take(g, {foreign.body, foreignBody}));
+    }
+    // Built on good cells, it copies no loop of a removed or foreign face
+    // and finds no such cell on its link.
+    KROComplFace complement(body, face, loop);
+    KROFace* made = complement.GetComplementaryFace();
+    ASSERT_NE(made, nullptr);
+    const int32_t loops = made->GetNbDomains();
+    const Snapshot mine = Take(f, {plate.body, second.body, body});
+    for (KROFace* bad : {removedFace, foreignFace}) {
+      const RaisedError e = Catch([&] { complement.CopyFace(bad, 0); });
+      EXPECT_EQ(e.kind, "KROTopOpIntError");
+      EXPECT_EQ(e.number, kInternal);
+    }
+    EXPECT_EQ(made->GetNbDomains(), loops);
+    ExpectSame(mine, Take(f, {plate.body, second.body, body}));
+    EXPECT_EQ(complement.IsCellOnLink(foreign.edges[0], true), nullptr);
+    EXPECT_EQ(complement.IsCellOnLink(removedFace, false), nullptr);
+    EXPECT_EQ(complement.IsCellOnLink(loop->GetCell(1), false), loop);
+    // The loops of a good face (outer and hole) are copied.
+    complement.CopyFace(second.faces[0], 0);
+    EXPECT_EQ(made->GetNbDomains(), loops + 2);
+  }
+  PLXCloseRootContainer(g);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "RibbonTestSupport.h"
@@ -17,6 +18,17 @@
 namespace {
 
 using ribbon_test::Raised;
+
+// The class (internal error or not) and the key of the error a call
+// raises, "" when it returns.
+std::string RaisedKey(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KROErrorThrow& e) {
+    return std::string(e.Get()->IsAKindOf("KROInternalError") ? "KROInternalError " : "other ") + e.Get()->GetMsgId();
+  }
+  return "";
+}
 
 // Tracks given by the test, with an orientation per track; track 0 is the
 // reference and the map between tracks keeps the value.
@@ -121,9 +133,12 @@ TEST(RibbonPointsOnNuplets, MergingRunsOfAList) {
   EXPECT_EQ(Raised([&] { MergePointsOnNuplet(points, 1, 0); }), 0x20002);
   EXPECT_EQ(Raised([&] { MergePointsOnNuplet(points, 2, 3); }), 0x20002);
   EXPECT_EQ(points.Size(), 3);
-  // Out-of-range positions raise instead of stopping the process.
-  EXPECT_NE(Raised([&] { points.RemovePosition(4); }), -1);
-  EXPECT_NE(Raised([&] { points.InsertAt(5, nullptr); }), -1);
+  // Out-of-range positions raise the internal error "PositionOutOfRange"
+  // instead of stopping the process, the list unchanged.
+  EXPECT_EQ(RaisedKey([&] { points.RemovePosition(4); }), "KROInternalError PositionOutOfRange");
+  EXPECT_EQ(RaisedKey([&] { points.InsertAt(5, nullptr); }), "KROInternalError PositionOutOfRange");
+  EXPECT_EQ(RaisedKey([&] { points.RemovePosition(0); }), "KROInternalError PositionOutOfRange");
+  EXPECT_EQ(points.Size(), 3);
   EXPECT_EQ(points.Locate(nullptr), 0);
   EXPECT_EQ(points.RemoveValue(nullptr), 0);
   for (int k = 1; k <= points.Size(); ++k) delete points[k];

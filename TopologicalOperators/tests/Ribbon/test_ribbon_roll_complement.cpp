@@ -62,6 +62,9 @@ TEST_F(RibbonRollComplement, SectionGoesOnOverTheComplementsPastTheFreeBorders) 
     EXPECT_EQ(support->GetOrientation(), end ? -1 : 1) << i;
     if (complement) {
       EXPECT_EQ(support->GetSuppCell(), complement->GetComplementaryFace()) << i;
+      // Made for the switch, it was made ready for the support body's
+      // duplication (marked modified there).
+      EXPECT_TRUE(complement->GetComplementaryFace()->IsTouched(r.GetNuplet(i)->GetSupportBody(1))) << i;
       const int32_t neighbour = i == s ? s + 1 : e - 1;
       EXPECT_EQ(support->GetInitialFace(), r.GetNuplet(neighbour)->GetSupp(1)->GetSuppCell()) << i;
     }
