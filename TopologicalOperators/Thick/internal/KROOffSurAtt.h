@@ -79,6 +79,9 @@ class KRO_BREPOPS_EXPORT KROOffSurAtt : public KROhkAlgoElt {
   int GetNbUntouchedFaces() const { return static_cast<int>(_untouched.size()); }
   // Index below the count, else an internal error.
   KROFace* GetUntouchedFace(int index) const;
+  // The count; with `faces`, a copy of the faces in their order (an empty
+  // list when there are none).
+  int GetUntouchedFaces(std::vector<KROFace*>* faces) const;
   // The untouched box, widened by the box of the zero-offset surface rep
   // unless `alone` is set.
   void GetUntouchedBox(KROSurLimits& box, int alone = 0) const;

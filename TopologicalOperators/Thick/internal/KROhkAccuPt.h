@@ -136,7 +136,14 @@ class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
   void CheckValid(int level) const;
   void Check(int depth) const override { CheckValid(depth); }
 
+  // The vertex rep (or "(inconnu)"), the point's order on its surface rep,
+  // X, Y, Z and U, V, the thick points with their indexes, the adjacent
+  // p-curve reps, the twins, the pole and border flags; numbers, never
+  // addresses.
   void Dump(KROPLXOutput& output, int level, int flags) const override;
+  // Dumps every accumulation point of the run lying on the surface rep
+  // (oldest first) on the output; a null rep is an internal error.
+  static void DumpAccuPtOnAGivenSRep(const KROhkSurfRep* surfRep, KROPLXOutput& output);
 
  private:
   struct Entry {

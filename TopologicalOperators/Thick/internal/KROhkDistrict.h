@@ -201,6 +201,10 @@ class KRO_BREPOPS_EXPORT KROhkDistrict {
   void SetInitEdgeSharpness();
   KROhkSector* SectorOf(int32_t number) const;
   void DeleteSectors();
+  // The trace of a district made (under the unit's debug level): the
+  // vertex, the sector count, the common normal, the bi-offset and
+  // extrapolation edges, then each sector's dump in district order.
+  void Trace() const;
 
   KROhkContext* _context;
   KRODomain* _domain;

@@ -18,6 +18,7 @@ class KROFace;
 class KROSurface;
 class KROhkAccuPt;
 class KROhkEdgeRep;
+class KROhkFaceRep;
 class KROhkPCurveRep;
 class KROhkVertexRep;
 class KROhkContext;
@@ -132,9 +133,13 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   // edge rep laid on the rep, and clears it at every end (of every entry's
   // edge rep) that holds it.
   void RemoveEndPOECs();
-  // Face reps come with the rebuild; the rep holds none yet.
-  int GetNbFaceReps() const { return 0; }
-  void ResetFaceReps() {}
+  // The face reps of the rep (the rebuild's): added once, removed keeping
+  // the order of the others (1 when it was there).
+  int GetNbFaceReps() const { return static_cast<int>(_faceReps.size()); }
+  KROhkFaceRep* GetFaceRep(int index) const { return _faceReps.at(static_cast<size_t>(index)); }
+  void AddFaceRep(KROhkFaceRep* faceRep);
+  int RemoveFaceRep(const KROhkFaceRep* faceRep);
+  void ResetFaceReps() { std::vector<KROhkFaceRep*>().swap(_faceReps); }
   // Forgets the accumulation points, the edge table and the face reps.
   void FreeTables() {
     ResetAccuPts();
@@ -143,12 +148,29 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   }
   // The distinct vertex reps of the accumulation points, in first-met order.
   std::vector<KROhkVertexRep*> GetVReps() const;
+  // Deletes every rep of the chain that is not Final and frees the tables
+  // of the Final ones.
+  static void DeleteNonFinal(KROhkChainMaster* chain);
 
   // 0 (u) for a wish of 0 when the initial surface is closed in u, else 1;
   // the direction when the initial surface is closed with tangent
   // continuity in it, else -1. A wish other than 0 or 1 is an internal
   // error.
   int GetClosedDirection(int wish) const;
+  // Where an end (0 start, 1 end) of the edge rep of entry `entry` lies
+  // against the seam of the closed direction (GetClosedDirection(0)), seen
+  // through its p-curve rep `pcIndex` (0 or 1): `side` 0 on the seam's low
+  // border, 1 on its high border, -1 on neither. The accumulation point at
+  // that end of the p-curve rep answers from its border flags; without
+  // one (or with flags unknown) the p-curve's point at the end is measured
+  // against the reference limits of the attribute (in 3D, within the run's
+  // resolution). Answers the direction; -1 (side -1) when the initial
+  // surface is not closed with tangent continuity. An entry, end or
+  // p-curve rep index out of range is an internal error.
+  int GetSeamSide(int entry, int end, int pcIndex, int16_t& side) const;
+  // The entry's p-curve reps whose `end` lies on the low and on the high
+  // border of the seam (null when none); answers how many were found.
+  int GetSeamPCurves(int entry, int end, KROhkPCurveRep*& low, KROhkPCurveRep*& high) const;
 
   // What a new edge rep between this rep and a neighbour follows: the
   // side of the edge rep on this rep, the input edge and the side on the
@@ -158,6 +180,13 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
                                   KROEdge*& inputEdge, int16_t& neighbourSide);
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
+  // Trace dumps: the edge reps of the edge table (each once), the p-curve
+  // reps of its entries, the vertex reps of the accumulation points (each
+  // once, through a mark slot of the vertex-rep chain; none free is
+  // written on the output and nothing else is dumped).
+  void DumpERepsOnSRep(KROPLXOutput& output, int level) const;
+  void DumpPCRepsOnSRep(KROPLXOutput& output, int level) const;
+  void DumpVRepsOnSRep(KROPLXOutput& output, int level) const;
 
  private:
   KROSurface* _image = nullptr;
@@ -176,6 +205,7 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
     KROhkPCurveRep* pcReps[2];
   };
   std::vector<ERepEntry> _eReps;
+  std::vector<KROhkFaceRep*> _faceReps;
 };
 
 // The rep of a directional surface, built across a smooth edge whose two

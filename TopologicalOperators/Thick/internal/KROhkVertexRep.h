@@ -21,6 +21,8 @@ class KROhkContext;
 class KROhkEdgeRep;
 class KROhkPoint;
 class KROhkSurfRep;
+class KROSurParam;
+class KROSurface;
 
 class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
  public:
@@ -82,6 +84,16 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   // Of an initial rep: the distinct final reps holding the Final
   // descendants of its Initial thick points (none for a final rep).
   std::vector<KROhkVertexRep*> GetFinalVReps() const;
+  // Of an initial rep: the vertex rep of the result of its first thick
+  // point (in the rep's order) that is a clone and whose result lies in a
+  // vertex rep; null otherwise (and for a final rep).
+  KROhkVertexRep* GetCloneResultVRep() const;
+  // Whether the rep lies on the surface: a thick point of the rep having
+  // the surface among its surfaces answers 1, with its parameter there
+  // (when asked) and `byCollision` 0. The accumulation points of a
+  // vertex-rep break would answer first, by collision; the collisions that
+  // make breaks are not built, so a rep has none.
+  int16_t BelongsTo(const KROSurface* surface, int16_t* byCollision, KROSurParam* param) const;
   // The mean of the points of the thick points on their surfaces: the
   // accumulation point's position where the point has one on that
   // surface, else the surface at the point's parameter. A rep without

@@ -199,6 +199,11 @@ KROFace* KROOffSurAtt::GetUntouchedFace(int index) const {
   return _untouched[static_cast<size_t>(index)];
 }
 
+int KROOffSurAtt::GetUntouchedFaces(std::vector<KROFace*>* faces) const {
+  if (faces) *faces = _untouched;
+  return GetNbUntouchedFaces();
+}
+
 KROhkSurfRep* KROOffSurAtt::ZeroRep() const {
   for (size_t i = 0; i < _reps.size(); ++i)
     if (IsZero(_values[i])) return _reps[i];
@@ -694,23 +699,6 @@ int KROhkSurfRep::GetClosedDirection(int wish) const {
   int direction = 1;
   if (wish == 0 && _attribute->GetClosureLevel(0) > 0) direction = 0;
   return _attribute->GetClosureLevel(direction) >= KROOffSurAtt::ClosedG1 ? direction : -1;
-}
-
-void KROhkSurfRep::Dump(KROPLXOutput& out, int level, int) const {
-  DumpHeader(out, level);
-  const KROSurface* init = _attribute ? _attribute->GetInitSurface() : nullptr;
-  out << "    (surface) initSurf   = (tag) " << (init ? init->GetPersistentTag() : 0) << "   _Status = "
-      << StatusWord(_status) << "\n";
-  out << "              _Image      = (tag) " << (_image ? _image->GetPersistentTag() : 0) << "\n";
-  out << "    _NbAccuPt = " << GetNbAccuPts() << "\n";
-  for (size_t i = 0; i < _accuPts.size(); ++i) {
-    const KROSurParam p = _accuPts[i]->GetSurParam();
-    out << "   accupt #" << static_cast<int>(i) << " : " << _accuPts[i]->GetShortClassName() << "#"
-        << _accuPts[i]->GetNumber() << " u=" << p.GetU() << ", v=" << p.GetV() << "\n";
-  }
-  out << "   boite = ";
-  DumpLimits(out, _uvBox);
-  out << "\n";
 }
 
 // ---------------------------------------------------------------- iso-curves

@@ -14,6 +14,8 @@
 #include "KROhkGEdge.h"
 #include "KROhkPoint.h"
 #include "KROhkSurfRep.h"
+#include "KROhkUtilDump.h"
+#include "KROhkVertexRep.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkAccuPt";
@@ -277,12 +279,34 @@ void KROhkAccuPt::UpdateVRep() {
 
 void KROhkAccuPt::Dump(KROPLXOutput& out, int level, int) const {
   DumpHeader(out, level);
-  out << "    _VRep = " << (_vRep ? "(connu)" : "(inconnu)") << "   _SurfRep = "
-      << (_surfRep ? _surfRep->GetNumber() : 0) << "\n";
-  out << "    X=" << _xyz.GetX() << " Y=" << _xyz.GetY() << " Z=" << _xyz.GetZ() << "   U=" << _uv[0]
-      << " V=" << _uv[1] << "\n";
-  if (_entries.empty()) out << "    (aucun point epais)\n";
+  if (_vRep)
+    out << "    _VRep = VRep#" << _vRep->GetNumber() << "\n";
+  else
+    out << "    _VRep = (inconnu)\n";
+  const int order = _surfRep ? _surfRep->IndexOfAccuPt(this) : -1;
+  out << "    accupt #" << order << " de SRep#" << (_surfRep ? _surfRep->GetNumber() : 0) << "\n";
+  out << "    X=";
+  KROhkUtilDump::DumpDouble(out, _xyz.GetX(), 10);
+  out << " Y=";
+  KROhkUtilDump::DumpDouble(out, _xyz.GetY(), 10);
+  out << " Z=";
+  KROhkUtilDump::DumpDouble(out, _xyz.GetZ(), 10);
+  out << "   U=";
+  KROhkUtilDump::DumpDouble(out, _uv[0], 10);
+  out << " V=";
+  KROhkUtilDump::DumpDouble(out, _uv[1], 10);
+  out << "\n";
   out << "    _NbThkPt = " << GetNbThkPoints() << "\n";
+  if (_entries.empty()) out << "    (aucun point epais)\n";
+  for (const Entry& e : _entries)
+    out << "      Tp#" << (e.point ? e.point->GetNumber() : 0) << " indice " << e.index << "\n";
+  if (_adjPCReps.empty()) {
+    out << "    (aucune PCRep adjacente)\n";
+  } else {
+    out << "    PCReps adjacentes :";
+    for (const KROhkPCurveRep* pc : _adjPCReps) out << " PCRep#" << (pc ? pc->GetNumber() : 0);
+    out << "\n";
+  }
   if (IsAlone()) {
     out << "    (pas de jumeaux)\n";
   } else {
@@ -292,6 +316,16 @@ void KROhkAccuPt::Dump(KROPLXOutput& out, int level, int) const {
   }
   out << "    _IsAPole = " << _pole << "   _IsOnBorder = [" << _onBorder[0] << " " << _onBorder[1] << " "
       << _onBorder[2] << " " << _onBorder[3] << "]\n";
+}
+
+void KROhkAccuPt::DumpAccuPtOnAGivenSRep(const KROhkSurfRep* surfRep, KROPLXOutput& out) {
+  if (!surfRep) KROhkFail(5315, kUnit);
+  out << "KROhkAccuPt::DumpAccuPtOnAGivenSRep : SRep#" << surfRep->GetNumber() << "\n";
+  const KROhkChainMaster* chain = surfRep->GetContext()->GetChain(KROhkContext::AcPt);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e)) {
+    const KROhkAccuPt* a = Cast(e);
+    if (a && a->_surfRep == surfRep) a->Dump(out, 0, 0);
+  }
 }
 
 int16_t KROhkAccuPt::IsAPoleInTwins() {

@@ -64,6 +64,11 @@ const char* EndLabel(int16_t type) {
 }
 
 int32_t TagOf(const KROGeometry* object) { return object ? object->GetPersistentTag() : 0; }
+
+// The units' rows in the debug pilot's table: their trace levels.
+const int kSectorRow = 92;
+const int kDistrictRow = 93;
+int16_t TraceLevel(int row) { return KROhkDbgPilot::Get()->GetDbg(row); }
 }  // namespace
 
 // ---------------------------------------------------------------- sectors
@@ -237,6 +242,16 @@ void KROhkSector::FindFaceInformations(int index) {
   }
   KROhkContext* context = GetContext();
   const double res = context->GetTolerance();
+  const int16_t trace = TraceLevel(kSectorRow);
+  KROPLXOutput& out = KROPLXOutput::std_out;
+  if (trace && context->GetPilot().GetCheckTrigger(KROhkPilot::VrepDiameterCheck) > 1) {
+    // The vertex's two images on the face, through the edges before and
+    // after it, should be one point.
+    const double gap = r.surface->EvalPoint(p[0]).DistanceTo(r.surface->EvalPoint(p[1]));
+    if (gap > context->GetPilot().GetHomTptMaxDiam() * res)
+      out << "KROhkSector::FindFaceInformations : Trou detecte par evaluation 3 dim : face (tag) " << TagOf(r.face)
+          << " ecart = " << gap << "\n";
+  }
   const double du = p[0].GetU() - p[1].GetU(), dv = p[0].GetV() - p[1].GetV();
   if (!context->GetPilot().GetDupTptIfParmShift() || du * du + dv * dv <= res * res) {
     r.params[0] = KROSurParam(p[0], p[1], 0.5);
@@ -245,12 +260,25 @@ void KROhkSector::FindFaceInformations(int index) {
     r.params[0] = p[0];
     r.params[1] = p[1];
     r.nParams = 2;
+    if (trace)
+      out << "KROhkSector::FindFaceInformations : pole sur la face (tag) " << TagOf(r.face) << " : (u,v) = ("
+          << p[0].GetU() << " , " << p[0].GetV() << ") et (" << p[1].GetU() << " , " << p[1].GetV() << ")\n";
   }
   r.nNormals = 1;
-  if (r.nParams == 2 &&
-      FoldedAngle(NormalAt(r.surface, r.params[0]), NormalAt(r.surface, r.params[1])) > kHalfDegree)
-    r.nNormals = 2;
+  if (r.nParams == 2) {
+    const double angle = FoldedAngle(NormalAt(r.surface, r.params[0]), NormalAt(r.surface, r.params[1]));
+    if (trace > 1) out << "KROhkSector::FindFaceInformations : angle des normales = " << angle << " rad\n";
+    if (angle > kHalfDegree) {
+      r.nNormals = 2;
+      if (trace)
+        out << "KROhkSector::FindFaceInformations : le sommet (tag) " << TagOf(_vertex)
+            << " n'a pas de normale constante sur la face (tag) " << TagOf(r.face) << "\n";
+    }
+  }
   for (int k = 0; k < r.nParams; ++k) {
+    if (trace > 2)
+      out << "KROhkSector::FindFaceInformations : parametre " << k << " reference (tag) "
+          << TagOf(r.params[k].GetReference()) << " surface (tag) " << TagOf(r.surface) << "\n";
     if (r.params[k].GetReference() && r.params[k].GetReference() != r.surface)
       KROPLXOutput::std_err << " KROhkSector::FindFaceInformations -" << " KROSurParam reference mismatch\n";
     r.params[k].SetReference(r.surface);
@@ -379,6 +407,24 @@ KROhkDistrict::KROhkDistrict(KROhkContext* context, KRODomain* domain, KRORadial
   } catch (...) {
     DeleteSectors();
     throw;
+  }
+  if (TraceLevel(kDistrictRow)) Trace();
+}
+
+void KROhkDistrict::Trace() const {
+  KROPLXOutput& out = KROPLXOutput::std_out;
+  out << "KROhkDistrict : sommet (tag) " << TagOf(_vertex) << " : " << GetNbSectors()
+      << " secteur(s), normale commune = " << _commonNormal << ", uni-normal = " << IsUniNormal() << "\n";
+  for (const BiOffsetEntry& e : _biOffset)
+    out << "  arete bi-offset (tag) " << TagOf(e.edge) << " : secteur avant Sector#" << e.before
+        << " , apres Sector#" << e.after << " , cote non nul = " << e.nonNullSide << " , secteur normal Sector#"
+        << e.normalSector << "\n";
+  for (const ExtrapolEntry& e : _extrapol)
+    out << "  arete a extrapoler (tag) " << TagOf(e.edge) << " : Sector#" << e.sector << " , bout " << e.end
+        << " , valeur = " << e.value << "\n";
+  for (int k = 0; k < GetNbSectors(); ++k) {
+    out << "  secteur " << k << " :\n";
+    GetSector(k)->Dump(out, 0, 0);
   }
 }
 
@@ -791,8 +837,12 @@ void KROhkDistrict::ComputeCommonNormal() {
   if (_sectors.empty()) return;
   const KROMathVector* first = GetSector(0)->GetNormal();
   if (!first) return;
+  const int16_t trace = TraceLevel(kDistrictRow);
   for (int k = 1; k < GetNbSectors(); ++k) {
     const KROMathVector* n = GetSector(k)->GetNormal();
+    if (n && trace > 1)
+      KROPLXOutput::std_out << "KROhkDistrict::ComputeCommonNormal : angle du secteur " << k
+                            << " a la normale du premier = " << FoldedAngle(*first, *n) << " rad\n";
     if (!n || FoldedAngle(*first, *n) > kHalfDegree) return;
   }
   _commonNormal = 1;

@@ -813,6 +813,28 @@ std::vector<KROhkVertexRep*> KROhkVertexRep::GetFinalVReps() const {
   return reps;
 }
 
+KROhkVertexRep* KROhkVertexRep::GetCloneResultVRep() const {
+  if (_final) return nullptr;
+  for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep()) {
+    if (!p->IsClone()) continue;
+    if (KROhkPoint* result = p->GetResult())
+      if (KROhkVertexRep* rep = result->GetVertexRep()) return rep;
+  }
+  return nullptr;
+}
+
+int16_t KROhkVertexRep::BelongsTo(const KROSurface* surface, int16_t* byCollision, KROSurParam* param) const {
+  Put(byCollision, 0);
+  if (!surface) return 0;
+  for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep())
+    for (int i = 0; i < p->GetNbSurfaces(); ++i)
+      if (p->GetSurface(i) == surface) {
+        if (param) *param = p->GetSurParam(i);
+        return 1;
+      }
+  return 0;
+}
+
 std::vector<KROMathPoint> KROhkVertexRep::BarycenterPoints() const {
   std::vector<KROMathPoint> points;
   for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep())
@@ -947,9 +969,29 @@ void KROhkVertexRep::CheckValid(int level) const {
 void KROhkVertexRep::Dump(KROPLXOutput& out, int level, int) const {
   DumpHeader(out, level);
   out << "    _Final = " << _final << "   _Vertex = (tag) " << (_vertex ? _vertex->GetPersistentTag() : 0) << "\n";
+  if (_final) {
+    int16_t clone = 0;
+    const KROhkVertexRep* ancestor = GetAncestor(&clone);
+    out << "    ancetre = VRep#" << (ancestor ? ancestor->GetNumber() : 0) << (clone ? " (clone)" : "") << "\n";
+  }
+  out << "    _SkinBorderVRep = 0\n";
   out << "    " << CountThkPoints() << " point(s) epais :";
   for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep()) out << " Tp#" << p->GetNumber();
   out << "\n";
+  if (_final) {
+    const std::vector<KROhkEdgeRep*> edges = GetEReps();
+    out << "    " << static_cast<int>(edges.size()) << " ERep(s) incidente(s) :";
+    for (size_t i = 0; i < edges.size(); ++i) {
+      if (i % 4 == 0) out << "\n     ";
+      out << " ERep#" << edges[i]->GetNumber();
+    }
+    out << "\n";
+  } else {
+    const std::vector<KROhkVertexRep*> finals = GetFinalVReps();
+    out << "    " << static_cast<int>(finals.size()) << " VRep(s) finale(s) obtenue(s) :";
+    for (const KROhkVertexRep* f : finals) out << " VRep#" << f->GetNumber();
+    out << "\n";
+  }
   if (_baryKnown)
     out << "    _XYZbary = (" << _bary.GetX() << " , " << _bary.GetY() << " , " << _bary.GetZ() << ")\n";
 }

@@ -1,18 +1,23 @@
 // Text dumps of the input body's cells with the run's attributes.
 #include "KROhkUtilDump.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
 #include "KROCell.h"
+#include "KROCrvParam.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROListPtr.h"
 #include "KROPLXOutput.h"
+#include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROOffSurAtt.h"
@@ -182,4 +187,48 @@ void KROhkUtilDump::DumpCell(KROCell* cell, KROPLXOutput& out, const KROhkContex
     default:
       KROhkFail(5002, kUnit);
   }
+}
+
+std::string KROhkUtilDump::FormatDouble(double value, int width) {
+  if (width < 1) return std::string();
+  if (!std::isfinite(value)) {
+    const std::string word = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+    if (static_cast<int>(word.size()) > width) return std::string();
+    return std::string(static_cast<size_t>(width) - word.size(), ' ') + word;
+  }
+  const bool negative = value < 0.0;
+  const double magnitude = std::fabs(value);
+  const int room = width - (negative ? 1 : 0);
+  // The integer part, never rounded up.
+  char integer[512];
+  std::snprintf(integer, sizeof integer, "%.0f", std::floor(magnitude));
+  const int digits = static_cast<int>(std::strlen(integer));
+  if (room < 1 || digits > room) return std::string();
+  // As many decimals as remain after the point (a dump needs no more than
+  // 15); one fewer when rounding carries into the integer part.
+  std::string body;
+  char text[512];
+  for (int decimals = std::min(room - digits - 1, 15); decimals >= 1 && body.empty(); --decimals) {
+    const int n = std::snprintf(text, sizeof text, "%.*f", decimals, magnitude);
+    if (n <= room) body = text;
+  }
+  if (body.empty()) {
+    body = integer;
+    if (room > digits) body += ".";
+  }
+  return (negative ? "-" : "") + std::string(static_cast<size_t>(room) - body.size(), ' ') + body;
+}
+
+void KROhkUtilDump::DumpDouble(KROPLXOutput& out, double value, int width) { out << FormatDouble(value, width); }
+
+void KROhkUtilDump::DumpCrvParam(KROPLXOutput& out, const KROCrvParam& param, int width) {
+  if (width < 5) return;
+  out << "<w=" << FormatDouble(param.GetParam(), width - 4) << ">";
+}
+
+void KROhkUtilDump::DumpSurParam(KROPLXOutput& out, const KROSurParam& param, int width) {
+  if (width < 9) return;
+  const int each = (width - 7) / 2;
+  out << "<u=" << FormatDouble(param.GetU(), each) << ((width - 7) % 2 ? ", v=" : ",v=")
+      << FormatDouble(param.GetV(), each) << ">";
 }
