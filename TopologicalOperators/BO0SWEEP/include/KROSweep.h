@@ -328,9 +328,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // Visits the bounding cells of `of` with their sides and the bounding
   // domain of `created` taking their images: DomainExtrude at each new
   // domain of the walk, by `increase` (negative: the bounding cell's
-  // dimension).
-  void WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback,
-                    const std::function<void(KROCell*, int16_t, KRODomain*)>& visit);
+  // dimension). visit(cell, side, domain) is called in place (no wrapper
+  // object is made per walk).
+  template <class Visit>
+  void WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback, const Visit& visit);
   int16_t GetOrientation(KROCell* center, KROCell* profile);
   static int16_t GetSide(int16_t orientation, int16_t side, const KROCell* cell);
   KROSurParam GetPointOnFace(KROCell* face);
@@ -394,6 +395,14 @@ class KRO_BREPOPS_EXPORT KROSweep {
     KROCrvLimits limits;
   };
   std::vector<EdgeLimits>* _edgeLimits = nullptr;
+  // During the topological extrusion: the orientation of each (center
+  // edge, profile face) pair, worked out once for the volume and its faces.
+  struct PairOrientation {
+    KROCell* center;
+    KROCell* profile;
+    int16_t orientation;
+  };
+  std::vector<PairOrientation>* _orientations = nullptr;
   KROListPtr<KROSurface> _coSurfaces;
   // The limits PrepareSurfaceLimits gave a skin: their own geometry and
   // initial geometry, and the skin.

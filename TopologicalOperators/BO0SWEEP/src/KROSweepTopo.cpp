@@ -2,8 +2,8 @@
 // once, its boundary built from the boundaries of the pair, the swept faces'
 // loops re-threaded and registered, swept face domains merged into one
 // volume.
-#include <functional>
 #include <memory>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -29,8 +29,8 @@ int16_t Unit(int16_t orientation) { return orientation == -1 ? -1 : 1; }
 
 }  // namespace
 
-void KROSweep::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback,
-                            const std::function<void(KROCell*, int16_t, KRODomain*)>& visit) {
+template <class Visit>
+void KROSweep::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback, const Visit& visit) {
   std::unique_ptr<KROBoundaryIterator> it(of->CreateBoundaryIterator());
   KRODomain* target = fallback;
   int16_t s = 1, fresh = 0;
@@ -42,6 +42,14 @@ void KROSweep::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODoma
 }
 
 KROBody* KROSweep::TopoExtrude(KROBody* center, KROBody* profile) {
+  // The geometry stays as it is during the extrusion: each pair's
+  // orientation is worked out once (released however the extrusion ends).
+  std::vector<PairOrientation> orientations;
+  struct Scope {
+    std::vector<PairOrientation>*& slot;
+    ~Scope() { slot = nullptr; }
+  } scope{_orientations};
+  _orientations = &orientations;
   for (auto& limit : _limits)
     if (limit) {
       limit->SetBrepCellList(profile->GetNbDomains());
@@ -143,6 +151,9 @@ int16_t KROSweep::GetOrientation(KROCell* center, KROCell* profile) {
   const int16_t op = Unit(profile->GetGeometryOrientation());
   const int16_t oc = Unit(center->GetGeometryOrientation());
   if (center->GetDimension() != 1 || profile->GetDimension() != 2) return static_cast<int16_t>(op * oc);
+  if (_orientations)
+    for (const PairOrientation& known : *_orientations)
+      if (known.center == center && known.profile == profile) return known.orientation;
   const KROSurParam uv = GetPointOnFace(profile);
   KROSurface* surface = static_cast<KROFace*>(profile)->GetSurface();
   KROMathVector su, sv;
@@ -156,7 +167,9 @@ int16_t KROSweep::GetOrientation(KROCell* center, KROCell* profile) {
     int16_t ow = 1;
     if (_center->GetDomain(1)->Owns(center, &ow)) w = Unit(ow);
   }
-  return static_cast<int16_t>(op * oc * w * s);
+  const auto o = static_cast<int16_t>(op * oc * w * s);
+  if (_orientations) _orientations->push_back({center, profile, o});
+  return o;
 }
 
 KROSurParam KROSweep::GetPointOnFace(KROCell* face) {
