@@ -102,24 +102,45 @@ BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
     first = _result->CreateDomain(static_cast<int16_t>(dim - 1), dim, 1);
     cell->AddDomain(first);
   }
+  // A face swept by a profile edge along a center edge takes its four
+  // edges in loop order (profile copy, trail, profile copy, trail) in a
+  // loop of its own, made after them: the edges bound for its first
+  // domain are held back until all are made, and only more or fewer than
+  // four go to that domain as they came.
+  const bool lateral = dc == 1 && dp == 1 && first;
+  KROCell* e[4];
+  int16_t es[4];
+  int held = 0;  // -1: more than four, bound as they came
+  auto bind = [&](BrepCell* made, int16_t s, KRODomain* target) {
+    KROCell* child = made->GetBCell();
+    if (!child) return;
+    if (lateral && target == first && held >= 0) {
+      if (held < 4) {
+        e[held] = child;
+        es[held++] = s;
+        return;
+      }
+      for (int i = 0; i < 4; ++i) cell->AddBoundingCell(e[i], es[i], first, nullptr);
+      held = -1;
+    }
+    cell->AddBoundingCell(child, s, target, nullptr);
+  };
   if (dp > 0)
     WalkBoundary(pc, dc, cell, first, [&](KROCell* b, int16_t s, KRODomain* target) {
-      TopoExtrude(center, GetProfile(b), cell, GetSide(side, s, cc), target);
+      bind(TopoExtrude(center, GetProfile(b)), GetSide(side, s, cc), target);
     });
   if (dc > 0)
     WalkBoundary(cc, -1, cell, first, [&](KROCell* b, int16_t s, KRODomain* target) {
-      TopoExtrude(GetCenter(b), profile, cell, GetSide(side, s, b), target);
+      bind(TopoExtrude(GetCenter(b), profile), GetSide(side, s, b), target);
     });
-  if (dc == 1 && dp == 1 && first && first->GetNbCellUses() == 4) {
-    KROCell* e[4];
-    int16_t s[4];
-    for (int32_t i = 0; i < 4; ++i) e[i] = first->GetCell(i + 1, &s[i]);
+  if (lateral && held == 4) {
     cell->RemoveDomain(first);
-    for (KROCell* edge : e) first->RemoveCell(edge);
     _factory->Remove(first, 0);
     KRODomain* loop = _result->CreateDomain(1, 2, 1);
     cell->AddDomain(loop);
-    for (int i : {0, 2, 1, 3}) cell->AddBoundingCell(e[i], Unit(s[i]), loop, nullptr);
+    for (int i : {0, 2, 1, 3}) cell->AddBoundingCell(e[i], Unit(es[i]), loop, nullptr);
+  } else if (lateral) {
+    for (int i = 0; i < held; ++i) cell->AddBoundingCell(e[i], es[i], first, nullptr);
   }
   if (dim == 2)
     for (int32_t i = 1; i <= cell->GetNbDomains(); ++i) AddLoop(cell->GetDomain(i));
