@@ -53,14 +53,11 @@ bool IsClosedOn(KROCell* edge, KROCell* vertex) {
 
 // The table order of the geometric passes: generated dimension 2, 1, 0;
 // center dimension 1 then 0; profile dimension 2, 1, 0.
-std::vector<std::pair<int, int>> PassOrder() {
-  std::vector<std::pair<int, int>> order;
-  for (int d = 2; d >= 0; --d)
-    for (int c = 1; c >= 0; --c)
-      for (int p = 2; p >= 0; --p)
-        if (c + p == d) order.emplace_back(c, p);
-  return order;
-}
+struct Pass {
+  int c;
+  int p;
+};
+constexpr Pass kPassOrder[] = {{1, 1}, {0, 2}, {1, 0}, {0, 1}, {0, 0}};
 
 }  // namespace
 
@@ -87,7 +84,7 @@ void KROSweep::GeoExtrude() {
     return r->GetCntSpec()->GetCell()->GetDimension() == 0 &&
            !IsCenterVertexC1(static_cast<KROVertex*>(r->GetCntSpec()->GetCell()));
   };
-  for (auto [c, p] : PassOrder()) {
+  for (const auto& [c, p] : kPassOrder) {
     Brep* table = GetTable(c, p);
     if (!table) continue;
     for (int32_t i = 0; i < table->GetNbOfCell(); ++i)
@@ -109,7 +106,7 @@ void KROSweep::GeoExtrude() {
         if (BrepCell* r = table->GetBCell(i); r && lateVertex(r)) GeoExtrudeLate(r);
     }
   // Pcurves still missing on the generated faces.
-  for (auto [c, p] : PassOrder()) {
+  for (const auto& [c, p] : kPassOrder) {
     Brep* table = GetTable(c, p);
     if (!table || c + p != 1) continue;
     for (int32_t i = 0; i < table->GetNbOfCell(); ++i) {
@@ -216,12 +213,16 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
   cell->SetGeometry(g, o);
   if (_existingOff) return;
   const int dc = cc->GetDimension(), dp = pc->GetDimension();
+  // The geometry linking two cells is read by general sweeps only: the
+  // prism's and the revolution's cells trace without it.
+  const bool linked = GetSweepType() == KROSweepGeneral;
+  auto linking = [&](BrepCell* other) { return linked ? LinkingGeometry(record, other) : nullptr; };
   // A pcurve of this edge on the face of `other`, when it makes one.
   auto pcurveOn = [&](BrepCell* other, KROGeometry* g1, KROGeometry* g2, int16_t useSide) {
     KROCell* face = other->GetBCell();
     if (!face) return;
     if (face->GetDimension() != 2 || !other->GetExtrude()) RaiseInternal(16, "TopOpIntBadGeometry");
-    KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), LinkingGeometry(record, other));
+    KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), linking(other));
     if (!result) return;
     auto* pcurve = KROKindCast<KROPCurve>(result);
     if (!pcurve) RaiseInternal(16, "TopOpIntBadGeometry");
@@ -234,7 +235,7 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
     KROCell* edge = other->GetBCell();
     if (!edge) return;
     if (edge->GetDimension() != 1 || !other->GetExtrude()) RaiseInternal(16, "TopOpIntBadGeometry");
-    KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), LinkingGeometry(record, other));
+    KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), linking(other));
     if (!result && !required) return;
     auto* point = KROKindCast<KROPointOnEdgeCurve>(result);
     const int16_t side = useSide ? useSide : VertexSide(edge, cell);
