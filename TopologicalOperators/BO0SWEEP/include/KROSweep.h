@@ -322,8 +322,6 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROBody* TopoExtrude(KROBody* center, KROBody* profile);
   KRODomain* TopoExtrude(KRODomain* center, KRODomain* profile);
   kro_brepops::BrepCell* TopoExtrude(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile);
-  kro_brepops::BrepCell* TopoExtrude(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile, KROCell* parent,
-                                     int16_t side, KRODomain* domain);
   KRODomain* DomainExtrude(KRODomain* source, int increase, KROCell* created, KRODomain* fallback);
   // Visits the bounding cells of `of` with their sides and the bounding
   // domain of `created` taking their images: DomainExtrude at each new
@@ -395,6 +393,22 @@ class KRO_BREPOPS_EXPORT KROSweep {
     KROCrvLimits limits;
   };
   std::vector<EdgeLimits>* _edgeLimits = nullptr;
+  // During the same passes: the edges around a profile or center vertex
+  // in its body, with the vertex's side and geometry on each (a profile
+  // edge closed on the vertex twice, once per side), each vertex's read
+  // once for all the cells it makes.
+  struct VertexUse {
+    KROCell* edge;
+    int16_t side;
+    KROGeometry* onEdge;
+  };
+  struct VertexUses {
+    KROCell* vertex;
+    bool center;
+    std::vector<VertexUse> uses;
+  };
+  std::vector<VertexUses>* _vertexUses = nullptr;
+  const std::vector<VertexUse>& UsesAround(KROCell* vertex, bool center, std::vector<VertexUse>& scratch);
   // During the topological extrusion: the orientation of each (center
   // edge, profile face) pair, worked out once for the volume and its faces.
   struct PairOrientation {

@@ -74,11 +74,17 @@ void KROSweep::GeoExtrude() {
   // The passes below leave the profile and center edges as they are: the
   // limits of each are read once (released however the passes end).
   std::vector<EdgeLimits> edgeLimits;
+  std::vector<VertexUses> vertexUses;
   struct Scope {
-    std::vector<EdgeLimits>*& slot;
-    ~Scope() { slot = nullptr; }
-  } scope{_edgeLimits};
+    std::vector<EdgeLimits>*& limits;
+    std::vector<VertexUses>*& uses;
+    ~Scope() {
+      limits = nullptr;
+      uses = nullptr;
+    }
+  } scope{_edgeLimits, _vertexUses};
   _edgeLimits = &edgeLimits;
+  _vertexUses = &vertexUses;
   bool postponed = false;
   auto lateVertex = [&](BrepCell* r) {
     return r->GetCntSpec()->GetCell()->GetDimension() == 0 &&
@@ -242,42 +248,45 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
     if (!point || !side) RaiseInternal(16, "TopOpIntBadGeometry");
     static_cast<KROVertex*>(cell)->SetGeometryOnEdge(static_cast<KROEdge*>(edge), side, point);
   };
-  // The sides of the profile vertex on a profile edge: both for a closed
-  // edge (its two ends give the two uses of a seam), else none asked.
-  static constexpr int16_t kBothSides[2] = {1, -1}, kNoSide[1] = {0};
-  struct Sides {
-    const int16_t* first;
-    const int16_t* last;
-    const int16_t* begin() const { return first; }
-    const int16_t* end() const { return last; }
-  };
-  auto sidesOn = [&](KROCell* edge) {
-    return VertexSide(edge, pc) && IsClosedOn(edge, pc) ? Sides{kBothSides, kBothSides + 2} : Sides{kNoSide, kNoSide + 1};
-  };
-  KROListPtrKROCell around;
   if (dc == 1 && dp == 0) {
-    pc->GetBnddCells(_profile, around, 1);
-    for (int32_t k = 1; k <= around.Size(); ++k)
-      for (int16_t s : sidesOn(around[k]))
-        pcurveOn(GetBrepCell(record->GetCntSpec(), GetProfile(around[k])), pc->GetGeometryOnCell(around[k], s),
-                 cc->GetGeometry(), static_cast<int16_t>(-s));
+    std::vector<VertexUse> scratch;
+    for (const VertexUse& u : UsesAround(pc, false, scratch))
+      pcurveOn(GetBrepCell(record->GetCntSpec(), GetProfile(u.edge)), u.onEdge, cc->GetGeometry(),
+               static_cast<int16_t>(-u.side));
   } else if (dc == 0 && dp == 1) {
-    cc->GetBnddCells(_center, around, 1);
-    for (int32_t k = 1; k <= around.Size(); ++k)
-      pcurveOn(GetBrepCell(GetCenter(around[k]), record->GetProfSpec()), pc->GetGeometry(),
-               cc->GetGeometryOnCell(around[k]), 0);
+    std::vector<VertexUse> scratch;
+    for (const VertexUse& u : UsesAround(cc, true, scratch))
+      pcurveOn(GetBrepCell(GetCenter(u.edge), record->GetProfSpec()), pc->GetGeometry(), u.onEdge, 0);
   } else if (dc == 0 && dp == 0) {
-    pc->GetBnddCells(_profile, around, 1);
-    for (int32_t k = 1; k <= around.Size(); ++k)
-      for (int16_t s : sidesOn(around[k]))
-        pointOn(GetBrepCell(record->GetCntSpec(), GetProfile(around[k])), pc->GetGeometryOnCell(around[k], s),
-                cc->GetGeometry(), true, s);
-    KROListPtrKROCell edges;
-    cc->GetBnddCells(_center, edges, 1);
-    for (int32_t k = 1; k <= edges.Size(); ++k)
-      pointOn(GetBrepCell(GetCenter(edges[k]), record->GetProfSpec()), pc->GetGeometry(),
-              cc->GetGeometryOnCell(edges[k]), false, 0);
+    std::vector<VertexUse> scratch;
+    for (const VertexUse& u : UsesAround(pc, false, scratch))
+      pointOn(GetBrepCell(record->GetCntSpec(), GetProfile(u.edge)), u.onEdge, cc->GetGeometry(), true, u.side);
+    for (const VertexUse& u : UsesAround(cc, true, scratch))
+      pointOn(GetBrepCell(GetCenter(u.edge), record->GetProfSpec()), pc->GetGeometry(), u.onEdge, false, 0);
   }
+}
+
+const std::vector<KROSweep::VertexUse>& KROSweep::UsesAround(KROCell* vertex, bool center,
+                                                             std::vector<VertexUse>& scratch) {
+  if (_vertexUses)
+    for (const VertexUses& known : *_vertexUses)
+      if (known.vertex == vertex && known.center == center) return known.uses;
+  std::vector<VertexUse>& uses = _vertexUses ? _vertexUses->emplace_back(VertexUses{vertex, center, {}}).uses : scratch;
+  uses.clear();
+  KROListPtrKROCell around;
+  vertex->GetBnddCells(center ? _center : _profile, around, 1);
+  for (int32_t k = 1; k <= around.Size(); ++k) {
+    KROCell* edge = around[k];
+    // A center edge gives the vertex's geometry on it; a profile edge
+    // closed on the vertex gives both ends (the two uses of a seam), each
+    // with its side.
+    if (!center && VertexSide(edge, vertex) && IsClosedOn(edge, vertex)) {
+      for (int16_t s : {int16_t(1), int16_t(-1)}) uses.push_back({edge, s, vertex->GetGeometryOnCell(edge, s)});
+    } else {
+      uses.push_back({edge, 0, vertex->GetGeometryOnCell(edge)});
+    }
+  }
+  return uses;
 }
 
 void KROSweep::HoldPCurves() {

@@ -147,12 +147,6 @@ BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
   return record;
 }
 
-BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile, KROCell* parent, int16_t side, KRODomain* domain) {
-  BrepCell* record = TopoExtrude(center, profile);
-  if (KROCell* cell = record->GetBCell()) parent->AddBoundingCell(cell, side, domain, nullptr);
-  return record;
-}
-
 KRODomain* KROSweep::DomainExtrude(KRODomain* source, int increase, KROCell* created, KRODomain* fallback) {
   if (!source || source->GetLocation() == 1 || (source->GetLocation() == -1 && increase == 1)) return fallback;
   KRODomain* domain = _result->CreateDomain(static_cast<int16_t>(source->GetLowDimension() + increase),
