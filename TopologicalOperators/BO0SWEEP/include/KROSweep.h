@@ -322,15 +322,14 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROBody* TopoExtrude(KROBody* center, KROBody* profile);
   KRODomain* TopoExtrude(KRODomain* center, KRODomain* profile);
   kro_brepops::BrepCell* TopoExtrude(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile);
-  kro_brepops::BrepCell* TopoExtrude(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile, KROCell* parent,
-                                     int16_t side, KRODomain* domain);
   KRODomain* DomainExtrude(KRODomain* source, int increase, KROCell* created, KRODomain* fallback);
   // Visits the bounding cells of `of` with their sides and the bounding
   // domain of `created` taking their images: DomainExtrude at each new
   // domain of the walk, by `increase` (negative: the bounding cell's
-  // dimension).
-  void WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback,
-                    const std::function<void(KROCell*, int16_t, KRODomain*)>& visit);
+  // dimension). visit(cell, side, domain) is called in place (no wrapper
+  // object is made per walk).
+  template <class Visit>
+  void WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback, const Visit& visit);
   int16_t GetOrientation(KROCell* center, KROCell* profile);
   static int16_t GetSide(int16_t orientation, int16_t side, const KROCell* cell);
   KROSurParam GetPointOnFace(KROCell* face);
@@ -394,6 +393,30 @@ class KRO_BREPOPS_EXPORT KROSweep {
     KROCrvLimits limits;
   };
   std::vector<EdgeLimits>* _edgeLimits = nullptr;
+  // During the same passes: the edges around a profile or center vertex
+  // in its body, with the vertex's side and geometry on each (a profile
+  // edge closed on the vertex twice, once per side), each vertex's read
+  // once for all the cells it makes.
+  struct VertexUse {
+    KROCell* edge;
+    int16_t side;
+    KROGeometry* onEdge;
+  };
+  struct VertexUses {
+    KROCell* vertex;
+    bool center;
+    std::vector<VertexUse> uses;
+  };
+  std::vector<VertexUses>* _vertexUses = nullptr;
+  const std::vector<VertexUse>& UsesAround(KROCell* vertex, bool center, std::vector<VertexUse>& scratch);
+  // During the topological extrusion: the orientation of each (center
+  // edge, profile face) pair, worked out once for the volume and its faces.
+  struct PairOrientation {
+    KROCell* center;
+    KROCell* profile;
+    int16_t orientation;
+  };
+  std::vector<PairOrientation>* _orientations = nullptr;
   KROListPtr<KROSurface> _coSurfaces;
   // The limits PrepareSurfaceLimits gave a skin: their own geometry and
   // initial geometry, and the skin.

@@ -53,14 +53,11 @@ bool IsClosedOn(KROCell* edge, KROCell* vertex) {
 
 // The table order of the geometric passes: generated dimension 2, 1, 0;
 // center dimension 1 then 0; profile dimension 2, 1, 0.
-std::vector<std::pair<int, int>> PassOrder() {
-  std::vector<std::pair<int, int>> order;
-  for (int d = 2; d >= 0; --d)
-    for (int c = 1; c >= 0; --c)
-      for (int p = 2; p >= 0; --p)
-        if (c + p == d) order.emplace_back(c, p);
-  return order;
-}
+struct Pass {
+  int c;
+  int p;
+};
+constexpr Pass kPassOrder[] = {{1, 1}, {0, 2}, {1, 0}, {0, 1}, {0, 0}};
 
 }  // namespace
 
@@ -77,17 +74,23 @@ void KROSweep::GeoExtrude() {
   // The passes below leave the profile and center edges as they are: the
   // limits of each are read once (released however the passes end).
   std::vector<EdgeLimits> edgeLimits;
+  std::vector<VertexUses> vertexUses;
   struct Scope {
-    std::vector<EdgeLimits>*& slot;
-    ~Scope() { slot = nullptr; }
-  } scope{_edgeLimits};
+    std::vector<EdgeLimits>*& limits;
+    std::vector<VertexUses>*& uses;
+    ~Scope() {
+      limits = nullptr;
+      uses = nullptr;
+    }
+  } scope{_edgeLimits, _vertexUses};
   _edgeLimits = &edgeLimits;
+  _vertexUses = &vertexUses;
   bool postponed = false;
   auto lateVertex = [&](BrepCell* r) {
     return r->GetCntSpec()->GetCell()->GetDimension() == 0 &&
            !IsCenterVertexC1(static_cast<KROVertex*>(r->GetCntSpec()->GetCell()));
   };
-  for (auto [c, p] : PassOrder()) {
+  for (const auto& [c, p] : kPassOrder) {
     Brep* table = GetTable(c, p);
     if (!table) continue;
     for (int32_t i = 0; i < table->GetNbOfCell(); ++i)
@@ -109,7 +112,7 @@ void KROSweep::GeoExtrude() {
         if (BrepCell* r = table->GetBCell(i); r && lateVertex(r)) GeoExtrudeLate(r);
     }
   // Pcurves still missing on the generated faces.
-  for (auto [c, p] : PassOrder()) {
+  for (const auto& [c, p] : kPassOrder) {
     Brep* table = GetTable(c, p);
     if (!table || c + p != 1) continue;
     for (int32_t i = 0; i < table->GetNbOfCell(); ++i) {
@@ -216,12 +219,16 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
   cell->SetGeometry(g, o);
   if (_existingOff) return;
   const int dc = cc->GetDimension(), dp = pc->GetDimension();
+  // The geometry linking two cells is read by general sweeps only: the
+  // prism's and the revolution's cells trace without it.
+  const bool linked = GetSweepType() == KROSweepGeneral;
+  auto linking = [&](BrepCell* other) { return linked ? LinkingGeometry(record, other) : nullptr; };
   // A pcurve of this edge on the face of `other`, when it makes one.
   auto pcurveOn = [&](BrepCell* other, KROGeometry* g1, KROGeometry* g2, int16_t useSide) {
     KROCell* face = other->GetBCell();
     if (!face) return;
     if (face->GetDimension() != 2 || !other->GetExtrude()) RaiseInternal(16, "TopOpIntBadGeometry");
-    KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), LinkingGeometry(record, other));
+    KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), linking(other));
     if (!result) return;
     auto* pcurve = KROKindCast<KROPCurve>(result);
     if (!pcurve) RaiseInternal(16, "TopOpIntBadGeometry");
@@ -234,49 +241,52 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
     KROCell* edge = other->GetBCell();
     if (!edge) return;
     if (edge->GetDimension() != 1 || !other->GetExtrude()) RaiseInternal(16, "TopOpIntBadGeometry");
-    KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), LinkingGeometry(record, other));
+    KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), linking(other));
     if (!result && !required) return;
     auto* point = KROKindCast<KROPointOnEdgeCurve>(result);
     const int16_t side = useSide ? useSide : VertexSide(edge, cell);
     if (!point || !side) RaiseInternal(16, "TopOpIntBadGeometry");
     static_cast<KROVertex*>(cell)->SetGeometryOnEdge(static_cast<KROEdge*>(edge), side, point);
   };
-  // The sides of the profile vertex on a profile edge: both for a closed
-  // edge (its two ends give the two uses of a seam), else none asked.
-  static constexpr int16_t kBothSides[2] = {1, -1}, kNoSide[1] = {0};
-  struct Sides {
-    const int16_t* first;
-    const int16_t* last;
-    const int16_t* begin() const { return first; }
-    const int16_t* end() const { return last; }
-  };
-  auto sidesOn = [&](KROCell* edge) {
-    return VertexSide(edge, pc) && IsClosedOn(edge, pc) ? Sides{kBothSides, kBothSides + 2} : Sides{kNoSide, kNoSide + 1};
-  };
-  KROListPtrKROCell around;
   if (dc == 1 && dp == 0) {
-    pc->GetBnddCells(_profile, around, 1);
-    for (int32_t k = 1; k <= around.Size(); ++k)
-      for (int16_t s : sidesOn(around[k]))
-        pcurveOn(GetBrepCell(record->GetCntSpec(), GetProfile(around[k])), pc->GetGeometryOnCell(around[k], s),
-                 cc->GetGeometry(), static_cast<int16_t>(-s));
+    std::vector<VertexUse> scratch;
+    for (const VertexUse& u : UsesAround(pc, false, scratch))
+      pcurveOn(GetBrepCell(record->GetCntSpec(), GetProfile(u.edge)), u.onEdge, cc->GetGeometry(),
+               static_cast<int16_t>(-u.side));
   } else if (dc == 0 && dp == 1) {
-    cc->GetBnddCells(_center, around, 1);
-    for (int32_t k = 1; k <= around.Size(); ++k)
-      pcurveOn(GetBrepCell(GetCenter(around[k]), record->GetProfSpec()), pc->GetGeometry(),
-               cc->GetGeometryOnCell(around[k]), 0);
+    std::vector<VertexUse> scratch;
+    for (const VertexUse& u : UsesAround(cc, true, scratch))
+      pcurveOn(GetBrepCell(GetCenter(u.edge), record->GetProfSpec()), pc->GetGeometry(), u.onEdge, 0);
   } else if (dc == 0 && dp == 0) {
-    pc->GetBnddCells(_profile, around, 1);
-    for (int32_t k = 1; k <= around.Size(); ++k)
-      for (int16_t s : sidesOn(around[k]))
-        pointOn(GetBrepCell(record->GetCntSpec(), GetProfile(around[k])), pc->GetGeometryOnCell(around[k], s),
-                cc->GetGeometry(), true, s);
-    KROListPtrKROCell edges;
-    cc->GetBnddCells(_center, edges, 1);
-    for (int32_t k = 1; k <= edges.Size(); ++k)
-      pointOn(GetBrepCell(GetCenter(edges[k]), record->GetProfSpec()), pc->GetGeometry(),
-              cc->GetGeometryOnCell(edges[k]), false, 0);
+    std::vector<VertexUse> scratch;
+    for (const VertexUse& u : UsesAround(pc, false, scratch))
+      pointOn(GetBrepCell(record->GetCntSpec(), GetProfile(u.edge)), u.onEdge, cc->GetGeometry(), true, u.side);
+    for (const VertexUse& u : UsesAround(cc, true, scratch))
+      pointOn(GetBrepCell(GetCenter(u.edge), record->GetProfSpec()), pc->GetGeometry(), u.onEdge, false, 0);
   }
+}
+
+const std::vector<KROSweep::VertexUse>& KROSweep::UsesAround(KROCell* vertex, bool center,
+                                                             std::vector<VertexUse>& scratch) {
+  if (_vertexUses)
+    for (const VertexUses& known : *_vertexUses)
+      if (known.vertex == vertex && known.center == center) return known.uses;
+  std::vector<VertexUse>& uses = _vertexUses ? _vertexUses->emplace_back(VertexUses{vertex, center, {}}).uses : scratch;
+  uses.clear();
+  KROListPtrKROCell around;
+  vertex->GetBnddCells(center ? _center : _profile, around, 1);
+  for (int32_t k = 1; k <= around.Size(); ++k) {
+    KROCell* edge = around[k];
+    // A center edge gives the vertex's geometry on it; a profile edge
+    // closed on the vertex gives both ends (the two uses of a seam), each
+    // with its side.
+    if (!center && VertexSide(edge, vertex) && IsClosedOn(edge, vertex)) {
+      for (int16_t s : {int16_t(1), int16_t(-1)}) uses.push_back({edge, s, vertex->GetGeometryOnCell(edge, s)});
+    } else {
+      uses.push_back({edge, 0, vertex->GetGeometryOnCell(edge)});
+    }
+  }
+  return uses;
 }
 
 void KROSweep::HoldPCurves() {

@@ -2,8 +2,8 @@
 // once, its boundary built from the boundaries of the pair, the swept faces'
 // loops re-threaded and registered, swept face domains merged into one
 // volume.
-#include <functional>
 #include <memory>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -29,8 +29,8 @@ int16_t Unit(int16_t orientation) { return orientation == -1 ? -1 : 1; }
 
 }  // namespace
 
-void KROSweep::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback,
-                            const std::function<void(KROCell*, int16_t, KRODomain*)>& visit) {
+template <class Visit>
+void KROSweep::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback, const Visit& visit) {
   std::unique_ptr<KROBoundaryIterator> it(of->CreateBoundaryIterator());
   KRODomain* target = fallback;
   int16_t s = 1, fresh = 0;
@@ -42,6 +42,14 @@ void KROSweep::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODoma
 }
 
 KROBody* KROSweep::TopoExtrude(KROBody* center, KROBody* profile) {
+  // The geometry stays as it is during the extrusion: each pair's
+  // orientation is worked out once (released however the extrusion ends).
+  std::vector<PairOrientation> orientations;
+  struct Scope {
+    std::vector<PairOrientation>*& slot;
+    ~Scope() { slot = nullptr; }
+  } scope{_orientations};
+  _orientations = &orientations;
   for (auto& limit : _limits)
     if (limit) {
       limit->SetBrepCellList(profile->GetNbDomains());
@@ -94,33 +102,48 @@ BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
     first = _result->CreateDomain(static_cast<int16_t>(dim - 1), dim, 1);
     cell->AddDomain(first);
   }
+  // A face swept by a profile edge along a center edge takes its four
+  // edges in loop order (profile copy, trail, profile copy, trail) in a
+  // loop of its own, made after them: the edges bound for its first
+  // domain are held back until all are made, and only more or fewer than
+  // four go to that domain as they came.
+  const bool lateral = dc == 1 && dp == 1 && first;
+  KROCell* e[4];
+  int16_t es[4];
+  int held = 0;  // -1: more than four, bound as they came
+  auto bind = [&](BrepCell* made, int16_t s, KRODomain* target) {
+    KROCell* child = made->GetBCell();
+    if (!child) return;
+    if (lateral && target == first && held >= 0) {
+      if (held < 4) {
+        e[held] = child;
+        es[held++] = s;
+        return;
+      }
+      for (int i = 0; i < 4; ++i) cell->AddBoundingCell(e[i], es[i], first, nullptr);
+      held = -1;
+    }
+    cell->AddBoundingCell(child, s, target, nullptr);
+  };
   if (dp > 0)
     WalkBoundary(pc, dc, cell, first, [&](KROCell* b, int16_t s, KRODomain* target) {
-      TopoExtrude(center, GetProfile(b), cell, GetSide(side, s, cc), target);
+      bind(TopoExtrude(center, GetProfile(b)), GetSide(side, s, cc), target);
     });
   if (dc > 0)
     WalkBoundary(cc, -1, cell, first, [&](KROCell* b, int16_t s, KRODomain* target) {
-      TopoExtrude(GetCenter(b), profile, cell, GetSide(side, s, b), target);
+      bind(TopoExtrude(GetCenter(b), profile), GetSide(side, s, b), target);
     });
-  if (dc == 1 && dp == 1 && first && first->GetNbCellUses() == 4) {
-    KROCell* e[4];
-    int16_t s[4];
-    for (int32_t i = 0; i < 4; ++i) e[i] = first->GetCell(i + 1, &s[i]);
+  if (lateral && held == 4) {
     cell->RemoveDomain(first);
-    for (KROCell* edge : e) first->RemoveCell(edge);
     _factory->Remove(first, 0);
     KRODomain* loop = _result->CreateDomain(1, 2, 1);
     cell->AddDomain(loop);
-    for (int i : {0, 2, 1, 3}) cell->AddBoundingCell(e[i], Unit(s[i]), loop, nullptr);
+    for (int i : {0, 2, 1, 3}) cell->AddBoundingCell(e[i], Unit(es[i]), loop, nullptr);
+  } else if (lateral) {
+    for (int i = 0; i < held; ++i) cell->AddBoundingCell(e[i], es[i], first, nullptr);
   }
   if (dim == 2)
     for (int32_t i = 1; i <= cell->GetNbDomains(); ++i) AddLoop(cell->GetDomain(i));
-  return record;
-}
-
-BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile, KROCell* parent, int16_t side, KRODomain* domain) {
-  BrepCell* record = TopoExtrude(center, profile);
-  if (KROCell* cell = record->GetBCell()) parent->AddBoundingCell(cell, side, domain, nullptr);
   return record;
 }
 
@@ -143,6 +166,9 @@ int16_t KROSweep::GetOrientation(KROCell* center, KROCell* profile) {
   const int16_t op = Unit(profile->GetGeometryOrientation());
   const int16_t oc = Unit(center->GetGeometryOrientation());
   if (center->GetDimension() != 1 || profile->GetDimension() != 2) return static_cast<int16_t>(op * oc);
+  if (_orientations)
+    for (const PairOrientation& known : *_orientations)
+      if (known.center == center && known.profile == profile) return known.orientation;
   const KROSurParam uv = GetPointOnFace(profile);
   KROSurface* surface = static_cast<KROFace*>(profile)->GetSurface();
   KROMathVector su, sv;
@@ -156,7 +182,9 @@ int16_t KROSweep::GetOrientation(KROCell* center, KROCell* profile) {
     int16_t ow = 1;
     if (_center->GetDomain(1)->Owns(center, &ow)) w = Unit(ow);
   }
-  return static_cast<int16_t>(op * oc * w * s);
+  const auto o = static_cast<int16_t>(op * oc * w * s);
+  if (_orientations) _orientations->push_back({center, profile, o});
+  return o;
 }
 
 KROSurParam KROSweep::GetPointOnFace(KROCell* face) {

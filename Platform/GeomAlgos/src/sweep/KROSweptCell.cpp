@@ -453,15 +453,32 @@ bool SweptCell::FitPolar(KROSurface* surface) {
   KROMathPoint swept[3][3], centers[3];
   KROMathTransformation frames[3];
   SweptGrid(ts, ss, swept, centers, frames);
+  // The swept points' projections on the plane, in closed form: the foot
+  // along the plane's (constant) derivatives and the distance to it, as
+  // the plane's own projection finds them inside its maximal limits; a
+  // foot outside them (never for a point of the model) goes through that
+  // projection.
+  KROMathPoint origin;
+  KROMathVector su, sv;
+  surface->Evaluate(0.0, 0.0, &origin, &su, &sv);
+  const double suu = su * su, svv = sv * sv;
+  auto onPlane = [&](const KROMathPoint& p, KROSurParam& at) {
+    const KROMathVector w = p - origin;
+    const double u = (w * su) / suu, v = (w * sv) / svv;
+    if (!max.IsContaining(u, v)) return surface->GetParamOfPoint(p, at, &max, &dist) && dist <= res;
+    at = KROSurParam(u, v);
+    const KROMathPoint q = origin + su * u + sv * v;
+    return (p - q).Norm() <= res;
+  };
   const KROMathPoint& x = swept[0][0];
-  if (!surface->GetParamOfPoint(x, uv, &max, &dist) || dist > res) return false;
+  if (!onPlane(x, uv)) return false;
   if (surface->EvalNormal(uv) * third < 1.0 - ga::AngularResolution(_factory)) return false;
   const KROMathPoint foot = axis.GetOrigin() + axis.GetThirdDirection() * ((x - axis.GetOrigin()) * axis.GetThirdDirection());
   if (!surface->GetParamOfPoint(foot, _axisUV, &max, &dist) || dist > res) return false;
   double reach = 0.0;
   for (const auto& row : swept)
     for (const KROMathPoint& p : row) {
-      if (!surface->GetParamOfPoint(p, uv, &max, &dist) || dist > res) return false;
+      if (!onPlane(p, uv)) return false;
       reach = std::max(reach, (p - foot).Norm());
     }
   _polar = true;

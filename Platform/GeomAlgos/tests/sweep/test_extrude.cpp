@@ -35,6 +35,7 @@
 #include "KROSphere.h"
 #include "KROTabulatedCylinder.h"
 #include "KROTorus.h"
+#include "KROTransfoManager.h"
 #include "KROVertex.h"
 #include "KROWire.h"
 
@@ -500,14 +501,22 @@ TEST_F(ExtrudeTest, CircularExtruderReusesOnlyTheRingsOwnPlane) {
     KROMathPoint origin;
     KROMathVector normal;
     bool reused;
+    // Moved in place by the scaling of this factor about (0, 0, 1): the
+    // same plane, its parameters no longer lengths.
+    double scale = 1.0;
   };
   // Off by ten resolutions at most 4 from the axis: another plane.
   const double off = 10.0 * Res();
   const Candidate candidates[] = {
       {"same plane, another origin", KROMathPoint(7, -3, 1), KROMathVector(0, 0, 1), true},
+      {"same plane, origin far away", KROMathPoint(900, -650, 1), KROMathVector(0, 0, 1), true},
+      {"same plane, parameters scaled by 3", KROMathPoint(7, -3, 1), KROMathVector(0, 0, 1), true, 3.0},
+      {"same plane, parameters scaled by 1/4", KROMathPoint(-2, 5, 1), KROMathVector(0, 0, 1), true, 0.25},
       {"half a resolution above", KROMathPoint(0, 0, 1 + 0.5 * Res()), KROMathVector(0, 0, 1), true},
       {"same plane facing down", KROMathPoint(0, 0, 1), KROMathVector(0, 0, -1), false},
       {"parallel plane ten resolutions above", KROMathPoint(0, 0, 1 + off), KROMathVector(0, 0, 1), false},
+      {"scaled parallel plane ten resolutions above", KROMathPoint(0, 0, 1 + off), KROMathVector(0, 0, 1), false,
+       3.0},
       {"plane through the profile, tilted", KROMathPoint(3, 0, 1), KROMathVector(off / 7.0, 0, 1), false},
   };
   KROCurve* half = f->CreateCircle(KROMathAxis(), 10.0, kPi, 2.0 * kPi);
@@ -523,6 +532,15 @@ TEST_F(ExtrudeTest, CircularExtruderReusesOnlyTheRingsOwnPlane) {
   for (const Candidate& c : candidates) {
     SCOPED_TRACE(c.name);
     KROSurface* plane = f->CreatePlane(c.origin, c.normal);
+    if (c.scale != 1.0) {
+      KROTransfoManager mover(KROMathTransformation::Scaling(KROMathPoint(0, 0, 1), c.scale), nullptr, 2);
+      mover.Add(plane);
+      mover.Run();
+      ASSERT_EQ(mover.GetImage(plane), plane);
+      KROMathVector su, sv;
+      plane->Evaluate(0.0, 0.0, nullptr, &su, &sv);
+      EXPECT_NEAR(su.Norm(), c.scale, 1e-12);
+    }
     KROListPtr<KROSurface> existing;
     existing.Append(plane);
     KROExtruderByCircle extruder(f, KROMathAxis());
