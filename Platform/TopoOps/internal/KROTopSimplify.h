@@ -10,6 +10,7 @@
 
 class KROBody;
 class KRODomain;
+class KROEdge;
 class KROFace;
 class KROGeoFactory;
 class KROPLXJournalList;
@@ -52,12 +53,15 @@ KRO_TOPOOPS_EXPORT KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* bod
 // that bounds no other edge of the body, lying on one line and bounding the
 // same faces: one new edge on a line from the far ends replaces them in
 // every loop, with line pcurves on each face's surface, reported as an
-// absorption. Answers the number of merges. With `untouched`, two edges
+// absorption of the two edges (and of the vertex between them when the
+// journal already names it). Answers the number of merges. With `untouched`, two edges
 // bounding a face one of those bodies holds stay as they are (the merge
 // would edit that face's loop: the body would change, or a frozen one
-// refuse the edit).
+// refuse the edit). With `only`, just two edges of that set merge (the new
+// edge joins the set in place of its two).
 KRO_TOPOOPS_EXPORT int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
-                                        const std::vector<const KROBody*>* untouched = nullptr);
+                                        const std::vector<const KROBody*>* untouched = nullptr,
+                                        std::set<KROEdge*>* only = nullptr);
 
 }  // namespace kro_topoops
 #endif

@@ -12,11 +12,14 @@
 #include "KROMathConstants.h"
 #include "KROCubeFixture.h"
 #include "KROFace.h"
+#include "KROPLXJournal.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROSimplifyOperator.h"
 #include "KROSolidFixtures.h"
+#include "KROTopBodyTools.h"
 #include "KROTopSimplify.h"
+#include "KROVertex.h"
 #include "KROTopTestRaise.h"
 
 namespace {
@@ -460,6 +463,189 @@ TEST_F(JoinFacesTest, DirectJoinOnlyOnOneSurfaceObjectAwayFromSeams) {
 TEST_F(SimplifyOperatorTest, NoBodyIsRefused) {
   KROSimplifyOperator simplify(f, nullptr);
   EXPECT_EQ(KROTopRaisedKey([&] { simplify.Run(); }), "TopObInNull");
+  EXPECT_EQ(KROTopRaisedKey([&] { simplify.MergeStraightEdges(); }), "TopObInNull");
 }
+
+// ---- straight edges on one line merged
+
+// The box from o along u, v, w (edge length 10, a direct frame) with three
+// of its edges along w split: at o by vertex 8 (0.4 w), at o + u by
+// vertices 9 and 10 (0.3 w and 0.7 w), and its top face (far w) parted by
+// the edge from 11 (middle of 3-5) to 12 (middle of 6-7), so that 11 and
+// 12 bound three edges each. 7 faces, 18 edges, 13 vertices.
+class StraightEdgeMergeTest : public SimplifyOperatorTest, public ::testing::WithParamInterface<int> {
+ protected:
+  kro_test::Solid SplitEdgeBox() {
+    // Axis-aligned, or turned about (1, 2, 3) by 0.7 rad and moved.
+    KROMathVector u(10, 0, 0), v(0, 10, 0), w(0, 0, 10);
+    KROMathPoint o(0, 0, 0);
+    if (GetParam() == 1) {
+      const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+      const double c = std::cos(0.7), sn = std::sin(0.7);
+      const auto turn = [&](const KROMathVector& x) { return x * c + (k ^ x) * sn + k * ((k * x) * (1.0 - c)); };
+      u = turn(u);
+      v = turn(v);
+      w = turn(w);
+      o = KROMathPoint(3, -2, 5);
+    }
+    std::vector<KROMathPoint> points = kro_test::BoxCorners(o, u, v, w);
+    points.push_back(o + w * 0.4);                   // 8
+    points.push_back(o + u + w * 0.3);               // 9
+    points.push_back(o + u + w * 0.7);               // 10
+    points.push_back(o + w + u * 0.5);               // 11
+    points.push_back(o + v + w + u * 0.5);           // 12
+    std::vector<std::vector<int>> faces = kro_test::BoxFaces();
+    faces[1] = {0, 1, 9, 10, 5, 11, 3, 8};  // F2
+    faces[2] = {0, 8, 3, 6, 2};             // F3
+    faces[3] = {7, 5, 10, 9, 1, 4};         // F4
+    faces[4] = {7, 4, 2, 6, 12};            // F5
+    faces[5] = {12, 6, 3, 11};              // F6, x <= 5
+    faces.push_back({7, 12, 11, 5});        // F6, x >= 5
+    return kro_test::BuildPolyhedron(f, points, faces, 0);
+  }
+  static void Counts(KROBody* body, int& faces, int& edges, int& vertices) {
+    KROListPtrKROCell cells;
+    body->GetAllCells(cells, 2);
+    faces = cells.Size();
+    cells.Size(0);
+    body->GetAllCells(cells, 1);
+    edges = cells.Size();
+    cells.Size(0);
+    body->GetAllCells(cells, 0);
+    vertices = cells.Size();
+  }
+  static double Length(KROCell* cell) {
+    KROVertex *a = nullptr, *b = nullptr;
+    static_cast<KROEdge*>(cell)->GetVertices(&a, &b);
+    return a->GetPoint()->GetMathPoint().DistanceTo(b->GetPoint()->GetMathPoint());
+  }
+};
+
+// Every edge may merge: the two pieces at o and the three at o + u become
+// one edge of 10 each (3 merges, 15 edges, 10 vertices); 11 and 12 stay,
+// bounding a third edge. Each merge is an absorption of its two edges,
+// the last images of every piece one edge of 10; the vertex between them
+// goes with them only where the journal named it (8, reported made first).
+TEST_P(StraightEdgeMergeTest, PiecesOnOneLineBecomeOneEdge) {
+  kro_test::Solid box = SplitEdgeBox();
+  KROPLXJournalList journal;
+  KROListPtrKROGeometry none, made;
+  made.Append(box.vertices[8]);
+  journal.Report(KROPLXJournal::Creation, none, made);
+  const std::vector<KROEdge*> pieces = box.edges;
+  KROSimplifyOperator simplify(f, &journal);
+  simplify.SetBody(box.body);
+  EXPECT_EQ(simplify.MergeStraightEdges(), 3);
+  int faces = 0, edges = 0, vertices = 0;
+  Counts(box.body, faces, edges, vertices);
+  EXPECT_EQ(faces, 7);
+  EXPECT_EQ(edges, 15);
+  EXPECT_EQ(vertices, 10);
+  KROBodyChecker checker(box.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(box.body), 1000.0, 1e-9 * 1000.0);
+  ASSERT_EQ(journal.GetNbChildren(), 4);
+  int withVertex = 0;
+  for (int i = 2; i <= 4; ++i) {
+    const KROPLXJournalItem* item = journal.GetChild(i)->CastToReportItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetType(), KROPLXJournal::Absorption);
+    ASSERT_EQ(item->GetNewObjects().Size(), 1);
+    const int olds = item->GetOldObjects().Size();
+    EXPECT_TRUE(olds == 2 || olds == 3);
+    if (olds == 3) {
+      EXPECT_EQ(item->GetOldObjects()[3], static_cast<KROGeometry*>(box.vertices[8]));
+      ++withVertex;
+    }
+  }
+  EXPECT_EQ(withVertex, 1);
+  // Every piece along w at o and o + u ends in one edge of 10 of the body.
+  int merged = 0;
+  for (KROEdge* piece : pieces) {
+    if (box.body->HoldsCell(piece)) continue;
+    const KROListPtrKROGeometry lasts = journal.FindLasts(piece);
+    ASSERT_EQ(lasts.Size(), 1);
+    auto* edge = dynamic_cast<KROEdge*>(lasts[1]);
+    ASSERT_NE(edge, nullptr);
+    EXPECT_TRUE(box.body->HoldsCell(edge));
+    EXPECT_NEAR(Length(edge), 10.0, 1e-9);
+    ++merged;
+  }
+  EXPECT_EQ(merged, 5);
+  // Nothing is left to merge.
+  KROSimplifyOperator again(f, nullptr);
+  again.SetBody(box.body);
+  EXPECT_EQ(again.MergeStraightEdges(), 0);
+}
+
+// Only the edges given merge (the three pieces at o + u: 2 merges, the one
+// edge left of them listed); two edges bounding a face a body left as it
+// is holds stay (a skin sharing the face at o + u's side, F4, or the front
+// F2 both chains bound).
+TEST_P(StraightEdgeMergeTest, ChosenEdgesAndUntouchedFaces) {
+  struct Case {
+    const char* name;
+    bool chosen;     // the three pieces at o + u given
+    int untouched;   // the face a skin shares: -1 none, else its index
+    int merges;
+  } cases[] = {{"chosen", true, -1, 2}, {"beside F4", false, 3, 1}, {"beside F2", false, 1, 0},
+               {"chosen beside F4", true, 3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kro_test::Solid box = SplitEdgeBox();
+    KROSimplifyOperator simplify(f, nullptr);
+    simplify.SetBody(box.body);
+    KROListPtrKROCell given;
+    if (c.chosen)
+      for (KROEdge* e : box.edges) {
+        KROVertex *a = nullptr, *b = nullptr;
+        e->GetVertices(&a, &b);
+        const auto at = [&](KROVertex* x) {
+          return x == box.vertices[1] || x == box.vertices[5] || x == box.vertices[9] || x == box.vertices[10];
+        };
+        if (at(a) && at(b)) given.Append(e);
+      }
+    if (c.chosen) {
+      ASSERT_EQ(given.Size(), 3);
+    }
+    simplify.SimplifyCells(given);
+    KROBody* skin = nullptr;
+    if (c.untouched >= 0) {
+      KROListPtrKROCell shared;
+      shared.Append(box.faces[static_cast<size_t>(c.untouched)]);
+      skin = KROTopBodyTools::BuildBody(f, shared);
+      KROListPtrKROBody bodies;
+      bodies.Append(skin);
+      simplify.SetUntouchedBodies(bodies);
+    }
+    EXPECT_EQ(simplify.MergeStraightEdges(), c.merges);
+    int faces = 0, edges = 0, vertices = 0;
+    Counts(box.body, faces, edges, vertices);
+    EXPECT_EQ(faces, 7);
+    EXPECT_EQ(edges, 18 - c.merges);
+    EXPECT_EQ(vertices, 13 - c.merges);
+    KROBodyChecker checker(box.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(box.body), 1000.0, 1e-9 * 1000.0);
+    KROListPtrKROCell left;
+    simplify.RegisterOutputCellsInTable(left);
+    if (c.chosen && c.merges == 2) {
+      // The faces were free: none listed; the one edge of 10 made of the
+      // three.
+      ASSERT_EQ(left.Size(), 1);
+      EXPECT_TRUE(box.body->HoldsCell(left[1]));
+      EXPECT_NEAR(Length(left[1]), 10.0, 1e-9);
+    }
+    // A skin sharing a face keeps it as it was: the face's loop unchanged.
+    if (skin) {
+      EXPECT_EQ(box.faces[static_cast<size_t>(c.untouched)]->GetDomain(1)->GetNbCellUses(), c.untouched == 1 ? 8 : 6);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, StraightEdgeMergeTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param ? "Turned" : "AxisAligned");
+                         });
 
 }  // namespace

@@ -82,6 +82,11 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // LastAlongAxis limits on the closure body; off removes them.
   void SetProfileClosure(unsigned char closure, KROBody* body);
   unsigned char GetProfileClosure() const { return _closure; }
+  // Whether the profile closure's limits cut the swept solid: a prism or a
+  // general sweep with closure on and a profile limit on a body (its
+  // propagation body, or an Until limit's own body); the sweep is then
+  // relimited on the graph of pieces.
+  bool ClosureCuts() const;
   void SetBoolean(KROBoolType type, KROBody* operand);
   KROBody* GetBoolean(int& type) const;
   void SetVirtualBoolean(unsigned char on) { _virtual = on; }

@@ -125,7 +125,7 @@ class KROSweepRelimit2 {
   // Selects in the cut the kept pieces, or with `combine` their
   // combination with the operand, and builds them into a new body.
   KROBody* Build(const std::vector<int>& selection, bool combine);
-  KROBody* Construct(const std::vector<int>& selection);
+  KROBody* Construct(const std::vector<int>& selection, bool last = true);
   // The two-results construction: the relimited sweep, and the
   // combination into _booleanResult.
   KROBody* ConstructBoth(const std::vector<int>& selection);
@@ -144,9 +144,13 @@ class KROSweepRelimit2 {
   // edges, not what the closed face swept) and how the profile limits
   // edit the center limits' lists are gathered.
   void StiffenerSetUp();
+  // The normal closure (KROSweep::ClosureCuts): the profile limits' cells
+  // stand by the edges their corners swept along the center.
+  void ClosureCorners();
   // The profile limits' edit of a center limit's lists: both Last, the
   // pieces holding their cells leave every list; both Next or Thru, only
-  // those pieces stay.
+  // those pieces stay. For the normal closure, only where the profile
+  // limits' bodies part some pieces off and not all.
   void ProfileEdit(LimitChoice& choice) const;
   // The pieces holding none of the images leave the selection.
   void StiffenerRemove(std::vector<int>& selection) const;
@@ -156,7 +160,16 @@ class KROSweepRelimit2 {
   // relimitation's report for the relimited sweep, the boolean report for
   // the combination built beside it.
   void StiffenerSimplify(KROBody* result, KROPLXJournalList* journal);
-  // Whether a center limit's end cells lie in several pieces.
+  // The cut splits the swept body's edges where the tools' faces cross
+  // them; where the pieces on both sides stay and the faces they bound
+  // were merged, two straight edges end to end on one line become one
+  // again, reported in `journal` as an absorption (the vertex between
+  // them with them when the journal names it). The swept body's faces and
+  // the tools' keep their edges, and unless `last` (no other body is to be
+  // built from the cut) the cut's own faces too.
+  void MergeSplitEdges(KROBody* built, KROPLXJournalList* journal, bool last);
+  // Whether a center limit's end cells lie in several pieces (asked for a
+  // stiffener and a closure cutting by its profile limits' bodies).
   bool SplitEnd(int spec) const;
 
   KROGeoFactory* _factory;
@@ -190,6 +203,7 @@ class KROSweepRelimit2 {
   KROPLXJournalList* _booleanReport = nullptr;
   KROBody* _booleanResult = nullptr;
   bool _stiffener = false;
+  bool _closure = false;  // the normal closure's profile limits cut too
   std::vector<KROBody*> _profileBodies;
   KROListPtrKROCell _profileCells;
   int _profileMode = 0;  // 1: both profile limits Last, 2: both Next or Thru

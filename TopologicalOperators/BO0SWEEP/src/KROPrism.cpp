@@ -153,7 +153,7 @@ void KROSweep::LengthAlong(const KROMathPoint& point, const KROMathDirection& di
 }
 
 bool KROPrism::RelimitsOnGraph() const {
-  return IsStiffener() || StopBody(GetLimit(Start)) || StopBody(GetLimit(End));
+  return IsStiffener() || ClosureCuts() || StopBody(GetLimit(Start)) || StopBody(GetLimit(End));
 }
 
 void KROPrism::RelimitByLimits() {

@@ -241,7 +241,7 @@ bool KROSweep::StopsOnGraph(const KROSweepLimit* limit) {
 }
 
 bool KROSweep::RelimitsOnGraph() const {
-  return StopsOnGraph(GetLimit(Start)) || StopsOnGraph(GetLimit(End));
+  return ClosureCuts() || StopsOnGraph(GetLimit(Start)) || StopsOnGraph(GetLimit(End));
 }
 
 bool KROSweep::SplitAtStart(KROMathPoint&, KROMathVector&) { return false; }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "KROBody.h"
@@ -56,6 +57,18 @@ bool StopsAtBody(KROLimitType type) {
 }
 
 }  // namespace
+
+bool KROSweep::ClosureCuts() const {
+  const KROSweepType type = GetSweepType();
+  if (!_closure || (type != KROSweepPrism && type != KROSweepGeneral)) return false;
+  for (KROLimit id : {StartProfile, EndProfile}) {
+    const KROSweepLimit* limit = GetLimit(id);
+    if (!limit) continue;
+    std::unique_ptr<kro_brepops::SweepOper> operand(limit->GetOperation());
+    if (operand && dynamic_cast<KROBody*>(operand->GetBody())) return true;
+  }
+  return false;
+}
 
 KROBody* KROSweep::ProfileExtrapole(KROBody* profile) { return ProfileExtrapoleBasic(profile, 0.0); }
 
@@ -198,7 +211,16 @@ KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, con
   const double resolution = _factory->GetResolution(0);
   const KROMathVector u = chain.back() - chain.front();
   if (u.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
-  const KROMathVector e1 = u * (1.0 / u.Norm()), e2 = normal ^ e1;
+  // The plane's first direction: the model axis nearest the plane, in it,
+  // so that for a plane of the model's axes the face's box (its plane's
+  // box over its parameter box) is the face's own.
+  const KROMathVector axes[3] = {KROMathVector(1, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)};
+  KROMathVector e1 = axes[0];
+  for (const KROMathVector& a : axes)
+    if (std::fabs(a * normal) < std::fabs(e1 * normal)) e1 = a;
+  e1 = e1 - normal * (e1 * normal);
+  e1 = e1 * (1.0 / e1.Norm());
+  const KROMathVector e2 = normal ^ e1;
   KROPlane* plane = _factory->CreatePlane(chain.front(), e1, e2);
   std::vector<KROSurParam> corners;
   for (const KROMathPoint& p : chain) {

@@ -110,10 +110,13 @@ namespace {
 
 // Copies the items of `work` into `target`; `unnamed` holds the cells no
 // item of `named` names (swept cells the sweep did not report, and what
-// items left out made from them).
+// items left out made from them), `made` the cells a copied item made (a
+// piece both a swept cell and another body's cell made stays named).
 void TransferItems(const KROPLXJournalList& work, KROPLXJournalList* target, const KROBody* swept,
-                   const KROPLXJournalList* named, std::set<const KROGeometry*>& unnamed) {
+                   const KROPLXJournalList* named, std::set<const KROGeometry*>& unnamed,
+                   std::set<const KROGeometry*>& made) {
   const auto isUnnamed = [&](const KROGeometry* g) {
+    if (made.count(g)) return false;
     if (unnamed.count(g)) return true;
     auto* cell = dynamic_cast<const KROCell*>(g);
     if (!swept || !cell || !swept->HoldsCell(cell) || named->TrackObjectCreation(cell) ||
@@ -124,7 +127,7 @@ void TransferItems(const KROPLXJournalList& work, KROPLXJournalList* target, con
   };
   for (const KROPLXJournal* child = work.Next(); child; child = work.Next(child)) {
     if (const KROPLXJournalList* list = child->CastToReportList()) {
-      TransferItems(*list, target, swept, named, unnamed);
+      TransferItems(*list, target, swept, named, unnamed, made);
       continue;
     }
     const KROPLXJournalItem* item = child->CastToReportItem();
@@ -157,6 +160,7 @@ void TransferItems(const KROPLXJournalList& work, KROPLXJournalList* target, con
       if (others.Size() > 0) origins = others;
     }
     target->Report(type, origins, news, item->GetInfo() ? item->GetInfo()->Copy() : nullptr);
+    for (int32_t i = 1; i <= news.Size(); ++i) made.insert(news[i]);
   }
 }
 
@@ -165,8 +169,8 @@ void TransferItems(const KROPLXJournalList& work, KROPLXJournalList* target, con
 void Journal::Transfer(const KROPLXJournalList& work, KROPLXJournalList* target, const KROBody* swept,
                        const KROPLXJournalList* named) {
   if (!target) return;
-  std::set<const KROGeometry*> unnamed;
-  TransferItems(work, target, swept, named ? named : target, unnamed);
+  std::set<const KROGeometry*> unnamed, made;
+  TransferItems(work, target, swept, named ? named : target, unnamed, made);
 }
 
 }  // namespace kro_brepops

@@ -17,6 +17,7 @@
 #include "KROMathBox.h"
 #include "KROMathLine.h"
 #include "KROMathPlane.h"
+#include "KROSimplifyOperator.h"
 #include "KROSurface.h"
 #include "KROSweep.h"
 #include "KROSweepBoxes.h"
@@ -112,6 +113,23 @@ KROBody* KROSweepRelimit2::Run() {
     StiffenerSimplify(result, _report);
   }
   return result;
+}
+
+void KROSweepRelimit2::MergeSplitEdges(KROBody* built, KROPLXJournalList* journal, bool last) {
+  if (!built) return;
+  // The swept body's faces and the tools' stay as they are, and the cut's
+  // own faces (those the result holds unmerged) while another body is
+  // still to be built from the cut.
+  KROListPtrKROBody untouched;
+  untouched.Append(_swept);
+  if (!last) untouched.Append(_cut);
+  for (KROBody* tool : _tools) untouched.Append(tool);
+  KROSimplifyOperator simplify(_factory, journal);
+  simplify.SetBody(built);
+  simplify.SetUntouchedBodies(untouched);
+  const int merges = simplify.MergeStraightEdges();
+  if (kro_brepops::SweepTraceOn() && merges)
+    KROPLXOutput::_std_out << "MergeSplitEdges : " << merges << " aretes fusionnees\n";
 }
 
 void KROSweepRelimit2::SetOperand(KROBody* operand, int type, bool both, KROPLXJournalList* booleanReport) {
@@ -514,7 +532,7 @@ KROBody* KROSweepRelimit2::Build(const std::vector<int>& selection, bool combine
   return result;
 }
 
-KROBody* KROSweepRelimit2::Construct(const std::vector<int>& selection) {
+KROBody* KROSweepRelimit2::Construct(const std::vector<int>& selection, bool last) {
   // The relimited sweep, or, for a boolean that is not virtual, its
   // combination with the operand in its place.
   const bool combined = _operand && !_both;
@@ -524,7 +542,12 @@ KROBody* KROSweepRelimit2::Construct(const std::vector<int>& selection) {
     // As the kernel's booleans: the result holds the operand's unchanged
     // cells themselves, a copy of the operand into it.
     if (combined) _work.ReportCopy(KROPLXJournal::CopyOther, _operand, result);
+    // The merges go through the transfer as the cut's reports do: pieces
+    // of the swept body's edges no item names stay unnamed.
+    MergeSplitEdges(result, &_work, last);
     kro_brepops::Journal::Transfer(_work, _report, _swept, _report);
+  } else {
+    MergeSplitEdges(result, nullptr, last);
   }
   return result;
 }
@@ -592,7 +615,7 @@ bool KROSweepRelimit2::InsideOperand(KROCell* volume) const {
 KROBody* KROSweepRelimit2::ConstructBoth(const std::vector<int>& selection) {
   // The relimited sweep first, as without the operand.
   const int cutReports = _work.GetNbChildren();
-  KROBody* relimited = Construct(selection);
+  KROBody* relimited = Construct(selection, false);
   const int relimitReports = _work.GetNbChildren();
   // Then, on the same cut, the combination.
   KROBody* combined = nullptr;
@@ -610,7 +633,10 @@ KROBody* KROSweepRelimit2::ConstructBoth(const std::vector<int>& selection) {
     for (int i = relimitReports; i > cutReports; --i) delete reports->GetChild(i);
     ReportGone(*reports, combined);
     reports->ReportCopy(KROPLXJournal::CopyOther, _operand, combined);
+    MergeSplitEdges(combined, reports.get(), true);
     kro_brepops::Journal::Transfer(*reports, _booleanReport, _swept, _report);
+  } else {
+    MergeSplitEdges(combined, nullptr, true);
   }
   return relimited;
 }

@@ -2,7 +2,10 @@
 // arc is cut by the profile limits' bodies too, the pieces at the profile
 // limits' ends leave the center limits' lists, and of the selection only
 // the pieces holding what the caller's profile edges swept stay; their
-// faces on one plane are merged at the end.
+// faces on one plane are merged at the end. The normal closure of a prism
+// or a general sweep cuts by its profile limits' bodies the same way and
+// edits the center limits' lists alike (the pieces holding what the
+// extended ends' corners swept), with nothing more to remove.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -55,7 +58,8 @@ bool HoldsCorner(KROCell* volume, const KROListPtrKROCell& vertices, double reso
 void KROSweepRelimit2::StiffenerSetUp() {
   auto* prism = dynamic_cast<KROPrism*>(_sweep);
   _stiffener = prism && prism->IsStiffener();
-  if (!_stiffener) return;
+  _closure = !_stiffener && _sweep->ClosureCuts();
+  if (!_stiffener && !_closure) return;
   int last = 0, next = 0;
   for (int id : {StartProfile, EndProfile}) {
     KROSweepLimit* limit = _sweep->GetLimit(id);
@@ -75,6 +79,10 @@ void KROSweepRelimit2::StiffenerSetUp() {
       if (cells[i]) _profileCells.Append(cells[i]);
   }
   _profileMode = last == 2 ? 1 : next == 2 ? 2 : 0;
+  if (_closure) {
+    ClosureCorners();
+    return;
+  }
   // What the caller's profile edges swept, less what the closed face swept.
   KROPLXJournalList* journal = _sweep->GetTopReport();
   KROListPtrKROCell added, given, faces;
@@ -108,7 +116,7 @@ void KROSweepRelimit2::StiffenerSetUp() {
 }
 
 bool KROSweepRelimit2::SplitEnd(int spec) const {
-  if (!_stiffener || spec < 0) return false;
+  if ((!_stiffener && !_closure) || spec < 0) return false;
   const KROListPtrKROCell& cells = spec == _top ? _topCells : _bottomCells;
   int holders = 0;
   for (KROCell* piece : _pieces)
@@ -116,11 +124,52 @@ bool KROSweepRelimit2::SplitEnd(int spec) const {
   return holders > 1;
 }
 
+void KROSweepRelimit2::ClosureCorners() {
+  // A corner of the swept body at a profile limit (the closed face's
+  // corner at an extended end, swept to the center's vertex) stands with
+  // the edges it swept along the center: those of the swept body at it
+  // bounding no cap face. Where a profile limit's body parts the extended
+  // end off, the pieces beyond hold these edges alone.
+  KROListPtrKROCell caps;
+  for (const KROListPtrKROCell* ends : {&_topCells, &_bottomCells})
+    for (int32_t i = 1; i <= ends->Size(); ++i)
+      if ((*ends)[i] && (*ends)[i]->GetDimension() == 2) caps.Append((*ends)[i]);
+  const KROListPtrKROCell corners = _profileCells;
+  _profileCells.Size(0);
+  for (int32_t i = 1; i <= corners.Size(); ++i) {
+    KROCell* corner = corners[i];
+    if (!corner || !_swept->HoldsCell(corner)) continue;
+    if (corner->GetDimension() != 0) {
+      if (_profileCells.Locate(corner) == 0) _profileCells.Append(corner);
+      continue;
+    }
+    KROListPtrKROCell edges;
+    corner->GetBnddCells(_swept, edges, 1);
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      KROListPtrKROCell faces;
+      edges[k]->GetBnddCells(_swept, faces, 2);
+      bool onCap = false;
+      for (int32_t f = 1; f <= faces.Size() && !onCap; ++f) onCap = caps.Locate(faces[f]) > 0;
+      if (!onCap && _profileCells.Locate(edges[k]) == 0) _profileCells.Append(edges[k]);
+    }
+  }
+  if (kro_brepops::SweepTraceOn())
+    KROPLXOutput::_std_out << "Fermeture : " << _profileBodies.size() << " bodies du profil, " << _profileCells.Size()
+                           << " aretes aux coins\n";
+}
+
 void KROSweepRelimit2::ProfileEdit(LimitChoice& choice) const {
-  if (!_stiffener || !_profileMode) return;
+  if ((!_stiffener && !_closure) || !_profileMode) return;
   std::vector<int> ends;
-  for (size_t i = 0; i < _pieces.size(); ++i)
-    if (HoldsCorner(_pieces[i], _profileCells, _factory->GetResolution(0))) ends.push_back(static_cast<int>(i));
+  for (size_t i = 0; i < _pieces.size(); ++i) {
+    const bool atCorner = _closure ? KROTopHoldsPieceOf(*_op, _pieces[i], _profileCells)
+                                   : HoldsCorner(_pieces[i], _profileCells, _factory->GetResolution(0));
+    if (atCorner) ends.push_back(static_cast<int>(i));
+  }
+  // A closure whose profile limits' bodies part no piece off (none, or
+  // every piece, at the extended ends: a sketch the ends lie on) leaves
+  // the lists as they are.
+  if (_closure && (ends.empty() || ends.size() == _pieces.size())) return;
   const auto atEnd = [&](int e) { return std::find(ends.begin(), ends.end(), e) != ends.end(); };
   for (std::vector<int>& list : choice.lists) {
     if (_profileMode == 1)

@@ -16,6 +16,7 @@
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
 #include "KROLine.h"
+#include "KROMathBox.h"
 #include "KROOperatorTestSupport.h"
 #include "KROPLXJournalList.h"
 #include "KROPlane.h"
@@ -156,6 +157,47 @@ void ExpectVolumes(const std::vector<double>& got, std::vector<double> expected)
   for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-7 * expected[i]) << i;
 }
 
+// The closed faces' caps are boxed as tightly as the faces: the spiral's
+// closed face spans [-0.41,20] x [0,20], the L's [0,12]^2 at most (its
+// arc bulges away from the corner within it), each cap at z = 0 or 4. A
+// box from the plane's parameters in a frame turned along the chord was
+// [-10,30]^2 for the spiral.
+using ClosedCapBox = OperatorTest;
+
+TEST_F(ClosedCapBox, CapsBoxedAsTheFaces) {
+  for (const std::vector<KROMathPoint>* wire : {&kSpiral, &kL}) {
+    const bool spiral = wire == &kSpiral;
+    KROBody* prism = ClosedPrism(factory, *wire, 4.0);
+    KROListPtrKROCell faces;
+    prism->GetAllCells(faces, 2);
+    int caps = 0;
+    for (int32_t i = 1; i <= faces.Size(); ++i) {
+      KROMathBox box;
+      faces[i]->GetBoundingBox(box);
+      if (box.GetHigh().GetZ() - box.GetLow().GetZ() > 1.0) continue;  // a wall
+      ++caps;
+      const double z = box.GetLow().GetZ() > 2.0 ? 4.0 : 0.0;
+      // Boxes may be a little larger than the face (a margin of a few
+      // resolutions), never the chord's turned frame's.
+      const double slack = 0.05;
+      EXPECT_NEAR(box.GetLow().GetZ(), z, slack);
+      EXPECT_NEAR(box.GetHigh().GetZ(), z, slack);
+      if (spiral) {
+        EXPECT_NEAR(box.GetLow().GetX(), -0.41, slack);
+        EXPECT_NEAR(box.GetHigh().GetX(), 20.0, slack);
+        EXPECT_NEAR(box.GetLow().GetY(), 0.0, slack);
+        EXPECT_NEAR(box.GetHigh().GetY(), 20.0, slack);
+      } else {
+        EXPECT_GT(box.GetLow().GetX(), -slack);
+        EXPECT_GT(box.GetLow().GetY(), -slack);
+        EXPECT_LT(box.GetHigh().GetX(), 12.0);
+        EXPECT_LT(box.GetHigh().GetY(), 12.0);
+      }
+    }
+    EXPECT_EQ(caps, 2);
+  }
+}
+
 // The closed prism of height 4 (volume V) cut by a block: a slab z in [1,2]
 // wider than the profile parts it into V/4 and V/2 outside the slab and
 // V/4 inside, the slab keeping the rest, a ring; a block holding the whole
@@ -227,8 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
 // The closed prism from z = 0 stopped by the block B = [-5,25]^2 x [6,8]
 // at its next face (z = 6) or its last (z = 8): the closed face's area
 // times the height, one lump, the closed face's 8 walls (5 for the L) and
-// two caps. Beside it, for the spiral, the start's profile limit an Until
-// limit on the slab S = [-3,-2] x [-5,5] x [-1,10] (not the sketch: a
+// two caps. Stopped at the last face, the walls went through the near face
+// (z = 6): each edge along z is still one edge from the bottom to the top,
+// so the prism of the closed face's n corners has 3n edges and 2n vertices
+// (spiral 24 and 16, L 15 and 10), n of them from the bottom to the top.
+// Beside it, for the spiral, the start's profile limit an Until limit on the slab S = [-3,-2] x [-5,5] x [-1,10] (not the sketch: a
 // location): the start is extended past S (to x = -3.41), and the trim by
 // S takes off the tip beyond it (x < -3), the part inside S staying: the
 // area is the closed face's with x >= -3, S's face x = -3 one face more.
@@ -252,7 +297,8 @@ TEST_P(ClosedPrismLimit, StopsAtTheBlock) {
   KROBody* profile = Polyline(factory, *c.wire);
   KROPLXJournalList journal;
   KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, &journal);
-  prism.SetProfileClosure(1, Sketch(factory));
+  KROBody* sketch = Sketch(factory);
+  prism.SetProfileClosure(1, sketch);
   if (c.location) prism.SetLimit(StartProfile, Until, 0, 0.0, slab, nullptr, Closing, 0);
   prism.SetLimit(End, c.type, 0, 0.0, block, nullptr, Single, 0);
   prism.Run();
@@ -275,6 +321,28 @@ TEST_P(ClosedPrismLimit, StopsAtTheBlock) {
   const double volume = c.height * area;
   EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
   EXPECT_EQ(Count(result, 2), (spiral ? 10 : 7) + (c.location ? 1 : 0));
+  const int corners = spiral ? 8 : 5;
+  const int edges = Count(result, 1), vertices = Count(result, 0);
+  if (!c.location) {
+    EXPECT_EQ(edges, 3 * corners);
+    EXPECT_EQ(vertices, 2 * corners);
+    // Every edge is a cap's (both ends at z = 0 or at the height) or runs
+    // from the bottom to the top.
+    KROListPtrKROCell all;
+    result->GetAllCells(all, 1);
+    int along = 0;
+    for (int32_t i = 1; i <= all.Size(); ++i) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(all[i])->GetVertices(&a, &b);
+      const double za = a->GetPoint()->GetMathPoint().GetZ(), zb = b->GetPoint()->GetMathPoint().GetZ();
+      if (std::fabs(za - zb) <= 1e-9) continue;
+      EXPECT_NEAR(std::fabs(za - zb), c.height, 1e-9) << i;
+      ++along;
+    }
+    EXPECT_EQ(along, corners);
+  }
+  // One closed shell of genus 0.
+  EXPECT_EQ(vertices - edges + Count(result, 2), 2);
   EXPECT_EQ(prism.GetLimit(End)->GetType(), c.type);
   EXPECT_EQ(prism.GetLimit(End)->GetLimit(), block);
   if (c.location) {
@@ -285,8 +353,10 @@ TEST_P(ClosedPrismLimit, StopsAtTheBlock) {
   EXPECT_EQ(Count(block, 2), 6);
   EXPECT_NEAR(Volume(slab), 110.0, 110.0 * 1e-7);
   EXPECT_EQ(Count(slab, 2), 6);
+  // The sketch is a tool of the cut too (the closure's limits).
   KROTopCheckJournal checker(&journal, result, profile, 0);
   checker.AddInputBody(block, 0);
+  checker.AddInputBody(sketch, 0);
   if (c.location) checker.AddInputBody(slab, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
@@ -301,12 +371,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"LLast", &kL, LastAlongAxis, 8.0, false}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
-// The spiral's prism stopped at the block's last face keeps its walls
-// through the block's near face (z = 6) as one face each, their edges along
-// z still split there. The frozen result is then united with the box
+// The spiral's prism stopped at the block's last face (its walls through
+// the block's near face, z = 6, one face each with edges from the bottom to
+// the top). The frozen result is then united with the box
 // [5,6] x [-1,1] x [2,3] across its wall y = 0 by the kernel: 8 A + 1 (the
-// half of the box with y < 0), the prism as it was (the walls the union
-// holds as they are keep their edges).
+// half of the box with y < 0), the prism as it was.
 TEST_F(ClosedPrismLimit, FrozenResultUnitedAfterwards) {
   KROBody* block = Block(factory, KROMathPoint(-5, -5, 6), KROMathPoint(25, 25, 8));
   KROPrism prism(factory, Polyline(factory, kSpiral), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);

@@ -217,8 +217,10 @@ void CheckClosure(const ClosureCase& c, KROSweep& sweep, KROBody* profile, KROBo
   EXPECT_EQ(Defect(result), "");
   // The whole journal: every cell of the solid traced back to the caller's
   // wire, nothing named from the removed extended wire.
+  // The sketch is a tool of the cut (the closure's limits' body).
   KROTopCheckJournal checker(&journal, result, profile, 0);
   if (center) checker.AddInputBody(center, 0);
+  checker.AddInputBody(sketch, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
   EXPECT_EQ(Count(result, 2), c.faces - fewer);
   // The extended ends, from the sketch's box.

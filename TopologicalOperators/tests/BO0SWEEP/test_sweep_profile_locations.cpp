@@ -158,9 +158,11 @@ TEST_P(PrismProfileLocation, TrimsTheTipBeyondTheBody) {
   EXPECT_NEAR(Volume(slab.body), 110.0, 110.0 * 1e-7);
   EXPECT_EQ(Count(slab.body, 2), 6);
   // The whole journal, from the wire and the bodies whose faces the
-  // result holds pieces of.
+  // result holds pieces of, and the sketch, which the closure's limits cut
+  // the prism by.
   KROTopCheckJournal checker(&journal, result, profile, 0);
   checker.AddInputBody(slab.body, 0);
+  checker.AddInputBody(sketch, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
 }
 

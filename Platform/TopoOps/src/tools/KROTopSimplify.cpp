@@ -411,7 +411,7 @@ std::vector<Use> UsesIn(KROFace* face, KROEdge* e) {
 }  // namespace
 
 int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
-                     const std::vector<const KROBody*>* untouched) {
+                     const std::vector<const KROBody*>* untouched, std::set<KROEdge*>* only) {
   const double tol = factory->GetResolution();
   int merges = 0;
   for (bool again = true; again;) {
@@ -425,7 +425,8 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
       if (edges.Size() != 2) continue;
       KROEdge* e1 = static_cast<KROEdge*>(edges[1]);
       KROEdge* e2 = static_cast<KROEdge*>(edges[2]);
-      if (e1 == e2 || !Straight(e1, tol) || !Straight(e2, tol)) continue;
+      if (e1 == e2 || (only && (!only->count(e1) || !only->count(e2))) || !Straight(e1, tol) || !Straight(e2, tol))
+        continue;
       KROVertex *a0 = nullptr, *a1 = nullptr, *b0 = nullptr, *b1 = nullptr;
       e1->GetVertices(&a0, &a1);
       e2->GetVertices(&b0, &b1);
@@ -490,8 +491,16 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         KROListPtrKROGeometry olds, news;
         olds.Append(e1);
         olds.Append(e2);
+        // The vertex between them goes with them when the journal reported
+        // it (a vertex made where the edge was cut).
+        if (journal->SearchReportsAbout(v)) olds.Append(v);
         news.Append(e);
         journal->Report(KROPLXJournal::Absorption, olds, news);
+      }
+      if (only) {
+        only->erase(e1);
+        only->erase(e2);
+        only->insert(e);
       }
       ++merges;
       again = true;
