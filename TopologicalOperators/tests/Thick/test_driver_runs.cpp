@@ -25,7 +25,13 @@
 #include "KROSolidFixtures.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
+#include "KROOffSurAtt.h"
+#include "KROSharpTriPoint.h"
+#include "KROSurLimits.h"
 #include "KROhkAlgoElt.h"
+#include "KROhkBiPoint.h"
+#include "KROhkHomotp.h"
+#include "KROhkUtilOffset.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkPoint.h"
@@ -291,6 +297,136 @@ INSTANTIATE_TEST_SUITE_P(
                       FailCase{"CreaseEndingSmoothly", kro_fixtures::CreasedSlab, 1.0, 1, "KROTopOpIntError",
                                "TopOpIntNotImplemented", 14}),
     [](const ::testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
+
+// The cone r = 5, h = 10 by -1 through its vertex homotopy alone, without
+// the edges' initial edge-curve objects the driver prepares: the apex's
+// inward catch-ups find no offset edge curve to follow and the stage
+// raises the internal error (13) at once, rather than anything worse;
+// prepared as the driver prepares it, the apex ends at (0, 0, 10 - sqrt 5)
+// = 7.7639320. (The timing of this homotopy had skipped the preparation.)
+TEST(ThickDriver, InwardConeHomotopyNeedsThePreparedEdgeCurves) {
+  for (bool prepared : {false, true}) {
+    kro_fixtures::ThickRun run(Cone);
+    KROManThick driver(&run.context, run.body->GetDomain(1));
+    KROhkUtilAttrib::CreateInitEdgeReps(&run.context, run.body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(run.body)) KROhkUtilAttrib::SetOffset(&run.context, face, visit, -1.0, 0);
+    KROhkUtilAttrib::RemoveKeyOnCells(run.body, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&run.context, run.body);
+    driver.MakeOffSur();
+    if (prepared) KROhkUtilOffset::CreateInitEdgCrvObjects(&run.context, run.body->GetDomain(1));
+    KROhkHomotp homotopy(&driver, run.body->GetDomain(1), nullptr);
+    homotopy.Init();
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { homotopy.Run(); });
+    quiet.End();
+    if (!prepared) {
+      EXPECT_EQ(e.className, "KROTopOpIntError");
+      EXPECT_EQ(e.number, 13);
+      continue;
+    }
+    EXPECT_FALSE(e.raised) << e.key;
+    EXPECT_EQ(Near(FinalPoints(run.context), KROMathPoint(0, 0, 10 - std::sqrt(5.0)), 1e-7), 1);
+  }
+}
+
+// A plain bi-point (a staple) aims at no offset: its target offset is an
+// internal error for every index; the bi-points moved by a homotopy answer
+// theirs (sharp and curve/surface kinds).
+TEST(BiPointTargets, OnlyMovedBiPointsAnswerTheirTargets) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  KROSurface* s[2] = {run.FaceAt(0, 10.0)->GetSurface(), run.FaceAt(1, 20.0)->GetSurface()};
+  const KROMathPoint at(10, 20, 15);
+  const KROSurParam p[2] = {kro_fixtures::ParamOf(s[0], at), kro_fixtures::ParamOf(s[1], at)};
+  const double targets[2] = {2.0, -3.0};
+  KROhkBiPoint* plain = new KROhkBiPoint(&run.context, s, p);
+  KROhkBiPoint* sharp = new KROhkHomSharpBiPoint(&run.context, nullptr, nullptr, s, p, targets);
+  KROEdgeCurve* curve = nullptr;
+  for (KROCell* cell : kro_fixtures::CellsOf(run.body, 1)) {
+    KROMathBox b;
+    static_cast<KROEdge*>(cell)->GetBoundingBox(b);
+    if (b.GetMin(0) > 9.9 && b.GetMin(1) > 19.9) curve = static_cast<KROEdge*>(cell)->GetCurve();
+  }
+  ASSERT_NE(curve, nullptr);
+  KROhkBiPoint* onCurve = new KROhkHomCrvSurBiPoint(&run.context, nullptr, nullptr, s, p, curve, 15.0, targets);
+  CapturedStreams quiet;
+  for (int i : {0, 1, -1, 2}) {
+    const CaughtError e = CatchError([&] { plain->GetTargetOffset(i); });
+    EXPECT_EQ(e.key, "TopOpIntShell") << i;
+    EXPECT_EQ(e.number, 13) << i;
+  }
+  for (KROhkBiPoint* moved : {sharp, onCurve}) {
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(moved->GetTargetOffset(i), targets[i]) << i;
+    for (int bad : {-1, 2}) EXPECT_EQ(CatchError([&] { moved->GetTargetOffset(bad); }).key, "TopOpIntShell");
+  }
+  // Through the base, as the stages ask.
+  const KROhkPoint* base = plain;
+  EXPECT_EQ(CatchError([&] { base->GetTargetOffset(0); }).number, 13);
+  base = sharp;
+  EXPECT_EQ(base->GetTargetOffset(1), -3.0);
+}
+
+// The curve/surface tri-point at the box corner (10, 20, 30): the edge x =
+// 10, y = 20 carried out by 1 on its two faces against the plane z = 30
+// moved up by 3, that plane held to x <= 10.5. The run stops on that
+// border (its point on the plane at x = 10.5). The stop goes to the stop
+// analysis: under the flag its rescue is asked (the rescue objects are not
+// built: 14 raised by the rescue, not by the tri-point), without the flag
+// nothing more; either way the result stays Stop.
+TEST(CrvSurTriPointStops, BorderStopGoesToTheStopAnalysis) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  const KROMathPoint at(10, 20, 30);
+  KROSurface* x = run.FaceAt(0, 10.0)->GetSurface();
+  KROSurface* y = run.FaceAt(1, 20.0)->GetSurface();
+  KROSurface* z = run.FaceAt(2, 30.0)->GetSurface();
+  for (KROSurface* q : {x, y, z})
+    if (!KROOffSurAtt::Find(&run.context, q)) new KROOffSurAtt(&run.context, q);
+  KROEdgeCurve* curve = nullptr;
+  for (KROCell* cell : kro_fixtures::CellsOf(run.body, 1)) {
+    KROMathBox b;
+    static_cast<KROEdge*>(cell)->GetBoundingBox(b);
+    if (b.GetMin(0) > 9.9 && b.GetMin(1) > 19.9) curve = static_cast<KROEdge*>(cell)->GetCurve();
+  }
+  ASSERT_NE(curve, nullptr);
+  KROCrvParam t;
+  ASSERT_TRUE(curve->GetParamOfPoint(at, t));
+  KROSurLimits max, held;
+  z->GetMaxLimits(max);
+  const KROSurParam lo = kro_fixtures::ParamOf(z, KROMathPoint(-100, 20, 30));
+  const KROSurParam hi = kro_fixtures::ParamOf(z, KROMathPoint(10.5, 20, 30));
+  if (std::fabs(hi.GetU() - lo.GetU()) > 1.0)
+    held.SetLimits(std::min(lo.GetU(), hi.GetU()), std::max(lo.GetU(), hi.GetU()), max.GetVMin(), max.GetVMax());
+  else
+    held.SetLimits(max.GetUMin(), max.GetUMax(), std::min(lo.GetV(), hi.GetV()), std::max(lo.GetV(), hi.GetV()));
+  held.SetReference(z);
+  KROSurface* s[3] = {x, y, z};
+  const KROSurParam p[3] = {kro_fixtures::ParamOf(x, at), kro_fixtures::ParamOf(y, at), kro_fixtures::ParamOf(z, at)};
+  const double sx = kro_fixtures::Signed(x, p[0], KROMathVector(1, 0, 0), 1.0);
+  const int16_t signs[2] = {static_cast<int16_t>(sx),
+                            static_cast<int16_t>(sx * kro_fixtures::Signed(y, p[1], KROMathVector(0, 1, 0), 1.0))};
+  const double up = kro_fixtures::Signed(z, p[2], KROMathVector(0, 0, 1), 3.0);
+  for (int16_t flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    KROCrvSurTriPoint* point = new KROCrvSurTriPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), sx, signs, up);
+    point->SetLimits(2, held);
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { point->Run(flag); });
+    quiet.End();
+    ASSERT_NE(point->GetResult(), nullptr);
+    EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
+    EXPECT_NE(point->GetIsoStop(2), 0);
+    EXPECT_EQ(point->GetCurveStop(0), 0);
+    EXPECT_NEAR(z->EvalPoint(point->GetResult()->GetSurParam(2)).GetX(), 10.5, 1e-6);
+    if (flag) {
+      EXPECT_EQ(e.number, 14);
+      EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+      EXPECT_EQ(quiet.out.find("BFTIER 6206"), std::string::npos) << quiet.out;
+      EXPECT_NE(quiet.out.find("BFTIER"), std::string::npos) << quiet.out;
+    } else {
+      EXPECT_FALSE(e.raised) << e.key;
+    }
+  }
+}
 
 // ---------------------------------------------------------------- address switch
 
