@@ -3,7 +3,8 @@
 // stage alone, and the offset surfaces with the vertex homotopy (the
 // counter gives the time per input vertex); the same homotopy on the cone
 // of base radius 5 and height 10 offset by +1 and -1 (its apex moved to
-// the offset cone's apex), and on the cylinder r = 5, h = 10 by +1 and -1.
+// the offset cone's apex), on the cylinder r = 5, h = 10 by +1 and -1 and
+// on the sphere R = 10 by +2.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -30,6 +31,7 @@ KROBody* Cylinder(KROGeoFactory* f) {
 KROBody* Cone(KROGeoFactory* f) {
   return kro_test::BuildCone(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
 }
+KROBody* Sphere(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0); }
 
 // A run with every face of the body given one offset (the box's by 2).
 struct BoxRun {
@@ -59,12 +61,17 @@ void OffsetSurfaceStage(benchmark::State& state) {
 }
 BENCHMARK(OffsetSurfaceStage)->Unit(benchmark::kMicrosecond);
 
-// The offset surfaces and the vertex homotopy of a body's run; the counter
+// The offset surfaces and the vertex homotopy of a body's run, the input
+// prepared as the domain driver prepares it (the edges' initial edge-curve
+// objects, which the inward offsets of smooth edges read); the counter
 // gives the time per input vertex.
-void TimeHomotopy(benchmark::State& state, KROBody* (*make)(KROGeoFactory*), double offset, int vertices) {
+void TimeHomotopy(benchmark::State& state, KROBody* (*make)(KROGeoFactory*), double offset) {
+  size_t vertices = 0;
   for (auto _ : state) {
     state.PauseTiming();
     BoxRun run(make, offset);
+    vertices = kro_fixtures::CellsOf(run.body, 0).size();
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&run.context, run.body->GetDomain(1));
     state.ResumeTiming();
     run.driver.MakeOffSur();
     KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
@@ -72,26 +79,31 @@ void TimeHomotopy(benchmark::State& state, KROBody* (*make)(KROGeoFactory*), dou
     homotopy.Run();
   }
   state.counters["per_vertex"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * vertices,
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(vertices),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void VertexHomotopyPerVertex(benchmark::State& state) { TimeHomotopy(state, Box, 2.0, 8); }
+void VertexHomotopyPerVertex(benchmark::State& state) { TimeHomotopy(state, Box, 2.0); }
 BENCHMARK(VertexHomotopyPerVertex)->Unit(benchmark::kMillisecond);
 
 // The cone's three vertices: the apex's multi-normal point and the base
 // vertices' curve/surface tri-points; argument 1 outwards, -1 inwards.
 void ConeHomotopyPerVertex(benchmark::State& state) {
-  TimeHomotopy(state, Cone, static_cast<double>(state.range(0)), 3);
+  TimeHomotopy(state, Cone, static_cast<double>(state.range(0)));
 }
 BENCHMARK(ConeHomotopyPerVertex)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
 
 // The cylinder r = 5, h = 10's four vertices (closed edges split in two);
 // argument 1 outwards, -1 inwards.
 void CylinderHomotopyPerVertex(benchmark::State& state) {
-  TimeHomotopy(state, Cylinder, static_cast<double>(state.range(0)), 4);
+  TimeHomotopy(state, Cylinder, static_cast<double>(state.range(0)));
 }
 BENCHMARK(CylinderHomotopyPerVertex)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisecond);
+
+// The sphere R = 10 by +2: every vertex, the poles too, to 12 from the
+// centre.
+void SphereHomotopyPerVertex(benchmark::State& state) { TimeHomotopy(state, Sphere, 2.0); }
+BENCHMARK(SphereHomotopyPerVertex)->Unit(benchmark::kMillisecond);
 
 // The two-surface edge generation after the homotopy: the box's 12 offset
 // edges (+2, argument 0) and the cylinder's 6 (+1, argument 1); the

@@ -17,6 +17,7 @@
 class KRODomain;
 class KROVertex;
 class KROhkContext;
+class KROhkEdgeOff;
 class KROhkHomotp;
 class KROhkOffSur;
 class KROhkVertexRep;
@@ -34,18 +35,26 @@ class KRO_BREPOPS_EXPORT KROManThick {
   // rep's matter behaviour (1 matter, -1 void).
   typedef int16_t (*VertexBehaviourFct)(int16_t value, KROhkContext* context);
 
-  // Builds the offset-surface stage, prepares the input (edges' touch
-  // codes, directional surfaces on offset borders, initial edge-curve
-  // objects), runs the vertex homotopy (both stages kept until Clean) and
-  // the edge stage, then raises KROTopOpIntError 14
-  // "TopOpIntNotImplemented" for the stages after them.
+  // Builds the offset-surface stage (unless MakeOffSur made it), prepares
+  // the input (edges' touch codes, directional surfaces on offset borders,
+  // initial edge-curve objects), runs the vertex homotopy and the edge
+  // stage (the stages kept until Clean), then raises KROTopOpIntError 14
+  // "TopOpIntNotImplemented" for the stages after them. Stages left by
+  // RunOnOneVertex (or by an earlier Run) are cleaned first, so that the
+  // run starts from an empty domain; the reps RunOnOneVertex answered go.
+  // Any error before that stop cleans the stages and ends the domain
+  // (Clean) before it is raised again: the chains are empty but for the
+  // initial edge reps and the input carries none of the stages'
+  // attributes (its offsets and touch codes, put before the run, stay
+  // until the context goes).
   void Run();
   // The homotopy of one vertex of the domain alone: the offset-surface
   // stage, the preparation and the homotopy stage are made on the first
   // call (the homotopy without its initial reps: only the vertices asked
   // for get one) and kept for the next calls, which reuse the offset
   // surfaces built by the first. Answers the vertex's rep; a vertex of
-  // untouched faces only gets a final rep without thick points.
+  // untouched faces only gets a final rep without thick points. A later
+  // Run starts again from an empty domain.
   KROhkVertexRep* RunOnOneVertex(KROVertex* vertex);
   KROhkHomotp* GetHomotp() const { return _homotp.get(); }
   // The calling operator's vertex attribute giving vertices their matter
@@ -59,7 +68,9 @@ class KRO_BREPOPS_EXPORT KROManThick {
   VertexBehaviourFct GetVertexBehaviourFct() const { return _vertexConvert; }
   // Builds the offset-surface stage when it is not there yet.
   KROhkOffSur* MakeOffSur();
-  // Deletes the stages.
+  // Deletes the stages (edge stage, homotopy, offset surfaces) and the
+  // boxes; when one of the stages was built, ends the domain in the
+  // context (every chain but the initial edge reps emptied).
   void Clean();
 
   KROhkContext* GetContext() const { return _context; }
@@ -68,6 +79,7 @@ class KRO_BREPOPS_EXPORT KROManThick {
   // 1 when a surface rep ended without offset surface.
   int16_t GetOffsetFailure() const { return _offsetFailure; }
   void SetOffsetFailure(int16_t flag) { _offsetFailure = flag; }
+  KROhkEdgeOff* GetEdgeOff() const { return _edgeOff.get(); }
   // The edge reps the edge stage made in the last Run.
   int32_t GetNbEdgeReps() const { return _nbEdgeReps; }
   // The domain's bounding box, built once.
@@ -83,6 +95,7 @@ class KRO_BREPOPS_EXPORT KROManThick {
   std::unique_ptr<KROMathBox> _inflatedBox;
   std::unique_ptr<KROhkOffSur> _offSur;
   std::unique_ptr<KROhkHomotp> _homotp;
+  std::unique_ptr<KROhkEdgeOff> _edgeOff;
   // The touch codes of the edges, the directional surfaces on offset
   // borders and the initial edge-curve objects, once.
   void PrepareInput();

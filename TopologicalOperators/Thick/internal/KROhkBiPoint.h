@@ -39,6 +39,9 @@ class KRO_BREPOPS_EXPORT KROhkBiPoint : public KROhkPoint {
 
   // Does nothing: the maker sets the point.
   void Run(int16_t flag) override;
+  // A plain bi-point aims at no offset: an internal error for any index
+  // (the bi-points moved by a homotopy answer their targets).
+  double GetTargetOffset(int i) const override;
   int32_t GetPairSharpness(int i, int j) const override;
   int16_t AreAdjacent(int i, int j) const override;
   // Index 0 or 1, else an internal error.
@@ -71,6 +74,9 @@ class KRO_BREPOPS_EXPORT KROhkBiPoint : public KROhkPoint {
 class KRO_BREPOPS_EXPORT KROhkHomBiPoint : public KROhkBiPoint {
  public:
   int32_t GetPairSharpness(int i, int j) const override;
+  // The offset still to reach on surface i (0 or 1, else an internal
+  // error).
+  double GetTargetOffset(int i) const override;
 
  protected:
   // Targets copied; done offsets copied or 0.

@@ -44,7 +44,8 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   // The pilot's named values "KROThickDisconnect2DTracesOn",
   // "KROThickDisconnect3DTracesOn" and "KROThicknessJournalTracesOn" set
   // the process-wide trace switches of the disconnections and of the edge
-  // reps' journal reports (a value not named keeps its switch).
+  // reps' journal reports, and "ShowAddr" the switch with which dumps write
+  // addresses (KROhkShowAddr); a value not named keeps its switch.
   KROhkContext(KROBody* body, int16_t optionMode = 1, KROhkDbgPilot* debugPilot = nullptr);
   // Deletes the initial edge reps and every other element left, and takes
   // the run's attributes off the cells of the input body and their

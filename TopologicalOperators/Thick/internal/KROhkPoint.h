@@ -84,7 +84,9 @@ class KRO_BREPOPS_EXPORT KROhkPoint : public KROhkAlgoElt {
   KROSurface* GetSurface(int i) const;
   KROSurParam GetSurParam(int i) const;
   double GetDoneOffset(int i) const;
-  double GetTargetOffset(int i) const;
+  // The offset still to reach on surface i; a kind that aims at no offset
+  // (a plain bi-point) refuses the question.
+  virtual double GetTargetOffset(int i) const;
   // The first n surfaces with their parameters, target and done offsets, as
   // a run of a kind reads them.
   void GetRunInputs(int n, KROSurface* s[], KROSurParam p[], double target[], double done[]) const;

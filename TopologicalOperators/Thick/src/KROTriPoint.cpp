@@ -470,10 +470,16 @@ void KROCrvSurTriPoint::Run(int16_t flag) {
     }
     return;
   }
-  // The other stops wait for the rescues of curve/surface tri-points: a
-  // stop on no border (the foot of the curve at an apex of its surfaces)
-  // is not told from one the rescues will carry on.
-  if (flag) KROhkNotImplemented(6206, kUnit);
+  // Every other stop goes to the analysis of the stop and its rescues.
+  KROhkAnalyzeStop(this, flag, 6206, kUnit);
+  // A stop on no border and at no end of the curve, which the analysis
+  // leaves as it is (a catch-up whose curve meets the apex of its
+  // surfaces, where the curve's side has no normal), waits for the curve's
+  // extension: not built yet.
+  if (!flag || GetResult() != son || son->GetStatus() != Stop || (GetDiag() & NoIntersection)) return;
+  for (int i = 0; i < 3; ++i)
+    if (GetIsoStop(i) != 0) return;
+  KROhkNotImplemented(6206, kUnit);
 }
 
 KROhkHomRescue* KROCrvSurTriPoint::CreateRescue(const int16_t sides[3]) {

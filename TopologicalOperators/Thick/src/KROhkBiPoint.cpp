@@ -87,6 +87,8 @@ KROhkBiPoint* KROhkBiPoint::Cast(KROhkAlgoElt* element) {
 
 void KROhkBiPoint::Run(int16_t) {}
 
+double KROhkBiPoint::GetTargetOffset(int) const { KROhkFail(7208, kUnit); }
+
 int32_t KROhkBiPoint::GetPairSharpness(int i, int j) const {
   CheckBiIndex(i);
   CheckBiIndex(j);
@@ -190,6 +192,11 @@ KROhkHomBiPoint::KROhkHomBiPoint(KROhkContext* context, KROhkPoint* father, KROh
     KROhkPoint::SetSurface(i, surfaces[i], params[i], done ? done[i] : 0.0);
     SetTargetOffset(i, targets[i]);
   }
+}
+
+double KROhkHomBiPoint::GetTargetOffset(int i) const {
+  CheckBiIndex(i);
+  return KROhkPoint::GetTargetOffset(i);
 }
 
 int32_t KROhkHomBiPoint::GetPairSharpness(int i, int j) const {

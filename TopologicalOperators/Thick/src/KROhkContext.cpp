@@ -144,7 +144,9 @@ void KROhkContext::ReadTraceSwitches(KROhkDbgPilot* pilot) {
        KROhkDisconnect2D::SetDisconnect2DTraces},
       {"KROThickDisconnect3DTracesOn", KROhkDisconnect3D::GetDisconnect3DTraces,
        KROhkDisconnect3D::SetDisconnect3DTraces},
-      {"KROThicknessJournalTracesOn", KROhkEdgeRep::GetJournalTraces, KROhkEdgeRep::SetJournalTraces}};
+      {"KROThicknessJournalTracesOn", KROhkEdgeRep::GetJournalTraces, KROhkEdgeRep::SetJournalTraces},
+      // The switch with which dumps write addresses (FormatTraceAddress).
+      {"ShowAddr", []() { return KROhkShowAddr; }, [](int16_t v) { KROhkShowAddr = v; }}};
   for (const auto& s : kSwitches) {
     const int16_t current = s.get();
     int16_t value = current;

@@ -18,6 +18,7 @@
 #include "KROOffSurAtt.h"
 #include "KROOffsetSurface.h"
 #include "KROOrderedCellsIter.h"
+#include "KROPLXOutput.h"
 #include "KROSurface.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpIntError.h"
@@ -30,6 +31,8 @@
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkUtilOffset";
+// The domain driver's row in the debug pilot's table.
+const int kDriverRow = 3;
 
 int32_t OffsetSurfaceKey(const KROhkContext* context) { return context->GetKey(KROhkContext::ImageSurfaceKey); }
 
@@ -277,7 +280,14 @@ KROManThick::KROManThick(KROhkContext* context, KRODomain* domain) : _context(co
     if (context->GetChain(c)->GetRoot()) KROhkFail(301, kUnit);
 }
 
-KROManThick::~KROManThick() { Clean(); }
+KROManThick::~KROManThick() {
+  // A destructor raises nothing: a teardown that fails leaves the rest to
+  // the context's own.
+  try {
+    Clean();
+  } catch (...) {
+  }
+}
 
 KROhkOffSur* KROManThick::MakeOffSur() {
   if (!_offSur) _offSur = std::make_unique<KROhkOffSur>(this, _context->GetInitialBody());
@@ -300,22 +310,55 @@ KROhkVertexRep* KROManThick::RunOnOneVertex(KROVertex* vertex) {
 }
 
 void KROManThick::Run() {
-  MakeOffSur();
-  PrepareInput();
-  _homotp = std::make_unique<KROhkHomotp>(this, _domain, nullptr);
-  _homotp->Init();
-  _homotp->Run();
-  KROhkEdgeOff edges(this, _domain);
-  edges.Run();
-  _nbEdgeReps = edges.GetNbMade();
-  // The face-rep stage and the stages after it are not built yet.
+  const bool dbg = KROhkDbgPilot::Get()->GetDbg(kDriverRow) != 0;
+  KROPLXOutput& out = KROPLXOutput::std_out;
+  if (dbg) out << "KROManThick::Run() - Entree " << "\n";
+  // Stages left by single-vertex runs (or by an earlier run) go first: the
+  // domain starts again from empty chains, as for a driver of its own.
+  if (_homotp || _edgeOff) Clean();
+  try {
+    MakeOffSur();
+    PrepareInput();
+    _homotp = std::make_unique<KROhkHomotp>(this, _domain, nullptr);
+    _homotp->Init();
+    _homotp->Run();
+    if (dbg) {
+      out << "KROManThick::Run - dump des classes KROOffSurAtt et KROhkSurfRep" << "\n"
+          << "     apres calcul de tous les sommets homotopiques" << "\n";
+      KROhkAlgoElt::DumpClass(out, _context->GetChain(KROhkContext::OfSur), 0, nullptr, nullptr);
+      KROhkAlgoElt::DumpClass(out, _context->GetChain(KROhkContext::SRep), 0, nullptr, nullptr);
+    }
+    _edgeOff = std::make_unique<KROhkEdgeOff>(this, _domain);
+    _edgeOff->Run();
+    _nbEdgeReps = _edgeOff->GetNbMade();
+    if (_domain->GetLowDimension() < 2) KROhkFail(303, kUnit);
+  } catch (...) {
+    // A failed run leaves nothing of the domain: its stages and elements
+    // go, and with them the attributes they put on the input. The error
+    // raised is the run's, whatever the cleaning meets.
+    if (dbg) out << "KROManThick::Run - KROCatchOthers - Entree " << "\n";
+    try {
+      Clean();
+    } catch (...) {
+    }
+    throw;
+  }
+  // The face-rep stage and the stages after it are not built yet: the run
+  // stops there with its stages kept (they are read as the run left them).
   KROhkNotImplemented(302, kUnit);
 }
 
 void KROManThick::Clean() {
+  const bool built = _edgeOff || _homotp || _offSur;
+  _edgeOff.reset();
   _homotp.reset();
   _offSur.reset();
   _prepared = false;
+  // The domain's elements go with its stages (the initial edge reps stay
+  // for the next domain).
+  if (built) _context->EndWorkingWithDomain();
+  _domainBox.reset();
+  _inflatedBox.reset();
 }
 
 const KROMathBox& KROManThick::GetDomainBox() {

@@ -46,8 +46,9 @@ class KRO_BREPOPS_EXPORT KROhkDbgPilot {
   const char* GetRowName(int index) const;
   void UpdateBftierOutput(int appendMode, KROPLXOutput* output);
   KROPLXOutput* GetBftierOutput() const { return _bftierOutput.get(); }
-  // The named value "ShowAddr" (off by default): dumps print addresses
-  // instead of tags.
+  // Whether dumps print addresses instead of tags: the process-wide switch
+  // KROhkShowAddr, which the named value "ShowAddr" of the process-wide
+  // pilot sets when the pilot gives it (off by default).
   static bool ShowAddresses();
 
  private:
@@ -64,10 +65,13 @@ class KRO_BREPOPS_EXPORT KROhkDbgPilot {
   std::unique_ptr<FILE, int (*)(FILE*)> _bftierFile{nullptr, fclose};
 };
 
-// Whether dumps show addresses (0 until a caller sets it).
+// Whether dumps show addresses: 0 until the named value "ShowAddr" is read
+// (by ShowAddresses, and by a run context from its pilot when it is made)
+// or a caller sets it.
 KRO_BREPOPS_EXPORT extern int16_t KROhkShowAddr;
 // An address as dumps show it: "0x" and 8 uppercase hexadecimal digits when
-// KROhkShowAddr is set, else "<NOT NULL>" or, for null, "0x00000000".
+// ShowAddresses() answers true, else "<NOT NULL>" or, for null,
+// "0x00000000".
 KRO_BREPOPS_EXPORT std::string FormatTraceAddress(const void* pointer);
 
 typedef void (*KROhkThrower)(void* data);
@@ -82,7 +86,7 @@ KRO_BREPOPS_EXPORT void KROErrThrower(void* error);
 // a unit: a run reached a stage that is not built yet.
 [[noreturn]] KRO_BREPOPS_EXPORT void KROhkNotImplemented(int number, const char* sourceUnit);
 
-// Writes an address when ShowAddr is on, else "<tag>".
+// Writes an address when ShowAddresses() answers true, else "<tag>".
 KRO_BREPOPS_EXPORT void KROhkTraceAddress(KROPLXOutput& out, const void* address, const char* tag);
 // A new debug file (in the debug directory, never an existing path) open
 // for writing; null when it cannot be made.

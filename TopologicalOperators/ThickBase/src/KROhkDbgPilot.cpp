@@ -266,10 +266,13 @@ void KROhkDbgPilot::UpdateBftierOutput(int, KROPLXOutput* output) {
 }
 
 bool KROhkDbgPilot::ShowAddresses() {
-  int16_t show = 0;
-  const int16_t off = 0;
-  if (g_pilot) g_pilot->InitVal("ShowAddr", &show, 0, &off);
-  return show != 0;
+  // The named value, when the pilot gives one, sets the process-wide
+  // switch; otherwise the switch keeps what it was set to.
+  const int16_t current = KROhkShowAddr;
+  int16_t show = current;
+  Get()->InitVal("ShowAddr", &show, 0, &current);
+  KROhkShowAddr = show;
+  return KROhkShowAddr != 0;
 }
 
 void KROhkTraceAddress(KROPLXOutput& out, const void* address, const char* tag) {
@@ -355,7 +358,7 @@ void KROhkSpecialCase::Write(int number, KROPLXOutput* stream, const char** comm
 int16_t KROhkShowAddr = 0;
 
 std::string FormatTraceAddress(const void* pointer) {
-  if (!KROhkShowAddr) return pointer ? "<NOT NULL>" : "0x00000000";
+  if (!KROhkDbgPilot::ShowAddresses()) return pointer ? "<NOT NULL>" : "0x00000000";
   char text[32];
   std::snprintf(text, sizeof text, "0x%08llX",
                 static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(pointer)));
