@@ -37,6 +37,7 @@
 #include "KROhkEdgeRep.h"
 #include "KROhkHomEdgIter.h"
 #include "KROhkHomotp.h"
+#include "KROhkInitEdgCrv.h"
 #include "KROhkInitEdgeRep.h"
 #include "KROhkPoint.h"
 #include "KROhkSkinBorder.h"
@@ -149,8 +150,7 @@ struct StageRun {
   KROhkContext context;
   KROManThick driver;
   KROhkHomotp stage;
-  template <class Rule>
-  StageRun(KROBody* (*make)(KROGeoFactory*), Rule rule)
+  StageRun(KROBody* (*make)(KROGeoFactory*), double (*rule)(const KROMathBox&))
       : body(make(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)),
         stage(&driver, body->GetDomain(1), nullptr) {
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
@@ -419,6 +419,42 @@ TEST(InitialReps, SkinRunLeavesTheInputAsItWas) {
         EXPECT_FALSE(static_cast<KROEdge*>(cell)->GetCurve()->HasAttribute(key)) << key;
       }
     }
+}
+
+// An edge-curve rep lies on the skin's border when an edge rep of its ring
+// stands for a border edge of the skin-border vertex rep of an ancestor
+// of one of its ends: an edge rep between the reps of a border edge's two
+// ends (their own ancestors, having no thick point yet), for that edge,
+// is on the border; one for the fold between the fold's ends is not, nor
+// is any on the box (a solid).
+TEST(InitialReps, EdgeCurveRepsOnTheSkinBorder) {
+  auto onBorder = [](StageRun& run, KROEdge* edge) {
+    KROVertex* v[2] = {nullptr, nullptr};
+    edge->GetVertices(&v[0], &v[1]);
+    KROhkVertexRep* const ends[2] = {KROhkVertexRep::GetCurVRep(&run.context, v[0]),
+                                     KROhkVertexRep::GetCurVRep(&run.context, v[1])};
+    KROhkEdgeRep* rep = new KROhkEdgeRep(&run.context, ends, edge->GetCurve(), nullptr, 1,
+                                         KROhkInitEdgeRep::Find(&run.context, edge), 1, nullptr);
+    return rep->GetECrvRep()->IsOnSkinBorder();
+  };
+  StageRun skin(BoxCornerSkin, Two);
+  skin.stage.Init();
+  int border = 0, fold = 0;
+  for (KROEdge* edge : skin.Edges()) {
+    const int16_t answer = onBorder(skin, edge);
+    if (FacesOf(edge, skin.body) == 1) {
+      EXPECT_EQ(answer, 1);
+      ++border;
+    } else {
+      EXPECT_EQ(answer, 0);
+      ++fold;
+    }
+  }
+  EXPECT_EQ(border, 6);
+  EXPECT_EQ(fold, 1);
+  StageRun box(kro_fixtures::Box, Two);
+  box.stage.Init();
+  for (KROEdge* edge : box.Edges()) EXPECT_EQ(onBorder(box, edge), 0);
 }
 
 // A skin-border vertex rep refuses a third border edge, on either side, as
