@@ -602,6 +602,41 @@ TEST(InitialReps, UntouchedEdgeRepsMoveOntoTheFinalReps) {
   EXPECT_EQ(run.stage.UpdateUntouchedEdgeReps(), 0);
 }
 
+// Before the homotopy, the untouched edge reps' ends are initial reps
+// without thick points, so without clone: moving them is the internal
+// error, and no end moves.
+TEST(InitialReps, UntouchedEdgeRepsNeedTheirEndsClones) {
+  StageRun run(kro_fixtures::Box, TopOnly);
+  run.stage.Init();
+  CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { run.stage.UpdateUntouchedEdgeReps(); });
+  quiet.End();
+  EXPECT_EQ(e.number, 13);
+  EXPECT_EQ(e.key, "TopOpIntShell");
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::Next(chain, nullptr); el; el = KROhkAlgoElt::Next(chain, el))
+    for (int end = 0; end < 2; ++end) EXPECT_EQ(KROhkEdgeRep::Cast(el)->GetEndVRep(end)->IsFinal(), 0);
+}
+
+// The final reps need two free mark slots of the vertex reps and two of
+// the thick points: with the vertex reps' slots all taken, the internal
+// error, and the thick points' slots are free again.
+TEST(InitialReps, FinalRepsWithoutFreeMarkSlots) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  KROhkChainMaster* vreps = run.context.GetChain(KROhkContext::VRep);
+  KROhkChainMaster* tpts = run.context.GetChain(KROhkContext::Tp);
+  for (int slot = 1; slot <= vreps->GetNbMarkSlots(); ++slot) KROhkAlgoElt::ReserveMark(vreps, slot);
+  CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { KROhkHomotp::ComputeVertices(&run.context, KROhkUtilScanAllTpts); });
+  quiet.End();
+  EXPECT_EQ(e.number, 13);
+  for (int slot = 1; slot <= tpts->GetNbMarkSlots(); ++slot) EXPECT_EQ(tpts->IsMarkReserved(slot), 0) << slot;
+  KROhkAlgoElt::ReleaseMark(vreps, 0, "test");
+  KROhkHomotp::ComputeVertices(&run.context, KROhkUtilScanAllTpts);
+  for (KROhkChainMaster* chain : {vreps, tpts})
+    for (int slot = 1; slot <= chain->GetNbMarkSlots(); ++slot) EXPECT_EQ(chain->IsMarkReserved(slot), 0);
+}
+
 // The initial thick points of every rep, undone when one rep fails: a rep
 // without vertex, oldest in the chain, is the last one given points and
 // refuses (internal error 13). The box's 8 reps, filled before it, lose
