@@ -94,6 +94,8 @@ class KRO_BREPOPS_EXPORT KROSharpTriPoint : public KROTriPoint {
   // analysed for its rescues (KROhkAnalyzeStop); the rescues are not built
   // yet (KROTopOpIntError 14 when one is made).
   void Run(int16_t flag) override;
+  // Moved by no homotopy of its own (its run made a copy).
+  int16_t IsClone() const override { return _homotopy ? 0 : 1; }
   // The rescue of a stop on border sides[a] (1 UMin, 2 UMax, 3 VMin,
   // 4 VMax) of the one surface a given a side (none or several is an
   // internal error): a seam rescue across a closure partner, or across the
@@ -156,6 +158,8 @@ class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROTriPoint {
   // flag (their rescues are not built); a son too large as for the sharp
   // tri-point.
   void Run(int16_t flag) override;
+  // Moved by no homotopy of its own (its run made a copy).
+  int16_t IsClone() const override { return _homotopy ? 0 : 1; }
   // The rescue of a stop on borders (1 UMin, 2 UMax, 3 VMin, 4 VMax, 0
   // none, one per surface): a border of surface 0 or 1 with one of
   // surface 2, or no border at all, is an internal error; borders of

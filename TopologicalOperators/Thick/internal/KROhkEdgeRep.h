@@ -60,6 +60,10 @@ class KRO_BREPOPS_EXPORT KROhkBasicEdgeRep : public KROhkCellRep {
   // The start (0) or end (1) vertex rep; another index is an internal
   // error.
   KROhkVertexRep* GetEndVRep(int end) const;
+  // Replaces the start (0) or end (1) vertex rep; another index is an
+  // internal error. (The ends of an initial edge rep are the reps of its
+  // edge's vertices, given by the vertex homotopy stage.)
+  void SetEndVRep(int end, KROhkVertexRep* rep);
   KROEdge* GetCurEdge() const { return _curEdge; }
   // Records the rep on the edge under its chain's key (and locks the edge
   // for the run), leaving the former edge; the same edge changes nothing.

@@ -53,7 +53,10 @@ class KRO_BREPOPS_EXPORT KROhkEdgCrvRep : public KROhkAlgoElt {
   // Kept by the edge reps joining and leaving the ring.
   void SetRootERep(KROhkAlgoElt* rep) { _rootERep = rep; }
   // Whether an edge rep on the curve follows a border edge of the skin of
-  // the run; no for a run on a solid, and no while the ring is empty.
+  // the run: an edge rep of the ring whose input edge is a border edge of
+  // the skin-border vertex rep of an ancestor of one of its ends (the
+  // end's one ancestor, else each of its ancestors). No for a run on a
+  // solid, and no while the ring is empty.
   int16_t IsOnSkinBorder() const;
   // Widens the limits by the parameters the curve's edges use: those of
   // the ring's end points and, when the final curve is the input curve of

@@ -10,7 +10,9 @@
 #include "KROhkEdgeRep.h"
 
 class KROEdge;
+class KROVertex;
 class KROhkContext;
+class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkBasicEdgeRep {
  public:
@@ -42,12 +44,16 @@ class KRO_BREPOPS_EXPORT KROhkInitEdgeRep : public KROhkBasicEdgeRep {
   int16_t GetSmoothEnd(int end) const;
   void SetSmoothEnd(int end, int16_t value);
   bool IsSmooth() const { return _sharpness == Smooth; }
+  // The ends of the initial edge reps of the vertex's edges that name the
+  // vertex rep are cleared (the vertex rep is going).
+  static void ForgetVRep(const KROhkContext* context, const KROhkVertexRep* vertexRep, KROVertex* vertex);
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
-  // As a cell rep (the base's): status Initial from construction, no end
-  // vertex reps (counting its bounding cells is an internal error, the
-  // walk finds none), no incident cells.
+  // As a cell rep (the base's): status Initial from construction, no
+  // incident cells; its end vertex reps once the vertex homotopy stage has
+  // given them (before, counting its bounding cells is an internal error
+  // and the walk finds none).
 
  private:
   int16_t _sharpness = 0;

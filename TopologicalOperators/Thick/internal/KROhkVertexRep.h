@@ -20,6 +20,7 @@ class KROhkDistrict;
 class KROhkContext;
 class KROhkEdgeRep;
 class KROhkPoint;
+class KROhkSkinBorderVRep;
 class KROhkSurfRep;
 class KROSurParam;
 class KROSurface;
@@ -40,7 +41,9 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   static KROhkVertexRep* GetCurVRep(const KROhkContext* context, const KROVertex* vertex);
 
   // Takes the record off the vertex, deletes the thick points (unless
-  // the thick points go as a whole) and the district.
+  // the thick points go as a whole) and the district; the initial edge
+  // reps of the vertex's edges and the skin-border vertex rep no longer
+  // name the rep.
   void Clean();
 
   int16_t IsFinal() const { return _final; }
@@ -53,6 +56,10 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   // calling operator says otherwise).
   int16_t GetMatterBehavior() const { return _matterBehavior; }
   void SetMatterBehavior(int16_t behavior) { _matterBehavior = behavior; }
+  // The skin-border vertex rep of a rep of a vertex on a skin's free
+  // border (null when none); set and cleared by that rep.
+  KROhkSkinBorderVRep* GetSkinBorderVRep() const { return _skinBorderVRep; }
+  void SetSkinBorderVRep(KROhkSkinBorderVRep* rep) { _skinBorderVRep = rep; }
 
   // The initial thick points of an initial rep: the district of its vertex
   // in the domain (the first domain holding the vertex when null; a rep
@@ -64,6 +71,9 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   void SetThkPoints(KRODomain* domain);
   // The district of an initial rep's vertex, null until SetThkPoints.
   KROhkDistrict* GetDistrict() const { return _district.get(); }
+  // Undoes SetThkPoints: the rep's thick points (and their sons) and its
+  // district are deleted, so that SetThkPoints may run again.
+  void ClearThkPoints();
 
   KROhkPoint* GetFirstThkPoint() const { return _firstTpt; }
   // Used by the thick points' list links.
@@ -155,6 +165,7 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
 
   int16_t _final;
   KROVertex* _vertex = nullptr;
+  KROhkSkinBorderVRep* _skinBorderVRep = nullptr;
   KROhkPoint* _firstTpt = nullptr;
   int16_t _matterBehavior = 1;
   bool _baryKnown = false;

@@ -60,6 +60,11 @@ KROhkVertexRep* KROhkBasicEdgeRep::GetEndVRep(int end) const {
   return _endVRep[end];
 }
 
+void KROhkBasicEdgeRep::SetEndVRep(int end, KROhkVertexRep* rep) {
+  if (end != 0 && end != 1) KROhkFail(12205, kUnit);
+  _endVRep[end] = rep;
+}
+
 int32_t KROhkBasicEdgeRep::GetNbBoundingCells() const {
   if (!_endVRep[0] || !_endVRep[1]) KROhkFail(12204, kUnit);
   return _endVRep[0] == _endVRep[1] ? 1 : 2;

@@ -23,6 +23,7 @@
 #include "KROhkEdgeRep.h"
 #include "KROhkHomEdgGen.h"
 #include "KROhkPoint.h"
+#include "KROhkSkinBorder.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
 
@@ -383,6 +384,7 @@ KROhkEdgeOff::KROhkEdgeOff(KROManThick* father, KRODomain* domain)
 void KROhkEdgeOff::Run() {
   try {
     _iter = std::make_unique<KROhkHomEdgIter>(_father, 0);
+    ComputeOffsetSkinBorders();
     _made = ComputeAll2SurEdgesFromTpts(1);
     _tptOldNum = _context->GetChain(KROhkContext::Tp)->GetNewestNumber();
     if (_context->GetPilot().GetCheckTrigger(KROhkPilot::ErepConnectCheck) > 0) {
@@ -395,6 +397,12 @@ void KROhkEdgeOff::Run() {
     throw;
   }
   Clean();
+}
+
+void KROhkEdgeOff::ComputeOffsetSkinBorders() {
+  if (!KROhkAlgoElt::GetNbElements(_context->GetChain(KROhkContext::Skbv))) return;
+  KROhkSkinBorderOffOp op(_context);
+  op.Run();
 }
 
 int32_t KROhkEdgeOff::ComputeAll2SurEdgesFromTpts(int16_t firstPass) {

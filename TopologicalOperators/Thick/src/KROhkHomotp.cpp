@@ -31,9 +31,11 @@
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
 #include "KROhkDistrict.h"
+#include "KROhkEdgeRep.h"
 #include "KROhkUniSectorPoint.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
+#include "KROhkSkinBorder.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilDegen.h"
@@ -262,6 +264,15 @@ void KROhkVertexRep::SetThkPoints(KRODomain* domain) {
   if (!made) NotImplemented(5604);
 }
 
+void KROhkVertexRep::ClearThkPoints() {
+  while (KROhkPoint* p = _firstTpt) {
+    p->RemoveFromVRep();
+    delete p;
+  }
+  _district.reset();
+  _baryKnown = _distKnown = false;
+}
+
 // ---------------------------------------------------------------- stage
 
 namespace {
@@ -305,32 +316,123 @@ void KROhkHomotp::Clean() {
   _result = nullptr;
 }
 
-int KROhkHomotp::Init() {
-  int made = 0;
-  auto reps = [&](KROOrderedCellsIter& it, int16_t final) {
-    while (KROEdge* e = it.NextEdge()) {
-      if (!KROhkInitEdgeRep::Find(_context, e)) KROhkFail(6301, kUnit);
-      KROVertex *v[2] = {nullptr, nullptr};
-      e->GetVertices(&v[0], &v[1]);
-      for (KROVertex* x : v)
-        if (x && !KROhkVertexRep::GetCurVRep(_context, x)) {
-          new KROhkVertexRep(_context, x, final);
-          ++made;
-        }
-    }
-  };
-  const bool all = _context->GetPilot().GetTouchAllCells() != 0;
-  KROOrderedCellsIter it(_domain, 1);
-  if (!all) it.SetFilter(SkipUntouched, _context);
-  reps(it, 0);
-  if (!all) {
-    KROOrderedCellsIter untouched(_domain, 1);
-    untouched.SetFilter(SkipTouched, _context);
-    reps(untouched, 1);
+namespace {
+// The faces of the edge in the body, one entry per use: a face using the
+// edge on both sides (the seam of a face covering a closed surface) comes
+// twice, so that a seam is never a skin border.
+std::vector<KROFace*> FacesOfEdge(KROEdge* edge, KROBody* body) {
+  std::vector<KROFace*> faces;
+  KROListPtrKROCell cells;
+  edge->GetBnddFaces(body, cells);
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KROFace* face = static_cast<KROFace*>(cells[i]);
+    faces.push_back(face);
+    if (face && face->GetDimension() == 2 && edge->GetMatterSide(face) == 2) faces.push_back(face);
   }
-  if (_driver && _driver->GetVertexBehaviourKey())
-    SetVertexBehaviours(_driver->GetVertexBehaviourKey(), _driver->GetVertexBehaviourFct());
+  return faces;
+}
+
+// The orientation of the face in the domain (its use there), else in the
+// body.
+int16_t OrientationInDomain(KROFace* face, KRODomain* domain, KROBody* body) {
+  for (int32_t i = 1; domain && i <= domain->GetNbCellUses(); ++i) {
+    int16_t o = 0;
+    if (domain->GetCell(i, &o) == face) return o;
+  }
+  return KROhkUtil::GetFaceOrientationInBody(face, body, 0);
+}
+
+// The elements of the chain newer than the number go, newest first.
+void DeleteNewerThan(KROhkChainMaster* chain, int32_t number) {
+  while (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr)) {
+    if (e->GetNumber() <= number) break;
+    delete e;
+  }
+}
+
+int16_t Trace() { return KROhkDbgPilot::Get()->GetDbg(kDebugRow); }
+}  // namespace
+
+int KROhkHomotp::CreateInitialReps(KROEdge* edge, int16_t final) {
+  if (!_context || !edge) KROhkFail(6305, kUnit);
+  KROBody* body = _context->GetInitialBody();
+  KROVertex* v[2] = {nullptr, nullptr};
+  edge->GetVertices(&v[0], &v[1]);
+  const std::vector<KROFace*> faces = FacesOfEdge(edge, body);
+  KROhkInitEdgeRep* initial = KROhkInitEdgeRep::Find(_context, edge);
+  if (!initial) KROhkFail(6301, kUnit);
+  const bool border = faces.size() == 1;
+  int made = 0;
+  KROhkVertexRep* reps[2] = {nullptr, nullptr};
+  for (int i = 0; i < 2; ++i) {
+    if (!v[i]) continue;
+    reps[i] = KROhkVertexRep::GetCurVRep(_context, v[i]);
+    if (!reps[i]) {
+      reps[i] = new KROhkVertexRep(_context, v[i], final);
+      ++made;
+    }
+    if (initial->GetEndVRep(i) != reps[i]) {
+      _endLog.push_back(EndRecord{initial, i, initial->GetEndVRep(i)});
+      initial->SetEndVRep(i, reps[i]);
+    }
+    if (border && !reps[i]->GetSkinBorderVRep()) new KROhkSkinBorderVRep(_context, reps[i]);
+  }
+  if (final && _context->GetPilot().GetUntouchedEdgeRepsCreation() && reps[0] && reps[1]) {
+    KROPointOnEdgeCurve* points[2] = {nullptr, nullptr};
+    edge->GetVerticesPointsOnEdgeCurve(&points[0], &points[1]);
+    int16_t orientation = 1;
+    KROEdgeCurve* curve = edge->GetCurve(&orientation);
+    KROhkEdgeRep* rep = new KROhkEdgeRep(_context, reps, curve, points, orientation, initial, 1, edge);
+    rep->SetStatus(KROhkBasicEdgeRep::Final);
+    rep->SetIsoTopological(1);
+  }
+  if (border && reps[0] && reps[1]) {
+    KROFace* face = faces[0];
+    if (!face || face->GetDimension() != 2) KROhkFail(6306, kUnit);
+    const int16_t along = edge->GetMatterSide(face);
+    if (along != 1 && along != -1) KROhkFail(6307, kUnit);
+    const int16_t start = along == OrientationInDomain(face, _domain, body) ? 1 : 0;
+    KROhkSkinBorderVRep* skbv[2] = {reps[0]->GetSkinBorderVRep(), reps[1]->GetSkinBorderVRep()};
+    skbv[0]->SetBorderEdge(start, edge, skbv[1]);
+    skbv[1]->SetBorderEdge(1 - start, edge, skbv[0]);
+  }
   return made;
+}
+
+int KROhkHomotp::Init() {
+  if (!_context || !_domain) KROhkFail(6305, kUnit);
+  KROhkChainMaster* made[3] = {_context->GetChain(KROhkContext::ERep), _context->GetChain(KROhkContext::Skbv),
+                               _context->GetChain(KROhkContext::VRep)};
+  int32_t newest[3];
+  for (int c = 0; c < 3; ++c) newest[c] = made[c]->GetNewestNumber();
+  _endLog.clear();
+  int touched = 0, untouched = 0;
+  try {
+    const bool all = _context->GetPilot().GetTouchAllCells() != 0;
+    KROOrderedCellsIter it(_domain, 1);
+    if (!all) it.SetFilter(SkipUntouched, _context);
+    while (KROEdge* e = it.NextEdge()) touched += CreateInitialReps(e, 0);
+    if (Trace()) KROPLXOutput::std_out << "KROhkHomotp::Init: NbTouchedVtx = " << touched << "\n";
+    if (!all) {
+      KROOrderedCellsIter others(_domain, 1);
+      others.SetFilter(SkipTouched, _context);
+      while (KROEdge* e = others.NextEdge()) untouched += CreateInitialReps(e, 1);
+      if (Trace()) KROPLXOutput::std_out << "KROhkHomotp::Init: NbUnTouchedVtx = " << untouched << "\n";
+    }
+    if (_driver && _driver->GetVertexBehaviourKey())
+      SetVertexBehaviours(_driver->GetVertexBehaviourKey(), _driver->GetVertexBehaviourFct());
+  } catch (...) {
+    // Nothing made here stays: the edge reps, then the skin-border vertex
+    // reps, then the vertex reps (which leave the initial edge reps' ends
+    // as they go); the ends given to reps made before are taken back.
+    for (int c = 0; c < 3; ++c) DeleteNewerThan(made[c], newest[c]);
+    for (auto r = _endLog.rbegin(); r != _endLog.rend(); ++r) r->rep->SetEndVRep(r->end, r->former);
+    _endLog.clear();
+    Clean();
+    throw;
+  }
+  _endLog.clear();
+  return touched + untouched;
 }
 
 int KROhkHomotp::SetVertexBehaviours(int32_t key, VertexBehaviourFct convert) {
@@ -385,6 +487,7 @@ void KROhkHomotp::Run() {
   RunExtrapolationTriggers();
   CheckConfusions();
   ComputeVertices(_context, KROhkUtilScanAllTpts);
+  if (_context->GetPilot().GetUntouchedEdgeRepsCreation()) UpdateUntouchedEdgeReps();
   if (_context->GetPilot().GetCheckTrigger(KROhkPilot::VrepDiameterCheck) >= 1) {
     KROhkAlgoElt::CheckAll(_context->GetChain(KROhkContext::VRep), 1);
     if (KROhkDbgPilot::Get()->GetDbg(kDebugRow)) KROPLXOutput::std_out << "KROhkHomotp::Run: Controle hermeticite des vreps OK\n";
@@ -449,10 +552,20 @@ int KROhkHomotp::RunExtrapolationTriggers() {
 }
 
 void KROhkHomotp::SetInitialThkPoints() {
-  KROhkChainMaster* chain = _context->GetChain(KROhkContext::VRep);
-  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
-    KROhkVertexRep* rep = KROhkVertexRep::Cast(e);
-    if (rep && !rep->IsFinal() && !rep->GetFirstThkPoint()) rep->SetThkPoints(_domain);
+  std::vector<KROhkVertexRep*> filled;
+  try {
+    KROhkChainMaster* chain = _context->GetChain(KROhkContext::VRep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+      KROhkVertexRep* rep = KROhkVertexRep::Cast(e);
+      if (!rep || rep->IsFinal() || rep->GetFirstThkPoint()) continue;
+      filled.push_back(rep);
+      rep->SetThkPoints(_domain);
+    }
+  } catch (...) {
+    // No rep keeps part of its points: every rep is as it was.
+    for (KROhkVertexRep* rep : filled) rep->ClearThkPoints();
+    Clean();
+    throw;
   }
 }
 
@@ -486,6 +599,35 @@ void KROhkHomotp::CheckConfusions() {
   KROhkChainMaster* chain = _context->GetChain(KROhkContext::SRep);
   for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
     if (KROhkSurfRep* rep = KROhkSurfRep::Cast(e)) rep->GatherCoincidentThkPoints(k * r);
+}
+
+namespace {
+// The final rep of the vertex rep's clone: the rep of the result of its
+// first thick point that is a clone and whose result has one.
+KROhkVertexRep* CloneResultVRep(const KROhkVertexRep* rep) {
+  if (rep->IsFinal()) return nullptr;
+  for (KROhkPoint* p = rep->GetFirstThkPoint(); p; p = p->GetNextFromVRep())
+    if (p->IsClone() && p->GetResult() && p->GetResult()->GetVertexRep()) return p->GetResult()->GetVertexRep();
+  return nullptr;
+}
+}  // namespace
+
+int KROhkHomotp::UpdateUntouchedEdgeReps() {
+  int replaced = 0;
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Cast(e);
+    if (!rep || !rep->IsFinal() || !rep->GetInitEdge()) continue;
+    for (int end = 0; end < 2; ++end) {
+      KROhkVertexRep* v = rep->GetEndVRep(end);
+      if (!v || v->IsFinal()) continue;
+      KROhkVertexRep* clone = CloneResultVRep(v);
+      if (!clone) KROhkFail(6308, kUnit);
+      rep->SetEndVRep(end, clone);
+      ++replaced;
+    }
+  }
+  return replaced;
 }
 
 int KROhkHomotp::AddStaples(KROhkContext* context, KROhkVertexRep* vertexRep) {
@@ -548,18 +690,54 @@ void KROhkHomotp::MergeVReps(KROhkVertexRep* into, KROhkVertexRep* other) {
   if (into) into->MergeVReps(other);
 }
 
+void KROhkHomotp::CollectStapleVRep(KROhkVertexRep* vertexRep, int slot, std::vector<KROhkVertexRep*>& list) {
+  if (!vertexRep || vertexRep->GetMark(slot)) return;
+  const KROhkVertexRep* first = nullptr;
+  for (KROhkPoint* p = vertexRep->GetFirstThkPoint(); p; p = p->GetNextFromVRep()) {
+    const KROhkPoint* root = KROhkPoint::GetInitialAncestor(p);
+    const KROhkVertexRep* ancestor = root ? root->GetVertexRep() : nullptr;
+    if (!ancestor) continue;
+    if (!first) {
+      first = ancestor;
+    } else if (ancestor != first) {
+      vertexRep->SetMark(slot, 1);
+      list.insert(list.begin(), vertexRep);
+      return;
+    }
+  }
+}
+
 void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
-  KROhkChainMaster* tpts = context->GetChain(KROhkContext::Tp);
-  const int attached = KROhkAlgoElt::FindFreeMark(tpts);
-  if (!attached) KROhkFail(6303, kUnit);
-  KROhkAlgoElt::ReserveMark(tpts, attached);
-  KROhkAlgoElt::SetMarkOnAll(tpts, attached, 0);
-  // The final vertex reps made here and the points without accumulation
-  // point, in order; a rep absorbed by another leaves the list.
-  std::vector<KROhkVertexRep*> made;
+  // Two slots of the vertex reps (the second marks the reps listed for
+  // staples) and two of the thick points (attached, orphan).
+  KROhkChainMaster* chains[2] = {context->GetChain(KROhkContext::VRep), context->GetChain(KROhkContext::Tp)};
+  int slots[2][2] = {{0, 0}, {0, 0}};
+  auto release = [&]() {
+    for (int c = 0; c < 2; ++c)
+      for (int k = 0; k < 2; ++k)
+        if (slots[c][k]) KROhkAlgoElt::ReleaseMark(chains[c], slots[c][k], "KROhkHomotp::ComputeVertices()");
+  };
+  for (int c = 0; c < 2; ++c)
+    for (int k = 0; k < 2; ++k) {
+      const int slot = KROhkAlgoElt::FindFreeMark(chains[c]);
+      if (!slot) {
+        release();
+        KROhkFail(6303, kUnit);
+      }
+      KROhkAlgoElt::ReserveMark(chains[c], slot);
+      slots[c][k] = slot;
+    }
+  const int stapled = slots[0][1], attached = slots[1][0], orphan = slots[1][1];
+  KROhkAlgoElt::SetMarkOnAll(chains[0], stapled, 0);
+  KROhkAlgoElt::SetMarkOnAll(chains[1], attached, 0);
+  KROhkAlgoElt::SetMarkOnAll(chains[1], orphan, 0);
+  const bool staples = context->GetPilot().GetAddStaples() != 0;
+  // The reps listed for staples and the points without accumulation point,
+  // in order; a rep absorbed by another leaves the list.
+  std::vector<KROhkVertexRep*> toStaple;
   std::vector<KROhkPoint*> orphans;
-  auto merge = [&made](KROhkVertexRep* into, KROhkVertexRep* other) {
-    made.erase(std::remove(made.begin(), made.end(), other), made.end());
+  auto merge = [&toStaple](KROhkVertexRep* into, KROhkVertexRep* other) {
+    toStaple.erase(std::remove(toStaple.begin(), toStaple.end(), other), toStaple.end());
     MergeVReps(into, other);
   };
   try {
@@ -567,7 +745,6 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
     while (KROhkPoint* t = next(context, &last)) {
       if (t->GetStatus() != KROhkPoint::Final || t->GetMark(attached)) continue;
       KROhkVertexRep* v = new KROhkVertexRep(context, nullptr, 1);
-      made.push_back(v);
       int count = 0;
       for (int k = 0; k < t->GetNbSurfaces(); ++k) {
         KROhkAccuPt* a = t->GetAccuPt(k);
@@ -585,12 +762,14 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
               p->SetVertexRep(v);
               ++count;
             }
+            if (staples) CollectStapleVRep(v, stapled, toStaple);
           }
           twin = twin->GetNextTwin();
         } while (twin != a);
       }
       if (!count) {
         t->SetMark(attached, 1);
+        t->SetMark(orphan, 1);
         t->SetVertexRep(v);
         orphans.push_back(t);
       }
@@ -601,6 +780,7 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
       if (ancestor && ancestor != v && clone && source == ancestor && ancestor->GetVertex())
         v->SetVertex(ancestor->GetVertex());
     }
+    if (Trace()) KROPLXOutput::std_out << "KROhkHomotp::ComputeVertices: NbOrphans = " << orphans.size() << "\n";
     // An orphan joins the final rep that the youngest sons of its father
     // and of the points after it in the father's rep agree on.
     for (auto it = orphans.rbegin(); it != orphans.rend(); ++it) {
@@ -619,12 +799,10 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
       }
       if (agreed && !clash) merge(agreed, own);
     }
-    if (context->GetPilot().GetAddStaples())
-      for (KROhkVertexRep* v : made)
-        if (v->GetAncestors().size() > 1) AddStaples(context, v);
+    for (KROhkVertexRep* v : toStaple) AddStaples(context, v);
   } catch (...) {
-    KROhkAlgoElt::ReleaseMark(tpts, attached, "KROhkHomotp::ComputeVertices()");
+    release();
     throw;
   }
-  KROhkAlgoElt::ReleaseMark(tpts, attached, "KROhkHomotp::ComputeVertices()");
+  release();
 }

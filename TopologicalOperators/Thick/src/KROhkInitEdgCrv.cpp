@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "KROBody.h"
 #include "KRODomain.h"
@@ -25,9 +26,11 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
+#include "KROhkSkinBorder.h"
 #include "KROhkUtil.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
+#include "KROhkVertexRep.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkInitEdgCrv";
@@ -109,8 +112,28 @@ void KROhkEdgCrvRep::SetAbsorbed(void* absorber) {
 
 int16_t KROhkEdgCrvRep::IsOnSkinBorder() const {
   if (GetContext()->GetBodyDimension() != 2 || !_rootERep) return 0;
-  // A ring exists only once edge reps are made.
-  KROhkNotImplemented(6408, kUnit);
+  KROhkEdgeRep* root = static_cast<KROhkEdgeRep*>(_rootERep);
+  KROhkEdgeRep* e = root;
+  do {
+    if (KROEdge* input = e->GetInitEdge())
+      for (int end = 0; end < 2; ++end) {
+        const KROhkVertexRep* v = e->GetEndVRep(end);
+        if (!v) continue;
+        // The end's one ancestor, else each of its ancestors.
+        std::vector<KROhkVertexRep*> ancestors;
+        if (KROhkVertexRep* single = v->GetAncestor())
+          ancestors.push_back(single);
+        else
+          ancestors = v->GetAncestors();
+        for (const KROhkVertexRep* a : ancestors) {
+          if (!a) KROhkFail(6409, kUnit);
+          const KROhkSkinBorderVRep* border = a->GetSkinBorderVRep();
+          if (border && (border->GetBorderEdge(0) == input || border->GetBorderEdge(1) == input)) return 1;
+        }
+      }
+    e = e->GetNextInRing();
+  } while (e && e != root);
+  return 0;
 }
 
 void KROhkEdgCrvRep::GetUsedLimits(KROCrvLimits& limits) const {

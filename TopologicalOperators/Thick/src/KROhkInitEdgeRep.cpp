@@ -1,11 +1,14 @@
 // Initial edge reps of a thickness run.
 #include "KROhkInitEdgeRep.h"
 
+#include "KROBody.h"
 #include "KROEdge.h"
 #include "KROGeoFactory.h"
 #include "KROPLXOutput.h"
+#include "KROVertex.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkVertexRep.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkInitEdgeRep";
@@ -47,6 +50,16 @@ void KROhkInitEdgeRep::SetSmoothEnd(int end, int16_t value) {
   _smoothEnd[end] = value;
 }
 
+void KROhkInitEdgeRep::ForgetVRep(const KROhkContext* context, const KROhkVertexRep* vertexRep, KROVertex* vertex) {
+  if (!context || !vertexRep || !vertex || !context->IsValidObject(vertex) || !context->GetInitialBody()) return;
+  KROListPtrKROCell edges;
+  vertex->GetBnddCells(context->GetInitialBody(), edges, 1);
+  for (int i = 1; i <= edges.Size(); ++i)
+    if (KROhkInitEdgeRep* rep = Find(context, static_cast<KROEdge*>(edges[i])))
+      for (int end = 0; end < 2; ++end)
+        if (rep->GetEndVRep(end) == vertexRep) rep->SetEndVRepField(end, nullptr);
+}
+
 namespace {
 const char* SharpnessWord(int16_t s) { return s == 1 ? "SHARP  " : s == 2 ? "SMOOTH " : "UNKNOWN"; }
 const char* ConvexityWord(int16_t c) {
@@ -56,7 +69,16 @@ const char* ConvexityWord(int16_t c) {
 
 void KROhkInitEdgeRep::Dump(KROPLXOutput& out, int level, int) const {
   DumpHeader(out, level);
-  out << "             _CurEdge = (tag) " << (GetCurEdge() ? GetCurEdge()->GetPersistentTag() : 0) << "\n";
+  out << "             _CurEdge = (tag) " << (GetCurEdge() ? GetCurEdge()->GetPersistentTag() : 0) << "  _EndVRep = [ ";
+  for (int end = 0; end < 2; ++end) {
+    const KROhkVertexRep* v = GetEndVRep(end);
+    if (end) out << " , ";
+    if (v)
+      out << "VRep#" << v->GetNumber();
+    else
+      out << "NULL";
+  }
+  out << " ]\n";
   out << "             _Sharpness . _GeoContinuity = " << SharpnessWord(_sharpness)
       << "     . _Convexity = " << ConvexityWord(_convexity) << "\n";
   out << "             _SmoothEnd = [ " << _smoothEnd[0] << " , " << _smoothEnd[1] << " ] \n";

@@ -22,7 +22,6 @@ T Refuse(const char* unit, int point) {
 }
 
 const char kPolygon[] = "KROhkPolygon";
-const char kSkinBorderVRep[] = "KROhkSkinBorderVRep";
 const char kSkinBdEdgCrvOff[] = "KROhkSkinBdEdgCrvOff";
 const char kSkinBorderOffOp[] = "KROhkSkinBorderOffOp";
 const char kImport[] = "KROhkImport";
@@ -51,13 +50,6 @@ void KROhkPolygon::Clean() { Refuse<void>(kPolygon, 4); }
 void KROhkPolygon::Dump(KROPLXOutput&, int) const { Refuse<void>(kPolygon, 5); }
 
 // Skin-border offsets.
-KROhkSkinBorderVRep::KROhkSkinBorderVRep(KROhkContext*, KROhkVertexRep*)
-    : KROhkAlgoElt(Refuse(kSkinBorderVRep, 1), nullptr) {}
-void KROhkSkinBorderVRep::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kSkinBorderVRep, 2); }
-void KROhkSkinBorderVRep::SetBorderEdge(int, KROEdge*, KROhkSkinBorderVRep*) { Refuse<void>(kSkinBorderVRep, 3); }
-KROEdge* KROhkSkinBorderVRep::GetBorderEdge(int) const { return Refuse<KROEdge*>(kSkinBorderVRep, 4); }
-void KROhkSkinBorderVRep::Clean() { Refuse<void>(kSkinBorderVRep, 5); }
-
 KROhkSkinBdEdgCrvOff::KROhkSkinBdEdgCrvOff(KROEdgeCurve*, KROhkSurfRep*) { Refuse<void>(kSkinBdEdgCrvOff, 1); }
 void KROhkSkinBdEdgCrvOff::AddPoint(int16_t, KROhkPoint*, KROhkVertexRep*, KROEdge*, double) {
   Refuse<void>(kSkinBdEdgCrvOff, 2);

@@ -27,6 +27,7 @@
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
 #include "KROhkInitEdgeRep.h"
+#include "KROhkSkinBorder.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilDegen.h"
@@ -718,6 +719,9 @@ void KROhkVertexRep::Clean() {
     const VertexRecord* r = RecordOf(context, _vertex);
     if (r && (r->current == this || r->initial == this)) _vertex->DeleteAttribute(VRepKey(context));
   }
+  KROhkInitEdgeRep::ForgetVRep(context, this, _vertex);
+  if (_skinBorderVRep) _skinBorderVRep->Clean();
+  _skinBorderVRep = nullptr;
   _vertex = nullptr;
   if (!GoesWhole(context, KROhkContext::Tp)) {
     while (KROhkPoint* p = _firstTpt) {

@@ -41,7 +41,6 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   const std::vector<DeclaredCase> cases = {
       {"polygon of an input vertex", [](KROhkContext* c) { KROhkPolygon p(c, nullptr, nullptr); }},
       {"dangling edge reps", [](KROhkContext* c) { KROhkEdgeRep::MarkDanglingEReps(c); }},
-      {"skin-border vertex rep", [](KROhkContext* c) { KROhkSkinBorderVRep v(c, nullptr); }},
       {"skin-border offset operator", [](KROhkContext* c) { KROhkSkinBorderOffOp op(c); }},
       {"skin-border edge-curve offset", [](KROhkContext*) { KROhkSkinBdEdgCrvOff o(nullptr, nullptr); }},
       {"import of untouched points", [](KROhkContext* c) { KROhkImport::ImportUntouchedTpts(c, nullptr, 0, nullptr); }},

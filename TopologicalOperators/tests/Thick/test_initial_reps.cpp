@@ -1,0 +1,717 @@
+// The initial reps the vertex homotopy stage makes before any thick point:
+// every initial edge rep carrying the vertex reps of its two ends, the
+// skin-border vertex reps of a skin's free border chained along it, the
+// edge reps of untouched edges moved onto the final reps of their ends;
+// what a failure of the stage leaves (nothing it made); its count traces.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KROAttributeStore.h"
+#include "KROBody.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROGeometry.h"
+#include "KROLoop.h"
+#include "KROManThick.h"
+#include "KROMathBox.h"
+#include "KROMathPlane.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROShell.h"
+#include "KROSolidFixtures.h"
+#include "KROVertex.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkHomEdgIter.h"
+#include "KROhkHomotp.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkPoint.h"
+#include "KROhkSkinBorder.h"
+#include "KROhkTestPoints.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+#include "KROhkUtilRun.h"
+#include "KROhkVertexRep.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::CaughtError;
+using kro_fixtures::FactoryScope;
+using kro_fixtures::VertexPoint;
+
+namespace {
+
+// The debug pilot's row of the vertex homotopy stage.
+const int kHomotopyRow = 37;
+
+// A skin of planar faces, each listing its vertex indices counter-clockwise
+// seen from the side its normal points to (the plane through its first,
+// second and last vertices); each face held with orientation 1 in the
+// skin. An edge used by two faces is the merged curve of their two PLines.
+KROBody* PlanarSkin(KROGeoFactory* f, const std::vector<KROMathPoint>& points,
+                    const std::vector<std::vector<int>>& faces) {
+  kro_test::Solid s;
+  s.body = f->CreateBody();
+  s.shell = s.body->CreateShell(3);
+  s.body->AddDomain(s.shell);
+  for (size_t i = 0; i < points.size(); ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  std::vector<KROPlane*> planes;
+  std::vector<KROLoop*> loops;
+  for (const auto& fv : faces) {
+    KROFace* face = s.body->CreateFace();
+    KROPlane* plane = f->CreatePlane(points[fv[0]], points[fv[1]], points[fv.back()]);
+    face->SetSurface(plane, 1);
+    s.faces.push_back(face);
+    planes.push_back(plane);
+    loops.push_back(s.body->CreateLoop(1));
+    face->AddDomain(loops.back());
+  }
+  auto param = [&](size_t face, int vertex) {
+    double u = 0, v = 0;
+    planes[face]->GetMathPlane().GetParameters(points[vertex], u, v);
+    return KROSurParam(u, v);
+  };
+  // Each edge once, as first met, with its uses (face, pcurve).
+  std::map<std::pair<int, int>, size_t> index;
+  std::vector<std::pair<int, int>> ends;
+  std::vector<std::vector<std::pair<size_t, KROPCurve*>>> uses;
+  for (size_t fi = 0; fi < faces.size(); ++fi)
+    for (size_t k = 0; k < faces[fi].size(); ++k) {
+      const int a = faces[fi][k], b = faces[fi][(k + 1) % faces[fi].size()];
+      auto it = index.find({b, a});
+      if (it != index.end()) {
+        uses[it->second].push_back({fi, f->CreatePLine(param(fi, b), param(fi, a), planes[fi])});
+        continue;
+      }
+      index[{a, b}] = ends.size();
+      ends.push_back({a, b});
+      uses.push_back({{fi, f->CreatePLine(param(fi, a), param(fi, b), planes[fi])}});
+    }
+  for (size_t e = 0; e < ends.size(); ++e) {
+    std::vector<KROCurve*> curves;
+    for (const auto& use : uses[e]) curves.push_back(use.second);
+    KROEdge* edge = s.body->CreateEdge();
+    s.edges.push_back(edge);
+    kro_test::BindEdge(edge, kro_test::MakeEdgeGeometry(f, curves), s.vertices[ends[e].first],
+                       s.vertices[ends[e].second]);
+  }
+  for (size_t fi = 0; fi < faces.size(); ++fi) {
+    for (size_t k = 0; k < faces[fi].size(); ++k) {
+      const int a = faces[fi][k], b = faces[fi][(k + 1) % faces[fi].size()];
+      auto it = index.find({a, b});
+      const int16_t o = it != index.end() ? 1 : -1;
+      if (it == index.end()) it = index.find({b, a});
+      KROPCurve* pc = nullptr;
+      for (const auto& use : uses[it->second])
+        if (use.first == fi) pc = use.second;
+      s.faces[fi]->AddBoundingCell(s.edges[it->second], o, loops[fi], pc);
+    }
+    loops[fi]->Done();
+    s.shell->AddCell(s.faces[fi], 1);
+  }
+  s.body->Completed(1, "KROTestPlanarSkin");
+  return s.body;
+}
+
+// Two faces of the box [0,10]x[0,20]x[0,30] as a skin: its top z = 30
+// (normal +z) and its side x = 10 (normal +x), folded along their common
+// edge x = 10, z = 30. Six border vertices, six border edges.
+const std::vector<KROMathPoint> kCornerSkinPoints = {{0, 0, 30},  {10, 0, 30}, {10, 20, 30},
+                                                     {0, 20, 30}, {10, 0, 0},  {10, 20, 0}};
+KROBody* BoxCornerSkin(KROGeoFactory* f) { return PlanarSkin(f, kCornerSkinPoints, {{0, 1, 2, 3}, {4, 5, 2, 1}}); }
+
+// Two squares of the plane z = 0 touching at one corner, (0, 0, 0), where
+// four border edges meet.
+KROBody* BowTie(KROGeoFactory* f) {
+  return PlanarSkin(f, {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}, {-5, 0, 0}, {-5, -5, 0}, {0, -5, 0}},
+                    {{0, 1, 2, 3}, {0, 4, 5, 6}});
+}
+
+// A run on a body whose faces are offset by the rule on their boxes, its
+// domain driver with the offset-surface stage made, and a homotopy stage.
+struct StageRun {
+  FactoryScope f;
+  KROBody* body;
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context;
+  KROManThick driver;
+  KROhkHomotp stage;
+  StageRun(KROBody* (*make)(KROGeoFactory*), double (*rule)(const KROMathBox&))
+      : body(make(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)),
+        stage(&driver, body->GetDomain(1), nullptr) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    kro_fixtures::SetOffsetsByBox(context, body, rule);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    driver.MakeOffSur();
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+  }
+  int Count(KROhkContext::Chain chain) { return KROhkAlgoElt::GetNbElements(context.GetChain(chain)); }
+  std::vector<KROEdge*> Edges() const {
+    std::vector<KROEdge*> edges;
+    for (KROCell* c : kro_fixtures::CellsOf(body, 1)) edges.push_back(static_cast<KROEdge*>(c));
+    return edges;
+  }
+};
+
+double Two(const KROMathBox&) { return 2.0; }
+double One(const KROMathBox&) { return 1.0; }
+double Zero(const KROMathBox&) { return 0.0; }
+// Only the top z = 30 of the box moves.
+double TopOnly(const KROMathBox& b) { return b.GetMin(2) > 29.5 ? 2.0 : 0.0; }
+
+int FacesOf(KROEdge* edge, KROBody* body) {
+  KROListPtrKROCell faces;
+  edge->GetBnddFaces(body, faces);
+  return faces.Size();
+}
+
+// The ends of each initial edge rep are the reps of its edge's start and
+// end vertex, initial and standing for them; the bounding walk gives the
+// start (+1) then the end (-1); and the round trip holds: each end rep
+// walks, among its incident cells, back to this initial edge rep with the
+// same orientation. Answers the end reps' vertex points per edge.
+std::vector<std::pair<KROMathPoint, KROMathPoint>> CheckEnds(StageRun& run, int16_t final) {
+  std::vector<std::pair<KROMathPoint, KROMathPoint>> ends;
+  for (KROEdge* edge : run.Edges()) {
+    KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, edge);
+    EXPECT_NE(rep, nullptr);
+    if (!rep) continue;
+    KROVertex* v[2] = {nullptr, nullptr};
+    edge->GetVertices(&v[0], &v[1]);
+    EXPECT_EQ(rep->GetNbBoundingCells(), 2);
+    KROhkCellRepIter* iter = nullptr;
+    for (int end = 0; end < 2; ++end) {
+      KROhkVertexRep* e = rep->GetEndVRep(end);
+      EXPECT_NE(e, nullptr) << end;
+      if (!e) continue;
+      EXPECT_EQ(e->GetVertex(), v[end]);
+      EXPECT_EQ(e->IsFinal(), final);
+      EXPECT_EQ(KROhkVertexRep::GetCurVRep(&run.context, v[end]), e);
+      int16_t orientation = 0;
+      EXPECT_EQ(rep->NextBoundingCell(iter, &orientation), e);
+      EXPECT_EQ(orientation, end == 0 ? 1 : -1);
+      if (final) continue;
+      bool back = false;
+      KROhkCellRepIter* around = nullptr;
+      while (KROhkCellRep* c = e->NextIncidentCell(around, &orientation))
+        if (c == rep) back = orientation == (end == 0 ? 1 : -1);
+      EXPECT_TRUE(back) << end;
+    }
+    EXPECT_EQ(rep->NextBoundingCell(iter), nullptr);
+    EXPECT_EQ(iter, nullptr);
+    if (rep->GetEndVRep(0) && rep->GetEndVRep(1))
+      ends.emplace_back(VertexPoint(rep->GetEndVRep(0)->GetVertex()), VertexPoint(rep->GetEndVRep(1)->GetVertex()));
+  }
+  return ends;
+}
+
+// The box [0,10]x[0,20]x[0,30], every face +2: 8 initial vertex reps, and
+// each of the 12 initial edge reps (all sharp) carries the reps of its two
+// corners: two corners of the box one edge apart (10, 20 or 30, along one
+// axis), each corner the end of three edges. A solid has no skin-border
+// vertex rep; every face is touched, so no untouched edge rep. After the
+// whole stage the initial edge reps still carry their initial reps, and
+// once the domain's elements go (the initial edge reps stay), none.
+TEST(InitialReps, BoxEdgesCarryTheirCorners) {
+  StageRun run(kro_fixtures::Box, Two);
+  EXPECT_EQ(run.stage.Init(), 8);
+  EXPECT_EQ(run.Count(KROhkContext::VRep), 8);
+  EXPECT_EQ(run.Count(KROhkContext::Skbv), 0);
+  EXPECT_EQ(run.Count(KROhkContext::ERep), 0);
+  const auto ends = CheckEnds(run, 0);
+  ASSERT_EQ(ends.size(), 12u);
+  std::map<std::vector<double>, int> uses;
+  for (const auto& e : ends) {
+    const KROMathVector d = e.second - e.first;
+    const double lengths[3] = {std::fabs(d.GetX()), std::fabs(d.GetY()), std::fabs(d.GetZ())};
+    int axes = 0;
+    for (int a = 0; a < 3; ++a)
+      if (lengths[a] > 1e-9) {
+        ++axes;
+        EXPECT_NEAR(lengths[a], a == 0 ? 10.0 : a == 1 ? 20.0 : 30.0, 1e-9);
+      }
+    EXPECT_EQ(axes, 1);
+    for (const KROMathPoint& p : {e.first, e.second}) {
+      for (double c : {p.GetX(), p.GetY(), p.GetZ()}) EXPECT_TRUE(std::fabs(c) < 1e-9 || std::fabs(c) > 9.9);
+      ++uses[{p.GetX(), p.GetY(), p.GetZ()}];
+    }
+  }
+  EXPECT_EQ(uses.size(), 8u);
+  for (const auto& u : uses) EXPECT_EQ(u.second, 3);
+  for (KROEdge* edge : run.Edges())
+    EXPECT_EQ(KROhkInitEdgeRep::Find(&run.context, edge)->GetSharpness(), KROhkInitEdgeRep::Sharp);
+
+  run.stage.Run();
+  CheckEnds(run, 0);
+  run.context.EndWorkingWithDomain();
+  for (KROEdge* edge : run.Edges()) {
+    KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, edge);
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetEndVRep(0), nullptr);
+    EXPECT_EQ(rep->GetEndVRep(1), nullptr);
+  }
+}
+
+// The cylinder r = 5, h = 10 by +1: 4 rim vertices (+-5, 0, 0), (+-5, 0,
+// 10); its 4 cap arcs are sharp and join the two rim vertices of one cap
+// (10 apart, same height), its 2 lateral edges (the seam and the split of
+// the lateral face) are smooth and join the two rims at one side (10
+// apart, same x). Every end lies on the cylinder's rims.
+TEST(InitialReps, CylinderArcsAndLateralEdges) {
+  StageRun run(kro_fixtures::Cylinder, One);
+  EXPECT_EQ(run.stage.Init(), 4);
+  const auto ends = CheckEnds(run, 0);
+  ASSERT_EQ(ends.size(), 6u);
+  int arcs = 0, laterals = 0;
+  for (KROEdge* edge : run.Edges()) {
+    KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, edge);
+    const KROMathPoint a = VertexPoint(rep->GetEndVRep(0)->GetVertex());
+    const KROMathPoint b = VertexPoint(rep->GetEndVRep(1)->GetVertex());
+    for (const KROMathPoint& p : {a, b}) {
+      EXPECT_NEAR(p.GetX() * p.GetX() + p.GetY() * p.GetY(), 25.0, 1e-9);
+      EXPECT_TRUE(std::fabs(p.GetZ()) < 1e-9 || std::fabs(p.GetZ() - 10.0) < 1e-9);
+    }
+    EXPECT_NEAR(a.DistanceTo(b), 10.0, 1e-9);
+    if (std::fabs(a.GetZ() - b.GetZ()) < 1e-9) {
+      ++arcs;
+      EXPECT_EQ(rep->GetSharpness(), KROhkInitEdgeRep::Sharp);
+    } else {
+      ++laterals;
+      EXPECT_NEAR(a.GetX(), b.GetX(), 1e-9);
+      EXPECT_EQ(rep->GetSharpness(), KROhkInitEdgeRep::Smooth);
+    }
+  }
+  EXPECT_EQ(arcs, 4);
+  EXPECT_EQ(laterals, 2);
+  EXPECT_EQ(run.Count(KROhkContext::Skbv), 0);
+}
+
+// The skin of the box's top and side (+2): its six vertices are on the
+// free border, each rep gets one skin-border vertex rep holding the two
+// border edges at its vertex (never the fold) and, on each side, the
+// skin-border vertex rep at that edge's other end, which names it back on
+// its other side. Walking side 1 follows the faces' loops: from (0, 0, 30)
+// along the top to (10, 0, 30), down the side to (10, 0, 0), (10, 20, 0),
+// up to (10, 20, 30), along the top to (0, 20, 30) and back. The dump
+// names the vertex rep, the two edges' tags and the two neighbours.
+TEST(InitialReps, SkinBorderVertexRepsChainTheFreeBorder) {
+  StageRun run(BoxCornerSkin, Two);
+  EXPECT_EQ(run.stage.Init(), 6);
+  CheckEnds(run, 0);
+  ASSERT_EQ(run.Count(KROhkContext::Skbv), 6);
+  KROhkSkinBorderVRep* start = nullptr;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Skbv);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    KROhkSkinBorderVRep* s = KROhkSkinBorderVRep::Cast(e);
+    ASSERT_NE(s, nullptr);
+    KROhkVertexRep* v = s->GetVRep();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->GetSkinBorderVRep(), s);
+    if (VertexPoint(v->GetVertex()).DistanceTo(kCornerSkinPoints[0]) < 1e-9) start = s;
+    EXPECT_NE(s->GetBorderEdge(0), s->GetBorderEdge(1));
+    for (int side = 0; side < 2; ++side) {
+      KROEdge* edge = s->GetBorderEdge(side);
+      ASSERT_NE(edge, nullptr);
+      EXPECT_EQ(FacesOf(edge, run.body), 1);
+      KROVertex* ends[2] = {nullptr, nullptr};
+      edge->GetVertices(&ends[0], &ends[1]);
+      ASSERT_TRUE(ends[0] == v->GetVertex() || ends[1] == v->GetVertex());
+      KROVertex* far = ends[0] == v->GetVertex() ? ends[1] : ends[0];
+      KROhkSkinBorderVRep* n = s->GetNeighbor(side);
+      ASSERT_NE(n, nullptr);
+      EXPECT_EQ(n->GetVRep()->GetVertex(), far);
+      EXPECT_EQ(n->GetNeighbor(1 - side), s);
+      EXPECT_EQ(n->GetBorderEdge(1 - side), edge);
+    }
+    const std::string dump = kro_fixtures::DumpOf(*s);
+    EXPECT_NE(dump.find("_VRep  = <" + std::string(v->GetShortClassName()) + "#" + std::to_string(v->GetNumber())),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("_BorderEdge   = [ tags. " + std::to_string(s->GetBorderEdge(0)->GetPersistentTag()) + " , " +
+                        std::to_string(s->GetBorderEdge(1)->GetPersistentTag()) + " ]"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("_NeighborSkbv = [ <"), std::string::npos) << dump;
+  }
+  ASSERT_NE(start, nullptr);
+  const int order[6] = {0, 1, 4, 5, 2, 3};
+  KROhkSkinBorderVRep* s = start;
+  for (int step = 0; step <= 6; ++step) {
+    ASSERT_NE(s, nullptr);
+    EXPECT_LT(VertexPoint(s->GetVRep()->GetVertex()).DistanceTo(kCornerSkinPoints[order[step % 6]]), 1e-9) << step;
+    s = s->GetNeighbor(1);
+  }
+}
+
+// The stage on the skin of the box's top and side (+2) follows every
+// vertex onto the offsets (the top's free corners along its normal to
+// z = 32, the side's along x to x = 12, the fold's two corners onto both
+// offsets): six final reps at the corners of the offset skin. The edge
+// stage then stops where it would offset the skin's border, with 14
+// "TopOpIntNotImplemented" at the skin-border offset operator.
+TEST(InitialReps, SkinRunStopsAtTheBorderOffsets) {
+  StageRun run(BoxCornerSkin, Two);
+  CapturedStreams out;
+  EXPECT_EQ(run.stage.Init(), 6);
+  run.stage.Run();
+  KROhkEdgeOff edges(&run.driver, run.body->GetDomain(1));
+  const CaughtError e = CatchError([&] { edges.Run(); });
+  out.End();
+  EXPECT_EQ(e.number, 14);
+  EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+  EXPECT_NE((out.out + out.err).find("KROhkSkinBorderOffOp"), std::string::npos) << out.out << out.err;
+  EXPECT_EQ(run.Count(KROhkContext::Skbv), 6);
+  const std::vector<KROhkVertexRep*> finals = kro_fixtures::FinalVReps(run.context);
+  ASSERT_EQ(finals.size(), 6u);
+  const std::vector<KROMathPoint> images = {{0, 0, 32}, {12, 0, 32}, {12, 20, 32}, {0, 20, 32}, {12, 0, 0}, {12, 20, 0}};
+  for (const KROMathPoint& p : images) {
+    int near = 0;
+    for (KROhkVertexRep* v : finals) near += v->GetBarycenter(true).DistanceTo(p) < 1e-6 ? 1 : 0;
+    EXPECT_EQ(near, 1) << p.GetX() << " " << p.GetY() << " " << p.GetZ();
+  }
+}
+
+// The same run through the domain driver stops with 14 too; once the
+// context goes, the factory holds exactly its former objects and the skin
+// carries none of the run's attributes.
+TEST(InitialReps, SkinRunLeavesTheInputAsItWas) {
+  FactoryScope f;
+  KROBody* body = BoxCornerSkin(f);
+  KROGeometryVector former;
+  f.Get()->GetObjects(former);
+  std::vector<int32_t> keys;
+  {
+    KROhkDbgPilot debug(1, 0);
+    KROhkContext context(body, 1, &debug);
+    KROManThick driver(&context, body->GetDomain(1));
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    kro_fixtures::SetOffsetsByBox(context, body, Two);
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { driver.Run(); });
+    quiet.End();
+    EXPECT_EQ(e.number, 14);
+    EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+    for (int k = 0; k < KROhkContext::NbKeys; ++k) keys.push_back(context.GetKey(static_cast<KROhkContext::Key>(k)));
+  }
+  KROGeometryVector now;
+  f.Get()->GetObjects(now);
+  EXPECT_EQ(now, former);
+  for (KROCell* cell : kro_fixtures::CellsOf(body, -1))
+    for (int32_t key : keys) {
+      EXPECT_FALSE(cell->HasAttribute(key)) << key;
+      if (cell->GetDimension() == 2) {
+        EXPECT_FALSE(static_cast<KROFace*>(cell)->GetSurface()->HasAttribute(key)) << key;
+      } else if (cell->GetDimension() == 1) {
+        EXPECT_FALSE(static_cast<KROEdge*>(cell)->GetCurve()->HasAttribute(key)) << key;
+      }
+    }
+}
+
+// An edge-curve rep lies on the skin's border when an edge rep of its ring
+// stands for a border edge of the skin-border vertex rep of an ancestor
+// of one of its ends: an edge rep between the reps of a border edge's two
+// ends (their own ancestors, having no thick point yet), for that edge,
+// is on the border; one for the fold between the fold's ends is not, nor
+// is any on the box (a solid).
+TEST(InitialReps, EdgeCurveRepsOnTheSkinBorder) {
+  auto onBorder = [](StageRun& run, KROEdge* edge) {
+    KROVertex* v[2] = {nullptr, nullptr};
+    edge->GetVertices(&v[0], &v[1]);
+    KROhkVertexRep* const ends[2] = {KROhkVertexRep::GetCurVRep(&run.context, v[0]),
+                                     KROhkVertexRep::GetCurVRep(&run.context, v[1])};
+    KROhkEdgeRep* rep = new KROhkEdgeRep(&run.context, ends, edge->GetCurve(), nullptr, 1,
+                                         KROhkInitEdgeRep::Find(&run.context, edge), 1, nullptr);
+    return rep->GetECrvRep()->IsOnSkinBorder();
+  };
+  StageRun skin(BoxCornerSkin, Two);
+  skin.stage.Init();
+  int border = 0, fold = 0;
+  for (KROEdge* edge : skin.Edges()) {
+    const int16_t answer = onBorder(skin, edge);
+    if (FacesOf(edge, skin.body) == 1) {
+      EXPECT_EQ(answer, 1);
+      ++border;
+    } else {
+      EXPECT_EQ(answer, 0);
+      ++fold;
+    }
+  }
+  EXPECT_EQ(border, 6);
+  EXPECT_EQ(fold, 1);
+  StageRun box(kro_fixtures::Box, Two);
+  box.stage.Init();
+  for (KROEdge* edge : box.Edges()) EXPECT_EQ(onBorder(box, edge), 0);
+}
+
+// A skin-border vertex rep refuses a third border edge, on either side, as
+// the input error "TopOpInNonManifold" (and a side other than 0 and 1);
+// giving the same edge and neighbour again changes nothing. Deleting one
+// leaves its vertex rep and its neighbours without link to it.
+TEST(InitialReps, SkinBorderVertexRepSlots) {
+  StageRun run(BoxCornerSkin, Two);
+  run.stage.Init();
+  KROhkSkinBorderVRep* s = KROhkSkinBorderVRep::Cast(KROhkAlgoElt::Next(run.context.GetChain(KROhkContext::Skbv), nullptr));
+  ASSERT_NE(s, nullptr);
+  KROEdge* edges[2] = {s->GetBorderEdge(0), s->GetBorderEdge(1)};
+  KROhkSkinBorderVRep* neighbours[2] = {s->GetNeighbor(0), s->GetNeighbor(1)};
+  KROEdge* other = nullptr;
+  for (KROEdge* e : run.Edges())
+    if (e != edges[0] && e != edges[1]) other = e;
+  for (int side : {0, 1, 2, -1}) {
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { s->SetBorderEdge(side, other, nullptr); });
+    quiet.End();
+    EXPECT_EQ(e.key, "TopOpInNonManifold") << side;
+    EXPECT_EQ(e.number, 6) << side;
+  }
+  {
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { s->SetBorderEdge(1, edges[1], neighbours[0]); });
+    quiet.End();
+    EXPECT_EQ(e.key, "TopOpInNonManifold");
+  }
+  s->SetBorderEdge(0, edges[0], neighbours[0]);
+  s->SetBorderEdge(1, edges[1], nullptr);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_EQ(s->GetBorderEdge(side), edges[side]);
+    EXPECT_EQ(s->GetNeighbor(side), neighbours[side]);
+  }
+  {
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { s->GetBorderEdge(2); });
+    quiet.End();
+    EXPECT_EQ(e.number, 13);
+  }
+  KROhkVertexRep* v = s->GetVRep();
+  {
+    CapturedStreams quiet;
+    const CaughtError e = CatchError([&] { new KROhkSkinBorderVRep(&run.context, v); });
+    quiet.End();
+    EXPECT_EQ(e.number, 13);
+    EXPECT_EQ(run.Count(KROhkContext::Skbv), 6);
+  }
+  delete s;
+  EXPECT_EQ(v->GetSkinBorderVRep(), nullptr);
+  for (KROhkSkinBorderVRep* n : neighbours)
+    for (int side = 0; side < 2; ++side) EXPECT_NE(n->GetNeighbor(side), s);
+}
+
+// Two squares touching at one corner: four border edges meet there, so
+// the stage's Init stops with "TopOpInNonManifold" and takes back all it
+// made: no vertex rep, no skin-border vertex rep, no edge rep, and no
+// initial edge rep keeps an end.
+TEST(InitialReps, NonManifoldBorderLeavesNothing) {
+  StageRun run(BowTie, One);
+  CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { run.stage.Init(); });
+  quiet.End();
+  EXPECT_EQ(e.key, "TopOpInNonManifold");
+  EXPECT_EQ(e.number, 6);
+  EXPECT_EQ(run.Count(KROhkContext::VRep), 0);
+  EXPECT_EQ(run.Count(KROhkContext::Skbv), 0);
+  EXPECT_EQ(run.Count(KROhkContext::ERep), 0);
+  for (KROEdge* edge : run.Edges()) {
+    KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, edge);
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetEndVRep(0), nullptr);
+    EXPECT_EQ(rep->GetEndVRep(1), nullptr);
+  }
+}
+
+// Every face of the box at 0: no face is touched, so the 8 vertices get
+// final reps in the second pass, and each of the 12 edges a final edge rep
+// between them on its own edge curve, standing for the edge, with its
+// initial edge rep and its vertices' points on the curve, iso-topological.
+// The stage then has nothing to move: the edge reps keep their ends.
+TEST(InitialReps, UntouchedEdgesGetFinalEdgeReps) {
+  StageRun run(kro_fixtures::Box, Zero);
+  EXPECT_EQ(run.stage.Init(), 8);
+  CheckEnds(run, 1);
+  ASSERT_EQ(run.Count(KROhkContext::ERep), 12);
+  for (KROEdge* edge : run.Edges()) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Find(&run.context, edge);
+    ASSERT_NE(rep, nullptr);
+    EXPECT_TRUE(rep->IsFinal());
+    EXPECT_EQ(rep->GetCurEdge(), edge);
+    EXPECT_EQ(rep->GetInitEdge(), edge);
+    EXPECT_EQ(rep->GetInitERep(), KROhkInitEdgeRep::Find(&run.context, edge));
+    EXPECT_EQ(rep->GetEdgeCurve(), edge->GetCurve());
+    EXPECT_EQ(rep->GetIsoTopological(), 1);
+    KROPointOnEdgeCurve* points[2] = {nullptr, nullptr};
+    edge->GetVerticesPointsOnEdgeCurve(&points[0], &points[1]);
+    KROVertex* v[2] = {nullptr, nullptr};
+    edge->GetVertices(&v[0], &v[1]);
+    for (int end = 0; end < 2; ++end) {
+      EXPECT_EQ(rep->GetEndPOEC(end), points[end]);
+      EXPECT_EQ(rep->GetEndVRep(end), KROhkVertexRep::GetCurVRep(&run.context, v[end]));
+    }
+  }
+  EXPECT_EQ(run.stage.UpdateUntouchedEdgeReps(), 0);
+}
+
+// Only the top of the box moves (+2): its four sides are touched as its
+// neighbours, the bottom is not. All 8 vertices lie on touched faces
+// (initial reps); the bottom's 4 edges get final edge reps between the
+// initial reps of their corners. After the stage their ends are the final
+// reps of those corners (which stay where they are): each end's barycentre
+// is its edge's vertex, within the resolution.
+TEST(InitialReps, UntouchedEdgeRepsMoveOntoTheFinalReps) {
+  StageRun run(kro_fixtures::Box, TopOnly);
+  EXPECT_EQ(run.stage.Init(), 8);
+  ASSERT_EQ(run.Count(KROhkContext::ERep), 4);
+  std::vector<KROhkEdgeRep*> untouched;
+  for (KROEdge* edge : run.Edges())
+    if (KROhkEdgeRep* rep = KROhkEdgeRep::Find(&run.context, edge)) {
+      untouched.push_back(rep);
+      for (int end = 0; end < 2; ++end) {
+        ASSERT_NE(rep->GetEndVRep(end), nullptr);
+        EXPECT_EQ(rep->GetEndVRep(end)->IsFinal(), 0);
+        EXPECT_LT(std::fabs(VertexPoint(rep->GetEndVRep(end)->GetVertex()).GetZ()), 1e-9);
+      }
+    }
+  ASSERT_EQ(untouched.size(), 4u);
+  CapturedStreams quiet;
+  const CaughtError err = CatchError([&] { run.stage.Run(); });
+  quiet.End();
+  ASSERT_FALSE(err.raised) << err.number << " " << err.key << quiet.out << quiet.err;
+  for (KROhkEdgeRep* rep : untouched) {
+    KROVertex* v[2] = {nullptr, nullptr};
+    rep->GetCurEdge()->GetVertices(&v[0], &v[1]);
+    for (int end = 0; end < 2; ++end) {
+      KROhkVertexRep* e = rep->GetEndVRep(end);
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->IsFinal(), 1);
+      EXPECT_LT(e->GetBarycenter(true).DistanceTo(VertexPoint(v[end])), run.context.GetTolerance());
+    }
+    EXPECT_NE(rep->GetEndVRep(0), rep->GetEndVRep(1));
+  }
+  EXPECT_EQ(run.stage.UpdateUntouchedEdgeReps(), 0);
+}
+
+// Before the homotopy, the untouched edge reps' ends are initial reps
+// without thick points, so without clone: moving them is the internal
+// error, and no end moves.
+TEST(InitialReps, UntouchedEdgeRepsNeedTheirEndsClones) {
+  StageRun run(kro_fixtures::Box, TopOnly);
+  run.stage.Init();
+  CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { run.stage.UpdateUntouchedEdgeReps(); });
+  quiet.End();
+  EXPECT_EQ(e.number, 13);
+  EXPECT_EQ(e.key, "TopOpIntShell");
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::Next(chain, nullptr); el; el = KROhkAlgoElt::Next(chain, el))
+    for (int end = 0; end < 2; ++end) EXPECT_EQ(KROhkEdgeRep::Cast(el)->GetEndVRep(end)->IsFinal(), 0);
+}
+
+// The final reps need two free mark slots of the vertex reps and two of
+// the thick points: with the vertex reps' slots all taken, the internal
+// error, and the thick points' slots are free again.
+TEST(InitialReps, FinalRepsWithoutFreeMarkSlots) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  KROhkChainMaster* vreps = run.context.GetChain(KROhkContext::VRep);
+  KROhkChainMaster* tpts = run.context.GetChain(KROhkContext::Tp);
+  for (int slot = 1; slot <= vreps->GetNbMarkSlots(); ++slot) KROhkAlgoElt::ReserveMark(vreps, slot);
+  CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { KROhkHomotp::ComputeVertices(&run.context, KROhkUtilScanAllTpts); });
+  quiet.End();
+  EXPECT_EQ(e.number, 13);
+  for (int slot = 1; slot <= tpts->GetNbMarkSlots(); ++slot) EXPECT_EQ(tpts->IsMarkReserved(slot), 0) << slot;
+  KROhkAlgoElt::ReleaseMark(vreps, 0, "test");
+  KROhkHomotp::ComputeVertices(&run.context, KROhkUtilScanAllTpts);
+  for (KROhkChainMaster* chain : {vreps, tpts})
+    for (int slot = 1; slot <= chain->GetNbMarkSlots(); ++slot) EXPECT_EQ(chain->IsMarkReserved(slot), 0);
+}
+
+// The initial thick points of every rep, undone when one rep fails: a rep
+// without vertex, oldest in the chain, is the last one given points and
+// refuses (internal error 13). The box's 8 reps, filled before it, lose
+// their points and districts again: no thick point and no sector is left,
+// every initial rep can be filled again.
+TEST(InitialReps, FailedInitialPointsLeaveNoHalfMadeRep) {
+  StageRun run(kro_fixtures::Box, Two);
+  new KROhkVertexRep(&run.context, nullptr, 0);
+  EXPECT_EQ(run.stage.Init(), 8);
+  CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { run.stage.SetInitialThkPoints(); });
+  quiet.End();
+  EXPECT_EQ(e.number, 13);
+  EXPECT_EQ(run.Count(KROhkContext::Tp), 0);
+  EXPECT_EQ(run.Count(KROhkContext::Sector), 0);
+  EXPECT_EQ(run.Count(KROhkContext::VRep), 9);
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::VRep);
+  int refilled = 0;
+  for (KROhkAlgoElt* el = KROhkAlgoElt::Next(chain, nullptr); el; el = KROhkAlgoElt::Next(chain, el)) {
+    KROhkVertexRep* rep = KROhkVertexRep::Cast(el);
+    EXPECT_EQ(rep->GetFirstThkPoint(), nullptr);
+    EXPECT_EQ(rep->GetDistrict(), nullptr);
+    if (!rep->GetVertex()) continue;
+    rep->SetThkPoints(run.body->GetDomain(1));
+    EXPECT_EQ(rep->CountThkPoints(), 1);
+    ++refilled;
+  }
+  EXPECT_EQ(refilled, 8);
+}
+
+// The stage's counts, only with its row's trace on: the reps made in the
+// pass over touched faces and in the pass over untouched ones, the orphans
+// of the final reps.
+TEST(InitialReps, CountTraces) {
+  struct Case {
+    double (*rule)(const KROMathBox&);
+    const char* touched;
+    const char* untouched;
+  };
+  for (const Case& c : {Case{Two, "NbTouchedVtx = 8", "NbUnTouchedVtx = 0"},
+                        Case{Zero, "NbTouchedVtx = 0", "NbUnTouchedVtx = 8"}})
+    for (int16_t level : {0, 1}) {
+      KROhkDbgPilot::Get()->SetDbg(kHomotopyRow, level);
+      StageRun run(kro_fixtures::Box, c.rule);
+      CapturedStreams out;
+      run.stage.Init();
+      out.End();
+      KROhkDbgPilot::Get()->SetDbg(kHomotopyRow, 0);
+      if (!level) {
+        EXPECT_EQ(out.out, "");
+        continue;
+      }
+      EXPECT_NE(out.out.find(c.touched), std::string::npos) << out.out;
+      EXPECT_NE(out.out.find(c.untouched), std::string::npos) << out.out;
+    }
+
+  // Two final points without accumulation point: two orphans.
+  for (int16_t level : {0, 1}) {
+    KROhkDbgPilot::Get()->SetDbg(kHomotopyRow, level);
+    kro_fixtures::ThickRun run(kro_fixtures::Box);
+    KROhkVertexRep* rep = new KROhkVertexRep(&run.context, nullptr, 0);
+    for (int i = 0; i < 2; ++i) {
+      kro_fixtures::StillPoint* root = new kro_fixtures::StillPoint(&run.context, 2, nullptr, rep);
+      root->SetStatus(KROhkPoint::Initial);
+      (new kro_fixtures::StillPoint(&run.context, 2, root))->SetStatus(KROhkPoint::Final);
+    }
+    CapturedStreams out;
+    KROhkHomotp::ComputeVertices(&run.context, KROhkUtilScanAllTpts);
+    out.End();
+    KROhkDbgPilot::Get()->SetDbg(kHomotopyRow, 0);
+    if (level)
+      EXPECT_NE(out.out.find("NbOrphans = 2"), std::string::npos) << out.out;
+    else
+      EXPECT_EQ(out.out, "");
+  }
+}
+
+}  // namespace
