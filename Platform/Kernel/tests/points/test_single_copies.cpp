@@ -245,3 +245,59 @@ TEST_F(PointsTest, APCurveCopiedOntoAnotherSurfaceKeepsItsParameters) {
   EXPECT_EQ(f->GetNbObjects(), count);
   PLXCloseRootContainer(other);
 }
+
+TEST_F(PointsTest, APointOnAnEdgeCurveOfManyCurvesKeepsEveryParameter) {
+  // The segment x in [0, 4] of the x axis: the line t = x, PLines t = x on
+  // the planes z = 0 and y = 0, and a PLine run backwards (t = 4 - x) on a
+  // plane leaning on the axis. A point given on one curve has its parameter
+  // computed on the three others; more given later are kept too.
+  KROLine* line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(4, 0, 0));
+  KROPlane* flat = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROPlane* upright = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROPlane* leaning = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 1));
+  KROPLine* a = f->CreatePLine(KROSurParam(0, 0), KROSurParam(4, 0), flat);
+  KROPLine* b = f->CreatePLine(KROSurParam(0, 0), KROSurParam(4, 0), upright);
+  KROPLine* back = f->CreatePLine(KROSurParam(4, 0), KROSurParam(0, 0), leaning);
+  KROCurve* curves[4] = {line, a, b, back};
+  const int16_t orientations[4] = {1, 1, 1, -1};
+  KROEdgeCurve* edge = f->CreateMergedCurve(4, curves, orientations, 0.001);
+  const double x = 1.5;
+  // The parameter of x on each curve, and on the edge curve (its line's).
+  auto expected = [](const KROCurve* c, const KROCurve* reversed, double at) { return c == reversed ? 4.0 - at : at; };
+  KROCurve* on[1] = {a};
+  const KROCrvParam at[1] = {KROCrvParam(x)};
+  KROPointOnEdgeCurve* p = f->CreatePointOnEdgeCurve(edge, 1, on, at);
+  auto check = [&](KROPointOnEdgeCurve* q, double where, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_LT(Dist(q->GetMathPoint(), KROMathPoint(where, 0, 0)), 1e-12);
+    const std::vector<KROCurve*> all = {edge, line, a, b, back};
+    for (KROCurve* c : all) {
+      KROCrvParam t;
+      ASSERT_TRUE(q->GetParamOnCurve(c, t)) << c->IsA();
+      EXPECT_NEAR(t.GetParam(), expected(c, back, where), 1e-12) << c->IsA();
+    }
+  };
+  check(p, x, "given on one curve");
+  // Given on three curves (more than a point keeps in place), one of them
+  // given again.
+  p->AddParamOnCurve(b, KROCrvParam(1.25));
+  p->AddParamOnCurve(back, KROCrvParam(2.5));
+  p->AddParamOnCurve(b, KROCrvParam(x));
+  check(p, x, "given on three curves");
+  KROCrvParam t;
+  ASSERT_TRUE(p->GetParamOnCurve(b, t));
+  EXPECT_EQ(t.GetParam(), x);
+  // Copies keep what was given and compute the rest again.
+  auto* copy = dynamic_cast<KROPointOnEdgeCurve*>(f->CreatePointCopy(p));
+  ASSERT_NE(copy, nullptr);
+  check(copy, x, "a point copy");
+  KROCloneManager cm(f);
+  auto* clone = dynamic_cast<KROPointOnEdgeCurve*>(cm.Clone(p));
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->GetEdgeCurve(), edge);
+  check(clone, x, "a clone on the same edge curve");
+  // A point given on the reversed curve alone.
+  KROCurve* onBack[1] = {back};
+  const KROCrvParam atBack[1] = {KROCrvParam(4.0 - 3.2)};
+  check(f->CreatePointOnEdgeCurve(edge, 1, onBack, atBack), 3.2, "given on the reversed curve");
+}
