@@ -6,6 +6,8 @@
 #include "KROMathTransformation.h"
 
 class KROGeoFactory;
+class KROPCurve;
+class KROSurface;
 
 // Applies a transformation to geometry.
 // - In place: type 2, a similitude, and the target factory null or the
@@ -96,4 +98,27 @@ class KRO_KERNEL_EXPORT KROCloneManager {
   struct Data;
   Data* _d;
 };
+
+// One copy at once, without a manager's maps. Each gives the same objects
+// as the manager it stands for would, raises the same errors, and on an
+// error removes whatever it made; the copies carry no extra reference.
+
+// A copy of one object moved by a transformation, in `factory` (null: the
+// object's own factory): what KROTransfoManager(transformation, factory, 1)
+// gives for the object added alone. Objects it depends on are copied and
+// moved with it (shared when the transformation is the identity and they
+// are already in that factory). Raises KROGeoObInError "GeoObInNull",
+// "GeoObInForeign" or "GeoObInRemoved" for the object, "GeoObInForeign" for
+// a factory not of the kernel, "GeoObInTransformation" for a
+// transformation that is not a similitude (nothing made then).
+KRO_KERNEL_EXPORT KROGeometry* KROTransformedCopy(KROGeometry* object, const KROMathTransformation& transformation,
+                                                  KROGeoFactory* factory = nullptr);
+
+// A copy of a pcurve on another surface, in that surface's factory, with
+// the same parameters (the same curve of the parameter plane and limits):
+// what a KROCloneManager of that factory gives for the pcurve once the
+// pcurve's surface was added with `surface` as its image. Raises
+// KROGeoObInError "GeoObInNull", "GeoObInForeign" or "GeoObInRemoved" for
+// either argument.
+KRO_KERNEL_EXPORT KROPCurve* KROCopyPCurveOn(KROPCurve* pcurve, KROSurface* surface);
 #endif

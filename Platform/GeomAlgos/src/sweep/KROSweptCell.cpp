@@ -111,10 +111,7 @@ KROCurve* SupportCurve(const KROExtrudeDef& def, KROCurve* c, KROPCurve** planar
 
 // A copy of a curve or surface moved by t, in the factory.
 KROGeometry* MovedCopy(KROGeoFactory* f, KROGeometry* g, const KROMathTransformation& t) {
-  KROTransfoManager copier(t, f, 1);
-  copier.Add(g);
-  copier.Run();
-  return copier.GetImage(g);
+  return KROTransformedCopy(g, t, f);
 }
 
 // The 3D curve of a profile or center curve and the limits to sweep over
@@ -781,9 +778,7 @@ KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other
     // moved surface (a moved copy keeps its parameters).
     auto* pc = KROKindCast<KROPCurve>(g1);
     if (!pc || pc->GetSurface() != other->_psurface) return nullptr;
-    KROCloneManager cloner(_factory);
-    cloner.Add(other->_psurface, other->_surface);
-    return cloner.Clone(pc);
+    return KROCopyPCurveOn(pc, other->_surface);
   }
   if (_pdim == 0 && _cdim == 0 && other->_edge) {
     double param = 0.0;

@@ -1,11 +1,13 @@
 #include "KROFactoryImpl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -91,8 +93,23 @@ class AddressTable {
   size_t _count = 0;
 };
 
+// The registry's lock: held for one probe of the table, by every creation
+// and every check of an object, almost never contended (factories are used
+// by one thread at a time). A spin on an atomic flag costs a fraction of a
+// mutex's lock and unlock there; a waiting thread yields.
+class RegistryLock {
+ public:
+  void lock() {
+    while (_busy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { _busy.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag _busy = ATOMIC_FLAG_INIT;
+};
+
 struct Registry {
-  std::mutex lock;
+  RegistryLock lock;
   AddressTable held;
 };
 Registry& Held() {
@@ -123,7 +140,7 @@ void NotifyClose(const KROGeoFactory* factory) {
 FactoryImpl* FactoryImpl::Holder(const KROGeometry* object) {
   if (!object) return nullptr;
   Registry& r = Held();
-  std::lock_guard<std::mutex> guard(r.lock);
+  std::lock_guard<RegistryLock> guard(r.lock);
   return r.held.Find(object);
 }
 
@@ -184,7 +201,7 @@ void FactoryImpl::Register(ObjectNode* node) {
   node->_tag = static_cast<int32_t>(_byTag.size());
   {
     Registry& r = Held();
-    std::lock_guard<std::mutex> guard(r.lock);
+    std::lock_guard<RegistryLock> guard(r.lock);
     r.held.Set(node->AsGeometry(), this);
   }
   ++_live;
@@ -268,7 +285,7 @@ int FactoryImpl::ReclaimRemoved() {
       tag = 0;
       {
         Registry& r = Held();
-        std::lock_guard<std::mutex> guard(r.lock);
+        std::lock_guard<RegistryLock> guard(r.lock);
         r.held.Erase(g);
       }
       g->Release();
@@ -298,7 +315,7 @@ void FactoryImpl::Close() {
       KROGeometry* g = n->AsGeometry();
       {
         Registry& r = Held();
-        std::lock_guard<std::mutex> guard(r.lock);
+        std::lock_guard<RegistryLock> guard(r.lock);
         r.held.Erase(g);
       }
       delete g;

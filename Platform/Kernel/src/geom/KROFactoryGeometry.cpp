@@ -717,8 +717,8 @@ namespace {
 class PocketBorderSurfaceImpl : public NurbsSurfaceBase<KRONurbsSurface> {
   KRO_DECLARE_CLASS(PocketBorderSurfaceImpl)
  public:
-  PocketBorderSurfaceImpl(FactoryImpl* f, const SurfaceCore& core)
-      : NurbsSurfaceBase(f, KROTypePocketBorderSurface, core) {}
+  PocketBorderSurfaceImpl(FactoryImpl* f, SurfaceCore&& core)
+      : NurbsSurfaceBase(f, KROTypePocketBorderSurface, std::move(core)) {}
   KROGeometry* CopyInto(CopyContext& ctx) const override {
     return new (ctx.Target()) PocketBorderSurfaceImpl(ctx.Target(), CopyCore(ctx));
   }

@@ -246,6 +246,7 @@ class SurfaceCore {
  public:
   SurfaceCore(const Handle(Geom_Surface)& occt, const KROSurfaceMap& map, const Limits1D& u, const Limits1D& v);
   SurfaceCore(const SurfaceCore& other);  // deep copy of the OCCT surface
+  SurfaceCore(SurfaceCore&& other) noexcept = default;
   SurfaceCore& operator=(const SurfaceCore&) = delete;
   virtual ~SurfaceCore() = default;
 
@@ -355,7 +356,9 @@ class SurfaceImpl : public ObjectImpl<I>, public SurfaceCore, public GeomNode, p
   void DropLinks() override { DropDeps(); }
 
  protected:
-  SurfaceImpl(FactoryImpl* f, int32_t type, const SurfaceCore& core) : ObjectImpl<I>(f, type), SurfaceCore(core) {}
+  // The core is taken over (see Curve3DImpl).
+  SurfaceImpl(FactoryImpl* f, int32_t type, SurfaceCore&& core)
+      : ObjectImpl<I>(f, type), SurfaceCore(std::move(core)) {}
   SurfaceCore CopyCore(CopyContext& ctx) const {
     SurfaceCore c(*this);
     if (const KROMathTransformation* t = ctx.Transformation()) c.CoreMove(kro_platform::ToOCCTTrsf(*t));
@@ -368,7 +371,7 @@ class SurfaceImpl : public ObjectImpl<I>, public SurfaceCore, public GeomNode, p
 class PlaneImpl : public SurfaceImpl<KROPlane> {
   KRO_DECLARE_CLASS(PlaneImpl)
  public:
-  PlaneImpl(FactoryImpl* f, const SurfaceCore& core) : SurfaceImpl(f, KROTypePlane, core) {}
+  PlaneImpl(FactoryImpl* f, SurfaceCore&& core) : SurfaceImpl(f, KROTypePlane, std::move(core)) {}
   KROMathPlane GetMathPlane() const override;
   int GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const override {
     return MetricTransformations(u, v);
@@ -379,7 +382,7 @@ class PlaneImpl : public SurfaceImpl<KROPlane> {
 class CylinderImpl : public SurfaceImpl<KROCylinder> {
   KRO_DECLARE_CLASS(CylinderImpl)
  public:
-  CylinderImpl(FactoryImpl* f, const SurfaceCore& core) : SurfaceImpl(f, KROTypeCylinder, core) {}
+  CylinderImpl(FactoryImpl* f, SurfaceCore&& core) : SurfaceImpl(f, KROTypeCylinder, std::move(core)) {}
   KROMathAxis GetAxis() const override;
   double GetRadius() const override;
   int GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const override {
@@ -391,7 +394,7 @@ class CylinderImpl : public SurfaceImpl<KROCylinder> {
 class ConeImpl : public SurfaceImpl<KROCone> {
   KRO_DECLARE_CLASS(ConeImpl)
  public:
-  ConeImpl(FactoryImpl* f, const SurfaceCore& core) : SurfaceImpl(f, KROTypeCone, core) {}
+  ConeImpl(FactoryImpl* f, SurfaceCore&& core) : SurfaceImpl(f, KROTypeCone, std::move(core)) {}
   KROMathAxis GetAxis() const override;
   double GetRadius() const override;
   double GetHalfAngle() const override;
@@ -401,7 +404,7 @@ class ConeImpl : public SurfaceImpl<KROCone> {
 class SphereImpl : public SurfaceImpl<KROSphere> {
   KRO_DECLARE_CLASS(SphereImpl)
  public:
-  SphereImpl(FactoryImpl* f, const SurfaceCore& core) : SurfaceImpl(f, KROTypeSphere, core) {}
+  SphereImpl(FactoryImpl* f, SurfaceCore&& core) : SurfaceImpl(f, KROTypeSphere, std::move(core)) {}
   KROMathAxis GetAxis() const override;
   double GetRadius() const override;
   KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) SphereImpl(ctx.Target(), CopyCore(ctx)); }
@@ -410,7 +413,7 @@ class SphereImpl : public SurfaceImpl<KROSphere> {
 class TorusImpl : public SurfaceImpl<KROTorus> {
   KRO_DECLARE_CLASS(TorusImpl)
  public:
-  TorusImpl(FactoryImpl* f, const SurfaceCore& core) : SurfaceImpl(f, KROTypeTorus, core) {}
+  TorusImpl(FactoryImpl* f, SurfaceCore&& core) : SurfaceImpl(f, KROTypeTorus, std::move(core)) {}
   KROMathAxis GetAxis() const override;
   double GetMajorRadius() const override;
   double GetMinorRadius() const override;
@@ -429,8 +432,8 @@ class CurveSweptImpl : public SurfaceImpl<I> {
   }
 
  protected:
-  CurveSweptImpl(FactoryImpl* f, int32_t type, const SurfaceCore& core, KROCurve* curve)
-      : SurfaceImpl<I>(f, type, core) {
+  CurveSweptImpl(FactoryImpl* f, int32_t type, SurfaceCore&& core, KROCurve* curve)
+      : SurfaceImpl<I>(f, type, std::move(core)) {
     this->HoldDeps({curve});
   }
   KROCurve* SweptCurve() const { return this->Deps().empty() ? nullptr : static_cast<KROCurve*>(this->Deps()[0]); }
@@ -439,8 +442,8 @@ class CurveSweptImpl : public SurfaceImpl<I> {
 class RevolutionImpl : public CurveSweptImpl<KRORevolutionSurface, RevolutionImpl> {
   KRO_DECLARE_CLASS(RevolutionImpl)
  public:
-  RevolutionImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* profile)
-      : CurveSweptImpl(f, KROTypeRevolutionSurface, core, profile) {}
+  RevolutionImpl(FactoryImpl* f, SurfaceCore&& core, KROCurve* profile)
+      : CurveSweptImpl(f, KROTypeRevolutionSurface, std::move(core), profile) {}
   KROMathAxis GetAxis() const override;
   KROCurve* GetProfile() const override { return SweptCurve(); }
 };
@@ -448,8 +451,8 @@ class RevolutionImpl : public CurveSweptImpl<KRORevolutionSurface, RevolutionImp
 class TabulatedImpl : public CurveSweptImpl<KROTabulatedCylinder, TabulatedImpl> {
   KRO_DECLARE_CLASS(TabulatedImpl)
  public:
-  TabulatedImpl(FactoryImpl* f, const SurfaceCore& core, KROCurve* directrix)
-      : CurveSweptImpl(f, KROTypeTabulatedCylinder, core, directrix) {}
+  TabulatedImpl(FactoryImpl* f, SurfaceCore&& core, KROCurve* directrix)
+      : CurveSweptImpl(f, KROTypeTabulatedCylinder, std::move(core), directrix) {}
   KROCurve* GetDirectrix() const override { return SweptCurve(); }
   KROMathDirection GetDirection() const override;
 };
@@ -469,20 +472,20 @@ class NurbsSurfaceBase : public SurfaceImpl<I> {
   void SetPole(int i, int j, const KROMathPoint& pole) override;
 
  protected:
-  NurbsSurfaceBase(FactoryImpl* f, int32_t type, const SurfaceCore& core) : SurfaceImpl<I>(f, type, core) {}
+  NurbsSurfaceBase(FactoryImpl* f, int32_t type, SurfaceCore&& core) : SurfaceImpl<I>(f, type, std::move(core)) {}
 };
 
 class NurbsSurfaceImpl : public NurbsSurfaceBase<KRONurbsSurface> {
   KRO_DECLARE_CLASS(NurbsSurfaceImpl)
  public:
-  NurbsSurfaceImpl(FactoryImpl* f, const SurfaceCore& core) : NurbsSurfaceBase(f, KROTypeNurbsSurface, core) {}
+  NurbsSurfaceImpl(FactoryImpl* f, SurfaceCore&& core) : NurbsSurfaceBase(f, KROTypeNurbsSurface, std::move(core)) {}
   KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) NurbsSurfaceImpl(ctx.Target(), CopyCore(ctx)); }
 };
 
 class BezierSurfaceImpl : public NurbsSurfaceBase<KROBezierSurface> {
   KRO_DECLARE_CLASS(BezierSurfaceImpl)
  public:
-  BezierSurfaceImpl(FactoryImpl* f, const SurfaceCore& core) : NurbsSurfaceBase(f, KROTypeBezierSurface, core) {}
+  BezierSurfaceImpl(FactoryImpl* f, SurfaceCore&& core) : NurbsSurfaceBase(f, KROTypeBezierSurface, std::move(core)) {}
   KROGeometry* CopyInto(CopyContext& ctx) const override {
     return new (ctx.Target()) BezierSurfaceImpl(ctx.Target(), CopyCore(ctx));
   }
@@ -491,7 +494,7 @@ class BezierSurfaceImpl : public NurbsSurfaceBase<KROBezierSurface> {
 class OffsetSurfaceImpl : public SurfaceImpl<KROOffsetSurface> {
   KRO_DECLARE_CLASS(OffsetSurfaceImpl)
  public:
-  OffsetSurfaceImpl(FactoryImpl* f, const SurfaceCore& core, KROSurface* base);
+  OffsetSurfaceImpl(FactoryImpl* f, SurfaceCore&& core, KROSurface* base);
   KROSurface* GetBaseSurface() const override;
   double GetOffsetValue() const override;
   int GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const override;
@@ -502,7 +505,7 @@ class FilletSurfaceImpl : public SurfaceImpl<KROFilletSurface> {
   KRO_DECLARE_CLASS(FilletSurfaceImpl)
  public:
   // The tracks are null when the surface keeps none.
-  FilletSurfaceImpl(FactoryImpl* f, const SurfaceCore& core, KROSurface* support0, double value0,
+  FilletSurfaceImpl(FactoryImpl* f, SurfaceCore&& core, KROSurface* support0, double value0,
                     KROSurface* support1, double value1, int circularIsos, const Handle(Geom2d_Curve) tracks[2]);
   KROSurface* GetSupport(int i) const override;
   double GetSupportValue(int i) const override;

@@ -535,8 +535,8 @@ KRO_IMPLEMENT_KERNEL_CLASS(BezierSurfaceImpl, KROBezierSurface)
 
 KRO_IMPLEMENT_KERNEL_CLASS(OffsetSurfaceImpl, KROOffsetSurface)
 
-OffsetSurfaceImpl::OffsetSurfaceImpl(FactoryImpl* f, const SurfaceCore& core, KROSurface* base)
-    : SurfaceImpl(f, KROTypeOffsetSurface, core) {
+OffsetSurfaceImpl::OffsetSurfaceImpl(FactoryImpl* f, SurfaceCore&& core, KROSurface* base)
+    : SurfaceImpl(f, KROTypeOffsetSurface, std::move(core)) {
   HoldDeps({base});
 }
 KROSurface* OffsetSurfaceImpl::GetBaseSurface() const {
@@ -562,10 +562,10 @@ KROGeometry* OffsetSurfaceImpl::CopyInto(CopyContext& ctx) const {
 
 KRO_IMPLEMENT_KERNEL_CLASS(FilletSurfaceImpl, KROFilletSurface)
 
-FilletSurfaceImpl::FilletSurfaceImpl(FactoryImpl* f, const SurfaceCore& core, KROSurface* support0, double value0,
+FilletSurfaceImpl::FilletSurfaceImpl(FactoryImpl* f, SurfaceCore&& core, KROSurface* support0, double value0,
                                      KROSurface* support1, double value1, int circularIsos,
                                      const Handle(Geom2d_Curve) tracks[2])
-    : SurfaceImpl(f, KROTypeFilletSurface, core), _value{value0, value1}, _circular(circularIsos) {
+    : SurfaceImpl(f, KROTypeFilletSurface, std::move(core)), _value{value0, value1}, _circular(circularIsos) {
   if (tracks && !tracks[0].IsNull() && !tracks[1].IsNull())
     for (int i = 0; i < 2; ++i) _track[i] = tracks[i];
   HoldDeps({support0, support1});

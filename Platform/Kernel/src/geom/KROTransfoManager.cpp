@@ -11,6 +11,8 @@
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
 #include "KROObjectArgument.h"
+#include "KROPCurve.h"
+#include "KROSurface.h"
 
 namespace kro_kernel {
 
@@ -24,13 +26,50 @@ FactoryImpl* FactoryImplOf(KROGeoFactory* f) {
   return static_cast<FactoryImpl*>(impl);
 }
 
+// A short list kept in place: the copies of one object and what they
+// depend on are few, and a copy made on its own should not go to the heap
+// for its bookkeeping.
+template <class T, size_t N>
+class ShortList {
+ public:
+  size_t size() const { return _n; }
+  T& operator[](size_t i) { return i < N ? _first[i] : _more[i - N]; }
+  const T& operator[](size_t i) const { return i < N ? _first[i] : _more[i - N]; }
+  void push_back(const T& v) {
+    if (_n < N)
+      _first[_n] = v;
+    else
+      _more.push_back(v);
+    ++_n;
+  }
+  void clear() {
+    _n = 0;
+    _more.clear();
+  }
+  // Removes the element at i, keeping the order of the others.
+  void erase(size_t i) {
+    for (size_t k = i; k + 1 < _n; ++k) (*this)[k] = (*this)[k + 1];
+    if (_n > N) _more.pop_back();
+    --_n;
+  }
+
+ private:
+  T _first[N];
+  std::vector<T> _more;
+  size_t _n = 0;
+};
+
 // Copies into one factory, keeping images; what it made can be undone.
 // Dependencies already in the target are shared when nothing moves, unless
-// the copy is deep. Images in `given` were chosen by the caller.
+// the copy is deep. The images are the manager's maps (images chosen by the
+// caller in `given`), or, for a copier made for one copy, a short list of
+// its own.
 class Copier : public CopyContext {
  public:
-  Copier(FactoryImpl* target, const KROMathTransformation* t, std::map<const KROGeometry*, KROGeometry*>& images,
-         const std::set<const KROGeometry*>& given, bool deep)
+  typedef std::map<const KROGeometry*, KROGeometry*> Images;
+  typedef std::set<const KROGeometry*> Given;
+
+  Copier(FactoryImpl* target, const KROMathTransformation* t, Images* images, const Given* given, bool deep)
       : _target(target), _t(t), _images(images), _given(given), _deep(deep) {}
 
   FactoryImpl* Target() const override { return _target; }
@@ -38,8 +77,7 @@ class Copier : public CopyContext {
 
   KROGeometry* ImageOf(KROGeometry* source) override {
     if (!source) return nullptr;
-    auto it = _images.find(source);
-    if (it != _images.end()) return it->second;
+    if (KROGeometry* known = Known(source)) return known;
     // A dependency already in the target and not moved is shared.
     ObjectNode* n = ObjectNode::Of(source);
     if (!_t && !_deep && n && n->Factory() == _target) return source;
@@ -48,11 +86,18 @@ class Copier : public CopyContext {
 
   KROGeometry* CopyOf(KROGeometry* source) override { return source ? Copy(source) : nullptr; }
 
-  bool KeepsParameters(const KROGeometry* source) const override { return _given.count(source) == 0; }
+  bool KeepsParameters(const KROGeometry* source) const override {
+    if (_given) return _given->count(source) == 0;
+    for (size_t i = 0; i < _own.size(); ++i)
+      if (_own[i].source == source) return !_own[i].given;
+    return true;
+  }
+
+  // An image the caller chose, for a copier with images of its own.
+  void Give(const KROGeometry* source, KROGeometry* image) { _own.push_back({source, image, true}); }
 
   KROGeometry* Copy(KROGeometry* source) {
-    auto it = _images.find(source);
-    if (it != _images.end()) return it->second;
+    if (KROGeometry* known = Known(source)) return known;
     GeomNode* g = GeomNodeOf(source);
     if (!g) KRORaiseGeoObIn("GeoObInNotCopyable", "the object cannot be copied by the geometry kernel");
     KROGeometry* copy = g->CopyInto(*this);
@@ -69,41 +114,66 @@ class Copier : public CopyContext {
   }
 
   void Record(const KROGeometry* source, KROGeometry* copy) {
-    _images[source] = copy;
+    if (_images)
+      (*_images)[source] = copy;
+    else
+      _own.push_back({source, copy, false});
     Keep(copy);
   }
 
   // Removes every copy made (newest first) and forgets their images. The
   // references taken on the copies keep them alive until the end.
   void Undo() {
-    for (auto it = _made.rbegin(); it != _made.rend(); ++it) {
-      for (auto im = _images.begin(); im != _images.end();) {
-        if (im->second == *it)
-          im = _images.erase(im);
-        else
-          ++im;
+    for (size_t k = _made.size(); k-- > 0;) {
+      KROGeometry* made = _made[k];
+      if (_images) {
+        for (auto im = _images->begin(); im != _images->end();) {
+          if (im->second == made)
+            im = _images->erase(im);
+          else
+            ++im;
+        }
+      } else {
+        for (size_t i = _own.size(); i-- > 0;)
+          if (_own[i].image == made) _own.erase(i);
       }
-      ObjectNode* n = ObjectNode::Of(*it);
-      if (n && n->Factory() && !n->Removed()) n->Factory()->Remove(*it, 0);
+      ObjectNode* n = ObjectNode::Of(made);
+      if (n && n->Factory() && !n->Removed()) n->Factory()->Remove(made, 0);
     }
     Commit();
   }
   void Commit() {
-    for (KROGeometry* g : _made) g->Release();
+    for (size_t k = 0; k < _made.size(); ++k) _made[k]->Release();
     _made.clear();
   }
 
  private:
-  FactoryImpl* _target;
-  const KROMathTransformation* _t;
-  std::map<const KROGeometry*, KROGeometry*>& _images;
-  const std::set<const KROGeometry*>& _given;
-  bool _deep;
+  struct Own {
+    const KROGeometry* source = nullptr;
+    KROGeometry* image = nullptr;
+    bool given = false;
+  };
+  KROGeometry* Known(const KROGeometry* source) const {
+    if (_images) {
+      auto it = _images->find(source);
+      return it == _images->end() ? nullptr : it->second;
+    }
+    for (size_t i = 0; i < _own.size(); ++i)
+      if (_own[i].source == source) return _own[i].image;
+    return nullptr;
+  }
   void Keep(KROGeometry* copy) {
     copy->AddRef();
     _made.push_back(copy);
   }
-  std::vector<KROGeometry*> _made;  // each with a reference taken
+
+  FactoryImpl* _target;
+  const KROMathTransformation* _t;
+  Images* _images;
+  const Given* _given;
+  bool _deep;
+  ShortList<Own, 4> _own;             // without the manager's maps
+  ShortList<KROGeometry*, 4> _made;  // each with a reference taken
 };
 
 // Runs f with a copier, removing what it made when f raises.
@@ -212,7 +282,7 @@ void KROTransfoManager::Run() {
     }
   if (_d->target) {
     // One target factory: one copier.
-    Copier c(_d->target, t, _d->images, _d->given, false);
+    Copier c(_d->target, t, &_d->images, &_d->given, false);
     kro_kernel::WithCopier(c, [&] {
       for (const auto& a : _d->added)
         if (!a.second) c.Copy(a.first);
@@ -228,7 +298,7 @@ void KROTransfoManager::Run() {
       FactoryImpl* target = _d->target ? _d->target : ObjectNode::Of(a.first)->Factory();
       Copier*& c = copiers[target];
       if (!c) {
-        used.emplace_back(target, t, _d->images, _d->given, false);
+        used.emplace_back(target, t, &_d->images, &_d->given, false);
         c = &used.back();
       }
       c->Copy(a.first);
@@ -281,7 +351,7 @@ void KROCloneManager::Add(KROGeometry* object, KROGeometry* image) {
 }
 
 void KROCloneManager::Run() {
-  Copier c(_d->factory, nullptr, _d->images, _d->given, _d->deep);
+  Copier c(_d->factory, nullptr, &_d->images, &_d->given, _d->deep);
   kro_kernel::WithCopier(c, [&] {
     for (const auto& a : _d->added)
       if (!a.second) c.Copy(a.first);
@@ -291,18 +361,38 @@ void KROCloneManager::Run() {
 
 KROGeometry* KROCloneManager::Clone(KROGeometry* object) {
   KROCheckObjectArgument(object, "the object to copy");
-  Copier c(_d->factory, nullptr, _d->images, _d->given, _d->deep);
+  Copier c(_d->factory, nullptr, &_d->images, &_d->given, _d->deep);
   return kro_kernel::WithCopier(c, [&] { return c.Copy(object); });
 }
 
 KROGeometry* KROCloneManager::CloneLimited(KROGeometry* curve, const KROCrvLimits& limits) {
   KROCheckObjectArgument(curve, "the curve to copy");
   if (limits.IsEmpty()) KRORaiseGeoObIn("GeoObInEmptyLimits", "the limits of the copy are empty");
-  Copier c(_d->factory, nullptr, _d->images, _d->given, _d->deep);
+  Copier c(_d->factory, nullptr, &_d->images, &_d->given, _d->deep);
   return kro_kernel::WithCopier(c, [&] { return c.CopyLimited(curve, limits); });
 }
 
 KROGeometry* KROCloneManager::ReadImage(const KROGeometry* object) const {
   auto it = _d->images.find(object);
   return it == _d->images.end() ? nullptr : it->second;
+}
+
+// ------------------------------------------------------------ single copies
+
+KROGeometry* KROTransformedCopy(KROGeometry* object, const KROMathTransformation& transformation,
+                                KROGeoFactory* factory) {
+  KROCheckObjectArgument(object, "the object to transform");
+  FactoryImpl* target = factory ? kro_kernel::FactoryImplOf(factory) : ObjectNode::Of(object)->Factory();
+  const KROMathTransformation* t = transformation.IsIdentity() ? nullptr : &transformation;
+  if (t) kro_platform::ToOCCTTrsf(*t);  // raises before anything is made when it cannot be applied
+  Copier c(target, t, nullptr, nullptr, false);
+  return kro_kernel::WithCopier(c, [&] { return c.Copy(object); });
+}
+
+KROPCurve* KROCopyPCurveOn(KROPCurve* pcurve, KROSurface* surface) {
+  KROCheckObjectArgument(pcurve, "the pcurve to copy");
+  KROCheckObjectArgument(surface, "the surface of the copy");
+  Copier c(ObjectNode::Of(surface)->Factory(), nullptr, nullptr, nullptr, false);
+  c.Give(pcurve->GetSurface(), surface);
+  return kro_kernel::WithCopier(c, [&] { return static_cast<KROPCurve*>(c.Copy(pcurve)); });
 }

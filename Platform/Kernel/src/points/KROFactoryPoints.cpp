@@ -89,7 +89,7 @@ KROPointOnEdgeCurve* FactoryImpl::CreatePointOnEdgeCurve(KROEdgeCurve* edgeCurve
                                                         const KROCrvParam params[]) {
   Check(edgeCurve, "edge curve of the point");
   if (count < 1 || !curves || !params) KRORaiseGeoObIn("GeoObInCount", "a point on an edge curve needs a curve and a parameter");
-  std::vector<std::pair<const KROCurve*, KROCrvParam>> given;
+  PointOnEdgeCurveImpl::CurveParams given;
   given.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     Check(curves[i], "curve of the point");
@@ -158,12 +158,16 @@ KROEdgeCurve* FactoryImpl::CreateEdgeCurve(KROCurve* curve, int16_t orientation)
   CheckOrientation(orientation);
   double lo, hi;
   RangeOf(curve, lo, hi);
-  EdgeMember m;
+  // An edge curve of one curve usually gets a pcurve on each of its two
+  // faces: room for them from the start.
+  std::vector<EdgeMember> members;
+  members.reserve(3);
+  EdgeMember& m = members.emplace_back();
   m.curve = curve;
   m.orient = orientation;
   m.map = points::ParamMap::MakeAffine(orientation, 0.0);
   const double s0 = orientation > 0 ? lo : -hi, s1 = orientation > 0 ? hi : -lo;
-  return new (this) EdgeCurveImpl(this, KROTypeEdgeCurveOneCurve, {m}, s0, s1, 0.0);
+  return new (this) EdgeCurveImpl(this, KROTypeEdgeCurveOneCurve, std::move(members), s0, s1, 0.0);
 }
 
 KROEdgeCurve* FactoryImpl::CreateMergedCurve(int count, KROCurve* const curves[], const int16_t orientations[],

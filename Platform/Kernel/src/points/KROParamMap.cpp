@@ -82,10 +82,12 @@ ParamMap ParamMap::MakeAffine(double a, double b) {
 ParamMap ParamMap::MakeTable(const std::vector<double>& s, const std::vector<double>& t) {
   ParamMap m;
   m._kind = Tabulated;
-  m._s = s;
-  m._t = t;
-  Slopes(m._s, m._t, m._m);
-  m.BuildInverse();
+  auto table = std::make_shared<Table>();
+  table->s = s;
+  table->t = t;
+  Slopes(table->s, table->t, table->m);
+  BuildInverse(*table);
+  m._table = std::move(table);
   // The affine part answers the chord, for callers that only need the sense.
   m._a = (t.back() - t.front()) / (s.back() - s.front());
   m._b = t.front() - m._a * s.front();
@@ -94,14 +96,14 @@ ParamMap ParamMap::MakeTable(const std::vector<double>& s, const std::vector<dou
 
 int ParamMap::Sense() const { return _a >= 0.0 ? 1 : -1; }
 
-void ParamMap::BuildInverse() {
-  _is = _t;
-  _it = _s;
-  if (_is.size() > 1 && _is.front() > _is.back()) {
-    std::reverse(_is.begin(), _is.end());
-    std::reverse(_it.begin(), _it.end());
+void ParamMap::BuildInverse(Table& table) {
+  table.is = table.t;
+  table.it = table.s;
+  if (table.is.size() > 1 && table.is.front() > table.is.back()) {
+    std::reverse(table.is.begin(), table.is.end());
+    std::reverse(table.it.begin(), table.it.end());
   }
-  Slopes(_is, _it, _im);
+  Slopes(table.is, table.it, table.im);
 }
 
 // Slopes of a monotone piecewise cubic Hermite interpolant: three-point
@@ -183,11 +185,17 @@ double ParamMap::HermiteSlope(const std::vector<double>& x, const std::vector<do
          (3 * u2 - 2 * u) * m[k + 1];
 }
 
-double ParamMap::Forward(double s) const { return _kind == Affine ? _a * s + _b : Hermite(_s, _t, _m, s); }
+double ParamMap::Forward(double s) const {
+  return _kind == Affine ? _a * s + _b : Hermite(_table->s, _table->t, _table->m, s);
+}
 
-double ParamMap::Inverse(double t) const { return _kind == Affine ? (t - _b) / _a : Hermite(_is, _it, _im, t); }
+double ParamMap::Inverse(double t) const {
+  return _kind == Affine ? (t - _b) / _a : Hermite(_table->is, _table->it, _table->im, t);
+}
 
-double ParamMap::Derivative(double s) const { return _kind == Affine ? _a : HermiteSlope(_s, _t, _m, s); }
+double ParamMap::Derivative(double s) const {
+  return _kind == Affine ? _a : HermiteSlope(_table->s, _table->t, _table->m, s);
+}
 
 // ------------------------------------------------------------ building
 

@@ -3,6 +3,7 @@
 // Parameter maps of edge curves: from the edge-curve parameter to the
 // parameter of one of its curves, and the numeric helpers that build and
 // check them (local projection, gap search).
+#include <memory>
 #include <vector>
 
 #include "KROMathPoint.h"
@@ -59,9 +60,9 @@ class ParamMap {
   bool IsIdentity() const { return _kind == Affine && _a == 1.0 && _b == 0.0; }
   double Scale() const { return _a; }
   double Offset() const { return _b; }
-  int NbPairs() const { return static_cast<int>(_s.size()); }
-  double PairS(int i) const { return _s[i]; }
-  double PairT(int i) const { return _t[i]; }
+  int NbPairs() const { return _table ? static_cast<int>(_table->s.size()) : 0; }
+  double PairS(int i) const { return _table->s[i]; }
+  double PairT(int i) const { return _table->t[i]; }
   // 1 when t grows with s, -1 otherwise.
   int Sense() const;
 
@@ -76,12 +77,18 @@ class ParamMap {
   static double HermiteSlope(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& m,
                              double v);
   static void Slopes(const std::vector<double>& x, const std::vector<double>& y, std::vector<double>& m);
-  void BuildInverse();
+  // The tables of a tabulated map, never changed once made: copies of the
+  // map share them, so that an edge curve's members stay small to copy and
+  // move (an affine map has none).
+  struct Table {
+    std::vector<double> s, t, m;     // forward table and slopes
+    std::vector<double> is, it, im;  // inverse table (abscissa t ascending) and slopes
+  };
+  static void BuildInverse(Table& table);
 
   Kind _kind = Affine;
   double _a = 1.0, _b = 0.0;
-  std::vector<double> _s, _t, _m;     // forward table and slopes
-  std::vector<double> _is, _it, _im;  // inverse table (abscissa t ascending) and slopes
+  std::shared_ptr<const Table> _table;
 };
 
 // Builds the map of member m against the reference r over the reference range

@@ -1,6 +1,8 @@
 #ifndef KROPointImpl_h
 #define KROPointImpl_h
 // Implementation classes of the kernel's points.
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -157,10 +159,88 @@ class PointOnSurfaceImpl : public PointOnSupport<KROPointOnSurface, KROSurface, 
   KROPoint* MakeCopy(CopyContext& ctx) const override;
 };
 
+// The (curve, parameter) pairs of a point on an edge curve, kept in place
+// up to two pairs (a point given on one curve of its edge curve and
+// computed on the one or two others) and on the heap beyond, so that making
+// a point usually allocates nothing besides the point.
+class CurveParamList {
+ public:
+  typedef std::pair<const KROCurve*, KROCrvParam> value_type;
+  static_assert(std::is_trivially_destructible<value_type>::value, "the pairs in place are never destroyed");
+
+  CurveParamList() = default;
+  CurveParamList(const CurveParamList& other) { Append(other); }
+  CurveParamList(CurveParamList&& other) noexcept { Take(other); }
+  CurveParamList& operator=(const CurveParamList& other) {
+    if (this != &other) {
+      clear();
+      Append(other);
+    }
+    return *this;
+  }
+  CurveParamList& operator=(CurveParamList&& other) noexcept {
+    if (this != &other) {
+      clear();
+      Take(other);
+    }
+    return *this;
+  }
+
+  size_t size() const { return _n; }
+  bool empty() const { return _n == 0; }
+  value_type* begin() { return Data(); }
+  value_type* end() { return Data() + _n; }
+  const value_type* begin() const { return Data(); }
+  const value_type* end() const { return Data() + _n; }
+  // Room on the heap for more pairs than the place holds.
+  void reserve(size_t n) {
+    if (n > kInPlace) _heap.reserve(n);
+  }
+  void emplace_back(const KROCurve* curve, const KROCrvParam& param) { push_back(value_type(curve, param)); }
+  void push_back(const value_type& v) {
+    if (_heap.empty() && _n < kInPlace) {
+      new (Here() + _n) value_type(v);
+      ++_n;
+      return;
+    }
+    if (_heap.empty()) _heap.assign(Here(), Here() + _n);  // leaving the place
+    _heap.push_back(v);
+    ++_n;
+  }
+  void clear() {
+    _n = 0;
+    _heap.clear();
+  }
+
+ private:
+  static constexpr size_t kInPlace = 2;
+  value_type* Here() { return std::launder(reinterpret_cast<value_type*>(_here)); }
+  const value_type* Here() const { return std::launder(reinterpret_cast<const value_type*>(_here)); }
+  value_type* Data() { return _heap.empty() ? Here() : _heap.data(); }
+  const value_type* Data() const { return _heap.empty() ? Here() : _heap.data(); }
+  void Append(const CurveParamList& other) {
+    for (const value_type& v : other) push_back(v);
+  }
+  void Take(CurveParamList& other) {
+    if (other._heap.empty())
+      for (size_t i = 0; i < other._n; ++i) new (Here() + i) value_type(other.Here()[i]);
+    _heap.swap(other._heap);
+    _n = other._n;
+    other._n = 0;
+    other._heap.clear();
+  }
+
+  // The pairs while there are at most kInPlace of them (constructed as they
+  // come: nothing is made for an empty list).
+  alignas(value_type) unsigned char _here[kInPlace * sizeof(value_type)];
+  std::vector<value_type> _heap;  // every pair, once there are more
+  size_t _n = 0;
+};
+
 class PointOnEdgeCurveImpl : public PointBase<KROPointOnEdgeCurve> {
   KRO_DECLARE_CLASS(PointOnEdgeCurveImpl)
  public:
-  typedef std::vector<std::pair<const KROCurve*, KROCrvParam>> CurveParams;
+  typedef CurveParamList CurveParams;
   // `given` holds the parameters the caller gave on curves of the tree,
   // `computed` those computed on the other curves.
   PointOnEdgeCurveImpl(FactoryImpl* f, KROEdgeCurve* edgeCurve, const KROCrvParam& param, CurveParams given,

@@ -297,8 +297,13 @@ PointOnEdgeCurveImpl::CurveParams PointOnEdgeCurveImpl::ComputeParams(const KROE
   const int n = edgeCurve->GetNbCurves();
   bool flat = true;
   for (int i = 1; i <= n && flat; ++i) flat = !KROKindCast<const KROEdgeCurve>(edgeCurve->GetCurve(i));
+  // Room for the curves `given` leaves out (none, and no allocation, for a
+  // point made on the only curve of its edge curve).
+  auto reserveFor = [&](size_t curves) {
+    if (curves > given.size()) out.reserve(curves - given.size());
+  };
   if (flat) {
-    out.reserve(static_cast<size_t>(n));
+    reserveFor(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {
       const KROCurve* c = edgeCurve->GetCurve(i);
       bool seen = !c;
@@ -309,7 +314,7 @@ PointOnEdgeCurveImpl::CurveParams PointOnEdgeCurveImpl::ComputeParams(const KROE
   }
   KROListPtr<KROCurve> all;
   edgeCurve->GetAllCurves(all);
-  out.reserve(static_cast<size_t>(all.Size()));
+  reserveFor(static_cast<size_t>(all.Size()));
   for (int i = 1; i <= all.Size(); ++i) place(all[i]);
   return out;
 }
