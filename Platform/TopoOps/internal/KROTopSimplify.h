@@ -9,6 +9,7 @@
 #include "KROTopoOpsExport.h"
 
 class KROBody;
+class KROCell;
 class KRODomain;
 class KROFace;
 class KROGeoFactory;
@@ -55,9 +56,10 @@ KRO_TOPOOPS_EXPORT KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* bod
 // absorption. Answers the number of merges. With `untouched`, two edges
 // bounding a face one of those bodies holds stay as they are (the merge
 // would edit that face's loop: the body would change, or a frozen one
-// refuse the edit).
+// refuse the edit). With `at`, only at vertices of that set.
 KRO_TOPOOPS_EXPORT int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
-                                        const std::vector<const KROBody*>* untouched = nullptr);
+                                        const std::vector<const KROBody*>* untouched = nullptr,
+                                        const std::set<const KROCell*>* at = nullptr);
 
 }  // namespace kro_topoops
 #endif
