@@ -10,6 +10,7 @@
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
+#include "KROCircle.h"
 #include "KRODomain.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
@@ -27,6 +28,7 @@
 #include "KROPlane.h"
 #include "KROPolygon.h"
 #include "KROSolidFixtures.h"
+#include "KROSurface.h"
 #include "KROSweep.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
@@ -342,6 +344,86 @@ TEST_F(SweepFigures, HalfTurnCapsAreOneFace) {
   EXPECT_NEAR(mass.GetVolume(), 125.0 * KROPI, 125.0 * KROPI * 1e-7);
   KROTopCheckJournal check(&journal, result, profile, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The disc of radius r about the origin of the plane, bounded by one
+// closed edge.
+KROBody* DiscOn(KROGeoFactory* f, double r, KROPlane* plane) {
+  kro_test::Solid s;
+  kro_test::StartPlanarSkin(f, s);
+  s.faces[0]->SetSurface(plane, 1);
+  KROFace* face = s.faces[0];
+  KROLoop* loop = s.body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v = kro_test::NewVertex(f, s.body);
+  KROPCircle* circle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2.0 * KROPI, plane);
+  KROEdge* e = s.body->CreateEdge();
+  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
+  face->AddBoundingCell(e, 1, loop, circle);
+  loop->Done();
+  s.shell->AddCell(face, 1);
+  s.body->Completed(1, "disc");
+  return s.body;
+}
+
+// The disc of radius 1 along the quarter circle of radius 10: a quarter
+// torus, 5 pi^2 by Pappus. Its wall is a surface fitted by the general
+// extruder to a tenth of the resolution: every point of it lies that close
+// to the torus, so that the volume is within that distance times the wall's
+// area (10 pi^2) of the exact one, 2e-4 of it; the fit does better, about
+// 1.2e-7 of it, checked to 1e-6.
+TEST_F(SweepFigures, TubeAlongAQuarterCircle) {
+  KROPlane* start = factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROBody* profile = DiscOn(factory, 1.0, start);
+  KROBody* center = factory->CreateBody();
+  KROWire* wire = center->CreateWire();
+  center->AddDomain(wire);
+  KROVertex* a = kro_test::NewVertex(factory, center);
+  KROVertex* b = kro_test::NewVertex(factory, center);
+  KROEdge* arc = center->CreateEdge();
+  kro_test::BindEdge(arc,
+                     kro_test::MakeEdgeGeometry(
+                         factory, {static_cast<KROCurve*>(factory->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
+                     a, b);
+  wire->AddCell(arc, 1);
+  center->Completed(1, "arc");
+  KROExtruderBySweep extruder(factory);
+  KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+  sweep.Run();
+  KROBody* result = sweep.GetResult();
+  ExpectValid(result);
+  KROListPtrKROCell faces;
+  result->GetAllCells(faces, 2);
+  ASSERT_EQ(faces.Size(), 3);
+  const double fit = 0.1 * factory->GetResolution();
+  int walls = 0;
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    KROSurface* surface = static_cast<KROFace*>(faces[i])->GetSurface();
+    if (dynamic_cast<KROPlane*>(surface)) continue;
+    ++walls;
+    KROSurLimits limits;
+    surface->GetLimits(limits);
+    const KROSurParam low = limits.GetLow(), high = limits.GetHigh();
+    double worst = 0.0;
+    for (int a = 0; a <= 40; ++a)
+      for (int b = 0; b <= 40; ++b) {
+        KROMathPoint p;
+        surface->Evaluate(low.GetU() + (high.GetU() - low.GetU()) * a / 40.0,
+                          low.GetV() + (high.GetV() - low.GetV()) * b / 40.0, &p);
+        const double off = std::hypot(std::hypot(p.GetX(), p.GetY()) - 10.0, p.GetZ());
+        worst = std::max(worst, std::fabs(off - 1.0));
+      }
+    EXPECT_LE(worst, fit);
+  }
+  EXPECT_EQ(walls, 1);
+  KRODynMassProperties3DPLX mass(result, 1e-12);
+  const double volume = 5.0 * KROPI * KROPI;
+  EXPECT_NEAR(mass.GetVolume(), volume, 10.0 * KROPI * KROPI * fit);
+  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-6);
 }
 
 }  // namespace
