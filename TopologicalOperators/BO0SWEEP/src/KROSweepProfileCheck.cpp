@@ -14,6 +14,25 @@
 #include "KROTopExtrudeCheckTools.h"
 #include "KROTopologicalOperator.h"
 
+namespace {
+
+// The faces made from the wires until the sweep keeps them: on any way out
+// before, they go.
+struct MadeFaces {
+  KROGeoFactory* factory;
+  KROBody* body = nullptr;
+  ~MadeFaces() {
+    if (body && factory->IsValidObject(body)) KROTopologicalOperator(factory).RemoveBody(body);
+  }
+  KROBody* Keep() {
+    KROBody* kept = body;
+    body = nullptr;
+    return kept;
+  }
+};
+
+}  // namespace
+
 KROBody* KROSweep::FaceProfile(KROBody* profile) {
   if (!profile || profile->GetNbDomains() < 1) return profile;
   // A profile holding faces (or points) is swept, or refused, as it is.
@@ -38,15 +57,23 @@ KROBody* KROSweep::FaceProfile(KROBody* profile) {
   KROSurface* support = GetBodyCommonSupport(profile);
   if (!support) RaiseInput(2, "TopOpInInvalidProfileBody");
   const int reported = _topReport ? _topReport->GetNbChildren() : 0;
-  std::unique_ptr<KROShellFromClosedWire> filler(CreateShellFromClosedWire(_factory, profile, support, _topReport));
-  filler->Run();
-  KROBody* faces = filler->GetResult();
-  // A wire crossing itself bounds no face, nor do two wires whose faces
-  // cross.
-  if (!faces || filler->CheckAutoCrossing() != 0) {
-    if (faces) KROTopologicalOperator(_factory).RemoveBody(faces);
+  MadeFaces faces{_factory};
+  bool crossing = true;
+  try {
+    std::unique_ptr<KROShellFromClosedWire> filler(
+        CreateShellFromClosedWire(_factory, profile, support, _topReport));
+    filler->Run();
+    faces.body = filler->GetResult();
+    // A wire crossing itself bounds no face, nor do two wires whose faces
+    // cross.
+    crossing = !faces.body || filler->CheckAutoCrossing() != 0;
+  } catch (...) {
+    DropReportsSince(reported);
+    throw;
+  }
+  if (crossing) {
     DropReportsSince(reported);
     RaiseInput(2, "TopOpInInvalidProfileBody");
   }
-  return faces;
+  return faces.Keep();
 }
