@@ -181,6 +181,12 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // the wires' edges), or the profile itself when no face is needed (one
   // open wire for the closure, or a profile holding faces).
   KROBody* FaceProfile(KROBody* profile);
+  // With the simplification on, after the topological and geometric steps:
+  // the faces of the result that several profile edges made on one surface
+  // (their last images in the sweep's journal) merge, each group with the
+  // kernel's KROSimplifyOperator, the merges reported in the sweep's
+  // journal. Answers whether there was a group.
+  bool SimplifyBySurface();
   // The planar face of `normal` (a unit vector) bounded by the chain's
   // segments and a closing curve from its last corner back to its first:
   // the segment when `radius` is 0, else an arc bulging across the chord

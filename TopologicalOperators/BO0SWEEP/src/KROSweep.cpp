@@ -208,6 +208,7 @@ void KROSweep::Run() {
     Report();
     NonIsoExtrude();
     Clear2();
+    if (_simplification) SimplifyBySurface();
     if (_result) _result->Completed(_freeze ? 1 : 0, "KROSweep");
     if (RelimitsOnGraph()) PrepareSurfaceLimits();
     RelimitByLimits();

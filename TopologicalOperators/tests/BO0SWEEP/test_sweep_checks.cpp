@@ -562,3 +562,31 @@ TEST_F(SweepChecks, ProfileExtremities) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the simplification asked, the walls two profile edges on one line
+// sweep merge into one face, reported in the sweep's journal: the box of
+// [0,10]x[0,20] whose side y = 0 is two edges, up to 30, has six faces.
+// Without it the two walls stay.
+TEST_F(SweepChecks, SimplificationMergesWallsOnOnePlane) {
+  for (unsigned char simplify : {0, 1}) {
+    PlaneWires w = Wires(factory, {{KROSurParam(0, 0), KROSurParam(4, 0), KROSurParam(10, 0), KROSurParam(10, 20),
+                                    KROSurParam(0, 20), KROSurParam(0, 0)}});
+    KROBody* sketch = Rectangle(factory, 10, 20);
+    KROPLXJournalList journal;
+    KROPrism prism(factory, w.body, kUp, 0.0, 30.0, &journal);
+    prism.SetProfileClosure(1, sketch);
+    prism.SetSimplification(simplify);
+    prism.Run();
+    KROBody* result = prism.GetResult();
+    KROBodyChecker checker(result);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    EXPECT_EQ(Count(result, 2), simplify ? 6 : 7);
+    EXPECT_NEAR(Volume(result), 6000.0, 6000.0 * 1e-7);
+    KROTopCheckJournal check(&journal, result, w.body, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "") << int(simplify);
+  }
+}
+
+}  // namespace
