@@ -406,6 +406,21 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // "TopObInOption" for an option byte with other bits, "TopObInFrozen" for
   // a frozen wire.
   int Simplify(KROBody* body, KRODomain* wire, KROSurface* surface, unsigned char option, int* simplified = nullptr);
+  // ---- simplification of chosen cells of a domain of a body (a lump, a
+  // shell or skin, or a wire), on the same merges as KROSimplifyOperator:
+  //   edges: the faces of the domain the edges bound merge, two faces that
+  //          share an edge and lie on one surface with one sense becoming
+  //          one face (the shared edges go);
+  //   vertices: at each, two straight edges meeting end to end on one line,
+  //          the vertex bounding no other edge, become one edge.
+  // Each merge is reported into the operator's journal as an absorption
+  // (25). `faces`, when given, gets the faces left of those the edges
+  // bounded (the unmerged ones and the merged faces); nothing for vertices.
+  // Answers the number of merges. Raises KROTopObInError "TopObInNull",
+  // "TopObInForeign" or "TopObInRemoved" for a bad domain or cell,
+  // "TopObInDimension" for cells other than all edges or all vertices,
+  // "TopObInFrozen" for a domain of a frozen body.
+  int Simplify(KRODomain* domain, const KROListPtrKROCell& cells, KROListPtrKROCell* faces = nullptr);
 
   // ---- booleans of bodies: the results are new bodies of the factory, the
   // cells reported into the journal. They run on the intersection engine

@@ -9,6 +9,7 @@
 #include "KROTopoOpsExport.h"
 
 class KROBody;
+class KROCell;
 class KRODomain;
 class KROEdge;
 class KROFace;
@@ -58,10 +59,12 @@ KRO_TOPOOPS_EXPORT KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* bod
 // bounding a face one of those bodies holds stay as they are (the merge
 // would edit that face's loop: the body would change, or a frozen one
 // refuse the edit). With `only`, just two edges of that set merge (the new
-// edge joins the set in place of its two).
+// edge joins the set in place of its two). With `at`, only at vertices of
+// that set.
 KRO_TOPOOPS_EXPORT int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
                                         const std::vector<const KROBody*>* untouched = nullptr,
-                                        std::set<KROEdge*>* only = nullptr);
+                                        std::set<KROEdge*>* only = nullptr,
+                                        const std::set<const KROCell*>* at = nullptr);
 
 }  // namespace kro_topoops
 #endif

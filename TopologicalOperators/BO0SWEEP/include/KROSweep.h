@@ -106,6 +106,8 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // Raises KROTopOpInError 10 "TopOpInInvalidGeometry" when there is no
   // result or it holds no cell.
   KROBody* GetResult() const;
+  // Raises TopologicalOperatorsInternalError 0x20005 ("BadSweepTopology")
+  // when there is no boolean result or it holds no cell.
   KROBody* GetBooleanResult() const;
   unsigned char InvariantResult() const { return _invariant; }
   KROPLXJournalList* GetTopReport() const { return _topReport; }
@@ -125,6 +127,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // vertices' sides on them.
   void GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide,
                           KROVertex*& last, KROEdge*& lastEdge, int16_t& lastSide) const;
+  // The same of the swept profile: during Run the profile the closure
+  // built, else the given one.
+  void GetProfileExtremities(KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide, KROVertex*& last,
+                             KROEdge*& lastEdge, int16_t& lastSide) const;
   // With the profile closure on, after Run: the edges of the swept profile
   // the closure added are appended to `added`, those that lie on an edge of
   // the given profile to `given`. Closure off: both lists stay as they are.
@@ -168,6 +174,24 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // of the profile limits' elements ("TopOpInInvalidProfileBody" for a
   // profile other than one wire, or one that spans no plane).
   virtual KROBody* ProfileClose(KROBody* profile);
+  // With the profile closure on, a profile of wires that is not one open
+  // wire must bound faces: the profile checker's first error for an empty
+  // wire ("TopOpIntExtrudeEmptyWire", 42), an open wire among several
+  // ("TopOpInExtrudeOpenProfile", 30) or wires that meet
+  // ("TopOpInExtrudeOverlappingProfiles", 28); then the faces of its closed
+  // wires on the surface all their edges have pcurves on
+  // ("TopOpInInvalidProfileBody" without one), refused with
+  // "TopOpInInvalidProfileBody" when a face's boundary crosses itself or
+  // two faces cross. Answers those faces in a new body (reported made from
+  // the wires' edges), or the profile itself when no face is needed (one
+  // open wire for the closure, or a profile holding faces).
+  KROBody* FaceProfile(KROBody* profile);
+  // With the simplification on, after the topological and geometric steps:
+  // the faces of the result that several profile edges made on one surface
+  // (their last images in the sweep's journal) merge, each group with the
+  // kernel's KROSimplifyOperator, the merges reported in the sweep's
+  // journal. Answers whether there was a group.
+  bool SimplifyBySurface();
   // The planar face of `normal` (a unit vector) bounded by the chain's
   // segments and a closing curve from its last corner back to its first:
   // the segment when `radius` is 0, else an arc bulging across the chord
@@ -555,6 +579,13 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // A half turn of a planar profile on the axis leaves its first and last
   // copies on one plane, meeting on the axis: they become one face.
   void MergePlanarFirstLastFaces();
+  // The two copies of the profile face merged across the edges they share
+  // (on the axis) by the kernel's simplification of those edges, then the
+  // straight edges meeting on one line at those edges' vertices by its
+  // simplification of the vertices, the records of the merged edges led to
+  // the edge they merged into. The merged face, or null when the copies
+  // stay two.
+  KROFace* SimplifyAcrossAxis(KROFace* first, KROFace* last);
   // At any limit other than an offset the turn is extended to a full turn
   // and relimited on the graph of pieces, split where the profile lies.
   bool RelimitsOnGraph() const override;

@@ -520,7 +520,7 @@ void KRORevol::MergePlanarFirstLastFaces() {
     if (std::fabs(n * d) > kro_tol::AngularResolution(_factory) ||
         std::fabs((_axis.GetOrigin() - plane->GetOrigin()) * n) > resolution)
       continue;
-    if (KROFace* merged = MergeFaces(_factory, _result, a, b)) RelinkMerged(records[0], records[1], merged);
+    if (KROFace* merged = SimplifyAcrossAxis(a, b)) RelinkMerged(records[0], records[1], merged);
   }
 }
 

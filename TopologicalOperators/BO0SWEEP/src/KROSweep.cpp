@@ -36,6 +36,7 @@
 #include "KROTopOpIntError.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
+#include "TopologicalOperatorsInternalError.h"
 
 using kro_brepops::Brep;
 using kro_brepops::BrepCell;
@@ -145,7 +146,9 @@ KROBody* KROSweep::GetResult() const {
 }
 
 KROBody* KROSweep::GetBooleanResult() const {
-  if (!HoldsCells(_booleanResult)) RaiseInternal(14, "TopOpIntNotImplemented");
+  if (!HoldsCells(_booleanResult))
+    (new TopologicalOperatorsInternalError(0x20005, "BadSweepTopology", "TopologicalOperators"))
+        ->Throw(__FILE__, __LINE__, nullptr);
   return _booleanResult;
 }
 
@@ -205,6 +208,7 @@ void KROSweep::Run() {
     Report();
     NonIsoExtrude();
     Clear2();
+    if (_simplification) SimplifyBySurface();
     if (_result) _result->Completed(_freeze ? 1 : 0, "KROSweep");
     if (RelimitsOnGraph()) PrepareSurfaceLimits();
     RelimitByLimits();
@@ -655,7 +659,8 @@ KROBody* KROSweep::SweepProf(KROGeoFactory* factory) {
   if (_closure) {
     RemoveClosedProfile();
     _givenProfile = _profile;
-    return ProfileClose(_profile);
+    KROBody* faces = FaceProfile(_profile);
+    return faces != _profile ? faces : ProfileClose(_profile);
   }
   (void)factory;
   return _profile;

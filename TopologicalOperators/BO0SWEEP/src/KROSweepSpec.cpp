@@ -6,6 +6,7 @@
 #include "KRODomain.h"
 #include "KROGeoFactory.h"
 #include "KROPLXOutput.h"
+#include "KROSweep.h"
 #include "KROSweepGeo2.h"
 #include "KROSweepTrace.h"
 #include "KROTopBodyTools.h"
@@ -100,3 +101,8 @@ BrepCell* Brep::SearchBrepCell(const KROCell* cell) const {
 }
 
 }  // namespace kro_brepops
+
+void KROSweep::GetProfileExtremities(KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide, KROVertex*& last,
+                                     KROEdge*& lastEdge, int16_t& lastSide) const {
+  GetBodyExtremities(_profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
+}

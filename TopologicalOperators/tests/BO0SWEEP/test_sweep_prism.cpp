@@ -668,7 +668,8 @@ TEST_F(PrismTest, VirtualBooleanWithBothResults) {
   alone.Run();
   KRODynMassProperties3DPLX only(alone.GetResult(), 1e-9);
   EXPECT_NEAR(only.GetVolume(), 1000.0, 1e-7 * 1000.0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { alone.GetBooleanResult(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { alone.GetBooleanResult(); }),
+            "TopologicalOperatorsInternalError:BadSweepTopology");
 }
 
 TEST_F(PrismTest, EmptyIntersectionIsRefused) {
@@ -996,7 +997,8 @@ TEST_F(PrismTest, BothResultsOfAnEmptyIntersectionOnTheGraph) {
   prism.SetBothResult(1);
   EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
   EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
-  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetBooleanResult(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetBooleanResult(); }),
+            "TopologicalOperatorsInternalError:BadSweepTopology");
   EXPECT_EQ(Count(wedge.body, 2), 6);
   EXPECT_EQ(Defect(wedge.body), "");
 }
@@ -1043,7 +1045,8 @@ TEST_P(PrismCombinedOnTheGraph, InPlaceOfThePrism) {
   EXPECT_NEAR(kept.GetVolume(), c.operandVolume, c.operandVolume * 1e-7);  // the operand untouched
   EXPECT_NEAR(limit.GetVolume(), 5000.0, 5000.0 * 1e-7);
   EXPECT_EQ(prism.InvariantResult(), c.invariant ? 1 : 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetBooleanResult(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetBooleanResult(); }),
+            "TopologicalOperatorsInternalError:BadSweepTopology");
   // The whole journal, from the profile and both bodies: as after the
   // kernel's booleans, the result holds the operand's unchanged cells
   // themselves, the journal a copy of the operand into it.

@@ -411,7 +411,8 @@ std::vector<Use> UsesIn(KROFace* face, KROEdge* e) {
 }  // namespace
 
 int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal,
-                     const std::vector<const KROBody*>* untouched, std::set<KROEdge*>* only) {
+                     const std::vector<const KROBody*>* untouched, std::set<KROEdge*>* only,
+                     const std::set<const KROCell*>* at) {
   const double tol = factory->GetResolution();
   int merges = 0;
   for (bool again = true; again;) {
@@ -420,6 +421,7 @@ int KROTopMergeEdges(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
     body->GetAllCells(vertices, 0);
     for (int i = 1; i <= vertices.Size() && !again; ++i) {
       KROVertex* v = static_cast<KROVertex*>(vertices[i]);
+      if (at && !at->count(v)) continue;
       KROListPtrKROCell edges;
       v->GetBnddCells(body, edges, 1);
       if (edges.Size() != 2) continue;

@@ -1,0 +1,181 @@
+// A profile of wires that must bound faces before it is swept: the profile
+// checker's verdict, the faces of its closed wires, and their crossing
+// check. The faces several profile edges sweep on one plane, merged when
+// the simplification is asked.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROCrvParam.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROPLXJournalList.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROSimplifyOperator.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROShellFromClosedWire.h"
+#include "KROSweep.h"
+#include "KROTopExtrudeCheckTools.h"
+#include "KROKernelTolerances.h"
+#include "KROTopologicalOperator.h"
+
+namespace {
+
+// The faces made from the wires until the sweep keeps them: on any way out
+// before, they go.
+struct MadeFaces {
+  KROGeoFactory* factory;
+  KROBody* body = nullptr;
+  ~MadeFaces() {
+    if (body && factory->IsValidObject(body)) KROTopologicalOperator(factory).RemoveBody(body);
+  }
+  KROBody* Keep() {
+    KROBody* kept = body;
+    body = nullptr;
+    return kept;
+  }
+};
+
+// The straight edges of the faces given pcurves on the plane of `target`,
+// one of them, whose limits grow over their ends: a merge of two of the
+// faces then makes the merged face on that plane (each swept plane is
+// bounded to its own face).
+void OntoPlaneOf(KROGeoFactory* factory, KROCell* target, const KROListPtrKROCell& faces) {
+  KROSurface* plane = static_cast<KROFace*>(target)->GetSurface();
+  if (!plane) return;
+  const double resolution = factory->GetResolution(0);
+  KROSurLimits limits, unbounded;
+  plane->GetLimits(limits);
+  plane->GetMaxLimits(unbounded);
+  KROSurParam low = limits.GetLow(), high = limits.GetHigh();
+  const auto on = [&](const KROMathPoint& p, KROSurParam& uv) {
+    if (!plane->GetParamOfPoint(p, uv, &unbounded)) return false;
+    low = KROSurParam(std::min(low.GetU(), uv.GetU()), std::min(low.GetV(), uv.GetV()));
+    high = KROSurParam(std::max(high.GetU(), uv.GetU()), std::max(high.GetV(), uv.GetV()));
+    return true;
+  };
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    if (faces[i] == target) continue;
+    KROListPtrKROCell edges;
+    faces[i]->GetCommonBorderCells(faces[i], edges, 1);
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      auto* edge = static_cast<KROEdge*>(edges[k]);
+      KROEdgeCurve* curve = edge->GetCurve();
+      KROCrvParam p0, p1;
+      if (!curve || curve->GetPCurveOn(plane) || !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) continue;
+      const double t0 = std::min(p0.GetParam(), p1.GetParam()), t1 = std::max(p0.GetParam(), p1.GetParam());
+      const KROMathPoint c0 = curve->EvalPoint(t0), c1 = curve->EvalPoint(t1);
+      const KROMathPoint mid = curve->EvalPoint(0.5 * (t0 + t1));
+      KROSurParam uv0, uv1;
+      if (c0.DistanceTo(c1) <= resolution || (mid - (c0 + (c1 - c0) * 0.5)).Norm() > resolution || !on(c0, uv0) ||
+          !on(c1, uv1))
+        continue;
+      curve->AddCurve(factory->CreatePLine(uv0, uv1, plane), resolution, 1);
+    }
+  }
+  limits.SetLimits(low, high);
+  plane->SetLimits(limits);
+}
+
+}  // namespace
+
+KROBody* KROSweep::FaceProfile(KROBody* profile) {
+  if (!profile || profile->GetNbDomains() < 1) return profile;
+  // A profile holding faces (or points) is swept, or refused, as it is.
+  for (int32_t i = 1; i <= profile->GetNbDomains(); ++i)
+    if (profile->GetDomain(i)->GetLowDimension() != 1) return profile;
+  // One open wire: the closure closes it.
+  if (profile->GetNbDomains() == 1 && profile->GetDomain(1)->GetNbCellUses() > 0 && IsOpenWire(profile))
+    return profile;
+  {
+    KROTopExtrudeCheckTools checker(_factory);
+    if (!checker.IsProfileOKForFaceGeneration(profile)) {
+      int32_t count = 0;
+      KROError** errors = nullptr;
+      checker.GetErrorList(count, errors);
+      std::unique_ptr<KROError*[]> owned(errors);
+      if (count <= 0) RaiseInput(2, "TopOpInInvalidProfileBody");
+      for (int32_t i = 1; i < count; ++i) errors[i]->Flush();
+      errors[0]->Throw(__FILE__, __LINE__, nullptr);
+    }
+  }
+  // The wires' faces lie on the surface every edge has a pcurve on.
+  KROSurface* support = GetBodyCommonSupport(profile);
+  if (!support) RaiseInput(2, "TopOpInInvalidProfileBody");
+  const int reported = _topReport ? _topReport->GetNbChildren() : 0;
+  MadeFaces faces{_factory};
+  bool crossing = true;
+  try {
+    std::unique_ptr<KROShellFromClosedWire> filler(
+        CreateShellFromClosedWire(_factory, profile, support, _topReport));
+    filler->Run();
+    faces.body = filler->GetResult();
+    // A wire crossing itself bounds no face, nor do two wires whose faces
+    // cross.
+    crossing = !faces.body || filler->CheckAutoCrossing() != 0;
+  } catch (...) {
+    DropReportsSince(reported);
+    throw;
+  }
+  if (crossing) {
+    DropReportsSince(reported);
+    RaiseInput(2, "TopOpInInvalidProfileBody");
+  }
+  return faces.Keep();
+}
+
+bool KROSweep::SimplifyBySurface() {
+  if (!_result || !_topReport || !_profile) return false;
+  KROListPtrKROCell edges, held;
+  _profile->GetAllCells(edges, 1);
+  _result->GetAllCells(held, 2);
+  // The faces the profile's edges made, each once, in order of discovery.
+  std::vector<KROFace*> faces;
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    const KROListPtrKROGeometry lasts = _topReport->FindLasts(edges[i], 1);
+    for (int32_t k = 1; k <= lasts.Size(); ++k) {
+      auto* face = dynamic_cast<KROFace*>(lasts[k]);
+      if (face && held.Locate(face) > 0 && std::find(faces.begin(), faces.end(), face) == faces.end())
+        faces.push_back(face);
+    }
+  }
+  const double resolution = _factory->GetResolution(0), angular = kro_tol::AngularResolution(_factory);
+  // Faces on one plane: coincident planes, whatever their objects.
+  const auto samePlane = [&](KROFace* a, KROFace* b) {
+    if (a->GetSurface() == b->GetSurface()) return true;
+    auto* p = dynamic_cast<KROPlane*>(a->GetSurface());
+    auto* q = dynamic_cast<KROPlane*>(b->GetSurface());
+    if (!p || !q) return false;
+    const KROMathVector n(p->GetNormal()), m(q->GetNormal());
+    return (n ^ m).Norm() <= angular && std::fabs((q->GetOrigin() - p->GetOrigin()) * n) <= resolution;
+  };
+  std::vector<bool> grouped(faces.size(), false);
+  bool any = false;
+  for (size_t i = 0; i < faces.size(); ++i) {
+    if (grouped[i]) continue;
+    KROListPtrKROCell group;
+    group.Append(faces[i]);
+    for (size_t j = i + 1; j < faces.size(); ++j)
+      if (!grouped[j] && samePlane(faces[i], faces[j])) {
+        grouped[j] = true;
+        group.Append(faces[j]);
+      }
+    if (group.Size() < 2) continue;
+    any = true;
+    for (int32_t k = 1; k <= group.Size(); ++k) OntoPlaneOf(_factory, group[k], group);
+    KROSimplifyOperator simplify(_factory, _topReport);
+    simplify.SetBody(_result);
+    simplify.SimplifyCells(group);
+    simplify.Run();
+  }
+  return any;
+}
