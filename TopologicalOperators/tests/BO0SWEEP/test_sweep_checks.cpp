@@ -163,8 +163,10 @@ TEST_F(SweepChecks, ClosedWiresBoundTheirFaces) {
     EXPECT_EQ(Count(result, 0), 16);
     EXPECT_NEAR(Volume(result), 420.0, 420.0 * 1e-7);
     EXPECT_EQ(result->GetNbDomains(), 1);
-    // The walls come from the wires' edges.
+    // The walls come from the wires' edges; the closure's sketch is a tool of
+    // the cut.
     KROTopCheckJournal check(&journal, result, w.body, 0);
+    check.AddInputBody(sketch, 0);
     EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
   }
   EXPECT_EQ(w.body->GetNbDomains(), 2);
@@ -585,6 +587,7 @@ TEST_F(SweepChecks, SimplificationMergesWallsOnOnePlane) {
     EXPECT_EQ(Count(result, 2), simplify ? 6 : 7);
     EXPECT_NEAR(Volume(result), 6000.0, 6000.0 * 1e-7);
     KROTopCheckJournal check(&journal, result, w.body, 0);
+    check.AddInputBody(sketch, 0);
     EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "") << int(simplify);
   }
 }
