@@ -32,6 +32,7 @@
 #include "KROhkDegenPoint.h"
 #include "KROhkDistrict.h"
 #include "KROhkEdgeRep.h"
+#include "KROhkPolygon.h"
 #include "KROhkUniSectorPoint.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
@@ -270,6 +271,8 @@ void KROhkVertexRep::ClearThkPoints() {
     delete p;
   }
   _district.reset();
+  for (auto& tp : _tptPolygons) tp.second->Clean();
+  _tptPolygons.clear();
   _baryKnown = _distKnown = false;
 }
 
