@@ -8,6 +8,7 @@
 // "VRep".
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
@@ -20,6 +21,7 @@ class KROhkDistrict;
 class KROhkContext;
 class KROhkEdgeRep;
 class KROhkPoint;
+class KROhkPolygon;
 class KROhkSkinBorderVRep;
 class KROhkSurfRep;
 class KROSurParam;
@@ -139,7 +141,21 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
                                       int (*filter)(KROhkEdgeRep*, void*) = nullptr, void* data = nullptr,
                                       bool keepDuplicates = false) const;
 
+  // Records the polygon built around the thick point (the rep owns it);
+  // a polygon already recorded for that point is cleaned and deleted. A
+  // null polygon is refused (internal error).
+  void AppendPolygon(KROhkPoint* thickPoint, KROhkPolygon* polygon);
+  // The polygon recorded for the thick point, or null.
+  KROhkPolygon* GetPolygon(const KROhkPoint* thickPoint) const;
+  int32_t GetNbPolygons() const { return static_cast<int32_t>(_tptPolygons.size()); }
+
+  // The final rep: its ancestor and clone flag, its incident edge reps;
+  // the initial rep: the final reps it gave; then its barycentre when
+  // known and its polygons by thick point. Tags and numbers, no address.
   void Dump(KROPLXOutput& output, int level, int flags) const override;
+  // The edge reps incident to the rep on one surface rep (GetEReps
+  // filtered by it), each dumped once after a heading line.
+  void DumpERepsOnSRep(KROPLXOutput& output, const KROhkSurfRep* surfRep, int level) const;
 
   // As a cell rep: dimension 0, status 0 Final or 1 Initial, no bounding
   // cells (orientation 2, flag 0). The incident cells of an initial rep
@@ -173,6 +189,7 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   KROMathPoint _bary;
   double _maxDist = 0.0;
   std::unique_ptr<KROhkDistrict> _district;
+  std::vector<std::pair<KROhkPoint*, std::unique_ptr<KROhkPolygon>>> _tptPolygons;
 };
 
 #endif

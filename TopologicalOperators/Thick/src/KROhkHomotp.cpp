@@ -32,6 +32,7 @@
 #include "KROhkDegenPoint.h"
 #include "KROhkDistrict.h"
 #include "KROhkEdgeRep.h"
+#include "KROhkPolygon.h"
 #include "KROhkUniSectorPoint.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkInitEdgeRep.h"
@@ -270,6 +271,8 @@ void KROhkVertexRep::ClearThkPoints() {
     delete p;
   }
   _district.reset();
+  for (auto& tp : _tptPolygons) tp.second->Clean();
+  _tptPolygons.clear();
   _baryKnown = _distKnown = false;
 }
 
@@ -601,17 +604,6 @@ void KROhkHomotp::CheckConfusions() {
     if (KROhkSurfRep* rep = KROhkSurfRep::Cast(e)) rep->GatherCoincidentThkPoints(k * r);
 }
 
-namespace {
-// The final rep of the vertex rep's clone: the rep of the result of its
-// first thick point that is a clone and whose result has one.
-KROhkVertexRep* CloneResultVRep(const KROhkVertexRep* rep) {
-  if (rep->IsFinal()) return nullptr;
-  for (KROhkPoint* p = rep->GetFirstThkPoint(); p; p = p->GetNextFromVRep())
-    if (p->IsClone() && p->GetResult() && p->GetResult()->GetVertexRep()) return p->GetResult()->GetVertexRep();
-  return nullptr;
-}
-}  // namespace
-
 int KROhkHomotp::UpdateUntouchedEdgeReps() {
   int replaced = 0;
   KROhkChainMaster* chain = _context->GetChain(KROhkContext::ERep);
@@ -621,7 +613,7 @@ int KROhkHomotp::UpdateUntouchedEdgeReps() {
     for (int end = 0; end < 2; ++end) {
       KROhkVertexRep* v = rep->GetEndVRep(end);
       if (!v || v->IsFinal()) continue;
-      KROhkVertexRep* clone = CloneResultVRep(v);
+      KROhkVertexRep* clone = v->GetCloneResultVRep();
       if (!clone) KROhkFail(6308, kUnit);
       rep->SetEndVRep(end, clone);
       ++replaced;

@@ -1,5 +1,5 @@
 // The classes of the edge generation, collisions, import of untouched faces,
-// polygons, rebuild graph and homotopy rescues that are declared but not
+// rebuild graph and homotopy rescues that are declared but not
 // built yet: each of their operations is a failure point raising
 // KROTopOpIntError 14 "TopOpIntNotImplemented" in the unit of its class.
 // Constructors raise before their base registers anything in a chain.
@@ -8,7 +8,6 @@
 #include "KROhkGEdge.h"
 #include "KROhkHomRescue.h"
 #include "KROhkImport.h"
-#include "KROhkPolygon.h"
 #include "KROhkRepBreak.h"
 #include "KROhkSkinBorder.h"
 
@@ -21,7 +20,6 @@ T Refuse(const char* unit, int point) {
   KROhkNotImplemented(point, unit);
 }
 
-const char kPolygon[] = "KROhkPolygon";
 const char kSkinBdEdgCrvOff[] = "KROhkSkinBdEdgCrvOff";
 const char kSkinBorderOffOp[] = "KROhkSkinBorderOffOp";
 const char kImport[] = "KROhkImport";
@@ -41,13 +39,6 @@ const char kSeam3SurKO[] = "KROhkSeam3SurKO";
 const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
 
 }  // namespace
-
-// Polygons.
-KROhkPolygon::KROhkPolygon(KROhkContext*, KROhkVertexRep*, KROhkPoint*) { Refuse<void>(kPolygon, 1); }
-int16_t KROhkPolygon::IntersectSurface(KROSurface*, const KROSurLimits*) { return Refuse<int16_t>(kPolygon, 2); }
-void KROhkPolygon::GetMeanCutParam(KROSurface*, int32_t&, KROSurParam&) const { Refuse<void>(kPolygon, 3); }
-void KROhkPolygon::Clean() { Refuse<void>(kPolygon, 4); }
-void KROhkPolygon::Dump(KROPLXOutput&, int) const { Refuse<void>(kPolygon, 5); }
 
 // Skin-border offsets.
 KROhkSkinBdEdgCrvOff::KROhkSkinBdEdgCrvOff(KROEdgeCurve*, KROhkSurfRep*) { Refuse<void>(kSkinBdEdgCrvOff, 1); }

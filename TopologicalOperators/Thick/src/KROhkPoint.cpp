@@ -27,6 +27,7 @@
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
 #include "KROhkInitEdgeRep.h"
+#include "KROhkPolygon.h"
 #include "KROhkSkinBorder.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilAttrib.h"
@@ -720,6 +721,9 @@ void KROhkVertexRep::Clean() {
     if (r && (r->current == this || r->initial == this)) _vertex->DeleteAttribute(VRepKey(context));
   }
   KROhkInitEdgeRep::ForgetVRep(context, this, _vertex);
+  for (auto& tp : _tptPolygons)
+    if (tp.second) tp.second->Clean();
+  _tptPolygons.clear();
   if (_skinBorderVRep) _skinBorderVRep->Clean();
   _skinBorderVRep = nullptr;
   _vertex = nullptr;
@@ -978,7 +982,12 @@ void KROhkVertexRep::Dump(KROPLXOutput& out, int level, int) const {
     const KROhkVertexRep* ancestor = GetAncestor(&clone);
     out << "    ancetre = VRep#" << (ancestor ? ancestor->GetNumber() : 0) << (clone ? " (clone)" : "") << "\n";
   }
-  out << "    _SkinBorderVRep = 0\n";
+  out << "    _SkinBorderVRep = ";
+  if (_skinBorderVRep)
+    out << _skinBorderVRep->GetShortClassName() << "#" << _skinBorderVRep->GetNumber();
+  else
+    out << "0";
+  out << "\n";
   out << "    " << CountThkPoints() << " point(s) epais :";
   for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep()) out << " Tp#" << p->GetNumber();
   out << "\n";
@@ -998,4 +1007,40 @@ void KROhkVertexRep::Dump(KROPLXOutput& out, int level, int) const {
   }
   if (_baryKnown)
     out << "    _XYZbary = (" << _bary.GetX() << " , " << _bary.GetY() << " , " << _bary.GetZ() << ")\n";
+  out << "    " << GetNbPolygons() << " polygone(s)\n";
+  // The polygon names its own thick point (by number: a point may have
+  // gone since).
+  for (const auto& tp : _tptPolygons) tp.second->Dump(out, 1);
+}
+
+void KROhkVertexRep::DumpERepsOnSRep(KROPLXOutput& out, const KROhkSurfRep* surfRep, int level) const {
+  if (!surfRep) KROhkFail(5719, kUnit);
+  const std::vector<KROhkEdgeRep*> edges = GetEReps(surfRep);
+  out << "KROhkVertexRep::DumpERepsOnSRep : " << GetShortClassName() << "#" << GetNumber() << " sur "
+      << surfRep->GetShortClassName() << "#" << surfRep->GetNumber() << " : " << static_cast<int>(edges.size())
+      << " ERep(s)\n";
+  for (const KROhkEdgeRep* e : edges) e->Dump(out, level, 0);
+}
+
+void KROhkVertexRep::AppendPolygon(KROhkPoint* thickPoint, KROhkPolygon* polygon) {
+  if (!polygon) KROhkFail(5720, kUnit);
+  std::unique_ptr<KROhkPolygon> owned(polygon);
+  for (auto& tp : _tptPolygons)
+    if (tp.first == thickPoint) {
+      if (tp.second.get() == polygon) {
+        owned.release();
+        return;
+      }
+      tp.second->Clean();
+      tp.second = std::move(owned);
+      return;
+    }
+  if (_tptPolygons.size() == _tptPolygons.capacity()) _tptPolygons.reserve(_tptPolygons.size() + 10);
+  _tptPolygons.emplace_back(thickPoint, std::move(owned));
+}
+
+KROhkPolygon* KROhkVertexRep::GetPolygon(const KROhkPoint* thickPoint) const {
+  for (const auto& tp : _tptPolygons)
+    if (tp.first == thickPoint) return tp.second.get();
+  return nullptr;
 }

@@ -16,7 +16,6 @@
 #include "KROhkGEdge.h"
 #include "KROhkHomRescue.h"
 #include "KROhkImport.h"
-#include "KROhkPolygon.h"
 #include "KROhkRepBreak.h"
 #include "KROhkSkinBorder.h"
 #include "KROhkTestPoints.h"
@@ -39,7 +38,6 @@ int CountElements(KROhkContext& context) {
 
 TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   const std::vector<DeclaredCase> cases = {
-      {"polygon of an input vertex", [](KROhkContext* c) { KROhkPolygon p(c, nullptr, nullptr); }},
       {"dangling edge reps", [](KROhkContext* c) { KROhkEdgeRep::MarkDanglingEReps(c); }},
       {"skin-border offset operator", [](KROhkContext* c) { KROhkSkinBorderOffOp op(c); }},
       {"skin-border edge-curve offset", [](KROhkContext*) { KROhkSkinBdEdgCrvOff o(nullptr, nullptr); }},

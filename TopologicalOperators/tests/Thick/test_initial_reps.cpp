@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROShell.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROSolidFixtures.h"
 #include "KROVertex.h"
 #include "KROhkContext.h"
@@ -40,6 +43,7 @@
 #include "KROhkInitEdgCrv.h"
 #include "KROhkInitEdgeRep.h"
 #include "KROhkPoint.h"
+#include "KROhkPolygon.h"
 #include "KROhkSkinBorder.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
@@ -354,6 +358,42 @@ TEST(InitialReps, SkinBorderVertexRepsChainTheFreeBorder) {
     ASSERT_NE(s, nullptr);
     EXPECT_LT(VertexPoint(s->GetVRep()->GetVertex()).DistanceTo(kCornerSkinPoints[order[step % 6]]), 1e-9) << step;
     s = s->GetNeighbor(1);
+  }
+}
+
+// On the skin's free border: each border vertex's initial rep names its
+// skin-border vertex rep in its dump, and the polygon of the input vertex
+// stops at the border (the open fan): one side at the top's free corners,
+// on the top's plane; two at the fold's ends, one on each face; both ends
+// of every side at the vertex.
+TEST(InitialReps, BorderVerticesDumpsAndPolygons) {
+  StageRun run(BoxCornerSkin, Two);
+  ASSERT_EQ(run.stage.Init(), 6);
+  const int sides[6] = {1, 2, 2, 1, 1, 1};
+  for (int k = 0; k < 6; ++k) {
+    KROhkVertexRep* v = nullptr;
+    for (KROCell* c : kro_fixtures::CellsOf(run.body, 0))
+      if (VertexPoint(static_cast<KROVertex*>(c)).DistanceTo(kCornerSkinPoints[k]) < 1e-9)
+        v = KROhkVertexRep::GetInitVRep(&run.context, static_cast<KROVertex*>(c));
+    ASSERT_NE(v, nullptr) << k;
+    ASSERT_NE(v->GetSkinBorderVRep(), nullptr) << k;
+    const std::string dump = kro_fixtures::DumpOf(*v);
+    EXPECT_NE(dump.find("    _SkinBorderVRep = Skbv#" + std::to_string(v->GetSkinBorderVRep()->GetNumber()) + "\n"),
+              std::string::npos)
+        << dump;
+    KROhkPolygon polygon(&run.context, v, nullptr);
+    ASSERT_EQ(polygon.GetNbSurf(), sides[k]) << k;
+    std::set<KROSurface*> surfaces;
+    for (int i = 0; i < polygon.GetNbSurf(); ++i) {
+      surfaces.insert(polygon.GetSurface(i));
+      for (int end = 0; end < 2; ++end)
+        EXPECT_LT(polygon.GetSurface(i)->EvalPoint(polygon.GetSideParam(i, end)).DistanceTo(kCornerSkinPoints[k]),
+                  1e-9)
+            << k;
+    }
+    EXPECT_EQ(static_cast<int>(surfaces.size()), sides[k]) << k;
+    if (k == 0 || k == 3)
+      EXPECT_NEAR(polygon.GetSurface(0)->EvalPoint(KROSurParam(1.0, 2.0, polygon.GetSurface(0))).GetZ(), 30.0, 1e-9);
   }
 }
 
