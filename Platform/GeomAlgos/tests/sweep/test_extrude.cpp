@@ -639,7 +639,8 @@ TEST_F(ExtrudeTest, CuttingParamsAtACornerOfTheCenter) {
     body->AddDomain(wire);
     std::vector<KROVertex*> v;
     for (int i = 0; i < 3; ++i) v.push_back(kro_test::NewVertex(f, body));
-    const KROMathPoint corners[3] = {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * KROMathPoint(10, 10, 0)};
+    const KROMathPoint corners[3] = {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0),
+                                     t * KROMathPoint(10, 10, 0)};
     for (int i = 0; i < 2; ++i) {
       KROEdge* e = body->CreateEdge();
       kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {f->CreateLine(corners[i], corners[i + 1])}),
