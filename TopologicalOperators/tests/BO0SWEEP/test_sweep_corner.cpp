@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "KRODomain.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
+#include "KROError.h"
 #include "KROEdgeCurve.h"
+#include "KROExtrude.h"
 #include "KROExtruder.h"
 #include "KROFace.h"
 #include "KROLine.h"
@@ -53,8 +56,9 @@ KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
 
 // Every edge's ends meet its vertices, and so do the ends of its pcurve on
 // each face it bounds (the vertex's parameters through that pcurve,
-// evaluated on the face's surface): the worst distance.
-double WorstGap(KROBody* body) {
+// evaluated on the face's surface), every pcurve there when asked; else
+// the vertex lies on the face's surface: the worst distance.
+double WorstGap(KROBody* body, bool withPCurves) {
   double worst = 0.0;
   KROListPtrKROCell edges;
   body->GetAllCells(edges, 1);
@@ -74,19 +78,26 @@ double WorstGap(KROBody* body) {
       int16_t side = 1;
       edge->IsOnBorder(face, &side);
       const int16_t use = side < 0 ? -1 : 1;
-      if (!edge->GetGeometryOnFace(face, use)) {
-        worst = 1.0e300;
-        continue;
+      KROPCurve* pcurve = nullptr;
+      try {
+        pcurve = edge->GetGeometryOnFace(face, use);
+      } catch (KROError*) {
+        pcurve = nullptr;
       }
       for (KROVertex* v : {s, e}) {
         KROSurParam uv;
-        if (!v->GetGeometryOnEdgeAndFace(edge, face, uv, nullptr, use)) {
+        if (pcurve && v->GetGeometryOnEdgeAndFace(edge, face, uv, nullptr, use)) {
+          KROMathPoint onFace;
+          face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &onFace);
+          worst = std::max(worst, (onFace - At(v)).Norm());
+        } else if (withPCurves) {
           worst = 1.0e300;
-          continue;
+        } else {
+          // Without pcurves: the vertex on the face's surface.
+          double d = 1.0e300;
+          face->GetSurface()->GetParamOfPoint(At(v), uv, nullptr, &d);
+          worst = std::max(worst, d);
         }
-        KROMathPoint onFace;
-        face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &onFace);
-        worst = std::max(worst, (onFace - At(v)).Norm());
       }
     }
   }
@@ -105,9 +116,13 @@ double WorstGap(KROBody* body) {
 // vertices); the two along z do not. Shifted by one along (1,-1,0), those
 // edges only end on it and one edge along z lies in it: breaks at the ends
 // of edges, ignored. Also in a turned placement.
+// With an extrusion definition instead of an extruder the center has no
+// corners and the neighbours get no pcurves from the sweep: the same body,
+// nothing split.
 struct CornerCase {
   const char* name;
   double u0;  // the square is [u0, u0 + 2] x [-1, 1] on the bisecting plane
+  bool extruder;
   int edges, vertices;
   std::vector<KROMathPoint> cuts;
 };
@@ -117,8 +132,9 @@ TEST_F(SweepCorner, SquareThroughARightAngleCorner) {
       KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
       KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
   const CornerCase cases[] = {
-      {"centred", -1.0, 22, 14, {KROMathPoint(10, 0, 1), KROMathPoint(10, 0, -1)}},
-      {"ending on the hinge", 0.0, 20, 12, {}},
+      {"centred", -1.0, true, 22, 14, {KROMathPoint(10, 0, 1), KROMathPoint(10, 0, -1)}},
+      {"ending on the hinge", 0.0, true, 20, 12, {}},
+      {"centred, by a definition", -1.0, false, 20, 12, {}},
   };
   for (const CornerCase& c : cases) {
     for (const bool isTurned : {false, true}) {
@@ -133,7 +149,11 @@ TEST_F(SweepCorner, SquareThroughARightAngleCorner) {
       KROBody* center =
           Polyline(factory, {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * KROMathPoint(10, 10, 0)});
       KROExtruderBySweep extruder(factory);
-      KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+      KROExtrudeDefSweep definition(factory);
+      std::unique_ptr<KROSweepDef> made =
+          c.extruder ? std::make_unique<KROSweepDef>(factory, profile, center, &extruder, nullptr)
+                     : std::make_unique<KROSweepDef>(factory, profile, center, &definition, nullptr);
+      KROSweepDef& sweep = *made;
       sweep.Run();
       KROBody* result = sweep.GetResult();
       ASSERT_NE(result, nullptr);
@@ -155,7 +175,7 @@ TEST_F(SweepCorner, SquareThroughARightAngleCorner) {
           if ((At(vertices[i]) - t * cut).Norm() <= factory->GetResolution()) ++found;
         EXPECT_EQ(found, 1) << cut.GetX() << " " << cut.GetY() << " " << cut.GetZ();
       }
-      EXPECT_LE(WorstGap(result), factory->GetResolution());
+      EXPECT_LE(WorstGap(result, c.extruder), factory->GetResolution());
       KRODynMassProperties3DPLX mass(result, 1e-12);
       const double volume = 40.0 * std::sqrt(2.0);
       EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
