@@ -101,9 +101,17 @@ class KRO_GEOMALGOS_EXPORT KROExtruded {
   KROGeometry* GetResult(KROGeometry* g1 = nullptr, KROGeometry* g2 = nullptr, KROExtruded* other = nullptr,
                          KROGeometry* g3 = nullptr);
   int IsOrientationChanged();
-  // The parameters at which the result edge is to be split; null when it
-  // is not (the linear and circular kinds never split).
-  KROSetOfCrvParams* GetCuttingParams() const { return nullptr; }
+  // The parameters of the result curve at which the result edge is to be
+  // split, in increasing order; null when it is not. Only a profile curve
+  // placed at a corner of the center (continuity 0) is split: where it
+  // crosses the corner's hinge plane, the plane through the corner that
+  // holds the incoming tangent and the normal of the plane of the two
+  // tangents. On one side of it the walls of the two center edges overlap
+  // (inside the bend), on the other they open (outside), so a curve that
+  // crosses it changes how its walls meet. Crossings within the resolution
+  // of the plane at the curve's ends count (the caller keeps those strictly
+  // inside its edge). The set is kept by the extruded cell.
+  KROSetOfCrvParams* GetCuttingParams() const;
   int GetContinuity() const { return _continuity; }
 
  private:
@@ -111,5 +119,12 @@ class KRO_GEOMALGOS_EXPORT KROExtruded {
   KROExtruded(std::unique_ptr<kro_platform::sweep::SweptCell> cell, int continuity);
   std::unique_ptr<kro_platform::sweep::SweptCell> _cell;
   int _continuity;
+  // The hinge plane of the corner the cell is placed at (unit normal), when
+  // it is at one.
+  bool _atCorner = false;
+  KROMathPoint _corner;
+  KROMathVector _hingeNormal;
+  mutable bool _cutsDone = false;
+  mutable std::unique_ptr<KROSetOfCrvParams> _cuts;
 };
 #endif

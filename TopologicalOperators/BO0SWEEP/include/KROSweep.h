@@ -22,6 +22,7 @@
 class KROBody;
 class KRODomain;
 class KROEdge;
+class KROSetOfCrvParams;
 class KROFace;
 class KROGeoFactory;
 class KROMathBox;
@@ -666,6 +667,28 @@ class KRO_BREPOPS_EXPORT KROOffst : public KROSweep {
 // extruder (its co-operand surfaces gathered, corners of the center found)
 // or by an extrusion definition; neither is owned. The center's edges are
 // not split where the swept cells ask for it yet.
+namespace kro_brepops {
+
+// A generated edge to be split after the sweep, at the parameters of its
+// curve the geometric sweep object handed out. Neither is owned.
+class KRO_BREPOPS_EXPORT EdgeToBeCut {
+ public:
+  EdgeToBeCut(KROEdge* edge, KROSetOfCrvParams* breaks) : _edge(edge), _breaks(breaks) {}
+  EdgeToBeCut(const EdgeToBeCut&) = default;
+  EdgeToBeCut& operator=(const EdgeToBeCut&) = default;
+  ~EdgeToBeCut() = default;
+  KROEdge* GetEdge() const { return _edge; }
+  KROSetOfCrvParams* GetSetOfBreaks() const { return _breaks; }
+
+ private:
+  KROEdge* _edge;
+  KROSetOfCrvParams* _breaks;
+};
+
+using KROListPtrEdgeToBeCut = KROListPtr<EdgeToBeCut>;
+
+}  // namespace kro_brepops
+
 class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
  public:
   KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtrudeDef* definition,
@@ -679,10 +702,18 @@ class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
   bool IsCenterVertexC1(KROVertex* vertex) override;
   void GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) override;
   void CenterExtrapole() override;
+  // The geometry of a generated cell; a profile edge placed at a corner of
+  // the center is recorded to be cut where its sweep object asks.
+  void GeoExtrudeLate(kro_brepops::BrepCell* record) override;
+  // Splits the recorded edges at their breaks strictly inside them.
+  void NonIsoExtrude() override;
+  void Clear() override;
 
  private:
   KROListPtr<KROVertex> _corners;
   KROListPtr<KROEdge> _cornerEdges;
   std::vector<KROCrvLimits> _cornerLimits;
+  void ForgetEdgesToBeCut();
+  kro_brepops::KROListPtrEdgeToBeCut _edgesToBeCut;
 };
 #endif

@@ -1,9 +1,15 @@
 // The general sweep along a center of curves.
+#include <algorithm>
+#include <vector>
+
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROSetOfCrvParams.h"
 #include "KROSweep.h"
+#include "KROSweepSpec.h"
+#include "KROTopBodyTools.h"
 #include "KROVertex.h"
 
 KROSweepDef::KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtrudeDef* definition,
@@ -20,7 +26,60 @@ KROSweepDef::KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* cent
   _geoDef.reset(new KROSweepGeo2Def(_existingOff, nullptr, extruder));
 }
 
-KROSweepDef::~KROSweepDef() = default;
+KROSweepDef::~KROSweepDef() { ForgetEdgesToBeCut(); }
+
+void KROSweepDef::ForgetEdgesToBeCut() {
+  for (int32_t i = 1; i <= _edgesToBeCut.Size(); ++i) {
+    delete _edgesToBeCut[i];
+    _edgesToBeCut[i] = nullptr;
+  }
+  _edgesToBeCut = kro_brepops::KROListPtrEdgeToBeCut();
+}
+
+void KROSweepDef::Clear() {
+  KROSweep::Clear();
+  ForgetEdgesToBeCut();
+}
+
+void KROSweepDef::GeoExtrudeLate(kro_brepops::BrepCell* record) {
+  KROCell* cell = record ? record->GetBCell() : nullptr;
+  if (!cell) return;
+  KROCell* pc = record->GetProfSpec()->GetCell();
+  KROCell* cc = record->GetCntSpec()->GetCell();
+  const bool corner = cc->GetDimension() == 0 && !IsCenterVertexC1(static_cast<KROVertex*>(cc));
+  if (cell->GetGeometry() && !corner) return;
+  KROSweep::GeoExtrudeLate(record);
+  // A profile edge at a corner of the center: its edge is cut where the
+  // sweep object asks (an extruder only; a definition has no corners).
+  if (!corner || pc->GetDimension() != 1 || cell->GetDimension() != 1 || !record->GetExtrude() ||
+      !record->GetExtrude()->GetExtruded())
+    return;
+  KROSetOfCrvParams* breaks = nullptr;
+  record->GetExtrude()->GetCuttingParams(breaks);
+  if (breaks && breaks->GetNumberOfParams() > 0)
+    _edgesToBeCut.Append(new kro_brepops::EdgeToBeCut(static_cast<KROEdge*>(cell), breaks));
+}
+
+void KROSweepDef::NonIsoExtrude() {
+  for (int32_t i = 1; i <= _edgesToBeCut.Size(); ++i) {
+    const kro_brepops::EdgeToBeCut* record = _edgesToBeCut[i];
+    KROEdge* edge = record ? record->GetEdge() : nullptr;
+    KROSetOfCrvParams* breaks = record ? record->GetSetOfBreaks() : nullptr;
+    if (!edge || !breaks) continue;
+    KROCrvParam ps, pe;
+    edge->GetVerticesParamsOnEdgeCurve(&ps, &pe);
+    const double p = std::min(ps.GetParam(), pe.GetParam()), q = std::max(ps.GetParam(), pe.GetParam());
+    std::vector<double> inside;
+    for (int k = 1; k <= breaks->GetNumberOfParams(); ++k) {
+      const double t = breaks->GetParam(k).GetParam();
+      if (t > p && t < q) inside.push_back(t);
+    }
+    if (inside.empty()) continue;
+    // The edge is split in place: an edge the result does not hold cannot be.
+    if (!_result || !_result->HoldsCell(edge)) RaiseInternal(16, "TopOpIntBadGeometry");
+    KROTopBodyTools::SplitEdge(_factory, _result, edge, inside, GetTopReport());
+  }
+}
 
 void KROSweepDef::SetCenter() {
   KRODomain* wire = _center->GetDomain(1);

@@ -30,6 +30,7 @@
 #include "KROPoint.h"
 #include "KROPointOnCurve.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROSetOfCrvParams.h"
 #include "KRORevolutionSurface.h"
 #include "KROSolidFixtures.h"
 #include "KROSphere.h"
@@ -602,6 +603,94 @@ TEST_F(ExtrudeTest, DiscontinuityVerticesOfTheCenter) {
   EXPECT_EQ(edges[2], e2);
   ASSERT_EQ(limits.size(), 2u);
   EXPECT_NEAR(limits[1].GetLength(), 10.0, Res());
+}
+
+// A profile curve placed at a corner of the center is cut where it crosses
+// the corner's hinge plane. The L (0,0,0)-(10,0,0)-(10,10,0) turns about z
+// at (10,0,0): the hinge plane is y = 0 there. Each case, also moved by a
+// turned placement, gives the points of the cuts on the placed curve.
+TEST_F(ExtrudeTest, CuttingParamsAtACornerOfTheCenter) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(3, -7, 2)) *
+      KROMathTransformation::Rotation(KROMathPoint(1, 2, 3), KROMathVector(1, 2, 2), 0.9);
+  struct Case {
+    const char* name;
+    std::function<KROCurve*(const KROMathTransformation&)> profile;
+    std::vector<KROMathPoint> cuts;  // placed, before the placement
+  };
+  auto segment = [this](KROMathPoint a, KROMathPoint b) {
+    return [this, a, b](const KROMathTransformation& t) -> KROCurve* { return f->CreateLine(t * a, t * b); };
+  };
+  const std::vector<Case> cases = {
+      {"across", segment(KROMathPoint(0, -2, 0), KROMathPoint(0, 2, 0)), {KROMathPoint(10, 0, 0)}},
+      {"oblique", segment(KROMathPoint(0, -1, -3), KROMathPoint(0, 3, 1)), {KROMathPoint(10, 0, -2)}},
+      {"ending on it", segment(KROMathPoint(0, 0, 1), KROMathPoint(0, 2, 1)), {KROMathPoint(10, 0, 1)}},
+      {"beside it", segment(KROMathPoint(0, 1, -1), KROMathPoint(0, 3, 1)), {}},
+      {"circle", [this](const KROMathTransformation& t) -> KROCurve* {
+         return f->CreateCircle(Frame(t * KROMathPoint(0, 0.5, 0), t * KROMathVector(0, 1, 0),
+                                      t * KROMathVector(1, 0, 0)),
+                                2.0, 0.0, 2.0 * kPi);
+       },
+       {KROMathPoint(10, 0, std::sqrt(3.75)), KROMathPoint(10, 0, -std::sqrt(3.75))}},
+  };
+  for (const KROMathTransformation& t : {KROMathTransformation(), turned}) {
+    KROBody* body = f->CreateBody();
+    KROWire* wire = body->CreateWire();
+    body->AddDomain(wire);
+    std::vector<KROVertex*> v;
+    for (int i = 0; i < 3; ++i) v.push_back(kro_test::NewVertex(f, body));
+    const KROMathPoint corners[3] = {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0),
+                                     t * KROMathPoint(10, 10, 0)};
+    for (int i = 0; i < 2; ++i) {
+      KROEdge* e = body->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {f->CreateLine(corners[i], corners[i + 1])}),
+                         v[static_cast<size_t>(i)], v[static_cast<size_t>(i + 1)]);
+      wire->AddCell(e, 1);
+    }
+    KROExtruderByLine extruder(f, corners[0]);
+    extruder.SetCenterBody(body);
+    KROPoint* corner = f->CreateCartesianPoint(corners[1]);
+    KROPoint* start = f->CreateCartesianPoint(corners[0]);
+    const KROListPtr<KROExtruded> none;
+    const KROListPtr<KROGeometry> noGeometry;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      KROCurve* profile = c.profile(t);
+      std::unique_ptr<KROExtruded> placed(
+          extruder.CreateExtruded(profile, nullptr, corner, nullptr, none, noGeometry, {}, 0));
+      KROSetOfCrvParams* cuts = placed->GetCuttingParams();
+      if (c.cuts.empty()) {
+        EXPECT_EQ(cuts, nullptr);
+      } else {
+        ASSERT_NE(cuts, nullptr);
+        ASSERT_EQ(cuts->GetNumberOfParams(), static_cast<int>(c.cuts.size()));
+        auto* curve = dynamic_cast<KROCurve*>(placed->GetResult());
+        ASSERT_NE(curve, nullptr);
+        std::vector<bool> met(c.cuts.size(), false);
+        for (int i = 1; i <= cuts->GetNumberOfParams(); ++i) {
+          if (i > 1) EXPECT_LT(cuts->GetParam(i - 1).GetParam(), cuts->GetParam(i).GetParam());
+          const KROMathPoint at = curve->EvalPoint(cuts->GetParam(i).GetParam());
+          for (size_t k = 0; k < c.cuts.size(); ++k)
+            if ((at - t * c.cuts[k]).Norm() <= Res()) met[k] = true;
+        }
+        for (size_t k = 0; k < c.cuts.size(); ++k) EXPECT_TRUE(met[k]) << k;
+        // Asked again, the same set.
+        EXPECT_EQ(placed->GetCuttingParams(), cuts);
+      }
+      // Not at a corner (continuity 1, or the center's open end), or along
+      // the center: never cut.
+      std::unique_ptr<KROExtruded> smooth(
+          extruder.CreateExtruded(profile, nullptr, corner, nullptr, none, noGeometry, {}, 1));
+      EXPECT_EQ(smooth->GetCuttingParams(), nullptr);
+      std::unique_ptr<KROExtruded> atStart(
+          extruder.CreateExtruded(profile, nullptr, start, nullptr, none, noGeometry, {}, 0));
+      EXPECT_EQ(atStart->GetCuttingParams(), nullptr);
+    }
+    // A profile point at the corner is not cut.
+    KROPoint* a = f->CreateCartesianPoint(t * KROMathPoint(0, 0, 0));
+    std::unique_ptr<KROExtruded> point(extruder.CreateExtruded(a, nullptr, corner, nullptr, none, noGeometry, {}, 0));
+    EXPECT_EQ(point->GetCuttingParams(), nullptr);
+  }
 }
 
 }  // namespace

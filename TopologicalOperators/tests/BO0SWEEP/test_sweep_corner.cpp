@@ -1,0 +1,186 @@
+// The general sweep through a corner of its center (extruder mode): the
+// profile edges placed at the corner are split where they cross the
+// corner's hinge plane, and the two legs meet on the corner's profile copy
+// without a gap.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODomain.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROError.h"
+#include "KROEdgeCurve.h"
+#include "KROExtrude.h"
+#include "KROExtruder.h"
+#include "KROFace.h"
+#include "KROLine.h"
+#include "KROMathTransformation.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPCurve.h"
+#include "KROPlane.h"
+#include "KROPolygon.h"
+#include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROSweep.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+
+namespace {
+
+using SweepCorner = OperatorTest;
+
+KROMathPoint At(KROCell* vertex) { return static_cast<KROVertex*>(vertex)->GetPoint()->GetMathPoint(); }
+
+// The open wire through the points, in order.
+KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    KROEdge* e = body->CreateEdge();
+    KROCurve* line = f->CreateLine(points[i], points[i + 1]);
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {line}), v[i], v[i + 1]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "polyline");
+  return body;
+}
+
+// Every edge's ends meet its vertices, and so do the ends of its pcurve on
+// each face it bounds (the vertex's parameters through that pcurve,
+// evaluated on the face's surface), every pcurve there when asked; else
+// the vertex lies on the face's surface: the worst distance.
+double WorstGap(KROBody* body, bool withPCurves) {
+  double worst = 0.0;
+  KROListPtrKROCell edges;
+  body->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROVertex *s = nullptr, *e = nullptr;
+    edge->GetVertices(&s, &e);
+    KROCrvParam ps, pe;
+    edge->GetVerticesParamsOnEdgeCurve(&ps, &pe);
+    KROEdgeCurve* curve = edge->GetCurve();
+    worst = std::max(worst, (curve->EvalPoint(ps) - At(s)).Norm());
+    worst = std::max(worst, (curve->EvalPoint(pe) - At(e)).Norm());
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    for (int32_t k = 1; k <= faces.Size(); ++k) {
+      auto* face = static_cast<KROFace*>(faces[k]);
+      int16_t side = 1;
+      edge->IsOnBorder(face, &side);
+      const int16_t use = side < 0 ? -1 : 1;
+      KROPCurve* pcurve = nullptr;
+      try {
+        pcurve = edge->GetGeometryOnFace(face, use);
+      } catch (KROError*) {
+        pcurve = nullptr;
+      }
+      for (KROVertex* v : {s, e}) {
+        KROSurParam uv;
+        if (pcurve && v->GetGeometryOnEdgeAndFace(edge, face, uv, nullptr, use)) {
+          KROMathPoint onFace;
+          face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &onFace);
+          worst = std::max(worst, (onFace - At(v)).Norm());
+        } else if (withPCurves) {
+          worst = 1.0e300;
+        } else {
+          // Without pcurves: the vertex on the face's surface.
+          double d = 1.0e300;
+          face->GetSurface()->GetParamOfPoint(At(v), uv, nullptr, &d);
+          worst = std::max(worst, d);
+        }
+      }
+    }
+  }
+  return worst;
+}
+
+// A square of side 2 on the plane that bisects the L's corner, through the
+// center's start, swept along the L (0,0,0)-(10,0,0)-(10,10,0): the moving
+// frame of two straight legs only translates, so each leg is the oblique
+// prism of the square along it, and the two meet on the square's copy at
+// the corner, which lies on the bisecting (mitre) plane. Each leg holds the
+// square's area times the cosine of 45 degrees times its length:
+// 4 / sqrt(2) x 10, 40 sqrt(2) in all. At the corner the hinge plane is
+// y = 0. Centred on the start, the two square edges along (1,-1,0) cross it
+// at (10, 0, 1) and (10, 0, -1), where they are split (two more edges and
+// vertices); the two along z do not. Shifted by one along (1,-1,0), those
+// edges only end on it and one edge along z lies in it: breaks at the ends
+// of edges, ignored. Also in a turned placement.
+// With an extrusion definition instead of an extruder the center has no
+// corners and the neighbours get no pcurves from the sweep: the same body,
+// nothing split.
+struct CornerCase {
+  const char* name;
+  double u0;  // the square is [u0, u0 + 2] x [-1, 1] on the bisecting plane
+  bool extruder;
+  int edges, vertices;
+  std::vector<KROMathPoint> cuts;
+};
+
+TEST_F(SweepCorner, SquareThroughARightAngleCorner) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const CornerCase cases[] = {
+      {"centred", -1.0, true, 22, 14, {KROMathPoint(10, 0, 1), KROMathPoint(10, 0, -1)}},
+      {"ending on the hinge", 0.0, true, 20, 12, {}},
+      {"centred, by a definition", -1.0, false, 20, 12, {}},
+  };
+  for (const CornerCase& c : cases) {
+    for (const bool isTurned : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (isTurned ? ", turned" : ", in place"));
+      const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+      const double h = 1.0 / std::sqrt(2.0);
+      KROPlane* mitre = factory->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(h, -h, 0),
+                                             t * KROMathVector(0, 0, 1));
+      const KROSurParam corners[4] = {KROSurParam(c.u0, -1), KROSurParam(c.u0 + 2, -1), KROSurParam(c.u0 + 2, 1),
+                                      KROSurParam(c.u0, 1)};
+      KROBody* profile = KROPolygon(factory, mitre, corners, 4, nullptr);
+      KROBody* center =
+          Polyline(factory, {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * KROMathPoint(10, 10, 0)});
+      KROExtruderBySweep extruder(factory);
+      KROExtrudeDefSweep definition(factory);
+      std::unique_ptr<KROSweepDef> made =
+          c.extruder ? std::make_unique<KROSweepDef>(factory, profile, center, &extruder, nullptr)
+                     : std::make_unique<KROSweepDef>(factory, profile, center, &definition, nullptr);
+      KROSweepDef& sweep = *made;
+      sweep.Run();
+      KROBody* result = sweep.GetResult();
+      ASSERT_NE(result, nullptr);
+      KROBodyChecker checker(result);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+      // 4 walls per leg and two caps; 12 profile edges placed at the three
+      // center vertices, 8 trails, and the halves the splits add; 12
+      // vertices and those of the splits.
+      KROListPtrKROCell faces, edges, vertices;
+      result->GetAllCells(faces, 2);
+      result->GetAllCells(edges, 1);
+      result->GetAllCells(vertices, 0);
+      EXPECT_EQ(faces.Size(), 10);
+      EXPECT_EQ(edges.Size(), c.edges);
+      EXPECT_EQ(vertices.Size(), c.vertices);
+      for (const KROMathPoint& cut : c.cuts) {
+        int found = 0;
+        for (int32_t i = 1; i <= vertices.Size(); ++i)
+          if ((At(vertices[i]) - t * cut).Norm() <= factory->GetResolution()) ++found;
+        EXPECT_EQ(found, 1) << cut.GetX() << " " << cut.GetY() << " " << cut.GetZ();
+      }
+      EXPECT_LE(WorstGap(result, c.extruder), factory->GetResolution());
+      KRODynMassProperties3DPLX mass(result, 1e-12);
+      const double volume = 40.0 * std::sqrt(2.0);
+      EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+    }
+  }
+}
+
+}  // namespace
