@@ -219,4 +219,10 @@ class KROSweepRelimit2 {
   KROListPtrKROCell _walls;
 };
 
+namespace kro_brepops {
+// The cells of a skin made from a surface (reported made from it) that
+// nothing was made from, reported gone as the skin goes.
+void ReportUnusedSkinFaces(KROPLXJournalList* report, KROBody* skin);
+}  // namespace kro_brepops
+
 #endif

@@ -27,6 +27,7 @@
 #include "KROSearchPointOnFaces.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
+#include "KROSurface.h"
 #include "KROSweepRelimit2.h"
 #include "KROSweepSpec.h"
 #include "KROSweepTrace.h"
@@ -286,6 +287,8 @@ void KROSweep::RestoreSurfaceLimits() {
     done.limit->RestoreLimit(done.given, done.initial);
     if (std::find(removed.begin(), removed.end(), done.skin) != removed.end()) continue;
     removed.push_back(done.skin);
+    if (dynamic_cast<KROSurface*>(done.given) && _factory->IsValidObject(done.skin))
+      kro_brepops::ReportUnusedSkinFaces(_topReport, done.skin);
     if (_factory->IsValidObject(done.skin)) op.RemoveBody(done.skin);
   }
   _prepared.clear();

@@ -732,9 +732,15 @@ KROBody* SurfaceSkin(KROGeoFactory* factory, KROSurface* surface, KROPLXJournalL
     (new KROTopOpIntError(16, "TopOpIntBadGeometry", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
   }
   if (report) {
+    // Its edges and vertices with its faces: the cut's reports may start
+    // from them (a seam lying on a swept face).
     KROListPtrKROGeometry olds, news;
     olds.Append(surface);
-    for (int32_t i = 1; i <= faces.Size(); ++i) news.Append(faces[i]);
+    for (int16_t dim : {2, 1, 0}) {
+      KROListPtrKROCell cells;
+      skin->GetAllCells(cells, dim);
+      for (int32_t i = 1; i <= cells.Size(); ++i) news.Append(cells[i]);
+    }
     report->Report(KROPLXJournal::Creation, olds, news);
   }
   return skin;
@@ -778,4 +784,14 @@ void KROSweep::PrepareLimitSkins() {
     _prepared.push_back(PreparedLimit{limit, limit->GetLimit(), limit->GetLimitInitial(), skin});
     limit->SetLimit(skin);
   }
+}
+
+void kro_brepops::ReportUnusedSkinFaces(KROPLXJournalList* report, KROBody* skin) {
+  if (!report || !skin) return;
+  KROListPtrKROCell cells;
+  skin->GetAllCells(cells, -1);
+  KROListPtrKROGeometry gone, none;
+  for (int32_t i = 1; i <= cells.Size(); ++i)
+    if (report->SearchReportsAbout(cells[i]) && report->FindLasts(cells[i]).Locate(cells[i]) > 0) gone.Append(cells[i]);
+  if (gone.Size()) report->Report(KROPLXJournal::Deletion, gone, none);
 }

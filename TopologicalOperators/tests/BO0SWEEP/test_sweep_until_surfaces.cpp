@@ -15,7 +15,6 @@
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROOperatorTestSupport.h"
-#include "KROPCircle.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPlane.h"
@@ -81,22 +80,20 @@ KROBody* Square(KROGeoFactory* f, double w, double h, const Turn& turn = Turn())
   return KROPolygon(f, plane, corners, 4, nullptr);
 }
 
-// The disc of radius r about the origin of z = 0, one closed edge.
-KROBody* Disc(KROGeoFactory* f, double r) {
-  kro_test::Solid s;
-  KROPlane* plane = kro_test::StartPlanarSkin(f, s);
-  KROFace* face = s.faces[0];
-  KROLoop* loop = s.body->CreateLoop(1);
-  face->AddDomain(loop);
-  KROVertex* v = kro_test::NewVertex(f, s.body);
-  KROPCircle* circle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2.0 * KROPI, plane);
-  KROEdge* e = s.body->CreateEdge();
-  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
-  face->AddBoundingCell(e, 1, loop, circle);
-  loop->Done();
-  s.shell->AddCell(face, 1);
-  s.body->Completed(1, "disc");
-  return s.body;
+// The integral over [0,6]^2 of sqrt(169 - x^2 - y^2): the inner integral
+// in closed form (G), the outer one by Simpson's rule on halves until two
+// rounds agree to 1e-13 of the value.
+double UnderTheSphere() {
+  const auto f = [](double x) { return G(6.0, std::sqrt(169.0 - x * x)); };
+  double previous = 0.0;
+  for (int n = 2;; n *= 2) {
+    const double h = 6.0 / n;
+    double sum = f(0.0) + f(6.0);
+    for (int i = 1; i < n; ++i) sum += f(i * h) * (i % 2 ? 4.0 : 2.0);
+    const double value = sum * h / 3.0;
+    if (n > 2 && std::fabs(value - previous) <= 1e-13 * value) return value;
+    previous = value;
+  }
 }
 
 // A cylinder about the line through (x, 0, z) along y, heights -5 to 15.
@@ -124,7 +121,7 @@ bool SameLimits(const KROSurLimits& a, const KROSurLimits& b) {
 struct SurfaceCase {
   const char* name;
   // The profile, the direction, the limits' places and the surface.
-  bool disc;
+  bool sphere;
   bool turned;
   KROLimit at;  // the Until limit; the other is an offset of 0
   double z;     // the surface's centre height
@@ -135,30 +132,32 @@ class UntilCurvedSurface : public OperatorTest, public ::testing::WithParamInter
 
 // Square [0,10]^2 along +z until the cylinder x^2 + (z - 25)^2 = 400 (along
 // y): the height under the arc, 10 (250 - G(10, 20)); the same turned, and
-// with the cylinder below the profile as the start limit. The disc of
-// radius 5 until the sphere of radius 13 about (0, 0, 20): the lower cap
-// z = 20 - sqrt(169 - r^2) over the disc, 562 pi / 3.
+// with the cylinder below the profile as the start limit. The square
+// [0,6]^2 until the sphere of radius 13 about (0, 0, 20): its lower cap
+// z = 20 - sqrt(169 - x^2 - y^2) over the square, 720 minus the integral
+// of the root.
 TEST_P(UntilCurvedSurface, StopsAtTheSurface) {
   const SurfaceCase& c = GetParam();
   Turn turn;
   turn.on = c.turned;
   KROSurface* surface = nullptr;
-  if (c.disc) {
-    const KROMathAxis axis(KROMathPoint(0, 0, c.z), KROMathDirection(KROMathVector(0, 1, 0)),
-                           KROMathDirection(KROMathVector(-1, 0, 0)), KROMathDirection(KROMathVector(0, 0, 1)));
+  if (c.sphere) {
+    // Its poles on y, away from the prism.
+    const KROMathAxis axis(KROMathPoint(0, 0, c.z), KROMathDirection(KROMathVector(1, 0, 0)),
+                           KROMathDirection(KROMathVector(0, 0, -1)), KROMathDirection(KROMathVector(0, 1, 0)));
     surface = factory->CreateSphere(axis, 13.0);
   } else {
     surface = CylinderAlongY(factory, 0.0, c.z, 20.0, turn);
   }
   KROSurLimits before;
   surface->GetLimits(before);
-  KROBody* profile = c.disc ? Disc(factory, 5.0) : Square(factory, 10.0, 0.0, turn);
+  KROBody* profile = c.sphere ? Square(factory, 6.0, 0.0, turn) : Square(factory, 10.0, 0.0, turn);
   const int bodies = Bodies(factory);
   KROPLXJournalList journal;
   {
     KROPrism prism(factory, profile, turn.Dir(KROMathVector(0, 0, 1)), 0.0, 0.0, &journal);
     prism.SetLimit(c.at, Until, 0, 0.0, surface, nullptr, Single, 0);
-    prism.Run();
+    ASSERT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "");
     KROBody* result = prism.GetResult();
     EXPECT_EQ(Defect(result), "");
     EXPECT_NEAR(Volume(result), c.volume, c.volume * 1e-7);
@@ -181,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SurfaceCase{"Cylinder", false, false, End, 25.0, 10.0 * (250.0 - G(10.0, 20.0))},
                       SurfaceCase{"TurnedCylinder", false, true, End, 25.0, 10.0 * (250.0 - G(10.0, 20.0))},
                       SurfaceCase{"CylinderAtTheStart", false, false, Start, -25.0, 10.0 * (250.0 - G(10.0, 20.0))},
-                      SurfaceCase{"Sphere", true, false, End, 20.0, 562.0 * KROPI / 3.0}),
+                      SurfaceCase{"Sphere", true, false, End, 20.0, 720.0 - UnderTheSphere()}),
     [](const ::testing::TestParamInfo<SurfaceCase>& info) { return std::string(info.param.name); });
 
 // Both ends on one cylinder about y through (5, 0, 10), radius 8: the
@@ -227,17 +226,6 @@ KROFace* FaceAtHeight(KROBody* body, double h) {
     KROMathBox box;
     faces[i]->GetBoundingBox(box);
     if (std::fabs(box.GetMin(2) - h) < 0.05 && std::fabs(box.GetMax(2) - h) < 0.05) return static_cast<KROFace*>(faces[i]);
-  }
-  return nullptr;
-}
-
-KROFace* FaceAtX(KROBody* body, double x) {
-  KROListPtrKROCell faces;
-  body->GetAllCells(faces, 2);
-  for (int32_t i = 1; i <= faces.Size(); ++i) {
-    KROMathBox box;
-    faces[i]->GetBoundingBox(box);
-    if (std::fabs(box.GetMin(0) - x) < 0.05 && std::fabs(box.GetMax(0) - x) < 0.05) return static_cast<KROFace*>(faces[i]);
   }
   return nullptr;
 }
@@ -310,20 +298,20 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"PocketUpToTheBottomFace", 0.0, 1.0, End, {7.0}, true, KROBoolRemoval, 2000.0}),
     [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
-// A face of the block beside the prism parts nothing: refused, the factory
-// as it was but for the empty result. Cells other than faces without a
-// propagation body stand for no body.
+// A face of a block the prism does not meet parts nothing: refused, the
+// factory as it was but for the empty result. Cells other than faces
+// without a propagation body stand for no body.
 TEST_F(UntilSurfaceTest, CellsThatPartNothingOrStandForNoBodyAreRefused) {
-  kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(-5, -5, 7), KROMathPoint(15, -5, 7),
-                                                KROMathPoint(-5, 15, 7), KROMathPoint(-5, -5, 12));
+  kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(20, -5, 7), KROMathPoint(40, -5, 7),
+                                                KROMathPoint(20, 15, 7), KROMathPoint(20, -5, 12));
   KROBody* profile = Square(factory, 10.0, 0.0);
   const int bodies = Bodies(factory);
   {
-    KROListPtrKROCell side;
-    side.Append(FaceAtX(block.body, -5.0));
-    ASSERT_NE(side[1], nullptr);
+    KROListPtrKROCell top;
+    top.Append(FaceAtHeight(block.body, 12.0));
+    ASSERT_NE(top[1], nullptr);
     KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, nullptr);
-    prism.SetLimit(End, Until, 0, 0.0, side, block.body, Single, 0);
+    prism.SetLimit(End, Until, 0, 0.0, top, block.body, Single, 0);
     EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
     EXPECT_EQ(Bodies(factory), bodies + 1);
   }
