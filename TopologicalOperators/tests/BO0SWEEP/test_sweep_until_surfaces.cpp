@@ -249,7 +249,8 @@ class UntilCells : public OperatorTest, public ::testing::WithParamInterface<Cel
 // (not a limit) and stops at z = 12 (1200). From above (z = 20, down, or
 // up from a start limit) the mirror figures. With the block as the operand
 // of a removal, B minus the prism: 1500 through the top face, 2000 (the
-// block as it was) up to the bottom one.
+// block as it was) up to the bottom one; through the top face the union
+// is 700 + 2000 and the intersection the 500 inside the block.
 TEST_P(UntilCells, OnlyTheGivenCellsStopThePrism) {
   const CellCase& c = GetParam();
   kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(-5, -5, 7), KROMathPoint(15, -5, 7),
@@ -271,6 +272,8 @@ TEST_P(UntilCells, OnlyTheGivenCellsStopThePrism) {
     EXPECT_EQ(Defect(result), "");
     EXPECT_NEAR(Volume(result), c.volume, c.volume * 1e-7);
     EXPECT_EQ(Bodies(factory), bodies + 1);
+    // Only the pocket that never enters the block leaves it as it was.
+    EXPECT_EQ(prism.InvariantResult() != 0, c.boolean == KROBoolRemoval && c.volume == 2000.0);
     if (c.boolean == KROBoolNone) {
       KROTopCheckJournal checker(&journal, result, profile, 0);
       checker.AddInputBody(block.body, 0);
@@ -295,7 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"BottomFaceAtTheStart", 20.0, 1.0, Start, {7.0}, true, KROBoolNone, 1300.0},
                       CellCase{"TopFaceAtTheStart", 20.0, 1.0, Start, {12.0}, true, KROBoolNone, 800.0},
                       CellCase{"PocketThroughTheTopFace", 0.0, 1.0, End, {12.0}, true, KROBoolRemoval, 1500.0},
-                      CellCase{"PocketUpToTheBottomFace", 0.0, 1.0, End, {7.0}, true, KROBoolRemoval, 2000.0}),
+                      CellCase{"PocketUpToTheBottomFace", 0.0, 1.0, End, {7.0}, true, KROBoolRemoval, 2000.0},
+                      CellCase{"UnionThroughTheTopFace", 0.0, 1.0, End, {12.0}, true, KROBoolUnion, 2700.0},
+                      CellCase{"CommonThroughTheTopFace", 0.0, 1.0, End, {12.0}, true, KROBoolIntersection, 500.0}),
     [](const ::testing::TestParamInfo<CellCase>& info) { return std::string(info.param.name); });
 
 // A face of a block the prism does not meet parts nothing: refused, the
