@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,20 +81,12 @@ KROBody* Square(KROGeoFactory* f, double w, double h, const Turn& turn = Turn())
   return KROPolygon(f, plane, corners, 4, nullptr);
 }
 
+double Simpson(const std::function<double(double)>& f, double a, double b);
+
 // The integral over [0,6]^2 of sqrt(169 - x^2 - y^2): the inner integral
-// in closed form (G), the outer one by Simpson's rule on halves until two
-// rounds agree to 1e-13 of the value.
+// in closed form (G), the outer one by Simpson's rule.
 double UnderTheSphere() {
-  const auto f = [](double x) { return G(6.0, std::sqrt(169.0 - x * x)); };
-  double previous = 0.0;
-  for (int n = 2;; n *= 2) {
-    const double h = 6.0 / n;
-    double sum = f(0.0) + f(6.0);
-    for (int i = 1; i < n; ++i) sum += f(i * h) * (i % 2 ? 4.0 : 2.0);
-    const double value = sum * h / 3.0;
-    if (n > 2 && std::fabs(value - previous) <= 1e-13 * value) return value;
-    previous = value;
-  }
+  return Simpson([](double x) { return G(6.0, std::sqrt(169.0 - x * x)); }, 0.0, 6.0);
 }
 
 // A cylinder about the line through (x, 0, z) along y, heights -5 to 15.
@@ -199,6 +192,47 @@ TEST_F(UntilSurfaceTest, BothEndsOnOneSurfaceShareItsSkin) {
   const double volume = 40.0 * G(5.0, 8.0);
   EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
   EXPECT_EQ(ItemsFrom(prism.GetTopReport(), surface), 1);
+  EXPECT_EQ(Bodies(factory), bodies + 1);
+}
+
+// The integral of f over [a, b] by Simpson's rule on halves until two
+// rounds agree to 1e-13 of the value.
+double Simpson(const std::function<double(double)>& f, double a, double b) {
+  double previous = 0.0;
+  for (int n = 2;; n *= 2) {
+    const double h = (b - a) / n;
+    double sum = f(a) + f(b);
+    for (int i = 1; i < n; ++i) sum += f(a + i * h) * (i % 2 ? 4.0 : 2.0);
+    const double value = sum * h / 3.0;
+    if (n > 2 && std::fabs(value - previous) <= 1e-13 * std::fabs(value)) return value;
+    previous = value;
+  }
+}
+
+// The rectangle [2,4] x [0,3] of the xz-plane turned about z from the +x
+// side until the cylinder about the vertical through (0, 3), radius 1.5:
+// at radius r the turn stops at the angle pi/2 - acos((r^2 + 6.75) / 6r)
+// where it meets the cylinder's near side, so the volume is 3 times the
+// integral of r times that angle over [2, 4].
+TEST_F(UntilSurfaceTest, ATurnStopsAtACylinderAcrossIt) {
+  const KROMathAxis axis(KROMathPoint(0, 3, -5), KROMathDirection(KROMathVector(0, 1, 0)),
+                         KROMathDirection(KROMathVector(-1, 0, 0)), KROMathDirection(KROMathVector(0, 0, 1)));
+  KROSurface* surface = factory->CreateCylinder(axis, 1.5, 0.0, 15.0, 0.0, 2.0 * KROPI);
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(2, 0), KROSurParam(4, 0), KROSurParam(4, 3), KROSurParam(2, 3)};
+  KROBody* profile = KROPolygon(factory, plane, corners, 4, nullptr);
+  const int bodies = Bodies(factory);
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, KROPI / 6.0, &journal);
+  revol.SetLimit(End, Until, 0, 0.0, surface, nullptr, Single, 0);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  const double volume =
+      3.0 * Simpson([](double r) { return r * (0.5 * KROPI - std::acos((r * r + 6.75) / (6.0 * r))); }, 2.0, 4.0);
+  EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+  EXPECT_EQ(ItemsFrom(revol.GetTopReport(), surface), 1);
+  EXPECT_EQ(revol.GetLimit(End)->GetLimit(), surface);
   EXPECT_EQ(Bodies(factory), bodies + 1);
 }
 
