@@ -267,6 +267,13 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // limits their own geometry back and removes the skins.
   void PrepareSurfaceLimits();
   void RestoreSurfaceLimits();
+  // Until center limits on a surface other than a plane, or on a list of
+  // faces without a propagation body, of every kind: each becomes a skin
+  // body, set as the limit, relimited on the graph as a body is (a
+  // surface's skin covers it whole within its limits, at most four faces,
+  // reported made from the surface; a list's holds the faces themselves).
+  // Skins are shared as PrepareSurfaceLimits' are and go with them.
+  void PrepareLimitSkins();
   // Whether the result is relimited on the graph of the pieces its limits'
   // bodies cut it into: the general sweep and the revolution at any center
   // limit stopping at a body, a plane or a face.
@@ -323,8 +330,18 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROBody* PlaneSkin(KROPlane* plane, const KROMathVector& along);
   // A center limit stopping at a plane, which the prism cuts at.
   static KROPlane* UntilPlane(const KROSweepLimit* limit);
-  // The face of a center limit stopping at a face (Until, no offset).
+  // The face of a center limit stopping at a face (Until, no offset); not
+  // for a list of several cells.
   static KROFace* UntilFace(const KROSweepLimit* limit);
+  // The surface, not a plane, of a center limit stopping at it (Until, no
+  // offset).
+  static KROSurface* UntilSurface(const KROSweepLimit* limit);
+  // Whether a center limit stops at a list of several faces without a
+  // propagation body (Until, no offset).
+  static bool UntilFaces(const KROSweepLimit* limit);
+  // Whether a limit given by cells, one of them not a face, has no
+  // propagation body to stand for them.
+  static bool CellsWithoutBody(const KROSweepLimit* limit);
   // The result trimmed by the face: the result is cut by the face, and the
   // cells holding a piece of the cells swept beyond it (`beyond`, the
   // generated cells at the far center vertex) go; the cut is reported into

@@ -6,6 +6,7 @@
 // limit names the pieces it keeps and those it must not keep, the two
 // limits' choices are intersected into one selection, and the selected
 // pieces are built into the result.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,6 +84,9 @@ class KROSweepRelimit2 {
     std::vector<int> keep;                // elements a choice must hold
     std::vector<int> remove;              // elements a choice must not hold
     bool until = false;
+    // An Until limit given by cells of its body: only the transitions
+    // through the pieces of those cells part the pieces.
+    KROListPtrKROCell cells;
     // An Until body that does not separate the ends: the lists part the
     // pieces by position along the center.
     bool byPosition = false;
@@ -110,8 +114,11 @@ class KROSweepRelimit2 {
   // The elements reached from the seeds through transitions `pass` allows,
   // not entering the excluded elements.
   std::vector<int> Flood(const std::vector<int>& seeds, const std::vector<bool>& excluded,
-                         bool (*pass)(const KROSweepRelimit2&, const kro_brepops::SGraphTrans*, const KROBody*),
-                         const KROBody* blocked) const;
+                         const std::function<bool(const kro_brepops::SGraphTrans*)>& pass) const;
+  // Whether the two pieces of the transition meet on a piece of one of the
+  // cells: a face they share lying on a face of them, or an edge or a
+  // vertex of them both pieces hold a piece of.
+  bool ThroughCells(const kro_brepops::SGraphTrans* transition, const KROListPtrKROCell& cells) const;
   std::vector<int> Select();
   // No consistent choice: where an Until body that does not separate the
   // ends parted the pieces by position, every piece is kept unless the
@@ -211,5 +218,11 @@ class KROSweepRelimit2 {
   // The swept body's faces its closed profile's edges swept.
   KROListPtrKROCell _walls;
 };
+
+namespace kro_brepops {
+// The cells of a skin made from a surface (reported made from it) that
+// nothing was made from, reported gone as the skin goes.
+void ReportUnusedSkinFaces(KROPLXJournalList* report, KROBody* skin);
+}  // namespace kro_brepops
 
 #endif

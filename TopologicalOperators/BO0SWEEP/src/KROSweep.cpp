@@ -27,6 +27,7 @@
 #include "KROSearchPointOnFaces.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
+#include "KROSurface.h"
 #include "KROSweepRelimit2.h"
 #include "KROSweepSpec.h"
 #include "KROSweepTrace.h"
@@ -162,6 +163,9 @@ void KROSweep::Run() {
     if (limit && limit->GetType() != OffsetFromProfile && !limit->GetLimit() && !limit->GetListOfLimitCells() &&
         !(limit->GetType() != Until && limit->GetPropagationBody()))
       RaiseInput(2, "TopOpInInvalidProfileBody");
+  // Cells other than faces stand for no body without a propagation body.
+  for (const auto& limit : _limits)
+    if (limit && limit->GetType() == Until && CellsWithoutBody(limit.get())) RaiseInput(2, "TopOpInInvalidProfileBody");
   // Every kind stops at planes, faces and bodies.
   int active = 0, planes = 0;
   for (const auto& limit : _limits) {
@@ -169,7 +173,9 @@ void KROSweep::Run() {
     // The closure consumes the profile limits it sets on its body.
     if (limit && _closure && limit->GetId() >= StartProfile && limit->GetPropagationFlag() == Closing) continue;
     if (limit && limit->GetType() != OffsetFromProfile) ++active;
-    if (UntilPlane(limit.get()) || UntilFace(limit.get()) || StopBody(limit.get())) ++planes;
+    if (UntilPlane(limit.get()) || UntilFace(limit.get()) || UntilSurface(limit.get()) || UntilFaces(limit.get()) ||
+        StopBody(limit.get()))
+      ++planes;
   }
   if (active && !_extrapolationOnly && planes != active) RaiseInternal(14, "TopOpIntNotImplemented");
   // The analysis of the limits' bodies, a plane or a face standing for the
@@ -210,6 +216,7 @@ void KROSweep::Run() {
     Clear2();
     if (_simplification) SimplifyBySurface();
     if (_result) _result->Completed(_freeze ? 1 : 0, "KROSweep");
+    PrepareLimitSkins();
     if (RelimitsOnGraph()) PrepareSurfaceLimits();
     RelimitByLimits();
     TrimAtProfileLocations();
@@ -280,6 +287,8 @@ void KROSweep::RestoreSurfaceLimits() {
     done.limit->RestoreLimit(done.given, done.initial);
     if (std::find(removed.begin(), removed.end(), done.skin) != removed.end()) continue;
     removed.push_back(done.skin);
+    if (dynamic_cast<KROSurface*>(done.given) && _factory->IsValidObject(done.skin))
+      kro_brepops::ReportUnusedSkinFaces(_topReport, done.skin);
     if (_factory->IsValidObject(done.skin)) op.RemoveBody(done.skin);
   }
   _prepared.clear();
@@ -381,7 +390,8 @@ KROFace* KROSweep::UntilFace(const KROSweepLimit* limit) {
   if (!limit || limit->GetType() != Until || limit->GetOffset() != 0.0 ||
       (limit->GetId() != Start && limit->GetId() != End))
     return nullptr;
-  return dynamic_cast<KROFace*>(limit->GetLimit());
+  const KROListPtrKROCell* cells = limit->GetListOfLimitCells();
+  return cells && cells->Size() > 1 ? nullptr : dynamic_cast<KROFace*>(limit->GetLimit());
 }
 
 void KROSweep::RelimitByLimits() {
@@ -587,7 +597,8 @@ int KROSweep::RelimitAnalyse(bool surfacesAsBodies) {
     if (body) return body;
     if (limit->GetPropagationBody()) return limit->GetPropagationBody();
     // A plane or a face stands for the skin that will be made of it.
-    if (surfacesAsBodies && limit->GetType() == Until && (UntilPlane(limit) || UntilFace(limit)))
+    if (surfacesAsBodies && limit->GetType() == Until &&
+        (UntilPlane(limit) || UntilFace(limit) || UntilSurface(limit) || UntilFaces(limit)))
       return limit->GetLimit();
     return nullptr;
   };

@@ -149,6 +149,12 @@ void KROSweepLimit::BoxEvaluation(const KROMathBox2D* footprint, const KROMathLi
       const double dn = l.GetDirection() * n;
       if (std::fabs(dn) > KROEpsg) box.AddInside(l.EvalPoint(((o - l.GetOrigin()) * n) / dn));
     }
+  } else if (_limit && dynamic_cast<KROCell*>(_limit) && _cells.Size() > 1) {
+    // A list of cells spans every one of them.
+    for (int32_t i = 1; i <= _cells.Size(); ++i) {
+      const KROMathBox one = BoxCalculation(_cells[i]);
+      if (!one.IsEmpty()) box.AddInside(one);
+    }
   } else if (_limit) {
     box = BoxCalculation(_limit);
   }

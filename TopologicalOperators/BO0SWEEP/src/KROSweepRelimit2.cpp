@@ -18,12 +18,15 @@
 #include "KROMathLine.h"
 #include "KROMathPlane.h"
 #include "KROSimplifyOperator.h"
+#include "KROSkinOperator.h"
+#include "KROPlane.h"
 #include "KROSurface.h"
 #include "KROSweep.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepGraph.h"
 #include "KROSweepJournal.h"
 #include "KROSweepTrace.h"
+#include "KROTopBodyTools.h"
 #include "KROTopCutPieces.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
@@ -51,9 +54,11 @@ bool Holds(const std::vector<int>& list, int element) {
 }
 
 // Transitions a flood may cross: any but those of the blocked body.
-bool NotThrough(const KROSweepRelimit2&, const SGraphTrans* transition, const KROBody* blocked) {
-  return transition->GetOrigin() != blocked;
+std::function<bool(const SGraphTrans*)> NotThrough(const KROBody* blocked) {
+  return [blocked](const SGraphTrans* transition) { return transition->GetOrigin() != blocked; };
 }
+
+bool Anywhere(const SGraphTrans*) { return true; }
 
 }  // namespace
 
@@ -252,8 +257,7 @@ int KROSweepRelimit2::IndexOf(const SGraphElem* element) const {
 }
 
 std::vector<int> KROSweepRelimit2::Flood(const std::vector<int>& seeds, const std::vector<bool>& excluded,
-                                         bool (*pass)(const KROSweepRelimit2&, const SGraphTrans*, const KROBody*),
-                                         const KROBody* blocked) const {
+                                         const std::function<bool(const SGraphTrans*)>& pass) const {
   std::vector<int> visited, work;
   std::vector<bool> seen(excluded);
   for (int s : seeds)
@@ -270,7 +274,7 @@ std::vector<int> KROSweepRelimit2::Flood(const std::vector<int>& seeds, const st
     while (SGraphElem* next = it.Next(transition)) {
       // The split is where the sweep starts and ends: nothing crosses it.
       if (_split && transition->GetOrigin() == _split) continue;
-      if (!pass(*this, transition, blocked)) continue;
+      if (!pass(transition)) continue;
       const int k = IndexOf(next);
       if (k < 0 || seen[static_cast<size_t>(k)]) continue;
       seen[static_cast<size_t>(k)] = true;
@@ -313,7 +317,7 @@ void KROSweepRelimit2::Analyse(LimitChoice& choice, int spec, int other) {
     case NextAlongAxis:
     case ThruNextAlongAxis: {
       // From the other end up to the body's first faces ...
-      std::vector<int> keep = Flood(seeds, none, NotThrough, choice.body);
+      std::vector<int> keep = Flood(seeds, none, NotThrough(choice.body));
       if (type == ThruNextAlongAxis) {
         // ... or through the body met there, up to its far faces.
         std::vector<bool> inside(n, true);
@@ -327,8 +331,7 @@ void KROSweepRelimit2::Analyse(LimitChoice& choice, int spec, int other) {
             if (transition->GetOrigin() == choice.body && k >= _cells1.Size() && !Holds(keep, k)) entered.push_back(k);
           }
         }
-        for (int k : Flood(entered, inside, [](const KROSweepRelimit2&, const SGraphTrans*, const KROBody*) { return true; },
-                           nullptr))
+        for (int k : Flood(entered, inside, Anywhere))
           if (!Holds(keep, k)) keep.push_back(k);
       }
       choice.lists.push_back(keep);
@@ -337,18 +340,34 @@ void KROSweepRelimit2::Analyse(LimitChoice& choice, int spec, int other) {
     case LastAlongAxis: {
       // Beyond the last faces: what the end reaches without crossing the
       // body; the rest of what the other end reaches stays.
-      const std::vector<int> beyond = spec >= 0 ? Flood({spec}, none, NotThrough, choice.body) : std::vector<int>();
+      const std::vector<int> beyond = spec >= 0 ? Flood({spec}, none, NotThrough(choice.body)) : std::vector<int>();
       std::vector<bool> out(n, false);
       for (int e : beyond) out[static_cast<size_t>(e)] = true;
-      choice.lists.push_back(Flood(seeds, out, [](const KROSweepRelimit2&, const SGraphTrans*, const KROBody*) { return true; },
-                                   nullptr));
+      choice.lists.push_back(Flood(seeds, out, Anywhere));
       break;
     }
     default: {  // Until: the regions the body separates, the other end's first
       choice.until = true;
+      // Given by cells of its body, the limit parts the pieces only where
+      // they meet on those cells; given as a body, wherever they meet on
+      // it.
+      if (dynamic_cast<KROCell*>(choice.limit->GetLimit()) && choice.body == choice.limit->GetPropagationBody()) {
+        if (const KROListPtrKROCell* list = choice.limit->GetListOfLimitCells())
+          choice.cells = *list;
+        else
+          choice.cells.Append(static_cast<KROCell*>(choice.limit->GetLimit()));
+      }
+      std::vector<const SGraphTrans*> through;
+      for (int t = 1; choice.cells.Size() && t <= _graph->GetNbTrans(); ++t)
+        if (ThroughCells(_graph->GetTrans(t), choice.cells)) through.push_back(_graph->GetTrans(t));
+      const std::function<bool(const SGraphTrans*)> pass =
+          choice.cells.Size() ? std::function<bool(const SGraphTrans*)>([&through](const SGraphTrans* transition) {
+            return std::find(through.begin(), through.end(), transition) == through.end();
+          })
+                              : NotThrough(choice.body);
       std::vector<bool> taken(n, false);
       const auto region = [&](int seed) {
-        std::vector<int> list = Flood({seed}, taken, NotThrough, choice.body);
+        std::vector<int> list = Flood({seed}, taken, pass);
         for (int e : list) taken[static_cast<size_t>(e)] = true;
         return list;
       };
@@ -390,7 +409,18 @@ void KROSweepRelimit2::UntilAnalyse2(LimitChoice& choice) const {
     return q.edge < p.edge || (q.edge == p.edge && p.mean > q.mean);
   };
   KROListPtrKROCell untilVertices, profileVertices;
-  choice.body->GetAllCells(untilVertices, 0);
+  if (choice.cells.Size()) {
+    for (int32_t i = 1; i <= choice.cells.Size(); ++i) {
+      KROCell* cell = choice.cells[i];
+      if (cell->GetDimension() == 0)
+        untilVertices.Append(cell);
+      else
+        vertices(cell, untilVertices);
+    }
+    untilVertices.RemoveDuplicates();
+  } else {
+    choice.body->GetAllCells(untilVertices, 0);
+  }
   _sweep->GetProfile()->GetAllCells(profileVertices, 0);
   const Position until = PositionOf(untilVertices);
   const bool profileAfter = after(PositionOf(profileVertices), until);
@@ -414,6 +444,27 @@ void KROSweepRelimit2::UntilAnalyse2(LimitChoice& choice) const {
     KROPLXOutput::_std_out << "UntilAnalyse2 : " << choice.lists[0].size() << " / " << choice.lists[1].size()
                            << " elements\n";
   }
+}
+
+bool KROSweepRelimit2::ThroughCells(const SGraphTrans* transition, const KROListPtrKROCell& cells) const {
+  const int a = IndexOf(transition->GetAdjacent1()), b = IndexOf(transition->GetAdjacent2());
+  if (a < 0 || b < 0) return false;
+  KROCell* first = _pieces[static_cast<size_t>(a)];
+  KROCell* second = _pieces[static_cast<size_t>(b)];
+  KROListPtrKROCell shared;
+  KROTopSharedFaces(first, second, shared);
+  for (int32_t c = 1; c <= cells.Size(); ++c) {
+    KROCell* cell = cells[c];
+    if (cell->GetDimension() == 2) {
+      for (int32_t i = 1; i <= shared.Size(); ++i)
+        if (KROTopIsPieceOf(*_op, shared[i], cell)) return true;
+      continue;
+    }
+    KROListPtrKROCell one;
+    one.Append(cell);
+    if (KROTopHoldsPieceOf(*_op, first, one) && KROTopHoldsPieceOf(*_op, second, one)) return true;
+  }
+  return false;
 }
 
 bool KROSweepRelimit2::Borders(const std::vector<int>& list, const SGraphTrans* transition) const {
@@ -639,4 +690,108 @@ KROBody* KROSweepRelimit2::ConstructBoth(const std::vector<int>& selection) {
     MergeSplitEdges(combined, nullptr, true);
   }
   return relimited;
+}
+
+// ---------------------------------------------------------------- limits on skins
+
+namespace {
+
+bool CenterUntil(const KROSweepLimit* limit) {
+  return limit && limit->GetType() == Until && limit->GetOffset() == 0.0 &&
+         (limit->GetId() == Start || limit->GetId() == End);
+}
+
+// The cells a limit is given by: its list, or its cell alone.
+KROListPtrKROCell LimitCells(const KROSweepLimit* limit) {
+  KROListPtrKROCell cells;
+  if (const KROListPtrKROCell* list = limit->GetListOfLimitCells())
+    cells = *list;
+  else if (auto* cell = dynamic_cast<KROCell*>(limit->GetLimit()))
+    cells.Append(cell);
+  return cells;
+}
+
+bool SameCells(const KROListPtrKROCell& a, const KROListPtrKROCell& b) {
+  if (a.Size() != b.Size()) return false;
+  for (int32_t i = 1; i <= a.Size(); ++i)
+    if (b.Locate(a[i]) == 0) return false;
+  return true;
+}
+
+// The skin of the whole surface within its limits, in the factory,
+// reported made from the surface.
+KROBody* SurfaceSkin(KROGeoFactory* factory, KROSurface* surface, KROPLXJournalList* report) {
+  KROSkinOperator skinner(factory, surface, nullptr, KROBodyFreezeOn, nullptr);
+  skinner.Run();
+  KROBody* skin = skinner.GetResult();
+  KROListPtrKROCell faces;
+  skin->GetAllCells(faces, 2);
+  constexpr int kMostFaces = 4;
+  if (faces.Size() == 0 || faces.Size() > kMostFaces) {
+    KROTopologicalOperator(factory).RemoveBody(skin);
+    (new KROTopOpIntError(16, "TopOpIntBadGeometry", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  }
+  if (report) {
+    // Its edges and vertices with its faces: the cut's reports may start
+    // from them (a seam lying on a swept face).
+    KROListPtrKROGeometry olds, news;
+    olds.Append(surface);
+    for (int16_t dim : {2, 1, 0}) {
+      KROListPtrKROCell cells;
+      skin->GetAllCells(cells, dim);
+      for (int32_t i = 1; i <= cells.Size(); ++i) news.Append(cells[i]);
+    }
+    report->Report(KROPLXJournal::Creation, olds, news);
+  }
+  return skin;
+}
+
+}  // namespace
+
+KROSurface* KROSweep::UntilSurface(const KROSweepLimit* limit) {
+  if (!CenterUntil(limit)) return nullptr;
+  auto* surface = dynamic_cast<KROSurface*>(limit->GetLimit());
+  return surface && !dynamic_cast<KROPlane*>(surface) ? surface : nullptr;
+}
+
+bool KROSweep::UntilFaces(const KROSweepLimit* limit) {
+  if (!CenterUntil(limit) || limit->GetPropagationBody() || !dynamic_cast<KROCell*>(limit->GetLimit())) return false;
+  const KROListPtrKROCell cells = LimitCells(limit);
+  if (cells.Size() < 2) return false;
+  for (int32_t i = 1; i <= cells.Size(); ++i)
+    if (cells[i]->GetDimension() != 2) return false;
+  return true;
+}
+
+bool KROSweep::CellsWithoutBody(const KROSweepLimit* limit) {
+  if (!limit || limit->GetPropagationBody() || !dynamic_cast<KROCell*>(limit->GetLimit())) return false;
+  const KROListPtrKROCell cells = LimitCells(limit);
+  for (int32_t i = 1; i <= cells.Size(); ++i)
+    if (cells[i]->GetDimension() != 2) return true;
+  return false;
+}
+
+void KROSweep::PrepareLimitSkins() {
+  for (KROLimit id : {Start, End}) {
+    KROSweepLimit* limit = GetLimit(id);
+    KROSurface* surface = UntilSurface(limit);
+    if (!surface && !UntilFaces(limit)) continue;
+    const KROListPtrKROCell cells = LimitCells(limit);
+    KROBody* skin = nullptr;
+    for (const PreparedLimit& done : _prepared)
+      if (done.given == limit->GetLimit() && SameCells(LimitCells(done.limit), cells)) skin = done.skin;
+    if (!skin) skin = surface ? SurfaceSkin(_factory, surface, _topReport) : KROTopBodyTools::BuildBody(_factory, cells);
+    _prepared.push_back(PreparedLimit{limit, limit->GetLimit(), limit->GetLimitInitial(), skin});
+    limit->SetLimit(skin);
+  }
+}
+
+void kro_brepops::ReportUnusedSkinFaces(KROPLXJournalList* report, KROBody* skin) {
+  if (!report || !skin) return;
+  KROListPtrKROCell cells;
+  skin->GetAllCells(cells, -1);
+  KROListPtrKROGeometry gone, none;
+  for (int32_t i = 1; i <= cells.Size(); ++i)
+    if (report->SearchReportsAbout(cells[i]) && report->FindLasts(cells[i]).Locate(cells[i]) > 0) gone.Append(cells[i]);
+  if (gone.Size()) report->Report(KROPLXJournal::Deletion, gone, none);
 }
