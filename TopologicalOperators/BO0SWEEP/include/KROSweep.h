@@ -566,6 +566,15 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // A full turn sweeps a profile edge normal to the axis into two half
   // rings on one plane: they become one face.
   void MergePlanarTopBottomFaces();
+  // A full turn of a profile face with holes sweeps each hole into a
+  // cavity: the faces of each volume's outer shell that hang together
+  // (through shared edges) make one shell each, the one holding the outer
+  // face staying outer (location 1) and the others becoming inner shells
+  // (location -1), each face keeping its side.
+  void ComputeNewInternalDomains();
+  // The face of the volume whose box reaches farthest along +x (the first
+  // one on ties); null for a volume without faces.
+  KROCell* FindAnOuterFace(KROCell* volume) const;
   // The second half ring of a full turn is built on the first half's
   // plane, so that the merge joins two faces of one surface.
   void GeoExtrude(kro_brepops::BrepCell* record) override;
