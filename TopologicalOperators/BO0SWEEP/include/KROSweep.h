@@ -143,6 +143,13 @@ class KRO_BREPOPS_EXPORT KROSweep {
   virtual void Report();
   virtual void Clear();
   virtual void Clear2();
+  // The co-operand surfaces: the surfaces of the faces of the operand body
+  // and of each limit's body (its limiting element when a body, and its
+  // propagation body; offsets from the profile aside), each body once, and
+  // a limit's limiting element when it is a surface; each surface once.
+  void CoOperandsSurface(KROListPtr<KROSurface>& surfaces);
+  // The surfaces of the faces of the body added to the list, each once.
+  static void CoOperandsSurface(KROBody* body, KROListPtr<KROSurface>& surfaces);
   virtual KROBody* SweepCnt(KROGeoFactory* factory);
   virtual KROBody* SweepProf(KROGeoFactory* factory);
   virtual void SetCenter() {}
@@ -414,6 +421,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   unsigned char _simplification = 0;
   unsigned char _freeze = 1;
   unsigned char _existingOff = 1;
+  // The surfaces of the operand and of the limits' bodies and surfaces that
+  // the geometric extrusion may take in place of identical swept ones
+  // (collected by `Run` when the existing-surfaces-off flag is clear).
+  KROListPtr<KROSurface> _coOperands;
   // During the geometric extrusion's passes: the limits of the profile and
   // center edges, each read once for all the cells it makes.
   struct EdgeLimits {

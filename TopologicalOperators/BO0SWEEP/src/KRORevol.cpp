@@ -565,17 +565,19 @@ void KRORevol::GeoExtrude(kro_brepops::BrepCell* record) {
     return;
   }
   // The extruder takes the plane when the half ring lies on it and keeps
-  // its own otherwise; the list serves this face only.
+  // its own otherwise, the co-operands' surfaces coming after it; the list
+  // serves this face only.
   KROListPtr<KROSurface> existing;
   existing.Append(plane);
+  existing.Append(_coOperands);
   _geoDef->SetExistingSurfaces(&existing);
   try {
     KROSweep::GeoExtrude(record);
   } catch (...) {
-    _geoDef->SetExistingSurfaces(nullptr);
+    _geoDef->SetExistingSurfaces(&_coOperands);
     throw;
   }
-  _geoDef->SetExistingSurfaces(nullptr);
+  _geoDef->SetExistingSurfaces(&_coOperands);
 }
 
 void KRORevol::MergePlanarTopBottomFaces() {
