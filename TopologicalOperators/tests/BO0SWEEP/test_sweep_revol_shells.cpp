@@ -21,6 +21,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPlane.h"
 #include "KROSolidFixtures.h"
+#include "KROSurLimits.h"
 #include "KROSweep.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
@@ -168,6 +169,7 @@ TEST_P(AnnulusTurn, HollowTorus) {
   result->GetAllCells(volumes, 3);
   ASSERT_EQ(volumes.Size(), 1);
   ASSERT_EQ(volumes[1]->GetNbDomains(), 2);
+  double sense = 0.0;
   for (int32_t k = 1; k <= 2; ++k) {
     KRODomain* shell = volumes[1]->GetDomain(k);
     const bool outer = shell->GetLocation() == 1;
@@ -175,6 +177,26 @@ TEST_P(AnnulusTurn, HollowTorus) {
     // has half the faces.
     EXPECT_NEAR(Reach(shell, c.cx), c.cx + (outer ? c.R : c.r), 1e-9) << (outer ? "outer" : "inner");
     EXPECT_EQ(shell->GetNbCellUses(), c.faces / 2) << (outer ? "outer" : "inner");
+    // Each torus face's normal, times its side in the shell, points away
+    // from the tube's centre circle on the outer shell and toward it on
+    // the cavity's: the same sign as the outer shell's faces with the
+    // sign of the location.
+    for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+      int16_t side = 1;
+      auto* face = static_cast<KROFace*>(shell->GetCell(i, &side));
+      if (!dynamic_cast<KROTorus*>(face->GetSurface())) continue;
+      KROSurLimits limits;
+      face->GetSurface()->GetLimits(limits);
+      const KROSurParam mid = limits.GetParamAtRatio(0.5, 0.5);
+      KROMathPoint p;
+      KROMathVector su, sv;
+      face->GetSurface()->Evaluate(mid.GetU(), mid.GetV(), &p, &su, &sv);
+      const double rho = std::hypot(p.GetX(), p.GetY());
+      const KROMathPoint tube(c.cx * p.GetX() / rho, c.cx * p.GetY() / rho, c.cz);
+      const double away = side * ((su ^ sv) * (p - tube)) * (outer ? 1.0 : -1.0);
+      if (sense == 0.0) sense = away > 0.0 ? 1.0 : -1.0;
+      EXPECT_GT(away * sense, 0.0) << (outer ? "outer" : "inner") << " face " << i;
+    }
   }
   result->GetAllCells(faces, 2);
   EXPECT_EQ(faces.Size(), c.faces);
