@@ -144,6 +144,13 @@ class KRO_BREPOPS_EXPORT KROSweep {
   virtual void Report();
   virtual void Clear();
   virtual void Clear2();
+  // The co-operand surfaces: the surfaces of the faces of the operand body
+  // and of each limit's body (its limiting element when a body, and its
+  // propagation body; offsets from the profile aside), each body once, and
+  // a limit's limiting element when it is a surface; each surface once.
+  void CoOperandsSurface(KROListPtr<KROSurface>& surfaces);
+  // The surfaces of the faces of the body added to the list, each once.
+  static void CoOperandsSurface(KROBody* body, KROListPtr<KROSurface>& surfaces);
   virtual KROBody* SweepCnt(KROGeoFactory* factory);
   virtual KROBody* SweepProf(KROGeoFactory* factory);
   virtual void SetCenter() {}
@@ -432,6 +439,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   unsigned char _simplification = 0;
   unsigned char _freeze = 1;
   unsigned char _existingOff = 1;
+  // The surfaces of the operand and of the limits' bodies and surfaces that
+  // the geometric extrusion may take in place of identical swept ones
+  // (collected by `Run` when the existing-surfaces-off flag is clear).
+  KROListPtr<KROSurface> _coOperands;
   // During the geometric extrusion's passes: the limits of the profile and
   // center edges, each read once for all the cells it makes.
   struct EdgeLimits {
@@ -584,6 +595,15 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // A full turn sweeps a profile edge normal to the axis into two half
   // rings on one plane: they become one face.
   void MergePlanarTopBottomFaces();
+  // A full turn of a profile face with holes sweeps each hole into a
+  // cavity: the faces of each volume's outer shell that hang together
+  // (through shared edges) make one shell each, the one holding the outer
+  // face staying outer (location 1) and the others becoming inner shells
+  // (location -1), each face keeping its side.
+  void ComputeNewInternalDomains();
+  // The face of the volume whose box reaches farthest along +x (the first
+  // one on ties); null for a volume without faces.
+  KROCell* FindAnOuterFace(KROCell* volume) const;
   // The second half ring of a full turn is built on the first half's
   // plane, so that the merge joins two faces of one surface.
   void GeoExtrude(kro_brepops::BrepCell* record) override;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "KROBody.h"
@@ -36,6 +38,8 @@
 #include "KROVertex.h"
 #include "KROSimplifyOperator.h"
 #include "KROSweepSpec.h"
+#include "KROSweepTrace.h"
+#include "KROPLXOutput.h"
 #include "KROTopologicalOperator.h"
 #include "KROWire.h"
 
@@ -402,10 +406,103 @@ KROBody* KRORevol::SweepCnt(KROGeoFactory* factory) {
 void KRORevol::PostGeoExtrude() {
   KROSweep::PostGeoExtrude();
   if (_degenerate.Size()) MergeDegenerateCopies();
-  if (_full)
+  if (_full) {
+    ComputeNewInternalDomains();
     MergePlanarTopBottomFaces();
+  }
   else if (_end - _start == KROPI)
     MergePlanarFirstLastFaces();
+}
+
+KROCell* KRORevol::FindAnOuterFace(KROCell* volume) const {
+  KROListPtrKROCell faces;
+  volume->GetCommonBorderCells(volume, faces, 2);
+  KROCell* outer = nullptr;
+  double reach = -1000000.0;
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    KROMathBox box;
+    faces[i]->GetBoundingBox(box);
+    if (box.IsEmpty() || box.GetMax(0) <= reach) continue;
+    reach = box.GetMax(0);
+    outer = faces[i];
+  }
+  return outer;
+}
+
+void KRORevol::ComputeNewInternalDomains() {
+  if (!_result) return;
+  KROListPtrKROCell volumes;
+  _result->GetAllCells(volumes, 3);
+  for (int32_t v = 1; v <= volumes.Size(); ++v) {
+    KROCell* volume = volumes[v];
+    KRODomain* shell = nullptr;
+    for (int32_t k = 1; k <= volume->GetNbDomains() && !shell; ++k)
+      if (volume->GetDomain(k)->GetLocation() == 1) shell = volume->GetDomain(k);
+    if (!shell || shell->GetNbCellUses() < 2) continue;
+    // The faces of the shell with their sides, then its components: faces
+    // reached from one another through the edges they share.
+    std::vector<KROCell*> faces;
+    std::vector<int16_t> sides;
+    for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+      int16_t side = 1;
+      KROCell* face = shell->GetCell(i, &side);
+      faces.push_back(face);
+      sides.push_back(side);
+    }
+    std::unordered_map<KROCell*, size_t> index;
+    for (size_t i = 0; i < faces.size(); ++i) index.emplace(faces[i], i);
+    std::vector<int> component(faces.size(), -1);
+    std::unordered_set<KROCell*> edgesSeen;
+    int count = 0;
+    for (size_t seed = 0; seed < faces.size(); ++seed) {
+      if (component[seed] >= 0) continue;
+      std::vector<size_t> stack{seed};
+      component[seed] = count;
+      while (!stack.empty()) {
+        KROCell* face = faces[stack.back()];
+        stack.pop_back();
+        KROListPtrKROCell edges;
+        face->GetCommonBorderCells(face, edges, 1);
+        for (int32_t e = 1; e <= edges.Size(); ++e) {
+          if (!edgesSeen.insert(edges[e]).second) continue;
+          KROListPtrKROCell around;
+          edges[e]->GetBnddCells(_result, around, 2);
+          for (int32_t a = 1; a <= around.Size(); ++a) {
+            const auto at = index.find(around[a]);
+            if (at == index.end() || component[at->second] >= 0) continue;
+            component[at->second] = count;
+            stack.push_back(at->second);
+          }
+        }
+      }
+      ++count;
+    }
+    if (count < 2) continue;
+    // The component holding the outer face stays outer; the others are
+    // cavities.
+    KROCell* outerFace = FindAnOuterFace(volume);
+    int outer = -1;
+    if (const auto at = index.find(outerFace); at != index.end()) outer = component[at->second];
+    // Without it no shell would bound the volume from outside: the shell
+    // stays as it is.
+    if (outer < 0) {
+      if (kro_brepops::SweepTraceOn()) KROPLXOutput::_std_out << "Probleme dans KRORevol::ComputeNewInternalDomains\n";
+      continue;
+    }
+    std::vector<KRODomain*> shells(static_cast<size_t>(count), nullptr);
+    for (int order : {0, 1})
+      for (int c = 0; c < count; ++c) {
+        if ((c == outer) != (order == 0)) continue;
+        shells[static_cast<size_t>(c)] = _result->CreateDomain(2, 3, static_cast<int16_t>(c == outer ? 1 : -1));
+        volume->AddDomain(shells[static_cast<size_t>(c)]);
+      }
+    for (size_t i = 0; i < faces.size(); ++i) {
+      volume->RemoveBoundingCell(faces[i], shell);
+      volume->AddBoundingCell(faces[i], sides[i], shells[static_cast<size_t>(component[i])], nullptr);
+    }
+    volume->RemoveDomain(shell);
+    _factory->Remove(shell, 0);
+  }
 }
 
 namespace {
@@ -468,17 +565,19 @@ void KRORevol::GeoExtrude(kro_brepops::BrepCell* record) {
     return;
   }
   // The extruder takes the plane when the half ring lies on it and keeps
-  // its own otherwise; the list serves this face only.
+  // its own otherwise, the co-operands' surfaces coming after it; the list
+  // serves this face only.
   KROListPtr<KROSurface> existing;
   existing.Append(plane);
+  existing.Append(_coOperands);
   _geoDef->SetExistingSurfaces(&existing);
   try {
     KROSweep::GeoExtrude(record);
   } catch (...) {
-    _geoDef->SetExistingSurfaces(nullptr);
+    _geoDef->SetExistingSurfaces(&_coOperands);
     throw;
   }
-  _geoDef->SetExistingSurfaces(nullptr);
+  _geoDef->SetExistingSurfaces(&_coOperands);
 }
 
 void KRORevol::MergePlanarTopBottomFaces() {

@@ -196,6 +196,13 @@ void KROSweep::Run() {
   _combinedOnGraph = false;
   _invariant = 0;
   try {
+    // The surfaces of the other operands, which the geometric extrusion
+    // takes in place of identical swept ones.
+    if (!_existingOff) {
+      _coOperands.RemoveAll();
+      CoOperandsSurface(_coOperands);
+      _geoDef->SetExistingSurfaces(&_coOperands);
+    }
     _profile = SweepProf(_factory);
     _center = SweepCnt(_factory);
     MakeSelfSafe();
@@ -237,6 +244,33 @@ void KROSweep::Run() {
   // the swept body was, also where they hold an operand's cells.
   for (KROBody* body : {_result, _booleanResult})
     if (_freeze && body && _factory->IsValidObject(body) && body->GetFreezeMode() == KROBodyFreezeOff) body->Freeze();
+}
+
+void KROSweep::CoOperandsSurface(KROListPtr<KROSurface>& surfaces) {
+  std::vector<KROBody*> bodies;
+  const auto scan = [&bodies](KROBody* body) {
+    if (body && std::find(bodies.begin(), bodies.end(), body) == bodies.end()) bodies.push_back(body);
+  };
+  if (_operand) scan(dynamic_cast<KROBody*>(_operand->GetBody()));
+  for (const auto& limit : _limits) {
+    if (!limit || limit->GetType() == OffsetFromProfile) continue;
+    KROGeometry* element = limit->GetLimit();
+    if (auto* body = dynamic_cast<KROBody*>(element)) scan(body);
+    scan(limit->GetPropagationBody());
+    if (auto* surface = dynamic_cast<KROSurface*>(element))
+      if (surfaces.Locate(surface) <= 0) surfaces.Append(surface);
+  }
+  for (KROBody* body : bodies) CoOperandsSurface(body, surfaces);
+}
+
+void KROSweep::CoOperandsSurface(KROBody* body, KROListPtr<KROSurface>& surfaces) {
+  if (!body) return;
+  KROListPtrKROCell faces;
+  body->GetAllCells(faces, 2);
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    KROSurface* surface = static_cast<KROFace*>(faces[i])->GetSurface();
+    if (surface && surfaces.Locate(surface) <= 0) surfaces.Append(surface);
+  }
 }
 
 KROBody* KROSweep::StopBody(const KROSweepLimit* limit) {
@@ -751,6 +785,9 @@ void KROSweep::Clear() {
   // profile's initial state stay for the getters until deletion.
   _profileSpec.reset();
   _centerSpec.reset();
+  // The extruder forgets the co-operand surfaces, which the caller may
+  // remove once the run is over.
+  if (!_existingOff && _geoDef) _geoDef->SetExistingSurfaces(nullptr);
   // A closed profile stays for GetProfileCell until the next run or the
   // sweep's deletion.
   if (_profile != _givenProfile) _closedProfile = _profile;

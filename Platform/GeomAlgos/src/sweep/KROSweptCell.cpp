@@ -129,6 +129,27 @@ KROCurve* SweptCurve(const KROExtrudeDef& def, KROCurve* c, const KROCrvLimits* 
 
 KROMathVector Perp(const KROMathVector& v, const KROMathVector& axis) { return v - axis * (v * axis); }
 
+// Whether `other` is a plane identical to the plane `moved` (same side)
+// whose parameters are the same: the same point and derivatives at the
+// middle of the moved plane's limits (the origin for unbounded ones), the
+// derivatives close enough that no point of the model space parts.
+bool SameChartedPlane(KROGeoFactory* factory, KROSurface* moved, KROSurface* other) {
+  if (!other || other == moved || !KROKindCast<KROPlane>(moved) || !KROKindCast<KROPlane>(other)) return false;
+  KROSurLimits limits;
+  moved->GetLimits(limits);
+  KROSurParam mid = limits.GetParamAtRatio(0.5, 0.5);
+  if (!std::isfinite(mid.GetU()) || !std::isfinite(mid.GetV())) mid = KROSurParam(0.0, 0.0);
+  const double res = ga::LengthResolution(factory);
+  KROMathPoint p, q;
+  KROMathVector su, sv, tu, tv;
+  moved->Evaluate(mid.GetU(), mid.GetV(), &p, &su, &sv);
+  other->Evaluate(mid.GetU(), mid.GetV(), &q, &tu, &tv);
+  const double reach = 2.0 * factory->GetModelSize();
+  if (!((p - q).Norm() <= res) || !(((su - tu).Norm() + (sv - tv).Norm()) * reach <= res)) return false;
+  std::unique_ptr<KROIdentical> same(CreateIdentical(factory, moved, other));
+  return same->IsIdentical() && same->GetOrientation() == 1;
+}
+
 }  // namespace
 
 SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCrvLimits* profileLimits,
@@ -260,6 +281,14 @@ void SweptCell::Build() {
       _result = MakeEdge(copy);
     } else {
       _surface = static_cast<KROSurface*>(MovedCopy(_factory, _psurface, frame));
+      // A co-operand's plane that is the moved one with the same parameters
+      // is taken instead: the profile's pcurves carry over to it unchanged.
+      for (KROSurface* e : _existing)
+        if (SameChartedPlane(_factory, _surface, e)) {
+          _factory->Remove(_surface);
+          _surface = e;
+          break;
+        }
       _result = _surface;
     }
     return;
