@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCircle.h"
 #include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
@@ -28,6 +29,7 @@
 #include "KROGeoFactory.h"
 #include "KROKernelTolerances.h"
 #include "KROMathBox.h"
+#include "KROMathCircle.h"
 #include "KROMathConstants.h"
 #include "KROMathLine.h"
 #include "KROPCircle.h"
@@ -54,6 +56,59 @@ KROGeometry* ClosingElement(const KROSweepLimit* limit) {
 
 bool StopsAtBody(KROLimitType type) {
   return type == NextAlongAxis || type == ThruNextAlongAxis || type == LastAlongAxis;
+}
+
+// The centre and radius of the circle a curve runs on, if it is one.
+bool CircleOf(KROCurve* curve, KROMathPoint& centre, double& radius) {
+  if (!curve) return false;
+  if (auto* edgeCurve = dynamic_cast<KROEdgeCurve*>(curve)) {
+    KROCurve* reference = edgeCurve->GetReferenceCurve();
+    if (reference && reference != curve) return CircleOf(reference, centre, radius);
+  }
+  if (auto* arc = dynamic_cast<KROCircle*>(curve)) {
+    KROMathCircle circle;
+    double from = 0.0, to = 0.0;
+    arc->GetCircleData(circle, from, to);
+    centre = circle.GetCenter();
+    radius = circle.GetRadius();
+    return true;
+  }
+  // The definition is the caller's to free.
+  const std::unique_ptr<KROMathGeometry> definition(curve->GetMathDefinition());
+  if (auto* math = dynamic_cast<KROMathCircle*>(definition.get())) {
+    centre = math->GetCenter();
+    radius = math->GetRadius();
+    return true;
+  }
+  return false;
+}
+
+// The signed angle an arc of centre c turns about `normal` from a through
+// m to b (positive counter-clockwise about the normal).
+double ArcTurn(const KROMathPoint& c, const KROMathPoint& a, const KROMathPoint& m, const KROMathPoint& b,
+               const KROMathVector& normal) {
+  KROMathVector u = a - c;
+  u = u * (1.0 / u.Norm());
+  const KROMathVector w = normal ^ u;
+  const auto angle = [&](const KROMathPoint& p) {
+    const double t = std::atan2((p - c) * w, (p - c) * u);
+    return t < 0.0 ? t + 2.0 * KROPI : t;
+  };
+  const double toB = angle(b), toM = angle(m);
+  return toM < toB ? toB : toB - 2.0 * KROPI;
+}
+
+// The direction a step of a chain runs in from a to b, at a (`atStart`)
+// or at b: along the chord, or, for an arc of centre `centre` through
+// `middle`, along the circle.
+KROMathVector StepTangent(const KROMathPoint& a, const KROMathPoint& b, const KROMathPoint* centre,
+                          const KROMathPoint& middle, bool atStart, const KROMathVector& normal) {
+  KROMathVector t = b - a;
+  if (centre) {
+    t = normal ^ ((atStart ? a : b) - *centre);
+    if (ArcTurn(*centre, a, middle, b, normal) < 0.0) t = -1.0 * t;
+  }
+  return t * (1.0 / t.Norm());
 }
 
 }  // namespace
@@ -151,19 +206,29 @@ bool KROSweep::IsOpenWire(KROBody* profile) const {
 
 KROBody* KROSweep::ProfileClose(KROBody* profile) {
   if (!IsOpenWire(profile)) return profile;  // closed already
-  const std::vector<KROMathPoint> chain = ExtendedChain(profile);
+  std::vector<ChainArc> arcs;
+  const std::vector<KROMathPoint> chain = ExtendedChain(profile, arcs);
   const double resolution = _factory->GetResolution(0);
-  // The plane of the chain (the sum of the fan's cross products, zero for
-  // corners on one line: nothing to close into a face).
-  KROMathVector normal = ChainNormal(chain);
+  // The plane of the chain (the sum of the fan's cross products, the arcs'
+  // middles among the corners; zero for corners on one line: nothing to
+  // close into a face).
+  std::vector<KROMathPoint> fan;
+  for (size_t k = 0; k < chain.size(); ++k) {
+    fan.push_back(chain[k]);
+    if (k < arcs.size() && arcs[k].radius > 0.0) fan.push_back(arcs[k].middle);
+  }
+  KROMathVector normal = ChainNormal(fan);
   const KROMathVector u = chain.back() - chain.front();
-  if (chain.size() < 3 || u.Norm() <= resolution || normal.Norm() <= resolution * u.Norm())
+  if (fan.size() < 3 || u.Norm() <= resolution || normal.Norm() <= resolution * u.Norm())
     RaiseInput(2, "TopOpInInvalidProfileBody");
   normal = normal * (1.0 / normal.Norm());
   // The end tangents: along the wire at its start and at its end.
-  KROMathVector t1 = chain[1] - chain[0], t2 = chain.back() - chain[chain.size() - 2];
-  t1 = t1 * (1.0 / t1.Norm());
-  t2 = t2 * (1.0 / t2.Norm());
+  const size_t last = chain.size() - 2;
+  const KROMathVector t1 = StepTangent(chain[0], chain[1], arcs[0].radius > 0.0 ? &arcs[0].centre : nullptr,
+                                       arcs[0].middle, true, normal);
+  const KROMathVector t2 = StepTangent(chain[last], chain[last + 1],
+                                       arcs[last].radius > 0.0 ? &arcs[last].centre : nullptr, arcs[last].middle,
+                                       false, normal);
   const double turn = std::atan2((t1 ^ t2) * normal, t1 * t2);
   double R = 0.0;
   if (std::fabs(turn) >= 0.5 * KROPI / 180.0) {
@@ -174,7 +239,7 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
     if (R <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
   }
   // The arc bulges toward the turn of the tangents.
-  KROBody* closed = ClosedProfileFace(chain, normal, R, t2 - t1);
+  KROBody* closed = ClosedProfileFace(chain, normal, R, t2 - t1, &arcs);
   ReportClosedFace(profile, closed, chain.back());
   SetProfileLimitCorners(closed, chain.front(), chain.back());
   return closed;
@@ -207,7 +272,8 @@ void KROSweep::ReportClosedFace(KROBody* profile, KROBody* closed, const KROMath
 }
 
 KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, const KROMathVector& normal,
-                                     double radius, const KROMathVector& bulge) {
+                                     double radius, const KROMathVector& bulge,
+                                     const std::vector<ChainArc>* arcs) {
   const double resolution = _factory->GetResolution(0);
   const KROMathVector u = chain.back() - chain.front();
   if (u.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
@@ -230,9 +296,34 @@ KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, con
   }
   std::vector<KROPCurve*> loop;
   std::vector<int16_t> orientations;
+  // What the wire's arcs add to the area of the corners' polygon: the
+  // segment between each arc and its chord, signed as the arc turns.
+  double wireSegments = 0.0;
   for (size_t k = 0; k + 1 < corners.size(); ++k) {
-    loop.push_back(_factory->CreatePLine(corners[k], corners[k + 1], plane));
-    orientations.push_back(1);
+    const ChainArc* arc = arcs && k < arcs->size() && (*arcs)[k].radius > 0.0 ? &(*arcs)[k] : nullptr;
+    if (!arc) {
+      loop.push_back(_factory->CreatePLine(corners[k], corners[k + 1], plane));
+      orientations.push_back(1);
+      continue;
+    }
+    const KROMathVector c = arc->centre - chain.front();
+    if (std::fabs(c * normal) > resolution || std::fabs((arc->middle - chain.front()) * normal) > resolution)
+      RaiseInput(2, "TopOpInInvalidProfileBody");
+    const KROSurParam centre(c * e1, c * e2);
+    // Angles in the plane's parameters (the plane is orthonormal and turns
+    // counter-clockwise about the normal).
+    const double from = std::atan2(corners[k].GetV() - centre.GetV(), corners[k].GetU() - centre.GetU());
+    const double turn = ArcTurn(arc->centre, chain[k], arc->middle, chain[k + 1], normal);
+    const double r = arc->radius;
+    wireSegments += 0.5 * r * r * (turn - std::sin(turn));
+    if (turn > 0.0) {
+      loop.push_back(_factory->CreatePCircle(r, centre, from, from + turn, plane));
+      orientations.push_back(1);
+    } else {
+      const double to = std::atan2(corners[k + 1].GetV() - centre.GetV(), corners[k + 1].GetU() - centre.GetU());
+      loop.push_back(_factory->CreatePCircle(r, centre, to, to - turn, plane));
+      orientations.push_back(-1);
+    }
   }
   const KROSurParam& uv0 = corners.front();
   const KROSurParam& uv1 = corners.back();
@@ -290,7 +381,7 @@ KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, con
     const KROSurParam& b = corners[(k + 1) % n];
     area += 0.5 * (a.GetU() * b.GetV() - b.GetU() * a.GetV());
   }
-  area += arcSegment;
+  area += arcSegment + wireSegments;
   if (area < 0.0) {
     std::reverse(loop.begin(), loop.end());
     std::reverse(orientations.begin(), orientations.end());
@@ -368,6 +459,46 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
 }
 
 std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile) {
+  std::vector<ChainArc> arcs;
+  const std::vector<KROMathPoint> chain = ExtendedChain(profile, arcs);
+  for (const ChainArc& arc : arcs)
+    if (arc.radius > 0.0) RaiseInternal(14, "TopOpIntNotImplemented");
+  return chain;
+}
+
+std::vector<KROMathPoint> KROSweep::ProfileChain(KROBody* profile, std::vector<ChainArc>& arcs) const {
+  const double resolution = _factory->GetResolution(0);
+  KRODomain* wire = profile->GetDomain(1);
+  std::vector<KROMathPoint> chain;
+  arcs.clear();
+  for (int32_t k = 1; k <= wire->GetNbCellUses(); ++k) {
+    int16_t o = 1;
+    auto* edge = static_cast<KROEdge*>(wire->GetCell(k, &o));
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    KROCrvParam p0, p1;
+    edge->GetVertices(&v0, &v1);
+    if (!v0 || !v1 || !v0->GetPoint() || !v1->GetPoint() || !edge->GetCurve() ||
+        !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1))
+      RaiseInput(2, "TopOpInInvalidProfileBody");
+    const KROMathPoint a = v0->GetPoint()->GetMathPoint(), b = v1->GetPoint()->GetMathPoint();
+    const KROMathPoint mid = edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam()));
+    ChainArc step;
+    if ((mid - (a + (b - a) * 0.5)).Norm() > resolution) {
+      if (!CircleOf(edge->GetCurve(), step.centre, step.radius) || step.radius <= resolution)
+        RaiseInternal(14, "TopOpIntNotImplemented");
+      step.middle = mid;
+      // Both ends on the circle (the edge's curve runs on it).
+      for (const KROMathPoint& p : {a, b, mid})
+        if (std::fabs(p.DistanceTo(step.centre) - step.radius) > resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    }
+    if (chain.empty()) chain.push_back(o == -1 ? b : a);
+    chain.push_back(o == -1 ? a : b);
+    arcs.push_back(step);
+  }
+  return chain;
+}
+
+std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile, std::vector<ChainArc>& arcs) {
   // The extended wire is a step on the way, removed here: what its
   // extension reported goes with it.
   const int reported = _topReport ? _topReport->GetNbChildren() : 0;
@@ -379,7 +510,7 @@ std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile) {
   };
   try {
     extended = ProfileExtrapole(profile);
-    chain = StraightChain(extended);
+    chain = ProfileChain(extended, arcs);
   } catch (...) {
     drop();
     throw;

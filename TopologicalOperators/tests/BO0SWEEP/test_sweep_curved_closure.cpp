@@ -1,0 +1,211 @@
+// Prisms and general sweeps of open wires with circular edges, closed
+// against a solid: each end is extended straight along its tangent, the
+// extended ends are joined, and the solid's last faces along the ends stop
+// the swept solid there.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KROCircle.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROExtruder.h"
+#include "KROLine.h"
+#include "KROMathConstants.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPLXJournalList.h"
+#include "KROSolidFixtures.h"
+#include "KROSweep.h"
+#include "KROSweepLimit.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+
+namespace {
+
+std::string Defect(KROBody* body) {
+  KROBodyChecker checker(body);
+  return checker.Run() ? checker.GetKey() : "";
+}
+
+int Count(KROBody* body, int16_t dim) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, dim);
+  return cells.Size();
+}
+
+double Volume(KROBody* body) {
+  KRODynMassProperties3DPLX mass(body, 1e-9);
+  return mass.GetVolume();
+}
+
+// A point of the model frame, or turned about (1, 2, 3) by 0.7 rad and
+// moved by (3, -2, 5).
+KROMathPoint Placed(const KROMathPoint& p, bool turned) {
+  if (!turned) return p;
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const KROMathVector x = p - KROMathPoint(0, 0, 0);
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  const KROMathVector r = x * c + (k ^ x) * s + k * ((k * x) * (1.0 - c));
+  return KROMathPoint(3, -2, 5) + r;
+}
+
+KROMathVector PlacedVector(const KROMathVector& v, bool turned) {
+  return Placed(KROMathPoint(0, 0, 0) + v, turned) - Placed(KROMathPoint(0, 0, 0), turned);
+}
+
+// The block [low, high] (axis-aligned in the model frame), placed.
+KROBody* Block(KROGeoFactory* f, const KROMathPoint& low, const KROMathPoint& high, bool turned) {
+  return kro_test::BuildCuboid(f, Placed(low, turned), Placed(KROMathPoint(high.GetX(), low.GetY(), low.GetZ()), turned),
+                               Placed(KROMathPoint(low.GetX(), high.GetY(), low.GetZ()), turned),
+                               Placed(KROMathPoint(low.GetX(), low.GetY(), high.GetZ()), turned))
+      .body;
+}
+
+KROCurve* Segment(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b, bool turned) {
+  return f->CreateLine(Placed(a, turned), Placed(b, turned));
+}
+
+// The half circle of radius 5 about the origin on z = 0 from (5, 0)
+// through (0, 5) to (-5, 0), with straight legs of length `leg` along -y
+// at both ends when `leg` is not 0; run backwards when `reversed`.
+KROBody* HalfCircleWire(KROGeoFactory* f, double leg, bool reversed, bool turned) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  struct Step {
+    KROCurve* curve;
+    KROVertex *from, *to;
+  };
+  std::vector<Step> steps;
+  KROVertex* right = kro_test::NewVertex(f, body);
+  KROVertex* left = kro_test::NewVertex(f, body);
+  const KROMathAxis frame(Placed(KROMathPoint(0, 0, 0), turned), KROMathDirection(PlacedVector(KROMathVector(1, 0, 0), turned)),
+                          KROMathDirection(PlacedVector(KROMathVector(0, 1, 0), turned)),
+                          KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), turned)));
+  if (leg != 0.0) {
+    KROVertex* foot = kro_test::NewVertex(f, body);
+    steps.push_back({Segment(f, KROMathPoint(5, -leg, 0), KROMathPoint(5, 0, 0), turned), foot, right});
+  }
+  steps.push_back({static_cast<KROCurve*>(f->CreateCircle(frame, 5.0, 0.0, KROPI)), right, left});
+  if (leg != 0.0) {
+    KROVertex* foot = kro_test::NewVertex(f, body);
+    steps.push_back({Segment(f, KROMathPoint(-5, 0, 0), KROMathPoint(-5, -leg, 0), turned), left, foot});
+  }
+  std::vector<KROEdge*> edges;
+  for (const Step& s : steps) {
+    KROEdge* e = body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {s.curve}), s.from, s.to);
+    edges.push_back(e);
+  }
+  if (reversed)
+    for (auto e = edges.rbegin(); e != edges.rend(); ++e) wire->AddCell(*e, -1);
+  else
+    for (KROEdge* e : edges) wire->AddCell(e, 1);
+  body->Completed(1, "half circle");
+  return body;
+}
+
+// The closed profile stopped at the solid P = [-10,10] x [-6,2] x [-1,5]
+// (volume 960) is the half disc of radius 5 on y >= 0 and the rectangle
+// [-5,5] x [-6,0]: the ends run along -y past P, and the piece beyond P's
+// face y = -6, holding both extended ends and the closing curve, goes.
+// Swept to height 4 (inside P's z range): 4 (60 + 25 pi / 2). Inside P lies
+// the part with y <= 2: 4 (60 + I), I = the half disc's strip 0 <= y <= 2,
+// 2 sqrt(21) + 25 asin(2/5).
+const double kSwept = 4.0 * (60.0 + 12.5 * KROPI);
+const double kInside = 4.0 * (60.0 + 2.0 * std::sqrt(21.0) + 25.0 * std::asin(0.4));
+const double kPart = 960.0;
+
+struct CurvedCase {
+  const char* name;
+  double leg;     // straight legs along -y at both ends (0: none)
+  bool reversed;  // the wire runs from (-5, 0) to (5, 0)
+  int operation;  // 0 none, else a KROBoolType
+  double volume;
+  bool turned = false;
+  bool general = false;  // a general sweep along the segment from the origin to z = 4
+  int faces = 0;         // checked when not 0
+  // V - E + F: 2, or 3 for the union, where P's face y = 2 holds the
+  // prism's section as an inner loop.
+  int euler = 2;
+};
+
+class CurvedClosure : public OperatorTest, public ::testing::WithParamInterface<CurvedCase> {};
+
+TEST_P(CurvedClosure, StopsAtTheSolidsLastFaces) {
+  const CurvedCase& c = GetParam();
+  const bool t = c.turned;
+  KROBody* part = Block(factory, KROMathPoint(-10, -6, -1), KROMathPoint(10, 2, 5), t);
+  KROBody* profile = HalfCircleWire(factory, c.leg, c.reversed, t);
+  const int profileEdges = Count(profile, 1);
+  KROPLXJournalList journal;
+  KROBody* center = nullptr;
+  if (c.general) {
+    center = factory->CreateBody();
+    KROWire* wire = center->CreateWire();
+    center->AddDomain(wire);
+    KROVertex* a = kro_test::NewVertex(factory, center);
+    KROVertex* b = kro_test::NewVertex(factory, center);
+    KROEdge* e = center->CreateEdge();
+    kro_test::BindEdge(e,
+                       kro_test::MakeEdgeGeometry(factory, {static_cast<KROCurve*>(factory->CreateLine(
+                                                               Placed(KROMathPoint(0, 0, 0), t),
+                                                               Placed(KROMathPoint(0, 0, 4), t)))}),
+                       a, b);
+    wire->AddCell(e, 1);
+    center->Completed(1, "center");
+  }
+  KROExtruderByLine extruder(factory, Placed(KROMathPoint(0, 0, 0), t));
+  std::unique_ptr<KROSweep> sweep;
+  if (c.general)
+    sweep = std::make_unique<KROSweepDef>(factory, profile, center, &extruder, &journal);
+  else
+    sweep = std::make_unique<KROPrism>(factory, profile, KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), t)),
+                                       0.0, 4.0, &journal);
+  sweep->SetProfileClosure(1, part);
+  if (c.operation) sweep->SetBoolean(static_cast<KROBoolType>(c.operation), part);
+  sweep->Run();
+  KROBody* result = sweep->GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  EXPECT_NEAR(Volume(result), c.volume, c.volume * 1e-7);
+  const int edges = Count(result, 1), vertices = Count(result, 0), faces = Count(result, 2);
+  EXPECT_EQ(vertices - edges + faces, c.euler);
+  if (c.faces) EXPECT_EQ(faces, c.faces);
+  // The closure's limits keep their type and body; P and the wire are as
+  // they were.
+  EXPECT_EQ(sweep->GetLimit(StartProfile)->GetType(), LastAlongAxis);
+  EXPECT_EQ(sweep->GetLimit(EndProfile)->GetPropagationBody(), part);
+  EXPECT_EQ(Defect(part), "");
+  EXPECT_NEAR(Volume(part), kPart, kPart * 1e-7);
+  EXPECT_EQ(Count(part, 2), 6);
+  EXPECT_EQ(Count(profile, 1), profileEdges);
+  // The whole journal, from the wire (and the center) and P.
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(part, 0);
+  if (center) checker.AddInputBody(center, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HalfCircles, CurvedClosure,
+    ::testing::Values(CurvedCase{"Alone", 0.0, false, 0, kSwept},
+                      CurvedCase{"Reversed", 0.0, true, 0, kSwept},
+                      CurvedCase{"WithLegs", 1.0, false, 0, kSwept},
+                      CurvedCase{"WithLegsReversed", 1.0, true, 0, kSwept},
+                      CurvedCase{"Union", 0.0, false, KROBoolUnion, kPart + kSwept - kInside, false, false, 0, 3},
+                      CurvedCase{"Intersection", 0.0, false, KROBoolIntersection, kInside},
+                      CurvedCase{"Removal", 0.0, false, KROBoolRemoval, kPart - kInside},
+                      CurvedCase{"AloneTurned", 0.0, false, 0, kSwept, true},
+                      CurvedCase{"RemovalTurned", 0.0, true, KROBoolRemoval, kPart - kInside, true},
+                      CurvedCase{"GeneralSweep", 0.0, false, 0, kSwept, false, true}),
+    [](const ::testing::TestParamInfo<CurvedCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
