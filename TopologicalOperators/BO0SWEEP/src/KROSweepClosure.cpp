@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -396,7 +397,92 @@ KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, con
 }
 
 KROBody* KROPrism::ProfileClose(KROBody* profile) {
-  return _stiffener ? ProfileCloseStiffener(profile) : KROSweep::ProfileClose(profile);
+  if (_stiffener) return ProfileCloseStiffener(profile);
+  if (!IsOpenWire(profile)) return profile;  // closed already
+  // The wire as it is: its ends are extended here, not by the body
+  // extrapolation.
+  std::vector<ChainArc> arcs;
+  const std::vector<KROMathPoint> wire = ProfileChain(profile, arcs);
+  const double resolution = _factory->GetResolution(0);
+  const double angular = kro_tol::AngularResolution(_factory);
+  std::vector<KROMathPoint> fan;
+  for (size_t k = 0; k < wire.size(); ++k) {
+    fan.push_back(wire[k]);
+    if (k < arcs.size() && arcs[k].radius > 0.0) fan.push_back(arcs[k].middle);
+  }
+  // The profile's plane: its wire's, else the plane its edges share.
+  KROMathVector normal = ChainNormal(fan);
+  const size_t n = wire.size();
+  const KROMathVector chord = wire[n - 1] - wire[0];
+  if (normal.Norm() <= resolution * std::max(chord.Norm(), resolution)) {
+    auto* plane = dynamic_cast<KROPlane*>(GetBodyCommonSupport(profile));
+    if (!plane) RaiseInput(2, "TopOpInInvalidProfileBody");
+    normal = KROMathVector(plane->GetMathPlane().GetNormal());
+  }
+  normal = normal * (1.0 / normal.Norm());
+  // The ends and their tangents, pointing out of the profile.
+  const KROMathPoint& p0 = wire[0];
+  const KROMathPoint& p1 = wire[n - 1];
+  const KROMathVector t0 = -1.0 * StepTangent(wire[0], wire[1], arcs[0].radius > 0.0 ? &arcs[0].centre : nullptr,
+                                              arcs[0].middle, true, normal);
+  const KROMathVector t1 = StepTangent(wire[n - 2], wire[n - 1],
+                                       arcs[n - 2].radius > 0.0 ? &arcs[n - 2].centre : nullptr, arcs[n - 2].middle,
+                                       false, normal);
+  // The bisector E: through the ends' middle, along t0 + t1. Ends leaving
+  // in opposite directions have none.
+  KROMathVector along = t0 + t1;
+  if (along.Norm() <= angular) return KROSweep::ProfileClose(profile);
+  along = along * (1.0 / along.Norm());
+  const KROMathPoint middle = p0 + (p1 - p0) * 0.5;
+  // The closing line F: across E where the profile limits' elements end
+  // along it.
+  KROMathBox box;
+  for (KROLimit id : {StartProfile, EndProfile}) {
+    KROGeometry* element = _limits[id] ? ClosingElement(_limits[id].get()) : nullptr;
+    if (!element) RaiseInput(2, "TopOpInInvalidProfileBody");
+    box.AddInside(BoxCalculation(element));
+  }
+  double reach = std::numeric_limits<double>::lowest();
+  for (int i = 0; i < 8; ++i) {
+    const KROMathPoint corner((i & 1 ? box.GetHigh() : box.GetLow()).GetX(),
+                              (i & 2 ? box.GetHigh() : box.GetLow()).GetY(),
+                              (i & 4 ? box.GetHigh() : box.GetLow()).GetZ());
+    reach = std::max(reach, (corner - middle) * along);
+  }
+  // Each end straight on along its tangent to F (the tangent meets F: it
+  // runs along E's direction, t . (t0 + t1) = 1 + t0 . t1 > 0).
+  const auto toF = [&](const KROMathPoint& p, const KROMathVector& t) {
+    return (reach - (p - middle) * along) / (t * along);
+  };
+  const double s0 = toF(p0, t0), s1 = toF(p1, t1);
+  // An end at or past F would be extended backwards, folding the face onto
+  // itself: such ends are closed as the other sweeps close them.
+  if (s0 <= resolution || s1 <= resolution) return KROSweep::ProfileClose(profile);
+  const KROMathPoint r0 = p0 + t0 * s0, r1 = p1 + t1 * s1;
+  // Extensions that cross close the wire where they cross, without a
+  // closing segment.
+  const KROMathVector a0 = r0 - p0, a1 = r1 - p1, q = p1 - p0;
+  const double denominator = (a0 ^ a1) * normal;
+  double u = -1.0, v = -1.0;
+  if (std::fabs(denominator) > angular * a0.Norm() * a1.Norm()) {
+    u = ((q ^ a1) * normal) / denominator;
+    v = ((q ^ a0) * normal) / denominator;
+  }
+  const bool crossing = u > 0.0 && u <= 1.0 && v > 0.0 && v <= 1.0;
+  std::vector<KROMathPoint> chain;
+  std::vector<ChainArc> steps;
+  chain.push_back(crossing ? p0 + a0 * u : r0);
+  steps.emplace_back();
+  chain.insert(chain.end(), wire.begin(), wire.end());
+  steps.insert(steps.end(), arcs.begin(), arcs.end());
+  if (!crossing) {
+    chain.push_back(r1);
+    steps.emplace_back();
+  }
+  KROBody* closed = ClosedProfileFace(chain, normal, 0.0, KROMathVector(), &steps);
+  ReportClosedFace(profile, closed, chain.back());
+  SetProfileLimitCorners(closed, chain.front(), crossing ? chain.front() : chain.back());
+  return closed;
 }
 
 KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {

@@ -19,6 +19,8 @@
 #include "KROMathConstants.h"
 #include "KROOperatorTestSupport.h"
 #include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPolygon.h"
 #include "KROSolidFixtures.h"
 #include "KROSweep.h"
 #include "KROSweepLimit.h"
@@ -72,10 +74,36 @@ KROCurve* Segment(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b
   return f->CreateLine(Placed(a, turned), Placed(b, turned));
 }
 
+// The sketch face [x0, x1] x [y0, y1] on z = 0, placed.
+KROBody* Sketch(KROGeoFactory* f, double x0, double y0, double x1, double y1, bool turned) {
+  KROPlane* plane = f->CreatePlane(Placed(KROMathPoint(0, 0, 0), turned), PlacedVector(KROMathVector(1, 0, 0), turned),
+                                   PlacedVector(KROMathVector(0, 1, 0), turned));
+  const KROSurParam corners[4] = {KROSurParam(x0, y0), KROSurParam(x1, y0), KROSurParam(x1, y1), KROSurParam(x0, y1)};
+  return KROPolygon(f, plane, corners, 4, nullptr);
+}
+
+// The open wire through the points, in order, placed.
+KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points, bool turned) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    KROEdge* e = body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {Segment(f, points[i], points[i + 1], turned)}), v[i],
+                       v[i + 1]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "polyline");
+  return body;
+}
+
 // The half circle of radius 5 about the origin on z = 0 from (5, 0)
-// through (0, 5) to (-5, 0), with straight legs of length `leg` along -y
+// through (0, 5) to (-5, 0) (or between the angles given), with straight legs of length `leg` along -y
 // at both ends when `leg` is not 0; run backwards when `reversed`.
-KROBody* HalfCircleWire(KROGeoFactory* f, double leg, bool reversed, bool turned) {
+KROBody* HalfCircleWire(KROGeoFactory* f, double leg, bool reversed, bool turned, double from = 0.0,
+                        double to = KROPI) {
   KROBody* body = f->CreateBody();
   KROWire* wire = body->CreateWire();
   body->AddDomain(wire);
@@ -93,7 +121,7 @@ KROBody* HalfCircleWire(KROGeoFactory* f, double leg, bool reversed, bool turned
     KROVertex* foot = kro_test::NewVertex(f, body);
     steps.push_back({Segment(f, KROMathPoint(5, -leg, 0), KROMathPoint(5, 0, 0), turned), foot, right});
   }
-  steps.push_back({static_cast<KROCurve*>(f->CreateCircle(frame, 5.0, 0.0, KROPI)), right, left});
+  steps.push_back({static_cast<KROCurve*>(f->CreateCircle(frame, 5.0, from, to)), right, left});
   if (leg != 0.0) {
     KROVertex* foot = kro_test::NewVertex(f, body);
     steps.push_back({Segment(f, KROMathPoint(-5, 0, 0), KROMathPoint(-5, -leg, 0), turned), left, foot});
@@ -207,5 +235,80 @@ INSTANTIATE_TEST_SUITE_P(
                       CurvedCase{"RemovalTurned", 0.0, true, KROBoolRemoval, kPart - kInside, true},
                       CurvedCase{"GeneralSweep", 0.0, false, 0, kSwept, false, true}),
     [](const ::testing::TestParamInfo<CurvedCase>& info) { return std::string(info.param.name); });
+
+// The prism's own closure where the ends' tangents converge: they are
+// extended toward the line F across the bisector, past the point where
+// they cross, so the wire is closed at that point, without a closing
+// segment, and both profile limits get that corner. The closure body is a
+// sketch face in the profile's plane, which parts nothing off.
+struct CrossingCase {
+  const char* name;
+  bool arc;  // the arc below, else the V wire
+  bool reversed;
+  bool turned;
+};
+
+class CrossingExtensions : public OperatorTest, public ::testing::WithParamInterface<CrossingCase> {};
+
+TEST_P(CrossingExtensions, CloseWhereTheyCross) {
+  const CrossingCase& c = GetParam();
+  const bool t = c.turned;
+  // - the V wire (2,4), (0,0), (10,0), (8,4) against [0,10] x [0,20]: the
+  //   ends leave along (1, 2) and (-1, 2) and cross at (5, 10), short of F
+  //   (y = 20.01); the face is the pentagon (5,10), (2,4), (0,0), (10,0),
+  //   (8,4) of area 50, 5 edges;
+  // - the arc of radius 5 about the origin from -30 to 210 degrees (through
+  //   (0, 5)) against [-10,10] x [-12,6]: the end tangents meet at
+  //   (0, -10), short of F (y = -12.01); the face is the 240 degree sector
+  //   and the kite of the two tangents, 50 pi / 3 + 25 sqrt(3), 3 edges.
+  KROBody* profile = c.arc ? HalfCircleWire(factory, 0.0, c.reversed, t, -KROPI / 6.0, 7.0 * KROPI / 6.0)
+                           : Polyline(factory,
+                                      c.reversed ? std::vector<KROMathPoint>{KROMathPoint(8, 4, 0), KROMathPoint(10, 0, 0),
+                                                                             KROMathPoint(0, 0, 0), KROMathPoint(2, 4, 0)}
+                                                 : std::vector<KROMathPoint>{KROMathPoint(2, 4, 0), KROMathPoint(0, 0, 0),
+                                                                             KROMathPoint(10, 0, 0), KROMathPoint(8, 4, 0)},
+                                      t);
+  KROBody* sketch = c.arc ? Sketch(factory, -10, -12, 10, 6, t) : Sketch(factory, 0, 0, 10, 20, t);
+  const double area = c.arc ? 50.0 * KROPI / 3.0 + 25.0 * std::sqrt(3.0) : 50.0;
+  const int edges = c.arc ? 3 : 5;
+  const KROMathPoint crossing = Placed(c.arc ? KROMathPoint(0, -10, 0) : KROMathPoint(5, 10, 0), t);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), t)), 0.0, 4.0, &journal);
+  prism.SetProfileClosure(1, sketch);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  EXPECT_NEAR(Volume(result), 4.0 * area, 4.0 * area * 1e-7);
+  EXPECT_EQ(Count(result, 2), edges + 2);
+  EXPECT_EQ(Count(result, 1), 3 * edges);
+  EXPECT_EQ(Count(result, 0), 2 * edges);
+  // Both profile limits end at the crossing.
+  KROVertex* start = prism.GetLimit(StartProfile)->GetAssociateCell();
+  KROVertex* end = prism.GetLimit(EndProfile)->GetAssociateCell();
+  ASSERT_NE(start, nullptr);
+  EXPECT_EQ(start, end);
+  EXPECT_LT(start->GetPoint()->GetMathPoint().DistanceTo(crossing), factory->GetResolution(0));
+  // The added edges and the wire's own.
+  KROListPtrKROCell added, given;
+  prism.GetProfileCell(added, given);
+  EXPECT_EQ(added.Size(), 2);
+  EXPECT_EQ(given.Size(), edges - 2);
+  EXPECT_EQ(Count(profile, 1), edges - 2);
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(sketch, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, CrossingExtensions,
+                         ::testing::Values(CrossingCase{"V", false, false, false},
+                                           CrossingCase{"VReversed", false, true, false},
+                                           CrossingCase{"VTurned", false, false, true},
+                                           CrossingCase{"Arc", true, false, false},
+                                           CrossingCase{"ArcReversed", true, true, false},
+                                           CrossingCase{"ArcTurned", true, false, true}),
+                         [](const ::testing::TestParamInfo<CrossingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
