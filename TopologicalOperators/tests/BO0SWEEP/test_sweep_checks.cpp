@@ -165,6 +165,7 @@ TEST_F(SweepChecks, ClosedWiresBoundTheirFaces) {
     EXPECT_EQ(result->GetNbDomains(), 1);
     // The walls come from the wires' edges.
     KROTopCheckJournal check(&journal, result, w.body, 0);
+    check.AddInputBody(sketch, 0);  // the closure's body cuts the swept solid
     EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
   }
   EXPECT_EQ(w.body->GetNbDomains(), 2);
@@ -585,6 +586,7 @@ TEST_F(SweepChecks, SimplificationMergesWallsOnOnePlane) {
     EXPECT_EQ(Count(result, 2), simplify ? 6 : 7);
     EXPECT_NEAR(Volume(result), 6000.0, 6000.0 * 1e-7);
     KROTopCheckJournal check(&journal, result, w.body, 0);
+    check.AddInputBody(sketch, 0);  // the closure's body cuts the swept solid
     EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "") << int(simplify);
   }
 }
