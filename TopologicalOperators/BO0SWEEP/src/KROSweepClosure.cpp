@@ -496,24 +496,19 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
   }
   const double R = 0.5 * box.GetDiagonalLength();
   const KROMathPoint centre = box.GetLow() + (box.GetHigh() - box.GetLow()) * 0.5;
-  const std::vector<KROMathPoint> wire = StraightChain(profile);
+  std::vector<ChainArc> arcs;
+  const std::vector<KROMathPoint> wire = ProfileChain(profile, arcs);
   const double resolution = _factory->GetResolution(0);
   const size_t n = wire.size();
-  // The end straight on from p, away from q, to the sphere (p lies inside).
-  const auto reach = [&](const KROMathPoint& p, const KROMathPoint& q) {
-    KROMathVector t = p - q;
-    if (t.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
-    t = t * (1.0 / t.Norm());
-    const KROMathVector w = p - centre;
-    const double b = t * w, c = w * w - R * R, disc = b * b - c;
-    const double s = disc >= 0.0 ? -b + std::sqrt(disc) : -1.0;
-    if (s <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
-    return p + t * s;
-  };
-  const KROMathPoint e0 = reach(wire[0], wire[1]), e1 = reach(wire[n - 1], wire[n - 2]);
-  // The profile's plane, its normal along the prism's direction.
+  // The profile's plane, its normal along the prism's direction (the arcs'
+  // middles among the corners).
   const KROMathVector along(_direction);
-  KROMathVector normal = ChainNormal(wire);
+  std::vector<KROMathPoint> fan;
+  for (size_t k = 0; k < n; ++k) {
+    fan.push_back(wire[k]);
+    if (k < arcs.size() && arcs[k].radius > 0.0) fan.push_back(arcs[k].middle);
+  }
+  KROMathVector normal = ChainNormal(fan);
   const KROMathVector line = wire[n - 1] - wire[0];
   if (normal.Norm() <= resolution * line.Norm()) {
     const KROMathVector e = line * (1.0 / line.Norm());
@@ -522,6 +517,21 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
   }
   normal = normal * (1.0 / normal.Norm());
   if (normal * along < 0.0) normal = -1.0 * normal;
+  // The end straight on from p along t, out of the profile, to the sphere
+  // (p lies inside).
+  const auto reach = [&](const KROMathPoint& p, const KROMathVector& t) {
+    const KROMathVector w = p - centre;
+    const double b = t * w, c = w * w - R * R, disc = b * b - c;
+    const double s = disc >= 0.0 ? -b + std::sqrt(disc) : -1.0;
+    if (s <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    return p + t * s;
+  };
+  const KROMathVector out0 = -1.0 * StepTangent(wire[0], wire[1], arcs[0].radius > 0.0 ? &arcs[0].centre : nullptr,
+                                                arcs[0].middle, true, normal);
+  const KROMathVector out1 = StepTangent(wire[n - 2], wire[n - 1],
+                                         arcs[n - 2].radius > 0.0 ? &arcs[n - 2].centre : nullptr,
+                                         arcs[n - 2].middle, false, normal);
+  const KROMathPoint e0 = reach(wire[0], out0), e1 = reach(wire[n - 1], out1);
   // Extensions that cross close the wire where they cross.
   const KROMathVector r = e0 - wire[0], t = e1 - wire[n - 1], q = wire[n - 1] - wire[0];
   const double denominator = (r ^ t) * normal;
@@ -531,13 +541,19 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
     b = ((q ^ r) * normal) / denominator;
   }
   std::vector<KROMathPoint> chain;
+  std::vector<ChainArc> steps;
   const bool crossing = a > 0.0 && a <= 1.0 && b > 0.0 && b <= 1.0;
   chain.push_back(crossing ? wire[0] + r * a : e0);
+  steps.emplace_back();
   chain.insert(chain.end(), wire.begin(), wire.end());
-  if (!crossing) chain.push_back(e1);
+  steps.insert(steps.end(), arcs.begin(), arcs.end());
+  if (!crossing) {
+    chain.push_back(e1);
+    steps.emplace_back();
+  }
   const KROMathVector d = e1 - e0;
   KROBody* closed = ClosedProfileFace(chain, normal, crossing ? 0.0 : R,
-                                      _stiffenerSide ? (normal ^ d) : -1.0 * (normal ^ d));
+                                      _stiffenerSide ? (normal ^ d) : -1.0 * (normal ^ d), &steps);
   ReportClosedFace(profile, closed, chain.back());
   // The profile limits' vertices: the face's corners at the extended ends.
   SetProfileLimitCorners(closed, chain.front(), crossing ? chain.front() : chain.back());

@@ -1,7 +1,10 @@
-// Prisms and general sweeps of open wires with circular edges, closed
-// against a solid: each end is extended straight along its tangent, the
-// extended ends are joined, and the solid's last faces along the ends stop
-// the swept solid there.
+// Closures of open wires with circular edges and the prism's own closure:
+// - prisms and general sweeps closed against a solid: each end is
+//   extended straight along its tangent, the extended ends are joined,
+//   and the solid's last faces along the ends stop the swept solid there;
+// - the prism's ends extended toward the line across their bisector,
+//   closed where the extensions cross;
+// - a stiffener on an arc.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -310,5 +313,78 @@ INSTANTIATE_TEST_SUITE_P(Wires, CrossingExtensions,
                          [](const ::testing::TestParamInfo<CrossingCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// A rib on a circular wire in the inner corner of the L bracket (legs 2
+// thick along x and z from the origin to 20, y in [-5, 5], volume 760):
+// the quarter circle of radius 6 about (2, 0, 2) from (2, 0, 8) to
+// (8, 0, 2). Its ends go straight on along their tangents, into the legs,
+// and the piece bounded by the arc and the legs' inner faces is the
+// quarter disc: 9 pi, swept from y = -1 to 1, 18 pi, 5 faces (the caps,
+// the arc's wall, one face on each leg). United with the bracket: 760 +
+// 18 pi. The wire given the other way round with the other side byte
+// makes the same rib.
+struct RibCase {
+  const char* name;
+  bool reversed;  // the wire runs from (8, 0, 2) to (2, 0, 8)
+  unsigned char side;
+  bool turned;
+};
+
+class CurvedRib : public OperatorTest, public ::testing::WithParamInterface<RibCase> {};
+
+TEST_P(CurvedRib, FillsTheCorner) {
+  const RibCase& c = GetParam();
+  const bool t = c.turned;
+  const double profile2d[6][2] = {{0, 0}, {20, 0}, {20, 2}, {2, 2}, {2, 20}, {0, 20}};
+  std::vector<KROMathPoint> points;
+  for (double y : {-5.0, 5.0})
+    for (const auto& p : profile2d) points.push_back(Placed(KROMathPoint(p[0], y, p[1]), t));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
+  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
+  KROBody* part = kro_test::BuildPolyhedron(factory, points, faces).body;
+  const double rib = 18.0 * KROPI;
+  for (bool unite : {false, true}) {
+    SCOPED_TRACE(unite ? "united with the part" : "the rib");
+    KROBody* wire = factory->CreateBody();
+    KROWire* domain = wire->CreateWire();
+    wire->AddDomain(domain);
+    KROVertex* a = kro_test::NewVertex(factory, wire);
+    KROVertex* b = kro_test::NewVertex(factory, wire);
+    const KROMathAxis frame(Placed(KROMathPoint(2, 0, 2), t), KROMathDirection(PlacedVector(KROMathVector(1, 0, 0), t)),
+                            KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), t)),
+                            KROMathDirection(PlacedVector(KROMathVector(0, -1, 0), t)));
+    KROEdge* arc = wire->CreateEdge();
+    kro_test::BindEdge(arc,
+                       kro_test::MakeEdgeGeometry(
+                           factory, {static_cast<KROCurve*>(factory->CreateCircle(frame, 6.0, 0.0, 0.5 * KROPI))}),
+                       a, b);
+    domain->AddCell(arc, c.reversed ? 1 : -1);
+    wire->Completed(1, "arc");
+    KROPLXJournalList journal;
+    KROPrism prism(factory, wire, KROMathDirection(PlacedVector(KROMathVector(0, 1, 0), t)), -1.0, 1.0, &journal);
+    prism.SetProfileClosure(1, part);
+    prism.SetStiffenerMode(1, c.side);
+    if (unite) prism.SetBoolean(KROBoolUnion, part);
+    prism.Run();
+    KROBody* result = prism.GetResult();
+    EXPECT_EQ(Defect(result), "");
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    const double expected = unite ? 760.0 + rib : rib;
+    EXPECT_NEAR(Volume(result), expected, expected * 1e-7);
+    if (!unite) EXPECT_EQ(Count(result, 2), 5);
+    KROTopCheckJournal checker(&journal, result, wire, 0);
+    checker.AddInputBody(part, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+    EXPECT_EQ(Count(wire, 1), 1);
+  }
+  EXPECT_EQ(Defect(part), "");
+  EXPECT_NEAR(Volume(part), 760.0, 760.0 * 1e-7);
+  EXPECT_EQ(Count(part, 2), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corner, CurvedRib,
+                         ::testing::Values(RibCase{"Arc", false, 1, false}, RibCase{"ArcReversed", true, 0, false},
+                                           RibCase{"ArcTurned", false, 1, true}),
+                         [](const ::testing::TestParamInfo<RibCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
