@@ -657,6 +657,21 @@ void KROSweep::ReportClosedProfile(KROBody* profile, KROFace* face, const KROMat
         olds.Append(wireEdges[e]);
     }
   };
+  // A curved face edge comes from the wire's edge with the same ends and
+  // middle (a wire's arc is taken over whole).
+  const auto curved = [&](const KROMathPoint& p, const KROMathPoint& q, const KROMathPoint& middle,
+                          KROListPtrKROGeometry& olds) {
+    for (size_t e = 0; e < wireEdges.size(); ++e) {
+      const KROMathPoint a = wireVertices[e]->GetPoint()->GetMathPoint();
+      const KROMathPoint b = wireVertices[e + 1]->GetPoint()->GetMathPoint();
+      if (!((near(a, p) && near(b, q)) || (near(a, q) && near(b, p)))) continue;
+      auto* wireEdge = static_cast<KROEdge*>(wireEdges[e]);
+      KROCrvParam w0, w1;
+      if (wireEdge->GetCurve() && wireEdge->GetVerticesParamsOnEdgeCurve(&w0, &w1) &&
+          near(wireEdge->GetCurve()->EvalPoint(0.5 * (w0.GetParam() + w1.GetParam())), middle))
+        olds.Append(wireEdges[e]);
+    }
+  };
   KROListPtrKROCell faceEdges, faceVertices;
   face->GetCommonBorderCells(face, faceVertices, 0);
   face->GetCommonBorderCells(face, faceEdges, 1);
@@ -678,10 +693,13 @@ void KROSweep::ReportClosedProfile(KROBody* profile, KROFace* face, const KROMat
     if (!v0 || !v1 || !v0->GetPoint() || !v1->GetPoint()) continue;
     const KROMathPoint p = v0->GetPoint()->GetMathPoint(), q = v1->GetPoint()->GetMathPoint();
     KROListPtrKROGeometry olds;
-    if (edge->GetCurve() && edge->GetVerticesParamsOnEdgeCurve(&p0, &p1) &&
-        (edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam())) - (p + (q - p) * 0.5)).Norm() <=
-            resolution)
-      lying(p, q, olds);
+    if (edge->GetCurve() && edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) {
+      const KROMathPoint middle = edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam()));
+      if ((middle - (p + (q - p) * 0.5)).Norm() <= resolution)
+        lying(p, q, olds);
+      else
+        curved(p, q, middle, olds);
+    }
     if (olds.Size() == 0) olds.Append(near(p, wireEnd) || near(q, wireEnd) ? wireEdges.back() : wireEdges.front());
     _journal->AddProfileCreation(olds, edge);
   }

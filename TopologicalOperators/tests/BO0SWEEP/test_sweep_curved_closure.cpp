@@ -17,6 +17,7 @@
 #include "KROCircle.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
+#include "KROFace.h"
 #include "KROExtruder.h"
 #include "KROLine.h"
 #include "KROMathConstants.h"
@@ -223,6 +224,30 @@ TEST_P(CurvedClosure, StopsAtTheSolidsLastFaces) {
   checker.AddInputBody(part, 0);
   if (center) checker.AddInputBody(center, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  // The arc's wall (the one face on a cylinder) comes from the arc alone;
+  // the legs' images are planar (the walls of the extensions and of the
+  // closing curve come from the end edges).
+  if (c.operation || c.general) return;
+  KROListPtrKROCell wireEdges;
+  profile->GetAllCells(wireEdges, 1);
+  for (int32_t i = 1; i <= wireEdges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(wireEdges[i]);
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    KROCrvParam p0, p1;
+    edge->GetVertices(&v0, &v1);
+    ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&p0, &p1));
+    const KROMathPoint a = v0->GetPoint()->GetMathPoint(), b = v1->GetPoint()->GetMathPoint();
+    const bool arc = (edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam())) - (a + (b - a) * 0.5)).Norm() > 1.0;
+    const KROListPtrKROGeometry lasts = journal.FindLasts(edge);
+    int curved = 0;
+    for (int32_t k = 1; k <= lasts.Size(); ++k) {
+      auto* face = dynamic_cast<KROFace*>(lasts[k]);
+      if (!face) continue;
+      EXPECT_TRUE(result->HoldsCell(face));
+      if (!dynamic_cast<KROPlane*>(face->GetSurface())) ++curved;
+    }
+    EXPECT_EQ(curved, arc ? 1 : 0) << "wire edge " << i;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
