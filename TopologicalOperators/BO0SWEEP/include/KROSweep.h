@@ -200,6 +200,13 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // kernel's KROSimplifyOperator, the merges reported in the sweep's
   // journal. Answers whether there was a group.
   bool SimplifyBySurface();
+  // How a chain runs from one corner to the next: straight (radius 0) or
+  // along the circle of that centre and radius through `middle`, the
+  // point halfway along the edge.
+  struct ChainArc {
+    double radius = 0.0;
+    KROMathPoint centre, middle;
+  };
   // The planar face of `normal` (a unit vector) bounded by the chain's
   // segments and a closing curve from its last corner back to its first:
   // the segment when `radius` is 0, else an arc bulging across the chord
@@ -209,7 +216,7 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // radius through both ends. "TopOpInInvalidProfileBody" for a chain off
   // the plane or closing on itself.
   KROBody* ClosedProfileFace(const std::vector<KROMathPoint>& chain, const KROMathVector& normal, double radius,
-                             const KROMathVector& bulge);
+                             const KROMathVector& bulge, const std::vector<ChainArc>* arcs = nullptr);
   // Whether the profile, one wire ("TopOpInInvalidProfileBody" otherwise),
   // has two ends.
   bool IsOpenWire(KROBody* profile) const;
@@ -226,6 +233,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // order ("TopOpInInvalidProfileBody" for an edge without vertices or
   // curve, "TopOpIntNotImplemented" for a curved edge).
   std::vector<KROMathPoint> StraightChain(KROBody* profile) const;
+  // As StraightChain, circular edges allowed: `arcs` gets one entry per
+  // step of the chain ("TopOpIntNotImplemented" for an edge neither
+  // straight nor circular).
+  std::vector<KROMathPoint> ProfileChain(KROBody* profile, std::vector<ChainArc>& arcs) const;
   // Reports, in the sweep's journal, each cell of the face that closes the
   // one-wire profile `wire` as made from the wire: an edge from the wire's
   // edges lying along it (straight edges only), else from the wire's last
@@ -237,6 +248,8 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // StraightChain); the extended wire is removed, with what its extension
   // reported.
   std::vector<KROMathPoint> ExtendedChain(KROBody* profile);
+  // The same, circular edges allowed (as ProfileChain).
+  std::vector<KROMathPoint> ExtendedChain(KROBody* profile, std::vector<ChainArc>& arcs);
   // Removes the items reported into the sweep's journal after its first
   // `reported` ones (what a removed working body reported).
   void DropReportsSince(int reported);

@@ -38,7 +38,9 @@ bool IsStraight(KROCurve* curve) {
     KROCurve* reference = edgeCurve->GetReferenceCurve();
     if (reference && reference != curve) return IsStraight(reference);
   }
-  return dynamic_cast<KROMathLine*>(curve->GetMathDefinition()) != nullptr;
+  // The definition is the caller's to free.
+  const std::unique_ptr<KROMathGeometry> definition(curve->GetMathDefinition());
+  return dynamic_cast<KROMathLine*>(definition.get()) != nullptr;
 }
 
 void Report(KROPLXJournalList* journal, int type, KROGeometry* from, KROGeometry* to, KROPLXJournalInfo* info) {

@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCircle.h"
 #include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
@@ -28,6 +30,7 @@
 #include "KROGeoFactory.h"
 #include "KROKernelTolerances.h"
 #include "KROMathBox.h"
+#include "KROMathCircle.h"
 #include "KROMathConstants.h"
 #include "KROMathLine.h"
 #include "KROPCircle.h"
@@ -54,6 +57,59 @@ KROGeometry* ClosingElement(const KROSweepLimit* limit) {
 
 bool StopsAtBody(KROLimitType type) {
   return type == NextAlongAxis || type == ThruNextAlongAxis || type == LastAlongAxis;
+}
+
+// The centre and radius of the circle a curve runs on, if it is one.
+bool CircleOf(KROCurve* curve, KROMathPoint& centre, double& radius) {
+  if (!curve) return false;
+  if (auto* edgeCurve = dynamic_cast<KROEdgeCurve*>(curve)) {
+    KROCurve* reference = edgeCurve->GetReferenceCurve();
+    if (reference && reference != curve) return CircleOf(reference, centre, radius);
+  }
+  if (auto* arc = dynamic_cast<KROCircle*>(curve)) {
+    KROMathCircle circle;
+    double from = 0.0, to = 0.0;
+    arc->GetCircleData(circle, from, to);
+    centre = circle.GetCenter();
+    radius = circle.GetRadius();
+    return true;
+  }
+  // The definition is the caller's to free.
+  const std::unique_ptr<KROMathGeometry> definition(curve->GetMathDefinition());
+  if (auto* math = dynamic_cast<KROMathCircle*>(definition.get())) {
+    centre = math->GetCenter();
+    radius = math->GetRadius();
+    return true;
+  }
+  return false;
+}
+
+// The signed angle an arc of centre c turns about `normal` from a through
+// m to b (positive counter-clockwise about the normal).
+double ArcTurn(const KROMathPoint& c, const KROMathPoint& a, const KROMathPoint& m, const KROMathPoint& b,
+               const KROMathVector& normal) {
+  KROMathVector u = a - c;
+  u = u * (1.0 / u.Norm());
+  const KROMathVector w = normal ^ u;
+  const auto angle = [&](const KROMathPoint& p) {
+    const double t = std::atan2((p - c) * w, (p - c) * u);
+    return t < 0.0 ? t + 2.0 * KROPI : t;
+  };
+  const double toB = angle(b), toM = angle(m);
+  return toM < toB ? toB : toB - 2.0 * KROPI;
+}
+
+// The direction a step of a chain runs in from a to b, at a (`atStart`)
+// or at b: along the chord, or, for an arc of centre `centre` through
+// `middle`, along the circle.
+KROMathVector StepTangent(const KROMathPoint& a, const KROMathPoint& b, const KROMathPoint* centre,
+                          const KROMathPoint& middle, bool atStart, const KROMathVector& normal) {
+  KROMathVector t = b - a;
+  if (centre) {
+    t = normal ^ ((atStart ? a : b) - *centre);
+    if (ArcTurn(*centre, a, middle, b, normal) < 0.0) t = -1.0 * t;
+  }
+  return t * (1.0 / t.Norm());
 }
 
 }  // namespace
@@ -151,19 +207,29 @@ bool KROSweep::IsOpenWire(KROBody* profile) const {
 
 KROBody* KROSweep::ProfileClose(KROBody* profile) {
   if (!IsOpenWire(profile)) return profile;  // closed already
-  const std::vector<KROMathPoint> chain = ExtendedChain(profile);
+  std::vector<ChainArc> arcs;
+  const std::vector<KROMathPoint> chain = ExtendedChain(profile, arcs);
   const double resolution = _factory->GetResolution(0);
-  // The plane of the chain (the sum of the fan's cross products, zero for
-  // corners on one line: nothing to close into a face).
-  KROMathVector normal = ChainNormal(chain);
+  // The plane of the chain (the sum of the fan's cross products, the arcs'
+  // middles among the corners; zero for corners on one line: nothing to
+  // close into a face).
+  std::vector<KROMathPoint> fan;
+  for (size_t k = 0; k < chain.size(); ++k) {
+    fan.push_back(chain[k]);
+    if (k < arcs.size() && arcs[k].radius > 0.0) fan.push_back(arcs[k].middle);
+  }
+  KROMathVector normal = ChainNormal(fan);
   const KROMathVector u = chain.back() - chain.front();
-  if (chain.size() < 3 || u.Norm() <= resolution || normal.Norm() <= resolution * u.Norm())
+  if (fan.size() < 3 || u.Norm() <= resolution || normal.Norm() <= resolution * u.Norm())
     RaiseInput(2, "TopOpInInvalidProfileBody");
   normal = normal * (1.0 / normal.Norm());
   // The end tangents: along the wire at its start and at its end.
-  KROMathVector t1 = chain[1] - chain[0], t2 = chain.back() - chain[chain.size() - 2];
-  t1 = t1 * (1.0 / t1.Norm());
-  t2 = t2 * (1.0 / t2.Norm());
+  const size_t last = chain.size() - 2;
+  const KROMathVector t1 = StepTangent(chain[0], chain[1], arcs[0].radius > 0.0 ? &arcs[0].centre : nullptr,
+                                       arcs[0].middle, true, normal);
+  const KROMathVector t2 = StepTangent(chain[last], chain[last + 1],
+                                       arcs[last].radius > 0.0 ? &arcs[last].centre : nullptr, arcs[last].middle,
+                                       false, normal);
   const double turn = std::atan2((t1 ^ t2) * normal, t1 * t2);
   double R = 0.0;
   if (std::fabs(turn) >= 0.5 * KROPI / 180.0) {
@@ -174,7 +240,7 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
     if (R <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
   }
   // The arc bulges toward the turn of the tangents.
-  KROBody* closed = ClosedProfileFace(chain, normal, R, t2 - t1);
+  KROBody* closed = ClosedProfileFace(chain, normal, R, t2 - t1, &arcs);
   ReportClosedFace(profile, closed, chain.back());
   SetProfileLimitCorners(closed, chain.front(), chain.back());
   return closed;
@@ -207,7 +273,8 @@ void KROSweep::ReportClosedFace(KROBody* profile, KROBody* closed, const KROMath
 }
 
 KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, const KROMathVector& normal,
-                                     double radius, const KROMathVector& bulge) {
+                                     double radius, const KROMathVector& bulge,
+                                     const std::vector<ChainArc>* arcs) {
   const double resolution = _factory->GetResolution(0);
   const KROMathVector u = chain.back() - chain.front();
   if (u.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
@@ -230,9 +297,34 @@ KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, con
   }
   std::vector<KROPCurve*> loop;
   std::vector<int16_t> orientations;
+  // What the wire's arcs add to the area of the corners' polygon: the
+  // segment between each arc and its chord, signed as the arc turns.
+  double wireSegments = 0.0;
   for (size_t k = 0; k + 1 < corners.size(); ++k) {
-    loop.push_back(_factory->CreatePLine(corners[k], corners[k + 1], plane));
-    orientations.push_back(1);
+    const ChainArc* arc = arcs && k < arcs->size() && (*arcs)[k].radius > 0.0 ? &(*arcs)[k] : nullptr;
+    if (!arc) {
+      loop.push_back(_factory->CreatePLine(corners[k], corners[k + 1], plane));
+      orientations.push_back(1);
+      continue;
+    }
+    const KROMathVector c = arc->centre - chain.front();
+    if (std::fabs(c * normal) > resolution || std::fabs((arc->middle - chain.front()) * normal) > resolution)
+      RaiseInput(2, "TopOpInInvalidProfileBody");
+    const KROSurParam centre(c * e1, c * e2);
+    // Angles in the plane's parameters (the plane is orthonormal and turns
+    // counter-clockwise about the normal).
+    const double from = std::atan2(corners[k].GetV() - centre.GetV(), corners[k].GetU() - centre.GetU());
+    const double turn = ArcTurn(arc->centre, chain[k], arc->middle, chain[k + 1], normal);
+    const double r = arc->radius;
+    wireSegments += 0.5 * r * r * (turn - std::sin(turn));
+    if (turn > 0.0) {
+      loop.push_back(_factory->CreatePCircle(r, centre, from, from + turn, plane));
+      orientations.push_back(1);
+    } else {
+      const double to = std::atan2(corners[k + 1].GetV() - centre.GetV(), corners[k + 1].GetU() - centre.GetU());
+      loop.push_back(_factory->CreatePCircle(r, centre, to, to - turn, plane));
+      orientations.push_back(-1);
+    }
   }
   const KROSurParam& uv0 = corners.front();
   const KROSurParam& uv1 = corners.back();
@@ -290,7 +382,7 @@ KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, con
     const KROSurParam& b = corners[(k + 1) % n];
     area += 0.5 * (a.GetU() * b.GetV() - b.GetU() * a.GetV());
   }
-  area += arcSegment;
+  area += arcSegment + wireSegments;
   if (area < 0.0) {
     std::reverse(loop.begin(), loop.end());
     std::reverse(orientations.begin(), orientations.end());
@@ -305,7 +397,92 @@ KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, con
 }
 
 KROBody* KROPrism::ProfileClose(KROBody* profile) {
-  return _stiffener ? ProfileCloseStiffener(profile) : KROSweep::ProfileClose(profile);
+  if (_stiffener) return ProfileCloseStiffener(profile);
+  if (!IsOpenWire(profile)) return profile;  // closed already
+  // The wire as it is: its ends are extended here, not by the body
+  // extrapolation.
+  std::vector<ChainArc> arcs;
+  const std::vector<KROMathPoint> wire = ProfileChain(profile, arcs);
+  const double resolution = _factory->GetResolution(0);
+  const double angular = kro_tol::AngularResolution(_factory);
+  std::vector<KROMathPoint> fan;
+  for (size_t k = 0; k < wire.size(); ++k) {
+    fan.push_back(wire[k]);
+    if (k < arcs.size() && arcs[k].radius > 0.0) fan.push_back(arcs[k].middle);
+  }
+  // The profile's plane: its wire's, else the plane its edges share.
+  KROMathVector normal = ChainNormal(fan);
+  const size_t n = wire.size();
+  const KROMathVector chord = wire[n - 1] - wire[0];
+  if (normal.Norm() <= resolution * std::max(chord.Norm(), resolution)) {
+    auto* plane = dynamic_cast<KROPlane*>(GetBodyCommonSupport(profile));
+    if (!plane) RaiseInput(2, "TopOpInInvalidProfileBody");
+    normal = KROMathVector(plane->GetMathPlane().GetNormal());
+  }
+  normal = normal * (1.0 / normal.Norm());
+  // The ends and their tangents, pointing out of the profile.
+  const KROMathPoint& p0 = wire[0];
+  const KROMathPoint& p1 = wire[n - 1];
+  const KROMathVector t0 = -1.0 * StepTangent(wire[0], wire[1], arcs[0].radius > 0.0 ? &arcs[0].centre : nullptr,
+                                              arcs[0].middle, true, normal);
+  const KROMathVector t1 = StepTangent(wire[n - 2], wire[n - 1],
+                                       arcs[n - 2].radius > 0.0 ? &arcs[n - 2].centre : nullptr, arcs[n - 2].middle,
+                                       false, normal);
+  // The bisector E: through the ends' middle, along t0 + t1. Ends leaving
+  // in opposite directions have none.
+  KROMathVector along = t0 + t1;
+  if (along.Norm() <= angular) return KROSweep::ProfileClose(profile);
+  along = along * (1.0 / along.Norm());
+  const KROMathPoint middle = p0 + (p1 - p0) * 0.5;
+  // The closing line F: across E where the profile limits' elements end
+  // along it.
+  KROMathBox box;
+  for (KROLimit id : {StartProfile, EndProfile}) {
+    KROGeometry* element = _limits[id] ? ClosingElement(_limits[id].get()) : nullptr;
+    if (!element) RaiseInput(2, "TopOpInInvalidProfileBody");
+    box.AddInside(BoxCalculation(element));
+  }
+  double reach = std::numeric_limits<double>::lowest();
+  for (int i = 0; i < 8; ++i) {
+    const KROMathPoint corner((i & 1 ? box.GetHigh() : box.GetLow()).GetX(),
+                              (i & 2 ? box.GetHigh() : box.GetLow()).GetY(),
+                              (i & 4 ? box.GetHigh() : box.GetLow()).GetZ());
+    reach = std::max(reach, (corner - middle) * along);
+  }
+  // Each end straight on along its tangent to F (the tangent meets F: it
+  // runs along E's direction, t . (t0 + t1) = 1 + t0 . t1 > 0).
+  const auto toF = [&](const KROMathPoint& p, const KROMathVector& t) {
+    return (reach - (p - middle) * along) / (t * along);
+  };
+  const double s0 = toF(p0, t0), s1 = toF(p1, t1);
+  // An end at or past F would be extended backwards, folding the face onto
+  // itself: such ends are closed as the other sweeps close them.
+  if (s0 <= resolution || s1 <= resolution) return KROSweep::ProfileClose(profile);
+  const KROMathPoint r0 = p0 + t0 * s0, r1 = p1 + t1 * s1;
+  // Extensions that cross close the wire where they cross, without a
+  // closing segment.
+  const KROMathVector a0 = r0 - p0, a1 = r1 - p1, q = p1 - p0;
+  const double denominator = (a0 ^ a1) * normal;
+  double u = -1.0, v = -1.0;
+  if (std::fabs(denominator) > angular * a0.Norm() * a1.Norm()) {
+    u = ((q ^ a1) * normal) / denominator;
+    v = ((q ^ a0) * normal) / denominator;
+  }
+  const bool crossing = u > 0.0 && u <= 1.0 && v > 0.0 && v <= 1.0;
+  std::vector<KROMathPoint> chain;
+  std::vector<ChainArc> steps;
+  chain.push_back(crossing ? p0 + a0 * u : r0);
+  steps.emplace_back();
+  chain.insert(chain.end(), wire.begin(), wire.end());
+  steps.insert(steps.end(), arcs.begin(), arcs.end());
+  if (!crossing) {
+    chain.push_back(r1);
+    steps.emplace_back();
+  }
+  KROBody* closed = ClosedProfileFace(chain, normal, 0.0, KROMathVector(), &steps);
+  ReportClosedFace(profile, closed, chain.back());
+  SetProfileLimitCorners(closed, chain.front(), crossing ? chain.front() : chain.back());
+  return closed;
 }
 
 KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
@@ -319,24 +496,19 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
   }
   const double R = 0.5 * box.GetDiagonalLength();
   const KROMathPoint centre = box.GetLow() + (box.GetHigh() - box.GetLow()) * 0.5;
-  const std::vector<KROMathPoint> wire = StraightChain(profile);
+  std::vector<ChainArc> arcs;
+  const std::vector<KROMathPoint> wire = ProfileChain(profile, arcs);
   const double resolution = _factory->GetResolution(0);
   const size_t n = wire.size();
-  // The end straight on from p, away from q, to the sphere (p lies inside).
-  const auto reach = [&](const KROMathPoint& p, const KROMathPoint& q) {
-    KROMathVector t = p - q;
-    if (t.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
-    t = t * (1.0 / t.Norm());
-    const KROMathVector w = p - centre;
-    const double b = t * w, c = w * w - R * R, disc = b * b - c;
-    const double s = disc >= 0.0 ? -b + std::sqrt(disc) : -1.0;
-    if (s <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
-    return p + t * s;
-  };
-  const KROMathPoint e0 = reach(wire[0], wire[1]), e1 = reach(wire[n - 1], wire[n - 2]);
-  // The profile's plane, its normal along the prism's direction.
+  // The profile's plane, its normal along the prism's direction (the arcs'
+  // middles among the corners).
   const KROMathVector along(_direction);
-  KROMathVector normal = ChainNormal(wire);
+  std::vector<KROMathPoint> fan;
+  for (size_t k = 0; k < n; ++k) {
+    fan.push_back(wire[k]);
+    if (k < arcs.size() && arcs[k].radius > 0.0) fan.push_back(arcs[k].middle);
+  }
+  KROMathVector normal = ChainNormal(fan);
   const KROMathVector line = wire[n - 1] - wire[0];
   if (normal.Norm() <= resolution * line.Norm()) {
     const KROMathVector e = line * (1.0 / line.Norm());
@@ -345,6 +517,21 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
   }
   normal = normal * (1.0 / normal.Norm());
   if (normal * along < 0.0) normal = -1.0 * normal;
+  // The end straight on from p along t, out of the profile, to the sphere
+  // (p lies inside).
+  const auto reach = [&](const KROMathPoint& p, const KROMathVector& t) {
+    const KROMathVector w = p - centre;
+    const double b = t * w, c = w * w - R * R, disc = b * b - c;
+    const double s = disc >= 0.0 ? -b + std::sqrt(disc) : -1.0;
+    if (s <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    return p + t * s;
+  };
+  const KROMathVector out0 = -1.0 * StepTangent(wire[0], wire[1], arcs[0].radius > 0.0 ? &arcs[0].centre : nullptr,
+                                                arcs[0].middle, true, normal);
+  const KROMathVector out1 = StepTangent(wire[n - 2], wire[n - 1],
+                                         arcs[n - 2].radius > 0.0 ? &arcs[n - 2].centre : nullptr,
+                                         arcs[n - 2].middle, false, normal);
+  const KROMathPoint e0 = reach(wire[0], out0), e1 = reach(wire[n - 1], out1);
   // Extensions that cross close the wire where they cross.
   const KROMathVector r = e0 - wire[0], t = e1 - wire[n - 1], q = wire[n - 1] - wire[0];
   const double denominator = (r ^ t) * normal;
@@ -354,13 +541,19 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
     b = ((q ^ r) * normal) / denominator;
   }
   std::vector<KROMathPoint> chain;
+  std::vector<ChainArc> steps;
   const bool crossing = a > 0.0 && a <= 1.0 && b > 0.0 && b <= 1.0;
   chain.push_back(crossing ? wire[0] + r * a : e0);
+  steps.emplace_back();
   chain.insert(chain.end(), wire.begin(), wire.end());
-  if (!crossing) chain.push_back(e1);
+  steps.insert(steps.end(), arcs.begin(), arcs.end());
+  if (!crossing) {
+    chain.push_back(e1);
+    steps.emplace_back();
+  }
   const KROMathVector d = e1 - e0;
   KROBody* closed = ClosedProfileFace(chain, normal, crossing ? 0.0 : R,
-                                      _stiffenerSide ? (normal ^ d) : -1.0 * (normal ^ d));
+                                      _stiffenerSide ? (normal ^ d) : -1.0 * (normal ^ d), &steps);
   ReportClosedFace(profile, closed, chain.back());
   // The profile limits' vertices: the face's corners at the extended ends.
   SetProfileLimitCorners(closed, chain.front(), crossing ? chain.front() : chain.back());
@@ -368,6 +561,46 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
 }
 
 std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile) {
+  std::vector<ChainArc> arcs;
+  const std::vector<KROMathPoint> chain = ExtendedChain(profile, arcs);
+  for (const ChainArc& arc : arcs)
+    if (arc.radius > 0.0) RaiseInternal(14, "TopOpIntNotImplemented");
+  return chain;
+}
+
+std::vector<KROMathPoint> KROSweep::ProfileChain(KROBody* profile, std::vector<ChainArc>& arcs) const {
+  const double resolution = _factory->GetResolution(0);
+  KRODomain* wire = profile->GetDomain(1);
+  std::vector<KROMathPoint> chain;
+  arcs.clear();
+  for (int32_t k = 1; k <= wire->GetNbCellUses(); ++k) {
+    int16_t o = 1;
+    auto* edge = static_cast<KROEdge*>(wire->GetCell(k, &o));
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    KROCrvParam p0, p1;
+    edge->GetVertices(&v0, &v1);
+    if (!v0 || !v1 || !v0->GetPoint() || !v1->GetPoint() || !edge->GetCurve() ||
+        !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1))
+      RaiseInput(2, "TopOpInInvalidProfileBody");
+    const KROMathPoint a = v0->GetPoint()->GetMathPoint(), b = v1->GetPoint()->GetMathPoint();
+    const KROMathPoint mid = edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam()));
+    ChainArc step;
+    if ((mid - (a + (b - a) * 0.5)).Norm() > resolution) {
+      if (!CircleOf(edge->GetCurve(), step.centre, step.radius) || step.radius <= resolution)
+        RaiseInternal(14, "TopOpIntNotImplemented");
+      step.middle = mid;
+      // Both ends on the circle (the edge's curve runs on it).
+      for (const KROMathPoint& p : {a, b, mid})
+        if (std::fabs(p.DistanceTo(step.centre) - step.radius) > resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    }
+    if (chain.empty()) chain.push_back(o == -1 ? b : a);
+    chain.push_back(o == -1 ? a : b);
+    arcs.push_back(step);
+  }
+  return chain;
+}
+
+std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile, std::vector<ChainArc>& arcs) {
   // The extended wire is a step on the way, removed here: what its
   // extension reported goes with it.
   const int reported = _topReport ? _topReport->GetNbChildren() : 0;
@@ -379,7 +612,7 @@ std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile) {
   };
   try {
     extended = ProfileExtrapole(profile);
-    chain = StraightChain(extended);
+    chain = ProfileChain(extended, arcs);
   } catch (...) {
     drop();
     throw;
@@ -424,6 +657,21 @@ void KROSweep::ReportClosedProfile(KROBody* profile, KROFace* face, const KROMat
         olds.Append(wireEdges[e]);
     }
   };
+  // A curved face edge comes from the wire's edge with the same ends and
+  // middle (a wire's arc is taken over whole).
+  const auto curved = [&](const KROMathPoint& p, const KROMathPoint& q, const KROMathPoint& middle,
+                          KROListPtrKROGeometry& olds) {
+    for (size_t e = 0; e < wireEdges.size(); ++e) {
+      const KROMathPoint a = wireVertices[e]->GetPoint()->GetMathPoint();
+      const KROMathPoint b = wireVertices[e + 1]->GetPoint()->GetMathPoint();
+      if (!((near(a, p) && near(b, q)) || (near(a, q) && near(b, p)))) continue;
+      auto* wireEdge = static_cast<KROEdge*>(wireEdges[e]);
+      KROCrvParam w0, w1;
+      if (wireEdge->GetCurve() && wireEdge->GetVerticesParamsOnEdgeCurve(&w0, &w1) &&
+          near(wireEdge->GetCurve()->EvalPoint(0.5 * (w0.GetParam() + w1.GetParam())), middle))
+        olds.Append(wireEdges[e]);
+    }
+  };
   KROListPtrKROCell faceEdges, faceVertices;
   face->GetCommonBorderCells(face, faceVertices, 0);
   face->GetCommonBorderCells(face, faceEdges, 1);
@@ -445,10 +693,13 @@ void KROSweep::ReportClosedProfile(KROBody* profile, KROFace* face, const KROMat
     if (!v0 || !v1 || !v0->GetPoint() || !v1->GetPoint()) continue;
     const KROMathPoint p = v0->GetPoint()->GetMathPoint(), q = v1->GetPoint()->GetMathPoint();
     KROListPtrKROGeometry olds;
-    if (edge->GetCurve() && edge->GetVerticesParamsOnEdgeCurve(&p0, &p1) &&
-        (edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam())) - (p + (q - p) * 0.5)).Norm() <=
-            resolution)
-      lying(p, q, olds);
+    if (edge->GetCurve() && edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) {
+      const KROMathPoint middle = edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam()));
+      if ((middle - (p + (q - p) * 0.5)).Norm() <= resolution)
+        lying(p, q, olds);
+      else
+        curved(p, q, middle, olds);
+    }
     if (olds.Size() == 0) olds.Append(near(p, wireEnd) || near(q, wireEnd) ? wireEdges.back() : wireEdges.front());
     _journal->AddProfileCreation(olds, edge);
   }

@@ -197,6 +197,13 @@ struct ClosureCase {
   std::vector<KROMathPoint> wire;
   int faces, added, given;  // the prism's faces, the closure's added and kept edges
   double sketch = 10.0;     // the closure body: the rectangle [0,sketch]x[0,2 sketch]
+  // The prism closes its wire its own way: each end straight on along its
+  // tangent to the line F across the bisector E of the ends (through their
+  // middle, along the sum of the outward tangents), where the closure
+  // body's box (grown by 0.01) ends along E, and F closes it. 0: the
+  // prism closes it as the general sweep does (ends leaving in opposite
+  // directions have no bisector).
+  double prismArea = 0.0;
 };
 
 // The segment of a circle cut off by a chord, on the side of height s.
@@ -252,7 +259,8 @@ void CheckClosure(const ClosureCase& c, KROSweep& sweep, KROBody* profile, KROBo
   // Parallel end edges: closed by the chord alone.
   const KROMathVector t1 = c.wire[1] - c.wire[0], t2 = c.wire.back() - c.wire[c.wire.size() - 2];
   const bool straight = (t1 ^ t2).Norm() <= 1e-12 * t1.Norm() * t2.Norm() && t1 * t2 > 0.0;
-  const double area = std::fabs(polygon) + (straight ? 0.0 : CircularSegment(chord, (1.0 + std::cos(a)) * R));
+  const double shared = std::fabs(polygon) + (straight ? 0.0 : CircularSegment(chord, (1.0 + std::cos(a)) * R));
+  const double area = !replaced && c.prismArea > 0.0 ? c.prismArea : shared;
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), 4.0 * area, 4.0 * area * 1e-7);
   KROListPtrKROCell added, given;
@@ -295,11 +303,26 @@ INSTANTIATE_TEST_SUITE_P(
     Profiles, ProfileClosure,
     ::testing::Values(
         // A quarter turn; the chord is longer than the diameter (a = pi/2).
-        ClosureCase{"Corner", {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0)}, 7, 3, 2},
+        // The prism: E runs along (-1, 1) from (5, 2.5), the box's corner
+        // (-0.01, 20.01) puts F on -x + y = 20.02, and the closed face is
+        // the right triangle of legs 30.02.
+        ClosureCase{"Corner",
+                    {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0)},
+                    7,
+                    3,
+                    2,
+                    10.0,
+                    0.5 * 30.02 * 30.02},
         // A half turn; a short chord: the major arc of the circle of radius R.
+        // The prism: both ends leave along -x, F is x = -0.01, the face the
+        // rectangle [-0.01, 10] x [0, 5].
         ClosureCase{"ThreeEdges",
                     {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0), KROMathPoint(0, 5, 0)},
-                    8, 3, 3},
+                    8,
+                    3,
+                    3,
+                    10.0,
+                    10.01 * 5.0},
         // A spiral whose ends both run along +x: the straight chord. The
         // small sketch lies behind the end, which is extended by 0.2 alone.
         ClosureCase{"ParallelEnds",
