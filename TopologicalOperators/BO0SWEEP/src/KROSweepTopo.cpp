@@ -103,10 +103,10 @@ BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
     cell->AddDomain(first);
   }
   // A face swept by a profile edge along a center edge takes its four
-  // edges in loop order (profile copy, trail, profile copy, trail) in a
-  // loop of its own, made after them: the edges bound for its first
-  // domain are held back until all are made, and only more or fewer than
-  // four go to that domain as they came.
+  // edges in loop order (profile copy, trail, profile copy, trail): the
+  // edges bound for its first domain are held back until all are made and
+  // then bound in that order, and only more or fewer than four go to that
+  // domain as they came.
   const bool lateral = dc == 1 && dp == 1 && first;
   KROCell* e[4];
   int16_t es[4];
@@ -134,10 +134,15 @@ BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
       bind(TopoExtrude(GetCenter(b), profile), GetSide(side, s, b), target);
     });
   if (lateral && held == 4) {
-    cell->RemoveDomain(first);
-    _factory->Remove(first, 0);
-    KRODomain* loop = _result->CreateDomain(1, 2, 1);
-    cell->AddDomain(loop);
+    // The first domain is the face's loop when it is its only domain;
+    // beside others, a loop of its own goes after them.
+    KRODomain* loop = first;
+    if (cell->GetNbDomains() != 1) {
+      cell->RemoveDomain(first);
+      _factory->Remove(first, 0);
+      loop = _result->CreateDomain(1, 2, 1);
+      cell->AddDomain(loop);
+    }
     for (int i : {0, 2, 1, 3}) cell->AddBoundingCell(e[i], Unit(es[i]), loop, nullptr);
   } else if (lateral) {
     for (int i = 0; i < held; ++i) cell->AddBoundingCell(e[i], es[i], first, nullptr);

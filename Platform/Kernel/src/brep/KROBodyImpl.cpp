@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "KROBodyChecker.h"
 #include "KROBrepInternal.h"
@@ -118,7 +120,8 @@ namespace {
 // once per use, so the table is asked far more than it grows).
 class SeenCells {
  public:
-  explicit SeenCells(size_t expected) {
+  // The table lives in `slots`, whose room is kept by the caller.
+  SeenCells(std::vector<const CellCore*>& slots, size_t expected) : _slots(slots) {
     size_t size = 64;
     while (size < 2 * expected) size *= 2;
     _slots.assign(size, nullptr);
@@ -155,33 +158,43 @@ class SeenCells {
       if (c) Place(c);
   }
 
-  std::vector<const CellCore*> _slots;
+  std::vector<const CellCore*>& _slots;
   size_t _count = 0;
+};
+
+// The lists of one walk, kept by the thread from call to call (their room
+// stays): a walk calls nothing that could walk again before it returns.
+struct WalkScratch {
+  std::vector<const DomainCore*> todo;
+  std::vector<std::pair<int32_t, CellCore*>> kept;  // (tag, cell)
+  std::vector<const CellCore*> slots;
 };
 
 }  // namespace
 
 void BodyImpl::CollectCells(std::vector<CellCore*>& cells, int16_t dim) const {
-  std::vector<CellCore*> all;
-  std::vector<const DomainCore*> todo(_domains.begin(), _domains.end());
-  all.reserve(64);
-  todo.reserve(64);
-  SeenCells seen(64);
+  static thread_local WalkScratch scratch;
+  std::vector<const DomainCore*>& todo = scratch.todo;
+  std::vector<std::pair<int32_t, CellCore*>>& kept = scratch.kept;
+  todo.assign(_domains.begin(), _domains.end());
+  kept.clear();
+  SeenCells seen(scratch.slots, 64);
   for (size_t k = 0; k < todo.size(); ++k) {
     const DomainCore* d = todo[k];
     for (const CellUse& u : d->Uses()) {
       if (!seen.Insert(u.cell)) continue;
-      all.push_back(u.cell);
+      if (dim < 0 || u.cell->Dim() == dim) kept.emplace_back(u.cell->Tag(), u.cell);
       for (const DomainCore* b : u.cell->Domains()) todo.push_back(b);
     }
   }
-  // Only the cells of the asked dimension are put in tag order.
-  const size_t first = cells.size();
-  cells.reserve(first + all.size());
-  for (CellCore* c : all)
-    if (dim < 0 || c->Dim() == dim) cells.push_back(c);
-  std::sort(cells.begin() + static_cast<std::ptrdiff_t>(first), cells.end(),
-            [](const CellCore* a, const CellCore* b) { return a->Tag() < b->Tag(); });
+  // Only the cells of the asked dimension are put in tag order (the tags
+  // of a factory's objects are distinct).
+  std::sort(kept.begin(), kept.end(),
+            [](const std::pair<int32_t, CellCore*>& a, const std::pair<int32_t, CellCore*>& b) {
+              return a.first < b.first;
+            });
+  cells.reserve(cells.size() + kept.size());
+  for (const auto& c : kept) cells.push_back(c.second);
 }
 
 void BodyImpl::GetAllCells(KROListPtrKROCell& cells, int16_t dim) const {

@@ -334,13 +334,25 @@ int CellCore::RemoveBoundingCell(KROCell* cell, KRODomain* domain) {
   return n;
 }
 
+namespace {
+// The side of the matter for a cell's uses in one bounded cell: their
+// common orientation, 2 when they differ or there is none.
+int16_t MatterSideOf(const UseList& uses) {
+  if (uses.empty()) return 2;
+  int16_t side = uses.front().first->Uses()[static_cast<size_t>(uses.front().second)].orient;
+  for (const auto& u : uses)
+    if (u.first->Uses()[static_cast<size_t>(u.second)].orient != side) return 2;
+  return side;
+}
+}  // namespace
+
 int CellCore::IsOnBorder(const KROCell* bounded, int16_t* orientation) const {
   const CellCore* owner = CoreOf(bounded);
   if (!owner) return 0;
   UseList uses;
   FindUsesIn(owner, uses);
   if (uses.empty()) return 0;
-  if (orientation) *orientation = GetMatterSide(bounded);
+  if (orientation) *orientation = MatterSideOf(uses);
   return 1;
 }
 
@@ -349,11 +361,7 @@ int16_t CellCore::GetMatterSide(const KROCell* bounded) const {
   if (!owner) return 2;
   UseList uses;
   FindUsesIn(owner, uses);
-  if (uses.empty()) return 2;
-  int16_t side = uses.front().first->Uses()[static_cast<size_t>(uses.front().second)].orient;
-  for (const auto& u : uses)
-    if (u.first->Uses()[static_cast<size_t>(u.second)].orient != side) return 2;
-  return side;
+  return MatterSideOf(uses);
 }
 
 void CellCore::GetBounded(const BodyImpl* body, std::vector<Bounded>& out) const {
