@@ -126,6 +126,21 @@ class KRO_GEOMALGOS_EXPORT KROExtrudeDefSweep : public KROExtrudeDef {
   // "GeoOpInBadCenter" for a point off them (beyond the resolution).
   KROMathTransformation GetFrame(const KROMathPoint& centerPoint) const override;
   KROMathVector GetVelocity(const KROMathPoint& x, const KROMathPoint& p, const KROMathVector& dp) const override;
+  // The mitre at the joint between center curves joint - 1 and joint (in
+  // the chain's order, 1 <= joint < GetNbCenterCurves()), where the chain
+  // turns. `turn` is the rotation about the corner that brings the incoming
+  // tangent onto the outgoing one (about their cross product, by their
+  // angle). `mitre` carries the start profile onto the bisecting plane of
+  // the corner (through the corner, normal to the sum of the two unit
+  // tangents): the frame at the end of the incoming curve, then the
+  // projection along the incoming tangent. The profile carried by the turned
+  // frame, projected along the outgoing tangent, lands on the same points,
+  // so two legs cut there meet without a gap. False, with the arguments
+  // untouched, where the joint is tangent (within the angular resolution),
+  // reverses, or the curves do not meet within the resolution; raises
+  // "GeoOpInNoCenter" without center curves and "GeoOpInBadCenter" for a
+  // joint out of range.
+  bool GetCornerMitre(int joint, KROMathTransformation& turn, KROMathTransformation& mitre) const;
 
   struct Frames;
   // The frames of the chain, built on first use (internal).

@@ -10,6 +10,9 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <gp.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_Array1OfVec2d.hxx>
 #include <algorithm>
@@ -149,6 +152,22 @@ const KROExtrudeDefSweep::Frames& KROExtrudeDefSweep::GetFrames() const {
     piece.q = m.Inverted() * carried;
     KROOCCTCall("sweep frame", [&] { return piece.law->D0(leave, m, v); });
     carried = m * piece.q;
+    piece.enter = enter;
+    piece.leave = leave;
+    const double sense = leave >= enter ? 1.0 : -1.0;
+    KROOCCTCall("sweep frame", [&] {
+      gp_Vec d;
+      piece.geom->D1(enter, piece.first, d);
+      piece.firstTangent = d * sense;
+      piece.geom->D1(leave, piece.last, d);
+      piece.lastTangent = d * sense;
+    });
+    for (gp_Vec* t : {&piece.firstTangent, &piece.lastTangent}) {
+      if (t->Magnitude() > gp::Resolution())
+        t->Normalize();
+      else
+        *t = gp_Vec();
+    }
     frames->pieces.push_back(piece);
   }
   _frames = std::move(frames);
@@ -164,6 +183,41 @@ KROMathTransformation KROExtrudeDefSweep::GetFrame(const KROMathPoint& centerPoi
   gp_Vec v;
   frames.At(k, S, r, v);
   return ToFrame(r, v, frames.start);
+}
+
+bool KROExtrudeDefSweep::GetCornerMitre(int joint, KROMathTransformation& turn, KROMathTransformation& mitre) const {
+  const Frames& frames = GetFrames();
+  if (joint < 1 || joint >= static_cast<int>(frames.pieces.size()))
+    KRORaiseGeoOpIn("GeoOpInBadCenter", "no joint of the center curves has this number");
+  const Frames::Piece& in = frames.pieces[static_cast<size_t>(joint - 1)];
+  const Frames::Piece& out = frames.pieces[static_cast<size_t>(joint)];
+  if (in.last.Distance(out.first) > ga::LengthResolution(GetFactory())) return false;
+  const gp_Vec& a = in.lastTangent;
+  const gp_Vec& b = out.firstTangent;
+  if (a.Magnitude() == 0.0 || b.Magnitude() == 0.0) return false;
+  // Tangent joints do not turn; a reversal (a, b opposite) has no mitre.
+  const gp_Vec axis = a.Crossed(b);
+  const double sine = axis.Magnitude(), cosine = a.Dot(b);
+  if (sine <= ga::AngularResolution(GetFactory())) return false;
+  const gp_XYZ corner = 0.5 * (in.last.XYZ() + out.first.XYZ());
+  gp_Trsf rotation;
+  rotation.SetRotation(gp_Ax1(gp_Pnt(corner), gp_Dir(axis)), std::atan2(sine, cosine));
+  const gp_Mat t = rotation.VectorialPart();
+  turn = ToFrame(t, gp_Vec(corner), gp_Pnt(corner));
+  // Projection along a onto the plane through the corner normal to
+  // n = a + b: y -> y - a (n.(y - corner)) / (n.a), with n.a = 1 + cos > 0.
+  const gp_XYZ n = (a + b).XYZ();
+  const double na = n.Dot(a.XYZ());
+  gp_Mat project;
+  project.SetIdentity();
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) project(i, j) -= a.XYZ().Coord(i) * n.Coord(j) / na;
+  gp_Mat r;
+  gp_Vec v;
+  frames.At(joint - 1, in.leave, r, v);
+  const gp_XYZ shift = a.XYZ() * (n.Dot(corner) / na);
+  mitre = ToFrame(project * r, gp_Vec(project * v.XYZ() + shift), frames.start);
+  return true;
 }
 
 KROMathVector KROExtrudeDefSweep::GetVelocity(const KROMathPoint& x, const KROMathPoint& p,

@@ -32,6 +32,11 @@ struct KROExtrudeDefSweep::Frames {
     kro_platform::KROParamMap1D map;   // our parameter = a S + b
     Handle(GeomFill_CurveAndTrihedron) law;
     gp_Mat q;                          // Q_k
+    // Where the chain enters and leaves the piece, and its unit tangents
+    // there in the chain's sense (null where the curve stops).
+    double enter = 0.0, leave = 0.0;
+    gp_Pnt first, last;
+    gp_Vec firstTangent, lastTangent;
   };
   std::vector<Piece> pieces;
   gp_Pnt start;                        // P0

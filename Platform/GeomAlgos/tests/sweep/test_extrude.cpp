@@ -774,4 +774,99 @@ TEST_F(ExtrudeTest, GeneralSweepFrameContinuesAcrossACorner) {
   EXPECT_LE((v - KROMathVector(1, 0, 0)).Norm(), Res());
 }
 
+// The mitre at a corner of the chain, for chains of two pieces turning by
+// 90, 60 and 135 degrees, out of the plane, with a piece given backwards, and
+// after an arc, each in place and in a turned placement. Truth: the corner
+// and the two unit tangents from the chain's own points. The turn fixes the
+// corner and its axis and brings the incoming tangent onto the outgoing
+// one; the mitre puts every profile point on the bisecting plane, along the
+// incoming tangent from where the frame carries it at the corner, and at
+// the point the turned frame carries it to, projected along the outgoing
+// tangent onto that plane (the two legs meet there).
+TEST_F(ExtrudeTest, GeneralSweepMitreAtACornerOfTheChain) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(3, -7, 2)) *
+      KROMathTransformation::Rotation(KROMathPoint(1, 2, 3), KROMathVector(1, 2, 2), 0.9);
+  const double r3 = std::sqrt(3.0), r2 = std::sqrt(2.0);
+  struct Case {
+    const char* name;
+    bool arc;                 // the first piece is the quarter circle of radius 10 about z
+    KROMathPoint a, c, b;     // the chain a-c-b (a unused after an arc)
+    bool backwards;           // the second piece is made b-c, orientation -1
+    std::vector<KROMathPoint> mitred;  // closed form of the probes' mitres
+  };
+  // Probes in the plane normal to the first tangent at the start (x = 0,
+  // or y = 0 at (10, 0, 0) for the arc), and one off it.
+  const std::vector<KROMathPoint> lineProbes = {KROMathPoint(0, 1, 1), KROMathPoint(0, -1, 1), KROMathPoint(0, 2, -3),
+                                                KROMathPoint(1, 0.5, 0)};
+  const std::vector<KROMathPoint> arcProbes = {KROMathPoint(11, 0, 1), KROMathPoint(9, 0, -1)};
+  const std::vector<Case> cases = {
+      {"right angle", false, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), false,
+       {KROMathPoint(9, 1, 1), KROMathPoint(11, -1, 1), KROMathPoint(8, 2, -3), KROMathPoint(9.5, 0.5, 0)}},
+      {"60 degrees", false, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(15, 5 * r3, 0), false, {}},
+      {"135 degrees", false, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(5, 5, 0), false, {}},
+      {"out of the plane", false, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(14, 3, 6), false, {}},
+      {"second piece backwards", false, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), true,
+       {KROMathPoint(9, 1, 1), KROMathPoint(11, -1, 1), KROMathPoint(8, 2, -3), KROMathPoint(9.5, 0.5, 0)}},
+      {"after an arc", true, KROMathPoint(), KROMathPoint(0, 10, 0), KROMathPoint(5, 10 + 5 * r2, 5 * r2), false, {}},
+  };
+  for (const Case& k : cases)
+    for (int placed = 0; placed < 2; ++placed) {
+      const KROMathTransformation t = placed ? turned : KROMathTransformation();
+      SCOPED_TRACE(std::string(k.name) + (placed ? " turned" : ""));
+      KROExtrudeDefSweep def(f);
+      KROListPtr<KROCurve> curves;
+      KROMathVector in;
+      if (k.arc) {
+        curves.Append(f->CreateCircle(Frame(t * KROMathPoint(0, 0, 0), t * KROMathVector(1, 0, 0),
+                                            t * KROMathVector(0, 0, 1)),
+                                      kCenterRadius, 0.0, kPi / 2));
+        in = t * KROMathVector(-1, 0, 0);
+      } else {
+        curves.Append(f->CreateLine(t * k.a, t * k.c));
+        in = (t * (k.c - k.a)).Normalized();
+      }
+      const KROMathPoint corner = t * k.c;
+      curves.Append(k.backwards ? f->CreateLine(t * k.b, corner) : f->CreateLine(corner, t * k.b));
+      def.SetCenterCurves(curves, {1, k.backwards ? -1 : 1});
+      const KROMathVector out = (t * (k.b - k.c)).Normalized();
+      const KROMathVector n = in + out;
+      KROMathTransformation turn, mitre;
+      ASSERT_TRUE(def.GetCornerMitre(1, turn, mitre));
+      EXPECT_LE((turn * corner - corner).Norm(), Res());
+      EXPECT_LE((turn * (corner + in) - (corner + out)).Norm(), Res());
+      const KROMathVector normal = (in ^ out).Normalized();
+      EXPECT_LE((turn * (corner + normal) - (corner + normal)).Norm(), Res());
+      const KROMathTransformation carried = def.GetFrame(corner);
+      const std::vector<KROMathPoint>& probes = k.arc ? arcProbes : lineProbes;
+      for (size_t i = 0; i < probes.size(); ++i) {
+        const KROMathPoint x = t * probes[i];
+        const KROMathPoint m = mitre * x;
+        EXPECT_LE(std::abs((m - corner) * n) / n.Norm(), Res()) << i;
+        const KROMathVector along = m - carried * x;
+        EXPECT_LE((along - in * (along * in)).Norm(), Res()) << i;
+        const KROMathPoint y = turn * (carried * x);
+        const KROMathPoint projected = y + out * (((corner - y) * n) / (out * n));
+        EXPECT_LE((m - projected).Norm(), Res()) << i;
+        if (!k.mitred.empty()) EXPECT_LE((m - t * k.mitred[i]).Norm(), Res()) << i;
+      }
+    }
+  // No mitre where the chain is tangent or reverses; no joint 0 or 2.
+  KROExtrudeDefSweep def(f);
+  KROListPtr<KROCurve> curves;
+  curves.Append(f->CreateCircle(KROMathAxis(), kCenterRadius, 0.0, kPi / 2));
+  curves.Append(f->CreateLine(KROMathPoint(0, 10, 0), KROMathPoint(-10, 10, 0)));
+  curves.Append(f->CreateLine(KROMathPoint(-10, 10, 0), KROMathPoint(-4, 10, 0)));
+  def.SetCenterCurves(curves, {1, 1, 1});
+  KROMathTransformation turn, mitre;
+  const KROMathPoint probe(5, 5, 5);
+  EXPECT_FALSE(def.GetCornerMitre(1, turn, mitre));
+  EXPECT_FALSE(def.GetCornerMitre(2, turn, mitre));
+  EXPECT_LE((mitre * probe - probe).Norm(), Res());
+  EXPECT_EQ(Raised([&] { def.GetCornerMitre(0, turn, mitre); }), "KROGeoOpInError:GeoOpInBadCenter");
+  EXPECT_EQ(Raised([&] { def.GetCornerMitre(3, turn, mitre); }), "KROGeoOpInError:GeoOpInBadCenter");
+  KROExtrudeDefSweep empty(f);
+  EXPECT_EQ(Raised([&] { empty.GetCornerMitre(1, turn, mitre); }), "KROGeoOpInError:GeoOpInNoCenter");
+}
+
 }  // namespace
