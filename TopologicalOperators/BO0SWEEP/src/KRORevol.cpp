@@ -800,6 +800,12 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   }
   if (across.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
   across = across * (1.0 / across.Norm());
+  // The wire's side of the axis: where its middle lies (its ends may run
+  // beyond the axis farther than the wire goes on its own side).
+  const KROMathPoint middle = edges % 2 == 0 ? chain[edges / 2]
+                              : !straight(edges / 2) ? arcs[edges / 2].middle
+                                                     : chain[edges / 2] + (chain[edges / 2 + 1] - chain[edges / 2]) * 0.5;
+  if ((middle - _axis.GetOrigin()) * across < -resolution) across = -1.0 * across;
   const auto x = [&](const KROMathPoint& p) { return (p - _axis.GetOrigin()) * across; };
   const auto z = [&](const KROMathPoint& p) { return (p - _axis.GetOrigin()) * along; };
   const auto point = [&](double px, double pz) { return _axis.GetOrigin() + across * px + along * pz; };
