@@ -209,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(Wires, ArcClosure,
 // Closures an arc cannot take (error 2, the caller's wire as it was, no
 // result): an end arc dipping across the axis and back, which the closing
 // along the axis would cross; an arc in the middle of the wire going
-// beyond the axis; an end arc lying beyond the axis but for its inner end.
+// beyond the axis; an end arc lying beyond the axis but for its inner end;
+// a perpendicular to the axis crossing an arc of the wire.
 TEST_F(OperatorTest, ArcClosureRefusals) {
   struct Refusal {
     double x0, z0;
@@ -219,6 +220,9 @@ TEST_F(OperatorTest, ArcClosureRefusals) {
       {4, 0, {{4, 3}, {1, 3}, {1, 4.5, 1.5, -90, -270}}},
       {2, 0, {{0.5, 0}, {0.5, 2, 2, -90, -270}, {2, 4}}},
       {3, 0, {{0, 0}, {-2, 0, 2, 0, 90}}},
+      // All of it on its side of the axis, but the perpendicular from the
+      // start (4, 2) crosses the arc about (2, 1.8) of radius 1.8.
+      {4, 2, {{4, 0}, {2, 0}, {2, 1.8, 1.8, -90, -270}}},
   };
   for (bool turned : {false, true})
     for (const Refusal& r : refusals) {
