@@ -5,6 +5,7 @@
 // 2 pi times the x-moment of the closed profile in the xz-plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,12 +14,15 @@
 #include "KROBodyChecker.h"
 #include "KROCircle.h"
 #include "KRODynMassProperties3DPLX.h"
+#include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROFace.h"
 #include "KROLine.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROOperatorTestSupport.h"
 #include "KROPLXJournalList.h"
+#include "KROPlane.h"
 #include "KROSolidFixtures.h"
 #include "KROSweep.h"
 #include "KROSweepLimit.h"
@@ -193,6 +197,26 @@ TEST_P(ArcClosure, PappusVolumeAndEndStatus) {
       EXPECT_LT(at.DistanceTo(Placed(XZ(0, end.z), turned)), 1e-9) << end.id;
     }
     EXPECT_EQ(Count(profile, 1), static_cast<int>(c.steps.size()));
+    // Naming: each wire edge's last images hold the curved faces it swept
+    // (one or two halves), in the result, and no two edges share one: a
+    // cut arc is not named after the leg beside it.
+    KRODomain* wire = profile->GetDomain(1);
+    std::vector<KROCell*> named;
+    for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
+      int16_t o = 1;
+      KROCell* edge = wire->GetCell(i, &o);
+      const KROListPtrKROGeometry lasts = journal.FindLasts(edge);
+      int curved = 0;
+      for (int32_t k = 1; k <= lasts.Size(); ++k) {
+        auto* face = dynamic_cast<KROFace*>(lasts[k]);
+        if (!face || dynamic_cast<KROPlane*>(face->GetSurface())) continue;
+        EXPECT_TRUE(result->HoldsCell(face));
+        EXPECT_EQ(std::count(named.begin(), named.end(), face), 0) << "wire edge " << i;
+        named.push_back(face);
+        ++curved;
+      }
+      EXPECT_GE(curved, 1) << "wire edge " << i << " " << angle;
+    }
     KROTopCheckJournal check(&journal, result, profile, 0);
     EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "") << angle;
   }
