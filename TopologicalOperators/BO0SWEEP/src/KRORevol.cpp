@@ -655,12 +655,105 @@ bool MeetInside(const KROMathPoint2D& a0, const KROMathPoint2D& a1, const KROMat
 
 }  // namespace
 
+namespace {
+
+// A piece of a planar chain in the plane's coordinates (lengths): the
+// segment a-b, or the arc of centre c and radius r from angle `from`
+// turning by `turn` (signed, counter-clockwise positive) when r > 0.
+struct Piece {
+  KROMathPoint2D a, b;
+  KROMathPoint2D c;
+  double r = 0.0, from = 0.0, turn = 0.0;
+};
+
+// How far along the arc (as an angle in [0, |turn|]) the angle t lies,
+// or -1 when it is off the arc by more than `slack`.
+double AlongArc(const Piece& p, double t, double slack) {
+  const double sense = p.turn < 0.0 ? -1.0 : 1.0;
+  double d = std::fmod(sense * (t - p.from), 2.0 * KROPI);
+  if (d < 0.0) d += 2.0 * KROPI;
+  if (d <= std::fabs(p.turn) + slack) return std::min(d, std::fabs(p.turn));
+  if (2.0 * KROPI - d <= slack) return 0.0;
+  return -1.0;
+}
+
+// Whether the point q, on the line or circle of the piece, lies on it
+// inside (farther than the resolution from both ends), on it near an end
+// (0), or off it (-1): 1, 0, -1.
+int Where(const Piece& p, const KROMathPoint2D& q, double resolution) {
+  if (p.r <= 0.0) {
+    const double dx = p.b.GetX() - p.a.GetX(), dy = p.b.GetY() - p.a.GetY();
+    const double length = std::hypot(dx, dy);
+    const double s = ((q.GetX() - p.a.GetX()) * dx + (q.GetY() - p.a.GetY()) * dy) / length;
+    if (s < -resolution || s > length + resolution) return -1;
+    return s > resolution && length - s > resolution ? 1 : 0;
+  }
+  const double t = std::atan2(q.GetY() - p.c.GetY(), q.GetX() - p.c.GetX());
+  const double along = AlongArc(p, t, resolution / p.r);
+  if (along < 0.0) return -1;
+  return along * p.r > resolution && (std::fabs(p.turn) - along) * p.r > resolution ? 1 : 0;
+}
+
+// The points where the line through a-b (a segment's) meets the circle.
+std::vector<KROMathPoint2D> LineCircle(const KROMathPoint2D& a, const KROMathPoint2D& b, const KROMathPoint2D& c,
+                                       double r, double resolution) {
+  const double dx = b.GetX() - a.GetX(), dy = b.GetY() - a.GetY();
+  const double length = std::hypot(dx, dy);
+  const double ux = dx / length, uy = dy / length;
+  const double s = (c.GetX() - a.GetX()) * ux + (c.GetY() - a.GetY()) * uy;
+  const double fx = a.GetX() + s * ux, fy = a.GetY() + s * uy;  // foot of the centre
+  const double h = std::hypot(c.GetX() - fx, c.GetY() - fy);
+  if (h > r + resolution) return {};
+  const double w = std::sqrt(std::max(0.0, r * r - h * h));
+  return {KROMathPoint2D(fx - w * ux, fy - w * uy), KROMathPoint2D(fx + w * ux, fy + w * uy)};
+}
+
+// Whether two pieces of a planar chain meet at a point inside either, or
+// overlap along a stretch longer than the resolution.
+bool PiecesMeetInside(const Piece& p, const Piece& q, double resolution) {
+  if (p.r <= 0.0 && q.r <= 0.0) return MeetInside(p.a, p.b, q.a, q.b, resolution);
+  std::vector<KROMathPoint2D> points;
+  if (p.r <= 0.0 || q.r <= 0.0) {
+    const Piece& line = p.r <= 0.0 ? p : q;
+    const Piece& arc = p.r <= 0.0 ? q : p;
+    points = LineCircle(line.a, line.b, arc.c, arc.r, resolution);
+  } else {
+    const double dx = q.c.GetX() - p.c.GetX(), dy = q.c.GetY() - p.c.GetY();
+    const double d = std::hypot(dx, dy);
+    if (d <= resolution && std::fabs(p.r - q.r) <= resolution) {
+      // One circle: the arcs overlap when either holds a point of the
+      // other inside, its ends or middle.
+      for (const Piece* one : {&p, &q}) {
+        const Piece& other = one == &p ? q : p;
+        for (double f : {0.0, 0.5, 1.0}) {
+          const double t = other.from + f * other.turn;
+          const KROMathPoint2D at(other.c.GetX() + other.r * std::cos(t), other.c.GetY() + other.r * std::sin(t));
+          if (Where(*one, at, resolution) == 1) return true;
+        }
+      }
+      return false;
+    }
+    if (d <= resolution || d > p.r + q.r + resolution || d < std::fabs(p.r - q.r) - resolution) return false;
+    const double along = (d * d + p.r * p.r - q.r * q.r) / (2.0 * d);
+    const double h = std::sqrt(std::max(0.0, p.r * p.r - along * along));
+    const double mx = p.c.GetX() + along * dx / d, my = p.c.GetY() + along * dy / d;
+    points = {KROMathPoint2D(mx - h * dy / d, my + h * dx / d), KROMathPoint2D(mx + h * dy / d, my - h * dx / d)};
+  }
+  for (const KROMathPoint2D& at : points) {
+    const int onP = Where(p, at, resolution), onQ = Where(q, at, resolution);
+    if (onP >= 0 && onQ >= 0 && (onP == 1 || onQ == 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 KROBody* KRORevol::ProfileClose(KROBody* profile) {
-  // An open wire of straight edges in a plane through the axis, extended
-  // to its profile limits, is closed against the axis: an end edge meeting
-  // the axis is cut there (the part beyond goes), another end goes
-  // perpendicularly to the axis, and the axis joins the two points, into
-  // one planar face.
+  // An open wire of straight and circular edges in a plane through the
+  // axis, extended to its profile limits, is closed against the axis: an
+  // end edge meeting the axis is cut there (the part beyond goes), another
+  // end goes perpendicularly to the axis, and the axis joins the two
+  // points, into one planar face.
   if (!profile || profile->GetNbDomains() != 1 || profile->GetDomain(1)->GetLowDimension() != 1) return profile;
   const KROMathLine axis(_axis.GetOrigin(), _axis.GetThirdDirection());
   const double resolution = _factory->GetResolution(0);
@@ -670,44 +763,116 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   GetBodyExtremities(profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
   if (first == last) return profile;
   // First up to the profile limits, if any; the closed face is reported
-  // made from the caller's wire.
-  std::vector<KROMathPoint> chain = ExtendedChain(profile);
+  // made from the caller's wire. Step k runs from corner k to k + 1,
+  // straight or along arcs[k].
+  std::vector<ChainArc> arcs;
+  std::vector<KROMathPoint> chain = ExtendedChain(profile, arcs);
+  const auto straight = [&](size_t k) { return k >= arcs.size() || arcs[k].radius <= 0.0; };
   // Corners where the chain runs straight on (an end extended by an edge
   // of its own) are dropped: one edge on one line.
   for (size_t i = 1; i + 1 < chain.size();) {
     const KROMathVector a = chain[i] - chain[i - 1], b = chain[i + 1] - chain[i];
     const KROMathVector d = chain[i + 1] - chain[i - 1];
-    if (a * b > 0.0 && d.Norm() > resolution && (a ^ d).Norm() / d.Norm() <= resolution)
+    if (straight(i - 1) && straight(i) && a * b > 0.0 && d.Norm() > resolution &&
+        (a ^ d).Norm() / d.Norm() <= resolution) {
       chain.erase(chain.begin() + static_cast<long>(i));
-    else
+      arcs.erase(arcs.begin() + static_cast<long>(i));
+    } else {
       ++i;
+    }
   }
   const size_t edges = chain.size() - 1;
+  bool curved = false;
+  for (size_t k = 0; k < edges; ++k) curved = curved || !straight(k);
   // Coordinates in the plane of the axis and the wire: across, from the
   // axis toward the wire's farthest point, and along the axis.
   const KROMathVector along(_axis.GetThirdDirection());
   KROMathVector across;
-  for (const KROMathPoint& p : chain) {
+  std::vector<KROMathPoint> onPlane(chain);
+  for (size_t k = 0; k < edges; ++k)
+    if (!straight(k)) {
+      onPlane.push_back(arcs[k].middle);
+      onPlane.push_back(arcs[k].centre);
+    }
+  for (const KROMathPoint& p : onPlane) {
     const KROMathVector off = p - axis.ProjectPoint(p);
     if (off.Norm() > across.Norm()) across = off;
   }
   if (across.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
   across = across * (1.0 / across.Norm());
+  // The wire's side of the axis: where its middle lies (its ends may run
+  // beyond the axis farther than the wire goes on its own side).
+  const KROMathPoint middle = edges % 2 == 0 ? chain[edges / 2]
+                              : !straight(edges / 2) ? arcs[edges / 2].middle
+                                                     : chain[edges / 2] + (chain[edges / 2 + 1] - chain[edges / 2]) * 0.5;
+  if ((middle - _axis.GetOrigin()) * across < -resolution) across = -1.0 * across;
   const auto x = [&](const KROMathPoint& p) { return (p - _axis.GetOrigin()) * across; };
-  for (const KROMathPoint& p : chain)
+  const auto z = [&](const KROMathPoint& p) { return (p - _axis.GetOrigin()) * along; };
+  const auto point = [&](double px, double pz) { return _axis.GetOrigin() + across * px + along * pz; };
+  for (const KROMathPoint& p : onPlane)
     if (std::fabs((p - _axis.GetOrigin()) * (across ^ along)) > resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+  // The angle of a point about an arc's centre, in the plane's coordinates.
+  const auto angleOf = [&](const ChainArc& arc, const KROMathPoint& p) {
+    return std::atan2(z(p) - z(arc.centre), x(p) - x(arc.centre));
+  };
+  const auto ahead = [](double from, double to, double sense) {
+    double d = std::fmod(sense * (to - from), 2.0 * KROPI);
+    return d < 0.0 ? d + 2.0 * KROPI : d;
+  };
   // Each end edge meeting the axis is cut there: its end becomes the
   // meeting point, and the end counts as crossing the axis.
   bool cut[2] = {false, false};
   for (int end : {0, 1}) {
+    const size_t step = end == 0 ? 0 : edges - 1;
     KROMathPoint& tip = end == 0 ? chain.front() : chain.back();
     const KROMathPoint& inner = end == 0 ? chain[1] : chain[edges - 1];
     const double xt = x(tip), xi = x(inner);
-    if (std::fabs(xt) > resolution && (xt > 0.0) == (xi > 0.0)) continue;
-    // The whole end edge on the axis or beyond it: nothing of it is left.
-    if (std::fabs(xi) <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    if (straight(step)) {
+      if (std::fabs(xt) > resolution && (xt > 0.0) == (xi > 0.0)) continue;
+      // The whole end edge on the axis or beyond it: nothing of it is left.
+      if (std::fabs(xi) <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+      cut[end] = true;
+      if (std::fabs(xt) > resolution) tip = inner + (tip - inner) * (xi / (xi - xt));
+      continue;
+    }
+    // An end arc is cut where, going from its end toward the wire, it
+    // first meets the axis, when its end lies on the axis or beyond it.
+    if (xt > resolution) continue;
     cut[end] = true;
-    if (std::fabs(xt) > resolution) tip = inner + (tip - inner) * (xi / (xi - xt));
+    if (xt >= -resolution) continue;
+    ChainArc& arc = arcs[step];
+    const double r = arc.radius, xc = x(arc.centre), zc = z(arc.centre);
+    const double at = angleOf(arc, tip), ai = angleOf(arc, inner), am = angleOf(arc, arc.middle);
+    // The way from the end through the middle to the inner end.
+    const double sense = ahead(at, am, 1.0) < ahead(at, ai, 1.0) ? 1.0 : -1.0;
+    const double span = ahead(at, ai, sense);
+    double best = -1.0;
+    if (std::fabs(xc) <= r) {
+      const double c = std::acos(-xc / r);
+      for (double t : {c, -c}) {
+        const double d = ahead(at, t, sense);
+        if (d * r > resolution && (span - d) * r > resolution && (best < 0.0 || d < best)) best = d;
+      }
+    }
+    // No meeting inside: all of the end arc lies beyond the axis.
+    if (best < 0.0) RaiseInput(2, "TopOpInInvalidProfileBody");
+    const double t = at + sense * best, mid = at + sense * 0.5 * (best + span);
+    tip = point(0.0, zc + r * std::sin(t));
+    arc.middle = point(xc + r * std::cos(mid), zc + r * std::sin(mid));
+  }
+  // What is left of the wire must not go beyond the axis: no corner, and
+  // no arc through the point of its circle farthest beyond.
+  if (curved) {
+    for (const KROMathPoint& p : chain)
+      if (x(p) < -resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    for (size_t k = 0; k < edges; ++k) {
+      if (straight(k)) continue;
+      const ChainArc& arc = arcs[k];
+      const double a0 = angleOf(arc, chain[k]), a1 = angleOf(arc, chain[k + 1]), am = angleOf(arc, arc.middle);
+      const double sense = ahead(a0, am, 1.0) < ahead(a0, a1, 1.0) ? 1.0 : -1.0;
+      if (x(arc.centre) - arc.radius < -resolution && ahead(a0, KROPI, sense) < ahead(a0, a1, sense))
+        RaiseInput(2, "TopOpInInvalidProfileBody");
+    }
   }
   // The points on the axis the closure runs between: the ends cut there,
   // else the feet of the perpendiculars from the ends.
@@ -716,7 +881,8 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   const KROMathPoint tail = cut[1] ? chain.back() : axis.ProjectPoint(chain.back());
   if (!cut[1]) corners.push_back(tail);
   if (!cut[0]) corners.push_back(head);
-  if (corners.size() < 3) RaiseInput(2, "TopOpInInvalidProfileBody");
+  if (corners.size() < 3 && !curved) RaiseInput(2, "TopOpInInvalidProfileBody");
+  if (corners.size() < 2 || head.DistanceTo(tail) <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
   // The corners turned into the plane's coordinates, on the wire's side.
   const double sense = x(chain[edges / 2]) < 0.0 ? -1.0 : 1.0;
   across = sense * across;
@@ -733,36 +899,68 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   // segments of the chain around the closing one and the closing one must
   // not meet any other segment inside.
   const size_t m = corners.size();
+  std::vector<Piece> pieces(m);
+  for (size_t k = 0; k < m; ++k) {
+    Piece& piece = pieces[k];
+    piece.a = flat[k];
+    piece.b = flat[(k + 1) % m];
+    if (straight(k) || k >= edges) continue;
+    const ChainArc& arc = arcs[k];
+    const KROMathVector c = arc.centre - _axis.GetOrigin(), mv = arc.middle - _axis.GetOrigin();
+    piece.c = KROMathPoint2D(c * across, c * along);
+    piece.r = arc.radius;
+    const auto angle = [&](double px, double pz) {
+      return std::atan2(pz - piece.c.GetY(), px - piece.c.GetX());
+    };
+    piece.from = angle(piece.a.GetX(), piece.a.GetY());
+    const double to = angle(piece.b.GetX(), piece.b.GetY()), through = angle(mv * across, mv * along);
+    const double turnSense = ahead(piece.from, through, 1.0) < ahead(piece.from, to, 1.0) ? 1.0 : -1.0;
+    piece.turn = turnSense * ahead(piece.from, to, turnSense);
+  }
   const size_t closing = cut[1] ? edges : edges + 1;
   const size_t firstSegment = cut[0] ? 0 : m - 1;
   const size_t lastSegment = cut[1] ? edges - 1 : edges;
   for (size_t i : {firstSegment, lastSegment, closing})
     for (size_t j = 0; j < m; ++j) {
       if (j == i || j == firstSegment || j == closing) continue;
-      if (MeetInside(flat[i], flat[(i + 1) % m], flat[j], flat[(j + 1) % m], resolution))
-        RaiseInput(2, "TopOpInInvalidProfileBody");
+      if (PiecesMeetInside(pieces[i], pieces[j], resolution)) RaiseInput(2, "TopOpInInvalidProfileBody");
     }
   // Corners where the closed chain runs straight on (an end going on to
-  // the axis along its own line) are dropped.
+  // the axis along its own line) are dropped; the step after a dropped
+  // corner joins the one before it.
   const KROMathPoint wireEnd = chain.back();
   for (size_t i = 0; corners.size() > 3 && i < corners.size();) {
     const size_t n = corners.size();
     const KROMathPoint& p = corners[(i + n - 1) % n];
     const KROMathPoint& q = corners[(i + 1) % n];
     const KROMathVector a = corners[i] - p, b = q - corners[i], d = q - p;
-    if (a * b > 0.0 && d.Norm() > resolution && (a ^ d).Norm() / d.Norm() <= resolution) {
+    if (straight((i + n - 1) % n) && straight(i) && a * b > 0.0 && d.Norm() > resolution &&
+        (a ^ d).Norm() / d.Norm() <= resolution) {
       corners.erase(corners.begin() + static_cast<long>(i));
       uv.erase(uv.begin() + static_cast<long>(i));
+      if (i < arcs.size()) arcs.erase(arcs.begin() + static_cast<long>(i));
     } else {
       ++i;
     }
   }
   const size_t n = corners.size();
-  KROPlane* plane = _factory->CreatePlane(_axis.GetOrigin(), across, along);
-  KROPolygon polygon(_factory, plane, uv.data(), static_cast<int>(n), nullptr);
+  KROBody* closed = nullptr;
+  if (!curved) {
+    KROPlane* plane = _factory->CreatePlane(_axis.GetOrigin(), across, along);
+    closed = KROPolygon(_factory, plane, uv.data(), static_cast<int>(n), nullptr);
+  } else {
+    // The closing step, from the last corner back to the first, is the
+    // axis or a perpendicular: straight.
+    KROMathVector normal = across ^ along;
+    normal = normal * (1.0 / normal.Norm());
+    closed = ClosedProfileFace(corners, normal, 0.0, KROMathVector(), &arcs);
+  }
+  if (!closed || closed->GetNbDomains() != 1) RaiseInput(2, "TopOpInInvalidProfileBody");
   // The closed face's cells, from the wire's: the closing along the axis
   // from the wire's first edge, a perpendicular at the tail from its last.
-  KROFace* face = polygon.GetFace();
+  int16_t o = 1;
+  auto* face = dynamic_cast<KROFace*>(closed->GetDomain(1)->GetCell(1, &o));
+  if (!face) RaiseInput(2, "TopOpInInvalidProfileBody");
   if (_topReport) ReportClosedProfile(profile, face, wireEnd, tail);
   const auto near = [&](const KROMathPoint& a, const KROMathPoint& b) { return a.DistanceTo(b) <= resolution; };
   KROListPtrKROCell faceVertices;
@@ -782,6 +980,5 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
     if (KROVertex* v = cornerAt(end == 0 ? head : tail)) limit->SetAssociateCell(v);
     if (cut[end]) limit->SetStatus(1);
   }
-  return polygon;
+  return closed;
 }
-
