@@ -146,7 +146,9 @@ double KROExtrapolateBody::ComputeExtrapolationLength(const KROMathPoint& p, con
   KROMathVector n = direction ? KROMathVector(*direction) : KROMathVector(plane->GetNormal());
   if (n * dv < 0.0) n = -1.0 * n;
   const double m = n * dv;
-  if (m == 0.0) {
+  // Square to the direction within the resolution: an end tangent computed
+  // at right angles comes out a few ulps off it.
+  if (m <= KROEpsg) {
     if (direction) return 0.0;
     Bad(16, "TopOpIntBadGeometry");
   }

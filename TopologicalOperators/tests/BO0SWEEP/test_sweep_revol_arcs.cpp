@@ -309,4 +309,42 @@ TEST_F(OperatorTest, ArcClosedAgainstABlockAndTheAxis) {
   }
 }
 
+// The quarter arc of radius 3 about (2, 0) from (5, 0) to (2, 3) ends square
+// to the axis: that end is not extended along the axis and goes straight to
+// it at (0, 3). The closed profile: the polygon (0,z0), (5,z0), (5,0), (2,3),
+// (0,3) and the circular segment between the arc and its chord, x-moment
+// 4.5 pi - 4.5 (the quarter sector's 4.5 pi + 9 less its triangle's 13.5).
+TEST_F(OperatorTest, QuarterArcEndingSquareToTheAxis) {
+  for (bool turned : {false, true}) {
+    KROBody* block = kro_test::BuildCuboid(factory, Placed(KROMathPoint(-6, -6, -1), turned),
+                                           Placed(KROMathPoint(6, -6, -1), turned),
+                                           Placed(KROMathPoint(-6, 6, -1), turned), Placed(KROMathPoint(-6, -6, 5), turned))
+                         .body;
+    KROBody* profile = XZWire(factory, 5, 0, {{2, 0, 3, 0, 90}}, false, turned);
+    KROPLXJournalList journal;
+    KRORevol revol(factory, profile, ZAxis(turned), 0.0, 2.0 * KROPI, &journal);
+    revol.SetProfileClosure(1, nullptr);
+    for (KROLimit id : {StartProfile, EndProfile}) revol.SetLimit(id, NextAlongAxis, 0, 0.0, nullptr, block, Closing, 0);
+    revol.Run();
+    KROBody* result = revol.GetResult();
+    EXPECT_EQ(Defect(result), "") << turned;
+    const KROMathPoint origin = Placed(KROMathPoint(0, 0, 0), turned);
+    const KROMathVector up(PlacedDirection(KROMathVector(0, 0, 1), turned));
+    ASSERT_NE(revol.GetLimit(StartProfile)->GetAssociateCell(), nullptr);
+    const KROMathPoint start = revol.GetLimit(StartProfile)->GetAssociateCell()->GetPoint()->GetMathPoint();
+    const double z0 = (start - origin) * up;
+    EXPECT_LT(z0, -1.0);
+    const double polygon[5][2] = {{0, z0}, {5, z0}, {5, 0}, {2, 3}, {0, 3}};
+    double moment = 4.5 * KROPI - 4.5;
+    for (int k = 0; k < 5; ++k) {
+      const double x0 = polygon[k][0], z0k = polygon[k][1], x1 = polygon[(k + 1) % 5][0], z1 = polygon[(k + 1) % 5][1];
+      moment += (x0 + x1) * (x0 * z1 - x1 * z0k) / 6.0;
+    }
+    const double volume = 2.0 * KROPI * moment;
+    EXPECT_NEAR(Volume(result), volume, volume * 1e-7) << turned;
+    KROTopCheckJournal check(&journal, result, profile, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "") << turned;
+  }
+}
+
 }  // namespace
