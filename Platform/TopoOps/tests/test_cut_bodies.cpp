@@ -377,4 +377,285 @@ TEST_F(CutBodiesTest, PrismWithAThinCornerCutByASlab) {
     }
 }
 
+
+// A skin of one face covering the cylinder of the axis system `axis` and
+// radius r between the heights v0 and v1, closing on a seam at longitude 0
+// (the cylinder skin fixture with a placement and a height range).
+KROBody* CylinderSkin(KROGeoFactory* f, const KROMathAxis& axis, double r, double v0, double v1) {
+  KROBody* body = f->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROCylinder* cyl = f->CreateCylinder(axis, r, v0, v1, 0.0, 2.0 * KROPI);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(cyl, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  std::vector<KROVertex*> vertices;
+  std::vector<KROEdge*> edges;
+  for (int i = 0; i < 4; ++i) vertices.push_back(kro_test::NewVertex(f, body));
+  const double pr = KROPI * r, tr = 2.0 * KROPI * r;
+  auto line = [&](double u0, double w0, double u1, double w1) {
+    return f->CreatePLine(KROSurParam(u0, w0), KROSurParam(u1, w1), cyl);
+  };
+  for (int i = 0; i < 5; ++i) edges.push_back(body->CreateEdge());
+  KROPLine* l[5] = {line(0, v0, pr, v0), line(pr, v0, tr, v0), line(0, v1, pr, v1), line(pr, v1, tr, v1),
+                    line(0, v0, 0, v1)};
+  KROPLine* seamRight = line(tr, v0, tr, v1);
+  const int ends[5][2] = {{0, 1}, {1, 0}, {2, 3}, {3, 2}, {0, 2}};
+  std::vector<kro_test::EdgeGeometry> geo;
+  for (int e = 0; e < 5; ++e) {
+    std::vector<KROCurve*> cs = {l[e]};
+    if (e == 4) cs.push_back(seamRight);
+    geo.push_back(kro_test::MakeEdgeGeometry(f, cs));
+    kro_test::BindEdge(edges[e], geo[e], vertices[ends[e][0]], vertices[ends[e][1]]);
+  }
+  const int order[6] = {0, 1, 4, 3, 2, 4};
+  const int16_t orient[6] = {1, 1, 1, -1, -1, -1};
+  for (int k = 0; k < 6; ++k) {
+    const int e = order[k];
+    KROPCurve* pc = (e == 4) ? (orient[k] > 0 ? static_cast<KROPCurve*>(seamRight) : l[4]) : l[e];
+    face->AddBoundingCell(edges[e], orient[k], loop, nullptr);
+    edges[e]->SetGeometryOnFace(face, orient[k], pc, geo[e].start, geo[e].end);
+  }
+  loop->Done();
+  shell->AddCell(face, 1);
+  body->Completed(1, "KROTestCylinderSkin");
+  return body;
+}
+
+// A skin of the whole sphere of the axis system `axis` and radius r: the
+// sphere fixture's four faces (two per hemisphere, poles on the third
+// direction) in a shell with no volume.
+KROBody* SphereSkin(KROGeoFactory* f, const KROMathAxis& axis, double r) {
+  KROBody* body = f->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROSphere* s1 = f->CreateSphere(axis, r, 0.0, 2.0 * KROPI, -KROPI / 2.0, KROPI / 2.0);
+  KROSphere* s2 = f->CreateSphere(axis, r, 0.0, 2.0 * KROPI, -KROPI / 2.0, KROPI / 2.0);
+  std::vector<KROVertex*> vertices;
+  std::vector<KROEdge*> edges;
+  for (int i = 0; i < 4; ++i) vertices.push_back(kro_test::NewVertex(f, body));
+  const int ends[6][2] = {{0, 2}, {1, 2}, {0, 3}, {1, 3}, {0, 1}, {1, 0}};
+  for (int i = 0; i < 6; ++i) edges.push_back(body->CreateEdge());
+  const double pr = KROPI * r, hr = KROPI * r / 2.0;
+  struct FaceRow {
+    KROSphere* surf;
+    double c[4][2];
+    int edge[3];
+    int16_t orient[3];
+  };
+  const FaceRow rows[4] = {
+      {s1, {{0, 0}, {pr, 0}, {pr, hr}, {0, hr}}, {4, 1, 0}, {1, 1, -1}},
+      {s1, {{pr, 0}, {2 * pr, 0}, {2 * pr, hr}, {pr, hr}}, {5, 0, 1}, {1, 1, -1}},
+      {s2, {{pr, 0}, {0, 0}, {0, -hr}, {pr, -hr}}, {4, 2, 3}, {-1, 1, -1}},
+      {s2, {{2 * pr, 0}, {pr, 0}, {pr, -hr}, {2 * pr, -hr}}, {5, 3, 2}, {-1, 1, -1}},
+  };
+  std::vector<KROEdgeCurve*> curves(6, nullptr);
+  for (const FaceRow& row : rows) {
+    KROFace* face = body->CreateFace();
+    face->SetSurface(row.surf, 1);
+    KROLoop* loop = body->CreateLoop(1);
+    face->AddDomain(loop);
+    const int sideCorners[3][2] = {{0, 1}, {1, 2}, {3, 0}};
+    for (int k = 0; k < 3; ++k) {
+      const double* a = row.c[sideCorners[k][0]];
+      const double* b = row.c[sideCorners[k][1]];
+      const int16_t o = row.orient[k];
+      KROPLine* pl = o > 0 ? f->CreatePLine(KROSurParam(a[0], a[1]), KROSurParam(b[0], b[1]), row.surf)
+                           : f->CreatePLine(KROSurParam(b[0], b[1]), KROSurParam(a[0], a[1]), row.surf);
+      const int e = row.edge[k];
+      if (!curves[e]) {
+        curves[e] = f->CreateEdgeCurve(pl, 1);
+        edges[e]->SetGeometry(curves[e], 1);
+      } else {
+        curves[e]->AddCurve(pl, 0.0, 1);
+      }
+      face->AddBoundingCell(edges[e], o, loop, pl);
+    }
+    loop->Done();
+    shell->AddCell(face, 1);
+  }
+  for (int e = 0; e < 6; ++e) {
+    KROCrvLimits lim;
+    curves[e]->GetLimits(lim);
+    KROPointOnEdgeCurve* p0 = f->CreatePointOnEdgeCurve(curves[e], lim.GetLow(), curves[e]);
+    KROPointOnEdgeCurve* p1 = f->CreatePointOnEdgeCurve(curves[e], lim.GetHigh(), curves[e]);
+    static_cast<KROMacroPoint*>(vertices[ends[e][0]]->GetPoint())->AddPoint(p0);
+    static_cast<KROMacroPoint*>(vertices[ends[e][1]]->GetPoint())->AddPoint(p1);
+    edges[e]->AddBoundingCell(vertices[ends[e][0]], 1, nullptr, p0);
+    edges[e]->AddBoundingCell(vertices[ends[e][1]], -1, nullptr, p1);
+  }
+  body->Completed(1, "KROTestSphereSkin");
+  return body;
+}
+
+// The trapezoid rule on a smooth periodic integrand over one period, the
+// step halved until two rounds agree to a part in 1e14 of the larger.
+double PeriodicIntegral(const std::function<double(double)>& g, double a, double b) {
+  double previous = 0.0;
+  for (int n = 8;; n *= 2) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += g(a + (b - a) * i / n);
+    const double value = sum * (b - a) / n;
+    if (n > 8 && std::fabs(value - previous) <= 1e-14 * std::fabs(value)) return value;
+    previous = value;
+  }
+}
+
+// The cylinder of radius 2 about the z axis, z in [0, 20], with a seam (a
+// disc swept along z), cut by the skin of a curved surface that crosses it
+// once near z = 5 or z = 7: the cells below and above the skin (a skin
+// owns no region: both are cells 1), the body of the cell below, and the
+// cut's journal; each with the whole placement turned about (1,2,3). The
+// skins' seams lie away from the cylinder or across it, a pole of the
+// sphere inside it or away.
+//  - Cylinder skin x^2 + (z-25)^2 = 400 (axis along y), y in [-30, 30]:
+//    the cell below holds the integral over the disc of 25 - sqrt(400 - x^2),
+//    that is 100 pi - 2 I with I the integral over [-2,2] of
+//    sqrt((4 - x^2)(400 - x^2)); with x = 2 sin t, I is the integral over
+//    one period of 2 cos^2 t sqrt(400 - 4 sin^2 t), a smooth periodic
+//    integrand (trapezoid rule, error far below 1e-12).
+//  - Sphere skin of radius 13 about (0,0,20): the cell below holds
+//    2 pi (40 + (165^1.5 - 2197) / 3), closed form.
+TEST_F(CutBodiesTest, DiscPrismCutByACurvedSkin) {
+  const double I = PeriodicIntegral(
+      [](double t) { return 2.0 * std::cos(t) * std::cos(t) * std::sqrt(400.0 - 4.0 * std::sin(t) * std::sin(t)); },
+      -KROPI, KROPI);
+  const double total = 80.0 * KROPI;
+  const double belowCylinder = 100.0 * KROPI - 2.0 * I;
+  const double belowSphere = 2.0 * KROPI * (40.0 + (std::pow(165.0, 1.5) - 2197.0) / 3.0);
+  auto dir = [](double x, double y, double z, bool turned) {
+    const KROMathPoint p = Turned(KROMathPoint(x, y, z), turned), o = Turned(KROMathPoint(0, 0, 0), turned);
+    return KROMathDirection(p - o);
+  };
+  const struct {
+    const char* name;
+    std::function<KROBody*(KROGeoFactory*, bool)> skin;
+    double below;
+  } cases[] = {
+      {"cylinder, seam away",
+       [&](KROGeoFactory* g, bool t) {
+         return CylinderSkin(g, KROMathAxis(Turned(KROMathPoint(0, 0, 25), t), dir(1, 0, 0, t), dir(0, 0, -1, t),
+                                            dir(0, 1, 0, t)),
+                             20.0, -30.0, 30.0);
+       },
+       belowCylinder},
+      {"cylinder, seam across",
+       [&](KROGeoFactory* g, bool t) {
+         return CylinderSkin(g, KROMathAxis(Turned(KROMathPoint(0, 0, 25), t), dir(0, 0, -1, t), dir(-1, 0, 0, t),
+                                            dir(0, 1, 0, t)),
+                             20.0, -30.0, 30.0);
+       },
+       belowCylinder},
+      {"sphere, poles on y",
+       [&](KROGeoFactory* g, bool t) {
+         return SphereSkin(g, KROMathAxis(Turned(KROMathPoint(0, 0, 20), t), dir(0, 0, 1, t), dir(1, 0, 0, t),
+                                          dir(0, 1, 0, t)),
+                           13.0);
+       },
+       belowSphere},
+      {"sphere, pole inside",
+       [&](KROGeoFactory* g, bool t) {
+         return SphereSkin(g, KROMathAxis(Turned(KROMathPoint(0, 0, 20), t), dir(1, 0, 0, t), dir(0, 1, 0, t),
+                                          dir(0, 0, 1, t)),
+                           13.0);
+       },
+       belowSphere},
+  };
+  for (const auto& k : cases)
+    for (bool turned : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (turned ? ", turned" : ""));
+      KROBody* prism = kro_test::BuildSeamedCylinder(f, Turned(KROMathPoint(0, 0, 0), turned),
+                                                     Turned(KROMathPoint(0, 0, 20), turned), 2.0)
+                           .body;
+      KROBody* skin = k.skin(f, turned);
+      EXPECT_NO_THROW(skin->Check());
+      KROPLXJournalList journal;
+      KROTopologicalOperator op(f, &journal);
+      KROListPtrKROCell cells1, cells2, cells12;
+      KROBody* cut = nullptr;
+      const std::string error = Catch([&] { cut = CutByOne(op, prism, skin, cells1, cells2, cells12); });
+      EXPECT_EQ(error, "");
+      if (!error.empty()) continue;
+      ExpectVolumes(Volumes(cells1), {k.below, total - k.below});
+      EXPECT_EQ(cells12.Size() + cells2.Size(), 0);
+      KROTopCheckJournal checker(&journal, cut, prism, 1);
+      checker.AddInputBody(skin, 0);
+      EXPECT_EQ(Catch([&] { checker.Check(); }), "");
+      // The cell below alone: a body of that volume.
+      for (int i = 1; i <= cells1.Size(); ++i)
+        if (CellVolume(cells1[i]) > total / 2) op.ToggleSelection(cells1[i]);
+      KROBody* built = f->CreateBody();
+      op.BuildTrimmedBody(built);
+      EXPECT_NO_THROW(built->Check());
+      EXPECT_EQ(Count(built, 3), 1);
+      EXPECT_NEAR(KROBodyChecker::ComputeVolume(built), k.below, 1e-7 * k.below);
+      op.RemoveBody(cut);
+    }
+}
+
+// The same cylinder and the solids bounded by those surfaces, in both
+// argument orders: the cylinder of radius 20 about y (y in [-30, 30], with
+// a seam) and the sphere of radius 13 (pole inside the cylinder). The
+// cells: the cylinder below the surface, the cylinder inside the solid,
+// and the solid less the cylinder; as cells 1, 12 and 2 with the cylinder
+// trimmed, 2, 12 and 1 with the solid trimmed.
+TEST_F(CutBodiesTest, DiscPrismAndCurvedSolidsInBothOrders) {
+  const double I = PeriodicIntegral(
+      [](double t) { return 2.0 * std::cos(t) * std::cos(t) * std::sqrt(400.0 - 4.0 * std::sin(t) * std::sin(t)); },
+      -KROPI, KROPI);
+  const double total = 80.0 * KROPI;
+  const double belowCylinder = 100.0 * KROPI - 2.0 * I;
+  const double belowSphere = 2.0 * KROPI * (40.0 + (std::pow(165.0, 1.5) - 2197.0) / 3.0);
+  const struct {
+    const char* name;
+    std::function<KROBody*(KROGeoFactory*, bool)> solid;
+    double below, volume;
+  } cases[] = {
+      {"cylinder",
+       [](KROGeoFactory* g, bool t) {
+         return kro_test::BuildSeamedCylinder(g, Turned(KROMathPoint(0, -30, 25), t), Turned(KROMathPoint(0, 30, 25), t),
+                                              20.0)
+             .body;
+       },
+       belowCylinder, 400.0 * KROPI * 60.0},
+      {"sphere",
+       [](KROGeoFactory* g, bool t) { return kro_test::BuildSphere(g, Turned(KROMathPoint(0, 0, 20), t), 13.0).body; },
+       belowSphere, 4.0 / 3.0 * KROPI * 13.0 * 13.0 * 13.0},
+  };
+  for (const auto& k : cases)
+    for (bool turned : {false, true})
+      for (bool prismTrimmed : {true, false}) {
+        SCOPED_TRACE(std::string(k.name) + (turned ? ", turned" : "") +
+                     (prismTrimmed ? ", cylinder trimmed" : ", solid trimmed"));
+        KROBody* prism = kro_test::BuildSeamedCylinder(f, Turned(KROMathPoint(0, 0, 0), turned),
+                                                       Turned(KROMathPoint(0, 0, 20), turned), 2.0)
+                             .body;
+        KROBody* solid = k.solid(f, turned);
+        KROPLXJournalList journal;
+        KROTopologicalOperator op(f, &journal);
+        KROListPtrKROCell cells1, cells2, cells12;
+        KROBody* cut = nullptr;
+        const std::string error = Catch([&] {
+          cut = CutByOne(op, prismTrimmed ? prism : solid, prismTrimmed ? solid : prism, cells1, cells2, cells12);
+        });
+        EXPECT_EQ(error, "");
+        if (!error.empty()) continue;
+        const std::vector<double> ofPrism = {k.below}, ofSolid = {k.volume - (total - k.below)};
+        ExpectVolumes(Volumes(cells1), prismTrimmed ? ofPrism : ofSolid);
+        ExpectVolumes(Volumes(cells12), {total - k.below});
+        ExpectVolumes(Volumes(cells2), prismTrimmed ? ofSolid : ofPrism);
+        KROTopCheckJournal checker(&journal, cut, prismTrimmed ? prism : solid, 1);
+        checker.AddInputBody(prismTrimmed ? solid : prism, 1);
+        EXPECT_EQ(Catch([&] { checker.Check(); }), "");
+        // The union of the two: every cell kept, one lump.
+        KROBody* both = f->CreateBody();
+        op.BuildTrimmedBody(both);
+        EXPECT_NO_THROW(both->Check());
+        EXPECT_EQ(Count(both, 3), 1);
+        EXPECT_NEAR(KROBodyChecker::ComputeVolume(both), k.volume + k.below, 1e-7 * k.volume);
+        op.RemoveBody(cut);
+      }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "KROBody.h"
 #include "KROBoundedCellsIterator.h"
@@ -129,10 +130,16 @@ void KROGCellIntersect::X12(KROEdge* edge, KROBody* body, KROFace* face, const K
       }
       trace = VertexOrImage(op.GetPointOnEdgeCurve(), _factory->CreatePointOnSurface(s, uv), {edge});
     }
+    // The faces already paired with `face` on the trace. A seam edge bounds
+    // its face twice: each side gets its init (its own pcurve), so that the
+    // face/face intersection starts on both sides of the seam.
+    std::set<const KROCell*> paired;
+    for (const KROGCellEBF& e : ebfs)
+      if (HasInitOnPair(trace, e.GetFace(), face)) paired.insert(e.GetFace());
     for (int k = 1; k <= op.GetNumberOfCarryingCurves(); ++k) {
       KROCurve* carrying = op.GetCarryingCurve(k);
       for (const KROGCellEBF& e : ebfs) {
-        if (e.GetPCurve() != carrying || HasInitOnPair(trace, e.GetFace(), face)) continue;
+        if (e.GetPCurve() != carrying || paired.count(e.GetFace())) continue;
         KROCrvParam t(0.0);
         op.GetParamOnCurve(carrying, t);
         new KROGCellInitSEBF(trace, e, t, face, s, uv);

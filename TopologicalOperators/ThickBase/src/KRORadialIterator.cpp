@@ -27,6 +27,23 @@ const char* const kUnit = "TopologicalOperators\\Thick.m\\src\\KRORadialIterator
 
 [[noreturn]] void Fail(int number) { KROhkFail(number, kUnit); }
 
+// The neighbour, `direction` steps along the loop, of the use of `edge`
+// with the orientation `orientation`, and its orientation. A seam edge is
+// used twice in its face's loop, once with each orientation: the use picks
+// the right one. False when the loop holds no such use.
+bool NeighbourOfUse(const KRODomain* loop, const KROEdge* edge, int16_t orientation, int16_t direction,
+                    KROEdge** neighbour, int16_t* neighbourOrientation) {
+  const int32_t n = loop->GetNbCellUses();
+  for (int32_t r = 1; r <= n; ++r) {
+    int16_t o = 0;
+    if (loop->GetCell(r, &o) != edge || o != orientation) continue;
+    const int32_t k = ((r - 1 + direction) % n + n) % n + 1;
+    *neighbour = static_cast<KROEdge*>(loop->GetCell(k, neighbourOrientation));
+    return true;
+  }
+  return false;
+}
+
 struct Blade {
   KROFace* fac[2] = {nullptr, nullptr};
   KRODomain* loo[2] = {nullptr, nullptr};
@@ -253,7 +270,8 @@ void KRORadialIterator::Build(SmoothFct smooth, void* data) {
         const bool arrives = o * b.vertexSide == -1;
         KROEdge* neighbour = nullptr;
         int16_t no = 1;
-        b.edg->GetNextInLoop(arrives ? 1 : -1, f, &neighbour, &no);
+        if (!b.loo[1] || !NeighbourOfUse(b.loo[1], b.edg, o, arrives ? 1 : -1, &neighbour, &no))
+          b.edg->GetNextInLoop(arrives ? 1 : -1, f, &neighbour, &no);
         const int16_t side = arrives ? no : static_cast<int16_t>(-no);
         for (int i : leaving) {
           const Blade& c = blades[static_cast<size_t>(i)];

@@ -627,9 +627,15 @@ std::vector<KROTopFaceUse> Boolean::SelectCells() {
       while (KROCell* c = it->Next())
         if (c->GetDimension() == 1) facesOfEdge[c].insert(u.face);
     }
+    // An edge bounding one face only is free, unless it is a seam of that
+    // face (used once with each side).
     std::set<const KROFace*> free;
-    for (const auto& e : facesOfEdge)
-      if (e.second.size() == 1) free.insert(*e.second.begin());
+    for (const auto& e : facesOfEdge) {
+      if (e.second.size() != 1) continue;
+      const KROFace* face = *e.second.begin();
+      if (static_cast<const KROEdge*>(e.first)->GetSideOnFace(const_cast<KROFace*>(face)) == 2) continue;
+      free.insert(face);
+    }
     if (free.empty()) break;
     kept.erase(std::remove_if(kept.begin(), kept.end(), [&](const KROTopFaceUse& u) { return free.count(u.face) > 0; }),
                kept.end());

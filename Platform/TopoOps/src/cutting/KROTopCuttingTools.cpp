@@ -259,7 +259,12 @@ std::vector<std::vector<size_t>> FaceGroups(const std::vector<KROTopFaceUse>& fa
     }
   }
   for (KROCell* e : edges) {
-    const std::vector<size_t>& list = facesOfEdge[e];
+    // A face closing on the edge as its seam runs on across it, each of its
+    // sides into itself: its uses are not joined there (kept on both sides,
+    // its two sides would otherwise join across the seam).
+    std::vector<size_t> list;
+    for (size_t i : facesOfEdge[e])
+      if (static_cast<KROEdge*>(e)->GetSideOnFace(faces[i].face) != 2) list.push_back(i);
     std::vector<std::pair<size_t, size_t>> pairs;
     if (list.size() > 2 && tol > 0.0) pairs = RadialPairs(faces, list, static_cast<KROEdge*>(e), tol);
     if (pairs.empty())
