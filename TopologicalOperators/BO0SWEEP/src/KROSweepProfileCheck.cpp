@@ -24,6 +24,7 @@
 #include "KROSurface.h"
 #include "KROShellFromClosedWire.h"
 #include "KROSweep.h"
+#include "KROSweepPlanes.h"
 #include "KROTopExtrudeCheckTools.h"
 #include "KROKernelTolerances.h"
 #include "KROTopologicalOperator.h"
@@ -44,47 +45,6 @@ struct MadeFaces {
     return kept;
   }
 };
-
-// The straight edges of the faces given pcurves on the plane of `target`,
-// one of them, whose limits grow over their ends: a merge of two of the
-// faces then makes the merged face on that plane (each swept plane is
-// bounded to its own face).
-void OntoPlaneOf(KROGeoFactory* factory, KROCell* target, const KROListPtrKROCell& faces) {
-  KROSurface* plane = static_cast<KROFace*>(target)->GetSurface();
-  if (!plane) return;
-  const double resolution = factory->GetResolution(0);
-  KROSurLimits limits, unbounded;
-  plane->GetLimits(limits);
-  plane->GetMaxLimits(unbounded);
-  KROSurParam low = limits.GetLow(), high = limits.GetHigh();
-  const auto on = [&](const KROMathPoint& p, KROSurParam& uv) {
-    if (!plane->GetParamOfPoint(p, uv, &unbounded)) return false;
-    low = KROSurParam(std::min(low.GetU(), uv.GetU()), std::min(low.GetV(), uv.GetV()));
-    high = KROSurParam(std::max(high.GetU(), uv.GetU()), std::max(high.GetV(), uv.GetV()));
-    return true;
-  };
-  for (int32_t i = 1; i <= faces.Size(); ++i) {
-    if (faces[i] == target) continue;
-    KROListPtrKROCell edges;
-    faces[i]->GetCommonBorderCells(faces[i], edges, 1);
-    for (int32_t k = 1; k <= edges.Size(); ++k) {
-      auto* edge = static_cast<KROEdge*>(edges[k]);
-      KROEdgeCurve* curve = edge->GetCurve();
-      KROCrvParam p0, p1;
-      if (!curve || curve->GetPCurveOn(plane) || !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) continue;
-      const double t0 = std::min(p0.GetParam(), p1.GetParam()), t1 = std::max(p0.GetParam(), p1.GetParam());
-      const KROMathPoint c0 = curve->EvalPoint(t0), c1 = curve->EvalPoint(t1);
-      const KROMathPoint mid = curve->EvalPoint(0.5 * (t0 + t1));
-      KROSurParam uv0, uv1;
-      if (c0.DistanceTo(c1) <= resolution || (mid - (c0 + (c1 - c0) * 0.5)).Norm() > resolution || !on(c0, uv0) ||
-          !on(c1, uv1))
-        continue;
-      curve->AddCurve(factory->CreatePLine(uv0, uv1, plane), resolution, 1);
-    }
-  }
-  limits.SetLimits(low, high);
-  plane->SetLimits(limits);
-}
 
 }  // namespace
 
@@ -171,7 +131,7 @@ bool KROSweep::SimplifyBySurface() {
       }
     if (group.Size() < 2) continue;
     any = true;
-    for (int32_t k = 1; k <= group.Size(); ++k) OntoPlaneOf(_factory, group[k], group);
+    for (int32_t k = 1; k <= group.Size(); ++k) kro_brepops::OntoPlaneOf(_factory, group[k], group);
     KROSimplifyOperator simplify(_factory, _topReport);
     simplify.SetBody(_result);
     simplify.SimplifyCells(group);

@@ -28,6 +28,7 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROSweep.h"
+#include "KROSweepPlanes.h"
 #include "KROSweepLimit.h"
 #include "KROSweepRelimit2.h"
 #include "KROSweepTrace.h"
@@ -200,9 +201,11 @@ bool SamePlane(KROFace* a, KROFace* b, double resolution, double angular) {
   return (n ^ m).Norm() <= angular && std::fabs((g.GetOrigin() - f.GetOrigin()) * n) <= resolution;
 }
 
-// The faces' straight edges given pcurves on the plane of `target`, one of
-// them, whose limits grow over the faces' corners: a merge of two of the
-// faces makes the merged face on either's plane.
+
+}  // namespace
+
+namespace kro_brepops {
+
 void OntoPlaneOf(KROGeoFactory* factory, KROCell* target, const KROListPtrKROCell& faces) {
   KROSurface* plane = static_cast<KROFace*>(target)->GetSurface();
   if (!plane) return;
@@ -242,7 +245,7 @@ void OntoPlaneOf(KROGeoFactory* factory, KROCell* target, const KROListPtrKROCel
   plane->SetLimits(limits);
 }
 
-}  // namespace
+}  // namespace kro_brepops
 
 void KROSweepRelimit2::StiffenerSimplify(KROBody* result, KROPLXJournalList* journal) {
   if (!result || !journal) return;
@@ -271,7 +274,7 @@ void KROSweepRelimit2::StiffenerSimplify(KROBody* result, KROPLXJournalList* jou
         group.Append(faces[j]);
       }
     if (group.Size() < 2) continue;
-    for (int32_t k = 1; k <= group.Size(); ++k) OntoPlaneOf(_factory, group[k], group);
+    for (int32_t k = 1; k <= group.Size(); ++k) kro_brepops::OntoPlaneOf(_factory, group[k], group);
     KROSimplifyOperator simplify(_factory, journal);
     simplify.SetBody(result);
     simplify.SimplifyCells(group);
