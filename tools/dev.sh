@@ -154,9 +154,12 @@ case "$mode" in
                "SpatialMap_fuzz_reader Platform/SpatialMap/fuzz/corpus"; do
         set -- $f
         corpus="$(mktemp -d)"
-        ( "$fuzz/bin/$1" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 "$corpus" "$2" \
+        # The readers of files write their inputs into a folder of their own
+        # under TMPDIR: one per fuzzer, removed with its corpus.
+        scratch="$(mktemp -d)"
+        ( TMPDIR="$scratch" "$fuzz/bin/$1" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 "$corpus" "$2" \
             > "$corpus.log" 2>&1 || { cat "$corpus.log" >&2; exit 1; }
-          rm -rf "$corpus" "$corpus.log" ) &
+          rm -rf "$corpus" "$corpus.log" "$scratch" ) &
         pids+=($!)
       done
       for p in "${pids[@]}"; do
