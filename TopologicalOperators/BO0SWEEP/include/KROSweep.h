@@ -229,13 +229,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // The profile limits' vertices: the closed face's corners at the
   // extended start and end.
   void SetProfileLimitCorners(KROBody* closed, const KROMathPoint& start, const KROMathPoint& end);
-  // The corners of a one-wire profile of straight edges in the wire's
-  // order ("TopOpInInvalidProfileBody" for an edge without vertices or
-  // curve, "TopOpIntNotImplemented" for a curved edge).
-  std::vector<KROMathPoint> StraightChain(KROBody* profile) const;
-  // As StraightChain, circular edges allowed: `arcs` gets one entry per
-  // step of the chain ("TopOpIntNotImplemented" for an edge neither
-  // straight nor circular).
+  // The corners of a one-wire profile in the wire's order, circular edges
+  // allowed: `arcs` gets one entry per step of the chain
+  // ("TopOpInInvalidProfileBody" for an edge without vertices or curve,
+  // "TopOpIntNotImplemented" for an edge neither straight nor circular).
   std::vector<KROMathPoint> ProfileChain(KROBody* profile, std::vector<ChainArc>& arcs) const;
   // Reports, in the sweep's journal, each cell of the face that closes the
   // one-wire profile `wire` as made from the wire: an edge from the wire's
@@ -245,10 +242,8 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // else from the first; the face from every edge of the wire.
   void ReportClosedProfile(KROBody* wire, KROFace* face, const KROMathPoint& wireEnd, const KROMathPoint& tail);
   // The corners of the profile extended up to its profile limits (as
-  // StraightChain); the extended wire is removed, with what its extension
+  // ProfileChain); the extended wire is removed, with what its extension
   // reported.
-  std::vector<KROMathPoint> ExtendedChain(KROBody* profile);
-  // The same, circular edges allowed (as ProfileChain).
   std::vector<KROMathPoint> ExtendedChain(KROBody* profile, std::vector<ChainArc>& arcs);
   // Removes the items reported into the sweep's journal after its first
   // `reported` ones (what a removed working body reported).

@@ -711,29 +711,6 @@ KROBody* KROSweep::SweepProf(KROGeoFactory* factory) {
   return _profile;
 }
 
-std::vector<KROMathPoint> KROSweep::StraightChain(KROBody* profile) const {
-  const double resolution = _factory->GetResolution(0);
-  KRODomain* wire = profile->GetDomain(1);
-  std::vector<KROMathPoint> chain;
-  for (int32_t k = 1; k <= wire->GetNbCellUses(); ++k) {
-    int16_t o = 1;
-    auto* edge = static_cast<KROEdge*>(wire->GetCell(k, &o));
-    KROVertex *v0 = nullptr, *v1 = nullptr;
-    KROCrvParam p0, p1;
-    edge->GetVertices(&v0, &v1);
-    if (!v0 || !v1 || !v0->GetPoint() || !v1->GetPoint() || !edge->GetCurve() ||
-        !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1))
-      RaiseInput(2, "TopOpInInvalidProfileBody");
-    const KROMathPoint a = v0->GetPoint()->GetMathPoint(), b = v1->GetPoint()->GetMathPoint();
-    const KROMathPoint mid = edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam()));
-    // Curved edges wait for a face builder on any boundary.
-    if ((mid - (a + (b - a) * 0.5)).Norm() > resolution) RaiseInternal(14, "TopOpIntNotImplemented");
-    if (chain.empty()) chain.push_back(o == -1 ? b : a);
-    chain.push_back(o == -1 ? a : b);
-  }
-  return chain;
-}
-
 void KROSweep::GetProfileCell(KROListPtrKROCell& added, KROListPtrKROCell& given) {
   KROBody* swept = _closedProfile ? _closedProfile : _profile;
   if (!_closure || !swept || !_givenProfile) return;

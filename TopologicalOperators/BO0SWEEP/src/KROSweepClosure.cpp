@@ -560,14 +560,6 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
   return closed;
 }
 
-std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile) {
-  std::vector<ChainArc> arcs;
-  const std::vector<KROMathPoint> chain = ExtendedChain(profile, arcs);
-  for (const ChainArc& arc : arcs)
-    if (arc.radius > 0.0) RaiseInternal(14, "TopOpIntNotImplemented");
-  return chain;
-}
-
 std::vector<KROMathPoint> KROSweep::ProfileChain(KROBody* profile, std::vector<ChainArc>& arcs) const {
   const double resolution = _factory->GetResolution(0);
   KRODomain* wire = profile->GetDomain(1);
