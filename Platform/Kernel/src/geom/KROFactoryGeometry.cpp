@@ -34,6 +34,7 @@
 #include "KROMathAxis.h"
 #include "KROMathPlane.h"
 #include "KROOffsetLimits.h"
+#include "KROOffsetRevolution.h"
 #include "KROPocketBorderSurface.h"
 
 namespace kro_kernel {
@@ -585,10 +586,18 @@ KROOffsetSurface* FactoryImpl::CreateOffsetSurface(KROSurface* base, double valu
     e->AddNLSParameter("the offset passes a centre of curvature of the base surface");
     KRO_THROW(e);
   }
-  Handle(Geom_OffsetSurface) s = KROOCCTCall("offset surface creation", [&] {
-    Handle(Geom_Surface) b = Handle(Geom_Surface)::DownCast(core->Occt()->Copy());
-    return new Geom_OffsetSurface(b, occtValue);
-  });
+  // A surface of revolution of a profile in a meridian plane: the
+  // revolution of the profile's offset curve, continuous through the axis.
+  Handle(Geom_Surface) s;
+  Handle(Geom_SurfaceOfRevolution) revolution;
+  gp_Dir side;
+  if (kro_platform::KROMeridianFrame(base, GetResolution(0), revolution, side))
+    s = kro_platform::KROOffsetOfRevolution(revolution, side, occtValue);
+  if (s.IsNull())
+    s = KROOCCTCall("offset surface creation", [&]() -> Handle(Geom_Surface) {
+      Handle(Geom_Surface) b = Handle(Geom_Surface)::DownCast(core->Occt()->Copy());
+      return new Geom_OffsetSurface(b, occtValue);
+    });
   double u0, u1, v0, v1;
   l.GetExtremities(u0, u1, v0, v1);
   Limits1D lu = core->LimU(), lv = core->LimV();

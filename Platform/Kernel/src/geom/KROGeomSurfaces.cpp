@@ -28,6 +28,7 @@
 #include "KROMathConstants.h"
 #include "KROMathSetOfPoints.h"
 #include "KROMetaClass.h"
+#include "KROOffsetRevolution.h"
 
 namespace kro_platform {
 
@@ -543,6 +544,8 @@ KROSurface* OffsetSurfaceImpl::GetBaseSurface() const {
   return Deps().empty() ? nullptr : static_cast<KROSurface*>(Deps()[0]);
 }
 double OffsetSurfaceImpl::GetOffsetValue() const {
+  double value = 0.0;
+  if (kro_platform::KRORevolutionOffsetValue(_occt, value)) return value * _map.NormalSign();
   return Handle(Geom_OffsetSurface)::DownCast(_occt)->Offset() * _map.NormalSign();
 }
 int OffsetSurfaceImpl::GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const {

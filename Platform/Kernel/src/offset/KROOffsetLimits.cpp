@@ -18,6 +18,7 @@
 #include "KROGeomOCCT.h"
 #include "KROKernelTolerances.h"
 #include "KROMathConstants.h"
+#include "KROOffsetRevolution.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 
@@ -36,6 +37,12 @@ struct FocalSurface {
   double sign = 1.0;
   // Curvatures below this have their centre outside the model.
   double floor = 0.0;
+  // A surface of revolution of a profile in a meridian plane: its offset
+  // carries the profile's normal through the axis, from the reference side.
+  bool meridian = false;
+  Handle(Geom_SurfaceOfRevolution) revolution;
+  gp_Dir side;
+  double resolution = kro_tol::kRootLengthResolution;
   bool Load(const KROSurface* s) {
     if (!KROGetOCCTSurface(s, occt, map)) return false;
     adaptor.Load(occt);
@@ -43,9 +50,20 @@ struct FocalSurface {
     const KROGeoFactory* f = s->GetFactory();
     const double size = f ? f->GetModelSize() : 0.0;
     floor = size > 0.0 ? 1.0 / size : 0.0;
+    if (f) resolution = f->GetResolution(0);
+    meridian = KROMeridianFrame(s, resolution, revolution, side);
     return true;
   }
 };
+
+// Along the carried normal of a surface of revolution at the profile's
+// parameter V: the larger of the meridian's and the parallel's curvatures
+// towards `side`, kSingular at an apex.
+double RevolutionCurvature(const FocalSurface& fs, double V, double side) {
+  KRORevolutionCurvatures k;
+  if (!KRORevolutionCurvature(fs.revolution, fs.side, V, fs.resolution, k) || !k.parallelDefined) return kSingular;
+  return std::max(side * k.meridian, side * k.parallel);
+}
 
 double Direct(bool direct) { return direct ? 1.0 : -1.0; }
 
@@ -83,6 +101,9 @@ double SideCurvature(const FocalSurface& fs, double U, double V, double side) {
       }
       break;
     }
+    case GeomAbs_SurfaceOfRevolution:
+      if (fs.meridian) return RevolutionCurvature(fs, V, side);
+      break;
     default:
       break;
   }
@@ -130,6 +151,13 @@ bool ElementaryBound(const FocalSurface& fs, double U0, double U1, double V0, do
       // The parallel's curvature c / (R + r c) grows with c: its extremes are
       // at the extremes of cos.
       best = std::max(SideCurvature(fs, U0, std::acos(lo), side), SideCurvature(fs, U0, std::acos(hi), side));
+      return true;
+    }
+    case GeomAbs_SurfaceOfRevolution: {
+      // OCCT's V runs along the profile.
+      if (!fs.meridian) return false;
+      double k = 0.0;
+      best = KRORevolutionBound(fs.revolution, fs.side, V0, V1, side, fs.resolution, k) ? k : kNoCurvature;
       return true;
     }
     default:
