@@ -132,10 +132,12 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   //   done) for a cone, else where its offset meridian crosses the axis
   //   (MeridianAxisCrossing): faces of different offsets each go to their
   //   own point of the axis; edges leaving against the move on
-  //   a surface other than a cone put the feet beyond the apex: unless the
-  //   kernel's offset surface stands at each face's image there
-  //   (OffsetHoldsImages; a surface of revolution's turns over), they
-  //   raise KROTopOpIntError 14 before any son is made; the son is Waiting, with the
+  //   a surface other than a cone put the feet beyond the apex (a closed
+  //   meridian's moved into its one period): unless the kernel's offset
+  //   surface stands at each face's image there (OffsetHoldsImages; the
+  //   offset of a surface of revolution of a profile in a plane through
+  //   its axis does, carrying the profile's normal across), they raise
+  //   KROTopOpIntError 14 before any son is made; the son is Waiting, with the
   //   catch-up parameters and the done offsets grown by sign x single
   //   target when the offset is not outside, else still at the vertex;
   //   each offset surface rep's box is widened by the parameter the son
@@ -174,7 +176,8 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   bool SameOffsetAcross(const KROhkMultiNormalPoint* from, int i) const;
   // The catch-up parameter of surface i: on the meridian through the
   // vertex's parameter, the foot of the apex image (in closed form on a
-  // cone).
+  // cone); past a periodic direction's maximal limits, moved back into
+  // them by whole periods.
   void CatchUp(int i, const KROMathPoint& image);
   void CatchUpAll(const std::vector<KROMathPoint>& images);
   // Whether the offset surface the kernel makes of each face's surface,

@@ -1,5 +1,5 @@
-// Multi-normal points: a cone's apex moved along the axis to the apex of
-// the offset cone.
+// Multi-normal points: the apex of a cone or of another surface of
+// revolution moved along the axis to where its offset meets the axis.
 #include "KROhkMultiNormalPoint.h"
 
 #include <algorithm>
@@ -39,6 +39,14 @@ namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkMultiNormalPoint";
 
 size_t Index(int i) { return static_cast<size_t>(i); }
+
+// `x` moved by whole periods into [lo, hi] (within `tolerance`) when it
+// lies outside; unchanged when no shift puts it there.
+double IntoPeriod(double x, double lo, double hi, double period, double tolerance) {
+  if (!(period > 0.0) || (x >= lo - tolerance && x <= hi + tolerance)) return x;
+  const double moved = x - std::floor((x - lo + tolerance) / period) * period;
+  return moved <= hi + tolerance ? moved : x;
+}
 }  // namespace
 
 KROhkMultiNormalPoint::KROhkMultiNormalPoint(KROhkContext* context, KROhkPoint* father, KROhkVertexRep* vertexRep,
@@ -310,6 +318,15 @@ void KROhkMultiNormalPoint::CatchUp(int i, const KROMathPoint& image) {
     if (!MeridianAxisCrossing(s, start, signedOffset, tolerance, local.tangent, foot, mine) ||
         mine.DistanceTo(image) > tolerance)
       KROhkFail(7437, kUnit);
+    // Beyond the apex a closed meridian (a circle's) may leave its one
+    // period: the same point, whole periods back.
+    KROSurLimits maximal;
+    s->GetMaxLimits(maximal);
+    double u0, u1, v0, v1;
+    maximal.GetExtremities(u0, u1, v0, v1);
+    const double u = s->IsUPeriodic() ? IntoPeriod(foot.GetU(), u0, u1, s->GetUPeriod(), tolerance) : foot.GetU();
+    const double v = s->IsVPeriodic() ? IntoPeriod(foot.GetV(), v0, v1, s->GetVPeriod(), tolerance) : foot.GetV();
+    foot = KROSurParam(u, v, s);
   }
   // The image lies on the normal at the foot, at the offset's distance.
   if (std::fabs(s->EvalPoint(foot).DistanceTo(image) - std::fabs(signedOffset)) > tolerance) KROhkFail(7437, kUnit);
@@ -609,10 +626,11 @@ void KROhkMultiNormalPoint::Run(int16_t) {
       KROhkFail(7440, kUnit);
   }
   // Edges leaving against the move put the feet beyond the apex. A cone's
-  // offset continues through its axis; another surface's offset holds the
-  // image there only when the offset surface the kernel makes at each foot
-  // stands at the face's image (it does not where the surface's own normal
-  // turns over past the axis, as a surface of revolution's does).
+  // offset continues through its axis, and so does the kernel's offset of
+  // a surface of revolution whose profile lies in a plane through its axis
+  // (it carries the profile's normal across); another surface's offset
+  // holds the image there only when the offset surface the kernel makes
+  // at each foot stands at the face's image, which is checked first.
   if (_isOffsetOutside == 0 && !dynamic_cast<const KROCone*>(surface)) {
     CatchUpAll(images);
     if (!OffsetHoldsImages(images)) {

@@ -6,7 +6,7 @@
 // upright and turned, outwards and inwards. Inwards, the catch-up points
 // on the offset generatrices stop at once at their ends (the rescues).
 // Outwards on a surface of revolution that is not a cone, the kernel's
-// offset beyond the apex turns over and cannot hold the image.
+// offset carries the meridian's normal beyond the apex and holds the image.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -237,12 +237,14 @@ INSTANTIATE_TEST_SUITE_P(UprightAndTurned, InwardCatchUp,
                          CaseName);
 
 // Outwards on a surface of revolution that is not a cone, the feet lie
-// beyond the apex, where the revolution surface's own normal turns over:
-// the kernel's offset surface there stands at the offset on the other side
-// of the surface, 2 |d| from the image (the cone r = 5, h = 10 built as a
-// revolution surface: image at 10 + d sqrt 5). The point asks the kernel
-// first and is refused (KROTopOpIntError 14) before any son is made.
-TEST(OutwardApex, TheRevolutionOffsetTurnsOverBeyondTheApex) {
+// beyond the apex, where the revolution surface's own normal turns over
+// (the cone r = 5, h = 10 built as a revolution surface: image at
+// 10 + d sqrt 5, 12.2360680 for d = 1, the foot 2 d beyond the apex on
+// the generatrix). The kernel's offset surface, over the surface's limits
+// widened by the foot, carries the meridian's normal through the axis: at
+// the foot it stands at the image, d from the base point, on every
+// meridian.
+TEST(OutwardApex, TheRevolutionOffsetHoldsTheImageBeyondTheApex) {
   FactoryScope scope;
   KROGeoFactory* f = scope.Get();
   KROLine* segment = f->CreateLine(KROMathPoint(0, 0, 10), KROMathPoint(5, 0, 0));
@@ -263,8 +265,9 @@ TEST(OutwardApex, TheRevolutionOffsetTurnsOverBeyondTheApex) {
       box.Widen(foot);
       KROOffsetSurface* offset = f->CreateOffsetSurface(rev, d, &box);
       const KROMathPoint q = offset->EvalPoint(KROSurParam(foot.GetU(), foot.GetV(), offset));
-      EXPECT_NEAR(q.DistanceTo(image), 2.0 * d, 1e-6) << d << " " << angle;
+      EXPECT_LE(q.DistanceTo(image), 1e-6) << d << " " << angle;
       EXPECT_NEAR(rev->EvalPoint(foot).DistanceTo(q), d, 1e-6) << d << " " << angle;
+      EXPECT_NEAR(rev->EvalPoint(foot).DistanceTo(KROMathPoint(0, 0, 10)), 2.0 * d, 1e-6) << d << " " << angle;
     }
   }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -497,22 +498,24 @@ TEST(MultiNormalPoint, CopiesAndRefusals) {
   EXPECT_NE(dump.find("_IsOffsetOutside =-1"), std::string::npos) << dump;
 }
 
-// The solid of revolution about z of a profile from the apex (0, 0, 10) to
-// the base point (5, 0, 0): the base disc on z = 0 and two lateral halves
-// on one revolution surface (u the profile's parameter, v the angle), with
-// the cells of the cone primitive. Profile 0: the segment (the cone as a
-// revolution surface); 1: the arc of centre (-2.5, 0, 2.5) through both
-// points (radius sqrt 62.5), bulging outwards, which meets the axis
+// The solid of revolution about the axis through `b` along `axis` of a
+// profile from the apex b + 10 axis to the base point b + 5 x (x the base
+// plane's first direction): the base disc and two lateral halves on one
+// revolution surface (u the profile's parameter, v the angle), with the
+// cells of the cone primitive. Profile 0: the segment (the cone as a
+// revolution surface); 1: the arc of centre b - 2.5 x + 2.5 axis through
+// both points (radius sqrt 62.5), bulging outwards, which meets the axis
 // obliquely at the apex.
-KROBody* Revolved(KROGeoFactory* f, int profileKind) {
+KROBody* Revolved(KROGeoFactory* f, int profileKind, const KROMathPoint& b, const KROMathVector& axis) {
   using namespace kro_test;
   Solid s;
-  const KROMathPoint b(0, 0, 0), t(0, 0, 10);
+  const KROMathVector z = axis.Normalized();
+  const KROMathPoint t = b + z * 10.0;
   const CylinderStart c = StartCylinder(f, s, b, t, 5.0, 2, 0.0, false);
   for (int i = 0; i < 4; ++i) s.edges.push_back(s.body->CreateEdge());
   for (int i = 0; i < 3; ++i) s.vertices.push_back(NewVertex(f, s.body));
   const KROMathPlane mpb(b, KROMathDirection(t - b));
-  const KROMathVector x(mpb.GetFirstDirection()), z(0, 0, 1);
+  const KROMathVector x(mpb.GetFirstDirection());
   KROCurve* profile = nullptr;
   if (profileKind == 0) {
     profile = f->CreateLine(t, b + x * 5.0);
@@ -553,69 +556,123 @@ KROBody* Revolved(KROGeoFactory* f, int profileKind) {
   return s.body;
 }
 
-KROBody* RevolvedSegment(KROGeoFactory* f, const KROMathPoint&, const KROMathVector&) { return Revolved(f, 0); }
-KROBody* RevolvedArc(KROGeoFactory* f, const KROMathPoint&, const KROMathVector&) { return Revolved(f, 1); }
+KROBody* RevolvedSegment(KROGeoFactory* f, const KROMathPoint& b, const KROMathVector& axis) {
+  return Revolved(f, 0, b, axis);
+}
+KROBody* RevolvedArc(KROGeoFactory* f, const KROMathPoint& b, const KROMathVector& axis) {
+  return Revolved(f, 1, b, axis);
+}
 
 struct RevolvedCase {
   const char* what;
   KROBody* (*make)(KROGeoFactory*, const KROMathPoint&, const KROMathVector&);
+  KROMathPoint base;
+  KROMathVector axis;
   double d;
-  double z;  // where the offset surface meets the axis
+  double z;  // where the offset surface meets the axis, from the base
 };
+
+void PrintTo(const RevolvedCase& c, std::ostream* os) {
+  *os << c.what << " axis (" << c.axis.GetX() << ", " << c.axis.GetY() << ", " << c.axis.GetZ() << ") d " << c.d;
+}
+
+class RevolvedApex : public ::testing::TestWithParam<RevolvedCase> {};
 
 // The apex of a surface of revolution that is not a cone: the point moves
 // to where the offset meridians cross the axis, found along each face's
 // meridian. The segment profile is a cone: its apex goes to 10 + d sqrt 5
-// as the cone's does. The arc's offset is the concentric arc of radius
-// rho + d, which crosses the axis at 2.5 + sqrt((rho + d)^2 - 2.5^2). The son stands there on the offset surface, and each
-// face's catch-up parameter lies on its own meridian at |d| from the image.
-// Inwards (d = -1): the segment's apex goes to 10 - sqrt 5 = 7.7639320, the
-// arc's to 2.5 + sqrt((rho - 1)^2 - 2.5^2) = 8.9373.
-TEST(MultiNormalPoint, ApexOfASurfaceOfRevolution) {
-  const double rho = std::sqrt(62.5);
-  for (const RevolvedCase c : {RevolvedCase{"segment", RevolvedSegment, -1.0, 10.0 - kSqrt5},
-                               RevolvedCase{"arc", RevolvedArc, -1.0,
-                                            2.5 + std::sqrt((rho - 1.0) * (rho - 1.0) - 6.25)}}) {
-    ApexRun run(c.make, KROMathPoint(), KROMathVector(), c.d);
-    const KROMathPoint image(0, 0, c.z);
-    EXPECT_EQ(run.homotopy.Init(), 3) << c.what;
-    run.homotopy.Run();
-    const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
-    ASSERT_EQ(initial.size(), 1u) << c.what;
-    KROhkMultiNormalPoint* p = initial[0];
-    EXPECT_EQ(dynamic_cast<const KROCone*>(p->GetSurface(0)), nullptr);
-    // Inwards, as on the cone, the edges leave the apex on the side the
-    // point moves to (the normal at the apex taken along each edge).
-    EXPECT_EQ(p->GetIsOffsetOutside(), 1) << c.what;
-    KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
-    ASSERT_NE(son, nullptr) << c.what;
-    EXPECT_EQ(son->GetStatus(), KROhkPoint::Final) << c.what;
-    const double res = run.context.GetTolerance();
-    const KROhkMultiNormalPoint* caught = p->GetIsOffsetOutside() == 0 ? p : son;
-    for (int i = 0; i < 2; ++i) {
-      EXPECT_LE(son->GetSurface(i)->EvalPoint(son->GetSurParam(i)).DistanceTo(image), res) << c.what;
-      const KROSurParam foot = caught->GetCatchUpParam(i);
-      // On the meridian of the face's vertex parameter (constant angle v).
-      EXPECT_NEAR(foot.GetV(), p->GetMultiParam(i, 0).GetV(), 1e-12) << c.what;
-      EXPECT_NEAR(p->GetSurface(i)->EvalPoint(foot).DistanceTo(image), std::fabs(c.d), res) << c.what;
+// as the cone's does (12.2360680 for +1, 7.7639320 for -1), and its base
+// vertices to +-(10 + d + d sqrt 5) / 2 at -d along the axis (6.6180340 or
+// 3.3819660), the cone fixture's figures. The arc's offset is the
+// concentric arc of radius rho + d (rho = sqrt 62.5), which crosses the
+// axis at 2.5 + sqrt((rho + d)^2 - 2.5^2): 11.0480 for +1, 8.9373 for -1.
+// Outwards (+1) the edges leave the apex against the move and each face's
+// foot lies beyond the apex on its own meridian (on the arc's circle, put
+// back into the circle's one period), |d| from the image; the offset
+// surface carries the meridian's normal through the axis and holds the
+// image there. Inwards the feet come once the offset surfaces exist. The
+// son stands at the image on the offset surface either way.
+TEST_P(RevolvedApex, MovedToWhereTheOffsetMeridiansCrossTheAxis) {
+  const RevolvedCase c = GetParam();
+  ApexRun run(c.make, c.base, c.axis, c.d);
+  const KROMathVector e = c.axis.Normalized();
+  const KROMathPoint image = c.base + e * c.z;
+  EXPECT_EQ(run.homotopy.Init(), 3);
+  run.homotopy.Run();
+  const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
+  ASSERT_EQ(initial.size(), 1u);
+  KROhkMultiNormalPoint* p = initial[0];
+  EXPECT_EQ(dynamic_cast<const KROCone*>(p->GetSurface(0)), nullptr);
+  // As on the cone: outwards the edges leave the apex against the move.
+  EXPECT_EQ(p->GetIsOffsetOutside(), c.d > 0.0 ? 0 : 1);
+  KROhkMultiNormalPoint* son = dynamic_cast<KROhkMultiNormalPoint*>(p->GetResult());
+  ASSERT_NE(son, nullptr);
+  EXPECT_EQ(son->GetStatus(), KROhkPoint::Final);
+  const double res = run.context.GetTolerance();
+  const KROhkMultiNormalPoint* caught = p->GetIsOffsetOutside() == 0 ? p : son;
+  KROSurLimits maximal;
+  p->GetSurface(0)->GetMaxLimits(maximal);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NE(son->GetSurface(i), p->GetSurface(i));
+    EXPECT_LE(son->GetSurface(i)->EvalPoint(son->GetSurParam(i)).DistanceTo(image), res) << i;
+    const KROSurParam foot = caught->GetCatchUpParam(i);
+    // On the meridian of the face's vertex parameter (constant angle v),
+    // within the surface's maximal limits.
+    EXPECT_NEAR(foot.GetV(), p->GetMultiParam(i, 0).GetV(), 1e-12) << i;
+    EXPECT_TRUE(maximal.IsContaining(foot, res)) << i << " " << foot.GetU();
+    EXPECT_NEAR(p->GetSurface(i)->EvalPoint(foot).DistanceTo(image), std::fabs(c.d), res) << i;
+    // Outwards beyond the apex: the foot is on the far side of the axis.
+    if (c.d > 0.0) {
+      auto radial = [&](const KROMathPoint& q) {
+        const KROMathVector w = q - c.base;
+        return w - e * (w * e);
+      };
+      KROSurLimits limits;
+      p->GetSurface(i)->GetLimits(limits);
+      double u0, u1, v0, v1;
+      limits.GetExtremities(u0, u1, v0, v1);
+      const double ua = p->GetMultiParam(i, 0).GetU();
+      const double rim = std::fabs(u0 - ua) > std::fabs(u1 - ua) ? u0 : u1;
+      const KROMathPoint onFace = p->GetSurface(i)->EvalPoint(KROSurParam(rim, foot.GetV(), p->GetSurface(i)));
+      EXPECT_LT(radial(p->GetSurface(i)->EvalPoint(foot)) * radial(onFace), 0.0) << i;
     }
-    KROhkVertexRep* top = run.RepAt(image, res);
-    ASSERT_NE(top, nullptr) << c.what;
   }
-  // Outwards the feet lie beyond the apex, where the offset of a surface
-  // of revolution other than a cone turns over: refused before any son.
-  for (auto make : {RevolvedSegment, RevolvedArc}) {
-    ApexRun run(make, KROMathPoint(), KROMathVector(), 1.0);
-    run.homotopy.Init();
-    CapturedStreams quiet;
-    EXPECT_EQ(CatchError([&] { run.homotopy.Run(); }).key, "TopOpIntNotImplemented");
-    quiet.End();
-    const std::vector<KROhkMultiNormalPoint*> initial = run.InitialMultiNormalPoints();
-    ASSERT_EQ(initial.size(), 1u);
-    EXPECT_EQ(initial[0]->GetResult(), nullptr);
-    EXPECT_EQ(initial[0]->GetIsOffsetOutside(), -1);
+  KROhkVertexRep* top = run.RepAt(image, res);
+  ASSERT_NE(top, nullptr);
+  EXPECT_LE(top->GetMaxDistToBarycenter(), res);
+  const std::vector<KROhkVertexRep*> finals = run.FinalVReps();
+  EXPECT_EQ(finals.size(), 3u);
+  if (std::string(c.what) == "segment") {
+    const double x = (10.0 + c.d + c.d * kSqrt5) / 2.0;
+    int rims = 0;
+    for (KROhkVertexRep* v : finals) {
+      const KROMathVector w = v->GetBarycenter(true) - c.base;
+      const double along = w * e;
+      rims += std::fabs(along + c.d) < 1e-6 && std::fabs((w - e * along).Norm() - x) < 1e-6 ? 1 : 0;
+    }
+    EXPECT_EQ(rims, 2);
   }
 }
+
+std::vector<RevolvedCase> RevolvedCases() {
+  const double rho = std::sqrt(62.5);
+  auto arc = [&](double d) { return 2.5 + std::sqrt((rho + d) * (rho + d) - 6.25); };
+  std::vector<RevolvedCase> out;
+  const KROMathPoint placed(1, 2, 3);
+  const KROMathVector turned(1, -2, 2);
+  for (const double d : {1.0, -1.0}) {
+    out.push_back({"segment", RevolvedSegment, KROMathPoint(), KROMathVector(0, 0, 1), d, 10.0 + d * kSqrt5});
+    out.push_back({"segment", RevolvedSegment, placed, turned, d, 10.0 + d * kSqrt5});
+    out.push_back({"arc", RevolvedArc, KROMathPoint(), KROMathVector(0, 0, 1), d, arc(d)});
+    out.push_back({"arc", RevolvedArc, placed, turned, d, arc(d)});
+  }
+  return out;
+}
+std::string RevolvedName(const ::testing::TestParamInfo<RevolvedCase>& info) {
+  return std::string(info.param.what) + (info.param.axis.GetX() == 0.0 ? "Upright" : "Turned") +
+         (info.param.d > 0.0 ? "Out" : "In");
+}
+INSTANTIATE_TEST_SUITE_P(SegmentAndArc, RevolvedApex, ::testing::ValuesIn(RevolvedCases()), RevolvedName);
 
 // Off a run: the crossing along a meridian, checked on the cone r = 5,
 // h = 10 built as a revolution surface (10 + d sqrt 5 for either sign, on
