@@ -83,7 +83,13 @@ class GeomTransformTest : public GeomTest {
             f->CreateRevolutionSurface(f->CreateLine(KROMathPoint(3, 0, 0), KROMathPoint(4, 0, 2)),
                                        KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0, 4.0),
             f->CreateTabulatedCylinder(f->CreateCircle(KROMathAxis(), 1.0, 0.0, 3.0), KROMathVector(1, 1, 1), 0.0, 2.0),
-            f->CreateOffsetSurface(f->CreateSphere(KROMathPoint(0, 0, 0), 2.0), 0.5)};
+            f->CreateOffsetSurface(f->CreateSphere(KROMathPoint(0, 0, 0), 2.0), 0.5),
+            // The offset of a revolved profile crossing its axis (the
+            // revolution of the profile's offset curve).
+            f->CreateOffsetSurface(
+                f->CreateRevolutionSurface(f->CreateLine(KROMathPoint(-1, 0, 3), KROMathPoint(4, 0, 0)),
+                                           KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0, 4.0),
+                0.5)};
   }
   KROPlane* plane = nullptr;
   KROCylinder* cylinder = nullptr;
