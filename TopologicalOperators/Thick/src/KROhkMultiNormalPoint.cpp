@@ -676,9 +676,9 @@ void KROhkMultiNormalPoint::Update(int16_t handle) {
   const std::vector<KROMathPoint> images = ApexImages(father);
   if (_isOffsetOutside == 1) {
     CatchUpAll(images);
-    // The offset edge curves follow the edges' normal lines, which another
-    // surface of revolution loses at its apex: only a cone's are made.
-    if (dynamic_cast<const KROCone*>(father->GetSurface(0))) CatchUpPoecs(images);
+    // On the edges' offset edge curves, which pass through the image (the
+    // offset meridians cross the axis there).
+    CatchUpPoecs(images);
     ReportValuesOnSon(this, true);
     SetStatus(Final);
   } else {

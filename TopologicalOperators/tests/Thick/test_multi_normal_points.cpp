@@ -637,6 +637,27 @@ TEST_P(RevolvedApex, MovedToWhereTheOffsetMeridiansCrossTheAxis) {
       EXPECT_LT(radial(p->GetSurface(i)->EvalPoint(foot)) * radial(onFace), 0.0) << i;
     }
   }
+  // The catch-up poecs, one per meridian edge, the first shared with the
+  // last (the fan is closed), held by the son: outwards on the edge's own
+  // curve beyond the apex at |d| from the image, inwards on the edge's
+  // offset edge curve, at the image.
+  ASSERT_EQ(caught->GetCatchUpPoec(0), caught->GetCatchUpPoec(2));
+  for (int k = 1; k <= 2; ++k) {
+    const KROPointOnEdgeCurve* q = caught->GetCatchUpPoec(k);
+    ASSERT_NE(q, nullptr) << k;
+    EXPECT_EQ(son->GetPoec(k), q) << k;
+    KROEdgeCurve* input = p->GetCommonPoec(k - 1)->GetEdgeCurve();
+    KROCrvParam t;
+    ASSERT_TRUE(q->GetParamOnCurve(q->GetEdgeCurve(), t));
+    const KROMathPoint at = q->GetEdgeCurve()->EvalPoint(t);
+    if (c.d > 0.0) {
+      EXPECT_EQ(q->GetEdgeCurve(), input) << k;
+      EXPECT_NEAR(at.DistanceTo(image), c.d, res) << k;
+    } else {
+      EXPECT_NE(q->GetEdgeCurve(), input) << k;
+      EXPECT_LE(at.DistanceTo(image), res) << k;
+    }
+  }
   KROhkVertexRep* top = run.RepAt(image, res);
   ASSERT_NE(top, nullptr);
   EXPECT_LE(top->GetMaxDistToBarycenter(), res);
