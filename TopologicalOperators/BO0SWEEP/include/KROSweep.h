@@ -367,6 +367,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // Trims the result by the bodies of the profile limits marked as
   // locations, the side beyond each told by the cells its limit generated.
   void TrimAtProfileLocations();
+  // The straight edges of a trimmed result split by the trim and left end
+  // to end on one line merged into one (reported 25 into `journal`); the
+  // tool and the bodies before the trim stay as they are.
+  void MergeTrimmedEdges(KROBody* trimmed, KROBody* tool, KROPLXJournalList* journal);
 
   // ---- mapping between operand cells and generated cells
   kro_brepops::SpecCell* GetCenter(const KROCell* cell) const;

@@ -25,6 +25,7 @@
 #include "KROFace.h"
 #include "KROTopBodyTools.h"
 #include "KROSearchPointOnFaces.h"
+#include "KROSimplifyOperator.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
 #include "KROSurface.h"
@@ -585,9 +586,27 @@ void KROSweep::TrimAtProfileLocations() {
     toTrim.Append(_result);
     tools.Append(body);
     KROBody* trimmed = op.Trim(toTrim, tools, cellsA, cellsB);
+    MergeTrimmedEdges(trimmed, body, _topReport ? &work : nullptr);
     kro_brepops::Journal::Transfer(work, _topReport, _result, _topReport);
     ReplaceResult(trimmed);
   }
+}
+
+void KROSweep::MergeTrimmedEdges(KROBody* trimmed, KROBody* tool, KROPLXJournalList* journal) {
+  if (!trimmed) return;
+  // The trim splits the straight edges the tool's faces cross, also where
+  // what lay beyond went: the pieces left end to end on one line become
+  // one edge again, as after the relimitation's cut. The bodies the
+  // trimmed one may share faces with stay as they are.
+  KROListPtrKROBody untouched;
+  for (KROBody* body : {tool, _result, _sweptKept})
+    if (body && body != trimmed && untouched.Locate(body) <= 0) untouched.Append(body);
+  KROSimplifyOperator simplify(_factory, journal);
+  simplify.SetBody(trimmed);
+  simplify.SetUntouchedBodies(untouched);
+  const int merges = simplify.MergeStraightEdges();
+  if (kro_brepops::SweepTraceOn() && merges)
+    KROPLXOutput::_std_out << "TrimAtProfileLocations : " << merges << " aretes fusionnees\n";
 }
 
 void KROSweep::RelimitBoolean() {
