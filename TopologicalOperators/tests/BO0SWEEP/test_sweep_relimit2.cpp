@@ -1,0 +1,213 @@
+// The relimitation's old-shape request: a virtual boolean asking for both
+// results gives the relimited sweep alone where the relimitation would
+// combine the operand itself, and is not changed where a step of its own
+// combines it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPolygon.h"
+#include "KROSolidFixtures.h"
+#include "KROSweep.h"
+#include "KROSweepLimit.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
+
+namespace {
+
+std::string Defect(KROBody* body) {
+  KROBodyChecker checker(body);
+  return checker.Run() ? checker.GetKey() : "";
+}
+
+int Count(KROBody* body, int16_t dim) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, dim);
+  return cells.Size();
+}
+
+// Live bodies of a factory.
+int Bodies(KROGeoFactory* f) {
+  KROGeometryVector bodies;
+  f->GetObjects(bodies, KROTypeBody);
+  return static_cast<int>(bodies.size());
+}
+
+double Volume(KROBody* body) {
+  KRODynMassProperties3DPLX mass(body, 1e-9);
+  return mass.GetVolume();
+}
+
+// The rectangle [0,w] x [0,h] on z = 0.
+KROBody* Rectangle(KROGeoFactory* f, double w, double h) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(w, 0), KROSurParam(w, h), KROSurParam(0, h)};
+  return KROPolygon(f, plane, corners, 4, nullptr);
+}
+
+// The wedge P: the prism along y in [-5, 15] of the xz trapezoid (-5, 2.5),
+// (15, 12.5), (15, 20), (-5, 20), 5000; its bottom is z = 5 + x / 2.
+kro_test::Solid Wedge(KROGeoFactory* f) {
+  const double profile[4][2] = {{-5, 2.5}, {15, 12.5}, {15, 20}, {-5, 20}};
+  std::vector<KROMathPoint> points;
+  for (double y : {-5.0, 15.0})
+    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {7, 6, 5, 4}};
+  for (int i = 0; i < 4; ++i) faces.push_back({i, i + 4, (i + 1) % 4 + 4, (i + 1) % 4});
+  return kro_test::BuildPolyhedron(f, points, faces);
+}
+
+// The box B = [-6,16]^2 x [-1,25] (12584), holding P and the prism.
+kro_test::Solid Enclosure(KROGeoFactory* f) {
+  return kro_test::BuildCuboid(f, KROMathPoint(-6, -6, -1), KROMathPoint(16, -6, -1), KROMathPoint(-6, 16, -1),
+                               KROMathPoint(-6, -6, 25));
+}
+
+// The switch is process-wide: each test puts it back.
+class OldShape : public OperatorTest {
+ protected:
+  void TearDown() override {
+    KROSweepLimit::OldShapeOn = saved;
+    OperatorTest::TearDown();
+  }
+  const bool saved = KROSweepLimit::OldShapeOn;
+};
+
+struct OldShapeCase {
+  const char* name;
+  bool request;  // SetOldShapeRequested
+  bool sw;       // the process-wide switch
+};
+
+class OldShapeOnTheGraph : public OldShape, public ::testing::WithParamInterface<OldShapeCase> {};
+
+// The square [0,10]^2 padded up to the wedge P (Next, 750), P also the
+// virtual union's operand, both results asked: the relimitation combines P
+// itself (the analysis of the limits leaves nothing to a step of its own),
+// so the request or the switch gives the relimited prism alone, 750, and no
+// boolean result (5750 otherwise); P stays as it was and the journal
+// accounts for the result either way.
+TEST_P(OldShapeOnTheGraph, ChangesTheResults) {
+  const OldShapeCase& c = GetParam();
+  KROSweepLimit::OldShapeOn = c.sw;
+  kro_test::Solid wedge = Wedge(factory);
+  KROBody* profile = Rectangle(factory, 10, 10);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 1.0, &journal);
+  prism.SetLimit(End, NextAlongAxis, 0, 0.0, wedge.body, nullptr, Single, 0);
+  prism.SetBoolean(KROBoolUnion, wedge.body);
+  prism.SetVirtualBoolean(1);
+  prism.SetBothResult(1);
+  prism.SetOldShapeRequested(c.request ? 1 : 0);
+  const int32_t bodies = Bodies(factory);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "");
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  EXPECT_NEAR(Volume(result), 750.0, 750.0 * 1e-7);
+  const bool old = c.request || c.sw;
+  if (old) {
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.GetBooleanResult(); }),
+              "TopologicalOperatorsInternalError:BadSweepTopology");
+    EXPECT_EQ(prism.GetBooleanTopReport(), nullptr);
+    // The factory holds the result and nothing else the run made.
+    EXPECT_EQ(Bodies(factory), bodies);
+  } else {
+    KROBody* combined = prism.GetBooleanResult();
+    EXPECT_EQ(Defect(combined), "");
+    EXPECT_NEAR(Volume(combined), 5750.0, 5750.0 * 1e-7);
+    ASSERT_NE(prism.GetBooleanTopReport(), nullptr);
+    EXPECT_GT(prism.GetBooleanTopReport()->GetNbChildren(), 0);
+    EXPECT_EQ(Bodies(factory), bodies + 1);
+  }
+  EXPECT_NEAR(Volume(wedge.body), 5000.0, 5000.0 * 1e-7);
+  EXPECT_EQ(Count(wedge.body, 2), 6);
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(wedge.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, OldShapeOnTheGraph,
+                         ::testing::Values(OldShapeCase{"Neither", false, false},
+                                           OldShapeCase{"Requested", true, false},
+                                           OldShapeCase{"Switch", false, true}, OldShapeCase{"Both", true, true}),
+                         [](const ::testing::TestParamInfo<OldShapeCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct UnchangedCase {
+  const char* name;
+  bool next;                 // stopped by P (Next), else offsets 0 and 10
+  bool enclosure;            // the operand B, else P (Next) or [5,15] x [0,10]^2 (offsets)
+  bool virtualBoolean;       // virtual with both results, else a plain union
+  double relimited, united;  // the result and the union
+};
+
+class OldShapeUnchanged : public OldShape, public ::testing::WithParamInterface<UnchangedCase> {};
+
+// Where the old shape changes nothing, with both the request and the
+// switch on:
+// - the operand B is not the limit's body: the analysis leaves the union to
+//   a step of its own, which gives the boolean result: 750 and 12584;
+// - offsets only (the cube [0,10]^3 beside [5,15] x [0,10]^2): the
+//   combination is a step of its own too, 1000 and 1500;
+// - a boolean that is not virtual: the union in place of the prism, 5750.
+TEST_P(OldShapeUnchanged, SameResults) {
+  const UnchangedCase& c = GetParam();
+  KROSweepLimit::OldShapeOn = true;
+  kro_test::Solid wedge = Wedge(factory);
+  kro_test::Solid operand =
+      c.enclosure ? Enclosure(factory)
+      : c.next    ? wedge
+                  : kro_test::BuildCuboid(factory, KROMathPoint(5, 0, 0), KROMathPoint(15, 0, 0),
+                                          KROMathPoint(5, 10, 0), KROMathPoint(5, 0, 10));
+  const double operandVolume = Volume(operand.body);
+  KROBody* profile = Rectangle(factory, 10, 10);
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, c.next ? 1.0 : 10.0, &journal);
+  if (c.next) prism.SetLimit(End, NextAlongAxis, 0, 0.0, wedge.body, nullptr, Single, 0);
+  prism.SetBoolean(KROBoolUnion, operand.body);
+  prism.SetVirtualBoolean(c.virtualBoolean ? 1 : 0);
+  prism.SetBothResult(c.virtualBoolean ? 1 : 0);
+  prism.SetOldShapeRequested(1);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "");
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  if (c.virtualBoolean) {
+    EXPECT_NEAR(Volume(result), c.relimited, c.relimited * 1e-7);
+    KROBody* combined = nullptr;
+    EXPECT_EQ(kro_test_support::RaisedError([&] { combined = prism.GetBooleanResult(); }), "");
+    ASSERT_NE(combined, nullptr);
+    EXPECT_EQ(Defect(combined), "");
+    EXPECT_NEAR(Volume(combined), c.united, c.united * 1e-7);
+    ASSERT_NE(prism.GetBooleanTopReport(), nullptr);
+    EXPECT_NE(prism.GetBooleanTopReport(), prism.GetTopReport());
+  } else {
+    EXPECT_NEAR(Volume(result), c.united, c.united * 1e-7);
+  }
+  EXPECT_NEAR(Volume(operand.body), operandVolume, operandVolume * 1e-7);
+  EXPECT_EQ(Count(operand.body, 2), 6);
+  // The sweep's journal: the relimited prism (virtual) or the union.
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  if (c.next) checker.AddInputBody(wedge.body, 0);
+  if (!c.virtualBoolean || c.enclosure) checker.AddInputBody(operand.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OldShapeUnchanged,
+                         ::testing::Values(UnchangedCase{"OperandBesideTheLimit", true, true, true, 750.0, 12584.0},
+                                           UnchangedCase{"Offsets", false, false, true, 1000.0, 1500.0},
+                                           UnchangedCase{"NotVirtual", true, false, false, 750.0, 5750.0}),
+                         [](const ::testing::TestParamInfo<UnchangedCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
