@@ -1,14 +1,24 @@
 // The relimitation's old-shape request: a virtual boolean asking for both
 // results gives the relimited sweep alone where the relimitation would
 // combine the operand itself, and is not changed where a step of its own
-// combines it.
+// combines it. A full turn trimmed at a profile location, counted
+// exactly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
+#include "KROEdge.h"
+#include "KROLine.h"
+#include "KROMathConstants.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
+#include "KROWire.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROOperatorTestSupport.h"
 #include "KROPLXJournalList.h"
@@ -209,5 +219,84 @@ INSTANTIATE_TEST_SUITE_P(Cases, OldShapeUnchanged,
                          [](const ::testing::TestParamInfo<UnchangedCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// The open wire through the points (x, z) of the xz-plane.
+KROBody* XZPolyline(KROGeoFactory* f, const std::vector<std::pair<double, double>>& points) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const KROMathPoint p(points[i].first, 0, points[i].second), q(points[i + 1].first, 0, points[i + 1].second);
+    KROEdge* e = body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(p, q))}), v[i], v[i + 1]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "polyline");
+  return body;
+}
+
+using RevolLocation = OperatorTest;
+
+// The segment x = 3, z in [0, 4] turned a full turn, closed against the
+// axis, its profile limits Until B1 = [-5,5]^2 x [-2,-1] (the union's
+// operand, the reference) and Until B2 = [-6,6]^2 x [5,6] (a location).
+// The start reaches 0.2 past B1's box (z0 = -2.21), the end past B2; the
+// trim by B2 takes off what lies beyond it, the part inside it staying:
+// 9 pi (6 - z0 - 1) + 100. The two straight edges where the halves of
+// the cylinder meet, split by B2's near face (z = 5), are one edge each
+// from B1's top (z = -1) to z = 6 again (merged after the trim, and by the
+// union with B1 after it as well): B1's 8 corners and 12 edges, two
+// vertices and two half circles at each of z0, -2, -1 and 6, two straight
+// edges below B1 and two above: 16 vertices, 24 edges; B1's 6 faces, the
+// cylinder's 4 halves, the bottom disc and the top disc: 12 faces; B1's
+// top and bottom have a hole each (one closed shell of genus 0).
+TEST_F(RevolLocation, TrimLeavesTheStraightEdgesWhole) {
+  kro_test::Solid b1 = kro_test::BuildCuboid(factory, KROMathPoint(-5, -5, -2), KROMathPoint(5, -5, -2),
+                                             KROMathPoint(-5, 5, -2), KROMathPoint(-5, -5, -1));
+  kro_test::Solid b2 = kro_test::BuildCuboid(factory, KROMathPoint(-6, -6, 5), KROMathPoint(6, -6, 5),
+                                             KROMathPoint(-6, 6, 5), KROMathPoint(-6, -6, 6));
+  KROBody* profile = XZPolyline(factory, {{3, 0}, {3, 4}});
+  KROPLXJournalList journal;
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, &journal);
+  revol.SetProfileClosure(1, nullptr);
+  revol.SetLimit(StartProfile, Until, 0, 0.0, b1.body, nullptr, Closing, 0);
+  revol.SetLimit(EndProfile, Until, 0, 0.0, b2.body, nullptr, Closing, 0);
+  revol.SetBoolean(KROBoolUnion, b1.body);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  const double z0 = BoxCalculation(b1.body).GetLow().GetZ() - 0.2;
+  const double volume = 9.0 * KROPI * (6.0 - z0 - 1.0) + 100.0;
+  EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+  EXPECT_EQ(Count(result, 0), 16);
+  EXPECT_EQ(Count(result, 1), 24);
+  EXPECT_EQ(Count(result, 2), 12);
+  // Every straight edge off B1 runs along z, below it from z0 to -2 or
+  // above it from -1 to 6.
+  KROListPtrKROCell edges;
+  result->GetAllCells(edges, 1);
+  int below = 0, above = 0;
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    KROVertex *a = nullptr, *b = nullptr;
+    static_cast<KROEdge*>(edges[i])->GetVertices(&a, &b);
+    const KROMathPoint p = a->GetPoint()->GetMathPoint(), q = b->GetPoint()->GetMathPoint();
+    if (std::fabs(p.GetZ() - q.GetZ()) < 1e-9 || std::fabs(std::hypot(p.GetX(), p.GetY()) - 3.0) > 1e-9) continue;
+    const double lo = std::min(p.GetZ(), q.GetZ()), hi = std::max(p.GetZ(), q.GetZ());
+    if (std::fabs(lo - z0) < 1e-9 && std::fabs(hi + 2.0) < 1e-9) ++below;
+    if (std::fabs(lo + 1.0) < 1e-9 && std::fabs(hi - 6.0) < 1e-9) ++above;
+  }
+  EXPECT_EQ(below, 2);
+  EXPECT_EQ(above, 2);
+  EXPECT_EQ(revol.GetLimit(EndProfile)->GetType(), Until);
+  EXPECT_NEAR(Volume(b2.body), 144.0, 144.0 * 1e-7);
+  EXPECT_EQ(Count(b2.body, 2), 6);
+  KROTopCheckJournal check(&journal, result, profile, 0);
+  check.AddInputBody(b1.body, 0);
+  check.AddInputBody(b2.body, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+}
 
 }  // namespace
