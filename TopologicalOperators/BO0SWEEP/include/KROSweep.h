@@ -95,6 +95,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   void SetBothResult(unsigned char on) { _both = on; }
   unsigned char IsBothResult() const { return _both; }
   void SetExtrapolationOnly(unsigned char on) { _extrapolationOnly = on; }
+  // The old shape: where the relimitation would combine the operand of a
+  // virtual boolean asking for both results (the analysis of the limits
+  // leaves the operand to it), it builds the relimited sweep alone and no
+  // boolean result; "KROPLXOldShapeOn" does the same for every sweep.
   void SetOldShapeRequested(unsigned char on) { _oldShape = on; }
   void SetSimplification(unsigned char on) { _simplification = on; }
   void SetFreezeMode(unsigned char on) { _freeze = on; }
@@ -367,6 +371,10 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // Trims the result by the bodies of the profile limits marked as
   // locations, the side beyond each told by the cells its limit generated.
   void TrimAtProfileLocations();
+  // The straight edges of a trimmed result split by the trim and left end
+  // to end on one line merged into one (reported 25 into `journal`); the
+  // tool and the bodies before the trim stay as they are.
+  void MergeTrimmedEdges(KROBody* trimmed, KROBody* tool, KROPLXJournalList* journal);
 
   // ---- mapping between operand cells and generated cells
   kro_brepops::SpecCell* GetCenter(const KROCell* cell) const;
@@ -444,6 +452,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   bool _combinedOnGraph = false;
   unsigned char _invariant = 0;
   unsigned char _oldShape = 0;
+  // What the analysis of the limits' bodies answered for this run (0: the
+  // relimitation does everything, the operand's combination included).
+  int _analysis = 0;
   unsigned char _simplification = 0;
   unsigned char _freeze = 1;
   unsigned char _existingOff = 1;

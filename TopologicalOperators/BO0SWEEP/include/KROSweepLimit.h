@@ -60,6 +60,11 @@ class KRO_BREPOPS_EXPORT KROSweepLimit {
   KROSweepLimit(const KROSweepLimit&) = delete;
   KROSweepLimit& operator=(const KROSweepLimit&) = delete;
 
+  // On when the environment variable "KROPLXOldShapeOn" exists (read once,
+  // at load): a relimitation asked for both results of a virtual boolean
+  // then builds the relimited sweep alone, as for an old-shape request.
+  static bool OldShapeOn;
+
   KROLimit GetId() const { return _id; }
   KROLimitType GetType() const { return _type; }
   void SetType(KROLimitType type) { _type = type; }

@@ -61,6 +61,11 @@ class KROSweepRelimit2 {
   // relimited sweep alone). Otherwise the run's result is the combination
   // itself, reported into the relimitation's report.
   void SetOperand(KROBody* operand, int type, bool both, KROPLXJournalList* booleanReport);
+  // With `both`, the operand stays a tool of the cut but only the
+  // relimited sweep is built (no combination beside it).
+  void SetOldShapeRequested(unsigned char on) { _oldShape = on != 0; }
+  // Whether the run builds the combination beside the relimited sweep.
+  bool IsBothResultMode() const { return _operand && _both && !_oldShape; }
   // The combination built in the two-results mode (the caller's), else null.
   KROBody* GetBooleanResult() const { return _booleanResult; }
   // After the run with an operand: for a union, whether no piece of the
@@ -203,6 +208,7 @@ class KROSweepRelimit2 {
   KROBody* _operand = nullptr;
   int _operandType = 0;
   bool _both = false;
+  bool _oldShape = false;
   bool _invariant = false;
   // Per volume cell of the cut (in the cut's order): inside the operand.
   std::vector<KROCell*> _volumes;

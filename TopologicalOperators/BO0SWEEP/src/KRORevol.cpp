@@ -34,6 +34,7 @@
 #include "KROSweepBoxes.h"
 #include "KROSweepGeo2.h"
 #include "KROSweepJournal.h"
+#include "KROSweepSimplify.h"
 #include "KROTopCutPieces.h"
 #include "KROVertex.h"
 #include "KROSimplifyOperator.h"
@@ -508,7 +509,8 @@ void KRORevol::ComputeNewInternalDomains() {
 namespace {
 
 // Two faces of the body on one plane made one face; null when they stay
-// two.
+// two. Raises "TopOpInInvalidProfileBody" (2) when either became no face
+// or several.
 KROFace* MergeFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROFace* b) {
   KROPLXJournalList journal;
   KROSimplifyOperator simplify(factory, &journal);
@@ -517,10 +519,8 @@ KROFace* MergeFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROFace* 
   pair.Append(a);
   pair.Append(b);
   simplify.SimplifyCells(pair);
-  if (simplify.Run() != 1) return nullptr;
-  KROListPtrKROCell left;
-  simplify.RegisterOutputCellsInTable(left);
-  return left.Size() == 1 ? static_cast<KROFace*>(left[1]) : nullptr;
+  simplify.Run();
+  return static_cast<KROFace*>(kro_brepops::SingleMergedImage(journal, a, b));
 }
 
 }  // namespace

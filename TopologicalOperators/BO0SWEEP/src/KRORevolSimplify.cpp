@@ -2,16 +2,13 @@
 // on one plane through the axis, become one face by the kernel's
 // simplification of the edges they share there, and the straight edges
 // then meeting on one line at the axis become one edge.
-#include <map>
-#include <vector>
-
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROFace.h"
-#include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROSweep.h"
+#include "KROSweepSimplify.h"
 #include "KROSweepSpec.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
@@ -40,24 +37,12 @@ KROFace* KRORevol::SimplifyAcrossAxis(KROFace* first, KROFace* last) {
     if (op.Simplify(domain, shared, &left) != 1 || left.Size() != 1) return nullptr;
   }
   // The records of the profile edges' copies at the center's vertices,
-  // by their cells, before the edges merge.
-  std::map<const KROGeometry*, std::vector<kro_brepops::BrepCell*>> records;
-  kro_brepops::Brep* copies = GetTable(0, 1);
-  for (int32_t i = 0; copies && i < copies->GetNbOfCell(); ++i)
-    if (kro_brepops::BrepCell* record = copies->GetBCell(i))
-      if (KROCell* cell = record->GetBCell()) records[cell].push_back(record);
+  // by their cells, before the edges merge; then each merge, wherever
+  // the simplification reported it in its journal, relinks them.
+  kro_brepops::HeldCells held = kro_brepops::HeldCellsOf(GetTable(0, 1));
   KROPLXJournalList journal;
   KROTopologicalOperator op(_factory, &journal);
   op.Simplify(domain, vertices);
-  for (int32_t i = 1; i <= journal.GetNbChildren(); ++i) {
-    KROPLXJournalItem* item = journal.GetChild(i)->CastToReportItem();
-    if (!item || item->GetType() != 25 || item->GetNewObjects().Size() < 1) continue;
-    auto* merged = dynamic_cast<KROCell*>(item->GetNewObjects()[1]);
-    for (int32_t k = 1; merged && k <= item->GetOldObjects().Size(); ++k) {
-      const auto found = records.find(item->GetOldObjects()[k]);
-      if (found == records.end()) continue;
-      for (kro_brepops::BrepCell* record : found->second) record->SetBCell(merged);
-    }
-  }
+  kro_brepops::RelinkAbsorbed(journal, held);
   return static_cast<KROFace*>(left[1]);
 }

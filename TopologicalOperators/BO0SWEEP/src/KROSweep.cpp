@@ -25,6 +25,7 @@
 #include "KROFace.h"
 #include "KROTopBodyTools.h"
 #include "KROSearchPointOnFaces.h"
+#include "KROSimplifyOperator.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
 #include "KROSurface.h"
@@ -186,7 +187,7 @@ void KROSweep::Run() {
   // until then.
   KROLimitType types[4];
   for (int id = Start; id <= EndProfile; ++id) types[id] = _limits[id] ? _limits[id]->GetType() : OffsetFromProfile;
-  RelimitAnalyse(true);
+  _analysis = RelimitAnalyse(true);
   _keepSwept = false;
   for (int id = Start; id <= EndProfile; ++id) {
     _location[id] = _limits[id] && _limits[id]->GetType() != types[id];
@@ -380,17 +381,23 @@ KROBody* KROSweep::RelimitOnce(KROBody*& split) {
   KROBody* operand = _operand ? dynamic_cast<KROBody*>(_operand->GetBody()) : nullptr;
   const int type = _operand ? _operand->GetType() : 0;
   if (operand && (!_virtual || _both) && type >= KROBoolUnion && type <= KROBoolRemoval) {
-    if (_virtual) {
+    // The old shape turns the two results off where the relimitation
+    // alone would give them; where the analysis leaves the combination to
+    // a step of its own, that step still gives the boolean result.
+    const bool oldShape = _virtual && _analysis == 0 && (_oldShape || KROSweepLimit::OldShapeOn);
+    if (_virtual && !oldShape) {
       _ownBooleanReport.reset(new KROPLXJournalList());
       _booleanReport = _ownBooleanReport.get();
     }
     relimit.SetOperand(operand, type, _virtual, _booleanReport);
+    relimit.SetOldShapeRequested(oldShape ? 1 : 0);
     _combinedOnGraph = true;
   }
   KROBody* relimited = relimit.Run();
   _invariant = relimit.InvariantResult() ? 1 : 0;
-  if (_combinedOnGraph && _virtual) _booleanResult = relimit.GetBooleanResult();
-  if (_combinedOnGraph && _virtual && !HoldsCells(_booleanResult)) {
+  const bool both = _combinedOnGraph && _virtual && relimit.IsBothResultMode();
+  if (both) _booleanResult = relimit.GetBooleanResult();
+  if (both && !HoldsCells(_booleanResult)) {
     op.RemoveBody(_booleanResult);
     _booleanResult = nullptr;
     op.RemoveBody(relimited);
@@ -585,9 +592,27 @@ void KROSweep::TrimAtProfileLocations() {
     toTrim.Append(_result);
     tools.Append(body);
     KROBody* trimmed = op.Trim(toTrim, tools, cellsA, cellsB);
+    MergeTrimmedEdges(trimmed, body, _topReport ? &work : nullptr);
     kro_brepops::Journal::Transfer(work, _topReport, _result, _topReport);
     ReplaceResult(trimmed);
   }
+}
+
+void KROSweep::MergeTrimmedEdges(KROBody* trimmed, KROBody* tool, KROPLXJournalList* journal) {
+  if (!trimmed) return;
+  // The trim splits the straight edges the tool's faces cross, also where
+  // what lay beyond went: the pieces left end to end on one line become
+  // one edge again, as after the relimitation's cut. The bodies the
+  // trimmed one may share faces with stay as they are.
+  KROListPtrKROBody untouched;
+  for (KROBody* body : {tool, _result, _sweptKept})
+    if (body && body != trimmed && untouched.Locate(body) <= 0) untouched.Append(body);
+  KROSimplifyOperator simplify(_factory, journal);
+  simplify.SetBody(trimmed);
+  simplify.SetUntouchedBodies(untouched);
+  const int merges = simplify.MergeStraightEdges();
+  if (kro_brepops::SweepTraceOn() && merges)
+    KROPLXOutput::_std_out << "TrimAtProfileLocations : " << merges << " aretes fusionnees\n";
 }
 
 void KROSweep::RelimitBoolean() {

@@ -10,6 +10,7 @@
 #include "KROSweepLimit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@
 #include "KROSweepBoxes.h"
 #include "KROSweepTrace.h"
 #include "KROVertex.h"
+
+bool KROSweepLimit::OldShapeOn = std::getenv("KROPLXOldShapeOn") != nullptr;
 
 using namespace kro_brepops;
 

@@ -110,7 +110,7 @@ KROBody* KROSweepRelimit2::Run() {
     for (int e : selection)
       if (_inOperand[static_cast<size_t>(Volume(_pieces[static_cast<size_t>(e)]))] == wantInside) _invariant = false;
   }
-  KROBody* result = _operand && _both ? ConstructBoth(selection) : Construct(selection);
+  KROBody* result = IsBothResultMode() ? ConstructBoth(selection) : Construct(selection);
   if (_stiffener) {
     // The combination built beside the relimited sweep merges its faces as
     // well, reported in its own journal.

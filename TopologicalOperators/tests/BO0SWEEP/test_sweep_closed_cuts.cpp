@@ -321,9 +321,11 @@ TEST_P(ClosedPrismLimit, StopsAtTheBlock) {
   const double volume = c.height * area;
   EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
   EXPECT_EQ(Count(result, 2), (spiral ? 10 : 7) + (c.location ? 1 : 0));
-  const int corners = spiral ? 8 : 5;
+  // The location's trim adds a corner: the tip's two at x = -3 for the
+  // extension's.
+  const int corners = (spiral ? 8 : 5) + (c.location ? 1 : 0);
   const int edges = Count(result, 1), vertices = Count(result, 0);
-  if (!c.location) {
+  {
     EXPECT_EQ(edges, 3 * corners);
     EXPECT_EQ(vertices, 2 * corners);
     // Every edge is a cap's (both ends at z = 0 or at the height) or runs

@@ -152,6 +152,10 @@ TEST_P(PrismProfileLocation, TrimsTheTipBeyondTheBody) {
   EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
   EXPECT_LT(volume, height * Area(closed));
   EXPECT_EQ(Count(result, 2), 11);
+  // The prism of the clipped face's 9 corners: the edges the slab's far
+  // face (x = -2) split are one edge again.
+  EXPECT_EQ(Count(result, 1), 27);
+  EXPECT_EQ(Count(result, 0), 18);
   // The limit keeps its type and its body; the bodies are as they were.
   EXPECT_EQ(prism.GetLimit(StartProfile)->GetType(), Until);
   EXPECT_EQ(prism.GetLimit(StartProfile)->GetLimit(), slab.body);

@@ -150,6 +150,31 @@ bool SameChartedPlane(KROGeoFactory* factory, KROSurface* moved, KROSurface* oth
   return same->IsIdentical() && same->GetOrientation() == 1;
 }
 
+// Whether the swept surface over the cell's limits is the existing one.
+// Compared over both surfaces' own limits first; failing that, over the
+// part of the existing one the cell's corners and side midpoints fall on:
+// an existing surface's limits may reach past the swept one's maximal
+// limits (two charts of one plane with their origins apart).
+bool SameAsExisting(KROGeoFactory* factory, KROSurface* swept, const KROSurLimits& cell, KROSurface* existing) {
+  std::unique_ptr<KROIdentical> same(CreateIdentical(factory, swept, existing));
+  if (same->IsIdentical()) return true;
+  const double res = ga::LengthResolution(factory);
+  KROSurLimits max, image;
+  existing->GetMaxLimits(max);
+  for (double a : {0.0, 0.5, 1.0})
+    for (double b : {0.0, 0.5, 1.0}) {
+      const KROSurParam at = cell.GetParamAtRatio(a, b);
+      KROSurParam uv;
+      double dist = 0.0;
+      if (!existing->GetParamOfPoint(swept->EvalPoint(at.GetU(), at.GetV()), uv, &max, &dist) || dist > res)
+        return false;
+      image.Widen(uv);
+    }
+  KROIdentical narrowed(factory, swept, existing);
+  narrowed.SetLimits(cell, image);
+  return narrowed.IsIdentical() != 0;
+}
+
 }  // namespace
 
 SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCrvLimits* profileLimits,
@@ -719,10 +744,7 @@ void SweptCell::BuildSurface() {
     // The swept plane of a polar chart is normal to the axis through the
     // cell; another plane normal to the axis that holds the cell's points
     // (the polar fit below checks both) is the same plane.
-    if (!_polar || !KROKindCast<KROPlane>(e)) {
-      std::unique_ptr<KROIdentical> same(CreateIdentical(_factory, swept, e));
-      if (!same->IsIdentical()) continue;
-    }
+    if ((!_polar || !KROKindCast<KROPlane>(e)) && !SameAsExisting(_factory, swept, box, e)) continue;
     const double m00 = _m[0][0], m01 = _m[0][1], m10 = _m[1][0], m11 = _m[1][1], b0 = _b[0], b1 = _b[1];
     const bool reversed = _reversed, polar = _polar, projected = _projected;
     const double reach = _reach;
