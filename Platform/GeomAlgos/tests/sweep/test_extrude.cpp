@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../analysis/AnalysisTestUtil.h"
@@ -755,10 +756,12 @@ TEST_F(ExtrudeTest, GeneralSweepAlongAnArcTurnsWithIt) {
   EXPECT_EQ(Raised([&] { empty.GetFrame(KROMathPoint()); }), "KROGeoOpInError:GeoOpInNoCenter");
 }
 
-// Along a chain of two straight pieces at a right angle the frame neither
-// turns on the pieces nor jumps at the corner: the profile is only
-// translated.
-TEST_F(ExtrudeTest, GeneralSweepFrameContinuesAcrossACorner) {
+// Along a chain of two straight pieces at a right angle the frame does not
+// turn on the pieces, and turns with the chain at the corner: up z, then
+// along x, the turn is a quarter turn about y at (0, 0, 10), which takes
+// the offset (1, 2, 0) of the probe from the start to (0, 2, -1). At the
+// corner itself the frame is the outgoing piece's.
+TEST_F(ExtrudeTest, GeneralSweepFrameTurnsAtACorner) {
   KROExtrudeDefSweep def(f);
   KROCurve* up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10));
   KROCurve* across = f->CreateLine(KROMathPoint(0, 0, 10), KROMathPoint(10, 0, 10));
@@ -767,8 +770,12 @@ TEST_F(ExtrudeTest, GeneralSweepFrameContinuesAcrossACorner) {
   curves.Append(across);
   def.SetCenterCurves(curves, {1, 1});
   const KROMathPoint probe(1, 2, 0);
-  for (const KROMathPoint& c : {KROMathPoint(0, 0, 4), KROMathPoint(0, 0, 10), KROMathPoint(6, 0, 10)})
-    EXPECT_LE((def.GetFrame(c) * probe - (probe + (c - KROMathPoint(0, 0, 0)))).Norm(), Res());
+  const std::pair<KROMathPoint, KROMathPoint> expected[] = {
+      {KROMathPoint(0, 0, 4), KROMathPoint(1, 2, 4)},
+      {KROMathPoint(0, 0, 10), KROMathPoint(0, 2, 9)},
+      {KROMathPoint(6, 0, 10), KROMathPoint(6, 2, 9)},
+  };
+  for (const auto& e : expected) EXPECT_LE((def.GetFrame(e.first) * probe - e.second).Norm(), Res());
   // The velocity along the second piece is the center's.
   const KROMathVector v = def.GetVelocity(KROMathPoint(7, 2, 10), KROMathPoint(6, 0, 10), KROMathVector(1, 0, 0));
   EXPECT_LE((v - KROMathVector(1, 0, 0)).Norm(), Res());
@@ -837,7 +844,9 @@ TEST_F(ExtrudeTest, GeneralSweepMitreAtACornerOfTheChain) {
       EXPECT_LE((turn * (corner + in) - (corner + out)).Norm(), Res());
       const KROMathVector normal = (in ^ out).Normalized();
       EXPECT_LE((turn * (corner + normal) - (corner + normal)).Norm(), Res());
-      const KROMathTransformation carried = def.GetFrame(corner);
+      // At the corner the frame is the outgoing piece's, already turned:
+      // the incoming piece's frame there is that with the turn undone.
+      const KROMathTransformation carried = turn.Inverse() * def.GetFrame(corner);
       const std::vector<KROMathPoint>& probes = k.arc ? arcProbes : lineProbes;
       for (size_t i = 0; i < probes.size(); ++i) {
         const KROMathPoint x = t * probes[i];

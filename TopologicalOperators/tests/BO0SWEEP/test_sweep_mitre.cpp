@@ -1,0 +1,196 @@
+// The general sweep through a corner of its center: the moving frame turns
+// with the center there, and the two legs meet on the profile's copy on
+// the corner's bisecting plane (the mitre), each leg run to that plane.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODomain.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROExtrude.h"
+#include "KROExtruder.h"
+#include "KROFace.h"
+#include "KROLine.h"
+#include "KROMathTransformation.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPCurve.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPolygon.h"
+#include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROSweep.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+
+namespace {
+
+using SweepMitre = OperatorTest;
+
+KROMathPoint At(KROCell* vertex) { return static_cast<KROVertex*>(vertex)->GetPoint()->GetMathPoint(); }
+
+// The open wire through the points, in order.
+KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    KROEdge* e = body->CreateEdge();
+    KROCurve* line = f->CreateLine(points[i], points[i + 1]);
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {line}), v[i], v[i + 1]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "polyline");
+  return body;
+}
+
+// Every edge's ends meet its vertices, and so do the ends of its pcurve on
+// each face it bounds (the vertex's parameters through that pcurve,
+// evaluated on the face's surface), every pcurve there when asked; else
+// the vertex lies on the face's surface: the worst distance.
+double WorstGap(KROBody* body, bool withPCurves) {
+  double worst = 0.0;
+  KROListPtrKROCell edges;
+  body->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROVertex *s = nullptr, *e = nullptr;
+    edge->GetVertices(&s, &e);
+    KROCrvParam ps, pe;
+    edge->GetVerticesParamsOnEdgeCurve(&ps, &pe);
+    KROEdgeCurve* curve = edge->GetCurve();
+    worst = std::max(worst, (curve->EvalPoint(ps) - At(s)).Norm());
+    worst = std::max(worst, (curve->EvalPoint(pe) - At(e)).Norm());
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    for (int32_t k = 1; k <= faces.Size(); ++k) {
+      auto* face = static_cast<KROFace*>(faces[k]);
+      int16_t side = 1;
+      edge->IsOnBorder(face, &side);
+      const int16_t use = side < 0 ? -1 : 1;
+      KROPCurve* pcurve = nullptr;
+      try {
+        pcurve = edge->GetGeometryOnFace(face, use);
+      } catch (KROError*) {
+        pcurve = nullptr;
+      }
+      for (KROVertex* v : {s, e}) {
+        KROSurParam uv;
+        if (pcurve && v->GetGeometryOnEdgeAndFace(edge, face, uv, nullptr, use)) {
+          KROMathPoint onFace;
+          face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &onFace);
+          worst = std::max(worst, (onFace - At(v)).Norm());
+        } else if (withPCurves) {
+          worst = 1.0e300;
+        } else {
+          // Without pcurves: the vertex on the face's surface.
+          double d = 1.0e300;
+          face->GetSurface()->GetParamOfPoint(At(v), uv, nullptr, &d);
+          worst = std::max(worst, d);
+        }
+      }
+    }
+  }
+  return worst;
+}
+
+// A square of side 2 normal to the first leg at the start of a center of
+// two straight legs of 10, (0,0,0)-(10,0,0) then on along the unit vector
+// (cos a, sin a, 0): the frame turns by a about z at the corner. The square
+// spans y in [c - 1, c + 1], z in [-1, 1]. Each leg is the straight prism
+// of the square cut by the bisecting plane; its volume is the area times
+// the length of its centroid's path, which meets that plane at
+// lambda = -c sin a / (1 + cos a) past the first leg's end and as far short
+// of the second's start: in all 4 (20 - 2 c tan(a / 2)). Both legs keep
+// their walls' planes across the corner, so the top and bottom walls of
+// the two legs are coplanar when the turn is in their plane (they stay
+// two faces each: the sweep does not merge them). The square's corners
+// land on the bisecting plane at C + y + x lambda(y): for the L centred,
+// (9, 1, +-1) and (11, -1, +-1). Each case in place and turned.
+struct MitreCase {
+  const char* name;
+  double angle;   // the turn, radians
+  double c;       // the square's offset along y
+  std::vector<KROMathPoint> mitred;  // some of the mitre's vertices, in place
+};
+
+TEST_F(SweepMitre, SquareAlongTwoStraightLegs) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const double pi = std::acos(-1.0);
+  const MitreCase cases[] = {
+      {"right angle, centred", pi / 2, 0.0,
+       {KROMathPoint(9, 1, 1), KROMathPoint(9, 1, -1), KROMathPoint(11, -1, 1), KROMathPoint(11, -1, -1)}},
+      {"right angle, outwards", pi / 2, -0.5, {KROMathPoint(9.5, 0.5, 1), KROMathPoint(11.5, -1.5, -1)}},
+      {"60 degrees, outwards", pi / 3, -0.5, {}},
+      {"135 degrees, outwards", 3 * pi / 4, -0.5, {}},
+  };
+  for (const MitreCase& k : cases)
+    for (const bool isTurned : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (isTurned ? ", turned" : ", in place"));
+      const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+      KROPlane* start = factory->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(0, 1, 0),
+                                             t * KROMathVector(0, 0, 1));
+      const KROSurParam corners[4] = {KROSurParam(k.c - 1, -1), KROSurParam(k.c + 1, -1), KROSurParam(k.c + 1, 1),
+                                      KROSurParam(k.c - 1, 1)};
+      KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+      const KROMathPoint end(10 + 10 * std::cos(k.angle), 10 * std::sin(k.angle), 0);
+      KROBody* center = Polyline(factory, {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * end});
+      KROExtruderBySweep extruder(factory);
+      KROPLXJournalList journal;
+      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+      sweep.Run();
+      KROBody* result = sweep.GetResult();
+      ASSERT_NE(result, nullptr);
+      KROBodyChecker checker(result);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+      KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+      journalChecker.AddInputBody(center, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+      // 4 walls per leg and the two caps; 4 profile edges at each of the
+      // three center vertices and 8 trails; 4 vertices at each.
+      KROListPtrKROCell faces, edges, vertices;
+      result->GetAllCells(faces, 2);
+      result->GetAllCells(edges, 1);
+      result->GetAllCells(vertices, 0);
+      EXPECT_EQ(faces.Size(), 10);
+      EXPECT_EQ(edges.Size(), 20);
+      EXPECT_EQ(vertices.Size(), 12);
+      // Every vertex at the corner lies on the bisecting plane, as the
+      // closed form places it.
+      const KROMathVector a(1, 0, 0), b(std::cos(k.angle), std::sin(k.angle), 0);
+      const KROMathVector n = t * (a + b);
+      const KROMathPoint corner = t * KROMathPoint(10, 0, 0);
+      int onMitre = 0;
+      for (int32_t i = 1; i <= vertices.Size(); ++i) {
+        const KROMathPoint p = At(vertices[i]);
+        if (std::fabs((p - corner) * n) <= factory->GetResolution() * n.Norm()) ++onMitre;
+      }
+      EXPECT_EQ(onMitre, 4);
+      for (const KROMathPoint& m : k.mitred) {
+        int found = 0;
+        for (int32_t i = 1; i <= vertices.Size(); ++i)
+          if ((At(vertices[i]) - t * m).Norm() <= factory->GetResolution()) ++found;
+        EXPECT_EQ(found, 1) << m.GetX() << " " << m.GetY() << " " << m.GetZ();
+      }
+      EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+      KRODynMassProperties3DPLX mass(result, 1e-12);
+      const double volume = 4.0 * (20.0 - 2.0 * k.c * std::tan(k.angle / 2));
+      EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+    }
+}
+
+}  // namespace
