@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "KROCartesianPoint.h"
@@ -210,7 +211,7 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
 void SweptCell::FindMitreEnds() {
   const auto& sweep = static_cast<const KROExtrudeDefSweep&>(_def);
   const auto& piece = sweep.GetFrames().pieces[static_cast<size_t>(_piece)];
-  const double tol = ga::LengthResolution(_factory) * std::fabs(piece.map.a) / std::max(piece.speed, 1.0e-300);
+  const double tol = ga::LengthResolution(_factory) * std::fabs(piece.map.a) / std::max(piece.speed, std::numeric_limits<double>::min());
   const double enter = piece.map.FromOCCT(piece.enter), leave = piece.map.FromOCCT(piece.leave);
   for (int end = 0; end < 2; ++end) {
     const double s = end ? _clim.GetHighValue() : _clim.GetLowValue();
