@@ -19,8 +19,11 @@
 #include "KROExtruder.h"
 #include "KROFace.h"
 #include "KROLine.h"
+#include "KROLoop.h"
+#include "KROMathPoint2D.h"
 #include "KROMathTransformation.h"
 #include "KROOperatorTestSupport.h"
+#include "KROPCircle.h"
 #include "KROPCurve.h"
 #include "KROPLXJournalList.h"
 #include "KROPlane.h"
@@ -98,6 +101,45 @@ double WorstGap(KROBody* body, bool withPCurves) {
           // Without pcurves: the vertex on the face's surface.
           double d = 1.0e300;
           face->GetSurface()->GetParamOfPoint(At(v), uv, nullptr, &d);
+          worst = std::max(worst, d);
+        }
+      }
+    }
+  }
+  return worst;
+}
+
+// The farthest that a pcurve of an edge on a face it bounds strays from
+// the edge's curve, read at sixteenths of the pcurve (ends included).
+double WorstPCurveDeviation(KROBody* body) {
+  double worst = 0.0;
+  KROListPtrKROCell edges;
+  body->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROEdgeCurve* curve = edge->GetCurve();
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    for (int32_t k = 1; k <= faces.Size(); ++k) {
+      auto* face = static_cast<KROFace*>(faces[k]);
+      for (const int16_t use : {int16_t(1), int16_t(-1)}) {
+        KROPCurve* pcurve = nullptr;
+        try {
+          pcurve = edge->GetGeometryOnFace(face, use);
+        } catch (KROError*) {
+          pcurve = nullptr;
+        }
+        if (!pcurve) continue;
+        KROCrvLimits lim;
+        pcurve->GetLimits(lim);
+        for (int j = 0; j <= 16; ++j) {
+          KROMathPoint2D uv;
+          pcurve->EvaluateUV(lim.GetLowValue() + lim.GetLength() * j / 16.0, &uv);
+          KROMathPoint p;
+          face->GetSurface()->Evaluate(uv.GetX(), uv.GetY(), &p);
+          KROCrvParam t;
+          double d = 1.0e300;
+          curve->GetParamOfPoint(p, t, nullptr, &d);
           worst = std::max(worst, d);
         }
       }
@@ -187,10 +229,89 @@ TEST_F(SweepMitre, SquareAlongTwoStraightLegs) {
         EXPECT_EQ(found, 1) << m.GetX() << " " << m.GetY() << " " << m.GetZ();
       }
       EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+      EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
       KRODynMassProperties3DPLX mass(result, 1e-12);
       const double volume = 4.0 * (20.0 - 2.0 * k.c * std::tan(k.angle / 2));
       EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The disc of radius r about the origin of the plane, bounded by one
+// closed edge.
+KROBody* DiscOn(KROGeoFactory* f, double r, KROPlane* plane) {
+  kro_test::Solid s;
+  kro_test::StartPlanarSkin(f, s);
+  s.faces[0]->SetSurface(plane, 1);
+  KROFace* face = s.faces[0];
+  KROLoop* loop = s.body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v = kro_test::NewVertex(f, s.body);
+  KROPCircle* circle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2.0 * std::acos(-1.0), plane);
+  KROEdge* e = s.body->CreateEdge();
+  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
+  face->AddBoundingCell(e, 1, loop, circle);
+  loop->Done();
+  s.shell->AddCell(face, 1);
+  s.body->Completed(1, "disc");
+  return s.body;
+}
+
+// A disc of radius 1 normal to the first leg, centred on the L
+// (0,0,0)-(10,0,0)-(10,10,0): two straight cylinders cut by the bisecting
+// plane, pi x 20 in all (the centroid's path). The mitre is an ellipse;
+// its pcurves on the two legs' walls are projected within the resolution.
+// One closed edge and its vertex: 2 walls and 2 caps, 3 copies of the
+// circle and 2 trails (each wall's seam), 3 vertices.
+TEST_F(SweepMitre, DiscAlongTwoStraightLegs) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const double pi = std::acos(-1.0);
+  for (const bool isTurned : {false, true}) {
+    SCOPED_TRACE(isTurned ? "turned" : "in place");
+    const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+    KROPlane* start =
+        factory->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(0, 1, 0), t * KROMathVector(0, 0, 1));
+    KROBody* profile = DiscOn(factory, 1.0, start);
+    KROBody* center =
+        Polyline(factory, {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * KROMathPoint(10, 10, 0)});
+    KROExtruderBySweep extruder(factory);
+    KROPLXJournalList journal;
+    KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+    sweep.Run();
+    KROBody* result = sweep.GetResult();
+    ASSERT_NE(result, nullptr);
+    KROBodyChecker checker(result);
+    ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
+    KROListPtrKROCell faces, edges, vertices;
+    result->GetAllCells(faces, 2);
+    result->GetAllCells(edges, 1);
+    result->GetAllCells(vertices, 0);
+    EXPECT_EQ(faces.Size(), 4);
+    EXPECT_EQ(edges.Size(), 5);
+    EXPECT_EQ(vertices.Size(), 3);
+    EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+    EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
+    KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+    journalChecker.AddInputBody(center, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+    // The circle's vertex, on top of the disc, lands on the bisecting plane
+    // at (10 - y, y, z) like every point of it.
+    KROMathPoint top;
+    int onMitre = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = t.Inverse() * At(vertices[i]);
+      if (std::fabs(p.GetX() + p.GetY() - 10.0) <= factory->GetResolution()) ++onMitre, top = p;
+    }
+    EXPECT_EQ(onMitre, 1);
+    EXPECT_NEAR(top.GetY() * top.GetY() + top.GetZ() * top.GetZ(), 1.0, factory->GetResolution());
+    KRODynMassProperties3DPLX mass(result, 1e-12);
+    EXPECT_NEAR(mass.GetVolume(), 20.0 * pi, 20.0 * pi * 1e-7);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include <GeomFill_CorrectedFrenet.hxx>
 #include <GeomFill_Sweep.hxx>
 #include <GeomFill_UniformSection.hxx>
+#include <GeomProjLib.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom_Surface.hxx>
 #include <BndLib_Add3dCurve.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -29,6 +33,8 @@
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROPCurve.h"
+#include "KROPNurbs.h"
+#include "KROMathPoint2D.h"
 #include "KROSweepFrames.h"
 #include "core/KROTolerances.h"
 
@@ -429,6 +435,46 @@ KROCurve* MakeMitredCopy(const KROExtrudeDefSweep& def, KROCurve* profile, doubl
   KRONurbsCurve* copy = def.GetFactory()->CreateNurbsCurve(
       KROKnotVector(bc->Degree(), bc->IsPeriodic() ? 1 : 0, knots, mults), poles, bc->IsRational() ? &weights : nullptr);
   return copy;
+}
+
+KROPCurve* ProjectedPCurve(KROCurve* curve, double t0, double t1, KROSurface* surface) {
+  Handle(Geom_Curve) c;
+  KROParamMap1D cmap;
+  Handle(Geom_Surface) sg;
+  kro_platform::KROSurfaceMap smap;
+  if (!KROGetOCCTCurve(curve, c, cmap) || !kro_platform::KROGetOCCTSurface(surface, sg, smap)) return nullptr;
+  const double res = ga::LengthResolution(surface->GetFactory());
+  const double u0 = cmap.ToOCCT(t0), u1 = cmap.ToOCCT(t1);
+  Handle(Geom2d_BSplineCurve) b = KROOCCTCall("sweep mitre", [&]() -> Handle(Geom2d_BSplineCurve) {
+    // The reached tolerance comes back in `reached`: within the resolution.
+    Standard_Real reached = res * ga::kApproximationShare;
+    Handle(Geom2d_Curve) p = GeomProjLib::Curve2d(c, std::min(u0, u1), std::max(u0, u1), sg, reached);
+    if (p.IsNull() || reached > res) return Handle(Geom2d_BSplineCurve)();
+    return Geom2dConvert::CurveToBSplineCurve(p);
+  });
+  if (b.IsNull()) return nullptr;
+  // Our parameters: the curve's map on the knots (reversed with it), the
+  // surface's on the poles (affine in each coordinate: exact).
+  const bool reversed = cmap.a < 0.0;
+  const int nk = b->NbKnots(), np = b->NbPoles();
+  std::vector<double> knots;
+  std::vector<int> mults;
+  for (int i = 1; i <= nk; ++i) {
+    const int at = reversed ? nk + 1 - i : i;
+    knots.push_back(cmap.FromOCCT(b->Knot(at)));
+    mults.push_back(b->Multiplicity(at));
+  }
+  std::vector<KROMathPoint2D> poles;
+  std::vector<double> weights;
+  for (int i = 1; i <= np; ++i) {
+    const int at = reversed ? np + 1 - i : i;
+    double u = 0.0, v = 0.0;
+    smap.FromOCCT(b->Pole(at).X(), b->Pole(at).Y(), u, v);
+    poles.emplace_back(u, v);
+    weights.push_back(b->Weight(at));
+  }
+  return surface->GetFactory()->CreatePNurbs(surface, KROKnotVector(b->Degree(), b->IsPeriodic() ? 1 : 0, knots, mults),
+                                             poles, b->IsRational() ? &weights : nullptr);
 }
 
 int FindPiece(const KROExtrudeDefSweep& def, const KROCurve* center) {

@@ -107,6 +107,10 @@ double MitredCenterParam(const KROExtrudeDefSweep& def, int k, bool atEnter, con
 // parameters at its ends: t0 and t1.
 KROCurve* MakeMitredCopy(const KROExtrudeDefSweep& def, KROCurve* profile, double t0, double t1,
                          const KROMathTransformation& map);
+// The pcurve on `surface` of the curve over [t0, t1] (lying on it), by
+// projection within the resolution, with the curve's parameters; null when
+// the projection fails.
+KROPCurve* ProjectedPCurve(KROCurve* curve, double t0, double t1, KROSurface* surface);
 void MitredCenterRange(const KROExtrudeDefSweep& def, int k, bool atEnter, KROCurve* profile, double t0, double t1,
                        double& lo, double& hi);
 

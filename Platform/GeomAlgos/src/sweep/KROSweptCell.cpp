@@ -26,6 +26,7 @@
 #include "KROMathAxis.h"
 #include "KROMathCircle.h"
 #include "KROMathConstants.h"
+#include "KROMathPoint2D.h"
 #include "KROMathVector2D.h"
 #include "KROPCircle.h"
 #include "KROPCurve.h"
@@ -643,13 +644,30 @@ KROSurParam SweptCell::MitreChartAt(double t, int end) const {
   return NearChart(uv, TrackedChartAt(t, s));
 }
 
-KROPCurve* SweptCell::MitrePCurve(double t0, double t1, int end) {
+KROPCurve* SweptCell::MitrePCurve(double t0, double t1, int end, KROCurve* mitreCopy) {
   // A line swept along a straight piece: the surface is affine in the
   // profile and center parameters, the mitre a line, its pcurve a PLine.
   const auto& piece = static_cast<const KROExtrudeDefSweep&>(_def).GetFrames().pieces[static_cast<size_t>(_piece)];
   if (piece.straight && KROKindCast<KROLine>(_pcurve))
     return _factory->CreatePLine(MitreChartAt(t0, end), MitreChartAt(t1, end), _surface);
-  KRORaiseGeoOpInt("GeoOpIntSweepMitre", "the mitre of a curved profile has no pcurve on its legs yet");
+  // Another curve: the mitre copy projected on the surface, its ends
+  // checked against the charts of the mitred ends.
+  KROPCurve* pc = mitreCopy ? ProjectedPCurve(mitreCopy, t0, t1, _surface) : nullptr;
+  if (pc) {
+    const double res = ga::LengthResolution(_factory);
+    KROCrvLimits lim;
+    pc->GetLimits(lim);
+    KROMathPoint2D a, b;
+    pc->EvaluateUV(lim.GetLowValue(), &a);
+    pc->EvaluateUV(lim.GetHighValue(), &b);
+    const KROSurParam ea = MitreChartAt(t0, end), eb = MitreChartAt(t1, end);
+    auto far = [&](const KROMathPoint2D& p, const KROSurParam& q) {
+      return (_surface->EvalPoint(p.GetX(), p.GetY()) - _surface->EvalPoint(q)).Norm() > res;
+    };
+    if (!far(a, ea) && !far(b, eb)) return pc;
+    _factory->Remove(pc);
+  }
+  KRORaiseGeoOpInt("GeoOpIntSweepMitre", "the mitre of a curved profile has no pcurve on its legs");
 }
 
 bool SweptCell::FitProjected(KROSurface* surface) {
@@ -903,7 +921,7 @@ KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other
     const double s = other->CenterParamOf(g2 ? g2 : _center);
     const int end = other->CenterEnd(s);
     if (end >= 0 && other->_mitreEnd[end])
-      return other->MitrePCurve(other->_plim.GetLowValue(), other->_plim.GetHighValue(), end);
+      return other->MitrePCurve(other->_plim.GetLowValue(), other->_plim.GetHighValue(), end, _edgeCurve);
     return _factory->CreatePLine(other->TrackedChartAt(other->_plim.GetLowValue(), s),
                                  other->TrackedChartAt(other->_plim.GetHighValue(), s), other->_surface);
   }

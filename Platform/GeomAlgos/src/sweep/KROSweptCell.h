@@ -117,8 +117,9 @@ class SweptCell {
   // cell, followed continuously from the chart at the start.
   KROSurParam MitreChartAt(double t, int end) const;
   // The pcurve on this cell's swept surface of the mitre copy of the
-  // profile curve over [t0, t1] at the center end `end`.
-  KROPCurve* MitrePCurve(double t0, double t1, int end);
+  // profile curve over [t0, t1] at the center end `end` (that copy:
+  // mitreCopy).
+  KROPCurve* MitrePCurve(double t0, double t1, int end, KROCurve* mitreCopy);
   // Which end of the center limits s is (0 low, 1 high; -1 neither).
   int CenterEnd(double s) const;
 
