@@ -315,3 +315,47 @@ TEST_F(SweepMitre, DiscAlongTwoStraightLegs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A square of side 24 centred on the L of legs 10 reaches past the corner's
+// bisecting plane on the inner side: its inner corners would have to run
+// 2 backwards along the first leg. The sweep refuses it; the caller's
+// profile and center keep their cells and curve limits.
+TEST_F(SweepMitre, ProfileReachingPastTheBisectingPlaneIsRefused) {
+  KROPlane* start = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-12, -1), KROSurParam(12, -1), KROSurParam(12, 1), KROSurParam(-12, 1)};
+  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  KROBody* center = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
+  auto limitsOf = [](KROBody* body) {
+    std::vector<double> out;
+    KROListPtrKROCell edges;
+    body->GetAllCells(edges, 1);
+    for (int32_t i = 1; i <= edges.Size(); ++i) {
+      KROCrvLimits l;
+      static_cast<KROEdge*>(edges[i])->GetCurve()->GetLimits(l);
+      out.push_back(l.GetLowValue());
+      out.push_back(l.GetHighValue());
+    }
+    return out;
+  };
+  const std::vector<double> profileLimits = limitsOf(profile), centerLimits = limitsOf(center);
+  KROExtruderBySweep extruder(factory);
+  KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROGeoOpInError:GeoOpInBadProfile");
+  for (KROBody* body : {profile, center}) {
+    KROBodyChecker checker(body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  }
+  KROListPtrKROCell faces, edges, centerEdges;
+  profile->GetAllCells(faces, 2);
+  profile->GetAllCells(edges, 1);
+  EXPECT_EQ(faces.Size(), 1);
+  EXPECT_EQ(edges.Size(), 4);
+  center->GetAllCells(centerEdges, 1);
+  EXPECT_EQ(centerEdges.Size(), 2);
+  EXPECT_EQ(limitsOf(profile), profileLimits);
+  EXPECT_EQ(limitsOf(center), centerLimits);
+}
+
+}  // namespace
