@@ -359,3 +359,80 @@ TEST_F(SweepMitre, ProfileReachingPastTheBisectingPlaneIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three legs of 10, the frame turning at two corners: a U in one plane and
+// a chain leaving that plane at its second corner. The square of side 2
+// normal to the first leg, its centroid offset by (0, -0.5, 0) from the
+// center (outwards at the first corner): each corner adds to the
+// centroid's path 2 x 0.5 x tan(45 degrees) times the share of the offset,
+// carried by the turned frame, against the side the chain turns to. The U
+// turns left twice and the offset stays on the outer side: 32, volume 128.
+// Leaving the plane the chain turns up about x, while the offset, turned
+// by the first corner to (0.5, 0, 0), lies along that axis: 31, volume
+// 124. At each corner 4
+// vertices lie on its bisecting plane (the sum of the two unit tangents
+// as normal); 4 walls per leg and 2 caps, 16 profile edges at the 4
+// center vertices and 12 trails, 16 vertices. In place and turned.
+TEST_F(SweepMitre, SquareAlongThreeLegs) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  struct Chain {
+    const char* name;
+    std::vector<KROMathPoint> points;
+    double volume;
+  };
+  const Chain chains[] = {
+      {"U", {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(0, 10, 0)}, 128.0},
+      {"out of the plane",
+       {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(10, 10, 10)},
+       124.0},
+  };
+  for (const Chain& chain : chains)
+    for (const bool isTurned : {false, true}) {
+      SCOPED_TRACE(std::string(chain.name) + (isTurned ? ", turned" : ", in place"));
+      const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+      KROPlane* start = factory->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(0, 1, 0),
+                                             t * KROMathVector(0, 0, 1));
+      const KROSurParam corners[4] = {KROSurParam(-1.5, -1), KROSurParam(0.5, -1), KROSurParam(0.5, 1),
+                                      KROSurParam(-1.5, 1)};
+      KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+      std::vector<KROMathPoint> points;
+      for (const KROMathPoint& p : chain.points) points.push_back(t * p);
+      KROBody* center = Polyline(factory, points);
+      KROExtruderBySweep extruder(factory);
+      KROPLXJournalList journal;
+      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+      sweep.Run();
+      KROBody* result = sweep.GetResult();
+      ASSERT_NE(result, nullptr);
+      KROBodyChecker checker(result);
+      ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
+      KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+      journalChecker.AddInputBody(center, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+      KROListPtrKROCell faces, edges, vertices;
+      result->GetAllCells(faces, 2);
+      result->GetAllCells(edges, 1);
+      result->GetAllCells(vertices, 0);
+      EXPECT_EQ(faces.Size(), 14);
+      EXPECT_EQ(edges.Size(), 28);
+      EXPECT_EQ(vertices.Size(), 16);
+      for (size_t c = 1; c + 1 < points.size(); ++c) {
+        const KROMathVector a = points[c] - points[c - 1], b = points[c + 1] - points[c];
+        const KROMathVector n = a * (1.0 / a.Norm()) + b * (1.0 / b.Norm());
+        int onMitre = 0;
+        for (int32_t i = 1; i <= vertices.Size(); ++i)
+          if (std::fabs((At(vertices[i]) - points[c]) * n) <= factory->GetResolution() * n.Norm()) ++onMitre;
+        EXPECT_EQ(onMitre, 4) << c;
+      }
+      EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+      EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
+      KRODynMassProperties3DPLX mass(result, 1e-12);
+      EXPECT_NEAR(mass.GetVolume(), chain.volume, chain.volume * 1e-7);
+    }
+}
+
+}  // namespace

@@ -125,7 +125,7 @@ KROExtruded* KROExtruder::CreateExtruded(KROGeometry* profile, const KROCrvLimit
   // A general sweep turns its frame at a corner and carries the profile
   // onto the bisecting plane there: both legs end on that whole copy, which
   // is not cut.
-  const bool mitred = point && _def->GetKind() == 4 &&
+  const bool mitred = point && _def->GetKind() == 4 && _def->GetNbCenterCurves() > 0 &&
                       kro_platform::sweep::MitredJointAt(static_cast<const KROExtrudeDefSweep&>(*_def),
                                                          point->GetMathPoint(), nullptr) >= 0;
   if (continuity == 0 && point && !mitred && KROKindCast<KROCurve>(profile)) {

@@ -202,8 +202,9 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
   }
   if (_def.GetKind() == 4) {
     const auto& sweep = static_cast<const KROExtrudeDefSweep&>(_def);
+    // Without center curves there is no frame: GetResult says so.
     if (_cdim == 0)
-      _mitred = MitredJointAt(sweep, _cpoint, &_mitre) >= 0;
+      _mitred = sweep.GetNbCenterCurves() > 0 && MitredJointAt(sweep, _cpoint, &_mitre) >= 0;
     else
       FindMitreEnds();
   }
