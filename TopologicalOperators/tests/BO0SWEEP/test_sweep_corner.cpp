@@ -135,7 +135,8 @@ TEST_F(SweepCorner, SquareThroughARightAngleCorner) {
   const double h = 1.0 / std::sqrt(2.0);
   const CornerCase cases[] = {
       {"centred", -1.0, true, 40.0 * std::sqrt(2.0), {KROMathPoint(10 - h, h, 1), KROMathPoint(10 + h, -h, -1)}},
-      {"shifted", 0.0, true, 40.0 * std::sqrt(2.0) + 4.0, {KROMathPoint(10, 0, 1), KROMathPoint(10 + 2 * h, -2 * h, -1)}},
+      {"shifted", 0.0, true, 40.0 * std::sqrt(2.0) + 4.0,
+       {KROMathPoint(10, 0, 1), KROMathPoint(10 + 2 * h, -2 * h, -1)}},
       {"centred, by a definition", -1.0, false, 40.0 * std::sqrt(2.0), {}},
   };
   for (const CornerCase& c : cases) {

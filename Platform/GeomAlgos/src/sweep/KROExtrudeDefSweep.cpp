@@ -1,6 +1,14 @@
 // The general sweep's moving frames and swept geometry (see
 // KROSweepFrames.h).
 #include <Adaptor3d_Curve.hxx>
+#include <Bnd_Box.hxx>
+#include <BndLib_Add3dCurve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Surface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
@@ -8,14 +16,6 @@
 #include <GeomFill_Sweep.hxx>
 #include <GeomFill_UniformSection.hxx>
 #include <GeomProjLib.hxx>
-#include <Geom2dConvert.hxx>
-#include <Geom2d_BSplineCurve.hxx>
-#include <Geom_Surface.hxx>
-#include <BndLib_Add3dCurve.hxx>
-#include <Bnd_Box.hxx>
-#include <Geom_BSplineCurve.hxx>
-#include <Geom_BSplineSurface.hxx>
-#include <Geom_TrimmedCurve.hxx>
 #include <gp.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
@@ -30,11 +30,11 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
+#include "KROMathPoint2D.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROPCurve.h"
 #include "KROPNurbs.h"
-#include "KROMathPoint2D.h"
 #include "KROSweepFrames.h"
 #include "core/KROTolerances.h"
 
@@ -432,9 +432,8 @@ KROCurve* MakeMitredCopy(const KROExtrudeDefSweep& def, KROCurve* profile, doubl
     poles.push_back(map * KROMathPoint(p.X(), p.Y(), p.Z()));
     weights.push_back(bc->Weight(at));
   }
-  KRONurbsCurve* copy = def.GetFactory()->CreateNurbsCurve(
-      KROKnotVector(bc->Degree(), bc->IsPeriodic() ? 1 : 0, knots, mults), poles, bc->IsRational() ? &weights : nullptr);
-  return copy;
+  return def.GetFactory()->CreateNurbsCurve(KROKnotVector(bc->Degree(), bc->IsPeriodic() ? 1 : 0, knots, mults),
+                                            poles, bc->IsRational() ? &weights : nullptr);
 }
 
 KROPCurve* ProjectedPCurve(KROCurve* curve, double t0, double t1, KROSurface* surface) {

@@ -213,7 +213,8 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
 void SweptCell::FindMitreEnds() {
   const auto& sweep = static_cast<const KROExtrudeDefSweep&>(_def);
   const auto& piece = sweep.GetFrames().pieces[static_cast<size_t>(_piece)];
-  const double tol = ga::LengthResolution(_factory) * std::fabs(piece.map.a) / std::max(piece.speed, std::numeric_limits<double>::min());
+  const double speed = std::max(piece.speed, std::numeric_limits<double>::min());
+  const double tol = ga::LengthResolution(_factory) * std::fabs(piece.map.a) / speed;
   const double enter = piece.map.FromOCCT(piece.enter), leave = piece.map.FromOCCT(piece.leave);
   for (int end = 0; end < 2; ++end) {
     const double s = end ? _clim.GetHighValue() : _clim.GetLowValue();
