@@ -436,3 +436,119 @@ TEST_F(SweepMitre, SquareAlongThreeLegs) {
 }
 
 }  // namespace
+
+namespace {
+
+// The closed wire through the points, in order.
+KROBody* Loop(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
+  for (size_t i = 0; i < points.size(); ++i) {
+    const size_t next = (i + 1) % points.size();
+    KROEdge* e = body->CreateEdge();
+    KROCurve* line = f->CreateLine(points[i], points[next]);
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {line}), v[i], v[next]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "loop");
+  return body;
+}
+
+// A closed center of straight legs turning left in one plane: the frame
+// comes back to the start's after the last corner, which is mitred like
+// the others, and the sweep is a closed ring (no caps). The square of side
+// 2 normal to the first leg, its centroid offset by (0, -0.5, 0), outwards:
+// each corner of turn a adds tan(a / 2) to the centroid's path. The square
+// of 10: 40 + 4, volume 176; the equilateral triangle of 10: 30 + 3 sqrt(3),
+// volume 4 (30 + 3 sqrt(3)). A loop out of one plane whose frame comes
+// back untwisted, (0,0,0)-(10,0,0)-(10,10,0)-(10,10,10)-(0,0,10), with the
+// square centred: 4 (40 + 10 sqrt(2)). 4 walls per leg, 4 profile edges
+// and 4 vertices at each corner, 4 trails per leg. A loop that twists the
+// frame on its way round, (0,0,0)-(10,0,0)-(10,10,0)-(10,10,10), cannot
+// be closed by a mitre: refused.
+TEST_F(SweepMitre, SquareAroundAClosedCenter) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const double r3 = std::sqrt(3.0);
+  struct Ring {
+    const char* name;
+    std::vector<KROMathPoint> points;
+    double c;  // the square's offset along y
+    double volume;
+  };
+  const Ring rings[] = {
+      {"square", {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(0, 10, 0)},
+       -0.5, 176.0},
+      {"triangle", {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(5, 5 * r3, 0)}, -0.5,
+       4.0 * (30.0 + 3.0 * r3)},
+      {"out of a plane",
+       {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(10, 10, 10),
+        KROMathPoint(0, 0, 10)},
+       0.0, 4.0 * (40.0 + 10.0 * std::sqrt(2.0))},
+  };
+  for (const Ring& ring : rings)
+    for (const bool isTurned : {false, true}) {
+      SCOPED_TRACE(std::string(ring.name) + (isTurned ? ", turned" : ", in place"));
+      const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+      KROPlane* start = factory->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(0, 1, 0),
+                                             t * KROMathVector(0, 0, 1));
+      const KROSurParam corners[4] = {KROSurParam(ring.c - 1, -1), KROSurParam(ring.c + 1, -1),
+                                      KROSurParam(ring.c + 1, 1), KROSurParam(ring.c - 1, 1)};
+      KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+      std::vector<KROMathPoint> points;
+      for (const KROMathPoint& p : ring.points) points.push_back(t * p);
+      KROBody* center = Loop(factory, points);
+      KROExtruderBySweep extruder(factory);
+      KROPLXJournalList journal;
+      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+      sweep.Run();
+      KROBody* result = sweep.GetResult();
+      ASSERT_NE(result, nullptr);
+      KROBodyChecker checker(result);
+      ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
+      KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+      journalChecker.AddInputBody(center, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+      const int legs = static_cast<int>(points.size());
+      KROListPtrKROCell faces, edges, vertices;
+      result->GetAllCells(faces, 2);
+      result->GetAllCells(edges, 1);
+      result->GetAllCells(vertices, 0);
+      EXPECT_EQ(faces.Size(), 4 * legs);
+      EXPECT_EQ(edges.Size(), 8 * legs);
+      EXPECT_EQ(vertices.Size(), 4 * legs);
+      for (size_t c = 0; c < points.size(); ++c) {
+        const KROMathPoint& before = points[(c + points.size() - 1) % points.size()];
+        const KROMathPoint& after = points[(c + 1) % points.size()];
+        const KROMathVector a = points[c] - before, b = after - points[c];
+        const KROMathVector n = a * (1.0 / a.Norm()) + b * (1.0 / b.Norm());
+        // Near the corner (the square's bisecting planes also hold the
+        // opposite corner).
+        int onMitre = 0;
+        for (int32_t i = 1; i <= vertices.Size(); ++i) {
+          const KROMathVector w = At(vertices[i]) - points[c];
+          if (w.Norm() < 5.0 && std::fabs(w * n) <= factory->GetResolution() * n.Norm()) ++onMitre;
+        }
+        EXPECT_EQ(onMitre, 4) << c;
+      }
+      EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+      EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
+      KRODynMassProperties3DPLX mass(result, 1e-12);
+      EXPECT_NEAR(mass.GetVolume(), ring.volume, ring.volume * 1e-7);
+    }
+  // The twisting loop.
+  KROPlane* start = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-1, -1), KROSurParam(1, -1), KROSurParam(1, 1), KROSurParam(-1, 1)};
+  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  KROBody* center =
+      Loop(factory, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(10, 10, 10)});
+  KROExtruderBySweep extruder(factory);
+  KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
+}
+
+}  // namespace

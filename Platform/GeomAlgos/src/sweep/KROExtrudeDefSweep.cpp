@@ -115,7 +115,8 @@ namespace {
 // n.a = 1 + cos > 0.
 KROMathTransformation MitreMap(const KROExtrudeDefSweep::Frames& frames, int joint) {
   const KROExtrudeDefSweep::Frames::Joint& j = frames.joints[static_cast<size_t>(joint)];
-  const KROExtrudeDefSweep::Frames::Piece& in = frames.pieces[static_cast<size_t>(joint - 1)];
+  const size_t into = frames.PieceInto(static_cast<size_t>(joint));
+  const KROExtrudeDefSweep::Frames::Piece& in = frames.pieces[into];
   const gp_XYZ a = in.lastTangent.XYZ();
   const gp_XYZ& n = j.normal;
   const double na = n.Dot(a);
@@ -125,7 +126,7 @@ KROMathTransformation MitreMap(const KROExtrudeDefSweep::Frames& frames, int joi
     for (int c = 1; c <= 3; ++c) project(r, c) -= a.Coord(r) * n.Coord(c) / na;
   gp_Mat m;
   gp_Vec v;
-  frames.At(joint - 1, in.leave, m, v);
+  frames.At(static_cast<int>(into), in.leave, m, v);
   const gp_XYZ shift = a * (n.Dot(j.corner) / na);
   return ToFrame(project * m, gp_Vec(project * v.XYZ() + shift), frames.start);
 }
@@ -200,9 +201,12 @@ const KROExtrudeDefSweep::Frames& KROExtrudeDefSweep::GetFrames() const {
     frames->pieces.push_back(piece);
   }
   // The joints: where the chain turns, the rotation of the turn.
-  frames->joints.resize(frames->pieces.size());
-  for (size_t k = 1; k < frames->pieces.size(); ++k) {
-    const Frames::Piece& in = frames->pieces[k - 1];
+  // A closed chain (of two pieces at least) also turns where it closes.
+  const size_t n = frames->pieces.size();
+  frames->joints.resize(n);
+  const bool closed = n >= 2 && frames->pieces.back().last.Distance(frames->pieces.front().first) <= res;
+  for (size_t k = closed ? 0 : 1; k < n; ++k) {
+    const Frames::Piece& in = frames->pieces[frames->PieceInto(k)];
     const Frames::Piece& out = frames->pieces[k];
     Frames::Joint& joint = frames->joints[k];
     if (in.last.Distance(out.first) > res) continue;
@@ -224,7 +228,7 @@ const KROExtrudeDefSweep::Frames& KROExtrudeDefSweep::GetFrames() const {
   carried.SetIdentity();
   for (size_t k = 0; k < frames->pieces.size(); ++k) {
     Frames::Piece& piece = frames->pieces[k];
-    if (frames->joints[k].turns) carried = frames->joints[k].turn * carried;
+    if (k > 0 && frames->joints[k].turns) carried = frames->joints[k].turn * carried;
     gp_Mat m;
     gp_Vec v;
     KROOCCTCall("sweep frame", [&] { return piece.law->D0(piece.enter, m, v); });
@@ -232,6 +236,18 @@ const KROExtrudeDefSweep::Frames& KROExtrudeDefSweep::GetFrames() const {
     piece.q = m.Inverted() * carried;
     KROOCCTCall("sweep frame", [&] { return piece.law->D0(piece.leave, m, v); });
     carried = m * piece.q;
+  }
+  // The closing joint turns the frame back to the start's, or it has no
+  // mitre (the chain twists the frame on its way round).
+  if (frames->joints[0].turns) {
+    const gp_Mat back = frames->joints[0].turn * carried;
+    double off = 0.0;
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 3; ++c) off = std::max(off, std::fabs(back(r, c) - (r == c ? 1.0 : 0.0)));
+    if (off > ang) {
+      frames->joints[0].turns = false;
+      frames->joints[0].twisted = true;
+    }
   }
   _frames = std::move(frames);
   return *_frames;
@@ -323,9 +339,11 @@ int MitredJointAt(const KROExtrudeDefSweep& def, const KROMathPoint& p, KROMathT
   const Frames& frames = def.GetFrames();
   const double res = ga::LengthResolution(def.GetFactory());
   const gp_XYZ x(p.GetX(), p.GetY(), p.GetZ());
-  for (size_t k = 1; k < frames.joints.size(); ++k) {
+  for (size_t k = 0; k < frames.joints.size(); ++k) {
     const Frames::Joint& j = frames.joints[k];
-    if (!j.turns || (j.corner - x).Modulus() > res) continue;
+    if ((!j.turns && !j.twisted) || (j.corner - x).Modulus() > res) continue;
+    if (j.twisted)
+      KRORaiseGeoOpInt("GeoOpIntSweepMitre", "the frame comes back twisted round the closed center: no mitre closes it");
     if (mitre) *mitre = MitreMap(frames, static_cast<int>(k));
     return static_cast<int>(k);
   }
@@ -334,8 +352,7 @@ int MitredJointAt(const KROExtrudeDefSweep& def, const KROMathPoint& p, KROMathT
 
 bool TurnsAt(const KROExtrudeDefSweep& def, int k, bool atEnter) {
   const Frames& frames = def.GetFrames();
-  const size_t joint = static_cast<size_t>(atEnter ? k : k + 1);
-  return joint >= 1 && joint < frames.joints.size() && frames.joints[joint].turns;
+  return frames.joints[atEnter ? frames.JointBefore(k) : frames.JointAfter(k)].turns;
 }
 
 namespace {
@@ -345,7 +362,7 @@ namespace {
 // there moves along the end's tangent t by n.(C - y) / n.t.
 double MitredS(const Frames& frames, int k, bool atEnter, const gp_XYZ& local) {
   const Frames::Piece& piece = frames.pieces[static_cast<size_t>(k)];
-  const Frames::Joint& j = frames.joints[static_cast<size_t>(atEnter ? k : k + 1)];
+  const Frames::Joint& j = frames.joints[atEnter ? frames.JointBefore(k) : frames.JointAfter(k)];
   const double S = atEnter ? piece.enter : piece.leave;
   const gp_Vec& t = atEnter ? piece.firstTangent : piece.lastTangent;
   gp_Mat r;

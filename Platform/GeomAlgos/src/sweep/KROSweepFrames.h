@@ -50,16 +50,23 @@ struct KROExtrudeDefSweep::Frames {
     double speed = 1.0;                // |dV/dS| at the ends (a line: everywhere)
     bool straight = false;             // a line: the frame is constant on it
   };
-  // The joint before piece k (k >= 1): whether the chain turns there, the
-  // rotation of the turn, the corner and the bisecting plane's normal
-  // (the sum of the two unit tangents).
+  // The joint before piece k: whether the chain turns there, the rotation
+  // of the turn, the corner and the bisecting plane's normal (the sum of
+  // the two unit tangents). Joint 0 closes a closed chain (from the last
+  // piece to the first); it turns only where the frame, carried round the
+  // chain and turned there, comes back to the start's (a planar chain).
   struct Joint {
     bool turns = false;
+    bool twisted = false;              // joint 0: turns, but the frame comes back twisted
     gp_Mat turn;
     gp_XYZ corner, normal;
   };
   std::vector<Piece> pieces;
-  std::vector<Joint> joints;           // joints[0] unused
+  std::vector<Joint> joints;
+  // The joints at the ends of piece k, and the piece entering a joint.
+  size_t JointBefore(int k) const { return static_cast<size_t>(k); }
+  size_t JointAfter(int k) const { return (static_cast<size_t>(k) + 1) % pieces.size(); }
+  size_t PieceInto(size_t joint) const { return (joint + pieces.size() - 1) % pieces.size(); }
   gp_Pnt start;                        // P0
   // The piece and OCCT parameter of a center point (the later piece at a
   // joint); -1 when off the chain.
@@ -87,7 +94,9 @@ KROCurve* MakeTrail(const KROExtrudeDefSweep& def, const KROMathPoint& x, int k,
 // ambiguity at a joint, where two pieces hold the point).
 KROMathTransformation FrameOnPiece(const KROExtrudeDefSweep& def, int k, double s);
 // The turning joint whose corner is p (within the resolution), with its
-// mitre map; -1 when p is no such corner.
+// mitre map; -1 when p is no such corner. Raises KROGeoOpIntError
+// "GeoOpIntSweepMitre" at the closing corner of a closed chain round which
+// the frame comes back twisted (no mitre closes it).
 int MitredJointAt(const KROExtrudeDefSweep& def, const KROMathPoint& p, KROMathTransformation* mitre);
 // Whether the chain turns at the end of piece k where it enters it
 // (`atEnter`) or leaves it.
