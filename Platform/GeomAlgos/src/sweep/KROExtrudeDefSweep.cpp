@@ -343,7 +343,7 @@ int MitredJointAt(const KROExtrudeDefSweep& def, const KROMathPoint& p, KROMathT
     const Frames::Joint& j = frames.joints[k];
     if ((!j.turns && !j.twisted) || (j.corner - x).Modulus() > res) continue;
     if (j.twisted)
-      KRORaiseGeoOpInt("GeoOpIntSweepMitre", "the frame comes back twisted round the closed center: no mitre closes it");
+      KRORaiseGeoOpInt("GeoOpIntSweepMitre", "the frame comes back twisted round the closed center: no mitre");
     if (mitre) *mitre = MitreMap(frames, static_cast<int>(k));
     return static_cast<int>(k);
   }
