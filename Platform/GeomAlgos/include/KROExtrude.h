@@ -122,8 +122,11 @@ class KRO_GEOMALGOS_EXPORT KROExtrudeDefSweep : public KROExtrudeDef {
   explicit KROExtrudeDefSweep(KROGeoFactory* factory);
   ~KROExtrudeDefSweep() override;
   int GetKind() const override { return 4; }
-  // Raises KROGeoOpInError "GeoOpInNoCenter" without center curves and
-  // "GeoOpInBadCenter" for a point off them (beyond the resolution).
+  // The frame turns with the chain where two center curves meet at an
+  // angle (see GetCornerMitre); at such a joint it is the later curve's,
+  // already turned. Raises KROGeoOpInError "GeoOpInNoCenter" without center
+  // curves and "GeoOpInBadCenter" for a point off them (beyond the
+  // resolution).
   KROMathTransformation GetFrame(const KROMathPoint& centerPoint) const override;
   KROMathVector GetVelocity(const KROMathPoint& x, const KROMathPoint& p, const KROMathVector& dp) const override;
   // The mitre at the joint between center curves joint - 1 and joint (in

@@ -1,7 +1,7 @@
-// The general sweep through a corner of its center (extruder mode): the
-// profile edges placed at the corner are split where they cross the
-// corner's hinge plane, and the two legs meet on the corner's profile copy
-// without a gap.
+// The general sweep through a corner of its center, with a profile that is
+// not normal to the center: the frame turns at the corner, the profile
+// edges placed there lie whole on the bisecting plane (the hinge-plane
+// cuts do not apply), and the two legs meet on them without a gap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,48 +104,50 @@ double WorstGap(KROBody* body, bool withPCurves) {
   return worst;
 }
 
-// A square of side 2 on the plane that bisects the L's corner, through the
-// center's start, swept along the L (0,0,0)-(10,0,0)-(10,10,0): the moving
-// frame of two straight legs only translates, so each leg is the oblique
-// prism of the square along it, and the two meet on the square's copy at
-// the corner, which lies on the bisecting (mitre) plane. Each leg holds the
-// square's area times the cosine of 45 degrees times its length:
-// 4 / sqrt(2) x 10, 40 sqrt(2) in all. At the corner the hinge plane is
-// y = 0. Centred on the start, the two square edges along (1,-1,0) cross it
-// at (10, 0, 1) and (10, 0, -1), where they are split (two more edges and
-// vertices); the two along z do not. Shifted by one along (1,-1,0), those
-// edges only end on it and one edge along z lies in it: breaks at the ends
-// of edges, ignored. Also in a turned placement.
-// With an extrusion definition instead of an extruder the center has no
-// corners and the neighbours get no pcurves from the sweep: the same body,
-// nothing split.
+// A square of side 2 on the plane through the center's start with normal
+// (1, -1, 0) / sqrt(2) (the plane bisecting the L's corner, moved to the
+// start), swept along the L (0,0,0)-(10,0,0)-(10,10,0): the frame does not
+// turn along the straight legs and turns by a quarter turn about z at the
+// corner. The first leg is the oblique prism of the square along x, cut at
+// the corner by the bisecting plane x + y = 10: the square's point
+// u (h, -h, 0) + w (0, 0, 1), h = 1 / sqrt(2), lands at (10 + u h, -u h, w).
+// The turned square there, normal to (1, 1, 0), runs along y to the end.
+// Each leg holds the square's area times the cosine of 45 degrees times
+// the length of its centroid's path: for the centred square 10 and 10,
+// 40 sqrt(2) in all; shifted by one along (1, -1, 0) the centroid's offset
+// turns from (h, -h) to (h, h), the second path is 10 + 2h long, and the
+// volume is 40 sqrt(2) + 4. No edge is split: 10 faces, 20 edges, 12
+// vertices. Also in a turned placement. With an extrusion definition
+// instead of an extruder the center has no corners and the neighbours get
+// no pcurves from the sweep: the same body.
 struct CornerCase {
   const char* name;
-  double u0;  // the square is [u0, u0 + 2] x [-1, 1] on the bisecting plane
+  double u0;  // the square is [u0, u0 + 2] x [-1, 1] on the start plane
   bool extruder;
-  int edges, vertices;
-  std::vector<KROMathPoint> cuts;
+  double volume;
+  std::vector<KROMathPoint> mitred;  // some vertices on the bisecting plane
 };
 
 TEST_F(SweepCorner, SquareThroughARightAngleCorner) {
   const KROMathTransformation turned =
       KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
       KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const double h = 1.0 / std::sqrt(2.0);
   const CornerCase cases[] = {
-      {"centred", -1.0, true, 22, 14, {KROMathPoint(10, 0, 1), KROMathPoint(10, 0, -1)}},
-      {"ending on the hinge", 0.0, true, 20, 12, {}},
-      {"centred, by a definition", -1.0, false, 20, 12, {}},
+      {"centred", -1.0, true, 40.0 * std::sqrt(2.0), {KROMathPoint(10 - h, h, 1), KROMathPoint(10 + h, -h, -1)}},
+      {"shifted", 0.0, true, 40.0 * std::sqrt(2.0) + 4.0,
+       {KROMathPoint(10, 0, 1), KROMathPoint(10 + 2 * h, -2 * h, -1)}},
+      {"centred, by a definition", -1.0, false, 40.0 * std::sqrt(2.0), {}},
   };
   for (const CornerCase& c : cases) {
     for (const bool isTurned : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (isTurned ? ", turned" : ", in place"));
       const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
-      const double h = 1.0 / std::sqrt(2.0);
-      KROPlane* mitre = factory->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(h, -h, 0),
+      KROPlane* plane = factory->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(h, -h, 0),
                                              t * KROMathVector(0, 0, 1));
       const KROSurParam corners[4] = {KROSurParam(c.u0, -1), KROSurParam(c.u0 + 2, -1), KROSurParam(c.u0 + 2, 1),
                                       KROSurParam(c.u0, 1)};
-      KROBody* profile = KROPolygon(factory, mitre, corners, 4, nullptr);
+      KROBody* profile = KROPolygon(factory, plane, corners, 4, nullptr);
       KROBody* center =
           Polyline(factory, {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * KROMathPoint(10, 10, 0)});
       KROExtruderBySweep extruder(factory);
@@ -160,16 +162,15 @@ TEST_F(SweepCorner, SquareThroughARightAngleCorner) {
       KROBodyChecker checker(result);
       EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
       // 4 walls per leg and two caps; 12 profile edges placed at the three
-      // center vertices, 8 trails, and the halves the splits add; 12
-      // vertices and those of the splits.
+      // center vertices and 8 trails; 12 vertices.
       KROListPtrKROCell faces, edges, vertices;
       result->GetAllCells(faces, 2);
       result->GetAllCells(edges, 1);
       result->GetAllCells(vertices, 0);
       EXPECT_EQ(faces.Size(), 10);
-      EXPECT_EQ(edges.Size(), c.edges);
-      EXPECT_EQ(vertices.Size(), c.vertices);
-      for (const KROMathPoint& cut : c.cuts) {
+      EXPECT_EQ(edges.Size(), 20);
+      EXPECT_EQ(vertices.Size(), 12);
+      for (const KROMathPoint& cut : c.mitred) {
         int found = 0;
         for (int32_t i = 1; i <= vertices.Size(); ++i)
           if ((At(vertices[i]) - t * cut).Norm() <= factory->GetResolution()) ++found;
@@ -177,8 +178,7 @@ TEST_F(SweepCorner, SquareThroughARightAngleCorner) {
       }
       EXPECT_LE(WorstGap(result, c.extruder), factory->GetResolution());
       KRODynMassProperties3DPLX mass(result, 1e-12);
-      const double volume = 40.0 * std::sqrt(2.0);
-      EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+      EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7);
     }
   }
 }

@@ -48,7 +48,17 @@ KROMathDirection KROExtrudeDef::GetDeriv(KROSurface* surface, const KROSurParam&
   // The motion's rate is the same along a straight or coaxial center: read
   // it at the middle of the curve, in the curve's own sense.
   const KROCrvParam p(center->GetStartParam(), center->GetEndParam(), 0.5);
-  const KROMathVector v = GetVelocity(x, center->EvalPoint(p), center->EvalFirstDeriv(p));
+  KROMathVector v;
+  if (GetKind() == 4) {
+    // The frame of a general sweep turns (with the center's corners): the
+    // velocity of the point carried there, brought back to the profile's
+    // placement.
+    const KROMathPoint c = center->EvalPoint(p);
+    const KROMathTransformation frame = GetFrame(c);
+    v = frame.Inverse() * GetVelocity(frame * x, c, center->EvalFirstDeriv(p));
+  } else {
+    v = GetVelocity(x, center->EvalPoint(p), center->EvalFirstDeriv(p));
+  }
   if (v.Norm() <= kro_platform::ga::LengthResolution(_factory) * kro_tol::kFineShare)
     KRORaiseGeoOpIn("GeoOpInOnAxis", "the sweep does not move this point");
   return KROMathDirection(v);

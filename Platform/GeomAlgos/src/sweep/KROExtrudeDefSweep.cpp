@@ -1,15 +1,21 @@
 // The general sweep's moving frames and swept geometry (see
 // KROSweepFrames.h).
 #include <Adaptor3d_Curve.hxx>
+#include <Bnd_Box.hxx>
+#include <BndLib_Add3dCurve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Surface.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
 #include <GeomFill_CorrectedFrenet.hxx>
 #include <GeomFill_Sweep.hxx>
 #include <GeomFill_UniformSection.hxx>
-#include <Geom_BSplineCurve.hxx>
-#include <Geom_BSplineSurface.hxx>
-#include <Geom_TrimmedCurve.hxx>
+#include <GeomProjLib.hxx>
 #include <gp.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
@@ -23,9 +29,12 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROKnotVector.h"
+#include "KROLine.h"
+#include "KROMathPoint2D.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROPCurve.h"
+#include "KROPNurbs.h"
 #include "KROSweepFrames.h"
 #include "core/KROTolerances.h"
 
@@ -98,15 +107,41 @@ Handle(GeomFill_CurveAndTrihedron) MakeLaw(const Handle(Geom_Curve)& geom, doubl
 
 }  // namespace
 
+namespace {
+
+// The mitre of a turning joint: the frame at the end of the incoming piece,
+// then the projection along the incoming tangent a onto the plane through
+// the corner normal to n = a + b: y -> y - a (n.(y - corner)) / (n.a), with
+// n.a = 1 + cos > 0.
+KROMathTransformation MitreMap(const KROExtrudeDefSweep::Frames& frames, int joint) {
+  const KROExtrudeDefSweep::Frames::Joint& j = frames.joints[static_cast<size_t>(joint)];
+  const size_t into = frames.PieceInto(static_cast<size_t>(joint));
+  const KROExtrudeDefSweep::Frames::Piece& in = frames.pieces[into];
+  const gp_XYZ a = in.lastTangent.XYZ();
+  const gp_XYZ& n = j.normal;
+  const double na = n.Dot(a);
+  gp_Mat project;
+  project.SetIdentity();
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) project(r, c) -= a.Coord(r) * n.Coord(c) / na;
+  gp_Mat m;
+  gp_Vec v;
+  frames.At(static_cast<int>(into), in.leave, m, v);
+  const gp_XYZ shift = a * (n.Dot(j.corner) / na);
+  return ToFrame(project * m, gp_Vec(project * v.XYZ() + shift), frames.start);
+}
+
+}  // namespace
+
 int KROExtrudeDefSweep::Frames::Locate(const KROMathPoint& p, double& S, double tolerance) const {
+  // At a joint two pieces hold the point: the later one answers (where the
+  // chain turns, its frame is the turned one).
   int best = -1;
-  double bestDistance = tolerance;
   for (size_t k = 0; k < pieces.size(); ++k) {
     KROCrvParam t;
     double d = 0.0;
-    if (!pieces[k].curve->GetParamOfPoint(p, t, nullptr, &d) || d > bestDistance) continue;
+    if (!pieces[k].curve->GetParamOfPoint(p, t, nullptr, &d) || d > tolerance) continue;
     best = static_cast<int>(k);
-    bestDistance = d;
     S = pieces[k].map.ToOCCT(t.GetParam());
   }
   return best;
@@ -129,8 +164,8 @@ const KROExtrudeDefSweep::Frames& KROExtrudeDefSweep::GetFrames() const {
   if (_frames) return *_frames;
   if (GetNbCenterCurves() == 0) KRORaiseGeoOpIn("GeoOpInNoCenter", "the sweep has no center curves");
   std::unique_ptr<Frames> frames(new Frames);
-  gp_Mat carried;  // R of the previous piece's end: the identity first
-  carried.SetIdentity();
+  const double res = ga::LengthResolution(GetFactory());
+  const double ang = ga::AngularResolution(GetFactory());
   for (int i = 0; i < GetNbCenterCurves(); ++i) {
     int orientation = 1;
     KROCurve* c = Support(GetCenterCurve(i, &orientation));
@@ -142,16 +177,10 @@ const KROExtrudeDefSweep::Frames& KROExtrudeDefSweep::GetFrames() const {
     c->GetLimits(lim);
     const double a = piece.map.ToOCCT(lim.GetLowValue()), b = piece.map.ToOCCT(lim.GetHighValue());
     piece.law = KROOCCTCall("sweep frame", [&] { return MakeLaw(piece.geom, std::min(a, b), std::max(a, b)); });
+    piece.straight = dynamic_cast<KROLine*>(c) != nullptr;
     // The chain enters the piece at its low end when run forwards.
     const double enter = (orientation > 0) == (piece.map.a > 0.0) ? std::min(a, b) : std::max(a, b);
     const double leave = enter == std::min(a, b) ? std::max(a, b) : std::min(a, b);
-    gp_Mat m;
-    gp_Vec v;
-    KROOCCTCall("sweep frame", [&] { return piece.law->D0(enter, m, v); });
-    if (i == 0) frames->start = gp_Pnt(v.XYZ());
-    piece.q = m.Inverted() * carried;
-    KROOCCTCall("sweep frame", [&] { return piece.law->D0(leave, m, v); });
-    carried = m * piece.q;
     piece.enter = enter;
     piece.leave = leave;
     const double sense = leave >= enter ? 1.0 : -1.0;
@@ -162,6 +191,7 @@ const KROExtrudeDefSweep::Frames& KROExtrudeDefSweep::GetFrames() const {
       piece.geom->D1(leave, piece.last, d);
       piece.lastTangent = d * sense;
     });
+    piece.speed = piece.lastTangent.Magnitude();
     for (gp_Vec* t : {&piece.firstTangent, &piece.lastTangent}) {
       if (t->Magnitude() > gp::Resolution())
         t->Normalize();
@@ -169,6 +199,55 @@ const KROExtrudeDefSweep::Frames& KROExtrudeDefSweep::GetFrames() const {
         *t = gp_Vec();
     }
     frames->pieces.push_back(piece);
+  }
+  // The joints: where the chain turns, the rotation of the turn.
+  // A closed chain (of two pieces at least) also turns where it closes.
+  const size_t n = frames->pieces.size();
+  frames->joints.resize(n);
+  const bool closed = n >= 2 && frames->pieces.back().last.Distance(frames->pieces.front().first) <= res;
+  for (size_t k = closed ? 0 : 1; k < n; ++k) {
+    const Frames::Piece& in = frames->pieces[frames->PieceInto(k)];
+    const Frames::Piece& out = frames->pieces[k];
+    Frames::Joint& joint = frames->joints[k];
+    if (in.last.Distance(out.first) > res) continue;
+    const gp_Vec& ta = in.lastTangent;
+    const gp_Vec& tb = out.firstTangent;
+    if (ta.Magnitude() == 0.0 || tb.Magnitude() == 0.0) continue;
+    // Tangent joints do not turn; a reversal (a, b opposite) has no mitre.
+    const gp_Vec axis = ta.Crossed(tb);
+    const double sine = axis.Magnitude(), cosine = ta.Dot(tb);
+    if (sine <= ang) continue;
+    joint.turns = true;
+    joint.corner = 0.5 * (in.last.XYZ() + out.first.XYZ());
+    joint.normal = (ta + tb).XYZ();
+    gp_Trsf rotation;
+    rotation.SetRotation(gp_Ax1(gp_Pnt(joint.corner), gp_Dir(axis)), std::atan2(sine, cosine));
+    joint.turn = rotation.VectorialPart();
+  }
+  gp_Mat carried;  // R of the previous piece's end, turned at a corner: the identity first
+  carried.SetIdentity();
+  for (size_t k = 0; k < frames->pieces.size(); ++k) {
+    Frames::Piece& piece = frames->pieces[k];
+    if (k > 0 && frames->joints[k].turns) carried = frames->joints[k].turn * carried;
+    gp_Mat m;
+    gp_Vec v;
+    KROOCCTCall("sweep frame", [&] { return piece.law->D0(piece.enter, m, v); });
+    if (k == 0) frames->start = gp_Pnt(v.XYZ());
+    piece.q = m.Inverted() * carried;
+    KROOCCTCall("sweep frame", [&] { return piece.law->D0(piece.leave, m, v); });
+    carried = m * piece.q;
+  }
+  // The closing joint turns the frame back to the start's, or it has no
+  // mitre (the chain twists the frame on its way round).
+  if (frames->joints[0].turns) {
+    const gp_Mat back = frames->joints[0].turn * carried;
+    double off = 0.0;
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 3; ++c) off = std::max(off, std::fabs(back(r, c) - (r == c ? 1.0 : 0.0)));
+    if (off > ang) {
+      frames->joints[0].turns = false;
+      frames->joints[0].twisted = true;
+    }
   }
   _frames = std::move(frames);
   return *_frames;
@@ -189,34 +268,10 @@ bool KROExtrudeDefSweep::GetCornerMitre(int joint, KROMathTransformation& turn, 
   const Frames& frames = GetFrames();
   if (joint < 1 || joint >= static_cast<int>(frames.pieces.size()))
     KRORaiseGeoOpIn("GeoOpInBadCenter", "no joint of the center curves has this number");
-  const Frames::Piece& in = frames.pieces[static_cast<size_t>(joint - 1)];
-  const Frames::Piece& out = frames.pieces[static_cast<size_t>(joint)];
-  if (in.last.Distance(out.first) > ga::LengthResolution(GetFactory())) return false;
-  const gp_Vec& a = in.lastTangent;
-  const gp_Vec& b = out.firstTangent;
-  if (a.Magnitude() == 0.0 || b.Magnitude() == 0.0) return false;
-  // Tangent joints do not turn; a reversal (a, b opposite) has no mitre.
-  const gp_Vec axis = a.Crossed(b);
-  const double sine = axis.Magnitude(), cosine = a.Dot(b);
-  if (sine <= ga::AngularResolution(GetFactory())) return false;
-  const gp_XYZ corner = 0.5 * (in.last.XYZ() + out.first.XYZ());
-  gp_Trsf rotation;
-  rotation.SetRotation(gp_Ax1(gp_Pnt(corner), gp_Dir(axis)), std::atan2(sine, cosine));
-  const gp_Mat t = rotation.VectorialPart();
-  turn = ToFrame(t, gp_Vec(corner), gp_Pnt(corner));
-  // Projection along a onto the plane through the corner normal to
-  // n = a + b: y -> y - a (n.(y - corner)) / (n.a), with n.a = 1 + cos > 0.
-  const gp_XYZ n = (a + b).XYZ();
-  const double na = n.Dot(a.XYZ());
-  gp_Mat project;
-  project.SetIdentity();
-  for (int i = 1; i <= 3; ++i)
-    for (int j = 1; j <= 3; ++j) project(i, j) -= a.XYZ().Coord(i) * n.Coord(j) / na;
-  gp_Mat r;
-  gp_Vec v;
-  frames.At(joint - 1, in.leave, r, v);
-  const gp_XYZ shift = a.XYZ() * (n.Dot(corner) / na);
-  mitre = ToFrame(project * r, gp_Vec(project * v.XYZ() + shift), frames.start);
+  const Frames::Joint& j = frames.joints[static_cast<size_t>(joint)];
+  if (!j.turns) return false;
+  turn = ToFrame(j.turn, gp_Vec(j.corner), gp_Pnt(j.corner));
+  mitre = MitreMap(frames, joint);
   return true;
 }
 
@@ -242,6 +297,202 @@ KROMathVector KROExtrudeDefSweep::GetVelocity(const KROMathPoint& x, const KROMa
 namespace kro_platform {
 namespace sweep {
 
+namespace {
+
+using Frames = KROExtrudeDefSweep::Frames;
+
+// The law and section matrix of piece k over OCCT parameters [first,
+// last]: the piece's own within its curve's limits; past them (legs run to
+// the mitre of a corner) a law over the wider range on a straight piece,
+// whose frame is constant, its matrix joined to the piece's at the
+// entering end. A curved piece is not extended.
+void LawOver(const Frames::Piece& piece, double first, double last, double res,
+             Handle(GeomFill_CurveAndTrihedron)& law, gp_Mat& q) {
+  const double lo = std::min(piece.enter, piece.leave), hi = std::max(piece.enter, piece.leave);
+  const double slack = res / std::max(piece.speed, gp::Resolution());
+  law = piece.law;
+  q = piece.q;
+  if (first >= lo - slack && last <= hi + slack) return;
+  if (!piece.straight)
+    KRORaiseGeoOpInt("GeoOpIntSweepMitre", "a curved center curve cannot be extended to the mitre of a corner");
+  KROOCCTCall("sweep frame", [&] {
+    law = MakeLaw(piece.geom, std::min(first, lo), std::max(last, hi));
+    gp_Mat m, e;
+    gp_Vec v;
+    piece.law->D0(piece.enter, m, v);
+    law->D0(piece.enter, e, v);
+    q = e.Inverted() * (m * piece.q);
+  });
+}
+
+}  // namespace
+
+KROMathTransformation FrameOnPiece(const KROExtrudeDefSweep& def, int k, double s) {
+  const Frames& frames = def.GetFrames();
+  gp_Mat r;
+  gp_Vec v;
+  frames.At(k, frames.pieces[static_cast<size_t>(k)].map.ToOCCT(s), r, v);
+  return ToFrame(r, v, frames.start);
+}
+
+int MitredJointAt(const KROExtrudeDefSweep& def, const KROMathPoint& p, KROMathTransformation* mitre) {
+  const Frames& frames = def.GetFrames();
+  const double res = ga::LengthResolution(def.GetFactory());
+  const gp_XYZ x(p.GetX(), p.GetY(), p.GetZ());
+  for (size_t k = 0; k < frames.joints.size(); ++k) {
+    const Frames::Joint& j = frames.joints[k];
+    if ((!j.turns && !j.twisted) || (j.corner - x).Modulus() > res) continue;
+    if (j.twisted)
+      KRORaiseGeoOpInt("GeoOpIntSweepMitre", "the frame comes back twisted round the closed center: no mitre");
+    if (mitre) *mitre = MitreMap(frames, static_cast<int>(k));
+    return static_cast<int>(k);
+  }
+  return -1;
+}
+
+bool TurnsAt(const KROExtrudeDefSweep& def, int k, bool atEnter) {
+  const Frames& frames = def.GetFrames();
+  return frames.joints[atEnter ? frames.JointBefore(k) : frames.JointAfter(k)].turns;
+}
+
+namespace {
+
+// The OCCT parameter on piece k where the trail of the start-profile point
+// `local` (x - P0) meets the bisecting plane at the given end: the copy y
+// there moves along the end's tangent t by n.(C - y) / n.t.
+double MitredS(const Frames& frames, int k, bool atEnter, const gp_XYZ& local) {
+  const Frames::Piece& piece = frames.pieces[static_cast<size_t>(k)];
+  const Frames::Joint& j = frames.joints[atEnter ? frames.JointBefore(k) : frames.JointAfter(k)];
+  const double S = atEnter ? piece.enter : piece.leave;
+  const gp_Vec& t = atEnter ? piece.firstTangent : piece.lastTangent;
+  gp_Mat r;
+  gp_Vec v;
+  frames.At(k, S, r, v);
+  const gp_XYZ y = v.XYZ() + r * local;
+  const double lambda = j.normal.Dot(j.corner - y) / j.normal.Dot(t.XYZ());
+  const double sense = piece.leave >= piece.enter ? 1.0 : -1.0;
+  return S + sense * lambda / piece.speed;
+}
+
+}  // namespace
+
+double MitredCenterParam(const KROExtrudeDefSweep& def, int k, bool atEnter, const KROMathPoint& x) {
+  const Frames& frames = def.GetFrames();
+  const Frames::Piece& piece = frames.pieces[static_cast<size_t>(k)];
+  const gp_XYZ local = gp_XYZ(x.GetX(), x.GetY(), x.GetZ()) - frames.start.XYZ();
+  const double S = MitredS(frames, k, atEnter, local);
+  const double end = atEnter ? piece.enter : piece.leave;
+  const double res = ga::LengthResolution(def.GetFactory());
+  if (!piece.straight && std::fabs(S - end) * piece.speed > res)
+    KRORaiseGeoOpInt("GeoOpIntSweepMitre", "a curved center curve cannot be extended to the mitre of a corner");
+  return piece.map.FromOCCT(S);
+}
+
+void MitredCenterRange(const KROExtrudeDefSweep& def, int k, bool atEnter, KROCurve* profile, double t0, double t1,
+                       double& lo, double& hi) {
+  const Frames& frames = def.GetFrames();
+  const Frames::Piece& piece = frames.pieces[static_cast<size_t>(k)];
+  Handle(Geom_Curve) pgeom;
+  KROParamMap1D pmap;
+  if (!KROGetOCCTCurve(profile, pgeom, pmap))
+    KRORaiseGeoOpIn("GeoOpInBadProfile", "a swept profile curve must be a 3D curve of the kernel");
+  // The mitred parameter is affine in the profile point: its extremes over
+  // the curve's box bound it over the curve.
+  Bnd_Box box;
+  KROOCCTCall("sweep mitre", [&] {
+    const double u0 = pmap.ToOCCT(t0), u1 = pmap.ToOCCT(t1);
+    BndLib_Add3dCurve::Add(GeomAdaptor_Curve(pgeom, std::min(u0, u1), std::max(u0, u1)), 0.0, box);
+  });
+  double xmin = 0.0, ymin = 0.0, zmin = 0.0, xmax = 0.0, ymax = 0.0, zmax = 0.0;
+  box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+  lo = hi = piece.map.FromOCCT(atEnter ? piece.enter : piece.leave);
+  for (double x : {xmin, xmax})
+    for (double y : {ymin, ymax})
+      for (double z : {zmin, zmax}) {
+        const double s = piece.map.FromOCCT(MitredS(frames, k, atEnter, gp_XYZ(x, y, z) - frames.start.XYZ()));
+        lo = std::min(lo, s);
+        hi = std::max(hi, s);
+      }
+}
+
+KROCurve* MakeMitredCopy(const KROExtrudeDefSweep& def, KROCurve* profile, double t0, double t1,
+                         const KROMathTransformation& map) {
+  Handle(Geom_Curve) pgeom;
+  KROParamMap1D pmap;
+  if (!KROGetOCCTCurve(profile, pgeom, pmap))
+    KRORaiseGeoOpIn("GeoOpInBadProfile", "a swept profile curve must be a 3D curve of the kernel");
+  const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+  Handle(Geom_BSplineCurve) bc = KROOCCTCall("sweep mitre", [&]() -> Handle(Geom_BSplineCurve) {
+    const double u0 = pmap.ToOCCT(lo), u1 = pmap.ToOCCT(hi);
+    return GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(pgeom, std::min(u0, u1), std::max(u0, u1)));
+  });
+  if (bc.IsNull()) KRORaiseGeoOpInt("GeoOpIntSweepMitre", "the profile curve has no NURBS form");
+  // OCCT's parameter may run against ours: then the poles are reversed.
+  const bool reversed = pmap.a < 0.0;
+  const int nk = bc->NbKnots(), np = bc->NbPoles();
+  const double k0 = bc->FirstParameter(), k1 = bc->LastParameter();
+  std::vector<double> knots;
+  std::vector<int> mults;
+  for (int i = 1; i <= nk; ++i) {
+    const int at = reversed ? nk + 1 - i : i;
+    const double r = (bc->Knot(at) - k0) / (k1 - k0);
+    knots.push_back(reversed ? lo + (1.0 - r) * (hi - lo) : lo + r * (hi - lo));
+    mults.push_back(bc->Multiplicity(at));
+  }
+  knots.front() = lo;
+  knots.back() = hi;
+  std::vector<KROMathPoint> poles;
+  std::vector<double> weights;
+  for (int i = 1; i <= np; ++i) {
+    const int at = reversed ? np + 1 - i : i;
+    const gp_Pnt& p = bc->Pole(at);
+    poles.push_back(map * KROMathPoint(p.X(), p.Y(), p.Z()));
+    weights.push_back(bc->Weight(at));
+  }
+  return def.GetFactory()->CreateNurbsCurve(KROKnotVector(bc->Degree(), bc->IsPeriodic() ? 1 : 0, knots, mults),
+                                            poles, bc->IsRational() ? &weights : nullptr);
+}
+
+KROPCurve* ProjectedPCurve(KROCurve* curve, double t0, double t1, KROSurface* surface) {
+  Handle(Geom_Curve) c;
+  KROParamMap1D cmap;
+  Handle(Geom_Surface) sg;
+  kro_platform::KROSurfaceMap smap;
+  if (!KROGetOCCTCurve(curve, c, cmap) || !kro_platform::KROGetOCCTSurface(surface, sg, smap)) return nullptr;
+  const double res = ga::LengthResolution(surface->GetFactory());
+  const double u0 = cmap.ToOCCT(t0), u1 = cmap.ToOCCT(t1);
+  Handle(Geom2d_BSplineCurve) b = KROOCCTCall("sweep mitre", [&]() -> Handle(Geom2d_BSplineCurve) {
+    // The reached tolerance comes back in `reached`: within the resolution.
+    Standard_Real reached = res * ga::kApproximationShare;
+    Handle(Geom2d_Curve) p = GeomProjLib::Curve2d(c, std::min(u0, u1), std::max(u0, u1), sg, reached);
+    if (p.IsNull() || reached > res) return Handle(Geom2d_BSplineCurve)();
+    return Geom2dConvert::CurveToBSplineCurve(p);
+  });
+  if (b.IsNull()) return nullptr;
+  // Our parameters: the curve's map on the knots (reversed with it), the
+  // surface's on the poles (affine in each coordinate: exact).
+  const bool reversed = cmap.a < 0.0;
+  const int nk = b->NbKnots(), np = b->NbPoles();
+  std::vector<double> knots;
+  std::vector<int> mults;
+  for (int i = 1; i <= nk; ++i) {
+    const int at = reversed ? nk + 1 - i : i;
+    knots.push_back(cmap.FromOCCT(b->Knot(at)));
+    mults.push_back(b->Multiplicity(at));
+  }
+  std::vector<KROMathPoint2D> poles;
+  std::vector<double> weights;
+  for (int i = 1; i <= np; ++i) {
+    const int at = reversed ? np + 1 - i : i;
+    double u = 0.0, v = 0.0;
+    smap.FromOCCT(b->Pole(at).X(), b->Pole(at).Y(), u, v);
+    poles.emplace_back(u, v);
+    weights.push_back(b->Weight(at));
+  }
+  return surface->GetFactory()->CreatePNurbs(surface, KROKnotVector(b->Degree(), b->IsPeriodic() ? 1 : 0, knots, mults),
+                                             poles, b->IsRational() ? &weights : nullptr);
+}
+
 int FindPiece(const KROExtrudeDefSweep& def, const KROCurve* center) {
   const auto& pieces = def.GetFrames().pieces;
   const KROCurve* c = Support(const_cast<KROCurve*>(center));
@@ -259,10 +510,14 @@ KROSurface* MakeSweptSurface(const KROExtrudeDefSweep& def, KROCurve* profile, d
   if (!KROGetOCCTCurve(profile, pgeom, pmap))
     KRORaiseGeoOpIn("GeoOpInBadProfile", "a swept profile curve must be a 3D curve of the kernel");
   const double res = ga::LengthResolution(def.GetFactory());
+  const double S0 = piece.map.ToOCCT(s0), S1 = piece.map.ToOCCT(s1);
+  const double first = std::min(S0, S1), last = std::max(S0, S1);
+  Handle(GeomFill_CurveAndTrihedron) over;
+  gp_Mat q;
+  LawOver(piece, first, last, res, over, q);
   Handle(Geom_BSplineSurface) bs = KROOCCTCall("general sweep", [&]() -> Handle(Geom_BSplineSurface) {
     // The section in the frame of the piece: Q_k (C - P0).
     gp_Trsf toLocal;
-    const gp_Mat& q = piece.q;
     const gp_XYZ shift = (q * frames.start.XYZ()).Reversed();
     toLocal.SetValues(q(1, 1), q(1, 2), q(1, 3), shift.X(), q(2, 1), q(2, 2), q(2, 3), shift.Y(), q(3, 1), q(3, 2),
                       q(3, 3), shift.Z());
@@ -270,9 +525,7 @@ KROSurface* MakeSweptSurface(const KROExtrudeDefSweep& def, KROCurve* profile, d
     section->Transform(toLocal);
     const double u0 = pmap.ToOCCT(t0), u1 = pmap.ToOCCT(t1);
     Handle(Geom_Curve) trimmed = new Geom_TrimmedCurve(section, std::min(u0, u1), std::max(u0, u1));
-    const double S0 = piece.map.ToOCCT(s0), S1 = piece.map.ToOCCT(s1);
-    const double first = std::min(S0, S1), last = std::max(S0, S1);
-    Handle(GeomFill_LocationLaw) law = piece.law->Copy();
+    Handle(GeomFill_LocationLaw) law = over->Copy();
     Handle(GeomFill_SectionLaw) sectionLaw = new GeomFill_UniformSection(trimmed, first, last);
     GeomFill_Sweep sweep(law, Standard_False);
     sweep.SetDomain(first, last, first, last);
@@ -307,9 +560,12 @@ KROCurve* MakeTrail(const KROExtrudeDefSweep& def, const KROMathPoint& x, int k,
   const double res = ga::LengthResolution(def.GetFactory());
   const double S0 = piece.map.ToOCCT(s0), S1 = piece.map.ToOCCT(s1);
   const double first = std::min(S0, S1), last = std::max(S0, S1);
-  const gp_XYZ local = piece.q * (gp_XYZ(x.GetX(), x.GetY(), x.GetZ()) - frames.start.XYZ());
+  Handle(GeomFill_CurveAndTrihedron) over;
+  gp_Mat q;
+  LawOver(piece, first, last, res, over, q);
+  const gp_XYZ local = q * (gp_XYZ(x.GetX(), x.GetY(), x.GetZ()) - frames.start.XYZ());
   Handle(Geom_BSplineCurve) bc = KROOCCTCall("sweep trail", [&]() -> Handle(Geom_BSplineCurve) {
-    Handle(TrailAdaptor) trail = new TrailAdaptor(piece.law, local, first, last);
+    Handle(TrailAdaptor) trail = new TrailAdaptor(over, local, first, last);
     GeomConvert_ApproxCurve approx(trail, res * ga::kApproximationShare, GeomAbs_C1, 64, 9);
     return approx.HasResult() ? approx.Curve() : Handle(Geom_BSplineCurve)();
   });

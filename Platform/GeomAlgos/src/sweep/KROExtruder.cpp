@@ -16,6 +16,7 @@
 #include "KROPoint.h"
 #include "KROSetOfCrvParams.h"
 #include "KROSurface.h"
+#include "KROSweepFrames.h"
 #include "KROSweptCell.h"
 #include "KROVertex.h"
 #include "core/KROTolerances.h"
@@ -121,7 +122,13 @@ KROExtruded* KROExtruder::CreateExtruded(KROGeometry* profile, const KROCrvLimit
   // A profile curve placed at a corner of the center: the corner's hinge
   // plane, from the tangents of the two center edges meeting there.
   auto* point = KROKindCast<KROPoint>(center);
-  if (continuity == 0 && point && KROKindCast<KROCurve>(profile)) {
+  // A general sweep turns its frame at a corner and carries the profile
+  // onto the bisecting plane there: both legs end on that whole copy, which
+  // is not cut.
+  const bool mitred = point && _def->GetKind() == 4 && _def->GetNbCenterCurves() > 0 &&
+                      kro_platform::sweep::MitredJointAt(static_cast<const KROExtrudeDefSweep&>(*_def),
+                                                         point->GetMathPoint(), nullptr) >= 0;
+  if (continuity == 0 && point && !mitred && KROKindCast<KROCurve>(profile)) {
     const KROMathPoint p = point->GetMathPoint();
     const double res = kro_platform::ga::LengthResolution(GetFactory());
     const double ang = kro_platform::ga::AngularResolution(GetFactory());

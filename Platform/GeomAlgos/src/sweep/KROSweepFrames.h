@@ -11,6 +11,16 @@
 // previous one (R_0 the identity). The swept surface of a profile curve is
 // GeomFill_Sweep of the section Q_k (C - P0) along curve k, which lays the
 // section at M(S) sec + V(S) as above.
+//
+// Where the chain turns (two curves meet at an angle) the frame turns with
+// it: R_(k-1) is the frame at the end of curve k - 1 followed by the
+// rotation about the corner that brings the incoming tangent onto the
+// outgoing one. The profile copy at such a corner is the mitre: the copy at
+// the end of the incoming curve projected along its tangent onto the
+// bisecting plane, where the turned copy projected along the outgoing
+// tangent lands too. The legs therefore run past (or stop short of) the
+// ends of their curves, to that plane: a straight curve is extended there,
+// a curved one is refused.
 #include <vector>
 
 #include <GeomFill_CurveAndTrihedron.hxx>
@@ -37,10 +47,29 @@ struct KROExtrudeDefSweep::Frames {
     double enter = 0.0, leave = 0.0;
     gp_Pnt first, last;
     gp_Vec firstTangent, lastTangent;
+    double speed = 1.0;                // |dV/dS| at the ends (a line: everywhere)
+    bool straight = false;             // a line: the frame is constant on it
+  };
+  // The joint before piece k: whether the chain turns there, the rotation
+  // of the turn, the corner and the bisecting plane's normal (the sum of
+  // the two unit tangents). Joint 0 closes a closed chain (from the last
+  // piece to the first); it turns only where the frame, carried round the
+  // chain and turned there, comes back to the start's (a planar chain).
+  struct Joint {
+    bool turns = false;
+    bool twisted = false;              // joint 0: turns, but the frame comes back twisted
+    gp_Mat turn;
+    gp_XYZ corner, normal;
   };
   std::vector<Piece> pieces;
+  std::vector<Joint> joints;
+  // The joints at the ends of piece k, and the piece entering a joint.
+  size_t JointBefore(int k) const { return static_cast<size_t>(k); }
+  size_t JointAfter(int k) const { return (static_cast<size_t>(k) + 1) % pieces.size(); }
+  size_t PieceInto(size_t joint) const { return (joint + pieces.size() - 1) % pieces.size(); }
   gp_Pnt start;                        // P0
-  // The piece and OCCT parameter of a center point; -1 when off the chain.
+  // The piece and OCCT parameter of a center point (the later piece at a
+  // joint); -1 when off the chain.
   int Locate(const KROMathPoint& p, double& S, double tolerance) const;
   // Rotation and point of the frame on piece k at S.
   void At(int k, double S, gp_Mat& r, gp_Vec& v) const;
@@ -61,6 +90,38 @@ KROSurface* MakeSweptSurface(const KROExtrudeDefSweep& def, KROCurve* profile, d
 // a S + b there (written to ea, eb as parameter = ea s + eb).
 KROCurve* MakeTrail(const KROExtrudeDefSweep& def, const KROMathPoint& x, int k, double s0, double s1, double& ea,
                     double& eb);
+// The frame on piece k at our center parameter s of its curve (no
+// ambiguity at a joint, where two pieces hold the point).
+KROMathTransformation FrameOnPiece(const KROExtrudeDefSweep& def, int k, double s);
+// The turning joint whose corner is p (within the resolution), with its
+// mitre map; -1 when p is no such corner. Raises KROGeoOpIntError
+// "GeoOpIntSweepMitre" at the closing corner of a closed chain round which
+// the frame comes back twisted (no mitre closes it).
+int MitredJointAt(const KROExtrudeDefSweep& def, const KROMathPoint& p, KROMathTransformation* mitre);
+// Whether the chain turns at the end of piece k where it enters it
+// (`atEnter`) or leaves it.
+bool TurnsAt(const KROExtrudeDefSweep& def, int k, bool atEnter);
+// Our center parameter on piece k where the trail of the start-profile
+// point x meets the bisecting plane of the turning joint at the piece's
+// entering (`atEnter`) or leaving end: beyond the piece's end on the outer
+// side of the corner, short of it on the inner side. Raises
+// KROGeoOpIntError "GeoOpIntSweepMitre" for a curved piece whose trail
+// would have to leave it.
+double MitredCenterParam(const KROExtrudeDefSweep& def, int k, bool atEnter, const KROMathPoint& x);
+// The range of our center parameters on piece k, at the given end, that
+// the trails of the profile curve over [t0, t1] reach at the bisecting
+// plane (an enclosing range, from the curve's box): written to lo, hi.
+// A copy of the profile curve over [t0, t1] carried by an affine map (a
+// mitre), exact (the poles of its NURBS form carried), with the same
+// parameters at its ends: t0 and t1.
+KROCurve* MakeMitredCopy(const KROExtrudeDefSweep& def, KROCurve* profile, double t0, double t1,
+                         const KROMathTransformation& map);
+// The pcurve on `surface` of the curve over [t0, t1] (lying on it), by
+// projection within the resolution, with the curve's parameters; null when
+// the projection fails.
+KROPCurve* ProjectedPCurve(KROCurve* curve, double t0, double t1, KROSurface* surface);
+void MitredCenterRange(const KROExtrudeDefSweep& def, int k, bool atEnter, KROCurve* profile, double t0, double t1,
+                       double& lo, double& hi);
 
 }  // namespace sweep
 }  // namespace kro_platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "KROCartesianPoint.h"
@@ -25,6 +26,7 @@
 #include "KROMathAxis.h"
 #include "KROMathCircle.h"
 #include "KROMathConstants.h"
+#include "KROMathPoint2D.h"
 #include "KROMathVector2D.h"
 #include "KROPCircle.h"
 #include "KROPCurve.h"
@@ -223,6 +225,32 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
   } else {
     KRORaiseGeoOpIn("GeoOpInBadCenter", "the center is not a point or a curve");
   }
+  if (_def.GetKind() == 4) {
+    const auto& sweep = static_cast<const KROExtrudeDefSweep&>(_def);
+    // Without center curves there is no frame: GetResult says so.
+    if (_cdim == 0)
+      _mitred = sweep.GetNbCenterCurves() > 0 && MitredJointAt(sweep, _cpoint, &_mitre) >= 0;
+    else
+      FindMitreEnds();
+  }
+}
+
+void SweptCell::FindMitreEnds() {
+  const auto& sweep = static_cast<const KROExtrudeDefSweep&>(_def);
+  const auto& piece = sweep.GetFrames().pieces[static_cast<size_t>(_piece)];
+  const double speed = std::max(piece.speed, std::numeric_limits<double>::min());
+  const double tol = ga::LengthResolution(_factory) * std::fabs(piece.map.a) / speed;
+  const double enter = piece.map.FromOCCT(piece.enter), leave = piece.map.FromOCCT(piece.leave);
+  for (int end = 0; end < 2; ++end) {
+    const double s = end ? _clim.GetHighValue() : _clim.GetLowValue();
+    if (std::fabs(s - enter) <= tol && TurnsAt(sweep, _piece, true)) {
+      _mitreEnd[end] = true;
+      _mitreEnter[end] = true;
+    } else if (std::fabs(s - leave) <= tol && TurnsAt(sweep, _piece, false)) {
+      _mitreEnd[end] = true;
+      _mitreEnter[end] = false;
+    }
+  }
 }
 
 double SweptCell::Turn() const {
@@ -238,6 +266,10 @@ KROMathPoint SweptCell::SweptPoint(double t, double s) const {
 }
 
 KROMathTransformation SweptCell::FrameAt(double s, KROMathPoint* center) const {
+  if (_mitred) {
+    if (center) *center = _cpoint;
+    return _mitre;
+  }
   if (_def.GetKind() == 1) {
     const KROMathPoint p = _cdim == 0 ? _cpoint : _ccurve->EvalPoint(s);
     if (center) *center = p;
@@ -260,7 +292,12 @@ KROMathTransformation SweptCell::FrameAt(double s, KROMathPoint* center) const {
   _nextFrame = (_nextFrame + 1) % kKnownFrames;
   slot.s = key;
   slot.center = _cdim == 0 ? _cpoint : _ccurve->EvalPoint(s);
-  slot.frame = _def.GetFrame(slot.center);
+  // Along a center curve of a general sweep the frame is its piece's: a
+  // point at a joint lies on two pieces, whose frames differ where the
+  // chain turns.
+  slot.frame = _def.GetKind() == 4 && _cdim == 1
+                   ? FrameOnPiece(static_cast<const KROExtrudeDefSweep&>(_def), _piece, s)
+                   : _def.GetFrame(slot.center);
   if (center) *center = slot.center;
   return slot.frame;
 }
@@ -301,10 +338,15 @@ void SweptCell::Build() {
     if (_pdim == 0) {
       _result = _factory->CreateCartesianPoint(frame * _ppoint);
     } else if (_pdim == 1) {
-      auto* copy = static_cast<KROCurve*>(MovedCopy(_factory, _pcurve, frame));
+      // At a turning joint the copy lies on the bisecting plane: the mitre
+      // map is affine, not a motion.
+      auto* copy = _mitred ? MakeMitredCopy(static_cast<const KROExtrudeDefSweep&>(_def), _pcurve,
+                                            _plim.GetLowValue(), _plim.GetHighValue(), _mitre)
+                           : static_cast<KROCurve*>(MovedCopy(_factory, _pcurve, frame));
       copy->SetLimits(_plim);
       _result = MakeEdge(copy);
     } else {
+      if (_mitred) KRORaiseGeoOpInt("GeoOpIntSweepMitre", "a profile surface is not carried onto a mitre");
       _surface = static_cast<KROSurface*>(MovedCopy(_factory, _psurface, frame));
       // A co-operand's plane that is the moved one with the same parameters
       // is taken instead: the profile's pcurves carry over to it unchanged.
@@ -328,8 +370,17 @@ void SweptCell::Build() {
 void SweptCell::BuildPointAlongCenter() {
   const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
   if (_def.GetKind() == 4) {
-    KROCurve* trail =
-        MakeTrail(static_cast<const KROExtrudeDefSweep&>(_def), _ppoint, _piece, s0, s1, _ea, _eb);
+    // At a turning joint the trail runs to the bisecting plane.
+    const auto& sweep = static_cast<const KROExtrudeDefSweep&>(_def);
+    double ends[2] = {s0, s1};
+    for (int end = 0; end < 2; ++end)
+      if (_mitreEnd[end]) ends[end] = MitredCenterParam(sweep, _piece, _mitreEnter[end], _ppoint);
+    const auto& piece = sweep.GetFrames().pieces[static_cast<size_t>(_piece)];
+    if ((ends[1] - ends[0]) * piece.speed / std::fabs(piece.map.a) <= ga::LengthResolution(_factory))
+      KRORaiseGeoOpIn("GeoOpInBadProfile", "the profile reaches past the bisecting plane of a corner of the center");
+    KROCurve* trail = MakeTrail(sweep, _ppoint, _piece, ends[0], ends[1], _ea, _eb);
+    _trailEnd[0] = _ea * ends[0] + _eb;
+    _trailEnd[1] = _ea * ends[1] + _eb;
     _result = MakeEdge(trail);
     return;
   }
@@ -551,6 +602,31 @@ KROSurParam SweptCell::ChartAt(double t, double s) const {
   return uv;
 }
 
+KROSurParam SweptCell::NearChart(KROSurParam uv, const KROSurParam& ref) const {
+  // The copy of uv nearest ref: a period away on a periodic surface, the
+  // other side of the seam on a closed one.
+  const double pu = _surface->IsUPeriodic() ? _surface->GetUPeriod() : 0.0;
+  const double pv = _surface->IsVPeriodic() ? _surface->GetVPeriod() : 0.0;
+  KROSurLimits lim;
+  _surface->GetLimits(lim);
+  auto across = [](double x, double r, double lo, double hi) {
+    // On a side of the seam: within a share of the span of it.
+    const double eps = kro_tol::kSameParamShare * (hi - lo);
+    if (std::fabs(x - lo) <= eps && std::fabs(r - hi) < std::fabs(r - lo)) return hi;
+    if (std::fabs(x - hi) <= eps && std::fabs(r - lo) < std::fabs(r - hi)) return lo;
+    return x;
+  };
+  if (pu > 0.0)
+    uv.SetU(uv.GetU() + pu * std::round((ref.GetU() - uv.GetU()) / pu));
+  else
+    uv.SetU(across(uv.GetU(), ref.GetU(), lim.GetUMin(), lim.GetUMax()));
+  if (pv > 0.0)
+    uv.SetV(uv.GetV() + pv * std::round((ref.GetV() - uv.GetV()) / pv));
+  else
+    uv.SetV(across(uv.GetV(), ref.GetV(), lim.GetVMin(), lim.GetVMax()));
+  return uv;
+}
+
 KROSurParam SweptCell::TrackedChartAt(double t, double s) const {
   if (!_polar && !_projected) return ChartAt(t, s);
   // A surface without a period or a seam (the plane of a polar chart) has
@@ -558,36 +634,67 @@ KROSurParam SweptCell::TrackedChartAt(double t, double s) const {
   if (!_surface->IsUPeriodic() && !_surface->IsVPeriodic() && !_surface->IsUClosed() && !_surface->IsVClosed())
     return ChartAt(t, s);
   // Each step moves less than half a period, so the copy of the projected
-  // parameters nearest the previous step's continues the path: a period
-  // away on a periodic surface, the other side of the seam on a closed one.
-  const double pu = _surface->IsUPeriodic() ? _surface->GetUPeriod() : 0.0;
-  const double pv = _surface->IsVPeriodic() ? _surface->GetVPeriod() : 0.0;
-  KROSurLimits lim;
-  _surface->GetLimits(lim);
-  auto across = [](double x, double ref, double lo, double hi) {
-    // On a side of the seam: within a share of the span of it.
-    const double eps = kro_tol::kSameParamShare * (hi - lo);
-    if (std::fabs(x - lo) <= eps && std::fabs(ref - hi) < std::fabs(ref - lo)) return hi;
-    if (std::fabs(x - hi) <= eps && std::fabs(ref - lo) < std::fabs(ref - hi)) return lo;
-    return x;
-  };
-  auto near = [&](KROSurParam uv, const KROSurParam& ref) {
-    if (pu > 0.0)
-      uv.SetU(uv.GetU() + pu * std::round((ref.GetU() - uv.GetU()) / pu));
-    else
-      uv.SetU(across(uv.GetU(), ref.GetU(), lim.GetUMin(), lim.GetUMax()));
-    if (pv > 0.0)
-      uv.SetV(uv.GetV() + pv * std::round((ref.GetV() - uv.GetV()) / pv));
-    else
-      uv.SetV(across(uv.GetV(), ref.GetV(), lim.GetVMin(), lim.GetVMax()));
-    return uv;
-  };
+  // parameters nearest the previous step's continues the path.
   const double t0 = _plim.GetLowValue(), s0 = _clim.GetLowValue();
   KROSurParam uv = ChartAt(t0, s0);
   constexpr int kSteps = 4;  // a closed profile or center turns once: a quarter turn a step
-  for (int k = 1; k <= kSteps; ++k) uv = near(ChartAt(t0 + (t - t0) * k / kSteps, s0), uv);
-  for (int k = 1; k <= kSteps; ++k) uv = near(ChartAt(t, s0 + (s - s0) * k / kSteps), uv);
+  for (int k = 1; k <= kSteps; ++k) uv = NearChart(ChartAt(t0 + (t - t0) * k / kSteps, s0), uv);
+  for (int k = 1; k <= kSteps; ++k) uv = NearChart(ChartAt(t, s0 + (s - s0) * k / kSteps), uv);
   return uv;
+}
+
+int SweptCell::CenterEnd(double s) const {
+  if (_cdim != 1) return -1;
+  // The nearer end, if the point at s is on it (a closed center meets both).
+  const double res = ga::LengthResolution(_factory);
+  const KROMathPoint p = _ccurve->EvalPoint(s);
+  const double d0 = (p - _ccurve->EvalPoint(_clim.GetLowValue())).Norm();
+  const double d1 = (p - _ccurve->EvalPoint(_clim.GetHighValue())).Norm();
+  const bool nearLow = std::fabs(s - _clim.GetLowValue()) <= std::fabs(s - _clim.GetHighValue());
+  if (nearLow && d0 <= res) return 0;
+  if (d1 <= res) return 1;
+  return d0 <= res ? 0 : -1;
+}
+
+KROSurParam SweptCell::MitreChartAt(double t, int end) const {
+  // The mitred point, projected; its copy nearest the chart of the leg's
+  // own end (the trail runs along the surface from one to the other).
+  const double s = end ? _clim.GetHighValue() : _clim.GetLowValue();
+  KROMathTransformation mitre;
+  if (MitredJointAt(static_cast<const KROExtrudeDefSweep&>(_def), _ccurve->EvalPoint(s), &mitre) < 0)
+    return TrackedChartAt(t, s);
+  const KROMathPoint m = mitre * _pcurve->EvalPoint(t);
+  KROSurParam uv;
+  _surface->GetParamOfPoint(m, uv);
+  if (!_surface->IsUPeriodic() && !_surface->IsVPeriodic() && !_surface->IsUClosed() && !_surface->IsVClosed())
+    return uv;
+  return NearChart(uv, TrackedChartAt(t, s));
+}
+
+KROPCurve* SweptCell::MitrePCurve(double t0, double t1, int end, KROCurve* mitreCopy) {
+  // A line swept along a straight piece: the surface is affine in the
+  // profile and center parameters, the mitre a line, its pcurve a PLine.
+  const auto& piece = static_cast<const KROExtrudeDefSweep&>(_def).GetFrames().pieces[static_cast<size_t>(_piece)];
+  if (piece.straight && KROKindCast<KROLine>(_pcurve))
+    return _factory->CreatePLine(MitreChartAt(t0, end), MitreChartAt(t1, end), _surface);
+  // Another curve: the mitre copy projected on the surface, its ends
+  // checked against the charts of the mitred ends.
+  KROPCurve* pc = mitreCopy ? ProjectedPCurve(mitreCopy, t0, t1, _surface) : nullptr;
+  if (pc) {
+    const double res = ga::LengthResolution(_factory);
+    KROCrvLimits lim;
+    pc->GetLimits(lim);
+    KROMathPoint2D a, b;
+    pc->EvaluateUV(lim.GetLowValue(), &a);
+    pc->EvaluateUV(lim.GetHighValue(), &b);
+    const KROSurParam ea = MitreChartAt(t0, end), eb = MitreChartAt(t1, end);
+    auto far = [&](const KROMathPoint2D& p, const KROSurParam& q) {
+      return (_surface->EvalPoint(p.GetX(), p.GetY()) - _surface->EvalPoint(q)).Norm() > res;
+    };
+    if (!far(a, ea) && !far(b, eb)) return pc;
+    _factory->Remove(pc);
+  }
+  KRORaiseGeoOpInt("GeoOpIntSweepMitre", "the mitre of a curved profile has no pcurve on its legs");
 }
 
 bool SweptCell::FitProjected(KROSurface* surface) {
@@ -684,10 +791,20 @@ bool SweptCell::FitMap(KROSurface* surface) {
 
 void SweptCell::BuildSurface() {
   KROSurface* swept = nullptr;
-  if (_def.GetKind() == 4)
-    swept = MakeSweptSurface(static_cast<const KROExtrudeDefSweep&>(_def), _pcurve, _plim.GetLowValue(),
-                             _plim.GetHighValue(), _piece, _clim.GetLowValue(), _clim.GetHighValue());
-  else
+  if (_def.GetKind() == 4) {
+    // A leg ending at a turning joint reaches the bisecting plane: past
+    // the piece's end on the outer side of the corner.
+    const auto& sweep = static_cast<const KROExtrudeDefSweep&>(_def);
+    double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
+    for (int end = 0; end < 2; ++end) {
+      if (!_mitreEnd[end]) continue;
+      double lo = 0.0, hi = 0.0;
+      MitredCenterRange(sweep, _piece, _mitreEnter[end], _pcurve, _plim.GetLowValue(), _plim.GetHighValue(), lo, hi);
+      s0 = std::min(s0, lo);
+      s1 = std::max(s1, hi);
+    }
+    swept = MakeSweptSurface(sweep, _pcurve, _plim.GetLowValue(), _plim.GetHighValue(), _piece, s0, s1);
+  } else
     swept = SpecialSurface();
   if (!swept) {
     const double t0 = _plim.GetLowValue(), t1 = _plim.GetHighValue();
@@ -816,11 +933,19 @@ KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other
       const double a0 = std::atan2(dv, du);
       return _factory->CreatePCircle(rho, c, a0, a0 + std::fabs(other->Turn()), other->_surface);
     }
-    return _factory->CreatePLine(other->TrackedChartAt(t, other->_clim.GetLowValue()),
-                                 other->TrackedChartAt(t, other->_clim.GetHighValue()), other->_surface);
+    // It ends on the mitre where the leg meets a turning joint.
+    auto endAt = [&](int end) {
+      return other->_mitreEnd[end] ? other->MitreChartAt(t, end)
+                                   : other->TrackedChartAt(t, end ? other->_clim.GetHighValue()
+                                                                  : other->_clim.GetLowValue());
+    };
+    return _factory->CreatePLine(endAt(0), endAt(1), other->_surface);
   }
   if (_pdim == 1 && _cdim == 0 && otherSwept) {
     const double s = other->CenterParamOf(g2 ? g2 : _center);
+    const int end = other->CenterEnd(s);
+    if (end >= 0 && other->_mitreEnd[end])
+      return other->MitrePCurve(other->_plim.GetLowValue(), other->_plim.GetHighValue(), end, _edgeCurve);
     return _factory->CreatePLine(other->TrackedChartAt(other->_plim.GetLowValue(), s),
                                  other->TrackedChartAt(other->_plim.GetHighValue(), s), other->_surface);
   }
@@ -835,8 +960,12 @@ KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other
     double param = 0.0;
     if (other->_pdim == 1 && other->_cdim == 0)
       param = other->ProfileParamOf(g1 ? g1 : _profile);
-    else if (other->_pdim == 0 && other->_cdim == 1)
-      param = other->_ea * other->CenterParamOf(g2 ? g2 : _center) + other->_eb;
+    else if (other->_pdim == 0 && other->_cdim == 1) {
+      const double s = other->CenterParamOf(g2 ? g2 : _center);
+      const int end = other->CenterEnd(s);
+      // A trail ending on a mitre: its end is the mitred point.
+      param = end >= 0 && other->_mitreEnd[end] ? other->_trailEnd[end] : other->_ea * s + other->_eb;
+    }
     else
       return nullptr;
     return _factory->CreatePointOnEdgeCurve(other->_edgeCurve, KROCrvParam(param), other->_edge);

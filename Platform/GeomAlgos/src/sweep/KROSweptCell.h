@@ -88,6 +88,9 @@ class SweptCell {
   // profile and center: by projection on a periodic surface, the end of a
   // closed profile lies a period away from its start.
   KROSurParam TrackedChartAt(double t, double s) const;
+  // The copy of the parameters uv nearest ref on a periodic or closed
+  // surface (uv itself on another).
+  KROSurParam NearChart(KROSurParam uv, const KROSurParam& ref) const;
   KROMathPoint SweptPoint(double t, double s) const;
   // The frame of the definition at the center parameter s (the center
   // point when `center`). A translation is made anew; other frames, the
@@ -105,6 +108,20 @@ class SweptCell {
   KROEdgeCurve* MakeEdge(KROCurve* curve);
   // Signed turn of a circular sweep over the center limits.
   double Turn() const;
+  // General sweep along a center curve: where each end of the center
+  // limits (0 low, 1 high) stands at a turning joint of the chain, whether
+  // that is the piece's entering end; set by the constructor.
+  void FindMitreEnds();
+  // The parameters on the swept surface of the profile point t where its
+  // trail meets the mitre at the center end `end` (0 low, 1 high) of this
+  // cell, followed continuously from the chart at the start.
+  KROSurParam MitreChartAt(double t, int end) const;
+  // The pcurve on this cell's swept surface of the mitre copy of the
+  // profile curve over [t0, t1] at the center end `end` (that copy:
+  // mitreCopy).
+  KROPCurve* MitrePCurve(double t0, double t1, int end, KROCurve* mitreCopy);
+  // Which end of the center limits s is (0 low, 1 high; -1 neither).
+  int CenterEnd(double s) const;
 
   const KROExtrudeDef& _def;
   KROGeoFactory* _factory;
@@ -143,6 +160,15 @@ class SweptCell {
   // _ea * s + _eb for the center parameter s.
   double _ea = 1.0;
   double _eb = 0.0;
+  // General sweep: the center ends at a turning joint (_mitreEnd), and
+  // whether each is the piece's entering end; a trail's parameters at its
+  // two ends (the mitred points there).
+  bool _mitreEnd[2] = {false, false};
+  bool _mitreEnter[2] = {false, false};
+  double _trailEnd[2] = {0.0, 0.0};
+  // A cell placed at a turning joint: the mitre map is its frame.
+  bool _mitred = false;
+  KROMathTransformation _mitre;
   struct KnownFrame {
     double s = 0.0;
     KROMathPoint center;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../analysis/AnalysisTestUtil.h"
@@ -755,10 +756,12 @@ TEST_F(ExtrudeTest, GeneralSweepAlongAnArcTurnsWithIt) {
   EXPECT_EQ(Raised([&] { empty.GetFrame(KROMathPoint()); }), "KROGeoOpInError:GeoOpInNoCenter");
 }
 
-// Along a chain of two straight pieces at a right angle the frame neither
-// turns on the pieces nor jumps at the corner: the profile is only
-// translated.
-TEST_F(ExtrudeTest, GeneralSweepFrameContinuesAcrossACorner) {
+// Along a chain of two straight pieces at a right angle the frame does not
+// turn on the pieces, and turns with the chain at the corner: up z, then
+// along x, the turn is a quarter turn about y at (0, 0, 10), which takes
+// the offset (1, 2, 0) of the probe from the start to (0, 2, -1). At the
+// corner itself the frame is the outgoing piece's.
+TEST_F(ExtrudeTest, GeneralSweepFrameTurnsAtACorner) {
   KROExtrudeDefSweep def(f);
   KROCurve* up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10));
   KROCurve* across = f->CreateLine(KROMathPoint(0, 0, 10), KROMathPoint(10, 0, 10));
@@ -767,8 +770,12 @@ TEST_F(ExtrudeTest, GeneralSweepFrameContinuesAcrossACorner) {
   curves.Append(across);
   def.SetCenterCurves(curves, {1, 1});
   const KROMathPoint probe(1, 2, 0);
-  for (const KROMathPoint& c : {KROMathPoint(0, 0, 4), KROMathPoint(0, 0, 10), KROMathPoint(6, 0, 10)})
-    EXPECT_LE((def.GetFrame(c) * probe - (probe + (c - KROMathPoint(0, 0, 0)))).Norm(), Res());
+  const std::pair<KROMathPoint, KROMathPoint> expected[] = {
+      {KROMathPoint(0, 0, 4), KROMathPoint(1, 2, 4)},
+      {KROMathPoint(0, 0, 10), KROMathPoint(0, 2, 9)},
+      {KROMathPoint(6, 0, 10), KROMathPoint(6, 2, 9)},
+  };
+  for (const auto& e : expected) EXPECT_LE((def.GetFrame(e.first) * probe - e.second).Norm(), Res());
   // The velocity along the second piece is the center's.
   const KROMathVector v = def.GetVelocity(KROMathPoint(7, 2, 10), KROMathPoint(6, 0, 10), KROMathVector(1, 0, 0));
   EXPECT_LE((v - KROMathVector(1, 0, 0)).Norm(), Res());
@@ -837,7 +844,9 @@ TEST_F(ExtrudeTest, GeneralSweepMitreAtACornerOfTheChain) {
       EXPECT_LE((turn * (corner + in) - (corner + out)).Norm(), Res());
       const KROMathVector normal = (in ^ out).Normalized();
       EXPECT_LE((turn * (corner + normal) - (corner + normal)).Norm(), Res());
-      const KROMathTransformation carried = def.GetFrame(corner);
+      // At the corner the frame is the outgoing piece's, already turned:
+      // the incoming piece's frame there is that with the turn undone.
+      const KROMathTransformation carried = turn.Inverse() * def.GetFrame(corner);
       const std::vector<KROMathPoint>& probes = k.arc ? arcProbes : lineProbes;
       for (size_t i = 0; i < probes.size(); ++i) {
         const KROMathPoint x = t * probes[i];
@@ -867,6 +876,144 @@ TEST_F(ExtrudeTest, GeneralSweepMitreAtACornerOfTheChain) {
   EXPECT_EQ(Raised([&] { def.GetCornerMitre(3, turn, mitre); }), "KROGeoOpInError:GeoOpInBadCenter");
   KROExtrudeDefSweep empty(f);
   EXPECT_EQ(Raised([&] { empty.GetCornerMitre(1, turn, mitre); }), "KROGeoOpInError:GeoOpInNoCenter");
+}
+
+}  // namespace
+
+namespace {
+
+// The cells of a general sweep along the L (0,0,0)-(10,0,0)-(10,10,0)
+// (its second piece also given backwards), in place and in a turned
+// placement. The frame turns by a quarter turn about z at the corner, so
+// the start-profile point (0, y, z) lands on the bisecting plane
+// x + y = 10 at (10 - y, y, z) and ends at (10 - y, 10, z). Each leg's
+// trail of a point runs from where it enters to where it leaves (the
+// mitred point at the corner), the trail's pcurve on the leg's wall ends
+// at the same points, the point and the profile line placed at the corner
+// are on the mitre, and a sweep extruder does not cut a profile curve
+// there. Truth: the closed forms above.
+TEST_F(ExtrudeTest, GeneralSweepLegsRunToTheMitre) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(3, -7, 2)) *
+      KROMathTransformation::Rotation(KROMathPoint(1, 2, 3), KROMathVector(1, 2, 2), 0.9);
+  const KROListPtr<KROExtrude> none;
+  auto mitred = [](const KROMathPoint& x) { return KROMathPoint(10 - x.GetY(), x.GetY(), x.GetZ()); };
+  auto atEnd = [](const KROMathPoint& x) { return KROMathPoint(10 - x.GetY(), 10, x.GetZ()); };
+  auto ends = [](KROCurve* c, KROMathPoint& a, KROMathPoint& b) {
+    KROCrvLimits l;
+    c->GetLimits(l);
+    a = c->EvalPoint(l.GetLowValue());
+    b = c->EvalPoint(l.GetHighValue());
+  };
+  // The curve runs between p and q (either way).
+  auto between = [this](const KROMathPoint& a, const KROMathPoint& b, const KROMathPoint& p, const KROMathPoint& q) {
+    return std::min(std::max((a - p).Norm(), (b - q).Norm()), std::max((a - q).Norm(), (b - p).Norm())) <= Res();
+  };
+  const KROMathPoint probes[] = {KROMathPoint(0, 1, 1), KROMathPoint(0, -1, -1), KROMathPoint(0, 2.5, 0.5)};
+  for (const bool backwards : {false, true})
+    for (int placed = 0; placed < 2; ++placed) {
+      SCOPED_TRACE(std::string(backwards ? "backwards" : "forwards") + (placed ? " turned" : ""));
+      const KROMathTransformation t = placed ? turned : KROMathTransformation();
+      KROExtruderBySweep extruder(f);
+      KROCurve* first = f->CreateLine(t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0));
+      KROCurve* second = backwards ? f->CreateLine(t * KROMathPoint(10, 10, 0), t * KROMathPoint(10, 0, 0))
+                                   : f->CreateLine(t * KROMathPoint(10, 0, 0), t * KROMathPoint(10, 10, 0));
+      KROListPtr<KROCurve> curves;
+      curves.Append(first);
+      curves.Append(second);
+      extruder.SetCenterCurves(curves, {1, backwards ? -1 : 1});
+      KROExtrudeDefSweep def(f);
+      def.SetCenterCurves(curves, {1, backwards ? -1 : 1});
+      KROPoint* corner = f->CreateCartesianPoint(t * KROMathPoint(10, 0, 0));
+      KROCurve* line = f->CreateLine(t * probes[0], t * probes[1]);
+      KROExtrude wall1(line, first, none, &def), wall2(line, second, none, &def);
+      for (const KROMathPoint& x : probes) {
+        SCOPED_TRACE(x.GetY());
+        KROPoint* start = f->CreateCartesianPoint(t * x);
+        KROExtrude leg1(start, first, none, &def), leg2(start, second, none, &def);
+        KROMathPoint a, b;
+        auto* trail1 = dynamic_cast<KROCurve*>(leg1.GetResult());
+        auto* trail2 = dynamic_cast<KROCurve*>(leg2.GetResult());
+        ASSERT_NE(trail1, nullptr);
+        ASSERT_NE(trail2, nullptr);
+        ends(trail1, a, b);
+        EXPECT_TRUE(between(a, b, t * x, t * mitred(x)));
+        ends(trail2, a, b);
+        EXPECT_TRUE(between(a, b, t * mitred(x), t * atEnd(x)));
+        KROExtrude placedPoint(start, corner, none, &def);
+        auto* p = dynamic_cast<KROPoint*>(placedPoint.GetResult());
+        ASSERT_NE(p, nullptr);
+        EXPECT_LE((p->GetMathPoint() - t * mitred(x)).Norm(), Res());
+      }
+      // The trails of the line's ends: their pcurves on the walls end on the
+      // mitre too.
+      KROCrvLimits ll;
+      line->GetLimits(ll);
+      for (int e = 0; e < 2; ++e) {
+        KROPoint* end = f->CreatePointOnCurve(line, KROCrvParam(e ? ll.GetHighValue() : ll.GetLowValue()));
+        const KROMathPoint x = probes[e];
+        for (int leg = 0; leg < 2; ++leg) {
+          KROExtrude trail(end, leg ? second : first, none, &def);
+          KROExtrude& wall = leg ? wall2 : wall1;
+          auto* pc = dynamic_cast<KROPCurve*>(trail.GetResult(end, leg ? second : first, &wall));
+          ASSERT_NE(pc, nullptr);
+          KROMathPoint a, b;
+          ends(pc, a, b);
+          EXPECT_TRUE(leg ? between(a, b, t * mitred(x), t * atEnd(x)) : between(a, b, t * x, t * mitred(x)))
+              << e << " " << leg;
+        }
+      }
+      // The line placed at the corner: on the mitre, whole.
+      const KROListPtr<KROExtruded> noCells;
+      const KROListPtr<KROGeometry> noGeometry;
+      std::unique_ptr<KROExtruded> copy(
+          extruder.CreateExtruded(line, nullptr, corner, nullptr, noCells, noGeometry, {}, 0));
+      auto* curve = dynamic_cast<KROCurve*>(copy->GetResult());
+      ASSERT_NE(curve, nullptr);
+      KROMathPoint a, b;
+      ends(curve, a, b);
+      EXPECT_TRUE(between(a, b, t * mitred(probes[0]), t * mitred(probes[1])));
+      EXPECT_EQ(copy->GetCuttingParams(), nullptr);
+    }
+}
+
+// A curved leg is not extended to the mitre: the arc of radius 10 about z
+// from (10, 0, 0), then a line turning at its end. The wall of a profile
+// line along the arc is refused; so is a profile reaching past the
+// bisecting plane (its trail along the first leg would run backwards).
+TEST_F(ExtrudeTest, GeneralSweepMitreRefusals) {
+  const KROListPtr<KROExtrude> none;
+  {
+    KROExtrudeDefSweep def(f);
+    KROCurve* arc = f->CreateCircle(KROMathAxis(), kCenterRadius, 0.0, kPi / 2);
+    KROCurve* line = f->CreateLine(KROMathPoint(0, 10, 0), KROMathPoint(0, 10, 10));
+    KROListPtr<KROCurve> curves;
+    curves.Append(arc);
+    curves.Append(line);
+    def.SetCenterCurves(curves, {1, 1});
+    // Below the arc's plane the profile's trails would run past the arc's
+    // end (by 1), above it stop short of it (by 1): neither is the arc.
+    KROCurve* profile = f->CreateLine(KROMathPoint(9, 0, -1), KROMathPoint(11, 0, -1));
+    KROExtrude wall(profile, arc, none, &def);
+    EXPECT_EQ(Raised([&] { wall.GetResult(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
+    for (double z : {-1.0, 1.0}) {
+      KROPoint* x = f->CreateCartesianPoint(KROMathPoint(9, 0, z));
+      KROExtrude trail(x, arc, none, &def);
+      EXPECT_EQ(Raised([&] { trail.GetResult(); }), "KROGeoOpIntError:GeoOpIntSweepMitre") << z;
+    }
+  }
+  {
+    KROExtrudeDefSweep def(f);
+    KROCurve* first = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+    KROCurve* second = f->CreateLine(KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0));
+    KROListPtr<KROCurve> curves;
+    curves.Append(first);
+    curves.Append(second);
+    def.SetCenterCurves(curves, {1, 1});
+    KROPoint* far = f->CreateCartesianPoint(KROMathPoint(0, 12, 0));
+    KROExtrude trail(far, first, none, &def);
+    EXPECT_EQ(Raised([&] { trail.GetResult(); }), "KROGeoOpInError:GeoOpInBadProfile");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,554 @@
+// The general sweep through a corner of its center: the moving frame turns
+// with the center there, and the two legs meet on the profile's copy on
+// the corner's bisecting plane (the mitre), each leg run to that plane.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODomain.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROExtrude.h"
+#include "KROExtruder.h"
+#include "KROFace.h"
+#include "KROLine.h"
+#include "KROLoop.h"
+#include "KROMathPoint2D.h"
+#include "KROMathTransformation.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPCircle.h"
+#include "KROPCurve.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPolygon.h"
+#include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROSweep.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+
+namespace {
+
+using SweepMitre = OperatorTest;
+
+KROMathPoint At(KROCell* vertex) { return static_cast<KROVertex*>(vertex)->GetPoint()->GetMathPoint(); }
+
+// The open wire through the points, in order.
+KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    KROEdge* e = body->CreateEdge();
+    KROCurve* line = f->CreateLine(points[i], points[i + 1]);
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {line}), v[i], v[i + 1]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "polyline");
+  return body;
+}
+
+// Every edge's ends meet its vertices, and so do the ends of its pcurve on
+// each face it bounds (the vertex's parameters through that pcurve,
+// evaluated on the face's surface), every pcurve there when asked; else
+// the vertex lies on the face's surface: the worst distance.
+double WorstGap(KROBody* body, bool withPCurves) {
+  double worst = 0.0;
+  KROListPtrKROCell edges;
+  body->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROVertex *s = nullptr, *e = nullptr;
+    edge->GetVertices(&s, &e);
+    KROCrvParam ps, pe;
+    edge->GetVerticesParamsOnEdgeCurve(&ps, &pe);
+    KROEdgeCurve* curve = edge->GetCurve();
+    worst = std::max(worst, (curve->EvalPoint(ps) - At(s)).Norm());
+    worst = std::max(worst, (curve->EvalPoint(pe) - At(e)).Norm());
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    for (int32_t k = 1; k <= faces.Size(); ++k) {
+      auto* face = static_cast<KROFace*>(faces[k]);
+      int16_t side = 1;
+      edge->IsOnBorder(face, &side);
+      const int16_t use = side < 0 ? -1 : 1;
+      KROPCurve* pcurve = nullptr;
+      try {
+        pcurve = edge->GetGeometryOnFace(face, use);
+      } catch (KROError*) {
+        pcurve = nullptr;
+      }
+      for (KROVertex* v : {s, e}) {
+        KROSurParam uv;
+        if (pcurve && v->GetGeometryOnEdgeAndFace(edge, face, uv, nullptr, use)) {
+          KROMathPoint onFace;
+          face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &onFace);
+          worst = std::max(worst, (onFace - At(v)).Norm());
+        } else if (withPCurves) {
+          worst = 1.0e300;
+        } else {
+          // Without pcurves: the vertex on the face's surface.
+          double d = 1.0e300;
+          face->GetSurface()->GetParamOfPoint(At(v), uv, nullptr, &d);
+          worst = std::max(worst, d);
+        }
+      }
+    }
+  }
+  return worst;
+}
+
+// The farthest that a pcurve of an edge on a face it bounds strays from
+// the edge's curve, read at sixteenths of the pcurve (ends included).
+double WorstPCurveDeviation(KROBody* body) {
+  double worst = 0.0;
+  KROListPtrKROCell edges;
+  body->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROEdgeCurve* curve = edge->GetCurve();
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    for (int32_t k = 1; k <= faces.Size(); ++k) {
+      auto* face = static_cast<KROFace*>(faces[k]);
+      for (const int16_t use : {int16_t(1), int16_t(-1)}) {
+        KROPCurve* pcurve = nullptr;
+        try {
+          pcurve = edge->GetGeometryOnFace(face, use);
+        } catch (KROError*) {
+          pcurve = nullptr;
+        }
+        if (!pcurve) continue;
+        KROCrvLimits lim;
+        pcurve->GetLimits(lim);
+        for (int j = 0; j <= 16; ++j) {
+          KROMathPoint2D uv;
+          pcurve->EvaluateUV(lim.GetLowValue() + lim.GetLength() * j / 16.0, &uv);
+          KROMathPoint p;
+          face->GetSurface()->Evaluate(uv.GetX(), uv.GetY(), &p);
+          KROCrvParam t;
+          double d = 1.0e300;
+          curve->GetParamOfPoint(p, t, nullptr, &d);
+          worst = std::max(worst, d);
+        }
+      }
+    }
+  }
+  return worst;
+}
+
+// A square of side 2 normal to the first leg at the start of a center of
+// two straight legs of 10, (0,0,0)-(10,0,0) then on along the unit vector
+// (cos a, sin a, 0): the frame turns by a about z at the corner. The square
+// spans y in [c - 1, c + 1], z in [-1, 1]. Each leg is the straight prism
+// of the square cut by the bisecting plane; its volume is the area times
+// the length of its centroid's path, which meets that plane at
+// lambda = -c sin a / (1 + cos a) past the first leg's end and as far short
+// of the second's start: in all 4 (20 - 2 c tan(a / 2)). Both legs keep
+// their walls' planes across the corner, so the top and bottom walls of
+// the two legs are coplanar when the turn is in their plane (they stay
+// two faces each: the sweep does not merge them). The square's corners
+// land on the bisecting plane at C + y + x lambda(y): for the L centred,
+// (9, 1, +-1) and (11, -1, +-1). Each case in place and turned.
+struct MitreCase {
+  const char* name;
+  double angle;   // the turn, radians
+  double c;       // the square's offset along y
+  std::vector<KROMathPoint> mitred;  // some of the mitre's vertices, in place
+};
+
+TEST_F(SweepMitre, SquareAlongTwoStraightLegs) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const double pi = std::acos(-1.0);
+  const MitreCase cases[] = {
+      {"right angle, centred", pi / 2, 0.0,
+       {KROMathPoint(9, 1, 1), KROMathPoint(9, 1, -1), KROMathPoint(11, -1, 1), KROMathPoint(11, -1, -1)}},
+      {"right angle, outwards", pi / 2, -0.5, {KROMathPoint(9.5, 0.5, 1), KROMathPoint(11.5, -1.5, -1)}},
+      {"60 degrees, outwards", pi / 3, -0.5, {}},
+      {"135 degrees, outwards", 3 * pi / 4, -0.5, {}},
+  };
+  for (const MitreCase& k : cases)
+    for (const bool isTurned : {false, true}) {
+      SCOPED_TRACE(std::string(k.name) + (isTurned ? ", turned" : ", in place"));
+      const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+      KROPlane* start = factory->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(0, 1, 0),
+                                             t * KROMathVector(0, 0, 1));
+      const KROSurParam corners[4] = {KROSurParam(k.c - 1, -1), KROSurParam(k.c + 1, -1), KROSurParam(k.c + 1, 1),
+                                      KROSurParam(k.c - 1, 1)};
+      KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+      const KROMathPoint end(10 + 10 * std::cos(k.angle), 10 * std::sin(k.angle), 0);
+      KROBody* center = Polyline(factory, {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * end});
+      KROExtruderBySweep extruder(factory);
+      KROPLXJournalList journal;
+      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+      sweep.Run();
+      KROBody* result = sweep.GetResult();
+      ASSERT_NE(result, nullptr);
+      KROBodyChecker checker(result);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+      KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+      journalChecker.AddInputBody(center, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+      // 4 walls per leg and the two caps; 4 profile edges at each of the
+      // three center vertices and 8 trails; 4 vertices at each.
+      KROListPtrKROCell faces, edges, vertices;
+      result->GetAllCells(faces, 2);
+      result->GetAllCells(edges, 1);
+      result->GetAllCells(vertices, 0);
+      EXPECT_EQ(faces.Size(), 10);
+      EXPECT_EQ(edges.Size(), 20);
+      EXPECT_EQ(vertices.Size(), 12);
+      // Every vertex at the corner lies on the bisecting plane, as the
+      // closed form places it.
+      const KROMathVector a(1, 0, 0), b(std::cos(k.angle), std::sin(k.angle), 0);
+      const KROMathVector n = t * (a + b);
+      const KROMathPoint corner = t * KROMathPoint(10, 0, 0);
+      int onMitre = 0;
+      for (int32_t i = 1; i <= vertices.Size(); ++i) {
+        const KROMathPoint p = At(vertices[i]);
+        if (std::fabs((p - corner) * n) <= factory->GetResolution() * n.Norm()) ++onMitre;
+      }
+      EXPECT_EQ(onMitre, 4);
+      for (const KROMathPoint& m : k.mitred) {
+        int found = 0;
+        for (int32_t i = 1; i <= vertices.Size(); ++i)
+          if ((At(vertices[i]) - t * m).Norm() <= factory->GetResolution()) ++found;
+        EXPECT_EQ(found, 1) << m.GetX() << " " << m.GetY() << " " << m.GetZ();
+      }
+      EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+      EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
+      KRODynMassProperties3DPLX mass(result, 1e-12);
+      const double volume = 4.0 * (20.0 - 2.0 * k.c * std::tan(k.angle / 2));
+      EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The disc of radius r about the origin of the plane, bounded by one
+// closed edge.
+KROBody* DiscOn(KROGeoFactory* f, double r, KROPlane* plane) {
+  kro_test::Solid s;
+  kro_test::StartPlanarSkin(f, s);
+  s.faces[0]->SetSurface(plane, 1);
+  KROFace* face = s.faces[0];
+  KROLoop* loop = s.body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v = kro_test::NewVertex(f, s.body);
+  KROPCircle* circle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2.0 * std::acos(-1.0), plane);
+  KROEdge* e = s.body->CreateEdge();
+  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
+  face->AddBoundingCell(e, 1, loop, circle);
+  loop->Done();
+  s.shell->AddCell(face, 1);
+  s.body->Completed(1, "disc");
+  return s.body;
+}
+
+// A disc of radius 1 normal to the first leg, centred on the L
+// (0,0,0)-(10,0,0)-(10,10,0): two straight cylinders cut by the bisecting
+// plane, pi x 20 in all (the centroid's path). The mitre is an ellipse;
+// its pcurves on the two legs' walls are projected within the resolution.
+// One closed edge and its vertex: 2 walls and 2 caps, 3 copies of the
+// circle and 2 trails (each wall's seam), 3 vertices.
+TEST_F(SweepMitre, DiscAlongTwoStraightLegs) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const double pi = std::acos(-1.0);
+  for (const bool isTurned : {false, true}) {
+    SCOPED_TRACE(isTurned ? "turned" : "in place");
+    const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+    KROPlane* start =
+        factory->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(0, 1, 0), t * KROMathVector(0, 0, 1));
+    KROBody* profile = DiscOn(factory, 1.0, start);
+    KROBody* center =
+        Polyline(factory, {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * KROMathPoint(10, 10, 0)});
+    KROExtruderBySweep extruder(factory);
+    KROPLXJournalList journal;
+    KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+    sweep.Run();
+    KROBody* result = sweep.GetResult();
+    ASSERT_NE(result, nullptr);
+    KROBodyChecker checker(result);
+    ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
+    KROListPtrKROCell faces, edges, vertices;
+    result->GetAllCells(faces, 2);
+    result->GetAllCells(edges, 1);
+    result->GetAllCells(vertices, 0);
+    EXPECT_EQ(faces.Size(), 4);
+    EXPECT_EQ(edges.Size(), 5);
+    EXPECT_EQ(vertices.Size(), 3);
+    EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+    EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
+    KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+    journalChecker.AddInputBody(center, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+    // The circle's vertex, on top of the disc, lands on the bisecting plane
+    // at (10 - y, y, z) like every point of it.
+    KROMathPoint top;
+    int onMitre = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = t.Inverse() * At(vertices[i]);
+      if (std::fabs(p.GetX() + p.GetY() - 10.0) <= factory->GetResolution()) ++onMitre, top = p;
+    }
+    EXPECT_EQ(onMitre, 1);
+    EXPECT_NEAR(top.GetY() * top.GetY() + top.GetZ() * top.GetZ(), 1.0, factory->GetResolution());
+    KRODynMassProperties3DPLX mass(result, 1e-12);
+    EXPECT_NEAR(mass.GetVolume(), 20.0 * pi, 20.0 * pi * 1e-7);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A square of side 24 centred on the L of legs 10 reaches past the corner's
+// bisecting plane on the inner side: its inner corners would have to run
+// 2 backwards along the first leg. The sweep refuses it; the caller's
+// profile and center keep their cells and curve limits.
+TEST_F(SweepMitre, ProfileReachingPastTheBisectingPlaneIsRefused) {
+  KROPlane* start = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-12, -1), KROSurParam(12, -1), KROSurParam(12, 1), KROSurParam(-12, 1)};
+  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  KROBody* center = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
+  auto limitsOf = [](KROBody* body) {
+    std::vector<double> out;
+    KROListPtrKROCell edges;
+    body->GetAllCells(edges, 1);
+    for (int32_t i = 1; i <= edges.Size(); ++i) {
+      KROCrvLimits l;
+      static_cast<KROEdge*>(edges[i])->GetCurve()->GetLimits(l);
+      out.push_back(l.GetLowValue());
+      out.push_back(l.GetHighValue());
+    }
+    return out;
+  };
+  const std::vector<double> profileLimits = limitsOf(profile), centerLimits = limitsOf(center);
+  KROExtruderBySweep extruder(factory);
+  KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROGeoOpInError:GeoOpInBadProfile");
+  for (KROBody* body : {profile, center}) {
+    KROBodyChecker checker(body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  }
+  KROListPtrKROCell faces, edges, centerEdges;
+  profile->GetAllCells(faces, 2);
+  profile->GetAllCells(edges, 1);
+  EXPECT_EQ(faces.Size(), 1);
+  EXPECT_EQ(edges.Size(), 4);
+  center->GetAllCells(centerEdges, 1);
+  EXPECT_EQ(centerEdges.Size(), 2);
+  EXPECT_EQ(limitsOf(profile), profileLimits);
+  EXPECT_EQ(limitsOf(center), centerLimits);
+}
+
+}  // namespace
+
+namespace {
+
+// Three legs of 10, the frame turning at two corners: a U in one plane and
+// a chain leaving that plane at its second corner. The square of side 2
+// normal to the first leg, its centroid offset by (0, -0.5, 0) from the
+// center (outwards at the first corner): each corner adds to the
+// centroid's path 2 x 0.5 x tan(45 degrees) times the share of the offset,
+// carried by the turned frame, against the side the chain turns to. The U
+// turns left twice and the offset stays on the outer side: 32, volume 128.
+// Leaving the plane the chain turns up about x, while the offset, turned
+// by the first corner to (0.5, 0, 0), lies along that axis: 31, volume
+// 124. At each corner 4
+// vertices lie on its bisecting plane (the sum of the two unit tangents
+// as normal); 4 walls per leg and 2 caps, 16 profile edges at the 4
+// center vertices and 12 trails, 16 vertices. In place and turned.
+TEST_F(SweepMitre, SquareAlongThreeLegs) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  struct Chain {
+    const char* name;
+    std::vector<KROMathPoint> points;
+    double volume;
+  };
+  const Chain chains[] = {
+      {"U", {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(0, 10, 0)}, 128.0},
+      {"out of the plane",
+       {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(10, 10, 10)},
+       124.0},
+  };
+  for (const Chain& chain : chains)
+    for (const bool isTurned : {false, true}) {
+      SCOPED_TRACE(std::string(chain.name) + (isTurned ? ", turned" : ", in place"));
+      const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+      KROPlane* start = factory->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(0, 1, 0),
+                                             t * KROMathVector(0, 0, 1));
+      const KROSurParam corners[4] = {KROSurParam(-1.5, -1), KROSurParam(0.5, -1), KROSurParam(0.5, 1),
+                                      KROSurParam(-1.5, 1)};
+      KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+      std::vector<KROMathPoint> points;
+      for (const KROMathPoint& p : chain.points) points.push_back(t * p);
+      KROBody* center = Polyline(factory, points);
+      KROExtruderBySweep extruder(factory);
+      KROPLXJournalList journal;
+      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+      sweep.Run();
+      KROBody* result = sweep.GetResult();
+      ASSERT_NE(result, nullptr);
+      KROBodyChecker checker(result);
+      ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
+      KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+      journalChecker.AddInputBody(center, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+      KROListPtrKROCell faces, edges, vertices;
+      result->GetAllCells(faces, 2);
+      result->GetAllCells(edges, 1);
+      result->GetAllCells(vertices, 0);
+      EXPECT_EQ(faces.Size(), 14);
+      EXPECT_EQ(edges.Size(), 28);
+      EXPECT_EQ(vertices.Size(), 16);
+      for (size_t c = 1; c + 1 < points.size(); ++c) {
+        const KROMathVector a = points[c] - points[c - 1], b = points[c + 1] - points[c];
+        const KROMathVector n = a * (1.0 / a.Norm()) + b * (1.0 / b.Norm());
+        int onMitre = 0;
+        for (int32_t i = 1; i <= vertices.Size(); ++i)
+          if (std::fabs((At(vertices[i]) - points[c]) * n) <= factory->GetResolution() * n.Norm()) ++onMitre;
+        EXPECT_EQ(onMitre, 4) << c;
+      }
+      EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+      EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
+      KRODynMassProperties3DPLX mass(result, 1e-12);
+      EXPECT_NEAR(mass.GetVolume(), chain.volume, chain.volume * 1e-7);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The closed wire through the points, in order.
+KROBody* Loop(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
+  for (size_t i = 0; i < points.size(); ++i) {
+    const size_t next = (i + 1) % points.size();
+    KROEdge* e = body->CreateEdge();
+    KROCurve* line = f->CreateLine(points[i], points[next]);
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {line}), v[i], v[next]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "loop");
+  return body;
+}
+
+// A closed center of straight legs turning left in one plane: the frame
+// comes back to the start's after the last corner, which is mitred like
+// the others, and the sweep is a closed ring (no caps). The square of side
+// 2 normal to the first leg, its centroid offset by (0, -0.5, 0), outwards:
+// each corner of turn a adds tan(a / 2) to the centroid's path. The square
+// of 10: 40 + 4, volume 176; the equilateral triangle of 10: 30 + 3 sqrt(3),
+// volume 4 (30 + 3 sqrt(3)). A loop out of one plane whose frame comes
+// back untwisted, (0,0,0)-(10,0,0)-(10,10,0)-(10,10,10)-(0,0,10), with the
+// square centred: 4 (40 + 10 sqrt(2)). 4 walls per leg, 4 profile edges
+// and 4 vertices at each corner, 4 trails per leg. A loop that twists the
+// frame on its way round, (0,0,0)-(10,0,0)-(10,10,0)-(10,10,10), cannot
+// be closed by a mitre: refused.
+TEST_F(SweepMitre, SquareAroundAClosedCenter) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const double r3 = std::sqrt(3.0);
+  struct Ring {
+    const char* name;
+    std::vector<KROMathPoint> points;
+    double c;  // the square's offset along y
+    double volume;
+  };
+  const Ring rings[] = {
+      {"square", {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(0, 10, 0)},
+       -0.5, 176.0},
+      {"triangle", {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(5, 5 * r3, 0)}, -0.5,
+       4.0 * (30.0 + 3.0 * r3)},
+      {"out of a plane",
+       {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(10, 10, 10),
+        KROMathPoint(0, 0, 10)},
+       0.0, 4.0 * (40.0 + 10.0 * std::sqrt(2.0))},
+  };
+  for (const Ring& ring : rings)
+    for (const bool isTurned : {false, true}) {
+      SCOPED_TRACE(std::string(ring.name) + (isTurned ? ", turned" : ", in place"));
+      const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+      KROPlane* start = factory->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(0, 1, 0),
+                                             t * KROMathVector(0, 0, 1));
+      const KROSurParam corners[4] = {KROSurParam(ring.c - 1, -1), KROSurParam(ring.c + 1, -1),
+                                      KROSurParam(ring.c + 1, 1), KROSurParam(ring.c - 1, 1)};
+      KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+      std::vector<KROMathPoint> points;
+      for (const KROMathPoint& p : ring.points) points.push_back(t * p);
+      KROBody* center = Loop(factory, points);
+      KROExtruderBySweep extruder(factory);
+      KROPLXJournalList journal;
+      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+      sweep.Run();
+      KROBody* result = sweep.GetResult();
+      ASSERT_NE(result, nullptr);
+      KROBodyChecker checker(result);
+      ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
+      KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+      journalChecker.AddInputBody(center, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+      const int legs = static_cast<int>(points.size());
+      KROListPtrKROCell faces, edges, vertices;
+      result->GetAllCells(faces, 2);
+      result->GetAllCells(edges, 1);
+      result->GetAllCells(vertices, 0);
+      EXPECT_EQ(faces.Size(), 4 * legs);
+      EXPECT_EQ(edges.Size(), 8 * legs);
+      EXPECT_EQ(vertices.Size(), 4 * legs);
+      for (size_t c = 0; c < points.size(); ++c) {
+        const KROMathPoint& before = points[(c + points.size() - 1) % points.size()];
+        const KROMathPoint& after = points[(c + 1) % points.size()];
+        const KROMathVector a = points[c] - before, b = after - points[c];
+        const KROMathVector n = a * (1.0 / a.Norm()) + b * (1.0 / b.Norm());
+        // Near the corner (the square's bisecting planes also hold the
+        // opposite corner).
+        int onMitre = 0;
+        for (int32_t i = 1; i <= vertices.Size(); ++i) {
+          const KROMathVector w = At(vertices[i]) - points[c];
+          if (w.Norm() < 5.0 && std::fabs(w * n) <= factory->GetResolution() * n.Norm()) ++onMitre;
+        }
+        EXPECT_EQ(onMitre, 4) << c;
+      }
+      EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+      EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
+      KRODynMassProperties3DPLX mass(result, 1e-12);
+      EXPECT_NEAR(mass.GetVolume(), ring.volume, ring.volume * 1e-7);
+    }
+  // The twisting loop.
+  KROPlane* start = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-1, -1), KROSurParam(1, -1), KROSurParam(1, 1), KROSurParam(-1, 1)};
+  KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+  KROBody* center =
+      Loop(factory, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(10, 10, 10)});
+  KROExtruderBySweep extruder(factory);
+  KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
+}
+
+}  // namespace
