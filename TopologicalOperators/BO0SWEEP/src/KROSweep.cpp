@@ -196,6 +196,7 @@ void KROSweep::Run() {
   }
   _combinedOnGraph = false;
   _invariant = 0;
+  const int32_t lastTagBefore = _factory->GetLastTag();
   try {
     // The surfaces of the other operands, which the geometric extrusion
     // takes in place of identical swept ones.
@@ -236,6 +237,14 @@ void KROSweep::Run() {
     for (bool& location : _location) location = false;
     Clear2();
     Clear();
+    // A run that fails leaves the result empty, not half built, and none of
+    // the geometry it made for cells it never built.
+    if (_result && _factory->IsValidObject(_result) && HoldsCells(_result)) {
+      KROTopologicalOperator op(_factory);
+      op.RemoveBody(_result);
+      _result = _factory->CreateBody();
+    }
+    RemoveUnusedSince(lastTagBefore);
     throw;
   }
   RestoreSurfaceLimits();
@@ -780,6 +789,18 @@ void KROSweep::SetVerifProfile() {
   if (!_profile) RaiseInput(2, "TopOpInInvalidProfileBody");
   for (int32_t i = 1; i <= _profile->GetNbDomains(); ++i)
     if (_profile->GetDomain(i)->GetLowDimension() == 3) RaiseInput(7, "TopOpInInvalidDimension");
+}
+
+void KROSweep::RemoveUnusedSince(int32_t tag) {
+  KROGeometryVector made;
+  _factory->GetObjects(made);
+  // Newest first, so that what an object alone used is free when it goes.
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    KROGeometry* object = *it;
+    if (object->GetPersistentTag() <= tag || dynamic_cast<KROBody*>(object) || !_factory->IsValidObject(object))
+      continue;
+    _factory->Remove(object, 1);
+  }
 }
 
 void KROSweep::Clear() {

@@ -342,7 +342,12 @@ TEST_F(SweepMitre, ProfileReachingPastTheBisectingPlaneIsRefused) {
   const std::vector<double> profileLimits = limitsOf(profile), centerLimits = limitsOf(center);
   KROExtruderBySweep extruder(factory);
   KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+  const int objects = factory->GetNbObjects();
   EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROGeoOpInError:GeoOpInBadProfile");
+  // The failed run leaves its empty result, which was there before, and
+  // nothing else: no half-built body, no geometry made for it.
+  EXPECT_EQ(factory->GetNbObjects(), objects);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.GetResult(); }), "KROTopOpInError:TopOpInInvalidGeometry");
   for (KROBody* body : {profile, center}) {
     KROBodyChecker checker(body);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
