@@ -145,6 +145,33 @@ TEST_F(FreeformLimits, ANarrowBumpBetweenTheNodes) {
   }
 }
 
+// A bicubic spline of 10 x 10 poles rippled by a sine and a cosine (7 x 7
+// knot spans over [0, 1]^2), bending both ways in many places. On each
+// side no node of a dense grid bends past the limit found, and the dense
+// walk's sharpest bend is the limit itself.
+TEST_F(FreeformLimits, ARippledBicubicHasNoPointPastItsLimit) {
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) poles.emplace_back(i, j, 0.8 * std::sin(0.6 * i) * std::cos(0.5 * j) + 0.05 * i * j);
+  KROSurface* s = f->CreateNurbsSurface(KROKnotVector::Uniform(3, 7), KROKnotVector::Uniform(3, 7), poles);
+  KROMaxOffset op(f, s);
+  op.Run(2);
+  op.Run(1);
+  for (double sign : {1.0, -1.0}) {
+    SCOPED_TRACE(sign > 0 ? "positive side" : "negative side");
+    double t = 0.0;
+    ASSERT_EQ(op.GetThreshold(sign > 0 ? 2 : 1, t), 1);
+    ASSERT_GT(sign * t, 0.0);
+    const double k = 1.0 / std::fabs(t);
+    const int n = 140;
+    for (int i = 0; i <= n; ++i)
+      for (int j = 0; j <= n; ++j)
+        ASSERT_LE(SideCurvatureAt(s, double(i) / n, double(j) / n, sign), k + Res() * k * k) << i << ", " << j;
+    const double dense = DenseLargestCurvature(s, 0.0, 1.0, 0.0, 1.0, sign, n);
+    EXPECT_NEAR(sign / dense, t, Res());
+  }
+}
+
 struct ClosedFormCase {
   std::string name;
   std::function<KROSurface*(KROGeoFactory*)> make;
