@@ -172,6 +172,32 @@ TEST_F(FreeformLimits, ARippledBicubicHasNoPointPastItsLimit) {
   }
 }
 
+// A periodic bicubic tube (8 poles around the z axis at radius 5, one of
+// them dented in to 2, so that it bends both ways; knots 0 to 8, v straight
+// from z = 0 to z = 10), its dent astride the seam: each side's limit is the
+// dense walk's.
+TEST_F(FreeformLimits, APeriodicTubeDentedAtItsSeam) {
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < 8; ++i) {
+    const double a = 2.0 * 3.14159265358979323846 * i / 8.0, r = i == 0 ? 2.0 : 5.0;
+    for (int j = 0; j < 2; ++j) poles.emplace_back(r * std::cos(a), r * std::sin(a), 10.0 * j);
+  }
+  KROSurface* s = f->CreateNurbsSurface(KROKnotVector(3, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8}, std::vector<int>(9, 1)),
+                                        KROKnotVector::Uniform(1, 1), poles);
+  KROSurLimits box;
+  s->GetLimits(box);
+  KROMaxOffset op(f, s);
+  op.Run(2);
+  op.Run(1);
+  for (double sign : {1.0, -1.0}) {
+    SCOPED_TRACE(sign > 0 ? "positive side" : "negative side");
+    const double k = DenseLargestCurvature(s, box.GetUMin(), box.GetUMax(), box.GetVMin(), box.GetVMax(), sign, 160);
+    double t = 0.0;
+    ASSERT_EQ(op.GetThreshold(sign > 0 ? 2 : 1, t), 1);
+    EXPECT_NEAR(t, sign / k, Res());
+  }
+}
+
 struct ClosedFormCase {
   std::string name;
   std::function<KROSurface*(KROGeoFactory*)> make;
