@@ -198,6 +198,44 @@ TEST_F(FreeformLimits, APeriodicTubeDentedAtItsSeam) {
   }
 }
 
+// The paraboloid z = (x^2 + y^2) / 8 over the triangle x, y >= 0,
+// x + y <= 4 as a biquadratic Bezier fanned from its vertex: (x, y) =
+// 4 v (1 - u, u), so the whole border v = 0 is the vertex, a pole where its
+// curvature is largest (radius 4, the centre on the side opposite to the
+// normal Su x Sv, which points down). Its limits are still found.
+TEST_F(FreeformLimits, AFanWithItsPoleAtTheSharpestPoint) {
+  // Power coefficients a[i][j] of u^i v^j, per coordinate.
+  double a[3][3][3] = {};
+  a[0][0][1] = 4.0;
+  a[0][1][1] = -4.0;
+  a[1][1][1] = 4.0;
+  a[2][0][2] = 2.0;
+  a[2][1][2] = -4.0;
+  a[2][2][2] = 4.0;
+  // Bernstein coefficient k of a quadratic from its power coefficients.
+  const double m[3][3] = {{1.0, 0.0, 0.0}, {1.0, 0.5, 0.0}, {1.0, 1.0, 1.0}};
+  std::vector<KROMathPoint> poles;
+  for (int k = 0; k < 3; ++k)
+    for (int l = 0; l < 3; ++l) {
+      double c[3] = {0.0, 0.0, 0.0};
+      for (int d = 0; d < 3; ++d)
+        for (int i = 0; i < 3; ++i)
+          for (int j = 0; j < 3; ++j) c[d] += m[k][i] * m[l][j] * a[d][i][j];
+      poles.emplace_back(c[0], c[1], c[2]);
+    }
+  KROSurface* s = f->CreateBezierSurface(3, 3, poles);
+  ASSERT_NEAR(s->EvalPoint(0.25, 0.5).GetZ(), (1.5 * 1.5 + 0.5 * 0.5) / 8.0, 1e-12);
+  KROMaxOffset op(f, s);
+  op.Run(2);
+  op.Run(1);
+  double t = 0.0;
+  EXPECT_EQ(op.GetThreshold(2, t), 0);
+  ASSERT_EQ(op.GetThreshold(1, t), 1);
+  EXPECT_NEAR(t, -4.0, Res());
+  EXPECT_EQ(op.CheckOffset(-4.0 + Res()), 1);
+  EXPECT_EQ(op.CheckOffset(-4.0 - 3.0 * Res()), 0);
+}
+
 struct ClosedFormCase {
   std::string name;
   std::function<KROSurface*(KROGeoFactory*)> make;

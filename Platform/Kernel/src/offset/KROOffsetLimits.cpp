@@ -520,11 +520,45 @@ bool PolynomialSpans(const FocalSurface& fs, double U0, double U1, double V0, do
   return true;
 }
 
+void NodeSearch(const FocalSurface& fs, double U0, double U1, double V0, double V1, double side, double resolution,
+                BestNode& best);
+
+// Halvings of a span that show it regular before it counts as touching a
+// pole.
+const int kRegularDepth = 6;
+
+// True when the normal Su x Sv keeps away from zero over the span: each
+// piece is quartered until its normal at the centre is longer than its
+// change over the piece. A span where some piece still cannot tell at
+// 1 / 2^kRegularDepth of the span's size holds a pole or a collapsed
+// border, around which the derivatives bound the curvature too loosely to
+// decide.
+bool RegularSpan(const PolyPatch& span, const Piece& whole) {
+  std::vector<Piece> stack{whole};
+  while (!stack.empty()) {
+    const Piece p = stack.back();
+    stack.pop_back();
+    const PieceDerivatives d = DerivativesOver(span, p);
+    Vec3<Gv> g[5];
+    FirstAndSecond(d, false, g);
+    const Vec3<Gv> n = Cross(g[0], g[1]);
+    const gp_XYZ nc = d.at[0].Crossed(d.at[1]);
+    const double change[3] = {Mag(n.x.du) * d.hu + Mag(n.x.dv) * d.hv, Mag(n.y.du) * d.hu + Mag(n.y.dv) * d.hv,
+                              Mag(n.z.du) * d.hu + Mag(n.z.dv) * d.hv};
+    if (nc.Modulus() > std::sqrt(Sqr(change[0]) + Sqr(change[1]) + Sqr(change[2]))) continue;
+    if (p.depth - whole.depth >= kRegularDepth) return false;
+    Piece quarters[4];
+    Quarter(p, quarters);
+    for (const Piece& q : quarters) stack.push_back(q);
+  }
+  return true;
+}
+
 // Polynomial patches: branch and bound, the piece of the largest bound
 // first. A piece is settled once its bound is within the accuracy of the
 // best value found (each centre is a value of the surface); the others are
-// quartered down to the resolution, where a piece the bounds cannot decide
-// (a pole) counts by its centre alone.
+// quartered down to the resolution. A span holding a pole is left to the
+// nodes' search below.
 void CertifiedSearch(const FocalSurface& fs, const std::vector<PolyPatch>& spans, const std::vector<Piece>& start,
                      double side, double resolution, BestNode& best) {
   auto lower = [](const Piece& a, const Piece& b) { return a.bound < b.bound; };
@@ -536,7 +570,12 @@ void CertifiedSearch(const FocalSurface& fs, const std::vector<PolyPatch>& spans
     best.Offer(centre, 0.5 * (p.u0 + p.u1), 0.5 * (p.v0 + p.v1), p);
     queue.push(p);
   };
-  for (const Piece& p : start) consider(p);
+  for (const Piece& p : start) {
+    if (RegularSpan(spans[p.span], p))
+      consider(p);
+    else
+      NodeSearch(fs, p.u0, p.u1, p.v0, p.v1, side, resolution, best);
+  }
   while (!queue.empty()) {
     const Piece p = queue.top();
     queue.pop();
