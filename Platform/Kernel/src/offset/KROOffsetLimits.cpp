@@ -529,7 +529,7 @@ const int kRegularDepth = 6;
 
 // True when the normal Su x Sv keeps away from zero over the span: each
 // piece is quartered until its normal at the centre is longer than its
-// change over the piece. A span where some piece still cannot tell at
+// change over the piece, or its box keeps away from zero. A span where some piece still cannot tell at
 // 1 / 2^kRegularDepth of the span's size holds a pole or a collapsed
 // border, around which the derivatives bound the curvature too loosely to
 // decide.
@@ -545,7 +545,7 @@ bool RegularSpan(const PolyPatch& span, const Piece& whole) {
     const gp_XYZ nc = d.at[0].Crossed(d.at[1]);
     const double change[3] = {Mag(n.x.du) * d.hu + Mag(n.x.dv) * d.hv, Mag(n.y.du) * d.hu + Mag(n.y.dv) * d.hv,
                               Mag(n.z.du) * d.hu + Mag(n.z.dv) * d.hv};
-    if (nc.Modulus() > std::sqrt(Sqr(change[0]) + Sqr(change[1]) + Sqr(change[2]))) continue;
+    if (nc.Modulus() > std::sqrt(Sqr(change[0]) + Sqr(change[1]) + Sqr(change[2])) || Positive(Norm2(n))) continue;
     if (p.depth - whole.depth >= kRegularDepth) return false;
     Piece quarters[4];
     Quarter(p, quarters);
