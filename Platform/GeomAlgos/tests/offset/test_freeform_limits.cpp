@@ -75,8 +75,8 @@ double DenseLargestCurvature(const KROSurface* s, double u0, double u1, double v
 // A bicubic spline over [0, 11]^2 (one knot span per unit, poles one unit
 // apart on z = 0) with the pole (3, 3) raised by 1: a bump about two units
 // wide near (2, 2), where the patch's parameters are (2/11, 2/11). The
-// ground around it is flat, and so is every node of a 3 x 3 grid of the
-// patch or of its quarters.
+// ground around it is flat, and so is every node of the patch's 3 x 3
+// grid.
 KROSurface* Bump(KROGeoFactory* f) {
   const int n = 14;
   std::vector<KROMathPoint> poles;
