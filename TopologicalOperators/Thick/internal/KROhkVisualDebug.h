@@ -10,8 +10,10 @@
 #include "KROBrepOpsExport.h"
 
 class KROBody;
+class KROVertex;
 class KROhkContext;
 class KROhkSurfRep;
+class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROhkVisualDebug {
  public:
@@ -39,6 +41,11 @@ class KRO_BREPOPS_EXPORT KROhkVisualDebug {
   void ShowSurfRepClouds();
   void ShowSurfRepWires();
   void ShowSurfRepSkins();
+
+  // The debug record of a vertex rep on its vertex (the rep's own when
+  // `vertex` is null), shown on the wires: nothing while the wire switch
+  // is off or there is no vertex.
+  void AttachVertexRepAttribute(KROhkVertexRep* vertexRep, KROVertex* vertex = nullptr);
 
  private:
   KROhkContext* _context;

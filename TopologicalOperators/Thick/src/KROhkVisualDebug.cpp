@@ -5,6 +5,7 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkSurfRep.h"
+#include "KROhkVertexRep.h"
 
 namespace {
 
@@ -39,4 +40,10 @@ void KROhkVisualDebug::ShowSurfRepWires() {
 void KROhkVisualDebug::ShowSurfRepSkins() {
   if (_context && _context->GetPilot().GetSkinDisplay() && KRODebugThick::IsShowSkin())
     KROhkNotImplemented(13307, kUnit);
+}
+
+void KROhkVisualDebug::AttachVertexRepAttribute(KROhkVertexRep* vertexRep, KROVertex* vertex) {
+  if (!_context || !KRODebugThick::IsShowWire()) return;
+  if (!vertex && vertexRep) vertex = vertexRep->GetVertex();
+  if (vertex) KROhkNotImplemented(13308, kUnit);
 }

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <dirent.h>
@@ -32,6 +34,7 @@
 #include "KROhkVisualDebug.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
+#include "KROhkVertexRep.h"
 #include "KROhkTraceSwitches.h"
 #include "KROhkUtilDump.h"
 #include "KROPLXOutput.h"
@@ -205,6 +208,42 @@ TEST(ThickContext, VisualDebugAndDisplaySwitches) {
   EXPECT_EQ(KROhkAlgoElt::GetNbElements(context.GetChain(KROhkContext::VRep)), 0);
   visual->Reset();
   EXPECT_EQ(visual->GetContext(), nullptr);
+}
+
+// A vertex rep's debug record waits for the wire display: with the switch
+// off nothing happens, whatever the vertex; with it on, a rep on a vertex
+// (its own or one given) stops on the display not built yet, and a rep
+// with neither has nothing to show.
+TEST(ThickContext, VertexRepDebugRecordOnlyWithTheWireSwitch) {
+  FactoryScope f;
+  KROBody* body = Box(f);
+  KROhkDbgPilot debug(1, 0);
+  KROhkContext context(body, 1, &debug);
+  KROhkVisualDebug* visual = context.GetVisualDebug();
+  KROVertex* vertex = static_cast<KROVertex*>(kro_fixtures::CellsOf(body, 0).front());
+  KROhkVertexRep* onVertex = new KROhkVertexRep(&context, vertex, 0);
+  KROhkVertexRep* loose = new KROhkVertexRep(&context, nullptr, 1);
+  struct Restore {
+    ~Restore() { KRODebugThick::SetShowWire(0); }
+  } restore;
+  KRODebugThick::SetShowWire(0);
+  EXPECT_NO_THROW(visual->AttachVertexRepAttribute(onVertex));
+  EXPECT_NO_THROW(visual->AttachVertexRepAttribute(loose, vertex));
+  EXPECT_NO_THROW(visual->AttachVertexRepAttribute(loose));
+
+  KRODebugThick::SetShowWire(1);
+  const std::vector<std::function<void()>> shown = {[&] { visual->AttachVertexRepAttribute(onVertex); },
+                                                    [&] { visual->AttachVertexRepAttribute(loose, vertex); }};
+  for (const std::function<void()>& call : shown) {
+    CapturedStreams quiet;
+    const CaughtError e = CatchError(call);
+    quiet.End();
+    EXPECT_EQ(e.className, "KROTopOpIntError");
+    EXPECT_EQ(e.number, 14);
+    EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+  }
+  EXPECT_NO_THROW(visual->AttachVertexRepAttribute(loose));
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(context.GetChain(KROhkContext::VRep)), 2);
 }
 
 // Two edges stand for one when they lie on one edge curve between the same
