@@ -356,7 +356,7 @@ TEST_F(OperatorTest, SpindleArcsCutByTheAxis) {
     const char* name;
     double c, from, to;  // centre (c, 0), degrees
     bool checked;
-  } arcs[] = {{"apple", 1.0, -150.0, 150.0, true}, {"lemon", -1.0, -80.0, 80.0, false}};
+  } arcs[] = {{"apple", 1.0, -150.0, 150.0, true}, {"lemon", -1.0, -80.0, 80.0, true}};
   const double r = 2.0, d = KROPI / 180.0;
   for (const auto& a : arcs) {
     const double h = std::sqrt(r * r - a.c * a.c);

@@ -462,7 +462,8 @@ KROSurface* SweptCell::SpecialSurface() {
       const double lo = std::min(f0, f1), hi = std::max(f0, f1);
       const auto holds = [&](double a) { return std::ceil((lo - a) / KRO2PI) * KRO2PI + a <= hi; };
       const double least = holds(KROPI) ? rc - r : rc + r * std::min(std::cos(lo), std::cos(hi));
-      if (least < -res) return nullptr;
+      const double most = holds(0.0) ? rc + r : rc + r * std::max(std::cos(lo), std::cos(hi));
+      if (least < -res && most > res) return nullptr;
     }
     return _factory->CreateTorus(axisFrom(foot, radial), rc, 0.0, span, r, std::min(f0, f1), std::max(f0, f1));
   }
