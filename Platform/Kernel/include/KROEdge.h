@@ -62,11 +62,11 @@ class KRO_KERNEL_EXPORT KROEdge : public KROCell {
   // Changes the side of the edge's single use in the face's loops.
   virtual void SetSideOnFace(KROFace* face, int16_t side) = 0;
 
-  // Neighbour in the face's loop holding this edge: the edge at rank
-  // r + direction (wrapping round) and its orientation in the loop.
-  // GetPreviousInLoop is the same with the direction negated. Raises
-  // KROTopObInError "TopObInNotBounding" when the edge is in no loop of the
-  // face, "TopObInDirection" for a direction other than +1 / -1.
+  // Neighbour in the face's loop of the edge's use at rank r: the edge at r + direction (wrapping round) and
+  // its orientation. *orientation = +1 / -1 on entry picks the use of that orientation (a seam is used twice);
+  // otherwise, or with no such use, the first. GetPreviousInLoop negates the direction. Raises KROTopObInError
+  // "TopObInNotBounding" when the edge is in no loop of the face, "TopObInDirection" for a direction other than
+  // +1 / -1.
   virtual void GetNextInLoop(int16_t direction, KROFace* face, KROEdge** next, int16_t* orientation = nullptr) const = 0;
   virtual void GetPreviousInLoop(int16_t direction, KROFace* face, KROEdge** previous,
                                  int16_t* orientation = nullptr) const = 0;

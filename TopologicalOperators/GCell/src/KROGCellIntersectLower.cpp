@@ -258,8 +258,13 @@ void KROGCellIntersect::X12Conf(KROEdgeCurve* c, int16_t oc, std::vector<KROGCel
     for (KROGCellEdgeCurveMark& mark : marks) {
       if (mark.state == 1 || !mark.owner) continue;
       KROPointOnEdgeCurve* onC = mark.point ? mark.point : mark.linkedPoint;
+      // As in X12: the pairs are read before this mark's inits are added,
+      // so that both sides of a seam edge get theirs.
+      std::set<const KROCell*> paired;
+      for (const KROGCellEBF& e : ebfs)
+        if (HasInitOnPair(mark.owner, e.GetFace(), face)) paired.insert(e.GetFace());
       for (const KROGCellEBF& e : ebfs) {
-        if (HasInitOnPair(mark.owner, e.GetFace(), face)) continue;
+        if (paired.count(e.GetFace())) continue;
         KROCrvParam t(0.0);
         if (!onC || !onC->GetParamOnCurve(e.GetPCurve(), t)) continue;
         new KROGCellInitSEBF(mark.owner, e, t, face, s, mark.uv);

@@ -269,7 +269,7 @@ void KRORadialIterator::Build(SmoothFct smooth, void* data) {
         const int16_t o = b.edgVersusFac[1];
         const bool arrives = o * b.vertexSide == -1;
         KROEdge* neighbour = nullptr;
-        int16_t no = 1;
+        int16_t no = o;
         if (!b.loo[1] || !NeighbourOfUse(b.loo[1], b.edg, o, arrives ? 1 : -1, &neighbour, &no))
           b.edg->GetNextInLoop(arrives ? 1 : -1, f, &neighbour, &no);
         const int16_t side = arrives ? no : static_cast<int16_t>(-no);

@@ -133,11 +133,6 @@ struct ArcClosureCase {
   double moment;  // the closed profile's x-moment
   int startStatus, endStatus;
   double startZ, endZ;  // where each end reaches the axis
-  // Whether the body checker runs on the result. An arc meeting the axis
-  // at a slant sweeps a spindle torus, whose face loop the revolution
-  // still builds with no area in the face's parameters: the closure's
-  // figures are checked, the swept face is not.
-  bool checked = true;
 };
 
 const double kRoot3 = std::sqrt(3.0);
@@ -154,7 +149,7 @@ const ArcClosureCase kArcCases[] = {
     // Radius 2 about (1, 0) from -150 to 150 degrees, both ends beyond the
     // axis: cut at (0, -+sqrt 3), the part of the disc with x >= 0.
     {"CrossingAtBothEnds", 1.0 - kRoot3, -1, {{1, 0, 2, -150, 150}}, 3.0 * kRoot3 + 8.0 * KROPI / 3.0, 1, 1, -kRoot3,
-     kRoot3, false},
+     kRoot3},
     // A leg (3,-2)-(3,0), the quarter circle of radius 3 about the origin
     // to (0, 3) on the axis, turning on to 120 degrees: cut at the axis.
     // The rectangle [0,3]x[-2,0] and the quarter disc.
@@ -178,7 +173,7 @@ TEST_P(ArcClosure, PappusVolumeAndEndStatus) {
       revol.SetLimit(id, OffsetFromProfile, 0, 0.0, nullptr, nullptr, Single, 0);
     revol.Run();
     KROBody* result = revol.GetResult();
-    if (c.checked) EXPECT_EQ(Defect(result), "") << angle;
+    EXPECT_EQ(Defect(result), "") << angle;
     const double volume = angle * c.moment;
     EXPECT_NEAR(Volume(result), volume, volume * 1e-7) << angle;
     EXPECT_EQ(result->GetNbDomains(), 1);
@@ -344,6 +339,54 @@ TEST_F(OperatorTest, QuarterArcEndingSquareToTheAxis) {
     EXPECT_NEAR(Volume(result), volume, volume * 1e-7) << turned;
     KROTopCheckJournal check(&journal, result, profile, 0);
     EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "") << turned;
+  }
+}
+
+// Arcs of radius 2 meeting the axis at a slant at both ends, (0, -+sqrt 3),
+// and cut there: about (1, 0), the part of the disc with x >= 0 (an apple:
+// the outer sheet of a spindle torus), and about (-1, 0), the part beyond
+// its centre (a lemon: the inner sheet). For the circle of centre (c, 0)
+// and radius r, the part with x >= 0 has the x-moment
+// c (r^2 acos(-c / r) + c sqrt(r^2 - c^2)) + (2/3) (r^2 - c^2)^(3/2).
+// Full and half turns, in the model frame and turned: Pappus' volume, one
+// lump, and (for the apple, a torus piece limited at the axis, whose poles
+// lie along constant minor angles) the body checker.
+TEST_F(OperatorTest, SpindleArcsCutByTheAxis) {
+  const struct {
+    const char* name;
+    double c, from, to;  // centre (c, 0), degrees
+    bool checked;
+  } arcs[] = {{"apple", 1.0, -150.0, 150.0, true}, {"lemon", -1.0, -80.0, 80.0, true}};
+  const double r = 2.0, d = KROPI / 180.0;
+  for (const auto& a : arcs) {
+    const double h = std::sqrt(r * r - a.c * a.c);
+    const double moment = a.c * (r * r * std::acos(-a.c / r) + a.c * h) + 2.0 / 3.0 * h * h * h;
+    for (bool turned : {false, true})
+      for (double angle : {2.0 * KROPI, KROPI}) {
+        SCOPED_TRACE(std::string(a.name) + (turned ? " turned " : " ") + std::to_string(angle));
+        KROBody* profile = XZWire(factory, a.c + r * std::cos(a.from * d), r * std::sin(a.from * d),
+                                  {{a.c, 0, r, a.from, a.to}}, false, turned);
+        KROPLXJournalList journal;
+        KRORevol revol(factory, profile, ZAxis(turned), 0.0, angle, &journal);
+        revol.SetProfileClosure(1, nullptr);
+        for (KROLimit id : {StartProfile, EndProfile})
+          revol.SetLimit(id, OffsetFromProfile, 0, 0.0, nullptr, nullptr, Single, 0);
+        revol.Run();
+        KROBody* result = revol.GetResult();
+        const double volume = angle * moment;
+        EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+        EXPECT_EQ(result->GetNbDomains(), 1);
+        if (a.checked) EXPECT_EQ(Defect(result), "");
+        for (KROLimit id : {StartProfile, EndProfile}) {
+          const KROSweepLimit* limit = revol.GetLimit(id);
+          EXPECT_EQ(limit->GetStatus(), 1) << id;
+          ASSERT_NE(limit->GetAssociateCell(), nullptr) << id;
+          const KROMathPoint at = limit->GetAssociateCell()->GetPoint()->GetMathPoint();
+          EXPECT_LT(at.DistanceTo(Placed(XZ(0, id == StartProfile ? -h : h), turned)), 1e-9) << id;
+        }
+        KROTopCheckJournal check(&journal, result, profile, 0);
+        EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+      }
   }
 }
 

@@ -524,12 +524,23 @@ KROSurface* SweptCell::SpecialSurface() {
       return _factory->CreateSphere(KROMathAxis(cc, first, KROMathDirection(third ^ first), third), r, 0.0, span,
                                     std::max(-KROPIBY2, std::min(lat, lat2)), std::min(KROPIBY2, std::max(lat, lat2)));
     }
-    if (rc <= r + res) return nullptr;  // the circle reaches the axis
     const KROMathDirection ur(radial);
     const KROMathVector p0 = _pcurve->EvalPoint(t0) - cc;
     const double f0 = std::atan2(p0 * third, p0 * ur);
     const double sense = (n * (ur ^ third)) >= 0.0 ? 1.0 : -1.0;
     const double f1 = f0 + sense * (t1 - t0) / r;
+    if (rc <= r + res) {
+      // The circle reaches the axis (a spindle torus): a torus piece still
+      // when the arc keeps to one side of the axis, reaching it at most at
+      // its ends; its minor angles are then limited there, so that a point
+      // on the axis is a pole along a constant minor angle. The distance
+      // to the axis, rc + r cos f, at its least and greatest on the arc.
+      const double lo = std::min(f0, f1), hi = std::max(f0, f1);
+      const auto holds = [&](double a) { return std::ceil((lo - a) / KRO2PI) * KRO2PI + a <= hi; };
+      const double least = holds(KROPI) ? rc - r : rc + r * std::min(std::cos(lo), std::cos(hi));
+      const double most = holds(0.0) ? rc + r : rc + r * std::max(std::cos(lo), std::cos(hi));
+      if (least < -res && most > res) return nullptr;
+    }
     return _factory->CreateTorus(axisFrom(foot, radial), rc, 0.0, span, r, std::min(f0, f1), std::max(f0, f1));
   }
   return nullptr;

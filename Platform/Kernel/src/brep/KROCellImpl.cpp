@@ -845,18 +845,39 @@ void CellCore::SetSideOnFace(KROFace* face, int16_t side) {
 void CellCore::GetNextInLoop(int16_t direction, KROFace* face, KROEdge** next, int16_t* orientation) const {
   const CellCore* f = CheckCell(Factory(), face, "the face");
   if (direction != 1 && direction != -1) KRORaiseTopObIn("TopObInDirection", "the direction must be +1 or -1");
+  // The use asked for by its orientation (a seam has one of each), else
+  // the first use.
+  const int16_t wanted = orientation && (*orientation == 1 || *orientation == -1) ? *orientation : 0;
+  const DomainCore* loop = nullptr;
+  const DomainCore* firstLoop = nullptr;
+  size_t rank = 0, firstRank = 0;
   for (const DomainCore* d : f->Domains()) {
     if (d->Low() != 1) continue;
     const std::vector<CellUse>& uses = d->Uses();
-    const int n = static_cast<int>(uses.size());
-    for (int r = 0; r < n; ++r) {
-      if (uses[static_cast<size_t>(r)].cell != this) continue;
-      const int k = ((r + direction) % n + n) % n;
-      const CellUse& u = uses[static_cast<size_t>(k)];
-      if (next) *next = static_cast<KROEdge*>(u.cell->Cell());
-      if (orientation) *orientation = u.orient;
-      return;
+    for (size_t r = 0; r < uses.size() && !loop; ++r) {
+      if (uses[r].cell != this) continue;
+      if (!firstLoop) {
+        firstLoop = d;
+        firstRank = r;
+      }
+      if (wanted != 0 && uses[r].orient == wanted) {
+        loop = d;
+        rank = r;
+      }
     }
+    if (loop) break;
+  }
+  if (!loop) {
+    loop = firstLoop;
+    rank = firstRank;
+  }
+  if (loop) {
+    const std::vector<CellUse>& uses = loop->Uses();
+    const int n = static_cast<int>(uses.size());
+    const CellUse& u = uses[static_cast<size_t>(((static_cast<int>(rank) + direction) % n + n) % n)];
+    if (next) *next = static_cast<KROEdge*>(u.cell->Cell());
+    if (orientation) *orientation = u.orient;
+    return;
   }
   KRORaiseTopObIn("TopObInNotBounding", (TagText("the edge", Tag()) + " is in no loop of the face").c_str());
 }

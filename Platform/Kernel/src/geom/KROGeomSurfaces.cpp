@@ -264,6 +264,24 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
     }
   });
   }
+  if (type == STANDARD_TYPE(Geom_ToroidalSurface)) {
+    // A torus whose tube crosses its axis has an inner sheet: its points lie
+    // in the meridian half plane opposite their own, out of the search's
+    // reach. The foot in each of the two half planes, in closed form, is a
+    // candidate when whole turns bring it into the rectangle.
+    const gp_Torus torus = static_cast<const Geom_ToroidalSurface&>(*_occt).Torus();
+    const gp_Ax3& ax = torus.Position();
+    const gp_Vec w(ax.Location(), P);
+    const double x = w.Dot(gp_Vec(ax.XDirection())), y = w.Dot(gp_Vec(ax.YDirection()));
+    const double z = w.Dot(gp_Vec(ax.Direction())), rho = std::hypot(x, y);
+    const auto into = [](double a, double lo) { return a + 2.0 * KROPI * std::ceil((lo - a) / (2.0 * KROPI)); };
+    for (double side : {1.0, -1.0}) {
+      if (!(rho > 0.0)) break;
+      const double U = into(std::atan2(y, x) + (side > 0.0 ? 0.0 : KROPI), U0);
+      const double V = into(std::atan2(z, side * rho - torus.MajorRadius()), V0);
+      if (U <= U1 + KROEpsg && V <= V1 + KROEpsg) consider(U, V, P.Distance(_occt->Value(U, V)));
+    }
+  }
   double u, v;
   _map.FromOCCT(bU, bV, u, v);
   param = KROSurParam(u, v, self);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "KROBodyChecker.h"
@@ -46,6 +47,56 @@ TEST_F(BrepSolidTest, CylinderHalvesCloseAroundTheAxis) {
   std::vector<KROCell*> fan = Fan(s.vertices[0], s.body);
   ASSERT_EQ(fan.size(), 6u);
   for (size_t i = 0; i < fan.size(); ++i) EXPECT_EQ(fan[i]->GetDimension(), i % 2 == 0 ? 1 : 2);
+}
+
+// The lateral face of the seamed cylinder runs E1, E2, E5 (+1), E4 (-1),
+// E3 (-1), E5 (-1): its seam is used twice. The orientation given on entry
+// picks the use whose neighbours are asked for; 0, or an orientation the
+// edge is not used with, gives the first use, as for an edge used once.
+TEST_F(BrepSolidTest, LoopNeighboursOfEachUseOfASeam) {
+  kro_test::Solid s = kro_test::BuildSeamedCylinder(factory, KROMathPoint(1, -2, 0.5), KROMathPoint(1, -2, 3), 1.5);
+  KROFace* side = s.faces[2];
+  ASSERT_EQ(s.edges[4]->GetSideOnFace(side), 2);
+  const struct {
+    int edge;
+    int16_t given, direction;
+    bool previous;
+    int expected;
+    int16_t orientation;
+  } cases[] = {
+      {4, 1, 1, false, 3, -1},  {4, 1, 1, true, 1, 1},    {4, -1, 1, false, 0, 1},  {4, -1, 1, true, 2, -1},
+      {4, 1, -1, false, 1, 1},  {4, -1, -1, false, 2, -1}, {4, 1, -1, true, 3, -1}, {4, -1, -1, true, 0, 1},
+      {4, 0, 1, false, 3, -1},  {4, 2, 1, false, 3, -1},  {1, 1, 1, false, 4, 1},   {1, -1, 1, false, 4, 1},
+      {3, -1, 1, false, 2, -1}, {0, 1, -1, false, 4, -1}, {2, -1, 1, false, 4, -1},
+  };
+  for (const auto& k : cases) {
+    KROEdge* next = nullptr;
+    int16_t o = k.given;
+    if (k.previous)
+      s.edges[k.edge]->GetPreviousInLoop(k.direction, side, &next, &o);
+    else
+      s.edges[k.edge]->GetNextInLoop(k.direction, side, &next, &o);
+    EXPECT_EQ(next, s.edges[k.expected]) << "edge " << k.edge << " given " << k.given << " direction " << k.direction
+                                         << (k.previous ? " previous" : " next");
+    EXPECT_EQ(o, k.orientation) << "edge " << k.edge << " given " << k.given;
+  }
+  // Walking the loop from each use of the seam comes back to it after six
+  // steps, through every use once.
+  for (int16_t start : {int16_t(1), int16_t(-1)}) {
+    KROEdge* at = s.edges[4];
+    int16_t o = start;
+    std::vector<std::pair<KROEdge*, int16_t>> seen;
+    for (int step = 0; step < 6; ++step) {
+      seen.emplace_back(at, o);
+      KROEdge* next = nullptr;
+      at->GetNextInLoop(1, side, &next, &o);
+      at = next;
+    }
+    EXPECT_EQ(at, s.edges[4]);
+    EXPECT_EQ(o, start);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::unique(seen.begin(), seen.end()) - seen.begin(), 6) << start;
+  }
 }
 
 TEST_F(BrepSolidTest, SphereTrianglesMeetAtThePoles) {

@@ -656,3 +656,42 @@ TEST_F(GeomTest, PointsProjectOnLimitedSpheresAndCylindersToTheirNearestPoint) {
         }
   }
 }
+
+// A spindle torus (tube radius 2 about a centre circle of radius 1) on a
+// tilted axis: pieces on its outer sheet (an apple, minor angles about 0)
+// and on its inner sheet (a lemon, minor angles about pi, where the tube
+// lies beyond the axis, in the meridian half plane opposite the point's
+// own). Every point of a piece projects back to its own parameters within
+// the piece's limits.
+TEST_F(GeomTest, SpindleTorusPointsProjectBackOnBothSheets) {
+  const KROMathAxis axis = TiltedAxis(KROMathPoint(1.0, -0.5, 2.0));
+  const struct {
+    const char* name;
+    double u0, u1, v0, v1;  // angles
+  } pieces[] = {{"apple", 0.3, 2.5, -2.0, 2.0},
+                {"lemon", 0.3, 2.5, 2.2, 4.0},
+                {"lemon below -pi", 4.0, 6.0, -4.0, -2.3},
+                {"lemon to its poles, half a turn", 0.0, KROPI, -4.0 * KROPI / 3.0, -2.0 * KROPI / 3.0}};
+  for (const auto& p : pieces) {
+    KROTorus* torus = f->CreateTorus(axis, 1.0, p.u0, p.u1, 2.0, p.v0, p.v1);
+    KROSurLimits lim;
+    torus->GetLimits(lim);
+    for (int i = 0; i <= 4; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        const double u = lim.GetUMin() + (lim.GetUMax() - lim.GetUMin()) * i / 4.0;
+        const double v = lim.GetVMin() + (lim.GetVMax() - lim.GetVMin()) * j / 4.0;
+        const KROMathPoint at = torus->EvalPoint(u, v);
+        // The points on the axis (the poles of the pieces that reach it)
+        // have every u.
+        const bool pole = std::fabs(1.0 + 2.0 * std::cos(v / 2.0)) < 1e-9;
+        KROSurParam back;
+        double dist = -1.0;
+        ASSERT_TRUE(torus->GetParamOfPoint(at, back, nullptr, &dist)) << p.name;
+        EXPECT_LT(dist, 1e-9) << p.name << " " << i << " " << j;
+        if (!pole) {
+          EXPECT_NEAR(back.GetU(), u, 1e-9) << p.name << " " << i << " " << j;
+          EXPECT_NEAR(back.GetV(), v, 1e-9) << p.name << " " << i << " " << j;
+        }
+      }
+  }
+}
