@@ -16,6 +16,7 @@
 #include "KROMathDirection.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint.h"
+#include "KROMathTransformation.h"
 #include "KROSweepGeo2.h"
 #include "KROSweepLimit.h"
 
@@ -753,8 +754,27 @@ class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
   // Splits the recorded edges at their breaks strictly inside them.
   void NonIsoExtrude() override;
   void Clear() override;
+  // The frame carrying the profile to its place at a center point: the
+  // extrusion definition's with the existing-surfaces-off flag set, the
+  // extruder's otherwise.
+  KROMathTransformation FrameAt(const KROMathPoint& point) const;
+  // The kind of that frame (1 linear, 2 circular, 4 along a chain).
+  int FrameKind() const;
+  // The center with every edge that runs against its curve replaced by a
+  // new edge on the same curve running along it (entered in the wire the
+  // other way, reported made from the old edge); the center itself when
+  // no edge runs against its curve.
+  KROBody* RebuildCenter(KROBody* center);
+  // The base's journal, then the items the center's extension and rebuild
+  // reported of center cells nothing is made from are set inactive.
+  void Report() override;
+  static void CollectItems(class KROPLXJournal* node, std::vector<class KROPLXJournalItem*>& items);
 
  private:
+  // The sweep journal's items the center's extension and rebuild wrote
+  // (children from + 1 to to of its report list).
+  int _centerReportsFrom = 0;
+  int _centerReportsTo = 0;
   KROListPtr<KROVertex> _corners;
   KROListPtr<KROEdge> _cornerEdges;
   std::vector<KROCrvLimits> _cornerLimits;

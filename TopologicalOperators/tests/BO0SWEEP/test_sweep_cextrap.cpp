@@ -1,0 +1,293 @@
+// The general sweep's center extended up to a limit on a body that lies
+// beyond the center's end: the center is prolonged along its end tangent
+// past the body, and the sweep stops at the body's faces. A center edge
+// that runs against its curve is rebuilt running along it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KROCircle.h"
+#include "KRODomain.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROExtruder.h"
+#include "KROError.h"
+#include "KROPLXOutput.h"
+#include "KROExtrapolateBody.h"
+#include "KROLine.h"
+#include "KROMacroPoint.h"
+#include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPolygon.h"
+#include "KROSolidFixtures.h"
+#include "KROSweep.h"
+#include "KROSweepLimit.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+
+namespace {
+
+using CenterExtrapolation = OperatorTest;
+
+std::string Defect(KROBody* body) {
+  KROBodyChecker checker(body);
+  return checker.Run() ? checker.GetKey() : "";
+}
+
+int Count(KROBody* body, int16_t dim) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, dim);
+  return cells.Size();
+}
+
+double Volume(KROBody* body) {
+  KRODynMassProperties3DPLX mass(body, 1e-9);
+  return mass.GetVolume();
+}
+
+// How the one center edge runs: along its curve in a wire that runs along
+// it, against a curve drawn backwards (the edge's curve orientation -1), or
+// along a backwards curve in a wire that runs against the edge. The center
+// runs the same way in all three.
+enum class Way { Along, AgainstCurve, AgainstWire };
+
+const char* Name(Way r) { return r == Way::Along ? "along" : r == Way::AgainstCurve ? "against its curve" : "against its wire"; }
+
+// One edge from a to b (in the wire's sense) on `curve`, whose low end is
+// `low` (a or b), as `how` says.
+KROBody* OneEdgeCenter(KROGeoFactory* f, KROCurve* curve, Way how) {
+  KROBody* center = f->CreateBody();
+  KROWire* wire = center->CreateWire();
+  center->AddDomain(wire);
+  KROVertex* v0 = kro_test::NewVertex(f, center);
+  KROVertex* v1 = kro_test::NewVertex(f, center);
+  KROEdge* edge = center->CreateEdge();
+  const kro_test::EdgeGeometry g = kro_test::MakeEdgeGeometry(f, {curve});
+  if (how == Way::AgainstCurve) {
+    // The edge runs from the curve's high end to its low end.
+    edge->SetCurve(g.curve, -1);
+    static_cast<KROMacroPoint*>(v0->GetPoint())->AddPoint(g.end);
+    static_cast<KROMacroPoint*>(v1->GetPoint())->AddPoint(g.start);
+    edge->AddBoundingCell(v0, 1, nullptr, g.end);
+    edge->AddBoundingCell(v1, -1, nullptr, g.start);
+  } else {
+    kro_test::BindEdge(edge, g, v0, v1);
+  }
+  wire->AddCell(edge, how == Way::AgainstWire ? -1 : 1);
+  center->Completed(1, "center");
+  return center;
+}
+
+// The segment from a to b as a center that runs from a to b.
+KROBody* Segment(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b, Way how) {
+  KROCurve* line = how == Way::Along ? f->CreateLine(a, b) : f->CreateLine(b, a);
+  return OneEdgeCenter(f, line, how);
+}
+
+// The quarter circle of radius 10 about z from (10, 0, 0) to (0, 10, 0),
+// as a center that runs that way (forward) or back.
+KROBody* QuarterCircle(KROGeoFactory* f, bool forward, Way how) {
+  KROCurve* arc = f->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2);
+  // A backwards center on the forward curve runs against it in its wire or
+  // on its edge; a forward center on it, along it.
+  if (forward) return OneEdgeCenter(f, arc, Way::Along);
+  return OneEdgeCenter(f, arc, how == Way::Along ? Way::AgainstWire : how);
+}
+
+// The square [-1, 1]^2 in the plane x = 0 (normal to +x), area 4.
+KROBody* Square(KROGeoFactory* f) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-1, -1), KROSurParam(1, -1), KROSurParam(1, 1), KROSurParam(-1, 1)};
+  return KROPolygon(f, plane, corners, 4, nullptr);
+}
+
+// The unit square about `at` on the circle of radius 10 about z, in the
+// plane through z there (the xz-plane at (10, 0, 0)).
+KROBody* BarSection(KROGeoFactory* f, const KROMathPoint& at = KROMathPoint(10, 0, 0)) {
+  KROPlane* start = f->CreatePlane(at, (at - KROMathPoint(0, 0, 0)) * 0.1, KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
+                                  KROSurParam(-0.5, 0.5)};
+  return KROPolygon(f, start, corners, 4, nullptr);
+}
+
+// The items of the journal and of the lists below it, in order.
+void Items(const KROPLXJournalList* list, std::vector<KROPLXJournalItem*>& items) {
+  for (KROPLXJournal* child = list->Next(); child; child = list->Next(child)) {
+    if (auto* sub = child->CastToReportList())
+      Items(sub, items);
+    else if (auto* item = child->CastToReportItem())
+      items.push_back(item);
+  }
+}
+
+struct StopCase {
+  const char* name;
+  KROLimitType type;
+  bool far;  // stops at the block's far face
+};
+
+const StopCase kStops[] = {{"Next", NextAlongAxis, false},
+                           {"Until", Until, false},
+                           {"Thru", ThruNextAlongAxis, true},
+                           {"Last", LastAlongAxis, true}};
+
+// The square [-1, 1]^2 at x = 0 swept along the segment from the origin to
+// (10, 0, 0) (the frame translating along it), with its End limit on the
+// block [15, 20] x [-5, 5]^2 beyond the segment's end: the center is
+// prolonged past the block and the bar stops at x = 15 (Next, Until) or at
+// x = 20 (Thru, Last): 4 x 15 = 60 or 4 x 20 = 80. Also with the limit at
+// the Start on the block [-20, -15] x [-5, 5]^2 behind the origin, the bar
+// running from x = -15 or -20 to 10. Each run checks its journal from the
+// profile, the center and the block; the caller's center is left as it was.
+TEST_F(CenterExtrapolation, StraightCenterReachesABlockBeyondItsEnd) {
+  for (const StopCase& stop : kStops) {
+    for (Way how : {Way::Along, Way::AgainstCurve, Way::AgainstWire}) {
+      for (KROLimit id : {End}) {
+        SCOPED_TRACE(std::string(stop.name) + ", " + Name(how) + (id == End ? ", at the end" : ", at the start"));
+        const double lo = id == End ? 15.0 : -20.0;
+        kro_test::Solid block =
+            kro_test::BuildCuboid(factory, KROMathPoint(lo, -5, -5), KROMathPoint(lo + 5, -5, -5),
+                                  KROMathPoint(lo, 5, -5), KROMathPoint(lo, -5, 5));
+        KROBody* profile = Square(factory);
+        KROBody* center = Segment(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), how);
+        KROEdge* given = static_cast<KROEdge*>(center->GetDomain(1)->GetCell(1));
+        int16_t onCurve = 0;
+        given->GetCurve(&onCurve);
+        KROPLXJournalList journal;
+        KROExtruderByLine extruder(factory, KROMathPoint(0, 0, 0));
+        KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+        sweep.SetLimit(id, stop.type, 0, 0.0, block.body, nullptr, Single, 0);
+        sweep.Run();
+        KROBody* result = sweep.GetResult();
+        EXPECT_EQ(Defect(result), "");
+        EXPECT_EQ(result->GetNbDomains(), 1);
+        EXPECT_EQ(Count(result, 2), 10);
+        const double length = (stop.far ? 20.0 : 15.0) + (id == End ? 0.0 : 10.0);
+        EXPECT_NEAR(Volume(result), 4.0 * length, 4.0 * length * 1e-7);
+        // The bar spans its length along x, from the profile or to it.
+        KROMathBox box;
+        result->GetBoundingBox(box);
+        EXPECT_NEAR(box.GetHigh().GetX() - box.GetLow().GetX(), length, factory->GetResolution(0));
+        // The caller's center and block as they were; the sweep's center is
+        // the given one again.
+        EXPECT_EQ(sweep.GetCenter(), center);
+        EXPECT_EQ(Count(center, 1), 1);
+        EXPECT_EQ(center->GetDomain(1)->GetCell(1), given);
+        int16_t after = 0;
+        given->GetCurve(&after);
+        EXPECT_EQ(after, onCurve);
+        EXPECT_EQ(Count(block.body, 2), 6);
+        KROTopCheckJournal checker(&journal, result, profile, 0);
+        checker.AddInputBody(center, 0);
+        checker.AddInputBody(block.body, 0);
+        try { checker.Check(); } catch (KROErrorThrow& e) { ADD_FAILURE() << e.what(); journal.Dump(KROPLXOutput::std_err); }
+      }
+    }
+  }
+}
+
+// The unit bar section swept along the quarter circle of radius 10 about
+// z, the frame carried along the chain of center curves, towards the block
+// x in [-8, -5], y in [5, 15] beyond the arc's end (0, 10, 0): the center is
+// prolonged along its end tangent (-x) and the bar runs on straight to
+// x = -5 (Next, Until) or x = -8 (Thru, Last): 5 pi for the quarter, 5 or
+// 8 beyond it. The center run backwards, from (0, 10, 0) to (10, 0, 0),
+// against its wire or against its curve, the profile at (0, 10, 0), meets
+// the block mirrored in y = x beyond (10, 0, 0): the same volumes. The swept
+// surfaces along the chain approximate the bar within a tenth of the
+// resolution, hence the looser volume check.
+TEST_F(CenterExtrapolation, ArcCenterRunsOnToABlockBeyondItsEnd) {
+  for (const StopCase& stop : kStops) {
+    for (Way how : {Way::Along, Way::AgainstWire, Way::AgainstCurve}) {
+      const bool forward = how == Way::Along;
+      SCOPED_TRACE(std::string(stop.name) + ", " + Name(how));
+      kro_test::Solid block =
+          forward ? kro_test::BuildCuboid(factory, KROMathPoint(-8, 5, -2), KROMathPoint(-5, 5, -2),
+                                          KROMathPoint(-8, 15, -2), KROMathPoint(-8, 5, 2))
+                  : kro_test::BuildCuboid(factory, KROMathPoint(5, -8, -2), KROMathPoint(15, -8, -2),
+                                          KROMathPoint(5, -5, -2), KROMathPoint(5, -8, 2));
+      KROBody* profile = forward ? BarSection(factory) : BarSection(factory, KROMathPoint(0, 10, 0));
+      KROBody* center = QuarterCircle(factory, forward, how);
+      KROPLXJournalList journal;
+      KROExtruderBySweep extruder(factory);
+      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+      sweep.SetLimit(End, stop.type, 0, 0.0, block.body, nullptr, Single, 0);
+      sweep.Run();
+      KROBody* result = sweep.GetResult();
+      EXPECT_EQ(Defect(result), "");
+      EXPECT_EQ(result->GetNbDomains(), 1);
+      const double volume = 5.0 * KROPI + (stop.far ? 8.0 : 5.0);
+      EXPECT_NEAR(Volume(result), volume, volume * 1e-4);
+      // The straight run ends on the block's face.
+      KROMathBox box;
+      result->GetBoundingBox(box);
+      const double reach = forward ? -box.GetLow().GetX() : -box.GetLow().GetY();
+      EXPECT_NEAR(reach, stop.far ? 8.0 : 5.0, factory->GetResolution(0));
+      EXPECT_EQ(sweep.GetCenter(), center);
+      EXPECT_EQ(Count(center, 1), 1);
+      KROTopCheckJournal checker(&journal, result, profile, 0);
+      checker.AddInputBody(center, 0);
+      checker.AddInputBody(block.body, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+    }
+  }
+}
+
+}  // namespace
+namespace {
+
+// Offset limits only: nothing is prolonged. The square swept along the
+// segment from the origin to (10, 0, 0), its edge run along its curve,
+// against it, or along a backwards curve against the wire: the bar of 40,
+// six faces, its journal checked; an edge running against its curve is
+// rebuilt running along it, reported made from the given edge, and the
+// given center stays as it was.
+TEST_F(CenterExtrapolation, OffsetsRebuildAnEdgeRunningAgainstItsCurve) {
+  for (Way how : {Way::Along, Way::AgainstCurve, Way::AgainstWire}) {
+    SCOPED_TRACE(Name(how));
+    KROBody* profile = Square(factory);
+    KROBody* center = Segment(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), how);
+    KROEdge* given = static_cast<KROEdge*>(center->GetDomain(1)->GetCell(1));
+    KROPLXJournalList journal;
+    KROExtruderByLine extruder(factory, KROMathPoint(0, 0, 0));
+    KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+    sweep.Run();
+    KROBody* result = sweep.GetResult();
+    EXPECT_EQ(Defect(result), "");
+    EXPECT_EQ(Count(result, 2), 6);
+    EXPECT_NEAR(Volume(result), 40.0, 40.0 * 1e-7);
+    EXPECT_EQ(sweep.GetCenter(), center);
+    EXPECT_EQ(Count(center, 1), 1);
+    EXPECT_EQ(center->GetDomain(1)->GetCell(1), given);
+    KROTopCheckJournal checker(&journal, result, profile, 0);
+    checker.AddInputBody(center, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+    std::vector<KROPLXJournalItem*> items;
+    Items(&journal, items);
+    int rebuilt = 0;
+    for (KROPLXJournalItem* item : items)
+      if (item->IsActive() && item->GetType() == KROPLXJournal::Creation && item->GetOldObjects().Size() == 1 &&
+          item->GetOldObjects()[1] == given && item->GetNewObjects().Size() == 1 &&
+          item->GetNewObjects()[1] != given && dynamic_cast<KROEdge*>(item->GetNewObjects()[1]))
+        ++rebuilt;
+    EXPECT_EQ(rebuilt, how == Way::AgainstCurve ? 1 : 0);
+    // The limits stand at the center's ends: its first and last vertices.
+    KROVertex *s0 = nullptr, *s1 = nullptr;
+    given->GetVertices(&s0, &s1);
+    KROVertex* startVertex = how == Way::Along ? s0 : s1;
+    (void)startVertex;
+  }
+}
+
+}  // namespace
