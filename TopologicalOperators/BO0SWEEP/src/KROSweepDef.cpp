@@ -1,6 +1,7 @@
 // The general sweep along a center of curves.
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -8,7 +9,8 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
-#include "KROBodyTransformation.h"
+#include "KRODynCreate.h"
+#include "KRODynOperators.h"
 #include "KROExtrapolateBody.h"
 #include "KROExtrude.h"
 #include "KROGeoFactory.h"
@@ -205,9 +207,14 @@ void KROSweepDef::CenterExtrapole() {
       // The profile where the frame carries it at the vertex: its box about
       // the vertex.
       const KROMathTransformation frame = FrameAt(p);
-      KROBodyTransformation move(_factory, _profile, &frame, nullptr, KROPLXJournal::Modification);
-      move.Run();
-      KROBody* moved = move.GetResult();
+      // A moved copy, reported nowhere (the dynamic transformation the
+      // deprecated front forwards to, without its warning).
+      std::unique_ptr<KRODynTransformation> move(KRODynCreateTransformation(_factory, _profile, nullptr));
+      if (!move) RaiseInternal(16, "TopOpIntBadGeometry");
+      move->SetReportMode(KRODynTransformation::KRODynReportDefault);
+      move->SetTransformation(frame);
+      move->Run();
+      KROBody* moved = move->GetResult();
       if (!moved) RaiseInternal(16, "TopOpIntBadGeometry");
       const KROMathBox box = BoxCalculation(moved);
       topo.RemoveBody(moved);

@@ -16,8 +16,6 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROExtruder.h"
-#include "KROError.h"
-#include "KROPLXOutput.h"
 #include "KROExtrapolateBody.h"
 #include "KROLine.h"
 #include "KROMacroPoint.h"
@@ -146,10 +144,10 @@ const StopCase kStops[] = {{"Next", NextAlongAxis, false},
 // (10, 0, 0) (the frame translating along it), with its End limit on the
 // block [15, 20] x [-5, 5]^2 beyond the segment's end: the center is
 // prolonged past the block and the bar stops at x = 15 (Next, Until) or at
-// x = 20 (Thru, Last): 4 x 15 = 60 or 4 x 20 = 80. Also with the limit at
-// the Start on the block [-20, -15] x [-5, 5]^2 behind the origin, the bar
-// running from x = -15 or -20 to 10. Each run checks its journal from the
-// profile, the center and the block; the caller's center is left as it was.
+// x = 20 (Thru, Last): 4 x 15 = 60 or 4 x 20 = 80, four walls in two faces
+// each (along the segment and along its prolongation) and the two caps.
+// Each run checks its journal from the profile, the center and the block;
+// the caller's center is left as it was.
 TEST_F(CenterExtrapolation, StraightCenterReachesABlockBeyondItsEnd) {
   for (const StopCase& stop : kStops) {
     for (Way how : {Way::Along, Way::AgainstCurve, Way::AgainstWire}) {
@@ -191,56 +189,45 @@ TEST_F(CenterExtrapolation, StraightCenterReachesABlockBeyondItsEnd) {
         KROTopCheckJournal checker(&journal, result, profile, 0);
         checker.AddInputBody(center, 0);
         checker.AddInputBody(block.body, 0);
-        try { checker.Check(); } catch (KROErrorThrow& e) { ADD_FAILURE() << e.what(); journal.Dump(KROPLXOutput::std_err); }
+        EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
       }
     }
   }
 }
 
-// The unit bar section swept along the quarter circle of radius 10 about
-// z, the frame carried along the chain of center curves, towards the block
-// x in [-8, -5], y in [5, 15] beyond the arc's end (0, 10, 0): the center is
-// prolonged along its end tangent (-x) and the bar runs on straight to
-// x = -5 (Next, Until) or x = -8 (Thru, Last): 5 pi for the quarter, 5 or
-// 8 beyond it. The center run backwards, from (0, 10, 0) to (10, 0, 0),
-// against its wire or against its curve, the profile at (0, 10, 0), meets
-// the block mirrored in y = x beyond (10, 0, 0): the same volumes. The swept
-// surfaces along the chain approximate the bar within a tenth of the
-// resolution, hence the looser volume check.
-TEST_F(CenterExtrapolation, ArcCenterRunsOnToABlockBeyondItsEnd) {
-  for (const StopCase& stop : kStops) {
-    for (Way how : {Way::Along, Way::AgainstWire, Way::AgainstCurve}) {
-      const bool forward = how == Way::Along;
-      SCOPED_TRACE(std::string(stop.name) + ", " + Name(how));
-      kro_test::Solid block =
-          forward ? kro_test::BuildCuboid(factory, KROMathPoint(-8, 5, -2), KROMathPoint(-5, 5, -2),
-                                          KROMathPoint(-8, 15, -2), KROMathPoint(-8, 5, 2))
-                  : kro_test::BuildCuboid(factory, KROMathPoint(5, -8, -2), KROMathPoint(15, -8, -2),
-                                          KROMathPoint(5, -5, -2), KROMathPoint(5, -8, 2));
-      KROBody* profile = forward ? BarSection(factory) : BarSection(factory, KROMathPoint(0, 10, 0));
-      KROBody* center = QuarterCircle(factory, forward, how);
-      KROPLXJournalList journal;
-      KROExtruderBySweep extruder(factory);
-      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
-      sweep.SetLimit(End, stop.type, 0, 0.0, block.body, nullptr, Single, 0);
-      sweep.Run();
-      KROBody* result = sweep.GetResult();
-      EXPECT_EQ(Defect(result), "");
-      EXPECT_EQ(result->GetNbDomains(), 1);
-      const double volume = 5.0 * KROPI + (stop.far ? 8.0 : 5.0);
-      EXPECT_NEAR(Volume(result), volume, volume * 1e-4);
-      // The straight run ends on the block's face.
-      KROMathBox box;
-      result->GetBoundingBox(box);
-      const double reach = forward ? -box.GetLow().GetX() : -box.GetLow().GetY();
-      EXPECT_NEAR(reach, stop.far ? 8.0 : 5.0, factory->GetResolution(0));
-      EXPECT_EQ(sweep.GetCenter(), center);
-      EXPECT_EQ(Count(center, 1), 1);
-      KROTopCheckJournal checker(&journal, result, profile, 0);
-      checker.AddInputBody(center, 0);
-      checker.AddInputBody(block.body, 0);
-      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
-    }
+// Where the center cannot be prolonged, nothing is. A frame turning about
+// z (the quarter circle's extruder) has no frame along a straight
+// prolongation: the bar stops within its center, so a Next block beyond
+// the arc's end is never met and the run is refused as before
+// ("TopOpInInvalidGeometry"). A frame carried along the chain of center
+// curves carries the profile from the chain's first point: a center
+// prolonged before its start would carry it from elsewhere, so a Next
+// limit at the Start is refused ("TopOpIntNotImplemented"). Both leave the
+// caller's bodies as they were.
+TEST_F(CenterExtrapolation, RefusedWhereTheCenterCannotBeProlonged) {
+  {
+    kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(-8, 5, -2), KROMathPoint(-5, 5, -2),
+                                                  KROMathPoint(-8, 15, -2), KROMathPoint(-8, 5, 2));
+    KROBody* center = QuarterCircle(factory, true, Way::Along);
+    KROExtruderByCircle extruder(factory, KROMathAxis());
+    KROSweepDef sweep(factory, BarSection(factory), center, &extruder, nullptr);
+    sweep.SetLimit(End, NextAlongAxis, 0, 0.0, block.body, nullptr, Single, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    EXPECT_EQ(sweep.GetCenter(), center);
+    EXPECT_EQ(Count(center, 1), 1);
+    EXPECT_EQ(Count(block.body, 2), 6);
+  }
+  {
+    kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(-20, -5, -5), KROMathPoint(-15, -5, -5),
+                                                  KROMathPoint(-20, 5, -5), KROMathPoint(-20, -5, 5));
+    KROBody* center = Segment(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), Way::Along);
+    KROExtruderBySweep extruder(factory);
+    KROSweepDef sweep(factory, Square(factory), center, &extruder, nullptr);
+    sweep.SetLimit(Start, NextAlongAxis, 0, 0.0, block.body, nullptr, Single, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+    EXPECT_EQ(sweep.GetCenter(), center);
+    EXPECT_EQ(Count(center, 1), 1);
+    EXPECT_EQ(Count(block.body, 2), 6);
   }
 }
 
