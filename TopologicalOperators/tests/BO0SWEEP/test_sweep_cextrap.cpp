@@ -278,3 +278,124 @@ TEST_F(CenterExtrapolation, OffsetsRebuildAnEdgeRunningAgainstItsCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+// The open wire through the points, in order.
+KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    KROEdge* e = body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {f->CreateLine(points[i], points[i + 1])}), v[i], v[i + 1]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "polyline");
+  return body;
+}
+
+// The lengths of the wire's edges in wire order.
+std::vector<double> EdgeLengths(KROBody* body) {
+  std::vector<double> lengths;
+  KRODomain* wire = body->GetDomain(1);
+  for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
+    KROVertex *a = nullptr, *b = nullptr;
+    static_cast<KROEdge*>(wire->GetCell(i))->GetVertices(&a, &b);
+    lengths.push_back(a->GetPoint()->GetMathPoint().DistanceTo(b->GetPoint()->GetMathPoint()));
+  }
+  return lengths;
+}
+
+// A wire extended by a length or up to a limiting body reports into a
+// working journal that then goes on to the caller's: the caller's journal
+// passes the checker against the input wire (inherited) and the result,
+// names no curve, ends with the copy of the input into the result, and
+// holds one change (23, information 1) from each extended end to the
+// wire's new end there, at its closed-form place.
+// - The L (0,0,0)-(5,0,0)-(5,4,0), its end extended by 3 along +y: a third
+//   edge of 3, or, replacing the straight end edge, an end edge of 7.
+// - The same with its start extended by 2 along -x too: edges 2, 5, 4, 3,
+//   or 7 and 7 when replacing.
+// - The segment (0,0,0)-(5,0,0) towards the block [8, 10] x [-1, 1]^2, past
+//   a box reaching x = 12: cut where it enters the block, at (8, 0, 0): a
+//   second edge of 3, or one edge of 8.
+struct PassOnCase {
+  const char* name;
+  bool replace;
+  bool bothEnds;
+  bool block;
+  std::vector<double> lengths;
+  KROMathPoint start, end;  // the extended wire's ends
+};
+
+class ExtensionJournal : public OperatorTest, public ::testing::WithParamInterface<PassOnCase> {};
+
+TEST_P(ExtensionJournal, GoesOnToTheCallersJournal) {
+  const PassOnCase& c = GetParam();
+  kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(8, -1, -1), KROMathPoint(10, -1, -1),
+                                                KROMathPoint(8, 1, -1), KROMathPoint(8, -1, 1));
+  KROBody* wire = c.block ? Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0)})
+                          : Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0), KROMathPoint(5, 4, 0)});
+  KRODomain* domain = wire->GetDomain(1);
+  KROVertex *first = nullptr, *unused = nullptr, *last = nullptr;
+  static_cast<KROEdge*>(domain->GetCell(1))->GetVertices(&first, &unused);
+  static_cast<KROEdge*>(domain->GetCell(domain->GetNbCellUses()))->GetVertices(&unused, &last);
+  const std::vector<double> before = EdgeLengths(wire);
+  KROPLXJournalList journal;
+  KROExtrapolateBody extension(factory, wire, nullptr, &journal, 0.0);
+  if (c.replace) extension.SetReplaceMode();
+  const KROMathBox reach(KROMathPoint(0, -1, -1), KROMathPoint(12, 1, 1));
+  if (c.block) {
+    extension.SetLimitToExtrapolate(last, &reach, block.body);
+  } else {
+    extension.SetLimitToExtrapolate(last, 3.0);
+    if (c.bothEnds) extension.SetLimitToExtrapolate(first, 2.0);
+  }
+  extension.Run();
+  KROBody* result = extension.GetResult();
+  ASSERT_NE(result, wire);
+  const std::vector<double> lengths = EdgeLengths(result);
+  ASSERT_EQ(lengths.size(), c.lengths.size());
+  for (size_t i = 0; i < lengths.size(); ++i) EXPECT_NEAR(lengths[i], c.lengths[i], factory->GetResolution(0));
+  EXPECT_EQ(EdgeLengths(wire), before);  // the input as it was
+  KROTopCheckJournal checker(&journal, result, wire, 1);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  std::vector<KROPLXJournalItem*> items;
+  Items(&journal, items);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items.back()->GetType(), KROPLXJournal::CopyInherited);
+  EXPECT_EQ(items.back()->GetOldObjects()[1], wire);
+  EXPECT_EQ(items.back()->GetNewObjects()[1], result);
+  std::vector<KROMathPoint> ends;
+  for (KROPLXJournalItem* item : items) {
+    for (const KROListPtrKROGeometry* objects : {&item->GetOldObjects(), &item->GetNewObjects()})
+      for (int32_t k = 1; k <= objects->Size(); ++k)
+        EXPECT_TRUE(dynamic_cast<KROCell*>((*objects)[k]) || dynamic_cast<KROBody*>((*objects)[k]))
+            << "item of type " << item->GetType() << " names a geometry";
+    if (item->GetType() != KROPLXJournal::Modification || !item->GetInfo() || item->GetOldObjects().Size() != 1)
+      continue;
+    auto* from = dynamic_cast<KROVertex*>(item->GetOldObjects()[1]);
+    auto* to = dynamic_cast<KROVertex*>(item->GetNewObjects()[1]);
+    if (!from || !to || (from != first && from != last)) continue;
+    EXPECT_TRUE(result->HoldsCell(to));
+    ends.push_back(to->GetPoint()->GetMathPoint());
+  }
+  ASSERT_EQ(ends.size(), c.bothEnds ? 2u : 1u);
+  EXPECT_LE(ends[0].DistanceTo(c.end), factory->GetResolution(0));
+  if (c.bothEnds) EXPECT_LE(ends[1].DistanceTo(c.start), factory->GetResolution(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ExtensionJournal,
+    ::testing::Values(PassOnCase{"ByLength", false, false, false, {5, 4, 3}, KROMathPoint(0, 0, 0), KROMathPoint(5, 7, 0)},
+                      PassOnCase{"ByLengthReplacing", true, false, false, {5, 7}, KROMathPoint(0, 0, 0), KROMathPoint(5, 7, 0)},
+                      PassOnCase{"BothEnds", false, true, false, {2, 5, 4, 3}, KROMathPoint(-2, 0, 0), KROMathPoint(5, 7, 0)},
+                      PassOnCase{"BothEndsReplacing", true, true, false, {7, 7}, KROMathPoint(-2, 0, 0), KROMathPoint(5, 7, 0)},
+                      PassOnCase{"ToABlock", false, false, true, {5, 3}, KROMathPoint(0, 0, 0), KROMathPoint(8, 0, 0)},
+                      PassOnCase{"ToABlockReplacing", true, false, true, {8}, KROMathPoint(0, 0, 0), KROMathPoint(8, 0, 0)}),
+    [](const ::testing::TestParamInfo<PassOnCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
