@@ -768,6 +768,17 @@ class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
   // The base's journal, then the items the center's extension and rebuild
   // reported of center cells nothing is made from are set inactive.
   void Report() override;
+  // The open profile extended at its ends up to its profile limits (their
+  // closing body, else their limiting element) as seen from the profile
+  // carried to each end of the center: for the center's first and then its
+  // last vertex, ProfileExtrapoleBasic with the inverse of the frame there.
+  // The profile itself when closed or when no profile limit stops anywhere.
+  KROBody* ProfileExtrapole(KROBody* profile) override;
+  // The extension against the limits moved by `transformation`: past the
+  // moved limiting element's box, or to the moved plane, from a box of 0.2
+  // about the end (no default length; straight end edges replaced).
+  KROBody* ProfileExtrapoleBasic(KROBody* profile, const KROMathTransformation& transformation);
+  using KROSweep::ProfileExtrapoleBasic;
   static void CollectItems(class KROPLXJournal* node, std::vector<class KROPLXJournalItem*>& items);
 
  private:

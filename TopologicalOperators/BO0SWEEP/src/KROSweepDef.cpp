@@ -34,6 +34,17 @@
 #include "KROTopBodyTools.h"
 #include "KROVertex.h"
 
+namespace {
+
+// The element a limit stops at: its propagation body when it closes, else
+// its limiting geometry.
+KROGeometry* StopElement(const KROSweepLimit* limit) {
+  if (limit->GetPropagationFlag() == Closing && limit->GetPropagationBody()) return limit->GetPropagationBody();
+  return limit->GetLimit();
+}
+
+}  // namespace
+
 KROSweepDef::KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtrudeDef* definition,
                          KROPLXJournalList* journal)
     : KROSweep(factory, profile, center, journal) {
@@ -149,16 +160,6 @@ int KROSweepDef::FrameKind() const {
   return _geoDef->GetExtruder() ? _geoDef->GetExtruder()->GetDefinition().GetKind() : 0;
 }
 
-namespace {
-
-// The element a limit stops at: its propagation body when it closes, else
-// its limiting geometry.
-KROGeometry* StopElement(const KROSweepLimit* limit) {
-  if (limit->GetPropagationFlag() == Closing && limit->GetPropagationBody()) return limit->GetPropagationBody();
-  return limit->GetLimit();
-}
-
-}  // namespace
 
 void KROSweepDef::CenterExtrapole() {
   SetVerifCenter();
@@ -246,6 +247,71 @@ void KROSweepDef::CenterExtrapole() {
   // The orientation of the swept volumes, in the topological extrusion,
   // already asks the moving frame.
   SetCenter();
+}
+
+KROBody* KROSweepDef::ProfileExtrapole(KROBody* profile) {
+  KROVertex *first = nullptr, *last = nullptr;
+  KROEdge *e1 = nullptr, *e2 = nullptr;
+  int16_t s1 = 0, s2 = 0;
+  GetBodyExtremities(profile, first, e1, s1, last, e2, s2);
+  if (first == last) return profile;
+  bool extending = false;
+  for (KROLimit id : {StartProfile, EndProfile})
+    extending = extending || (GetLimit(id) && GetLimit(id)->GetType() != OffsetFromProfile);
+  if (!extending) return profile;
+  // The frame is asked along the center (before its own extension).
+  SetCenter();
+  KROVertex *start = nullptr, *end = nullptr;
+  GetBodyExtremities(_center, start, e1, s1, end, e2, s2);
+  KROBody* current = profile;
+  for (KROVertex* at : {start, end}) {
+    if (!at || !at->GetPoint()) RaiseInternal(15, "TopOpIntBadTopology");
+    // The limits as seen from the profile moved to that end of the center.
+    const KROMathTransformation back = FrameAt(at->GetPoint()->GetMathPoint()).Inverse();
+    KROBody* next = ProfileExtrapoleBasic(current, back);
+    if (current != profile && current != next) KROTopologicalOperator(_factory).RemoveBody(current);
+    current = next;
+  }
+  return current;
+}
+
+KROBody* KROSweepDef::ProfileExtrapoleBasic(KROBody* profile, const KROMathTransformation& transformation) {
+  KROVertex *first = nullptr, *last = nullptr;
+  KROEdge *e1 = nullptr, *e2 = nullptr;
+  int16_t s1 = 0, s2 = 0;
+  GetBodyExtremities(profile, first, e1, s1, last, e2, s2);
+  KROExtrapolateBody op(_factory, profile, GetBodyCommonSupport(profile), GetTopReport(), 0.0);
+  // A straight end edge is replaced, as for the sweeps' closures.
+  op.SetReplaceMode();
+  KROMathBox around(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 0));
+  around.Inflate(0.2);
+  // The boxes and planes outlive the calls that hand them over.
+  KROMathBox boxes[2];
+  KROMathPlane planes[2];
+  for (KROLimit id : {StartProfile, EndProfile}) {
+    KROSweepLimit* limit = GetLimit(id);
+    if (!limit || limit->GetType() == OffsetFromProfile) continue;
+    KROGeometry* element = StopElement(limit);
+    if (!element) RaiseInput(2, "TopOpInInvalidProfileBody");
+    const int k = id == StartProfile ? 0 : 1;
+    KROVertex* vertex = k == 0 ? first : last;
+    if (auto* plane = dynamic_cast<KROPlane*>(element)) {
+      planes[k] = transformation * plane->GetMathPlane();
+      op.SetLimitToExtrapolate(vertex, &around, &planes[k], nullptr);
+      continue;
+    }
+    // The box of the element's eight corners moved.
+    const KROMathBox box = BoxCalculation(element);
+    for (int i = 0; i < 8; ++i) {
+      const KROMathPoint corner((i & 1 ? box.GetHigh() : box.GetLow()).GetX(),
+                                (i & 2 ? box.GetHigh() : box.GetLow()).GetY(),
+                                (i & 4 ? box.GetHigh() : box.GetLow()).GetZ());
+      boxes[k].AddInside(transformation * corner);
+    }
+    op.SetLimitToExtrapolate(vertex, &around, &boxes[k]);
+  }
+  op.Run();
+  return op.GetResult();
 }
 
 void KROSweepDef::Report() {

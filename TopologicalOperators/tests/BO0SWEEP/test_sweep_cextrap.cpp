@@ -4,6 +4,7 @@
 // that runs against its curve is rebuilt running along it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -397,5 +398,95 @@ INSTANTIATE_TEST_SUITE_P(
                       PassOnCase{"ToABlock", false, false, true, {5, 3}, KROMathPoint(0, 0, 0), KROMathPoint(8, 0, 0)},
                       PassOnCase{"ToABlockReplacing", true, false, true, {8}, KROMathPoint(0, 0, 0), KROMathPoint(8, 0, 0)}),
     [](const ::testing::TestParamInfo<PassOnCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The rectangle [0, w] x [0, h] on z = 0.
+KROBody* Sketch(KROGeoFactory* f, double w, double h) {
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(w, 0), KROSurParam(w, h), KROSurParam(0, h)};
+  return KROPolygon(f, plane, corners, 4, nullptr);
+}
+
+// The segment of a circle cut off by a chord, on the side of height s.
+double CircularSegment(double chord, double s) {
+  const double h = 0.5 * chord, rho = (h * h + s * s) / (2.0 * s);
+  return rho * rho * std::acos((rho - s) / rho) - (rho - s) * h;
+}
+
+// The open L (0,0,0)-(10,0,0)-(10,5,0) closed against the sketch
+// [0, 10] x [0, 20] on z = 0 and swept along a straight center from the
+// origin, the frame translating along it. Its ends are extended against the
+// sketch as seen from the profile carried to each end of the center: by the
+// largest reach over the sketch's box B (as the sweep limits box it) and B
+// moved back by the center's run d, widened by 0.2: the start, along -x, to
+// x = min(B.low.x, B.low.x - d.x) - 0.2, the end, along +y, to
+// y = B.high.y + 0.2. The extended L is closed by an arc bulging away from
+// its corner, of radius R = half B's diagonal; the chord exceeds 2R, so the
+// arc rises R over it (a right angle). The closed face is the right
+// triangle and that segment, the sweep an oblique prism of height 4.
+// - The center (0,0,0)-(6,0,4) slants back over the profile's start: the
+//   start reaches 6 further (the end's view) than from the start's view.
+// - The center (0,0,0)-(0,0,4) is normal to the profile, and
+// - the center (0,0,0)-(-3,0,4) slants away: the start's view alone.
+struct ProfileCase {
+  const char* name;
+  KROMathPoint centerEnd;
+};
+
+class ProfileExtension : public OperatorTest, public ::testing::WithParamInterface<ProfileCase> {};
+
+TEST_P(ProfileExtension, InTheFrameAtEachEndOfTheCenter) {
+  const ProfileCase& c = GetParam();
+  KROBody* profile = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0)});
+  KROBody* sketch = Sketch(factory, 10, 20);
+  KROBody* center = Polyline(factory, {KROMathPoint(0, 0, 0), c.centerEnd});
+  KROPLXJournalList journal;
+  KROExtruderByLine extruder(factory, KROMathPoint(0, 0, 0));
+  KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+  sweep.SetProfileClosure(1, sketch);
+  sweep.Run();
+  KROBody* result = sweep.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  const KROMathBox B = BoxCalculation(sketch);
+  const double startX = std::min(B.GetLow().GetX(), B.GetLow().GetX() - c.centerEnd.GetX()) - 0.2;
+  const double endY = B.GetHigh().GetY() + 0.2;
+  const double legs[2] = {10.0 - startX, endY};
+  const double chord = std::hypot(legs[0], legs[1]);
+  const double R = 0.5 * B.GetDiagonalLength();
+  ASSERT_GT(chord, 2.0 * R);
+  const double area = 0.5 * legs[0] * legs[1] + CircularSegment(chord, R);
+  EXPECT_NEAR(Volume(result), 4.0 * area, 4.0 * area * 1e-7);
+  // The closed profile's corners: the extended ends where the formula puts
+  // them.
+  KROListPtrKROCell added, given;
+  sweep.GetProfileCell(added, given);
+  bool start = false, end = false;
+  for (KROListPtrKROCell* edges : {&added, &given})
+    for (int32_t i = 1; i <= edges->Size(); ++i) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>((*edges)[i])->GetVertices(&a, &b);
+      for (KROVertex* v : {a, b}) {
+        const KROMathPoint p = v->GetPoint()->GetMathPoint();
+        start = start || p.DistanceTo(KROMathPoint(startX, 0, 0)) <= factory->GetResolution(0);
+        end = end || p.DistanceTo(KROMathPoint(10, endY, 0)) <= factory->GetResolution(0);
+      }
+    }
+  EXPECT_TRUE(start);
+  EXPECT_TRUE(end);
+  KROTopCheckJournal checker(&journal, result, profile, 0);
+  checker.AddInputBody(center, 0);
+  checker.AddInputBody(sketch, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  EXPECT_EQ(Count(profile, 1), 2);  // the caller's profile as it was
+}
+
+INSTANTIATE_TEST_SUITE_P(Centers, ProfileExtension,
+                         ::testing::Values(ProfileCase{"SlantingBack", KROMathPoint(6, 0, 4)},
+                                           ProfileCase{"Normal", KROMathPoint(0, 0, 4)},
+                                           ProfileCase{"SlantingAway", KROMathPoint(-3, 0, 4)}),
+                         [](const ::testing::TestParamInfo<ProfileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
