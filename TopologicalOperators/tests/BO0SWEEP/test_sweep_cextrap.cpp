@@ -196,6 +196,37 @@ TEST_F(CenterExtrapolation, StraightCenterReachesABlockBeyondItsEnd) {
   }
 }
 
+// An Until limit on a plane beyond the center's end: the center is
+// prolonged to the plane (reached from the profile's box about the end) and
+// the bar stops on it. The plane x = 15 (normal +x or -x): 4 x 15 = 60;
+// the plane through (15, 0, 0) tilted to normal (1, 0, 0.5): the bar's top
+// wall reaches x = 14.5, its bottom x = 15.5, 60 again.
+TEST_F(CenterExtrapolation, StraightCenterReachesAPlaneBeyondItsEnd) {
+  const KROMathVector normals[3] = {KROMathVector(1, 0, 0), KROMathVector(-1, 0, 0), KROMathVector(1, 0, 0.5)};
+  for (const KROMathVector& n : normals) {
+    for (Way how : {Way::Along, Way::AgainstCurve}) {
+      SCOPED_TRACE(std::string(Name(how)) + ", normal " + std::to_string(n.GetX()) + " " + std::to_string(n.GetZ()));
+      const KROMathVector u = KROMathVector(0, 1, 0);
+      KROPlane* plane = factory->CreatePlane(KROMathPoint(15, 0, 0), u, n ^ u);
+      KROBody* profile = Square(factory);
+      KROBody* center = Segment(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), how);
+      KROPLXJournalList journal;
+      KROExtruderByLine extruder(factory, KROMathPoint(0, 0, 0));
+      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+      sweep.SetLimit(End, Until, 0, 0.0, plane, nullptr, Single, 0);
+      sweep.Run();
+      KROBody* result = sweep.GetResult();
+      EXPECT_EQ(Defect(result), "");
+      EXPECT_NEAR(Volume(result), 60.0, 60.0 * 1e-7);
+      EXPECT_EQ(sweep.GetLimit(End)->GetLimit(), plane);
+      EXPECT_EQ(sweep.GetCenter(), center);
+      KROTopCheckJournal checker(&journal, result, profile, 0);
+      checker.AddInputBody(center, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+    }
+  }
+}
+
 // Where the center cannot be prolonged, nothing is. A frame turning about
 // z (the quarter circle's extruder) has no frame along a straight
 // prolongation: the bar stops within its center, so a Next block beyond
