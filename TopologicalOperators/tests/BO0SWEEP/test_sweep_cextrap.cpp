@@ -147,12 +147,15 @@ const StopCase kStops[] = {{"Next", NextAlongAxis, false},
 // prolonged past the block and the bar stops at x = 15 (Next, Until) or at
 // x = 20 (Thru, Last): 4 x 15 = 60 or 4 x 20 = 80, four walls in two faces
 // each (along the segment and along its prolongation) and the two caps.
+// Also with the limit at the Start on the block [-20, -15] x [-5, 5]^2
+// behind the origin (the frame translating from the origin, where the
+// profile lies): the bar from x = -15 or -20 to 10.
 // Each run checks its journal from the profile, the center and the block;
 // the caller's center is left as it was.
 TEST_F(CenterExtrapolation, StraightCenterReachesABlockBeyondItsEnd) {
   for (const StopCase& stop : kStops) {
     for (Way how : {Way::Along, Way::AgainstCurve, Way::AgainstWire}) {
-      for (KROLimit id : {End}) {
+      for (KROLimit id : {End, Start}) {
         SCOPED_TRACE(std::string(stop.name) + ", " + Name(how) + (id == End ? ", at the end" : ", at the start"));
         const double lo = id == End ? 15.0 : -20.0;
         kro_test::Solid block =
