@@ -11,10 +11,13 @@
 #include "KROMathPlane.h"
 #include "KROMathPoint.h"
 
+#include <vector>
+
 class KROBody;
 class KROCell;
 class KROCrvParam;
 class KROCurve;
+class KROEdge;
 class KROGeoFactory;
 class KROPLXJournalList;
 class KROSurface;
@@ -57,6 +60,18 @@ class KRO_BREPOPS_EXPORT KROExtrapolateBody {
                                     const KROMathDirection* direction, const KROMathBox* second,
                                     const KROMathPlane* plane, const KROMathLine* line);
   void TrimWireOnBody(KROGeoFactory* factory, KROCurve* curve, KROBody* limit, KROCrvParam& param);
+  // With a limiting body or a length, what the steps reported into the
+  // working journal goes on to the report journal, between the input's
+  // cells and the result's: each cell of the result the input does not
+  // hold is reported from the input cells it comes from through the
+  // working journal (an edge from one edge as that edge's change, 23; what
+  // an extension made from a curve from the edge it extends), each
+  // extended end vertex as changed (23, information 1) into the wire's new
+  // end there, an input cell nothing comes from and the result does not
+  // hold as deleted; then a copy (40) of the input into the result, and
+  // the report journal is checked against them ("TopObIntJournal" when it
+  // does not hold).
+  void PassOn(KROPLXJournalList& working);
 
  private:
   struct Limit {
@@ -79,5 +94,14 @@ class KRO_BREPOPS_EXPORT KROExtrapolateBody {
   int16_t _limited = 0;
   int _count = 0;
   Limit _limits[2];
+  // Per extension with a limiting body or a length: the vertex given, the
+  // wire's new end, the edge extended and the curve added.
+  struct Reached {
+    KROVertex* vertex;
+    KROCell* end;
+    KROEdge* edge;
+    KROCurve* made;
+  };
+  std::vector<Reached> _reached;
 };
 #endif

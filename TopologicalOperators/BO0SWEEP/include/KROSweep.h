@@ -16,6 +16,7 @@
 #include "KROMathDirection.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint.h"
+#include "KROMathTransformation.h"
 #include "KROSweepGeo2.h"
 #include "KROSweepLimit.h"
 
@@ -767,8 +768,38 @@ class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
   // Splits the recorded edges at their breaks strictly inside them.
   void NonIsoExtrude() override;
   void Clear() override;
+  // The frame carrying the profile to its place at a center point: the
+  // extrusion definition's with the existing-surfaces-off flag set, the
+  // extruder's otherwise.
+  KROMathTransformation FrameAt(const KROMathPoint& point) const;
+  // The kind of that frame (1 linear, 2 circular, 4 along a chain).
+  int FrameKind() const;
+  // The center with every edge that runs against its curve replaced by a
+  // new edge on the same curve running along it (entered in the wire the
+  // other way, reported made from the old edge); the center itself when
+  // no edge runs against its curve.
+  KROBody* RebuildCenter(KROBody* center);
+  // The base's journal, then the items the center's extension and rebuild
+  // reported of center cells nothing is made from are set inactive.
+  void Report() override;
+  // The open profile extended at its ends up to its profile limits (their
+  // closing body, else their limiting element) as seen from the profile
+  // carried to each end of the center: for the center's first and then its
+  // last vertex, ProfileExtrapoleBasic with the inverse of the frame there.
+  // The profile itself when closed or when no profile limit stops anywhere.
+  KROBody* ProfileExtrapole(KROBody* profile) override;
+  // The extension against the limits moved by `transformation`: past the
+  // moved limiting element's box, or to the moved plane, from a box of 0.2
+  // about the end (no default length; straight end edges replaced).
+  KROBody* ProfileExtrapoleBasic(KROBody* profile, const KROMathTransformation& transformation);
+  using KROSweep::ProfileExtrapoleBasic;
+  static void CollectItems(class KROPLXJournal* node, std::vector<class KROPLXJournalItem*>& items);
 
  private:
+  // The sweep journal's items the center's extension and rebuild wrote
+  // (children from + 1 to to of its report list).
+  int _centerReportsFrom = 0;
+  int _centerReportsTo = 0;
   KROListPtr<KROVertex> _corners;
   KROListPtr<KROEdge> _cornerEdges;
   std::vector<KROCrvLimits> _cornerLimits;

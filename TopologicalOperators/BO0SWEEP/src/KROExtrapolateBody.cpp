@@ -15,10 +15,14 @@
 #include "KROMathConstants.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalInfo.h"
+#include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
+#include "KROPLXOutput.h"
+#include "KROSweepTrace.h"
+#include "KROTopCheckJournal.h"
 #include "KROSurParam.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpIntError.h"
@@ -211,6 +215,7 @@ void KROExtrapolateBody::TrimWireOnBody(KROGeoFactory* factory, KROCurve* curve,
 }
 
 void KROExtrapolateBody::Run() {
+  _reached.clear();
   std::unique_ptr<KROPLXJournalList> working;
   if (_limited) working.reset(new KROPLXJournalList());
   KROPLXJournalList* journal = _limited ? working.get() : _report;
@@ -301,6 +306,7 @@ void KROExtrapolateBody::Run() {
       tool.Run();
       next = tool.GetResult();
       if (_limited) Report(journal, KROPLXJournal::Modification, vertex, tool.GetOtherVertex(), new KROPLXJournalInfo(1));
+      if (_limited) _reached.push_back(Reached{limit.vertex, tool.GetOtherVertex(), edge, added});
       if (replacing && i + 1 < _count && _limits[i + 1].vertex == far) substitute = tool.GetNewVertex();
     } else {
       KROWireOperator op(_factory, _result, vertex, added, KROBodyFreezeOn, journal);
@@ -310,4 +316,83 @@ void KROExtrapolateBody::Run() {
     if (_result != _body) _factory->Remove(_result, 0);
     _result = next;
   }
+  if (_limited && _report) PassOn(*working);
+}
+
+void KROExtrapolateBody::PassOn(KROPLXJournalList& working) {
+  const bool trace = kro_brepops::SweepTraceOn();
+  if (trace) {
+    KROPLXOutput::_std_out << "avant duplicate\n";
+    working.Dump(KROPLXOutput::_std_out);
+  }
+  const auto report = [this](int type, KROListPtrKROGeometry& olds, KROGeometry* made, KROPLXJournalInfo* info) {
+    KROListPtrKROGeometry news;
+    news.Append(made);
+    _report->Report(type, olds, news, info);
+  };
+  // The input's cells a cell of a step's body comes from, through the
+  // working journal (the copies, the edges replaced and extended).
+  const auto inputOrigins = [&](KROGeometry* cell) {
+    KROListPtrKROGeometry olds;
+    const KROListPtrKROGeometry firsts = working.FindFirsts(cell);
+    for (int32_t k = 1; k <= firsts.Size(); ++k) {
+      auto* origin = dynamic_cast<KROCell*>(firsts[k]);
+      if (origin && _body->HoldsCell(origin) && olds.Locate(origin) <= 0) olds.Append(origin);
+    }
+    return olds;
+  };
+  // Each extended end: the vertex given, changed into the wire's new end.
+  std::vector<KROCell*> ends;
+  for (const Reached& reached : _reached) {
+    KROCell* end = nullptr;
+    const KROListPtrKROGeometry lasts = working.FindLasts(reached.end);
+    for (int32_t k = 1; k <= lasts.Size() && !end; ++k)
+      if (auto* cell = dynamic_cast<KROCell*>(lasts[k])) end = _result->HoldsCell(cell) ? cell : nullptr;
+    if (!end && _result->HoldsCell(reached.end)) end = reached.end;
+    if (end) ends.push_back(end);
+  }
+  // Every cell of the result the input does not hold comes from the input's
+  // cells it was copied or extended from: an edge from one edge is that
+  // edge changed; what an extension made from a curve comes from the edge
+  // it extends.
+  KROListPtrKROCell cells;
+  for (int16_t dimension : {1, 0}) {
+    cells.RemoveAll();
+    _result->GetAllCells(cells, dimension);
+    for (int32_t i = 1; i <= cells.Size(); ++i) {
+      KROCell* cell = cells[i];
+      if (_body->HoldsCell(cell) || std::find(ends.begin(), ends.end(), cell) != ends.end()) continue;
+      KROListPtrKROGeometry olds = inputOrigins(cell);
+      if (olds.Size() == 0)
+        for (const Reached& reached : _reached) {
+          KROListPtrKROGeometry edges = inputOrigins(reached.edge);
+          if (_body->HoldsCell(reached.edge) && edges.Locate(reached.edge) <= 0) edges.Append(reached.edge);
+          for (int32_t k = 1; k <= edges.Size(); ++k)
+            if (olds.Locate(edges[k]) <= 0) olds.Append(edges[k]);
+          if (olds.Size() > 0) break;
+        }
+      if (olds.Size() == 0) continue;
+      const bool change = dimension == 1 && olds.Size() == 1 && dynamic_cast<KROCell*>(olds[1])->GetDimension() == 1;
+      report(change ? KROPLXJournal::Modification : KROPLXJournal::Creation, olds, cell, nullptr);
+    }
+  }
+  for (size_t i = 0; i < _reached.size() && i < ends.size(); ++i) {
+    KROListPtrKROGeometry olds;
+    olds.Append(_reached[i].vertex);
+    report(KROPLXJournal::Modification, olds, ends[i], new KROPLXJournalInfo(1));
+  }
+  // The input's cells the result does not hold and nothing above comes
+  // from went: an edge replaced whose images all went, say.
+  KROListPtrKROCell given;
+  _body->GetAllCells(given, 1);
+  _body->GetAllCells(given, 0);
+  for (int32_t i = 1; i <= given.Size(); ++i)
+    if (!_result->HoldsCell(given[i]) && !_report->SearchReportsAbout(given[i])) _report->ReportDeletion(given[i]);
+  if (trace) {
+    KROPLXOutput::_std_out << "apres duplicate\n";
+    _report->Dump(KROPLXOutput::_std_out);
+  }
+  if (_result != _body) _report->ReportCopy(KROPLXJournal::CopyInherited, _body, _result);
+  KROTopCheckJournal check(_report, _result, _body, 1);
+  check.Check();
 }

@@ -905,9 +905,14 @@ void KROSweep::GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& fi
   lastEdge = static_cast<KROEdge*>(wire->GetCell(n, &on));
   KROVertex *s = nullptr, *e = nullptr;
   if (n == 1) {
+    // A wire running against its one edge starts at the edge's end.
     firstEdge->GetVertices(&first, &last);
     firstSide = 1;
     lastSide = -1;
+    if (o1 == -1) {
+      std::swap(first, last);
+      std::swap(firstSide, lastSide);
+    }
     return;
   }
   firstEdge->GetVertices(&s, &e);

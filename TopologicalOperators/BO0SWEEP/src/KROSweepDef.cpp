@@ -1,16 +1,49 @@
 // The general sweep along a center of curves.
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KRODynCreate.h"
+#include "KRODynOperators.h"
+#include "KROExtrapolateBody.h"
+#include "KROExtrude.h"
+#include "KROGeoFactory.h"
+#include "KROMacroPoint.h"
+#include "KROCrvParam.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROExtruder.h"
+#include "KROMathBox.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROSweepJournal.h"
+#include "KROSweepLimit.h"
+#include "KROTopologicalOperator.h"
+#include "KROWire.h"
 #include "KROSetOfCrvParams.h"
 #include "KROSweep.h"
 #include "KROSweepSpec.h"
 #include "KROTopBodyTools.h"
 #include "KROVertex.h"
+
+namespace {
+
+// The element a limit stops at: its propagation body when it closes, else
+// its limiting geometry.
+KROGeometry* StopElement(const KROSweepLimit* limit) {
+  if (limit->GetPropagationFlag() == Closing && limit->GetPropagationBody()) return limit->GetPropagationBody();
+  return limit->GetLimit();
+}
+
+}  // namespace
 
 KROSweepDef::KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtrudeDef* definition,
                          KROPLXJournalList* journal)
@@ -38,6 +71,11 @@ void KROSweepDef::ForgetEdgesToBeCut() {
 
 void KROSweepDef::Clear() {
   KROSweep::Clear();
+  // A center prolonged or rebuilt for the run goes; the given one stays.
+  if (_center && _givenCenter && _center != _givenCenter) {
+    if (_factory->IsValidObject(_center)) KROTopologicalOperator(_factory).RemoveBody(_center);
+    _center = _givenCenter;
+  }
   ForgetEdgesToBeCut();
 }
 
@@ -112,17 +150,278 @@ void KROSweepDef::GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) {
   KROSweep::GetCenterEdgeLimits(edge, limits);
 }
 
+KROMathTransformation KROSweepDef::FrameAt(const KROMathPoint& point) const {
+  if (_existingOff) return _geoDef->GetExtrudeDef()->GetFrame(point);
+  return _geoDef->GetExtruder()->GetFrame(point);
+}
+
+int KROSweepDef::FrameKind() const {
+  if (_existingOff) return _geoDef->GetExtrudeDef() ? _geoDef->GetExtrudeDef()->GetKind() : 0;
+  return _geoDef->GetExtruder() ? _geoDef->GetExtruder()->GetDefinition().GetKind() : 0;
+}
+
+
 void KROSweepDef::CenterExtrapole() {
   SetVerifCenter();
-  // Offset limits stand at the center's ends; the others wait for the
-  // relimitation (refused by Run before this point).
   KROVertex *first = nullptr, *last = nullptr;
   KROEdge *e1 = nullptr, *e2 = nullptr;
   int16_t s1 = 0, s2 = 0;
   GetBodyExtremities(_center, first, e1, s1, last, e2, s2);
-  if (GetLimit(Start)) GetLimit(Start)->SetAssociateCell(first);
-  if (GetLimit(End)) GetLimit(End)->SetAssociateCell(last);
+  // Offset limits stand at the center's ends; the others need the center
+  // prolonged past what they stop at.
+  int others = 0;
+  for (KROLimit id : {Start, End}) {
+    KROSweepLimit* limit = GetLimit(id);
+    if (!limit) continue;
+    if (limit->GetType() == OffsetFromProfile)
+      limit->SetAssociateCell(id == Start ? first : last);
+    else
+      ++others;
+  }
+  // The frame is asked along the given center first.
+  SetCenter();
+  KROPLXJournalList* report = GetTopReport();
+  _centerReportsFrom = report ? report->GetNbChildren() : 0;
+  KROBody* extended = _center;
+  // A frame turning about an axis carries the profile along circles about
+  // it only: a center prolonged straight has no frame. Such a sweep stops
+  // within its center, as the relimitation finds it.
+  if (others && FrameKind() == 2) others = 0;
+  if (others) {
+    // A chain's frame carries the profile from the chain's first point: a
+    // center prolonged before it would carry the profile from elsewhere.
+    const KROSweepLimit* start = GetLimit(Start);
+    if (start && start->GetType() != OffsetFromProfile && FrameKind() == 4) RaiseInternal(14, "TopOpIntNotImplemented");
+    KROExtrapolateBody op(_factory, _center, GetBodyCommonSupport(_center), GetTopReport(), 0.0);
+    // The boxes and planes outlive the calls that hand them over.
+    KROMathBox around[2], boxes[2];
+    KROMathPlane planes[2];
+    KROTopologicalOperator topo(_factory);
+    for (KROLimit id : {Start, End}) {
+      KROSweepLimit* limit = GetLimit(id);
+      if (!limit || limit->GetType() == OffsetFromProfile) continue;
+      KROGeometry* element = StopElement(limit);
+      if (!element) RaiseInput(2, "TopOpInInvalidProfileBody");
+      KROVertex* vertex = id == Start ? first : last;
+      if (!vertex || !vertex->GetPoint()) RaiseInternal(15, "TopOpIntBadTopology");
+      const KROMathPoint p = vertex->GetPoint()->GetMathPoint();
+      // The profile where the frame carries it at the vertex: its box about
+      // the vertex.
+      const KROMathTransformation frame = FrameAt(p);
+      // A moved copy, reported nowhere (the dynamic transformation the
+      // deprecated front forwards to, without its warning).
+      std::unique_ptr<KRODynTransformation> move(KRODynCreateTransformation(_factory, _profile, nullptr));
+      if (!move) RaiseInternal(16, "TopOpIntBadGeometry");
+      move->SetReportMode(KRODynTransformation::KRODynReportDefault);
+      move->SetTransformation(frame);
+      move->Run();
+      KROBody* moved = move->GetResult();
+      if (!moved) RaiseInternal(16, "TopOpIntBadGeometry");
+      const KROMathBox box = BoxCalculation(moved);
+      topo.RemoveBody(moved);
+      const int k = id == Start ? 0 : 1;
+      around[k] = KROMathBox(box.GetLow() - (p - KROMathPoint(0, 0, 0)), box.GetHigh() - (p - KROMathPoint(0, 0, 0)));
+      if (auto* plane = dynamic_cast<KROPlane*>(element)) {
+        planes[k] = plane->GetMathPlane();
+        op.SetLimitToExtrapolate(vertex, &around[k], &planes[k], nullptr);
+      } else {
+        boxes[k] = BoxCalculation(element);
+        op.SetLimitToExtrapolate(vertex, &around[k], &boxes[k]);
+      }
+    }
+    op.Run();
+    extended = op.GetResult();
+  }
+  KROBody* rebuilt = RebuildCenter(extended);
+  _centerReportsTo = report ? report->GetNbChildren() : 0;
+  // The intermediate wire goes; the given center stays.
+  if (extended != _center && extended != rebuilt) KROTopologicalOperator(_factory).RemoveBody(extended);
+  _center = rebuilt;
+  // The limits stand at the ends of the center swept. The prolonged wire is
+  // a copy: an offset limit's end is there too, as a vertex of the copy.
+  if (_center != _givenCenter) {
+    GetBodyExtremities(_center, first, e1, s1, last, e2, s2);
+    for (KROLimit id : {Start, End})
+      if (KROSweepLimit* limit = GetLimit(id)) limit->SetAssociateCell(id == Start ? first : last);
+  }
   // The orientation of the swept volumes, in the topological extrusion,
   // already asks the moving frame.
   SetCenter();
+}
+
+KROBody* KROSweepDef::ProfileExtrapole(KROBody* profile) {
+  KROVertex *first = nullptr, *last = nullptr;
+  KROEdge *e1 = nullptr, *e2 = nullptr;
+  int16_t s1 = 0, s2 = 0;
+  GetBodyExtremities(profile, first, e1, s1, last, e2, s2);
+  if (first == last) return profile;
+  bool extending = false;
+  for (KROLimit id : {StartProfile, EndProfile})
+    extending = extending || (GetLimit(id) && GetLimit(id)->GetType() != OffsetFromProfile);
+  if (!extending) return profile;
+  // The frame is asked along the center (before its own extension).
+  SetCenter();
+  KROVertex *start = nullptr, *end = nullptr;
+  GetBodyExtremities(_center, start, e1, s1, end, e2, s2);
+  KROBody* current = profile;
+  for (KROVertex* at : {start, end}) {
+    if (!at || !at->GetPoint()) RaiseInternal(15, "TopOpIntBadTopology");
+    // The limits as seen from the profile moved to that end of the center.
+    const KROMathTransformation back = FrameAt(at->GetPoint()->GetMathPoint()).Inverse();
+    KROBody* next = ProfileExtrapoleBasic(current, back);
+    if (current != profile && current != next) KROTopologicalOperator(_factory).RemoveBody(current);
+    current = next;
+  }
+  return current;
+}
+
+KROBody* KROSweepDef::ProfileExtrapoleBasic(KROBody* profile, const KROMathTransformation& transformation) {
+  KROVertex *first = nullptr, *last = nullptr;
+  KROEdge *e1 = nullptr, *e2 = nullptr;
+  int16_t s1 = 0, s2 = 0;
+  GetBodyExtremities(profile, first, e1, s1, last, e2, s2);
+  KROExtrapolateBody op(_factory, profile, GetBodyCommonSupport(profile), GetTopReport(), 0.0);
+  // A straight end edge is replaced, as for the sweeps' closures.
+  op.SetReplaceMode();
+  KROMathBox around(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 0));
+  around.Inflate(0.2);
+  // The boxes and planes outlive the calls that hand them over.
+  KROMathBox boxes[2];
+  KROMathPlane planes[2];
+  for (KROLimit id : {StartProfile, EndProfile}) {
+    KROSweepLimit* limit = GetLimit(id);
+    if (!limit || limit->GetType() == OffsetFromProfile) continue;
+    KROGeometry* element = StopElement(limit);
+    if (!element) RaiseInput(2, "TopOpInInvalidProfileBody");
+    const int k = id == StartProfile ? 0 : 1;
+    KROVertex* vertex = k == 0 ? first : last;
+    if (auto* plane = dynamic_cast<KROPlane*>(element)) {
+      planes[k] = transformation * plane->GetMathPlane();
+      op.SetLimitToExtrapolate(vertex, &around, &planes[k], nullptr);
+      continue;
+    }
+    // The box of the element's eight corners moved.
+    const KROMathBox box = BoxCalculation(element);
+    for (int i = 0; i < 8; ++i) {
+      const KROMathPoint corner((i & 1 ? box.GetHigh() : box.GetLow()).GetX(),
+                                (i & 2 ? box.GetHigh() : box.GetLow()).GetY(),
+                                (i & 4 ? box.GetHigh() : box.GetLow()).GetZ());
+      boxes[k].AddInside(transformation * corner);
+    }
+    op.SetLimitToExtrapolate(vertex, &around, &boxes[k]);
+  }
+  op.Run();
+  return op.GetResult();
+}
+
+void KROSweepDef::Report() {
+  KROSweep::Report();
+  KROPLXJournalList* report = GetTopReport();
+  if (!report || _centerReportsTo <= _centerReportsFrom) return;
+  // What the center's extension and rebuild reported of center cells that
+  // nothing is then made from goes, back along the chain: the journal names
+  // only cells the result comes from.
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    std::vector<const KROGeometry*> origins;
+    for (int i = 1; i <= report->GetNbChildren(); ++i) {
+      std::vector<KROPLXJournalItem*> items;
+      CollectItems(report->GetChild(i), items);
+      for (const KROPLXJournalItem* item : items)
+        if (item->IsActive())
+          for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k) origins.push_back(item->GetOldObjects()[k]);
+    }
+    std::sort(origins.begin(), origins.end(), std::less<const KROGeometry*>());
+    for (int i = _centerReportsFrom + 1; i <= _centerReportsTo && i <= report->GetNbChildren(); ++i) {
+      KROPLXJournalItem* item = report->GetChild(i)->CastToReportItem();
+      if (!item || !item->IsActive() || item->GetNewObjects().Size() == 0) continue;
+      bool used = false, cells = false;
+      for (int32_t k = 1; k <= item->GetNewObjects().Size(); ++k) {
+        const KROGeometry* made = item->GetNewObjects()[k];
+        if (!dynamic_cast<const KROCell*>(made)) continue;
+        cells = true;
+        used = used || std::binary_search(origins.begin(), origins.end(), made, std::less<const KROGeometry*>());
+      }
+      if (cells && !used) {
+        item->SetActiveMode(0);
+        dropped = true;
+      }
+    }
+  }
+  _centerReportsFrom = _centerReportsTo = 0;
+}
+
+void KROSweepDef::CollectItems(KROPLXJournal* node, std::vector<KROPLXJournalItem*>& items) {
+  if (!node) return;
+  if (KROPLXJournalItem* item = node->CastToReportItem()) {
+    items.push_back(item);
+    return;
+  }
+  if (KROPLXJournalList* list = node->CastToReportList())
+    for (int i = 1; i <= list->GetNbChildren(); ++i) CollectItems(list->GetChild(i), items);
+}
+
+KROBody* KROSweepDef::RebuildCenter(KROBody* center) {
+  KRODomain* wire = center->GetDomain(1);
+  bool reversed = false;
+  for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
+    int16_t onCurve = 1;
+    static_cast<KROEdge*>(wire->GetCell(i))->GetCurve(&onCurve);
+    reversed = reversed || onCurve == -1;
+  }
+  // The given center with every edge along its curve is swept as it is.
+  if (!reversed && center == _givenCenter) return center;
+  // A new wire of new edges on the same curves, each running along its
+  // curve (entered the other way where the old one ran against it), and
+  // new vertices, each reported made from the cell it replaces. A wire the
+  // extension built is rebuilt so too: the sweep needs its joints as a
+  // wire made of edge curves and points on them binds them.
+  KROBody* body = _factory->CreateBody();
+  KROWire* rebuilt = body->CreateWire();
+  body->AddDomain(rebuilt);
+  std::vector<std::pair<KROVertex*, KROVertex*>> made;
+  KROEdge* edge = nullptr;
+  const auto image = [&](KROVertex* old) {
+    for (const auto& pair : made)
+      if (pair.first == old) return pair.second;
+    KROVertex* fresh = body->CreateVertex();
+    fresh->SetPoint(_factory->CreateMacroPoint());
+    made.emplace_back(old, fresh);
+    // A vertex nothing reported (the free end the extension made) comes
+    // from the edge it ends.
+    const KROPLXJournalList* report = GetTopReport();
+    if (_givenCenter->HoldsCell(old) || (report && report->SearchReportsAbout(old)))
+      _journal->AddCreation(old, fresh);
+    else
+      _journal->AddCreation(edge, fresh);
+    return fresh;
+  };
+  for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
+    int16_t inWire = 1, onCurve = 1;
+    edge = static_cast<KROEdge*>(wire->GetCell(i, &inWire));
+    KROEdgeCurve* curve = edge->GetCurve(&onCurve);
+    KROVertex *from = nullptr, *to = nullptr;
+    KROCrvParam atFrom, atTo;
+    edge->GetVertices(&from, &to);
+    if (!curve || !from || !to || !edge->GetVerticesParamsOnEdgeCurve(&atFrom, &atTo))
+      RaiseInternal(15, "TopOpIntBadTopology");
+    // Along the curve: from the old start, or from the old end where the
+    // old edge ran against it.
+    const bool against = onCurve == -1;
+    KROVertex* low = image(against ? to : from);
+    KROVertex* high = image(against ? from : to);
+    KROEdge* along = body->CreateEdge();
+    along->SetCurve(curve, 1);
+    const KROCrvParam ends[2] = {against ? atTo : atFrom, against ? atFrom : atTo};
+    KROVertex* vertices[2] = {low, high};
+    for (int k : {0, 1}) {
+      KROPointOnEdgeCurve* on = _factory->CreatePointOnEdgeCurve(curve, ends[k], curve);
+      static_cast<KROMacroPoint*>(vertices[k]->GetPoint())->AddPoint(on);
+      along->AddBoundingCell(vertices[k], static_cast<int16_t>(k == 0 ? 1 : -1), nullptr, on);
+    }
+    rebuilt->AddCell(along, static_cast<int16_t>(against ? -inWire : inWire));
+    _journal->AddCreation(edge, along);
+  }
+  body->Completed(0, "KROSweepDef::CenterExtrapole()");
+  return body;
 }

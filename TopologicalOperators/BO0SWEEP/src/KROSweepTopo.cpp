@@ -182,12 +182,9 @@ int16_t KROSweep::GetOrientation(KROCell* center, KROCell* profile) {
   const KROMathDirection t = _geoDef->GetDeriv(surface, uv, curve);
   const KROMathVector n = su ^ sv;
   const int s = n * KROMathVector(t) >= 0.0 ? 1 : -1;
-  int w = 1;
-  if (GetSweepType() == KROSweepGeneral && _center && _center->GetNbDomains() > 0) {
-    int16_t ow = 1;
-    if (_center->GetDomain(1)->Owns(center, &ow)) w = Unit(ow);
-  }
-  const auto o = static_cast<int16_t>(op * oc * w * s);
+  // The sweep direction is the curve's own: the edge's orientation on its
+  // curve relates it to the edge, whichever way the wire runs along it.
+  const auto o = static_cast<int16_t>(op * oc * s);
   if (_orientations) _orientations->push_back({center, profile, o});
   return o;
 }

@@ -232,6 +232,7 @@ void CheckClosure(const ClosureCase& c, KROSweep& sweep, KROBody* profile, KROBo
   EXPECT_EQ(Count(result, 2), c.faces - fewer);
   // The extended ends, from the sketch's box.
   const KROMathBox box = BoxCalculation(sketch);
+  int unextended = 0;
   auto extend = [&](const KROMathPoint& p, const KROMathPoint& from) {
     const KROMathVector d = (p - from) * (1.0 / (p - from).Norm());
     double reach = 0.0;
@@ -240,7 +241,11 @@ void CheckClosure(const ClosureCase& c, KROSweep& sweep, KROBody* profile, KROBo
                                 (i & 2 ? box.GetHigh() : box.GetLow()).GetY() + (i & 2 ? 0.2 : -0.2), 0.0);
       reach = std::max(reach, (corner - p) * d);
     }
-    return p + (reach + 0.2) * d;
+    // The prism adds a default length of 0.2; the general sweep (`replaced`)
+    // extends in the frame at each end of its center, with none: an end
+    // with nothing to reach stays, its edge given and not replaced.
+    if (replaced && reach <= 0.0) ++unextended;
+    return p + (reach + (replaced ? 0.0 : 0.2)) * d;
   };
   std::vector<KROMathPoint> chain = c.wire;
   chain.front() = extend(c.wire[0], c.wire[1]);
@@ -265,8 +270,8 @@ void CheckClosure(const ClosureCase& c, KROSweep& sweep, KROBody* profile, KROBo
   EXPECT_NEAR(mass.GetVolume(), 4.0 * area, 4.0 * area * 1e-7);
   KROListPtrKROCell added, given;
   sweep.GetProfileCell(added, given);
-  EXPECT_EQ(added.Size(), c.added);
-  EXPECT_EQ(given.Size(), c.given - fewer);
+  EXPECT_EQ(added.Size(), c.added - unextended);
+  EXPECT_EQ(given.Size(), c.given - fewer + unextended);
   EXPECT_EQ(profile->GetNbDomains(), 1);  // the caller's profile is unchanged
   EXPECT_EQ(Count(profile, 1), static_cast<int>(c.wire.size()) - 1);
   // Closure off: nothing closed, both lists untouched.
