@@ -600,7 +600,7 @@ void CellCore::DropLinks() {
     _geometry = nullptr;
     ObjectNode::Unuse(g);
   }
-  std::vector<DomainCore*> domains;
+  DomainRefs domains;
   domains.swap(_domains);
   for (DomainCore* d : domains) {
     d->SetOwner(nullptr);
@@ -847,7 +847,7 @@ void CellCore::GetNextInLoop(int16_t direction, KROFace* face, KROEdge** next, i
   if (direction != 1 && direction != -1) KRORaiseTopObIn("TopObInDirection", "the direction must be +1 or -1");
   for (const DomainCore* d : f->Domains()) {
     if (d->Low() != 1) continue;
-    const std::vector<CellUse>& uses = d->Uses();
+    const CellUses& uses = d->Uses();
     const int n = static_cast<int>(uses.size());
     for (int r = 0; r < n; ++r) {
       if (uses[static_cast<size_t>(r)].cell != this) continue;
