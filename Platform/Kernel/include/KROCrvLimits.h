@@ -11,18 +11,30 @@
 // parameters never set the word, whatever references the parameters carry.
 class KRO_KERNEL_EXPORT KROCrvLimits {
  public:
-  KROCrvLimits();
+  // The constructors and plain reads are inline: limits are made and read
+  // by the thousand in one operation.
+  KROCrvLimits() : _empty(1) {}
   // With verification 1 the ends are put in ascending order; with 0 they are
   // kept as given.
-  KROCrvLimits(const KROCrvParam& low, const KROCrvParam& high, int verification = 0);
-  KROCrvLimits(double low, double high, int verification = 0);
+  KROCrvLimits(const KROCrvParam& low, const KROCrvParam& high, int verification = 0) : _empty(1) {
+    SetLimits(low, high, verification);
+  }
+  KROCrvLimits(double low, double high, int verification = 0) : _empty(1) { SetLimits(low, high, verification); }
 
   int IsEmpty() const { return _empty != 0 ? 1 : 0; }
   void SetEmpty();
   int32_t GetEmptyWord() const { return _empty; }
 
-  void SetLimits(const KROCrvParam& low, const KROCrvParam& high, int verification = 0);
-  void SetLimits(double low, double high, int verification = 0);
+  void SetLimits(const KROCrvParam& low, const KROCrvParam& high, int verification = 0) {
+    if (!low.IsValuable() || !high.IsValuable()) KROCrvParam::RaiseNotValuable();
+    _low = low;
+    _high = high;
+    if (verification == 1) Order();
+    _empty = 0;
+  }
+  void SetLimits(double low, double high, int verification = 0) {
+    SetLimits(KROCrvParam(low), KROCrvParam(high), verification);
+  }
   void SetLow(const KROCrvParam& low);
   void SetHigh(const KROCrvParam& high);
 
@@ -32,9 +44,15 @@ class KRO_KERNEL_EXPORT KROCrvLimits {
   void GetHigh(KROCrvParam& high) const { high = _high; }
   void GetExtremities(KROCrvParam& low, KROCrvParam& high) const;
   // Values of the ends; raise KROGeoObInError "GeoObInEmptyLimits" on empty limits.
-  double GetLowValue() const;
-  double GetHighValue() const;
-  double GetLength() const;  // high - low
+  double GetLowValue() const {
+    if (_empty) RaiseEmpty();
+    return _low.GetParam();
+  }
+  double GetHighValue() const {
+    if (_empty) RaiseEmpty();
+    return _high.GetParam();
+  }
+  double GetLength() const { return GetHighValue() - GetLowValue(); }  // high - low
 
   // The parameter at a ratio of the interval: low + ratio (high - low).
   KROCrvParam GetParamAtRatio(double ratio) const;
@@ -53,6 +71,11 @@ class KRO_KERNEL_EXPORT KROCrvLimits {
   int IsEqual(const KROCrvLimits& other, double tol = 0.0) const;
 
  private:
+  // Puts the ends in ascending order.
+  void Order();
+  // Raises KROGeoObInError "GeoObInEmptyLimits".
+  [[noreturn]] static void RaiseEmpty();
+
   KROCrvParam _low;
   KROCrvParam _high;
   int32_t _empty;

@@ -14,9 +14,13 @@ class KROCurve;
 // raises KROGeoObInError "GeoObInNotValuable".
 class KRO_KERNEL_EXPORT KROCrvParam {
  public:
-  KROCrvParam();
-  explicit KROCrvParam(double value, const KROCurve* reference = nullptr);
-  KROCrvParam(int32_t index, double value, const KROCurve* reference = nullptr);
+  // The constructors and plain reads are inline: parameters are made and
+  // read by the thousand in one operation.
+  KROCrvParam() : _index(0), _value(0.0), _reference(nullptr), _valuable(false) {}
+  explicit KROCrvParam(double value, const KROCurve* reference = nullptr)
+      : _index(0), _value(value), _reference(reference), _valuable(true) {}
+  KROCrvParam(int32_t index, double value, const KROCurve* reference = nullptr)
+      : _index(index), _value(value), _reference(reference), _valuable(true) {}
   // The parameter at a ratio between two others: a + ratio (b - a), with the
   // reference of a. Ratios below 0 or above 1 give points outside [a, b].
   KROCrvParam(const KROCrvParam& a, const KROCrvParam& b, double ratio);
@@ -24,12 +28,22 @@ class KRO_KERNEL_EXPORT KROCrvParam {
   int IsValuable() const { return _valuable ? 1 : 0; }
   void SetNotValuable() { _valuable = false; }
 
-  double GetParam() const;
+  double GetParam() const {
+    if (!_valuable) RaiseNotValuable();
+    return _value;
+  }
   void GetParam(int32_t& index, double& value) const;
-  int32_t GetIndex() const;
+  int32_t GetIndex() const {
+    if (!_valuable) RaiseNotValuable();
+    return _index;
+  }
   // Sets the value (index 0); the reference is kept.
-  void SetParam(double value);
-  void SetParam(int32_t index, double value);
+  void SetParam(double value) { SetParam(0, value); }
+  void SetParam(int32_t index, double value) {
+    _index = index;
+    _value = value;
+    _valuable = true;
+  }
 
   const KROCurve* GetReference() const { return _reference; }
   void SetReference(const KROCurve* reference) { _reference = reference; }
@@ -48,6 +62,9 @@ class KRO_KERNEL_EXPORT KROCrvParam {
 
   // "(index,value)" with two decimals, or "NotValuable".
   std::string ToString() const;
+
+  // Raises KROGeoObInError "GeoObInNotValuable".
+  [[noreturn]] static void RaiseNotValuable();
 
  private:
   int32_t _index;

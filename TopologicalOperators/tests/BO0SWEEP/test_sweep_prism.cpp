@@ -573,9 +573,12 @@ TEST_F(PrismTest, DiscAlongAQuarterCircle) {
   KROBody* result = sweep.GetResult();
   ExpectCells(result, 3, 3, 2);
   KRODynMassProperties3DPLX mass(result, 1e-9);
-  // The swept surface approximates the torus within a tenth of the
-  // resolution: about 1e-7 of the volume.
-  EXPECT_NEAR(mass.GetVolume(), 5.0 * KROPI * KROPI, 5.0 * KROPI * KROPI * 1e-6);
+  // The swept surface approximates the torus within a thousandth of the
+  // resolution (1e-6 here): the volume, and the wet area 2 pi (5 pi) plus
+  // the two unit discs, to 1e-7.
+  const double volume = 5.0 * KROPI * KROPI, area = 10.0 * KROPI * KROPI + 2.0 * KROPI;
+  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
+  EXPECT_NEAR(mass.GetWetArea(), area, area * 1e-7);
 }
 
 // The profile's plane, its normal along the sweep, its origin kept.

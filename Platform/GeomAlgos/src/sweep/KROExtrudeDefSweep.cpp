@@ -529,7 +529,11 @@ KROSurface* MakeSweptSurface(const KROExtrudeDefSweep& def, KROCurve* profile, d
     Handle(GeomFill_SectionLaw) sectionLaw = new GeomFill_UniformSection(trimmed, first, last);
     GeomFill_Sweep sweep(law, Standard_False);
     sweep.SetDomain(first, last, first, last);
-    sweep.SetTolerance(res * ga::kApproximationShare);
+    // To the fine share of the resolution: the volumes and areas integrated
+    // over the surface follow it, and at the approximation share a tube's
+    // volume was off by about a tenth of a millionth; the fit costs about
+    // the same.
+    sweep.SetTolerance(res * ga::kFineShare);
     sweep.Build(sectionLaw, GeomFill_Location);
     if (!sweep.IsDone()) return Handle(Geom_BSplineSurface)();
     return GeomConvert::SurfaceToBSplineSurface(sweep.Surface());

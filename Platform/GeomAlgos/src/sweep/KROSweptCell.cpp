@@ -742,11 +742,65 @@ bool SweptCell::FitProjected(KROSurface* surface) {
   return true;
 }
 
+bool SweptCell::FitPlanar(KROSurface* surface) {
+  // A line translated along a line sweeps a parallelogram, affine in
+  // (t, s), and a plane is affine in (u, v): the chart's error
+  //   e(t, s) = S(M (t, s) + b) - X(t, s)
+  // is affine too, e0 at the middle plus the parts of X_t and X_s off the
+  // plane, so it is largest at a corner, and the image of the cell lies in
+  // the (convex) maximal limits when its corners do. Everything comes from
+  // one evaluation of the plane and of the swept point and derivatives at
+  // the middle.
+  const double res = ga::LengthResolution(_factory);
+  const double t0 = _plim.GetLowValue(), t1 = _plim.GetHighValue();
+  const double s0 = _clim.GetLowValue(), s1 = _clim.GetHighValue();
+  const double tm = 0.5 * (t0 + t1), sm = 0.5 * (s0 + s1);
+  KROMathPoint cp;
+  const KROMathTransformation frame = FrameAt(sm, &cp);
+  const KROMathPoint x = frame * _pcurve->EvalPoint(tm);
+  const KROMathVector xt = frame * _pcurve->EvalFirstDeriv(KROCrvParam(tm));
+  const KROMathVector xs = _def.GetVelocity(x, cp, _ccurve->EvalFirstDeriv(KROCrvParam(sm)));
+  KROMathPoint origin;
+  KROMathVector su, sv;
+  surface->Evaluate(0.0, 0.0, &origin, &su, &sv);
+  const double g11 = su * su, g12 = su * sv, g22 = sv * sv;
+  const double det = g11 * g22 - g12 * g12;
+  if (!(det > 0.0)) return false;
+  // The coordinates along (su, sv) of the part of w in the plane.
+  auto solve = [&](const KROMathVector& w, double& a, double& b) {
+    const double r1 = su * w, r2 = sv * w;
+    a = (r1 * g22 - r2 * g12) / det;
+    b = (g11 * r2 - g12 * r1) / det;
+  };
+  double um = 0.0, vm = 0.0;
+  solve(x - origin, um, vm);
+  solve(xt, _m[0][0], _m[1][0]);
+  solve(xs, _m[0][1], _m[1][1]);
+  _b[0] = um - _m[0][0] * tm - _m[0][1] * sm;
+  _b[1] = vm - _m[1][0] * tm - _m[1][1] * sm;
+  const KROMathVector e0 = x - (origin + su * um + sv * vm);
+  const KROMathVector nt = xt - (su * _m[0][0] + sv * _m[1][0]);
+  const KROMathVector ns = xs - (su * _m[0][1] + sv * _m[1][1]);
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  for (double t : {t0, t1})
+    for (double s : {s0, s1}) {
+      const double u = _m[0][0] * t + _m[0][1] * s + _b[0], v = _m[1][0] * t + _m[1][1] * s + _b[1];
+      if (!max.IsContaining(KROSurParam(u, v), res)) return false;
+      if ((e0 + nt * (t - tm) + ns * (s - sm)).Norm() > res) return false;
+    }
+  _reversed = (_m[0][0] * _m[1][1] - _m[0][1] * _m[1][0]) < 0.0;
+  _surface = surface;
+  return true;
+}
+
 bool SweptCell::FitMap(KROSurface* surface) {
   _polar = false;
   _projected = false;
   if (_def.GetKind() == 4) return FitProjected(surface);
   if (_def.GetKind() == 2 && KROKindCast<KROPlane>(surface)) return FitPolar(surface);
+  if (_def.GetKind() == 1 && _pdim == 1 && KROKindCast<KROLine>(_pcurve) && KROKindCast<KROPlane>(surface))
+    return FitPlanar(surface);
   const double res = ga::LengthResolution(_factory);
   const double tm = 0.5 * (_plim.GetLowValue() + _plim.GetHighValue());
   const double sm = 0.5 * (_clim.GetLowValue() + _clim.GetHighValue());

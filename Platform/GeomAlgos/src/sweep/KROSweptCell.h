@@ -81,6 +81,8 @@ class SweptCell {
   KROSurface* SpecialSurface();
   bool FitMap(KROSurface* surface);
   bool FitPolar(KROSurface* surface);
+  // A line along a line on a plane: the chart and its check in closed form.
+  bool FitPlanar(KROSurface* surface);
   bool FitProjected(KROSurface* surface);
   // Parameters on the swept surface of the profile point t at center s.
   KROSurParam ChartAt(double t, double s) const;

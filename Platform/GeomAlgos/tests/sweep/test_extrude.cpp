@@ -493,6 +493,89 @@ TEST_F(ExtrudeTest, ExtruderReusesAnIdenticalSurface) {
   EXPECT_NE(own->GetResult(), existing[1]);
 }
 
+// A linear extruder's wall (the segment (10,0,0)-(10,20,0) moved by 30
+// along z) reuses a given plane that holds the whole wall, whatever its
+// origin and the lengths of its parameters; the wall's trails and moved
+// edges then lie on it, at the swept points.
+TEST_F(ExtrudeTest, LinearExtruderChartsAReusedPlaneOfAnyParameters) {
+  struct Candidate {
+    const char* name;
+    KROMathPoint origin;
+    KROMathVector normal;
+    bool reused;
+    double scale = 1.0;  // moved in place by this scaling about (10, 7, 3)
+  };
+  const double off = 10.0 * Res();
+  const Candidate candidates[] = {
+      {"same plane, another origin", KROMathPoint(10, -3, 8), KROMathVector(-1, 0, 0), true},
+      {"same plane, origin far away", KROMathPoint(10, 900, -650), KROMathVector(1, 0, 0), true},
+      {"same plane, parameters scaled by 3", KROMathPoint(10, 2, -4), KROMathVector(1, 0, 0), true, 3.0},
+      {"same plane, parameters scaled by 1/4", KROMathPoint(10, 5, 5), KROMathVector(-1, 0, 0), true, 0.25},
+      {"half a resolution aside", KROMathPoint(10 + 0.5 * Res(), 0, 0), KROMathVector(1, 0, 0), true},
+      {"parallel plane ten resolutions aside", KROMathPoint(10 + off, 0, 0), KROMathVector(1, 0, 0), false},
+      {"scaled parallel plane ten resolutions aside", KROMathPoint(10 + off, 0, 0), KROMathVector(1, 0, 0), false,
+       3.0},
+  };
+  KROCurve* up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+  KROCurve* side = Segment(f, 10, 0, 0, 10, 20, 0);
+  KROPoint* end = f->CreateCartesianPoint(KROMathPoint(10, 20, 0));
+  KROPoint* top = f->CreateCartesianPoint(KROMathPoint(0, 0, 30));
+  const KROListPtr<KROExtruded> none;
+  const KROListPtr<KROGeometry> noGeometry;
+  for (const Candidate& c : candidates) {
+    SCOPED_TRACE(c.name);
+    KROSurface* plane = f->CreatePlane(c.origin, c.normal);
+    KROSurLimits big(-2000, 2000, -2000, 2000);  // bounded, as a face's plane
+    plane->SetLimits(big);
+    if (c.scale != 1.0) {
+      KROTransfoManager mover(KROMathTransformation::Scaling(KROMathPoint(10, 7, 3), c.scale), nullptr, 2);
+      mover.Add(plane);
+      mover.Run();
+      ASSERT_EQ(mover.GetImage(plane), plane);
+      KROMathVector su, sv;
+      plane->Evaluate(0.0, 0.0, nullptr, &su, &sv);
+      EXPECT_NEAR(su.Norm(), c.scale, 1e-12);
+    }
+    KROListPtr<KROSurface> existing;
+    existing.Append(plane);
+    KROExtruderByLine extruder(f, KROMathPoint(0, 0, 0));
+    extruder.SetExistingSurfaces(&existing);
+    std::unique_ptr<KROExtruded> face(extruder.CreateExtruded(side, nullptr, up, nullptr, none, noGeometry, {}, 1));
+    EXPECT_EQ(face->GetResult() == plane, c.reused);
+    if (!c.reused) continue;
+    // Profile (0, 1, 0) x sweep (0, 0, 1) is +x.
+    const double nx = static_cast<KROPlane*>(plane)->GetNormal().GetX();
+    EXPECT_GT(face->IsOrientationChanged() ? -nx : nx, 0.0);
+    // The end point's trail, (10,20,0) to (10,20,30), and the moved side,
+    // (10,0,30) to (10,20,30), as pcurves of the plane.
+    std::unique_ptr<KROExtruded> trail(extruder.CreateExtruded(end, nullptr, up, nullptr, none, noGeometry, {}, 1));
+    std::unique_ptr<KROExtruded> moved(extruder.CreateExtruded(side, nullptr, top, nullptr, none, noGeometry, {}, 1));
+    struct Expected {
+      KROPCurve* pc;
+      KROMathPoint a, b;
+    };
+    const Expected expected[] = {
+        {dynamic_cast<KROPCurve*>(trail->GetResult(end, up, face.get())), KROMathPoint(10, 20, 0),
+         KROMathPoint(10, 20, 30)},
+        {dynamic_cast<KROPCurve*>(moved->GetResult(side, top, face.get())), KROMathPoint(10, 0, 30),
+         KROMathPoint(10, 20, 30)},
+    };
+    for (const Expected& e : expected) {
+      ASSERT_NE(e.pc, nullptr);
+      EXPECT_EQ(e.pc->GetSurface(), plane);
+      KROCrvLimits l;
+      e.pc->GetLimits(l);
+      const KROMathPoint p0 = e.pc->EvalPoint(l.GetLowValue()), p1 = e.pc->EvalPoint(l.GetHighValue());
+      const bool forward = (p0 - e.a).Norm() <= Res();
+      EXPECT_LE(((forward ? p0 : p1) - e.a).Norm(), Res());
+      EXPECT_LE(((forward ? p1 : p0) - e.b).Norm(), Res());
+      const KROMathPoint mid = e.pc->EvalPoint(0.5 * (l.GetLowValue() + l.GetHighValue()));
+      EXPECT_LE((mid - KROMathPoint(10, 0.5 * (e.a.GetY() + e.b.GetY()), 0.5 * (e.a.GetZ() + e.b.GetZ()))).Norm(),
+                Res());
+    }
+  }
+}
+
 // A circular extruder's half ring (the radial segment (2,0,1)-(4,0,1)
 // turned the second half of a turn about z) reuses a given plane only
 // when it is the ring's own plane, facing along the turn: then its

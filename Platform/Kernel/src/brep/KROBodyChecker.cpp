@@ -16,6 +16,7 @@
 using kro_kernel::BodyImpl;
 using kro_kernel::CellCore;
 using kro_kernel::CellUse;
+using kro_kernel::CellUses;
 using kro_kernel::DomainCore;
 
 namespace {
@@ -194,7 +195,7 @@ Defect CheckHeadToTail(const BodyImpl* body, const std::vector<CellCore*>& cells
       for (const DomainCore* d : f->Domains())
         if (d->Kind() == kro_kernel::KindLoop) chains.push_back(d);
   for (const DomainCore* d : chains) {
-    const std::vector<CellUse>& uses = d->Uses();
+    const CellUses& uses = d->Uses();
     const size_t n = uses.size();
     const size_t pairs = d->Kind() == kro_kernel::KindLoop ? n : (n ? n - 1 : 0);
     for (size_t i = 0; i < pairs; ++i) {
@@ -320,7 +321,7 @@ Defect CheckDegenerateFaces(const std::vector<CellCore*>& cells, double resoluti
     }
     for (const DomainCore* loop : f->Domains()) {
       if (loop->Kind() != kro_kernel::KindLoop) continue;
-      const std::vector<CellUse>& uses = loop->Uses();
+      const CellUses& uses = loop->Uses();
       bool straight = planar;
       for (const CellUse& u : uses) {
         KROPCurve* pc = UsePCurve(loop, u);

@@ -170,10 +170,18 @@ struct WalkScratch {
   std::vector<const CellCore*> slots;
 };
 
+// The thread's scratch, reached through a call: the caller keeps the
+// address, where the compiler would otherwise work out the thread-local
+// address anew at every use in the walk's loop.
+[[gnu::noinline]] WalkScratch& TheWalkScratch() {
+  static thread_local WalkScratch scratch;
+  return scratch;
+}
+
 }  // namespace
 
 void BodyImpl::CollectCells(std::vector<CellCore*>& cells, int16_t dim) const {
-  static thread_local WalkScratch scratch;
+  WalkScratch& scratch = TheWalkScratch();
   std::vector<const DomainCore*>& todo = scratch.todo;
   std::vector<std::pair<int32_t, CellCore*>>& kept = scratch.kept;
   todo.assign(_domains.begin(), _domains.end());

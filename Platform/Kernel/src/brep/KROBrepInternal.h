@@ -32,6 +32,7 @@
 #include "KROMathGaussKronrod.h"
 #include "KROObjectNode.h"
 #include "KROShell.h"
+#include "KROSmallBlocks.h"
 #include "KROVertex.h"
 #include "KROVertexInFace.h"
 #include "KROVertexInVolume.h"
@@ -58,6 +59,12 @@ struct CellUse {
   KROGeometry* p1 = nullptr;    // an edge's start and end points on its curve for this use
   KROGeometry* p2 = nullptr;
 };
+
+// A domain's uses, and a cell's domains and holders: a few entries each,
+// made and dropped by the hundred in one operation, in blocks the thread
+// keeps for reuse.
+using CellUses = std::vector<CellUse, SmallBlockAllocator<CellUse>>;
+using DomainRefs = std::vector<DomainCore*, SmallBlockAllocator<DomainCore*>>;
 
 // Geometry given for a bounding relation that does not exist yet (an edge's
 // pcurve on a face it does not bound yet); attached when the relation is
@@ -149,8 +156,8 @@ class CellCore {
   int16_t Dim() const { return _dim; }
   KROGeometry* Geometry() const { return _geometry; }
   int16_t GeometryOrientation() const { return _geomOrient; }
-  const std::vector<DomainCore*>& Domains() const { return _domains; }
-  const std::vector<DomainCore*>& Holders() const { return _holders; }
+  const DomainRefs& Domains() const { return _domains; }
+  const DomainRefs& Holders() const { return _holders; }
 
   // ---- KROCell
   void SetGeometry(KROGeometry* geometry, int16_t orientation);
@@ -274,8 +281,8 @@ class CellCore {
   int16_t _dim;
   KROGeometry* _geometry = nullptr;
   int16_t _geomOrient = 1;
-  std::vector<DomainCore*> _domains;  // bounding domains, in order
-  std::vector<DomainCore*> _holders;  // one entry per use of this cell, in creation order
+  DomainRefs _domains;  // bounding domains, in order
+  DomainRefs _holders;  // one entry per use of this cell, in creation order
   std::vector<int32_t> _touched;      // tags of the bodies in which the cell is touched
   std::vector<PendingGeometry> _pending;
   // An edge's geometry on its support surface.
@@ -374,8 +381,8 @@ class DomainCore {
   const std::vector<BodyImpl*>& Bodies() const { return _bodies; }
   void AddBody(BodyImpl* body) { _bodies.push_back(body); }
   void RemoveBody(BodyImpl* body);
-  std::vector<CellUse>& Uses() { return _uses; }
-  const std::vector<CellUse>& Uses() const { return _uses; }
+  CellUses& Uses() { return _uses; }
+  const CellUses& Uses() const { return _uses; }
   int Size() const { return static_cast<int>(_uses.size()); }
 
   // ---- KRODomain
@@ -433,7 +440,7 @@ class DomainCore {
   int16_t _location;
   CellCore* _owner = nullptr;
   std::vector<BodyImpl*> _bodies;
-  std::vector<CellUse> _uses;
+  CellUses _uses;
   bool _done = false;
 };
 

@@ -15,6 +15,10 @@ namespace {
 class BoundaryIteratorImpl : public KROBoundaryIterator {
  public:
   explicit BoundaryIteratorImpl(const CellCore* cell) : _cell(cell) {}
+  // Made and deleted at every walk of a boundary: in the thread's kept
+  // blocks.
+  static void* operator new(size_t bytes) { return SmallBlocks::Take(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { SmallBlocks::Give(p, bytes); }
   KROBoundaryIterator* Duplicate() const override { return new BoundaryIteratorImpl(_cell); }
   KROCell* GetElement() const override { return _cell ? const_cast<CellCore*>(_cell)->Cell() : nullptr; }
   void SetElement(KROCell* cell) override {
@@ -27,7 +31,7 @@ class BoundaryIteratorImpl : public KROBoundaryIterator {
   }
   KROCell* Next(int16_t* orientation, KRODomain** domain, int16_t* newDomain) override {
     if (!_cell || _cell->Removed()) return nullptr;
-    const std::vector<DomainCore*>& domains = _cell->Domains();
+    const DomainRefs& domains = _cell->Domains();
     while (_domain < domains.size()) {
       const DomainCore* d = domains[_domain];
       if (_use < d->Uses().size()) {
@@ -174,7 +178,7 @@ class RadialIteratorImpl : public KROVertexRadialIterator {
     const int16_t along = shell && shell->Location() != 3 ? static_cast<int16_t>(-orient) : orient;
     for (const DomainCore* loop : face->Domains()) {
       if (loop->Kind() != KindLoop) continue;
-      const std::vector<CellUse>& uses = loop->Uses();
+      const CellUses& uses = loop->Uses();
       const size_t n = uses.size();
       for (size_t i = 0; i < n; ++i) {
         const CellUse& in = uses[i];

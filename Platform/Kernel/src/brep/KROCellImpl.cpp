@@ -600,7 +600,7 @@ void CellCore::DropLinks() {
     _geometry = nullptr;
     ObjectNode::Unuse(g);
   }
-  std::vector<DomainCore*> domains;
+  DomainRefs domains;
   domains.swap(_domains);
   for (DomainCore* d : domains) {
     d->SetOwner(nullptr);
@@ -853,7 +853,7 @@ void CellCore::GetNextInLoop(int16_t direction, KROFace* face, KROEdge** next, i
   size_t rank = 0, firstRank = 0;
   for (const DomainCore* d : f->Domains()) {
     if (d->Low() != 1) continue;
-    const std::vector<CellUse>& uses = d->Uses();
+    const CellUses& uses = d->Uses();
     for (size_t r = 0; r < uses.size() && !loop; ++r) {
       if (uses[r].cell != this) continue;
       if (!firstLoop) {
@@ -872,7 +872,7 @@ void CellCore::GetNextInLoop(int16_t direction, KROFace* face, KROEdge** next, i
     rank = firstRank;
   }
   if (loop) {
-    const std::vector<CellUse>& uses = loop->Uses();
+    const CellUses& uses = loop->Uses();
     const int n = static_cast<int>(uses.size());
     const CellUse& u = uses[static_cast<size_t>(((static_cast<int>(rank) + direction) % n + n) % n)];
     if (next) *next = static_cast<KROEdge*>(u.cell->Cell());

@@ -11,6 +11,7 @@
 using kro_kernel::BodyImpl;
 using kro_kernel::CellCore;
 using kro_kernel::CellUse;
+using kro_kernel::CellUses;
 using kro_kernel::DomainCore;
 using kro_kernel::FactoryImpl;
 
@@ -228,7 +229,7 @@ void KROTopBodyTools::InvertWire(KROGeoFactory* factory, KROBody* body, KROBody*
   BodyImpl* inverted = kro_kernel::CoreOf(f->CreateBody());
   for (DomainCore* w : wires) {
     DomainCore* copy = kro_kernel::CoreOf(inverted->CreateWire());
-    const std::vector<CellUse>& uses = w->Uses();
+    const CellUses& uses = w->Uses();
     for (size_t i = uses.size(); i-- > 0;)
       copy->InsertUse(copy->Uses().size(), uses[i].cell, static_cast<int16_t>(-uses[i].orient), uses[i].geom,
                       uses[i].p1, uses[i].p2);

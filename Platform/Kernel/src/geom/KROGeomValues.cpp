@@ -19,33 +19,16 @@ namespace {
 
 // ------------------------------------------------------------ KROCrvParam
 
-KROCrvParam::KROCrvParam() : _index(0), _value(0.0), _reference(nullptr), _valuable(false) {}
-KROCrvParam::KROCrvParam(double value, const KROCurve* reference)
-    : _index(0), _value(value), _reference(reference), _valuable(true) {}
-KROCrvParam::KROCrvParam(int32_t index, double value, const KROCurve* reference)
-    : _index(index), _value(value), _reference(reference), _valuable(true) {}
+void KROCrvParam::RaiseNotValuable() { NotValuable(); }
+
 KROCrvParam::KROCrvParam(const KROCrvParam& a, const KROCrvParam& b, double ratio)
     : _index(a.GetIndex()), _value(a.GetParam() + ratio * (b.GetParam() - a.GetParam())), _reference(a._reference),
       _valuable(true) {}
 
-double KROCrvParam::GetParam() const {
-  if (!_valuable) NotValuable();
-  return _value;
-}
 void KROCrvParam::GetParam(int32_t& index, double& value) const {
   if (!_valuable) NotValuable();
   index = _index;
   value = _value;
-}
-int32_t KROCrvParam::GetIndex() const {
-  if (!_valuable) NotValuable();
-  return _index;
-}
-void KROCrvParam::SetParam(double value) { SetParam(0, value); }
-void KROCrvParam::SetParam(int32_t index, double value) {
-  _index = index;
-  _value = value;
-  _valuable = true;
 }
 
 int KROCrvParam::Compare(const KROCrvParam& other, double tol) const {
@@ -145,12 +128,10 @@ std::string KROSurParam::ToString() const {
 
 // ------------------------------------------------------------ KROCrvLimits
 
-KROCrvLimits::KROCrvLimits() : _empty(1) {}
-KROCrvLimits::KROCrvLimits(const KROCrvParam& low, const KROCrvParam& high, int verification) : _empty(1) {
-  SetLimits(low, high, verification);
-}
-KROCrvLimits::KROCrvLimits(double low, double high, int verification) : _empty(1) {
-  SetLimits(low, high, verification);
+void KROCrvLimits::RaiseEmpty() { EmptyLimits(); }
+
+void KROCrvLimits::Order() {
+  if (_high < _low) std::swap(_low, _high);
 }
 
 void KROCrvLimits::SetEmpty() {
@@ -159,16 +140,6 @@ void KROCrvLimits::SetEmpty() {
   _high = KROCrvParam();
 }
 
-void KROCrvLimits::SetLimits(const KROCrvParam& low, const KROCrvParam& high, int verification) {
-  if (!low.IsValuable() || !high.IsValuable()) NotValuable();
-  _low = low;
-  _high = high;
-  if (verification == 1 && _high < _low) std::swap(_low, _high);
-  _empty = 0;
-}
-void KROCrvLimits::SetLimits(double low, double high, int verification) {
-  SetLimits(KROCrvParam(low), KROCrvParam(high), verification);
-}
 void KROCrvLimits::SetLow(const KROCrvParam& low) {
   if (!low.IsValuable()) NotValuable();
   _low = low;
@@ -185,15 +156,6 @@ void KROCrvLimits::GetExtremities(KROCrvParam& low, KROCrvParam& high) const {
   low = _low;
   high = _high;
 }
-double KROCrvLimits::GetLowValue() const {
-  if (_empty) EmptyLimits();
-  return _low.GetParam();
-}
-double KROCrvLimits::GetHighValue() const {
-  if (_empty) EmptyLimits();
-  return _high.GetParam();
-}
-double KROCrvLimits::GetLength() const { return GetHighValue() - GetLowValue(); }
 
 KROCrvParam KROCrvLimits::GetParamAtRatio(double ratio) const {
   if (_empty) EmptyLimits();
