@@ -1,0 +1,108 @@
+// Cell booleans where the seam of a closed face (a cylinder's lateral face
+// closing on an edge used twice) becomes the border between the piece kept
+// and the piece dropped. The seamed cylinder A has radius 2 about the z axis,
+// heights [0, 10], its seam the line through (2, 0); each case also runs with
+// A built as two halves (edges on the same line). Volumes are in closed form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "KROBodyChecker.h"
+#include "KROBooleanCell.h"
+#include "KROError.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROMathConstants.h"
+#include "KROPoint.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROVertex.h"
+
+namespace {
+using namespace kro_fixtures;
+
+// A point of the model frame, or turned about (1, 2, 3) by 0.7 rad and moved
+// by (3, -2, 5).
+KROMathPoint Turned(const KROMathPoint& p, bool turned) {
+  if (!turned) return p;
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const KROMathVector x = p - KROMathPoint(0, 0, 0);
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  return KROMathPoint(3, -2, 5) + (x * c + (k ^ x) * s + k * ((k * x) * (1.0 - c)));
+}
+
+// A's frame: its base centre, the direction to its seam and its axis. B is
+// placed in it, so that it stands the same way on A's seam however the
+// cylinder chose its reference direction.
+struct Frame {
+  KROMathPoint o;
+  KROMathVector x, y, z;
+  KROMathPoint operator()(double u, double v, double w) const { return o + x * u + y * v + z * w; }
+};
+
+std::string Defect(KROBody* body) {
+  KROBodyChecker checker(body);
+  return checker.Run() ? std::string(checker.GetKey()) + " " + checker.GetMessage() : "";
+}
+
+// The other body B, its volume, and the volume it shares with A.
+struct Other {
+  KROBody* body;
+  double volume, shared;
+};
+
+// Runs union, intersection and removal in both argument orders, in the model
+// frame and turned, with A seamed or in two halves: the volume, one lump and
+// the body checker.
+void RunAll(const std::function<Other(FactoryScope&, const Frame&)>& makeB) {
+  for (bool halves : {false, true})
+    for (bool turned : {false, true})
+      for (int type : {1, 2, 3})
+        for (bool swapped : {false, true}) {
+          SCOPED_TRACE(std::string(halves ? "two halves" : "seamed") + (turned ? ", turned" : "") + ", type " +
+                       std::to_string(type) + (swapped ? ", swapped" : ""));
+          FactoryScope f;
+          const KROMathPoint a0 = Turned(KROMathPoint(0, 0, 0), turned), a1 = Turned(KROMathPoint(0, 0, 10), turned);
+          kro_test::Solid a =
+              halves ? kro_test::BuildCylinder(f, a0, a1, 2.0) : kro_test::BuildSeamedCylinder(f, a0, a1, 2.0);
+          Frame frame{a0, (a.vertices[0]->GetPoint()->GetMathPoint() - a0) * 0.5, KROMathVector(), (a1 - a0) * 0.1};
+          frame.y = frame.z ^ frame.x;
+          ASSERT_NEAR(frame.x.Norm(), 1.0, 1e-12);
+          ASSERT_NEAR(frame.x * frame.z, 0.0, 1e-12);
+          const Other b = makeB(f, frame);
+          const double va = KROPI * 4.0 * 10.0;
+          const double volume = type == 1   ? va + b.volume - b.shared
+                                : type == 2 ? b.shared
+                                            : (swapped ? b.volume : va) - b.shared;
+          CapturedStreams quiet;
+          KROBooleanCell op(f, swapped ? b.body : a.body, swapped ? a.body : b.body, type);
+          const CaughtError e = CatchError([&] { op.Run(); });
+          quiet.End();
+          EXPECT_EQ(e.key, "") << e.number;
+          KROBody* result = op.GetResult();
+          if (!result) {
+            ADD_FAILURE() << "no result";
+            continue;
+          }
+          std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(result));
+          EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * volume);
+          EXPECT_EQ(CountTopology(result).volumes, 1);
+          EXPECT_EQ(Defect(result), "");
+        }
+}
+
+// B a box with a face on the plane y = 0 through A's axis and seam, holding
+// the half of A at y >= 0 between heights 2 and 8.
+TEST(BooleanCellSeam, SeamOnAPlaneThroughTheAxis) {
+  RunAll([&](FactoryScope& f, const Frame& at) {
+    KROBody* b = kro_test::BuildCuboid(f, at(-3, 0, 2), at(3, 0, 2),
+                                       at(-3, 5, 2), at(-3, 0, 8))
+                     .body;
+    return Other{b, 6.0 * 5.0 * 6.0, KROPI * 2.0 * 6.0};
+  });
+}
+
+}  // namespace
