@@ -12,7 +12,6 @@
 
 #include "KROBodyChecker.h"
 #include "KROBooleanCell.h"
-#include "KROError.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROMathConstants.h"
@@ -81,7 +80,7 @@ void RunAll(const std::function<Other(FactoryScope&, const Frame&)>& makeB) {
           KROBooleanCell op(f, swapped ? b.body : a.body, swapped ? a.body : b.body, type);
           const CaughtError e = CatchError([&] { op.Run(); });
           quiet.End();
-          EXPECT_EQ(e.key, "") << e.number;
+          EXPECT_EQ(e.key, "");
           KROBody* result = op.GetResult();
           if (!result) {
             ADD_FAILURE() << "no result";
@@ -94,13 +93,27 @@ void RunAll(const std::function<Other(FactoryScope&, const Frame&)>& makeB) {
         }
 }
 
+// B a cylinder of radius 3 about the line through (2, 3 s) parallel to A's
+// axis, between heights 2 and 8: its face holds the middle of A's seam and
+// crosses A's face there at a right angle. A and B share the lens of two
+// discs of radii 2 and 3 whose centres lie sqrt 13 apart:
+// 4 acos(2 / sqrt 13) + 9 acos(3 / sqrt 13) - 6 per unit of height.
+TEST(BooleanCellSeam, SeamOnAnotherCylinder) {
+  const double lens = 4.0 * std::acos(2.0 / std::sqrt(13.0)) + 9.0 * std::acos(3.0 / std::sqrt(13.0)) - 6.0;
+  for (double s : {1.0, -1.0}) {
+    SCOPED_TRACE(s < 0 ? "below" : "above");
+    RunAll([&](FactoryScope& f, const Frame& at) {
+      KROBody* b = kro_test::BuildCylinder(f, at(2, 3 * s, 2), at(2, 3 * s, 8), 3.0).body;
+      return Other{b, KROPI * 9.0 * 6.0, lens * 6.0};
+    });
+  }
+}
+
 // B a box with a face on the plane y = 0 through A's axis and seam, holding
 // the half of A at y >= 0 between heights 2 and 8.
 TEST(BooleanCellSeam, SeamOnAPlaneThroughTheAxis) {
   RunAll([&](FactoryScope& f, const Frame& at) {
-    KROBody* b = kro_test::BuildCuboid(f, at(-3, 0, 2), at(3, 0, 2),
-                                       at(-3, 5, 2), at(-3, 0, 8))
-                     .body;
+    KROBody* b = kro_test::BuildCuboid(f, at(-3, 0, 2), at(3, 0, 2), at(-3, 5, 2), at(-3, 0, 8)).body;
     return Other{b, 6.0 * 5.0 * 6.0, KROPI * 2.0 * 6.0};
   });
 }
