@@ -94,19 +94,25 @@ void RunAll(const std::function<Other(FactoryScope&, const Frame&)>& makeB) {
 }
 
 // B a cylinder of radius 3 about the line through (2, 3 s) parallel to A's
-// axis, between heights 2 and 8: its face holds the middle of A's seam and
-// crosses A's face there at a right angle. A and B share the lens of two
-// discs of radii 2 and 3 whose centres lie sqrt 13 apart:
+// axis: its face holds A's seam line and crosses A's face there at a right
+// angle. B runs through A's height (its face then holds the whole seam and
+// passes through the seam's end vertices) or ends inside it. A and B share
+// the lens of two discs of radii 2 and 3 whose centres lie sqrt 13 apart:
 // 4 acos(2 / sqrt 13) + 9 acos(3 / sqrt 13) - 6 per unit of height.
 TEST(BooleanCellSeam, SeamOnAnotherCylinder) {
   const double lens = 4.0 * std::acos(2.0 / std::sqrt(13.0)) + 9.0 * std::acos(3.0 / std::sqrt(13.0)) - 6.0;
-  for (double s : {1.0, -1.0}) {
-    SCOPED_TRACE(s < 0 ? "below" : "above");
-    RunAll([&](FactoryScope& f, const Frame& at) {
-      KROBody* b = kro_test::BuildCylinder(f, at(2, 3 * s, 2), at(2, 3 * s, 8), 3.0).body;
-      return Other{b, KROPI * 9.0 * 6.0, lens * 6.0};
-    });
-  }
+  const struct {
+    const char* name;
+    double low, high, shared;  // B's heights, and the height it shares with A
+  } heights[] = {{"B through A", -1.0, 11.0, 10.0}, {"B within A's height", 2.0, 8.0, 6.0}};
+  for (double s : {1.0, -1.0})
+    for (const auto& h : heights) {
+      SCOPED_TRACE(std::string(h.name) + (s < 0 ? ", below" : ", above"));
+      RunAll([&](FactoryScope& f, const Frame& at) {
+        KROBody* b = kro_test::BuildCylinder(f, at(2, 3 * s, h.low), at(2, 3 * s, h.high), 3.0).body;
+        return Other{b, KROPI * 9.0 * (h.high - h.low), lens * h.shared};
+      });
+    }
 }
 
 // B a box with a face on the plane y = 0 through A's axis and seam, holding
