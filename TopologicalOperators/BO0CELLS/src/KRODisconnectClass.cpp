@@ -340,12 +340,21 @@ void KRODisconnectClass::SplitEdge(KROCell* edgeCell, KROInter* inter) {
   // An end of the edge lying on the other body has its image there: the
   // pieces start and end at the image, never at the end itself, so no piece
   // of zero length joins the two.
-  const auto image = [inter](KROVertex* v) {
+  // An image made where an edge lying on the other body ends at a vertex of
+  // this edge may be known to this edge only (as a vertex lying on it): a
+  // vertex lying on the edge at the place of one of its ends stands for it.
+  const double resolution = _factory->GetResolution();
+  const auto image = [inter, lying, n, resolution](KROVertex* v) {
     KROCell** on = nullptr;
     int16_t* onSides = nullptr;
     const int32_t m = inter->GetLyingCells(v, on, onSides);
     for (int32_t k = 0; k < m; ++k)
       if (on[k]->GetDimension() == 0) return static_cast<KROVertex*>(on[k]);
+    const KROMathPoint at = v->GetPoint()->GetMathPoint();
+    for (int32_t k = 0; k < n; ++k)
+      if (lying[k]->GetDimension() == 0 && lying[k] != v &&
+          static_cast<KROVertex*>(lying[k])->GetPoint()->GetMathPoint().DistanceTo(at) <= resolution)
+        return static_cast<KROVertex*>(lying[k]);
     return v;
   };
   KROVertex* const end1 = image(v1);

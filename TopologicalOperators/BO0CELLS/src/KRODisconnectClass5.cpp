@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "KROAddCurveAlong.h"
 #include "KROAttributeStore.h"
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -25,6 +26,7 @@
 #include "KROLoop.h"
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROShell.h"
@@ -218,6 +220,58 @@ struct KRODisconnectClass5::Cut {
     seamUses.clear();
   }
 
+  // The parameters of the ends of each pcurve of an edge on X's surface.
+  std::vector<std::pair<KROMathPoint2D, KROMathPoint2D>> PCurveEnds(KROCell* cell, KROSurface* surface) const {
+    std::vector<std::pair<KROMathPoint2D, KROMathPoint2D>> ends;
+    auto* e = static_cast<KROEdge*>(cell);
+    KROEdgeCurve* curve = e->GetCurve();
+    KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+    e->GetVerticesPointsOnEdgeCurve(&p1, &p2);
+    if (!curve || !p1 || !p2) return ends;
+    KROListPtr<KROPCurve> pcurves;
+    curve->GetPCurvesOn(surface, pcurves);
+    for (int i = 1; i <= pcurves.Size(); ++i) {
+      KROCrvParam t1(0.0), t2(0.0);
+      if (!p1->GetParamOnCurve(pcurves[i], t1) || !p2->GetParamOnCurve(pcurves[i], t2)) continue;
+      KROMathPoint2D a, b;
+      pcurves[i]->EvaluateUV(t1.GetParam(), &a);
+      pcurves[i]->EvaluateUV(t2.GetParam(), &b);
+      ends.push_back({a, b});
+    }
+    return ends;
+  }
+
+  // A piece of a seam edge of X made by the intersection (where the seam
+  // lies on the other body) runs on a curve of its own, which may hold the
+  // pcurve of one side of the parameter window only. Each use of the seam
+  // keeps to its own side, so the piece is given the other side's pcurve:
+  // the one it has, moved across the window as the seam's two pcurves are.
+  void GiveSeamPieceBothSides(KROCell* seam, const Cells& pieces) {
+    KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
+    const auto own = PCurveEnds(seam, surface);
+    if (own.size() != 2) return;
+    const double du = own[1].first.GetX() - own[0].first.GetX(), dv = own[1].first.GetY() - own[0].first.GetY();
+    const double across = du * du + dv * dv;
+    if (across <= 0.0) return;
+    for (KROCell* p : pieces) {
+      if (p == seam) continue;
+      auto* e = static_cast<KROEdge*>(p);
+      KROEdgeCurve* curve = e->GetCurve();
+      const auto ends = PCurveEnds(p, surface);
+      if (!curve || ends.size() != 1) continue;
+      // Which side the pcurve it has lies on: 0 at the first of the seam's
+      // pcurves, 1 at the second.
+      const double at = ((ends[0].first.GetX() - own[0].first.GetX()) * du +
+                         (ends[0].first.GetY() - own[0].first.GetY()) * dv) /
+                        across;
+      const double sign = at < 0.5 ? 1.0 : -1.0;
+      const KROSurParam a(ends[0].first.GetX() + sign * du, ends[0].first.GetY() + sign * dv);
+      const KROSurParam b(ends[0].second.GetX() + sign * du, ends[0].second.GetY() + sign * dv);
+      KROCurve* other = self.GetFactory()->CreatePLine(a, b, surface);
+      KROAddCurveAlong(curve, other, curve->GetTolerance());
+    }
+  }
+
   Cells RemoveConfusedCells(const Cells& confused, Cells& starts) {
     Cells bounding;
     Cells setOrder;
@@ -235,8 +289,11 @@ struct KRODisconnectClass5::Cut {
       Cells pieces;
       self.GetPieces(b, pieces);
       if (o == -1) std::reverse(pieces.begin(), pieces.end());
-      if (dim == 2 && !met.insert(b).second)
+      if (dim == 2 && !met.insert(b).second) {
         for (KROCell*& p : pieces) p = SeamUse(p);
+      } else if (dim == 2) {
+        GiveSeamPieceBothSides(b, pieces);
+      }
       for (KROCell* p : pieces) {
         self.InitWorkRecord(p, true);
         KRODisconnectWork* w = W(p);

@@ -1,0 +1,127 @@
+// Cell booleans where the seam of a closed face (a cylinder's lateral face
+// closing on an edge used twice) becomes the border between the piece kept
+// and the piece dropped. The seamed cylinder A has radius 2 about the z axis,
+// heights [0, 10], its seam the line through (2, 0); each case also runs with
+// A built as two halves (edges on the same line). Volumes are in closed form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "KROBodyChecker.h"
+#include "KROBooleanCell.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROMathConstants.h"
+#include "KROPoint.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROVertex.h"
+
+namespace {
+using namespace kro_fixtures;
+
+// A point of the model frame, or turned about (1, 2, 3) by 0.7 rad and moved
+// by (3, -2, 5).
+KROMathPoint Turned(const KROMathPoint& p, bool turned) {
+  if (!turned) return p;
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const KROMathVector x = p - KROMathPoint(0, 0, 0);
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  return KROMathPoint(3, -2, 5) + (x * c + (k ^ x) * s + k * ((k * x) * (1.0 - c)));
+}
+
+// A's frame: its base centre, the direction to its seam and its axis. B is
+// placed in it, so that it stands the same way on A's seam however the
+// cylinder chose its reference direction.
+struct Frame {
+  KROMathPoint o;
+  KROMathVector x, y, z;
+  KROMathPoint operator()(double u, double v, double w) const { return o + x * u + y * v + z * w; }
+};
+
+std::string Defect(KROBody* body) {
+  KROBodyChecker checker(body);
+  return checker.Run() ? std::string(checker.GetKey()) + " " + checker.GetMessage() : "";
+}
+
+// The other body B, its volume, and the volume it shares with A.
+struct Other {
+  KROBody* body;
+  double volume, shared;
+};
+
+// Runs union, intersection and removal in both argument orders, in the model
+// frame and turned, with A seamed or in two halves: the volume, one lump and
+// the body checker.
+void RunAll(const std::function<Other(FactoryScope&, const Frame&)>& makeB) {
+  for (bool halves : {false, true})
+    for (bool turned : {false, true})
+      for (int type : {1, 2, 3})
+        for (bool swapped : {false, true}) {
+          SCOPED_TRACE(std::string(halves ? "two halves" : "seamed") + (turned ? ", turned" : "") + ", type " +
+                       std::to_string(type) + (swapped ? ", swapped" : ""));
+          FactoryScope f;
+          const KROMathPoint a0 = Turned(KROMathPoint(0, 0, 0), turned), a1 = Turned(KROMathPoint(0, 0, 10), turned);
+          kro_test::Solid a =
+              halves ? kro_test::BuildCylinder(f, a0, a1, 2.0) : kro_test::BuildSeamedCylinder(f, a0, a1, 2.0);
+          Frame frame{a0, (a.vertices[0]->GetPoint()->GetMathPoint() - a0) * 0.5, KROMathVector(), (a1 - a0) * 0.1};
+          frame.y = frame.z ^ frame.x;
+          ASSERT_NEAR(frame.x.Norm(), 1.0, 1e-12);
+          ASSERT_NEAR(frame.x * frame.z, 0.0, 1e-12);
+          const Other b = makeB(f, frame);
+          const double va = KROPI * 4.0 * 10.0;
+          const double volume = type == 1   ? va + b.volume - b.shared
+                                : type == 2 ? b.shared
+                                            : (swapped ? b.volume : va) - b.shared;
+          CapturedStreams quiet;
+          KROBooleanCell op(f, swapped ? b.body : a.body, swapped ? a.body : b.body, type);
+          const CaughtError e = CatchError([&] { op.Run(); });
+          quiet.End();
+          EXPECT_EQ(e.key, "");
+          KROBody* result = op.GetResult();
+          if (!result) {
+            ADD_FAILURE() << "no result";
+            continue;
+          }
+          std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(result));
+          EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * volume);
+          EXPECT_EQ(CountTopology(result).volumes, 1);
+          EXPECT_EQ(Defect(result), "");
+        }
+}
+
+// B a cylinder of radius 3 about the line through (2, 3 s) parallel to A's
+// axis: its face holds A's seam line and crosses A's face there at a right
+// angle. B runs through A's height (its face then holds the whole seam and
+// passes through the seam's end vertices) or ends inside it. A and B share
+// the lens of two discs of radii 2 and 3 whose centres lie sqrt 13 apart:
+// 4 acos(2 / sqrt 13) + 9 acos(3 / sqrt 13) - 6 per unit of height.
+TEST(BooleanCellSeam, SeamOnAnotherCylinder) {
+  const double lens = 4.0 * std::acos(2.0 / std::sqrt(13.0)) + 9.0 * std::acos(3.0 / std::sqrt(13.0)) - 6.0;
+  const struct {
+    const char* name;
+    double low, high, shared;  // B's heights, and the height it shares with A
+  } heights[] = {{"B through A", -1.0, 11.0, 10.0}, {"B within A's height", 2.0, 8.0, 6.0}};
+  for (double s : {1.0, -1.0})
+    for (const auto& h : heights) {
+      SCOPED_TRACE(std::string(h.name) + (s < 0 ? ", below" : ", above"));
+      RunAll([&](FactoryScope& f, const Frame& at) {
+        KROBody* b = kro_test::BuildCylinder(f, at(2, 3 * s, h.low), at(2, 3 * s, h.high), 3.0).body;
+        return Other{b, KROPI * 9.0 * (h.high - h.low), lens * h.shared};
+      });
+    }
+}
+
+// B a box with a face on the plane y = 0 through A's axis and seam, holding
+// the half of A at y >= 0 between heights 2 and 8.
+TEST(BooleanCellSeam, SeamOnAPlaneThroughTheAxis) {
+  RunAll([&](FactoryScope& f, const Frame& at) {
+    KROBody* b = kro_test::BuildCuboid(f, at(-3, 0, 2), at(3, 0, 2), at(-3, 5, 2), at(-3, 0, 8)).body;
+    return Other{b, 6.0 * 5.0 * 6.0, KROPI * 2.0 * 6.0};
+  });
+}
+
+}  // namespace
