@@ -1,0 +1,209 @@
+// The general sweep along centers that chain arcs and lines tangentially:
+// an arc and its tangent line, a line and its tangent arc, and two arcs
+// bending opposite ways (an S). The frame is carried along the chain with
+// no turn at the tangent joints, so each solid is the profile moved along
+// the center: by Pappus its volume is the profile's area times the length
+// of its centroid's path, here the center's length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KROCircle.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROExtrude.h"
+#include "KROExtruder.h"
+#include "KROFace.h"
+#include "KROLine.h"
+#include "KROLoop.h"
+#include "KROMathTransformation.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPCircle.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPolygon.h"
+#include "KROSolidFixtures.h"
+#include "KROSweep.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+
+namespace {
+
+using SweepArcChain = OperatorTest;
+
+// How a center edge runs: along its curve in a wire that runs along it,
+// against a curve drawn backwards (the edge's curve orientation -1), or
+// along a backwards curve in a wire that runs against the edge. The center
+// runs the same way in all three.
+enum class Way { Along, AgainstCurve, AgainstWire };
+
+const char* Name(Way w) { return w == Way::Along ? "along" : w == Way::AgainstCurve ? "against its curve" : "against its wire"; }
+
+// One piece of a planar center in z = 0, in the sense the center runs: a
+// segment from `from` to `to`, or an arc about `c` of radius r from the
+// polar angle a0 through the signed angle da (positive counterclockwise
+// about z).
+struct Piece {
+  bool isArc;
+  KROMathPoint from, to;  // the segment
+  KROMathPoint c;         // the arc
+  double r, a0, da;
+  double Length() const { return isArc ? r * std::fabs(da) : (to - from).Norm(); }
+};
+
+Piece Segment(const KROMathPoint& a, const KROMathPoint& b) { return {false, a, b, KROMathPoint(), 0, 0, 0}; }
+Piece Arc(const KROMathPoint& c, double r, double a0, double da) {
+  return {true, KROMathPoint(), KROMathPoint(), c, r, a0, da};
+}
+
+// The piece's curve, drawn the way it runs (or backwards), moved by t.
+KROCurve* CurveOf(KROGeoFactory* f, const Piece& p, bool backwards, const KROMathTransformation& t) {
+  if (!p.isArc) return backwards ? f->CreateLine(t * p.to, t * p.from) : f->CreateLine(t * p.from, t * p.to);
+  double a0 = p.a0, da = p.da;
+  if (backwards) a0 += da, da = -da;
+  const KROMathDirection x(KROMathVector(1, 0, 0));
+  if (da > 0)
+    return f->CreateCircle(t * KROMathAxis(p.c, x, KROMathDirection(KROMathVector(0, 1, 0)),
+                                           KROMathDirection(KROMathVector(0, 0, 1))),
+                           p.r, a0, a0 + da);
+  // Clockwise about z: counterclockwise about -z, whose second direction
+  // is -y, so the polar angle a is -a there.
+  return f->CreateCircle(t * KROMathAxis(p.c, x, KROMathDirection(KROMathVector(0, -1, 0)),
+                                         KROMathDirection(KROMathVector(0, 0, -1))),
+                         p.r, -a0, -a0 - da);
+}
+
+// The open wire of the pieces in order, each edge run as its Way says.
+KROBody* Chain(KROGeoFactory* f, const std::vector<Piece>& pieces, const std::vector<Way>& ways,
+               const KROMathTransformation& t) {
+  KROBody* center = f->CreateBody();
+  KROWire* wire = center->CreateWire();
+  center->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i <= pieces.size(); ++i) v.push_back(kro_test::NewVertex(f, center));
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Way how = ways[i];
+    KROEdge* edge = center->CreateEdge();
+    const kro_test::EdgeGeometry g = kro_test::MakeEdgeGeometry(f, {CurveOf(f, pieces[i], how != Way::Along, t)});
+    if (how == Way::AgainstCurve) {
+      edge->SetCurve(g.curve, -1);
+      static_cast<KROMacroPoint*>(v[i]->GetPoint())->AddPoint(g.end);
+      static_cast<KROMacroPoint*>(v[i + 1]->GetPoint())->AddPoint(g.start);
+      edge->AddBoundingCell(v[i], 1, nullptr, g.end);
+      edge->AddBoundingCell(v[i + 1], -1, nullptr, g.start);
+    } else if (how == Way::AgainstWire) {
+      kro_test::BindEdge(edge, g, v[i + 1], v[i]);
+    } else {
+      kro_test::BindEdge(edge, g, v[i], v[i + 1]);
+    }
+    wire->AddCell(edge, how == Way::AgainstWire ? -1 : 1);
+  }
+  center->Completed(1, "chain");
+  return center;
+}
+
+// The square of side 2 centred on the plane's origin.
+KROBody* SquareOn(KROGeoFactory* f, KROPlane* plane) {
+  const KROSurParam corners[4] = {KROSurParam(-1, -1), KROSurParam(1, -1), KROSurParam(1, 1), KROSurParam(-1, 1)};
+  return KROPolygon(f, plane, corners, 4, nullptr);
+}
+
+// The disc of radius r about the plane's origin, bounded by one closed
+// edge.
+KROBody* DiscOn(KROGeoFactory* f, double r, KROPlane* plane) {
+  kro_test::Solid s;
+  kro_test::StartPlanarSkin(f, s);
+  s.faces[0]->SetSurface(plane, 1);
+  KROFace* face = s.faces[0];
+  KROLoop* loop = s.body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v = kro_test::NewVertex(f, s.body);
+  KROPCircle* circle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2.0 * std::acos(-1.0), plane);
+  KROEdge* e = s.body->CreateEdge();
+  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
+  face->AddBoundingCell(e, 1, loop, circle);
+  loop->Done();
+  s.shell->AddCell(face, 1);
+  s.body->Completed(1, "disc");
+  return s.body;
+}
+
+struct ChainCase {
+  const char* name;
+  std::vector<Piece> pieces;
+  KROMathPoint start;     // where the center starts
+  KROMathVector tangent;  // its tangent there, in z = 0
+};
+
+std::vector<ChainCase> Chains() {
+  const double pi = std::acos(-1.0);
+  return {
+      // The quarter circle of radius 10 about the origin from (10, 0, 0) to
+      // (0, 10, 0), then on along -x for 10.
+      {"arc then tangent line",
+       {Arc(KROMathPoint(0, 0, 0), 10, 0, pi / 2), Segment(KROMathPoint(0, 10, 0), KROMathPoint(-10, 10, 0))},
+       KROMathPoint(10, 0, 0), KROMathVector(0, 1, 0)},
+      // Up +y for 10 to (10, 0, 0), then the same quarter circle.
+      {"line then tangent arc",
+       {Segment(KROMathPoint(10, -10, 0), KROMathPoint(10, 0, 0)), Arc(KROMathPoint(0, 0, 0), 10, 0, pi / 2)},
+       KROMathPoint(10, -10, 0), KROMathVector(0, 1, 0)},
+      // The quarter circle, then the quarter circle about (0, 20, 0) bending
+      // the other way, from (0, 10, 0) to (-10, 20, 0).
+      {"S bend",
+       {Arc(KROMathPoint(0, 0, 0), 10, 0, pi / 2), Arc(KROMathPoint(0, 20, 0), 10, -pi / 2, -pi / 2)},
+       KROMathPoint(10, 0, 0), KROMathVector(0, 1, 0)},
+  };
+}
+
+// The swept solid along each chain, each of its two edges run every way,
+// in place and turned: the body checker passes, the journal checks, and
+// the volume is Pappus's.
+void SweepEveryWay(KROGeoFactory* factory, bool disc) {
+  const double pi = std::acos(-1.0);
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const Way all[3] = {Way::Along, Way::AgainstCurve, Way::AgainstWire};
+  for (const ChainCase& k : Chains())
+    for (const Way w0 : all)
+      for (const Way w1 : all)
+        for (const bool isTurned : {false, true}) {
+          SCOPED_TRACE(std::string(k.name) + ", " + Name(w0) + ", " + Name(w1) + (isTurned ? ", turned" : ", in place"));
+          const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+          // The profile's plane is normal to the start tangent, its first
+          // direction the tangent turned by -90 degrees about z.
+          const KROMathVector u(k.tangent.GetY(), -k.tangent.GetX(), 0);
+          KROPlane* plane = factory->CreatePlane(t * k.start, t * u, t * KROMathVector(0, 0, 1));
+          KROBody* profile = disc ? DiscOn(factory, 1.0, plane) : SquareOn(factory, plane);
+          KROBody* center = Chain(factory, k.pieces, {w0, w1}, t);
+          KROExtruderBySweep extruder(factory);
+          KROPLXJournalList journal;
+          KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+          ASSERT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "");
+          KROBody* result = sweep.GetResult();
+          ASSERT_NE(result, nullptr);
+          KROBodyChecker checker(result);
+          EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+          KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+          journalChecker.AddInputBody(center, 0);
+          EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+          double length = 0.0;
+          for (const Piece& p : k.pieces) length += p.Length();
+          const double area = disc ? pi : 4.0;
+          KRODynMassProperties3DPLX mass(result, 1e-9);
+          EXPECT_NEAR(mass.GetVolume(), area * length, area * length * 1e-4);
+        }
+}
+
+TEST_F(SweepArcChain, SquareAlongTangentChains) { SweepEveryWay(factory, false); }
+
+TEST_F(SweepArcChain, DiscAlongTangentChains) { SweepEveryWay(factory, true); }
+
+}  // namespace
