@@ -159,6 +159,17 @@ std::vector<ChainCase> Chains() {
       {"S bend",
        {Arc(KROMathPoint(0, 0, 0), 10, 0, pi / 2), Arc(KROMathPoint(0, 20, 0), 10, -pi / 2, -pi / 2)},
        KROMathPoint(10, 0, 0), KROMathVector(0, 1, 0)},
+      // Three eighths of the circle, then its tangent line for 10: the
+      // line's tangent makes 135 degrees with the start's.
+      {"wide arc then tangent line",
+       {Arc(KROMathPoint(0, 0, 0), 10, 0, 3 * pi / 4),
+        Segment(KROMathPoint(-10 * std::sqrt(0.5), 10 * std::sqrt(0.5), 0),
+                KROMathPoint(-10 * std::sqrt(0.5) - 10 * std::sqrt(0.5), 10 * std::sqrt(0.5) - 10 * std::sqrt(0.5), 0))},
+       KROMathPoint(10, 0, 0), KROMathVector(0, 1, 0)},
+      // The half circle, then back along -y for 10 (a U).
+      {"U bend",
+       {Arc(KROMathPoint(0, 0, 0), 10, 0, pi), Segment(KROMathPoint(-10, 0, 0), KROMathPoint(-10, -10, 0))},
+       KROMathPoint(10, 0, 0), KROMathVector(0, 1, 0)},
   };
 }
 
@@ -205,5 +216,69 @@ void SweepEveryWay(KROGeoFactory* factory, bool disc) {
 TEST_F(SweepArcChain, SquareAlongTangentChains) { SweepEveryWay(factory, false); }
 
 TEST_F(SweepArcChain, DiscAlongTangentChains) { SweepEveryWay(factory, true); }
+
+// The square swept along the quarter circle and its tangent line (to
+// (-10, 10, 0)), its End limit on the block [-25, -20] x [5, 15] x [-5, 5]
+// beyond the line's end: the center is prolonged along the line's tangent
+// and the bar stops at x = -20 (Next, Until) or at x = -25 (Thru, Last).
+// Pappus: 4 x (5 pi + 20) or 4 x (5 pi + 25). Each edge run every way;
+// the journal checks from the profile, the center and the block, and the
+// caller's center keeps its two edges.
+TEST_F(SweepArcChain, ArcThenLineReachesABlockBeyondItsEnd) {
+  const double pi = std::acos(-1.0);
+  struct Stop {
+    const char* name;
+    KROLimitType type;
+    double line;  // the straight run from the arc's end
+  };
+  const Stop stops[] = {{"Next", NextAlongAxis, 20.0},
+                        {"Until", Until, 20.0},
+                        {"Thru", ThruNextAlongAxis, 25.0},
+                        {"Last", LastAlongAxis, 25.0}};
+  const Piece arc = Arc(KROMathPoint(0, 0, 0), 10, 0, pi / 2);
+  const Piece line = Segment(KROMathPoint(0, 10, 0), KROMathPoint(-10, 10, 0));
+  const Way all[3] = {Way::Along, Way::AgainstCurve, Way::AgainstWire};
+  for (const Stop& stop : stops)
+    for (const Way w0 : all)
+      for (const Way w1 : all) {
+        SCOPED_TRACE(std::string(stop.name) + ", " + Name(w0) + ", " + Name(w1));
+        kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(-25, 5, -5), KROMathPoint(-20, 5, -5),
+                                                      KROMathPoint(-25, 15, -5), KROMathPoint(-25, 5, 5));
+        KROPlane* plane =
+            factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+        KROBody* profile = SquareOn(factory, plane);
+        KROBody* center = Chain(factory, {arc, line}, {w0, w1}, KROMathTransformation());
+        KROExtruderBySweep extruder(factory);
+        KROPLXJournalList journal;
+        KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+        sweep.SetLimit(End, stop.type, 0, 0.0, block.body, nullptr, Single, 0);
+        ASSERT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "");
+        KROBody* result = sweep.GetResult();
+        ASSERT_NE(result, nullptr);
+        KROBodyChecker checker(result);
+        EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+        EXPECT_EQ(result->GetNbDomains(), 1);
+        // The end cap's four corners lie where the bar stops.
+        KROListPtrKROCell vertices;
+        result->GetAllCells(vertices, 0);
+        int atStop = 0;
+        for (int32_t i = 1; i <= vertices.Size(); ++i) {
+          const KROMathPoint p = static_cast<KROVertex*>(vertices[i])->GetPoint()->GetMathPoint();
+          if (std::fabs(p.GetX() + stop.line) <= factory->GetResolution()) ++atStop;
+        }
+        EXPECT_EQ(atStop, 4);
+        const double volume = 4.0 * (5.0 * pi + stop.line);
+        KRODynMassProperties3DPLX mass(result, 1e-9);
+        EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-4);
+        EXPECT_EQ(sweep.GetCenter(), center);
+        KROListPtrKROCell edges;
+        center->GetAllCells(edges, 1);
+        EXPECT_EQ(edges.Size(), 2);
+        KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+        journalChecker.AddInputBody(center, 0);
+        journalChecker.AddInputBody(block.body, 0);
+        EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+      }
+}
 
 }  // namespace
