@@ -6,6 +6,7 @@
 // of its centroid's path, here the center's length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -279,6 +280,75 @@ TEST_F(SweepArcChain, ArcThenLineReachesABlockBeyondItsEnd) {
         journalChecker.AddInputBody(block.body, 0);
         EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
       }
+}
+
+}  // namespace
+
+namespace {
+
+// The sweep's profile extension, open to the test.
+struct ExtendingSweep : KROSweepDef {
+  using KROSweepDef::KROSweepDef;
+  using KROSweepDef::ProfileExtrapole;
+};
+
+// An open profile, the segment from (9, 0, 0) to (11, 0, 0) across the
+// start of the quarter circle of radius 10 about z (or of that arc and its
+// tangent line), its end limited by the block [-3, 3] x [14, 15] x [-3, 3]
+// that lies outward of the arc's end. Seen from the profile carried to the
+// arc's end (the frame turned by 90 degrees about z), the block lies on the
+// segment's line at x in [14, 15]: the segment's end is carried past it
+// along +x (past x = 15), its start stays. Seen from the start, the block is off the
+// line, so a frame that did not turn would leave the segment as it is.
+// The caller's profile is unchanged.
+TEST_F(SweepArcChain, OpenProfileExtendedAsSeenFromTheArcsEnd) {
+  const double pi = std::acos(-1.0);
+  const std::vector<std::vector<Piece>> centers = {
+      {Arc(KROMathPoint(0, 0, 0), 10, 0, pi / 2)},
+      {Arc(KROMathPoint(0, 0, 0), 10, 0, pi / 2), Segment(KROMathPoint(0, 10, 0), KROMathPoint(-10, 10, 0))}};
+  for (const auto& pieces : centers) {
+    SCOPED_TRACE(pieces.size() == 1 ? "quarter circle" : "quarter circle and its tangent line");
+    kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(-3, 14, -3), KROMathPoint(3, 14, -3),
+                                                  KROMathPoint(-3, 15, -3), KROMathPoint(-3, 14, 3));
+    KROBody* profile = factory->CreateBody();
+    KROWire* wire = profile->CreateWire();
+    profile->AddDomain(wire);
+    KROVertex* a = kro_test::NewVertex(factory, profile);
+    KROVertex* b = kro_test::NewVertex(factory, profile);
+    KROEdge* edge = profile->CreateEdge();
+    kro_test::BindEdge(edge,
+                       kro_test::MakeEdgeGeometry(factory, {static_cast<KROCurve*>(factory->CreateLine(
+                                                               KROMathPoint(9, 0, 0), KROMathPoint(11, 0, 0)))}),
+                       a, b);
+    wire->AddCell(edge, 1);
+    profile->Completed(1, "segment");
+    KROBody* center = Chain(factory, pieces, std::vector<Way>(pieces.size(), Way::Along), KROMathTransformation());
+    KROExtruderBySweep extruder(factory);
+    ExtendingSweep sweep(factory, profile, center, &extruder, nullptr);
+    sweep.SetLimit(EndProfile, Until, 0, 0.0, block.body, nullptr, Closing, 0);
+    KROBody* extended = nullptr;
+    ASSERT_EQ(kro_test_support::RaisedError([&] { extended = sweep.ProfileExtrapole(profile); }), "");
+    ASSERT_NE(extended, nullptr);
+    ASSERT_NE(extended, profile);
+    KROListPtrKROCell vertices;
+    extended->GetAllCells(vertices, 0);
+    double far = 0.0;
+    int atStart = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = static_cast<KROVertex*>(vertices[i])->GetPoint()->GetMathPoint();
+      EXPECT_NEAR(p.GetY(), 0.0, factory->GetResolution());
+      EXPECT_NEAR(p.GetZ(), 0.0, factory->GetResolution());
+      if ((p - KROMathPoint(9, 0, 0)).Norm() <= factory->GetResolution()) ++atStart;
+      far = std::max(far, p.GetX());
+    }
+    EXPECT_EQ(atStart, 1);
+    // Past the block, by no more than the box of 0.2 about the end and a
+    // margin (15.21 here), not on to some default length.
+    EXPECT_GE(far, 15.0 - factory->GetResolution());
+    EXPECT_LE(far, 15.5);
+    // The caller's segment as it was.
+    EXPECT_NEAR((b->GetPoint()->GetMathPoint() - KROMathPoint(11, 0, 0)).Norm(), 0.0, factory->GetResolution());
+  }
 }
 
 }  // namespace
