@@ -34,26 +34,13 @@
 #include "KROTopCheckJournal.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
 
+using namespace kro_sweep_test;
+
 using CenterExtrapolation = OperatorTest;
-
-std::string Defect(KROBody* body) {
-  KROBodyChecker checker(body);
-  return checker.Run() ? checker.GetKey() : "";
-}
-
-int Count(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  return cells.Size();
-}
-
-double Volume(KROBody* body) {
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  return mass.GetVolume();
-}
 
 // How the one center edge runs: along its curve in a wire that runs along
 // it, against a curve drawn backwards (the edge's curve orientation -1), or

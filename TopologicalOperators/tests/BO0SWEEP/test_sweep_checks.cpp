@@ -40,29 +40,21 @@
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
+
+using namespace kro_sweep_test;
 
 using SweepChecks = OperatorTest;
 
 const KROMathDirection kUp(KROMathVector(0, 0, 1));
-
-int Count(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  return cells.Size();
-}
 
 // Live bodies of a factory.
 int Bodies(KROGeoFactory* f) {
   KROGeometryVector bodies;
   f->GetObjects(bodies, KROTypeBody);
   return static_cast<int>(bodies.size());
-}
-
-double Volume(KROBody* body) {
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  return mass.GetVolume();
 }
 
 // "<class>:<key>" and the number of what a step raises.

@@ -30,24 +30,11 @@
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
 
-std::string Defect(KROBody* body) {
-  KROBodyChecker checker(body);
-  return checker.Run() ? checker.GetKey() : "";
-}
-
-int Count(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  return cells.Size();
-}
-
-double Volume(KROBody* body) {
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  return mass.GetVolume();
-}
+using namespace kro_sweep_test;
 
 // The open wire through the points, in order, on z = 0.
 KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {

@@ -18,8 +18,11 @@
 #include "KROSweep.h"
 #include "KROTopCheckJournal.h"
 #include "KROTestRaised.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
+
+using namespace kro_sweep_test;
 
 using CoOperandTest = OperatorTest;
 
@@ -52,12 +55,6 @@ KROBody* SquareOn(KROGeoFactory* f, KROPlane* plane, double lo, double hi) {
   // Counter-clockwise seen from above, whichever way the plane faces.
   if (plane->GetNormal().GetZ() < 0.0) std::swap(corners[1], corners[3]);
   return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
-int Count(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  return cells.Size();
 }
 
 struct PadCase {

@@ -34,20 +34,15 @@
 #include "KROTopCheckJournal.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
+
+using namespace kro_sweep_test;
 
 using SweepFigures = OperatorTest;
 
 const KROMathDirection kUp(KROMathVector(0, 0, 1));
-
-int Count(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  return cells.Size();
-}
-
-KROMathPoint At(KROCell* vertex) { return static_cast<KROVertex*>(vertex)->GetPoint()->GetMathPoint(); }
 
 // The box of a face's corners.
 KROMathBox CornerBox(KROCell* face) {

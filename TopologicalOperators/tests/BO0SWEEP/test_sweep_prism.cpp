@@ -40,8 +40,11 @@
 #include "KROTopBodyTools.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
+
+using namespace kro_sweep_test;
 
 using PrismTest = OperatorTest;
 
@@ -77,36 +80,6 @@ KROBody* Disc(KROGeoFactory* f, double r, KROPlane* on = nullptr) {
   s.shell->AddCell(face, 1);
   s.body->Completed(1, "disc");
   return s.body;
-}
-
-// The open wire through the points, in order, on z = 0.
-KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
-  KROBody* body = f->CreateBody();
-  KROWire* wire = body->CreateWire();
-  body->AddDomain(wire);
-  std::vector<KROVertex*> v;
-  for (size_t i = 0; i < points.size(); ++i) {
-    v.push_back(kro_test::NewVertex(f, body));
-  }
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    KROEdge* e = body->CreateEdge();
-    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(points[i], points[i + 1]))}), v[i], v[i + 1]);
-    wire->AddCell(e, 1);
-  }
-  body->Completed(1, "polyline");
-  return body;
-}
-
-// The checker's key of the body's first defect, empty when valid.
-std::string Defect(KROBody* body) {
-  KROBodyChecker checker(body);
-  return checker.Run() ? checker.GetKey() : "";
-}
-
-int Count(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  return cells.Size();
 }
 
 // A valid body with these numbers of faces, edges and vertices.
@@ -1300,11 +1273,6 @@ double AreaXZ(const std::vector<KROMathPoint>& corners) {
 double CrossingRibArea() {
   return AreaXZ({KROMathPoint(9.2, 0, 2), KROMathPoint(8, 0, 4), KROMathPoint(5, 0, 9), KROMathPoint(17, 0, 9),
                  KROMathPoint(14, 0, 4), KROMathPoint(12.8, 0, 2)});
-}
-
-double Volume(KROBody* body) {
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  return mass.GetVolume();
 }
 
 struct StiffenerCase {

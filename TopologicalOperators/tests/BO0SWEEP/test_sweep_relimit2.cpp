@@ -29,30 +29,17 @@
 #include "KROSweepLimit.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
 
-std::string Defect(KROBody* body) {
-  KROBodyChecker checker(body);
-  return checker.Run() ? checker.GetKey() : "";
-}
-
-int Count(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  return cells.Size();
-}
+using namespace kro_sweep_test;
 
 // Live bodies of a factory.
 int Bodies(KROGeoFactory* f) {
   KROGeometryVector bodies;
   f->GetObjects(bodies, KROTypeBody);
   return static_cast<int>(bodies.size());
-}
-
-double Volume(KROBody* body) {
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  return mass.GetVolume();
 }
 
 // The rectangle [0,w] x [0,h] on z = 0.

@@ -21,18 +21,11 @@
 #include "KROSweep.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
 
-std::string Defect(KROBody* body) {
-  KROBodyChecker checker(body);
-  return checker.Run() ? checker.GetKey() : "";
-}
-
-double Volume(KROBody* body) {
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  return mass.GetVolume();
-}
+using namespace kro_sweep_test;
 
 std::vector<KROFace*> Faces(KROBody* body) {
   KROListPtrKROCell cells;

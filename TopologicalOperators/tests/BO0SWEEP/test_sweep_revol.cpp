@@ -30,8 +30,11 @@
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
+
+using namespace kro_sweep_test;
 
 using RevolTest = OperatorTest;
 
@@ -48,12 +51,6 @@ void ExpectSolid(KROBody* result, double volume) {
   EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7);
-}
-
-int Count(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  return cells.Size();
 }
 
 struct TurnCase {

@@ -30,14 +30,11 @@
 #include "KROTopCheckJournal.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
 
-int Count(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  return cells.Size();
-}
+using namespace kro_sweep_test;
 
 // A point of the model frame, or turned about (1, 2, 3) by 0.7 rad and
 // moved by (3, -2, 5).
@@ -119,11 +116,6 @@ KROBody* XZWire(KROGeoFactory* f, double x0, double z0, const std::vector<Step>&
 std::string Defect(KROBody* body) {
   KROBodyChecker checker(body);
   return checker.Run() ? std::string(checker.GetKey()) + " " + checker.GetMessage() : "";
-}
-
-double Volume(KROBody* body) {
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  return mass.GetVolume();
 }
 
 struct ArcClosureCase {

@@ -24,18 +24,11 @@
 #include "KROSweepLimit.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
 
-std::string Defect(KROBody* body) {
-  KROBodyChecker checker(body);
-  return checker.Run() ? checker.GetKey() : "";
-}
-
-double Volume(KROBody* body) {
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  return mass.GetVolume();
-}
+using namespace kro_sweep_test;
 
 int Bodies(KROGeoFactory* f) {
   KROGeometryVector bodies;

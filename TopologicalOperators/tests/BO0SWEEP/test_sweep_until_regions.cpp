@@ -25,26 +25,13 @@
 #include "KROTopCheckJournal.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
 
+using namespace kro_sweep_test;
+
 using UntilRegionsTest = OperatorTest;
-
-std::string Defect(KROBody* body) {
-  KROBodyChecker checker(body);
-  return checker.Run() ? checker.GetKey() : "";
-}
-
-int Count(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  return cells.Size();
-}
-
-double Volume(KROBody* body) {
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  return mass.GetVolume();
-}
 
 // The quarter circle of radius 10 about z from (10, 0, 0), one edge.
 KROBody* QuarterCircle(KROGeoFactory* f) {

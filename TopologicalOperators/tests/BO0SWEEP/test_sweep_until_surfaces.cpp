@@ -27,26 +27,13 @@
 #include "KROSweepLimit.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
+#include "KROSweepTestSupport.h"
 
 namespace {
 
+using namespace kro_sweep_test;
+
 using UntilSurfaceTest = OperatorTest;
-
-std::string Defect(KROBody* body) {
-  KROBodyChecker checker(body);
-  return checker.Run() ? checker.GetKey() : "";
-}
-
-int Count(KROBody* body, int16_t dim) {
-  KROListPtrKROCell cells;
-  body->GetAllCells(cells, dim);
-  return cells.Size();
-}
-
-double Volume(KROBody* body) {
-  KRODynMassProperties3DPLX mass(body, 1e-9);
-  return mass.GetVolume();
-}
 
 int Bodies(KROGeoFactory* f) {
   KROGeometryVector bodies;

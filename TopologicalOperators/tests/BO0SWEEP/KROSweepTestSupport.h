@@ -1,0 +1,112 @@
+// Helpers shared by the sweep tests: the body checker's verdict, cell
+// counts, volumes, vertex points, open polylines and the worst gap between
+// an edge's ends, its vertices and its pcurves.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROLine.h"
+#include "KROPCurve.h"
+#include "KROPoint.h"
+#include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+
+namespace kro_sweep_test {
+
+inline std::string Defect(KROBody* body) {
+  KROBodyChecker checker(body);
+  return checker.Run() ? checker.GetKey() : "";
+}
+
+inline int Count(KROBody* body, int16_t dim) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, dim);
+  return cells.Size();
+}
+
+inline double Volume(KROBody* body) {
+  KRODynMassProperties3DPLX mass(body, 1e-9);
+  return mass.GetVolume();
+}
+
+inline KROMathPoint At(KROCell* vertex) { return static_cast<KROVertex*>(vertex)->GetPoint()->GetMathPoint(); }
+
+// The open wire through the points, in order.
+inline KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    KROEdge* e = body->CreateEdge();
+    KROCurve* line = f->CreateLine(points[i], points[i + 1]);
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {line}), v[i], v[i + 1]);
+    wire->AddCell(e, 1);
+  }
+  body->Completed(1, "polyline");
+  return body;
+}
+
+// Every edge's ends meet its vertices, and so do the ends of its pcurve on
+// each face it bounds (the vertex's parameters through that pcurve,
+// evaluated on the face's surface), every pcurve there when asked; else
+// the vertex lies on the face's surface: the worst distance.
+inline double WorstGap(KROBody* body, bool withPCurves) {
+  double worst = 0.0;
+  KROListPtrKROCell edges;
+  body->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROVertex *s = nullptr, *e = nullptr;
+    edge->GetVertices(&s, &e);
+    KROCrvParam ps, pe;
+    edge->GetVerticesParamsOnEdgeCurve(&ps, &pe);
+    KROEdgeCurve* curve = edge->GetCurve();
+    worst = std::max(worst, (curve->EvalPoint(ps) - At(s)).Norm());
+    worst = std::max(worst, (curve->EvalPoint(pe) - At(e)).Norm());
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    for (int32_t k = 1; k <= faces.Size(); ++k) {
+      auto* face = static_cast<KROFace*>(faces[k]);
+      int16_t side = 1;
+      edge->IsOnBorder(face, &side);
+      const int16_t use = side < 0 ? -1 : 1;
+      KROPCurve* pcurve = nullptr;
+      try {
+        pcurve = edge->GetGeometryOnFace(face, use);
+      } catch (KROError*) {
+        pcurve = nullptr;
+      }
+      for (KROVertex* v : {s, e}) {
+        KROSurParam uv;
+        if (pcurve && v->GetGeometryOnEdgeAndFace(edge, face, uv, nullptr, use)) {
+          KROMathPoint onFace;
+          face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &onFace);
+          worst = std::max(worst, (onFace - At(v)).Norm());
+        } else if (withPCurves) {
+          worst = 1.0e300;
+        } else {
+          // Without pcurves: the vertex on the face's surface.
+          double d = 1.0e300;
+          face->GetSurface()->GetParamOfPoint(At(v), uv, nullptr, &d);
+          worst = std::max(worst, d);
+        }
+      }
+    }
+  }
+  return worst;
+}
+
+}  // namespace kro_sweep_test
