@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROBoundaryIterator.h"
@@ -14,6 +16,8 @@
 #include "KROGeoFactory.h"
 #include "KROInter.h"
 #include "KROObjectArgument.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROTopOpErrorConverter.h"
 #include "KROTopOpInError.h"
@@ -40,6 +44,58 @@ struct BoundaryUse {
   KRODomain* domain;
   bool newDomain;
 };
+
+// The old and the new objects of every active item in the list and the
+// lists nested in it.
+void Gather(const KROPLXJournalList* list, std::unordered_set<const KROGeometry*>& olds,
+            std::vector<const KROGeometry*>& news) {
+  for (const KROPLXJournal* c = list->Next(); c; c = list->Next(c)) {
+    if (const KROPLXJournalItem* it = c->CastToReportItem()) {
+      if (!it->IsActive()) continue;
+      for (int k = 1; k <= it->GetOldObjects().Size(); ++k) olds.insert(it->GetOldObjects()[k]);
+      for (int k = 1; k <= it->GetNewObjects().Size(); ++k) news.push_back(it->GetNewObjects()[k]);
+    } else if (const KROPLXJournalList* sub = c->CastToReportList()) {
+      Gather(sub, olds, news);
+    }
+  }
+}
+
+// Reports as deleted what the selection dropped: the pieces made by the
+// cutting (reported by the items from `first` on, `first` the intersection's
+// own list) and the cells of the operands standing for themselves that no
+// item changed and the result does not hold. Only cells the result or an
+// operand could be asked about count among the operands' cells: those
+// bounding at most one cell of their body.
+void ReportDropped(KROPLXJournalList* report, const KROPLXJournalList* first, KROBody* body1, KROBody* body2,
+                   KROBody* result) {
+  std::unordered_set<const KROGeometry*> changed;
+  std::vector<const KROGeometry*> made;
+  Gather(first, changed, made);
+  for (const KROPLXJournal* c = report->Next(first); c; c = report->Next(c)) {
+    if (const KROPLXJournalItem* it = c->CastToReportItem()) {
+      if (!it->IsActive()) continue;
+      for (int k = 1; k <= it->GetOldObjects().Size(); ++k) changed.insert(it->GetOldObjects()[k]);
+      for (int k = 1; k <= it->GetNewObjects().Size(); ++k) made.push_back(it->GetNewObjects()[k]);
+    } else if (const KROPLXJournalList* sub = c->CastToReportList()) {
+      Gather(sub, changed, made);
+    }
+  }
+  std::vector<const KROGeometry*> candidates = made;
+  for (KROBody* body : {body1, body2}) {
+    KROListPtrKROCell cells;
+    body->GetAllCells(cells, -1);
+    for (int i = 1; i <= cells.Size(); ++i)
+      if (cells[i]->GetNbBoundedCells(body) <= 1) candidates.push_back(cells[i]);
+  }
+  std::unordered_set<const KROGeometry*> seen;
+  KROListPtrKROGeometry dropped;
+  for (const KROGeometry* g : candidates) {
+    const auto* cell = dynamic_cast<const KROCell*>(g);
+    if (!cell || !seen.insert(g).second || changed.count(g) || result->HoldsCell(cell)) continue;
+    dropped.Append(const_cast<KROGeometry*>(g));
+  }
+  if (dropped.Size() > 0) report->ReportDeletion(dropped);
+}
 
 std::vector<BoundaryUse> Boundary(KROCell* cell) {
   std::vector<BoundaryUse> out;
@@ -94,8 +150,12 @@ void KROBooleanCell::Run() {
       if (!made.Committed()) result = nullptr;
     }
   } forget{_result, made};
+  // With a caller's journal, the intersection's own list (where the cutting
+  // reports its pieces) is a child of it and outlives the intersection.
+  const KROPLXJournalList* cutting = nullptr;
   {
     auto inter = std::make_unique<KROInter>(_factory, _body1, _body2, _report);
+    if (_report) cutting = inter->GetTopReport();
     inter->Run();
     _result = inter->GetResult();
     Disconnect(inter.get(), _body1, _body2, _result, l1, l2, l3);
@@ -133,6 +193,7 @@ void KROBooleanCell::Run() {
       break;
   }
   BuildResultDomains(selection, _result);
+  if (cutting) ReportDropped(_report, cutting, _body1, _body2, _result);
   _result->Completed(1, "KROBooleanCell");
   Out() << std::string(58, '=') << "\n" << "Dump du body resultat " << "\n";
   DumpBody(_result);
@@ -165,6 +226,13 @@ void KROBooleanCell::Simplify(KROGeoFactory* factory, KROListPtrKROCell& cells, 
       KROCell* b = cells[m];
       KROCell* c = Simplify(factory, a, b, body);
       if (!c) continue;
+      if (_report) {
+        KROListPtrKROGeometry olds, news;
+        olds.Append(a);
+        olds.Append(b);
+        news.Append(c);
+        _report->Report(KROPLXJournal::Absorption, olds, news);
+      }
       cells.RemoveValue(b);
       cells.RemoveValue(a);
       factory->Remove(a, 0);

@@ -11,8 +11,10 @@
 #include "KRODynMassPropertiesCreate.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
+#include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
+#include "KROTopCheckJournal.h"
 
 namespace {
 using namespace kro_fixtures;
@@ -282,3 +284,73 @@ TEST(BooleanCell, BoxesStackedOnPartOfAFace) {
 }
 
 }  // namespace
+
+
+// The journal of a cell boolean tells how the result came from both
+// operands (the journal checker, both operands inherited): the pieces the
+// cutting made and the selection dropped, and the operands' cells dropped
+// whole, are reported deleted; volumes merged by the union are reported
+// absorbed. A = [0,10]^3 against a box, the cylinder and the sphere of the
+// first test, in both argument orders; the volumes are the closed forms
+// there (B minus A: 875, 8 pi in two lumps, and 28 pi / 3).
+TEST(BooleanCell, JournalAccountsForEveryCell) {
+  const double pi = std::acos(-1.0);
+  enum Tool { Box, Cylinder, Sphere };
+  const struct {
+    const char* name;
+    Tool tool;
+    double a, b, shared;  // the volumes of A, of B and of their intersection
+  } tools[] = {{"box", Box, 1000.0, 1000.0, 125.0},
+               {"cylinder", Cylinder, 1000.0, 48.0 * pi, 40.0 * pi},
+               {"sphere", Sphere, 1000.0, 36.0 * pi, 80.0 * pi / 3.0}};
+  for (const auto& t : tools)
+    for (int32_t type : {1, 2, 3})
+      for (bool swapped : {false, true}) {
+        SCOPED_TRACE(std::string(t.name) + ", type " + std::to_string(type) + (swapped ? ", swapped" : ""));
+        FactoryScope f;
+        KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+        KROBody* b = t.tool == Box      ? MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15))
+                     : t.tool == Sphere ? MakeSphere(f, KROMathPoint(5, 5, 9), 3.0)
+                                        : MakeCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2.0);
+        KROBody* first = swapped ? b : a;
+        KROBody* second = swapped ? a : b;
+        const double volume = type == 1   ? t.a + t.b - t.shared
+                              : type == 2 ? t.shared
+                                          : (swapped ? t.b : t.a) - t.shared;
+        KROPLXJournalList journal;
+        CapturedStreams quiet;
+        KROBooleanCell op(f, first, second, type, &journal);
+        const CaughtError e = CatchError([&] { op.Run(); });
+        quiet.End();
+        EXPECT_EQ(e.key, "");
+        KROBody* r = op.GetResult();
+        ASSERT_TRUE(r);
+        // The cylinder runs through A: without A it is two lumps.
+        const int lumps = t.tool == Cylinder && type == 3 && swapped ? 2 : 1;
+        std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(r));
+        EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * volume);
+        EXPECT_EQ(CountTopology(r).volumes, lumps);
+        EXPECT_TRUE(EveryEdgeBoundsTwoFaces(r));
+        KROTopCheckJournal checker(&journal, r, first, 1);
+        checker.AddInputBody(second, 1);
+        EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
+        // Every face of the operands that the result does not hold has no
+        // image left; every face it holds is its own image.
+        for (KROBody* operand : {first, second}) {
+          KROListPtrKROCell faces;
+          operand->GetAllCells(faces, 2);
+          for (int i = 1; i <= faces.Size(); ++i) {
+            const KROListPtrKROGeometry lasts = journal.FindLasts(faces[i]);
+            if (r->HoldsCell(faces[i])) {
+              EXPECT_EQ(lasts.Size(), 1);
+              if (lasts.Size() == 1) EXPECT_EQ(lasts[1], faces[i]);
+            } else {
+              for (int k = 1; k <= lasts.Size(); ++k) {
+                const auto* c = dynamic_cast<const KROCell*>(lasts[k]);
+                EXPECT_TRUE(c && r->HoldsCell(c));
+              }
+            }
+          }
+        }
+      }
+}
