@@ -15,9 +15,11 @@
 #include "KRODynMassProperties3DPLX.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROMathConstants.h"
+#include "KROPLXJournalList.h"
 #include "KROPoint.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
+#include "KROTopCheckJournal.h"
 #include "KROVertex.h"
 
 namespace {
@@ -54,8 +56,8 @@ struct Other {
 };
 
 // Runs union, intersection and removal in both argument orders, in the model
-// frame and turned, with A seamed or in two halves: the volume, one lump and
-// the body checker.
+// frame and turned, with A seamed or in two halves: the volume, one lump, the
+// body checker and the journal checker (both operands inherited).
 void RunAll(const std::function<Other(FactoryScope&, const Frame&)>& makeB) {
   for (bool halves : {false, true})
     for (bool turned : {false, true})
@@ -76,8 +78,11 @@ void RunAll(const std::function<Other(FactoryScope&, const Frame&)>& makeB) {
           const double volume = type == 1   ? va + b.volume - b.shared
                                 : type == 2 ? b.shared
                                             : (swapped ? b.volume : va) - b.shared;
+          KROBody* first = swapped ? b.body : a.body;
+          KROBody* second = swapped ? a.body : b.body;
+          KROPLXJournalList journal;
           CapturedStreams quiet;
-          KROBooleanCell op(f, swapped ? b.body : a.body, swapped ? a.body : b.body, type);
+          KROBooleanCell op(f, first, second, type, &journal);
           const CaughtError e = CatchError([&] { op.Run(); });
           quiet.End();
           EXPECT_EQ(e.key, "");
@@ -90,6 +95,9 @@ void RunAll(const std::function<Other(FactoryScope&, const Frame&)>& makeB) {
           EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * volume);
           EXPECT_EQ(CountTopology(result).volumes, 1);
           EXPECT_EQ(Defect(result), "");
+          KROTopCheckJournal checker(&journal, result, first, 1);
+          checker.AddInputBody(second, 1);
+          EXPECT_EQ(CatchError([&] { checker.Check(); }).key, "");
         }
 }
 
