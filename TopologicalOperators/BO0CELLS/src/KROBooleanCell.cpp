@@ -45,41 +45,31 @@ struct BoundaryUse {
   bool newDomain;
 };
 
-// The old and the new objects of every active item in the list and the
-// lists nested in it.
-void Gather(const KROPLXJournalList* list, std::unordered_set<const KROGeometry*>& olds,
+// The old and the new objects of the item, or of every active item in the
+// list and the lists nested in it.
+void Gather(const KROPLXJournal* journal, std::unordered_set<const KROGeometry*>& olds,
             std::vector<const KROGeometry*>& news) {
-  for (const KROPLXJournal* c = list->Next(); c; c = list->Next(c)) {
-    if (const KROPLXJournalItem* it = c->CastToReportItem()) {
-      if (!it->IsActive()) continue;
-      for (int k = 1; k <= it->GetOldObjects().Size(); ++k) olds.insert(it->GetOldObjects()[k]);
-      for (int k = 1; k <= it->GetNewObjects().Size(); ++k) news.push_back(it->GetNewObjects()[k]);
-    } else if (const KROPLXJournalList* sub = c->CastToReportList()) {
-      Gather(sub, olds, news);
-    }
+  if (const KROPLXJournalItem* it = journal->CastToReportItem()) {
+    if (!it->IsActive()) return;
+    for (int k = 1; k <= it->GetOldObjects().Size(); ++k) olds.insert(it->GetOldObjects()[k]);
+    for (int k = 1; k <= it->GetNewObjects().Size(); ++k) news.push_back(it->GetNewObjects()[k]);
+  } else if (const KROPLXJournalList* list = journal->CastToReportList()) {
+    for (const KROPLXJournal* c = list->Next(); c; c = list->Next(c)) Gather(c, olds, news);
   }
 }
 
 // Reports as deleted what the selection dropped: the pieces made by the
-// cutting (reported by the items from `first` on, `first` the intersection's
-// own list) and the cells of the operands standing for themselves that no
-// item changed and the result does not hold. Only cells the result or an
-// operand could be asked about count among the operands' cells: those
-// bounding at most one cell of their body.
-void ReportDropped(KROPLXJournalList* report, const KROPLXJournalList* first, KROBody* body1, KROBody* body2,
+// cutting and the merging (reported from `first` on, `first` being the
+// intersection's own list in the caller's journal), and the cells of the
+// operands that stand for themselves, that no item changed and that the
+// result does not hold. Among the operands' cells only those bounding at
+// most one cell of their body count (the faces and the volume of a solid):
+// a cell inside a domain goes with the cells it bounds.
+void ReportDropped(KROPLXJournalList* report, const KROPLXJournal* first, KROBody* body1, KROBody* body2,
                    KROBody* result) {
   std::unordered_set<const KROGeometry*> changed;
   std::vector<const KROGeometry*> made;
-  Gather(first, changed, made);
-  for (const KROPLXJournal* c = report->Next(first); c; c = report->Next(c)) {
-    if (const KROPLXJournalItem* it = c->CastToReportItem()) {
-      if (!it->IsActive()) continue;
-      for (int k = 1; k <= it->GetOldObjects().Size(); ++k) changed.insert(it->GetOldObjects()[k]);
-      for (int k = 1; k <= it->GetNewObjects().Size(); ++k) made.push_back(it->GetNewObjects()[k]);
-    } else if (const KROPLXJournalList* sub = c->CastToReportList()) {
-      Gather(sub, changed, made);
-    }
-  }
+  for (const KROPLXJournal* c = first; c; c = report->Next(c)) Gather(c, changed, made);
   std::vector<const KROGeometry*> candidates = made;
   for (KROBody* body : {body1, body2}) {
     KROListPtrKROCell cells;
