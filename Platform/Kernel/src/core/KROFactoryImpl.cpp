@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KROFactoryCloseFollower.h"
+#include "KROKernelErrors.h"
 #include "KROMetaClass.h"
 #include "KROObjectArgument.h"
 #include "KROPLXFormol.h"
@@ -188,9 +189,33 @@ KROBody* FactoryImpl::CreateBody() {
   return g_bodyCreator(this);
 }
 
+namespace {
+// The message is only made when the check fails.
+[[noreturn]] void RaiseArgument(const char* what, const char* key, const char* tail) {
+  KRORaiseGeoObIn(key, (std::string(what ? what : "the object") + tail).c_str());
+}
+}  // namespace
+
+ObjectNode* FactoryImpl::CheckArgument(const KROGeometry* object, const char* what, const KROBaseUnknown* factory) {
+  if (!object) RaiseArgument(what, "GeoObInNull", " is null");
+  FactoryImpl* holder;
+  {
+    Registry& r = Held();
+    std::lock_guard<RegistryLock> guard(r.lock);
+    holder = r.held.Find(object);
+  }
+  if (!holder) RaiseArgument(what, "GeoObInForeign", " is not an object of an open factory");
+  if (factory && static_cast<const KROBaseUnknown*>(holder) != factory)
+    RaiseArgument(what, "GeoObInForeign", " belongs to another factory");
+  ObjectNode* node = ObjectNode::Of(object);
+  if (node->Removed()) RaiseArgument(what, "GeoObInRemoved", " was removed from its factory");
+  return node;
+}
+
 ObjectNode* FactoryImpl::Check(const KROGeometry* object, const char* what) const {
-  KROCheckObjectArgument(object, what ? what : "object", this);
-  return ObjectNode::Of(object);
+  // A factory's implementation is the factory itself (GetImpl is not
+  // overridden).
+  return CheckArgument(object, what ? what : "object", this);
 }
 
 void FactoryImpl::Register(ObjectNode* node) {

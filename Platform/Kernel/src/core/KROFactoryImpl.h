@@ -136,6 +136,12 @@ class FactoryImpl : public KROGeoFactory {
   // The factory that made the object at this address and still holds it
   // (live or tombstone), or null; the object is not read.
   static FactoryImpl* Holder(const KROGeometry* object);
+  // KROCheckObjectArgument's check, answering the object's node: `factory`
+  // is the implementation the object must belong to (GetImpl(0) of the
+  // caller's factory), or null for any open factory. Check calls it with
+  // itself, sparing the caller's lookup of its implementation; the table's
+  // probe is made here, in line.
+  static ObjectNode* CheckArgument(const KROGeometry* object, const char* what, const KROBaseUnknown* factory);
   bool Closing() const { return _closing; }
   void Register(ObjectNode* node);
   // Testing seam: the nth creation from now raises (once); 0 disarms.

@@ -88,6 +88,54 @@ TEST(StaleObjects, AnAddressNoFactoryMadeIsForeignWithoutBeingRead) {
   KROCheckObjectArgument(theirs, "line", other.f);
 }
 
+// A factory's own methods make the same check with the factory itself as
+// the one the argument must belong to: another open factory's live object
+// is refused there, though it passes the check for any factory, and the
+// text names the argument.
+TEST(StaleObjects, AFactoryRefusesAnotherFactorysLiveObjectNamingTheArgument) {
+  Factory h, other;
+  KROGeometry* mine = MakeLine(h.f, 0);
+  KROGeometry* theirs = MakeLine(other.f, 0);
+  auto refusal = [](const std::function<void()>& call) {
+    std::string text;
+    KRO_TRY { call(); }
+    KRO_CATCH(KROGeoObInError, e) {
+      text = std::string(e->GetMsgId()) + ": " + (e->GetNLSParameter(1) ? e->GetNLSParameter(1) : "");
+    }
+    KRO_ENDTRY
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+    const char* expected;  // empty: accepted
+  } cases[] = {
+      {"own line to its factory", [&] { h.f->CreateEdgeCurve(static_cast<KROLine*>(mine)); }, ""},
+      {"other line to its factory", [&] { other.f->CreateEdgeCurve(static_cast<KROLine*>(theirs)); }, ""},
+      {"other line to this factory", [&] { h.f->CreateEdgeCurve(static_cast<KROLine*>(theirs)); },
+       "GeoObInForeign"},
+      {"own line to the other factory", [&] { other.f->CreateEdgeCurve(static_cast<KROLine*>(mine)); },
+       "GeoObInForeign"},
+      {"checked against this factory", [&] { KROCheckObjectArgument(theirs, "the line", h.f); },
+       "GeoObInForeign: the line belongs to another factory"},
+      {"null", [&] { KROCheckObjectArgument(nullptr, "the line", h.f); }, "GeoObInNull: the line is null"},
+      {"null, unnamed", [&] { KROCheckObjectArgument(nullptr, nullptr); }, "GeoObInNull: the object is null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string got = refusal(c.call);
+    if (!*c.expected) {
+      EXPECT_EQ(got, "");
+    } else {
+      EXPECT_EQ(got.compare(0, std::string(c.expected).size(), c.expected), 0) << got;
+      if (std::string(c.expected) == "GeoObInForeign")
+        EXPECT_NE(got.find("belongs to another factory"), std::string::npos) << got;
+    }
+  }
+  EXPECT_EQ(h.f->IsValidObject(mine), 1);
+  EXPECT_EQ(other.f->IsValidObject(theirs), 1);
+}
+
 TEST(StaleObjects, ReclaimFreesOnlyTombstonesNothingHolds) {
   Factory h;
   KROGeometry* free1 = MakeLine(h.f, 1);
