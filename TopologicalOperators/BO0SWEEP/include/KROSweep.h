@@ -149,9 +149,6 @@ class KRO_BREPOPS_EXPORT KROSweep {
   virtual void Report();
   virtual void Clear();
   virtual void Clear2();
-  // Removes the objects made after the given tag that nothing uses (bodies
-  // aside): the leftovers of a failed run.
-  void RemoveUnusedSince(int32_t tag);
   // The co-operand surfaces: the surfaces of the faces of the operand body
   // and of each limit's body (its limiting element when a body, and its
   // propagation body; offsets from the profile aside), each body once, and

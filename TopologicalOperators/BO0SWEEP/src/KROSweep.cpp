@@ -14,6 +14,7 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
@@ -196,7 +197,8 @@ void KROSweep::Run() {
   }
   _combinedOnGraph = false;
   _invariant = 0;
-  const int32_t lastTagBefore = _factory->GetLastTag();
+  // What a failed run made goes with it; a run that ends keeps it.
+  KROFactoryTransaction made(_factory);
   try {
     // The surfaces of the other operands, which the geometric extrusion
     // takes in place of identical swept ones.
@@ -231,6 +233,7 @@ void KROSweep::Run() {
     TrimAtProfileLocations();
     ReleaseSwept();
     RelimitBoolean();
+    made.Commit();
   } catch (...) {
     ReleaseSwept();
     RestoreSurfaceLimits();
@@ -238,13 +241,15 @@ void KROSweep::Run() {
     Clear2();
     Clear();
     // A run that fails leaves the result empty, not half built, and none of
-    // the geometry it made for cells it never built.
-    if (_result && _factory->IsValidObject(_result) && HoldsCells(_result)) {
-      KROTopologicalOperator op(_factory);
-      op.RemoveBody(_result);
-      _result = _factory->CreateBody();
+    // the objects it made.
+    try {
+      made.RollBack();
+    } catch (...) {  // NOLINT: the run's own error is the one raised
     }
-    RemoveUnusedSince(lastTagBefore);
+    if (!_factory->IsValidObject(_result)) _result = _factory->CreateBody();
+    if (_booleanResult && !_factory->IsValidObject(_booleanResult)) _booleanResult = nullptr;
+    if (_closedProfile && !_factory->IsValidObject(_closedProfile)) _closedProfile = nullptr;
+    made.Commit();
     throw;
   }
   RestoreSurfaceLimits();
@@ -789,18 +794,6 @@ void KROSweep::SetVerifProfile() {
   if (!_profile) RaiseInput(2, "TopOpInInvalidProfileBody");
   for (int32_t i = 1; i <= _profile->GetNbDomains(); ++i)
     if (_profile->GetDomain(i)->GetLowDimension() == 3) RaiseInput(7, "TopOpInInvalidDimension");
-}
-
-void KROSweep::RemoveUnusedSince(int32_t tag) {
-  KROGeometryVector made;
-  _factory->GetObjects(made);
-  // Newest first, so that what an object alone used is free when it goes.
-  for (auto it = made.rbegin(); it != made.rend(); ++it) {
-    KROGeometry* object = *it;
-    if (object->GetPersistentTag() <= tag || dynamic_cast<KROBody*>(object) || !_factory->IsValidObject(object))
-      continue;
-    _factory->Remove(object, 1);
-  }
 }
 
 void KROSweep::Clear() {
