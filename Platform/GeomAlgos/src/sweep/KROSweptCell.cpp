@@ -177,6 +177,21 @@ bool SameAsExisting(KROGeoFactory* factory, KROSurface* swept, const KROSurLimit
   return narrowed.IsIdentical() != 0;
 }
 
+// The tangent basis (su, sv) of a surface point: the coordinates along it
+// of the part of a vector in its plane, through the Gram matrix.
+struct TangentBasis {
+  TangentBasis(const KROMathVector& u, const KROMathVector& v)
+      : su(u), sv(v), g11(u * u), g12(u * v), g22(v * v), det(g11 * g22 - g12 * g12) {}
+  bool IsValid() const { return det > 0.0; }
+  void Solve(const KROMathVector& w, double& a, double& b) const {
+    const double r1 = su * w, r2 = sv * w;
+    a = (r1 * g22 - r2 * g12) / det;
+    b = (g11 * r2 - g12 * r1) / det;
+  }
+  KROMathVector su, sv;
+  double g11, g12, g22, det;
+};
+
 }  // namespace
 
 SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCrvLimits* profileLimits,
@@ -763,19 +778,12 @@ bool SweptCell::FitPlanar(KROSurface* surface) {
   KROMathPoint origin;
   KROMathVector su, sv;
   surface->Evaluate(0.0, 0.0, &origin, &su, &sv);
-  const double g11 = su * su, g12 = su * sv, g22 = sv * sv;
-  const double det = g11 * g22 - g12 * g12;
-  if (!(det > 0.0)) return false;
-  // The coordinates along (su, sv) of the part of w in the plane.
-  auto solve = [&](const KROMathVector& w, double& a, double& b) {
-    const double r1 = su * w, r2 = sv * w;
-    a = (r1 * g22 - r2 * g12) / det;
-    b = (g11 * r2 - g12 * r1) / det;
-  };
+  const TangentBasis basis(su, sv);
+  if (!basis.IsValid()) return false;
   double um = 0.0, vm = 0.0;
-  solve(x - origin, um, vm);
-  solve(xt, _m[0][0], _m[1][0]);
-  solve(xs, _m[0][1], _m[1][1]);
+  basis.Solve(x - origin, um, vm);
+  basis.Solve(xt, _m[0][0], _m[1][0]);
+  basis.Solve(xs, _m[0][1], _m[1][1]);
   _b[0] = um - _m[0][0] * tm - _m[0][1] * sm;
   _b[1] = vm - _m[1][0] * tm - _m[1][1] * sm;
   const KROMathVector e0 = x - (origin + su * um + sv * vm);
@@ -829,16 +837,10 @@ bool SweptCell::FitMap(KROSurface* surface) {
   KROMathPoint sp;
   KROMathVector su, sv;
   surface->Evaluate(uv.GetU(), uv.GetV(), &sp, &su, &sv);
-  const double g11 = su * su, g12 = su * sv, g22 = sv * sv;
-  const double det = g11 * g22 - g12 * g12;
-  if (!(det > 0.0)) return false;
-  auto solve = [&](const KROMathVector& w, double& a, double& b) {
-    const double r1 = su * w, r2 = sv * w;
-    a = (r1 * g22 - r2 * g12) / det;
-    b = (g11 * r2 - g12 * r1) / det;
-  };
-  solve(xt, _m[0][0], _m[1][0]);
-  solve(xs, _m[0][1], _m[1][1]);
+  const TangentBasis basis(su, sv);
+  if (!basis.IsValid()) return false;
+  basis.Solve(xt, _m[0][0], _m[1][0]);
+  basis.Solve(xs, _m[0][1], _m[1][1]);
   _b[0] = uv.GetU() - _m[0][0] * tm - _m[0][1] * sm;
   _b[1] = uv.GetV() - _m[1][0] * tm - _m[1][1] * sm;
   // The chart must hold at the corners and midpoints of the sides.
