@@ -493,6 +493,18 @@ TEST_F(ExtrudeTest, ExtruderReusesAnIdenticalSurface) {
   EXPECT_NE(own->GetResult(), existing[1]);
 }
 
+// Scales the surface in place about the centre (the same object, its
+// parameters stretched by the scale).
+void ScaleInPlace(KROSurface* surface, const KROMathPoint& centre, double scale) {
+  KROTransfoManager mover(KROMathTransformation::Scaling(centre, scale), nullptr, 2);
+  mover.Add(surface);
+  mover.Run();
+  ASSERT_EQ(mover.GetImage(surface), surface);
+  KROMathVector su, sv;
+  surface->Evaluate(0.0, 0.0, nullptr, &su, &sv);
+  EXPECT_NEAR(su.Norm(), scale, 1e-12);
+}
+
 // A linear extruder's wall (the segment (10,0,0)-(10,20,0) moved by 30
 // along z) reuses a given plane that holds the whole wall, whatever its
 // origin and the lengths of its parameters; the wall's trails and moved
@@ -527,15 +539,8 @@ TEST_F(ExtrudeTest, LinearExtruderChartsAReusedPlaneOfAnyParameters) {
     KROSurface* plane = f->CreatePlane(c.origin, c.normal);
     KROSurLimits big(-2000, 2000, -2000, 2000);  // bounded, as a face's plane
     plane->SetLimits(big);
-    if (c.scale != 1.0) {
-      KROTransfoManager mover(KROMathTransformation::Scaling(KROMathPoint(10, 7, 3), c.scale), nullptr, 2);
-      mover.Add(plane);
-      mover.Run();
-      ASSERT_EQ(mover.GetImage(plane), plane);
-      KROMathVector su, sv;
-      plane->Evaluate(0.0, 0.0, nullptr, &su, &sv);
-      EXPECT_NEAR(su.Norm(), c.scale, 1e-12);
-    }
+    if (c.scale != 1.0) ScaleInPlace(plane, KROMathPoint(10, 7, 3), c.scale);
+    if (HasFatalFailure()) return;
     KROListPtr<KROSurface> existing;
     existing.Append(plane);
     KROExtruderByLine extruder(f, KROMathPoint(0, 0, 0));
@@ -617,15 +622,8 @@ TEST_F(ExtrudeTest, CircularExtruderReusesOnlyTheRingsOwnPlane) {
   for (const Candidate& c : candidates) {
     SCOPED_TRACE(c.name);
     KROSurface* plane = f->CreatePlane(c.origin, c.normal);
-    if (c.scale != 1.0) {
-      KROTransfoManager mover(KROMathTransformation::Scaling(KROMathPoint(0, 0, 1), c.scale), nullptr, 2);
-      mover.Add(plane);
-      mover.Run();
-      ASSERT_EQ(mover.GetImage(plane), plane);
-      KROMathVector su, sv;
-      plane->Evaluate(0.0, 0.0, nullptr, &su, &sv);
-      EXPECT_NEAR(su.Norm(), c.scale, 1e-12);
-    }
+    if (c.scale != 1.0) ScaleInPlace(plane, KROMathPoint(0, 0, 1), c.scale);
+    if (HasFatalFailure()) return;
     KROListPtr<KROSurface> existing;
     existing.Append(plane);
     KROExtruderByCircle extruder(f, KROMathAxis());
