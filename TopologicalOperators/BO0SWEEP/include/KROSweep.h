@@ -205,12 +205,16 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // kernel's KROSimplifyOperator, the merges reported in the sweep's
   // journal. Answers whether there was a group.
   bool SimplifyBySurface();
-  // How a chain runs from one corner to the next: straight (radius 0) or
-  // along the circle of that centre and radius through `middle`, the
-  // point halfway along the edge.
+  // How a chain runs from one corner to the next: straight (radius 0 and
+  // no curve), along the circle of that centre and radius through
+  // `middle`, the point halfway along the edge, or along `curve`, the
+  // edge's curve of another kind as a NURBS of the model (defined with the
+  // closure; `middle` halfway along the edge).
+  struct ChainCurve;
   struct ChainArc {
     double radius = 0.0;
     KROMathPoint centre, middle;
+    std::shared_ptr<const ChainCurve> curve;
   };
   // The planar face of `normal` (a unit vector) bounded by the chain's
   // segments and a closing curve from its last corner back to its first:
@@ -234,10 +238,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // The profile limits' vertices: the closed face's corners at the
   // extended start and end.
   void SetProfileLimitCorners(KROBody* closed, const KROMathPoint& start, const KROMathPoint& end);
-  // The corners of a one-wire profile in the wire's order, circular edges
-  // allowed: `arcs` gets one entry per step of the chain
-  // ("TopOpInInvalidProfileBody" for an edge without vertices or curve,
-  // "TopOpIntNotImplemented" for an edge neither straight nor circular).
+  // The corners of a one-wire profile in the wire's order, edges of any
+  // curve: `arcs` gets one entry per step of the chain
+  // ("TopOpInInvalidProfileBody" for an edge without vertices or curve).
   std::vector<KROMathPoint> ProfileChain(KROBody* profile, std::vector<ChainArc>& arcs) const;
   // Reports, in the sweep's journal, each cell of the face that closes the
   // one-wire profile `wire` as made from the wire: an edge from the wire's

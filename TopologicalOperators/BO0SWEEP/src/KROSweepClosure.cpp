@@ -10,9 +10,15 @@
 //   chord), M lies at (1 + cos a) R from m, across the chord on the side the
 //   tangents turn to (t2 - t1). For a short chord that is the far point of
 //   the circle of radius R through both ends.
-// The face is a skin of the plane bounded by the wire's segments and the
-// closing curve.
+// The face is a skin of the plane bounded by the wire's segments, its arcs,
+// its other curves and the closing curve. An edge whose curve is neither a
+// line nor a circle runs along a NURBS of the model: the curve's own when
+// it is one, an ellipse's exact rational form, else the piecewise cubic
+// through the curve's points and first derivatives at nodes found by
+// subdivision, each span within a tenth of the resolution of the curve.
+// The NURBS's poles, in the face's plane, make its pcurve there.
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -21,19 +27,26 @@
 
 #include "KROBody.h"
 #include "KROCircle.h"
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROEllipse.h"
 #include "KROExtrapolateBody.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROKernelTolerances.h"
+#include "KROKnotVector.h"
+#include "KROLine.h"
 #include "KROMathBox.h"
 #include "KROMathCircle.h"
 #include "KROMathConstants.h"
 #include "KROMathLine.h"
+#include "KROMathPoint2D.h"
+#include "KRONurbsCurve.h"
 #include "KROPCircle.h"
+#include "KROPNurbs.h"
 #include "KROPLXJournalList.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
@@ -84,6 +97,164 @@ bool CircleOf(KROCurve* curve, KROMathPoint& centre, double& radius) {
   return false;
 }
 
+// A step's curve as a NURBS of the model: degree and knots, poles,
+// weights (none: polynomial), run from parameter `from` to `to` (backwards
+// when to < from); unit tangents along the run at both ends.
+struct ClosureCurve {
+  KROKnotVector knots;
+  std::vector<KROMathPoint> poles;
+  std::vector<double> weights;
+  double from = 0.0, to = 0.0;
+  KROMathVector startTangent, endTangent;
+};
+
+bool IsStraightCurve(KROCurve* curve) {
+  if (!curve) return false;
+  if (dynamic_cast<KROLine*>(curve) || dynamic_cast<KROPLine*>(curve)) return true;
+  if (auto* edgeCurve = dynamic_cast<KROEdgeCurve*>(curve)) {
+    KROCurve* reference = edgeCurve->GetReferenceCurve();
+    if (reference && reference != curve) return IsStraightCurve(reference);
+  }
+  // The definition is the caller's to free.
+  const std::unique_ptr<KROMathGeometry> definition(curve->GetMathDefinition());
+  return dynamic_cast<KROMathLine*>(definition.get()) != nullptr;
+}
+
+// The distance from p to the line through a and b (to a when they meet).
+double OffLine(const KROMathPoint& p, const KROMathPoint& a, const KROMathPoint& b) {
+  const KROMathVector d = b - a;
+  const double length = d.Norm();
+  if (length <= 0.0) return (p - a).Norm();
+  return ((p - a) ^ d).Norm() / length;
+}
+
+// The exact NURBS of the edge curve's reference curve between the
+// parameters p0 and p1 of the edge curve, when that curve is a NURBS or an
+// ellipse and its parameters map onto the edge curve's (checked at the
+// middle); false otherwise.
+bool ExactCurve(KROEdgeCurve* edgeCurve, double p0, double p1, double resolution, ClosureCurve& out) {
+  KROCurve* reference = edgeCurve;
+  for (auto* tree = edgeCurve; tree;) {
+    KROCurve* next = tree->GetReferenceCurve();
+    if (!next || next == tree) break;
+    reference = next;
+    tree = dynamic_cast<KROEdgeCurve*>(next);
+  }
+  if (reference == edgeCurve) return false;
+  KROCrvParam r0, r1;
+  edgeCurve->TransferParam(edgeCurve, KROCrvParam(p0), reference, r0);
+  edgeCurve->TransferParam(edgeCurve, KROCrvParam(p1), reference, r1);
+  const KROMathPoint middle = edgeCurve->EvalPoint(0.5 * (p0 + p1));
+  if (auto* nurbs = dynamic_cast<KRONurbsCurve*>(reference)) {
+    if (nurbs->GetKnotVector().IsPeriodic()) return false;
+    out.knots = nurbs->GetKnotVector();
+    out.poles.clear();
+    out.weights.clear();
+    for (int i = 1; i <= nurbs->GetNbPoles(); ++i) {
+      out.poles.push_back(nurbs->GetPole(i));
+      if (nurbs->IsRational()) out.weights.push_back(nurbs->GetWeight(i));
+    }
+    out.from = r0.GetParam();
+    out.to = r1.GetParam();
+    return nurbs->EvalPoint(0.5 * (out.from + out.to)).DistanceTo(middle) <= resolution;
+  }
+  auto* ellipse = dynamic_cast<KROEllipse*>(reference);
+  if (!ellipse) return false;
+  const KROMathAxis axis = ellipse->GetAxis();
+  const double a = ellipse->GetMajorRadius(), b = ellipse->GetMinorRadius();
+  const KROMathVector x(axis.GetFirstDirection()), y(axis.GetSecondDirection());
+  const auto at = [&](double angle) { return axis.GetOrigin() + x * (a * std::cos(angle)) + y * (b * std::sin(angle)); };
+  // The way round from the first end through the edge's middle.
+  const double start = ellipse->ParamToAngle(r0.GetParam());
+  double span = std::fmod(ellipse->ParamToAngle(r1.GetParam()) - start, 2.0 * KROPI);
+  if (span <= 0.0) span += 2.0 * KROPI;
+  if (at(start + 0.5 * span).DistanceTo(middle) > resolution) span -= 2.0 * KROPI;
+  if (at(start + 0.5 * span).DistanceTo(middle) > resolution) return false;
+  // Pieces of at most a quarter turn, each the affine image of a circular
+  // arc's rational quadratic form.
+  const int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(span) / (0.5 * KROPI) - 0.5 / 180.0)));
+  const double step = span / pieces, w = std::cos(0.5 * step);
+  std::vector<double> values;
+  std::vector<int> multiplicities;
+  out.poles.clear();
+  out.weights.clear();
+  for (int i = 0; i <= pieces; ++i) {
+    const double angle = start + i * step;
+    if (i > 0) {
+      const double half = angle - 0.5 * step;
+      out.poles.push_back(axis.GetOrigin() + x * (a * std::cos(half) / w) + y * (b * std::sin(half) / w));
+      out.weights.push_back(w);
+    }
+    out.poles.push_back(at(angle));
+    out.weights.push_back(1.0);
+    values.push_back(i);
+    multiplicities.push_back(i == 0 || i == pieces ? 3 : 2);
+  }
+  out.knots = KROKnotVector(2, 0, values, multiplicities);
+  out.from = 0.0;
+  out.to = pieces;
+  return true;
+}
+
+// The piecewise cubic through the curve's points and first derivatives at
+// nodes from p0 to p1, a span split in two while its cubic strays from the
+// curve by more than `tolerance` at a quarter, the middle or three
+// quarters of it. "TopOpInInvalidProfileBody" for a curve no split
+// follows.
+void HermiteCurve(KROCurve* curve, double p0, double p1, double tolerance,
+                  const std::function<void()>& refuse, ClosureCurve& out) {
+  const double low = std::min(p0, p1), high = std::max(p0, p1);
+  struct Node {
+    double t;
+    KROMathPoint p;
+    KROMathVector d;
+  };
+  const auto node = [&](double t) {
+    Node n{t, KROMathPoint(), KROMathVector()};
+    curve->Evaluate(t, &n.p, &n.d);
+    return n;
+  };
+  std::vector<Node> nodes{node(low)};
+  std::function<void(const Node&, const Node&, int)> split = [&](const Node& a, const Node& b, int depth) {
+    const double h = b.t - a.t;
+    const KROMathPoint c1 = a.p + a.d * (h / 3.0), c2 = b.p - b.d * (h / 3.0);
+    bool close = true;
+    for (double s : {0.25, 0.5, 0.75}) {
+      const double r = 1.0 - s;
+      const KROMathVector cubic = (a.p - KROMathPoint(0, 0, 0)) * (r * r * r) + (c1 - KROMathPoint(0, 0, 0)) * (3 * r * r * s) +
+                                  (c2 - KROMathPoint(0, 0, 0)) * (3 * r * s * s) + (b.p - KROMathPoint(0, 0, 0)) * (s * s * s);
+      if ((KROMathPoint(0, 0, 0) + cubic).DistanceTo(node(a.t + s * h).p) > tolerance) close = false;
+    }
+    if (close) {
+      nodes.push_back(b);
+      return;
+    }
+    if (depth >= 40 || h <= 0.0) refuse();
+    const Node m = node(a.t + 0.5 * h);
+    split(a, m, depth + 1);
+    split(m, b, depth + 1);
+  };
+  split(nodes.front(), node(high), 0);
+  // Double interior knots (continuous tangents): each span's two inner
+  // poles; an interior node's point is implied by its neighbours.
+  std::vector<double> values;
+  std::vector<int> multiplicities;
+  out.poles.assign(1, nodes.front().p);
+  out.weights.clear();
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    values.push_back(nodes[i].t);
+    multiplicities.push_back(i == 0 || i + 1 == nodes.size() ? 4 : 2);
+    if (i == 0) continue;
+    const double h = nodes[i].t - nodes[i - 1].t;
+    out.poles.push_back(nodes[i - 1].p + nodes[i - 1].d * (h / 3.0));
+    out.poles.push_back(nodes[i].p - nodes[i].d * (h / 3.0));
+  }
+  out.poles.push_back(nodes.back().p);
+  out.knots = KROKnotVector(3, 0, values, multiplicities);
+  out.from = p0;
+  out.to = p1;
+}
+
 // The signed angle an arc of centre c turns about `normal` from a through
 // m to b (positive counter-clockwise about the normal).
 double ArcTurn(const KROMathPoint& c, const KROMathPoint& a, const KROMathPoint& m, const KROMathPoint& b,
@@ -101,9 +272,11 @@ double ArcTurn(const KROMathPoint& c, const KROMathPoint& a, const KROMathPoint&
 
 // The direction a step of a chain runs in from a to b, at a (`atStart`)
 // or at b: along the chord, or, for an arc of centre `centre` through
-// `middle`, along the circle.
+// `middle`, along the circle, or along the step's curve.
 KROMathVector StepTangent(const KROMathPoint& a, const KROMathPoint& b, const KROMathPoint* centre,
-                          const KROMathPoint& middle, bool atStart, const KROMathVector& normal) {
+                          const KROMathPoint& middle, bool atStart, const KROMathVector& normal,
+                          const ClosureCurve* curve = nullptr) {
+  if (curve) return atStart ? curve->startTangent : curve->endTangent;
   KROMathVector t = b - a;
   if (centre) {
     t = normal ^ ((atStart ? a : b) - *centre);
@@ -111,6 +284,44 @@ KROMathVector StepTangent(const KROMathPoint& a, const KROMathPoint& b, const KR
   }
   return t * (1.0 / t.Norm());
 }
+
+// The points a step adds to a chain's fan between its ends: an arc's
+// middle, a curve's inner poles in the order the step runs.
+void AddStepPoints(std::vector<KROMathPoint>& fan, double radius, const KROMathPoint& middle,
+                   const ClosureCurve* curve) {
+  if (radius > 0.0) fan.push_back(middle);
+  if (!curve || curve->poles.size() < 3) return;
+  const size_t n = curve->poles.size();
+  for (size_t i = 1; i + 1 < n; ++i) fan.push_back(curve->poles[curve->from <= curve->to ? i : n - 1 - i]);
+}
+
+// The integral of (u v' - v u') / 2 over the pcurve from a to b (a < b):
+// Gauss rules on spans split in two until the halves agree with the whole
+// within `tolerance`.
+double SweptArea(const KROPCurve* curve, double a, double b, double tolerance, int depth = 0) {
+  const auto rule = [&](double low, double high) {
+    const double half = 0.5 * (high - low), mid = 0.5 * (high + low), x = std::sqrt(0.6);
+    const double nodes[3] = {-x, 0.0, x}, weights[3] = {5.0 / 9.0, 8.0 / 9.0, 5.0 / 9.0};
+    double sum = 0.0;
+    for (int i = 0; i < 3; ++i) {
+      KROMathPoint2D uv;
+      KROMathVector2D d;
+      curve->EvaluateUV(mid + nodes[i] * half, &uv, &d);
+      sum += weights[i] * 0.5 * (uv.GetX() * d.GetY() - uv.GetY() * d.GetX());
+    }
+    return sum * half;
+  };
+  const double m = 0.5 * (a + b);
+  const double whole = rule(a, b), halves = rule(a, m) + rule(m, b);
+  if (std::fabs(whole - halves) <= tolerance || depth >= 30) return halves;
+  return SweptArea(curve, a, m, 0.5 * tolerance, depth + 1) + SweptArea(curve, m, b, 0.5 * tolerance, depth + 1);
+}
+
+}  // namespace
+
+struct KROSweep::ChainCurve : ClosureCurve {};
+
+namespace {
 
 }  // namespace
 
@@ -216,7 +427,7 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
   std::vector<KROMathPoint> fan;
   for (size_t k = 0; k < chain.size(); ++k) {
     fan.push_back(chain[k]);
-    if (k < arcs.size() && arcs[k].radius > 0.0) fan.push_back(arcs[k].middle);
+    if (k < arcs.size()) AddStepPoints(fan, arcs[k].radius, arcs[k].middle, arcs[k].curve.get());
   }
   KROMathVector normal = ChainNormal(fan);
   const KROMathVector u = chain.back() - chain.front();
@@ -226,10 +437,10 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
   // The end tangents: along the wire at its start and at its end.
   const size_t last = chain.size() - 2;
   const KROMathVector t1 = StepTangent(chain[0], chain[1], arcs[0].radius > 0.0 ? &arcs[0].centre : nullptr,
-                                       arcs[0].middle, true, normal);
+                                       arcs[0].middle, true, normal, arcs[0].curve.get());
   const KROMathVector t2 = StepTangent(chain[last], chain[last + 1],
                                        arcs[last].radius > 0.0 ? &arcs[last].centre : nullptr, arcs[last].middle,
-                                       false, normal);
+                                       false, normal, arcs[last].curve.get());
   const double turn = std::atan2((t1 ^ t2) * normal, t1 * t2);
   double R = 0.0;
   if (std::fabs(turn) >= 0.5 * KROPI / 180.0) {
@@ -302,6 +513,35 @@ KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, con
   double wireSegments = 0.0;
   for (size_t k = 0; k + 1 < corners.size(); ++k) {
     const ChainArc* arc = arcs && k < arcs->size() && (*arcs)[k].radius > 0.0 ? &(*arcs)[k] : nullptr;
+    const ChainCurve* curve = arcs && k < arcs->size() ? (*arcs)[k].curve.get() : nullptr;
+    if (!arc && curve) {
+      // The curve's NURBS in the plane's parameters: its poles there (an
+      // affine image, so the same curve), off the plane refused.
+      std::vector<KROMathPoint2D> poles;
+      for (const KROMathPoint& p : curve->poles) {
+        const KROMathVector v = p - chain.front();
+        if (std::fabs(v * normal) > resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+        poles.emplace_back(v * e1, v * e2);
+      }
+      KROPNurbs* pcurve =
+          _factory->CreatePNurbs(plane, curve->knots, poles, curve->weights.empty() ? nullptr : &curve->weights);
+      const double low = std::min(curve->from, curve->to), high = std::max(curve->from, curve->to);
+      pcurve->SetLimits(KROCrvLimits(low, high));
+      const bool forward = curve->from <= curve->to;
+      const KROSurParam head = pcurve->EvalSurParam(forward ? low : high);
+      const KROSurParam tail = pcurve->EvalSurParam(forward ? high : low);
+      if (std::hypot(head.GetU() - corners[k].GetU(), head.GetV() - corners[k].GetV()) > resolution ||
+          std::hypot(tail.GetU() - corners[k + 1].GetU(), tail.GetV() - corners[k + 1].GetV()) > resolution)
+        RaiseInput(2, "TopOpInInvalidProfileBody");
+      loop.push_back(pcurve);
+      orientations.push_back(forward ? 1 : -1);
+      // What the curve adds to the polygon's area: its own sweep about the
+      // plane's origin less its chord's.
+      const double swept = SweptArea(pcurve, low, high, resolution * resolution);
+      wireSegments += (forward ? swept : -swept) -
+                      0.5 * (corners[k].GetU() * corners[k + 1].GetV() - corners[k + 1].GetU() * corners[k].GetV());
+      continue;
+    }
     if (!arc) {
       loop.push_back(_factory->CreatePLine(corners[k], corners[k + 1], plane));
       orientations.push_back(1);
@@ -408,7 +648,7 @@ KROBody* KROPrism::ProfileClose(KROBody* profile) {
   std::vector<KROMathPoint> fan;
   for (size_t k = 0; k < wire.size(); ++k) {
     fan.push_back(wire[k]);
-    if (k < arcs.size() && arcs[k].radius > 0.0) fan.push_back(arcs[k].middle);
+    if (k < arcs.size()) AddStepPoints(fan, arcs[k].radius, arcs[k].middle, arcs[k].curve.get());
   }
   // The profile's plane: its wire's, else the plane its edges share.
   KROMathVector normal = ChainNormal(fan);
@@ -424,10 +664,10 @@ KROBody* KROPrism::ProfileClose(KROBody* profile) {
   const KROMathPoint& p0 = wire[0];
   const KROMathPoint& p1 = wire[n - 1];
   const KROMathVector t0 = -1.0 * StepTangent(wire[0], wire[1], arcs[0].radius > 0.0 ? &arcs[0].centre : nullptr,
-                                              arcs[0].middle, true, normal);
+                                              arcs[0].middle, true, normal, arcs[0].curve.get());
   const KROMathVector t1 = StepTangent(wire[n - 2], wire[n - 1],
                                        arcs[n - 2].radius > 0.0 ? &arcs[n - 2].centre : nullptr, arcs[n - 2].middle,
-                                       false, normal);
+                                       false, normal, arcs[n - 2].curve.get());
   // The bisector E: through the ends' middle, along t0 + t1. Ends leaving
   // in opposite directions have none.
   KROMathVector along = t0 + t1;
@@ -506,7 +746,7 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
   std::vector<KROMathPoint> fan;
   for (size_t k = 0; k < n; ++k) {
     fan.push_back(wire[k]);
-    if (k < arcs.size() && arcs[k].radius > 0.0) fan.push_back(arcs[k].middle);
+    if (k < arcs.size()) AddStepPoints(fan, arcs[k].radius, arcs[k].middle, arcs[k].curve.get());
   }
   KROMathVector normal = ChainNormal(fan);
   const KROMathVector line = wire[n - 1] - wire[0];
@@ -527,10 +767,10 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
     return p + t * s;
   };
   const KROMathVector out0 = -1.0 * StepTangent(wire[0], wire[1], arcs[0].radius > 0.0 ? &arcs[0].centre : nullptr,
-                                                arcs[0].middle, true, normal);
+                                                arcs[0].middle, true, normal, arcs[0].curve.get());
   const KROMathVector out1 = StepTangent(wire[n - 2], wire[n - 1],
                                          arcs[n - 2].radius > 0.0 ? &arcs[n - 2].centre : nullptr,
-                                         arcs[n - 2].middle, false, normal);
+                                         arcs[n - 2].middle, false, normal, arcs[n - 2].curve.get());
   const KROMathPoint e0 = reach(wire[0], out0), e1 = reach(wire[n - 1], out1);
   // Extensions that cross close the wire where they cross.
   const KROMathVector r = e0 - wire[0], t = e1 - wire[n - 1], q = wire[n - 1] - wire[0];
@@ -575,15 +815,52 @@ std::vector<KROMathPoint> KROSweep::ProfileChain(KROBody* profile, std::vector<C
         !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1))
       RaiseInput(2, "TopOpInInvalidProfileBody");
     const KROMathPoint a = v0->GetPoint()->GetMathPoint(), b = v1->GetPoint()->GetMathPoint();
-    const KROMathPoint mid = edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam()));
+    KROEdgeCurve* curve = edge->GetCurve();
+    const double t0 = p0.GetParam(), t1 = p1.GetParam();
+    const KROMathPoint mid = curve->EvalPoint(0.5 * (t0 + t1));
     ChainArc step;
-    if ((mid - (a + (b - a) * 0.5)).Norm() > resolution) {
-      if (!CircleOf(edge->GetCurve(), step.centre, step.radius) || step.radius <= resolution)
-        RaiseInternal(14, "TopOpIntNotImplemented");
-      step.middle = mid;
-      // Both ends on the circle (the edge's curve runs on it).
-      for (const KROMathPoint& p : {a, b, mid})
-        if (std::fabs(p.DistanceTo(step.centre) - step.radius) > resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+    KROMathPoint centre;
+    double radius = 0.0;
+    if (IsStraightCurve(curve)) {
+      // Straight: the segment between the vertices.
+    } else if (CircleOf(curve, centre, radius)) {
+      if ((mid - (a + (b - a) * 0.5)).Norm() > resolution) {
+        if (radius <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
+        step.centre = centre;
+        step.radius = radius;
+        step.middle = mid;
+        // Both ends on the circle (the edge's curve runs on it).
+        for (const KROMathPoint& p : {a, b, mid})
+          if (std::fabs(p.DistanceTo(step.centre) - step.radius) > resolution)
+            RaiseInput(2, "TopOpInInvalidProfileBody");
+      }
+    } else {
+      // Any other curve: its NURBS, the exact one when the curve has it.
+      auto exact = std::make_shared<ChainCurve>();
+      if (!ExactCurve(curve, t0, t1, resolution, *exact))
+        HermiteCurve(curve, t0, t1, 0.1 * resolution, [] { RaiseInput(2, "TopOpInInvalidProfileBody"); }, *exact);
+      // Its tangents along the edge from v0 to v1.
+      const double sense = t1 >= t0 ? 1.0 : -1.0;
+      const auto unit = [&](KROMathVector d, const KROMathVector& otherwise) {
+        if (d.Norm() <= resolution * std::max(1.0, (b - a).Norm())) d = otherwise;
+        return d.Norm() > 0.0 ? d * (1.0 / d.Norm()) : d;
+      };
+      exact->startTangent = unit(curve->EvalFirstDeriv(KROCrvParam(t0)) * sense, b - a);
+      exact->endTangent = unit(curve->EvalFirstDeriv(KROCrvParam(t1)) * sense, b - a);
+      if (o == -1) {
+        std::swap(exact->from, exact->to);
+        const KROMathVector head = exact->startTangent;
+        exact->startTangent = -1.0 * exact->endTangent;
+        exact->endTangent = -1.0 * head;
+      }
+      // A curve whose poles all lie on the chord's line within the
+      // resolution is straight.
+      const bool flat = std::all_of(exact->poles.begin(), exact->poles.end(),
+                                    [&](const KROMathPoint& p) { return OffLine(p, a, b) <= resolution; });
+      if (!flat || (b - a).Norm() <= resolution) {
+        step.middle = mid;
+        step.curve = exact;
+      }
     }
     if (chain.empty()) chain.push_back(o == -1 ? b : a);
     chain.push_back(o == -1 ? a : b);
@@ -659,8 +936,14 @@ void KROSweep::ReportClosedProfile(KROBody* profile, KROFace* face, const KROMat
       if (!((near(a, p) && near(b, q)) || (near(a, q) && near(b, p)))) continue;
       auto* wireEdge = static_cast<KROEdge*>(wireEdges[e]);
       KROCrvParam w0, w1;
-      if (wireEdge->GetCurve() && wireEdge->GetVerticesParamsOnEdgeCurve(&w0, &w1) &&
-          near(wireEdge->GetCurve()->EvalPoint(0.5 * (w0.GetParam() + w1.GetParam())), middle))
+      if (!wireEdge->GetCurve() || !wireEdge->GetVerticesParamsOnEdgeCurve(&w0, &w1)) continue;
+      // The same middle, or (a curve run in other parameters) the face
+      // edge's middle on the wire edge.
+      KROCrvParam at;
+      double distance = resolution + 1.0;
+      const KROCrvLimits range(std::min(w0.GetParam(), w1.GetParam()), std::max(w0.GetParam(), w1.GetParam()));
+      if (near(wireEdge->GetCurve()->EvalPoint(0.5 * (w0.GetParam() + w1.GetParam())), middle) ||
+          (wireEdge->GetCurve()->GetParamOfPoint(middle, at, &range, &distance) && distance <= resolution))
         olds.Append(wireEdges[e]);
     }
   };
