@@ -28,8 +28,10 @@
 #include "KROMathConstants.h"
 #include "KROMathPoint2D.h"
 #include "KROMathVector2D.h"
+#include "KRONurbsCurve.h"
 #include "KROPCircle.h"
 #include "KROPCurve.h"
+#include "KROPNurbs.h"
 #include "KROPoint.h"
 #include "KROPointOnCurve.h"
 #include "KROPointOnEdgeCurve.h"
@@ -44,8 +46,8 @@ namespace sweep {
 
 namespace {
 
-// The 3D curve of a PLine or PCircle on a plane, with the same parameter
-// (the plane's parameters are lengths); null for other pcurves.
+// The 3D curve of a PLine, PCircle or PNurbs on a plane, with the same
+// parameter (the plane's parameters are lengths); null for other pcurves.
 KROCurve* PlanarImage(KROGeoFactory* f, KROPCurve* pc) {
   auto* plane = KROKindCast<KROPlane>(pc->GetSurface());
   if (!plane) return nullptr;
@@ -66,6 +68,19 @@ KROCurve* PlanarImage(KROGeoFactory* f, KROPCurve* pc) {
     const KROMathAxis axis(plane->EvalPoint(pcirc->GetCenter()), KROMathDirection(su), KROMathDirection(sv),
                            KROMathDirection(su ^ sv));
     return f->CreateCircle(axis, r, lim.GetLowValue() / r, lim.GetHighValue() / r);
+  }
+  if (auto* pnurbs = KROKindCast<KROPNurbs>(pc)) {
+    // The plane is affine: the images of the poles are the image's poles.
+    std::vector<KROMathPoint> poles;
+    std::vector<double> weights;
+    for (int i = 1; i <= pnurbs->GetNbPoles(); ++i) {
+      const KROMathPoint2D p = pnurbs->GetPole(i);
+      poles.push_back(plane->EvalPoint(KROSurParam(p.GetX(), p.GetY())));
+      if (pnurbs->IsRational()) weights.push_back(pnurbs->GetWeight(i));
+    }
+    KROCurve* image = f->CreateNurbsCurve(pnurbs->GetKnotVector(), poles, weights.empty() ? nullptr : &weights);
+    image->SetLimits(lim);
+    return image;
   }
   return nullptr;
 }
