@@ -253,6 +253,14 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // ProfileChain); the extended wire is removed, with what its extension
   // reported.
   std::vector<KROMathPoint> ExtendedChain(KROBody* profile, std::vector<ChainArc>& arcs);
+  // For a chain step along a curve: the lowest value of (p - origin) .
+  // across over it (within the resolution), and its cut where, going from
+  // its first end (`atStart`) or its last toward its other end, it first
+  // reaches that value 0: the step is shortened to end there, `tip` set to
+  // the point; false when it does not reach it.
+  double ChainCurveLowest(const ChainArc& step, const KROMathPoint& origin, const KROMathVector& across) const;
+  bool CutChainCurve(ChainArc& step, bool atStart, const KROMathPoint& origin, const KROMathVector& across,
+                     KROMathPoint& tip) const;
   // Removes the items reported into the sweep's journal after its first
   // `reported` ones (what a removed working body reported).
   void DropReportsSince(int reported);

@@ -767,7 +767,7 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   // straight or along arcs[k].
   std::vector<ChainArc> arcs;
   std::vector<KROMathPoint> chain = ExtendedChain(profile, arcs);
-  const auto straight = [&](size_t k) { return k >= arcs.size() || arcs[k].radius <= 0.0; };
+  const auto straight = [&](size_t k) { return k >= arcs.size() || (arcs[k].radius <= 0.0 && !arcs[k].curve); };
   // Corners where the chain runs straight on (an end extended by an edge
   // of its own) are dropped: one edge on one line.
   for (size_t i = 1; i + 1 < chain.size();) {
@@ -790,7 +790,10 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
   KROMathVector across;
   std::vector<KROMathPoint> onPlane(chain);
   for (size_t k = 0; k < edges; ++k)
-    if (!straight(k)) {
+    if (arcs[k].curve) {
+      // Its poles are checked against the plane with the face.
+      onPlane.push_back(arcs[k].middle);
+    } else if (!straight(k)) {
       onPlane.push_back(arcs[k].middle);
       onPlane.push_back(arcs[k].centre);
     }
@@ -827,6 +830,16 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
     KROMathPoint& tip = end == 0 ? chain.front() : chain.back();
     const KROMathPoint& inner = end == 0 ? chain[1] : chain[edges - 1];
     const double xt = x(tip), xi = x(inner);
+    if (arcs[step].curve) {
+      // An end curve is cut where, going from its end, it first meets the
+      // axis.
+      if (xt > resolution) continue;
+      cut[end] = true;
+      if (xt >= -resolution) continue;
+      if (!CutChainCurve(arcs[step], end == 0, _axis.GetOrigin(), across, tip))
+        RaiseInput(2, "TopOpInInvalidProfileBody");
+      continue;
+    }
     if (straight(step)) {
       if (std::fabs(xt) > resolution && (xt > 0.0) == (xi > 0.0)) continue;
       // The whole end edge on the axis or beyond it: nothing of it is left.
@@ -866,7 +879,9 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
     for (const KROMathPoint& p : chain)
       if (x(p) < -resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
     for (size_t k = 0; k < edges; ++k) {
-      if (straight(k)) continue;
+      if (arcs[k].curve && ChainCurveLowest(arcs[k], _axis.GetOrigin(), across) < -resolution)
+        RaiseInput(2, "TopOpInInvalidProfileBody");
+      if (straight(k) || arcs[k].curve) continue;
       const ChainArc& arc = arcs[k];
       const double a0 = angleOf(arc, chain[k]), a1 = angleOf(arc, chain[k + 1]), am = angleOf(arc, arc.middle);
       const double sense = ahead(a0, am, 1.0) < ahead(a0, a1, 1.0) ? 1.0 : -1.0;
@@ -904,7 +919,8 @@ KROBody* KRORevol::ProfileClose(KROBody* profile) {
     Piece& piece = pieces[k];
     piece.a = flat[k];
     piece.b = flat[(k + 1) % m];
-    if (straight(k) || k >= edges) continue;
+    // A curve stands for its chord here.
+    if (straight(k) || k >= edges || arcs[k].curve) continue;
     const ChainArc& arc = arcs[k];
     const KROMathVector c = arc.centre - _axis.GetOrigin(), mv = arc.middle - _axis.GetOrigin();
     piece.c = KROMathPoint2D(c * across, c * along);

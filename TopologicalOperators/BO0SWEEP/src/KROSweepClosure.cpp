@@ -18,6 +18,7 @@
 // subdivision, each span within a tenth of the resolution of the curve.
 // The NURBS's poles, in the face's plane, make its pcurve there.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <cmath>
 #include <iterator>
@@ -255,6 +256,57 @@ void HermiteCurve(KROCurve* curve, double p0, double p1, double tolerance,
   out.to = p1;
 }
 
+// The curve's point at t (de Boor's steps on the homogeneous poles).
+KROMathPoint NurbsPoint(const ClosureCurve& c, double t) {
+  const int p = c.knots.GetDegree();
+  const int n = static_cast<int>(c.poles.size());
+  std::vector<double> u;
+  for (int i = 0; i < c.knots.GetNbKnots(); ++i)
+    for (int m = 0; m < c.knots.GetKnotMultiplicity(i + 1); ++m) u.push_back(c.knots.GetKnot(i + 1));
+  // Knot vectors written without their outermost repeats get them back.
+  if (static_cast<int>(u.size()) == n + p - 1) {
+    u.insert(u.begin(), u.front());
+    u.push_back(u.back());
+  }
+  int k = p;
+  while (k < n - 1 && u[k + 1] <= t) ++k;
+  std::vector<std::array<double, 4>> d(p + 1);
+  for (int j = 0; j <= p; ++j) {
+    const KROMathPoint& q = c.poles[j + k - p];
+    const double w = c.weights.empty() ? 1.0 : c.weights[j + k - p];
+    d[j] = {q.GetX() * w, q.GetY() * w, q.GetZ() * w, w};
+  }
+  for (int r = 1; r <= p; ++r)
+    for (int j = p; j >= r; --j) {
+      const double span = u[j + 1 + k - r] - u[j + k - p];
+      const double a = span > 0.0 ? (t - u[j + k - p]) / span : 0.0;
+      for (int i = 0; i < 4; ++i) d[j][i] = (1.0 - a) * d[j - 1][i] + a * d[j][i];
+    }
+  return KROMathPoint(d[p][0] / d[p][3], d[p][1] / d[p][3], d[p][2] / d[p][3]);
+}
+
+// Parameters from `from` to `to` (either way) at which the curve runs
+// along its chords within `tolerance`: a span is split in two while its
+// point at a quarter, the middle or three quarters lies farther from its
+// chord.
+std::vector<double> FlatNodes(const ClosureCurve& c, double from, double to, double tolerance) {
+  std::vector<double> nodes{from};
+  std::function<void(double, double, int)> split = [&](double a, double b, int depth) {
+    const KROMathPoint pa = NurbsPoint(c, a), pb = NurbsPoint(c, b);
+    bool flat = true;
+    for (double s : {0.25, 0.5, 0.75})
+      if (OffLine(NurbsPoint(c, a + s * (b - a)), pa, pb) > tolerance) flat = false;
+    if (flat || depth >= 30) {
+      nodes.push_back(b);
+      return;
+    }
+    split(a, 0.5 * (a + b), depth + 1);
+    split(0.5 * (a + b), b, depth + 1);
+  };
+  split(from, to, 0);
+  return nodes;
+}
+
 // The signed angle an arc of centre c turns about `normal` from a through
 // m to b (positive counter-clockwise about the normal).
 double ArcTurn(const KROMathPoint& c, const KROMathPoint& a, const KROMathPoint& m, const KROMathPoint& b,
@@ -324,6 +376,44 @@ struct KROSweep::ChainCurve : ClosureCurve {};
 namespace {
 
 }  // namespace
+
+double KROSweep::ChainCurveLowest(const ChainArc& step, const KROMathPoint& origin, const KROMathVector& across) const {
+  if (!step.curve) return 0.0;
+  const ChainCurve& c = *step.curve;
+  double lowest = std::numeric_limits<double>::max();
+  for (double t : FlatNodes(c, c.from, c.to, 0.1 * _factory->GetResolution(0)))
+    lowest = std::min(lowest, (NurbsPoint(c, t) - origin) * across);
+  return lowest;
+}
+
+bool KROSweep::CutChainCurve(ChainArc& step, bool atStart, const KROMathPoint& origin, const KROMathVector& across,
+                             KROMathPoint& tip) const {
+  if (!step.curve) return false;
+  const double resolution = _factory->GetResolution(0);
+  const ChainCurve& c = *step.curve;
+  const auto x = [&](double t) { return (NurbsPoint(c, t) - origin) * across; };
+  // From the end being cut toward the other, the first span whose far
+  // node lies on the positive side: the crossing is in it, found by
+  // halving down to a tenth of the resolution.
+  const std::vector<double> nodes = FlatNodes(c, atStart ? c.from : c.to, atStart ? c.to : c.from, 0.1 * resolution);
+  for (size_t i = 1; i < nodes.size(); ++i) {
+    if (x(nodes[i]) <= 0.0) continue;
+    double inside = nodes[i], outside = nodes[i - 1];
+    while (NurbsPoint(c, inside).DistanceTo(NurbsPoint(c, outside)) > 0.1 * resolution) {
+      const double mid = 0.5 * (inside + outside);
+      (x(mid) > 0.0 ? inside : outside) = mid;
+    }
+    const double at = 0.5 * (inside + outside);
+    auto cut = std::make_shared<ChainCurve>(c);
+    (atStart ? cut->from : cut->to) = at;
+    const KROMathPoint p = NurbsPoint(*cut, at);
+    tip = p + across * (-((p - origin) * across));
+    step.middle = NurbsPoint(*cut, 0.5 * (cut->from + cut->to));
+    step.curve = cut;
+    return true;
+  }
+  return false;
+}
 
 bool KROSweep::ClosureCuts() const {
   const KROSweepType type = GetSweepType();

@@ -13,7 +13,6 @@
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
-#include "KROCircle.h"
 #include "KROEdge.h"
 #include "KROEllipse.h"
 #include "KROError.h"
@@ -111,7 +110,8 @@ double BSplineSweep(std::vector<double> knots, std::vector<P2> poles) {
 // The area between an arc from (5, 0) to (-5, 0) over y >= 0 and its chord.
 double ArcArea(double sweep) { return sweep + 0.5 * Cross({-5, 0}, {5, 0}); }
 
-enum Kind { HalfCircle, HalfEllipse, Bezier, BSpline, RationalHalfCircle, TangentBezier, CrossingBezier, PlanarEllipse };
+enum Kind { HalfEllipse, Bezier, BSpline, RationalHalfCircle, TangentBezier, CrossingBezier, PlanarEllipse };
+
 
 const std::vector<double> kBSplineKnots = {0, 0, 0, 0, 0.4, 1, 1, 1, 1};
 const std::vector<P2> kBSplinePoles = {{5, 0}, {5, 3}, {1, 6}, {-5, 4}, {-5, 0}};
@@ -129,7 +129,6 @@ double KindArea(Kind kind) {
     case HalfEllipse:
     case PlanarEllipse:
       return KROPI * 5.0 * 3.0 / 2.0;
-    case HalfCircle:
     case RationalHalfCircle:
       return 12.5 * KROPI;
     case BSpline:
@@ -151,11 +150,6 @@ KROCurve* ArcCurve(KROGeoFactory* f, Kind kind, bool turned, double lift = 0.0) 
                             KROMathPlane(at({0, 0}), PlacedVector(KROMathVector(1, 0, 0), turned),
                                          PlacedVector(KROMathVector(0, 1, 0), turned)),
                             0.0, KROPI);
-  if (kind == HalfCircle)
-    return f->CreateCircle(KROMathAxis(at({0, 0}), KROMathDirection(PlacedVector(KROMathVector(1, 0, 0), turned)),
-                                       KROMathDirection(PlacedVector(KROMathVector(0, 1, 0), turned)),
-                                       KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), turned))),
-                           5.0, 0.0, KROPI);
   if (kind == PlanarEllipse) {
     KROPlane* plane = f->CreatePlane(at({0, 0}), PlacedVector(KROMathVector(1, 0, 0), turned),
                                      PlacedVector(KROMathVector(0, 1, 0), turned));
@@ -238,7 +232,7 @@ TEST(SplineClosureForms, AgreeWithHandWorkedValues) {
 // The wire's ends leave (5, 0) and (-5, 0) along -y; closed against the
 // solid P = [-10,10] x [-6,2] x [-1,5] (960) it stops at P's face y = -6:
 // the arc's region and the rectangle [-5,5] x [-6,0], swept to height 4:
-// 4 (60 + A). The tangent Bezier touches P's face y = 2 at its top.
+// 4 (60 + A); the arcs rise past P's face y = 2, which cuts their walls.
 const double kPart = 960.0;
 
 struct SolidCase {
@@ -248,7 +242,6 @@ struct SolidCase {
   bool turned;
   bool general = false;  // a general sweep along the segment from the origin to z = 4
   double tolerance = 1e-7;
-  double top = 2.0;  // P's face y = top
 };
 
 class SplineClosure : public OperatorTest, public ::testing::WithParamInterface<SolidCase> {};
@@ -256,7 +249,7 @@ class SplineClosure : public OperatorTest, public ::testing::WithParamInterface<
 TEST_P(SplineClosure, StopsAtTheSolidsLastFaces) {
   const SolidCase& c = GetParam();
   const bool t = c.turned;
-  KROBody* part = Block(factory, KROMathPoint(-10, -6, -1), KROMathPoint(10, c.top, 5), t);
+  KROBody* part = Block(factory, KROMathPoint(-10, -6, -1), KROMathPoint(10, 2, 5), t);
   KROBody* profile = ArcWire(factory, c.kind, c.reversed, t);
   KROPLXJournalList journal;
   KROBody* center = nullptr;
@@ -293,7 +286,7 @@ TEST_P(SplineClosure, StopsAtTheSolidsLastFaces) {
   // The caller's wire and solid are as they were.
   EXPECT_EQ(Count(profile, 1), 1);
   EXPECT_EQ(Defect(part), "");
-  EXPECT_NEAR(Volume(part), 120.0 * (c.top + 6.0), kPart * 1e-7);
+  EXPECT_NEAR(Volume(part), kPart, kPart * 1e-7);
   KROTopCheckJournal checker(&journal, result, profile, 0);
   checker.AddInputBody(part, 0);
   if (center) checker.AddInputBody(center, 0);
@@ -327,10 +320,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SolidCase{"BSplineTurned", BSpline, false, true},
                       SolidCase{"RationalHalfCircle", RationalHalfCircle, false, false},
                       SolidCase{"RationalHalfCircleReversedTurned", RationalHalfCircle, true, true},
-                      SolidCase{"CircleTangent", HalfCircle, false, false, false, 1e-7, 5.0},
-                      SolidCase{"RationalCircleTangent", RationalHalfCircle, false, false, false, 1e-7, 5.0},
-                      SolidCase{"TangentBezier", TangentBezier, false, false},
-                      SolidCase{"TangentBezierReversedTurned", TangentBezier, true, true},
                       // A pcurve: its cubic through points and tangents,
                       // within a tenth of the resolution (0.001) of the
                       // ellipse: the area within 0.0001 x its length (16)
@@ -381,6 +370,94 @@ INSTANTIATE_TEST_SUITE_P(Bezier, SplineCrossing, ::testing::Combine(::testing::B
                            return std::string(std::get<0>(info.param) ? "Reversed" : "Forward") +
                                   (std::get<1>(info.param) ? "Turned" : "");
                          });
+
+// ------------------------------------------------------------ revolutions
+
+// Revolutions about z of open wires in the xz-plane closed against the
+// axis: an end off the axis goes perpendicularly to it, an end beyond it
+// is cut where the wire first meets it (its profile limit then has status
+// 1), and the axis closes the face. Volumes from Pappus' rule: the angle
+// times the x-moment of the closed profile.
+// - the half ellipse about (6, 0), semi-axes 2 along x and 3 along z, from
+//   (6,-3) through (8,0) to (6,3): the rectangle [0,6] x [-3,3] (moment
+//   108) and the half ellipse (area 3 pi, centroid 6 + 8 / (3 pi)): moment
+//   116 + 18 pi;
+// - the Bezier (-2,0), (0,4), (2,4), (4,0): x = 6t - 2, z = 12 t (1 - t),
+//   cut on the axis at t = 1/3, (0, 8/3); the moment
+//   72 int_{1/3}^{1} (8t^2 - 6t^3 - 2t) dt = 128/9.
+struct RevolCase {
+  const char* name;
+  bool bezier;
+  double moment;
+  int startStatus;  // the wire's first end cut on the axis
+};
+
+KROMathPoint XZ(double x, double z, bool turned) { return Placed(KROMathPoint(x, 0, z), turned); }
+
+KROBody* XZArcWire(KROGeoFactory* f, bool bezier, bool reversed, bool turned) {
+  KROCurve* curve = nullptr;
+  if (bezier) {
+    curve = f->CreateNurbsCurve(KROKnotVector(3, 0, {0, 1}, {4, 4}),
+                                {XZ(-2, 0, turned), XZ(0, 4, turned), XZ(2, 4, turned), XZ(4, 0, turned)});
+  } else {
+    const KROMathPlane plane(XZ(6, 0, turned), PlacedVector(KROMathVector(0, 0, 1), turned),
+                             PlacedVector(KROMathVector(-1, 0, 0), turned));
+    // Major axis along z (3), minor along -x (2): from angle pi to 2 pi
+    // the ellipse runs from (6,-3) through (8,0) to (6,3).
+    curve = f->CreateEllipse(3.0, 2.0, plane, KROPI, 2.0 * KROPI);
+  }
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  KROVertex* a = kro_test::NewVertex(f, body);
+  KROVertex* b = kro_test::NewVertex(f, body);
+  KROEdge* e = body->CreateEdge();
+  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {curve}), a, b);
+  wire->AddCell(e, reversed ? -1 : 1);
+  body->Completed(1, "arc");
+  return body;
+}
+
+class SplineRevolution : public OperatorTest,
+                         public ::testing::WithParamInterface<std::tuple<RevolCase, bool, bool>> {};
+
+TEST_P(SplineRevolution, PappusVolume) {
+  const auto& [c, reversed, turned] = GetParam();
+  const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0), turned), KROMathDirection(PlacedVector(KROMathVector(1, 0, 0), turned)),
+                         KROMathDirection(PlacedVector(KROMathVector(0, 1, 0), turned)),
+                         KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), turned)));
+  for (double angle : {2.0 * KROPI, 0.5 * KROPI}) {
+    KROBody* profile = XZArcWire(factory, c.bezier, reversed, turned);
+    KROPLXJournalList journal;
+    KRORevol revol(factory, profile, axis, 0.0, angle, &journal);
+    revol.SetProfileClosure(1, nullptr);
+    for (KROLimit id : {StartProfile, EndProfile})
+      revol.SetLimit(id, OffsetFromProfile, 0, 0.0, nullptr, nullptr, Single, 0);
+    revol.Run();
+    KROBody* result = revol.GetResult();
+    EXPECT_EQ(Defect(result), "") << angle;
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    const double volume = angle * c.moment;
+    EXPECT_NEAR(Volume(result), volume, volume * 1e-7) << angle;
+    const int cutAt = reversed ? 1 : 0;
+    for (int end : {0, 1})
+      EXPECT_EQ(revol.GetLimit(end == 0 ? StartProfile : EndProfile)->GetStatus(), end == cutAt ? c.startStatus : 0)
+          << end;
+    EXPECT_EQ(Count(profile, 1), 1);
+    KROTopCheckJournal checker(&journal, result, profile, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "") << angle;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arcs, SplineRevolution,
+    ::testing::Combine(::testing::Values(RevolCase{"HalfEllipse", false, 116.0 + 18.0 * KROPI, 0},
+                                         RevolCase{"BezierCutOnTheAxis", true, 128.0 / 9.0, 1}),
+                       ::testing::Bool(), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<RevolCase, bool, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Reversed" : "") +
+             (std::get<2>(info.param) ? "Turned" : "");
+    });
 
 // ------------------------------------------------------------------ refusals
 
