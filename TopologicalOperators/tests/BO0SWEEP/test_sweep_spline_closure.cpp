@@ -459,6 +459,93 @@ INSTANTIATE_TEST_SUITE_P(
              (std::get<2>(info.param) ? "Turned" : "");
     });
 
+// ------------------------------------------------------------- stiffeners
+
+// A rib in the inner corner of the L bracket (legs 2 thick along x and z
+// from the origin to 20, y in [-5, 5], volume 760), on a curve from
+// (8, 0, 2), leaving along z, to the leg along z, reached along -x: its
+// ends go straight on into the legs, and the piece bounded by the curve and
+// the legs' inner faces (x = 2, z = 2), swept from y = -1 to 1, is the rib:
+// - the quarter ellipse about (2, 0, 2), semi-axes 6 along x and 4 along
+//   z, to (2, 0, 6): 2 x 6 pi;
+// - the Bezier (8,2), (8,5), (5,8), (2,8) of the xz-plane: 2 x its area
+//   with the corner (2, 2), from Green's formula.
+// United with the bracket: 760 more. The wire given the other way round
+// with the other side byte makes the same rib.
+struct RibCase {
+  const char* name;
+  bool bezier;
+  bool reversed;  // the wire runs from the leg along z to (8, 0, 2)
+  unsigned char side;
+  bool turned;
+};
+
+class SplineRib : public OperatorTest, public ::testing::WithParamInterface<RibCase> {};
+
+TEST_P(SplineRib, FillsTheCorner) {
+  const RibCase& c = GetParam();
+  const bool t = c.turned;
+  const double profile2d[6][2] = {{0, 0}, {20, 0}, {20, 2}, {2, 2}, {2, 20}, {0, 20}};
+  std::vector<KROMathPoint> points;
+  for (double y : {-5.0, 5.0})
+    for (const auto& p : profile2d) points.push_back(Placed(KROMathPoint(p[0], y, p[1]), t));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
+  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
+  KROBody* part = kro_test::BuildPolyhedron(factory, points, faces).body;
+  const P2 bezier[4] = {{8, 2}, {8, 5}, {5, 8}, {2, 8}};
+  const double rib = c.bezier ? 2.0 * (BezierSweep(bezier) + 0.5 * (Cross({2, 8}, {2, 2}) + Cross({2, 2}, {8, 2})))
+                              : 12.0 * KROPI;
+  for (bool unite : {false, true}) {
+    SCOPED_TRACE(unite ? "united with the part" : "the rib");
+    KROBody* wire = factory->CreateBody();
+    KROWire* domain = wire->CreateWire();
+    wire->AddDomain(domain);
+    KROVertex* a = kro_test::NewVertex(factory, wire);
+    KROVertex* b = kro_test::NewVertex(factory, wire);
+    KROCurve* curve = nullptr;
+    if (c.bezier) {
+      std::vector<KROMathPoint> poles;
+      for (const P2& p : bezier) poles.push_back(Placed(KROMathPoint(p.x, 0, p.y), t));
+      curve = factory->CreateNurbsCurve(KROKnotVector(3, 0, {0, 1}, {4, 4}), poles);
+    } else {
+      curve = factory->CreateEllipse(6.0, 4.0,
+                                     KROMathPlane(Placed(KROMathPoint(2, 0, 2), t), PlacedVector(KROMathVector(1, 0, 0), t),
+                                                  PlacedVector(KROMathVector(0, 0, 1), t)),
+                                     0.0, 0.5 * KROPI);
+    }
+    KROEdge* edge = wire->CreateEdge();
+    kro_test::BindEdge(edge, kro_test::MakeEdgeGeometry(factory, {curve}), a, b);
+    domain->AddCell(edge, c.reversed ? -1 : 1);
+    wire->Completed(1, "arc");
+    KROPLXJournalList journal;
+    KROPrism prism(factory, wire, KROMathDirection(PlacedVector(KROMathVector(0, 1, 0), t)), -1.0, 1.0, &journal);
+    prism.SetProfileClosure(1, part);
+    prism.SetStiffenerMode(1, c.side);
+    if (unite) prism.SetBoolean(KROBoolUnion, part);
+    prism.Run();
+    KROBody* result = prism.GetResult();
+    EXPECT_EQ(Defect(result), "");
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    const double expected = unite ? 760.0 + rib : rib;
+    EXPECT_NEAR(Volume(result), expected, expected * 1e-7);
+    if (!unite) EXPECT_EQ(Count(result, 2), 5);
+    KROTopCheckJournal checker(&journal, result, wire, 0);
+    checker.AddInputBody(part, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+    EXPECT_EQ(Count(wire, 1), 1);
+  }
+  EXPECT_EQ(Defect(part), "");
+  EXPECT_NEAR(Volume(part), 760.0, 760.0 * 1e-7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corner, SplineRib,
+                         ::testing::Values(RibCase{"Ellipse", false, false, 0, false},
+                                           RibCase{"EllipseReversed", false, true, 1, false},
+                                           RibCase{"EllipseTurned", false, false, 0, true},
+                                           RibCase{"Bezier", true, false, 0, false},
+                                           RibCase{"BezierReversedTurned", true, true, 1, true}),
+                         [](const ::testing::TestParamInfo<RibCase>& info) { return std::string(info.param.name); });
+
 // ------------------------------------------------------------------ refusals
 
 // A Bezier whose second pole stands 1 above the plane of the others bounds
