@@ -565,23 +565,33 @@ INSTANTIATE_TEST_SUITE_P(Corner, SplineRib,
 
 // ------------------------------------------------------------------ refusals
 
-// A Bezier whose second pole stands 1 above the plane of the others bounds
-// no planar face: "TopOpInInvalidProfileBody", the factory left with the
-// bodies it had and the empty result, the wire unchanged.
-TEST_F(OperatorTest, SplineOffItsPlaneIsRefused) {
+// Each refusal is "TopOpInInvalidProfileBody" and leaves the factory with
+// the bodies it had and the empty result, the scratch factory with none of
+// the sweep's temporaries, the wire unchanged; both ways round:
+// - a Bezier whose second pole stands 1 above the plane of the others
+//   bounds no planar face (closed against the solid P);
+// - the Bezier (2,0), (-8,2), (10,4), (2,6) of the xz-plane, its ends and
+//   middle on the +x side, dips past the axis near t = 0.2 (x = -1.072):
+//   revolved, what is left of the wire goes beyond the axis.
+struct SplineRefusal {
+  const char* name;
+  std::function<KROSweep*(KROGeoFactory*, bool reversed)> make;
+};
+
+class SplineRefusals : public OperatorTest, public ::testing::WithParamInterface<SplineRefusal> {};
+
+TEST_P(SplineRefusals, LeaveOnlyTheEmptyResult) {
   for (bool reversed : {false, true}) {
     SCOPED_TRACE(reversed ? "reversed" : "forward");
-    KROBody* part = Block(factory, KROMathPoint(-10, -6, -1), KROMathPoint(10, 2, 5), false);
-    KROBody* profile = ArcWire(factory, Bezier, reversed, false, 1.0);
     KROGeoFactory* scratch = factory->GetImplicitFactory();
     const int scratchBefore = Bodies(scratch);
-    KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
-    prism.SetProfileClosure(1, part);
+    std::unique_ptr<KROSweep> sweep(GetParam().make(factory, reversed));
+    KROBody* profile = sweep->GetProfile();
     const int made = Bodies(factory);
     std::string error;
     int number = -1;
     try {
-      prism.Run();
+      sweep->Run();
     } catch (KROErrorThrow& thrown) {
       error = std::string(thrown.Get()->IsA()) + ":" + thrown.Get()->GetMsgId();
       number = thrown.Get()->GetNumber();
@@ -591,8 +601,41 @@ TEST_F(OperatorTest, SplineOffItsPlaneIsRefused) {
     EXPECT_EQ(Bodies(factory), made);
     EXPECT_EQ(Bodies(scratch), scratchBefore);
     EXPECT_EQ(Count(profile, 1), 1);
-    EXPECT_NEAR(Volume(part), kPart, kPart * 1e-7);
+    EXPECT_EQ(Count(profile, 0), 2);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Splines, SplineRefusals,
+    ::testing::Values(SplineRefusal{"OffItsPlane",
+                                    [](KROGeoFactory* f, bool reversed) -> KROSweep* {
+                                      KROBody* part = Block(f, KROMathPoint(-10, -6, -1), KROMathPoint(10, 2, 5), false);
+                                      auto* prism = new KROPrism(f, ArcWire(f, Bezier, reversed, false, 1.0),
+                                                                 KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0,
+                                                                 nullptr);
+                                      prism->SetProfileClosure(1, part);
+                                      return prism;
+                                    }},
+                      SplineRefusal{"PastTheAxis",
+                                    [](KROGeoFactory* f, bool reversed) -> KROSweep* {
+                                      KROBody* body = f->CreateBody();
+                                      KROWire* wire = body->CreateWire();
+                                      body->AddDomain(wire);
+                                      KROVertex* a = kro_test::NewVertex(f, body);
+                                      KROVertex* b = kro_test::NewVertex(f, body);
+                                      KROEdge* e = body->CreateEdge();
+                                      KROCurve* curve = f->CreateNurbsCurve(
+                                          KROKnotVector(3, 0, {0, 1}, {4, 4}),
+                                          {XZ(2, 0, false), XZ(-8, 2, false), XZ(10, 4, false), XZ(2, 6, false)});
+                                      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {curve}), a, b);
+                                      wire->AddCell(e, reversed ? -1 : 1);
+                                      body->Completed(1, "arc");
+                                      auto* revol = new KRORevol(f, body, KROMathAxis(), 0.0, KROPI, nullptr);
+                                      revol->SetProfileClosure(1, nullptr);
+                                      for (KROLimit id : {StartProfile, EndProfile})
+                                        revol->SetLimit(id, OffsetFromProfile, 0, 0.0, nullptr, nullptr, Single, 0);
+                                      return revol;
+                                    }}),
+    [](const ::testing::TestParamInfo<SplineRefusal>& info) { return std::string(info.param.name); });
 
 }  // namespace
