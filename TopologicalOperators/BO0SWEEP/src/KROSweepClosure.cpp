@@ -19,8 +19,8 @@
 // The NURBS's poles, in the face's plane, make its pcurve there.
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -219,12 +219,13 @@ void HermiteCurve(KROCurve* curve, double p0, double p1, double tolerance,
   std::function<void(const Node&, const Node&, int)> split = [&](const Node& a, const Node& b, int depth) {
     const double h = b.t - a.t;
     const KROMathPoint c1 = a.p + a.d * (h / 3.0), c2 = b.p - b.d * (h / 3.0);
+    const auto lerp = [](const KROMathPoint& p, const KROMathPoint& q, double s) { return p + (q - p) * s; };
     bool close = true;
     for (double s : {0.25, 0.5, 0.75}) {
-      const double r = 1.0 - s;
-      const KROMathVector cubic = (a.p - KROMathPoint(0, 0, 0)) * (r * r * r) + (c1 - KROMathPoint(0, 0, 0)) * (3 * r * r * s) +
-                                  (c2 - KROMathPoint(0, 0, 0)) * (3 * r * s * s) + (b.p - KROMathPoint(0, 0, 0)) * (s * s * s);
-      if ((KROMathPoint(0, 0, 0) + cubic).DistanceTo(node(a.t + s * h).p) > tolerance) close = false;
+      // The cubic's point by de Casteljau's steps.
+      const KROMathPoint p01 = lerp(a.p, c1, s), p12 = lerp(c1, c2, s), p23 = lerp(c2, b.p, s);
+      const KROMathPoint cubic = lerp(lerp(p01, p12, s), lerp(p12, p23, s), s);
+      if (cubic.DistanceTo(node(a.t + s * h).p) > tolerance) close = false;
     }
     if (close) {
       nodes.push_back(b);
@@ -365,17 +366,13 @@ double SweptArea(const KROPCurve* curve, double a, double b, double tolerance, i
   };
   const double m = 0.5 * (a + b);
   const double whole = rule(a, b), halves = rule(a, m) + rule(m, b);
-  if (std::fabs(whole - halves) <= tolerance || depth >= 30) return halves;
+  if (!std::isfinite(whole - halves) || std::fabs(whole - halves) <= tolerance || depth >= 30) return halves;
   return SweptArea(curve, a, m, 0.5 * tolerance, depth + 1) + SweptArea(curve, m, b, 0.5 * tolerance, depth + 1);
 }
 
 }  // namespace
 
 struct KROSweep::ChainCurve : ClosureCurve {};
-
-namespace {
-
-}  // namespace
 
 double KROSweep::ChainCurveLowest(const ChainArc& step, const KROMathPoint& origin, const KROMathVector& across) const {
   if (!step.curve) return 0.0;
@@ -399,7 +396,8 @@ bool KROSweep::CutChainCurve(ChainArc& step, bool atStart, const KROMathPoint& o
   for (size_t i = 1; i < nodes.size(); ++i) {
     if (x(nodes[i]) <= 0.0) continue;
     double inside = nodes[i], outside = nodes[i - 1];
-    while (NurbsPoint(c, inside).DistanceTo(NurbsPoint(c, outside)) > 0.1 * resolution) {
+    for (int halving = 0; halving < 200 && NurbsPoint(c, inside).DistanceTo(NurbsPoint(c, outside)) > 0.1 * resolution;
+         ++halving) {
       const double mid = 0.5 * (inside + outside);
       (x(mid) > 0.0 ? inside : outside) = mid;
     }
