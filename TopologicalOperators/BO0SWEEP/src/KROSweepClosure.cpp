@@ -13,7 +13,8 @@
 // The face is a skin of the plane bounded by the wire's segments, its arcs,
 // its other curves and the closing curve. An edge whose curve is neither a
 // line nor a circle runs along a NURBS of the model: the curve's own when
-// it is one, an ellipse's exact rational form, else the piecewise cubic
+// it is one (a spline pcurve of a plane carried into the model), an
+// ellipse's exact rational form, else the piecewise cubic
 // through the curve's points and first derivatives at nodes found by
 // subdivision, each span within a tenth of the resolution of the curve.
 // The NURBS's poles, in the face's plane, make its pcurve there.
@@ -47,7 +48,9 @@
 #include "KROMathPoint2D.h"
 #include "KRONurbsCurve.h"
 #include "KROPCircle.h"
+#include "KROPEllipse.h"
 #include "KROPNurbs.h"
+#include "KROPSpline.h"
 #include "KROPLXJournalList.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
@@ -111,7 +114,9 @@ struct ClosureCurve {
 
 bool IsStraightCurve(KROCurve* curve) {
   if (!curve) return false;
-  if (dynamic_cast<KROLine*>(curve) || dynamic_cast<KROPLine*>(curve)) return true;
+  if (dynamic_cast<KROLine*>(curve)) return true;
+  // A pcurve line is straight on a plane only.
+  if (auto* line = dynamic_cast<KROPLine*>(curve)) return dynamic_cast<KROPlane*>(line->GetSurface()) != nullptr;
   if (auto* edgeCurve = dynamic_cast<KROEdgeCurve*>(curve)) {
     KROCurve* reference = edgeCurve->GetReferenceCurve();
     if (reference && reference != curve) return IsStraightCurve(reference);
@@ -131,8 +136,9 @@ double OffLine(const KROMathPoint& p, const KROMathPoint& a, const KROMathPoint&
 
 // The exact NURBS of the edge curve's reference curve between the
 // parameters p0 and p1 of the edge curve, when that curve is a NURBS or an
-// ellipse and its parameters map onto the edge curve's (checked at the
-// middle); false otherwise.
+// ellipse, or a NURBS, spline or ellipse pcurve on a plane (whose
+// parameters map affinely into the model), and its parameters map onto
+// the edge curve's (checked at the middle); false otherwise.
 bool ExactCurve(KROEdgeCurve* edgeCurve, double p0, double p1, double resolution, ClosureCurve& out) {
   KROCurve* reference = edgeCurve;
   for (auto* tree = edgeCurve; tree;) {
@@ -146,28 +152,66 @@ bool ExactCurve(KROEdgeCurve* edgeCurve, double p0, double p1, double resolution
   edgeCurve->TransferParam(edgeCurve, KROCrvParam(p0), reference, r0);
   edgeCurve->TransferParam(edgeCurve, KROCrvParam(p1), reference, r1);
   const KROMathPoint middle = edgeCurve->EvalPoint(0.5 * (p0 + p1));
-  if (auto* nurbs = dynamic_cast<KRONurbsCurve*>(reference)) {
-    if (nurbs->GetKnotVector().IsPeriodic()) return false;
-    out.knots = nurbs->GetKnotVector();
+  // A pcurve's plane, its parameters carried into the model.
+  auto* pcurve = dynamic_cast<KROPCurve*>(reference);
+  auto* plane = pcurve ? dynamic_cast<KROPlane*>(pcurve->GetSurface()) : nullptr;
+  if (pcurve && !plane) return false;
+  const auto onPlane = [&](double u, double v) {
+    KROMathPoint p;
+    plane->Evaluate(u, v, &p);
+    return p;
+  };
+  // A NURBS: its knots and weights, its poles in the model.
+  const auto nurbs = [&](const KROKnotVector& knots, int count, const std::function<KROMathPoint(int)>& pole,
+                         const std::function<double(int)>& weight) {
+    if (knots.IsPeriodic()) return false;
+    out.knots = knots;
     out.poles.clear();
     out.weights.clear();
-    for (int i = 1; i <= nurbs->GetNbPoles(); ++i) {
-      out.poles.push_back(nurbs->GetPole(i));
-      if (nurbs->IsRational()) out.weights.push_back(nurbs->GetWeight(i));
+    for (int i = 1; i <= count; ++i) {
+      out.poles.push_back(pole(i));
+      if (weight) out.weights.push_back(weight(i));
     }
     out.from = r0.GetParam();
     out.to = r1.GetParam();
-    return nurbs->EvalPoint(0.5 * (out.from + out.to)).DistanceTo(middle) <= resolution;
+    return reference->EvalPoint(0.5 * (out.from + out.to)).DistanceTo(middle) <= resolution;
+  };
+  if (auto* curve = dynamic_cast<KRONurbsCurve*>(reference))
+    return nurbs(curve->GetKnotVector(), curve->GetNbPoles(), [&](int i) { return curve->GetPole(i); },
+                 curve->IsRational() ? std::function<double(int)>([&](int i) { return curve->GetWeight(i); })
+                                     : std::function<double(int)>());
+  const auto flat = [&](const KROMathPoint2D& uv) { return onPlane(uv.GetX(), uv.GetY()); };
+  if (auto* curve = dynamic_cast<KROPNurbs*>(reference))
+    return nurbs(curve->GetKnotVector(), curve->GetNbPoles(), [&](int i) { return flat(curve->GetPole(i)); },
+                 curve->IsRational() ? std::function<double(int)>([&](int i) { return curve->GetWeight(i); })
+                                     : std::function<double(int)>());
+  if (auto* curve = dynamic_cast<KROPSpline*>(reference))
+    return nurbs(curve->GetKnotVector(), curve->GetNbPoles(), [&](int i) { return flat(curve->GetPole(i)); },
+                 std::function<double(int)>());
+  // An ellipse: its centre, and its semi-axes as vectors of the model.
+  KROMathPoint centre;
+  KROMathVector x, y;
+  double scale = 1.0;
+  if (auto* ellipse = dynamic_cast<KROEllipse*>(reference)) {
+    const KROMathAxis axis = ellipse->GetAxis();
+    centre = axis.GetOrigin();
+    x = KROMathVector(axis.GetFirstDirection()) * ellipse->GetMajorRadius();
+    y = KROMathVector(axis.GetSecondDirection()) * ellipse->GetMinorRadius();
+    scale = ellipse->GetParamScale();
+  } else if (auto* ellipse = dynamic_cast<KROPEllipse*>(reference)) {
+    const KROSurParam c = ellipse->GetCenter();
+    const double a = ellipse->GetMajorRadius(), b = ellipse->GetMinorRadius(), angle = ellipse->GetAxisAngle();
+    centre = onPlane(c.GetU(), c.GetV());
+    x = onPlane(c.GetU() + a * std::cos(angle), c.GetV() + a * std::sin(angle)) - centre;
+    y = onPlane(c.GetU() - b * std::sin(angle), c.GetV() + b * std::cos(angle)) - centre;
+    scale = a;
+  } else {
+    return false;
   }
-  auto* ellipse = dynamic_cast<KROEllipse*>(reference);
-  if (!ellipse) return false;
-  const KROMathAxis axis = ellipse->GetAxis();
-  const double a = ellipse->GetMajorRadius(), b = ellipse->GetMinorRadius();
-  const KROMathVector x(axis.GetFirstDirection()), y(axis.GetSecondDirection());
-  const auto at = [&](double angle) { return axis.GetOrigin() + x * (a * std::cos(angle)) + y * (b * std::sin(angle)); };
+  const auto at = [&](double angle) { return centre + x * std::cos(angle) + y * std::sin(angle); };
   // The way round from the first end through the edge's middle.
-  const double start = ellipse->ParamToAngle(r0.GetParam());
-  double span = std::fmod(ellipse->ParamToAngle(r1.GetParam()) - start, 2.0 * KROPI);
+  const double start = r0.GetParam() / scale;
+  double span = std::fmod(r1.GetParam() / scale - start, 2.0 * KROPI);
   if (span <= 0.0) span += 2.0 * KROPI;
   if (at(start + 0.5 * span).DistanceTo(middle) > resolution) span -= 2.0 * KROPI;
   if (at(start + 0.5 * span).DistanceTo(middle) > resolution) return false;
@@ -183,7 +227,7 @@ bool ExactCurve(KROEdgeCurve* edgeCurve, double p0, double p1, double resolution
     const double angle = start + i * step;
     if (i > 0) {
       const double half = angle - 0.5 * step;
-      out.poles.push_back(axis.GetOrigin() + x * (a * std::cos(half) / w) + y * (b * std::sin(half) / w));
+      out.poles.push_back(centre + x * (std::cos(half) / w) + y * (std::sin(half) / w));
       out.weights.push_back(w);
     }
     out.poles.push_back(at(angle));

@@ -1,6 +1,6 @@
 // Closures of open wires whose edges are neither straight nor circular:
-// half ellipses, Bezier and B-spline arcs, a circle given as a rational
-// spline. Each area comes from a closed form: pi a b / 2 for the half
+// half ellipses (a curve and a pcurve), Bezier and B-spline arcs, a circle
+// given as a rational spline and as a line of a cylinder's parameters. Each area comes from a closed form: pi a b / 2 for the half
 // ellipse, and for a spline Green's formula on its Bezier pieces' control
 // polygons (a B-spline split into Bezier pieces by knot insertion).
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
+#include "KROCylinder.h"
 #include "KROEdge.h"
 #include "KROEllipse.h"
 #include "KROError.h"
@@ -24,6 +25,7 @@
 #include "KRONurbsCurve.h"
 #include "KROOperatorTestSupport.h"
 #include "KROPEllipse.h"
+#include "KROPLine.h"
 #include "KROPLXJournalList.h"
 #include "KROPlane.h"
 #include "KROPolygon.h"
@@ -110,8 +112,7 @@ double BSplineSweep(std::vector<double> knots, std::vector<P2> poles) {
 // The area between an arc from (5, 0) to (-5, 0) over y >= 0 and its chord.
 double ArcArea(double sweep) { return sweep + 0.5 * Cross({-5, 0}, {5, 0}); }
 
-enum Kind { HalfEllipse, Bezier, BSpline, RationalHalfCircle, TangentBezier, CrossingBezier, PlanarEllipse };
-
+enum Kind { HalfEllipse, Bezier, BSpline, RationalHalfCircle, TangentBezier, CrossingBezier, PlanarEllipse, CylinderArc };
 
 const std::vector<double> kBSplineKnots = {0, 0, 0, 0, 0.4, 1, 1, 1, 1};
 const std::vector<P2> kBSplinePoles = {{5, 0}, {5, 3}, {1, 6}, {-5, 4}, {-5, 0}};
@@ -130,6 +131,7 @@ double KindArea(Kind kind) {
     case PlanarEllipse:
       return KROPI * 5.0 * 3.0 / 2.0;
     case RationalHalfCircle:
+    case CylinderArc:
       return 12.5 * KROPI;
     case BSpline:
       return ArcArea(BSplineSweep(kBSplineKnots, kBSplinePoles));
@@ -154,6 +156,16 @@ KROCurve* ArcCurve(KROGeoFactory* f, Kind kind, bool turned, double lift = 0.0) 
     KROPlane* plane = f->CreatePlane(at({0, 0}), PlacedVector(KROMathVector(1, 0, 0), turned),
                                      PlacedVector(KROMathVector(0, 1, 0), turned));
     return f->CreatePEllipse(5.0, 3.0, 0.0, KROSurParam(0, 0), 0.0, KROPI, plane);
+  }
+  if (kind == CylinderArc) {
+    // The half circle as the line v = 0 of the cylinder of radius 5 about
+    // z (u = 5 x the angle).
+    KROCylinder* cylinder = f->CreateCylinder(
+        KROMathAxis(at({0, 0}), KROMathDirection(PlacedVector(KROMathVector(1, 0, 0), turned)),
+                    KROMathDirection(PlacedVector(KROMathVector(0, 1, 0), turned)),
+                    KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), turned))),
+        5.0, -1.0, 1.0, 0.0, 2.0 * KROPI);
+    return f->CreatePLine(KROSurParam(0, 0), KROSurParam(5.0 * KROPI, 0), cylinder);
   }
   if (kind == RationalHalfCircle) {
     const double w = std::sqrt(0.5);
@@ -320,12 +332,15 @@ INSTANTIATE_TEST_SUITE_P(
                       SolidCase{"BSplineTurned", BSpline, false, true},
                       SolidCase{"RationalHalfCircle", RationalHalfCircle, false, false},
                       SolidCase{"RationalHalfCircleReversedTurned", RationalHalfCircle, true, true},
-                      // A pcurve: its cubic through points and tangents,
-                      // within a tenth of the resolution (0.001) of the
-                      // ellipse: the area within 0.0001 x its length (16)
-                      // x 4 high of the closed form.
-                      SolidCase{"PlanarEllipse", PlanarEllipse, false, false, false, 1e-5},
-                      SolidCase{"PlanarEllipseReversedTurned", PlanarEllipse, true, true, false, 1e-5}),
+                      SolidCase{"PlanarEllipse", PlanarEllipse, false, false},
+                      SolidCase{"PlanarEllipseReversedTurned", PlanarEllipse, true, true},
+                      // A line of a cylinder's parameters: its cubic
+                      // through points and tangents, within a tenth of the
+                      // resolution (0.001) of the circle; the volume within
+                      // 0.0001 x its length (16) x 4 high of the closed
+                      // form, below 1e-5 of it.
+                      SolidCase{"CylinderArc", CylinderArc, false, false, false, 1e-5},
+                      SolidCase{"CylinderArcReversedTurned", CylinderArc, true, true, false, 1e-5}),
     [](const ::testing::TestParamInfo<SolidCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------ the prism's own closure
