@@ -66,6 +66,25 @@ std::vector<std::pair<KROCell*, int16_t>> Bounded(KROCell* border, KROBody* body
   while (KROCell* c = it->Next(&t)) out.push_back({c, t});
   return out;
 }
+// The parameter on a pcurve of its edge curve of a vertex point of an
+// edge: the one the point knows, or else its projection on the pcurve. A
+// piece made where an edge lies on the other body may have end points that
+// do not know the pcurves its edge curve took from that edge. A pcurve
+// closing on the point tells nothing by projection (either end would do).
+bool ParamOnPCurve(const KROPointOnEdgeCurve* p, const KROPCurve* pc, KROCrvParam& t) {
+  if (p->GetParamOnCurve(pc, t)) return true;
+  const double res = pc->GetFactory()->GetResolution();
+  KROCrvLimits l;
+  pc->GetLimits(l);
+  const KROMathPoint at = p->GetMathPoint();
+  KROMathPoint low, high;
+  pc->Evaluate(l.GetLowValue(), &low);
+  pc->Evaluate(l.GetHighValue(), &high);
+  if (low.DistanceTo(high) <= res && low.DistanceTo(at) <= res) return false;
+  double dist = 0.0;
+  return pc->GetParamOfPoint(at, t, &l, &dist) && dist <= res;
+}
+
 // The parameters on the face's surface of the vertex `at` of an edge used
 // with the given side. An edge on the closing line of the surface carries
 // a pcurve on each side of the parameter window: the use runs on the one
@@ -85,7 +104,7 @@ bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D&
   std::vector<std::pair<KROMathPoint2D, KROMathPoint2D>> ends;
   for (int i = 1; i <= pcurves.Size(); ++i) {
     KROCrvParam t1(0.0), t2(0.0);
-    if (!p1->GetParamOnCurve(pcurves[i], t1) || !p2->GetParamOnCurve(pcurves[i], t2)) continue;
+    if (!ParamOnPCurve(p1, pcurves[i], t1) || !ParamOnPCurve(p2, pcurves[i], t2)) continue;
     KROMathPoint2D a, b;
     pcurves[i]->EvaluateUV(t1.GetParam(), &a);
     pcurves[i]->EvaluateUV(t2.GetParam(), &b);
@@ -232,7 +251,7 @@ struct KRODisconnectClass5::Cut {
     curve->GetPCurvesOn(surface, pcurves);
     for (int i = 1; i <= pcurves.Size(); ++i) {
       KROCrvParam t1(0.0), t2(0.0);
-      if (!p1->GetParamOnCurve(pcurves[i], t1) || !p2->GetParamOnCurve(pcurves[i], t2)) continue;
+      if (!ParamOnPCurve(p1, pcurves[i], t1) || !ParamOnPCurve(p2, pcurves[i], t2)) continue;
       KROMathPoint2D a, b;
       pcurves[i]->EvaluateUV(t1.GetParam(), &a);
       pcurves[i]->EvaluateUV(t2.GetParam(), &b);
@@ -881,7 +900,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       for (int i = 1; i <= pcurves.Size(); ++i) {
         KROCrvParam t(0.0);
         KROMathPoint2D at;
-        if (!p1 || !p2 || !(a == 1 ? p1 : p2)->GetParamOnCurve(pcurves[i], t)) continue;
+        if (!p1 || !p2 || !ParamOnPCurve(a == 1 ? p1 : p2, pcurves[i], t)) continue;
         pcurves[i]->EvaluateUV(t.GetParam(), &at);
         const double d = haveUV ? (at.GetX() - lastUV.GetX()) * (at.GetX() - lastUV.GetX()) +
                                       (at.GetY() - lastUV.GetY()) * (at.GetY() - lastUV.GetY())
@@ -895,7 +914,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       if (pc) {
         bound->SetGeometryOnFace(face, a, pc, p1, p2);
         KROCrvParam t(0.0);
-        if (p1 && p2 && (a == 1 ? p2 : p1)->GetParamOnCurve(pc, t)) {
+        if (p1 && p2 && ParamOnPCurve(a == 1 ? p2 : p1, pc, t)) {
           pc->EvaluateUV(t.GetParam(), &lastUV);
           haveUV = true;
         }
