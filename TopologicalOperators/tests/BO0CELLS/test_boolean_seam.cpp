@@ -153,7 +153,7 @@ TEST(BooleanCellSeam, FrustumOnACircleOfTheFace) {
   } frusta[] = {{"widening", 4.0, KROPI * 4.0 / 3.0 * (4.0 + 8.0 + 16.0), KROPI * 4.0 * 4.0, 2, 1},
                 {"narrowing", 1.0, KROPI * 4.0 / 3.0 * (4.0 + 2.0 + 1.0), KROPI * 4.0 / 3.0 * (4.0 + 2.0 + 1.0), 2, 0}};
   for (const auto& k : frusta)
-    for (double turn : {0.0}) {
+    for (double turn : {0.0, 1.0, KROPI / 2.0}) {
       SCOPED_TRACE(std::string(k.name) + ", B turned by " + std::to_string(turn));
       RunAll([&](FactoryScope& f, const Frame& at) {
         const kro_test::Solid b = kro_test::BuildCylinder(f, at(0, 0, 4), at(0, 0, 8), 2.0, 1, k.top);
