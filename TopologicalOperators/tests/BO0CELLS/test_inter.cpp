@@ -121,6 +121,53 @@ TEST(Inter, FacesMeetingAlongACircleOfACylinderAreNotCoincident) {
     }
 }
 
+// Where a face of one body passes through a vertex of the other, the
+// intersection has one vertex there, recorded on that input vertex. The
+// cylinder A (radius 2 about the z axis, heights 0 to 10, seamed or in two
+// halves) and B of radius 3 about (2, 3), heights -1 to 11: B's face holds
+// A's seam (or the edge between A's halves) and passes through its end
+// vertices. A box whose face y = 0 holds the seam and ends at A's heights
+// passes through them too.
+TEST(Inter, AFacePassingThroughAVertexMeetsItInOneRecordedVertex) {
+  const struct {
+    const char* name;
+    bool box;
+  } others[] = {{"cylinder through A's height", false}, {"box face on the seam, A's heights", true}};
+  for (const auto& o : others)
+    for (bool halves : {false, true}) {
+      SCOPED_TRACE(std::string(o.name) + (halves ? ", two halves" : ", seamed"));
+      FactoryScope f;
+      CapturedStreams quiet;
+      const KROMathPoint a0(0, 0, 0), a1(0, 0, 10);
+      const kro_test::Solid a = halves ? kro_test::BuildCylinder(f, a0, a1, 2.0) : kro_test::BuildSeamedCylinder(f, a0, a1, 2.0);
+      KROBody* b = o.box ? kro_test::BuildCuboid(f, KROMathPoint(-3, 0, 0), KROMathPoint(3, 0, 0), KROMathPoint(-3, 5, 0),
+                                                 KROMathPoint(-3, 0, 10)).body
+                         : kro_test::BuildCylinder(f, KROMathPoint(2, 3, -1), KROMathPoint(2, 3, 11), 3.0).body;
+      KROInter inter(f, a.body, b, nullptr);
+      inter.Run();
+      inter.CompleteResult();
+      quiet.End();
+      const KROListPtrKROCell& cells = inter.GetIntersectionCells();
+      for (KROVertex* v : a.vertices) {
+        const KROMathPoint at = v->GetPoint()->GetMathPoint();
+        const double off = o.box ? std::fabs(at.GetY()) : std::fabs(std::hypot(at.GetX() - 2.0, at.GetY() - 3.0) - 3.0);
+        if (off > 1e-9) continue;  // not on B's face
+        SCOPED_TRACE("A's vertex at z = " + std::to_string(at.GetZ()) + ", x = " + std::to_string(at.GetX()));
+        std::set<KROCell*> there;
+        for (int i = 1; i <= cells.Size(); ++i)
+          if (cells[i]->GetDimension() == 0 &&
+              static_cast<KROVertex*>(cells[i])->GetPoint()->GetMathPoint().DistanceTo(at) <= f.Get()->GetResolution())
+            there.insert(cells[i]);
+        EXPECT_EQ(there.size(), 1u);
+        KROCell** on = nullptr;
+        int16_t* sides = nullptr;
+        const int32_t n = inter.GetLyingCells(v, on, sides);
+        std::set<KROCell*> recorded(on, on + n);
+        for (KROCell* c : there) EXPECT_EQ(recorded.count(c), 1u);
+      }
+    }
+}
+
 TEST(Inter, RecordsBothWaysAndLeavesNoAttribute) {
   FactoryScope f;
   CapturedStreams quiet;
