@@ -322,6 +322,12 @@ struct KRODisconnectClass5::Cut {
     KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
     const Window window(surface);
     if (!(window.period[0] > 0.0) && !(window.period[1] > 0.0)) return;
+    // Only for a face inside the window itself.
+    KROSurLimits box;
+    static_cast<KROFace*>(x)->Get2DBoundingBox(box);
+    if (window.Shift(0, box.GetUMin()) != 0.0 || window.Shift(0, box.GetUMax()) != 0.0 ||
+        window.Shift(1, box.GetVMin()) != 0.0 || window.Shift(1, box.GetVMax()) != 0.0)
+      return;
     for (KROCell* c : cells) {
       if (c->GetDimension() != 1) continue;
       KROEdgeCurve* curve = static_cast<KROEdge*>(c)->GetCurve();
