@@ -11,6 +11,9 @@ class KROSurface;
 // Whether two surfaces are the same geometry over limits (each surface's
 // part within its limits lies on the other within the factory resolution),
 // and their relative orientation (+1 when their normals Su x Sv agree).
+// Two planes, cylinders, cones, spheres or tori are compared by their
+// geometry, whatever their charts' origins, scales and turns; other pairs
+// by sampling and subdivision of each part against the other surface.
 class KRO_GEOMALGOS_EXPORT KROIdentical : public KROGeoOperator {
  public:
   KROIdentical(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2);

@@ -66,6 +66,75 @@ std::vector<std::pair<KROCell*, int16_t>> Bounded(KROCell* border, KROBody* body
   while (KROCell* c = it->Next(&t)) out.push_back({c, t});
   return out;
 }
+// The parameter on a pcurve of its edge curve of a vertex point of an
+// edge: the one the point knows, or else its projection on the pcurve. A
+// piece made where an edge lies on the other body may have end points that
+// do not know the pcurves its edge curve took from that edge. A pcurve
+// closing on the point tells nothing by projection (either end would do).
+bool ParamOnPCurve(const KROPointOnEdgeCurve* p, const KROPCurve* pc, KROCrvParam& t) {
+  if (p->GetParamOnCurve(pc, t)) return true;
+  const double res = pc->GetFactory()->GetResolution();
+  KROCrvLimits l;
+  pc->GetLimits(l);
+  const KROMathPoint at = p->GetMathPoint();
+  KROMathPoint low, high;
+  pc->Evaluate(l.GetLowValue(), &low);
+  pc->Evaluate(l.GetHighValue(), &high);
+  if (low.DistanceTo(high) <= res && low.DistanceTo(at) <= res) return false;
+  double dist = 0.0;
+  return pc->GetParamOfPoint(at, t, &l, &dist) && dist <= res;
+}
+
+// The periods of a surface closed in u or v, and its window there (zero
+// period when open).
+struct Window {
+  double period[2] = {0.0, 0.0}, low[2] = {0.0, 0.0}, high[2] = {0.0, 0.0};
+  explicit Window(const KROSurface* surface) {
+    KROSurLimits max;
+    surface->GetMaxLimits(max);
+    if (surface->IsUPeriodic()) period[0] = surface->GetUPeriod();
+    if (surface->IsVPeriodic()) period[1] = surface->GetVPeriod();
+    low[0] = max.GetUMin();
+    high[0] = max.GetUMax();
+    low[1] = max.GetVMin();
+    high[1] = max.GetVMax();
+  }
+  // The periods to add to bring a point (the middle of a pcurve piece) into
+  // the window: 0 when it is inside.
+  double Shift(int k, double at) const {
+    if (!(period[k] > 0.0)) return 0.0;
+    const double slack = KROSqrtEpsg * period[k];
+    if (at < low[k] - slack) return std::ceil((low[k] - at) / period[k] - KROSqrtEpsg) * period[k];
+    if (at > high[k] + slack) return -std::ceil((at - high[k]) / period[k] - KROSqrtEpsg) * period[k];
+    return 0.0;
+  }
+  bool Holds(const KROMathPoint2D& a, const KROMathPoint2D& b) const {
+    return Shift(0, 0.5 * (a.GetX() + b.GetX())) == 0.0 && Shift(1, 0.5 * (a.GetY() + b.GetY())) == 0.0;
+  }
+};
+
+// An edge lying on a closed surface across its closing line is cut there
+// by the intersection; the piece past the line keeps the part of the
+// pcurve beyond the parameter window, and is given one inside it (see
+// Cut::BringPiecesIntoWindow). Where a pcurve inside the window is there,
+// the pieces' ends are read on it alone.
+void KeepInWindow(const KROSurface* surface, const KROPointOnEdgeCurve* p1, const KROPointOnEdgeCurve* p2,
+                  KROListPtr<KROPCurve>& pcurves) {
+  if (pcurves.Size() < 2 || !p1 || !p2) return;
+  const Window window(surface);
+  if (!(window.period[0] > 0.0) && !(window.period[1] > 0.0)) return;
+  KROListPtr<KROPCurve> inside;
+  for (int i = 1; i <= pcurves.Size(); ++i) {
+    KROCrvParam t1(0.0), t2(0.0);
+    if (!ParamOnPCurve(p1, pcurves[i], t1) || !ParamOnPCurve(p2, pcurves[i], t2)) continue;
+    KROMathPoint2D a, b;
+    pcurves[i]->EvaluateUV(t1.GetParam(), &a);
+    pcurves[i]->EvaluateUV(t2.GetParam(), &b);
+    if (window.Holds(a, b)) inside.Append(pcurves[i]);
+  }
+  if (inside.Size() > 0 && inside.Size() < pcurves.Size()) pcurves = inside;
+}
+
 // The parameters on the face's surface of the vertex `at` of an edge used
 // with the given side. An edge on the closing line of the surface carries
 // a pcurve on each side of the parameter window: the use runs on the one
@@ -82,10 +151,11 @@ bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D&
   if (!curve || !p1 || !p2) return false;
   KROListPtr<KROPCurve> pcurves;
   curve->GetPCurvesOn(surface, pcurves);
+  KeepInWindow(surface, p1, p2, pcurves);
   std::vector<std::pair<KROMathPoint2D, KROMathPoint2D>> ends;
   for (int i = 1; i <= pcurves.Size(); ++i) {
     KROCrvParam t1(0.0), t2(0.0);
-    if (!p1->GetParamOnCurve(pcurves[i], t1) || !p2->GetParamOnCurve(pcurves[i], t2)) continue;
+    if (!ParamOnPCurve(p1, pcurves[i], t1) || !ParamOnPCurve(p2, pcurves[i], t2)) continue;
     KROMathPoint2D a, b;
     pcurves[i]->EvaluateUV(t1.GetParam(), &a);
     pcurves[i]->EvaluateUV(t2.GetParam(), &b);
@@ -230,15 +300,56 @@ struct KRODisconnectClass5::Cut {
     if (!curve || !p1 || !p2) return ends;
     KROListPtr<KROPCurve> pcurves;
     curve->GetPCurvesOn(surface, pcurves);
+    KeepInWindow(surface, p1, p2, pcurves);
     for (int i = 1; i <= pcurves.Size(); ++i) {
       KROCrvParam t1(0.0), t2(0.0);
-      if (!p1->GetParamOnCurve(pcurves[i], t1) || !p2->GetParamOnCurve(pcurves[i], t2)) continue;
+      if (!ParamOnPCurve(p1, pcurves[i], t1) || !ParamOnPCurve(p2, pcurves[i], t2)) continue;
       KROMathPoint2D a, b;
       pcurves[i]->EvaluateUV(t1.GetParam(), &a);
       pcurves[i]->EvaluateUV(t2.GetParam(), &b);
       ends.push_back({a, b});
     }
     return ends;
+  }
+
+  // An edge of the other body lying on X across the closing line of X's
+  // surface is cut there by the intersection, and its pieces share one edge
+  // curve and its one pcurve on X's surface: the piece past the line runs
+  // on the part of that pcurve beyond the parameter window. The edge curve
+  // is given the pcurve moved by the period, so that each piece is read
+  // inside the window (KeepInWindow), by the walk and in the loops alike.
+  void BringPiecesIntoWindow(const Cells& cells) {
+    KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
+    const Window window(surface);
+    if (!(window.period[0] > 0.0) && !(window.period[1] > 0.0)) return;
+    // Only for a face inside the window itself.
+    KROSurLimits box;
+    static_cast<KROFace*>(x)->Get2DBoundingBox(box);
+    if (window.Shift(0, box.GetUMin()) != 0.0 || window.Shift(0, box.GetUMax()) != 0.0 ||
+        window.Shift(1, box.GetVMin()) != 0.0 || window.Shift(1, box.GetVMax()) != 0.0)
+      return;
+    for (KROCell* c : cells) {
+      if (c->GetDimension() != 1) continue;
+      KROEdgeCurve* curve = static_cast<KROEdge*>(c)->GetCurve();
+      if (!curve) continue;
+      KROListPtr<KROPCurve> pcurves;
+      curve->GetPCurvesOn(surface, pcurves);
+      // A straight pcurve moves as its ends do.
+      if (pcurves.Size() != 1 || !pcurves[1]->IsATypeOf(KROTypePLine)) continue;
+      const auto ends = PCurveEnds(c, surface);
+      if (ends.size() != 1) continue;
+      const double du = window.Shift(0, 0.5 * (ends[0].first.GetX() + ends[0].second.GetX()));
+      const double dv = window.Shift(1, 0.5 * (ends[0].first.GetY() + ends[0].second.GetY()));
+      if (du == 0.0 && dv == 0.0) continue;
+      KROCrvLimits l;
+      pcurves[1]->GetLimits(l);
+      KROMathPoint2D lo, hi;
+      pcurves[1]->EvaluateUV(l.GetLowValue(), &lo);
+      pcurves[1]->EvaluateUV(l.GetHighValue(), &hi);
+      KROCurve* moved = self.GetFactory()->CreatePLine(KROSurParam(lo.GetX() + du, lo.GetY() + dv),
+                                                       KROSurParam(hi.GetX() + du, hi.GetY() + dv), surface);
+      KROAddCurveAlong(curve, moved, curve->GetTolerance());
+    }
   }
 
   // A piece of a seam edge of X made by the intersection (where the seam
@@ -774,6 +885,7 @@ void KRODisconnectClass5::DisconnectCell(KROCell* x, KROInter* inter) {
     InitWorkRecord(c, true);
   }
   cut.RemoveHairCells(bounding, cutting);
+  if (cut.dim == 2) cut.BringPiecesIntoWindow(cutting);
   Cells created;
   KRO_TRY { created = cut.Disconnect(bounding, cutting, starts); }
   KRO_CATCH(KROError, e) {
@@ -829,7 +941,12 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
   const auto pcurvesOn = [surface](KROCell* c) {
     KROListPtr<KROPCurve> pcurves;
-    if (KROEdgeCurve* curve = static_cast<KROEdge*>(c)->GetCurve()) curve->GetPCurvesOn(surface, pcurves);
+    if (KROEdgeCurve* curve = static_cast<KROEdge*>(c)->GetCurve()) {
+      curve->GetPCurvesOn(surface, pcurves);
+      KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+      static_cast<KROEdge*>(c)->GetVerticesPointsOnEdgeCurve(&p1, &p2);
+      KeepInWindow(surface, p1, p2, pcurves);
+    }
     return pcurves.Size();
   };
   KROCell* start = nullptr;
@@ -875,13 +992,14 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
             if (KROEdgeCurve* held = static_cast<KROEdge*>(sources[k])->GetCurve())
               held->GetPCurvesOn(surface, pcurves);
       }
+      KeepInWindow(surface, p1, p2, pcurves);
       // On a closed surface an edge may carry two pcurves (a seam): the one
       // continuing the loop in the surface's parameters.
       double best = -1;
       for (int i = 1; i <= pcurves.Size(); ++i) {
         KROCrvParam t(0.0);
         KROMathPoint2D at;
-        if (!p1 || !p2 || !(a == 1 ? p1 : p2)->GetParamOnCurve(pcurves[i], t)) continue;
+        if (!p1 || !p2 || !ParamOnPCurve(a == 1 ? p1 : p2, pcurves[i], t)) continue;
         pcurves[i]->EvaluateUV(t.GetParam(), &at);
         const double d = haveUV ? (at.GetX() - lastUV.GetX()) * (at.GetX() - lastUV.GetX()) +
                                       (at.GetY() - lastUV.GetY()) * (at.GetY() - lastUV.GetY())
@@ -895,7 +1013,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       if (pc) {
         bound->SetGeometryOnFace(face, a, pc, p1, p2);
         KROCrvParam t(0.0);
-        if (p1 && p2 && (a == 1 ? p2 : p1)->GetParamOnCurve(pc, t)) {
+        if (p1 && p2 && ParamOnPCurve(a == 1 ? p2 : p1, pc, t)) {
           pc->EvaluateUV(t.GetParam(), &lastUV);
           haveUV = true;
         }

@@ -84,6 +84,7 @@ class KRO_BREPOPS_EXPORT KROGCellIntersect {
   bool MakeTrace(KROGCellTrace*& trace, KROFace* face, KROCell* vertex, const KROSurParam& uv);
   void X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellInit& inits);
   int C22();
+  bool CrossesAlong(KROFace* f1, KROFace* f2, const KROListPtrKROCell& edges) const;
   bool SameAsCollected(KROCell* edge, const KROListPtrKROCell& edges) const;
   bool RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KROCell* v2) const;
   void X12(KROEdge* edge, KROBody* body, KROFace* face, const KROListPtrKROGCellInit& inits);

@@ -15,6 +15,7 @@
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROIdentical.h"
 #include "KROInterBoxes.h"
 #include "KROIntersectionSurSur.h"
 #include "KROLoop.h"
@@ -499,6 +500,29 @@ bool KROGCellIntersect::RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KR
 
 // ------------------------------------------------------------------- coincident faces
 
+bool KROGCellIntersect::CrossesAlong(KROFace* f1, KROFace* f2, const KROListPtrKROCell& edges) const {
+  KROSurface* s1 = f1->GetSurface();
+  KROSurface* s2 = f2->GetSurface();
+  if (s1 == s2) return false;
+  KROSurLimits box1, box2;
+  f1->Get2DBoundingBox(box1);
+  f2->Get2DBoundingBox(box2);
+  for (int i = 1; i <= edges.Size(); ++i) {
+    auto* e = static_cast<KROEdge*>(edges[i]);
+    KROCrvParam ta(0.0), tb(0.0);
+    if (!e->GetVerticesParamsOnEdgeCurve(&ta, &tb)) continue;
+    KROMathPoint mid;
+    e->GetCurve()->Evaluate(0.5 * (ta.GetParam() + tb.GetParam()), &mid);
+    KROSurParam uv1, uv2;
+    double d1 = 0.0, d2 = 0.0;
+    if (!s1->GetParamOfPoint(mid, uv1, &box1, &d1) || !s2->GetParamOfPoint(mid, uv2, &box2, &d2)) continue;
+    const double res = _factory->GetResolution();
+    if (!(d1 <= res && d2 <= res)) continue;
+    if (KROIntersectionIsNull(s1, s2, uv1, uv2) == 0) return true;
+  }
+  return false;
+}
+
 int KROGCellIntersect::C22() {
   int made = 0;
   for (int i = 1; i <= _borders.Size(); ++i)
@@ -526,6 +550,11 @@ int KROGCellIntersect::C22() {
     }
   }
   if (KROPLXDebug::TraceOn > 1) KROPLXOutput::std_out << "KROGCellIntersect::C22() found " << edges.Size() << " edges.";
+  // Edges of one face lying on the other make the faces coincident only
+  // where their surfaces are one. Where the surfaces cross along such an
+  // edge (a disc or a cone standing on a circle of a cylinder), the edge is
+  // where they meet, and the faces are cut by X22.
+  if (CrossesAlong(f1, f2, edges)) return 0;
   KROListPtrKROCell faces1, faces2;
   // An error of the partition goes on to the caller.
   KROPartitionnement(_result, f1, f2, edges, orientations, faces1, faces2);

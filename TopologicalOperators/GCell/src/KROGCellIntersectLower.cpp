@@ -520,5 +520,15 @@ void KROGCellIntersect::X02(KROCell* vertexCell, KROBody* body, KROFace* face, c
         new KROGCellInitSVBE(trace, e, face, s, f.GetPCurve(k % 2), uv, sign);
       }
     }
+    // The face passes through the vertex along one of its edges (the edge
+    // lies on the face) and the sectors tell nothing: the vertex still lies
+    // on the face. Its image is made here, so that it is recorded on the
+    // vertex, and the edges' pairs meet the face at that same image.
+    if (!trace) {
+      KROSurParam uv;
+      double dist = 0.0;
+      if (s->GetParamOfPoint(vertex->GetPoint()->GetMathPoint(), uv, &box, &dist) && dist <= _factory->GetResolution())
+        MakeTrace(trace, face, vertex, uv);
+    }
   }
 }

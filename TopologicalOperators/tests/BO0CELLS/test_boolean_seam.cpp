@@ -12,14 +12,17 @@
 
 #include "KROBodyChecker.h"
 #include "KROBooleanCell.h"
+#include "KROFace.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROMathConstants.h"
+#include "KROMathTransformation.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
 #include "KROTopCheckJournal.h"
+#include "KROTransfoManager.h"
 #include "KROVertex.h"
 
 namespace {
@@ -49,14 +52,16 @@ std::string Defect(KROBody* body) {
   return checker.Run() ? std::string(checker.GetKey()) + " " + checker.GetMessage() : "";
 }
 
-// The other body B, its volume, and the volume it shares with A.
+// The other body B, its volume, the volume it shares with A, and the lumps
+// of A - B and of B - A (one each unless said).
 struct Other {
   KROBody* body;
   double volume, shared;
+  int lumpsAMinusB = 1, lumpsBMinusA = 1;
 };
 
 // Runs union, intersection and removal in both argument orders, in the model
-// frame and turned, with A seamed or in two halves: the volume, one lump, the
+// frame and turned, with A seamed or in two halves: the volume, the lumps, the
 // body checker and the journal checker (both operands inherited).
 void RunAll(const std::function<Other(FactoryScope&, const Frame&)>& makeB) {
   for (bool halves : {false, true})
@@ -93,7 +98,8 @@ void RunAll(const std::function<Other(FactoryScope&, const Frame&)>& makeB) {
           }
           std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(result));
           EXPECT_NEAR(mp->GetVolume(), volume, 1e-9 * volume);
-          EXPECT_EQ(CountTopology(result).volumes, 1);
+          const int lumps = type != 3 ? 1 : swapped ? b.lumpsBMinusA : b.lumpsAMinusB;
+          EXPECT_EQ(CountTopology(result).volumes, lumps);
           EXPECT_EQ(Defect(result), "");
           KROTopCheckJournal checker(&journal, result, first, 1);
           checker.AddInputBody(second, 1);
@@ -119,6 +125,43 @@ TEST(BooleanCellSeam, SeamOnAnotherCylinder) {
       RunAll([&](FactoryScope& f, const Frame& at) {
         KROBody* b = kro_test::BuildCylinder(f, at(2, 3 * s, h.low), at(2, 3 * s, h.high), 3.0).body;
         return Other{b, KROPI * 9.0 * (h.high - h.low), lens * h.shared};
+      });
+    }
+}
+
+// Turns a solid's geometry in place about the line through o along d: its
+// cells stay, their surfaces' charts and their vertices turn with it.
+void TurnInPlace(const kro_test::Solid& s, const KROMathPoint& o, const KROMathVector& d, double angle) {
+  KROTransfoManager mover(KROMathTransformation::Rotation(o, d, angle), nullptr, 2);
+  for (KROFace* face : s.faces) mover.Add(face->GetSurface());
+  for (KROVertex* v : s.vertices) mover.Add(v->GetPoint());
+  mover.Run();
+}
+
+// B a frustum on A's axis whose bottom circle is A's circle at height 4: it
+// widens to radius 4 at height 8 (outside A: A - B is the two ends of A) or
+// narrows to radius 1 there (inside A: B - A is empty, and A - B is A's part
+// below B's bottom disc and the part above it around B). Its circle is two
+// arcs; turned about the axis, their ends lie on A's seam (no turn) or away
+// from it (the seam then crosses an arc inside).
+TEST(BooleanCellSeam, FrustumOnACircleOfTheFace) {
+  const struct {
+    const char* name;
+    double top;  // B's radius at height 8
+    double volume, shared;
+    int lumpsAMinusB, lumpsBMinusA;
+  } frusta[] = {{"widening", 4.0, KROPI * 4.0 / 3.0 * (4.0 + 8.0 + 16.0), KROPI * 4.0 * 4.0, 2, 1},
+                {"narrowing", 1.0, KROPI * 4.0 / 3.0 * (4.0 + 2.0 + 1.0), KROPI * 4.0 / 3.0 * (4.0 + 2.0 + 1.0), 2, 0}};
+  for (const auto& k : frusta)
+    for (double turn : {0.0, 1.0, KROPI / 2.0}) {
+      SCOPED_TRACE(std::string(k.name) + ", B turned by " + std::to_string(turn));
+      RunAll([&](FactoryScope& f, const Frame& at) {
+        const kro_test::Solid b = kro_test::BuildCylinder(f, at(0, 0, 4), at(0, 0, 8), 2.0, 1, k.top);
+        if (turn != 0.0) TurnInPlace(b, at(0, 0, 0), at.z, turn);
+        Other other{b.body, k.volume, k.shared};
+        other.lumpsAMinusB = k.lumpsAMinusB;
+        other.lumpsBMinusA = k.lumpsBMinusA;
+        return other;
       });
     }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <string>
 
 #include "KROBooleanCell.h"
 #include "KROCubeFixture.h"
@@ -13,6 +14,7 @@
 #include "KROInter.h"
 #include "KROInterBoxes.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
 #include "KROWire.h"
 #include "KROCrvParam.h"
 #include "KROEdgeCurve.h"
@@ -75,6 +77,95 @@ TEST(Inter, SphereOnABoxCornerGivesEachQuarterCircleOnce) {
   EXPECT_EQ(axes.size(), 3u);
   EXPECT_EQ(edges, 3);
   EXPECT_EQ(planes.size(), 3u);
+}
+
+// A body standing on a circle of a cylinder's face (seamed, or in two
+// halves): a frustum widening or narrowing from the cylinder's radius, whose
+// bottom disc and cone both meet the face along that circle and cross it
+// there. The intersection holds that circle's edges but no face: the disc
+// and the cone are not coincident with the cylinder. A coaxial cylinder of
+// the same radius is, and its common part of the face comes out as a face.
+TEST(Inter, FacesMeetingAlongACircleOfACylinderAreNotCoincident) {
+  const struct {
+    const char* name;
+    double top;  // B's radius at height 8 (2: a cylinder on A's face)
+    bool face;   // a 2-cell expected
+  } cases[] = {{"widening frustum", 4.0, false}, {"narrowing frustum", 1.0, false}, {"same cylinder", 2.0, true}};
+  for (const auto& c : cases)
+    for (bool halves : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (halves ? ", two halves" : ", seamed"));
+      FactoryScope f;
+      CapturedStreams quiet;
+      const KROMathPoint a0(0, 0, 0), a1(0, 0, 10);
+      KROBody* a = (halves ? kro_test::BuildCylinder(f, a0, a1, 2.0) : kro_test::BuildSeamedCylinder(f, a0, a1, 2.0)).body;
+      KROBody* b = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 4), KROMathPoint(0, 0, 8), 2.0, 1, c.top).body;
+      KROInter inter(f, a, b, nullptr);
+      inter.Run();
+      inter.CompleteResult();
+      quiet.End();
+      const KROListPtrKROCell& cells = inter.GetIntersectionCells();
+      int faces = 0, onTheCircle = 0;
+      for (int i = 1; i <= cells.Size(); ++i) {
+        if (cells[i]->GetDimension() == 2) ++faces;
+        if (cells[i]->GetDimension() != 1) continue;
+        auto* e = static_cast<KROEdge*>(cells[i]);
+        KROCrvParam ta(0.0), tb(0.0);
+        ASSERT_TRUE(e->GetVerticesParamsOnEdgeCurve(&ta, &tb));
+        KROMathPoint mid;
+        e->GetCurve()->Evaluate(0.5 * (ta.GetParam() + tb.GetParam()), &mid);
+        if (std::fabs(mid.GetZ() - 4.0) < 1e-7 && std::fabs(std::hypot(mid.GetX(), mid.GetY()) - 2.0) < 1e-7)
+          ++onTheCircle;
+      }
+      EXPECT_EQ(faces > 0, c.face);
+      EXPECT_GE(onTheCircle, 2);
+    }
+}
+
+// Where a face of one body passes through a vertex of the other, the
+// intersection has one vertex there, recorded on that input vertex. The
+// cylinder A (radius 2 about the z axis, heights 0 to 10, seamed or in two
+// halves) and B of radius 3 about (2, 3), heights -1 to 11: B's face holds
+// A's seam (or the edge between A's halves) and passes through its end
+// vertices. A box whose face y = 0 holds the seam and ends at A's heights
+// passes through them too.
+TEST(Inter, AFacePassingThroughAVertexMeetsItInOneRecordedVertex) {
+  const struct {
+    const char* name;
+    bool box;
+  } others[] = {{"cylinder through A's height", false}, {"box face on the seam, A's heights", true}};
+  for (const auto& o : others)
+    for (bool halves : {false, true}) {
+      SCOPED_TRACE(std::string(o.name) + (halves ? ", two halves" : ", seamed"));
+      FactoryScope f;
+      CapturedStreams quiet;
+      const KROMathPoint a0(0, 0, 0), a1(0, 0, 10);
+      const kro_test::Solid a = halves ? kro_test::BuildCylinder(f, a0, a1, 2.0) : kro_test::BuildSeamedCylinder(f, a0, a1, 2.0);
+      KROBody* b = o.box ? kro_test::BuildCuboid(f, KROMathPoint(-3, 0, 0), KROMathPoint(3, 0, 0), KROMathPoint(-3, 5, 0),
+                                                 KROMathPoint(-3, 0, 10)).body
+                         : kro_test::BuildCylinder(f, KROMathPoint(2, 3, -1), KROMathPoint(2, 3, 11), 3.0).body;
+      KROInter inter(f, a.body, b, nullptr);
+      inter.Run();
+      inter.CompleteResult();
+      quiet.End();
+      const KROListPtrKROCell& cells = inter.GetIntersectionCells();
+      for (KROVertex* v : a.vertices) {
+        const KROMathPoint at = v->GetPoint()->GetMathPoint();
+        const double off = o.box ? std::fabs(at.GetY()) : std::fabs(std::hypot(at.GetX() - 2.0, at.GetY() - 3.0) - 3.0);
+        if (off > 1e-9) continue;  // not on B's face
+        SCOPED_TRACE("A's vertex at z = " + std::to_string(at.GetZ()) + ", x = " + std::to_string(at.GetX()));
+        std::set<KROCell*> there;
+        for (int i = 1; i <= cells.Size(); ++i)
+          if (cells[i]->GetDimension() == 0 &&
+              static_cast<KROVertex*>(cells[i])->GetPoint()->GetMathPoint().DistanceTo(at) <= f.Get()->GetResolution())
+            there.insert(cells[i]);
+        EXPECT_EQ(there.size(), 1u);
+        KROCell** on = nullptr;
+        int16_t* sides = nullptr;
+        const int32_t n = inter.GetLyingCells(v, on, sides);
+        std::set<KROCell*> recorded(on, on + n);
+        for (KROCell* c : there) EXPECT_EQ(recorded.count(c), 1u);
+      }
+    }
 }
 
 TEST(Inter, RecordsBothWaysAndLeavesNoAttribute) {

@@ -1,5 +1,6 @@
 #include "KROIdentical.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "KROGeoFactory.h"
@@ -7,9 +8,12 @@
 #include "KROGeomAlgosErrors.h"
 #include "KROSurface.h"
 #include "KROAxialSurface.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
+#include "KROMathPlane.h"
+#include "KROPlane.h"
 #include "KROSphere.h"
 #include "KROTorus.h"
 #include "KROTypeCodes.h"
@@ -23,15 +27,33 @@ using namespace kro_platform;
 
 namespace {
 
-// Closed form for two elementary surfaces of one kind: 1 when they are the
-// same surface within tol, 0 when not, -1 when the pair is not one of them.
-// `extent` is the size of the parts compared (a tilt of the axes shows over
-// it).
-int SameElementary(const KROSurface* a, const KROSurface* b, double tol, double extent) {
+// Closed form for two analytic surfaces of one kind (planes, cylinders,
+// cones, spheres, tori): 1 when they are the same surface within tol, 0
+// when not, -1 when the pair is not one of them (or a cone's limits reach
+// its apex). The geometry decides, whatever each chart's origin, scale or
+// turn: `lim` are the parts compared, `extent` their size (a tilt of the
+// axes shows over it).
+int SameAnalytic(const KROSurface* const s[2], const KROSurLimits lim[2], double tol, double extent) {
+  const KROSurface* a = s[0];
+  const KROSurface* b = s[1];
+  if (a->IsATypeOf(KROTypePlane) && b->IsATypeOf(KROTypePlane)) {
+    // A plane is affine in (u, v): each part lies farthest from the other
+    // plane at one of its corners.
+    for (int k = 0; k < 2; ++k) {
+      const KROMathPlane other = static_cast<const KROPlane*>(s[1 - k])->GetMathPlane();
+      for (double ru : {0.0, 1.0})
+        for (double rv : {0.0, 1.0}) {
+          const KROSurParam at = lim[k].GetParamAtRatio(ru, rv);
+          if (!(std::fabs(other.GetSignedDistance(s[k]->EvalPoint(at.GetU(), at.GetV()))) <= tol)) return 0;
+        }
+    }
+    return 1;
+  }
   const bool sph = a->IsATypeOf(KROTypeSphere) && b->IsATypeOf(KROTypeSphere);
   const bool cyl = a->IsATypeOf(KROTypeCylinder) && b->IsATypeOf(KROTypeCylinder);
+  const bool con = a->IsATypeOf(KROTypeCone) && b->IsATypeOf(KROTypeCone);
   const bool tor = a->IsATypeOf(KROTypeTorus) && b->IsATypeOf(KROTypeTorus);
-  if (!sph && !cyl && !tor) return -1;
+  if (!sph && !cyl && !con && !tor) return -1;
   const KROMathAxis xa = static_cast<const KROAxialSurface*>(a)->GetAxis();
   const KROMathAxis xb = static_cast<const KROAxialSurface*>(b)->GetAxis();
   const KROMathVector da = xa.GetThirdDirection(), db = xb.GetThirdDirection();
@@ -47,12 +69,63 @@ int SameElementary(const KROSurface* a, const KROSurface* b, double tol, double 
     const double apart = (shift - da * (shift * da)).Norm();  // distance between the axes at A's origin
     return apart + std::fabs(ra - rb) + tilt * extent <= tol ? 1 : 0;
   }
+  if (con) {
+    // One double cone: the same apex, parallel axes (either sense) and the
+    // same opening. A part reaching through the apex is left to sampling.
+    KROMathPoint apex[2];
+    double open[2];
+    for (int k = 0; k < 2; ++k) {
+      const auto* c = static_cast<const KROCone*>(s[k]);
+      const double half = c->GetHalfAngle(), sn = std::sin(half);
+      if (!(std::fabs(sn) > KROEpsg)) return -1;
+      const double vApex = -c->GetRadius() / sn;
+      if (lim[k].GetVMin() <= vApex && vApex <= lim[k].GetVMax()) return -1;
+      const KROMathAxis x = c->GetAxis();
+      apex[k] = x.GetOrigin() - x.GetThirdDirection() * (c->GetRadius() * std::cos(half) / sn);
+      open[k] = std::fabs(sn);
+    }
+    // A turn of the generatrix by an angle moves a point at distance L from
+    // the apex by about L times that angle.
+    const double err = apex[0].DistanceTo(apex[1]) + (tilt + std::fabs(std::asin(open[0]) - std::asin(open[1]))) * extent;
+    return err <= tol ? 1 : 0;
+  }
   const KROTorus* ta = static_cast<const KROTorus*>(a);
   const KROTorus* tb = static_cast<const KROTorus*>(b);
   const double err = shift.Norm() + std::fabs(ta->GetMajorRadius() - tb->GetMajorRadius()) +
                      std::fabs(ta->GetMinorRadius() - tb->GetMinorRadius()) +
                      tilt * (ta->GetMajorRadius() + ta->GetMinorRadius());
   return err <= tol ? 1 : 0;
+}
+
+// The sense of an analytic surface's normal Su x Sv over its part: +1 when
+// it points away from the axis, the centre or the major circle (for a
+// plane: along `planeUp`, the same for both planes compared), -1 the other
+// way, 0 when the middle of the part tells nothing (a pole).
+int AnalyticSense(const KROSurface* s, const KROSurLimits& lim, const KROMathVector& planeUp) {
+  const KROSurParam mid = lim.GetParamAtRatio(0.5, 0.5);
+  KROMathPoint p;
+  KROMathVector su, sv;
+  s->Evaluate(mid.GetU(), mid.GetV(), &p, &su, &sv);
+  const KROMathVector n = su ^ sv;
+  KROMathVector out;
+  if (s->IsATypeOf(KROTypePlane)) {
+    out = planeUp;
+  } else {
+    const KROMathAxis x = static_cast<const KROAxialSurface*>(s)->GetAxis();
+    const KROMathVector d = x.GetThirdDirection();
+    const KROMathVector w = p - x.GetOrigin();
+    if (s->IsATypeOf(KROTypeSphere)) {
+      out = w;
+    } else {
+      out = w - d * (w * d);  // off the axis
+      if (s->IsATypeOf(KROTypeTorus))
+        out = out - out.Normalized() * static_cast<const KROTorus*>(s)->GetMajorRadius();  // off the major circle
+    }
+  }
+  const double c = n * out;
+  const double size = n.Norm() * out.Norm();
+  if (!(size > 0.0) || !(std::fabs(c) > KROSqrtEpsg * size)) return 0;
+  return c > 0.0 ? 1 : -1;
 }
 
 }  // namespace
@@ -79,6 +152,22 @@ void KROIdentical::Run() {
   _orientation = 0;
   const double res = GetTolerance();
   KROSurLimits lim[2] = {LimitsOr(_s[0], _l[0]), LimitsOr(_s[1], _l[1])};
+  // Analytic surfaces of one kind are decided by their geometry, whatever
+  // their charts (origins, scales, turns in the surface).
+  {
+    KROMathBox box[2];
+    for (int k = 0; k < 2; ++k) _s[k]->GetBoundingBox(box[k], &lim[k]);
+    const KROSurface* const s[2] = {_s[0], _s[1]};
+    const int closed = SameAnalytic(s, lim, res, std::max(box[0].GetDiagonalLength(), box[1].GetDiagonalLength()));
+    const KROMathVector up = _s[0]->IsATypeOf(KROTypePlane) ? static_cast<KROPlane*>(_s[0])->GetNormal() : KROMathVector();
+    const int sense = closed == 1 ? AnalyticSense(_s[0], lim[0], up) * AnalyticSense(_s[1], lim[1], up) : 0;
+    if (closed == 0 || sense != 0) {
+      _identical = closed;
+      _orientation = sense;
+      SetRun(true);
+      return;
+    }
+  }
   int sign = 0;
   bool same = true;
   // Each part, sampled, lies on the other surface (over its maximal limits),
@@ -118,11 +207,7 @@ void KROIdentical::Run() {
   }
   // The samples agree: the largest distance, decided by subdivision of each
   // part against the other surface, settles it.
-  KROMathBox extentBox;
-  _s[0]->GetBoundingBox(extentBox, &lim[0]);
-  const int closed = same ? SameElementary(_s[0], _s[1], res, extentBox.GetDiagonalLength()) : -1;
-  if (closed >= 0) same = closed == 1;
-  for (int k = 0; k < 2 && same && sign != 0 && closed < 0; ++k) {
+  for (int k = 0; k < 2 && same && sign != 0; ++k) {
     KROSurLimits ml;
     _s[1 - k]->GetMaxLimits(ml);
     same = ga::SurfaceWithin(_s[k], lim[k], _s[1 - k], ml, res);

@@ -171,7 +171,8 @@ bool SameChartedPlane(KROGeoFactory* factory, KROSurface* moved, KROSurface* oth
 // Compared over both surfaces' own limits first; failing that, over the
 // part of the existing one the cell's corners and side midpoints fall on:
 // an existing surface's limits may reach past the swept one's maximal
-// limits (two charts of one plane with their origins apart).
+// limits (two charts of one freeform surface with their origins apart;
+// analytic surfaces of one kind are compared by their geometry at once).
 bool SameAsExisting(KROGeoFactory* factory, KROSurface* swept, const KROSurLimits& cell, KROSurface* existing) {
   std::unique_ptr<KROIdentical> same(CreateIdentical(factory, swept, existing));
   if (same->IsIdentical()) return true;
