@@ -13,6 +13,7 @@
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
 #include "KROMathPlane.h"
+#include "KRONurbsSurface.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
 #include "KROTorus.h"
@@ -101,6 +102,30 @@ int SameAnalytic(const KROSurface* const s[2], const KROSurLimits lim[2], double
 // it points away from the axis, the centre or the major circle (for a
 // plane: along `planeUp`, the same for both planes compared), -1 the other
 // way, 0 when the middle of the part tells nothing (a pole).
+// Two splines of one parametrization (degrees, knots, weights) whose poles
+// pair up within tol: at every parameter the difference of their points is
+// a convex combination of the differences of their poles, so each lies
+// within tol of the other, with the same normals, whatever the limits.
+bool SamePolesWithin(const KROSurface* a, const KROSurface* b, double tol) {
+  const auto* p = dynamic_cast<const KRONurbsSurface*>(a);
+  const auto* q = dynamic_cast<const KRONurbsSurface*>(b);
+  if (!p || !q || p->GetUDegree() != q->GetUDegree() || p->GetVDegree() != q->GetVDegree() ||
+      p->GetNbUPoles() != q->GetNbUPoles() || p->GetNbVPoles() != q->GetNbVPoles() ||
+      p->IsRational() != q->IsRational())
+    return false;
+  const KROKnotVector ku[2] = {p->GetUKnotVector(), q->GetUKnotVector()};
+  const KROKnotVector kv[2] = {p->GetVKnotVector(), q->GetVKnotVector()};
+  for (const KROKnotVector* k : {ku, kv})
+    if (k[0].IsPeriodic() != k[1].IsPeriodic() || k[0].GetKnots() != k[1].GetKnots() ||
+        k[0].GetMultiplicities() != k[1].GetMultiplicities())
+      return false;
+  for (int i = 1; i <= p->GetNbUPoles(); ++i)
+    for (int j = 1; j <= p->GetNbVPoles(); ++j)
+      if (p->GetPole(i, j).DistanceTo(q->GetPole(i, j)) > tol || p->GetWeight(i, j) != q->GetWeight(i, j))
+        return false;
+  return true;
+}
+
 int AnalyticSense(const KROSurface* s, const KROSurLimits& lim, const KROMathVector& planeUp) {
   const KROSurParam mid = lim.GetParamAtRatio(0.5, 0.5);
   KROMathPoint p;
@@ -167,6 +192,12 @@ void KROIdentical::Run() {
       SetRun(true);
       return;
     }
+  }
+  if (SamePolesWithin(_s[0], _s[1], res)) {
+    _identical = 1;
+    _orientation = 1;
+    SetRun(true);
+    return;
   }
   int sign = 0;
   bool same = true;

@@ -194,9 +194,9 @@ TEST(Identical, AxialSurfacesOnTurnedAxes) {
   }
 }
 
-// A bicubic patch against its own copy: identical, in the same sense; the
-// copy moved by three resolutions, or turned a little about the patch's
-// middle, is not.
+// A bicubic patch against its own copy: identical, in the same sense, also
+// moved by half a resolution; the copy moved by three resolutions, or
+// turned a little about the patch's middle, is not.
 TEST(Identical, SplineAgainstItsCopy) {
   Factory g;
   KROGeoFactory* f = g.f;
@@ -220,6 +220,7 @@ TEST(Identical, SplineAgainstItsCopy) {
     int identical;
   } cases[] = {
       {"copy", KROMathTransformation::Identity(), 1},
+      {"moved by half a resolution", KROMathTransformation::Translation(KROMathVector(0, 0, 0.5 * res)), 1},
       {"moved by three resolutions", KROMathTransformation::Translation(KROMathVector(0, 0, 3.0 * res)), 0},
       {"turned about the middle", KROMathTransformation::Rotation(middle, KROMathVector(1, 0, 0), 10.0 * res), 0},
   };
