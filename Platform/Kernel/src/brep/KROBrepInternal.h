@@ -81,9 +81,18 @@ struct PendingGeometry {
 
 // The kernel cell / domain / body behind an interface pointer, or null for
 // objects of another implementation.
-CellCore* CoreOf(const KROCell* cell);
-DomainCore* CoreOf(const KRODomain* domain);
-BodyImpl* CoreOf(const KROBody* body);
+inline CellCore* CoreOf(const KROCell* cell) {
+  ObjectNode* node = ObjectNode::Of(cell);
+  return node ? node->AsCellCore() : nullptr;
+}
+inline DomainCore* CoreOf(const KRODomain* domain) {
+  ObjectNode* node = ObjectNode::Of(domain);
+  return node ? node->AsDomainCore() : nullptr;
+}
+inline BodyImpl* CoreOf(const KROBody* body) {
+  ObjectNode* node = ObjectNode::Of(body);
+  return node ? node->AsBodyImpl() : nullptr;
+}
 // Same, raising KROTopObInError "TopObInNull" / "TopObInForeign" /
 // "TopObInRemoved" for a null, foreign (other implementation or factory) or
 // removed object. `factory` null skips the factory test.
@@ -115,13 +124,19 @@ bool BodyHoldsDomain(const BodyImpl* body, const DomainCore* domain);
 // few are kept in place, without allocating.
 class UseList {
  public:
-  using Entry = std::pair<DomainCore*, int>;
+  // (domain, index of the use); the places not filled yet are left
+  // unwritten.
+  struct Entry {
+    DomainCore* first;
+    int second;
+  };
+  UseList() {}
   void emplace_back(DomainCore* domain, int index) {
     if (_n < kInPlace) {
-      _inPlace[_n] = Entry(domain, index);
+      _inPlace[_n] = Entry{domain, index};
     } else {
       if (_n == kInPlace) _more.assign(_inPlace, _inPlace + kInPlace);
-      _more.emplace_back(domain, index);
+      _more.push_back(Entry{domain, index});
     }
     ++_n;
   }
