@@ -306,12 +306,18 @@ void BodyImpl::Completed(int freeze, const char* name) {
     if (c->Dim() == 1) c->SetCompleted();
   }
   _completed = true;
-  if (freeze) _frozen = true;
+  if (freeze) SetFrozen(true);
 }
 
 void BodyImpl::Freeze(KROBodyFreezeMode mode) {
   if (Removed()) KRORaiseTopObIn("TopObInRemoved", "the body was removed from its factory");
-  _frozen = mode == KROBodyFreezeOn;
+  SetFrozen(mode == KROBodyFreezeOn);
+}
+
+void BodyImpl::SetFrozen(bool frozen) {
+  if (frozen == _frozen) return;
+  _frozen = frozen;
+  for (DomainCore* d : _domains) d->AddFrozenPaths(frozen ? 1 : -1);
 }
 
 void BodyImpl::Check() const {

@@ -1,5 +1,6 @@
 // Interfaces of the B-rep kernel, argument checks and body membership.
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "KROBodyChecker.h"
@@ -134,21 +135,29 @@ namespace {
 namespace {
 // Whether a body holding the object, directly or through the cells it
 // bounds, is frozen: the walk of CollectBodies, stopped at the first.
-bool AnyFrozen(const DomainCore* domain);
-bool AnyFrozen(const CellCore* cell) {
+[[maybe_unused]] bool AnyFrozen(const DomainCore* domain);
+[[maybe_unused]] bool AnyFrozen(const CellCore* cell) {
   for (const DomainCore* d : cell->Holders())
     if (AnyFrozen(d)) return true;
   return false;
 }
-bool AnyFrozen(const DomainCore* domain) {
+[[maybe_unused]] bool AnyFrozen(const DomainCore* domain) {
   for (const BodyImpl* b : domain->Bodies())
     if (b->Frozen()) return true;
   return domain->Owner() && AnyFrozen(domain->Owner());
 }
 }  // namespace
 
-bool HeldByFrozenBody(const CellCore* cell) { return AnyFrozen(cell); }
-bool HeldByFrozenBody(const DomainCore* domain) { return AnyFrozen(domain); }
+// The kept counts answer; a build with assertions walks as well and checks
+// that they agree.
+bool HeldByFrozenBody(const CellCore* cell) {
+  assert((cell->FrozenPaths() > 0) == AnyFrozen(cell));
+  return cell->FrozenPaths() > 0;
+}
+bool HeldByFrozenBody(const DomainCore* domain) {
+  assert((domain->FrozenPaths() > 0) == AnyFrozen(domain));
+  return domain->FrozenPaths() > 0;
+}
 
 void CheckModifiable(const CellCore* cell) {
   if (HeldByFrozenBody(cell)) RaiseFrozen("the cell");

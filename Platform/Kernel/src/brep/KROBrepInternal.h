@@ -207,11 +207,14 @@ class CellCore {
   void DropLinks();
 
   // Upward entries (called by domains).
-  void AddHolder(DomainCore* domain) {
-    if (_holders.empty()) _holders.reserve(4);  // a cell bounds a few cells
-    _holders.push_back(domain);
-  }
+  void AddHolder(DomainCore* domain);
   void RemoveHolder(DomainCore* domain);
+  // The number of ways up from this cell to a frozen body (through its
+  // holders, their owners and the bodies of the domains met): kept as the
+  // relations change, so that the frozen check reads it instead of walking.
+  int FrozenPaths() const { return _frozenPaths; }
+  // Adds `delta` ways to this cell and to everything below it.
+  void AddFrozenPaths(int delta);
   // The domain's owner was removed.
   void ForgetDomain(DomainCore* domain);
 
@@ -307,6 +310,7 @@ class CellCore {
   KROGeometry* _supportP2 = nullptr;
   bool _infinite = false;
   bool _completed = false;
+  int _frozenPaths = 0;
 };
 
 // Implementation of the KROCell operations for each cell interface.
@@ -392,10 +396,13 @@ class DomainCore {
   int16_t High() const { return _high; }
   int16_t Location() const { return _location; }
   CellCore* Owner() const { return _owner; }
-  void SetOwner(CellCore* owner) { _owner = owner; }
+  void SetOwner(CellCore* owner);
   const std::vector<BodyImpl*>& Bodies() const { return _bodies; }
-  void AddBody(BodyImpl* body) { _bodies.push_back(body); }
+  void AddBody(BodyImpl* body);
   void RemoveBody(BodyImpl* body);
+  // The ways up from this domain to a frozen body (see CellCore).
+  int FrozenPaths() const { return _frozenPaths; }
+  void AddFrozenPaths(int delta);
   CellUses& Uses() { return _uses; }
   const CellUses& Uses() const { return _uses; }
   int Size() const { return static_cast<int>(_uses.size()); }
@@ -457,6 +464,7 @@ class DomainCore {
   std::vector<BodyImpl*> _bodies;
   CellUses _uses;
   bool _done = false;
+  int _frozenPaths = 0;
 };
 
 template <class I>
@@ -555,6 +563,8 @@ class BodyImpl : public ObjectImpl<KROBody> {
 
  private:
   void CheckOpen() const;
+  // Freezes or thaws, counting the body in the frozen paths of what it holds.
+  void SetFrozen(bool frozen);
   // Remembers an object created through this body.
   void Created(ObjectNode* node) { _created.push_back(node->Tag()); }
 

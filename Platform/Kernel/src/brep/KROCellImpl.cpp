@@ -431,9 +431,23 @@ void CellCore::GetCommonBorderCells(const KROCell* other, KROListPtrKROCell& cel
       cells.Append(c->Cell());
 }
 
+void CellCore::AddHolder(DomainCore* domain) {
+  if (_holders.empty()) _holders.reserve(4);  // a cell bounds a few cells
+  _holders.push_back(domain);
+  AddFrozenPaths(domain->FrozenPaths());
+}
+
 void CellCore::RemoveHolder(DomainCore* domain) {
   auto it = std::find(_holders.begin(), _holders.end(), domain);
-  if (it != _holders.end()) _holders.erase(it);
+  if (it == _holders.end()) return;
+  _holders.erase(it);
+  AddFrozenPaths(-domain->FrozenPaths());
+}
+
+void CellCore::AddFrozenPaths(int delta) {
+  if (delta == 0) return;
+  _frozenPaths += delta;
+  for (DomainCore* d : _domains) d->AddFrozenPaths(delta);
 }
 
 // ------------------------------------------------------------------ states
@@ -589,7 +603,10 @@ void CellCore::OnRemove() {
         d->EraseUse(i);
         erased = true;
       }
-    if (!erased) _holders.pop_back();
+    if (!erased) {
+      _holders.pop_back();
+      AddFrozenPaths(-d->FrozenPaths());
+    }
   }
   _touched.clear();
 }
