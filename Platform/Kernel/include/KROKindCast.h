@@ -38,34 +38,27 @@ constexpr std::ptrdiff_t kOffsetBias = std::ptrdiff_t(1) << (kOffsetBits - 1);
 // every call.
 constexpr int kSlotBits = 6;
 constexpr std::size_t kSlotMask = (std::size_t(1) << kSlotBits) - 1;
-}  // namespace kro_kind_cast
 
+// The answers of one pair of static types. 0: an empty slot (no vtable
+// lies at address 0); low bits 0: the cast fails; else the offset plus
+// kOffsetBias.
 template <class To, class From>
-To* KROKindCast(From* p) {
-  static_assert(std::is_polymorphic<From>::value, "KROKindCast needs a polymorphic source");
-  static_assert(std::is_class<To>::value, "KROKindCast answers class pointers");
+struct KROKindCastAnswers {
+  static std::atomic<std::uint64_t> slots[kSlotMask + 1];
+};
+template <class To, class From>
+std::atomic<std::uint64_t> KROKindCastAnswers<To, From>::slots[kSlotMask + 1] = {};
+
+// A miss: dynamic_cast answers and is remembered (kept out of line, so
+// that the callers inline only the lookup).
+template <class To, class From>
+[[gnu::noinline]] To* KROKindCastMiss(From* p, std::uint64_t key, std::size_t slot) {
   using Target = typename std::conditional<std::is_const<From>::value, const To, To>::type;
-  using namespace kro_kind_cast;
-  if (!p) return nullptr;
-  // 0: an empty slot (no vtable lies at address 0); low bits 0: the cast
-  // fails; else the offset plus kOffsetBias.
-  static std::atomic<std::uint64_t> cache[kSlotMask + 1] = {};
-  const void* vtable = nullptr;
-  std::memcpy(&vtable, static_cast<const void*>(p), sizeof vtable);
-  const std::uint64_t key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(vtable));
-  const std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
-  const char* from = reinterpret_cast<const char*>(static_cast<const void*>(p));
-  std::uint64_t word = cache[slot].load(std::memory_order_relaxed);
-  if ((word >> kOffsetBits) != key) word = cache[(slot + 1) & kSlotMask].load(std::memory_order_relaxed);
-  if ((word >> kOffsetBits) == key) {
-    const std::uint64_t code = word & kOffsetMask;
-    if (code == 0) return nullptr;
-    return static_cast<Target*>(
-        const_cast<void*>(static_cast<const void*>(from + (static_cast<std::ptrdiff_t>(code) - kOffsetBias))));
-  }
+  std::atomic<std::uint64_t>* cache = KROKindCastAnswers<Target, From>::slots;
   Target* r = dynamic_cast<Target*>(p);
   std::uint64_t code = 0;
   if (r) {
+    const char* from = reinterpret_cast<const char*>(static_cast<const void*>(p));
     const std::ptrdiff_t offset = reinterpret_cast<const char*>(static_cast<const void*>(r)) - from;
     if (offset <= -kOffsetBias || offset >= kOffsetBias) return r;
     code = static_cast<std::uint64_t>(offset + kOffsetBias);
@@ -78,5 +71,29 @@ To* KROKindCast(From* p) {
   if (into->load(std::memory_order_relaxed) && !next->load(std::memory_order_relaxed)) into = next;
   into->store(made, std::memory_order_relaxed);
   return r;
+}
+
+}  // namespace kro_kind_cast
+
+template <class To, class From>
+inline To* KROKindCast(From* p) {
+  static_assert(std::is_polymorphic<From>::value, "KROKindCast needs a polymorphic source");
+  static_assert(std::is_class<To>::value, "KROKindCast answers class pointers");
+  using Target = typename std::conditional<std::is_const<From>::value, const To, To>::type;
+  using namespace kro_kind_cast;
+  if (!p) return nullptr;
+  std::atomic<std::uint64_t>* cache = KROKindCastAnswers<Target, From>::slots;
+  const void* vtable = nullptr;
+  std::memcpy(&vtable, static_cast<const void*>(p), sizeof vtable);
+  const std::uint64_t key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(vtable));
+  const std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+  std::uint64_t word = cache[slot].load(std::memory_order_relaxed);
+  if ((word >> kOffsetBits) != key) word = cache[(slot + 1) & kSlotMask].load(std::memory_order_relaxed);
+  if ((word >> kOffsetBits) != key) return KROKindCastMiss<To, From>(p, key, slot);
+  const std::uint64_t code = word & kOffsetMask;
+  if (code == 0) return nullptr;
+  const char* from = reinterpret_cast<const char*>(static_cast<const void*>(p));
+  return static_cast<Target*>(
+      const_cast<void*>(static_cast<const void*>(from + (static_cast<std::ptrdiff_t>(code) - kOffsetBias))));
 }
 #endif
