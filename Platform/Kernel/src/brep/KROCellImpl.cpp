@@ -176,9 +176,13 @@ void CellCore::SetGeometryOrientation(int16_t orientation) {
 }
 
 void CellCore::FindUsesIn(const CellCore* owner, UseList& uses) const {
-  for (DomainCore* d : owner->Domains())
-    for (size_t i = 0; i < d->Uses().size(); ++i)
-      if (d->Uses()[i].cell == this) uses.emplace_back(d, static_cast<int>(i));
+  for (DomainCore* d : owner->Domains()) {
+    // The bounds read once: adding to `uses` leaves the domain alone.
+    const CellUse* const first = d->Uses().data();
+    const CellUse* const last = first + d->Uses().size();
+    for (const CellUse* u = first; u != last; ++u)
+      if (u->cell == this) uses.emplace_back(d, static_cast<int>(u - first));
+  }
 }
 
 KROGeometry* CellCore::GetGeometryOnCell(const KROCell* bounded, int16_t side, int16_t* orientation) const {
