@@ -117,14 +117,26 @@ namespace {
 
 // The cells met while walking a body, by address: open addressing with
 // linear probing in a table kept under half full (a walk meets each cell
-// once per use, so the table is asked far more than it grows).
+// once per use, so the table is asked far more than it grows). A slot
+// belongs to the walk whose number it carries: a new walk finds the table
+// empty without clearing it (the table is cleared only when the numbers
+// wrap around).
+struct SeenSlot {
+  const CellCore* cell = nullptr;
+  uint32_t walk = 0;
+};
+
 class SeenCells {
  public:
-  // The table lives in `slots`, whose room is kept by the caller.
-  SeenCells(std::vector<const CellCore*>& slots, size_t expected) : _slots(slots) {
-    size_t size = 64;
-    while (size < 2 * expected) size *= 2;
-    _slots.assign(size, nullptr);
+  // The table lives in `slots` and the number of the last walk in `walk`,
+  // both kept by the caller from walk to walk.
+  SeenCells(std::vector<SeenSlot>& slots, uint32_t& walk) : _slots(slots) {
+    if (_slots.size() < 64) _slots.assign(64, SeenSlot());
+    if (++walk == 0) {
+      _slots.assign(_slots.size(), SeenSlot());
+      walk = 1;
+    }
+    _walk = walk;
   }
   // True when the cell was not met before.
   bool Insert(const CellCore* cell) {
@@ -138,11 +150,12 @@ class SeenCells {
   bool Place(const CellCore* cell) {
     const size_t mask = _slots.size() - 1;
     size_t i = Slot(cell) & mask;
-    while (_slots[i]) {
-      if (_slots[i] == cell) return false;
+    while (_slots[i].walk == _walk) {
+      if (_slots[i].cell == cell) return false;
       i = (i + 1) & mask;
     }
-    _slots[i] = cell;
+    _slots[i].cell = cell;
+    _slots[i].walk = _walk;
     return true;
   }
   static size_t Slot(const CellCore* cell) {
@@ -152,13 +165,14 @@ class SeenCells {
     return static_cast<size_t>(x >> 32);
   }
   void Grow() {
-    std::vector<const CellCore*> old(2 * _slots.size(), nullptr);
+    std::vector<SeenSlot> old(2 * _slots.size());
     old.swap(_slots);
-    for (const CellCore* c : old)
-      if (c) Place(c);
+    for (const SeenSlot& s : old)
+      if (s.walk == _walk) Place(s.cell);
   }
 
-  std::vector<const CellCore*>& _slots;
+  std::vector<SeenSlot>& _slots;
+  uint32_t _walk = 0;
   size_t _count = 0;
 };
 
@@ -167,7 +181,8 @@ class SeenCells {
 struct WalkScratch {
   std::vector<const DomainCore*> todo;
   std::vector<std::pair<int32_t, CellCore*>> kept;  // (tag, cell)
-  std::vector<const CellCore*> slots;
+  std::vector<SeenSlot> slots;
+  uint32_t walk = 0;
 };
 
 // The thread's scratch, reached through a call: the caller keeps the
@@ -186,7 +201,7 @@ void BodyImpl::CollectCells(std::vector<CellCore*>& cells, int16_t dim) const {
   std::vector<std::pair<int32_t, CellCore*>>& kept = scratch.kept;
   todo.assign(_domains.begin(), _domains.end());
   kept.clear();
-  SeenCells seen(scratch.slots, 64);
+  SeenCells seen(scratch.slots, scratch.walk);
   for (size_t k = 0; k < todo.size(); ++k) {
     const DomainCore* d = todo[k];
     for (const CellUse& u : d->Uses()) {
@@ -291,12 +306,18 @@ void BodyImpl::Completed(int freeze, const char* name) {
     if (c->Dim() == 1) c->SetCompleted();
   }
   _completed = true;
-  if (freeze) _frozen = true;
+  if (freeze) SetFrozen(true);
 }
 
 void BodyImpl::Freeze(KROBodyFreezeMode mode) {
   if (Removed()) KRORaiseTopObIn("TopObInRemoved", "the body was removed from its factory");
-  _frozen = mode == KROBodyFreezeOn;
+  SetFrozen(mode == KROBodyFreezeOn);
+}
+
+void BodyImpl::SetFrozen(bool frozen) {
+  if (frozen == _frozen) return;
+  _frozen = frozen;
+  for (DomainCore* d : _domains) d->AddFrozenPaths(frozen ? 1 : -1);
 }
 
 void BodyImpl::Check() const {

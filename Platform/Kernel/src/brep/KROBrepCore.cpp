@@ -1,5 +1,6 @@
 // Interfaces of the B-rep kernel, argument checks and body membership.
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "KROBodyChecker.h"
@@ -32,43 +33,42 @@ CellCore* ObjectNode::AsCellCore() { return dynamic_cast<CellCore*>(this); }
 DomainCore* ObjectNode::AsDomainCore() { return dynamic_cast<DomainCore*>(this); }
 BodyImpl* ObjectNode::AsBodyImpl() { return dynamic_cast<BodyImpl*>(this); }
 
-CellCore* CoreOf(const KROCell* cell) {
-  ObjectNode* node = ObjectNode::Of(cell);
-  return node ? node->AsCellCore() : nullptr;
-}
-DomainCore* CoreOf(const KRODomain* domain) {
-  ObjectNode* node = ObjectNode::Of(domain);
-  return node ? node->AsDomainCore() : nullptr;
-}
-BodyImpl* CoreOf(const KROBody* body) {
-  ObjectNode* node = ObjectNode::Of(body);
-  return node ? node->AsBodyImpl() : nullptr;
-}
-
 namespace {
 
 std::string Named(const char* what) { return what ? what : "object"; }
 
-// Null, foreign and removed objects of the B-rep kernel.
-void CheckNode(const FactoryImpl* factory, const void* object, const ObjectNode* node, const char* what) {
+// Raises for a null, foreign or removed object of the B-rep kernel.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseBadNode(const FactoryImpl* factory, const void* object,
+                                                         const ObjectNode* node, const char* what) {
   if (!object) KRORaiseTopObIn("TopObInNull", (Named(what) + " is null").c_str());
   if (!node) KRORaiseTopObIn("TopObInForeign", (Named(what) + " is not an object of this kernel").c_str());
   if (factory && node->Factory() != factory)
     KRORaiseTopObIn("TopObInForeign", (Named(what) + " belongs to another factory").c_str());
-  if (node->Removed()) KRORaiseTopObIn("TopObInRemoved", (Named(what) + " was removed from its factory").c_str());
+  KRORaiseTopObIn("TopObInRemoved", (Named(what) + " was removed from its factory").c_str());
+}
+
+// Null, foreign and removed objects of the B-rep kernel: the tests inline,
+// the message made only when one fails.
+inline void CheckNode(const FactoryImpl* factory, const void* object, const ObjectNode* node, const char* what) {
+  if (!object || !node || (factory && node->Factory() != factory) || node->Removed())
+    RaiseBadNode(factory, object, node, what);
 }
 
 }  // namespace
 
+// The node asked once, for the core and for the checks (the core's node is
+// the same object).
 CellCore* CheckCell(const FactoryImpl* factory, const KROCell* cell, const char* what) {
-  CellCore* c = cell ? CoreOf(cell) : nullptr;
-  CheckNode(factory, cell, c ? c->Node() : nullptr, what);
+  ObjectNode* node = ObjectNode::Of(cell);
+  CellCore* c = node ? node->AsCellCore() : nullptr;
+  CheckNode(factory, cell, c ? node : nullptr, what);
   return c;
 }
 
 DomainCore* CheckDomain(const FactoryImpl* factory, const KRODomain* domain, const char* what) {
-  DomainCore* d = domain ? CoreOf(domain) : nullptr;
-  CheckNode(factory, domain, d ? d->Node() : nullptr, what);
+  ObjectNode* node = ObjectNode::Of(domain);
+  DomainCore* d = node ? node->AsDomainCore() : nullptr;
+  CheckNode(factory, domain, d ? node : nullptr, what);
   return d;
 }
 
@@ -135,21 +135,29 @@ namespace {
 namespace {
 // Whether a body holding the object, directly or through the cells it
 // bounds, is frozen: the walk of CollectBodies, stopped at the first.
-bool AnyFrozen(const DomainCore* domain);
-bool AnyFrozen(const CellCore* cell) {
+[[maybe_unused]] bool AnyFrozen(const DomainCore* domain);
+[[maybe_unused]] bool AnyFrozen(const CellCore* cell) {
   for (const DomainCore* d : cell->Holders())
     if (AnyFrozen(d)) return true;
   return false;
 }
-bool AnyFrozen(const DomainCore* domain) {
+[[maybe_unused]] bool AnyFrozen(const DomainCore* domain) {
   for (const BodyImpl* b : domain->Bodies())
     if (b->Frozen()) return true;
   return domain->Owner() && AnyFrozen(domain->Owner());
 }
 }  // namespace
 
-bool HeldByFrozenBody(const CellCore* cell) { return AnyFrozen(cell); }
-bool HeldByFrozenBody(const DomainCore* domain) { return AnyFrozen(domain); }
+// The kept counts answer; a build with assertions walks as well and checks
+// that they agree.
+bool HeldByFrozenBody(const CellCore* cell) {
+  assert((cell->FrozenPaths() > 0) == AnyFrozen(cell));
+  return cell->FrozenPaths() > 0;
+}
+bool HeldByFrozenBody(const DomainCore* domain) {
+  assert((domain->FrozenPaths() > 0) == AnyFrozen(domain));
+  return domain->FrozenPaths() > 0;
+}
 
 void CheckModifiable(const CellCore* cell) {
   if (HeldByFrozenBody(cell)) RaiseFrozen("the cell");

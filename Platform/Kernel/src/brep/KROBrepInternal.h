@@ -81,9 +81,18 @@ struct PendingGeometry {
 
 // The kernel cell / domain / body behind an interface pointer, or null for
 // objects of another implementation.
-CellCore* CoreOf(const KROCell* cell);
-DomainCore* CoreOf(const KRODomain* domain);
-BodyImpl* CoreOf(const KROBody* body);
+inline CellCore* CoreOf(const KROCell* cell) {
+  ObjectNode* node = ObjectNode::Of(cell);
+  return node ? node->AsCellCore() : nullptr;
+}
+inline DomainCore* CoreOf(const KRODomain* domain) {
+  ObjectNode* node = ObjectNode::Of(domain);
+  return node ? node->AsDomainCore() : nullptr;
+}
+inline BodyImpl* CoreOf(const KROBody* body) {
+  ObjectNode* node = ObjectNode::Of(body);
+  return node ? node->AsBodyImpl() : nullptr;
+}
 // Same, raising KROTopObInError "TopObInNull" / "TopObInForeign" /
 // "TopObInRemoved" for a null, foreign (other implementation or factory) or
 // removed object. `factory` null skips the factory test.
@@ -115,13 +124,19 @@ bool BodyHoldsDomain(const BodyImpl* body, const DomainCore* domain);
 // few are kept in place, without allocating.
 class UseList {
  public:
-  using Entry = std::pair<DomainCore*, int>;
+  // (domain, index of the use); the places not filled yet are left
+  // unwritten.
+  struct Entry {
+    DomainCore* first;
+    int second;
+  };
+  UseList() {}
   void emplace_back(DomainCore* domain, int index) {
     if (_n < kInPlace) {
-      _inPlace[_n] = Entry(domain, index);
+      _inPlace[_n] = Entry{domain, index};
     } else {
       if (_n == kInPlace) _more.assign(_inPlace, _inPlace + kInPlace);
-      _more.emplace_back(domain, index);
+      _more.push_back(Entry{domain, index});
     }
     ++_n;
   }
@@ -192,11 +207,14 @@ class CellCore {
   void DropLinks();
 
   // Upward entries (called by domains).
-  void AddHolder(DomainCore* domain) {
-    if (_holders.empty()) _holders.reserve(4);  // a cell bounds a few cells
-    _holders.push_back(domain);
-  }
+  void AddHolder(DomainCore* domain);
   void RemoveHolder(DomainCore* domain);
+  // The number of ways up from this cell to a frozen body (through its
+  // holders, their owners and the bodies of the domains met): kept as the
+  // relations change, so that the frozen check reads it instead of walking.
+  int FrozenPaths() const { return _frozenPaths; }
+  // Adds `delta` ways to this cell and to everything below it.
+  void AddFrozenPaths(int delta);
   // The domain's owner was removed.
   void ForgetDomain(DomainCore* domain);
 
@@ -292,6 +310,7 @@ class CellCore {
   KROGeometry* _supportP2 = nullptr;
   bool _infinite = false;
   bool _completed = false;
+  int _frozenPaths = 0;
 };
 
 // Implementation of the KROCell operations for each cell interface.
@@ -377,10 +396,13 @@ class DomainCore {
   int16_t High() const { return _high; }
   int16_t Location() const { return _location; }
   CellCore* Owner() const { return _owner; }
-  void SetOwner(CellCore* owner) { _owner = owner; }
+  void SetOwner(CellCore* owner);
   const std::vector<BodyImpl*>& Bodies() const { return _bodies; }
-  void AddBody(BodyImpl* body) { _bodies.push_back(body); }
+  void AddBody(BodyImpl* body);
   void RemoveBody(BodyImpl* body);
+  // The ways up from this domain to a frozen body (see CellCore).
+  int FrozenPaths() const { return _frozenPaths; }
+  void AddFrozenPaths(int delta);
   CellUses& Uses() { return _uses; }
   const CellUses& Uses() const { return _uses; }
   int Size() const { return static_cast<int>(_uses.size()); }
@@ -442,6 +464,7 @@ class DomainCore {
   std::vector<BodyImpl*> _bodies;
   CellUses _uses;
   bool _done = false;
+  int _frozenPaths = 0;
 };
 
 template <class I>
@@ -540,6 +563,8 @@ class BodyImpl : public ObjectImpl<KROBody> {
 
  private:
   void CheckOpen() const;
+  // Freezes or thaws, counting the body in the frozen paths of what it holds.
+  void SetFrozen(bool frozen);
   // Remembers an object created through this body.
   void Created(ObjectNode* node) { _created.push_back(node->Tag()); }
 

@@ -176,9 +176,13 @@ void CellCore::SetGeometryOrientation(int16_t orientation) {
 }
 
 void CellCore::FindUsesIn(const CellCore* owner, UseList& uses) const {
-  for (DomainCore* d : owner->Domains())
-    for (size_t i = 0; i < d->Uses().size(); ++i)
-      if (d->Uses()[i].cell == this) uses.emplace_back(d, static_cast<int>(i));
+  for (DomainCore* d : owner->Domains()) {
+    // The bounds read once: adding to `uses` leaves the domain alone.
+    const CellUse* const first = d->Uses().data();
+    const CellUse* const last = first + d->Uses().size();
+    for (const CellUse* u = first; u != last; ++u)
+      if (u->cell == this) uses.emplace_back(d, static_cast<int>(u - first));
+  }
 }
 
 KROGeometry* CellCore::GetGeometryOnCell(const KROCell* bounded, int16_t side, int16_t* orientation) const {
@@ -431,9 +435,23 @@ void CellCore::GetCommonBorderCells(const KROCell* other, KROListPtrKROCell& cel
       cells.Append(c->Cell());
 }
 
+void CellCore::AddHolder(DomainCore* domain) {
+  if (_holders.empty()) _holders.reserve(4);  // a cell bounds a few cells
+  _holders.push_back(domain);
+  AddFrozenPaths(domain->FrozenPaths());
+}
+
 void CellCore::RemoveHolder(DomainCore* domain) {
   auto it = std::find(_holders.begin(), _holders.end(), domain);
-  if (it != _holders.end()) _holders.erase(it);
+  if (it == _holders.end()) return;
+  _holders.erase(it);
+  AddFrozenPaths(-domain->FrozenPaths());
+}
+
+void CellCore::AddFrozenPaths(int delta) {
+  if (delta == 0) return;
+  _frozenPaths += delta;
+  for (DomainCore* d : _domains) d->AddFrozenPaths(delta);
 }
 
 // ------------------------------------------------------------------ states
@@ -589,7 +607,10 @@ void CellCore::OnRemove() {
         d->EraseUse(i);
         erased = true;
       }
-    if (!erased) _holders.pop_back();
+    if (!erased) {
+      _holders.pop_back();
+      AddFrozenPaths(-d->FrozenPaths());
+    }
   }
   _touched.clear();
 }

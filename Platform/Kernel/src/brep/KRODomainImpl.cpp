@@ -335,9 +335,28 @@ void DomainCore::GetBoundingBox(KROMathBox& box) const {
   }
 }
 
+void DomainCore::SetOwner(CellCore* owner) {
+  const int delta = (owner ? owner->FrozenPaths() : 0) - (_owner ? _owner->FrozenPaths() : 0);
+  _owner = owner;
+  AddFrozenPaths(delta);
+}
+
+void DomainCore::AddBody(BodyImpl* body) {
+  _bodies.push_back(body);
+  if (body->Frozen()) AddFrozenPaths(1);
+}
+
 void DomainCore::RemoveBody(BodyImpl* body) {
   auto it = std::find(_bodies.begin(), _bodies.end(), body);
-  if (it != _bodies.end()) _bodies.erase(it);
+  if (it == _bodies.end()) return;
+  _bodies.erase(it);
+  if (body->Frozen()) AddFrozenPaths(-1);
+}
+
+void DomainCore::AddFrozenPaths(int delta) {
+  if (delta == 0) return;
+  _frozenPaths += delta;
+  for (const CellUse& u : _uses) u.cell->AddFrozenPaths(delta);
 }
 
 // ------------------------------------------------------------------ wires

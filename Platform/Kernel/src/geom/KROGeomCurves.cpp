@@ -169,6 +169,15 @@ CurveCore::CurveCore(const CurveCore& other) : _map(other._map), _lim(other._lim
 
 void CurveCore::CoreEvaluate(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
                              KROMathVector* d3) const {
+  if (!d1 && !d2 && !d3) {
+    // The point alone, the question asked most: no derivatives to clear,
+    // scale or copy out.
+    gp_Pnt P;
+    const double s = _map.ToOCCT(t);
+    KROOCCTCall("curve evaluation", [&] { _occt->D0(s, P); });
+    if (p) *p = FromOCCT(P);
+    return;
+  }
   gp_Pnt P;
   gp_Vec V[3];
   KROOCCTCall("curve evaluation", [&] { EvalMapped(_occt, _map, t, d3 ? 3 : d2 ? 2 : d1 ? 1 : 0, P, V); });

@@ -124,6 +124,11 @@ class CurveCore {
   CurveCore(const Handle(Geom_Curve)& occt, const KROParamMap1D& map, const Limits1D& limits);
   // Deep copy of the OCCT curve.
   CurveCore(const CurveCore& other);
+  // The OCCT curve copied once, transformed (the copy of a copy the
+  // transformation would make otherwise).
+  CurveCore(const CurveCore& other, const gp_Trsf& t) : _occt(other._occt), _map(other._map), _lim(other._lim) {
+    CoreMove(t);
+  }
   CurveCore(CurveCore&& other) noexcept = default;
   CurveCore& operator=(const CurveCore&) = delete;
   virtual ~CurveCore() = default;
@@ -189,9 +194,8 @@ class Curve3DImpl : public ObjectImpl<I>, public CurveCore, public GeomNode {
   Curve3DImpl(FactoryImpl* f, int32_t type, CurveCore&& core) : ObjectImpl<I>(f, type), CurveCore(std::move(core)) {}
   // Copies the core for a copy in ctx (transformed when asked).
   CurveCore CopyCore(CopyContext& ctx) const {
-    CurveCore c(*this);
-    if (const KROMathTransformation* t = ctx.Transformation()) c.CoreMove(kro_platform::ToOCCTTrsf(*t));
-    return c;
+    if (const KROMathTransformation* t = ctx.Transformation()) return CurveCore(*this, kro_platform::ToOCCTTrsf(*t));
+    return CurveCore(*this);
   }
 };
 
@@ -246,6 +250,11 @@ class SurfaceCore {
  public:
   SurfaceCore(const Handle(Geom_Surface)& occt, const KROSurfaceMap& map, const Limits1D& u, const Limits1D& v);
   SurfaceCore(const SurfaceCore& other);  // deep copy of the OCCT surface
+  // The OCCT surface copied once, transformed.
+  SurfaceCore(const SurfaceCore& other, const gp_Trsf& t)
+      : _occt(other._occt), _map(other._map), _u(other._u), _v(other._v) {
+    CoreMove(t);
+  }
   SurfaceCore(SurfaceCore&& other) noexcept = default;
   SurfaceCore& operator=(const SurfaceCore&) = delete;
   virtual ~SurfaceCore() = default;
@@ -360,9 +369,8 @@ class SurfaceImpl : public ObjectImpl<I>, public SurfaceCore, public GeomNode, p
   SurfaceImpl(FactoryImpl* f, int32_t type, SurfaceCore&& core)
       : ObjectImpl<I>(f, type), SurfaceCore(std::move(core)) {}
   SurfaceCore CopyCore(CopyContext& ctx) const {
-    SurfaceCore c(*this);
-    if (const KROMathTransformation* t = ctx.Transformation()) c.CoreMove(kro_platform::ToOCCTTrsf(*t));
-    return c;
+    if (const KROMathTransformation* t = ctx.Transformation()) return SurfaceCore(*this, kro_platform::ToOCCTTrsf(*t));
+    return SurfaceCore(*this);
   }
   // Both parameter transformations from the lengths of Su and Sv.
   int MetricTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const;

@@ -256,6 +256,23 @@ PCurveCore::PCurveCore(const PCurveCore& other) : _map(other._map), _lim(other._
 
 void PCurveCore::CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d1, KROMathVector2D* d2,
                                 KROMathVector2D* d3) const {
+  if (!d1 && !d2 && !d3) {
+    gp_Pnt2d P;
+    const double s = _map.ToOCCT(t);
+    KROOCCTCall("pcurve evaluation", [&] { _c2d->D0(s, P); });
+    if (uv) *uv = KROMathPoint2D(P.X(), P.Y());
+    return;
+  }
+  if (!d2 && !d3) {
+    gp_Pnt2d P;
+    gp_Vec2d V;
+    const double s = _map.ToOCCT(t);
+    KROOCCTCall("pcurve evaluation", [&] { _c2d->D1(s, P, V); });
+    V /= _map.a;
+    if (uv) *uv = KROMathPoint2D(P.X(), P.Y());
+    *d1 = KROMathVector2D(V.X(), V.Y());
+    return;
+  }
   gp_Pnt2d P;
   gp_Vec2d V[3];
   KROOCCTCall("pcurve evaluation", [&] { EvalMapped(_c2d, _map, t, d3 ? 3 : d2 ? 2 : d1 ? 1 : 0, P, V); });
@@ -268,15 +285,16 @@ void PCurveCore::CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d
 void PCurveCore::CoreEvaluate3D(const KROSurface* surface, double t, KROMathPoint* p, KROMathVector* d1,
                                 KROMathVector* d2, KROMathVector* d3) const {
   KROMathPoint2D q;
-  KROMathVector2D w1, w2, w3;
   const int order = d3 ? 3 : (d2 ? 2 : (d1 ? 1 : 0));
-  CoreEvaluateUV(t, &q, order >= 1 ? &w1 : nullptr, order >= 2 ? &w2 : nullptr, order >= 3 ? &w3 : nullptr);
-  const double u = q.GetX(), v = q.GetY();
-  KROMathVector su, sv, suu, suv, svv;
   if (order == 0) {
-    surface->Evaluate(u, v, p);
+    CoreEvaluateUV(t, &q, nullptr, nullptr, nullptr);
+    surface->Evaluate(q.GetX(), q.GetY(), p);
     return;
   }
+  KROMathVector2D w1, w2, w3;
+  CoreEvaluateUV(t, &q, &w1, order >= 2 ? &w2 : nullptr, order >= 3 ? &w3 : nullptr);
+  const double u = q.GetX(), v = q.GetY();
+  KROMathVector su, sv, suu, suv, svv;
   if (order == 1)
     surface->Evaluate(u, v, p, &su, &sv);
   else

@@ -83,8 +83,15 @@ void SurfaceCore::CoreEvaluate(double u, double v, KROMathPoint* p, KROMathVecto
                                KROMathVector* suu, KROMathVector* suv, KROMathVector* svv) const {
   double U, V;
   _map.ToOCCT(u, v, U, V);
-  const double au = _map.mu.a, av = _map.mv.a;
   const bool need2 = suu || suv || svv, need1 = su || sv;
+  if (!need1 && !need2 && _cacheChecked && _cached.IsNull()) {
+    // The point alone on an analytic surface, the question asked most.
+    gp_Pnt P;
+    KROOCCTCall("surface evaluation", [&] { _occt->D0(U, V, P); });
+    if (p) *p = FromOCCT(P);
+    return;
+  }
+  const double au = _map.mu.a, av = _map.mv.a;
   gp_Pnt P;
   gp_Vec D1U, D1V, D2U, D2V, D2UV;
   if (!_cacheChecked) {

@@ -15,6 +15,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPLXLogBook.h"
 #include "KROPLXOutput.h"
+#include "KROSmallBlocks.h"
 
 using kro_history::HeldObject;
 
@@ -58,8 +59,13 @@ void KROPLXJournal::Touch() {
 
 // ------------------------------------------------------------------ item
 
+// The objects an item holds: a few each, made and dropped with every
+// report, in blocks the thread keeps for reuse.
 struct KROPLXJournalItem::Refs {
-  std::vector<HeldObject> oldObjects, newObjects;
+  using Held = std::vector<HeldObject, kro_kernel::SmallBlockAllocator<HeldObject>>;
+  Held oldObjects, newObjects;
+  static void* operator new(size_t size) { return kro_kernel::SmallBlocks::Take(size); }
+  static void operator delete(void* p, size_t size) noexcept { kro_kernel::SmallBlocks::Give(p, size); }
 };
 
 KROPLXJournalItem::KROPLXJournalItem(int type, const KROListPtrKROGeometry& oldObjects,
@@ -99,7 +105,7 @@ void KROPLXJournalItem::SetActiveMode(int flag) {
 int KROPLXJournalItem::ReplaceObject(const KROGeometry* from, KROGeometry* to) {
   if (!from || !to || from == to) return 0;
   int changed = 0;
-  auto replaceIn = [&](KROListPtrKROGeometry& list, std::vector<HeldObject>& held) {
+  auto replaceIn = [&](KROListPtrKROGeometry& list, Refs::Held& held) {
     for (int i = 1; i <= list.Size(); ++i) {
       if (list[i] != from) continue;
       list[i] = to;

@@ -195,6 +195,70 @@ TEST_F(BrepLifecycleTest, AFrozenBodyRefusesChangesButNotMarks) {
   EXPECT_NO_THROW(c.loops[0]->Invert());
 }
 
+// Whether a frozen body holds a cell follows every change of the relations
+// between it and the bodies: freezing and thawing either of two bodies
+// sharing cells, a cell joining and leaving a frozen body's shell, a loop
+// leaving and rejoining its face, a body removed while frozen.
+TEST_F(BrepLifecycleTest, TheFrozenCheckFollowsTheRelationsAsTheyChange) {
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);  // completed and frozen
+  c.body->Freeze(KROBodyFreezeOff);
+  KROBody* other = factory->CreateBody();
+  KROShell* skin = other->CreateShell(3);
+  skin->AddCell(c.faces[0], 1);
+  other->AddDomain(skin);
+  // A second face of the other body, bounded by an edge of the cube.
+  KROFace* face = other->CreateFace();
+  KROLoop* loop = other->CreateLoop(1);
+  face->AddDomain(loop);
+  face->AddBoundingCell(c.edges[5], 1, loop);
+  skin->AddCell(face, 1);
+  auto frozen = [](KROCell* cell) { return cell->IsModifiable() == 0; };
+  auto refusal = [](KROCell* cell) { return InputErrorKey([&] { cell->SetGeometryOrientation(1); }); };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool cubeFace0, cubeFace1, sharedEdge, face;
+  };
+  const std::vector<Step> steps = {
+      {"nothing frozen", [] {}, false, false, false, false},
+      {"the other body frozen", [&] { other->Freeze(KROBodyFreezeOn); }, true, false, true, true},
+      {"the cube frozen too", [&] { c.body->Freeze(KROBodyFreezeOn); }, true, true, true, true},
+      {"the other body thawed", [&] { other->Freeze(KROBodyFreezeOff); }, true, true, true, false},
+      {"the cube thawed", [&] { c.body->Freeze(KROBodyFreezeOff); }, false, false, false, false},
+      {"the cube's face out of the skin, the other body frozen",
+       [&] {
+         skin->RemoveCell(c.faces[0]);
+         other->Freeze(KROBodyFreezeOn);
+       },
+       false, false, true, true},
+      {"the loop out of its face",
+       [&] {
+         other->Freeze(KROBodyFreezeOff);
+         face->RemoveDomain(loop);
+         other->Freeze(KROBodyFreezeOn);
+       },
+       false, false, false, true},
+      {"the loop back, the cube's face back",
+       [&] {
+         other->Freeze(KROBodyFreezeOff);
+         face->AddDomain(loop);
+         skin->AddCell(c.faces[0], 1);
+         other->Freeze(KROBodyFreezeOn);
+       },
+       true, false, true, true},
+      {"the other body removed while frozen", [&] { factory->Remove(other, 0); }, false, false, false, false},
+  };
+  for (const Step& s : steps) {
+    s.change();
+    EXPECT_EQ(frozen(c.faces[0]), s.cubeFace0) << s.what;
+    EXPECT_EQ(frozen(c.faces[1]), s.cubeFace1) << s.what;
+    EXPECT_EQ(frozen(c.edges[5]), s.sharedEdge) << s.what;
+    EXPECT_EQ(c.loops[0]->IsModifiable() == 0, s.cubeFace0) << s.what;
+    if (face->IsValid()) EXPECT_EQ(frozen(face), s.face) << s.what;
+    EXPECT_EQ(refusal(c.edges[5]), s.sharedEdge ? "TopObInFrozen" : "") << s.what;
+  }
+}
+
 TEST_F(BrepLifecycleTest, CompletionClosesLoopsAndChecksThem) {
   KROBody* body = factory->CreateBody();
   KROFace* face = body->CreateFace();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -140,6 +142,34 @@ TEST(KindCast, NullAndObjectsUnderConstruction) {
     Root* whole = &p;
     EXPECT_EQ(KROKindCast<Probe>(whole), &p);
   }
+}
+
+// The answers are shared by every thread: threads casting the same objects
+// at once, each walking the list its own way, must each get dynamic_cast's
+// answer while the others replace the remembered ones.
+TEST(KindCast, ThreadsCastingAtOnceGetDynamicCastsAnswers) {
+  const std::vector<Root*> leaves = Leaves(std::make_integer_sequence<int, 40>());
+  B b;
+  E e;
+  F f;
+  J j;
+  std::vector<Root*> objects = {&b, &e, &f, &j};
+  objects.insert(objects.end(), leaves.begin(), leaves.end());
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&objects, &wrong, t] {
+      for (int round = 0; round < 200; ++round)
+        for (size_t k = 0; k < objects.size(); ++k) {
+          Root* r = objects[(k * (2 * t + 1) + static_cast<size_t>(round)) % objects.size()];
+          if (KROKindCast<Side>(r) != dynamic_cast<Side*>(r) || KROKindCast<B>(r) != dynamic_cast<B*>(r) ||
+              KROKindCast<E>(r) != dynamic_cast<E*>(r))
+            ++wrong;
+        }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+  for (Root* leaf : leaves) delete leaf;
 }
 
 // The factory's objects, through the interfaces callers hold them by.
