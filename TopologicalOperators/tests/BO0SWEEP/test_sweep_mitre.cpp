@@ -19,6 +19,8 @@
 #include "KROExtrude.h"
 #include "KROExtruder.h"
 #include "KROFace.h"
+#include "KROKnotVector.h"
+#include "KRONurbsCurve.h"
 #include "KROLine.h"
 #include "KROLoop.h"
 #include "KROMathPoint2D.h"
@@ -510,16 +512,25 @@ namespace {
 // from the center each leg gains d tan(phi / 2). So the solid is 2 high
 // over a plane region: the annular sector of the arc, pi / 4 (r2^2 - r1^2),
 // the strip of the segment, 2 x 10, and on each leg the trapezoid
-// tan(phi / 2) (2.5^2 - 0.5^2) / 2.
+// tan(phi / 2) (2.5^2 - 0.5^2) / 2. The arc also drawn as a rational
+// B-spline (a spline leg): the same solid.
 struct CurvedLegCase {
   bool arcFirst;
   bool left;
-  double turn;  // degrees
+  double turn;          // degrees
+  bool spline = false;  // the arc given as its rational quadratic B-spline
 };
 
 std::string Name(const CurvedLegCase& k) {
   return std::string(k.arcFirst ? "arc then segment" : "segment then arc") + (k.left ? ", left " : ", right ") +
-         std::to_string(static_cast<int>(k.turn));
+         std::to_string(static_cast<int>(k.turn)) + (k.spline ? ", spline" : "");
+}
+
+// The quarter circle from p0 to p2 whose tangents meet at p1, as a
+// rational quadratic B-spline (exact).
+KROCurve* QuarterSpline(KROGeoFactory* f, const KROMathPoint& p0, const KROMathPoint& p1, const KROMathPoint& p2) {
+  const std::vector<double> weights = {1.0, std::sqrt(0.5), 1.0};
+  return f->CreateNurbsCurve(KROKnotVector(2, 0, {0.0, 1.0}, {3, 3}), {p0, p1, p2}, &weights);
 }
 
 struct CurvedLegChain {
@@ -544,7 +555,8 @@ CurvedLegChain CurvedLeg(KROGeoFactory* f, const CurvedLegCase& k, double radius
     // About (0, R): from the polar angle -180 to -90 degrees, ending at
     // the corner along +x.
     const KROMathPoint o(0, radius, 0);
-    first = f->CreateCircle(t * KROMathAxis(o, KROMathDirection(KROMathVector(1, 0, 0)),
+    first = k.spline ? QuarterSpline(f, t * KROMathPoint(-radius, radius, 0), t * KROMathPoint(-radius, 0, 0), t * c)
+                     : f->CreateCircle(t * KROMathAxis(o, KROMathDirection(KROMathVector(1, 0, 0)),
                                             KROMathDirection(KROMathVector(0, 1, 0)), z),
                             radius, -pi, -pi / 2);
     start = KROMathPoint(-radius, radius, 0);
@@ -559,9 +571,10 @@ CurvedLegChain CurvedLeg(KROGeoFactory* f, const CurvedLegCase& k, double radius
     const KROMathVector leftOfB(-b.GetY(), b.GetX(), 0);
     const KROMathPoint o = c + leftOfB * radius;
     const double a0 = std::atan2(-leftOfB.GetY(), -leftOfB.GetX());
-    second = f->CreateCircle(t * KROMathAxis(o, KROMathDirection(KROMathVector(1, 0, 0)),
-                                             KROMathDirection(KROMathVector(0, 1, 0)), z),
-                             radius, a0, a0 + pi / 2);
+    second = k.spline ? QuarterSpline(f, t * c, t * (c + b * radius), t * (o + b * radius))
+                      : f->CreateCircle(t * KROMathAxis(o, KROMathDirection(KROMathVector(1, 0, 0)),
+                                                        KROMathDirection(KROMathVector(0, 1, 0)), z),
+                                        radius, a0, a0 + pi / 2);
   }
   KROBody* center = f->CreateBody();
   KROWire* wire = center->CreateWire();
@@ -600,6 +613,8 @@ TEST_F(SweepMitre, SquareWithACurvedLeg) {
   for (const bool arcFirst : {true, false})
     for (const bool left : {true, false})
       for (const double turn : {60.0, 90.0, 135.0}) cases.push_back({arcFirst, left, turn});
+  // A spline leg: the same arcs drawn as B-splines.
+  for (const bool arcFirst : {true, false}) cases.push_back({arcFirst, !arcFirst, 90.0, true});
   for (const CurvedLegCase& k : cases)
     for (const bool isTurned : {false, true}) {
       SCOPED_TRACE(Name(k) + (isTurned ? ", turned" : ", in place"));
@@ -648,6 +663,84 @@ TEST_F(SweepMitre, SquareWithACurvedLeg) {
       const double area = pi / 4 * (r2 * r2 - r1 * r1) + 2.0 * 10.0 + half * (d2 * d2 - d1 * d1);
       EXPECT_NEAR(Volume(result), 2.0 * area, 2.0 * area * 1e-7);
     }
+}
+
+// The disc of radius 1 centred 3 from the center on the outer side, along
+// the same chains (90 degrees): a torus part, a cylinder, and the tangent
+// cylinders past the corner, the mitre an ellipse whose pcurves on the
+// fitted wall are projected within the resolution. By Pappus the volume is
+// pi times its centre's path: the arc at the radius 10 +- 3, the segment's
+// 10, and 3 tan(45 degrees) on each leg.
+TEST_F(SweepMitre, DiscWithACurvedLeg) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const double pi = std::acos(-1.0), radius = 10.0, offset = 3.0;
+  for (const bool arcFirst : {true, false})
+    for (const bool left : {true, false})
+      for (const bool isTurned : {false, true}) {
+        const CurvedLegCase k{arcFirst, left, 90.0};
+        SCOPED_TRACE(Name(k) + (isTurned ? ", turned" : ", in place"));
+        const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+        const CurvedLegChain chain = CurvedLeg(factory, k, radius, t);
+        const KROMathVector z = t * KROMathVector(0, 0, 1);
+        const KROMathVector right = chain.tangent ^ z;
+        const KROMathVector u = left ? right : right * -1.0;
+        KROPlane* plane = factory->CreatePlane(chain.start + u * offset, u, left ? z * -1.0 : z);
+        KROBody* profile = DiscOn(factory, 1.0, plane);
+        KROExtruderBySweep extruder(factory);
+        KROPLXJournalList journal;
+        KROSweepDef sweep(factory, profile, chain.center, &extruder, &journal);
+        ASSERT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "");
+        KROBody* result = sweep.GetResult();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(Defect(result), "");
+        KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+        journalChecker.AddInputBody(chain.center, 0);
+        EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+        EXPECT_EQ(Count(result, 2), 4);
+        EXPECT_EQ(Count(result, 1), 5);
+        EXPECT_EQ(Count(result, 0), 3);
+        EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+        EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
+        const double path = pi / 2 * (left ? radius + offset : radius - offset) + 10.0 + 2.0 * offset;
+        EXPECT_NEAR(Volume(result), pi * path, pi * path * 1e-7);
+      }
+}
+
+// What a curved leg cannot carry to the mitre, refused with
+// "GeoOpIntSweepMitre" and nothing gained: a square across the arc (its
+// inner half's trails would cross the bisecting plane on the arc, where the
+// segment's do not), the same along the arc drawn as a spline, and a
+// square inside the arc (circle or spline) past its centre of curvature
+// (radius 10, the square from 10.5 to 12 inside). The
+// caller's profile and center pass the checker with their cells.
+TEST_F(SweepMitre, CurvedLegRefusals) {
+  struct Refused {
+    const char* name;
+    bool left;
+    double near, far;
+    bool spline;
+  };
+  const Refused cases[] = {{"across the arc", true, -1.0, 1.0, false},
+                           {"across the spline", true, -1.0, 1.0, true},
+                           {"past the centre of curvature", false, 10.5, 12.0, false},
+                           {"past the spline's centre of curvature", false, 10.5, 12.0, true}};
+  for (const Refused& k : cases) {
+    SCOPED_TRACE(k.name);
+    const CurvedLegChain chain = CurvedLeg(factory, {true, k.left, 90.0, k.spline}, 10.0, KROMathTransformation());
+    KROBody* profile = OuterSquare(factory, chain, k.left, KROMathTransformation(), k.near, k.far);
+    KROExtruderBySweep extruder(factory);
+    KROSweepDef sweep(factory, profile, chain.center, &extruder, nullptr);
+    const int objects = factory->GetNbObjects();
+    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
+    EXPECT_EQ(factory->GetNbObjects(), objects);
+    EXPECT_EQ(Defect(profile), "");
+    EXPECT_EQ(Defect(chain.center), "");
+    EXPECT_EQ(Count(profile, 2), 1);
+    EXPECT_EQ(Count(profile, 1), 4);
+    EXPECT_EQ(Count(chain.center, 1), 2);
+  }
 }
 
 }  // namespace

@@ -492,6 +492,29 @@ double ShortOfEnd(const Frames::Piece& piece, bool atEnter, double S) {
   return atEnter ? sense * (S - piece.enter) * piece.enterSpeed : sense * (piece.leave - S) * piece.speed;
 }
 
+// Whether the start-profile point `local` (x - P0), carried to the end of
+// curved piece k, lies at or past the centre of curvature there (its
+// trail would turn back on itself): the curvature vector K = V''_n /
+// |V'|^2 and the offset w from the center point, w.K >= 1.
+bool PastCentreOfCurvature(const Frames& frames, int k, bool atEnter, const gp_XYZ& local, double res) {
+  const Frames::Piece& piece = frames.pieces[static_cast<size_t>(k)];
+  const double S = atEnter ? piece.enter : piece.leave;
+  gp_Pnt p;
+  gp_Vec d1, d2;
+  KROOCCTCall("sweep mitre", [&] { piece.geom->D2(S, p, d1, d2); });
+  const double speed2 = d1.SquareMagnitude();
+  if (speed2 <= gp::Resolution()) return false;
+  const gp_Vec curvature = (d2 - d1 * (d2.Dot(d1) / speed2)) / speed2;
+  gp_Mat r;
+  gp_Vec v;
+  frames.At(k, S, r, v);
+  const gp_Vec w(r * local);
+  return w.Dot(curvature) >= 1.0 - res * curvature.Magnitude();
+}
+
+constexpr const char* kPastCentre =
+    "the profile reaches past the centre of curvature of a curved center curve at a corner";
+
 constexpr const char* kInnerSide =
     "the profile reaches the inner side of a corner after a curved center curve: its trails would cross the "
     "bisecting plane before the corner";
@@ -508,6 +531,8 @@ double MitredCenterParam(const KROExtrudeDefSweep& def, int k, bool atEnter, con
   // trails of the corner's outer side meet the mitre; one of the inner side
   // would cross the bisecting plane on the curve, elsewhere than the mitre.
   if (!piece.straight && ShortOfEnd(piece, atEnter, S) > res) KRORaiseGeoOpInt("GeoOpIntSweepMitre", kInnerSide);
+  if (!piece.straight && PastCentreOfCurvature(frames, k, atEnter, local, res))
+    KRORaiseGeoOpInt("GeoOpIntSweepMitre", kPastCentre);
   return piece.map.FromOCCT(S);
 }
 
@@ -538,9 +563,12 @@ void MitredCenterRange(const KROExtrudeDefSweep& def, int k, bool atEnter, KROCu
       return GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(pgeom, std::min(u0, u1), std::max(u0, u1)));
     });
     if (bc.IsNull()) KRORaiseGeoOpInt("GeoOpIntSweepMitre", "the profile curve has no NURBS form");
-    for (int i = 1; i <= bc->NbPoles(); ++i)
-      if (ShortOfEnd(piece, atEnter, MitredS(frames, k, atEnter, bc->Pole(i).XYZ() - frames.start.XYZ())) > res)
+    for (int i = 1; i <= bc->NbPoles(); ++i) {
+      const gp_XYZ local = bc->Pole(i).XYZ() - frames.start.XYZ();
+      if (ShortOfEnd(piece, atEnter, MitredS(frames, k, atEnter, local)) > res)
         KRORaiseGeoOpInt("GeoOpIntSweepMitre", kInnerSide);
+      if (PastCentreOfCurvature(frames, k, atEnter, local, res)) KRORaiseGeoOpInt("GeoOpIntSweepMitre", kPastCentre);
+    }
   }
   lo = hi = piece.map.FromOCCT(atEnter ? piece.enter : piece.leave);
   for (double x : {xmin, xmax})
@@ -754,3 +782,4 @@ KROCurve* MakeTrail(const KROExtrudeDefSweep& def, const KROMathPoint& x, int k,
 
 }  // namespace sweep
 }  // namespace kro_platform
+
