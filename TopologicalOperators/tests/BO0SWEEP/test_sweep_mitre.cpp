@@ -10,6 +10,7 @@
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
+#include "KROCircle.h"
 #include "KRODomain.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
@@ -18,6 +19,8 @@
 #include "KROExtrude.h"
 #include "KROExtruder.h"
 #include "KROFace.h"
+#include "KROKnotVector.h"
+#include "KRONurbsCurve.h"
 #include "KROLine.h"
 #include "KROLoop.h"
 #include "KROMathPoint2D.h"
@@ -488,6 +491,256 @@ TEST_F(SweepMitre, SquareAroundAClosedCenter) {
   KROExtruderBySweep extruder(factory);
   KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
   EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
+}
+
+}  // namespace
+
+namespace {
+
+// A curved leg at a corner: an arc of radius 10 bending left through 90
+// degrees and a segment of 10, in either order, the segment turning left
+// or right by 60, 90 or 135 degrees from the arc's tangent at the corner,
+// all in z = 0. The square of side 2, normal to the chain at its start,
+// lies on the corner's outer side: its sides at 0.5 and 2.5 from the
+// center (on the right of the first leg for a left turn, on its left for
+// a right turn) and z in [-1, 1]. Its walls are two planes (z = +-1) and,
+// along the arc, two cylinders about the arc's axis (radii 10 +- 0.5 and
+// 10 +- 2.5: outside the arc where the outer side is the arc's right,
+// inside where it is its left), along the segment two planes. The arc's
+// walls run on along their tangent planes past the corner to the
+// bisecting plane, the segment's back past its start: at the offset d
+// from the center each leg gains d tan(phi / 2). So the solid is 2 high
+// over a plane region: the annular sector of the arc, pi / 4 (r2^2 - r1^2),
+// the strip of the segment, 2 x 10, and on each leg the trapezoid
+// tan(phi / 2) (2.5^2 - 0.5^2) / 2. The arc also drawn as a rational
+// B-spline (a spline leg): the same solid.
+struct CurvedLegCase {
+  bool arcFirst;
+  bool left;
+  double turn;          // degrees
+  bool spline = false;  // the arc given as its rational quadratic B-spline
+};
+
+std::string Name(const CurvedLegCase& k) {
+  return std::string(k.arcFirst ? "arc then segment" : "segment then arc") + (k.left ? ", left " : ", right ") +
+         std::to_string(static_cast<int>(k.turn)) + (k.spline ? ", spline" : "");
+}
+
+// The quarter circle from p0 to p2 whose tangents meet at p1, as a
+// rational quadratic B-spline (exact).
+KROCurve* QuarterSpline(KROGeoFactory* f, const KROMathPoint& p0, const KROMathPoint& p1, const KROMathPoint& p2) {
+  const std::vector<double> weights = {1.0, std::sqrt(0.5), 1.0};
+  return f->CreateNurbsCurve(KROKnotVector(2, 0, {0.0, 1.0}, {3, 3}), {p0, p1, p2}, &weights);
+}
+
+struct CurvedLegChain {
+  KROBody* center;
+  KROMathPoint start, corner;
+  KROMathVector tangent;  // at the start
+  KROMathVector a, b;     // the unit tangents at the corner
+};
+
+// The chain, the corner at the origin and the first leg arriving along +x,
+// moved by t. The arc is drawn counterclockwise about its axis (+z).
+CurvedLegChain CurvedLeg(KROGeoFactory* f, const CurvedLegCase& k, double radius, const KROMathTransformation& t) {
+  const double pi = std::acos(-1.0), phi = k.turn * pi / 180.0, s = k.left ? 1.0 : -1.0;
+  const KROMathVector a(1, 0, 0), b(std::cos(phi), s * std::sin(phi), 0);
+  const KROMathPoint c(0, 0, 0);
+  const KROMathDirection z(KROMathVector(0, 0, 1));
+  KROCurve* first = nullptr;
+  KROCurve* second = nullptr;
+  KROMathPoint start;
+  KROMathVector tangent;
+  if (k.arcFirst) {
+    // About (0, R): from the polar angle -180 to -90 degrees, ending at
+    // the corner along +x.
+    const KROMathPoint o(0, radius, 0);
+    first = k.spline ? QuarterSpline(f, t * KROMathPoint(-radius, radius, 0), t * KROMathPoint(-radius, 0, 0), t * c)
+                     : f->CreateCircle(t * KROMathAxis(o, KROMathDirection(KROMathVector(1, 0, 0)),
+                                            KROMathDirection(KROMathVector(0, 1, 0)), z),
+                            radius, -pi, -pi / 2);
+    start = KROMathPoint(-radius, radius, 0);
+    tangent = KROMathVector(0, -1, 0);
+    second = f->CreateLine(t * c, t * (c + b * 10.0));
+  } else {
+    first = f->CreateLine(t * KROMathPoint(-10, 0, 0), t * c);
+    start = KROMathPoint(-10, 0, 0);
+    tangent = a;
+    // About the point R to the left of b, from the corner on through 90
+    // degrees.
+    const KROMathVector leftOfB(-b.GetY(), b.GetX(), 0);
+    const KROMathPoint o = c + leftOfB * radius;
+    const double a0 = std::atan2(-leftOfB.GetY(), -leftOfB.GetX());
+    second = k.spline ? QuarterSpline(f, t * c, t * (c + b * radius), t * (o + b * radius))
+                      : f->CreateCircle(t * KROMathAxis(o, KROMathDirection(KROMathVector(1, 0, 0)),
+                                                        KROMathDirection(KROMathVector(0, 1, 0)), z),
+                                        radius, a0, a0 + pi / 2);
+  }
+  KROBody* center = f->CreateBody();
+  KROWire* wire = center->CreateWire();
+  center->AddDomain(wire);
+  KROVertex* v[3] = {kro_test::NewVertex(f, center), kro_test::NewVertex(f, center), kro_test::NewVertex(f, center)};
+  KROCurve* curves[2] = {first, second};
+  for (int i = 0; i < 2; ++i) {
+    KROEdge* e = center->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {curves[i]}), v[i], v[i + 1]);
+    wire->AddCell(e, 1);
+  }
+  center->Completed(1, "curved leg");
+  return {center, t * start, t * c, t * tangent, t * a, t * b};
+}
+
+// The square on the start plane, on the outer side of the corner: u runs
+// away from the center towards that side, u x v along the tangent.
+KROBody* OuterSquare(KROGeoFactory* f, const CurvedLegChain& chain, bool left, const KROMathTransformation& t,
+                     double near, double far) {
+  const KROMathVector z = t * KROMathVector(0, 0, 1);
+  const KROMathVector right = chain.tangent ^ z;
+  const KROMathVector u = left ? right : right * -1.0;
+  const KROMathVector v = left ? z * -1.0 : z;
+  KROPlane* plane = f->CreatePlane(chain.start, u, v);
+  const KROSurParam corners[4] = {KROSurParam(near, -1), KROSurParam(far, -1), KROSurParam(far, 1),
+                                  KROSurParam(near, 1)};
+  return KROPolygon(f, plane, corners, 4, nullptr);
+}
+
+TEST_F(SweepMitre, SquareWithACurvedLeg) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const double pi = std::acos(-1.0), radius = 10.0, d1 = 0.5, d2 = 2.5;
+  std::vector<CurvedLegCase> cases;
+  for (const bool arcFirst : {true, false})
+    for (const bool left : {true, false})
+      for (const double turn : {60.0, 90.0, 135.0}) cases.push_back({arcFirst, left, turn});
+  // A spline leg: the same arcs drawn as B-splines.
+  for (const bool arcFirst : {true, false}) cases.push_back({arcFirst, !arcFirst, 90.0, true});
+  for (const CurvedLegCase& k : cases)
+    for (const bool isTurned : {false, true}) {
+      SCOPED_TRACE(Name(k) + (isTurned ? ", turned" : ", in place"));
+      const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+      const CurvedLegChain chain = CurvedLeg(factory, k, radius, t);
+      KROBody* profile = OuterSquare(factory, chain, k.left, t, d1, d2);
+      KROExtruderBySweep extruder(factory);
+      KROPLXJournalList journal;
+      KROSweepDef sweep(factory, profile, chain.center, &extruder, &journal);
+      const std::string raised = kro_test_support::RaisedError([&] { sweep.Run(); });
+      ASSERT_EQ(raised, "");
+      KROBody* result = sweep.GetResult();
+      ASSERT_NE(result, nullptr);
+      EXPECT_EQ(Defect(result), "");
+      KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+      journalChecker.AddInputBody(chain.center, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+      EXPECT_EQ(Count(result, 2), 10);
+      EXPECT_EQ(Count(result, 1), 20);
+      EXPECT_EQ(Count(result, 0), 12);
+      // The 4 vertices at the corner on the bisecting plane, at the
+      // closed form's points: C + w + a d tan(phi / 2) for the square's
+      // corner w there (the first leg's end copy).
+      const KROMathVector n = chain.a + chain.b;
+      const double half = std::tan(k.turn * pi / 360.0);
+      const KROMathVector z = t * KROMathVector(0, 0, 1);
+      const KROMathVector outer = k.left ? chain.a ^ z : z ^ chain.a;
+      KROListPtrKROCell vertices;
+      result->GetAllCells(vertices, 0);
+      int onMitre = 0;
+      for (int32_t i = 1; i <= vertices.Size(); ++i)
+        if (std::fabs((At(vertices[i]) - chain.corner) * n) <= factory->GetResolution() * n.Norm()) ++onMitre;
+      EXPECT_EQ(onMitre, 4);
+      for (const double d : {d1, d2})
+        for (const double h : {-1.0, 1.0}) {
+          const KROMathPoint m = chain.corner + outer * d + z * h + chain.a * (d * half);
+          int found = 0;
+          for (int32_t i = 1; i <= vertices.Size(); ++i)
+            if ((At(vertices[i]) - m).Norm() <= factory->GetResolution()) ++found;
+          EXPECT_EQ(found, 1) << d << " " << h;
+        }
+      EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+      EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
+      // The arc bends left: the outer side of a left turn is its outside.
+      const double r1 = k.left ? radius + d1 : radius - d2, r2 = k.left ? radius + d2 : radius - d1;
+      const double area = pi / 4 * (r2 * r2 - r1 * r1) + 2.0 * 10.0 + half * (d2 * d2 - d1 * d1);
+      EXPECT_NEAR(Volume(result), 2.0 * area, 2.0 * area * 1e-7);
+    }
+}
+
+// The disc of radius 1 centred 3 from the center on the outer side, along
+// the same chains (90 degrees): a torus part, a cylinder, and the tangent
+// cylinders past the corner, the mitre an ellipse whose pcurves on the
+// fitted wall are projected within the resolution. By Pappus the volume is
+// pi times its centre's path: the arc at the radius 10 +- 3, the segment's
+// 10, and 3 tan(45 degrees) on each leg.
+TEST_F(SweepMitre, DiscWithACurvedLeg) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const double pi = std::acos(-1.0), radius = 10.0, offset = 3.0;
+  for (const bool arcFirst : {true, false})
+    for (const bool left : {true, false})
+      for (const bool isTurned : {false, true}) {
+        const CurvedLegCase k{arcFirst, left, 90.0};
+        SCOPED_TRACE(Name(k) + (isTurned ? ", turned" : ", in place"));
+        const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+        const CurvedLegChain chain = CurvedLeg(factory, k, radius, t);
+        const KROMathVector z = t * KROMathVector(0, 0, 1);
+        const KROMathVector right = chain.tangent ^ z;
+        const KROMathVector u = left ? right : right * -1.0;
+        KROPlane* plane = factory->CreatePlane(chain.start + u * offset, u, left ? z * -1.0 : z);
+        KROBody* profile = DiscOn(factory, 1.0, plane);
+        KROExtruderBySweep extruder(factory);
+        KROPLXJournalList journal;
+        KROSweepDef sweep(factory, profile, chain.center, &extruder, &journal);
+        ASSERT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "");
+        KROBody* result = sweep.GetResult();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(Defect(result), "");
+        KROTopCheckJournal journalChecker(&journal, result, profile, 0);
+        journalChecker.AddInputBody(chain.center, 0);
+        EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+        EXPECT_EQ(Count(result, 2), 4);
+        EXPECT_EQ(Count(result, 1), 5);
+        EXPECT_EQ(Count(result, 0), 3);
+        EXPECT_LE(WorstGap(result, true), factory->GetResolution());
+        EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
+        const double path = pi / 2 * (left ? radius + offset : radius - offset) + 10.0 + 2.0 * offset;
+        EXPECT_NEAR(Volume(result), pi * path, pi * path * 1e-7);
+      }
+}
+
+// What a curved leg cannot carry to the mitre, refused with
+// "GeoOpIntSweepMitre" and nothing gained: a square across the arc (its
+// inner half's trails would cross the bisecting plane on the arc, where the
+// segment's do not), the same along the arc drawn as a spline, and a
+// square inside the arc (circle or spline) past its centre of curvature
+// (radius 10, the square from 10.5 to 12 inside). The
+// caller's profile and center pass the checker with their cells.
+TEST_F(SweepMitre, CurvedLegRefusals) {
+  struct Refused {
+    const char* name;
+    bool left;
+    double near, far;
+    bool spline;
+  };
+  const Refused cases[] = {{"across the arc", true, -1.0, 1.0, false},
+                           {"across the spline", true, -1.0, 1.0, true},
+                           {"past the centre of curvature", false, 10.5, 12.0, false},
+                           {"past the spline's centre of curvature", false, 10.5, 12.0, true}};
+  for (const Refused& k : cases) {
+    SCOPED_TRACE(k.name);
+    const CurvedLegChain chain = CurvedLeg(factory, {true, k.left, 90.0, k.spline}, 10.0, KROMathTransformation());
+    KROBody* profile = OuterSquare(factory, chain, k.left, KROMathTransformation(), k.near, k.far);
+    KROExtruderBySweep extruder(factory);
+    KROSweepDef sweep(factory, profile, chain.center, &extruder, nullptr);
+    const int objects = factory->GetNbObjects();
+    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
+    EXPECT_EQ(factory->GetNbObjects(), objects);
+    EXPECT_EQ(Defect(profile), "");
+    EXPECT_EQ(Defect(chain.center), "");
+    EXPECT_EQ(Count(profile, 2), 1);
+    EXPECT_EQ(Count(profile, 1), 4);
+    EXPECT_EQ(Count(chain.center, 1), 2);
+  }
 }
 
 }  // namespace

@@ -19,7 +19,12 @@
 #include <gp.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TColgp_Array1OfVec2d.hxx>
 #include <algorithm>
 #include <cmath>
@@ -192,6 +197,7 @@ const KROExtrudeDefSweep::Frames& KROExtrudeDefSweep::GetFrames() const {
       piece.lastTangent = d * sense;
     });
     piece.speed = piece.lastTangent.Magnitude();
+    piece.enterSpeed = piece.firstTangent.Magnitude();
     for (gp_Vec* t : {&piece.firstTangent, &piece.lastTangent}) {
       if (t->Magnitude() > gp::Resolution())
         t->Normalize();
@@ -305,16 +311,21 @@ using Frames = KROExtrudeDefSweep::Frames;
 // last]: the piece's own within its curve's limits; past them (legs run to
 // the mitre of a corner) a law over the wider range on a straight piece,
 // whose frame is constant, its matrix joined to the piece's at the
-// entering end. A curved piece is not extended.
-void LawOver(const Frames::Piece& piece, double first, double last, double res,
+// entering end. A curved piece keeps its own law: [first, last] is cut
+// down to its limits, the caller runs on along the tangent lines past
+// them (see Prolong).
+void LawOver(const Frames::Piece& piece, double& first, double& last, double res,
              Handle(GeomFill_CurveAndTrihedron)& law, gp_Mat& q) {
   const double lo = std::min(piece.enter, piece.leave), hi = std::max(piece.enter, piece.leave);
-  const double slack = res / std::max(piece.speed, gp::Resolution());
+  const double slack = res / std::max(std::min(piece.speed, piece.enterSpeed), gp::Resolution());
   law = piece.law;
   q = piece.q;
   if (first >= lo - slack && last <= hi + slack) return;
-  if (!piece.straight)
-    KRORaiseGeoOpInt("GeoOpIntSweepMitre", "a curved center curve cannot be extended to the mitre of a corner");
+  if (!piece.straight) {
+    first = std::max(first, lo);
+    last = std::min(last, hi);
+    return;
+  }
   KROOCCTCall("sweep frame", [&] {
     law = MakeLaw(piece.geom, std::min(first, lo), std::max(last, hi));
     gp_Mat m, e;
@@ -324,6 +335,106 @@ void LawOver(const Frames::Piece& piece, double first, double last, double res,
     q = e.Inverted() * (m * piece.q);
   });
 }
+
+// Past a curved piece's end (OCCT parameter `end`, a limit of its curve)
+// the center runs on along its tangent line there, V(end) + V'(end)
+// (S - end), the frame carried unturned: a swept point moves by V'(end)
+// per unit of S. The parts of [first, last] past the piece's limits
+// (after LawOver cut it down to them): where each begins and ends.
+struct Prolong {
+  bool low = false, high = false;
+  double lowFar = 0.0, highFar = 0.0;  // the far ends, in OCCT parameters
+  gp_Vec lowD, highD;                  // V' at the piece's low and high limits
+};
+
+Prolong ProlongOf(const Frames::Piece& piece, double first, double last, double cutFirst, double cutLast) {
+  Prolong p;
+  if (piece.straight) return p;
+  p.low = first < cutFirst;
+  p.high = last > cutLast;
+  p.lowFar = first;
+  p.highFar = last;
+  KROOCCTCall("sweep frame", [&] {
+    gp_Pnt at;
+    if (p.low) piece.geom->D1(cutFirst, at, p.lowD);
+    if (p.high) piece.geom->D1(cutLast, at, p.highD);
+  });
+  return p;
+}
+
+// A B-spline curve joined at its low or high end to the line leaving
+// that end with derivative d per unit of its parameter, up to `far`: the
+// line as a span of the curve's degree (its poles evenly along it: exact),
+// with a C0 knot at the junction.
+Handle(Geom_BSplineCurve) JoinLine(const Handle(Geom_BSplineCurve)& bc, bool high, const gp_Vec& d, double far) {
+  const int p = bc->Degree(), n = bc->NbPoles(), nk = bc->NbKnots();
+  const double end = high ? bc->LastParameter() : bc->FirstParameter();
+  const int endPole = high ? n : 1;
+  TColgp_Array1OfPnt poles(1, n + p);
+  TColStd_Array1OfReal weights(1, n + p), knots(1, nk + 1);
+  TColStd_Array1OfInteger mults(1, nk + 1);
+  const int shift = high ? 0 : p;
+  for (int i = 1; i <= n; ++i) {
+    poles(i + shift) = bc->Pole(i);
+    weights(i + shift) = bc->Weight(i);
+  }
+  for (int j = 1; j <= p; ++j) {
+    const int at = high ? n + j : p + 1 - j;
+    poles(at) = bc->Pole(endPole).Translated(d * ((far - end) * j / p));
+    weights(at) = bc->Weight(endPole);
+  }
+  const int kshift = high ? 0 : 1;
+  for (int i = 1; i <= nk; ++i) {
+    knots(i + kshift) = bc->Knot(i);
+    mults(i + kshift) = bc->Multiplicity(i);
+  }
+  knots(high ? nk + 1 : 1) = far;
+  mults(high ? nk + 1 : 1) = p + 1;
+  mults(high ? nk : 2) = p;
+  return new Geom_BSplineCurve(poles, weights, knots, mults, p);
+}
+
+// The same for a surface whose v runs along the center: its v-end iso
+// moved by d per unit of v (a ruled part, the end row's weights kept:
+// exact).
+Handle(Geom_BSplineSurface) JoinRuled(const Handle(Geom_BSplineSurface)& bs, bool high, const gp_Vec& d, double far) {
+  const int p = bs->VDegree(), nu = bs->NbUPoles(), nv = bs->NbVPoles(), nk = bs->NbVKnots();
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  bs->Bounds(u0, u1, v0, v1);
+  const double end = high ? v1 : v0;
+  const int endRow = high ? nv : 1;
+  TColgp_Array2OfPnt poles(1, nu, 1, nv + p);
+  TColStd_Array2OfReal weights(1, nu, 1, nv + p);
+  const int shift = high ? 0 : p;
+  for (int i = 1; i <= nu; ++i) {
+    for (int j = 1; j <= nv; ++j) {
+      poles(i, j + shift) = bs->Pole(i, j);
+      weights(i, j + shift) = bs->Weight(i, j);
+    }
+    for (int j = 1; j <= p; ++j) {
+      const int at = high ? nv + j : p + 1 - j;
+      poles(i, at) = bs->Pole(i, endRow).Translated(d * ((far - end) * j / p));
+      weights(i, at) = bs->Weight(i, endRow);
+    }
+  }
+  TColStd_Array1OfReal uk(1, bs->NbUKnots()), vk(1, nk + 1);
+  TColStd_Array1OfInteger um(1, bs->NbUKnots()), vm(1, nk + 1);
+  bs->UKnots(uk);
+  bs->UMultiplicities(um);
+  const int kshift = high ? 0 : 1;
+  for (int i = 1; i <= nk; ++i) {
+    vk(i + kshift) = bs->VKnot(i);
+    vm(i + kshift) = bs->VMultiplicity(i);
+  }
+  vk(high ? nk + 1 : 1) = far;
+  vm(high ? nk + 1 : 1) = p + 1;
+  vm(high ? nk : 2) = p;
+  return new Geom_BSplineSurface(poles, weights, uk, vk, um, vm, bs->UDegree(), p, bs->IsUPeriodic(), Standard_False);
+}
+
+// Whether a B-spline's end knot is clamped (a junction can be joined
+// there).
+bool Clamped(int mult, int degree) { return mult == degree + 1; }
 
 }  // namespace
 
@@ -371,8 +482,42 @@ double MitredS(const Frames& frames, int k, bool atEnter, const gp_XYZ& local) {
   const gp_XYZ y = v.XYZ() + r * local;
   const double lambda = j.normal.Dot(j.corner - y) / j.normal.Dot(t.XYZ());
   const double sense = piece.leave >= piece.enter ? 1.0 : -1.0;
-  return S + sense * lambda / piece.speed;
+  return S + sense * lambda / (atEnter ? piece.enterSpeed : piece.speed);
 }
+
+// How far, in length, the OCCT parameter S on piece k falls short of its
+// end (within the piece; negative past the end).
+double ShortOfEnd(const Frames::Piece& piece, bool atEnter, double S) {
+  const double sense = piece.leave >= piece.enter ? 1.0 : -1.0;
+  return atEnter ? sense * (S - piece.enter) * piece.enterSpeed : sense * (piece.leave - S) * piece.speed;
+}
+
+// Whether the start-profile point `local` (x - P0), carried to the end of
+// curved piece k, lies at or past the centre of curvature there (its
+// trail would turn back on itself): the curvature vector K = V''_n /
+// |V'|^2 and the offset w from the center point, w.K >= 1.
+bool PastCentreOfCurvature(const Frames& frames, int k, bool atEnter, const gp_XYZ& local, double res) {
+  const Frames::Piece& piece = frames.pieces[static_cast<size_t>(k)];
+  const double S = atEnter ? piece.enter : piece.leave;
+  gp_Pnt p;
+  gp_Vec d1, d2;
+  KROOCCTCall("sweep mitre", [&] { piece.geom->D2(S, p, d1, d2); });
+  const double speed2 = d1.SquareMagnitude();
+  if (speed2 <= gp::Resolution()) return false;
+  const gp_Vec curvature = (d2 - d1 * (d2.Dot(d1) / speed2)) / speed2;
+  gp_Mat r;
+  gp_Vec v;
+  frames.At(k, S, r, v);
+  const gp_Vec w(r * local);
+  return w.Dot(curvature) >= 1.0 - res * curvature.Magnitude();
+}
+
+constexpr const char* kPastCentre =
+    "the profile reaches past the centre of curvature of a curved center curve at a corner";
+
+constexpr const char* kInnerSide =
+    "the profile reaches the inner side of a corner after a curved center curve: its trails would cross the "
+    "bisecting plane before the corner";
 
 }  // namespace
 
@@ -381,10 +526,13 @@ double MitredCenterParam(const KROExtrudeDefSweep& def, int k, bool atEnter, con
   const Frames::Piece& piece = frames.pieces[static_cast<size_t>(k)];
   const gp_XYZ local = gp_XYZ(x.GetX(), x.GetY(), x.GetZ()) - frames.start.XYZ();
   const double S = MitredS(frames, k, atEnter, local);
-  const double end = atEnter ? piece.enter : piece.leave;
   const double res = ga::LengthResolution(def.GetFactory());
-  if (!piece.straight && std::fabs(S - end) * piece.speed > res)
-    KRORaiseGeoOpInt("GeoOpIntSweepMitre", "a curved center curve cannot be extended to the mitre of a corner");
+  // A curved piece runs on along its tangent line past its end, where the
+  // trails of the corner's outer side meet the mitre; one of the inner side
+  // would cross the bisecting plane on the curve, elsewhere than the mitre.
+  if (!piece.straight && ShortOfEnd(piece, atEnter, S) > res) KRORaiseGeoOpInt("GeoOpIntSweepMitre", kInnerSide);
+  if (!piece.straight && PastCentreOfCurvature(frames, k, atEnter, local, res))
+    KRORaiseGeoOpInt("GeoOpIntSweepMitre", kPastCentre);
   return piece.map.FromOCCT(S);
 }
 
@@ -405,6 +553,23 @@ void MitredCenterRange(const KROExtrudeDefSweep& def, int k, bool atEnter, KROCu
   });
   double xmin = 0.0, ymin = 0.0, zmin = 0.0, xmax = 0.0, ymax = 0.0, zmax = 0.0;
   box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+  if (!piece.straight) {
+    // The inner side, from the poles (the box of a slanted curve reaches
+    // sides the curve does not): the mitred parameter is affine in the
+    // point, and the curve lies in its poles' hull.
+    const double res = ga::LengthResolution(def.GetFactory());
+    Handle(Geom_BSplineCurve) bc = KROOCCTCall("sweep mitre", [&]() -> Handle(Geom_BSplineCurve) {
+      const double u0 = pmap.ToOCCT(t0), u1 = pmap.ToOCCT(t1);
+      return GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(pgeom, std::min(u0, u1), std::max(u0, u1)));
+    });
+    if (bc.IsNull()) KRORaiseGeoOpInt("GeoOpIntSweepMitre", "the profile curve has no NURBS form");
+    for (int i = 1; i <= bc->NbPoles(); ++i) {
+      const gp_XYZ local = bc->Pole(i).XYZ() - frames.start.XYZ();
+      if (ShortOfEnd(piece, atEnter, MitredS(frames, k, atEnter, local)) > res)
+        KRORaiseGeoOpInt("GeoOpIntSweepMitre", kInnerSide);
+      if (PastCentreOfCurvature(frames, k, atEnter, local, res)) KRORaiseGeoOpInt("GeoOpIntSweepMitre", kPastCentre);
+    }
+  }
   lo = hi = piece.map.FromOCCT(atEnter ? piece.enter : piece.leave);
   for (double x : {xmin, xmax})
     for (double y : {ymin, ymax})
@@ -511,10 +676,12 @@ KROSurface* MakeSweptSurface(const KROExtrudeDefSweep& def, KROCurve* profile, d
     KRORaiseGeoOpIn("GeoOpInBadProfile", "a swept profile curve must be a 3D curve of the kernel");
   const double res = ga::LengthResolution(def.GetFactory());
   const double S0 = piece.map.ToOCCT(s0), S1 = piece.map.ToOCCT(s1);
-  const double first = std::min(S0, S1), last = std::max(S0, S1);
+  const double wideFirst = std::min(S0, S1), wideLast = std::max(S0, S1);
+  double first = wideFirst, last = wideLast;
   Handle(GeomFill_CurveAndTrihedron) over;
   gp_Mat q;
   LawOver(piece, first, last, res, over, q);
+  const Prolong prolong = ProlongOf(piece, wideFirst, wideLast, first, last);
   Handle(Geom_BSplineSurface) bs = KROOCCTCall("general sweep", [&]() -> Handle(Geom_BSplineSurface) {
     // The section in the frame of the piece: Q_k (C - P0).
     gp_Trsf toLocal;
@@ -536,7 +703,24 @@ KROSurface* MakeSweptSurface(const KROExtrudeDefSweep& def, KROCurve* profile, d
     sweep.SetTolerance(res * ga::kFineShare);
     sweep.Build(sectionLaw, GeomFill_Location);
     if (!sweep.IsDone()) return Handle(Geom_BSplineSurface)();
-    return GeomConvert::SurfaceToBSplineSurface(sweep.Surface());
+    Handle(Geom_BSplineSurface) swept = GeomConvert::SurfaceToBSplineSurface(sweep.Surface());
+    if (!prolong.low && !prolong.high) return swept;
+    // The ruled parts past a curved piece's limits, joined across v (the
+    // center's parameter, scaled to the surface's).
+    if (swept.IsNull() || sweep.ExchangeUV() || sweep.VReversed() || swept->IsVPeriodic())
+      return Handle(Geom_BSplineSurface)();
+    double ua = 0.0, ub = 0.0, v0 = 0.0, v1 = 0.0;
+    swept->Bounds(ua, ub, v0, v1);
+    const double scale = (v1 - v0) / (last - first);
+    if (prolong.low) {
+      if (!Clamped(swept->VMultiplicity(1), swept->VDegree())) return Handle(Geom_BSplineSurface)();
+      swept = JoinRuled(swept, false, prolong.lowD / scale, v0 - (first - prolong.lowFar) * scale);
+    }
+    if (prolong.high) {
+      if (!Clamped(swept->VMultiplicity(swept->NbVKnots()), swept->VDegree())) return Handle(Geom_BSplineSurface)();
+      swept = JoinRuled(swept, true, prolong.highD / scale, v1 + (prolong.highFar - last) * scale);
+    }
+    return swept;
   });
   if (bs.IsNull()) KRORaiseGeoOpInt("GeoOpIntSweep", "the sweep surface could not be approximated");
   std::vector<double> uk, vk;
@@ -563,15 +747,22 @@ KROCurve* MakeTrail(const KROExtrudeDefSweep& def, const KROMathPoint& x, int k,
   const auto& piece = frames.pieces[static_cast<size_t>(k)];
   const double res = ga::LengthResolution(def.GetFactory());
   const double S0 = piece.map.ToOCCT(s0), S1 = piece.map.ToOCCT(s1);
-  const double first = std::min(S0, S1), last = std::max(S0, S1);
+  const double wideFirst = std::min(S0, S1), wideLast = std::max(S0, S1);
+  double first = wideFirst, last = wideLast;
   Handle(GeomFill_CurveAndTrihedron) over;
   gp_Mat q;
   LawOver(piece, first, last, res, over, q);
+  const Prolong prolong = ProlongOf(piece, wideFirst, wideLast, first, last);
   const gp_XYZ local = q * (gp_XYZ(x.GetX(), x.GetY(), x.GetZ()) - frames.start.XYZ());
   Handle(Geom_BSplineCurve) bc = KROOCCTCall("sweep trail", [&]() -> Handle(Geom_BSplineCurve) {
     Handle(TrailAdaptor) trail = new TrailAdaptor(over, local, first, last);
     GeomConvert_ApproxCurve approx(trail, res * ga::kApproximationShare, GeomAbs_C1, 64, 9);
-    return approx.HasResult() ? approx.Curve() : Handle(Geom_BSplineCurve)();
+    if (!approx.HasResult()) return Handle(Geom_BSplineCurve)();
+    // Past a curved piece's limits: the lines along its end tangents.
+    Handle(Geom_BSplineCurve) c = approx.Curve();
+    if (prolong.low) c = JoinLine(c, false, prolong.lowD, prolong.lowFar);
+    if (prolong.high) c = JoinLine(c, true, prolong.highD, prolong.highFar);
+    return c;
   });
   if (bc.IsNull()) KRORaiseGeoOpInt("GeoOpIntSweep", "the trail of a profile point could not be approximated");
   std::vector<double> knots;
@@ -591,3 +782,4 @@ KROCurve* MakeTrail(const KROExtrudeDefSweep& def, const KROMathPoint& x, int k,
 
 }  // namespace sweep
 }  // namespace kro_platform
+

@@ -19,8 +19,13 @@
 // the end of the incoming curve projected along its tangent onto the
 // bisecting plane, where the turned copy projected along the outgoing
 // tangent lands too. The legs therefore run past (or stop short of) the
-// ends of their curves, to that plane: a straight curve is extended there,
-// a curved one is refused.
+// ends of their curves, to that plane: a straight curve is extended there.
+// A curved one is prolonged past its end by its tangent line, the frame
+// carried along it unturned (translated), so the part of the profile on
+// the corner's outer side reaches the mitre exactly; a profile reaching
+// the inner side of a curved leg's corner is refused (its trails there
+// would cross the bisecting plane before the corner, where the other
+// leg's do not).
 #include <vector>
 
 #include <GeomFill_CurveAndTrihedron.hxx>
@@ -47,7 +52,8 @@ struct KROExtrudeDefSweep::Frames {
     double enter = 0.0, leave = 0.0;
     gp_Pnt first, last;
     gp_Vec firstTangent, lastTangent;
-    double speed = 1.0;                // |dV/dS| at the ends (a line: everywhere)
+    double speed = 1.0;                // |dV/dS| where the chain leaves (a line: everywhere)
+    double enterSpeed = 1.0;           // |dV/dS| where the chain enters
     bool straight = false;             // a line: the frame is constant on it
   };
   // The joint before piece k: whether the chain turns there, the rotation
@@ -82,7 +88,10 @@ namespace sweep {
 // an edge curve's reference); -1 when none.
 int FindPiece(const KROExtrudeDefSweep& def, const KROCurve* center);
 // The surface swept by the profile curve over [t0, t1] along piece k over
-// our center parameters [s0, s1], made in the factory.
+// our center parameters [s0, s1], made in the factory. Past a curved
+// piece's end it runs on along the tangent line there with the frame
+// translated (a ruled part joined to the swept one, exact), and so does
+// MakeTrail's trail.
 KROSurface* MakeSweptSurface(const KROExtrudeDefSweep& def, KROCurve* profile, double t0, double t1, int k,
                              double s0, double s1);
 // The trail of a profile point along piece k over [s0, s1]; its parameter
@@ -104,13 +113,10 @@ bool TurnsAt(const KROExtrudeDefSweep& def, int k, bool atEnter);
 // Our center parameter on piece k where the trail of the start-profile
 // point x meets the bisecting plane of the turning joint at the piece's
 // entering (`atEnter`) or leaving end: beyond the piece's end on the outer
-// side of the corner, short of it on the inner side. Raises
-// KROGeoOpIntError "GeoOpIntSweepMitre" for a curved piece whose trail
-// would have to leave it.
+// side of the corner (on its tangent line), short of it on the inner side.
+// Raises KROGeoOpIntError "GeoOpIntSweepMitre" for a curved piece whose
+// trail would stop short of its end.
 double MitredCenterParam(const KROExtrudeDefSweep& def, int k, bool atEnter, const KROMathPoint& x);
-// The range of our center parameters on piece k, at the given end, that
-// the trails of the profile curve over [t0, t1] reach at the bisecting
-// plane (an enclosing range, from the curve's box): written to lo, hi.
 // A copy of the profile curve over [t0, t1] carried by an affine map (a
 // mitre), exact (the poles of its NURBS form carried), with the same
 // parameters at its ends: t0 and t1.
@@ -120,6 +126,12 @@ KROCurve* MakeMitredCopy(const KROExtrudeDefSweep& def, KROCurve* profile, doubl
 // projection within the resolution, with the curve's parameters; null when
 // the projection fails.
 KROPCurve* ProjectedPCurve(KROCurve* curve, double t0, double t1, KROSurface* surface);
+// The range of our center parameters on piece k, at the given end, that
+// the trails of the profile curve over [t0, t1] reach at the bisecting
+// plane (an enclosing range, from the curve's box): written to lo, hi.
+// Raises KROGeoOpIntError "GeoOpIntSweepMitre" on a curved piece when a
+// part of the profile curve may lie on the corner's inner side (read from
+// the poles of its NURBS form, which enclose it).
 void MitredCenterRange(const KROExtrudeDefSweep& def, int k, bool atEnter, KROCurve* profile, double t0, double t1,
                        double& lo, double& hi);
 

@@ -677,7 +677,11 @@ KROSurParam SweptCell::TrackedChartAt(double t, double s) const {
     return ChartAt(t, s);
   // Each step moves less than half a period, so the copy of the projected
   // parameters nearest the previous step's continues the path.
-  const double t0 = _plim.GetLowValue(), s0 = _clim.GetLowValue();
+  // A general sweep's surface runs along the profile from its start: a
+  // closed profile's start lies on the seam, whose two copies of the
+  // parameters are equally near; the path starts off it, mid-profile.
+  const double t0 = _projected ? 0.5 * (_plim.GetLowValue() + _plim.GetHighValue()) : _plim.GetLowValue();
+  const double s0 = _clim.GetLowValue();
   KROSurParam uv = ChartAt(t0, s0);
   constexpr int kSteps = 4;  // a closed profile or center turns once: a quarter turn a step
   for (int k = 1; k <= kSteps; ++k) uv = NearChart(ChartAt(t0 + (t - t0) * k / kSteps, s0), uv);

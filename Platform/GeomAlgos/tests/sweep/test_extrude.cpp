@@ -1058,12 +1058,36 @@ TEST_F(ExtrudeTest, GeneralSweepLegsRunToTheMitre) {
     }
 }
 
-// A curved leg is not extended to the mitre: the arc of radius 10 about z
-// from (10, 0, 0), then a line turning at its end. The wall of a profile
-// line along the arc is refused; so is a profile reaching past the
-// bisecting plane (its trail along the first leg would run backwards).
-TEST_F(ExtrudeTest, GeneralSweepMitreRefusals) {
+// A curved leg at a turning corner: the arc of radius 10 about z from
+// (10, 0, 0) to (0, 10, 0), then a line of 10 up along z from its end.
+// The turn takes -x onto +z about y; the bisecting plane is -x + z = 0
+// through (0, 10, 0). Below the arc's plane lies the corner's outer side:
+// the start-profile point (r, 0, -1) reaches the arc's end at (0, r, -1)
+// and runs on along -x to the mitre at (-1, r, -1), where the second leg's
+// trail starts, running up to (-1, r, 10). The wall of the segment
+// (9..11, 0, -1) holds its trails' points: on the arc, at the arc's end
+// and along the tangent plane to the mitre (exact there). Above the arc's
+// plane the trails would cross the bisecting plane before the arc's end:
+// refused, and so is a wall reaching above. A profile point 12 from a leg
+// of 10 is refused too (its trail along the first leg would run
+// backwards). Truth: the closed forms above.
+TEST_F(ExtrudeTest, GeneralSweepCurvedLegAtACorner) {
   const KROListPtr<KROExtrude> none;
+  auto ends = [](KROCurve* c, KROMathPoint& a, KROMathPoint& b) {
+    KROCrvLimits l;
+    c->GetLimits(l);
+    a = c->EvalPoint(l.GetLowValue());
+    b = c->EvalPoint(l.GetHighValue());
+  };
+  auto between = [this](const KROMathPoint& a, const KROMathPoint& b, const KROMathPoint& p, const KROMathPoint& q) {
+    return std::min(std::max((a - p).Norm(), (b - q).Norm()), std::max((a - q).Norm(), (b - p).Norm())) <= Res();
+  };
+  auto distance = [](KROCurve* c, const KROMathPoint& p) {
+    KROCrvParam t;
+    double d = 1.0e300;
+    c->GetParamOfPoint(p, t, nullptr, &d);
+    return d;
+  };
   {
     KROExtrudeDefSweep def(f);
     KROCurve* arc = f->CreateCircle(KROMathAxis(), kCenterRadius, 0.0, kPi / 2);
@@ -1072,16 +1096,44 @@ TEST_F(ExtrudeTest, GeneralSweepMitreRefusals) {
     curves.Append(arc);
     curves.Append(line);
     def.SetCenterCurves(curves, {1, 1});
-    // Below the arc's plane the profile's trails would run past the arc's
-    // end (by 1), above it stop short of it (by 1): neither is the arc.
     KROCurve* profile = f->CreateLine(KROMathPoint(9, 0, -1), KROMathPoint(11, 0, -1));
     KROExtrude wall(profile, arc, none, &def);
-    EXPECT_EQ(Raised([&] { wall.GetResult(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
-    for (double z : {-1.0, 1.0}) {
-      KROPoint* x = f->CreateCartesianPoint(KROMathPoint(9, 0, z));
-      KROExtrude trail(x, arc, none, &def);
-      EXPECT_EQ(Raised([&] { trail.GetResult(); }), "KROGeoOpIntError:GeoOpIntSweepMitre") << z;
+    auto* surface = dynamic_cast<KROSurface*>(wall.GetResult());
+    ASSERT_NE(surface, nullptr);
+    for (const double r : {9.0, 10.0, 11.0}) {
+      SCOPED_TRACE(r);
+      const double h = std::sqrt(0.5);
+      for (const KROMathPoint& p : {KROMathPoint(r * h, r * h, -1), KROMathPoint(0, r, -1),
+                                    KROMathPoint(-0.5, r, -1), KROMathPoint(-1, r, -1)}) {
+        KROSurParam uv;
+        double d = 1.0e300;
+        surface->GetParamOfPoint(p, uv, nullptr, &d);
+        EXPECT_LE(d, Res()) << p.GetX() << " " << p.GetY();
+      }
     }
+    for (const double r : {9.0, 11.0}) {
+      SCOPED_TRACE(r);
+      KROPoint* x = f->CreateCartesianPoint(KROMathPoint(r, 0, -1));
+      KROExtrude leg1(x, arc, none, &def), leg2(x, line, none, &def);
+      auto* trail1 = dynamic_cast<KROCurve*>(leg1.GetResult());
+      auto* trail2 = dynamic_cast<KROCurve*>(leg2.GetResult());
+      ASSERT_NE(trail1, nullptr);
+      ASSERT_NE(trail2, nullptr);
+      KROMathPoint a, b;
+      ends(trail1, a, b);
+      EXPECT_TRUE(between(a, b, KROMathPoint(r, 0, -1), KROMathPoint(-1, r, -1)));
+      EXPECT_LE(distance(trail1, KROMathPoint(0, r, -1)), Res());
+      EXPECT_LE(distance(trail1, KROMathPoint(-0.5, r, -1)), Res());
+      EXPECT_LE(distance(trail1, KROMathPoint(r * std::sqrt(0.5), r * std::sqrt(0.5), -1)), Res());
+      ends(trail2, a, b);
+      EXPECT_TRUE(between(a, b, KROMathPoint(-1, r, -1), KROMathPoint(-1, r, 10)));
+    }
+    KROPoint* above = f->CreateCartesianPoint(KROMathPoint(9, 0, 1));
+    KROExtrude trail(above, arc, none, &def);
+    EXPECT_EQ(Raised([&] { trail.GetResult(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
+    KROCurve* across = f->CreateLine(KROMathPoint(9, 0, -1), KROMathPoint(9, 0, 1));
+    KROExtrude acrossWall(across, arc, none, &def);
+    EXPECT_EQ(Raised([&] { acrossWall.GetResult(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
   }
   {
     KROExtrudeDefSweep def(f);
