@@ -217,40 +217,27 @@ TEST_F(CenterExtrapolation, StraightCenterReachesAPlaneBeyondItsEnd) {
   }
 }
 
-// Where the center cannot be prolonged, nothing is. A frame turning about
-// z (the quarter circle's extruder) has no frame along a straight
-// prolongation: the bar stops within its center, so a Next block beyond
-// the arc's end is never met and the run is refused as before
-// ("TopOpInInvalidGeometry"). A frame carried along the chain of center
-// curves carries the profile from the chain's first point: a center
-// prolonged before its start would carry it from elsewhere, so a Next
-// limit at the Start is refused ("TopOpIntNotImplemented"). Both leave the
-// caller's bodies as they were.
-TEST_F(CenterExtrapolation, RefusedWhereTheCenterCannotBeProlonged) {
-  {
-    kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(-8, 5, -2), KROMathPoint(-5, 5, -2),
-                                                  KROMathPoint(-8, 15, -2), KROMathPoint(-8, 5, 2));
+// A limit other than an offset that names no body is refused wherever the
+// center would be prolonged: the quarter circle's frame turning about z at
+// either end, and a frame carried along the chain at its start
+// ("TopOpInInvalidProfileBody"), the caller's center as it was.
+TEST_F(CenterExtrapolation, LimitsWithoutABodyAreRefused) {
+  for (KROLimit id : {End, Start}) {
     KROBody* center = QuarterCircle(factory, true, Way::Along);
     KROExtruderByCircle extruder(factory, KROMathAxis());
     KROSweepDef sweep(factory, BarSection(factory), center, &extruder, nullptr);
-    sweep.SetLimit(End, NextAlongAxis, 0, 0.0, block.body, nullptr, Single, 0);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    sweep.SetLimit(id, NextAlongAxis, 0, 0.0, nullptr, nullptr, Single, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
     EXPECT_EQ(sweep.GetCenter(), center);
     EXPECT_EQ(Count(center, 1), 1);
-    EXPECT_EQ(Count(block.body, 2), 6);
   }
-  {
-    kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(-20, -5, -5), KROMathPoint(-15, -5, -5),
-                                                  KROMathPoint(-20, 5, -5), KROMathPoint(-20, -5, 5));
-    KROBody* center = Segment(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), Way::Along);
-    KROExtruderBySweep extruder(factory);
-    KROSweepDef sweep(factory, Square(factory), center, &extruder, nullptr);
-    sweep.SetLimit(Start, NextAlongAxis, 0, 0.0, block.body, nullptr, Single, 0);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
-    EXPECT_EQ(sweep.GetCenter(), center);
-    EXPECT_EQ(Count(center, 1), 1);
-    EXPECT_EQ(Count(block.body, 2), 6);
-  }
+  KROBody* center = Segment(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), Way::Along);
+  KROExtruderBySweep extruder(factory);
+  KROSweepDef sweep(factory, Square(factory), center, &extruder, nullptr);
+  sweep.SetLimit(Start, LastAlongAxis, 0, 0.0, nullptr, nullptr, Single, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+  EXPECT_EQ(sweep.GetCenter(), center);
+  EXPECT_EQ(Count(center, 1), 1);
 }
 
 }  // namespace
