@@ -364,4 +364,54 @@ TEST_F(CenterProlongation, ArcGoesOnAboutItsAxis) {
           }
 }
 
+// Both ends prolonged in one run, each limit a Next on a block.
+// - Along the chain: the square of side 2 along the quarter circle of radius
+//   10 from (10, 0, 0) and its tangent line to (-10, 10, 0), the block
+//   [5, 15] x [-15, -10] x [-5, 5] behind the start and [-25, -20] x [5, 15]
+//   x [-5, 5] beyond the end: 10 back along -y, 10 on along -x, Pappus
+//   4 (10 + 5 pi + 10 + 10).
+// - About z: the unit square along the counterclockwise quarter circle,
+//   the block [-15, -5] x [-5, 0] x [-2, 2] beyond the end (face at 180
+//   degrees) and [-5, 0] x [-15, -5] x [-2, 2] behind the start (face at -90
+//   degrees): three quarters of a turn, 10 (3 pi / 2).
+// The journal checks from the profile, the center and both blocks.
+TEST_F(CenterProlongation, BothEndsProlonged) {
+  for (const bool aboutZ : {false, true}) {
+    SCOPED_TRACE(aboutZ ? "about z" : "along the chain");
+    kro_test::Solid behind = aboutZ ? Block(factory, KROMathPoint(-5, -15, -2), KROMathPoint(0, -5, 2))
+                                    : Block(factory, KROMathPoint(5, -15, -5), KROMathPoint(15, -10, 5));
+    kro_test::Solid beyond = aboutZ ? Block(factory, KROMathPoint(-15, -5, -2), KROMathPoint(-5, 0, 2))
+                                    : Block(factory, KROMathPoint(-25, 5, -5), KROMathPoint(-20, 15, 5));
+    KROPlane* plane = aboutZ ? factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0),
+                                                    KROMathVector(0, 0, 1))
+                             : factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0),
+                                                    KROMathVector(0, 0, -1));
+    KROBody* profile = SquareOn(factory, plane, aboutZ ? 1.0 : 2.0);
+    std::vector<Piece> pieces = {Arc(KROMathPoint(0, 0, 0), 10, 0, kPi / 2)};
+    if (!aboutZ) pieces.push_back(Segment(KROMathPoint(0, 10, 0), KROMathPoint(-10, 10, 0)));
+    KROBody* center =
+        Chain(factory, pieces, std::vector<Way>(pieces.size(), Way::Along), KROMathTransformation());
+    KROExtruderBySweep chainFrame(factory);
+    KROExtruderByCircle circularFrame(factory, KROMathAxis());
+    KROPLXJournalList journal;
+    KROSweepDef sweep(factory, profile, center,
+                      aboutZ ? static_cast<KROExtruder*>(&circularFrame) : &chainFrame, &journal);
+    sweep.SetLimit(Start, NextAlongAxis, 0, 0.0, behind.body, nullptr, Single, 0);
+    sweep.SetLimit(End, NextAlongAxis, 0, 0.0, beyond.body, nullptr, Single, 0);
+    ASSERT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "");
+    KROBody* result = sweep.GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Defect(result), "");
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    const double volume = aboutZ ? 15.0 * kPi : 4.0 * (30.0 + 5.0 * kPi);
+    EXPECT_NEAR(Volume(result), volume, volume * (aboutZ ? 1e-7 : 1e-4));
+    EXPECT_EQ(sweep.GetCenter(), center);
+    KROTopCheckJournal checker(&journal, result, profile, 0);
+    checker.AddInputBody(center, 0);
+    checker.AddInputBody(behind.body, 0);
+    checker.AddInputBody(beyond.body, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  }
+}
+
 }  // namespace
