@@ -274,9 +274,10 @@ TEST_F(CenterProlongation, ChainReachesABlockBehindItsStart) {
 //   [0, 5] x [-15, -5] x [-2, 2] (far face there): 180 degrees again; Until
 //   the plane through z at -45 degrees: 135 degrees.
 // The square of side 1 and the disc of radius 0.5 about (10, 0, 0) in the
-// xz-plane, the arc run every way; the body checker passes, the square's
-// four corners lie where the bar stops, the journal checks from the
-// profile, the center and the limit, and the caller's center stays.
+// xz-plane, the arc run every way, in place and turned (the axis with it);
+// the body checker passes, the square's four corners lie where the bar
+// stops, the journal checks from the profile, the center and the limit,
+// and the caller's center stays.
 TEST_F(CenterProlongation, ArcGoesOnAboutItsAxis) {
   struct Limit {
     const char* name;
@@ -299,6 +300,10 @@ TEST_F(CenterProlongation, ArcGoesOnAboutItsAxis) {
       {"Last", LastAlongAxis, false, KROMathPoint(0, -15, -2), KROMathPoint(5, -5, 2), -90.0},
       {"Until a plane", Until, true, KROMathPoint(), KROMathPoint(), -45.0},
   };
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  for (const bool isTurned : {false, true})
   for (const double s : {1.0, -1.0})
     for (const KROLimit id : {End, Start})
       for (const Limit& limit : id == End ? ends : starts)
@@ -310,7 +315,8 @@ TEST_F(CenterProlongation, ArcGoesOnAboutItsAxis) {
             if (disc && !limit.plane) continue;
             SCOPED_TRACE(Trace(s > 0 ? "counterclockwise" : "clockwise", id == End ? "at the end" : "at the start",
                                limit.name, Name(how)) +
-                         (disc ? ", disc" : ", square"));
+                         (disc ? ", disc" : ", square") + (isTurned ? ", turned" : ", in place"));
+            const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
             // The block with y mirrored for the clockwise arc.
             const double ylo = s > 0 ? limit.lo.GetY() : -limit.hi.GetY();
             const double yhi = s > 0 ? limit.hi.GetY() : -limit.lo.GetY();
@@ -318,19 +324,19 @@ TEST_F(CenterProlongation, ArcGoesOnAboutItsAxis) {
             KROGeometry* element = nullptr;
             const double stop = limit.stop * kPi / 180.0 * s;
             if (limit.plane) {
-              element = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(std::cos(stop), std::sin(stop), 0),
-                                             KROMathVector(0, 0, 1));
+              element = factory->CreatePlane(t * KROMathPoint(0, 0, 0),
+                                             t * KROMathVector(std::cos(stop), std::sin(stop), 0),
+                                             t * KROMathVector(0, 0, 1));
             } else {
               block = Block(factory, KROMathPoint(limit.lo.GetX(), ylo, limit.lo.GetZ()),
-                            KROMathPoint(limit.hi.GetX(), yhi, limit.hi.GetZ()));
+                            KROMathPoint(limit.hi.GetX(), yhi, limit.hi.GetZ()), t);
               element = block.body;
             }
             KROPlane* plane =
-                factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+                factory->CreatePlane(t * KROMathPoint(10, 0, 0), t * KROMathVector(1, 0, 0), t * KROMathVector(0, 0, 1));
             KROBody* profile = disc ? DiscOn(factory, 0.5, plane) : SquareOn(factory, plane, 1.0);
-            KROBody* center = Chain(factory, {Arc(KROMathPoint(0, 0, 0), 10, 0, s * kPi / 2)}, {how},
-                                    KROMathTransformation());
-            KROExtruderByCircle extruder(factory, KROMathAxis());
+            KROBody* center = Chain(factory, {Arc(KROMathPoint(0, 0, 0), 10, 0, s * kPi / 2)}, {how}, t);
+            KROExtruderByCircle extruder(factory, t * KROMathAxis());
             KROPLXJournalList journal;
             KROSweepDef sweep(factory, profile, center, &extruder, &journal);
             sweep.SetLimit(id, limit.type, 0, 0.0, element, nullptr, Single, 0);
@@ -348,7 +354,8 @@ TEST_F(CenterProlongation, ArcGoesOnAboutItsAxis) {
             if (!disc) {
               // The stop's cap: four corners on the half plane at the stop.
               int atStop = 0;
-              for (const KROMathPoint& p : VertexPoints(result)) {
+              for (const KROMathPoint& q : VertexPoints(result)) {
+                const KROMathPoint p = t.Inverse() * q;
                 const double across = -std::sin(stop) * p.GetX() + std::cos(stop) * p.GetY();
                 const double along = std::cos(stop) * p.GetX() + std::sin(stop) * p.GetY();
                 if (std::fabs(across) <= factory->GetResolution() && along > 0.0) ++atStop;
