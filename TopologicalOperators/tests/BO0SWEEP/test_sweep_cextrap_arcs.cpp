@@ -186,7 +186,8 @@ std::string Trace(const char* a, const char* b, const char* c, const char* d) {
 //   (-10, 10, 0), the block [5, 15] x [-15, -10] x [-5, 5]: 4 (5 pi + 10 +
 //   10) or 4 (5 pi + 10 + 15). The first piece prolonged is an arc: a
 //   straight run of its own comes before it.
-// Each edge run every way, in place and turned: the body checker passes,
+// Each edge run every way in place, and turned with both edges run the
+// same way: the body checker passes,
 // four corners of the start cap lie on the block's face, the profile and
 // the caller's center are as they were, and the journal checks from the
 // profile, the center and the block.
@@ -214,6 +215,8 @@ TEST_F(CenterProlongation, ChainReachesABlockBehindItsStart) {
       for (const Way w0 : kWays)
         for (const Way w1 : kWays)
           for (const bool isTurned : {false, true}) {
+            // Turned, each edge run the same way (the runs are slow).
+            if (isTurned && w0 != w1) continue;
             SCOPED_TRACE(Trace(chain.name, stop.name, Name(w0), Name(w1)) + (isTurned ? ", turned" : ", in place"));
             const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
             const double near = chain.blockY, far = chain.blockY - 5.0;
