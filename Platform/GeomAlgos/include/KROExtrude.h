@@ -59,6 +59,12 @@ class KRO_GEOMALGOS_EXPORT KROExtrudeDef {
   int GetNbCenterCurves() const { return static_cast<int>(_curves.size()); }
   // Curve i (from 0) and its orientation.
   KROCurve* GetCenterCurve(int i, int* orientation = nullptr) const;
+  // The center point where the profile lies (the frame there is the
+  // identity), for a general sweep whose chain starts with a straight run
+  // before that point; null (the default): the chain's start. Kept until
+  // changed; the linear and circular kinds ignore it.
+  void SetPlacement(const KROMathPoint* point);
+  const KROMathPoint* GetPlacement() const { return _placed ? &_placement : nullptr; }
 
   // The 3D curves the swept cells make of planar profile and center
   // pcurves, shared by the cells of one definition where the cells only
@@ -76,6 +82,8 @@ class KRO_GEOMALGOS_EXPORT KROExtrudeDef {
   KROGeoFactory* _factory;
   std::vector<KROCurve*> _curves;
   std::vector<int> _orientations;
+  bool _placed = false;
+  KROMathPoint _placement;
   mutable std::unique_ptr<PlanarImages> _images;
 };
 

@@ -38,6 +38,7 @@ class KRO_GEOMALGOS_EXPORT KROExtruder {
   void SetCenterCurves(const KROListPtr<KROCurve>& curves, const std::vector<int>& orientations) {
     _def->SetCenterCurves(curves, orientations);
   }
+  void SetPlacement(const KROMathPoint* point) { _def->SetPlacement(point); }
   KROMathDirection GetDeriv(KROSurface* surface, const KROSurParam& param, KROCurve* center) const {
     return _def->GetDeriv(surface, param, center);
   }

@@ -785,8 +785,23 @@ class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
   // The center with every edge that runs against its curve replaced by a
   // new edge on the same curve running along it (entered in the wire the
   // other way, reported made from the old edge); the center itself when
-  // no edge runs against its curve.
-  KROBody* RebuildCenter(KROBody* center);
+  // no edge runs against its curve and nothing is prolonged. `before` and
+  // `after` (radians, for a frame turning about an axis) prolong the
+  // center along the circle about the axis through its first or last
+  // point by a new edge, reported made from the edge it prolongs, as is
+  // its free end.
+  KROBody* RebuildCenter(KROBody* center, double before = 0.0, double after = 0.0);
+  // For a frame turning about an axis: the angles by which the center's
+  // start and end are to be prolonged about the axis (0: not at all) so
+  // that the profile carried on passes each limit (other than an offset)
+  // met beyond that end: past the angular sector of the limit's box as
+  // seen from the axis, or past its plane. A limit met within the center's
+  // own turn, a sector holding the axis, or a center that is not arcs about
+  // the axis gives 0; the center and the two prolongations turn less than a
+  // full turn with the profile's own angular width.
+  void AnglesAboutAxis(KROVertex* first, KROVertex* last, double angles[2]);
+  // The box of the profile carried by the frame to a center point.
+  KROMathBox CarriedProfileBox(const KROMathPoint& point);
   // The base's journal, then the items the center's extension and rebuild
   // reported of center cells nothing is made from are set inactive.
   void Report() override;
@@ -808,6 +823,10 @@ class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
   // (children from + 1 to to of its report list).
   int _centerReportsFrom = 0;
   int _centerReportsTo = 0;
+  // Where the profile lies along a chain prolonged before its start (the
+  // given center's first point), for the frame.
+  bool _placed = false;
+  KROMathPoint _placement;
   KROListPtr<KROVertex> _corners;
   KROListPtr<KROEdge> _cornerEdges;
   std::vector<KROCrvLimits> _cornerLimits;

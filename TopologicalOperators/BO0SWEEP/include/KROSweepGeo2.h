@@ -59,6 +59,8 @@ class KRO_BREPOPS_EXPORT KROSweepGeo2Def {
                                         std::vector<KROCrvLimits>& limits);
   // Definition or extruder.
   void SetCenterCurves(const KROListPtr<KROCurve>& curves, const std::vector<int>& orientations);
+  // Where the profile lies along the center (null: the center's start).
+  void SetPlacement(const KROMathPoint* point);
   KROMathDirection GetDeriv(KROSurface* surface, const KROSurParam& param, KROCurve* center) const;
 
  private:

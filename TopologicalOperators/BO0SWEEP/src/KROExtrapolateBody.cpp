@@ -312,6 +312,14 @@ void KROExtrapolateBody::Run() {
       KROWireOperator op(_factory, _result, vertex, added, KROBodyFreezeOn, journal);
       op.Run();
       next = op.GetResult();
+      // The wire's new free end, which the wire operator reports nowhere,
+      // comes from the edge extended: a later extension (at the other end)
+      // that copies it reports it changed, so it must be made first.
+      KROListPtrKROCell vertices;
+      if (journal && next) next->GetAllCells(vertices, 0);
+      for (int32_t k = 1; k <= vertices.Size(); ++k)
+        if (!_body->HoldsCell(vertices[k]) && !journal->SearchReportsAbout(vertices[k]))
+          Report(journal, KROPLXJournal::Creation, edge, vertices[k], nullptr);
     }
     if (_result != _body) _factory->Remove(_result, 0);
     _result = next;

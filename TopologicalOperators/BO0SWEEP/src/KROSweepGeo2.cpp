@@ -81,6 +81,13 @@ void KROSweepGeo2Def::SetCenterCurves(const KROListPtr<KROCurve>& curves, const 
     WrongType(kDef);
 }
 
+void KROSweepGeo2Def::SetPlacement(const KROMathPoint* point) {
+  if (_def)
+    _def->SetPlacement(point);
+  else if (_extruder)
+    _extruder->SetPlacement(point);
+}
+
 KROMathDirection KROSweepGeo2Def::GetDeriv(KROSurface* surface, const KROSurParam& param, KROCurve* center) const {
   if (_def) return _def->GetDeriv(surface, param, center);
   if (_extruder) return _extruder->GetDeriv(surface, param, center);

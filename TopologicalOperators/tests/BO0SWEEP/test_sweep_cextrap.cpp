@@ -217,40 +217,85 @@ TEST_F(CenterExtrapolation, StraightCenterReachesAPlaneBeyondItsEnd) {
   }
 }
 
-// Where the center cannot be prolonged, nothing is. A frame turning about
-// z (the quarter circle's extruder) has no frame along a straight
-// prolongation: the bar stops within its center, so a Next block beyond
-// the arc's end is never met and the run is refused as before
-// ("TopOpInInvalidGeometry"). A frame carried along the chain of center
-// curves carries the profile from the chain's first point: a center
-// prolonged before its start would carry it from elsewhere, so a Next
-// limit at the Start is refused ("TopOpIntNotImplemented"). Both leave the
-// caller's bodies as they were.
-TEST_F(CenterExtrapolation, RefusedWhereTheCenterCannotBeProlonged) {
-  {
-    kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(-8, 5, -2), KROMathPoint(-5, 5, -2),
-                                                  KROMathPoint(-8, 15, -2), KROMathPoint(-8, 5, 2));
+// Both ends prolonged in one run: the square [-1, 1]^2 at x = 0 along the
+// segment from the origin to (10, 0, 0), its Start limit on the block
+// [-20, -15] x [-5, 5]^2 and its End limit on [15, 20] x [-5, 5]^2, with the
+// frame translating along a line or carried along the chain. The bar runs
+// from x = -15 (Next) or -20 (Last) to x = 15 (Next) or 20 (Thru): 4 times
+// its length. The second extension copies the wire the first one made, so
+// the first's new free end is reported made (from the edge it prolongs)
+// before the second reports it changed; the journal checks from the
+// profile, the center and both blocks.
+TEST_F(CenterExtrapolation, StraightCenterReachesBlocksAtBothEnds) {
+  struct Ends {
+    const char* name;
+    KROLimitType start, end;
+    double from, to;
+  };
+  const Ends ends[] = {{"Next, Next", NextAlongAxis, NextAlongAxis, -15.0, 15.0},
+                       {"Last, Thru", LastAlongAxis, ThruNextAlongAxis, -20.0, 20.0}};
+  for (const Ends& e : ends)
+    for (const bool chain : {false, true})
+      for (Way how : {Way::Along, Way::AgainstCurve, Way::AgainstWire}) {
+        SCOPED_TRACE(std::string(e.name) + (chain ? ", chain frame, " : ", linear frame, ") + Name(how));
+        kro_test::Solid behind = kro_test::BuildCuboid(factory, KROMathPoint(-20, -5, -5), KROMathPoint(-15, -5, -5),
+                                                       KROMathPoint(-20, 5, -5), KROMathPoint(-20, -5, 5));
+        kro_test::Solid beyond = kro_test::BuildCuboid(factory, KROMathPoint(15, -5, -5), KROMathPoint(20, -5, -5),
+                                                       KROMathPoint(15, 5, -5), KROMathPoint(15, -5, 5));
+        KROBody* profile = Square(factory);
+        KROBody* center = Segment(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), how);
+        KROPLXJournalList journal;
+        KROExtruderByLine linear(factory, KROMathPoint(0, 0, 0));
+        KROExtruderBySweep carried(factory);
+        KROSweepDef sweep(factory, profile, center, chain ? static_cast<KROExtruder*>(&carried) : &linear, &journal);
+        sweep.SetLimit(Start, e.start, 0, 0.0, behind.body, nullptr, Single, 0);
+        sweep.SetLimit(End, e.end, 0, 0.0, beyond.body, nullptr, Single, 0);
+        ASSERT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "");
+        KROBody* result = sweep.GetResult();
+        EXPECT_EQ(Defect(result), "");
+        EXPECT_EQ(result->GetNbDomains(), 1);
+        const double length = e.to - e.from;
+        EXPECT_NEAR(Volume(result), 4.0 * length, 4.0 * length * 1e-7);
+        KROListPtrKROCell vertices;
+        result->GetAllCells(vertices, 0);
+        int atEnds = 0;
+        for (int32_t i = 1; i <= vertices.Size(); ++i) {
+          const double x = static_cast<KROVertex*>(vertices[i])->GetPoint()->GetMathPoint().GetX();
+          if (std::fabs(x - e.from) <= factory->GetResolution() || std::fabs(x - e.to) <= factory->GetResolution())
+            ++atEnds;
+        }
+        EXPECT_EQ(atEnds, 8);
+        EXPECT_EQ(sweep.GetCenter(), center);
+        EXPECT_EQ(Count(center, 1), 1);
+        KROTopCheckJournal checker(&journal, result, profile, 0);
+        checker.AddInputBody(center, 0);
+        checker.AddInputBody(behind.body, 0);
+        checker.AddInputBody(beyond.body, 0);
+        EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+      }
+}
+
+// A limit other than an offset that names no body is refused wherever the
+// center would be prolonged: the quarter circle's frame turning about z at
+// either end, and a frame carried along the chain at its start
+// ("TopOpInInvalidProfileBody"), the caller's center as it was.
+TEST_F(CenterExtrapolation, LimitsWithoutABodyAreRefused) {
+  for (KROLimit id : {End, Start}) {
     KROBody* center = QuarterCircle(factory, true, Way::Along);
     KROExtruderByCircle extruder(factory, KROMathAxis());
     KROSweepDef sweep(factory, BarSection(factory), center, &extruder, nullptr);
-    sweep.SetLimit(End, NextAlongAxis, 0, 0.0, block.body, nullptr, Single, 0);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry");
+    sweep.SetLimit(id, NextAlongAxis, 0, 0.0, nullptr, nullptr, Single, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
     EXPECT_EQ(sweep.GetCenter(), center);
     EXPECT_EQ(Count(center, 1), 1);
-    EXPECT_EQ(Count(block.body, 2), 6);
   }
-  {
-    kro_test::Solid block = kro_test::BuildCuboid(factory, KROMathPoint(-20, -5, -5), KROMathPoint(-15, -5, -5),
-                                                  KROMathPoint(-20, 5, -5), KROMathPoint(-20, -5, 5));
-    KROBody* center = Segment(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), Way::Along);
-    KROExtruderBySweep extruder(factory);
-    KROSweepDef sweep(factory, Square(factory), center, &extruder, nullptr);
-    sweep.SetLimit(Start, NextAlongAxis, 0, 0.0, block.body, nullptr, Single, 0);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
-    EXPECT_EQ(sweep.GetCenter(), center);
-    EXPECT_EQ(Count(center, 1), 1);
-    EXPECT_EQ(Count(block.body, 2), 6);
-  }
+  KROBody* center = Segment(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), Way::Along);
+  KROExtruderBySweep extruder(factory);
+  KROSweepDef sweep(factory, Square(factory), center, &extruder, nullptr);
+  sweep.SetLimit(Start, LastAlongAxis, 0, 0.0, nullptr, nullptr, Single, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
+  EXPECT_EQ(sweep.GetCenter(), center);
+  EXPECT_EQ(Count(center, 1), 1);
 }
 
 }  // namespace

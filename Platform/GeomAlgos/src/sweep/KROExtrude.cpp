@@ -35,6 +35,12 @@ void KROExtrudeDef::SetCenterCurves(const KROListPtr<KROCurve>& curves, const st
   CenterCurvesChanged();
 }
 
+void KROExtrudeDef::SetPlacement(const KROMathPoint* point) {
+  _placed = point != nullptr;
+  if (point) _placement = *point;
+  CenterCurvesChanged();
+}
+
 KROCurve* KROExtrudeDef::GetCenterCurve(int i, int* orientation) const {
   if (i < 0 || i >= GetNbCenterCurves()) KRORaiseGeoOpIn("GeoOpInIndex", "no center curve at that index");
   if (orientation) *orientation = _orientations[static_cast<size_t>(i)];

@@ -243,6 +243,16 @@ const KROExtrudeDefSweep::Frames& KROExtrudeDefSweep::GetFrames() const {
     KROOCCTCall("sweep frame", [&] { return piece.law->D0(piece.leave, m, v); });
     carried = m * piece.q;
   }
+  // A profile placed further on along a straight first piece: the frame
+  // there is the identity, before it the start's frame translated back.
+  if (const KROMathPoint* placed = GetPlacement()) {
+    const Frames::Piece& first = frames->pieces.front();
+    KROCrvParam t;
+    double d = 0.0;
+    if (!first.straight || !first.curve->GetParamOfPoint(*placed, t, nullptr, &d) || d > res)
+      KRORaiseGeoOpIn("GeoOpInBadCenter", "the profile is placed off the straight start of the center");
+    frames->start = gp_Pnt(placed->GetX(), placed->GetY(), placed->GetZ());
+  }
   // The closing joint turns the frame back to the start's, or it has no
   // mitre (the chain twists the frame on its way round).
   if (frames->joints[0].turns) {

@@ -1,0 +1,427 @@
+// The general sweep's center prolonged where its frame is not a plain
+// translation: before the start of a chain of curves (the frame carried
+// from where the profile lies, translated back along the start tangent),
+// and along its own circle for a frame turning about an axis.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KROCircle.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROExtruder.h"
+#include "KROFace.h"
+#include "KROLine.h"
+#include "KROLoop.h"
+#include "KROMacroPoint.h"
+#include "KROMathTransformation.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPCircle.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPolygon.h"
+#include "KROSolidFixtures.h"
+#include "KROSweep.h"
+#include "KROSweepLimit.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+#include "KROSweepTestSupport.h"
+
+namespace {
+
+using namespace kro_sweep_test;
+
+using CenterProlongation = OperatorTest;
+
+const double kPi = std::acos(-1.0);
+
+// How a center edge runs: along its curve in a wire that runs along it,
+// against a curve drawn backwards (the edge's curve orientation -1), or
+// along a backwards curve in a wire that runs against the edge. The center
+// runs the same way in all three.
+enum class Way { Along, AgainstCurve, AgainstWire };
+
+const char* Name(Way w) { return w == Way::Along ? "along" : w == Way::AgainstCurve ? "against its curve" : "against its wire"; }
+
+const Way kWays[3] = {Way::Along, Way::AgainstCurve, Way::AgainstWire};
+
+// One piece of a center in z = 0, in the sense the center runs: a segment
+// from `from` to `to`, or an arc about the z-axis through `c` of radius r
+// from the polar angle a0 through the signed angle da.
+struct Piece {
+  bool isArc;
+  KROMathPoint from, to;
+  KROMathPoint c;
+  double r, a0, da;
+};
+
+Piece Segment(const KROMathPoint& a, const KROMathPoint& b) { return {false, a, b, KROMathPoint(), 0, 0, 0}; }
+Piece Arc(const KROMathPoint& c, double r, double a0, double da) {
+  return {true, KROMathPoint(), KROMathPoint(), c, r, a0, da};
+}
+
+// The piece's curve, drawn the way it runs (or backwards), moved by t.
+KROCurve* CurveOf(KROGeoFactory* f, const Piece& p, bool backwards, const KROMathTransformation& t) {
+  if (!p.isArc) return backwards ? f->CreateLine(t * p.to, t * p.from) : f->CreateLine(t * p.from, t * p.to);
+  double a0 = p.a0, da = p.da;
+  if (backwards) a0 += da, da = -da;
+  const KROMathDirection x(KROMathVector(1, 0, 0));
+  if (da > 0)
+    return f->CreateCircle(t * KROMathAxis(p.c, x, KROMathDirection(KROMathVector(0, 1, 0)),
+                                           KROMathDirection(KROMathVector(0, 0, 1))),
+                           p.r, a0, a0 + da);
+  // Clockwise about z: counterclockwise about -z, whose second direction
+  // is -y, so the polar angle a is -a there.
+  return f->CreateCircle(t * KROMathAxis(p.c, x, KROMathDirection(KROMathVector(0, -1, 0)),
+                                         KROMathDirection(KROMathVector(0, 0, -1))),
+                         p.r, -a0, -a0 - da);
+}
+
+// The open wire of the pieces in order, each edge run as its Way says.
+KROBody* Chain(KROGeoFactory* f, const std::vector<Piece>& pieces, const std::vector<Way>& ways,
+               const KROMathTransformation& t) {
+  KROBody* center = f->CreateBody();
+  KROWire* wire = center->CreateWire();
+  center->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i <= pieces.size(); ++i) v.push_back(kro_test::NewVertex(f, center));
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Way how = ways[i];
+    KROEdge* edge = center->CreateEdge();
+    const kro_test::EdgeGeometry g = kro_test::MakeEdgeGeometry(f, {CurveOf(f, pieces[i], how != Way::Along, t)});
+    if (how == Way::AgainstCurve) {
+      edge->SetCurve(g.curve, -1);
+      static_cast<KROMacroPoint*>(v[i]->GetPoint())->AddPoint(g.end);
+      static_cast<KROMacroPoint*>(v[i + 1]->GetPoint())->AddPoint(g.start);
+      edge->AddBoundingCell(v[i], 1, nullptr, g.end);
+      edge->AddBoundingCell(v[i + 1], -1, nullptr, g.start);
+    } else if (how == Way::AgainstWire) {
+      kro_test::BindEdge(edge, g, v[i + 1], v[i]);
+    } else {
+      kro_test::BindEdge(edge, g, v[i], v[i + 1]);
+    }
+    wire->AddCell(edge, how == Way::AgainstWire ? -1 : 1);
+  }
+  center->Completed(1, "chain");
+  return center;
+}
+
+// The square of side `side` centred on the plane's origin.
+KROBody* SquareOn(KROGeoFactory* f, KROPlane* plane, double side) {
+  const double h = 0.5 * side;
+  const KROSurParam corners[4] = {KROSurParam(-h, -h), KROSurParam(h, -h), KROSurParam(h, h), KROSurParam(-h, h)};
+  return KROPolygon(f, plane, corners, 4, nullptr);
+}
+
+// The disc of radius r about the plane's origin, bounded by one closed
+// edge.
+KROBody* DiscOn(KROGeoFactory* f, double r, KROPlane* plane) {
+  kro_test::Solid s;
+  kro_test::StartPlanarSkin(f, s);
+  s.faces[0]->SetSurface(plane, 1);
+  KROFace* face = s.faces[0];
+  KROLoop* loop = s.body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v = kro_test::NewVertex(f, s.body);
+  KROPCircle* circle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2.0 * kPi, plane);
+  KROEdge* e = s.body->CreateEdge();
+  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
+  face->AddBoundingCell(e, 1, loop, circle);
+  loop->Done();
+  s.shell->AddCell(face, 1);
+  s.body->Completed(1, "disc");
+  return s.body;
+}
+
+// The box [lo, hi] moved by t (a direct frame stays direct).
+kro_test::Solid Block(KROGeoFactory* f, const KROMathPoint& lo, const KROMathPoint& hi,
+                      const KROMathTransformation& t = KROMathTransformation()) {
+  return kro_test::BuildCuboid(f, t * lo, t * KROMathPoint(hi.GetX(), lo.GetY(), lo.GetZ()),
+                               t * KROMathPoint(lo.GetX(), hi.GetY(), lo.GetZ()),
+                               t * KROMathPoint(lo.GetX(), lo.GetY(), hi.GetZ()));
+}
+
+// The points of the body's vertices.
+std::vector<KROMathPoint> VertexPoints(KROBody* body) {
+  KROListPtrKROCell vertices;
+  body->GetAllCells(vertices, 0);
+  std::vector<KROMathPoint> points;
+  for (int32_t i = 1; i <= vertices.Size(); ++i) points.push_back(At(vertices[i]));
+  return points;
+}
+
+struct StopCase {
+  const char* name;
+  KROLimitType type;
+  bool far;  // stops at the block's far face
+};
+
+const StopCase kStops[] = {{"Next", NextAlongAxis, false},
+                           {"Until", Until, false},
+                           {"Thru", ThruNextAlongAxis, true},
+                           {"Last", LastAlongAxis, true}};
+
+std::string Trace(const char* a, const char* b, const char* c, const char* d) {
+  return std::string(a) + ", " + b + ", " + c + ", " + d;
+}
+
+// The square of side 2 swept along a chain of a line and a quarter circle
+// of radius 10, the frame carried along the chain, with its Start limit on
+// the block [5, 15] x [-25, -20] x [-5, 5] behind the chain's start: the
+// center is prolonged back along the start tangent, the frame there the
+// start's translated back, so the profile stays where it was placed (at the
+// chain's first point) and the bar begins at y = -20 (Next, Until) or -25
+// (Thru, Last).
+// - Line then arc: the segment (10, -10, 0)-(10, 0, 0), then the arc about z
+//   to (0, 10, 0): Pappus 4 (10 + 5 pi + 10) or 4 (10 + 5 pi + 15).
+// - Arc then line: the arc from (10, 0, 0) to (0, 10, 0), then on to
+//   (-10, 10, 0), the block [5, 15] x [-15, -10] x [-5, 5]: 4 (5 pi + 10 +
+//   10) or 4 (5 pi + 10 + 15). The first piece prolonged is an arc: a
+//   straight run of its own comes before it.
+// Each edge run every way in place, and turned with both edges run the
+// same way: the body checker passes,
+// four corners of the start cap lie on the block's face, the profile and
+// the caller's center are as they were, and the journal checks from the
+// profile, the center and the block.
+TEST_F(CenterProlongation, ChainReachesABlockBehindItsStart) {
+  struct ChainCase {
+    const char* name;
+    std::vector<Piece> pieces;
+    KROMathPoint start;
+    double blockY;  // the block's face nearest the start
+    double length;  // the chain's
+  };
+  const std::vector<ChainCase> chains = {
+      {"line then arc",
+       {Segment(KROMathPoint(10, -10, 0), KROMathPoint(10, 0, 0)), Arc(KROMathPoint(0, 0, 0), 10, 0, kPi / 2)},
+       KROMathPoint(10, -10, 0), -20.0, 10.0 + 5.0 * kPi},
+      {"arc then line",
+       {Arc(KROMathPoint(0, 0, 0), 10, 0, kPi / 2), Segment(KROMathPoint(0, 10, 0), KROMathPoint(-10, 10, 0))},
+       KROMathPoint(10, 0, 0), -10.0, 10.0 + 5.0 * kPi},
+  };
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  for (const ChainCase& chain : chains)
+    for (const StopCase& stop : kStops)
+      for (const Way w0 : kWays)
+        for (const Way w1 : kWays)
+          for (const bool isTurned : {false, true}) {
+            // Turned, each edge run the same way (the runs are slow).
+            if (isTurned && w0 != w1) continue;
+            SCOPED_TRACE(Trace(chain.name, stop.name, Name(w0), Name(w1)) + (isTurned ? ", turned" : ", in place"));
+            const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+            const double near = chain.blockY, far = chain.blockY - 5.0;
+            kro_test::Solid block = Block(factory, KROMathPoint(5, far, -5), KROMathPoint(15, near, 5), t);
+            // The profile normal to +y at the chain's first point.
+            KROPlane* plane =
+                factory->CreatePlane(t * chain.start, t * KROMathVector(1, 0, 0), t * KROMathVector(0, 0, -1));
+            KROBody* profile = SquareOn(factory, plane, 2.0);
+            const std::vector<KROMathPoint> placed = VertexPoints(profile);
+            KROBody* center = Chain(factory, chain.pieces, {w0, w1}, t);
+            KROExtruderBySweep extruder(factory);
+            KROPLXJournalList journal;
+            KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+            sweep.SetLimit(Start, stop.type, 0, 0.0, block.body, nullptr, Single, 0);
+            const std::string raised = kro_test_support::RaisedError([&] { sweep.Run(); });
+            EXPECT_EQ(raised, "");
+            KROBody* result = raised.empty() ? sweep.GetResult() : nullptr;
+            if (!result) continue;
+            EXPECT_EQ(Defect(result), "");
+            EXPECT_EQ(result->GetNbDomains(), 1);
+            // The start cap's corners on the face the bar stops at.
+            const double stopY = stop.far ? far : near;
+            const KROMathTransformation back = t.Inverse();
+            int atStop = 0;
+            for (const KROMathPoint& p : VertexPoints(result))
+              if (std::fabs((back * p).GetY() - stopY) <= factory->GetResolution()) ++atStop;
+            EXPECT_EQ(atStop, 4);
+            const double length = chain.length + (chain.start.GetY() - stopY);
+            EXPECT_NEAR(Volume(result), 4.0 * length, 4.0 * length * 1e-4);
+            // The caller's profile and center as they were.
+            const std::vector<KROMathPoint> after = VertexPoints(profile);
+            ASSERT_EQ(after.size(), placed.size());
+            for (size_t i = 0; i < placed.size(); ++i)
+              EXPECT_LE((after[i] - placed[i]).Norm(), factory->GetResolution());
+            EXPECT_EQ(sweep.GetCenter(), center);
+            EXPECT_EQ(Count(center, 1), 2);
+            EXPECT_EQ(Count(block.body, 2), 6);
+            KROTopCheckJournal checker(&journal, result, profile, 0);
+            checker.AddInputBody(center, 0);
+            checker.AddInputBody(block.body, 0);
+            EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+          }
+}
+
+// The frame turning about z, the center the quarter circle of radius 10
+// from (10, 0, 0), counterclockwise to (0, 10, 0) or clockwise to
+// (0, -10, 0) (sense s = +1 or -1; below, y stands for s y): the center
+// goes on along its own circle past a limit met beyond an end, and the
+// bar stops where the limit's face lies on a plane through z, so by
+// Pappus its volume is the profile's area times 10 times the angle turned.
+// - At the end (angles from 0 to 90 on): Next and Until on the block
+//   [-15, -5] x [-5, 0] x [-2, 2], whose near face lies on the half plane
+//   at 180 degrees; Thru and Last on the block [-15, -5] x [0, 5] x [-2, 2],
+//   whose far face does: the bar turns 180 degrees (10 pi times the area).
+//   Until the plane through z at 135 degrees: 135 degrees.
+// - At the start (angles from 0 back): Next and Until on [-5, 0] x [-15, -5]
+//   x [-2, 2] (near face on the half plane at -90 degrees), Thru and Last on
+//   [0, 5] x [-15, -5] x [-2, 2] (far face there): 180 degrees again; Until
+//   the plane through z at -45 degrees: 135 degrees.
+// The square of side 1 and the disc of radius 0.5 about (10, 0, 0) in the
+// xz-plane, the arc run every way, in place and turned (the axis with it);
+// the body checker passes, the square's four corners lie where the bar
+// stops, the journal checks from the profile, the center and the limit,
+// and the caller's center stays.
+TEST_F(CenterProlongation, ArcGoesOnAboutItsAxis) {
+  struct Limit {
+    const char* name;
+    KROLimitType type;
+    bool plane;
+    KROMathPoint lo, hi;  // the block (y for s = +1)
+    double stop;          // the angle (degrees, s = +1) the bar stops at
+  };
+  const Limit ends[] = {
+      {"Next", NextAlongAxis, false, KROMathPoint(-15, -5, -2), KROMathPoint(-5, 0, 2), 180.0},
+      {"Until", Until, false, KROMathPoint(-15, -5, -2), KROMathPoint(-5, 0, 2), 180.0},
+      {"Thru", ThruNextAlongAxis, false, KROMathPoint(-15, 0, -2), KROMathPoint(-5, 5, 2), 180.0},
+      {"Last", LastAlongAxis, false, KROMathPoint(-15, 0, -2), KROMathPoint(-5, 5, 2), 180.0},
+      {"Until a plane", Until, true, KROMathPoint(), KROMathPoint(), 135.0},
+  };
+  const Limit starts[] = {
+      {"Next", NextAlongAxis, false, KROMathPoint(-5, -15, -2), KROMathPoint(0, -5, 2), -90.0},
+      {"Until", Until, false, KROMathPoint(-5, -15, -2), KROMathPoint(0, -5, 2), -90.0},
+      {"Thru", ThruNextAlongAxis, false, KROMathPoint(0, -15, -2), KROMathPoint(5, -5, 2), -90.0},
+      {"Last", LastAlongAxis, false, KROMathPoint(0, -15, -2), KROMathPoint(5, -5, 2), -90.0},
+      {"Until a plane", Until, true, KROMathPoint(), KROMathPoint(), -45.0},
+  };
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  for (const bool isTurned : {false, true})
+  for (const double s : {1.0, -1.0})
+    for (const KROLimit id : {End, Start})
+      for (const Limit& limit : id == End ? ends : starts)
+        for (const Way how : kWays)
+          for (const bool disc : {false, true}) {
+            // A torus wall across a block's faces fails the kernel's cut
+            // ("TopObIntSplit") with or without a prolongation: the disc
+            // goes to planes only.
+            if (disc && !limit.plane) continue;
+            SCOPED_TRACE(Trace(s > 0 ? "counterclockwise" : "clockwise", id == End ? "at the end" : "at the start",
+                               limit.name, Name(how)) +
+                         (disc ? ", disc" : ", square") + (isTurned ? ", turned" : ", in place"));
+            const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+            // The block with y mirrored for the clockwise arc.
+            const double ylo = s > 0 ? limit.lo.GetY() : -limit.hi.GetY();
+            const double yhi = s > 0 ? limit.hi.GetY() : -limit.lo.GetY();
+            kro_test::Solid block;
+            KROGeometry* element = nullptr;
+            const double stop = limit.stop * kPi / 180.0 * s;
+            if (limit.plane) {
+              element = factory->CreatePlane(t * KROMathPoint(0, 0, 0),
+                                             t * KROMathVector(std::cos(stop), std::sin(stop), 0),
+                                             t * KROMathVector(0, 0, 1));
+            } else {
+              block = Block(factory, KROMathPoint(limit.lo.GetX(), ylo, limit.lo.GetZ()),
+                            KROMathPoint(limit.hi.GetX(), yhi, limit.hi.GetZ()), t);
+              element = block.body;
+            }
+            KROPlane* plane =
+                factory->CreatePlane(t * KROMathPoint(10, 0, 0), t * KROMathVector(1, 0, 0), t * KROMathVector(0, 0, 1));
+            KROBody* profile = disc ? DiscOn(factory, 0.5, plane) : SquareOn(factory, plane, 1.0);
+            KROBody* center = Chain(factory, {Arc(KROMathPoint(0, 0, 0), 10, 0, s * kPi / 2)}, {how}, t);
+            KROExtruderByCircle extruder(factory, t * KROMathAxis());
+            KROPLXJournalList journal;
+            KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+            sweep.SetLimit(id, limit.type, 0, 0.0, element, nullptr, Single, 0);
+            const std::string raised = kro_test_support::RaisedError([&] { sweep.Run(); });
+            EXPECT_EQ(raised, "");
+            KROBody* result = raised.empty() ? sweep.GetResult() : nullptr;
+            if (!result) continue;
+            EXPECT_EQ(Defect(result), "");
+            EXPECT_EQ(result->GetNbDomains(), 1);
+            // The angle turned: from the stop to the far end of the arc.
+            const double turned = id == End ? std::fabs(stop) : kPi / 2 + std::fabs(stop);
+            const double area = disc ? kPi * 0.25 : 1.0;
+            const double volume = area * 10.0 * turned;
+            EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+            if (!disc) {
+              // The stop's cap: four corners on the half plane at the stop.
+              int atStop = 0;
+              for (const KROMathPoint& q : VertexPoints(result)) {
+                const KROMathPoint p = t.Inverse() * q;
+                const double across = -std::sin(stop) * p.GetX() + std::cos(stop) * p.GetY();
+                const double along = std::cos(stop) * p.GetX() + std::sin(stop) * p.GetY();
+                if (std::fabs(across) <= factory->GetResolution() && along > 0.0) ++atStop;
+              }
+              EXPECT_EQ(atStop, 4);
+            }
+            EXPECT_EQ(sweep.GetCenter(), center);
+            EXPECT_EQ(Count(center, 1), 1);
+            KROTopCheckJournal checker(&journal, result, profile, 0);
+            checker.AddInputBody(center, 0);
+            if (!limit.plane) checker.AddInputBody(block.body, 0);
+            EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+          }
+}
+
+// Both ends prolonged in one run, each limit a Next on a block.
+// - Along the chain: the square of side 2 along the quarter circle of radius
+//   10 from (10, 0, 0) and its tangent line to (-10, 10, 0), the block
+//   [5, 15] x [-15, -10] x [-5, 5] behind the start and [-25, -20] x [5, 15]
+//   x [-5, 5] beyond the end: 10 back along -y, 10 on along -x, Pappus
+//   4 (10 + 5 pi + 10 + 10).
+// - About z: the unit square along the counterclockwise quarter circle,
+//   the block [-15, -5] x [-5, 0] x [-2, 2] beyond the end (face at 180
+//   degrees) and [-5, 0] x [-15, -5] x [-2, 2] behind the start (face at -90
+//   degrees): three quarters of a turn, 10 (3 pi / 2).
+// The journal checks from the profile, the center and both blocks.
+TEST_F(CenterProlongation, BothEndsProlonged) {
+  for (const bool aboutZ : {false, true}) {
+    SCOPED_TRACE(aboutZ ? "about z" : "along the chain");
+    kro_test::Solid behind = aboutZ ? Block(factory, KROMathPoint(-5, -15, -2), KROMathPoint(0, -5, 2))
+                                    : Block(factory, KROMathPoint(5, -15, -5), KROMathPoint(15, -10, 5));
+    kro_test::Solid beyond = aboutZ ? Block(factory, KROMathPoint(-15, -5, -2), KROMathPoint(-5, 0, 2))
+                                    : Block(factory, KROMathPoint(-25, 5, -5), KROMathPoint(-20, 15, 5));
+    KROPlane* plane = aboutZ ? factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0),
+                                                    KROMathVector(0, 0, 1))
+                             : factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0),
+                                                    KROMathVector(0, 0, -1));
+    KROBody* profile = SquareOn(factory, plane, aboutZ ? 1.0 : 2.0);
+    std::vector<Piece> pieces = {Arc(KROMathPoint(0, 0, 0), 10, 0, kPi / 2)};
+    if (!aboutZ) pieces.push_back(Segment(KROMathPoint(0, 10, 0), KROMathPoint(-10, 10, 0)));
+    KROBody* center =
+        Chain(factory, pieces, std::vector<Way>(pieces.size(), Way::Along), KROMathTransformation());
+    KROExtruderBySweep chainFrame(factory);
+    KROExtruderByCircle circularFrame(factory, KROMathAxis());
+    KROPLXJournalList journal;
+    KROSweepDef sweep(factory, profile, center,
+                      aboutZ ? static_cast<KROExtruder*>(&circularFrame) : &chainFrame, &journal);
+    sweep.SetLimit(Start, NextAlongAxis, 0, 0.0, behind.body, nullptr, Single, 0);
+    sweep.SetLimit(End, NextAlongAxis, 0, 0.0, beyond.body, nullptr, Single, 0);
+    ASSERT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "");
+    KROBody* result = sweep.GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Defect(result), "");
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    const double volume = aboutZ ? 15.0 * kPi : 4.0 * (30.0 + 5.0 * kPi);
+    EXPECT_NEAR(Volume(result), volume, volume * (aboutZ ? 1e-7 : 1e-4));
+    EXPECT_EQ(sweep.GetCenter(), center);
+    KROTopCheckJournal checker(&journal, result, profile, 0);
+    checker.AddInputBody(center, 0);
+    checker.AddInputBody(behind.body, 0);
+    checker.AddInputBody(beyond.body, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  }
+}
+
+}  // namespace
