@@ -27,6 +27,7 @@ class KROSetOfCrvParams;
 class KROFace;
 class KROGeoFactory;
 class KROMathBox;
+class KROPCurve;
 class KROPLXJournalList;
 class KROPlane;
 class KROSurface;
@@ -495,6 +496,23 @@ class KRO_BREPOPS_EXPORT KROSweep {
     int16_t orientation;
   };
   std::vector<PairOrientation>* _orientations = nullptr;
+  // From a prism's geometric extrusion to the joining of its pcurves: the
+  // pcurve set on each (edge, face, side) use, in the order set, so that
+  // neither the extrusion's last pass nor the joining asks the edges for
+  // them again. `_pcurvesKnown` is cleared when anything else may have
+  // changed them (a revolution's merges, a general sweep's own pcurves,
+  // cells removed after the extrusion).
+  struct SetPCurve {
+    KROCell* edge;
+    KROCell* face;
+    int16_t side;
+    KROPCurve* pcurve;
+  };
+  std::vector<SetPCurve> _setPCurves;
+  bool _pcurvesKnown = false;
+  void SetPCurveOn(KROEdge* edge, KROFace* face, int16_t side, KROPCurve* pcurve);
+  // The pcurve this run set on the use, or null.
+  KROPCurve* KnownPCurve(const KROCell* edge, const KROCell* face, int16_t side) const;
   KROListPtr<KROSurface> _coSurfaces;
   // The limits PrepareSurfaceLimits gave a skin: their own geometry and
   // initial geometry, and the skin.

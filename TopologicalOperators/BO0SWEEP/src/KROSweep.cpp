@@ -976,14 +976,18 @@ void KROSweep::Report() {
     }
   // A volume no record holds (the one a full turn's halves merge into)
   // comes from the center's first edge and the profile's first face.
+  // The profile's faces are read only for such a volume.
   KROListPtrKROCell volumes, profileFaces;
   _result->GetAllCells(volumes, 3);
-  if (_profile) _profile->GetAllCells(profileFaces, 2);
+  bool profileRead = false;
   KRODomain* wire = _center && _center->GetNbDomains() ? _center->GetDomain(1) : nullptr;
   KROCell* centerEdge = wire && wire->GetNbCellUses() ? wire->GetCell(1) : nullptr;
-  for (int32_t i = 1; i <= volumes.Size(); ++i)
-    if (faces.Locate(volumes[i]) == 0 && centerEdge && profileFaces.Size())
-      _journal->AddItem(centerEdge, profileFaces[1], volumes[i]);
+  for (int32_t i = 1; i <= volumes.Size(); ++i) {
+    if (faces.Locate(volumes[i]) != 0 || !centerEdge) continue;
+    if (!profileRead && _profile) _profile->GetAllCells(profileFaces, 2);
+    profileRead = true;
+    if (profileFaces.Size()) _journal->AddItem(centerEdge, profileFaces[1], volumes[i]);
+  }
   _journal->DropUnusedCenterCells();
   _journal->DropUnusedProfileCells(_result);
 }

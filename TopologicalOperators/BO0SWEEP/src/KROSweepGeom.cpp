@@ -83,8 +83,15 @@ void KROSweep::GeoExtrude() {
       uses = nullptr;
     }
   } scope{_edgeLimits, _vertexUses};
+  // One entry per profile and center vertex.
+  if (_profileSpec && _centerSpec)
+    vertexUses.reserve(static_cast<size_t>(_profileSpec->GetNbOfCell(0) + _centerSpec->GetNbOfCell(0)));
   _edgeLimits = &edgeLimits;
   _vertexUses = &vertexUses;
+  // A prism's pcurves all come from the passes below; a revolution merges
+  // faces afterwards and a general sweep sets pcurves of its own.
+  _setPCurves.clear();
+  _pcurvesKnown = GetSweepType() == KROSweepPrism;
   bool postponed = false;
   auto lateVertex = [&](BrepCell* r) {
     return r->GetCntSpec()->GetCell()->GetDimension() == 0 &&
@@ -127,6 +134,7 @@ void KROSweep::GeoExtrude() {
         int16_t side = 1;
         edge->IsOnBorder(face, &side);
         side = Unit(side);
+        if (_pcurvesKnown && KnownPCurve(edge, face, side)) continue;
         KROPCurve* existing = nullptr;
         try {
           existing = edge->GetGeometryOnFace(face, side);
@@ -148,7 +156,7 @@ void KROSweep::GeoExtrude() {
             f->GetExtrude() ? KROKindCast<KROPCurve>(r->GetExtrude()->GetResult(g1, g2, f->GetExtrude(), link))
                             : nullptr;
         if (!pcurve) RaiseInternal(16, "TopOpIntBadGeometry");
-        edge->SetGeometryOnFace(face, side, pcurve);
+        SetPCurveOn(edge, face, side, pcurve);
       }
     }
   }
@@ -234,7 +242,7 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
     if (!pcurve) RaiseInternal(16, "TopOpIntBadGeometry");
     int16_t side = useSide;
     if (!side) cell->IsOnBorder(face, &side);
-    static_cast<KROEdge*>(cell)->SetGeometryOnFace(static_cast<KROFace*>(face), Unit(side), pcurve);
+    SetPCurveOn(static_cast<KROEdge*>(cell), static_cast<KROFace*>(face), Unit(side), pcurve);
   };
   // The point of this vertex on the edge of `other`.
   auto pointOn = [&](BrepCell* other, KROGeometry* g1, KROGeometry* g2, bool required, int16_t useSide) {
@@ -275,6 +283,7 @@ const std::vector<KROSweep::VertexUse>& KROSweep::UsesAround(KROCell* vertex, bo
   uses.clear();
   KROListPtrKROCell around;
   vertex->GetBnddCells(center ? _center : _profile, around, 1);
+  uses.reserve(static_cast<size_t>(around.Size()));
   for (int32_t k = 1; k <= around.Size(); ++k) {
     KROCell* edge = around[k];
     // A center edge gives the vertex's geometry on it; a profile edge
@@ -289,12 +298,28 @@ const std::vector<KROSweep::VertexUse>& KROSweep::UsesAround(KROCell* vertex, bo
   return uses;
 }
 
+void KROSweep::SetPCurveOn(KROEdge* edge, KROFace* face, int16_t side, KROPCurve* pcurve) {
+  edge->SetGeometryOnFace(face, side, pcurve);
+  if (_pcurvesKnown) _setPCurves.push_back({edge, face, side, pcurve});
+}
+
+KROPCurve* KROSweep::KnownPCurve(const KROCell* edge, const KROCell* face, int16_t side) const {
+  // The last one set on the use is the edge's.
+  for (auto it = _setPCurves.rbegin(); it != _setPCurves.rend(); ++it)
+    if (it->edge == edge && it->face == face && it->side == side) return it->pcurve;
+  return nullptr;
+}
+
 void KROSweep::HoldPCurves() {
   // The pcurves of the generated edges join their edge curves, where the
   // kernel's operators look for them.
   KROListPtrKROCell edges;
   _result->GetAllCells(edges, 1);
   const double resolution = _factory->GetResolution(0);
+  // A prism's pcurves are the ones its extrusion set: read from its list,
+  // not asked of the edges again.
+  const bool known = _pcurvesKnown;
+  std::vector<const SetPCurve*> own;
   // The pcurves of one edge join together: the edge curve's own evaluation
   // is then done once for all of them.
   std::vector<KROCurve*> pcurves;
@@ -304,14 +329,23 @@ void KROSweep::HoldPCurves() {
     if (!curve) continue;
     KROListPtrKROCell faces;
     edge->GetBnddFaces(_result, faces);
+    own.clear();
+    if (known)
+      for (const SetPCurve& set : _setPCurves)
+        if (set.edge == edge) own.push_back(&set);
     pcurves.clear();
     for (int32_t k = 1; k <= faces.Size(); ++k)
       for (int16_t side : {1, -1}) {
         KROPCurve* pcurve = nullptr;
-        try {
-          pcurve = edge->GetGeometryOnFace(static_cast<KROFace*>(faces[k]), side);
-        } catch (KROError*) {
-          pcurve = nullptr;
+        if (known) {
+          for (const SetPCurve* set : own)
+            if (set->face == faces[k] && set->side == side) pcurve = set->pcurve;
+        } else {
+          try {
+            pcurve = edge->GetGeometryOnFace(static_cast<KROFace*>(faces[k]), side);
+          } catch (KROError*) {
+            pcurve = nullptr;
+          }
         }
         if (!pcurve || curve->IsHolding(pcurve)) continue;
         pcurves.push_back(pcurve);
@@ -319,6 +353,8 @@ void KROSweep::HoldPCurves() {
     if (!pcurves.empty())
       KROAddCurvesAlong(curve, pcurves.data(), static_cast<int>(pcurves.size()), resolution);
   }
+  _pcurvesKnown = false;
+  _setPCurves.clear();
 }
 
 void KROSweep::PostGeoExtrude() {
@@ -334,6 +370,8 @@ void KROSweep::PostGeoExtrude() {
     if (cell->GetDimension() == 1) edges.push_back(cell);
     if (cell->GetDimension() == 2) faces.push_back(cell);
   }
+  // The pcurves set on removed cells' uses are no longer the edges'.
+  if (!edges.empty() || !faces.empty()) _pcurvesKnown = false;
   for (KROCell* edge : edges) {
     KROListPtrKROCell bounded;
     edge->GetBnddCells(_result, bounded);

@@ -682,6 +682,11 @@ int SweptCell::CenterEnd(double s) const {
   return d0 <= res ? 0 : -1;
 }
 
+int SweptCell::MitredEndAt(double s) const {
+  // Only a general sweep's legs end on mitres: the others need no lookup.
+  return _mitreEnd[0] || _mitreEnd[1] ? CenterEnd(s) : -1;
+}
+
 KROSurParam SweptCell::MitreChartAt(double t, int end) const {
   // The mitred point, projected; its copy nearest the chart of the leg's
   // own end (the trail runs along the surface from one to the other).
@@ -1010,7 +1015,7 @@ KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other
   }
   if (_pdim == 1 && _cdim == 0 && otherSwept) {
     const double s = other->CenterParamOf(g2 ? g2 : _center);
-    const int end = other->CenterEnd(s);
+    const int end = other->MitredEndAt(s);
     if (end >= 0 && other->_mitreEnd[end])
       return other->MitrePCurve(other->_plim.GetLowValue(), other->_plim.GetHighValue(), end, _edgeCurve);
     return _factory->CreatePLine(other->TrackedChartAt(other->_plim.GetLowValue(), s),
@@ -1029,7 +1034,7 @@ KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other
       param = other->ProfileParamOf(g1 ? g1 : _profile);
     else if (other->_pdim == 0 && other->_cdim == 1) {
       const double s = other->CenterParamOf(g2 ? g2 : _center);
-      const int end = other->CenterEnd(s);
+      const int end = other->MitredEndAt(s);
       // A trail ending on a mitre: its end is the mitred point.
       param = end >= 0 && other->_mitreEnd[end] ? other->_trailEnd[end] : other->_ea * s + other->_eb;
     }
