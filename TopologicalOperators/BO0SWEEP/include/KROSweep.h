@@ -509,6 +509,14 @@ class KRO_BREPOPS_EXPORT KROSweep {
     KROPCurve* pcurve;
   };
   std::vector<SetPCurve> _setPCurves;
+  // With them, the faces each generated edge bounds, in the body's order,
+  // as the extrusion's last pass read them (an edge bounding none with a
+  // null face).
+  struct EdgeFace {
+    KROCell* edge;
+    KROCell* face;
+  };
+  std::vector<EdgeFace> _edgeFaces;
   bool _pcurvesKnown = false;
   void SetPCurveOn(KROEdge* edge, KROFace* face, int16_t side, KROPCurve* pcurve);
   // The pcurve this run set on the use, or null.

@@ -91,6 +91,7 @@ void KROSweep::GeoExtrude() {
   // A prism's pcurves all come from the passes below; a revolution merges
   // faces afterwards and a general sweep sets pcurves of its own.
   _setPCurves.clear();
+  _edgeFaces.clear();
   _pcurvesKnown = GetSweepType() == KROSweepPrism;
   bool postponed = false;
   auto lateVertex = [&](BrepCell* r) {
@@ -129,6 +130,10 @@ void KROSweep::GeoExtrude() {
       auto* edge = static_cast<KROEdge*>(cell);
       KROListPtrKROCell faces;
       edge->GetBnddFaces(_result, faces);
+      if (_pcurvesKnown) {
+        for (int32_t k = 1; k <= faces.Size(); ++k) _edgeFaces.push_back({edge, faces[k]});
+        if (!faces.Size()) _edgeFaces.push_back({edge, nullptr});
+      }
       for (int32_t k = 1; k <= faces.Size(); ++k) {
         auto* face = static_cast<KROFace*>(faces[k]);
         int16_t side = 1;
@@ -320,6 +325,18 @@ void KROSweep::HoldPCurves() {
   // not asked of the edges again.
   const bool known = _pcurvesKnown;
   std::vector<const SetPCurve*> own;
+  // An edge's faces are one run of the list.
+  auto facesOf = [this, known](KROEdge* edge, KROListPtrKROCell& faces) {
+    auto f = _edgeFaces.begin();
+    if (known)
+      while (f != _edgeFaces.end() && f->edge != edge) ++f;
+    if (!known || f == _edgeFaces.end()) {
+      edge->GetBnddFaces(_result, faces);
+      return;
+    }
+    for (; f != _edgeFaces.end() && f->edge == edge; ++f)
+      if (f->face) faces.Append(f->face);
+  };
   // The pcurves of one edge join together: the edge curve's own evaluation
   // is then done once for all of them.
   std::vector<KROCurve*> pcurves;
@@ -328,7 +345,7 @@ void KROSweep::HoldPCurves() {
     KROEdgeCurve* curve = edge->GetCurve();
     if (!curve) continue;
     KROListPtrKROCell faces;
-    edge->GetBnddFaces(_result, faces);
+    facesOf(edge, faces);
     own.clear();
     if (known)
       for (const SetPCurve& set : _setPCurves)
@@ -355,6 +372,7 @@ void KROSweep::HoldPCurves() {
   }
   _pcurvesKnown = false;
   _setPCurves.clear();
+  _edgeFaces.clear();
 }
 
 void KROSweep::PostGeoExtrude() {
