@@ -6,6 +6,7 @@
 // points back to its record through an attribute under its table's key.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
@@ -91,7 +92,10 @@ class KRO_BREPOPS_EXPORT Brep {
   Brep& operator=(const Brep&) = delete;
   // The record of the pair, made when absent.
   BrepCell* GetBCell(SpecCell* center, SpecCell* profile);
-  BrepCell* GetBCell(int32_t index) const { return _cells[static_cast<size_t>(index)].get(); }
+  BrepCell* GetBCell(int32_t index) const {
+    const auto& cell = _cells[static_cast<size_t>(index)];
+    return cell ? const_cast<BrepCell*>(&*cell) : nullptr;
+  }
   int32_t GetNbOfCell() const { return static_cast<int32_t>(_cells.size()); }
   int32_t GetKey() const { return _key; }
   // The record a generated cell points back to, or null.
@@ -100,7 +104,9 @@ class KRO_BREPOPS_EXPORT Brep {
  private:
   int32_t _columns;
   int32_t _key;
-  std::vector<std::unique_ptr<BrepCell>> _cells;
+  // The records in place, made as asked (the table never grows, so they
+  // stay where they are).
+  std::vector<std::optional<BrepCell>> _cells;
 };
 
 }  // namespace kro_brepops

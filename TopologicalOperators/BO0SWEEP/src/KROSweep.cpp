@@ -950,7 +950,31 @@ void KROSweep::SetLimitBrep() {
 // ---------------------------------------------------------------- journal
 
 void KROSweep::Report() {
+  // The faces a prism's extrusion found around its edges serve the report
+  // alone, and only this run's.
+  struct Forget {
+    KROSweep* sweep;
+    ~Forget() {
+      sweep->_pcurvesKnown = false;
+      sweep->_edgeFaces.clear();
+    }
+  } forget{this};
   if (!_journal || !_result) return;
+  // The number of faces an edge bounds: from that list when it holds the
+  // edge (the faces of an edge are one run of it).
+  const auto boundedCount = [this](KROCell* cell) {
+    if (_pcurvesKnown) {
+      auto f = _edgeFaces.begin();
+      while (f != _edgeFaces.end() && f->edge != cell) ++f;
+      if (f != _edgeFaces.end()) {
+        int32_t count = 0;
+        for (; f != _edgeFaces.end() && f->edge == cell; ++f)
+          if (f->face) ++count;
+        return count;
+      }
+    }
+    return cell->GetNbBoundedCells(_result);
+  };
   bool points = false;
   for (KROBody* body : {_givenProfile, _givenCenter})
     for (int32_t i = 1; body && i <= body->GetNbDomains(); ++i)
@@ -969,7 +993,7 @@ void KROSweep::Report() {
         if (!cell || !_result->HoldsCell(cell)) continue;
         KROListPtrKROCell& done = d >= 2 ? faces : others;
         if (done.Locate(cell) > 0) continue;
-        if (d < 2 && cell->GetNbBoundedCells(_result) >= 2) continue;
+        if (d < 2 && (d == 1 ? boundedCount(cell) : cell->GetNbBoundedCells(_result)) >= 2) continue;
         done.Append(cell);
         _journal->AddItem(record->GetCntSpec()->GetCell(), record->GetProfSpec()->GetCell(), cell);
       }

@@ -370,9 +370,8 @@ void KROSweep::HoldPCurves() {
     if (!pcurves.empty())
       KROAddCurvesAlong(curve, pcurves.data(), static_cast<int>(pcurves.size()), resolution);
   }
-  _pcurvesKnown = false;
+  // The report reads the edges' faces next.
   _setPCurves.clear();
-  _edgeFaces.clear();
 }
 
 void KROSweep::PostGeoExtrude() {

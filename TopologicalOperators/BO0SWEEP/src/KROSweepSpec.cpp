@@ -92,8 +92,8 @@ Brep::~Brep() = default;
 
 BrepCell* Brep::GetBCell(SpecCell* center, SpecCell* profile) {
   const size_t i = static_cast<size_t>(center->GetNum()) * _columns + profile->GetNum();
-  if (!_cells[i]) _cells[i].reset(new BrepCell(center, profile, this));
-  return _cells[i].get();
+  if (!_cells[i]) _cells[i].emplace(center, profile, this);
+  return &*_cells[i];
 }
 
 BrepCell* Brep::SearchBrepCell(const KROCell* cell) const {
