@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
+#include "KROSweepGeo2.h"
 
 class KROBody;
 class KROCell;
-class KROSweepGeo2;
 
 namespace kro_brepops {
 
@@ -51,7 +52,8 @@ class KRO_BREPOPS_EXPORT Spec {
   KROBody* GetBody() const { return _body; }
 
  private:
-  std::vector<std::unique_ptr<SpecCell>> _cells[3];
+  // Sized once: the records stay where they are.
+  std::vector<SpecCell> _cells[3];
   KROBody* _body;
 };
 
@@ -71,16 +73,19 @@ class KRO_BREPOPS_EXPORT BrepCell {
   KROCell* GetBCell() const;
   SpecCell* GetProfSpec() const { return _profile; }
   SpecCell* GetCntSpec() const { return _center; }
-  KROSweepGeo2* GetExtrude() const { return _extrude.get(); }
-  // Takes the object.
-  void SetExtrude(KROSweepGeo2* extrude);
+  KROSweepGeo2* GetExtrude() const { return _extrude ? const_cast<KROSweepGeo2*>(&*_extrude) : nullptr; }
+  // Makes the geometric object in place (the previous one deleted first).
+  template <class... Args>
+  KROSweepGeo2* MakeExtrude(Args&&... args) {
+    return &_extrude.emplace(std::forward<Args>(args)...);
+  }
 
  private:
   Brep* _table;
   KROCell* _cell = nullptr;
   SpecCell* _profile;
   SpecCell* _center;
-  std::unique_ptr<KROSweepGeo2> _extrude;
+  std::optional<KROSweepGeo2> _extrude;
 };
 
 class KRO_BREPOPS_EXPORT Brep {

@@ -207,9 +207,9 @@ void KROSweep::GeoExtrude(BrepCell* record) {
   if (pc->GetDimension() == 1) limitsOf(pc, false, profileLimits);
   if (cc->GetDimension() == 1) limitsOf(cc, true, centerLimits);
   const unsigned char c1 = cc->GetDimension() == 0 ? IsCenterVertexC1(static_cast<KROVertex*>(cc)) : 1;
-  auto* object = new KROSweepGeo2(pc->GetDimension(), pc->GetGeometry(), profileLimits, cc->GetDimension(),
-                                  cc->GetGeometry(), centerLimits, c1, neighbours, geometries, signs, *_geoDef);
-  record->SetExtrude(object);
+  KROSweepGeo2* object =
+      record->MakeExtrude(pc->GetDimension(), pc->GetGeometry(), profileLimits, cc->GetDimension(), cc->GetGeometry(),
+                          centerLimits, c1, neighbours, geometries, signs, *_geoDef);
   if (_existingOff && (_type != 0 || cell->GetDimension() != 2)) {
     KROGeometry* g = object->GetResult();
     if (!g) RaiseInternal(16, "TopOpIntBadGeometry");
@@ -294,7 +294,7 @@ const std::vector<KROSweep::VertexUse>& KROSweep::UsesAround(KROCell* vertex, bo
     // A center edge gives the vertex's geometry on it; a profile edge
     // closed on the vertex gives both ends (the two uses of a seam), each
     // with its side.
-    if (!center && VertexSide(edge, vertex) && IsClosedOn(edge, vertex)) {
+    if (!center && IsClosedOn(edge, vertex)) {
       for (int16_t s : {int16_t(1), int16_t(-1)}) uses.push_back({edge, s, vertex->GetGeometryOnCell(edge, s)});
     } else {
       uses.push_back({edge, 0, vertex->GetGeometryOnCell(edge)});
