@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPlane.h"
 #include "KROPCircle.h"
+#include "KROPCurve.h"
 #include "KROPolygon.h"
 #include "KROSolidFixtures.h"
 #include "KROWire.h"
@@ -356,6 +358,101 @@ TEST_F(PrismTest, SkinFromAnOpenWire) {
   EXPECT_EQ(faces, 2);
   EXPECT_EQ(edges, 6);
 }
+
+// Every use of a generated edge on a face has its pcurve, joined to the
+// edge's curve and lying on it, and the journal names exactly the edges
+// bounding fewer than two faces: on boxes, a seam, a skin, a turned
+// placement run backwards from a negative offset, and a concave profile
+// swept downwards.
+struct PCurvesCase {
+  const char* name;
+  KROBody* (*profile)(KROGeoFactory*);
+  KROMathVector direction;
+  double start, end;
+  int faces;
+  double volume;  // 0 for a skin
+};
+
+void PrintTo(const PCurvesCase& c, std::ostream* os) { *os << c.name; }
+
+class PrismPCurves : public OperatorTest, public ::testing::WithParamInterface<PCurvesCase> {};
+
+KROBody* PolygonOn(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v,
+                   const std::vector<KROSurParam>& corners) {
+  return KROPolygon(f, f->CreatePlane(o, u, v), corners.data(), static_cast<int>(corners.size()), nullptr);
+}
+
+TEST_P(PrismPCurves, EveryUseHasItsPCurveOnTheEdgeCurve) {
+  const PCurvesCase& c = GetParam();
+  KROPLXJournalList journal;
+  KROPrism prism(factory, c.profile(factory), KROMathDirection(c.direction), c.start, c.end, &journal);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(Count(result, 2), c.faces);
+  if (c.volume > 0.0) EXPECT_NEAR(Volume(result), c.volume, c.volume * 1e-7);
+  const double res = factory->GetResolution(0);
+  std::vector<const KROGeometry*> named;
+  for (KROPLXJournalItem* item : Items(prism.GetTopReport()))
+    if (item->GetOldObjects().Size() == 2) named.push_back(item->GetNewObjects()[1]);
+  KROListPtrKROCell edges;
+  result->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROEdgeCurve* curve = edge->GetCurve();
+    ASSERT_NE(curve, nullptr);
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(result, faces);
+    for (int32_t k = 1; k <= faces.Size(); ++k) {
+      auto* face = static_cast<KROFace*>(faces[k]);
+      const int16_t side = edge->GetSideOnFace(face);
+      for (int16_t s : {int16_t(1), int16_t(-1)}) {
+        if (side != 2 && s != side) continue;
+        KROPCurve* pcurve = edge->GetGeometryOnFace(face, s);
+        ASSERT_NE(pcurve, nullptr) << c.name << " edge " << i << " face " << k << " side " << s;
+        EXPECT_TRUE(curve->IsHolding(pcurve)) << c.name << " edge " << i << " face " << k << " side " << s;
+        KROCrvLimits limits;
+        pcurve->GetLimits(limits);
+        for (double r : {0.0, 0.5, 1.0}) {
+          KROCrvParam t;
+          double distance = 1.0;
+          ASSERT_TRUE(curve->GetParamOfPoint(pcurve->EvalPoint(limits.GetLowValue() + r * limits.GetLength()), t,
+                                             nullptr, &distance));
+          EXPECT_LE(distance, res) << c.name << " edge " << i << " face " << k << " at " << r;
+        }
+      }
+    }
+    const bool isNamed = std::find(named.begin(), named.end(), edge) != named.end();
+    EXPECT_EQ(isNamed, faces.Size() < 2) << c.name << " edge " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, PrismPCurves,
+    ::testing::Values(
+        PCurvesCase{"box", [](KROGeoFactory* f) { return Rectangle(f, 10, 20); }, KROMathVector(0, 0, 1), 0.0, 30.0,
+                    6, 6000.0},
+        PCurvesCase{"seam", [](KROGeoFactory* f) { return Disc(f, 5.0); }, KROMathVector(0, 0, 1), 0.0, 10.0, 3,
+                    250.0 * KROPI},
+        PCurvesCase{"skin",
+                    [](KROGeoFactory* f) {
+                      return Polyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0)});
+                    },
+                    KROMathVector(0, 0, 1), 0.0, 4.0, 2, 0.0},
+        PCurvesCase{"turned",
+                    [](KROGeoFactory* f) {
+                      return PolygonOn(f, KROMathPoint(1, 2, 3), KROMathVector(0.6, 0.8, 0), KROMathVector(0, 0, 1),
+                                       {KROSurParam(0, 0), KROSurParam(4, 0), KROSurParam(4, 3), KROSurParam(0, 3)});
+                    },
+                    KROMathVector(0.8, -0.6, 0), -2.0, 5.0, 6, 84.0},
+        PCurvesCase{"concave",
+                    [](KROGeoFactory* f) {
+                      return PolygonOn(f, KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0),
+                                       {KROSurParam(0, 0), KROSurParam(6, 0), KROSurParam(6, 2), KROSurParam(2, 2),
+                                        KROSurParam(2, 5), KROSurParam(0, 5)});
+                    },
+                    KROMathVector(0, 0, -1), 0.0, 3.0, 8, 54.0}),
+    [](const ::testing::TestParamInfo<PCurvesCase>& info) { return std::string(info.param.name); });
 
 // Lengths of the edges of a one-wire body, in wire order.
 std::vector<double> EdgeLengths(KROBody* body) {
