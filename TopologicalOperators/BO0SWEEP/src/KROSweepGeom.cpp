@@ -3,6 +3,8 @@
 // (pcurves of generated edges on generated faces, points of generated
 // vertices on generated edges).
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "KROAddCurveAlong.h"
@@ -318,12 +320,26 @@ KROPCurve* KROSweep::KnownPCurve(const KROCell* edge, const KROCell* face, int16
 void KROSweep::HoldPCurves() {
   // The pcurves of the generated edges join their edge curves, where the
   // kernel's operators look for them.
-  KROListPtrKROCell edges;
-  _result->GetAllCells(edges, 1);
-  const double resolution = _factory->GetResolution(0);
   // A prism's pcurves are the ones its extrusion set: read from its list,
-  // not asked of the edges again.
+  // not asked of the edges again. Its edges are those the extrusion's last
+  // pass went through (the others have no edge curve), taken in the body's
+  // order (their tags') without walking it.
   const bool known = _pcurvesKnown;
+  KROListPtrKROCell edges;
+  if (known) {
+    std::vector<std::pair<int32_t, KROCell*>> tagged;
+    for (size_t i = 0; i < _edgeFaces.size(); ++i)
+      if (i == 0 || _edgeFaces[i].edge != _edgeFaces[i - 1].edge)
+        tagged.emplace_back(_edgeFaces[i].edge->GetPersistentTag(), _edgeFaces[i].edge);
+    std::sort(tagged.begin(), tagged.end(),
+              [](const std::pair<int32_t, KROCell*>& a, const std::pair<int32_t, KROCell*>& b) {
+                return a.first < b.first;
+              });
+    for (const auto& t : tagged) edges.Append(t.second);
+  } else {
+    _result->GetAllCells(edges, 1);
+  }
+  const double resolution = _factory->GetResolution(0);
   std::vector<const SetPCurve*> own;
   // An edge's faces are one run of the list.
   auto facesOf = [this, known](KROEdge* edge, KROListPtrKROCell& faces) {
@@ -376,6 +392,19 @@ void KROSweep::HoldPCurves() {
 
 void KROSweep::PostGeoExtrude() {
   if (!_result) return;
+  // A prism's edges and faces are all its records' cells: when each has
+  // its geometry, there is nothing to remove and no need to walk the body.
+  if (_pcurvesKnown) {
+    bool complete = true;
+    for (int c = 0; c <= 1 && complete; ++c)
+      for (int p = 0; p <= 2 && complete; ++p) {
+        const Brep* table = c + p == 1 || c + p == 2 ? GetTable(c, p) : nullptr;
+        for (int32_t i = 0; table && i < table->GetNbOfCell() && complete; ++i)
+          if (const BrepCell* r = table->GetBCell(i))
+            if (KROCell* cell = r->GetBCell()) complete = cell->GetGeometry() != nullptr;
+      }
+    if (complete) return;
+  }
   // One walk for both dimensions: removing an edge leaves the faces as
   // they are.
   KROListPtrKROCell cells;
