@@ -4,6 +4,7 @@
 // vertices on generated edges).
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -319,72 +320,79 @@ KROPCurve* KROSweep::KnownPCurve(const KROCell* edge, const KROCell* face, int16
 
 void KROSweep::HoldPCurves() {
   // The pcurves of the generated edges join their edge curves, where the
-  // kernel's operators look for them.
-  // A prism's pcurves are the ones its extrusion set: read from its list,
-  // not asked of the edges again. Its edges are those the extrusion's last
-  // pass went through (the others have no edge curve), taken in the body's
-  // order (their tags') without walking it.
-  const bool known = _pcurvesKnown;
-  KROListPtrKROCell edges;
-  if (known) {
-    std::vector<std::pair<int32_t, KROCell*>> tagged;
+  // kernel's operators look for them. The pcurves of one edge join
+  // together: the edge curve's own evaluation is then done once for all of
+  // them.
+  const double resolution = _factory->GetResolution(0);
+  std::vector<KROCurve*> pcurves;
+  auto join = [&](KROEdgeCurve* curve) {
+    if (!pcurves.empty())
+      KROAddCurvesAlong(curve, pcurves.data(), static_cast<int>(pcurves.size()), resolution);
+  };
+  if (_pcurvesKnown) {
+    // A prism's pcurves are the ones its extrusion set, its edges those the
+    // extrusion's last pass went through (the others have no edge curve)
+    // with their faces: all read from its lists, not asked of the edges
+    // again, the edges taken in the body's order (their tags') without
+    // walking it.
+    std::vector<std::pair<int32_t, size_t>> runs;  // (tag, first entry of the edge's faces)
     for (size_t i = 0; i < _edgeFaces.size(); ++i)
       if (i == 0 || _edgeFaces[i].edge != _edgeFaces[i - 1].edge)
-        tagged.emplace_back(_edgeFaces[i].edge->GetPersistentTag(), _edgeFaces[i].edge);
-    std::sort(tagged.begin(), tagged.end(),
-              [](const std::pair<int32_t, KROCell*>& a, const std::pair<int32_t, KROCell*>& b) {
-                return a.first < b.first;
-              });
-    for (const auto& t : tagged) edges.Append(t.second);
-  } else {
-    _result->GetAllCells(edges, 1);
-  }
-  const double resolution = _factory->GetResolution(0);
-  std::vector<const SetPCurve*> own;
-  // An edge's faces are one run of the list.
-  auto facesOf = [this, known](KROEdge* edge, KROListPtrKROCell& faces) {
-    auto f = _edgeFaces.begin();
-    if (known)
-      while (f != _edgeFaces.end() && f->edge != edge) ++f;
-    if (!known || f == _edgeFaces.end()) {
-      edge->GetBnddFaces(_result, faces);
-      return;
+        runs.emplace_back(_edgeFaces[i].edge->GetPersistentTag(), i);
+    std::sort(runs.begin(), runs.end(), [](const std::pair<int32_t, size_t>& a, const std::pair<int32_t, size_t>& b) {
+      return a.first < b.first;
+    });
+    // The pcurves set, by edge, each edge's in the order set.
+    std::vector<const SetPCurve*> set;
+    set.reserve(_setPCurves.size());
+    for (const SetPCurve& p : _setPCurves) set.push_back(&p);
+    const auto byEdge = [](const SetPCurve* a, const SetPCurve* b) {
+      return std::less<const KROCell*>()(a->edge, b->edge);
+    };
+    std::stable_sort(set.begin(), set.end(), byEdge);
+    for (const auto& run : runs) {
+      auto* edge = static_cast<KROEdge*>(_edgeFaces[run.second].edge);
+      KROEdgeCurve* curve = edge->GetCurve();
+      if (!curve) continue;
+      const SetPCurve key{edge, nullptr, 0, nullptr};
+      const auto own = std::equal_range(set.begin(), set.end(), &key, byEdge);
+      pcurves.clear();
+      for (size_t j = run.second; j < _edgeFaces.size() && _edgeFaces[j].edge == edge; ++j) {
+        if (!_edgeFaces[j].face) continue;
+        for (int16_t side : {1, -1}) {
+          // The last one set on the use is the edge's.
+          KROPCurve* pcurve = nullptr;
+          for (auto p = own.first; p != own.second; ++p)
+            if ((*p)->face == _edgeFaces[j].face && (*p)->side == side) pcurve = (*p)->pcurve;
+          if (!pcurve || curve->IsHolding(pcurve)) continue;
+          pcurves.push_back(pcurve);
+        }
+      }
+      join(curve);
     }
-    for (; f != _edgeFaces.end() && f->edge == edge; ++f)
-      if (f->face) faces.Append(f->face);
-  };
-  // The pcurves of one edge join together: the edge curve's own evaluation
-  // is then done once for all of them.
-  std::vector<KROCurve*> pcurves;
-  for (int32_t i = 1; i <= edges.Size(); ++i) {
-    auto* edge = static_cast<KROEdge*>(edges[i]);
-    KROEdgeCurve* curve = edge->GetCurve();
-    if (!curve) continue;
-    KROListPtrKROCell faces;
-    facesOf(edge, faces);
-    own.clear();
-    if (known)
-      for (const SetPCurve& set : _setPCurves)
-        if (set.edge == edge) own.push_back(&set);
-    pcurves.clear();
-    for (int32_t k = 1; k <= faces.Size(); ++k)
-      for (int16_t side : {1, -1}) {
-        KROPCurve* pcurve = nullptr;
-        if (known) {
-          for (const SetPCurve* set : own)
-            if (set->face == faces[k] && set->side == side) pcurve = set->pcurve;
-        } else {
+  } else {
+    KROListPtrKROCell edges;
+    _result->GetAllCells(edges, 1);
+    for (int32_t i = 1; i <= edges.Size(); ++i) {
+      auto* edge = static_cast<KROEdge*>(edges[i]);
+      KROEdgeCurve* curve = edge->GetCurve();
+      if (!curve) continue;
+      KROListPtrKROCell faces;
+      edge->GetBnddFaces(_result, faces);
+      pcurves.clear();
+      for (int32_t k = 1; k <= faces.Size(); ++k)
+        for (int16_t side : {1, -1}) {
+          KROPCurve* pcurve = nullptr;
           try {
             pcurve = edge->GetGeometryOnFace(static_cast<KROFace*>(faces[k]), side);
           } catch (KROError*) {
             pcurve = nullptr;
           }
+          if (!pcurve || curve->IsHolding(pcurve)) continue;
+          pcurves.push_back(pcurve);
         }
-        if (!pcurve || curve->IsHolding(pcurve)) continue;
-        pcurves.push_back(pcurve);
-      }
-    if (!pcurves.empty())
-      KROAddCurvesAlong(curve, pcurves.data(), static_cast<int>(pcurves.size()), resolution);
+      join(curve);
+    }
   }
   // The report reads the edges' faces next.
   _setPCurves.clear();
