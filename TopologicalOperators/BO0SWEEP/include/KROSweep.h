@@ -518,6 +518,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   };
   std::vector<EdgeFace> _edgeFaces;
   bool _pcurvesKnown = false;
+  // Whether the topological extrusion merged volumes into one no record
+  // holds (a profile of several faces).
+  bool _mergedVolume = false;
   void SetPCurveOn(KROEdge* edge, KROFace* face, int16_t side, KROPCurve* pcurve);
   // The pcurve this run set on the use, or null.
   KROPCurve* KnownPCurve(const KROCell* edge, const KROCell* face, int16_t side) const;

@@ -990,7 +990,9 @@ void KROSweep::Report() {
       for (int32_t i = 0; i < table->GetNbOfCell(); ++i) {
         BrepCell* record = table->GetBCell(i);
         KROCell* cell = record ? record->GetBCell() : nullptr;
-        if (!cell || !_result->HoldsCell(cell)) continue;
+        // A prism's records' cells are all its result's until a cell is
+        // removed after the extrusion.
+        if (!cell || (!_pcurvesKnown && !_result->HoldsCell(cell))) continue;
         KROListPtrKROCell& done = d >= 2 ? faces : others;
         if (done.Locate(cell) > 0) continue;
         if (d < 2 && (d == 1 ? boundedCount(cell) : cell->GetNbBoundedCells(_result)) >= 2) continue;
@@ -1000,9 +1002,10 @@ void KROSweep::Report() {
     }
   // A volume no record holds (the one a full turn's halves merge into)
   // comes from the center's first edge and the profile's first face.
-  // The profile's faces are read only for such a volume.
+  // The profile's faces are read only for such a volume. A prism's volumes
+  // are its records' unless its extrusion merged them.
   KROListPtrKROCell volumes, profileFaces;
-  _result->GetAllCells(volumes, 3);
+  if (!_pcurvesKnown || _mergedVolume) _result->GetAllCells(volumes, 3);
   bool profileRead = false;
   KRODomain* wire = _center && _center->GetNbDomains() ? _center->GetDomain(1) : nullptr;
   KROCell* centerEdge = wire && wire->GetNbCellUses() ? wire->GetCell(1) : nullptr;

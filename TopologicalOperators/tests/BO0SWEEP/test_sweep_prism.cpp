@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -30,6 +31,7 @@
 #include "KROPlane.h"
 #include "KROPCircle.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROPolygon.h"
 #include "KROSolidFixtures.h"
 #include "KROWire.h"
@@ -361,9 +363,9 @@ TEST_F(PrismTest, SkinFromAnOpenWire) {
 
 // Every use of a generated edge on a face has its pcurve, joined to the
 // edge's curve and lying on it, and the journal names exactly the edges
-// bounding fewer than two faces: on boxes, a seam, a skin, a turned
-// placement run backwards from a negative offset, and a concave profile
-// swept downwards.
+// bounding fewer than two faces, and every volume: on boxes, a seam, a
+// skin, a turned placement run backwards from a negative offset, a concave
+// profile swept downwards, and a profile of two faces whose volumes merge.
 struct PCurvesCase {
   const char* name;
   KROBody* (*profile)(KROGeoFactory*);
@@ -380,6 +382,39 @@ class PrismPCurves : public OperatorTest, public ::testing::WithParamInterface<P
 KROBody* PolygonOn(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v,
                    const std::vector<KROSurParam>& corners) {
   return KROPolygon(f, f->CreatePlane(o, u, v), corners.data(), static_cast<int>(corners.size()), nullptr);
+}
+
+// The squares [0,3]x[0,3] and [3,6]x[0,3] of the plane z = 0, two faces of
+// one shell sharing the edge x = 3: their prisms' volumes merge into one.
+KROBody* TwoSquares(KROGeoFactory* f) {
+  kro_test::Solid s;
+  KROPlane* plane = kro_test::StartPlanarSkin(f, s);
+  const double c[6][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}, {6, 0}, {6, 3}};
+  std::vector<KROVertex*> v;
+  for (int k = 0; k < 6; ++k) v.push_back(kro_test::NewVertex(f, s.body));
+  auto edge = [&](int a, int b) {
+    KROPLine* pl = f->CreatePLine(KROSurParam(c[a][0], c[a][1]), KROSurParam(c[b][0], c[b][1]), plane);
+    KROEdge* e = s.body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), v[static_cast<size_t>(a)], v[static_cast<size_t>(b)]);
+    return std::make_pair(e, pl);
+  };
+  const std::pair<KROEdge*, KROPLine*> left[4] = {edge(0, 1), edge(1, 2), edge(2, 3), edge(3, 0)};
+  KROLoop* loop = s.body->CreateLoop(1);
+  s.faces[0]->AddDomain(loop);
+  for (const auto& use : left) s.faces[0]->AddBoundingCell(use.first, 1, loop, use.second);
+  loop->Done();
+  s.shell->AddCell(s.faces[0], 1);
+  KROFace* right = s.body->CreateFace();
+  right->SetSurface(plane, 1);
+  const std::pair<KROEdge*, KROPLine*> uses[3] = {edge(1, 4), edge(4, 5), edge(5, 2)};
+  KROLoop* rloop = s.body->CreateLoop(1);
+  right->AddDomain(rloop);
+  for (const auto& use : uses) right->AddBoundingCell(use.first, 1, rloop, use.second);
+  right->AddBoundingCell(left[1].first, -1, rloop, left[1].second);
+  rloop->Done();
+  s.shell->AddCell(right, 1);
+  s.body->Completed(1, "two squares");
+  return s.body;
 }
 
 TEST_P(PrismPCurves, EveryUseHasItsPCurveOnTheEdgeCurve) {
@@ -425,6 +460,12 @@ TEST_P(PrismPCurves, EveryUseHasItsPCurveOnTheEdgeCurve) {
     const bool isNamed = std::find(named.begin(), named.end(), edge) != named.end();
     EXPECT_EQ(isNamed, faces.Size() < 2) << c.name << " edge " << i;
   }
+  // Every volume has its origin, a merged one included.
+  KROListPtrKROCell volumes;
+  result->GetAllCells(volumes, 3);
+  EXPECT_EQ(volumes.Size(), c.volume > 0.0 ? 1 : 0);
+  for (int32_t i = 1; i <= volumes.Size(); ++i)
+    EXPECT_NE(std::find(named.begin(), named.end(), volumes[i]), named.end()) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -451,7 +492,8 @@ INSTANTIATE_TEST_SUITE_P(
                                        {KROSurParam(0, 0), KROSurParam(6, 0), KROSurParam(6, 2), KROSurParam(2, 2),
                                         KROSurParam(2, 5), KROSurParam(0, 5)});
                     },
-                    KROMathVector(0, 0, -1), 0.0, 3.0, 8, 54.0}),
+                    KROMathVector(0, 0, -1), 0.0, 3.0, 8, 54.0},
+        PCurvesCase{"twoFaces", TwoSquares, KROMathVector(0, 0, 1), 0.0, 2.0, 10, 36.0}),
     [](const ::testing::TestParamInfo<PCurvesCase>& info) { return std::string(info.param.name); });
 
 // Lengths of the edges of a one-wire body, in wire order.
