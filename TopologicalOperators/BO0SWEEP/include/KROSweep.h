@@ -27,6 +27,7 @@ class KROSetOfCrvParams;
 class KROFace;
 class KROGeoFactory;
 class KROMathBox;
+class KROPCurve;
 class KROPLXJournalList;
 class KROPlane;
 class KROSurface;
@@ -506,6 +507,34 @@ class KRO_BREPOPS_EXPORT KROSweep {
     int16_t orientation;
   };
   std::vector<PairOrientation>* _orientations = nullptr;
+  // From a prism's geometric extrusion to the joining of its pcurves: the
+  // pcurve set on each (edge, face, side) use, in the order set, so that
+  // neither the extrusion's last pass nor the joining asks the edges for
+  // them again. `_pcurvesKnown` is cleared when anything else may have
+  // changed them (a revolution's merges, a general sweep's own pcurves,
+  // cells removed after the extrusion).
+  struct SetPCurve {
+    KROCell* edge;
+    KROCell* face;
+    int16_t side;
+    KROPCurve* pcurve;
+  };
+  std::vector<SetPCurve> _setPCurves;
+  // With them, the faces each generated edge bounds, in the body's order,
+  // as the extrusion's last pass read them (an edge bounding none with a
+  // null face).
+  struct EdgeFace {
+    KROCell* edge;
+    KROCell* face;
+  };
+  std::vector<EdgeFace> _edgeFaces;
+  bool _pcurvesKnown = false;
+  // Whether the topological extrusion merged volumes into one no record
+  // holds (a profile of several faces).
+  bool _mergedVolume = false;
+  void SetPCurveOn(KROEdge* edge, KROFace* face, int16_t side, KROPCurve* pcurve);
+  // The pcurve this run set on the use, or null.
+  KROPCurve* KnownPCurve(const KROCell* edge, const KROCell* face, int16_t side) const;
   KROListPtr<KROSurface> _coSurfaces;
   // The limits PrepareSurfaceLimits gave a skin: their own geometry and
   // initial geometry, and the skin.

@@ -6,13 +6,15 @@
 // points back to its record through an attribute under its table's key.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
+#include "KROSweepGeo2.h"
 
 class KROBody;
 class KROCell;
-class KROSweepGeo2;
 
 namespace kro_brepops {
 
@@ -50,7 +52,8 @@ class KRO_BREPOPS_EXPORT Spec {
   KROBody* GetBody() const { return _body; }
 
  private:
-  std::vector<std::unique_ptr<SpecCell>> _cells[3];
+  // Sized once: the records stay where they are.
+  std::vector<SpecCell> _cells[3];
   KROBody* _body;
 };
 
@@ -70,16 +73,19 @@ class KRO_BREPOPS_EXPORT BrepCell {
   KROCell* GetBCell() const;
   SpecCell* GetProfSpec() const { return _profile; }
   SpecCell* GetCntSpec() const { return _center; }
-  KROSweepGeo2* GetExtrude() const { return _extrude.get(); }
-  // Takes the object.
-  void SetExtrude(KROSweepGeo2* extrude);
+  KROSweepGeo2* GetExtrude() const { return _extrude ? const_cast<KROSweepGeo2*>(&*_extrude) : nullptr; }
+  // Makes the geometric object in place (the previous one deleted first).
+  template <class... Args>
+  KROSweepGeo2* MakeExtrude(Args&&... args) {
+    return &_extrude.emplace(std::forward<Args>(args)...);
+  }
 
  private:
   Brep* _table;
   KROCell* _cell = nullptr;
   SpecCell* _profile;
   SpecCell* _center;
-  std::unique_ptr<KROSweepGeo2> _extrude;
+  std::optional<KROSweepGeo2> _extrude;
 };
 
 class KRO_BREPOPS_EXPORT Brep {
@@ -91,7 +97,10 @@ class KRO_BREPOPS_EXPORT Brep {
   Brep& operator=(const Brep&) = delete;
   // The record of the pair, made when absent.
   BrepCell* GetBCell(SpecCell* center, SpecCell* profile);
-  BrepCell* GetBCell(int32_t index) const { return _cells[static_cast<size_t>(index)].get(); }
+  BrepCell* GetBCell(int32_t index) const {
+    const auto& cell = _cells[static_cast<size_t>(index)];
+    return cell ? const_cast<BrepCell*>(&*cell) : nullptr;
+  }
   int32_t GetNbOfCell() const { return static_cast<int32_t>(_cells.size()); }
   int32_t GetKey() const { return _key; }
   // The record a generated cell points back to, or null.
@@ -100,7 +109,9 @@ class KRO_BREPOPS_EXPORT Brep {
  private:
   int32_t _columns;
   int32_t _key;
-  std::vector<std::unique_ptr<BrepCell>> _cells;
+  // The records in place, made as asked (the table never grows, so they
+  // stay where they are).
+  std::vector<std::optional<BrepCell>> _cells;
 };
 
 }  // namespace kro_brepops

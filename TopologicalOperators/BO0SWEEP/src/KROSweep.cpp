@@ -950,7 +950,31 @@ void KROSweep::SetLimitBrep() {
 // ---------------------------------------------------------------- journal
 
 void KROSweep::Report() {
+  // The faces a prism's extrusion found around its edges serve the report
+  // alone, and only this run's.
+  struct Forget {
+    KROSweep* sweep;
+    ~Forget() {
+      sweep->_pcurvesKnown = false;
+      sweep->_edgeFaces.clear();
+    }
+  } forget{this};
   if (!_journal || !_result) return;
+  // The number of faces an edge bounds: from that list when it holds the
+  // edge (the faces of an edge are one run of it).
+  const auto boundedCount = [this](KROCell* cell) {
+    if (_pcurvesKnown) {
+      auto f = _edgeFaces.begin();
+      while (f != _edgeFaces.end() && f->edge != cell) ++f;
+      if (f != _edgeFaces.end()) {
+        int32_t count = 0;
+        for (; f != _edgeFaces.end() && f->edge == cell; ++f)
+          if (f->face) ++count;
+        return count;
+      }
+    }
+    return cell->GetNbBoundedCells(_result);
+  };
   bool points = false;
   for (KROBody* body : {_givenProfile, _givenCenter})
     for (int32_t i = 1; body && i <= body->GetNbDomains(); ++i)
@@ -966,24 +990,31 @@ void KROSweep::Report() {
       for (int32_t i = 0; i < table->GetNbOfCell(); ++i) {
         BrepCell* record = table->GetBCell(i);
         KROCell* cell = record ? record->GetBCell() : nullptr;
-        if (!cell || !_result->HoldsCell(cell)) continue;
+        // A prism's records' cells are all its result's until a cell is
+        // removed after the extrusion.
+        if (!cell || (!_pcurvesKnown && !_result->HoldsCell(cell))) continue;
         KROListPtrKROCell& done = d >= 2 ? faces : others;
         if (done.Locate(cell) > 0) continue;
-        if (d < 2 && cell->GetNbBoundedCells(_result) >= 2) continue;
+        if (d < 2 && (d == 1 ? boundedCount(cell) : cell->GetNbBoundedCells(_result)) >= 2) continue;
         done.Append(cell);
         _journal->AddItem(record->GetCntSpec()->GetCell(), record->GetProfSpec()->GetCell(), cell);
       }
     }
   // A volume no record holds (the one a full turn's halves merge into)
   // comes from the center's first edge and the profile's first face.
+  // The profile's faces are read only for such a volume. A prism's volumes
+  // are its records' unless its extrusion merged them.
   KROListPtrKROCell volumes, profileFaces;
-  _result->GetAllCells(volumes, 3);
-  if (_profile) _profile->GetAllCells(profileFaces, 2);
+  if (!_pcurvesKnown || _mergedVolume) _result->GetAllCells(volumes, 3);
+  bool profileRead = false;
   KRODomain* wire = _center && _center->GetNbDomains() ? _center->GetDomain(1) : nullptr;
   KROCell* centerEdge = wire && wire->GetNbCellUses() ? wire->GetCell(1) : nullptr;
-  for (int32_t i = 1; i <= volumes.Size(); ++i)
-    if (faces.Locate(volumes[i]) == 0 && centerEdge && profileFaces.Size())
-      _journal->AddItem(centerEdge, profileFaces[1], volumes[i]);
+  for (int32_t i = 1; i <= volumes.Size(); ++i) {
+    if (faces.Locate(volumes[i]) != 0 || !centerEdge) continue;
+    if (!profileRead && _profile) _profile->GetAllCells(profileFaces, 2);
+    profileRead = true;
+    if (profileFaces.Size()) _journal->AddItem(centerEdge, profileFaces[1], volumes[i]);
+  }
   _journal->DropUnusedCenterCells();
   _journal->DropUnusedProfileCells(_result);
 }

@@ -3,6 +3,9 @@
 // (pcurves of generated edges on generated faces, points of generated
 // vertices on generated edges).
 #include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "KROAddCurveAlong.h"
@@ -83,8 +86,16 @@ void KROSweep::GeoExtrude() {
       uses = nullptr;
     }
   } scope{_edgeLimits, _vertexUses};
+  // One entry per profile and center vertex.
+  if (_profileSpec && _centerSpec)
+    vertexUses.reserve(static_cast<size_t>(_profileSpec->GetNbOfCell(0) + _centerSpec->GetNbOfCell(0)));
   _edgeLimits = &edgeLimits;
   _vertexUses = &vertexUses;
+  // A prism's pcurves all come from the passes below; a revolution merges
+  // faces afterwards and a general sweep sets pcurves of its own.
+  _setPCurves.clear();
+  _edgeFaces.clear();
+  _pcurvesKnown = GetSweepType() == KROSweepPrism;
   bool postponed = false;
   auto lateVertex = [&](BrepCell* r) {
     return r->GetCntSpec()->GetCell()->GetDimension() == 0 &&
@@ -122,11 +133,16 @@ void KROSweep::GeoExtrude() {
       auto* edge = static_cast<KROEdge*>(cell);
       KROListPtrKROCell faces;
       edge->GetBnddFaces(_result, faces);
+      if (_pcurvesKnown) {
+        for (int32_t k = 1; k <= faces.Size(); ++k) _edgeFaces.push_back({edge, faces[k]});
+        if (!faces.Size()) _edgeFaces.push_back({edge, nullptr});
+      }
       for (int32_t k = 1; k <= faces.Size(); ++k) {
         auto* face = static_cast<KROFace*>(faces[k]);
         int16_t side = 1;
         edge->IsOnBorder(face, &side);
         side = Unit(side);
+        if (_pcurvesKnown && KnownPCurve(edge, face, side)) continue;
         KROPCurve* existing = nullptr;
         try {
           existing = edge->GetGeometryOnFace(face, side);
@@ -148,7 +164,7 @@ void KROSweep::GeoExtrude() {
             f->GetExtrude() ? KROKindCast<KROPCurve>(r->GetExtrude()->GetResult(g1, g2, f->GetExtrude(), link))
                             : nullptr;
         if (!pcurve) RaiseInternal(16, "TopOpIntBadGeometry");
-        edge->SetGeometryOnFace(face, side, pcurve);
+        SetPCurveOn(edge, face, side, pcurve);
       }
     }
   }
@@ -194,9 +210,9 @@ void KROSweep::GeoExtrude(BrepCell* record) {
   if (pc->GetDimension() == 1) limitsOf(pc, false, profileLimits);
   if (cc->GetDimension() == 1) limitsOf(cc, true, centerLimits);
   const unsigned char c1 = cc->GetDimension() == 0 ? IsCenterVertexC1(static_cast<KROVertex*>(cc)) : 1;
-  auto* object = new KROSweepGeo2(pc->GetDimension(), pc->GetGeometry(), profileLimits, cc->GetDimension(),
-                                  cc->GetGeometry(), centerLimits, c1, neighbours, geometries, signs, *_geoDef);
-  record->SetExtrude(object);
+  KROSweepGeo2* object =
+      record->MakeExtrude(pc->GetDimension(), pc->GetGeometry(), profileLimits, cc->GetDimension(), cc->GetGeometry(),
+                          centerLimits, c1, neighbours, geometries, signs, *_geoDef);
   if (_existingOff && (_type != 0 || cell->GetDimension() != 2)) {
     KROGeometry* g = object->GetResult();
     if (!g) RaiseInternal(16, "TopOpIntBadGeometry");
@@ -234,7 +250,7 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
     if (!pcurve) RaiseInternal(16, "TopOpIntBadGeometry");
     int16_t side = useSide;
     if (!side) cell->IsOnBorder(face, &side);
-    static_cast<KROEdge*>(cell)->SetGeometryOnFace(static_cast<KROFace*>(face), Unit(side), pcurve);
+    SetPCurveOn(static_cast<KROEdge*>(cell), static_cast<KROFace*>(face), Unit(side), pcurve);
   };
   // The point of this vertex on the edge of `other`.
   auto pointOn = [&](BrepCell* other, KROGeometry* g1, KROGeometry* g2, bool required, int16_t useSide) {
@@ -275,12 +291,13 @@ const std::vector<KROSweep::VertexUse>& KROSweep::UsesAround(KROCell* vertex, bo
   uses.clear();
   KROListPtrKROCell around;
   vertex->GetBnddCells(center ? _center : _profile, around, 1);
+  uses.reserve(static_cast<size_t>(around.Size()));
   for (int32_t k = 1; k <= around.Size(); ++k) {
     KROCell* edge = around[k];
     // A center edge gives the vertex's geometry on it; a profile edge
     // closed on the vertex gives both ends (the two uses of a seam), each
     // with its side.
-    if (!center && VertexSide(edge, vertex) && IsClosedOn(edge, vertex)) {
+    if (!center && IsClosedOn(edge, vertex)) {
       for (int16_t s : {int16_t(1), int16_t(-1)}) uses.push_back({edge, s, vertex->GetGeometryOnCell(edge, s)});
     } else {
       uses.push_back({edge, 0, vertex->GetGeometryOnCell(edge)});
@@ -289,40 +306,113 @@ const std::vector<KROSweep::VertexUse>& KROSweep::UsesAround(KROCell* vertex, bo
   return uses;
 }
 
+void KROSweep::SetPCurveOn(KROEdge* edge, KROFace* face, int16_t side, KROPCurve* pcurve) {
+  edge->SetGeometryOnFace(face, side, pcurve);
+  if (_pcurvesKnown) _setPCurves.push_back({edge, face, side, pcurve});
+}
+
+KROPCurve* KROSweep::KnownPCurve(const KROCell* edge, const KROCell* face, int16_t side) const {
+  // The last one set on the use is the edge's.
+  for (auto it = _setPCurves.rbegin(); it != _setPCurves.rend(); ++it)
+    if (it->edge == edge && it->face == face && it->side == side) return it->pcurve;
+  return nullptr;
+}
+
 void KROSweep::HoldPCurves() {
   // The pcurves of the generated edges join their edge curves, where the
-  // kernel's operators look for them.
-  KROListPtrKROCell edges;
-  _result->GetAllCells(edges, 1);
+  // kernel's operators look for them. The pcurves of one edge join
+  // together: the edge curve's own evaluation is then done once for all of
+  // them.
   const double resolution = _factory->GetResolution(0);
-  // The pcurves of one edge join together: the edge curve's own evaluation
-  // is then done once for all of them.
   std::vector<KROCurve*> pcurves;
-  for (int32_t i = 1; i <= edges.Size(); ++i) {
-    auto* edge = static_cast<KROEdge*>(edges[i]);
-    KROEdgeCurve* curve = edge->GetCurve();
-    if (!curve) continue;
-    KROListPtrKROCell faces;
-    edge->GetBnddFaces(_result, faces);
-    pcurves.clear();
-    for (int32_t k = 1; k <= faces.Size(); ++k)
-      for (int16_t side : {1, -1}) {
-        KROPCurve* pcurve = nullptr;
-        try {
-          pcurve = edge->GetGeometryOnFace(static_cast<KROFace*>(faces[k]), side);
-        } catch (KROError*) {
-          pcurve = nullptr;
-        }
-        if (!pcurve || curve->IsHolding(pcurve)) continue;
-        pcurves.push_back(pcurve);
-      }
+  auto join = [&](KROEdgeCurve* curve) {
     if (!pcurves.empty())
       KROAddCurvesAlong(curve, pcurves.data(), static_cast<int>(pcurves.size()), resolution);
+  };
+  if (_pcurvesKnown) {
+    // A prism's pcurves are the ones its extrusion set, its edges those the
+    // extrusion's last pass went through (the others have no edge curve)
+    // with their faces: all read from its lists, not asked of the edges
+    // again, the edges taken in the body's order (their tags') without
+    // walking it.
+    std::vector<std::pair<int32_t, size_t>> runs;  // (tag, first entry of the edge's faces)
+    for (size_t i = 0; i < _edgeFaces.size(); ++i)
+      if (i == 0 || _edgeFaces[i].edge != _edgeFaces[i - 1].edge)
+        runs.emplace_back(_edgeFaces[i].edge->GetPersistentTag(), i);
+    std::sort(runs.begin(), runs.end(), [](const std::pair<int32_t, size_t>& a, const std::pair<int32_t, size_t>& b) {
+      return a.first < b.first;
+    });
+    // The pcurves set, by edge, each edge's in the order set.
+    std::vector<const SetPCurve*> set;
+    set.reserve(_setPCurves.size());
+    for (const SetPCurve& p : _setPCurves) set.push_back(&p);
+    const auto byEdge = [](const SetPCurve* a, const SetPCurve* b) {
+      return std::less<const KROCell*>()(a->edge, b->edge);
+    };
+    std::stable_sort(set.begin(), set.end(), byEdge);
+    for (const auto& run : runs) {
+      auto* edge = static_cast<KROEdge*>(_edgeFaces[run.second].edge);
+      KROEdgeCurve* curve = edge->GetCurve();
+      if (!curve) continue;
+      const SetPCurve key{edge, nullptr, 0, nullptr};
+      const auto own = std::equal_range(set.begin(), set.end(), &key, byEdge);
+      pcurves.clear();
+      for (size_t j = run.second; j < _edgeFaces.size() && _edgeFaces[j].edge == edge; ++j) {
+        if (!_edgeFaces[j].face) continue;
+        for (int16_t side : {1, -1}) {
+          // The last one set on the use is the edge's.
+          KROPCurve* pcurve = nullptr;
+          for (auto p = own.first; p != own.second; ++p)
+            if ((*p)->face == _edgeFaces[j].face && (*p)->side == side) pcurve = (*p)->pcurve;
+          if (!pcurve || curve->IsHolding(pcurve)) continue;
+          pcurves.push_back(pcurve);
+        }
+      }
+      join(curve);
+    }
+  } else {
+    KROListPtrKROCell edges;
+    _result->GetAllCells(edges, 1);
+    for (int32_t i = 1; i <= edges.Size(); ++i) {
+      auto* edge = static_cast<KROEdge*>(edges[i]);
+      KROEdgeCurve* curve = edge->GetCurve();
+      if (!curve) continue;
+      KROListPtrKROCell faces;
+      edge->GetBnddFaces(_result, faces);
+      pcurves.clear();
+      for (int32_t k = 1; k <= faces.Size(); ++k)
+        for (int16_t side : {1, -1}) {
+          KROPCurve* pcurve = nullptr;
+          try {
+            pcurve = edge->GetGeometryOnFace(static_cast<KROFace*>(faces[k]), side);
+          } catch (KROError*) {
+            pcurve = nullptr;
+          }
+          if (!pcurve || curve->IsHolding(pcurve)) continue;
+          pcurves.push_back(pcurve);
+        }
+      join(curve);
+    }
   }
+  // The report reads the edges' faces next.
+  _setPCurves.clear();
 }
 
 void KROSweep::PostGeoExtrude() {
   if (!_result) return;
+  // A prism's edges and faces are all its records' cells: when each has
+  // its geometry, there is nothing to remove and no need to walk the body.
+  if (_pcurvesKnown) {
+    bool complete = true;
+    for (int c = 0; c <= 1 && complete; ++c)
+      for (int p = 0; p <= 2 && complete; ++p) {
+        const Brep* table = c + p == 1 || c + p == 2 ? GetTable(c, p) : nullptr;
+        for (int32_t i = 0; table && i < table->GetNbOfCell() && complete; ++i)
+          if (const BrepCell* r = table->GetBCell(i))
+            if (KROCell* cell = r->GetBCell()) complete = cell->GetGeometry() != nullptr;
+      }
+    if (complete) return;
+  }
   // One walk for both dimensions: removing an edge leaves the faces as
   // they are.
   KROListPtrKROCell cells;
@@ -334,6 +424,8 @@ void KROSweep::PostGeoExtrude() {
     if (cell->GetDimension() == 1) edges.push_back(cell);
     if (cell->GetDimension() == 2) faces.push_back(cell);
   }
+  // The pcurves set on removed cells' uses are no longer the edges'.
+  if (!edges.empty() || !faces.empty()) _pcurvesKnown = false;
   for (KROCell* edge : edges) {
     KROListPtrKROCell bounded;
     edge->GetBnddCells(_result, bounded);

@@ -45,17 +45,34 @@ void Journal::AddCreation(KROGeometry* origin, KROGeometry* result) { Add(origin
 
 void Journal::DropUnusedCenterCells() {
   if (!_report) return;
-  std::vector<KROPLXJournalItem*> items;
-  for (int i = 1; i <= _report->GetNbChildren(); ++i)
-    if (KROPLXJournalItem* item = _report->GetChild(i)->CastToReportItem()) items.push_back(item);
-  std::vector<const KROGeometry*> origins;
-  for (const KROPLXJournalItem* item : items)
-    for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k) origins.push_back(item->GetOldObjects()[k]);
-  std::sort(origins.begin(), origins.end(), std::less<const KROGeometry*>());
-  for (KROPLXJournalItem* item : items)
-    if (item->IsActive() && item->GetOldObjects().Size() == 0 && item->GetNewObjects().Size() == 1 &&
-        !std::binary_search(origins.begin(), origins.end(), item->GetNewObjects()[1], std::less<const KROGeometry*>()))
-      item->SetActiveMode(0);
+  // The items of cells made from nothing (the center's, a handful), each
+  // kept while another item has its cell among its origins.
+  struct Made {
+    KROPLXJournalItem* item;
+    const KROGeometry* cell;
+    bool used;
+  };
+  std::vector<Made> made;
+  for (int i = 1; i <= _report->GetNbChildren(); ++i) {
+    KROPLXJournalItem* item = _report->GetChild(i)->CastToReportItem();
+    if (item && item->IsActive() && item->GetOldObjects().Size() == 0 && item->GetNewObjects().Size() == 1)
+      made.push_back({item, item->GetNewObjects()[1], false});
+  }
+  if (made.empty()) return;
+  const auto before = [](const Made& m, const KROGeometry* g) { return std::less<const KROGeometry*>()(m.cell, g); };
+  std::sort(made.begin(), made.end(),
+            [](const Made& a, const Made& b) { return std::less<const KROGeometry*>()(a.cell, b.cell); });
+  for (int i = 1; i <= _report->GetNbChildren(); ++i) {
+    const KROPLXJournalItem* item = _report->GetChild(i)->CastToReportItem();
+    if (!item) continue;
+    const KROListPtrKROGeometry& olds = item->GetOldObjects();
+    for (int32_t k = 1; k <= olds.Size(); ++k)
+      for (auto m = std::lower_bound(made.begin(), made.end(), olds[k], before);
+           m != made.end() && m->cell == olds[k]; ++m)
+        m->used = true;
+  }
+  for (const Made& m : made)
+    if (!m.used) m.item->SetActiveMode(0);
 }
 
 void Journal::AddProfileCreation(const KROListPtrKROGeometry& origins, KROGeometry* made) {

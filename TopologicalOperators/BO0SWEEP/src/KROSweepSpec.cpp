@@ -35,16 +35,25 @@ Spec::Spec(KROBody* body) : _body(body) {
   KROListPtrKROCell all;
   body->GetAllCells(all, -1);
   const bool wire = body->GetNbDomains() == 1 && body->GetDomain(1)->GetLowDimension() == 1;
+  // The lists are sized first: they never grow after, so their cells stay
+  // where they are.
+  std::vector<int> dims(static_cast<size_t>(all.Size()));
+  size_t counts[3] = {0, 0, 0};
   for (int i = 1; i <= all.Size(); ++i) {
     const int dim = all[i]->GetDimension();
+    dims[static_cast<size_t>(i - 1)] = dim;
+    if (dim >= 0 && dim <= 2 && !(dim == 1 && wire)) ++counts[dim];
+  }
+  KRODomain* domain = wire ? body->GetDomain(1) : nullptr;
+  if (wire) counts[1] = static_cast<size_t>(domain->GetNbCellUses());
+  for (int dim = 0; dim <= 2; ++dim) _cells[dim].reserve(counts[dim]);
+  for (int i = 1; i <= all.Size(); ++i) {
+    const int dim = dims[static_cast<size_t>(i - 1)];
     if (dim < 0 || dim > 2 || (dim == 1 && wire)) continue;
-    _cells[dim].emplace_back(new SpecCell(all[i], static_cast<int>(_cells[dim].size())));
+    _cells[dim].emplace_back(all[i], static_cast<int>(_cells[dim].size()));
   }
-  if (wire) {
-    KRODomain* domain = body->GetDomain(1);
-    for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i)
-      _cells[1].emplace_back(new SpecCell(domain->GetCell(i), i - 1));
-  }
+  if (wire)
+    for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) _cells[1].emplace_back(domain->GetCell(i), i - 1);
 }
 
 Spec::~Spec() = default;
@@ -52,8 +61,8 @@ Spec::~Spec() = default;
 SpecCell* Spec::GetSpecCell(const KROCell* cell) const {
   const int dim = cell ? cell->GetDimension() : -1;
   if (dim >= 0 && dim <= 2)
-    for (const auto& s : _cells[dim])
-      if (s->GetCell() == cell) return s.get();
+    for (const SpecCell& s : _cells[dim])
+      if (s.GetCell() == cell) return const_cast<SpecCell*>(&s);
   if (SweepTraceOn())
     KROPLXOutput::_std_out << "erreur Get SpecCell \nCell non trouvee-> " << (cell ? cell->GetPersistentTag() : 0)
                            << " (" << dim << ")\n";
@@ -62,7 +71,7 @@ SpecCell* Spec::GetSpecCell(const KROCell* cell) const {
 
 SpecCell* Spec::GetSpecCell(int dimension, int32_t number) const {
   if (dimension < 0 || dimension > 2 || number < 0 || number >= GetNbOfCell(dimension)) return nullptr;
-  return _cells[dimension][static_cast<size_t>(number)].get();
+  return const_cast<SpecCell*>(&_cells[dimension][static_cast<size_t>(number)]);
 }
 
 int32_t Spec::GetNbOfCell(int dimension) const {
@@ -83,7 +92,6 @@ void BrepCell::SetBCell(KROCell* cell) {
 
 KROCell* BrepCell::GetBCell() const { return _cell && _cell->IsValid() ? _cell : nullptr; }
 
-void BrepCell::SetExtrude(KROSweepGeo2* extrude) { _extrude.reset(extrude); }
 
 Brep::Brep(int32_t rows, int32_t columns)
     : _columns(columns), _key(KROGiveUniqueAttributeKey()), _cells(static_cast<size_t>(rows) * columns) {}
@@ -92,8 +100,8 @@ Brep::~Brep() = default;
 
 BrepCell* Brep::GetBCell(SpecCell* center, SpecCell* profile) {
   const size_t i = static_cast<size_t>(center->GetNum()) * _columns + profile->GetNum();
-  if (!_cells[i]) _cells[i].reset(new BrepCell(center, profile, this));
-  return _cells[i].get();
+  if (!_cells[i]) _cells[i].emplace(center, profile, this);
+  return &*_cells[i];
 }
 
 BrepCell* Brep::SearchBrepCell(const KROCell* cell) const {

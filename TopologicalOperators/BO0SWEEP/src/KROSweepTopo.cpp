@@ -50,6 +50,7 @@ KROBody* KROSweep::TopoExtrude(KROBody* center, KROBody* profile) {
     ~Scope() { slot = nullptr; }
   } scope{_orientations};
   _orientations = &orientations;
+  _mergedVolume = false;
   for (auto& limit : _limits)
     if (limit) {
       limit->SetBrepCellList(profile->GetNbDomains());
@@ -208,6 +209,7 @@ KRODomain* KROSweep::TopoMerge(KRODomain* center, KRODomain* profile, KRODomain*
   if (created->GetNbCellUses() <= 1) return created;
   KRODomain* lump = _result->CreateDomain(3, 3, 3);
   KROCell* volume = _result->CreateCell(3);
+  _mergedVolume = true;
   lump->AddCell(volume, 1);
   KRODomain* shell = _result->CreateDomain(2, 3, 1);
   volume->AddDomain(shell);

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -28,6 +30,8 @@
 #include "KROPLXJournalList.h"
 #include "KROPlane.h"
 #include "KROPCircle.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROPolygon.h"
 #include "KROSolidFixtures.h"
 #include "KROWire.h"
@@ -356,6 +360,141 @@ TEST_F(PrismTest, SkinFromAnOpenWire) {
   EXPECT_EQ(faces, 2);
   EXPECT_EQ(edges, 6);
 }
+
+// Every use of a generated edge on a face has its pcurve, joined to the
+// edge's curve and lying on it, and the journal names exactly the edges
+// bounding fewer than two faces, and every volume: on boxes, a seam, a
+// skin, a turned placement run backwards from a negative offset, a concave
+// profile swept downwards, and a profile of two faces whose volumes merge.
+struct PCurvesCase {
+  const char* name;
+  KROBody* (*profile)(KROGeoFactory*);
+  KROMathVector direction;
+  double start, end;
+  int faces;
+  double volume;  // 0 for a skin
+};
+
+void PrintTo(const PCurvesCase& c, std::ostream* os) { *os << c.name; }
+
+class PrismPCurves : public OperatorTest, public ::testing::WithParamInterface<PCurvesCase> {};
+
+KROBody* PolygonOn(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v,
+                   const std::vector<KROSurParam>& corners) {
+  return KROPolygon(f, f->CreatePlane(o, u, v), corners.data(), static_cast<int>(corners.size()), nullptr);
+}
+
+// The squares [0,3]x[0,3] and [3,6]x[0,3] of the plane z = 0, two faces of
+// one shell sharing the edge x = 3: their prisms' volumes merge into one.
+KROBody* TwoSquares(KROGeoFactory* f) {
+  kro_test::Solid s;
+  KROPlane* plane = kro_test::StartPlanarSkin(f, s);
+  const double c[6][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}, {6, 0}, {6, 3}};
+  std::vector<KROVertex*> v;
+  for (int k = 0; k < 6; ++k) v.push_back(kro_test::NewVertex(f, s.body));
+  auto edge = [&](int a, int b) {
+    KROPLine* pl = f->CreatePLine(KROSurParam(c[a][0], c[a][1]), KROSurParam(c[b][0], c[b][1]), plane);
+    KROEdge* e = s.body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), v[static_cast<size_t>(a)], v[static_cast<size_t>(b)]);
+    return std::make_pair(e, pl);
+  };
+  const std::pair<KROEdge*, KROPLine*> left[4] = {edge(0, 1), edge(1, 2), edge(2, 3), edge(3, 0)};
+  KROLoop* loop = s.body->CreateLoop(1);
+  s.faces[0]->AddDomain(loop);
+  for (const auto& use : left) s.faces[0]->AddBoundingCell(use.first, 1, loop, use.second);
+  loop->Done();
+  s.shell->AddCell(s.faces[0], 1);
+  KROFace* right = s.body->CreateFace();
+  right->SetSurface(plane, 1);
+  const std::pair<KROEdge*, KROPLine*> uses[3] = {edge(1, 4), edge(4, 5), edge(5, 2)};
+  KROLoop* rloop = s.body->CreateLoop(1);
+  right->AddDomain(rloop);
+  for (const auto& use : uses) right->AddBoundingCell(use.first, 1, rloop, use.second);
+  right->AddBoundingCell(left[1].first, -1, rloop, left[1].second);
+  rloop->Done();
+  s.shell->AddCell(right, 1);
+  s.body->Completed(1, "two squares");
+  return s.body;
+}
+
+TEST_P(PrismPCurves, EveryUseHasItsPCurveOnTheEdgeCurve) {
+  const PCurvesCase& c = GetParam();
+  KROPLXJournalList journal;
+  KROPrism prism(factory, c.profile(factory), KROMathDirection(c.direction), c.start, c.end, &journal);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(Count(result, 2), c.faces);
+  if (c.volume > 0.0) EXPECT_NEAR(Volume(result), c.volume, c.volume * 1e-7);
+  const double res = factory->GetResolution(0);
+  std::vector<const KROGeometry*> named;
+  for (KROPLXJournalItem* item : Items(prism.GetTopReport()))
+    if (item->GetOldObjects().Size() == 2) named.push_back(item->GetNewObjects()[1]);
+  KROListPtrKROCell edges;
+  result->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROEdgeCurve* curve = edge->GetCurve();
+    ASSERT_NE(curve, nullptr);
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(result, faces);
+    for (int32_t k = 1; k <= faces.Size(); ++k) {
+      auto* face = static_cast<KROFace*>(faces[k]);
+      const int16_t side = edge->GetSideOnFace(face);
+      for (int16_t s : {int16_t(1), int16_t(-1)}) {
+        if (side != 2 && s != side) continue;
+        KROPCurve* pcurve = edge->GetGeometryOnFace(face, s);
+        ASSERT_NE(pcurve, nullptr) << c.name << " edge " << i << " face " << k << " side " << s;
+        EXPECT_TRUE(curve->IsHolding(pcurve)) << c.name << " edge " << i << " face " << k << " side " << s;
+        KROCrvLimits limits;
+        pcurve->GetLimits(limits);
+        for (double r : {0.0, 0.5, 1.0}) {
+          KROCrvParam t;
+          double distance = 1.0;
+          ASSERT_TRUE(curve->GetParamOfPoint(pcurve->EvalPoint(limits.GetLowValue() + r * limits.GetLength()), t,
+                                             nullptr, &distance));
+          EXPECT_LE(distance, res) << c.name << " edge " << i << " face " << k << " at " << r;
+        }
+      }
+    }
+    const bool isNamed = std::find(named.begin(), named.end(), edge) != named.end();
+    EXPECT_EQ(isNamed, faces.Size() < 2) << c.name << " edge " << i;
+  }
+  // Every volume has its origin, a merged one included.
+  KROListPtrKROCell volumes;
+  result->GetAllCells(volumes, 3);
+  EXPECT_EQ(volumes.Size(), c.volume > 0.0 ? 1 : 0);
+  for (int32_t i = 1; i <= volumes.Size(); ++i)
+    EXPECT_NE(std::find(named.begin(), named.end(), volumes[i]), named.end()) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, PrismPCurves,
+    ::testing::Values(
+        PCurvesCase{"box", [](KROGeoFactory* f) { return Rectangle(f, 10, 20); }, KROMathVector(0, 0, 1), 0.0, 30.0,
+                    6, 6000.0},
+        PCurvesCase{"seam", [](KROGeoFactory* f) { return Disc(f, 5.0); }, KROMathVector(0, 0, 1), 0.0, 10.0, 3,
+                    250.0 * KROPI},
+        PCurvesCase{"skin",
+                    [](KROGeoFactory* f) {
+                      return Polyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0)});
+                    },
+                    KROMathVector(0, 0, 1), 0.0, 4.0, 2, 0.0},
+        PCurvesCase{"turned",
+                    [](KROGeoFactory* f) {
+                      return PolygonOn(f, KROMathPoint(1, 2, 3), KROMathVector(0.6, 0.8, 0), KROMathVector(0, 0, 1),
+                                       {KROSurParam(0, 0), KROSurParam(4, 0), KROSurParam(4, 3), KROSurParam(0, 3)});
+                    },
+                    KROMathVector(0.8, -0.6, 0), -2.0, 5.0, 6, 84.0},
+        PCurvesCase{"concave",
+                    [](KROGeoFactory* f) {
+                      return PolygonOn(f, KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0),
+                                       {KROSurParam(0, 0), KROSurParam(6, 0), KROSurParam(6, 2), KROSurParam(2, 2),
+                                        KROSurParam(2, 5), KROSurParam(0, 5)});
+                    },
+                    KROMathVector(0, 0, -1), 0.0, 3.0, 8, 54.0},
+        PCurvesCase{"twoFaces", TwoSquares, KROMathVector(0, 0, 1), 0.0, 2.0, 10, 36.0}),
+    [](const ::testing::TestParamInfo<PCurvesCase>& info) { return std::string(info.param.name); });
 
 // Lengths of the edges of a one-wire body, in wire order.
 std::vector<double> EdgeLengths(KROBody* body) {

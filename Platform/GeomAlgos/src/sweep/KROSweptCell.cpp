@@ -131,6 +131,26 @@ KROGeometry* MovedCopy(KROGeoFactory* f, KROGeometry* g, const KROMathTransforma
   return KROTransformedCopy(g, t, f);
 }
 
+// A line moved along v made directly: the line through the moved origin
+// along the same direction. A line's parameter is the distance from its
+// origin, so this is the moved copy, parameters and all, when its maximal
+// limits are the model's (a new line's) and the factory keeps the
+// direction as it is; otherwise null, and the line is copied.
+KROCurve* TranslatedLine(KROGeoFactory* f, KROCurve* c, const KROMathVector& v) {
+  auto* line = KROKindCast<KROLine>(c);
+  if (!line) return nullptr;
+  KROCrvLimits max;
+  line->GetMaxLimits(max);
+  const double size = f->GetModelSize();
+  if (max.GetLowValue() != -size || max.GetHighValue() != size) return nullptr;
+  const KROMathDirection d = line->GetDirection();
+  KROLine* moved = f->CreateLine(line->GetOrigin() + v, KROMathVector(d), nullptr);
+  const KROMathDirection m = moved->GetDirection();
+  if (m.GetX() == d.GetX() && m.GetY() == d.GetY() && m.GetZ() == d.GetZ()) return moved;
+  f->Remove(moved);
+  return nullptr;
+}
+
 // The 3D curve of a profile or center curve and the limits to sweep over
 // (given, else the curve's own); raises `key` for a curve with none.
 KROCurve* SweptCurve(const KROExtrudeDef& def, KROCurve* c, const KROCrvLimits* limits, const char* key,
@@ -371,9 +391,16 @@ void SweptCell::Build() {
     } else if (_pdim == 1) {
       // At a turning joint the copy lies on the bisecting plane: the mitre
       // map is affine, not a motion.
-      auto* copy = _mitred ? MakeMitredCopy(static_cast<const KROExtrudeDefSweep&>(_def), _pcurve,
-                                            _plim.GetLowValue(), _plim.GetHighValue(), _mitre)
-                           : static_cast<KROCurve*>(MovedCopy(_factory, _pcurve, frame));
+      // A linear sweep's frame is the translation by the center point.
+      KROCurve* copy =
+          _def.GetKind() == 1
+              ? TranslatedLine(_factory, _pcurve,
+                               _cpoint - static_cast<const KROExtrudeDefLinear&>(_def).GetOrigin())
+              : nullptr;
+      if (!copy)
+        copy = _mitred ? MakeMitredCopy(static_cast<const KROExtrudeDefSweep&>(_def), _pcurve, _plim.GetLowValue(),
+                                        _plim.GetHighValue(), _mitre)
+                       : static_cast<KROCurve*>(MovedCopy(_factory, _pcurve, frame));
       copy->SetLimits(_plim);
       _result = MakeEdge(copy);
     } else {
@@ -418,8 +445,10 @@ void SweptCell::BuildPointAlongCenter() {
   if (_def.GetKind() == 1) {
     // The center line moved by x - origin keeps its parameter.
     const auto& lin = static_cast<const KROExtrudeDefLinear&>(_def);
-    auto* copy = static_cast<KROCurve*>(
-        MovedCopy(_factory, _ccurve, KROMathTransformation::Translation(_ppoint - lin.GetOrigin())));
+    KROCurve* copy = TranslatedLine(_factory, _ccurve, _ppoint - lin.GetOrigin());
+    if (!copy)
+      copy = static_cast<KROCurve*>(
+          MovedCopy(_factory, _ccurve, KROMathTransformation::Translation(_ppoint - lin.GetOrigin())));
     copy->SetLimits(_clim);
     _ea = 1.0;
     _eb = 0.0;
@@ -700,6 +729,11 @@ int SweptCell::CenterEnd(double s) const {
   if (nearLow && d0 <= res) return 0;
   if (d1 <= res) return 1;
   return d0 <= res ? 0 : -1;
+}
+
+int SweptCell::MitredEndAt(double s) const {
+  // Only a general sweep's legs end on mitres: the others need no lookup.
+  return _mitreEnd[0] || _mitreEnd[1] ? CenterEnd(s) : -1;
 }
 
 KROSurParam SweptCell::MitreChartAt(double t, int end) const {
@@ -1030,7 +1064,7 @@ KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other
   }
   if (_pdim == 1 && _cdim == 0 && otherSwept) {
     const double s = other->CenterParamOf(g2 ? g2 : _center);
-    const int end = other->CenterEnd(s);
+    const int end = other->MitredEndAt(s);
     if (end >= 0 && other->_mitreEnd[end])
       return other->MitrePCurve(other->_plim.GetLowValue(), other->_plim.GetHighValue(), end, _edgeCurve);
     return _factory->CreatePLine(other->TrackedChartAt(other->_plim.GetLowValue(), s),
@@ -1049,7 +1083,7 @@ KROGeometry* SweptCell::Trace(KROGeometry* g1, KROGeometry* g2, SweptCell* other
       param = other->ProfileParamOf(g1 ? g1 : _profile);
     else if (other->_pdim == 0 && other->_cdim == 1) {
       const double s = other->CenterParamOf(g2 ? g2 : _center);
-      const int end = other->CenterEnd(s);
+      const int end = other->MitredEndAt(s);
       // A trail ending on a mitre: its end is the mitred point.
       param = end >= 0 && other->_mitreEnd[end] ? other->_trailEnd[end] : other->_ea * s + other->_eb;
     }

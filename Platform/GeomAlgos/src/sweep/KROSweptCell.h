@@ -124,6 +124,8 @@ class SweptCell {
   KROPCurve* MitrePCurve(double t0, double t1, int end, KROCurve* mitreCopy);
   // Which end of the center limits s is (0 low, 1 high; -1 neither).
   int CenterEnd(double s) const;
+  // CenterEnd where one of the center ends is mitred, else -1.
+  int MitredEndAt(double s) const;
 
   const KROExtrudeDef& _def;
   KROGeoFactory* _factory;
