@@ -1,6 +1,7 @@
 #include "KROAttributeStore.h"
 
 #include <map>
+#include <utility>
 
 namespace {
 struct CleanUp {
@@ -43,10 +44,18 @@ const KROAttributeStore::Value* KROAttributeStore::Find(int32_t key) const {
 int KROAttributeStore::Delete(int32_t key, void* owner) {
   for (size_t i = 0; i < _values.size(); ++i) {
     if (_values[i].key != key) continue;
-    Value v = _values[i];
+    // The clean-up call-back gets the value after it left the store; a key
+    // without one needs no copy of it.
+    const std::map<int32_t, CleanUp>& all = CleanUps();
+    auto it = all.empty() ? all.end() : all.find(key);
+    if (it == all.end()) {
+      _values.erase(_values.begin() + static_cast<long>(i));
+      return 1;
+    }
+    const CleanUp cleanUp = it->second;
+    Value v = std::move(_values[i]);
     _values.erase(_values.begin() + static_cast<long>(i));
-    auto it = CleanUps().find(key);
-    if (it != CleanUps().end()) it->second.fct(owner, v, it->second.data);
+    cleanUp.fct(owner, v, cleanUp.data);
     return 1;
   }
   return 0;

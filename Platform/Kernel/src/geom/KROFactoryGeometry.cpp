@@ -618,9 +618,8 @@ KROPLine* FactoryImpl::CreatePLine(const KROSurParam& start, const KROSurParam& 
   const double d = std::hypot(du, dv);
   if (d <= KROEpsg) Bad("GeoObInCoincidentPoints", "the two parameters of the pline coincide");
   CheckInModel(-d, d, _modelSize, "the pline");
-  Handle(Geom2d_Line) l = KROOCCTCall("pline creation", [&] {
-    return new Geom2d_Line(gp_Pnt2d(start.GetU(), start.GetV()), gp_Dir2d(du / d, dv / d));
-  });
+  const gp_Ax2d l = KROOCCTCall("pline creation",
+                                [&] { return gp_Ax2d(gp_Pnt2d(start.GetU(), start.GetV()), gp_Dir2d(du / d, dv / d)); });
   return new (this) PLineImpl(this, PCurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, 0.0, d)), surface);
 }
 
@@ -638,9 +637,8 @@ KROPLine* FactoryImpl::CreatePLine(KROSurface* surface, const KROSurParam& origi
     CheckRange(lo, hi, "the pline limits");
     CheckInModel(lo, hi, _modelSize, "the pline");
   }
-  Handle(Geom2d_Line) l = KROOCCTCall("pline creation", [&] {
-    return new Geom2d_Line(gp_Pnt2d(origin.GetU(), origin.GetV()),
-                           gp_Dir2d(direction.GetX() / n, direction.GetY() / n));
+  const gp_Ax2d l = KROOCCTCall("pline creation", [&] {
+    return gp_Ax2d(gp_Pnt2d(origin.GetU(), origin.GetV()), gp_Dir2d(direction.GetX() / n, direction.GetY() / n));
   });
   return new (this) PLineImpl(this, PCurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, lo, hi)), surface);
 }

@@ -9,6 +9,7 @@
 #include <Geom_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_Surface.hxx>
+#include <gp_Ax2d.hxx>
 #include <gp_Dir.hxx>
 #include <algorithm>
 #include <utility>
@@ -534,6 +535,9 @@ class FilletSurfaceImpl : public SurfaceImpl<KROFilletSurface> {
 class PCurveCore {
  public:
   PCurveCore(const Handle(Geom2d_Curve)& c2d, const KROParamMap1D& map, const Limits1D& limits);
+  // A straight line of the (u, v) plane. Its position is all a line needs
+  // to be evaluated: the OCCT line is made only when one is asked for.
+  PCurveCore(const gp_Ax2d& line, const KROParamMap1D& map, const Limits1D& limits);
   PCurveCore(const PCurveCore& other);  // deep copy of the 2D curve
   PCurveCore(PCurveCore&& other) noexcept = default;
   PCurveCore& operator=(const PCurveCore&) = delete;
@@ -555,15 +559,28 @@ class PCurveCore {
   // the old one over the old window).
   void CoreExtend(double lo, double hi, const Handle(Geom2d_Curve)& c2d);
 
-  const Handle(Geom2d_Curve)& Occt2d() const { return _c2d; }
+  const Handle(Geom2d_Curve)& Occt2d() const { return C2d(); }
   const KROParamMap1D& Map() const { return _map; }
   Limits1D& Lim() { return _lim; }
   const Limits1D& Lim() const { return _lim; }
 
  protected:
-  Handle(Geom2d_Curve) _c2d;  // in our (u, v) of the surface
-  KROParamMap1D _map;          // t = a s + b
+  const Handle(Geom2d_Curve)& C2d() const {
+    if (_c2d.IsNull()) MakeLine();
+    return _c2d;
+  }
+
+  KROParamMap1D _map;  // t = a s + b
   Limits1D _lim;
+
+ private:
+  void MakeLine() const;
+
+  // In our (u, v) of the surface; null for a line not yet asked for.
+  mutable Handle(Geom2d_Curve) _c2d;
+  // The line's position, when the 2D curve is a line made from it.
+  gp_Ax2d _line;
+  bool _isLine = false;
 };
 
 template <class I>

@@ -6,6 +6,7 @@
 #include <Bnd_Box.hxx>
 #include <Bnd_Box2d.hxx>
 #include <Extrema_ExtPC.hxx>
+#include <ElCLib.hxx>
 #include <Geom2dAPI_ProjectPointOnCurve.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
@@ -248,10 +249,20 @@ using kro_platform::ToOCCT;
 // ------------------------------------------------------------ PCurveCore
 
 PCurveCore::PCurveCore(const Handle(Geom2d_Curve)& c2d, const KROParamMap1D& map, const Limits1D& limits)
-    : _c2d(c2d), _map(map), _lim(limits) {}
+    : _map(map), _lim(limits), _c2d(c2d) {}
 
-PCurveCore::PCurveCore(const PCurveCore& other) : _map(other._map), _lim(other._lim) {
+PCurveCore::PCurveCore(const gp_Ax2d& line, const KROParamMap1D& map, const Limits1D& limits)
+    : _map(map), _lim(limits), _line(line), _isLine(true) {}
+
+PCurveCore::PCurveCore(const PCurveCore& other)
+    : _map(other._map), _lim(other._lim), _line(other._line), _isLine(other._isLine) {
+  // A line is copied by its position; its OCCT line comes when asked for.
+  if (_isLine) return;
   _c2d = KROOCCTCall("pcurve copy", [&] { return Handle(Geom2d_Curve)::DownCast(other._c2d->Copy()); });
+}
+
+void PCurveCore::MakeLine() const {
+  _c2d = KROOCCTCall("pline creation", [&] { return new Geom2d_Line(_line); });
 }
 
 void PCurveCore::CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d1, KROMathVector2D* d2,
@@ -259,7 +270,11 @@ void PCurveCore::CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d
   if (!d1 && !d2 && !d3) {
     gp_Pnt2d P;
     const double s = _map.ToOCCT(t);
-    KROOCCTCall("pcurve evaluation", [&] { _c2d->D0(s, P); });
+    // A line is evaluated from its position, as the OCCT line evaluates it.
+    if (_isLine)
+      P = ElCLib::LineValue(s, _line);
+    else
+      KROOCCTCall("pcurve evaluation", [&] { _c2d->D0(s, P); });
     if (uv) *uv = KROMathPoint2D(P.X(), P.Y());
     return;
   }
@@ -267,7 +282,10 @@ void PCurveCore::CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d
     gp_Pnt2d P;
     gp_Vec2d V;
     const double s = _map.ToOCCT(t);
-    KROOCCTCall("pcurve evaluation", [&] { _c2d->D1(s, P, V); });
+    if (_isLine)
+      ElCLib::LineD1(s, _line, P, V);
+    else
+      KROOCCTCall("pcurve evaluation", [&] { _c2d->D1(s, P, V); });
     V /= _map.a;
     if (uv) *uv = KROMathPoint2D(P.X(), P.Y());
     *d1 = KROMathVector2D(V.X(), V.Y());
@@ -275,7 +293,7 @@ void PCurveCore::CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d
   }
   gp_Pnt2d P;
   gp_Vec2d V[3];
-  KROOCCTCall("pcurve evaluation", [&] { EvalMapped(_c2d, _map, t, d3 ? 3 : d2 ? 2 : d1 ? 1 : 0, P, V); });
+  KROOCCTCall("pcurve evaluation", [&] { EvalMapped(C2d(), _map, t, d3 ? 3 : d2 ? 2 : d1 ? 1 : 0, P, V); });
   if (uv) *uv = KROMathPoint2D(P.X(), P.Y());
   KROMathVector2D* out[3] = {d1, d2, d3};
   for (int k = 0; k < 3; ++k)
@@ -357,11 +375,11 @@ void PCurveCore::CoreParamBox(const KROSurface* surface, KROSurLimits& box, cons
   double s0 = _map.ToOCCT(t0), s1 = _map.ToOCCT(t1);
   if (s0 > s1) std::swap(s0, s1);
   Bnd_Box2d b;
-  KROOCCTCall("pcurve parameter box", [&] { BndLib_Add2dCurve::AddOptimal(_c2d, s0, s1, 0.0, b); });
+  KROOCCTCall("pcurve parameter box", [&] { BndLib_Add2dCurve::AddOptimal(C2d(), s0, s1, 0.0, b); });
   double x0, y0, x1, y1;
   if (b.IsVoid()) {
     // A curve of a kind of our own (closed form).
-    KROOCCTCall("pcurve parameter box", [&] { ClosedFormCurveBox(_c2d, s0, s1, x0, x1, y0, y1); });
+    KROOCCTCall("pcurve parameter box", [&] { ClosedFormCurveBox(C2d(), s0, s1, x0, x1, y0, y1); });
   } else {
     b.Get(x0, y0, x1, y1);
   }
@@ -383,10 +401,10 @@ int PCurveCore::CoreParamOfSurParam(const KROCurve* self, const KROSurParam& uv,
     }
   };
   KROOCCTCall("point projection on a pcurve", [&] {
-    consider(s0, P.Distance(_c2d->Value(s0)));
-    consider(s1, P.Distance(_c2d->Value(s1)));
+    consider(s0, P.Distance(C2d()->Value(s0)));
+    consider(s1, P.Distance(C2d()->Value(s1)));
     if (s1 > s0) {
-      Geom2dAPI_ProjectPointOnCurve proj(P, _c2d, s0, s1);
+      Geom2dAPI_ProjectPointOnCurve proj(P, C2d(), s0, s1);
       for (int i = 1; i <= proj.NbPoints(); ++i) consider(proj.Parameter(i), proj.Distance(i));
     }
   });
@@ -479,7 +497,7 @@ int PCurveCore::CoreParamOfPoint(const KROPCurve* self, const KROMathPoint& p, K
   consider(t1, self->EvalPoint(t1).DistanceTo(p));
   const KROSurface* surface = self->GetSurface();
   ConicImage image;
-  if (surface && ReadConicImage(self, _c2d, surface, t0, t1, image)) {
+  if (surface && ReadConicImage(self, C2d(), surface, t0, t1, image)) {
     NearestOnConicImage(image, t0, t1, p, consider);
   } else if (t1 > t0) {
     Handle(Adaptor3d_CurveOnSurface) c = kro_platform::KROMakeCurveOnSurface(self, t0, t1);
@@ -609,9 +627,9 @@ void PCurveCore::CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLim
   double s0 = _map.ToOCCT(t0), s1 = _map.ToOCCT(t1);
   if (s0 > s1) std::swap(s0, s1);
   if (const KROSurface* surface = self->GetSurface()) {
-    if (PlanarConicBox(_c2d, surface, s0, s1, box) || AxialIsoBox(self, _c2d, surface, s0, s1, t0, t1, box)) return;
+    if (PlanarConicBox(C2d(), surface, s0, s1, box) || AxialIsoBox(self, C2d(), surface, s0, s1, t0, t1, box)) return;
     ConicImage image;
-    if (ReadConicImage(self, _c2d, surface, t0, t1, image)) {
+    if (ReadConicImage(self, C2d(), surface, t0, t1, image)) {
       box.SetToEmpty();
       if (image.segment) {
         box.AddInside(image.At(t0));
@@ -629,7 +647,10 @@ void PCurveCore::CoreBox(const KROPCurve* self, KROMathBox& box, const KROCrvLim
 }
 
 void PCurveCore::CoreExtend(double lo, double hi, const Handle(Geom2d_Curve)& c2d) {
-  if (!c2d.IsNull()) _c2d = c2d;
+  if (!c2d.IsNull()) {
+    _c2d = c2d;
+    _isLine = false;
+  }
   _lim.max0 = std::min(_lim.max0, std::min(lo, hi));
   _lim.max1 = std::max(_lim.max1, std::max(lo, hi));
 }
@@ -700,22 +721,22 @@ int PLineImpl::GetIsoType(double* value) const {
 
 KRO_IMPLEMENT_KERNEL_CLASS(PCircleImpl, KROPCircle)
 
-double PCircleImpl::GetRadius() const { return Handle(Geom2d_Circle)::DownCast(_c2d)->Radius(); }
+double PCircleImpl::GetRadius() const { return Handle(Geom2d_Circle)::DownCast(C2d())->Radius(); }
 KROSurParam PCircleImpl::GetCenter() const {
-  gp_Pnt2d c = Handle(Geom2d_Circle)::DownCast(_c2d)->Location();
+  gp_Pnt2d c = Handle(Geom2d_Circle)::DownCast(C2d())->Location();
   return KROSurParam(c.X(), c.Y(), _surface);
 }
 
 KRO_IMPLEMENT_KERNEL_CLASS(PEllipseImpl, KROPEllipse)
 
-double PEllipseImpl::GetMajorRadius() const { return Handle(Geom2d_Ellipse)::DownCast(_c2d)->MajorRadius(); }
-double PEllipseImpl::GetMinorRadius() const { return Handle(Geom2d_Ellipse)::DownCast(_c2d)->MinorRadius(); }
+double PEllipseImpl::GetMajorRadius() const { return Handle(Geom2d_Ellipse)::DownCast(C2d())->MajorRadius(); }
+double PEllipseImpl::GetMinorRadius() const { return Handle(Geom2d_Ellipse)::DownCast(C2d())->MinorRadius(); }
 double PEllipseImpl::GetAxisAngle() const {
-  gp_Dir2d x = Handle(Geom2d_Ellipse)::DownCast(_c2d)->XAxis().Direction();
+  gp_Dir2d x = Handle(Geom2d_Ellipse)::DownCast(C2d())->XAxis().Direction();
   return std::atan2(x.Y(), x.X());
 }
 KROSurParam PEllipseImpl::GetCenter() const {
-  gp_Pnt2d c = Handle(Geom2d_Ellipse)::DownCast(_c2d)->Location();
+  gp_Pnt2d c = Handle(Geom2d_Ellipse)::DownCast(C2d())->Location();
   return KROSurParam(c.X(), c.Y(), _surface);
 }
 
@@ -738,15 +759,15 @@ KROMathPoint2D Pole2d(const Handle(Geom2d_BSplineCurve)& b, int position) {
 
 KRO_IMPLEMENT_KERNEL_CLASS(PNurbsImpl, KROPNurbs)
 
-KROKnotVector PNurbsImpl::GetKnotVector() const { return KnotsOf2d(Handle(Geom2d_BSplineCurve)::DownCast(_c2d), _map); }
-int PNurbsImpl::GetDegree() const { return Handle(Geom2d_BSplineCurve)::DownCast(_c2d)->Degree(); }
-int PNurbsImpl::IsRational() const { return Handle(Geom2d_BSplineCurve)::DownCast(_c2d)->IsRational() ? 1 : 0; }
-int PNurbsImpl::GetNbPoles() const { return Handle(Geom2d_BSplineCurve)::DownCast(_c2d)->NbPoles(); }
+KROKnotVector PNurbsImpl::GetKnotVector() const { return KnotsOf2d(Handle(Geom2d_BSplineCurve)::DownCast(C2d()), _map); }
+int PNurbsImpl::GetDegree() const { return Handle(Geom2d_BSplineCurve)::DownCast(C2d())->Degree(); }
+int PNurbsImpl::IsRational() const { return Handle(Geom2d_BSplineCurve)::DownCast(C2d())->IsRational() ? 1 : 0; }
+int PNurbsImpl::GetNbPoles() const { return Handle(Geom2d_BSplineCurve)::DownCast(C2d())->NbPoles(); }
 KROMathPoint2D PNurbsImpl::GetPole(int position) const {
-  return Pole2d(Handle(Geom2d_BSplineCurve)::DownCast(_c2d), position);
+  return Pole2d(Handle(Geom2d_BSplineCurve)::DownCast(C2d()), position);
 }
 double PNurbsImpl::GetWeight(int position) const {
-  Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(_c2d);
+  Handle(Geom2d_BSplineCurve) b = Handle(Geom2d_BSplineCurve)::DownCast(C2d());
   if (position < 1 || position > b->NbPoles()) KRORaiseGeoObIn("GeoObInIndex", "pole position out of range");
   return b->Weight(position);
 }
@@ -754,11 +775,11 @@ double PNurbsImpl::GetWeight(int position) const {
 KRO_IMPLEMENT_KERNEL_CLASS(PSplineImpl, KROPSpline)
 
 KROKnotVector PSplineImpl::GetKnotVector() const {
-  return KnotsOf2d(Handle(Geom2d_BSplineCurve)::DownCast(_c2d), _map);
+  return KnotsOf2d(Handle(Geom2d_BSplineCurve)::DownCast(C2d()), _map);
 }
-int PSplineImpl::GetNbPoles() const { return Handle(Geom2d_BSplineCurve)::DownCast(_c2d)->NbPoles(); }
+int PSplineImpl::GetNbPoles() const { return Handle(Geom2d_BSplineCurve)::DownCast(C2d())->NbPoles(); }
 KROMathPoint2D PSplineImpl::GetPole(int position) const {
-  return Pole2d(Handle(Geom2d_BSplineCurve)::DownCast(_c2d), position);
+  return Pole2d(Handle(Geom2d_BSplineCurve)::DownCast(C2d()), position);
 }
 
 // ------------------------------------------------------------ laws

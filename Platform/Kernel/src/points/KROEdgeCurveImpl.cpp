@@ -213,7 +213,7 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
 
 // ------------------------------------------------------------ the edge curve
 
-EdgeCurveImpl::EdgeCurveImpl(FactoryImpl* f, int32_t kind, std::vector<EdgeMember> members, double s0, double s1,
+EdgeCurveImpl::EdgeCurveImpl(FactoryImpl* f, int32_t kind, EdgeMembers members, double s0, double s1,
                              double tolerance)
     : ObjectImpl<KROEdgeCurve>(f, kind), _m(std::move(members)), _limits(s0, s1, 1), _s0(s0), _s1(s1),
       _tol(tolerance) {
@@ -225,7 +225,7 @@ void EdgeCurveImpl::CollectLinks(std::vector<KROGeometry*>& out) const {
 }
 
 void EdgeCurveImpl::DropLinks() {
-  std::vector<EdgeMember> members;
+  EdgeMembers members;
   members.swap(_m);
   for (const EdgeMember& m : members) ObjectNode::Unuse(m.curve);
 }
@@ -676,7 +676,7 @@ KROGeometry* EdgeCurveImpl::CopyInto(CopyContext& ctx) const {
   const KROMathTransformation* t = ctx.Transformation();
   const double ratio = LengthRatioOf(t);
   // Every image and map first: a refusal then leaves no half-made copy.
-  std::vector<EdgeMember> members = _m;
+  EdgeMembers members = _m;
   for (size_t i = 0; i < _m.size(); ++i) {
     KROCurve* image = KROKindCast<KROCurve>(ctx.ImageOf(_m[i].curve));
     if (!image) KRORaiseGeoObIn("GeoObInImage", "the image of a curve of the edge curve is not a curve");

@@ -8,6 +8,7 @@
 #include "KROGeomNode.h"
 #include "KROObjectNode.h"
 #include "KROParamMap.h"
+#include "KROSmallBlocks.h"
 
 namespace kro_kernel {
 
@@ -60,6 +61,11 @@ struct EdgeMember {
   double gap = 0.0;  // largest distance to the reference
 };
 
+// An edge curve's members. Edge curves are made and dropped by the dozen in
+// one operation, mostly with one to three members: their arrays come from
+// the blocks each thread keeps.
+using EdgeMembers = std::vector<EdgeMember, SmallBlockAllocator<EdgeMember>>;
+
 // Points a caller has already evaluated, so that merging does not evaluate
 // them again: the reference at s0 and s1, the curve at the low and high
 // values of its limits.
@@ -82,7 +88,7 @@ class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve>, public GeomNode {
   // The members are used by the new edge curve. [s0, s1] is its range (its
   // first current limits); tolerance is the effective tolerance given (0
   // when none).
-  EdgeCurveImpl(FactoryImpl* f, int32_t kind, std::vector<EdgeMember> members, double s0, double s1,
+  EdgeCurveImpl(FactoryImpl* f, int32_t kind, EdgeMembers members, double s0, double s1,
                 double tolerance);
 
   // KROCurve
@@ -155,7 +161,7 @@ class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve>, public GeomNode {
   void AddChecked(KROCurve* curve, double tolerance, int16_t orientation, const MemberEnds* known,
                   const points::CurveEval* reference = nullptr);
 
-  std::vector<EdgeMember> _m;
+  EdgeMembers _m;
   KROCrvLimits _limits;
   double _s0, _s1;
   double _tol;

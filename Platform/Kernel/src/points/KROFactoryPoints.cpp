@@ -160,7 +160,7 @@ KROEdgeCurve* FactoryImpl::CreateEdgeCurve(KROCurve* curve, int16_t orientation)
   RangeOf(curve, lo, hi);
   // An edge curve of one curve usually gets a pcurve on each of its two
   // faces: room for them from the start.
-  std::vector<EdgeMember> members;
+  EdgeMembers members;
   members.reserve(3);
   EdgeMember& m = members.emplace_back();
   m.curve = curve;
@@ -228,7 +228,7 @@ KROEdgeCurve* FactoryImpl::CreateMergedCurveAlong(int count, KROCurve* const cur
   double lo, hi;
   RangeOf(curves[0], lo, hi);
   const double s0 = o0 > 0 ? lo : -hi, s1 = o0 > 0 ? hi : -lo;
-  std::vector<EdgeMember> members(1);
+  EdgeMembers members(1);
   members.reserve(count);
   members[0].curve = curves[0];
   members[0].orient = o0;
@@ -325,7 +325,7 @@ KROEdgeCurve* FactoryImpl::CreateCompositeEdgeCurve(int count, KROCurve* const c
   if (count < 1 || !curves || !limits) KRORaiseGeoObIn("GeoObInCount", "a composite edge curve needs a piece");
   const double tol = tolerance > 0.0 ? std::max(tolerance, _resolution) : _resolution;
   if (tolerance < 0.0) KRORaiseGeoObIn("GeoObInTolerance", "the tolerance is negative");
-  std::vector<EdgeMember> pieces;
+  EdgeMembers pieces;
   double S = 0.0;
   KROMathPoint previousEnd;
   for (int i = 0; i < count; ++i) {
