@@ -1,0 +1,190 @@
+// Closures and booleans where the swept solid touches the closing solid
+// tangentially: extended ends lying on the solid's faces, a wall tangent
+// along a line to one of its plane faces, a sketch edge tangent to the
+// profile in its plane.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KROCircle.h"
+#include "KROEdge.h"
+#include "KROEllipse.h"
+#include "KROError.h"
+#include "KROExtruder.h"
+#include "KROFace.h"
+#include "KROKnotVector.h"
+#include "KROMathConstants.h"
+#include "KROMathPlane.h"
+#include "KRONurbsCurve.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROPolygon.h"
+#include "KROSolidFixtures.h"
+#include "KROSweep.h"
+#include "KROSweepLimit.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+#include "KROSweepTestSupport.h"
+
+namespace {
+
+using namespace kro_sweep_test;
+
+KROMathPoint Placed(const KROMathPoint& p, bool turned) {
+  if (!turned) return p;
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const KROMathVector x = p - KROMathPoint(0, 0, 0);
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  const KROMathVector r = x * c + (k ^ x) * s + k * ((k * x) * (1.0 - c));
+  return KROMathPoint(3, -2, 5) + r;
+}
+
+KROMathVector PlacedVector(const KROMathVector& v, bool turned) {
+  return Placed(KROMathPoint(0, 0, 0) + v, turned) - Placed(KROMathPoint(0, 0, 0), turned);
+}
+
+KROBody* Block(KROGeoFactory* f, const KROMathPoint& low, const KROMathPoint& high, bool turned) {
+  return kro_test::BuildCuboid(f, Placed(low, turned), Placed(KROMathPoint(high.GetX(), low.GetY(), low.GetZ()), turned),
+                               Placed(KROMathPoint(low.GetX(), high.GetY(), low.GetZ()), turned),
+                               Placed(KROMathPoint(low.GetX(), low.GetY(), high.GetZ()), turned))
+      .body;
+}
+
+enum Kind { Circle, Ellipse, RationalCircle, TangentBezier, Square };
+
+// The kind's arc from (5, 0) to (-5, 0) over y >= 0 on z = 0, placed.
+KROCurve* Arc(KROGeoFactory* f, Kind kind, bool turned) {
+  const auto at = [&](double x, double y) { return Placed(KROMathPoint(x, y, 0), turned); };
+  const KROMathVector ex = PlacedVector(KROMathVector(1, 0, 0), turned), ey = PlacedVector(KROMathVector(0, 1, 0), turned);
+  switch (kind) {
+    case Circle:
+      return f->CreateCircle(5.0, KROMathPlane(at(0, 0), ex, ey), 0.0, KROPI);
+    case Ellipse:
+      return f->CreateEllipse(5.0, 3.0, KROMathPlane(at(0, 0), ex, ey), 0.0, KROPI);
+    case RationalCircle: {
+      const double w = std::sqrt(0.5);
+      const std::vector<double> weights = {1, w, 1, w, 1};
+      return f->CreateNurbsCurve(KROKnotVector(2, 0, {0, 1, 2}, {3, 2, 3}),
+                                 {at(5, 0), at(5, 5), at(0, 5), at(-5, 5), at(-5, 0)}, &weights);
+    }
+    default:
+      return f->CreateNurbsCurve(KROKnotVector(3, 0, {0, 1}, {4, 4}),
+                                 {at(5, 0), at(5, 8.0 / 3.0), at(-5, 8.0 / 3.0), at(-5, 0)});
+  }
+}
+
+double Area(Kind kind) {
+  switch (kind) {
+    case Circle:
+    case RationalCircle:
+      return 12.5 * KROPI;
+    case Ellipse:
+      return 7.5 * KROPI;
+    case Square:
+      return 50.0;
+    default:
+      return 16.0;
+  }
+}
+
+// The one-edge wire on the kind's arc from (5, 0) to (-5, 0), or
+// backwards; for `Square`, the three sides (5,0), (5,5), (-5,5), (-5,0).
+KROBody* ArcWire(KROGeoFactory* f, Kind kind, bool reversed, bool turned) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  std::vector<KROCurve*> curves;
+  if (kind == Square) {
+    const KROMathPoint p[4] = {KROMathPoint(5, 0, 0), KROMathPoint(5, 5, 0), KROMathPoint(-5, 5, 0),
+                               KROMathPoint(-5, 0, 0)};
+    for (int k = 0; k < 3; ++k) curves.push_back(f->CreateLine(Placed(p[k], turned), Placed(p[k + 1], turned)));
+  } else {
+    curves.push_back(Arc(f, kind, turned));
+  }
+  std::vector<KROVertex*> v;
+  for (size_t k = 0; k <= curves.size(); ++k) v.push_back(kro_test::NewVertex(f, body));
+  std::vector<KROEdge*> edges;
+  for (size_t k = 0; k < curves.size(); ++k) {
+    edges.push_back(body->CreateEdge());
+    kro_test::BindEdge(edges.back(), kro_test::MakeEdgeGeometry(f, {curves[k]}), v[k], v[k + 1]);
+  }
+  if (reversed)
+    for (auto e = edges.rbegin(); e != edges.rend(); ++e) wire->AddCell(*e, -1);
+  else
+    for (KROEdge* e : edges) wire->AddCell(e, 1);
+  body->Completed(1, "arc");
+  return body;
+}
+
+// The prism of the kind's wire from z = 0 to 4, closed against the
+// solid or the sketch; the operation with it when not 0.
+struct Closed {
+  std::unique_ptr<KROPLXJournalList> journal = std::make_unique<KROPLXJournalList>();
+  std::unique_ptr<KROPrism> prism;
+  KROBody* profile = nullptr;
+};
+
+Closed ClosedPrism(KROGeoFactory* f, Kind kind, bool reversed, bool turned, KROBody* part, int operation = 0) {
+  Closed c;
+  c.profile = ArcWire(f, kind, reversed, turned);
+  c.prism = std::make_unique<KROPrism>(f, c.profile, KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), turned)), 0.0,
+                                       4.0, c.journal.get());
+  c.prism->SetProfileClosure(1, part);
+  if (operation) c.prism->SetBoolean(static_cast<KROBoolType>(operation), part);
+  return c;
+}
+
+// ------------------------------------------------------ legs on the faces
+
+// The wire's ends leave (5, 0) and (-5, 0) along -y, on the faces x = 5
+// and x = -5 of the block Q = [-5,5] x [-6,2] x [-1,5]: the extended ends
+// lie on Q's faces, and a circular wall touches them along its end lines.
+// Closed at Q's face y = -6, the prism is the arc's region and the
+// rectangle [-5,5] x [-6,0], 4 high: 4 (60 + A), 6 faces. The three sides
+// of a square, whose walls lie on Q's faces without touching them
+// tangentially (its walls along the legs merge with theirs), go alongside.
+struct LegsCase {
+  const char* name;
+  Kind kind;
+  bool reversed, turned;
+};
+
+class TangentLegs : public OperatorTest, public ::testing::WithParamInterface<LegsCase> {};
+
+TEST_P(TangentLegs, StopAtTheBlocksFarFace) {
+  const LegsCase& c = GetParam();
+  KROBody* part = Block(factory, KROMathPoint(-5, -6, -1), KROMathPoint(5, 2, 5), c.turned);
+  Closed closed = ClosedPrism(factory, c.kind, c.reversed, c.turned, part);
+  closed.prism->Run();
+  KROBody* result = closed.prism->GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  const double volume = 4.0 * (60.0 + Area(c.kind));
+  EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+  EXPECT_EQ(Count(result, 2), 6);
+  EXPECT_EQ(Count(result, 0) - Count(result, 1) + Count(result, 2), 2);
+  EXPECT_EQ(Defect(part), "");
+  EXPECT_NEAR(Volume(part), 480.0, 480.0 * 1e-7);
+  KROTopCheckJournal checker(closed.journal.get(), result, closed.profile, 0);
+  checker.AddInputBody(part, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Arcs, TangentLegs,
+                         ::testing::Values(LegsCase{"Circle", Circle, false, false},
+                                           LegsCase{"CircleReversed", Circle, true, false},
+                                           LegsCase{"CircleTurned", Circle, false, true},
+                                           LegsCase{"CircleReversedTurned", Circle, true, true},
+                                           LegsCase{"Square", Square, false, false},
+                                           LegsCase{"SquareReversedTurned", Square, true, true}),
+                         [](const ::testing::TestParamInfo<LegsCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
