@@ -187,4 +187,59 @@ INSTANTIATE_TEST_SUITE_P(Arcs, TangentLegs,
                                            LegsCase{"SquareReversedTurned", Square, true, true}),
                          [](const ::testing::TestParamInfo<LegsCase>& info) { return std::string(info.param.name); });
 
+// ---------------------------------------------- a wall tangent to a face
+
+// The arc's wall touches the closing block's face y = top along the line
+// through the arc's top point: the Bezier of height 8/3 (top y = 2)
+// against P = [-10,10] x [-6,2] x [-1,5], a half circle of radius 5 (a
+// rational spline, or a circle: a cylinder's wall) against
+// [-10,10] x [-6,5] x [-1,5]. The prism, 4 (60 + A), lies inside the
+// block: the union is the block, the intersection the prism, the removal
+// the block less the prism.
+struct WallCase {
+  const char* name;
+  Kind kind;
+  bool reversed, turned;
+  int operation;  // 0 none, else a KROBoolType
+};
+
+class TangentWall : public OperatorTest, public ::testing::WithParamInterface<WallCase> {};
+
+TEST_P(TangentWall, TouchesTheBlocksFace) {
+  const WallCase& c = GetParam();
+  const double top = c.kind == TangentBezier ? 2.0 : 5.0;
+  KROBody* part = Block(factory, KROMathPoint(-10, -6, -1), KROMathPoint(10, top, 5), c.turned);
+  const double block = 20.0 * (top + 6.0) * 6.0, prism = 4.0 * (60.0 + Area(c.kind));
+  Closed closed = ClosedPrism(factory, c.kind, c.reversed, c.turned, part, c.operation);
+  closed.prism->Run();
+  KROBody* result = closed.prism->GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  const double volume = c.operation == KROBoolUnion ? block : c.operation == KROBoolRemoval ? block - prism : prism;
+  EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+  if (!c.operation) EXPECT_EQ(Count(result, 2), 6);
+  EXPECT_EQ(Defect(part), "");
+  EXPECT_NEAR(Volume(part), block, block * 1e-7);
+  KROTopCheckJournal checker(closed.journal.get(), result, closed.profile, 0);
+  checker.AddInputBody(part, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arcs, TangentWall,
+    ::testing::Values(WallCase{"Bezier", TangentBezier, false, false, 0},
+                      WallCase{"BezierReversedTurned", TangentBezier, true, true, 0},
+                      WallCase{"BezierIntersection", TangentBezier, false, false, KROBoolIntersection},
+                      WallCase{"BezierUnionTurned", TangentBezier, false, true, KROBoolUnion},
+                      WallCase{"BezierRemovalReversed", TangentBezier, true, false, KROBoolRemoval},
+                      WallCase{"RationalCircle", RationalCircle, false, false, 0},
+                      WallCase{"RationalCircleReversedTurned", RationalCircle, true, true, 0},
+                      WallCase{"RationalCircleIntersection", RationalCircle, false, false, KROBoolIntersection},
+                      WallCase{"RationalCircleIntersectionTurned", RationalCircle, true, true, KROBoolIntersection},
+                      WallCase{"RationalCircleUnion", RationalCircle, false, false, KROBoolUnion},
+                      WallCase{"RationalCircleRemovalTurned", RationalCircle, false, true, KROBoolRemoval},
+                      WallCase{"Circle", Circle, false, false, 0},
+                      WallCase{"CircleIntersectionTurned", Circle, true, true, KROBoolIntersection}),
+    [](const ::testing::TestParamInfo<WallCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
