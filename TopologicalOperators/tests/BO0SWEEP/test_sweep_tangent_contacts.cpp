@@ -146,7 +146,8 @@ Closed ClosedPrism(KROGeoFactory* f, Kind kind, bool reversed, bool turned, KROB
 
 // The wire's ends leave (5, 0) and (-5, 0) along -y, on the faces x = 5
 // and x = -5 of the block Q = [-5,5] x [-6,2] x [-1,5]: the extended ends
-// lie on Q's faces, and a circular wall touches them along its end lines.
+// lie on Q's faces, and the arc's wall (a cylinder, or the extrusion of an
+// ellipse or of a rational spline) touches them along its end lines.
 // Closed at Q's face y = -6, the prism is the arc's region and the
 // rectangle [-5,5] x [-6,0], 4 high: 4 (60 + A), 6 faces. The three sides
 // of a square, whose walls lie on Q's faces without touching them
@@ -183,6 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Arcs, TangentLegs,
                                            LegsCase{"CircleReversed", Circle, true, false},
                                            LegsCase{"CircleTurned", Circle, false, true},
                                            LegsCase{"CircleReversedTurned", Circle, true, true},
+                                           LegsCase{"Ellipse", Ellipse, false, false},
+                                           LegsCase{"EllipseReversedTurned", Ellipse, true, true},
+                                           LegsCase{"RationalCircle", RationalCircle, false, false},
+                                           LegsCase{"RationalCircleReversedTurned", RationalCircle, true, true},
                                            LegsCase{"Square", Square, false, false},
                                            LegsCase{"SquareReversedTurned", Square, true, true}),
                          [](const ::testing::TestParamInfo<LegsCase>& info) { return std::string(info.param.name); });
