@@ -11,6 +11,7 @@
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
+#include "KROBooleanCell.h"
 #include "KROCircle.h"
 #include "KROEdge.h"
 #include "KROEllipse.h"
@@ -30,6 +31,7 @@
 #include "KROSweepLimit.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
+#include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "KROSweepTestSupport.h"
@@ -246,5 +248,61 @@ INSTANTIATE_TEST_SUITE_P(
                       WallCase{"Circle", Circle, false, false, 0},
                       WallCase{"CircleIntersectionTurned", Circle, true, true, KROBoolIntersection}),
     [](const ::testing::TestParamInfo<WallCase>& info) { return std::string(info.param.name); });
+
+// The booleans themselves on a spline wall: the closed prism of the
+// Bezier of height 8/3 against P (304) and the box [-10,10] x [-1,2] x
+// [1,3] (120), whose face y = 2 touches the wall along the line through
+// (0, 2). They share the arc's region (16) and the strip [-5,5] x [-1,0]
+// over 2 of height: 52; A u B = 372, A - B = 252, B - A = 68. Both
+// argument orders, with the operator's booleans and with the cell
+// booleans. Disabled: the operator's face splitter refuses the touching
+// faces ("TopObIntSplit") and the cell booleans' disconnection
+// ("TopOpIntDisconnect"); the closure's own cut of the same contact
+// (TangentWall) is right.
+class TangentWallBoolean : public OperatorTest, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(TangentWallBoolean, DISABLED_SumRuleAndClosedForms) {
+  const bool cells = std::get<0>(GetParam()), turned = std::get<1>(GetParam());
+  KROBody* part = Block(factory, KROMathPoint(-10, -6, -1), KROMathPoint(10, 2, 5), turned);
+  Closed closed = ClosedPrism(factory, TangentBezier, false, turned, part);
+  closed.prism->Run();
+  KROBody* wall = closed.prism->GetResult();
+  ASSERT_NEAR(Volume(wall), 304.0, 304.0 * 1e-7);
+  for (bool swapped : {false, true})
+    for (int type : {1, 2, 3}) {
+      SCOPED_TRACE(std::string(swapped ? "swapped, " : "") + "type " + std::to_string(type));
+      KROBody* box = Block(factory, KROMathPoint(-10, -1, 1), KROMathPoint(10, 2, 3), turned);
+      KROBody* first = swapped ? box : wall;
+      KROBody* second = swapped ? wall : box;
+      const double volume = type == 1 ? 372.0 : type == 2 ? 52.0 : swapped ? 68.0 : 252.0;
+      KROPLXJournalList journal;
+      KROBody* result = nullptr;
+      std::unique_ptr<KROBooleanCell> op;
+      std::unique_ptr<KROTopologicalOperator> top;
+      const std::string raised = kro_test_support::RaisedError([&] {
+        if (cells) {
+          op = std::make_unique<KROBooleanCell>(factory, first, second, type, &journal);
+          op->Run();
+          result = op->GetResult();
+        } else {
+          top = std::make_unique<KROTopologicalOperator>(factory, &journal);
+          result = type == 1 ? top->Union(first, second) : type == 2 ? top->Inter(first, second) : top->Diff(first, second);
+        }
+      });
+      EXPECT_EQ(raised, "");
+      if (!result) continue;
+      EXPECT_EQ(Defect(result), "");
+      EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+      KROTopCheckJournal checker(&journal, result, first, 1);
+      checker.AddInputBody(second, 1);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bezier, TangentWallBoolean, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>>& info) {
+                           return std::string(std::get<0>(info.param) ? "CellBooleans" : "Operator") +
+                                  (std::get<1>(info.param) ? "Turned" : "");
+                         });
 
 }  // namespace
