@@ -829,6 +829,27 @@ INSTANTIATE_TEST_SUITE_P(
              },
              1000, 24 * kPi, 24 * kPi, {1, 1, 1, 0}, {0, 0, -1, 0}},
         Pair{"cone lying on the box", UnitBox, ConeLyingOnTheBox, 1000, 8 * kPi, 0, {2, 0, 1, 1}, {0, 0, 0, 0}},
+        // The box [-2,2] x [-5,0] x [2,8] over half of the cylinder of
+        // radius 2 about z, heights [0, 10]: its faces x = -2 and x = 2
+        // touch the cylinder along two of its lines; they share the half
+        // disc y <= 0 over 6 of height, 12 pi. In the model frame and turned.
+        Pair{"box half over a cylinder",
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 2.0).body;
+             },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCuboid(f, KROMathPoint(-2, -5, 2), KROMathPoint(2, -5, 2), KROMathPoint(-2, 0, 2),
+                                            KROMathPoint(-2, -5, 8))
+                   .body;
+             },
+             40 * kPi, 120, 12 * kPi, {1, 1, 1, 1}, {-1, -1, -1, -1}},
+        Pair{"turned box half over a cylinder",
+             [](KROGeoFactory* f) { return kro_test::BuildCylinder(f, Turned(0, 0, 0), Turned(0, 0, 10), 2.0).body; },
+             [](KROGeoFactory* f) {
+               return kro_test::BuildCuboid(f, Turned(-2, -5, 2), Turned(2, -5, 2), Turned(-2, 0, 2), Turned(-2, -5, 8))
+                   .body;
+             },
+             40 * kPi, 120, 12 * kPi, {1, 1, 1, 1}, {-1, -1, -1, -1}},
         Pair{"sphere touching a cylinder",
              [](KROGeoFactory* f) {
                return kro_test::BuildCylinder(f, KROMathPoint(0, 0, -5), KROMathPoint(0, 0, 5), 2.0).body;

@@ -327,6 +327,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SolidCase{"HalfEllipseGeneralSweep", HalfEllipse, false, false, true},
                       SolidCase{"Bezier", Bezier, false, false},
                       SolidCase{"BezierReversedTurned", Bezier, true, true},
+                      // Its wall touches P's face y = 2 along a line.
+                      SolidCase{"TangentBezier", TangentBezier, false, false},
+                      SolidCase{"TangentBezierReversedTurned", TangentBezier, true, true},
                       SolidCase{"BSpline", BSpline, false, false},
                       SolidCase{"BSplineReversed", BSpline, true, false},
                       SolidCase{"BSplineTurned", BSpline, false, true},

@@ -118,6 +118,14 @@ constexpr double kMinStepShare = 1.0e-4;
 // Two parameters of one solution met twice agree to this share of their
 // size (plus the resolution's parameter image):
 constexpr double kParamMatchShare = 1.0e-6;
+// Curve/surface points at most this many resolutions apart, between which
+// the curve stays within the resolution of the surface, are one touching
+// contact.
+constexpr double kTouchingSpan = 4.0;
+// A curve lies on a surface over a stretch when its points there are within
+// this share of the resolution of it; a curve farther from it inside the
+// resolution only touches or grazes it.
+constexpr double kLyingShare = 0.2;
 // Parameters of a solution's points run exactly along a line or a circle
 // below the exact share; beyond the guard share a point is not where the
 // conic's exact pcurve puts it:

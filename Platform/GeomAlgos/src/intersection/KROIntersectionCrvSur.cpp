@@ -210,6 +210,47 @@ std::vector<KROCurveSurfacePoint> Ordered(std::vector<KROCurveSurfacePoint> foun
   return out;
 }
 
+// Neighbouring points a few resolutions apart between which the curve
+// stays within the resolution of the surface (checked at the quarters) are
+// one contact, where the curve touches the surface: the subdivision finds
+// such a contact wherever the curve comes within the resolution, often
+// twice. They become the point of the stretch nearest the surface among
+// its ends and quarters.
+std::vector<KROCurveSurfacePoint> Touching(const KROCurve* c, const KROSurface* s, const KROSurLimits& limits,
+                                           std::vector<KROCurveSurfacePoint> points, double res) {
+  std::vector<KROCurveSurfacePoint> out;
+  for (const KROCurveSurfacePoint& p : points) {
+    if (!out.empty() && out.back().p.DistanceTo(p.p) <= ga::kTouchingSpan * res) {
+      const KROCurveSurfacePoint a = out.back();
+      KROCurveSurfacePoint best = a;
+      double nearest = s->EvalPoint(a.u, a.v).DistanceTo(a.p);
+      const double atB = s->EvalPoint(p.u, p.v).DistanceTo(p.p);
+      if (atB < nearest) {
+        best = p;
+        nearest = atB;
+      }
+      bool along = true;
+      for (int k = 1; k <= 3 && along; ++k) {
+        const double t = a.t + (p.t - a.t) * 0.25 * k;
+        const KROMathPoint q = c->EvalPoint(t);
+        double u = a.u + (p.u - a.u) * 0.25 * k, v = a.v + (p.v - a.v) * 0.25 * k;
+        const double d = LocalProjectOnSurface(s, q, u, v, limits, false);
+        along = d >= 0.0 && d <= res;
+        if (along && d < nearest) {
+          nearest = d;
+          best = {t, u, v, q};
+        }
+      }
+      if (along) {
+        out.back() = best;
+        continue;
+      }
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<KROCurveSurfacePoint> CurveSurfacePoints(const KROCurve* c, double t0, double t1, const KROSurface* s,
@@ -293,7 +334,7 @@ std::vector<KROCurveSurfacePoint> CurveSurfacePoints(const KROCurve* c, double t
     }
     ga::SplitLarger(cp, sp, std::move(j), ba.Diagonal(), bb.Diagonal(), jobs);
   }
-  return Ordered(std::move(found), res);
+  return Touching(c, s, ml, Ordered(std::move(found), res), res);
 }
 
 KROEdgeCurve* MakeCurvePieceOnSurface(KROGeoFactory* f, KROCurve* c, double t0, double t1, KROSurface* s,

@@ -19,6 +19,7 @@
 #include "core/KROOperatorHelpers.h"
 #include "KROCoincidence.h"
 #include "intersection/KROCurveSurfaceTools.h"
+#include "core/subdivision/KROHullPieces.h"
 
 using namespace kro_platform;
 
@@ -155,8 +156,70 @@ struct KROIntersectionEdgeCrvSur::Impl {
     // Intervals: the reference curve lying on S.
     KROCoincidenceCrvSur co(c, KROCrvLimits(t0, t1), s, b, res);
     co.Run();
+    KROSurLimits ml;
+    s->GetMaxLimits(ml);
+    ml.Widen(b);
+    // The curve's distance to S at t, projected from (u, v) (updated).
+    auto gap = [&](double t, double& u, double& v) {
+      const KROMathPoint q = c->EvalPoint(t);
+      double lu = u, lv = v;
+      double d = LocalProjectOnSurface(s, q, lu, lv, ml, true);
+      if (d < 0.0 || d > ga::kLyingShare * res) {
+        // The seed may lie across a closing line or far off: the global
+        // projection, when nearer.
+        double gu = u, gv = v;
+        const double g = ProjectOnSurface(s, q, gu, gv, ml, false, res);
+        if (g >= 0.0 && (d < 0.0 || g < d)) {
+          d = g;
+          lu = gu;
+          lv = gv;
+        }
+      }
+      if (d < 0.0) return res;
+      u = lu;
+      v = lv;
+      return d;
+    };
+    std::vector<Pt> touching;
+    std::vector<std::pair<double, double>> skip;
     for (int i = 0; i < co.GetNbRanges(); ++i) {
       const KROCoincidenceSurRange& r = co.GetRange(i);
+      skip.push_back({std::min(r.a0, r.a1), std::max(r.a0, r.a1)});
+      // A range the curve only touches S along, or crosses it at a low
+      // angle (within the resolution over a stretch, not on S), is one
+      // point: the curve strays from S at the range's quarters, where a
+      // curve lying on S stays on it.
+      bool lies = true;
+      double qu = r.u0, qv = r.v0;
+      for (int k = 1; k <= 3 && lies; ++k) lies = gap(r.a0 + (r.a1 - r.a0) * 0.25 * k, qu, qv) <= ga::kLyingShare * res;
+      if (!lies) {
+        // Its point nearest S, the stretch cut by thirds until it is
+        // shorter than the lying share of the resolution.
+        double a = std::min(r.a0, r.a1), z = std::max(r.a0, r.a1);
+        double u = r.u0, v = r.v0;
+        for (int step = 0; step < ga::kMaxSplitDepth && c->EvalPoint(a).DistanceTo(c->EvalPoint(z)) > ga::kLyingShare * res;
+             ++step) {
+          const double m1 = a + (z - a) / 3.0, m2 = z - (z - a) / 3.0;
+          double u1 = u, v1 = v, u2 = u, v2 = v;
+          if (gap(m1, u1, v1) <= gap(m2, u2, v2)) {
+            z = m2;
+            u = u1;
+            v = v1;
+          } else {
+            a = m1;
+            u = u2;
+            v = v2;
+          }
+        }
+        Pt pt;
+        pt.t = 0.5 * (a + z);
+        gap(pt.t, u, v);
+        pt.u = u;
+        pt.v = v;
+        pt.init = RelatedInit(pt.t);
+        touching.push_back(pt);
+        continue;
+      }
       Iv iv;
       iv.t[0] = r.a0;
       iv.t[1] = r.a1;
@@ -174,9 +237,7 @@ struct KROIntersectionEdgeCrvSur::Impl {
       for (int k = 0; k < 2; ++k) iv.init[k] = RelatedInit(iv.t[k]);
       intervals.push_back(iv);
     }
-    // Points, outside the intervals.
-    std::vector<std::pair<double, double>> skip;
-    for (const Iv& iv : intervals) skip.push_back({std::min(iv.t[0], iv.t[1]), std::max(iv.t[0], iv.t[1])});
+    // Points, outside the ranges (the touching points stand for theirs).
     for (const KROCurveSurfacePoint& q : CurveSurfacePoints(c, t0, t1, s, b, res, &skip)) {
       bool inside = false;
       for (const Iv& iv : intervals) {
@@ -184,6 +245,7 @@ struct KROIntersectionEdgeCrvSur::Impl {
         if (q.t >= a && q.t <= z) inside = true;
         if (c->EvalPoint(a).DistanceTo(q.p) <= res || c->EvalPoint(z).DistanceTo(q.p) <= res) inside = true;
       }
+      for (const Pt& q2 : touching) inside = inside || c->EvalPoint(q2.t).DistanceTo(q.p) <= res;
       if (inside) continue;
       Pt pt;
       pt.t = q.t;
@@ -192,6 +254,8 @@ struct KROIntersectionEdgeCrvSur::Impl {
       pt.init = RelatedInit(q.t);
       points.push_back(pt);
     }
+    points.insert(points.end(), touching.begin(), touching.end());
+    std::sort(points.begin(), points.end(), [](const Pt& x, const Pt& y) { return x.t < y.t; });
     ran = true;
   }
   Pt& CurPt() { return ga::CurrentItem(points, pc, "GeoOpInNoCurrentPoint", "no intersection point is current"); }

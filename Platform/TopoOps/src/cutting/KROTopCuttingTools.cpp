@@ -137,10 +137,12 @@ namespace {
 
 // The wedge a face makes at one of its edges: the direction from the
 // edge's middle into the face and the face's outward normal there, both
-// across the edge's tangent. False when the face does not bound the edge
-// once or no side of it lies inside the face.
+// across the edge's tangent, and the curvature vector of the face's
+// section along `into` (the normal curvature there times the unit normal
+// of the surface). False when the face does not bound the edge once or no
+// side of it lies inside the face.
 bool FaceWedge(const KROTopFaceUse& use, const KROEdge* edge, double tol, KROMathVector& into,
-               KROMathVector& normal) {
+               KROMathVector& normal, KROMathVector& bend) {
   KROSurface* surface = use.face->GetSurface();
   if (!surface) return false;
   KROClassifier2D classifier(use.face, tol);
@@ -171,8 +173,8 @@ bool FaceWedge(const KROTopFaceUse& use, const KROEdge* edge, double tol, KROMat
   for (double step = 0.01 * size; step > kro_tol::kSearchFloorShare * size; step *= 0.5) steps.push_back(step);
   const double du = -d.GetY() / n, dv = d.GetX() / n;
   KROMathPoint p;
-  KROMathVector su, sv;
-  surface->Evaluate(m.GetX(), m.GetY(), &p, &su, &sv);
+  KROMathVector su, sv, suu, suv, svv;
+  surface->Evaluate(m.GetX(), m.GetY(), &p, &su, &sv, &suu, &suv, &svv);
   // A step shorter in space than twice the resolution lands on the edge
   // (the classifier answers 0 on both sides): not tried.
   const double across = (su * du + sv * dv).Norm();
@@ -184,6 +186,15 @@ bool FaceWedge(const KROTopFaceUse& use, const KROEdge* edge, double tol, KROMat
     const double s = left == 1 ? 1.0 : -1.0;
     into = (su * du + sv * dv) * s;
     normal = KROTopOutwardNormal(use, KROSurParam(m.GetX(), m.GetY(), surface));
+    // The second fundamental form along (du, dv) over the first (the
+    // direction's sign does not matter).
+    KROMathVector unit = su ^ sv;
+    const double length = unit.Norm(), first = into * into;
+    bend = KROMathVector(0, 0, 0);
+    if (length > 0.0 && first > 0.0) {
+      unit = unit * (1.0 / length);
+      bend = unit * (((suu * (du * du) + suv * (2.0 * du * dv) + svv * (dv * dv)) * unit) / first);
+    }
     return true;
   }
   return false;
@@ -207,12 +218,14 @@ std::vector<std::pair<size_t, size_t>> RadialPairs(const std::vector<KROTopFaceU
     size_t face;
     double angle;
     bool materialAhead;  // the material lies on the side of increasing angle
+    double bend;         // the section's curvature toward increasing angles
   };
+  const double angular = kro_tol::AngularResolution(edge->GetFactory());
   std::vector<Wedge> wedges;
   KROMathVector x, y;
   for (size_t i : uses) {
-    KROMathVector into, normal;
-    if (!FaceWedge(faces[i], edge, tol, into, normal)) return {};
+    KROMathVector into, normal, bend;
+    if (!FaceWedge(faces[i], edge, tol, into, normal, bend)) return {};
     into = into - tangent * (into * tangent);
     if (!(into.Norm() > 0.0)) return {};
     into.Normalize();
@@ -220,8 +233,11 @@ std::vector<std::pair<size_t, size_t>> RadialPairs(const std::vector<KROTopFaceU
       x = into;
       y = tangent ^ x;
     }
-    const double a = std::atan2(into * y, into * x);
-    wedges.push_back({i, a < 0.0 ? a + 2.0 * KROPI : a, (tangent ^ into) * normal < 0.0});
+    double a = std::atan2(into * y, into * x);
+    if (a < 0.0) a += 2.0 * KROPI;
+    // Just short of a full turn is the first face's own direction.
+    if (a > 2.0 * KROPI - angular) a -= 2.0 * KROPI;
+    wedges.push_back({i, a, (tangent ^ into) * normal < 0.0, bend * (tangent ^ into)});
   }
   // A face bounding material on both sides comes twice at one angle: the
   // side closing the wedge before it first.
@@ -230,6 +246,27 @@ std::vector<std::pair<size_t, size_t>> RadialPairs(const std::vector<KROTopFaceU
     if (b.angle < a.angle) return false;
     return !a.materialAhead && b.materialAhead;
   });
+  // Faces leaving the edge in one direction (tangent there: a cylinder on
+  // a plane along one of its lines) part at the second order: the one
+  // bending toward increasing angles lies beyond the other. Within a run
+  // of directions one angular resolution wide, faces whose bends differ
+  // by more than the resolution makes over the edge's length are ordered
+  // by their bends; coincident faces (one bend) keep the order above.
+  const double length = (curve->EvalPoint(t1) - curve->EvalPoint(t0)).Norm();
+  const double bendTol = length > tol ? 2.0 * tol / (length * length) : 0.0;
+  for (size_t k = 0; k < wedges.size();) {
+    size_t end = k + 1;
+    while (end < wedges.size() && wedges[end].angle - wedges[k].angle <= angular) ++end;
+    double low = wedges[k].bend, high = wedges[k].bend;
+    for (size_t j = k; j < end; ++j) {
+      low = std::min(low, wedges[j].bend);
+      high = std::max(high, wedges[j].bend);
+    }
+    if (end - k > 1 && bendTol > 0.0 && high - low > bendTol)
+      std::stable_sort(wedges.begin() + static_cast<long>(k), wedges.begin() + static_cast<long>(end),
+                       [bendTol](const Wedge& a, const Wedge& b) { return a.bend < b.bend - bendTol; });
+    k = end;
+  }
   std::vector<std::pair<size_t, size_t>> pairs;
   for (size_t k = 0; k < wedges.size(); ++k) {
     const Wedge& a = wedges[k];
