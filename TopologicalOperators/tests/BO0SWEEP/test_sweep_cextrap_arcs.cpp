@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -312,9 +313,7 @@ TEST_F(CenterProlongation, ArcGoesOnAboutItsAxis) {
       for (const Limit& limit : id == End ? ends : starts)
         for (const Way how : kWays)
           for (const bool disc : {false, true}) {
-            // A torus wall across a block's faces fails the kernel's cut
-            // ("TopObIntSplit") with or without a prolongation: the disc
-            // goes to planes only.
+            // The disc against blocks: DiscAboutAnAxisStoppedByABlock.
             if (disc && !limit.plane) continue;
             SCOPED_TRACE(Trace(s > 0 ? "counterclockwise" : "clockwise", id == End ? "at the end" : "at the start",
                                limit.name, Name(how)) +
@@ -422,6 +421,66 @@ TEST_F(CenterProlongation, BothEndsProlonged) {
     checker.AddInputBody(beyond.body, 0);
     EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
   }
+}
+
+// The disc of radius 0.5 about (10, 0, 0) in the xz-plane swept along the
+// quarter arc about z, the frame turning about z (a torus wall, whose
+// section by a block's face closes across the wall's seam), stopped by a
+// block whose stopping face lies on a half plane through z: the part kept
+// is Pappus' 10 (pi / 4) times the angle.
+// - Next behind the start (near face at -90 degrees): the center prolonged
+//   back, half a turn.
+// - Next on a block within the arc's span, [5, 15] x [0, 5] x [-2, 2]
+//   turned 45 degrees about z (near face at 45 degrees): 45 degrees.
+// In place and turned (the axis with it): one lump, the body checker
+// passes, the block keeps its faces and the journal checks from the
+// profile, the center and the block.
+TEST_F(CenterProlongation, DiscAboutAnAxisStoppedByABlock) {
+  struct DiscCase {
+    const char* name;
+    KROLimit id;
+    KROLimitType type;
+    KROMathPoint lo, hi;  // the block, before its turn about z
+    double blockTurn;     // degrees
+    double angle;         // degrees kept
+  };
+  const DiscCase cases[] = {
+      {"Next behind the start", Start, NextAlongAxis, KROMathPoint(-5, -15, -2), KROMathPoint(0, -5, 2), 0.0, 180.0},
+      {"Next within the span", End, NextAlongAxis, KROMathPoint(5, 0, -2), KROMathPoint(15, 5, 2), 45.0, 45.0},
+  };
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  for (const bool isTurned : {false, true})
+    for (const DiscCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (isTurned ? ", turned" : ", in place"));
+      const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+      const KROMathTransformation place =
+          t * KROMathTransformation::Rotation(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), c.blockTurn * kPi / 180.0);
+      kro_test::Solid block = Block(factory, c.lo, c.hi, place);
+      KROPlane* plane =
+          factory->CreatePlane(t * KROMathPoint(10, 0, 0), t * KROMathVector(1, 0, 0), t * KROMathVector(0, 0, 1));
+      KROBody* profile = DiscOn(factory, 0.5, plane);
+      KROBody* center = Chain(factory, {Arc(KROMathPoint(0, 0, 0), 10, 0, kPi / 2)}, {Way::Along}, t);
+      KROPLXJournalList journal;
+      KROExtruderByCircle extruder(factory, t * KROMathAxis());
+      std::unique_ptr<KROSweepDef> sweep(new KROSweepDef(factory, profile, center, &extruder, &journal));
+      sweep->SetLimit(c.id, c.type, 0, 0.0, block.body, nullptr, Single, 0);
+      const std::string raised = kro_test_support::RaisedError([&] { sweep->Run(); });
+      EXPECT_EQ(raised, "");
+      KROBody* result = raised.empty() ? sweep->GetResult() : nullptr;
+      EXPECT_NE(result, nullptr);
+      if (!result) continue;
+      EXPECT_EQ(Defect(result), "");
+      EXPECT_EQ(result->GetNbDomains(), 1);
+      const double volume = 10.0 * (kPi / 4.0) * c.angle * kPi / 180.0;
+      EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+      EXPECT_EQ(Count(block.body, 2), 6);
+      KROTopCheckJournal checker(&journal, result, profile, 0);
+      checker.AddInputBody(center, 0);
+      checker.AddInputBody(block.body, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "KROContinuation.h"
 
@@ -259,4 +261,49 @@ TEST(KROContinuationEngine, CorrectAndTangent) {
   KROContinuationEngine e2(g);
   std::vector<double> o = {0.0, 0.0};
   EXPECT_FALSE(e2.Tangent(o, t));
+}
+
+// A stop point is met by its image: given a period away from where the
+// march reaches it (the seam point at theta = 0 given as 2 pi, or the other
+// way), it is recorded in the march's period, so that the unknowns run on
+// continuously; from theta = pi either way, to a stop ending the march or
+// recorded on the way (the march then goes on and closes).
+TEST(KROContinuationEngine, StopPointGivenAPeriodAwayJoinsTheMarch) {
+  struct Case {
+    double sense;       // along theta
+    double given;       // the stop's theta
+    double reached;     // where the march meets it
+    int mode;
+  } cases[] = {
+      {-1.0, 2.0 * kPi, 0.0, 1},
+      {+1.0, 0.0, 2.0 * kPi, 1},
+      {-1.0, 2.0 * kPi, 0.0, 0},
+      {+1.0, 0.0, 2.0 * kPi, 0},
+  };
+  SineOnCylinder f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sense) + " " + std::to_string(c.given) + " mode " + std::to_string(c.mode));
+    KROContinuationEngine engine(f);
+    double low[2] = {0.0, -2.0}, high[2] = {2.0 * kPi, 2.0};
+    engine.SetBounds(low, high);
+    engine.SetPeriod(0, 2.0 * kPi);
+    double stop[2] = {c.given, 0.0};
+    engine.AddStopPoint(stop, 1.0e-3, 5, c.mode);
+    std::vector<double> along = {c.sense, -c.sense};  // d(sin)/d(theta) = -1 at pi
+    KROContinuationBranch b = engine.Trace({kPi, 0.0}, +1, &along);
+    int at = static_cast<int>(b.points.size()) - 1;
+    if (c.mode == 1) {
+      ASSERT_EQ(b.end, KROContinuationStopPoint);
+      EXPECT_EQ(b.endId, 5);
+    } else {
+      ASSERT_EQ(b.end, KROContinuationClosed);
+      at = -1;
+      for (const auto& e : b.events)
+        if (e.kind == KROContinuationEventStopPoint) at = e.pointIndex;
+      ASSERT_GE(at, 0);
+    }
+    EXPECT_NEAR(b.points[static_cast<size_t>(at)].x[0], c.reached, 1.0e-12);
+    // No jump between consecutive points.
+    for (size_t i = 1; i < b.points.size(); ++i) EXPECT_LT(std::fabs(b.points[i].x[0] - b.points[i - 1].x[0]), 1.0);
+  }
 }

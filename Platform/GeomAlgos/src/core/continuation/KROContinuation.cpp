@@ -980,8 +980,15 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
         continue;
       case MarchEvent::kStop: {
         const StopPoint& s = _stops[ev.which];
-        std::vector<double> ts = TangentAlong(s.x, w.t);
-        w.Push(s.x, ts, s.image);
+        // A stop is met by its image: its periodic unknowns are taken to the
+        // period the march runs in, as a closure's are (the stop may have
+        // been given a period away, e.g. half a period from the start on
+        // either side of a seam).
+        std::vector<double> xs(s.x);
+        for (int j = 0; j < w.m; ++j)
+          if (_period[j] > 0.0) xs[j] += std::round((w.x[j] - xs[j]) / _period[j]) * _period[j];
+        std::vector<double> ts = TangentAlong(xs, w.t);
+        w.Push(xs, ts, s.image);
         if (s.mode != 0) {
           branch.end = KROContinuationStopPoint;
           branch.endId = s.id;
@@ -989,7 +996,7 @@ KROContinuationBranch KROContinuationEngine::Trace(const std::vector<double>& x0
         }
         branch.events.push_back({KROContinuationEventStopPoint, static_cast<int>(branch.points.size()) - 1, s.id});
         w.armed[ev.which] = 0;
-        w.x = s.x;
+        w.x = xs;
         w.t = ts;
         w.bend.clear();
         ArmStops(w, stepLength);
