@@ -432,6 +432,12 @@ TEST_F(CenterProlongation, BothEndsProlonged) {
 //   back, half a turn.
 // - Next on a block within the arc's span, [5, 15] x [0, 5] x [-2, 2]
 //   turned 45 degrees about z (near face at 45 degrees): 45 degrees.
+// - Next on [-15, -5] x [-5, 0] x [-2, 2] (near face at 180 degrees) and
+//   Last on [-15, -5] x [0, 5] x [-2, 2] (far face at 180 degrees) beyond
+//   the end: the center prolonged on along its circle, half a turn. The
+//   wall and its prolongation lie on two objects of the torus in different
+//   frames: merged as one face, the kept part came out short (Last in
+//   place 20.78, Next turned 14.94, against 2.5 pi^2).
 // In place and turned (the axis with it): one lump, the body checker
 // passes, the block keeps its faces and the journal checks from the
 // profile, the center and the block.
@@ -447,6 +453,8 @@ TEST_F(CenterProlongation, DiscAboutAnAxisStoppedByABlock) {
   const DiscCase cases[] = {
       {"Next behind the start", Start, NextAlongAxis, KROMathPoint(-5, -15, -2), KROMathPoint(0, -5, 2), 0.0, 180.0},
       {"Next within the span", End, NextAlongAxis, KROMathPoint(5, 0, -2), KROMathPoint(15, 5, 2), 45.0, 45.0},
+      {"Next beyond the end", End, NextAlongAxis, KROMathPoint(-15, -5, -2), KROMathPoint(-5, 0, 2), 0.0, 180.0},
+      {"Last beyond the end", End, LastAlongAxis, KROMathPoint(-15, 0, -2), KROMathPoint(-5, 5, 2), 0.0, 180.0},
   };
   const KROMathTransformation turned =
       KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *

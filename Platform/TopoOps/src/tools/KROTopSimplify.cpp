@@ -33,6 +33,7 @@
 #include "KROTopCutting.h"
 #include "KROTopEdgeGeometry.h"
 #include "KROTopFaceSplitter.h"
+#include "KROTorus.h"
 #include "KROTypeCodes.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
@@ -259,6 +260,16 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         if (a == b || refused.count({a, b})) continue;
         if (only && (!only->count(a) || !only->count(b))) continue;
         if (!SameSupport(factory, a, sideOf[a], b, sideOf[b], &normals)) {
+          refused.insert({a, b});
+          continue;
+        }
+        // Two objects of one torus in different frames (a swept wall and
+        // its prolongation, each from its own start): the splitter would
+        // carry b's loops into a's parameters, where a's limits need not
+        // hold them, and the merged face would cover the wrong part of the
+        // torus with the right parametric area. Both faces stay.
+        if (a->GetSurface() != b->GetSurface() && KROKindCast<KROTorus>(a->GetSurface()) &&
+            !SameParametrisation(a->GetSurface(), b->GetSurface(), 0.0, factory->GetResolution())) {
           refused.insert({a, b});
           continue;
         }
