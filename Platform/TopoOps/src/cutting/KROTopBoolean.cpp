@@ -285,16 +285,26 @@ void Boolean::SplitEdges() {
         list.push_back({t.GetParam(), v});
     }
   }
-  // Ends of intersection edges lying inside a boundary edge of a face the
-  // section lies on, with no edge among their supports (a section running
-  // along that edge): the edge is split there, so that the section and the
-  // edge become one edge.
+  // Ends of intersection edges the engine made without reporting them (a
+  // closed section split in two), inside a closed boundary edge of a face
+  // the section lies on, the section running along that edge: the edge is
+  // split there, so that the section and the edge become one edge.
+  std::set<KROCell*> reported;
+  for (const KROTopEngineCell& c : _inter.cells)
+    if (c.cell && c.cell->GetDimension() == 0) reported.insert(c.cell);
   for (const KROTopEngineCell& c : _inter.cells) {
     if (!c.cell || c.cell->GetDimension() != 1) continue;
     KROVertex *a = nullptr, *b = nullptr;
-    static_cast<KROEdge*>(c.cell)->GetVertices(&a, &b);
+    KROEdge* section = static_cast<KROEdge*>(c.cell);
+    section->GetVertices(&a, &b);
+    KROEdgeCurve* sc = section->GetCurve();
+    KROCrvParam s0, s1;
+    if (!sc || !section->GetVerticesParamsOnEdgeCurve(&s0, &s1)) continue;
+    KROMathPoint mid;
+    KROMathVector tangent;
+    sc->Evaluate(0.5 * (s0.GetParam() + s1.GetParam()), &mid, &tangent);
     for (KROVertex* end : {a, b}) {
-      if (!end) continue;
+      if (!end || reported.count(end)) continue;
       KROVertex* v = Rep(end);
       const KROMathPoint p = PointOf(v);
       for (const KROTopEngineSupport& s : c.supports) {
@@ -305,13 +315,15 @@ void Boolean::SplitEdges() {
           KROEdge* e = static_cast<KROEdge*>(bc);
           KROVertex *v0 = nullptr, *v1 = nullptr;
           e->GetVertices(&v0, &v1);
-          if (Rep(v0) == v || Rep(v1) == v) continue;
+          if (v0 != v1 || Rep(v0) == v) continue;
           KROEdgeCurve* ec = e->GetCurve();
           KROCrvParam t0, t1, t;
           double distance = 0.0;
           if (!ec || !e->GetVerticesParamsOnEdgeCurve(&t0, &t1) || !ec->GetParamOfPoint(p, t, nullptr, &distance) ||
               distance > _tol)
             continue;
+          KROCrvParam tm;
+          if (!ec->GetParamOfPoint(mid, tm, nullptr, &distance) || distance > _tol) continue;
           const double lo = std::min(t0.GetParam(), t1.GetParam()), hi = std::max(t0.GetParam(), t1.GetParam());
           double u = t.GetParam();
           if (ec->IsPeriodic() && ec->GetPeriod() > 0.0)

@@ -238,9 +238,14 @@ void Splitter::AddBoundary() {
         if (e0 && e0 == e1 && pec && p.edge->GetVerticesParamsOnEdgeCurve(&t0, &t1)) {
           pec->Evaluate(0.5 * (t0.GetParam() + t1.GetParam()), &mid, &d);
           const double m = pc->GetParamOfPoint(mid, tm, &range) ? tm.GetParam() : 0.5 * (s0 + s1);
-          if (m < std::min(s0, s1) || m > std::max(s0, s1)) {
-            auto gap = [&](double s) { return std::min(std::fabs(s - lo), std::fabs(s - hi)); };
-            double& end = gap(s0) <= gap(s1) ? s0 : s1;
+          KROVertex *p0 = nullptr, *p1 = nullptr;
+          p.edge->GetVertices(&p0, &p1);
+          auto atClosure = [&](const KROVertex* v) {
+            return v == e0 || (v && v->GetPoint() && e0->GetPoint() &&
+                               v->GetPoint()->GetMathPoint().DistanceTo(e0->GetPoint()->GetMathPoint()) <= _tol);
+          };
+          if (atClosure(p0) != atClosure(p1) && (m < std::min(s0, s1) || m > std::max(s0, s1))) {
+            double& end = atClosure(p0) ? s0 : s1;
             end = std::fabs(end - lo) <= std::fabs(end - hi) ? hi : lo;
           }
         }
