@@ -418,15 +418,15 @@ void Boolean::IdentifyEdges() {
       double distance = 0.0;
       KROEdgeCurve* kc = k.edge->GetCurve();
       if (!kc || !kc->GetParamOfPoint(mid, t, nullptr, &distance) || distance > _tol) continue;
-      // Within the known edge's span: two arcs of one circle between the
+      // Within the known edge's span (on a periodic curve, in the period
+      // starting at the span's low end): two arcs of one circle between the
       // same two vertices are two edges.
-      // On a periodic curve the point's parameter is taken in the period
-      // that starts at the span's low end.
       KROCrvParam k0, k1;
       if (k.v0 != k.v1 && k.edge->GetVerticesParamsOnEdgeCurve(&k0, &k1)) {
         const double lo = std::min(k0.GetParam(), k1.GetParam()), hi = std::max(k0.GetParam(), k1.GetParam());
+        const double period = kc->IsPeriodic() ? kc->GetPeriod() : 0.0;
         double u = t.GetParam();
-        if (kc->IsPeriodic() && kc->GetPeriod() > 0.0) u = lo + std::fmod(std::fmod(u - lo, kc->GetPeriod()) + kc->GetPeriod(), kc->GetPeriod());
+        if (period > 0.0) u = lo + std::fmod(std::fmod(u - lo, period) + period, period);
         if (u < lo || u > hi) continue;
       }
       // Orientation: by the vertices, or for a closed edge by the tangents.
