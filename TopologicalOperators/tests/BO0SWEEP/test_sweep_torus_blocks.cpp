@@ -135,4 +135,51 @@ TEST_F(TorusAndBlock, BooleansAgainstPappusAndTheSumRule) {
     }
 }
 
+// The same disc turned from 0 to 90 degrees, its end stopped by the block
+// [0, 15] x [0, 15] x [-2, 2] turned 45 degrees about z, whose faces lie on
+// the half planes at 45 and 135 degrees: Next and Until keep 45 degrees,
+// Last 135 (Pappus: 10 (pi / 4) times the angle). The relimitation splits
+// the full ring with a disc whose boundary lies on the ring's circle edge.
+// In place and turned: one lump, the body checker, the block keeps its
+// faces, the journal from the profile and the block.
+TEST_F(TorusAndBlock, RevolutionStoppedByABlock) {
+  struct StopCase {
+    const char* name;
+    KROLimitType type;
+    double angle;  // degrees kept
+  };
+  const StopCase cases[] = {{"Next", NextAlongAxis, 45.0}, {"Until", Until, 45.0}, {"Last", LastAlongAxis, 135.0}};
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  for (const bool isTurned : {false, true})
+    for (const StopCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (isTurned ? ", turned" : ", in place"));
+      const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+      const KROMathTransformation place =
+          t * KROMathTransformation::Rotation(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), kPi / 4.0);
+      kro_test::Solid b = kro_test::BuildCuboid(factory, place * KROMathPoint(0, 0, -2), place * KROMathPoint(15, 0, -2),
+                                                 place * KROMathPoint(0, 15, -2), place * KROMathPoint(0, 0, 2));
+      KROPlane* plane =
+          factory->CreatePlane(t * KROMathPoint(10, 0, 0), t * KROMathVector(1, 0, 0), t * KROMathVector(0, 0, 1));
+      KROBody* disc = Disc(factory, 0.5, plane);
+      KROPLXJournalList journal;
+      KRORevol revol(factory, disc, t * KROMathAxis(), 0.0, kPi / 2, &journal);
+      revol.SetLimit(End, c.type, 0, 0.0, b.body, nullptr, Single, 0);
+      const std::string raised = kro_test_support::RaisedError([&] { revol.Run(); });
+      EXPECT_EQ(raised, "");
+      KROBody* r = raised.empty() ? revol.GetResult() : nullptr;
+      EXPECT_NE(r, nullptr);
+      if (!r) continue;
+      EXPECT_EQ(Defect(r), "");
+      EXPECT_EQ(Lumps(r), 1);
+      const double volume = 10.0 * (kPi / 4.0) * c.angle * kPi / 180.0;
+      EXPECT_NEAR(Volume(r), volume, volume * 1e-7);
+      EXPECT_EQ(Count(b.body, 2), 6);
+      KROTopCheckJournal checker(&journal, r, disc, 0);
+      checker.AddInputBody(b.body, 0);
+      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+    }
+}
+
 }  // namespace

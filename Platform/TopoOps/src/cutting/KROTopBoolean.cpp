@@ -239,6 +239,15 @@ void Boolean::IdentifyVertices() {
   }
   for (const KROTopEngineCell& c : _inter.cells)
     if (c.cell && c.cell->GetDimension() == 0) all.push_back(static_cast<KROVertex*>(c.cell));
+  // The ends of intersection edges the engine made on its own (a closed
+  // section split in two): two sections along one curve share them.
+  for (const KROTopEngineCell& c : _inter.cells) {
+    if (!c.cell || c.cell->GetDimension() != 1) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    static_cast<KROEdge*>(c.cell)->GetVertices(&a, &b);
+    for (KROVertex* v : {a, b})
+      if (v) all.push_back(v);
+  }
   all.insert(all.end(), _ownVertices.begin(), _ownVertices.end());
   std::vector<KROMathPoint> points;
   std::vector<KROVertex*> reps;
@@ -274,6 +283,57 @@ void Boolean::SplitEdges() {
       auto& list = _onEdge[e];
       if (std::none_of(list.begin(), list.end(), [&](const std::pair<double, KROVertex*>& x) { return x.second == v; }))
         list.push_back({t.GetParam(), v});
+    }
+  }
+  // Ends of intersection edges the engine made without reporting them (a
+  // closed section split in two), inside a closed boundary edge of a face
+  // the section lies on, the section running along that edge: the edge is
+  // split there, so that the section and the edge become one edge.
+  std::set<KROCell*> reported;
+  for (const KROTopEngineCell& c : _inter.cells)
+    if (c.cell && c.cell->GetDimension() == 0) reported.insert(c.cell);
+  for (const KROTopEngineCell& c : _inter.cells) {
+    if (!c.cell || c.cell->GetDimension() != 1) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    KROEdge* section = static_cast<KROEdge*>(c.cell);
+    section->GetVertices(&a, &b);
+    KROEdgeCurve* sc = section->GetCurve();
+    KROCrvParam s0, s1;
+    if (!sc || !section->GetVerticesParamsOnEdgeCurve(&s0, &s1)) continue;
+    KROMathPoint mid;
+    KROMathVector tangent;
+    sc->Evaluate(0.5 * (s0.GetParam() + s1.GetParam()), &mid, &tangent);
+    for (KROVertex* end : {a, b}) {
+      if (!end || reported.count(end)) continue;
+      KROVertex* v = Rep(end);
+      const KROMathPoint p = PointOf(v);
+      for (const KROTopEngineSupport& s : c.supports) {
+        if (!s.cell || s.cell->GetDimension() != 2) continue;
+        std::unique_ptr<KROBoundaryIterator> it(static_cast<KROFace*>(s.cell)->CreateBoundaryIterator());
+        while (KROCell* bc = it->Next()) {
+          if (bc->GetDimension() != 1) continue;
+          KROEdge* e = static_cast<KROEdge*>(bc);
+          KROVertex *v0 = nullptr, *v1 = nullptr;
+          e->GetVertices(&v0, &v1);
+          if (v0 != v1 || Rep(v0) == v) continue;
+          KROEdgeCurve* ec = e->GetCurve();
+          KROCrvParam t0, t1, t;
+          double distance = 0.0;
+          if (!ec || !e->GetVerticesParamsOnEdgeCurve(&t0, &t1) || !ec->GetParamOfPoint(p, t, nullptr, &distance) ||
+              distance > _tol)
+            continue;
+          KROCrvParam tm;
+          if (!ec->GetParamOfPoint(mid, tm, nullptr, &distance) || distance > _tol) continue;
+          const double lo = std::min(t0.GetParam(), t1.GetParam()), hi = std::max(t0.GetParam(), t1.GetParam());
+          double u = t.GetParam();
+          if (ec->IsPeriodic() && ec->GetPeriod() > 0.0)
+            u = lo + std::fmod(std::fmod(u - lo, ec->GetPeriod()) + ec->GetPeriod(), ec->GetPeriod());
+          if (u <= lo || u >= hi) continue;
+          auto& list = _onEdge[e];
+          if (std::none_of(list.begin(), list.end(), [&](const std::pair<double, KROVertex*>& x) { return x.second == v; }))
+            list.push_back({u, v});
+        }
+      }
     }
   }
   for (int k = 0; k < 2; ++k) {
@@ -358,6 +418,17 @@ void Boolean::IdentifyEdges() {
       double distance = 0.0;
       KROEdgeCurve* kc = k.edge->GetCurve();
       if (!kc || !kc->GetParamOfPoint(mid, t, nullptr, &distance) || distance > _tol) continue;
+      // Within the known edge's span (on a periodic curve, in the period
+      // starting at the span's low end): two arcs of one circle between the
+      // same two vertices are two edges.
+      KROCrvParam k0, k1;
+      if (k.v0 != k.v1 && k.edge->GetVerticesParamsOnEdgeCurve(&k0, &k1)) {
+        const double lo = std::min(k0.GetParam(), k1.GetParam()), hi = std::max(k0.GetParam(), k1.GetParam());
+        const double period = kc->IsPeriodic() ? kc->GetPeriod() : 0.0;
+        double u = t.GetParam();
+        if (period > 0.0) u = lo + std::fmod(std::fmod(u - lo, period) + period, period);
+        if (u < lo || u > hi) continue;
+      }
       // Orientation: by the vertices, or for a closed edge by the tangents.
       int16_t o = same ? 1 : -1;
       if (a == b) {

@@ -223,7 +223,33 @@ void Splitter::AddBoundary() {
       h.pcurve = pc;
       h.boundary = true;
       double s0 = r0, s1 = r1;
-      if (p.edge != e) EdgeParamsOnPCurve(p.edge, pc, s0, s1, std::min(r0, r1), std::max(r0, r1));
+      if (p.edge != e) {
+        const double lo = std::min(r0, r1), hi = std::max(r0, r1);
+        EdgeParamsOnPCurve(p.edge, pc, s0, s1, lo, hi);
+        // A piece ending at the vertex of a closed edge: that vertex lies
+        // at both ends of the range; the piece's middle picks the end.
+        KROVertex *e0 = nullptr, *e1 = nullptr;
+        e->GetVertices(&e0, &e1);
+        KROEdgeCurve* pec = p.edge->GetCurve();
+        KROCrvParam t0, t1, tm;
+        KROMathPoint mid;
+        KROMathVector d;
+        const KROCrvLimits range(KROCrvParam(lo, pc), KROCrvParam(hi, pc));
+        if (e0 && e0 == e1 && pec && p.edge->GetVerticesParamsOnEdgeCurve(&t0, &t1)) {
+          pec->Evaluate(0.5 * (t0.GetParam() + t1.GetParam()), &mid, &d);
+          const double m = pc->GetParamOfPoint(mid, tm, &range) ? tm.GetParam() : 0.5 * (s0 + s1);
+          KROVertex *p0 = nullptr, *p1 = nullptr;
+          p.edge->GetVertices(&p0, &p1);
+          auto atClosure = [&](const KROVertex* v) {
+            return v == e0 || (v && v->GetPoint() && e0->GetPoint() &&
+                               v->GetPoint()->GetMathPoint().DistanceTo(e0->GetPoint()->GetMathPoint()) <= _tol);
+          };
+          if (atClosure(p0) != atClosure(p1) && (m < std::min(s0, s1) || m > std::max(s0, s1))) {
+            double& end = atClosure(p0) ? s0 : s1;
+            end = std::fabs(end - lo) <= std::fabs(end - hi) ? hi : lo;
+          }
+        }
+      }
       h.ta = h.dir > 0 ? s0 : s1;
       h.tb = h.dir > 0 ? s1 : s0;
       p.edge->GetVertices(h.dir > 0 ? &h.from : &h.to, h.dir > 0 ? &h.to : &h.from);
