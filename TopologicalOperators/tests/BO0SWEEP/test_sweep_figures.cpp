@@ -34,6 +34,7 @@
 #include "KROTopCheckJournal.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "KROSweepChainSupport.h"
 #include "KROSweepTestSupport.h"
 
 namespace {
@@ -344,26 +345,6 @@ TEST_F(SweepFigures, HalfTurnCapsAreOneFace) {
 }  // namespace
 
 namespace {
-
-// The disc of radius r about the origin of the plane, bounded by one
-// closed edge.
-KROBody* DiscOn(KROGeoFactory* f, double r, KROPlane* plane) {
-  kro_test::Solid s;
-  kro_test::StartPlanarSkin(f, s);
-  s.faces[0]->SetSurface(plane, 1);
-  KROFace* face = s.faces[0];
-  KROLoop* loop = s.body->CreateLoop(1);
-  face->AddDomain(loop);
-  KROVertex* v = kro_test::NewVertex(f, s.body);
-  KROPCircle* circle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2.0 * KROPI, plane);
-  KROEdge* e = s.body->CreateEdge();
-  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
-  face->AddBoundingCell(e, 1, loop, circle);
-  loop->Done();
-  s.shell->AddCell(face, 1);
-  s.body->Completed(1, "disc");
-  return s.body;
-}
 
 // The disc of radius 1 along the quarter circle of radius 10: a quarter
 // torus, 5 pi^2 by Pappus. Its wall is a surface fitted by the general

@@ -23,6 +23,7 @@
 #include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
+#include "KROSweepChainSupport.h"
 #include "KROSweepTestSupport.h"
 
 namespace {
@@ -32,25 +33,6 @@ using namespace kro_sweep_test;
 using TorusAndBlock = OperatorTest;
 
 const double kPi = std::acos(-1.0);
-
-// The disc of radius r about the plane's origin, one closed edge.
-KROBody* Disc(KROGeoFactory* f, double r, KROPlane* plane) {
-  kro_test::Solid s;
-  kro_test::StartPlanarSkin(f, s);
-  s.faces[0]->SetSurface(plane, 1);
-  KROFace* face = s.faces[0];
-  KROLoop* loop = s.body->CreateLoop(1);
-  face->AddDomain(loop);
-  KROVertex* v = kro_test::NewVertex(f, s.body);
-  KROPCircle* circle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2.0 * kPi, plane);
-  KROEdge* e = s.body->CreateEdge();
-  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
-  face->AddBoundingCell(e, 1, loop, circle);
-  loop->Done();
-  s.shell->AddCell(face, 1);
-  s.body->Completed(1, "disc");
-  return s.body;
-}
 
 int Lumps(KROBody* body) {
   int lumps = 0;
@@ -100,7 +82,7 @@ TEST_F(TorusAndBlock, BooleansAgainstPappusAndTheSumRule) {
                        std::to_string(operation) + (swapped ? ", block first" : ", torus first"));
           KROPlane* plane = factory->CreatePlane(t * KROMathPoint(10, 0, 0), t * KROMathVector(1, 0, 0),
                                                  t * KROMathVector(0, 0, 1));
-          KROBody* disc = Disc(factory, 0.5, plane);
+          KROBody* disc = DiscOn(factory, 0.5, plane);
           KRORevol revol(factory, disc, t * KROMathAxis(), 0.0, kPi / 2, nullptr);
           ASSERT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "");
           KROBody* q = revol.GetResult();
@@ -162,7 +144,7 @@ TEST_F(TorusAndBlock, RevolutionStoppedByABlock) {
                                                  place * KROMathPoint(0, 15, -2), place * KROMathPoint(0, 0, 2));
       KROPlane* plane =
           factory->CreatePlane(t * KROMathPoint(10, 0, 0), t * KROMathVector(1, 0, 0), t * KROMathVector(0, 0, 1));
-      KROBody* disc = Disc(factory, 0.5, plane);
+      KROBody* disc = DiscOn(factory, 0.5, plane);
       KROPLXJournalList journal;
       KRORevol revol(factory, disc, t * KROMathAxis(), 0.0, kPi / 2, &journal);
       revol.SetLimit(End, c.type, 0, 0.0, b.body, nullptr, Single, 0);
