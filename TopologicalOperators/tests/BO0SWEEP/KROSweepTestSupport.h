@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,21 @@ inline double WorstGap(KROBody* body, bool withPCurves) {
     }
   }
   return worst;
+}
+
+// A point of the model frame, or turned about (1, 2, 3) by 0.7 rad and
+// moved by (3, -2, 5).
+inline KROMathPoint Placed(const KROMathPoint& p, bool turned) {
+  if (!turned) return p;
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  const KROMathVector x = p - KROMathPoint(0, 0, 0);
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  const KROMathVector r = x * c + (k ^ x) * s + k * ((k * x) * (1.0 - c));
+  return KROMathPoint(3, -2, 5) + r;
+}
+
+inline KROMathVector PlacedVector(const KROMathVector& v, bool turned) {
+  return Placed(KROMathPoint(0, 0, 0) + v, turned) - Placed(KROMathPoint(0, 0, 0), turned);
 }
 
 }  // namespace kro_sweep_test

@@ -1350,7 +1350,7 @@ TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {
 // A point of the test's frame in the world: itself, or, turned, in the
 // frame at (1, 2, 3) with the orthonormal axes (1, 2, 2) / 3,
 // (2, 1, -2) / 3 and (-2, 2, -1) / 3.
-KROMathPoint Placed(const KROMathPoint& p, bool turned) {
+KROMathPoint InFrame(const KROMathPoint& p, bool turned) {
   if (!turned) return p;
   const KROMathVector e1(1.0 / 3, 2.0 / 3, 2.0 / 3), e2(2.0 / 3, 1.0 / 3, -2.0 / 3), e3(-2.0 / 3, 2.0 / 3, -1.0 / 3);
   return KROMathPoint(1, 2, 3) + e1 * p.GetX() + e2 * p.GetY() + e3 * p.GetZ();
@@ -1363,7 +1363,7 @@ kro_test::Solid LBracket(KROGeoFactory* f, bool turned = false) {
   const double profile[6][2] = {{0, 0}, {20, 0}, {20, 2}, {2, 2}, {2, 20}, {0, 20}};
   std::vector<KROMathPoint> points;
   for (double y : {-5.0, 5.0})
-    for (const auto& p : profile) points.push_back(Placed(KROMathPoint(p[0], y, p[1]), turned));
+    for (const auto& p : profile) points.push_back(InFrame(KROMathPoint(p[0], y, p[1]), turned));
   std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
   for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
   return kro_test::BuildPolyhedron(f, points, faces);
@@ -1373,10 +1373,10 @@ kro_test::Solid LBracket(KROGeoFactory* f, bool turned = false) {
 // radius 5 about the y axis: the curved limit of a rib inside the bore.
 KROBody* BoredBlock(KROGeoFactory* f, bool turned) {
   kro_test::Solid block = kro_test::BuildCuboid(
-      f, Placed(KROMathPoint(-8, -5, -8), turned), Placed(KROMathPoint(8, -5, -8), turned),
-      Placed(KROMathPoint(-8, 5, -8), turned), Placed(KROMathPoint(-8, -5, 8), turned));
+      f, InFrame(KROMathPoint(-8, -5, -8), turned), InFrame(KROMathPoint(8, -5, -8), turned),
+      InFrame(KROMathPoint(-8, 5, -8), turned), InFrame(KROMathPoint(-8, -5, 8), turned));
   kro_test::Solid bore =
-      kro_test::BuildCylinder(f, Placed(KROMathPoint(0, -6, 0), turned), Placed(KROMathPoint(0, 6, 0), turned), 5.0);
+      kro_test::BuildCylinder(f, InFrame(KROMathPoint(0, -6, 0), turned), InFrame(KROMathPoint(0, 6, 0), turned), 5.0);
   KROTopologicalOperator op(f);
   KROBody* bored = op.Diff(block.body, bore.body);
   op.RemoveBody(block.body);
@@ -1444,8 +1444,8 @@ TEST_P(Stiffener, RibInAPart) {
   const double partVolume = Volume(part);
   const int partFaces = Count(part, 2);
   std::vector<KROMathPoint> points;
-  for (const KROMathPoint& p : c.wire) points.push_back(Placed(p, c.turned));
-  const KROMathVector along = Placed(KROMathPoint(0, 1, 0), c.turned) - Placed(KROMathPoint(0, 0, 0), c.turned);
+  for (const KROMathPoint& p : c.wire) points.push_back(InFrame(p, c.turned));
+  const KROMathVector along = InFrame(KROMathPoint(0, 1, 0), c.turned) - InFrame(KROMathPoint(0, 0, 0), c.turned);
   if (c.reversed) std::reverse(points.begin(), points.end());
   // The rib; the rib united with the part; both, from a virtual union.
   for (int mode : {0, 1, 2}) {
@@ -1477,7 +1477,7 @@ TEST_P(Stiffener, RibInAPart) {
       ASSERT_TRUE(start && end);
       EXPECT_EQ(start == end, c.crossing);
       if (c.crossing) {
-        EXPECT_NEAR(start->GetPoint()->GetMathPoint().DistanceTo(Placed(KROMathPoint(11, 0, -1), c.turned)), 0.0, 1e-9);
+        EXPECT_NEAR(start->GetPoint()->GetMathPoint().DistanceTo(InFrame(KROMathPoint(11, 0, -1), c.turned)), 0.0, 1e-9);
       }
       if (mode == 2) {
         KROBody* both = prism.GetBooleanResult();

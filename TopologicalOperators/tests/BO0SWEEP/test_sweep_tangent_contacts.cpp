@@ -40,19 +40,6 @@ namespace {
 
 using namespace kro_sweep_test;
 
-KROMathPoint Placed(const KROMathPoint& p, bool turned) {
-  if (!turned) return p;
-  const KROMathVector k = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
-  const KROMathVector x = p - KROMathPoint(0, 0, 0);
-  const double c = std::cos(0.7), s = std::sin(0.7);
-  const KROMathVector r = x * c + (k ^ x) * s + k * ((k * x) * (1.0 - c));
-  return KROMathPoint(3, -2, 5) + r;
-}
-
-KROMathVector PlacedVector(const KROMathVector& v, bool turned) {
-  return Placed(KROMathPoint(0, 0, 0) + v, turned) - Placed(KROMathPoint(0, 0, 0), turned);
-}
-
 KROBody* Block(KROGeoFactory* f, const KROMathPoint& low, const KROMathPoint& high, bool turned) {
   return kro_test::BuildCuboid(f, Placed(low, turned), Placed(KROMathPoint(high.GetX(), low.GetY(), low.GetZ()), turned),
                                Placed(KROMathPoint(low.GetX(), high.GetY(), low.GetZ()), turned),
