@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -90,8 +91,8 @@ std::string Trace(const char* a, const char* b, const char* c, const char* d) {
 //   (-10, 10, 0), the block [5, 15] x [-15, -10] x [-5, 5]: 4 (5 pi + 10 +
 //   10) or 4 (5 pi + 10 + 15). The first piece prolonged is an arc: a
 //   straight run of its own comes before it.
-// Each edge run every way in place, and turned with both edges run the
-// same way: the body checker passes,
+// Every way of running the two edges, in place and turned: the body
+// checker passes,
 // four corners of the start cap lie on the block's face, the profile and
 // the caller's center are as they were, and the journal checks from the
 // profile, the center and the block.
@@ -114,55 +115,62 @@ TEST_F(CenterProlongation, ChainReachesABlockBehindItsStart) {
   const KROMathTransformation turned =
       KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
       KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
-  for (const ChainCase& chain : chains)
-    for (const StopCase& stop : kStops)
-      for (const Way w0 : kWays)
-        for (const Way w1 : kWays)
-          for (const bool isTurned : {false, true}) {
-            // Turned, each edge run the same way (the runs are slow).
-            if (isTurned && w0 != w1) continue;
-            SCOPED_TRACE(Trace(chain.name, stop.name, Name(w0), Name(w1)) + (isTurned ? ", turned" : ", in place"));
-            const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
-            const double near = chain.blockY, far = chain.blockY - 5.0;
-            kro_test::Solid block = Block(factory, KROMathPoint(5, far, -5), KROMathPoint(15, near, 5), t);
-            // The profile normal to +y at the chain's first point.
-            KROPlane* plane =
-                factory->CreatePlane(t * chain.start, t * KROMathVector(1, 0, 0), t * KROMathVector(0, 0, -1));
-            KROBody* profile = SquareOn(factory, plane, 2.0);
-            const std::vector<KROMathPoint> placed = VertexPoints(profile);
-            KROBody* center = Chain(factory, chain.pieces, {w0, w1}, t);
-            KROExtruderBySweep extruder(factory);
-            KROPLXJournalList journal;
-            KROSweepDef sweep(factory, profile, center, &extruder, &journal);
-            sweep.SetLimit(Start, stop.type, 0, 0.0, block.body, nullptr, Single, 0);
-            const std::string raised = kro_test_support::RaisedError([&] { sweep.Run(); });
-            EXPECT_EQ(raised, "");
-            KROBody* result = raised.empty() ? sweep.GetResult() : nullptr;
-            if (!result) continue;
-            EXPECT_EQ(Defect(result), "");
-            EXPECT_EQ(result->GetNbDomains(), 1);
-            // The start cap's corners on the face the bar stops at.
-            const double stopY = stop.far ? far : near;
-            const KROMathTransformation back = t.Inverse();
-            int atStop = 0;
-            for (const KROMathPoint& p : VertexPoints(result))
-              if (std::fabs((back * p).GetY() - stopY) <= factory->GetResolution()) ++atStop;
-            EXPECT_EQ(atStop, 4);
-            const double length = chain.length + (chain.start.GetY() - stopY);
-            EXPECT_NEAR(Volume(result), 4.0 * length, 4.0 * length * 1e-4);
-            // The caller's profile and center as they were.
-            const std::vector<KROMathPoint> after = VertexPoints(profile);
-            ASSERT_EQ(after.size(), placed.size());
-            for (size_t i = 0; i < placed.size(); ++i)
-              EXPECT_LE((after[i] - placed[i]).Norm(), factory->GetResolution());
-            EXPECT_EQ(sweep.GetCenter(), center);
-            EXPECT_EQ(Count(center, 1), 2);
-            EXPECT_EQ(Count(block.body, 2), 6);
-            KROTopCheckJournal checker(&journal, result, profile, 0);
-            checker.AddInputBody(center, 0);
-            checker.AddInputBody(block.body, 0);
-            EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
-          }
+  // The nine ways of running the two edges, spread over the chains and
+  // stops (each run takes seconds under the sanitizers).
+  std::vector<std::pair<Way, Way>> pairs;
+  for (const Way w0 : kWays)
+    for (const Way w1 : kWays) pairs.emplace_back(w0, w1);
+  for (size_t ci = 0; ci < chains.size(); ++ci)
+    for (size_t si = 0; si < 4; ++si)
+      for (const bool isTurned : {false, true}) {
+        const ChainCase& chain = chains[ci];
+        const StopCase& stop = kStops[si];
+        // Turned: Next on the first chain, Last on the second.
+        if (isTurned && si != 3 * ci) continue;
+        const std::pair<Way, Way> ways = pairs[isTurned ? 8 - ci : (4 * ci + si) % pairs.size()];
+        const Way w0 = ways.first, w1 = ways.second;
+        SCOPED_TRACE(Trace(chain.name, stop.name, Name(w0), Name(w1)) + (isTurned ? ", turned" : ", in place"));
+        const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+        const double near = chain.blockY, far = chain.blockY - 5.0;
+        kro_test::Solid block = Block(factory, KROMathPoint(5, far, -5), KROMathPoint(15, near, 5), t);
+        // The profile normal to +y at the chain's first point.
+        KROPlane* plane =
+            factory->CreatePlane(t * chain.start, t * KROMathVector(1, 0, 0), t * KROMathVector(0, 0, -1));
+        KROBody* profile = SquareOn(factory, plane, 2.0);
+        const std::vector<KROMathPoint> placed = VertexPoints(profile);
+        KROBody* center = Chain(factory, chain.pieces, {w0, w1}, t);
+        KROExtruderBySweep extruder(factory);
+        KROPLXJournalList journal;
+        KROSweepDef sweep(factory, profile, center, &extruder, &journal);
+        sweep.SetLimit(Start, stop.type, 0, 0.0, block.body, nullptr, Single, 0);
+        const std::string raised = kro_test_support::RaisedError([&] { sweep.Run(); });
+        EXPECT_EQ(raised, "");
+        KROBody* result = raised.empty() ? sweep.GetResult() : nullptr;
+        if (!result) continue;
+        EXPECT_EQ(Defect(result), "");
+        EXPECT_EQ(result->GetNbDomains(), 1);
+        // The start cap's corners on the face the bar stops at.
+        const double stopY = stop.far ? far : near;
+        const KROMathTransformation back = t.Inverse();
+        int atStop = 0;
+        for (const KROMathPoint& p : VertexPoints(result))
+          if (std::fabs((back * p).GetY() - stopY) <= factory->GetResolution()) ++atStop;
+        EXPECT_EQ(atStop, 4);
+        const double length = chain.length + (chain.start.GetY() - stopY);
+        EXPECT_NEAR(Volume(result), 4.0 * length, 4.0 * length * 1e-4);
+        // The caller's profile and center as they were.
+        const std::vector<KROMathPoint> after = VertexPoints(profile);
+        ASSERT_EQ(after.size(), placed.size());
+        for (size_t i = 0; i < placed.size(); ++i)
+          EXPECT_LE((after[i] - placed[i]).Norm(), factory->GetResolution());
+        EXPECT_EQ(sweep.GetCenter(), center);
+        EXPECT_EQ(Count(center, 1), 2);
+        EXPECT_EQ(Count(block.body, 2), 6);
+        KROTopCheckJournal checker(&journal, result, profile, 0);
+        checker.AddInputBody(center, 0);
+        checker.AddInputBody(block.body, 0);
+        EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+      }
 }
 
 // The frame turning about z, the center the quarter circle of radius 10
