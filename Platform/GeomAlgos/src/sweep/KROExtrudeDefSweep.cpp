@@ -372,6 +372,22 @@ Prolong ProlongOf(const Frames::Piece& piece, double first, double last, double 
   return p;
 }
 
+// The knots and multiplicities of a clamped parameter (`k`, `m`) joined at
+// its low or high end by one span of degree p up to `far`: the former end a
+// C0 knot (multiplicity p), the new end clamped.
+void JoinedKnots(const TColStd_Array1OfReal& k, const TColStd_Array1OfInteger& m, bool high, int p, double far,
+                 TColStd_Array1OfReal& knots, TColStd_Array1OfInteger& mults) {
+  const int nk = k.Length();
+  const int kshift = high ? 0 : 1;
+  for (int i = 1; i <= nk; ++i) {
+    knots(i + kshift) = k(k.Lower() + i - 1);
+    mults(i + kshift) = m(m.Lower() + i - 1);
+  }
+  knots(high ? nk + 1 : 1) = far;
+  mults(high ? nk + 1 : 1) = p + 1;
+  mults(high ? nk : 2) = p;
+}
+
 // A B-spline curve joined at its low or high end to the line leaving
 // that end with derivative d per unit of its parameter, up to `far`: the
 // line as a span of the curve's degree (its poles evenly along it: exact),
@@ -393,14 +409,11 @@ Handle(Geom_BSplineCurve) JoinLine(const Handle(Geom_BSplineCurve)& bc, bool hig
     poles(at) = bc->Pole(endPole).Translated(d * ((far - end) * j / p));
     weights(at) = bc->Weight(endPole);
   }
-  const int kshift = high ? 0 : 1;
-  for (int i = 1; i <= nk; ++i) {
-    knots(i + kshift) = bc->Knot(i);
-    mults(i + kshift) = bc->Multiplicity(i);
-  }
-  knots(high ? nk + 1 : 1) = far;
-  mults(high ? nk + 1 : 1) = p + 1;
-  mults(high ? nk : 2) = p;
+  TColStd_Array1OfReal k(1, nk);
+  TColStd_Array1OfInteger m(1, nk);
+  bc->Knots(k);
+  bc->Multiplicities(m);
+  JoinedKnots(k, m, high, p, far, knots, mults);
   return new Geom_BSplineCurve(poles, weights, knots, mults, p);
 }
 
@@ -431,14 +444,11 @@ Handle(Geom_BSplineSurface) JoinRuled(const Handle(Geom_BSplineSurface)& bs, boo
   TColStd_Array1OfInteger um(1, bs->NbUKnots()), vm(1, nk + 1);
   bs->UKnots(uk);
   bs->UMultiplicities(um);
-  const int kshift = high ? 0 : 1;
-  for (int i = 1; i <= nk; ++i) {
-    vk(i + kshift) = bs->VKnot(i);
-    vm(i + kshift) = bs->VMultiplicity(i);
-  }
-  vk(high ? nk + 1 : 1) = far;
-  vm(high ? nk + 1 : 1) = p + 1;
-  vm(high ? nk : 2) = p;
+  TColStd_Array1OfReal k(1, nk);
+  TColStd_Array1OfInteger m(1, nk);
+  bs->VKnots(k);
+  bs->VMultiplicities(m);
+  JoinedKnots(k, m, high, p, far, vk, vm);
   return new Geom_BSplineSurface(poles, weights, uk, vk, um, vm, bs->UDegree(), p, bs->IsUPeriodic(), Standard_False);
 }
 
