@@ -963,6 +963,14 @@ TEST_F(ExtrudeTest, GeneralSweepMitreAtACornerOfTheChain) {
 
 namespace {
 
+// Whether the curve runs between p and q (either way), within tol.
+bool RunsBetween(KROCurve* c, const KROMathPoint& p, const KROMathPoint& q, double tol) {
+  KROCrvLimits l;
+  c->GetLimits(l);
+  const KROMathPoint a = c->EvalPoint(l.GetLowValue()), b = c->EvalPoint(l.GetHighValue());
+  return std::min(std::max((a - p).Norm(), (b - q).Norm()), std::max((a - q).Norm(), (b - p).Norm())) <= tol;
+}
+
 // The cells of a general sweep along the L (0,0,0)-(10,0,0)-(10,10,0)
 // (its second piece also given backwards), in place and in a turned
 // placement. The frame turns by a quarter turn about z at the corner, so
@@ -980,16 +988,6 @@ TEST_F(ExtrudeTest, GeneralSweepLegsRunToTheMitre) {
   const KROListPtr<KROExtrude> none;
   auto mitred = [](const KROMathPoint& x) { return KROMathPoint(10 - x.GetY(), x.GetY(), x.GetZ()); };
   auto atEnd = [](const KROMathPoint& x) { return KROMathPoint(10 - x.GetY(), 10, x.GetZ()); };
-  auto ends = [](KROCurve* c, KROMathPoint& a, KROMathPoint& b) {
-    KROCrvLimits l;
-    c->GetLimits(l);
-    a = c->EvalPoint(l.GetLowValue());
-    b = c->EvalPoint(l.GetHighValue());
-  };
-  // The curve runs between p and q (either way).
-  auto between = [this](const KROMathPoint& a, const KROMathPoint& b, const KROMathPoint& p, const KROMathPoint& q) {
-    return std::min(std::max((a - p).Norm(), (b - q).Norm()), std::max((a - q).Norm(), (b - p).Norm())) <= Res();
-  };
   const KROMathPoint probes[] = {KROMathPoint(0, 1, 1), KROMathPoint(0, -1, -1), KROMathPoint(0, 2.5, 0.5)};
   for (const bool backwards : {false, true})
     for (int placed = 0; placed < 2; ++placed) {
@@ -1012,15 +1010,12 @@ TEST_F(ExtrudeTest, GeneralSweepLegsRunToTheMitre) {
         SCOPED_TRACE(x.GetY());
         KROPoint* start = f->CreateCartesianPoint(t * x);
         KROExtrude leg1(start, first, none, &def), leg2(start, second, none, &def);
-        KROMathPoint a, b;
         auto* trail1 = dynamic_cast<KROCurve*>(leg1.GetResult());
         auto* trail2 = dynamic_cast<KROCurve*>(leg2.GetResult());
         ASSERT_NE(trail1, nullptr);
         ASSERT_NE(trail2, nullptr);
-        ends(trail1, a, b);
-        EXPECT_TRUE(between(a, b, t * x, t * mitred(x)));
-        ends(trail2, a, b);
-        EXPECT_TRUE(between(a, b, t * mitred(x), t * atEnd(x)));
+        EXPECT_TRUE(RunsBetween(trail1, t * x, t * mitred(x), Res()));
+        EXPECT_TRUE(RunsBetween(trail2, t * mitred(x), t * atEnd(x), Res()));
         KROExtrude placedPoint(start, corner, none, &def);
         auto* p = dynamic_cast<KROPoint*>(placedPoint.GetResult());
         ASSERT_NE(p, nullptr);
@@ -1038,9 +1033,8 @@ TEST_F(ExtrudeTest, GeneralSweepLegsRunToTheMitre) {
           KROExtrude& wall = leg ? wall2 : wall1;
           auto* pc = dynamic_cast<KROPCurve*>(trail.GetResult(end, leg ? second : first, &wall));
           ASSERT_NE(pc, nullptr);
-          KROMathPoint a, b;
-          ends(pc, a, b);
-          EXPECT_TRUE(leg ? between(a, b, t * mitred(x), t * atEnd(x)) : between(a, b, t * x, t * mitred(x)))
+          EXPECT_TRUE(leg ? RunsBetween(pc, t * mitred(x), t * atEnd(x), Res())
+                          : RunsBetween(pc, t * x, t * mitred(x), Res()))
               << e << " " << leg;
         }
       }
@@ -1051,9 +1045,7 @@ TEST_F(ExtrudeTest, GeneralSweepLegsRunToTheMitre) {
           extruder.CreateExtruded(line, nullptr, corner, nullptr, noCells, noGeometry, {}, 0));
       auto* curve = dynamic_cast<KROCurve*>(copy->GetResult());
       ASSERT_NE(curve, nullptr);
-      KROMathPoint a, b;
-      ends(curve, a, b);
-      EXPECT_TRUE(between(a, b, t * mitred(probes[0]), t * mitred(probes[1])));
+      EXPECT_TRUE(RunsBetween(curve, t * mitred(probes[0]), t * mitred(probes[1]), Res()));
       EXPECT_EQ(copy->GetCuttingParams(), nullptr);
     }
 }
@@ -1073,15 +1065,6 @@ TEST_F(ExtrudeTest, GeneralSweepLegsRunToTheMitre) {
 // backwards). Truth: the closed forms above.
 TEST_F(ExtrudeTest, GeneralSweepCurvedLegAtACorner) {
   const KROListPtr<KROExtrude> none;
-  auto ends = [](KROCurve* c, KROMathPoint& a, KROMathPoint& b) {
-    KROCrvLimits l;
-    c->GetLimits(l);
-    a = c->EvalPoint(l.GetLowValue());
-    b = c->EvalPoint(l.GetHighValue());
-  };
-  auto between = [this](const KROMathPoint& a, const KROMathPoint& b, const KROMathPoint& p, const KROMathPoint& q) {
-    return std::min(std::max((a - p).Norm(), (b - q).Norm()), std::max((a - q).Norm(), (b - p).Norm())) <= Res();
-  };
   auto distance = [](KROCurve* c, const KROMathPoint& p) {
     KROCrvParam t;
     double d = 1.0e300;
@@ -1119,14 +1102,11 @@ TEST_F(ExtrudeTest, GeneralSweepCurvedLegAtACorner) {
       auto* trail2 = dynamic_cast<KROCurve*>(leg2.GetResult());
       ASSERT_NE(trail1, nullptr);
       ASSERT_NE(trail2, nullptr);
-      KROMathPoint a, b;
-      ends(trail1, a, b);
-      EXPECT_TRUE(between(a, b, KROMathPoint(r, 0, -1), KROMathPoint(-1, r, -1)));
+      EXPECT_TRUE(RunsBetween(trail1, KROMathPoint(r, 0, -1), KROMathPoint(-1, r, -1), Res()));
       EXPECT_LE(distance(trail1, KROMathPoint(0, r, -1)), Res());
       EXPECT_LE(distance(trail1, KROMathPoint(-0.5, r, -1)), Res());
       EXPECT_LE(distance(trail1, KROMathPoint(r * std::sqrt(0.5), r * std::sqrt(0.5), -1)), Res());
-      ends(trail2, a, b);
-      EXPECT_TRUE(between(a, b, KROMathPoint(-1, r, -1), KROMathPoint(-1, r, 10)));
+      EXPECT_TRUE(RunsBetween(trail2, KROMathPoint(-1, r, -1), KROMathPoint(-1, r, 10), Res()));
     }
     KROPoint* above = f->CreateCartesianPoint(KROMathPoint(9, 0, 1));
     KROExtrude trail(above, arc, none, &def);
