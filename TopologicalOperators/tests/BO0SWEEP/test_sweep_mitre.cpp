@@ -743,4 +743,61 @@ TEST_F(SweepMitre, CurvedLegRefusals) {
   }
 }
 
+// The inner side of a curved leg's corner, in every arrangement the outer
+// side is built in: the arc before or after the segment, turning with the
+// corner (its centre of curvature on the inner side) or against it, at 60,
+// 90 and 135 degrees, the square across the center line or wholly on the
+// inner side (0.2 to 0.7 from it: at 135 degrees a trail farther in than
+// 10 (1 - sin 67.5 degrees) = 0.76 would not meet the bisecting plane at
+// all), in place and turned. Each run raises "GeoOpIntSweepMitre" before
+// it gains a factory object; the caller's profile and center keep their
+// cells and their curves' limits.
+TEST_F(SweepMitre, CurvedLegInnerSideRefusals) {
+  const KROMathTransformation turned =
+      KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
+      KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
+  const auto limitsOf = [](KROBody* body) {
+    std::vector<double> out;
+    KROListPtrKROCell edges;
+    body->GetAllCells(edges, 1);
+    for (int32_t i = 1; i <= edges.Size(); ++i) {
+      KROCrvLimits l;
+      static_cast<KROEdge*>(edges[i])->GetCurve()->GetLimits(l);
+      out.push_back(l.GetLowValue());
+      out.push_back(l.GetHighValue());
+    }
+    return out;
+  };
+  struct Offsets {
+    const char* name;
+    double near, far;
+  };
+  const Offsets offsets[] = {{"across", -1.0, 1.0}, {"inside", -0.7, -0.2}};
+  for (const bool arcFirst : {true, false})
+    for (const bool left : {true, false})
+      for (const double turn : {60.0, 90.0, 135.0})
+        for (const Offsets& o : offsets)
+          for (const bool isTurned : {false, true}) {
+            const CurvedLegCase k{arcFirst, left, turn};
+            SCOPED_TRACE(Name(k) + ", " + o.name + (isTurned ? ", turned" : ", in place"));
+            const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
+            const CurvedLegChain chain = CurvedLeg(factory, k, 10.0, t);
+            KROBody* profile = OuterSquare(factory, chain, k.left, t, o.near, o.far);
+            const std::vector<double> profileLimits = limitsOf(profile), centerLimits = limitsOf(chain.center);
+            KROExtruderBySweep extruder(factory);
+            KROPLXJournalList journal;
+            KROSweepDef sweep(factory, profile, chain.center, &extruder, &journal);
+            const int objects = factory->GetNbObjects();
+            EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
+            EXPECT_EQ(factory->GetNbObjects(), objects);
+            EXPECT_EQ(Defect(profile), "");
+            EXPECT_EQ(Defect(chain.center), "");
+            EXPECT_EQ(Count(profile, 2), 1);
+            EXPECT_EQ(Count(profile, 1), 4);
+            EXPECT_EQ(Count(chain.center, 1), 2);
+            EXPECT_EQ(limitsOf(profile), profileLimits);
+            EXPECT_EQ(limitsOf(chain.center), centerLimits);
+          }
+}
+
 }  // namespace
