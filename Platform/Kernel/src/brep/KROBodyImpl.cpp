@@ -195,7 +195,7 @@ struct WalkScratch {
 
 }  // namespace
 
-void BodyImpl::CollectCells(std::vector<CellCore*>& cells, int16_t dim) const {
+void BodyImpl::CollectCells(std::vector<CellCore*>& cells, int16_t dim, bool sorted) const {
   WalkScratch& scratch = TheWalkScratch();
   std::vector<const DomainCore*>& todo = scratch.todo;
   std::vector<std::pair<int32_t, CellCore*>>& kept = scratch.kept;
@@ -212,10 +212,11 @@ void BodyImpl::CollectCells(std::vector<CellCore*>& cells, int16_t dim) const {
   }
   // Only the cells of the asked dimension are put in tag order (the tags
   // of a factory's objects are distinct).
-  std::sort(kept.begin(), kept.end(),
-            [](const std::pair<int32_t, CellCore*>& a, const std::pair<int32_t, CellCore*>& b) {
-              return a.first < b.first;
-            });
+  if (sorted)
+    std::sort(kept.begin(), kept.end(),
+              [](const std::pair<int32_t, CellCore*>& a, const std::pair<int32_t, CellCore*>& b) {
+                return a.first < b.first;
+              });
   cells.reserve(cells.size() + kept.size());
   for (const auto& c : kept) cells.push_back(c.second);
 }
@@ -296,10 +297,20 @@ void BodyImpl::SelectEdgesFromFaces(const KROListPtrKROCell& faces, KROListPtrKR
 void BodyImpl::Completed(int freeze, const char* name) {
   if (Removed()) KRORaiseTopObIn("TopObInRemoved", "the body was removed from its factory");
   if (name) _name = name;
+  const auto open = [](const DomainCore* d) {
+    return (d->Kind() == KindLoop || d->Kind() == KindWire) && !d->IsDone();
+  };
   std::vector<CellCore*> cells;
-  CollectCells(cells, -1);
+  CollectCells(cells, -1, false);
   for (DomainCore* d : _domains)
-    if ((d->Kind() == KindWire || d->Kind() == KindLoop) && !d->IsDone()) d->Done();
+    if (open(d)) d->Done();
+  // The loops and wires are closed in the cells' tag order (the first that
+  // fails names its edges): the cells are sorted only when one is open.
+  const bool anyOpen = std::any_of(cells.begin(), cells.end(), [&open](const CellCore* c) {
+    return std::any_of(c->Domains().begin(), c->Domains().end(), open);
+  });
+  if (anyOpen)
+    std::sort(cells.begin(), cells.end(), [](const CellCore* a, const CellCore* b) { return a->Tag() < b->Tag(); });
   for (CellCore* c : cells) {
     for (DomainCore* d : c->Domains())
       if ((d->Kind() == KindLoop || d->Kind() == KindWire) && !d->IsDone()) d->Done();

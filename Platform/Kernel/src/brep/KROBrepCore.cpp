@@ -37,15 +37,18 @@ namespace {
 
 std::string Named(const char* what) { return what ? what : "object"; }
 
+}  // namespace
+
 // Raises for a null, foreign or removed object of the B-rep kernel.
-[[noreturn, gnu::cold, gnu::noinline]] void RaiseBadNode(const FactoryImpl* factory, const void* object,
-                                                         const ObjectNode* node, const char* what) {
+void RaiseBadNode(const FactoryImpl* factory, const void* object, const ObjectNode* node, const char* what) {
   if (!object) KRORaiseTopObIn("TopObInNull", (Named(what) + " is null").c_str());
   if (!node) KRORaiseTopObIn("TopObInForeign", (Named(what) + " is not an object of this kernel").c_str());
   if (factory && node->Factory() != factory)
     KRORaiseTopObIn("TopObInForeign", (Named(what) + " belongs to another factory").c_str());
   KRORaiseTopObIn("TopObInRemoved", (Named(what) + " was removed from its factory").c_str());
 }
+
+namespace {
 
 // Null, foreign and removed objects of the B-rep kernel: the tests inline,
 // the message made only when one fails.
@@ -56,30 +59,14 @@ inline void CheckNode(const FactoryImpl* factory, const void* object, const Obje
 
 }  // namespace
 
-// The node asked once, for the core and for the checks (the core's node is
-// the same object).
-CellCore* CheckCell(const FactoryImpl* factory, const KROCell* cell, const char* what) {
-  ObjectNode* node = ObjectNode::Of(cell);
-  CellCore* c = node ? node->AsCellCore() : nullptr;
-  CheckNode(factory, cell, c ? node : nullptr, what);
-  return c;
-}
-
-DomainCore* CheckDomain(const FactoryImpl* factory, const KRODomain* domain, const char* what) {
-  ObjectNode* node = ObjectNode::Of(domain);
-  DomainCore* d = node ? node->AsDomainCore() : nullptr;
-  CheckNode(factory, domain, d ? node : nullptr, what);
-  return d;
-}
-
 BodyImpl* CheckBody(const FactoryImpl* factory, const KROBody* body, const char* what) {
   BodyImpl* b = body ? CoreOf(body) : nullptr;
   CheckNode(factory, body, b, what);
   return b;
 }
 
-void CheckGeometry(const FactoryImpl* factory, const KROGeometry* geometry, int32_t kind, const char* what,
-                   bool optional) {
+void CheckGivenGeometry(const FactoryImpl* factory, const KROGeometry* geometry, int32_t kind, const char* what,
+                        bool optional) {
   if (!geometry) {
     if (optional) return;
     KRORaiseTopObIn("TopObInNull", (Named(what) + " is null").c_str());

@@ -77,17 +77,23 @@ struct PendingGeometry {
   KROGeometry* p2 = nullptr;
 };
 
+// A use taken on / given back from an object (ObjectNode::Use / Unuse, in
+// line: the topology takes several for every relation it makes).
+inline void UseGeometry(KROGeometry* g) {
+  if (ObjectNode* n = ObjectNode::Of(g)) n->AddUse();
+}
+
 // ------------------------------------------------------------------ checks
 
 // The kernel cell / domain / body behind an interface pointer, or null for
 // objects of another implementation.
 inline CellCore* CoreOf(const KROCell* cell) {
   ObjectNode* node = ObjectNode::Of(cell);
-  return node ? node->AsCellCore() : nullptr;
+  return node ? node->CellCoreOf() : nullptr;
 }
 inline DomainCore* CoreOf(const KRODomain* domain) {
   ObjectNode* node = ObjectNode::Of(domain);
-  return node ? node->AsDomainCore() : nullptr;
+  return node ? node->DomainCoreOf() : nullptr;
 }
 inline BodyImpl* CoreOf(const KROBody* body) {
   ObjectNode* node = ObjectNode::Of(body);
@@ -96,13 +102,34 @@ inline BodyImpl* CoreOf(const KROBody* body) {
 // Same, raising KROTopObInError "TopObInNull" / "TopObInForeign" /
 // "TopObInRemoved" for a null, foreign (other implementation or factory) or
 // removed object. `factory` null skips the factory test.
-CellCore* CheckCell(const FactoryImpl* factory, const KROCell* cell, const char* what);
-DomainCore* CheckDomain(const FactoryImpl* factory, const KRODomain* domain, const char* what);
+// (The tests in line; the message made out of line, only when one fails.)
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseBadNode(const FactoryImpl* factory, const void* object,
+                                                         const ObjectNode* node, const char* what);
+inline CellCore* CheckCell(const FactoryImpl* factory, const KROCell* cell, const char* what) {
+  ObjectNode* node = ObjectNode::Of(cell);
+  CellCore* c = node ? node->CellCoreOf() : nullptr;
+  if (!c || (factory && node->Factory() != factory) || node->Removed())
+    RaiseBadNode(factory, cell, c ? node : nullptr, what);
+  return c;
+}
+inline DomainCore* CheckDomain(const FactoryImpl* factory, const KRODomain* domain, const char* what) {
+  ObjectNode* node = ObjectNode::Of(domain);
+  DomainCore* d = node ? node->DomainCoreOf() : nullptr;
+  if (!d || (factory && node->Factory() != factory) || node->Removed())
+    RaiseBadNode(factory, domain, d ? node : nullptr, what);
+  return d;
+}
 BodyImpl* CheckBody(const FactoryImpl* factory, const KROBody* body, const char* what);
 // A geometry of the factory, live, of the given kind (0: any); null allowed
-// when `optional`.
-void CheckGeometry(const FactoryImpl* factory, const KROGeometry* geometry, int32_t kind, const char* what,
-                   bool optional);
+// when `optional` (answered in line: most bounding relations come without
+// geometry).
+void CheckGivenGeometry(const FactoryImpl* factory, const KROGeometry* geometry, int32_t kind, const char* what,
+                        bool optional);
+inline void CheckGeometry(const FactoryImpl* factory, const KROGeometry* geometry, int32_t kind, const char* what,
+                          bool optional) {
+  if (!geometry && optional) return;
+  CheckGivenGeometry(factory, geometry, kind, what, optional);
+}
 void CheckOrientation(int16_t orientation, const char* what);
 // Raises "TopObInFrozen" when a frozen body holds the object.
 void CheckModifiable(const CellCore* cell);
@@ -160,10 +187,12 @@ class CellCore {
   CellCore(const CellCore&) = delete;
   CellCore& operator=(const CellCore&) = delete;
 
-  virtual KROCell* Cell() = 0;
-  virtual ObjectNode* Node() = 0;
-  const KROCell* Cell() const { return const_cast<CellCore*>(this)->Cell(); }
-  const ObjectNode* Node() const { return const_cast<CellCore*>(this)->Node(); }
+  // The cell's interface and bookkeeping node (the same object), kept at
+  // construction: asked on every check and walk, without a virtual call.
+  KROCell* Cell() { return _self; }
+  ObjectNode* Node() { return _node; }
+  const KROCell* Cell() const { return _self; }
+  const ObjectNode* Node() const { return _node; }
   FactoryImpl* Factory() const { return Node()->Factory(); }
   int32_t Tag() const { return Node()->Tag(); }
   bool Removed() const { return Node()->Removed(); }
@@ -213,8 +242,12 @@ class CellCore {
   // holders, their owners and the bodies of the domains met): kept as the
   // relations change, so that the frozen check reads it instead of walking.
   int FrozenPaths() const { return _frozenPaths; }
-  // Adds `delta` ways to this cell and to everything below it.
-  void AddFrozenPaths(int delta);
+  // Adds `delta` ways to this cell and to everything below it (nothing to
+  // do for 0, every link made under unfrozen bodies: answered in line).
+  void AddFrozenPaths(int delta) {
+    if (delta != 0) CarryFrozenPaths(delta);
+  }
+  void CarryFrozenPaths(int delta);
   // The domain's owner was removed.
   void ForgetDomain(DomainCore* domain);
 
@@ -255,6 +288,8 @@ class CellCore {
   // The vertex use of the +1 / -1 side in the edge's vertex domains (null
   // domain when missing).
   bool FindVertexUse(int16_t side, DomainCore** domain, int* index) const;
+  // Same, answering the use (null when missing); `domain` may be null.
+  const CellUse* FindVertexUse(int16_t side, DomainCore** domain) const;
   CellCore* EdgeVertex(int16_t side) const;
   KROPointOnEdgeCurve* EdgeVertexPoint(int16_t side) const;
   int EdgeVertexParam(int16_t side, KROCrvParam& param) const;
@@ -296,6 +331,15 @@ class CellCore {
   // missing and `create`.
   DomainCore* DefaultDomain(int16_t lowDim, bool create);
 
+ protected:
+  void Bind(KROCell* self, ObjectNode* node) {
+    _self = self;
+    _node = node;
+  }
+
+ private:
+  KROCell* _self = nullptr;
+  ObjectNode* _node = nullptr;
   int16_t _dim;
   KROGeometry* _geometry = nullptr;
   int16_t _geomOrient = 1;
@@ -317,8 +361,6 @@ class CellCore {
 template <class I>
 class CellImpl : public ObjectImpl<I>, public CellCore {
  public:
-  KROCell* Cell() override { return this; }
-  ObjectNode* Node() override { return this; }
   CellCore* AsCellCore() override { return this; }
 
   int16_t GetDimension() const override { return Dim(); }
@@ -365,7 +407,10 @@ class CellImpl : public ObjectImpl<I>, public CellCore {
   void DropLinks() override { CellCore::DropLinks(); }
 
  protected:
-  CellImpl(FactoryImpl* f, int32_t type, int16_t dim) : ObjectImpl<I>(f, type), CellCore(dim) {}
+  CellImpl(FactoryImpl* f, int32_t type, int16_t dim) : ObjectImpl<I>(f, type), CellCore(dim) {
+    Bind(this, this);
+    ObjectNode::SetBrepCore(static_cast<CellCore*>(this));
+  }
 };
 
 // A new cell of the given dimension in the factory (no checks).
@@ -383,10 +428,12 @@ class DomainCore {
   DomainCore(const DomainCore&) = delete;
   DomainCore& operator=(const DomainCore&) = delete;
 
-  virtual KRODomain* Domain() = 0;
-  virtual ObjectNode* Node() = 0;
-  const KRODomain* Domain() const { return const_cast<DomainCore*>(this)->Domain(); }
-  const ObjectNode* Node() const { return const_cast<DomainCore*>(this)->Node(); }
+  // The domain's interface and bookkeeping node (the same object), kept at
+  // construction (see CellCore).
+  KRODomain* Domain() { return _self; }
+  ObjectNode* Node() { return _node; }
+  const KRODomain* Domain() const { return _self; }
+  const ObjectNode* Node() const { return _node; }
   FactoryImpl* Factory() const { return Node()->Factory(); }
   int32_t Tag() const { return Node()->Tag(); }
   bool Removed() const { return Node()->Removed(); }
@@ -402,7 +449,10 @@ class DomainCore {
   void RemoveBody(BodyImpl* body);
   // The ways up from this domain to a frozen body (see CellCore).
   int FrozenPaths() const { return _frozenPaths; }
-  void AddFrozenPaths(int delta);
+  void AddFrozenPaths(int delta) {
+    if (delta != 0) CarryFrozenPaths(delta);
+  }
+  void CarryFrozenPaths(int delta);
   CellUses& Uses() { return _uses; }
   const CellUses& Uses() const { return _uses; }
   int Size() const { return static_cast<int>(_uses.size()); }
@@ -455,7 +505,15 @@ class DomainCore {
   void OnRemove();
   void DropLinks();
 
+ protected:
+  void Bind(KRODomain* self, ObjectNode* node) {
+    _self = self;
+    _node = node;
+  }
+
  private:
+  KRODomain* _self = nullptr;
+  ObjectNode* _node = nullptr;
   DomainKind _kind;
   int16_t _low;
   int16_t _high;
@@ -470,8 +528,6 @@ class DomainCore {
 template <class I>
 class DomainImpl : public ObjectImpl<I>, public DomainCore {
  public:
-  KRODomain* Domain() override { return this; }
-  ObjectNode* Node() override { return this; }
   DomainCore* AsDomainCore() override { return this; }
 
   int16_t GetLowDimension() const override { return Low(); }
@@ -502,7 +558,10 @@ class DomainImpl : public ObjectImpl<I>, public DomainCore {
 
  protected:
   DomainImpl(FactoryImpl* f, int32_t type, DomainKind kind, int16_t low, int16_t high, int16_t loc)
-      : ObjectImpl<I>(f, type), DomainCore(kind, low, high, loc) {}
+      : ObjectImpl<I>(f, type), DomainCore(kind, low, high, loc) {
+    Bind(this, this);
+    ObjectNode::SetBrepCore(static_cast<DomainCore*>(this));
+  }
 };
 
 // A new domain for (lowDim, highDim, location); raises KROTopObInError
@@ -555,8 +614,9 @@ class BodyImpl : public ObjectImpl<KROBody> {
 
   bool Frozen() const { return _frozen; }
   const std::vector<DomainCore*>& Domains() const { return _domains; }
-  // Every cell reached from the body's domains, each once, by increasing tag.
-  void CollectCells(std::vector<CellCore*>& cells, int16_t dim) const;
+  // Every cell reached from the body's domains, each once, by increasing tag
+  // (in the order met when not `sorted`).
+  void CollectCells(std::vector<CellCore*>& cells, int16_t dim, bool sorted = true) const;
   // Appends a domain (checks done by the caller) / takes it out (no checks).
   void AttachDomain(DomainCore* domain);
   void DetachDomain(DomainCore* domain);
@@ -566,7 +626,10 @@ class BodyImpl : public ObjectImpl<KROBody> {
   // Freezes or thaws, counting the body in the frozen paths of what it holds.
   void SetFrozen(bool frozen);
   // Remembers an object created through this body.
-  void Created(ObjectNode* node) { _created.push_back(node->Tag()); }
+  void Created(ObjectNode* node) {
+    if (_created.empty()) _created.reserve(32);  // a body is made of tens of cells and domains
+    _created.push_back(node->Tag());
+  }
 
   std::vector<DomainCore*> _domains;
   std::vector<int32_t> _created;  // tags of the cells and domains created through the body

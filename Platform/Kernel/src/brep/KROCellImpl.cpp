@@ -156,7 +156,7 @@ void CellCore::SetGeometry(KROGeometry* geometry, int16_t orientation) {
   CheckGeometry(Factory(), geometry, kinds[_dim], "the cell's geometry", true);
   CheckOrientation(orientation, "the orientation of a cell on its geometry");
   CheckModifiable(this);
-  if (geometry) ObjectNode::Use(geometry);
+  if (geometry) UseGeometry(geometry);
   KROGeometry* old = _geometry;
   _geometry = geometry;
   _geomOrient = orientation;
@@ -234,7 +234,7 @@ void CellCore::AddDomain(KRODomain* domain) {
   CheckModifiable(this);
   _domains.push_back(d);
   d->SetOwner(this);
-  ObjectNode::Use(d->Domain());
+  d->Node()->AddUse();
   // Geometry kept for uses the domain already holds.
   for (CellUse& u : d->Uses()) {
     if (u.geom) continue;
@@ -285,7 +285,7 @@ DomainCore* CellCore::DefaultDomain(int16_t lowDim, bool create) {
   DomainCore* d = NewDomain(Factory(), lowDim, _dim, 1);
   _domains.push_back(d);
   d->SetOwner(this);
-  ObjectNode::Use(d->Domain());
+  d->Node()->AddUse();
   return d;
 }
 
@@ -448,8 +448,7 @@ void CellCore::RemoveHolder(DomainCore* domain) {
   AddFrozenPaths(-domain->FrozenPaths());
 }
 
-void CellCore::AddFrozenPaths(int delta) {
-  if (delta == 0) return;
+void CellCore::CarryFrozenPaths(int delta) {
   _frozenPaths += delta;
   for (DomainCore* d : _domains) d->AddFrozenPaths(delta);
 }
@@ -531,6 +530,7 @@ void CellCore::GetBoundingBox(KROMathBox& box) const {
 // ------------------------------------------------------------------ pending geometry
 
 const PendingGeometry* CellCore::FindPending(const CellCore* owner, int16_t side) const {
+  if (_pending.empty()) return nullptr;
   for (const PendingGeometry& p : _pending)
     if (p.ownerTag == owner->Tag() && p.side == side) return &p;
   return nullptr;
@@ -572,6 +572,7 @@ void CellCore::SetPending(const CellCore* owner, int16_t side, KROGeometry* g, K
 }
 
 bool CellCore::TakePending(const CellCore* owner, int16_t side, KROGeometry*& g, KROGeometry*& p1, KROGeometry*& p2) {
+  if (_pending.empty()) return false;
   auto it = std::find_if(_pending.begin(), _pending.end(), [&](const PendingGeometry& p) {
     return p.ownerTag == owner->Tag() && p.side == side;
   });
@@ -646,29 +647,38 @@ KROEdgeCurve* CellCore::EdgeCurve(int16_t* orientation) const {
 }
 
 bool CellCore::FindVertexUse(int16_t side, DomainCore** domain, int* index) const {
+  DomainCore* d = nullptr;
+  const CellUse* u = FindVertexUse(side, &d);
+  if (!u) return false;
+  if (domain) *domain = d;
+  if (index) *index = static_cast<int>(u - d->Uses().data());
+  return true;
+}
+
+const CellUse* CellCore::FindVertexUse(int16_t side, DomainCore** domain) const {
   for (DomainCore* d : _domains) {
     if (d->Low() != 0) continue;
-    for (size_t i = 0; i < d->Uses().size(); ++i)
-      if (d->Uses()[i].orient == side) {
+    // The bounds read once (an edge's vertex domain holds two uses).
+    const CellUse* const first = d->Uses().data();
+    const CellUse* const last = first + d->Uses().size();
+    for (const CellUse* u = first; u != last; ++u)
+      if (u->orient == side) {
         if (domain) *domain = d;
-        if (index) *index = static_cast<int>(i);
-        return true;
+        return u;
       }
   }
-  return false;
+  return nullptr;
 }
 
 CellCore* CellCore::EdgeVertex(int16_t side) const {
-  DomainCore* d = nullptr;
-  int i = 0;
-  return FindVertexUse(side, &d, &i) ? d->Uses()[static_cast<size_t>(i)].cell : nullptr;
+  const CellUse* u = FindVertexUse(side, nullptr);
+  return u ? u->cell : nullptr;
 }
 
 KROPointOnEdgeCurve* CellCore::EdgeVertexPoint(int16_t side) const {
-  DomainCore* d = nullptr;
-  int i = 0;
-  if (!FindVertexUse(side, &d, &i)) return nullptr;
-  const CellUse& u = d->Uses()[static_cast<size_t>(i)];
+  const CellUse* found = FindVertexUse(side, nullptr);
+  if (!found) return nullptr;
+  const CellUse& u = *found;
   if (u.geom) return KROKindCast<KROPointOnEdgeCurve>(u.geom);
   const PendingGeometry* p = u.cell->FindPending(this, side);
   return p ? KROKindCast<KROPointOnEdgeCurve>(p->geom) : nullptr;

@@ -108,14 +108,17 @@ void DomainCore::InsertUse(size_t position, CellCore* cell, int16_t orientation,
   use.geom = g;
   use.p1 = p1;
   use.p2 = p2;
-  ObjectNode::Use(cell->Cell());
-  if (g) ObjectNode::Use(g);
-  if (p1) ObjectNode::Use(p1);
-  if (p2) ObjectNode::Use(p2);
+  cell->Node()->AddUse();
+  if (g) UseGeometry(g);
+  if (p1) UseGeometry(p1);
+  if (p2) UseGeometry(p2);
   // Loops, shells and an edge's vertices hold a few uses: room for four
   // at the first, instead of growing by one, two, four.
   if (_uses.empty()) _uses.reserve(4);
-  _uses.insert(_uses.begin() + static_cast<std::ptrdiff_t>(std::min(position, _uses.size())), use);
+  if (position >= _uses.size())
+    _uses.push_back(use);
+  else
+    _uses.insert(_uses.begin() + static_cast<std::ptrdiff_t>(position), use);
   cell->AddHolder(this);
   _done = false;
 }
@@ -133,9 +136,9 @@ void DomainCore::EraseUse(size_t position) {
 
 void DomainCore::SetUseGeometry(CellUse& use, KROGeometry* g, KROGeometry* p1, KROGeometry* p2) {
   // Take the new uses first: the old and new geometry may be the same objects.
-  if (g) ObjectNode::Use(g);
-  if (p1) ObjectNode::Use(p1);
-  if (p2) ObjectNode::Use(p2);
+  if (g) UseGeometry(g);
+  if (p1) UseGeometry(p1);
+  if (p2) UseGeometry(p2);
   KROGeometry* old[3] = {use.geom, use.p1, use.p2};
   use.geom = g;
   use.p1 = p1;
@@ -353,8 +356,7 @@ void DomainCore::RemoveBody(BodyImpl* body) {
   if (body->Frozen()) AddFrozenPaths(-1);
 }
 
-void DomainCore::AddFrozenPaths(int delta) {
-  if (delta == 0) return;
+void DomainCore::CarryFrozenPaths(int delta) {
   _frozenPaths += delta;
   for (const CellUse& u : _uses) u.cell->AddFrozenPaths(delta);
 }

@@ -1,5 +1,6 @@
 #include "KROAttributeStore.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -32,7 +33,19 @@ void KROAttributeStore::Put(const Value& v) {
       old = v;
       return;
     }
-  _values.push_back(v);
+  // Most objects get one or two values: room for two at the first, and a
+  // byte block copied only when there is one.
+  if (_values.empty()) _values.reserve(2);
+  Value& added = _values.emplace_back();
+  added.key = v.key;
+  added.kind = v.kind;
+  added.mode = v.mode;
+  added.i32 = v.i32;
+  added.i16 = v.i16;
+  added.d = v.d;
+  added.ptr = v.ptr;
+  std::copy(v.box, v.box + 6, added.box);
+  if (!v.bytes.empty()) added.bytes = v.bytes;
 }
 
 const KROAttributeStore::Value* KROAttributeStore::Find(int32_t key) const {

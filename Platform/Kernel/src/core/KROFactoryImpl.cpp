@@ -32,20 +32,29 @@ BodyCreator g_bodyCreator = nullptr;
 // instead of a node allocation and a rehash of a node table.
 class AddressTable {
  public:
+  struct Slot {
+    const KROGeometry* key = nullptr;
+    FactoryImpl* value = nullptr;
+    ObjectNode* node = nullptr;  // the object's node, kept with it
+  };
   FactoryImpl* Find(const KROGeometry* key) const {
+    const Slot* s = FindSlot(key);
+    return s ? s->value : nullptr;
+  }
+  const Slot* FindSlot(const KROGeometry* key) const {
     if (_slots.empty()) return nullptr;
     for (size_t i = Home(key);; i = (i + 1) & _mask) {
       const Slot& s = _slots[i];
-      if (s.key == key) return s.value;
+      if (s.key == key) return &s;
       if (!s.key) return nullptr;
     }
   }
-  void Set(const KROGeometry* key, FactoryImpl* value) {
+  void Set(const KROGeometry* key, FactoryImpl* value, ObjectNode* node) {
     if (2 * (_count + 1) > _slots.size()) Grow();
     size_t i = Home(key);
     while (_slots[i].key && _slots[i].key != key) i = (i + 1) & _mask;
     if (!_slots[i].key) ++_count;
-    _slots[i] = {key, value};
+    _slots[i] = {key, value, node};
   }
   void Erase(const KROGeometry* key) {
     if (_slots.empty()) return;
@@ -68,10 +77,6 @@ class AddressTable {
   }
 
  private:
-  struct Slot {
-    const KROGeometry* key = nullptr;
-    FactoryImpl* value = nullptr;
-  };
   // Objects made one after the other lie next to each other in memory:
   // their slots do too (the address's low bits are kept in order, its high
   // bits folded in), so that registering and checking them touches few
@@ -80,14 +85,14 @@ class AddressTable {
     const uint64_t x = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key));
     return static_cast<size_t>((x >> 4) ^ (x >> 24)) & _mask;
   }
-  void Grow() {
+  [[gnu::noinline]] void Grow() {
     std::vector<Slot> old;
     old.swap(_slots);
     _slots.assign(old.empty() ? 1024 : 2 * old.size(), Slot());
     _mask = _slots.size() - 1;
     _count = 0;
     for (const Slot& s : old)
-      if (s.key) Set(s.key, s.value);
+      if (s.key) Set(s.key, s.value, s.node);
   }
   std::vector<Slot> _slots;
   size_t _mask = 0;
@@ -113,7 +118,7 @@ struct Registry {
   RegistryLock lock;
   AddressTable held;
 };
-Registry& Held() {
+inline Registry& Held() {
   static Registry* r = new Registry;  // never destroyed: factories may close at exit
   return *r;
 }
@@ -198,27 +203,24 @@ namespace {
 
 ObjectNode* FactoryImpl::CheckArgument(const KROGeometry* object, const char* what, const KROBaseUnknown* factory) {
   if (!object) RaiseArgument(what, "GeoObInNull", " is null");
-  FactoryImpl* holder;
+  FactoryImpl* holder = nullptr;
+  ObjectNode* node = nullptr;
   {
     Registry& r = Held();
     std::lock_guard<RegistryLock> guard(r.lock);
-    holder = r.held.Find(object);
+    if (const AddressTable::Slot* s = r.held.FindSlot(object)) {
+      holder = s->value;
+      node = s->node;
+    }
   }
   if (!holder) RaiseArgument(what, "GeoObInForeign", " is not an object of an open factory");
   if (factory && static_cast<const KROBaseUnknown*>(holder) != factory)
     RaiseArgument(what, "GeoObInForeign", " belongs to another factory");
-  ObjectNode* node = ObjectNode::Of(object);
   if (node->Removed()) RaiseArgument(what, "GeoObInRemoved", " was removed from its factory");
   return node;
 }
 
-ObjectNode* FactoryImpl::Check(const KROGeometry* object, const char* what) const {
-  // A factory's implementation is the factory itself (GetImpl is not
-  // overridden).
-  return CheckArgument(object, what ? what : "object", this);
-}
-
-void FactoryImpl::Register(ObjectNode* node) {
+void FactoryImpl::Register(ObjectNode* node, KROGeometry* object) {
   if (_closing) KRORaiseGeoObInt("GeoObIntClosed", "the factory is closing");
   if (_raiseAt > 0 && --_raiseAt == 0) KRORaiseGeoObInt("GeoObIntForcedFailure", "creation failure forced by a test");
   _byTag.push_back(node);
@@ -227,7 +229,7 @@ void FactoryImpl::Register(ObjectNode* node) {
   {
     Registry& r = Held();
     std::lock_guard<RegistryLock> guard(r.lock);
-    r.held.Set(node->AsGeometry(), this);
+    r.held.Set(object, this, node);
   }
   ++_live;
 }
@@ -280,6 +282,7 @@ void FactoryImpl::RemoveNode(ObjectNode* node) {
   node->OnRemove();
   node->_removed = true;
   --_live;
+  if (_tombstones.empty()) _tombstones.reserve(64);  // removals come by the body
   _tombstones.push_back(node->_tag);
   node->DropLinks();
   node->Attributes()->DeleteAll(node->AsGeometry());
@@ -412,6 +415,11 @@ void ObjectNode::operator delete(void* block) noexcept { ObjectPool::Free(block)
 void RegisterObject(FactoryImpl* factory, ObjectNode* node) {
   if (!factory) KRORaiseGeoObIn("GeoObInNull", "no factory");
   factory->Register(node);
+}
+
+void RegisterObject(FactoryImpl* factory, ObjectNode* node, KROGeometry* object) {
+  if (!factory) KRORaiseGeoObIn("GeoObInNull", "no factory");
+  factory->Register(node, object);
 }
 
 KROGeoFactory* FactoryInterface(FactoryImpl* f) { return f; }

@@ -132,7 +132,11 @@ class FactoryImpl : public KROGeoFactory {
   // Internal services.
   // The node of an object of this factory; raises KROGeoObInError for null,
   // removed or foreign objects (the text names the caller's argument).
-  ObjectNode* Check(const KROGeometry* object, const char* what) const;
+  // (A factory's implementation is the factory itself: GetImpl is not
+  // overridden.)
+  ObjectNode* Check(const KROGeometry* object, const char* what) const {
+    return CheckArgument(object, what ? what : "object", this);
+  }
   // The factory that made the object at this address and still holds it
   // (live or tombstone), or null; the object is not read.
   static FactoryImpl* Holder(const KROGeometry* object);
@@ -143,7 +147,8 @@ class FactoryImpl : public KROGeoFactory {
   // probe is made here, in line.
   static ObjectNode* CheckArgument(const KROGeometry* object, const char* what, const KROBaseUnknown* factory);
   bool Closing() const { return _closing; }
-  void Register(ObjectNode* node);
+  void Register(ObjectNode* node) { Register(node, node->AsGeometry()); }
+  void Register(ObjectNode* node, KROGeometry* object);
   // Testing seam: the nth creation from now raises (once); 0 disarms.
   void RaiseAtCreation(int nth) { _raiseAt = nth > 0 ? nth : 0; }
   void Close();
@@ -175,6 +180,13 @@ class FactoryImpl : public KROGeoFactory {
   std::deque<std::vector<KROGeometry*>> _removalLinks;
   size_t _removalDepth = 0;
 };
+
+// The node's factory answers whether uses are still counted (not while it
+// closes), as ObjectNode::Use does.
+inline void ObjectNode::AddUse() {
+  if (_factory && _factory->Closing()) return;
+  ++_uses;
+}
 
 }  // namespace kro_kernel
 #endif

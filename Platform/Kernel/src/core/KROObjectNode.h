@@ -59,6 +59,14 @@ class ObjectNode {
   virtual DomainCore* AsDomainCore();
   virtual BodyImpl* AsBodyImpl();
 
+  // The B-rep core of a cell or a domain (null for other objects), kept by
+  // its constructor: the checks of every topological call read it in line
+  // where AsCellCore / AsDomainCore are virtual calls.
+  CellCore* CellCoreOf() const { return _brepKind == kBrepCell ? static_cast<CellCore*>(_brepCore) : nullptr; }
+  DomainCore* DomainCoreOf() const {
+    return _brepKind == kBrepDomain ? static_cast<DomainCore*>(_brepCore) : nullptr;
+  }
+
   FactoryImpl* Factory() const { return _factory; }
   int32_t Tag() const { return _tag; }
   int32_t TypeCode() const { return _type; }
@@ -75,12 +83,26 @@ class ObjectNode {
   // closes or reclaims its removed objects.
   static void Use(KROGeometry* target);
   static void Unuse(KROGeometry* target);
+  // Use for a node in hand (defined in KROFactoryImpl.h).
+  inline void AddUse();
   static ObjectNode* Of(const KROGeometry* g) {
     return g ? static_cast<ObjectNode*>(g->GetKernelNode()) : nullptr;
   }
 
+ protected:
+  void SetBrepCore(CellCore* cell) {
+    _brepCore = cell;
+    _brepKind = kBrepCell;
+  }
+  void SetBrepCore(DomainCore* domain) {
+    _brepCore = domain;
+    _brepKind = kBrepDomain;
+  }
+
  private:
   friend class FactoryImpl;
+  enum : unsigned char { kBrepNone = 0, kBrepCell = 1, kBrepDomain = 2 };
+  void* _brepCore = nullptr;
   FactoryImpl* _factory = nullptr;
   int32_t _tag = 0;
   int32_t _type;
@@ -88,12 +110,15 @@ class ObjectNode {
   int _mode = 0;
   int _color = 0;
   bool _removed = false;
+  unsigned char _brepKind = kBrepNone;
   mutable KROAttributeStore _attrs;
 };
 
 // Registers a new object in its factory (tag, ownership). Called by
 // ObjectImpl's constructor.
 void RegisterObject(FactoryImpl* factory, ObjectNode* node);
+// Same, with the node's object as a geometry (sparing its virtual lookup).
+void RegisterObject(FactoryImpl* factory, ObjectNode* node, KROGeometry* object);
 
 template <class I>
 class ObjectImpl : public I, public ObjectNode {
@@ -114,7 +139,9 @@ class ObjectImpl : public I, public ObjectNode {
   KROBaseUnknown* GetImpl(int) override { return this; }
 
  protected:
-  ObjectImpl(FactoryImpl* factory, int32_t typeCode) : ObjectNode(typeCode) { RegisterObject(factory, this); }
+  ObjectImpl(FactoryImpl* factory, int32_t typeCode) : ObjectNode(typeCode) {
+    RegisterObject(factory, this, static_cast<I*>(this));
+  }
   ~ObjectImpl() override = default;
 };
 

@@ -19,16 +19,15 @@ ObjectPool::~ObjectPool() {
   for (void* chunk : _chunks) ::operator delete(chunk);
 }
 
-void* ObjectPool::Carve(std::size_t bytes) {
-  if (static_cast<std::size_t>(_end - _next) < bytes) {
-    // The rest of the current chunk is left: less than one block.
-    const std::size_t size = _chunks.empty() ? kFirstChunk : std::min(2 * _chunkBytes, kLastChunk);
-    const std::size_t chunk = std::max(size, bytes);
-    _next = static_cast<char*>(::operator new(chunk));
-    _end = _next + chunk;
-    _chunks.push_back(_next);
-    _chunkBytes = chunk;
-  }
+void* ObjectPool::CarveNewChunk(std::size_t bytes) {
+  // The rest of the current chunk is left: less than one block.
+  const std::size_t size = _chunks.empty() ? kFirstChunk : std::min(2 * _chunkBytes, kLastChunk);
+  const std::size_t chunk = std::max(size, bytes);
+  char* start = static_cast<char*>(::operator new(chunk));
+  _chunks.push_back(start);
+  _next = start;
+  _end = start + chunk;
+  _chunkBytes = chunk;
   void* block = _next;
   _next += bytes;
   return block;

@@ -50,7 +50,14 @@ class ObjectPool {
   static constexpr std::size_t kLastChunk = 64 * 1024;
   static_assert(sizeof(Header) == kGrain, "the header keeps the object's alignment");
 
-  void* Carve(std::size_t bytes);
+  // The next `bytes` of the current chunk (in line), else of a new one.
+  void* Carve(std::size_t bytes) {
+    if (static_cast<std::size_t>(_end - _next) < bytes) return CarveNewChunk(bytes);
+    void* block = _next;
+    _next += bytes;
+    return block;
+  }
+  void* CarveNewChunk(std::size_t bytes);
 
   FreeBlock* _free[kClasses] = {};
   char* _next = nullptr;

@@ -214,6 +214,8 @@ void KROPLXJournalList::SetJournal(KROPLXJournalList* journal) { g_currentJourna
 void KROPLXJournalList::Append(KROPLXJournal* child) {
   child->_parent = this;
   child->_rank = static_cast<int>(_children.size());
+  // An operation reports tens of items: room for them at the first.
+  if (_children.empty()) _children.reserve(16);
   _children.push_back(child);
   Touch();
 }

@@ -2,6 +2,7 @@
 #include "BrepFixture.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "KROBodyChecker.h"
@@ -287,6 +288,66 @@ TEST_F(BrepLifecycleTest, CompletionClosesLoopsAndChecksThem) {
   EXPECT_EQ(loop->IsClosed(), 0);
   EXPECT_EQ(InputErrorKey([&] { loop->Done(); }), "TopObInNotHeadToTail");
   EXPECT_EQ(InputErrorKey([&] { body->Completed(1, "Triangle"); }), "TopObInNotHeadToTail");
+}
+
+// The loops a completion closes are taken in the order of their faces'
+// tags, however the body's domains lead to them: of two faces whose loops
+// are not head to tail, the refusal names the edges of the older face, and
+// the younger face's loop is left open. Once both are mended, every edge is
+// completed.
+TEST_F(BrepLifecycleTest, CompletionClosesLoopsInTheOrderOfTheirFaces) {
+  KROBody* body = factory->CreateBody();
+  struct Triangle {
+    KROFace* face;
+    KROLoop* loop;
+    KROEdge* e[3];
+  };
+  auto triangle = [&] {
+    Triangle t{};
+    t.face = body->CreateFace();
+    t.loop = body->CreateLoop(1);
+    t.face->AddDomain(t.loop);
+    KROVertex* v[3];
+    for (KROVertex*& x : v) x = body->CreateVertex();
+    for (int i = 0; i < 3; ++i) {
+      t.e[i] = body->CreateEdge();
+      t.e[i]->AddBoundingCell(v[i], 1);
+      t.e[i]->AddBoundingCell(v[(i + 1) % 3], -1);
+      // The second edge runs backwards: its start is not the first's end.
+      t.face->AddBoundingCell(t.e[i], i == 1 ? -1 : 1, t.loop);
+    }
+    return t;
+  };
+  const Triangle older = triangle(), younger = triangle();
+  ASSERT_LT(older.face->GetPersistentTag(), younger.face->GetPersistentTag());
+  // The younger face first in the skin: a walk of the body meets it first.
+  KROShell* skin = body->CreateShell(3);
+  skin->AddCell(younger.face);
+  skin->AddCell(older.face);
+  body->AddDomain(skin);
+  std::string key, text;
+  KRO_TRY { body->Completed(0, "Two triangles"); }
+  KRO_CATCH(KROTopObInError, e) {
+    key = e->GetMsgId();
+    text = e->GetMessageText();
+  }
+  KRO_ENDTRY
+  EXPECT_EQ(key, "TopObInNotHeadToTail");
+  const std::string named = "edges " + std::to_string(older.e[0]->GetPersistentTag()) + " and " +
+                            std::to_string(older.e[1]->GetPersistentTag()) + " do not share a vertex";
+  EXPECT_NE(text.find(named), std::string::npos) << text;
+  EXPECT_EQ(younger.loop->IsDone(), 0);
+  EXPECT_EQ(body->IsCompleted(), 0);
+  for (const Triangle* t : {&older, &younger}) {
+    t->e[1]->SetSideOnFace(t->face, 1);
+    ASSERT_EQ(t->loop->IsClosed(), 1);
+  }
+  body->Completed(0, "Two triangles");
+  EXPECT_EQ(body->IsCompleted(), 1);
+  for (const Triangle* t : {&older, &younger}) {
+    EXPECT_EQ(t->loop->IsDone(), 1);
+    for (KROEdge* e : t->e) EXPECT_EQ(e->IsCompleted(), 1) << e->GetPersistentTag();
+  }
 }
 
 TEST_F(BrepLifecycleTest, BadArgumentsRaiseInputErrorsAndMakeNothing) {

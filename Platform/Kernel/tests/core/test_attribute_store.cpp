@@ -76,3 +76,44 @@ TEST(AttributeStore, DeletingRunsTheCleanUpWithTheWholeValueAfterItLeftTheStore)
   EXPECT_EQ(seen.values[1].bytes, (std::vector<unsigned char>{5}));
   KROSetAttributeCleanUp(watched, nullptr, nullptr);
 }
+
+// Every field of a value comes back as it was put, for a store's first
+// values, for those that make it grow, and for a value put again under its
+// key (which keeps its place).
+TEST(AttributeStore, PuttingKeepsEveryFieldOfTheValue) {
+  std::vector<KROAttributeStore::Value> put;
+  for (int k = 0; k < 7; ++k) {
+    KROAttributeStore::Value v;
+    v.key = KROGiveUniqueAttributeKey();
+    v.kind = 1 + k % 6;
+    v.mode = k - 3;
+    v.i32 = -1000 * (k + 1);
+    v.i16 = static_cast<int16_t>(7 * k + 1);
+    v.d = 0.1 * k - 2.0;
+    v.ptr = static_cast<intptr_t>(0x1000 + 16 * k);
+    for (int i = 0; i < 6; ++i) v.box[i] = 10.0 * k + i + 0.5;
+    if (k % 3 != 0) v.bytes.assign(static_cast<size_t>(k), static_cast<unsigned char>(200 + k));
+    put.push_back(v);
+  }
+  auto same = [](const KROAttributeStore::Value& a, const KROAttributeStore::Value& b) {
+    bool box = true;
+    for (int i = 0; i < 6; ++i) box = box && a.box[i] == b.box[i];
+    return a.key == b.key && a.kind == b.kind && a.mode == b.mode && a.i32 == b.i32 && a.i16 == b.i16 &&
+           a.d == b.d && a.ptr == b.ptr && box && a.bytes == b.bytes;
+  };
+  KROAttributeStore store;
+  for (size_t n = 0; n < put.size(); ++n) {
+    store.Put(put[n]);
+    ASSERT_EQ(store.GetCount(), static_cast<int>(n + 1));
+    for (size_t i = 0; i <= n; ++i) EXPECT_TRUE(same(store.GetValue(static_cast<int>(i)), put[i])) << n << " " << i;
+  }
+  KROAttributeStore::Value again = put[4];
+  again.kind = KROAttributeStore::Bytes;
+  again.bytes = {1, 2, 3};
+  again.d = 9.75;
+  store.Put(again);
+  ASSERT_EQ(store.GetCount(), 7);
+  EXPECT_TRUE(same(store.GetValue(4), again));
+  ASSERT_NE(store.Find(put[2].key), nullptr);
+  EXPECT_TRUE(same(*store.Find(put[2].key), put[2]));
+}
