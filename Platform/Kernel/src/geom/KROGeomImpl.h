@@ -9,6 +9,9 @@
 #include <Geom_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_Surface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <gp_Ax1.hxx>
 #include <gp_Ax2d.hxx>
 #include <gp_Dir.hxx>
 #include <algorithm>
@@ -123,11 +126,15 @@ struct Limits1D {
 class CurveCore {
  public:
   CurveCore(const Handle(Geom_Curve)& occt, const KROParamMap1D& map, const Limits1D& limits);
-  // Deep copy of the OCCT curve.
+  // A straight line. Its position is all a line needs to be evaluated,
+  // moved and copied: the OCCT line is made only when one is asked for.
+  CurveCore(const gp_Ax1& line, const KROParamMap1D& map, const Limits1D& limits);
+  // Deep copy of the OCCT curve (a line: of its position).
   CurveCore(const CurveCore& other);
   // The OCCT curve copied once, transformed (the copy of a copy the
   // transformation would make otherwise).
-  CurveCore(const CurveCore& other, const gp_Trsf& t) : _occt(other._occt), _map(other._map), _lim(other._lim) {
+  CurveCore(const CurveCore& other, const gp_Trsf& t)
+      : _map(other._map), _lim(other._lim), _occt(other._occt), _lineAx(other._lineAx), _isLine(other._isLine) {
     CoreMove(t);
   }
   CurveCore(CurveCore&& other) noexcept = default;
@@ -146,15 +153,42 @@ class CurveCore {
   // the old one over the old window).
   void CoreExtend(double lo, double hi, const Handle(Geom_Curve)& occt);
 
-  const Handle(Geom_Curve)& Occt() const { return _occt; }
+  // The OCCT curve (a line's is made on first use).
+  const Handle(Geom_Curve)& Occt() const {
+    if (_isLine && _occt.IsNull()) MakeLine();
+    return _occt;
+  }
   const KROParamMap1D& Map() const { return _map; }
   Limits1D& Lim() { return _lim; }
   const Limits1D& Lim() const { return _lim; }
 
  protected:
-  Handle(Geom_Curve) _occt;
+  // The position of the curve when it is a line (kept by the core, or read
+  // from an OCCT line put in), null otherwise: its points and first
+  // derivatives are OCCT's closed forms on it, called directly.
+  const gp_Ax1* LineAxis() const {
+    if (_isLine) return &_lineAx;
+    if (!_kindChecked) {
+      _kindChecked = true;
+      _occtLine = _occt->DynamicType() == STANDARD_TYPE(Geom_Line) ? static_cast<const Geom_Line*>(_occt.get()) : nullptr;
+    }
+    return _occtLine ? &_occtLine->Position() : nullptr;
+  }
+
   KROParamMap1D _map;
   Limits1D _lim;
+
+ private:
+  void MakeLine() const;
+  void Replaced() {
+    _occtLine = nullptr;
+    _kindChecked = false;
+  }
+  mutable Handle(Geom_Curve) _occt;
+  gp_Ax1 _lineAx;
+  bool _isLine = false;
+  mutable const Geom_Line* _occtLine = nullptr;
+  mutable bool _kindChecked = false;
 };
 
 double ResolutionOf(const ObjectNode* node);
@@ -298,6 +332,7 @@ class SurfaceCore {
   // Forgets the cached evaluator after the OCCT surface changed in place.
   void CoreChanged() {
     _cached.Nullify();
+    _plane = nullptr;
     _cacheChecked = false;
   }
   Limits1D& LimU() { return _u; }
@@ -314,6 +349,10 @@ class SurfaceCore {
   // the polynomial of the last span used (the layer is single-threaded);
   // made on first use, forgotten when the surface changes.
   mutable Handle(GeomAdaptor_Surface) _cached;
+  // A plane's points and first derivatives are OCCT's closed forms on its
+  // position, called directly: the OCCT surface when it is a plane, found
+  // with the cache and forgotten with it.
+  mutable const Geom_Plane* _plane = nullptr;
   mutable bool _cacheChecked = false;
 };
 
