@@ -185,8 +185,8 @@ void CurveCore::MakeLine() const {
   _occt = KROOCCTCall("line creation", [&] { return new Geom_Line(_lineAx); });
 }
 
-void CurveCore::CoreEvaluate(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
-                             KROMathVector* d3) const {
+void CurveCore::CoreEvaluateAny(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
+                                KROMathVector* d3) const {
   if (!d1 && !d2 && !d3) {
     // The point alone, the question asked most: no derivatives to clear,
     // scale or copy out.

@@ -5,6 +5,8 @@
 // (our parameters, OCCT's parameters); evaluation applies the map and the
 // chain rule. The non-template "cores" hold the data and the logic, and the
 // thin templates answer the public interfaces from them.
+#include <ElCLib.hxx>
+#include <ElSLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
@@ -141,7 +143,15 @@ class CurveCore {
   CurveCore& operator=(const CurveCore&) = delete;
   virtual ~CurveCore() = default;
 
-  void CoreEvaluate(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2, KROMathVector* d3) const;
+  void CoreEvaluate(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2, KROMathVector* d3) const {
+    if (_isLine && !d1 && !d2 && !d3) {
+      // The point alone on a line: the closed form of its D0, here.
+      const gp_Pnt P = ElCLib::LineValue(_map.ToOCCT(t), _lineAx);
+      if (p) *p = kro_platform::FromOCCT(P);
+      return;
+    }
+    CoreEvaluateAny(t, p, d1, d2, d3);
+  }
   int CoreIsClosed() const;
   void CoreBox(const KROCurve* self, KROMathBox& box, const KROCrvLimits* limits) const;
   int CoreParamOfPoint(const KROCurve* self, const KROMathPoint& p, KROCrvParam& param, const KROCrvLimits* limits,
@@ -179,6 +189,7 @@ class CurveCore {
   Limits1D _lim;
 
  private:
+  void CoreEvaluateAny(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2, KROMathVector* d3) const;
   void MakeLine() const;
   void Replaced() {
     _occtLine = nullptr;
@@ -295,7 +306,18 @@ class SurfaceCore {
   virtual ~SurfaceCore() = default;
 
   void CoreEvaluate(double u, double v, KROMathPoint* p, KROMathVector* su, KROMathVector* sv, KROMathVector* suu,
-                    KROMathVector* suv, KROMathVector* svv) const;
+                    KROMathVector* suv, KROMathVector* svv) const {
+    if (_plane && !su && !sv && !suu && !suv && !svv) {
+      // The point alone on a plane, the question asked most: the closed
+      // form of its D0, here.
+      double U, V;
+      _map.ToOCCT(u, v, U, V);
+      const gp_Pnt P = ElSLib::PlaneValue(U, V, _plane->Position());
+      if (p) *p = kro_platform::FromOCCT(P);
+      return;
+    }
+    CoreEvaluateAny(u, v, p, su, sv, suu, suv, svv);
+  }
   // Third derivatives: suuu, suuv, suvv, svvv.
   void CoreEvaluate3(double u, double v, KROMathVector d3[4]) const;
   int CoreNormal(double u, double v, KROMathDirection& n) const;
@@ -348,6 +370,9 @@ class SurfaceCore {
   // B-spline and Bezier surfaces are evaluated through an adaptor that keeps
   // the polynomial of the last span used (the layer is single-threaded);
   // made on first use, forgotten when the surface changes.
+  void CoreEvaluateAny(double u, double v, KROMathPoint* p, KROMathVector* su, KROMathVector* sv, KROMathVector* suu,
+                       KROMathVector* suv, KROMathVector* svv) const;
+
   mutable Handle(GeomAdaptor_Surface) _cached;
   // A plane's points and first derivatives are OCCT's closed forms on its
   // position, called directly: the OCCT surface when it is a plane, found

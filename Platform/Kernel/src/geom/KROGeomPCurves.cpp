@@ -305,6 +305,13 @@ void PCurveCore::CoreEvaluate3D(const KROSurface* surface, double t, KROMathPoin
   KROMathPoint2D q;
   const int order = d3 ? 3 : (d2 ? 2 : (d1 ? 1 : 0));
   if (order == 0) {
+    if (_isLine) {
+      // The point of a line of the parameter plane, as CoreEvaluateUV
+      // gives it, on the surface.
+      const gp_Pnt2d P = ElCLib::LineValue(_map.ToOCCT(t), _line);
+      surface->Evaluate(P.X(), P.Y(), p);
+      return;
+    }
     CoreEvaluateUV(t, &q, nullptr, nullptr, nullptr);
     surface->Evaluate(q.GetX(), q.GetY(), p);
     return;

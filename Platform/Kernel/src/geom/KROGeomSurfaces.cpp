@@ -79,8 +79,8 @@ SurfaceCore::SurfaceCore(const SurfaceCore& other) : _map(other._map), _u(other.
   _occt = KROOCCTCall("surface copy", [&] { return Handle(Geom_Surface)::DownCast(other._occt->Copy()); });
 }
 
-void SurfaceCore::CoreEvaluate(double u, double v, KROMathPoint* p, KROMathVector* su, KROMathVector* sv,
-                               KROMathVector* suu, KROMathVector* suv, KROMathVector* svv) const {
+void SurfaceCore::CoreEvaluateAny(double u, double v, KROMathPoint* p, KROMathVector* su, KROMathVector* sv,
+                                  KROMathVector* suu, KROMathVector* suv, KROMathVector* svv) const {
   double U, V;
   _map.ToOCCT(u, v, U, V);
   const bool need2 = suu || suv || svv, need1 = su || sv;
