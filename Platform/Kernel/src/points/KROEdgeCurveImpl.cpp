@@ -183,8 +183,13 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
   const double first = orientation > 0 ? a : b, last = orientation > 0 ? b : a;
   const KROMathPoint m0 = knownCurve ? (orientation > 0 ? known->low : known->high) : m.Point(first);
   const KROMathPoint m1 = knownCurve ? (orientation > 0 ? known->high : known->low) : m.Point(last);
-  double t0 = m0.DistanceTo(r0) <= tol ? first : project(r0);
-  double t1 = m1.DistanceTo(r1) <= tol ? last : project(r1);
+  // The distances between the ends, as the caller measured them when it
+  // did (the distance is symmetric, to the bit).
+  const bool knownDistances = knownReference && knownCurve && known->distances;
+  const double d0 = knownDistances ? (orientation > 0 ? known->lowR0 : known->highR0) : m0.DistanceTo(r0);
+  const double d1 = knownDistances ? (orientation > 0 ? known->highR1 : known->lowR1) : m1.DistanceTo(r1);
+  double t0 = d0 <= tol ? first : project(r0);
+  double t1 = d1 <= tol ? last : project(r1);
   if (curve->IsPeriodic()) {
     const double period = curve->GetPeriod();
     for (int i = 0; i < 2 && period > 0.0 && (t1 - t0) * orientation <= 0.0; ++i) t1 += orientation * period;
@@ -200,11 +205,11 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
   if (out.mapKind == KROEdgeCurve::MapAffine && reference.IsStraight() && m.IsStraight()) {
     // The gap between straight curves, greatest at an end, as MaxGap
     // measures it, with the points evaluated above where they serve.
-    auto endGap = [&](double s, const KROMathPoint& r, double taken, const KROMathPoint& atTaken) {
+    auto endGap = [&](double s, const KROMathPoint& r, double taken, double atTaken) {
       const double t = out.map.Forward(s);
-      return r.DistanceTo(t == taken ? atTaken : m.Point(t));
+      return t == taken ? atTaken : r.DistanceTo(m.Point(t));
     };
-    out.gap = std::max(endGap(s0, r0, first, m0), endGap(s1, r1, last, m1));
+    out.gap = std::max(endGap(s0, r0, first, d0), endGap(s1, r1, last, d1));
     return out;
   }
   out.gap = points::MaxGap(reference, m, out.map, s0, s1, out.mapKind == KROEdgeCurve::MapTabulated);
@@ -546,10 +551,12 @@ void EdgeCurveImpl::AddCurvesAlong(KROCurve* const* curves, int count, double to
       curve->Evaluate(limits.GetLowValue(), &ends.low);
       curve->Evaluate(limits.GetHighValue(), &ends.high);
       ends.curve = !limits.IsEmpty();
-      sense = ends.low.DistanceTo(ends.r0) + ends.high.DistanceTo(ends.r1) <=
-                      ends.low.DistanceTo(ends.r1) + ends.high.DistanceTo(ends.r0)
-                  ? int16_t(1)
-                  : int16_t(-1);
+      ends.distances = true;
+      ends.lowR0 = ends.low.DistanceTo(ends.r0);
+      ends.highR1 = ends.high.DistanceTo(ends.r1);
+      ends.lowR1 = ends.low.DistanceTo(ends.r1);
+      ends.highR0 = ends.high.DistanceTo(ends.r0);
+      sense = ends.lowR0 + ends.highR1 <= ends.lowR1 + ends.highR0 ? int16_t(1) : int16_t(-1);
     } else {
       KROMathPoint p;
       KROMathVector dp;

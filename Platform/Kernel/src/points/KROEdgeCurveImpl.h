@@ -73,6 +73,10 @@ struct MemberEnds {
   bool reference = false, curve = false;
   KROMathPoint r0, r1;
   KROMathPoint low, high;
+  // With both ends known, the distances between them when `distances`:
+  // low to r0 and to r1, high to r0 and to r1.
+  bool distances = false;
+  double lowR0 = 0.0, lowR1 = 0.0, highR0 = 0.0, highR1 = 0.0;
 };
 
 // The map and gap of a curve merged with a reference known as an evaluator
