@@ -185,13 +185,9 @@ double ParamMap::HermiteSlope(const std::vector<double>& x, const std::vector<do
          (3 * u2 - 2 * u) * m[k + 1];
 }
 
-double ParamMap::Forward(double s) const {
-  return _kind == Affine ? _a * s + _b : Hermite(_table->s, _table->t, _table->m, s);
-}
+double ParamMap::TableForward(double s) const { return Hermite(_table->s, _table->t, _table->m, s); }
 
-double ParamMap::Inverse(double t) const {
-  return _kind == Affine ? (t - _b) / _a : Hermite(_table->is, _table->it, _table->im, t);
-}
+double ParamMap::TableInverse(double t) const { return Hermite(_table->is, _table->it, _table->im, t); }
 
 double ParamMap::Derivative(double s) const {
   return _kind == Affine ? _a : HermiteSlope(_table->s, _table->t, _table->m, s);
