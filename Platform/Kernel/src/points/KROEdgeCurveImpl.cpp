@@ -163,6 +163,13 @@ void AffineEval::D1(double s, KROMathPoint& p, KROMathVector& d) const {
 
 // ------------------------------------------------------------ merging
 
+namespace {
+// The distance between two points; zero at once for the same point (the
+// ends of curves merged along an edge curve usually coincide), which is
+// what DistanceTo answers there.
+double Apart(const KROMathPoint& a, const KROMathPoint& b) { return a == b ? 0.0 : a.DistanceTo(b); }
+}  // namespace
+
 EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, double s1, KROCurve* curve,
                              int16_t orientation, double endTolerance, double resolution, const MemberEnds* known) {
   CurveEvalOf m(curve);
@@ -186,8 +193,8 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
   // The distances between the ends, as the caller measured them when it
   // did (the distance is symmetric, to the bit).
   const bool knownDistances = knownReference && knownCurve && known->distances;
-  const double d0 = knownDistances ? (orientation > 0 ? known->lowR0 : known->highR0) : m0.DistanceTo(r0);
-  const double d1 = knownDistances ? (orientation > 0 ? known->highR1 : known->lowR1) : m1.DistanceTo(r1);
+  const double d0 = knownDistances ? (orientation > 0 ? known->lowR0 : known->highR0) : Apart(m0, r0);
+  const double d1 = knownDistances ? (orientation > 0 ? known->highR1 : known->lowR1) : Apart(m1, r1);
   double t0 = d0 <= tol ? first : project(r0);
   double t1 = d1 <= tol ? last : project(r1);
   if (curve->IsPeriodic()) {
@@ -552,10 +559,10 @@ void EdgeCurveImpl::AddCurvesAlong(KROCurve* const* curves, int count, double to
       curve->Evaluate(limits.GetHighValue(), &ends.high);
       ends.curve = !limits.IsEmpty();
       ends.distances = true;
-      ends.lowR0 = ends.low.DistanceTo(ends.r0);
-      ends.highR1 = ends.high.DistanceTo(ends.r1);
-      ends.lowR1 = ends.low.DistanceTo(ends.r1);
-      ends.highR0 = ends.high.DistanceTo(ends.r0);
+      ends.lowR0 = Apart(ends.low, ends.r0);
+      ends.highR1 = Apart(ends.high, ends.r1);
+      ends.lowR1 = Apart(ends.low, ends.r1);
+      ends.highR0 = Apart(ends.high, ends.r0);
       sense = ends.lowR0 + ends.highR1 <= ends.lowR1 + ends.highR0 ? int16_t(1) : int16_t(-1);
     } else {
       KROMathPoint p;
