@@ -610,7 +610,16 @@ class PCurveCore {
   void CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d1, KROMathVector2D* d2,
                       KROMathVector2D* d3) const;
   void CoreEvaluate3D(const KROSurface* surface, double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
-                      KROMathVector* d3) const;
+                      KROMathVector* d3) const {
+    if (_isLine && !d1 && !d2 && !d3) {
+      // The point of a line of the parameter plane, as CoreEvaluateUV
+      // gives it, on the surface.
+      const gp_Pnt2d P = ElCLib::LineValue(_map.ToOCCT(t), _line);
+      surface->Evaluate(P.X(), P.Y(), p);
+      return;
+    }
+    CoreEvaluate3DAny(surface, t, p, d1, d2, d3);
+  }
   void CoreParamBox(const KROSurface* surface, KROSurLimits& box, const KROCrvLimits* limits) const;
   int CoreParamOfSurParam(const KROCurve* self, const KROSurParam& uv, KROCrvParam& param,
                           const KROCrvLimits* limits, double* distance) const;
@@ -638,6 +647,8 @@ class PCurveCore {
   Limits1D _lim;
 
  private:
+  void CoreEvaluate3DAny(const KROSurface* surface, double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
+                         KROMathVector* d3) const;
   void MakeLine() const;
 
   // In our (u, v) of the surface; null for a line not yet asked for.
