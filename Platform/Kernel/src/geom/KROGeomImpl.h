@@ -295,7 +295,7 @@ class NurbsCurveImpl : public Curve3DImpl<KRONurbsCurve> {
 class SurfaceCore {
  public:
   SurfaceCore(const Handle(Geom_Surface)& occt, const KROSurfaceMap& map, const Limits1D& u, const Limits1D& v);
-  SurfaceCore(const SurfaceCore& other);  // deep copy of the OCCT surface
+  SurfaceCore(const SurfaceCore& other);  // deep copy of the OCCT surface (a plane's is shared)
   // The OCCT surface copied once, transformed.
   SurfaceCore(const SurfaceCore& other, const gp_Trsf& t)
       : _occt(other._occt), _map(other._map), _u(other._u), _v(other._v) {

@@ -76,6 +76,12 @@ SurfaceCore::SurfaceCore(const Handle(Geom_Surface)& occt, const KROSurfaceMap& 
     : _occt(occt), _map(map), _u(u), _v(v) {}
 
 SurfaceCore::SurfaceCore(const SurfaceCore& other) : _map(other._map), _u(other._u), _v(other._v) {
+  // An OCCT plane is never changed in place (a move makes a new one): the
+  // copy shares it.
+  if (other._occt->DynamicType() == STANDARD_TYPE(Geom_Plane)) {
+    _occt = other._occt;
+    return;
+  }
   _occt = KROOCCTCall("surface copy", [&] { return Handle(Geom_Surface)::DownCast(other._occt->Copy()); });
 }
 
