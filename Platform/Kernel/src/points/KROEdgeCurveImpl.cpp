@@ -44,17 +44,20 @@ bool Straight(const KROCurve* curve) {
 }
 }  // namespace
 
-CurveEvalOf::CurveEvalOf(const KROCurve* curve) : _c(curve), _straight(Straight(curve)) {
+CurveEvalOf::CurveEvalOf(const KROCurve* curve) : _c(curve), _straight(Straight(curve)) {}
+
+void CurveEvalOf::FindRange() const {
   KROCrvLimits l;
-  curve->GetMaxLimits(l);
-  if (l.IsEmpty()) curve->GetLimits(l);
+  _c->GetMaxLimits(l);
+  if (l.IsEmpty()) _c->GetLimits(l);
   _lo = std::min(l.GetLowValue(), l.GetHighValue());
   _hi = std::max(l.GetLowValue(), l.GetHighValue());
-  if (curve->IsPeriodic()) {
-    const double p = curve->GetPeriod();
+  if (_c->IsPeriodic()) {
+    const double p = _c->GetPeriod();
     _lo -= p;
     _hi += p;
   }
+  _ranged = true;
 }
 
 KROMathPoint CurveEvalOf::Point(double t) const {

@@ -300,7 +300,6 @@ bool CoaxialCircles(const CurveEval& r, const CurveEval& m, double a, double b, 
 bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, double t0, double t1, double tol,
               ParamMap& out) {
   if (!(s1 > s0) || t1 == t0) return false;
-  const double lo = std::min(m.Low(), m.High()), hi = std::max(m.Low(), m.High());
   const int sense = t1 > t0 ? 1 : -1;
   const double a = (t1 - t0) / (s1 - s0), b = t0 - a * s0;
   // Between two straight curves the projection is affine too.
@@ -308,6 +307,7 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
     out = ParamMap::MakeAffine(a, b);
     return true;
   }
+  const double lo = std::min(m.Low(), m.High()), hi = std::max(m.Low(), m.High());
 
   // The affine map fixed by the two ends, checked inside the range (in
   // closed form between coaxial circles, where the offset is the same all
