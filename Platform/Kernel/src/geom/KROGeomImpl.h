@@ -367,12 +367,12 @@ class SurfaceCore {
   KROSurfaceMap _map;
   Limits1D _u;
   Limits1D _v;
-  // B-spline and Bezier surfaces are evaluated through an adaptor that keeps
-  // the polynomial of the last span used (the layer is single-threaded);
-  // made on first use, forgotten when the surface changes.
   void CoreEvaluateAny(double u, double v, KROMathPoint* p, KROMathVector* su, KROMathVector* sv, KROMathVector* suu,
                        KROMathVector* suv, KROMathVector* svv) const;
 
+  // B-spline and Bezier surfaces are evaluated through an adaptor that keeps
+  // the polynomial of the last span used (the layer is single-threaded);
+  // made on first use, forgotten when the surface changes.
   mutable Handle(GeomAdaptor_Surface) _cached;
   // A plane's points and first derivatives are OCCT's closed forms on its
   // position, called directly: the OCCT surface when it is a plane, found
