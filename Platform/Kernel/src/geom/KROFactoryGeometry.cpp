@@ -198,7 +198,9 @@ KROLine* FactoryImpl::CreateLine(const KROMathPoint& first, const KROMathPoint& 
   if (d <= GetResolution(0)) Bad("GeoObInCoincidentPoints", "the two points of the line coincide");
   CheckInModel(-d, d, _modelSize, "the line");
   gp_Dir dir = Direction(second - first, "the line direction");
-  Handle(Geom_Line) l = KROOCCTCall("line creation", [&] { return new Geom_Line(ToOCCT(first), dir); });
+  // The position of the line OCCT's line would hold: the line is made from
+  // it when one is asked for.
+  const gp_Ax1 l(ToOCCT(first), dir);
   return new (this) LineImpl(this, CurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, 0.0, d)));
 }
 
@@ -214,7 +216,7 @@ KROLine* FactoryImpl::CreateLine(const KROMathPoint& origin, const KROMathVector
     CheckRange(lo, hi, "the line limits");
     CheckInModel(lo, hi, _modelSize, "the line");
   }
-  Handle(Geom_Line) l = KROOCCTCall("line creation", [&] { return new Geom_Line(ToOCCT(origin), dir); });
+  const gp_Ax1 l(ToOCCT(origin), dir);
   return new (this) LineImpl(this, CurveCore(l, KROParamMap1D(), Span(-_modelSize, _modelSize, lo, hi)));
 }
 

@@ -7,6 +7,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Ellipse.hxx>
+#include <ElCLib.hxx>
 #include <Geom_Line.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -85,7 +86,13 @@ bool KROExtendCurveWindow(KROCurve* curve, double lo, double hi, const Handle(Ge
 namespace kro_kernel {
 
 void CurveCore::CoreExtend(double lo, double hi, const Handle(Geom_Curve)& occt) {
-  if (!occt.IsNull()) _occt = occt;
+  if (!occt.IsNull()) {
+    // The curve put in carries the curve from now on, a line's position
+    // included.
+    _occt = occt;
+    _isLine = false;
+    Replaced();
+  }
   _lim.max0 = std::min(_lim.max0, std::min(lo, hi));
   _lim.max1 = std::max(_lim.max1, std::max(lo, hi));
 }
@@ -161,26 +168,49 @@ void Limits1D::Restrict(double lo, double hi) {
 // ------------------------------------------------------------ CurveCore
 
 CurveCore::CurveCore(const Handle(Geom_Curve)& occt, const KROParamMap1D& map, const Limits1D& limits)
-    : _occt(occt), _map(map), _lim(limits) {}
+    : _map(map), _lim(limits), _occt(occt) {}
 
-CurveCore::CurveCore(const CurveCore& other) : _map(other._map), _lim(other._lim) {
+CurveCore::CurveCore(const gp_Ax1& line, const KROParamMap1D& map, const Limits1D& limits)
+    : _map(map), _lim(limits), _lineAx(line), _isLine(true) {}
+
+CurveCore::CurveCore(const CurveCore& other)
+    : _map(other._map), _lim(other._lim), _lineAx(other._lineAx), _isLine(other._isLine) {
+  // A line is copied by its position; its OCCT line comes when asked for.
+  if (_isLine) return;
   _occt = KROOCCTCall("curve copy", [&] { return Handle(Geom_Curve)::DownCast(other._occt->Copy()); });
 }
 
-void CurveCore::CoreEvaluate(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
-                             KROMathVector* d3) const {
+void CurveCore::MakeLine() const {
+  // The line the factory made from a point and a direction: its position.
+  _occt = KROOCCTCall("line creation", [&] { return new Geom_Line(_lineAx); });
+}
+
+void CurveCore::CoreEvaluateAny(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
+                                KROMathVector* d3) const {
   if (!d1 && !d2 && !d3) {
     // The point alone, the question asked most: no derivatives to clear,
     // scale or copy out.
     gp_Pnt P;
     const double s = _map.ToOCCT(t);
-    KROOCCTCall("curve evaluation", [&] { _occt->D0(s, P); });
+    // A line: the closed form its D0 evaluates.
+    if (const gp_Ax1* line = LineAxis())
+      P = ElCLib::LineValue(s, *line);
+    else
+      KROOCCTCall("curve evaluation", [&] { _occt->D0(s, P); });
     if (p) *p = FromOCCT(P);
     return;
   }
   gp_Pnt P;
   gp_Vec V[3];
-  KROOCCTCall("curve evaluation", [&] { EvalMapped(_occt, _map, t, d3 ? 3 : d2 ? 2 : d1 ? 1 : 0, P, V); });
+  const gp_Ax1* line = d2 || d3 ? nullptr : LineAxis();
+  if (line) {
+    // The point and tangent of a line as its D1 gives them, scaled to our
+    // parameter as EvalMapped scales them.
+    ElCLib::LineD1(_map.ToOCCT(t), *line, P, V[0]);
+    V[0] /= 1.0 * _map.a;
+  } else {
+    KROOCCTCall("curve evaluation", [&] { EvalMapped(Occt(), _map, t, d3 ? 3 : d2 ? 2 : d1 ? 1 : 0, P, V); });
+  }
   if (p) *p = FromOCCT(P);
   KROMathVector* out[3] = {d1, d2, d3};
   for (int k = 0; k < 3; ++k)
@@ -215,7 +245,7 @@ void CurveCore::CoreBox(const KROCurve*, KROMathBox& box, const KROCrvLimits* li
   OcctRange(_map, _lim, limits, s0, s1);
   Bnd_Box b;
   KROOCCTCall("curve box", [&] {
-    GeomAdaptor_Curve a(_occt, s0, s1);
+    GeomAdaptor_Curve a(Occt(), s0, s1);
     BndLib_Add3dCurve::AddOptimal(a, s0, s1, 0.0, b);
   });
   box = FromOCCT(b);
@@ -234,10 +264,11 @@ int CurveCore::CoreParamOfPoint(const KROCurve* self, const KROMathPoint& p, KRO
     }
   };
   KROOCCTCall("point projection on a curve", [&] {
-    consider(s0, P.Distance(_occt->Value(s0)));
-    consider(s1, P.Distance(_occt->Value(s1)));
+    const Handle(Geom_Curve)& c = Occt();
+    consider(s0, P.Distance(c->Value(s0)));
+    consider(s1, P.Distance(c->Value(s1)));
     if (s1 > s0) {
-      GeomAPI_ProjectPointOnCurve proj(P, _occt, s0, s1);
+      GeomAPI_ProjectPointOnCurve proj(P, c, s0, s1);
       for (int i = 1; i <= proj.NbPoints(); ++i) consider(proj.Parameter(i), proj.Distance(i));
     }
   });
@@ -247,6 +278,21 @@ int CurveCore::CoreParamOfPoint(const KROCurve* self, const KROMathPoint& p, KRO
 }
 
 void CurveCore::CoreMove(const gp_Trsf& t) {
+  if (_isLine) {
+    // What OCCT's line does, on the position: Transformed moves a copy of
+    // the position, TransformedParameter scales by the ratio of lengths.
+    // The OCCT line, if made, is made again from the moved position.
+    const double ratio = std::abs(t.ScaleFactor());
+    const double beta = 0.0 * ratio;
+    const double alpha = 1.0 * ratio - beta;
+    KROParamMap1D m;
+    m.a = _map.a / alpha;
+    m.b = _map.b - _map.a * beta / alpha;
+    KROOCCTCall("curve transformation", [&] { _lineAx.Transform(t); });
+    _map = m;
+    _occt.Nullify();
+    return;
+  }
   KROOCCTCall("curve transformation", [&] {
     Handle(Geom_Curve) moved = Handle(Geom_Curve)::DownCast(_occt->Transformed(t));
     // OCCT's parameter change s -> alpha s + beta, compensated in our map so
@@ -259,6 +305,7 @@ void CurveCore::CoreMove(const gp_Trsf& t) {
     _occt = moved;
     _map = m;
   });
+  Replaced();
 }
 
 const CurveCore* CurveCoreOf(const KROCurve* c) {
@@ -291,8 +338,8 @@ KRO_IMPLEMENT_KERNEL_CLASS(LineImpl, KROLine)
 
 KROMathPoint LineImpl::GetOrigin() const { return EvalPoint(0.0); }
 KROMathDirection LineImpl::GetDirection() const {
-  Handle(Geom_Line) l = Handle(Geom_Line)::DownCast(_occt);
-  gp_Dir d = l->Position().Direction();
+  const gp_Ax1* l = LineAxis();
+  const gp_Dir& d = (l ? *l : Handle(Geom_Line)::DownCast(Occt())->Position()).Direction();
   KROMathDirection dir(d.X(), d.Y(), d.Z());
   return _map.a < 0.0 ? dir.Reversed() : dir;
 }
@@ -302,15 +349,15 @@ KROMathGeometry* LineImpl::GetMathDefinition() const { return new KROMathLine(Ge
 
 KRO_IMPLEMENT_KERNEL_CLASS(CircleImpl, KROCircle)
 
-KROMathAxis CircleImpl::GetAxis() const { return AxisOf(Handle(Geom_Circle)::DownCast(_occt)->Position()); }
-double CircleImpl::GetRadius() const { return Handle(Geom_Circle)::DownCast(_occt)->Radius(); }
+KROMathAxis CircleImpl::GetAxis() const { return AxisOf(Handle(Geom_Circle)::DownCast(Occt())->Position()); }
+double CircleImpl::GetRadius() const { return Handle(Geom_Circle)::DownCast(Occt())->Radius(); }
 KROMathGeometry* CircleImpl::GetMathDefinition() const { return new KROMathCircle(GetAxis(), GetRadius()); }
 
 KRO_IMPLEMENT_KERNEL_CLASS(EllipseImpl, KROEllipse)
 
-KROMathAxis EllipseImpl::GetAxis() const { return AxisOf(Handle(Geom_Ellipse)::DownCast(_occt)->Position()); }
-double EllipseImpl::GetMajorRadius() const { return Handle(Geom_Ellipse)::DownCast(_occt)->MajorRadius(); }
-double EllipseImpl::GetMinorRadius() const { return Handle(Geom_Ellipse)::DownCast(_occt)->MinorRadius(); }
+KROMathAxis EllipseImpl::GetAxis() const { return AxisOf(Handle(Geom_Ellipse)::DownCast(Occt())->Position()); }
+double EllipseImpl::GetMajorRadius() const { return Handle(Geom_Ellipse)::DownCast(Occt())->MajorRadius(); }
+double EllipseImpl::GetMinorRadius() const { return Handle(Geom_Ellipse)::DownCast(Occt())->MinorRadius(); }
 
 // ------------------------------------------------------------ NURBS curves
 
@@ -321,7 +368,7 @@ Handle(Geom_BSplineCurve) BSpline(const Handle(Geom_Curve)& c) { return Handle(G
 }  // namespace
 
 KROKnotVector NurbsCurveImpl::GetKnotVector() const {
-  Handle(Geom_BSplineCurve) b = BSpline(_occt);
+  Handle(Geom_BSplineCurve) b = BSpline(Occt());
   std::vector<double> knots;
   std::vector<int> mults;
   for (int i = 1; i <= b->NbKnots(); ++i) {
@@ -334,16 +381,16 @@ KROKnotVector NurbsCurveImpl::GetKnotVector() const {
   }
   return KROKnotVector(b->Degree(), b->IsPeriodic() ? 1 : 0, knots, mults);
 }
-int NurbsCurveImpl::GetDegree() const { return BSpline(_occt)->Degree(); }
-int NurbsCurveImpl::IsRational() const { return BSpline(_occt)->IsRational() ? 1 : 0; }
-int NurbsCurveImpl::GetNbPoles() const { return BSpline(_occt)->NbPoles(); }
+int NurbsCurveImpl::GetDegree() const { return BSpline(Occt())->Degree(); }
+int NurbsCurveImpl::IsRational() const { return BSpline(Occt())->IsRational() ? 1 : 0; }
+int NurbsCurveImpl::GetNbPoles() const { return BSpline(Occt())->NbPoles(); }
 KROMathPoint NurbsCurveImpl::GetPole(int position) const {
-  Handle(Geom_BSplineCurve) b = BSpline(_occt);
+  Handle(Geom_BSplineCurve) b = BSpline(Occt());
   if (position < 1 || position > b->NbPoles()) KRORaiseGeoObIn("GeoObInIndex", "pole position out of range");
   return FromOCCT(b->Pole(position));
 }
 double NurbsCurveImpl::GetWeight(int position) const {
-  Handle(Geom_BSplineCurve) b = BSpline(_occt);
+  Handle(Geom_BSplineCurve) b = BSpline(Occt());
   if (position < 1 || position > b->NbPoles()) KRORaiseGeoObIn("GeoObInIndex", "pole position out of range");
   return b->Weight(position);
 }

@@ -5,10 +5,15 @@
 // (our parameters, OCCT's parameters); evaluation applies the map and the
 // chain rule. The non-template "cores" hold the data and the logic, and the
 // thin templates answer the public interfaces from them.
+#include <ElCLib.hxx>
+#include <ElSLib.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <Geom_Surface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <gp_Ax1.hxx>
 #include <gp_Ax2d.hxx>
 #include <gp_Dir.hxx>
 #include <algorithm>
@@ -123,18 +128,30 @@ struct Limits1D {
 class CurveCore {
  public:
   CurveCore(const Handle(Geom_Curve)& occt, const KROParamMap1D& map, const Limits1D& limits);
-  // Deep copy of the OCCT curve.
+  // A straight line. Its position is all a line needs to be evaluated,
+  // moved and copied: the OCCT line is made only when one is asked for.
+  CurveCore(const gp_Ax1& line, const KROParamMap1D& map, const Limits1D& limits);
+  // Deep copy of the OCCT curve (a line: of its position).
   CurveCore(const CurveCore& other);
   // The OCCT curve copied once, transformed (the copy of a copy the
   // transformation would make otherwise).
-  CurveCore(const CurveCore& other, const gp_Trsf& t) : _occt(other._occt), _map(other._map), _lim(other._lim) {
+  CurveCore(const CurveCore& other, const gp_Trsf& t)
+      : _map(other._map), _lim(other._lim), _occt(other._occt), _lineAx(other._lineAx), _isLine(other._isLine) {
     CoreMove(t);
   }
   CurveCore(CurveCore&& other) noexcept = default;
   CurveCore& operator=(const CurveCore&) = delete;
   virtual ~CurveCore() = default;
 
-  void CoreEvaluate(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2, KROMathVector* d3) const;
+  void CoreEvaluate(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2, KROMathVector* d3) const {
+    if (_isLine && !d1 && !d2 && !d3) {
+      // The point alone on a line: the closed form of its D0, here.
+      const gp_Pnt P = ElCLib::LineValue(_map.ToOCCT(t), _lineAx);
+      if (p) *p = kro_platform::FromOCCT(P);
+      return;
+    }
+    CoreEvaluateAny(t, p, d1, d2, d3);
+  }
   int CoreIsClosed() const;
   void CoreBox(const KROCurve* self, KROMathBox& box, const KROCrvLimits* limits) const;
   int CoreParamOfPoint(const KROCurve* self, const KROMathPoint& p, KROCrvParam& param, const KROCrvLimits* limits,
@@ -146,15 +163,43 @@ class CurveCore {
   // the old one over the old window).
   void CoreExtend(double lo, double hi, const Handle(Geom_Curve)& occt);
 
-  const Handle(Geom_Curve)& Occt() const { return _occt; }
+  // The OCCT curve (a line's is made on first use).
+  const Handle(Geom_Curve)& Occt() const {
+    if (_isLine && _occt.IsNull()) MakeLine();
+    return _occt;
+  }
   const KROParamMap1D& Map() const { return _map; }
   Limits1D& Lim() { return _lim; }
   const Limits1D& Lim() const { return _lim; }
 
  protected:
-  Handle(Geom_Curve) _occt;
+  // The position of the curve when it is a line (kept by the core, or read
+  // from an OCCT line put in), null otherwise: its points and first
+  // derivatives are OCCT's closed forms on it, called directly.
+  const gp_Ax1* LineAxis() const {
+    if (_isLine) return &_lineAx;
+    if (!_kindChecked) {
+      _kindChecked = true;
+      _occtLine = _occt->DynamicType() == STANDARD_TYPE(Geom_Line) ? static_cast<const Geom_Line*>(_occt.get()) : nullptr;
+    }
+    return _occtLine ? &_occtLine->Position() : nullptr;
+  }
+
   KROParamMap1D _map;
   Limits1D _lim;
+
+ private:
+  void CoreEvaluateAny(double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2, KROMathVector* d3) const;
+  void MakeLine() const;
+  void Replaced() {
+    _occtLine = nullptr;
+    _kindChecked = false;
+  }
+  mutable Handle(Geom_Curve) _occt;
+  gp_Ax1 _lineAx;
+  bool _isLine = false;
+  mutable const Geom_Line* _occtLine = nullptr;
+  mutable bool _kindChecked = false;
 };
 
 double ResolutionOf(const ObjectNode* node);
@@ -250,7 +295,7 @@ class NurbsCurveImpl : public Curve3DImpl<KRONurbsCurve> {
 class SurfaceCore {
  public:
   SurfaceCore(const Handle(Geom_Surface)& occt, const KROSurfaceMap& map, const Limits1D& u, const Limits1D& v);
-  SurfaceCore(const SurfaceCore& other);  // deep copy of the OCCT surface
+  SurfaceCore(const SurfaceCore& other);  // deep copy of the OCCT surface (a plane's is shared)
   // The OCCT surface copied once, transformed.
   SurfaceCore(const SurfaceCore& other, const gp_Trsf& t)
       : _occt(other._occt), _map(other._map), _u(other._u), _v(other._v) {
@@ -261,7 +306,18 @@ class SurfaceCore {
   virtual ~SurfaceCore() = default;
 
   void CoreEvaluate(double u, double v, KROMathPoint* p, KROMathVector* su, KROMathVector* sv, KROMathVector* suu,
-                    KROMathVector* suv, KROMathVector* svv) const;
+                    KROMathVector* suv, KROMathVector* svv) const {
+    if (_plane && !su && !sv && !suu && !suv && !svv) {
+      // The point alone on a plane, the question asked most: the closed
+      // form of its D0, here.
+      double U, V;
+      _map.ToOCCT(u, v, U, V);
+      const gp_Pnt P = ElSLib::PlaneValue(U, V, _plane->Position());
+      if (p) *p = kro_platform::FromOCCT(P);
+      return;
+    }
+    CoreEvaluateAny(u, v, p, su, sv, suu, suv, svv);
+  }
   // Third derivatives: suuu, suuv, suvv, svvv.
   void CoreEvaluate3(double u, double v, KROMathVector d3[4]) const;
   int CoreNormal(double u, double v, KROMathDirection& n) const;
@@ -298,6 +354,7 @@ class SurfaceCore {
   // Forgets the cached evaluator after the OCCT surface changed in place.
   void CoreChanged() {
     _cached.Nullify();
+    _plane = nullptr;
     _cacheChecked = false;
   }
   Limits1D& LimU() { return _u; }
@@ -310,10 +367,17 @@ class SurfaceCore {
   KROSurfaceMap _map;
   Limits1D _u;
   Limits1D _v;
+  void CoreEvaluateAny(double u, double v, KROMathPoint* p, KROMathVector* su, KROMathVector* sv, KROMathVector* suu,
+                       KROMathVector* suv, KROMathVector* svv) const;
+
   // B-spline and Bezier surfaces are evaluated through an adaptor that keeps
   // the polynomial of the last span used (the layer is single-threaded);
   // made on first use, forgotten when the surface changes.
   mutable Handle(GeomAdaptor_Surface) _cached;
+  // A plane's points and first derivatives are OCCT's closed forms on its
+  // position, called directly: the OCCT surface when it is a plane, found
+  // with the cache and forgotten with it.
+  mutable const Geom_Plane* _plane = nullptr;
   mutable bool _cacheChecked = false;
 };
 
@@ -546,7 +610,16 @@ class PCurveCore {
   void CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d1, KROMathVector2D* d2,
                       KROMathVector2D* d3) const;
   void CoreEvaluate3D(const KROSurface* surface, double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
-                      KROMathVector* d3) const;
+                      KROMathVector* d3) const {
+    if (_isLine && !d1 && !d2 && !d3) {
+      // The point of a line of the parameter plane, as CoreEvaluateUV
+      // gives it, on the surface.
+      const gp_Pnt2d P = ElCLib::LineValue(_map.ToOCCT(t), _line);
+      surface->Evaluate(P.X(), P.Y(), p);
+      return;
+    }
+    CoreEvaluate3DAny(surface, t, p, d1, d2, d3);
+  }
   void CoreParamBox(const KROSurface* surface, KROSurLimits& box, const KROCrvLimits* limits) const;
   int CoreParamOfSurParam(const KROCurve* self, const KROSurParam& uv, KROCrvParam& param,
                           const KROCrvLimits* limits, double* distance) const;
@@ -574,6 +647,8 @@ class PCurveCore {
   Limits1D _lim;
 
  private:
+  void CoreEvaluate3DAny(const KROSurface* surface, double t, KROMathPoint* p, KROMathVector* d1, KROMathVector* d2,
+                         KROMathVector* d3) const;
   void MakeLine() const;
 
   // In our (u, v) of the surface; null for a line not yet asked for.

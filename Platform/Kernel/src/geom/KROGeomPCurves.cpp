@@ -300,8 +300,8 @@ void PCurveCore::CoreEvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d
     if (out[k]) *out[k] = KROMathVector2D(V[k].X(), V[k].Y());
 }
 
-void PCurveCore::CoreEvaluate3D(const KROSurface* surface, double t, KROMathPoint* p, KROMathVector* d1,
-                                KROMathVector* d2, KROMathVector* d3) const {
+void PCurveCore::CoreEvaluate3DAny(const KROSurface* surface, double t, KROMathPoint* p, KROMathVector* d1,
+                                   KROMathVector* d2, KROMathVector* d3) const {
   KROMathPoint2D q;
   const int order = d3 ? 3 : (d2 ? 2 : (d1 ? 1 : 0));
   if (order == 0) {

@@ -76,18 +76,28 @@ SurfaceCore::SurfaceCore(const Handle(Geom_Surface)& occt, const KROSurfaceMap& 
     : _occt(occt), _map(map), _u(u), _v(v) {}
 
 SurfaceCore::SurfaceCore(const SurfaceCore& other) : _map(other._map), _u(other._u), _v(other._v) {
+  // An OCCT plane is never changed in place (a move makes a new one): the
+  // copy shares it.
+  if (other._occt->DynamicType() == STANDARD_TYPE(Geom_Plane)) {
+    _occt = other._occt;
+    return;
+  }
   _occt = KROOCCTCall("surface copy", [&] { return Handle(Geom_Surface)::DownCast(other._occt->Copy()); });
 }
 
-void SurfaceCore::CoreEvaluate(double u, double v, KROMathPoint* p, KROMathVector* su, KROMathVector* sv,
-                               KROMathVector* suu, KROMathVector* suv, KROMathVector* svv) const {
+void SurfaceCore::CoreEvaluateAny(double u, double v, KROMathPoint* p, KROMathVector* su, KROMathVector* sv,
+                                  KROMathVector* suu, KROMathVector* suv, KROMathVector* svv) const {
   double U, V;
   _map.ToOCCT(u, v, U, V);
   const bool need2 = suu || suv || svv, need1 = su || sv;
   if (!need1 && !need2 && _cacheChecked && _cached.IsNull()) {
-    // The point alone on an analytic surface, the question asked most.
+    // The point alone on an analytic surface, the question asked most; on a
+    // plane, the closed form its D0 evaluates.
     gp_Pnt P;
-    KROOCCTCall("surface evaluation", [&] { _occt->D0(U, V, P); });
+    if (_plane)
+      P = ElSLib::PlaneValue(U, V, _plane->Position());
+    else
+      KROOCCTCall("surface evaluation", [&] { _occt->D0(U, V, P); });
     if (p) *p = FromOCCT(P);
     return;
   }
@@ -98,23 +108,33 @@ void SurfaceCore::CoreEvaluate(double u, double v, KROMathPoint* p, KROMathVecto
     _cacheChecked = true;
     if (_occt->IsKind(STANDARD_TYPE(Geom_BSplineSurface)) || _occt->IsKind(STANDARD_TYPE(Geom_BezierSurface)))
       _cached = KROOCCTCall("surface evaluator", [&] { return new GeomAdaptor_Surface(_occt); });
+    else if (_occt->DynamicType() == STANDARD_TYPE(Geom_Plane))
+      _plane = static_cast<const Geom_Plane*>(_occt.get());
   }
-  KROOCCTCall("surface evaluation", [&] {
-    if (!_cached.IsNull()) {
-      if (need2)
-        _cached->D2(U, V, P, D1U, D1V, D2U, D2V, D2UV);
-      else if (need1)
-        _cached->D1(U, V, P, D1U, D1V);
-      else
-        _cached->D0(U, V, P);
-    } else if (need2) {
-      _occt->D2(U, V, P, D1U, D1V, D2U, D2V, D2UV);
-    } else if (need1) {
-      _occt->D1(U, V, P, D1U, D1V);
-    } else {
-      _occt->D0(U, V, P);
-    }
-  });
+  if (_plane && !need2) {
+    // The closed forms of the plane's D0 and D1.
+    if (need1)
+      ElSLib::PlaneD1(U, V, _plane->Position(), P, D1U, D1V);
+    else
+      P = ElSLib::PlaneValue(U, V, _plane->Position());
+  } else {
+    KROOCCTCall("surface evaluation", [&] {
+      if (!_cached.IsNull()) {
+        if (need2)
+          _cached->D2(U, V, P, D1U, D1V, D2U, D2V, D2UV);
+        else if (need1)
+          _cached->D1(U, V, P, D1U, D1V);
+        else
+          _cached->D0(U, V, P);
+      } else if (need2) {
+        _occt->D2(U, V, P, D1U, D1V, D2U, D2V, D2UV);
+      } else if (need1) {
+        _occt->D1(U, V, P, D1U, D1V);
+      } else {
+        _occt->D0(U, V, P);
+      }
+    });
+  }
   const gp_Vec& Du = _map.exchange ? D1V : D1U;
   const gp_Vec& Dv = _map.exchange ? D1U : D1V;
   const gp_Vec& Duu = _map.exchange ? D2V : D2U;
@@ -351,6 +371,7 @@ void SurfaceCore::CoreMove(const gp_Trsf& t) {
     _map = m;
   });
   _cached.Nullify();
+  _plane = nullptr;
   _cacheChecked = false;
 }
 

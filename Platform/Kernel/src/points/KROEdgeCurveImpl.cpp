@@ -44,17 +44,20 @@ bool Straight(const KROCurve* curve) {
 }
 }  // namespace
 
-CurveEvalOf::CurveEvalOf(const KROCurve* curve) : _c(curve), _straight(Straight(curve)) {
+CurveEvalOf::CurveEvalOf(const KROCurve* curve) : _c(curve), _straight(Straight(curve)) {}
+
+void CurveEvalOf::FindRange() const {
   KROCrvLimits l;
-  curve->GetMaxLimits(l);
-  if (l.IsEmpty()) curve->GetLimits(l);
+  _c->GetMaxLimits(l);
+  if (l.IsEmpty()) _c->GetLimits(l);
   _lo = std::min(l.GetLowValue(), l.GetHighValue());
   _hi = std::max(l.GetLowValue(), l.GetHighValue());
-  if (curve->IsPeriodic()) {
-    const double p = curve->GetPeriod();
+  if (_c->IsPeriodic()) {
+    const double p = _c->GetPeriod();
     _lo -= p;
     _hi += p;
   }
+  _ranged = true;
 }
 
 KROMathPoint CurveEvalOf::Point(double t) const {
@@ -163,6 +166,13 @@ void AffineEval::D1(double s, KROMathPoint& p, KROMathVector& d) const {
 
 // ------------------------------------------------------------ merging
 
+namespace {
+// The distance between two points; zero at once for the same point (the
+// ends of curves merged along an edge curve usually coincide), which is
+// what DistanceTo answers there.
+double Apart(const KROMathPoint& a, const KROMathPoint& b) { return a == b ? 0.0 : a.DistanceTo(b); }
+}  // namespace
+
 EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, double s1, KROCurve* curve,
                              int16_t orientation, double endTolerance, double resolution, const MemberEnds* known) {
   CurveEvalOf m(curve);
@@ -183,8 +193,13 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
   const double first = orientation > 0 ? a : b, last = orientation > 0 ? b : a;
   const KROMathPoint m0 = knownCurve ? (orientation > 0 ? known->low : known->high) : m.Point(first);
   const KROMathPoint m1 = knownCurve ? (orientation > 0 ? known->high : known->low) : m.Point(last);
-  double t0 = m0.DistanceTo(r0) <= tol ? first : project(r0);
-  double t1 = m1.DistanceTo(r1) <= tol ? last : project(r1);
+  // The distances between the ends, as the caller measured them when it
+  // did (the distance is symmetric, to the bit).
+  const bool knownDistances = knownReference && knownCurve && known->distances;
+  const double d0 = knownDistances ? (orientation > 0 ? known->lowR0 : known->highR0) : Apart(m0, r0);
+  const double d1 = knownDistances ? (orientation > 0 ? known->highR1 : known->lowR1) : Apart(m1, r1);
+  double t0 = d0 <= tol ? first : project(r0);
+  double t1 = d1 <= tol ? last : project(r1);
   if (curve->IsPeriodic()) {
     const double period = curve->GetPeriod();
     for (int i = 0; i < 2 && period > 0.0 && (t1 - t0) * orientation <= 0.0; ++i) t1 += orientation * period;
@@ -200,11 +215,11 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
   if (out.mapKind == KROEdgeCurve::MapAffine && reference.IsStraight() && m.IsStraight()) {
     // The gap between straight curves, greatest at an end, as MaxGap
     // measures it, with the points evaluated above where they serve.
-    auto endGap = [&](double s, const KROMathPoint& r, double taken, const KROMathPoint& atTaken) {
+    auto endGap = [&](double s, const KROMathPoint& r, double taken, double atTaken) {
       const double t = out.map.Forward(s);
-      return r.DistanceTo(t == taken ? atTaken : m.Point(t));
+      return t == taken ? atTaken : r.DistanceTo(m.Point(t));
     };
-    out.gap = std::max(endGap(s0, r0, first, m0), endGap(s1, r1, last, m1));
+    out.gap = std::max(endGap(s0, r0, first, d0), endGap(s1, r1, last, d1));
     return out;
   }
   out.gap = points::MaxGap(reference, m, out.map, s0, s1, out.mapKind == KROEdgeCurve::MapTabulated);
@@ -546,10 +561,12 @@ void EdgeCurveImpl::AddCurvesAlong(KROCurve* const* curves, int count, double to
       curve->Evaluate(limits.GetLowValue(), &ends.low);
       curve->Evaluate(limits.GetHighValue(), &ends.high);
       ends.curve = !limits.IsEmpty();
-      sense = ends.low.DistanceTo(ends.r0) + ends.high.DistanceTo(ends.r1) <=
-                      ends.low.DistanceTo(ends.r1) + ends.high.DistanceTo(ends.r0)
-                  ? int16_t(1)
-                  : int16_t(-1);
+      ends.distances = true;
+      ends.lowR0 = Apart(ends.low, ends.r0);
+      ends.highR1 = Apart(ends.high, ends.r1);
+      ends.lowR1 = Apart(ends.low, ends.r1);
+      ends.highR0 = Apart(ends.high, ends.r0);
+      sense = ends.lowR0 + ends.highR1 <= ends.lowR1 + ends.highR0 ? int16_t(1) : int16_t(-1);
     } else {
       KROMathPoint p;
       KROMathVector dp;

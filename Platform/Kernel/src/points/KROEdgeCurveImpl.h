@@ -19,15 +19,25 @@ class CurveEvalOf : public points::CurveEval {
   explicit CurveEvalOf(const KROCurve* curve);
   KROMathPoint Point(double t) const override;
   void D1(double t, KROMathPoint& p, KROMathVector& d) const override;
-  double Low() const override { return _lo; }
-  double High() const override { return _hi; }
+  // The range is read from the curve when first asked for (merging
+  // straight curves whose ends are known never asks).
+  double Low() const override {
+    if (!_ranged) FindRange();
+    return _lo;
+  }
+  double High() const override {
+    if (!_ranged) FindRange();
+    return _hi;
+  }
   bool IsStraight() const override { return _straight; }
   // Circles, and circles of a plane's parameters; found on first use.
   bool AsTrig(Trig& form) const override;
 
  private:
+  void FindRange() const;
   const KROCurve* _c;
-  double _lo, _hi;
+  mutable double _lo = 0.0, _hi = 0.0;
+  mutable bool _ranged = false;
   bool _straight;
   mutable int _trig = 0;  // 0 not looked at, 1 a trig form, 2 none
   mutable Trig _form;
@@ -73,6 +83,10 @@ struct MemberEnds {
   bool reference = false, curve = false;
   KROMathPoint r0, r1;
   KROMathPoint low, high;
+  // With both ends known, the distances between them when `distances`:
+  // low to r0 and to r1, high to r0 and to r1.
+  bool distances = false;
+  double lowR0 = 0.0, lowR1 = 0.0, highR0 = 0.0, highR1 = 0.0;
 };
 
 // The map and gap of a curve merged with a reference known as an evaluator

@@ -185,13 +185,9 @@ double ParamMap::HermiteSlope(const std::vector<double>& x, const std::vector<do
          (3 * u2 - 2 * u) * m[k + 1];
 }
 
-double ParamMap::Forward(double s) const {
-  return _kind == Affine ? _a * s + _b : Hermite(_table->s, _table->t, _table->m, s);
-}
+double ParamMap::TableForward(double s) const { return Hermite(_table->s, _table->t, _table->m, s); }
 
-double ParamMap::Inverse(double t) const {
-  return _kind == Affine ? (t - _b) / _a : Hermite(_table->is, _table->it, _table->im, t);
-}
+double ParamMap::TableInverse(double t) const { return Hermite(_table->is, _table->it, _table->im, t); }
 
 double ParamMap::Derivative(double s) const {
   return _kind == Affine ? _a : HermiteSlope(_table->s, _table->t, _table->m, s);
@@ -304,7 +300,6 @@ bool CoaxialCircles(const CurveEval& r, const CurveEval& m, double a, double b, 
 bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, double t0, double t1, double tol,
               ParamMap& out) {
   if (!(s1 > s0) || t1 == t0) return false;
-  const double lo = std::min(m.Low(), m.High()), hi = std::max(m.Low(), m.High());
   const int sense = t1 > t0 ? 1 : -1;
   const double a = (t1 - t0) / (s1 - s0), b = t0 - a * s0;
   // Between two straight curves the projection is affine too.
@@ -312,6 +307,7 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
     out = ParamMap::MakeAffine(a, b);
     return true;
   }
+  const double lo = std::min(m.Low(), m.High()), hi = std::max(m.Low(), m.High());
 
   // The affine map fixed by the two ends, checked inside the range (in
   // closed form between coaxial circles, where the offset is the same all

@@ -66,12 +66,14 @@ class ParamMap {
   // 1 when t grows with s, -1 otherwise.
   int Sense() const;
 
-  double Forward(double s) const;
-  double Inverse(double t) const;
+  double Forward(double s) const { return _kind == Affine ? _a * s + _b : TableForward(s); }
+  double Inverse(double t) const { return _kind == Affine ? (t - _b) / _a : TableInverse(t); }
   // dt/ds at s.
   double Derivative(double s) const;
 
  private:
+  double TableForward(double s) const;
+  double TableInverse(double t) const;
   static double Hermite(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& m,
                         double v);
   static double HermiteSlope(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& m,

@@ -321,7 +321,9 @@ PointOnEdgeCurveImpl::CurveParams PointOnEdgeCurveImpl::ComputeParams(const KROE
 
 KROMathPoint PointOnEdgeCurveImpl::GetMathPoint() const {
   CheckAlive(this, "point");
-  return _ec->EvalPoint(_s);
+  KROMathPoint p;
+  _ec->Evaluate(_s.GetParam(), &p);
+  return p;
 }
 
 int PointOnEdgeCurveImpl::GetParamOnCurve(const KROCurve* curve, KROCrvParam& param) const {

@@ -313,8 +313,10 @@ TEST_F(PointsTest, CurveAddedAlongTakesTheSenseOfItsEndsOrItsTangent) {
   EXPECT_EQ(off->GetUseCount(), 0);
 }
 
-// Pcurves added together get the members they get one after the other:
-// the same senses, map kinds, gaps and parameter transfers, on a segment,
+// Pcurves added together get the members they get one after the other, and
+// those they get added with their sense given (the merge then measures the
+// ends itself): the same senses, map kinds, gaps and parameter transfers,
+// on a segment (its pcurves' ends on the line or a little off it),
 // an arc (circles of a plane and parallels of a cylinder, both senses) and
 // a full circle; a pcurve listed twice is added once.
 TEST_F(PointsTest, CurvesAddedTogetherMatchTheCurvesAddedOneByOne) {
@@ -332,11 +334,12 @@ TEST_F(PointsTest, CurvesAddedTogetherMatchTheCurvesAddedOneByOne) {
       {"segment on two planes", 0, {1, -1, 1}},
       {"arc on a plane and a cylinder", 1, {1, -1, -1, 1}},
       {"full circle on a plane and a cylinder", 2, {1, -1}},
+      {"segment, ends off the line within the tolerance", 3, {1, -1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto reference = [&]() -> KROCurve* {
-      if (c.shape == 0) return f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(2, 0, 0));
+      if (c.shape == 0 || c.shape == 3) return f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(2, 0, 0));
       return f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), r, c.shape == 1 ? 0.5 : 0.0,
                              c.shape == 1 ? 2.5 : 2 * KROPI);
     };
@@ -352,16 +355,25 @@ TEST_F(PointsTest, CurvesAddedTogetherMatchTheCurvesAddedOneByOne) {
         out.push_back(f->CreatePLine(KROSurParam(2.5 * r, 1), KROSurParam(0.5 * r, 1), cyl));
         out.push_back(f->CreatePLine(KROSurParam(2.5 * r, 1), KROSurParam(0.5 * r, 1), cyl));
         out.push_back(f->CreatePLine(KROSurParam(0.5 * r, 1), KROSurParam(2.5 * r, 1), cyl));
+      } else if (c.shape == 3) {
+        // Ends a fraction of the resolution away: across the line, and
+        // along it at the start of the reversed one.
+        const double off = 0.25 * Res();
+        out.push_back(f->CreatePLine(KROSurParam(0, off), KROSurParam(2, -0.5 * off), ground));
+        out.push_back(f->CreatePLine(KROSurParam(2, 0.75 * off), KROSurParam(off, 0), ground));
       } else {
         out.push_back(f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2 * KROPI, top));
         out.push_back(f->CreatePLine(KROSurParam(2 * KROPI * r, 1), KROSurParam(0, 1), cyl));
       }
       return out;
     };
-    const std::vector<KROCurve*> together = pcurves(), single = pcurves();
+    const std::vector<KROCurve*> together = pcurves(), single = pcurves(), plain = pcurves();
     ASSERT_EQ(together.size(), c.senses.size());
     KROEdgeCurve* joined = f->CreateEdgeCurve(reference());
     KROEdgeCurve* stepped = f->CreateEdgeCurve(reference());
+    // And a third set added with its sense given, the merge measuring every
+    // end itself.
+    KROEdgeCurve* given = f->CreateEdgeCurve(reference());
     // The first pcurve listed again at the end is already held by then.
     std::vector<KROCurve*> list = together;
     list.push_back(together.front());
@@ -370,11 +382,15 @@ TEST_F(PointsTest, CurvesAddedTogetherMatchTheCurvesAddedOneByOne) {
     for (size_t i = 0; i < single.size(); ++i) {
       EXPECT_EQ(senses[i], c.senses[i]) << i;
       EXPECT_EQ(KROAddCurveAlong(stepped, single[i], Res()), c.senses[i]) << i;
+      EXPECT_EQ(given->AddCurve(plain[i], Res(), c.senses[i]), 1) << i;
     }
     EXPECT_EQ(senses.back(), 0);
     ASSERT_EQ(joined->GetNbCurves(), static_cast<int>(together.size()) + 1);
     ASSERT_EQ(stepped->GetNbCurves(), joined->GetNbCurves());
     EXPECT_EQ(joined->GetMaxGap(), stepped->GetMaxGap());
+    EXPECT_EQ(joined->GetMaxGap(), given->GetMaxGap());
+    EXPECT_EQ(joined->GetTolerance(), given->GetTolerance());
+    if (c.shape == 3) EXPECT_GT(joined->GetMaxGap(), 0.0);
     KROCrvLimits l;
     joined->GetLimits(l);
     for (size_t i = 0; i < together.size(); ++i) {
@@ -382,12 +398,15 @@ TEST_F(PointsTest, CurvesAddedTogetherMatchTheCurvesAddedOneByOne) {
       EXPECT_EQ(joined->GetCurve(static_cast<int>(i) + 2), together[i]);
       EXPECT_EQ(joined->GetOrientation(together[i]), c.senses[i]);
       EXPECT_EQ(joined->GetMapKind(static_cast<int>(i) + 2), stepped->GetMapKind(static_cast<int>(i) + 2));
+      EXPECT_EQ(joined->GetMapKind(static_cast<int>(i) + 2), given->GetMapKind(static_cast<int>(i) + 2));
       for (double ratio : {0.0, 0.3, 0.5, 1.0}) {
         const KROCrvParam s(l.GetLowValue() + ratio * l.GetLength());
         const KROCrvParam t = joined->GetParamOnCurve(s, together[i]);
         EXPECT_EQ(t.GetParam(), stepped->GetParamOnCurve(s, single[i]).GetParam());
-        // An independent truth: the pcurve's point is the edge curve's.
-        EXPECT_LT(Dist(together[i]->EvalPoint(t), joined->EvalPoint(s)), 1e-12);
+        EXPECT_EQ(t.GetParam(), given->GetParamOnCurve(s, plain[i]).GetParam());
+        // An independent truth: the pcurve's point is the edge curve's (as
+        // far as the pcurve's ends stand off the line).
+        EXPECT_LT(Dist(together[i]->EvalPoint(t), joined->EvalPoint(s)), joined->GetMaxGap() + 1e-12);
       }
     }
   }
