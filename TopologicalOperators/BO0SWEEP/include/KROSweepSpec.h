@@ -73,6 +73,17 @@ class KRO_BREPOPS_EXPORT BrepCell {
   KROCell* GetBCell() const;
   SpecCell* GetProfSpec() const { return _profile; }
   SpecCell* GetCntSpec() const { return _center; }
+  // The faces the generated cell was bound into, as noted while binding:
+  // each face once, in the order the cell first went into it, with the
+  // side of its uses there (2 when they differ). Up to two faces are kept;
+  // the count is -1 past that.
+  struct BoundFace {
+    KROCell* face;
+    int16_t side;
+  };
+  void NoteBoundFace(KROCell* face, int16_t side);
+  int GetNbBoundFaces() const { return _nbBound; }
+  const BoundFace& GetBoundFace(int i) const { return _bound[i]; }
   KROSweepGeo2* GetExtrude() const { return _extrude ? const_cast<KROSweepGeo2*>(&*_extrude) : nullptr; }
   // Makes the geometric object in place (the previous one deleted first).
   template <class... Args>
@@ -86,6 +97,8 @@ class KRO_BREPOPS_EXPORT BrepCell {
   SpecCell* _profile;
   SpecCell* _center;
   std::optional<KROSweepGeo2> _extrude;
+  BoundFace _bound[2] = {};
+  int _nbBound = 0;
 };
 
 class KRO_BREPOPS_EXPORT Brep {

@@ -87,7 +87,22 @@ void BrepCell::SetBCell(KROCell* cell) {
     _cell->Release();
   }
   _cell = cell;
+  _nbBound = 0;
   if (_cell) _cell->PutAttribute(_table->GetKey(), static_cast<void*>(this));
+}
+
+void BrepCell::NoteBoundFace(KROCell* face, int16_t side) {
+  if (_nbBound < 0) return;
+  for (int i = 0; i < _nbBound; ++i)
+    if (_bound[i].face == face) {
+      if (_bound[i].side != side) _bound[i].side = 2;
+      return;
+    }
+  if (_nbBound == 2) {
+    _nbBound = -1;
+    return;
+  }
+  _bound[_nbBound++] = {face, side};
 }
 
 KROCell* BrepCell::GetBCell() const { return _cell && _cell->IsValid() ? _cell : nullptr; }

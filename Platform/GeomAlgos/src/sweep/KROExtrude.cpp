@@ -8,6 +8,7 @@
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
+#include "KROPoint.h"
 #include "KROSurface.h"
 #include "KROSweptCell.h"
 #include "core/KROTolerances.h"
@@ -21,6 +22,23 @@ KROExtrudeDef::~KROExtrudeDef() = default;
 KROExtrudeDef::PlanarImages& KROExtrudeDef::GetPlanarImages() const {
   if (!_images) _images.reset(new PlanarImages);
   return *_images;
+}
+
+void KROExtrudeDef::KeepPointPositions(bool keep) const {
+  _keepPoints = keep;
+  _points.clear();
+}
+
+KROMathPoint KROExtrudeDef::PointPosition(KROPoint* point) const {
+  if (!_keepPoints) return point->GetMathPoint();
+  // The tag tells a kept point from a new one at the address of a removed
+  // one.
+  const int32_t tag = point->GetPersistentTag();
+  for (const KeptPoint& k : _points)
+    if (k.point == point && k.tag == tag) return k.at;
+  const KROMathPoint at = point->GetMathPoint();
+  _points.push_back({point, tag, at});
+  return at;
 }
 
 void KROExtrudeDef::SetCenterCurves(const KROListPtr<KROCurve>& curves, const std::vector<int>& orientations) {

@@ -237,7 +237,7 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
   if (!center) KRORaiseGeoOpIn("GeoOpInNullObject", "the center geometry is null");
   if (auto* p = KROKindCast<KROPoint>(profile)) {
     _pdim = 0;
-    _ppoint = p->GetMathPoint();
+    _ppoint = _def.PointPosition(p);
   } else if (auto* s = KROKindCast<KROSurface>(profile)) {
     _pdim = 2;
     _psurface = s;
@@ -249,7 +249,7 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
   }
   if (auto* p = KROKindCast<KROPoint>(center)) {
     _cdim = 0;
-    _cpoint = p->GetMathPoint();
+    _cpoint = _def.PointPosition(p);
   } else if (auto* c = KROKindCast<KROCurve>(center)) {
     _cdim = 1;
     KROPCurve* planar = nullptr;
