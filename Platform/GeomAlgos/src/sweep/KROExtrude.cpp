@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "KROCurve.h"
+#include "KROExtruder.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
 #include "KROPoint.h"
 #include "KROSurface.h"
+#include "KROSweepBlocks.h"
 #include "KROSweptCell.h"
 #include "core/KROTolerances.h"
 
@@ -22,6 +24,12 @@ KROExtrudeDef::~KROExtrudeDef() = default;
 KROExtrudeDef::PlanarImages& KROExtrudeDef::GetPlanarImages() const {
   if (!_images) _images.reset(new PlanarImages);
   return *_images;
+}
+
+void* KROExtruded::operator new(std::size_t bytes) { return kro_platform::sweep::KeptBlocks<KROExtruded>::Take(bytes); }
+
+void KROExtruded::operator delete(void* p, std::size_t bytes) noexcept {
+  kro_platform::sweep::KeptBlocks<KROExtruded>::Give(p, bytes);
 }
 
 void KROExtrudeDef::KeepPointPositions(bool keep) const {

@@ -37,6 +37,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "KROSweepBlocks.h"
 #include "KROSweepFrames.h"
 #include "KROTransfoManager.h"
 #include "core/KROTolerances.h"
@@ -229,6 +230,10 @@ struct TangentBasis {
 };
 
 }  // namespace
+
+void* SweptCell::operator new(std::size_t bytes) { return KeptBlocks<SweptCell>::Take(bytes); }
+
+void SweptCell::operator delete(void* p, std::size_t bytes) noexcept { KeptBlocks<SweptCell>::Give(p, bytes); }
 
 SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCrvLimits* profileLimits,
                      KROGeometry* center, const KROCrvLimits* centerLimits)

@@ -20,6 +20,7 @@
 // arcs (PCircles) about the axis's trace. A general sweep's NURBS surface
 // is charted by projection: its isos in the section and along the path are
 // the swept profile copies and trails.
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -64,6 +65,10 @@ class SweptCell {
   // cannot be swept.
   SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCrvLimits* profileLimits, KROGeometry* center,
             const KROCrvLimits* centerLimits);
+  // A sweep makes and drops its cells by the dozen: their blocks are kept
+  // for reuse (KeptBlocks).
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* p, std::size_t bytes) noexcept;
   // Surfaces of co-operands: a swept surface identical to one of them is
   // replaced by it.
   void SetExistingSurfaces(const std::vector<KROSurface*>& surfaces) { _existing = surfaces; }
