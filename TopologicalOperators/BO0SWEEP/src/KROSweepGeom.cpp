@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -224,12 +225,19 @@ void KROSweep::GeoExtrude(BrepCell* record) {
   if (!cell) return;
   KROCell* pc = record->GetProfSpec()->GetCell();
   KROCell* cc = record->GetCntSpec()->GetCell();
-  KROListPtr<KROSweepGeo2> neighbours;
-  KROListPtr<KROGeometry> geometries;
-  std::vector<int> signs;
   // Only an extrusion definition reads the neighbours; an extruder makes
-  // each cell from its own profile and center.
-  if (cell->GetDimension() <= 1 && _geoDef->GetExtrudeDef()) {
+  // each cell from its own profile and center, and is given empty lists
+  // made once.
+  static const KROListPtr<KROSweepGeo2> noNeighbours;
+  static const KROListPtr<KROGeometry> noGeometries;
+  static const std::vector<int> noSigns;
+  const bool around = cell->GetDimension() <= 1 && _geoDef->GetExtrudeDef();
+  std::optional<KROListPtr<KROSweepGeo2>> neighbours;
+  std::optional<KROListPtr<KROGeometry>> geometries;
+  std::vector<int> signs;
+  if (around) {
+    neighbours.emplace();
+    geometries.emplace();
     KROListPtrKROCell bounded;
     cell->GetBnddCells(_result, bounded);
     for (int32_t k = 1; k <= bounded.Size(); ++k) {
@@ -237,8 +245,8 @@ void KROSweep::GeoExtrude(BrepCell* record) {
       if (!other->GetExtrude()) continue;
       int16_t s = 1;
       cell->IsOnBorder(bounded[k], &s);
-      neighbours.Append(other->GetExtrude());
-      geometries.Append(LinkingGeometry(record, other));
+      neighbours->Append(other->GetExtrude());
+      geometries->Append(LinkingGeometry(record, other));
       signs.push_back(Unit(bounded[k]->GetGeometryOrientation()) * Unit(s));
     }
   }
@@ -261,7 +269,8 @@ void KROSweep::GeoExtrude(BrepCell* record) {
   const unsigned char c1 = cc->GetDimension() == 0 ? IsCenterVertexC1(static_cast<KROVertex*>(cc)) : 1;
   KROSweepGeo2* object =
       record->MakeExtrude(pc->GetDimension(), pc->GetGeometry(), profileLimits, cc->GetDimension(), cc->GetGeometry(),
-                          centerLimits, c1, neighbours, geometries, signs, *_geoDef);
+                          centerLimits, c1, around ? *neighbours : noNeighbours,
+                          around ? *geometries : noGeometries, around ? signs : noSigns, *_geoDef);
   if (_existingOff && (_type != 0 || cell->GetDimension() != 2)) {
     KROGeometry* g = object->GetResult();
     if (!g) RaiseInternal(16, "TopOpIntBadGeometry");
