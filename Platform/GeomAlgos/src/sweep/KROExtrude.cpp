@@ -35,6 +35,15 @@ void KROExtruded::operator delete(void* p, std::size_t bytes) noexcept {
 void KROExtrudeDef::KeepPointPositions(bool keep) const {
   _keepPoints = keep;
   _points.clear();
+  PlanarImages& kept = GetPlanarImages();
+  kept.keepLines = keep;
+  kept.lines.clear();
+  kept.keptDirections.clear();
+  if (!keep) return;
+  // Room for a few: a profile's and a center's.
+  _points.reserve(8);
+  kept.lines.reserve(8);
+  kept.keptDirections.reserve(8);
 }
 
 KROMathPoint KROExtrudeDef::PointPosition(KROPoint* point) const {

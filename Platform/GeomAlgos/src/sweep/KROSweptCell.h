@@ -27,6 +27,7 @@
 
 #include "KROCrvLimits.h"
 #include "KROExtrude.h"
+#include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathTransformation.h"
 #include "KROSurParam.h"
@@ -54,6 +55,20 @@ struct KROExtrudeDef::PlanarImages {
     int32_t imageTag = 0;
   };
   std::unordered_map<const KROPCurve*, Entry> entries;
+  // While the caller keeps point positions (KeepPointPositions), nothing
+  // it sweeps moves either: each line's origin and direction are read once
+  // (the tag tells a kept line from a new one at its address), and the
+  // directions a new line was found to keep bit for bit are not checked
+  // again (the factory's line direction depends on the given one alone).
+  struct KeptLine {
+    const KROCurve* line;
+    int32_t tag;
+    KROMathPoint origin;
+    KROMathDirection direction;
+  };
+  bool keepLines = false;
+  std::vector<KeptLine> lines;
+  std::vector<KROMathDirection> keptDirections;
 };
 
 namespace kro_platform {
