@@ -84,6 +84,12 @@ class KRO_BREPOPS_EXPORT BrepCell {
   void NoteBoundFace(KROCell* face, int16_t side);
   int GetNbBoundFaces() const { return _nbBound; }
   const BoundFace& GetBoundFace(int i) const { return _bound[i]; }
+  // The cells bound into the generated edge as its start (side 1) and end
+  // (side -1), as noted while binding; a new cell forgets them. The side of
+  // `vertex` on the edge when exactly one start and one end were noted and
+  // it is one of them (the start first), else 0 (ask the edge).
+  void NoteEnd(KROCell* vertex, int16_t side);
+  int16_t NotedEndSide(const KROCell* vertex) const;
   KROSweepGeo2* GetExtrude() const { return _extrude ? const_cast<KROSweepGeo2*>(&*_extrude) : nullptr; }
   // Makes the geometric object in place (the previous one deleted first).
   template <class... Args>
@@ -99,6 +105,8 @@ class KRO_BREPOPS_EXPORT BrepCell {
   std::optional<KROSweepGeo2> _extrude;
   BoundFace _bound[2] = {};
   int _nbBound = 0;
+  KROCell* _ends[2] = {nullptr, nullptr};  // start, end
+  int _nbEnds[2] = {0, 0};
 };
 
 class KRO_BREPOPS_EXPORT Brep {

@@ -318,7 +318,13 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
     KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), linking(other));
     if (!result && !required) return;
     auto* point = KROKindCast<KROPointOnEdgeCurve>(result);
-    const int16_t side = useSide ? useSide : VertexSide(edge, cell);
+    // A prism's edges keep the ends the topological extrusion gave them.
+    int16_t side = useSide;
+    if (!side && _pcurvesKnown) {
+      side = other->NotedEndSide(cell);
+      assert(!side || side == VertexSide(edge, cell));
+    }
+    if (!side) side = VertexSide(edge, cell);
     if (!point || !side) RaiseInternal(16, "TopOpIntBadGeometry");
     static_cast<KROVertex*>(cell)->SetGeometryOnEdge(static_cast<KROEdge*>(edge), side, point);
   };

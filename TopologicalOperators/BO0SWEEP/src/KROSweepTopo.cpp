@@ -109,8 +109,9 @@ BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
   // then bound in that order, and only more or fewer than four go to that
   // domain as they came.
   const bool lateral = dc == 1 && dp == 1 && first;
-  // A face's children note it, with their side (the faces a prism's edge
-  // bounds are then known without asking the body).
+  // A face's children note it, with their side, and an edge notes its
+  // ends (the faces a prism's edge bounds, and the sides of its vertices,
+  // are then known without asking the body).
   BrepCell* e[4];
   KROCell* ec[4];
   int16_t es[4];
@@ -118,6 +119,7 @@ BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
   auto add = [&](BrepCell* made, KROCell* child, int16_t s, KRODomain* target) {
     cell->AddBoundingCell(child, s, target, nullptr);
     if (dim == 2) made->NoteBoundFace(cell, s);
+    if (dim == 1) record->NoteEnd(child, s);
   };
   auto bind = [&](BrepCell* made, int16_t s, KRODomain* target) {
     KROCell* child = made->GetBCell();
