@@ -1,5 +1,6 @@
 #ifndef KROExtrude_h
 #define KROExtrude_h
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@
 class KROCurve;
 class KROGeoFactory;
 class KROGeometry;
+class KROPoint;
 class KROSurface;
 
 namespace kro_platform {
@@ -71,6 +73,13 @@ class KRO_GEOMALGOS_EXPORT KROExtrudeDef {
   // read them (internal).
   struct PlanarImages;
   PlanarImages& GetPlanarImages() const;
+  // While on, the swept cells read each profile or center point's position
+  // once and keep it: for a caller that makes many cells of the same
+  // points and moves none of them meanwhile. Switching it either way
+  // forgets the kept positions; off by default.
+  void KeepPointPositions(bool keep) const;
+  // The position of a profile or center point (kept while asked to).
+  KROMathPoint PointPosition(KROPoint* point) const;
 
  protected:
   // A null factory raises KROGeoOpInError.
@@ -85,6 +94,13 @@ class KRO_GEOMALGOS_EXPORT KROExtrudeDef {
   bool _placed = false;
   KROMathPoint _placement;
   mutable std::unique_ptr<PlanarImages> _images;
+  struct KeptPoint {
+    const KROPoint* point;
+    int32_t tag;
+    KROMathPoint at;
+  };
+  mutable bool _keepPoints = false;
+  mutable std::vector<KeptPoint> _points;
 };
 
 // Translation along a straight center: at center point p the profile is

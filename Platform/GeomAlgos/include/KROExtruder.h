@@ -1,5 +1,6 @@
 #ifndef KROExtruder_h
 #define KROExtruder_h
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,10 @@ class KRO_GEOMALGOS_EXPORT KROExtruded {
   // inside its edge). The set is kept by the extruded cell.
   KROSetOfCrvParams* GetCuttingParams() const;
   int GetContinuity() const { return _continuity; }
+  // A sweep makes and drops its extruded cells by the dozen: their blocks
+  // are kept for reuse.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* p, std::size_t bytes) noexcept;
 
  private:
   friend class KROExtruder;

@@ -73,6 +73,23 @@ class KRO_BREPOPS_EXPORT BrepCell {
   KROCell* GetBCell() const;
   SpecCell* GetProfSpec() const { return _profile; }
   SpecCell* GetCntSpec() const { return _center; }
+  // The faces the generated cell was bound into, as noted while binding:
+  // each face once, in the order the cell first went into it, with the
+  // side of its uses there (2 when they differ). Up to two faces are kept;
+  // the count is -1 past that.
+  struct BoundFace {
+    KROCell* face;
+    int16_t side;
+  };
+  void NoteBoundFace(KROCell* face, int16_t side);
+  int GetNbBoundFaces() const { return _nbBound; }
+  const BoundFace& GetBoundFace(int i) const { return _bound[i]; }
+  // The cells bound into the generated edge as its start (side 1) and end
+  // (side -1), as noted while binding; a new cell forgets them. The side of
+  // `vertex` on the edge when exactly one start and one end were noted and
+  // it is one of them (the start first), else 0 (ask the edge).
+  void NoteEnd(KROCell* vertex, int16_t side);
+  int16_t NotedEndSide(const KROCell* vertex) const;
   KROSweepGeo2* GetExtrude() const { return _extrude ? const_cast<KROSweepGeo2*>(&*_extrude) : nullptr; }
   // Makes the geometric object in place (the previous one deleted first).
   template <class... Args>
@@ -86,6 +103,10 @@ class KRO_BREPOPS_EXPORT BrepCell {
   SpecCell* _profile;
   SpecCell* _center;
   std::optional<KROSweepGeo2> _extrude;
+  BoundFace _bound[2] = {};
+  int _nbBound = 0;
+  KROCell* _ends[2] = {nullptr, nullptr};  // start, end
+  int _nbEnds[2] = {0, 0};
 };
 
 class KRO_BREPOPS_EXPORT Brep {

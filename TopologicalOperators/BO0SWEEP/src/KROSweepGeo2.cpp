@@ -2,6 +2,8 @@
 // extrusion definitions and extruders.
 #include "KROSweepGeo2.h"
 
+#include <optional>
+
 #include "KROExtrude.h"
 #include "KROExtruder.h"
 #include "KROGeoFactory.h"
@@ -109,12 +111,17 @@ KROSweepGeo2::KROSweepGeo2(int profileDim, KROGeometry* profile, const KROCrvLim
       if (neighbours[i] && neighbours[i]->_extrude) around.Append(neighbours[i]->_extrude.get());
     _extrude.reset(new KROExtrude(profile, center, around, definition.GetExtrudeDef()));
   } else if (definition.GetExtruder()) {
-    KROListPtr<KROExtruded> around;
-    for (int i = 1; i <= neighbours.Size(); ++i)
-      if (neighbours[i] && neighbours[i]->_extruded) around.Append(neighbours[i]->_extruded.get());
+    // Without neighbours (the sweep's own case), a list made once.
+    static const KROListPtr<KROExtruded> none;
+    std::optional<KROListPtr<KROExtruded>> around;
+    if (neighbours.Size()) {
+      around.emplace();
+      for (int i = 1; i <= neighbours.Size(); ++i)
+        if (neighbours[i] && neighbours[i]->_extruded) around->Append(neighbours[i]->_extruded.get());
+    }
     _extruded.reset(definition.GetExtruder()->CreateExtruded(
         profile, profileDim == 1 ? &profileLimits : nullptr, center, centerDim == 1 ? &centerLimits : nullptr,
-        around, geometries, signs, continuity));
+        around ? *around : none, geometries, signs, continuity));
   } else {
     WrongType(kGeo);
   }

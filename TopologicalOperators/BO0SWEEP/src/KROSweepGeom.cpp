@@ -3,8 +3,10 @@
 // (pcurves of generated edges on generated faces, points of generated
 // vertices on generated edges).
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
+#include "KROExtrude.h"
+#include "KROExtruder.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROKindCast.h"
@@ -76,16 +80,23 @@ void KROSweep::GeoExtrude() {
   SetCenter();
   // The passes below leave the profile and center edges as they are: the
   // limits of each are read once (released however the passes end).
+  // Nor do they move the profile's and center's points: the swept cells
+  // read the position of each once.
   std::vector<EdgeLimits> edgeLimits;
   std::vector<VertexUses> vertexUses;
+  const KROExtrudeDef* def = _geoDef->GetExtrudeDef();
+  if (!def && _geoDef->GetExtruder()) def = &_geoDef->GetExtruder()->GetDefinition();
   struct Scope {
     std::vector<EdgeLimits>*& limits;
     std::vector<VertexUses>*& uses;
+    const KROExtrudeDef* def;
     ~Scope() {
       limits = nullptr;
       uses = nullptr;
+      if (def) def->KeepPointPositions(false);
     }
-  } scope{_edgeLimits, _vertexUses};
+  } scope{_edgeLimits, _vertexUses, def};
+  if (def) def->KeepPointPositions(true);
   // One entry per profile and center vertex.
   if (_profileSpec && _centerSpec)
     vertexUses.reserve(static_cast<size_t>(_profileSpec->GetNbOfCell(0) + _centerSpec->GetNbOfCell(0)));
@@ -96,6 +107,15 @@ void KROSweep::GeoExtrude() {
   _setPCurves.clear();
   _edgeFaces.clear();
   _pcurvesKnown = GetSweepType() == KROSweepPrism;
+  if (_pcurvesKnown && _profileSpec && _centerSpec) {
+    // Room for the usual case: each generated edge of the last pass
+    // bounds two faces, with a pcurve on each.
+    const auto n = [](const kro_brepops::Spec* spec, int dim) { return static_cast<size_t>(spec->GetNbOfCell(dim)); };
+    const kro_brepops::Spec *c = _centerSpec.get(), *p = _profileSpec.get();
+    const size_t edges = n(c, 1) * n(p, 0) + n(c, 0) * n(p, 1);
+    _edgeFaces.reserve(2 * edges);
+    _setPCurves.reserve(2 * edges);
+  }
   bool postponed = false;
   auto lateVertex = [&](BrepCell* r) {
     return r->GetCntSpec()->GetCell()->GetDimension() == 0 &&
@@ -122,7 +142,15 @@ void KROSweep::GeoExtrude() {
       for (int32_t i = 0; table && i < table->GetNbOfCell(); ++i)
         if (BrepCell* r = table->GetBCell(i); r && lateVertex(r)) GeoExtrudeLate(r);
     }
-  // Pcurves still missing on the generated faces.
+  // Pcurves still missing on the generated faces. A prism's edges are
+  // bound into its faces by the topological extrusion alone: their faces
+  // and sides are the ones noted then, the kernel's answer otherwise.
+  struct FaceSide {
+    KROFace* face;
+    int16_t side;
+  };
+  std::vector<FaceSide> faces;
+  faces.reserve(2);
   for (const auto& [c, p] : kPassOrder) {
     Brep* table = GetTable(c, p);
     if (!table || c + p != 1) continue;
@@ -131,17 +159,39 @@ void KROSweep::GeoExtrude() {
       KROCell* cell = r ? r->GetBCell() : nullptr;
       if (!cell || !r->GetExtrude() || !KROKindCast<KROEdgeCurve>(cell->GetGeometry())) continue;
       auto* edge = static_cast<KROEdge*>(cell);
-      KROListPtrKROCell faces;
-      edge->GetBnddFaces(_result, faces);
-      if (_pcurvesKnown) {
-        for (int32_t k = 1; k <= faces.Size(); ++k) _edgeFaces.push_back({edge, faces[k]});
-        if (!faces.Size()) _edgeFaces.push_back({edge, nullptr});
+      faces.clear();
+      if (_pcurvesKnown && r->GetNbBoundFaces() >= 0) {
+        for (int k = 0; k < r->GetNbBoundFaces(); ++k) {
+          const BrepCell::BoundFace& b = r->GetBoundFace(k);
+          faces.push_back({static_cast<KROFace*>(b.face), Unit(b.side)});
+        }
+#ifndef NDEBUG
+        KROListPtrKROCell held;
+        edge->GetBnddFaces(_result, held);
+        assert(held.Size() == static_cast<int32_t>(faces.size()));
+        for (int32_t k = 1; k <= held.Size(); ++k) {
+          int16_t side = 1;
+          edge->IsOnBorder(held[k], &side);
+          const FaceSide& mine = faces[static_cast<size_t>(k - 1)];
+          assert(held[k] == mine.face && Unit(side) == mine.side);
+        }
+#endif
+      } else {
+        KROListPtrKROCell held;
+        edge->GetBnddFaces(_result, held);
+        for (int32_t k = 1; k <= held.Size(); ++k) {
+          int16_t side = 1;
+          edge->IsOnBorder(held[k], &side);
+          faces.push_back({static_cast<KROFace*>(held[k]), Unit(side)});
+        }
       }
-      for (int32_t k = 1; k <= faces.Size(); ++k) {
-        auto* face = static_cast<KROFace*>(faces[k]);
-        int16_t side = 1;
-        edge->IsOnBorder(face, &side);
-        side = Unit(side);
+      if (_pcurvesKnown) {
+        for (const FaceSide& use : faces) _edgeFaces.push_back({edge, use.face});
+        if (faces.empty()) _edgeFaces.push_back({edge, nullptr});
+      }
+      for (const FaceSide& use : faces) {
+        KROFace* face = use.face;
+        const int16_t side = use.side;
         if (_pcurvesKnown && KnownPCurve(edge, face, side)) continue;
         KROPCurve* existing = nullptr;
         try {
@@ -175,12 +225,19 @@ void KROSweep::GeoExtrude(BrepCell* record) {
   if (!cell) return;
   KROCell* pc = record->GetProfSpec()->GetCell();
   KROCell* cc = record->GetCntSpec()->GetCell();
-  KROListPtr<KROSweepGeo2> neighbours;
-  KROListPtr<KROGeometry> geometries;
-  std::vector<int> signs;
   // Only an extrusion definition reads the neighbours; an extruder makes
-  // each cell from its own profile and center.
-  if (cell->GetDimension() <= 1 && _geoDef->GetExtrudeDef()) {
+  // each cell from its own profile and center, and is given empty lists
+  // made once.
+  static const KROListPtr<KROSweepGeo2> noNeighbours;
+  static const KROListPtr<KROGeometry> noGeometries;
+  static const std::vector<int> noSigns;
+  const bool around = cell->GetDimension() <= 1 && _geoDef->GetExtrudeDef();
+  std::optional<KROListPtr<KROSweepGeo2>> neighbours;
+  std::optional<KROListPtr<KROGeometry>> geometries;
+  std::vector<int> signs;
+  if (around) {
+    neighbours.emplace();
+    geometries.emplace();
     KROListPtrKROCell bounded;
     cell->GetBnddCells(_result, bounded);
     for (int32_t k = 1; k <= bounded.Size(); ++k) {
@@ -188,8 +245,8 @@ void KROSweep::GeoExtrude(BrepCell* record) {
       if (!other->GetExtrude()) continue;
       int16_t s = 1;
       cell->IsOnBorder(bounded[k], &s);
-      neighbours.Append(other->GetExtrude());
-      geometries.Append(LinkingGeometry(record, other));
+      neighbours->Append(other->GetExtrude());
+      geometries->Append(LinkingGeometry(record, other));
       signs.push_back(Unit(bounded[k]->GetGeometryOrientation()) * Unit(s));
     }
   }
@@ -212,7 +269,8 @@ void KROSweep::GeoExtrude(BrepCell* record) {
   const unsigned char c1 = cc->GetDimension() == 0 ? IsCenterVertexC1(static_cast<KROVertex*>(cc)) : 1;
   KROSweepGeo2* object =
       record->MakeExtrude(pc->GetDimension(), pc->GetGeometry(), profileLimits, cc->GetDimension(), cc->GetGeometry(),
-                          centerLimits, c1, neighbours, geometries, signs, *_geoDef);
+                          centerLimits, c1, around ? *neighbours : noNeighbours,
+                          around ? *geometries : noGeometries, around ? signs : noSigns, *_geoDef);
   if (_existingOff && (_type != 0 || cell->GetDimension() != 2)) {
     KROGeometry* g = object->GetResult();
     if (!g) RaiseInternal(16, "TopOpIntBadGeometry");
@@ -260,7 +318,13 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
     KROGeometry* result = object->GetResult(g1, g2, other->GetExtrude(), linking(other));
     if (!result && !required) return;
     auto* point = KROKindCast<KROPointOnEdgeCurve>(result);
-    const int16_t side = useSide ? useSide : VertexSide(edge, cell);
+    // A prism's edges keep the ends the topological extrusion gave them.
+    int16_t side = useSide;
+    if (!side && _pcurvesKnown) {
+      side = other->NotedEndSide(cell);
+      assert(!side || side == VertexSide(edge, cell));
+    }
+    if (!side) side = VertexSide(edge, cell);
     if (!point || !side) RaiseInternal(16, "TopOpIntBadGeometry");
     static_cast<KROVertex*>(cell)->SetGeometryOnEdge(static_cast<KROEdge*>(edge), side, point);
   };

@@ -87,7 +87,36 @@ void BrepCell::SetBCell(KROCell* cell) {
     _cell->Release();
   }
   _cell = cell;
+  _nbBound = 0;
+  _nbEnds[0] = _nbEnds[1] = 0;
   if (_cell) _cell->PutAttribute(_table->GetKey(), static_cast<void*>(this));
+}
+
+void BrepCell::NoteBoundFace(KROCell* face, int16_t side) {
+  if (_nbBound < 0) return;
+  for (int i = 0; i < _nbBound; ++i)
+    if (_bound[i].face == face) {
+      if (_bound[i].side != side) _bound[i].side = 2;
+      return;
+    }
+  if (_nbBound == 2) {
+    _nbBound = -1;
+    return;
+  }
+  _bound[_nbBound++] = {face, side};
+}
+
+void BrepCell::NoteEnd(KROCell* vertex, int16_t side) {
+  if (side != 1 && side != -1) return;
+  const int i = side == 1 ? 0 : 1;
+  if (_nbEnds[i]++ == 0) _ends[i] = vertex;
+}
+
+int16_t BrepCell::NotedEndSide(const KROCell* vertex) const {
+  if (_nbEnds[0] != 1 || _nbEnds[1] != 1) return 0;
+  if (_ends[0] == vertex) return 1;
+  if (_ends[1] == vertex) return -1;
+  return 0;
 }
 
 KROCell* BrepCell::GetBCell() const { return _cell && _cell->IsValid() ? _cell : nullptr; }

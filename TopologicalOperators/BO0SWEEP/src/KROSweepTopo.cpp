@@ -109,22 +109,32 @@ BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
   // then bound in that order, and only more or fewer than four go to that
   // domain as they came.
   const bool lateral = dc == 1 && dp == 1 && first;
-  KROCell* e[4];
+  // A face's children note it, with their side, and an edge notes its
+  // ends (the faces a prism's edge bounds, and the sides of its vertices,
+  // are then known without asking the body).
+  BrepCell* e[4];
+  KROCell* ec[4];
   int16_t es[4];
   int held = 0;  // -1: more than four, bound as they came
+  auto add = [&](BrepCell* made, KROCell* child, int16_t s, KRODomain* target) {
+    cell->AddBoundingCell(child, s, target, nullptr);
+    if (dim == 2) made->NoteBoundFace(cell, s);
+    if (dim == 1) record->NoteEnd(child, s);
+  };
   auto bind = [&](BrepCell* made, int16_t s, KRODomain* target) {
     KROCell* child = made->GetBCell();
     if (!child) return;
     if (lateral && target == first && held >= 0) {
       if (held < 4) {
-        e[held] = child;
+        e[held] = made;
+        ec[held] = child;
         es[held++] = s;
         return;
       }
-      for (int i = 0; i < 4; ++i) cell->AddBoundingCell(e[i], es[i], first, nullptr);
+      for (int i = 0; i < 4; ++i) add(e[i], ec[i], es[i], first);
       held = -1;
     }
-    cell->AddBoundingCell(child, s, target, nullptr);
+    add(made, child, s, target);
   };
   if (dp > 0)
     WalkBoundary(pc, dc, cell, first, [&](KROCell* b, int16_t s, KRODomain* target) {
@@ -144,9 +154,9 @@ BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
       loop = _result->CreateDomain(1, 2, 1);
       cell->AddDomain(loop);
     }
-    for (int i : {0, 2, 1, 3}) cell->AddBoundingCell(e[i], Unit(es[i]), loop, nullptr);
+    for (int i : {0, 2, 1, 3}) add(e[i], ec[i], Unit(es[i]), loop);
   } else if (lateral) {
-    for (int i = 0; i < held; ++i) cell->AddBoundingCell(e[i], es[i], first, nullptr);
+    for (int i = 0; i < held; ++i) add(e[i], ec[i], es[i], first);
   }
   if (dim == 2)
     for (int32_t i = 1; i <= cell->GetNbDomains(); ++i) AddLoop(cell->GetDomain(i));

@@ -5,10 +5,13 @@
 #include <cmath>
 
 #include "KROCurve.h"
+#include "KROExtruder.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROMathConstants.h"
+#include "KROPoint.h"
 #include "KROSurface.h"
+#include "KROSweepBlocks.h"
 #include "KROSweptCell.h"
 #include "core/KROTolerances.h"
 
@@ -21,6 +24,38 @@ KROExtrudeDef::~KROExtrudeDef() = default;
 KROExtrudeDef::PlanarImages& KROExtrudeDef::GetPlanarImages() const {
   if (!_images) _images.reset(new PlanarImages);
   return *_images;
+}
+
+void* KROExtruded::operator new(std::size_t bytes) { return kro_platform::sweep::KeptBlocks<KROExtruded>::Take(bytes); }
+
+void KROExtruded::operator delete(void* p, std::size_t bytes) noexcept {
+  kro_platform::sweep::KeptBlocks<KROExtruded>::Give(p, bytes);
+}
+
+void KROExtrudeDef::KeepPointPositions(bool keep) const {
+  _keepPoints = keep;
+  _points.clear();
+  PlanarImages& kept = GetPlanarImages();
+  kept.keepLines = keep;
+  kept.lines.clear();
+  kept.keptDirections.clear();
+  if (!keep) return;
+  // Room for a few: a profile's and a center's.
+  _points.reserve(8);
+  kept.lines.reserve(8);
+  kept.keptDirections.reserve(8);
+}
+
+KROMathPoint KROExtrudeDef::PointPosition(KROPoint* point) const {
+  if (!_keepPoints) return point->GetMathPoint();
+  // The tag tells a kept point from a new one at the address of a removed
+  // one.
+  const int32_t tag = point->GetPersistentTag();
+  for (const KeptPoint& k : _points)
+    if (k.point == point && k.tag == tag) return k.at;
+  const KROMathPoint at = point->GetMathPoint();
+  _points.push_back({point, tag, at});
+  return at;
 }
 
 void KROExtrudeDef::SetCenterCurves(const KROListPtr<KROCurve>& curves, const std::vector<int>& orientations) {

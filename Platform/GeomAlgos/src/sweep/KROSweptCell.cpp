@@ -37,6 +37,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "KROSweepBlocks.h"
 #include "KROSweepFrames.h"
 #include "KROTransfoManager.h"
 #include "core/KROTolerances.h"
@@ -131,22 +132,45 @@ KROGeometry* MovedCopy(KROGeoFactory* f, KROGeometry* g, const KROMathTransforma
   return KROTransformedCopy(g, t, f);
 }
 
+bool SameBits(const KROMathDirection& a, const KROMathDirection& b) {
+  return a.GetX() == b.GetX() && a.GetY() == b.GetY() && a.GetZ() == b.GetZ();
+}
+
 // A line moved along v made directly: the line through the moved origin
 // along the same direction. A line's parameter is the distance from its
 // origin, so this is the moved copy, parameters and all, when its maximal
 // limits are the model's (a new line's) and the factory keeps the
 // direction as it is; otherwise null, and the line is copied.
-KROCurve* TranslatedLine(KROGeoFactory* f, KROCurve* c, const KROMathVector& v) {
+KROCurve* TranslatedLine(const KROExtrudeDef& def, KROCurve* c, const KROMathVector& v) {
+  KROGeoFactory* f = def.GetFactory();
   auto* line = KROKindCast<KROLine>(c);
   if (!line) return nullptr;
   KROCrvLimits max;
   line->GetMaxLimits(max);
   const double size = f->GetModelSize();
   if (max.GetLowValue() != -size || max.GetHighValue() != size) return nullptr;
-  const KROMathDirection d = line->GetDirection();
-  KROLine* moved = f->CreateLine(line->GetOrigin() + v, KROMathVector(d), nullptr);
-  const KROMathDirection m = moved->GetDirection();
-  if (m.GetX() == d.GetX() && m.GetY() == d.GetY() && m.GetZ() == d.GetZ()) return moved;
+  KROExtrudeDef::PlanarImages& kept = def.GetPlanarImages();
+  const KROExtrudeDef::PlanarImages::KeptLine* known = nullptr;
+  int32_t tag = 0;
+  if (kept.keepLines) {
+    tag = line->GetPersistentTag();
+    for (const auto& k : kept.lines)
+      if (k.line == line && k.tag == tag) {
+        known = &k;
+        break;
+      }
+  }
+  const KROMathDirection d = known ? known->direction : line->GetDirection();
+  const KROMathPoint origin = known ? known->origin : line->GetOrigin();
+  if (kept.keepLines && !known) kept.lines.push_back({line, tag, origin, d});
+  KROLine* moved = f->CreateLine(origin + v, KROMathVector(d), nullptr);
+  if (kept.keepLines)
+    for (const KROMathDirection& k : kept.keptDirections)
+      if (SameBits(k, d)) return moved;
+  if (SameBits(moved->GetDirection(), d)) {
+    if (kept.keepLines) kept.keptDirections.push_back(d);
+    return moved;
+  }
   f->Remove(moved);
   return nullptr;
 }
@@ -230,6 +254,10 @@ struct TangentBasis {
 
 }  // namespace
 
+void* SweptCell::operator new(std::size_t bytes) { return KeptBlocks<SweptCell>::Take(bytes); }
+
+void SweptCell::operator delete(void* p, std::size_t bytes) noexcept { KeptBlocks<SweptCell>::Give(p, bytes); }
+
 SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCrvLimits* profileLimits,
                      KROGeometry* center, const KROCrvLimits* centerLimits)
     : _def(def), _factory(def.GetFactory()), _profile(profile), _center(center) {
@@ -237,7 +265,7 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
   if (!center) KRORaiseGeoOpIn("GeoOpInNullObject", "the center geometry is null");
   if (auto* p = KROKindCast<KROPoint>(profile)) {
     _pdim = 0;
-    _ppoint = p->GetMathPoint();
+    _ppoint = _def.PointPosition(p);
   } else if (auto* s = KROKindCast<KROSurface>(profile)) {
     _pdim = 2;
     _psurface = s;
@@ -249,7 +277,7 @@ SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCr
   }
   if (auto* p = KROKindCast<KROPoint>(center)) {
     _cdim = 0;
-    _cpoint = p->GetMathPoint();
+    _cpoint = _def.PointPosition(p);
   } else if (auto* c = KROKindCast<KROCurve>(center)) {
     _cdim = 1;
     KROPCurve* planar = nullptr;
@@ -394,7 +422,7 @@ void SweptCell::Build() {
       // A linear sweep's frame is the translation by the center point.
       KROCurve* copy =
           _def.GetKind() == 1
-              ? TranslatedLine(_factory, _pcurve,
+              ? TranslatedLine(_def, _pcurve,
                                _cpoint - static_cast<const KROExtrudeDefLinear&>(_def).GetOrigin())
               : nullptr;
       if (!copy)
@@ -445,7 +473,7 @@ void SweptCell::BuildPointAlongCenter() {
   if (_def.GetKind() == 1) {
     // The center line moved by x - origin keeps its parameter.
     const auto& lin = static_cast<const KROExtrudeDefLinear&>(_def);
-    KROCurve* copy = TranslatedLine(_factory, _ccurve, _ppoint - lin.GetOrigin());
+    KROCurve* copy = TranslatedLine(_def, _ccurve, _ppoint - lin.GetOrigin());
     if (!copy)
       copy = static_cast<KROCurve*>(
           MovedCopy(_factory, _ccurve, KROMathTransformation::Translation(_ppoint - lin.GetOrigin())));

@@ -20,12 +20,14 @@
 // arcs (PCircles) about the axis's trace. A general sweep's NURBS surface
 // is charted by projection: its isos in the section and along the path are
 // the swept profile copies and trails.
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "KROCrvLimits.h"
 #include "KROExtrude.h"
+#include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathTransformation.h"
 #include "KROSurParam.h"
@@ -53,6 +55,20 @@ struct KROExtrudeDef::PlanarImages {
     int32_t imageTag = 0;
   };
   std::unordered_map<const KROPCurve*, Entry> entries;
+  // While the caller keeps point positions (KeepPointPositions), nothing
+  // it sweeps moves either: each line's origin and direction are read once
+  // (the tag tells a kept line from a new one at its address), and the
+  // directions a new line was found to keep bit for bit are not checked
+  // again (the factory's line direction depends on the given one alone).
+  struct KeptLine {
+    const KROCurve* line;
+    int32_t tag;
+    KROMathPoint origin;
+    KROMathDirection direction;
+  };
+  bool keepLines = false;
+  std::vector<KeptLine> lines;
+  std::vector<KROMathDirection> keptDirections;
 };
 
 namespace kro_platform {
@@ -64,6 +80,10 @@ class SweptCell {
   // cannot be swept.
   SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCrvLimits* profileLimits, KROGeometry* center,
             const KROCrvLimits* centerLimits);
+  // A sweep makes and drops its cells by the dozen: their blocks are kept
+  // for reuse (KeptBlocks).
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* p, std::size_t bytes) noexcept;
   // Surfaces of co-operands: a swept surface identical to one of them is
   // replaced by it.
   void SetExistingSurfaces(const std::vector<KROSurface*>& surfaces) { _existing = surfaces; }

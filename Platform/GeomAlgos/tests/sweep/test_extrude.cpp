@@ -493,6 +493,78 @@ TEST_F(ExtrudeTest, ExtruderReusesAnIdenticalSurface) {
   EXPECT_NE(own->GetResult(), existing[1]);
 }
 
+// While a caller keeps the points' positions, the swept cells read each
+// point once: a point moved meanwhile (which the caller promises not to do)
+// keeps its first position for them. Switching either way reads it anew.
+TEST_F(ExtrudeTest, KeptPointPositionsLastUntilSwitched) {
+  KROExtruderByLine extruder(f, KROMathPoint(0, 0, 0));
+  const KROExtrudeDef& def = extruder.GetDefinition();
+  KROPoint* a = f->CreateCartesianPoint(KROMathPoint(10, 20, 0));
+  KROCurve* up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+  const KROListPtr<KROExtruded> none;
+  const KROListPtr<KROGeometry> noGeometry;
+  auto moveBy = [&](double dx) {
+    KROTransfoManager mover(KROMathTransformation::Translation(KROMathVector(dx, 0, 0)), nullptr, 2);
+    mover.Add(a);
+    mover.Run();
+    ASSERT_EQ(mover.GetImage(a), a);
+  };
+  // The x of the trail the point sweeps, at its start.
+  auto trailX = [&]() {
+    std::unique_ptr<KROExtruded> trail(extruder.CreateExtruded(a, nullptr, up, nullptr, none, noGeometry, {}, 1));
+    auto* curve = dynamic_cast<KROCurve*>(trail->GetResult());
+    EXPECT_NE(curve, nullptr);
+    if (!curve) return -1.0;
+    KROCrvLimits l;
+    curve->GetLimits(l);
+    return curve->EvalPoint(l.GetLowValue()).GetX();
+  };
+  EXPECT_EQ(def.PointPosition(a).GetX(), 10.0);
+  def.KeepPointPositions(true);
+  EXPECT_EQ(def.PointPosition(a).GetX(), 10.0);
+  moveBy(1.0);
+  EXPECT_EQ(a->GetMathPoint().GetX(), 11.0);
+  EXPECT_EQ(def.PointPosition(a).GetX(), 10.0);
+  EXPECT_NEAR(trailX(), 10.0, Res());
+  def.KeepPointPositions(false);
+  EXPECT_EQ(def.PointPosition(a).GetX(), 11.0);
+  EXPECT_NEAR(trailX(), 11.0, Res());
+  moveBy(1.0);
+  def.KeepPointPositions(true);
+  EXPECT_EQ(def.PointPosition(a).GetX(), 12.0);
+  EXPECT_NEAR(trailX(), 12.0, Res());
+  def.KeepPointPositions(false);
+}
+
+// Extruded cells made and dropped by the hundred (more than a thread keeps
+// for reuse) answer as the first one did, whether their blocks are new or
+// given back.
+TEST_F(ExtrudeTest, ExtrudedCellsMadeAgainAnswerAlike) {
+  KROExtruderByLine extruder(f, KROMathPoint(0, 0, 0));
+  KROCurve* up = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+  KROCurve* side = Segment(f, 10, 0, 0, 10, 20, 0);
+  const KROListPtr<KROExtruded> none;
+  const KROListPtr<KROGeometry> noGeometry;
+  auto wallAt = [&](KROExtruded* wall) {
+    auto* plane = dynamic_cast<KROSurface*>(wall->GetResult());
+    EXPECT_NE(plane, nullptr);
+    return plane ? plane->EvalPoint(1.5, 2.5) : KROMathPoint();
+  };
+  std::unique_ptr<KROExtruded> first(extruder.CreateExtruded(side, nullptr, up, nullptr, none, noGeometry, {}, 1));
+  const KROMathPoint expected = wallAt(first.get());
+  const int reversed = first->IsOrientationChanged();
+  first.reset();
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::unique_ptr<KROExtruded>> walls;
+    for (int i = 0; i < 300; ++i)
+      walls.emplace_back(extruder.CreateExtruded(side, nullptr, up, nullptr, none, noGeometry, {}, 1));
+    for (auto& wall : walls) {
+      EXPECT_EQ(wall->IsOrientationChanged(), reversed);
+      EXPECT_EQ((wallAt(wall.get()) - expected).Norm(), 0.0);
+    }
+  }
+}
+
 // Scales the surface in place about the centre (the same object, its
 // parameters stretched by the scale).
 void ScaleInPlace(KROSurface* surface, const KROMathPoint& centre, double scale) {
