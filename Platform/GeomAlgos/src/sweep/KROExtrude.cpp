@@ -11,7 +11,7 @@
 #include "KROMathConstants.h"
 #include "KROPoint.h"
 #include "KROSurface.h"
-#include "KROSweepBlocks.h"
+#include "KROSmallBlocks.h"
 #include "KROSweptCell.h"
 #include "core/KROTolerances.h"
 
@@ -26,10 +26,10 @@ KROExtrudeDef::PlanarImages& KROExtrudeDef::GetPlanarImages() const {
   return *_images;
 }
 
-void* KROExtruded::operator new(std::size_t bytes) { return kro_platform::sweep::KeptBlocks<KROExtruded>::Take(bytes); }
+void* KROExtruded::operator new(std::size_t bytes) { return kro_kernel::OwnerBlocks<KROExtruded>::Take(bytes); }
 
 void KROExtruded::operator delete(void* p, std::size_t bytes) noexcept {
-  kro_platform::sweep::KeptBlocks<KROExtruded>::Give(p, bytes);
+  kro_kernel::OwnerBlocks<KROExtruded>::Give(p, bytes);
 }
 
 void KROExtrudeDef::KeepPointPositions(bool keep) const {

@@ -37,7 +37,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
-#include "KROSweepBlocks.h"
+#include "KROSmallBlocks.h"
 #include "KROSweepFrames.h"
 #include "KROTransfoManager.h"
 #include "core/KROTolerances.h"
@@ -254,9 +254,11 @@ struct TangentBasis {
 
 }  // namespace
 
-void* SweptCell::operator new(std::size_t bytes) { return KeptBlocks<SweptCell>::Take(bytes); }
+void* SweptCell::operator new(std::size_t bytes) { return kro_kernel::OwnerBlocks<SweptCell>::Take(bytes); }
 
-void SweptCell::operator delete(void* p, std::size_t bytes) noexcept { KeptBlocks<SweptCell>::Give(p, bytes); }
+void SweptCell::operator delete(void* p, std::size_t bytes) noexcept {
+  kro_kernel::OwnerBlocks<SweptCell>::Give(p, bytes);
+}
 
 SweptCell::SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCrvLimits* profileLimits,
                      KROGeometry* center, const KROCrvLimits* centerLimits)

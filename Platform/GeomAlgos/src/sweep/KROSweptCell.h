@@ -81,7 +81,7 @@ class SweptCell {
   SweptCell(const KROExtrudeDef& def, KROGeometry* profile, const KROCrvLimits* profileLimits, KROGeometry* center,
             const KROCrvLimits* centerLimits);
   // A sweep makes and drops its cells by the dozen: their blocks are kept
-  // for reuse (KeptBlocks).
+  // for reuse (the kernel's OwnerBlocks).
   static void* operator new(std::size_t bytes);
   static void operator delete(void* p, std::size_t bytes) noexcept;
   // Surfaces of co-operands: a swept surface identical to one of them is

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "../../src/core/KROSmallBlocks.h"
+#include "../../internal/KROSmallBlocks.h"
 
 using kro_kernel::SmallBlockAllocator;
 using kro_kernel::SmallBlocks;

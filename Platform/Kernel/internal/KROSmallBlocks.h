@@ -3,12 +3,13 @@
 // Small blocks kept by each thread for reuse.
 //
 // The topology makes and drops small arrays (a cell's holders and domains, a
-// domain's uses) and iterators by the hundred in one operation. The general
-// heap serves a burst of same-sized requests from its bins after its
-// per-thread cache of a few blocks runs dry, at several times the cost of a
-// list pop. Here each thread keeps the blocks it is given back in one list
-// per size class (multiples of 16 bytes up to 256), at most kKept each, and
-// hands them out again before asking the heap.
+// domain's uses) and iterators by the hundred in one operation, a sweep its
+// swept cells by the dozen. The general heap serves a burst of same-sized
+// requests from its bins after its per-thread cache of a few blocks runs
+// dry, at several times the cost of a list pop. Here each thread keeps the
+// blocks it is given back in one list per size class (multiples of Grain
+// bytes up to Grain * Classes), at most KeptMax each, and hands them out
+// again before asking the heap.
 //
 // A block may be given back on another thread than the one that took it:
 // it joins that thread's lists (every block comes from ::operator new). A
@@ -32,12 +33,14 @@
 
 namespace kro_kernel {
 
-class SmallBlocks {
+template <std::size_t Grain, std::size_t Classes, std::uint32_t KeptMax>
+class BlockLists {
  public:
-  static constexpr std::size_t kGrain = 16;
-  static constexpr std::size_t kClasses = 16;
+  static constexpr std::size_t kGrain = Grain;
+  static constexpr std::size_t kClasses = Classes;
   static constexpr std::size_t kLargest = kGrain * kClasses;
-  static constexpr std::uint32_t kKept = 512;
+  static constexpr std::uint32_t kKept = KeptMax;
+  static_assert(Grain % alignof(std::max_align_t) == 0, "blocks keep the heap's alignment");
 
   // A block of at least `bytes` bytes, aligned as ::operator new aligns.
   static void* Take(std::size_t bytes) {
@@ -125,6 +128,14 @@ class SmallBlocks {
 #endif
   }
 };
+
+// The topology's size classes: multiples of 16 bytes up to 256.
+using SmallBlocks = BlockLists<16, 16, 512>;
+
+// Blocks of one class's size only (a class's own operator new and delete):
+// its size rounded up to the grain.
+template <class Owner, std::uint32_t KeptMax = 256>
+using OwnerBlocks = BlockLists<(sizeof(Owner) + 15) / 16 * 16, 1, KeptMax>;
 
 // The standard allocator interface over SmallBlocks, for the topology's
 // small vectors.
