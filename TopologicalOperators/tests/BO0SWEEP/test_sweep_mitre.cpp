@@ -46,6 +46,21 @@ using namespace kro_sweep_test;
 
 using SweepMitre = OperatorTest;
 
+// The limits of every edge curve of a body, in the body's order: what a
+// refused sweep must leave as it found.
+std::vector<double> LimitsOf(KROBody* body) {
+  std::vector<double> out;
+  KROListPtrKROCell edges;
+  body->GetAllCells(edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    KROCrvLimits l;
+    static_cast<KROEdge*>(edges[i])->GetCurve()->GetLimits(l);
+    out.push_back(l.GetLowValue());
+    out.push_back(l.GetHighValue());
+  }
+  return out;
+}
+
 // The farthest that a pcurve of an edge on a face it bounds strays from
 // the edge's curve, read at sixteenths of the pcurve (ends included).
 double WorstPCurveDeviation(KROBody* body) {
@@ -264,19 +279,7 @@ TEST_F(SweepMitre, ProfileReachingPastTheBisectingPlaneIsRefused) {
   const KROSurParam corners[4] = {KROSurParam(-12, -1), KROSurParam(12, -1), KROSurParam(12, 1), KROSurParam(-12, 1)};
   KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
   KROBody* center = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
-  auto limitsOf = [](KROBody* body) {
-    std::vector<double> out;
-    KROListPtrKROCell edges;
-    body->GetAllCells(edges, 1);
-    for (int32_t i = 1; i <= edges.Size(); ++i) {
-      KROCrvLimits l;
-      static_cast<KROEdge*>(edges[i])->GetCurve()->GetLimits(l);
-      out.push_back(l.GetLowValue());
-      out.push_back(l.GetHighValue());
-    }
-    return out;
-  };
-  const std::vector<double> profileLimits = limitsOf(profile), centerLimits = limitsOf(center);
+  const std::vector<double> profileLimits = LimitsOf(profile), centerLimits = LimitsOf(center);
   KROExtruderBySweep extruder(factory);
   KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
   const int objects = factory->GetNbObjects();
@@ -296,8 +299,8 @@ TEST_F(SweepMitre, ProfileReachingPastTheBisectingPlaneIsRefused) {
   EXPECT_EQ(edges.Size(), 4);
   center->GetAllCells(centerEdges, 1);
   EXPECT_EQ(centerEdges.Size(), 2);
-  EXPECT_EQ(limitsOf(profile), profileLimits);
-  EXPECT_EQ(limitsOf(center), centerLimits);
+  EXPECT_EQ(LimitsOf(profile), profileLimits);
+  EXPECT_EQ(LimitsOf(center), centerLimits);
 }
 
 }  // namespace
@@ -756,18 +759,6 @@ TEST_F(SweepMitre, CurvedLegInnerSideRefusals) {
   const KROMathTransformation turned =
       KROMathTransformation::Translation(KROMathVector(-4, 6, 1.5)) *
       KROMathTransformation::Rotation(KROMathPoint(2, -1, 0), KROMathVector(2, -1, 3), 1.1);
-  const auto limitsOf = [](KROBody* body) {
-    std::vector<double> out;
-    KROListPtrKROCell edges;
-    body->GetAllCells(edges, 1);
-    for (int32_t i = 1; i <= edges.Size(); ++i) {
-      KROCrvLimits l;
-      static_cast<KROEdge*>(edges[i])->GetCurve()->GetLimits(l);
-      out.push_back(l.GetLowValue());
-      out.push_back(l.GetHighValue());
-    }
-    return out;
-  };
   struct Offsets {
     const char* name;
     double near, far;
@@ -783,7 +774,7 @@ TEST_F(SweepMitre, CurvedLegInnerSideRefusals) {
             const KROMathTransformation t = isTurned ? turned : KROMathTransformation();
             const CurvedLegChain chain = CurvedLeg(factory, k, 10.0, t);
             KROBody* profile = OuterSquare(factory, chain, k.left, t, o.near, o.far);
-            const std::vector<double> profileLimits = limitsOf(profile), centerLimits = limitsOf(chain.center);
+            const std::vector<double> profileLimits = LimitsOf(profile), centerLimits = LimitsOf(chain.center);
             KROExtruderBySweep extruder(factory);
             KROPLXJournalList journal;
             KROSweepDef sweep(factory, profile, chain.center, &extruder, &journal);
@@ -795,8 +786,8 @@ TEST_F(SweepMitre, CurvedLegInnerSideRefusals) {
             EXPECT_EQ(Count(profile, 2), 1);
             EXPECT_EQ(Count(profile, 1), 4);
             EXPECT_EQ(Count(chain.center, 1), 2);
-            EXPECT_EQ(limitsOf(profile), profileLimits);
-            EXPECT_EQ(limitsOf(chain.center), centerLimits);
+            EXPECT_EQ(LimitsOf(profile), profileLimits);
+            EXPECT_EQ(LimitsOf(chain.center), centerLimits);
           }
 }
 
