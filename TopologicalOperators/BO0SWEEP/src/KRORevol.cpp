@@ -328,7 +328,18 @@ void KRORevol::MakeSelfSafe() {
   // Only a planar face may touch the axis, and an edge of a wire on the
   // axis must end the wire.
   for (int32_t i = 1; i <= faces.Size(); ++i) {
-    if (dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface())) continue;
+    if (dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface())) {
+      // A closed edge through the axis at its vertex would sweep a shell
+      // pinched there: not built.
+      KROListPtrKROCell sides;
+      faces[i]->GetCommonBorderCells(faces[i], sides, 1);
+      for (int32_t k = 1; k <= sides.Size(); ++k) {
+        KROVertex *v0 = nullptr, *v1 = nullptr;
+        static_cast<KROEdge*>(sides[k])->GetVertices(&v0, &v1);
+        if (v0 == v1 && IsDegenerate(v0)) RaiseInput(2, "TopOpInInvalidProfileBody");
+      }
+      continue;
+    }
     KROListPtrKROCell corners;
     faces[i]->GetCommonBorderCells(faces[i], corners, 0);
     for (int32_t k = 1; k <= corners.Size(); ++k)

@@ -233,3 +233,32 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AxisNear, ::testing::Combine(::testing::Value
                          NearName);
 
 }  // namespace
+
+namespace {
+
+// The disc of radius 5 about (5, 0), one closed edge, touches the axis at
+// its point (0, 0): inside its edge (its vertex at (10, 0), start 0) the
+// extruder refuses the tangent point ("GeoOpInOnAxis"); at its vertex
+// (start pi) the full turn would be a horn torus pinched at that vertex,
+// refused as a profile ("TopOpInInvalidProfileBody") rather than swept
+// into a body whose shell does not close. Either way nothing of the
+// profile changes.
+class AxisTouch : public OperatorTest, public ::testing::WithParamInterface<std::tuple<double, int>> {};
+
+TEST_P(AxisTouch, IsRefusedLeavingTheProfile) {
+  const Frame frame = MakeFrame(std::get<1>(GetParam()), 0);
+  KROPlane* plane = FramePlane(factory, frame);
+  const double start = std::get<0>(GetParam());
+  KROBody* profile =
+      PlanarFace(factory, plane, {factory->CreatePCircle(5.0, KROSurParam(5, 0), start, start + 2.0 * KROPI, plane)});
+  KRORevol revol(factory, profile, frame.Axis(), 0.0, 2.0 * KROPI, nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }),
+            start == 0.0 ? "KROGeoOpInError:GeoOpInOnAxis" : "KROTopOpInError:TopOpInInvalidProfileBody");
+  EXPECT_EQ(Count(profile, 1), 1);
+  EXPECT_EQ(Count(profile, 0), 1);
+  EXPECT_EQ(Defect(profile), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Disc, AxisTouch, ::testing::Combine(::testing::Values(0.0, KROPI), ::testing::Values(0, 2)));
+
+}  // namespace
