@@ -62,8 +62,10 @@ constexpr double kFullTurnShift = 0.5;
 // the edge stays on one side: each span between them is judged at its
 // middle, halved while that middle lies within the resolution of the
 // line; the pieces it overlaps the line along are on neither side.
+// `touch` is set when it meets the line away from its vertices.
 void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin, const KROMathVector& along,
-               const KROMathVector& across, double reach, double resolution, bool& before, bool& beyond) {
+               const KROMathVector& across, double reach, double resolution, bool& before, bool& beyond,
+               bool& touch) {
   KROEdgeCurve* curve = edge->GetCurve();
   KROCrvParam p0, p1;
   if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) return;
@@ -78,6 +80,7 @@ void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin
   if (hi <= lo) return;
   std::vector<double> cuts{lo, hi};
   std::vector<std::pair<double, double>> overlaps;
+  std::vector<double> meetings;
   KROLine* line = factory->CreateLine(origin - reach * along, origin + reach * along);
   {
     KROCrvLimits onLine;
@@ -89,6 +92,7 @@ void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin
       KROCrvParam on, onLine;
       meet->GetParams(on, onLine);
       cuts.push_back(on.GetParam());
+      meetings.push_back(on.GetParam());
     }
     meet->BeginningCurve();
     while (meet->NextCurve()) {
@@ -99,6 +103,13 @@ void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin
     }
   }
   factory->Remove(line, 0);
+  const KROMathPoint first = curve->EvalPoint(lo), last = curve->EvalPoint(hi);
+  for (double t : meetings) {
+    const KROMathPoint at = curve->EvalPoint(t);
+    const bool along = std::any_of(overlaps.begin(), overlaps.end(),
+                                   [&](const std::pair<double, double>& o) { return t >= o.first && t <= o.second; });
+    if (!along && at.DistanceTo(first) > resolution && at.DistanceTo(last) > resolution) touch = true;
+  }
   std::sort(cuts.begin(), cuts.end());
   const std::function<void(double, double, int)> judge = [&](double a, double b, int depth) {
     const double m = 0.5 * (a + b);
@@ -288,7 +299,7 @@ void KRORevol::MakeSelfSafe() {
       continue;
     KROListPtrKROCell corners, sides;
     faces[i]->GetCommonBorderCells(faces[i], corners, 0);
-    bool before = false, beyond = false;
+    bool before = false, beyond = false, touch = false;
     const KROMathVector across = d ^ n;
     for (int32_t k = 1; k <= corners.Size(); ++k) {
       auto* point = static_cast<KROVertex*>(corners[k])->GetPoint();
@@ -301,8 +312,11 @@ void KRORevol::MakeSelfSafe() {
     faces[i]->GetCommonBorderCells(faces[i], sides, 1);
     for (int32_t k = 1; k <= sides.Size() && !(before && beyond); ++k)
       EdgeSides(_factory, static_cast<KROEdge*>(sides[k]), _axis.GetOrigin(), d, across, reach, resolution, before,
-                beyond);
+                beyond, touch);
     if (before && beyond) RaiseInput(20, "TopOpInAxisProfileIntersection");
+    // Touching the axis inside an edge, the face is tangent to it there:
+    // its turn would pinch at that point.
+    if (touch) RaiseInput(2, "TopOpInInvalidProfileBody");
   }
   // The cells on the axis: its vertices there, and the edges between two
   // of them whose middle is on it too.
@@ -329,14 +343,44 @@ void KRORevol::MakeSelfSafe() {
   // axis must end the wire.
   for (int32_t i = 1; i <= faces.Size(); ++i) {
     if (dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface())) {
-      // A closed edge through the axis at its vertex would sweep a shell
-      // pinched there: not built.
+      // At a corner on the axis with no edge along it, a face leaving the
+      // corner both up and down the axis would turn into a solid pinched
+      // there (two cones, or a horn torus, meeting at one point).
       KROListPtrKROCell sides;
       faces[i]->GetCommonBorderCells(faces[i], sides, 1);
+      std::unordered_set<KROVertex*> alongAxis;
       for (int32_t k = 1; k <= sides.Size(); ++k) {
+        if (!IsDegenerate(sides[k])) continue;
         KROVertex *v0 = nullptr, *v1 = nullptr;
         static_cast<KROEdge*>(sides[k])->GetVertices(&v0, &v1);
-        if (v0 == v1 && IsDegenerate(v0)) RaiseInput(2, "TopOpInInvalidProfileBody");
+        alongAxis.insert(v0);
+        alongAxis.insert(v1);
+      }
+      const double angular = kro_tol::AngularResolution(_factory);
+      std::unordered_map<KROVertex*, std::pair<bool, bool>> leaving;
+      for (int32_t k = 1; k <= sides.Size(); ++k) {
+        auto* edge = static_cast<KROEdge*>(sides[k]);
+        KROVertex *v0 = nullptr, *v1 = nullptr;
+        KROCrvParam p0, p1;
+        edge->GetVertices(&v0, &v1);
+        if (IsDegenerate(edge) || !edge->GetCurve() || !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) continue;
+        // The edge runs from its first vertex to its second.
+        const double way = p1.GetParam() >= p0.GetParam() ? 1.0 : -1.0;
+        for (int end : {0, 1}) {
+          KROVertex* corner = end ? v1 : v0;
+          if (!IsDegenerate(corner) || alongAxis.count(corner)) continue;
+          KROMathPoint at;
+          KROMathVector tangent;
+          edge->GetCurve()->Evaluate((end ? p1 : p0).GetParam(), &at, &tangent);
+          const double norm = tangent.Norm();
+          if (norm <= 0.0) continue;
+          // Leaving the corner: against the curve at the edge's end.
+          const double axial = (end ? -way : way) * (tangent * d) / norm;
+          std::pair<bool, bool>& ways = leaving[corner];
+          ways.first = ways.first || axial > angular;
+          ways.second = ways.second || axial < -angular;
+          if (ways.first && ways.second) RaiseInput(2, "TopOpInInvalidProfileBody");
+        }
       }
       continue;
     }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -237,12 +238,10 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AxisNear, ::testing::Combine(::testing::Value
 namespace {
 
 // The disc of radius 5 about (5, 0), one closed edge, touches the axis at
-// its point (0, 0): inside its edge (its vertex at (10, 0), start 0) the
-// extruder refuses the tangent point ("GeoOpInOnAxis"); at its vertex
-// (start pi) the full turn would be a horn torus pinched at that vertex,
-// refused as a profile ("TopOpInInvalidProfileBody") rather than swept
-// into a body whose shell does not close. Either way nothing of the
-// profile changes.
+// its point (0, 0), inside its edge (its vertex at (10, 0), start 0) or at
+// its vertex (start pi). Its full turn would be a horn torus pinched at
+// that point, a shell the body checker refuses: the profile is refused
+// instead, and nothing of it changes.
 class AxisTouch : public OperatorTest, public ::testing::WithParamInterface<std::tuple<double, int>> {};
 
 TEST_P(AxisTouch, IsRefusedLeavingTheProfile) {
@@ -253,12 +252,76 @@ TEST_P(AxisTouch, IsRefusedLeavingTheProfile) {
       PlanarFace(factory, plane, {factory->CreatePCircle(5.0, KROSurParam(5, 0), start, start + 2.0 * KROPI, plane)});
   KRORevol revol(factory, profile, frame.Axis(), 0.0, 2.0 * KROPI, nullptr);
   EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }),
-            start == 0.0 ? "KROGeoOpInError:GeoOpInOnAxis" : "KROTopOpInError:TopOpInInvalidProfileBody");
+            "KROTopOpInError:TopOpInInvalidProfileBody");
   EXPECT_EQ(Count(profile, 1), 1);
   EXPECT_EQ(Count(profile, 0), 1);
   EXPECT_EQ(Defect(profile), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Disc, AxisTouch, ::testing::Combine(::testing::Values(0.0, KROPI), ::testing::Values(0, 2)));
+
+}  // namespace
+
+namespace {
+// Faces with a corner on the axis and no edge along it there, full turns.
+// Leaving the corner on one side of the axis' normal the face sweeps a
+// cone whose apex is that corner: the triangles (0,0), (5,0), (5,5)
+// (2 pi 10/3 25/2) and, beside edges along the axis, (0,0), (5,5), (0,10)
+// (2 pi 5/3 25) and (0,0), (5,0), (0,5) (2 pi 5/3 25/2). Leaving it both
+// up and down the axis, the solid would pinch there: the triangle
+// (0,0), (5,-5), (5,5) (two cones meeting at their apex) and the disc of
+// radius 5 about (5,0) in two arcs meeting at (0,0) (a horn torus) are
+// refused.
+struct CornerCase {
+  const char* name;
+  std::vector<std::pair<double, double>> corners;  // empty: the two arcs
+  double volume;                                     // 0: refused
+};
+
+const CornerCase kCorners[] = {
+    {"Cone", {{0, 0}, {5, 0}, {5, 5}}, 250.0 * KROPI / 3.0},
+    {"ConeOnAxisEdge", {{0, 0}, {5, 5}, {0, 10}}, 250.0 * KROPI / 3.0},
+    {"FlatConeOnAxisEdge", {{0, 0}, {5, 0}, {0, 5}}, 125.0 * KROPI / 3.0},
+    {"DoubleCone", {{0, 0}, {5, -5}, {5, 5}}, 0.0},
+    {"HornTorusArcs", {}, 0.0},
+};
+
+class AxisCorner : public OperatorTest, public ::testing::WithParamInterface<std::tuple<CornerCase, int>> {};
+
+TEST_P(AxisCorner, ConeOrRefusedPinch) {
+  const CornerCase& c = std::get<0>(GetParam());
+  const Frame frame = MakeFrame(std::get<1>(GetParam()), 0);
+  KROPlane* plane = FramePlane(factory, frame);
+  Curves curves;
+  for (size_t k = 0; k < c.corners.size(); ++k) {
+    const auto& a = c.corners[k];
+    const auto& b = c.corners[(k + 1) % c.corners.size()];
+    curves.push_back(factory->CreatePLine(KROSurParam(a.first, a.second), KROSurParam(b.first, b.second), plane));
+  }
+  if (curves.empty())
+    curves = {factory->CreatePCircle(5.0, KROSurParam(5, 0), KROPI, 2.0 * KROPI, plane),
+              factory->CreatePCircle(5.0, KROSurParam(5, 0), 0.0, KROPI, plane)};
+  KROBody* profile = PlanarFace(factory, plane, curves);
+  KRORevol revol(factory, profile, frame.Axis(), 0.0, 2.0 * KROPI, nullptr);
+  const std::string error = kro_test_support::RaisedError([&] { revol.Run(); });
+  if (c.volume == 0.0) {
+    EXPECT_EQ(error, "KROTopOpInError:TopOpInInvalidProfileBody") << c.name;
+    EXPECT_EQ(Count(profile, 1), static_cast<int>(curves.size()));
+    EXPECT_EQ(Defect(profile), "");
+    return;
+  }
+  ASSERT_EQ(error, "") << c.name;
+  KROBody* result = revol.GetResult();
+  EXPECT_EQ(Defect(result), "") << c.name;
+  KRODynMassProperties3DPLX mass(result, 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7) << c.name;
+}
+
+std::string CornerName(const ::testing::TestParamInfo<std::tuple<CornerCase, int>>& info) {
+  return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Moved" : "InPlace");
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, AxisCorner,
+                         ::testing::Combine(::testing::ValuesIn(kCorners), ::testing::Values(0, 2)), CornerName);
 
 }  // namespace
