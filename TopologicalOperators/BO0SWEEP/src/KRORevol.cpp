@@ -82,11 +82,17 @@ void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin
   std::vector<std::pair<double, double>> overlaps;
   std::vector<double> meetings;
   KROLine* line = factory->CreateLine(origin - reach * along, origin + reach * along);
+  // The line goes again whatever the intersection raises.
+  struct Drop {
+    KROGeoFactory* factory;
+    KROLine* line;
+    ~Drop() { factory->Remove(line, 0); }
+  } drop{factory, line};
   {
-    KROCrvLimits onLine;
-    line->GetLimits(onLine);
+    KROCrvLimits lineLimits;
+    line->GetLimits(lineLimits);
     std::unique_ptr<KROIntersectionCrvCrv> meet(
-        CreateIntersection(factory, curve, KROCrvLimits(lo, hi), line, onLine));
+        CreateIntersection(factory, curve, KROCrvLimits(lo, hi), line, lineLimits));
     meet->BeginningPoint();
     while (meet->NextPoint()) {
       KROCrvParam on, onLine;
@@ -99,16 +105,16 @@ void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin
       KROCrvLimits on, onLine;
       int16_t orientation = 0;
       meet->GetCurveLimits(on, onLine, orientation);
-      overlaps.emplace_back(std::min(on.GetLowValue(), on.GetHighValue()), std::max(on.GetLowValue(), on.GetHighValue()));
+      const double a = on.GetLowValue(), b = on.GetHighValue();
+      overlaps.emplace_back(std::min(a, b), std::max(a, b));
     }
   }
-  factory->Remove(line, 0);
   const KROMathPoint first = curve->EvalPoint(lo), last = curve->EvalPoint(hi);
   for (double t : meetings) {
     const KROMathPoint at = curve->EvalPoint(t);
-    const bool along = std::any_of(overlaps.begin(), overlaps.end(),
-                                   [&](const std::pair<double, double>& o) { return t >= o.first && t <= o.second; });
-    if (!along && at.DistanceTo(first) > resolution && at.DistanceTo(last) > resolution) touch = true;
+    const bool onAxis = std::any_of(overlaps.begin(), overlaps.end(),
+                                    [&](const std::pair<double, double>& o) { return t >= o.first && t <= o.second; });
+    if (!onAxis && at.DistanceTo(first) > resolution && at.DistanceTo(last) > resolution) touch = true;
   }
   std::sort(cuts.begin(), cuts.end());
   const std::function<void(double, double, int)> judge = [&](double a, double b, int depth) {
