@@ -62,7 +62,9 @@ constexpr double kFullTurnShift = 0.5;
 // the edge stays on one side: each span between them is judged at its
 // middle, halved while that middle lies within the resolution of the
 // line; the pieces it overlaps the line along are on neither side.
-// `touch` is set when it meets the line away from its vertices.
+// `touch` is set when it meets the line away from its vertices (and from
+// the stretch along which it leaves a vertex on the line within the
+// resolution).
 void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin, const KROMathVector& along,
                const KROMathVector& across, double reach, double resolution, bool& before, bool& beyond,
                bool& touch) {
@@ -109,12 +111,21 @@ void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin
       overlaps.emplace_back(std::min(a, b), std::max(a, b));
     }
   }
-  const KROMathPoint first = curve->EvalPoint(lo), last = curve->EvalPoint(hi);
+  const auto away = [&](double t) { return std::fabs((curve->EvalPoint(t) - origin) * across); };
+  // Whether the edge stays within the resolution of the line from a to b
+  // (a meeting at a tangent end spreads along it), halving down to chords
+  // of the resolution.
+  const std::function<bool(double, double, int)> hugs = [&](double a, double b, int depth) {
+    const double m = 0.5 * (a + b);
+    if (away(m) > resolution) return false;
+    if (depth >= 40 || curve->EvalPoint(a).DistanceTo(curve->EvalPoint(b)) <= resolution) return true;
+    return hugs(a, m, depth + 1) && hugs(m, b, depth + 1);
+  };
   for (double t : meetings) {
-    const KROMathPoint at = curve->EvalPoint(t);
     const bool onAxis = std::any_of(overlaps.begin(), overlaps.end(),
                                     [&](const std::pair<double, double>& o) { return t >= o.first && t <= o.second; });
-    if (!onAxis && at.DistanceTo(first) > resolution && at.DistanceTo(last) > resolution) touch = true;
+    const bool atEnd = (away(lo) <= resolution && hugs(lo, t, 0)) || (away(hi) <= resolution && hugs(t, hi, 0));
+    if (!onAxis && !atEnd) touch = true;
   }
   std::sort(cuts.begin(), cuts.end());
   const std::function<void(double, double, int)> judge = [&](double a, double b, int depth) {
@@ -321,7 +332,8 @@ void KRORevol::MakeSelfSafe() {
                 beyond, touch);
     if (before && beyond) RaiseInput(20, "TopOpInAxisProfileIntersection");
     // Touching the axis inside an edge, the face is tangent to it there:
-    // its turn would pinch at that point.
+    // a full turn would pinch at that point, and a part of a turn needs the
+    // point as a corner of the profile, which is not made here.
     if (touch) RaiseInput(2, "TopOpInInvalidProfileBody");
   }
   // The cells on the axis: its vertices there, and the edges between two
@@ -350,8 +362,9 @@ void KRORevol::MakeSelfSafe() {
   for (int32_t i = 1; i <= faces.Size(); ++i) {
     if (dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface())) {
       // At a corner on the axis with no edge along it, a face leaving the
-      // corner both up and down the axis would turn into a solid pinched
-      // there (two cones, or a horn torus, meeting at one point).
+      // corner both up and down the axis would turn in a full turn into a
+      // solid pinched there (two cones, or a horn torus, meeting at one
+      // point); a part of a turn closes at the corner through its caps.
       KROListPtrKROCell sides;
       faces[i]->GetCommonBorderCells(faces[i], sides, 1);
       std::unordered_set<KROVertex*> alongAxis;
@@ -364,7 +377,7 @@ void KRORevol::MakeSelfSafe() {
       }
       const double angular = kro_tol::AngularResolution(_factory);
       std::unordered_map<KROVertex*, std::pair<bool, bool>> leaving;
-      for (int32_t k = 1; k <= sides.Size(); ++k) {
+      for (int32_t k = 1; k <= sides.Size() && _full; ++k) {
         auto* edge = static_cast<KROEdge*>(sides[k]);
         KROVertex *v0 = nullptr, *v1 = nullptr;
         KROCrvParam p0, p1;

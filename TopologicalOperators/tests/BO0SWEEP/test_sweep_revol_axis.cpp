@@ -239,9 +239,10 @@ namespace {
 
 // The disc of radius 5 about (5, 0), one closed edge, touches the axis at
 // its point (0, 0), inside its edge (its vertex at (10, 0), start 0) or at
-// its vertex (start pi). Its full turn would be a horn torus pinched at
-// that point, a shell the body checker refuses: the profile is refused
-// instead, and nothing of it changes.
+// its vertex (start pi). A full turn would be a horn torus pinched at that
+// point, a shell the body checker refuses; a quarter turn needs the point
+// as a corner (as the disc in two arcs above), which the profile does not
+// get: both are refused, and nothing of the profile changes.
 class AxisTouch : public OperatorTest, public ::testing::WithParamInterface<std::tuple<double, int>> {};
 
 TEST_P(AxisTouch, IsRefusedLeavingTheProfile) {
@@ -250,9 +251,19 @@ TEST_P(AxisTouch, IsRefusedLeavingTheProfile) {
   const double start = std::get<0>(GetParam());
   KROBody* profile =
       PlanarFace(factory, plane, {factory->CreatePCircle(5.0, KROSurParam(5, 0), start, start + 2.0 * KROPI, plane)});
-  KRORevol revol(factory, profile, frame.Axis(), 0.0, 2.0 * KROPI, nullptr);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }),
-            "KROTopOpInError:TopOpInInvalidProfileBody");
+  for (double angle : {KROPI / 2.0, 2.0 * KROPI}) {
+    KRORevol revol(factory, profile, frame.Axis(), 0.0, angle, nullptr);
+    const std::string error = kro_test_support::RaisedError([&] { revol.Run(); });
+    // At the vertex, a quarter turn closes through its caps.
+    if (start != 0.0 && angle < KROPI) {
+      EXPECT_EQ(error, "");
+      const double volume = angle * 125.0 * KROPI;
+      EXPECT_NEAR(Volume(revol.GetResult()), volume, volume * 1e-7);
+      EXPECT_EQ(Defect(revol.GetResult()), "");
+      continue;
+    }
+    EXPECT_EQ(error, "KROTopOpInError:TopOpInInvalidProfileBody") << start << " " << angle;
+  }
   EXPECT_EQ(Count(profile, 1), 1);
   EXPECT_EQ(Count(profile, 0), 1);
   EXPECT_EQ(Defect(profile), "");
@@ -263,34 +274,39 @@ INSTANTIATE_TEST_SUITE_P(Disc, AxisTouch, ::testing::Combine(::testing::Values(0
 }  // namespace
 
 namespace {
-// Faces with a corner on the axis and no edge along it there, full turns.
-// Leaving the corner on one side of the axis' normal the face sweeps a
-// cone whose apex is that corner: the triangles (0,0), (5,0), (5,5)
-// (2 pi 10/3 25/2) and, beside edges along the axis, (0,0), (5,5), (0,10)
-// (2 pi 5/3 25) and (0,0), (5,0), (0,5) (2 pi 5/3 25/2). Leaving it both
-// up and down the axis, the solid would pinch there: the triangle
-// (0,0), (5,-5), (5,5) (two cones meeting at their apex) and the disc of
-// radius 5 about (5,0) in two arcs meeting at (0,0) (a horn torus) are
+// Faces with a corner on the axis and no edge along it there, turned by a
+// quarter and a full turn: the angle times the face's first moment about
+// the axis. Leaving the corner on one side of the axis' normal the face
+// sweeps a cone whose apex is that corner: the triangles (0,0), (5,0),
+// (5,5) (moment 10/3 25/2) and, beside edges along the axis, (0,0), (5,5),
+// (0,10) (5/3 25) and (0,0), (5,0), (0,5) (5/3 25/2). Leaving it both up
+// and down the axis, the triangle (0,0), (5,-5), (5,5) (10/3 25) and the
+// disc of radius 5 about (5,0) in two arcs meeting at (0,0) (5 25 pi)
+// close through their caps in a quarter turn; a full turn would pinch at
+// the corner (two cones meeting at their apex, a horn torus) and is
 // refused.
 struct CornerCase {
   const char* name;
   std::vector<std::pair<double, double>> corners;  // empty: the two arcs
-  double volume;                                     // 0: refused
+  double moment;
+  bool pinch;
 };
 
 const CornerCase kCorners[] = {
-    {"Cone", {{0, 0}, {5, 0}, {5, 5}}, 250.0 * KROPI / 3.0},
-    {"ConeOnAxisEdge", {{0, 0}, {5, 5}, {0, 10}}, 250.0 * KROPI / 3.0},
-    {"FlatConeOnAxisEdge", {{0, 0}, {5, 0}, {0, 5}}, 125.0 * KROPI / 3.0},
-    {"DoubleCone", {{0, 0}, {5, -5}, {5, 5}}, 0.0},
-    {"HornTorusArcs", {}, 0.0},
+    {"Cone", {{0, 0}, {5, 0}, {5, 5}}, 125.0 / 3.0, false},
+    {"ConeOnAxisEdge", {{0, 0}, {5, 5}, {0, 10}}, 125.0 / 3.0, false},
+    {"FlatConeOnAxisEdge", {{0, 0}, {5, 0}, {0, 5}}, 62.5 / 3.0, false},
+    {"DoubleCone", {{0, 0}, {5, -5}, {5, 5}}, 250.0 / 3.0, true},
+    {"HornTorusArcs", {}, 125.0 * KROPI, true},
 };
 
-class AxisCorner : public OperatorTest, public ::testing::WithParamInterface<std::tuple<CornerCase, int>> {};
+class AxisCorner : public OperatorTest,
+                   public ::testing::WithParamInterface<std::tuple<CornerCase, int, double>> {};
 
 TEST_P(AxisCorner, ConeOrRefusedPinch) {
   const CornerCase& c = std::get<0>(GetParam());
   const Frame frame = MakeFrame(std::get<1>(GetParam()), 0);
+  const double angle = std::get<2>(GetParam());
   KROPlane* plane = FramePlane(factory, frame);
   Curves curves;
   for (size_t k = 0; k < c.corners.size(); ++k) {
@@ -302,9 +318,9 @@ TEST_P(AxisCorner, ConeOrRefusedPinch) {
     curves = {factory->CreatePCircle(5.0, KROSurParam(5, 0), KROPI, 2.0 * KROPI, plane),
               factory->CreatePCircle(5.0, KROSurParam(5, 0), 0.0, KROPI, plane)};
   KROBody* profile = PlanarFace(factory, plane, curves);
-  KRORevol revol(factory, profile, frame.Axis(), 0.0, 2.0 * KROPI, nullptr);
+  KRORevol revol(factory, profile, frame.Axis(), 0.0, angle, nullptr);
   const std::string error = kro_test_support::RaisedError([&] { revol.Run(); });
-  if (c.volume == 0.0) {
+  if (c.pinch && angle > KROPI) {
     EXPECT_EQ(error, "KROTopOpInError:TopOpInInvalidProfileBody") << c.name;
     EXPECT_EQ(Count(profile, 1), static_cast<int>(curves.size()));
     EXPECT_EQ(Defect(profile), "");
@@ -314,14 +330,18 @@ TEST_P(AxisCorner, ConeOrRefusedPinch) {
   KROBody* result = revol.GetResult();
   EXPECT_EQ(Defect(result), "") << c.name;
   KRODynMassProperties3DPLX mass(result, 1e-9);
-  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7) << c.name;
+  const double volume = angle * c.moment;
+  EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7) << c.name;
 }
 
-std::string CornerName(const ::testing::TestParamInfo<std::tuple<CornerCase, int>>& info) {
-  return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Moved" : "InPlace");
+std::string CornerName(const ::testing::TestParamInfo<std::tuple<CornerCase, int, double>>& info) {
+  return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Moved" : "InPlace") +
+         (std::get<2>(info.param) > KROPI ? "FullTurn" : "QuarterTurn");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, AxisCorner,
-                         ::testing::Combine(::testing::ValuesIn(kCorners), ::testing::Values(0, 2)), CornerName);
+                         ::testing::Combine(::testing::ValuesIn(kCorners), ::testing::Values(0, 2),
+                                            ::testing::Values(KROPI / 2.0, 2.0 * KROPI)),
+                         CornerName);
 
 }  // namespace
