@@ -1,7 +1,8 @@
 // Planar profile faces whose curved edges reach the axis of a revolution
-// between their vertices: a face bulging across the axis is refused, one
-// stopping short of it or touching it is turned into the solid Pappus'
-// rule gives.
+// between their vertices, or whose corners lie on it: a face bulging
+// across the axis is refused, one stopping short of it is turned into the
+// solid Pappus' rule gives, and one touching it is turned so, or refused
+// where the solid would pinch at the axis.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,8 +35,6 @@
 namespace {
 
 using namespace kro_sweep_test;
-
-using RevolAxisTest = OperatorTest;
 
 // Where a profile lies: its plane through the axis, with the across
 // direction (first) and the axis direction (second), and the axis.
