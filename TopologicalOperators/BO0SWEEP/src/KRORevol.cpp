@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +16,9 @@
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROCrvLimits.h"
+#include "KROIntersectionCrvCrv.h"
+#include "KROLine.h"
 #include "KROCircle.h"
 #include "KROKernelTolerances.h"
 #include "KROKindCast.h"
@@ -50,6 +55,96 @@ namespace {
 constexpr double kCenterRadius = 10.0;
 // A full turn starts this far (radians) past its start angle.
 constexpr double kFullTurnShift = 0.5;
+
+// Whether an edge, between its vertices, reaches farther than the
+// resolution before (across < 0) or beyond (across > 0) the axis line
+// through `origin` along `along` (taken `reach` either way). Between two of its meetings with the line
+// the edge stays on one side: each span between them is judged at its
+// middle, halved while that middle lies within the resolution of the
+// line; the pieces it overlaps the line along are on neither side.
+// `touch` is set when it meets the line away from its vertices (and from
+// the stretch along which it leaves a vertex on the line within the
+// resolution).
+void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin, const KROMathVector& along,
+               const KROMathVector& across, double reach, double resolution, bool& before, bool& beyond,
+               bool& touch) {
+  KROEdgeCurve* curve = edge->GetCurve();
+  KROCrvParam p0, p1;
+  if (!curve || !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) return;
+  double lo = std::min(p0.GetParam(), p1.GetParam()), hi = std::max(p0.GetParam(), p1.GetParam());
+  if (hi <= lo) {
+    // A closed edge: its vertex at both ends of its curve's limits.
+    KROCrvLimits limits;
+    curve->GetLimits(limits);
+    lo = limits.GetLowValue();
+    hi = limits.GetHighValue();
+  }
+  if (hi <= lo) return;
+  std::vector<double> cuts{lo, hi};
+  std::vector<std::pair<double, double>> overlaps;
+  std::vector<double> meetings;
+  KROLine* line = factory->CreateLine(origin - reach * along, origin + reach * along);
+  // The line goes again whatever the intersection raises.
+  struct Drop {
+    KROGeoFactory* factory;
+    KROLine* line;
+    ~Drop() { factory->Remove(line, 0); }
+  } drop{factory, line};
+  {
+    KROCrvLimits lineLimits;
+    line->GetLimits(lineLimits);
+    std::unique_ptr<KROIntersectionCrvCrv> meet(
+        CreateIntersection(factory, curve, KROCrvLimits(lo, hi), line, lineLimits));
+    meet->BeginningPoint();
+    while (meet->NextPoint()) {
+      KROCrvParam on, onLine;
+      meet->GetParams(on, onLine);
+      cuts.push_back(on.GetParam());
+      meetings.push_back(on.GetParam());
+    }
+    meet->BeginningCurve();
+    while (meet->NextCurve()) {
+      KROCrvLimits on, onLine;
+      int16_t orientation = 0;
+      meet->GetCurveLimits(on, onLine, orientation);
+      const double a = on.GetLowValue(), b = on.GetHighValue();
+      overlaps.emplace_back(std::min(a, b), std::max(a, b));
+    }
+  }
+  const auto away = [&](double t) { return std::fabs((curve->EvalPoint(t) - origin) * across); };
+  // Whether the edge stays within the resolution of the line from a to b
+  // (a meeting at a tangent end spreads along it), halving down to chords
+  // of the resolution.
+  const std::function<bool(double, double, int)> hugs = [&](double a, double b, int depth) {
+    const double m = 0.5 * (a + b);
+    if (away(m) > resolution) return false;
+    if (depth >= 40 || curve->EvalPoint(a).DistanceTo(curve->EvalPoint(b)) <= resolution) return true;
+    return hugs(a, m, depth + 1) && hugs(m, b, depth + 1);
+  };
+  for (double t : meetings) {
+    const bool onAxis = std::any_of(overlaps.begin(), overlaps.end(),
+                                    [&](const std::pair<double, double>& o) { return t >= o.first && t <= o.second; });
+    const bool atEnd = (away(lo) <= resolution && hugs(lo, t, 0)) || (away(hi) <= resolution && hugs(t, hi, 0));
+    if (!onAxis && !atEnd) touch = true;
+  }
+  std::sort(cuts.begin(), cuts.end());
+  const std::function<void(double, double, int)> judge = [&](double a, double b, int depth) {
+    const double m = 0.5 * (a + b);
+    for (const auto& o : overlaps)
+      if (m >= o.first && m <= o.second) return;
+    const double side = (curve->EvalPoint(m) - origin) * across;
+    if (side > resolution) {
+      beyond = true;
+    } else if (side < -resolution) {
+      before = true;
+    } else if (depth < 40 && curve->EvalPoint(a).DistanceTo(curve->EvalPoint(b)) > resolution) {
+      judge(a, m, depth + 1);
+      judge(m, b, depth + 1);
+    }
+  };
+  for (size_t k = 1; k < cuts.size() && !(before && beyond); ++k)
+    if (cuts[k] > cuts[k - 1]) judge(cuts[k - 1], cuts[k], 0);
+}
 
 bool KeepFullTurnStart() {
   static const bool keep = std::getenv("KRONewRevol360") != nullptr;
@@ -201,6 +296,12 @@ void KRORevol::MakeSelfSafe() {
   box.Inflate(resolution);
   if (!kro_brepops::BoxFootprint(box, axis).IsContaining(KROMathPoint2D(0.0, 0.0))) return;
   const KROMathVector d(_axis.GetThirdDirection());
+  // Past the profile's box from the axis origin either way.
+  double reach = 1.0;
+  for (int k = 0; k < 8; ++k)
+    reach = std::max(reach, 2.0 * _axis.GetOrigin().DistanceTo(KROMathPoint(
+                                      (k & 1) ? box.GetMax(0) : box.GetMin(0), (k & 2) ? box.GetMax(1) : box.GetMin(1),
+                                      (k & 4) ? box.GetMax(2) : box.GetMin(2))));
   KROListPtrKROCell faces;
   _profile->GetAllCells(faces, 2);
   for (int32_t i = 1; i <= faces.Size(); ++i) {
@@ -213,17 +314,27 @@ void KRORevol::MakeSelfSafe() {
     if (std::fabs(n * d) > kro_tol::AngularResolution(_factory) ||
         std::fabs((_axis.GetOrigin() - plane->GetOrigin()) * n) > resolution)
       continue;
-    KROListPtrKROCell corners;
+    KROListPtrKROCell corners, sides;
     faces[i]->GetCommonBorderCells(faces[i], corners, 0);
-    double low = 0.0, high = 0.0;
+    bool before = false, beyond = false, touch = false;
+    const KROMathVector across = d ^ n;
     for (int32_t k = 1; k <= corners.Size(); ++k) {
       auto* point = static_cast<KROVertex*>(corners[k])->GetPoint();
       if (!point) continue;
-      const double side = ((point->GetMathPoint() - _axis.GetOrigin()) ^ d) * n;
-      low = std::min(low, side);
-      high = std::max(high, side);
+      const double side = (point->GetMathPoint() - _axis.GetOrigin()) * across;
+      before = before || side < -resolution;
+      beyond = beyond || side > resolution;
     }
-    if (low < -resolution && high > resolution) RaiseInput(20, "TopOpInAxisProfileIntersection");
+    // An edge may bulge across the axis between corners on one side.
+    faces[i]->GetCommonBorderCells(faces[i], sides, 1);
+    for (int32_t k = 1; k <= sides.Size() && !(before && beyond); ++k)
+      EdgeSides(_factory, static_cast<KROEdge*>(sides[k]), _axis.GetOrigin(), d, across, reach, resolution, before,
+                beyond, touch);
+    if (before && beyond) RaiseInput(20, "TopOpInAxisProfileIntersection");
+    // Touching the axis inside an edge, the face is tangent to it there:
+    // a full turn would pinch at that point, and a part of a turn needs the
+    // point as a corner of the profile, which is not made here.
+    if (touch) RaiseInput(2, "TopOpInInvalidProfileBody");
   }
   // The cells on the axis: its vertices there, and the edges between two
   // of them whose middle is on it too.
@@ -249,7 +360,49 @@ void KRORevol::MakeSelfSafe() {
   // Only a planar face may touch the axis, and an edge of a wire on the
   // axis must end the wire.
   for (int32_t i = 1; i <= faces.Size(); ++i) {
-    if (dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface())) continue;
+    if (dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface())) {
+      // At a corner on the axis with no edge along it, a face leaving the
+      // corner both up and down the axis would turn in a full turn into a
+      // solid pinched there (two cones, or a horn torus, meeting at one
+      // point); a part of a turn closes at the corner through its caps.
+      KROListPtrKROCell sides;
+      faces[i]->GetCommonBorderCells(faces[i], sides, 1);
+      std::unordered_set<KROVertex*> alongAxis;
+      for (int32_t k = 1; k <= sides.Size(); ++k) {
+        if (!IsDegenerate(sides[k])) continue;
+        KROVertex *v0 = nullptr, *v1 = nullptr;
+        static_cast<KROEdge*>(sides[k])->GetVertices(&v0, &v1);
+        alongAxis.insert(v0);
+        alongAxis.insert(v1);
+      }
+      const double angular = kro_tol::AngularResolution(_factory);
+      std::unordered_map<KROVertex*, std::pair<bool, bool>> leaving;
+      for (int32_t k = 1; k <= sides.Size() && _full; ++k) {
+        auto* edge = static_cast<KROEdge*>(sides[k]);
+        KROVertex *v0 = nullptr, *v1 = nullptr;
+        KROCrvParam p0, p1;
+        edge->GetVertices(&v0, &v1);
+        if (IsDegenerate(edge) || !edge->GetCurve() || !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) continue;
+        // The edge runs from its first vertex to its second.
+        const double way = p1.GetParam() >= p0.GetParam() ? 1.0 : -1.0;
+        for (int end : {0, 1}) {
+          KROVertex* corner = end ? v1 : v0;
+          if (!IsDegenerate(corner) || alongAxis.count(corner)) continue;
+          KROMathPoint at;
+          KROMathVector tangent;
+          edge->GetCurve()->Evaluate((end ? p1 : p0).GetParam(), &at, &tangent);
+          const double norm = tangent.Norm();
+          if (norm <= 0.0) continue;
+          // Leaving the corner: against the curve at the edge's end.
+          const double axial = (end ? -way : way) * (tangent * d) / norm;
+          std::pair<bool, bool>& ways = leaving[corner];
+          ways.first = ways.first || axial > angular;
+          ways.second = ways.second || axial < -angular;
+          if (ways.first && ways.second) RaiseInput(2, "TopOpInInvalidProfileBody");
+        }
+      }
+      continue;
+    }
     KROListPtrKROCell corners;
     faces[i]->GetCommonBorderCells(faces[i], corners, 0);
     for (int32_t k = 1; k <= corners.Size(); ++k)
