@@ -199,9 +199,8 @@ struct NearCase {
 // turns of the disc about (5.5, 0) (2 pi 5.5 25 pi), the ellipse of
 // semi-axes 3.5 and 2 about (4, 0) (2 pi 4 7 pi), and the rectangle with
 // the Bezier side reaching in to x = 0.5 (2 pi times its moment: 72 from
-// the side x = 6, the Bezier's share by Green's rule). The extruder takes
-// no ellipse or spline drawn in the plane's parameters
-// ("GeoOpInBadProfile"): those two are only not refused as crossing.
+// the side x = 6, the Bezier's share by Green's rule). The ellipse and the
+// Bezier are drawn in the plane's parameters.
 const NearCase kNear[] = {{"circle", 0, 5.5, 275.0 * KROPI * KROPI},
                           {"ellipse", 2, 3.5, 56.0 * KROPI * KROPI},
                           {"spline", 3, 1.0 / 3.0, 2.0 * KROPI * (72.0 + BezierSideMoment(1.0 / 3.0))}};
@@ -212,12 +211,7 @@ TEST_P(AxisNear, FullTurnIsTheSolidOfPappus) {
   const NearCase& c = std::get<0>(GetParam());
   const Frame frame = MakeFrame(std::get<1>(GetParam()), 0);
   KRORevol revol(factory, Profile(factory, frame, c.kind, c.size), frame.Axis(), 0.0, 2.0 * KROPI, nullptr);
-  const std::string error = kro_test_support::RaisedError([&] { revol.Run(); });
-  if (c.kind != 0) {
-    EXPECT_EQ(error, "KROGeoOpInError:GeoOpInBadProfile") << c.name;
-    return;
-  }
-  EXPECT_EQ(error, "") << c.name;
+  EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "") << c.name;
   KROBody* result = revol.GetResult();
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Defect(result), "");
