@@ -101,7 +101,10 @@ KROPSpline* DippingSpline(KROGeoFactory* f, KROPlane* plane, double a) {
 // edge; 1 the half disc left of x = cx, its arc of radius 5 bulging to
 // x = cx + 5; 2 the ellipse of semi-axes s and 2 about (4, 0), one closed
 // edge; 3 the rectangle [1, 6] x [0, 4] whose left side is the cubic
-// Bezier with inner poles at x = a.
+// Bezier with inner poles at x = a; 4 the ellipse of semi-axes 3.5 and 2
+// about (4, 0), its major axis turned by `size` from x; 5 the ellipse of
+// semi-axes 2 across and `size` along the axis about (4, 0), its first
+// semi-axis the minor one.
 KROBody* Profile(KROGeoFactory* f, const Frame& frame, int kind, double size) {
   KROPlane* plane = FramePlane(f, frame);
   switch (kind) {
@@ -114,6 +117,12 @@ KROBody* Profile(KROGeoFactory* f, const Frame& frame, int kind, double size) {
     case 2:
       return PlanarFace(f, plane,
                         {f->CreatePEllipse(size, 2.0, 0.0, KROSurParam(4, 0), 0.0, 2.0 * KROPI, plane)});
+    case 4:
+      return PlanarFace(f, plane,
+                        {f->CreatePEllipse(3.5, 2.0, size, KROSurParam(4, 0), 0.0, 2.0 * KROPI, plane)});
+    case 5:
+      return PlanarFace(f, plane,
+                        {f->CreatePEllipse(2.0, size, 0.0, KROSurParam(4, 0), 0.0, 2.0 * KROPI, plane)});
     default:
       return PlanarFace(f, plane,
                         {f->CreatePLine(KROSurParam(1, 0), KROSurParam(6, 0), plane),
@@ -199,11 +208,13 @@ struct NearCase {
 // turns of the disc about (5.5, 0) (2 pi 5.5 25 pi), the ellipse of
 // semi-axes 3.5 and 2 about (4, 0) (2 pi 4 7 pi), and the rectangle with
 // the Bezier side reaching in to x = 0.5 (2 pi times its moment: 72 from
-// the side x = 6, the Bezier's share by Green's rule). The extruder takes
-// no ellipse or spline drawn in the plane's parameters
-// ("GeoOpInBadProfile"): those two are only not refused as crossing.
+// the side x = 6, the Bezier's share by Green's rule); the ellipse turned
+// or upright has the same area and centre. The ellipses and the Bezier are
+// drawn in the plane's parameters.
 const NearCase kNear[] = {{"circle", 0, 5.5, 275.0 * KROPI * KROPI},
                           {"ellipse", 2, 3.5, 56.0 * KROPI * KROPI},
+                          {"tiltedEllipse", 4, 0.7, 56.0 * KROPI * KROPI},
+                          {"uprightEllipse", 5, 3.5, 56.0 * KROPI * KROPI},
                           {"spline", 3, 1.0 / 3.0, 2.0 * KROPI * (72.0 + BezierSideMoment(1.0 / 3.0))}};
 
 class AxisNear : public OperatorTest, public ::testing::WithParamInterface<std::tuple<NearCase, int>> {};
@@ -212,12 +223,7 @@ TEST_P(AxisNear, FullTurnIsTheSolidOfPappus) {
   const NearCase& c = std::get<0>(GetParam());
   const Frame frame = MakeFrame(std::get<1>(GetParam()), 0);
   KRORevol revol(factory, Profile(factory, frame, c.kind, c.size), frame.Axis(), 0.0, 2.0 * KROPI, nullptr);
-  const std::string error = kro_test_support::RaisedError([&] { revol.Run(); });
-  if (c.kind != 0) {
-    EXPECT_EQ(error, "KROGeoOpInError:GeoOpInBadProfile") << c.name;
-    return;
-  }
-  EXPECT_EQ(error, "") << c.name;
+  EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "") << c.name;
   KROBody* result = revol.GetResult();
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Defect(result), "");
@@ -225,12 +231,52 @@ TEST_P(AxisNear, FullTurnIsTheSolidOfPappus) {
   EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-7) << c.name;
 }
 
-std::string NearName(const ::testing::TestParamInfo<std::tuple<NearCase, int>>& info) {
-  return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Moved" : "InPlace");
+// A quarter turn from the profile's plane: a quarter of the full solid
+// (14 pi^2 for the ellipses), closed by the two caps.
+TEST_P(AxisNear, QuarterTurnIsAQuarterOfTheSolid) {
+  const NearCase& c = std::get<0>(GetParam());
+  const Frame frame = MakeFrame(std::get<1>(GetParam()), 0);
+  KRORevol revol(factory, Profile(factory, frame, c.kind, c.size), frame.Axis(), 0.0, KROPI / 2.0, nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "") << c.name;
+  KROBody* result = revol.GetResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_NEAR(Volume(result), c.volume / 4.0, c.volume * 1e-7) << c.name;
+  EXPECT_EQ(Count(result, 2), c.kind == 3 ? 6 : 3) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, AxisNear, ::testing::Combine(::testing::ValuesIn(kNear), ::testing::Values(0, 2)),
-                         NearName);
+std::string NearName(const ::testing::TestParamInfo<std::tuple<NearCase, int>>& info) {
+  static const char* const placements[] = {"InPlace", "TurnedAboutAxis", "Moved"};
+  return std::string(std::get<0>(info.param).name) + placements[std::get<1>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, AxisNear,
+                         ::testing::Combine(::testing::ValuesIn(kNear), ::testing::Values(0, 1, 2)), NearName);
+
+// Prisms of the ellipse faces along their plane's normal and slanted by
+// 45 degrees across it: the area 7 pi times the height 3 (the slant keeps
+// the height), three faces.
+class EllipsePrism : public OperatorTest, public ::testing::WithParamInterface<std::tuple<int, int, bool>> {};
+
+TEST_P(EllipsePrism, IsTheAreaTimesTheHeight) {
+  const int kind = std::get<0>(GetParam());
+  const Frame frame = MakeFrame(std::get<1>(GetParam()), 0);
+  const KROMathVector normal = frame.across ^ frame.along;
+  const KROMathVector direction = std::get<2>(GetParam()) ? normal + frame.along : normal;
+  const double size = kind == 4 ? 0.7 : 3.5;
+  const double scale = direction.Norm();
+  KROPrism prism(factory, Profile(factory, frame, kind, size), KROMathDirection(direction), 0.0, 3.0 * scale,
+                 nullptr);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "");
+  KROBody* result = prism.GetResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_NEAR(Volume(result), 21.0 * KROPI, 21.0 * KROPI * 1e-7);
+  EXPECT_EQ(Count(result, 2), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, EllipsePrism,
+                         ::testing::Combine(::testing::Values(2, 4, 5), ::testing::Values(0, 1, 2), ::testing::Bool()));
 
 }  // namespace
 

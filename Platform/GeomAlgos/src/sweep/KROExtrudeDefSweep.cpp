@@ -9,6 +9,7 @@
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <GeomAPI.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
@@ -18,6 +19,8 @@
 #include <GeomProjLib.hxx>
 #include <gp.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -40,6 +43,8 @@
 #include "KRONurbsSurface.h"
 #include "KROPCurve.h"
 #include "KROPNurbs.h"
+#include "KROPlane.h"
+#include "KROKindCast.h"
 #include "KROSweepFrames.h"
 #include "core/KROTolerances.h"
 
@@ -60,6 +65,34 @@ KROMathTransformation ToFrame(const gp_Mat& r, const gp_Vec& v, const gp_Pnt& p0
 KROCurve* Support(KROCurve* c) {
   if (auto* ec = dynamic_cast<KROEdgeCurve*>(c)) c = ec->GetReferenceCurve();
   return c;
+}
+
+// The OCCT curve and map of a swept profile curve: a 3D curve of the
+// kernel, or a pcurve on a plane (also as an edge curve's reference) carried
+// exactly into space on the plane, its parameter map kept (our plane's
+// parameters are lengths along orthonormal directions). Raises
+// "GeoOpInBadProfile" for other curves.
+void ProfileGeometry(KROCurve* profile, Handle(Geom_Curve)& geom, KROParamMap1D& map) {
+  KROCurve* c = Support(profile);
+  if (c && kro_platform::KROGetOCCTCurve(c, geom, map)) return;
+  auto* pc = c ? KROKindCast<KROPCurve>(c) : nullptr;
+  auto* plane = pc ? KROKindCast<KROPlane>(pc->GetSurface()) : nullptr;
+  Handle(Geom2d_Curve) c2d;
+  if (plane && kro_platform::KROGetOCCTPCurve(pc, c2d, map)) {
+    KROMathPoint o;
+    KROMathVector su, sv;
+    plane->Evaluate(0.0, 0.0, &o, &su, &sv);
+    const double tol = ga::LengthResolution(plane->GetFactory()) * kro_tol::kFineShare;
+    if (std::fabs(su.Norm() - 1.0) <= tol && std::fabs(sv.Norm() - 1.0) <= tol && std::fabs(su * sv) <= tol) {
+      geom = KROOCCTCall("sweep profile", [&]() -> Handle(Geom_Curve) {
+        const gp_Ax3 frame(kro_platform::ToOCCT(o), gp_Dir(kro_platform::ToOCCT(su ^ sv)),
+                           gp_Dir(kro_platform::ToOCCT(su)));
+        return GeomAPI::To3d(c2d, gp_Pln(frame));
+      });
+      if (!geom.IsNull()) return;
+    }
+  }
+  KRORaiseGeoOpIn("GeoOpInBadProfile", "a swept profile curve must be a 3D curve of the kernel or a pcurve on a plane");
 }
 
 // The trail x(S) = V(S) + M(S) q (x - p0) of one point on a piece, for
@@ -562,8 +595,7 @@ void MitredCenterRange(const KROExtrudeDefSweep& def, int k, bool atEnter, KROCu
   const Frames::Piece& piece = frames.pieces[static_cast<size_t>(k)];
   Handle(Geom_Curve) pgeom;
   KROParamMap1D pmap;
-  if (!KROGetOCCTCurve(profile, pgeom, pmap))
-    KRORaiseGeoOpIn("GeoOpInBadProfile", "a swept profile curve must be a 3D curve of the kernel");
+  ProfileGeometry(profile, pgeom, pmap);
   // The mitred parameter is affine in the profile point: its extremes over
   // the curve's box bound it over the curve.
   Bnd_Box box;
@@ -604,8 +636,7 @@ KROCurve* MakeMitredCopy(const KROExtrudeDefSweep& def, KROCurve* profile, doubl
                          const KROMathTransformation& map) {
   Handle(Geom_Curve) pgeom;
   KROParamMap1D pmap;
-  if (!KROGetOCCTCurve(profile, pgeom, pmap))
-    KRORaiseGeoOpIn("GeoOpInBadProfile", "a swept profile curve must be a 3D curve of the kernel");
+  ProfileGeometry(profile, pgeom, pmap);
   const double lo = std::min(t0, t1), hi = std::max(t0, t1);
   Handle(Geom_BSplineCurve) bc = KROOCCTCall("sweep mitre", [&]() -> Handle(Geom_BSplineCurve) {
     const double u0 = pmap.ToOCCT(lo), u1 = pmap.ToOCCT(hi);
@@ -692,8 +723,7 @@ KROSurface* MakeSweptSurface(const KROExtrudeDefSweep& def, KROCurve* profile, d
   const auto& piece = frames.pieces[static_cast<size_t>(k)];
   Handle(Geom_Curve) pgeom;
   KROParamMap1D pmap;
-  if (!KROGetOCCTCurve(profile, pgeom, pmap))
-    KRORaiseGeoOpIn("GeoOpInBadProfile", "a swept profile curve must be a 3D curve of the kernel");
+  ProfileGeometry(profile, pgeom, pmap);
   const double res = ga::LengthResolution(def.GetFactory());
   const double S0 = piece.map.ToOCCT(s0), S1 = piece.map.ToOCCT(s1);
   const double wideFirst = std::min(S0, S1), wideLast = std::max(S0, S1);

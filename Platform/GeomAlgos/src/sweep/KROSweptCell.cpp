@@ -30,6 +30,10 @@
 #include "KROMathVector2D.h"
 #include "KRONurbsCurve.h"
 #include "KROPCircle.h"
+#include "KROPEllipse.h"
+#include "KROPSpline.h"
+#include "KROMathPlane.h"
+#include "KROEllipse.h"
 #include "KROPCurve.h"
 #include "KROPNurbs.h"
 #include "KROPoint.h"
@@ -47,8 +51,9 @@ namespace sweep {
 
 namespace {
 
-// The 3D curve of a PLine, PCircle or PNurbs on a plane, with the same
-// parameter (the plane's parameters are lengths); null for other pcurves.
+// The 3D curve of a PLine, PCircle, PEllipse, PSpline or PNurbs on a plane,
+// with the same parameter (the plane's parameters are lengths); null for
+// other pcurves.
 KROCurve* PlanarImage(KROGeoFactory* f, KROPCurve* pc) {
   auto* plane = KROKindCast<KROPlane>(pc->GetSurface());
   if (!plane) return nullptr;
@@ -69,6 +74,28 @@ KROCurve* PlanarImage(KROGeoFactory* f, KROPCurve* pc) {
     const KROMathAxis axis(plane->EvalPoint(pcirc->GetCenter()), KROMathDirection(su), KROMathDirection(sv),
                            KROMathDirection(su ^ sv));
     return f->CreateCircle(axis, r, lim.GetLowValue() / r, lim.GetHighValue() / r);
+  }
+  if (auto* pell = KROKindCast<KROPEllipse>(pc)) {
+    // Both parameters are the major radius times the angle from the major
+    // axis, counterclockwise about su ^ sv.
+    const double a = pell->GetMajorRadius(), b = pell->GetMinorRadius(), w = pell->GetAxisAngle();
+    const KROMathVector major = su * std::cos(w) + sv * std::sin(w);
+    const KROMathVector minor = sv * std::cos(w) - su * std::sin(w);
+    const KROMathPlane frame(plane->EvalPoint(pell->GetCenter()), major, minor);
+    KROCurve* image = f->CreateEllipse(a, b, frame, lim.GetLowValue() / a, lim.GetHighValue() / a);
+    image->SetLimits(lim);
+    return image;
+  }
+  if (auto* pspline = KROKindCast<KROPSpline>(pc)) {
+    // A polynomial spline on its knots: the plane maps its poles.
+    std::vector<KROMathPoint> poles;
+    for (int i = 1; i <= pspline->GetNbPoles(); ++i) {
+      const KROMathPoint2D p = pspline->GetPole(i);
+      poles.push_back(plane->EvalPoint(KROSurParam(p.GetX(), p.GetY())));
+    }
+    KROCurve* image = f->CreateNurbsCurve(pspline->GetKnotVector(), poles, nullptr);
+    image->SetLimits(lim);
+    return image;
   }
   if (auto* pnurbs = KROKindCast<KROPNurbs>(pc)) {
     // The plane is affine: the images of the poles are the image's poles.

@@ -26,7 +26,11 @@
 #include "KROMathConstants.h"
 #include "KROMathTransformation.h"
 #include "KROPCurve.h"
+#include "KROKnotVector.h"
+#include "KROMathPoint2D.h"
+#include "KROPEllipse.h"
 #include "KROPLine.h"
+#include "KROPSpline.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROPointOnCurve.h"
@@ -907,6 +911,56 @@ TEST_F(ExtrudeTest, GeneralSweepAlongAnArcTurnsWithIt) {
   // Without center curves there is no frame.
   KROExtrudeDefSweep empty(f);
   EXPECT_EQ(Raised([&] { empty.GetFrame(KROMathPoint()); }), "KROGeoOpInError:GeoOpInNoCenter");
+}
+
+// Profile curves drawn in the parameters of a plane, an arc of an ellipse
+// with a turned major axis and a cubic spline of two spans, swept along the
+// quarter arc: the swept surface holds the turned points of the pcurve, and
+// a cell at a center point is the turned curve with the pcurve's own
+// parameters (the kernel's evaluation of the pcurve at the same t).
+TEST_F(ExtrudeTest, GeneralSweepOfPCurvesOnAPlaneKeepsTheirParameters) {
+  const KROListPtr<KROExtrude> none;
+  KROExtrudeDefSweep def(f);
+  KROCurve* path = f->CreateCircle(KROMathAxis(), kCenterRadius, 0.0, kPi / 2);
+  KROListPtr<KROCurve> curves;
+  curves.Append(path);
+  def.SetCenterCurves(curves, {1});
+  // The xz plane through (10, 0, 0), u along x and v along z.
+  KROPlane* plane = f->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  const KROKnotVector knots(3, 0, {0.0, 1.0, 2.5}, {4, 1, 4});
+  const std::vector<KROPCurve*> profiles = {
+      f->CreatePEllipse(1.0, 0.5, 0.4, KROSurParam(0.2, -0.1), 0.3, 4.0, plane),
+      f->CreatePSpline(plane, knots,
+                       {KROMathPoint2D(-1, -1), KROMathPoint2D(-0.5, 0.8), KROMathPoint2D(0.3, -0.6),
+                        KROMathPoint2D(0.9, 0.7), KROMathPoint2D(1, 1.2)})};
+  auto turned = [](const KROMathPoint& x, double a) {
+    return KROMathPoint(std::cos(a) * x.GetX() - std::sin(a) * x.GetY(),
+                        std::sin(a) * x.GetX() + std::cos(a) * x.GetY(), x.GetZ());
+  };
+  for (KROPCurve* pc : profiles) {
+    KROCrvLimits pl;
+    pc->GetLimits(pl);
+    KROExtrude face(pc, path, none, &def);
+    auto* surface = dynamic_cast<KROSurface*>(face.GetResult());
+    ASSERT_NE(surface, nullptr);
+    KROSurLimits lim;
+    surface->GetLimits(lim);
+    for (double a : {0.0, 0.3, 0.9, kPi / 2}) {
+      KROPoint* at = f->CreatePointOnCurve(path, KROCrvParam(kCenterRadius * a));
+      KROExtrude cell(pc, at, none, &def);
+      auto* image = dynamic_cast<KROCurve*>(cell.GetResult());
+      ASSERT_NE(image, nullptr);
+      for (double r : {0.0, 0.17, 0.5, 0.71, 1.0}) {
+        const double t = pl.GetLowValue() + r * pl.GetLength();
+        const KROMathPoint x = turned(pc->EvalPoint(KROCrvParam(t)), a);
+        KROSurParam uv;
+        double d = 1.0;
+        ASSERT_TRUE(surface->GetParamOfPoint(x, uv, &lim, &d));
+        EXPECT_LE(d, Res()) << r << " " << a;
+        EXPECT_LE((image->EvalPoint(KROCrvParam(t)) - x).Norm(), Res()) << r << " " << a;
+      }
+    }
+  }
 }
 
 // Along a chain of two straight pieces at a right angle the frame does not
