@@ -61,6 +61,16 @@ std::vector<double> LimitsOf(KROBody* body) {
   return out;
 }
 
+// A refused sweep leaves its square profile (one face, four edges) and its
+// two-edge center as they were, both checking clean.
+void ExpectSquareAndCenterWhole(KROBody* profile, KROBody* center) {
+  EXPECT_EQ(Defect(profile), "");
+  EXPECT_EQ(Defect(center), "");
+  EXPECT_EQ(Count(profile, 2), 1);
+  EXPECT_EQ(Count(profile, 1), 4);
+  EXPECT_EQ(Count(center, 1), 2);
+}
+
 // The farthest that a pcurve of an edge on a face it bounds strays from
 // the edge's curve, read at sixteenths of the pcurve (ends included).
 double WorstPCurveDeviation(KROBody* body) {
@@ -738,11 +748,7 @@ TEST_F(SweepMitre, CurvedLegRefusals) {
     const int objects = factory->GetNbObjects();
     EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
     EXPECT_EQ(factory->GetNbObjects(), objects);
-    EXPECT_EQ(Defect(profile), "");
-    EXPECT_EQ(Defect(chain.center), "");
-    EXPECT_EQ(Count(profile, 2), 1);
-    EXPECT_EQ(Count(profile, 1), 4);
-    EXPECT_EQ(Count(chain.center, 1), 2);
+    ExpectSquareAndCenterWhole(profile, chain.center);
   }
 }
 
@@ -781,11 +787,7 @@ TEST_F(SweepMitre, CurvedLegInnerSideRefusals) {
             const int objects = factory->GetNbObjects();
             EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROGeoOpIntError:GeoOpIntSweepMitre");
             EXPECT_EQ(factory->GetNbObjects(), objects);
-            EXPECT_EQ(Defect(profile), "");
-            EXPECT_EQ(Defect(chain.center), "");
-            EXPECT_EQ(Count(profile, 2), 1);
-            EXPECT_EQ(Count(profile, 1), 4);
-            EXPECT_EQ(Count(chain.center, 1), 2);
+            ExpectSquareAndCenterWhole(profile, chain.center);
             EXPECT_EQ(LimitsOf(profile), profileLimits);
             EXPECT_EQ(LimitsOf(chain.center), centerLimits);
           }

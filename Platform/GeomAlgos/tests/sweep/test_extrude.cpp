@@ -855,6 +855,16 @@ TEST_F(ExtrudeTest, CuttingParamsAtACornerOfTheCenter) {
 
 namespace {
 
+// The quarter circle of radius kCenterRadius about z, from +x to +y, set as
+// the one center curve of a general sweep.
+KROCurve* QuarterArcCenter(KROGeoFactory* factory, KROExtrudeDefSweep& def) {
+  KROCurve* path = factory->CreateCircle(KROMathAxis(), kCenterRadius, 0.0, kPi / 2);
+  KROListPtr<KROCurve> curves;
+  curves.Append(path);
+  def.SetCenterCurves(curves, {1});
+  return path;
+}
+
 // General sweep of a circle of radius 1, normal to the path at its start,
 // along a quarter circle of radius 10 about z: the rotation-minimising frame
 // along a planar circle turns with it, so the swept profile at path angle a
@@ -862,10 +872,7 @@ namespace {
 TEST_F(ExtrudeTest, GeneralSweepAlongAnArcTurnsWithIt) {
   const KROListPtr<KROExtrude> none;
   KROExtrudeDefSweep def(f);
-  KROCurve* path = f->CreateCircle(KROMathAxis(), kCenterRadius, 0.0, kPi / 2);
-  KROListPtr<KROCurve> curves;
-  curves.Append(path);
-  def.SetCenterCurves(curves, {1});
+  KROCurve* path = QuarterArcCenter(f, def);
   // The profile about (10, 0, 0) in the xz plane (normal +y, the path's
   // tangent there).
   KROCurve* ring = f->CreateCircle(Frame(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0)),
@@ -921,10 +928,7 @@ TEST_F(ExtrudeTest, GeneralSweepAlongAnArcTurnsWithIt) {
 TEST_F(ExtrudeTest, GeneralSweepOfPCurvesOnAPlaneKeepsTheirParameters) {
   const KROListPtr<KROExtrude> none;
   KROExtrudeDefSweep def(f);
-  KROCurve* path = f->CreateCircle(KROMathAxis(), kCenterRadius, 0.0, kPi / 2);
-  KROListPtr<KROCurve> curves;
-  curves.Append(path);
-  def.SetCenterCurves(curves, {1});
+  KROCurve* path = QuarterArcCenter(f, def);
   // The xz plane through (10, 0, 0), u along x and v along z.
   KROPlane* plane = f->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
   const KROKnotVector knots(3, 0, {0.0, 1.0, 2.5}, {4, 1, 4});
