@@ -9,7 +9,6 @@
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Surface.hxx>
 #include <Geom_TrimmedCurve.hxx>
-#include <GeomAPI.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
@@ -19,8 +18,6 @@
 #include <GeomProjLib.hxx>
 #include <gp.hxx>
 #include <gp_Ax1.hxx>
-#include <gp_Ax3.hxx>
-#include <gp_Pln.hxx>
 #include <gp_Trsf.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
@@ -43,8 +40,6 @@
 #include "KRONurbsSurface.h"
 #include "KROPCurve.h"
 #include "KROPNurbs.h"
-#include "KROPlane.h"
-#include "KROKindCast.h"
 #include "KROSweepFrames.h"
 #include "core/KROTolerances.h"
 
@@ -67,32 +62,13 @@ KROCurve* Support(KROCurve* c) {
   return c;
 }
 
-// The OCCT curve and map of a swept profile curve: a 3D curve of the
-// kernel, or a pcurve on a plane (also as an edge curve's reference) carried
-// exactly into space on the plane, its parameter map kept (our plane's
-// parameters are lengths along orthonormal directions). Raises
-// "GeoOpInBadProfile" for other curves.
+// The OCCT curve and map of a swept profile curve, a 3D curve of the kernel
+// (an edge curve by its reference; the swept cells carry pcurves on a plane
+// into space before they get here). Raises "GeoOpInBadProfile" for others.
 void ProfileGeometry(KROCurve* profile, Handle(Geom_Curve)& geom, KROParamMap1D& map) {
   KROCurve* c = Support(profile);
   if (c && kro_platform::KROGetOCCTCurve(c, geom, map)) return;
-  auto* pc = c ? KROKindCast<KROPCurve>(c) : nullptr;
-  auto* plane = pc ? KROKindCast<KROPlane>(pc->GetSurface()) : nullptr;
-  Handle(Geom2d_Curve) c2d;
-  if (plane && kro_platform::KROGetOCCTPCurve(pc, c2d, map)) {
-    KROMathPoint o;
-    KROMathVector su, sv;
-    plane->Evaluate(0.0, 0.0, &o, &su, &sv);
-    const double tol = ga::LengthResolution(plane->GetFactory()) * kro_tol::kFineShare;
-    if (std::fabs(su.Norm() - 1.0) <= tol && std::fabs(sv.Norm() - 1.0) <= tol && std::fabs(su * sv) <= tol) {
-      geom = KROOCCTCall("sweep profile", [&]() -> Handle(Geom_Curve) {
-        const gp_Ax3 frame(kro_platform::ToOCCT(o), gp_Dir(kro_platform::ToOCCT(su ^ sv)),
-                           gp_Dir(kro_platform::ToOCCT(su)));
-        return GeomAPI::To3d(c2d, gp_Pln(frame));
-      });
-      if (!geom.IsNull()) return;
-    }
-  }
-  KRORaiseGeoOpIn("GeoOpInBadProfile", "a swept profile curve must be a 3D curve of the kernel or a pcurve on a plane");
+  KRORaiseGeoOpIn("GeoOpInBadProfile", "a swept profile curve must be a 3D curve of the kernel");
 }
 
 // The trail x(S) = V(S) + M(S) q (x - p0) of one point on a piece, for
