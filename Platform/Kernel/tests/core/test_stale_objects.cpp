@@ -128,8 +128,9 @@ TEST(StaleObjects, AFactoryRefusesAnotherFactorysLiveObjectNamingTheArgument) {
       EXPECT_EQ(got, "");
     } else {
       EXPECT_EQ(got.compare(0, std::string(c.expected).size(), c.expected), 0) << got;
-      if (std::string(c.expected) == "GeoObInForeign")
+      if (std::string(c.expected) == "GeoObInForeign") {
         EXPECT_NE(got.find("belongs to another factory"), std::string::npos) << got;
+      }
     }
   }
   EXPECT_EQ(h.f->IsValidObject(mine), 1);
