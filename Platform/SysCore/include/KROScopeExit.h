@@ -9,12 +9,15 @@
 //   KROScopeExit restore([&] { op->SetMode(former); });
 //   ... any of it may raise ...
 //
-// Dismiss() keeps the clean-up from running. A clean-up that undoes a step
-// only when the step fails is dismissed once the step succeeded:
+// A clean-up that undoes a step only when the step fails runs only when an
+// error unwinds the scope (KROOnError); a return or a break keeps the step:
 //
-//   KROScopeExit undo([&] { list.resize(before); });
-//   ... fill the list; any of it may raise ...
-//   undo.Dismiss();
+//   {
+//     KROScopeExit undo(KROOnError, [&] { list.resize(before); });
+//     ... fill the list; any of it may raise ...
+//   }
+//
+// Dismiss() keeps the clean-up from running at all.
 //
 // Guards of one scope run in the reverse order of their construction. The
 // clean-up runs at most once. When it raises while an error unwinds the scope,
@@ -24,11 +27,17 @@
 #include <type_traits>
 #include <utility>
 
+// The tag of a guard that runs only when an error unwinds its scope.
+struct KROScopeExitOnError {};
+inline constexpr KROScopeExitOnError KROOnError{};
+
 template <class Cleanup>
 class KROScopeExit {
  public:
   explicit KROScopeExit(Cleanup cleanup) noexcept(std::is_nothrow_move_constructible<Cleanup>::value)
       : _cleanup(std::move(cleanup)), _unwinding(std::uncaught_exceptions()) {}
+  KROScopeExit(KROScopeExitOnError, Cleanup cleanup) noexcept(std::is_nothrow_move_constructible<Cleanup>::value)
+      : _cleanup(std::move(cleanup)), _unwinding(std::uncaught_exceptions()), _onErrorOnly(true) {}
   KROScopeExit(const KROScopeExit&) = delete;
   KROScopeExit& operator=(const KROScopeExit&) = delete;
   KROScopeExit(KROScopeExit&&) = delete;
@@ -37,7 +46,9 @@ class KROScopeExit {
   ~KROScopeExit() noexcept(false) {
     if (!_armed) return;
     _armed = false;
-    if (std::uncaught_exceptions() > _unwinding) {
+    const bool unwinding = std::uncaught_exceptions() > _unwinding;
+    if (_onErrorOnly && !unwinding) return;
+    if (unwinding) {
       // An error is unwinding this scope: it is the one the caller must see,
       // and a second one raised here would end the process.
       try {
@@ -56,7 +67,11 @@ class KROScopeExit {
  private:
   Cleanup _cleanup;
   int _unwinding;
+  bool _onErrorOnly = false;
   bool _armed = true;
 };
+
+template <class Cleanup>
+KROScopeExit(KROScopeExitOnError, Cleanup) -> KROScopeExit<Cleanup>;
 
 #endif

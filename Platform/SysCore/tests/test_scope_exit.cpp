@@ -41,21 +41,42 @@ TEST(ScopeExit, RunsOnceOnEveryWayOutInReverseOrder) {
   EXPECT_EQ(log, "llba");
 }
 
-TEST(ScopeExit, DismissedGuardUndoesOnlyAFailedStep) {
+TEST(ScopeExit, OnErrorGuardUndoesOnlyAFailedStep) {
   std::string list = "kept";
-  auto step = [&](bool fail) {
+  // 0: fails, 1: returns early, 2: breaks out of a loop, 3: runs through.
+  auto step = [&](int way) {
     const size_t before = list.size();
-    KROScopeExit undo([&] { list.resize(before); });
-    list += "+new";
-    if (fail) Raise("Step");
-    EXPECT_TRUE(undo.Armed());
-    undo.Dismiss();
-    EXPECT_FALSE(undo.Armed());
+    KROScopeExit undo(KROOnError, [&] { list.resize(before); });
+    list += "+" + std::to_string(way);
+    if (way == 0) Raise("Step");
+    if (way == 1) return;
+    for (int i = 0; i < 2; ++i) {
+      KROScopeExit inLoop(KROOnError, [&] { list += "!"; });
+      if (way == 2) break;
+    }
   };
-  EXPECT_EQ(RaisedKey([&] { step(true); }), "Step");
+  EXPECT_EQ(RaisedKey([&] { step(0); }), "Step");
   EXPECT_EQ(list, "kept");
-  step(false);
-  EXPECT_EQ(list, "kept+new");
+  step(1);
+  step(2);
+  step(3);
+  EXPECT_EQ(list, "kept+1+2+3");
+}
+
+TEST(ScopeExit, DismissedGuardRunsNothing) {
+  std::string log;
+  auto body = [&](bool fail) {
+    KROScopeExit g([&] { log += "g"; });
+    KROScopeExit e(KROOnError, [&] { log += "e"; });
+    EXPECT_TRUE(g.Armed());
+    g.Dismiss();
+    e.Dismiss();
+    EXPECT_FALSE(g.Armed());
+    if (fail) Raise("Dismissed");
+  };
+  body(false);
+  EXPECT_EQ(RaisedKey([&] { body(true); }), "Dismissed");
+  EXPECT_EQ(log, "");
 }
 
 TEST(ScopeExit, CleanupErrorGoesOnOnlyWhenNoErrorUnwinds) {
@@ -72,16 +93,30 @@ TEST(ScopeExit, CleanupErrorGoesOnOnlyWhenNoErrorUnwinds) {
             }),
             "First");
   EXPECT_TRUE(ran);
-  // A guard made inside a handler (an error already being handled) still
-  // lets its clean-up's error go on when its own scope ends normally.
+  ran = false;
+  EXPECT_EQ(RaisedKey([&] {
+              KROScopeExit g(KROOnError, [&] {
+                ran = true;
+                Raise("Cleanup");
+              });
+              Raise("First");
+            }),
+            "First");
+  EXPECT_TRUE(ran);
+  // Inside a handler (an error caught, not unwinding) a guard's scope that
+  // ends normally is a normal exit: its clean-up's error goes on, and an
+  // on-error guard does not run.
   std::string seen;
+  ran = false;
   KRO_TRY { Raise("Outer"); }
   KRO_CATCH(KROError, e) {
     seen = RaisedKey([] { KROScopeExit g([] { Raise("Inner"); }); });
+    { KROScopeExit g(KROOnError, [&] { ran = true; }); }
     e->Flush();
   }
   KRO_ENDTRY
   EXPECT_EQ(seen, "Inner");
+  EXPECT_FALSE(ran);
 }
 
 }  // namespace
