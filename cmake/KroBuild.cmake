@@ -299,6 +299,25 @@ function(kro_add_message_catalogs folder)
     install(FILES ${cats} DESTINATION ${KRO_INSTALL_RESOURCEDIR}/msgcatalog)
   endif()
 endfunction()
+# kro_capability(<library> <folder> <header> "<capability>")
+# kro_capability(TO_COME "<capability>")
+# Declares what a host comes for: the library it links, the folder (relative
+# to this CMakeLists.txt) holding the capability, and the installed header it
+# includes from that folder's include/; or a capability still to come.
+# tools/walls/module_graph.py writes the README's capability table from these
+# declarations and fails when the README differs.
+function(kro_capability first)
+  if(first STREQUAL "TO_COME")
+    return()
+  endif()
+  if(NOT ARGC EQUAL 4)
+    message(FATAL_ERROR "kro_capability(${first} ...): give <library> <folder> <header> \"<capability>\"")
+  endif()
+  if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${ARGV1}/include/${ARGV2}")
+    message(FATAL_ERROR "kro_capability \"${ARGV3}\": no installed header ${ARGV1}/include/${ARGV2}")
+  endif()
+endfunction()
+
 
 # kro_add_tests(<name> DIRS <dir>... DEPS <targets>... [LABELS <labels>...])
 # One GoogleTest executable from every .cpp in the given test folders. The

@@ -31,13 +31,16 @@ done
 src="$work/src"
 mkdir -p "$src"
 cp "$root/tools/consumer/CMakeLists.txt" "$root/tools/consumer/probe.cpp" "$root/examples/example_host.cpp" "$src/"
-expected="$("$build/bin/kro_example")"
+# The example host prints each step's time last on its line ("[1.2 ms]"):
+# outputs are compared without it.
+untimed() { sed -E 's/ \[[0-9.]+ ms\]$//'; }
+expected="$("$build/bin/kro_example" | untimed)"
 
 # 1. CMake package.
 cmake -S "$src" -B "$work/cmake-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CXX_COMPILER="$(command -v "$cxx")" -DCMAKE_CXX_FLAGS="$extra" -DCMAKE_CXX_COMPILER_LAUNCHER= >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
-[ "$("$work/cmake-build/kro_consumer_example")" = "$expected" ] || {
+[ "$("$work/cmake-build/kro_consumer_example" | untimed)" = "$expected" ] || {
   echo "consumer (find_package): the example host's output differs from the in-tree host's" >&2
   exit 1
 }
@@ -45,10 +48,10 @@ cmake --build "$work/cmake-build" >/dev/null
 
 # 2. pkg-config.
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
-flags="$(pkg-config --cflags --libs BrepOps)"
+flags="$(pkg-config --cflags --libs BrepOps PlatformObjectModel PlatformExchange IsoShapeExchange PlatformStepAP203)"
 # shellcheck disable=SC2086
 "$cxx" -std=c++17 -O1 $extra "$src/example_host.cpp" -o "$work/pc_example" $flags -Wl,-rpath,"$prefix/lib"
-[ "$("$work/pc_example")" = "$expected" ] || {
+[ "$("$work/pc_example" | untimed)" = "$expected" ] || {
   echo "consumer (pkg-config): the example host's output differs from the in-tree host's" >&2
   exit 1
 }

@@ -145,7 +145,7 @@ CatchFrame::CatchFrame() : _error(nullptr) {
     std::rethrow_exception(p);
   } catch (KROErrorThrow& t) {
     _error = t.Get();
-  } catch (...) {
+  } catch (...) {  // not an error of ours: the frame holds none
   }
 }
 }  // namespace kro_platform

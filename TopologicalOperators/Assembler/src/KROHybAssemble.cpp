@@ -101,7 +101,7 @@ void KROHybAssembleShell::Run() {
                                 {"MakeTopology", [&] { graph.Write(GetTargetBody(), GetReport(), shells, GetLevel() == 1); }}});
     for (KROShell* s : shells) GetTargetBody()->AddDomain(s);
   }
-  KRO_CATCH_ALL {
+  KRO_CATCH_ALL {  // the dump shows where the assembly failed; the error goes on unchanged
     if (IsDumpActive())
       if (KROError* e = KRO_CAUGHT_ERROR) e->PrintHistory();
     KRO_RETHROW;

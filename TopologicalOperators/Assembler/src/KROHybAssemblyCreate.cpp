@@ -10,6 +10,7 @@
 #include "KROHybErrors.h"
 #include "KROHybSkinWire.h"
 #include "KROHybTools.h"
+#include "KROScopeExit.h"
 #include "KROShell.h"
 #include "KROSkinOperator.h"
 #include "KROSurface.h"
@@ -22,14 +23,14 @@ namespace {
 // goes on.
 KROHybOperator* Finish(KROHybOperator* op, bool run) {
   if (!run) return op;
-  KRO_TRY { op->Run(); }
-  KRO_CATCH_ALL {
-    if (auto* docked = dynamic_cast<KROHybOperatorCx2*>(op)) docked->GetDocker()->RemoveOwnTarget();
-    delete op;
-    KRO_RETHROW;
+  std::unique_ptr<KROHybOperator> owned(op);
+  {
+    KROScopeExit removeTarget(KROOnError, [&] {
+      if (auto* docked = dynamic_cast<KROHybOperatorCx2*>(op)) docked->GetDocker()->RemoveOwnTarget();
+    });
+    op->Run();
   }
-  KRO_ENDTRY
-  return op;
+  return owned.release();
 }
 
 void Check(bool ok) {
@@ -144,7 +145,10 @@ KROHybOperator* CreateHybFillShell(KROGeoFactory* factory, KROSurface** surfaces
   std::vector<KROBody*> bodies;
   KROTopologicalOperator topo(factory);
   KROHybSkin* op = nullptr;
-  KRO_TRY {
+  {
+    KROScopeExit removeBodies(KROOnError, [&] {
+      for (KROBody* b : bodies) topo.RemoveBody(b);
+    });
     for (int i = 0; i < count; ++i) {
       KROSkinOperator skin(factory, surfaces[i], nullptr, KROBodyFreezeOff, journal);
       skin.Run();
@@ -156,10 +160,5 @@ KROHybOperator* CreateHybFillShell(KROGeoFactory* factory, KROSurface** surfaces
     op = new KROHybSkin(factory, faces.data(), static_cast<int>(faces.size()), nullptr, journal);
     op->AdoptInputBodies(bodies);
   }
-  KRO_CATCH_ALL {
-    for (KROBody* b : bodies) topo.RemoveBody(b);
-    KRO_RETHROW;
-  }
-  KRO_ENDTRY
   return Finish(op, skill == 0);
 }

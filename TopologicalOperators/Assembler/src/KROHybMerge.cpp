@@ -88,7 +88,7 @@ KROHybEdge* KROHybEdge::Merge(KROHybEdge& other, KROHybVertex** vertex) {
   other._tried.Append(this);
   KROEdgeCurve* merged = nullptr;
   KRO_TRY { merged = CreateMergedCurve(other); }
-  KRO_CATCH_ALL {
+  KRO_CATCH_ALL {  // curves that cannot be merged leave both edges as they are
     GraphErr() << "KROHybEdge::Merge Erreur au cours de creation KROMergedCurve: Abandon..." << "\n";
     merged = nullptr;
   }

@@ -27,6 +27,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROScopeExit.h"
 #include "KROSurface.h"
 #include "KROTopOpIntError.h"
 #include "KROVertex.h"
@@ -111,26 +112,24 @@ void KRODisconnectWarning(const char* name, const char* text) {
 
 KRODisconnectClass::KRODisconnectClass(KROInter* inter, KROBody* bodyA, KROBody* bodyB, KROBody* result)
     : _inter(inter), _bodyA(bodyA), _bodyB(bodyB), _result(result), _factory(result->GetFactory()) {
-  // A failure while attaching leaves the result body as it was.
-  try {
-    for (KROBody* body : {bodyA, bodyB}) {
-      if ((body == bodyB && bodyB == bodyA) || body == result) continue;
-      for (int32_t d = 1; d <= body->GetNbDomains(); ++d) result->AddDomain(body->GetDomain(d));
-    }
-    _attached = true;
-    const KROListPtrKROCell& found = inter->GetIntersectionCells();
-    for (int i = 1; i <= found.Size(); ++i) Register(found[i]);
-    _cellsA = AllCells(bodyA);
-    _cellsB = AllCells(bodyB);
-    for (auto* cells : {&_cellsA, &_cellsB})
-      for (KROCell* c : *cells) c->DeleteAttribute(g_locationKey);
-  } catch (...) {
-    // The operands' domains were attached to the existing result body: a
-    // change to older objects, which a factory transaction does not undo.
+  // A failure while attaching leaves the result body as it was. The
+  // operands' domains were attached to the existing result body: a change to
+  // older objects, which a factory transaction does not undo.
+  KROScopeExit detach(KROOnError, [&] {
     _attached = true;
     DetachOperands();
-    throw;
+  });
+  for (KROBody* body : {bodyA, bodyB}) {
+    if ((body == bodyB && bodyB == bodyA) || body == result) continue;
+    for (int32_t d = 1; d <= body->GetNbDomains(); ++d) result->AddDomain(body->GetDomain(d));
   }
+  _attached = true;
+  const KROListPtrKROCell& found = inter->GetIntersectionCells();
+  for (int i = 1; i <= found.Size(); ++i) Register(found[i]);
+  _cellsA = AllCells(bodyA);
+  _cellsB = AllCells(bodyB);
+  for (auto* cells : {&_cellsA, &_cellsB})
+    for (KROCell* c : *cells) c->DeleteAttribute(g_locationKey);
 }
 
 KRODisconnectClass::~KRODisconnectClass() {

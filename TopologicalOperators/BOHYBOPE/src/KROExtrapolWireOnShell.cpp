@@ -27,6 +27,7 @@
 #include "KROMathVector2D.h"
 #include "KROPLine.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROScopeExit.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
@@ -141,7 +142,10 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
     SetRunDone(1);
     KROTopologicalOperator* top = GetTopoOperator();
     if (!LiesOnShells()) RaiseInvalidWire();
-    try {
+    {
+      KROScopeExit clean(KROOnError, [&] {
+        if (GetFactory()->IsValidObject(_ShellBody)) GetTopoOperator()->CleanTemporaryBoolean(_ShellBody);
+      });
       top->SetBody(GetTargetBody());
       top->SetCreationBody(GetTargetBody());
       // The cells the operator keeps are reported by it, not the kernel's
@@ -159,9 +163,6 @@ class KROExtrapolOpWireOnShell::Impl : public KROHybOperatorImp {
       // The specifications left on the copied ends stay with the inputs.
       for (const auto& spec : _Specs) TakeOff(copy.GetDuplicateCell(spec.first), spec.second);
       CheckCrossings();
-    } catch (...) {
-      if (GetFactory()->IsValidObject(_ShellBody)) GetTopoOperator()->CleanTemporaryBoolean(_ShellBody);
-      throw;
     }
   }
 

@@ -24,6 +24,7 @@
 #include "KROPLXJournal.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
+#include "KROScopeExit.h"
 #include "KROPoint.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
@@ -57,7 +58,11 @@ class KROHybIntersect : public KROHybOperatorImp, public KROHybIntersectDomains 
 
   void Run() override {
     if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
-    try {
+    {
+      KROScopeExit clean(KROOnError, [&] {
+        GetTopoOperator()->CleanTemporaryBoolean(_FirstInputBody);
+        GetTopoOperator()->CleanTemporaryBoolean(_SecondInputBody);
+      });
       GetTopoOperator()->SetEdgeReporting(1);
       if (IsDumpActive()) {
         KROPLXOutput::std_out << " --- Dump Input Bodies --- " << *GetOperatorId() << "\n";
@@ -65,10 +70,6 @@ class KROHybIntersect : public KROHybOperatorImp, public KROHybIntersectDomains 
         GetTopoOperator()->Dump(_SecondBody);
       }
       ChoosePairs();
-    } catch (...) {
-      GetTopoOperator()->CleanTemporaryBoolean(_FirstInputBody);
-      GetTopoOperator()->CleanTemporaryBoolean(_SecondInputBody);
-      throw;
     }
     _FirstBody = nullptr;
     JoinWires();

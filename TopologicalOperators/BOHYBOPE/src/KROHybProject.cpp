@@ -37,6 +37,7 @@
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
 #include "KROProjectionOperators.h"
+#include "KROScopeExit.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopBodyTools.h"
@@ -98,7 +99,11 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
 
   void Run() override {
     if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
-    try {
+    {
+      KROScopeExit clean(KROOnError, [&] {
+        for (KROBody* b : {_BodyToProject, _SupportBody})
+          if (GetFactory()->IsValidObject(b)) GetTopoOperator()->CleanTemporaryBoolean(b);
+      });
       if (IsDumpActive()) {
         KROPLXOutput::std_out << " --- Dump Input Bodies --- " << *GetOperatorId() << "\n";
         GetTopoOperator()->Dump(_BodyToProject);
@@ -114,10 +119,6 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
         for (int32_t i = 1; i <= GetTargetBody()->GetNbDomains(); ++i)
           if (GetTargetBody()->GetDomain(i)->GetLowDimension() == 1)
             ReportCreationOnDomainBoundary(GetTargetBody()->GetDomain(i), GetTargetBody());
-    } catch (...) {
-      for (KROBody* b : {_BodyToProject, _SupportBody})
-        if (GetFactory()->IsValidObject(b)) GetTopoOperator()->CleanTemporaryBoolean(b);
-      throw;
     }
     SetRunDone(1);
   }
@@ -340,28 +341,24 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
     int16_t* positions = nullptr;
     // The isolated edge is the operator's own: its cut is not journalled,
     // the pieces kept are reported made from the edge and the face.
-    KROPLXJournalList* journal = top->GetJournal();
-    top->SetJournal(nullptr);
-    std::unique_ptr<KROEdge*[]> pieces;
-    try {
-      pieces.reset(top->SplitEdge(isolated, face, count, positions));
-    } catch (...) {
-      top->SetJournal(journal);
-      throw;
-    }
-    std::unique_ptr<int16_t[]> codes(positions);
     std::vector<KROEdge*> kept;
-    for (int i = 0; i < count; ++i) {
-      if (IsDumpActive())
-        KROPLXOutput::std_out << "              --- Edge ( " << pieces[i]->GetPersistentTag()
-                              << " ) - Location = " << codes[i] << "\n";
-      if (codes[i] == -1 || codes[i] == 0) {
-        kept.push_back(pieces[i]);
-      } else if (codes[i] == 1) {
-        top->DestroyEdge(pieces[i]);
+    {
+      KROPLXJournalList* journal = top->GetJournal();
+      top->SetJournal(nullptr);
+      KROScopeExit restore([&] { top->SetJournal(journal); });
+      std::unique_ptr<KROEdge*[]> pieces(top->SplitEdge(isolated, face, count, positions));
+      std::unique_ptr<int16_t[]> codes(positions);
+      for (int i = 0; i < count; ++i) {
+        if (IsDumpActive())
+          KROPLXOutput::std_out << "              --- Edge ( " << pieces[i]->GetPersistentTag()
+                                << " ) - Location = " << codes[i] << "\n";
+        if (codes[i] == -1 || codes[i] == 0) {
+          kept.push_back(pieces[i]);
+        } else if (codes[i] == 1) {
+          top->DestroyEdge(pieces[i]);
+        }
       }
     }
-    top->SetJournal(journal);
     for (KROEdge* piece : kept) {
       if (IsDumpActive())
         KROPLXOutput::std_out << "         --- Distance de Projection (" << piece->GetPersistentTag()

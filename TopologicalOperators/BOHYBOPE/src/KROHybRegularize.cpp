@@ -29,6 +29,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
+#include "KROScopeExit.h"
 #include "KROShell.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
@@ -97,15 +98,12 @@ class KROHybRegularize : public KROHybOperatorImp {
   // are then named from the input cells they lie on.
   void RebuildSolid() {
     KROTopologicalOperator* top = GetTopoOperator();
-    KROPLXJournalList* journal = top->GetJournal();
-    top->SetJournal(nullptr);
-    try {
+    {
+      KROPLXJournalList* journal = top->GetJournal();
+      top->SetJournal(nullptr);
+      KROScopeExit restore([&] { top->SetJournal(journal); });
       ComputeResultingTopo();
-    } catch (...) {
-      top->SetJournal(journal);
-      throw;
     }
-    top->SetJournal(journal);
     NameFromInput();
   }
 
@@ -198,13 +196,9 @@ class KROHybRegularize : public KROHybOperatorImp {
         if (!volume) continue;
         std::vector<KROBody*> solids;
         std::vector<int> codes;
-        try {
-          ComputeResultingVolumes(volume, solids, codes);
-          AssembleResultingBodies(solids, codes);
-        } catch (...) {
-          Remove(solids);
-          throw;
-        }
+        KROScopeExit removeSolids(KROOnError, [&] { Remove(solids); });
+        ComputeResultingVolumes(volume, solids, codes);
+        AssembleResultingBodies(solids, codes);
       }
   }
 
@@ -228,18 +222,13 @@ class KROHybRegularize : public KROHybOperatorImp {
       KROBody* skin = op->GetResult();
       op.reset();
       if (!skin) continue;
-      try {
-        KROCloseOperator close(GetFactory(), skin, nullptr);
-        close.Run();
-        if (KROBody* solid = close.GetResult()) {
-          solids.push_back(solid);
-          codes.push_back(code);
-        }
-      } catch (...) {
-        GetTopoOperator()->RemoveBody(skin);
-        throw;
+      KROScopeExit removeSkin([&] { GetTopoOperator()->RemoveBody(skin); });
+      KROCloseOperator close(GetFactory(), skin, nullptr);
+      close.Run();
+      if (KROBody* solid = close.GetResult()) {
+        solids.push_back(solid);
+        codes.push_back(code);
       }
-      GetTopoOperator()->RemoveBody(skin);
     }
   }
 
@@ -258,11 +247,9 @@ class KROHybRegularize : public KROHybOperatorImp {
       if (!solids[i]) continue;
       if (codes[i] == -1) {
         KROBody* diff = nullptr;
-        try {
+        {
+          KROScopeExit removeBase(KROOnError, [&] { GetTopoOperator()->RemoveBody(base); });
           diff = GetTopoOperator()->Diff(base, solids[i]);
-        } catch (...) {
-          GetTopoOperator()->RemoveBody(base);
-          throw;
         }
         if (diff && diff != base) {
           GetTopoOperator()->RemoveBody(base);

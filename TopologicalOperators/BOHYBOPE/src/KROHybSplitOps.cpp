@@ -15,6 +15,7 @@
 #include "KROHybErrors.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
+#include "KROScopeExit.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROTopBodyTools.h"
 #include "KROTopCheckJournal.h"
@@ -118,7 +119,9 @@ HybDisconnect::~HybDisconnect() {
 
 void HybDisconnect::Run() {
   if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
-  try {
+  {
+    // A failed run takes its temporary cuts back from the bodies.
+    KROScopeExit fail(KROOnError, [&] { Fail({_BodyToDisconnect}); });
     DumpInputs({{"_BodyToDisconnect", _BodyToDisconnect},
                 {"_DisconnecttingBody", _DisconnecttingBody},
                 {"_CuttingBody", _CuttingBody}});
@@ -145,9 +148,6 @@ void HybDisconnect::Run() {
     Select();
     ReportCutCells(IsWire() ? 0 : 1);
     ForgetDuplicateCuts({_BodyToDisconnect});
-  } catch (...) {
-    Fail({_BodyToDisconnect});
-    throw;
   }
   SetRunDone(1);
 }
@@ -217,7 +217,9 @@ HybSplit::~HybSplit() {
 
 void HybSplit::Run() {
   if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
-  try {
+  {
+    // A failed run takes its temporary cuts back from the bodies.
+    KROScopeExit fail(KROOnError, [&] { Fail({_BodyToSplit}); });
     if (IsWire())
       DumpInputs({{"_BodyToSplit", _BodyToSplit}, {"_CuttingBody", _CuttingBody}});
     else
@@ -246,9 +248,6 @@ void HybSplit::Run() {
     ReportCutCells(IsWire() ? 0 : 1);
     for (KRODomain* w : KROHybBoolean::WiresOfBody(_CuttingBody)) GetTopoOperator()->RecalculateTouched(w);
     ForgetDuplicateCuts({_BodyToSplit});
-  } catch (...) {
-    Fail({_BodyToSplit});
-    throw;
   }
   SetRunDone(1);
 }
@@ -281,7 +280,9 @@ HybTrim::~HybTrim() {
 
 void HybTrim::Run() {
   if (IsRunDone()) KRO_HYB_RAISE_INPUT(0x20008);
-  try {
+  {
+    // A failed run takes its temporary cuts back from the bodies.
+    KROScopeExit fail(KROOnError, [&] { Fail({_Body1ToCut, _Body2ToCut}); });
     DumpInputs({{"_Body1ToCut", _Body1ToCut}, {"_Body2ToCut", _Body2ToCut}, {"_CuttingBody", _CuttingBody}});
     if (IsBodyOrientationActive()) {
       VisuBodyOrientation(_Body1ToCut, 0, 15, 0);
@@ -306,9 +307,6 @@ void HybTrim::Run() {
     ReportCutCells(IsWire() ? 0 : 1);
     for (KRODomain* w : KROHybBoolean::WiresOfBody(_CuttingBody)) GetTopoOperator()->RecalculateTouched(w);
     ForgetDuplicateCuts({_Body1ToCut, _Body2ToCut});
-  } catch (...) {
-    Fail({_Body1ToCut, _Body2ToCut});
-    throw;
   }
   SetRunDone(1);
 }

@@ -26,6 +26,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
+#include "KROScopeExit.h"
 #include "KROSkinOperator.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
@@ -250,7 +251,20 @@ void KROBodyExtremumCoordCx4::Compute() {
   KROBody* confusion = nullptr;
   std::unique_ptr<KROPLXJournalList> privateJournal;
   kro_hyb_analysis::ScratchBodies scratch(_factory);
-  try {
+  // A failed measure answers no body; whatever way it ends, its working
+  // bodies go (a contact point a working vertex still uses goes with its
+  // body).
+  KROScopeExit dropResult(KROOnError, [&] { RemoveResult(); });
+  KROScopeExit clean([&] {
+    for (KROExtremumContact& c : contacts) _factory->Remove(c.point, 1);
+    scratch.Clear();
+    if (confusion) topo.RemoveBody(confusion);
+    if (x) topo.RemoveBody(x);
+    if (touching) kro_analysis::ReleaseBody(_factory, touching);
+    if (skin) topo.RemoveBody(skin);
+    if (measuring) topo.RemoveBody(measuring);
+  });
+  {
     // The candidates and the measuring plane at the most extreme box.
     double q = 2.0 * KROMathInfinite * (_sense == -1 ? 1.0 : -1.0);
     std::vector<KROCell*> cells;
@@ -379,25 +393,7 @@ void KROBodyExtremumCoordCx4::Compute() {
     if (_journal && privateJournal)
       kro_hyb_analysis::TransferJournal(*privateJournal, _journal, skin, _body, _result);
     _extremum = q;
-  } catch (...) {
-    // A contact point a working vertex still uses goes with its body.
-    for (KROExtremumContact& c : contacts) _factory->Remove(c.point, 1);
-    scratch.Clear();
-    if (confusion) topo.RemoveBody(confusion);
-    if (x) topo.RemoveBody(x);
-    if (touching) kro_analysis::ReleaseBody(_factory, touching);
-    if (skin) topo.RemoveBody(skin);
-    if (measuring) topo.RemoveBody(measuring);
-    RemoveResult();
-    throw;
   }
-  for (KROExtremumContact& c : contacts) _factory->Remove(c.point, 1);
-  scratch.Clear();
-  if (confusion) topo.RemoveBody(confusion);
-  if (x) topo.RemoveBody(x);
-  if (touching) kro_analysis::ReleaseBody(_factory, touching);
-  topo.RemoveBody(skin);
-  topo.RemoveBody(measuring);
 }
 
 }  // namespace

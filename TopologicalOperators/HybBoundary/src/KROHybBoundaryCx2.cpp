@@ -14,6 +14,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
+#include "KROScopeExit.h"
 #include "KROTopBodyTools.h"
 #include "KROTopOpInError.h"
 #include "KROTopTools.h"
@@ -413,12 +414,10 @@ KROHybOperator* CreateHybBoundary(KROGeoFactory* factory, const KROBody* body, c
     e->Throw(__FILE__, __LINE__, nullptr);
   }
   if (skill == 0) {
-    KRO_TRY { op->Run(); }
-    KRO_CATCH_ALL {
+    KROScopeExit removeTarget(KROOnError, [&] {
       static_cast<KROHybOperatorCx2*>(op.get())->GetDocker()->RemoveOwnTarget();
-      KRO_RETHROW;
-    }
-    KRO_ENDTRY
+    });
+    op->Run();
   }
   return op.release();
 }

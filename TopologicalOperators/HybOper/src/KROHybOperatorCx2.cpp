@@ -142,7 +142,7 @@ KROBody* KROHybDocker::AssembleTargetBody() {
           _TopoOperator->RemoveBody(result);
         }
       }
-      KRO_CATCH_ALL {
+      KRO_CATCH_ALL {  // the debug display shows the edges that failed; the error goes on unchanged
         if (GetHybDebug()->GetProjectAssemblyError())
           for (KROEdge* e : edges) VisuElement(e->GetGeometry(), 15, 0, 0);
         KRO_RETHROW;

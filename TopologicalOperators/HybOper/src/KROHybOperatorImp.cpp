@@ -18,6 +18,7 @@
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
+#include "KROScopeExit.h"
 #include "KROSoftwareConfiguration.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopJournalTools.h"
@@ -102,7 +103,8 @@ KROBody* KROHybOperatorImp::GetResult() {
     return nullptr;
   }
   _ReportChecker = std::make_unique<KROTopCheckJournal>(GetReport(), _TargetBody);
-  KRO_TRY {
+  {
+    KROScopeExit dropChecker(KROOnError, [&] { _ReportChecker.reset(); });
     SetInputsToReportChecker();
     if (KROTopCheckJournal::CheckOn || IsCheckJournalActive() || IsRunningInZrt()) {
       if (IsDumpActive()) {
@@ -123,11 +125,6 @@ KROBody* KROHybOperatorImp::GetResult() {
       _ReportInserted = 1;
     }
   }
-  KRO_CATCH_ALL {
-    _ReportChecker.reset();
-    KRO_RETHROW;
-  }
-  KRO_ENDTRY
   if (_FreezeMode) {
     _TargetBody->Freeze();
     _TargetBody->Completed(0, "");

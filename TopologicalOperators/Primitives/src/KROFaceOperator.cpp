@@ -1,5 +1,6 @@
 #include "KROFaceOperator.h"
 
+#include <memory>
 #include <vector>
 
 #include "KROBody.h"
@@ -426,39 +427,23 @@ void KROFaceOperator::CheckCrossing() const {
   kro_prims::LogItem item;
   if (item.Records()) KROPLXLogBook::GetStream() << "    " << Identifier() << "->CheckCrossing();" << "\n";
   if (!_face) return;
-  KROBoundaryIterator* it = _face->CreateBoundaryIterator();
+  std::unique_ptr<KROBoundaryIterator> it(_face->CreateBoundaryIterator());
   KROTopologicalOperator dumper(GetFactory(), nullptr, nullptr);
   KROPLXOutput::std_out << " Dump de la face :" << "\n";
   dumper.Dump(_face, &KROPLXOutput::std_out);
-  KRO_TRY {
-    int16_t o1 = 0;
-    while (KROCell* c1 = it->Next(&o1)) {
-      if (c1->GetDimension() != 1) continue;
-      KROBoundaryIterator* inner = it->Duplicate();
-      KRO_TRY {
-        int16_t o2 = 0;
-        while (KROCell* c2 = inner->Next(&o2)) {
-          if (c2->GetDimension() != 1) continue;
-          KROPLXOutput::std_out << "Recherche Crossing Edge :" << "\n";
-          dumper.Dump(c1, &KROPLXOutput::std_out);
-          dumper.Dump(c2, &KROPLXOutput::std_out);
-          if (c1 != c2) CrossingEdge(static_cast<KROEdge*>(c1), o1, static_cast<KROEdge*>(c2), o2);
-        }
-      }
-      KRO_CATCH_ALL {
-        delete inner;
-        KRO_RETHROW;
-      }
-      KRO_ENDTRY
-      delete inner;
+  int16_t o1 = 0;
+  while (KROCell* c1 = it->Next(&o1)) {
+    if (c1->GetDimension() != 1) continue;
+    std::unique_ptr<KROBoundaryIterator> inner(it->Duplicate());
+    int16_t o2 = 0;
+    while (KROCell* c2 = inner->Next(&o2)) {
+      if (c2->GetDimension() != 1) continue;
+      KROPLXOutput::std_out << "Recherche Crossing Edge :" << "\n";
+      dumper.Dump(c1, &KROPLXOutput::std_out);
+      dumper.Dump(c2, &KROPLXOutput::std_out);
+      if (c1 != c2) CrossingEdge(static_cast<KROEdge*>(c1), o1, static_cast<KROEdge*>(c2), o2);
     }
   }
-  KRO_CATCH_ALL {
-    delete it;
-    KRO_RETHROW;
-  }
-  KRO_ENDTRY
-  delete it;
 }
 
 void KROFaceOperator::CrossingEdge(KROEdge* first, int16_t firstOrientation, KROEdge* second,

@@ -22,6 +22,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROPositionOperators.h"
 #include "KROPrimitivesInternal.h"
+#include "KROScopeExit.h"
 #include "KROTopExtrudeCheckTools.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
@@ -354,24 +355,19 @@ int32_t KROShellFromClosedWire::CheckAutoCrossing() {
   for (int i = 1; i <= faces.Size(); ++i)
     for (int j = i + 1; j <= faces.Size(); ++j) {
       KROBody* bodies[2] = {GetFactory()->CreateBody(), GetFactory()->CreateBody()};
+      KROScopeExit removeBodies([&] {
+        op.RemoveBody(bodies[0]);
+        op.RemoveBody(bodies[1]);
+      });
       KROCell* pair[2] = {faces[i], faces[j]};
       for (int k = 0; k < 2; ++k) {
         KRODomain* shell = bodies[k]->CreateDomain(2, 3, 3);
         bodies[k]->AddDomain(shell);
         shell->AddCell(pair[k], 1);
       }
-      KROBody* inter = nullptr;
-      KRO_TRY { inter = op.Inter(bodies[0], bodies[1]); }
-      KRO_CATCH_ALL {
-        op.RemoveBody(bodies[0]);
-        op.RemoveBody(bodies[1]);
-        KRO_RETHROW;
-      }
-      KRO_ENDTRY
+      KROBody* inter = op.Inter(bodies[0], bodies[1]);
       const bool crosses = inter && inter->GetNbDomains() > 0;
       op.RemoveBody(inter);
-      op.RemoveBody(bodies[0]);
-      op.RemoveBody(bodies[1]);
       if (crosses) return 1;
     }
   return 0;

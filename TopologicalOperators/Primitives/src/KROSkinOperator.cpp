@@ -1,6 +1,7 @@
 #include "KROSkinOperator.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitivesInternal.h"
+#include "KROScopeExit.h"
 #include "KROTopOpArguments.h"
 #include "KROShell.h"
 #include "KROSurLimits.h"
@@ -616,39 +618,28 @@ void KROSkinOperator::AddInternalLoopMultiFaces(int count, KROPCurve* const* pcu
   }
   KROGeoFactory* factory = GetFactory();
   // The hole as a skin of its own.
-  KROSkinOperator* hole = nullptr;
+  std::unique_ptr<KROSkinOperator> hole;
   if (_orientations) {
     std::unique_ptr<int16_t[]> orientations = std::move(_orientations);
     if (limits)
-      hole = new KROSkinOperator(factory, count, pcurves, limits, orientations.get(), nullptr, KROBodyFreezeOn,
-                                 nullptr);
+      hole = std::make_unique<KROSkinOperator>(factory, count, pcurves, limits, orientations.get(), nullptr,
+                                               KROBodyFreezeOn, nullptr);
     else
-      hole = new KROSkinOperator(factory, count, pcurves, orientations.get(), nullptr, KROBodyFreezeOn, nullptr);
+      hole = std::make_unique<KROSkinOperator>(factory, count, pcurves, orientations.get(), nullptr,
+                                               KROBodyFreezeOn, nullptr);
   } else {
-    hole = new KROSkinOperator(factory, count, pcurves, limits, nullptr, KROBodyFreezeOn, nullptr);
+    hole = std::make_unique<KROSkinOperator>(factory, count, pcurves, limits, nullptr, KROBodyFreezeOn, nullptr);
   }
-  KROBody* holeBody = nullptr;
-  KRO_TRY {
-    hole->Run();
-    holeBody = hole->GetResult();
-  }
-  KRO_CATCH_ALL {
-    delete hole;
-    KRO_RETHROW;
-  }
-  KRO_ENDTRY
-  delete hole;
+  hole->Run();
+  KROBody* holeBody = hole->GetResult();
+  hole.reset();
   KROBody* difference = nullptr;
-  KRO_TRY {
+  {
+    // The working body stays as it was; the hole goes.
+    KROScopeExit removeHole(KROOnError, [&] { _auxiliary->RemoveBody(holeBody); });
     KROTopologicalOperator boolean(factory, GetReport(), nullptr);
     difference = boolean.Diff(_workingBody, holeBody);
   }
-  KRO_CATCH_ALL {
-    // The working body stays as it was; the hole goes.
-    _auxiliary->RemoveBody(holeBody);
-    KRO_RETHROW;
-  }
-  KRO_ENDTRY
   KROBody* old = _workingBody;
   _workingBody = difference;
   if (ResultBody() == old) SetResultBody(difference);

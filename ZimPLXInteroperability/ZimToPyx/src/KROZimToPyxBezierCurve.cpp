@@ -12,6 +12,7 @@
 #include "KROLegacyRoutines.h"
 #include "KROMathConstants.h"
 #include "KRONurbsCurve.h"
+#include "KROScopeExit.h"
 #include "KROZimToPyxBezier.h"
 #include "KROZimToPyxCommon.h"
 #include "NOVRAModel.h"
@@ -89,13 +90,9 @@ KROFrFNurbsMultiForm* KROZimToPyxBezierCurve::ComputeMultiFormFromZimCurve() {
     v4creq(_model, _element, arcs, order, dim, area, code);
   }
   if (code) Raise(KROInteropMiscError, __FILE__, __LINE__);
+  KROScopeExit freeArea([&] { detes(area); });
   double t1, t2;
-  try {
-    Tolerances(_model, t1, t2);
-  } catch (...) {
-    detes(area);
-    throw;
-  }
+  Tolerances(_model, t1, t2);
   // The arcs make one form at once; each must start within the point
   // tolerance of where the one before ends.
   const double* c = lecwar(area);
@@ -108,20 +105,9 @@ KROFrFNurbsMultiForm* KROZimToPyxBezierCurve::ComputeMultiFormFromZimCurve() {
       for (int j = 0; j < order; ++j) end += before[j * 3 + x];
       gap += (end - c[a * block + x]) * (end - c[a * block + x]);
     }
-    if (std::sqrt(gap) > t1) {
-      detes(area);
-      Raise(KROInteropCurveError, __FILE__, __LINE__);
-    }
+    if (std::sqrt(gap) > t1) Raise(KROInteropCurveError, __FILE__, __LINE__);
   }
-  std::unique_ptr<KROFrFNurbsMultiForm> form;
-  try {
-    form.reset(new KROFrFNurbsMultiForm(arcs, 3, order - 1, c));
-  } catch (...) {
-    detes(area);
-    throw;
-  }
-  detes(area);
-  return form.release();
+  return new KROFrFNurbsMultiForm(arcs, 3, order - 1, c);
 }
 
 void KROZimToPyxBezierCurve::Run(KROZimToPyxHashTable&) {
@@ -143,7 +129,10 @@ void KROZimToPyxBezierCurve::Run(KROZimToPyxHashTable&) {
   int count = 0;
   std::vector<KRONurbsCurve*> curves = form->ConvertToC2NurbsCurves(_factory, count, 0);
   // Everything made goes again when the ends do not meet the older curve's.
-  try {
+  {
+    KROScopeExit undo(KROOnError, [&] {
+      for (KRONurbsCurve* c : curves) _factory->Remove(c, 0);
+    });
     KROMathPoint start, end;
     OlderEnds(_model, _element, start, end);
     KROCrvLimits first, last;
@@ -152,9 +141,6 @@ void KROZimToPyxBezierCurve::Run(KROZimToPyxHashTable&) {
     if (curves.front()->EvalPoint(first.GetLowValue()).DistanceTo(start) > t1 ||
         curves.back()->EvalPoint(last.GetHighValue()).DistanceTo(end) > t1)
       Raise(KROInteropCurveError, __FILE__, __LINE__);
-  } catch (...) {
-    for (KRONurbsCurve* c : curves) _factory->Remove(c, 0);
-    throw;
   }
   for (KRONurbsCurve* c : curves) Append(c);
 }

@@ -25,6 +25,7 @@
 #include "KROPNurbs.h"
 #include "KROPlane.h"
 #include "KROProjectionOperators.h"
+#include "KROScopeExit.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
@@ -217,10 +218,7 @@ void SaveProjectionErrorModel(KROGeoFactory* factory, KROCurve* curve, KROSurfac
     }
     char name[] = "KROProjectionCrvSur_KO";
     if (KROM2PyxSaveErrorModel) KROM2PyxSaveErrorModel(name, infos);
-  } catch (...) {
-    // The error model is a help for whoever looks into the failure (the
-    // saver is anyone's function); the projection's answer stands without
-    // it, and the projection never raises.
+  } catch (...) {  // the error model only helps whoever looks into the failure: the answer stands without it
   }
   for (KROPCurve* p : solutions) kro_zimtopyx::RemoveResult(factory, p);
 }
@@ -287,7 +285,12 @@ void FromZimPCurveToPyxPNurbs::Convert(KROFrFNurbsMultiForm& form, KROSurface* s
 
 void FromZimPCurveToPyxPNurbs::Run() {
   if (!_support || _support->GetResults().empty()) return;
-  try {
+  {
+    // A failed translation leaves no result behind.
+    KROScopeExit undo(KROOnError, [&] {
+      for (KROGeometry* g : _results) kro_zimtopyx::RemoveResult(_factory, g);
+      _results.clear();
+    });
     // The edge as arcs, with their support patches.
     int32_t arcs = 0, order = 0, dimension = 0, code = 0;
     Area coefficients, patches;
@@ -419,9 +422,5 @@ void FromZimPCurveToPyxPNurbs::Run() {
       for (int i = 0; i < count; ++i)
         CheckCurve(dynamic_cast<KROCurve*>(_results[static_cast<size_t>(i)]), i + 1, count, t1);
     }
-  } catch (...) {
-    for (KROGeometry* g : _results) kro_zimtopyx::RemoveResult(_factory, g);
-    _results.clear();
-    throw;
   }
 }

@@ -14,6 +14,7 @@
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
+#include "KROScopeExit.h"
 #include "KROZimToPyxBezier.h"
 #include "KROZimToPyxCommon.h"
 #include "KROZimToPyxNurbs.h"
@@ -120,11 +121,9 @@ void KROZimToPyxSurface::GetKnots_Filter_From_NewSur(int direction, std::vector<
   mults.clear();
   const KROZimToPyxNurbsSurData kept = _surData;
   _surData = KROZimToPyxNurbsSurData();
-  try {
+  {
+    KROScopeExit restore(KROOnError, [&] { _surData = kept; });
     ComputeNurbsSurData();
-  } catch (...) {
-    _surData = kept;
-    throw;
   }
   const KROZimToPyxNurbsSurData fresh = _surData;
   if (!kept.poles.empty()) _surData = kept;

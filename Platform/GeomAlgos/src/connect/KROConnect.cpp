@@ -17,6 +17,7 @@
 #include "KROMathVector.h"
 #include "KROLaw.h"
 #include "KROPCurve.h"
+#include "KROScopeExit.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
@@ -250,20 +251,20 @@ void KROConnect::Run() {
   _centres.clear();
   _pointing.clear();
   SetRun(false);
-  try {
+  {
+    // A failed run answers nothing.
+    KROScopeExit forget(KROOnError, [&] {
+      _solutions.clear();
+      _closed.clear();
+      _centres.clear();
+      _pointing.clear();
+    });
     ExtendLimits();
     if (_twoSurfaces && _radius > 0.0 && _starts.empty() && _s[0]->IsATypeOf(KROTypePlane) &&
         _s[1]->IsATypeOf(KROTypePlane))
       SolvePlanes();
     else
       SolveTraced();
-  } catch (...) {
-    // A failed run answers nothing.
-    _solutions.clear();
-    _closed.clear();
-    _centres.clear();
-    _pointing.clear();
-    throw;
   }
   SetRun(true);
 }
@@ -577,15 +578,9 @@ KROMathPoint KROConnect::GetCentre(const std::vector<double>& x) const {
 namespace {
 
 KROConnect* RunUnlessAsked(KROConnect* c, KROSkillValue skill) {
-  if (skill == 0) {
-    try {
-      c->Run();
-    } catch (...) {
-      delete c;
-      throw;
-    }
-  }
-  return c;
+  std::unique_ptr<KROConnect> owned(c);
+  if (skill == 0) owned->Run();
+  return owned.release();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "KROCurve.h"
 #include "KROKernelErrors.h"
 #include "KROKnotVector.h"
+#include "KROScopeExit.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 
@@ -439,14 +440,12 @@ void KROKnotVector::SetNonUniformKnotVector(const std::vector<double>& knots, co
   std::vector<int> m0 = _mults;
   _knots = knots;
   _mults = multiplicities;
-  try {
-    Check();
-  } catch (...) {
-    // A knot vector is a value, not a factory object: its former knots come back here.
+  // A knot vector is a value, not a factory object: its former knots come back here.
+  KROScopeExit restore(KROOnError, [&] {
     _knots = k0;
     _mults = m0;
-    throw;
-  }
+  });
+  Check();
 }
 
 // ------------------------------------------------------------ KROCrvEvalCommand

@@ -12,6 +12,7 @@
 #include "KROKernelErrors.h"
 #include "KROObjectArgument.h"
 #include "KROPCurve.h"
+#include "KROScopeExit.h"
 #include "KROSurface.h"
 
 namespace kro_kernel {
@@ -179,16 +180,12 @@ class Copier : public CopyContext {
 // Runs f with a copier, removing what it made when f raises.
 template <class F>
 auto WithCopier(Copier& c, F&& f) -> decltype(f()) {
-  try {
-    auto r = f();
-    c.Commit();
-    return r;
-  } catch (...) {
-    // Besides the copies, the copier holds references on them and the
-    // manager's map of images, which a factory transaction does not undo.
-    c.Undo();
-    throw;
-  }
+  // Besides the copies, the copier holds references on them and the
+  // manager's map of images, which a factory transaction does not undo.
+  KROScopeExit undo(KROOnError, [&] { c.Undo(); });
+  auto r = f();
+  c.Commit();
+  return r;
 }
 
 }  // namespace
@@ -292,7 +289,12 @@ void KROTransfoManager::Run() {
   }
   std::map<FactoryImpl*, Copier*> copiers;
   std::list<Copier> used;  // one per target factory, in first-use order
-  try {
+  {
+    // Copies go to several factories, with references and images held
+    // here (see WithCopier).
+    KROScopeExit undo(KROOnError, [&] {
+      for (auto it = used.rbegin(); it != used.rend(); ++it) it->Undo();
+    });
     for (const auto& a : _d->added) {
       if (a.second) continue;
       FactoryImpl* target = _d->target ? _d->target : ObjectNode::Of(a.first)->Factory();
@@ -303,11 +305,6 @@ void KROTransfoManager::Run() {
       }
       c->Copy(a.first);
     }
-  } catch (...) {
-    // Copies go to several factories, with references and images held
-    // here (see WithCopier).
-    for (auto it = used.rbegin(); it != used.rend(); ++it) it->Undo();
-    throw;
   }
   for (Copier& c : used) c.Commit();
 }

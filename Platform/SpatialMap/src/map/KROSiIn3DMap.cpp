@@ -138,7 +138,7 @@ KROSiIn3DMap* CreateKROSiIn3DMapVoxsizeChange(const KROSiIn3DMap* map, double ce
     const Coord d = region.dim();
     try {
       CheckBudget(d[0], d[1], d[2]);
-    } catch (...) {
+    } catch (...) {  // over the cell budget: this call answers no map, it does not raise
       return nullptr;
     }
     const IndexMap m = MakeIndexMap(cellSize, nullptr, from.h, nullptr);
@@ -189,7 +189,7 @@ KROSiIn3DMap* KROSiIn3DMapUnion(int count, const KROSiIn3DMap* const* maps, int 
   const Coord d = clip.bounds.dim();
   try {
     CheckBudget(d[0], d[1], d[2]);
-  } catch (...) {
+  } catch (...) {  // over the cell budget: this call answers no map, it does not raise
     return nullptr;
   }
   auto out = MakeEmpty(h);

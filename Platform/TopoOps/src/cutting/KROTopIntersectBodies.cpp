@@ -14,6 +14,7 @@
 #include "KROWire.h"
 #include "KROFactoryTransaction.h"
 #include "KROFactoryCloseFollower.h"
+#include "KROScopeExit.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
 #include "KROTopCutting.h"
@@ -143,14 +144,9 @@ KROBody* IntersectDomains(KROTopologicalOperator& op, KRODomain* d1, int16_t dim
   if (dim1 == 2 && dim2 == 2) {
     KROPLXJournalList* journal = op.GetJournal();
     op.SetJournal(nullptr);
-    try {
-      result = KROTopBoolean(op, 2, t1, t2, &records);
-    } catch (...) {
-      // The operator's journal is the caller's setting, not the factory's.
-      op.SetJournal(journal);
-      throw;
-    }
-    op.SetJournal(journal);
+    // The operator's journal is the caller's setting, not the factory's.
+    KROScopeExit restore([&] { op.SetJournal(journal); });
+    result = KROTopBoolean(op, 2, t1, t2, &records);
   } else {
     KROTopEngineIntersection inter;
     KROTopEngineRegistry::Get()->Intersect(f, t1, t2, op.GetJournal(), inter);

@@ -321,8 +321,8 @@ KROFace* KROTopJoinFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROF
   KROFace* face = body->CreateFace();
   try {
     BuildLoops(body, face, surface, oa, loops, kept, outerKept, joined, outerNew);
-  } catch (...) {
-    factory->Remove(face, 0);  // the edges refused to join: the splitter decides
+  } catch (...) {  // the edges refused to join: the face goes, and the splitter decides
+    factory->Remove(face, 0);
     return nullptr;
   }
   return face;

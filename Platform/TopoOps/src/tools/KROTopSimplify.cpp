@@ -283,8 +283,8 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         KROFace* joined = nullptr;
         try {
           joined = KROTopJoinFaces(factory, body, a, b);
-        } catch (...) {
-          joined = nullptr;  // the splitter decides
+        } catch (...) {  // the loops refused to join directly: the splitter decides
+          joined = nullptr;
         }
         if (joined) merged.push_back(joined);
         KROSurface* wider = nullptr;
@@ -292,8 +292,8 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
           if (attempt == 1 && !(cut.surface = wider = WiderCylinder(factory, a, b))) break;
           try {
             merged = KROTopSplitFace(factory, body, cut);
-          } catch (...) {
-            merged.clear();  // not mergeable as one piece: leave both faces
+          } catch (...) {  // not mergeable as one piece: both faces stay
+            merged.clear();
           }
         }
         if (merged.empty()) {
