@@ -277,6 +277,29 @@ const Damage kDamages[] = {
          if (e.erased) erased = e.number;
        OfType(s, KROLegacyComposite).links[0] = erased;
      }, nullptr},
+    {"composite curves that contain each other", KROLegacyErrLink, [](kro_legacy::ModelStore& s) {
+       // A second composite holding the first, which now holds it.
+       kro_legacy::Element other = OfType(s, KROLegacyComposite);
+       other.number = static_cast<int32_t>(s.elements.size()) + 1;
+       other.chains.clear();
+       other.links = {OfType(s, KROLegacyComposite).number};
+       other.record = {0};
+       OfType(s, KROLegacyComposite).links[0] = other.number;
+       s.elements.push_back(other);
+     }, nullptr},
+    {"composite curves nested past 64 levels", KROLegacyErrArgument, [](kro_legacy::ModelStore& s) {
+       // Each new composite holds the one before, the first the model's.
+       int32_t inner = OfType(s, KROLegacyComposite).number;
+       for (int k = 0; k < 70; ++k) {
+         kro_legacy::Element next = OfType(s, KROLegacyComposite);
+         next.number = static_cast<int32_t>(s.elements.size()) + 1;
+         next.chains.clear();
+         next.links = {inner};
+         next.record = {0};
+         s.elements.push_back(next);
+         inner = next.number;
+       }
+     }, nullptr},
     {"support missing", KROLegacyErrLink, [](kro_legacy::ModelStore& s) {
        OfType(s, KROLegacyEdge).support = 0;
      }, nullptr},
