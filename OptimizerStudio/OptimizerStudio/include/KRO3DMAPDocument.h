@@ -44,8 +44,9 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPDocument : public KRODocument {
   // map and its representation; the document is then dirty.
   void LoadFromMemory(const KROSiIn3DMap& map);
   // Reads the map from `path`, which becomes the storage name: S_OK, or
-  // E_FAIL for a missing, foreign or damaged file, after which the document
-  // is empty and clean with the storage name unchanged.
+  // E_FAIL for a missing, foreign or damaged file or a map whose boundary
+  // would exceed the voxel budget, after which the document is empty and
+  // clean with the storage name unchanged.
   HRESULT Load(const char* path);
   // Writes the map to the storage name: S_OK and clean, or E_FAIL with the
   // document still dirty (no map, no storage name, a file that cannot be
@@ -72,7 +73,9 @@ class KRO_OPTIMIZERSTUDIO_EXPORT KRO3DMAPDocument : public KRODocument {
 
  private:
   friend class KRO3DMAPWindow;
-  void SetMap(std::unique_ptr<KROSiIn3DMap> map);
+  // Replaces the map and its representation: false when the map's boundary
+  // could not be built (the map is kept, the document shows nothing).
+  bool SetMap(std::unique_ptr<KROSiIn3DMap> map);
 
   std::unique_ptr<KROSiIn3DMap> _map;
   KRO3DBagRep _root;

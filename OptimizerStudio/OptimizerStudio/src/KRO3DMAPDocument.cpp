@@ -158,16 +158,17 @@ const KRO3DBagRep* KRO3DMAPDocument::GiveRep() const {
   return _root.GetChildCount() > 0 ? static_cast<const KRO3DBagRep*>(_root.GetChild(0)) : nullptr;
 }
 
-void KRO3DMAPDocument::SetMap(std::unique_ptr<KROSiIn3DMap> map) {
+bool KRO3DMAPDocument::SetMap(std::unique_ptr<KROSiIn3DMap> map) {
   while (_root.GetChildCount() > 0) _root.RemoveChild(_root.GetChild(0));
   _map = std::move(map);
-  if (!_map) return;
+  if (!_map) return true;
   try {
     std::unique_ptr<KRO3DBagRep> rep(_map->BuildRep(0, 0, nullptr));
     if (rep) _root.AddChild(std::move(rep));
   } catch (const KROErrorThrow&) {
-    // the document shows nothing; the map stays
+    return false;  // the document shows nothing; the map stays
   }
+  return true;
 }
 
 // ------------------------------------------------------------------ window
@@ -231,7 +232,9 @@ HRESULT KRO3DMAPDocument::Load(const char* path) {
   std::unique_ptr<KROSiIn3DMap> map;
   if (path && *path) map.reset(CreateKROSiIn3DMapFromMarshalledDataInFile(path));
   _dirty = false;
-  SetMap(std::move(map));
+  // A map whose boundary cannot be built (past the voxel budget) fails the
+  // load as an unreadable file does: the document is left empty.
+  if (!SetMap(std::move(map))) SetMap(nullptr);
   if (!_map) return E_FAIL;
   SetStorageName(KROUnicodeString(path));
   return S_OK;

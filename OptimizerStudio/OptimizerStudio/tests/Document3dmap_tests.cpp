@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -120,6 +121,37 @@ TEST(Document3dmap, ReplacingAndFailedLoadsLeaveNothingBehind) {
     EXPECT_EQ(a.d->StorageName().ConvertToUTF8(), good);
   }
   EXPECT_EQ(a.d->Save(), E_FAIL);  // nothing to save
+}
+
+TEST(Document3dmap, AMapWhoseBoundaryPassesTheBudgetFailsTheLoad) {
+  const kro_test_support::KROTestTempDir dir("3dmap-budget");
+  const std::string big = dir.File("big.3dmap");
+  {
+    // 60^3 cells: 6 x 60^2 = 21600 exposed faces.
+    const auto bag = BoxBag(0, 0, 0, 60, 60, 60);
+    Doc saved;
+    saved.d->LoadFromMemory(KROSiIn3DMap(bag.get(), 1, 2, 3, 1.0, nullptr, nullptr, 1));
+    ASSERT_NE(saved.d->GiveRep(), nullptr);
+    ASSERT_EQ(saved.d->SaveAs(big.c_str()), S_OK);
+  }
+  // A budget of 10^7 cells reads the file but allows its mesh 19531 faces.
+  const char* former = std::getenv("KROPLT_SPATIALMAP_MAX_CELLS");
+  const std::string kept = former ? former : "";
+  setenv("KROPLT_SPATIALMAP_MAX_CELLS", "10000000", 1);
+  Doc a;
+  a.d->LoadFromMemory(*Block());
+  EXPECT_EQ(a.d->Load(big.c_str()), E_FAIL);
+  EXPECT_EQ(a.d->GetMap(), nullptr);
+  EXPECT_EQ(a.d->GiveRep(), nullptr);
+  EXPECT_EQ(a.d->GiveRootRep()->GetChildCount(), 0);
+  EXPECT_FALSE(a.d->IsDirty());
+  KRODocument* opened = nullptr;
+  EXPECT_EQ(KRODocumentServices::Open(big.c_str(), opened), E_FAIL);
+  EXPECT_EQ(opened, nullptr);
+  if (former) setenv("KROPLT_SPATIALMAP_MAX_CELLS", kept.c_str(), 1);
+  else unsetenv("KROPLT_SPATIALMAP_MAX_CELLS");
+  EXPECT_EQ(a.d->Load(big.c_str()), S_OK);
+  EXPECT_EQ(Triangles(a.d->GiveRep()), 2u * 6u * 60u * 60u);
 }
 
 TEST(Document3dmap, TheKindIsKnownToTheDocumentServices) {

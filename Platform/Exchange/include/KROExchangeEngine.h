@@ -20,8 +20,14 @@ class KRO_EXCHANGE_EXPORT KROExchangeEngine {
   KROExchangeEngine& operator=(const KROExchangeEngine&) = delete;
 
   // 0, or E_FAIL: no document or exchange, no writer registered, a file that
-  // cannot be read (no document is made then) or written.
+  // cannot be read or whose elements made no body at all (no document is
+  // made then; a file without elements makes an empty part) or a file that
+  // cannot be written.
   HRESULT RunTranscription();
+  // Import, once run: the elements of the file that made no body, or only a
+  // skin in place of a solid (their lines of the report have a status other
+  // than 1); 0 when every element came in.
+  int GetFailedCount() const { return _failed; }
   // Export: the exchange given; import, once run: the exchange of the new
   // document (its GetDoc answers it), null before or after a failure.
   KROIExchangeInterface_var GetOutputInterface() const { return _output; }
@@ -36,6 +42,7 @@ class KRO_EXCHANGE_EXPORT KROExchangeEngine {
   KRODocument* _document;  // holds a reference
   KROIExchangeInterface_var _output;
   KROUnicodeString _name, _extension, _kind;
+  int _failed = 0;
 };
 
 #endif

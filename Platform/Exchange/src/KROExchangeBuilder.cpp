@@ -179,6 +179,10 @@ KROSurface* MakeSurface(KROGeoFactory* f, KROIExchangeSurface* s) {
   }
   if (KROIExchangeCylinder_var cyl(s); !cyl.IsNull()) {
     cyl->GetCylinderData(o, d, r, none);
+    // Its reference direction is its normal where both parameters are 0: a
+    // trimmed cylinder's angles count from it.
+    const double origin[2] = {0, 0};
+    cyl->GetNormal(1, origin, ref);
     return f->CreateCylinder(AxisOf(P(o), V(d), V(ref)), r, -size, size, 0.0, 2.0 * KROPI);
   }
   if (KROIExchangeCone_var cone(s); !cone.IsNull()) {
@@ -676,6 +680,23 @@ class Builder {
       return q;
     KROSurParam moved = from;
     nearest(moved, to);
+    // Leaving a pole, where the u of the points before and after may be half
+    // a turn apart (a face between two meridians through the pole), the
+    // loop runs along the pole's line the way that keeps the face on its
+    // left: an outer loop turns counter-clockwise in the parameters (an
+    // inner one clockwise), so from a pole above it goes to lower u, from a
+    // pole below to higher u.
+    if (pu > 0 && before && !close && pole.front()) {
+      size_t off = 1;
+      while (off < q.size() && pole[off]) ++off;
+      if (off < q.size()) {
+        const bool above = q[0].GetV() > q[off].GetV();
+        const bool lower = above == (_turn > 0);
+        const double d = moved.GetU() - before->GetU();
+        if (lower && d > kShare * pu) moved.SetU(moved.GetU() - pu);
+        else if (!lower && d < -kShare * pu) moved.SetU(moved.GetU() + pu);
+      }
+    }
     for (KROSurParam& p : q) p.SetParams(p.GetU() + moved.GetU() - from.GetU(), p.GetV() + moved.GetV() - from.GetV());
     return q;
   }
@@ -701,9 +722,16 @@ class Builder {
     if (!ls || ls->Size() == 0) return false;
     double box[4] = {1e300, -1e300, 1e300, -1e300};
     std::vector<std::vector<std::vector<KROSurParam>>> traces;
+    // The extent of each loop's trace on the surface (its parameter box's
+    // area), for faces whose loops name no outer one.
+    std::vector<double> extents;
+    bool named = false;
     for (int l = 1; l <= ls->Size(); ++l) {
       short outer = 0;
       (*ls)[l]->IsOuterLoop(&outer);
+      named = named || outer != 0;
+      // Loops that name no outer one are taken as outer while traced.
+      _turn = outer || !named ? 1 : -1;
       LoopRec lr;
       lr.loop = _body->CreateLoop(outer ? 1 : -1);
       face->AddDomain(lr.loop);
@@ -736,16 +764,28 @@ class Builder {
       const Closure tu = Turn(surface, 0), tv = Turn(surface, 1);
       const double du = tu.span > 0 ? -tu.span * std::floor((umin - tu.low) / tu.span + kShare) : 0;
       const double dv = tv.span > 0 ? -tv.span * std::floor((vmin - tv.low) / tv.span + kShare) : 0;
+      double own[4] = {1e300, -1e300, 1e300, -1e300};
       for (auto& t : trace)
         for (KROSurParam& q : t) {
           q.SetParams(q.GetU() + du, q.GetV() + dv);
-          box[0] = std::min(box[0], q.GetU());
-          box[1] = std::max(box[1], q.GetU());
-          box[2] = std::min(box[2], q.GetV());
-          box[3] = std::max(box[3], q.GetV());
+          own[0] = std::min(own[0], q.GetU());
+          own[1] = std::max(own[1], q.GetU());
+          own[2] = std::min(own[2], q.GetV());
+          own[3] = std::max(own[3], q.GetV());
         }
+      box[0] = std::min(box[0], own[0]);
+      box[1] = std::max(box[1], own[1]);
+      box[2] = std::min(box[2], own[2]);
+      box[3] = std::max(box[3], own[3]);
+      extents.push_back((own[1] - own[0]) * (own[3] - own[2]));
       traces.push_back(std::move(trace));
       loops.push_back(std::move(lr));
+    }
+    // Loops that name no outer one: the outer loop holds the others, so its
+    // trace spans the widest box.
+    if (!named) {
+      const size_t widest = static_cast<size_t>(std::max_element(extents.begin(), extents.end()) - extents.begin());
+      loops[widest].loop->SetLocation(1);
     }
     surface->SetLimits(KROSurLimits(box[0], box[1], box[2], box[3]));
     for (size_t l = 0; l < loops.size(); ++l)
@@ -859,6 +899,7 @@ class Builder {
   KROGeoFactory* _f;
   double _res;
   bool _closed = true;  // shells must close
+  int _turn = 1;  // the way the loop being traced turns in the parameters: 1 outer, -1 inner
   KROBody* _body = nullptr;
   std::vector<KROMathPoint> _points;
   PointGrid _corners{_res}, _middles{_res};  // of the vertices' points, of the edges' middles

@@ -163,6 +163,7 @@ HRESULT KROExchangeEngine::Import() {
     part->SetFactory(factory);
     factory->Release();  // the part holds it
   }
+  _failed = 0;
   for (int i = 1; elements && i <= elements->Size(); ++i) {
     KROBaseUnknown_var element = (*elements)[i];
     KROBaseUnknown_var made;
@@ -183,8 +184,19 @@ HRESULT KROExchangeEngine::Import() {
         made = KROBaseUnknown_var(body);
       }
     }
+    if (status != KROExchangeWritten) ++_failed;
     PutResult(element, made, status);
     Report(element, status);
+  }
+  // The results served the elements of this file only: nothing outside the
+  // import holds them, and the bodies they hold belong to the new document,
+  // which the caller may release before the next transcription.
+  ClearResults();
+  // A file whose elements made no body at all is a failed import: no
+  // document. A file without elements (no shape in it) makes an empty part.
+  if (_failed > 0 && (!part || part->GetBodyCount() == 0)) {
+    document->Release();
+    return E_FAIL;
   }
   _document = document;
   KROExchangeOfDocument* output = new KROExchangeOfDocument(document);

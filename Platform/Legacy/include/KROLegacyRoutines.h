@@ -155,7 +155,11 @@ KRO_LEGACY_EXPORT int32_t KROLegacyBracketMisuses();
 
 // ---- files ----
 // Writes the model as the member at path ("<directory>/<name>.<type>"),
-// replacing it when it exists.
+// replacing it when it exists. The file is never rewritten in place: the
+// member is made whole beside it ("<path>~") and then replaces it durably
+// (through "<path>.tmp", synced and renamed over it), so a write killed at
+// any point leaves the old file or the new one whole; the next write of the
+// same path removes what a killed one left.
 KRO_LEGACY_EXPORT int32_t gimwrite(const char* path, NOVRAModel* model, int32_t& error);
 // Reads a member written by gimwrite into a new model, which becomes
 // current. Every count, index and link is checked and chains must close;

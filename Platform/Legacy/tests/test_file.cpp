@@ -4,10 +4,17 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <system_error>
+#include <vector>
 
+#include "KROLegacyCreate.h"
 #include "KROLegacyStore.h"
+#include "KROTestKill.h"
 #include "KROTestTempDir.h"
 #include "LegacyFixtures.h"
 
@@ -166,6 +173,84 @@ TEST_F(FileTest, MemberRoundTripIsBitForBit) {
   NOVRAModel::Close(read);
 }
 
+// What a member file holds: the records of the model read from it (the
+// member's header carries the time of the write), or "<unreadable>".
+std::string Content(const std::string& path) {
+  NOVRAModel* read = nullptr;
+  int32_t err = 0;
+  if (gimread(path.c_str(), read, err) != 0 || !read) return "<unreadable>";
+  Records records;
+  gimwriteRecords(read, records, err);
+  NOVRAModel::Close(read);
+  std::string out;
+  for (const auto& r : records) out += std::to_string(r.size()) + ":" + std::string(r.begin(), r.end());
+  return out;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A write killed at random moments leaves the old file or the new one whole
+// (never rewritten in place), and what it leaves beside the file is gone
+// after the next write of the same file.
+TEST_F(FileTest, AKilledWriteLeavesTheOldOrTheNewFileWhole) {
+  BuildAll();
+  kro_test_support::KROTestTempDir dir("kro-legacy-killed");
+  const std::string path = dir.File("part.model");
+  int32_t err = 0;
+  ASSERT_EQ(gimwrite(path.c_str(), model, err), 0);
+  const std::string newContent = Content(path);
+  // The old file: the model of a single point.
+  NOVRAModel* small = NOVRAModel::Create("small");
+  int32_t p = 0;
+  ASSERT_EQ(giwpt(small, 1, 2, 3, p, err), 0);
+  ASSERT_EQ(gimwrite(path.c_str(), small, err), 0);
+  NOVRAModel::Close(small);
+  const std::string oldBytes = FileBytes(path), oldContent = Content(path);
+  ASSERT_NE(oldContent, newContent);
+  ASSERT_NE(oldContent, "<unreadable>");
+  auto reset = [&] {
+    std::error_code ignored;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path(), ignored))
+      std::filesystem::remove_all(e.path(), ignored);
+    std::ofstream(path, std::ios::binary) << oldBytes;
+  };
+  auto writer = [&](int fd) {
+    int32_t error = 0;
+    kro_test_support::KROKillSignal(fd);
+    gimwrite(path.c_str(), model, error);
+  };
+  int news = 0;
+  const std::vector<int64_t> delays = kro_test_support::KROKillDelays(writer, reset, 40);
+  for (int64_t delay : delays) {
+    reset();
+    pid_t pid;
+    kro_test_support::KROKillRun(writer, delay, &pid);
+    const std::string now = Content(path);
+    ASSERT_TRUE(now == oldContent || now == newContent) << now.substr(0, 20) << ", killed after " << delay << " us";
+    news += now == newContent ? 1 : 0;
+    // What the killed write left goes with the next write of the file.
+    ASSERT_EQ(gimwrite(path.c_str(), model, err), 0);
+    EXPECT_EQ(Content(path), newContent);
+    size_t entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.path() == path ? 0 : 1;
+    EXPECT_EQ(entries, 0u) << "killed after " << delay << " us";
+  }
+  RecordProperty("kills", std::to_string(delays.size()) + ", " + std::to_string(news) + " new");
+  // Stale files of a killed write named as the writer names them.
+  for (const std::string& stale : {path + "~", path + "~_4242", path + "~.ulk", path + ".tmp"})
+    std::ofstream(stale, std::ios::binary) << "left by a killed writer";
+  ASSERT_EQ(gimwrite(path.c_str(), model, err), 0);
+  for (const std::string& stale : {path + "~", path + "~_4242", path + "~.ulk", path + ".tmp"})
+    EXPECT_FALSE(std::filesystem::exists(stale)) << stale;
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimread(path.c_str(), read, err), 0);
+  EXPECT_EQ(Write(read), Write(model));
+  NOVRAModel::Close(read);
+}
+
 TEST_F(FileTest, MissingOrForeignMembersAreRefused) {
   kro_test_support::KROTestTempDir dir("kro-legacy");
   NOVRAModel* read = model;
@@ -276,6 +361,29 @@ const Damage kDamages[] = {
        for (auto& e : s.elements)
          if (e.erased) erased = e.number;
        OfType(s, KROLegacyComposite).links[0] = erased;
+     }, nullptr},
+    {"composite curves that contain each other", KROLegacyErrLink, [](kro_legacy::ModelStore& s) {
+       // A second composite holding the first, which now holds it.
+       kro_legacy::Element other = OfType(s, KROLegacyComposite);
+       other.number = static_cast<int32_t>(s.elements.size()) + 1;
+       other.chains.clear();
+       other.links = {OfType(s, KROLegacyComposite).number};
+       other.record = {0};
+       OfType(s, KROLegacyComposite).links[0] = other.number;
+       s.elements.push_back(other);
+     }, nullptr},
+    {"composite curves nested past 64 levels", KROLegacyErrArgument, [](kro_legacy::ModelStore& s) {
+       // Each new composite holds the one before, the first the model's.
+       int32_t inner = OfType(s, KROLegacyComposite).number;
+       for (int k = 0; k < 70; ++k) {
+         kro_legacy::Element next = OfType(s, KROLegacyComposite);
+         next.number = static_cast<int32_t>(s.elements.size()) + 1;
+         next.chains.clear();
+         next.links = {inner};
+         next.record = {0};
+         s.elements.push_back(next);
+         inner = next.number;
+       }
      }, nullptr},
     {"support missing", KROLegacyErrLink, [](kro_legacy::ModelStore& s) {
        OfType(s, KROLegacyEdge).support = 0;

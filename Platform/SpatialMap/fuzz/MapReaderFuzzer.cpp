@@ -3,11 +3,12 @@
 // everything); odd, the rest gets the checksum it needs appended first, so
 // that the checks past it are reached. Nothing may crash or allocate beyond
 // the budget; a map read is written back and must read again to the same
-// bytes.
+// bytes, then meshed (or refused "SiMapOverBudget").
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "KROError.h"
 #include "KROSiGrid.h"
 #include "KROSurfacicRep.h"
 
@@ -30,9 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<kro_si::MapData> back = kro_si::Unmarshal(again);
   if (!back || kro_si::Marshal(*back) != again) abort();
   if (back->grid->activeVoxelCount() != map->grid->activeVoxelCount()) abort();
-  if (map->grid->activeVoxelCount() <= 4096) {
+  // Every map read is meshed: the mesh is bounded by the budget itself.
+  try {
     KROSurfacicRep mesh;
     kro_si::BoundaryMesh(*map, mesh);
+  } catch (const KROErrorThrow&) {
   }
   return 0;
 }

@@ -78,7 +78,10 @@ class KRO_SPATIALMAP_EXPORT KROSiIn3DMap {
   HRESULT SaveToFile(const char* path) const;
   // The boundary of the occupied cells as a triangle mesh (each exposed cell
   // face two triangles facing out), in a new bag the caller owns. The two
-  // integers and the attributes are accepted and unused.
+  // integers and the attributes are accepted and unused. Raises
+  // "SiMapOverBudget", before the mesh is allocated, when it would take more
+  // memory than the voxel budget's cells at a bit each (64 bytes an exposed
+  // cell face).
   KRO3DBagRep* BuildRep(int unused1, int unused2, const void* attributes) const;
 
   // Queries.

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROSysCoreExport.h"
 
@@ -16,7 +17,9 @@
 // plain file, a read error, over 4 MiB) also gives an empty repository, but
 // one that is never saved: SaveRepository fails and the file stays as it is. A value is typed (int, float, double or text); reading
 // a missing key, or a key stored with another type, leaves the caller's
-// value (its default) unchanged.
+// value (its default) unchanged. A line of the file the reader cannot take
+// (a damaged byte, an unknown type, a key met again: the first one counts)
+// is kept as it was and written back by every save, after the settings.
 //
 // Written values are seen at once by reads; Commit fixes them as the values
 // that SaveRepository writes. Saving replaces the file durably
@@ -67,6 +70,7 @@ class KRO_SYSCORE_EXPORT KROSettingRepository {
   std::map<std::string, Value> _values;
   std::map<std::string, Value> _committed;
   bool _unreadable = false;  // the file exists but could not be read whole
+  std::vector<std::string> _kept;  // lines of the file the reader could not take, as they were
   friend struct KROSettingRepositoryAccess;
 };
 

@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "KROSettingRepository.h"
@@ -104,6 +108,44 @@ TEST_F(Settings, DamagedLinesAreSkipped) {
   EXPECT_EQ(bad, 9);
   EXPECT_EQ(repo->ReadSetting("esc", &esc), 0);
   EXPECT_EQ(esc, "keep");
+}
+
+// A file with one byte changed at random, then a setting written and saved:
+// every line of the damaged file is in the saved one (a line the reader
+// cannot take, or a key damaged into another's name, kept as it was), so no
+// setting is lost by the save.
+TEST_F(Settings, ASaveKeepsEveryLineOfADamagedFile) {
+  ASSERT_EQ(system(("mkdir -p '" + _dir + "/conf'").c_str()), 0);
+  const std::string path = _dir + "/conf/Damaged.krosettings";
+  std::string sound;
+  for (int k = 0; k < 40; ++k)
+    sound += "key " + std::to_string(10 + k) + "\t" + "ifds"[k % 4] + "\t" + std::to_string(100 + 7 * k) + "\n";
+  std::mt19937 random(46);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::string damaged = sound;
+    const size_t at = std::uniform_int_distribution<size_t>(0, damaged.size() - 1)(random);
+    const char bytes[] = {'\t', '\n', '\\', 'x', '1', 'i', 's', ' ', '\0'};
+    damaged[at] = bytes[std::uniform_int_distribution<size_t>(0, sizeof bytes - 1)(random)];
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    KROSettingRepository::ResetAll();
+    KROSettingRepository* repo = KROSettingRepository::GetRepository("Damaged");
+    ASSERT_EQ(repo->WriteSetting("added", 1), 0);
+    ASSERT_EQ(repo->Commit(), 0);
+    ASSERT_EQ(repo->SaveRepository(), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::multiset<std::string> lines;
+    std::stringstream all(saved);
+    for (std::string line; std::getline(all, line);) lines.insert(line);
+    std::stringstream before(damaged);
+    for (std::string line; std::getline(before, line);) {
+      if (line.empty()) continue;
+      auto it = lines.find(line);
+      ASSERT_NE(it, lines.end()) << "trial " << trial << " lost the line \"" << line << "\"";
+      lines.erase(it);
+    }
+    EXPECT_EQ(lines.count("added\ti\t1"), 1u) << trial;
+  }
 }
 
 // A file that exists but cannot be read whole is not replaced by a save: the

@@ -2,6 +2,8 @@
 // file's shape representations, unit factors and the writing of the file.
 #include "KROSTEPInterface.h"
 
+#include <string>
+
 #include "KRODictionary.h"
 #include "KROEntryPoint.h"
 #include "KROEnvironment.h"
@@ -97,6 +99,37 @@ void RemoveEventHandler() {
 }
 
 bool WholeShells() { return KRODXGetNovraLevel() >= 4 && !KROGetEnv("KRODXM2PyxFacesOnly"); }
+
+// The stand-in of an item of the file that has no reader, or whose reader
+// could not be made: it keeps the item's place among the elements, so that
+// the engine reports it ("ENTITY #label") and counts it as not read.
+class KROStepUnreadItem : public KROIExchangeProperty {
+  KRO_DECLARE_CLASS(KROStepUnreadItem)
+ public:
+  explicit KROStepUnreadItem(SdaiAppInstance* item)
+      : _name(std::string(item->EntityTypeName()) + " #" + std::to_string(item->GetLabel())),
+        _id(static_cast<int>(item->GetLabel())) {}
+  char* GetName() override {
+    char* out = new char[_name.size() + 1];
+    _name.copy(out, _name.size());
+    out[_name.size()] = '\0';
+    return out;
+  }
+  int GetColor(int& r, int& g, int& b) override {
+    r = g = b = 0;
+    return 0;
+  }
+  short IsShow() override { return 1; }
+  int GetType() override { return static_cast<int>(E_NOINTERFACE); }
+  void GetType(KROUnicodeString&) override {}
+  char* GetInfo() override { return nullptr; }
+  int GetId() override { return _id; }
+
+ private:
+  std::string _name;
+  int _id;
+};
+KRO_IMPLEMENT_CLASS(KROStepUnreadItem, KROIExchangeProperty, "STEPIntegratedResources")
 
 // Members of an aggregate attribute (nothing when unset).
 template <class F>
@@ -313,7 +346,10 @@ KROListValKROBaseUnknown_var* KROSTEPInterface::GetListOfElements() {
         KRO_ENDTRY
         if (reader.IsNull()) {
           KROStepTraceLine(7, " NOT SUPPORTED\n");
-          continue;
+          if (!(*items)[i]) continue;  // a member that is no instance
+          auto* unread = new KROStepUnreadItem((*items)[i]);
+          reader = KROBaseUnknown_var(static_cast<KROBaseUnknown*>(unread));
+          unread->Release();  // the handle holds the only reference
         }
         result->Append(reader);
       }

@@ -164,11 +164,18 @@ TEST(StepInterface, ItemsBecomeReadersOfTheirKinds) {
   ASSERT_EQ(x->InitializeAsInput(KROUnicodeString(files.base.c_str())), 0);
   std::unique_ptr<KROListValKROBaseUnknown_var> elements(x->GetListOfElements());
   ASSERT_NE(elements, nullptr);
-  // The set's point (its representation's type is searched first), then the
-  // solid; the polyline has no reader.
-  ASSERT_EQ(elements->Size(), 2);
+  // The set's point (its representation's type is searched first), the
+  // polyline, which has no reader, by a stand-in that only names it (so that
+  // an import reports it unread), then the solid.
+  ASSERT_EQ(elements->Size(), 3);
   EXPECT_FALSE(KROIExchangePoint_var((*elements)[1].get()).IsNull());
-  EXPECT_FALSE(KROIExchangeVolume_var((*elements)[2].get()).IsNull());
+  EXPECT_TRUE(KROIExchangeCurve_var((*elements)[2].get()).IsNull());
+  KROIExchangeProperty_var unread((*elements)[2].get());
+  ASSERT_FALSE(unread.IsNull());
+  std::unique_ptr<char[]> name(unread->GetName());
+  EXPECT_STREQ(name.get(), "POLYLINE #11");
+  EXPECT_EQ(unread->GetId(), 11);
+  EXPECT_FALSE(KROIExchangeVolume_var((*elements)[3].get()).IsNull());
 }
 
 TEST(StepInterface, InputNamesExtensionsAndFailures) {

@@ -420,12 +420,54 @@ bool TrimParam(SdaiAppInstance* basis, SdaiAggrInstance* trim, double angle, dou
   return true;
 }
 
+// The readers of curves and surfaces built on others (a trimmed curve on
+// its basis, a surface curve on its 3D curve, a trimmed surface on its
+// basis) nest no deeper than this: a file whose curves or surfaces refer to
+// one another in a cycle makes no reader of them instead of exhausting the
+// stack.
+constexpr int kMaxCurveNesting = 64;
+
+// Counts the nesting of those factories on this thread while it lives.
+class NestingGuard {
+ public:
+  NestingGuard() { ++Depth(); }
+  ~NestingGuard() { --Depth(); }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+  bool TooDeep() const { return Depth() > kMaxCurveNesting; }
+
+ private:
+  static int& Depth() {
+    static thread_local int depth = 0;
+    return depth;
+  }
+};
+
+// A SURFACE_CURVE or one of its subtypes (SEAM_CURVE, INTERSECTION_CURVE,
+// BOUNDED_SURFACE_CURVE): the reader of its 3D curve. Its pcurves are not
+// read: the builder makes its own on the faces.
+KROBaseUnknown* MakeSurfaceCurve(SdaiAppInstance* instance, double angle, double length) {
+  NestingGuard guard;
+  SdaiAppInstance* curve = Ref(instance, "CURVE_3D");
+  if (!curve || guard.TooDeep()) {
+    KROStepTraceLine(7, "<E> #%ld %s: no 3D curve read\n", instance ? static_cast<long>(instance->GetLabel()) : 0L,
+                     instance ? instance->EntityTypeName() : "");
+    return nullptr;
+  }
+  KROBaseUnknown_var reader = InternalMapping()->Construct(curve, angle, length);
+  if (reader.IsNull()) return nullptr;
+  reader->AddRef();  // the caller's reference
+  return reader.get();
+}
+
 // A TRIMMED_CURVE: the reader of its basis curve with the trims given by
 // parameter values, or by points where a trim gives no parameter. Trims
 // that cannot be evaluated or that are equal (they bound no curve) make a
 // refused reader in its place.
 KROBaseUnknown* MakeTrimmed(SdaiAppInstance* instance, double angle, double length) {
+  NestingGuard guard;
   SdaiAppInstance* basis = Ref(instance, "BASIS_CURVE");
+  if (guard.TooDeep()) return nullptr;
   KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
   if (reader.IsNull()) return nullptr;
   Trims t;
@@ -519,6 +561,17 @@ class SurfaceReader : public Reader<Itf>, public SurfaceLimits {
   Axes Placement() const { return AxesOf(Need(this->_instance, "POSITION"), this->_length); }
 };
 
+// The frame of an elementary surface at a first parameter u: the radial
+// direction r(u) = cos u x + sin u y and its derivative direction
+// t(u) = cos u y - sin u x, with y = z ^ x.
+struct Radial {
+  KROMathVector r, t;
+};
+Radial RadialAt(const Axes& a, double u) {
+  const KROMathVector y = a.z ^ a.x;
+  return Radial{a.x * std::cos(u) + y * std::sin(u), y * std::cos(u) - a.x * std::sin(u)};
+}
+
 class PlaneReader : public SurfaceReader<KROIExchangePlane> {
  public:
   using SurfaceReader::SurfaceReader;
@@ -528,6 +581,10 @@ class PlaneReader : public SurfaceReader<KROIExchangePlane> {
     const Axes a = Placement();
     Put(a.origin, origin);
     Put(a.z, normal);
+  }
+  void GetNormal(int count, const double*, double* normals) override {
+    const Axes a = Placement();
+    for (int i = 0; i < count; ++i) Put(a.z, normals + 3 * i);
   }
   void GetTangeants(int count, const double*, double* du, double* dv) override {
     const Axes a = Placement();
@@ -549,8 +606,17 @@ class CylinderReader : public SurfaceReader<KROIExchangeCylinder> {
     Put(a.z, axis);
     radius = NeedLength(_instance, "RADIUS", _length);
   }
-  void GetNormal(int count, const double*, double* normals) override {
-    for (int i = 0; i < count; ++i) Put(Placement().x, normals + 3 * i);
+  // At (u, v): the normal r(u), the tangents t(u) and the axis.
+  void GetNormal(int count, const double* uv, double* normals) override {
+    const Axes a = Placement();
+    for (int i = 0; i < count; ++i) Put(RadialAt(a, uv[2 * i]).r, normals + 3 * i);
+  }
+  void GetTangeants(int count, const double* uv, double* du, double* dv) override {
+    const Axes a = Placement();
+    for (int i = 0; i < count; ++i) {
+      Put(RadialAt(a, uv[2 * i]).t, du + 3 * i);
+      Put(a.z, dv + 3 * i);
+    }
   }
 };
 
@@ -573,6 +639,30 @@ class ConeReader : public SurfaceReader<KROIExchangeCone> {
     reserved1 = reserved2 = 0;
   }
   void IsAxisDirect(int& direct) override { direct = 1; }
+  // At (u, v): the normal cos a r(u) - sin a z, the tangents t(u) and
+  // sin a r(u) + cos a z along the generatrix.
+  void GetNormal(int count, const double* uv, double* normals) override {
+    const Axes a = Placement();
+    const double semi = SemiAngle();
+    for (int i = 0; i < count; ++i)
+      Put(RadialAt(a, uv[2 * i]).r * std::cos(semi) - a.z * std::sin(semi), normals + 3 * i);
+  }
+  void GetTangeants(int count, const double* uv, double* du, double* dv) override {
+    const Axes a = Placement();
+    const double semi = SemiAngle();
+    for (int i = 0; i < count; ++i) {
+      const Radial f = RadialAt(a, uv[2 * i]);
+      Put(f.t, du + 3 * i);
+      Put(f.r * std::sin(semi) + a.z * std::cos(semi), dv + 3 * i);
+    }
+  }
+
+ private:
+  double SemiAngle() const {
+    const double semi = NeedReal(_instance, "SEMI_ANGLE") * _angle;
+    if (!(semi > 0 && semi < M_PI / 2)) Refuse(_instance, "SEMI_ANGLE");
+    return semi;
+  }
 };
 
 class SphereReader : public SurfaceReader<KROIExchangeSphere> {
@@ -587,6 +677,28 @@ class SphereReader : public SurfaceReader<KROIExchangeSphere> {
     radius = NeedLength(_instance, "RADIUS", _length);
   }
   void GetSphereInfo(double ref[3]) override { Put(Placement().x, ref); }
+  // At (u, v), v the latitude: the normal cos v r(u) + sin v z, the
+  // tangents t(u) and -sin v r(u) + cos v z.
+  void GetNormal(int count, const double* uv, double* normals) override { Latitude(Placement(), count, uv, normals); }
+  void GetTangeants(int count, const double* uv, double* du, double* dv) override {
+    LatitudeTangents(Placement(), count, uv, du, dv);
+  }
+
+ public:
+  static void Latitude(const Axes& a, int count, const double* uv, double* normals) {
+    for (int i = 0; i < count; ++i) {
+      const double v = uv[2 * i + 1];
+      Put(RadialAt(a, uv[2 * i]).r * std::cos(v) + a.z * std::sin(v), normals + 3 * i);
+    }
+  }
+  static void LatitudeTangents(const Axes& a, int count, const double* uv, double* du, double* dv) {
+    for (int i = 0; i < count; ++i) {
+      const Radial f = RadialAt(a, uv[2 * i]);
+      const double v = uv[2 * i + 1];
+      Put(f.t, du + 3 * i);
+      Put(a.z * std::cos(v) - f.r * std::sin(v), dv + 3 * i);
+    }
+  }
 };
 
 class TorusReader : public SurfaceReader<KROIExchangeTorus> {
@@ -603,6 +715,13 @@ class TorusReader : public SurfaceReader<KROIExchangeTorus> {
   }
   void IsAxisDirect(int& direct) override { direct = 1; }
   void GetTorusInfo(double ref[3]) override { Put(Placement().x, ref); }
+  // As the sphere's at (u, v), v the angle about the tube.
+  void GetNormal(int count, const double* uv, double* normals) override {
+    SphereReader::Latitude(Placement(), count, uv, normals);
+  }
+  void GetTangeants(int count, const double* uv, double* du, double* dv) override {
+    SphereReader::LatitudeTangents(Placement(), count, uv, du, dv);
+  }
 };
 
 class RevolutionReader : public SurfaceReader<KROIExchangeSurfaceOfRevolution> {
@@ -706,7 +825,9 @@ class BSplineSurfaceReader : public SurfaceReader<KROIExchangeBSplineSurface> {
 // increasing, or a latitude beyond a pole, refuses the trimmed surface: a
 // refused reader takes its place.
 KROBaseUnknown* MakeTrimmedSurface(SdaiAppInstance* instance, double angle, double length) {
+  NestingGuard guard;
   SdaiAppInstance* basis = Ref(instance, "BASIS_SURFACE");
+  if (guard.TooDeep()) return nullptr;
   KROBaseUnknown_var reader = basis ? InternalMapping()->Construct(basis, angle, length) : KROBaseUnknown_var();
   if (reader.IsNull()) return nullptr;
   if (auto* limits = dynamic_cast<SurfaceLimits*>(reader.get())) {
@@ -827,12 +948,20 @@ class FaceReader : public Reader<KROIExchangeFace> {
     if (bounds.empty()) return nullptr;
     std::stable_partition(bounds.begin(), bounds.end(),
                           [](SdaiAppInstance* b) { return b && b->IsKindOf("FACE_OUTER_BOUND"); });
+    // Other systems often bound faces by FACE_BOUNDs alone: a lone edge loop
+    // is then the outer one; among several, the builder tells the outer one
+    // by its extent on the surface.
+    int edgeLoops = 0;
+    for (SdaiAppInstance* b : bounds) {
+      SdaiAppInstance* loop = Ref(b, "BOUND");
+      if (loop && loop->IsKindOf("EDGE_LOOP")) ++edgeLoops;
+    }
     auto* list = new KROListValKROIExchangeLoop_var;
     for (SdaiAppInstance* b : bounds) {
       SdaiAppInstance* loop = Ref(b, "BOUND");
       if (!loop || !loop->IsKindOf("EDGE_LOOP")) continue;
       auto* reader = new LoopReader(loop, _angle, _length);
-      reader->SetBound(b->IsKindOf("FACE_OUTER_BOUND") != 0, FlagOf(b, "ORIENTATION") != _flip);
+      reader->SetBound(b->IsKindOf("FACE_OUTER_BOUND") != 0 || edgeLoops == 1, FlagOf(b, "ORIENTATION") != _flip);
       list->Append(KROIExchangeLoop_var(static_cast<KROBaseUnknown*>(reader)));
       reader->Release();
     }
@@ -917,6 +1046,10 @@ void InitializeInternalMapping() {
        "CURVE+REPRESENTATION_ITEM",
        Make<BSplineCurveReader>},
       {"TRIMMED_CURVE", MakeTrimmed},
+      {"SURFACE_CURVE", MakeSurfaceCurve},
+      {"SEAM_CURVE", MakeSurfaceCurve},
+      {"INTERSECTION_CURVE", MakeSurfaceCurve},
+      {"BOUNDED_SURFACE_CURVE", MakeSurfaceCurve},
       {"PLANE", Make<PlaneReader>},
       {"CONICAL_SURFACE", Make<ConeReader>},
       {"CYLINDRICAL_SURFACE", Make<CylinderReader>},

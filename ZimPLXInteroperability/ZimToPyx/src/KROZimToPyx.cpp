@@ -39,6 +39,10 @@ using kro_zimtopyx::Discarding;
 
 [[noreturn]] void RaiseMiscError(const char* file, int line) { kro_zimtopyx::Raise(KROInteropMiscError, file, line); }
 
+// The deepest chain of prerequisites translated (a composite of composites
+// of ..., each level one prerequisite run).
+constexpr int kMaxPrerequisiteDepth = 256;
+
 std::vector<double> Record(NOVRAModel* model, int element) {
   std::vector<double> record;
   int32_t type = 0, code = 0;
@@ -133,6 +137,18 @@ void KROZimToPyx::Append(KROGeometry* result) {
 }
 
 void KROZimToPyx::RunOnPreReqList(KROZimToPyxHashTable& table) {
+  // Prerequisites are translated depth first: a model whose elements nest
+  // deeper than any the older system makes (or refer to one another in a
+  // cycle the record check missed) fails its translation instead of
+  // exhausting the stack.
+  static thread_local int depth = 0;
+  struct Nesting {
+    Nesting() { ++depth; }
+    ~Nesting() { --depth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+  } nesting;
+  if (depth > kMaxPrerequisiteDepth) RaiseMiscError(__FILE__, __LINE__);
   for (int element : _prereq) {
     KROZimToPyx* t = table.RetrieveKROZimToPyx(element);
     if (!t) {

@@ -15,9 +15,15 @@
 // the model only when everything holds.
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
 
+#include "KRODurableFile.h"
+#include "KROFileServices.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyStore.h"
 #include "KROZimFile.h"
@@ -291,10 +297,36 @@ int32_t gimreadRecords(const std::vector<Bytes>& records, NOVRAModel*& model, in
   return error = KROLegacyOk;
 }
 
-int32_t gimwrite(const char* path, NOVRAModel* model, int32_t& error) {
-  std::vector<Bytes> records;
-  if (!path) return error = KROLegacyErrArgument;
-  if (gimwriteRecords(model, records, error)) return error;
+namespace {
+
+// The scratch member a write makes whole before it replaces the target, and
+// the temporary of that replacement: fixed names beside the target, so that
+// the next write of the same file finds what a killed one left.
+std::string ScratchOf(const std::string& target) { return target + "~"; }
+std::string TemporaryOf(const std::string& target) { return target + ".tmp"; }
+
+// Removes what a killed write of the target may have left: the scratch
+// member, the copy and the lock file the member routines make beside it
+// ("<scratch>_<pid>", "<scratch>.ulk") and the replacement's temporary.
+void RemoveStale(const std::string& target) {
+  const std::string scratch = ScratchOf(target);
+  KROFileUnlink(scratch.c_str());
+  KROFileUnlink((scratch + ".ulk").c_str());
+  KROFileUnlink(TemporaryOf(target).c_str());
+  const std::filesystem::path folder = std::filesystem::path(scratch).parent_path();
+  const std::string copies = std::filesystem::path(scratch).filename().string() + "_";
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > copies.size() && name.compare(0, copies.size(), copies) == 0 &&
+        name.find_first_not_of("0123456789", copies.size()) == std::string::npos)
+      std::filesystem::remove(entry.path(), ignored);
+  }
+}
+
+// Writes the records as a member at path (a new one, or replacing the
+// member's records in place).
+int32_t WriteMember(const char* path, std::vector<Bytes>& records) {
   char description[80];
   std::memset(description, ' ', sizeof description);
   const char text[] = "older model";
@@ -308,7 +340,7 @@ int32_t gimwrite(const char* path, NOVRAModel* model, int32_t& error) {
     value = kMemberValue;
     code = KROZimOpen(path, "REPL", &member, description, &coding, &value);
   }
-  if (code != 0) return error = KROLegacyErrFile;
+  if (code != 0) return KROLegacyErrFile;
   bool written = true;
   for (Bytes& r : records) {
     int32_t length = static_cast<int32_t>(r.size()), four = 4;
@@ -319,7 +351,42 @@ int32_t gimwrite(const char* path, NOVRAModel* model, int32_t& error) {
   }
   int close = 0;
   if (KROZimClose(&member, &close) != 0) written = false;
-  return error = written ? KROLegacyOk : KROLegacyErrFile;
+  return written ? KROLegacyOk : KROLegacyErrFile;
+}
+
+}  // namespace
+
+int32_t gimwrite(const char* path, NOVRAModel* model, int32_t& error) {
+  std::vector<Bytes> records;
+  if (!path) return error = KROLegacyErrArgument;
+  if (gimwriteRecords(model, records, error)) return error;
+  const std::string target = path;
+  // A member fetched over HTTP is no file of ours to replace.
+  if (target.compare(0, 7, "http://") == 0) return error = WriteMember(path, records);
+  // A file is never rewritten in place: the member is made whole under the
+  // scratch name, then its bytes replace the target through a durable
+  // replacement (synced, renamed over it), so that a write killed at any
+  // point leaves the old file or the new one whole.
+  RemoveStale(target);
+  const std::string scratch = ScratchOf(target);
+  if (WriteMember(scratch.c_str(), records) != KROLegacyOk) {
+    RemoveStale(target);
+    return error = KROLegacyErrFile;
+  }
+  std::ifstream in(scratch, std::ios::binary);
+  const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const bool read = static_cast<bool>(in) || in.eof();
+  in.close();
+  KROFileInfo info;
+  const unsigned mode = KROGetFileInfo(scratch.c_str(), &info) == 0 ? (info.Mode & 07777u) : 0600u;
+  int32_t result = KROLegacyErrFile;
+  if (read && !bytes.empty()) {
+    KROFileSink sink(path, mode, TemporaryOf(target).c_str());
+    if (sink.IsOpen() && sink.Write(bytes.data(), bytes.size()) == 0 && (sink.Commit() == 0 || sink.Replaced()))
+      result = KROLegacyOk;
+  }
+  KROFileUnlink(scratch.c_str());
+  return error = result;
 }
 
 int32_t gimread(const char* path, NOVRAModel*& model, int32_t& error) {

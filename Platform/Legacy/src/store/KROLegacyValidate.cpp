@@ -1,6 +1,9 @@
 // Checks of element records: the same rules for the creation routines and
 // for gimread, so that a model read back holds only what could be made.
 #include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "KROLegacyStore.h"
 #include "KROMathConstants.h"
@@ -155,6 +158,29 @@ const Element* Live(const ModelStore& store, int32_t number) {
   return store.Check(number) == KROLegacyOk ? &store.elements[static_cast<size_t>(number) - 1] : nullptr;
 }
 
+// Composites nest no deeper than this below a composite.
+constexpr int32_t kMaxCompositeNesting = 64;
+
+// The composites a composite reaches through its sub-curves: none may be
+// itself (a cycle, which no creation makes but a damaged or forged file
+// may hold), and none lie deeper than the nesting allows. Each composite is
+// walked once.
+int32_t CheckCompositeNesting(const ModelStore& store, const Element& e) {
+  std::vector<std::pair<int32_t, int32_t>> pending;  // composite, its depth
+  std::set<int32_t> seen;
+  for (int32_t l : e.links) pending.emplace_back(l, 1);
+  while (!pending.empty()) {
+    const auto [number, depth] = pending.back();
+    pending.pop_back();
+    const Element* sub = Live(store, number);
+    if (!sub || sub->userType != KROLegacyComposite || !seen.insert(number).second) continue;
+    if (number == e.number) return KROLegacyErrLink;
+    if (depth > kMaxCompositeNesting) return KROLegacyErrArgument;
+    for (int32_t l : sub->links) pending.emplace_back(l, depth + 1);
+  }
+  return KROLegacyOk;
+}
+
 }  // namespace
 
 int32_t SurfaceKind(const Element& element) {
@@ -290,7 +316,7 @@ int32_t ValidateElement(const ModelStore& store, const Element& e, double resolu
       if (e.links.empty() || r.size() != e.links.size()) return KROLegacyErrRecordSize;
       for (double s : r)
         if (s != 0 && s != 1) return KROLegacyErrArgument;
-      return KROLegacyOk;
+      return CheckCompositeNesting(store, e);
     case KROLegacyNurbsCurve: {
       NurbsCurveData data;
       return ReadNurbsCurve(r, 3, data);

@@ -489,9 +489,29 @@ std::unique_ptr<MapData> Unmarshal(const std::vector<char>& bytes) {
 
 // ------------------------------------------------------------ boundary mesh
 
+namespace {
+// What one exposed cell face costs in the mesh: two triangles, its share of
+// the corners and of their index. The mesh may take no more memory than the
+// budget's cells at a bit each, as the tree itself.
+constexpr double kBytesPerExposedFace = 64.0;
+double ExposedFaceBudget() { return CellBudget() / 8.0 / kBytesPerExposedFace; }
+}  // namespace
+
 void BoundaryMesh(const MapData& map, KROSurfacicRep& out) {
   const BoolTree& cells = map.grid->tree();
   openvdb::tree::ValueAccessor<const BoolTree> acc(cells);
+  // The mesh is bounded before anything of it is allocated: first by the
+  // faces of the occupied boxes (cells and tiles), which no exposed face
+  // outnumbers; when that bound is past the budget, by the exposed faces
+  // themselves, counted until the budget is passed.
+  const double limit = ExposedFaceBudget();
+  double bound = 0;
+  for (auto it = cells.cbeginValueOn(); it && bound <= limit; ++it) {
+    CoordBBox b;
+    it.getBoundingBox(b);
+    const Coord d = b.dim();
+    bound += 2.0 * (double(d[0]) * d[1] + double(d[1]) * d[2] + double(d[0]) * d[2]);
+  }
   // Corners keyed on their whole 64-bit coordinates (a corner may lie one
   // past the last representable cell index).
   struct CornerKey {
@@ -520,29 +540,39 @@ void BoundaryMesh(const MapData& map, KROSurfacicRep& out) {
       {{-1, 0, 0}, {0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
       {{0, -1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
       {{0, 0, -1}, {0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}};
+  // Each exposed face of the occupied boxes goes to `face` (cell, face).
+  auto forEachExposed = [&](auto face) {
+    for (auto it = cells.cbeginValueOn(); it; ++it) {
+      CoordBBox b;
+      it.getBoundingBox(b);
+      for (const auto& f : kFaces) {
+        int axis = 0;
+        while (f[0][axis] == 0) ++axis;
+        CoordBBox layer = b;
+        if (f[0][axis] < 0)
+          layer.max()[axis] = b.min()[axis];
+        else
+          layer.min()[axis] = b.max()[axis];
+        for (auto c = layer.begin(); c; ++c)
+          if (!acc.isValueOn((*c).offsetBy(f[0][0], f[0][1], f[0][2])) && !face(*c, f)) return;
+      }
+    }
+  };
+  if (!(bound <= limit)) {
+    double exposed = 0;
+    forEachExposed([&](const Coord&, const int (&)[5][3]) { return ++exposed <= limit; });
+    if (!(exposed <= limit)) Raise("SiMapOverBudget", "the boundary mesh would exceed the voxel budget");
+  }
   auto emit = [&](const Coord& c, const int (&f)[5][3]) {
-    if (acc.isValueOn(c.offsetBy(f[0][0], f[0][1], f[0][2]))) return;
     uint32_t v[4];
     for (int k = 0; k < 4; ++k)
       v[k] = corner(int64_t(c[0]) + f[k + 1][0], int64_t(c[1]) + f[k + 1][1], int64_t(c[2]) + f[k + 1][2]);
     out.AddTriangle(v[0], v[1], v[2]);
     out.AddTriangle(v[0], v[2], v[3]);
+    return true;
   };
   // Cells and tiles; only the outer layer of a tile can be exposed.
-  for (auto it = cells.cbeginValueOn(); it; ++it) {
-    CoordBBox b;
-    it.getBoundingBox(b);
-    for (const auto& f : kFaces) {
-      int axis = 0;
-      while (f[0][axis] == 0) ++axis;
-      CoordBBox layer = b;
-      if (f[0][axis] < 0)
-        layer.max()[axis] = b.min()[axis];
-      else
-        layer.min()[axis] = b.max()[axis];
-      for (auto c = layer.begin(); c; ++c) emit(*c, f);
-    }
-  }
+  forEachExposed(emit);
 }
 
 }  // namespace kro_si

@@ -15,6 +15,7 @@
 
 #include "KROSiIn3DMap.h"
 #include "KROSiTestMeshes.h"
+#include "KROSpatialMapErrors.h"
 
 using namespace kro_si_test;
 
@@ -258,6 +259,49 @@ TEST(BoundaryMesh, CellsFarApartKeepTheirOwnCorners) {
     EXPECT_EQ(vertices, far == -1.0 ? 12u : 16u) << far;
     EXPECT_NEAR(BagVolume(*rep), 2.0, 1e-9) << far;
   }
+}
+
+// The triangles of a bag's meshes.
+size_t TrianglesOf(const KRO3DBagRep& bag) {
+  size_t n = 0;
+  bag.ForEachMesh([&](const KROSurfacicRep& mesh, const KROMathTransformation&) { n += mesh.GetTriangleCount(); });
+  return n;
+}
+
+TEST(BoundaryMesh, AMeshPastTheBudgetIsRefusedBeforeItIsMade) {
+  // A tile of 128^3 cells: 6 x 128^2 exposed faces, past what a budget of
+  // 10^7 cells allows the mesh (10^7 / 8 bytes / 64 bytes a face).
+  const std::string tile = FileBuilder().Head(1.0, 1, 0, 128u * 128u * 128u).Tile(0, 0, 0, 128).Done();
+  // A 32^3 block of full leaves: each of its cells is a box of 6 faces, far
+  // more than the budget allows, but only its 6 x 32^2 outer faces show.
+  FileBuilder block;
+  block.Head(1.0, 0, 64, 32u * 32u * 32u);
+  std::vector<int> full(512);
+  for (int n = 0; n < 512; ++n) full[static_cast<size_t>(n)] = n;
+  for (int x = 0; x < 32; x += 8)
+    for (int y = 0; y < 32; y += 8)
+      for (int z = 0; z < 32; z += 8) block.Leaf(x, y, z, full);
+  {
+    Budget small("10000000");
+    std::unique_ptr<KROSiIn3DMap> m = ReadBytes(tile);
+    ASSERT_TRUE(m);
+    try {
+      std::unique_ptr<KRO3DBagRep> rep(m->BuildRep(0, 0, nullptr));
+      ADD_FAILURE() << "a mesh past the budget was built";
+    } catch (const KROErrorThrow& e) {
+      EXPECT_STREQ(e.Get()->GetMsgId(), "SiMapOverBudget");
+    }
+    std::unique_ptr<KROSiIn3DMap> b = ReadBytes(block.Done());
+    ASSERT_TRUE(b);
+    std::unique_ptr<KRO3DBagRep> rep(b->BuildRep(0, 0, nullptr));
+    EXPECT_EQ(TrianglesOf(*rep), 2u * 6u * 32u * 32u);
+    EXPECT_NEAR(BagVolume(*rep), 32.0 * 32.0 * 32.0, 1e-6);
+  }
+  // Under the default budget the tile's mesh is made.
+  std::unique_ptr<KROSiIn3DMap> m = ReadBytes(tile);
+  ASSERT_TRUE(m);
+  std::unique_ptr<KRO3DBagRep> rep(m->BuildRep(0, 0, nullptr));
+  EXPECT_EQ(TrianglesOf(*rep), 2u * 6u * 128u * 128u);
 }
 
 TEST(MapBuild, OneThreadAndManyThreadsGiveTheSameCells) {

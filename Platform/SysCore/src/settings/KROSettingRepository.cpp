@@ -54,9 +54,12 @@ std::string Escape(const std::string& s) {
   return out;
 }
 
+// The text of an escaped value; false for one no save writes (a raw tab,
+// carriage return or zero byte, an unknown escape).
 bool Unescape(const std::string& s, std::string* out) {
   out->clear();
   for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\t' || s[i] == '\r' || s[i] == '\0') return false;
     if (s[i] != '\\') {
       *out += s[i];
       continue;
@@ -124,20 +127,29 @@ void KROSettingRepository::Load() {
   }
   KROFileClose(fd);
   if (_unreadable) return;
-  // Lines "key<TAB>type<TAB>value"; anything else is skipped.
+  // Lines "key<TAB>type<TAB>value". A line the reader cannot take (a
+  // damaged byte, a type of a later version, a key already read) is kept
+  // as it was and written back by every save, so that no setting is lost by
+  // being misread.
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
     const std::string line = text.substr(pos, end - pos);
     pos = end + 1;
+    if (line.empty()) continue;
     const size_t t1 = line.find('\t');
-    if (t1 == std::string::npos || t1 == 0 || t1 + 2 >= line.size() || line[t1 + 2] != '\t') continue;
-    const char type = line[t1 + 1];
-    if (type != 'i' && type != 'f' && type != 'd' && type != 's') continue;
+    const char type = t1 != std::string::npos && t1 + 1 < line.size() ? line[t1 + 1] : 0;
     std::string value;
-    if (!Unescape(line.substr(t1 + 3), &value)) continue;
-    _values[line.substr(0, t1)] = Value{type, value};
+    if (t1 == std::string::npos || t1 == 0 || t1 + 2 >= line.size() || line[t1 + 2] != '\t' ||
+        (type != 'i' && type != 'f' && type != 'd' && type != 's') || !Unescape(line.substr(t1 + 3), &value) ||
+        line.find('\0') < t1 || !GoodKey(line.substr(0, t1).c_str())) {
+      _kept.push_back(line);
+      continue;
+    }
+    // A key met again (one damaged into another's name) keeps the first
+    // value; its line is kept too.
+    if (!_values.emplace(line.substr(0, t1), Value{type, value}).second) _kept.push_back(line);
   }
   _committed = _values;
 }
@@ -222,5 +234,6 @@ int KROSettingRepository::SaveRepository() {
   if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return -1;
   std::string text;
   for (const auto& kv : _committed) text += kv.first + "\t" + kv.second.type + "\t" + Escape(kv.second.text) + "\n";
+  for (const std::string& line : _kept) text += line + "\n";
   return KROReplaceFile(FilePath(_name).c_str(), text.data(), text.size(), 0600);
 }

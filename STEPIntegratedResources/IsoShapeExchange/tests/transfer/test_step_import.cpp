@@ -65,6 +65,12 @@ const Case kCases[] = {
     {"cavity",
      [](KROGeoFactory* f) { return BoxMinus(f, kro_fixtures::MakeBox(f, KROMathPoint(4, 4, 4), KROMathPoint(6, 6, 6))); },
      992.0, 12, 24, 16, 2},
+    // A void's faces keep their sense against the solid.
+    {"spherical_void", [](KROGeoFactory* f) { return BoxMinus(f, kro_fixtures::MakeSphere(f, KROMathPoint(5, 5, 5), 3)); },
+     1000.0 - 36.0 * KROPI, -1, -1, -1, 2},
+    {"toric_void",
+     [](KROGeoFactory* f) { return BoxMinus(f, kro_fixtures::MakeTorus(f, KROMathPoint(5, 5, 5), 3, 1)); },
+     1000.0 - 6.0 * KROPI * KROPI, -1, -1, -1, 2},
 };
 
 // The kinds of the surfaces of a body's faces, sorted.
@@ -404,7 +410,7 @@ TEST_P(StepImportFault, TheFaultySolidIsRefusedAndTheOtherComesIn) {
   EXPECT_TRUE(std::regex_search(StaticReport()->GetLine(0).name, std::regex(" #[0-9]+$")))
       << StaticReport()->GetLine(0).name;
   EXPECT_EQ(StaticReport()->GetLine(1).status, KROExchangeWritten);
-  ClearResults();
+  EXPECT_EQ(engine.GetFailedCount(), 1);
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 

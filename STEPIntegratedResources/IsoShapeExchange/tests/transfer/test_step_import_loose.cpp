@@ -5,9 +5,12 @@
 // a vertex; an unbounded item, a rectangle turning more than once about a
 // closed direction or an item the readers refuse fails alone, reported and
 // leaving nothing in the factory.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -225,6 +228,117 @@ TEST(StepImportLoose, ATrimmedCurveWireRunsItsSenseFromItsFirstTrim) {
     EXPECT_NEAR((d.Normalized() - rows[i].tangent).Norm(), 0, 1e-12) << rows[i].item;
   }
   ClearResults();
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The placement on z with the reference y (#202), and the one turned to the
+// axis y with the reference z (#201).
+const char kTurnedPlacement[] =
+    "#200=DIRECTION('',(0.,1.,0.));\n#201=AXIS2_PLACEMENT_3D('',#30,#200,#31);\n"
+    "#202=AXIS2_PLACEMENT_3D('',#30,#31,#200);\n";
+
+// A cylinder of radius 2 about z trimmed to a quarter turn from its
+// reference direction: its corners lie at that direction and a quarter turn
+// on, (2,0,.) and (0,2,.), or (0,2,.) and (-2,0,.) with the reference y.
+TEST(StepImportLoose, ATrimmedCylinderKeepsItsReferenceDirection) {
+  kro_test_support::KROTestTempDir dir{"step-import-trimmed-cylinder"};
+  const std::string base = dir.File("quarter");
+  std::ofstream(base + ".stp") << DegreesFile(
+      ".MILLI.", std::string(kLooseBases) + kTurnedPlacement +
+                     "#203=CYLINDRICAL_SURFACE('',#202,2.);\n"
+                     "#100=RECTANGULAR_TRIMMED_SURFACE('',#43,0.,90.,0.,3.,.T.,.T.);\n"
+                     "#101=RECTANGULAR_TRIMMED_SURFACE('',#203,0.,90.,0.,3.,.T.,.T.);\n"
+                     "#50=GEOMETRIC_SET('',(#100,#101));\n");
+  step_env_test::Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_EQ(part->GetBodyCount(), 2);
+  const std::vector<std::vector<KROMathPoint>> corners{
+      {KROMathPoint(2, 0, 0), KROMathPoint(2, 0, 3), KROMathPoint(0, 2, 0), KROMathPoint(0, 2, 3)},
+      {KROMathPoint(0, 2, 0), KROMathPoint(0, 2, 3), KROMathPoint(-2, 0, 0), KROMathPoint(-2, 0, 3)}};
+  for (int b = 0; b < 2; ++b) {
+    auto* skin = static_cast<KROBody*>(part->GetBody(b));
+    kro_fixtures::ExpectValid(skin);
+    const std::vector<KROCell*> vertices = kro_fixtures::CellsOf(skin, 0);
+    ASSERT_EQ(vertices.size(), 4u) << b;
+    for (const KROMathPoint& want : corners[static_cast<size_t>(b)]) {
+      double nearest = 1e300;
+      for (KROCell* v : vertices)
+        nearest = std::min(nearest, static_cast<KROVertex*>(v)->GetPoint()->GetMathPoint().DistanceTo(want));
+      EXPECT_NEAR(nearest, 0, 1e-12) << b;
+    }
+    EXPECT_NEAR(KRODynMassProperties3DPLX(skin, 1e-9).GetWetArea(), 3 * KROPI, 3 * KROPI * 1e-9) << b;
+  }
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+// The normals and tangent directions of the elementary surfaces' readers at
+// parameters (u, v) in radians and millimetres, on the placement z, x and on
+// one turned to axis y, reference z (where each vector (a, b, c) of the
+// first becomes (b, c, a)).
+struct Evaluation {
+  const char* surface;  // on placement #P
+  double u, v;
+  KROMathVector normal, du, dv;
+};
+
+TEST(StepImportLoose, ElementarySurfacesAnswerTheirNormalsAndTangents) {
+  const double h = std::sqrt(0.5);
+  const Evaluation cases[] = {
+      {"PLANE('',#P)", 1.5, -2.0, KROMathVector(0, 0, 1), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0)},
+      {"CYLINDRICAL_SURFACE('',#P,5.)", KROPI / 2, 3, KROMathVector(0, 1, 0), KROMathVector(-1, 0, 0),
+       KROMathVector(0, 0, 1)},
+      {"CONICAL_SURFACE('',#P,10.,45.)", 0, 2, KROMathVector(h, 0, -h), KROMathVector(0, 1, 0), KROMathVector(h, 0, h)},
+      {"SPHERICAL_SURFACE('',#P,2.)", 0, KROPI / 2, KROMathVector(0, 0, 1), KROMathVector(0, 1, 0),
+       KROMathVector(-1, 0, 0)},
+      {"TOROIDAL_SURFACE('',#P,10.,2.)", 0, 0, KROMathVector(1, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)},
+      {"TOROIDAL_SURFACE('',#P,10.,2.)", KROPI, KROPI / 2, KROMathVector(0, 0, 1), KROMathVector(0, -1, 0),
+       KROMathVector(1, 0, 0)},
+  };
+  kro_test_support::KROTestTempDir dir{"step-import-normals"};
+  for (int turned = 0; turned < 2; ++turned) {
+    const std::string placement = turned ? "#201" : "#33";
+    std::string text = std::string(kLooseBases) + kTurnedPlacement, set;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const std::string label = "#" + std::to_string(100 + i);
+      text += label + "=" + std::regex_replace(cases[i].surface, std::regex("#P"), placement) + ";\n";
+      set += (i ? "," : "") + label;
+    }
+    const std::string base = dir.File(turned ? "turned" : "straight");
+    std::ofstream(base + ".stp") << DegreesFile(".MILLI.", text + "#50=GEOMETRIC_SET('',(" + set + "));\n");
+    step_env_test::Switches s("5");
+    KROSTEPInterface* step = new KROSTEPInterface;
+    ASSERT_EQ(step->InitializeAsInput(KROUnicodeString(base.c_str())), S_OK);
+    std::unique_ptr<KROListValKROBaseUnknown_var> list(step->GetListOfElements());
+    ASSERT_TRUE(list && list->Size() == static_cast<int>(std::size(cases)));
+    auto turn = [&](const KROMathVector& v) {
+      return turned ? KROMathVector(v.GetY(), v.GetZ(), v.GetX()) : v;
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Evaluation& c = cases[i];
+      KROIExchangeSurface_var surface((*list)[static_cast<int>(i) + 1].get());
+      ASSERT_FALSE(surface.IsNull()) << c.surface;
+      const double uv[4] = {c.u, c.v, c.u, c.v};
+      double n[6], du[6], dv[6];
+      surface->GetNormal(2, uv, n);
+      surface->GetTangeants(2, uv, du, dv);
+      for (int k = 0; k < 2; ++k) {
+        EXPECT_NEAR((KROMathVector(n[3 * k], n[3 * k + 1], n[3 * k + 2]) - turn(c.normal)).Norm(), 0, 1e-15)
+            << c.surface << " turned " << turned;
+        EXPECT_NEAR((KROMathVector(du[3 * k], du[3 * k + 1], du[3 * k + 2]) - turn(c.du)).Norm(), 0, 1e-15)
+            << c.surface << " turned " << turned;
+        EXPECT_NEAR((KROMathVector(dv[3 * k], dv[3 * k + 1], dv[3 * k + 2]) - turn(c.dv)).Norm(), 0, 1e-15)
+            << c.surface << " turned " << turned;
+      }
+    }
+    list.reset();
+    step->Release();
+  }
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
