@@ -43,9 +43,13 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
  public:
   ~KROConnect() override;
   // The order in which the supports are numbered in the sections' unknowns
-  // and the pieces' tracks: for two supports the table (0, 1), for three
-  // (0, 1, 2). Any other table raises KROGeoOpInError "GeoOpInIndexTable",
-  // the order kept.
+  // and the pieces' tracks: for two surfaces the table (0, 1) or (1, 0)
+  // (the second surface numbered 0: its parameters first in the unknowns,
+  // its contact track 0; limits, extension options, orientations, start
+  // and singular points are then given in that numbering); for three
+  // (0, 1, 2); a ball of variable radius names its spine 2, (0, 2, 1) or
+  // (0, 1, 2), the unknowns (u1, v1, u2, v2, w) either way. Any other table
+  // raises KROGeoOpInError "GeoOpInIndexTable", the order kept.
   void SetSupportOrder(const std::vector<int>& order);
   const std::vector<int>& GetSupportOrder() const { return _order; }
   // Limits of support 0 or 1 (or 2 of three; their current limits by
@@ -100,6 +104,17 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   KROConnectPiece* GetPiece(int i) const;
   // The centre of the section at a point of a solution.
   KROMathPoint GetCentre(const std::vector<double>& point) const;
+  // The section whose contact on support `support` lies on the pcurve (a
+  // pcurve of that support's track surface, a border of its face): from x,
+  // the sections' unknowns near it, and p, the pcurve's parameter near the
+  // crossing, both updated when found. Answers 1 when the report could be
+  // asked (the pcurve lies on the support's track surface, x holds the
+  // sections' unknowns, all finite), 0 otherwise; found is 1 when a section
+  // was reached within the resolution with its contact on the pcurve inside
+  // the pcurve's limits (x and p are left as they were otherwise). Another
+  // support index raises KROGeoOpInError "GeoOpInIndex". Needs no run.
+  int ReportSolutionOnPCurve(int support, const KROPCurve* pcurve, std::vector<double>& x, double& p,
+                             int& found) const;
 
  private:
   friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROSurface*, int, KROSurface*, int,
@@ -151,6 +166,10 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   std::vector<std::vector<KROMathPoint>> _centres;  // of each solution's points
   std::vector<std::vector<double>> _singular;
   std::vector<int> _order{0, 1};
+  // The two-surface sections with the surfaces the other way round (null
+  // for other forms), swapped in by the support order (1, 0).
+  std::shared_ptr<kro_platform::KROConnectSection> _swapped;
+  bool _variable = false;  // a ball of variable radius (its spine named 2)
   std::vector<unsigned char> _pointing;
 };
 

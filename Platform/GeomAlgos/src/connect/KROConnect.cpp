@@ -26,6 +26,10 @@
 
 namespace {
 
+// The points a run of the connect may march, over all its solutions (a
+// loop of the finest chords round a large part stays far below).
+constexpr long kRunPoints = 200000;
+
 // Points given as the sections' unknowns: n finite numbers each.
 void CheckSolutionPoints(const std::vector<std::vector<double>>& points, size_t n, const char* code,
                          const char* message) {
@@ -67,6 +71,10 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurfac
     KRORaiseGeoOpIn("GeoOpInRadius", "a ball between two supports needs a positive radius");
   _fn.reset(kro_platform::KROCreateConnectFunction(*tool, s1, o1, s2, o2));
   if (!_fn) KRORaiseGeoOpIn("GeoOpInTool", "this tool's sections are not solved yet");
+  // The sections with the supports the other way round, for the support
+  // order (1, 0) (the tool is not kept).
+  _swapped.reset(kro_platform::KROCreateConnectFunction(*tool, s2, o2, s1, o1));
+  _variable = tool->GetType() == 3;
   if (ball) _radius = ball->GetRadius();
   for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
 }
@@ -182,8 +190,32 @@ void KROConnect::SetOrientation(int support, int orientation) {
 }
 
 void KROConnect::SetSupportOrder(const std::vector<int>& order) {
-  if (order != (_nbSupports == 3 ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1}))
-    KRORaiseGeoOpIn("GeoOpInIndexTable", "the supports are ordered (0, 1), or (0, 1, 2) for three");
+  const std::vector<int> identity = _nbSupports == 3 ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1};
+  const bool swap = _swapped && order == std::vector<int>{1, 0};
+  // A ball of variable radius names its spine 2: between the two surfaces
+  // (0, 2, 1) or after them (0, 1, 2), the unknowns (u1, v1, u2, v2, w)
+  // either way.
+  const bool spine = _variable && (order == std::vector<int>{0, 2, 1} || order == std::vector<int>{0, 1, 2});
+  if (order != identity && !swap && !spine && !(_swapped && order == std::vector<int>{0, 1}))
+    KRORaiseGeoOpIn("GeoOpInIndexTable",
+                    "the supports are ordered (0, 1) or (1, 0), (0, 1, 2) for three, (0, 2, 1) with a spine");
+  // (1, 0) numbers the second support 0: the sections, limits, extension
+  // options and orientations follow; (0, 1) after it numbers them back.
+  const bool swapped = !_order.empty() && _order[0] == 1;
+  if (_swapped && (order[0] == 1) != swapped) {
+    std::swap(_fn, _swapped);
+    std::swap(_s[0], _s[1]);
+    std::swap(_o[0], _o[1]);
+    std::swap(_limits[0], _limits[1]);
+    std::swap(_extension[0], _extension[1]);
+    // Points already given: the two surfaces' parameters exchanged.
+    for (std::vector<std::vector<double>>* points : {&_starts, &_singular})
+      for (std::vector<double>& x : *points) {
+        std::swap(x[0], x[2]);
+        std::swap(x[1], x[3]);
+      }
+    SetRun(false);
+  }
   _order = order;
 }
 
@@ -323,6 +355,9 @@ void KROConnect::SolveTraced() {
   std::vector<std::vector<double>> seeds = _starts;
   if (seeds.empty()) seeds = _fn->Seeds(GetFactory(), _run);
   const bool started = !_starts.empty();
+  // The points of the whole run are bounded: no input makes it march on
+  // without end.
+  long budget = kRunPoints;
   for (std::vector<double> x : seeds) {
     // Into the window of the limits, then onto the solutions.
     for (size_t j = 0; j < n; ++j)
@@ -345,12 +380,20 @@ void KROConnect::SolveTraced() {
       if (started) KRORaiseGeoOpIn("GeoOpInStartPoint", "a start point lies where the supports' offsets touch");
       continue;
     }
-    const KROContinuationBranch ahead = engine.Trace(x, 1);
+    auto trace = [&](int sense) {
+      st.maxPoints = static_cast<int>(std::max(2L, budget));
+      KROContinuationBranch b = engine.Trace(x, sense);
+      if (b.end == KROContinuationMaxPoints)
+        KRORaiseGeoOpInt("GeoOpIntOverBudget", "the sections run past the points a connect may make");
+      budget -= static_cast<long>(b.points.size());
+      return b;
+    };
+    const KROContinuationBranch ahead = trace(1);
     const bool closed = ahead.end == KROContinuationClosed;
     KROContinuationBranch behind;
-    if (!closed) behind = engine.Trace(x, -1);
+    if (!closed) behind = trace(-1);
     for (const KROContinuationBranch* b : {&ahead, static_cast<const KROContinuationBranch*>(&behind)})
-      if (b->end == KROContinuationFailed || b->end == KROContinuationMaxPoints)
+      if (b->end == KROContinuationFailed)
         KRORaiseGeoOpInt("GeoOpIntNotSolved", "the sections of the ball could not be followed");
     // The march's tangents come along for the twist scan, but none at a
     // singular point passed through (the solution has no tangent there).
