@@ -89,6 +89,26 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // GetPointingPoint. Points that are not four finite numbers raise
   // KROGeoOpInError "GeoOpInSingularPoint". Asks for a new run.
   void SetSingularPoints(const std::vector<std::vector<double>>& points);
+  // The curve the two supports share (the edge between their faces) over
+  // the range it is shared (null: the curve's limits), with its flags on
+  // the two supports (+1 or -1, the orientations of the curve the callers
+  // give; kept with it). A ball between two surfaces then seeds its run,
+  // when no start point is given, from the curve in closed form: the
+  // centre at the middle of the range from the curve's point and the two
+  // normals; the solution through it is found. A null or foreign curve, an
+  // empty range or a flag other than +1 or -1 raise KROGeoOpInError. Asks
+  // for a new run.
+  void SetCommonCurve(KROCurve* curve, const KROCrvLimits* range, int o1, int o2);
+  // The two common curves of three supports (the first and the second's,
+  // the second and the third's) with their ranges and their flags; checked
+  // as above, kept for the callers.
+  void SetCommonCurves(KROCurve* c1, const KROCrvLimits& r1, KROCurve* c2, const KROCrvLimits& r2, int flag1,
+                       int flag2);
+  int GetNbCommonCurves() const { return static_cast<int>(_common.size()); }
+  // Common curve i with its range and flags (the one flag of each of two
+  // common curves twice); another index raises KROGeoOpInError
+  // "GeoOpInIndex".
+  KROCurve* GetCommonCurve(int i, KROCrvLimits& range, int& o1, int& o2) const;
   // Reusable: every run starts afresh.
   void Run() override;
 
@@ -145,6 +165,9 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   void ExtendLimits();
   // The number of the sections' unknowns.
   size_t NbUnknowns() const;
+  // Seeds of a ball between two surfaces from their common curve (none
+  // without one).
+  std::vector<std::vector<double>> CommonCurveSeeds() const;
   // True when the centre of x lies on a solution already found.
   bool IsOnSolution(const std::vector<double>& x) const;
 
@@ -165,6 +188,12 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   std::vector<bool> _closed;
   std::vector<std::vector<KROMathPoint>> _centres;  // of each solution's points
   std::vector<std::vector<double>> _singular;
+  struct Common {
+    KROCurve* curve;
+    KROCrvLimits range;
+    int o1, o2;
+  };
+  std::vector<Common> _common;
   std::vector<int> _order{0, 1};
   // The two-surface sections with the surfaces the other way round (null
   // for other forms), swapped in by the support order (1, 0).

@@ -10,6 +10,8 @@
 #include "KROConnectFunctions.h"
 #include "KROConnectTool.h"
 #include "KROCurve.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint.h"
 #include "KROExtrapolation.h"
 #include "KROContinuation.h"
 #include "KROGeomAlgosErrors.h"
@@ -353,6 +355,7 @@ void KROConnect::SolveTraced() {
     if (period[j] > 0.0) engine.SetPeriod(static_cast<int>(j), period[j]);
 
   std::vector<std::vector<double>> seeds = _starts;
+  if (seeds.empty()) seeds = CommonCurveSeeds();
   if (seeds.empty()) seeds = _fn->Seeds(GetFactory(), _run);
   const bool started = !_starts.empty();
   // The points of the whole run are bounded: no input makes it march on
@@ -656,4 +659,88 @@ KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* skin, KROCurve* gu
 KROConnect* CreateConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target, int ot,
                           const KROConnectTool* tool, KROSkillValue skill) {
   return RunUnlessAsked(new KROConnect(factory, curve, og, target, ot, tool), skill);
+}
+
+// ------------------------------------------------------------ common curves
+
+namespace {
+
+void CheckFlag(int o) {
+  if (o != 1 && o != -1) KRORaiseGeoOpIn("GeoOpInOrientation", "a common curve's flag is neither +1 nor -1");
+}
+
+KROCrvLimits CommonRange(KROCurve* curve, const KROCrvLimits* range) {
+  KROCrvLimits r;
+  if (range) {
+    kro_platform::ga::CheckLimitsInput(*range);
+    r = *range;
+  } else {
+    curve->GetLimits(r);
+  }
+  if (!(std::fabs(r.GetHighValue() - r.GetLowValue()) > 0.0))
+    KRORaiseGeoOpIn("GeoOpInEmptyLimits", "a common curve's range is empty");
+  return r;
+}
+
+}  // namespace
+
+void KROConnect::SetCommonCurve(KROCurve* curve, const KROCrvLimits* range, int o1, int o2) {
+  kro_platform::ga::CheckOperatorGeometry(GetFactory(), curve, "the common curve");
+  CheckFlag(o1);
+  CheckFlag(o2);
+  std::vector<Common> one{{curve, CommonRange(curve, range), o1, o2}};
+  _common.swap(one);
+  SetRun(false);
+}
+
+void KROConnect::SetCommonCurves(KROCurve* c1, const KROCrvLimits& r1, KROCurve* c2, const KROCrvLimits& r2,
+                                 int flag1, int flag2) {
+  kro_platform::ga::CheckOperatorGeometry(GetFactory(), c1, "the first common curve");
+  kro_platform::ga::CheckOperatorGeometry(GetFactory(), c2, "the second common curve");
+  CheckFlag(flag1);
+  CheckFlag(flag2);
+  std::vector<Common> both{{c1, CommonRange(c1, &r1), flag1, flag1}, {c2, CommonRange(c2, &r2), flag2, flag2}};
+  _common.swap(both);
+  SetRun(false);
+}
+
+KROCurve* KROConnect::GetCommonCurve(int i, KROCrvLimits& range, int& o1, int& o2) const {
+  if (i < 0 || i >= static_cast<int>(_common.size())) KRORaiseGeoOpIn("GeoOpInIndex", "no common curve of that index");
+  const Common& c = _common[static_cast<size_t>(i)];
+  range = c.range;
+  o1 = c.o1;
+  o2 = c.o2;
+  return c.curve;
+}
+
+// The ball between two surfaces sharing a curve: at the middle of the
+// curve's range, the point P on both supports with their unit normals n1,
+// n2; the centre C = P + r (o1 n1 + o2 n2) / (1 + o1 o2 n1.n2) lies at r
+// from both tangent planes, its contacts C - o_i r n_i, read on the
+// supports (the solver corrects them onto the sections).
+std::vector<std::vector<double>> KROConnect::CommonCurveSeeds() const {
+  std::vector<std::vector<double>> seeds;
+  if (_common.size() != 1 || !_twoSurfaces || !(_radius > 0.0) || NbUnknowns() != 4) return seeds;
+  const Common& c = _common.front();
+  const double t = 0.5 * (c.range.GetLowValue() + c.range.GetHighValue());
+  const KROMathPoint p = c.curve->EvalPoint(t);
+  KROMathVector n[2];
+  for (int k = 0; k < 2; ++k) {
+    KROSurParam uv;
+    KROMathDirection d;
+    if (_s[k]->GetParamOfPoint(p, uv) != 1 || !_s[k]->EvaluateNormal(uv.GetU(), uv.GetV(), d)) return seeds;
+    n[k] = KROMathVector(d) * _o[k];
+  }
+  const double cosine = n[0] * n[1];
+  if (!(1.0 + cosine > kro_platform::ga::kGuardShare)) return seeds;
+  const KROMathPoint centre = p + (n[0] + n[1]) * (_radius / (1.0 + cosine));
+  std::vector<double> x(4);
+  for (int k = 0; k < 2; ++k) {
+    KROSurParam uv;
+    if (_s[k]->GetParamOfPoint(centre - n[k] * _radius, uv) != 1) return seeds;
+    x[2 * static_cast<size_t>(k)] = uv.GetU();
+    x[2 * static_cast<size_t>(k) + 1] = uv.GetV();
+  }
+  seeds.push_back(x);
+  return seeds;
 }
