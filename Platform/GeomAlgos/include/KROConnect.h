@@ -43,9 +43,13 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
  public:
   ~KROConnect() override;
   // The order in which the supports are numbered in the sections' unknowns
-  // and the pieces' tracks: for two supports the table (0, 1), for three
-  // (0, 1, 2). Any other table raises KROGeoOpInError "GeoOpInIndexTable",
-  // the order kept.
+  // and the pieces' tracks: for two surfaces the table (0, 1) or (1, 0)
+  // (the second surface numbered 0: its parameters first in the unknowns,
+  // its contact track 0; limits, extension options, orientations, start
+  // and singular points are then given in that numbering); for three
+  // (0, 1, 2); a ball of variable radius names its spine 2, (0, 2, 1) or
+  // (0, 1, 2), the unknowns (u1, v1, u2, v2, w) either way. Any other table
+  // raises KROGeoOpInError "GeoOpInIndexTable", the order kept.
   void SetSupportOrder(const std::vector<int>& order);
   const std::vector<int>& GetSupportOrder() const { return _order; }
   // Limits of support 0 or 1 (or 2 of three; their current limits by
@@ -85,6 +89,26 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // GetPointingPoint. Points that are not four finite numbers raise
   // KROGeoOpInError "GeoOpInSingularPoint". Asks for a new run.
   void SetSingularPoints(const std::vector<std::vector<double>>& points);
+  // The curve the two supports share (the edge between their faces) over
+  // the range it is shared (null: the curve's limits), with its flags on
+  // the two supports (+1 or -1, the orientations of the curve the callers
+  // give; kept with it). A ball between two surfaces then seeds its run,
+  // when no start point is given, from the curve in closed form: the
+  // centre at the middle of the range from the curve's point and the two
+  // normals; the solution through it is found. A null or foreign curve, an
+  // empty range or a flag other than +1 or -1 raise KROGeoOpInError. Asks
+  // for a new run.
+  void SetCommonCurve(KROCurve* curve, const KROCrvLimits* range, int o1, int o2);
+  // The two common curves of three supports (the first and the second's,
+  // the second and the third's) with their ranges and their flags; checked
+  // as above, kept for the callers.
+  void SetCommonCurves(KROCurve* c1, const KROCrvLimits& r1, KROCurve* c2, const KROCrvLimits& r2, int flag1,
+                       int flag2);
+  int GetNbCommonCurves() const { return static_cast<int>(_common.size()); }
+  // Common curve i with its range and flags (the one flag of each of two
+  // common curves twice); another index raises KROGeoOpInError
+  // "GeoOpInIndex".
+  KROCurve* GetCommonCurve(int i, KROCrvLimits& range, int& o1, int& o2) const;
   // Reusable: every run starts afresh.
   void Run() override;
 
@@ -100,6 +124,17 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   KROConnectPiece* GetPiece(int i) const;
   // The centre of the section at a point of a solution.
   KROMathPoint GetCentre(const std::vector<double>& point) const;
+  // The section whose contact on support `support` lies on the pcurve (a
+  // pcurve of that support's track surface, a border of its face): from x,
+  // the sections' unknowns near it, and p, the pcurve's parameter near the
+  // crossing, both updated when found. Answers 1 when the report could be
+  // asked (the pcurve lies on the support's track surface, x holds the
+  // sections' unknowns, all finite), 0 otherwise; found is 1 when a section
+  // was reached within the resolution with its contact on the pcurve inside
+  // the pcurve's limits (x and p are left as they were otherwise). Another
+  // support index raises KROGeoOpInError "GeoOpInIndex". Needs no run.
+  int ReportSolutionOnPCurve(int support, const KROPCurve* pcurve, std::vector<double>& x, double& p,
+                             int& found) const;
 
  private:
   friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROSurface*, int, KROSurface*, int,
@@ -130,6 +165,9 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   void ExtendLimits();
   // The number of the sections' unknowns.
   size_t NbUnknowns() const;
+  // Seeds of a ball between two surfaces from their common curve (none
+  // without one).
+  std::vector<std::vector<double>> CommonCurveSeeds() const;
   // True when the centre of x lies on a solution already found.
   bool IsOnSolution(const std::vector<double>& x) const;
 
@@ -150,7 +188,17 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   std::vector<bool> _closed;
   std::vector<std::vector<KROMathPoint>> _centres;  // of each solution's points
   std::vector<std::vector<double>> _singular;
+  struct Common {
+    KROCurve* curve;
+    KROCrvLimits range;
+    int o1, o2;
+  };
+  std::vector<Common> _common;
   std::vector<int> _order{0, 1};
+  // The two-surface sections with the surfaces the other way round (null
+  // for other forms), swapped in by the support order (1, 0).
+  std::shared_ptr<kro_platform::KROConnectSection> _swapped;
+  bool _variable = false;  // a ball of variable radius (its spine named 2)
   std::vector<unsigned char> _pointing;
 };
 

@@ -108,6 +108,17 @@ class KRO_GEOMALGOS_EXPORT KROConnectPiece {
   // "GeoOpIntApproximation" and creates nothing.
   KROFilletSurface* ComputeSurface(double w0, double w1, KROPCurve* pcurves[4], int& orientation,
                                    KROCrvLimits limits[4]) const;
+  // The same over [w0, w1] read on track `track` (every track shares the
+  // piece's parameter), the pcurves along the borders in the order border1,
+  // border2 (the tracks 0 and 1, either first), and with the degeneracy
+  // code of the face it bounds: bit 1 (2) set when border 1 (2) is a curve,
+  // 4 (8) when the start (end) is; a border or an end without its bit has
+  // no pcurve (null, empty limits). The code kUnknownDegeneracy (255) keeps
+  // every pcurve the surface has. Other track or border indices raise
+  // KROGeoOpInError "GeoOpInIndex", another code "GeoOpInValue".
+  static constexpr long kUnknownDegeneracy = 255;
+  KROFilletSurface* ComputeSurface(double w0, double w1, int track, long code, int border1, int border2,
+                                   KROPCurve* pcurves[4], int& orientation, KROCrvLimits limits[4]) const;
 
  private:
   friend class KROConnect;

@@ -34,11 +34,16 @@ bool KROHybNeighbVertex::NextVertexPack(std::vector<KROVertex*>& pack) {
 
 KROHybNeighbEdge::KROHybNeighbEdge(KROGeoFactory* factory, KROHybCells& faces, double tolerance) {
   if (!(tolerance > 0.0) && factory) tolerance = factory->GetResolution(0);
+  // Each face's bounding edges once (a seam used twice by a face is one
+  // point); an edge bounding two faces is listed for each, and its two
+  // points fall in one pack, where it counts once.
   std::vector<KROHybEdge*> edges;
   for (int i = 1; i <= faces.Size(); ++i) {
     KROHybFace* f = static_cast<KROHybFace*>(faces[i]);
+    const size_t first = edges.size();
     for (KROHybEdge* e = f->NextBoundingEdge(nullptr); e; e = f->NextBoundingEdge(e))
-      if (std::find(edges.begin(), edges.end(), e) == edges.end()) edges.push_back(e);
+      if (std::find(edges.begin() + static_cast<std::ptrdiff_t>(first), edges.end(), e) == edges.end())
+        edges.push_back(e);
   }
   std::vector<KROMathPoint> points(edges.size());
   for (size_t i = 0; i < edges.size(); ++i) edges[i]->GetPoint(points[i]);

@@ -58,10 +58,9 @@ class KROHybNeighbVertex {
   size_t _next = 0;
 };
 
-#endif
-
 // Packs of the edges of a list of face nodes by the partition of their
-// representative points (each edge once).
+// representative points: each face's edges listed once for it (an edge
+// bounding two faces twice), each edge once in its pack.
 class KROHybNeighbEdge {
  public:
   KROHybNeighbEdge(KROGeoFactory* factory, KROHybCells& faces, double tolerance);
@@ -91,3 +90,5 @@ class KROHybNeighbFace {
   int _ring = 0;
   std::vector<int> _list;
 };
+
+#endif

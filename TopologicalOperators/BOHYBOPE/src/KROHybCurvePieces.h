@@ -22,9 +22,11 @@ struct CurvePiece {
   int16_t orientation;
 };
 
-// The wire of the pieces, made in the target body; KROHybInternalError
-// 0x20006 when none is made.
-inline KROWire* BuildWireOfPieces(KROGeoFactory* factory, const std::vector<CurvePiece>& pieces, KROBody* target) {
+// The wire of the pieces, made in the target body, closed (its last vertex
+// merged with its first) when asked; KROHybInternalError 0x20006 when none
+// is made.
+inline KROWire* BuildWireOfPieces(KROGeoFactory* factory, const std::vector<CurvePiece>& pieces, KROBody* target,
+                                  bool closed = false) {
   std::vector<KROCurve*> curves;
   std::vector<KROCrvLimits> limits;
   std::vector<int16_t> orientations;
@@ -35,6 +37,7 @@ inline KROWire* BuildWireOfPieces(KROGeoFactory* factory, const std::vector<Curv
   }
   KROWireOperator op(factory, static_cast<int>(pieces.size()), curves.data(), limits.data(), orientations.data(),
                      target, KROBodyFreezeOff, nullptr);
+  if (closed) op.ForceWireClosure();
   op.Run();
   KROWire* wire = op.GetWire();
   if (!wire) KRO_HYB_RAISE_INTERNAL(0x20006);

@@ -44,6 +44,7 @@
 #include "KROTopCheckJournal.h"
 #include "KROTopCuttingContext.h"
 #include "KROTopologicalOperator.h"
+#include "KROTypeCodes.h"
 #include "KROVertex.h"
 #include "KROVertexInVolume.h"
 #include "KROWire.h"
@@ -326,6 +327,76 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
     }
     int kept = 0;
     for (const auto& s : solutions) kept += TrimCurve(edge, face, s.first, s.second);
+    // A straight edge along the projection (the direction, or the normal of
+    // the support where it falls) has a point for image.
+    if (!LayOn() && solutions.empty()) kept += ProjectCollapsedEdge(edge, face, curveLimits);
+    return kept;
+  }
+
+  // The feet of a straight edge that its projection collapses to, kept
+  // inside the face: with a direction, the edge runs along it; without,
+  // both ends of the edge lie on the normal line of a foot. The distance is
+  // the nearest the edge comes to the foot along that line (0 when it
+  // crosses the support there).
+  int ProjectCollapsedEdge(KROEdge* edge, KROFace* face, const KROCrvLimits& limits) {
+    KROEdgeCurve* ec = edge->GetCurve();
+    bool straight = false;
+    for (int k = 1; k <= ec->GetNbCurves() && !straight; ++k)
+      straight = ec->GetCurve(k)->IsATypeOf(KROTypeLine) != 0;
+    if (!straight) return 0;
+    const double res = GetFactory()->GetResolution(0);
+    const KROMathPoint p0 = ec->EvalPoint(limits.GetLowValue()), p1 = ec->EvalPoint(limits.GetHighValue());
+    // The lateral offset of q from the line through f along the unit u.
+    auto offLine = [](const KROMathPoint& q, const KROMathPoint& f, const KROMathVector& u) {
+      const KROMathVector w = q - f;
+      return (w - (w * u) * u).Norm();
+    };
+    if (_HasDirection) {
+      KROMathVector u = _Direction;
+      u.Normalize();
+      if (offLine(p1, p0, u) > res) return 0;
+    }
+    KROSurLimits box;
+    face->Get2DBoundingBox(box);
+    KROTopologicalOperator* top = GetTopoOperator();
+    std::unique_ptr<KROProjectionPtSur> op(
+        CreateProjection(GetFactory(), p0, face->GetSurface(), Direction(), KROSkillValue(1)));
+    op->SetLimits(box);
+    op->Run();
+    int kept = 0;
+    op->Beginning();
+    while (op->NextSolution()) {
+      KROSurParam uv;
+      op->GetParam(uv);
+      const KROMathPoint foot = face->GetSurface()->EvalPoint(uv);
+      KROMathVector u;
+      if (_HasDirection) {
+        u = _Direction;
+      } else {
+        const KROMathDirection n = face->GetSurface()->EvalNormal(uv);
+        u = KROMathVector(n.GetX(), n.GetY(), n.GetZ());
+        if (offLine(p0, foot, u) > res || offLine(p1, foot, u) > res) continue;
+      }
+      u.Normalize();
+      if (top->CalculatePosition(face, uv) == 1) continue;
+      const double s0 = (p0 - foot) * u, s1 = (p1 - foot) * u;
+      const double d = s0 * s1 <= 0.0 ? 0.0 : std::min(std::fabs(s0), std::fabs(s1));
+      if (IsDumpActive())
+        KROPLXOutput::std_out << "              --- Relimitation PtOnSur " << edge->GetPersistentTag() << " on Face "
+                              << face->GetPersistentTag() << " ---" << "\n";
+      KROVertex* v = MakeIsolateVertex(_StockBody, op->GetPointOnSurface());
+      // A foot on the border of two faces is one point.
+      if (CheckDuplicateVertices(v)) continue;
+      if (IsDumpActive())
+        KROPLXOutput::std_out << "              --- Distance de Projection (" << v->GetPersistentTag() << ") = " << d
+                              << "\n";
+      // Named when assembled: the point may be the end of a piece.
+      Store(v, edge, face, d, false);
+      _CollapsedPoints.push_back(_ResultList.Size());
+      ++kept;
+    }
+    if (IsDumpActive())
+      KROPLXOutput::std_out << "              --- Nombre de Points solutions apres TopoTrim = " << kept << "\n";
     return kept;
   }
 
@@ -368,11 +439,12 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
     return static_cast<int>(kept.size());
   }
 
-  void Store(KROCell* result, KROCell* reference, KROCell* support, double distance) {
+  void Store(KROCell* result, KROCell* reference, KROCell* support, double distance, bool report = true) {
     _ResultList.Append(result);
     _ReferenceList.Append(reference);
     _SupportList.Append(support);
     _Distances.Append(distance);
+    if (!report) return;
     ReportCreationOnElem(reference, result, nullptr);
     ReportCreationOnElem(support, result, nullptr);
   }
@@ -422,12 +494,11 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
     const int n = _ResultList.Size();
     KROListPtrKROCell edges;
     std::vector<KROVertex*> ends;
+    std::vector<int> points;
     for (int i = _NextToAssemble; i <= n; ++i) {
       KROCell* c = _ResultList[i];
       if (c->GetDimension() == 0) {
-        KROVertexInVolume* points = working->CreateVertexInVolume();
-        points->AddCell(c, 1);
-        working->AddDomain(points);
+        points.push_back(i);
         continue;
       }
       edges.Append(c);
@@ -443,6 +514,29 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
         if (!known) ends.push_back(v);
       }
     }
+    // The point of an edge collapsed by the projection that falls on an end
+    // of a projected piece is that end (the entry names it from then on);
+    // the others are vertex domains.
+    for (int i : points) {
+      KROCell* c = _ResultList[i];
+      const bool collapsed = std::find(_CollapsedPoints.begin(), _CollapsedPoints.end(), i) != _CollapsedPoints.end();
+      KROVertex* kept = nullptr;
+      if (collapsed)
+        for (KROVertex* end : ends)
+          if ((kept = TryToMergeVertices(static_cast<KROVertex*>(c), end)) != nullptr) break;
+      if (kept) {
+        _ResultList[i] = kept;
+        ReportCreationOnElem(_ReferenceList[i], kept, nullptr);
+        continue;
+      }
+      if (collapsed) {
+        ReportCreationOnElem(_ReferenceList[i], c, nullptr);
+        ReportCreationOnElem(_SupportList[i], c, nullptr);
+      }
+      KROVertexInVolume* domain = working->CreateVertexInVolume();
+      domain->AddCell(c, 1);
+      working->AddDomain(domain);
+    }
     if (edges.Size()) KROTopBodyTools::BuildBody(GetFactory(), edges, nullptr, working, KROBodyFreezeOff);
     _NextToAssemble = n + 1;
   }
@@ -454,6 +548,7 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
     for (int32_t i = 1; i <= working->GetNbDomains(); ++i) domains.push_back(working->GetDomain(i));
     for (KRODomain* d : domains) {
       working->RemoveDomain(d);
+      KRODomain* reference = d->GetLowDimension() == 1 ? ReferenceWire(d) : nullptr;
       if (d->GetLowDimension() == 1 && RunsAgainstReference(d)) {
         KROWire* turned = target->CreateWire();
         for (int32_t k = d->GetNbCellUses(); k >= 1; --k) {
@@ -462,13 +557,59 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
           turned->AddCell(e, static_cast<int16_t>(-o));
         }
         while (d->GetNbCellUses() > 0) d->RemoveCell(d->GetCell(1));
+        const bool done = d->IsDone() != 0;
         GetFactory()->Remove(d, 0);
-        if (d->IsDone()) turned->Done();
+        if (done) turned->Done();
+        StabilizeWireClosure(turned, reference);
         target->AddDomain(turned);
       } else {
+        if (reference) StabilizeWireClosure(d, reference);
         target->AddDomain(d);
       }
     }
+  }
+
+  // The wire of the body to project that the result wire's first edge
+  // comes from (the domain projected when that cannot be told).
+  KRODomain* ReferenceWire(KRODomain* wire) const {
+    if (wire->GetNbCellUses() == 0) return nullptr;
+    if (const int i = IndexInResults(wire->GetCell(1)))
+      for (int32_t k = 1; k <= _BodyToProject->GetNbDomains(); ++k) {
+        KRODomain* w = _BodyToProject->GetDomain(k);
+        if (w->GetLowDimension() == 1 && w->Owns(_ReferenceList[i])) return w;
+      }
+    return _DomainToProject && _DomainToProject->GetLowDimension() == 1 ? _DomainToProject : nullptr;
+  }
+
+  // A closed result wire of as many edges as its closed reference starts
+  // where the reference starts: at the start, along the wire, of the cell
+  // made from the reference's first edge.
+  void StabilizeWireClosure(KRODomain* wire, KRODomain* reference) {
+    if (!reference || !wire->IsClosed() || !reference->IsClosed() ||
+        wire->GetNbCellUses() != reference->GetNbCellUses() || wire->GetNbCellUses() < 2)
+      return;
+    if (IsDumpActive()) KROPLXOutput::std_out << " --- CheckWireClosure ---" << "\n";
+    KROCell* first = reference->GetCell(1);
+    int32_t rank = 0;
+    for (int i = 1; i <= _ReferenceList.Size() && !rank; ++i)
+      if (_ReferenceList[i] == first) rank = wire->GetCellRank(_ResultList[i]);
+    if (!rank)
+      for (int32_t k = 1; k <= wire->GetNbCellUses() && !rank; ++k)
+        if (const int i = IndexInResults(wire->GetCell(k)))
+          if (_ReferenceList[i] == first) rank = k;
+    if (!rank) KRO_HYB_RAISE_INTERNAL(0x2000b);
+    if (IsDumpActive())
+      KROPLXOutput::std_out << "Element To Compare : EdgeToCheck [" << wire->GetCell(rank)->GetPersistentTag()
+                            << "], EdgeReference [" << first->GetPersistentTag() << "]" << "\n";
+    // The uses before it go round to the end, in their order.
+    std::vector<std::pair<KROCell*, int16_t>> moved;
+    for (int32_t k = 1; k < rank; ++k) {
+      int16_t o = 1;
+      KROCell* c = wire->GetCell(k, &o);
+      moved.emplace_back(c, o);
+    }
+    for (const auto& m : moved) wire->RemoveCell(m.first);
+    for (const auto& m : moved) wire->AddCell(m.first, m.second);
   }
 
   // Whether the first edge of the result wire runs against the edge it
@@ -524,6 +665,8 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
   // The bodies the lying edges were duplicated into.
   std::vector<KROBody*> _DuplicateHolders;
   int _NextToAssemble = 1;
+  // The indices of the points of collapsed edges, named when assembled.
+  std::vector<int> _CollapsedPoints;
   KROListPtrKROCell _ResultList;
   KROListPtrKROCell _ReferenceList;
   KROListPtrKROCell _SupportList;

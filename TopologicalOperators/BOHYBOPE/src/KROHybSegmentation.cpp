@@ -24,6 +24,7 @@
 #include "KROHybTools.h"
 #include "KROMassProperties1D.h"
 #include "KROMathPoint.h"
+#include "KROPLXOutput.h"
 #include "KROPoint.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
@@ -33,8 +34,12 @@
 
 namespace {
 
-[[noreturn]] void Raise(const char* key) {
-  (new KROTopOpInError(key, KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+// The operator's input errors, with their numbers and, for a dimension, the
+// dimension expected.
+[[noreturn]] void Raise(unsigned int number, const char* key, const char* param = nullptr) {
+  KROTopOpInError* error = new KROTopOpInError(number, key, KRO_BREPOPS_CATALOG);
+  if (param) error->AddNLSParameter(param);
+  error->Throw(__FILE__, __LINE__, nullptr);
   __builtin_unreachable();
 }
 
@@ -89,7 +94,10 @@ class KROHybSegmentWire : public KROHybOperatorCx2 {
     for (KROVertex* v : _Vertices) Locate(v, cuts);
     std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.position < b.position; });
     double first = 0.0, last = static_cast<double>(_Edges.size());
-    if (_Mode == 1 && cuts.size() >= 2) {
+    if (_Mode == 1) {
+      // Trimmed to the first and last cut met: nothing between them (fewer
+      // than two cuts on the wire, or all at one place) is no result.
+      if (cuts.size() < 2 || !(cuts.back().position > cuts.front().position)) RaiseEmpty();
       first = cuts.front().position;
       last = cuts.back().position;
     }
@@ -244,12 +252,14 @@ class KROHybSegmentWire : public KROHybOperatorCx2 {
         pieces.push_back({static_cast<int>(i), at[k].param, at[k + 1].param, k > 0, k + 2 < at.size()});
       }
     }
-    if (pieces.empty()) return;
+    if (pieces.empty()) RaiseEmpty();
     std::vector<kro_hyb::CurvePiece> parts;
     for (const Piece& p : pieces)
       parts.push_back({_Edges[p.edge].curve, KROCrvLimits(std::min(p.from, p.to), std::max(p.from, p.to)),
                        p.to >= p.from ? int16_t(1) : int16_t(-1)});
-    KROWire* result = kro_hyb::BuildWireOfPieces(GetFactory(), parts, GetTargetBody());
+    // A closed wire kept whole stays closed, starting where it started.
+    const bool closed = _Wire->IsClosed() && first <= 0.0 && last >= static_cast<double>(_Edges.size());
+    KROWire* result = kro_hyb::BuildWireOfPieces(GetFactory(), parts, GetTargetBody(), closed);
     // Names: each piece from its edge; its start vertex from the edge cut
     // there, else from the input vertex; the last end likewise.
     KROHybDocker* dock = GetDocker();
@@ -265,7 +275,7 @@ class KROHybSegmentWire : public KROHybOperatorCx2 {
         dock->ReportCreationOnElem(w.edge, v);
       else
         dock->Report(23, w.start, v);
-      if (k + 1 == pieces.size()) {
+      if (k + 1 == pieces.size() && !closed) {
         KROVertex* e = out.GetVertex(static_cast<int32_t>(k + 1));
         if (p.cutEnd)
           dock->ReportCreationOnElem(w.edge, e);
@@ -275,6 +285,12 @@ class KROHybSegmentWire : public KROHybOperatorCx2 {
     }
     for (size_t i = 0; i < _Edges.size(); ++i)
       if (!kept[i]) dock->ReportDeletionOnElem(_Edges[i].edge);
+  }
+
+  // An empty result (nothing was built in the target body yet).
+  [[noreturn]] void RaiseEmpty() {
+    KROPLXOutput::std_out << "          (SegmentWire):: result is empty" << "\n";
+    Raise(15, "TopOpIntBadTopology");
   }
 
   KROWire* _Wire;
@@ -297,7 +313,7 @@ std::vector<KROVertex*> VerticesOf(const KROBody* body) {
 KROHybOperator* Make(KROGeoFactory* factory, const KROBody* wireBody, const KROBody* pointsBody, KROWire* wire,
                      std::vector<KROVertex*> vertices, int mode, KROSkillValue skill, KROPLXJournalList* journal,
                      std::vector<KROVertex*> multi = {}) {
-  if (mode == 1 && vertices.size() == 1) Raise("TopOpInInvalidGeometry");
+  if (mode == 1 && vertices.size() == 1) Raise(10, "TopOpInInvalidGeometry");
   std::unique_ptr<KROHybSegmentWire> op(
       new KROHybSegmentWire(factory, wire, std::move(vertices), std::move(multi), mode, journal));
   op->AddBodyReportCopy(const_cast<KROBody*>(wireBody), 40);
@@ -309,14 +325,14 @@ KROHybOperator* Make(KROGeoFactory* factory, const KROBody* wireBody, const KROB
 KROHybOperator* FromBodies(KROGeoFactory* factory, const KROBody* wireBody, const KROBody* pointsBody,
                            KROHybSegmentationMode mode, KROSkillValue skill, KROPLXJournalList* journal,
                            const KROBody* multiBody = nullptr) {
-  if (!factory || !wireBody || !pointsBody) Raise("TopOpInNull");
+  if (!factory || !wireBody || !pointsBody) Raise(0, "TopOpInNull");
   for (const KROBody* b : {wireBody, pointsBody})
-    if (!factory->IsValidObject(b)) Raise("TopOpInNull");
-  if (wireBody->GetNbDomains() != 1 || pointsBody->GetNbDomains() < 1) Raise("TopOpInInvalidProfileBody");
+    if (!factory->IsValidObject(b)) Raise(0, "TopOpInNull");
+  if (wireBody->GetNbDomains() != 1 || pointsBody->GetNbDomains() < 1) Raise(2, "TopOpInInvalidProfileBody");
   KROWire* wire = dynamic_cast<KROWire*>(wireBody->GetDomain(1));
-  if (!wire || wire->GetLowDimension() != 1) Raise("TopOpInInvalidDimension");
+  if (!wire || wire->GetLowDimension() != 1) Raise(7, "TopOpInInvalidDimension", "1");
   std::vector<KROVertex*> vertices = VerticesOf(pointsBody);
-  if (vertices.empty()) Raise("TopOpInInvalidDimension");
+  if (vertices.empty()) Raise(7, "TopOpInInvalidDimension", "0");
   // The vertices of the forcing body; those that cut are kept by the run.
   std::vector<KROVertex*> multi;
   if (multiBody && factory->IsValidObject(multiBody)) {
@@ -339,7 +355,7 @@ KROHybOperator* CreateHybSegmentation(KROGeoFactory* factory, const KROBody* wir
 KROHybOperator* CreateHybSegmentation(KROGeoFactory* factory, const KROBody* wireBody, KROListPtrKROBody* pointBodies,
                                       KROBody*, KROHybSegmentationMode mode, KROSkillValue skill,
                                       KROPLXJournalList* journal, short) {
-  if (!pointBodies || pointBodies->Size() < 1) Raise("TopOpInNull");
+  if (!pointBodies || pointBodies->Size() < 1) Raise(0, "TopOpInNull");
   return FromBodies(factory, wireBody, (*pointBodies)[1], mode, skill, journal,
                     pointBodies->Size() >= 2 ? (*pointBodies)[2] : nullptr);
 }
@@ -347,7 +363,7 @@ KROHybOperator* CreateHybSegmentation(KROGeoFactory* factory, const KROBody* wir
 KROHybOperator* CreateHybSegmentation(KROGeoFactory* factory, const KROBody* wireBody, const KROBody* pointsBody,
                                       const KROWire* wire, KROVertex** vertices, int count, KROBody*,
                                       KROHybSegmentationMode mode, KROSkillValue skill, KROPLXJournalList* journal) {
-  if (!factory || !wire || !vertices || count <= 0) Raise("TopOpInNull");
+  if (!factory || !wire || !vertices || count <= 0) Raise(0, "TopOpInNull");
   return Make(factory, wireBody, pointsBody, const_cast<KROWire*>(wire),
               std::vector<KROVertex*>(vertices, vertices + count), mode, skill, journal);
 }

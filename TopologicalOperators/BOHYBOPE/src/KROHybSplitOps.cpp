@@ -11,6 +11,7 @@
 
 #include "KROBody.h"
 #include "KRODomain.h"
+#include "KROEdge.h"
 #include "KROGeoFactory.h"
 #include "KROHybErrors.h"
 #include "KROPLXJournalList.h"
@@ -21,6 +22,7 @@
 #include "KROTopCheckJournal.h"
 #include "KROTopCuttingContext.h"
 #include "KROTopologicalOperator.h"
+#include "KROVertex.h"
 
 KROHybDisconnect::~KROHybDisconnect() = default;
 
@@ -311,8 +313,47 @@ void HybTrim::Run() {
   SetRunDone(1);
 }
 
+namespace {
+
+// The ends of an edge along its use (orientation -1 runs from its end).
+void EndsAlong(KROCell* cell, int16_t o, KROVertex*& from, KROVertex*& to) {
+  KROEdge* e = static_cast<KROEdge*>(cell);
+  KROVertex *a = nullptr, *b = nullptr;
+  e->GetVertices(&a, &b);
+  from = o == -1 ? b : a;
+  to = o == -1 ? a : b;
+}
+
+// The orientations 2 (to be found) of edges turned to chain head to tail
+// with the edges already oriented: an edge starting where an oriented one
+// ends, or ending where one starts, runs along it, else against. Edges
+// joining none keep the 2 (their own orientation).
+void ChainEdges(const KROListPtrKROCell& cells, std::vector<int16_t>& o) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < o.size(); ++i) {
+      if (o[i] != 2) continue;
+      KROVertex *a = nullptr, *b = nullptr;
+      EndsAlong(cells[static_cast<int>(i) + 1], 1, a, b);
+      for (size_t j = 0; j < o.size() && o[i] == 2; ++j) {
+        if (o[j] == 2) continue;
+        KROVertex *from = nullptr, *to = nullptr;
+        EndsAlong(cells[static_cast<int>(j) + 1], o[j], from, to);
+        if ((to && to == a) || (from && from == b))
+          o[i] = 1;
+        else if ((to && to == b) || (from && from == a))
+          o[i] = -1;
+      }
+      changed = changed || o[i] != 2;
+    }
+  }
+}
+
+}  // namespace
+
 // The second body's cells follow with the orientation 2 (taken from the
-// cells already there) once the first body kept something.
+// cells already there) once the first body kept something; the pieces of
+// two wires are turned to chain with the first body's, which keep theirs.
 void HybTrim::Select() {
   KROListPtrKROCell cells = _KeptCells1;
   std::vector<int16_t> o(_KeptOrientations1.begin(), _KeptOrientations1.end());
@@ -320,6 +361,7 @@ void HybTrim::Select() {
     cells.Append(_KeptCells2[i]);
     o.push_back(_KeptCells1.Size() ? int16_t(2) : static_cast<int16_t>(_KeptOrientations2[i - 1]));
   }
+  if (IsWire()) ChainEdges(cells, o);
   BuildTarget(cells, o);
 }
 

@@ -6,11 +6,14 @@
 // lying in it then joins whole through the face confusion), and the contact
 // points the result does not cover are added as vertices.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
+#include "KROAxialSurface.h"
 #include "KROBody.h"
+#include "KROCylinder.h"
 #include "KROBodyExtremumCoord.h"
 #include "KRODistanceMinTopo.h"
 #include "KRODomain.h"
@@ -28,12 +31,14 @@
 #include "KROPoint.h"
 #include "KROScopeExit.h"
 #include "KROSkinOperator.h"
+#include "KROSphere.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTopBodyTools.h"
 #include "KROTopCuttingContext.h"
 #include "KROTopOpInError.h"
 #include "KROTopologicalOperator.h"
+#include "KROTorus.h"
 #include "KROVertex.h"
 #include "KROVertexOperator.h"
 #include "KROVolume.h"
@@ -64,6 +69,35 @@ bool OnFaces(const KROPoint* point, const KROListPtrKROCell& faces, KROTopologic
       return true;
   }
   return false;
+}
+
+// The extremum along the axis (0, 1, 2) on the sense's side (-1 minimum,
+// +1 maximum) of the whole surface of a face, when it has one in closed
+// form: a sphere's pole, a torus about the axis at its tube's height, a
+// cylinder across the axis at its radius. The numeric measure lands within
+// the resolution of it; the plane cut there meets a torus along its circle.
+bool ClosedFormExtreme(const KROCell* cell, int axis, int sense, double angular, double& extreme) {
+  const KROFace* face = dynamic_cast<const KROFace*>(cell);
+  const KROAxialSurface* s = face ? dynamic_cast<const KROAxialSurface*>(face->GetSurface()) : nullptr;
+  if (!s) return false;
+  const KROMathAxis frame = s->GetAxis();
+  const double o[3] = {frame.GetOrigin().GetX(), frame.GetOrigin().GetY(), frame.GetOrigin().GetZ()};
+  const KROMathVector a = frame.GetThirdDirection();
+  const double along = std::fabs(axis == 0 ? a.GetX() : (axis == 1 ? a.GetY() : a.GetZ())) / a.Norm();
+  double reach = 0.0;
+  if (const KROSphere* sphere = dynamic_cast<const KROSphere*>(s)) {
+    reach = sphere->GetRadius();
+  } else if (const KROTorus* torus = dynamic_cast<const KROTorus*>(s)) {
+    if (!(along >= std::cos(angular))) return false;
+    reach = torus->GetMinorRadius();
+  } else if (const KROCylinder* cylinder = dynamic_cast<const KROCylinder*>(s)) {
+    if (!(along <= std::sin(angular))) return false;
+    reach = cylinder->GetRadius();
+  } else {
+    return false;
+  }
+  extreme = o[axis] + sense * reach;
+  return true;
 }
 
 class KROBodyExtremumCoordCx4 : public KROBodyExtremumCoord {
@@ -304,6 +338,15 @@ void KROBodyExtremumCoordCx4::Compute() {
     std::vector<KROExtremumContact> kept;
     for (const KROExtremumContact& c : contacts)
       if (c.distance <= r + d) kept.push_back(c);
+    // A touching face whose surface has its extremum in closed form there
+    // gives it exactly.
+    for (const KROExtremumContact& c : kept) {
+      double exact = 0.0;
+      if (ClosedFormExtreme(c.owner, _axis - 1, _sense, _factory->GetResolution(1), exact) && std::fabs(exact - q) <= r) {
+        q = exact;
+        break;
+      }
+    }
     // The touching edges and faces. Faces lying wholly in the extremum
     // plane join the result whole, with their holes and their own boundary;
     // the other cells are intersected with the plane, unless every contact

@@ -4,16 +4,19 @@
 // removed together, a body of one cell, and the copy of a private journal
 // into the caller's.
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "KROAnalysisScratch.h"
 #include "KROBody.h"
 #include "KROCell.h"
 #include "KRODomain.h"
+#include "KROEdge.h"
 #include "KROGeoFactory.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROTopologicalOperator.h"
+#include "KROVertex.h"
 
 namespace kro_hyb_analysis {
 
@@ -87,6 +90,7 @@ inline void TransferJournal(const KROPLXJournalList& from, KROPLXJournalList* to
     for (auto it = nested.rbegin(); it != nested.rend(); ++it) stack.push_back(*it);
   }
   std::vector<const KROGeometry*> named;
+  std::vector<std::pair<const KROGeometry*, KROListPtrKROGeometry>> origins;
   auto filter = [&](const KROListPtrKROGeometry& objects, bool inResult) {
     KROListPtrKROGeometry out;
     for (int i = 1; i <= objects.Size(); ++i) {
@@ -103,7 +107,10 @@ inline void TransferJournal(const KROPLXJournalList& from, KROPLXJournalList* to
     const KROListPtrKROGeometry news = filter(item->GetNewObjects(), true);
     if (type == 26 || type == 27) continue;  // nothing of the private work outlives it
     if (news.Size() == 0) continue;
-    for (int i = 1; i <= news.Size(); ++i) named.push_back(news[i]);
+    for (int i = 1; i <= news.Size(); ++i) {
+      named.push_back(news[i]);
+      origins.emplace_back(news[i], olds);
+    }
     if (type == 21) {
       for (int i = 1; i <= news.Size(); ++i) to->ReportCreation(olds, news[i]);
     } else if (olds.Size() > 0) {
@@ -115,6 +122,24 @@ inline void TransferJournal(const KROPLXJournalList& from, KROPLXJournalList* to
   for (int i = 1; i <= cells.Size(); ++i)
     if (input->HoldsCell(cells[i]) && std::find(named.begin(), named.end(), cells[i]) == named.end())
       to->ReportKeep(cells[i]);
+  // A new vertex no item names (where a cut curve crosses the border of
+  // the faces it was cut on) is made from what its edges are made from.
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KROVertex* v = dynamic_cast<KROVertex*>(cells[i]);
+    if (!v || input->HoldsCell(v) || std::find(named.begin(), named.end(), v) != named.end()) continue;
+    KROListPtrKROGeometry olds;
+    for (int k = 1; k <= cells.Size(); ++k) {
+      KROEdge* e = dynamic_cast<KROEdge*>(cells[k]);
+      KROVertex *a = nullptr, *b = nullptr;
+      if (e) e->GetVertices(&a, &b);
+      if (a != v && b != v) continue;
+      for (const auto& made : origins)
+        if (made.first == e)
+          for (int j = 1; j <= made.second.Size(); ++j)
+            if (!olds.Locate(made.second[j])) olds.Append(made.second[j]);
+    }
+    if (olds.Size() > 0) to->ReportCreation(olds, v);
+  }
 }
 
 }  // namespace kro_hyb_analysis

@@ -12,6 +12,9 @@ class KROGeoFactory;
 class KROPLXJournalList;
 class KROSoftwareConfiguration;
 
+// The tolerance, factory, report, configuration and working body are
+// abstract with defined bodies (nothing, 0.0 or null) that an override may
+// call qualified.
 class KRO_BREPOPS_EXPORT KROHybOperator {
  public:
   KROHybOperator() = default;

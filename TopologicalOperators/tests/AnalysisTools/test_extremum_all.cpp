@@ -12,6 +12,11 @@
 #include "KROAnalysisTestShapes.h"
 #include "KROBodyExtremumCoord.h"
 #include "KROCartesianPoint.h"
+#include "KROCrvParam.h"
+#include "KRODynMassProperties1DOnEdge.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KRODomain.h"
 #include "KROHybridFixtures.h"
 #include "KROLoop.h"
@@ -223,4 +228,47 @@ TEST(AllBodyExtremum, IsolatedVerticesAndBadInput) {
   KROTopologicalOperator(f).RemoveBody(empty);
   EXPECT_EQ(hyb_test::KeyOf([&] { delete KROCreateAllBodyExtremumCoord(f, empty, KROMinMaxMin, KRODirAxisZ, nullptr); }),
             "GeoObInRemoved");
+}
+
+// A torus resting on the plane of its lowest (highest) points touches it
+// along a circle of radius R: the result is that circle, edges only, every
+// point of it within 1e-9 of the closed form, about z and off the origin.
+TEST(AllBodyExtremum, TorusTouchesAlongItsCircle) {
+  const double R = 5.0, m = 1.0;
+  for (const KROMathPoint& c : {KROMathPoint(0, 0, 0), KROMathPoint(1, -2, 3)})
+    for (KROMinMax sense : {KROMinMaxMin, KROMinMaxMax}) {
+      SCOPED_TRACE(sense == KROMinMaxMin ? "minimum" : "maximum");
+      CapturedStreams quiet;
+      FactoryScope f;
+      KROBody* torus = MakeTorus(f, c, R, m);
+      const double z = c.GetZ() + (sense == KROMinMaxMin ? -m : m);
+      KROPLXJournalList journal;
+      std::unique_ptr<KROBodyExtremumCoord> op(KROCreateAllBodyExtremumCoord(f, torus, sense, KRODirAxisZ, &journal));
+      EXPECT_NEAR(op->GetExtremum(), z, 1e-9);
+      KROBody* result = op->GetResult();
+      ASSERT_NE(result, nullptr);
+      EXPECT_EQ(CellsOf(result, 2).size(), 0u);
+      const std::vector<KROCell*> edges = CellsOf(result, 1);
+      ASSERT_GE(edges.size(), 1u);
+      double length = 0.0;
+      for (KROCell* e : edges) {
+        KROEdgeCurve* curve = static_cast<KROEdge*>(e)->GetCurve();
+        KROCrvParam a, b;
+        static_cast<KROEdge*>(e)->GetVerticesParamsOnEdgeCurve(&a, &b);
+        for (int k = 0; k <= 8; ++k) {
+          const KROMathPoint p = curve->EvalPoint(a.GetParam() + k * (b.GetParam() - a.GetParam()) / 8.0);
+          EXPECT_NEAR(std::hypot(p.GetX() - c.GetX(), p.GetY() - c.GetY()), R, 1e-9);
+          EXPECT_NEAR(p.GetZ(), z, 1e-9);
+        }
+        std::unique_ptr<KRODynMassProperties1DOnEdge> mp(
+            KRODynCreateMassProperties1DOnEdge(static_cast<KROEdge*>(e)));
+        length += mp->GetLength();
+      }
+      EXPECT_NEAR(length, 2.0 * KROPI * R, 1e-9 * R);
+      KROTopCheckJournal(&journal, result, torus, 0).Check();
+      for (KROCell* cell : CellsOf(result, -1)) EXPECT_EQ(journal.SearchReportsAbout(cell), 1) << cell->GetDimension();
+      KROTopologicalOperator(f).RemoveBody(result);
+      quiet.End();
+      EXPECT_EQ(quiet.err, "");
+    }
 }

@@ -236,6 +236,106 @@ TEST_F(HybProjectTest, PartlyLyingWire) {
   EXPECT_EQ(f.Get()->GetNbObjects(), objects);
 }
 
+// A segment whose projection collapses has a point for image: along the
+// direction (straight down, and obliquely), and along the support's normal
+// in a normal projection (the square's, a radius of the cylinder with its
+// two feet). The point is a vertex domain at the projection's distance (0
+// where the segment crosses the support).
+TEST_F(HybProjectTest, SegmentCollapsingToAPoint) {
+  struct Case {
+    const char* name;
+    bool tube;
+    KROMathPoint a, b;
+    bool directional;
+    KROMathVector direction;
+    std::vector<std::pair<double, KROMathPoint>> feet;  // by distance
+  };
+  const std::vector<Case> cases = {
+      {"down", false, {1, 2, 3}, {1, 2, 8}, true, {0, 0, -1}, {{3.0, {1, 2, 0}}}},
+      {"oblique", false, {0, 0, 6}, {1, 1, 4}, true, {1, 1, -2}, {{std::sqrt(6.0) * 2.0, {3, 3, 0}}}},
+      {"through", false, {-2, 4, -1}, {-2, 4, 2}, true, {0, 0, 1}, {{0.0, {-2, 4, 0}}}},
+      {"square normal", false, {4, -3, 2}, {4, -3, 7}, false, {}, {{2.0, {4, -3, 0}}}},
+      {"cylinder radius", true, {6, 8, 2}, {9, 12, 2}, false, {}, {{5.0, {3, 4, 2}}, {15.0, {-3, -4, 2}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FactoryScope f;
+    KROBody* support = c.tube ? Tube(f) : Square(f);
+    KROBody* wire = MakePolyline(f, {c.a, c.b});
+    std::unique_ptr<KROMathDirection> direction;
+    if (c.directional) direction = std::make_unique<KROMathDirection>(c.direction);
+    std::unique_ptr<KROHybOperator> op(CreateHybProject(f, wire, support, direction.get(), nullptr));
+    op->Run();
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(Wires(result).empty());
+    std::vector<std::pair<double, KROMathPoint>> feet;
+    for (int32_t i = 1; i <= result->GetNbDomains(); ++i) {
+      KRODomain* d = result->GetDomain(i);
+      ASSERT_EQ(d->GetLowDimension(), 0);
+      for (int32_t k = 1; k <= d->GetNbCellUses(); ++k)
+        feet.emplace_back(op->GetDistance(d), VertexPoint(d->GetCell(k)));
+    }
+    ASSERT_EQ(feet.size(), c.feet.size());
+    std::sort(feet.begin(), feet.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (size_t k = 0; k < feet.size(); ++k) {
+      EXPECT_NEAR(feet[k].first, c.feet[k].first, 1e-9);
+      EXPECT_LE(feet[k].second.DistanceTo(c.feet[k].second), 1e-9);
+    }
+  }
+}
+
+// A wire rising along the direction and then running level: the rise
+// collapses onto the end of the level edge's image, which it is; one wire,
+// no stray point.
+TEST_F(HybProjectTest, CollapsedEdgeJoinsTheWire) {
+  FactoryScope f;
+  KROBody* square = Square(f);
+  KROBody* wire = MakePolyline(f, {KROMathPoint(2, 2, 5), KROMathPoint(2, 2, 8), KROMathPoint(6, 2, 8)});
+  const KROMathDirection down(KROMathVector(0, 0, -1));
+  std::unique_ptr<KROHybOperator> op(CreateHybProject(f, wire, square, &down, nullptr));
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  const std::vector<KROWire*> wires = Wires(result);
+  ASSERT_EQ(wires.size(), 1u);
+  EXPECT_NEAR(KROWireStatus(wires[0]).GetLength(), 4.0, 1e-9);
+  EXPECT_EQ(CountCells(result, 0), 2);
+  ExpectValid(result);
+}
+
+// A closed wire projected into a closed wire of as many edges starts where
+// its reference starts, whichever direction and start the chaining took:
+// squares starting at each of their corners, run both ways.
+TEST_F(HybProjectTest, ClosedWireStartsWhereItsReferenceStarts) {
+  const std::vector<KROMathPoint> corners = {{-3, -2, 4}, {4, -2, 4}, {4, 3, 4}, {-3, 3, 4}};
+  for (int start = 0; start < 4; ++start)
+    for (int step : {1, 3}) {
+      SCOPED_TRACE(start * 10 + step);
+      FactoryScope f;
+      KROBody* square = Square(f);
+      std::vector<KROMathPoint> loop;
+      for (int k = 0; k <= 4; ++k) loop.push_back(corners[(start + k * step) % 4]);
+      KROBody* wire = MakePolyline(f, loop);
+      const KROMathDirection down(KROMathVector(0, 0, -1));
+      std::unique_ptr<KROHybOperator> op(CreateHybProject(f, wire, square, &down, nullptr));
+      op->Run();
+      KROBody* result = op->GetResult();
+      ASSERT_NE(result, nullptr);
+      const std::vector<KROWire*> wires = Wires(result);
+      ASSERT_EQ(wires.size(), 1u);
+      ASSERT_TRUE(wires[0]->IsClosed());
+      ASSERT_EQ(wires[0]->GetNbCellUses(), 4);
+      KROWireStatus status(wires[0]);
+      for (int k = 0; k < 4; ++k) {
+        const KROMathPoint p = status.GetVertexCoord(k);
+        const KROMathPoint q = loop[static_cast<size_t>(k)];
+        EXPECT_LE(p.DistanceTo(KROMathPoint(q.GetX(), q.GetY(), 0)), 1e-9) << k;
+      }
+    }
+}
+
 TEST_F(HybProjectTest, BadInput) {
   FactoryScope f;
   KROBody* square = Square(f);

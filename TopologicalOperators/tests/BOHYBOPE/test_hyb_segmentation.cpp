@@ -4,12 +4,14 @@
 // the checker; refused input leaving nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
+#include "KROCircle.h"
 #include "KROCrvLimits.h"
 #include "KROLine.h"
 #include "KRODomain.h"
@@ -19,6 +21,8 @@
 #include "KROHybSegmentation.h"
 #include "KROHybTestShapes.h"
 #include "KROMacroPoint.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROVertex.h"
@@ -192,6 +196,91 @@ TEST_F(HybSegmentationTest, BadInputLeavesNothing) {
   EXPECT_EQ(key(wire, points, KROHybSegmentationTrim), "TopOpInInvalidGeometry");
   EXPECT_EQ(f.Get()->GetNbObjects(), before);
   EXPECT_EQ(CountCells(wire, 1), 5);
+  // The numbers of the errors, and the dimension expected.
+  auto error = [&](const KROBody* w, const KROBody* p, KROHybSegmentationMode mode) {
+    return CatchError([&] { delete CreateHybSegmentation(f, w, p, nullptr, mode, 0, nullptr); });
+  };
+  EXPECT_EQ(error(nullptr, points, KROHybSegmentationKeepAll).number, 0);
+  EXPECT_EQ(error(wire, empty, KROHybSegmentationKeepAll).number, 2);
+  EXPECT_EQ(error(square, points, KROHybSegmentationKeepAll).number, 7);
+  EXPECT_EQ(error(wire, square, KROHybSegmentationKeepAll).number, 7);
+  EXPECT_EQ(error(wire, points, KROHybSegmentationTrim).number, 10);
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+}
+
+// Trimmed to nothing: two points off the wire, one on it and one off, or
+// both at one place, leave nothing between the first and last cut: the
+// empty result is refused, nothing made stays.
+TEST_F(HybSegmentationTest, EmptyTrimmedResultIsRefused) {
+  FactoryScope f;
+  KROBody* wire = UnitPolyline(f);
+  const std::vector<std::vector<double>> cases = {{-3.0, 8.0}, {2.5, 9.0}, {2.5, 2.5}};
+  for (const std::vector<double>& xs : cases) {
+    SCOPED_TRACE(xs[0] * 100 + xs[1]);
+    KROBody* points = Points(f, xs);
+    const int before = f.Get()->GetNbObjects();
+    KROPLXJournalList journal;
+    const auto e = CatchError(
+        [&] { delete CreateHybSegmentation(f, wire, points, nullptr, KROHybSegmentationTrim, 0, &journal); });
+    EXPECT_EQ(e.key, "TopOpIntBadTopology");
+    EXPECT_EQ(e.number, 15);
+    EXPECT_EQ(f.Get()->GetNbObjects(), before);
+  }
+  EXPECT_EQ(CountCells(wire, 1), 5);
+}
+
+// A closed wire segmented whole stays closed, starts where it started and
+// keeps its length: a square of side 4 cut inside two sides, a circle of
+// radius 2 (two edges) cut at two points.
+TEST_F(HybSegmentationTest, ClosedWireStaysClosed) {
+  struct Case {
+    const char* name;
+    bool circle;
+    std::vector<KROMathPoint> cuts;
+    int edges;
+    double length;
+  };
+  const Case cases[] = {
+      {"square", false, {KROMathPoint(1, 0, 0), KROMathPoint(4, 3, 0)}, 6, 16.0},
+      {"circle", true, {KROMathPoint(0, 2, 0), KROMathPoint(std::sqrt(2.0), -std::sqrt(2.0), 0)}, 4, 4.0 * KROPI},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FactoryScope f;
+    KROBody* wire = nullptr;
+    if (c.circle) {
+      KROWireOperator op(f, f.Get()->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 0)), 2.0, 0.0, 2.0 * KROPI));
+      op.Run();
+      wire = op.GetResult();
+    } else {
+      wire = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(4, 0, 0), KROMathPoint(4, 4, 0),
+                              KROMathPoint(0, 4, 0), KROMathPoint(0, 0, 0)});
+    }
+    KROWire* input = dynamic_cast<KROWire*>(wire->GetDomain(1));
+    ASSERT_TRUE(input->IsClosed());
+    const KROMathPoint start = KROWireStatus(input).GetVertexCoord(0);
+    KROBody* points = f.Get()->CreateBody();
+    for (const KROMathPoint& p : c.cuts) {
+      KROVertexInVolume* domain = points->CreateVertexInVolume();
+      points->AddDomain(domain);
+      KROVertex* v = points->CreateVertex();
+      v->SetPoint(f.Get()->CreateMacroPoint(f.Get()->CreateCartesianPoint(p)));
+      domain->AddCell(v, 1);
+    }
+    KROPLXJournalList journal;
+    std::unique_ptr<KROHybOperator> op(
+        CreateHybSegmentation(f, wire, points, nullptr, KROHybSegmentationKeepAll, 0, &journal));
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    KROWire* out = dynamic_cast<KROWire*>(result->GetDomain(1));
+    ASSERT_NE(out, nullptr);
+    EXPECT_TRUE(out->IsClosed());
+    EXPECT_EQ(out->GetNbCellUses(), c.edges);
+    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), c.length, kTol * c.length);
+    EXPECT_LE(KROWireStatus(out).GetVertexCoord(0).DistanceTo(start), kTol);
+    ExpectValid(result);
+  }
 }
 
 }  // namespace

@@ -112,6 +112,40 @@ TEST(HybOperatorImp, ResultAndConfigurationManagement) {
   EXPECT_TRUE(f.Get()->IsValidObject(result));  // the result stays in the factory
 }
 
+// The interface's defined bodies, called qualified from an override: the
+// neutral answers, whatever the implementation holds.
+TEST(HybOperator, DefinedBodiesOfTheAbstractOperations) {
+  struct Probe : KROHybOperator {
+    void Run() override {}
+    KROBody* GetResult() override { return nullptr; }
+    short GetFreezeMode() const override { return 0; }
+    void SetFreezeMode(short) override {}
+    void SetTolerance(double t) override { KROHybOperator::SetTolerance(t); }
+    double GetTolerance() const override { return KROHybOperator::GetTolerance(); }
+    KROGeoFactory* GetFactory() const override { return KROHybOperator::GetFactory(); }
+    KROPLXJournalList* GetReport() const override { return KROHybOperator::GetReport(); }
+    void SetSoftwareConfiguration(KROSoftwareConfiguration* c) override {
+      KROHybOperator::SetSoftwareConfiguration(c);
+    }
+    KROSoftwareConfiguration* GetSoftwareConfiguration() const override {
+      return KROHybOperator::GetSoftwareConfiguration();
+    }
+    KROBody* GetWorkingBody() const override { return KROHybOperator::GetWorkingBody(); }
+  };
+  Probe probe;
+  KROHybOperator& op = probe;
+  KROSoftwareConfiguration config;
+  op.SetTolerance(0.5);
+  op.SetSoftwareConfiguration(&config);
+  EXPECT_EQ(op.GetTolerance(), 0.0);
+  EXPECT_EQ(op.GetFactory(), nullptr);
+  EXPECT_EQ(op.GetReport(), nullptr);
+  EXPECT_EQ(op.GetSoftwareConfiguration(), nullptr);
+  EXPECT_EQ(op.GetWorkingBody(), nullptr);
+  EXPECT_EQ(op.GetLevel(), -1);
+  EXPECT_EQ(op.GetDistance(nullptr), 0.0);
+}
+
 // The docked family: an empty result is removed and no longer named.
 TEST(HybOperatorCx2, EmptyResultIsRemovedAndForgotten) {
   FactoryScope f;

@@ -10,6 +10,8 @@
 #include "KROConnectFunctions.h"
 #include "KROConnectTool.h"
 #include "KROCurve.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint.h"
 #include "KROExtrapolation.h"
 #include "KROContinuation.h"
 #include "KROGeomAlgosErrors.h"
@@ -26,6 +28,10 @@
 #include "core/KROTolerances.h"
 
 namespace {
+
+// The points a run of the connect may march, over all its solutions (a
+// loop of the finest chords round a large part stays far below).
+constexpr long kRunPoints = 200000;
 
 // Points given as the sections' unknowns: n finite numbers each.
 void CheckSolutionPoints(const std::vector<std::vector<double>>& points, size_t n, const char* code,
@@ -68,6 +74,10 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurfac
     KRORaiseGeoOpIn("GeoOpInRadius", "a ball between two supports needs a positive radius");
   _fn.reset(kro_platform::KROCreateConnectFunction(*tool, s1, o1, s2, o2));
   if (!_fn) KRORaiseGeoOpIn("GeoOpInTool", "this tool's sections are not solved yet");
+  // The sections with the supports the other way round, for the support
+  // order (1, 0) (the tool is not kept).
+  _swapped.reset(kro_platform::KROCreateConnectFunction(*tool, s2, o2, s1, o1));
+  _variable = tool->GetType() == 3;
   if (ball) _radius = ball->GetRadius();
   for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
 }
@@ -183,8 +193,32 @@ void KROConnect::SetOrientation(int support, int orientation) {
 }
 
 void KROConnect::SetSupportOrder(const std::vector<int>& order) {
-  if (order != (_nbSupports == 3 ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1}))
-    KRORaiseGeoOpIn("GeoOpInIndexTable", "the supports are ordered (0, 1), or (0, 1, 2) for three");
+  const std::vector<int> identity = _nbSupports == 3 ? std::vector<int>{0, 1, 2} : std::vector<int>{0, 1};
+  const bool swap = _swapped && order == std::vector<int>{1, 0};
+  // A ball of variable radius names its spine 2: between the two surfaces
+  // (0, 2, 1) or after them (0, 1, 2), the unknowns (u1, v1, u2, v2, w)
+  // either way.
+  const bool spine = _variable && (order == std::vector<int>{0, 2, 1} || order == std::vector<int>{0, 1, 2});
+  if (order != identity && !swap && !spine && !(_swapped && order == std::vector<int>{0, 1}))
+    KRORaiseGeoOpIn("GeoOpInIndexTable",
+                    "the supports are ordered (0, 1) or (1, 0), (0, 1, 2) for three, (0, 2, 1) with a spine");
+  // (1, 0) numbers the second support 0: the sections, limits, extension
+  // options and orientations follow; (0, 1) after it numbers them back.
+  const bool swapped = !_order.empty() && _order[0] == 1;
+  if (_swapped && (order[0] == 1) != swapped) {
+    std::swap(_fn, _swapped);
+    std::swap(_s[0], _s[1]);
+    std::swap(_o[0], _o[1]);
+    std::swap(_limits[0], _limits[1]);
+    std::swap(_extension[0], _extension[1]);
+    // Points already given: the two surfaces' parameters exchanged.
+    for (std::vector<std::vector<double>>* points : {&_starts, &_singular})
+      for (std::vector<double>& x : *points) {
+        std::swap(x[0], x[2]);
+        std::swap(x[1], x[3]);
+      }
+    SetRun(false);
+  }
   _order = order;
 }
 
@@ -322,8 +356,12 @@ void KROConnect::SolveTraced() {
     if (period[j] > 0.0) engine.SetPeriod(static_cast<int>(j), period[j]);
 
   std::vector<std::vector<double>> seeds = _starts;
+  if (seeds.empty()) seeds = CommonCurveSeeds();
   if (seeds.empty()) seeds = _fn->Seeds(GetFactory(), _run);
   const bool started = !_starts.empty();
+  // The points of the whole run are bounded: no input makes it march on
+  // without end.
+  long budget = kRunPoints;
   for (std::vector<double> x : seeds) {
     // Into the window of the limits, then onto the solutions.
     for (size_t j = 0; j < n; ++j)
@@ -346,12 +384,20 @@ void KROConnect::SolveTraced() {
       if (started) KRORaiseGeoOpIn("GeoOpInStartPoint", "a start point lies where the supports' offsets touch");
       continue;
     }
-    const KROContinuationBranch ahead = engine.Trace(x, 1);
+    auto trace = [&](int sense) {
+      st.maxPoints = static_cast<int>(std::max(2L, budget));
+      KROContinuationBranch b = engine.Trace(x, sense);
+      if (b.end == KROContinuationMaxPoints)
+        KRORaiseGeoOpInt("GeoOpIntOverBudget", "the sections run past the points a connect may make");
+      budget -= static_cast<long>(b.points.size());
+      return b;
+    };
+    const KROContinuationBranch ahead = trace(1);
     const bool closed = ahead.end == KROContinuationClosed;
     KROContinuationBranch behind;
-    if (!closed) behind = engine.Trace(x, -1);
+    if (!closed) behind = trace(-1);
     for (const KROContinuationBranch* b : {&ahead, static_cast<const KROContinuationBranch*>(&behind)})
-      if (b->end == KROContinuationFailed || b->end == KROContinuationMaxPoints)
+      if (b->end == KROContinuationFailed)
         KRORaiseGeoOpInt("GeoOpIntNotSolved", "the sections of the ball could not be followed");
     // The march's tangents come along for the twist scan, but none at a
     // singular point passed through (the solution has no tangent there).
@@ -608,4 +654,88 @@ KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* skin, KROCurve* gu
 KROConnect* CreateConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target, int ot,
                           const KROConnectTool* tool, KROSkillValue skill) {
   return RunUnlessAsked(new KROConnect(factory, curve, og, target, ot, tool), skill);
+}
+
+// ------------------------------------------------------------ common curves
+
+namespace {
+
+void CheckFlag(int o) {
+  if (o != 1 && o != -1) KRORaiseGeoOpIn("GeoOpInOrientation", "a common curve's flag is neither +1 nor -1");
+}
+
+KROCrvLimits CommonRange(KROCurve* curve, const KROCrvLimits* range) {
+  KROCrvLimits r;
+  if (range) {
+    kro_platform::ga::CheckLimitsInput(*range);
+    r = *range;
+  } else {
+    curve->GetLimits(r);
+  }
+  if (!(std::fabs(r.GetHighValue() - r.GetLowValue()) > 0.0))
+    KRORaiseGeoOpIn("GeoOpInEmptyLimits", "a common curve's range is empty");
+  return r;
+}
+
+}  // namespace
+
+void KROConnect::SetCommonCurve(KROCurve* curve, const KROCrvLimits* range, int o1, int o2) {
+  kro_platform::ga::CheckOperatorGeometry(GetFactory(), curve, "the common curve");
+  CheckFlag(o1);
+  CheckFlag(o2);
+  std::vector<Common> one{{curve, CommonRange(curve, range), o1, o2}};
+  _common.swap(one);
+  SetRun(false);
+}
+
+void KROConnect::SetCommonCurves(KROCurve* c1, const KROCrvLimits& r1, KROCurve* c2, const KROCrvLimits& r2,
+                                 int flag1, int flag2) {
+  kro_platform::ga::CheckOperatorGeometry(GetFactory(), c1, "the first common curve");
+  kro_platform::ga::CheckOperatorGeometry(GetFactory(), c2, "the second common curve");
+  CheckFlag(flag1);
+  CheckFlag(flag2);
+  std::vector<Common> both{{c1, CommonRange(c1, &r1), flag1, flag1}, {c2, CommonRange(c2, &r2), flag2, flag2}};
+  _common.swap(both);
+  SetRun(false);
+}
+
+KROCurve* KROConnect::GetCommonCurve(int i, KROCrvLimits& range, int& o1, int& o2) const {
+  if (i < 0 || i >= static_cast<int>(_common.size())) KRORaiseGeoOpIn("GeoOpInIndex", "no common curve of that index");
+  const Common& c = _common[static_cast<size_t>(i)];
+  range = c.range;
+  o1 = c.o1;
+  o2 = c.o2;
+  return c.curve;
+}
+
+// The ball between two surfaces sharing a curve: at the middle of the
+// curve's range, the point P on both supports with their unit normals n1,
+// n2; the centre C = P + r (o1 n1 + o2 n2) / (1 + o1 o2 n1.n2) lies at r
+// from both tangent planes, its contacts C - o_i r n_i, read on the
+// supports (the solver corrects them onto the sections).
+std::vector<std::vector<double>> KROConnect::CommonCurveSeeds() const {
+  std::vector<std::vector<double>> seeds;
+  if (_common.size() != 1 || !_twoSurfaces || !(_radius > 0.0) || NbUnknowns() != 4) return seeds;
+  const Common& c = _common.front();
+  const double t = 0.5 * (c.range.GetLowValue() + c.range.GetHighValue());
+  const KROMathPoint p = c.curve->EvalPoint(t);
+  KROMathVector n[2];
+  for (int k = 0; k < 2; ++k) {
+    KROSurParam uv;
+    KROMathDirection d;
+    if (_s[k]->GetParamOfPoint(p, uv) != 1 || !_s[k]->EvaluateNormal(uv.GetU(), uv.GetV(), d)) return seeds;
+    n[k] = KROMathVector(d) * _o[k];
+  }
+  const double cosine = n[0] * n[1];
+  if (!(1.0 + cosine > kro_platform::ga::kGuardShare)) return seeds;
+  const KROMathPoint centre = p + (n[0] + n[1]) * (_radius / (1.0 + cosine));
+  std::vector<double> x(4);
+  for (int k = 0; k < 2; ++k) {
+    KROSurParam uv;
+    if (_s[k]->GetParamOfPoint(centre - n[k] * _radius, uv) != 1) return seeds;
+    x[2 * static_cast<size_t>(k)] = uv.GetU();
+    x[2 * static_cast<size_t>(k) + 1] = uv.GetV();
+  }
+  seeds.push_back(x);
+  return seeds;
 }

@@ -13,6 +13,7 @@
 #include "KROMathVector.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
+#include "core/KROTolerances.h"
 
 namespace kro_platform {
 
@@ -32,6 +33,9 @@ std::vector<std::pair<double, double>> CurveSpans(const KROCurve* c, double s0, 
                                                   const std::function<double(double, double)>& reach) {
   std::vector<std::pair<double, double>> spans;
   std::vector<std::pair<double, double>> todo{{s0, s1}};
+  // Spans are not split below a fine share of the range: a reach of zero
+  // or less makes a bounded number of them.
+  const double shortest = ga::kFineShare * std::fabs(s1 - s0);
   while (!todo.empty()) {
     const std::pair<double, double> span = todo.back();
     todo.pop_back();
@@ -42,7 +46,8 @@ std::vector<std::pair<double, double>> CurveSpans(const KROCurve* c, double s0, 
       const double chord = std::sqrt((pb[0] - pa[0]) * (pb[0] - pa[0]) + (pb[1] - pa[1]) * (pb[1] - pa[1]) +
                                      (pb[2] - pa[2]) * (pb[2] - pa[2]));
       const double turn = ta[0] * tb[0] + ta[1] * tb[1] + ta[2] * tb[2];
-      if ((chord > reach(span.first, span.second) || turn <= 0.0) && m > span.first && m < span.second) {
+      if ((chord > reach(span.first, span.second) || turn <= 0.0) && m > span.first && m < span.second &&
+          span.second - span.first > shortest) {
         todo.emplace_back(m, span.second);
         todo.emplace_back(span.first, m);
         continue;

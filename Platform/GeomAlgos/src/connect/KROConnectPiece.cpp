@@ -831,3 +831,30 @@ std::vector<int> KROConnectPiece::QueryPerInterval(int number) const {
   }
   return sides;
 }
+
+KROFilletSurface* KROConnectPiece::ComputeSurface(double w0, double w1, int track, long code, int border1,
+                                                  int border2, KROPCurve* pcurves[4], int& orientation,
+                                                  KROCrvLimits limits[4]) const {
+  if (track != 0 && track != 1) KRORaiseGeoOpIn("GeoOpInIndex", "the range is read on track 0 or 1");
+  if ((border1 != 0 && border1 != 1) || (border2 != 0 && border2 != 1) || border1 == border2)
+    KRORaiseGeoOpIn("GeoOpInIndex", "the borders are the two tracks 0 and 1");
+  if (code != kUnknownDegeneracy && (code < 0 || code > 15))
+    KRORaiseGeoOpIn("GeoOpInValue", "the degeneracy code holds the bits 1, 2, 4 and 8, or is 255");
+  KROFilletSurface* surface = ComputeSurface(w0, w1, pcurves, orientation, limits);
+  // Border 1 first: along track 1 when it is named first.
+  if (border1 == 1) {
+    std::swap(pcurves[0], pcurves[2]);
+    std::swap(limits[0], limits[2]);
+  }
+  if (code == kUnknownDegeneracy) return surface;
+  // A border or an end the code says is a point has no pcurve: bits 1 and 2
+  // the borders, 4 the start, 8 the end.
+  const long bits[4] = {1, 4, 2, 8};
+  for (int k = 0; k < 4; ++k)
+    if (!(code & bits[k]) && pcurves[k]) {
+      _d->factory->Remove(pcurves[k], 0);
+      pcurves[k] = nullptr;
+      limits[k] = KROCrvLimits();
+    }
+  return surface;
+}

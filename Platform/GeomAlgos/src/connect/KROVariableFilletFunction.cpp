@@ -16,6 +16,7 @@
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "connect/KROConnectGeometry.h"
+#include "connect/KROLawSign.h"
 #include "core/KROInputChecks.h"
 #include "core/KROTolerances.h"
 
@@ -38,28 +39,16 @@ KROVariableFilletFunction::KROVariableFilletFunction(const KROSurface* s1, int o
   spine->GetLimits(l);
   _range[0] = l.GetLowValue();
   _range[1] = l.GetHighValue();
-  // The radius on pieces of the spine's limits: a piece is decided positive
-  // when its smaller end value exceeds what its end slopes could lose over
-  // half of it; pieces are split until decided or a fine share of the
-  // limits long. Zero is allowed at the two ends only.
-  const double fine = ga::kFineShare * (_range[1] - _range[0]);
-  std::vector<std::pair<double, double>> todo{{_range[0], _range[1]}};
-  while (!todo.empty()) {
-    const std::pair<double, double> piece = todo.back();
-    todo.pop_back();
-    double ra, rb, da, db;
-    if (!Radius(piece.first, ra, &da) || !Radius(piece.second, rb, &db))
-      KRORaiseGeoOpIn("GeoOpInRadius", "the radius law is not defined over the spine");
-    const bool startEnd = piece.first == _range[0], endEnd = piece.second == _range[1];
-    if ((ra < 0.0 || (ra == 0.0 && !startEnd)) || (rb < 0.0 || (rb == 0.0 && !endEnd)))
+  // The radius over the spine's limits, decided on the laws' polynomial
+  // pieces: positive inside, zero allowed at the two ends only (the ball is
+  // a point there). A law not proven positive is refused.
+  switch (DecideLawSign(radius, mapping, _range[0], _range[1], true, true)) {
+    case KROLawSign::Positive:
+      break;
+    case KROLawSign::NotPositive:
       KRORaiseGeoOpIn("GeoOpInRadius", "the radius law is negative or zero inside the spine's limits");
-    const double h = piece.second - piece.first;
-    const double lose = 0.5 * h * std::max(std::fabs(da), std::fabs(db));
-    const bool decided = std::min(ra, rb) > lose || ((ra == 0.0 || rb == 0.0) && h <= fine);
-    if (decided || h <= fine) continue;
-    const double m = 0.5 * (piece.first + piece.second);
-    todo.emplace_back(piece.first, m);
-    todo.emplace_back(m, piece.second);
+    case KROLawSign::Undecided:
+      KRORaiseGeoOpIn("GeoOpInRadius", "the radius law cannot be proven positive inside the spine's limits");
   }
 }
 
@@ -74,7 +63,12 @@ bool KROVariableFilletFunction::Radius(double w, double& r, double* dr) const {
   if (!std::isfinite(t)) return false;
   r = _radius->Evaluate(t, &drr);
   if (dr) *dr = drr * dm;
-  return std::isfinite(r);
+  // No ball of radius zero or less within the spine's limits but a point at
+  // one of its ends. Beyond them (where the solver's steps reach before the
+  // bounds stop the march) the law is read as it is.
+  if (!std::isfinite(r)) return false;
+  const bool within = w > _range[0] && w < _range[1];
+  return r > 0.0 || !within;
 }
 
 bool KROVariableFilletFunction::Guide(double w, double g[3], double t[3]) const {

@@ -20,6 +20,7 @@
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint2D.h"
+#include "KROTestRaised.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPCurve.h"
@@ -132,5 +133,68 @@ TEST_P(TorusSurfaceTest, QuarterTorus) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, TorusSurfaceTest,
                          ::testing::Values(TorusCase{true, 52.934441}, TorusCase{false, 45.761603}));
+
+}  // namespace
+
+namespace {
+
+// The surface asked with borders and a degeneracy code: the ball r = 2 in
+// the 90 degree wedge; border 1 named track 1 puts the pcurve along the
+// second plane's contact (v = 1) first; a code without the start's bit
+// (4) or border 2's (2) leaves those pcurves out (removed, not left in the
+// factory); 255 keeps all four. Bad indices and codes raise.
+TEST(ConnectPieceSurface, BordersAndDegeneracyCode) {
+  Factory g;
+  KROSurface *planeA, *planeB;
+  Wedge(g.f, 90.0, planeA, planeB);
+  const KROConstantFilletTool tool(2.0);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, planeA, 1, planeB, -1, &tool, 1));
+  for (int k = 0; k < 2; ++k) connect->SetLimits(k, KROSurLimits(0.0, 10.0, 0.0, 20.0));
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+  std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
+  double w0, w1;
+  piece->GetRange(w0, w1);
+  const struct {
+    long code;
+    int border1, border2;
+    bool present[4];
+    double v[2];  // the v of pcurves 0 and 2 when present
+  } cases[] = {{KROConnectPiece::kUnknownDegeneracy, 1, 0, {true, true, true, true}, {1.0, 0.0}},
+               {1 | 2 | 4 | 8, 0, 1, {true, true, true, true}, {0.0, 1.0}},
+               {1 | 8, 1, 0, {true, false, false, true}, {1.0, 0.0}},
+               {2 | 4, 0, 1, {false, true, true, false}, {0.0, 1.0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code * 10 + c.border1);
+    KROPCurve* pcurves[4];
+    KROCrvLimits limits[4];
+    int orientation = 0;
+    const int before = g.f->GetNbObjects();
+    KROFilletSurface* surface =
+        piece->ComputeSurface(w0, w1, 0, c.code, c.border1, c.border2, pcurves, orientation, limits);
+    ASSERT_NE(surface, nullptr);
+    int made = 1;
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(pcurves[k] != nullptr, c.present[k]) << k;
+      made += pcurves[k] ? 1 : 0;
+    }
+    for (int k : {0, 2})
+      if (pcurves[k]) {
+        KROMathPoint2D uv;
+        pcurves[k]->EvaluateUV(0.5 * (limits[k].GetLowValue() + limits[k].GetHighValue()), &uv);
+        EXPECT_NEAR(uv.GetY(), c.v[k / 2], 1e-9) << k;
+      }
+    EXPECT_EQ(g.f->GetNbObjects(), before + made);
+  }
+  KROPCurve* pcurves[4];
+  KROCrvLimits limits[4];
+  int orientation = 0;
+  EXPECT_EQ(kro_test_support::RaisedError([&] { piece->ComputeSurface(w0, w1, 0, 16, 0, 1, pcurves, orientation, limits); }),
+            "KROGeoOpInError:GeoOpInValue");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { piece->ComputeSurface(w0, w1, 0, 15, 1, 1, pcurves, orientation, limits); }),
+            "KROGeoOpInError:GeoOpInIndex");
+  EXPECT_EQ(kro_test_support::RaisedError([&] { piece->ComputeSurface(w0, w1, 2, 15, 0, 1, pcurves, orientation, limits); }),
+            "KROGeoOpInError:GeoOpInIndex");
+}
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "KROPlane.h"
 #include "KROSurParam.h"
 #include "KROSurLimits.h"
+#include "KROCircle.h"
 #include "KROCylinder.h"
 #include "KROSphere.h"
 #include "KROSurface.h"
@@ -304,12 +305,51 @@ TEST(ConnectTraced, SingularPointsCutTheLoop) {
   }
   EXPECT_THROW(connect->GetPointingPoint(2), KROErrorThrow);
   EXPECT_THROW(connect->SetSingularPoints({{1.0, 2.0, 3.0}}), KROErrorThrow);
-  // Two surfaces take the support table (0, 1) only.
+  // Two surfaces take the support tables (0, 1) and (1, 0) only.
   connect->SetSupportOrder({0, 1});
-  for (const std::vector<int>& bad : {std::vector<int>{1, 0}, std::vector<int>{0, 2, 1}, std::vector<int>{0}})
+  for (const std::vector<int>& bad : {std::vector<int>{0, 2, 1}, std::vector<int>{0}, std::vector<int>{1, 1}})
     EXPECT_THROW(connect->SetSupportOrder(bad), KROErrorThrow);
   EXPECT_EQ(connect->GetSupportOrder(), (std::vector<int>{0, 1}));
   EXPECT_THROW(connect->SetSingularPoints({{1.0, 2.0, 3.0, std::nan("")}}), KROErrorThrow);
+}
+
+// The support table (1, 0) numbers the second surface first: the ball of
+// radius 1 rolling round the cylinder R = 5 on the plane z = 0 gives the
+// same loop with the cylinder's parameters first (its contacts at radius 5
+// and height 1, the plane's at radius 6), track 0 on the cylinder, the
+// plane's limits given as support 1; the table (0, 1) numbers them back.
+TEST(ConnectTraced, SupportOrderOneZero) {
+  Factory g;
+  KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, KRO2PI);
+  const int oc = SideOf(cylinder, KROMathPoint(5, 0, 1), KROMathPoint(0, 0, 1), true);
+  const KROConstantFilletTool tool(1.0);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, plane, 1, cylinder, oc, &tool, 1));
+  connect->SetSupportOrder({1, 0});
+  EXPECT_EQ(connect->GetSupportOrder(), (std::vector<int>{1, 0}));
+  connect->SetLimits(1, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+  EXPECT_EQ(connect->IsClosed(0), 1);
+  for (const std::vector<double>& x : connect->GetSolutionPoints(0)) {
+    const KROMathPoint onCylinder = cylinder->EvalPoint(x[0], x[1]);
+    const KROMathPoint onPlane = plane->EvalPoint(x[2], x[3]);
+    EXPECT_NEAR(std::hypot(onCylinder.GetX(), onCylinder.GetY()), 5.0, 1e-6);
+    EXPECT_NEAR(onCylinder.GetZ(), 1.0, 1e-6);
+    EXPECT_NEAR(std::hypot(onPlane.GetX(), onPlane.GetY()), 6.0, 1e-6);
+    EXPECT_NEAR(onPlane.GetZ(), 0.0, 1e-9);
+  }
+  std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
+  double w0, w1;
+  piece->GetRange(w0, w1);
+  const KROSurParam t0 = piece->GetPointOnTrack(0, 0.5 * (w0 + w1));
+  EXPECT_NEAR(cylinder->EvalPoint(t0).GetZ(), 1.0, 1e-6);
+  // Numbered back: the plane first again.
+  connect->SetSupportOrder({0, 1});
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+  const std::vector<double>& x = connect->GetSolutionPoints(0).front();
+  EXPECT_NEAR(std::hypot(x[0], x[1]), 6.0, 1e-6);
 }
 
 }  // namespace
@@ -468,5 +508,50 @@ TEST_P(SplineExtensionTest, PatchesCarriedOn) {
 }
 INSTANTIATE_TEST_SUITE_P(Kinds, SplineExtensionTest, ::testing::Values(false, true));
 
+
+}  // namespace
+
+namespace {
+
+// A common curve seeds the ball in closed form: the cylinder R = 5 on the
+// floor z = 0, the ball r = 1 inside, their common circle z = 0 given: the
+// same loop as the offsets' intersection gives (centres at radius 4,
+// height 1), from a seed on the circle; the curve and flags are kept. Bad
+// curves, ranges and flags raise, the curve kept.
+TEST(ConnectTraced, CommonCurveSeedsTheBall) {
+  Factory g;
+  KROSurface* floor = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  floor->SetLimits(KROSurLimits(-5, 5, -5, 5));
+  KROSurface* side = g.f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, KRO2PI);
+  const int inside = SideOf(side, KROMathPoint(5, 0, 1), KROMathPoint(0, 0, 1), false);
+  KROCurve* circle = g.f->CreateCircle(KROMathAxis(), 5.0, 0.0, KRO2PI);
+  const KROConstantFilletTool tool(1.0);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, floor, 1, side, inside, &tool, 1));
+  connect->SetCommonCurve(circle, nullptr, 1, -1);
+  EXPECT_EQ(connect->GetNbCommonCurves(), 1);
+  KROCrvLimits range;
+  int o1 = 0, o2 = 0;
+  EXPECT_EQ(connect->GetCommonCurve(0, range, o1, o2), circle);
+  EXPECT_EQ(o1 * 10 + o2, 9);
+  connect->Run();
+  ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
+  EXPECT_EQ(connect->IsClosed(0), 1);
+  for (const std::vector<double>& x : connect->GetSolutionPoints(0)) {
+    const KROMathPoint c = connect->GetCentre(x);
+    EXPECT_NEAR(std::hypot(c.GetX(), c.GetY()), 4.0, 1e-6);
+    EXPECT_NEAR(c.GetZ(), 1.0, 1e-6);
+  }
+  Factory other;
+  KROCurve* foreign = other.f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  const KROCrvLimits empty(1.0, 1.0);
+  for (const auto& bad : std::vector<std::function<void()>>{
+           [&] { connect->SetCommonCurve(nullptr, nullptr, 1, 1); },
+           [&] { connect->SetCommonCurve(foreign, nullptr, 1, 1); },
+           [&] { connect->SetCommonCurve(circle, &empty, 1, 1); },
+           [&] { connect->SetCommonCurve(circle, nullptr, 0, 1); },
+           [&] { connect->GetCommonCurve(1, range, o1, o2); }})
+    EXPECT_THROW(bad(), KROErrorThrow);
+  EXPECT_EQ(connect->GetCommonCurve(0, range, o1, o2), circle);
+}
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KROConnect.h"
@@ -19,6 +20,7 @@
 #include "KROPCurve.h"
 #include "KROGeoFactory.h"
 #include "KROLaw.h"
+#include "KROSplineLaw.h"
 #include "KROLine.h"
 #include "KROMathPoint.h"
 #include "KROMathPolynomX.h"
@@ -116,6 +118,53 @@ TEST(VariableFillet, BadInput) {
 }  // namespace
 
 namespace {
+
+// The radius law's sign is proven on its polynomial pieces through the
+// mapping law, not sampled: a law dipping below zero over a band of 2e-4
+// of its parameter (away from every halving of the spine) is refused at
+// once, one staying 1e-6 above zero there is accepted, as are zeros at the
+// spine's two ends; a non-linear mapping (x^2 / 100) and a spline radius
+// law go through the same proof.
+TEST(VariableFillet, RadiusSignProvenOnThePieces) {
+  Factory g;
+  KROSurface *floor, *wall;
+  Wedge(g.f, 90.0, floor, wall);
+  KROCurve* line = g.f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROLaw* linear = g.f->CreatePolynomialLaw(0.0, 10.0, KROMathPolynomX(std::vector<double>{0.0, 0.1}));
+  KROLaw* square = g.f->CreatePolynomialLaw(0.0, 10.0, KROMathPolynomX(std::vector<double>{0.0, 0.0, 0.01}));
+  auto poly = [&](std::vector<double> c) { return g.f->CreatePolynomialLaw(0.0, 1.0, KROMathPolynomX(c)); };
+  // 100 (t - 0.3)^2 -+ 1e-6, and the same about t = 0.3 through x^2 / 100.
+  KROLaw* dip = poly({9.0 - 1e-6, -60.0, 100.0});
+  KROLaw* above = poly({9.0 + 1e-6, -60.0, 100.0});
+  // Zero at both ends: 4 t (1 - t).
+  KROLaw* arch = poly({0.0, 4.0, -4.0});
+  // Splines of free ends through positive points: one stays above zero
+  // (its least value 1.7e-5 near t = 0.299), the other swings below it
+  // between its points (-0.061 near t = 0.249).
+  const double sx[4] = {0.0, 0.29, 0.31, 1.0}, sy[4] = {1.0, 0.001, 0.001, 1.0};
+  const double wx[4] = {0.0, 0.3, 0.35, 1.0}, wy[4] = {1.0, 0.01, 0.2, 1.0};
+  KROLaw* spline = g.f->CreateSplineLaw(4, sx, sy);
+  KROLaw* swing = g.f->CreateSplineLaw(4, wx, wy);
+  const struct {
+    const char* what;
+    KROLaw* radius;
+    KROLaw* mapping;
+    bool accepted;
+  } cases[] = {
+      {"narrow dip", dip, linear, false},      {"just above", above, linear, true},
+      {"zero at both ends", arch, linear, true}, {"dip through x^2", dip, square, false},
+      {"above through x^2", above, square, true}, {"spline above", spline, linear, true},
+      {"spline swinging below", swing, linear, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int before = g.f->GetNbObjects();
+    const KROVariableFilletTool tool(line, c.radius, c.mapping);
+    const std::string raised = kro_test_support::RaisedError([&] { delete CreateConnect(g.f, floor, 1, wall, -1, &tool, 1); });
+    EXPECT_EQ(raised, c.accepted ? "" : "KROGeoOpInError:GeoOpInRadius");
+    EXPECT_EQ(g.f->GetNbObjects(), before);
+  }
+}
 
 // Radius 2t: the ball is a point at the spine's start, given as a singular
 // point. The solution starts there (pointing byte 1) and the blend surface

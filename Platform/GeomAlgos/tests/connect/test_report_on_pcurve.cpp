@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
+#include "KROConnect.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
 #include "KROCrvLimits.h"
@@ -199,6 +201,64 @@ TEST(ReportOnPCurve, VariableNoPointAndBadInput) {
     EXPECT_EQ(kro_test_support::RaisedError(c.call), c.error);
     EXPECT_EQ(g.f->GetNbObjects(), before) << c.error;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The connect's report onto a border pcurve: the ball of radius 2 in the
+// 90 degree wedge (floor z = 0, wall y = 0) has its contacts at (x, 2) on
+// both planes. A slanted line of the floor's parameters from (0, -3) along
+// (1, 1) meets the floor's contact line at x = 5; one of the wall's from
+// (1, 0) along (1, 1) at x = 3: the section there is found from a rough
+// start, the pcurve's parameter the distance along it. A line running
+// along the contacts (v = 5) meets none: nothing found, the start kept. A
+// pcurve of another surface cannot be asked; a third support raises.
+TEST(ConnectReport, SectionOnABorderPCurve) {
+  kro_connect_test::Factory g;
+  KROSurface *floor, *wall;
+  kro_connect_test::Wedge(g.f, 90.0, floor, wall);
+  const KROConstantFilletTool ball(2.0);
+  std::unique_ptr<KROConnect> connect(CreateConnect(g.f, floor, 1, wall, -1, &ball, 1));
+  const double s2 = std::sqrt(2.0);
+  struct Case {
+    const char* what;
+    int support;
+    KROPCurve* pcurve;
+    std::vector<double> start;
+    double p;
+    int found;
+    std::vector<double> x;
+    double at;
+  };
+  const Case cases[] = {
+      {"floor", 0, g.f->CreatePLine(KROSurParam(0, -3), KROSurParam(10, 7), floor), {4.0, 2.3, 4.2, 1.9}, 6.5, 1,
+       {5.0, 2.0, 5.0, 2.0}, 5.0 * s2},
+      {"wall", 1, g.f->CreatePLine(KROSurParam(1, 0), KROSurParam(9, 8), wall), {3.5, 1.8, 3.1, 2.2}, 2.0, 1,
+       {3.0, 2.0, 3.0, 2.0}, 2.0 * s2},
+      {"along", 0, g.f->CreatePLine(KROSurParam(0, 5), KROSurParam(10, 5), floor), {4.0, 2.3, 4.2, 1.9}, 6.5, 0,
+       {4.0, 2.3, 4.2, 1.9}, 6.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> x = c.start;
+    double p = c.p;
+    int found = -1;
+    EXPECT_EQ(connect->ReportSolutionOnPCurve(c.support, c.pcurve, x, p, found), 1);
+    EXPECT_EQ(found, c.found);
+    ASSERT_EQ(x.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(x[k], c.x[k], 1e-6);
+    EXPECT_NEAR(p, c.at, 1e-6);
+  }
+  std::vector<double> x{4.0, 2.3, 4.2, 1.9};
+  double p = 1.0;
+  int found = -1;
+  KROPCurve* onWall = g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(1, 1), wall);
+  EXPECT_EQ(connect->ReportSolutionOnPCurve(0, onWall, x, p, found), 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { connect->ReportSolutionOnPCurve(2, onWall, x, p, found); }),
+            "KROGeoOpInError:GeoOpInIndex");
 }
 
 }  // namespace

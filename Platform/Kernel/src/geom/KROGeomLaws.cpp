@@ -1,5 +1,6 @@
 // Laws built of polynomial pieces and their factory operations.
 #include "KROGeomLaws.h"
+#include "KROLawPieces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -329,3 +330,71 @@ KROLaw* FactoryImpl::CreatePolynomialLaw(double low, double high, const KROMathP
 }
 
 }  // namespace kro_kernel
+
+// ------------------------------------------------------------ pieces of a law
+
+namespace {
+
+// The polynomials of the law over the real line: `before` up to the first
+// knot, the pieces between the knots, `after` beyond the last; clipped to
+// [from, to].
+void Clip(const kro_kernel::LawPieces& p, const KROMathPolynomX& before, const KROMathPolynomX& after, double from,
+          double to, KROLawPieces& out) {
+  const size_t n = p.polys.size();
+  std::vector<double> bounds{-HUGE_VAL};
+  bounds.insert(bounds.end(), p.knots.begin(), p.knots.end());
+  bounds.push_back(HUGE_VAL);
+  for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+    const double a = std::max(bounds[i], from), b = std::min(bounds[i + 1], to);
+    if (!(b > a)) continue;
+    const KROMathPolynomX& poly = i == 0 ? before : (i == n + 1 ? after : p.polys[i - 1]);
+    if (out.knots.empty()) out.knots.push_back(a);
+    out.knots.push_back(b);
+    out.polynomials.push_back(poly);
+  }
+}
+
+// The line through (x, value) of the slope.
+KROMathPolynomX Line(double x, double value, double slope) {
+  return KROMathPolynomX(std::vector<double>{value, slope}, x);
+}
+
+}  // namespace
+
+int KROGetLawPieces(const KROLaw* law, double from, double to, KROLawPieces& pieces) {
+  using namespace kro_kernel;
+  pieces = KROLawPieces();
+  if (!law || !(to > from) || !std::isfinite(from) || !std::isfinite(to)) return 0;
+  LawPieces whole;
+  KROMathPolynomX before, after;
+  double value = 0.0;
+  if (const PolynomialLawImpl* p = dynamic_cast<const PolynomialLawImpl*>(law)) {
+    whole = p->Pieces();
+    before = whole.polys.front();
+    after = whole.polys.back();
+  } else if (const SplineLawImpl* s = dynamic_cast<const SplineLawImpl*>(law)) {
+    // Beyond its points a spline holds its end values.
+    whole = s->Pieces();
+    before = Line(whole.knots.front(), whole.Evaluate(whole.knots.front(), nullptr), 0.0);
+    after = Line(whole.knots.back(), whole.Evaluate(whole.knots.back(), nullptr), 0.0);
+  } else if (const ExtendedLawImpl* e = dynamic_cast<const ExtendedLawImpl*>(law)) {
+    whole = e->Pieces();
+    before = Line(whole.knots.front(), whole.Evaluate(whole.knots.front(), nullptr), e->SlopeBeyond(0));
+    after = Line(whole.knots.back(), whole.Evaluate(whole.knots.back(), nullptr), e->SlopeBeyond(1));
+    pieces.clamped = true;
+    pieces.low = e->Low();
+    pieces.high = e->High();
+  } else if (law->GetTypeCode() == KROTypeLinearLaw) {
+    whole.knots = {from, to};
+    whole.polys = {Line(0.0, 0.0, 1.0)};
+    before = after = whole.polys.front();
+  } else if (law->IsConstant(&value)) {
+    whole.knots = {from, to};
+    whole.polys = {Line(0.0, value, 0.0)};
+    before = after = whole.polys.front();
+  } else {
+    return 0;
+  }
+  Clip(whole, before, after, from, to, pieces);
+  return pieces.polynomials.empty() ? 0 : 1;
+}

@@ -30,6 +30,7 @@ class PolynomialLawImpl : public ObjectImpl<KROLaw>, public GeomNode {
   void MoveInPlace(const KROMathTransformation&) override {}
   bool MovesWithSimilitude() const override { return false; }
   KROGeometry* CopyInto(CopyContext& ctx) const override { return new (ctx.Target()) PolynomialLawImpl(ctx.Target(), _pieces); }
+  const LawPieces& Pieces() const { return _pieces; }
 
  private:
   LawPieces _pieces;
@@ -86,6 +87,11 @@ class ExtendedLawImpl : public ObjectImpl<KROLaw>, public GeomNode {
   KROGeometry* CopyInto(CopyContext& ctx) const override {
     return new (ctx.Target()) ExtendedLawImpl(ctx.Target(), _pieces, _slope[0], _slope[1], _low, _high, _mode);
   }
+  const LawPieces& Pieces() const { return _pieces; }
+  // The slope the law goes on with beyond the end (0 the start, 1 the end).
+  double SlopeBeyond(int end) const { return (_mode == 0 || _mode == end + 1) ? _slope[end] : 0.0; }
+  double Low() const { return _low; }
+  double High() const { return _high; }
 
  private:
   LawPieces _pieces;

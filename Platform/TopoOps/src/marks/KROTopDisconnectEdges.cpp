@@ -220,6 +220,14 @@ int KROTopologicalOperator::DisconnectWire(KRODomain* wire, int mode, KROBody* c
       double t = 0.0;
       if (!kro_topoops::KROTopParamOnEdge(e, v, nullptr, t)) continue;
       if (!on && vp) {
+        // The foot within the edge's own range: the edges of a wire may
+        // share one curve (a circle in two halves), which holds the points
+        // of the others too.
+        KROCrvParam a, b, foot;
+        e->GetVerticesParamsOnEdgeCurve(&a, &b);
+        const KROCrvLimits range(std::min(a.GetParam(), b.GetParam()), std::max(a.GetParam(), b.GetParam()));
+        if (!e->GetCurve()->GetParamOfPoint(vp->GetMathPoint(), foot, &range)) continue;
+        t = foot.GetParam();
         KROMathPoint q;
         e->GetCurve()->Evaluate(t, &q);
         on = q.DistanceTo(vp->GetMathPoint()) <= tolerance;
