@@ -88,6 +88,7 @@ class KRO_GEOMALGOS_EXPORT KROCoincidenceCrvSur {
  private:
   bool RunAnalytic();
   bool TorusApart(const ga::ConicView& k) const;
+  bool ConeOn(const ga::ConicView& k);
   void RunSubdivided();
   const KROCurve* _c;
   const KROSurface* _s;
