@@ -502,3 +502,57 @@ TEST_F(Coincidence, IsosOfCurvedSurfacesClippedByTheirBox) {
     EXPECT_NEAR(length, k.length, 1.0e-9);
   }
 }
+
+// Pcurves along one circle or one line of two surface objects of one
+// turned cylinder or cone (as the faces of two solids on one surface give
+// them): their common stretches in closed form, each range's ends the same
+// point on both curves, the sense read from both. The arcs on the cylinder
+// pass its seam on the second object.
+TEST_F(Coincidence, PCurvesAlongOneConicOfTwoSurfaces) {
+  const KROMathVector e1(0.6, 0.8, 0), e2(-0.48, 0.36, 0.8), e3(0.64, -0.48, 0.6);
+  const KROMathAxis axis(KROMathPoint(1, -2, 3), KROMathDirection(e1), KROMathDirection(e2), KROMathDirection(e3));
+  const KROMathAxis half(KROMathPoint(1, -2, 3), KROMathDirection(e1 * -1.0), KROMathDirection(e2 * -1.0),
+                         KROMathDirection(e3));
+  const double r = 3.0, alpha = std::atan(0.25);
+  KROCylinder* c1 = f->CreateCylinder(axis, r, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROCylinder* c2 = f->CreateCylinder(half, r, -10.0, 10.0, 0.0, 2.0 * kPi);  // angle 0 at the first's pi
+  KROCone* k1 = f->CreateCone(axis, 4.0, 0.5 * kPi - alpha, 0.0, 2.0 * kPi, -2.0, 12.0);
+  KROCone* k2 = f->CreateCone(axis, 4.0, 0.5 * kPi - alpha, 0.0, 2.0 * kPi, -2.0, 12.0);
+  // Arcs at height 2 between angles (of their own surface object); the
+  // second object's angle a is the first's a + pi.
+  auto arc = [&](KROSurface* s, double a0, double a1) {
+    return f->CreatePLine(KROSurParam(a0 * r, 2.0), KROSurParam(a1 * r, 2.0), s);
+  };
+  auto gen = [&](KROSurface* s, double angle, double v0, double v1) {
+    return f->CreatePLine(KROSurParam(angle * 4.0, v0), KROSurParam(angle * 4.0, v1), s);
+  };
+  struct Pair {
+    const char* name;
+    KROCurve* a;
+    KROCurve* b;
+    int ranges;
+    double length;  // shared, in space
+    int orientation;
+  } pairs[] = {
+      {"arcs of one object", arc(c1, 0.5, 2.5), arc(c1, 1.5, 3.5), 1, 1.0 * r, 1},
+      {"arc against a reversed arc", arc(c1, 0.5, 2.5), arc(c1, 3.0, 1.0), 1, 1.5 * r, -1},
+      {"arc across the other's seam", arc(c1, kPi - 0.5, kPi + 1.5), arc(c2, -1.0, 0.5), 1, 1.0 * r, 1},
+      {"arcs apart", arc(c1, 0.5, 2.5), arc(c2, 2.0, 3.0), 0, 0.0, 0},
+      {"generatrices of two cones", gen(k1, 0.7, 1.0, 6.0), gen(k2, 0.7, 8.0, 3.0), 1, 3.0, -1},
+  };
+  for (const Pair& k : pairs) {
+    SCOPED_TRACE(k.name);
+    KROCoincidenceCrvCrv t(k.a, KROCrvLimits(), k.b, KROCrvLimits(), 0.0);
+    t.Run();
+    ASSERT_EQ(t.GetNbRanges(), k.ranges);
+    if (!k.ranges) continue;
+    const KROCoincidenceRange& g = t.GetRange(0);
+    EXPECT_TRUE(t.IsAnalytic());
+    EXPECT_EQ(g.orientation, k.orientation);
+    EXPECT_LT(k.a->EvalPoint(g.a0).DistanceTo(k.b->EvalPoint(g.b0)), 1.0e-9);
+    EXPECT_LT(k.a->EvalPoint(g.a1).DistanceTo(k.b->EvalPoint(g.b1)), 1.0e-9);
+    // The pcurves' parameters are lengths in the parameter plane, lengths
+    // in space on these isos.
+    EXPECT_NEAR(g.a1 - g.a0, k.length, 1.0e-9);
+  }
+}

@@ -329,7 +329,8 @@ namespace {
 // False when the curve does not follow that pattern (the subdivision then
 // decides).
 bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROPlane* plane, const KROSurLimits& box,
-                    double tol, double gap, std::vector<KROCoincidenceSurRange>& out) {
+                    double tol, double gap, std::vector<KROCoincidenceSurRange>& out,
+                    std::vector<KROCoincidenceSurRange>& shortOut) {
   ga::ConicView k;
   if (!(t1 > t0) || !ga::ConicOf(c, t0, t1, tol, k)) return false;
   // The plane's affine map (u, v) -> o + u U + v V, inverted by the normal
@@ -404,7 +405,13 @@ bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROPlane* pla
     found.push_back(r);
   }
   for (KROCoincidenceSurRange& r : found) {
-    if (Length3D(c, r.a0, r.a1) <= tol) continue;
+    if (Length3D(c, r.a0, r.a1) <= tol) {
+      params(c->EvalPoint(0.5 * (r.a0 + r.a1)), r.u0, r.v0);
+      r.u1 = r.u0;
+      r.v1 = r.v0;
+      shortOut.push_back(r);
+      continue;
+    }
     params(c->EvalPoint(r.a0), r.u0, r.v0);
     params(c->EvalPoint(r.a1), r.u1, r.v1);
     out.push_back(r);
@@ -422,7 +429,7 @@ bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROPlane* pla
 // and every middle; false when it fails or the curve runs along no iso
 // (the subdivision then decides).
 bool IsoStretches(const KROCurve* c, double t0, double t1, const KROSurface* s, const KROSurLimits& box, double tol,
-                  double gap, std::vector<KROCoincidenceSurRange>& out) {
+                  double gap, std::vector<KROCoincidenceSurRange>& out, std::vector<KROCoincidenceSurRange>& shortOut) {
   ga::ConicView k;
   if (!(t1 > t0) || !ga::ConicOf(c, t0, t1, tol, k)) return false;
   ga::ConicTrack track;
@@ -496,11 +503,18 @@ bool IsoStretches(const KROCurve* c, double t0, double t1, const KROSurface* s, 
       found.push_back({a0, a1});
   }
   for (const std::pair<double, double>& f : found) {
-    if (Length3D(c, f.first, f.second) <= tol) continue;
     KROCoincidenceSurRange r;
     r.a0 = f.first;
     r.a1 = f.second;
     r.maxGap = gap;
+    if (Length3D(c, f.first, f.second) <= tol) {
+      paramsAt(0.5 * (r.a0 + r.a1), r.u0, r.v0);
+      InBoxModPeriod(s, box, r.u0, r.v0, pt);
+      r.u1 = r.u0;
+      r.v1 = r.v0;
+      shortOut.push_back(r);
+      continue;
+    }
     // At the start in the box, then run on along the stretch.
     double pu = 0.0, pv = 0.0, mu = 0.0, mv = 0.0;
     paramsAt(r.a0, pu, pv);
@@ -635,7 +649,67 @@ bool KROCoincidenceCrvCrv::RunAnalytic() {
     }
     return true;
   }
-  return ApartConics();
+  return RunSameConic() || ApartConics();
+}
+
+// Two curves running along one line or one circle (see ConicOf), each as
+// its kind says (checked at its ends): B's place along the conic read as
+// A's (the same or the opposite way, shifted), their common stretches are
+// where their ranges of places overlap (by whole turns on a circle). False
+// when the conics are not one (decided elsewhere).
+bool KROCoincidenceCrvCrv::RunSameConic() {
+  ga::ConicTrack ta, tb;
+  if (!ga::ConicOf(_a, _a0, _a1, _tol, ta.conic) || !ga::ConicOf(_b, _b0, _b1, _tol, tb.conic)) return false;
+  if (ta.conic.line != tb.conic.line || !ta.Follow(_a, _a0, _a1) || !tb.Follow(_b, _b0, _b1)) return false;
+  for (double t : {_a0, _a1})
+    if (!ta.Holds(t, ga::kFineShare * _tol)) return false;
+  for (double t : {_b0, _b1})
+    if (!tb.Holds(t, ga::kFineShare * _tol)) return false;
+  const ga::ConicView &ka = ta.conic, &kb = tb.conic;
+  double gap = 0.0, sense = 1.0, shift = 0.0, scale = 1.0, turn = 0.0;
+  if (ka.line) {
+    auto off = [&](const KROMathPoint& p) {
+      const KROMathVector w = p - ka.p0;
+      return (w - ta.e1 * (w * ta.e1)).Norm();
+    };
+    gap = std::max(off(kb.p0), off(kb.p1));
+    sense = tb.e1 * ta.e1 > 0.0 ? 1.0 : -1.0;
+    shift = (kb.p0 - ka.p0) * ta.e1;
+  } else {
+    gap = ka.centre.DistanceTo(kb.centre) + std::fabs(ka.radius - kb.radius) +
+          std::max(ka.radius, kb.radius) * (ka.normal ^ kb.normal).Norm();
+    sense = ka.normal * kb.normal > 0.0 ? 1.0 : -1.0;
+    shift = std::atan2(tb.e1 * ta.e2, tb.e1 * ta.e1);
+    scale = ka.radius;
+    turn = KRO2PI;
+  }
+  if (gap > _tol) return false;
+  const double rateA = (ta.PlaceOf(_a1) - ta.PlaceOf(_a0)) / (_a1 - _a0);
+  const double rateB = (tb.PlaceOf(_b1) - tb.PlaceOf(_b0)) / (_b1 - _b0);
+  if (!(std::fabs(rateA) > 0.0) || !(std::fabs(rateB) > 0.0)) return false;
+  // Places along A: A's own, and B's read as A's.
+  const double sa0 = ta.PlaceOf(_a0), sa1 = ta.PlaceOf(_a1);
+  const double sb0 = shift + sense * tb.PlaceOf(_b0), sb1 = shift + sense * tb.PlaceOf(_b1);
+  const double aLo = std::min(sa0, sa1), aHi = std::max(sa0, sa1);
+  const double bLo = std::min(sb0, sb1), bHi = std::max(sb0, sb1);
+  const int turns = turn > 0.0 ? 3 : 0;
+  for (int k = -turns; k <= turns; ++k) {
+    const double lo = std::max(aLo, bLo + k * turn), hi = std::min(aHi, bHi + k * turn);
+    if ((hi - lo) * scale <= _tol) continue;
+    auto onA = [&](double s) { return _a0 + (s - sa0) / rateA; };
+    auto onB = [&](double s) { return _b0 + (sense * (s - k * turn - shift) - tb.PlaceOf(_b0)) / rateB; };
+    KROCoincidenceRange r;
+    const bool up = onA(lo) <= onA(hi);
+    const double first = up ? lo : hi, last = up ? hi : lo;
+    r.a0 = onA(first);
+    r.a1 = onA(last);
+    r.b0 = onB(first);
+    r.b1 = onB(last);
+    r.orientation = sense / (rateA * rateB) > 0.0 ? 1 : -1;
+    r.maxGap = gap;
+    _ranges.push_back(r);
+  }
+  return true;
 }
 
 // Two curves running along lines or circles (see ViewAsConic) that cannot
@@ -846,17 +920,21 @@ double KROCoincidenceCrvSur::DistanceAt(double t, double& u, double& v, bool see
 
 void KROCoincidenceCrvSur::Run() {
   _ranges.clear();
+  _short.clear();
+  _whole = false;
   _analyticOn = false;
   _analytic = RunAnalytic();
   // Decided apart: nothing. Otherwise sampling finds the ranges (for a
   // curve decided on the surface, only the box clips it).
   if (_analytic && !_analyticOn) return;
-  if (_analyticOn && _s->IsATypeOf(KROTypePlane) &&
-      PlaneStretches(_c, _t0, _t1, static_cast<const KROPlane*>(_s), _box, _tol, _gapBound, _ranges))
+  if (_analyticOn && _s->IsATypeOf(KROTypePlane)
+          ? PlaneStretches(_c, _t0, _t1, static_cast<const KROPlane*>(_s), _box, _tol, _gapBound, _ranges, _short)
+          : _analyticOn && IsoStretches(_c, _t0, _t1, _s, _box, _tol, _gapBound, _ranges, _short)) {
+    _whole = true;
     return;
-  if (_analyticOn && !_s->IsATypeOf(KROTypePlane) && IsoStretches(_c, _t0, _t1, _s, _box, _tol, _gapBound, _ranges))
-    return;
+  }
   _ranges.clear();
+  _short.clear();
   RunSubdivided();
 }
 
