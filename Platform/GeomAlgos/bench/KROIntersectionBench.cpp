@@ -76,6 +76,15 @@ Pair Make(int which) {
       p.b = f->CreateCylinder(KROMathAxis(KROMathPoint(2.5, 0, 0)), 2.5, -6.0, 6.0, 0.0, 2.0 * kPi);
       break;
     }
+    case 10: {
+      // Plane/sphere in a turned frame: the sphere's poles off every axis,
+      // the plane oblique to them.
+      const KROMathAxis axis(KROMathPoint(1, -2, 0.5), KROMathDirection(0.6, 0.8, 0), KROMathDirection(-0.48, 0.36, 0.8),
+                             KROMathDirection(0.64, -0.48, 0.6));
+      p.a = f->CreatePlane(KROMathPoint(2, -1, 2), KROMathVector(0.3, 0.5, 1.0));
+      p.b = f->CreateSphere(axis, 5.0);
+      break;
+    }
     case 9:
       // Two overlapping spheres: a circle.
       p.a = f->CreateSphere(KROMathPoint(0, 0, 0), 5.0);
@@ -140,10 +149,10 @@ void BM_RunAndBuild(benchmark::State& state) { Intersect(state, true); }
 // 0 plane/sphere, 1 cylinder/plane, 2 perpendicular cylinders, 3 torus/plane,
 // 4 NURBS/plane, 5 NURBS/NURBS, 6 sphere/plane (the first case, swapped),
 // 7 sphere/cylinder through the sphere's poles, 8 the same with the poles
-// away, 9 sphere/sphere.
-BENCHMARK(BM_Run)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RunAndBuild)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Reference)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+// away, 9 sphere/sphere, 10 plane/sphere in a turned frame.
+BENCHMARK(BM_Run)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunAndBuild)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reference)->DenseRange(0, 10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

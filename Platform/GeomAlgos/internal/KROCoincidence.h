@@ -59,6 +59,7 @@ class KRO_GEOMALGOS_EXPORT KROCoincidenceCrvCrv {
   double DistanceAt(double a, double& b, bool seeded) const;
 
  private:
+  bool RunSameConic();
   bool RunAnalytic();
   bool ApartConics() const;
   void RunSubdivided();
@@ -82,12 +83,19 @@ class KRO_GEOMALGOS_EXPORT KROCoincidenceCrvSur {
   int GetNbRanges() const { return static_cast<int>(_ranges.size()); }
   const KROCoincidenceSurRange& GetRange(int i) const { return _ranges[i]; }
   bool IsAnalytic() const { return _analytic; }
+  // True when the curve lies whole on the surface and its stretches in the
+  // box were found in closed form: beyond the ranges, it shares with the
+  // box only the short stretches (none longer than the tolerance), each
+  // with the surface's parameters at its middle in u0, v0.
+  bool LiesWhole() const { return _whole; }
+  const std::vector<KROCoincidenceSurRange>& GetShortStretches() const { return _short; }
   // Surface parameters of the point of S matching C(t), from a seed.
   double DistanceAt(double t, double& u, double& v, bool seeded) const;
 
  private:
   bool RunAnalytic();
   bool TorusApart(const ga::ConicView& k) const;
+  bool ConeOn(const ga::ConicView& k);
   void RunSubdivided();
   const KROCurve* _c;
   const KROSurface* _s;
@@ -97,6 +105,8 @@ class KRO_GEOMALGOS_EXPORT KROCoincidenceCrvSur {
   bool _analytic = false;
   bool _analyticOn = false;
   double _gapBound = 0.0;  // bound of the curve's distance to the surface, when decided on it
+  bool _whole = false;
+  std::vector<KROCoincidenceSurRange> _short;
   std::vector<KROCoincidenceSurRange> _ranges;
 };
 

@@ -2,7 +2,12 @@
 // the same two solids in the same binary: union, intersection and difference
 // of a box with a box in general position, a cylinder through it, a sphere
 // on its corner, a torus, a cone and a spline solid; of two overlapping
-// spheres, a sphere and a cylinder, a torus and a cylinder.
+// spheres, a sphere and a cylinder, a torus and a cylinder. Beside them,
+// faces coinciding on a curved surface (a box's hole refilled by its own
+// cylinder, coaxial cylinders and frustums of one cone sharing part of
+// their side, a spherical cap on its own ball, a torus with a piece of
+// itself), boxes touching at a vertex and along an edge, and a cone with a
+// sphere on its axis, upright and tilted.
 //
 // Boolean/<case>/<operation> times our boolean. Each iteration builds the
 // operands in a new factory (not timed) and runs one boolean. Its counters:
@@ -62,6 +67,15 @@ enum Case {
   kBoxCone,        // a box and a cone through its top face
   kBoxSpline,      // a box and a box whose top face is a bicubic patch
   kTorusCylinder,  // a torus and a cylinder through its tube
+  kHoleRefilled,   // a box with a round hole through it and the hole's cylinder
+  kCoaxialCylinders,  // two cylinders on one surface, overlapping along the axis
+  kCoaxialCones,   // two frustums of one cone, overlapping along the axis
+  kCapOnBall,      // a ball and the cap a plane cuts off it
+  kTorusPiece,     // a torus and the piece of it a box cuts off
+  kVertexContact,  // two boxes touching at a corner
+  kEdgeContact,    // two boxes touching along an edge
+  kConeSphere,     // a cone and a sphere centred on its axis
+  kConeSphereTilted,  // the same pair turned about two axes
   kCaseCount
 };
 enum Operation { kUnion, kInter, kDiff, kOperationCount };
@@ -88,6 +102,45 @@ constexpr double kSphereRadius = 5.0;
 constexpr double kSecondSphereX = 4.0;
 constexpr double kPiercingX = 2.0;
 constexpr double kPiercingHalfLength = 8.0;
+
+// The coincident cases: the hole and the coaxial cylinders (radius 2 about
+// x = y = 5), the frustums of the cone of radius 4 at z = 0 and 1 at z = 12
+// (the first from z = 0 to 8, the second from z = 4 to 12), the ball of
+// radius 5 at the origin with the cap above z = 2, the torus (radii 6 and
+// 2) with the piece in the box x, y in [0, 10], z in [-3, 3].
+constexpr double kConeBase = 4.0, kConeTop = 1.0, kConeHeight = 12.0;
+constexpr double kCapHeight = 2.0;
+constexpr double kTorusMajor = 6.0, kTorusMinor = 2.0;
+// The cone with a sphere: base radius 4 at the origin, apex at height 8
+// on the axis, the sphere of radius 3 centred at height 3.
+constexpr double kApexHeight = 8.0, kConeSphereRadius = 3.0, kConeSphereHeight = 3.0;
+
+// The radius of the cone between kConeBase at z = 0 and kConeTop at
+// kConeHeight, at height z.
+double ConeRadius(double z) { return kConeBase + (kConeTop - kConeBase) * z / kConeHeight; }
+
+// The tilted frame of the cone and sphere: the world frame turned by 0.4
+// about x then 0.7 about z, at (1, 2, 3).
+KROMathAxis TiltedAxis() {
+  const double a = 0.4, b = 0.7;
+  const KROMathVector x(std::cos(b), std::sin(b), 0);
+  const KROMathVector y(-std::sin(b) * std::cos(a), std::cos(b) * std::cos(a), std::sin(a));
+  const KROMathVector z = x ^ y;
+  return KROMathAxis(KROMathPoint(1, 2, 3), KROMathDirection(x), KROMathDirection(y), KROMathDirection(z));
+}
+
+// A point given in an axis system's coordinates.
+KROMathPoint At(const KROMathAxis& ax, double x, double y, double z) {
+  return ax.GetOrigin() + KROMathVector(ax.GetFirstDirection()) * x + KROMathVector(ax.GetSecondDirection()) * y +
+         KROMathVector(ax.GetThirdDirection()) * z;
+}
+
+// The first operand of a case that is made by a boolean (the holed box, the
+// cap, the torus piece) on our side.
+KROBody* OurBooleanOperand(KROGeoFactory* f, KROBody* a, KROBody* b, int operation) {
+  KROTopologicalOperator op(f);
+  return operation == 0 ? op.Diff(a, b) : op.Inter(a, b);
+}
 
 // The spline-top box: corner, edges along x, y, z, and the rise of the
 // patch's four inner poles.
@@ -158,6 +211,60 @@ bool OurOperands(KROGeoFactory* f, int which, KROBody*& a, KROBody*& b, std::str
                                       kSplineBulge)
               .body;
       return true;
+    case kHoleRefilled: {
+      KROBody* box = kro_test::BuildCuboid(f, o, o + x, o + y, o + z).body;
+      b = kro_test::BuildCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), kCylRadius).body;
+      KROBody* tool = kro_test::BuildCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), kCylRadius).body;
+      a = OurBooleanOperand(f, box, tool, 0);
+      return true;
+    }
+    case kCoaxialCylinders:
+      a = kro_test::BuildCylinder(f, KROMathPoint(5, 5, 0), KROMathPoint(5, 5, 8), kCylRadius).body;
+      b = kro_test::BuildCylinder(f, KROMathPoint(5, 5, 4), KROMathPoint(5, 5, 12), kCylRadius).body;
+      return true;
+    case kCoaxialCones:
+      a = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 8), kConeBase, 1, ConeRadius(8)).body;
+      b = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 4), KROMathPoint(0, 0, kConeHeight), ConeRadius(4), 1,
+                                  kConeTop)
+              .body;
+      return true;
+    case kCapOnBall: {
+      a = kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), kSphereRadius).body;
+      KROBody* ball = kro_test::BuildSphere(f, KROMathPoint(0, 0, 0), kSphereRadius).body;
+      const KROMathPoint c(-8, -8, kCapHeight);
+      KROBody* slab = kro_test::BuildCuboid(f, c, c + KROMathVector(16, 0, 0), c + KROMathVector(0, 16, 0),
+                                            c + KROMathVector(0, 0, 8))
+                          .body;
+      b = OurBooleanOperand(f, ball, slab, 1);
+      return true;
+    }
+    case kTorusPiece: {
+      a = kro_test::BuildTorus(f, KROMathAxis(), kTorusMajor, kTorusMinor).body;
+      KROBody* torus = kro_test::BuildTorus(f, KROMathAxis(), kTorusMajor, kTorusMinor).body;
+      const KROMathPoint c(0, 0, -3);
+      KROBody* box = kro_test::BuildCuboid(f, c, c + x, c + y, c + KROMathVector(0, 0, 6)).body;
+      b = OurBooleanOperand(f, torus, box, 1);
+      return true;
+    }
+    case kVertexContact: {
+      const KROMathPoint c(kBoxSide, kBoxSide, kBoxSide);
+      a = kro_test::BuildCuboid(f, o, o + x, o + y, o + z).body;
+      b = kro_test::BuildCuboid(f, c, c + x, c + y, c + z).body;
+      return true;
+    }
+    case kEdgeContact: {
+      const KROMathPoint c(kBoxSide, kBoxSide, 0);
+      a = kro_test::BuildCuboid(f, o, o + x, o + y, o + z).body;
+      b = kro_test::BuildCuboid(f, c, c + x, c + y, c + z).body;
+      return true;
+    }
+    case kConeSphere:
+    case kConeSphereTilted: {
+      const KROMathAxis ax = which == kConeSphere ? KROMathAxis() : TiltedAxis();
+      a = kro_test::BuildCone(f, At(ax, 0, 0, 0), At(ax, 0, 0, kApexHeight), kConeBase).body;
+      b = kro_test::BuildSphere(f, At(ax, 0, 0, kConeSphereHeight), kConeSphereRadius).body;
+      return true;
+    }
     default:
       reason = "no builder for this case";
       return false;
@@ -243,6 +350,55 @@ void PeerOperands(int which, TopoDS_Shape& a, TopoDS_Shape& b) {
       a = box;
       b = PeerSplineTopBox();
       break;
+    case kHoleRefilled: {
+      const TopoDS_Shape tool =
+          BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, -1), gp_Dir(0, 0, 1)), kCylRadius, 12.0).Shape();
+      a = BRepAlgoAPI_Cut(box, tool).Shape();
+      b = tool;
+      break;
+    }
+    case kCoaxialCylinders:
+      a = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, 0), gp_Dir(0, 0, 1)), kCylRadius, 8.0).Shape();
+      b = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 5, 4), gp_Dir(0, 0, 1)), kCylRadius, 8.0).Shape();
+      break;
+    case kCoaxialCones:
+      a = BRepPrimAPI_MakeCone(zAxisAtOrigin, kConeBase, ConeRadius(8), 8.0).Shape();
+      b = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(0, 0, 4), gp_Dir(0, 0, 1)), ConeRadius(4), kConeTop, 8.0).Shape();
+      break;
+    case kCapOnBall:
+      a = BRepPrimAPI_MakeSphere(o, kSphereRadius).Shape();
+      b = BRepAlgoAPI_Common(BRepPrimAPI_MakeSphere(o, kSphereRadius).Shape(),
+                             BRepPrimAPI_MakeBox(gp_Pnt(-8, -8, kCapHeight), 16, 16, 8).Shape())
+              .Shape();
+      break;
+    case kTorusPiece:
+      a = BRepPrimAPI_MakeTorus(zAxisAtOrigin, kTorusMajor, kTorusMinor).Shape();
+      b = BRepAlgoAPI_Common(BRepPrimAPI_MakeTorus(zAxisAtOrigin, kTorusMajor, kTorusMinor).Shape(),
+                             BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -3), kBoxSide, kBoxSide, 6).Shape())
+              .Shape();
+      break;
+    case kVertexContact:
+      a = box;
+      b = BRepPrimAPI_MakeBox(gp_Pnt(kBoxSide, kBoxSide, kBoxSide), kBoxSide, kBoxSide, kBoxSide).Shape();
+      break;
+    case kEdgeContact:
+      a = box;
+      b = BRepPrimAPI_MakeBox(gp_Pnt(kBoxSide, kBoxSide, 0), kBoxSide, kBoxSide, kBoxSide).Shape();
+      break;
+    case kConeSphere:
+    case kConeSphereTilted: {
+      const KROMathAxis ax = which == kConeSphere ? KROMathAxis() : TiltedAxis();
+      const auto pnt = [&](double z) {
+        const KROMathPoint p = At(ax, 0, 0, z);
+        return gp_Pnt(p.GetX(), p.GetY(), p.GetZ());
+      };
+      const KROMathDirection& d = ax.GetThirdDirection();
+      const KROMathDirection& d1 = ax.GetFirstDirection();
+      const gp_Ax2 frame(pnt(0), gp_Dir(d.GetX(), d.GetY(), d.GetZ()), gp_Dir(d1.GetX(), d1.GetY(), d1.GetZ()));
+      a = BRepPrimAPI_MakeCone(frame, kConeBase, 0.0, kApexHeight).Shape();
+      b = BRepPrimAPI_MakeSphere(pnt(kConeSphereHeight), kConeSphereRadius).Shape();
+      break;
+    }
     default:
       a = BRepPrimAPI_MakeTorus(zAxisAtOrigin, 6.0, 2.0).Shape();
       b = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(6, 0, -4), gp_Dir(0, 0, 1)), 1.0, 8.0).Shape();
@@ -346,7 +502,10 @@ void BM_Peer(benchmark::State& state) {
 }
 
 const char* const kCaseNames[kCaseCount] = {"box_box",   "box_cylinder", "box_sphere", "sphere_sphere", "sphere_cylinder",
-                                            "box_torus", "box_cone",     "box_spline", "torus_cylinder"};
+                                            "box_torus", "box_cone",     "box_spline", "torus_cylinder",
+                                            "hole_refilled", "coaxial_cylinders", "coaxial_cones", "cap_on_ball",
+                                            "torus_piece", "vertex_contact", "edge_contact", "cone_sphere",
+                                            "cone_sphere_tilted"};
 const char* const kOperationNames[kOperationCount] = {"union", "inter", "diff"};
 
 }  // namespace

@@ -427,7 +427,18 @@ struct KROIntersectionCrvSur::Impl {
     for (int i = 0; i < co.GetNbRanges(); ++i) overlaps.push_back({co.GetRange(i), nullptr});
     std::vector<std::pair<double, double>> skip;
     for (const Ov& o : overlaps) skip.push_back({o.r.a0, o.r.a1});
-    for (const KROCurveSurfacePoint& p : CurveSurfacePoints(c, t0, t1, s, b, res, &skip)) {
+    // A curve lying whole on S shares with the box beyond its ranges only
+    // the short stretches, each one point.
+    std::vector<KROCurveSurfacePoint> found;
+    if (co.LiesWhole()) {
+      for (const KROCoincidenceSurRange& r : co.GetShortStretches()) {
+        const double t = 0.5 * (r.a0 + r.a1);
+        found.push_back({t, r.u0, r.v0, c->EvalPoint(t)});
+      }
+    } else {
+      found = CurveSurfacePoints(c, t0, t1, s, b, res, &skip);
+    }
+    for (const KROCurveSurfacePoint& p : found) {
       bool inside = false;
       for (const Ov& o : overlaps)
         if (p.t >= o.r.a0 && p.t <= o.r.a1) inside = true;

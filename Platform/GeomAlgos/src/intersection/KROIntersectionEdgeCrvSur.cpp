@@ -238,7 +238,18 @@ struct KROIntersectionEdgeCrvSur::Impl {
       intervals.push_back(iv);
     }
     // Points, outside the ranges (the touching points stand for theirs).
-    for (const KROCurveSurfacePoint& q : CurveSurfacePoints(c, t0, t1, s, b, res, &skip)) {
+    // A curve lying whole on S shares with the box beyond its ranges only
+    // the short stretches, each one point.
+    std::vector<KROCurveSurfacePoint> found;
+    if (co.LiesWhole()) {
+      for (const KROCoincidenceSurRange& r : co.GetShortStretches()) {
+        const double t = 0.5 * (r.a0 + r.a1);
+        found.push_back({t, r.u0, r.v0, c->EvalPoint(t)});
+      }
+    } else {
+      found = CurveSurfacePoints(c, t0, t1, s, b, res, &skip);
+    }
+    for (const KROCurveSurfacePoint& q : found) {
       bool inside = false;
       for (const Iv& iv : intervals) {
         double a = std::min(iv.t[0], iv.t[1]), z = std::max(iv.t[0], iv.t[1]);

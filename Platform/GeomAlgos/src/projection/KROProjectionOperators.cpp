@@ -39,6 +39,7 @@
 #include "core/KROOperatorHelpers.h"
 #include "core/KROTolerances.h"
 #include "core/classifier2d/KROLocalSolver.h"
+#include "core/coincidence/KROConicView.h"
 
 using kro_platform::ga::FindGlobalMinimum;
 using kro_platform::ga::FindLocalMinima;
@@ -794,6 +795,82 @@ bool ExactOntoPlane(KROGeoFactory* f, const KROCurve* curve, KROSurface* surface
   return true;
 }
 
+// A line or a circle lying on a cylinder, cone, sphere or torus along one
+// of its isos (a generatrix, a parallel, a meridian) is its own normal
+// projection, a straight pcurve: the parameter it keeps is read at its
+// start, the other runs affinely along it at the rate read there. Decided
+// when the iso's point matches the curve's at its ends and middle (two
+// lines or two circles through three common points are one) and the whole
+// range falls in the limits by one shift of whole periods; false otherwise.
+bool ExactOntoIso(KROGeoFactory* f, const KROCurve* curve, KROSurface* surface, const KROSurLimits& limits, double t0,
+                  double t1, const KROMathVector* direction, double tol, std::vector<ExactPiece>& out) {
+  if (direction || !(surface->IsATypeOf(KROTypeCylinder) || surface->IsATypeOf(KROTypeCone) ||
+                     surface->IsATypeOf(KROTypeSphere) || surface->IsATypeOf(KROTypeTorus)))
+    return false;
+  // A line or a circle by its kind (an iso pcurve of such a surface, an
+  // edge curve of one).
+  kro_platform::ga::ConicView conic;
+  if (!kro_platform::ga::ConicOf(curve, t0, t1, tol, conic)) return false;
+  KROSurLimits ml;
+  surface->GetMaxLimits(ml);
+  ml.Widen(limits);
+  KROMathPoint p0;
+  KROMathVector d0;
+  curve->Evaluate(t0, &p0, &d0);
+  double u = 0.5 * (limits.GetUMin() + limits.GetUMax()), v = 0.5 * (limits.GetVMin() + limits.GetVMax());
+  const double d = kro_platform::ProjectOnSurface(surface, p0, u, v, ml, false, tol);
+  if (!(d >= 0.0 && d <= tol)) return false;
+  KROMathPoint q;
+  KROMathVector su, sv;
+  surface->Evaluate(u, v, &q, &su, &sv);
+  double du = 0.0, dv = 0.0;
+  kro_platform::LiftDirection(su, sv, d0, du, dv);
+  const double nd = d0.Norm(), nu = std::fabs(du) * su.Norm(), nv = std::fabs(dv) * sv.Norm();
+  const double along = kro_platform::ga::kFineShare * kro_platform::ga::kFineShare;
+  const bool alongU = nv <= along * nd;
+  if (!(nd > 0.0) || (!alongU && !(nu <= along * nd))) return false;
+  const double rate = alongU ? du : dv;
+  if (!(std::fabs(rate) > 0.0)) return false;
+  auto paramsAt = [&](double t, double& pu, double& pv) {
+    pu = alongU ? u + rate * (t - t0) : u;
+    pv = alongU ? v : v + rate * (t - t0);
+  };
+  // One shift of whole periods puts the middle in the limits; the ends
+  // must fall there with it.
+  const double pt = kro_platform::ga::kAccumulatedRounding *
+                    (1.0 + std::fabs(limits.GetUMax()) + std::fabs(limits.GetVMax()) + std::fabs(limits.GetUMin()) +
+                     std::fabs(limits.GetVMin()));
+  double mu = 0.0, mv = 0.0, ru = 0.0, rv = 0.0;
+  paramsAt(0.5 * (t0 + t1), ru, rv);
+  mu = ru;
+  mv = rv;
+  if (!kro_platform::InBoxModPeriod(surface, limits, mu, mv, pt)) return false;
+  const double shiftU = mu - ru, shiftV = mv - rv;
+  double distance = 0.0;
+  KROSurLimits box;
+  KROSurParam ends[2];
+  for (int k = 0; k < 3; ++k) {
+    const double t = k == 0 ? t0 : k == 1 ? t1 : 0.5 * (t0 + t1);
+    double pu = 0.0, pv = 0.0;
+    paramsAt(t, pu, pv);
+    pu += shiftU;
+    pv += shiftV;
+    if (pu < limits.GetUMin() - pt || pu > limits.GetUMax() + pt || pv < limits.GetVMin() - pt ||
+        pv > limits.GetVMax() + pt)
+      return false;
+    const double gap = surface->EvalPoint(pu, pv).DistanceTo(curve->EvalPoint(t));
+    if (gap > kro_platform::ga::kFineShare * tol) return false;
+    distance = std::max(distance, gap);
+    if (k < 2) {
+      box.Widen(pu, pv);
+      ends[k] = KROSurParam(pu, pv);
+    }
+  }
+  KROPCurve* line = f->CreatePLine(ends[0], ends[1], surface);
+  out.push_back({t0, t1, box, distance, line});
+  return true;
+}
+
 }  // namespace
 
 KROProjectionCrvSur::KROProjectionCrvSur(KROGeoFactory* factory, KROCurve* curve, KROSurface* surface)
@@ -857,7 +934,8 @@ void KROProjectionCrvSur::Run() {
   const double tFit = (t1 - t0) * kro_platform::ga::kSlackShare;
   KROFactoryTransaction made(f);  // the pieces' pcurves go again if the run fails
   std::vector<ExactPiece> exact;
-  if (ExactOntoPlane(f, _curve, _surface, _ls, t0, t1, _directional ? &_direction : nullptr, _layOn, tol, exact)) {
+  if (ExactOntoPlane(f, _curve, _surface, _ls, t0, t1, _directional ? &_direction : nullptr, _layOn, tol, exact) ||
+      ExactOntoIso(f, _curve, _surface, _ls, t0, t1, _directional ? &_direction : nullptr, tol, exact)) {
     std::vector<Piece> pieces;
     for (const ExactPiece& e : exact) {
       Piece piece;

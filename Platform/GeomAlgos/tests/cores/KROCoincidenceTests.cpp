@@ -7,6 +7,7 @@
 #include <string>
 
 #include "KROCircle.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
 #include "KROGeoFactory.h"
 #include "KROIntersectionCrvCrv.h"
@@ -434,4 +435,124 @@ TEST_F(Coincidence, StretchFarShorterThanTheCurveIsFound) {
   // The range reaches where the leg leaves the folds by the resolution.
   EXPECT_NEAR(poly->EvalPoint(s.GetRange(0).a0).GetX(), 40.1 - 0.001 / std::sin(std::atan(5.0 / 40.1)), 1.0e-7);
   EXPECT_NEAR(poly->EvalPoint(s.GetRange(0).a1).GetX(), 40.6 + 0.001 / std::sin(std::atan(5.0 / 109.4)), 1.0e-7);
+}
+
+// Lines and circles lying on a cylinder, cone or sphere along an iso (a
+// parallel, a generatrix, a meridian), in a turned frame, clipped by the
+// surface's box in closed form: the stretches in the box, by their count
+// and length, each end's parameters on the surface at the curve's point.
+// The box across the cylinder's seam keeps the circle's two ends.
+TEST_F(Coincidence, IsosOfCurvedSurfacesClippedByTheirBox) {
+  const KROMathVector e1(0.6, 0.8, 0), e2(-0.48, 0.36, 0.8), e3(0.64, -0.48, 0.6);
+  const KROMathPoint o(1, -2, 3);
+  const auto at = [&](double x, double y, double z) { return o + e1 * x + e2 * y + e3 * z; };
+  const auto frame = [&](const KROMathPoint& origin, const KROMathVector& a, const KROMathVector& b) {
+    return KROMathAxis(origin, KROMathDirection(a), KROMathDirection(b), KROMathDirection(a ^ b));
+  };
+  const double r = 3.0, r0 = 4.0, alpha = std::atan(0.25), sa = std::sin(alpha), ca = std::cos(alpha);
+  KROCylinder* cylinder = f->CreateCylinder(frame(o, e1, e2), r, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROCone* cone = f->CreateCone(frame(o, e1, e2), r0, 0.5 * kPi - alpha, 0.0, 2.0 * kPi, -2.0, 12.0);
+  KROSphere* sphere = f->CreateSphere(frame(o, e1, e2), 5.0);
+  KROCircle* parallel = f->CreateCircle(frame(at(0, 0, 2), e1, e2), r, 0.0, 2.0 * kPi);
+  KROCircle* offAxis = f->CreateCircle(frame(at(0.1, 0, 2), e1, e2), r, 0.0, 2.0 * kPi);
+  // The cone's generatrix at angle 0.7 from slant 1 to 9, its parallel at
+  // slant 3, the sphere's meridian of longitude 0 between latitudes -1.2
+  // and 1.2.
+  const auto onCone = [&](double angle, double slant) {
+    const double rho = r0 + slant * sa;
+    return at(rho * std::cos(angle), rho * std::sin(angle), slant * ca);
+  };
+  KROLine* generatrix = f->CreateLine(onCone(0.7, 1.0), onCone(0.7, 9.0));
+  KROCircle* coneParallel = f->CreateCircle(frame(at(0, 0, 3 * ca), e1, e2), r0 + 3 * sa, 0.0, 2.0 * kPi);
+  KROCircle* meridian = f->CreateCircle(frame(o, e1, e3), 5.0, -1.2, 1.2);
+  struct Case {
+    const char* name;
+    KROCurve* c;
+    KROSurface* s;
+    KROSurLimits box;
+    int ranges;
+    double length;  // of all the stretches
+  } cases[] = {
+      {"cylinder parallel, box across the seam", parallel, cylinder, KROSurLimits(-r, r, -10.0, 10.0), 2, 2.0 * r},
+      {"cylinder parallel, box inside", parallel, cylinder, KROSurLimits(r, 2.5 * r, -10.0, 10.0), 1, 1.5 * r},
+      {"cylinder parallel, box below", parallel, cylinder, KROSurLimits(0.0, 2.0 * kPi * r, -10.0, 1.0), 0, 0.0},
+      {"circle off the cylinder's axis", offAxis, cylinder, KROSurLimits(0.0, 2.0 * kPi * r, -10.0, 10.0), 0, 0.0},
+      {"cone generatrix", generatrix, cone, KROSurLimits(0.0, 2.0 * kPi * r0, 2.0, 5.0), 1, 3.0},
+      {"cone parallel, half", coneParallel, cone, KROSurLimits(0.0, kPi * r0, -2.0, 12.0), 1, kPi * (r0 + 3 * sa)},
+      {"sphere meridian", meridian, sphere, KROSurLimits(-1.0, 1.0, -2.5, 2.5), 1, 5.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    KROCoincidenceCrvSur t(k.c, KROCrvLimits(), k.s, k.box, 0.0);
+    t.Run();
+    ASSERT_EQ(t.GetNbRanges(), k.ranges);
+    double length = 0.0;
+    for (int i = 0; i < t.GetNbRanges(); ++i) {
+      const KROCoincidenceSurRange& g = t.GetRange(i);
+      EXPECT_LT(g.maxGap, 1.0e-9);
+      EXPECT_LT(k.s->EvalPoint(g.u0, g.v0).DistanceTo(k.c->EvalPoint(g.a0)), 1.0e-9);
+      EXPECT_LT(k.s->EvalPoint(g.u1, g.v1).DistanceTo(k.c->EvalPoint(g.a1)), 1.0e-9);
+      EXPECT_GE(g.u0, k.box.GetUMin() - 1.0e-9);
+      EXPECT_LE(g.u0, k.box.GetUMax() + 1.0e-9);
+      EXPECT_GE(g.v0, k.box.GetVMin() - 1.0e-9);
+      EXPECT_LE(g.v0, k.box.GetVMax() + 1.0e-9);
+      // Lines and circles run by their length.
+      length += std::fabs(g.a1 - g.a0);
+    }
+    EXPECT_NEAR(length, k.length, 1.0e-9);
+  }
+}
+
+// Pcurves along one circle or one line of two surface objects of one
+// turned cylinder or cone (as the faces of two solids on one surface give
+// them): their common stretches in closed form, each range's ends the same
+// point on both curves, the sense read from both. The arcs on the cylinder
+// pass its seam on the second object.
+TEST_F(Coincidence, PCurvesAlongOneConicOfTwoSurfaces) {
+  const KROMathVector e1(0.6, 0.8, 0), e2(-0.48, 0.36, 0.8), e3(0.64, -0.48, 0.6);
+  const KROMathAxis axis(KROMathPoint(1, -2, 3), KROMathDirection(e1), KROMathDirection(e2), KROMathDirection(e3));
+  const KROMathAxis half(KROMathPoint(1, -2, 3), KROMathDirection(e1 * -1.0), KROMathDirection(e2 * -1.0),
+                         KROMathDirection(e3));
+  const double r = 3.0, alpha = std::atan(0.25);
+  KROCylinder* c1 = f->CreateCylinder(axis, r, -10.0, 10.0, 0.0, 2.0 * kPi);
+  KROCylinder* c2 = f->CreateCylinder(half, r, -10.0, 10.0, 0.0, 2.0 * kPi);  // angle 0 at the first's pi
+  KROCone* k1 = f->CreateCone(axis, 4.0, 0.5 * kPi - alpha, 0.0, 2.0 * kPi, -2.0, 12.0);
+  KROCone* k2 = f->CreateCone(axis, 4.0, 0.5 * kPi - alpha, 0.0, 2.0 * kPi, -2.0, 12.0);
+  // Arcs at height 2 between angles (of their own surface object); the
+  // second object's angle a is the first's a + pi.
+  auto arc = [&](KROSurface* s, double a0, double a1) {
+    return f->CreatePLine(KROSurParam(a0 * r, 2.0), KROSurParam(a1 * r, 2.0), s);
+  };
+  auto gen = [&](KROSurface* s, double angle, double v0, double v1) {
+    return f->CreatePLine(KROSurParam(angle * 4.0, v0), KROSurParam(angle * 4.0, v1), s);
+  };
+  struct Pair {
+    const char* name;
+    KROCurve* a;
+    KROCurve* b;
+    int ranges;
+    double length;  // shared, in space
+    int orientation;
+  } pairs[] = {
+      {"arcs of one object", arc(c1, 0.5, 2.5), arc(c1, 1.5, 3.5), 1, 1.0 * r, 1},
+      {"arc against a reversed arc", arc(c1, 0.5, 2.5), arc(c1, 3.0, 1.0), 1, 1.5 * r, -1},
+      {"arc across the other's seam", arc(c1, kPi - 0.5, kPi + 1.5), arc(c2, -1.0, 0.5), 1, 1.0 * r, 1},
+      {"arcs apart", arc(c1, 0.5, 2.5), arc(c2, 2.0, 3.0), 0, 0.0, 0},
+      {"generatrices of two cones", gen(k1, 0.7, 1.0, 6.0), gen(k2, 0.7, 8.0, 3.0), 1, 3.0, -1},
+  };
+  for (const Pair& k : pairs) {
+    SCOPED_TRACE(k.name);
+    KROCoincidenceCrvCrv t(k.a, KROCrvLimits(), k.b, KROCrvLimits(), 0.0);
+    t.Run();
+    ASSERT_EQ(t.GetNbRanges(), k.ranges);
+    if (!k.ranges) continue;
+    const KROCoincidenceRange& g = t.GetRange(0);
+    EXPECT_TRUE(t.IsAnalytic());
+    EXPECT_EQ(g.orientation, k.orientation);
+    EXPECT_LT(k.a->EvalPoint(g.a0).DistanceTo(k.b->EvalPoint(g.b0)), 1.0e-9);
+    EXPECT_LT(k.a->EvalPoint(g.a1).DistanceTo(k.b->EvalPoint(g.b1)), 1.0e-9);
+    // The pcurves' parameters are lengths in the parameter plane, lengths
+    // in space on these isos.
+    EXPECT_NEAR(g.a1 - g.a0, k.length, 1.0e-9);
+  }
 }

@@ -7,6 +7,7 @@
 
 #include "KROAxialSurface.h"
 #include "KROCircle.h"
+#include "KROCone.h"
 #include "KROCurve.h"
 #include "KROCylinder.h"
 #include "KROEdgeCurve.h"
@@ -328,7 +329,8 @@ namespace {
 // False when the curve does not follow that pattern (the subdivision then
 // decides).
 bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROPlane* plane, const KROSurLimits& box,
-                    double tol, double gap, std::vector<KROCoincidenceSurRange>& out) {
+                    double tol, double gap, std::vector<KROCoincidenceSurRange>& out,
+                    std::vector<KROCoincidenceSurRange>& shortOut) {
   ga::ConicView k;
   if (!(t1 > t0) || !ga::ConicOf(c, t0, t1, tol, k)) return false;
   // The plane's affine map (u, v) -> o + u U + v V, inverted by the normal
@@ -403,9 +405,127 @@ bool PlaneStretches(const KROCurve* c, double t0, double t1, const KROPlane* pla
     found.push_back(r);
   }
   for (KROCoincidenceSurRange& r : found) {
-    if (Length3D(c, r.a0, r.a1) <= tol) continue;
+    if (Length3D(c, r.a0, r.a1) <= tol) {
+      params(c->EvalPoint(0.5 * (r.a0 + r.a1)), r.u0, r.v0);
+      r.u1 = r.u0;
+      r.v1 = r.v0;
+      shortOut.push_back(r);
+      continue;
+    }
     params(c->EvalPoint(r.a0), r.u0, r.v0);
     params(c->EvalPoint(r.a1), r.u1, r.v1);
+    out.push_back(r);
+  }
+  return true;
+}
+
+// The stretches of a line or circle lying whole on a cylinder, cone,
+// sphere or torus along one of its isos (a generatrix, a parallel, a
+// meridian) that fall in the surface's box, in closed form: the parameter
+// the curve keeps is read at its start, the other runs affinely along the
+// conic at the rate read there; where that one reaches the box's sides (by
+// whole periods) cuts the curve, and the pieces whose middle lies in the
+// box are the stretches. The prediction is checked in space at every cut
+// and every middle; false when it fails or the curve runs along no iso
+// (the subdivision then decides).
+bool IsoStretches(const KROCurve* c, double t0, double t1, const KROSurface* s, const KROSurLimits& box, double tol,
+                  double gap, std::vector<KROCoincidenceSurRange>& out, std::vector<KROCoincidenceSurRange>& shortOut) {
+  ga::ConicView k;
+  if (!(t1 > t0) || !ga::ConicOf(c, t0, t1, tol, k)) return false;
+  ga::ConicTrack track;
+  track.conic = k;
+  if (!track.Follow(c, t0, t1)) return false;
+  KROSurLimits ml;
+  s->GetMaxLimits(ml);
+  ml.Widen(box);
+  KROMathPoint p0;
+  KROMathVector d0;
+  c->Evaluate(t0, &p0, &d0);
+  double u = 0.5 * (box.GetUMin() + box.GetUMax()), v = 0.5 * (box.GetVMin() + box.GetVMax());
+  const double d = ProjectOnSurface(s, p0, u, v, ml, false, tol);
+  if (!(d >= 0.0 && d <= tol)) return false;
+  KROMathPoint q;
+  KROMathVector su, sv;
+  s->Evaluate(u, v, &q, &su, &sv);
+  double du = 0.0, dv = 0.0;
+  LiftDirection(su, sv, d0, du, dv);
+  // The curve's tangent along one parameter's direction only.
+  const double nd = d0.Norm(), nu = std::fabs(du) * su.Norm(), nv = std::fabs(dv) * sv.Norm();
+  if (!(nd > 0.0)) return false;
+  const bool alongU = nv <= ga::kFineShare * ga::kFineShare * nd;
+  if (!alongU && !(nu <= ga::kFineShare * ga::kFineShare * nd)) return false;
+  const double rate = alongU ? du : dv, w0 = alongU ? u : v;
+  if (!(std::fabs(rate) > 0.0)) return false;
+  const bool periodic = alongU ? s->IsUPeriodic() : s->IsVPeriodic();
+  const double period = periodic ? (alongU ? s->GetUPeriod() : s->GetVPeriod()) : 0.0;
+  const double wLo = alongU ? box.GetUMin() : box.GetVMin(), wHi = alongU ? box.GetUMax() : box.GetVMax();
+  auto paramsAt = [&](double t, double& pu, double& pv) {
+    const double w = w0 + rate * (t - t0);
+    pu = alongU ? w : u;
+    pv = alongU ? v : w;
+  };
+  // Where the moving parameter reaches the box's sides.
+  std::vector<double> cuts = {t0, t1};
+  const double wa = w0, wb = w0 + rate * (t1 - t0);
+  for (double side : {wLo, wHi}) {
+    int n0 = 0, n1 = 0;
+    if (period > 0.0) {
+      n0 = static_cast<int>(std::floor((std::min(wa, wb) - side) / period));
+      n1 = static_cast<int>(std::ceil((std::max(wa, wb) - side) / period));
+      if (n1 - n0 > ga::kMaxSplitDepth) return false;
+    }
+    for (int n = n0; n <= n1; ++n) {
+      const double t = t0 + (side + n * period - w0) / rate;
+      if (t > t0 && t < t1) cuts.push_back(t);
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+  // The curve follows the iso as predicted, at each cut and each middle.
+  auto follows = [&](double t) {
+    double pu = 0.0, pv = 0.0;
+    paramsAt(t, pu, pv);
+    return s->EvalPoint(pu, pv).DistanceTo(c->EvalPoint(t)) <= ga::kFineShare * tol;
+  };
+  for (size_t i = 0; i < cuts.size(); ++i)
+    if (!follows(cuts[i]) || (i + 1 < cuts.size() && !follows(0.5 * (cuts[i] + cuts[i + 1])))) return false;
+  const double pt = ga::kAccumulatedRounding * (1.0 + std::fabs(box.GetUMax()) + std::fabs(box.GetVMax()) +
+                                                std::fabs(box.GetUMin()) + std::fabs(box.GetVMin()));
+  std::vector<std::pair<double, double>> found;
+  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const double a0 = cuts[i], a1 = cuts[i + 1];
+    if (!(a1 > a0)) continue;
+    double mu = 0.0, mv = 0.0;
+    paramsAt(0.5 * (a0 + a1), mu, mv);
+    if (!InBoxModPeriod(s, box, mu, mv, pt)) continue;
+    if (!found.empty() && found.back().second == a0)
+      found.back().second = a1;
+    else
+      found.push_back({a0, a1});
+  }
+  for (const std::pair<double, double>& f : found) {
+    KROCoincidenceSurRange r;
+    r.a0 = f.first;
+    r.a1 = f.second;
+    r.maxGap = gap;
+    if (Length3D(c, f.first, f.second) <= tol) {
+      paramsAt(0.5 * (r.a0 + r.a1), r.u0, r.v0);
+      InBoxModPeriod(s, box, r.u0, r.v0, pt);
+      r.u1 = r.u0;
+      r.v1 = r.v0;
+      shortOut.push_back(r);
+      continue;
+    }
+    // At the start in the box, then run on along the stretch.
+    double pu = 0.0, pv = 0.0, mu = 0.0, mv = 0.0;
+    paramsAt(r.a0, pu, pv);
+    paramsAt(0.5 * (r.a0 + r.a1), mu, mv);
+    InBoxModPeriod(s, box, mu, mv, pt);
+    const double shift = alongU ? mu - (w0 + rate * (0.5 * (r.a0 + r.a1) - t0)) : mv - (w0 + rate * (0.5 * (r.a0 + r.a1) - t0));
+    const double move = rate * (r.a1 - r.a0);
+    r.u0 = alongU ? pu + shift : mu;
+    r.v0 = alongU ? mv : pv + shift;
+    r.u1 = alongU ? r.u0 + move : r.u0;
+    r.v1 = alongU ? r.v0 : r.v0 + move;
     out.push_back(r);
   }
   return true;
@@ -529,7 +649,67 @@ bool KROCoincidenceCrvCrv::RunAnalytic() {
     }
     return true;
   }
-  return ApartConics();
+  return RunSameConic() || ApartConics();
+}
+
+// Two curves running along one line or one circle (see ConicOf), each as
+// its kind says (checked at its ends): B's place along the conic read as
+// A's (the same or the opposite way, shifted), their common stretches are
+// where their ranges of places overlap (by whole turns on a circle). False
+// when the conics are not one (decided elsewhere).
+bool KROCoincidenceCrvCrv::RunSameConic() {
+  ga::ConicTrack ta, tb;
+  if (!ga::ConicOf(_a, _a0, _a1, _tol, ta.conic) || !ga::ConicOf(_b, _b0, _b1, _tol, tb.conic)) return false;
+  if (ta.conic.line != tb.conic.line || !ta.Follow(_a, _a0, _a1) || !tb.Follow(_b, _b0, _b1)) return false;
+  for (double t : {_a0, _a1})
+    if (!ta.Holds(t, ga::kFineShare * _tol)) return false;
+  for (double t : {_b0, _b1})
+    if (!tb.Holds(t, ga::kFineShare * _tol)) return false;
+  const ga::ConicView &ka = ta.conic, &kb = tb.conic;
+  double gap = 0.0, sense = 1.0, shift = 0.0, scale = 1.0, turn = 0.0;
+  if (ka.line) {
+    auto off = [&](const KROMathPoint& p) {
+      const KROMathVector w = p - ka.p0;
+      return (w - ta.e1 * (w * ta.e1)).Norm();
+    };
+    gap = std::max(off(kb.p0), off(kb.p1));
+    sense = tb.e1 * ta.e1 > 0.0 ? 1.0 : -1.0;
+    shift = (kb.p0 - ka.p0) * ta.e1;
+  } else {
+    gap = ka.centre.DistanceTo(kb.centre) + std::fabs(ka.radius - kb.radius) +
+          std::max(ka.radius, kb.radius) * (ka.normal ^ kb.normal).Norm();
+    sense = ka.normal * kb.normal > 0.0 ? 1.0 : -1.0;
+    shift = std::atan2(tb.e1 * ta.e2, tb.e1 * ta.e1);
+    scale = ka.radius;
+    turn = KRO2PI;
+  }
+  if (gap > _tol) return false;
+  const double rateA = (ta.PlaceOf(_a1) - ta.PlaceOf(_a0)) / (_a1 - _a0);
+  const double rateB = (tb.PlaceOf(_b1) - tb.PlaceOf(_b0)) / (_b1 - _b0);
+  if (!(std::fabs(rateA) > 0.0) || !(std::fabs(rateB) > 0.0)) return false;
+  // Places along A: A's own, and B's read as A's.
+  const double sa0 = ta.PlaceOf(_a0), sa1 = ta.PlaceOf(_a1);
+  const double sb0 = shift + sense * tb.PlaceOf(_b0), sb1 = shift + sense * tb.PlaceOf(_b1);
+  const double aLo = std::min(sa0, sa1), aHi = std::max(sa0, sa1);
+  const double bLo = std::min(sb0, sb1), bHi = std::max(sb0, sb1);
+  const int turns = turn > 0.0 ? 3 : 0;
+  for (int k = -turns; k <= turns; ++k) {
+    const double lo = std::max(aLo, bLo + k * turn), hi = std::min(aHi, bHi + k * turn);
+    if ((hi - lo) * scale <= _tol) continue;
+    auto onA = [&](double s) { return _a0 + (s - sa0) / rateA; };
+    auto onB = [&](double s) { return _b0 + (sense * (s - k * turn - shift) - tb.PlaceOf(_b0)) / rateB; };
+    KROCoincidenceRange r;
+    const bool up = onA(lo) <= onA(hi);
+    const double first = up ? lo : hi, last = up ? hi : lo;
+    r.a0 = onA(first);
+    r.a1 = onA(last);
+    r.b0 = onB(first);
+    r.b1 = onB(last);
+    r.orientation = sense / (rateA * rateB) > 0.0 ? 1 : -1;
+    r.maxGap = gap;
+    _ranges.push_back(r);
+  }
+  return true;
 }
 
 // Two curves running along lines or circles (see ViewAsConic) that cannot
@@ -740,14 +920,21 @@ double KROCoincidenceCrvSur::DistanceAt(double t, double& u, double& v, bool see
 
 void KROCoincidenceCrvSur::Run() {
   _ranges.clear();
+  _short.clear();
+  _whole = false;
   _analyticOn = false;
   _analytic = RunAnalytic();
   // Decided apart: nothing. Otherwise sampling finds the ranges (for a
   // curve decided on the surface, only the box clips it).
   if (_analytic && !_analyticOn) return;
-  if (_analyticOn && _s->IsATypeOf(KROTypePlane) &&
-      PlaneStretches(_c, _t0, _t1, static_cast<const KROPlane*>(_s), _box, _tol, _gapBound, _ranges))
+  if (_analyticOn && _s->IsATypeOf(KROTypePlane)
+          ? PlaneStretches(_c, _t0, _t1, static_cast<const KROPlane*>(_s), _box, _tol, _gapBound, _ranges, _short)
+          : _analyticOn && IsoStretches(_c, _t0, _t1, _s, _box, _tol, _gapBound, _ranges, _short)) {
+    _whole = true;
     return;
+  }
+  _ranges.clear();
+  _short.clear();
   RunSubdivided();
 }
 
@@ -756,11 +943,13 @@ void KROCoincidenceCrvSur::Run() {
 // or finds nothing when the answer is no).
 bool KROCoincidenceCrvSur::RunAnalytic() {
   const bool plane = _s->IsATypeOf(KROTypePlane), cyl = _s->IsATypeOf(KROTypeCylinder),
-             sphere = _s->IsATypeOf(KROTypeSphere), torus = _s->IsATypeOf(KROTypeTorus);
-  if (!plane && !cyl && !sphere && !torus) return false;
+             sphere = _s->IsATypeOf(KROTypeSphere), torus = _s->IsATypeOf(KROTypeTorus),
+             cone = _s->IsATypeOf(KROTypeCone);
+  if (!plane && !cyl && !sphere && !torus && !cone) return false;
   ga::ConicView k;
   if (!ga::ConicOf(_c, _t0, _t1, _tol, k)) return false;
   if (torus) return TorusApart(k);
+  if (cone) return ConeOn(k);
   double gapBound = 0.0;
   bool never = false;
   if (k.line) {
@@ -809,6 +998,47 @@ bool KROCoincidenceCrvSur::RunAnalytic() {
     // Clearly apart: decided. Near misses go to sampling.
     return gapBound > 10.0 * _tol;
   }
+  _analyticOn = true;
+  _gapBound = gapBound;
+  return true;
+}
+
+// A line or a circle against a cone, decided as for a cylinder: a line
+// lies on it only along a generatrix (through the apex), a circle only as
+// a parallel (centred on the axis, square to it, of the cone's radius at
+// its height). The bound of the gap adds the distances of the curve's
+// points, centre and plane from those; true when decided (on, or clearly
+// apart); near misses go to the subdivision.
+bool KROCoincidenceCrvSur::ConeOn(const ga::ConicView& k) {
+  const KROCone* cone = static_cast<const KROCone*>(_s);
+  const KROMathAxis ax = cone->GetAxis();
+  const KROMathVector a(ax.GetThirdDirection());
+  const double r0 = cone->GetRadius(), alpha = cone->GetHalfAngle();
+  const double ca = std::cos(alpha), ta = std::tan(alpha);
+  if (!(std::fabs(ta) > ga::kDegenerateRatio)) return false;
+  // The distance of a point to the cone, in its half-plane through the axis.
+  auto gap = [&](const KROMathPoint& q) {
+    const KROMathVector w = q - ax.GetOrigin();
+    const double z = w * a;
+    return std::fabs((w - a * z).Norm() - std::fabs(r0 + z * ta)) * ca;
+  };
+  double gapBound = 0.0;
+  bool never = false;
+  if (k.line) {
+    const KROMathPoint pm(0.5 * (k.p0.GetX() + k.p1.GetX()), 0.5 * (k.p0.GetY() + k.p1.GetY()),
+                          0.5 * (k.p0.GetZ() + k.p1.GetZ()));
+    gapBound = std::max(std::max(gap(k.p0), gap(k.p1)), gap(pm));
+    // A line missing the apex leaves the cone.
+    const KROMathPoint apex = ax.GetOrigin() + a * (-r0 / ta);
+    const KROMathVector d = (k.p1 - k.p0) / k.p0.DistanceTo(k.p1);
+    if (((apex - k.p0) ^ d).Norm() > _tol) never = true;
+  } else {
+    const KROMathVector w = k.centre - ax.GetOrigin();
+    const double z = w * a;
+    gapBound = (w - a * z).Norm() + std::fabs(k.radius - std::fabs(r0 + z * ta)) * ca + k.radius * (k.normal ^ a).Norm();
+  }
+  if (never) return true;
+  if (gapBound > _tol) return gapBound > 10.0 * _tol;
   _analyticOn = true;
   _gapBound = gapBound;
   return true;
