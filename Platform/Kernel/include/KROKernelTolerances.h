@@ -91,6 +91,9 @@ constexpr double kDivisionGuard = 1.0e-300;
 constexpr double kParallelAxisAngle = 1.0e-9;
 // A partial derivative smaller than this share of the other is a pole.
 constexpr double kPoleRatio = 1.0e-9;
+// Beside a pole, where a partial derivative is smaller than this share of
+// the other, the curvatures a surface's evaluation gives are not resolved.
+constexpr double kPoleNeighbourhoodRatio = 1.0e-4;
 // A value of a closed direction lies at one end of its range when its
 // distance to that end is below this share of its distance to the other.
 constexpr double kRangeEndRatio = 1.0e-5;

@@ -29,10 +29,13 @@ KRO_KERNEL_EXPORT int KROLocalOffsetLimit(const KROSurface* surface, double u, d
 // Over the limits, on one side: 1 and the threshold nearest to 0 (signed as
 // the side, accurate to `resolution`), 0 when no offset on that side
 // degenerates the surface there. Closed forms for planes, cylinders, cones,
-// spheres and tori; other surfaces are bounded over pieces subdivided until
-// the bound settles, then the largest curvature is climbed to. An apex or a
-// pole inside the limits sets no threshold: the offset there is a singular
-// point that the callers resolve.
+// spheres and tori; splines, tabulated cylinders and surfaces of revolution
+// are bounded over the pieces of their rational spans, subdivided until the
+// bound settles (a search that runs out of work answers its largest bound
+// left), then the largest curvature is climbed to; an offset surface
+// answers its base's thresholds less its value. An apex or a pole inside
+// the limits sets no threshold: the offset there is a singular point that
+// the callers resolve.
 KRO_KERNEL_EXPORT int KROOffsetThreshold(const KROSurface* surface, const KROSurLimits& limits, int side,
                                          double resolution, double& threshold);
 

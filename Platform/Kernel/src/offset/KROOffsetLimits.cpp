@@ -2,10 +2,22 @@
 
 #include <GeomAdaptor_Surface.hxx>
 #include <GeomLProp_SLProps.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_BezierCurve.hxx>
 #include <Geom_BezierSurface.hxx>
+#include <Geom_Conic.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_Surface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Sphere.hxx>
@@ -19,6 +31,8 @@
 
 #include "KROGeoFactory.h"
 #include "KROGeomOCCT.h"
+#include "KROOffsetSurface.h"
+#include "KROTypeCodes.h"
 #include "KROKernelTolerances.h"
 #include "KROMathConstants.h"
 #include "KROOffsetRevolution.h"
@@ -70,6 +84,7 @@ double RevolutionCurvature(const FocalSurface& fs, double V, double side) {
 
 double Direct(bool direct) { return direct ? 1.0 : -1.0; }
 
+
 // The largest curvature that shrinks towards the side `side` (in OCCT's
 // normal: +1 along it) at (U, V): kSingular at a pole or an apex,
 // kNoCurvature when the curvatures are not defined otherwise.
@@ -110,9 +125,36 @@ double SideCurvature(const FocalSurface& fs, double U, double V, double side) {
     default:
       break;
   }
+  // Beside a pole the curvatures are not resolved: a first derivative
+  // shorter than the other's share below counts as the pole.
+  gp_Pnt P;
+  gp_Vec Su, Sv;
+  fs.occt->D1(U, V, P, Su, Sv);
+  if (std::min(Su.Magnitude(), Sv.Magnitude()) <= kro_tol::kPoleNeighbourhoodRatio * std::max(Su.Magnitude(), Sv.Magnitude()))
+    return kSingular;
   GeomLProp_SLProps props(fs.occt, U, V, 2, kro_tol::kRootLengthResolution * kro_tol::kFineShare);
   if (!props.IsCurvatureDefined()) return kSingular;
   return std::max(side * props.MaxCurvature(), side * props.MinCurvature());
+}
+
+bool SplineOf(Handle(Geom_Curve) c, double a, double b, Handle(Geom_BSplineCurve)& out, double& t0, double& t1);
+
+// Whether the profile of a meridian revolution keeps on the reference side
+// of the axis over [V0, V1], by the hull of its poles as a spline.
+bool ProfileOffAxis(const FocalSurface& fs, double V0, double V1) {
+  Handle(Geom_BSplineCurve) c;
+  double t0 = 0.0, t1 = 0.0;
+  if (!SplineOf(fs.revolution->BasisCurve(), V0, V1, c, t0, t1)) return false;
+  // The poles of the piece [V0, V1] alone.
+  Handle(Geom_BSplineCurve) piece = Handle(Geom_BSplineCurve)::DownCast(c->Copy());
+  if (t0 > piece->FirstParameter() || t1 < piece->LastParameter()) {
+    if (piece->IsPeriodic()) return false;
+    piece->Segment(t0, t1);
+  }
+  const gp_Pnt o = fs.revolution->Axis().Location();
+  for (int i = 1; i <= piece->NbPoles(); ++i)
+    if (gp_Vec(o, piece->Pole(i)).Dot(gp_Vec(fs.side)) <= fs.resolution) return false;
+  return true;
 }
 
 // The range [lo, hi] of cos over [a, b].
@@ -157,8 +199,9 @@ bool ElementaryBound(const FocalSurface& fs, double U0, double U1, double V0, do
       return true;
     }
     case GeomAbs_SurfaceOfRevolution: {
-      // OCCT's V runs along the profile.
-      if (!fs.meridian) return false;
+      // OCCT's V runs along the profile. A profile that keeps off the axis
+      // is bounded over its spans (FreeformBound), its normal being Su x Sv.
+      if (!fs.meridian || ProfileOffAxis(fs, V0, V1)) return false;
       double k = 0.0;
       best = KRORevolutionBound(fs.revolution, fs.side, V0, V1, side, fs.resolution, k) ? k : kNoCurvature;
       return true;
@@ -175,9 +218,9 @@ struct Piece {
   int depth;
   int span;
   double bound;
+  // The parameter to halve first (1 u, 2 v, 0 both).
+  int prefer = 0;
 };
-
-const int kMaxDepth = 24;
 
 // The largest side curvature found so far: where (the node), the half size
 // of its piece (the climb's first step) and the piece's size.
@@ -196,19 +239,12 @@ struct BestNode {
   }
 };
 
-// A piece too small to split: its corners within the resolution.
-bool AtResolution(const FocalSurface& fs, const Piece& p, double resolution) {
-  const gp_Pnt a = fs.occt->Value(p.u0, p.v0), b = fs.occt->Value(p.u1, p.v1);
-  const gp_Pnt c = fs.occt->Value(p.u0, p.v1), d = fs.occt->Value(p.u1, p.v0);
-  return std::max(a.Distance(b), c.Distance(d)) <= resolution;
-}
-
 void Quarter(const Piece& p, Piece out[4]) {
   const double um = 0.5 * (p.u0 + p.u1), vm = 0.5 * (p.v0 + p.v1);
-  out[0] = {p.u0, um, p.v0, vm, p.depth + 1, p.span, 0.0};
-  out[1] = {um, p.u1, p.v0, vm, p.depth + 1, p.span, 0.0};
-  out[2] = {p.u0, um, vm, p.v1, p.depth + 1, p.span, 0.0};
-  out[3] = {um, p.u1, vm, p.v1, p.depth + 1, p.span, 0.0};
+  out[0] = {p.u0, um, p.v0, vm, p.depth + 1, p.span, 0.0, 0};
+  out[1] = {um, p.u1, p.v0, vm, p.depth + 1, p.span, 0.0, 0};
+  out[2] = {p.u0, um, vm, p.v1, p.depth + 1, p.span, 0.0, 0};
+  out[3] = {um, p.u1, vm, p.v1, p.depth + 1, p.span, 0.0, 0};
 }
 
 // ---- Certified bounds on polynomial patches
@@ -323,8 +359,9 @@ double Factorial(int n) {
   return f;
 }
 
-// The patch of the span holding (uc, vc); its constant term is left out
-// (only the derivatives are bounded).
+// The Taylor coefficients at (uc, vc), constant term included, of the
+// surface `s` whose every coordinate is a polynomial of degrees (p, q) over
+// the span holding (uc, vc).
 PolyPatch SpanPatch(const Handle(Geom_Surface)& s, int p, int q, double uc, double vc) {
   PolyPatch patch;
   patch.p = p;
@@ -334,10 +371,10 @@ PolyPatch SpanPatch(const Handle(Geom_Surface)& s, int p, int q, double uc, doub
   patch.c.assign((p + 1) * (q + 1), gp_XYZ(0.0, 0.0, 0.0));
   for (int i = 0; i <= p; ++i)
     for (int j = 0; j <= q; ++j)
-      if (i + j > 0) patch.At(i, j) = s->DN(uc, vc, i, j).XYZ() / (Factorial(i) * Factorial(j));
+      patch.At(i, j) = (i + j > 0 ? s->DN(uc, vc, i, j).XYZ() : s->Value(uc, vc).XYZ()) /
+                       (Factorial(i) * Factorial(j));
   return patch;
 }
-
 // The same polynomial about (uc + du, vc + dv).
 PolyPatch Shifted(const PolyPatch& a, double du, double dv) {
   PolyPatch b = a;
@@ -385,26 +422,111 @@ Vec3<Gv> WithGradient(const Vec3<Iv>& v, const Vec3<Iv>& du, const Vec3<Iv>& dv)
 
 Vec3<double> Of(const gp_XYZ& p) { return {p.X(), p.Y(), p.Z()}; }
 
+// A rational span is the quotient of a polynomial numerator by a positive
+// polynomial weight (the homogeneous form of its poles); a polynomial span
+// has no weight. `box` holds the span's parameters.
+struct Span {
+  PolyPatch num;
+  PolyPatch weight;  // the weight in the first coordinate
+  bool rational = false;
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+};
+
+// The orders of the derivatives bounded, value first: (0,0) (1,0) (0,1)
+// (2,0) (1,1) (0,2) (3,0) (2,1) (1,2) (0,3).
+const int kOrders[10][2] = {{0, 0}, {1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}, {3, 0}, {2, 1}, {1, 2}, {0, 3}};
+
+int OrderIndex(int a, int b) {
+  for (int k = 0; k < 10; ++k)
+    if (kOrders[k][0] == a && kOrders[k][1] == b) return k;
+  return -1;
+}
+
+double Binomial(int n, int k) { return Factorial(n) / (Factorial(k) * Factorial(n - k)); }
+
+Iv Of(double a) { return {a, a}; }
+Vec3<Iv> Scale(const Iv& s, const Vec3<Iv>& a) { return {s * a.x, s * a.y, s * a.z}; }
+Vec3<Iv> Minus(const Vec3<Iv>& a, const Vec3<Iv>& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3<Iv> Divided(const Vec3<Iv>& a, const Iv& w) { return {a.x / w, a.y / w, a.z / w}; }
+
+// The derivatives of N / W from those of N and W, by Leibniz's rule on
+// N = W S: S^(a,b) = (N^(a,b) - sum over (i,j) != (0,0) of C(a,i) C(b,j)
+// W^(i,j) S^(a-i,b-j)) / W, lowest orders first. The weight's lower bound
+// must be positive.
+void Quotient(const Vec3<Iv> n[10], const Iv w[10], Vec3<Iv> s[10]) {
+  for (int k = 0; k < 10; ++k) {
+    const int a = kOrders[k][0], b = kOrders[k][1];
+    Vec3<Iv> rest = n[k];
+    for (int i = 0; i <= a; ++i)
+      for (int j = 0; j <= b; ++j) {
+        if (i == 0 && j == 0) continue;
+        const Iv factor = (Binomial(a, i) * Binomial(b, j)) * w[OrderIndex(i, j)];
+        rest = Minus(rest, Scale(factor, s[OrderIndex(a - i, b - j)]));
+      }
+    s[k] = Divided(rest, w[0]);
+  }
+}
+
 // A piece of a span: its half widths, its derivatives of orders 1 to 3 at
 // its centre and their boxes over it, in the order (1,0) (0,1) (2,0) (1,1)
-// (0,2) (3,0) (2,1) (1,2) (0,3).
+// (0,2) (3,0) (2,1) (1,2) (0,3). `bounded` is false where a rational span's
+// weight is not bounded away from 0 over the piece (its boxes are then
+// unknown).
 struct PieceDerivatives {
   double hu, hv;
   gp_XYZ at[9];
   Vec3<Iv> range[9];
+  bool bounded = true;
 };
 
-PieceDerivatives DerivativesOver(const PolyPatch& span, const Piece& p) {
-  static const int kOrders[9][2] = {{1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}, {3, 0}, {2, 1}, {1, 2}, {0, 3}};
+Vec3<Iv> Point(const gp_XYZ& p) { return {{p.X(), p.X()}, {p.Y(), p.Y()}, {p.Z(), p.Z()}}; }
+
+PieceDerivatives DerivativesOver(const Span& span, const Piece& p) {
   PieceDerivatives d;
   d.hu = 0.5 * (p.u1 - p.u0);
   d.hv = 0.5 * (p.v1 - p.v0);
-  const PolyPatch t = Shifted(span, p.u0 + d.hu - span.uc, p.v0 + d.hv - span.vc);
-  for (int k = 0; k < 9; ++k) DerivativeRange(t, kOrders[k][0], kOrders[k][1], d.hu, d.hv, d.at[k], d.range[k]);
+  const double du = p.u0 + d.hu - span.num.uc, dv = p.v0 + d.hv - span.num.vc;
+  const PolyPatch t = Shifted(span.num, du, dv);
+  if (!span.rational) {
+    for (int k = 1; k < 10; ++k)
+      DerivativeRange(t, kOrders[k][0], kOrders[k][1], d.hu, d.hv, d.at[k - 1], d.range[k - 1]);
+    return d;
+  }
+  const PolyPatch tw = Shifted(span.weight, du, dv);
+  gp_XYZ nc[10], wc[10];
+  Vec3<Iv> nr[10], wr[10];
+  for (int k = 0; k < 10; ++k) {
+    DerivativeRange(t, kOrders[k][0], kOrders[k][1], d.hu, d.hv, nc[k], nr[k]);
+    DerivativeRange(tw, kOrders[k][0], kOrders[k][1], d.hu, d.hv, wc[k], wr[k]);
+  }
+  // The value's own spread (DerivativeRange leaves the constant term at the
+  // centre and spreads the others).
+  Vec3<Iv> centreN[10], sc[10], sr[10];
+  Iv centreW[10], wIv[10];
+  for (int k = 0; k < 10; ++k) {
+    centreN[k] = Point(nc[k]);
+    centreW[k] = Of(wc[k].X());
+    wIv[k] = wr[k].x;
+  }
+  Quotient(centreN, centreW, sc);
+  for (int k = 1; k < 10; ++k) d.at[k - 1] = gp_XYZ(sc[k].x.lo, sc[k].y.lo, sc[k].z.lo);
+  if (!(wIv[0].lo > 0.0)) {
+    d.bounded = false;
+    for (int k = 1; k < 10; ++k) d.range[k - 1] = Point(d.at[k - 1]);
+    return d;
+  }
+  Quotient(nr, wIv, sr);
+  for (int k = 1; k < 10; ++k) d.range[k - 1] = sr[k];
   return d;
 }
 
-Vec3<Iv> Point(const gp_XYZ& p) { return {{p.X(), p.X()}, {p.Y(), p.Y()}, {p.Z(), p.Z()}}; }
+// The point of the span at (u, v).
+gp_XYZ SpanValue(const Span& span, double u, double v) {
+  const PolyPatch t = Shifted(span.num, u - span.num.uc, v - span.num.vc);
+  if (!span.rational) return t.At(0, 0);
+  const PolyPatch tw = Shifted(span.weight, u - span.weight.uc, v - span.weight.vc);
+  return t.At(0, 0) / tw.At(0, 0).X();
+}
 
 // Su, Sv, Suu, Suv, Svv with their partial derivatives, over the piece or
 // at its centre.
@@ -418,16 +540,26 @@ void FirstAndSecond(const PieceDerivatives& d, bool atCentre, Vec3<Gv> g[5]) {
   g[4] = WithGradient(r[4], r[7], r[8]);
 }
 
+// Whether the surface is regular at the centre of the piece: neither
+// first derivative vanishes beside the other (at a pole, rounding leaves a
+// vanishing one at the size of the other's last digits).
+bool RegularAt(const PieceDerivatives& pd) {
+  const double a = pd.at[0].Modulus(), b = pd.at[1].Modulus();
+  return std::min(a, b) > kro_tol::kPoleRatio * std::max(a, b);
+}
+
 // The side's largest principal curvature at the centre of the piece
 // (`centre`, kSingular where the surface is not regular) and an upper bound
 // of it over the piece (`bound`, kSingular when none is found).
-void BoundOverPiece(const PieceDerivatives& pd, double side, double& centre, double& bound) {
+void BoundOverPiece(const PieceDerivatives& pd, double side, double& centre, double& bound, int* prefer = nullptr) {
   const double hu = pd.hu, hv = pd.hv;
   centre = bound = kSingular;
+  if (prefer) *prefer = 0;
   const Vec3<double> d[5] = {Of(pd.at[0]), Of(pd.at[1]), Of(pd.at[2]), Of(pd.at[3]), Of(pd.at[4])};
   double sHc = 0.0, Qc = 0.0;
-  if (!ShapeTerms(d, side, sHc, Qc)) return;
+  if (!RegularAt(pd) || !ShapeTerms(d, side, sHc, Qc)) return;
   centre = sHc + Sqrt(Qc);
+  if (!pd.bounded) return;
 
   Vec3<Gv> g[5];
   FirstAndSecond(pd, false, g);
@@ -437,11 +569,19 @@ void BoundOverPiece(const PieceDerivatives& pd, double side, double& centre, dou
   const double qMax = Qc + Mag(Q.du) * hu + Mag(Q.dv) * hv;
   bound = sHc + Mag(sH.du) * hu + Mag(sH.dv) * hv + Sqrt(std::min(qMax, Q.v.hi));
   // ... or the curvature itself, where the principal curvatures stay apart.
+  double byU = Mag(sH.du) * hu + Mag(Q.du) * hu, byV = Mag(sH.dv) * hv + Mag(Q.dv) * hv;
   if (Q.v.lo > 0.0) {
     const Gv k = sH + Sqrt(Q);
-    bound = std::min(bound, centre + Mag(k.du) * hu + Mag(k.dv) * hv);
+    const double viaK = centre + Mag(k.du) * hu + Mag(k.dv) * hv;
+    if (viaK < bound) {
+      bound = viaK;
+      byU = Mag(k.du) * hu;
+      byV = Mag(k.dv) * hv;
+    }
   }
   bound = std::min(bound, sH.v.hi + Sqrt(Q.v.hi));
+  // The parameter whose change loosens the bound most (1 u, 2 v, 0 both).
+  if (prefer) *prefer = byU > 4.0 * byV ? 1 : byV > 4.0 * byU ? 2 : 0;
 }
 
 // The matrix side II - limit I, scaled by |Su x Sv|: negative semi-definite
@@ -470,6 +610,7 @@ double LargestEigenvalue(double a, double b, double c) {
 // over the piece. True when no principal curvature of the side exceeds
 // `limit` anywhere on the piece.
 bool NoCurvatureAbove(const PieceDerivatives& pd, double side, double limit) {
+  if (!pd.bounded) return false;
   Vec3<Gv> g[5], c[5];
   FirstAndSecond(pd, false, g);
   FirstAndSecond(pd, true, c);
@@ -514,108 +655,33 @@ std::vector<double> SpanBreaks(const TColStd_Array1OfReal& knots, bool periodic,
   return out;
 }
 
-// The polynomial spans of a non-rational Bezier or B-spline surface over
-// the box, as their patches: false for other surfaces.
-bool PolynomialSpans(const FocalSurface& fs, double U0, double U1, double V0, double V1,
-                     std::vector<PolyPatch>& spans, std::vector<Piece>& pieces) {
-  std::vector<double> us, vs;
-  int p = 0, q = 0;
-  Handle(Geom_Surface) poly;
-  if (fs.adaptor.GetType() == GeomAbs_BSplineSurface) {
-    const Handle(Geom_BSplineSurface) bs = fs.adaptor.BSpline();
-    if (bs.IsNull() || bs->IsURational() || bs->IsVRational()) return false;
-    p = bs->UDegree();
-    q = bs->VDegree();
-    us = SpanBreaks(bs->UKnots(), bs->IsUPeriodic(), bs->IsUPeriodic() ? bs->UPeriod() : 0.0, U0, U1);
-    vs = SpanBreaks(bs->VKnots(), bs->IsVPeriodic(), bs->IsVPeriodic() ? bs->VPeriod() : 0.0, V0, V1);
-    poly = bs;
-  } else if (fs.adaptor.GetType() == GeomAbs_BezierSurface) {
-    const Handle(Geom_BezierSurface) bz = fs.adaptor.Bezier();
-    if (bz.IsNull() || bz->IsURational() || bz->IsVRational()) return false;
-    p = bz->UDegree();
-    q = bz->VDegree();
-    us = {U0, U1};
-    vs = {V0, V1};
-    poly = bz;
-  } else {
-    return false;
+// Halves of a piece across its longer side in space, or its quarters when
+// the sides are alike (or `prefer` says so); none when it is within the
+// resolution. `at` gives the surface's points.
+template <class At>
+int SplitBox(const At& at, const Piece& p, double resolution, Piece out[4]) {
+  const double um = 0.5 * (p.u0 + p.u1), vm = 0.5 * (p.v0 + p.v1);
+  const gp_XYZ a = at(p.u0, p.v0), b = at(p.u1, p.v0), c = at(p.u0, p.v1), d = at(p.u1, p.v1);
+  const gp_XYZ e = at(um, p.v0), f = at(um, p.v1), g = at(p.u0, vm), h = at(p.u1, vm);
+  const double eu = std::max(std::max((b - a).Modulus(), (d - c).Modulus()), (h - g).Modulus());
+  const double ev = std::max(std::max((c - a).Modulus(), (d - b).Modulus()), (f - e).Modulus());
+  if (std::max(eu, ev) <= resolution) return 0;
+  if ((p.prefer == 1 && eu > resolution) || (p.prefer == 0 && (eu > 2.0 * ev || ev <= resolution))) {
+    out[0] = {p.u0, um, p.v0, p.v1, p.depth + 1, p.span, 0.0, 0};
+    out[1] = {um, p.u1, p.v0, p.v1, p.depth + 1, p.span, 0.0, 0};
+    return 2;
   }
-  for (size_t i = 0; i + 1 < us.size(); ++i)
-    for (size_t j = 0; j + 1 < vs.size(); ++j) {
-      pieces.push_back({us[i], us[i + 1], vs[j], vs[j + 1], 0, static_cast<int>(spans.size()), 0.0});
-      spans.push_back(SpanPatch(poly, p, q, 0.5 * (us[i] + us[i + 1]), 0.5 * (vs[j] + vs[j + 1])));
-    }
-  return true;
+  if (p.prefer == 2 || ev > 2.0 * eu || eu <= resolution) {
+    out[0] = {p.u0, p.u1, p.v0, vm, p.depth + 1, p.span, 0.0, 0};
+    out[1] = {p.u0, p.u1, vm, p.v1, p.depth + 1, p.span, 0.0, 0};
+    return 2;
+  }
+  Quarter(p, out);
+  return 4;
 }
 
-void NodeSearch(const FocalSurface& fs, double U0, double U1, double V0, double V1, double side, double resolution,
-                BestNode& best);
-
-// Halvings of a span that show it regular before it counts as touching a
-// pole.
-const int kRegularDepth = 6;
-
-// True when the normal Su x Sv keeps away from zero over the span: each
-// piece is quartered until its normal at the centre is longer than its
-// change over the piece, or its box keeps away from zero. A span where some piece still cannot tell at
-// 1 / 2^kRegularDepth of the span's size holds a pole or a collapsed
-// border, around which the derivatives bound the curvature too loosely to
-// decide.
-bool RegularSpan(const PolyPatch& span, const Piece& whole) {
-  std::vector<Piece> stack{whole};
-  while (!stack.empty()) {
-    const Piece p = stack.back();
-    stack.pop_back();
-    const PieceDerivatives d = DerivativesOver(span, p);
-    Vec3<Gv> g[5];
-    FirstAndSecond(d, false, g);
-    const Vec3<Gv> n = Cross(g[0], g[1]);
-    const gp_XYZ nc = d.at[0].Crossed(d.at[1]);
-    const double change[3] = {Mag(n.x.du) * d.hu + Mag(n.x.dv) * d.hv, Mag(n.y.du) * d.hu + Mag(n.y.dv) * d.hv,
-                              Mag(n.z.du) * d.hu + Mag(n.z.dv) * d.hv};
-    if (nc.Modulus() > std::sqrt(Sqr(change[0]) + Sqr(change[1]) + Sqr(change[2])) || Positive(Norm2(n))) continue;
-    if (p.depth - whole.depth >= kRegularDepth) return false;
-    Piece quarters[4];
-    Quarter(p, quarters);
-    for (const Piece& q : quarters) stack.push_back(q);
-  }
-  return true;
-}
-
-// Polynomial patches: branch and bound, the piece of the largest bound
-// first. A piece is settled once its bound is within the accuracy of the
-// best value found (each centre is a value of the surface); the others are
-// quartered down to the resolution. A span holding a pole is left to the
-// nodes' search below.
-void CertifiedSearch(const FocalSurface& fs, const std::vector<PolyPatch>& spans, const std::vector<Piece>& start,
-                     double side, double resolution, BestNode& best) {
-  auto lower = [](const Piece& a, const Piece& b) { return a.bound < b.bound; };
-  std::priority_queue<Piece, std::vector<Piece>, decltype(lower)> queue(lower);
-  auto consider = [&](Piece p) {
-    double centre = kSingular;
-    BoundOverPiece(DerivativesOver(spans[p.span], p), side, centre, p.bound);
-    if (std::isnan(p.bound)) p.bound = kSingular;
-    best.Offer(centre, 0.5 * (p.u0 + p.u1), 0.5 * (p.v0 + p.v1), p);
-    queue.push(p);
-  };
-  for (const Piece& p : start) {
-    if (RegularSpan(spans[p.span], p))
-      consider(p);
-    else
-      NodeSearch(fs, p.u0, p.u1, p.v0, p.v1, side, resolution, best);
-  }
-  while (!queue.empty()) {
-    const Piece p = queue.top();
-    queue.pop();
-    const double limit = best.k + resolution * best.k * best.k;
-    if (p.bound <= limit) break;
-    if (NoCurvatureAbove(DerivativesOver(spans[p.span], p), side, limit)) continue;
-    if (p.depth >= kMaxDepth || AtResolution(fs, p, resolution)) continue;
-    Piece quarters[4];
-    Quarter(p, quarters);
-    for (const Piece& q : quarters) consider(q);
-  }
-}
+// Deepest halving of a piece by the search of the nodes.
+const int kMaxNodeDepth = 48;
 
 // Other surfaces: the pieces between the curvature breaks, each bounded by
 // its 3 x 3 nodes' largest value plus their spread, are quartered while the
@@ -640,7 +706,7 @@ void NodeSearch(const FocalSurface& fs, double U0, double U1, double V0, double 
   std::sort(vs.begin(), vs.end());
   std::vector<Piece> stack;
   for (size_t i = 0; i + 1 < us.size(); ++i)
-    for (size_t j = 0; j + 1 < vs.size(); ++j) stack.push_back({us[i], us[i + 1], vs[j], vs[j + 1], 0, 0, 0.0});
+    for (size_t j = 0; j + 1 < vs.size(); ++j) stack.push_back({us[i], us[i + 1], vs[j], vs[j + 1], 0, 0, 0.0, 0});
 
   while (!stack.empty()) {
     const Piece p = stack.back();
@@ -663,24 +729,608 @@ void NodeSearch(const FocalSurface& fs, double U0, double U1, double V0, double 
     const double accuracy = resolution * best.k * best.k;
     const double bound = hi == kNoCurvature ? kSingular : hi + (hi - lo);
     if (!singular && bound <= best.k + accuracy) continue;
-    if (p.depth >= kMaxDepth || AtResolution(fs, p, resolution)) continue;
+    if (p.depth >= kMaxNodeDepth) continue;
+    Piece parts[4];
+    const int n = SplitBox([&](double U, double V) { return fs.occt->Value(U, V).XYZ(); }, p, resolution, parts);
+    for (int k = 0; k < n; ++k) stack.push_back(parts[k]);
+  }
+}
+
+// ---- The spans of a surface
+//
+// Splines, and the sweeps of lines, conics and splines (tabulated cylinders
+// and surfaces of revolution), are rational patches piece by piece: their
+// spans are made here in homogeneous form, each coordinate a polynomial of
+// the span.
+
+// A spline with the homogeneous poles (w P) and one with the weights (w, 0,
+// 0), both polynomial, over the same knots: numerator and weight.
+struct HomogeneousSurface {
+  Handle(Geom_Surface) num, weight;
+  int p = 0, q = 0;
+  bool rational = false;
+};
+
+bool HomogeneousOf(const Handle(Geom_Surface)& s, HomogeneousSurface& h) {
+  if (Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(s)) {
+    h.p = bs->UDegree();
+    h.q = bs->VDegree();
+    h.rational = bs->IsURational() || bs->IsVRational();
+    if (!h.rational) {
+      h.num = bs;
+      return true;
+    }
+    TColgp_Array2OfPnt poles(1, bs->NbUPoles(), 1, bs->NbVPoles()), weights(1, bs->NbUPoles(), 1, bs->NbVPoles());
+    for (int i = 1; i <= bs->NbUPoles(); ++i)
+      for (int j = 1; j <= bs->NbVPoles(); ++j) {
+        const double w = bs->Weight(i, j);
+        poles(i, j) = gp_Pnt(bs->Pole(i, j).XYZ() * w);
+        weights(i, j) = gp_Pnt(w, 0.0, 0.0);
+      }
+    TColStd_Array1OfReal uk(1, bs->NbUKnots()), vk(1, bs->NbVKnots());
+    TColStd_Array1OfInteger um(1, bs->NbUKnots()), vm(1, bs->NbVKnots());
+    bs->UKnots(uk);
+    bs->VKnots(vk);
+    bs->UMultiplicities(um);
+    bs->VMultiplicities(vm);
+    h.num = new Geom_BSplineSurface(poles, uk, vk, um, vm, h.p, h.q, bs->IsUPeriodic(), bs->IsVPeriodic());
+    h.weight = new Geom_BSplineSurface(weights, uk, vk, um, vm, h.p, h.q, bs->IsUPeriodic(), bs->IsVPeriodic());
+    return true;
+  }
+  if (Handle(Geom_BezierSurface) bz = Handle(Geom_BezierSurface)::DownCast(s)) {
+    h.p = bz->UDegree();
+    h.q = bz->VDegree();
+    h.rational = bz->IsURational() || bz->IsVRational();
+    if (!h.rational) {
+      h.num = bz;
+      return true;
+    }
+    TColgp_Array2OfPnt poles(1, bz->NbUPoles(), 1, bz->NbVPoles()), weights(1, bz->NbUPoles(), 1, bz->NbVPoles());
+    for (int i = 1; i <= bz->NbUPoles(); ++i)
+      for (int j = 1; j <= bz->NbVPoles(); ++j) {
+        const double w = bz->Weight(i, j);
+        poles(i, j) = gp_Pnt(bz->Pole(i, j).XYZ() * w);
+        weights(i, j) = gp_Pnt(w, 0.0, 0.0);
+      }
+    h.num = new Geom_BezierSurface(poles);
+    h.weight = new Geom_BezierSurface(weights);
+    return true;
+  }
+  return false;
+}
+
+// A curve over [a, b] as an exact spline (lines, conics, Bezier and
+// B-spline curves; false for others), with the range of its own parameter
+// that the piece [a, b] takes. Conics take a parameter of their own; the
+// curvatures of the sweeps below depend on the points reached, not on it.
+bool SplineOf(Handle(Geom_Curve) c, double a, double b, Handle(Geom_BSplineCurve)& out, double& t0, double& t1) {
+  while (Handle(Geom_TrimmedCurve) t = Handle(Geom_TrimmedCurve)::DownCast(c)) c = t->BasisCurve();
+  if (!std::isfinite(a) || !std::isfinite(b) || !(a < b)) return false;
+  if (Handle(Geom_BSplineCurve) bs = Handle(Geom_BSplineCurve)::DownCast(c)) {
+    out = bs;
+    t0 = a;
+    t1 = b;
+    return true;
+  }
+  if (!c->IsKind(STANDARD_TYPE(Geom_Line)) && !c->IsKind(STANDARD_TYPE(Geom_Conic)) &&
+      !c->IsKind(STANDARD_TYPE(Geom_BezierCurve)))
+    return false;
+  if (c->IsKind(STANDARD_TYPE(Geom_BezierCurve))) {
+    out = GeomConvert::CurveToBSplineCurve(c);
+    t0 = a;
+    t1 = b;
+    return !out.IsNull();
+  }
+  out = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(c, a, b));
+  if (out.IsNull()) return false;
+  t0 = out->FirstParameter();
+  t1 = out->LastParameter();
+  return true;
+}
+
+// The homogeneous Taylor coefficients of a spline curve at t, up to its
+// degree: numerator (w P) and weight.
+void CurveTaylor(const Handle(Geom_BSplineCurve)& c, double t, std::vector<gp_XYZ>& num, std::vector<double>& weight) {
+  const int p = c->Degree();
+  num.assign(p + 1, gp_XYZ(0.0, 0.0, 0.0));
+  weight.assign(p + 1, 0.0);
+  if (!c->IsRational()) {
+    for (int i = 0; i <= p; ++i) num[i] = (i == 0 ? c->Value(t).XYZ() : c->DN(t, i).XYZ()) / Factorial(i);
+    weight[0] = 1.0;
+    return;
+  }
+  TColgp_Array1OfPnt poles(1, c->NbPoles()), ws(1, c->NbPoles());
+  for (int i = 1; i <= c->NbPoles(); ++i) {
+    poles(i) = gp_Pnt(c->Pole(i).XYZ() * c->Weight(i));
+    ws(i) = gp_Pnt(c->Weight(i), 0.0, 0.0);
+  }
+  TColStd_Array1OfReal k(1, c->NbKnots());
+  TColStd_Array1OfInteger m(1, c->NbKnots());
+  c->Knots(k);
+  c->Multiplicities(m);
+  Handle(Geom_BSplineCurve) n = new Geom_BSplineCurve(poles, k, m, p, c->IsPeriodic());
+  Handle(Geom_BSplineCurve) w = new Geom_BSplineCurve(ws, k, m, p, c->IsPeriodic());
+  for (int i = 0; i <= p; ++i) {
+    num[i] = (i == 0 ? n->Value(t).XYZ() : n->DN(t, i).XYZ()) / Factorial(i);
+    weight[i] = (i == 0 ? w->Value(t).X() : w->DN(t, i).X()) / Factorial(i);
+  }
+}
+
+std::vector<double> CurveBreaks(const Handle(Geom_BSplineCurve)& c, double a, double b) {
+  TColStd_Array1OfReal k(1, c->NbKnots());
+  c->Knots(k);
+  return SpanBreaks(k, c->IsPeriodic(), c->IsPeriodic() ? c->Period() : 0.0, a, b);
+}
+
+Span EmptySpan(int p, int q, double uc, double vc, bool rational) {
+  Span s;
+  for (PolyPatch* t : {&s.num, &s.weight}) {
+    t->p = p;
+    t->q = q;
+    t->uc = uc;
+    t->vc = vc;
+    t->c.assign((p + 1) * (q + 1), gp_XYZ(0.0, 0.0, 0.0));
+  }
+  s.rational = rational;
+  return s;
+}
+
+// The width along the sweep given to the spans of a tabulated cylinder or
+// a surface of revolution, as a share of the resolution: their curvatures
+// do not change along it, so the pieces are split across it only.
+const double kSweepWidthShare = 0.1;
+
+// A tabulated cylinder C(u) + v D: over the directrix's spans, linear in v.
+bool ExtrusionSpans(const Handle(Geom_SurfaceOfLinearExtrusion)& s, double U0, double U1, double resolution,
+                    std::vector<Span>& spans) {
+  Handle(Geom_BSplineCurve) c;
+  double t0 = 0.0, t1 = 0.0;
+  if (!SplineOf(s->BasisCurve(), U0, U1, c, t0, t1)) return false;
+  const gp_XYZ D = s->Direction().XYZ();
+  const double width = kSweepWidthShare * resolution;
+  const std::vector<double> ts = CurveBreaks(c, t0, t1);
+  const int p = c->Degree();
+  for (size_t i = 0; i + 1 < ts.size(); ++i) {
+    const double tc = 0.5 * (ts[i] + ts[i + 1]), vc = 0.5 * width;
+    std::vector<gp_XYZ> q;
+    std::vector<double> w;
+    CurveTaylor(c, tc, q, w);
+    Span span = EmptySpan(p, 1, tc, vc, c->IsRational());
+    for (int k = 0; k <= p; ++k) {
+      span.num.At(k, 0) = q[k] + D * (vc * w[k]);
+      span.num.At(k, 1) = D * w[k];
+      span.weight.At(k, 0) = gp_XYZ(w[k], 0.0, 0.0);
+    }
+    span.u0 = ts[i];
+    span.u1 = ts[i + 1];
+    span.v0 = 0.0;
+    span.v1 = width;
+    spans.push_back(span);
+  }
+  return true;
+}
+
+// A surface of revolution: the profile C(V) turned by the rational
+// quadratic arc of a quarter turn, (cos, sin) = (c(t), s(t)) / w(t), over a
+// small angle from the profile's own meridian (the curvatures do not change
+// along the parallels).
+bool RevolutionSpans(const Handle(Geom_SurfaceOfRevolution)& s, double V0, double V1, double resolution,
+                     std::vector<Span>& spans) {
+  Handle(Geom_BSplineCurve) c;
+  double t0 = 0.0, t1 = 0.0;
+  if (!SplineOf(s->BasisCurve(), V0, V1, c, t0, t1)) return false;
+  const gp_XYZ O = s->Axis().Location().XYZ(), a = s->Axis().Direction().XYZ();
+  // The widest reach from the axis, by the poles' hull.
+  double reach = 0.0;
+  for (int i = 1; i <= c->NbPoles(); ++i) {
+    const gp_XYZ r = c->Pole(i).XYZ() - O;
+    reach = std::max(reach, (r - a * r.Dot(a)).Modulus());
+  }
+  const double r2 = std::sqrt(2.0);
+  // Power coefficients of c, s and w in t.
+  const double cc[3] = {1.0, r2 - 2.0, 1.0 - r2}, sc[3] = {0.0, r2, 1.0 - r2}, wc[3] = {1.0, r2 - 2.0, 2.0 - r2};
+  const double width = std::min(1.0, kSweepWidthShare * resolution / (reach + resolution));
+  const double tc = 0.5 * width;
+  auto taylor = [tc](const double k[3], double out[3]) {
+    out[0] = k[0] + k[1] * tc + k[2] * tc * tc;
+    out[1] = k[1] + 2.0 * k[2] * tc;
+    out[2] = k[2];
+  };
+  double ct[3], st[3], wt[3];
+  taylor(cc, ct);
+  taylor(sc, st);
+  taylor(wc, wt);
+  const std::vector<double> vs = CurveBreaks(c, t0, t1);
+  const int q = c->Degree();
+  for (size_t j = 0; j + 1 < vs.size(); ++j) {
+    const double vc = 0.5 * (vs[j] + vs[j + 1]);
+    std::vector<gp_XYZ> Q;
+    std::vector<double> w;
+    CurveTaylor(c, vc, Q, w);
+    Span span = EmptySpan(2, q, tc, vc, true);
+    for (int l = 0; l <= q; ++l) {
+      const gp_XYZ P = Q[l] - O * w[l];
+      const gp_XYZ axial = a * P.Dot(a), perp = P - axial, cross = a.Crossed(P);
+      for (int i = 0; i <= 2; ++i) {
+        span.num.At(i, l) = (O * w[l] + axial) * wt[i] + perp * ct[i] + cross * st[i];
+        span.weight.At(i, l) = gp_XYZ(wt[i] * w[l], 0.0, 0.0);
+      }
+    }
+    span.u0 = 0.0;
+    span.u1 = width;
+    span.v0 = vs[j];
+    span.v1 = vs[j + 1];
+    spans.push_back(span);
+  }
+  return true;
+}
+
+// The spans of the surface over the OCCT box: false for the kinds that are
+// not rational piece by piece.
+bool SurfaceSpans(const FocalSurface& fs, double U0, double U1, double V0, double V1, std::vector<Span>& spans,
+                  bool& ownParameters) {
+  ownParameters = false;
+  Handle(Geom_Surface) s = fs.occt;
+  while (Handle(Geom_RectangularTrimmedSurface) t = Handle(Geom_RectangularTrimmedSurface)::DownCast(s))
+    s = t->BasisSurface();
+  if (Handle(Geom_SurfaceOfLinearExtrusion) e = Handle(Geom_SurfaceOfLinearExtrusion)::DownCast(s))
+    return ExtrusionSpans(e, U0, U1, fs.resolution, spans);
+  if (Handle(Geom_SurfaceOfRevolution) r = Handle(Geom_SurfaceOfRevolution)::DownCast(s))
+    return RevolutionSpans(r, V0, V1, fs.resolution, spans);
+  HomogeneousSurface h;
+  if (!HomogeneousOf(s, h)) return false;
+  ownParameters = true;
+  std::vector<double> us{U0, U1}, vs{V0, V1};
+  if (Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(s)) {
+    us = SpanBreaks(bs->UKnots(), bs->IsUPeriodic(), bs->IsUPeriodic() ? bs->UPeriod() : 0.0, U0, U1);
+    vs = SpanBreaks(bs->VKnots(), bs->IsVPeriodic(), bs->IsVPeriodic() ? bs->VPeriod() : 0.0, V0, V1);
+  }
+  for (size_t i = 0; i + 1 < us.size(); ++i)
+    for (size_t j = 0; j + 1 < vs.size(); ++j) {
+      const double uc = 0.5 * (us[i] + us[i + 1]), vc = 0.5 * (vs[j] + vs[j + 1]);
+      Span span;
+      span.num = SpanPatch(h.num, h.p, h.q, uc, vc);
+      span.rational = h.rational;
+      if (h.rational) span.weight = SpanPatch(h.weight, h.p, h.q, uc, vc);
+      span.u0 = us[i];
+      span.u1 = us[i + 1];
+      span.v0 = vs[j];
+      span.v1 = vs[j + 1];
+      spans.push_back(span);
+    }
+  return true;
+}
+
+// ---- Sides that do not bend
+//
+// Where the side's largest curvature is 0 (a cylinder's rulings, a flat
+// stretch), its bound over a piece never settles under the limit by
+// interval arithmetic alone. The second fundamental form times W^4 |n| is
+// a polynomial of the homogeneous form H = (N, W):
+// S_ij . (S_u x S_v) W^4 = -det[H, H_u, H_v, H_ij], exactly 0 where the
+// surface has no bend, and so bounded tightly over a piece.
+
+// A polynomial in (du, dv) about a span's centre, coefficient (i, j) of
+// du^i dv^j.
+struct Poly2 {
+  int p = 0, q = 0;
+  std::vector<double> c;
+  double& At(int i, int j) { return c[i * (q + 1) + j]; }
+  double At(int i, int j) const { return c[i * (q + 1) + j]; }
+};
+
+Poly2 Zero2(int p, int q) {
+  Poly2 r;
+  r.p = p;
+  r.q = q;
+  r.c.assign((p + 1) * (q + 1), 0.0);
+  return r;
+}
+
+Poly2 Times(const Poly2& a, const Poly2& b) {
+  Poly2 r = Zero2(a.p + b.p, a.q + b.q);
+  for (int i = 0; i <= a.p; ++i)
+    for (int j = 0; j <= a.q; ++j) {
+      const double x = a.At(i, j);
+      if (x == 0.0) continue;
+      for (int k = 0; k <= b.p; ++k)
+        for (int l = 0; l <= b.q; ++l) r.At(i + k, j + l) += x * b.At(k, l);
+    }
+  return r;
+}
+
+Poly2 Plus(const Poly2& a, const Poly2& b, double s = 1.0) {
+  Poly2 r = Zero2(std::max(a.p, b.p), std::max(a.q, b.q));
+  for (int i = 0; i <= a.p; ++i)
+    for (int j = 0; j <= a.q; ++j) r.At(i, j) += a.At(i, j);
+  for (int i = 0; i <= b.p; ++i)
+    for (int j = 0; j <= b.q; ++j) r.At(i, j) += s * b.At(i, j);
+  return r;
+}
+
+Poly2 Derived(const Poly2& a, int du, int dv) {
+  Poly2 r = a;
+  for (int n = 0; n < du; ++n) {
+    Poly2 d = Zero2(std::max(0, r.p - 1), r.q);
+    for (int i = 1; i <= r.p; ++i)
+      for (int j = 0; j <= r.q; ++j) d.At(i - 1, j) = i * r.At(i, j);
+    if (r.p == 0) d = Zero2(0, r.q);
+    r = d;
+  }
+  for (int n = 0; n < dv; ++n) {
+    Poly2 d = Zero2(r.p, std::max(0, r.q - 1));
+    for (int i = 0; i <= r.p; ++i)
+      for (int j = 1; j <= r.q; ++j) d.At(i, j - 1) = j * r.At(i, j);
+    if (r.q == 0) d = Zero2(r.p, 0);
+    r = d;
+  }
+  return r;
+}
+
+// The range of the polynomial over |du - su| <= hu, |dv - sv| <= hv.
+Iv RangeOver(const Poly2& a, double su, double sv, double hu, double hv) {
+  Poly2 b = a;
+  for (int j = 0; j <= b.q; ++j)
+    for (int k = 0; k < b.p; ++k)
+      for (int i = b.p - 1; i >= k; --i) b.At(i, j) += su * b.At(i + 1, j);
+  for (int i = 0; i <= b.p; ++i)
+    for (int k = 0; k < b.q; ++k)
+      for (int j = b.q - 1; j >= k; --j) b.At(i, j) += sv * b.At(i, j + 1);
+  double spread = 0.0;
+  for (int i = 0; i <= b.p; ++i)
+    for (int j = 0; j <= b.q; ++j)
+      if (i + j > 0) spread += std::fabs(b.At(i, j)) * std::pow(hu, i) * std::pow(hv, j);
+  return {b.At(0, 0) - spread, b.At(0, 0) + spread};
+}
+
+// det[a, b, c, d] of four columns of four polynomials each, by Laplace's
+// expansion on the first two.
+Poly2 Det4(const Poly2 a[4], const Poly2 b[4], const Poly2 c[4], const Poly2 d[4]) {
+  static const int kPairs[6][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
+  static const double kSigns[6] = {1.0, -1.0, 1.0, 1.0, -1.0, 1.0};
+  Poly2 r = Zero2(0, 0);
+  for (int k = 0; k < 6; ++k) {
+    const int i = kPairs[k][0], j = kPairs[k][1];
+    const int m = kPairs[5 - k][0], n = kPairs[5 - k][1];
+    const Poly2 top = Plus(Times(a[i], b[j]), Times(a[j], b[i]), -1.0);
+    const Poly2 bottom = Plus(Times(c[m], d[n]), Times(c[n], d[m]), -1.0);
+    r = Plus(r, Times(top, bottom), kSigns[k]);
+  }
+  return r;
+}
+
+// W^4 S_ij . (S_u x S_v) for (ij) = (uu), (uv), (vv), and W, about the
+// span's centre.
+struct BendPolys {
+  Poly2 form[3];
+  Poly2 weight;
+};
+
+BendPolys BendOf(const Span& span) {
+  const int p = span.num.p, q = span.num.q;
+  Poly2 h[4];
+  for (int k = 0; k < 4; ++k) h[k] = Zero2(p, q);
+  for (int i = 0; i <= p; ++i)
+    for (int j = 0; j <= q; ++j) {
+      const gp_XYZ& n = span.num.At(i, j);
+      h[0].At(i, j) = n.X();
+      h[1].At(i, j) = n.Y();
+      h[2].At(i, j) = n.Z();
+      h[3].At(i, j) = span.rational ? span.weight.At(i, j).X() : (i + j == 0 ? 1.0 : 0.0);
+    }
+  Poly2 hu[4], hv[4], huu[4], huv[4], hvv[4];
+  for (int k = 0; k < 4; ++k) {
+    hu[k] = Derived(h[k], 1, 0);
+    hv[k] = Derived(h[k], 0, 1);
+    huu[k] = Derived(h[k], 2, 0);
+    huv[k] = Derived(h[k], 1, 1);
+    hvv[k] = Derived(h[k], 0, 2);
+  }
+  BendPolys b;
+  const Poly2* second[3] = {huu, huv, hvv};
+  for (int e = 0; e < 3; ++e) {
+    b.form[e] = Det4(h, hu, hv, second[e]);
+    for (double& x : b.form[e].c) x = -x;
+  }
+  b.weight = h[3];
+  return b;
+}
+
+// True when no principal curvature of the side exceeds `limit` on the
+// piece, by the matrix side II - limit I scaled by |n| (n = S_u x S_v) with
+// its form from the polynomials above: negative semi-definite when both
+// diagonal entries are at most 0 and the off-diagonal one's square at most
+// their product.
+bool BendsNoMoreThan(const Span& span, const BendPolys& bend, const PieceDerivatives& pd, const Piece& p,
+                     double side, double limit) {
+  if (!pd.bounded) return false;
+  const double su = p.u0 + pd.hu - span.num.uc, sv = p.v0 + pd.hv - span.num.vc;
+  const Iv w = RangeOver(bend.weight, su, sv, pd.hu, pd.hv);
+  if (!(w.lo > 0.0)) return false;
+  const Iv w4 = Sqr(Sqr(w));
+  Vec3<Gv> g[5];
+  FirstAndSecond(pd, false, g);
+  const Vec3<Iv> a{g[0].x.v, g[0].y.v, g[0].z.v}, b{g[1].x.v, g[1].y.v, g[1].z.v};
+  const Iv E = Norm2(a), F = Dot(a, b), G = Norm2(b);
+  const Iv n = Sqrt(Norm2(Cross(a, b)));
+  const Iv first[3] = {E, F, G};
+  Iv m[3];
+  for (int e = 0; e < 3; ++e)
+    m[e] = side * (RangeOver(bend.form[e], su, sv, pd.hu, pd.hv) / w4) - limit * (n * first[e]);
+  return m[0].hi <= 0.0 && m[2].hi <= 0.0 && Sqr(Mag(m[1])) <= m[0].hi * m[2].hi;
+}
+
+// ---- The certified search
+
+// Halvings of a span that show it regular before it counts as touching a
+// pole.
+const int kRegularDepth = 6;
+
+// True when the normal Su x Sv keeps away from zero over the span: each
+// piece is quartered until its normal at the centre is longer than its
+// change over the piece, or its box keeps away from zero. A span where some piece still cannot tell at
+// 1 / 2^kRegularDepth of the span's size holds a pole or a collapsed
+// border, around which the derivatives bound the curvature too loosely to
+// decide.
+bool RegularSpan(const Span& span, const Piece& whole) {
+  std::vector<Piece> stack{whole};
+  while (!stack.empty()) {
+    const Piece p = stack.back();
+    stack.pop_back();
+    const PieceDerivatives d = DerivativesOver(span, p);
+    if (!d.bounded) {
+      if (p.depth - whole.depth >= kRegularDepth) return false;
+      Piece quarters[4];
+      Quarter(p, quarters);
+      for (const Piece& q : quarters) stack.push_back(q);
+      continue;
+    }
+    Vec3<Gv> g[5];
+    FirstAndSecond(d, false, g);
+    const Vec3<Gv> n = Cross(g[0], g[1]);
+    const gp_XYZ nc = d.at[0].Crossed(d.at[1]);
+    const double change[3] = {Mag(n.x.du) * d.hu + Mag(n.x.dv) * d.hv, Mag(n.y.du) * d.hu + Mag(n.y.dv) * d.hv,
+                              Mag(n.z.du) * d.hu + Mag(n.z.dv) * d.hv};
+    if (nc.Modulus() > std::sqrt(Sqr(change[0]) + Sqr(change[1]) + Sqr(change[2])) || Positive(Norm2(n))) continue;
+    if (p.depth - whole.depth >= kRegularDepth) return false;
     Piece quarters[4];
     Quarter(p, quarters);
     for (const Piece& q : quarters) stack.push_back(q);
   }
+  return true;
 }
 
-// The largest side curvature over the box: the searches above, then a
+
+int Split(const Span& span, const Piece& p, double resolution, Piece out[4]) {
+  return SplitBox([&](double u, double v) { return SpanValue(span, u, v); }, p, resolution, out);
+}
+
+// Pieces a search may bound before it answers with what it holds, and
+// the deepest halving of a span.
+const int kMostPieces = 200000;
+const int kMostSplits = 64;
+
+// Branch and bound over the spans, the piece of the largest bound first.
+// A piece is settled once its bound is within the accuracy the resolution
+// asks of the centre's distance (resolution x k^2) of the best value found
+// (each centre is a value of the surface), or once the matrix test shows
+// nothing above that. A piece whose derivatives give no bound (it touches
+// a pole or a collapsed border) is split down to the resolution, where it
+// counts by its centre: a pole sets no threshold. Should the work run out
+// with pieces open, the largest bound left is the answer (conservative):
+// `open` is that bound, kNoCurvature when every piece settled.
+void CertifiedSearch(const FocalSurface& fs, const std::vector<Span>& spans, bool ownParameters, double U0, double U1,
+                     double V0, double V1, double side, double resolution, BestNode& best, int& bestSpan,
+                     double& open) {
+  open = kNoCurvature;
+  auto lower = [](const Piece& a, const Piece& b) { return a.bound < b.bound; };
+  std::priority_queue<Piece, std::vector<Piece>, decltype(lower)> queue(lower);
+  std::vector<BendPolys> bends;
+  for (const Span& span : spans) bends.push_back(BendOf(span));
+  auto consider = [&](Piece p) {
+    double centre = kSingular;
+    BoundOverPiece(DerivativesOver(spans[p.span], p), side, centre, p.bound, &p.prefer);
+    if (std::isnan(p.bound)) p.bound = kSingular;
+    const double k0 = best.k;
+    best.Offer(centre, 0.5 * (p.u0 + p.u1), 0.5 * (p.v0 + p.v1), p);
+    if (best.k != k0) bestSpan = p.span;
+    queue.push(p);
+  };
+  bool nodesOfAll = false;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    const Piece whole{spans[i].u0, spans[i].u1, spans[i].v0, spans[i].v1, 0, static_cast<int>(i), 0.0, 0};
+    if (RegularSpan(spans[i], whole)) {
+      consider(whole);
+    } else if (ownParameters) {
+      const double k0 = best.k;
+      NodeSearch(fs, whole.u0, whole.u1, whole.v0, whole.v1, side, resolution, best);
+      if (best.k != k0) bestSpan = -1;
+    } else {
+      nodesOfAll = true;
+    }
+  }
+  if (nodesOfAll) {
+    const double k0 = best.k;
+    NodeSearch(fs, U0, U1, V0, V1, side, resolution, best);
+    if (best.k != k0) bestSpan = -1;
+  }
+  int work = 0;
+  while (!queue.empty()) {
+    const Piece p = queue.top();
+    queue.pop();
+    const double limit = best.k + resolution * best.k * best.k;
+    if (p.bound <= limit) break;
+    if (++work > kMostPieces) {
+      open = p.bound;
+      break;
+    }
+    if (p.bound != kSingular) {
+      const PieceDerivatives pd = DerivativesOver(spans[p.span], p);
+      if (NoCurvatureAbove(pd, side, limit) || BendsNoMoreThan(spans[p.span], bends[p.span], pd, p, side, limit))
+        continue;
+    }
+    Piece parts[4];
+    const int n = p.depth >= kMostSplits ? 0 : Split(spans[p.span], p, resolution, parts);
+    if (n == 0) {
+      // Too small to split: a bounded piece larger than the resolution
+      // (the depth ran out) answers by its bound.
+      if (p.depth >= kMostSplits && p.bound != kSingular) open = std::max(open, p.bound);
+      continue;
+    }
+    for (int k = 0; k < n; ++k) consider(parts[k]);
+  }
+}
+
+// The side curvature of a span at (u, v) (kSingular where it is not
+// regular).
+double SpanCurvature(const Span& span, double u, double v, double side) {
+  const PieceDerivatives d = DerivativesOver(span, {u, u, v, v, 0, 0, 0.0, 0});
+  const Vec3<double> g[5] = {Of(d.at[0]), Of(d.at[1]), Of(d.at[2]), Of(d.at[3]), Of(d.at[4])};
+  double sH = 0.0, Q = 0.0;
+  if (!RegularAt(d) || !ShapeTerms(g, side, sH, Q)) return kSingular;
+  return sH + Sqrt(Q);
+}
+
+// The largest side curvature over the box: the certified search on the
+// surfaces made of rational spans, a search of the nodes on others; then a
 // climb from the best node to the largest curvature near it.
 double FreeformBound(const FocalSurface& fs, double U0, double U1, double V0, double V1, double side,
                      double resolution) {
   BestNode best{fs.floor};
-  std::vector<PolyPatch> spans;
-  std::vector<Piece> pieces;
-  if (PolynomialSpans(fs, U0, U1, V0, V1, spans, pieces))
-    CertifiedSearch(fs, spans, pieces, side, resolution, best);
-  else
+  std::vector<Span> spans;
+  bool ownParameters = false;
+  if (SurfaceSpans(fs, U0, U1, V0, V1, spans, ownParameters)) {
+    int bestSpan = -1;
+    double open = kNoCurvature;
+    CertifiedSearch(fs, spans, ownParameters, U0, U1, V0, V1, side, resolution, best, bestSpan, open);
+    if (open == kSingular) return 1.0 / resolution;
+    if (best.found && bestSpan >= 0) {
+      // Compass climb inside the best node's span.
+      const Span& span = spans[bestSpan];
+      const double stop = kro_tol::kCurvatureClimbShare * best.size;
+      for (double h = best.h; h > stop;) {
+        bool moved = false;
+        for (int dir = 0; dir < 8; ++dir) {
+          const double a = dir * KROPI / 4.0;
+          const double U = std::min(span.u1, std::max(span.u0, best.u + h * std::cos(a)));
+          const double V = std::min(span.v1, std::max(span.v0, best.v + h * std::sin(a)));
+          const double k = SpanCurvature(span, U, V, side);
+          if (k != kSingular && k > best.k) {
+            best.k = k;
+            best.u = U;
+            best.v = V;
+            moved = true;
+          }
+        }
+        if (!moved) h *= 0.5;
+      }
+    }
+    if (open != kNoCurvature && open > best.k) return open;
+    if (!best.found) return kNoCurvature;
+    if (bestSpan >= 0) return best.k;
+  } else {
     NodeSearch(fs, U0, U1, V0, V1, side, resolution, best);
+  }
   if (!best.found) return kNoCurvature;
   // Compass climb from the best node, inside the box.
   const double stop = kro_tol::kCurvatureClimbShare * best.size;
@@ -722,6 +1372,19 @@ int KROLocalOffsetLimit(const KROSurface* surface, double u, double v, int side,
 int KROOffsetThreshold(const KROSurface* surface, const KROSurLimits& limits, int side, double resolution,
                        double& threshold) {
   threshold = 0.0;
+  // An offset has the focal points of its base, on the same normal: its
+  // threshold is the base's less its own value.
+  if (surface && surface->IsATypeOf(KROTypeOffsetSurface)) {
+    const KROOffsetSurface* o = static_cast<const KROOffsetSurface*>(surface);
+    if (const KROSurface* base = o->GetBaseSurface()) {
+      double t = 0.0;
+      if (!KROOffsetThreshold(base, limits, side, resolution, t)) return 0;
+      threshold = t - o->GetOffsetValue();
+      // Already at the base's centre (an offset made at its collapse).
+      if ((side == 1) != (threshold > 0.0)) threshold = 0.0;
+      return 1;
+    }
+  }
   FocalSurface fs;
   if (!surface || !fs.Load(surface)) return 0;
   const double s = side == 1 ? 1.0 : -1.0;
