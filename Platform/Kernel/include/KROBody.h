@@ -123,4 +123,10 @@ class KRO_KERNEL_EXPORT KROBody : public KROGeometry {
   KROBody() = default;
 };
 
+// The oldest body (smallest persistent tag) that holds the cell, or null
+// when no body holds it (or the cell is null, removed or of another
+// implementation). Read from the domains that hold the cell up to their
+// bodies: the time does not grow with the factory.
+KRO_KERNEL_EXPORT KROBody* KROFirstBodyHoldingCell(const KROCell* cell);
+
 #endif

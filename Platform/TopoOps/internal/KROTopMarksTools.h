@@ -15,7 +15,8 @@ class KROVertex;
 namespace kro_topoops {
 
 // A body holding the cell: `preferred` (then `second`) when it holds it,
-// else the first body of the factory that does; null when none.
+// else the oldest body of the factory that does (found from the cell, not
+// by a scan of the factory); null when none.
 KROBody* KROTopBodyHolding(const KROCell* cell, KROBody* preferred = nullptr, KROBody* second = nullptr);
 
 // The parameter on the edge's curve of a point on it (null: the vertex's

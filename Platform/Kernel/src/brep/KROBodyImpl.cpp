@@ -372,3 +372,14 @@ void BodyImpl::DropLinks() {
 }
 
 }  // namespace kro_kernel
+
+KROBody* KROFirstBodyHoldingCell(const KROCell* cell) {
+  const kro_kernel::CellCore* c = cell ? kro_kernel::CoreOf(cell) : nullptr;
+  if (!c || c->Removed()) return nullptr;
+  std::vector<kro_kernel::BodyImpl*> bodies;
+  kro_kernel::CollectBodies(c, bodies);
+  kro_kernel::BodyImpl* first = nullptr;
+  for (kro_kernel::BodyImpl* b : bodies)
+    if (!b->Removed() && (!first || b->Tag() < first->Tag())) first = b;
+  return first;
+}

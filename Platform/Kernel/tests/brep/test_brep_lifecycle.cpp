@@ -73,6 +73,29 @@ TEST_F(BrepLifecycleTest, ADomainHeldByAnotherBodyStaysWithItsCells) {
   EXPECT_EQ(factory->GetNbObjects(), 0);
 }
 
+// The body of a cell, read from the cell (through its shell, loop, edges):
+// the oldest of the bodies that hold it, whatever the factory holds beside.
+TEST_F(BrepLifecycleTest, TheFirstBodyHoldingACellIsTheOldestLiveOne) {
+  KROBody* before = factory->CreateBody();  // older, holding nothing
+  kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
+  for (KROCell* cell : {static_cast<KROCell*>(c.volume), static_cast<KROCell*>(c.faces[3]),
+                        static_cast<KROCell*>(c.edges[7]), static_cast<KROCell*>(c.vertices[5])})
+    EXPECT_EQ(KROFirstBodyHoldingCell(cell), c.body);
+  // A second holder: the older body answers, then the other once it goes.
+  KROBody* other = factory->CreateBody();
+  other->AddDomain(c.lump);
+  before->AddDomain(c.lump);
+  EXPECT_EQ(KROFirstBodyHoldingCell(c.edges[7]), before);
+  factory->Remove(before, 0);
+  EXPECT_EQ(KROFirstBodyHoldingCell(c.edges[7]), c.body);
+  factory->Remove(c.body, 0);
+  EXPECT_EQ(KROFirstBodyHoldingCell(c.vertices[5]), other);
+  // A cell no body holds, and no cell.
+  KROVertex* loose = other->CreateVertex();
+  EXPECT_EQ(KROFirstBodyHoldingCell(loose), nullptr);
+  EXPECT_EQ(KROFirstBodyHoldingCell(nullptr), nullptr);
+}
+
 TEST_F(BrepLifecycleTest, AFaceTakenOverByAnotherShellStays) {
   kro_fixtures::Cube c = kro_fixtures::BuildCube(factory);
   KROListPtrKROCell base;

@@ -21,12 +21,7 @@ KROBody* KROTopBodyHolding(const KROCell* cell, KROBody* preferred, KROBody* sec
   if (!cell || !cell->GetFactory()) return nullptr;
   for (KROBody* b : {preferred, second})
     if (b && b->GetFactory() == cell->GetFactory() && b->HoldsCell(cell)) return b;
-  KROGeometryVector objects;
-  cell->GetFactory()->GetObjects(objects);
-  for (KROGeometry* o : objects)
-    if (KROBody* b = dynamic_cast<KROBody*>(o))
-      if (b->HoldsCell(cell)) return b;
-  return nullptr;
+  return KROFirstBodyHoldingCell(cell);
 }
 
 int KROTopParamOnEdge(const KROEdge* edge, const KROVertex* vertex, const KROPointOnEdgeCurve* point, double& param) {
