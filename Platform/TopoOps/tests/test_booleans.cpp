@@ -1031,6 +1031,69 @@ TEST_F(AnalyticBooleanTest, ToriInOnePlane) {
   Run(3, make(2.5), make(0), {torus - shared, 2, 0});
 }
 
+// Pairs the invariant harness found (tests/invariants, BooleanVolumes with
+// the seed named): no closed form, so in both orders the union's volume is
+// V(A) + V(B) - V(A n B) and the differences' V(A) - V(A n B).
+struct HarnessPair {
+  const char* seed;
+  std::function<KROBody*(KROGeoFactory*)> first, second;
+};
+
+inline void PrintTo(const HarnessPair& p, std::ostream* os) { *os << p.seed; }
+
+class HarnessPairTest : public AnalyticBooleanTest, public ::testing::WithParamInterface<HarnessPair> {};
+
+TEST_P(HarnessPairTest, VolumesAddUp) {
+  const HarnessPair& p = GetParam();
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(std::string(p.seed) + (order ? ", swapped" : ""));
+    KROBody* a = (order ? p.second : p.first)(f);
+    KROBody* b = (order ? p.first : p.second)(f);
+    const double va = KROBodyChecker::ComputeVolume(a), vb = KROBodyChecker::ComputeVolume(b);
+    KROBody* common = KROTopologicalOperator(f).Inter(a, b);
+    ASSERT_TRUE(common);
+    EXPECT_NO_THROW(common->Check());
+    const double shared = KROBodyChecker::ComputeVolume(common);
+    EXPECT_GT(shared, 0.0);
+    Run(1, a, b, {va + vb - shared, 1, -1}, 1e-5);
+    Run(3, a, b, {va - shared, 1, -1}, 1e-5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, HarnessPairTest,
+    ::testing::Values(
+        // A turned box and a cylinder across a corner of it: the union's one
+        // shell was taken for a cavity (the point tried beyond a face lay
+        // inside the cylinder, past a concave edge) and dropped, the union
+        // left empty.
+        HarnessPair{"seed 206",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(f,
+                                                   KROMathPoint(-2.3792583210759766, 1.6412598509164289,
+                                                                -5.156532526517414),
+                                                   KROMathPoint(2.5011292710943005, 5.0608654615239015,
+                                                                1.7539740315356225),
+                                                   KROMathPoint(-5.5092740138900709, 0.01824445920621165,
+                                                                -2.1428949421881192),
+                                                   KROMathPoint(0.62888642171979381, -3.4378500698136847,
+                                                                -4.7676116158649169))
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-3.8597259698799569, 2.890943323058019, -3.4125901481510934),
+                                 KROMathPoint(-3.4867739762336454, -8.7455433140691525, -1.5519291279285876),
+                                 2.324631939696598)
+                          .body;
+                    }}),
+    [](const ::testing::TestParamInfo<HarnessPair>& info) {
+      std::string n = info.param.seed;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
+
 // What a boolean refuses leaves both operands as they were and nothing new
 // in the factory.
 class RefusedBooleanTest : public AnalyticBooleanTest {

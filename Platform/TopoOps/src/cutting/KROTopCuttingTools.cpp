@@ -343,22 +343,28 @@ std::vector<KROCell*> KROTopBuildVolumes(KROGeoFactory* factory, KROBody* body,
       s.region.push_back(vf);
     }
     // Whether the shell is a cavity: a point just beyond a face along its
-    // outward normal lies inside the region the shell encloses.
+    // outward normal lies inside the region the shell encloses. The point
+    // goes out from two resolutions, so that it stays off the faces the
+    // shell holds near that face (a face's interior point may lie near a
+    // concave edge), and three faces vote.
+    int inside = 0, outside = 0;
     for (size_t i : g) {
       KROSurParam uv;
       KROMathPoint p;
       if (!KROTopInteriorPoint(faces[i].face, tol, uv, p)) continue;
       KROMathVector n = KROTopOutwardNormal(faces[i], uv);
       n.Normalize();
-      s.onShell = p;
+      if (inside + outside == 0) s.onShell = p;
       int answer = 0;
-      for (double step = 100.0 * tol; step >= 2.0 * tol && answer == 0; step *= 0.5) {
+      for (double step = 2.0 * tol; step <= 100.0 * tol && answer == 0; step *= 2.0) {
         s.probe = p + n * step;
         answer = kro_platform::KROPointInVolume(s.region, s.probe, tol);
       }
-      s.cavity = answer == 1;
-      break;
+      if (answer == 1) ++inside;
+      if (answer == -1) ++outside;
+      if (inside + outside == 3) break;
     }
+    s.cavity = inside > outside;
     shells.push_back(std::move(s));
   }
   // Each cavity goes into the smallest outer shell holding it (by volume of
