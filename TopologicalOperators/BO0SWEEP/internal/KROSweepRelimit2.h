@@ -125,6 +125,10 @@ class KROSweepRelimit2 {
   // vertex of them both pieces hold a piece of.
   bool ThroughCells(const kro_brepops::SGraphTrans* transition, const KROListPtrKROCell& cells) const;
   std::vector<int> Select();
+  // The selection of each profile domain's pieces, from that domain's
+  // ends (the choice of the whole graph for one domain or a split sweep),
+  // joined.
+  std::vector<int> SelectEachDomain();
   // No consistent choice: where an Until body that does not separate the
   // ends parted the pieces by position, every piece is kept unless the
   // operation is a union or an intersection (the sweep then never stops

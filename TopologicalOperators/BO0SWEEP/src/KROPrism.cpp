@@ -2,8 +2,12 @@
 // an end offset; the center segment is built here from the two limits.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "KROBody.h"
+#include "KRODynCreate.h"
+#include "KROMathAxis.h"
+#include "KROMathTransformation.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -95,6 +99,8 @@ void KROPrism::CenterExtrapole() {
 
 KROBody* KROPrism::SweepCnt(KROGeoFactory* factory) {
   CenterExtrapole();
+  // Offsets that are not finite numbers bound no prism.
+  if (!std::isfinite(_start) || !std::isfinite(_end)) RaiseInput(10, "TopOpInInvalidGeometry");
   // Offsets kept inside the model space.
   const double bound = factory->GetModelSize() + factory->GetSmallLengthTolerance();
   for (double* t : {&_start, &_end}) {
@@ -145,11 +151,30 @@ KROBody* KROPrism::SweepCnt(KROGeoFactory* factory) {
 
 void KROSweep::LengthAlong(const KROMathPoint& point, const KROMathDirection& direction, double& min,
                            double& max) const {
+  // Measured in the frame of the point and the direction: a moved copy of
+  // the result, whose box along z is the result's extent along the
+  // direction (the world box's shadow on the direction is longer for any
+  // direction off the world axes).
+  const KROMathVector g(direction);
+  KROMathVector first = std::fabs(g.GetX()) < 0.6 ? KROMathVector(1, 0, 0) ^ g : KROMathVector(0, 1, 0) ^ g;
+  first = first * (1.0 / first.Norm());
+  const KROMathVector second = g ^ first;
+  const KROMathTransformation frame =
+      KROMathTransformation::FromAxis(KROMathAxis(point, KROMathDirection(first), KROMathDirection(second),
+                                                  direction))
+          .Inverse();
+  std::unique_ptr<KRODynTransformation> move(KRODynCreateTransformation(_factory, GetResult(), nullptr));
+  if (!move) RaiseInternal(16, "TopOpIntBadGeometry");
+  move->SetReportMode(KRODynTransformation::KRODynReportDefault);
+  move->SetTransformation(frame);
+  move->Run();
+  KROBody* moved = move->GetResult();
+  if (!moved) RaiseInternal(16, "TopOpIntBadGeometry");
   KROMathBox box;
-  GetResult()->GetBoundingBox(box);
-  kro_brepops::BoxRangeOnLine(box, KROMathLine(point, direction), min, max);
-  min += kLengthInset;
-  max -= kLengthInset;
+  moved->GetBoundingBox(box);
+  KROTopologicalOperator(_factory).RemoveBody(moved);
+  min = box.GetMin(2) + kLengthInset;
+  max = box.GetMax(2) - kLengthInset;
 }
 
 bool KROPrism::RelimitsOnGraph() const {

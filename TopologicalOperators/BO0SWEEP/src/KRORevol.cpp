@@ -158,8 +158,11 @@ KRORevol::KRORevol(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& 
     : KROSweep(factory, profile, nullptr, journal), _axis(axis), _start(start), _end(end), _callerStart(start) {
   _type = KROSweepRevolution;
   _existingOff = 0;
-  if (std::fabs(_end - _start - KROPI) <= KROSqrtEpsg) _end = _start + KROPI;
-  if (_end - _start >= 2.0 * KROPI - KROSqrtEpsg) MakeFullTurn();
+  // Angles that are not numbers stay as given, for the run to refuse (an
+  // infinite span would otherwise pass for a full turn).
+  const bool finite = std::isfinite(_start) && std::isfinite(_end);
+  if (finite && std::fabs(_end - _start - KROPI) <= KROSqrtEpsg) _end = _start + KROPI;
+  if (finite && _end - _start >= 2.0 * KROPI - KROSqrtEpsg) MakeFullTurn();
   _givenStart = _start;
   _givenEnd = _end;
   _givenFull = _full;
@@ -309,32 +312,38 @@ void KRORevol::MakeSelfSafe() {
     if (!plane) continue;
     const KROMathVector n(plane->GetNormal());
     if ((n ^ d).Norm() <= kro_tol::AngularResolution(_factory)) RaiseInput(24, "TopOpInProfilePerpendicularToAxis");
-    // The axis in the face's plane with corners on both of its sides
-    // cuts through the face.
-    if (std::fabs(n * d) > kro_tol::AngularResolution(_factory) ||
-        std::fabs((_axis.GetOrigin() - plane->GetOrigin()) * n) > resolution)
-      continue;
+    // The axis' shadow on the face's plane (the axis itself when the plane
+    // holds it): a face with corners or edges on both of its sides is cut
+    // through by the axis, or, in a plane across the axis, pierced by it or
+    // turned over itself (its points either side of the shadow at one
+    // distance from the axis sweep the same circles).
+    const double off = (_axis.GetOrigin() - plane->GetOrigin()) * n;
+    const bool holdsAxis = std::fabs(n * d) <= kro_tol::AngularResolution(_factory) && std::fabs(off) <= resolution;
+    const KROMathPoint shadow = _axis.GetOrigin() - off * n;
+    KROMathVector along = d - (d * n) * n;
+    along = along * (1.0 / along.Norm());
+    KROMathVector across = d ^ n;
+    across = across * (1.0 / across.Norm());
     KROListPtrKROCell corners, sides;
     faces[i]->GetCommonBorderCells(faces[i], corners, 0);
     bool before = false, beyond = false, touch = false;
-    const KROMathVector across = d ^ n;
     for (int32_t k = 1; k <= corners.Size(); ++k) {
       auto* point = static_cast<KROVertex*>(corners[k])->GetPoint();
       if (!point) continue;
-      const double side = (point->GetMathPoint() - _axis.GetOrigin()) * across;
+      const double side = (point->GetMathPoint() - shadow) * across;
       before = before || side < -resolution;
       beyond = beyond || side > resolution;
     }
     // An edge may bulge across the axis between corners on one side.
     faces[i]->GetCommonBorderCells(faces[i], sides, 1);
     for (int32_t k = 1; k <= sides.Size() && !(before && beyond); ++k)
-      EdgeSides(_factory, static_cast<KROEdge*>(sides[k]), _axis.GetOrigin(), d, across, reach, resolution, before,
-                beyond, touch);
+      EdgeSides(_factory, static_cast<KROEdge*>(sides[k]), shadow, along, across, reach, resolution, before, beyond,
+                touch);
     if (before && beyond) RaiseInput(20, "TopOpInAxisProfileIntersection");
     // Touching the axis inside an edge, the face is tangent to it there:
     // a full turn would pinch at that point, and a part of a turn needs the
     // point as a corner of the profile, which is not made here.
-    if (touch) RaiseInput(2, "TopOpInInvalidProfileBody");
+    if (touch && holdsAxis) RaiseInput(2, "TopOpInInvalidProfileBody");
   }
   // The cells on the axis: its vertices there, and the edges between two
   // of them whose middle is on it too.
@@ -506,8 +515,10 @@ void KRORevol::MergeDegenerateCopies() {
 }
 
 KROBody* KRORevol::SweepCnt(KROGeoFactory* factory) {
-  // A revolution of no angle has no volume to make.
-  if (_end - _start < kro_tol::AngularResolution(factory)) RaiseInput(10, "TopOpInInvalidGeometry");
+  // A revolution of no angle, or of an angle that is not a finite number,
+  // has no volume to make.
+  if (!std::isfinite(_start) || !std::isfinite(_end) || _end - _start < kro_tol::AngularResolution(factory))
+    RaiseInput(10, "TopOpInInvalidGeometry");
   if (RelimitsOnGraph()) {
     // Extended towards its limits: a full turn split where the profile
     // lies, or at its start angle when the start is an offset away from

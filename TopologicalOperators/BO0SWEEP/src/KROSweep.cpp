@@ -29,6 +29,7 @@
 #include "KROSimplifyOperator.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepJournal.h"
+#include "KROSweepProfileChecks.h"
 #include "KROSurface.h"
 #include "KROSweepRelimit2.h"
 #include "KROSweepSpec.h"
@@ -788,12 +789,18 @@ KROBody* KROSweep::SweepCnt(KROGeoFactory*) {
 void KROSweep::SetVerifCenter() {
   if (!_center || _center->GetNbDomains() != 1 || _center->GetDomain(1)->GetLowDimension() != 1)
     RaiseInput(8, "TopOpInInvalidCenterDimension");
+  // A center crossing itself is no manifold wire: the sweep would run
+  // through itself.
+  if (kro_brepops::CrossingWire(_factory, _center)) RaiseInput(8, "TopOpInInvalidCenterDimension");
 }
 
 void KROSweep::SetVerifProfile() {
   if (!_profile) RaiseInput(2, "TopOpInInvalidProfileBody");
   for (int32_t i = 1; i <= _profile->GetNbDomains(); ++i)
     if (_profile->GetDomain(i)->GetLowDimension() == 3) RaiseInput(7, "TopOpInInvalidDimension");
+  // A face of no area, or bounded by edges crossing each other, sweeps no
+  // solid.
+  if (kro_brepops::FlatOrCrossingFace(_factory, _profile)) RaiseInput(2, "TopOpInInvalidProfileBody");
 }
 
 void KROSweep::Clear() {

@@ -94,8 +94,7 @@ KROBody* KROSweepRelimit2::Run() {
   StiffenerSetUp();
   Divide();
   GraphConstruct();
-  FindEnds();
-  const std::vector<int> selection = Select();
+  const std::vector<int> selection = SelectEachDomain();
   if (_operand) {
     // Which side of the operand each cell lies on, once; the result is
     // the operand as it was when the kept pieces are all on one side.
@@ -249,6 +248,32 @@ void KROSweepRelimit2::FindEnds() {
 }
 
 // ---------------------------------------------------------------- choice
+
+std::vector<int> KROSweepRelimit2::SelectEachDomain() {
+  const int32_t domains = std::max(_bottomCells.Size(), _topCells.Size());
+  if (_split || domains <= 1) {
+    FindEnds();
+    return Select();
+  }
+  // The pieces of one profile domain's sweep meet none of another's: each
+  // is chosen from its own ends, and the choices are joined.
+  const KROListPtrKROCell bottom = _bottomCells, top = _topCells;
+  std::vector<int> selection;
+  for (int32_t d = 1; d <= domains; ++d) {
+    _bottomCells.RemoveAll();
+    _topCells.RemoveAll();
+    if (d <= bottom.Size() && bottom[d]) _bottomCells.Append(bottom[d]);
+    if (d <= top.Size() && top[d]) _topCells.Append(top[d]);
+    if (!_bottomCells.Size() && !_topCells.Size()) continue;
+    _top = _bottom = -1;
+    FindEnds();
+    for (int e : Select())
+      if (!Holds(selection, e)) selection.push_back(e);
+  }
+  _bottomCells = bottom;
+  _topCells = top;
+  return selection;
+}
 
 int KROSweepRelimit2::IndexOf(const SGraphElem* element) const {
   for (int i = 1; i <= _graph->GetNbElem(); ++i)

@@ -1,6 +1,6 @@
 // Helpers shared by the sweep tests: the body checker's verdict, cell
-// counts, volumes, vertex points, open polylines and the worst gap between
-// an edge's ends, its vertices and its pcurves.
+// counts, volumes, vertex points, open polylines, discs and the worst gap
+// between an edge's ends, its vertices and its pcurves.
 #pragma once
 
 #include <algorithm>
@@ -13,10 +13,15 @@
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROLine.h"
+#include "KROLoop.h"
+#include "KROMathConstants.h"
+#include "KROPCircle.h"
 #include "KROPCurve.h"
+#include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROSolidFixtures.h"
 #include "KROSurface.h"
@@ -108,6 +113,29 @@ inline double WorstGap(KROBody* body, bool withPCurves) {
     }
   }
   return worst;
+}
+
+// The disc of radius r about the origin of the plane (z = 0 by default),
+// bounded by one closed edge (a single vertex at parameter (r, 0)).
+inline KROBody* Disc(KROGeoFactory* f, double r, KROPlane* on = nullptr) {
+  kro_test::Solid s;
+  KROPlane* plane = kro_test::StartPlanarSkin(f, s);
+  if (on) {
+    plane = on;
+    s.faces[0]->SetSurface(on, 1);
+  }
+  KROFace* face = s.faces[0];
+  KROLoop* loop = s.body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v = kro_test::NewVertex(f, s.body);
+  KROPCircle* circle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2.0 * KROPI, plane);
+  KROEdge* e = s.body->CreateEdge();
+  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
+  face->AddBoundingCell(e, 1, loop, circle);
+  loop->Done();
+  s.shell->AddCell(face, 1);
+  s.body->Completed(1, "disc");
+  return s.body;
 }
 
 // A point of the model frame, or turned about (1, 2, 3) by 0.7 rad and

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -33,6 +36,7 @@
 #include "KROPCurve.h"
 #include "KROPLine.h"
 #include "KROPolygon.h"
+#include "KROShell.h"
 #include "KROSolidFixtures.h"
 #include "KROWire.h"
 #include "KROSurface.h"
@@ -61,29 +65,6 @@ KROBody* Rectangle(KROGeoFactory* f, double w, double h) {
       f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
   const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(w, 0), KROSurParam(w, h), KROSurParam(0, h)};
   return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
-// The disc of radius r about the origin of the plane (z = 0 by default),
-// bounded by one closed edge (a single vertex at parameter (r, 0)).
-KROBody* Disc(KROGeoFactory* f, double r, KROPlane* on = nullptr) {
-  kro_test::Solid s;
-  KROPlane* plane = kro_test::StartPlanarSkin(f, s);
-  if (on) {
-    plane = on;
-    s.faces[0]->SetSurface(on, 1);
-  }
-  KROFace* face = s.faces[0];
-  KROLoop* loop = s.body->CreateLoop(1);
-  face->AddDomain(loop);
-  KROVertex* v = kro_test::NewVertex(f, s.body);
-  KROPCircle* circle = f->CreatePCircle(r, KROSurParam(0, 0), 0.0, 2.0 * KROPI, plane);
-  KROEdge* e = s.body->CreateEdge();
-  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(circle)}), v, v);
-  face->AddBoundingCell(e, 1, loop, circle);
-  loop->Done();
-  s.shell->AddCell(face, 1);
-  s.body->Completed(1, "disc");
-  return s.body;
 }
 
 // A valid body with these numbers of faces, edges and vertices.
@@ -156,6 +137,56 @@ TEST_F(PrismTest, CylinderFromADiscOfOneClosedEdge) {
   ExpectCells(result, 3, 3, 2);
   KRODynMassProperties3DPLX mass(result, 1e-9);
   EXPECT_NEAR(mass.GetVolume(), 250.0 * KROPI, 250.0 * KROPI * 1e-7);
+}
+
+// GetLength measures along the given direction, not along the world box's
+// shadow on it: a square drawn normal to an oblique direction and swept 30
+// along it gives (0.1, 29.9) from its corner; a square of the xy-plane
+// swept along (0, 1, 1) reaches 30 + 10 / sqrt 2 along that direction; a
+// torus turned off the world axes reaches its tube's radius either side of
+// its middle plane along its axis.
+TEST_F(PrismTest, LengthAlongTheGivenDirection) {
+  const KROMathVector g = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  KROMathVector u = KROMathVector(0, 0, 1) ^ g;
+  u = u * (1.0 / u.Norm());
+  const KROMathPoint corner(2, -1, 4);
+  KROPlane* normal = factory->CreatePlane(corner, u, g ^ u);
+  const KROSurParam square[4] = {KROSurParam(0, 0), KROSurParam(10, 0), KROSurParam(10, 10), KROSurParam(0, 10)};
+  const double res = factory->GetResolution(0);
+  {
+    KROPrism prism(factory, KROPolygon(factory, normal, square, 4, nullptr), KROMathDirection(g), 0.0, 30.0,
+                   nullptr);
+    prism.Run();
+    double low = 0.0, high = 0.0;
+    prism.GetLength(corner, KROMathDirection(g), low, high);
+    EXPECT_NEAR(low, 0.1, res);
+    EXPECT_NEAR(high, 29.9, res);
+    // Against the direction from the far end: the same span.
+    prism.GetLength(corner + 30.0 * g, KROMathDirection(-1.0 * g), low, high);
+    EXPECT_NEAR(low, 0.1, res);
+    EXPECT_NEAR(high, 29.9, res);
+  }
+  {
+    const KROMathVector d = KROMathVector(0, 1, 1) * (1.0 / std::sqrt(2.0));
+    KROPrism prism(factory, Rectangle(factory, 10, 10), KROMathDirection(d), 0.0, 30.0, nullptr);
+    prism.Run();
+    double low = 0.0, high = 0.0;
+    prism.GetLength(KROMathPoint(0, 0, 0), KROMathDirection(d), low, high);
+    EXPECT_NEAR(low, 0.1, res);
+    EXPECT_NEAR(high, 30.0 + 10.0 / std::sqrt(2.0) - 0.1, res);
+  }
+  {
+    const KROMathPoint centre(1, 2, 3);
+    KROPlane* meridian = factory->CreatePlane(centre + 5.0 * u, u, g);
+    KRORevol revol(factory, Disc(factory, 1.0, meridian),
+                   KROMathAxis(centre, KROMathDirection(u), KROMathDirection(g ^ u), KROMathDirection(g)), 0.0,
+                   2.0 * KROPI, nullptr);
+    revol.Run();
+    double low = 0.0, high = 0.0;
+    revol.GetLength(centre, KROMathDirection(g), low, high);
+    EXPECT_NEAR(low, -0.9, res);
+    EXPECT_NEAR(high, 0.9, res);
+  }
 }
 
 // An open wire is extended at both ends, straight along its end tangents,
@@ -1275,6 +1306,74 @@ INSTANTIATE_TEST_SUITE_P(Limits, PrismToBody,
                                                          1450.0, Until}),
                          [](const ::testing::TestParamInfo<AlongAxisCase>& info) { return std::string(info.param.name); });
 
+// Two squares apart, [0,3]x[0,3] and [5,8]x[0,3] of the plane z = 0, each
+// a skin domain of its own, padded to the block [-1,9]x[-1,4]x[5,8]: every
+// domain rises to the block's near face at Next and Until (2 x 9 x 5) and
+// to its far face at Last (2 x 9 x 8), in place and turned.
+struct DomainsCase {
+  const char* name;
+  KROLimitType type;
+  double volume;
+};
+
+class PrismDomainsToABlock : public OperatorTest,
+                             public ::testing::WithParamInterface<std::tuple<DomainsCase, bool>> {};
+
+TEST_P(PrismDomainsToABlock, KeepsEveryDomain) {
+  const DomainsCase& c = std::get<0>(GetParam());
+  const bool turned = std::get<1>(GetParam());
+  KROPlane* plane = factory->CreatePlane(Placed(KROMathPoint(0, 0, 0), turned),
+                                         PlacedVector(KROMathVector(1, 0, 0), turned),
+                                         PlacedVector(KROMathVector(0, 1, 0), turned));
+  KROBody* profile = factory->CreateBody();
+  for (double x : {0.0, 5.0}) {
+    KROShell* shell = profile->CreateShell(3);
+    profile->AddDomain(shell);
+    KROFace* face = profile->CreateFace();
+    face->SetSurface(plane, 1);
+    KROLoop* loop = profile->CreateLoop(1);
+    face->AddDomain(loop);
+    const double corners[4][2] = {{x, 0}, {x + 3, 0}, {x + 3, 3}, {x, 3}};
+    KROVertex* v[4];
+    for (auto& vertex : v) vertex = kro_test::NewVertex(factory, profile);
+    for (int k = 0; k < 4; ++k) {
+      KROPLine* pl = factory->CreatePLine(KROSurParam(corners[k][0], corners[k][1]),
+                                          KROSurParam(corners[(k + 1) % 4][0], corners[(k + 1) % 4][1]), plane);
+      KROEdge* e = profile->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(factory, {pl}), v[k], v[(k + 1) % 4]);
+      face->AddBoundingCell(e, 1, loop, pl);
+    }
+    loop->Done();
+    shell->AddCell(face, 1);
+  }
+  profile->Completed(1, "two squares apart");
+  ASSERT_EQ(profile->GetNbDomains(), 2);
+  kro_test::Solid block = kro_test::BuildCuboid(factory, Placed(KROMathPoint(-1, -1, 5), turned),
+                                                Placed(KROMathPoint(9, -1, 5), turned),
+                                                Placed(KROMathPoint(-1, 4, 5), turned),
+                                                Placed(KROMathPoint(-1, -1, 8), turned));
+  KROPLXJournalList journal;
+  KROPrism prism(factory, profile, KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), turned)), 0.0, 1.0,
+                 &journal);
+  prism.SetLimit(End, c.type, 0, 0.0, block.body, nullptr, Single, 0);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 2);
+  EXPECT_NEAR(Volume(result), c.volume, c.volume * 1e-7);
+  EXPECT_EQ(Count(block.body, 2), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, PrismDomainsToABlock,
+                         ::testing::Combine(::testing::Values(DomainsCase{"Next", NextAlongAxis, 90.0},
+                                                              DomainsCase{"Until", Until, 90.0},
+                                                              DomainsCase{"Last", LastAlongAxis, 144.0}),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<DomainsCase, bool>>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Turned" : "InPlace");
+                         });
+
 TEST_F(PrismTest, OffsetSweepChecksItsProfileOnly) {
   KROOffst none(factory, nullptr, 2.0, nullptr);
   EXPECT_EQ(kro_test_support::RaisedError([&] { none.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody");
@@ -1294,6 +1393,97 @@ TEST_F(PrismTest, TraceLevelFromText) {
   EXPECT_EQ(KRODebugSweep::ParseLevel("-12"), -12);
   EXPECT_EQ(KRODebugSweep::ParseLevel("12abc"), 0);
   EXPECT_EQ(KRODebugSweep::ParseLevel("99999999999"), 0);
+}
+
+// Shapes that sweep into no solid, refused with the input error of the
+// profile, the center or the angles, before anything is built: faces of
+// no area or whose boundary crosses itself (straight and curved), a center
+// crossing itself, angles and offsets that are not finite numbers. The
+// operands and the factory stay as they were.
+TEST_F(PrismTest, ShapesSweepingIntoNoSolidAreRefused) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const auto polygon = [&](std::vector<KROSurParam> corners) {
+    return KROPolygon(factory, plane, corners.data(), static_cast<int>(corners.size()), nullptr);
+  };
+  // The half disc over [0, 10] whose diameter is bent up to (5, 7), past
+  // the arc's top (5, 5): each bent side crosses the arc.
+  const auto bentHalfDisc = [&]() {
+    kro_test::Solid s;
+    kro_test::StartPlanarSkin(factory, s);
+    s.faces[0]->SetSurface(plane, 1);
+    KROLoop* loop = s.body->CreateLoop(1);
+    s.faces[0]->AddDomain(loop);
+    KROVertex* v[3] = {kro_test::NewVertex(factory, s.body), kro_test::NewVertex(factory, s.body),
+                       kro_test::NewVertex(factory, s.body)};
+    KROCurve* curves[3] = {factory->CreatePCircle(5.0, KROSurParam(5, 0), 0.0, KROPI, plane),
+                           factory->CreatePLine(KROSurParam(0, 0), KROSurParam(5, 7), plane),
+                           factory->CreatePLine(KROSurParam(5, 7), KROSurParam(10, 0), plane)};
+    for (int k = 0; k < 3; ++k) {
+      KROEdge* e = s.body->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(factory, {curves[k]}), v[k], v[(k + 1) % 3]);
+      s.faces[0]->AddBoundingCell(e, 1, loop, curves[k]);
+    }
+    loop->Done();
+    s.shell->AddCell(s.faces[0], 1);
+    s.body->Completed(1, "bent half disc");
+    return s.body;
+  };
+  const KROMathDirection up(KROMathVector(0, 0, 1));
+  struct Refusal {
+    const char* name;
+    std::function<KROBody*()> profile;
+  };
+  const Refusal profiles[] = {
+      {"collinear corners", [&] { return polygon({KROSurParam(0, 0), KROSurParam(5, 0), KROSurParam(10, 0)}); }},
+      {"bow tie",
+       [&] { return polygon({KROSurParam(0, 0), KROSurParam(10, 10), KROSurParam(10, 0), KROSurParam(0, 10)}); }},
+      {"spike", [&] { return polygon({KROSurParam(0, 0), KROSurParam(10, 0), KROSurParam(10, 5), KROSurParam(10, 2)}); }},
+      {"bent half disc", bentHalfDisc},
+  };
+  for (const Refusal& r : profiles) {
+    KROBody* profile = r.profile();
+    const int edges = Count(profile, 1);
+    KROPrism prism(factory, profile, up, 0.0, 5.0, nullptr);
+    const int objects = factory->GetNbObjects();
+    EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidProfileBody")
+        << r.name;
+    EXPECT_EQ(Count(profile, 1), edges) << r.name;
+    EXPECT_EQ(factory->GetNbObjects(), objects) << r.name;
+  }
+  // A square swept along a center whose third leg crosses its first.
+  {
+    KROPlane* start = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1));
+    const KROSurParam corners[4] = {KROSurParam(-1, -1), KROSurParam(1, -1), KROSurParam(1, 1), KROSurParam(-1, 1)};
+    KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
+    KROBody* center = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0),
+                                         KROMathPoint(5, -5, 0)});
+    KROExtruderBySweep extruder(factory);
+    KROSweepDef sweep(factory, profile, center, &extruder, nullptr);
+    const int objects = factory->GetNbObjects();
+    EXPECT_EQ(kro_test_support::RaisedError([&] { sweep.Run(); }), "KROTopOpInError:TopOpInInvalidCenterDimension");
+    EXPECT_EQ(Count(center, 1), 3);
+    EXPECT_EQ(factory->GetNbObjects(), objects);
+  }
+  // Angles and offsets that are not finite numbers: an infinite span is no
+  // full turn.
+  {
+    KROPlane* meridian =
+        factory->CreatePlane(KROMathPoint(5, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+    KROBody* disc = Disc(factory, 1.0, meridian);
+    KROBody* square = Rectangle(factory, 10, 10);
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (const std::pair<double, double>& angles :
+         {std::make_pair(0.0, inf), std::make_pair(-inf, 1.0), std::make_pair(0.0, nan), std::make_pair(nan, 1.0)}) {
+      KRORevol revol(factory, disc, KROMathAxis(), angles.first, angles.second, nullptr);
+      KROPrism prism(factory, square, up, angles.first, angles.second, nullptr);
+      const int objects = factory->GetNbObjects();
+      EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry")
+          << angles.first << " " << angles.second;
+      EXPECT_EQ(kro_test_support::RaisedError([&] { prism.Run(); }), "KROTopOpInError:TopOpInInvalidGeometry")
+          << angles.first << " " << angles.second;
+      EXPECT_EQ(factory->GetNbObjects(), objects);
+    }
+  }
 }
 
 TEST_F(PrismTest, RefusalsBeforeAnythingIsBuilt) {

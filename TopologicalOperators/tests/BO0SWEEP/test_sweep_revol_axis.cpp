@@ -390,3 +390,53 @@ INSTANTIATE_TEST_SUITE_P(Profiles, AxisCorner,
                          CornerName);
 
 }  // namespace
+
+namespace {
+// Faces in a plane tilted 45 degrees from the axis, pierced by it inside
+// them: a square about the piercing point, a disc of radius 2 about (0.5,
+// 0.3) of the plane, and a disc of radius 2 about (-1.5, 0) that the axis
+// pierces at 0.5 from its edge; in place and moved with the axis. Every
+// turn is refused before anything is built: the profile and the factory
+// are as they were.
+class AxisPiercing : public OperatorTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(AxisPiercing, IsRefusedLeavingTheProfile) {
+  const bool moved = std::get<1>(GetParam()) != 0;
+  const KROMathPoint origin = Placed(KROMathPoint(0, 0, 0), moved);
+  KROPlane* plane = factory->CreatePlane(origin, PlacedVector(KROMathVector(1, 0, 0), moved),
+                                         PlacedVector(KROMathVector(0, 1, 1) * (1.0 / std::sqrt(2.0)), moved));
+  KROBody* profile = nullptr;
+  switch (std::get<0>(GetParam())) {
+    case 0:
+      profile = PlanarFace(factory, plane,
+                           {factory->CreatePLine(KROSurParam(-2, -2), KROSurParam(2, -2), plane),
+                            factory->CreatePLine(KROSurParam(2, -2), KROSurParam(2, 2), plane),
+                            factory->CreatePLine(KROSurParam(2, 2), KROSurParam(-2, 2), plane),
+                            factory->CreatePLine(KROSurParam(-2, 2), KROSurParam(-2, -2), plane)});
+      break;
+    case 1:
+      profile =
+          PlanarFace(factory, plane, {factory->CreatePCircle(2.0, KROSurParam(0.5, 0.3), 0.0, 2.0 * KROPI, plane)});
+      break;
+    default:
+      profile =
+          PlanarFace(factory, plane, {factory->CreatePCircle(2.0, KROSurParam(-1.5, 0), 0.0, 2.0 * KROPI, plane)});
+  }
+  const KROMathAxis axis(origin, KROMathDirection(PlacedVector(KROMathVector(1, 0, 0), moved)),
+                         KROMathDirection(PlacedVector(KROMathVector(0, 1, 0), moved)),
+                         KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), moved)));
+  const int edges = Count(profile, 1);
+  for (double angle : {KROPI / 2.0, 2.0 * KROPI}) {
+    KRORevol revol(factory, profile, axis, 0.0, angle, nullptr);
+    const int objects = factory->GetNbObjects();
+    EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "KROTopOpInError:TopOpInAxisProfileIntersection")
+        << angle;
+    EXPECT_EQ(factory->GetNbObjects(), objects) << angle;
+  }
+  EXPECT_EQ(Count(profile, 1), edges);
+  EXPECT_EQ(Defect(profile), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, AxisPiercing, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Values(0, 1)));
+
+}  // namespace

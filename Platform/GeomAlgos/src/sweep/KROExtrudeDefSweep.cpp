@@ -5,6 +5,7 @@
 #include <BndLib_Add3dCurve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2dConvert.hxx>
+#include <Geom_BezierCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Surface.hxx>
@@ -12,6 +13,7 @@
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
+#include <GeomFill_ConstantBiNormal.hxx>
 #include <GeomFill_CorrectedFrenet.hxx>
 #include <GeomFill_Sweep.hxx>
 #include <GeomFill_UniformSection.hxx>
@@ -86,6 +88,11 @@ class TrailAdaptor : public Adaptor3d_Curve {
     T(T.Lower() + 1) = _last;
   }
   Standard_Real Resolution(const Standard_Real r3d) const override { return r3d; }
+  // The approximation cuts the trail where it needs more spans.
+  Handle(Adaptor3d_Curve) Trim(const Standard_Real first, const Standard_Real last,
+                               const Standard_Real) const override {
+    return new TrailAdaptor(_law, _local, first, last);
+  }
   gp_Pnt Value(const Standard_Real U) const override {
     gp_Pnt p;
     D0(U, p);
@@ -113,8 +120,59 @@ class TrailAdaptor : public Adaptor3d_Curve {
   double _first, _last;
 };
 
-Handle(GeomFill_CurveAndTrihedron) MakeLaw(const Handle(Geom_Curve)& geom, double first, double last) {
+// The normal of the plane a spline center lies in (its poles within the
+// resolution of one plane, so the whole curve by its convex hull); a null
+// vector for a spline off every plane, a straight one, or another curve.
+gp_Vec SplinePlane(const Handle(Geom_Curve)& geom, double res) {
+  Handle(Geom_Curve) basis = geom;
+  while (auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(basis)) basis = trimmed->BasisCurve();
+  TColgp_Array1OfPnt poles(1, 1);
+  if (auto spline = Handle(Geom_BSplineCurve)::DownCast(basis)) {
+    poles.Resize(1, spline->NbPoles(), false);
+    spline->Poles(poles);
+  } else if (auto bezier = Handle(Geom_BezierCurve)::DownCast(basis)) {
+    poles.Resize(1, bezier->NbPoles(), false);
+    bezier->Poles(poles);
+  } else {
+    return gp_Vec();
+  }
+  // The widest triangle of the first pole, the farthest one and the pole
+  // farthest from the line through both spans the plane.
+  const gp_Pnt& p0 = poles(poles.Lower());
+  int far = poles.Lower();
+  for (int i = poles.Lower(); i <= poles.Upper(); ++i)
+    if (poles(i).SquareDistance(p0) > poles(far).SquareDistance(p0)) far = i;
+  const gp_Vec chord(p0, poles(far));
+  if (chord.Magnitude() <= res) return gp_Vec();
+  gp_Vec normal;
+  for (int i = poles.Lower(); i <= poles.Upper(); ++i) {
+    const gp_Vec n = chord.Crossed(gp_Vec(p0, poles(i)));
+    if (n.Magnitude() > normal.Magnitude()) normal = n;
+  }
+  if (normal.Magnitude() <= res * chord.Magnitude()) return gp_Vec();
+  normal.Normalize();
+  for (int i = poles.Lower(); i <= poles.Upper(); ++i)
+    if (std::fabs(gp_Vec(p0, poles(i)).Dot(normal)) > res) return gp_Vec();
+  return normal;
+}
+
+// The moving frame along a center curve: the corrected Frenet frame, or
+// along a spline in a plane the frame whose binormal is that plane's
+// normal (the Frenet frame flips at an inflection, where the corrected
+// frame of a plane curve answers it turned half about the tangent), turned
+// as the Frenet frame where the curve enters.
+Handle(GeomFill_CurveAndTrihedron) MakeLaw(const Handle(Geom_Curve)& geom, double first, double last,
+                                           double res = 0.0) {
   Handle(GeomFill_CurveAndTrihedron) law = new GeomFill_CurveAndTrihedron(new GeomFill_CorrectedFrenet());
+  law->SetCurve(new GeomAdaptor_Curve(geom, first, last));
+  if (res <= 0.0) return law;
+  gp_Vec normal = SplinePlane(geom, res);
+  if (normal.Magnitude() == 0.0) return law;
+  gp_Mat m;
+  gp_Vec v;
+  law->D0(first, m, v);
+  if (gp_Vec(m.Column(2)).Dot(normal) < 0.0) normal.Reverse();
+  law = new GeomFill_CurveAndTrihedron(new GeomFill_ConstantBiNormal(normal));
   law->SetCurve(new GeomAdaptor_Curve(geom, first, last));
   return law;
 }
@@ -190,7 +248,8 @@ const KROExtrudeDefSweep::Frames& KROExtrudeDefSweep::GetFrames() const {
     KROCrvLimits lim;
     c->GetLimits(lim);
     const double a = piece.map.ToOCCT(lim.GetLowValue()), b = piece.map.ToOCCT(lim.GetHighValue());
-    piece.law = KROOCCTCall("sweep frame", [&] { return MakeLaw(piece.geom, std::min(a, b), std::max(a, b)); });
+    piece.law =
+        KROOCCTCall("sweep frame", [&] { return MakeLaw(piece.geom, std::min(a, b), std::max(a, b), res); });
     piece.straight = dynamic_cast<KROLine*>(c) != nullptr;
     // The chain enters the piece at its low end when run forwards.
     const double enter = (orientation > 0) == (piece.map.a > 0.0) ? std::min(a, b) : std::max(a, b);
