@@ -17,10 +17,16 @@
 #include "KROBrepOpsExport.h"
 #include "KRODynOperators.h"
 #include "KRODynTypes.h"
+#include "KROListPtr.h"
 
 class KROBody;
+class KROCurve;
 class KROGeoFactory;
+class KROMathAxis;
+class KROMathDirection;
 class KROPLXJournalList;
+class KROPlane;
+KRO_DECLARE_LISTPTR(KROCurve);
 
 // Union, intersection or removal (the first body minus the second) of two
 // solids, into a new body; the inputs stay. Another boolean type raises
@@ -32,4 +38,34 @@ KRO_BREPOPS_EXPORT KRODynBoolean* KRODynCreateBoolean(KROGeoFactory* factory, KR
 extern "C" KRO_BREPOPS_EXPORT KRODynBoolean* KRODynCreateBooleanNUVO(KROGeoFactory* factory,
                                                                      KRODynBooleanType type, KROBody* first,
                                                                      KROBody* second, KROPLXJournalList* journal);
+
+// A prism: the profile curves (chained into one closed wire lying on the
+// plane) filled with a face and swept along the direction. SetLimit's
+// offset limits are the start and end offsets along the direction (0 when
+// not given); Until, Next and Last limits stop at the object given. With
+// SetOperation and SetTrim, GetBooleanResult answers the operation of the
+// swept solid with the trim body (a removal takes the solid from it).
+// When run: TopologicalOperatorsInputError 0x20001 without a direction,
+// 0x20003 for an empty list, a null curve or plane, curves that do not
+// chain or leave the plane; the profile checker's error for an open or
+// crossing profile; 0x20002 for an operation without a trim body.
+KRO_BREPOPS_EXPORT KRODynPrism* KRODynCreatePrism(KROGeoFactory* factory, const KROMathDirection* direction,
+                                                  const KROListPtrKROCurve& curves, KROPlane* plane,
+                                                  KROPLXJournalList* journal);
+extern "C" KRO_BREPOPS_EXPORT KRODynPrism* KRODynCreatePrismNUVO(KROGeoFactory* factory,
+                                                                 const KROMathDirection* direction,
+                                                                 const KROListPtrKROCurve& curves, KROPlane* plane,
+                                                                 KROPLXJournalList* journal);
+
+// A revolution of the profile (as the prism's) about the axis's third
+// direction through its origin, from the start to the end angle (radians).
+// Equal angles raise TopologicalOperatorsInputError 0x20001 when run; the
+// profile as the prism's.
+KRO_BREPOPS_EXPORT KRODynRevol* KRODynCreateRevol(KROGeoFactory* factory, const KROListPtrKROCurve& curves,
+                                                  const KROMathAxis& axis, double start, double end,
+                                                  KROPlane* plane, KROPLXJournalList* journal);
+extern "C" KRO_BREPOPS_EXPORT KRODynRevol* KRODynCreateRevolNUVO(KROGeoFactory* factory,
+                                                                 const KROListPtrKROCurve& curves,
+                                                                 const KROMathAxis& axis, double start, double end,
+                                                                 KROPlane* plane, KROPLXJournalList* journal);
 #endif
