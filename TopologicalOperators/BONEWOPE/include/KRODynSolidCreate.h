@@ -26,6 +26,7 @@ class KROMathAxis;
 class KROMathDirection;
 class KROPLXJournalList;
 class KROPlane;
+class KROSurface;
 KRO_DECLARE_LISTPTR(KROCurve);
 
 // Union, intersection or removal (the first body minus the second) of two
@@ -68,4 +69,15 @@ extern "C" KRO_BREPOPS_EXPORT KRODynRevol* KRODynCreateRevolNUVO(KROGeoFactory* 
                                                                  const KROListPtrKROCurve& curves,
                                                                  const KROMathAxis& axis, double start, double end,
                                                                  KROPlane* plane, KROPLXJournalList* journal);
+
+// The curves where the surface meets the faces of the body, walked with
+// BeginningPCurve and NextPCurve after Run: each a pcurve on the surface,
+// limited to one curve of the intersection (the factory's). No body, no
+// journal. When run: TopologicalOperatorsInputError 0x20001 for a null or
+// removed surface, 0x20002 for a null or removed body.
+KRO_BREPOPS_EXPORT KRODynIntersectionSurBody* KRODynCreateIntersectionSurBody(KROGeoFactory* factory,
+                                                                              KROSurface* surface, KROBody* body,
+                                                                              KROPLXJournalList* journal);
+extern "C" KRO_BREPOPS_EXPORT KRODynIntersectionSurBody* KRODynCreateIntersectionSurBodyNUVO(
+    KROGeoFactory* factory, KROSurface* surface, KROBody* body, KROPLXJournalList* journal);
 #endif
