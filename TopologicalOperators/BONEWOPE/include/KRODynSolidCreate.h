@@ -27,6 +27,8 @@ class KROMathDirection;
 class KROPLXJournalList;
 class KROPlane;
 class KROSurface;
+class KROFace;
+KRO_DECLARE_LISTPTR(KROFace);
 KRO_DECLARE_LISTPTR(KROCurve);
 
 // Union, intersection or removal (the first body minus the second) of two
@@ -80,4 +82,14 @@ KRO_BREPOPS_EXPORT KRODynIntersectionSurBody* KRODynCreateIntersectionSurBody(KR
                                                                               KROPLXJournalList* journal);
 extern "C" KRO_BREPOPS_EXPORT KRODynIntersectionSurBody* KRODynCreateIntersectionSurBodyNUVO(
     KROGeoFactory* factory, KROSurface* surface, KROBody* body, KROPLXJournalList* journal);
+
+// A new body of copies of the faces sewn into shells along the edges they
+// share (the faces' own bodies stay). When run:
+// TopologicalOperatorsInputError 0x20002 for an empty list or a null,
+// removed or foreign face.
+KRO_BREPOPS_EXPORT KRODynShellBody* KRODynCreateShellBody(KROGeoFactory* factory, const KROListPtrKROFace& faces,
+                                                          KROPLXJournalList* journal);
+extern "C" KRO_BREPOPS_EXPORT KRODynShellBody* KRODynCreateShellBodyNUVO(KROGeoFactory* factory,
+                                                                         const KROListPtrKROFace& faces,
+                                                                         KROPLXJournalList* journal);
 #endif
