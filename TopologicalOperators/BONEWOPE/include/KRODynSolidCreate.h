@@ -19,6 +19,8 @@
 #include "KRODynTypes.h"
 #include "KROListPtr.h"
 
+#include "KROGeoOperator.h"
+
 class KROBody;
 class KROCurve;
 class KROGeoFactory;
@@ -92,4 +94,37 @@ KRO_BREPOPS_EXPORT KRODynShellBody* KRODynCreateShellBody(KROGeoFactory* factory
 extern "C" KRO_BREPOPS_EXPORT KRODynShellBody* KRODynCreateShellBodyNUVO(KROGeoFactory* factory,
                                                                          const KROListPtrKROFace& faces,
                                                                          KROPLXJournalList* journal);
+
+// The creators of the operators still to come: each binds as above; the
+// newer modeler's operators keep their inputs and raise KROTopOpIntError 14
+// "TopOpIntNotImplemented" when run, before making anything.
+KRO_BREPOPS_EXPORT KRODynFillet* KRODynCreateFillet(KROGeoFactory* factory, KROBody* body,
+                                                    KROPLXJournalList* journal);
+extern "C" KRO_BREPOPS_EXPORT KRODynFillet* KRODynCreateFilletNUVO(KROGeoFactory* factory, KROBody* body,
+                                                                   KROPLXJournalList* journal);
+KRO_BREPOPS_EXPORT KRODynChamfer* KRODynCreateChamfer(KROGeoFactory* factory, KROBody* body,
+                                                      KROPLXJournalList* journal);
+extern "C" KRO_BREPOPS_EXPORT KRODynChamfer* KRODynCreateChamferNUVO(KROGeoFactory* factory, KROBody* body,
+                                                                     KROPLXJournalList* journal);
+KRO_BREPOPS_EXPORT KRODynDraft* KRODynCreateDraft(KROGeoFactory* factory, KROBody* body, KRODynDraftType type,
+                                                  KROPLXJournalList* journal);
+extern "C" KRO_BREPOPS_EXPORT KRODynDraft* KRODynCreateDraftNUVO(KROGeoFactory* factory, KROBody* body,
+                                                                 KRODynDraftType type, KROPLXJournalList* journal);
+// Inner and outer offsets of the shell's walls.
+KRO_BREPOPS_EXPORT KRODynShell* KRODynCreateShell(KROGeoFactory* factory, KROBody* body, double inner, double outer,
+                                                  KROPLXJournalList* journal);
+extern "C" KRO_BREPOPS_EXPORT KRODynShell* KRODynCreateShellNUVO(KROGeoFactory* factory, KROBody* body, double inner,
+                                                                 double outer, KROPLXJournalList* journal);
+KRO_BREPOPS_EXPORT KRODynThickness* KRODynCreateThickness(KROGeoFactory* factory, KROBody* body,
+                                                          KROPLXJournalList* journal);
+extern "C" KRO_BREPOPS_EXPORT KRODynThickness* KRODynCreateThicknessNUVO(KROGeoFactory* factory, KROBody* body,
+                                                                         KROPLXJournalList* journal);
+
+// Reflect lines of a face seen along a direction at an angle. On the newer
+// modeler the creator is looked up as "KRODynCreateReflectNUVO" in
+// "BrepOps.dll", which exports none until reflect lines come: the lookup
+// failure lines and TopologicalOperatorsInternalError 0x20003.
+KRO_BREPOPS_EXPORT KRODynReflect* KRODynCreateReflect(KROGeoFactory* factory, KROFace* face,
+                                                      const KROMathDirection& direction, double angle,
+                                                      KROSkillValue skill);
 #endif
