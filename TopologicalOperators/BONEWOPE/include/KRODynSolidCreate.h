@@ -22,6 +22,7 @@
 #include "KROGeoOperator.h"
 
 class KROBody;
+class KROGeometry;
 class KROCurve;
 class KROGeoFactory;
 class KROMathAxis;
@@ -94,6 +95,18 @@ KRO_BREPOPS_EXPORT KRODynShellBody* KRODynCreateShellBody(KROGeoFactory* factory
 extern "C" KRO_BREPOPS_EXPORT KRODynShellBody* KRODynCreateShellBodyNUVO(KROGeoFactory* factory,
                                                                          const KROListPtrKROFace& faces,
                                                                          KROPLXJournalList* journal);
+
+// A general sweep of a profile (curves on a plane, faced as the prism's)
+// along a center (curves chained end to end) with the rotation-minimising
+// frame. On the newer modeler the creator is looked up as
+// "KRODynCreateSweepNUVO" in "AdvancedTopoOps.dll". When run: the profile's
+// refusals as the prism's; TopologicalOperatorsInputError 0x20005 for
+// center curves that do not chain; an end profile (curves or plane) raises
+// KROTopOpIntError 14 "TopOpIntNotImplemented".
+KRO_BREPOPS_EXPORT KRODynSweep* KRODynCreateSweep(KROGeoFactory* factory, const KROListPtrKROCurve& center,
+                                                  KROGeometry* reference, const KROListPtrKROCurve& profile,
+                                                  KROPlane* plane, const KROListPtrKROCurve& endProfile,
+                                                  KROPlane* endPlane, KROPLXJournalList* journal);
 
 // The creators of the operators still to come: each binds as above; the
 // newer modeler's operators keep their inputs and raise KROTopOpIntError 14

@@ -144,6 +144,33 @@ Profile MakeProfileFace(KROGeoFactory* factory, const KROListPtrKROCurve& curves
   return profile;
 }
 
+KROBody* MakeCenterWire(KROGeoFactory* factory, const KROListPtrKROCurve& curves) {
+  auto refuse = [](int line) { (new TopologicalOperatorsInputError(0x20005))->Throw(__FILE__, line, nullptr); };
+  const int n = curves.Size();
+  if (n == 0) refuse(__LINE__);
+  for (int i = 1; i <= n; ++i)
+    if (!curves[i] || !factory->IsValidObject(curves[i])) refuse(__LINE__);
+  std::vector<KROCurve*> given(n);
+  curves.FillArray(given.data(), n);
+  try {
+    if (n == 1) {
+      KROWireOperator wire(factory, given[0]);
+      wire.Run();
+      return wire.GetResult();
+    }
+    std::vector<KROCurve*> chained(n);
+    std::vector<int16_t> orientations(n);
+    KROCurvesArrange arrange(n, given.data(), nullptr, factory->GetResolution(), nullptr, KROArrangeChain);
+    arrange.Run();
+    arrange.GetArrangedCurves(chained.data(), orientations.data());
+    KROWireOperator wire(factory, n, chained.data(), orientations.data(), nullptr, KROBodyFreezeOff, nullptr);
+    wire.Run();
+    return wire.GetResult();
+  } catch (KROErrorThrow&) {
+    refuse(__LINE__);
+  }
+}
+
 void RemoveProfile(KROGeoFactory* factory, const Profile& profile, const KROListPtrKROCurve& curves,
                    KROPlane* plane) {
   // The caller's curves and plane stay, used or not: kept by their owner
