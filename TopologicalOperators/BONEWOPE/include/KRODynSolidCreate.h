@@ -108,6 +108,19 @@ KRO_BREPOPS_EXPORT KRODynSweep* KRODynCreateSweep(KROGeoFactory* factory, const 
                                                   KROPlane* plane, const KROListPtrKROCurve& endProfile,
                                                   KROPlane* endPlane, KROPLXJournalList* journal);
 
+// A solid cut by a plane, a surface (within its current limits) or a skin
+// body given with SetSplit, one side kept: type 0 the side the tool's
+// normal points into (a skin's face normals), any other type the other.
+// Cells the tool does not bound are kept and answered by
+// GetUnknownPositionCells; a tool that does not divide the body gives a
+// copy of it, and GetRelimitation then answers 0 (1 after a cut). When run:
+// TopologicalOperatorsInputError 0x20002 for a null, removed or foreign
+// body or skin, 0x20001 without a tool or for a removed one.
+KRO_BREPOPS_EXPORT KRODynSplit* KRODynCreateSplit(KROGeoFactory* factory, KROBody* body, KRODynSplitType type,
+                                                  KROPLXJournalList* journal);
+extern "C" KRO_BREPOPS_EXPORT KRODynSplit* KRODynCreateSplitNUVO(KROGeoFactory* factory, KROBody* body,
+                                                                 KRODynSplitType type, KROPLXJournalList* journal);
+
 // The creators of the operators still to come: each binds as above; the
 // newer modeler's operators keep their inputs and raise KROTopOpIntError 14
 // "TopOpIntNotImplemented" when run, before making anything.
