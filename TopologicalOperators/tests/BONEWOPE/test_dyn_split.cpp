@@ -1,0 +1,94 @@
+// The split of the dynamic layer on the cube [0,10]^3: by a plane, by a
+// cylindrical surface and by a planar skin, each side against its closed
+// form; a plane that misses the body gives a copy; refusals.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KROCylinder.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KRODynSolidCreate.h"
+#include "KROFactoryFailure.h"
+#include "KROMathAxis.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPLXJournalList.h"
+#include "KROPlane.h"
+#include "KROSkinOperator.h"
+#include "KROSolidFixtures.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+class DynSplitTest : public OperatorTest {
+ protected:
+  kro_test::Solid Cube() {
+    return kro_test::BuildCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 10, 0),
+                                 KROMathPoint(0, 0, 10));
+  }
+  double Volume(KROBody* body) {
+    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(body));
+    return mp->GetVolume();
+  }
+  // Splits a fresh cube; answers the kept volume after checking the body.
+  double Split(const std::function<void(KRODynSplit&)>& tool, KRODynSplitType type, unsigned char relimited = 1) {
+    kro_test::Solid cube = Cube();
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynSplit> split(KRODynCreateSplit(factory, cube.body, type, &journal));
+    tool(*split);
+    split->Run();
+    EXPECT_EQ(split->GetRelimitation(), relimited);
+    KROListPtrKROCell unknown;
+    split->GetUnknownPositionCells(unknown);
+    EXPECT_EQ(unknown.Size(), 0);
+    KROBodyChecker checker(split->GetResult());
+    EXPECT_EQ(checker.Run(), 0) << checker.GetMessage();
+    KROTopCheckJournal journalChecker(&journal, split->GetResult(), cube.body, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+    EXPECT_NEAR(Volume(cube.body), 1000.0, 1.0e-9);
+    return Volume(split->GetResult());
+  }
+};
+
+TEST_F(DynSplitTest, APlaneKeepsTheSideItsNormalPointsInto) {
+  KROPlane* z4 = factory->CreatePlane(KROMathPoint(0, 0, 4), KROMathVector(0, 0, 1));
+  EXPECT_NEAR(Split([&](KRODynSplit& s) { s.SetSplit(z4); }, KRODynSplitDefault), 600.0, 1.0e-9);
+  EXPECT_NEAR(Split([&](KRODynSplit& s) { s.SetSplit(z4); }, static_cast<KRODynSplitType>(1)), 400.0, 1.0e-9);
+  // An oblique plane through the centre halves the cube.
+  KROPlane* oblique = factory->CreatePlane(KROMathPoint(5, 5, 5), KROMathVector(1, 2, 3));
+  EXPECT_NEAR(Split([&](KRODynSplit& s) { s.SetSplit(oblique); }, KRODynSplitDefault), 500.0, 1.0e-9);
+  // A plane that misses the body: a copy.
+  KROPlane* above = factory->CreatePlane(KROMathPoint(0, 0, 40), KROMathVector(0, 0, 1));
+  EXPECT_NEAR(Split([&](KRODynSplit& s) { s.SetSplit(above); }, KRODynSplitDefault, 0), 1000.0, 1.0e-9);
+}
+
+TEST_F(DynSplitTest, ACylinderKeepsItsOutsideAndASkinItsSide) {
+  const KROMathAxis axis(KROMathPoint(5, 5, 0));
+  KROCylinder* cylinder = factory->CreateCylinder(axis, 3.0, -1.0, 11.0, 0.0, 2 * kPi);
+  EXPECT_NEAR(Split([&](KRODynSplit& s) { s.SetSplit(static_cast<KROSurface*>(cylinder)); }, KRODynSplitDefault),
+              1000.0 - 90.0 * kPi, 1.0e-7);
+  // The skin x = 3 with its normal along -x.
+  KROPlane* x3 = factory->CreatePlane(KROMathPoint(3, 0, 0), KROMathVector(-1, 0, 0));
+  KROSkinOperator skin(factory, x3, KROMathBox(2, 4, -5, 15, -5, 15));
+  skin.Run();
+  KROBody* skinBody = skin.GetResult();
+  EXPECT_NEAR(Split([&](KRODynSplit& s) { s.SetSplit(skinBody); }, KRODynSplitDefault), 300.0, 1.0e-9);
+}
+
+TEST_F(DynSplitTest, RefusesMissingInputsBeforeMakingAnything) {
+  kro_test::Solid cube = Cube();
+  const std::vector<int32_t> before = KROFactoryLiveTags(factory);
+  std::unique_ptr<KRODynSplit> noTool(KRODynCreateSplit(factory, cube.body, KRODynSplitDefault, nullptr));
+  EXPECT_EQ(kro_test_support::RaisedError([&] { noTool->Run(); }), "TopologicalOperatorsInputError:");
+  std::unique_ptr<KRODynSplit> noBody(KRODynCreateSplit(factory, nullptr, KRODynSplitDefault, nullptr));
+  EXPECT_EQ(kro_test_support::RaisedError([&] { noBody->Run(); }), "TopologicalOperatorsInputError:");
+  EXPECT_EQ(KROFactoryLiveTags(factory), before);
+}
+
+}  // namespace
