@@ -95,6 +95,16 @@ void Move(benchmark::State& state) {
 }
 BENCHMARK(Move)->Name("Move/plate")->Unit(benchmark::kMillisecond);
 
+// The isolation test alone, the first step of a move.
+void Isolated(benchmark::State& state) {
+  Plates& p = OurPlate();
+  for (auto _ : state) {
+    KROBodyMove move(p.factory, p.plate, nullptr);
+    benchmark::DoNotOptimize(move.IsIsolated());
+  }
+}
+BENCHMARK(Isolated)->Name("Isolated/plate")->Unit(benchmark::kMillisecond);
+
 void DynTransform(benchmark::State& state) {
   Plates& p = OurPlate();
   const KROMathTransformation t = KROMathTransformation::Translation(KROMathVector(3, -2, 1));
