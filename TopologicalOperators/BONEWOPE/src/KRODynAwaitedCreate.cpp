@@ -33,11 +33,11 @@ class KRODynSolidFilletPLX : public KRODynFillet {
   int Run() override { RaiseNotYet(__LINE__); }
 
  private:
-  KROBody* _body;
+  [[maybe_unused]] KROBody* _body;
   std::vector<KRODynRemoveFaceFilletRibbon*> _removeFace;
   std::vector<KRODynEdgeFilletRibbon*> _edges;
   std::vector<KRODynFaceFaceFilletRibbon*> _faceFace;
-  bool _previsualization = false;
+  [[maybe_unused]] bool _previsualization = false;
 };
 
 class KRODynSolidChamferPLX : public KRODynChamfer {
@@ -49,9 +49,9 @@ class KRODynSolidChamferPLX : public KRODynChamfer {
   int Run() override { RaiseNotYet(__LINE__); }
 
  private:
-  KROBody* _body;
+  [[maybe_unused]] KROBody* _body;
   std::vector<KRODynChamferRibbon*> _ribbons;
-  bool _previsualization = false;
+  [[maybe_unused]] bool _previsualization = false;
 };
 
 class KRODynSolidDraftPLX : public KRODynDraft {
@@ -67,8 +67,8 @@ class KRODynSolidDraftPLX : public KRODynDraft {
   int Run() override { RaiseNotYet(__LINE__); }
 
  private:
-  KROBody* _body;
-  KRODynDraftType _type;
+  [[maybe_unused]] KROBody* _body;
+  [[maybe_unused]] KRODynDraftType _type;
   std::vector<KRODynDraftDomain*> _domains;
   std::vector<KROGeometry*> _elements;
 };
@@ -82,8 +82,8 @@ class KRODynSolidShellPLX : public KRODynShell {
   int Run() override { RaiseNotYet(__LINE__); }
 
  private:
-  KROBody* _body;
-  double _inner, _outer;
+  [[maybe_unused]] KROBody* _body;
+  [[maybe_unused]] double _inner, _outer;
   KROListPtrKROFace _special, _openings;
 };
 
@@ -96,9 +96,9 @@ class KRODynSolidThicknessPLX : public KRODynThickness {
   int Run() override { RaiseNotYet(__LINE__); }
 
  private:
-  KROBody* _body;
+  [[maybe_unused]] KROBody* _body;
   KROListPtrKROFace _faces;
-  double _offset = 0.0;
+  [[maybe_unused]] double _offset = 0.0;
 };
 
 struct Site {

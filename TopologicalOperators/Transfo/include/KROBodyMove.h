@@ -45,7 +45,12 @@ class KRO_BREPOPS_EXPORT KROBodyMove {
   unsigned char IsIsolated();
 
  private:
-  void FindLinks(KROGeometry* object, int key, int mode);
+  struct Count {
+    int counter;
+    int useCount;
+    int linksBegin, linksEnd;
+  };
+  void FindLinks(KROGeometry* body, std::vector<Count>& counts);
 
   KROBody* _body = nullptr;
   KROGeoFactory* _factory = nullptr;

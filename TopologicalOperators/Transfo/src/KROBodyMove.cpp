@@ -1,12 +1,13 @@
 // Moving a body in place.
 //
-// Isolation: a counter attribute under a fresh key is spread from the body
-// down its links. An object passes one count on to each of its direct links
-// once every one of its own users has been counted (its counter has reached
-// its use count), so a count arrives only from objects that belong wholly
-// to the body. The body is isolated when every object reached ends with a
-// counter equal to its use count; an object used from outside keeps a
-// counter below it, and so do the objects below it.
+// Isolation: a counter is spread from the body down its links. An object
+// passes one count on to each of its direct links once every one of its own
+// users has been counted (its counter has reached its use count), so a
+// count arrives only from objects that belong wholly to the body. The body
+// is isolated when every object reached ends with a counter equal to its use
+// count; an object used from outside keeps a counter below it, and so do the
+// objects below it. Each object passes its counts once, in the order objects
+// complete, so the work follows the number of links, not of paths.
 //
 // Move: the objects found are handed to the kernel's transformation manager
 // (geometry moves in place, topology maps to itself), then every image is
@@ -15,7 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROGeoFactory.h"
@@ -92,53 +94,61 @@ void KROBodyMove::Run() {
   boxes.ResetBoxes(_body);
 }
 
-void KROBodyMove::FindLinks(KROGeometry* object, int key, int mode) {
-  const int useCount = object->GetUseCount();
-  int32_t counter = 0;
-  const int hadCounter = object->GetAttribute(key, counter);
-  _linked.push_back(object);
-  if (!hadCounter) object->PutAttribute(key, int32_t(0), mode);
-  std::vector<KROGeometry*> links;
-  object->GetLinks(links, 0);
-  for (KROGeometry* link : links) {
-    int32_t linkCounter = 0;
-    if (!link->GetAttribute(key, linkCounter)) link->PutAttribute(key, int32_t(0), mode);
-    if (counter == useCount && linkCounter < link->GetUseCount()) link->PutAttribute(key, linkCounter + 1, mode);
-    FindLinks(link, key, mode);
+void KROBodyMove::FindLinks(KROGeometry* body, std::vector<Count>& counts) {
+  // Every object the body reaches, once each (its place in _linked is its
+  // index in counts), with its direct links in one flat list.
+  std::unordered_map<KROGeometry*, int> index;
+  std::vector<int> links;  // indices, object after object
+  std::vector<KROGeometry*> direct;
+  auto reach = [&](KROGeometry* object) {
+    auto found = index.emplace(object, static_cast<int>(_linked.size()));
+    if (found.second) {
+      _linked.push_back(object);
+      counts.push_back(Count{0, object->GetUseCount(), 0, 0});
+    }
+    return found.first->second;
+  };
+  reach(body);
+  for (size_t i = 0; i < _linked.size(); ++i) {
+    _linked[i]->GetLinks(direct, 0);
+    const int begin = static_cast<int>(links.size());
+    for (KROGeometry* link : direct) links.push_back(reach(link));
+    counts[i].linksBegin = begin;
+    counts[i].linksEnd = static_cast<int>(links.size());
+  }
+  // Counts spread from the objects all of whose users have been counted,
+  // one per link, each object once.
+  std::vector<int> complete;
+  for (size_t i = 0; i < counts.size(); ++i)
+    if (counts[i].counter == counts[i].useCount) complete.push_back(static_cast<int>(i));
+  while (!complete.empty()) {
+    const Count& from = counts[static_cast<size_t>(complete.back())];
+    complete.pop_back();
+    for (int k = from.linksBegin; k < from.linksEnd; ++k) {
+      Count& c = counts[static_cast<size_t>(links[static_cast<size_t>(k)])];
+      if (c.counter >= c.useCount) continue;
+      if (++c.counter == c.useCount) complete.push_back(links[static_cast<size_t>(k)]);
+    }
   }
 }
 
 unsigned char KROBodyMove::IsIsolated() {
   if (!_factory || !_body || !_factory->IsValidObject(_body)) RaiseMisuse(__LINE__);
-  const int32_t key = KROGiveUniqueAttributeKey();
   _linked.clear();
-  FindLinks(_body, key, 4);
-  {
-    std::unordered_set<KROGeometry*> seen;
-    std::vector<KROGeometry*> unique;
-    for (KROGeometry* object : _linked)
-      if (seen.insert(object).second) unique.push_back(object);
-    _linked.swap(unique);
-  }
-  std::vector<KROGeometry*> shared;
-  for (KROGeometry* object : _linked) {
-    int32_t counter = 0;
-    object->GetAttribute(key, counter);
-    if (counter != object->GetUseCount()) shared.push_back(object);
-  }
+  std::vector<Count> counts;
+  FindLinks(_body, counts);
+  std::vector<size_t> shared;
+  for (size_t i = 0; i < counts.size(); ++i)
+    if (counts[i].counter != counts[i].useCount) shared.push_back(i);
   if (!shared.empty()) {
     KROPLXOutput& out = KROPLXOutput::_std_out;
     out << "--> begin of analysis of KROBodyMove::IsIsolated()" << "\n";
     out << "  Body with Tag " << _body->GetPersistentTag() << " is not isolated because of object(s): " << "\n";
-    for (KROGeometry* object : shared) {
-      int32_t counter = 0;
-      object->GetAttribute(key, counter);
-      out << "   " << object->IsA() << " with Tag " << object->GetPersistentTag()
-          << " - Object UseCount = " << object->GetUseCount() << " & BodyMove Count = " << counter << "\n";
-    }
+    for (size_t i : shared)
+      out << "   " << _linked[i]->IsA() << " with Tag " << _linked[i]->GetPersistentTag()
+          << " - Object UseCount = " << counts[i].useCount << " & BodyMove Count = " << counts[i].counter << "\n";
     out << "<-- end of analysis of KROBodyMove::IsIsolated() with " << static_cast<int>(shared.size())
         << " object(s) listed" << "\n";
   }
-  for (KROGeometry* object : _linked) object->DeleteAttribute(key);
   return shared.empty() ? 1 : 0;
 }

@@ -21,6 +21,8 @@
 #include "KROSolidFixtures.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
+#include "KROPLXJournalObj.h"
+#include "KROPLXLogBook.h"
 
 namespace {
 
@@ -115,6 +117,35 @@ TEST_F(DynBooleanTest, NoFactoryIsAnUnknownBinding) {
       [&] { delete KRODynCreateBoolean(nullptr, KROBoolUnion, nullptr, nullptr, nullptr); });
   EXPECT_EQ(KROPLXOutput::_std_err.EndCapture(), "** GeoOperator Dynamic Binding ERROR : unknown binding \n");
   EXPECT_EQ(raised, "TopologicalOperatorsInternalError:");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DynBooleanTest, WithTheLogBookKeyedTheResultsFacesAreNamedByTheBoolean) {
+  kro_test::Solid a = Box(factory, 0, 10, 0, 10, 0, 10);
+  kro_test::Solid b = Box(factory, 5, 15, 0, 10, 0, 10);
+  KROPLXLogBook::JournalKey = 1;
+  OpenItem();
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynBoolean> op(KRODynCreateBoolean(factory, KROBoolUnion, a.body, b.body, &journal));
+  op->SetOperatorId("Bool_1");
+  op->Run();
+  KROPLXLogBook::CloseItem();
+  KROListPtrKROCell faces;
+  op->GetResult()->GetAllCells(faces, 2);
+  ASSERT_GT(faces.Size(), 0);
+  int named = 0;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    const KROPLXJournalObj* name = GetJournalObj(faces[i]);
+    if (!name) continue;
+    ++named;
+    EXPECT_STREQ(name->GetText(), "Bool_1");
+  }
+  // The four faces the union merged are the boolean's; the two end faces
+  // are the boxes' own, kept with their names (none here).
+  EXPECT_EQ(named, 4);
 }
 
 }  // namespace

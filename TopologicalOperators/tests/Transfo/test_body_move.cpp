@@ -22,6 +22,7 @@
 #include "KROPLXOutput.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROSolidFixtures.h"
+#include "KROTopologicalOperator.h"
 #include "KROTestRaised.h"
 #include "KROVertex.h"
 
@@ -184,6 +185,34 @@ TEST_F(BodyMoveTest, ACylinderWithItsSeamMovesWhole) {
   const Measure m = Measured(cyl.body);
   EXPECT_NEAR(m.volume, 250.0 * kPi / 8.0, 1.0e-9 * 250.0 * kPi);
   EXPECT_LT(m.centre.DistanceTo(t * KROMathPoint(0, 0, 5)), 1.0e-9);
+}
+
+TEST_F(BodyMoveTest, APlateDrilledByTheBooleansMovesOnceItsInputsAreGone) {
+  // The kernel's difference leaves nothing behind that uses the result's
+  // objects: once the plate and the pins are removed, the drilled plate is
+  // isolated and moves whole.
+  KROTopologicalOperator op(factory);
+  KROBody* plate = kro_test::BuildCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(40, 0, 0),
+                                         KROMathPoint(0, 20, 0), KROMathPoint(0, 0, 10))
+                       .body;
+  for (double x : {10.0, 30.0}) {
+    KROBody* pin = kro_test::BuildCylinder(factory, KROMathPoint(x, 10, -1), KROMathPoint(x, 10, 11), 4.0).body;
+    KROBody* drilled = op.Diff(plate, pin);
+    op.RemoveBody(plate);
+    op.RemoveBody(pin);
+    plate = drilled;
+  }
+  KROGeometryVector live;
+  factory->GetObjects(live);
+  for (KROGeometry* g : live)
+    if (g != plate) EXPECT_GT(g->GetUseCount(), 0) << g->IsA() << " " << g->GetPersistentTag();
+  const KROMathTransformation t = KROMathTransformation::Translation(KROMathVector(0, 0, 5));
+  KROBodyMove move(factory, plate, &t);
+  EXPECT_EQ(Captured([&] { EXPECT_EQ(move.IsIsolated(), 1); }), "");
+  Captured([&] { move.Run(); });
+  const Measure m = Measured(plate);
+  EXPECT_NEAR(m.volume, 8000.0 - 2 * 160.0 * kPi, 1.0e-7);
+  EXPECT_LT(m.centre.DistanceTo(KROMathPoint(20, 10, 10)), 1.0e-9);
 }
 
 }  // namespace

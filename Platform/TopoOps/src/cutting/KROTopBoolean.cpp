@@ -42,6 +42,7 @@
 #include "KROTopFaceSplitter.h"
 #include "KROTopSimplify.h"
 #include "KROTopologicalOperator.h"
+#include "KROTypeCodes.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
 #include "KROWire.h"
@@ -102,6 +103,7 @@ class Boolean {
   bool Shared(const KROCell* c) const { return _body[0]->HoldsCell(c) && _body[1]->HoldsCell(c); }
 
   void CollectLyingOn();
+  void RemoveUnusedSince(int32_t mark);
 
   KROTopologicalOperator& _op;
   KROGeoFactory* _f;
@@ -834,6 +836,15 @@ void Boolean::CollectLyingOn() {
   }
 }
 
+void Boolean::RemoveUnusedSince(int32_t mark) {
+  for (int32_t tag = _f->GetLastTag(); tag > mark; --tag) {
+    KROGeometry* g = _f->GetObjectByTag(tag);
+    if (!g || !g->IsValid() || g == _result || g->IsATypeOf(KROTypeBody) || g->GetMode() == 1 || g->GetUseCount() > 0)
+      continue;
+    _f->Remove(g, 1);
+  }
+}
+
 KROBody* Boolean::Run() {
   CheckInput();
   _tol = _f->GetResolution();
@@ -870,6 +881,10 @@ KROBody* Boolean::Run() {
   if (!_lyingOn) KROTopMergeEdges(_f, _result, _journal.get(), &operands);
   CollectLyingOn();
   if (_inter.result) _f->Remove(_inter.result, 0);
+  // The pieces the selection dropped (faces of the cut no domain holds) and
+  // what only they used go: nothing of the result or of the lying-on
+  // answer uses them.
+  if (!_lyingOn) RemoveUnusedSince(made.GetMark());
   made.Commit();
   if (_journal) _op.GetJournal()->InsertJournal(_journal.release());
   _result->Completed(_op.GetFreezeResultBody(), "KROTopBoolean");
