@@ -26,6 +26,10 @@ namespace kro_dyn_solid {
 
 namespace {
 
+[[noreturn]] void RaiseCenter(int line) {
+  (new TopologicalOperatorsInputError(0x20005))->Throw(__FILE__, line, nullptr);
+}
+
 [[noreturn]] void RaiseProfile(int line) {
   (new TopologicalOperatorsInputError(0x20003))->Throw(__FILE__, line, nullptr);
 }
@@ -145,11 +149,10 @@ Profile MakeProfileFace(KROGeoFactory* factory, const KROListPtrKROCurve& curves
 }
 
 KROBody* MakeCenterWire(KROGeoFactory* factory, const KROListPtrKROCurve& curves) {
-  auto refuse = [](int line) { (new TopologicalOperatorsInputError(0x20005))->Throw(__FILE__, line, nullptr); };
   const int n = curves.Size();
-  if (n == 0) refuse(__LINE__);
+  if (n == 0) RaiseCenter(__LINE__);
   for (int i = 1; i <= n; ++i)
-    if (!curves[i] || !factory->IsValidObject(curves[i])) refuse(__LINE__);
+    if (!curves[i] || !factory->IsValidObject(curves[i])) RaiseCenter(__LINE__);
   std::vector<KROCurve*> given(n);
   curves.FillArray(given.data(), n);
   try {
@@ -167,7 +170,7 @@ KROBody* MakeCenterWire(KROGeoFactory* factory, const KROListPtrKROCurve& curves
     wire.Run();
     return wire.GetResult();
   } catch (KROErrorThrow&) {
-    refuse(__LINE__);
+    RaiseCenter(__LINE__);
   }
 }
 
