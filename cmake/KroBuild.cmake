@@ -25,8 +25,8 @@ if(KRO_CCACHE AND KRO_ENV)
   # cache serves compilations that use it only with these sloppinesses (the
   # header is made during the build, and its macros are checked by the
   # compiler itself, which refuses a header built with other ones).
-  set(kro_launcher "${KRO_ENV}" "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
-                   "${KRO_CCACHE}")
+  set(kro_sloppiness pch_defines,time_macros,include_file_mtime,include_file_ctime)
+  set(kro_launcher "${KRO_ENV}" "CCACHE_SLOPPINESS=${kro_sloppiness}" "${KRO_CCACHE}")
   set(CMAKE_C_COMPILER_LAUNCHER ${kro_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${kro_launcher})
 elseif(KRO_CCACHE)
@@ -94,22 +94,71 @@ if(NOT TARGET kro_occt)
   endforeach()
 endif()
 
+# The options a test program's own code is compiled with: a short build, the
+# work the tests run being in the libraries, which keep the build type's
+# optimisation. -O1 keeps the compiler's flow analysis (its warnings) in the
+# optimised build; the sanitizer build, already at -O1 for the libraries,
+# takes the test code at -O0, which halves its compile time. The
+# undefined-behaviour checks stay in the libraries, where the work runs: in a
+# test program's own code (mostly GoogleTest's assertions) they cost a third
+# of its compile time for nothing; the address sanitizer keeps watching it.
+function(_kro_test_options target)
+  if(KRO_SANITIZE STREQUAL "thread")
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+  elseif(KRO_SANITIZE)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0> -fno-sanitize=undefined)
+  else()
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  endif()
+  # GoogleTest's assertion macros expand to an if/else, which gcc takes for a
+  # dangling else under an unbraced if of the test's own.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-dangling-else)
+  endif()
+endfunction()
+
 if(KRO_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
   include(GoogleTest)
-  # GoogleTest's header is a good part of each test file's compile time: with
-  # gcc it is parsed once into a precompiled header that every test program
-  # reuses (same options as theirs). Clang's precompiled headers hold the
-  # build folder's absolute path, so a clone in another folder would miss the
-  # compiler cache: the clang builds parse it in each file.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KRO_SANITIZE)
+  # GoogleTest's header is most of a small test file's compile time: it is
+  # parsed once into a precompiled header that every test program reuses
+  # (same options as theirs).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT KRO_SANITIZE OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_executable(kro_gtest_pch "${CMAKE_CURRENT_LIST_DIR}/KroTestHeader.cpp")
-    # GoogleTest's assertion macros expand to an if/else, which gcc takes for
-    # a dangling else under an unbraced if of the test's own.
-    target_compile_options(kro_gtest_pch PRIVATE $<$<CONFIG:Release>:-O1> -Wno-dangling-else)
+    _kro_test_options(kro_gtest_pch)
     target_link_libraries(kro_gtest_pch PRIVATE GTest::gtest GTest::gtest_main pthread)
     target_precompile_headers(kro_gtest_pch PRIVATE <gtest/gtest.h>)
+  endif()
+  # Clang's header records the folder it was written in, so the compiler
+  # cache, which hashes the header, would miss every test file of a clone in
+  # another folder. The cache reads instead a checksum written beside the
+  # header (its pch_external_checksum setting): of the compiler, of the
+  # header's options less those naming the clone's folders, and of
+  # GoogleTest's text as preprocessed with them; a clone in any folder gets
+  # the same checksum, and any change to what the header holds changes it.
+  if(TARGET kro_gtest_pch AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND KRO_CCACHE)
+    target_compile_options(kro_gtest_pch PRIVATE -Xclang -fno-pch-timestamp)
+    set(kro_pch "${CMAKE_BINARY_DIR}/CMakeFiles/kro_gtest_pch.dir/cmake_pch.hxx.pch")
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" kro_config)
+    set(kro_pch_options "$<TARGET_PROPERTY:kro_gtest_pch,COMPILE_OPTIONS>")
+    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/kro_gtest_pch.options"
+         CONTENT "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${kro_config}} -std=c++${CMAKE_CXX_STANDARD}
+$<JOIN:$<FILTER:${kro_pch_options},EXCLUDE,prefix-map>,\n>
+$<JOIN:$<TARGET_PROPERTY:kro_gtest_pch,COMPILE_DEFINITIONS>,\n>
+")
+    add_custom_command(OUTPUT "${kro_pch}.sum"
+                       COMMAND ${CMAKE_COMMAND} -DCOMPILER=${CMAKE_CXX_COMPILER}
+                               -DOPTIONS=${CMAKE_BINARY_DIR}/kro_gtest_pch.options -DOUT=${kro_pch}.sum
+                               -P ${CMAKE_CURRENT_LIST_DIR}/KroPchChecksum.cmake
+                       DEPENDS "${kro_pch}" "${CMAKE_BINARY_DIR}/kro_gtest_pch.options"
+                               ${CMAKE_CURRENT_LIST_DIR}/KroPchChecksum.cmake
+                       COMMENT "Checksum of the precompiled GoogleTest header")
+    add_custom_target(kro_gtest_pch_checksum DEPENDS "${kro_pch}.sum")
+    add_dependencies(kro_gtest_pch_checksum kro_gtest_pch)
+    set(CMAKE_C_COMPILER_LAUNCHER ${KRO_ENV} "CCACHE_SLOPPINESS=${kro_sloppiness}" CCACHE_PCH_EXTSUM=true
+                                  ${KRO_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
   endif()
 endif()
 
@@ -339,27 +388,13 @@ function(kro_add_tests name)
     return()
   endif()
   add_executable(${name} ${srcs})
-  # A test program's own code is compiled for a short build: the work the
-  # tests run is in the libraries, which keep the build type's optimisation.
-  # -O1 keeps the compiler's flow analysis (its warnings) in the optimised
-  # build; the sanitizer build, already at -O1 for the libraries, takes the
-  # test code at -O0, which halves its compile time. The undefined-behaviour
-  # checks stay in the libraries, where the work runs: in a test program's own
-  # code (mostly GoogleTest's assertions) they cost a third of its compile time
-  # for nothing; the address sanitizer keeps watching it.
-  if(KRO_SANITIZE STREQUAL "thread")
-    target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
-  elseif(KRO_SANITIZE)
-    target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0> -fno-sanitize=undefined)
-  else()
-    target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O1>)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${name} PRIVATE -Wno-dangling-else)
-    endif()
-  endif()
+  _kro_test_options(${name})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main pthread)
   if(TARGET kro_gtest_pch)
     target_precompile_headers(${name} REUSE_FROM kro_gtest_pch)
+  endif()
+  if(TARGET kro_gtest_pch_checksum)
+    add_dependencies(${name} kro_gtest_pch_checksum)
   endif()
   foreach(dep ${A_DEPS})
     if(TARGET ${dep} AND TARGET ${dep}_internal)

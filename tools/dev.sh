@@ -49,8 +49,9 @@ if [ "$mode" = test ] && [ "$sanitize" = 1 ]; then
   # The tests run in the sanitizer build, which is also the one installed and
   # used by the out-of-tree host. The fuzzers are built here too: they link
   # the libraries this build makes (only the parsers they exercise are
-  # compiled into them, with the fuzzer's coverage), so the fuzzing pass needs
-  # no build of its own. Line tables are all a report's stacks need: full
+  # compiled into them, with the fuzzer's coverage; the voxel maps' library
+  # is built with that coverage and its fuzzer links its objects), so the
+  # fuzzing pass needs no build of its own. Line tables are all a report's stacks need: full
   # debug information costs a fifth of the compile time and most of the link
   # time.
   build="${build}-asan"
