@@ -692,9 +692,11 @@ class Builder {
       if (off < q.size()) {
         const bool above = q[0].GetV() > q[off].GetV();
         const bool lower = above == (_turn > 0);
+        // Back down the meridian it came up (a face bounded by a seam
+        // alone) the loop has turned once about the pole.
         const double d = moved.GetU() - before->GetU();
-        if (lower && d > kShare * pu) moved.SetU(moved.GetU() - pu);
-        else if (!lower && d < -kShare * pu) moved.SetU(moved.GetU() + pu);
+        if (lower && d > -kShare * pu) moved.SetU(moved.GetU() - pu);
+        else if (!lower && d < kShare * pu) moved.SetU(moved.GetU() + pu);
       }
     }
     for (KROSurParam& p : q) p.SetParams(p.GetU() + moved.GetU() - from.GetU(), p.GetV() + moved.GetV() - from.GetV());
@@ -799,6 +801,16 @@ class Builder {
   // (its sense against the edge recorded).
   bool MakePCurve(KROSurface* s, UseRec& u, const std::vector<KROSurParam>& q) {
     EdgeRec& e = _edges[u.edge];
+    // An edge whose curve leaves the face's surface at a traced point (a
+    // damaged file: a circle's centre moved off its sphere) is refused, and
+    // never projected: a point of it far from the surface may have a
+    // continuum of nearest places there (the sphere's centre), whose search
+    // has no end.
+    for (size_t k = 0; k < q.size(); ++k) {
+      const double along = static_cast<double>(k) / static_cast<double>(q.size() - 1);
+      const KROMathPoint onEdge = At(e, u.sense > 0 ? along : 1.0 - along);
+      if (s->EvalPoint(q[k].GetU(), q[k].GetV()).DistanceTo(onEdge) > kOffSurface * _res) return false;
+    }
     const KROSurParam& a = q.front();
     const KROSurParam& b = q.back();
     const double cu = b.GetU() - a.GetU(), cv = b.GetV() - a.GetV(), n = std::hypot(cu, cv);
@@ -896,6 +908,9 @@ class Builder {
   // The share of a face's parameter box by which a projection looks beyond it.
   static constexpr double kGrowth = 0.25;
   static constexpr double kQuarter = 0.25;
+  // How far, in resolutions, a traced point of an edge may lie from its
+  // face's surface.
+  static constexpr double kOffSurface = 10.0;
   KROGeoFactory* _f;
   double _res;
   bool _closed = true;  // shells must close
