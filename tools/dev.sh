@@ -23,7 +23,10 @@ cd "$root"
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev ccache pkg-config
           libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+          libocct-data-exchange-dev libocct-ocaf-dev
           libopenvdb-dev libboost-iostreams-dev libboost-dev)
+# OCCT's data exchange serves only the peer programs of the tests and the
+# benchmarks (the STEP reader and writer the exchange is checked against).
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,10 +1,12 @@
 // Bodies exported through the exchange engine: the file read back passes the
 // dictionary's rules, its shells are closed and consistently oriented, its
 // counts are the body's and planar solids keep their volume.
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROTime.h"
 #include "KROTopologicalOperator.h"
@@ -224,6 +226,63 @@ TEST(StepExportFrame, APartCarriesItsManagementData) {
       }
       EXPECT_TRUE(covered) << r.rule << ": #" << inst->GetLabel();
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// What OCCT's STEP reader, run as a program of its own, finds in a file: the
+// volumes of its solids; false when the peer is not built or fails.
+bool PeerVolumes(const std::string& path, std::vector<double>& volumes) {
+#ifdef KRO_OCCT_STEP_PEER
+  volumes.clear();
+  const std::string command = std::string("'") + KRO_OCCT_STEP_PEER + "' '" + path + "'";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return false;
+  char line[256];
+  long count = -1;
+  while (std::fgets(line, sizeof line, out)) {
+    double v = 0;
+    if (std::sscanf(line, "solids %ld", &count) == 1) continue;
+    if (std::sscanf(line, "solid %lf", &v) == 1) volumes.push_back(v);
+  }
+  return pclose(out) == 0 && count == static_cast<long>(volumes.size());
+#else
+  (void)path;
+  (void)volumes;
+  return false;
+#endif
+}
+
+// Our files read by another system: OCCT's reader finds each exported
+// solid with the volume of ours.
+TEST(StepExportPeer, AnotherSystemReadsEachSolidWithItsVolume) {
+#ifndef KRO_OCCT_STEP_PEER
+  GTEST_SKIP() << "OCCT's STEP reader is not installed";
+#endif
+  const struct {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    double volume;
+  } cases[] = {
+      {"cuboid", Cuboid, 6000.0},
+      {"cylinder", Cylinder, 250.0 * KROPI},
+      {"sphere", Sphere, 500.0 * KROPI / 3.0},
+      {"torus", Torus, 180.0 * KROPI * KROPI},
+      {"cube_with_void", CubeWithVoid, 992.0},
+      {"cube_less_cylinder", CubeLessCylinder, 1000.0 - 40.0 * KROPI},
+  };
+  kro_test_support::KROTestTempDir dir("step-export-peer");
+  for (const auto& c : cases) {
+    FactoryScope factory;
+    const std::string base = dir.File(c.name);
+    ASSERT_EQ(ExportBodies({c.make(factory)}, base), S_OK) << c.name;
+    std::vector<double> volumes;
+    ASSERT_TRUE(PeerVolumes(base + ".stp", volumes)) << c.name;
+    ASSERT_EQ(volumes.size(), 1u) << c.name;
+    EXPECT_NEAR(volumes[0], c.volume, c.volume * 1e-9) << c.name;
   }
 }
 
