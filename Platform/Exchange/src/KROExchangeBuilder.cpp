@@ -703,6 +703,25 @@ class Builder {
     return q;
   }
 
+  // Whether the loop's trace turns the way its role asks (an outer loop
+  // counter-clockwise in the parameters, an inner one clockwise), by the
+  // signed area of its traced points. A loop that does not (a torus bounded
+  // by its two seams alone, traced with each seam on the side of the face it
+  // does not bound) is refused rather than made into a face turned inside
+  // out.
+  bool TurnsItsWay(const std::vector<std::vector<KROSurParam>>& trace) const {
+    std::vector<KROSurParam> points;
+    for (const auto& t : trace) points.insert(points.end(), t.begin(), t.end());
+    if (points.size() < 3) return true;
+    double area = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const KROSurParam& a = points[i];
+      const KROSurParam& b = points[(i + 1) % points.size()];
+      area += a.GetU() * b.GetV() - b.GetU() * a.GetV();
+    }
+    return area * _turn >= 0;
+  }
+
   // The last point of a trace off a pole.
   const KROSurParam* Anchor(KROSurface* s, const std::vector<std::vector<KROSurParam>>& trace) const {
     for (auto t = trace.rbegin(); t != trace.rend(); ++t)
@@ -757,6 +776,7 @@ class Builder {
         const KROSurParam* close = last && !Singular(surface, trace.front().front()) ? &trace.front().front() : nullptr;
         trace.push_back(Trace(surface, _edges[lr.uses[k].edge], lr.uses[k].sense, Anchor(surface, trace), close));
       }
+      if ((outer || named) && !TurnsItsWay(trace)) return false;
       double umin = 1e300, vmin = 1e300;
       for (const auto& t : trace)
         for (const KROSurParam& q : t) {

@@ -39,6 +39,10 @@ const OtherFile kFiles[] = {
     {"occt_turned_cylinder", 28.0 * KROPI, 3, 3, 2},
     // Radii 4 and 2 along y, height 6.
     {"occt_cone", 56.0 * KROPI, 3, 3, 2},
+    // A whole sphere bounded by a vertex loop alone comes in bounded by its
+    // seam from pole to pole; a box with such a spherical void of radius 3.
+    {"occt_sphere", 256.0 * KROPI / 3.0, 1, 1, 2},
+    {"occt_box_void", 1000.0 - 36.0 * KROPI, 7, 13, 10},
 };
 
 class StepOtherSystem : public ::testing::TestWithParam<OtherFile> {};
@@ -59,6 +63,19 @@ TEST_P(StepOtherSystem, ASolidComesInWithItsVolumeAndCells) {
   EXPECT_EQ(got.edges, f.edges);
   EXPECT_EQ(got.vertices, f.vertices);
   EXPECT_NEAR(KRODynMassProperties3DPLX(body, 1e-9).GetVolume(), f.volume, f.volume * 1e-9);
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+// A torus of another system bounded by its two seams alone is traced with
+// its seams on the sides of the face they do not bound: its solid is
+// refused and counted, never made inside out.
+TEST(StepOtherSystemTorus, ATorusBoundedByItsSeamsAloneIsRefused) {
+  Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(Fixture("occt_torus").c_str()), KROUnicodeString("stp"),
+                           KROUnicodeString("KROPart"));
+  EXPECT_EQ(engine.RunTranscription(), E_FAIL);
+  EXPECT_EQ(engine.GetFailedCount(), 1);
+  EXPECT_EQ(engine.GetDoc(), nullptr);
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
