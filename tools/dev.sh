@@ -9,8 +9,9 @@
 #                check that the tests left nothing in the temporary directory;
 #             2. the bus client's tests under ThreadSanitizer (clang);
 #             3. the bus parsers, the STEP reader, the member reader, the
-#                older-model reader and the voxel-map reader under libFuzzer,
-#                each for a bounded time (skip with KRO_SKIP_FUZZ=1).
+#                older-model reader (and translation), the voxel-map reader
+#                (and mesh) and the STEP import under libFuzzer, each for a
+#                bounded time (skip with KRO_SKIP_FUZZ=1).
 #             KRO_SKIP_SANITIZE=1 skips passes 1 and 2 and builds and runs
 #             every test in an optimised gcc build instead (-O2, warnings as
 #             errors), with the same check of the installed tree.
@@ -21,8 +22,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev ccache pkg-config
-          libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev libocct-data-exchange-dev
+          libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+          libocct-data-exchange-dev libocct-ocaf-dev
           libopenvdb-dev libboost-iostreams-dev libboost-dev)
+# OCCT's data exchange serves only the peer programs of the tests and the
+# benchmarks (the STEP reader and writer the exchange is checked against).
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -144,15 +148,16 @@ case "$mode" in
           -DKRO_BUILD_EXAMPLES=OFF
       fi
       cmake --build "$fuzz" --target BusClient_fuzz_parsers StepRuntime_fuzz_reader LegacyFileIO_fuzz_reader \
-        Legacy_fuzz_reader SpatialMap_fuzz_reader -j "$jobs"
-      # fuzzer program, seed corpus; the five run side by side, each for its
+        Legacy_fuzz_reader SpatialMap_fuzz_reader IsoShapeExchange_fuzz_import -j "$jobs"
+      # fuzzer program, seed corpus; the six run side by side, each for its
       # own bounded time, and each must end without a crash.
       pids=()
       for f in "BusClient_fuzz_parsers SystemServices/BusClient/fuzz/corpus" \
                "StepRuntime_fuzz_reader Platform/StepRuntime/fuzz/corpus" \
                "LegacyFileIO_fuzz_reader SystemServices/LegacyFileIO/fuzz/corpus" \
                "Legacy_fuzz_reader Platform/Legacy/fuzz/corpus" \
-               "SpatialMap_fuzz_reader Platform/SpatialMap/fuzz/corpus"; do
+               "SpatialMap_fuzz_reader Platform/SpatialMap/fuzz/corpus" \
+               "IsoShapeExchange_fuzz_import STEPIntegratedResources/IsoShapeExchange/fuzz/corpus"; do
         set -- $f
         corpus="$(mktemp -d)"
         # The readers of files write their inputs into a folder of their own
@@ -166,7 +171,8 @@ case "$mode" in
       for p in "${pids[@]}"; do
         wait "$p"
       done
-      echo "[${SECONDS} s] fuzzing (bus parsers, STEP reader, member reader, model reader, voxel-map reader): no crash"
+      echo "[${SECONDS} s] fuzzing (bus parsers, STEP reader, member reader, model reader and translation, voxel-map"\
+           "reader and mesh, STEP import): no crash"
     fi
     ;;
   *)

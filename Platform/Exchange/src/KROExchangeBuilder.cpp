@@ -692,13 +692,34 @@ class Builder {
       if (off < q.size()) {
         const bool above = q[0].GetV() > q[off].GetV();
         const bool lower = above == (_turn > 0);
+        // Back down the meridian it came up (a face bounded by a seam
+        // alone) the loop has turned once about the pole.
         const double d = moved.GetU() - before->GetU();
-        if (lower && d > kShare * pu) moved.SetU(moved.GetU() - pu);
-        else if (!lower && d < -kShare * pu) moved.SetU(moved.GetU() + pu);
+        if (lower && d > -kShare * pu) moved.SetU(moved.GetU() - pu);
+        else if (!lower && d < kShare * pu) moved.SetU(moved.GetU() + pu);
       }
     }
     for (KROSurParam& p : q) p.SetParams(p.GetU() + moved.GetU() - from.GetU(), p.GetV() + moved.GetV() - from.GetV());
     return q;
+  }
+
+  // Whether the loop's trace turns the way its role asks (an outer loop
+  // counter-clockwise in the parameters, an inner one clockwise), by the
+  // signed area of its traced points. A loop that does not (a torus bounded
+  // by its two seams alone, traced with each seam on the side of the face it
+  // does not bound) is refused rather than made into a face turned inside
+  // out.
+  bool TurnsItsWay(const std::vector<std::vector<KROSurParam>>& trace) const {
+    std::vector<KROSurParam> points;
+    for (const auto& t : trace) points.insert(points.end(), t.begin(), t.end());
+    if (points.size() < 3) return true;
+    double area = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const KROSurParam& a = points[i];
+      const KROSurParam& b = points[(i + 1) % points.size()];
+      area += a.GetU() * b.GetV() - b.GetU() * a.GetV();
+    }
+    return area * _turn >= 0;
   }
 
   // The last point of a trace off a pole.
@@ -755,6 +776,7 @@ class Builder {
         const KROSurParam* close = last && !Singular(surface, trace.front().front()) ? &trace.front().front() : nullptr;
         trace.push_back(Trace(surface, _edges[lr.uses[k].edge], lr.uses[k].sense, Anchor(surface, trace), close));
       }
+      if ((outer || named) && !TurnsItsWay(trace)) return false;
       double umin = 1e300, vmin = 1e300;
       for (const auto& t : trace)
         for (const KROSurParam& q : t) {
@@ -799,6 +821,16 @@ class Builder {
   // (its sense against the edge recorded).
   bool MakePCurve(KROSurface* s, UseRec& u, const std::vector<KROSurParam>& q) {
     EdgeRec& e = _edges[u.edge];
+    // An edge whose curve leaves the face's surface at a traced point (a
+    // damaged file: a circle's centre moved off its sphere) is refused, and
+    // never projected: a point of it far from the surface may have a
+    // continuum of nearest places there (the sphere's centre), whose search
+    // has no end.
+    for (size_t k = 0; k < q.size(); ++k) {
+      const double along = static_cast<double>(k) / static_cast<double>(q.size() - 1);
+      const KROMathPoint onEdge = At(e, u.sense > 0 ? along : 1.0 - along);
+      if (s->EvalPoint(q[k].GetU(), q[k].GetV()).DistanceTo(onEdge) > kOffSurface * _res) return false;
+    }
     const KROSurParam& a = q.front();
     const KROSurParam& b = q.back();
     const double cu = b.GetU() - a.GetU(), cv = b.GetV() - a.GetV(), n = std::hypot(cu, cv);
@@ -896,6 +928,9 @@ class Builder {
   // The share of a face's parameter box by which a projection looks beyond it.
   static constexpr double kGrowth = 0.25;
   static constexpr double kQuarter = 0.25;
+  // How far, in resolutions, a traced point of an edge may lie from its
+  // face's surface.
+  static constexpr double kOffSurface = 10.0;
   KROGeoFactory* _f;
   double _res;
   bool _closed = true;  // shells must close

@@ -2,7 +2,8 @@
 // in: odd, the rest is a member file read by gimread; even, the rest is a
 // list of records (a 4-byte little-endian length, then that many bytes)
 // read by gimreadRecords. Nothing may crash; a model read is written back
-// and must read again.
+// and must read again, then its first elements are translated into newer
+// geometry (as curves, surfaces and edges), every translation error caught.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROGeomZimToPyx.h"
 #include "KROLegacyRoutines.h"
+#include "KROLegacyStore.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -33,6 +38,36 @@ void CheckModel(NOVRAModel* model) {
   NOVRAModel* again = nullptr;
   if (gimreadRecords(records, again, error) != 0 || !again) abort();
   NOVRAModel::Close(again);
+}
+
+// The elements translated per model: enough for every kind and its
+// prerequisites, few enough that each input's work stays bounded.
+constexpr int32_t kTranslated = 64;
+
+void Translate(NOVRAModel* model) {
+  KROGeoFactory* factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  try {
+    KROGeomZimToPyx front(model, factory);
+    const int32_t count = static_cast<int32_t>(model->Store().elements.size());
+    for (int32_t n = 1; n <= count && n <= kTranslated; ++n) {
+      int element = n, orientation = 0;
+      long nu = 0, nv = 0;
+      try {
+        front.TransfertCurve(element, orientation);
+      } catch (const KROErrorThrow&) {
+      }
+      try {
+        front.TransfertSurface(element, nu, nv, orientation);
+      } catch (const KROErrorThrow&) {
+      }
+      try {
+        front.TransfertEdge(element, orientation, KROGeomZimToPyx::Default);
+      } catch (const KROErrorThrow&) {
+      }
+    }
+  } catch (const KROErrorThrow&) {
+  }
+  PLXCloseRootContainer(factory);
 }
 
 }  // namespace
@@ -66,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if ((model == nullptr) != (error != 0)) abort();
   if (model) {
     CheckModel(model);
+    Translate(model);
     NOVRAModel::Close(model);
   }
   return 0;

@@ -10,6 +10,7 @@
 #include "KROExchangeMapping.h"
 #include "KROISTEPAPInterface.h"
 #include "KROSTEPInterface.h"
+#include "KROTime.h"
 #include "KROAP203Dictionary.h"
 
 namespace {
@@ -47,6 +48,106 @@ SdaiAppInstance* Wrapper(SdaiModel* model, const char* entity, const char* set, 
   return inst;
 }
 
+// A new instance of the entity with its NAME set.
+SdaiAppInstance* Named(SdaiModel* model, const char* entity, const char* name) {
+  SdaiAppInstance* inst = model->CreateEntityInstance(entity);
+  Put(inst, "NAME", name);
+  return inst;
+}
+
+// The product's categories: a 'detail' of the 'part' category.
+void Categories(SdaiModel* model, SdaiAppInstance* product) {
+  SdaiAppInstance* part = Named(model, "PRODUCT_CATEGORY", "part");
+  SdaiAppInstance* detail = Named(model, "PRODUCT_RELATED_PRODUCT_CATEGORY", "detail");
+  List(detail, "PRODUCTS", {product});
+  SdaiAppInstance* rel = Named(model, "PRODUCT_CATEGORY_RELATIONSHIP", "");
+  Put(rel, "DESCRIPTION", "");
+  Put(rel, "CATEGORY", SdaiPrimitiveH(part));
+  Put(rel, "SUB_CATEGORY", SdaiPrimitiveH(detail));
+}
+
+// The date and time of the export, in UTC as its zero offset states.
+SdaiAppInstance* DateAndTime(SdaiModel* model) {
+  const KROTime now = KROTime::NowUTC();
+  SdaiAppInstance* zone = model->CreateEntityInstance("COORDINATED_UNIVERSAL_TIME_OFFSET");
+  Put(zone, "HOUR_OFFSET", SdaiPrimitiveH(0));
+  Put(zone, "MINUTE_OFFSET", SdaiPrimitiveH(0));
+  PutEnum(zone, "SENSE", "AHEAD");
+  SdaiAppInstance* date = model->CreateEntityInstance("CALENDAR_DATE");
+  Put(date, "DAY_COMPONENT", SdaiPrimitiveH(now.GetDay()));
+  Put(date, "MONTH_COMPONENT", SdaiPrimitiveH(now.GetMonth()));
+  Put(date, "YEAR_COMPONENT", SdaiPrimitiveH(now.GetYear()));
+  SdaiAppInstance* time = model->CreateEntityInstance("LOCAL_TIME");
+  Put(time, "HOUR_COMPONENT", SdaiPrimitiveH(now.GetHour()));
+  Put(time, "MINUTE_COMPONENT", SdaiPrimitiveH(now.GetMinute()));
+  Put(time, "SECOND_COMPONENT", SdaiPrimitiveH(static_cast<double>(now.GetSecond())));
+  Put(time, "ZONE", SdaiPrimitiveH(zone));
+  SdaiAppInstance* dt = model->CreateEntityInstance("DATE_AND_TIME");
+  Put(dt, "DATE_COMPONENT", SdaiPrimitiveH(date));
+  Put(dt, "TIME_COMPONENT", SdaiPrimitiveH(time));
+  return dt;
+}
+
+// The configuration-management data of the product: its classification,
+// approval, dates and the person and organisation in their roles, one
+// person, organisation and date and time serving them all.
+void Management(SdaiModel* model, SdaiAppInstance* product, SdaiAppInstance* formation, SdaiAppInstance* definition,
+                SdaiAppInstance* dateAndTime) {
+  SdaiAppInstance* level = Named(model, "SECURITY_CLASSIFICATION_LEVEL", "unclassified");
+  SdaiAppInstance* classification = Named(model, "SECURITY_CLASSIFICATION", "");
+  Put(classification, "SECURITY_LEVEL", SdaiPrimitiveH(level));
+  Put(classification, "PURPOSE", "");
+  auto dated = [&](const char* role, std::initializer_list<SdaiAppInstance*> items) {
+    SdaiAppInstance* r = Named(model, "DATE_TIME_ROLE", role);
+    SdaiAppInstance* a = model->CreateEntityInstance("CC_DESIGN_DATE_AND_TIME_ASSIGNMENT");
+    Put(a, "ASSIGNED_DATE_AND_TIME", SdaiPrimitiveH(dateAndTime));
+    Put(a, "ROLE", SdaiPrimitiveH(r));
+    List(a, "ITEMS", items);
+  };
+  dated("classification_date", {classification});
+  SdaiAppInstance* approvalRole = model->CreateEntityInstance("APPROVAL_ROLE");
+  Put(approvalRole, "ROLE", "APPROVER");
+  SdaiAppInstance* status = Named(model, "APPROVAL_STATUS", "not_yet_approved");
+  SdaiAppInstance* approval = model->CreateEntityInstance("APPROVAL");
+  Put(approval, "STATUS", SdaiPrimitiveH(status));
+  Put(approval, "LEVEL", "");
+  SdaiAppInstance* person = model->CreateEntityInstance("PERSON");
+  Put(person, "ID", "");
+  Put(person, "LAST_NAME", "");
+  Put(person, "FIRST_NAME", "");
+  SdaiAppInstance* organization = Named(model, "ORGANIZATION", "");
+  Put(organization, "ID", "");
+  Put(organization, "DESCRIPTION", "");
+  SdaiAppInstance* po = model->CreateEntityInstance("PERSON_AND_ORGANIZATION");
+  Put(po, "THE_PERSON", SdaiPrimitiveH(person));
+  Put(po, "THE_ORGANIZATION", SdaiPrimitiveH(organization));
+  auto assigned = [&](const char* role, std::initializer_list<SdaiAppInstance*> items) {
+    SdaiAppInstance* r = Named(model, "PERSON_AND_ORGANIZATION_ROLE", role);
+    SdaiAppInstance* a = model->CreateEntityInstance("CC_DESIGN_PERSON_AND_ORGANIZATION_ASSIGNMENT");
+    Put(a, "ASSIGNED_PERSON_AND_ORGANIZATION", SdaiPrimitiveH(po));
+    Put(a, "ROLE", SdaiPrimitiveH(r));
+    List(a, "ITEMS", items);
+  };
+  assigned("classification_officer", {classification});
+  dated("creation_date", {definition});
+  SdaiAppInstance* approved = model->CreateEntityInstance("CC_DESIGN_APPROVAL");
+  Put(approved, "ASSIGNED_APPROVAL", SdaiPrimitiveH(approval));
+  List(approved, "ITEMS", {classification, formation, definition});
+  SdaiAppInstance* apo = model->CreateEntityInstance("APPROVAL_PERSON_ORGANIZATION");
+  Put(apo, "AUTHORIZED_APPROVAL", SdaiPrimitiveH(approval));
+  Put(apo, "ROLE", SdaiPrimitiveH(approvalRole));
+  Put(apo, "PERSON_ORGANIZATION", SdaiPrimitiveH(po));
+  SdaiAppInstance* adt = model->CreateEntityInstance("APPROVAL_DATE_TIME");
+  Put(adt, "DATED_APPROVAL", SdaiPrimitiveH(approval));
+  Put(adt, "DATE_TIME", SdaiPrimitiveH(dateAndTime));
+  assigned("design_supplier", {formation});
+  assigned("creator", {formation, definition});
+  assigned("design_owner", {product});
+  SdaiAppInstance* classified = model->CreateEntityInstance("CC_DESIGN_SECURITY_CLASSIFICATION");
+  Put(classified, "ASSIGNED_SECURITY_CLASSIFICATION", SdaiPrimitiveH(classification));
+  List(classified, "ITEMS", {formation});
+}
+
 class KROStepAP203 : public KROISTEPAPInterface {
   KRO_DECLARE_CLASS(KROStepAP203)
  public:
@@ -61,8 +162,9 @@ class KROStepAP203 : public KROISTEPAPInterface {
     if (f && mapping) f(mapping);
   }
 
-  // Application context, protocol, product and its definition, and the
-  // representation context in millimetres and radians.
+  // Application context, protocol, product and its definition with their
+  // categories and configuration-management data, the date and time of the
+  // export, and the representation context in millimetres and radians.
   SdaiAppInstance* InitializeContext(SdaiModel* model) override {
     if (!model) return nullptr;
     SdaiAppInstance* ac = model->CreateEntityInstance("APPLICATION_CONTEXT");
@@ -77,12 +179,12 @@ class KROStepAP203 : public KROISTEPAPInterface {
     Put(mc, "FRAME_OF_REFERENCE", SdaiPrimitiveH(ac));
     Put(mc, "DISCIPLINE_TYPE", "mechanical");
     SdaiAppInstance* product = model->CreateEntityInstance("PRODUCT");
-    Put(product, "ID", "");
-    Put(product, "NAME", "");
+    Put(product, "ID", "Part");
+    Put(product, "NAME", "Part");
     Put(product, "DESCRIPTION", "");
     List(product, "PROD_CTX", {mc});
     SdaiAppInstance* pdf = model->CreateEntityInstance("PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE");
-    Put(pdf, "ID", "1");
+    Put(pdf, "ID", "Part");
     Put(pdf, "DESCRIPTION", "");
     Put(pdf, "OF_PRODUCT", SdaiPrimitiveH(product));
     PutEnum(pdf, "MAKE_OR_BUY", "NOT_KNOWN");
@@ -113,8 +215,8 @@ class KROStepAP203 : public KROISTEPAPInterface {
     v.set(SdaiPrimitiveH(1e-3));
     Put(unc, "VALUE_COMPONENT", SdaiPrimitiveH(v));
     Put(unc, "UNIT_COMPONENT", SdaiPrimitiveH(mm));
-    Put(unc, "NAME", "distance_accuracy_value");
-    Put(unc, "DESCRIPTION", "");
+    Put(unc, "NAME", "TOL_CRV");
+    Put(unc, "DESCRIPTION", "CONFUSED CURVE UNCERTAINTY");
     SdaiAppInstance* ctx = model->CreateEntityInstance(
         "GEOMETRIC_REPRESENTATION_CONTEXT+GLOBAL_UNCERTAINTY_ASSIGNED_CONTEXT+GLOBAL_UNIT_ASSIGNED_CONTEXT+"
         "REPRESENTATION_CONTEXT");
@@ -123,6 +225,8 @@ class KROStepAP203 : public KROISTEPAPInterface {
     Put(ctx, "COORDINATE_SPACE_DIMENSION", SdaiPrimitiveH(3));
     List(ctx, "UNCERTAINTY", {unc});
     List(ctx, "UNITS", {mm, rad, sr});
+    Categories(model, product);
+    Management(model, product, pdf, pd, DateAndTime(model));
     return ctx;
   }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "KROSolidCylinder.h"
 #include "KROStepAP203.h"
 #include "KROTopologicalOperator.h"
+#include "StepBrepText.h"
 
 namespace {
 
@@ -126,6 +128,37 @@ void BM_ImportPlate(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
 }
 BENCHMARK(BM_ImportPlate)->Arg(24)->Arg(120)->Arg(497)->Unit(benchmark::kMillisecond);
+
+// The reader benchmark's B-rep file of a million instances (about 46 MB:
+// boxes, cylinders and spheres as other systems write them) imported whole:
+// every solid of it must come in.
+void BM_ImportBrepFile(benchmark::State& state) {
+  const char* tmp = getenv("TMPDIR");
+  const std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/kro_brep_in_" + std::to_string(getpid());
+  const std::string text = kro_step_bench::GenerateBrep(state.range(0));
+  std::ofstream(base + ".stp", std::ios::binary) << text;
+  int solids = 0;
+  for (size_t at = text.find("MANIFOLD_SOLID_BREP("); at != std::string::npos;
+       at = text.find("MANIFOLD_SOLID_BREP(", at + 1))
+    ++solids;
+  int bodies = 0;
+  for (auto _ : state) {
+    KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+    const HRESULT rc = engine.RunTranscription();
+    auto* part = static_cast<KROPart*>(engine.GetDoc());
+    bodies = part ? part->GetBodyCount() : 0;
+    if (rc != S_OK || bodies != solids) {
+      state.SkipWithError("a solid of the file did not come in");
+      break;
+    }
+  }
+  std::remove((base + ".stp").c_str());
+  state.counters["solids"] = solids;
+  state.counters["bodies"] = bodies;
+  state.counters["file_MB"] = static_cast<double>(text.size()) / 1e6;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ImportBrepFile)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

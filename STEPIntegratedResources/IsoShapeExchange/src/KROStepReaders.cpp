@@ -938,6 +938,113 @@ class LoopReader : public Reader<KROIExchangeLoop> {
   bool _outer = false, _orientation = true;
 };
 
+// A whole sphere that no edge bounds (a face of vertex loops alone, as some
+// systems write a ball) is read as bounded by its seam: the half meridian
+// from its south pole to its north pole in the plane of its axis and
+// reference direction, run up and down again. These readers stand for the
+// seam, its poles and that loop; they name the face.
+struct Seam {
+  KROMathPoint centre;
+  KROMathVector axis, ref;
+  double radius = 0;
+};
+
+class SeamVertex : public Reader<KROIExchangeVertex> {
+ public:
+  SeamVertex(SdaiAppInstance* face, double angle, double length, const KROMathPoint& p)
+      : Reader(face, angle, length), _p(p) {}
+  void GetPoint(double xyz[3]) override { Put(_p, xyz); }
+
+ private:
+  KROMathPoint _p;
+};
+
+// The meridian circle: centred on the sphere, about -(axis ^ ref), from ref.
+class SeamCircle : public Reader<KROIExchangeCircle> {
+ public:
+  SeamCircle(SdaiAppInstance* face, double angle, double length, const Seam& seam)
+      : Reader(face, angle, length), _seam(seam) {}
+  void GetParamExtents(double& t1, double& t2) override { t1 = 0, t2 = 2 * M_PI; }
+  void GetCircleData(double centre[3], double axis[3], double& radius) override {
+    Put(_seam.centre, centre);
+    Put((_seam.axis ^ _seam.ref) * -1.0, axis);
+    radius = _seam.radius;
+  }
+  void GetCircleInfo(double ref[3]) override { Put(_seam.ref, ref); }
+
+ private:
+  Seam _seam;
+};
+
+class SeamEdge : public Reader<KROIExchangeEdge> {
+ public:
+  SeamEdge(SdaiAppInstance* face, double angle, double length, const Seam& seam)
+      : Reader(face, angle, length), _seam(seam) {}
+  KROIExchangeCurve_var GetCurve() override { return Own<KROIExchangeCurve_var>(new SeamCircle(_instance, _angle, _length, _seam)); }
+  KROIExchangeVertex_var GetStartVertex() override { return Pole(-1.0); }
+  KROIExchangeVertex_var GetEndVertex() override { return Pole(1.0); }
+  int IsParamReversed() override { return 0; }
+
+  // A new reader held by a handle alone.
+  template <class H, class R>
+  static H Own(R* reader) {
+    H handle(static_cast<KROBaseUnknown*>(reader));
+    reader->Release();
+    return handle;
+  }
+
+ private:
+  KROIExchangeVertex_var Pole(double side) {
+    return Own<KROIExchangeVertex_var>(
+        new SeamVertex(_instance, _angle, _length, _seam.centre + _seam.axis * (side * _seam.radius)));
+  }
+  Seam _seam;
+};
+
+class SeamUse : public Reader<KROIExchangeEdgeUse> {
+ public:
+  SeamUse(SdaiAppInstance* face, double angle, double length, const Seam& seam, bool reversed)
+      : Reader(face, angle, length), _seam(seam), _reversed(reversed) {}
+  KROIExchangeEdge_var GetEdge() override {
+    return SeamEdge::Own<KROIExchangeEdge_var>(new SeamEdge(_instance, _angle, _length, _seam));
+  }
+  int IsReversed() override { return _reversed ? 1 : 0; }
+  KROIExchangePCurve_var GetPCurve() override { return KROIExchangePCurve_var(); }
+  HRESULT GetUseFlag(int* flag) override {
+    if (flag) *flag = 0;
+    return S_OK;
+  }
+
+ private:
+  Seam _seam;
+  bool _reversed;
+};
+
+class SeamLoop : public Reader<KROIExchangeLoop> {
+ public:
+  SeamLoop(SdaiAppInstance* face, double angle, double length, const Seam& seam)
+      : Reader(face, angle, length), _seam(seam) {}
+  HRESULT IsOuterLoop(short* outer) override {
+    if (!outer) return E_FAIL;
+    *outer = 1;
+    return S_OK;
+  }
+  KROListValKROIExchangeEdgeUse_var* EnumEdgeUses() override {
+    auto* list = new KROListValKROIExchangeEdgeUse_var;
+    for (bool reversed : {false, true})
+      list->Append(SeamEdge::Own<KROIExchangeEdgeUse_var>(new SeamUse(_instance, _angle, _length, _seam, reversed)));
+    return list;
+  }
+  KROListValKROIExchangeEdge_var* EnumEdges() override {
+    auto* list = new KROListValKROIExchangeEdge_var;
+    list->Append(SeamEdge::Own<KROIExchangeEdge_var>(new SeamEdge(_instance, _angle, _length, _seam)));
+    return list;
+  }
+
+ private:
+  Seam _seam;
+};
+
 // A face; read with the opposite sense when its shell is.
 class FaceReader : public Reader<KROIExchangeFace> {
  public:
@@ -950,13 +1057,21 @@ class FaceReader : public Reader<KROIExchangeFace> {
                           [](SdaiAppInstance* b) { return b && b->IsKindOf("FACE_OUTER_BOUND"); });
     // Other systems often bound faces by FACE_BOUNDs alone: a lone edge loop
     // is then the outer one; among several, the builder tells the outer one
-    // by its extent on the surface.
+    // by its extent on the surface. A sphere bounded by vertex loops alone
+    // is bounded by its seam.
     int edgeLoops = 0;
     for (SdaiAppInstance* b : bounds) {
       SdaiAppInstance* loop = Ref(b, "BOUND");
       if (loop && loop->IsKindOf("EDGE_LOOP")) ++edgeLoops;
     }
     auto* list = new KROListValKROIExchangeLoop_var;
+    SdaiAppInstance* surface = Ref(_instance, "FACE_GEOMETRY");
+    if (edgeLoops == 0 && surface && surface->IsKindOf("SPHERICAL_SURFACE")) {
+      const Axes a = AxesOf(Need(surface, "POSITION"), _length);
+      const Seam seam{a.origin, a.z, a.x, NeedLength(surface, "RADIUS", _length)};
+      list->Append(SeamEdge::Own<KROIExchangeLoop_var>(new SeamLoop(_instance, _angle, _length, seam)));
+      return list;
+    }
     for (SdaiAppInstance* b : bounds) {
       SdaiAppInstance* loop = Ref(b, "BOUND");
       if (!loop || !loop->IsKindOf("EDGE_LOOP")) continue;

@@ -6,6 +6,7 @@
 #include "KROCurve.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
+#include "KROLegacyStore.h"
 #include "KROZimToPyxCCV.h"
 #include "LegacyGeometryFixtures.h"
 #include "TranslatorFixture.h"
@@ -63,4 +64,19 @@ TEST_F(CompositeTest, OutOfOrderCurvesAreChained) {
   const std::vector<KROGeometry*> before = apart;
   EXPECT_FALSE(ChainCurves(apart, 1e-9));
   EXPECT_EQ(apart, before);
+}
+
+// Two composites made to contain each other in the store (the record check
+// refuses that in a file; a model altered in memory may still hold it): the
+// translation fails at its depth limit, without exhausting the stack.
+TEST_F(CompositeTest, CompositesContainingEachOtherFailWithinTheDepthLimit) {
+  const int32_t seg = Segment(model, KROMathPoint(0, 0, 0), KROMathPoint(3, 0, 0));
+  int32_t a = 0, b = 0, err = 0;
+  ASSERT_EQ(gcwccv(model, 1, &seg, nullptr, a, err), 0);
+  ASSERT_EQ(gcwccv(model, 1, &seg, nullptr, b, err), 0);
+  model->Store().elements[static_cast<size_t>(a) - 1].links[0] = b;
+  model->Store().elements[static_cast<size_t>(b) - 1].links[0] = a;
+  KROGeomZimToPyx front(model, factory);
+  int element = a, orientation = 0;
+  EXPECT_THROW(front.TransfertCurve(element, orientation), KROErrorThrow);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "KRODynMassProperties3DPLX.h"
@@ -14,6 +15,7 @@
 #include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROTestTempDir.h"
+#include "StepBrepText.h"
 #include "StepExchangeTestSupport.h"
 #include "StepTransferTestSupport.h"
 
@@ -37,6 +39,10 @@ const OtherFile kFiles[] = {
     {"occt_turned_cylinder", 28.0 * KROPI, 3, 3, 2},
     // Radii 4 and 2 along y, height 6.
     {"occt_cone", 56.0 * KROPI, 3, 3, 2},
+    // A whole sphere bounded by a vertex loop alone comes in bounded by its
+    // seam from pole to pole; a box with such a spherical void of radius 3.
+    {"occt_sphere", 256.0 * KROPI / 3.0, 1, 1, 2},
+    {"occt_box_void", 1000.0 - 36.0 * KROPI, 7, 13, 10},
 };
 
 class StepOtherSystem : public ::testing::TestWithParam<OtherFile> {};
@@ -57,6 +63,19 @@ TEST_P(StepOtherSystem, ASolidComesInWithItsVolumeAndCells) {
   EXPECT_EQ(got.edges, f.edges);
   EXPECT_EQ(got.vertices, f.vertices);
   EXPECT_NEAR(KRODynMassProperties3DPLX(body, 1e-9).GetVolume(), f.volume, f.volume * 1e-9);
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+// A torus of another system bounded by its two seams alone is traced with
+// its seams on the sides of the face they do not bound: its solid is
+// refused and counted, never made inside out.
+TEST(StepOtherSystemTorus, ATorusBoundedByItsSeamsAloneIsRefused) {
+  Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(Fixture("occt_torus").c_str()), KROUnicodeString("stp"),
+                           KROUnicodeString("KROPart"));
+  EXPECT_EQ(engine.RunTranscription(), E_FAIL);
+  EXPECT_EQ(engine.GetFailedCount(), 1);
+  EXPECT_EQ(engine.GetDoc(), nullptr);
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
@@ -135,6 +154,72 @@ TEST(StepImportSequence, AFileOfWhichNothingIsBuiltFails) {
   ASSERT_EQ(some.RunTranscription(), S_OK);
   EXPECT_EQ(static_cast<KROPart*>(some.GetDoc())->GetBodyCount(), 1);
   EXPECT_EQ(some.GetFailedCount(), 2);
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The solids of the reader's benchmark file (boxes, cylinders and spheres
+// in turn, every edge a surface or seam curve with two pcurves), written
+// small: every one comes in.
+TEST(StepImportBenchFile, EverySolidComesIn) {
+  kro_test_support::KROTestTempDir dir{"step-import-bench-file"};
+  const std::string base = dir.File("brep");
+  const std::string text = kro_step_bench::GenerateBrep(3000);
+  std::ofstream(base + ".stp", std::ios::binary) << text;
+  size_t solids = 0;
+  for (size_t at = text.find("MANIFOLD_SOLID_BREP("); at != std::string::npos;
+       at = text.find("MANIFOLD_SOLID_BREP(", at + 1))
+    ++solids;
+  ASSERT_GE(solids, 9u);
+  Switches s("5");
+  KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  EXPECT_EQ(engine.GetFailedCount(), 0);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_EQ(part->GetBodyCount(), static_cast<int>(solids));
+  for (int i = 0; i < part->GetBodyCount(); ++i) {
+    auto* body = static_cast<KROBody*>(part->GetBody(i));
+    EXPECT_EQ(kro_fixtures::CountTopology(body).volumes, 1) << i;
+    EXPECT_GT(KRODynMassProperties3DPLX(body, 1e-9).GetVolume(), 0) << i;
+  }
+  SdaiErrorEvent::SetErrorHandler(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A sphere's file with one changed byte: a circle's centre moved 3 along x,
+// so that the circle leaves the sphere (the equator's runs through the
+// sphere's centre, every point of the sphere its nearest). The edge on it is
+// refused at once, never projected, and the import fails with its count.
+TEST(StepImportDamaged, AnEdgeOffItsSurfaceIsRefused) {
+  kro_test_support::KROTestTempDir dir{"step-import-moved-centre"};
+  const std::string base = dir.File("sphere");
+  {
+    kro_fixtures::FactoryScope factory;
+    ASSERT_EQ(ExportBodies({kro_fixtures::MakeSphere(factory, KROMathPoint(5, 5, 5), 3)}, base), S_OK);
+  }
+  const std::string text = step_env_test::ReadText(base + ".stp");
+  const std::regex placement("AXIS2_PLACEMENT_3D\\('Circle Axis2P3D',#([0-9]+),");
+  int variants = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), placement); it != std::sregex_iterator(); ++it) {
+    const std::string centre = "#" + (*it)[1].str() + "=CARTESIAN_POINT('Axis2P3D Location',(5.,5.,5.))";
+    const size_t at = text.find(centre);
+    ASSERT_NE(at, std::string::npos) << centre;
+    std::string damaged = text;
+    damaged[at + centre.size() - 10] = '8';  // (8.,5.,5.)
+    std::ofstream(base + ".stp", std::ios::binary | std::ios::trunc) << damaged;
+    Switches s("5");
+    KROExchangeEngine engine(KROUnicodeString(base.c_str()), KROUnicodeString("stp"), KROUnicodeString("KROPart"));
+    EXPECT_EQ(engine.RunTranscription(), E_FAIL) << centre;
+    EXPECT_EQ(engine.GetFailedCount(), 1) << centre;
+    ++variants;
+  }
+  EXPECT_GE(variants, 3);
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
