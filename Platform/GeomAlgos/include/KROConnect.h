@@ -158,6 +158,10 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
              const KROConnectTool* tool);
   void SolvePlanes();
   void SolveTraced();
+  // The ball between two surfaces of revolution about one axis, in closed
+  // form from the meridian section; false (nothing added) when it does not
+  // apply.
+  bool SolveCoaxial();
   void AddSolution(std::vector<std::vector<double>> points, bool closed, bool pointing = false);
   // `tangents`: the march's tangent at each point (empty where it has none).
   void AddCut(std::vector<std::vector<double>> points, std::vector<std::vector<double>> tangents, bool closed);

@@ -289,7 +289,7 @@ void KROConnect::Run() {
     if (_twoSurfaces && _radius > 0.0 && _starts.empty() && _s[0]->IsATypeOf(KROTypePlane) &&
         _s[1]->IsATypeOf(KROTypePlane))
       SolvePlanes();
-    else
+    else if (!SolveCoaxial())
       SolveTraced();
   } catch (...) {
     // A failed run answers nothing.
