@@ -83,6 +83,12 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // no section passes near (within the limits) makes Run raise
   // KROGeoOpInError "GeoOpInStartPoint". Asks for a new run.
   void SetStartPoints(const std::vector<std::vector<double>>& points);
+  // The same with a mode: 0 as above; kCutAtStartPoints (5) also cuts each
+  // solution at its start point, so that its pieces start or end there (a
+  // loop through one opens there). Another mode raises KROGeoOpInError
+  // "GeoOpInValue".
+  static constexpr int kCutAtStartPoints = 5;
+  void SetStartPoints(const std::vector<std::vector<double>>& points, int mode);
   // Singular points, each (u1, v1, u2, v2), where the blend degenerates to
   // a point: a solution passing within the resolution of one is cut there,
   // and the solutions starting or ending at one answer 1 to
@@ -188,6 +194,7 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   KROSurLimits _run[3];  // as the run reads them
   int _extension[3] = {0, 0, 0};
   std::vector<std::vector<double>> _starts;
+  bool _cutAtStarts = false;  // the solutions cut at the start points
   std::vector<std::vector<std::vector<double>>> _solutions;
   std::vector<bool> _closed;
   std::vector<std::vector<KROMathPoint>> _centres;  // of each solution's points

@@ -235,7 +235,15 @@ unsigned char KROConnect::GetPointingPoint(int i) const {
 void KROConnect::SetStartPoints(const std::vector<std::vector<double>>& points) {
   CheckSolutionPoints(points, NbUnknowns(), "GeoOpInStartPoint", "a start point has four finite parameters");
   _starts = points;
+  _cutAtStarts = false;
   SetRun(false);
+}
+
+void KROConnect::SetStartPoints(const std::vector<std::vector<double>>& points, int mode) {
+  if (mode != 0 && mode != kCutAtStartPoints)
+    KRORaiseGeoOpIn("GeoOpInValue", "the start points' mode is 0 or 5 (cut there)");
+  SetStartPoints(points);
+  _cutAtStarts = mode == kCutAtStartPoints;
 }
 
 void KROConnect::SetExtension(int support, int option) {
@@ -421,6 +429,18 @@ void KROConnect::SolveTraced() {
       for (size_t j = 0; j < n; ++j)
         if (period[j] > 0.0)
           points[i][j] -= std::round((points[i][j] - points[i - 1][j]) / period[j]) * period[j];
+    if (_cutAtStarts) {
+      // Cut at the start point: the part behind it (ending there) and the
+      // part ahead (starting there); a loop opens there.
+      const size_t at = behind.points.size() > 1 ? behind.points.size() - 1 : 0;
+      std::vector<std::vector<double>> before(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(at) + 1),
+          after(points.begin() + static_cast<std::ptrdiff_t>(at), points.end());
+      std::vector<std::vector<double>> tb(tangents.begin(), tangents.begin() + static_cast<std::ptrdiff_t>(at) + 1),
+          ta(tangents.begin() + static_cast<std::ptrdiff_t>(at), tangents.end());
+      if (before.size() >= 2) AddCut(std::move(before), std::move(tb), false);
+      if (after.size() >= 2) AddCut(std::move(after), std::move(ta), false);
+      continue;
+    }
     if (points.size() >= 2) AddCut(std::move(points), std::move(tangents), closed);
   }
 }

@@ -638,3 +638,54 @@ TEST(ConnectTraced, AnalyticOffsetsSeedCurvedPairs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Start points with the mode that cuts there: the ball r = 2 in the 90
+// degree wedge through a start near x = 4 gives the two parts [0, 4] and
+// [4, 10], each with an end at the start; the loop round the cylinder R = 5
+// on the plane opens at its start, both its ends there. Without the mode
+// the solution stays whole; another mode raises.
+TEST(ConnectTraced, StartPointsCutTheSolutions) {
+  Factory g;
+  KROSurface *floor, *wall;
+  Wedge(g.f, 90.0, floor, wall);
+  const KROConstantFilletTool ball(2.0);
+  std::unique_ptr<KROConnect> wedge(CreateConnect(g.f, floor, 1, wall, -1, &ball, 1));
+  for (int k = 0; k < 2; ++k) wedge->SetLimits(k, KROSurLimits(0.0, 10.0, 0.0, 20.0));
+  wedge->SetStartPoints({{4.1, 1.9, 3.9, 2.1}}, KROConnect::kCutAtStartPoints);
+  wedge->Run();
+  ASSERT_EQ(wedge->GetNumberOfSolutions(), 2);
+  std::vector<std::pair<double, double>> spans;
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<std::vector<double>>& x = wedge->GetSolutionPoints(i);
+    spans.emplace_back(std::min(x.front()[0], x.back()[0]), std::max(x.front()[0], x.back()[0]));
+  }
+  std::sort(spans.begin(), spans.end());
+  EXPECT_NEAR(spans[0].first, 0.0, 1e-6);
+  EXPECT_NEAR(spans[0].second, 4.0, 1e-6);
+  EXPECT_NEAR(spans[1].first, 4.0, 1e-6);
+  EXPECT_NEAR(spans[1].second, 10.0, 1e-6);
+  wedge->SetStartPoints({{4.1, 1.9, 3.9, 2.1}});
+  wedge->Run();
+  EXPECT_EQ(wedge->GetNumberOfSolutions(), 1);
+  EXPECT_THROW(wedge->SetStartPoints({{4.1, 1.9, 3.9, 2.1}}, 3), KROErrorThrow);
+
+  KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, KRO2PI);
+  const int oc = SideOf(cylinder, KROMathPoint(5, 0, 1), KROMathPoint(0, 0, 1), true);
+  const KROConstantFilletTool one(1.0);
+  std::unique_ptr<KROConnect> loop(CreateConnect(g.f, plane, 1, cylinder, oc, &one, 1));
+  loop->SetLimits(0, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+  KROSurParam p;
+  ASSERT_EQ(cylinder->GetParamOfPoint(KROMathPoint(0, 5, 1), p), 1);
+  loop->SetStartPoints({{0.0, 6.0, p.GetU(), p.GetV()}}, KROConnect::kCutAtStartPoints);
+  loop->Run();
+  ASSERT_EQ(loop->GetNumberOfSolutions(), 1);
+  EXPECT_EQ(loop->IsClosed(0), 0);
+  const std::vector<std::vector<double>>& x = loop->GetSolutionPoints(0);
+  for (const std::vector<double>* end : {&x.front(), &x.back()})
+    EXPECT_LE(loop->GetCentre(*end).DistanceTo(KROMathPoint(0, 6, 1)), 1e-6);
+}
+
+}  // namespace
