@@ -52,6 +52,10 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // raises KROGeoOpInError "GeoOpInIndexTable", the order kept.
   void SetSupportOrder(const std::vector<int>& order);
   const std::vector<int>& GetSupportOrder() const { return _order; }
+  // The connect index the support order gives the support numbered i at
+  // creation (its entry in the table: 1 for the first surface under
+  // (1, 0)). Another index raises KROGeoOpInError "GeoOpInIndex".
+  int GetConnectIndex(int support) const;
   // Limits of support 0 or 1 (or 2 of three; their current limits by
   // default); empty limits or another index raise KROGeoOpInError. Asks for
   // a new run.

@@ -221,6 +221,12 @@ void KROConnect::SetSupportOrder(const std::vector<int>& order) {
   _order = order;
 }
 
+int KROConnect::GetConnectIndex(int support) const {
+  if (support < 0 || support >= static_cast<int>(_order.size()))
+    KRORaiseGeoOpIn("GeoOpInIndex", "no support of that index");
+  return _order[static_cast<size_t>(support)];
+}
+
 void KROConnect::SetSingularPoints(const std::vector<std::vector<double>>& points) {
   CheckSolutionPoints(points, NbUnknowns(), "GeoOpInSingularPoint", "a singular point has four finite parameters");
   _singular = points;

@@ -327,8 +327,12 @@ TEST(ConnectTraced, SupportOrderOneZero) {
   const int oc = SideOf(cylinder, KROMathPoint(5, 0, 1), KROMathPoint(0, 0, 1), true);
   const KROConstantFilletTool tool(1.0);
   std::unique_ptr<KROConnect> connect(CreateConnect(g.f, plane, 1, cylinder, oc, &tool, 1));
+  EXPECT_EQ(connect->GetConnectIndex(0), 0);
   connect->SetSupportOrder({1, 0});
   EXPECT_EQ(connect->GetSupportOrder(), (std::vector<int>{1, 0}));
+  EXPECT_EQ(connect->GetConnectIndex(0), 1);
+  EXPECT_EQ(connect->GetConnectIndex(1), 0);
+  EXPECT_THROW(connect->GetConnectIndex(2), KROErrorThrow);
   connect->SetLimits(1, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
   connect->Run();
   ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
