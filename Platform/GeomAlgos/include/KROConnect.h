@@ -174,7 +174,11 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   bool SolveCoaxial();
   void AddSolution(std::vector<std::vector<double>> points, bool closed, bool pointing = false);
   // `tangents`: the march's tangent at each point (empty where it has none).
-  void AddCut(std::vector<std::vector<double>> points, std::vector<std::vector<double>> tangents, bool closed);
+  // `uniform`: the sections are the same turned all along (a loop about an
+  // axis), so they twist everywhere or nowhere and leave the limits
+  // nowhere: no scan for cuts.
+  void AddCut(std::vector<std::vector<double>> points, std::vector<std::vector<double>> tangents, bool closed,
+              bool uniform = false);
   // The limits of the run, grown where the extension is on.
   void ExtendLimits();
   // The number of the sections' unknowns.

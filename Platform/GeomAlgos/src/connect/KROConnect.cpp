@@ -455,7 +455,7 @@ void KROConnect::SolveTraced() {
 // at the singular points: the solution is cut there, a loop cut m times
 // giving m pieces. A piece starting or ending at a singular point is marked.
 void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std::vector<double>> tangents,
-                        bool closed) {
+                        bool closed, bool uniform) {
   // Pieces on a parameter of the tool's run with it increasing.
   double first, last;
   if (!closed && _fn->PieceParameter(points.front().data(), first) && _fn->PieceParameter(points.back().data(), last) &&
@@ -471,9 +471,9 @@ void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std
   const double res = GetTolerance();
   // (parameter, singular) of each cut.
   std::vector<std::pair<double, bool>> cuts;
-  if (_fn->CutsAtTwists())
+  if (_fn->CutsAtTwists() && !uniform)
     for (double w : d.Twists()) cuts.emplace_back(w, false);
-  const std::vector<double> exits = d.Exits();
+  const std::vector<double> exits = uniform ? std::vector<double>() : d.Exits();
   for (double w : exits) cuts.emplace_back(w, false);
   // Only the parts where the sections are admissible are solutions.
   auto admitted = [&](double a, double b) {

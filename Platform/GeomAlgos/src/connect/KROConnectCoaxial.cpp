@@ -153,6 +153,6 @@ bool KROConnect::SolveCoaxial() {
     slopes.push_back(std::move(tangents));
   }
   if (loops.empty()) return false;
-  for (size_t i = 0; i < loops.size(); ++i) AddCut(std::move(loops[i]), std::move(slopes[i]), true);
+  for (size_t i = 0; i < loops.size(); ++i) AddCut(std::move(loops[i]), std::move(slopes[i]), true, true);
   return true;
 }
