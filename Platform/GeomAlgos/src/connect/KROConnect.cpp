@@ -12,6 +12,7 @@
 #include "KROCurve.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
+#include "KROError.h"
 #include "KROExtrapolation.h"
 #include "KROContinuation.h"
 #include "KROGeomAlgosErrors.h"
@@ -74,8 +75,11 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurfac
   _fn.reset(kro_platform::KROCreateConnectFunction(*tool, s1, o1, s2, o2));
   if (!_fn) KRORaiseGeoOpIn("GeoOpInTool", "this tool's sections are not solved yet");
   // The sections with the supports the other way round, for the support
-  // order (1, 0) (the tool is not kept).
-  _swapped.reset(kro_platform::KROCreateConnectFunction(*tool, s2, o2, s1, o1));
+  // order (1, 0) (the tool is not kept); a tool whose sections cannot be
+  // made that way round refuses the order only.
+  KRO_TRY { _swapped.reset(kro_platform::KROCreateConnectFunction(*tool, s2, o2, s1, o1)); }
+  KRO_CATCH(KROError, e) { _swapped.reset(); }
+  KRO_ENDTRY
   _variable = tool->GetType() == 3;
   if (ball) _radius = ball->GetRadius();
   for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
