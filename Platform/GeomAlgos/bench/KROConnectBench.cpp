@@ -1,8 +1,9 @@
 // The constant ball's blend: connect, run, both tracks and the blend
-// surface, on a box's edge (two planes) and on a cylinder's bottom edge
-// (a plane and a cylinder), with OCCT's fillet of the same edge of the same
-// solid alongside as the reference (OCCT's topological fillet is linked
-// into this benchmark only). Then the blend surface intersected with its
+// surface, on a box's edge (two planes), on a cylinder's and a cone's
+// bottom edge (a plane and a cylinder or a cone) and on the rim of a
+// ball holed by a cylinder (a sphere and a cylinder), with OCCT's fillet
+// of the same edge of the same solid alongside as the reference (OCCT's
+// topological fillet is linked into this benchmark only). Then the blend surface intersected with its
 // support: read on the contact track the blend keeps, by the general
 // route on a twin of the blend that keeps none, and by OCCT's surface
 // intersection on the same spline surface and support.
@@ -15,6 +16,10 @@
 #include <GeomAPI_IntSS.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <gp_Ax2.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -34,7 +39,9 @@
 #include "KROConnectTool.h"
 #include "KROCrvLimits.h"
 #include "KROBezierSurface.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
+#include "KROSphere.h"
 #include "KROFilletSurface.h"
 #include "KROBenchSurfaces.h"
 #include "KROError.h"
@@ -344,6 +351,97 @@ void BlendSupportOcct(benchmark::State& state) {
   PLXCloseRootContainer(b.f);
 }
 
+// The orientation of support s putting the ball on the side of its point
+// at (u, v) towards the point q.
+int Towards(const KROSurface* s, double u, double v, const KROMathPoint& q) {
+  KROMathDirection n;
+  s->EvaluateNormal(u, v, n);
+  return n * (q - s->EvalPoint(u, v)) > 0.0 ? 1 : -1;
+}
+
+// The cone of base radius 5 narrowing to 2 at height 10 about z, its bottom
+// edge, r = 1: the plane z = 0 and the cone, the ball inside.
+void PlaneConeOurs(benchmark::State& state) {
+  const double half = std::atan2(-3.0, 10.0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    KROSurface* floor = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+    floor->SetLimits(KROSurLimits(-5, 5, -5, 5));
+    KROSurface* side =
+        f->CreateCone(KROMathAxis(), 5.0, 0.5 * KROPI - half, 0.0, KRO2PI, 0.0, std::hypot(3.0, 10.0));
+    const int inside = Towards(side, 0.0, 1.0, KROMathPoint(0, 0, 1));
+    state.ResumeTiming();
+    Blend(f, floor, 1, side, inside, 1.0);
+    state.PauseTiming();
+    PLXCloseRootContainer(f);
+    state.ResumeTiming();
+  }
+}
+
+// The solid's edge lying on the plane z = h, on a circle about z.
+TopoDS_Edge CircleEdgeAt(const TopoDS_Shape& s, double h) {
+  for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+    Standard_Real a, b;
+    const Handle(Geom_Curve) c = BRep_Tool::Curve(edge, a, b);
+    if (!c.IsNull() && std::fabs(c->Value(a).Z() - h) < 1e-7 && std::fabs(c->Value(0.5 * (a + b)).Z() - h) < 1e-7)
+      return edge;
+  }
+  return TopoDS_Edge();
+}
+
+void PlaneConeOcct(benchmark::State& state) {
+  int done = 0;
+  const TopoDS_Shape cone = BRepPrimAPI_MakeCone(5.0, 2.0, 10.0).Shape();
+  const TopoDS_Edge bottom = CircleEdgeAt(cone, 0.0);
+  for (auto _ : state) {
+    BRepFilletAPI_MakeFillet fillet(cone);
+    fillet.Add(1.0, bottom);
+    fillet.Build();
+    done = fillet.IsDone() ? 1 : 0;
+    benchmark::DoNotOptimize(fillet.Shape());
+  }
+  state.counters["done"] = done;
+  state.counters["edge"] = bottom.IsNull() ? 0 : 1;
+}
+
+// A ball R = 5 holed through along z by the cylinder R = 3: its upper edge,
+// the circle z = 4, r = 0.5: the upper half sphere and the hole's upper
+// part, the ball inside the sphere and outside the hole.
+void SphereCylinderOurs(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    KROSurface* ball = f->CreateSphere(KROMathAxis(), 5.0, 0.0, KRO2PI, 0.0, 0.5 * KROPI);
+    KROSurface* hole = f->CreateCylinder(KROMathAxis(), 3.0, 0.0, 6.0, 0.0, KRO2PI);
+    const int os = Towards(ball, 0.0, 2.0, KROMathPoint(0, 0, 0));
+    const int oc = Towards(hole, 0.0, 4.0, KROMathPoint(10, 0, 4));
+    state.ResumeTiming();
+    Blend(f, ball, os, hole, oc, 0.5);
+    state.PauseTiming();
+    PLXCloseRootContainer(f);
+    state.ResumeTiming();
+  }
+}
+
+void SphereCylinderOcct(benchmark::State& state) {
+  int done = 0;
+  const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(5.0).Shape();
+  const TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -6), gp_Dir(0, 0, 1)), 3.0, 12.0).Shape();
+  const TopoDS_Shape holed = BRepAlgoAPI_Cut(ball, hole).Shape();
+  const TopoDS_Edge top = CircleEdgeAt(holed, 4.0);
+  for (auto _ : state) {
+    BRepFilletAPI_MakeFillet fillet(holed);
+    fillet.Add(0.5, top);
+    fillet.Build();
+    done = fillet.IsDone() ? 1 : 0;
+    benchmark::DoNotOptimize(fillet.Shape());
+  }
+  state.counters["done"] = done;
+  state.counters["edge"] = top.IsNull() ? 0 : 1;
+}
+
 }  // namespace
 
 BENCHMARK(BoxEdgeOurs)->Unit(benchmark::kMicrosecond);
@@ -351,6 +449,10 @@ BENCHMARK(BoxEdgeOcct)->Unit(benchmark::kMicrosecond);
 // Argument: 0 the whole blend, 1 the run only, 2 the run and the tracks.
 BENCHMARK(CylinderEdgeOurs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CylinderEdgeOcct)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlaneConeOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlaneConeOcct)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SphereCylinderOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SphereCylinderOcct)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BicubicEdgeOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BicubicEdgeOcct)->Unit(benchmark::kMicrosecond);
 // The blend against its support: case 0 the box's edge (the face x = 0),

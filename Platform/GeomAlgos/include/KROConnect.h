@@ -52,6 +52,10 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // raises KROGeoOpInError "GeoOpInIndexTable", the order kept.
   void SetSupportOrder(const std::vector<int>& order);
   const std::vector<int>& GetSupportOrder() const { return _order; }
+  // The connect index the support order gives the support numbered i at
+  // creation (its entry in the table: 1 for the first surface under
+  // (1, 0)). Another index raises KROGeoOpInError "GeoOpInIndex".
+  int GetConnectIndex(int support) const;
   // Limits of support 0 or 1 (or 2 of three; their current limits by
   // default); empty limits or another index raise KROGeoOpInError. Asks for
   // a new run.
@@ -83,6 +87,12 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   // no section passes near (within the limits) makes Run raise
   // KROGeoOpInError "GeoOpInStartPoint". Asks for a new run.
   void SetStartPoints(const std::vector<std::vector<double>>& points);
+  // The same with a mode: 0 as above; kCutAtStartPoints (5) also cuts each
+  // solution at its start point, so that its pieces start or end there (a
+  // loop through one opens there). Another mode raises KROGeoOpInError
+  // "GeoOpInValue".
+  static constexpr int kCutAtStartPoints = 5;
+  void SetStartPoints(const std::vector<std::vector<double>>& points, int mode);
   // Singular points, each (u1, v1, u2, v2), where the blend degenerates to
   // a point: a solution passing within the resolution of one is cut there,
   // and the solutions starting or ending at one answer 1 to
@@ -158,9 +168,17 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
              const KROConnectTool* tool);
   void SolvePlanes();
   void SolveTraced();
+  // The ball between two surfaces of revolution about one axis, in closed
+  // form from the meridian section; false (nothing added) when it does not
+  // apply.
+  bool SolveCoaxial();
   void AddSolution(std::vector<std::vector<double>> points, bool closed, bool pointing = false);
   // `tangents`: the march's tangent at each point (empty where it has none).
-  void AddCut(std::vector<std::vector<double>> points, std::vector<std::vector<double>> tangents, bool closed);
+  // `uniform`: the sections are the same turned all along (a loop about an
+  // axis), so they twist everywhere or nowhere and leave the limits
+  // nowhere: no scan for cuts.
+  void AddCut(std::vector<std::vector<double>> points, std::vector<std::vector<double>> tangents, bool closed,
+              bool uniform = false);
   // The limits of the run, grown where the extension is on.
   void ExtendLimits();
   // The number of the sections' unknowns.
@@ -184,6 +202,7 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   KROSurLimits _run[3];  // as the run reads them
   int _extension[3] = {0, 0, 0};
   std::vector<std::vector<double>> _starts;
+  bool _cutAtStarts = false;  // the solutions cut at the start points
   std::vector<std::vector<std::vector<double>>> _solutions;
   std::vector<bool> _closed;
   std::vector<std::vector<KROMathPoint>> _centres;  // of each solution's points

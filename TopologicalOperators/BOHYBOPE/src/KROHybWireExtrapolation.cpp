@@ -2,8 +2,9 @@
 // followed from the wire's end within its maximal limits, then extrapolated
 // beyond them for what is missing; the result wire is built anew in the
 // target body from the pieces in the wire's order (the start's extension,
-// the kept edges over their own curves, the end's extension), so that it
-// runs like the input, and its cells are named from the input's.
+// the kept edges over their own curves, with their pcurves, the end's
+// extension), so that it runs like the input, and its cells are named from
+// the input's.
 #include "KROHybWireExtrapolation.h"
 
 #include "KROHybCurvePieces.h"
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "KROAddCurveAlong.h"
 #include "KROBody.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
@@ -364,6 +366,16 @@ class KROHybWireExtrapolationCx2 : public KROHybOperatorCx2 {
       if (end.built) pieces.push_back({end.curve, Between(end.linkParam, end.endParam), end.sense});
     }
     KROWire* result = kro_hyb::BuildWireOfPieces(GetFactory(), pieces, GetTargetBody());
+    // The kept edges' pcurves go with them: each result edge over a kept
+    // edge's curve holds that edge's pcurves too.
+    const int32_t shift = start.built && !(n == 1 && end.built && start.replace && end.replace) ? 1 : 0;
+    for (size_t k = 0; k < kept.size(); ++k) {
+      KROEdgeCurve* from = kept[k]->GetCurve();
+      KROEdgeCurve* to = static_cast<KROEdge*>(result->GetCell(static_cast<int32_t>(k) + 1 + shift))->GetCurve();
+      for (int c = 1; c <= from->GetNbCurves(); ++c)
+        if (KROPCurve* pc = dynamic_cast<KROPCurve*>(from->GetCurve(c)))
+          if (!to->GetPCurveOn(pc->GetSurface())) KROAddCurveAlong(to, pc, _Resolution);
+    }
     Name(status, n, result, kept);
   }
 

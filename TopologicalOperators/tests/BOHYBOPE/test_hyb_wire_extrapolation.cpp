@@ -394,6 +394,53 @@ TEST_F(HybWireExtrapolationTest, ReplacedEndEdgeOnASupportSurface) {
 }
 
 // Bad input: the input errors, nothing left in the factory, the input kept.
+// The kept edges keep their pcurves: the segment of the plane z = 0 from
+// (0, 0) to (10, 0) (a 3D line with its pcurve) and the arc of the cylinder
+// r = 2 (a circle with its pcurve), each extended at its end by 3 without a
+// support surface: the edge kept holds its pcurve on its surface, at the
+// same points; the lengths add up.
+TEST_F(HybWireExtrapolationTest, KeptEdgesKeepTheirPCurves) {
+  FactoryScope f;
+  KROSurface* plane = f.Get()->CreatePlane(KROMathPlane());
+  KROSurface* cylinder = f.Get()->CreateCylinder(KROMathAxis(), 2.0, -10.0, 10.0, 0.0, 2.0 * KROPI);
+  KROCurve* line = f.Get()->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROCurve* ring = f.Get()->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), 2.0, 0.0, 2.0 * KROPI);
+  const struct {
+    const char* what;
+    KROBody* wire;
+    KROSurface* surface;
+    KROHybExtrapolSelectionMode side;
+    double length;
+  } cases[] = {
+      {"line on the plane", OnPCurve(f, PLine(f, plane, 0, 0, 1, 0), 0.0, 10.0, line), plane, KROHybExtrapolEnd,
+       13.0},
+      {"arc on the cylinder", OnPCurve(f, PLine(f, cylinder, 0, 1, 1, 0), 0.0, KROPI, ring), cylinder,
+       KROHybExtrapolEnd, KROPI + 3.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    KROPLXJournalList journal;
+    KROBody* result = ResultOf(
+        CreateHybWireExtrapolation(f, c.wire, nullptr, 3.0, 3.0, c.side, KROHybReplaceNone, 0, &journal));
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(kro_hyb_test::EdgesLength(result), c.length, kTol * 10.0);
+    const KROWireStatus status(OnlyWire(result));
+    ASSERT_EQ(OnlyWire(result)->GetNbCellUses(), 2);
+    int16_t o = 1;
+    KROEdge* kept = c.side == KROHybExtrapolEnd ? status.GetFirstEdge(&o) : status.GetLastEdge(&o);
+    KROPCurve* pcurve = kept->GetCurve()->GetPCurveOn(c.surface);
+    ASSERT_NE(pcurve, nullptr);
+    KROCrvParam a, b;
+    kept->GetVerticesParamsOnEdgeCurve(&a, &b);
+    for (double t : {0.25, 0.5, 0.75}) {
+      const KROCrvParam p(a.GetParam() + t * (b.GetParam() - a.GetParam()));
+      const KROMathPoint onEdge = kept->GetCurve()->EvalPoint(p);
+      const KROCrvParam q = kept->GetCurve()->GetParamOnCurve(p, pcurve);
+      EXPECT_LE(pcurve->EvalPoint(q).DistanceTo(onEdge), 1e-9) << t;
+    }
+  }
+}
+
 TEST_F(HybWireExtrapolationTest, BadInputLeavesNothing) {
   FactoryScope f;
   KROBody* segment = MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)});

@@ -12,6 +12,7 @@
 #include "KROCurve.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
+#include "KROError.h"
 #include "KROExtrapolation.h"
 #include "KROContinuation.h"
 #include "KROGeomAlgosErrors.h"
@@ -75,8 +76,11 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurfac
   _fn.reset(kro_platform::KROCreateConnectFunction(*tool, s1, o1, s2, o2));
   if (!_fn) KRORaiseGeoOpIn("GeoOpInTool", "this tool's sections are not solved yet");
   // The sections with the supports the other way round, for the support
-  // order (1, 0) (the tool is not kept).
-  _swapped.reset(kro_platform::KROCreateConnectFunction(*tool, s2, o2, s1, o1));
+  // order (1, 0) (the tool is not kept); a tool whose sections cannot be
+  // made that way round refuses the order only.
+  KRO_TRY { _swapped.reset(kro_platform::KROCreateConnectFunction(*tool, s2, o2, s1, o1)); }
+  KRO_CATCH(KROError, e) { _swapped.reset(); }
+  KRO_ENDTRY
   _variable = tool->GetType() == 3;
   if (ball) _radius = ball->GetRadius();
   for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
@@ -222,6 +226,12 @@ void KROConnect::SetSupportOrder(const std::vector<int>& order) {
   _order = order;
 }
 
+int KROConnect::GetConnectIndex(int support) const {
+  if (support < 0 || support >= static_cast<int>(_order.size()))
+    KRORaiseGeoOpIn("GeoOpInIndex", "no support of that index");
+  return _order[static_cast<size_t>(support)];
+}
+
 void KROConnect::SetSingularPoints(const std::vector<std::vector<double>>& points) {
   CheckSolutionPoints(points, NbUnknowns(), "GeoOpInSingularPoint", "a singular point has four finite parameters");
   _singular = points;
@@ -236,7 +246,15 @@ unsigned char KROConnect::GetPointingPoint(int i) const {
 void KROConnect::SetStartPoints(const std::vector<std::vector<double>>& points) {
   CheckSolutionPoints(points, NbUnknowns(), "GeoOpInStartPoint", "a start point has four finite parameters");
   _starts = points;
+  _cutAtStarts = false;
   SetRun(false);
+}
+
+void KROConnect::SetStartPoints(const std::vector<std::vector<double>>& points, int mode) {
+  if (mode != 0 && mode != kCutAtStartPoints)
+    KRORaiseGeoOpIn("GeoOpInValue", "the start points' mode is 0 or 5 (cut there)");
+  SetStartPoints(points);
+  _cutAtStarts = mode == kCutAtStartPoints;
 }
 
 void KROConnect::SetExtension(int support, int option) {
@@ -297,7 +315,7 @@ void KROConnect::Run() {
     if (_twoSurfaces && _radius > 0.0 && _starts.empty() && _s[0]->IsATypeOf(KROTypePlane) &&
         _s[1]->IsATypeOf(KROTypePlane))
       SolvePlanes();
-    else
+    else if (!SolveCoaxial())
       SolveTraced();
   }
   SetRun(true);
@@ -422,6 +440,18 @@ void KROConnect::SolveTraced() {
       for (size_t j = 0; j < n; ++j)
         if (period[j] > 0.0)
           points[i][j] -= std::round((points[i][j] - points[i - 1][j]) / period[j]) * period[j];
+    if (_cutAtStarts) {
+      // Cut at the start point: the part behind it (ending there) and the
+      // part ahead (starting there); a loop opens there.
+      const size_t at = behind.points.size() > 1 ? behind.points.size() - 1 : 0;
+      std::vector<std::vector<double>> before(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(at) + 1),
+          after(points.begin() + static_cast<std::ptrdiff_t>(at), points.end());
+      std::vector<std::vector<double>> tb(tangents.begin(), tangents.begin() + static_cast<std::ptrdiff_t>(at) + 1),
+          ta(tangents.begin() + static_cast<std::ptrdiff_t>(at), tangents.end());
+      if (before.size() >= 2) AddCut(std::move(before), std::move(tb), false);
+      if (after.size() >= 2) AddCut(std::move(after), std::move(ta), false);
+      continue;
+    }
     if (points.size() >= 2) AddCut(std::move(points), std::move(tangents), closed);
   }
 }
@@ -430,7 +460,7 @@ void KROConnect::SolveTraced() {
 // at the singular points: the solution is cut there, a loop cut m times
 // giving m pieces. A piece starting or ending at a singular point is marked.
 void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std::vector<double>> tangents,
-                        bool closed) {
+                        bool closed, bool uniform) {
   // Pieces on a parameter of the tool's run with it increasing.
   double first, last;
   if (!closed && _fn->PieceParameter(points.front().data(), first) && _fn->PieceParameter(points.back().data(), last) &&
@@ -446,9 +476,9 @@ void KROConnect::AddCut(std::vector<std::vector<double>> points, std::vector<std
   const double res = GetTolerance();
   // (parameter, singular) of each cut.
   std::vector<std::pair<double, bool>> cuts;
-  if (_fn->CutsAtTwists())
+  if (_fn->CutsAtTwists() && !uniform)
     for (double w : d.Twists()) cuts.emplace_back(w, false);
-  const std::vector<double> exits = d.Exits();
+  const std::vector<double> exits = uniform ? std::vector<double>() : d.Exits();
   for (double w : exits) cuts.emplace_back(w, false);
   // Only the parts where the sections are admissible are solutions.
   auto admitted = [&](double a, double b) {

@@ -27,6 +27,8 @@
 #include "KROSurParam.h"
 #include "KROSurLimits.h"
 #include "KROCircle.h"
+#include "KROCone.h"
+#include "KROTorus.h"
 #include "KROCylinder.h"
 #include "KROSphere.h"
 #include "KROSurface.h"
@@ -325,8 +327,12 @@ TEST(ConnectTraced, SupportOrderOneZero) {
   const int oc = SideOf(cylinder, KROMathPoint(5, 0, 1), KROMathPoint(0, 0, 1), true);
   const KROConstantFilletTool tool(1.0);
   std::unique_ptr<KROConnect> connect(CreateConnect(g.f, plane, 1, cylinder, oc, &tool, 1));
+  EXPECT_EQ(connect->GetConnectIndex(0), 0);
   connect->SetSupportOrder({1, 0});
   EXPECT_EQ(connect->GetSupportOrder(), (std::vector<int>{1, 0}));
+  EXPECT_EQ(connect->GetConnectIndex(0), 1);
+  EXPECT_EQ(connect->GetConnectIndex(1), 0);
+  EXPECT_THROW(connect->GetConnectIndex(2), KROErrorThrow);
   connect->SetLimits(1, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
   connect->Run();
   ASSERT_EQ(connect->GetNumberOfSolutions(), 1);
@@ -552,6 +558,138 @@ TEST(ConnectTraced, CommonCurveSeedsTheBall) {
            [&] { connect->GetCommonCurve(1, range, o1, o2); }})
     EXPECT_THROW(bad(), KROErrorThrow);
   EXPECT_EQ(connect->GetCommonCurve(0, range, o1, o2), circle);
+}
+
+}  // namespace
+
+namespace {
+
+// Cones, spheres and tori offset as surfaces of their kind seed the ball
+// in closed form; the loops against closed forms: the ball r = 1 on the
+// floor inside the cone narrowing from radius 5 to 2 over 10 (centres on
+// the circle of radius 4.7 - sqrt(1.09) at height 1); the ball r = 0.5 in
+// the rim of a ball R = 5 holed by the cylinder R = 3 (radius 3.5, height
+// sqrt(8)); the ball r = 1 under a torus R = 5, m = 1 at height 2 on the
+// floor (two loops, radii 5 -+ sqrt(3), height 1).
+TEST(ConnectTraced, AnalyticOffsetsSeedCurvedPairs) {
+  struct Loop {
+    double radius, height;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(KROGeoFactory*, KROSurface*&, int&, KROSurface*&, int&)> make;
+    double r;
+    std::vector<Loop> loops;
+  };
+  const double half = std::atan2(-3.0, 10.0);
+  const Case cases[] = {
+      {"plane and cone",
+       [half](KROGeoFactory* f, KROSurface*& a, int& oa, KROSurface*& b, int& ob) {
+         a = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+         a->SetLimits(KROSurLimits(-5, 5, -5, 5));
+         oa = 1;
+         b = f->CreateCone(KROMathAxis(), 5.0, 0.5 * KROPI - half, 0.0, KRO2PI, 0.0, std::hypot(3.0, 10.0));
+         ob = SideOf(b, KROMathPoint(4.7, 0, 1), KROMathPoint(0, 0, 1), false);
+       },
+       1.0,
+       {{4.7 - std::sqrt(1.09), 1.0}}},
+      {"sphere and cylinder",
+       [](KROGeoFactory* f, KROSurface*& a, int& oa, KROSurface*& b, int& ob) {
+         a = f->CreateSphere(KROMathAxis(), 5.0, 0.0, KRO2PI, 0.0, 0.5 * KROPI);
+         oa = SideOf(a, KROMathPoint(3, 0, 4), KROMathPoint(0, 0, 0), false);
+         b = f->CreateCylinder(KROMathAxis(), 3.0, 0.0, 6.0, 0.0, KRO2PI);
+         ob = SideOf(b, KROMathPoint(3, 0, 4), KROMathPoint(0, 0, 4), true);
+       },
+       0.5,
+       {{3.5, std::sqrt(8.0)}}},
+      {"plane and torus",
+       [](KROGeoFactory* f, KROSurface*& a, int& oa, KROSurface*& b, int& ob) {
+         a = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+         a->SetLimits(KROSurLimits(-10, 10, -10, 10));
+         oa = 1;
+         b = f->CreateTorus(KROMathAxis(KROMathPoint(0, 0, 2)), 5.0, 0.0, KRO2PI, 1.0, 0.0, KRO2PI);
+         ob = SideOf(b, KROMathPoint(6, 0, 2), KROMathPoint(5, 0, 2), true);
+       },
+       1.0,
+       {{5.0 - std::sqrt(3.0), 1.0}, {5.0 + std::sqrt(3.0), 1.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Factory g;
+    KROSurface *a = nullptr, *b = nullptr;
+    int oa = 1, ob = 1;
+    c.make(g.f, a, oa, b, ob);
+    const KROConstantFilletTool tool(c.r);
+    std::unique_ptr<KROConnect> connect(CreateConnect(g.f, a, oa, b, ob, &tool, 1));
+    const int before = g.f->GetNbObjects();
+    connect->Run();
+    EXPECT_EQ(g.f->GetNbObjects(), before);
+    ASSERT_EQ(connect->GetNumberOfSolutions(), static_cast<int>(c.loops.size()));
+    std::vector<double> radii;
+    for (int i = 0; i < connect->GetNumberOfSolutions(); ++i) {
+      EXPECT_EQ(connect->IsClosed(i), 1);
+      const KROMathPoint first = connect->GetCentre(connect->GetSolutionPoints(i).front());
+      radii.push_back(std::hypot(first.GetX(), first.GetY()));
+      for (const std::vector<double>& x : connect->GetSolutionPoints(i)) {
+        const KROMathPoint centre = connect->GetCentre(x);
+        EXPECT_NEAR(std::hypot(centre.GetX(), centre.GetY()), radii.back(), 1e-6);
+        EXPECT_NEAR(centre.GetZ(), c.loops.front().height, 1e-6);
+      }
+    }
+    std::sort(radii.begin(), radii.end());
+    for (size_t i = 0; i < radii.size(); ++i) EXPECT_NEAR(radii[i], c.loops[i].radius, 1e-6);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Start points with the mode that cuts there: the ball r = 2 in the 90
+// degree wedge through a start near x = 4 gives the two parts [0, 4] and
+// [4, 10], each with an end at the start; the loop round the cylinder R = 5
+// on the plane opens at its start, both its ends there. Without the mode
+// the solution stays whole; another mode raises.
+TEST(ConnectTraced, StartPointsCutTheSolutions) {
+  Factory g;
+  KROSurface *floor, *wall;
+  Wedge(g.f, 90.0, floor, wall);
+  const KROConstantFilletTool ball(2.0);
+  std::unique_ptr<KROConnect> wedge(CreateConnect(g.f, floor, 1, wall, -1, &ball, 1));
+  for (int k = 0; k < 2; ++k) wedge->SetLimits(k, KROSurLimits(0.0, 10.0, 0.0, 20.0));
+  wedge->SetStartPoints({{4.1, 1.9, 3.9, 2.1}}, KROConnect::kCutAtStartPoints);
+  wedge->Run();
+  ASSERT_EQ(wedge->GetNumberOfSolutions(), 2);
+  std::vector<std::pair<double, double>> spans;
+  for (int i = 0; i < 2; ++i) {
+    const std::vector<std::vector<double>>& x = wedge->GetSolutionPoints(i);
+    spans.emplace_back(std::min(x.front()[0], x.back()[0]), std::max(x.front()[0], x.back()[0]));
+  }
+  std::sort(spans.begin(), spans.end());
+  EXPECT_NEAR(spans[0].first, 0.0, 1e-6);
+  EXPECT_NEAR(spans[0].second, 4.0, 1e-6);
+  EXPECT_NEAR(spans[1].first, 4.0, 1e-6);
+  EXPECT_NEAR(spans[1].second, 10.0, 1e-6);
+  wedge->SetStartPoints({{4.1, 1.9, 3.9, 2.1}});
+  wedge->Run();
+  EXPECT_EQ(wedge->GetNumberOfSolutions(), 1);
+  EXPECT_THROW(wedge->SetStartPoints({{4.1, 1.9, 3.9, 2.1}}, 3), KROErrorThrow);
+
+  KROSurface* plane = g.f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, -10.0, 10.0, 0.0, KRO2PI);
+  const int oc = SideOf(cylinder, KROMathPoint(5, 0, 1), KROMathPoint(0, 0, 1), true);
+  const KROConstantFilletTool one(1.0);
+  std::unique_ptr<KROConnect> loop(CreateConnect(g.f, plane, 1, cylinder, oc, &one, 1));
+  loop->SetLimits(0, KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+  KROSurParam p;
+  ASSERT_EQ(cylinder->GetParamOfPoint(KROMathPoint(0, 5, 1), p), 1);
+  loop->SetStartPoints({{0.0, 6.0, p.GetU(), p.GetV()}}, KROConnect::kCutAtStartPoints);
+  loop->Run();
+  ASSERT_EQ(loop->GetNumberOfSolutions(), 1);
+  EXPECT_EQ(loop->IsClosed(0), 0);
+  const std::vector<std::vector<double>>& x = loop->GetSolutionPoints(0);
+  for (const std::vector<double>* end : {&x.front(), &x.back()})
+    EXPECT_LE(loop->GetCentre(*end).DistanceTo(KROMathPoint(0, 6, 1)), 1e-6);
 }
 
 }  // namespace
