@@ -96,6 +96,7 @@ class KRO_GEOMALGOS_EXPORT KROCoincidenceCrvSur {
   bool RunAnalytic();
   bool TorusApart(const ga::ConicView& k) const;
   bool ConeOn(const ga::ConicView& k);
+  bool TorusOn(const ga::ConicView& k);
   void RunSubdivided();
   const KROCurve* _c;
   const KROSurface* _s;

@@ -922,7 +922,8 @@ TEST_F(AnalyticBooleanTest, CoaxialCylinders) {
 // Faces coinciding on a cylinder, cone or sphere, decided from the surfaces
 // and their parameter ranges in closed form, in the model frame and turned:
 // frustums of one cone sharing part of their side, a cap on its own ball,
-// a hole of a box refilled by its cylinder (the cylinders' seams shared). The first operand is made by a boolean where
+// a torus with a quarter of itself (its meridians the cuts), a hole of a
+// box refilled by its cylinder (the cylinders' seams shared). The first operand is made by a boolean where
 // given a cutter; volumes of the union, intersection and difference.
 TEST_F(AnalyticBooleanTest, CoincidentCurvedFacesInClosedForm) {
   const auto frustum = [](double z0, double z1) {
@@ -931,6 +932,7 @@ TEST_F(AnalyticBooleanTest, CoincidentCurvedFacesInClosedForm) {
     return KROPI / 3.0 * (z1 - z0) * (a * a + a * b + b * b);
   };
   const double ball = 500 * KROPI / 3, cap = 52 * KROPI / 3, hole = 40 * KROPI;
+  const double torus = kro_test::TorusVolume(6.0, 2.0);
   using Make = std::function<KROBody*(bool turned)>;
   const auto at = [](bool turned, double x, double y, double z) {
     return turned ? Turned(x, y, z) : KROMathPoint(x, y, z);
@@ -940,11 +942,13 @@ TEST_F(AnalyticBooleanTest, CoincidentCurvedFacesInClosedForm) {
     Make first, cutter, second;
     int cut;  // the boolean making the first operand with the cutter
     Shape expected[3];
+    bool modelFrame;  // run in the model frame too (the cap and the hole
+                      // are the tests above there)
   } cases[] = {
       {"frustums of one cone",
        [&](bool t) { return kro_test::BuildCylinder(f, at(t, 0, 0, 0), at(t, 0, 0, 8), 4.0, 1, 2.0).body; }, nullptr,
        [&](bool t) { return kro_test::BuildCylinder(f, at(t, 0, 0, 4), at(t, 0, 0, 12), 3.0, 1, 1.0).body; }, 0,
-       {{frustum(0, 12), 1, 0}, {frustum(4, 8), 1, 0}, {frustum(0, 4), 1, 0}}},
+       {{frustum(0, 12), 1, 0}, {frustum(4, 8), 1, 0}, {frustum(0, 4), 1, 0}}, true},
       {"cap on its ball",
        [&](bool t) { return kro_test::BuildSphere(f, t ? kro_test::TurnedAxis(0, 0, 0) : KROMathAxis(), 5.0).body; },
        [&](bool t) {
@@ -952,19 +956,25 @@ TEST_F(AnalyticBooleanTest, CoincidentCurvedFacesInClosedForm) {
              .body;
        },
        [&](bool t) { return kro_test::BuildSphere(f, t ? kro_test::TurnedAxis(0, 0, 0) : KROMathAxis(), 5.0).body; },
-       2, {{ball, 1, 0}, {cap, 1, 0}, {0, 0, 0}}},
+       2, {{ball, 1, 0}, {cap, 1, 0}, {0, 0, 0}}, false},
+      {"torus and a quarter of itself",
+       [&](bool t) { return kro_test::BuildTorus(f, t ? kro_test::TurnedAxis(0, 0, 0) : KROMathAxis(), 6.0, 2.0).body; },
+       [&](bool t) {
+         return kro_test::BuildCuboid(f, at(t, 0, 0, -3), at(t, 10, 0, -3), at(t, 0, 10, -3), at(t, 0, 0, 3)).body;
+       },
+       [&](bool t) { return kro_test::BuildTorus(f, t ? kro_test::TurnedAxis(0, 0, 0) : KROMathAxis(), 6.0, 2.0).body; },
+       2, {{torus, 1, 1}, {torus / 4, 1, 0}, {0, 0, 0}}, true},
       {"hole refilled by its cylinder",
        [&](bool t) {
          return kro_test::BuildCuboid(f, at(t, 0, 0, 0), at(t, 10, 0, 0), at(t, 0, 10, 0), at(t, 0, 0, 10)).body;
        },
        [&](bool t) { return kro_test::BuildCylinder(f, at(t, 5, 5, -1), at(t, 5, 5, 11), 2.0).body; },
        [&](bool t) { return kro_test::BuildCylinder(f, at(t, 5, 5, 0), at(t, 5, 5, 10), 2.0).body; }, 3,
-       {{1000, 1, 0}, {0, 0, 0}, {1000 - hole, 1, 1}}},
+       {{1000, 1, 0}, {0, 0, 0}, {1000 - hole, 1, 1}}, false},
   };
-  // The cap and the hole in the model frame are the tests above.
   for (const Case& k : cases)
     for (bool turned : {false, true})
-      for (int operation = 1; operation <= 3 && (turned || !k.cutter); ++operation) {
+      for (int operation = 1; operation <= 3 && (turned || k.modelFrame); ++operation) {
         SCOPED_TRACE(std::string(k.name) + (turned ? ", turned" : "") + ", operation " + std::to_string(operation));
         KROBody* a = k.first(turned);
         if (k.cutter) {

@@ -19,6 +19,7 @@
 #include "core/KROInputChecks.h"
 #include "core/KROOperatorHelpers.h"
 #include "KROCoincidence.h"
+#include "core/coincidence/KROConicView.h"
 #include "core/subdivision/KROHullPieces.h"
 #include "intersection/KROIntersectionBuild.h"
 
@@ -212,32 +213,56 @@ struct KROIntersectionCrvCrv::Impl {
       found.push_back({s, t, c[0]->EvalPoint(s)});
       return true;
     };
-    ga::CurvePieces pa(c[0], lo[0], hi[0], res), pb(c[1], lo[1], hi[1], res);
-    struct Job {
-      ga::CurvePiece a, b;
-    };
-    std::vector<Job> jobs;
-    for (const ga::CurvePiece& x : pa.Spans())
-      for (const ga::CurvePiece& y : pb.Spans()) jobs.push_back({x, y});
-    while (!jobs.empty()) {
-      Job j = std::move(jobs.back());
-      jobs.pop_back();
-      if (insideOverlap(j.a.a, j.a.b)) continue;
-      ga::HullBox ba = pa.Box(j.a), bb = pb.Box(j.b);
-      ba.Grow(0.5 * res);
-      bb.Grow(0.5 * res);
-      if (!ba.Meets(bb)) continue;
-      const double sa = 0.5 * (j.a.a + j.a.b), sb = 0.5 * (j.b.a + j.b.b);
-      const bool small = ba.Diagonal() <= 3.0 * res && bb.Diagonal() <= 3.0 * res;
-      const bool deep = j.a.depth >= ga::kMaxSplitDepth || j.b.depth >= ga::kMaxSplitDepth;
-      if (ga::ConesSeparated(pa.Tangents(j.a), pb.Tangents(j.b))) {
-        // At most one point: Newton from the middles, kept inside the pair.
-        if (consider(sa, sb, j.a.a, j.a.b, j.b.a, j.b.b, false) || small || deep) continue;
-      } else if (small || deep) {
-        consider(sa, sb, j.a.a, j.a.b, j.b.a, j.b.b, true);
-        continue;
+    // Two curves running along lines (see ConicOf) meet inside their ranges
+    // only where the lines pass nearest each other, found in closed form
+    // (parallel lines meet only at ends, found below, or overlap).
+    ga::ConicTrack line[2];
+    bool straight = true;
+    for (int k = 0; k < 2 && straight; ++k)
+      straight = ga::ConicOf(c[k], lo[k], hi[k], res, line[k].conic) && line[k].conic.line &&
+                 line[k].Follow(c[k], lo[k], hi[k]) && line[k].Holds(lo[k], ga::kFineShare * res) &&
+                 line[k].Holds(hi[k], ga::kFineShare * res);
+    if (straight) {
+      const KROMathVector &d1 = line[0].e1, &d2 = line[1].e1;
+      const KROMathVector r = line[0].conic.p0 - line[1].conic.p0;
+      const double b = d1 * d2, det = 1.0 - b * b;
+      if (det > ga::kRelativeRounding) {
+        const double e = d2 * r, d = d1 * r;
+        std::vector<double> ta, tb;
+        line[0].ParamsAt((b * e - d) / det, 0.0, ta);
+        line[1].ParamsAt((e - b * d) / det, 0.0, tb);
+        if (ta.size() == 1 && tb.size() == 1 && !insideOverlap(ta[0], ta[0]))
+          consider(ta[0], tb[0], lo[0], hi[0], lo[1], hi[1], false);
       }
-      ga::SplitLarger(pa, pb, std::move(j), ba.Diagonal(), bb.Diagonal(), jobs);
+    }
+    if (!straight) {
+      ga::CurvePieces pa(c[0], lo[0], hi[0], res), pb(c[1], lo[1], hi[1], res);
+      struct Job {
+        ga::CurvePiece a, b;
+      };
+      std::vector<Job> jobs;
+      for (const ga::CurvePiece& x : pa.Spans())
+        for (const ga::CurvePiece& y : pb.Spans()) jobs.push_back({x, y});
+      while (!jobs.empty()) {
+        Job j = std::move(jobs.back());
+        jobs.pop_back();
+        if (insideOverlap(j.a.a, j.a.b)) continue;
+        ga::HullBox ba = pa.Box(j.a), bb = pb.Box(j.b);
+        ba.Grow(0.5 * res);
+        bb.Grow(0.5 * res);
+        if (!ba.Meets(bb)) continue;
+        const double sa = 0.5 * (j.a.a + j.a.b), sb = 0.5 * (j.b.a + j.b.b);
+        const bool small = ba.Diagonal() <= 3.0 * res && bb.Diagonal() <= 3.0 * res;
+        const bool deep = j.a.depth >= ga::kMaxSplitDepth || j.b.depth >= ga::kMaxSplitDepth;
+        if (ga::ConesSeparated(pa.Tangents(j.a), pb.Tangents(j.b))) {
+          // At most one point: Newton from the middles, kept inside the pair.
+          if (consider(sa, sb, j.a.a, j.a.b, j.b.a, j.b.b, false) || small || deep) continue;
+        } else if (small || deep) {
+          consider(sa, sb, j.a.a, j.a.b, j.b.a, j.b.b, true);
+          continue;
+        }
+        ga::SplitLarger(pa, pb, std::move(j), ba.Diagonal(), bb.Diagonal(), jobs);
+      }
     }
     // Ends of each curve lying on the other.
     for (int k = 0; k < 2; ++k) {
@@ -272,13 +297,15 @@ struct KROIntersectionCrvCrv::Impl {
     });
     // Two points between which the first curve stays within the resolution
     // of the second are one contact.
-    const ga::CurveNearness nearB(c[1], lo[1], hi[1], res);
+    // (The second curve's nearness is made when first asked.)
+    std::unique_ptr<ga::CurveNearness> nearB;
     auto sameContact = [&](const Pt& a, const Pt& b) {
       if (a.p.DistanceTo(b.p) <= res) return true;
+      if (!nearB) nearB = std::make_unique<ga::CurveNearness>(c[1], lo[1], hi[1], res);
       double tt = a.t2;
       for (int k = 1; k < 8; ++k) {
         double x = a.t1 + (b.t1 - a.t1) * k / 8.0;
-        if (nearB.DistanceWithin(c[0]->EvalPoint(x), res, tt) > res) return false;
+        if (nearB->DistanceWithin(c[0]->EvalPoint(x), res, tt) > res) return false;
       }
       return true;
     };

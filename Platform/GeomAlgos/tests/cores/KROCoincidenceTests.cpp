@@ -315,8 +315,9 @@ TEST_F(Coincidence, SegmentAgainstCircle) {
 }
 
 // Lines and circles against a torus (R 6, tube 2, about z): a line never
-// lies on it and a circle clearly off it somewhere shares nothing, both
-// decided in closed form; its top circle and a tube circle lie on it whole.
+// lies on it and a circle clearly off it somewhere shares nothing; its top
+// circle (a parallel) and a tube circle (a meridian) lie on it whole: all
+// decided in closed form.
 TEST_F(Coincidence, LinesAndCirclesAgainstATorus) {
   KROTorus* torus = f->CreateTorus(KROMathAxis(), 6.0, 0.0, 2.0 * kPi, 2.0, 0.0, 2.0 * kPi);
   const KROMathAxis meridianPlane(KROMathPoint(6, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 0, 1),
@@ -329,8 +330,8 @@ TEST_F(Coincidence, LinesAndCirclesAgainstATorus) {
   } cases[] = {
       {"line across the tube", f->CreateLine(KROMathPoint(8, -3, 0), KROMathPoint(8, 3, 0)), 0, true},
       {"circle through the tube", f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 1)), 7.0, 0.0, 2.0 * kPi), 0, true},
-      {"top circle", f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 2)), 6.0, 0.0, 2.0 * kPi), 1, false},
-      {"tube circle", f->CreateCircle(meridianPlane, 2.0, 0.0, 2.0 * kPi), 1, false},
+      {"top circle", f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 2)), 6.0, 0.0, 2.0 * kPi), 1, true},
+      {"tube circle", f->CreateCircle(meridianPlane, 2.0, 0.0, 2.0 * kPi), 1, true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

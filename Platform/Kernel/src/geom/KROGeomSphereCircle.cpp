@@ -6,9 +6,14 @@
 // evaluation. The longitude is lifted so that it runs on without a jump
 // across the seam: a circle that does not go round the sphere's axis keeps
 // within a quarter turn of the longitude of its cap's centre; one that goes
-// round it turns monotonically, and its longitude is taken next to a table
-// of lifted longitudes at a few angles. A circle through a pole has no
-// continuous pcurve and is refused (null): its callers fit one.
+// round it turns monotonically, and its longitude is lifted in closed form:
+// with z = exp(i s), the circle's shadow on the equator's plane is
+// P z + C + Q / z = P (z - r1)(z - r2) / z, whose argument is arg P plus
+// the arguments of z - r1 and z - r2 less s, each continuous as written
+// for a root inside the unit circle (s + Arg(1 - r / z)) or outside it
+// (Arg(-r) + Arg(1 - z / r)), the principal arguments there never leaving
+// the right half-plane. A circle through a pole has no continuous pcurve
+// and is refused (null): its callers fit one.
 #include <Geom2d_Curve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_SphericalSurface.hxx>
@@ -19,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "KROGeomImpl.h"
@@ -29,9 +35,6 @@
 namespace kro_kernel {
 
 namespace {
-
-// Angles at which a circle going round the axis keeps its lifted longitude.
-constexpr int kLiftSamples = 64;
 
 // The 2D curve, in our (u, v) of the sphere, parameterised by the circle's
 // angle s.
@@ -64,15 +67,35 @@ class SphereCircle2d : public ClosedFormCurve2d {
       _centreLongitude = std::atan2(_c.Y(), _c.X());
       return true;
     }
-    _table.resize(kLiftSamples + 1);
-    _table[0] = Raw(0.0);
-    for (int k = 1; k <= kLiftSamples; ++k) {
-      const double raw = Raw(KRO2PI * k / kLiftSamples);
-      const double lifted = _table[k - 1] + std::remainder(raw - _table[k - 1], KRO2PI);
-      if (std::fabs(lifted - _table[k - 1]) >= 0.25 * KRO2PI) return false;
-      _table[k] = lifted;
+    // The shadow's roots: P z^2 + C z + Q = 0 with P = (X - i Y) / 2,
+    // Q = (X + i Y) / 2 for the shadows X, Y of the circle's axes.
+    const Complex X(_x.X(), _x.Y()), Y(_y.X(), _y.Y()), C(_c.X(), _c.Y());
+    const Complex P = (X - kI * Y) * 0.5, Q = (X + kI * Y) * 0.5;
+    _argP = std::arg(P);
+    _roots = 0;
+    if (std::abs(P) > kro_tol::kRelativeRounding * (std::abs(C) + std::abs(Q))) {
+      const Complex root = std::sqrt(C * C - 4.0 * P * Q);
+      // The root of the larger size first, the other from their product.
+      const Complex q = -0.5 * (C + (std::real(std::conj(C) * root) >= 0.0 ? root : -root));
+      if (std::abs(q) == 0.0) return false;
+      _root[0] = q / P;
+      _root[1] = Q / q;
+      _roots = 2;
+    } else {
+      // Degree one: the shadow is C + Q / z = (C z + Q) / z.
+      if (std::abs(C) == 0.0) return false;
+      _argP = std::arg(C);
+      _root[0] = -Q / C;
+      _roots = 1;
     }
-    return true;
+    int inside = 0;
+    for (int k = 0; k < _roots; ++k) {
+      const double size = std::abs(_root[k]);
+      if (!(std::fabs(size - 1.0) > 0.0)) return false;  // through a pole
+      inside += size < 1.0 ? 1 : 0;
+    }
+    // Each root inside turns the longitude once more: one turn each way.
+    return inside - 1 == _winding;
   }
   // Shifts the longitude by whole turns so that it is `longitude` at s.
   void Settle(double s, double longitude) {
@@ -155,20 +178,18 @@ class SphereCircle2d : public ClosedFormCurve2d {
 
  private:
   gp_XYZ Point(double s) const { return _c + _x * std::cos(s) + _y * std::sin(s); }
-  double Raw(double s) const {
-    const gp_XYZ p = Point(s);
-    return std::atan2(p.Y(), p.X());
-  }
   // The lifted longitude of the circle's point at s.
   double Longitude(const gp_XYZ& p, double s) const {
-    const double raw = std::atan2(p.Y(), p.X());
-    double reference = _centreLongitude;
     if (_winding != 0) {
-      const double turns = std::floor(s / KRO2PI);
-      const double within = s - turns * KRO2PI;
-      const int k = std::min(kLiftSamples - 1, static_cast<int>(within / KRO2PI * kLiftSamples));
-      reference = _table[static_cast<size_t>(k)] + _winding * turns * KRO2PI;
+      const Complex z = std::polar(1.0, s);
+      double lifted = _argP - s;
+      for (int k = 0; k < _roots; ++k)
+        lifted += std::abs(_root[k]) < 1.0 ? s + std::arg(1.0 - _root[k] / z)
+                                           : std::arg(-_root[k]) + std::arg(1.0 - z / _root[k]);
+      return lifted + _turns;
     }
+    const double raw = std::atan2(p.Y(), p.X());
+    const double reference = _centreLongitude;
     return reference + std::remainder(raw - reference, KRO2PI) + _turns;
   }
 
@@ -213,9 +234,15 @@ class SphereCircle2d : public ClosedFormCurve2d {
 
   gp_XYZ _c, _x, _y;
   kro_platform::KROSurfaceMap _map;
+  using Complex = std::complex<double>;
+  static constexpr Complex kI{0.0, 1.0};
   int _winding = 0;
   double _centreLongitude = 0.0;
-  std::vector<double> _table;
+  // A circle going round the axis: the argument of the shadow's leading
+  // coefficient and its roots.
+  double _argP = 0.0;
+  Complex _root[2];
+  int _roots = 0;
   double _turns = 0.0;
 };
 

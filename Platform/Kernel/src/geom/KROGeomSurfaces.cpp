@@ -235,10 +235,12 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
   // nearer the surface than the axis whose foot lies inside a range of at
   // most one turn, clear of its ends: a point on the seam still goes
   // through the search, whose choice between the two sides is what merging
-  // faces across a turned cylinder's seam expects today.
+  // faces across a turned cylinder's seam expects today. On a ring torus
+  // likewise for a point nearer the surface than the centre circle, its
+  // foot clear of the ends of both angle ranges.
   double footU = 0.0, footV = 0.0;
-  bool foot = false, turning = false;
-  double clear = 0.0;  // how far inside the angle range the foot must be
+  bool foot = false, turning = false, turningV = false;
+  double clear = 0.0, clearV = 0.0;  // how far inside the angle ranges the foot must be
   gp_Pnt footPoint;
   const Handle(Standard_Type)& type = _occt->DynamicType();
   if (type == STANDARD_TYPE(Geom_Plane)) {
@@ -257,10 +259,20 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
     footPoint = ElSLib::Value(footU, footV, cylinder);
     foot = turning = P.Distance(footPoint) < 0.5 * cylinder.Radius();
     clear = kro_tol::kSameParamShare * 2.0 * KROPI;
+  } else if (type == STANDARD_TYPE(Geom_ToroidalSurface) && U1 - U0 <= 2.0 * KROPI && V1 - V0 <= 2.0 * KROPI) {
+    const gp_Torus torus = static_cast<const Geom_ToroidalSurface&>(*_occt).Torus();
+    if (torus.MajorRadius() > torus.MinorRadius()) {
+      ElSLib::Parameters(torus, P, footU, footV);
+      footPoint = ElSLib::Value(footU, footV, torus);
+      foot = turning = turningV = P.Distance(footPoint) < 0.5 * torus.MinorRadius();
+      clear = clearV = kro_tol::kSameParamShare * 2.0 * KROPI;
+    }
   }
   if (turning && footU < U0) footU += 2.0 * KROPI * std::ceil((U0 - footU) / (2.0 * KROPI));
   if (turning && footU > U1) footU -= 2.0 * KROPI * std::ceil((footU - U1) / (2.0 * KROPI));
-  if (foot && footU >= U0 + clear && footU <= U1 - clear && footV >= V0 && footV <= V1) {
+  if (turningV && footV < V0) footV += 2.0 * KROPI * std::ceil((V0 - footV) / (2.0 * KROPI));
+  if (turningV && footV > V1) footV -= 2.0 * KROPI * std::ceil((footV - V1) / (2.0 * KROPI));
+  if (foot && footU >= U0 + clear && footU <= U1 - clear && footV >= V0 + clearV && footV <= V1 - clearV) {
     consider(footU, footV, P.Distance(footPoint));
   } else {
   KROOCCTCall("point projection on a surface", [&] {

@@ -171,11 +171,17 @@ struct OutlineBuilder {
 std::shared_ptr<const ElementPoly> KROClassifier2D::Data::Outline(const KROBoundaryElement& el) const {
   OutlineBuilder out{el.pcurve, el.pcurve->GetSurface(), surface, 0.25 * tol, {}, 0};
   const int initial = 8;
+  // A straight pcurve of the classifier's surface is its own chord in the
+  // parameter plane: no middle strays from it.
+  const bool straight = out.own == surface && el.pcurve->IsATypeOf(KROTypePLine);
   Vertex2D prev = out.At(el.start, false);
   out.Push(prev);
   for (int k = 1; k <= initial; ++k) {
     const Vertex2D next = out.At(el.start + (el.end - el.start) * k / initial, false);
-    out.Refine(prev, next, 0);
+    if (straight)
+      out.Push(next);
+    else
+      out.Refine(prev, next, 0);
     prev = next;
   }
   auto poly = std::make_shared<ElementPoly>();

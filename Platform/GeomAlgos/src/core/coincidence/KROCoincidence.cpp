@@ -948,7 +948,7 @@ bool KROCoincidenceCrvSur::RunAnalytic() {
   if (!plane && !cyl && !sphere && !torus && !cone) return false;
   ga::ConicView k;
   if (!ga::ConicOf(_c, _t0, _t1, _tol, k)) return false;
-  if (torus) return TorusApart(k);
+  if (torus) return TorusOn(k) || TorusApart(k);
   if (cone) return ConeOn(k);
   double gapBound = 0.0;
   bool never = false;
@@ -1039,6 +1039,29 @@ bool KROCoincidenceCrvSur::ConeOn(const ga::ConicView& k) {
   }
   if (never) return true;
   if (gapBound > _tol) return gapBound > 10.0 * _tol;
+  _analyticOn = true;
+  _gapBound = gapBound;
+  return true;
+}
+
+// A circle lying whole on a torus as a parallel (centred on the axis,
+// square to it, at a height and radius on the tube's circle) or a meridian
+// (in a plane through the axis, centred on the centre circle, of the tube's
+// radius): decided on, the gap bound summing the distances from those. True
+// when so decided.
+bool KROCoincidenceCrvSur::TorusOn(const ga::ConicView& k) {
+  if (k.line) return false;
+  const KROTorus* torus = static_cast<const KROTorus*>(_s);
+  const KROMathAxis ax = torus->GetAxis();
+  const KROMathVector a(ax.GetThirdDirection());
+  const double R = torus->GetMajorRadius(), m = torus->GetMinorRadius(), r = k.radius;
+  const KROMathVector w = k.centre - ax.GetOrigin();
+  const double z = w * a, off = (w - a * z).Norm();
+  const double parallel = off + r * (k.normal ^ a).Norm() + std::fabs(std::hypot(r - R, z) - m);
+  const double meridian = r * std::fabs(k.normal * a) + std::fabs(k.normal * w) + std::fabs(z) + std::fabs(off - R) +
+                          std::fabs(r - m);
+  const double gapBound = std::min(parallel, meridian);
+  if (gapBound > _tol) return false;
   _analyticOn = true;
   _gapBound = gapBound;
   return true;

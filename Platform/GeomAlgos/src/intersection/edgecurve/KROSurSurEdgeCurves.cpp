@@ -97,9 +97,9 @@ void SurSurEdgeCurveBuilder::Build(KROSSCurve& c) {
   KRO_ENDTRY
 }
 
-void SurSurEdgeCurveBuilder::MakeConicEdge(KROSSCurve& c, const std::vector<KROSSPoint>& through,
+bool SurSurEdgeCurveBuilder::MakeConicEdge(KROSSCurve& c, const std::vector<KROSSPoint>& through,
                                            const std::vector<double>& params, const KROConicData* conic,
-                                           const bool exactPCurve[2]) {
+                                           const bool exactPCurve[2], bool closedFormOnly) {
   int orient[2] = {1, 1};
   KROKnownParamMap maps[3];
   const KROElementaryInverse inverse[2] = {KROElementaryInverse(_s[0]), KROElementaryInverse(_s[1])};
@@ -145,6 +145,13 @@ void SurSurEdgeCurveBuilder::MakeConicEdge(KROSSCurve& c, const std::vector<KROS
         maps[s + 1].offset = 0.0;
       }
     }
+    if (!c.pc[s] && closedFormOnly) {
+      for (int k = 0; k < s; ++k) _f->Remove(c.pc[k], 0);
+      _f->Remove(c.curve3d, 0);
+      c.pc[0] = c.pc[1] = nullptr;
+      c.curve3d = nullptr;
+      return false;
+    }
     if (!c.pc[s])
       c.pc[s] =
           MakeSolutionPCurve(_f, ctx.sf, params, std::move(uv), conic, exact, _fitTol, orient[s], &maps[s + 1]);
@@ -153,6 +160,7 @@ void SurSurEdgeCurveBuilder::MakeConicEdge(KROSSCurve& c, const std::vector<KROS
   const int16_t o[3] = {1, static_cast<int16_t>(orient[0]), static_cast<int16_t>(orient[1])};
   // Known maps only along exact conics: a fitted curve's are searched.
   c.edge = KROCreateMergedCurveAlong(_f, 3, curves, o, conic ? maps : nullptr, _res);
+  return true;
 }
 
 void SurSurEdgeCurveBuilder::BuildOnConic(KROSSCurve& c) {
@@ -164,9 +172,21 @@ void SurSurEdgeCurveBuilder::BuildOnConic(KROSSCurve& c) {
   const KROConicData* conic = &conics.ConicData(c.conic);
   bool exactPCurve[2] = {false, false};  // the pcurves known from the conic
   std::vector<double> params;
-  // A skeleton is enough when both pcurves are known exactly; otherwise
-  // they are fitted through all the definition points.
-  if (c.fine > 0.0 && !(conics.ExactPCurve(c.conic, 0) && conics.ExactPCurve(c.conic, 1))) {
+  // A skeleton is enough when both pcurves are known exactly, or made in
+  // closed form from a circle on a sphere (tried first; a circle the
+  // sphere's pcurve refuses is fitted); otherwise they are fitted through
+  // all the definition points.
+  const bool exact[2] = {conics.ExactPCurve(c.conic, 0), conics.ExactPCurve(c.conic, 1)};
+  auto sphereCircle = [&](int s) { return conic->kind == KROConicKind::Circle && _s[s]->IsATypeOf(KROTypeSphere); };
+  if (c.fine > 0.0 && !(exact[0] && exact[1]) && (exact[0] || sphereCircle(0)) && (exact[1] || sphereCircle(1))) {
+    c.curve3d = MakeConicCurve(_f, *conic, pts, startTangent, params);
+    if (MakeConicEdge(c, c.pts, params, conic, exact, true)) {
+      c.pointParams = std::move(params);
+      return;
+    }
+    params.clear();
+  }
+  if (c.fine > 0.0 && !(exact[0] && exact[1])) {
     std::vector<size_t> at;
     const std::vector<KROSSPoint> dense = conics.Densify(c.pts, c.conic, c.fine, &at);
     pts.clear();

@@ -51,8 +51,10 @@ class SurSurEdgeCurveBuilder {
   void BuildOnConic(KROSSCurve& c);
   // The pcurves on both surfaces through the given points (parameters on
   // the 3D curve), then the edge merging them with the 3D curve.
-  void MakeConicEdge(KROSSCurve& c, const std::vector<KROSSPoint>& through, const std::vector<double>& params,
-                     const KROConicData* conic, const bool exactPCurve[2]);
+  // With `closedFormOnly`, a pcurve neither exact nor in closed form on a
+  // sphere is not fitted: what was made goes and the answer is false.
+  bool MakeConicEdge(KROSSCurve& c, const std::vector<KROSSPoint>& through, const std::vector<double>& params,
+                     const KROConicData* conic, const bool exactPCurve[2], bool closedFormOnly = false);
   // Marched.
   void BuildMarched(KROSSCurve& c);
   // The unit tangent of the solution at its two ends, along it, and its
