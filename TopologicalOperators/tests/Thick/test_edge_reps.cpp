@@ -540,6 +540,115 @@ TEST(EdgeStage, CouplesOfTheBoxOncePerPass) {
   EXPECT_EQ(iter.GetNbBiSurf(), 12);
 }
 
+// The generation data of each couple of the box (outwards and inwards):
+// the corners of the edge between the two faces are the vertices, that
+// edge the one init edge (convex: its signature is -VolSide[1] FacSide[0]),
+// its ends the best initial thick points of its corners (on the two initial
+// surfaces, in the couple's order), its sides at the corners opposite and
+// signed by its signature; both thick points relate to it, and each stands
+// at one of its ends on its edge curve.
+class GenerationData : public ::testing::TestWithParam<double> {};
+
+TEST_P(GenerationData, OfTheBox) {
+  EdgeRun run(kro_fixtures::Box, GetParam());
+  KROhkHomEdgIter iter(&run.driver, 0);
+  int couples = 0;
+  while (iter.NextCoupleOfSurfaces()) {
+    ++couples;
+    KROhkHomEdgGenData& data = const_cast<KROhkHomEdgGenData&>(iter.GetData());
+    EXPECT_FALSE(data.IsTptListUntouched());
+    data.FindInitVertices();
+    ASSERT_EQ(data.GetVertexList().size(), 2u);
+    for (const KROhkHomEdgGenData::TptItem& item : data.GetTptList()) {
+      ASSERT_NE(item.ancTpt, nullptr);
+      EXPECT_EQ(item.initVRep, item.ancTpt->GetVertexRep());
+      ASSERT_GE(item.vlistIndex, 0);
+      EXPECT_EQ(data.GetVertexList()[static_cast<size_t>(item.vlistIndex)].vertex, item.initVRep->GetVertex());
+    }
+    data.FindInitEdges();
+    ASSERT_EQ(data.GetInitEdgList().size(), 1u);
+    const KROhkHomEdgGenData::InitEdgItem& e = data.GetInitEdgList()[0];
+    ASSERT_NE(e.edge, nullptr);
+    // The edge lies on both initial surfaces.
+    for (int w = 0; w < 2; ++w) {
+      ASSERT_NE(e._InitAdjFace[w], nullptr);
+      EXPECT_EQ(e._InitAdjFace[w]->GetSurface(), data._InitSur[w]);
+      EXPECT_NE(e.loop[w], nullptr);
+      EXPECT_NE(e.pcurve[w], nullptr);
+      EXPECT_EQ(std::abs(e.FacSide[w]), 1);
+      EXPECT_EQ(std::abs(e.VolSide[w]), 1);
+    }
+    EXPECT_EQ(std::abs(e.signature), 1);
+    EXPECT_EQ(e.signature, -e.VolSide[1] * e.FacSide[0]);
+    const KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, e.edge);
+    ASSERT_NE(rep, nullptr);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(e.vreps[k], rep->GetEndVRep(k));
+      ASSERT_NE(e.tpts[k], nullptr) << k;
+      EXPECT_EQ(e.tpts[k]->GetVertexRep(), e.vreps[k]);
+      EXPECT_EQ(e.tpts[k]->GetSurface(e.tptInd[k][0]), data._InitSur[0]);
+      EXPECT_EQ(e.tpts[k]->GetSurface(e.tptInd[k][1]), data._InitSur[1]);
+    }
+    // Sides at the two corners: opposite, signed by the signature.
+    int16_t sides[2] = {0, 0};
+    for (int v = 0; v < 2; ++v) {
+      ASSERT_EQ(data.GetVertexList()[static_cast<size_t>(v)].entries.size(), 1u);
+      int32_t initEdge = -1;
+      int16_t sign = 0;
+      data.GetVertexEdge(v, 0, initEdge, sides[v], sign);
+      EXPECT_EQ(initEdge, 0);
+      EXPECT_EQ(std::abs(sides[v]), 1);
+      EXPECT_EQ(sign, sides[v] * e.signature);
+      EXPECT_EQ(data.GetEdgeSideAtVertex(data.GetVertexList()[static_cast<size_t>(v)].vertex, 0), sides[v]);
+    }
+    EXPECT_EQ(sides[0], -sides[1]);
+    EXPECT_EQ(data.GetDetSign(0, 1), e.signature);
+    EXPECT_EQ(data.GetDetSign(0, -1), -e.signature);
+    EXPECT_EQ(data.GetEdgeSideAtVertex(nullptr, 0), 2);
+    EXPECT_EQ(data.GetEdgeSideAtVertex(data.GetVertexList()[0].vertex, 3), 2);
+    // Each thick point relates to the edge and stands at one of its ends.
+    int16_t orientation = 1;
+    const KROEdgeCurve* curve = e.edge->GetCurve(&orientation);
+    int leaving = 0, arriving = 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(data.GetTptList().size()); ++i) {
+      int32_t best[2] = {-1, -1}, bestItem = -1;
+      EXPECT_TRUE(data.IsRelatedTo(i, 2, 0, best, 0, &bestItem));
+      EXPECT_EQ(bestItem, i);
+      int32_t arr = -1, lea = -1;
+      data.FindInitEdgeItemsAtTpt(i, curve, arr, lea);
+      EXPECT_EQ((arr == 0) + (lea == 0), 1) << arr << " " << lea;
+      arriving += arr == 0;
+      leaving += lea == 0;
+    }
+    EXPECT_EQ(arriving, 1);
+    EXPECT_EQ(leaving, 1);
+    // An edge curve that is not the edge's: none.
+    int32_t arr = 0, lea = 0;
+    data.FindInitEdgeItemsAtTpt(0, nullptr, arr, lea);
+    EXPECT_EQ(arr, -1);
+    EXPECT_EQ(lea, -1);
+  }
+  EXPECT_EQ(couples, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Box, GenerationData, ::testing::Values(2.0, -2.0),
+                         [](const ::testing::TestParamInfo<double>& i) {
+                           return std::string(i.param > 0 ? "Outwards" : "Inwards");
+                         });
+
+// Empty generation data dump their lists as empty.
+TEST(EdgeStage, EmptyGenerationDataDump) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  KROhkHomEdgGenData data(&run.context);
+  KROPLXOutput out;
+  data.Dump(out, true);
+  const std::string text = out.GetText();
+  EXPECT_NE(text.find("Liste vide (_TptListSize = 0)"), std::string::npos);
+  EXPECT_NE(text.find("Liste vide (_VertexListSize = 0)"), std::string::npos);
+  EXPECT_NE(text.find("Liste vide (_InitEdgListSize = 0)"), std::string::npos);
+  EXPECT_TRUE(data.IsTptListUntouched());
+}
+
 // An error raised inside the edge stage leaves it unchanged and leaves no
 // iterator watching the accumulation points (the sphere's smooth edges
 // without their initial edge-curve objects, which the driver makes before
