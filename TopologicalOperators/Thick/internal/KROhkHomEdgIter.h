@@ -13,6 +13,7 @@
 // keeps a couple from being delivered twice in a pass and decides which
 // couples a later pass takes again.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -156,6 +157,36 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGenData {
   void FindInitEdgeItemsAtTpt(int32_t tptItem, const KROEdgeCurve* curve, int32_t& arriving,
                               int32_t& leaving) const;
   const std::vector<VertexItem>& GetVertexList() const { return _vertexList; }
+
+  // ---- side guesses of a new edge between two ends (thick-point items,
+  // start first, -1 for an end without one)
+  // Called with (item, init edge, tpi side, edge side).
+  using AncestorVisitor = std::function<void(int32_t, int32_t, int16_t, int16_t)>;
+  // Hands the visitor each init edge related to the item (its side 1 the
+  // edge's start, -1 its end), of a sign S x GetDetSign not below 0 first,
+  // any sign when none was (filter level 0 only), searching twins deeper
+  // (0, 1, 2) while none is found; answers the common sign (0 when they
+  // differ or none).
+  int16_t CompileFromAllAncestors(int32_t item, int16_t sign, int16_t tpiSide, const AncestorVisitor& visitor,
+                                  int filterLevel) const;
+  // The matter side of each surface: its attribute's merged side, combined
+  // with what the faces beside the init edges of both ends give; 2 when
+  // both ends come from one input vertex.
+  void FindVolSideGuesses(const int32_t ends[2], int16_t guesses[2]) const;
+  // The side of each offset face for the new edge of signature
+  // `signature` (0: unknown) with the matter sides `volSides`.
+  void FindFaceSideGuesses(const int32_t ends[2], int16_t signature, const int16_t volSides[2],
+                           int16_t guesses[2]) const;
+  // The one face, loop or p-curve per initial surface that the init edges
+  // of both ends share (null when none or several).
+  void FindInitFaces(const int32_t ends[2], int16_t signature, KROFace* faces[2]) const;
+  void FindInitLoops(const int32_t ends[2], int16_t signature, KRODomain* loops[2]) const;
+  void FindInitPCurves(const int32_t ends[2], int16_t signature, KROPCurve* pcurves[2]) const;
+  // The input edge the new edge descends from (null when none), with its
+  // sign and `spans` 1 when it joins the vertices of the two ends' init
+  // vertex reps.
+  KROEdge* FindCommonInitEdge(const int32_t ends[2], int16_t signature, KROhkVertexRep* const endVReps[2],
+                              int16_t& sign, int16_t& spans) const;
   // The couple and, with `lists`, the three lists as tables.
   void Dump(KROPLXOutput& output, bool lists) const;
 
@@ -173,6 +204,9 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGenData {
   std::vector<InitEdgItem> _initEdgList;
   std::vector<VertexItem> _vertexList;
   void AddVertexEntry(int32_t vertexIndex, int32_t initEdge, int16_t side, int16_t sign);
+  bool SameVertexAtBothEnds(const int32_t ends[2]) const;
+  // The faces (which 0), loops (1) or p-curves (2) shared by both ends.
+  void FindInitObj(const int32_t ends[2], int16_t signature, int which, const void* objects[2]) const;
 };
 
 class KRO_BREPOPS_EXPORT KROhkHomEdgIter {

@@ -627,6 +627,62 @@ TEST_P(GenerationData, OfTheBox) {
     data.FindInitEdgeItemsAtTpt(0, nullptr, arr, lea);
     EXPECT_EQ(arr, -1);
     EXPECT_EQ(lea, -1);
+
+    // Side guesses of a new edge from the item at the edge's start to the
+    // one at its end, and back: the matter sides are the edge's; the face
+    // sides the edge's along it, inverted against it.
+    int32_t startItem = -1;
+    for (int32_t i = 0; i < 2; ++i) {
+      int32_t best[2], bi = -1;
+      if (data.IsRelatedTo(i, 1, 0, best, 0, &bi)) startItem = i;
+    }
+    ASSERT_GE(startItem, 0);
+    const int32_t along[2] = {startItem, 1 - startItem}, against[2] = {1 - startItem, startItem};
+    for (const int32_t* ends : {along, against}) {
+      const int16_t sense = ends == along ? 1 : -1;
+      SCOPED_TRACE(sense);
+      int16_t vol[2] = {0, 0}, face[2] = {0, 0};
+      data.FindVolSideGuesses(ends, vol);
+      EXPECT_EQ(vol[0], e.VolSide[0]);
+      EXPECT_EQ(vol[1], e.VolSide[1]);
+      data.FindFaceSideGuesses(ends, 0, vol, face);
+      EXPECT_EQ(face[0], sense * e.FacSide[0]);
+      EXPECT_EQ(face[1], sense * e.FacSide[1]);
+      // With the new edge's signature (the edge's, times the sense) the
+      // signs at the vertices give the same sides; with the opposite one no
+      // init edge of the right sign relates, and nothing is guessed.
+      const int16_t sigma = static_cast<int16_t>(sense * e.signature);
+      int16_t bySigns[2] = {0, 0}, wrong[2] = {0, 0};
+      data.FindFaceSideGuesses(ends, sigma, vol, bySigns);
+      data.FindFaceSideGuesses(ends, static_cast<int16_t>(-sigma), vol, wrong);
+      for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(bySigns[w], face[w]);
+        EXPECT_EQ(wrong[w], 2);
+      }
+      KROFace* faces[2] = {nullptr, nullptr};
+      KRODomain* loops[2] = {nullptr, nullptr};
+      KROPCurve* pcurves[2] = {nullptr, nullptr};
+      data.FindInitFaces(ends, 0, faces);
+      data.FindInitLoops(ends, 0, loops);
+      data.FindInitPCurves(ends, 0, pcurves);
+      for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(faces[w], e._InitAdjFace[w]);
+        EXPECT_EQ(loops[w], e.loop[w]);
+        EXPECT_EQ(pcurves[w], e.pcurve[w]);
+      }
+      int16_t sign = 9, spans = 9;
+      EXPECT_EQ(data.FindCommonInitEdge(ends, 0, nullptr, sign, spans), e.edge);
+      EXPECT_EQ(spans, 1);
+    }
+    // Both ends from one input vertex: nothing is guessed.
+    const int32_t same[2] = {0, 0};
+    int16_t vol[2] = {0, 0}, face[2] = {0, 0};
+    data.FindVolSideGuesses(same, vol);
+    data.FindFaceSideGuesses(same, 1, e.VolSide, face);
+    EXPECT_EQ(vol[0], 2);
+    EXPECT_EQ(vol[1], 2);
+    EXPECT_EQ(face[0], 2);
+    EXPECT_EQ(face[1], 2);
   }
   EXPECT_EQ(couples, 12);
 }

@@ -544,6 +544,280 @@ void KROhkHomEdgGenData::Dump(KROPLXOutput& output, bool lists) const {
   }
 }
 
+// ---------------------------------------------------------------- side guesses
+
+namespace {
+
+// A small set of distinct objects.
+struct ObjectSet {
+  std::vector<const void*> items;
+  void Add(const void* p) {
+    if (p && std::find(items.begin(), items.end(), p) == items.end()) items.push_back(p);
+  }
+  void Intersect(const ObjectSet& other) {
+    std::vector<const void*> kept;
+    for (const void* p : items)
+      if (std::find(other.items.begin(), other.items.end(), p) != other.items.end()) kept.push_back(p);
+    items.swap(kept);
+  }
+};
+
+const int16_t kTpiSides[2] = {1, -1};
+
+}  // namespace
+
+int16_t KROhkHomEdgGenData::CompileFromAllAncestors(int32_t item, int16_t sign, int16_t tpiSide,
+                                                    const AncestorVisitor& visitor, int filterLevel) const {
+  int16_t common = 0;
+  bool any = false;
+  for (int stage = 1; stage >= filterLevel && !any; --stage)
+    for (int depth = 0; depth <= 2 && !any; ++depth)
+      for (int32_t e = 0; e < static_cast<int32_t>(_initEdgList.size()); ++e)
+        for (const int16_t side : kTpiSides) {
+          const int16_t p = static_cast<int16_t>(sign * GetDetSign(e, side));
+          if (stage == 1 && p < 0) continue;
+          int32_t best[2] = {-1, -1};
+          if (!IsRelatedTo(item, side, e, best, depth, nullptr)) continue;
+          common = !any ? p : common == p ? common : 0;
+          any = true;
+          visitor(item, e, tpiSide, side);
+        }
+  return common;
+}
+
+bool KROhkHomEdgGenData::SameVertexAtBothEnds(const int32_t ends[2]) const {
+  if (ends[0] < 0 || ends[1] < 0) return false;
+  const int32_t a = _tptList.at(static_cast<size_t>(ends[0])).vlistIndex;
+  return a >= 0 && a == _tptList.at(static_cast<size_t>(ends[1])).vlistIndex;
+}
+
+void KROhkHomEdgGenData::FindVolSideGuesses(const int32_t ends[2], int16_t guesses[2]) const {
+  guesses[0] = guesses[1] = 2;
+  if (SameVertexAtBothEnds(ends)) return;
+  // Strategy 1: the side merged over the faces of each initial surface.
+  for (int w = 0; w < 2; ++w) {
+    const KROOffSurAtt* att = _Srep[w] ? _Srep[w]->GetOffSurAtt() : nullptr;
+    if (!att && _InitSur[w]) att = KROOffSurAtt::Find(_context, _InitSur[w]);
+    if (!att) KROhkFail(12504, kUnit);
+    if (att->GetCompilInitSides() != 0) guesses[w] = att->GetCompilInitSides();
+  }
+  // Strategy 2: the faces beside the init edges each end descends from.
+  KROBody* body = _context->GetInitialBody();
+  int16_t local[2][2] = {{2, 2}, {2, 2}};
+  for (int k = 0; k < 2; ++k) {
+    if (ends[k] < 0) continue;
+    CompileFromAllAncestors(
+        ends[k], 0, kTpiSides[k],
+        [&](int32_t, int32_t e, int16_t, int16_t) {
+          const InitEdgItem& item = _initEdgList.at(static_cast<size_t>(e));
+          for (int w = 0; w < 2; ++w) {
+            KROFace* face = item._InitAdjFace[w];
+            if (!face) {
+              if (_Srep[w] && _Srep[w]->GetStatus() == KROhkSurfRep::Work) continue;
+              KROhkFail(12505, kUnit);
+            }
+            int16_t fgeo = 1;
+            face->GetSurface(&fgeo);
+            const int c = KROhkUtil::GetFaceOrientationInBody(face, body, 1) * fgeo;
+            CombineSides(local[k][w], static_cast<int16_t>(c < 0 ? -1 : c == 0 ? 2 : 1), local[k][w]);
+            if (local[k][w] != item.VolSide[w])
+              KROPLXOutput::std_err << "Incompatible KROSides for VolSideGuess: old="
+                                    << KROhkPCurveRep::SideLetter(item.VolSide[w])
+                                    << " new=" << KROhkPCurveRep::SideLetter(local[k][w]) << "\n";
+          }
+        },
+        1);
+  }
+  for (int w = 0; w < 2; ++w) {
+    int16_t both = 2;
+    CombineSides(local[0][w], local[1][w], both);
+    CombineSides(guesses[w], both, guesses[w]);
+  }
+}
+
+void KROhkHomEdgGenData::FindFaceSideGuesses(const int32_t ends[2], int16_t signature, const int16_t volSides[2],
+                                             int16_t guesses[2]) const {
+  guesses[0] = guesses[1] = 2;
+  if (SameVertexAtBothEnds(ends)) return;
+  // Strategy 1: the signs of the init edges at the ends' vertices.
+  if (signature != 0 && (volSides[0] == 1 || volSides[0] == -1) && (volSides[1] == 1 || volSides[1] == -1)) {
+    int16_t s = -2;
+    for (int k = 0; k < 2; ++k) {
+      if (ends[k] < 0) continue;
+      for (const int16_t t : kTpiSides)
+        CompileFromAllAncestors(
+            ends[k], static_cast<int16_t>(k == 0 ? signature : -signature), t,
+            [&](int32_t item, int32_t e, int16_t, int16_t) {
+              int16_t c = -2;
+              const int32_t v = _tptList.at(static_cast<size_t>(item)).vlistIndex;
+              if (v >= 0)
+                for (const VertexEntry& entry : _vertexList.at(static_cast<size_t>(v)).entries)
+                  if (entry.elistIndex == e) {
+                    const InitEdgItem& edge = _initEdgList.at(static_cast<size_t>(e));
+                    c = static_cast<int16_t>((entry.edgSide == 1 ? 1 : -1) * entry.detSign * edge.VolSide[0] *
+                                             edge.FacSide[1]);
+                    break;
+                  }
+              s = s == -2 ? c : s == c ? s : 0;
+            },
+            1);
+    }
+    if (s == 1 || s == -1) {
+      guesses[0] = -s * signature * volSides[1] >= 1 ? 1 : -1;
+      guesses[1] = s * signature * volSides[0] >= 1 ? 1 : -1;
+    }
+  }
+  // Strategy 2: the face sides of the init edges, seen from each end.
+  int16_t local[2][2] = {{2, 2}, {2, 2}};
+  for (int k = 0; k < 2; ++k) {
+    if (ends[k] < 0) continue;
+    CompileFromAllAncestors(
+        ends[k], static_cast<int16_t>(k == 0 ? signature : -signature), kTpiSides[k],
+        [&](int32_t, int32_t e, int16_t tpiSide, int16_t edgeSide) {
+          const InitEdgItem& item = _initEdgList.at(static_cast<size_t>(e));
+          for (int w = 0; w < 2; ++w)
+            local[k][w] = KROhkUtil::MergeSides(
+                local[k][w], tpiSide != edgeSide ? KROhkUtil::InvertSide(item.FacSide[w]) : item.FacSide[w]);
+        },
+        1);
+  }
+  for (int w = 0; w < 2; ++w) {
+    int16_t both = 2;
+    CombineSides(local[0][w], local[1][w], both);
+    CombineSides(guesses[w], both, guesses[w]);
+  }
+}
+
+void KROhkHomEdgGenData::FindInitObj(const int32_t ends[2], int16_t signature, int which,
+                                     const void* objects[2]) const {
+  ObjectSet sets[2][2];
+  for (int k = 0; k < 2; ++k) {
+    if (ends[k] < 0) continue;
+    CompileFromAllAncestors(
+        ends[k], static_cast<int16_t>(k == 0 ? signature : -signature), kTpiSides[k],
+        [&](int32_t, int32_t e, int16_t, int16_t) {
+          const InitEdgItem& item = _initEdgList.at(static_cast<size_t>(e));
+          for (int w = 0; w < 2; ++w)
+            sets[k][w].Add(which == 0   ? static_cast<const void*>(item._InitAdjFace[w])
+                           : which == 1 ? static_cast<const void*>(item.loop[w])
+                                        : static_cast<const void*>(item.pcurve[w]));
+        },
+        0);
+  }
+  for (int w = 0; w < 2; ++w) {
+    ObjectSet& start = sets[0][w];
+    if (start.items.empty())
+      start = sets[1][w];
+    else if (!sets[1][w].items.empty())
+      start.Intersect(sets[1][w]);
+    objects[w] = start.items.size() == 1 ? start.items[0] : nullptr;
+  }
+}
+
+void KROhkHomEdgGenData::FindInitFaces(const int32_t ends[2], int16_t signature, KROFace* faces[2]) const {
+  const void* o[2];
+  FindInitObj(ends, signature, 0, o);
+  for (int w = 0; w < 2; ++w) faces[w] = static_cast<KROFace*>(const_cast<void*>(o[w]));
+}
+
+void KROhkHomEdgGenData::FindInitLoops(const int32_t ends[2], int16_t signature, KRODomain* loops[2]) const {
+  const void* o[2];
+  FindInitObj(ends, signature, 1, o);
+  for (int w = 0; w < 2; ++w) loops[w] = static_cast<KRODomain*>(const_cast<void*>(o[w]));
+}
+
+void KROhkHomEdgGenData::FindInitPCurves(const int32_t ends[2], int16_t signature, KROPCurve* pcurves[2]) const {
+  const void* o[2];
+  FindInitObj(ends, signature, 2, o);
+  for (int w = 0; w < 2; ++w) pcurves[w] = static_cast<KROPCurve*>(const_cast<void*>(o[w]));
+}
+
+KROEdge* KROhkHomEdgGenData::FindCommonInitEdge(const int32_t ends[2], int16_t signature,
+                                                KROhkVertexRep* const endVReps[2], int16_t& sign,
+                                                int16_t& spans) const {
+  sign = 0;
+  spans = 0;
+  // Up to two distinct edges per end; a third fails the end.
+  std::vector<KROEdge*> found[2];
+  bool failed[2] = {false, false};
+  int16_t signs[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    if (ends[k] < 0) continue;
+    signs[k] = CompileFromAllAncestors(
+        ends[k], static_cast<int16_t>(k == 0 ? signature : -signature), kTpiSides[k],
+        [&](int32_t, int32_t e, int16_t, int16_t) {
+          if (failed[k]) return;
+          KROEdge* edge = _initEdgList.at(static_cast<size_t>(e)).edge;
+          if (std::find(found[k].begin(), found[k].end(), edge) != found[k].end()) return;
+          if (found[k].size() == 2) {
+            failed[k] = true;
+            found[k].clear();
+            return;
+          }
+          found[k].push_back(edge);
+        },
+        0);
+  }
+  KROEdge* result = nullptr;
+  const bool has[2] = {!found[0].empty(), !found[1].empty()};
+  if (has[0] != has[1]) {
+    const int k = has[0] ? 0 : 1;
+    if (found[k].size() == 1) {
+      result = found[k][0];
+    } else {
+      // The other end's final vertex reps choose.
+      KROhkVertexRep* other = endVReps ? endVReps[1 - k] : nullptr;
+      if (other) {
+        const std::vector<KROhkVertexRep*> finals = other->GetFinalVReps();
+        for (KROEdge* edge : found[k]) {
+          KROVertex *a = nullptr, *b = nullptr;
+          edge->GetVertices(&a, &b);
+          for (const KROhkVertexRep* f : finals) {
+            if (!f->GetVertex() || (f->GetVertex() != a && f->GetVertex() != b)) continue;
+            if (result && result != edge) return nullptr;
+            result = edge;
+          }
+        }
+      }
+    }
+    sign = result ? signs[k] : 0;
+  } else if (has[0] && has[1]) {
+    for (KROEdge* edge : found[0]) {
+      if (std::find(found[1].begin(), found[1].end(), edge) == found[1].end()) continue;
+      if (result) {
+        sign = 0;
+        return nullptr;
+      }
+      result = edge;
+      sign = signs[0] == signs[1] ? signs[0] : 0;
+    }
+    if (!result) {
+      int qualifying = 0, chosen = -1;
+      for (int k = 0; k < 2; ++k) {
+        int16_t clone = 0;
+        KROhkPoint::GetInitialAncestor(_tptList.at(static_cast<size_t>(ends[k])).tpt, &clone);
+        if (clone && found[k].size() == 1) {
+          ++qualifying;
+          chosen = k;
+        }
+      }
+      if (qualifying == 1) {
+        result = found[chosen][0];
+        sign = signs[chosen];
+      }
+    }
+  }
+  if (result && ends[0] >= 0 && ends[1] >= 0) {
+    const KROhkVertexRep* r0 = _tptList.at(static_cast<size_t>(ends[0])).initVRep;
+    const KROhkVertexRep* r1 = _tptList.at(static_cast<size_t>(ends[1])).initVRep;
+    KROVertex *a = nullptr, *b = nullptr;
+    result->GetVertices(&a, &b);
+    if (r0 && r1 && r0->GetVertex() && r1->GetVertex())
+      spans = (r0->GetVertex() == a && r1->GetVertex() == b) || (r0->GetVertex() == b && r1->GetVertex() == a) ? 1 : 0;
+  }
+  return result;
+}
+
 // ---------------------------------------------------------------- iterator
 
 KROhkHomEdgIter::KROhkHomEdgIter(KROManThick* father, int32_t tptOldNumber)
