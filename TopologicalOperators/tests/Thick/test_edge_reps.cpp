@@ -555,9 +555,11 @@ TEST_P(GenerationData, OfTheBox) {
   int couples = 0;
   while (iter.NextCoupleOfSurfaces()) {
     ++couples;
-    KROhkHomEdgGenData& data = const_cast<KROhkHomEdgGenData&>(iter.GetData());
+    // The iterator filled the lists; the points moved: the two-surface
+    // generator.
+    const KROhkHomEdgGenData& data = iter.GetData();
     EXPECT_FALSE(data.IsTptListUntouched());
-    data.FindInitVertices();
+    EXPECT_EQ(iter.GetKind(), 2);
     ASSERT_EQ(data.GetVertexList().size(), 2u);
     for (const KROhkHomEdgGenData::TptItem& item : data.GetTptList()) {
       ASSERT_NE(item.ancTpt, nullptr);
@@ -565,7 +567,6 @@ TEST_P(GenerationData, OfTheBox) {
       ASSERT_GE(item.vlistIndex, 0);
       EXPECT_EQ(data.GetVertexList()[static_cast<size_t>(item.vlistIndex)].vertex, item.initVRep->GetVertex());
     }
-    data.FindInitEdges();
     ASSERT_EQ(data.GetInitEdgList().size(), 1u);
     const KROhkHomEdgGenData::InitEdgItem& e = data.GetInitEdgList()[0];
     ASSERT_NE(e.edge, nullptr);

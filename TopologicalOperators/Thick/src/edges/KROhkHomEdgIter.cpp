@@ -925,8 +925,12 @@ void KROhkHomEdgIter::FillCouple() {
   _heg.SetCouple(_heg._Srep[0], _TptRef->GetSurface(_IndSur[1]));
   _heg.Clean();
   _heg.FindThkPtsOnTwoSurfaces(_tptOldNum);
+  bool untouched = _heg.IsTptListUntouched();
+  _heg.FindInitVertices();
   _heg.TassTptList();
-  _kind = _heg._Srep[1] ? 2 : 1;
+  _heg.FindInitEdges();
+  if (_heg.GetInitEdgList().empty()) untouched = false;
+  _kind = _heg._Srep[1] && !untouched ? 2 : 1;
 }
 
 bool KROhkHomEdgIter::NextCoupleOfSurfaces() {
