@@ -123,4 +123,9 @@ class KRO_KERNEL_EXPORT KROBody : public KROGeometry {
   KROBody() = default;
 };
 
+// Names the body: the name GetName answers (a null name empties it). A
+// null body raises KROTopObInError "TopObInNull", a removed one
+// "TopObInRemoved".
+KRO_KERNEL_EXPORT void KROBodyPutName(KROBody* body, const char* name);
+
 #endif
