@@ -7,6 +7,7 @@
 
 class KROEdge;
 class KROPLXOutput;
+class KROSurface;
 class KROVertex;
 
 // Debug attributes of an operator's run: hung on an input vertex or edge,
@@ -16,7 +17,8 @@ class KROVertex;
 // saved. The call-backs may be null (nothing is dumped, no side is told).
 using KRODebugDumpCallback = void (*)(const void* rep, KROPLXOutput& out);
 using KRODebugNbSidesCallback = int (*)(const void* rep);
-using KRODebugSideCallback = int (*)(const void* rep, int index);
+// A side: its value, and the surface it is on (null when none).
+using KRODebugSideCallback = int (*)(const void* rep, int index, KROSurface** surface);
 
 class KRO_KERNEL_EXPORT KROAttribVertexRep : public KROPLXAttribute {
  public:
@@ -49,9 +51,10 @@ class KRO_KERNEL_EXPORT KROAttribEdgeRep : public KROPLXAttribute {
   const void* GetShown() const { return _shown; }
   void Dump(KROPLXOutput& out) const;
   // The sides the representation tells (0 without call-back) and each of
-  // them, index from 0 (0 without call-back or out of range).
+  // them, index from 0, with its surface (2 and no surface without
+  // call-back or out of range).
   int GetNbSides() const;
-  int GetSide(int index) const;
+  int GetSide(int index, KROSurface** surface = nullptr) const;
   int IsLocal() const override { return 1; }
   const KROPLXAttrId* GetPLXAttrId() const override { return &_UAID; }
   static KROPLXAttrId _UAID;

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KRODebugAttributes.h"
+#include "KRODebugThick.h"
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -57,6 +59,7 @@
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
+#include "KROhkVisualDebug.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -692,6 +695,60 @@ INSTANTIATE_TEST_SUITE_P(Box, GenerationData, ::testing::Values(2.0, -2.0),
                          [](const ::testing::TestParamInfo<double>& i) {
                            return std::string(i.param > 0 ? "Outwards" : "Inwards");
                          });
+
+// An edge rep's debug attribute, with the wire switch on, goes on its
+// current edge once: it dumps the rep, tells its two p-curve reps' face
+// sides with their offset surfaces, shows the rep's number (the option's
+// default 2), and goes with the context; with the switch off, or without a
+// current edge, nothing is put.
+TEST(EdgeStage, EdgeRepDebugAttribute) {
+  struct Restore {
+    ~Restore() { KRODebugThick::SetShowWire(0); }
+  } restore;
+  {
+    EdgeRun run(kro_fixtures::Box, 2.0);
+    ASSERT_GT(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 0);
+    KROhkEdgeRep* rep = run.EdgeReps().front();
+    KROhkVisualDebug* visual = run.context.GetVisualDebug();
+    KROEdge* edge = rep->GetInitEdge();
+    ASSERT_NE(edge, nullptr);
+    KRODebugThick::SetShowWire(1);
+    visual->AttachEdgeRepAttribute(rep);  // no current edge
+    EXPECT_EQ(KROGetAttributeObject(edge, &KROAttribEdgeRep::_UAID), nullptr);
+    rep->SetCurEdge(edge);
+    KRODebugThick::SetShowWire(0);
+    visual->AttachEdgeRepAttribute(rep);
+    EXPECT_EQ(KROGetAttributeObject(edge, &KROAttribEdgeRep::_UAID), nullptr);
+    KRODebugThick::SetShowWire(1);
+    visual->AttachEdgeRepAttribute(rep);
+    visual->AttachEdgeRepAttribute(rep);
+    KROListPtrKROPLXAttribute on;
+    KROGetListAttributeObjects(edge, on, &KROAttribEdgeRep::_UAID);
+    ASSERT_EQ(on.Size(), 1);
+    const KROAttribEdgeRep* a = static_cast<const KROAttribEdgeRep*>(on[1]);
+    EXPECT_EQ(a->GetRep(), rep);
+    EXPECT_EQ(a->GetShown(), rep);
+    EXPECT_EQ(a->GetNumber(), rep->GetNumber());
+    ASSERT_EQ(a->GetNbSides(), 2);
+    for (int i = 0; i < 2; ++i) {
+      KROSurface* s = nullptr;
+      const int side = a->GetSide(i, &s);
+      EXPECT_TRUE(side == 1 || side == -1) << side;
+      EXPECT_TRUE(s == rep->GetFirstPCRep()->GetSurfRep()->GetImage() ||
+                  s == rep->GetFirstPCRep()->GetNextInERep()->GetSurfRep()->GetImage());
+    }
+    KROSurface* none = nullptr;
+    EXPECT_EQ(a->GetSide(2, &none), 2);
+    EXPECT_EQ(none, nullptr);
+    KROPLXOutput out;
+    a->Dump(out);
+    EXPECT_FALSE(std::string(out.GetText()).empty());
+    rep->SetCurEdge(nullptr);
+    // The context's teardown resets its visual debug, which takes them off.
+    visual->Reset();
+    EXPECT_EQ(KROGetAttributeObject(edge, &KROAttribEdgeRep::_UAID), nullptr);
+  }
+}
 
 // Empty generation data dump their lists as empty.
 TEST(EdgeStage, EmptyGenerationDataDump) {

@@ -20,7 +20,9 @@ void KROAttribEdgeRep::Dump(KROPLXOutput& out) const {
 
 int KROAttribEdgeRep::GetNbSides() const { return _nbSides ? _nbSides(_rep) : 0; }
 
-int KROAttribEdgeRep::GetSide(int index) const {
-  if (!_side || index < 0 || index >= GetNbSides()) return 0;
-  return _side(_rep, index);
+int KROAttribEdgeRep::GetSide(int index, KROSurface** surface) const {
+  KROSurface* s = nullptr;
+  const int side = !_side || index < 0 || index >= GetNbSides() ? 2 : _side(_rep, index, &s);
+  if (surface) *surface = s;
+  return side;
 }

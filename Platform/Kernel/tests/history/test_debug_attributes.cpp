@@ -18,7 +18,10 @@ struct Rep {
 
 void DumpRep(const void* rep, KROPLXOutput& out) { out << "rep#" << static_cast<const Rep*>(rep)->number; }
 int NbSides(const void*) { return 3; }
-int Side(const void* rep, int i) { return static_cast<const Rep*>(rep)->sides[i]; }
+int Side(const void* rep, int i, KROSurface** surface) {
+  *surface = nullptr;
+  return static_cast<const Rep*>(rep)->sides[i];
+}
 
 }  // namespace
 
@@ -54,15 +57,15 @@ TEST_F(HistoryTest, DebugAttributesOfVertexAndEdgeReps) {
   EXPECT_EQ(ea->GetNbSides(), 3);
   EXPECT_EQ(ea->GetSide(0), 1);
   EXPECT_EQ(ea->GetSide(1), -1);
-  EXPECT_EQ(ea->GetSide(3), 0);
-  EXPECT_EQ(ea->GetSide(-1), 0);
+  EXPECT_EQ(ea->GetSide(3), 2);
+  EXPECT_EQ(ea->GetSide(-1), 2);
   // Without call-backs: nothing dumped, no side.
   KROAttribEdgeRep bare(edge, 1, nullptr, nullptr, nullptr, nullptr, nullptr);
   KROPLXOutput none;
   bare.Dump(none);
   EXPECT_EQ(std::string(none.GetText()), "");
   EXPECT_EQ(bare.GetNbSides(), 0);
-  EXPECT_EQ(bare.GetSide(0), 0);
+  EXPECT_EQ(bare.GetSide(0), 2);
   EXPECT_EQ(KROReleaseAttributeObject(vertex, va), 1);
   EXPECT_EQ(KROGetAttributeObject(vertex, &KROAttribVertexRep::_UAID), nullptr);
 }
