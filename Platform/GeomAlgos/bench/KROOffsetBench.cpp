@@ -3,7 +3,11 @@
 // same parameters alongside as the reference, and the analysis of both
 // offset sides of the patch. The curve/surface homotopy along a curve on a
 // spline support.
+#include <GeomAPI_IntCS.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_OffsetSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Geom_Surface.hxx>
 #include <benchmark/benchmark.h>
 
@@ -12,6 +16,10 @@
 #include <vector>
 
 #include "KROBorderForPocketOffset.h"
+#include "KROCrossingInterEdgeCrvSur.h"
+#include "KROEdgeCurve.h"
+#include "KROPlane.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROHomotopy.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
@@ -116,6 +124,70 @@ void MaxOffsetRun(benchmark::State& state) {
   }
 }
 BENCHMARK(MaxOffsetRun)->Unit(benchmark::kMillisecond);
+
+// The first half's narrow bump (a bicubic spline of 14 x 14 poles one unit
+// apart, pole (4, 4) raised by 1), polynomial or made rational by a weight
+// 2 on pole (12, 12): both sides' limits over the whole patch.
+void MaxOffsetNarrowBump(benchmark::State& state) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const int n = 14;
+    std::vector<KROMathPoint> poles;
+    std::vector<double> weights;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j) {
+        poles.emplace_back(i, j, i == 3 && j == 3 ? 1.0 : 0.0);
+        weights.push_back(i == 11 && j == 11 ? 2.0 : 1.0);
+      }
+    KROSurface* s = f->CreateNurbsSurface(KROKnotVector::Uniform(3, n - 3), KROKnotVector::Uniform(3, n - 3), poles,
+                                          state.range(0) ? &weights : nullptr);
+    KROSurLimits l;
+    s->GetLimits(l);
+    KROMaxOffset op(f, s);
+    for (auto _ : state) {
+      op.HoldDomain(l);
+      op.Run(2);
+      op.Run(1);
+      double t = 0.0;
+      benchmark::DoNotOptimize(op.GetThreshold(2, t));
+    }
+  }
+  PLXCloseRootContainer(f);
+}
+BENCHMARK(MaxOffsetNarrowBump)->Arg(0)->Arg(1)->ArgNames({"rational"})->Unit(benchmark::kMillisecond);
+
+// The cylinder r = 5's offset lateral line x = 6, y = 0 (z from -1 to 11)
+// against the plane z = 4 offset by 1 along +z: ours (the crossing operator
+// on the line's edge curve between its ends) beside OCCT's curve/surface
+// intersection of the same line and Geom_OffsetSurface.
+void CrossingLineOffsetPlaneOurs(benchmark::State& state) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    KROLine* line = f->CreateLine(KROMathPoint(6, 0, -1), KROMathPoint(6, 0, 11));
+    KROEdgeCurve* c = f->CreateEdgeCurve(line);
+    KROPointOnEdgeCurve* a = f->CreatePointOnEdgeCurve(c, KROCrvParam(0.0, c), c);
+    KROPointOnEdgeCurve* b = f->CreatePointOnEdgeCurve(c, KROCrvParam(12.0, c), c);
+    KROSurface* plane = f->CreatePlane(KROMathPoint(0, 0, 4), KROMathVector(0, 0, 1));
+    KROSurface* knife = f->CreateOffsetSurface(plane, 1.0);
+    KROCrossingInterEdgeCrvSur op(f, c, a, b, knife);
+    for (auto _ : state) {
+      op.Run();
+      benchmark::DoNotOptimize(op.GetNbPoints());
+    }
+  }
+  PLXCloseRootContainer(f);
+}
+BENCHMARK(CrossingLineOffsetPlaneOurs);
+
+void CrossingLineOffsetPlaneOCCT(benchmark::State& state) {
+  Handle(Geom_Curve) line = new Geom_TrimmedCurve(new Geom_Line(gp_Pnt(6, 0, -1), gp_Dir(0, 0, 1)), 0.0, 12.0);
+  Handle(Geom_Surface) knife = new Geom_OffsetSurface(new Geom_Plane(gp_Pnt(0, 0, 4), gp_Dir(0, 0, 1)), 1.0);
+  for (auto _ : state) {
+    GeomAPI_IntCS inter(line, knife);
+    benchmark::DoNotOptimize(inter.NbPoints());
+  }
+}
+BENCHMARK(CrossingLineOffsetPlaneOCCT);
 
 // The normal line of the torus (10, 2) at its outer equator, on the spline
 // surface swept along its meridian, carried to the torus's offset by 1: the

@@ -7,6 +7,8 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 
+#include <vector>
+
 class KROCurve;
 class KROGeoFactory;
 class KROSurface;
@@ -65,8 +67,17 @@ class KRO_GEOMALGOS_EXPORT KROHomotopy3Sur : public KROGeoOperator {
   // With KROHomGoToPole: the index (0 to 2) of the surface whose pole was
   // reached, -1 otherwise.
   int GetPoleSurface() const;
+  // With KROHomGoToPole: the pole parameters, the parameters on that
+  // surface's degenerate border from which its meridians leave the pole
+  // point along the intersection of the other two offsets (both ways along
+  // it; where that intersection crosses the offset along its normal, the
+  // way the common point goes on as lambda grows instead), followed by the
+  // reached parameter as the last one. Empty otherwise.
+  const std::vector<KROSurParam>& GetPoleParams() const;
 
  private:
+  void FindPoleParams(const double* x);
+
   KROSurface* _s[3];
   KROSurLimits _limits[3];
   KROInitialPoint3Sur _start;
@@ -76,6 +87,7 @@ class KRO_GEOMALGOS_EXPORT KROHomotopy3Sur : public KROGeoOperator {
   KROMathPoint _point;
   int _iso[3] = {0, 0, 0};
   int _pole = -1;
+  std::vector<KROSurParam> _poleParams;
 };
 
 // Creates the operator; skill 0 runs it at once.

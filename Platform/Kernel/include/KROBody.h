@@ -129,4 +129,9 @@ class KRO_KERNEL_EXPORT KROBody : public KROGeometry {
 // bodies: the time does not grow with the factory.
 KRO_KERNEL_EXPORT KROBody* KROFirstBodyHoldingCell(const KROCell* cell);
 
+// Names the body: the name GetName answers (a null name empties it). A
+// null body raises KROTopObInError "TopObInNull", a removed one
+// "TopObInRemoved".
+KRO_KERNEL_EXPORT void KROBodyPutName(KROBody* body, const char* name);
+
 #endif

@@ -13,6 +13,7 @@
 // keeps a couple from being delivered twice in a pass and decides which
 // couples a later pass takes again.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,11 @@
 
 class KRODomain;
 class KROEdge;
+class KROEdgeCurve;
 class KROFace;
 class KROManThick;
 class KROPCurve;
+class KROPLXOutput;
 class KROSurface;
 class KROhkAccuPt;
 class KROhkAlgoElt;
@@ -30,6 +33,8 @@ class KROhkContext;
 class KROhkEdgGen;
 class KROhkPoint;
 class KROhkSurfRep;
+class KROhkVertexRep;
+class KROVertex;
 
 // The thick points shared by the two surfaces of a couple.
 class KRO_BREPOPS_EXPORT KROhkHomEdgGenData {
@@ -37,7 +42,27 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGenData {
   struct TptItem {
     KROhkPoint* tpt = nullptr;
     int32_t ind[2] = {-1, -1};  // the couple's surfaces in tpt
-    int16_t exit = 0;           // 1: an old thick point in a later pass
+    // The vertex rep of the ancestor, the index of its vertex in the
+    // vertex list (-1 until set) and the initial ancestor (for a point
+    // without one that has a degenerate point, the ancestor that point
+    // gives for the couple).
+    KROhkVertexRep* initVRep = nullptr;
+    int32_t vlistIndex = -1;
+    KROhkPoint* ancTpt = nullptr;
+    int16_t exit = 0;  // 1: an old thick point in a later pass
+  };
+  // An input vertex of the listed thick points, with the init edges at it:
+  // the edge's side at the vertex (1 the edge starts there, -1 it ends
+  // there, 0 both or conflicting, 2 undetermined) and that side times the
+  // edge's signature (0 when conflicting).
+  struct VertexEntry {
+    int32_t elistIndex = -1;
+    int16_t edgSide = 2;
+    int16_t detSign = 0;
+  };
+  struct VertexItem {
+    KROVertex* vertex = nullptr;
+    std::vector<VertexEntry> entries;
   };
   // An input edge with a face on each initial surface of the couple. Sides
   // per initial surface w: FacSide the side of the face with respect to
@@ -45,9 +70,15 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGenData {
   // matter; 1 left, -1 right, 0 conflicting or unknown.
   struct InitEdgItem {
     KROEdge* edge = nullptr;
+    // The vertex reps of the edge's initial edge rep (start, end), the best
+    // initial thick points there and the couple's surfaces in each.
+    KROhkVertexRep* vreps[2] = {nullptr, nullptr};
+    KROhkPoint* tpts[2] = {nullptr, nullptr};
+    int32_t tptInd[2][2] = {{-1, -1}, {-1, -1}};
     int16_t FacSide[2] = {0, 0};
     int16_t VolSide[2] = {0, 0};
     KROFace* _InitAdjFace[2] = {nullptr, nullptr};
+    KRODomain* loop[2] = {nullptr, nullptr};  // of the adjacent face, holding the edge
     KROPCurve* pcurve[2] = {nullptr, nullptr};
     int16_t signature = 0;
   };
@@ -63,7 +94,11 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGenData {
   // The item of an input edge between the couple's initial surfaces,
   // appended; its index, -1 when a side has no face. A face without
   // shell and an inconsistent sharp edge are internal errors.
-  int32_t AddInitEdge(KROEdge* edge);
+  int32_t AddInitEdge(KROEdge* edge) { return AddInitEdge(edge, -1, -1, 0); }
+  // The same between listed vertices a and b (v1ToV2 1 when the edge runs
+  // from a to b, -1 the other way, 0 unknown), with their entries and the
+  // best end thick points.
+  int32_t AddInitEdge(KROEdge* edge, int32_t a, int32_t b, int16_t v1ToV2);
   const std::vector<InitEdgItem>& GetInitEdgList() const { return _initEdgList; }
   // Sides: equal values give that value, 2 gives the other, 0 with any
   // but 2 gives 0; 1 with -1 gives 0 and answers false.
@@ -83,6 +118,77 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGenData {
   void FindThkPtsOnTwoSurfaces(int32_t oldNumber);
   // Removes the recorded duplicates, keeping the order of the others.
   void TassTptList();
+  // True when every listed thick point has a father that is a clone in
+  // the initial state (true for an empty list).
+  bool IsTptListUntouched() const;
+  // The input vertex of each item's init vertex rep, listed once, its
+  // index kept by the item (-1 without init vertex rep).
+  void FindInitVertices();
+  // The input edges joining two listed vertices with a face on each
+  // initial surface of the couple, each with its sides, faces, loops,
+  // p-curves, best end thick points and entries in the vertex items.
+  void FindInitEdges();
+  // The initial thick point of the vertex rep that best stands for the end
+  // of the edge between the two surfaces (face sides per surface, 0 when
+  // unknown), with the surfaces' indexes in it; null when none matches.
+  // Better: a Final result (0 when the point is a listed item's ancestor,
+  // else 1) before any other (2) before a stopped one (99); then fewer side
+  // mismatches; then a point that is an end of the edge.
+  KROhkPoint* FindBestInitTript(KROhkVertexRep* vertexRep, KROEdge* edge, const int16_t faceSides[2],
+                                KROSurface* const surfaces[2], int32_t indexes[2]) const;
+  // The side of the init edge at the vertex, 2 when either is not listed.
+  int16_t GetEdgeSideAtVertex(const KROVertex* vertex, int32_t initEdge) const;
+  // The values of an entry of a vertex item; the sign is 0 when a thick
+  // point of an item of that vertex has its two surfaces meeting smoothly.
+  void GetVertexEdge(int32_t vertexIndex, int32_t entry, int32_t& initEdge, int16_t& side, int16_t& sign) const;
+  // The sign of every vertex entry of the init edge with that side: 0 when
+  // none or when they disagree.
+  int16_t GetDetSign(int32_t initEdge, int16_t side) const;
+  // Whether the thick point of item `tptItem` is an end of the init edge
+  // (side 1 its start, -1 its end, 0 or 2 either), directly or through the
+  // thick points its two accumulation points share (twins too when
+  // `searchTwins` is not 0; 2 also accepts an end whose vertex rep holds
+  // the item's ancestor). `bestInd` takes the surfaces' indexes that
+  // matched; `bestItem`, when given, the item holding the point with them.
+  bool IsRelatedTo(int32_t tptItem, int16_t side, int32_t initEdge, int32_t bestInd[2], int searchTwins,
+                   int32_t* bestItem) const;
+  // The init edges on the edge curve that arrive at and leave the item's
+  // thick point (-1 when none).
+  void FindInitEdgeItemsAtTpt(int32_t tptItem, const KROEdgeCurve* curve, int32_t& arriving,
+                              int32_t& leaving) const;
+  const std::vector<VertexItem>& GetVertexList() const { return _vertexList; }
+
+  // ---- side guesses of a new edge between two ends (thick-point items,
+  // start first, -1 for an end without one)
+  // Called with (item, init edge, tpi side, edge side).
+  using AncestorVisitor = std::function<void(int32_t, int32_t, int16_t, int16_t)>;
+  // Hands the visitor each init edge related to the item (its side 1 the
+  // edge's start, -1 its end), of a sign S x GetDetSign not below 0 first,
+  // any sign when none was (filter level 0 only), searching twins deeper
+  // (0, 1, 2) while none is found; answers the common sign (0 when they
+  // differ or none).
+  int16_t CompileFromAllAncestors(int32_t item, int16_t sign, int16_t tpiSide, const AncestorVisitor& visitor,
+                                  int filterLevel) const;
+  // The matter side of each surface: its attribute's merged side, combined
+  // with what the faces beside the init edges of both ends give; 2 when
+  // both ends come from one input vertex.
+  void FindVolSideGuesses(const int32_t ends[2], int16_t guesses[2]) const;
+  // The side of each offset face for the new edge of signature
+  // `signature` (0: unknown) with the matter sides `volSides`.
+  void FindFaceSideGuesses(const int32_t ends[2], int16_t signature, const int16_t volSides[2],
+                           int16_t guesses[2]) const;
+  // The one face, loop or p-curve per initial surface that the init edges
+  // of both ends share (null when none or several).
+  void FindInitFaces(const int32_t ends[2], int16_t signature, KROFace* faces[2]) const;
+  void FindInitLoops(const int32_t ends[2], int16_t signature, KRODomain* loops[2]) const;
+  void FindInitPCurves(const int32_t ends[2], int16_t signature, KROPCurve* pcurves[2]) const;
+  // The input edge the new edge descends from (null when none), with its
+  // sign and `spans` 1 when it joins the vertices of the two ends' init
+  // vertex reps.
+  KROEdge* FindCommonInitEdge(const int32_t ends[2], int16_t signature, KROhkVertexRep* const endVReps[2],
+                              int16_t& sign, int16_t& spans) const;
+  // The couple and, with `lists`, the three lists as tables.
+  void Dump(KROPLXOutput& output, bool lists) const;
 
   KROhkContext* GetContext() const { return _context; }
   KROhkSurfRep* _Srep[2] = {nullptr, nullptr};
@@ -96,6 +202,11 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGenData {
   std::vector<TptItem> _tptList;
   std::vector<int32_t> _doublons;
   std::vector<InitEdgItem> _initEdgList;
+  std::vector<VertexItem> _vertexList;
+  void AddVertexEntry(int32_t vertexIndex, int32_t initEdge, int16_t side, int16_t sign);
+  bool SameVertexAtBothEnds(const int32_t ends[2]) const;
+  // The faces (which 0), loops (1) or p-curves (2) shared by both ends.
+  void FindInitObj(const int32_t ends[2], int16_t signature, int which, const void* objects[2]) const;
 };
 
 class KRO_BREPOPS_EXPORT KROhkHomEdgIter {

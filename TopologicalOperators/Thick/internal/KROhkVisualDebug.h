@@ -2,18 +2,36 @@
 #define KROhkVisualDebug_h
 // The visual debugging of a thickness run, one per run context: debug
 // records on result cells and named debug bodies of surface reps for an
-// interactive viewer. Inert for now: without the display switches it does
-// nothing; the displays themselves come with the rebuild, so a hook that
-// would show something raises KROTopOpIntError 14.
+// interactive viewer. Without the display switches it does nothing. The
+// debug attributes of vertex and edge reps are put on their cells (and
+// taken off again when the context goes); the displays themselves come
+// with the rebuild, so a hook that would show something raises
+// KROTopOpIntError 14.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 
 class KROBody;
+class KROGeometry;
+class KROPLXAttribute;
+class KROPLXOutput;
+class KROSurface;
 class KROVertex;
+class KROhkEdgeRep;
 class KROhkContext;
 class KROhkSurfRep;
 class KROhkVertexRep;
+
+// Call-backs handed to the debug attributes: the vertex rep's dump (with
+// its thick points and its single ancestor's), the edge rep's dump, the
+// number of its p-curve reps and the face side of one of them relative to
+// the edge rep with its offset surface (2 and none out of range).
+KRO_BREPOPS_EXPORT void DumpVertexRepCallback(const void* rep, KROPLXOutput& out);
+KRO_BREPOPS_EXPORT void DumpEdgeRepCallback(const void* rep, KROPLXOutput& out);
+KRO_BREPOPS_EXPORT int GetNbSidesEdgeRepCallback(const void* rep);
+KRO_BREPOPS_EXPORT int GetSideEdgeRepCallback(const void* rep, int index, KROSurface** surface);
 
 class KRO_BREPOPS_EXPORT KROhkVisualDebug {
  public:
@@ -43,11 +61,18 @@ class KRO_BREPOPS_EXPORT KROhkVisualDebug {
   void ShowSurfRepSkins();
 
   // The debug record of a vertex rep on its vertex (the rep's own when
-  // `vertex` is null), shown on the wires: nothing while the wire switch
-  // is off or there is no vertex.
+  // `vertex` is null), shown on the wires: a KROAttribVertexRep, unless the
+  // vertex has one; nothing while the wire switch is off or there is no
+  // vertex.
   void AttachVertexRepAttribute(KROhkVertexRep* vertexRep, KROVertex* vertex = nullptr);
+  // The same for an edge rep on its current edge (KROAttribEdgeRep, the
+  // rep shown as its number when the option ShowNumbersOnWire is 2 or
+  // more).
+  void AttachEdgeRepAttribute(KROhkEdgeRep* edgeRep);
 
  private:
+  // The debug attributes put, taken off their cells by Reset.
+  std::vector<std::pair<KROGeometry*, KROPLXAttribute*>> _attached;
   KROhkContext* _context;
   KROBody* _cloud = nullptr;
   KROBody* _wire = nullptr;

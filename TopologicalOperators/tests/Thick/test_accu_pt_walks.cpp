@@ -3,6 +3,10 @@
 // pole flag through the twins, and the consistency check.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,3 +170,38 @@ TEST(AccuPtShared, CheckDiagnoses) {
 }
 
 }  // namespace
+
+// The pole test reads the model resolution, not the run's wider
+// tolerance: on a sphere R = 10 run with ResolutionFactor 20 (tolerance
+// 0.02), a point where the derivative along the parallel is 0.005 long is
+// no pole; one at the pole is.
+TEST(AccuPtShared, PoleOnTheModelResolution) {
+  const std::string path = ::testing::TempDir() + "/kro_thick_pole_pilot.txt";
+  std::ofstream(path) << "begin ResolutionFactor\n20\nend \n";
+  setenv("KROPLXDebugThickPilot", "on", 1);
+  setenv("KROPLXDebugThickFile", path.c_str(), 1);
+  KROhkDbgPilot debug(1, 0);
+  unsetenv("KROPLXDebugThickPilot");
+  unsetenv("KROPLXDebugThickFile");
+  kro_fixtures::FactoryScope f;
+  KROBody* sphere = kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0);
+  KROhkContext context(sphere, 1, &debug);
+  std::remove(path.c_str());
+  ASSERT_DOUBLE_EQ(context.GetTolerance(), 0.02);
+  KROSurface* s = kro_fixtures::FacesOf(sphere)[0]->GetSurface();
+  KROhkSurfRep* rep = (new KROOffSurAtt(&context, s))->GetSurfRep(0.0, 1);
+  KROSurLimits max;
+  s->GetMaxLimits(max);
+  // The parameters are arc lengths: |Su| = cos(latitude).
+  const double lat = std::acos(0.005);
+  KROhkAccuPt* near = new KROhkAccuPt(&context, rep, 1);
+  near->SetSurParam(KROSurParam(max.GetUMin() + 1.0, 10.0 * lat, s));
+  KROMathPoint p;
+  KROMathVector su, sv;
+  s->Evaluate(near->GetSurParam().GetU(), near->GetSurParam().GetV(), &p, &su, &sv);
+  ASSERT_NEAR(std::min(su.Norm(), sv.Norm()), 0.005, 1e-6);
+  EXPECT_EQ(near->IsAPole(), 0);
+  KROhkAccuPt* at = new KROhkAccuPt(&context, rep, 1);
+  at->SetSurParam(KROSurParam(max.GetUMin() + 1.0, max.GetVMax(), s));
+  EXPECT_EQ(at->IsAPole(), 1);
+}

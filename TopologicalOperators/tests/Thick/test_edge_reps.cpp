@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KRODebugAttributes.h"
+#include "KRODebugThick.h"
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -57,6 +59,7 @@
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
+#include "KROhkVisualDebug.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -538,6 +541,226 @@ TEST(EdgeStage, CouplesOfTheBoxOncePerPass) {
   EXPECT_EQ(e.number, 13);
   EXPECT_EQ(iter.LogBiSurf(couples[0].second, couples[0].first), 0);
   EXPECT_EQ(iter.GetNbBiSurf(), 12);
+}
+
+// The generation data of each couple of the box (outwards and inwards):
+// the corners of the edge between the two faces are the vertices, that
+// edge the one init edge (convex: its signature is -VolSide[1] FacSide[0]),
+// its ends the best initial thick points of its corners (on the two initial
+// surfaces, in the couple's order), its sides at the corners opposite and
+// signed by its signature; both thick points relate to it, and each stands
+// at one of its ends on its edge curve.
+class GenerationData : public ::testing::TestWithParam<double> {};
+
+TEST_P(GenerationData, OfTheBox) {
+  EdgeRun run(kro_fixtures::Box, GetParam());
+  KROhkHomEdgIter iter(&run.driver, 0);
+  int couples = 0;
+  while (iter.NextCoupleOfSurfaces()) {
+    ++couples;
+    // The iterator filled the lists; the points moved: the two-surface
+    // generator.
+    const KROhkHomEdgGenData& data = iter.GetData();
+    EXPECT_FALSE(data.IsTptListUntouched());
+    EXPECT_EQ(iter.GetKind(), 2);
+    ASSERT_EQ(data.GetVertexList().size(), 2u);
+    for (const KROhkHomEdgGenData::TptItem& item : data.GetTptList()) {
+      ASSERT_NE(item.ancTpt, nullptr);
+      EXPECT_EQ(item.initVRep, item.ancTpt->GetVertexRep());
+      ASSERT_GE(item.vlistIndex, 0);
+      EXPECT_EQ(data.GetVertexList()[static_cast<size_t>(item.vlistIndex)].vertex, item.initVRep->GetVertex());
+    }
+    ASSERT_EQ(data.GetInitEdgList().size(), 1u);
+    const KROhkHomEdgGenData::InitEdgItem& e = data.GetInitEdgList()[0];
+    ASSERT_NE(e.edge, nullptr);
+    // The edge lies on both initial surfaces.
+    for (int w = 0; w < 2; ++w) {
+      ASSERT_NE(e._InitAdjFace[w], nullptr);
+      EXPECT_EQ(e._InitAdjFace[w]->GetSurface(), data._InitSur[w]);
+      EXPECT_NE(e.loop[w], nullptr);
+      EXPECT_NE(e.pcurve[w], nullptr);
+      EXPECT_EQ(std::abs(e.FacSide[w]), 1);
+      EXPECT_EQ(std::abs(e.VolSide[w]), 1);
+    }
+    EXPECT_EQ(std::abs(e.signature), 1);
+    EXPECT_EQ(e.signature, -e.VolSide[1] * e.FacSide[0]);
+    const KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(&run.context, e.edge);
+    ASSERT_NE(rep, nullptr);
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(e.vreps[k], rep->GetEndVRep(k));
+      ASSERT_NE(e.tpts[k], nullptr) << k;
+      EXPECT_EQ(e.tpts[k]->GetVertexRep(), e.vreps[k]);
+      EXPECT_EQ(e.tpts[k]->GetSurface(e.tptInd[k][0]), data._InitSur[0]);
+      EXPECT_EQ(e.tpts[k]->GetSurface(e.tptInd[k][1]), data._InitSur[1]);
+    }
+    // Sides at the two corners: opposite, signed by the signature.
+    int16_t sides[2] = {0, 0};
+    for (int v = 0; v < 2; ++v) {
+      ASSERT_EQ(data.GetVertexList()[static_cast<size_t>(v)].entries.size(), 1u);
+      int32_t initEdge = -1;
+      int16_t sign = 0;
+      data.GetVertexEdge(v, 0, initEdge, sides[v], sign);
+      EXPECT_EQ(initEdge, 0);
+      EXPECT_EQ(std::abs(sides[v]), 1);
+      EXPECT_EQ(sign, sides[v] * e.signature);
+      EXPECT_EQ(data.GetEdgeSideAtVertex(data.GetVertexList()[static_cast<size_t>(v)].vertex, 0), sides[v]);
+    }
+    EXPECT_EQ(sides[0], -sides[1]);
+    EXPECT_EQ(data.GetDetSign(0, 1), e.signature);
+    EXPECT_EQ(data.GetDetSign(0, -1), -e.signature);
+    EXPECT_EQ(data.GetEdgeSideAtVertex(nullptr, 0), 2);
+    EXPECT_EQ(data.GetEdgeSideAtVertex(data.GetVertexList()[0].vertex, 3), 2);
+    // Each thick point relates to the edge and stands at one of its ends.
+    int16_t orientation = 1;
+    const KROEdgeCurve* curve = e.edge->GetCurve(&orientation);
+    int leaving = 0, arriving = 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(data.GetTptList().size()); ++i) {
+      int32_t best[2] = {-1, -1}, bestItem = -1;
+      EXPECT_TRUE(data.IsRelatedTo(i, 2, 0, best, 0, &bestItem));
+      EXPECT_EQ(bestItem, i);
+      int32_t arr = -1, lea = -1;
+      data.FindInitEdgeItemsAtTpt(i, curve, arr, lea);
+      EXPECT_EQ((arr == 0) + (lea == 0), 1) << arr << " " << lea;
+      arriving += arr == 0;
+      leaving += lea == 0;
+    }
+    EXPECT_EQ(arriving, 1);
+    EXPECT_EQ(leaving, 1);
+    // An edge curve that is not the edge's: none.
+    int32_t arr = 0, lea = 0;
+    data.FindInitEdgeItemsAtTpt(0, nullptr, arr, lea);
+    EXPECT_EQ(arr, -1);
+    EXPECT_EQ(lea, -1);
+
+    // Side guesses of a new edge from the item at the edge's start to the
+    // one at its end, and back: the matter sides are the edge's; the face
+    // sides the edge's along it, inverted against it.
+    int32_t startItem = -1;
+    for (int32_t i = 0; i < 2; ++i) {
+      int32_t best[2], bi = -1;
+      if (data.IsRelatedTo(i, 1, 0, best, 0, &bi)) startItem = i;
+    }
+    ASSERT_GE(startItem, 0);
+    const int32_t along[2] = {startItem, 1 - startItem}, against[2] = {1 - startItem, startItem};
+    for (const int32_t* ends : {along, against}) {
+      const int16_t sense = ends == along ? 1 : -1;
+      SCOPED_TRACE(sense);
+      int16_t vol[2] = {0, 0}, face[2] = {0, 0};
+      data.FindVolSideGuesses(ends, vol);
+      EXPECT_EQ(vol[0], e.VolSide[0]);
+      EXPECT_EQ(vol[1], e.VolSide[1]);
+      data.FindFaceSideGuesses(ends, 0, vol, face);
+      EXPECT_EQ(face[0], sense * e.FacSide[0]);
+      EXPECT_EQ(face[1], sense * e.FacSide[1]);
+      // With the new edge's signature (the edge's, times the sense) the
+      // signs at the vertices give the same sides; with the opposite one no
+      // init edge of the right sign relates, and nothing is guessed.
+      const int16_t sigma = static_cast<int16_t>(sense * e.signature);
+      int16_t bySigns[2] = {0, 0}, wrong[2] = {0, 0};
+      data.FindFaceSideGuesses(ends, sigma, vol, bySigns);
+      data.FindFaceSideGuesses(ends, static_cast<int16_t>(-sigma), vol, wrong);
+      for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(bySigns[w], face[w]);
+        EXPECT_EQ(wrong[w], 2);
+      }
+      KROFace* faces[2] = {nullptr, nullptr};
+      KRODomain* loops[2] = {nullptr, nullptr};
+      KROPCurve* pcurves[2] = {nullptr, nullptr};
+      data.FindInitFaces(ends, 0, faces);
+      data.FindInitLoops(ends, 0, loops);
+      data.FindInitPCurves(ends, 0, pcurves);
+      for (int w = 0; w < 2; ++w) {
+        EXPECT_EQ(faces[w], e._InitAdjFace[w]);
+        EXPECT_EQ(loops[w], e.loop[w]);
+        EXPECT_EQ(pcurves[w], e.pcurve[w]);
+      }
+      int16_t sign = 9, spans = 9;
+      EXPECT_EQ(data.FindCommonInitEdge(ends, 0, nullptr, sign, spans), e.edge);
+      EXPECT_EQ(spans, 1);
+    }
+    // Both ends from one input vertex: nothing is guessed.
+    const int32_t same[2] = {0, 0};
+    int16_t vol[2] = {0, 0}, face[2] = {0, 0};
+    data.FindVolSideGuesses(same, vol);
+    data.FindFaceSideGuesses(same, 1, e.VolSide, face);
+    EXPECT_EQ(vol[0], 2);
+    EXPECT_EQ(vol[1], 2);
+    EXPECT_EQ(face[0], 2);
+    EXPECT_EQ(face[1], 2);
+  }
+  EXPECT_EQ(couples, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Box, GenerationData, ::testing::Values(2.0, -2.0),
+                         [](const ::testing::TestParamInfo<double>& i) {
+                           return std::string(i.param > 0 ? "Outwards" : "Inwards");
+                         });
+
+// An edge rep's debug attribute, with the wire switch on, goes on its
+// current edge once: it dumps the rep, tells its two p-curve reps' face
+// sides with their offset surfaces, shows the rep's number (the option's
+// default 2), and goes with the context; with the switch off, or without a
+// current edge, nothing is put.
+TEST(EdgeStage, EdgeRepDebugAttribute) {
+  struct Restore {
+    ~Restore() { KRODebugThick::SetShowWire(0); }
+  } restore;
+  {
+    EdgeRun run(kro_fixtures::Box, 2.0);
+    ASSERT_GT(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 0);
+    KROhkEdgeRep* rep = run.EdgeReps().front();
+    KROhkVisualDebug* visual = run.context.GetVisualDebug();
+    KROEdge* edge = rep->GetInitEdge();
+    ASSERT_NE(edge, nullptr);
+    KRODebugThick::SetShowWire(1);
+    visual->AttachEdgeRepAttribute(rep);  // no current edge
+    EXPECT_EQ(KROGetAttributeObject(edge, &KROAttribEdgeRep::_UAID), nullptr);
+    rep->SetCurEdge(edge);
+    KRODebugThick::SetShowWire(0);
+    visual->AttachEdgeRepAttribute(rep);
+    EXPECT_EQ(KROGetAttributeObject(edge, &KROAttribEdgeRep::_UAID), nullptr);
+    KRODebugThick::SetShowWire(1);
+    visual->AttachEdgeRepAttribute(rep);
+    visual->AttachEdgeRepAttribute(rep);
+    KROListPtrKROPLXAttribute on;
+    KROGetListAttributeObjects(edge, on, &KROAttribEdgeRep::_UAID);
+    ASSERT_EQ(on.Size(), 1);
+    const KROAttribEdgeRep* a = static_cast<const KROAttribEdgeRep*>(on[1]);
+    EXPECT_EQ(a->GetRep(), rep);
+    EXPECT_EQ(a->GetShown(), rep);
+    EXPECT_EQ(a->GetNumber(), rep->GetNumber());
+    ASSERT_EQ(a->GetNbSides(), 2);
+    for (int i = 0; i < 2; ++i) {
+      KROSurface* s = nullptr;
+      const int side = a->GetSide(i, &s);
+      EXPECT_TRUE(side == 1 || side == -1) << side;
+      EXPECT_TRUE(s == rep->GetFirstPCRep()->GetSurfRep()->GetImage() ||
+                  s == rep->GetFirstPCRep()->GetNextInERep()->GetSurfRep()->GetImage());
+    }
+    KROSurface* none = nullptr;
+    EXPECT_EQ(a->GetSide(2, &none), 2);
+    EXPECT_EQ(none, nullptr);
+    KROPLXOutput out;
+    a->Dump(out);
+    EXPECT_FALSE(std::string(out.GetText()).empty());
+    rep->SetCurEdge(nullptr);
+    // The context's teardown resets its visual debug, which takes them off.
+    visual->Reset();
+    EXPECT_EQ(KROGetAttributeObject(edge, &KROAttribEdgeRep::_UAID), nullptr);
+  }
+}
+
+// Empty generation data dump their lists as empty.
+TEST(EdgeStage, EmptyGenerationDataDump) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  KROhkHomEdgGenData data(&run.context);
+  KROPLXOutput out;
+  data.Dump(out, true);
+  const std::string text = out.GetText();
+  EXPECT_NE(text.find("Liste vide (_TptListSize = 0)"), std::string::npos);
+  EXPECT_NE(text.find("Liste vide (_VertexListSize = 0)"), std::string::npos);
+  EXPECT_NE(text.find("Liste vide (_InitEdgListSize = 0)"), std::string::npos);
+  EXPECT_TRUE(data.IsTptListUntouched());
 }
 
 // An error raised inside the edge stage leaves it unchanged and leaves no

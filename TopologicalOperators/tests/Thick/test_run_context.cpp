@@ -13,6 +13,7 @@
 #include <dirent.h>
 
 #include "KROBody.h"
+#include "KRODebugAttributes.h"
 #include "KROBorderForPocketOffset.h"
 #include "KROEdge.h"
 #include "KROPCurve.h"
@@ -212,38 +213,55 @@ TEST(ThickContext, VisualDebugAndDisplaySwitches) {
 
 // A vertex rep's debug record waits for the wire display: with the switch
 // off nothing happens, whatever the vertex; with it on, a rep on a vertex
-// (its own or one given) stops on the display not built yet, and a rep
-// with neither has nothing to show.
+// (its own or one given) puts its debug attribute there once (a vertex that
+// has one keeps it), dumping the rep through its call-back, and a rep with
+// neither has nothing to show. The attributes go with the context.
 TEST(ThickContext, VertexRepDebugRecordOnlyWithTheWireSwitch) {
   FactoryScope f;
   KROBody* body = Box(f);
   KROhkDbgPilot debug(1, 0);
-  KROhkContext context(body, 1, &debug);
-  KROhkVisualDebug* visual = context.GetVisualDebug();
-  KROVertex* vertex = static_cast<KROVertex*>(kro_fixtures::CellsOf(body, 0).front());
-  KROhkVertexRep* onVertex = new KROhkVertexRep(&context, vertex, 0);
-  KROhkVertexRep* loose = new KROhkVertexRep(&context, nullptr, 1);
+  std::vector<KROCell*> vertices = kro_fixtures::CellsOf(body, 0);
+  KROVertex* vertex = static_cast<KROVertex*>(vertices[0]);
+  KROVertex* other = static_cast<KROVertex*>(vertices[1]);
   struct Restore {
     ~Restore() { KRODebugThick::SetShowWire(0); }
   } restore;
-  KRODebugThick::SetShowWire(0);
-  EXPECT_NO_THROW(visual->AttachVertexRepAttribute(onVertex));
-  EXPECT_NO_THROW(visual->AttachVertexRepAttribute(loose, vertex));
-  EXPECT_NO_THROW(visual->AttachVertexRepAttribute(loose));
+  {
+    KROhkContext context(body, 1, &debug);
+    KROhkVisualDebug* visual = context.GetVisualDebug();
+    KROhkVertexRep* onVertex = new KROhkVertexRep(&context, vertex, 0);
+    KROhkVertexRep* loose = new KROhkVertexRep(&context, nullptr, 1);
+    KRODebugThick::SetShowWire(0);
+    visual->AttachVertexRepAttribute(onVertex);
+    visual->AttachVertexRepAttribute(loose, other);
+    visual->AttachVertexRepAttribute(loose);
+    EXPECT_EQ(KROGetAttributeObject(vertex, &KROAttribVertexRep::_UAID), nullptr);
+    EXPECT_EQ(KROGetAttributeObject(other, &KROAttribVertexRep::_UAID), nullptr);
 
-  KRODebugThick::SetShowWire(1);
-  const std::vector<std::function<void()>> shown = {[&] { visual->AttachVertexRepAttribute(onVertex); },
-                                                    [&] { visual->AttachVertexRepAttribute(loose, vertex); }};
-  for (const std::function<void()>& call : shown) {
-    CapturedStreams quiet;
-    const CaughtError e = CatchError(call);
-    quiet.End();
-    EXPECT_EQ(e.className, "KROTopOpIntError");
-    EXPECT_EQ(e.number, 14);
-    EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+    KRODebugThick::SetShowWire(1);
+    visual->AttachVertexRepAttribute(onVertex);
+    visual->AttachVertexRepAttribute(onVertex);
+    visual->AttachVertexRepAttribute(loose, vertex);
+    visual->AttachVertexRepAttribute(loose, other);
+    visual->AttachVertexRepAttribute(loose);
+    KROListPtrKROPLXAttribute on;
+    KROGetListAttributeObjects(vertex, on, &KROAttribVertexRep::_UAID);
+    ASSERT_EQ(on.Size(), 1);
+    const KROAttribVertexRep* a = static_cast<const KROAttribVertexRep*>(on[1]);
+    EXPECT_EQ(a->GetVertex(), vertex);
+    EXPECT_EQ(a->GetRep(), onVertex);
+    EXPECT_EQ(a->GetNumber(), onVertex->GetNumber());
+    const KROAttribVertexRep* b =
+        static_cast<const KROAttribVertexRep*>(KROGetAttributeObject(other, &KROAttribVertexRep::_UAID));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetRep(), loose);
+    KROPLXOutput out;
+    a->Dump(out);
+    EXPECT_NE(std::string(out.GetText()).find("Vertex-Rep ancetre unique = vrep # "), std::string::npos);
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(context.GetChain(KROhkContext::VRep)), 2);
   }
-  EXPECT_NO_THROW(visual->AttachVertexRepAttribute(loose));
-  EXPECT_EQ(KROhkAlgoElt::GetNbElements(context.GetChain(KROhkContext::VRep)), 2);
+  EXPECT_EQ(KROGetAttributeObject(vertex, &KROAttribVertexRep::_UAID), nullptr);
+  EXPECT_EQ(KROGetAttributeObject(other, &KROAttribVertexRep::_UAID), nullptr);
 }
 
 // Two edges stand for one when they lie on one edge curve between the same

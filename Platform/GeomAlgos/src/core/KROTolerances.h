@@ -103,6 +103,13 @@ using kro_tol::kDivisionGuard;
 constexpr double kRotationGuard = 1.0e-30;
 // A patch side shorter than this share of the other is degenerate:
 constexpr double kDegenerateRatio = 1.0e-8;
+// Pole parameters: a border's meridian directions are sampled finer while
+// two neighbours differ by more than this angle (radians), the best one
+// refined down to this share of the border's range, and kept when its
+// angle to the wanted direction is below the last angle (radians).
+constexpr double kMeridianSampleAngle = 0.25;
+constexpr double kMeridianRefineShare = 1.0e-12;
+constexpr double kMeridianMatchAngle = 1.0e-6;
 // Difference quotients step by this share of the parameter range, and at
 // least by the floor:
 constexpr double kDifferenceShare = 1.0e-6;

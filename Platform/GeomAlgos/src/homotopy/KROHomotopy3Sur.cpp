@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,7 @@ void KROHomotopy3Sur::Run() {
   _diagnostic = 0;
   _lambda = 0.0;
   _pole = -1;
+  _poleParams.clear();
   for (int i = 0; i < 3; ++i) {
     _iso[i] = 0;
     _reached[i] = _start.params[i];
@@ -128,7 +130,13 @@ void KROHomotopy3Sur::Run() {
   _lambda = _diagnostic ? e[kLambda] : 1.0;
   if (unknown >= 0) {
     const int i = unknown / 2;
-    _iso[i] = kro_platform::ga::HomotopyBorderStop(_s[i], unknown % 2 == 0, atHigh, e[unknown], res, _diagnostic);
+    // A border that collapses into a pole where the point reaches it is the
+    // pole, not a border to extrapolate over.
+    if (kro_platform::ga::HomotopyAtPole(_s[i], e[2 * i], e[2 * i + 1], res)) {
+      _diagnostic = KROHomStop | KROHomGoToPole;
+    } else {
+      _iso[i] = kro_platform::ga::HomotopyBorderStop(_s[i], unknown % 2 == 0, atHigh, e[unknown], res, _diagnostic);
+    }
   }
   // A branch that stops short of the targets with no border reached, where
   // a surface degenerates, stopped at its pole: the engine's solutions
@@ -138,7 +146,177 @@ void KROHomotopy3Sur::Run() {
   if (_diagnostic & KROHomGoToPole) {
     _pole = fn.PoleSurface(e.data());
     if (_pole < 0) _pole = fn.PoleSurfaceWithin(e.data(), res);
+    if (_pole >= 0) FindPoleParams(e.data());
   }
+}
+
+namespace {
+
+// A surface's border through a pole: the parameter running along it
+// (`alongU`), the fixed one, and the sense of the other derivative that
+// points into the surface.
+struct PoleBorder {
+  bool alongU = true;
+  double fixed = 0.0;
+  double lo = 0.0, hi = 0.0;
+  double inward = 1.0;
+};
+
+// The unit meridian direction leaving the pole at the border parameter s.
+bool Meridian(const KROSurface* s, const PoleBorder& b, double t, KROMathVector& d) {
+  KROMathPoint p;
+  KROMathVector su, sv;
+  if (b.alongU)
+    s->Evaluate(t, b.fixed, &p, &su, &sv);
+  else
+    s->Evaluate(b.fixed, t, &p, &su, &sv);
+  const KROMathVector m = (b.alongU ? sv : su) * b.inward;
+  const double n = m.Norm();
+  if (!(n > 0.0)) return false;
+  d = m / n;
+  return true;
+}
+
+// The border parameter whose meridian leaves along `want` (unit): the
+// border is sampled finer where neighbouring meridians turn by more than
+// the sample angle, and the best sample refined by golden sections; false
+// when no meridian is parallel to it.
+bool MeridianAlong(const KROSurface* s, const PoleBorder& b, const KROMathVector& want, double& best) {
+  using kro_platform::ga::kMeridianMatchAngle;
+  using kro_platform::ga::kMeridianRefineShare;
+  using kro_platform::ga::kMeridianSampleAngle;
+  struct Node {
+    double t;
+    KROMathVector d;
+    bool ok;
+  };
+  auto node = [&](double t) {
+    Node n{t, KROMathVector(), false};
+    n.ok = Meridian(s, b, t, n.d);
+    return n;
+  };
+  std::vector<Node> nodes{node(b.lo), node(0.5 * (b.lo + b.hi)), node(b.hi)};
+  // Bounded: each split halves a piece, and pieces stop at a fine share of
+  // the range.
+  const double smallest = kro_platform::ga::kFineShare * (b.hi - b.lo);
+  for (size_t i = 0; i + 1 < nodes.size();) {
+    const Node& a = nodes[i];
+    const Node& c = nodes[i + 1];
+    const bool turns = !a.ok || !c.ok || a.d.GetAngleTo(c.d) > kMeridianSampleAngle;
+    if (turns && c.t - a.t > smallest) {
+      nodes.insert(nodes.begin() + static_cast<long>(i) + 1, node(0.5 * (a.t + c.t)));
+      continue;
+    }
+    ++i;
+  }
+  size_t k = nodes.size();
+  double score = -2.0;
+  for (size_t i = 0; i < nodes.size(); ++i)
+    if (nodes[i].ok && nodes[i].d * want > score) {
+      score = nodes[i].d * want;
+      k = i;
+    }
+  if (k == nodes.size()) return false;
+  double lo = nodes[k > 0 ? k - 1 : k].t, hi = nodes[k + 1 < nodes.size() ? k + 1 : k].t;
+  auto f = [&](double t) {
+    KROMathVector d;
+    return Meridian(s, b, t, d) ? d * want : -2.0;
+  };
+  const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+  double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo), f1 = f(x1), f2 = f(x2);
+  while (hi - lo > kMeridianRefineShare * (b.hi - b.lo)) {
+    if (f1 < f2) {
+      lo = x1;
+      x1 = x2;
+      f1 = f2;
+      x2 = lo + g * (hi - lo);
+      f2 = f(x2);
+    } else {
+      hi = x2;
+      x2 = x1;
+      f2 = f1;
+      x1 = hi - g * (hi - lo);
+      f1 = f(x1);
+    }
+  }
+  best = 0.5 * (lo + hi);
+  return f(best) >= std::cos(kMeridianMatchAngle);
+}
+
+}  // namespace
+
+void KROHomotopy3Sur::FindPoleParams(const double* x) {
+  _poleParams.clear();
+  const int p = _pole, a = (p + 1) % 3, b = (p + 2) % 3;
+  const KROSurParam reached(x[2 * p], x[2 * p + 1]);
+  KROSurface* sp = _s[p];
+  // The degenerate border: the parameter whose derivative vanishes runs
+  // along it.
+  KROMathPoint point;
+  KROMathVector su, sv;
+  sp->Evaluate(reached.GetU(), reached.GetV(), &point, &su, &sv);
+  KROSurLimits m;
+  sp->GetMaxLimits(m);
+  PoleBorder border;
+  border.alongU = su.Norm() <= sv.Norm();
+  if (border.alongU) {
+    border.lo = _limits[p].GetUMin();
+    border.hi = _limits[p].GetUMax();
+    const bool atMax = std::fabs(reached.GetV() - m.GetVMax()) < std::fabs(reached.GetV() - m.GetVMin());
+    border.fixed = atMax ? m.GetVMax() : m.GetVMin();
+    border.inward = atMax ? -1.0 : 1.0;
+  } else {
+    border.lo = _limits[p].GetVMin();
+    border.hi = _limits[p].GetVMax();
+    const bool atMax = std::fabs(reached.GetU() - m.GetUMax()) < std::fabs(reached.GetU() - m.GetUMin());
+    border.fixed = atMax ? m.GetUMax() : m.GetUMin();
+    border.inward = atMax ? -1.0 : 1.0;
+  }
+  // The normal at the pole: across two meridians.
+  KROMathVector m0, m1;
+  const bool known = Meridian(sp, border, border.lo, m0) &&
+                     Meridian(sp, border, border.lo + 0.25 * (border.hi - border.lo), m1);
+  KROMathVector np = known ? m0 ^ m1 : KROMathVector();
+  KROMathDirection nr;
+  if (sp->EvaluateNormal(reached.GetU(), reached.GetV(), nr)) np = KROMathVector(nr);
+  const double npn = np.Norm();
+  KROMathDirection na, nb;
+  if (npn > 0.0 && _s[a]->EvaluateNormal(x[2 * a], x[2 * a + 1], na) &&
+      _s[b]->EvaluateNormal(x[2 * b], x[2 * b + 1], nb)) {
+    const KROMathVector n = np / npn;
+    // Along the intersection of the other two offsets...
+    KROMathVector t = KROMathVector(na) ^ KROMathVector(nb);
+    t = t - n * (t * n);
+    if (t.Norm() <= kro_platform::ga::kGrazingCosine * (KROMathVector(na) ^ KROMathVector(nb)).Norm() ||
+        !(t.Norm() > 0.0)) {
+      // ... or, where it crosses the offset along its normal, the way the
+      // common point goes on: n_i . dX = D_i for the three offsets.
+      const KROMathVector rows[3] = {KROMathVector(na), KROMathVector(nb), n};
+      const double rhs[3] = {_start.targetOffsets[a], _start.targetOffsets[b], _start.targetOffsets[p]};
+      const double det = rows[0] * (rows[1] ^ rows[2]);
+      t = KROMathVector();
+      if (std::fabs(det) > kro_platform::ga::kDegenerateRatio) {
+        const KROMathVector c0 = rows[1] ^ rows[2], c1 = rows[2] ^ rows[0], c2 = rows[0] ^ rows[1];
+        const KROMathVector dx = (c0 * rhs[0] + c1 * rhs[1] + c2 * rhs[2]) / det;
+        t = dx - n * (dx * n);
+      }
+    }
+    const double tn = t.Norm();
+    if (tn > 0.0) {
+      for (const double sense : {1.0, -1.0}) {
+        double s = 0.0;
+        if (!MeridianAlong(sp, border, t * (sense / tn), s)) continue;
+        const KROSurParam param = border.alongU ? KROSurParam(s, border.fixed) : KROSurParam(border.fixed, s);
+        _poleParams.push_back(param);
+      }
+    }
+  }
+  _poleParams.push_back(reached);
+}
+
+const std::vector<KROSurParam>& KROHomotopy3Sur::GetPoleParams() const {
+  CheckRun();
+  return _poleParams;
 }
 
 int KROHomotopy3Sur::GetDiagnostic() const {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "../analysis/AnalysisTestUtil.h"
 #include "KROCrvParam.h"
@@ -19,6 +20,8 @@
 #include "KROSurface.h"
 
 namespace {
+
+const double kPi = 3.14159265358979323846;
 
 // The sphere R = 10 about the origin (poles on the z axis) moved outward
 // by 2 against the planes x = -1 and y = -1 moved by 2 along +x and +y:
@@ -49,6 +52,17 @@ TEST_F(AnalysisTest, Homotopy3SurReportsTheSpheresPole) {
     EXPECT_EQ(h->GetPoleSurface(), sphere);
     EXPECT_NEAR(h->GetReachedLambda(), 0.5, Res());
     EXPECT_LE(h->GetReachedPoint().DistanceTo(KROMathPoint(0, 0, 11)), Res());
+    // The planes' offsets meet along the axis, the sphere's normal there:
+    // the pole parameters follow the common point, which comes in along
+    // the meridian of longitude 5 pi / 4 and goes on along that of pi / 4
+    // (the sphere's parameters are arc lengths: 10 times the angles).
+    const std::vector<KROSurParam>& poles = h->GetPoleParams();
+    ASSERT_EQ(poles.size(), 3u);
+    EXPECT_NEAR(poles[0].GetU(), 10.0 * 0.25 * kPi, 1e-6);
+    EXPECT_NEAR(poles[1].GetU(), 10.0 * 1.25 * kPi, 1e-6);
+    for (int k = 0; k < 2; ++k) EXPECT_NEAR(poles[k].GetV(), 10.0 * 0.5 * kPi, 1e-9);
+    EXPECT_EQ(poles[2].GetU(), h->GetReachedParam(sphere).GetU());
+    EXPECT_EQ(poles[2].GetV(), h->GetReachedParam(sphere).GetV());
   }
 
   // Started at the pole itself: the start is reported, nothing moves.
@@ -61,6 +75,46 @@ TEST_F(AnalysisTest, Homotopy3SurReportsTheSpheresPole) {
   std::unique_ptr<KROHomotopy3Sur> h(CreateHomotopy3Sur(f, through[0], through[1], through[2], atPole));
   EXPECT_EQ(h->GetDiagnostic(), KROHomStop | KROHomStartFromPole);
   EXPECT_EQ(h->GetPoleSurface(), 2);
+  EXPECT_TRUE(h->GetPoleParams().empty());
+}
+
+// The sphere R = 10 held, the plane x = -1 moved by 2 along +x and the
+// plane y + z = 10 held: the common point reaches the north pole at
+// lambda = 1/2, where the planes meet along (0, -1, 1): it leaves the pole
+// along the meridians of longitude 3 pi / 2 and pi / 2, seen on the
+// sphere's tangent plane; the sphere turned about z by 0.3 shifts them by
+// -0.3.
+TEST_F(AnalysisTest, Homotopy3SurPoleParamsAlongThePlanesLine) {
+  for (const double turn : {0.0, 0.3}) {
+    SCOPED_TRACE(turn);
+    const KROMathAxis axis(KROMathPoint(), KROMathDirection(std::cos(turn), std::sin(turn), 0),
+                           KROMathDirection(-std::sin(turn), std::cos(turn), 0), KROMathDirection(0, 0, 1));
+    KROSurface* s[3] = {f->CreatePlane(KROMathPoint(-1, 0, 0), KROMathVector(0, 1, 0), KROMathVector(0, 0, 1)),
+                        f->CreatePlane(KROMathPoint(0, 0, 10), KROMathVector(1, 0, 0), KROMathVector(0, -1, 1)),
+                        f->CreateSphere(axis, 10.0)};
+    // On the planes at lambda = 0: x = -1, y = 10 - z, on the sphere.
+    const double z = (20.0 + std::sqrt(392.0)) / 4.0;
+    const KROMathPoint from(-1, 10 - z, z);
+    KROInitialPoint3Sur start;
+    for (int i = 0; i < 3; ++i) s[i]->GetParamOfPoint(from, start.params[i]);
+    start.targetOffsets[0] = 2.0;
+    std::unique_ptr<KROHomotopy3Sur> h(CreateHomotopy3Sur(f, s[0], s[1], s[2], start));
+    // The sphere's border of latitude pi / 2 is reached there: it is the
+    // pole, and no border to extrapolate over.
+    ASSERT_EQ(h->GetDiagnostic(), KROHomStop | KROHomGoToPole);
+    EXPECT_EQ(h->GetIsoStop(3), 0);
+    ASSERT_EQ(h->GetPoleSurface(), 2);
+    const std::vector<KROSurParam>& poles = h->GetPoleParams();
+    ASSERT_EQ(poles.size(), 3u);
+    // The sphere's parameters are arc lengths: 10 times the angles; the two
+    // ways along the line in either order.
+    const double expected[2] = {10.0 * (0.5 * kPi - turn), 10.0 * (1.5 * kPi - turn)};
+    const int first = poles[0].GetU() < poles[1].GetU() ? 0 : 1;
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_NEAR(poles[k == 0 ? first : 1 - first].GetU(), expected[k], 1e-5) << k;
+      EXPECT_NEAR(poles[k].GetV(), 10.0 * 0.5 * kPi, 1e-9);
+    }
+  }
 }
 
 // The line x = 0 on the plane y = -1 (normal +y), its side moved by 2

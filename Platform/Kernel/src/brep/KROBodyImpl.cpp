@@ -294,6 +294,7 @@ void BodyImpl::SelectEdgesFromFaces(const KROListPtrKROCell& faces, KROListPtrKR
 
 // ------------------------------------------------------------------ states
 
+
 void BodyImpl::Completed(int freeze, const char* name) {
   if (Removed()) KRORaiseTopObIn("TopObInRemoved", "the body was removed from its factory");
   if (name) _name = name;
@@ -382,4 +383,12 @@ KROBody* KROFirstBodyHoldingCell(const KROCell* cell) {
   for (kro_kernel::BodyImpl* b : bodies)
     if (!b->Removed() && (!first || b->Tag() < first->Tag())) first = b;
   return first;
+
+}
+
+void KROBodyPutName(KROBody* body, const char* name) {
+  if (!body) KRORaiseTopObIn("TopObInNull", "no body to name");
+  kro_kernel::BodyImpl* b = kro_kernel::CoreOf(body);
+  if (!b || b->Removed()) KRORaiseTopObIn("TopObInRemoved", "the body was removed from its factory");
+  b->PutName(name);
 }

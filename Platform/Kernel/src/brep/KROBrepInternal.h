@@ -600,6 +600,7 @@ class BodyImpl : public ObjectImpl<KROBody> {
   void Completed(int freeze = 0, const char* name = nullptr) override;
   int IsCompleted() const override { return _completed ? 1 : 0; }
   const char* GetName() const override { return _name.c_str(); }
+  void PutName(const char* name) { _name = name ? name : ""; }
   void Freeze(KROBodyFreezeMode mode = KROBodyFreezeOn) override;
   KROBodyFreezeMode GetFreezeMode() const override { return _frozen ? KROBodyFreezeOn : KROBodyFreezeOff; }
   void Check() const override;

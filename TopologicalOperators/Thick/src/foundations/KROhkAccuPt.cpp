@@ -1,6 +1,8 @@
 // Accumulation points of a thickness run.
 #include "KROhkAccuPt.h"
 
+#include "KROGeoFactory.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -127,7 +129,9 @@ void KROhkAccuPt::ComputeBorderAndPole(int mode) {
       KROMathPoint p;
       KROMathVector su, sv;
       surface->Evaluate(_uv[0], _uv[1], &p, &su, &sv);
-      const double r = GetContext()->GetTolerance();
+      // On the model resolution (the run's tolerance may be wider).
+      const KROGeoFactory* f = GetContext()->GetFactory();
+      const double r = f ? f->GetResolution(0) : GetContext()->GetTolerance();
       _pole = su.SquareNorm() < r * r || sv.SquareNorm() < r * r ? 1 : 0;
     }
   } else if (mode == 1) {

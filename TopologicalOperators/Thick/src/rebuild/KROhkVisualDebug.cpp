@@ -1,7 +1,14 @@
 // The visual debugging of a thickness run (inert until the rebuild).
 #include "KROhkVisualDebug.h"
 
+#include "KRODebugAttributes.h"
 #include "KRODebugThick.h"
+#include "KROEdge.h"
+#include "KROPLXOutput.h"
+#include "KROVertex.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
+#include "KROhkPoint.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkSurfRep.h"
@@ -13,7 +20,49 @@ const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkVisualDebug";
 
 }  // namespace
 
+// ---- call-backs of the debug attributes
+
+void DumpVertexRepCallback(const void* rep, KROPLXOutput& out) {
+  const KROhkVertexRep* v = static_cast<const KROhkVertexRep*>(rep);
+  if (!v) return;
+  v->Dump(out, 1, 0);
+  auto points = [&out](const KROhkVertexRep* r, const char* heading) {
+    if (!r->GetFirstThkPoint()) return;
+    out << heading;
+    for (KROhkPoint* p = KROhkPoint::NextInVRep(nullptr, r); p; p = KROhkPoint::NextInVRep(p, r)) p->Dump(out, 1, 0);
+  };
+  points(v, "\n Liste des KROhkPoint chaines :");
+  const KROhkVertexRep* ancestor = v->GetAncestor();
+  out << "\n  Vertex-Rep ancetre unique = vrep # " << (ancestor ? ancestor->GetNumber() : 0);
+  if (ancestor && ancestor != v) {
+    ancestor->Dump(out, 1, 0);
+    points(ancestor, "\n Liste des KROhkPoint initiaux:");
+  }
+}
+
+void DumpEdgeRepCallback(const void* rep, KROPLXOutput& out) {
+  if (rep) static_cast<const KROhkEdgeRep*>(rep)->Dump(out, 2, 0);
+}
+
+int GetNbSidesEdgeRepCallback(const void* rep) {
+  return rep ? static_cast<int>(static_cast<const KROhkEdgeRep*>(rep)->GetNbPCReps()) : 0;
+}
+
+int GetSideEdgeRepCallback(const void* rep, int index, KROSurface** surface) {
+  *surface = nullptr;
+  const KROhkEdgeRep* e = static_cast<const KROhkEdgeRep*>(rep);
+  if (!e || index < 0) return 2;
+  KROhkPCurveRep* pc = e->GetFirstPCRep();
+  for (int i = 0; pc && i < index; ++i) pc = pc->GetNextInERep();
+  if (!pc) return 2;
+  KROhkSurfRep* s = pc->GetSurfRep();
+  *surface = s ? s->GetImage() : nullptr;
+  return pc->GetFaceSideGuess();
+}
+
 void KROhkVisualDebug::Reset() {
+  for (const auto& a : _attached) KROReleaseAttributeObject(a.first, a.second);
+  _attached.clear();
   _context = nullptr;
   _cloud = _wire = _skin = nullptr;
 }
@@ -43,7 +92,21 @@ void KROhkVisualDebug::ShowSurfRepSkins() {
 }
 
 void KROhkVisualDebug::AttachVertexRepAttribute(KROhkVertexRep* vertexRep, KROVertex* vertex) {
-  if (!_context || !KRODebugThick::IsShowWire()) return;
-  if (!vertex && vertexRep) vertex = vertexRep->GetVertex();
-  if (vertex) KROhkNotImplemented(13308, kUnit);
+  if (!_context || !KRODebugThick::IsShowWire() || !vertexRep) return;
+  if (!vertex) vertex = vertexRep->GetVertex();
+  if (!vertex || KROGetAttributeObject(vertex, &KROAttribVertexRep::_UAID)) return;
+  KROAttribVertexRep* a = new KROAttribVertexRep(vertex, vertexRep->GetNumber(), vertexRep, &DumpVertexRepCallback);
+  KROPutAttributeObject(vertex, a);
+  _attached.emplace_back(vertex, a);
+}
+
+void KROhkVisualDebug::AttachEdgeRepAttribute(KROhkEdgeRep* edgeRep) {
+  if (!_context || !KRODebugThick::IsShowWire() || !edgeRep) return;
+  KROEdge* edge = edgeRep->GetCurEdge();
+  if (!edge || KROGetAttributeObject(edge, &KROAttribEdgeRep::_UAID)) return;
+  const void* shown = _context->GetPilot().GetShowNumbersOnWire() >= 2 ? edgeRep : nullptr;
+  KROAttribEdgeRep* a = new KROAttribEdgeRep(edge, edgeRep->GetNumber(), edgeRep, &DumpEdgeRepCallback,
+                                             &GetNbSidesEdgeRepCallback, &GetSideEdgeRepCallback, shown);
+  KROPutAttributeObject(edge, a);
+  _attached.emplace_back(edge, a);
 }
