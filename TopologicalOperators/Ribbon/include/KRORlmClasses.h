@@ -8,14 +8,15 @@
 // raises KROTopOpIntError 23 "TopOpIntRibbonInternalError". The framework
 // creates none of them and keeps its parting element null.
 //
-// The ribbon, nuplet and macro-tool bases of the framework do not exist
-// yet: the relimitation ribbon, its macro tool and its exit nuplet derive
-// from the root object until they do.
+// The relimitation ribbon is its own class (KRORlmRib.h); the macro tool
+// and the exit nuplet still derive from the root object here.
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
 #include "KROEdge.h"
+#include "KRORelimCandidateFaces.h"
+#include "KRORlmRib.h"
 #include "KROTopRibObject.h"
 
 class KROBody;
@@ -53,14 +54,6 @@ class KRO_BREPOPS_EXPORT KRORlmMacroTool : public KROTopRibObject {
   int GetSkinToRlm();
 };
 
-// A relimitation ribbon.
-class KRO_BREPOPS_EXPORT KRORlmRib : public KROTopRibObject {
- public:
-  // Inserts converted nuplets (list, 1, 1, end).
-  void SetList(KROListPtrKROTopRibNuplet& nuplets, int first, int count, int end);
-  // The index of the original nuplet of the nuplet at `index`, with its sign.
-  int FindOriginalNuplet(int index, int& sign, int* other = nullptr);
-};
 
 // An exit nuplet of a relimitation ribbon.
 class KRO_BREPOPS_EXPORT KRORlmOutNuplet : public KROTopRibObject {
@@ -76,12 +69,6 @@ class KRO_BREPOPS_EXPORT KRORlmOutNuplet : public KROTopRibObject {
   void SetExtrapolationContactCell(int end, KROCell* cell, int flag);
 };
 
-// Faces candidate to relimit a ribbon.
-class KRO_BREPOPS_EXPORT KRORelimCandidateFaces : public KROTopRibObject {
- public:
-  int GetNumberOfDifferentRelimFaces(void* unused);
-  unsigned char GetFirstExtrapolationVertices(int rank, KROFace* face, KROVertex*& first, KROVertex*& second);
-};
 
 // The parting element of drafts.
 class KRO_BREPOPS_EXPORT KROParting : public KROTopRibObject {
