@@ -15,6 +15,7 @@
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
 #include "KROEdge.h"
+#include "KROFace.h"
 #include "KRORelimCandidateFaces.h"
 #include "KRORlmRib.h"
 #include "KROTopRibObject.h"
@@ -89,6 +90,15 @@ class KRO_BREPOPS_EXPORT KROParting : public KROTopRibObject {
   void GetDataForExtrSupport(KROVertex* vertex, KROEdge* edge, KROFace* face1, KROFace* face2, KROEdge*& outEdge1,
                              KROEdge*& outEdge2, KROFace*& outFace1, KROFace*& outFace2);
 };
+
+// The side of a parting face a direction points to: at the start vertex
+// of the first edge of the first face's first loop, the face's normal (its
+// orientation in the shell applied when the shell holds it; without a
+// shell, the body's shell holding the face) times the orientation, against
+// the direction: +1, -1, or 0 when the direction lies in the tangent plane
+// (or the face cannot be evaluated there).
+KRO_BREPOPS_EXPORT int GetSideFaceVsDirection(KROBody* body, KRODomain* shell, KROListPtrKROFace& faces,
+                                              int16_t orientation, double dx, double dy, double dz);
 
 // Planar end shells of ribbons.
 class KRO_BREPOPS_EXPORT KROPlanarRibMaker {
