@@ -9,6 +9,7 @@
 // and asked which nuplet of the ribbon to relimit their last exported track
 // touches.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
@@ -17,6 +18,7 @@
 
 class KRORelimCandidateFaces;
 class KROTopRib;
+class KROVertex;
 
 class KRO_BREPOPS_EXPORT KRORlmRib : public KROIntRib {
   KRO_DECLARE_CLASS_POOL(KRORlmRib)
@@ -75,6 +77,15 @@ class KRO_BREPOPS_EXPORT KRORlmRib : public KROIntRib {
   // Cuts after indices[1], indices[3], ... (pairs (k, k + 1)); the pieces,
   // this ribbon first, are appended to `pieces`.
   void MultiSplitRibbonAtIndex(const std::vector<int32_t>& indices, std::vector<KRORlmRib*>& pieces);
+  // New ribbons between the vertices of the pairs (nuplet index, vertex on
+  // that nuplet's track on support 1): before the first, between
+  // consecutive ones, after the last (none where a vertex lies at the
+  // ribbon's end, or within the gap of coincidence); each piece's cut ends
+  // take the vertices as end vertices. The caller owns the array (new[])
+  // and the pieces. A nuplet whose support 1 is no face, whose track there
+  // is no edge or has no end parameters, or a missing end vertex raise
+  // 0x20002.
+  KRORlmRib** CutRib(const std::vector<std::pair<int32_t, KROVertex*>>& pairs, int& count);
   // The index of the nuplet of the ribbon to relimit that the last exported
   // track at d touches (0 without one), with the direction it runs.
   int FindOriginalNuplet(int d, int& direction, int* index = nullptr);

@@ -1,10 +1,18 @@
 // The relimitation ribbon: the bookkeeping of its ends, clones and splits.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROMathBox.h"
+#include "KROPoint.h"
 #include "KRORlmRib.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertex.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 
@@ -111,6 +119,70 @@ TEST_F(RelimRibbonRolled, ClonesAndSplitsKeepTheEndsState) {
   KRORlmRib* none = nullptr;
   EXPECT_EQ(ribbon_test::Raised([&] { second->SplitRibbonAtIndex(second->GetEndOfRib(), none); }), 0x20002);
   EXPECT_EQ(none, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The section x = 5 of B's face z = 0 (from y = 0 to y = 20) as a
+// relimitation ribbon of one nuplet, cut where other ribbons cross it.
+TEST_F(RelimRibbonRolled, CutAtCrossingVertices) {
+  const kro_test::Solid b = ribbon_test::BoxB(f, 0);
+  KROFace* bottom = nullptr;
+  for (KROFace* face : b.faces) {
+    KROMathBox box;
+    face->GetBoundingBox(box);
+    if (std::fabs(box.GetMax(2)) < 0.001) bottom = face;
+  }
+  ASSERT_NE(bottom, nullptr);
+  int index = 0;
+  for (size_t k = 0; k < b.faces.size(); ++k)
+    if (b.faces[k] == bottom) index = static_cast<int>(k);
+  ribbon_test::SectionStep seed(f, b, index, KROMathPoint(5, 0, 0), KROMathVector(1, 0, 0));
+  KRORlmRib ribbon(nullptr, 1);
+  ASSERT_GT(seed.SeedInside(ribbon), 0);
+  const int32_t n = ribbon.GetStartOfRib();
+  KROTopRibNuplet* nuplet = ribbon.GetNuplet(n);
+  KROEdge* track = static_cast<KROEdge*>(nuplet->GetTrack(1));
+  KROTopologicalOperator op(f, nullptr, seed.macro->GetCreationBody());
+  auto vertexAt = [&](double y) {
+    KROEdgeCurve* ec = track->GetCurve();
+    KROCrvParam t;
+    EXPECT_TRUE(ec->GetParamOfPoint(KROMathPoint(5, y, 0), t));
+    return op.CreateVertexOnEdge(track, t);
+  };
+  auto y = [](KROVertex* v) { return v->GetPoint()->GetMathPoint().GetY(); };
+  KROVertex* p = vertexAt(12);
+  KROVertex* q = vertexAt(5);
+  int count = 0;
+  std::unique_ptr<KRORlmRib*[]> pieces(ribbon.CutRib({{n, p}, {n, q}}, count));
+  ASSERT_EQ(count, 3);
+  std::vector<std::unique_ptr<KRORlmRib>> owned;
+  for (int k = 0; k < count; ++k) owned.emplace_back(pieces[k]);
+  // Ordered along the track, whichever way it runs.
+  KROVertex* s = nuplet->GetEndVertex(-1, 1);
+  KROVertex* e = nuplet->GetEndVertex(1, 1);
+  const bool up = y(s) < y(e);
+  KROVertex* first = up ? q : p;
+  KROVertex* second = up ? p : q;
+  auto ends = [](KRORlmRib* r, int side) { return r->GetLastNupletInList(side)->GetEndVertex(side, 1); };
+  EXPECT_EQ(ends(owned[0].get(), -1), s);
+  EXPECT_EQ(ends(owned[0].get(), 1), first);
+  EXPECT_EQ(ends(owned[1].get(), -1), first);
+  EXPECT_EQ(ends(owned[1].get(), 1), second);
+  EXPECT_EQ(ends(owned[2].get(), -1), second);
+  EXPECT_EQ(ends(owned[2].get(), 1), e);
+  // A vertex at the ribbon's start: one piece, the rest of the ribbon.
+  int one = 0;
+  std::unique_ptr<KRORlmRib*[]> rest(ribbon.CutRib({{n, s}}, one));
+  ASSERT_EQ(one, 1);
+  std::unique_ptr<KRORlmRib> only(rest[0]);
+  EXPECT_EQ(ends(only.get(), -1), s);
+  EXPECT_EQ(ends(only.get(), 1), e);
+  // A pair on a nuplet outside the list is refused.
+  int none = 0;
+  EXPECT_EQ(ribbon_test::Raised([&] { delete[] ribbon.CutRib({{99, p}}, none); }), 0x20002);
 }
 
 }  // namespace

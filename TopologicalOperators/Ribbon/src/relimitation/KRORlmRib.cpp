@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "KROCrvParam.h"
 #include "KROEdge.h"
+#include "KROTopRibSupport.h"
+#include "KROTopologicalUtilities.h"
 #include "KRORibErrors.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibTool.h"
@@ -163,4 +166,97 @@ int KRORlmRib::FindOriginalNuplet(int d, int& direction, int* index) {
   direction = o * t;
   if (index) *index = found;
   return found;
+}
+
+// ------------------------------------------------------------ cuts at vertices
+
+namespace {
+
+// Whether two vertices on the track of support 1 of a nuplet coincide.
+bool Coincide(KROTopRibNuplet* n, KROVertex* a, KROVertex* b) {
+  if (!a || !b) return false;
+  if (a == b) return true;
+  KROCell* track = n->GetTrack(1);
+  KROCell* face = n->GetSupp(1)->GetSuppCell();
+  double gap = 0.0, gapMax = 0.0;
+  return ComputeGap(a, track, face, b, track, face, gap, gapMax);
+}
+
+}  // namespace
+
+KRORlmRib** KRORlmRib::CutRib(const std::vector<std::pair<int32_t, KROVertex*>>& pairs, int& count) {
+  count = 0;
+  std::vector<std::pair<int32_t, KROVertex*>> sorted(pairs);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const std::pair<int32_t, KROVertex*>& a, const std::pair<int32_t, KROVertex*>& b) {
+                     return a.first < b.first;
+                   });
+  // Within a nuplet, the vertices along its track.
+  for (size_t g = 0; g < sorted.size();) {
+    size_t h = g;
+    while (h < sorted.size() && sorted[h].first == sorted[g].first) ++h;
+    KROTopRibNuplet* n = sorted[g].first >= 1 && sorted[g].first <= GetNbNuplets() ? GetNuplet(sorted[g].first) : nullptr;
+    KROCell* face = n ? n->GetSupp(1)->GetSuppCell() : nullptr;
+    KROCell* track = n ? n->GetTrack(1) : nullptr;
+    KROCrvParam a, b;
+    KROCurve *ca = nullptr, *cb = nullptr;
+    if (!face || face->GetDimension() != 2 || !track || track->GetDimension() != 1 ||
+        !n->GetEndParam(-1, 1, a, ca) || !n->GetEndParam(1, 1, b, cb))
+      KRO_RIB_RAISE(KRORibBadTopology);
+    KROEdge* edge = static_cast<KROEdge*>(track);
+    const bool increasing = a.GetParam() < b.GetParam();
+    auto at = [edge](KROVertex* v) {
+      KROCrvParam t;
+      if (!v || !v->GetParamOnEdgeCurve(edge, t)) KRO_RIB_RAISE(KRORibBadTopology);
+      return t.GetParam();
+    };
+    std::stable_sort(sorted.begin() + static_cast<long>(g), sorted.begin() + static_cast<long>(h),
+                     [&](const std::pair<int32_t, KROVertex*>& x, const std::pair<int32_t, KROVertex*>& y) {
+                       return increasing ? at(x.second) < at(y.second) : at(x.second) > at(y.second);
+                     });
+    g = h;
+  }
+  KROTopRibNuplet* first = GetLastNupletInList(-1);
+  KROTopRibNuplet* last = GetLastNupletInList(1);
+  KROVertex* s = first ? first->GetEndVertex(-1, 1) : nullptr;
+  KROVertex* e = last ? last->GetEndVertex(1, 1) : nullptr;
+  if (!s || !e) KRO_RIB_RAISE(KRORibBadTopology);
+  if (sorted.empty()) return nullptr;
+  const int32_t startIndex = GetStartOfRib(), endIndex = GetEndOfRib();
+  std::vector<std::unique_ptr<KRORlmRib>> pieces;
+  auto setEnd = [](KRORlmRib& piece, int side, KROVertex* v) {
+    KROTopRibNuplet* n = piece.GetLastNupletInList(side);
+    if (!n) return;
+    for (int32_t i = 1; i <= n->GetDimension(); ++i) n->SwapEndVertex(v, i, side);
+  };
+  const auto& head = sorted.front();
+  if (!(head.first == startIndex && Coincide(GetNuplet(head.first), head.second, s))) {
+    pieces.emplace_back(CloneRlmRib(startIndex, head.first));
+    setEnd(*pieces.back(), 1, head.second);
+  }
+  for (size_t k = 0; k + 1 < sorted.size(); ++k) {
+    const int32_t a = sorted[k].first, b = sorted[k + 1].first;
+    KROVertex* p = sorted[k].second;
+    KROVertex* q = sorted[k + 1].second;
+    KROTopRibNuplet* na = GetNuplet(a);
+    KROTopRibNuplet* nb = GetNuplet(b);
+    KROVertex* aEnd = na->GetEndVertex(1, 1);
+    KROVertex* bStart = nb->GetEndVertex(-1, 1);
+    if (!aEnd || !bStart) KRO_RIB_RAISE(KRORibBadTopology);
+    const int32_t from = Coincide(na, aEnd, p) ? a + 1 : a;
+    const int32_t to = Coincide(nb, bStart, q) ? b - 1 : b;
+    if (from > to) continue;
+    pieces.emplace_back(CloneRlmRib(from, to));
+    setEnd(*pieces.back(), -1, p);
+    setEnd(*pieces.back(), 1, q);
+  }
+  const auto& tail = sorted.back();
+  if (!(tail.first == endIndex && Coincide(GetNuplet(tail.first), tail.second, e))) {
+    pieces.emplace_back(CloneRlmRib(tail.first, endIndex));
+    setEnd(*pieces.back(), -1, tail.second);
+  }
+  count = static_cast<int>(pieces.size());
+  KRORlmRib** result = new KRORlmRib*[pieces.size() > 0 ? pieces.size() : 1];
+  for (size_t k = 0; k < pieces.size(); ++k) result[k] = pieces[k].release();
+  return result;
 }
