@@ -4,6 +4,7 @@
 #include "KROCrvParam.h"
 #include "KROGeoOperator.h"
 #include "KROGeomAlgosExport.h"
+#include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
@@ -132,5 +133,66 @@ class KRO_GEOMALGOS_EXPORT KROExtrapolSurfSide : public KROGeoOperator {
 // Creation function (skill 0 runs at once).
 KRO_GEOMALGOS_EXPORT KROExtrapolSurfSide* CreateExtrapolation(KROGeoFactory* factory, KROSurface* surface, int side,
                                                               const KROMathVector& vector, KROSkillValue skill = 0);
+
+
+// Extrapolation of an edge curve past a vertex along one of its pcurves:
+// the pcurve goes on past the vertex in its surface's parameters (a curve
+// whose maximal limits run on, such as a line or a circle of the
+// parameters, as it is; a NURBS pcurve carried on by KROExtrapolCrv's span)
+// and the edge curve's 3D member is its image. `orientation` +1 goes on
+// towards the edge curve's increasing parameters, -1 towards decreasing
+// ones. With exit points (surface parameters) the run answers diagnostic 1
+// and the edge-curve parameter where the pcurve first reaches one of them
+// inside the box; without them (or when none is reached) diagnostic 0, and
+// ComputeEndParam answers where the pcurve leaves the box.
+//
+// Null arguments, a pcurve the edge curve does not hold, an orientation
+// other than +1 or -1 or an empty box raise KROGeoOpInError
+// "GeoOpInBadArgument".
+class KROEdgeCurve;
+class KROPCurve;
+class KRO_GEOMALGOS_EXPORT KROExtrapolEdgeCrv : public KROGeoOperator {
+ public:
+  KROExtrapolEdgeCrv(KROGeoFactory* factory, KROEdgeCurve* curve, KROPCurve* pcurve, const KROMathPoint& vertex,
+                     int orientation, KROSurface* surface, const KROSurParam* exit1, const KROSurParam* exit2,
+                     const KROSurLimits& box);
+  void Run() override;
+  int GetSolutionDiagnostic() const;
+  // The edge-curve parameter of the exit point reached.
+  KROCrvParam GetEndParam() const;
+  // The edge-curve parameter where the carried-on pcurve leaves the box
+  // (the end of its maximal limits when it never does).
+  KROCrvParam ComputeEndParam();
+
+ private:
+  // The pcurve's parameter where it first leaves the box past the vertex.
+  double LeaveBox();
+  KROCrvParam OnEdgeCurve(double t) const;
+
+  KROEdgeCurve* _curve;
+  KROPCurve* _pcurve;
+  KROMathPoint _vertex;
+  int _orientation;
+  KROSurface* _surface;
+  KROSurParam _exits[2];
+  int _nbExits = 0;
+  KROSurLimits _box;
+  double _start = 0.0;  // the vertex on the pcurve
+  int _sense = 1;       // the pcurve's parameters run on this way
+  double _limit = 0.0;  // the end of the pcurve's maximal limits that way
+  int _diagnostic = 0;
+  double _end = 0.0;
+};
+
+// Creation functions (the run is left to the caller).
+KRO_GEOMALGOS_EXPORT KROExtrapolEdgeCrv* CreateExtrapolation(KROGeoFactory* factory, KROEdgeCurve* curve,
+                                                             KROPCurve* pcurve, const KROMathPoint& vertex,
+                                                             int orientation, KROSurface* surface,
+                                                             const KROSurParam& exit1, const KROSurParam& exit2,
+                                                             const KROSurLimits& box);
+KRO_GEOMALGOS_EXPORT KROExtrapolEdgeCrv* CreateExtrapolation(KROGeoFactory* factory, KROEdgeCurve* curve,
+                                                             KROPCurve* pcurve, const KROMathPoint& vertex,
+                                                             int orientation, KROSurface* surface,
+                                                             const KROSurLimits& box);
 
 #endif

@@ -88,6 +88,14 @@ class KRO_TOPOOPS_EXPORT KROTopTools {
   // bends away from N (convex seen from N's side). `valid` receives 0 when
   // the edge has no pcurve on the face or the surface is singular there.
   static double EvalTransversalCurvature(KROEdge* edge, KROFace* face, const KROCrvParam& param, int& valid);
+  // The side on which a skin leaves the body's face an edge of the skin
+  // lies on. At the edge's middle, seen along the edge with the oriented
+  // normal N of the body's face (a face of the body outside the skin
+  // carrying the edge's point within ten resolutions) up: +1 when the
+  // skin's face bounded by the edge leaves to the left (N x T), -1 to the
+  // right, 2 when undecided (that face's tangent along N within the angular
+  // resolution, or no such faces).
+  static int GetSideEdgeVsShell(KROBody* body, KRODomain* skin, KROEdge* edge);
 };
 
 #endif

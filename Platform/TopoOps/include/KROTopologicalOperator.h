@@ -206,6 +206,17 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // removes it only when nothing holds it. Answers 1 when it was removed.
   // Raises as DestroyEdge.
   int DestroyVertex(KROVertex* vertex, int mode = 0);
+  // Takes the cell out of every domain of space of the body that holds it
+  // (wires, shells, lumps, isolated points, reached from the body's domains
+  // through the cells they hold; the boundaries of other cells, loops and
+  // an edge's vertices, are left as they are); when nothing
+  // holds or uses it any more it leaves the factory, reported deleted (26)
+  // under the reporting switch of its dimension (vertices, edges, faces),
+  // and its boundary goes with it where nothing else holds it. Answers the
+  // number of domains it left. Raises KROTopObInError for a bad body or
+  // cell and "TopObInFrozen" when a domain to change belongs to a frozen
+  // body (nothing changed).
+  int RemoveCellFromBody(KROBody* body, KROCell* cell);
   // Recomputes what derives from the geometry of the touched cells of a
   // domain (its cells and their boundaries) or of a face and its boundary,
   // and clears their touch marks. Boxes are computed on each query, so

@@ -146,3 +146,67 @@ TEST_F(DestroyCellsTest, RecalculateTouchedClearsTheMarksOfTheDomainAndItsBounda
 }
 
 }  // namespace
+
+namespace {
+
+// A cell leaves the domains of one body: a face of a skin shared with
+// another body stays in the factory; a face only that skin held goes, with
+// its boundary nothing else holds, reported deleted.
+TEST_F(DestroyCellsTest, ACellLeavesTheDomainsOfOneBody) {
+  kro_test::Solid skin = kro_test::BuildRectangleSkin(f, 0, 0, 2, 1);
+  skin.body->Freeze(KROBodyFreezeOff);
+  KROBody* other = f->CreateBody();
+  other->AddDomain(skin.shell);
+  KROFace* face = skin.faces[0];
+  KROPLXJournalList journal;
+  KROTopologicalOperator op(f, &journal, skin.body);
+  // The shell is other's too: the face leaves it, so both bodies lose it.
+  const int32_t faceTag = face->GetPersistentTag(), edgeTag = skin.edges[0]->GetPersistentTag();
+  EXPECT_EQ(op.RemoveCellFromBody(skin.body, face), 1);
+  EXPECT_EQ(skin.shell->GetNbCellUses(), 0);
+  EXPECT_FALSE(skin.body->HoldsCell(face));
+  EXPECT_FALSE(Alive(faceTag));
+  EXPECT_FALSE(Alive(edgeTag));
+  ASSERT_EQ(journal.GetNbChildren(), 1);
+  EXPECT_EQ(journal.Next()->CastToReportItem()->GetType(), 26);
+  // An edge held by a wire of the body and by a wire of another body: it
+  // leaves the first and stays.
+  KROBody* body = nullptr;
+  KROWire* wire = nullptr;
+  KROEdge* e = WireEdge(body, wire);
+  KROBody* keeper = f->CreateBody();
+  KROWire* kept = keeper->CreateWire();
+  keeper->AddDomain(kept);
+  kept->AddCell(e, 1);
+  KROTopologicalOperator quiet(f, &journal, body);
+  quiet.SetEdgeReporting(0);
+  EXPECT_EQ(quiet.RemoveCellFromBody(body, e), 1);
+  EXPECT_EQ(wire->GetNbCellUses(), 0);
+  EXPECT_TRUE(keeper->HoldsCell(e));
+  EXPECT_EQ(e->IsValid(), 1);
+  // Nothing holds it now but keeper; from keeper it goes, unreported.
+  EXPECT_EQ(quiet.RemoveCellFromBody(keeper, e), 1);
+  EXPECT_EQ(f->IsValidObject(e), 0);
+  EXPECT_EQ(journal.GetNbChildren(), 1);
+  // A cell the body does not hold: nothing changes.
+  kro_test::Solid box = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0),
+                                              KROMathPoint(0, 0, 1), 0);
+  EXPECT_EQ(quiet.RemoveCellFromBody(keeper, box.faces[0]), 0);
+  EXPECT_TRUE(box.body->HoldsCell(box.faces[0]));
+  // A vertex bounding edges of a solid leaves no domain (it is held through
+  // them), and a face of it leaves its shell.
+  EXPECT_EQ(quiet.RemoveCellFromBody(box.body, box.vertices[0]), 0);
+  EXPECT_EQ(quiet.RemoveCellFromBody(box.body, box.faces[0]), 1);
+  EXPECT_EQ(box.shell->GetNbCellUses(), 5);
+}
+
+TEST_F(DestroyCellsTest, RemovingACellRefusesBadInputAndFrozenBodies) {
+  kro_test::Solid frozen = kro_test::BuildRectangleSkin(f, 0, 0, 1, 1);  // completed frozen
+  KROTopologicalOperator op(f);
+  EXPECT_EQ(KROTopRaisedKey([&] { op.RemoveCellFromBody(nullptr, frozen.faces[0]); }), "TopObInNull");
+  EXPECT_EQ(KROTopRaisedKey([&] { op.RemoveCellFromBody(frozen.body, nullptr); }), "TopObInNull");
+  EXPECT_EQ(KROTopRaisedKey([&] { op.RemoveCellFromBody(frozen.body, frozen.faces[0]); }), "TopObInFrozen");
+  EXPECT_EQ(frozen.shell->GetNbCellUses(), 1);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "KROCubeFixture.h"
 #include "KROCircle.h"
@@ -10,6 +11,10 @@
 #include "KROError.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROSolidFixtures.h"
+#include "KROTopTestRaise.h"
 #include "KROTopTools.h"
 
 namespace {
@@ -171,3 +176,68 @@ TEST(TopTools, EndAndMiddlePointsOfAnEdge) {
 }
 
 }  // namespace
+
+// The side on which a skin leaves the body's face its edge lies on: a flat
+// strip from B's face x = 10 at y = 18 towards (8, 20): seen along +z with
+// +x up, it leaves to the right.
+TEST(TopTools, SideOfASkinLeavingTheBodysFace) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  kro_test::Solid b = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
+                                            KROMathPoint(0, 0, 30), 0);
+  struct Row {
+    std::vector<KROMathPoint> corners;
+    int alongPlusZ;
+  };
+  const Row rows[] = {
+      // The strip towards (8, 20): right of +z.
+      {{KROMathPoint(10, 18, 0), KROMathPoint(8, 20, 0), KROMathPoint(8, 20, 30), KROMathPoint(10, 18, 30)}, -1},
+      // The same strip given the other way round: the same side.
+      {{KROMathPoint(10, 18, 30), KROMathPoint(8, 20, 30), KROMathPoint(8, 20, 0), KROMathPoint(10, 18, 0)}, -1},
+      // Towards (8, 16): left of +z.
+      {{KROMathPoint(10, 18, 0), KROMathPoint(10, 18, 30), KROMathPoint(8, 16, 30), KROMathPoint(8, 16, 0)}, 1},
+      // Straight out along the face's normal: undecided.
+      {{KROMathPoint(10, 18, 0), KROMathPoint(12, 18, 0), KROMathPoint(12, 18, 30), KROMathPoint(10, 18, 30)}, 2},
+  };
+  for (const Row& row : rows) {
+    // A skin of one planar face, its loop running through the corners.
+    kro_test::Solid skin;
+    skin.body = f->CreateBody();
+    skin.shell = skin.body->CreateShell(3);
+    skin.body->AddDomain(skin.shell);
+    KROPlane* plane = f->CreatePlane(row.corners[0], row.corners[1], row.corners[3]);
+    KROFace* face = skin.body->CreateFace();
+    face->SetSurface(plane, 1);
+    KROLoop* loop = skin.body->CreateLoop(1);
+    face->AddDomain(loop);
+    KROSurParam uv[4];
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_TRUE(plane->GetParamOfPoint(row.corners[k], uv[k]));
+      skin.vertices.push_back(kro_test::NewVertex(f, skin.body));
+    }
+    for (int k = 0; k < 4; ++k) {
+      KROPLine* pl = f->CreatePLine(uv[k], uv[(k + 1) % 4], plane);
+      KROEdge* e = skin.body->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), skin.vertices[k], skin.vertices[(k + 1) % 4]);
+      skin.edges.push_back(e);
+      face->AddBoundingCell(e, 1, loop, pl);
+    }
+    loop->Done();
+    skin.shell->AddCell(face, 1);
+    KROEdge* track = nullptr;
+    for (KROEdge* e : skin.edges) {
+      KROMathPoint a, c;
+      KROTopTools::EvalExtremities(e, a, c);
+      if (std::fabs(a.GetX() - 10) < 1e-9 && std::fabs(c.GetX() - 10) < 1e-9) track = e;
+    }
+    ASSERT_NE(track, nullptr);
+    KROMathPoint a, c;
+    KROTopTools::EvalExtremities(track, a, c);
+    const int along = c.GetZ() > a.GetZ() ? 1 : -1;
+    const int expected = row.alongPlusZ == 2 ? 2 : row.alongPlusZ * along;
+    EXPECT_EQ(KROTopTools::GetSideEdgeVsShell(b.body, skin.shell, track), expected);
+    // Only the skin's face: no body face carries the edge.
+    EXPECT_EQ(KROTopTools::GetSideEdgeVsShell(skin.body, skin.shell, track), 2);
+  }
+  EXPECT_EQ(KROTopRaisedKey([&] { KROTopTools::GetSideEdgeVsShell(b.body, nullptr, b.edges[0]); }), "TopObInNull");
+  PLXCloseRootContainer(f);
+}

@@ -8,14 +8,16 @@
 // raises KROTopOpIntError 23 "TopOpIntRibbonInternalError". The framework
 // creates none of them and keeps its parting element null.
 //
-// The ribbon, nuplet and macro-tool bases of the framework do not exist
-// yet: the relimitation ribbon, its macro tool and its exit nuplet derive
-// from the root object until they do.
+// The relimitation ribbon is its own class (KRORlmRib.h); the macro tool
+// and the exit nuplet still derive from the root object here.
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
 #include "KROEdge.h"
+#include "KROFace.h"
+#include "KRORelimCandidateFaces.h"
+#include "KRORlmRib.h"
 #include "KROTopRibObject.h"
 
 class KROBody;
@@ -53,14 +55,6 @@ class KRO_BREPOPS_EXPORT KRORlmMacroTool : public KROTopRibObject {
   int GetSkinToRlm();
 };
 
-// A relimitation ribbon.
-class KRO_BREPOPS_EXPORT KRORlmRib : public KROTopRibObject {
- public:
-  // Inserts converted nuplets (list, 1, 1, end).
-  void SetList(KROListPtrKROTopRibNuplet& nuplets, int first, int count, int end);
-  // The index of the original nuplet of the nuplet at `index`, with its sign.
-  int FindOriginalNuplet(int index, int& sign, int* other = nullptr);
-};
 
 // An exit nuplet of a relimitation ribbon.
 class KRO_BREPOPS_EXPORT KRORlmOutNuplet : public KROTopRibObject {
@@ -76,12 +70,6 @@ class KRO_BREPOPS_EXPORT KRORlmOutNuplet : public KROTopRibObject {
   void SetExtrapolationContactCell(int end, KROCell* cell, int flag);
 };
 
-// Faces candidate to relimit a ribbon.
-class KRO_BREPOPS_EXPORT KRORelimCandidateFaces : public KROTopRibObject {
- public:
-  int GetNumberOfDifferentRelimFaces(void* unused);
-  unsigned char GetFirstExtrapolationVertices(int rank, KROFace* face, KROVertex*& first, KROVertex*& second);
-};
 
 // The parting element of drafts.
 class KRO_BREPOPS_EXPORT KROParting : public KROTopRibObject {
@@ -102,6 +90,15 @@ class KRO_BREPOPS_EXPORT KROParting : public KROTopRibObject {
   void GetDataForExtrSupport(KROVertex* vertex, KROEdge* edge, KROFace* face1, KROFace* face2, KROEdge*& outEdge1,
                              KROEdge*& outEdge2, KROFace*& outFace1, KROFace*& outFace2);
 };
+
+// The side of a parting face a direction points to: at the start vertex
+// of the first edge of the first face's first loop, the face's normal (its
+// orientation in the shell applied when the shell holds it; without a
+// shell, the body's shell holding the face) times the orientation, against
+// the direction: +1, -1, or 0 when the direction lies in the tangent plane
+// (or the face cannot be evaluated there).
+KRO_BREPOPS_EXPORT int GetSideFaceVsDirection(KROBody* body, KRODomain* shell, KROListPtrKROFace& faces,
+                                              int16_t orientation, double dx, double dy, double dz);
 
 // Planar end shells of ribbons.
 class KRO_BREPOPS_EXPORT KROPlanarRibMaker {

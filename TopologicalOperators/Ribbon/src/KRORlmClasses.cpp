@@ -12,8 +12,6 @@ void KROBlendRlm::GetSplittingEdge(KROListPtrKROEdge&, int16_t&) { KRO_RLM_UNDEF
 
 int KRORlmMacroTool::GetSkinToRlm() { KRO_RLM_UNDEFINED; }
 
-void KRORlmRib::SetList(KROListPtrKROTopRibNuplet&, int, int, int) { KRO_RLM_UNDEFINED; }
-int KRORlmRib::FindOriginalNuplet(int, int&, int*) { KRO_RLM_UNDEFINED; }
 
 int KRORlmOutNuplet::GetRlmType() { KRO_RLM_UNDEFINED; }
 KROTopRib* KRORlmOutNuplet::GetExtrapolationEdgeRibbon(int, int&, int16_t&) { KRO_RLM_UNDEFINED; }
@@ -25,10 +23,6 @@ void KRORlmOutNuplet::SetRelimState(int, int) { KRO_RLM_UNDEFINED; }
 KROVertex* KRORlmOutNuplet::GetExtrapolationVertex(int, KROCell*, int&) { KRO_RLM_UNDEFINED; }
 void KRORlmOutNuplet::SetExtrapolationContactCell(int, KROCell*, int) { KRO_RLM_UNDEFINED; }
 
-int KRORelimCandidateFaces::GetNumberOfDifferentRelimFaces(void*) { KRO_RLM_UNDEFINED; }
-unsigned char KRORelimCandidateFaces::GetFirstExtrapolationVertices(int, KROFace*, KROVertex*&, KROVertex*&) {
-  KRO_RLM_UNDEFINED;
-}
 
 int KROParting::IsPartingShell(KRODomain*, int*) { KRO_RLM_UNDEFINED; }
 int KROParting::IsPartingFace(KROFace*, int*) { KRO_RLM_UNDEFINED; }

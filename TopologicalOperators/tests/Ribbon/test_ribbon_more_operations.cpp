@@ -295,8 +295,8 @@ TEST_F(RibbonExtraDisplay, ExtraNupletsDropPointsAndGreyTheRest) {
 
 // Which relimitation ribbon comes first: nothing to compare gives 0 (empty
 // lists, lists of different lengths); comparing asks each ribbon for its
-// original nuplet, which the relimitation does not define yet (the ribbon
-// internal error), and a null ribbon is refused the same way.
+// original nuplet: ribbons that exported nothing touch none and give 0; a
+// null ribbon is refused with the ribbon internal error.
 TEST(RibbonSmallestRelimitation, NothingToCompareAndUndefinedRibbons) {
   KROTopRib ribbon;
   KRORawCollint sides;
@@ -304,12 +304,12 @@ TEST(RibbonSmallestRelimitation, NothingToCompareAndUndefinedRibbons) {
   EXPECT_EQ(ribbon.GetSmallestRlmRib(sides, ribs, 1), 0);
   sides.Append(1);
   EXPECT_EQ(ribbon.GetSmallestRlmRib(sides, ribs, 1), 0);
-  KRORlmRib rlm;
+  KRORlmRib rlm(nullptr, 1);
   ribs.Append(&rlm);
   ribs.Append(&rlm);
   EXPECT_EQ(ribbon.GetSmallestRlmRib(sides, ribs, -1), 0);
   sides.Append(-1);
-  EXPECT_EQ(ribbon_test::Raised([&] { ribbon.GetSmallestRlmRib(sides, ribs, 1); }), 23);
+  EXPECT_EQ(ribbon.GetSmallestRlmRib(sides, ribs, 1), 0);
   ribs[1] = nullptr;
   EXPECT_EQ(ribbon_test::Raised([&] { ribbon.GetSmallestRlmRib(sides, ribs, 1); }), 23);
 }

@@ -23,20 +23,16 @@ using ribbon_test::Raised;
 TEST(RibbonRelimitationClasses, EveryOperationRaisesTheInternalError) {
   KROBlendRlm blend;
   KRORlmMacroTool tool;
-  KRORlmRib rib;
   KRORlmOutNuplet out;
-  KRORelimCandidateFaces candidates;
   KROParting parting;
   KROListPtrKROEdge edges;
   KROListPtrKROCell cells, faces;
-  KROListPtrKROTopRibNuplet nuplets;
   int i = 0;
   int16_t o = 0;
   KROCell* cell = nullptr;
   KRODomain* shell = nullptr;
   KROEdge *e1 = nullptr, *e2 = nullptr;
   KROFace *f1 = nullptr, *f2 = nullptr, *f3 = nullptr, *f4 = nullptr;
-  KROVertex *v1 = nullptr, *v2 = nullptr;
   KROSurParam uv;
   KROMathVector d;
   const std::vector<std::function<void()>> calls = {
@@ -45,8 +41,6 @@ TEST(RibbonRelimitationClasses, EveryOperationRaisesTheInternalError) {
       [&] { blend.GetEdgeToKeep(); },
       [&] { blend.GetSplittingEdge(edges, o); },
       [&] { tool.GetSkinToRlm(); },
-      [&] { rib.SetList(nuplets, 1, 1, 1); },
-      [&] { rib.FindOriginalNuplet(1, i); },
       [&] { out.GetRlmType(); },
       [&] { out.GetExtrapolationEdgeRibbon(1, i, o); },
       [&] { out.SetExtrapolationEdgeRibbon(1, nullptr, 1, o); },
@@ -56,8 +50,6 @@ TEST(RibbonRelimitationClasses, EveryOperationRaisesTheInternalError) {
       [&] { out.SetRelimState(1, 2); },
       [&] { out.GetExtrapolationVertex(1, nullptr, i); },
       [&] { out.SetExtrapolationContactCell(1, nullptr, 0); },
-      [&] { candidates.GetNumberOfDifferentRelimFaces(nullptr); },
-      [&] { candidates.GetFirstExtrapolationVertices(1, nullptr, v1, v2); },
       [&] { parting.IsPartingShell(nullptr); },
       [&] { parting.IsPartingFace(nullptr); },
       [&] { parting.GetPartingShell(nullptr); },

@@ -471,7 +471,7 @@ TEST_F(RibbonConnect, RelimitationConversions) {
   if (HasFatalFailure()) return;
   KROTopRib& r = *ribbon;
   const int32_t count = r.GetNbNuplets();
-  KRORlmRib rlm;
+  KRORlmRib rlm(nullptr, 1);
   EXPECT_EQ(Raised([&] { CleanExtrapolationRib(nullptr, 1, 1, &rlm, 1, -1); }), 0x20006);
   EXPECT_EQ(Raised([&] { CleanExtrapolationRib(&rlm, 1, 1, nullptr, 1, -1); }), 0x20006);
   EXPECT_EQ(Raised([&] { CleanExtrapolationRib(&rlm, 1, 1, &rlm, 1, -1); }), 23);

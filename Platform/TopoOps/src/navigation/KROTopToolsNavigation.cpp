@@ -14,6 +14,8 @@
 #include "KROMathDirection.h"
 #include "KROPoint.h"
 #include "KROLocalAnalysis2D.h"
+#include "KROKernelErrors.h"
+#include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
 #include "KROSurParam.h"
@@ -145,4 +147,57 @@ double KROTopTools::EvalTransversalCurvature(KROEdge* edge, KROFace* face, const
   if (faceOrientation == -1) k = -k;
   valid = 1;
   return -k;
+}
+
+int KROTopTools::GetSideEdgeVsShell(KROBody* body, KRODomain* skin, KROEdge* edge) {
+  if (!body || !skin || !edge) KRORaiseTopObIn("TopObInNull", "the body, the skin and the edge are required");
+  KROEdgeCurve* curve = edge->GetCurve();
+  KROGeoFactory* f = edge->GetFactory();
+  if (!curve || !f) return 2;
+  KROCrvParam a, b;
+  if (!edge->GetVerticesParamsOnEdgeCurve(&a, &b)) return 2;
+  const KROCrvParam middle(0.5 * (a.GetParam() + b.GetParam()), curve);
+  const KROMathPoint p = curve->EvalPoint(middle);
+  KROMathVector t;
+  if (!TangentToCurve(edge, middle, t)) return 2;
+  // The skin's face bounded by the edge, and the way into it: left of the
+  // edge as its loop runs it, about the face's normal.
+  KROFace* skinFace = nullptr;
+  for (int32_t i = 1; i <= skin->GetNbCellUses() && !skinFace; ++i) {
+    KROCell* c = skin->GetCell(i);
+    if (c && c->GetDimension() == 2 && edge->IsOnBorder(c)) skinFace = static_cast<KROFace*>(c);
+  }
+  if (!skinFace) return 2;
+  const int16_t side = edge->GetSideOnFace(skinFace);
+  KROSurParam onSkin;
+  KROMathDirection skinNormal;
+  if ((side != 1 && side != -1) || !skinFace->GetSurface()->GetParamOfPoint(p, onSkin) ||
+      !skinFace->EvalNormal(onSkin, skinNormal))
+    return 2;
+  KROMathVector into = KROMathVector(skinNormal) ^ (side == 1 ? t : -t);
+  if (into.SquareNorm() <= KROSquareEpsg) return 2;
+  into.Normalize();
+  // The body's face outside the skin that carries the edge's point.
+  const double tolerance = 10.0 * f->GetResolution(0);
+  KROListPtrKROCell faces;
+  body->GetAllCells(faces, 2);
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    KROFace* face = static_cast<KROFace*>(faces[i]);
+    if (!face || skin->Owns(face)) continue;
+    KROMathBox box;
+    face->GetBoundingBox(box);
+    if (box.IsEmpty() || p.GetX() < box.GetMin(0) - tolerance || p.GetX() > box.GetMax(0) + tolerance ||
+        p.GetY() < box.GetMin(1) - tolerance || p.GetY() > box.GetMax(1) + tolerance ||
+        p.GetZ() < box.GetMin(2) - tolerance || p.GetZ() > box.GetMax(2) + tolerance)
+      continue;
+    KROSurface* s = face->GetSurface();
+    KROSurParam uv;
+    if (!s || !s->GetParamOfPoint(p, uv) || s->EvalPoint(uv).DistanceTo(p) > tolerance) continue;
+    KROMathDirection n;
+    if (!face->EvalNormal(uv, n)) continue;
+    const double value = (KROMathVector(n) ^ t) * into;
+    if (std::fabs(value) <= std::sin(f->GetResolution(1))) return 2;
+    return value > 0.0 ? 1 : -1;
+  }
+  return 2;
 }

@@ -90,3 +90,43 @@ void KROTopologicalOperator::RecalculateTouched(KROFace* face) {
   std::vector<const KROCell*> seen;
   ClearTouched(face, seen);
 }
+
+namespace {
+
+// The domains reached from a domain through the cells it holds and their
+// own domains, each once.
+void CollectDomains(KRODomain* d, std::vector<KRODomain*>& seen) {
+  for (KRODomain* s : seen)
+    if (s == d) return;
+  seen.push_back(d);
+  for (int32_t i = 1; i <= d->GetNbCellUses(); ++i)
+    if (KROCell* c = d->GetCell(i))
+      for (int32_t k = 1; k <= c->GetNbDomains(); ++k)
+        if (KRODomain* inner = c->GetDomain(k)) CollectDomains(inner, seen);
+}
+
+}  // namespace
+
+int KROTopologicalOperator::RemoveCellFromBody(KROBody* body, KROCell* cell) {
+  kro_topoops::KROTopCheckArgument(body, "the body losing the cell", _factory);
+  kro_topoops::KROTopCheckArgument(cell, "the cell to remove from the body", _factory);
+  std::vector<KRODomain*> domains;
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i)
+    if (KRODomain* d = body->GetDomain(i)) CollectDomains(d, domains);
+  std::vector<KRODomain*> holders;
+  // The domains of space (wires, shells, lumps, isolated points), not the
+  // boundaries of other cells (loops, an edge's vertices).
+  for (KRODomain* d : domains)
+    if (d->GetHighDimension() == 3 && d->Owns(cell)) {
+      if (!d->IsModifiable()) KRORaiseTopObIn("TopObInFrozen", "a frozen body holds a domain losing the cell");
+      holders.push_back(d);
+    }
+  for (KRODomain* d : holders) d->RemoveCell(cell);
+  if (!Used(cell)) {
+    const int16_t dim = cell->GetDimension();
+    const int on = dim == 0 ? _vertexReporting : dim == 1 ? _edgeReporting : dim == 2 ? _faceReporting : 1;
+    if (_journal && _journalReporting && on) _journal->ReportDeletion(cell);
+    _factory->Remove(cell, 0);
+  }
+  return static_cast<int>(holders.size());
+}
