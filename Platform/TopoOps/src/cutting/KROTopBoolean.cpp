@@ -11,9 +11,11 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBodyChecker.h"
 #include "KROBoundaryIterator.h"
 #include "KROCell.h"
 #include "KROCrvParam.h"
@@ -869,6 +871,15 @@ KROBody* Boolean::Run() {
   const std::vector<const KROBody*> operands = {_body[0], _body[1]};
   if (!_lyingOn) KROTopMergeEdges(_f, _result, _journal.get(), &operands);
   CollectLyingOn();
+  // Pieces lost on the way (a cut the face splitter could not join to the
+  // face's boundary leaves the face whole) leave a solid's shell open: the
+  // boolean fails rather than answer a body that is no solid.
+  if (_dim[0] == 3 && _dim[1] == 3 && _operation != KROTopCellsOfBoth) {
+    KROBodyChecker checker(_result);
+    checker.SetGeometricChecks(0);
+    if (checker.Run() && std::string(checker.GetKey()) == "TopObIntOpenShell")
+      KRORaiseTopObInt("TopObIntOpenShell", "the pieces of the boolean do not close its shells");
+  }
   if (_inter.result) _f->Remove(_inter.result, 0);
   made.Commit();
   if (_journal) _op.GetJournal()->InsertJournal(_journal.release());
