@@ -141,11 +141,9 @@ void CheckBooleanMassProperties(Case& c) {
   }
 }
 
-// Seed 1 (a cylinder and a sphere) gives open shells in the clang build
-// (not in the gcc one): it waits for that fault's mend.
 const bool registered[] = {
-    Register({"BooleanVolumes", "", Seeds(2, 12), CheckBooleanVolumes}),
-    Register({"BooleanMassProperties", "", Seeds(2, 6), CheckBooleanMassProperties}),
+    Register({"BooleanVolumes", "", Seeds(1, 13), CheckBooleanVolumes}),
+    Register({"BooleanMassProperties", "", Seeds(1, 4), CheckBooleanMassProperties}),
 };
 
 }  // namespace

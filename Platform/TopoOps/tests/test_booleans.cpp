@@ -993,9 +993,11 @@ TEST_P(HarnessPairTest, VolumesAddUp) {
     KROBody* a = (order ? p.second : p.first)(f);
     KROBody* b = (order ? p.first : p.second)(f);
     const double va = KROBodyChecker::ComputeVolume(a), vb = KROBodyChecker::ComputeVolume(b);
-    KROBody* common = KROTopologicalOperator(f).Inter(a, b);
+    KROPLXJournalList journal;
+    KROBody* common = KROTopologicalOperator(f, &journal).Inter(a, b);
     ASSERT_TRUE(common);
     EXPECT_NO_THROW(common->Check());
+    CheckJournal(journal, common, a, b);
     const double shared = KROBodyChecker::ComputeVolume(common);
     EXPECT_GT(shared, 0.0);
     Run(1, a, b, {va + vb - shared, 1, -1}, 1e-5);
@@ -1028,6 +1030,24 @@ INSTANTIATE_TEST_SUITE_P(
                                  f, KROMathPoint(-3.8597259698799569, 2.890943323058019, -3.4125901481510934),
                                  KROMathPoint(-3.4867739762336454, -8.7455433140691525, -1.5519291279285876),
                                  2.324631939696598)
+                          .body;
+                    }},
+        // Two cylinders closing on seams, crossing: the intersection drops
+        // the part of a seam outside the other cylinder, and the journal
+        // reports that edge (it bounds one face: it stands for itself).
+        HarnessPair{"seed 13",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSeamedCylinder(
+                                 f, KROMathPoint(2.1430458936454087, 2.3656868211611544, 1.1641321471215613),
+                                 KROMathPoint(-2.1430458936454087, -2.3656868211611544, -1.1641321471215613),
+                                 3.5414418861422319)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSeamedCylinder(
+                                 f, KROMathPoint(4.5631790540141317, 7.3886743212147232, -1.0953474151288058),
+                                 KROMathPoint(-2.7813723596102009, -0.11604119161517623, -0.53826577775456119),
+                                 3.9163593651614925)
                           .body;
                     }}),
     [](const ::testing::TestParamInfo<HarnessPair>& info) {

@@ -759,6 +759,24 @@ void Boolean::ReportEdges() {
         if (p.edge != e && _result->HoldsCell(p.edge) && news.Locate(p.edge) == 0) news.Append(p.edge);
       if (news.Size() > 0) journal->Report(KROPLXJournal::Subdivision, olds, news);
     }
+  // An edge of a solid bounding one face only (a seam) stands for itself in
+  // the journal: when neither it nor a piece of it is left, it is deleted.
+  for (int k = 0; k < 2; ++k)
+    for (KROEdge* e : _edges[k]) {
+      if (_dim[k] != 3) break;
+      if (_result->HoldsCell(e)) continue;
+      auto im = _image.find(e);
+      if (im != _image.end() &&
+          std::any_of(im->second.begin(), im->second.end(),
+                      [&](const KROTopEdgePiece& p) { return p.edge != e && _result->HoldsCell(p.edge); }))
+        continue;
+      KROListPtrKROCell faces;
+      e->GetBnddFaces(_body[k], faces);
+      if (faces.Size() > 1) continue;
+      KROListPtrKROGeometry olds, news;
+      olds.Append(e);
+      journal->Report(KROPLXJournal::Deletion, olds, news);
+    }
 }
 
 void Boolean::Report(const std::vector<KROTopFaceUse>& kept, const std::vector<KROCell*>& volumes) {
