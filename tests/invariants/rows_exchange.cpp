@@ -234,7 +234,8 @@ const bool registered[] = {
               "a cone is written on another conical surface (the peer reads another volume) and not imported",
               Seeds(1, 6), [](Case& c) { CheckStepRoundTrip(c, Bodies::Cones); }}),
     Register({"StepRoundTripCutSolids",
-              "cut solids: some not imported, some with a vertex off its edge; faces cut by a torus mis-measured",
+              "our import builds no body for most cut solids, others with a vertex off its edge or a loop of "
+              "negative area (the peer reads them, but for cones)",
               Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
 };
 
