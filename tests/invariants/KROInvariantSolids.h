@@ -1,7 +1,8 @@
 #ifndef KROInvariantSolids_h
 #define KROInvariantSolids_h
-// Random solids for the harness's rows: a box, a turned box, a cylinder, a
-// cone or a frustum, a sphere, a torus and a box with a spline top, each
+// Random solids for the harness's rows: a box, a turned box, a cylinder (of
+// two halves, or of one face closing on a seam), a cone or a frustum, a
+// sphere, a torus and a box with a spline top, each
 // about a centre and in a frame drawn at random (spheres and tori turned,
 // so that their poles and seams fall anywhere), built with the test
 // fixtures the way the primitives build them. Each carries the code that
@@ -22,7 +23,7 @@ struct RandomSolid {
   std::function<KROBody*(KROGeoFactory*)> build;
 };
 
-enum class SolidKind { Box, TurnedBox, Cylinder, Cone, Sphere, Torus, Spline, Count };
+enum class SolidKind { Box, TurnedBox, Cylinder, Cone, Sphere, Torus, Spline, SeamedCylinder, Count };
 
 inline RandomSolid DrawSolid(Random& r, const KROMathPoint& centre, SolidKind kind) {
   RandomSolid s;
@@ -43,13 +44,20 @@ inline RandomSolid DrawSolid(Random& r, const KROMathPoint& centre, SolidKind ki
       s.build = [=](KROGeoFactory* f) { return kro_test::BuildCuboid(f, o, p1, p2, p3).body; };
       break;
     }
-    case SolidKind::Cylinder: {
+    case SolidKind::Cylinder:
+    case SolidKind::SeamedCylinder: {
       const double radius = r.Uniform(1.5, 4), length = r.Uniform(4, 12);
       const KROMathPoint b = centre - w * (length / 2), t = centre + w * (length / 2);
-      s.kind = "cylinder";
       s.size = std::max(2 * radius, length);
-      s.code = "kro_test::BuildCylinder(f, " + Code(b) + ", " + Code(t) + ", " + Code(radius) + ").body";
-      s.build = [=](KROGeoFactory* f) { return kro_test::BuildCylinder(f, b, t, radius).body; };
+      if (kind == SolidKind::Cylinder) {
+        s.kind = "cylinder";
+        s.code = "kro_test::BuildCylinder(f, " + Code(b) + ", " + Code(t) + ", " + Code(radius) + ").body";
+        s.build = [=](KROGeoFactory* f) { return kro_test::BuildCylinder(f, b, t, radius).body; };
+      } else {
+        s.kind = "seamed cylinder";
+        s.code = "kro_test::BuildSeamedCylinder(f, " + Code(b) + ", " + Code(t) + ", " + Code(radius) + ").body";
+        s.build = [=](KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, b, t, radius).body; };
+      }
       break;
     }
     case SolidKind::Cone: {

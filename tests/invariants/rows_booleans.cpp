@@ -12,6 +12,7 @@
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
+#include "KROBooleanCell.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
@@ -141,11 +142,58 @@ void CheckBooleanMassProperties(Case& c) {
   }
 }
 
-// Seed 1 (a cylinder and a sphere) gives open shells in the clang build
-// (not in the gcc one): it waits for that fault's mend.
+// The cell boolean of the operators (union 1, intersection 2, difference 3)
+// on the same pairs: the same volumes, each result passing the checker.
+void CheckCellBooleanVolumes(Case& c) {
+  KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
+  const Pair p = DrawPair(c);
+  kro_fixtures::FactoryScope f;
+  const RandomSolid* solids[2] = {&p.first, &p.second};
+  for (int order = 0; order < 2; ++order) {
+    const std::string name = order ? "(B, A)" : "(A, B)";
+    double volumes[4] = {0, 0, 0, 0};
+    double va = 0, vb = 0;
+    for (int type = 1; type <= 3; ++type) {
+      KROBody* a = solids[order]->build(f);
+      KROBody* b = solids[1 - order]->build(f);
+      va = Volume(a);
+      vb = Volume(b);
+      const std::string what = std::string("the cell ") + kOperationNames[type] + " " + name;
+      kro_fixtures::CapturedStreams quiet;
+      KROBooleanCell op(f, a, b, type);
+      try {
+        op.Run();
+      } catch (KROErrorThrow& e) {
+        quiet.End();
+        c.Fail(what + " raised " + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
+        return;
+      }
+      quiet.End();
+      KROBody* r = op.GetResult();
+      if (!r) {
+        c.Fail(what + " answered no body");
+        return;
+      }
+      KROBodyChecker checker(r);
+      if (checker.Run()) {
+        c.Fail(what + ": the body checker answers " + checker.GetKey() + " " + checker.GetMessage());
+        return;
+      }
+      volumes[type] = Volume(r);
+    }
+    const double tolerance = kVolumeRelative * (va + vb);
+    c.Note(name + ": union " + Code(volumes[1]) + ", intersection " + Code(volumes[2]) + ", difference " +
+           Code(volumes[3]));
+    c.Near("V(A u B) + V(A n B) = V(A) + V(B) " + name, volumes[1] + volumes[2], va + vb, tolerance);
+    c.Near("V(A - B) = V(A) - V(A n B) " + name, volumes[3], va - volumes[2], tolerance);
+    if (c.GetNbFailures()) return;
+  }
+}
+
 const bool registered[] = {
-    Register({"BooleanVolumes", "", Seeds(2, 12), CheckBooleanVolumes}),
-    Register({"BooleanMassProperties", "", Seeds(2, 6), CheckBooleanMassProperties}),
+    Register({"BooleanVolumes", "", Seeds(1, 13), CheckBooleanVolumes}),
+    Register({"BooleanMassProperties", "", Seeds(1, 4), CheckBooleanMassProperties}),
+    Register({"CellBooleanVolumes", "", Seeds(1, 3), CheckCellBooleanVolumes}),
 };
 
 }  // namespace

@@ -133,7 +133,7 @@ void Compare(Case& c, const std::string& reader, const Measures& original, doubl
 
 // Which bodies a row writes.
 enum class Bodies {
-  Solids,     // a box, a turned box, a cylinder, a sphere, a torus or a spline solid
+  Solids,     // a box, a turned box, a cylinder (with a seam or not), a sphere, a torus, a spline solid
   Cones,      // a cone or a frustum
   CutSolids,  // a random solid less another crossing it
 };
@@ -143,9 +143,10 @@ enum class Bodies {
 KROBody* DrawBody(Case& c, KROGeoFactory* f, Bodies bodies) {
   Random& r = c.Draw();
   if (bodies != Bodies::CutSolids) {
-    static const SolidKind solids[] = {SolidKind::Box,    SolidKind::TurnedBox, SolidKind::Cylinder,
-                                       SolidKind::Sphere, SolidKind::Torus,     SolidKind::Spline};
-    const SolidKind kind = bodies == Bodies::Cones ? SolidKind::Cone : solids[r.Pick(6)];
+    static const SolidKind solids[] = {SolidKind::Box,   SolidKind::TurnedBox, SolidKind::Cylinder,
+                                       SolidKind::Sphere, SolidKind::Torus,    SolidKind::Spline,
+                                       SolidKind::SeamedCylinder};
+    const SolidKind kind = bodies == Bodies::Cones ? SolidKind::Cone : solids[r.Pick(7)];
     const RandomSolid solid = DrawSolid(r, KROMathPoint(0, 0, 0), kind);
     c.Describe("// a " + solid.kind);
     c.Describe("KROBody* body = " + solid.code + ";");
@@ -233,7 +234,8 @@ const bool registered[] = {
               "a cone is written on another conical surface (the peer reads another volume) and not imported",
               Seeds(1, 6), [](Case& c) { CheckStepRoundTrip(c, Bodies::Cones); }}),
     Register({"StepRoundTripCutSolids",
-              "cut solids: some not imported, some with a vertex off its edge; faces cut by a torus mis-measured",
+              "our import builds no body for most cut solids, others with a vertex off its edge or a loop of "
+              "negative area (the peer reads them, but for cones)",
               Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
 };
 

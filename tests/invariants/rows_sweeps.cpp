@@ -7,7 +7,8 @@
 //    in from each end.
 //  - A revolution of a profile in a plane through the axis, on one side of
 //    it (off the axis, touching it at a vertex, or along an edge), by a
-//    random angle or a full turn: V = angle x area x distance of the
+//    random angle or a full turn (a row of its own for a full turn of a
+//    profile touching the axis at a vertex): V = angle x area x distance of the
 //    centroid from the axis (Pappus); the result passes the body checker;
 //    GetLength along the axis is the profile's extent along it, 0.1 in from
 //    each end. A profile that the axis pierces is refused with
@@ -187,11 +188,19 @@ Polygon DrawAxisPolygon(Random& r, double c, double z, double radius, AxisContac
   return p;
 }
 
-RevolCase DrawRevol(Case& c, bool pierced) {
+// Which revolutions a row draws: any profile on one side of the axis (a
+// profile touching the axis at a vertex turned less than a full turn), a
+// profile touching it at a vertex turned a full turn (a pinched apex), or a
+// profile the axis pierces.
+enum class Revolutions { OneSide, PinchedFullTurn, Pierced };
+
+RevolCase DrawRevol(Case& c, Revolutions kind) {
+  const bool pierced = kind == Revolutions::Pierced;
   Random& r = c.Draw();
   RevolCase k;
   k.axis = r.Frame(KROMathPoint(r.Uniform(-5, 5), r.Uniform(-5, 5), r.Uniform(-5, 5)));
   k.contact = pierced ? AxisContact::Pierced : static_cast<AxisContact>(r.Pick(3));
+  if (kind == Revolutions::PinchedFullTurn) k.contact = AxisContact::Vertex;
   const double radius = r.Uniform(1, 4);
   switch (k.contact) {
     case AxisContact::Off:
@@ -216,7 +225,10 @@ RevolCase DrawRevol(Case& c, bool pierced) {
     k.moment += PolygonArea(p, &cx) * cx;
   }
   k.start = r.Uniform(-KROPI, KROPI);
-  k.end = k.start + (r.Coin(0.3) ? 2 * KROPI : r.Uniform(0.3, 2 * KROPI - 0.3));
+  const bool full = r.Coin(0.3);
+  const double partial = r.Uniform(0.3, 2 * KROPI - 0.3);
+  const bool turn = kind == Revolutions::PinchedFullTurn || (full && k.contact != AxisContact::Vertex);
+  k.end = k.start + (turn ? 2 * KROPI : partial);
   static const char* const contacts[] = {"off the axis", "touching the axis at a vertex",
                                          "with an edge on the axis", "pierced by the axis"};
   c.Describe("// a revolution of a profile " + std::string(contacts[static_cast<int>(k.contact)]) + ", " +
@@ -246,8 +258,8 @@ KROBody* RunRevol(Case& c, KROGeoFactory* f, const RevolCase& k, double lengths[
   return nullptr;
 }
 
-void CheckRevolVolume(Case& c) {
-  const RevolCase k = DrawRevol(c, false);
+void CheckRevolVolume(Case& c, Revolutions kind) {
+  const RevolCase k = DrawRevol(c, kind);
   kro_fixtures::FactoryScope f;
   double lengths[2];
   KROBody* result = RunRevol(c, f, k, lengths);
@@ -259,7 +271,7 @@ void CheckRevolVolume(Case& c) {
 }
 
 void CheckRevolLength(Case& c) {
-  const RevolCase k = DrawRevol(c, false);
+  const RevolCase k = DrawRevol(c, Revolutions::OneSide);
   kro_fixtures::FactoryScope f;
   double lengths[2];
   if (!RunRevol(c, f, k, lengths)) return;
@@ -271,7 +283,7 @@ void CheckRevolLength(Case& c) {
 }
 
 void CheckRevolPierced(Case& c) {
-  const RevolCase k = DrawRevol(c, true);
+  const RevolCase k = DrawRevol(c, Revolutions::Pierced);
   kro_fixtures::FactoryScope f;
   KROBody* profile = Profile(f, k);
   const int faces = static_cast<int>(k.polygons.size());
@@ -295,7 +307,11 @@ const bool registered[] = {
     Register({"PrismVolume", "", Seeds(1, 16), CheckPrismVolume}),
     Register({"PrismLength", "GetLength measures the world box, not along the direction (mended on the sweep branch)",
               Seeds(1, 16), CheckPrismLength}),
-    Register({"RevolutionVolume", "", Seeds(1, 16), CheckRevolVolume}),
+    Register({"RevolutionVolume", "", Seeds(1, 16), [](Case& c) { CheckRevolVolume(c, Revolutions::OneSide); }}),
+    Register({"RevolutionPinchedFullTurn",
+              "a full turn of a profile touching the axis at a vertex raises TopOpInInvalidProfileBody (mended on the "
+              "sweep branch)",
+              Seeds(1, 8), [](Case& c) { CheckRevolVolume(c, Revolutions::PinchedFullTurn); }}),
     Register({"RevolutionLength",
               "GetLength measures the world box, not along the direction (mended on the sweep branch)", Seeds(1, 16),
               CheckRevolLength}),

@@ -1060,9 +1060,11 @@ TEST_P(HarnessPairTest, VolumesAddUp) {
     KROBody* a = (order ? p.second : p.first)(f);
     KROBody* b = (order ? p.first : p.second)(f);
     const double va = KROBodyChecker::ComputeVolume(a), vb = KROBodyChecker::ComputeVolume(b);
-    KROBody* common = KROTopologicalOperator(f).Inter(a, b);
+    KROPLXJournalList journal;
+    KROBody* common = KROTopologicalOperator(f, &journal).Inter(a, b);
     ASSERT_TRUE(common);
     EXPECT_NO_THROW(common->Check());
+    CheckJournal(journal, common, a, b);
     const double shared = KROBodyChecker::ComputeVolume(common);
     EXPECT_GT(shared, 0.0);
     Run(1, a, b, {va + vb - shared, 1, -1}, 1e-5);
@@ -1096,6 +1098,24 @@ INSTANTIATE_TEST_SUITE_P(
                                  KROMathPoint(-3.4867739762336454, -8.7455433140691525, -1.5519291279285876),
                                  2.324631939696598)
                           .body;
+                    }},
+        // Two cylinders closing on seams, crossing: the intersection drops
+        // the part of a seam outside the other cylinder, and the journal
+        // reports that edge (it bounds one face: it stands for itself).
+        HarnessPair{"seed 13",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSeamedCylinder(
+                                 f, KROMathPoint(2.1430458936454087, 2.3656868211611544, 1.1641321471215613),
+                                 KROMathPoint(-2.1430458936454087, -2.3656868211611544, -1.1641321471215613),
+                                 3.5414418861422319)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSeamedCylinder(
+                                 f, KROMathPoint(4.5631790540141317, 7.3886743212147232, -1.0953474151288058),
+                                 KROMathPoint(-2.7813723596102009, -0.11604119161517623, -0.53826577775456119),
+                                 3.9163593651614925)
+                          .body;
                     }}),
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;
@@ -1103,6 +1123,51 @@ INSTANTIATE_TEST_SUITE_P(
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return n;
     });
+
+// A cylinder and a sphere whose intersection curve crosses a line edge of
+// the cylinder and two edges of the sphere close together (harness seed
+// 155): the intersection leaves a gap in the curve there, a cut of a face
+// then ends inside it and the face stays whole. Until that is mended, every
+// boolean either answers a valid solid or raises "TopObIntOpenShell",
+// leaving the factory as it was; never a solid whose shell is open.
+TEST_F(AnalyticBooleanTest, LostPiecesRaiseRatherThanOpenTheShell) {
+  auto cylinder = [&] {
+    return kro_test::BuildCylinder(f, KROMathPoint(4.3217744725951039, 2.4393309415469142, 1.7780399024735045),
+                                   KROMathPoint(-4.3217744725951039, -2.4393309415469142, -1.7780399024735045),
+                                   3.8924092679644096)
+        .body;
+  };
+  auto sphere = [&] {
+    return kro_test::BuildSphere(
+               f,
+               KROMathAxis(KROMathPoint(-0.33217110478381184, -2.4868848414941009, -0.652379546274236),
+                           KROMathDirection(-0.81087480230992837, 0.44116136053011368, 0.38452400309220436),
+                           KROMathDirection(0.55764725276935956, 0.78177548439802935, 0.27902801557014406),
+                           KROMathDirection(-0.17751505980513493, 0.44068554091261664, -0.87993446208961146)),
+               4.4018528957946366)
+        .body;
+  };
+  for (int order = 0; order < 2; ++order)
+    for (int operation = 1; operation <= 3; ++operation) {
+      SCOPED_TRACE(std::to_string(order) + " " + std::to_string(operation));
+      KROBody* a = order ? sphere() : cylinder();
+      KROBody* b = order ? cylinder() : sphere();
+      KROTopologicalOperator op(f);
+      const int before = f->GetNbObjects();
+      KROBody* r = nullptr;
+      const std::string raised = Catch([&] {
+        r = operation == 1 ? op.Union(a, b) : operation == 2 ? op.Inter(a, b) : op.Diff(a, b);
+      });
+      if (!raised.empty()) {
+        EXPECT_EQ(raised, "KROTopObIntError:TopObIntOpenShell");
+        EXPECT_EQ(f->GetNbObjects(), before);
+        continue;
+      }
+      ASSERT_TRUE(r);
+      KROBodyChecker checker(r);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    }
+}
 
 // What a boolean refuses leaves both operands as they were and nothing new
 // in the factory.

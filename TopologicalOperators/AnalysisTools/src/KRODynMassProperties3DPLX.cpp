@@ -231,9 +231,11 @@ VectorIntegral AlongPath(FaceWork& w, const std::function<void(double, double*)>
   return OverCuts(f, Cuts(t0, t1, KROMathInfinite, knots), w.targets, kOuterPieces);
 }
 
-// One boundary pcurve from its start to its end parameter. An iso-v line
-// adds nothing (dv is 0 along it).
-VectorIntegral AlongPCurve(FaceWork& w, const KROPCurve* pc, double t0, double t1) {
+// One boundary pcurve from its start to its end parameter, moved by `du`
+// and `dv` in the parameter plane (whole periods). An iso-v line adds
+// nothing (dv is 0 along it).
+VectorIntegral AlongPCurve(FaceWork& w, const KROPCurve* pc, double t0, double t1, double du = 0.0,
+                           double dv = 0.0) {
   if (pc->IsATypeOf(KROTypePLine)) {
     const KROSurParam ps = pc->EvalSurParam(t0), pe = pc->EvalSurParam(t1);
     if (std::fabs(pe.GetU() - ps.GetU()) >= KROEpsg && std::fabs(pe.GetV() - ps.GetV()) < KROEpsg)
@@ -242,12 +244,12 @@ VectorIntegral AlongPCurve(FaceWork& w, const KROPCurve* pc, double t0, double t
   std::vector<double> knots;
   if (pc->IsATypeOf(KROTypePNurbs) || pc->IsATypeOf(KROTypePSpline))
     if (const KROPNurbs* n = dynamic_cast<const KROPNurbs*>(pc)) knots = n->GetKnotVector().GetKnots();
-  auto at = [pc](double t, double* p) {
+  auto at = [pc, du, dv](double t, double* p) {
     KROMathPoint2D uv;
     KROMathVector2D d;
     pc->EvaluateUV(t, &uv, &d);
-    p[0] = uv.GetX();
-    p[1] = uv.GetY();
+    p[0] = uv.GetX() + du;
+    p[1] = uv.GetY() + dv;
     p[2] = d.GetX();
     p[3] = d.GetY();
   };
@@ -884,9 +886,40 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
   short o = 0, fresh = 0;
   int tag = 0;
   KROCrvParam start, end;
+  // On a periodic surface a pcurve of a loop may lie whole periods away
+  // from the one before it (pieces of a face cut across its seam): when its
+  // start is the end of the one before but for whole periods, away from a
+  // pole, it is moved there, so that the loop runs on in the parameter
+  // plane. (Pcurves that do not meet are joined by segments as they are.)
+  const double periods[2] = {surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0,
+                             surface->IsVPeriodic() ? surface->GetVPeriod() : 0.0};
   while (KROPCurve* pc = face->NextPCurve(o, start, end, fresh, tag)) {
     const double factor = o == 1 ? 1.0 : (o == -1 ? -1.0 : 0.0);
-    const KROSurParam p0 = pc->EvalSurParam(start), p1 = pc->EvalSurParam(end);
+    KROSurParam p0 = pc->EvalSurParam(start), p1 = pc->EvalSurParam(end);
+    double moved[2] = {0.0, 0.0};
+    if (!(fresh || firstOfFace)) {
+      const KROSurParam s0 = factor > 0 ? p0 : p1;
+      const double gaps[2] = {prevEnd.GetU() - s0.GetU(), prevEnd.GetV() - s0.GetV()};
+      bool meets = true;
+      for (int k = 0; k < 2; ++k) {
+        if (periods[k] > 0.0) moved[k] = std::round(gaps[k] / periods[k]) * periods[k];
+        meets = meets && std::fabs(gaps[k] - moved[k]) <= kro_tol::kSameParamShare * std::max(1.0, periods[k]);
+      }
+      // At a pole (the loop passes it without an edge) the pcurves meet
+      // whatever their u: nothing is moved there.
+      if (meets && (moved[0] != 0.0 || moved[1] != 0.0)) {
+        KROMathPoint at;
+        KROMathVector su, sv;
+        surface->Evaluate(prevEnd.GetU(), prevEnd.GetV(), &at, &su, &sv);
+        const double a = su.Norm(), b = sv.Norm();
+        meets = a > kro_tol::kPoleRatio * b && b > kro_tol::kPoleRatio * a;
+      }
+      if (!meets) moved[0] = moved[1] = 0.0;
+      if (moved[0] != 0.0 || moved[1] != 0.0) {
+        p0 = KROSurParam(p0.GetU() + moved[0], p0.GetV() + moved[1]);
+        p1 = KROSurParam(p1.GetU() + moved[0], p1.GetV() + moved[1]);
+      }
+    }
     const KROSurParam S = factor > 0 ? p0 : p1, E = factor > 0 ? p1 : p0;
     if (fresh || firstOfFace) {
       if (!firstOfFace && haveLoop && Differ(prevEnd, loopStart)) gap(prevEnd, loopStart);
@@ -898,7 +931,7 @@ void KRODynMassProperties3DPLX::IntegrateFace(KROClientFace* face, VectorIntegra
     prevEnd = E;
     firstOfFace = false;
     if (factor == 0.0) continue;
-    const VectorIntegral r = AlongPCurve(w, pc, start.GetParam(), end.GetParam());
+    const VectorIntegral r = AlongPCurve(w, pc, start.GetParam(), end.GetParam(), moved[0], moved[1]);
     sums.Add(r, factor, kNbSums);
     if (kTrace) {
       KROPLXOutput::_std_out << " Edge " << tag << " Side=" << o << " IsoType=" << pc->GetIsoType()

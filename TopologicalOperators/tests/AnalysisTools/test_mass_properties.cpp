@@ -9,6 +9,7 @@
 #include <string>
 
 #include "KROAnalyticPairs.h"
+#include "KROBodyChecker.h"
 #include "KROClosedFormVolumes.h"
 #include "KROSolidFixtures.h"
 #include "KROBrepOpsSourcePositions.h"
@@ -958,6 +959,46 @@ TEST_F(BooleanMassTest, ToriInOnePlaneAddUp) {
   }
   EXPECT_TRUE(Rel(v[0] + v[1], 2 * torus, 1e-9));
   EXPECT_TRUE(Rel(v[2] + v[1], torus, 1e-9));
+}
+
+// A turned torus and a cylinder across its tube (invariant harness,
+// BooleanMassProperties seed 121): a face of the torus cut across its seam
+// keeps pcurves a period apart in one loop; each is integrated next to the
+// one before it. The volumes are the checker's flux sums, and the
+// intersection, the union and the difference add up.
+TEST_F(BooleanMassTest, TorusFaceCutAcrossItsSeam) {
+  const auto torus = [&] {
+    return kro_test::BuildTorus(
+               f,
+               KROMathAxis(KROMathPoint(0, 0, 0),
+                           KROMathDirection(0.42720208590402986, 0.57267620858139434, -0.69967159290919145),
+                           KROMathDirection(0.068923168401312296, 0.75096141297600849, 0.6567393341947787),
+                           KROMathDirection(0.90152535996319616, -0.32878399648692785, 0.28134162329330797)),
+               5.0434083249449753, 1.6043417456648441)
+        .body;
+  };
+  const auto cylinder = [&] {
+    return kro_test::BuildCylinder(f, KROMathPoint(0.57581061803470313, 1.3409483604452648, -1.1306385902603355),
+                                   KROMathPoint(3.6484838761914702, -2.8242058672442694, -6.7490044744005342),
+                                   2.1764889963935827)
+        .body;
+  };
+  const double a = kro_test::TorusVolume(5.0434083249449753, 1.6043417456648441);
+  const double b = KROPI * 2.1764889963935827 * 2.1764889963935827 *
+                   (KROMathPoint(0.57581061803470313, 1.3409483604452648, -1.1306385902603355) -
+                    KROMathPoint(3.6484838761914702, -2.8242058672442694, -6.7490044744005342))
+                       .Norm();
+  double v[3] = {0, 0, 0};
+  for (int operation = 1; operation <= 3; ++operation) {
+    KROBody* result = Run(operation, torus(), cylinder());
+    ASSERT_NE(result, nullptr);
+    KRODynMassProperties3DPLX mp(result, 1e-9);
+    ASSERT_NO_THROW(v[operation - 1] = mp.GetVolume());
+    EXPECT_TRUE(Rel(v[operation - 1], KROBodyChecker::ComputeVolume(result), 1e-6)) << operation;
+  }
+  EXPECT_GT(v[1], 0.0);
+  EXPECT_TRUE(Rel(v[0] + v[1], a + b, 1e-6));
+  EXPECT_TRUE(Rel(v[2] + v[1], a, 1e-6));
 }
 
 // The pairs of the booleans' table (a box with a sphere, a torus, a cone and

@@ -11,9 +11,11 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBodyChecker.h"
 #include "KROBoundaryIterator.h"
 #include "KROCell.h"
 #include "KROCrvParam.h"
@@ -759,6 +761,24 @@ void Boolean::ReportEdges() {
         if (p.edge != e && _result->HoldsCell(p.edge) && news.Locate(p.edge) == 0) news.Append(p.edge);
       if (news.Size() > 0) journal->Report(KROPLXJournal::Subdivision, olds, news);
     }
+  // An edge of a solid bounding one face only (a seam) stands for itself in
+  // the journal: when neither it nor a piece of it is left, it is deleted.
+  for (int k = 0; k < 2; ++k)
+    for (KROEdge* e : _edges[k]) {
+      if (_dim[k] != 3) break;
+      if (_result->HoldsCell(e)) continue;
+      auto im = _image.find(e);
+      if (im != _image.end() &&
+          std::any_of(im->second.begin(), im->second.end(),
+                      [&](const KROTopEdgePiece& p) { return p.edge != e && _result->HoldsCell(p.edge); }))
+        continue;
+      KROListPtrKROCell faces;
+      e->GetBnddFaces(_body[k], faces);
+      if (faces.Size() > 1) continue;
+      KROListPtrKROGeometry olds, news;
+      olds.Append(e);
+      journal->Report(KROPLXJournal::Deletion, olds, news);
+    }
 }
 
 void Boolean::Report(const std::vector<KROTopFaceUse>& kept, const std::vector<KROCell*>& volumes) {
@@ -880,6 +900,15 @@ KROBody* Boolean::Run() {
   const std::vector<const KROBody*> operands = {_body[0], _body[1]};
   if (!_lyingOn) KROTopMergeEdges(_f, _result, _journal.get(), &operands);
   CollectLyingOn();
+  // Pieces lost on the way (a cut the face splitter could not join to the
+  // face's boundary leaves the face whole) leave a solid's shell open: the
+  // boolean fails rather than answer a body that is no solid.
+  if (_dim[0] == 3 && _dim[1] == 3 && _operation != KROTopCellsOfBoth) {
+    KROBodyChecker checker(_result);
+    checker.SetGeometricChecks(0);
+    if (checker.Run() && std::string(checker.GetKey()) == "TopObIntOpenShell")
+      KRORaiseTopObInt("TopObIntOpenShell", "the pieces of the boolean do not close its shells");
+  }
   if (_inter.result) _f->Remove(_inter.result, 0);
   // The pieces the selection dropped (faces of the cut no domain holds) and
   // what only they used go: nothing of the result or of the lying-on
