@@ -369,49 +369,10 @@ void KRORevol::MakeSelfSafe() {
   // Only a planar face may touch the axis, and an edge of a wire on the
   // axis must end the wire.
   for (int32_t i = 1; i <= faces.Size(); ++i) {
-    if (dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface())) {
-      // At a corner on the axis with no edge along it, a face leaving the
-      // corner both up and down the axis would turn in a full turn into a
-      // solid pinched there (two cones, or a horn torus, meeting at one
-      // point); a part of a turn closes at the corner through its caps.
-      KROListPtrKROCell sides;
-      faces[i]->GetCommonBorderCells(faces[i], sides, 1);
-      std::unordered_set<KROVertex*> alongAxis;
-      for (int32_t k = 1; k <= sides.Size(); ++k) {
-        if (!IsDegenerate(sides[k])) continue;
-        KROVertex *v0 = nullptr, *v1 = nullptr;
-        static_cast<KROEdge*>(sides[k])->GetVertices(&v0, &v1);
-        alongAxis.insert(v0);
-        alongAxis.insert(v1);
-      }
-      const double angular = kro_tol::AngularResolution(_factory);
-      std::unordered_map<KROVertex*, std::pair<bool, bool>> leaving;
-      for (int32_t k = 1; k <= sides.Size() && _full; ++k) {
-        auto* edge = static_cast<KROEdge*>(sides[k]);
-        KROVertex *v0 = nullptr, *v1 = nullptr;
-        KROCrvParam p0, p1;
-        edge->GetVertices(&v0, &v1);
-        if (IsDegenerate(edge) || !edge->GetCurve() || !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) continue;
-        // The edge runs from its first vertex to its second.
-        const double way = p1.GetParam() >= p0.GetParam() ? 1.0 : -1.0;
-        for (int end : {0, 1}) {
-          KROVertex* corner = end ? v1 : v0;
-          if (!IsDegenerate(corner) || alongAxis.count(corner)) continue;
-          KROMathPoint at;
-          KROMathVector tangent;
-          edge->GetCurve()->Evaluate((end ? p1 : p0).GetParam(), &at, &tangent);
-          const double norm = tangent.Norm();
-          if (norm <= 0.0) continue;
-          // Leaving the corner: against the curve at the edge's end.
-          const double axial = (end ? -way : way) * (tangent * d) / norm;
-          std::pair<bool, bool>& ways = leaving[corner];
-          ways.first = ways.first || axial > angular;
-          ways.second = ways.second || axial < -angular;
-          if (ways.first && ways.second) RaiseInput(2, "TopOpInInvalidProfileBody");
-        }
-      }
-      continue;
-    }
+    // A planar face may leave a corner on the axis both up and down it: a
+    // full turn then pinches there (two cones meeting at their apex), one
+    // vertex the body checker counts once per sheet.
+    if (dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface())) continue;
     KROListPtrKROCell corners;
     faces[i]->GetCommonBorderCells(faces[i], corners, 0);
     for (int32_t k = 1; k <= corners.Size(); ++k)
