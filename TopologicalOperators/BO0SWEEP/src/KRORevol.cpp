@@ -35,6 +35,7 @@
 #include "KROPolygon.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROScopeExit.h"
 #include "KROSweep.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepGeo2.h"
@@ -696,13 +697,8 @@ void KRORevol::GeoExtrude(kro_brepops::BrepCell* record) {
   existing.Append(plane);
   existing.Append(_coOperands);
   _geoDef->SetExistingSurfaces(&existing);
-  try {
-    KROSweep::GeoExtrude(record);
-  } catch (...) {
-    _geoDef->SetExistingSurfaces(&_coOperands);
-    throw;
-  }
-  _geoDef->SetExistingSurfaces(&_coOperands);
+  KROScopeExit restore([&] { _geoDef->SetExistingSurfaces(&_coOperands); });
+  KROSweep::GeoExtrude(record);
 }
 
 void KRORevol::MergePlanarTopBottomFaces() {

@@ -55,6 +55,7 @@
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
+#include "KROScopeExit.h"
 #include "KROSkinOperator.h"
 #include "KROSweep.h"
 #include "KROSweepJournal.h"
@@ -1007,18 +1008,12 @@ std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile, std::vector<
   const int reported = _topReport ? _topReport->GetNbChildren() : 0;
   KROBody* extended = nullptr;
   std::vector<KROMathPoint> chain;
-  const auto drop = [&] {
+  KROScopeExit drop([&] {
     if (extended && extended != profile) _factory->Remove(extended, 0);
     DropReportsSince(reported);
-  };
-  try {
-    extended = ProfileExtrapole(profile);
-    chain = ProfileChain(extended, arcs);
-  } catch (...) {
-    drop();
-    throw;
-  }
-  drop();
+  });
+  extended = ProfileExtrapole(profile);
+  chain = ProfileChain(extended, arcs);
   return chain;
 }
 

@@ -17,6 +17,7 @@
 #include "KROMathBox.h"
 #include "KROMathLine.h"
 #include "KROMathPlane.h"
+#include "KROScopeExit.h"
 #include "KROSimplifyOperator.h"
 #include "KROSkinOperator.h"
 #include "KROPlane.h"
@@ -599,12 +600,8 @@ KROBody* KROSweepRelimit2::Build(const std::vector<int>& selection, bool combine
     if (wanted != (_op->IsSelected(cell) != 0)) _op->ToggleSelection(cell);
   }
   KROBody* result = _factory->CreateBody();
-  try {
-    _op->BuildTrimmedBody(result);
-  } catch (...) {
-    _op->RemoveBody(result);
-    throw;
-  }
+  KROScopeExit drop(KROOnError, [&] { _op->RemoveBody(result); });
+  _op->BuildTrimmedBody(result);
   return result;
 }
 
@@ -695,11 +692,9 @@ KROBody* KROSweepRelimit2::ConstructBoth(const std::vector<int>& selection) {
   const int relimitReports = _work.GetNbChildren();
   // Then, on the same cut, the combination.
   KROBody* combined = nullptr;
-  try {
+  {
+    KROScopeExit drop(KROOnError, [&] { _op->RemoveBody(relimited); });
     combined = Build(selection, true);
-  } catch (...) {
-    _op->RemoveBody(relimited);
-    throw;
   }
   _booleanResult = combined;
   if (_report && _booleanReport) {
