@@ -135,23 +135,6 @@ KROBody* XZHalfDisc(KROGeoFactory* f, double r) {
   return s.body;
 }
 
-// The open wire through the points (x, 0, z) in order.
-KROBody* XZPolyline(KROGeoFactory* f, const std::vector<std::pair<double, double>>& points) {
-  KROBody* body = f->CreateBody();
-  KROWire* wire = body->CreateWire();
-  body->AddDomain(wire);
-  std::vector<KROVertex*> v;
-  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    const KROMathPoint p(points[i].first, 0, points[i].second), q(points[i + 1].first, 0, points[i + 1].second);
-    KROEdge* e = body->CreateEdge();
-    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(p, q))}), v[i], v[i + 1]);
-    wire->AddCell(e, 1);
-  }
-  body->Completed(1, "polyline");
-  return body;
-}
-
 struct OnAxisCase {
   const char* name;
   int profile;  // 0 the rectangle [0,5]x[0,10], 1 the half disc of 5, 2 the segment x = 2, z in [0,6] closed
