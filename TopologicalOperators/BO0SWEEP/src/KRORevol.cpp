@@ -23,6 +23,7 @@
 #include "KROKernelTolerances.h"
 #include "KROKindCast.h"
 #include "KROListPtr.h"
+#include "KROPLine.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXJournal.h"
 #include "KROMacroPoint.h"
@@ -57,6 +58,17 @@ constexpr double kCenterRadius = 10.0;
 // A full turn starts this far (radians) past its start angle.
 constexpr double kFullTurnShift = 0.5;
 
+// Whether the curve is a line, or a line of a plane's parameters.
+bool StraightCurve(KROCurve* curve) {
+  if (auto* edgeCurve = dynamic_cast<KROEdgeCurve*>(curve)) {
+    KROCurve* reference = edgeCurve->GetReferenceCurve();
+    if (reference && reference != curve) return StraightCurve(reference);
+  }
+  if (dynamic_cast<KROLine*>(curve)) return true;
+  auto* line = dynamic_cast<KROPLine*>(curve);
+  return line && dynamic_cast<KROPlane*>(line->GetSurface()) != nullptr;
+}
+
 // Whether an edge, between its vertices, reaches farther than the
 // resolution before (across < 0) or beyond (across > 0) the axis line
 // through `origin` along `along` (taken `reach` either way). Between two of its meetings with the line
@@ -81,6 +93,15 @@ void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin
     hi = limits.GetHighValue();
   }
   if (hi <= lo) return;
+  // A straight edge lies on the side of its ends: no intersection asked.
+  if (StraightCurve(curve)) {
+    for (double t : {lo, hi}) {
+      const double side = (curve->EvalPoint(t) - origin) * across;
+      before = before || side < -resolution;
+      beyond = beyond || side > resolution;
+    }
+    return;
+  }
   std::vector<double> cuts{lo, hi};
   std::vector<std::pair<double, double>> overlaps;
   std::vector<double> meetings;
@@ -123,10 +144,13 @@ void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin
     return hugs(a, m, depth + 1) && hugs(m, b, depth + 1);
   };
   for (double t : meetings) {
+    // A meeting on a stretch along the line is no touch (and the stretch
+    // is not walked).
     const bool onAxis = std::any_of(overlaps.begin(), overlaps.end(),
                                     [&](const std::pair<double, double>& o) { return t >= o.first && t <= o.second; });
+    if (onAxis) continue;
     const bool atEnd = (away(lo) <= resolution && hugs(lo, t, 0)) || (away(hi) <= resolution && hugs(t, hi, 0));
-    if (!onAxis && !atEnd) touch = true;
+    if (!atEnd) touch = true;
   }
   std::sort(cuts.begin(), cuts.end());
   const std::function<void(double, double, int)> judge = [&](double a, double b, int depth) {

@@ -74,7 +74,14 @@ bool MakeSide(KROEdge* edge, Side& side) {
   side.p0 = curve->EvalPoint(p0.GetParam());
   side.p1 = curve->EvalPoint(p1.GetParam());
   side.straight = side.v0 != side.v1 && IsStraight(curve);
-  edge->GetBoundingBox(side.box);
+  if (side.straight) {
+    // A segment's box is its ends'.
+    side.box.SetToEmpty();
+    side.box.AddInside(side.p0);
+    side.box.AddInside(side.p1);
+  } else {
+    edge->GetBoundingBox(side.box);
+  }
   return side.hi > side.lo;
 }
 
