@@ -23,7 +23,6 @@
 #include "KROKernelTolerances.h"
 #include "KROKindCast.h"
 #include "KROListPtr.h"
-#include "KROPLine.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXJournal.h"
 #include "KROMacroPoint.h"
@@ -40,6 +39,7 @@
 #include "KROSweep.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepGeo2.h"
+#include "KROSweepProfileChecks.h"
 #include "KROSweepJournal.h"
 #include "KROSweepSimplify.h"
 #include "KROTopCutPieces.h"
@@ -57,17 +57,6 @@ namespace {
 constexpr double kCenterRadius = 10.0;
 // A full turn starts this far (radians) past its start angle.
 constexpr double kFullTurnShift = 0.5;
-
-// Whether the curve is a line, or a line of a plane's parameters.
-bool StraightCurve(KROCurve* curve) {
-  if (auto* edgeCurve = dynamic_cast<KROEdgeCurve*>(curve)) {
-    KROCurve* reference = edgeCurve->GetReferenceCurve();
-    if (reference && reference != curve) return StraightCurve(reference);
-  }
-  if (dynamic_cast<KROLine*>(curve)) return true;
-  auto* line = dynamic_cast<KROPLine*>(curve);
-  return line && dynamic_cast<KROPlane*>(line->GetSurface()) != nullptr;
-}
 
 // Whether an edge, between its vertices, reaches farther than the
 // resolution before (across < 0) or beyond (across > 0) the axis line
@@ -94,7 +83,7 @@ void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin
   }
   if (hi <= lo) return;
   // A straight edge lies on the side of its ends: no intersection asked.
-  if (StraightCurve(curve)) {
+  if (kro_brepops::StraightCurve(curve)) {
     for (double t : {lo, hi}) {
       const double side = (curve->EvalPoint(t) - origin) * across;
       before = before || side < -resolution;
