@@ -325,9 +325,9 @@ class KRO_BREPOPS_EXPORT KROSweep {
   void ReplaceResult(KROBody* body);
   void ReleaseSwept();
   // A sweep closed on itself (a full turn) has no ends: where it starts,
-  // a point on the swept profile and the sweep's way there. False for an
-  // open sweep.
-  virtual bool SplitAtStart(KROMathPoint& at, KROMathVector& along);
+  // a point on the swept profile and the sweep's way there, one for each
+  // domain of the profile that holds faces. False for an open sweep.
+  virtual bool SplitAtStart(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along);
   // A closed sweep may be split away from its profile instead: a skin
   // there (the sweep's to remove, reported made from the profile), a point
   // on it and the sweep's way there, and a point of the profile, which
@@ -687,7 +687,7 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // At any limit other than an offset the turn is extended to a full turn
   // and relimited on the graph of pieces, split where the profile lies.
   bool RelimitsOnGraph() const override;
-  bool SplitAtStart(KROMathPoint& at, KROMathVector& along) override;
+  bool SplitAtStart(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along) override;
   // Limits on both sides: the half-plane opposite the profile splits the
   // full turn, each side's search running half a turn at most from the
   // profile. A turn whose start is an offset away from its profile is

@@ -224,7 +224,11 @@ double KRORevol::SplitAngle() const {
 
 KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile) {
   const double angle = SplitAngle();
-  if (angle == 0.0 || !SplitAtStart(profile, along)) return nullptr;
+  std::vector<KROMathPoint> starts;
+  std::vector<KROMathVector> ways;
+  if (angle == 0.0 || !SplitAtStart(starts, ways)) return nullptr;
+  profile = starts.front();
+  along = ways.front();
   fromProfile = angle == KROPI;
   // The half-plane through the axis at the angle from the profile, past
   // the profile's box.
@@ -283,23 +287,32 @@ bool KRORevol::NarrowSplit() {
   return true;
 }
 
-bool KRORevol::SplitAtStart(KROMathPoint& at, KROMathVector& along) {
+bool KRORevol::SplitAtStart(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along) {
   if (!_full) return false;
-  KROListPtrKROCell faces;
-  _profile->GetAllCells(faces, 2);
-  KROSurParam uv;
-  if (faces.Size() == 0 || !KROTopPointInFace(static_cast<KROFace*>(faces[1]), _factory->GetResolution(0), uv, at))
-    RaiseInternal(14, "TopOpIntNotImplemented");
   // The turn runs counterclockwise about the axis, the other way when a
   // limit is measured against it.
-  along = KROMathVector(_axis.GetThirdDirection()) ^ (at - _axis.GetOrigin());
+  double way = 1.0;
   for (KROLimit id : {Start, End}) {
     const KROSweepLimit* limit = GetLimit(id);
     if (limit && limit->GetType() != OffsetFromProfile && limit->IsAxisReverted()) {
-      along = -1.0 * along;
+      way = -1.0;
       break;
     }
   }
+  // A point inside the first face of each domain holding faces.
+  for (int32_t d = 1; d <= _profile->GetNbDomains(); ++d) {
+    KRODomain* domain = _profile->GetDomain(d);
+    KROFace* face = nullptr;
+    for (int32_t k = 1; k <= domain->GetNbCellUses() && !face; ++k)
+      face = dynamic_cast<KROFace*>(domain->GetCell(k));
+    KROSurParam uv;
+    KROMathPoint point;
+    if (!face) continue;
+    if (!KROTopPointInFace(face, _factory->GetResolution(0), uv, point)) RaiseInternal(14, "TopOpIntNotImplemented");
+    at.push_back(point);
+    along.push_back(way * (KROMathVector(_axis.GetThirdDirection()) ^ (point - _axis.GetOrigin())));
+  }
+  if (at.empty()) RaiseInternal(14, "TopOpIntNotImplemented");
   return true;
 }
 

@@ -306,7 +306,7 @@ bool KROSweep::RelimitsOnGraph() const {
   return ClosureCuts() || StopsOnGraph(GetLimit(Start)) || StopsOnGraph(GetLimit(End));
 }
 
-bool KROSweep::SplitAtStart(KROMathPoint&, KROMathVector&) { return false; }
+bool KROSweep::SplitAtStart(std::vector<KROMathPoint>&, std::vector<KROMathVector>&) { return false; }
 
 KROBody* KROSweep::SplitAway(KROMathPoint&, KROMathVector&, KROMathPoint&, bool&) { return nullptr; }
 
@@ -384,11 +384,14 @@ KROBody* KROSweep::RelimitOnce(KROBody*& split) {
   KROMathPoint at, profile;
   KROMathVector along;
   bool fromProfile = false;
+  std::vector<KROMathPoint> starts;
+  std::vector<KROMathVector> ways;
   if ((split = SplitAway(at, along, profile, fromProfile))) {
     relimit.SetSplit(split, at, along);
     if (fromProfile) relimit.SetReference(profile);
-  } else if (SplitAtStart(at, along)) {
-    relimit.SetSplit(_profile, at, along);
+  } else if (SplitAtStart(starts, ways)) {
+    relimit.SetSplit(_profile, starts.front(), ways.front());
+    for (size_t k = 1; k < starts.size(); ++k) relimit.AddSplitPoint(starts[k], ways[k]);
   } else {
     relimit.SetEnds(_bottom, _top);
   }

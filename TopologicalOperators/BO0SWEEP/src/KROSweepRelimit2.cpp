@@ -87,6 +87,10 @@ void KROSweepRelimit2::SetSplit(KROBody* skin, const KROMathPoint& at, const KRO
   _splitAlong = along;
 }
 
+void KROSweepRelimit2::AddSplitPoint(const KROMathPoint& at, const KROMathVector& along) {
+  _splitPoints.emplace_back(at, along);
+}
+
 KROBody* KROSweepRelimit2::Run() {
   bool solid = false;
   for (int32_t i = 1; _swept && i <= _swept->GetNbDomains(); ++i)
@@ -252,6 +256,26 @@ void KROSweepRelimit2::FindEnds() {
 
 std::vector<int> KROSweepRelimit2::SelectEachDomain() {
   const int32_t domains = std::max(_bottomCells.Size(), _topCells.Size());
+  if (_split && !_splitPoints.empty()) {
+    // A full turn split by its profile: each domain's pieces from the
+    // point of the split in that domain.
+    std::vector<int> selection;
+    const KROMathPoint at = _splitAt;
+    const KROMathVector along = _splitAlong;
+    std::vector<std::pair<KROMathPoint, KROMathVector>> points{{at, along}};
+    points.insert(points.end(), _splitPoints.begin(), _splitPoints.end());
+    for (const auto& point : points) {
+      _splitAt = point.first;
+      _splitAlong = point.second;
+      _top = _bottom = -1;
+      FindEnds();
+      for (int e : Select())
+        if (!Holds(selection, e)) selection.push_back(e);
+    }
+    _splitAt = at;
+    _splitAlong = along;
+    return selection;
+  }
   if (_split || domains <= 1) {
     FindEnds();
     return Select();

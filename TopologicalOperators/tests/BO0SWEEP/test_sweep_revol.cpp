@@ -14,6 +14,7 @@
 #include "KROLoop.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
+#include "KROShell.h"
 #include "KROSolidFixtures.h"
 #include "KROVertex.h"
 #include "KROWire.h"
@@ -691,3 +692,49 @@ TEST_F(RevolTest, ProfileLocationTrimsBeyondItsBody) {
   check.AddInputBody(b2.body, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
 }
+
+namespace {
+
+// Two rectangles of the xz-plane apart, [2,4] x [0,3] and [6,8] x [0,3],
+// each a skin domain of its own, turned towards the slab x in [-1,1], y in
+// [0,10]: each ring stops at the slab's near face x = 1 (Next), its
+// quarter annulus less the strip 0 <= x <= 1 under it, times 3.
+TEST_F(OperatorTest, RevolutionOfTwoDomainsKeepsBoth) {
+  const auto F = [](double a) { return 0.5 * (std::sqrt(a * a - 1.0) + a * a * std::asin(1.0 / a)); };
+  const auto ring = [&](double r1, double r2) { return 3.0 * (KROPI * (r2 * r2 - r1 * r1) / 4.0 - (F(r2) - F(r1))); };
+  kro_test::Solid slab = kro_test::BuildCuboid(factory, KROMathPoint(-1, 0, -1), KROMathPoint(1, 0, -1),
+                                               KROMathPoint(-1, 10, -1), KROMathPoint(-1, 0, 4));
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROBody* profile = factory->CreateBody();
+  for (double x : {2.0, 6.0}) {
+    KROShell* shell = profile->CreateShell(3);
+    profile->AddDomain(shell);
+    KROFace* face = profile->CreateFace();
+    face->SetSurface(plane, 1);
+    KROLoop* loop = profile->CreateLoop(1);
+    face->AddDomain(loop);
+    const double corners[4][2] = {{x, 0}, {x + 2, 0}, {x + 2, 3}, {x, 3}};
+    KROVertex* v[4];
+    for (auto& vertex : v) vertex = kro_test::NewVertex(factory, profile);
+    for (int k = 0; k < 4; ++k) {
+      KROPLine* pl = factory->CreatePLine(KROSurParam(corners[k][0], corners[k][1]),
+                                          KROSurParam(corners[(k + 1) % 4][0], corners[(k + 1) % 4][1]), plane);
+      KROEdge* e = profile->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(factory, {pl}), v[k], v[(k + 1) % 4]);
+      face->AddBoundingCell(e, 1, loop, pl);
+    }
+    loop->Done();
+    shell->AddCell(face, 1);
+  }
+  profile->Completed(1, "two rectangles apart");
+  KRORevol revol(factory, profile, KROMathAxis(), 0.0, KROPI / 2.0, nullptr);
+  revol.SetLimit(End, NextAlongAxis, 0, 0.0, slab.body, nullptr, Single, 0);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  const double volume = ring(2.0, 4.0) + ring(6.0, 8.0);
+  EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+  EXPECT_EQ(result->GetNbDomains(), 2);
+}
+
+}  // namespace
