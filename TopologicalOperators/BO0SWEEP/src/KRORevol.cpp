@@ -222,13 +222,12 @@ double KRORevol::SplitAngle() const {
   return std::fabs(away) > kro_tol::AngularResolution(_factory) ? away : 0.0;
 }
 
-KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile) {
+KROBody* KRORevol::SplitAway(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along,
+                             std::vector<KROMathPoint>& profiles, bool& fromProfile) {
   const double angle = SplitAngle();
-  std::vector<KROMathPoint> starts;
   std::vector<KROMathVector> ways;
-  if (angle == 0.0 || !SplitAtStart(starts, ways)) return nullptr;
-  profile = starts.front();
-  along = ways.front();
+  if (angle == 0.0 || !SplitAtStart(profiles, ways)) return nullptr;
+  const KROMathPoint profile = profiles.front();
   fromProfile = angle == KROPI;
   // The half-plane through the axis at the angle from the profile, past
   // the profile's box.
@@ -275,9 +274,12 @@ KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoin
     news.Append(polygon.GetFace());
     _topReport->Report(KROPLXJournal::Creation, olds, news);
   }
-  // The profile's point turned to the half-plane, and the turn's way there.
-  at = o + turned(w);
-  along = turned(along);
+  // Each domain's profile point turned to the half-plane, and the turn's
+  // way there.
+  for (size_t k = 0; k < profiles.size(); ++k) {
+    at.push_back(o + turned(profiles[k] - o));
+    along.push_back(turned(ways[k]));
+  }
   return polygon;
 }
 

@@ -308,7 +308,10 @@ bool KROSweep::RelimitsOnGraph() const {
 
 bool KROSweep::SplitAtStart(std::vector<KROMathPoint>&, std::vector<KROMathVector>&) { return false; }
 
-KROBody* KROSweep::SplitAway(KROMathPoint&, KROMathVector&, KROMathPoint&, bool&) { return nullptr; }
+KROBody* KROSweep::SplitAway(std::vector<KROMathPoint>&, std::vector<KROMathVector>&, std::vector<KROMathPoint>&,
+                             bool&) {
+  return nullptr;
+}
 
 void KROSweep::PrepareSurfaceLimits() {
   for (KROLimit id : {Start, End}) {
@@ -381,17 +384,19 @@ KROBody* KROSweep::RelimitOnce(KROBody*& split) {
   KROTopologicalOperator op(_factory);
   KROSweepRelimit2 relimit(_factory, this, _result, _topReport);
   for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
-  KROMathPoint at, profile;
-  KROMathVector along;
   bool fromProfile = false;
-  std::vector<KROMathPoint> starts;
+  // Where the split lies in each profile domain, the sweep's way there and,
+  // for a split away from the profile, the profile's point.
+  std::vector<KROMathPoint> starts, profiles;
   std::vector<KROMathVector> ways;
-  if ((split = SplitAway(at, along, profile, fromProfile))) {
-    relimit.SetSplit(split, at, along);
-    if (fromProfile) relimit.SetReference(profile);
+  if ((split = SplitAway(starts, ways, profiles, fromProfile))) {
+    relimit.SetSplit(split, starts.front(), ways.front());
+    if (fromProfile) relimit.SetReference(profiles.front());
+    for (size_t k = 1; k < starts.size(); ++k)
+      relimit.AddSplitPoint(starts[k], ways[k], fromProfile ? &profiles[k] : nullptr);
   } else if (SplitAtStart(starts, ways)) {
     relimit.SetSplit(_profile, starts.front(), ways.front());
-    for (size_t k = 1; k < starts.size(); ++k) relimit.AddSplitPoint(starts[k], ways[k]);
+    for (size_t k = 1; k < starts.size(); ++k) relimit.AddSplitPoint(starts[k], ways[k], nullptr);
   } else {
     relimit.SetEnds(_bottom, _top);
   }

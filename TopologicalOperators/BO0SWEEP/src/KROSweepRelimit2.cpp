@@ -87,8 +87,9 @@ void KROSweepRelimit2::SetSplit(KROBody* skin, const KROMathPoint& at, const KRO
   _splitAlong = along;
 }
 
-void KROSweepRelimit2::AddSplitPoint(const KROMathPoint& at, const KROMathVector& along) {
-  _splitPoints.emplace_back(at, along);
+void KROSweepRelimit2::AddSplitPoint(const KROMathPoint& at, const KROMathVector& along,
+                                     const KROMathPoint* reference) {
+  _splitPoints.push_back(SplitPoint{at, along, reference ? *reference : at});
 }
 
 KROBody* KROSweepRelimit2::Run() {
@@ -260,20 +261,21 @@ std::vector<int> KROSweepRelimit2::SelectEachDomain() {
     // A full turn split by its profile: each domain's pieces from the
     // point of the split in that domain.
     std::vector<int> selection;
-    const KROMathPoint at = _splitAt;
-    const KROMathVector along = _splitAlong;
-    std::vector<std::pair<KROMathPoint, KROMathVector>> points{{at, along}};
+    const SplitPoint first{_splitAt, _splitAlong, _referenceAt};
+    std::vector<SplitPoint> points{first};
     points.insert(points.end(), _splitPoints.begin(), _splitPoints.end());
-    for (const auto& point : points) {
-      _splitAt = point.first;
-      _splitAlong = point.second;
-      _top = _bottom = -1;
+    for (const SplitPoint& point : points) {
+      _splitAt = point.at;
+      _splitAlong = point.along;
+      _referenceAt = point.reference;
+      _top = _bottom = _reference = -1;
       FindEnds();
       for (int e : Select())
         if (!Holds(selection, e)) selection.push_back(e);
     }
-    _splitAt = at;
-    _splitAlong = along;
+    _splitAt = first.at;
+    _splitAlong = first.along;
+    _referenceAt = first.reference;
     return selection;
   }
   if (_split || domains <= 1) {

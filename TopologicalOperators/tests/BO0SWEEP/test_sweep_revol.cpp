@@ -696,12 +696,19 @@ TEST_F(RevolTest, ProfileLocationTrimsBeyondItsBody) {
 namespace {
 
 // Two rectangles of the xz-plane apart, [2,4] x [0,3] and [6,8] x [0,3],
-// each a skin domain of its own, turned towards the slab x in [-1,1], y in
-// [0,10]: each ring stops at the slab's near face x = 1 (Next), its
-// quarter annulus less the strip 0 <= x <= 1 under it, times 3.
-TEST_F(OperatorTest, RevolutionOfTwoDomainsKeepsBoth) {
-  const auto F = [](double a) { return 0.5 * (std::sqrt(a * a - 1.0) + a * a * std::asin(1.0 / a)); };
-  const auto ring = [&](double r1, double r2) { return 3.0 * (KROPI * (r2 * r2 - r1 * r1) / 4.0 - (F(r2) - F(r1))); };
+// each a skin domain of its own, turned from the angle a (0, where the
+// profile splits the turn, or 0.5 away from it, where a half-plane does)
+// towards the slab x in [-1,1], y in [0,10]: each ring stops at the slab's
+// near face x = 1 (Next), its annulus from a to a quarter turn less the
+// strip 0 <= x <= 1 under it, times 3.
+class RevolutionOfTwoDomains : public OperatorTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(RevolutionOfTwoDomains, KeepsBoth) {
+  const double a = GetParam();
+  const auto F = [](double r) { return 0.5 * (std::sqrt(r * r - 1.0) + r * r * std::asin(1.0 / r)); };
+  const auto ring = [&](double r1, double r2) {
+    return 3.0 * ((KROPI / 2.0 - a) * (r2 * r2 - r1 * r1) / 2.0 - (F(r2) - F(r1)));
+  };
   kro_test::Solid slab = kro_test::BuildCuboid(factory, KROMathPoint(-1, 0, -1), KROMathPoint(1, 0, -1),
                                                KROMathPoint(-1, 10, -1), KROMathPoint(-1, 0, 4));
   KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
@@ -727,7 +734,7 @@ TEST_F(OperatorTest, RevolutionOfTwoDomainsKeepsBoth) {
     shell->AddCell(face, 1);
   }
   profile->Completed(1, "two rectangles apart");
-  KRORevol revol(factory, profile, KROMathAxis(), 0.0, KROPI / 2.0, nullptr);
+  KRORevol revol(factory, profile, KROMathAxis(), a, KROPI / 2.0, nullptr);
   revol.SetLimit(End, NextAlongAxis, 0, 0.0, slab.body, nullptr, Single, 0);
   revol.Run();
   KROBody* result = revol.GetResult();
@@ -736,5 +743,7 @@ TEST_F(OperatorTest, RevolutionOfTwoDomainsKeepsBoth) {
   EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
   EXPECT_EQ(result->GetNbDomains(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, RevolutionOfTwoDomains, ::testing::Values(0.0, 0.5));
 
 }  // namespace
