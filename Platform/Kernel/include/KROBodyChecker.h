@@ -57,7 +57,8 @@ class KRO_KERNEL_EXPORT KROBodyChecker {
 
   // V - E + F - (L - F) of a shell (V, E, F, L: vertices, edges, faces and
   // loops reached from its faces): 2 for a closed shell of genus 0, 2 - 2g
-  // for genus g.
+  // for genus g. A vertex where the shell is pinched (two cones meeting at
+  // their apex) counts once per fan of faces about it.
   static int GetEulerCharacteristic(const KRODomain* shell);
   // Enclosed volume of the closed shells of the body's volumes, each face's
   // outward normal taken as minus its side times its face normal.

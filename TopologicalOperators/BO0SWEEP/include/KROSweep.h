@@ -325,15 +325,17 @@ class KRO_BREPOPS_EXPORT KROSweep {
   void ReplaceResult(KROBody* body);
   void ReleaseSwept();
   // A sweep closed on itself (a full turn) has no ends: where it starts,
-  // a point on the swept profile and the sweep's way there. False for an
-  // open sweep.
-  virtual bool SplitAtStart(KROMathPoint& at, KROMathVector& along);
+  // a point on the swept profile and the sweep's way there, one for each
+  // domain of the profile that holds faces. False for an open sweep.
+  virtual bool SplitAtStart(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along);
   // A closed sweep may be split away from its profile instead: a skin
-  // there (the sweep's to remove, reported made from the profile), a point
-  // on it and the sweep's way there, and a point of the profile, which
-  // `fromProfile` tells the searches to start from (else they start at the
-  // split). Null when the sweep is not split so.
-  virtual KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile);
+  // there (the sweep's to remove, reported made from the profile), for
+  // each domain of the profile that holds faces a point on it and the
+  // sweep's way there, and a point of the profile, which `fromProfile`
+  // tells the searches to start from (else they start at the split). Null
+  // when the sweep is not split so.
+  virtual KROBody* SplitAway(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along,
+                             std::vector<KROMathPoint>& profile, bool& fromProfile);
   // After a cut that failed across that skin: whether a narrower skin, its
   // margin past the profile halved, is left to try (false by default).
   virtual bool NarrowSplit() { return false; }
@@ -687,12 +689,13 @@ class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
   // At any limit other than an offset the turn is extended to a full turn
   // and relimited on the graph of pieces, split where the profile lies.
   bool RelimitsOnGraph() const override;
-  bool SplitAtStart(KROMathPoint& at, KROMathVector& along) override;
+  bool SplitAtStart(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along) override;
   // Limits on both sides: the half-plane opposite the profile splits the
   // full turn, each side's search running half a turn at most from the
   // profile. A turn whose start is an offset away from its profile is
   // split by the half-plane at its start angle, the search starting there.
-  KROBody* SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile) override;
+  KROBody* SplitAway(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along,
+                     std::vector<KROMathPoint>& profile, bool& fromProfile) override;
   // The half-plane reaches past the profile's box by a margin; where it
   // meets a limit's body outside the turn the cut fails, and the margin is
   // halved down to a hundred resolutions.

@@ -3,9 +3,14 @@
 #define KROSweepProfileChecks_h
 
 class KROBody;
+class KROCurve;
 class KROGeoFactory;
 
 namespace kro_brepops {
+
+// Whether the curve is straight: a line, a line of a plane's parameters, an
+// edge curve on one, or a curve whose definition is a line.
+bool StraightCurve(KROCurve* curve);
 
 // Whether a face of the profile bounds no area (a face of a plane below
 // the square of the resolution) or has a boundary crossing itself (two of

@@ -8,6 +8,7 @@
 // pieces are built into the result.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROListPtr.h"
@@ -48,6 +49,10 @@ class KROSweepRelimit2 {
   // splits it where it starts; `at` is a point on the skin and `along` the
   // sweep's way there (the bottom piece lies ahead, the top piece behind).
   void SetSplit(KROBody* skin, const KROMathPoint& at, const KROMathVector& along);
+  // Where the split lies in a further domain of the profile, and, with a
+  // reference, that domain's profile point: its pieces are chosen from
+  // them as the first domain's are from the split's and the reference.
+  void AddSplitPoint(const KROMathPoint& at, const KROMathVector& along, const KROMathPoint* reference);
   // Where the profile lies, when the split is elsewhere: the piece holding
   // the point is where the limits' searches start (else at the other end).
   void SetReference(const KROMathPoint& profile);
@@ -201,6 +206,12 @@ class KROSweepRelimit2 {
   KROBody* _split = nullptr;
   KROMathPoint _splitAt;
   KROMathVector _splitAlong;
+  struct SplitPoint {
+    KROMathPoint at;
+    KROMathVector along;
+    KROMathPoint reference;
+  };
+  std::vector<SplitPoint> _splitPoints;
   KROListPtrKROCell _cells1, _cells2, _cells12;
   // One piece per element, blank pieces first.
   std::vector<KROCell*> _pieces;

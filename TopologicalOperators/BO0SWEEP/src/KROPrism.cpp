@@ -18,6 +18,7 @@
 #include "KROMathBox2D.h"
 #include "KROMathLine.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROScopeExit.h"
 #include "KROSweep.h"
 #include "KROKernelTolerances.h"
 #include "KROTopologicalOperator.h"
@@ -199,13 +200,8 @@ void KROPrism::RelimitByLimits() {
     KROListPtrKROCell faces;
     skin->GetAllCells(faces, 2);
     KROTopologicalOperator op(_factory);
-    try {
-      TrimByFace(static_cast<KROFace*>(faces[1]), id == End ? _top : _bottom);
-    } catch (...) {
-      op.RemoveBody(skin);
-      throw;
-    }
-    op.RemoveBody(skin);
+    KROScopeExit dropSkin([&] { op.RemoveBody(skin); });
+    TrimByFace(static_cast<KROFace*>(faces[1]), id == End ? _top : _bottom);
   }
   for (KROLimit id : {Start, End}) {
     KROFace* face = UntilFace(GetLimit(id));

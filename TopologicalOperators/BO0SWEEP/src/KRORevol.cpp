@@ -35,9 +35,11 @@
 #include "KROPolygon.h"
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROScopeExit.h"
 #include "KROSweep.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepGeo2.h"
+#include "KROSweepProfileChecks.h"
 #include "KROSweepJournal.h"
 #include "KROSweepSimplify.h"
 #include "KROTopCutPieces.h"
@@ -80,6 +82,15 @@ void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin
     hi = limits.GetHighValue();
   }
   if (hi <= lo) return;
+  // A straight edge lies on the side of its ends: no intersection asked.
+  if (kro_brepops::StraightCurve(curve)) {
+    for (double t : {lo, hi}) {
+      const double side = (curve->EvalPoint(t) - origin) * across;
+      before = before || side < -resolution;
+      beyond = beyond || side > resolution;
+    }
+    return;
+  }
   std::vector<double> cuts{lo, hi};
   std::vector<std::pair<double, double>> overlaps;
   std::vector<double> meetings;
@@ -122,10 +133,13 @@ void EdgeSides(KROGeoFactory* factory, KROEdge* edge, const KROMathPoint& origin
     return hugs(a, m, depth + 1) && hugs(m, b, depth + 1);
   };
   for (double t : meetings) {
+    // A meeting on a stretch along the line is no touch (and the stretch
+    // is not walked).
     const bool onAxis = std::any_of(overlaps.begin(), overlaps.end(),
                                     [&](const std::pair<double, double>& o) { return t >= o.first && t <= o.second; });
+    if (onAxis) continue;
     const bool atEnd = (away(lo) <= resolution && hugs(lo, t, 0)) || (away(hi) <= resolution && hugs(t, hi, 0));
-    if (!onAxis && !atEnd) touch = true;
+    if (!atEnd) touch = true;
   }
   std::sort(cuts.begin(), cuts.end());
   const std::function<void(double, double, int)> judge = [&](double a, double b, int depth) {
@@ -208,9 +222,12 @@ double KRORevol::SplitAngle() const {
   return std::fabs(away) > kro_tol::AngularResolution(_factory) ? away : 0.0;
 }
 
-KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoint& profile, bool& fromProfile) {
+KROBody* KRORevol::SplitAway(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along,
+                             std::vector<KROMathPoint>& profiles, bool& fromProfile) {
   const double angle = SplitAngle();
-  if (angle == 0.0 || !SplitAtStart(profile, along)) return nullptr;
+  std::vector<KROMathVector> ways;
+  if (angle == 0.0 || !SplitAtStart(profiles, ways)) return nullptr;
+  const KROMathPoint profile = profiles.front();
   fromProfile = angle == KROPI;
   // The half-plane through the axis at the angle from the profile, past
   // the profile's box.
@@ -257,9 +274,12 @@ KROBody* KRORevol::SplitAway(KROMathPoint& at, KROMathVector& along, KROMathPoin
     news.Append(polygon.GetFace());
     _topReport->Report(KROPLXJournal::Creation, olds, news);
   }
-  // The profile's point turned to the half-plane, and the turn's way there.
-  at = o + turned(w);
-  along = turned(along);
+  // Each domain's profile point turned to the half-plane, and the turn's
+  // way there.
+  for (size_t k = 0; k < profiles.size(); ++k) {
+    at.push_back(o + turned(profiles[k] - o));
+    along.push_back(turned(ways[k]));
+  }
   return polygon;
 }
 
@@ -269,23 +289,32 @@ bool KRORevol::NarrowSplit() {
   return true;
 }
 
-bool KRORevol::SplitAtStart(KROMathPoint& at, KROMathVector& along) {
+bool KRORevol::SplitAtStart(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along) {
   if (!_full) return false;
-  KROListPtrKROCell faces;
-  _profile->GetAllCells(faces, 2);
-  KROSurParam uv;
-  if (faces.Size() == 0 || !KROTopPointInFace(static_cast<KROFace*>(faces[1]), _factory->GetResolution(0), uv, at))
-    RaiseInternal(14, "TopOpIntNotImplemented");
   // The turn runs counterclockwise about the axis, the other way when a
   // limit is measured against it.
-  along = KROMathVector(_axis.GetThirdDirection()) ^ (at - _axis.GetOrigin());
+  double way = 1.0;
   for (KROLimit id : {Start, End}) {
     const KROSweepLimit* limit = GetLimit(id);
     if (limit && limit->GetType() != OffsetFromProfile && limit->IsAxisReverted()) {
-      along = -1.0 * along;
+      way = -1.0;
       break;
     }
   }
+  // A point inside the first face of each domain holding faces.
+  for (int32_t d = 1; d <= _profile->GetNbDomains(); ++d) {
+    KRODomain* domain = _profile->GetDomain(d);
+    KROFace* face = nullptr;
+    for (int32_t k = 1; k <= domain->GetNbCellUses() && !face; ++k)
+      face = dynamic_cast<KROFace*>(domain->GetCell(k));
+    KROSurParam uv;
+    KROMathPoint point;
+    if (!face) continue;
+    if (!KROTopPointInFace(face, _factory->GetResolution(0), uv, point)) RaiseInternal(14, "TopOpIntNotImplemented");
+    at.push_back(point);
+    along.push_back(way * (KROMathVector(_axis.GetThirdDirection()) ^ (point - _axis.GetOrigin())));
+  }
+  if (at.empty()) RaiseInternal(14, "TopOpIntNotImplemented");
   return true;
 }
 
@@ -369,49 +398,10 @@ void KRORevol::MakeSelfSafe() {
   // Only a planar face may touch the axis, and an edge of a wire on the
   // axis must end the wire.
   for (int32_t i = 1; i <= faces.Size(); ++i) {
-    if (dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface())) {
-      // At a corner on the axis with no edge along it, a face leaving the
-      // corner both up and down the axis would turn in a full turn into a
-      // solid pinched there (two cones, or a horn torus, meeting at one
-      // point); a part of a turn closes at the corner through its caps.
-      KROListPtrKROCell sides;
-      faces[i]->GetCommonBorderCells(faces[i], sides, 1);
-      std::unordered_set<KROVertex*> alongAxis;
-      for (int32_t k = 1; k <= sides.Size(); ++k) {
-        if (!IsDegenerate(sides[k])) continue;
-        KROVertex *v0 = nullptr, *v1 = nullptr;
-        static_cast<KROEdge*>(sides[k])->GetVertices(&v0, &v1);
-        alongAxis.insert(v0);
-        alongAxis.insert(v1);
-      }
-      const double angular = kro_tol::AngularResolution(_factory);
-      std::unordered_map<KROVertex*, std::pair<bool, bool>> leaving;
-      for (int32_t k = 1; k <= sides.Size() && _full; ++k) {
-        auto* edge = static_cast<KROEdge*>(sides[k]);
-        KROVertex *v0 = nullptr, *v1 = nullptr;
-        KROCrvParam p0, p1;
-        edge->GetVertices(&v0, &v1);
-        if (IsDegenerate(edge) || !edge->GetCurve() || !edge->GetVerticesParamsOnEdgeCurve(&p0, &p1)) continue;
-        // The edge runs from its first vertex to its second.
-        const double way = p1.GetParam() >= p0.GetParam() ? 1.0 : -1.0;
-        for (int end : {0, 1}) {
-          KROVertex* corner = end ? v1 : v0;
-          if (!IsDegenerate(corner) || alongAxis.count(corner)) continue;
-          KROMathPoint at;
-          KROMathVector tangent;
-          edge->GetCurve()->Evaluate((end ? p1 : p0).GetParam(), &at, &tangent);
-          const double norm = tangent.Norm();
-          if (norm <= 0.0) continue;
-          // Leaving the corner: against the curve at the edge's end.
-          const double axial = (end ? -way : way) * (tangent * d) / norm;
-          std::pair<bool, bool>& ways = leaving[corner];
-          ways.first = ways.first || axial > angular;
-          ways.second = ways.second || axial < -angular;
-          if (ways.first && ways.second) RaiseInput(2, "TopOpInInvalidProfileBody");
-        }
-      }
-      continue;
-    }
+    // A planar face may leave a corner on the axis both up and down it: a
+    // full turn then pinches there (two cones meeting at their apex), one
+    // vertex the body checker counts once per sheet.
+    if (dynamic_cast<KROPlane*>(static_cast<KROFace*>(faces[i])->GetSurface())) continue;
     KROListPtrKROCell corners;
     faces[i]->GetCommonBorderCells(faces[i], corners, 0);
     for (int32_t k = 1; k <= corners.Size(); ++k)
@@ -735,13 +725,8 @@ void KRORevol::GeoExtrude(kro_brepops::BrepCell* record) {
   existing.Append(plane);
   existing.Append(_coOperands);
   _geoDef->SetExistingSurfaces(&existing);
-  try {
-    KROSweep::GeoExtrude(record);
-  } catch (...) {
-    _geoDef->SetExistingSurfaces(&_coOperands);
-    throw;
-  }
-  _geoDef->SetExistingSurfaces(&_coOperands);
+  KROScopeExit restore([&] { _geoDef->SetExistingSurfaces(&_coOperands); });
+  KROSweep::GeoExtrude(record);
 }
 
 void KRORevol::MergePlanarTopBottomFaces() {

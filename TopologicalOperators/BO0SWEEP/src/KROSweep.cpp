@@ -24,6 +24,7 @@
 #include "KROPolygon.h"
 #include "KROPoint.h"
 #include "KROFace.h"
+#include "KROScopeExit.h"
 #include "KROTopBodyTools.h"
 #include "KROSearchPointOnFaces.h"
 #include "KROSimplifyOperator.h"
@@ -200,7 +201,24 @@ void KROSweep::Run() {
   _invariant = 0;
   // What a failed run made goes with it; a run that ends keeps it.
   KROFactoryTransaction made(_factory);
-  try {
+  {
+    KROScopeExit failed(KROOnError, [&] {
+      ReleaseSwept();
+      RestoreSurfaceLimits();
+      for (bool& location : _location) location = false;
+      Clear2();
+      Clear();
+      // A run that fails leaves the result empty, not half built, and none
+      // of the objects it made.
+      try {
+        made.RollBack();
+      } catch (...) {  // NOLINT: the run's own error is the one raised
+      }
+      if (!_factory->IsValidObject(_result)) _result = _factory->CreateBody();
+      if (_booleanResult && !_factory->IsValidObject(_booleanResult)) _booleanResult = nullptr;
+      if (_closedProfile && !_factory->IsValidObject(_closedProfile)) _closedProfile = nullptr;
+      made.Commit();
+    });
     // The surfaces of the other operands, which the geometric extrusion
     // takes in place of identical swept ones.
     if (!_existingOff) {
@@ -235,23 +253,6 @@ void KROSweep::Run() {
     ReleaseSwept();
     RelimitBoolean();
     made.Commit();
-  } catch (...) {
-    ReleaseSwept();
-    RestoreSurfaceLimits();
-    for (bool& location : _location) location = false;
-    Clear2();
-    Clear();
-    // A run that fails leaves the result empty, not half built, and none of
-    // the objects it made.
-    try {
-      made.RollBack();
-    } catch (...) {  // NOLINT: the run's own error is the one raised
-    }
-    if (!_factory->IsValidObject(_result)) _result = _factory->CreateBody();
-    if (_booleanResult && !_factory->IsValidObject(_booleanResult)) _booleanResult = nullptr;
-    if (_closedProfile && !_factory->IsValidObject(_closedProfile)) _closedProfile = nullptr;
-    made.Commit();
-    throw;
   }
   RestoreSurfaceLimits();
   for (bool& location : _location) location = false;
@@ -305,9 +306,12 @@ bool KROSweep::RelimitsOnGraph() const {
   return ClosureCuts() || StopsOnGraph(GetLimit(Start)) || StopsOnGraph(GetLimit(End));
 }
 
-bool KROSweep::SplitAtStart(KROMathPoint&, KROMathVector&) { return false; }
+bool KROSweep::SplitAtStart(std::vector<KROMathPoint>&, std::vector<KROMathVector>&) { return false; }
 
-KROBody* KROSweep::SplitAway(KROMathPoint&, KROMathVector&, KROMathPoint&, bool&) { return nullptr; }
+KROBody* KROSweep::SplitAway(std::vector<KROMathPoint>&, std::vector<KROMathVector>&, std::vector<KROMathPoint>&,
+                             bool&) {
+  return nullptr;
+}
 
 void KROSweep::PrepareSurfaceLimits() {
   for (KROLimit id : {Start, End}) {
@@ -350,7 +354,14 @@ void KROSweep::RelimitByGraph() {
   KROBody* split = nullptr;
   KROTopologicalOperator op(_factory);
   const int reported = _topReport ? _topReport->GetNbChildren() : 0;
-  try {
+  {
+    // On an error nothing of the swept body stays: the result is left
+    // empty, after the split goes.
+    KROScopeExit empty(KROOnError, [&] {
+      op.RemoveBody(_result);
+      _result = _factory->CreateBody();
+    });
+    KROScopeExit dropSplit([&] { op.RemoveBody(split); });
     for (;;) {
       try {
         relimited = RelimitOnce(split);
@@ -365,14 +376,7 @@ void KROSweep::RelimitByGraph() {
         DropReportsSince(reported);
       }
     }
-  } catch (...) {
-    // Nothing of the swept body stays: the result is left empty.
-    op.RemoveBody(split);
-    op.RemoveBody(_result);
-    _result = _factory->CreateBody();
-    throw;
   }
-  op.RemoveBody(split);
   ReplaceResult(relimited);
 }
 
@@ -380,14 +384,19 @@ KROBody* KROSweep::RelimitOnce(KROBody*& split) {
   KROTopologicalOperator op(_factory);
   KROSweepRelimit2 relimit(_factory, this, _result, _topReport);
   for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
-  KROMathPoint at, profile;
-  KROMathVector along;
   bool fromProfile = false;
-  if ((split = SplitAway(at, along, profile, fromProfile))) {
-    relimit.SetSplit(split, at, along);
-    if (fromProfile) relimit.SetReference(profile);
-  } else if (SplitAtStart(at, along)) {
-    relimit.SetSplit(_profile, at, along);
+  // Where the split lies in each profile domain, the sweep's way there and,
+  // for a split away from the profile, the profile's point.
+  std::vector<KROMathPoint> starts, profiles;
+  std::vector<KROMathVector> ways;
+  if ((split = SplitAway(starts, ways, profiles, fromProfile))) {
+    relimit.SetSplit(split, starts.front(), ways.front());
+    if (fromProfile) relimit.SetReference(profiles.front());
+    for (size_t k = 1; k < starts.size(); ++k)
+      relimit.AddSplitPoint(starts[k], ways[k], fromProfile ? &profiles[k] : nullptr);
+  } else if (SplitAtStart(starts, ways)) {
+    relimit.SetSplit(_profile, starts.front(), ways.front());
+    for (size_t k = 1; k < starts.size(); ++k) relimit.AddSplitPoint(starts[k], ways[k], nullptr);
   } else {
     relimit.SetEnds(_bottom, _top);
   }
@@ -467,13 +476,8 @@ void KROSweep::RelimitByLimits() {
     KROListPtrKROCell faces;
     skin->GetAllCells(faces, 2);
     KROTopologicalOperator op(_factory);
-    try {
-      TrimByFace(static_cast<KROFace*>(faces[1]), beyond);
-    } catch (...) {
-      op.RemoveBody(skin);
-      throw;
-    }
-    op.RemoveBody(skin);
+    KROScopeExit dropSkin([&] { op.RemoveBody(skin); });
+    TrimByFace(static_cast<KROFace*>(faces[1]), beyond);
   }
 }
 
@@ -523,14 +527,11 @@ void KROSweep::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
   tools.Append(skin);
   const KROListPtrKROCell none;
   KROBody* trimmed = nullptr;
-  try {
+  {
+    KROScopeExit dropSkin([&] { op.RemoveBody(skin); });
     trimmed = op.Trim(toTrim, tools, beyond, none);
-  } catch (...) {
-    op.RemoveBody(skin);
-    throw;
+    kro_brepops::Journal::Transfer(work, _topReport, _result, _topReport);
   }
-  kro_brepops::Journal::Transfer(work, _topReport, _result, _topReport);
-  op.RemoveBody(skin);
   ReplaceResult(trimmed);
 }
 

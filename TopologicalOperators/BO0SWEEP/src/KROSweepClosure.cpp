@@ -55,9 +55,11 @@
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
+#include "KROScopeExit.h"
 #include "KROSkinOperator.h"
 #include "KROSweep.h"
 #include "KROSweepJournal.h"
+#include "KROSweepProfileChecks.h"
 #include "KROSweepLimit.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
@@ -111,20 +113,6 @@ struct ClosureCurve {
   double from = 0.0, to = 0.0;
   KROMathVector startTangent, endTangent;
 };
-
-bool IsStraightCurve(KROCurve* curve) {
-  if (!curve) return false;
-  if (dynamic_cast<KROLine*>(curve)) return true;
-  // A pcurve line is straight on a plane only.
-  if (auto* line = dynamic_cast<KROPLine*>(curve)) return dynamic_cast<KROPlane*>(line->GetSurface()) != nullptr;
-  if (auto* edgeCurve = dynamic_cast<KROEdgeCurve*>(curve)) {
-    KROCurve* reference = edgeCurve->GetReferenceCurve();
-    if (reference && reference != curve) return IsStraightCurve(reference);
-  }
-  // The definition is the caller's to free.
-  const std::unique_ptr<KROMathGeometry> definition(curve->GetMathDefinition());
-  return dynamic_cast<KROMathLine*>(definition.get()) != nullptr;
-}
 
 // The distance from p to the line through a and b (to a when they meet).
 double OffLine(const KROMathPoint& p, const KROMathPoint& a, const KROMathPoint& b) {
@@ -953,7 +941,7 @@ std::vector<KROMathPoint> KROSweep::ProfileChain(KROBody* profile, std::vector<C
     ChainArc step;
     KROMathPoint centre;
     double radius = 0.0;
-    if (IsStraightCurve(curve)) {
+    if (kro_brepops::StraightCurve(curve)) {
       // Straight: the segment between the vertices.
     } else if (CircleOf(curve, centre, radius)) {
       if ((mid - (a + (b - a) * 0.5)).Norm() > resolution) {
@@ -1007,18 +995,12 @@ std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile, std::vector<
   const int reported = _topReport ? _topReport->GetNbChildren() : 0;
   KROBody* extended = nullptr;
   std::vector<KROMathPoint> chain;
-  const auto drop = [&] {
+  KROScopeExit drop([&] {
     if (extended && extended != profile) _factory->Remove(extended, 0);
     DropReportsSince(reported);
-  };
-  try {
-    extended = ProfileExtrapole(profile);
-    chain = ProfileChain(extended, arcs);
-  } catch (...) {
-    drop();
-    throw;
-  }
-  drop();
+  });
+  extended = ProfileExtrapole(profile);
+  chain = ProfileChain(extended, arcs);
   return chain;
 }
 

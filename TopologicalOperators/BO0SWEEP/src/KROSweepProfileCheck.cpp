@@ -19,6 +19,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROScopeExit.h"
 #include "KROSimplifyOperator.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
@@ -73,23 +74,14 @@ KROBody* KROSweep::FaceProfile(KROBody* profile) {
   if (!support) RaiseInput(2, "TopOpInInvalidProfileBody");
   const int reported = _topReport ? _topReport->GetNbChildren() : 0;
   MadeFaces faces{_factory};
-  bool crossing = true;
-  try {
-    std::unique_ptr<KROShellFromClosedWire> filler(
-        CreateShellFromClosedWire(_factory, profile, support, _topReport));
-    filler->Run();
-    faces.body = filler->GetResult();
-    // A wire crossing itself bounds no face, nor do two wires whose faces
-    // cross.
-    crossing = !faces.body || filler->CheckAutoCrossing() != 0;
-  } catch (...) {
-    DropReportsSince(reported);
-    throw;
-  }
-  if (crossing) {
-    DropReportsSince(reported);
-    RaiseInput(2, "TopOpInInvalidProfileBody");
-  }
+  // A refusal drops what the filling reported.
+  KROScopeExit dropReports(KROOnError, [&] { DropReportsSince(reported); });
+  std::unique_ptr<KROShellFromClosedWire> filler(CreateShellFromClosedWire(_factory, profile, support, _topReport));
+  filler->Run();
+  faces.body = filler->GetResult();
+  // A wire crossing itself bounds no face, nor do two wires whose faces
+  // cross.
+  if (!faces.body || filler->CheckAutoCrossing() != 0) RaiseInput(2, "TopOpInInvalidProfileBody");
   return faces.Keep();
 }
 

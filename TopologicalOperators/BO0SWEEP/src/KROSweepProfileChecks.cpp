@@ -43,18 +43,6 @@ struct Side {
   KROMathBox box;
 };
 
-bool IsStraight(KROCurve* curve) {
-  if (!curve) return false;
-  if (dynamic_cast<KROLine*>(curve)) return true;
-  if (auto* line = dynamic_cast<KROPLine*>(curve)) return dynamic_cast<KROPlane*>(line->GetSurface()) != nullptr;
-  if (auto* edgeCurve = dynamic_cast<KROEdgeCurve*>(curve)) {
-    KROCurve* reference = edgeCurve->GetReferenceCurve();
-    if (reference && reference != curve) return IsStraight(reference);
-  }
-  const std::unique_ptr<KROMathGeometry> definition(curve->GetMathDefinition());
-  return dynamic_cast<KROMathLine*>(definition.get()) != nullptr;
-}
-
 bool MakeSide(KROEdge* edge, Side& side) {
   KROEdgeCurve* curve = edge->GetCurve();
   KROCrvParam p0, p1;
@@ -73,8 +61,15 @@ bool MakeSide(KROEdge* edge, Side& side) {
   }
   side.p0 = curve->EvalPoint(p0.GetParam());
   side.p1 = curve->EvalPoint(p1.GetParam());
-  side.straight = side.v0 != side.v1 && IsStraight(curve);
-  edge->GetBoundingBox(side.box);
+  side.straight = side.v0 != side.v1 && kro_brepops::StraightCurve(curve);
+  if (side.straight) {
+    // A segment's box is its ends'.
+    side.box.SetToEmpty();
+    side.box.AddInside(side.p0);
+    side.box.AddInside(side.p1);
+  } else {
+    edge->GetBoundingBox(side.box);
+  }
   return side.hi > side.lo;
 }
 
@@ -197,6 +192,20 @@ bool Crossing(KROGeoFactory* factory, const KROListPtrKROCell& edges, double res
 }  // namespace
 
 namespace kro_brepops {
+
+bool StraightCurve(KROCurve* curve) {
+  if (!curve) return false;
+  if (dynamic_cast<KROLine*>(curve)) return true;
+  // A pcurve line is straight on a plane only.
+  if (auto* line = dynamic_cast<KROPLine*>(curve)) return dynamic_cast<KROPlane*>(line->GetSurface()) != nullptr;
+  if (auto* edgeCurve = dynamic_cast<KROEdgeCurve*>(curve)) {
+    KROCurve* reference = edgeCurve->GetReferenceCurve();
+    if (reference && reference != curve) return StraightCurve(reference);
+  }
+  // The definition is the caller's to free.
+  const std::unique_ptr<KROMathGeometry> definition(curve->GetMathDefinition());
+  return dynamic_cast<KROMathLine*>(definition.get()) != nullptr;
+}
 
 bool FlatOrCrossingFace(KROGeoFactory* factory, KROBody* profile) {
   const double resolution = factory->GetResolution(0);

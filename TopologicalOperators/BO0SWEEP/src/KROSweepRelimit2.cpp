@@ -17,6 +17,7 @@
 #include "KROMathBox.h"
 #include "KROMathLine.h"
 #include "KROMathPlane.h"
+#include "KROScopeExit.h"
 #include "KROSimplifyOperator.h"
 #include "KROSkinOperator.h"
 #include "KROPlane.h"
@@ -84,6 +85,11 @@ void KROSweepRelimit2::SetSplit(KROBody* skin, const KROMathPoint& at, const KRO
   _split = skin;
   _splitAt = at;
   _splitAlong = along;
+}
+
+void KROSweepRelimit2::AddSplitPoint(const KROMathPoint& at, const KROMathVector& along,
+                                     const KROMathPoint* reference) {
+  _splitPoints.push_back(SplitPoint{at, along, reference ? *reference : at});
 }
 
 KROBody* KROSweepRelimit2::Run() {
@@ -251,6 +257,27 @@ void KROSweepRelimit2::FindEnds() {
 
 std::vector<int> KROSweepRelimit2::SelectEachDomain() {
   const int32_t domains = std::max(_bottomCells.Size(), _topCells.Size());
+  if (_split && !_splitPoints.empty()) {
+    // A full turn split by its profile: each domain's pieces from the
+    // point of the split in that domain.
+    std::vector<int> selection;
+    const SplitPoint first{_splitAt, _splitAlong, _referenceAt};
+    std::vector<SplitPoint> points{first};
+    points.insert(points.end(), _splitPoints.begin(), _splitPoints.end());
+    for (const SplitPoint& point : points) {
+      _splitAt = point.at;
+      _splitAlong = point.along;
+      _referenceAt = point.reference;
+      _top = _bottom = _reference = -1;
+      FindEnds();
+      for (int e : Select())
+        if (!Holds(selection, e)) selection.push_back(e);
+    }
+    _splitAt = first.at;
+    _splitAlong = first.along;
+    _referenceAt = first.reference;
+    return selection;
+  }
   if (_split || domains <= 1) {
     FindEnds();
     return Select();
@@ -599,12 +626,8 @@ KROBody* KROSweepRelimit2::Build(const std::vector<int>& selection, bool combine
     if (wanted != (_op->IsSelected(cell) != 0)) _op->ToggleSelection(cell);
   }
   KROBody* result = _factory->CreateBody();
-  try {
-    _op->BuildTrimmedBody(result);
-  } catch (...) {
-    _op->RemoveBody(result);
-    throw;
-  }
+  KROScopeExit drop(KROOnError, [&] { _op->RemoveBody(result); });
+  _op->BuildTrimmedBody(result);
   return result;
 }
 
@@ -695,11 +718,9 @@ KROBody* KROSweepRelimit2::ConstructBoth(const std::vector<int>& selection) {
   const int relimitReports = _work.GetNbChildren();
   // Then, on the same cut, the combination.
   KROBody* combined = nullptr;
-  try {
+  {
+    KROScopeExit drop(KROOnError, [&] { _op->RemoveBody(relimited); });
     combined = Build(selection, true);
-  } catch (...) {
-    _op->RemoveBody(relimited);
-    throw;
   }
   _booleanResult = combined;
   if (_report && _booleanReport) {

@@ -3,9 +3,12 @@
 // between an edge's ends, its vertices and its pcurves.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -48,7 +51,10 @@ inline double Volume(KROBody* body) {
 
 inline KROMathPoint At(KROCell* vertex) { return static_cast<KROVertex*>(vertex)->GetPoint()->GetMathPoint(); }
 
-// The open wire through the points, in order.
+// The open wire through the points, in order: one straight edge between
+// each two points. The fixture is checked as it is made: the body checker
+// passes it and each vertex lies at its point (a failure is reported in the
+// test that asked for it).
 inline KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
   KROBody* body = f->CreateBody();
   KROWire* wire = body->CreateWire();
@@ -62,7 +68,19 @@ inline KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& poin
     wire->AddCell(e, 1);
   }
   body->Completed(1, "polyline");
+  const std::string defect = Defect(body);
+  if (!defect.empty()) ADD_FAILURE() << "the polyline fixture fails the body checker: " << defect;
+  for (size_t i = 0; i < points.size(); ++i)
+    if (At(v[i]).DistanceTo(points[i]) > f->GetResolution(0))
+      ADD_FAILURE() << "the polyline fixture's vertex " << i << " is off its point";
   return body;
+}
+
+// The open wire through the points (x, 0, z) of the xz-plane, in order.
+inline KROBody* XZPolyline(KROGeoFactory* f, const std::vector<std::pair<double, double>>& points) {
+  std::vector<KROMathPoint> placed;
+  for (const auto& p : points) placed.emplace_back(p.first, 0.0, p.second);
+  return Polyline(f, placed);
 }
 
 // Every edge's ends meet its vertices, and so do the ends of its pcurve on

@@ -348,22 +348,6 @@ TEST_F(CenterExtrapolation, OffsetsRebuildAnEdgeRunningAgainstItsCurve) {
 
 namespace {
 
-// The open wire through the points, in order.
-KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
-  KROBody* body = f->CreateBody();
-  KROWire* wire = body->CreateWire();
-  body->AddDomain(wire);
-  std::vector<KROVertex*> v;
-  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    KROEdge* e = body->CreateEdge();
-    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {f->CreateLine(points[i], points[i + 1])}), v[i], v[i + 1]);
-    wire->AddCell(e, 1);
-  }
-  body->Completed(1, "polyline");
-  return body;
-}
-
 // The lengths of the wire's edges in wire order.
 std::vector<double> EdgeLengths(KROBody* body) {
   std::vector<double> lengths;

@@ -31,24 +31,6 @@ namespace {
 
 using namespace kro_sweep_test;
 
-// The open wire through the points, in order.
-KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
-  KROBody* body = f->CreateBody();
-  KROWire* wire = body->CreateWire();
-  body->AddDomain(wire);
-  std::vector<KROVertex*> v;
-  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    KROEdge* e = body->CreateEdge();
-    kro_test::BindEdge(
-        e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(points[i], points[i + 1]))}), v[i],
-        v[i + 1]);
-    wire->AddCell(e, 1);
-  }
-  body->Completed(1, "polyline");
-  return body;
-}
-
 // The block [low, high] (axis-aligned in the model frame), placed.
 KROBody* Block(KROGeoFactory* f, const KROMathPoint& low, const KROMathPoint& high, bool turned) {
   return kro_test::BuildCuboid(f, Placed(low, turned), Placed(KROMathPoint(high.GetX(), low.GetY(), low.GetZ()), turned),

@@ -111,23 +111,6 @@ KROBody* XZHalfDisc(KROGeoFactory* f, double r) {
   return s.body;
 }
 
-// The open wire through the points, in order, on z = 0.
-KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
-  KROBody* body = f->CreateBody();
-  KROWire* wire = body->CreateWire();
-  body->AddDomain(wire);
-  std::vector<KROVertex*> v;
-  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    KROEdge* e = body->CreateEdge();
-    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(points[i], points[i + 1]))}),
-                       v[i], v[i + 1]);
-    wire->AddCell(e, 1);
-  }
-  body->Completed(1, "polyline");
-  return body;
-}
-
 void ExpectValid(KROBody* body) {
   KROBodyChecker checker(body);
   EXPECT_EQ(checker.Run(), 0) << checker.GetKey();

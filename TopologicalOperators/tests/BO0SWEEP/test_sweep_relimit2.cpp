@@ -207,23 +207,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, OldShapeUnchanged,
                            return std::string(info.param.name);
                          });
 
-// The open wire through the points (x, z) of the xz-plane.
-KROBody* XZPolyline(KROGeoFactory* f, const std::vector<std::pair<double, double>>& points) {
-  KROBody* body = f->CreateBody();
-  KROWire* wire = body->CreateWire();
-  body->AddDomain(wire);
-  std::vector<KROVertex*> v;
-  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    const KROMathPoint p(points[i].first, 0, points[i].second), q(points[i + 1].first, 0, points[i + 1].second);
-    KROEdge* e = body->CreateEdge();
-    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(p, q))}), v[i], v[i + 1]);
-    wire->AddCell(e, 1);
-  }
-  body->Completed(1, "polyline");
-  return body;
-}
-
 using RevolLocation = OperatorTest;
 
 // The segment x = 3, z in [0, 4] turned a full turn, closed against the

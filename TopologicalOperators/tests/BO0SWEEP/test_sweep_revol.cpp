@@ -14,6 +14,7 @@
 #include "KROLoop.h"
 #include "KROPCircle.h"
 #include "KROPLine.h"
+#include "KROShell.h"
 #include "KROSolidFixtures.h"
 #include "KROVertex.h"
 #include "KROWire.h"
@@ -133,23 +134,6 @@ KROBody* XZHalfDisc(KROGeoFactory* f, double r) {
   s.shell->AddCell(face, 1);
   s.body->Completed(1, "half disc");
   return s.body;
-}
-
-// The open wire through the points (x, 0, z) in order.
-KROBody* XZPolyline(KROGeoFactory* f, const std::vector<std::pair<double, double>>& points) {
-  KROBody* body = f->CreateBody();
-  KROWire* wire = body->CreateWire();
-  body->AddDomain(wire);
-  std::vector<KROVertex*> v;
-  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    const KROMathPoint p(points[i].first, 0, points[i].second), q(points[i + 1].first, 0, points[i + 1].second);
-    KROEdge* e = body->CreateEdge();
-    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(p, q))}), v[i], v[i + 1]);
-    wire->AddCell(e, 1);
-  }
-  body->Completed(1, "polyline");
-  return body;
 }
 
 struct OnAxisCase {
@@ -708,3 +692,58 @@ TEST_F(RevolTest, ProfileLocationTrimsBeyondItsBody) {
   check.AddInputBody(b2.body, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
 }
+
+namespace {
+
+// Two rectangles of the xz-plane apart, [2,4] x [0,3] and [6,8] x [0,3],
+// each a skin domain of its own, turned from the angle a (0, where the
+// profile splits the turn, or 0.5 away from it, where a half-plane does)
+// towards the slab x in [-1,1], y in [0,10]: each ring stops at the slab's
+// near face x = 1 (Next), its annulus from a to a quarter turn less the
+// strip 0 <= x <= 1 under it, times 3.
+class RevolutionOfTwoDomains : public OperatorTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(RevolutionOfTwoDomains, KeepsBoth) {
+  const double a = GetParam();
+  const auto F = [](double r) { return 0.5 * (std::sqrt(r * r - 1.0) + r * r * std::asin(1.0 / r)); };
+  const auto ring = [&](double r1, double r2) {
+    return 3.0 * ((KROPI / 2.0 - a) * (r2 * r2 - r1 * r1) / 2.0 - (F(r2) - F(r1)));
+  };
+  kro_test::Solid slab = kro_test::BuildCuboid(factory, KROMathPoint(-1, 0, -1), KROMathPoint(1, 0, -1),
+                                               KROMathPoint(-1, 10, -1), KROMathPoint(-1, 0, 4));
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROBody* profile = factory->CreateBody();
+  for (double x : {2.0, 6.0}) {
+    KROShell* shell = profile->CreateShell(3);
+    profile->AddDomain(shell);
+    KROFace* face = profile->CreateFace();
+    face->SetSurface(plane, 1);
+    KROLoop* loop = profile->CreateLoop(1);
+    face->AddDomain(loop);
+    const double corners[4][2] = {{x, 0}, {x + 2, 0}, {x + 2, 3}, {x, 3}};
+    KROVertex* v[4];
+    for (auto& vertex : v) vertex = kro_test::NewVertex(factory, profile);
+    for (int k = 0; k < 4; ++k) {
+      KROPLine* pl = factory->CreatePLine(KROSurParam(corners[k][0], corners[k][1]),
+                                          KROSurParam(corners[(k + 1) % 4][0], corners[(k + 1) % 4][1]), plane);
+      KROEdge* e = profile->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(factory, {pl}), v[k], v[(k + 1) % 4]);
+      face->AddBoundingCell(e, 1, loop, pl);
+    }
+    loop->Done();
+    shell->AddCell(face, 1);
+  }
+  profile->Completed(1, "two rectangles apart");
+  KRORevol revol(factory, profile, KROMathAxis(), a, KROPI / 2.0, nullptr);
+  revol.SetLimit(End, NextAlongAxis, 0, 0.0, slab.body, nullptr, Single, 0);
+  revol.Run();
+  KROBody* result = revol.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  const double volume = ring(2.0, 4.0) + ring(6.0, 8.0);
+  EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
+  EXPECT_EQ(result->GetNbDomains(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, RevolutionOfTwoDomains, ::testing::Values(0.0, 0.5));
+
+}  // namespace

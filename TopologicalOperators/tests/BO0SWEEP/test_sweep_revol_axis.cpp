@@ -1,8 +1,10 @@
 // Planar profile faces whose curved edges reach the axis of a revolution
 // between their vertices, or whose corners lie on it: a face bulging
-// across the axis is refused, one stopping short of it is turned into the
-// solid Pappus' rule gives, and one touching it is turned so, or refused
-// where the solid would pinch at the axis.
+// across the axis, or pierced by it, is refused, one stopping short of it
+// is turned into the solid Pappus' rule gives, and one touching it at a
+// corner is turned so, pinched there in a full turn when it leaves the
+// corner both up and down the axis; one touching it inside an edge is
+// refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -284,10 +286,12 @@ namespace {
 
 // The disc of radius 5 about (5, 0), one closed edge, touches the axis at
 // its point (0, 0), inside its edge (its vertex at (10, 0), start 0) or at
-// its vertex (start pi). A full turn would be a horn torus pinched at that
-// point, a shell the body checker refuses; a quarter turn needs the point
-// as a corner (as the disc in two arcs above), which the profile does not
-// get: both are refused, and nothing of the profile changes.
+// its vertex (start pi). At its vertex, a full turn is the horn torus
+// pinched at that point and a quarter turn closes through its caps.
+// Inside its edge, a full turn would pinch where the profile has no
+// vertex, and a quarter turn needs the point as a corner (as the disc in
+// two arcs below), which the profile does not get: both are refused, and
+// nothing of the profile changes.
 class AxisTouch : public OperatorTest, public ::testing::WithParamInterface<std::tuple<double, int>> {};
 
 TEST_P(AxisTouch, IsRefusedLeavingTheProfile) {
@@ -299,8 +303,9 @@ TEST_P(AxisTouch, IsRefusedLeavingTheProfile) {
   for (double angle : {KROPI / 2.0, 2.0 * KROPI}) {
     KRORevol revol(factory, profile, frame.Axis(), 0.0, angle, nullptr);
     const std::string error = kro_test_support::RaisedError([&] { revol.Run(); });
-    // At the vertex, a quarter turn closes through its caps.
-    if (start != 0.0 && angle < KROPI) {
+    // At the vertex, a quarter turn closes through its caps, and a full
+    // turn is the horn torus pinched there.
+    if (start != 0.0) {
       EXPECT_EQ(error, "");
       const double volume = angle * 125.0 * KROPI;
       EXPECT_NEAR(Volume(revol.GetResult()), volume, volume * 1e-7);
@@ -327,9 +332,8 @@ namespace {
 // (0,10) (5/3 25) and (0,0), (5,0), (0,5) (5/3 25/2). Leaving it both up
 // and down the axis, the triangle (0,0), (5,-5), (5,5) (10/3 25) and the
 // disc of radius 5 about (5,0) in two arcs meeting at (0,0) (5 25 pi)
-// close through their caps in a quarter turn; a full turn would pinch at
-// the corner (two cones meeting at their apex, a horn torus) and is
-// refused.
+// close through their caps in a quarter turn, and pinch at the corner in a
+// full turn (two cones meeting at their apex, a horn torus).
 struct CornerCase {
   const char* name;
   std::vector<std::pair<double, double>> corners;  // empty: the two arcs
@@ -348,7 +352,7 @@ const CornerCase kCorners[] = {
 class AxisCorner : public OperatorTest,
                    public ::testing::WithParamInterface<std::tuple<CornerCase, int, double>> {};
 
-TEST_P(AxisCorner, ConeOrRefusedPinch) {
+TEST_P(AxisCorner, ConeOrPinchedApex) {
   const CornerCase& c = std::get<0>(GetParam());
   const Frame frame = MakeFrame(std::get<1>(GetParam()), 0);
   const double angle = std::get<2>(GetParam());
@@ -365,15 +369,23 @@ TEST_P(AxisCorner, ConeOrRefusedPinch) {
   KROBody* profile = PlanarFace(factory, plane, curves);
   KRORevol revol(factory, profile, frame.Axis(), 0.0, angle, nullptr);
   const std::string error = kro_test_support::RaisedError([&] { revol.Run(); });
-  if (c.pinch && angle > KROPI) {
-    EXPECT_EQ(error, "KROTopOpInError:TopOpInInvalidProfileBody") << c.name;
-    EXPECT_EQ(Count(profile, 1), static_cast<int>(curves.size()));
-    EXPECT_EQ(Defect(profile), "");
-    return;
-  }
   ASSERT_EQ(error, "") << c.name;
   KROBody* result = revol.GetResult();
   EXPECT_EQ(Defect(result), "") << c.name;
+  // A full turn pinched at the corner: one vertex there, which the shell's
+  // Euler characteristic counts once per sheet.
+  if (c.pinch && angle > KROPI) {
+    KROListPtrKROCell vertices;
+    result->GetAllCells(vertices, 0);
+    int atCorner = 0;
+    for (int32_t k = 1; k <= vertices.Size(); ++k)
+      if (At(vertices[k]).DistanceTo(frame.origin) <= factory->GetResolution(0)) ++atCorner;
+    EXPECT_EQ(atCorner, 1) << c.name;
+    KROListPtrKROCell volumes;
+    result->GetAllCells(volumes, 3);
+    ASSERT_EQ(volumes.Size(), 1) << c.name;
+    EXPECT_EQ(KROBodyChecker::GetEulerCharacteristic(volumes[1]->GetDomain(1)), 2) << c.name;
+  }
   KRODynMassProperties3DPLX mass(result, 1e-9);
   const double volume = angle * c.moment;
   EXPECT_NEAR(mass.GetVolume(), volume, volume * 1e-7) << c.name;

@@ -28,23 +28,6 @@ using namespace kro_sweep_test;
 
 using StiffenerResultsTest = OperatorTest;
 
-KROBody* Polyline(KROGeoFactory* f, const std::vector<KROMathPoint>& points) {
-  KROBody* body = f->CreateBody();
-  KROWire* wire = body->CreateWire();
-  body->AddDomain(wire);
-  std::vector<KROVertex*> v;
-  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, body));
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    KROEdge* e = body->CreateEdge();
-    kro_test::BindEdge(
-        e, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateLine(points[i], points[i + 1]))}), v[i],
-        v[i + 1]);
-    wire->AddCell(e, 1);
-  }
-  body->Completed(1, "polyline");
-  return body;
-}
-
 // The L bracket: the prism along y in [-5, 5] of the xz "L" whose legs,
 // 2 thick, run along x and z from the origin to 20; inner corner (2, 2);
 // 760, 8 faces.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "KROBrepInternal.h"
@@ -388,22 +389,70 @@ int KROBodyChecker::GetEulerCharacteristic(const KRODomain* shell) {
   auto add = [](std::vector<const CellCore*>& v, const CellCore* c) {
     if (c && std::find(v.begin(), v.end(), c) == v.end()) v.push_back(c);
   };
+  // A vertex counts once per fan of faces about it: the ends of edges
+  // (and the vertex uses) meeting there, joined where a loop turns from one
+  // use to the next. A solid pinched at a vertex (two cones meeting at
+  // their apex) has two fans there, the vertex of each sheet.
+  struct End {
+    const CellCore* vertex;
+    const void* key;  // the edge, or the loop holding a vertex use
+    int side;         // the edge's side (1 start, -1 end), or the use's rank
+  };
+  std::vector<End> ends;
+  std::vector<size_t> parent;
+  std::map<std::pair<const void*, int>, size_t> known;
+  const auto endOf = [&](const End& e) {
+    const auto at = known.emplace(std::make_pair(e.key, e.side), ends.size());
+    if (at.second) {
+      ends.push_back(e);
+      parent.push_back(parent.size());
+    }
+    return at.first->second;
+  };
+  const auto root = [&](size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
   for (const CellUse& f : s->Uses()) {
     ++faces;
     for (const DomainCore* d : f.cell->Domains()) {
       if (d->Kind() == kro_kernel::KindLoop) ++loops;
-      for (const CellUse& u : d->Uses()) {
+      const CellUses& uses = d->Uses();
+      const size_t n = uses.size();
+      // The end where each use leaves and where it arrives.
+      std::vector<size_t> in(n), out(n);
+      for (size_t i = 0; i < n; ++i) {
+        const CellUse& u = uses[i];
         if (u.cell->Dim() == 0) {
           add(vertices, u.cell);
+          in[i] = out[i] = endOf(End{u.cell, d, static_cast<int>(i)});
           continue;
         }
         add(edges, u.cell);
         add(vertices, u.cell->EdgeVertex(1));
         add(vertices, u.cell->EdgeVertex(-1));
+        const int16_t way = u.orient == -1 ? -1 : 1;
+        in[i] = endOf(End{u.cell->EdgeVertex(way), u.cell, way});
+        out[i] = endOf(End{u.cell->EdgeVertex(static_cast<int16_t>(-way)), u.cell, -way});
+      }
+      if (d->Kind() != kro_kernel::KindLoop) continue;
+      for (size_t i = 0; i < n; ++i) {
+        const size_t a = root(out[i]), b = root(in[(i + 1) % n]);
+        if (a != b && ends[a].vertex == ends[b].vertex) parent[a] = b;
       }
     }
   }
-  return static_cast<int>(vertices.size()) - static_cast<int>(edges.size()) + 2 * faces - loops;
+  // The fans beyond one at each vertex.
+  int extra = 0;
+  std::vector<const CellCore*> counted;
+  for (size_t i = 0; i < ends.size(); ++i) {
+    if (root(i) != i || !ends[i].vertex) continue;
+    if (std::find(counted.begin(), counted.end(), ends[i].vertex) != counted.end())
+      ++extra;
+    else
+      counted.push_back(ends[i].vertex);
+  }
+  return static_cast<int>(vertices.size()) + extra - static_cast<int>(edges.size()) + 2 * faces - loops;
 }
 
 double KROBodyChecker::ComputeVolume(const KROBody* body) {
