@@ -383,7 +383,6 @@ KROBody* KROFirstBodyHoldingCell(const KROCell* cell) {
   for (kro_kernel::BodyImpl* b : bodies)
     if (!b->Removed() && (!first || b->Tag() < first->Tag())) first = b;
   return first;
-
 }
 
 void KROBodyPutName(KROBody* body, const char* name) {
