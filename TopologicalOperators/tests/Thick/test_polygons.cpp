@@ -231,7 +231,9 @@ TEST(PolygonCuts, KnifePlanesThroughABoxCorner) {
     EXPECT_EQ(axes, c.vbfAxes);
     int32_t count = -1;
     KROSurParam mean;
-    EXPECT_EQ(polygon.GetMeanCutParam(knife, count, mean), count > 0 ? 1 : 0);
+    // The answer read first: the call fills count.
+    const int answered = polygon.GetMeanCutParam(knife, count, mean);
+    EXPECT_EQ(answered, count > 0 ? 1 : 0);
     EXPECT_EQ(count, polygon.GetCutsSize());
     EXPECT_EQ(mean.GetReference(), knife);
     if (count == 0) continue;
