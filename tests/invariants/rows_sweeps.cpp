@@ -305,16 +305,14 @@ void CheckRevolPierced(Case& c) {
 
 const bool registered[] = {
     Register({"PrismVolume", "", Seeds(1, 16), CheckPrismVolume}),
-    Register({"PrismLength", "GetLength measures the world box, not along the direction (mended on the sweep branch)",
+    Register({"PrismLength",
+              "GetLength reads the box of the result turned into the direction's frame, whose bounds lie up to 0.76 "
+              "outside the swept extent on oblique star profiles",
               Seeds(1, 16), CheckPrismLength}),
     Register({"RevolutionVolume", "", Seeds(1, 16), [](Case& c) { CheckRevolVolume(c, Revolutions::OneSide); }}),
-    Register({"RevolutionPinchedFullTurn",
-              "a full turn of a profile touching the axis at a vertex raises TopOpInInvalidProfileBody (mended on the "
-              "sweep branch)",
-              Seeds(1, 8), [](Case& c) { CheckRevolVolume(c, Revolutions::PinchedFullTurn); }}),
-    Register({"RevolutionLength",
-              "GetLength measures the world box, not along the direction (mended on the sweep branch)", Seeds(1, 16),
-              CheckRevolLength}),
+    Register({"RevolutionPinchedFullTurn", "", Seeds(1, 8),
+              [](Case& c) { CheckRevolVolume(c, Revolutions::PinchedFullTurn); }}),
+    Register({"RevolutionLength", "", Seeds(1, 16), CheckRevolLength}),
     Register({"RevolutionAxisThroughProfile", "", Seeds(1, 8), CheckRevolPierced}),
 };
 

@@ -28,6 +28,13 @@ def run(*args):
     return rc, err.getvalue()
 
 
+def in_table(text, name, change):
+    """Applies change to the part of text between the generated table's markers only."""
+    begin = text.index("<!-- BEGIN " + name)
+    end = text.index("<!-- END " + name)
+    return text[:begin] + change(text[begin:end]) + text[end:]
+
+
 class ReadmeTables(unittest.TestCase):
     def setUp(self):
         self._dir = tempfile.TemporaryDirectory(prefix="module-graph-")
@@ -69,10 +76,13 @@ class ReadmeTables(unittest.TestCase):
             ("header", modules, lambda t: re.sub(r"(\n\| 0 \| [^\n]*) \|\n", r"\1, `KROGone.h` |\n", t, count=1)),
             # a capability the build does not declare
             ("capability added", capabilities,
-             lambda t: t.replace("|---|---|---|---|\n",
-                                 "|---|---|---|---|\n| Drafts | `BrepOps` | `TopologicalOperators/Draft` | `KRODraft.h` |\n", 1)),
+             lambda t: in_table(t, "capabilities", lambda s: s.replace(
+                 "|---|---|---|---|\n", "|---|---|---|---|\n| Drafts | `BrepOps` | `TopologicalOperators/Draft` | `KRODraft.h` |\n",
+                 1))),
             # a capability's wording changed by hand
-            ("wording", capabilities, lambda t: t.replace("|---|---|---|---|\n| ", "|---|---|---|---|\n| Thickness; ", 1)),
+            ("wording", capabilities,
+             lambda t: in_table(t, "capabilities",
+                                lambda s: s.replace("|---|---|---|---|\n| ", "|---|---|---|---|\n| Thickness; ", 1))),
             # an upward link the build does not name
             ("link", links, lambda t: t.replace("`LegacyFileIO`", "`BusClient`", 1)),
             # the markers lost
