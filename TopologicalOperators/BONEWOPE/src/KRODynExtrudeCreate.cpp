@@ -109,11 +109,28 @@ void RunSweep(Op& op, const KROListPtrKROCurve& curves, KROPlane* plane, const S
   if (KROPLXLogBook::JournalKey) op.Log(logType);
 }
 
-class KRODynSolidPrismPLX : public KRODynPrism {
+// The prism's and the revolution's common end: the result, and the boolean
+// result with a journal of its own.
+template <class Interface>
+class SweepOperator : public Interface {
+ public:
+  SweepOperator(KROGeoFactory* factory, KROPLXJournalList* journal) : Interface(factory, journal) {}
+  void SetSweepResult(KROBody* result, KROBody* boolean) {
+    this->SetResult(result);
+    if (!boolean) return;
+    auto* journal = new KROPLXJournalList;
+    ReportCreated(boolean, journal);
+    this->SetBooleanJournal(journal);
+    this->SetBooleanResult(boolean);
+  }
+  void Log(int32_t type) { this->SetLog(type); }
+};
+
+class KRODynSolidPrismPLX : public SweepOperator<KRODynPrism> {
  public:
   KRODynSolidPrismPLX(KROGeoFactory* factory, const KROMathDirection* direction, const KROListPtrKROCurve& curves,
                       KROPlane* plane, KROPLXJournalList* journal)
-      : KRODynPrism(factory, journal), _curves(curves), _plane(plane) {
+      : SweepOperator<KRODynPrism>(factory, journal), _curves(curves), _plane(plane) {
     if (direction) _direction.reset(new KROMathDirection(*direction));
   }
 
@@ -145,17 +162,6 @@ class KRODynSolidPrismPLX : public KRODynPrism {
     return 1;
   }
 
-  void SetSweepResult(KROBody* result, KROBody* boolean) {
-    SetResult(result);
-    if (boolean) {
-      auto* journal = new KROPLXJournalList;
-      ReportCreated(boolean, journal);
-      SetBooleanJournal(journal);
-      SetBooleanResult(boolean);
-    }
-  }
-  void Log(int32_t type) { SetLog(type); }
-
  private:
   std::unique_ptr<KROMathDirection> _direction;
   KROListPtrKROCurve _curves;
@@ -165,11 +171,11 @@ class KRODynSolidPrismPLX : public KRODynPrism {
   unsigned char _stiffenerSide = 1;
 };
 
-class KRODynSolidRevolPLX : public KRODynRevol {
+class KRODynSolidRevolPLX : public SweepOperator<KRODynRevol> {
  public:
   KRODynSolidRevolPLX(KROGeoFactory* factory, const KROListPtrKROCurve& curves, const KROMathAxis& axis,
                       double start, double end, KROPlane* plane, KROPLXJournalList* journal)
-      : KRODynRevol(factory, journal), _curves(curves), _axis(axis), _start(start), _end(end), _plane(plane) {}
+      : SweepOperator<KRODynRevol>(factory, journal), _curves(curves), _axis(axis), _start(start), _end(end), _plane(plane) {}
 
   void SetLimit(KRODynLimit limit, KRODynLimitType type, double angle, KROGeometry* object, KROGeometry* support,
                 KRODynPropagationType propagation) override {
@@ -193,17 +199,6 @@ class KRODynSolidRevolPLX : public KRODynRevol {
              KROOperRevol);
     return 1;
   }
-
-  void SetSweepResult(KROBody* result, KROBody* boolean) {
-    SetResult(result);
-    if (boolean) {
-      auto* journal = new KROPLXJournalList;
-      ReportCreated(boolean, journal);
-      SetBooleanJournal(journal);
-      SetBooleanResult(boolean);
-    }
-  }
-  void Log(int32_t type) { SetLog(type); }
 
  private:
   KROListPtrKROCurve _curves;
