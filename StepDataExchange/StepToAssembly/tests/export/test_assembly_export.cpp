@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "KROPrdDocument.h"
 #include "KROPrdProduct.h"
 #include "KROStepError.h"
+#include "KROStpToAsmMonitor.h"
 #include "StepTransferTestSupport.h"
 
 using kro_fixtures::FactoryScope;
@@ -378,6 +380,30 @@ TEST(StepAssemblyExport, NestedSubAssembliesAreWrittenOnceAndPlacedOnEveryPath) 
     EXPECT_EQ(file.Count("NEXT_ASSEMBLY_USAGE_OCCURRENCE"), 6);
     EXPECT_EQ(file.Count("MANIFOLD_SOLID_BREP"), 2);
   }
+  const std::vector<std::vector<double>> boxes{{0, 0, 0}, {0, 500, 0}, {1000, 0, 0}, {1000, 500, 0}};
+  const std::vector<std::vector<double>> cyls{{100, 0, 0}, {0, 600, 0}, {1100, 0, 0}, {1000, 600, 0}};
+  {
+    // Read back here: the shared sub-assemblies expanded under each instance.
+    KROStpToAsmMonitor monitor;
+    ASSERT_EQ(monitor.ReadStpFile(path.c_str()), 6);
+    auto* doc = static_cast<KROPrdDocument*>(monitor.GetDocument());
+    ASSERT_NE(doc, nullptr);
+    const std::vector<KROPrdProduct*> below = doc->GetRootProduct()->ListDescendants(false);
+    EXPECT_EQ(below.size(), 14u);
+    std::multiset<std::vector<double>> leaves;
+    for (KROPrdProduct* p : below) {
+      if (p->GetChildCount() > 0) continue;
+      const KROMathTransformation t = p->GetAbsolutePosition();
+      double c[12];
+      t.GetCoef(c);
+      const std::string& number = p->GetReference()->GetPartNumber();
+      leaves.insert({number == "BOX" ? 0.0 : 1.0, std::round(c[9]), std::round(c[10]), std::round(c[11])});
+    }
+    std::multiset<std::vector<double>> want;
+    for (const auto& b : boxes) want.insert({0.0, b[0], b[1], b[2]});
+    for (const auto& c : cyls) want.insert({1.0, c[0], c[1], c[2]});
+    EXPECT_EQ(leaves, want);
+  }
   int free = 0;
   std::vector<PeerPart> parts;
   if (!PeerRead(path, free, parts)) GTEST_SKIP() << "OCCT's assembly reader is not built";
@@ -544,6 +570,53 @@ TEST(StepAssemblyExport, RefusalsLeaveTheTargetAsItWas) {
   EXPECT_EQ(Transcript(other, none), "");
   EXPECT_EQ(Contents(none), "");
   other->Release();
+}
+
+// Our files read back: the same tree, names and positions, one reference
+// per part whose part document holds its solid.
+TEST(StepAssemblyExport, ReadBackHereTheTreeAndTheParts) {
+  FactoryScope factory;
+  Assembly a(factory);
+  a.PlaceTable();
+  kro_test_support::KROTestTempDir dir("asm-roundtrip");
+  const std::string path = dir.File("asm.stp");
+  ASSERT_EQ(Transcript(a.Document(), path), "");
+  KROStpToAsmMonitor monitor;
+  ASSERT_EQ(monitor.ReadStpFile(path.c_str()), 6);
+  auto* doc = static_cast<KROPrdDocument*>(monitor.GetDocument());
+  ASSERT_NE(doc, nullptr);
+  KROPrdProduct* root = doc->GetRootProduct();
+  EXPECT_EQ(root->GetReference()->GetPartNumber(), "ASM");
+  ASSERT_EQ(root->GetChildCount(), 6);
+  std::map<std::string, KROPrdReference*> refs;
+  for (const Row& r : kTable) {
+    KROPrdProduct* p = root->FindChild(r.instance);
+    ASSERT_NE(p, nullptr) << r.instance;
+    EXPECT_EQ(p->GetReference()->GetPartNumber(), r.part);
+    double pos[12];
+    p->GetPosition(pos);
+    ExpectPosition(std::vector<double>(pos, pos + 12), r.position, r.instance);
+    refs[r.part] = p->GetReference();
+  }
+  ASSERT_EQ(refs.size(), 2u);
+  struct Solid {
+    const char* part;
+    double volume;
+    int faces, edges, vertices;
+  };
+  for (const Solid& s : {Solid{"BOX", 6000.0, 6, 12, 8}, Solid{"CYL", 250 * KROPI, 4, 6, 4}}) {
+    KROBaseUnknown* held = refs[s.part]->GetPart();
+    ASSERT_NE(held, nullptr) << s.part;
+    ASSERT_TRUE(held->IsAKindOf("KROPart"));
+    auto* part = static_cast<KROPart*>(held);
+    ASSERT_EQ(part->GetBodyCount(), 1) << s.part;
+    auto* body = static_cast<KROBody*>(part->GetBody(0));
+    EXPECT_NEAR(KRODynMassProperties3DPLX(body, 1e-9).GetVolume(), s.volume, s.volume * 1e-9) << s.part;
+    const kro_fixtures::TopologyCounts counts = kro_fixtures::CountTopology(body);
+    EXPECT_EQ(counts.faces, s.faces) << s.part;
+    EXPECT_EQ(counts.edges, s.edges) << s.part;
+    EXPECT_EQ(counts.vertices, s.vertices) << s.part;
+  }
 }
 
 }  // namespace
