@@ -619,4 +619,61 @@ TEST(StepAssemblyExport, ReadBackHereTheTreeAndTheParts) {
   }
 }
 
+// Another system's files (written by OCCT's assembly writer, AP203) open
+// here with their trees, names, positions and part solids.
+TEST(StepAssemblyImport, AnotherSystemsAssembliesOpenWithTheirTrees) {
+  const std::string data = KRO_ASSEMBLY_TEST_DATA;
+  {
+    KROStpToAsmMonitor monitor;
+    ASSERT_EQ(monitor.ReadStpFile((data + "/occt_asm.stp").c_str()), 6);
+    auto* doc = static_cast<KROPrdDocument*>(monitor.GetDocument());
+    ASSERT_NE(doc, nullptr);
+    KROPrdProduct* root = doc->GetRootProduct();
+    ASSERT_EQ(root->GetChildCount(), 6);
+    for (const Row& r : kTable) {
+      KROPrdProduct* p = root->FindChild(r.instance);
+      ASSERT_NE(p, nullptr) << r.instance;
+      EXPECT_EQ(p->GetReference()->GetPartNumber(), r.part) << r.instance;
+      double pos[12];
+      p->GetPosition(pos);
+      ExpectPosition(std::vector<double>(pos, pos + 12), r.position, r.instance);
+      KROBaseUnknown* held = p->GetReference()->GetPart();
+      ASSERT_NE(held, nullptr) << r.instance;
+      auto* part = static_cast<KROPart*>(held);
+      ASSERT_EQ(part->GetBodyCount(), 1) << r.instance;
+      const double volume = std::string(r.part) == "BOX" ? 6000.0 : 250 * KROPI;
+      EXPECT_NEAR(KRODynMassProperties3DPLX(static_cast<KROBody*>(part->GetBody(0)), 1e-9).GetVolume(), volume,
+                  volume * 1e-9)
+          << r.instance;
+    }
+  }
+  {
+    KROStpToAsmMonitor monitor;
+    ASSERT_EQ(monitor.ReadStpFile((data + "/occt_asm3.stp").c_str()), 6);
+    auto* doc = static_cast<KROPrdDocument*>(monitor.GetDocument());
+    ASSERT_NE(doc, nullptr);
+    const std::vector<KROPrdProduct*> below = doc->GetRootProduct()->ListDescendants(false);
+    EXPECT_EQ(below.size(), 14u);
+    std::multiset<std::vector<double>> leaves;
+    double total = 0;
+    for (KROPrdProduct* p : below) {
+      if (p->GetChildCount() > 0) continue;
+      double c[12];
+      p->GetAbsolutePosition().GetCoef(c);
+      const bool box = p->GetReference()->GetPartNumber() == "BOX";
+      // Turned a quarter about z: the x axis goes to y.
+      leaves.insert({box ? 0.0 : 1.0, std::round(c[9]), std::round(c[10]), std::round(c[11]), std::round(c[1])});
+      auto* part = static_cast<KROPart*>(p->GetReference()->GetPart());
+      ASSERT_NE(part, nullptr);
+      ASSERT_EQ(part->GetBodyCount(), 1);
+      total += KRODynMassProperties3DPLX(static_cast<KROBody*>(part->GetBody(0)), 1e-9).GetVolume();
+    }
+    const std::multiset<std::vector<double>> want{
+        {0, 0, 0, 0, 0},    {0, 0, 500, 0, 1},   {0, 1000, 0, 0, 0},   {0, 1000, 500, 0, 1},
+        {1, 100, 0, 0, 0},  {1, 0, 600, 0, 1},   {1, 1100, 0, 0, 0},   {1, 1000, 600, 0, 1}};
+    EXPECT_EQ(leaves, want);
+    EXPECT_NEAR(total, 27141.592653590, 1e-6);
+  }
+}
+
 }  // namespace
