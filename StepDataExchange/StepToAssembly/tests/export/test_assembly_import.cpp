@@ -16,7 +16,9 @@
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEntryPoint.h"
 #include "KROIConvert.h"
+#include "KRODocumentServices.h"
 #include "KROPrdDocument.h"
+#include "KROStpExchangeDocu.h"
 #include "KROPrdProduct.h"
 #include "KROStepAP203.h"
 #include "KROStpToAsmMonitor.h"
@@ -252,6 +254,54 @@ TEST(StepAssemblyImport, DocumentNamesAreLookedUpAsPlainFileNamesOnly) {
     EXPECT_EQ(r.Child("A")->GetReference()->GetPartDocument(), plain ? folder + "/y.KROPart" : "") << name;
     EXPECT_EQ(r.Child("A")->GetReference()->GetPart(), nullptr) << name;
   }
+}
+
+// A STEP file opened as a document: the product document of its assembly,
+// or the part document of its geometry; the path taken whole.
+TEST(StepDocument, OpensAnAssemblyOrAPart) {
+  kro_test_support::KROTestTempDir dir("step-document");
+  const std::string folder = dir.File("v1.2");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  struct Case {
+    const char* source;
+    const char* name;
+    bool assembly;
+  };
+  const std::string asmData = KRO_ASSEMBLY_TEST_DATA;
+  const std::string partData = std::string(KRO_ASSEMBLY_TEST_DATA) +
+                               "/../../../../STEPIntegratedResources/IsoShapeExchange/tests/transfer/data";
+  for (const Case& c : {Case{"/occt_asm.stp", "asm.stp", true}, Case{"/occt_box.stp", "box.step", false}}) {
+    const std::string path = folder + "/" + c.name;
+    {
+      std::ifstream in((c.assembly ? asmData : partData) + c.source, std::ios::binary);
+      ASSERT_TRUE(in.good()) << c.source;
+      std::ofstream(path, std::ios::binary) << in.rdbuf();
+    }
+    KRODocument* doc = nullptr;
+    ASSERT_EQ(KRODocumentServices::Open(path.c_str(), doc), S_OK) << c.name;
+    ASSERT_TRUE(doc->IsAKindOf("KROStpExchangeDocu")) << c.name;
+    KRODocument* loaded = static_cast<KROStpExchangeDocu*>(doc)->GetLoadedDocument();
+    ASSERT_NE(loaded, nullptr) << c.name;
+    if (c.assembly) {
+      ASSERT_TRUE(loaded->IsAKindOf("KROPrdDocument"));
+      EXPECT_EQ(static_cast<KROPrdDocument*>(loaded)->GetRootProduct()->GetChildCount(), 6);
+      EXPECT_EQ(doc->ListRoots().size(), 1u);
+    } else {
+      ASSERT_TRUE(loaded->IsAKindOf("KROPart"));
+      EXPECT_EQ(static_cast<KROPart*>(loaded)->GetBodyCount(), 1);
+    }
+    EXPECT_EQ(KRODocumentServices::Remove(doc), S_OK);
+    doc->Release();
+  }
+  // A file that makes neither (it does not read): no document, nothing in
+  // session.
+  const std::string junk = folder + "/junk.stp";
+  std::ofstream(junk) << "ISO-10303-21;\nHEADER;\nFILE_SCHEMA((\n";
+  const int before = KRODocumentServices::GetSessionCount();
+  KRODocument* none = nullptr;
+  EXPECT_EQ(KRODocumentServices::Open(junk.c_str(), none), E_FAIL);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(KRODocumentServices::GetSessionCount(), before);
 }
 
 }  // namespace
