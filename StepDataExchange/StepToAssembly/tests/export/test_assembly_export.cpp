@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cctype>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -151,6 +153,128 @@ std::vector<double> Frame(SdaiAppInstance* placement) {
   return {x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2], o[0], o[1], o[2]};
 }
 
+std::string Contents(const std::string& path);
+
+// Whether some other instance of the file refers to the instance (USEDIN
+// not empty): its label appears beyond its own definition.
+bool Used(const std::string& text, SdaiAppInstance* inst) {
+  const std::string label = "#" + std::to_string(inst->GetLabel());
+  size_t uses = 0;
+  for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
+    const char after = at + label.size() < text.size() ? text[at + label.size()] : ' ';
+    if (after >= '0' && after <= '9') continue;
+    const bool definition = at == 0 || text[at - 1] == '\n';
+    if (!definition) ++uses;
+  }
+  return uses > 0;
+}
+
+bool OneOf(const std::string& value, std::initializer_list<const char*> allowed) {
+  for (const char* a : allowed)
+    if (value == a) return true;
+  return false;
+}
+
+// The rules of the schema that the product structure and its frame must
+// meet, each by its name: the names of those a file breaks.
+std::vector<std::string> BrokenRules(const ReadBack& file, const std::string& text) {
+  std::vector<std::string> broken;
+  auto check = [&](const char* rule, const char* entity, const std::function<bool(SdaiAppInstance*)>& ok) {
+    for (SdaiAppInstance* i : file.All(entity))
+      if (!ok(i)) {
+        broken.push_back(std::string(rule) + " #" + std::to_string(i->GetLabel()));
+        return;
+      }
+  };
+  check("application_context_requires_ap_definition", "APPLICATION_CONTEXT", [&](SdaiAppInstance* ac) {
+    int n = 0;
+    for (SdaiAppInstance* apd : file.All("APPLICATION_PROTOCOL_DEFINITION"))
+      n += Named(apd, "APPLICATION") == std::vector<SdaiAppInstance*>{ac} &&
+           Text(apd, "APPLICATION_INTERPRETED_MODEL_SCHEMA_NAME") == "config_control_design";
+    return n == 1;
+  });
+  check("subtype_mandatory_product_definition_formation", "PRODUCT_DEFINITION_FORMATION",
+        [](SdaiAppInstance* i) { return i->IsKindOf("PRODUCT_DEFINITION_FORMATION_WITH_SPECIFIED_SOURCE") != 0; });
+  check("subtype_mandatory_product_definition_usage", "PRODUCT_DEFINITION_USAGE",
+        [](SdaiAppInstance* i) { return i->IsKindOf("ASSEMBLY_COMPONENT_USAGE") != 0; });
+  check("subtype_mandatory_product_context", "PRODUCT_CONTEXT",
+        [](SdaiAppInstance* i) { return i->IsKindOf("MECHANICAL_CONTEXT") != 0; });
+  check("subtype_mandatory_representation", "REPRESENTATION",
+        [](SdaiAppInstance* i) { return i->IsKindOf("SHAPE_REPRESENTATION") != 0; });
+  check("subtype_mandatory_representation_context", "REPRESENTATION_CONTEXT",
+        [](SdaiAppInstance* i) { return i->IsKindOf("GEOMETRIC_REPRESENTATION_CONTEXT") != 0; });
+  check("subtype_mandatory_shape_representation", "SHAPE_REPRESENTATION", [](SdaiAppInstance* sr) {
+    if (!sr->IsInstanceOf("SHAPE_REPRESENTATION")) return true;
+    for (SdaiAppInstance* it : Named(sr, "ITEMS"))
+      if (!it->IsKindOf("AXIS2_PLACEMENT_3D")) return false;
+    return true;
+  });
+  check("global_unit_assignment", "GLOBAL_UNIT_ASSIGNED_CONTEXT", [](SdaiAppInstance* c) {
+    const std::vector<SdaiAppInstance*> units = Named(c, "UNITS");
+    int length = 0, angle = 0, solid = 0;
+    for (SdaiAppInstance* u : units) {
+      length += u->IsKindOf("LENGTH_UNIT") != 0;
+      angle += u->IsKindOf("PLANE_ANGLE_UNIT") != 0;
+      solid += u->IsKindOf("SOLID_ANGLE_UNIT") != 0;
+    }
+    return units.size() == 3 && length == 1 && angle == 1 && solid == 1;
+  });
+  check("design_context_for_property", "PRODUCT_DEFINITION", [](SdaiAppInstance* pd) {
+    const std::vector<SdaiAppInstance*> ctx = Named(pd, "PROD_DEF_CTX");
+    return ctx.size() == 1 && ctx[0]->IsKindOf("DESIGN_CONTEXT");
+  });
+  for (const char* e : {"NAMED_UNIT", "APPROVAL_STATUS", "DATE", "DATE_TIME_ROLE", "DOCUMENT_TYPE",
+                        "PERSON_AND_ORGANIZATION_ROLE", "SECURITY_CLASSIFICATION_LEVEL", "SHAPE_REPRESENTATION"}) {
+    const std::string rule = "dependent_instantiable_" + [&] {
+      std::string n(e);
+      for (char& ch : n) ch = static_cast<char>(std::tolower(ch));
+      return n;
+    }();
+    check(rule.c_str(), e, [&](SdaiAppInstance* i) { return Used(text, i); });
+  }
+  check("restrict_approval_status", "APPROVAL_STATUS", [](SdaiAppInstance* i) {
+    return OneOf(Text(i, "NAME"), {"approved", "not_yet_approved", "disapproved", "withdrawn"});
+  });
+  check("restrict_date_time_role", "DATE_TIME_ROLE", [](SdaiAppInstance* i) {
+    return OneOf(Text(i, "NAME"), {"creation_date", "request_date", "release_date", "start_date", "contract_date",
+                                   "certification_date", "sign_off_date", "classification_date",
+                                   "declassification_date"});
+  });
+  check("restrict_document_type", "DOCUMENT_TYPE", [](SdaiAppInstance* i) {
+    return OneOf(Text(i, "PRODUCT_DATA_TYPE"), {"material_specification", "process_specification",
+                                                "design_specification", "surface_finish_specification",
+                                                "cad_filename", "drawing"});
+  });
+  check("restrict_person_organization_role", "PERSON_AND_ORGANIZATION_ROLE", [](SdaiAppInstance* i) {
+    return OneOf(Text(i, "NAME"), {"request_recipient", "initiator", "part_supplier", "design_supplier",
+                                   "configuration_manager", "contractor", "classification_officer", "creator",
+                                   "design_owner"});
+  });
+  check("restrict_product_category_value", "PRODUCT_RELATED_PRODUCT_CATEGORY", [](SdaiAppInstance* i) {
+    return OneOf(Text(i, "NAME"), {"assembly", "detail", "customer_furnished_equipment", "inseparable_assembly",
+                                   "cast", "coined", "drawn", "extruded", "forged", "formed", "machined", "molded",
+                                   "rolled", "sheared"});
+  });
+  check("restrict_security_classification_level", "SECURITY_CLASSIFICATION_LEVEL", [](SdaiAppInstance* i) {
+    return OneOf(Text(i, "NAME"), {"unclassified", "classified", "proprietary", "confidential", "secret",
+                                   "top_secret"});
+  });
+  // UNIQUE rules: PRODUCT (ID), DOCUMENT (ID), PRODUCT_DEFINITION_USAGE (ID,
+  // relating, related).
+  std::map<std::string, int> seen;
+  for (SdaiAppInstance* i : file.All("PRODUCT"))
+    if (++seen["PRODUCT " + Text(i, "ID")] == 2) broken.push_back("UNIQUE of PRODUCT " + Text(i, "ID"));
+  for (SdaiAppInstance* i : file.All("DOCUMENT"))
+    if (++seen["DOCUMENT " + Text(i, "ID")] == 2) broken.push_back("UNIQUE of DOCUMENT " + Text(i, "ID"));
+  for (SdaiAppInstance* i : file.All("PRODUCT_DEFINITION_USAGE")) {
+    const std::string key = "PDU " + Text(i, "ID") + " #" +
+                            std::to_string(Named(i, "RELATING_PRODUCT_DEFINITION")[0]->GetLabel()) + " #" +
+                            std::to_string(Named(i, "RELATED_PRODUCT_DEFINITION")[0]->GetLabel());
+    if (++seen[key] == 2) broken.push_back("UNIQUE of PRODUCT_DEFINITION_USAGE " + key);
+  }
+  return broken;
+}
+
 // Each occurrence of the file by its NAME: its placement in its parent (the
 // child's placement, TRANSFORM_ITEM_1, is the identity in our files) and the
 // product it places.
@@ -237,6 +361,7 @@ TEST(StepAssemblyExport, TheTableKeepsItsTreeNamesAndPlacements) {
   ReadBack file(path);
   ASSERT_EQ(file.rc, 0);
   EXPECT_EQ(DictionaryFault(file.model), "");
+  EXPECT_EQ(BrokenRules(file, Contents(path)), std::vector<std::string>());
   EXPECT_EQ(file.Count("PRODUCT"), 3);
   EXPECT_EQ(file.Count("NEXT_ASSEMBLY_USAGE_OCCURRENCE"), 6);
   EXPECT_EQ(file.Count("MANIFOLD_SOLID_BREP"), 2);
@@ -294,7 +419,7 @@ TEST(StepAssemblyExport, TheTableKeepsItsTreeNamesAndPlacements) {
        "CC_DESIGN_DATE_AND_TIME_ASSIGNMENT", "ITEMS", "creation_date"},
       {"product_definition_requires_person_organization (creator)", "PRODUCT_DEFINITION",
        "CC_DESIGN_PERSON_AND_ORGANIZATION_ASSIGNMENT", "ITEMS", "creator"},
-      {"product_definition_usage_requires_security_classification", "NEXT_ASSEMBLY_USAGE_OCCURRENCE",
+      {"acu_requires_security_classification", "NEXT_ASSEMBLY_USAGE_OCCURRENCE",
        "CC_DESIGN_SECURITY_CLASSIFICATION", "ITEMS", nullptr},
   };
   for (const Coverage& r : rules) {
@@ -376,6 +501,7 @@ TEST(StepAssemblyExport, NestedSubAssembliesAreWrittenOnceAndPlacedOnEveryPath) 
     ReadBack file(path);
     ASSERT_EQ(file.rc, 0);
     EXPECT_EQ(DictionaryFault(file.model), "");
+    EXPECT_EQ(BrokenRules(file, Contents(path)), std::vector<std::string>());
     EXPECT_EQ(file.Count("PRODUCT"), 5);
     EXPECT_EQ(file.Count("NEXT_ASSEMBLY_USAGE_OCCURRENCE"), 6);
     EXPECT_EQ(file.Count("MANIFOLD_SOLID_BREP"), 2);
@@ -475,6 +601,7 @@ TEST(StepAssemblyExport, APartDocumentAndABareRoot) {
     ReadBack file(part);
     ASSERT_EQ(file.rc, 0);
     EXPECT_EQ(DictionaryFault(file.model), "");
+    EXPECT_EQ(BrokenRules(file, Contents(part)), std::vector<std::string>());
     ASSERT_EQ(file.Count("PRODUCT"), 1);
     EXPECT_EQ(Text(file.All("PRODUCT")[0], "ID"), "Part");
     EXPECT_EQ(file.Count("NEXT_ASSEMBLY_USAGE_OCCURRENCE"), 0);
@@ -495,6 +622,7 @@ TEST(StepAssemblyExport, APartDocumentAndABareRoot) {
   ReadBack file(bare);
   ASSERT_EQ(file.rc, 0);
   EXPECT_EQ(DictionaryFault(file.model), "");
+  EXPECT_EQ(BrokenRules(file, Contents(bare)), std::vector<std::string>());
   EXPECT_EQ(file.Count("PRODUCT"), 1);
   ASSERT_EQ(file.Count("SHAPE_REPRESENTATION"), 1);
   SdaiAppInstance* rep = file.All("SHAPE_REPRESENTATION")[0];
