@@ -579,12 +579,27 @@ TEST(StepAssemblyExport, AThousandInstancesOfOnePart) {
     EXPECT_EQ(file.Count("NEXT_ASSEMBLY_USAGE_OCCURRENCE"), 1000);
     EXPECT_EQ(file.Count("MANIFOLD_SOLID_BREP"), 1);
   }
+  {
+    // Read back here: a thousand products on one reference holding one solid.
+    KROStpToAsmMonitor monitor;
+    ASSERT_EQ(monitor.ReadStpFile(path.c_str()), 1000);
+    KROPrdProduct* root = static_cast<KROPrdDocument*>(monitor.GetDocument())->GetRootProduct();
+    ASSERT_EQ(root->GetChildCount(), 1000);
+    KROPrdReference* ref = root->GetChild(0)->GetReference();
+    for (int k = 1; k < 1000; ++k) EXPECT_EQ(root->GetChild(k)->GetReference(), ref);
+    auto* part = static_cast<KROPart*>(ref->GetPart());
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->GetBodyCount(), 1);
+  }
   int free = 0;
   std::vector<PeerPart> parts;
   if (!PeerRead(path, free, parts)) GTEST_SKIP() << "OCCT's assembly reader is not built";
   ASSERT_EQ(parts.size(), 1000u);
   double total = 0;
-  for (const PeerPart& p : parts) total += p.volume;
+  for (const PeerPart& p : parts) {
+    total += p.volume;
+    EXPECT_EQ(p.shape, "BOX");
+  }
   EXPECT_NEAR(total, 6000000.0, 1e-3);
 }
 
