@@ -229,7 +229,10 @@ class AssemblyRead {
   // The product document: the root's reference, a reference per other
   // definition, the products expanded from the root down.
   KROPrdDocument* Build(const std::string& storage) {
-    KROPrdDocument* doc = KROPrdDocument::Create(_ids[_root], KROUnicodeString(storage.c_str()));
+    // Held until it is complete: an error on the way releases it.
+    std::unique_ptr<KROPrdDocument, void (*)(KROPrdDocument*)> held_doc(
+        KROPrdDocument::Create(_ids[_root], KROUnicodeString(storage.c_str())), [](KROPrdDocument* d) { d->Release(); });
+    KROPrdDocument* doc = held_doc.get();
     std::vector<KROPrdReference*> refs(_definitions.size(), nullptr);
     refs[_root] = doc->GetRootProduct()->GetReference();
     std::vector<KROBaseUnknown_var> held;
@@ -260,7 +263,7 @@ class AssemblyRead {
         stack.push_back({p, c.definition});
       }
     }
-    return doc;
+    return held_doc.release();
   }
 
   size_t OccurrenceCount() const { return _occurrences.size(); }
