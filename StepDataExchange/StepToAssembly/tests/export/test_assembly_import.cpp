@@ -243,9 +243,15 @@ TEST(StepAssemblyImport, DocumentNamesAreLookedUpAsPlainFileNamesOnly) {
     data.replace(data.find(",#201,#3);"), 10, ",#201,#3,(#501));");
     data.replace(data.find("#102=PRODUCT_DEFINITION("), 24, "#102=PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS(");
     data.replace(data.find(",#101,#3);"), 10, ",#101,#3,());");
+    const char* former = getenv("KROPLT_DOCUMENT_PATH");
+    const std::string kept = former ? former : "";
     setenv("KROPLT_DOCUMENT_PATH", folder.c_str(), 1);
     Read r(StepFile(data));
-    unsetenv("KROPLT_DOCUMENT_PATH");
+    if (former) {
+      setenv("KROPLT_DOCUMENT_PATH", kept.c_str(), 1);
+    } else {
+      unsetenv("KROPLT_DOCUMENT_PATH");
+    }
     ASSERT_EQ(r.answer, 1) << name;
     ASSERT_NE(r.Child("A"), nullptr) << name;
     // Found in the folder: named by the reference (it does not open as a
