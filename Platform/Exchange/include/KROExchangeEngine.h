@@ -15,6 +15,10 @@ class KRO_EXCHANGE_EXPORT KROExchangeEngine {
  public:
   KROExchangeEngine(KRODocument* document, KROIExchangeInterface_var& output);
   KROExchangeEngine(const KROUnicodeString& name, const KROUnicodeString& extension, const KROUnicodeString& kind);
+  // Import from an exchange the caller has already initialised as input
+  // (bound to a model it keeps): the new document of the kind is named
+  // `name`.
+  KROExchangeEngine(KROIExchangeInterface_var& input, const KROUnicodeString& name, const KROUnicodeString& kind);
   ~KROExchangeEngine();
   KROExchangeEngine(const KROExchangeEngine&) = delete;
   KROExchangeEngine& operator=(const KROExchangeEngine&) = delete;
@@ -41,6 +45,7 @@ class KRO_EXCHANGE_EXPORT KROExchangeEngine {
   bool _import;
   KRODocument* _document;  // holds a reference
   KROIExchangeInterface_var _output;
+  KROIExchangeInterface_var _input;  // given by the caller, already initialised
   KROUnicodeString _name, _extension, _kind;
   int _failed = 0;
 };

@@ -6,10 +6,12 @@
 #include "KROEnvironment.h"
 #include "KROExchangeMapping.h"
 #include "KROExchangeResults.h"
+#include "KROIConvert.h"
 
 KRO_IMPLEMENT_INTERFACE(KROIExchangeInterface, KROBaseUnknown, "ExchangeBase")
 KRO_IMPLEMENT_INTERFACE(KROIExchangeElement, KROBaseUnknown, "ExchangeBase")
 KRO_IMPLEMENT_INTERFACE(KROIExchangeProperty, KROBaseUnknown, "ExchangeBase")
+KRO_IMPLEMENT_INTERFACE(KROIConvert, KROBaseUnknown, "ExchangeBase")
 
 int KRODXGetNovraLevel() { return KROGetEnvInt("KROPLT_NOVRA_LEVEL", 5); }
 

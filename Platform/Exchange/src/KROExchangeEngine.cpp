@@ -98,6 +98,10 @@ KROExchangeEngine::KROExchangeEngine(const KROUnicodeString& name, const KROUnic
                                      const KROUnicodeString& kind)
     : _import(true), _document(nullptr), _name(name), _extension(extension), _kind(kind) {}
 
+KROExchangeEngine::KROExchangeEngine(KROIExchangeInterface_var& input, const KROUnicodeString& name,
+                                     const KROUnicodeString& kind)
+    : _import(true), _document(nullptr), _input(input), _name(name), _kind(kind) {}
+
 KROExchangeEngine::~KROExchangeEngine() {
   if (_document) _document->Release();
 }
@@ -138,16 +142,20 @@ HRESULT KROExchangeEngine::Export() {
 
 HRESULT KROExchangeEngine::Import() {
   if (_document) return E_FAIL;  // run once
-  const std::string type = _extension.ConvertToUTF8();
-  void* made = nullptr;
-  if (KROCreateClassInstance(type.c_str(), nullptr, 0, KROIExchangeInterface::ClassId(), &made) != 0 || !made)
-    return E_FAIL;
-  KROBaseUnknown* object = static_cast<KROBaseUnknown*>(made);
-  KROIExchangeInterface_var input(object);
-  object->Release();
-  if (input.IsNull() || input->InitializeAsInput(_name, _extension) != S_OK) return E_FAIL;
+  KROIExchangeInterface_var input = _input;
+  if (input.IsNull()) {
+    const std::string type = _extension.ConvertToUTF8();
+    void* made = nullptr;
+    if (KROCreateClassInstance(type.c_str(), nullptr, 0, KROIExchangeInterface::ClassId(), &made) != 0 || !made)
+      return E_FAIL;
+    KROBaseUnknown* object = static_cast<KROBaseUnknown*>(made);
+    input = KROIExchangeInterface_var(object);
+    object->Release();
+    if (input.IsNull() || input->InitializeAsInput(_name, _extension) != S_OK) return E_FAIL;
+  }
   const std::string kind = _kind.ConvertToUTF8();
-  KRODocument* document = KRODocument::Create(kind.c_str(), _name + "." + _extension);
+  KRODocument* document =
+      KRODocument::Create(kind.c_str(), _input.IsNull() ? _name + "." + _extension : _name);
   if (!document) return E_FAIL;
   ClearResults();
   StaticReport()->Clear();

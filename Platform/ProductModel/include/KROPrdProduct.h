@@ -60,6 +60,10 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
   // when none. Results are not added as shapes to such a reference.
   void SetPartDocument(const std::string& path);
   const std::string& GetPartDocument() const { return _partDocument; }
+  // The part document itself (a "KROPart"), held by the reference beside its
+  // path; null when none. Setting null lets it go.
+  void SetPart(KROBaseUnknown* part) { _part = part; }
+  KROBaseUnknown* GetPart() const { return _part.get(); }
 
   // When the reference last changed (its part number or shapes), on the
   // clock the products' changes share: later changes have larger stamps.
@@ -76,6 +80,7 @@ class KRO_PRODUCTMODEL_EXPORT KROPrdReference : public KROBaseUnknown {
   std::string _active, _default;
   std::string _representationFile;
   std::string _partDocument;
+  KROBaseUnknown_var _part;
 };
 
 // A product of an assembly: an instance of a reference, with a name, placed

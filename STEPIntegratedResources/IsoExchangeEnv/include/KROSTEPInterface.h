@@ -1,6 +1,7 @@
 #ifndef KROSTEPInterface_h
 #define KROSTEPInterface_h
 #include <memory>
+#include <vector>
 
 #include "KROExchangeInterfaces.h"
 #include "KROIsoExchangeEnvExport.h"
@@ -37,6 +38,11 @@ class KRO_ISOEXCHANGEENV_EXPORT KROSTEPInterface : public KROBaseUnknown {
   // caller opened and keeps (and writes).
   HRESULT InitializeAsOutput(SdaiModel* model, SdaiAppInstance* context, SdaiAppInstance* shapeRepresentation);
 
+  // Binds the exchange to a model the caller keeps, for reading one shape
+  // representation: GetListOfElements lists the items of that representation
+  // and of those it reaches by SHAPE_REPRESENTATION_RELATIONSHIPs without
+  // transformation, each with its own context's unit factors.
+  HRESULT InitializeAsInput(SdaiModel* model, SdaiAppInstance* shapeRepresentation);
   SdaiModel* GetSdaiModel() const { return _model; }
   SdaiAppInstance* GetSdaiContext() const { return _context; }
   SdaiAppInstance* GetSdaiShapeRep() const { return _shapeRep; }
@@ -54,6 +60,7 @@ class KRO_ISOEXCHANGEENV_EXPORT KROSTEPInterface : public KROBaseUnknown {
 
  private:
   double GetConversionFactorByNumber(int prefix);
+  std::vector<SdaiAppInstance*> BoundRepresentations() const;
   HRESULT Initialize(const KROUnicodeString& fileName, bool input, const char* failureTrace);
   bool HasAPInterface();
   void NewEnvironment();
@@ -67,6 +74,7 @@ class KRO_ISOEXCHANGEENV_EXPORT KROSTEPInterface : public KROBaseUnknown {
   SdaiAppInstance* _shapeRep;
   KROBaseUnknown* _environment;
   std::shared_ptr<SdaiModel*> _ownedModel;  // set when the exchange opened the model
+  SdaiAppInstance* _boundInput = nullptr;    // the representation read, in bound input
 };
 
 #endif

@@ -2,7 +2,9 @@
 // file's shape representations, unit factors and the writing of the file.
 #include "KROSTEPInterface.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "KRODictionary.h"
 #include "KROEntryPoint.h"
@@ -168,7 +170,8 @@ KROSTEPInterface::KROSTEPInterface(const KROSTEPInterface& other)
       _context(other._context),
       _shapeRep(other._shapeRep),
       _environment(other._environment),
-      _ownedModel(other._ownedModel) {
+      _ownedModel(other._ownedModel),
+      _boundInput(other._boundInput) {
   if (_environment) _environment->AddRef();
 }
 
@@ -183,6 +186,7 @@ KROSTEPInterface& KROSTEPInterface::operator=(const KROSTEPInterface& other) {
   _shapeRep = other._shapeRep;
   _environment = other._environment;
   _ownedModel = other._ownedModel;
+  _boundInput = other._boundInput;
   return *this;
 }
 
@@ -226,6 +230,7 @@ HRESULT KROSTEPInterface::Initialize(const KROUnicodeString& fileName, bool inpu
   // A second initialisation closes the model and repository of the first.
   ReleaseModel();
   _shapeRep = nullptr;
+  _boundInput = nullptr;
   SdaiSession* session = SdaiSession::CurrentSession();
   InstallEventHandler();
   session->StartEventLogging();
@@ -269,6 +274,7 @@ HRESULT KROSTEPInterface::InitializeAsOutput(SdaiModel* model, SdaiAppInstance* 
   _model = model;
   _context = context;
   _shapeRep = shapeRepresentation;
+  _boundInput = nullptr;
   _ownedModel.reset();
   NewEnvironment();
   if (!HasAPInterface()) {
@@ -276,6 +282,36 @@ HRESULT KROSTEPInterface::InitializeAsOutput(SdaiModel* model, SdaiAppInstance* 
     return E_FAIL;
   }
   return S_OK;
+}
+
+HRESULT KROSTEPInterface::InitializeAsInput(SdaiModel* model, SdaiAppInstance* shapeRepresentation) {
+  _shapeRep = nullptr;
+  ReleaseModel();
+  _boundInput = nullptr;
+  if (!model || !shapeRepresentation || !shapeRepresentation->IsKindOf("REPRESENTATION")) return E_FAIL;
+  _model = model;
+  _boundInput = shapeRepresentation;
+  NewEnvironment();
+  return S_OK;
+}
+
+// The representation and those it reaches through relationships that carry
+// no transformation, each once, in the order met.
+std::vector<SdaiAppInstance*> KROSTEPInterface::BoundRepresentations() const {
+  std::vector<SdaiAppInstance*> reps{_boundInput};
+  const SdaiEntity* srr = _model->GetEntityDefinition("SHAPE_REPRESENTATION_RELATIONSHIP");
+  KROListPtrSdaiAppInstance relations;
+  if (srr) _model->GetExtent(srr, relations);
+  for (size_t k = 0; k < reps.size(); ++k)
+    for (int i = 1; i <= relations.Size(); ++i) {
+      SdaiAppInstance* rel = relations[i];
+      if (rel->IsKindOf("REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION")) continue;
+      SdaiAppInstance* a = rel->TestAttr("REP_1") ? rel->GetAttr("REP_1").AsInstance() : nullptr;
+      SdaiAppInstance* b = rel->TestAttr("REP_2") ? rel->GetAttr("REP_2").AsInstance() : nullptr;
+      SdaiAppInstance* other = a == reps[k] ? b : b == reps[k] ? a : nullptr;
+      if (other && std::find(reps.begin(), reps.end(), other) == reps.end()) reps.push_back(other);
+    }
+  return reps;
 }
 
 HRESULT KROSTEPInterface::InitializeMapping(KROExchangeMapping* mapping) {
@@ -311,11 +347,17 @@ KROListValKROBaseUnknown_var* KROSTEPInterface::GetListOfElements() {
   KROStepTraceLine(2, " ===> KROSTEPInterface::GetListOfElements\n");
   auto* result = new KROListValKROBaseUnknown_var;
   KROStepMapping* map = _model ? ReadMap() : nullptr;
+  const std::vector<SdaiAppInstance*> bound = _boundInput && _model ? BoundRepresentations() : std::vector<SdaiAppInstance*>();
   for (const char* type : kRepresentationTypes) {
     const SdaiEntity* e = _model ? _model->GetEntityDefinition(type) : nullptr;
     if (!e) continue;
     KROListPtrSdaiAppInstance extent;
-    _model->GetExtent(e, extent);
+    if (_boundInput) {
+      for (SdaiAppInstance* rep : bound)
+        if (rep->IsKindOf(e)) extent.Append(rep);
+    } else {
+      _model->GetExtent(e, extent);
+    }
     KROStepTraceLine(3, "\n Nb inst de %s = %d \n", type, extent.Size());
     for (int r = 1; r <= extent.Size(); ++r) {
       SdaiAppInstance* rep = extent[r];
