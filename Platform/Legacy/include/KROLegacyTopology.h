@@ -1,0 +1,64 @@
+#ifndef KROLegacyTopology_h
+#define KROLegacyTopology_h
+// Reading the older topology (the layouts are in KROLegacyCreate.h): what
+// an element points to, the faces of skins and volumes with their senses,
+// the loops of a face as work stacks, a face's loop turns and its centre.
+// Routines without a model argument work on the current model; each
+// answers an error word (0 success), outputs 0 on failure.
+//
+// A face's geometry orientation: pptfax answers one byte per loop, 1 when
+// the loop turns counterclockwise in its surface's parameters (about the
+// surface's normal Su x Sv), 0 when it turns clockwise. The face's geometry
+// orientation is +1 when its first (outer) loop's byte is 1, else -1: the
+// matter of a face lies on its loops' left seen along its normal, the
+// surface's normal times that orientation.
+#include <cstdint>
+#include <vector>
+
+#include "KROLegacyExport.h"
+#include "KROLegacyRoutines.h"
+
+class NOVRAModel;
+
+// Number of elements an element points to (the faces of a volume, skin or
+// lump, the loops of a face, the face uses of a loop, the lumps of a solid
+// of lump records, the sub-curves of a composite), and the first count of
+// them (count at most that number).
+KRO_LEGACY_EXPORT int32_t lectp0(int32_t element, int32_t& count);
+KRO_LEGACY_EXPORT int32_t lectp1(int32_t element, int32_t count, int32_t* elements);
+
+// Faces of a skin: their count, and the index-th (from 1) with its
+// orientation in the skin (+1 or -1); other is 0.
+KRO_LEGACY_EXPORT int32_t skifac(int32_t skin, int32_t& count);
+KRO_LEGACY_EXPORT int32_t skirfa(int32_t skin, int32_t index, int32_t& face, int16_t& orientation, int32_t& other,
+                                 int32_t& error);
+
+// Shells and face uses of a volume; then the faces per shell, the faces
+// shell after shell and their senses (1 for +1, 2 for -1: 2 where the
+// face's surface normal points out of the matter), into arrays of those
+// sizes; other is 0.
+KRO_LEGACY_EXPORT int32_t gsrvol(NOVRAModel* model, int32_t volume, int32_t& shells, int32_t& faceUses,
+                                 int32_t& error);
+KRO_LEGACY_EXPORT int32_t gsvofa(NOVRAModel* model, int32_t volume, int32_t& other, int32_t* facesPerShell,
+                                 int32_t* faces, int32_t* senses, int32_t& error);
+
+// Loops of a face as three integer work stacks: counts (the number of face
+// uses of each loop), uses (the face uses of all loops, loop after loop)
+// and senses (+1 or -1 each, as in the loop); other is 0. The caller ends
+// each stack with finpil.
+KRO_LEGACY_EXPORT int32_t gsfaed(NOVRAModel* model, int32_t face, int32_t& loops, int32_t& other,
+                                 KROLegacyWorkArea& counts, KROLegacyWorkArea& uses, KROLegacyWorkArea& senses,
+                                 int32_t& error);
+// Entry index (from 1) of an integer work stack; ends a stack.
+KRO_LEGACY_EXPORT int32_t lecpil(const KROLegacyWorkArea& stack, int32_t index, int32_t& value);
+KRO_LEGACY_EXPORT int32_t finpil(KROLegacyWorkArea& stack);
+
+// One byte per loop of a face: 1 counterclockwise, 0 clockwise in the
+// surface's parameters (its signed area by Green's formula over the
+// pcurves). A loop of no area is refused (KROLegacyErrDegenerate).
+KRO_LEGACY_EXPORT int32_t pptfax(int32_t face, std::vector<unsigned char>& bytes, int32_t& error);
+// A face's centre: its surface's point at the centroid of the face's
+// region in the surface's parameters.
+KRO_LEGACY_EXPORT int32_t facpt(int32_t face, double centre[3], int32_t& error);
+
+#endif
