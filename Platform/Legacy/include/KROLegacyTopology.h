@@ -61,4 +61,42 @@ KRO_LEGACY_EXPORT int32_t pptfax(int32_t face, std::vector<unsigned char>& bytes
 // region in the surface's parameters.
 KRO_LEGACY_EXPORT int32_t facpt(int32_t face, double centre[3], int32_t& error);
 
+// ---- the older topology structure ----
+// What a volume, skin, lump or solid (option 3: its shells) or a single
+// face (option 2: face number 1) is made of, taken from the store once
+// when built. istini starts a structure, istchx builds it for element and
+// answers its number, istdel ends it (the last one started first); the
+// last structure started is the current one, which topfad reads. Faces are
+// numbered from 1 in shell order, a face met twice once. Each answers an
+// error word (KROLegacyErrArgument for a structure not started, not built,
+// or not the last).
+KRO_LEGACY_EXPORT int32_t istini();
+KRO_LEGACY_EXPORT int32_t istchx(int32_t element, int32_t, int32_t, int32_t& structure, int32_t option,
+                                 int32_t& error);
+// -1 when an edge of the structure is used by one face use only (an open
+// shell), else 0; istch3, istch22 and iss052 check the structure (0).
+KRO_LEGACY_EXPORT int32_t istch23(int32_t structure);
+KRO_LEGACY_EXPORT int32_t istch3(int32_t structure);
+KRO_LEGACY_EXPORT int32_t istch22(int32_t structure);
+KRO_LEGACY_EXPORT int32_t iss052(int32_t structure);
+KRO_LEGACY_EXPORT int32_t istdel(int32_t structure);
+// Structures alive (for tests of balanced use).
+KRO_LEGACY_EXPORT int32_t KROLegacyStructureCount();
+// Shells of a structure: their count, and four integer work areas: faces
+// per shell, then for every face in shell order its element (its record),
+// its face number and its orientation in the shell (the shell's sense: -1
+// where the face's surface normal points out of the matter).
+KRO_LEGACY_EXPORT int32_t topfr2(int32_t structure, int32_t& shells, KROLegacyWorkArea& faceCounts,
+                                 KROLegacyWorkArea& faces, KROLegacyWorkArea& faceNumbers,
+                                 KROLegacyWorkArea& orientations, int32_t& error);
+// Loops of face faceNumber of the current structure: their count, and one
+// integer work area: for each loop its number of face uses and its sign
+// (+1 the outer loop, -1 the others, which turn the other way), then the
+// face uses of all loops one loop after another, then their orientations
+// in the loop (+1 along the edge's curve, -1 against; in the low 16 bits).
+KRO_LEGACY_EXPORT int32_t topfad(int32_t faceNumber, int32_t& loops, KROLegacyWorkArea& area, int32_t& error);
+// The record referred to at index 124 (the only one): a face use's edge
+// record, the same for every use of one edge; an edge record itself.
+KRO_LEGACY_EXPORT int32_t recbig(int32_t record, int32_t index, int32_t& referred);
+
 #endif

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "KROLegacyFixtures.h"
@@ -179,6 +181,131 @@ TEST_F(Topology, SolidOfLumpRecordsPointsToItsLumps) {
   EXPECT_NEAR(centre[0], 55, 1e-9);
   EXPECT_NEAR(centre[1], 10, 1e-9);
   EXPECT_NEAR(centre[2], 0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int32_t> Values(KROLegacyWorkArea& area) {
+  std::vector<int32_t> v;
+  for (int32_t i = 1;; ++i) {
+    int32_t x = 0;
+    if (lecpil(area, i, x)) break;
+    v.push_back(x);
+  }
+  EXPECT_EQ(finpil(area), 0);
+  return v;
+}
+
+struct StructureCase {
+  const char* fixture;
+  std::vector<int32_t> facesPerShell;
+  std::vector<int32_t> orientations;
+  int32_t closed;  // istch23
+  size_t edges;    // distinct edge records
+};
+
+class Structure : public Topology, public ::testing::WithParamInterface<StructureCase> {};
+
+// The shells, faces, loops and edges of each fixture as the older
+// topology structure gives them; every use of one edge refers to its one
+// record.
+TEST_P(Structure, ShellsFacesLoopsAndEdgeRecords) {
+  const StructureCase& c = GetParam();
+  const int32_t element = Open(c.fixture);
+  const int32_t areas = KROLegacyWorkAreaCount();
+  int32_t structure = 0, err = 0, shells = 0;
+  ASSERT_EQ(istini(), 0);
+  ASSERT_EQ(istchx(element, 0, 0, structure, 3, err), 0);
+  EXPECT_EQ(istch23(structure), c.closed);
+  EXPECT_EQ(istch3(structure), 0);
+  EXPECT_EQ(iss052(structure), 0);
+  KROLegacyWorkArea counts, faces, numbers, orientations;
+  ASSERT_EQ(topfr2(structure, shells, counts, faces, numbers, orientations, err), 0);
+  EXPECT_EQ(shells, static_cast<int32_t>(c.facesPerShell.size()));
+  EXPECT_EQ(Values(counts), c.facesPerShell);
+  const std::vector<int32_t> faceElements = Values(faces), faceNumbers = Values(numbers);
+  EXPECT_EQ(Values(orientations), c.orientations);
+  std::map<int32_t, int> usesOfRecord;
+  for (size_t i = 0; i < faceNumbers.size(); ++i) {
+    EXPECT_EQ(faceNumbers[i], static_cast<int32_t>(i) + 1);
+    int32_t loops = 0;
+    KROLegacyWorkArea area;
+    ASSERT_EQ(topfad(faceNumbers[i], loops, area, err), 0);
+    const std::vector<int32_t> v = Values(area);
+    EXPECT_EQ(loops, static_cast<int32_t>(PointedTo(faceElements[i]).size()));
+    // Loop heads, then the uses, then their orientations.
+    size_t total = 0;
+    for (int32_t l = 0; l < loops; ++l) {
+      total += static_cast<size_t>(v[2 * static_cast<size_t>(l)]);
+      EXPECT_EQ(v[2 * static_cast<size_t>(l) + 1], l == 0 ? 1 : -1);
+    }
+    ASSERT_EQ(v.size(), 2 * static_cast<size_t>(loops) + 2 * total);
+    const size_t first = 2 * static_cast<size_t>(loops);
+    for (size_t u = 0; u < total; ++u) {
+      int32_t record = 0;
+      ASSERT_EQ(recbig(v[first + u], KROLegacyChainEdge, record), 0);
+      ++usesOfRecord[record];
+      const int32_t o = v[first + total + u];
+      EXPECT_TRUE(o == 1 || o == 0xFFFF) << o;
+    }
+  }
+  EXPECT_EQ(usesOfRecord.size(), c.edges);
+  KROLegacyWorkArea none;
+  int32_t loops = 0;
+  EXPECT_EQ(topfad(static_cast<int32_t>(faceNumbers.size()) + 1, loops, none, err), KROLegacyErrArgument);
+  EXPECT_EQ(istdel(structure), 0);
+  EXPECT_EQ(KROLegacyStructureCount(), 0);
+  EXPECT_EQ(KROLegacyWorkAreaCount(), areas);
+}
+
+const StructureCase kStructures[] = {
+    {"B", {6}, {-1, -1, -1, -1, -1, -1}, 0, 12},
+    {"C", {3}, {1, -1, -1}, 0, 3},
+    {"P", {1}, {1}, -1, 5},
+    {"T", {6, 6}, std::vector<int32_t>(12, -1), 0, 24},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, Structure, ::testing::ValuesIn(kStructures),
+                         [](const ::testing::TestParamInfo<StructureCase>& info) {
+                           return std::string(info.param.fixture);
+                         });
+
+// A face's own structure nests in a shell's: topfad reads the last one
+// started; structures end last first; misuse is refused.
+TEST_F(Topology, StructuresNestAndEndLastFirst) {
+  const int32_t volume = Open("C");
+  const std::vector<int32_t> faces = PointedTo(volume);
+  int32_t outer = 0, inner = 0, err = 0, loops = 0;
+  EXPECT_EQ(istchx(volume, 0, 0, outer, 3, err), KROLegacyErrArgument);  // not started
+  ASSERT_EQ(istini(), 0);
+  EXPECT_EQ(istchx(volume, 0, 0, outer, 5, err), KROLegacyErrArgument);
+  EXPECT_EQ(istchx(volume, 0, 0, outer, 2, err), KROLegacyErrWrongType);
+  ASSERT_EQ(istchx(volume, 0, 0, outer, 3, err), 0);
+  int32_t again = -1;
+  EXPECT_EQ(istchx(volume, 0, 0, again, 3, err), KROLegacyErrArgument);  // already built
+  EXPECT_EQ(again, 0);
+  ASSERT_EQ(istini(), 0);
+  ASSERT_EQ(istchx(faces[2], 0, 0, inner, 2, err), 0);
+  EXPECT_NE(inner, outer);
+  KROLegacyWorkArea area;
+  ASSERT_EQ(topfad(1, loops, area, err), 0);  // the lateral face's one loop of 4
+  EXPECT_EQ(Values(area)[0], 4);
+  EXPECT_EQ(topfad(2, loops, area, err), KROLegacyErrArgument);
+  EXPECT_EQ(istdel(outer), KROLegacyErrArgument);
+  EXPECT_EQ(istdel(inner), 0);
+  ASSERT_EQ(topfad(2, loops, area, err), 0);  // the top disc's circle
+  EXPECT_EQ(Values(area)[0], 1);
+  EXPECT_EQ(istdel(outer), 0);
+  EXPECT_EQ(istdel(outer), KROLegacyErrArgument);
+  EXPECT_EQ(KROLegacyStructureCount(), 0);
+  int32_t record = 0, support = 0, kind = 0;
+  ASSERT_EQ(recfon(faces[0], support, kind), 0);
+  EXPECT_EQ(recbig(support, KROLegacyChainEdge, record), KROLegacyErrNotChained);
+  std::vector<int32_t> uses = PointedTo(PointedTo(faces[0])[0]);
+  EXPECT_EQ(recbig(uses[0], KROLegacyChainMembers, record), KROLegacyErrArgument);
+  EXPECT_EQ(record, 0);
 }
 
 }  // namespace
