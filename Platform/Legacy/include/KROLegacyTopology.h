@@ -65,7 +65,8 @@ KRO_LEGACY_EXPORT int32_t facpt(int32_t face, double centre[3], int32_t& error);
 // What a volume, skin, lump or solid (option 3: its shells) or a single
 // face (option 2: face number 1) is made of, taken from the store once
 // when built. istini starts a structure, istchx builds it for element and
-// answers its number, istdel ends it (the last one started first); the
+// answers its number, istdel ends it (the last one started first; 0 ends
+// the last one started, built or not, as after a failed istchx); the
 // last structure started is the current one, which topfad reads. Faces are
 // numbered from 1 in shell order, a face met twice once. Each answers an
 // error word (KROLegacyErrArgument for a structure not started, not built,

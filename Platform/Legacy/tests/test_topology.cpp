@@ -300,6 +300,12 @@ TEST_F(Topology, StructuresNestAndEndLastFirst) {
   EXPECT_EQ(istdel(outer), 0);
   EXPECT_EQ(istdel(outer), KROLegacyErrArgument);
   EXPECT_EQ(KROLegacyStructureCount(), 0);
+  // 0 ends the last structure started, also one left unbuilt.
+  ASSERT_EQ(istini(), 0);
+  EXPECT_EQ(istchx(faces[0], 0, 0, inner, 3, err), KROLegacyErrWrongType);
+  EXPECT_EQ(istdel(0), 0);
+  EXPECT_EQ(istdel(0), KROLegacyErrArgument);
+  EXPECT_EQ(KROLegacyStructureCount(), 0);
   int32_t record = 0, support = 0, kind = 0;
   ASSERT_EQ(recfon(faces[0], support, kind), 0);
   EXPECT_EQ(recbig(support, KROLegacyChainEdge, record), KROLegacyErrNotChained);

@@ -197,7 +197,7 @@ int32_t iss052(int32_t structure) { return istch3(structure); }
 
 int32_t istdel(int32_t structure) {
   std::vector<Structure>& all = Structures();
-  if (all.empty() || all.back().number != structure) return KROLegacyErrArgument;
+  if (all.empty() || (structure != 0 && all.back().number != structure)) return KROLegacyErrArgument;
   all.pop_back();
   return KROLegacyOk;
 }
