@@ -279,6 +279,15 @@ const Forgery kForgeries[] = {
      [](kro_legacy::ModelStore& s) {
        Splice(s, KROLegacyChainEdge, First(s, KROLegacyLine).number, First(s, KROLegacyEdgeRecord).number);
      }},
+    {"ring member further on naming a missing element", "B", KROLegacyErrLink,
+     [](kro_legacy::ModelStore& s) {
+       // The ring runs first use, second use, record. The second use (after
+       // both in number) leads nowhere: the walk from the first use, checked
+       // first, reaches it.
+       kro_legacy::Element& record = First(s, KROLegacyEdgeRecord);
+       const int32_t second = record.chains[KROLegacyChainEdge].previous;
+       s.elements[static_cast<size_t>(second) - 1].chains[KROLegacyChainEdge].next = 999999;
+     }},
     {"volume counting more faces than it links", "C", KROLegacyErrRecordSize,
      [](kro_legacy::ModelStore& s) { First(s, KROLegacyVolume).record[1] = 4; }},
     {"volume of no shell", "C", KROLegacyErrRecordSize,
