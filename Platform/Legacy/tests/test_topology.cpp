@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "KROLegacyBridge.h"
 #include "KROLegacyFixtures.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyStore.h"
@@ -312,6 +313,44 @@ TEST_F(Topology, StructuresNestAndEndLastFirst) {
   std::vector<int32_t> uses = PointedTo(PointedTo(faces[0])[0]);
   EXPECT_EQ(recbig(uses[0], KROLegacyChainMembers, record), KROLegacyErrArgument);
   EXPECT_EQ(record, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Late types of the fixtures' elements: the solid container's elements
+// carry its name, lumps outside it "_", every other type none.
+TEST_F(Topology, LateTypesNameTheSolidContainer) {
+  struct Row {
+    const char* fixture;
+    const char* top;
+    const char* part;  // late type of the first element the top points to (or its first lump)
+  };
+  const Row rows[] = {
+      {"B", "KROKROSOLCR_254_1", "KROKROSOLCR_254_0"},
+      {"T", "KRO_17_1", "KRO__254_0"},
+      {"C", "KRO_7_1", "KRO_6_1"},
+      {"P", "KRO_13_1", "KRO_6_1"},
+      {"W", "KRO_24_1", "KRO_2_1"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.fixture);
+    if (model) NOVRAModel::Close(model);
+    model = nullptr;
+    const int32_t top = Open(r.fixture);
+    std::string late;
+    int32_t err = 0, part = 0;
+    ASSERT_EQ(KROLegacyLateType(model, top, late, err), 0);
+    EXPECT_EQ(late, r.top);
+    if (lecchn(KROLegacyChainMembers, top, 0, part) != 0) part = PointedTo(top)[0];
+    ASSERT_EQ(KROLegacyLateType(nullptr, part, late, err), 0);
+    EXPECT_EQ(late, r.part);
+  }
+  std::string late = "x";
+  int32_t err = 0;
+  EXPECT_EQ(KROLegacyLateType(model, 999999, late, err), KROLegacyErrNoElement);
+  EXPECT_TRUE(late.empty());
 }
 
 }  // namespace
