@@ -100,4 +100,14 @@ KRO_LEGACY_EXPORT int32_t topfad(int32_t faceNumber, int32_t& loops, KROLegacyWo
 // record, the same for every use of one edge; an edge record itself.
 KRO_LEGACY_EXPORT int32_t recbig(int32_t record, int32_t index, int32_t& referred);
 
+// Common edges of two lists of faces of a solid (254/1 or of lump
+// records), a lump, a volume or a skin: the curves of the edges that a
+// face of each list uses, in the order the first list meets them, in one
+// integer work area, and in the other one value per edge (2, the lists it
+// joins). A face that is not the solid's is refused with
+// KROLegacyErrNotInSolid (27).
+KRO_LEGACY_EXPORT int32_t itmxfa(int32_t solid, const int32_t* faces1, int32_t count1, const int32_t* faces2,
+                                 int32_t count2, KROLegacyWorkArea& edges, KROLegacyWorkArea& values,
+                                 int32_t& error);
+
 #endif

@@ -101,6 +101,7 @@ enum KROLegacyError : int32_t {
   KROLegacyErrFormat = 1020,         // the member is not a model of ours, or is damaged
   KROLegacyErrVersion = 1021,        // a model written by a newer version
   KROLegacyErrEndOfList = 1022,      // a set walk has no further item
+  KROLegacyErrNotInSolid = 27,       // a face that is not one of the solid's (itmxfa)
 };
 
 #endif

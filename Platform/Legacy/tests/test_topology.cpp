@@ -354,3 +354,49 @@ TEST_F(Topology, LateTypesNameTheSolidContainer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Common edges of face lists: the top and the y = 0 face of B share the
+// line (0,0,30)-(10,0,30); a face of neither lump of T is refused with 27.
+TEST_F(Topology, CommonEdgesOfFaceLists) {
+  const int32_t solid = Open("B");
+  int32_t lump = 0, err = 0, type = 0;
+  ASSERT_EQ(lecchn(KROLegacyChainMembers, solid, 0, lump), 0);
+  const std::vector<int32_t> faces = PointedTo(lump);  // bottom, top, y = 0, y = 20, x = 0, x = 10
+  const int32_t areas = KROLegacyWorkAreaCount();
+  KROLegacyWorkArea edges, values;
+  ASSERT_EQ(itmxfa(solid, &faces[1], 1, &faces[2], 1, edges, values, err), 0);
+  const std::vector<int32_t> common = Values(edges);
+  EXPECT_EQ(Values(values), std::vector<int32_t>{2});
+  ASSERT_EQ(common.size(), 1u);
+  std::vector<double> r;
+  ASSERT_EQ(girmat(model, common[0], type, r, err), 0);
+  ASSERT_EQ(type, KROLegacyLine);
+  const double ends[6] = {r[5] + r[0] * r[2], r[6] + r[0] * r[3], r[7] + r[0] * r[4],
+                          r[5] + r[1] * r[2], r[6] + r[1] * r[3], r[7] + r[1] * r[4]};
+  const double expected[6] = {0, 0, 30, 10, 0, 30};
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(ends[k], expected[k]);
+  // Opposite faces share none; the whole lump against one face: its 4.
+  ASSERT_EQ(itmxfa(solid, &faces[0], 1, &faces[1], 1, edges, values, err), 0);
+  EXPECT_TRUE(Values(edges).empty());
+  Values(values);
+  ASSERT_EQ(itmxfa(lump, faces.data(), 6, &faces[4], 1, edges, values, err), 0);
+  EXPECT_EQ(Values(edges).size(), 4u);
+  Values(values);
+  EXPECT_EQ(KROLegacyWorkAreaCount(), areas);
+  NOVRAModel::Close(model);
+  model = nullptr;
+  const int32_t two = Open("T");
+  const double corner[3] = {0, 100, 0}, lengths[3] = {1, 1, 1};
+  int32_t other = 0;
+  ASSERT_EQ(KROLegacyMakeBoxLump(model, corner, lengths, other, err), 0);
+  const std::vector<int32_t> lumps = PointedTo(two);
+  const int32_t inside = PointedTo(lumps[0])[0], outside = PointedTo(other)[0];
+  EXPECT_EQ(itmxfa(two, &inside, 1, &outside, 1, edges, values, err), KROLegacyErrNotInSolid);
+  EXPECT_EQ(err, 27);
+  EXPECT_EQ(itmxfa(inside, &inside, 1, &inside, 1, edges, values, err), KROLegacyErrWrongType);
+  EXPECT_EQ(KROLegacyWorkAreaCount(), areas);
+}
+
+}  // namespace

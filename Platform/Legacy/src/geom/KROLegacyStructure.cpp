@@ -272,3 +272,76 @@ int32_t recbig(int32_t record, int32_t index, int32_t& referred) {
   }
   return KROLegacyErrNotChained;
 }
+
+namespace {
+
+// The faces of a solid 254/1 or of lump records, a lump, a volume or a skin.
+bool FacesOf(ModelStore& store, const Element& e, std::vector<int32_t>& faces) {
+  std::vector<int32_t> lumps;
+  if (e.type == KROLegacySolidRoot && e.subtype == KROLegacySolidSubtype) {
+    int32_t at = e.number;
+    for (size_t steps = 0; steps < store.elements.size(); ++steps) {
+      const auto it = store.Find(at)->chains.find(KROLegacyChainMembers);
+      if (it == store.Find(at)->chains.end() || (at = it->second.next) == e.number) break;
+      lumps.push_back(at);
+    }
+  } else if (e.type == KROLegacySolid) {
+    lumps = e.links;
+  } else if (e.userType == KROLegacyVolume || e.userType == KROLegacySkin ||
+             (e.type == KROLegacySolidRoot && e.subtype == KROLegacyLumpSubtype)) {
+    faces = e.links;
+    return true;
+  } else {
+    return false;
+  }
+  for (int32_t l : lumps)
+    if (const Element* lump = store.Find(l)) faces.insert(faces.end(), lump->links.begin(), lump->links.end());
+  return true;
+}
+
+// The curves of the edges of some faces, each once, in the order met.
+std::vector<int32_t> EdgeCurves(ModelStore& store, const std::vector<int32_t>& faces) {
+  std::vector<int32_t> curves;
+  for (int32_t f : faces) {
+    const Element* face = store.Find(f);
+    for (int32_t l : face->links) {
+      const Element* loop = store.Find(l);
+      if (!loop) continue;
+      for (int32_t u : loop->links) {
+        int32_t record = 0, curve = 0;
+        if (recbig(u, KROLegacyChainEdge, record)) continue;
+        const auto it = store.Find(record)->chains.find(KROLegacyChainMembers);
+        if (it == store.Find(record)->chains.end()) continue;
+        curve = it->second.next;
+        if (std::find(curves.begin(), curves.end(), curve) == curves.end()) curves.push_back(curve);
+      }
+    }
+  }
+  return curves;
+}
+
+}  // namespace
+
+int32_t itmxfa(int32_t solid, const int32_t* faces1, int32_t count1, const int32_t* faces2, int32_t count2,
+               KROLegacyWorkArea& edges, KROLegacyWorkArea& values, int32_t& error) {
+  ModelStore* store = nullptr;
+  const Element* s = kro_legacy::FindElement(nullptr, solid, error, &store);
+  if (!s) return error;
+  std::vector<int32_t> own;
+  if (!FacesOf(*store, *s, own)) return error = KROLegacyErrWrongType;
+  if (count1 < 0 || count2 < 0 || (count1 && !faces1) || (count2 && !faces2)) return error = KROLegacyErrArgument;
+  const std::vector<int32_t> first(faces1, faces1 + count1), second(faces2, faces2 + count2);
+  for (const std::vector<int32_t>* list : {&first, &second})
+    for (int32_t f : *list)
+      if (std::find(own.begin(), own.end(), f) == own.end()) return error = KROLegacyErrNotInSolid;
+  const std::vector<int32_t> a = EdgeCurves(*store, first), b = EdgeCurves(*store, second);
+  std::vector<int32_t> common, counts;
+  for (int32_t c : a)
+    if (std::find(b.begin(), b.end(), c) != b.end()) {
+      common.push_back(c);
+      counts.push_back(2);
+    }
+  edges = kro_legacy::NewIntegerArea(common);
+  values = kro_legacy::NewIntegerArea(counts);
+  return error = KROLegacyOk;
+}
