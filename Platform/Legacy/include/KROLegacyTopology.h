@@ -110,4 +110,10 @@ KRO_LEGACY_EXPORT int32_t itmxfa(int32_t solid, const int32_t* faces1, int32_t c
                                  int32_t count2, KROLegacyWorkArea& edges, KROLegacyWorkArea& values,
                                  int32_t& error);
 
+// The lump records of a solid of lump records (17/1): from previous (0:
+// the first) the next one, end 1 when there is none; the second argument
+// is not read.
+KRO_LEGACY_EXPORT int32_t sofrsa(int32_t solid, int32_t, int32_t previous, int32_t& next, int32_t& end,
+                                 int32_t& error);
+
 #endif

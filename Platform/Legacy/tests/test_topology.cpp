@@ -400,3 +400,24 @@ TEST_F(Topology, CommonEdgesOfFaceLists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Topology, LumpRecordsOfASolidWalkedToTheirEnd) {
+  const int32_t solid = Open("T");
+  std::vector<int32_t> walked;
+  int32_t previous = 0, next = 0, end = 0, err = 0;
+  for (int guard = 0; guard < 10; ++guard) {
+    ASSERT_EQ(sofrsa(solid, -1, previous, next, end, err), 0);
+    if (end) break;
+    walked.push_back(next);
+    previous = next;
+  }
+  EXPECT_EQ(walked, PointedTo(solid));
+  EXPECT_EQ(next, 0);
+  EXPECT_EQ(sofrsa(solid, -1, solid, next, end, err), KROLegacyErrArgument);  // not one of its lumps
+  EXPECT_EQ(sofrsa(walked[0], -1, 0, next, end, err), KROLegacyErrWrongType);
+  EXPECT_EQ(end, 1);
+}
+
+}  // namespace

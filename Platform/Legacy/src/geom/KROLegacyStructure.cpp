@@ -345,3 +345,23 @@ int32_t itmxfa(int32_t solid, const int32_t* faces1, int32_t count1, const int32
   values = kro_legacy::NewIntegerArea(counts);
   return error = KROLegacyOk;
 }
+
+int32_t sofrsa(int32_t solid, int32_t, int32_t previous, int32_t& next, int32_t& end, int32_t& error) {
+  next = 0;
+  end = 1;
+  ModelStore* store = nullptr;
+  const Element* s = kro_legacy::FindElement(nullptr, solid, error, &store);
+  if (!s) return error;
+  if (s->type != KROLegacySolid) return error = KROLegacyErrWrongType;
+  size_t at = 0;
+  if (previous) {
+    const auto it = std::find(s->links.begin(), s->links.end(), previous);
+    if (it == s->links.end()) return error = KROLegacyErrArgument;
+    at = static_cast<size_t>(it - s->links.begin()) + 1;
+  }
+  if (at < s->links.size()) {
+    next = s->links[at];
+    end = 0;
+  }
+  return error = KROLegacyOk;
+}
