@@ -3,7 +3,11 @@
 // list of records (a 4-byte little-endian length, then that many bytes)
 // read by gimreadRecords. Nothing may crash; a model read is written back
 // and must read again, then its first elements are translated into newer
-// geometry (as curves, surfaces and edges), every translation error caught.
+// geometry (as curves, surfaces and edges), every translation error caught,
+// and walked through the topology routines (links, boxes, loop turns and
+// centres, loops, structures), which must release every work area and
+// structure; the last element is then moved and the model must still
+// write and read back.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -16,7 +20,9 @@
 #include "KROGeoFactory.h"
 #include "KROGeomZimToPyx.h"
 #include "KROLegacyRoutines.h"
+#include "KROLegacyGeom.h"
 #include "KROLegacyStore.h"
+#include "KROLegacyTopology.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -70,6 +76,70 @@ void Translate(NOVRAModel* model) {
   PLXCloseRootContainer(factory);
 }
 
+void Release(KROLegacyWorkArea& area) {
+  if (area.words[0]) detes(area);
+}
+
+void WalkTopology(NOVRAModel* model) {
+  int32_t error = 0;
+  giuchg(model, error);
+  const int32_t areas = KROLegacyWorkAreaCount();
+  const int32_t count = static_cast<int32_t>(model->Store().elements.size());
+  for (int32_t n = 1; n <= count && n <= kTranslated; ++n) {
+    int32_t links = 0, type = 0, subtype = 0;
+    if (lectp0(n, links) == 0 && links > 0) {
+      std::vector<int32_t> elements(static_cast<size_t>(links));
+      lectp1(n, links, elements.data());
+    }
+    double box[6];
+    tpgbox(n, 0, box, error);
+    giuuty(n, type, subtype);
+    if (type == KROLegacyFace) {
+      std::vector<unsigned char> bytes;
+      pptfax(n, bytes, error);
+      double centre[3];
+      facpt(n, centre, error);
+      int32_t loops = 0, other = 0;
+      KROLegacyWorkArea a, b, c;
+      gsfaed(model, n, loops, other, a, b, c, error);
+      Release(a);
+      Release(b);
+      Release(c);
+    }
+    istini();
+    int32_t structure = 0;
+    if (istchx(n, 0, 0, structure, type == KROLegacyFace ? 2 : 3, error) == 0) {
+      istch23(structure);
+      int32_t shells = 0;
+      KROLegacyWorkArea a, b, c, d;
+      if (topfr2(structure, shells, a, b, c, d, error) == 0) {
+        const int32_t faces = b.words[3];
+        for (int32_t face = 1; face <= faces; ++face) {
+          int32_t loops = 0;
+          KROLegacyWorkArea loopArea;
+          topfad(face, loops, loopArea, error);
+          Release(loopArea);
+        }
+      }
+      Release(a);
+      Release(b);
+      Release(c);
+      Release(d);
+    }
+    if (istdel(structure) != 0 || KROLegacyStructureCount() != 0) abort();
+  }
+  if (KROLegacyWorkAreaCount() != areas) abort();
+}
+
+// Moves the last element by a turn and a shift; the model must still
+// write and read back.
+void MoveLast(NOVRAModel* model) {
+  const double turn[12] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 1, 2, 3};
+  int32_t a = 0, b = 0, c = 0, error = 0;
+  ytelfx(static_cast<int32_t>(model->Store().elements.size()), turn, 0, 0, a, b, c, error);
+  CheckModel(model);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -102,6 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (model) {
     CheckModel(model);
     Translate(model);
+    WalkTopology(model);
+    MoveLast(model);
     NOVRAModel::Close(model);
   }
   return 0;

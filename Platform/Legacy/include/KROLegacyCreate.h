@@ -38,10 +38,21 @@
 //                     points (3 each), U index inner
 //   composite (24/1)  senses (1 reversed, 0 not), one per sub-curve; links:
 //                     the sub-curves
-//   edge (249, user 12/1): the pcurve as a 2D NURBS: degree, n, k,
-//                     rational, start, end, poles (2n), weights, knots,
-//                     multiplicities; support by recfon; chain 124 to its
-//                     edge record (246), chain 122 from there to its 3D curve
+//   edge (249, user 12/1): a face use of an edge: the pcurve as a 2D
+//                     NURBS: degree, n, k, rational, start, end, poles
+//                     (2n), weights, knots, multiplicities; support by
+//                     recfon; chain 124 to its edge record (246) and the
+//                     edge's other uses, chain 122 from the record to the
+//                     edge's 3D curve
+//   loop (62/1)       one sense (+1, -1) per face use; links: the uses
+//   face (6/1)        no record; links: the loops, outer first; support:
+//                     the surface
+//   lump (254/0)      one sense per face; links: the faces
+//   solid (254/1)     no record, no links; chain 122: its lumps
+//   solid (17/1)      no record; links: its lumps
+//   volume (7/1)      shell count s, faces per shell (s), one sense per
+//                     face; links: the faces
+//   skin (13/1)       one sense per face; links: the faces
 #include <cstdint>
 
 #include "KROLegacyExport.h"
@@ -129,15 +140,57 @@ KRO_LEGACY_EXPORT int32_t KROLegacyMakeEdge(NOVRAModel* model, int32_t support, 
                                             int32_t knotCount, const double* knots,
                                             const int32_t* multiplicities, double start, double end,
                                             int32_t& element, int32_t& error);
+// Another face use of the edge of use (an existing face use), on support,
+// its pcurve running along the edge's curve: linked into the ring 124 of
+// the edge's record, so an edge shared by two faces is one curve, one
+// record and two uses.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeFaceUse(NOVRAModel* model, int32_t use, int32_t support, int32_t degree,
+                                               int32_t poleCount, const double* poles2d, const double* weights,
+                                               int32_t knotCount, const double* knots,
+                                               const int32_t* multiplicities, double start, double end,
+                                               int32_t& element, int32_t& error);
+// Topology. Senses are +1 or -1, one per element linked.
+// Loop (62/1) of count face uses in loop order; sense +1 where the loop
+// runs along the use's edge curve, -1 against it.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeLoop(NOVRAModel* model, int32_t count, const int32_t* uses,
+                                            const int32_t* senses, int32_t& element, int32_t& error);
+// Face (6/1) on a surface (plane, type-5 surface or NURBS surface) bounded
+// by count loops, the outer one first.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeFace(NOVRAModel* model, int32_t support, int32_t count, const int32_t* loops,
+                                            int32_t& element, int32_t& error);
+// Lump (254/0) of count faces closing a region; a face's sense is -1 when
+// its surface's normal points out of the matter, +1 when it points in.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeLump(NOVRAModel* model, int32_t count, const int32_t* faces,
+                                            const int32_t* senses, int32_t& element, int32_t& error);
+// Solid (stored 254/1, user 17/1) whose chain 122 holds count lumps, each
+// in no other solid.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeSolid(NOVRAModel* model, int32_t count, const int32_t* lumps,
+                                             int32_t& element, int32_t& error);
+// Solid of lump records (17/1) linking count lumps.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeLumpSolid(NOVRAModel* model, int32_t count, const int32_t* lumps,
+                                                 int32_t& element, int32_t& error);
+// Volume (7/1) of shells: facesPerShell[i] faces each, the outer shell
+// first, faces and senses (as a lump's) shell after shell.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeVolume(NOVRAModel* model, int32_t shells, const int32_t* facesPerShell,
+                                              const int32_t* faces, const int32_t* senses, int32_t& element,
+                                              int32_t& error);
+// Skin (13/1) of count faces; sense +1 where the skin's side is its face's
+// surface normal.
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeSkin(NOVRAModel* model, int32_t count, const int32_t* faces,
+                                            const int32_t* senses, int32_t& element, int32_t& error);
 // Box solid from corner along the axes by lengths (each above the
-// resolution): the solid (stored 254/1, user 17/1) holds its lump (253/1)
+// resolution): the solid (stored 254/1, user 17/1) holds its lump (254/0)
 // in its chain 122; the lump links its 6 faces (6/1, on planes whose
-// normals point out of the box), each face its loop (62/1), each loop its 4
-// edges, counterclockwise about the outer normal. Every edge is an older
-// edge on its face's plane with its own line (a box edge is two of them,
-// one per face). On failure every element made is erased.
+// normals point out of the box, senses -1), each face its loop (62/1), each
+// loop its 4 face uses, counterclockwise about the outer normal. Each of
+// the 12 box edges is one line from its corner nearest the box's corner
+// along its axis, one record and two face uses, their pcurves running
+// along the line. On failure every element made is erased.
 KRO_LEGACY_EXPORT int32_t KROLegacyMakeBox(NOVRAModel* model, const double corner[3], const double lengths[3],
                                            int32_t& element, int32_t& error);
+// The box's lump alone (254/0, in no solid).
+KRO_LEGACY_EXPORT int32_t KROLegacyMakeBoxLump(NOVRAModel* model, const double corner[3],
+                                               const double lengths[3], int32_t& element, int32_t& error);
 // An element of any type with the given record, checked as the records of
 // its user type are (for records the other routines do not make).
 KRO_LEGACY_EXPORT int32_t KROLegacyMakeRaw(NOVRAModel* model, int32_t storedType, int32_t storedSubtype,

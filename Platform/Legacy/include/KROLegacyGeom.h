@@ -172,4 +172,24 @@ KRO_LEGACY_EXPORT int32_t zimpceq(NOVRAModel* model, int32_t edge, int32_t mode,
                                   int32_t& dimension, KROLegacyWorkArea& coefficients, KROLegacyWorkArea& patches,
                                   int32_t& split, int32_t& error);
 
+// Moves an element of the current model in place, with everything it is
+// made of (the faces, loops, edges, curves and surfaces of a lump or
+// volume, the sub-curves of a composite), each once: transformation is a
+// 3x3 matrix by rows and a translation, a rotation times a uniform scale
+// above zero (else KROLegacyErrArgument). Pcurves keep their parameters.
+// Nothing changes on failure; the two integers in are not read, the three
+// outputs are 0.
+KRO_LEGACY_EXPORT int32_t ytelfx(int32_t element, const double transformation[12], int32_t, int32_t,
+                                 int32_t& first, int32_t& second, int32_t& third, int32_t& error);
+
+// Box of an element of the current model, never smaller than it: xmin,
+// xmax, ymin, ymax, zmin, zmax. Points, lines and arcs exactly; polynomial
+// curves and patches by their Bernstein hulls, NURBS by their poles; a
+// face by its edges' curves and its surface over the box of its pcurves
+// (a cylinder or cone by its arcs at the box's two ends, a sphere or
+// torus whole); lumps, volumes, skins, solids and composites by their
+// parts. Revolutions and tabulated cylinders have no bound of their own
+// and are refused (KROLegacyErrWrongType), as is an edge without a curve.
+KRO_LEGACY_EXPORT int32_t tpgbox(int32_t element, int32_t, double box[6], int32_t& error);
+
 #endif

@@ -34,9 +34,14 @@ enum KROLegacyType : int32_t {
   KROLegacyEdgeRecord = 246,     // 246 to 248: the records of an edge
   KROLegacyEdgeRecordLast = 248,
   KROLegacyEdgeUse = 249,  // stored type of an older edge
-  KROLegacySolidLump = 253,
-  KROLegacySolidRoot = 254,
+  KROLegacySolidPart = 253,  // in the solid container: 253/51 wireframes, 253/52 shells
+  KROLegacySolidRoot = 254,  // in the solid container: 254/1 solids, 254/0 their lumps
 };
+
+// Subtypes of stored type 254: a solid, whose chain 122 holds its lumps,
+// and a lump (user type 254/0 too), linking its faces.
+const int32_t KROLegacySolidSubtype = 1;
+const int32_t KROLegacyLumpSubtype = 0;
 
 // Highest stored type of a curve or surface (the end of a 122 walk).
 const int32_t KROLegacyLastGeometryType = 245;
@@ -96,6 +101,7 @@ enum KROLegacyError : int32_t {
   KROLegacyErrFormat = 1020,         // the member is not a model of ours, or is damaged
   KROLegacyErrVersion = 1021,        // a model written by a newer version
   KROLegacyErrEndOfList = 1022,      // a set walk has no further item
+  KROLegacyErrNotInSolid = 27,       // a face that is not one of the solid's (itmxfa)
 };
 
 #endif

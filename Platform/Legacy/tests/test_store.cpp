@@ -2,6 +2,7 @@
 // erasing, sets and workspaces, work areas, brackets, and the error words
 // of bad input.
 #include <algorithm>
+#include <map>
 #include <cctype>
 #include <cmath>
 #include <limits>
@@ -341,55 +342,77 @@ TEST_F(ModelTest, OlderEdgeIsWalkedToItsCurve) {
   EXPECT_EQ(gieras(model, cyl, err), 0);
 }
 
-// A box solid: its lump in the solid's chain 122, 6 faces on planes, a loop
-// of 4 edges each; every edge of the box is used twice, once each way, and
-// the loops turn counterclockwise about the outer normals.
-TEST_F(ModelTest, BoxSolidOfSixFacesUsingEachEdgeTwice) {
+// A box solid: its lump (254/0) in the solid's chain 122, 6 faces on
+// planes, a loop of 4 face uses each. The box's 12 edges are 12 lines of
+// total length 240, each with one record and two face uses whose loops run
+// it opposite ways; with their senses the loops close head to tail and
+// turn counterclockwise about the outer normals; each pcurve maps onto its
+// line through its plane.
+TEST_F(ModelTest, BoxSolidOfSixFacesSharingEachEdge) {
   const double corner[3] = {1, 2, 3}, lengths[3] = {10, 20, 30};
   int32_t solid = 0, err = 0;
   ASSERT_EQ(KROLegacyMakeBox(model, corner, lengths, solid, err), 0);
   int32_t type, subtype;
   lectyp(solid, type, subtype);
   EXPECT_EQ(type, KROLegacySolidRoot);
+  EXPECT_EQ(subtype, KROLegacySolidSubtype);
   giuuty(solid, type, subtype);
   EXPECT_EQ(type, KROLegacySolid);
-  int32_t lump = 0;
+  int32_t lump = 0, next = 0;
   EXPECT_EQ(lecchn(KROLegacyChainMembers, solid, 0, lump), 0);
+  EXPECT_EQ(lecchn(KROLegacyChainMembers, solid, lump, next), KROLegacyErrChainEnd);
   lectyp(lump, type, subtype);
-  EXPECT_EQ(type, KROLegacySolidLump);
+  EXPECT_EQ(type, KROLegacySolidRoot);
+  EXPECT_EQ(subtype, KROLegacyLumpSubtype);
   std::vector<int32_t> faces;
   ASSERT_EQ(KROLegacyLinks(lump, faces), 0);
   ASSERT_EQ(faces.size(), 6u);
+  std::vector<double> lumpRecord;
+  ASSERT_EQ(girmat(model, lump, type, lumpRecord, err), 0);
+  EXPECT_EQ(lumpRecord, std::vector<double>(6, -1.0));
   const double centre[3] = {6, 12, 18};
-  std::vector<std::vector<double>> uses;  // start and end of every edge
-  double total = 0;
+  std::map<int32_t, std::vector<int>> usesOfLine;  // line -> senses of its uses
+  std::map<int32_t, double> lineLength;
   for (int32_t face : faces) {
     int32_t plane = 0, kind = 0;
     ASSERT_EQ(recfon(face, plane, kind), 0);
     EXPECT_EQ(kind, KROLegacyPlane);
-    std::vector<int32_t> loops, edges;
+    std::vector<double> p;
+    ASSERT_EQ(girmat(model, plane, type, p, err), 0);
+    std::vector<int32_t> loops, uses;
     ASSERT_EQ(KROLegacyLinks(face, loops), 0);
     ASSERT_EQ(loops.size(), 1u);
-    ASSERT_EQ(KROLegacyLinks(loops[0], edges), 0);
-    ASSERT_EQ(edges.size(), 4u);
+    ASSERT_EQ(KROLegacyLinks(loops[0], uses), 0);
+    ASSERT_EQ(uses.size(), 4u);
+    std::vector<double> senses;
+    ASSERT_EQ(girmat(model, loops[0], type, senses, err), 0);
+    ASSERT_EQ(senses.size(), 4u);
     std::vector<std::vector<double>> loop;
-    for (int32_t edge : edges) {
+    for (size_t u = 0; u < 4; ++u) {
       int32_t support = 0;
-      ASSERT_EQ(recfon(edge, support, kind), 0);
+      ASSERT_EQ(recfon(uses[u], support, kind), 0);
       EXPECT_EQ(support, plane);
-      const int32_t line = WalkToCurve(edge);
+      const int32_t line = WalkToCurve(uses[u]);
       ASSERT_NE(line, 0);
       std::vector<double> r;
       ASSERT_EQ(girmat(model, line, type, r, err), 0);
       ASSERT_EQ(type, KROLegacyLine);
       std::vector<double> ends(6);
-      for (int k = 0; k < 3; ++k) {
-        ends[static_cast<size_t>(k)] = r[5 + static_cast<size_t>(k)] + r[0] * r[2 + static_cast<size_t>(k)];
-        ends[3 + static_cast<size_t>(k)] = r[5 + static_cast<size_t>(k)] + r[1] * r[2 + static_cast<size_t>(k)];
+      for (size_t k = 0; k < 3; ++k) {
+        ends[k] = r[5 + k] + r[0] * r[2 + k];
+        ends[3 + k] = r[5 + k] + r[1] * r[2 + k];
       }
-      total += r[1] - r[0];
+      // The pcurve's poles, through the plane, are the line's ends.
+      std::vector<double> pc;
+      ASSERT_EQ(girmat(model, uses[u], type, pc, err), 0);
+      for (size_t end = 0; end < 2; ++end)
+        for (size_t k = 0; k < 3; ++k)
+          EXPECT_NEAR(p[3 * k] + pc[6 + 2 * end] * p[3 * k + 1] + pc[7 + 2 * end] * p[3 * k + 2], ends[3 * end + k],
+                      1e-12);
+      usesOfLine[line].push_back(static_cast<int>(senses[u]));
+      lineLength[line] = r[1] - r[0];
+      if (senses[u] < 0) ends = {ends[3], ends[4], ends[5], ends[0], ends[1], ends[2]};
       loop.push_back(ends);
-      uses.push_back(ends);
     }
     // Closed, and turning counterclockwise about the normal pointing away
     // from the box's centre.
@@ -397,7 +420,7 @@ TEST_F(ModelTest, BoxSolidOfSixFacesUsingEachEdgeTwice) {
     for (size_t i = 0; i < 4; ++i) {
       const std::vector<double>& a = loop[i];
       const std::vector<double>& b = loop[(i + 1) % 4];
-      for (int k = 0; k < 3; ++k) EXPECT_EQ(a[3 + static_cast<size_t>(k)], b[static_cast<size_t>(k)]);
+      for (size_t k = 0; k < 3; ++k) EXPECT_EQ(a[3 + k], b[k]);
       normal[0] += a[1] * a[5] - a[2] * a[4];
       normal[1] += a[2] * a[3] - a[0] * a[5];
       normal[2] += a[0] * a[4] - a[1] * a[3];
@@ -406,11 +429,18 @@ TEST_F(ModelTest, BoxSolidOfSixFacesUsingEachEdgeTwice) {
                   (loop[0][2] - centre[2]) * normal[2],
               0);
   }
-  EXPECT_DOUBLE_EQ(total, 2 * 240.0);
-  for (const std::vector<double>& u : uses) {
-    const std::vector<double> reversed = {u[3], u[4], u[5], u[0], u[1], u[2]};
-    EXPECT_EQ(std::count(uses.begin(), uses.end(), reversed), 1);
+  ASSERT_EQ(usesOfLine.size(), 12u);
+  double total = 0;
+  for (const auto& l : usesOfLine) {
+    total += lineLength[l.first];
+    EXPECT_EQ(l.second.size(), 2u);
+    EXPECT_EQ(std::count(l.second.begin(), l.second.end(), 1), 1);
+    int32_t record = 0, ring = 0;
+    ASSERT_EQ(lecchn(KROLegacyChainMembers, l.first, 0, record), 0);
+    ASSERT_EQ(recchn(record, KROLegacyChainEdge, ring), 0);
+    EXPECT_EQ(ring, 3);  // the record and its two uses
   }
+  EXPECT_DOUBLE_EQ(total, 240.0);
   // The box holds together: its faces cannot go while the lump links them.
   EXPECT_EQ(gieras(model, faces[0], err), KROLegacyErrLink);
 }

@@ -181,8 +181,9 @@ TEST_F(EdgeTest, AFullTurnOnACylinderFromTheSeamIsOnePLineOrTwoHalves) {
 }
 
 // Each of the 12 edges of a 10 x 20 x 30 box, translated on each of its two
-// faces, is one PLine of the edge's length; the two images run opposite
-// ways over the same segment.
+// faces, is one PLine of the edge's length; the two face uses of an edge
+// run along its one line, so their images run the same way over the same
+// segment.
 TEST_F(EdgeTest, EveryEdgeOfABoxIsOnePLineOnEachOfItsTwoFaces) {
   const double corner[3] = {0, 0, 0}, lengths[3] = {10, 20, 30};
   int32_t solid = 0, lump = 0, err = 0;
@@ -212,13 +213,13 @@ TEST_F(EdgeTest, EveryEdgeOfABoxIsOnePLineOnEachOfItsTwoFaces) {
       KROCrvLimits a, b;
       images[i]->GetLimits(a);
       images[j]->GetLimits(b);
-      if (images[i]->EvalPoint(a.GetLowValue()).DistanceTo(images[j]->EvalPoint(b.GetHighValue())) > resolution ||
-          images[i]->EvalPoint(a.GetHighValue()).DistanceTo(images[j]->EvalPoint(b.GetLowValue())) > resolution)
+      if (images[i]->EvalPoint(a.GetLowValue()).DistanceTo(images[j]->EvalPoint(b.GetLowValue())) > resolution ||
+          images[i]->EvalPoint(a.GetHighValue()).DistanceTo(images[j]->EvalPoint(b.GetHighValue())) > resolution)
         continue;
       ++pairs;
-      // The two pcurves, run against each other, make one merged edge curve.
+      // The two pcurves make one merged edge curve.
       KROCurve* const two[2] = {images[i], images[j]};
-      const int16_t senses[2] = {1, -1};
+      const int16_t senses[2] = {1, 1};
       KROEdgeCurve* merged = factory->CreateMergedCurve(2, two, senses, resolution);
       ASSERT_NE(merged, nullptr);
       EXPECT_LT(merged->GetMaxGap(), resolution);
@@ -230,7 +231,7 @@ TEST_F(EdgeTest, EveryEdgeOfABoxIsOnePLineOnEachOfItsTwoFaces) {
         const double s = k / 50.0;
         EXPECT_LT(images[i]
                       ->EvalPoint(a.GetLowValue() + s * a.GetLength())
-                      .DistanceTo(images[j]->EvalPoint(b.GetHighValue() - s * b.GetLength())),
+                      .DistanceTo(images[j]->EvalPoint(b.GetLowValue() + s * b.GetLength())),
                   resolution);
       }
     }

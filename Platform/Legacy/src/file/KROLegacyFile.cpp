@@ -208,6 +208,8 @@ int32_t CheckChains(const ModelStore& store) {
       int32_t at = c.second.next;
       size_t steps = 1;
       while (at != e.number && steps <= count) {
+        // A member further on may name any number: checked before it is read.
+        if (store.Check(at)) return KROLegacyErrLink;
         const Element& m = store.elements[static_cast<size_t>(at) - 1];
         auto it = m.chains.find(code);
         if (it == m.chains.end()) return KROLegacyErrChainLoop;

@@ -55,7 +55,7 @@ int32_t girtps(NOVRAModel* model, int32_t element, int32_t& kind, int32_t& error
     case KROLegacySkin:
     case KROLegacySolid:
     case KROLegacyLoop:
-    case KROLegacySolidLump:
+    case KROLegacySolidPart:
     case KROLegacySolidRoot:
       kind = 5;
       break;

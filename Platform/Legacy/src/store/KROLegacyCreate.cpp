@@ -1,6 +1,9 @@
 // Creation routines: each element is made, checked as gimread checks it,
 // and kept only when sound.
 #include <cmath>
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "KROLegacyCreate.h"
@@ -288,6 +291,39 @@ int32_t gcwccv(NOVRAModel* model, int32_t count, const int32_t* curves, const in
   });
 }
 
+namespace {
+
+// A pcurve as the edge routines take it.
+struct PcurveData {
+  int32_t degree, poleCount;
+  const double* poles2d;
+  const double* weights;
+  int32_t knotCount;
+  const double* knots;
+  const int32_t* multiplicities;
+  double start, end;
+};
+
+// A face use (stored 249, user 12/1) on support holding the pcurve.
+int32_t MakeUse(NOVRAModel* model, int32_t support, const PcurveData& p, int32_t& element, int32_t& error) {
+  if (p.poleCount < 1 || p.knotCount < 1 || !p.poles2d || !p.knots || !p.multiplicities)
+    return element = 0, error = KROLegacyErrArgument;
+  return Make(model, KROLegacyEdgeUse, 1, KROLegacyEdge, 1, element, error, [&](Element& e) {
+    e.support = support;
+    AppendNurbs(e.record, p.degree, p.poleCount, p.knotCount, p.weights != nullptr, p.start, p.end);
+    e.record.insert(e.record.end(), p.poles2d, p.poles2d + 2 * static_cast<size_t>(p.poleCount));
+    if (p.weights)
+      e.record.insert(e.record.end(), p.weights, p.weights + p.poleCount);
+    else
+      e.record.insert(e.record.end(), static_cast<size_t>(p.poleCount), 1.0);
+    e.record.insert(e.record.end(), p.knots, p.knots + p.knotCount);
+    e.record.insert(e.record.end(), p.multiplicities, p.multiplicities + p.knotCount);
+    return KROLegacyOk;
+  });
+}
+
+}  // namespace
+
 int32_t KROLegacyMakeEdge(NOVRAModel* model, int32_t support, int32_t curve, int32_t degree, int32_t poleCount,
                           const double* poles2d, const double* weights, int32_t knotCount, const double* knots,
                           const int32_t* multiplicities, double start, double end, int32_t& element,
@@ -301,19 +337,8 @@ int32_t KROLegacyMakeEdge(NOVRAModel* model, int32_t support, int32_t curve, int
   if (!c || c->type > KROLegacyLastGeometryType) return error = KROLegacyErrLink;
   // Make the edge, then its record, and chain them; take everything back
   // when a step fails.
-  const int32_t edge = Make(model, KROLegacyEdgeUse, 1, KROLegacyEdge, 1, element, error, [&](Element& e) {
-    e.support = support;
-    AppendNurbs(e.record, degree, poleCount, knotCount, weights != nullptr, start, end);
-    e.record.insert(e.record.end(), poles2d, poles2d + 2 * static_cast<size_t>(poleCount));
-    if (weights)
-      e.record.insert(e.record.end(), weights, weights + poleCount);
-    else
-      e.record.insert(e.record.end(), static_cast<size_t>(poleCount), 1.0);
-    e.record.insert(e.record.end(), knots, knots + knotCount);
-    e.record.insert(e.record.end(), multiplicities, multiplicities + knotCount);
-    return KROLegacyOk;
-  });
-  if (edge) return error;
+  const PcurveData pcurve{degree, poleCount, poles2d, weights, knotCount, knots, multiplicities, start, end};
+  if (MakeUse(model, support, pcurve, element, error)) return error;
   Element& record = store->Add(KROLegacyEdgeRecord, 1, KROLegacyEdgeRecord, 1);
   store->Link(KROLegacyChainEdge, record.number, element);
   const int32_t recordNumber = record.number;
@@ -325,6 +350,133 @@ int32_t KROLegacyMakeEdge(NOVRAModel* model, int32_t support, int32_t curve, int
     return error = e;
   }
   return error = KROLegacyOk;
+}
+
+int32_t KROLegacyMakeFaceUse(NOVRAModel* model, int32_t use, int32_t support, int32_t degree, int32_t poleCount,
+                             const double* poles2d, const double* weights, int32_t knotCount, const double* knots,
+                             const int32_t* multiplicities, double start, double end, int32_t& element,
+                             int32_t& error) {
+  element = 0;
+  ModelStore* store = kro_legacy::StoreOf(model);
+  if (!store) return error = KROLegacyErrNoModel;
+  const Element* first = store->Find(use);
+  if (!first || first->type != KROLegacyEdgeUse) return error = KROLegacyErrLink;
+  // The edge's record: the element of the use's ring 124 that is no use.
+  int32_t record = 0;
+  const int32_t bound = static_cast<int32_t>(store->elements.size());
+  for (int32_t at = use, steps = 0; !record && steps <= bound; ++steps) {
+    const Element* x = store->Find(at);
+    const auto link = x->chains.find(KROLegacyChainEdge);
+    if (link == x->chains.end() || (at = link->second.next) == use) break;
+    const Element* y = store->Find(at);
+    if (!y) break;
+    if (y->type >= KROLegacyEdgeRecord && y->type <= KROLegacyEdgeRecordLast) record = at;
+  }
+  if (!record) return error = KROLegacyErrNotChained;
+  const PcurveData pcurve{degree, poleCount, poles2d, weights, knotCount, knots, multiplicities, start, end};
+  if (MakeUse(model, support, pcurve, element, error)) return error;
+  if (int32_t e = store->Link(KROLegacyChainEdge, element, record)) {
+    int32_t ignored;
+    gieras(model, element, ignored);
+    element = 0;
+    return error = e;
+  }
+  return error = KROLegacyOk;
+}
+
+namespace {
+
+bool Senses(int32_t count, const int32_t* senses, std::vector<double>& record) {
+  for (int32_t i = 0; i < count; ++i) {
+    if (senses[i] != 1 && senses[i] != -1) return false;
+    record.push_back(senses[i]);
+  }
+  return true;
+}
+
+// A topological element of stored type/subtype and user type/subtype
+// linking count elements, with a record of one sense per link.
+int32_t Topological(NOVRAModel* model, int32_t type, int32_t subtype, int32_t userType, int32_t userSubtype,
+                    int32_t count, const int32_t* links, const int32_t* senses, int32_t support,
+                    int32_t& element, int32_t& error) {
+  if (count < 1 || !links) return element = 0, error = KROLegacyErrArgument;
+  return Make(model, type, subtype, userType, userSubtype, element, error, [&](Element& e) {
+    e.links.assign(links, links + count);
+    e.support = support;
+    if (senses && !Senses(count, senses, e.record)) return static_cast<int32_t>(KROLegacyErrArgument);
+    return static_cast<int32_t>(KROLegacyOk);
+  });
+}
+
+}  // namespace
+
+int32_t KROLegacyMakeLoop(NOVRAModel* model, int32_t count, const int32_t* uses, const int32_t* senses,
+                          int32_t& element, int32_t& error) {
+  if (!senses) return element = 0, error = KROLegacyErrArgument;
+  return Topological(model, KROLegacyLoop, 1, KROLegacyLoop, 1, count, uses, senses, 0, element, error);
+}
+
+int32_t KROLegacyMakeFace(NOVRAModel* model, int32_t support, int32_t count, const int32_t* loops,
+                          int32_t& element, int32_t& error) {
+  return Topological(model, KROLegacyFace, 1, KROLegacyFace, 1, count, loops, nullptr, support, element, error);
+}
+
+int32_t KROLegacyMakeLump(NOVRAModel* model, int32_t count, const int32_t* faces, const int32_t* senses,
+                          int32_t& element, int32_t& error) {
+  if (!senses) return element = 0, error = KROLegacyErrArgument;
+  return Topological(model, KROLegacySolidRoot, KROLegacyLumpSubtype, KROLegacySolidRoot, KROLegacyLumpSubtype,
+                     count, faces, senses, 0, element, error);
+}
+
+int32_t KROLegacyMakeSolid(NOVRAModel* model, int32_t count, const int32_t* lumps, int32_t& element,
+                           int32_t& error) {
+  element = 0;
+  if (count < 1 || !lumps) return error = KROLegacyErrArgument;
+  ModelStore* store = kro_legacy::StoreOf(model);
+  if (!store) return error = KROLegacyErrNoModel;
+  for (int32_t i = 0; i < count; ++i) {
+    const Element* lump = store->Find(lumps[i]);
+    if (!lump || lump->type != KROLegacySolidRoot || lump->subtype != KROLegacyLumpSubtype) return error = KROLegacyErrLink;
+    if (lump->chains.count(KROLegacyChainMembers)) return error = KROLegacyErrArgument;  // in another solid
+    for (int32_t j = 0; j < i; ++j)
+      if (lumps[j] == lumps[i]) return error = KROLegacyErrArgument;
+  }
+  if (Make(model, KROLegacySolidRoot, KROLegacySolidSubtype, KROLegacySolid, 1, element, error,
+           [](Element&) { return static_cast<int32_t>(KROLegacyOk); }))
+    return error;
+  for (int32_t i = 0; i < count; ++i) store->Link(KROLegacyChainMembers, lumps[i], element);
+  return error = KROLegacyOk;
+}
+
+int32_t KROLegacyMakeLumpSolid(NOVRAModel* model, int32_t count, const int32_t* lumps, int32_t& element,
+                               int32_t& error) {
+  return Topological(model, KROLegacySolid, 1, KROLegacySolid, 1, count, lumps, nullptr, 0, element, error);
+}
+
+int32_t KROLegacyMakeVolume(NOVRAModel* model, int32_t shells, const int32_t* facesPerShell, const int32_t* faces,
+                            const int32_t* senses, int32_t& element, int32_t& error) {
+  element = 0;
+  if (shells < 1 || !facesPerShell || !faces || !senses) return error = KROLegacyErrArgument;
+  int64_t total = 0;
+  for (int32_t i = 0; i < shells; ++i) {
+    if (facesPerShell[i] < 1) return error = KROLegacyErrArgument;
+    total += facesPerShell[i];
+  }
+  if (total > (int64_t{1} << 30)) return error = KROLegacyErrArgument;
+  const int32_t count = static_cast<int32_t>(total);
+  return Make(model, KROLegacyVolume, 1, KROLegacyVolume, 1, element, error, [&](Element& e) {
+    e.record.push_back(shells);
+    for (int32_t i = 0; i < shells; ++i) e.record.push_back(facesPerShell[i]);
+    if (!Senses(count, senses, e.record)) return static_cast<int32_t>(KROLegacyErrArgument);
+    e.links.assign(faces, faces + count);
+    return static_cast<int32_t>(KROLegacyOk);
+  });
+}
+
+int32_t KROLegacyMakeSkin(NOVRAModel* model, int32_t count, const int32_t* faces, const int32_t* senses,
+                          int32_t& element, int32_t& error) {
+  if (!senses) return element = 0, error = KROLegacyErrArgument;
+  return Topological(model, KROLegacySkin, 1, KROLegacySkin, 1, count, faces, senses, 0, element, error);
 }
 
 namespace {
@@ -353,27 +505,83 @@ struct Made {
   }
 };
 
-// An element of stored and user type type/1 linking links (on support).
-int32_t Node(NOVRAModel* model, int32_t storedType, int32_t userType, std::vector<int32_t> links, int32_t support,
-             int32_t& element, int32_t& error) {
-  return Make(model, storedType, 1, userType, 1, element, error, [&](Element& e) {
-    e.links = std::move(links);
-    e.support = support;
-    return KROLegacyOk;
-  });
+// Erases a lump made by the box builder and what it is made of: faces,
+// loops, uses, records, lines and planes, each once.
+void EraseLump(NOVRAModel* model, int32_t lump, int32_t& error) {
+  std::vector<int32_t> order{lump}, faces, loops, uses;
+  KROLegacyLinks(lump, faces);
+  std::vector<int32_t> supports, records, curves;
+  for (int32_t face : faces) {
+    order.push_back(face);
+    int32_t plane = 0, kind = 0;
+    recfon(face, plane, kind);
+    supports.push_back(plane);
+    KROLegacyLinks(face, loops);
+    for (int32_t loop : loops) {
+      order.push_back(loop);
+      KROLegacyLinks(loop, uses);
+      for (int32_t use : uses) {
+        order.push_back(use);
+        int32_t next = 0;
+        for (int32_t at = 0; lecchn(KROLegacyChainEdge, use, at, next) == 0 && next != use; at = next) {
+          int32_t type = 0, subtype = 0;
+          lectyp(next, type, subtype);
+          if (type != KROLegacyEdgeUse) {
+            records.push_back(next);
+            int32_t curve = 0;
+            if (lecchn(KROLegacyChainMembers, next, 0, curve) == 0) curves.push_back(curve);
+            break;
+          }
+        }
+      }
+    }
+  }
+  order.insert(order.end(), records.begin(), records.end());
+  order.insert(order.end(), curves.begin(), curves.end());
+  order.insert(order.end(), supports.begin(), supports.end());
+  std::set<int32_t> done;
+  for (int32_t e : order)
+    if (done.insert(e).second) gieras(model, e, error);
 }
+
+// Makes a model current for the routines that work on the current one,
+// and the former one current again at the end.
+class CurrentModel {
+ public:
+  explicit CurrentModel(NOVRAModel* model) {
+    int32_t ignored;
+    giunum(former_, ignored);
+    if (model) giuchg(model, ignored);
+  }
+  ~CurrentModel() {
+    int32_t ignored;
+    if (former_) giuchg(former_, ignored);
+  }
+  CurrentModel(const CurrentModel&) = delete;
+  CurrentModel& operator=(const CurrentModel&) = delete;
+
+ private:
+  NOVRAModel* former_ = nullptr;
+};
+
+// The corner of a box as three bits, one per axis (1 at the far end).
+int CornerBits(const int bits[3]) { return bits[0] | bits[1] << 1 | bits[2] << 2; }
 
 }  // namespace
 
-int32_t KROLegacyMakeBox(NOVRAModel* model, const double corner[3], const double lengths[3], int32_t& element,
-                         int32_t& error) {
+int32_t KROLegacyMakeBoxLump(NOVRAModel* model, const double corner[3], const double lengths[3], int32_t& element,
+                             int32_t& error) {
   element = 0;
   if (!corner || !lengths) return error = KROLegacyErrArgument;
   for (int k = 0; k < 3; ++k) {
     if (!std::isfinite(corner[k]) || !std::isfinite(lengths[k])) return error = KROLegacyErrNotFinite;
     if (!(lengths[k] > 0)) return error = KROLegacyErrDegenerate;
   }
+  if (!kro_legacy::StoreOf(model)) return error = KROLegacyErrNoModel;
+  const CurrentModel current(model);
   Made made{model, {}};
+  // The first use of each box edge, by its two corners (low corner, axis).
+  std::map<std::pair<int, int>, int32_t> firstUses;
   std::vector<int32_t> faces;
   for (const BoxFace& f : kBoxFaces) {
     double origin[3], first[3] = {0, 0, 0}, second[3] = {0, 0, 0};
@@ -383,45 +591,77 @@ int32_t KROLegacyMakeBox(NOVRAModel* model, const double corner[3], const double
     if (gcwpln(model, origin, first, second, plane, error)) return error;
     made.elements.push_back(plane);
     // Counterclockwise about the outer normal in the plane's parameters.
-    const double lu = lengths[f.first], lv = lengths[f.second];
-    const double corners[5][2] = {{0, 0}, {lu, 0}, {lu, lv}, {0, lv}, {0, 0}};
-    std::vector<int32_t> edges;
+    const int square[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    int32_t uses[4], senses[4];
     for (int i = 0; i < 4; ++i) {
-      const double* a = corners[i];
-      const double* b = corners[i + 1];
-      const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
-      if (!(length > 0)) return error = KROLegacyErrDegenerate;
-      double line[8] = {0, length, 0, 0, 0, origin[0], origin[1], origin[2]};
-      line[2 + f.first] = (b[0] - a[0]) / length;
-      line[2 + f.second] = (b[1] - a[1]) / length;
-      line[5 + f.first] += a[0];
-      line[5 + f.second] += a[1];
-      int32_t curve = 0, edge = 0;
-      if (giwln(model, line, curve, error)) return error;
-      made.elements.push_back(curve);
-      const double poles[4] = {a[0], a[1], b[0], b[1]}, knots[2] = {0, length};
+      int a[3] = {f.near[0], f.near[1], f.near[2]}, b[3] = {f.near[0], f.near[1], f.near[2]};
+      a[f.first] = square[i][0];
+      a[f.second] = square[i][1];
+      b[f.first] = square[i + 1][0];
+      b[f.second] = square[i + 1][1];
+      const int axis = a[f.first] != b[f.first] ? f.first : f.second;
+      // The edge's line runs from its low corner along its axis.
+      const bool along = b[axis] > a[axis];
+      const int* low = along ? a : b;
+      const int* high = along ? b : a;
+      const double length = lengths[axis];
+      const double lowUV[2] = {low[f.first] * lengths[f.first], low[f.second] * lengths[f.second]};
+      const double highUV[2] = {high[f.first] * lengths[f.first], high[f.second] * lengths[f.second]};
+      const double poles[4] = {lowUV[0], lowUV[1], highUV[0], highUV[1]}, knots[2] = {0, length};
       const int32_t mults[2] = {2, 2};
-      if (KROLegacyMakeEdge(model, plane, curve, 1, 2, poles, nullptr, 2, knots, mults, 0, length, edge, error))
-        return error;
-      made.elements.push_back(edge);
-      edges.push_back(edge);
+      const std::pair<int, int> key(CornerBits(low), axis);
+      auto found = firstUses.find(key);
+      int32_t use = 0;
+      if (found == firstUses.end()) {
+        double line[8] = {0, length, 0, 0, 0, 0, 0, 0};
+        line[2 + axis] = 1;
+        for (int k = 0; k < 3; ++k) line[5 + k] = corner[k] + low[k] * lengths[k];
+        int32_t curve = 0;
+        if (giwln(model, line, curve, error)) return error;
+        made.elements.push_back(curve);
+        if (KROLegacyMakeEdge(model, plane, curve, 1, 2, poles, nullptr, 2, knots, mults, 0, length, use, error))
+          return error;
+        made.elements.push_back(use);
+        int32_t record = 0;
+        if (lecchn(KROLegacyChainEdge, use, 0, record)) return error = KROLegacyErrNotChained;
+        made.elements.push_back(record);
+        firstUses.emplace(key, use);
+      } else {
+        if (KROLegacyMakeFaceUse(model, found->second, plane, 1, 2, poles, nullptr, 2, knots, mults, 0, length,
+                                 use, error))
+          return error;
+        made.elements.push_back(use);
+      }
+      uses[i] = use;
+      senses[i] = along ? 1 : -1;
     }
     int32_t loop = 0, face = 0;
-    if (Node(model, KROLegacyLoop, KROLegacyLoop, edges, 0, loop, error)) return error;
+    if (KROLegacyMakeLoop(model, 4, uses, senses, loop, error)) return error;
     made.elements.push_back(loop);
-    if (Node(model, KROLegacyFace, KROLegacyFace, {loop}, plane, face, error)) return error;
+    if (KROLegacyMakeFace(model, plane, 1, &loop, face, error)) return error;
     made.elements.push_back(face);
     faces.push_back(face);
   }
-  int32_t lump = 0, solid = 0;
-  if (Node(model, KROLegacySolidLump, KROLegacySolidLump, faces, 0, lump, error)) return error;
-  made.elements.push_back(lump);
-  if (Node(model, KROLegacySolidRoot, KROLegacySolid, {}, 0, solid, error)) return error;
-  made.elements.push_back(solid);
-  ModelStore* store = kro_legacy::StoreOf(model);
-  if (int32_t e = store->Link(KROLegacyChainMembers, lump, solid)) return error = e;
+  // Every plane's normal points out of the box.
+  const int32_t outward[6] = {-1, -1, -1, -1, -1, -1};
+  int32_t lump = 0;
+  if (KROLegacyMakeLump(model, 6, faces.data(), outward, lump, error)) return error;
   made.kept = true;
-  element = solid;
+  element = lump;
+  return error = KROLegacyOk;
+}
+
+int32_t KROLegacyMakeBox(NOVRAModel* model, const double corner[3], const double lengths[3], int32_t& element,
+                         int32_t& error) {
+  element = 0;
+  int32_t lump = 0;
+  if (KROLegacyMakeBoxLump(model, corner, lengths, lump, error)) return error;
+  if (KROLegacyMakeSolid(model, 1, &lump, element, error)) {
+    const CurrentModel current(model);
+    int32_t ignored;
+    EraseLump(model, lump, ignored);
+    return error;
+  }
   return error = KROLegacyOk;
 }
 

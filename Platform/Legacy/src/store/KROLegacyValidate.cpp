@@ -181,6 +181,94 @@ int32_t CheckCompositeNesting(const ModelStore& store, const Element& e) {
   return KROLegacyOk;
 }
 
+// Senses (+1 or -1) from offset on, one per link.
+bool SensesMatch(const std::vector<double>& r, size_t offset, size_t count) {
+  if (r.size() != offset + count) return false;
+  for (size_t i = offset; i < r.size(); ++i)
+    if (r[i] != 1 && r[i] != -1) return false;
+  return true;
+}
+
+// Every link of e is a live element of user type type (and, for type 254,
+// a lump).
+bool LinksOfType(const ModelStore& store, const Element& e, int32_t type) {
+  if (e.links.empty()) return false;
+  for (int32_t l : e.links) {
+    const Element* x = Live(store, l);
+    if (!x || x->userType != type) return false;
+    if (type == KROLegacySolidRoot && (x->type != KROLegacySolidRoot || x->subtype != KROLegacyLumpSubtype))
+      return false;
+  }
+  return true;
+}
+
+bool IsEdgeRecord(int32_t type) { return type >= KROLegacyEdgeRecord && type <= KROLegacyEdgeRecordLast; }
+
+// The neighbours of e in its rings are of the kinds the ring holds: ring
+// 124 only the records and face uses of one edge; in ring 122 a solid
+// 254/1 is followed by lumps, a lump by lumps or its solid, an edge record
+// by its curve.
+int32_t CheckChainKinds(const ModelStore& store, const Element& e) {
+  for (const auto& c : e.chains) {
+    const Element* next = Live(store, c.second.next);
+    if (!next) return KROLegacyErrLink;
+    if (c.first == KROLegacyChainEdge) {
+      if (!(IsEdgeRecord(e.type) || e.type == KROLegacyEdgeUse)) return KROLegacyErrLink;
+    } else if (c.first == KROLegacyChainMembers) {
+      if (e.type == KROLegacyEdgeUse) return KROLegacyErrLink;
+      if (e.type == KROLegacySolidRoot) {
+        if (next->type != KROLegacySolidRoot) return KROLegacyErrLink;
+        if (e.subtype == KROLegacySolidSubtype && next->subtype != KROLegacyLumpSubtype) return KROLegacyErrLink;
+      }
+      if (IsEdgeRecord(e.type) && next->type > KROLegacyLastGeometryType) return KROLegacyErrLink;
+    }
+  }
+  return KROLegacyOk;
+}
+
+// Records and links of the topological elements.
+int32_t CheckTopology(const ModelStore& store, const Element& e) {
+  const std::vector<double>& r = e.record;
+  switch (e.userType) {
+    case KROLegacyLoop:
+      return LinksOfType(store, e, KROLegacyEdge) && SensesMatch(r, 0, e.links.size()) ? KROLegacyOk
+                                                                                          : KROLegacyErrLink;
+    case KROLegacyFace: {
+      const Element* support = Live(store, e.support);
+      if (!support || !(support->userType == KROLegacyPlane || support->userType == KROLegacySurface ||
+                        support->userType == KROLegacyNurbsSurface))
+        return KROLegacyErrLink;
+      return LinksOfType(store, e, KROLegacyLoop) && r.empty() ? KROLegacyOk : KROLegacyErrLink;
+    }
+    case KROLegacySkin:
+      return LinksOfType(store, e, KROLegacyFace) && SensesMatch(r, 0, e.links.size()) ? KROLegacyOk
+                                                                                          : KROLegacyErrLink;
+    case KROLegacyVolume: {
+      if (r.empty() || !IsCount(r[0], 1, static_cast<double>(e.links.size()))) return KROLegacyErrRecordSize;
+      const size_t shells = static_cast<size_t>(r[0]);
+      if (r.size() < 1 + shells) return KROLegacyErrRecordSize;
+      double total = 0;
+      for (size_t i = 1; i <= shells; ++i) {
+        if (!IsCount(r[i], 1, static_cast<double>(e.links.size()))) return KROLegacyErrRecordSize;
+        total += r[i];
+      }
+      if (total != static_cast<double>(e.links.size())) return KROLegacyErrRecordSize;
+      return LinksOfType(store, e, KROLegacyFace) && SensesMatch(r, 1 + shells, e.links.size()) ? KROLegacyOk
+                                                                                                 : KROLegacyErrLink;
+    }
+    case KROLegacySolidRoot:  // a lump
+      if (e.type != KROLegacySolidRoot || e.subtype != KROLegacyLumpSubtype) return KROLegacyErrWrongType;
+      return LinksOfType(store, e, KROLegacyFace) && SensesMatch(r, 0, e.links.size()) ? KROLegacyOk
+                                                                                          : KROLegacyErrLink;
+    case KROLegacySolid:
+      if (e.type == KROLegacySolidRoot)
+        return e.subtype == KROLegacySolidSubtype && e.links.empty() && r.empty() ? KROLegacyOk : KROLegacyErrLink;
+      return LinksOfType(store, e, KROLegacySolidRoot) && r.empty() ? KROLegacyOk : KROLegacyErrLink;
+    default:
+      return KROLegacyOk;
+  }
+}
+
 }  // namespace
 
 int32_t SurfaceKind(const Element& element) {
@@ -257,6 +345,8 @@ int32_t ValidateElement(const ModelStore& store, const Element& e, double resolu
   for (const auto& d : e.descriptors)
     if (!Finite(d.second)) return KROLegacyErrNotFinite;
   if (int32_t err = CheckLinks(store, e)) return err;
+  if (int32_t err = CheckChainKinds(store, e)) return err;
+  if (int32_t err = CheckTopology(store, e)) return err;
   const std::vector<double>& r = e.record;
   switch (e.userType) {
     case KROLegacyPoint:
