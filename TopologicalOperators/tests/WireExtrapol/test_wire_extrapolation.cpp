@@ -22,6 +22,7 @@
 #include "KROMassProperties1D.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROObjectHasRepAttr.h"
 #include "KRONurbsCurve.h"
 #include "KROPLXAttribute.h"
 #include "KROPLXJournalItem.h"
@@ -130,6 +131,11 @@ TEST(WireExtrapolation, SegmentAtOneEndAndAtBoth) {
     ExpectPoint(s.end, 13, 0, 0);
     EXPECT_EQ(result->GetFreezeMode(), KROBodyFreezeOn);
   }
+  // The operators are gone: no link to a representation is left on the
+  // input's objects.
+  EXPECT_EQ(KROGetAttributeObject(input->GetCurve(), &KROObjectHasRepAttr::_UAID), nullptr);
+  EXPECT_EQ(KROGetAttributeObject(end, &KROObjectHasRepAttr::_UAID), nullptr);
+  EXPECT_EQ(KROGetAttributeObject(end->GetPoint(), &KROObjectHasRepAttr::_UAID), nullptr);
 }
 
 // The quarter circle from (10, 0) to (0, 10) by 5: the plane x = -5
@@ -246,11 +252,50 @@ TEST(WireExtrapolation, MarkedInnerVertexIsRefused) {
   op.reset();
 }
 
-TEST(WireExtrapolation, CopyIsRefusedAndAttributesAreLoaded) {
+// A spline whose last two poles coincide has no tangent at its end.
+TEST(WireExtrapolation, EndWithoutTangentIsRefused) {
+  FactoryScope f;
+  const KROKnotVector knots(3, 0, {0.0, 1.0}, {4, 4});
+  KROBody* body = WireBody(f, {f.Get()->CreateNurbsCurve(knots, {KROMathPoint(0, 0, 0), KROMathPoint(3, 2, 0),
+                                                                 KROMathPoint(6, 0, 0), KROMathPoint(6, 0, 0)})});
+  KROVertex* end = FirstWire(body)->GetVertex(2);
+  const int before = f.Get()->GetNbObjects();
+  std::unique_ptr<KROWireExtrapolationOp> op(CreateWireExtrapolationOp(body, nullptr));
+  op->SetExtrapolation(end, 1.0);
+  kro_fixtures::CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { op->Run(); });
+  quiet.End();
+  EXPECT_EQ(e.key, "TopOpIntShell");
+  EXPECT_NE(quiet.out.find("BFTIER 1105"), std::string::npos);
+  EXPECT_NE(KROGetAttributeObject(end, &KROExtrapolationSpecAttr::_UAID), nullptr);
+  op.reset();
+  EXPECT_EQ(f.Get()->GetNbObjects(), before);
+}
+
+// Freeze mode off: the result is completed, not frozen.
+TEST(WireExtrapolation, FreezeModeOff) {
+  FactoryScope f;
+  KROBody* body = WireBody(f, {f.Get()->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0))});
+  std::unique_ptr<KROWireExtrapolationOp> op(CreateWireExtrapolationOp(body, nullptr));
+  EXPECT_EQ(op->GetFreezeMode(), 1);
+  op->SetFreezeMode(0);
+  op->SetExtrapolation(FirstWire(body)->GetVertex(1), 1.0);
+  op->Run();
+  KROBody* result = op->GetResult();
+  EXPECT_EQ(op->GetResult(), result);
+  EXPECT_EQ(result->GetFreezeMode(), KROBodyFreezeOff);
+  EXPECT_TRUE(result->IsCompleted());
+  ExpectPoint(ShapeOf(FirstWire(result)).start, -1, 0, 0);
+}
+
+TEST(WireExtrapolation, AttributesAreLoaded) {
   EXPECT_STREQ(KROExtrapolationSpecAttr::_UAID.GetDomainName(), "KROExtrapolationSpecAttrSchmurz");
   EXPECT_EQ(KROExtrapolationSpecAttr::_UAID.GetParent(), &KROPLXAttribute::_UAID);
   ASSERT_NE(KROExtrapolationSpecAttr::KROExtrapolationSpecAttrDef, nullptr);
   EXPECT_EQ(KROPLXAttributeDef::Find("KROExtrapolationSpecAttr"), KROExtrapolationSpecAttr::KROExtrapolationSpecAttrDef);
+  EXPECT_STREQ(KROObjectHasRepAttr::_UAID.GetDomainName(), "KROObjectHasRepAttrSchmurz");
+  EXPECT_EQ(KROObjectHasRepAttr::_UAID.GetParent(), &KROPLXAttribute::_UAID);
+  EXPECT_EQ(KROPLXAttributeDef::Find("KROObjectHasRepAttr"), KROObjectHasRepAttr::KROObjectHasRepAttrDef);
 }
 
 }  // namespace
