@@ -101,6 +101,34 @@ TEST(WireAnalysis, KinksBetweenTwoSegments) {
   }
 }
 
+// The same kinks in an oblique plane through (1, 2, 3), one segment run
+// against its curve: the tangents are read along the wire whatever the
+// curves' directions.
+TEST(WireAnalysis, ObliqueKinksWithReversedCurve) {
+  const KROMathVector u = KROMathVector(1, 1, 1) * (1.0 / std::sqrt(3.0));
+  const KROMathVector v = KROMathVector(1, -1, 0) * (1.0 / std::sqrt(2.0));
+  const KROMathPoint o(1, 2, 3);
+  const struct {
+    double angle;
+    int g1;
+  } rows[] = {{0.4, 1}, {0.6, 0}, {179.0, 0}};
+  for (const auto& row : rows) {
+    FactoryScope f;
+    const double a = row.angle * kDeg;
+    const KROMathPoint p0 = o, p1 = o + u * 10.0, p2 = p1 + (u * std::cos(a) + v * std::sin(a)) * 10.0;
+    // The second curve runs from p2 back to p1; the wire goes p0, p1, p2.
+    KROCurve* curves[2] = {f.Get()->CreateLine(p0, p1), f.Get()->CreateLine(p2, p1)};
+    KROCrvLimits limits[2];
+    curves[0]->GetLimits(limits[0]);
+    curves[1]->GetLimits(limits[1]);
+    const int16_t orientations[2] = {1, -1};
+    KROWireOperator op(f, 2, curves, limits, orientations, nullptr, KROBodyFreezeOff, nullptr);
+    op.Run();
+    KROWireAnalysis analysis(static_cast<KROWire*>(op.GetResult()->GetDomain(1)), nullptr);
+    EXPECT_EQ(analysis.IsG1(), row.g1) << row.angle;
+  }
+}
+
 // A law that is not constant is read along the wire: the kink of 0.4
 // degree lies a quarter of the way (segments 10 and 30), where the law is
 // small in the first row and large in the second.
