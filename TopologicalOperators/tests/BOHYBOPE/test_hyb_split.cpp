@@ -625,12 +625,15 @@ TEST_F(HybSplitTest, QueriesRefusedWithQueryModeOff) {
 // on that side only. Both sides add up to the skin, and each lies wholly
 // on its side of the plane (its vertices on one side, within the
 // resolution), so the domain missed is in its side's result, once. The case of the shapes drawn by the
-// invariant harness, and the same with the plane turned over.
+// invariant harness, the same with the plane turned over, and with the
+// shell the plane cuts facing the other way (its pieces' sides swap, the
+// domain missed still goes to its side).
 using Polygon = std::vector<std::pair<double, double>>;
 
-// One face per polygon on the plane (o, u, v), each in a shell of its own.
+// One face per polygon on the plane (o, u, v), each in a shell of its own;
+// the first used with `firstUse` (-1: that shell faces the other way).
 KROBody* PolygonsOnPlane(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v,
-                         const std::vector<Polygon>& polygons) {
+                         const std::vector<Polygon>& polygons, int16_t firstUse = 1) {
   KROBody* body = f->CreateBody();
   KROPlane* plane = f->CreatePlane(o, u, v);
   for (const Polygon& p : polygons) {
@@ -651,7 +654,7 @@ KROBody* PolygonsOnPlane(KROGeoFactory* f, const KROMathPoint& o, const KROMathV
       face->AddBoundingCell(e, 1, loop, line);
     }
     loop->Done();
-    shell->AddCell(face, 1);
+    shell->AddCell(face, &p == &polygons.front() ? firstUse : int16_t(1));
   }
   body->Completed(1, "polygons");
   return body;
@@ -697,13 +700,13 @@ TEST_F(HybSplitTest, DomainTheCutMissesGoesToItsSideOnly) {
   const KROMathBox box(KROMathPoint(-58.320099690895866, -59.909044531721406, -59.910181692759473),
                        KROMathPoint(57.679900309104134, 56.090955468278594, 56.089818307240527));
   const double whole = ShoelaceArea(polygons[0]) + ShoelaceArea(polygons[1]);
-  for (int turn : {1, -1}) {
-    SCOPED_TRACE(turn);
+  for (auto [turn, firstUse] : {std::pair<int, int16_t>{1, 1}, {-1, 1}, {1, -1}}) {
+    SCOPED_TRACE(testing::Message() << "turn " << turn << ", first use " << firstUse);
     FactoryScope f;
     const double resolution = f.Get()->GetResolution(0);
     const KROMathVector normal =
         KROMathVector(-0.05978493876338286, 0.57542900023618682, 0.81566367259075667) * static_cast<double>(turn);
-    KROBody* skin = PolygonsOnPlane(f, o, u, v, polygons);
+    KROBody* skin = PolygonsOnPlane(f, o, u, v, polygons, firstUse);
     KROBody* plane = MakePlanarSkin(f, origin, normal, box);
     // The plane misses the second polygon, on its negative side (positive
     // once turned over).
