@@ -8,6 +8,7 @@
 //    same ends).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,8 +225,17 @@ void CheckIntersectionOrders(Case& c) {
   }
 }
 
+// The first seeds, and seeds of two-domain planar skins where the plane
+// misses one domain.
+std::vector<uint64_t> SplitSeeds() {
+  std::vector<uint64_t> seeds = Seeds(1, 12);
+  for (int s : {115, 129, 217, 221, 228, 259, 268, 367, 372, 1011, 1030, 1105, 1130, 1141, 1156, 1167, 1195, 1199, 1278})
+    seeds.push_back(static_cast<uint64_t>(s));
+  return seeds;
+}
+
 const bool registered[] = {
-    Register({"SplitAreasAddUp", "", Seeds(1, 12), CheckSplitAreas}),
+    Register({"SplitAreasAddUp", "", SplitSeeds(), CheckSplitAreas}),
     Register({"IntersectionInBothOrders", "", Seeds(1, 12), CheckIntersectionOrders}),
 };
 

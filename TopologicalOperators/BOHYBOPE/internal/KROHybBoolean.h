@@ -44,6 +44,13 @@ class KRO_BREPOPS_EXPORT KROHybBoolean : public KROHybOperatorImp {
   // a shell without faces (a wire without edges).
   int SeparateDomains(KRODomain* domain, short side, short keepUndetermined, KROBody* disconnector,
                       KROListPtrKROCell& kept, std::vector<int>& orientations);
+  // Groups the cut does not reach (location 10) are kept on every side,
+  // unless placement is asked for before the separation: they then wait
+  // until every domain is separated, and `PlaceUntouchedGroups` puts each on
+  // the side of the pieces of the cut lying on its side of the body
+  // `against` (a shell body); where that cannot be told, on every side.
+  void PlaceUntouchedLater() { _PlaceUntouched = true; }
+  int PlaceUntouchedGroups(KROBody* against, short side, KROListPtrKROCell& kept, std::vector<int>& orientations);
   void StoreCell(KROCell* cell, int side, int pack);
   void DumpSeparateLists();
   int FindCorrespondingSide(KROCell* cell) const;
@@ -68,6 +75,18 @@ class KRO_BREPOPS_EXPORT KROHybBoolean : public KROHybOperatorImp {
   // The marks the cells of the cutting bodies left on the inputs' faces.
   void ForgetCuts(std::initializer_list<KROBody*> cutting, std::initializer_list<KROBody*> inputs);
 
+  // A group of cells met by the separation, with its location code and
+  // number (and the cells' orientations in their domain, when needed).
+  struct Group {
+    std::vector<KROCell*> cells;
+    std::vector<int> orientations;
+    int location = 0;
+    int pack = 0;
+  };
+  // Keeps the group (appending it with its orientations and storing its
+  // cells with its side) or reports it deleted; answers the cells kept.
+  int TakeGroup(const Group& group, bool retained, KROListPtrKROCell& kept, std::vector<int>& orientations);
+
   KROBody* _OriginalCuttingBody = nullptr;
   KROBody* _DuplicatedCuttingBody = nullptr;
   KROBody* _DisconnectBody = nullptr;
@@ -81,6 +100,9 @@ class KRO_BREPOPS_EXPORT KROHybBoolean : public KROHybOperatorImp {
   short _PackNumber = 0;
   // The vertices where the cut closed wires close, reported made.
   std::vector<KROCell*> _ClosureVertices;
+  bool _PlaceUntouched = false;
+  std::vector<Group> _SidedGroups;
+  std::vector<Group> _UntouchedGroups;
   // Faces of the copies replaced by their pieces.
   std::vector<KROFace*> _ReplacedFaces;
 };

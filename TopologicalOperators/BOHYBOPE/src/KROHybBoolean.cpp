@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "KROBody.h"
 #include "KROCell.h"
@@ -22,6 +23,11 @@
 #include "KROTopCuttingContext.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
+#include "KROSurParam.h"
+#include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
+#include "KROPoint.h"
+#include "KROSurface.h"
 
 namespace {
 
@@ -157,6 +163,55 @@ std::vector<KROCell*> BoundingCells(KROCell* cell) {
   return out;
 }
 
+
+// Where a point lies against a shell body: +1 on the side its faces' normals
+// (as the shells use them) point to, -1 behind, 0 on it or where no face
+// answers; `distance` is how far it is from the nearest face's surface.
+int SideAgainst(const KROMathPoint& p, const std::vector<std::pair<KROFace*, int16_t>>& faces, double& distance) {
+  distance = -1;
+  int side = 0;
+  for (const auto& [face, use] : faces) {
+    int16_t sense = 1;
+    KROSurface* surface = face->GetSurface(&sense);
+    if (!surface) continue;
+    KROSurParam uv;
+    double d = 0;
+    if (!surface->GetParamOfPoint(p, uv, nullptr, &d) || (distance >= 0 && d >= distance)) continue;
+    KROMathDirection n;
+    if (!surface->EvaluateNormal(uv.GetU(), uv.GetV(), n)) continue;
+    distance = d;
+    const double along = (p - surface->EvalPoint(uv)) * KROMathVector(n) * sense * use;
+    side = along > 0 ? 1 : along < 0 ? -1 : 0;
+  }
+  return side;
+}
+
+// The points telling where a group of faces (edges) lies: the vertices of
+// its cells' boundaries and the middles of its edges.
+std::vector<KROMathPoint> SamplePoints(const std::vector<KROCell*>& cells) {
+  std::vector<KROCell*> edges;
+  for (KROCell* c : cells) {
+    if (c->GetDimension() == 1) {
+      edges.push_back(c);
+      continue;
+    }
+    for (KROCell* e : BoundingCells(c))
+      if (std::find(edges.begin(), edges.end(), e) == edges.end()) edges.push_back(e);
+  }
+  std::vector<KROMathPoint> out;
+  for (KROCell* c : edges) {
+    KROEdge* e = static_cast<KROEdge*>(c);
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    for (KROVertex* v : {a, b})
+      if (KROPoint* p = v ? v->GetPoint() : nullptr) out.push_back(p->GetMathPoint());
+    KROCrvParam s, t;
+    if (KROEdgeCurve* curve = e->GetCurve(); curve && e->GetVerticesParamsOnEdgeCurve(&s, &t))
+      out.push_back(curve->EvalPoint(KROCrvParam(s, t, 0.5)));
+  }
+  return out;
+}
+
 }  // namespace
 
 // The copied faces carry the marks of the original cutting cells and of
@@ -218,47 +273,111 @@ int KROHybBoolean::SeparateDomains(KRODomain* domain, short side, short keepUnde
         KROPLXOutput::std_out << (wire ? "      ---> ListOfEdges(" : "      ---> Faces(") << k + 1
                               << ") = " << group[k]->GetPersistentTag() << "\n";
     }
+    std::vector<KROCell*> cells(group.get(), group.get() + m);
+    for (KROCell* c : cells) std::replace(work.begin(), work.end(), c, static_cast<KROCell*>(nullptr));
+    if (_PlaceUntouched && (location == 1 || location == -1)) _SidedGroups.push_back({cells, {}, location, _PackNumber});
+    if (location == 10 && side != 10 && _PlaceUntouched) {
+      // Placed by its position once every domain is cut.
+      Group g{cells, {}, location, _PackNumber};
+      for (KROCell* c : cells) g.orientations.push_back(OrientationIn(domain, c));
+      _UntouchedGroups.push_back(std::move(g));
+      continue;
+    }
     bool retained = location == side || location == 10 || side == 10;
     if (!retained && location == 0) {
-      for (int k = 0; k < m; ++k) _UndeterminedCells.Append(group[k]);
+      for (KROCell* c : cells) _UndeterminedCells.Append(c);
       retained = keepUndetermined != 0;
     }
-    // A cell bounding only cells of a dropped group goes with the group
-    // (once), though it bounds more than one.
-    std::vector<KROCell*> inGroup(group.get(), group.get() + m), gone;
-    auto onlyInGroup = [&](KROCell* b) {
-      KROListPtrKROCell bounded;
-      b->GetBnddCells(_DisconnectBody, bounded, static_cast<int16_t>(b->GetDimension() + 1));
-      if (bounded.Size() < 2 || std::find(gone.begin(), gone.end(), b) != gone.end()) return false;
-      for (int j = 1; j <= bounded.Size(); ++j)
-        if (std::find(inGroup.begin(), inGroup.end(), bounded[j]) == inGroup.end()) return false;
-      gone.push_back(b);
-      return true;
-    };
-    for (int k = 0; k < m; ++k) {
-      KROCell* c = group[k];
-      if (retained) {
-        kept.Append(c);
-        orientations.push_back(OrientationIn(domain, c));
-        ++count;
-        StoreCell(c, location, _PackNumber);
-      } else if (!_UndeterminedCells.Locate(c)) {
-        ReportDeletionOnElem(c, nullptr);
-        for (KROCell* b : BoundingCells(c)) {
-          // The vertex where a closed wire closes was reported made: it
-          // goes with the piece through it.
-          auto closure = std::find(_ClosureVertices.begin(), _ClosureVertices.end(), b);
-          if (closure != _ClosureVertices.end()) {
-            _ClosureVertices.erase(closure);
-            ReportDeletionOnElem(b, nullptr);
-          } else if (IsCellToReport(b, _DisconnectBody) || onlyInGroup(b)) {
-            ReportDeletionOnElem(b, nullptr);
-          }
-        }
+    std::vector<int> o;
+    if (retained)
+      for (KROCell* c : cells) o.push_back(OrientationIn(domain, c));
+    count += TakeGroup({cells, o, location, _PackNumber}, retained, kept, orientations);
+  }
+  return count;
+}
+
+int KROHybBoolean::TakeGroup(const Group& group, bool retained, KROListPtrKROCell& kept,
+                            std::vector<int>& orientations) {
+  if (retained) {
+    for (size_t k = 0; k < group.cells.size(); ++k) {
+      kept.Append(group.cells[k]);
+      orientations.push_back(group.orientations[k]);
+      StoreCell(group.cells[k], group.location, group.pack);
+    }
+    return static_cast<int>(group.cells.size());
+  }
+  // A cell bounding only cells of a dropped group goes with the group
+  // (once), though it bounds more than one.
+  const std::vector<KROCell*>& inGroup = group.cells;
+  std::vector<KROCell*> gone;
+  auto onlyInGroup = [&](KROCell* b) {
+    KROListPtrKROCell bounded;
+    b->GetBnddCells(_DisconnectBody, bounded, static_cast<int16_t>(b->GetDimension() + 1));
+    if (bounded.Size() < 2 || std::find(gone.begin(), gone.end(), b) != gone.end()) return false;
+    for (int j = 1; j <= bounded.Size(); ++j)
+      if (std::find(inGroup.begin(), inGroup.end(), bounded[j]) == inGroup.end()) return false;
+    gone.push_back(b);
+    return true;
+  };
+  for (KROCell* c : group.cells) {
+    if (_UndeterminedCells.Locate(c)) continue;
+    ReportDeletionOnElem(c, nullptr);
+    for (KROCell* b : BoundingCells(c)) {
+      // The vertex where a closed wire closes was reported made: it goes
+      // with the piece through it.
+      auto closure = std::find(_ClosureVertices.begin(), _ClosureVertices.end(), b);
+      if (closure != _ClosureVertices.end()) {
+        _ClosureVertices.erase(closure);
+        ReportDeletionOnElem(b, nullptr);
+      } else if (IsCellToReport(b, _DisconnectBody) || onlyInGroup(b)) {
+        ReportDeletionOnElem(b, nullptr);
       }
-      std::replace(work.begin(), work.end(), c, static_cast<KROCell*>(nullptr));
     }
   }
+  return 0;
+}
+
+// The side of a group against the shell body: that of its sample point
+// farthest from the body, beyond the resolution (0 when none is).
+namespace {
+int GroupSide(const std::vector<KROCell*>& cells, const std::vector<std::pair<KROFace*, int16_t>>& faces,
+              double resolution) {
+  int side = 0;
+  double farthest = resolution;
+  for (const KROMathPoint& p : SamplePoints(cells)) {
+    double d = 0;
+    const int s = SideAgainst(p, faces, d);
+    if (s && d > farthest) {
+      farthest = d;
+      side = s;
+    }
+  }
+  return side;
+}
+}  // namespace
+
+int KROHybBoolean::PlaceUntouchedGroups(KROBody* against, short side, KROListPtrKROCell& kept,
+                                        std::vector<int>& orientations) {
+  std::vector<std::pair<KROFace*, int16_t>> faces;
+  if (against)
+    for (KRODomain* shell : ShellsOfBody(against))
+      for (KROFace* face : FacesOf(shell)) faces.emplace_back(face, OrientationIn(shell, face));
+  const double resolution = GetFactory()->GetResolution(0);
+  // How the sides of the cut's pieces read against the body: each piece
+  // votes, weighted by its cells.
+  long vote = 0;
+  if (!_UntouchedGroups.empty())
+    for (const Group& g : _SidedGroups)
+      vote += static_cast<long>(g.location * GroupSide(g.cells, faces, resolution)) * static_cast<long>(g.cells.size());
+  const int sense = vote > 0 ? 1 : vote < 0 ? -1 : 0;
+  int count = 0;
+  for (Group& g : _UntouchedGroups) {
+    const int at = sense * GroupSide(g.cells, faces, resolution);
+    if (at) g.location = at;
+    count += TakeGroup(g, g.location == side || g.location == 10, kept, orientations);
+  }
+  _UntouchedGroups.clear();
+  _SidedGroups.clear();
   return count;
 }
 

@@ -239,12 +239,17 @@ void HybSplit::Run() {
     if (!IsWire()) KROTopCutting::ForceActivate(_SplittingBody);
     KROBody* disconnector =
         SideDisconnector(SidesFromCuttingWires() || HighestDimension(IsWire() ? _DuplicatedCuttingBody : _SplittingBody) == 1);
+    // A domain the cut does not reach lies on one side of a splitting
+    // shell: it goes with the pieces on that side, not with both.
+    const bool place = HighestDimension(_SplittingBody) == 2;
+    if (place) PlaceUntouchedLater();
     for (KRODomain* d : DomainsToCut(_BodyToSplit, IsWire())) {
       KRODomain* image = MakeDisconnection(_BodyToSplit, d);
       SeparateDomains(image, _Side, 1, disconnector, _KeptCells, _KeptOrientations);
       GetTopoOperator()->CleanDisconnectInfo(image);
       GetTopoOperator()->RecalculateTouched(d);
     }
+    if (place) PlaceUntouchedGroups(_SplittingBody, _Side, _KeptCells, _KeptOrientations);
     if (activated) KROTopCutting::ActivateCutting(_DuplicatedCuttingBody, _BodyToSplit, 1);
     Select();
     ReportCutCells(IsWire() ? 0 : 1);

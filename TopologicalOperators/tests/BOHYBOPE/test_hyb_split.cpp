@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -29,7 +30,11 @@
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROPLXJournalList.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROSurParam.h"
 #include "KROTopCheckJournal.h"
 #include "KROVertex.h"
 #include "KROVertexInVolume.h"
@@ -613,6 +618,116 @@ TEST_F(HybSplitTest, QueriesRefusedWithQueryModeOff) {
   EXPECT_EQ(CatchError([&] { queries->GetCorrespondingCell(Faces(result)[0]); }).number, 0x20009);
   queries->SetQueryMode(7);
   EXPECT_EQ(queries->GetQueryMode(), 1);
+}
+
+// A planar skin of several domains cut by a plane that misses one of them:
+// the domain missed lies on one side of the plane and goes with the pieces
+// on that side only. Both sides add up to the skin, and each lies wholly
+// on its side of the plane (its vertices on one side, within the
+// resolution), so the domain missed is in its side's result, once. The case of the shapes drawn by the
+// invariant harness, the same with the plane turned over, and with the
+// shell the plane cuts facing the other way (its pieces' sides swap, the
+// domain missed still goes to its side).
+using Polygon = std::vector<std::pair<double, double>>;
+
+// One face per polygon on the plane (o, u, v), each in a shell of its own;
+// the first used with `firstUse` (-1: that shell faces the other way).
+KROBody* PolygonsOnPlane(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v,
+                         const std::vector<Polygon>& polygons, int16_t firstUse = 1) {
+  KROBody* body = f->CreateBody();
+  KROPlane* plane = f->CreatePlane(o, u, v);
+  for (const Polygon& p : polygons) {
+    KRODomain* shell = body->CreateShell(3);
+    body->AddDomain(shell);
+    KROFace* face = body->CreateFace();
+    face->SetSurface(plane, 1);
+    KROLoop* loop = body->CreateLoop(1);
+    face->AddDomain(loop);
+    std::vector<KROVertex*> corners;
+    for (size_t i = 0; i < p.size(); ++i) corners.push_back(kro_test::NewVertex(f, body));
+    for (size_t i = 0; i < p.size(); ++i) {
+      const size_t j = (i + 1) % p.size();
+      KROPLine* line =
+          f->CreatePLine(KROSurParam(p[i].first, p[i].second), KROSurParam(p[j].first, p[j].second), plane);
+      KROEdge* e = body->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {line}), corners[i], corners[j]);
+      face->AddBoundingCell(e, 1, loop, line);
+    }
+    loop->Done();
+    shell->AddCell(face, &p == &polygons.front() ? firstUse : int16_t(1));
+  }
+  body->Completed(1, "polygons");
+  return body;
+}
+
+double ShoelaceArea(const Polygon& p) {
+  double twice = 0.0;
+  for (size_t i = 0; i < p.size(); ++i) {
+    const size_t j = (i + 1) % p.size();
+    twice += p[i].first * p[j].second - p[j].first * p[i].second;
+  }
+  return std::fabs(twice) / 2.0;
+}
+
+// -1 or +1 when every vertex of the body lies on that side of the plane
+// (or on it), 0 when they lie on both.
+int SideOfPlane(const KROBody* body, const KROMathPoint& origin, const KROMathVector& normal, double resolution) {
+  bool below = false, above = false;
+  for (KROCell* v : CellsOf(body, 0)) {
+    const double d = (VertexPoint(v) - origin) * normal;
+    below = below || d < -resolution;
+    above = above || d > resolution;
+  }
+  return below == above ? 0 : above ? 1 : -1;
+}
+
+TEST_F(HybSplitTest, DomainTheCutMissesGoesToItsSideOnly) {
+  const KROMathPoint o(-0.37592612268489178, -1.3717160925595804, -1.1485251062921613);
+  const KROMathVector u(0.49257285299201831, -0.53828654972044887, -0.68382715278450168);
+  const KROMathVector v(0.67000257775124972, 0.73602573994635756, -0.096760818222550657);
+  const std::vector<Polygon> polygons{
+      {{0.64117506470873642, 1.7378214861655965},
+       {-0.95797779728860677, 1.9208978182437648},
+       {-2.8466652093900726, -0.70110576063138019},
+       {-1.3955014759379287, -3.340497729756565},
+       {0.77916035399211703, -1.6601777606183392},
+       {3.2903177273104935, -0.4855896902728441}},
+      {{11.889643177782624, 1.2716831947070057},
+       {12.106748682592912, -1.813954569198136},
+       {16.334825911821703, -1.7337449974455581},
+       {15.368558297194312, 2.5190468197809532}}};
+  const KROMathPoint origin(-0.32009969089586432, -1.9090445317214044, -1.9101816927594737);
+  const KROMathBox box(KROMathPoint(-58.320099690895866, -59.909044531721406, -59.910181692759473),
+                       KROMathPoint(57.679900309104134, 56.090955468278594, 56.089818307240527));
+  const double whole = ShoelaceArea(polygons[0]) + ShoelaceArea(polygons[1]);
+  for (auto [turn, firstUse] : {std::pair<int, int16_t>{1, 1}, {-1, 1}, {1, -1}}) {
+    SCOPED_TRACE(testing::Message() << "turn " << turn << ", first use " << firstUse);
+    FactoryScope f;
+    const double resolution = f.Get()->GetResolution(0);
+    const KROMathVector normal =
+        KROMathVector(-0.05978493876338286, 0.57542900023618682, 0.81566367259075667) * static_cast<double>(turn);
+    KROBody* skin = PolygonsOnPlane(f, o, u, v, polygons, firstUse);
+    KROBody* plane = MakePlanarSkin(f, origin, normal, box);
+    // The plane misses the second polygon, on its negative side (positive
+    // once turned over).
+    KROBody* missed = PolygonsOnPlane(f, o, u, v, {polygons[1]});
+    EXPECT_EQ(SideOfPlane(missed, origin, normal, resolution), -turn);
+    double total = 0.0;
+    std::vector<int> sides;
+    for (KROHybSelectionMode mode : {KROHybSelection1, KROHybSelection2}) {
+      std::unique_ptr<KROHybOperator> op(
+          CreateHybSplitShell(f, skin, plane, mode, KROHybExtrapolationNone, 0, nullptr));
+      ASSERT_NE(op, nullptr);
+      KROBody* result = op->GetResult();
+      ASSERT_NE(result, nullptr);
+      total += TotalArea(result);
+      sides.push_back(SideOfPlane(result, origin, normal, resolution));
+    }
+    EXPECT_NEAR(total, whole, kRel * whole);
+    EXPECT_NE(sides[0], 0);
+    EXPECT_EQ(sides[0], -sides[1]);
+    EXPECT_EQ(Faces(skin).size(), 2u);
+  }
 }
 
 TEST_F(HybSplitTest, NothingMetAnswersNull) {
