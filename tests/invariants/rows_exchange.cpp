@@ -230,12 +230,10 @@ void CheckStepRoundTrip(Case& c, Bodies bodies) {
 
 const bool registered[] = {
     Register({"StepRoundTrip", "", Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::Solids); }}),
-    Register({"StepRoundTripCones",
-              "a cone is written on another conical surface (the peer reads another volume) and not imported",
-              Seeds(1, 6), [](Case& c) { CheckStepRoundTrip(c, Bodies::Cones); }}),
+    Register({"StepRoundTripCones", "", Seeds(1, 6), [](Case& c) { CheckStepRoundTrip(c, Bodies::Cones); }}),
     Register({"StepRoundTripCutSolids",
-              "our import builds no body for most cut solids, others with a vertex off its edge or a loop of "
-              "negative area (the peer reads them, but for cones)",
+              "our import builds no body for some cut solids, others with a vertex off its edge or a volume off "
+              "by more than the row allows (the peer reads them all)",
               Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
 };
 
