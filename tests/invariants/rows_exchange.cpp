@@ -232,8 +232,8 @@ const bool registered[] = {
     Register({"StepRoundTrip", "", Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::Solids); }}),
     Register({"StepRoundTripCones", "", Seeds(1, 6), [](Case& c) { CheckStepRoundTrip(c, Bodies::Cones); }}),
     Register({"StepRoundTripCutSolids",
-              "our import builds no body for some cut solids, others with a vertex off its edge or a volume off "
-              "by more than the row allows (the peer reads them all)",
+              "our import reads some cut solids with a volume and an area off by more than the row allows, and "
+              "builds no body for a few (the peer reads them all)",
               Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
 };
 

@@ -842,8 +842,11 @@ class Builder {
     if (straight) {
       pc = u.sense > 0 ? _f->CreatePLine(a, b, s) : _f->CreatePLine(b, a, s);
     } else if (KROCircle* circle = dynamic_cast<KROCircle*>(e.curve); circle && dynamic_cast<KROPlane*>(s)) {
-      KROSurParam c;
-      s->GetParamOfPoint(circle->GetAxis().GetOrigin(), c);
+      // The centre's parameters on the whole plane: it may lie outside the
+      // face's box, to which the plane is limited now.
+      double cu = 0, cv = 0;
+      static_cast<KROPlane*>(s)->GetMathPlane().GetParameters(circle->GetAxis().GetOrigin(), cu, cv);
+      const KROSurParam c(cu, cv);
       auto angle = [&](const KROSurParam& p) { return std::atan2(p.GetV() - c.GetV(), p.GetU() - c.GetU()); };
       const double turn = (q[0].GetU() - c.GetU()) * (q[1].GetV() - c.GetV()) - (q[0].GetV() - c.GetV()) * (q[1].GetU() - c.GetU());
       // Along the edge: counter-clockwise in the plane when the use turns so

@@ -99,6 +99,26 @@ const Case kCases[] = {
                .body);
      },
      -1.0, -1, -1, -1, 1},
+    // A box less a sphere centred beside one of its faces: the arcs of the
+    // cut on the box's planes have their centres outside the faces.
+    {"box_less_sphere",
+     [](KROGeoFactory* f) {
+       return KROTopologicalOperator(f).Diff(
+           kro_test::BuildCuboid(f, KROMathPoint(-2.5008624943137425, -4.672763002878602, -4.7609836234635399),
+                                 KROMathPoint(2.5008624943137425, -4.672763002878602, -4.7609836234635399),
+                                 KROMathPoint(-2.5008624943137425, 4.672763002878602, -4.7609836234635399),
+                                 KROMathPoint(-2.5008624943137425, -4.672763002878602, 4.7609836234635399))
+               .body,
+           kro_test::BuildSphere(
+               f,
+               KROMathAxis(KROMathPoint(-1.282923828500284, 4.6762021208465594, -0.89737826016399469),
+                           KROMathDirection(-0.53336159061130672, 0.46409851482670456, 0.70720434260277554),
+                           KROMathDirection(0.80498422067420161, 0.53531547513888433, 0.25580802673563424),
+                           KROMathDirection(-0.25985730339192936, 0.70572651261836394, -0.6591086945727519)),
+               4.7905916628651557)
+               .body);
+     },
+     -1.0, -1, -1, -1, 1},
 };
 
 // The kinds of the surfaces of a body's faces, sorted.
