@@ -232,8 +232,10 @@ const bool registered[] = {
     Register({"StepRoundTrip", "", Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::Solids); }}),
     Register({"StepRoundTripCones", "", Seeds(1, 6), [](Case& c) { CheckStepRoundTrip(c, Bodies::Cones); }}),
     Register({"StepRoundTripCutSolids",
-              "our import reads some cut solids with a volume and an area off by more than the row allows, and "
-              "builds no body for a few (the peer reads them all)",
+              "our import reads some cut solids with a volume off by up to 6e-5 of it where the peer reads it "
+              "right (pcurves projected within a tenth of the resolution), builds no body for a few (the "
+              "projection of a cut curve on a cone splits in two); built with clang, one seed's original "
+              "measures another volume than both readers find",
               Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
 };
 
