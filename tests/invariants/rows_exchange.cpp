@@ -230,12 +230,12 @@ void CheckStepRoundTrip(Case& c, Bodies bodies) {
 
 const bool registered[] = {
     Register({"StepRoundTrip", "", Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::Solids); }}),
-    Register({"StepRoundTripCones",
-              "a cone is written on another conical surface (the peer reads another volume) and not imported",
-              Seeds(1, 6), [](Case& c) { CheckStepRoundTrip(c, Bodies::Cones); }}),
+    Register({"StepRoundTripCones", "", Seeds(1, 6), [](Case& c) { CheckStepRoundTrip(c, Bodies::Cones); }}),
     Register({"StepRoundTripCutSolids",
-              "our import builds no body for most cut solids, others with a vertex off its edge or a loop of "
-              "negative area (the peer reads them, but for cones)",
+              "our import reads some cut solids with a volume off by up to 6e-5 of it where the peer reads it "
+              "right (pcurves projected within a tenth of the resolution), builds no body for a few (the "
+              "projection of a cut curve on a cone splits in two); built with clang, one seed's original "
+              "measures another volume than both readers find",
               Seeds(1, 10), [](Case& c) { CheckStepRoundTrip(c, Bodies::CutSolids); }}),
 };
 

@@ -411,28 +411,57 @@ class CylinderView : public SurfaceView<KROIExchangeCylinder> {
   KROCylinder* _c;
 };
 
+// A conical surface of the standard opens along its axis with a positive
+// half-angle. A cone of ours narrowing along its axis (a negative half-angle)
+// is written as the same cone seen from the other end: the axis reversed, the
+// same origin and radius there, the reference direction kept. Its ISO
+// parameters then run against ours: u = 2 pi - angle, v = -(our axial
+// distance).
 class ConeView : public SurfaceView<KROIExchangeCone> {
  public:
   explicit ConeView(KROCone* c) : SurfaceView(c), _c(c) {
     const double r = c->GetRadius();
     _su = r > 0 ? r : 1.0;
     _sv = 1.0 / std::cos(c->GetHalfAngle());  // ISO v is the distance along the axis
+    _reversed = c->GetHalfAngle() < 0;
   }
   void GetConeData(double origin[3], double axis[3], double& radius, double& semiAngle, int& expanding,
                    double& reserved1, double& reserved2, KROBaseUnknown_var&, double ref[3]) override {
     const KROMathAxis a = _c->GetAxis();
     Put(a.GetOrigin(), origin);
-    Put(a.GetThirdDirection(), axis);
+    Put(_reversed ? -a.GetThirdDirection() : a.GetThirdDirection(), axis);
     Put(a.GetFirstDirection(), ref);
     radius = _c->GetRadius();
-    semiAngle = _c->GetHalfAngle();
+    semiAngle = std::fabs(_c->GetHalfAngle());
     expanding = 1;
     reserved1 = reserved2 = 0.0;
   }
   void IsAxisDirect(int& direct) override { direct = 1; }
+  void GetParamRangeRect(double low[2], double high[2], KROBaseUnknown_var& unused) override {
+    SurfaceView::GetParamRangeRect(low, high, unused);
+    for (int i = 0; i < 2; ++i)
+      if (low[i] > high[i]) std::swap(low[i], high[i]);
+  }
+
+ protected:
+  void ToOurs(double u, double v, double& ou, double& ov) const override {
+    if (!_reversed) return SurfaceView::ToOurs(u, v, ou, ov);
+    ou = (2.0 * KROPI - u) * _su, ov = -v * _sv;
+  }
+  void FromOurs(double u, double v, double& iu, double& iv) const override {
+    if (!_reversed) return SurfaceView::FromOurs(u, v, iu, iv);
+    iu = 2.0 * KROPI - u / _su, iv = -v / _sv;
+  }
+  void DerivativesToIso(KROMathVector& su, KROMathVector& sv) const override {
+    SurfaceView::DerivativesToIso(su, sv);
+    if (!_reversed) return;
+    su *= -1.0;
+    sv *= -1.0;
+  }
 
  private:
   KROCone* _c;
+  bool _reversed = false;
 };
 
 class SphereView : public SurfaceView<KROIExchangeSphere> {

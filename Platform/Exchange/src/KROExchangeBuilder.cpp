@@ -842,8 +842,11 @@ class Builder {
     if (straight) {
       pc = u.sense > 0 ? _f->CreatePLine(a, b, s) : _f->CreatePLine(b, a, s);
     } else if (KROCircle* circle = dynamic_cast<KROCircle*>(e.curve); circle && dynamic_cast<KROPlane*>(s)) {
-      KROSurParam c;
-      s->GetParamOfPoint(circle->GetAxis().GetOrigin(), c);
+      // The centre's parameters on the whole plane: it may lie outside the
+      // face's box, to which the plane is limited now.
+      double cu = 0, cv = 0;
+      static_cast<KROPlane*>(s)->GetMathPlane().GetParameters(circle->GetAxis().GetOrigin(), cu, cv);
+      const KROSurParam c(cu, cv);
       auto angle = [&](const KROSurParam& p) { return std::atan2(p.GetV() - c.GetV(), p.GetU() - c.GetU()); };
       const double turn = (q[0].GetU() - c.GetU()) * (q[1].GetV() - c.GetV()) - (q[0].GetV() - c.GetV()) * (q[1].GetU() - c.GetU());
       // Along the edge: counter-clockwise in the plane when the use turns so
@@ -858,15 +861,23 @@ class Builder {
     }
     if (!pc) {
       // Otherwise the edge's curve projected on the surface within the
-      // face's parameters: one piece, run along the curve.
-      // The loops' box, grown by a quarter of its size (at most to a period
-      // in a periodic direction): the curve may bulge between the traced
-      // points.
-      KROSurLimits lim;
-      s->GetLimits(lim);
-      double u0 = lim.GetLow().GetU(), u1 = lim.GetHigh().GetU(), v0 = lim.GetLow().GetV(), v1 = lim.GetHigh().GetV();
-      auto grow = [](double& a, double& b, double period) {
-        double m = (b - a) * kGrowth;
+      // use's trace: one piece, run along the curve.
+      // The box of the use's traced points, grown on each side by a quarter
+      // of its larger side (at most to a period in a periodic direction):
+      // the curve may bulge between the traced points. The face's box would
+      // not do: on a closed surface it spans a whole turn, and a use ending
+      // on the seam would have a second piece of projection on its other
+      // side.
+      double u0 = q.front().GetU(), u1 = u0, v0 = q.front().GetV(), v1 = v0;
+      for (const KROSurParam& p : q) {
+        u0 = std::min(u0, p.GetU());
+        u1 = std::max(u1, p.GetU());
+        v0 = std::min(v0, p.GetV());
+        v1 = std::max(v1, p.GetV());
+      }
+      const double margin = std::max(u1 - u0, v1 - v0) * kGrowth;
+      auto grow = [margin](double& a, double& b, double period) {
+        double m = margin;
         if (period > 0) m = std::min(m, std::max(0.0, (period - (b - a)) / 2.0));
         a -= m;
         b += m;

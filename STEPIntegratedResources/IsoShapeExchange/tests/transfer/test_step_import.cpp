@@ -17,6 +17,7 @@
 #include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSTEPInterface.h"
+#include "KROSolidFixtures.h"
 #include "KROPoint.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
@@ -71,6 +72,53 @@ const Case kCases[] = {
     {"toric_void",
      [](KROGeoFactory* f) { return BoxMinus(f, kro_fixtures::MakeTorus(f, KROMathPoint(5, 5, 5), 3, 1)); },
      1000.0 - 6.0 * KROPI * KROPI, -1, -1, -1, 2},
+    // Cones narrowing along their axes, on an oblique axis: the file's conical
+    // surfaces open along theirs, with a positive half-angle.
+    {"cone",
+     [](KROGeoFactory* f) { return kro_test::BuildCone(f, KROMathPoint(1, -2, 0), KROMathPoint(4, 2, 12), 3).body; },
+     KROPI * 9.0 * 13.0 / 3.0, -1, -1, -1, 1},
+    {"frustum",
+     [](KROGeoFactory* f) {
+       return kro_test::BuildCylinder(f, KROMathPoint(1, -2, 0), KROMathPoint(4, 2, 12), 4, 1, 1.5).body;
+     },
+     KROPI * 13.0 * (16.0 + 6.0 + 2.25) / 3.0, -1, -1, -1, 1},
+    // Cut solids (a volume below 0: the original's). A seamed cylinder less a
+    // turned box: an ellipse of the cut ends on the cylinder's seam, and its
+    // pcurve is the projection on that side of the seam alone.
+    {"cylinder_less_turned_box",
+     [](KROGeoFactory* f) {
+       return KROTopologicalOperator(f).Diff(
+           kro_test::BuildSeamedCylinder(
+               f, KROMathPoint(-0.62532663534503463, 0.44977576298155919, 2.8970726721328366),
+               KROMathPoint(0.62532663534503463, -0.44977576298155919, -2.8970726721328366), 2.6311047375286707)
+               .body,
+           kro_test::BuildCuboid(f, KROMathPoint(-4.5962195644348043, 4.2135542519698683, -2.5260152511361631),
+                                 KROMathPoint(1.7966581870787275, 9.4957584351556257, 1.2192617331317157),
+                                 KROMathPoint(-0.99778546103895582, -3.0243555091190171, 1.5398436857655526),
+                                 KROMathPoint(-0.56102081581709307, 3.1740874938510264, -7.9477388593634704))
+               .body);
+     },
+     -1.0, -1, -1, -1, 1},
+    // A box less a sphere centred beside one of its faces: the arcs of the
+    // cut on the box's planes have their centres outside the faces.
+    {"box_less_sphere",
+     [](KROGeoFactory* f) {
+       return KROTopologicalOperator(f).Diff(
+           kro_test::BuildCuboid(f, KROMathPoint(-2.5008624943137425, -4.672763002878602, -4.7609836234635399),
+                                 KROMathPoint(2.5008624943137425, -4.672763002878602, -4.7609836234635399),
+                                 KROMathPoint(-2.5008624943137425, 4.672763002878602, -4.7609836234635399),
+                                 KROMathPoint(-2.5008624943137425, -4.672763002878602, 4.7609836234635399))
+               .body,
+           kro_test::BuildSphere(
+               f,
+               KROMathAxis(KROMathPoint(-1.282923828500284, 4.6762021208465594, -0.89737826016399469),
+                           KROMathDirection(-0.53336159061130672, 0.46409851482670456, 0.70720434260277554),
+                           KROMathDirection(0.80498422067420161, 0.53531547513888433, 0.25580802673563424),
+                           KROMathDirection(-0.25985730339192936, 0.70572651261836394, -0.6591086945727519)),
+               4.7905916628651557)
+               .body);
+     },
+     -1.0, -1, -1, -1, 1},
 };
 
 // The kinds of the surfaces of a body's faces, sorted.
@@ -119,8 +167,9 @@ TEST_P(StepImport, ABodyComesBackWithItsVolumeAndCells) {
     EXPECT_EQ(got.edges, c.edges);
     EXPECT_EQ(got.vertices, c.vertices);
   }
+  const double expected = c.volume > 0 ? c.volume : KRODynMassProperties3DPLX(original, 1e-9).GetVolume();
   KRODynMassProperties3DPLX mass(body, 1e-9);
-  EXPECT_NEAR(mass.GetVolume(), c.volume, c.volume * 1e-9);
+  EXPECT_NEAR(mass.GetVolume(), expected, expected * 1e-9);
 }
 
 // The engine reads the file into a new part with a factory of its own, a
