@@ -8,9 +8,8 @@
 // raises KROTopOpIntError 23 "TopOpIntRibbonInternalError". The framework
 // creates none of them and keeps its parting element null.
 //
-// The relimitation ribbon and its nuplets are classes of their own
-// (KRORlmRib.h, KRORlmNuplet.h); the macro tool still derives from the
-// root object here.
+// The relimitation ribbon, its nuplets, macro tool and tool are classes of
+// their own (KRORlmRib.h, KRORlmNuplet.h, KRORlmMacroTool.h).
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
@@ -18,6 +17,7 @@
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KRORelimCandidateFaces.h"
+#include "KRORlmMacroTool.h"
 #include "KRORlmNuplet.h"
 #include "KRORlmRib.h"
 #include "KROTopRibObject.h"
@@ -48,13 +48,6 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
   // The edges to keep, or null.
   KROListPtrKROEdge* GetEdgeToKeep();
   void GetSplittingEdge(KROListPtrKROEdge& edges, int16_t& orientation);
-};
-
-// Macro tool of relimitation ribbons.
-class KRO_BREPOPS_EXPORT KRORlmMacroTool : public KROTopRibObject {
- public:
-  // The support skin relimited: 1 or 2.
-  int GetSkinToRlm();
 };
 
 

@@ -10,7 +10,6 @@ KROTopRib* KROMultiRib::GetRib(int) { KRO_RLM_UNDEFINED; }
 KROListPtrKROEdge* KROBlendRlm::GetEdgeToKeep() { KRO_RLM_UNDEFINED; }
 void KROBlendRlm::GetSplittingEdge(KROListPtrKROEdge&, int16_t&) { KRO_RLM_UNDEFINED; }
 
-int KRORlmMacroTool::GetSkinToRlm() { KRO_RLM_UNDEFINED; }
 
 
 

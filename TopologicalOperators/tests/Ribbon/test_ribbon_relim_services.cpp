@@ -22,7 +22,6 @@ using ribbon_test::Raised;
 
 TEST(RibbonRelimitationClasses, EveryOperationRaisesTheInternalError) {
   KROBlendRlm blend;
-  KRORlmMacroTool tool;
   KROParting parting;
   KROListPtrKROEdge edges;
   KROListPtrKROCell cells, faces;
@@ -38,7 +37,6 @@ TEST(RibbonRelimitationClasses, EveryOperationRaisesTheInternalError) {
       [&] { blend.GetRib(1); },
       [&] { blend.GetEdgeToKeep(); },
       [&] { blend.GetSplittingEdge(edges, o); },
-      [&] { tool.GetSkinToRlm(); },
       [&] { parting.IsPartingShell(nullptr); },
       [&] { parting.IsPartingFace(nullptr); },
       [&] { parting.GetPartingShell(nullptr); },

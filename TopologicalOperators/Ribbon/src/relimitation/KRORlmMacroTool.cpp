@@ -1,0 +1,185 @@
+// The relimitation macro tool and tool.
+#include "KRORlmMacroTool.h"
+
+#include "KRORelimCandidateFaces.h"
+#include "KRORibErrors.h"
+#include "KRORlmClasses.h"
+#include "KRORlmNuplet.h"
+#include "KROSupContact.h"
+#include "KROTopRib.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
+#include "KROVertex.h"
+
+KRO_DEFINE_CLASS_POOL(KRORlmMacroTool, 10)
+KRO_DEFINE_CLASS_POOL(KRORlmTool, 20)
+
+namespace {
+constexpr unsigned int kBadNumberOfSupports = 0x2000e;
+}  // namespace
+
+// ------------------------------------------------ tool
+
+KRORlmTool::KRORlmTool(KRORlmMacroTool* macroTool, KROBody* creationBody, const KROListPtrKROBody& bodies,
+                       const KROListPtrKRODomain& domains)
+    : KROTopRibTool(macroTool, creationBody, bodies, domains), _rlmMacro(macroTool) {}
+
+KROTopRibNuplet* KRORlmTool::CreateNuplet() {
+  if (_kind == 2) return new KRORlmOutNuplet();
+  return new KRORlmInNuplet();
+}
+
+int KRORlmTool::GetSkinToRlm() const { return _rlmMacro ? _rlmMacro->GetSkinToRlm() : 0; }
+bool KRORlmTool::GetExtrapolEdge() const { return _rlmMacro ? _rlmMacro->GetExtrapolEdge() : true; }
+bool KRORlmTool::CanSharpEdgesBeExtrapolated() const {
+  return _rlmMacro ? _rlmMacro->CanSharpEdgesBeExtrapolated() : true;
+}
+bool KRORlmTool::CanBadFaceBeUsed() const { return _rlmMacro ? _rlmMacro->CanBadFaceBeUsed() : true; }
+
+// ------------------------------------------------ macro tool
+
+KRORlmMacroTool::KRORlmMacroTool(KROBody* creationBody, int skin, int16_t bestType, const KROListPtrKROBody& bodies,
+                                 const KROListPtrKRODomain* domains, const KRORawCollint* orientations)
+    : KROTopRibMacroTool(creationBody, 2, bodies, domains, orientations), _skin(skin), _bestType(bestType) {}
+
+KRORlmMacroTool::~KRORlmMacroTool() = default;
+
+KROTopRibTool* KRORlmMacroTool::GetTool(KROTopRibSupport** supports, int32_t count) {
+  if (count != 2 || !supports) KRO_RIB_RAISE(kBadNumberOfSupports);
+  int kind = 1;
+  KRODomain* partingShell = nullptr;
+  if (_skin == 1 || _skin == 2) {
+    KROTopRibSupport* other = supports[2 - _skin];
+    if (!other) KRO_RIB_RAISE(KRORibBadTopology);
+    KROParting* parting = GetPartingElement();
+    KROFace* face = dynamic_cast<KROFace*>(other->GetSuppCell());
+    int flags = 0;
+    if (parting && face && parting->IsPartingFace(face, &flags)) {
+      partingShell = parting->GetPartingShell(face);
+      // A parting face used on its second side takes its kind from the
+      // parting element's cut of the initial shell, not defined yet.
+      if (flags & 2) KRO_RIB_RAISE_INTERNAL();
+      if (!(flags & 1) || !partingShell) KRO_RIB_RAISE(KRORibBadTopology);
+    } else {
+      kind = other->GetOldSuppCell() ? 2 : other->GetSolType();
+    }
+  }
+  KROParting* parting = GetPartingElement();
+  for (KRORlmTool* tool : _rlmTools) {
+    if (tool->GetKind() != kind) continue;
+    if (parting) {
+      // Reuse by the parting shell of the other support's domain.
+      KRO_RIB_RAISE_INTERNAL();
+    }
+    tool->Clear();
+    return tool;
+  }
+  auto* tool = new KRORlmTool(this, GetCreationBody(), GetSupportBody(), GetSupportDomain());
+  tool->SetKind(kind);
+  AddTool(tool);
+  _rlmTools.push_back(tool);
+  return tool;
+}
+
+int16_t KRORlmMacroTool::GetSideToKeep(int32_t index) {
+  if (index == 1) return static_cast<int16_t>(_reversed ? -1 : 1);
+  if (index == 2) return static_cast<int16_t>(_reversed ? 1 : -1);
+  return 2;
+}
+
+bool KRORlmMacroTool::IsStoppedByFreeEdge(int32_t index) { return _skin == 0 || index == _skin; }
+
+void KRORlmMacroTool::ClearExitNuplet() {
+  KROTopRibMacroTool::ClearExitNuplet();
+  _rememberedVertex = nullptr;
+}
+
+void KRORlmMacroTool::AddRelimCandidateFaces(KRORelimCandidateFaces* faces) {
+  if (!_candidateFaces) _candidateFaces.reset(new KRORawCollPV());
+  if (_candidateFaces->Locate(faces) == 0) _candidateFaces->Append(faces);
+}
+
+void KRORlmMacroTool::SetIsotopoInfoForOutNuplet(KRORelimCandidateFaces** sets, int32_t count) {
+  for (int32_t i = 0; sets && i < count; ++i) {
+    if (!sets[i]) continue;
+    KROListPtrKROEdge edges;
+    KROListPtrKROFace faces;
+    sets[i]->GetListOfBorderEdges(edges);
+    sets[i]->GetListOfInitialFaces(faces);
+    _isoEdges.Append(edges);
+    _isoFaces.Append(faces);
+  }
+}
+
+void KRORlmMacroTool::SetIsotopoInfoForOutNuplet(const KROListPtrKROEdge& edges, const KROListPtrKROFace& faces) {
+  _isoEdges.Append(edges);
+  _isoFaces.Append(faces);
+}
+
+void KRORlmMacroTool::GetIsotopoInfoForOutNuplet(KROListPtrKROEdge& edges, KROListPtrKROFace& faces) const {
+  edges = _isoEdges;
+  faces = _isoFaces;
+}
+
+bool KRORlmMacroTool::IsotopoInfoIncludesContact(const KROSupContact* contact) const {
+  if (!contact || _isoEdges.Size() == 0 || _isoFaces.Size() == 0) return false;
+  KROFace* face = dynamic_cast<KROFace*>(contact->GetBaseCell());
+  if (!face || _isoFaces.Locate(face) == 0) return false;
+  KROCell* link = contact->GetLinkCell();
+  if (!link) return false;
+  if (link->GetDimension() == 1) return _isoEdges.Locate(static_cast<KROEdge*>(link)) > 0;
+  if (link->GetDimension() != 0) return false;
+  for (int32_t i = 1; i <= _isoEdges.Size(); ++i)
+    if (_isoEdges[i] && link->IsOnBorder(_isoEdges[i])) return true;
+  return false;
+}
+
+void KRORlmMacroTool::SetOriginalRibForVertex(int number, KROVertex* vertex) {
+  _rememberedRibbon = number;
+  _rememberedVertex = vertex;
+}
+
+int KRORlmMacroTool::GetOriginalRib(KROVertex* vertex, int d) const {
+  if (!vertex) return 0;
+  if (vertex == _rememberedVertex) return _rememberedRibbon;
+  int first = 0, inside = 0, nbInside = 0;
+  for (int32_t i = 1; i <= GetNbExitNuplet(); ++i) {
+    KROTopRib* ribbon = nullptr;
+    KROTopRibNuplet* n = GetExitNuplet(i, &ribbon);
+    if (!n || n->GetEndVertex(d, 1) != vertex) continue;
+    const int number = GetNumRibOfExit(i);
+    if (!first) first = number;
+    if (!ribbon) continue;
+    const int32_t from = ribbon->LastExported(-1), to = ribbon->LastExported(1);
+    for (int32_t k = from; k >= 1 && k <= to; ++k)
+      if (ribbon->GetNuplet(k) == n) {
+        if (!nbInside) inside = number;
+        ++nbInside;
+        break;
+      }
+  }
+  return nbInside == 1 ? inside : first;
+}
+
+void KRORlmMacroTool::SetPropagateBeforeCompletion(KROTopRib* ribbon) {
+  if (!_beforeCompletion) _beforeCompletion.reset(new KRORawCollPV());
+  _beforeCompletion->Append(ribbon);
+}
+
+void KRORlmMacroTool::UnsetPropagateBeforeCompletion(KROTopRib* ribbon) {
+  if (_beforeCompletion) _beforeCompletion->RemoveValue(ribbon);
+}
+
+bool KRORlmMacroTool::QueryPropagateBeforeCompletion(KROTopRib* ribbon) const {
+  return _beforeCompletion && _beforeCompletion->Locate(ribbon) > 0;
+}
+
+int KRORlmMacroTool::GetTypeSol(int, const KROSupContact* contact) const {
+  int type = GetDefaultTypeSol();
+  if (contact && _outEdges.Size() > 0) {
+    KROEdge* track = dynamic_cast<KROEdge*>(contact->GetTrackCell());
+    if (track && _outEdges.Locate(track) > 0) type = 2;
+  }
+  if (type != 2 && IsotopoInfoIncludesContact(contact)) type = 2;
+  return type;
+}

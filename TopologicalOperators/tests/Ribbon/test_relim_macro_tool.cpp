@@ -1,0 +1,233 @@
+// The relimitation macro tool and tool: the tool per kind of support (entry
+// or exit nuplets), the sides kept, free edges, the steering lists, the
+// solution type of a contact, the ribbon from a vertex, and the exit
+// nuplet's contact cell read on the relimiting face.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROPoint.h"
+#include "KRORelimCandidateFaces.h"
+#include "KRORlmMacroTool.h"
+#include "KRORlmNuplet.h"
+#include "KRORlmRib.h"
+#include "KROSupContact.h"
+#include "KROTopRib.h"
+#include "KROTopRibSupport.h"
+#include "KROVertex.h"
+#include "RibbonTestSupport.h"
+
+namespace {
+
+using ribbon_test::Raised;
+
+constexpr int kBadNumberOfSupports = 0x2000e;
+
+KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+// B's faces (copies in the macro tool's creation body): x = 10 is the skin
+// (support 1), z = 30 relimits it.
+class RelimitationMacroTool : public ribbon_test::WithFactory<::testing::Test> {
+ protected:
+  void Make(int skin, int16_t best = 1) {
+    macro.reset();
+    bodies.RemoveAll();
+    domains.RemoveAll();
+    box = ribbon_test::BoxB(f);
+    bodies.Append(box.body);
+    bodies.Append(box.body);
+    domains.Append(box.shell);
+    domains.Append(box.shell);
+    macro.reset(new KRORlmMacroTool(f->CreateBody(), skin, best, bodies, &domains, nullptr));
+    copy = ribbon_test::InCreationBody(box, *macro);
+  }
+  KROVertex* VertexAt(const KROMathPoint& p) const {
+    for (KROVertex* v : copy.vertices)
+      if (At(v).DistanceTo(p) < 1e-9) return v;
+    return nullptr;
+  }
+  KROEdge* EdgeBetween(const KROMathPoint& p, const KROMathPoint& q) const {
+    for (KROEdge* e : copy.edges) {
+      KROVertex *a = nullptr, *b = nullptr;
+      e->GetVertices(&a, &b);
+      if ((a == VertexAt(p) && b == VertexAt(q)) || (a == VertexAt(q) && b == VertexAt(p))) return e;
+    }
+    return nullptr;
+  }
+  void TearDown() override {
+    macro.reset();
+    WithFactory::TearDown();
+  }
+  kro_test::Solid box, copy;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  std::unique_ptr<KRORlmMacroTool> macro;
+};
+
+}  // namespace
+
+// The relimiting support's solution type is the kind: 1 gives entry
+// nuplets, 2 (outside its face) exit nuplets; a tool of a kind is reused;
+// without skin the kind is 1. Two supports only.
+TEST_F(RelimitationMacroTool, ToolPerKind) {
+  Make(1);
+  KROTopRibSupport skin(copy.faces[3], 1, 2, 1), inside(copy.faces[5], 1, 2, 1), outside(copy.faces[5], 1, 2, 2);
+  KROTopRibSupport* in[2] = {&skin, &inside};
+  KROTopRibSupport* out[2] = {&skin, &outside};
+  for (int count : {1, 3, 0}) {
+    SCOPED_TRACE(count);
+    EXPECT_EQ(Raised([&] { macro->GetTool(in, count); }), kBadNumberOfSupports);
+  }
+  auto* entryTool = dynamic_cast<KRORlmTool*>(macro->GetTool(in, 2));
+  ASSERT_NE(entryTool, nullptr);
+  EXPECT_EQ(entryTool->GetKind(), 1);
+  EXPECT_EQ(macro->GetTool(in, 2), entryTool);
+  auto* exitTool = dynamic_cast<KRORlmTool*>(macro->GetTool(out, 2));
+  ASSERT_NE(exitTool, nullptr);
+  EXPECT_NE(exitTool, entryTool);
+  EXPECT_EQ(exitTool->GetKind(), 2);
+  EXPECT_EQ(exitTool->GetSkinToRlm(), 1);
+  EXPECT_TRUE(exitTool->GetExtrapolEdge());
+  macro->SetExtrapolEdge(false);
+  macro->DoNotUseBadFace();
+  macro->SetSharpEdgesMode(false);
+  EXPECT_FALSE(exitTool->GetExtrapolEdge());
+  EXPECT_FALSE(exitTool->CanBadFaceBeUsed());
+  EXPECT_FALSE(exitTool->CanSharpEdgesBeExtrapolated());
+
+  std::unique_ptr<KROTopRibNuplet> entry(entryTool->CreateNuplet(in, 2));
+  auto* rin = dynamic_cast<KRORlmInNuplet*>(entry.get());
+  ASSERT_NE(rin, nullptr);
+  rin->SetTool(entryTool);
+  EXPECT_EQ(rin->GetSkinIndex(), 1);
+  EXPECT_EQ(rin->GetSkinFace(), copy.faces[3]);
+  EXPECT_EQ(rin->GetRlmFace(), copy.faces[5]);
+  std::unique_ptr<KROTopRibNuplet> leaving(exitTool->CreateNuplet(out, 2));
+  auto* rout = dynamic_cast<KRORlmOutNuplet*>(leaving.get());
+  ASSERT_NE(rout, nullptr);
+  rout->SetTool(exitTool);
+
+  // The contact cell on the relimiting face z = 30: an edge of it stays;
+  // the edge x = 10, y = 20 gives its vertex on z = 30; an edge of z = 0
+  // has no vertex there and nothing is stored.
+  KROEdge* top = EdgeBetween(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30));
+  KROEdge* e = EdgeBetween(KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+  KROEdge* bottom = EdgeBetween(KROMathPoint(10, 0, 0), KROMathPoint(10, 20, 0));
+  ASSERT_TRUE(top && e && bottom);
+  bool flag = false;
+  rout->SetExtrapolationContactCell(1, top, true);
+  EXPECT_EQ(rout->GetExtrapolationContactCell(1, &flag), top);
+  EXPECT_TRUE(flag);
+  rout->SetExtrapolationContactCell(1, e, false);
+  EXPECT_EQ(rout->GetExtrapolationContactCell(1, &flag), VertexAt(KROMathPoint(10, 20, 30)));
+  EXPECT_FALSE(flag);
+  rout->SetExtrapolationContactCell(1, bottom, true);
+  EXPECT_EQ(rout->GetExtrapolationContactCell(1, &flag), VertexAt(KROMathPoint(10, 20, 30)));
+  EXPECT_FALSE(flag);
+  leaving.reset();
+  entry.reset();
+
+  Make(0);
+  KROTopRibSupport a(copy.faces[3], 1, 2, 2), b(copy.faces[5], 1, 2, 2);
+  KROTopRibSupport* none[2] = {&a, &b};
+  auto* plain = dynamic_cast<KRORlmTool*>(macro->GetTool(none, 2));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetKind(), 1);
+  EXPECT_EQ(plain->GetSkinToRlm(), 0);
+}
+
+// Sides kept and free edges, reversed and not.
+TEST_F(RelimitationMacroTool, SidesAndFreeEdges) {
+  Make(2);
+  EXPECT_EQ(macro->GetSideToKeep(1), 1);
+  EXPECT_EQ(macro->GetSideToKeep(2), -1);
+  EXPECT_EQ(macro->GetSideToKeep(3), 2);
+  macro->ReverseSides();
+  EXPECT_EQ(macro->GetSideToKeep(1), -1);
+  EXPECT_EQ(macro->GetSideToKeep(2), 1);
+  EXPECT_EQ(macro->GetSideToKeep(3), 2);
+  EXPECT_TRUE(macro->IsSkinToRlm(2));
+  EXPECT_FALSE(macro->IsSkinToRlm(1));
+  EXPECT_FALSE(macro->IsStoppedByFreeEdge(1));
+  EXPECT_TRUE(macro->IsStoppedByFreeEdge(2));
+  Make(0);
+  for (int i : {1, 2, 3}) EXPECT_TRUE(macro->IsStoppedByFreeEdge(i)) << i;
+}
+
+// The lists: repeats kept, reset empties; a candidate set added once; a
+// ribbon named twice and unset once stays named.
+TEST_F(RelimitationMacroTool, SteeringLists) {
+  Make(1);
+  macro->AddRelimitingFace(copy.faces[5]);
+  macro->AddRelimitingFace(copy.faces[5]);
+  macro->AddNonRelimitingFace(copy.faces[0]);
+  KROListPtrKROFace faces;
+  macro->GetListOfRelimitingFaces(faces);
+  EXPECT_EQ(faces.Size(), 2);
+  EXPECT_TRUE(macro->FaceIsRelimiting(copy.faces[5]));
+  EXPECT_FALSE(macro->FaceIsRelimiting(copy.faces[0]));
+  EXPECT_TRUE(macro->FaceIsNonRelimiting(copy.faces[0]));
+  macro->ResetListOfRelimitingFaces();
+  EXPECT_FALSE(macro->FaceIsRelimiting(copy.faces[5]));
+
+  EXPECT_EQ(macro->GetListOfRelimCandidateFaces(), nullptr);
+  KRORelimCandidateFaces set;
+  macro->AddRelimCandidateFaces(&set);
+  macro->AddRelimCandidateFaces(&set);
+  ASSERT_NE(macro->GetListOfRelimCandidateFaces(), nullptr);
+  EXPECT_EQ(macro->GetListOfRelimCandidateFaces()->Size(), 1);
+
+  KRORlmRib ribbon(nullptr, 1);
+  EXPECT_FALSE(macro->QueryPropagateBeforeCompletion(&ribbon));
+  macro->SetPropagateBeforeCompletion(&ribbon);
+  macro->SetPropagateBeforeCompletion(&ribbon);
+  macro->UnsetPropagateBeforeCompletion(&ribbon);
+  EXPECT_TRUE(macro->QueryPropagateBeforeCompletion(&ribbon));
+  macro->UnsetPropagateBeforeCompletion(&ribbon);
+  EXPECT_FALSE(macro->QueryPropagateBeforeCompletion(&ribbon));
+
+  // The remembered ribbon of a vertex, forgotten with the exits.
+  KROVertex* v = VertexAt(KROMathPoint(10, 20, 30));
+  EXPECT_EQ(macro->GetOriginalRib(v, 1), 0);
+  macro->SetOriginalRibForVertex(4, v);
+  EXPECT_EQ(macro->GetOriginalRib(v, 1), 4);
+  macro->ClearExitNuplet();
+  EXPECT_EQ(macro->GetOriginalRib(v, 1), 0);
+}
+
+// A contact is of solution type 2 when its track is an edge for exit
+// nuplets, or its base face is an initial face of the data for exit
+// nuplets with its link one of their border edges or a vertex on one;
+// otherwise the macro tool's default.
+TEST_F(RelimitationMacroTool, SolutionTypeOfAContact) {
+  Make(1);
+  const int plain = macro->GetDefaultTypeSol();
+  ASSERT_NE(plain, 2);
+  KROEdge* top = EdgeBetween(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30));
+  KROEdge* e = EdgeBetween(KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+  ASSERT_TRUE(top && e);
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROVertex* far = VertexAt(KROMathPoint(0, 0, 0));
+  KROFace* x10 = copy.faces[3];
+  const KROSupContact onTop(corner, top, e, x10, 16);
+  const KROSupContact atCorner(corner, corner, nullptr, x10, 16);
+  const KROSupContact atFar(far, far, nullptr, x10, 16);
+  for (const KROSupContact* c : {&onTop, &atCorner, &atFar}) EXPECT_EQ(macro->GetTypeSol(1, c), plain);
+  macro->AddEdgeForOutNuplet(e);
+  EXPECT_EQ(macro->GetTypeSol(1, &onTop), 2);
+  EXPECT_EQ(macro->GetTypeSol(1, &atCorner), plain);
+  macro->ResetListOfEdgesForOutNuplet();
+  KROListPtrKROEdge edges;
+  KROListPtrKROFace faces;
+  edges.Append(top);
+  faces.Append(x10);
+  macro->SetIsotopoInfoForOutNuplet(edges, faces);
+  EXPECT_EQ(macro->GetTypeSol(1, &onTop), 2);
+  EXPECT_EQ(macro->GetTypeSol(1, &atCorner), 2);
+  EXPECT_EQ(macro->GetTypeSol(1, &atFar), plain);
+  // Another base face is not in the data.
+  const KROSupContact elsewhere(corner, top, nullptr, copy.faces[5], 16);
+  EXPECT_EQ(macro->GetTypeSol(1, &elsewhere), plain);
+}
