@@ -27,6 +27,7 @@ class KRORelimCandidateFaces;
 class KROSupContact;
 class KROTopRib;
 class KROTopRibNuplet;
+class KROTopRibSupCand;
 class KROVertex;
 
 class KRORlmMacroTool;
@@ -119,6 +120,15 @@ class KRO_BREPOPS_EXPORT KRORlmMacroTool : public KROTopRibMacroTool {
   bool GetExtrapolEdge() const { return _extrapolEdge != 0; }
   void SetSharpEdgesMode(bool on) { _sharpEdges = on ? 1 : 0; }
   bool CanSharpEdgesBeExtrapolated() const { return _sharpEdges != 0; }
+
+  // The candidates after position m in groups: with a parting element the
+  // parting faces (those whose side flags hold 1, then the others, or the
+  // reverse when the parting option's bit 1 is clear), and the other
+  // candidates (solution type 1, then the others, or the reverse when the
+  // best type is not 1); the parting groups first unless the nuplet's
+  // support `index` is itself a parting face. Order kept within a group,
+  // and nothing changes with fewer than two groups.
+  void ReorderCandidates(KROTopRibNuplet* nuplet, int32_t index, int32_t m, KROTopRibSupCand* set);
 
   // The macro tool's default, 2 for a contact whose track is an edge for
   // exit nuplets or that the data for exit nuplets include.

@@ -231,3 +231,32 @@ TEST_F(RelimitationMacroTool, SolutionTypeOfAContact) {
   const KROSupContact elsewhere(corner, top, nullptr, copy.faces[5], 16);
   EXPECT_EQ(macro->GetTypeSol(1, &elsewhere), plain);
 }
+
+// Candidates after the position given: solution type 1 first with best
+// type 1, last otherwise, each group in its order; one group alone, or a
+// position past the candidates, changes nothing.
+TEST_F(RelimitationMacroTool, ReorderCandidates) {
+  for (int16_t best : {1, 0}) {
+    SCOPED_TRACE(best);
+    Make(1, best);
+    KROTopRibSupCand set;
+    const int types[5] = {2, 1, 2, 1, 8};
+    KROTopRibSupport* made[5];
+    for (int k = 0; k < 5; ++k) {
+      made[k] = new KROTopRibSupport(copy.faces[static_cast<size_t>(k)], 1, 2, types[k]);
+      set.GetSupportCandidatesList()->Append(made[k]);
+    }
+    macro->ReorderCandidates(nullptr, 1, 1, &set);
+    const int firstOnes[5] = {0, 1, 3, 2, 4};
+    const int lastOnes[5] = {0, 2, 4, 1, 3};
+    for (int k = 0; k < 5; ++k)
+      EXPECT_EQ(set.ReadSupportCandidate(k + 1), made[(best == 1 ? firstOnes : lastOnes)[k]]) << k;
+    // Past the candidates, or within one group: as they stand.
+    for (int m : {5, 7, 3}) {
+      std::vector<KROTopRibSupport*> before;
+      for (int k = 1; k <= 5; ++k) before.push_back(set.ReadSupportCandidate(k));
+      macro->ReorderCandidates(nullptr, 1, m, &set);
+      for (int k = 1; k <= 5; ++k) EXPECT_EQ(set.ReadSupportCandidate(k), before[static_cast<size_t>(k - 1)]) << m;
+    }
+  }
+}

@@ -183,3 +183,38 @@ int KRORlmMacroTool::GetTypeSol(int, const KROSupContact* contact) const {
   if (type != 2 && IsotopoInfoIncludesContact(contact)) type = 2;
   return type;
 }
+
+void KRORlmMacroTool::ReorderCandidates(KROTopRibNuplet* nuplet, int32_t index, int32_t m, KROTopRibSupCand* set) {
+  if (!set) return;
+  const int32_t n = set->GetNbSupportCandidates();
+  if (m < 0 || m >= n) return;
+  KROParting* parting = GetPartingElement();
+  // Groups: parting with side 1, parting without, plain of type 1, others.
+  std::vector<KROTopRibSupport*> groups[4];
+  for (int32_t k = m + 1; k <= n; ++k) {
+    KROTopRibSupport* c = set->ReadSupportCandidate(k);
+    KROFace* face = c ? dynamic_cast<KROFace*>(c->GetSuppCell()) : nullptr;
+    int flags = 0;
+    if (parting && face && parting->IsPartingFace(face, &flags))
+      groups[(flags & 1) ? 0 : 1].push_back(c);
+    else
+      groups[(c && c->GetSolType() == 1) ? 2 : 3].push_back(c);
+  }
+  int filled = 0;
+  for (const auto& g : groups) filled += g.empty() ? 0 : 1;
+  if (filled < 2) return;
+  const int partingOrder[2] = {(GetPartingOption() & 1) ? 0 : 1, (GetPartingOption() & 1) ? 1 : 0};
+  const int plainOrder[2] = {_bestType == 1 ? 2 : 3, _bestType == 1 ? 3 : 2};
+  bool plainFirst = false;
+  if (parting && nuplet) {
+    KROTopRibSupport* own = nuplet->GetSupp(index);
+    KROFace* face = own ? dynamic_cast<KROFace*>(own->GetSuppCell()) : nullptr;
+    plainFirst = face && parting->IsPartingFace(face);
+  }
+  std::vector<int> order;
+  if (plainFirst) order = {plainOrder[0], plainOrder[1], partingOrder[0], partingOrder[1]};
+  else order = {partingOrder[0], partingOrder[1], plainOrder[0], plainOrder[1]};
+  int32_t k = m + 1;
+  for (int g : order)
+    for (KROTopRibSupport* c : groups[g]) set->SetSupportCandidate(k++, c);
+}
