@@ -130,6 +130,16 @@ class KRO_BREPOPS_EXPORT KRORlmMacroTool : public KROTopRibMacroTool {
   // and nothing changes with fewer than two groups.
   void ReorderCandidates(KROTopRibNuplet* nuplet, int32_t index, int32_t m, KROTopRibSupCand* set);
 
+  // The relimitation type of candidate `candidate` of the nuplet's support
+  // `index` reached through `contact`: 1 when the edge passed there (the
+  // link edge; at a link vertex the exit nuplet's contact cell, or the edge
+  // of the two faces' common border through the vertex, or the edge found
+  // as link on either side kept) is smooth between the support's face and
+  // the candidate's, or turns with the support's orientation; otherwise the
+  // contact's solution type. A parting face asks the parting element.
+  int GetTypeOfRlm(int d, KROTopRibNuplet* nuplet, int32_t index, const KROSupContact& contact,
+                   KROTopRibSupport* candidate);
+
   // The macro tool's default, 2 for a contact whose track is an edge for
   // exit nuplets or that the data for exit nuplets include.
   virtual int GetTypeSol(int d, const KROSupContact* contact) const;

@@ -260,3 +260,36 @@ TEST_F(RelimitationMacroTool, ReorderCandidates) {
     }
   }
 }
+
+// The relimitation type at B's convex edge x = 10, z = 30 between the skin
+// face x = 10 and the candidate z = 30: 1 when the support turns with the
+// edge (orientation +1), else the contact's solution type; at the corner
+// vertex an exit nuplet reads the edge from its contact cell there.
+TEST_F(RelimitationMacroTool, RelimitationTypeOfACandidate) {
+  Make(1);
+  const int plain = macro->GetDefaultTypeSol();
+  ASSERT_NE(plain, 1);
+  KROEdge* top = EdgeBetween(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30));
+  ASSERT_NE(top, nullptr);
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROFace* x10 = copy.faces[3];
+  KROFace* z30 = copy.faces[5];
+  KROTopRibSupport candidate(z30, 1, 2, 1);
+  const KROSupContact onEdge(corner, top, nullptr, x10, 16);
+  const KROSupContact atCorner(corner, corner, nullptr, x10, 16);
+  for (int o : {1, -1}) {
+    SCOPED_TRACE(o);
+    KROTopRibSupport skin(x10, o, 2, 1), outside(z30, 1, 2, 2);
+    KROTopRibSupport* supports[2] = {&skin, &outside};
+    KROTopRibTool* tool = macro->GetTool(supports, 2);
+    std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+    n->SetTool(tool);
+    auto* out = dynamic_cast<KRORlmOutNuplet*>(n.get());
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(macro->GetTypeOfRlm(1, n.get(), 1, onEdge, &candidate), o == 1 ? 1 : plain);
+    // Without a contact cell at the corner there is no edge: the type.
+    EXPECT_EQ(macro->GetTypeOfRlm(1, n.get(), 1, atCorner, &candidate), plain);
+    out->SetExtrapolationContactCell(1, top, true);
+    EXPECT_EQ(macro->GetTypeOfRlm(1, n.get(), 1, atCorner, &candidate), o == 1 ? 1 : plain);
+  }
+}

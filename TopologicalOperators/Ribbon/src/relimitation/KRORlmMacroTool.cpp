@@ -1,6 +1,7 @@
 // The relimitation macro tool and tool.
 #include "KRORlmMacroTool.h"
 
+#include "KROCrvParam.h"
 #include "KRORelimCandidateFaces.h"
 #include "KRORibErrors.h"
 #include "KRORlmClasses.h"
@@ -9,6 +10,7 @@
 #include "KROTopRib.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
+#include "KROTopSharpness.h"
 #include "KROVertex.h"
 
 KRO_DEFINE_CLASS_POOL(KRORlmMacroTool, 10)
@@ -217,4 +219,63 @@ void KRORlmMacroTool::ReorderCandidates(KROTopRibNuplet* nuplet, int32_t index, 
   int32_t k = m + 1;
   for (int g : order)
     for (KROTopRibSupport* c : groups[g]) set->SetSupportCandidate(k++, c);
+}
+
+int KRORlmMacroTool::GetTypeOfRlm(int d, KROTopRibNuplet* nuplet, int32_t index, const KROSupContact& contact,
+                                  KROTopRibSupport* candidate) {
+  if (!nuplet || !candidate) KRO_RIB_RAISE(KRORibBadTopology);
+  KROTopRibSupport* own = nuplet->GetSupp(index);
+  KROFace* f = own ? dynamic_cast<KROFace*>(own->GetSuppCell()) : nullptr;
+  KROFace* g = dynamic_cast<KROFace*>(candidate->GetSuppCell());
+  KROCell* link = contact.GetLinkCell();
+  if (KROParting* parting = GetPartingElement()) {
+    if (g && parting->IsPartingFace(g)) return 1;
+    if (f && parting->IsPartingFace(f) && link && link->GetDimension() == 1 && !(g && link->IsOnBorder(g)))
+      return 1;
+  }
+  KROEdge* e = nullptr;
+  KROVertex* v = nullptr;
+  if (link && link->GetDimension() == 1) {
+    e = static_cast<KROEdge*>(link);
+    v = contact.GetEndVertex();
+  } else if (link && link->GetDimension() == 0 && g) {
+    v = static_cast<KROVertex*>(link);
+    auto* out = dynamic_cast<KRORlmOutNuplet*>(nuplet);
+    if (out && out->GetRlmType() == 2) {
+      KROCell* c = out->GetExtrapolationContactCell(d);
+      if (c && c->GetDimension() == 1 && c->IsOnBorder(g)) e = static_cast<KROEdge*>(c);
+    } else if (f) {
+      const int16_t s = GetSideToKeep(index);
+      if (s == 2) {
+        KROListPtrKROCell common;
+        f->GetCommonBorderCells(g, common, 1);
+        for (int32_t k = 1; k <= common.Size(); ++k) {
+          if (!common[k] || !v->IsOnBorder(common[k])) continue;
+          if (e) {
+            e = nullptr;
+            break;
+          }
+          e = static_cast<KROEdge*>(common[k]);
+        }
+      } else {
+        for (int16_t sense : {s, static_cast<int16_t>(-s)}) {
+          KROSupContact found(contact);
+          if (!KROTopRib::FindEdgeAsLink(d, nuplet, index, sense, found, nullptr, nullptr)) continue;
+          KROCell* l = found.GetLinkCell();
+          if (l && l->GetDimension() == 1 && l->IsOnBorder(g) && found.GetBaseCell() == f) {
+            e = static_cast<KROEdge*>(l);
+            break;
+          }
+        }
+      }
+    }
+  }
+  KROCrvParam t;
+  if (e && v && f && g && v->GetParamOnEdgeCurve(e, t)) {
+    KROTopSharpness sharpness;
+    if (KROEvalSharpness(e, f, g, t, sharpness)) {
+      if ((sharpness.sharpness & 2) || own->GetOrientation() * sharpness.convexity == 1) return 1;
+    }
+  }
+  return GetTypeSol(d, &contact);
 }
