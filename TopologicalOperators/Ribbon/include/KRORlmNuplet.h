@@ -51,6 +51,20 @@ class KRO_BREPOPS_EXPORT KRORlmNuplet : public KROIntRibNuplet {
                         bool& reached) = 0;
   virtual bool UnsetCompletion(int end);
   int GetStandardDisplay() override { return 1; }
+  // Per contact of the tool in the direction: found or not (topological
+  // quality); its parameters on both faces; for a nuplet not solved yet,
+  // a contact where the surfaces do not cross is singular when their
+  // normals lie within half a degree, and a contact on an edge of one
+  // support is reported onto the other support (ReportOnNextByEdge); the
+  // outcome is the mathematical quality. Always true.
+  bool ComputeInitAndExitData(int direction) override;
+  // Moves the contact of support k (1 or 2) lying on an edge of its face
+  // onto the other support's surface: the edge's curve (the link edge, or
+  // the edges at the link vertex on both faces) reported onto that surface
+  // nearest the vertex, within the faces' box widened by the extrapolation
+  // ratio. True when one edge gives an isolated point; the two parameters
+  // are written to the tool's contact `index`.
+  bool ReportOnNextByEdge(int k, const KROSupContact* contacts, int32_t index);
 
   // The skin the macro tool relimits (1 or 2; 0 when the tool's macro tool
   // is no relimitation macro tool; error 23 without tool) and the

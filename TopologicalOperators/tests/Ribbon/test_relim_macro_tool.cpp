@@ -16,6 +16,8 @@
 #include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibSupport.h"
+#include "KROTopRibTool.h"
+#include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
 #include "RibbonTestSupport.h"
 
@@ -291,5 +293,57 @@ TEST_F(RelimitationMacroTool, RelimitationTypeOfACandidate) {
     EXPECT_EQ(macro->GetTypeOfRlm(1, n.get(), 1, atCorner, &candidate), plain);
     out->SetExtrapolationContactCell(1, top, true);
     EXPECT_EQ(macro->GetTypeOfRlm(1, n.get(), 1, atCorner, &candidate), o == 1 ? 1 : plain);
+  }
+}
+
+// The data of a contact at B's corner (10, 20, 30) between the skin face
+// x = 10 and the relimiting face z = 30: its parameters on both faces;
+// one face on both supports does not cross itself and is singular; a
+// contact on the edge x = 10, y = 20 lying on the face y = 20 is reported
+// along that edge onto z = 30 (at the corner), and not from the skin face
+// itself.
+TEST_F(RelimitationMacroTool, InitialAndExitData) {
+  Make(1);
+  KROEdge* e = EdgeBetween(KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+  ASSERT_NE(e, nullptr);
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROFace* x10 = copy.faces[3];
+  KROFace* y20 = copy.faces[4];
+  KROFace* z30 = copy.faces[5];
+  struct Case {
+    const char* name;
+    KROFace* second;
+    KROSupContact first;
+    bool math, singular;
+  };
+  const Case cases[] = {
+      {"plain", z30, KROSupContact(corner, nullptr, x10, x10, 8), true, false},
+      {"same face", x10, KROSupContact(corner, nullptr, x10, x10, 8), true, true},
+      {"reported", z30, KROSupContact(corner, e, y20, x10, 16), true, false},
+      {"on its own face", z30, KROSupContact(corner, e, x10, x10, 16), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KROTopRibSupport skin(x10, 1, 2, 1), other(c.second, 1, 2, 1);
+    KROTopRibSupport* supports[2] = {&skin, &other};
+    KROTopRibTool* tool = macro->GetTool(supports, 2);
+    std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+    n->SetTool(tool);
+    auto* contacts = new KROSupContact[2];
+    contacts[0] = c.first;
+    contacts[1] = KROSupContact(corner, nullptr, c.second, c.second, 8);
+    tool->SetInitContact(contacts, nullptr);
+    EXPECT_TRUE(n->ComputeInitAndExitData(1));
+    bool top = false, math = false, singular = false, status = false;
+    tool->GetQuality(0, top, math, singular, status);
+    EXPECT_TRUE(top);
+    EXPECT_EQ(math, c.math);
+    EXPECT_EQ(singular, c.singular);
+    if (!c.math) continue;
+    for (int k = 1; k <= 2; ++k) {
+      KROMathPoint p;
+      ASSERT_TRUE(EvalOnFace(tool->GetContactXParam(0, k).GetSurParam(), k == 1 ? x10 : c.second, KROEvalPoint, &p, nullptr));
+      EXPECT_LT(p.DistanceTo(KROMathPoint(10, 20, 30)), 1e-6) << k;
+    }
   }
 }

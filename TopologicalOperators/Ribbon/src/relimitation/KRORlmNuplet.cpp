@@ -9,14 +9,24 @@
 #include "KROComplFace.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROExtandLimits.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROIdentical.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
+#include "KROPoint.h"
 #include "KRORibErrors.h"
 #include "KRORibbonTolerances.h"
 #include "KRORlmClasses.h"
 #include "KRORlmRib.h"
+#include "KROReportEdgeCrvSur.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROTopTools.h"
+#include "KROXParam.h"
 #include "KROSupContact.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibSupport.h"
@@ -170,6 +180,118 @@ void KRORlmNuplet::EvalSharpness(int end, int16_t sharpness[2]) const {
   }
   const double angle = std::acos(std::max(-1.0, std::min(1.0, d)));
   sharpness[0] = (std::fabs(angle) <= KRORibAngularTolerance && d >= 0) ? 2 : 1;
+}
+
+bool KRORlmNuplet::ComputeInitAndExitData(int direction) {
+  KROTopRibTool* tool = GetTool();
+  const int32_t exits = tool->GetNbExitContact();
+  for (int32_t q = 0; q <= exits; ++q) {
+    KROSupContact contacts[2];
+    const bool found = tool->GetContacts(q, direction, this, contacts);
+    tool->SetTopQuality(q, found);
+    if (!found) continue;
+    bool valid = true;
+    KROFace* faces[2] = {nullptr, nullptr};
+    for (int k = 1; k <= 2; ++k) {
+      KROTopRibSupport* s = GetSupp(k);
+      faces[k - 1] = s ? dynamic_cast<KROFace*>(s->GetSuppCell()) : nullptr;
+      KROVertex* v = contacts[k - 1].GetEndVertex();
+      if (!faces[k - 1] || !v) {
+        valid = false;
+        continue;
+      }
+      if (!contacts[k - 1].GetSurParam(faces[k - 1], tool->GetContactXParam(q, k).GetSurParam())) valid = false;
+    }
+    if (valid && !GetGeoNuplet()) {
+      KROSurface* a = faces[0]->GetSurface();
+      KROSurface* b = faces[1]->GetSurface();
+      const KROSurParam& pa = tool->GetContactXParam(q, 1).GetSurParam();
+      const KROSurParam& pb = tool->GetContactXParam(q, 2).GetSurParam();
+      if (a && b && KROIntersectionIsNull(a, b, pa, pb)) {
+        KROMathVector na, nb;
+        if (EvalOnFace(pa, faces[0], KROEvalVector, nullptr, &na) &&
+            EvalOnFace(pb, faces[1], KROEvalVector, nullptr, &nb) &&
+            (na ^ nb).Norm() <= std::sin(KRORibAngularTolerance))
+          tool->SetSingular(q, true);
+      } else {
+        const bool on1 = (contacts[0].GetContactType() & KROContactOnLink) != 0;
+        const bool on2 = (contacts[1].GetContactType() & KROContactOnLink) != 0;
+        if (on1 && on2) {
+          const int first = contacts[0].GetLinkCell() == contacts[0].GetEndVertex() ? 1 : 2;
+          valid = ReportOnNextByEdge(first, contacts, q) || ReportOnNextByEdge(3 - first, contacts, q);
+        } else if (on1 || on2) {
+          valid = ReportOnNextByEdge(on1 ? 1 : 2, contacts, q);
+        }
+      }
+    }
+    tool->SetMathQuality(q, valid);
+  }
+  return true;
+}
+
+bool KRORlmNuplet::ReportOnNextByEdge(int k, const KROSupContact* contacts, int32_t index) {
+  if ((k != 1 && k != 2) || !contacts) KRO_RIB_RAISE(KRORibBadIndex);
+  const int o = 3 - k;
+  const KROSupContact& c = contacts[k - 1];
+  KROTopRibSupport* sk = GetSupp(k);
+  KROTopRibSupport* so = GetSupp(o);
+  KROFace* fk = sk ? dynamic_cast<KROFace*>(sk->GetSuppCell()) : nullptr;
+  KROFace* fo = so ? dynamic_cast<KROFace*>(so->GetSuppCell()) : nullptr;
+  if (!fk || !fo) return false;
+  KROListPtrKROCell edges;
+  KROVertex* vertex = nullptr;
+  KROCell* link = c.GetLinkCell();
+  if (link && link->GetDimension() == 1) {
+    edges.Append(link);
+    vertex = c.GetEndVertex();
+  } else if (link && link->GetDimension() == 0) {
+    vertex = static_cast<KROVertex*>(link);
+  }
+  KROFace* on = dynamic_cast<KROFace*>(c.GetTrackCell());
+  if (!vertex || !on || on == fk || on == sk->GetOldSuppCell()) return false;
+  if (edges.Size() == 0) {
+    KROTopTools::GetBnddEdgesOnFace(vertex, fk, edges);
+    KROTopTools::GetBnddEdgesOnFace(vertex, on, edges);
+    edges.RemoveDuplicates();
+    if (KROCell* base = c.GetBaseCell(); base && base->GetDimension() == 1 && edges.RemoveValue(base))
+      edges.Append(base);
+  }
+  KROSurface* surface = fo->GetSurface();
+  KROPoint* point = vertex->GetPoint();
+  KROGeoFactory* factory = surface ? surface->GetFactory() : nullptr;
+  if (!surface || !point || !factory) return false;
+  KROSurLimits box, own, widened;
+  fo->Get2DBoundingBox(box);
+  surface->GetLimits(own);
+  KROExtandSurLimits(box, own, GetExtrapolRatio(), widened);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = dynamic_cast<KROEdge*>(edges[i]);
+    if (!edge) continue;
+    KROPCurve* p1 = edge->GetGeometryOnFace(on);
+    KROPCurve* p2 = edge->GetGeometryOnFace(fk);
+    KROEdgeCurve* curve = edge->GetCurve();
+    if (!p1 || !p2 || !curve) continue;
+    double gap = 0.0;
+    const KROSupContact& co = contacts[o - 1];
+    if ((co.GetContactType() & KROContactOnLink) && co.GetLinkCell() != edge &&
+        co.GetLinkCell() != co.GetEndVertex()) {
+      double g1 = 0.0, g2 = 0.0, m1 = 0.0, m2 = 0.0;
+      ComputeGap(vertex, edge, fk, co.GetEndVertex(), co.GetLinkCell(), fo, g1, m1);
+      ComputeGap(co.GetEndVertex(), co.GetLinkCell(), fo, vertex, edge, fk, g2, m2);
+      gap = g1 + g2;
+    }
+    KROPointOnEdgeCurve *start = nullptr, *end = nullptr;
+    edge->GetVerticesPointsOnEdgeCurve(&start, &end);
+    KROReportEdgeCrvSur report(factory, curve, start, end, p1, p2, surface, point->GetMathPoint(), gap);
+    report.HoldDomain(widened);
+    report.Run();
+    if (!report.IsIsolatedSolution()) continue;
+    KROTopRibTool* tool = GetTool();
+    report.GetSurParam(tool->GetContactXParam(index, o).GetSurParam());
+    GetGeometryOn(fk, vertex, vertex, tool->GetContactXParam(index, k).GetSurParam());
+    return true;
+  }
+  return false;
 }
 
 // ------------------------------------------------ entry nuplet
