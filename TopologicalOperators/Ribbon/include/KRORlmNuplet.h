@@ -93,6 +93,12 @@ class KRO_BREPOPS_EXPORT KRORlmNuplet : public KROIntRibNuplet {
   // The end's candidates, directions, contact pair and contacts go.
   void DestroyExtrapolData(int end);
 
+  // At each end where the skin support's contact lies on a link vertex
+  // other than its end vertex (type 16) and the kernel accepts the merge,
+  // the end vertex is merged into that vertex, which becomes the end
+  // vertex. Nothing without skin.
+  void MergeEndVertexWithLinkCell();
+
   // The sharpness of the two support faces at an end of support 1's track
   // (kind, sign): (2, 0) the oriented normals agree within half a degree,
   // (1, 1) or (1, -1) by the sense in which the second turns from the

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "KROCartesianPoint.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROPoint.h"
@@ -346,4 +347,46 @@ TEST_F(RelimitationMacroTool, InitialAndExitData) {
       EXPECT_LT(p.DistanceTo(KROMathPoint(10, 20, 30)), 1e-6) << k;
     }
   }
+}
+
+// An end of the skin's track on a vertex of its own, its contact on a
+// link vertex at B's corner made in the creation body (type 16): the end
+// vertex is merged into the link vertex, which becomes the end vertex; the
+// other end, whose contact is on its own end vertex, keeps it. The corner
+// of the support body's copy is never merged into (the copies are held
+// frozen by the macro tool).
+TEST_F(RelimitationMacroTool, EndVertexMergedIntoTheLinkVertex) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROBody* body = macro->GetCreationBody();
+  auto vertexAt = [&](const KROMathPoint& p) {
+    KROVertex* v = body->CreateVertex();
+    v->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(p)));
+    return v;
+  };
+  KROVertex* link = vertexAt(KROMathPoint(10, 20, 30));
+  for (KROVertex* target : {corner, link}) {
+    SCOPED_TRACE(target == corner ? "corner of the copy" : "link vertex");
+    KROTopRibSupport skin(x10, 1, 2, 1), other(z30, 1, 2, 1);
+    KROTopRibSupport* supports[2] = {&skin, &other};
+    KROTopRibTool* tool = macro->GetTool(supports, 2);
+    std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+    n->SetTool(tool);
+    auto* rn = dynamic_cast<KRORlmNuplet*>(n.get());
+    ASSERT_NE(rn, nullptr);
+    KROVertex* start = vertexAt(KROMathPoint(10, 0, 30));
+    KROVertex* end = vertexAt(KROMathPoint(10, 20, 30));
+    n->SwapEndVertex(start, 1, -1);
+    n->SwapEndVertex(end, 1, 1);
+    n->SetLinkCell(-1, start, 1);
+    n->SetContactType(-1, KROContactOnLink, 1);
+    n->SetLinkCell(1, target, 1);
+    n->SetContactType(1, KROContactOnLink, 1);
+    rn->MergeEndVertexWithLinkCell();
+    EXPECT_EQ(n->GetEndVertex(1, 1), target == link ? link : end);
+    EXPECT_EQ(n->GetEndVertex(-1, 1), start);
+  }
+  EXPECT_LT(At(link).DistanceTo(KROMathPoint(10, 20, 30)), 1e-9);
 }

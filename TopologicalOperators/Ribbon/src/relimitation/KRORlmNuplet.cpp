@@ -294,6 +294,24 @@ bool KRORlmNuplet::ReportOnNextByEdge(int k, const KROSupContact* contacts, int3
   return false;
 }
 
+void KRORlmNuplet::MergeEndVertexWithLinkCell() {
+  const int skin = GetSkinIndex();
+  if (skin != 1 && skin != 2) return;
+  for (int end : {-1, 1}) {
+    KROSupContact c;
+    GetSupContact(end, 0, skin, c);
+    KROCell* link = c.GetLinkCell();
+    KROVertex* v = c.GetEndVertex();
+    if (!(c.GetContactType() & KROContactOnLink) || !v || !link || link->GetDimension() != 0 || link == v) continue;
+    auto* kept = static_cast<KROVertex*>(link);
+    KROBody* body = GetCreationBody();
+    KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+    if (!op.CanMergeVertices(kept, v)) continue;
+    op.MergeVertices(kept, v);
+    UpdateEndVertex(v, kept);
+  }
+}
+
 // ------------------------------------------------ entry nuplet
 
 void KRORlmInNuplet::Complete(int, bool, KRORlmRib*&, int&, int16_t&, bool&) { KRO_RIB_RAISE(KRORibBadTopology); }
