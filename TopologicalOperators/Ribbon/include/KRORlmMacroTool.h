@@ -39,6 +39,15 @@ class KRO_BREPOPS_EXPORT KRORlmTool : public KROTopRibTool {
              const KROListPtrKRODomain& domains);
   // An exit nuplet for kind 2, else an entry nuplet.
   KROTopRibNuplet* CreateNuplet() override;
+  // The framework's contacts. When they cannot be carried over and one of
+  // the two nuplets is an exit nuplet whose next relimitation support lies
+  // on the other nuplet's relimiting face, the previous nuplet's contacts
+  // are taken with the relimiting contact's link the track of the exit
+  // nuplet's last extrapolation edge nuplet (type 16; 0 without it) and
+  // built again without previous nuplet. Then a skin contact without a
+  // link of its own whose track bounds its face links its end vertex (type
+  // 16) with the previous nuplet's relimiting face as its cell.
+  bool BuildContacts(KROTopRibNuplet* previous, KROTopRibNuplet* nuplet, int end, KROSupContact* contacts) override;
   using KROTopRibTool::CreateNuplet;
   void SetKind(int kind) { _kind = kind; }
   int GetKind() const { return _kind; }

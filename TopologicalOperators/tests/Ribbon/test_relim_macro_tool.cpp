@@ -390,3 +390,45 @@ TEST_F(RelimitationMacroTool, EndVertexMergedIntoTheLinkVertex) {
   }
   EXPECT_LT(At(link).DistanceTo(KROMathPoint(10, 20, 30)), 1e-9);
 }
+
+namespace {
+// An entry nuplet whose track the test gives.
+class ProbeIn : public KRORlmInNuplet {
+ public:
+  using KROTopRibNuplet::AddTrack;
+};
+}  // namespace
+
+// Contacts carried from a previous nuplet whose skin track runs along B's
+// edge x = 10, z = 30 (on the border of the skin face) and ends at the
+// corner without a link of its own: the skin contact links its end vertex
+// (type 16) with the previous nuplet's relimiting face z = 30 as its cell.
+TEST_F(RelimitationMacroTool, SkinContactLinksItsEndVertex) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* z30 = copy.faces[5];
+  KROEdge* top = EdgeBetween(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30));
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  ASSERT_TRUE(top && corner);
+  KROTopRibSupport skin(x10, 1, 2, 1), other(z30, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &other};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  ProbeIn previous;
+  previous.SetSupport(1, &skin);
+  previous.SetSupport(2, &other);
+  previous.SetTool(tool);
+  previous.AddTrack(top, 1);
+  previous.SwapEndVertex(corner, 1, 1);
+  previous.SetContactType(1, KROContactOnBase, 1);
+  std::unique_ptr<KROTopRibNuplet> next(tool->CreateNuplet(supports, 2));
+  next->SetTool(tool);
+  KROSupContact contacts[2];
+  ASSERT_TRUE(tool->BuildContacts(&previous, next.get(), 1, contacts));
+  EXPECT_EQ(contacts[0].GetEndVertex(), corner);
+  EXPECT_EQ(contacts[0].GetLinkCell(), corner);
+  EXPECT_EQ(contacts[0].GetContactType(), KROContactOnLink);
+  EXPECT_EQ(contacts[0].GetBaseCell(), z30);
+  EXPECT_EQ(contacts[0].GetTrackCell(), top);
+  previous.SetTool(nullptr);
+}

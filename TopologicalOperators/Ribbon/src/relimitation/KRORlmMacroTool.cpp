@@ -31,6 +31,42 @@ KROTopRibNuplet* KRORlmTool::CreateNuplet() {
   return new KRORlmInNuplet();
 }
 
+bool KRORlmTool::BuildContacts(KROTopRibNuplet* previous, KROTopRibNuplet* nuplet, int end,
+                               KROSupContact* contacts) {
+  bool ok = KROTopRibTool::BuildContacts(previous, nuplet, end, contacts);
+  const int skin = GetSkinToRlm();
+  const int other = 3 - skin;
+  if (!ok && previous && (skin == 1 || skin == 2)) {
+    auto* p = dynamic_cast<KRORlmOutNuplet*>(previous);
+    auto* q = dynamic_cast<KRORlmOutNuplet*>(nuplet);
+    KRORlmOutNuplet* x = p ? p : q;
+    const int e = p ? end : -end;
+    KROTopRibNuplet* y = p ? nuplet : previous;
+    int index = 0;
+    KROTopRibSupport* next = x ? x->GetNextRelimSupport(e, 2, index) : nullptr;
+    KROTopRibSupport* ys = y ? y->GetSupp(other) : nullptr;
+    if (next && ys && next->GetSuppCell() && next->GetSuppCell() == ys->GetSuppCell()) {
+      for (int k = 1; k <= 2; ++k) previous->GetSupContact(end, 0, k, contacts[k - 1]);
+      KROTopRibNuplet* last = x->GetLastExtrapolationEdgeNuplet(e);
+      KROCell* track = last ? last->GetTrack(1) : nullptr;
+      const KROSupContact& c = contacts[other - 1];
+      contacts[other - 1] = KROSupContact(c.GetEndVertex(), track, c.GetTrackCell(), c.GetBaseCell(),
+                                          track ? KROContactOnLink : KROContactNone);
+      ok = KROTopRibTool::BuildContacts(nullptr, nuplet, end, contacts);
+    }
+  }
+  if (ok && previous && (skin == 1 || skin == 2)) {
+    const KROSupContact& c = contacts[skin - 1];
+    KROVertex* v = c.GetEndVertex();
+    KROCell* track = c.GetTrackCell();
+    KROCell* base = c.GetBaseCell();
+    KROTopRibSupport* rlm = previous->GetSupp(other);
+    if (v && (!c.GetLinkCell() || c.GetLinkCell() == v) && track && base && track->IsOnBorder(base) && rlm)
+      contacts[skin - 1] = KROSupContact(v, v, track, rlm->GetSuppCell(), KROContactOnLink);
+  }
+  return ok;
+}
+
 int KRORlmTool::GetSkinToRlm() const { return _rlmMacro ? _rlmMacro->GetSkinToRlm() : 0; }
 bool KRORlmTool::GetExtrapolEdge() const { return _rlmMacro ? _rlmMacro->GetExtrapolEdge() : true; }
 bool KRORlmTool::CanSharpEdgesBeExtrapolated() const {
