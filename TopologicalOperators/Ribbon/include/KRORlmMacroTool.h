@@ -24,6 +24,8 @@
 #include "KROTopRibTool.h"
 
 class KRORelimCandidateFaces;
+class KRORlmNuplet;
+class KRORlmUtil;
 class KROSupContact;
 class KROTopRib;
 class KROTopRibNuplet;
@@ -56,6 +58,8 @@ class KRO_BREPOPS_EXPORT KRORlmTool : public KROTopRibTool {
   bool GetExtrapolEdge() const;
   bool CanSharpEdgesBeExtrapolated() const;
   bool CanBadFaceBeUsed() const;
+  // The macro tool's relimitation utility (the caller's).
+  KRORlmUtil* CreateRlmUtil(KRORlmNuplet* nuplet, int end) const;
 
  private:
   KRORlmMacroTool* _rlmMacro;
@@ -148,6 +152,10 @@ class KRO_BREPOPS_EXPORT KRORlmMacroTool : public KROTopRibMacroTool {
   // contact's solution type. A parting face asks the parting element.
   int GetTypeOfRlm(int d, KROTopRibNuplet* nuplet, int32_t index, const KROSupContact& contact,
                    KROTopRibSupport* candidate);
+
+  // A new relimitation utility of the nuplet's end with the parting element
+  // and its options (the caller deletes it).
+  KRORlmUtil* CreateRlmUtil(KRORlmNuplet* nuplet, int end) const;
 
   // The macro tool's default, 2 for a contact whose track is an edge for
   // exit nuplets or that the data for exit nuplets include.

@@ -14,6 +14,7 @@
 #include "KRORlmMacroTool.h"
 #include "KRORlmNuplet.h"
 #include "KRORlmRib.h"
+#include "KRORlmUtil.h"
 #include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibSupport.h"
@@ -431,4 +432,81 @@ TEST_F(RelimitationMacroTool, SkinContactLinksItsEndVertex) {
   EXPECT_EQ(contacts[0].GetBaseCell(), z30);
   EXPECT_EQ(contacts[0].GetTrackCell(), top);
   previous.SetTool(nullptr);
+}
+
+// The relimitation utility of an end of a nuplet relimited by z = 30 (skin
+// x = 10 as support 1): the search runs against the loop at end +1 and
+// along it at end -1, the other way once inverted or with the sides
+// reversed; the edges leaving a vertex both ways are its two edges on the
+// face; a bad end or null nuplet is refused.
+TEST_F(RelimitationMacroTool, RelimitationUtility) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* z30 = copy.faces[5];
+  KROEdge* top = EdgeBetween(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30));
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROVertex* other = VertexAt(KROMathPoint(10, 0, 30));
+  ASSERT_TRUE(top && corner && other);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* rn = dynamic_cast<KRORlmNuplet*>(n.get());
+  ASSERT_NE(rn, nullptr);
+  for (int end : {0, 2}) EXPECT_EQ(Raised([&] { delete tool->CreateRlmUtil(rn, end); }), 0x20002) << end;
+  EXPECT_EQ(Raised([&] { delete tool->CreateRlmUtil(nullptr, 1); }), 0x20002);
+
+  std::unique_ptr<KRORlmUtil> plus(tool->CreateRlmUtil(rn, 1)), minus(tool->CreateRlmUtil(rn, -1));
+  EXPECT_EQ(plus->GetSupportFace(), z30);
+  EXPECT_EQ(plus->GetSupportState(), 1);
+  KRODomain* loop = nullptr;
+  int dPlus = 0, dMinus = 0;
+  plus->GetLoopAndDirection(top, loop, dPlus);
+  ASSERT_NE(loop, nullptr);
+  minus->GetLoopAndDirection(top, loop, dMinus);
+  EXPECT_EQ(dPlus, -1);
+  EXPECT_EQ(dMinus, 1);
+  plus->InvertExtrapolVertexSearchDirection();
+  plus->GetLoopAndDirection(top, loop, dPlus);
+  EXPECT_EQ(dPlus, 1);
+  plus->InvertExtrapolVertexSearchDirection();
+  macro->ReverseSides();
+  plus->GetLoopAndDirection(top, loop, dPlus);
+  EXPECT_EQ(dPlus, 1);
+  macro->ReverseSides();
+
+  KROEdge* forward = plus->GetAdjacentEdge(1, corner);
+  KROEdge* backward = plus->GetAdjacentEdge(-1, corner);
+  ASSERT_TRUE(forward && backward);
+  EXPECT_NE(forward, backward);
+  EXPECT_TRUE(forward == top || backward == top);
+  EXPECT_TRUE(forward->IsOnBorder(z30) && backward->IsOnBorder(z30));
+  EXPECT_EQ(Raised([&] { plus->GetAdjacentEdge(0, corner); }), 0x20002);
+
+  // A plain support keeps walking past convex corners met by one other
+  // sharp edge: round the box's top face the walk finds no stop in a turn.
+  KROEdge *previous = nullptr, *current = nullptr;
+  int reason = 7;
+  EXPECT_EQ(plus->GetExtrapolationVertex(top, previous, current, corner, &reason), nullptr);
+  EXPECT_EQ(reason, 0);
+
+  // Locations along the loop from the corner.
+  EXPECT_EQ(plus->GetCellLocation(corner, corner, top), 1);
+  EXPECT_EQ(plus->GetCellLocation(corner, corner, corner), 2);
+  EXPECT_EQ(plus->GetCellLocation(top, corner, top), -1);
+  EXPECT_EQ(plus->GetCellLocation(top, corner, corner), 2);
+  EXPECT_EQ(plus->GetCellLocation(forward, corner, backward), -1);
+  EXPECT_EQ(plus->GetCellLocation(backward, corner, forward), 1);
+
+  // The convex edge x = 10, z = 30 propagates one way from each end.
+  int fromCorner = 0, fromOther = 0;
+  KROTopSharpness sharpness;
+  plus->ComputePropagationDirection(corner, x10, fromCorner, sharpness, top);
+  EXPECT_EQ(sharpness.sharpness, 1);
+  plus->ComputePropagationDirection(other, x10, fromOther, sharpness, top);
+  EXPECT_EQ(fromCorner * fromOther, -1);
+  EXPECT_EQ(Raised([&] { plus->ComputePropagationDirection(corner, x10, fromCorner, sharpness, nullptr); }),
+            0x20002);
 }

@@ -6,6 +6,7 @@
 #include "KRORibErrors.h"
 #include "KRORlmClasses.h"
 #include "KRORlmNuplet.h"
+#include "KRORlmUtil.h"
 #include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibNuplet.h"
@@ -65,6 +66,15 @@ bool KRORlmTool::BuildContacts(KROTopRibNuplet* previous, KROTopRibNuplet* nuple
       contacts[skin - 1] = KROSupContact(v, v, track, rlm->GetSuppCell(), KROContactOnLink);
   }
   return ok;
+}
+
+KRORlmUtil* KRORlmTool::CreateRlmUtil(KRORlmNuplet* nuplet, int end) const {
+  if (!_rlmMacro) KRO_RIB_RAISE_INTERNAL();
+  return _rlmMacro->CreateRlmUtil(nuplet, end);
+}
+
+KRORlmUtil* KRORlmMacroTool::CreateRlmUtil(KRORlmNuplet* nuplet, int end) const {
+  return new KRORlmUtil(nuplet, end, GetPartingElement(), GetPartingSideMask(), GetPartingOption());
 }
 
 int KRORlmTool::GetSkinToRlm() const { return _rlmMacro ? _rlmMacro->GetSkinToRlm() : 0; }
