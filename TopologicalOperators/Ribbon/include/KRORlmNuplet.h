@@ -150,7 +150,7 @@ class KRO_BREPOPS_EXPORT KRORlmOutNuplet : public KRORlmNuplet {
   int GetRlmType() const override { return 2; }
   // The state decides; with state 2 an end whose edge extrapolation is
   // done and that is not confused on the complementary loop is complete;
-  // the geometric decision past that needs the relimitation utility.
+  // the geometric decision past that is not defined yet (error 23).
   bool IsComplete(int end) override;
   void Complete(int end, bool allowEdgeRibbon, KRORlmRib*& ribbon, int& direction, int16_t& orientation,
                 bool& reached) override;
@@ -208,7 +208,10 @@ class KRO_BREPOPS_EXPORT KRORlmOutNuplet : public KRORlmNuplet {
   bool RemoveExtrapolationEdgeRibbon(int end, bool onlyIfNotDone);
   // The extrapolation vertex of the end with the relimiting face's border
   // edges before and after it, and the location of the other end's cell
-  // against it. Needs the relimitation utility (error 23 today).
+  // against it: the end's contact cell when it is a vertex recorded with
+  // its flag, else the relimitation utility's next stop from the cell
+  // towards the other end's cell (recorded first from the relimiting
+  // contact's link there when missing).
   KROVertex* GetExtrapolationVertex(int end, KROCell*& before, KROCell*& after, KROCell* cell, int* location);
   KROVertex* GetExtrapolationVertex(int end, KROCell* cell, int& location);
   // On the link of the relimiting support's complementary face, else on the

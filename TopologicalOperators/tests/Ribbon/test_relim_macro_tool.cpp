@@ -510,3 +510,30 @@ TEST_F(RelimitationMacroTool, RelimitationUtility) {
   EXPECT_EQ(Raised([&] { plus->ComputePropagationDirection(corner, x10, fromCorner, sharpness, nullptr); }),
             0x20002);
 }
+
+// The extrapolation vertex of an exit nuplet's end recorded as its contact
+// cell (with its flag) is the answer, between its two border edges on the
+// relimiting face z = 30.
+TEST_F(RelimitationMacroTool, ExtrapolationVertexFromTheContactCell) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 2);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* out = dynamic_cast<KRORlmOutNuplet*>(n.get());
+  ASSERT_NE(out, nullptr);
+  out->SetRelimState(-1, 0);
+  out->SetExtrapolationContactCell(1, corner, true);
+  KROCell *before = nullptr, *after = nullptr;
+  int location = 9;
+  EXPECT_EQ(out->GetExtrapolationVertex(1, before, after, nullptr, &location), corner);
+  ASSERT_TRUE(before && after);
+  EXPECT_NE(before, after);
+  EXPECT_TRUE(before->IsOnBorder(z30) && after->IsOnBorder(z30));
+  EXPECT_TRUE(corner->IsOnBorder(before) && corner->IsOnBorder(after));
+}

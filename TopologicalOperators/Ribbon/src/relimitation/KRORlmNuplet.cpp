@@ -22,6 +22,7 @@
 #include "KRORibbonTolerances.h"
 #include "KRORlmClasses.h"
 #include "KRORlmRib.h"
+#include "KRORlmUtil.h"
 #include "KROReportEdgeCrvSur.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
@@ -494,15 +495,40 @@ bool KRORlmOutNuplet::IsConfusedOnComplLoop() const {
   return IsCellOnRlmComplLoop(op.GetCellSupport(track));
 }
 
-KROVertex* KRORlmOutNuplet::GetExtrapolationVertex(int end, KROCell*& before, KROCell*& after, KROCell*,
+KROVertex* KRORlmOutNuplet::GetExtrapolationVertex(int end, KROCell*& before, KROCell*& after, KROCell* cell,
                                                    int* location) {
-  Slot(end);
+  const int i = Slot(end), o = Slot(-end);
   before = nullptr;
   after = nullptr;
   if (location) *location = 0;
-  // The vertex comes from the relimitation utility of the tool, which the
-  // relimitation does not define yet.
-  KRO_RIB_RAISE_INTERNAL();
+  auto* tool = dynamic_cast<KRORlmTool*>(GetTool());
+  if (!tool) KRO_RIB_RAISE_INTERNAL();
+  const int r = GetRlmIndex();
+  if (!_contactCell[o]) {
+    KROSupContact c;
+    GetSupContact(-end, 0, r, c);
+    KROFace* face = GetRlmFace();
+    const bool skip = tool->GetExtrapolEdge() && _contactCell[i] && !IsComplete(-end);
+    if (!skip && c.GetLinkCell() && BoundsFace(c.GetLinkCell(), face)) {
+      _contactCell[o] = c.GetLinkCell();
+      _contactFlag[o] = false;
+    }
+  }
+  std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(this, end));
+  KROCell* opposite = _contactCell[o];
+  if (_contactCell[i] && _contactCell[i]->GetDimension() == 0 && _contactFlag[i]) {
+    auto* v = static_cast<KROVertex*>(_contactCell[i]);
+    before = util->GetAdjacentEdge(-1, v);
+    after = util->GetAdjacentEdge(1, v);
+    if (location && opposite) *location = util->GetCellLocation(cell, v, opposite);
+    return v;
+  }
+  if (!opposite || !cell) return nullptr;
+  KROEdge *previous = nullptr, *current = nullptr;
+  KROVertex* v = util->GetExtrapolationVertex(cell, previous, current, opposite, location);
+  before = previous;
+  after = current;
+  return v;
 }
 
 KROVertex* KRORlmOutNuplet::GetExtrapolationVertex(int end, KROCell* cell, int& location) {
@@ -514,7 +540,7 @@ bool KRORlmOutNuplet::IsComplete(int end) {
   const int i = Slot(end);
   if (_state[i] != 2) return _state[i] == 0;
   if (QueryEdgeExtrapolationDone(end) && !IsConfusedOnComplLoop()) return true;
-  // Deciding from the extrapolation vertex needs the relimitation utility.
+  // Deciding from the extrapolation vertex is not defined yet.
   KRO_RIB_RAISE_INTERNAL();
 }
 
