@@ -8,8 +8,8 @@
 // raises KROTopOpIntError 23 "TopOpIntRibbonInternalError". The framework
 // creates none of them and keeps its parting element null.
 //
-// The relimitation ribbon is its own class (KRORlmRib.h); the macro tool
-// and the exit nuplet still derive from the root object here.
+// The relimitation ribbon, its nuplets, macro tool and tool are classes of
+// their own (KRORlmRib.h, KRORlmNuplet.h, KRORlmMacroTool.h).
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
@@ -17,6 +17,8 @@
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KRORelimCandidateFaces.h"
+#include "KRORlmMacroTool.h"
+#include "KRORlmNuplet.h"
 #include "KRORlmRib.h"
 #include "KROTopRibObject.h"
 
@@ -46,28 +48,6 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
   // The edges to keep, or null.
   KROListPtrKROEdge* GetEdgeToKeep();
   void GetSplittingEdge(KROListPtrKROEdge& edges, int16_t& orientation);
-};
-
-// Macro tool of relimitation ribbons.
-class KRO_BREPOPS_EXPORT KRORlmMacroTool : public KROTopRibObject {
- public:
-  // The support skin relimited: 1 or 2.
-  int GetSkinToRlm();
-};
-
-
-// An exit nuplet of a relimitation ribbon.
-class KRO_BREPOPS_EXPORT KRORlmOutNuplet : public KROTopRibObject {
- public:
-  int GetRlmType();
-  KROTopRib* GetExtrapolationEdgeRibbon(int end, int& direction, int16_t& orientation);
-  void SetExtrapolationEdgeRibbon(int end, KROTopRib* ribbon, int direction, int16_t orientation);
-  KROTopRibNuplet* GetLastExtrapolationEdgeNuplet(int end);
-  void RemoveExtrapolationEdgeRibbon(int end, int check);
-  int GetRelimState(int end);
-  void SetRelimState(int end, int state);
-  KROVertex* GetExtrapolationVertex(int end, KROCell* cell, int& mode);
-  void SetExtrapolationContactCell(int end, KROCell* cell, int flag);
 };
 
 

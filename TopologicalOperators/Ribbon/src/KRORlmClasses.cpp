@@ -10,18 +10,8 @@ KROTopRib* KROMultiRib::GetRib(int) { KRO_RLM_UNDEFINED; }
 KROListPtrKROEdge* KROBlendRlm::GetEdgeToKeep() { KRO_RLM_UNDEFINED; }
 void KROBlendRlm::GetSplittingEdge(KROListPtrKROEdge&, int16_t&) { KRO_RLM_UNDEFINED; }
 
-int KRORlmMacroTool::GetSkinToRlm() { KRO_RLM_UNDEFINED; }
 
 
-int KRORlmOutNuplet::GetRlmType() { KRO_RLM_UNDEFINED; }
-KROTopRib* KRORlmOutNuplet::GetExtrapolationEdgeRibbon(int, int&, int16_t&) { KRO_RLM_UNDEFINED; }
-void KRORlmOutNuplet::SetExtrapolationEdgeRibbon(int, KROTopRib*, int, int16_t) { KRO_RLM_UNDEFINED; }
-KROTopRibNuplet* KRORlmOutNuplet::GetLastExtrapolationEdgeNuplet(int) { KRO_RLM_UNDEFINED; }
-void KRORlmOutNuplet::RemoveExtrapolationEdgeRibbon(int, int) { KRO_RLM_UNDEFINED; }
-int KRORlmOutNuplet::GetRelimState(int) { KRO_RLM_UNDEFINED; }
-void KRORlmOutNuplet::SetRelimState(int, int) { KRO_RLM_UNDEFINED; }
-KROVertex* KRORlmOutNuplet::GetExtrapolationVertex(int, KROCell*, int&) { KRO_RLM_UNDEFINED; }
-void KRORlmOutNuplet::SetExtrapolationContactCell(int, KROCell*, int) { KRO_RLM_UNDEFINED; }
 
 
 int KROParting::IsPartingShell(KRODomain*, int*) { KRO_RLM_UNDEFINED; }

@@ -22,12 +22,9 @@ using ribbon_test::Raised;
 
 TEST(RibbonRelimitationClasses, EveryOperationRaisesTheInternalError) {
   KROBlendRlm blend;
-  KRORlmMacroTool tool;
-  KRORlmOutNuplet out;
   KROParting parting;
   KROListPtrKROEdge edges;
   KROListPtrKROCell cells, faces;
-  int i = 0;
   int16_t o = 0;
   KROCell* cell = nullptr;
   KRODomain* shell = nullptr;
@@ -40,16 +37,6 @@ TEST(RibbonRelimitationClasses, EveryOperationRaisesTheInternalError) {
       [&] { blend.GetRib(1); },
       [&] { blend.GetEdgeToKeep(); },
       [&] { blend.GetSplittingEdge(edges, o); },
-      [&] { tool.GetSkinToRlm(); },
-      [&] { out.GetRlmType(); },
-      [&] { out.GetExtrapolationEdgeRibbon(1, i, o); },
-      [&] { out.SetExtrapolationEdgeRibbon(1, nullptr, 1, o); },
-      [&] { out.GetLastExtrapolationEdgeNuplet(-1); },
-      [&] { out.RemoveExtrapolationEdgeRibbon(1, 0); },
-      [&] { out.GetRelimState(1); },
-      [&] { out.SetRelimState(1, 2); },
-      [&] { out.GetExtrapolationVertex(1, nullptr, i); },
-      [&] { out.SetExtrapolationContactCell(1, nullptr, 0); },
       [&] { parting.IsPartingShell(nullptr); },
       [&] { parting.IsPartingFace(nullptr); },
       [&] { parting.GetPartingShell(nullptr); },

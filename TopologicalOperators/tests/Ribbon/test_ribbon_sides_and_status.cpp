@@ -36,7 +36,6 @@ constexpr int kNotAnEdge = 0x20006;
 constexpr int kBadIndex = 0x20010;
 constexpr int kBadSupportNumber = 0x2001a;
 constexpr int kBadTopology = 0x20002;
-constexpr int kInternal = 23;
 
 // The along-edge family whose macro tool keeps the side it is told.
 class KeepingMacroTool : public ribbon_test::AlongEdgeMacroTool {
@@ -277,14 +276,6 @@ std::vector<std::vector<const void*>> StateOf(KROListPtrKROTopRibNuplet& list) {
   return s;
 }
 
-// A nuplet of the section family that is also an exit nuplet of a
-// relimitation: its relimitation operations are the relimitation's, which
-// raise error 23 until the relimitation defines them.
-class ExitSection : public ribbon_test::SectionNuplet, public KRORlmOutNuplet {
- public:
-  using ribbon_test::SectionNuplet::SectionNuplet;
-};
-
 using RibbonInitialStatus = ribbon_test::BoxSideTest;
 
 // The section of B's side x = 0 by z = 15 gives three nuplets, none an
@@ -311,31 +302,53 @@ TEST_F(RibbonInitialStatus, FamilyNupletsAreNoExitNuplets) {
   SetInitialNupletsStatus(none, 1, &candidates, false);
 }
 
-// An exit nuplet of a relimitation among them is handed to the
-// relimitation (error 23 today) unless its solution lies beyond its
-// support (bit 2), which leaves it as it is; a side other than 1 or 2 is
-// refused first (0x20010), the list unchanged.
+// An exit nuplet of a relimitation among them has both ends decided
+// complete (state 0) without candidate faces, restricted or not, unless
+// its solution lies beyond its support (bit 2), which leaves it undecided
+// (2); the family's nuplets are left as they are. A side other than 1 or 2
+// is refused first (0x20010), nothing changed.
 TEST_F(RibbonInitialStatus, ExitNupletsAreTheRelimitations) {
   SolveBoxSide();
   if (HasFatalFailure()) return;
   KROListPtrKROTopRibNuplet& list = step->lists[0];
   const auto before = StateOf(list);
-  ExitSection leaving(ribbon_test::SectionPlane{KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1)});
   KROTopRibSupport support(*inner->GetSupp(1));
-  leaving.SetSupport(1, &support);
   KROListPtrKROTopRibNuplet withExit;
   withExit.Append(list);
-  withExit.Append(&leaving);
   for (int side : {0, 3, -1}) {
     SCOPED_TRACE(side);
-    EXPECT_EQ(Raised([&] { SetInitialNupletsStatus(withExit, side, nullptr, false); }), kBadIndex);
+    KRORlmOutNuplet leaving;
+    leaving.SetSupport(1, &support);
+    leaving.SetSupport(2, &support);
+    KROListPtrKROTopRibNuplet one;
+    one.Append(withExit);
+    one.Append(&leaving);
+    EXPECT_EQ(Raised([&] { SetInitialNupletsStatus(one, side, nullptr, false); }), kBadIndex);
+    EXPECT_EQ(leaving.GetRelimState(-1), 2);
+    EXPECT_EQ(leaving.GetRelimState(1), 2);
   }
-  for (bool restricted : {false, true}) {
-    SCOPED_TRACE(restricted);
-    EXPECT_EQ(Raised([&] { SetInitialNupletsStatus(withExit, 1, nullptr, restricted); }), kInternal);
-  }
-  leaving.SetSolType(2);  // beyond its support
+  for (int side : {1, 2})
+    for (bool restricted : {false, true}) {
+      SCOPED_TRACE(std::to_string(side) + (restricted ? " restricted" : ""));
+      KRORlmOutNuplet leaving;
+      leaving.SetSupport(1, &support);
+      leaving.SetSupport(2, &support);
+      KROListPtrKROTopRibNuplet one;
+    one.Append(withExit);
+      one.Append(&leaving);
+      EXPECT_EQ(Raised([&] { SetInitialNupletsStatus(one, side, nullptr, restricted); }), -1);
+      EXPECT_EQ(leaving.GetRelimState(-1), 0);
+      EXPECT_EQ(leaving.GetRelimState(1), 0);
+      EXPECT_TRUE(leaving.IsComplete(-1));
+      EXPECT_TRUE(leaving.IsComplete(1));
+    }
+  KRORlmOutNuplet beyond;
+  beyond.SetSupport(1, &support);
+  beyond.SetSupport(2, &support);
+  beyond.SetSolType(2);  // beyond its support
+  withExit.Append(&beyond);
   EXPECT_EQ(Raised([&] { SetInitialNupletsStatus(withExit, 1, nullptr, false); }), -1);
+  EXPECT_EQ(beyond.GetRelimState(-1), 2);
   EXPECT_EQ(StateOf(list), before);
 }
 

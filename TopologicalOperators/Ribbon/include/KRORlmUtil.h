@@ -1,0 +1,95 @@
+#ifndef KRORlmUtil_h
+#define KRORlmUtil_h
+// The relimitation utility of one end of a relimitation nuplet: it reads
+// the nuplet's relimiting support (the face on which the ribbon relimited
+// must stop; state 2 when it is switched to its complementary face or lies
+// outside it, its sign then reversed) and answers, at that end, the loop of
+// the face and the direction in which to search its border, the next
+// extrapolation vertex along it, the border edge leaving a vertex, where a
+// cell lies against another along the loop, and in which direction a
+// border edge propagates. The macro tool makes one per nuplet end
+// (`KRORlmMacroTool::CreateRlmUtil`); the caller deletes it.
+//
+// Errors: 0x20002 for an end other than +1 or -1, a null nuplet, a support
+// that is no face, a cell on no loop of the face, a direction other than
+// +1 or -1, not exactly one edge leaving a vertex, a missing edge or an
+// edge not bounding the face, a vertex not bounding the edge.
+#include <cstdint>
+
+#include "KROBrepOpsExport.h"
+#include "KROTopSharpness.h"
+
+class KROBody;
+class KROCell;
+class KRODomain;
+class KROEdge;
+class KROFace;
+class KROParting;
+class KRORlmNuplet;
+class KROTopRibSupport;
+class KROTopRibTool;
+class KROVertex;
+
+class KRO_BREPOPS_EXPORT KRORlmUtil {
+ public:
+  KRORlmUtil(KRORlmNuplet* nuplet, int end, KROParting* parting, int partingMask, int partingOption);
+  KRORlmUtil(const KRORlmUtil&) = delete;
+  KRORlmUtil& operator=(const KRORlmUtil&) = delete;
+  ~KRORlmUtil() = default;
+
+  void InvertExtrapolVertexSearchDirection() { _inverted = !_inverted; }
+  // The loop of the support face holding the cell, and the direction (+1
+  // along it, -1 against) in which the end searches.
+  void GetLoopAndDirection(KROCell* cell, KRODomain*& loop, int& direction) const;
+  // The next vertex where the walk from the start cell along the border
+  // stops, with the edges before and at it (`reason` the walk's status
+  // about the stop cell).
+  KROVertex* GetExtrapolationVertex(KROCell* start, KROEdge*& previous, KROEdge*& current, KROCell* stop,
+                                    int* reason);
+  // The border edge of the support face leaving the vertex in the search
+  // direction (+1) or against it (-1).
+  KROEdge* GetAdjacentEdge(int direction, KROVertex* vertex) const;
+  // Along the loop from the vertex: 1 when the second cell comes first, -1
+  // when the cell does (1 or 2 for a cell that is the vertex, -1 and 2 for
+  // second cells that are the cell or the vertex); 0 when neither is met in
+  // one turn.
+  int GetCellLocation(KROCell* cell, KROVertex* vertex, KROCell* second) const;
+  // The sense in which the border edge propagates from the vertex towards
+  // the face (0 across a smooth edge), with the edge's sharpness there.
+  void ComputePropagationDirection(KROVertex* vertex, KROFace* face, int& direction, KROTopSharpness& sharpness,
+                                   KROEdge* edge) const;
+
+  KROFace* GetSupportFace() const { return _face; }
+  int GetSupportSign() const { return _sign; }
+  int GetSupportState() const { return _state; }
+  KROCell* GetComplementaryCell() const { return _complement; }
+  int16_t GetGoodOrientation() const { return _good; }
+  KRORlmNuplet* GetNuplet() const { return _nuplet; }
+  // The parting element and its options, handed on to the macro tools of
+  // extrapolation ribbons.
+  KROParting* GetParting() const { return _parting; }
+  int GetPartingSideMask() const { return _partingMask; }
+  int GetPartingOption() const { return _partingOption; }
+
+ private:
+  void ReadRelimSupport();
+
+  KROBody* _body = nullptr;
+  KRODomain* _shell = nullptr;
+  KRORlmNuplet* _nuplet;
+  KROTopRibTool* _tool = nullptr;
+  int32_t _end;
+  int32_t _skin = 0;
+  KROTopRibSupport* _support = nullptr;
+  KROFace* _face = nullptr;
+  int32_t _sign = 1;
+  int32_t _state = 1;
+  int16_t _good = 1;
+  KROCell* _complement = nullptr;
+  bool _inverted = false;
+  KROParting* _parting;
+  int32_t _partingMask;
+  int32_t _partingOption;
+};
+
+#endif
