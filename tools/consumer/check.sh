@@ -32,8 +32,9 @@ src="$work/src"
 mkdir -p "$src"
 cp "$root/tools/consumer/CMakeLists.txt" "$root/tools/consumer/probe.cpp" "$root/examples/example_host.cpp" "$src/"
 # The example host prints each step's time last on its line ("[1.2 ms]"):
-# outputs are compared without it.
-untimed() { sed -E 's/ \[[0-9.]+ ms\]$//'; }
+# outputs are compared without it, and without the STEP file's size, which
+# follows the clock (the file's date and time are written as plain numbers).
+untimed() { sed -E -e 's/ \[[0-9.]+ ms\]$//' -e 's/[0-9]+ bytes/N bytes/'; }
 expected="$("$build/bin/kro_example" | untimed)"
 
 # 1. CMake package.
