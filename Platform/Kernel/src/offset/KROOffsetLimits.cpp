@@ -751,22 +751,34 @@ struct HomogeneousSurface {
   bool rational = false;
 };
 
+// The degrees and rationality of a B-spline or Bezier surface; a polynomial
+// one is its own numerator (false, nothing more to make). A rational one
+// gets its homogeneous poles (w P) and its weights (w, 0, 0).
+template <class Surface>
+bool HomogeneousPoles(const Handle(Surface)& s, HomogeneousSurface& h, TColgp_Array2OfPnt& poles,
+                      TColgp_Array2OfPnt& weights) {
+  h.p = s->UDegree();
+  h.q = s->VDegree();
+  h.rational = s->IsURational() || s->IsVRational();
+  if (!h.rational) {
+    h.num = s;
+    return false;
+  }
+  poles.Resize(1, s->NbUPoles(), 1, s->NbVPoles(), false);
+  weights.Resize(1, s->NbUPoles(), 1, s->NbVPoles(), false);
+  for (int i = 1; i <= s->NbUPoles(); ++i)
+    for (int j = 1; j <= s->NbVPoles(); ++j) {
+      const double w = s->Weight(i, j);
+      poles(i, j) = gp_Pnt(s->Pole(i, j).XYZ() * w);
+      weights(i, j) = gp_Pnt(w, 0.0, 0.0);
+    }
+  return true;
+}
+
 bool HomogeneousOf(const Handle(Geom_Surface)& s, HomogeneousSurface& h) {
   if (Handle(Geom_BSplineSurface) bs = Handle(Geom_BSplineSurface)::DownCast(s)) {
-    h.p = bs->UDegree();
-    h.q = bs->VDegree();
-    h.rational = bs->IsURational() || bs->IsVRational();
-    if (!h.rational) {
-      h.num = bs;
-      return true;
-    }
-    TColgp_Array2OfPnt poles(1, bs->NbUPoles(), 1, bs->NbVPoles()), weights(1, bs->NbUPoles(), 1, bs->NbVPoles());
-    for (int i = 1; i <= bs->NbUPoles(); ++i)
-      for (int j = 1; j <= bs->NbVPoles(); ++j) {
-        const double w = bs->Weight(i, j);
-        poles(i, j) = gp_Pnt(bs->Pole(i, j).XYZ() * w);
-        weights(i, j) = gp_Pnt(w, 0.0, 0.0);
-      }
+    TColgp_Array2OfPnt poles, weights;
+    if (!HomogeneousPoles(bs, h, poles, weights)) return true;
     TColStd_Array1OfReal uk(1, bs->NbUKnots()), vk(1, bs->NbVKnots());
     TColStd_Array1OfInteger um(1, bs->NbUKnots()), vm(1, bs->NbVKnots());
     bs->UKnots(uk);
@@ -778,20 +790,8 @@ bool HomogeneousOf(const Handle(Geom_Surface)& s, HomogeneousSurface& h) {
     return true;
   }
   if (Handle(Geom_BezierSurface) bz = Handle(Geom_BezierSurface)::DownCast(s)) {
-    h.p = bz->UDegree();
-    h.q = bz->VDegree();
-    h.rational = bz->IsURational() || bz->IsVRational();
-    if (!h.rational) {
-      h.num = bz;
-      return true;
-    }
-    TColgp_Array2OfPnt poles(1, bz->NbUPoles(), 1, bz->NbVPoles()), weights(1, bz->NbUPoles(), 1, bz->NbVPoles());
-    for (int i = 1; i <= bz->NbUPoles(); ++i)
-      for (int j = 1; j <= bz->NbVPoles(); ++j) {
-        const double w = bz->Weight(i, j);
-        poles(i, j) = gp_Pnt(bz->Pole(i, j).XYZ() * w);
-        weights(i, j) = gp_Pnt(w, 0.0, 0.0);
-      }
+    TColgp_Array2OfPnt poles, weights;
+    if (!HomogeneousPoles(bz, h, poles, weights)) return true;
     h.num = new Geom_BezierSurface(poles);
     h.weight = new Geom_BezierSurface(weights);
     return true;
