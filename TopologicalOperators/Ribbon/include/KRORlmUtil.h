@@ -13,7 +13,8 @@
 // Errors: 0x20002 for an end other than +1 or -1, a null nuplet, a support
 // that is no face, a cell on no loop of the face, a direction other than
 // +1 or -1, not exactly one edge leaving a vertex, a missing edge or an
-// edge not bounding the face, a vertex not bounding the edge.
+// edge not bounding the face, a vertex not bounding the edge, an
+// extrapolated support other than 1 or 2.
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
@@ -24,7 +25,9 @@ class KROCell;
 class KRODomain;
 class KROEdge;
 class KROFace;
+class KROIntRibGeoNuplet;
 class KROParting;
+class KROSupContact;
 class KRORlmNuplet;
 class KROTopRibSupport;
 class KROTopRibTool;
@@ -58,6 +61,23 @@ class KRO_BREPOPS_EXPORT KRORlmUtil {
   // the face (0 across a smooth edge), with the edge's sharpness there.
   void ComputePropagationDirection(KROVertex* vertex, KROFace* face, int& direction, KROTopSharpness& sharpness,
                                    KROEdge* edge) const;
+
+  // The solution carrying support `index`'s face (1 or 2, of the two
+  // supports given) on past the vertex along its border edge (the
+  // contact's link edge, else the first edge at the vertex on that face
+  // with pcurves on both faces): the edge curve run on along its pcurve on
+  // the other support's surface. `direction` receives the extrapolation's
+  // sign (the support's orientation, reversed for index 2 and for an edge
+  // running the face's border backwards). Strategy 3 builds nothing; with
+  // an exit contact (two contacts) reached inside the box the solution
+  // ends there (strategy 2); strategy 1 ends it at the edge curve's limit;
+  // otherwise it ends where the pcurve leaves the edge's box on that
+  // surface (widened across a thin side, and united with `edge`'s box when
+  // given). `geo` is made when null and no edge leaves the vertex builds
+  // nothing.
+  void GetExtrapolGeoNuplet(KROVertex* vertex, const KROSupContact* contact, KROEdge* edge,
+                            KROTopRibSupport* const supports[2], int index, const KROSupContact* exit,
+                            int& direction, KROIntRibGeoNuplet*& geo, int& strategy) const;
 
   KROFace* GetSupportFace() const { return _face; }
   int GetSupportSign() const { return _sign; }

@@ -8,7 +8,9 @@
 
 #include "KROCartesianPoint.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROIntRib.h"
 #include "KROPoint.h"
 #include "KRORelimCandidateFaces.h"
 #include "KRORlmMacroTool.h"
@@ -536,4 +538,90 @@ TEST_F(RelimitationMacroTool, ExtrapolationVertexFromTheContactCell) {
   EXPECT_NE(before, after);
   EXPECT_TRUE(before->IsOnBorder(z30) && after->IsOnBorder(z30));
   EXPECT_TRUE(corner->IsOnBorder(before) && corner->IsOnBorder(after));
+}
+
+// The solution carrying a support on past a vertex along the border edge
+// x = 10, z = 30, run on the other support's plane. The edge's box there
+// ends at its vertices, so the solution ends at the vertex it was asked
+// from (the sense of the run is right), on the edge's own curve: from the
+// contact's link edge, or found as the one edge at the vertex on both
+// faces. The sign is the same for either support across the convex edge
+// and flips with the support's orientation; strategy 3 builds nothing, nor
+// does a vertex without edge on the face.
+TEST_F(RelimitationMacroTool, ExtrapolationSolutionAlongABorderEdge) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* z30 = copy.faces[5];
+  KROEdge* top = EdgeBetween(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30));
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROVertex* other = VertexAt(KROMathPoint(10, 0, 30));
+  KROVertex* far = VertexAt(KROMathPoint(0, 0, 0));
+  ASSERT_TRUE(top && corner && other && far);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 1), reversed(x10, -1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* rn = dynamic_cast<KRORlmNuplet*>(n.get());
+  ASSERT_NE(rn, nullptr);
+  std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(rn, 1));
+
+  struct Run {
+    KROIntRibGeoNuplet* geo = nullptr;
+    int direction = 0;
+    int strategy = 0;
+    ~Run() { delete geo; }
+  };
+  auto endPoint = [](const Run& r) {
+    KROMathPoint p;
+    r.geo->GetEdgeCurve()->Eval(*r.geo->GetEndParam(0, 1), &p);
+    return p;
+  };
+  {
+    Run r;
+    r.strategy = 3;
+    KROSupContact contact(corner, top, nullptr, x10, 16);
+    util->GetExtrapolGeoNuplet(corner, &contact, nullptr, supports, 1, nullptr, r.direction, r.geo, r.strategy);
+    EXPECT_EQ(r.geo, nullptr);
+    EXPECT_EQ(r.direction, 0);
+  }
+  int signs[2] = {0, 0};
+  for (int index : {1, 2}) {
+    for (KROVertex* v : {corner, other}) {
+      for (bool linked : {true, false}) {
+        Run r;
+        KROSupContact contact(v, linked ? top : nullptr, nullptr, x10, 16);
+        util->GetExtrapolGeoNuplet(v, &contact, nullptr, supports, index, nullptr, r.direction, r.geo, r.strategy);
+        ASSERT_NE(r.geo, nullptr) << index << linked;
+        EXPECT_EQ(r.geo->GetEdgeCurve(), top->GetCurve());
+        ASSERT_NE(r.geo->GetEndParam(0, 1), nullptr);
+        EXPECT_LT(endPoint(r).DistanceTo(At(v)), 1e-6) << index << linked;
+        EXPECT_EQ(r.geo->GetSide(0), -r.geo->GetSide(1));
+        EXPECT_TRUE(r.geo->GetReference(0) && r.geo->GetReference(1));
+        signs[index - 1] = r.direction;
+      }
+    }
+  }
+  EXPECT_TRUE(signs[0] == 1 || signs[0] == -1);
+  EXPECT_EQ(signs[0], signs[1]);
+  {
+    Run r;
+    KROTopRibSupport* flipped[2] = {&reversed, &relimiting};
+    KROSupContact contact(corner, top, nullptr, x10, 16);
+    util->GetExtrapolGeoNuplet(corner, &contact, nullptr, flipped, 1, nullptr, r.direction, r.geo, r.strategy);
+    EXPECT_EQ(r.direction, -signs[0]);
+  }
+  {
+    Run r;
+    KROSupContact contact(far, nullptr, nullptr, x10, 16);
+    util->GetExtrapolGeoNuplet(far, &contact, nullptr, supports, 1, nullptr, r.direction, r.geo, r.strategy);
+    EXPECT_EQ(r.geo, nullptr);
+  }
+  EXPECT_EQ(Raised([&] {
+              int d = 0, s = 0;
+              KROIntRibGeoNuplet* g = nullptr;
+              util->GetExtrapolGeoNuplet(corner, nullptr, nullptr, supports, 3, nullptr, d, g, s);
+            }),
+            0x20002);
 }

@@ -1,10 +1,24 @@
 // The relimitation utility of a nuplet end.
 #include "KRORlmUtil.h"
 
+#include <memory>
+
 #include "KROBody.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROExtrapolation.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROIntRib.h"
+#include "KROPCurve.h"
+#include "KROPoint.h"
+#include "KROSupContact.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KRORelimitationUtilities.h"
 #include "KRORibErrors.h"
 #include "KRORibVertexOnFaceIterator.h"
@@ -133,4 +147,120 @@ void KRORlmUtil::ComputePropagationDirection(KROVertex* vertex, KROFace* face, i
   direction = ((vertex == end && side == 1) || (vertex == start && side == -1)) ? 1 : -1;
   if (_complement) direction = -direction;
   if (sharpness.convexity == -1) direction = -direction;
+}
+
+namespace {
+
+// The face a support stands for: its initial face when switched to a
+// complementary face, else its cell.
+KROFace* FaceOfSupport(const KROTopRibSupport* support) {
+  if (KROFace* initial = support->GetOldSuppCell()) return initial;
+  return dynamic_cast<KROFace*>(support->GetSuppCell());
+}
+
+KROPCurve* PCurveOnFace(const KROEdgeCurve* curve, KROFace* face) {
+  KROSurface* surface = face ? face->GetSurface() : nullptr;
+  return surface ? curve->GetPCurveOn(surface) : nullptr;
+}
+
+}  // namespace
+
+void KRORlmUtil::GetExtrapolGeoNuplet(KROVertex* vertex, const KROSupContact* contact, KROEdge* edge,
+                                      KROTopRibSupport* const supports[2], int index, const KROSupContact* exit,
+                                      int& direction, KROIntRibGeoNuplet*& geo, int& strategy) const {
+  if (strategy == 3) return;
+  if (!vertex || !supports || !supports[0] || !supports[1] || (index != 1 && index != 2))
+    KRO_RIB_RAISE(KRORibBadTopology);
+  KROTopRibSupport* x = supports[index - 1];
+  KROTopRibSupport* y = supports[2 - index];
+  KROFace* xFace = FaceOfSupport(x);
+  KROFace* yFace = FaceOfSupport(y);
+  if (!xFace || !yFace) KRO_RIB_RAISE(KRORibBadTopology);
+
+  // The border edge: the contact's link edge, else the first edge at the
+  // vertex on the extrapolated face with a pcurve on both faces.
+  KROEdge* border = contact ? dynamic_cast<KROEdge*>(contact->GetLinkCell()) : nullptr;
+  if (!border) {
+    KROListPtrKROCell edges;
+    GetBnddEdgesOnFaceAndLoop(vertex, xFace, nullptr, 2, edges);
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      auto* e = dynamic_cast<KROEdge*>(edges[k]);
+      KROEdgeCurve* ec = e ? e->GetCurve() : nullptr;
+      if (ec && PCurveOnFace(ec, xFace) && PCurveOnFace(ec, yFace)) {
+        border = e;
+        break;
+      }
+    }
+  }
+  if (!border) return;
+  int16_t o = 1;
+  KROEdgeCurve* curve = border->GetCurve(&o);
+  if (!curve) return;
+  KROPCurve* onX = PCurveOnFace(curve, xFace);
+  KROPCurve* onY = PCurveOnFace(curve, yFace);
+  if (!onY) return;
+
+  int f = x->GetOrientation() * (index == 1 ? 1 : -1);
+  if (border->GetMatterSide(xFace) == -1) f = -f;
+  direction = f;
+  KROVertex *start = nullptr, *end = nullptr;
+  border->GetVertices(&start, &end);
+  const KROVertex* reached = contact && contact->GetEndVertex() ? contact->GetEndVertex() : vertex;
+  const int sense = (end == reached ? f * o : -f * o) > 0 ? 1 : -1;
+
+  KROGeoFactory* factory = curve->GetFactory();
+  if (!factory) KRO_RIB_RAISE_INTERNAL();
+  KROSurLimits box;
+  Get2DBoundingBox(border, yFace, box);
+  if (box.IsEmpty()) return;
+  const double r = factory->GetResolution(0);
+  const double thin = 50.0 * r;
+  if (box.GetUMax() - box.GetUMin() < r) box.Inflate(thin, 0.0);
+  if (box.GetVMax() - box.GetVMin() < r) box.Inflate(0.0, thin);
+  if (edge) {
+    KROSurLimits other;
+    Get2DBoundingBox(edge, yFace, other);
+    if (!other.IsEmpty()) box.Widen(other);
+  }
+  KROSurface* surface = yFace->GetSurface();
+  const KROMathPoint at = vertex->GetPoint()->GetMathPoint();
+
+  bool built = false;
+  KROCrvParam endParam;
+  if (exit) {
+    KROSurParam p1, p2;
+    if (exit[0].GetSurParam(yFace, p1) && exit[1].GetSurParam(yFace, p2)) {
+      std::unique_ptr<KROExtrapolEdgeCrv> run(
+          CreateExtrapolation(factory, curve, onY, at, sense, surface, p1, p2, box));
+      run->Run();
+      if (run->GetSolutionDiagnostic() == 1) {
+        endParam = run->GetEndParam();
+        strategy = 2;
+        built = true;
+      }
+    }
+  }
+  if (!built && strategy == 1) {
+    KROCrvLimits limits;
+    curve->GetLimits(limits);
+    endParam = sense == 1 ? limits.GetHigh() : limits.GetLow();
+    built = true;
+  }
+  if (!built) {
+    std::unique_ptr<KROExtrapolEdgeCrv> run(CreateExtrapolation(factory, curve, onY, at, sense, surface, box));
+    run->Run();
+    endParam = run->ComputeEndParam();
+    built = true;
+  }
+  if (!geo) geo = new KROIntRibGeoNuplet();
+  geo->SetEndParam(1, endParam);
+  geo->SetCommonTrackOrientation(static_cast<int16_t>(sense));
+  geo->SetGeoFactory(factory);
+  geo->SetEdgeCurve(curve);
+  geo->SetMatterSideOnLeftSurface(-sense);
+  geo->SetMatterSideOnRightSurface(sense);
+  geo->SetReference(index - 1, onX);
+  geo->SetReference(2 - index, onY);
+  geo->SetIndexOfUsedInit(0);
+  if (exit) geo->SetIndexOfUsedExit(1);
 }
