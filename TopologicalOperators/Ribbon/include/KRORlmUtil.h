@@ -26,7 +26,9 @@ class KRODomain;
 class KROEdge;
 class KROFace;
 class KROIntRibGeoNuplet;
+class KROMathDirection;
 class KROParting;
+class KRORlmRib;
 class KROSupContact;
 class KRORlmNuplet;
 class KROTopRibSupport;
@@ -78,6 +80,23 @@ class KRO_BREPOPS_EXPORT KRORlmUtil {
   void GetExtrapolGeoNuplet(KROVertex* vertex, const KROSupContact* contact, KROEdge* edge,
                             KROTopRibSupport* const supports[2], int index, const KROSupContact* exit,
                             int& direction, KROIntRibGeoNuplet*& geo, int& strategy) const;
+
+  // The extrapolation edge ribbon carrying the end across the relimiting
+  // face's border: a relimitation ribbon of its own macro tool (made in
+  // `body`, propagation off on the relimiting face) between the relimiting
+  // face and the support `next`, started at the contact (whose end vertex
+  // must be `vertex`) in `direction` (+1 or -1 kept; else the sign of the
+  // extrapolation solution, else +1 along `tangent` when given), towards
+  // the exit contacts when given (two contacts). On success `vertex` is the
+  // ribbon's far end on `next` and `side` the side of the skin the ribbon
+  // keeps (+1 or -1); any failure inside is no ribbon (null, side 2) with
+  // the factory as it was. The ribbon and its macro tool are the caller's
+  // (`GetMacroTool`). A support switched to its complement without its
+  // complementary face, or a contact ending elsewhere, raises 0x20002.
+  void CreateExtrapolationEdgeRibbon(KROBody* body, KROVertex*& vertex, KROTopRibSupport* next,
+                                     const KROMathDirection* tangent, int& direction, KRORlmRib*& rib, int& side,
+                                     const KROSupContact& contact, KROEdge* edge, int& strategy,
+                                     const KROSupContact* exit);
 
   KROFace* GetSupportFace() const { return _face; }
   int GetSupportSign() const { return _sign; }

@@ -625,3 +625,57 @@ TEST_F(RelimitationMacroTool, ExtrapolationSolutionAlongABorderEdge) {
             }),
             0x20002);
 }
+
+// The extrapolation edge ribbon across the relimiting face z = 30 towards
+// a next support that never meets it (the parallel face z = 0): no ribbon,
+// side 2, the vertex and the factory as they were, in either direction (a
+// direction given skips the extrapolation solution: strategy 3). A contact
+// ending at another vertex is refused first.
+TEST_F(RelimitationMacroTool, ExtrapolationEdgeRibbonThatCannotBeMade) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROVertex* low = VertexAt(KROMathPoint(10, 20, 0));
+  ASSERT_TRUE(corner && low);
+  KROEdge* a = EdgeBetween(KROMathPoint(0, 20, 0), KROMathPoint(10, 20, 0));
+  KROEdge* b = EdgeBetween(KROMathPoint(10, 0, 0), KROMathPoint(10, 20, 0));
+  ASSERT_TRUE(a && b);
+  KROFace* z0 = nullptr;
+  for (KROFace* face : copy.faces)
+    if (a->IsOnBorder(face) && b->IsOnBorder(face)) z0 = face;
+  ASSERT_NE(z0, nullptr);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 1), next(z0, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* rn = dynamic_cast<KRORlmNuplet*>(n.get());
+  ASSERT_NE(rn, nullptr);
+  std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(rn, 1));
+  KROSupContact contact(corner, nullptr, z30, z30, 8);
+  KROBody* body = macro->GetCreationBody();
+  const int before = f->GetNbObjects();
+  for (int d : {1, -1}) {
+    KROVertex* v = corner;
+    int direction = d, side = 0, strategy = 0;
+    KRORlmRib* rib = nullptr;
+    util->CreateExtrapolationEdgeRibbon(body, v, &next, nullptr, direction, rib, side, contact, nullptr, strategy,
+                                        nullptr);
+    EXPECT_EQ(rib, nullptr) << d;
+    EXPECT_EQ(side, 2);
+    EXPECT_EQ(v, corner);
+    EXPECT_EQ(strategy, 3);
+    EXPECT_EQ(f->GetNbObjects(), before) << d;
+  }
+  KROVertex* v = low;
+  int direction = 1, side = 0, strategy = 0;
+  KRORlmRib* rib = nullptr;
+  EXPECT_EQ(Raised([&] {
+              util->CreateExtrapolationEdgeRibbon(body, v, &next, nullptr, direction, rib, side, contact, nullptr,
+                                                  strategy, nullptr);
+            }),
+            0x20002);
+  EXPECT_EQ(f->GetNbObjects(), before);
+}

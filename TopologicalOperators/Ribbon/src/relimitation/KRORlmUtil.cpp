@@ -9,7 +9,12 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
 #include "KROExtrapolation.h"
+#include "KROFactoryTransaction.h"
+#include "KROMathDirection.h"
+#include "KRORlmRib.h"
+#include "KROTopTools.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROIntRib.h"
@@ -263,4 +268,108 @@ void KRORlmUtil::GetExtrapolGeoNuplet(KROVertex* vertex, const KROSupContact* co
   geo->SetReference(2 - index, onY);
   geo->SetIndexOfUsedInit(0);
   if (exit) geo->SetIndexOfUsedExit(1);
+}
+
+void KRORlmUtil::CreateExtrapolationEdgeRibbon(KROBody* body, KROVertex*& vertex, KROTopRibSupport* next,
+                                               const KROMathDirection* tangent, int& direction, KRORlmRib*& rib,
+                                               int& side, const KROSupContact& contact, KROEdge* edge,
+                                               int& strategy, const KROSupContact* exit) {
+  if (_state == 2 && !_complement) KRO_RIB_RAISE(KRORibBadTopology);
+  if (contact.GetEndVertex() != vertex) KRO_RIB_RAISE(KRORibBadTopology);
+  if (!next || !body) KRO_RIB_RAISE(KRORibBadTopology);
+  side = 2;
+  rib = nullptr;
+
+  // The relimiting face (or its complementary face) and the next support.
+  std::unique_ptr<KROTopRibSupport> first(new KROTopRibSupport(_state == 1 ? _face : _complement, _sign, 2, 1));
+  first->SetComplFace(_support->GetComplFace());
+  if (_state == 2) first->UnsetSplitWithFaceMode();
+  std::unique_ptr<KROTopRibSupport> second(new KROTopRibSupport(*next));
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(_state == 1 ? _body : body);
+  domains.Append(_state == 1 ? _shell : nullptr);
+  bodies.Append(_body);
+  KROFace* nextFace = second->GetInitialFace();
+  domains.Append(_parting && nextFace ? KROTopTools::GetShell(_body, nextFace) : _shell);
+  KROTopRibSupport* supports[2] = {first.get(), second.get()};
+
+  KROGeoFactory* factory = body->GetFactory();
+  KROFactoryTransaction made(factory);
+  std::unique_ptr<KRORlmMacroTool> macro;
+  std::unique_ptr<KRORlmRib> made_rib;
+  bool done = false;
+  try {
+    macro.reset(new KRORlmMacroTool(body, 1, 1, bodies, &domains, nullptr));
+    KROTopRibMacroTool* own = _tool->GetMacroTool();
+    if (own && own->GetRibTopOp()) macro->SetRibTopOpFromOtherMacroTool(own);
+    macro->UnsetPropag(1);
+    macro->SetPartingElement(_parting, _partingMask, _partingOption);
+    if (_state == 2) macro->AddNonRelimitingFace(_face);
+    made_rib.reset(new KRORlmRib(nullptr, 1));
+    made_rib->SetMacroTool(macro.get());
+    KROTopRibTool* tool = macro->GetTool(supports, 2);
+    if (!tool) KRO_RIB_RAISE(KRORibBadTopology);
+
+    std::unique_ptr<KROSupContact[]> init(new KROSupContact[2]);
+    init[0] = KROSupContact(contact.GetEndVertex(), contact.GetLinkCell(), contact.GetTrackCell(),
+                            first->GetSuppCell(), contact.GetContactType());
+    init[1] = contact;
+    std::unique_ptr<KROMathDirection[]> directions;
+    if (direction != 1 && direction != -1) {
+      KROIntRibGeoNuplet* geo = nullptr;
+      if (strategy != 3) {
+        const bool passExit = exit && second->GetSuppCell() == exit[1].GetBaseCell();
+        GetExtrapolGeoNuplet(vertex, &contact, edge, supports, 2, passExit ? exit : nullptr, direction, geo,
+                             strategy);
+      }
+      if (!geo) strategy = 3;
+      delete geo;
+      if ((direction != 1 && direction != -1) && tangent) {
+        direction = 1;
+        directions.reset(new KROMathDirection[2]);
+        directions[0] = *tangent;
+        directions[1] = *tangent;
+      }
+    } else {
+      strategy = 3;
+    }
+    tool->SetInitContact(init.get(), directions.get());
+    init.release();
+    directions.release();
+    if (exit) {
+      auto* out = new KROSupContact[2];
+      const bool swap = exit[0].GetBaseCell() != first->GetSuppCell();
+      out[0] = exit[swap ? 1 : 0];
+      out[1] = exit[swap ? 0 : 1];
+      macro->SetExitContact(out);
+    }
+
+    if (direction == 1 || direction == -1) {
+      side = direction * first->GetOrientation() * _end * (_skin == 2 ? -1 : 1) * _nuplet->GetOrientation();
+      if ((direction == _end && _skin == 2) || (direction == -_end && _skin == 1)) {
+        macro->ReverseSides();
+        side = -side;
+      }
+      if (made_rib->MakeAndAddNuplets(direction, tool, supports, 2, nullptr, nullptr)) {
+        KROTopRibNuplet* last = made_rib->GetLastNupletInList(direction);
+        if (last) {
+          if (KROVertex* far = last->GetEndVertex(direction, 2)) vertex = far;
+          side *= last->GetOrientation();
+          done = true;
+        }
+      }
+    }
+  } catch (const KROErrorThrow&) {
+    done = false;
+  }
+  if (!done) {
+    made_rib.reset();
+    macro.reset();
+    side = 2;
+    return;
+  }
+  made.Commit();
+  macro.release();
+  rib = made_rib.release();
 }
