@@ -16,8 +16,10 @@
 // edge not bounding the face, a vertex not bounding the edge, an
 // extrapolated support other than 1 or 2.
 #include <cstdint>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
+#include "KRORelimitationUtilities.h"
 #include "KROTopSharpness.h"
 
 class KROBody;
@@ -27,6 +29,7 @@ class KROEdge;
 class KROFace;
 class KROIntRibGeoNuplet;
 class KROMathDirection;
+class KROMathVector;
 class KROParting;
 class KRORlmRib;
 class KROSupContact;
@@ -66,7 +69,7 @@ class KRO_BREPOPS_EXPORT KRORlmUtil {
 
   // The solution carrying support `index`'s face (1 or 2, of the two
   // supports given) on past the vertex along its border edge (the
-  // contact's link edge, else the first edge at the vertex on that face
+  // contact's track edge, else the first edge at the vertex on that face
   // with pcurves on both faces): the edge curve run on along its pcurve on
   // the other support's surface. `direction` receives the extrapolation's
   // sign (the support's orientation, reversed for index 2 and for an edge
@@ -97,6 +100,21 @@ class KRO_BREPOPS_EXPORT KRORlmUtil {
                                      const KROMathDirection* tangent, int& direction, KRORlmRib*& rib, int& side,
                                      const KROSupContact& contact, KROEdge* edge, int& strategy,
                                      const KROSupContact* exit);
+
+  // Which of two faces leaving the vertex along their directions curves
+  // more about the reference direction: 0 alike, 1 the first, 2 the
+  // second (the curvatures compared within the first face's resolution).
+  int BestChoiceOfSupports(KROVertex* vertex, const KROMathVector& reference, KROFace* f1,
+                           const KROMathVector& d1, KROFace* f2, const KROMathVector& d2) const;
+  // The faces around the vertex between the edges E1 (on F1) and E2 (on
+  // F2), flag 1 each; with a parting element its faces (flag 0) come
+  // first: the parting face across the extrapolation, or, on a parting
+  // shell, the initial shell's two faces at E2.
+  void GetSurroundingCandidates(KROVertex* vertex, KROFace* f1, KROEdge* e1, KROFace* f2, KROEdge* e2,
+                                std::vector<KRORlmSurroundingFace>& records, std::vector<int>& flags) const;
+  // Ordering the candidate supports by a contact is not supported: a
+  // contact whose link is an edge raises 0x20002 as any other does.
+  void SortRelimitationSupports(const KROSupContact& contact) const;
 
   KROFace* GetSupportFace() const { return _face; }
   int GetSupportSign() const { return _sign; }

@@ -11,6 +11,7 @@
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROIntRib.h"
+#include "KROMathVector.h"
 #include "KROPoint.h"
 #include "KRORelimCandidateFaces.h"
 #include "KRORlmMacroTool.h"
@@ -581,7 +582,7 @@ TEST_F(RelimitationMacroTool, ExtrapolationSolutionAlongABorderEdge) {
   {
     Run r;
     r.strategy = 3;
-    KROSupContact contact(corner, top, nullptr, x10, 16);
+    KROSupContact contact(corner, corner, top, x10, 16);
     util->GetExtrapolGeoNuplet(corner, &contact, nullptr, supports, 1, nullptr, r.direction, r.geo, r.strategy);
     EXPECT_EQ(r.geo, nullptr);
     EXPECT_EQ(r.direction, 0);
@@ -591,7 +592,7 @@ TEST_F(RelimitationMacroTool, ExtrapolationSolutionAlongABorderEdge) {
     for (KROVertex* v : {corner, other}) {
       for (bool linked : {true, false}) {
         Run r;
-        KROSupContact contact(v, linked ? top : nullptr, nullptr, x10, 16);
+        KROSupContact contact(v, v, linked ? top : nullptr, x10, 16);
         util->GetExtrapolGeoNuplet(v, &contact, nullptr, supports, index, nullptr, r.direction, r.geo, r.strategy);
         ASSERT_NE(r.geo, nullptr) << index << linked;
         EXPECT_EQ(r.geo->GetEdgeCurve(), top->GetCurve());
@@ -608,7 +609,7 @@ TEST_F(RelimitationMacroTool, ExtrapolationSolutionAlongABorderEdge) {
   {
     Run r;
     KROTopRibSupport* flipped[2] = {&reversed, &relimiting};
-    KROSupContact contact(corner, top, nullptr, x10, 16);
+    KROSupContact contact(corner, corner, top, x10, 16);
     util->GetExtrapolGeoNuplet(corner, &contact, nullptr, flipped, 1, nullptr, r.direction, r.geo, r.strategy);
     EXPECT_EQ(r.direction, -signs[0]);
   }
@@ -678,4 +679,46 @@ TEST_F(RelimitationMacroTool, ExtrapolationEdgeRibbonThatCannotBeMade) {
             }),
             0x20002);
   EXPECT_EQ(f->GetNbObjects(), before);
+}
+
+// Around the corner (10,20,30) of the relimiting face z = 30, between its
+// edges x = 10 and y = 20, the faces x = 10 and y = 20 in turn, chained by
+// the vertical edge; planes curve alike whatever the directions. Ordering
+// by a contact is refused.
+TEST_F(RelimitationMacroTool, SurroundingCandidatesAndCurvatureChoice) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROEdge* e1 = EdgeBetween(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30));
+  KROEdge* e2 = EdgeBetween(KROMathPoint(0, 20, 30), KROMathPoint(10, 20, 30));
+  KROEdge* vertical = EdgeBetween(KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+  ASSERT_TRUE(corner && e1 && e2 && vertical);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* rn = dynamic_cast<KRORlmNuplet*>(n.get());
+  ASSERT_NE(rn, nullptr);
+  std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(rn, 1));
+
+  std::vector<KRORlmSurroundingFace> records;
+  std::vector<int> flags;
+  util->GetSurroundingCandidates(corner, z30, e1, z30, e2, records, flags);
+  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(flags, (std::vector<int>{1, 1}));
+  EXPECT_EQ(records[0].face, x10);
+  EXPECT_EQ(records[0].previous, e1);
+  EXPECT_EQ(records[0].next, vertical);
+  EXPECT_TRUE(e2->IsOnBorder(records[1].face) && records[1].face != z30);
+  EXPECT_EQ(records[1].previous, vertical);
+  EXPECT_EQ(records[1].next, e2);
+
+  const KROMathVector down(0, 0, -1), west(-1, 0, 0), south(0, -1, 0);
+  EXPECT_EQ(util->BestChoiceOfSupports(corner, south, x10, down, records[1].face, west), 0);
+
+  EXPECT_EQ(Raised([&] { util->SortRelimitationSupports(KROSupContact(corner, corner, e1, z30, 16)); }), 0x20002);
+  EXPECT_EQ(Raised([&] { util->SortRelimitationSupports(KROSupContact(corner, corner, z30, z30, 16)); }), 0x20002);
 }

@@ -15,6 +15,8 @@
 #include "KROMathDirection.h"
 #include "KRORlmRib.h"
 #include "KROTopTools.h"
+#include "KRORlmClasses.h"
+#include "KROMathVector.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROIntRib.h"
@@ -184,7 +186,7 @@ void KRORlmUtil::GetExtrapolGeoNuplet(KROVertex* vertex, const KROSupContact* co
 
   // The border edge: the contact's link edge, else the first edge at the
   // vertex on the extrapolated face with a pcurve on both faces.
-  KROEdge* border = contact ? dynamic_cast<KROEdge*>(contact->GetLinkCell()) : nullptr;
+  KROEdge* border = contact ? dynamic_cast<KROEdge*>(contact->GetTrackCell()) : nullptr;
   if (!border) {
     KROListPtrKROCell edges;
     GetBnddEdgesOnFaceAndLoop(vertex, xFace, nullptr, 2, edges);
@@ -372,4 +374,64 @@ void KRORlmUtil::CreateExtrapolationEdgeRibbon(KROBody* body, KROVertex*& vertex
   made.Commit();
   macro.release();
   rib = made_rib.release();
+}
+
+int KRORlmUtil::BestChoiceOfSupports(KROVertex* vertex, const KROMathVector& reference, KROFace* f1,
+                                     const KROMathVector& d1, KROFace* f2, const KROMathVector& d2) const {
+  KROGeoFactory* factory = f1 ? f1->GetFactory() : nullptr;
+  if (!factory) KRO_RIB_RAISE_INTERNAL();
+  const double k1 = GetCurvatureOfFace(f1, f1, vertex, d1, &reference);
+  const double k2 = GetCurvatureOfFace(f2, f2, vertex, d2, &reference);
+  const double r = factory->GetResolution(0);
+  return CompareCurvatures(k1, k2, r, r);
+}
+
+void KRORlmUtil::GetSurroundingCandidates(KROVertex* vertex, KROFace* f1, KROEdge* e1, KROFace* f2, KROEdge* e2,
+                                          std::vector<KRORlmSurroundingFace>& records,
+                                          std::vector<int>& flags) const {
+  std::vector<KRORlmSurroundingFace> parting;
+  if (!_parting || !_parting->IsPartingShell(_shell)) {
+    if (_parting) {
+      KROEdge *edge = nullptr, *across = nullptr;
+      KROFace *face = nullptr, *second = nullptr;
+      _parting->GetDataForExtrSupport(vertex, e2, f2, f1, edge, across, face, second);
+      if (face) {
+        if (second && second != face) KRO_RIB_RAISE(KRORibBadTopology);
+        KRODomain* shell = _parting->GetPartingShell(face);
+        int side = 0;
+        _parting->IsPartingShell(shell, &side);
+        int16_t sense = 1;
+        const int o = ::GetGoodOrientation(face, _body, shell, 1, sense) * _parting->GetRelativeOrientation(side);
+        parting.push_back({face, static_cast<int16_t>(o), edge, across});
+      }
+    }
+    GetSurroundingFaces(_body, _shell, vertex, f1, e1, f2, e2, records);
+  } else {
+    KROEdge* edge = nullptr;
+    KROFace *a = nullptr, *b = nullptr;
+    if (!_parting->GetSurroundingCandidatesOfInitialShell(e2, vertex, 0, edge, a, b) || !edge || !a || !b)
+      KRO_RIB_RAISE(KRORibBadTopology);
+    KRODomain* initial = _parting->GetInitialShell();
+    int side = 0;
+    _parting->IsPartingShell(_shell, &side);
+    const int relative = _parting->GetRelativeOrientation(side);
+    for (KROFace* face : {b, a}) {
+      if (!initial || !KROTopTools::GetShell(_parting->GetBodyOfInitialShell(), face) ||
+          KROTopTools::GetShell(_parting->GetBodyOfInitialShell(), face) != initial)
+        KRO_RIB_RAISE(KRORibBadTopology);
+      int16_t sense = 1;
+      const int o = ::GetGoodOrientation(face, _parting->GetBodyOfInitialShell(), initial, 1, sense) * relative;
+      parting.push_back({face, static_cast<int16_t>(o), edge, nullptr});
+    }
+  }
+  flags.assign(records.size(), 1);
+  if (!parting.empty()) {
+    records.insert(records.begin(), parting.begin(), parting.end());
+    flags.insert(flags.begin(), parting.size(), 0);
+  }
+}
+
+void KRORlmUtil::SortRelimitationSupports(const KROSupContact& contact) const {
+  if (!dynamic_cast<KROEdge*>(contact.GetTrackCell())) KRO_RIB_RAISE(KRORibBadTopology);
+  KRO_RIB_RAISE(KRORibBadTopology);
 }
