@@ -13,10 +13,13 @@
 // Errors: 0x20002 for an end other than +1 or -1, a null nuplet, a support
 // that is no face, a cell on no loop of the face, a direction other than
 // +1 or -1, not exactly one edge leaving a vertex, a missing edge or an
-// edge not bounding the face, a vertex not bounding the edge.
+// edge not bounding the face, a vertex not bounding the edge, an
+// extrapolated support other than 1 or 2.
 #include <cstdint>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
+#include "KRORelimitationUtilities.h"
 #include "KROTopSharpness.h"
 
 class KROBody;
@@ -24,7 +27,12 @@ class KROCell;
 class KRODomain;
 class KROEdge;
 class KROFace;
+class KROIntRibGeoNuplet;
+class KROMathDirection;
+class KROMathVector;
 class KROParting;
+class KRORlmRib;
+class KROSupContact;
 class KRORlmNuplet;
 class KROTopRibSupport;
 class KROTopRibTool;
@@ -58,6 +66,55 @@ class KRO_BREPOPS_EXPORT KRORlmUtil {
   // the face (0 across a smooth edge), with the edge's sharpness there.
   void ComputePropagationDirection(KROVertex* vertex, KROFace* face, int& direction, KROTopSharpness& sharpness,
                                    KROEdge* edge) const;
+
+  // The solution carrying support `index`'s face (1 or 2, of the two
+  // supports given) on past the vertex along its border edge (the
+  // contact's track edge, else the first edge at the vertex on that face
+  // with pcurves on both faces): the edge curve run on along its pcurve on
+  // the other support's surface. `direction` receives the extrapolation's
+  // sign (the support's orientation, reversed for index 2 and for an edge
+  // running the face's border backwards). Strategy 3 builds nothing; with
+  // an exit contact (two contacts) reached inside the box the solution
+  // ends there (strategy 2); strategy 1 ends it at the edge curve's limit;
+  // otherwise it ends where the pcurve leaves the edge's box on that
+  // surface (widened across a thin side, and united with `edge`'s box when
+  // given). `geo` is made when null and no edge leaves the vertex builds
+  // nothing.
+  void GetExtrapolGeoNuplet(KROVertex* vertex, const KROSupContact* contact, KROEdge* edge,
+                            KROTopRibSupport* const supports[2], int index, const KROSupContact* exit,
+                            int& direction, KROIntRibGeoNuplet*& geo, int& strategy) const;
+
+  // The extrapolation edge ribbon carrying the end across the relimiting
+  // face's border: a relimitation ribbon of its own macro tool (made in
+  // `body`, propagation off on the relimiting face) between the relimiting
+  // face and the support `next`, started at the contact (whose end vertex
+  // must be `vertex`) in `direction` (+1 or -1 kept; else the sign of the
+  // extrapolation solution, else +1 along `tangent` when given), towards
+  // the exit contacts when given (two contacts). On success `vertex` is the
+  // ribbon's far end on `next` and `side` the side of the skin the ribbon
+  // keeps (+1 or -1); any failure inside is no ribbon (null, side 2) with
+  // the factory as it was. The ribbon and its macro tool are the caller's
+  // (`GetMacroTool`). A support switched to its complement without its
+  // complementary face, or a contact ending elsewhere, raises 0x20002.
+  void CreateExtrapolationEdgeRibbon(KROBody* body, KROVertex*& vertex, KROTopRibSupport* next,
+                                     const KROMathDirection* tangent, int& direction, KRORlmRib*& rib, int& side,
+                                     const KROSupContact& contact, KROEdge* edge, int& strategy,
+                                     const KROSupContact* exit);
+
+  // Which of two faces leaving the vertex along their directions curves
+  // more about the reference direction: 0 alike, 1 the first, 2 the
+  // second (the curvatures compared within the first face's resolution).
+  int BestChoiceOfSupports(KROVertex* vertex, const KROMathVector& reference, KROFace* f1,
+                           const KROMathVector& d1, KROFace* f2, const KROMathVector& d2) const;
+  // The faces around the vertex between the edges E1 (on F1) and E2 (on
+  // F2), flag 1 each; with a parting element its faces (flag 0) come
+  // first: the parting face across the extrapolation, or, on a parting
+  // shell, the initial shell's two faces at E2.
+  void GetSurroundingCandidates(KROVertex* vertex, KROFace* f1, KROEdge* e1, KROFace* f2, KROEdge* e2,
+                                std::vector<KRORlmSurroundingFace>& records, std::vector<int>& flags) const;
+  // Ordering the candidate supports by a contact is not supported: a
+  // contact whose link is an edge raises 0x20002 as any other does.
+  void SortRelimitationSupports(const KROSupContact& contact) const;
 
   KROFace* GetSupportFace() const { return _face; }
   int GetSupportSign() const { return _sign; }

@@ -8,7 +8,10 @@
 
 #include "KROCartesianPoint.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROIntRib.h"
+#include "KROMathVector.h"
 #include "KROPoint.h"
 #include "KRORelimCandidateFaces.h"
 #include "KRORlmMacroTool.h"
@@ -536,4 +539,186 @@ TEST_F(RelimitationMacroTool, ExtrapolationVertexFromTheContactCell) {
   EXPECT_NE(before, after);
   EXPECT_TRUE(before->IsOnBorder(z30) && after->IsOnBorder(z30));
   EXPECT_TRUE(corner->IsOnBorder(before) && corner->IsOnBorder(after));
+}
+
+// The solution carrying a support on past a vertex along the border edge
+// x = 10, z = 30, run on the other support's plane. The edge's box there
+// ends at its vertices, so the solution ends at the vertex it was asked
+// from (the sense of the run is right), on the edge's own curve: from the
+// contact's link edge, or found as the one edge at the vertex on both
+// faces. The sign is the same for either support across the convex edge
+// and flips with the support's orientation; strategy 3 builds nothing, nor
+// does a vertex without edge on the face.
+TEST_F(RelimitationMacroTool, ExtrapolationSolutionAlongABorderEdge) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* z30 = copy.faces[5];
+  KROEdge* top = EdgeBetween(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30));
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROVertex* other = VertexAt(KROMathPoint(10, 0, 30));
+  KROVertex* far = VertexAt(KROMathPoint(0, 0, 0));
+  ASSERT_TRUE(top && corner && other && far);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 1), reversed(x10, -1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* rn = dynamic_cast<KRORlmNuplet*>(n.get());
+  ASSERT_NE(rn, nullptr);
+  std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(rn, 1));
+
+  struct Run {
+    KROIntRibGeoNuplet* geo = nullptr;
+    int direction = 0;
+    int strategy = 0;
+    ~Run() { delete geo; }
+  };
+  auto endPoint = [](const Run& r) {
+    KROMathPoint p;
+    r.geo->GetEdgeCurve()->Eval(*r.geo->GetEndParam(0, 1), &p);
+    return p;
+  };
+  {
+    Run r;
+    r.strategy = 3;
+    KROSupContact contact(corner, corner, top, x10, 16);
+    util->GetExtrapolGeoNuplet(corner, &contact, nullptr, supports, 1, nullptr, r.direction, r.geo, r.strategy);
+    EXPECT_EQ(r.geo, nullptr);
+    EXPECT_EQ(r.direction, 0);
+  }
+  int signs[2] = {0, 0};
+  for (int index : {1, 2}) {
+    for (KROVertex* v : {corner, other}) {
+      for (bool linked : {true, false}) {
+        Run r;
+        KROSupContact contact(v, v, linked ? top : nullptr, x10, 16);
+        util->GetExtrapolGeoNuplet(v, &contact, nullptr, supports, index, nullptr, r.direction, r.geo, r.strategy);
+        ASSERT_NE(r.geo, nullptr) << index << linked;
+        EXPECT_EQ(r.geo->GetEdgeCurve(), top->GetCurve());
+        ASSERT_NE(r.geo->GetEndParam(0, 1), nullptr);
+        EXPECT_LT(endPoint(r).DistanceTo(At(v)), 1e-6) << index << linked;
+        EXPECT_EQ(r.geo->GetSide(0), -r.geo->GetSide(1));
+        EXPECT_TRUE(r.geo->GetReference(0) && r.geo->GetReference(1));
+        signs[index - 1] = r.direction;
+      }
+    }
+  }
+  EXPECT_TRUE(signs[0] == 1 || signs[0] == -1);
+  EXPECT_EQ(signs[0], signs[1]);
+  {
+    Run r;
+    KROTopRibSupport* flipped[2] = {&reversed, &relimiting};
+    KROSupContact contact(corner, corner, top, x10, 16);
+    util->GetExtrapolGeoNuplet(corner, &contact, nullptr, flipped, 1, nullptr, r.direction, r.geo, r.strategy);
+    EXPECT_EQ(r.direction, -signs[0]);
+  }
+  {
+    Run r;
+    KROSupContact contact(far, nullptr, nullptr, x10, 16);
+    util->GetExtrapolGeoNuplet(far, &contact, nullptr, supports, 1, nullptr, r.direction, r.geo, r.strategy);
+    EXPECT_EQ(r.geo, nullptr);
+  }
+  EXPECT_EQ(Raised([&] {
+              int d = 0, s = 0;
+              KROIntRibGeoNuplet* g = nullptr;
+              util->GetExtrapolGeoNuplet(corner, nullptr, nullptr, supports, 3, nullptr, d, g, s);
+            }),
+            0x20002);
+}
+
+// The extrapolation edge ribbon across the relimiting face z = 30 towards
+// a next support that never meets it (the parallel face z = 0): no ribbon,
+// side 2, the vertex and the factory as they were, in either direction (a
+// direction given skips the extrapolation solution: strategy 3). A contact
+// ending at another vertex is refused first.
+TEST_F(RelimitationMacroTool, ExtrapolationEdgeRibbonThatCannotBeMade) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROVertex* low = VertexAt(KROMathPoint(10, 20, 0));
+  ASSERT_TRUE(corner && low);
+  KROEdge* a = EdgeBetween(KROMathPoint(0, 20, 0), KROMathPoint(10, 20, 0));
+  KROEdge* b = EdgeBetween(KROMathPoint(10, 0, 0), KROMathPoint(10, 20, 0));
+  ASSERT_TRUE(a && b);
+  KROFace* z0 = nullptr;
+  for (KROFace* face : copy.faces)
+    if (a->IsOnBorder(face) && b->IsOnBorder(face)) z0 = face;
+  ASSERT_NE(z0, nullptr);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 1), next(z0, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* rn = dynamic_cast<KRORlmNuplet*>(n.get());
+  ASSERT_NE(rn, nullptr);
+  std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(rn, 1));
+  KROSupContact contact(corner, nullptr, z30, z30, 8);
+  KROBody* body = macro->GetCreationBody();
+  const int before = f->GetNbObjects();
+  for (int d : {1, -1}) {
+    KROVertex* v = corner;
+    int direction = d, side = 0, strategy = 0;
+    KRORlmRib* rib = nullptr;
+    util->CreateExtrapolationEdgeRibbon(body, v, &next, nullptr, direction, rib, side, contact, nullptr, strategy,
+                                        nullptr);
+    EXPECT_EQ(rib, nullptr) << d;
+    EXPECT_EQ(side, 2);
+    EXPECT_EQ(v, corner);
+    EXPECT_EQ(strategy, 3);
+    EXPECT_EQ(f->GetNbObjects(), before) << d;
+  }
+  KROVertex* v = low;
+  int direction = 1, side = 0, strategy = 0;
+  KRORlmRib* rib = nullptr;
+  EXPECT_EQ(Raised([&] {
+              util->CreateExtrapolationEdgeRibbon(body, v, &next, nullptr, direction, rib, side, contact, nullptr,
+                                                  strategy, nullptr);
+            }),
+            0x20002);
+  EXPECT_EQ(f->GetNbObjects(), before);
+}
+
+// Around the corner (10,20,30) of the relimiting face z = 30, between its
+// edges x = 10 and y = 20, the faces x = 10 and y = 20 in turn, chained by
+// the vertical edge; planes curve alike whatever the directions. Ordering
+// by a contact is refused.
+TEST_F(RelimitationMacroTool, SurroundingCandidatesAndCurvatureChoice) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROEdge* e1 = EdgeBetween(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30));
+  KROEdge* e2 = EdgeBetween(KROMathPoint(0, 20, 30), KROMathPoint(10, 20, 30));
+  KROEdge* vertical = EdgeBetween(KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+  ASSERT_TRUE(corner && e1 && e2 && vertical);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* rn = dynamic_cast<KRORlmNuplet*>(n.get());
+  ASSERT_NE(rn, nullptr);
+  std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(rn, 1));
+
+  std::vector<KRORlmSurroundingFace> records;
+  std::vector<int> flags;
+  util->GetSurroundingCandidates(corner, z30, e1, z30, e2, records, flags);
+  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(flags, (std::vector<int>{1, 1}));
+  EXPECT_EQ(records[0].face, x10);
+  EXPECT_EQ(records[0].previous, e1);
+  EXPECT_EQ(records[0].next, vertical);
+  EXPECT_TRUE(e2->IsOnBorder(records[1].face) && records[1].face != z30);
+  EXPECT_EQ(records[1].previous, vertical);
+  EXPECT_EQ(records[1].next, e2);
+
+  const KROMathVector down(0, 0, -1), west(-1, 0, 0), south(0, -1, 0);
+  EXPECT_EQ(util->BestChoiceOfSupports(corner, south, x10, down, records[1].face, west), 0);
+
+  EXPECT_EQ(Raised([&] { util->SortRelimitationSupports(KROSupContact(corner, corner, e1, z30, 16)); }), 0x20002);
+  EXPECT_EQ(Raised([&] { util->SortRelimitationSupports(KROSupContact(corner, corner, z30, z30, 16)); }), 0x20002);
 }

@@ -1,10 +1,31 @@
 // The relimitation utility of a nuplet end.
 #include "KRORlmUtil.h"
 
+#include <memory>
+
 #include "KROBody.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROExtrapolation.h"
+#include "KROFactoryTransaction.h"
+#include "KROMathDirection.h"
+#include "KRORlmRib.h"
+#include "KROTopTools.h"
+#include "KRORlmClasses.h"
+#include "KROMathVector.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROIntRib.h"
+#include "KROPCurve.h"
+#include "KROPoint.h"
+#include "KROSupContact.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KRORelimitationUtilities.h"
 #include "KRORibErrors.h"
 #include "KRORibVertexOnFaceIterator.h"
@@ -133,4 +154,284 @@ void KRORlmUtil::ComputePropagationDirection(KROVertex* vertex, KROFace* face, i
   direction = ((vertex == end && side == 1) || (vertex == start && side == -1)) ? 1 : -1;
   if (_complement) direction = -direction;
   if (sharpness.convexity == -1) direction = -direction;
+}
+
+namespace {
+
+// The face a support stands for: its initial face when switched to a
+// complementary face, else its cell.
+KROFace* FaceOfSupport(const KROTopRibSupport* support) {
+  if (KROFace* initial = support->GetOldSuppCell()) return initial;
+  return dynamic_cast<KROFace*>(support->GetSuppCell());
+}
+
+KROPCurve* PCurveOnFace(const KROEdgeCurve* curve, KROFace* face) {
+  KROSurface* surface = face ? face->GetSurface() : nullptr;
+  return surface ? curve->GetPCurveOn(surface) : nullptr;
+}
+
+}  // namespace
+
+void KRORlmUtil::GetExtrapolGeoNuplet(KROVertex* vertex, const KROSupContact* contact, KROEdge* edge,
+                                      KROTopRibSupport* const supports[2], int index, const KROSupContact* exit,
+                                      int& direction, KROIntRibGeoNuplet*& geo, int& strategy) const {
+  if (strategy == 3) return;
+  if (!vertex || !supports || !supports[0] || !supports[1] || (index != 1 && index != 2))
+    KRO_RIB_RAISE(KRORibBadTopology);
+  KROTopRibSupport* x = supports[index - 1];
+  KROTopRibSupport* y = supports[2 - index];
+  KROFace* xFace = FaceOfSupport(x);
+  KROFace* yFace = FaceOfSupport(y);
+  if (!xFace || !yFace) KRO_RIB_RAISE(KRORibBadTopology);
+
+  // The border edge: the contact's link edge, else the first edge at the
+  // vertex on the extrapolated face with a pcurve on both faces.
+  KROEdge* border = contact ? dynamic_cast<KROEdge*>(contact->GetTrackCell()) : nullptr;
+  if (!border) {
+    KROListPtrKROCell edges;
+    GetBnddEdgesOnFaceAndLoop(vertex, xFace, nullptr, 2, edges);
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      auto* e = dynamic_cast<KROEdge*>(edges[k]);
+      KROEdgeCurve* ec = e ? e->GetCurve() : nullptr;
+      if (ec && PCurveOnFace(ec, xFace) && PCurveOnFace(ec, yFace)) {
+        border = e;
+        break;
+      }
+    }
+  }
+  if (!border) return;
+  int16_t o = 1;
+  KROEdgeCurve* curve = border->GetCurve(&o);
+  if (!curve) return;
+  KROPCurve* onX = PCurveOnFace(curve, xFace);
+  KROPCurve* onY = PCurveOnFace(curve, yFace);
+  if (!onY) return;
+
+  int f = x->GetOrientation() * (index == 1 ? 1 : -1);
+  if (border->GetMatterSide(xFace) == -1) f = -f;
+  direction = f;
+  KROVertex *start = nullptr, *end = nullptr;
+  border->GetVertices(&start, &end);
+  const KROVertex* reached = contact && contact->GetEndVertex() ? contact->GetEndVertex() : vertex;
+  const int sense = (end == reached ? f * o : -f * o) > 0 ? 1 : -1;
+
+  KROGeoFactory* factory = curve->GetFactory();
+  if (!factory) KRO_RIB_RAISE_INTERNAL();
+  KROSurLimits box;
+  Get2DBoundingBox(border, yFace, box);
+  if (box.IsEmpty()) return;
+  const double r = factory->GetResolution(0);
+  const double thin = 50.0 * r;
+  if (box.GetUMax() - box.GetUMin() < r) box.Inflate(thin, 0.0);
+  if (box.GetVMax() - box.GetVMin() < r) box.Inflate(0.0, thin);
+  if (edge) {
+    KROSurLimits other;
+    Get2DBoundingBox(edge, yFace, other);
+    if (!other.IsEmpty()) box.Widen(other);
+  }
+  KROSurface* surface = yFace->GetSurface();
+  const KROMathPoint at = vertex->GetPoint()->GetMathPoint();
+
+  bool built = false;
+  KROCrvParam endParam;
+  if (exit) {
+    KROSurParam p1, p2;
+    if (exit[0].GetSurParam(yFace, p1) && exit[1].GetSurParam(yFace, p2)) {
+      std::unique_ptr<KROExtrapolEdgeCrv> run(
+          CreateExtrapolation(factory, curve, onY, at, sense, surface, p1, p2, box));
+      run->Run();
+      if (run->GetSolutionDiagnostic() == 1) {
+        endParam = run->GetEndParam();
+        strategy = 2;
+        built = true;
+      }
+    }
+  }
+  if (!built && strategy == 1) {
+    KROCrvLimits limits;
+    curve->GetLimits(limits);
+    endParam = sense == 1 ? limits.GetHigh() : limits.GetLow();
+    built = true;
+  }
+  if (!built) {
+    std::unique_ptr<KROExtrapolEdgeCrv> run(CreateExtrapolation(factory, curve, onY, at, sense, surface, box));
+    run->Run();
+    endParam = run->ComputeEndParam();
+    built = true;
+  }
+  if (!geo) geo = new KROIntRibGeoNuplet();
+  geo->SetEndParam(1, endParam);
+  geo->SetCommonTrackOrientation(static_cast<int16_t>(sense));
+  geo->SetGeoFactory(factory);
+  geo->SetEdgeCurve(curve);
+  geo->SetMatterSideOnLeftSurface(-sense);
+  geo->SetMatterSideOnRightSurface(sense);
+  geo->SetReference(index - 1, onX);
+  geo->SetReference(2 - index, onY);
+  geo->SetIndexOfUsedInit(0);
+  if (exit) geo->SetIndexOfUsedExit(1);
+}
+
+void KRORlmUtil::CreateExtrapolationEdgeRibbon(KROBody* body, KROVertex*& vertex, KROTopRibSupport* next,
+                                               const KROMathDirection* tangent, int& direction, KRORlmRib*& rib,
+                                               int& side, const KROSupContact& contact, KROEdge* edge,
+                                               int& strategy, const KROSupContact* exit) {
+  if (_state == 2 && !_complement) KRO_RIB_RAISE(KRORibBadTopology);
+  if (contact.GetEndVertex() != vertex) KRO_RIB_RAISE(KRORibBadTopology);
+  if (!next || !body) KRO_RIB_RAISE(KRORibBadTopology);
+  side = 2;
+  rib = nullptr;
+
+  // The relimiting face (or its complementary face) and the next support.
+  std::unique_ptr<KROTopRibSupport> first(new KROTopRibSupport(_state == 1 ? _face : _complement, _sign, 2, 1));
+  first->SetComplFace(_support->GetComplFace());
+  if (_state == 2) first->UnsetSplitWithFaceMode();
+  std::unique_ptr<KROTopRibSupport> second(new KROTopRibSupport(*next));
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(_state == 1 ? _body : body);
+  domains.Append(_state == 1 ? _shell : nullptr);
+  bodies.Append(_body);
+  KROFace* nextFace = second->GetInitialFace();
+  domains.Append(_parting && nextFace ? KROTopTools::GetShell(_body, nextFace) : _shell);
+  KROTopRibSupport* supports[2] = {first.get(), second.get()};
+
+  KROGeoFactory* factory = body->GetFactory();
+  KROFactoryTransaction made(factory);
+  std::unique_ptr<KRORlmMacroTool> macro;
+  std::unique_ptr<KRORlmRib> made_rib;
+  bool done = false;
+  try {
+    macro.reset(new KRORlmMacroTool(body, 1, 1, bodies, &domains, nullptr));
+    KROTopRibMacroTool* own = _tool->GetMacroTool();
+    if (own && own->GetRibTopOp()) macro->SetRibTopOpFromOtherMacroTool(own);
+    macro->UnsetPropag(1);
+    macro->SetPartingElement(_parting, _partingMask, _partingOption);
+    if (_state == 2) macro->AddNonRelimitingFace(_face);
+    made_rib.reset(new KRORlmRib(nullptr, 1));
+    made_rib->SetMacroTool(macro.get());
+    KROTopRibTool* tool = macro->GetTool(supports, 2);
+    if (!tool) KRO_RIB_RAISE(KRORibBadTopology);
+
+    std::unique_ptr<KROSupContact[]> init(new KROSupContact[2]);
+    init[0] = KROSupContact(contact.GetEndVertex(), contact.GetLinkCell(), contact.GetTrackCell(),
+                            first->GetSuppCell(), contact.GetContactType());
+    init[1] = contact;
+    std::unique_ptr<KROMathDirection[]> directions;
+    if (direction != 1 && direction != -1) {
+      KROIntRibGeoNuplet* geo = nullptr;
+      if (strategy != 3) {
+        const bool passExit = exit && second->GetSuppCell() == exit[1].GetBaseCell();
+        GetExtrapolGeoNuplet(vertex, &contact, edge, supports, 2, passExit ? exit : nullptr, direction, geo,
+                             strategy);
+      }
+      if (!geo) strategy = 3;
+      delete geo;
+      if ((direction != 1 && direction != -1) && tangent) {
+        direction = 1;
+        directions.reset(new KROMathDirection[2]);
+        directions[0] = *tangent;
+        directions[1] = *tangent;
+      }
+    } else {
+      strategy = 3;
+    }
+    tool->SetInitContact(init.get(), directions.get());
+    init.release();
+    directions.release();
+    if (exit) {
+      auto* out = new KROSupContact[2];
+      const bool swap = exit[0].GetBaseCell() != first->GetSuppCell();
+      out[0] = exit[swap ? 1 : 0];
+      out[1] = exit[swap ? 0 : 1];
+      macro->SetExitContact(out);
+    }
+
+    if (direction == 1 || direction == -1) {
+      side = direction * first->GetOrientation() * _end * (_skin == 2 ? -1 : 1) * _nuplet->GetOrientation();
+      if ((direction == _end && _skin == 2) || (direction == -_end && _skin == 1)) {
+        macro->ReverseSides();
+        side = -side;
+      }
+      if (made_rib->MakeAndAddNuplets(direction, tool, supports, 2, nullptr, nullptr)) {
+        KROTopRibNuplet* last = made_rib->GetLastNupletInList(direction);
+        if (last) {
+          if (KROVertex* far = last->GetEndVertex(direction, 2)) vertex = far;
+          side *= last->GetOrientation();
+          done = true;
+        }
+      }
+    }
+  } catch (const KROErrorThrow&) {
+    done = false;
+  }
+  if (!done) {
+    made_rib.reset();
+    macro.reset();
+    side = 2;
+    return;
+  }
+  made.Commit();
+  macro.release();
+  rib = made_rib.release();
+}
+
+int KRORlmUtil::BestChoiceOfSupports(KROVertex* vertex, const KROMathVector& reference, KROFace* f1,
+                                     const KROMathVector& d1, KROFace* f2, const KROMathVector& d2) const {
+  KROGeoFactory* factory = f1 ? f1->GetFactory() : nullptr;
+  if (!factory) KRO_RIB_RAISE_INTERNAL();
+  const double k1 = GetCurvatureOfFace(f1, f1, vertex, d1, &reference);
+  const double k2 = GetCurvatureOfFace(f2, f2, vertex, d2, &reference);
+  const double r = factory->GetResolution(0);
+  return CompareCurvatures(k1, k2, r, r);
+}
+
+void KRORlmUtil::GetSurroundingCandidates(KROVertex* vertex, KROFace* f1, KROEdge* e1, KROFace* f2, KROEdge* e2,
+                                          std::vector<KRORlmSurroundingFace>& records,
+                                          std::vector<int>& flags) const {
+  std::vector<KRORlmSurroundingFace> parting;
+  if (!_parting || !_parting->IsPartingShell(_shell)) {
+    if (_parting) {
+      KROEdge *edge = nullptr, *across = nullptr;
+      KROFace *face = nullptr, *second = nullptr;
+      _parting->GetDataForExtrSupport(vertex, e2, f2, f1, edge, across, face, second);
+      if (face) {
+        if (second && second != face) KRO_RIB_RAISE(KRORibBadTopology);
+        KRODomain* shell = _parting->GetPartingShell(face);
+        int side = 0;
+        _parting->IsPartingShell(shell, &side);
+        int16_t sense = 1;
+        const int o = ::GetGoodOrientation(face, _body, shell, 1, sense) * _parting->GetRelativeOrientation(side);
+        parting.push_back({face, static_cast<int16_t>(o), edge, across});
+      }
+    }
+    GetSurroundingFaces(_body, _shell, vertex, f1, e1, f2, e2, records);
+  } else {
+    KROEdge* edge = nullptr;
+    KROFace *a = nullptr, *b = nullptr;
+    if (!_parting->GetSurroundingCandidatesOfInitialShell(e2, vertex, 0, edge, a, b) || !edge || !a || !b)
+      KRO_RIB_RAISE(KRORibBadTopology);
+    KRODomain* initial = _parting->GetInitialShell();
+    int side = 0;
+    _parting->IsPartingShell(_shell, &side);
+    const int relative = _parting->GetRelativeOrientation(side);
+    for (KROFace* face : {b, a}) {
+      if (!initial || !KROTopTools::GetShell(_parting->GetBodyOfInitialShell(), face) ||
+          KROTopTools::GetShell(_parting->GetBodyOfInitialShell(), face) != initial)
+        KRO_RIB_RAISE(KRORibBadTopology);
+      int16_t sense = 1;
+      const int o = ::GetGoodOrientation(face, _parting->GetBodyOfInitialShell(), initial, 1, sense) * relative;
+      parting.push_back({face, static_cast<int16_t>(o), edge, nullptr});
+    }
+  }
+  flags.assign(records.size(), 1);
+  if (!parting.empty()) {
+    records.insert(records.begin(), parting.begin(), parting.end());
+    flags.insert(flags.begin(), parting.size(), 0);
+  }
+}
+
+void KRORlmUtil::SortRelimitationSupports(const KROSupContact& contact) const {
+  if (!dynamic_cast<KROEdge*>(contact.GetTrackCell())) KRO_RIB_RAISE(KRORibBadTopology);
+  KRO_RIB_RAISE(KRORibBadTopology);
 }
