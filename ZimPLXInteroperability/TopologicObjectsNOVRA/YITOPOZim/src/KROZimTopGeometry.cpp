@@ -1,0 +1,94 @@
+// The error path of the older topology objects, a face's geometry
+// orientation and an older volume's shells and box.
+#include "KROZimTopGeometry.h"
+
+#include <string>
+
+#include "KROKernelErrors.h"
+#include "KROLegacyGeom.h"
+#include "KROLegacyTopology.h"
+#include "KROZimTopErrors.h"
+#include "NOVRAModel.h"
+
+void KROZimRaiseTopologyError(int32_t number) {
+  KRORaiseTopObInt("TopObIntSubd", std::to_string(number).c_str(), 10);
+}
+
+namespace {
+
+// Makes the element's model current for the routines that work on the
+// current model; a missing model or element is raised as such.
+void MakeCurrent(int32_t model, int32_t element) {
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  NOVRAEntity* entity = m ? m->EntityFromJele(element) : nullptr;
+  if (!entity) KROZimRaiseTopologyError(KROLegacyErrNoElement);
+  entity->MakeCurrent();
+}
+
+}  // namespace
+
+int16_t KROZimFaceGeometryOrientation(int32_t model, int32_t face) {
+  MakeCurrent(model, face);
+  std::vector<unsigned char> bytes;
+  int32_t error = 0;
+  if (pptfax(face, bytes, error) != 0 || error != 0) KROZimRaiseTopologyError(error ? error : KROLegacyErrNoElement);
+  if (bytes.empty()) KROZimRaiseTopologyError(KROZimErrNoGeometry);
+  return bytes[0] == 1 ? 1 : -1;
+}
+
+int32_t KROZimVolumeShells::GetNbDomains() {
+  InitShells();
+  return _shellCount;
+}
+
+int32_t KROZimVolumeShells::GetNbInternalDomains() {
+  InitShells();
+  return _shellCount - 1;
+}
+
+const KROZimShellFaces& KROZimVolumeShells::GetDomain(int32_t index) {
+  InitShells();
+  if (index < 1 || index > _shellCount) KROZimRaiseTopologyError(KROZimErrDomainIndex);
+  return _shells[static_cast<size_t>(index - 1)];
+}
+
+KROMathBox KROZimVolumeShells::GetBoundingBox() {
+  if (_box.IsEmpty()) {
+    MakeCurrent(_model, _element);
+    double box[6] = {0, 0, 0, 0, 0, 0};
+    int32_t error = 0;
+    if (tpgbox(_element, 0, box, error) != 0 || error != 0)
+      KROZimRaiseTopologyError(error ? error : KROLegacyErrNoElement);
+    _box.SetExtremities(box[0], box[1], box[2], box[3], box[4], box[5]);
+  }
+  return _box;
+}
+
+void KROZimVolumeShells::InitShells() {
+  if (_shellCount != -1) return;
+  NOVRAModel* model = NOVRAModel::FromNumber(_model);
+  if (!model) KROZimRaiseTopologyError(KROLegacyErrNoElement);
+  int32_t shells = 0, uses = 0, error = 0;
+  if (gsrvol(model, _element, shells, uses, error) != 0 || error != 0)
+    KROZimRaiseTopologyError(error ? error : KROLegacyErrNoElement);
+  std::vector<int32_t> perShell(static_cast<size_t>(shells)), faces(static_cast<size_t>(uses)),
+      senses(static_cast<size_t>(uses));
+  int32_t other = 0;
+  if (gsvofa(model, _element, other, perShell.data(), faces.data(), senses.data(), error) != 0 || error != 0)
+    KROZimRaiseTopologyError(error ? error : KROLegacyErrNoElement);
+  // Built aside, kept only whole: a face whose orientation fails leaves no
+  // shell.
+  std::vector<KROZimShellFaces> built(static_cast<size_t>(shells));
+  size_t at = 0;
+  for (int32_t s = 0; s < shells; ++s) {
+    KROZimShellFaces& shell = built[static_cast<size_t>(s)];
+    shell.location = s == 0 ? 1 : -1;
+    for (int32_t f = 0; f < perShell[static_cast<size_t>(s)]; ++f, ++at) {
+      const int16_t sense = senses[at] == 2 ? -1 : 1;
+      shell.faces.push_back(faces[at]);
+      shell.orientations.push_back(static_cast<int16_t>(KROZimFaceGeometryOrientation(_model, faces[at]) * sense));
+    }
+  }
+  _shells = std::move(built);
+  _shellCount = shells;
+}

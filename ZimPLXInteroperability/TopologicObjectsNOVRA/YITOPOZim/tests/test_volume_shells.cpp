@@ -1,0 +1,102 @@
+// The older volume as the newer volume shows it, on the kept cylinder C:
+// its shells and their orientations (minus the orientation times the
+// normal at the centre points out of the matter), its box, the error path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "KROError.h"
+#include "KROLegacyGeom.h"
+#include "KROKernelErrors.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacyFixtures.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacyTopology.h"
+#include "KROZimTopErrors.h"
+#include "KROZimTopGeometry.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+// The number and first message parameter of the topology error raised by f.
+template <class F>
+std::string RaisedParameter(F&& f) {
+  std::string parameter = "nothing raised";
+  KRO_TRY { f(); }
+  KRO_CATCH(KROTopObIntError, e) {
+    EXPECT_EQ(e->GetNumber(), 10);
+    EXPECT_STREQ(e->GetMsgId(), "TopObIntSubd");
+    EXPECT_STREQ(e->GetCatalogName(), "BrepKernel");
+    EXPECT_EQ(e->GetNLSParameterCount(), 1);
+    parameter = e->GetNLSParameter(1) ? e->GetNLSParameter(1) : "";
+  }
+  KRO_ENDTRY
+  return parameter;
+}
+
+class ZimVolume : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int32_t err = 0;
+    ASSERT_EQ(gimread(kro_legacy_fixtures::FixturePath("C").c_str(), model, err), 0);
+    // The model's one volume.
+    for (int32_t e = 1; e < 1000; ++e) {
+      int32_t type = 0, subtype = 0;
+      if (model->EntityFromJele(e) && lectyp(e, type, subtype) == 0 && type == KROLegacyVolume) volume = e;
+    }
+    ASSERT_NE(volume, 0);
+  }
+  void TearDown() override {
+    if (model) NOVRAModel::Close(model);
+  }
+  NOVRAModel* model = nullptr;
+  int32_t volume = 0;
+};
+
+TEST_F(ZimVolume, OneOuterShellWhoseFacesFaceOutwards) {
+  KROZimVolumeShells view(model->GetNumber(), volume);
+  // Shell 1 is given without asking the count first.
+  const KROZimShellFaces& shell = view.GetDomain(1);
+  EXPECT_EQ(view.GetDimension(), 3);
+  EXPECT_EQ(view.GetNbDomains(), 1);
+  EXPECT_EQ(view.GetNbInternalDomains(), 0);
+  EXPECT_EQ(shell.location, 1);
+  ASSERT_EQ(shell.faces.size(), 3u);
+  // Bottom disc, top disc, lateral face: the outward axis is -z, +z and
+  // radial; minus the orientation times the surface's normal (the planes'
+  // +z, the cylinder's outward radial) gives it.
+  EXPECT_EQ(shell.orientations[0], 1);
+  EXPECT_EQ(shell.orientations[1], -1);
+  EXPECT_EQ(shell.orientations[2], -1);
+  for (int32_t index : {0, 2}) {
+    const std::string raised = RaisedParameter([&] { view.GetDomain(index); });
+    EXPECT_EQ(raised, "9508") << index;
+  }
+}
+
+TEST_F(ZimVolume, BoxAskedOnceAndKept) {
+  KROZimVolumeShells view(model->GetNumber(), volume);
+  double first[6], second[6];
+  view.GetBoundingBox().GetExtremities(first);
+  const double expected[6] = {-5, 5, -5, 5, 0, 10};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(first[i], expected[i], 1e-9) << i;
+  // Moved afterwards, the element keeps its first box in the view.
+  const double move[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 3};
+  int32_t a = 0, b = 0, c = 0, err = 0;
+  ASSERT_EQ(ytelfx(volume, move, 0, 0, a, b, c, err), 0);
+  view.GetBoundingBox().GetExtremities(second);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(first[i], second[i]) << i;
+}
+
+TEST_F(ZimVolume, FailuresRaiseTheirNumbersAndLeaveNoShell) {
+  EXPECT_EQ(RaisedParameter([] { KROZimRaiseTopologyError(KROZimErrCellIndex); }), "9511");
+  // Not a volume: gsrvol's error word, unchanged; no shell is kept.
+  KROZimVolumeShells notVolume(model->GetNumber(), volume - 1);
+  EXPECT_EQ(RaisedParameter([&] { notVolume.GetNbDomains(); }), std::to_string(KROLegacyErrWrongType));
+  EXPECT_EQ(RaisedParameter([&] { notVolume.GetNbDomains(); }), std::to_string(KROLegacyErrWrongType));
+  KROZimVolumeShells missing(model->GetNumber() + 1000, volume);
+  EXPECT_EQ(RaisedParameter([&] { missing.GetBoundingBox(); }), std::to_string(KROLegacyErrNoElement));
+}
+
+}  // namespace
