@@ -31,7 +31,9 @@ struct KROZimShellFaces {
   int16_t location = 1;
 };
 
-// An older volume element (7/1) as the newer volume shows it: dimension 3,
+// An older volume element (7/1), or the lump (254/0) of an older solid
+// (its shells from the older topology structure), as the newer volume
+// shows it: dimension 3,
 // its shells as domains (the first the outer one), its box. The shells are
 // read on first need and then kept; a failure while reading leaves none
 // (the next request reads again). The box is asked of tpgbox once and kept,
@@ -53,6 +55,8 @@ class KRO_LEGACYTOPOVIEW_EXPORT KROZimVolumeShells {
 
  private:
   void InitShells();
+  void Keep(const std::vector<int32_t>& perShell, const std::vector<int32_t>& faces,
+            const std::vector<int32_t>& senses);
 
   int32_t _model;
   int32_t _element;

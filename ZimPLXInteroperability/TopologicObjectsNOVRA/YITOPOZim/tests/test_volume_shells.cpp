@@ -100,3 +100,54 @@ TEST_F(ZimVolume, FailuresRaiseTheirNumbersAndLeaveNoShell) {
 }
 
 }  // namespace
+
+namespace {
+
+// B's lump: minus each face's orientation in its shell times its surface's
+// normal (Su x Sv) at its centre is the outward axis of the box.
+TEST(ZimLumpShells, BoxFacesPointOutwards) {
+  NOVRAModel* model = nullptr;
+  int32_t err = 0;
+  ASSERT_EQ(gimread(kro_legacy_fixtures::FixturePath("B").c_str(), model, err), 0);
+  int32_t lump = 0;
+  for (int32_t e = 1; e < 1000; ++e) {
+    int32_t type = 0, subtype = 0;
+    if (model->EntityFromJele(e) && lectyp(e, type, subtype) == 0 && type == KROLegacySolidRoot && subtype == 0)
+      lump = e;
+  }
+  ASSERT_NE(lump, 0);
+  KROZimVolumeShells view(model->GetNumber(), lump);
+  ASSERT_EQ(view.GetNbDomains(), 1);
+  const KROZimShellFaces& shell = view.GetDomain(1);
+  ASSERT_EQ(shell.faces.size(), 6u);
+  const double middle[3] = {5, 10, 15};
+  for (size_t i = 0; i < shell.faces.size(); ++i) {
+    SCOPED_TRACE(i);
+    const int32_t face = shell.faces[i];
+    double centre[3] = {0, 0, 0}, values[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_EQ(facpt(face, centre, err), 0);
+    int32_t support = 0, kind = 0;
+    ASSERT_EQ(recfon(face, support, kind), 0);
+    const double params[2] = {0, 0};
+    ASSERT_EQ(ypreva(support, 0, 1, params, 3, values, err), 0);
+    const double* su = values + 3;
+    const double* sv = values + 6;
+    const double n[3] = {su[1] * sv[2] - su[2] * sv[1], su[2] * sv[0] - su[0] * sv[2], su[0] * sv[1] - su[1] * sv[0]};
+    // The outward axis: the centre's offset from the box's middle, along
+    // the one axis where the face lies.
+    for (int k = 0; k < 3; ++k) {
+      const double offset = centre[k] - middle[k];
+      const double outward = std::fabs(std::fabs(offset) - middle[k]) < 1.0e-9 ? (offset > 0 ? 1 : -1) : 0;
+      const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+      EXPECT_NEAR(-shell.orientations[i] * n[k] / length, outward, 1.0e-9) << k;
+    }
+  }
+  // A face is not a volume or lump: gsrvol's word.
+  KROZimVolumeShells notLump(model->GetNumber(), shell.faces[0]);
+  EXPECT_EQ(RaisedParameter([&] { notLump.GetNbDomains(); }), std::to_string(KROLegacyErrWrongType));
+  EXPECT_EQ(KROLegacyStructureCount(), 0);
+  EXPECT_EQ(KROLegacyWorkAreaCount(), 0);
+  NOVRAModel::Close(model);
+}
+
+}  // namespace
