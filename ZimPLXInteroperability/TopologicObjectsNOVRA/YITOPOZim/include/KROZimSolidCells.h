@@ -22,4 +22,16 @@ struct KROZimSolidCells {
 // come. The vertices come from the model's vertex cache.
 KRO_LEGACYTOPOVIEW_EXPORT KROZimSolidCells KROZimReadSolidCells(int32_t model, int32_t element);
 
+// The lumps alone, as above.
+KRO_LEGACYTOPOVIEW_EXPORT std::vector<int32_t> KROZimSolidLumps(int32_t model, int32_t element);
+
+// The common edges (curves) of two lists of faces of the solid, in the
+// order the first list meets them, with one value per edge (2, the lists
+// it joins; itmxfa). The lump searched is the first holding the first
+// face of faces1: none raises 27, an empty faces1 9500.
+KRO_LEGACYTOPOVIEW_EXPORT std::vector<int32_t> KROZimCommonEdges(int32_t model, int32_t solid,
+                                                                 const std::vector<int32_t>& faces1,
+                                                                 const std::vector<int32_t>& faces2,
+                                                                 std::vector<int32_t>& values);
+
 #endif

@@ -5,6 +5,7 @@
 
 #include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
+#include "KROLegacyTopology.h"
 #include "KROLegacyTypes.h"
 #include "KROZimLoops.h"
 #include "KROZimTopErrors.h"
@@ -40,17 +41,71 @@ std::vector<int32_t> Lumps(int32_t element, int32_t type, int32_t subtype) {
   return lumps;
 }
 
-}  // namespace
-
-KROZimSolidCells KROZimReadSolidCells(int32_t model, int32_t element) {
+NOVRAEntity* Current(int32_t model, int32_t element) {
   NOVRAModel* m = NOVRAModel::FromNumber(model);
   NOVRAEntity* entity = m ? m->EntityFromJele(element) : nullptr;
   if (!entity) KROZimRaiseTopologyError(KROZimErrNoElement);
   entity->MakeCurrent();
+  return entity;
+}
+
+std::vector<int32_t> LumpsOf(int32_t element) {
   int32_t type = 0, subtype = 0;
   if (lectyp(element, type, subtype) != 0) KROZimRaiseTopologyError(KROZimErrNoElement);
+  return Lumps(element, type, subtype);
+}
+
+// An integer work area released with the guard.
+struct Area {
+  KROLegacyWorkArea area;
+  Area() = default;
+  Area(const Area&) = delete;
+  Area& operator=(const Area&) = delete;
+  ~Area() { detes(area); }
+};
+
+}  // namespace
+
+std::vector<int32_t> KROZimSolidLumps(int32_t model, int32_t element) {
+  Current(model, element);
+  return LumpsOf(element);
+}
+
+std::vector<int32_t> KROZimCommonEdges(int32_t model, int32_t solid, const std::vector<int32_t>& faces1,
+                                       const std::vector<int32_t>& faces2, std::vector<int32_t>& values) {
+  values.clear();
+  if (faces1.empty()) KROZimRaiseTopologyError(KROZimErrNullArgument);
+  Current(model, solid);
+  int32_t lump = 0;
+  for (int32_t candidate : LumpsOf(solid)) {
+    std::vector<int32_t> faces;
+    if (const int32_t word = KROLegacyLinks(candidate, faces)) KROZimRaiseTopologyError(word);
+    for (int32_t face : faces)
+      if (face == faces1[0]) lump = candidate;
+    if (lump) break;
+  }
+  if (!lump) KROZimRaiseTopologyError(KROZimErrNotInSolid);
+  Area edges, joined;
+  int32_t error = 0;
+  if (itmxfa(lump, faces1.data(), static_cast<int32_t>(faces1.size()), faces2.data(),
+             static_cast<int32_t>(faces2.size()), edges.area, joined.area, error) != 0 ||
+      error != 0)
+    KROZimRaiseTopologyError(error ? error : KROZimErrNotInSolid);
+  std::vector<int32_t> result;
+  const int32_t* e = lecwai(edges.area);
+  const int32_t* v = lecwai(joined.area);
+  const int32_t count = edges.area.words[3];
+  for (int32_t i = 0; e && i < count; ++i) {
+    result.push_back(e[i]);
+    if (v && i < joined.area.words[3]) values.push_back(v[i]);
+  }
+  return result;
+}
+
+KROZimSolidCells KROZimReadSolidCells(int32_t model, int32_t element) {
+  NOVRAEntity* entity = Current(model, element);
   KROZimSolidCells cells;
-  cells.lumps = Lumps(element, type, subtype);
+  cells.lumps = LumpsOf(element);
   std::unordered_set<int32_t> faces, edges, vertices;
   for (int32_t lump : cells.lumps) {
     std::vector<int32_t> linked;

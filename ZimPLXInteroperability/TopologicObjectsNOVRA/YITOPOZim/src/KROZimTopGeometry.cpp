@@ -2,6 +2,7 @@
 // orientation and an older volume's shells and box.
 #include "KROZimTopGeometry.h"
 
+#include <algorithm>
 #include <string>
 
 #include "KROKernelErrors.h"
@@ -114,8 +115,12 @@ void ReadLumpShells(int32_t element, std::vector<int32_t>& perShell, std::vector
   const int32_t* f = lecwai(elements.area);
   const int32_t* o = lecwai(orientations.area);
   if (shells > 0 && (!c || !f || !o)) KROZimRaiseTopologyError(KROLegacyErrWorkArea);
-  size_t at = 0;
+  // Every count bounded by its area.
+  if (shells > counts.area.words[3]) KROZimRaiseTopologyError(KROLegacyErrWorkArea);
+  const int32_t total = std::min(elements.area.words[3], orientations.area.words[3]);
+  int32_t at = 0;
   for (int32_t s = 0; s < shells; ++s) {
+    if (c[s] < 0 || c[s] > total - at) KROZimRaiseTopologyError(KROLegacyErrWorkArea);
     perShell.push_back(c[s]);
     for (int32_t i = 0; i < c[s]; ++i, ++at) {
       faces.push_back(f[at]);

@@ -2,12 +2,16 @@
 // two lumps, C's volume with its seam.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "KROError.h"
 #include "KROKernelErrors.h"
 #include "KROLegacyFixtures.h"
 #include "KROLegacyGeom.h"
+#include "KROLegacyTopology.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
 #include "KROZimSolidCells.h"
@@ -85,6 +89,66 @@ TEST_F(ZimSolidCells, TwoLumpsAndAVolumeWithASeam) {
   KRO_CATCH(KROTopObIntError, e) { raised = e->GetNLSParameter(1); }
   KRO_ENDTRY
   EXPECT_EQ(raised, "9514");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZimSolidCells, CommonEdgesOfTwoFaceLists) {
+  const int32_t solid = Open("B", KROLegacySolidRoot, 1);
+  ASSERT_NE(solid, 0);
+  const int32_t m = model->GetNumber();
+  const KROZimSolidCells cells = KROZimReadSolidCells(m, solid);
+  // The top face (centre at z = 30) and the face y = 0.
+  int32_t top = 0, front = 0;
+  for (int32_t face : cells.faces) {
+    double centre[3];
+    int32_t err = 0;
+    ASSERT_EQ(facpt(face, centre, err), 0);
+    if (std::fabs(centre[2] - 30) < kLengthShare) top = face;
+    if (std::fabs(centre[1]) < kLengthShare) front = face;
+  }
+  ASSERT_NE(top, 0);
+  ASSERT_NE(front, 0);
+  std::vector<int32_t> values;
+  const std::vector<int32_t> common = KROZimCommonEdges(m, solid, {top}, {front}, values);
+  ASSERT_EQ(common.size(), 1u);
+  EXPECT_EQ(values, std::vector<int32_t>({2}));
+  // The edge from (0,0,30) to (10,0,30), either way.
+  size_t index = 0;
+  while (index < cells.edges.size() && cells.edges[index] != common[0]) ++index;
+  ASSERT_LT(index, cells.edges.size());
+  double ends[6];
+  int32_t err = 0;
+  ASSERT_EQ(tmnext(cells.edgeUses[index], ends, err), 0);
+  const double lowX = std::min(ends[0], ends[3]), highX = std::max(ends[0], ends[3]);
+  EXPECT_NEAR(lowX, 0, kLengthShare);
+  EXPECT_NEAR(highX, 10, kLengthShare);
+  for (int k : {1, 4}) EXPECT_NEAR(ends[k], 0, kLengthShare);
+  for (int k : {2, 5}) EXPECT_NEAR(ends[k], 30, kLengthShare);
+  EXPECT_EQ(KROLegacyWorkAreaCount(), 0);
+}
+
+TEST_F(ZimSolidCells, CommonEdgesFromAFaceOfNoLumpRefused) {
+  const int32_t solid = Open("T", KROLegacySolid, 1);
+  ASSERT_NE(solid, 0);
+  const int32_t m = model->GetNumber();
+  const std::vector<int32_t> lumps = KROZimSolidLumps(m, solid);
+  ASSERT_EQ(lumps.size(), 2u);
+  // The lump itself is no face of either lump.
+  std::vector<int32_t> values;
+  std::string raised;
+  KRO_TRY { KROZimCommonEdges(m, solid, {lumps[0]}, {lumps[1]}, values); }
+  KRO_CATCH(KROTopObIntError, e) { raised = e->GetNLSParameter(1); }
+  KRO_ENDTRY
+  EXPECT_EQ(raised, "27");
+  raised.clear();
+  KRO_TRY { KROZimCommonEdges(m, solid, {}, {lumps[1]}, values); }
+  KRO_CATCH(KROTopObIntError, e) { raised = e->GetNLSParameter(1); }
+  KRO_ENDTRY
+  EXPECT_EQ(raised, "9500");
+  EXPECT_EQ(KROLegacyWorkAreaCount(), 0);
 }
 
 }  // namespace
