@@ -36,8 +36,8 @@ struct KROZimShellFaces {
 // shows it: dimension 3,
 // its shells as domains (the first the outer one), its box. The shells are
 // read on first need and then kept; a failure while reading leaves none
-// (the next request reads again). The box is asked of tpgbox once and kept,
-// also after the element changes.
+// (the next request reads again). The box is asked of tpgbox once and kept
+// until the view moves the element.
 class KRO_LEGACYTOPOVIEW_EXPORT KROZimVolumeShells {
  public:
   KROZimVolumeShells(int32_t model, int32_t element) : _model(model), _element(element) {}
@@ -52,6 +52,12 @@ class KRO_LEGACYTOPOVIEW_EXPORT KROZimVolumeShells {
   const KROZimShellFaces& GetDomain(int32_t index);
   // The element's box (xmin, xmax, ymin, ymax, zmin, zmax from tpgbox).
   KROMathBox GetBoundingBox();
+  // Moves the element in place with everything it is made of (ytelfx: a
+  // 3x3 matrix by rows, a rotation times a uniform scale, then the
+  // translation) and drops the kept box; the shells, which hold element
+  // numbers and orientations, stay. The older routine's error word is
+  // raised, nothing changed.
+  void ApplyTransformation(const double transformation[12]);
 
  private:
   void InitShells();

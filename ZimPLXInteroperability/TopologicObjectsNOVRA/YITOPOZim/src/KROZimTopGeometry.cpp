@@ -67,6 +67,14 @@ KROMathBox KROZimVolumeShells::GetBoundingBox() {
   return _box;
 }
 
+void KROZimVolumeShells::ApplyTransformation(const double transformation[12]) {
+  MakeCurrent(_model, _element);
+  int32_t first = 0, second = 0, third = 0, error = 0;
+  if (ytelfx(_element, transformation, 0, 0, first, second, third, error) != 0 || error != 0)
+    KROZimRaiseTopologyError(error ? error : KROLegacyErrArgument);
+  _box = KROMathBox();
+}
+
 namespace {
 
 // An integer work area released with the guard.

@@ -3,8 +3,10 @@
 // normal at the centre points out of the matter), its box, the error path.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "KROError.h"
 #include "KROLegacyGeom.h"
@@ -148,6 +150,67 @@ TEST(ZimLumpShells, BoxFacesPointOutwards) {
   EXPECT_EQ(KROLegacyStructureCount(), 0);
   EXPECT_EQ(KROLegacyWorkAreaCount(), 0);
   NOVRAModel::Close(model);
+}
+
+}  // namespace
+
+namespace {
+
+// Moved through the view by (1, 2, 3): counts kept, every face centre moved
+// by exactly that, the box asked again; a refused move changes nothing.
+TEST(ZimVolumeMoves, LumpAndVolumeMovedInPlace) {
+  struct Case {
+    const char* file;
+    int32_t type, subtype;
+    double box[6];
+  } cases[] = {
+      {"B", KROLegacySolidRoot, 0, {1, 11, 2, 22, 3, 33}},
+      {"C", KROLegacyVolume, 1, {-4, 6, -3, 7, 3, 13}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    NOVRAModel* model = nullptr;
+    int32_t err = 0;
+    ASSERT_EQ(gimread(kro_legacy_fixtures::FixturePath(k.file).c_str(), model, err), 0);
+    int32_t element = 0;
+    for (int32_t e = 1; e < 1000; ++e) {
+      int32_t type = 0, subtype = 0;
+      if (model->EntityFromJele(e) && lectyp(e, type, subtype) == 0 && type == k.type && subtype == k.subtype)
+        element = e;
+    }
+    ASSERT_NE(element, 0);
+    KROZimVolumeShells view(model->GetNumber(), element);
+    const KROZimShellFaces before = view.GetDomain(1);
+    std::vector<std::array<double, 3>> centres;
+    for (int32_t face : before.faces) {
+      std::array<double, 3> c{};
+      ASSERT_EQ(facpt(face, c.data(), err), 0);
+      centres.push_back(c);
+    }
+    view.GetBoundingBox();
+    const double move[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 3};
+    view.ApplyTransformation(move);
+    EXPECT_EQ(view.GetNbDomains(), 1);
+    const KROZimShellFaces& after = view.GetDomain(1);
+    ASSERT_EQ(after.faces, before.faces);
+    EXPECT_EQ(after.orientations, before.orientations);
+    for (size_t i = 0; i < after.faces.size(); ++i) {
+      double c[3];
+      ASSERT_EQ(facpt(after.faces[i], c, err), 0);
+      const double shift[3] = {1, 2, 3};
+      for (int a = 0; a < 3; ++a) EXPECT_NEAR(c[a] - centres[i][a], shift[a], 1.0e-9) << i << " " << a;
+    }
+    double box[6];
+    view.GetBoundingBox().GetExtremities(box);
+    for (int a = 0; a < 6; ++a) EXPECT_NEAR(box[a], k.box[a], 1.0e-9) << a;
+    // A matrix that is no rotation times a scale: refused, nothing moved.
+    const double shear[12] = {1, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    EXPECT_EQ(RaisedParameter([&] { view.ApplyTransformation(shear); }), std::to_string(KROLegacyErrArgument));
+    double again[3];
+    ASSERT_EQ(facpt(after.faces[0], again, err), 0);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(again[a] - centres[0][a], a + 1.0, 1.0e-9);
+    NOVRAModel::Close(model);
+  }
 }
 
 }  // namespace
