@@ -30,4 +30,10 @@ KRO_LEGACYTOPOVIEW_EXPORT int32_t KROZimEdgeUseOnFace(int32_t model, int32_t edg
 // topology. 0 for a missing element.
 KRO_LEGACYTOPOVIEW_EXPORT int KROZimIsEdgeElement(int32_t model, int32_t element);
 
+// An edge's centre: a circle's or an ellipse's centre whatever its limits;
+// else its curve's point halfway between its limits (a line's middle, a
+// polynomial curve's point at half its arc count). A curve of another kind
+// raises 9002.
+KRO_LEGACYTOPOVIEW_EXPORT void KROZimEdgeCentre(int32_t model, int32_t edge, double centre[3]);
+
 #endif

@@ -1,6 +1,8 @@
 // The face uses of an older edge, read from its record's chain 124.
 #include "KROZimEdgeUses.h"
 
+#include <vector>
+
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
 #include "KROZimTopErrors.h"
@@ -89,4 +91,42 @@ int KROZimIsEdgeElement(int32_t model, int32_t element) {
   int32_t kind = 0;
   NOVRAModel* m = access.Entity()->GetModel();
   return girtps(m, element, kind, error) == 0 && kind != 0 ? 1 : 0;
+}
+
+void KROZimEdgeCentre(int32_t model, int32_t edge, double centre[3]) {
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  if (!m || !m->EntityFromJele(edge)) KROZimRaiseTopologyError(KROZimErrNoGeometry);
+  int32_t type = 0, error = 0;
+  std::vector<double> record;
+  if (girmat(m, edge, type, record, error) != 0 || error != 0) KROZimRaiseTopologyError(KROZimErrNoGeometry);
+  const size_t size = record.size();
+  if ((type == KROLegacyCircle || type == KROLegacyEllipse) && size >= 12) {
+    for (int k = 0; k < 3; ++k) centre[k] = record[static_cast<size_t>(9 + k)];
+    return;
+  }
+  if (type == KROLegacyLine && size >= 8) {
+    const double t = 0.5 * (record[0] + record[1]);
+    for (int k = 0; k < 3; ++k) centre[k] = record[static_cast<size_t>(5 + k)] + t * record[static_cast<size_t>(2 + k)];
+    return;
+  }
+  if ((type == KROLegacyPolynomialCurve || type == KROLegacyParabola || type == KROLegacyHyperbola) && size >= 2) {
+    const double arcs = record[0], degree = record[1];
+    if (arcs >= 1 && degree >= 0 && arcs <= static_cast<double>(size) && degree <= static_cast<double>(size)) {
+      const size_t n = static_cast<size_t>(arcs), d = static_cast<size_t>(degree);
+      if (size == 2 + n * (d + 1) * 3) {
+        // The point at half the arc count: the middle arc's start when the
+        // count is even, the middle of the middle arc when it is odd.
+        const size_t arc = n / 2 < n ? n / 2 : n - 1;
+        const double u = 0.5 * static_cast<double>(n) - static_cast<double>(arc);
+        const double* c = record.data() + 2 + arc * (d + 1) * 3;
+        for (int k = 0; k < 3; ++k) {
+          double value = 0;
+          for (size_t p = d + 1; p-- > 0;) value = value * u + c[p * 3 + static_cast<size_t>(k)];
+          centre[k] = value;
+        }
+        return;
+      }
+    }
+  }
+  KROZimRaiseTopologyError(KROZimErrNoGeometry);
 }

@@ -3,6 +3,7 @@
 // once (refused), an edge given a third use (refused).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -114,6 +115,61 @@ TEST_F(ZimEdgeUses, ThirdUseRefused) {
   const int32_t use = kro_legacy_fixtures::SegmentUse(model, uses[0].use, uses[0].support, 0, 0, 0, 1, 0, 0, 1);
   ASSERT_NE(use, 0);
   EXPECT_EQ(Raised([&] { KROZimEdgeFaceUses(m, edges[0]); }), "9005");
+}
+
+}  // namespace
+
+namespace {
+
+// C's circles answer their centres, B's lines their middles.
+TEST_F(ZimEdgeUses, EdgeCentres) {
+  Open("C");
+  const int32_t m = model->GetNumber();
+  std::vector<double> heights;
+  for (int32_t edge : edges) {
+    int32_t type = 0, subtype = 0;
+    ASSERT_EQ(lectyp(edge, type, subtype), 0);
+    double c[3] = {9, 9, 9};
+    KROZimEdgeCentre(m, edge, c);
+    if (type == KROLegacyCircle) {
+      EXPECT_NEAR(c[0], 0, 1.0e-12);
+      EXPECT_NEAR(c[1], 0, 1.0e-12);
+      heights.push_back(c[2]);
+    } else {
+      // The seam from (5, 0, 0) to (5, 0, 10).
+      EXPECT_NEAR(c[0], 5, 1.0e-12);
+      EXPECT_NEAR(c[2], 5, 1.0e-12);
+    }
+  }
+  std::sort(heights.begin(), heights.end());
+  EXPECT_EQ(heights, std::vector<double>({0, 10}));
+  // A face has no curve.
+  EXPECT_EQ(Raised([&] {
+              double c[3];
+              KROZimEdgeCentre(m, faces[0], c);
+            }),
+            "9002");
+}
+
+}  // namespace
+
+namespace {
+
+// A polynomial curve's centre: its point at half its arc count.
+TEST(ZimEdgeCentre, PolynomialCurveAtHalfItsArcs) {
+  NOVRAModel* model = NOVRAModel::Create("centre");
+  // Three straight arcs (0,0,0)-(1,0,0)-(1,1,0)-(1,1,1): c0, c1 per arc.
+  const double three[18] = {0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1};
+  int32_t curve = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakePolynomialCurve(model, KROLegacyPolynomialCurve, 3, 1, three, curve, err), 0);
+  double c[3];
+  KROZimEdgeCentre(model->GetNumber(), curve, c);
+  EXPECT_EQ(std::vector<double>(c, c + 3), std::vector<double>({1, 0.5, 0}));
+  // Two arcs: the second arc's start.
+  ASSERT_EQ(KROLegacyMakePolynomialCurve(model, KROLegacyPolynomialCurve, 2, 1, three, curve, err), 0);
+  KROZimEdgeCentre(model->GetNumber(), curve, c);
+  EXPECT_EQ(std::vector<double>(c, c + 3), std::vector<double>({1, 0, 0}));
+  NOVRAModel::Close(model);
 }
 
 }  // namespace
