@@ -1,0 +1,128 @@
+// Per-model cache of the older points that stand for edge ends.
+#include "KROZimVertexCache.h"
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "KROLegacyCreate.h"
+#include "KROLegacyRoutines.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+struct Entry {
+  double x, y, z;
+  int32_t element;
+};
+
+struct CellKey {
+  int64_t i, j, k;
+  bool operator==(const CellKey& o) const { return i == o.i && j == o.j && k == o.k; }
+};
+
+struct CellHash {
+  size_t operator()(const CellKey& c) const {
+    uint64_t h = static_cast<uint64_t>(c.i) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint64_t>(c.j) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+    h ^= static_cast<uint64_t>(c.k) + 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+    return static_cast<size_t>(h);
+  }
+};
+
+struct ModelCache {
+  NOVRAModel* model = nullptr;  // the model the entries belong to
+  double tolerance = 0;
+  std::vector<Entry> entries;
+  std::unordered_map<CellKey, std::vector<size_t>, CellHash> grid;
+};
+
+std::map<int32_t, ModelCache>& Caches() {
+  static std::map<int32_t, ModelCache> caches;
+  return caches;
+}
+
+// Drops the caches of closed models; the model's cache, or null when the
+// model is missing or has no usable tolerance.
+ModelCache* CacheOf(int32_t number) {
+  auto& caches = Caches();
+  for (auto it = caches.begin(); it != caches.end();) {
+    if (NOVRAModel::FromNumber(it->first) != it->second.model)
+      it = caches.erase(it);
+    else
+      ++it;
+  }
+  NOVRAModel* model = NOVRAModel::FromNumber(number);
+  if (!model) return nullptr;
+  auto found = caches.find(number);
+  if (found != caches.end()) return &found->second;
+  double t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t error = 0;
+  if (girtol(model, t1, t2, t3, t4, t5, error) != 0 || !(t1 > 0) || !std::isfinite(t1)) return nullptr;
+  ModelCache& cache = caches[number];
+  cache.model = model;
+  cache.tolerance = t1;
+  return &cache;
+}
+
+// Grid cell of a coordinate; coordinates too far out for the grid share
+// the extreme cells (still compared exactly).
+int64_t CellOf(double v, double t) {
+  const double c = std::floor(v / t);
+  const double limit = 4.0e18;
+  if (!(c > -limit)) return static_cast<int64_t>(-limit);
+  if (!(c < limit)) return static_cast<int64_t>(limit);
+  return static_cast<int64_t>(c);
+}
+
+CellKey KeyOf(const ModelCache& cache, double x, double y, double z) {
+  return {CellOf(x, cache.tolerance), CellOf(y, cache.tolerance), CellOf(z, cache.tolerance)};
+}
+
+// The first-made entry within t on every axis: such an entry lies in one
+// of the 27 cells around the point's.
+int32_t Find(const ModelCache& cache, double x, double y, double z) {
+  const double t = cache.tolerance;
+  const CellKey key = KeyOf(cache, x, y, z);
+  size_t best = SIZE_MAX;
+  for (int64_t di = -1; di <= 1; ++di)
+    for (int64_t dj = -1; dj <= 1; ++dj)
+      for (int64_t dk = -1; dk <= 1; ++dk) {
+        auto it = cache.grid.find({key.i + di, key.j + dj, key.k + dk});
+        if (it == cache.grid.end()) continue;
+        for (size_t index : it->second) {
+          const Entry& e = cache.entries[index];
+          if (index < best && std::fabs(e.x - x) < t && std::fabs(e.y - y) < t && std::fabs(e.z - z) < t)
+            best = index;
+        }
+      }
+  return best == SIZE_MAX ? 0 : cache.entries[best].element;
+}
+
+}  // namespace
+
+int32_t KROZimVertexSearch(int32_t model, double x, double y, double z) {
+  const ModelCache* cache = CacheOf(model);
+  return cache ? Find(*cache, x, y, z) : 0;
+}
+
+int32_t KROZimVertexSearchCreate(int32_t model, double x, double y, double z) {
+  ModelCache* cache = CacheOf(model);
+  if (!cache) return 0;
+  if (const int32_t found = Find(*cache, x, y, z)) return found;
+  int32_t element = 0, error = 0;
+  autfon();
+  const int32_t word = giwpt(cache->model, x, y, z, element, error);
+  autfof();
+  if (word != 0 || error != 0 || element == 0) return 0;
+  cache->grid[KeyOf(*cache, x, y, z)].push_back(cache->entries.size());
+  cache->entries.push_back({x, y, z, element});
+  return element;
+}
+
+int32_t KROZimVertexCacheSize(int32_t model) {
+  const ModelCache* cache = CacheOf(model);
+  return cache ? static_cast<int32_t>(cache->entries.size()) : 0;
+}

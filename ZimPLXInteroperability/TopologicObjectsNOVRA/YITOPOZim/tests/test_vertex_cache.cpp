@@ -1,0 +1,74 @@
+// The vertex cache: a box of the model's point tolerance t on every axis,
+// the first-made point answered, one cache per model, emptied on close.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "KROLegacyRoutines.h"
+#include "KROZimVertexCache.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+double Tolerance(NOVRAModel* model) {
+  double t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t error = 0;
+  EXPECT_EQ(girtol(model, t1, t2, t3, t4, t5, error), 0);
+  return t1;
+}
+
+TEST(ZimVertexCache, PointsWithinTheToleranceBoxShareAVertex) {
+  // Second point's offsets from the origin in units of t (exact there), and
+  // whether it finds the first point's vertex.
+  struct Case {
+    const char* name;
+    double dx, dy, dz;
+    bool same;
+  } cases[] = {
+      {"0.4 t on every axis", 0.4, 0.4, 0.4, true},
+      {"1.0 t on one axis", 1.0, 0, 0, false},
+      {"0.9 t on each axis, 1.56 t apart", 0.9, -0.9, 0.9, true},
+      {"within t on x and y, 2 t on z", 0.5, 0.5, 2.0, false},
+      {"just below t, negative", -0.99, 0, 0, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    NOVRAModel* model = NOVRAModel::Create("cache");
+    const int32_t m = model->GetNumber();
+    const double t = Tolerance(model);
+    const int32_t first = KROZimVertexSearchCreate(m, 0, 0, 0);
+    ASSERT_NE(first, 0);
+    const int32_t second = KROZimVertexSearchCreate(m, k.dx * t, k.dy * t, k.dz * t);
+    ASSERT_NE(second, 0);
+    EXPECT_EQ(second == first, k.same);
+    EXPECT_EQ(KROZimVertexCacheSize(m), k.same ? 1 : 2);
+    NOVRAModel::Close(model);
+  }
+}
+
+TEST(ZimVertexCache, FirstMadeAnsweredPerModelEmptiedOnClose) {
+  NOVRAModel* a = NOVRAModel::Create("a");
+  NOVRAModel* b = NOVRAModel::Create("b");
+  const double t = Tolerance(a);
+  const int32_t first = KROZimVertexSearchCreate(a->GetNumber(), 0, 0, 0);
+  const int32_t second = KROZimVertexSearchCreate(a->GetNumber(), 1.5 * t, 0, 0);
+  ASSERT_NE(second, first);
+  // Within t of both: the first made.
+  EXPECT_EQ(KROZimVertexSearch(a->GetNumber(), 0.75 * t, 0, 0), first);
+  EXPECT_EQ(KROZimVertexSearch(a->GetNumber(), 3 * t, 0, 0), 0);
+  // One point in two models: two vertices.
+  const int32_t inB = KROZimVertexSearchCreate(b->GetNumber(), 0, 0, 0);
+  ASSERT_NE(inB, 0);
+  EXPECT_EQ(KROZimVertexCacheSize(b->GetNumber()), 1);
+  EXPECT_EQ(b->EntityFromJele(inB)->GetModel(), b);
+  const int32_t number = a->GetNumber();
+  NOVRAModel::Close(a);
+  EXPECT_EQ(KROZimVertexCacheSize(number), 0);
+  EXPECT_EQ(KROZimVertexSearch(number, 0, 0, 0), 0);
+  EXPECT_EQ(KROZimVertexSearchCreate(number, 0, 0, 0), 0);
+  EXPECT_EQ(KROZimVertexCacheSize(b->GetNumber()), 1);
+  NOVRAModel::Close(b);
+  EXPECT_EQ(KROLegacyBracketDepth(), 0);
+}
+
+}  // namespace
