@@ -274,7 +274,10 @@ KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROSurfac
 // the pcurve (orientation og), 1 the target surface (orientation ot); the
 // sections' unknowns are (w, u, v), the pcurve's parameter and the
 // target's. Null or foreign objects, orientations other than +1 or -1,
-// mappings of other surfaces and other tools raise KROGeoOpInError.
+// mappings of other surfaces and other tools raise KROGeoOpInError. With
+// a KROEuclidianParallelTool the same form traces the parallel of the
+// pcurve on the target: unknowns (t, u, v), the pcurve's parameter and
+// the target's; contact 0 the guide's point, contact 1 the parallel's.
 KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target,
                                                int ot, const KROConnectTool* tool, KROSkillValue skill = 0);
 #endif

@@ -13,6 +13,7 @@ class KROPCurve;
 class KROSurface;
 class KROSurLimits;
 class KROConnectTool;
+class KROLaw;
 class KROSurTo2DMapping;
 
 namespace kro_platform {
@@ -485,6 +486,52 @@ class KRO_GEOMALGOS_EXPORT KROCurveMappingFunction : public KROConnectSection {
   int _o[2];
   const KROSurTo2DMapping* _in;
   const KROSurTo2DMapping* _out;
+  double _range[2];
+};
+
+// A parallel of a guide pcurve on a target surface: unknowns (t, u, v), the
+// guide's parameter and the target's; equations |S - G|^2 - D^2 = 0 and
+// (S - G).G' = 0, D = D(L(t)) the distance law through the per-edge law.
+// Contact 0 is the guide's point on its own surface, contact 1 (and the
+// centre) the parallel's point. The margin keeps the side N x G' (side +1)
+// or the other, and with the twist check the parallel's tangent along G'.
+class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSection {
+ public:
+  // A distance law not proven positive over the guide's range raises
+  // KROGeoOpInError "GeoOpInValue".
+  KROEuclidianParallelFunction(const KROPCurve* guide, int og, const KROSurface* target, int ot,
+                               const KROConnectTool& tool);
+  ~KROEuclidianParallelFunction() override;
+  int GetNbEquations() const override { return 2; }
+  bool Value(const double* x, double* f) const override;
+  bool Jacobian(const double* x, double* jac) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int i) const override;
+  int GetOrientation(int i) const override { return _o[i == 0 ? 0 : 1]; }
+  double GetSupportValue(int) const override { return 0.0; }
+  int GetCircularIsos() const override { return 0; }
+  bool HoldsContactParameters() const override { return false; }
+  bool CutsAtTwists() const override { return false; }
+  bool HasBlendSurface() const override { return false; }
+  bool Margin(const double* x, double& margin) const override;
+  KROConnectSection* WithCurveLimits(int k, double t0, double t1) const override;
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  // Along the guide, split until each span is shorter than a quarter of the
+  // target's extent and turns by less than a quarter turn: the feet on the
+  // target of the point at the distance on the side, from each middle.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+
+ private:
+  bool Distance(double t, double& d, double& dd) const;
+  const KROPCurve* _guide;
+  const KROSurface* _target;
+  int _o[2];
+  const KROLaw* _distance;
+  const KROLaw* _edgeLaw;
+  int _side;
+  bool _checkTwist;
   double _range[2];
 };
 

@@ -146,12 +146,16 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurf
   CheckOrientation(og);
   CheckOrientation(ot);
   const KROCurveMappingOpeTool* mapping = dynamic_cast<const KROCurveMappingOpeTool*>(tool);
-  if (tool->GetType() != 5 || !mapping)
-    KRORaiseGeoOpIn("GeoOpInTool", "a pcurve and a surface take a curve mapping tool");
+  const bool parallel = tool->GetType() == 6 && dynamic_cast<const KROEuclidianParallelTool*>(tool);
+  if (!parallel && (tool->GetType() != 5 || !mapping))
+    KRORaiseGeoOpIn("GeoOpInTool", "a pcurve and a surface take a curve mapping or a parallel tool");
   _s[0] = curve->GetSurface();
   CheckOperatorGeometry(factory, _s[0], "the curve's surface");
-  _fn = std::make_shared<kro_platform::KROCurveMappingFunction>(curve, og, target, ot, mapping->GetMappingIn(),
-                                                                mapping->GetMappingOut());
+  if (parallel)
+    _fn = std::make_shared<kro_platform::KROEuclidianParallelFunction>(curve, og, target, ot, *tool);
+  else
+    _fn = std::make_shared<kro_platform::KROCurveMappingFunction>(curve, og, target, ot, mapping->GetMappingIn(),
+                                                                  mapping->GetMappingOut());
   _curve[0] = true;
   for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
 }

@@ -1,0 +1,219 @@
+// Parallels of curves on surfaces: the points of a surface at a law
+// distance from a guide curve, in the plane normal to the guide, on one
+// side of it. Closed forms on planes and spheres.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "KROConnect.h"
+#include "KROConnectPiece.h"
+#include "KROConnectTestSupport.h"
+#include "KROConnectTool.h"
+#include "KROGeoFactory.h"
+#include "KROLaw.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPCircle.h"
+#include "KROPCurve.h"
+#include "KROSphere.h"
+#include "KROSplineLaw.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROTestRaised.h"
+
+using namespace kro_connect_test;
+
+namespace {
+
+constexpr double kPoint = 1e-6;   // a traced point against its closed form
+// The length of a track relative to its closed form (a track holds its
+// contacts within a tenth of the resolution).
+constexpr double kLength = 1e-5;
+
+KROSurface* Floor(KROGeoFactory* f) { return kro_connect_test::Floor(f, KROSurLimits(-20.0, 30.0, -20.0, 30.0)); }
+
+struct Traced {
+  std::unique_ptr<KROEuclidianParallelTool> tool;
+  std::unique_ptr<KROConnect> connect;
+};
+
+Traced Parallel(KROGeoFactory* f, KROPCurve* guide, KROSurface* target, int side, KROLaw* distance,
+                int checkTwist = 1) {
+  Traced t;
+  t.tool.reset(new KROEuclidianParallelTool(side, distance, f->CreateLinearLaw()));
+  t.tool->SetCheckTwist(checkTwist);
+  t.connect.reset(CreateConnect(f, guide, 1, target, 1, t.tool.get(), 1));
+  t.connect->Run();
+  return t;
+}
+
+// The length of the parallel's track of solution i on the target, by a
+// fine polyline.
+double PathLength(const KROConnect& c, int i, KROSurface* target) {
+  std::unique_ptr<KROConnectPiece> piece(c.GetPiece(i));
+  double w0, w1;
+  piece->GetRange(w0, w1);
+  KROEdgeCurve* track = CheckedTrack(*piece, 1, target);
+  if (!track) return 0.0;
+  double length = 0.0;
+  KROMathPoint prev = track->EvalPoint(w0);
+  for (int k = 1; k <= 4000; ++k) {
+    const KROMathPoint p = track->EvalPoint(w0 + (w1 - w0) * k / 4000.0);
+    length += p.DistanceTo(prev);
+    prev = p;
+  }
+  return length;
+}
+
+// The circle r = 10 about the origin, counter-clockwise, at d = 3: inside
+// (side +1, the left of the guide seen from above) the circle of radius 7,
+// outside the circle of radius 13; the same on a turned plane.
+TEST(EuclidianParallel, CircleOnAPlane) {
+  for (bool turned : {false, true}) {
+    Factory g;
+    KROSurface* plane = turned ? g.f->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(1, 1, 1)) : Floor(g.f);
+    if (turned) plane->SetLimits(KROSurLimits(-40.0, 40.0, -40.0, 40.0));
+    const KROMathPoint centre = plane->EvalPoint(0.0, 0.0);
+    KROPCurve* circle = g.f->CreatePCircle(10.0, KROSurParam(0.0, 0.0), 0.0, KRO2PI, plane);
+    for (int side : {1, -1}) {
+      const Traced t = Parallel(g.f, circle, plane, side, g.f->CreateConstantLaw(3.0));
+      const double r = side == 1 ? 7.0 : 13.0;
+      ASSERT_EQ(t.connect->GetNumberOfSolutions(), 1) << side << turned;
+      for (const std::vector<double>& x : t.connect->GetSolutionPoints(0)) {
+        ASSERT_EQ(x.size(), 3u);
+        const KROMathPoint p = t.connect->GetCentre(x);
+        EXPECT_NEAR(p.DistanceTo(centre), r, kPoint);
+        // In the plane normal to the guide: on the ray from the centre
+        // through the guide's point.
+        KROMathPoint q;
+        circle->Evaluate(x[0], &q);
+        EXPECT_NEAR(p.DistanceTo(q), 3.0, kPoint);
+        EXPECT_NEAR(q.DistanceTo(centre), 10.0, kPoint);
+      }
+      EXPECT_NEAR(PathLength(*t.connect, 0, plane), KRO2PI * r, kLength * KRO2PI * r) << side << turned;
+    }
+  }
+}
+
+// The segment (0, 0)-(10, 0) with the distance 1 + 0.2 x on its left: the
+// segment (0, 1)-(10, 3).
+TEST(EuclidianParallel, LawAlongASegment) {
+  Factory g;
+  KROSurface* floor = Floor(g.f);
+  KROPCurve* segment = g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), floor);
+  const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0};
+  KROLaw* law = g.f->CreateLawFromSpline(g.f->CreateSplineLaw(2, xs, ys));
+  const Traced t = Parallel(g.f, segment, floor, 1, law);
+  ASSERT_EQ(t.connect->GetNumberOfSolutions(), 1);
+  const std::vector<std::vector<double>>& points = t.connect->GetSolutionPoints(0);
+  for (const std::vector<double>& x : points) {
+    const KROMathPoint p = t.connect->GetCentre(x);
+    EXPECT_NEAR(p.GetY(), 1.0 + 0.2 * p.GetX(), kPoint);
+    EXPECT_NEAR(p.GetZ(), 0.0, kPoint);
+  }
+  const KROMathPoint a = t.connect->GetCentre(points.front()), b = t.connect->GetCentre(points.back());
+  EXPECT_NEAR(a.DistanceTo(b), std::sqrt(104.0), kPoint);
+  EXPECT_NEAR(PathLength(*t.connect, 0, floor), std::sqrt(104.0), kLength * std::sqrt(104.0));
+}
+
+// The latitude 30 degrees of the sphere R = 10 at d = 2: the latitudes
+// 30 +- 2 asin(d / 2R) degrees, toward the pole on the side N x G'.
+TEST(EuclidianParallel, LatitudeOfASphere) {
+  Factory g;
+  KROSurface* sphere = g.f->CreateSphere(KROMathAxis(), 10.0);
+  // u = R longitude, v = R latitude.
+  KROPCurve* latitude =
+      g.f->CreatePLine(KROSurParam(0.0, 10.0 * KROPI / 6.0), KROSurParam(10.0 * KRO2PI, 10.0 * KROPI / 6.0), sphere);
+  // Which way N x G' points at the start.
+  KROMathPoint p0;
+  KROMathVector d0;
+  latitude->Evaluate(0.5, &p0, &d0);
+  KROMathPoint2D uv;
+  latitude->EvaluateUV(0.5, &uv);
+  const KROMathDirection n = sphere->EvalNormal(KROSurParam(uv.GetX(), uv.GetY()));
+  const double up = n.GetX() * d0.GetY() - n.GetY() * d0.GetX();  // (N x G').z
+  for (int side : {1, -1}) {
+    const Traced t = Parallel(g.f, latitude, sphere, side, g.f->CreateConstantLaw(2.0));
+    ASSERT_EQ(t.connect->GetNumberOfSolutions(), 1) << side;
+    const bool poleward = (side == 1) == (up > 0.0);
+    const double z = poleward ? 6.6233688 : 3.1766312, r = poleward ? 7.4920615 : 9.4820364;
+    for (const std::vector<double>& x : t.connect->GetSolutionPoints(0)) {
+      const KROMathPoint p = t.connect->GetCentre(x);
+      EXPECT_NEAR(p.GetZ(), z, kPoint) << side;
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), r, kPoint) << side;
+    }
+    EXPECT_NEAR(PathLength(*t.connect, 0, sphere), KRO2PI * r, kLength * KRO2PI * r) << side;
+  }
+}
+
+// Inside the circle r = 10 at d = 12 the parallel runs against the guide
+// (the circle of radius 2 through the far side): cut away by the twist
+// check, kept without it.
+TEST(EuclidianParallel, TwistCheck) {
+  Factory g;
+  KROSurface* floor = Floor(g.f);
+  KROPCurve* circle = g.f->CreatePCircle(10.0, KROSurParam(0.0, 0.0), 0.0, KRO2PI, floor);
+  const Traced checked = Parallel(g.f, circle, floor, 1, g.f->CreateConstantLaw(12.0));
+  EXPECT_EQ(checked.connect->GetNumberOfSolutions(), 0);
+  const Traced free = Parallel(g.f, circle, floor, 1, g.f->CreateConstantLaw(12.0), 0);
+  ASSERT_EQ(free.connect->GetNumberOfSolutions(), 1);
+  for (const std::vector<double>& x : free.connect->GetSolutionPoints(0))
+    EXPECT_NEAR(free.connect->GetCentre(x).DistanceTo(KROMathPoint(0, 0, 0)), 2.0, kPoint);
+}
+
+// Bad tools and laws: refused at once, the factory holding its former
+// objects. A law negative inside the guide's range (1 - 0.3 x on [0, 10])
+// is refused, never traced.
+TEST(EuclidianParallel, BadInput) {
+  Factory g;
+  KROSurface* floor = Floor(g.f);
+  KROPCurve* segment = g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), floor);
+  KROLaw* identity = g.f->CreateLinearLaw();
+  KROLaw* three = g.f->CreateConstantLaw(3.0);
+  const double xs[2] = {0.0, 10.0}, ys[2] = {1.0, -2.0};
+  KROLaw* falling = g.f->CreateLawFromSpline(g.f->CreateSplineLaw(2, xs, ys));
+  KROLaw* zero = g.f->CreateConstantLaw(0.0);
+  const KROEuclidianParallelTool negative(1, falling, identity), none(1, zero, identity);
+  const int before = g.f->GetNbObjects();
+  const struct {
+    std::function<void()> call;
+    const char* error;
+  } cases[] = {
+      {[&] { KROEuclidianParallelTool t(0, three, identity); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { KROEuclidianParallelTool t(1, nullptr, identity); }, "KROGeoOpInError:GeoOpInNull"},
+      {[&] { KROEuclidianParallelTool t(1, three, nullptr); }, "KROGeoOpInError:GeoOpInNull"},
+      {[&] {
+         KROEuclidianParallelTool t(1, three, identity);
+         t.SetSide(2);
+       },
+       "KROGeoOpInError:GeoOpInValue"},
+      {[&] { KROEuclidianCornerTool t(1, 0.0); }, "KROGeoOpInError:GeoOpInRadius"},
+      {[&] { KROEuclidianCornerTool t(1, std::nan("")); }, "KROGeoOpInError:GeoOpInRadius"},
+      {[&] { KROEuclidianCornerTool t(-2, 1.0); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &negative, 1); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &none, 1); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, segment, 0, floor, 1, &none, 1); }, "KROGeoOpInError:GeoOpInOrientation"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kro_test_support::RaisedError(c.call), c.error);
+    EXPECT_EQ(g.f->GetNbObjects(), before) << c.error;
+  }
+  KROEuclidianParallelTool t(-1, three, identity);
+  EXPECT_EQ(t.GetType(), 6);
+  t.SetSide(1);
+  EXPECT_EQ(t.GetSide(), 1);
+  EXPECT_EQ(t.GetCheckTwist(), 1);
+  t.SetCheckTwist(0);
+  EXPECT_EQ(t.GetCheckTwist(), 0);
+  const KROEuclidianCornerTool corner(-1, 2.0);
+  EXPECT_EQ(corner.GetType(), 7);
+  EXPECT_EQ(corner.GetSide(), -1);
+  EXPECT_EQ(corner.GetRadius(), 2.0);
+}
+
+}  // namespace
