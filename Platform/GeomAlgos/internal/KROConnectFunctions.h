@@ -86,6 +86,10 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   virtual KROConnectSection* WithCurveLimits(int, double, double) const { return nullptr; }
   // A copy with the orientation of support k (null when it is fixed).
   virtual KROConnectSection* WithOrientation(int, int) const { return nullptr; }
+  // True when a solution found through these points runs against the
+  // tool's own sense (a parallel along its guide, a corner circle about
+  // the normal) and is to be reversed; false by default.
+  virtual bool RunsBackward(const std::vector<std::vector<double>>&, bool /*closed*/) const { return false; }
   // Reads the supports' maximal limits again (after an extension grew them).
   void RefreshLimits();
 
@@ -518,6 +522,9 @@ class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSecti
   bool Margin(const double* x, double& margin) const override;
   KROConnectSection* WithCurveLimits(int k, double t0, double t1) const override;
   void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  // The parallel runs along its guide: backward when its guide's parameter
+  // falls.
+  bool RunsBackward(const std::vector<std::vector<double>>& points, bool closed) const override;
   // Along the guide, split until each span is shorter than a quarter of the
   // target's extent and turns by less than a quarter turn: the feet on the
   // target of the point at the distance on the side, from each middle.
@@ -533,6 +540,44 @@ class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSecti
   int _side;
   bool _checkTwist;
   double _range[2];
+};
+
+// A corner circle on a target surface: unknowns (u, v), the target's;
+// equation side (|S - P|^2 - r^2) / 2 = 0. Contact 0 is the point P (at
+// its foot's parameters on the target), contact 1 (and the centre) the
+// circle's point. The circle runs counter-clockwise about N = Su x Sv for
+// side +1.
+class KRO_GEOMALGOS_EXPORT KROEuclidianCornerFunction : public KROConnectSection {
+ public:
+  KROEuclidianCornerFunction(const double point[3], const double foot[2], const KROSurface* target, int ot,
+                             const KROConnectTool& tool);
+  ~KROEuclidianCornerFunction() override;
+  int GetNbEquations() const override { return 1; }
+  bool Value(const double* x, double* f) const override;
+  bool Jacobian(const double* x, double* jac) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int) const override { return const_cast<KROSurface*>(_target); }
+  int GetOrientation(int) const override { return _o; }
+  double GetSupportValue(int) const override { return 0.0; }
+  int GetCircularIsos() const override { return 0; }
+  bool HoldsContactParameters() const override { return false; }
+  bool CutsAtTwists() const override { return false; }
+  bool HasBlendSurface() const override { return false; }
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  bool RunsBackward(const std::vector<std::vector<double>>& points, bool closed) const override;
+  // The feet on the target of eight points at the radius about the point's
+  // foot, in the target's tangent plane there.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+
+ private:
+  double _p[3];
+  double _foot[2];
+  const KROSurface* _target;
+  int _o;
+  int _side;
+  double _r;
 };
 
 // The function of a tool between two surfaces; null for tools whose

@@ -12,6 +12,7 @@
 #include "KROCurve.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROLaw.h"
+#include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathPoint2D.h"
@@ -552,6 +553,124 @@ std::vector<std::vector<double>> KROEuclidianParallelFunction::Seeds(KROGeoFacto
       KROSurParam p;
       feet->GetParam(i, p);
       seeds.push_back({w, p.GetU(), p.GetV()});
+    }
+  }
+  return seeds;
+}
+
+bool KROEuclidianParallelFunction::RunsBackward(const std::vector<std::vector<double>>& points, bool closed) const {
+  if (points.size() < 2) return false;
+  // A loop by its first step, an open run by its ends.
+  return closed ? points[1][0] < points[0][0] : points.back()[0] < points.front()[0];
+}
+
+KROEuclidianCornerFunction::KROEuclidianCornerFunction(const double point[3], const double foot[2],
+                                                       const KROSurface* target, int ot, const KROConnectTool& tool)
+    : _p{point[0], point[1], point[2]}, _foot{foot[0], foot[1]}, _target(target), _o(ot) {
+  const KROEuclidianCornerTool* corner = dynamic_cast<const KROEuclidianCornerTool*>(&tool);
+  if (!corner) KRORaiseGeoOpIn("GeoOpInTool", "a corner takes a corner tool");
+  if (ot != 1 && ot != -1) KRORaiseGeoOpIn("GeoOpInOrientation", "a support's orientation is neither +1 nor -1");
+  _side = corner->GetSide();
+  _r = corner->GetRadius();
+  SetDomainSurfaces({target, target});
+}
+
+KROEuclidianCornerFunction::~KROEuclidianCornerFunction() = default;
+
+bool KROEuclidianCornerFunction::Value(const double* x, double* f) const {
+  if (!InDomainOf(0, x[0], x[1])) return false;
+  KROMathPoint s;
+  _target->Evaluate(x[0], x[1], &s);
+  const double e[3] = {s.GetX() - _p[0], s.GetY() - _p[1], s.GetZ() - _p[2]};
+  f[0] = 0.5 * _side * (Dot(e, e) - _r * _r);
+  return true;
+}
+
+bool KROEuclidianCornerFunction::Jacobian(const double* x, double* jac) const {
+  if (!InDomainOf(0, x[0], x[1])) return false;
+  KROMathPoint s;
+  KROMathVector su, sv;
+  _target->Evaluate(x[0], x[1], &s, &su, &sv);
+  const double e[3] = {s.GetX() - _p[0], s.GetY() - _p[1], s.GetZ() - _p[2]};
+  const double a[3] = {su.GetX(), su.GetY(), su.GetZ()};
+  const double b[3] = {sv.GetX(), sv.GetY(), sv.GetZ()};
+  jac[0] = _side * Dot(e, a);
+  jac[1] = _side * Dot(e, b);
+  return true;
+}
+
+bool KROEuclidianCornerFunction::SectionCentre(const double* x, double c[3]) const {
+  if (!InDomainOf(0, x[0], x[1])) return false;
+  _target->EvalPoint(x[0], x[1]).GetCoord(c[0], c[1], c[2]);
+  return true;
+}
+
+bool KROEuclidianCornerFunction::Contact(int i, const double* x, double p[3], double uv[2]) const {
+  if (i == 1) {
+    uv[0] = x[0];
+    uv[1] = x[1];
+    return SectionCentre(x, p);
+  }
+  uv[0] = _foot[0];
+  uv[1] = _foot[1];
+  for (int k = 0; k < 3; ++k) p[k] = _p[k];
+  return true;
+}
+
+void KROEuclidianCornerFunction::GetBox(const KROSurLimits limits[2], double* low, double* high,
+                                        double* period) const {
+  SurfaceBox(_target, limits[1], low, high, period);
+}
+
+bool KROEuclidianCornerFunction::RunsBackward(const std::vector<std::vector<double>>& points, bool) const {
+  // The turn of the circle's points about the point, along the normal.
+  double turn = 0.0;
+  for (size_t i = 1; i < points.size(); ++i) {
+    KROMathPoint a, b;
+    KROMathVector su, sv;
+    _target->Evaluate(points[i - 1][0], points[i - 1][1], &a, &su, &sv);
+    _target->Evaluate(points[i][0], points[i][1], &b);
+    const double ea[3] = {a.GetX() - _p[0], a.GetY() - _p[1], a.GetZ() - _p[2]};
+    const double eb[3] = {b.GetX() - _p[0], b.GetY() - _p[1], b.GetZ() - _p[2]};
+    const double u[3] = {su.GetX(), su.GetY(), su.GetZ()}, v[3] = {sv.GetX(), sv.GetY(), sv.GetZ()};
+    double n[3], c[3];
+    Cross(u, v, n);
+    Cross(ea, eb, c);
+    turn += Dot(c, n);
+  }
+  return _side * turn < 0.0;
+}
+
+std::vector<std::vector<double>> KROEuclidianCornerFunction::Seeds(KROGeoFactory* factory,
+                                                                   const KROSurLimits limits[2]) const {
+  std::vector<std::vector<double>> seeds;
+  KROMathPoint o;
+  KROMathVector su, sv;
+  _target->Evaluate(_foot[0], _foot[1], &o, &su, &sv);
+  const double a[3] = {su.GetX(), su.GetY(), su.GetZ()}, b[3] = {sv.GetX(), sv.GetY(), sv.GetZ()};
+  double n[3], e2[3];
+  Cross(a, b, n);
+  Cross(n, a, e2);
+  const double la = std::sqrt(Dot(a, a)), l2 = std::sqrt(Dot(e2, e2));
+  if (!(la > 0.0) || !(l2 > 0.0)) return seeds;
+  std::unique_ptr<KROProjectionPtSur> feet(
+      CreateProjection(factory, KROMathPoint(0, 0, 0), const_cast<KROSurface*>(_target), nullptr, 1));
+  feet->SetLimits(limits[1]);
+  // The point's height over the tangent plane leaves the circle's radius
+  // there sqrt(r^2 - h^2).
+  const double h[3] = {_p[0] - o.GetX(), _p[1] - o.GetY(), _p[2] - o.GetZ()};
+  const double h2 = Dot(h, h);
+  if (h2 > _r * _r) return seeds;
+  const double rho = std::sqrt(_r * _r - h2);
+  for (int k = 0; k < 8; ++k) {
+    const double c = std::cos(k * KROPI / 4.0) * rho, s = std::sin(k * KROPI / 4.0) * rho;
+    feet->SetPoint(KROMathPoint(o.GetX() + c * a[0] / la + s * e2[0] / l2, o.GetY() + c * a[1] / la + s * e2[1] / l2,
+                                o.GetZ() + c * a[2] / la + s * e2[2] / l2));
+    feet->Run();
+    for (int i = 1; i <= feet->GetNumberOfSolutions(); ++i) {
+      KROSurParam uv;
+      feet->GetParam(i, uv);
+      seeds.push_back({uv.GetU(), uv.GetV()});
     }
   }
   return seeds;

@@ -3,6 +3,7 @@
 // side of it. Closed forms on planes and spheres.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
+#include "KROCylinder.h"
 #include "KROGeoFactory.h"
 #include "KROLaw.h"
 #include "KROMathAxis.h"
@@ -214,6 +216,125 @@ TEST(EuclidianParallel, BadInput) {
   EXPECT_EQ(corner.GetType(), 7);
   EXPECT_EQ(corner.GetSide(), -1);
   EXPECT_EQ(corner.GetRadius(), 2.0);
+}
+
+// The turn of a solution's points about p along +z: positive
+// counter-clockwise seen from above.
+double TurnAbout(const KROConnect& c, int i, const KROMathPoint& p) {
+  double turn = 0.0;
+  const std::vector<std::vector<double>>& points = c.GetSolutionPoints(i);
+  for (size_t k = 1; k < points.size(); ++k) {
+    const KROMathPoint a = c.GetCentre(points[k - 1]), b = c.GetCentre(points[k]);
+    turn += (a.GetX() - p.GetX()) * (b.GetY() - p.GetY()) - (a.GetY() - p.GetY()) * (b.GetX() - p.GetX());
+  }
+  return turn;
+}
+
+// Two lines at 60 degrees, (0, 0)-(20, 0) and (10, 17.3205081)-(0, 0), and
+// their parallels at 2 on their left: the parallels meet at the corner's
+// centre (2 / tan 30 degrees, 2) = (3.4641016, 2); the corner circle of
+// radius 2 about it touches both lines, 4 pi long, counter-clockwise for
+// side +1, clockwise for -1.
+TEST(EuclidianCorner, SixtyDegreesOnAPlane) {
+  Factory g;
+  KROSurface* floor = Floor(g.f);
+  KROPCurve* lines[2] = {g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(20, 0), floor),
+                         g.f->CreatePLine(KROSurParam(10, 17.3205081), KROSurParam(0, 0), floor)};
+  KROMathPoint ends[2][2];
+  for (int k = 0; k < 2; ++k) {
+    const Traced t = Parallel(g.f, lines[k], floor, 1, g.f->CreateConstantLaw(2.0));
+    ASSERT_EQ(t.connect->GetNumberOfSolutions(), 1) << k;
+    const std::vector<std::vector<double>>& points = t.connect->GetSolutionPoints(0);
+    // Along the guide.
+    EXPECT_LT(points.front()[0], points.back()[0]) << k;
+    ends[k][0] = t.connect->GetCentre(points.front());
+    ends[k][1] = t.connect->GetCentre(points.back());
+  }
+  // Where the two traced parallels cross.
+  const double ax = ends[0][0].GetX(), ay = ends[0][0].GetY();
+  const double dx = ends[0][1].GetX() - ax, dy = ends[0][1].GetY() - ay;
+  const double bx = ends[1][0].GetX(), by = ends[1][0].GetY();
+  const double ex = ends[1][1].GetX() - bx, ey = ends[1][1].GetY() - by;
+  const double s = ((bx - ax) * ey - (by - ay) * ex) / (dx * ey - dy * ex);
+  const KROMathPoint centre(ax + s * dx, ay + s * dy, 0.0);
+  EXPECT_NEAR(centre.GetX(), 3.4641016, kPoint);
+  EXPECT_NEAR(centre.GetY(), 2.0, kPoint);
+  for (int side : {1, -1}) {
+    const KROEuclidianCornerTool tool(side, 2.0);
+    std::unique_ptr<KROConnect> c(CreateConnect(g.f, centre, floor, 1, &tool));
+    ASSERT_EQ(c->GetNumberOfSolutions(), 1) << side;
+    EXPECT_EQ(c->IsClosed(0), 1);
+    for (const std::vector<double>& x : c->GetSolutionPoints(0)) {
+      ASSERT_EQ(x.size(), 2u);
+      EXPECT_NEAR(c->GetCentre(x).DistanceTo(centre), 2.0, kPoint);
+    }
+    EXPECT_GT(side * TurnAbout(*c, 0, centre), 0.0) << side;
+    EXPECT_NEAR(PathLength(*c, 0, floor), 4.0 * KROPI, kLength * 4.0 * KROPI) << side;
+  }
+}
+
+// A corner circle about (4.6, 1.9595918, 12), radius 2, on the cylinder
+// r = 5 about z: every point 2 from the centre and 5 from the axis; it
+// passes through the tangencies (5, 0, 12) and (4.6, 1.9595918, 10).
+TEST(EuclidianCorner, OnACylinder) {
+  Factory g;
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 20.0, 0.0, KRO2PI);
+  const KROMathPoint centre(4.6, 1.959591794, 12.0);
+  const KROEuclidianCornerTool tool(1, 2.0);
+  std::unique_ptr<KROConnect> c(CreateConnect(g.f, centre, cylinder, 1, &tool));
+  ASSERT_EQ(c->GetNumberOfSolutions(), 1);
+  double nearest[2] = {1.0e9, 1.0e9};
+  const KROMathPoint touches[2] = {KROMathPoint(5, 0, 12), KROMathPoint(4.6, 1.959591794, 10)};
+  for (const std::vector<double>& x : c->GetSolutionPoints(0)) {
+    const KROMathPoint p = c->GetCentre(x);
+    EXPECT_NEAR(p.DistanceTo(centre), 2.0, kPoint);
+    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, kPoint);
+    for (int k = 0; k < 2; ++k) nearest[k] = std::min(nearest[k], p.DistanceTo(touches[k]));
+  }
+  // The marched points lie within a step of the tangencies.
+  std::unique_ptr<KROConnectPiece> piece(c->GetPiece(0));
+  KROEdgeCurve* track = CheckedTrack(*piece, 1, cylinder);
+  ASSERT_NE(track, nullptr);
+  double w0, w1;
+  piece->GetRange(w0, w1);
+  for (int i = 0; i <= 4000; ++i) {
+    const KROMathPoint p = track->EvalPoint(w0 + (w1 - w0) * i / 4000.0);
+    EXPECT_NEAR(p.DistanceTo(centre), 2.0, kTrackSample);
+    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, kTrackSample);
+    for (int k = 0; k < 2; ++k) nearest[k] = std::min(nearest[k], p.DistanceTo(touches[k]));
+  }
+  EXPECT_LT(nearest[0], 0.01);
+  EXPECT_LT(nearest[1], 0.01);
+}
+
+TEST(EuclidianCorner, BadInput) {
+  Factory g, other;
+  KROSurface* floor = Floor(g.f);
+  KROSurface* foreign = Floor(other.f);
+  const KROEuclidianCornerTool tool(1, 2.0);
+  const KROEuclidianParallelTool parallel(1, g.f->CreateConstantLaw(1.0), g.f->CreateLinearLaw());
+  KROPCurve* segment = g.f->CreatePLine(KROSurParam(0, 0), KROSurParam(10, 0), floor);
+  const int before = g.f->GetNbObjects();
+  const KROMathPoint o(0, 0, 0);
+  const struct {
+    std::function<void()> call;
+    const char* error;
+  } cases[] = {
+      {[&] { delete CreateConnect(g.f, o, floor, 1, &parallel); }, "KROGeoOpInError:GeoOpInTool"},
+      {[&] { delete CreateConnect(g.f, o, floor, 1, nullptr); }, "KROGeoOpInError:GeoOpInTool"},
+      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &tool); }, "KROGeoOpInError:GeoOpInTool"},
+      {[&] { delete CreateConnect(g.f, o, floor, 0, &tool); }, "KROGeoOpInError:GeoOpInOrientation"},
+      {[&] { delete CreateConnect(g.f, KROMathPoint(std::nan(""), 0, 0), floor, 1, &tool); },
+       "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, o, foreign, 1, &tool); }, "KROGeoOpInError:GeoObInForeign"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kro_test_support::RaisedError(c.call), c.error);
+    EXPECT_EQ(g.f->GetNbObjects(), before) << c.error;
+  }
+  // A point farther from the surface than the radius: no circle.
+  std::unique_ptr<KROConnect> far(CreateConnect(g.f, KROMathPoint(0, 0, 3), floor, 1, &tool));
+  EXPECT_EQ(far->GetNumberOfSolutions(), 0);
 }
 
 }  // namespace
