@@ -153,6 +153,82 @@ TEST(EuclidianParallel, LatitudeOfASphere) {
   }
 }
 
+// The cylinder r = 5 about z: the circle z = 10 at d = 3 gives the circles
+// z = 13 and z = 7 (10 pi long); the generator (5, 0, z), on the seam, at
+// d = 2 gives the generators at the angles +-2 asin(d / 2r) = 0.402715842,
+// (4.6, +-1.959591794, z), 20 long.
+TEST(EuclidianParallel, OnACylinder) {
+  Factory g;
+  KROSurface* cylinder = g.f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 20.0, 0.0, KRO2PI);
+  // u = r angle, v = z.
+  KROPCurve* circle = g.f->CreatePLine(KROSurParam(0.0, 10.0), KROSurParam(10.0 * KROPI, 10.0), cylinder);
+  KROPCurve* generator = g.f->CreatePLine(KROSurParam(0.0, 0.0), KROSurParam(0.0, 20.0), cylinder);
+  // Which way N x G' points along the circle (z) and the generator (y).
+  const KROMathDirection n = cylinder->EvalNormal(KROSurParam(0.0, 10.0));
+  const double up = n.GetX() > 0.0 ? 1.0 : -1.0;  // N x (0, 1, 0) = (0, 0, nx)
+  for (int side : {1, -1}) {
+    const Traced t = Parallel(g.f, circle, cylinder, side, g.f->CreateConstantLaw(3.0));
+    ASSERT_EQ(t.connect->GetNumberOfSolutions(), 1) << side;
+    const double z = side * up > 0.0 ? 13.0 : 7.0;
+    for (const std::vector<double>& x : t.connect->GetSolutionPoints(0)) {
+      const KROMathPoint p = t.connect->GetCentre(x);
+      EXPECT_NEAR(p.GetZ(), z, kPoint) << side;
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, kPoint) << side;
+    }
+    EXPECT_NEAR(PathLength(*t.connect, 0, cylinder), 10.0 * KROPI, kLength * 10.0 * KROPI) << side;
+  }
+  for (int side : {1, -1}) {
+    const Traced t = Parallel(g.f, generator, cylinder, side, g.f->CreateConstantLaw(2.0));
+    ASSERT_EQ(t.connect->GetNumberOfSolutions(), 1) << side;
+    // N x (0, 0, 1) = (ny, -nx, 0): toward -y for the outward normal.
+    const double y = -side * up * 1.959591794;
+    const std::vector<std::vector<double>>& points = t.connect->GetSolutionPoints(0);
+    for (const std::vector<double>& x : points) {
+      const KROMathPoint p = t.connect->GetCentre(x);
+      EXPECT_NEAR(p.GetX(), 4.6, kPoint) << side;
+      EXPECT_NEAR(p.GetY(), y, kPoint) << side;
+    }
+    EXPECT_NEAR(t.connect->GetCentre(points.front()).DistanceTo(t.connect->GetCentre(points.back())), 20.0, kPoint);
+  }
+}
+
+// The box [0, 30] x [0, 20] x [0, 10]: the segment (5, 12, 10)-(25, 18, 10)
+// on its top, d = 4 toward y = 20. On the top the parallel starts at
+// (3.8506085, 15.8313051, 10) and leaves across the edge y = 20, z = 10 at
+// x = 17.7462580; on the wall y = 20 (normal +y) it runs from there down to
+// (24.4, 20, 6.5882556). Every point lies 4 from the guide's line.
+TEST(EuclidianParallel, AcrossABoxEdge) {
+  Factory g;
+  KROSurface* top = g.f->CreatePlane(KROMathPoint(0, 0, 10), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  top->SetLimits(KROSurLimits(0.0, 30.0, 0.0, 20.0));
+  // u = z, v = x: Su x Sv = +y.
+  KROSurface* wall = g.f->CreatePlane(KROMathPoint(0, 20, 0), KROMathVector(0, 0, 1), KROMathVector(1, 0, 0));
+  wall->SetLimits(KROSurLimits(0.0, 10.0, 0.0, 30.0));
+  KROPCurve* guide = g.f->CreatePLine(KROSurParam(5, 12), KROSurParam(25, 18), top);
+  const KROMathPoint a(5, 12, 10), b(25, 18, 10);
+  const KROMathVector ab = b - a;
+  auto fromLine = [&](const KROMathPoint& p) {
+    const KROMathVector ap = p - a;
+    const double s = (ap * ab) / (ab * ab);
+    return p.DistanceTo(KROMathPoint(a.GetX() + s * ab.GetX(), a.GetY() + s * ab.GetY(), a.GetZ() + s * ab.GetZ()));
+  };
+  const struct {
+    KROSurface* target;
+    KROMathPoint start, end;
+  } rows[] = {
+      {top, KROMathPoint(3.8506085, 15.8313051, 10), KROMathPoint(17.7462580, 20, 10)},
+      {wall, KROMathPoint(17.7462580, 20, 10), KROMathPoint(24.4, 20, 6.5882556)},
+  };
+  for (const auto& row : rows) {
+    const Traced t = Parallel(g.f, guide, row.target, 1, g.f->CreateConstantLaw(4.0));
+    ASSERT_EQ(t.connect->GetNumberOfSolutions(), 1);
+    const std::vector<std::vector<double>>& points = t.connect->GetSolutionPoints(0);
+    for (const std::vector<double>& x : points) EXPECT_NEAR(fromLine(t.connect->GetCentre(x)), 4.0, kPoint);
+    EXPECT_NEAR(t.connect->GetCentre(points.front()).DistanceTo(row.start), 0.0, kPoint);
+    EXPECT_NEAR(t.connect->GetCentre(points.back()).DistanceTo(row.end), 0.0, kPoint);
+  }
+}
+
 // Inside the circle r = 10 at d = 12 the parallel runs against the guide
 // (the circle of radius 2 through the far side): cut away by the twist
 // check, kept without it.
@@ -305,6 +381,44 @@ TEST(EuclidianCorner, OnACylinder) {
   }
   EXPECT_LT(nearest[0], 0.01);
   EXPECT_LT(nearest[1], 0.01);
+}
+
+// The point (0, 5) and the segment (-20, 0)-(20, 0), r = 3: the corner
+// circle about the point meets the segment's parallel y = 3 at the two
+// corners' centres (+-2.2360680, 3).
+TEST(EuclidianCorner, PointAndSegment) {
+  Factory g;
+  KROSurface* floor = Floor(g.f);
+  const KROEuclidianCornerTool tool(1, 3.0);
+  std::unique_ptr<KROConnect> c(CreateConnect(g.f, KROMathPoint(0, 5, 0), floor, 1, &tool));
+  ASSERT_EQ(c->GetNumberOfSolutions(), 1);
+  std::unique_ptr<KROConnectPiece> piece(c->GetPiece(0));
+  KROEdgeCurve* track = CheckedTrack(*piece, 1, floor);
+  ASSERT_NE(track, nullptr);
+  double w0, w1;
+  piece->GetRange(w0, w1);
+  // The track's crossings of y = 3, by bisection on its samples.
+  std::vector<double> xs;
+  const int n = 400;
+  for (int i = 0; i < n; ++i) {
+    double lo = w0 + (w1 - w0) * i / n, hi = w0 + (w1 - w0) * (i + 1) / n;
+    double flo = track->EvalPoint(lo).GetY() - 3.0;
+    if ((flo > 0.0) == (track->EvalPoint(hi).GetY() - 3.0 > 0.0)) continue;
+    for (int k = 0; k < 60; ++k) {
+      const double m = 0.5 * (lo + hi), fm = track->EvalPoint(m).GetY() - 3.0;
+      if ((fm > 0.0) == (flo > 0.0)) {
+        lo = m;
+        flo = fm;
+      } else {
+        hi = m;
+      }
+    }
+    xs.push_back(track->EvalPoint(lo).GetX());
+  }
+  ASSERT_EQ(xs.size(), 2u);
+  std::sort(xs.begin(), xs.end());
+  EXPECT_NEAR(xs[0], -2.2360680, kTrackSample);
+  EXPECT_NEAR(xs[1], 2.2360680, kTrackSample);
 }
 
 TEST(EuclidianCorner, BadInput) {
