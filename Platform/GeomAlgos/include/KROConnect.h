@@ -160,6 +160,8 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
                                                         const KROConnectTool*, KROSkillValue);
   friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, const KROMathPoint&, KROSurface*, int,
                                                         const KROConnectTool*, KROSkillValue);
+  friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROCurve*, int, KROSurface*, int,
+                                                        const KROConnectTool*, KROSkillValue);
   KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, const KROConnectTool* tool);
   KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, KROSurface* s3, int o3,
              const KROConnectTool* tool);
@@ -169,6 +171,8 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
   KROConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target, int ot,
              const KROConnectTool* tool);
   KROConnect(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* target, int ot,
+             const KROConnectTool* tool);
+  KROConnect(KROGeoFactory* factory, KROCurve* guide, int og, KROSurface* target, int ot,
              const KROConnectTool* tool);
   void SolvePlanes();
   void SolveTraced();
@@ -294,5 +298,15 @@ KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROPCurve
 // foreign objects, orientations other than +1 or -1, a point that is not
 // finite and other tools raise KROGeoOpInError.
 KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* target,
+                                               int ot, const KROConnectTool* tool, KROSkillValue skill = 0);
+
+// The connect solver of a parallel (the tool a KROEuclidianParallelTool) of
+// a guide curve on a target surface: a pcurve as in the form above; any
+// other curve (an edge's curve) lies on no surface, so the pieces' track 0
+// has none (BuildTrack(0) raises "GeoOpInIndex") and the side is read on
+// the target's normal. Support 0 is the guide (SetLimits with curve
+// limits), 1 the target. Null or foreign objects, orientations other than
+// +1 or -1 and other tools raise KROGeoOpInError.
+KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROCurve* guide, int og, KROSurface* target,
                                                int ot, const KROConnectTool* tool, KROSkillValue skill = 0);
 #endif

@@ -493,17 +493,19 @@ class KRO_GEOMALGOS_EXPORT KROCurveMappingFunction : public KROConnectSection {
   double _range[2];
 };
 
-// A parallel of a guide pcurve on a target surface: unknowns (t, u, v), the
+// A parallel of a guide curve on a target surface: unknowns (t, u, v), the
 // guide's parameter and the target's; equations |S - G|^2 - D^2 = 0 and
 // (S - G).G' = 0, D = D(L(t)) the distance law through the per-edge law.
-// Contact 0 is the guide's point on its own surface, contact 1 (and the
-// centre) the parallel's point. The margin keeps the side N x G' (side +1)
+// Contact 0 is the guide's point (on its own surface for a pcurve),
+// contact 1 (and the centre) the parallel's point. The margin keeps the side N x G' (side +1)
 // or the other, and with the twist check the parallel's tangent along G'.
 class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSection {
  public:
   // A distance law not proven positive over the guide's range raises
   // KROGeoOpInError "GeoOpInValue".
-  KROEuclidianParallelFunction(const KROPCurve* guide, int og, const KROSurface* target, int ot,
+  // A guide that is not a pcurve lies on no surface: its contact's
+  // parameters are (t, 0) and its track has no surface.
+  KROEuclidianParallelFunction(const KROCurve* guide, int og, const KROSurface* target, int ot,
                                const KROConnectTool& tool);
   ~KROEuclidianParallelFunction() override;
   int GetNbEquations() const override { return 2; }
@@ -532,7 +534,8 @@ class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSecti
 
  private:
   bool Distance(double t, double& d, double& dd) const;
-  const KROPCurve* _guide;
+  const KROCurve* _guide;
+  const KROPCurve* _pguide;  // the guide as a pcurve, or null
   const KROSurface* _target;
   int _o[2];
   const KROLaw* _distance;

@@ -195,6 +195,22 @@ KROConnect::KROConnect(KROGeoFactory* factory, const KROMathPoint& point, KROSur
   for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
 }
 
+KROConnect::KROConnect(KROGeoFactory* factory, KROCurve* guide, int og, KROSurface* target, int ot,
+                       const KROConnectTool* tool)
+    : KROGeoOperator(factory), _s{target, target}, _o{og, ot}, _radius(0.0), _twoSurfaces(false) {
+  using kro_platform::ga::CheckOperatorGeometry;
+  if (!tool) KRORaiseGeoOpIn("GeoOpInTool", "the connect tool is null");
+  CheckOperatorGeometry(factory, guide, "the guide");
+  CheckOperatorGeometry(factory, target, "the target");
+  CheckOrientation(og);
+  CheckOrientation(ot);
+  if (tool->GetType() != 6 || !dynamic_cast<const KROEuclidianParallelTool*>(tool))
+    KRORaiseGeoOpIn("GeoOpInTool", "a curve and a surface take a parallel tool");
+  _fn = std::make_shared<kro_platform::KROEuclidianParallelFunction>(guide, og, target, ot, *tool);
+  _curve[0] = true;
+  for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
+}
+
 KROConnect::~KROConnect() = default;
 
 size_t KROConnect::NbUnknowns() const { return static_cast<size_t>(_fn->GetNbEquations() + 1); }
@@ -724,6 +740,13 @@ KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* skin, KROCurve* gu
 KROConnect* CreateConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target, int ot,
                           const KROConnectTool* tool, KROSkillValue skill) {
   return RunUnlessAsked(new KROConnect(factory, curve, og, target, ot, tool), skill);
+}
+
+KROConnect* CreateConnect(KROGeoFactory* factory, KROCurve* guide, int og, KROSurface* target, int ot,
+                          const KROConnectTool* tool, KROSkillValue skill) {
+  if (KROPCurve* pcurve = dynamic_cast<KROPCurve*>(guide))
+    return CreateConnect(factory, pcurve, og, target, ot, tool, skill);
+  return RunUnlessAsked(new KROConnect(factory, guide, og, target, ot, tool), skill);
 }
 
 KROConnect* CreateConnect(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* target, int ot,

@@ -378,9 +378,9 @@ std::vector<std::vector<double>> KROCurveMappingFunction::Seeds(KROGeoFactory* f
   return seeds;
 }
 
-KROEuclidianParallelFunction::KROEuclidianParallelFunction(const KROPCurve* guide, int og, const KROSurface* target,
+KROEuclidianParallelFunction::KROEuclidianParallelFunction(const KROCurve* guide, int og, const KROSurface* target,
                                                            int ot, const KROConnectTool& tool)
-    : _guide(guide), _target(target), _o{og, ot} {
+    : _guide(guide), _pguide(dynamic_cast<const KROPCurve*>(guide)), _target(target), _o{og, ot} {
   const KROEuclidianParallelTool* parallel = dynamic_cast<const KROEuclidianParallelTool*>(&tool);
   if (!parallel) KRORaiseGeoOpIn("GeoOpInTool", "a parallel takes a parallel tool");
   if ((og != 1 && og != -1) || (ot != 1 && ot != -1))
@@ -394,7 +394,7 @@ KROEuclidianParallelFunction::KROEuclidianParallelFunction(const KROPCurve* guid
   // not proven positive would leave the parallel undefined somewhere.
   if (DecideLawSign(_distance, _edgeLaw, _range[0], _range[1], false, false) != KROLawSign::Positive)
     KRORaiseGeoOpIn("GeoOpInValue", "the distance law is not positive over the guide's range");
-  SetDomainSurfaces({guide->GetSurface(), target});
+  SetDomainSurfaces({_pguide ? _pguide->GetSurface() : target, target});
 }
 
 KROEuclidianParallelFunction::~KROEuclidianParallelFunction() = default;
@@ -409,7 +409,8 @@ bool KROEuclidianParallelFunction::Distance(double t, double& d, double& dd) con
 }
 
 KROSurface* KROEuclidianParallelFunction::GetTrackSurface(int i) const {
-  return i == 0 ? _guide->GetSurface() : const_cast<KROSurface*>(_target);
+  if (i == 0) return _pguide ? _pguide->GetSurface() : nullptr;
+  return const_cast<KROSurface*>(_target);
 }
 
 bool KROEuclidianParallelFunction::Value(const double* x, double* f) const {
@@ -462,10 +463,14 @@ bool KROEuclidianParallelFunction::Contact(int i, const double* x, double p[3], 
     return SectionCentre(x, p);
   }
   if (!std::isfinite(x[0])) return false;
-  KROMathPoint2D q;
-  _guide->EvaluateUV(x[0], &q);
-  uv[0] = q.GetX();
-  uv[1] = q.GetY();
+  uv[0] = x[0];
+  uv[1] = 0.0;
+  if (_pguide) {
+    KROMathPoint2D q;
+    _pguide->EvaluateUV(x[0], &q);
+    uv[0] = q.GetX();
+    uv[1] = q.GetY();
+  }
   KROMathPoint at;
   _guide->Evaluate(x[0], &at);
   at.GetCoord(p[0], p[1], p[2]);
@@ -538,9 +543,29 @@ std::vector<std::vector<double>> KROEuclidianParallelFunction::Seeds(KROGeoFacto
   for (double w : CurveSpanMiddles(_guide, _range[0], _range[1], [reach](double, double) { return reach; })) {
     double g[3], t[3], d, dd;
     if (!CurvePointAndTangent(_guide, w, g, t) || !Distance(w, d, dd)) continue;
-    KROMathPoint2D uv;
-    _guide->EvaluateUV(w, &uv);
-    const KROMathDirection nd = _guide->GetSurface()->EvalNormal(KROSurParam(uv.GetX(), uv.GetY()));
+    // The normal of the guide's surface, or of the target at the guide
+    // point's nearest foot.
+    KROMathDirection nd;
+    if (_pguide) {
+      KROMathPoint2D uv;
+      _pguide->EvaluateUV(w, &uv);
+      nd = _pguide->GetSurface()->EvalNormal(KROSurParam(uv.GetX(), uv.GetY()));
+    } else {
+      const KROMathPoint gp(g[0], g[1], g[2]);
+      feet->SetPoint(gp);
+      feet->Run();
+      double best = -1.0;
+      for (int i = 1; i <= feet->GetNumberOfSolutions(); ++i) {
+        KROSurParam q;
+        feet->GetParam(i, q);
+        const double dist = _target->EvalPoint(q).DistanceTo(gp);
+        if (best < 0.0 || dist < best) {
+          best = dist;
+          nd = _target->EvalNormal(q);
+        }
+      }
+      if (best < 0.0) continue;
+    }
     const double n[3] = {nd.GetX(), nd.GetY(), nd.GetZ()};
     double side[3];
     Cross(n, t, side);

@@ -13,6 +13,8 @@
 #include "KROConnectPiece.h"
 #include "KROConnectTestSupport.h"
 #include "KROConnectTool.h"
+#include "KROCrvLimits.h"
+#include "KROEdgeCurve.h"
 #include "KROCylinder.h"
 #include "KROGeoFactory.h"
 #include "KROLaw.h"
@@ -219,14 +221,38 @@ TEST(EuclidianParallel, AcrossABoxEdge) {
       {top, KROMathPoint(3.8506085, 15.8313051, 10), KROMathPoint(17.7462580, 20, 10)},
       {wall, KROMathPoint(17.7462580, 20, 10), KROMathPoint(24.4, 20, 6.5882556)},
   };
-  for (const auto& row : rows) {
-    const Traced t = Parallel(g.f, guide, row.target, 1, g.f->CreateConstantLaw(4.0));
-    ASSERT_EQ(t.connect->GetNumberOfSolutions(), 1);
-    const std::vector<std::vector<double>>& points = t.connect->GetSolutionPoints(0);
-    for (const std::vector<double>& x : points) EXPECT_NEAR(fromLine(t.connect->GetCentre(x)), 4.0, kPoint);
-    EXPECT_NEAR(t.connect->GetCentre(points.front()).DistanceTo(row.start), 0.0, kPoint);
-    EXPECT_NEAR(t.connect->GetCentre(points.back()).DistanceTo(row.end), 0.0, kPoint);
+  // The guide as the top's pcurve, then as a 3D segment (an edge's curve,
+  // on no surface: the side is read on the target's normal).
+  KROCurve* segment = g.f->CreateLine(a, b);
+  for (KROCurve* curve : {static_cast<KROCurve*>(guide), segment}) {
+    for (const auto& row : rows) {
+      std::unique_ptr<KROEuclidianParallelTool> tool(
+          new KROEuclidianParallelTool(1, g.f->CreateConstantLaw(4.0), g.f->CreateLinearLaw()));
+      std::unique_ptr<KROConnect> c(CreateConnect(g.f, curve, 1, row.target, 1, tool.get()));
+      ASSERT_EQ(c->GetNumberOfSolutions(), 1);
+      const std::vector<std::vector<double>>& points = c->GetSolutionPoints(0);
+      for (const std::vector<double>& x : points) EXPECT_NEAR(fromLine(c->GetCentre(x)), 4.0, kPoint);
+      EXPECT_NEAR(c->GetCentre(points.front()).DistanceTo(row.start), 0.0, kPoint);
+      EXPECT_NEAR(c->GetCentre(points.back()).DistanceTo(row.end), 0.0, kPoint);
+      std::unique_ptr<KROConnectPiece> piece(c->GetPiece(0));
+      ASSERT_NE(CheckedTrack(*piece, 1, row.target), nullptr);
+      if (curve == segment) {
+        EXPECT_EQ(kro_test_support::RaisedError([&] { piece->BuildTrack(0); }), "KROGeoOpInError:GeoOpInIndex");
+      }
+    }
   }
+  // Limits on the guide narrow the parallel: the top's run from the guide's
+  // start to its middle.
+  KROCrvLimits range;
+  segment->GetLimits(range);
+  const double middle = 0.5 * (range.GetLowValue() + range.GetHighValue());
+  const KROEuclidianParallelTool tool(1, g.f->CreateConstantLaw(4.0), g.f->CreateLinearLaw());
+  std::unique_ptr<KROConnect> c(CreateConnect(g.f, segment, 1, top, 1, &tool, 1));
+  c->SetLimits(0, KROCrvLimits(range.GetLowValue(), middle));
+  c->Run();
+  ASSERT_EQ(c->GetNumberOfSolutions(), 1);
+  EXPECT_NEAR(c->GetSolutionPoints(0).back()[0], middle, kPoint);
+  EXPECT_NEAR(fromLine(c->GetCentre(c->GetSolutionPoints(0).back())), 4.0, kPoint);
 }
 
 // Inside the circle r = 10 at d = 12 the parallel runs against the guide
