@@ -124,7 +124,8 @@ class KRO_GEOMALGOS_EXPORT KROCurveMappingOpeTool : public KROConnectTool {
 // (the default) a piece is cut where the parallel's tangent turns back
 // against G'. A null law or a side other than +1 or -1 raises
 // KROGeoOpInError; a distance law not proven positive over the guide's
-// range raises KROGeoOpInError "GeoOpInValue" when the solver is made.
+// current range (the connect's curve limits) makes Run raise
+// KROGeoOpInError "GeoOpInValue": nothing is traced.
 class KRO_GEOMALGOS_EXPORT KROEuclidianParallelTool : public KROConnectTool {
  public:
   KROEuclidianParallelTool(int side, KROLaw* distance, KROLaw* edgeLaw);

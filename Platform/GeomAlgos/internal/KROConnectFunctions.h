@@ -86,6 +86,9 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   virtual KROConnectSection* WithCurveLimits(int, double, double) const { return nullptr; }
   // A copy with the orientation of support k (null when it is fixed).
   virtual KROConnectSection* WithOrientation(int, int) const { return nullptr; }
+  // Raises KROGeoOpInError when the sections cannot be traced over their
+  // current ranges (a run is refused then); nothing by default.
+  virtual void CheckBeforeRun() const {}
   // True when a solution found through these points runs against the
   // tool's own sense (a parallel along its guide, a corner circle about
   // the normal) and is to be reversed; false by default.
@@ -501,8 +504,6 @@ class KRO_GEOMALGOS_EXPORT KROCurveMappingFunction : public KROConnectSection {
 // or the other, and with the twist check the parallel's tangent along G'.
 class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSection {
  public:
-  // A distance law not proven positive over the guide's range raises
-  // KROGeoOpInError "GeoOpInValue".
   // A guide that is not a pcurve lies on no surface: its contact's
   // parameters are (t, 0) and its track has no surface.
   KROEuclidianParallelFunction(const KROCurve* guide, int og, const KROSurface* target, int ot,
@@ -527,6 +528,10 @@ class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSecti
   // The parallel runs along its guide: backward when its guide's parameter
   // falls.
   bool RunsBackward(const std::vector<std::vector<double>>& points, bool closed) const override;
+  // A distance law not proven positive over the guide's current range
+  // (decided on the laws' pieces when the range is set) raises
+  // KROGeoOpInError "GeoOpInValue".
+  void CheckBeforeRun() const override;
   // Along the guide, split until each span is shorter than a quarter of the
   // target's extent and turns by less than a quarter turn: the feet on the
   // target of the point at the distance on the side, from each middle.
@@ -543,6 +548,7 @@ class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSecti
   int _side;
   bool _checkTwist;
   double _range[2];
+  bool _positive = false;  // the distance law proven positive over the range
 };
 
 // A corner circle on a target surface: unknowns (u, v), the target's;

@@ -353,6 +353,7 @@ void KROConnect::ExtendLimits() {
 }
 
 void KROConnect::Run() {
+  _fn->CheckBeforeRun();
   _solutions.clear();
   _closed.clear();
   _centres.clear();

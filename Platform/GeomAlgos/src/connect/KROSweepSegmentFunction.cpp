@@ -391,9 +391,9 @@ KROEuclidianParallelFunction::KROEuclidianParallelFunction(const KROCurve* guide
   _checkTwist = parallel->GetCheckTwist() != 0;
   CurveRange(guide, _range);
   // The distance over the guide's range, decided on the laws' pieces: a law
-  // not proven positive would leave the parallel undefined somewhere.
-  if (DecideLawSign(_distance, _edgeLaw, _range[0], _range[1], false, false) != KROLawSign::Positive)
-    KRORaiseGeoOpIn("GeoOpInValue", "the distance law is not positive over the guide's range");
+  // not proven positive would leave the parallel undefined somewhere; a run
+  // is refused then (a narrower range may be set first).
+  _positive = DecideLawSign(_distance, _edgeLaw, _range[0], _range[1], false, false) == KROLawSign::Positive;
   SetDomainSurfaces({_pguide ? _pguide->GetSurface() : target, target});
 }
 
@@ -521,7 +521,12 @@ KROConnectSection* KROEuclidianParallelFunction::WithCurveLimits(int k, double t
   KROEuclidianParallelFunction* copy = new KROEuclidianParallelFunction(*this);
   copy->_range[0] = t0;
   copy->_range[1] = t1;
+  copy->_positive = DecideLawSign(_distance, _edgeLaw, t0, t1, false, false) == KROLawSign::Positive;
   return copy;
+}
+
+void KROEuclidianParallelFunction::CheckBeforeRun() const {
+  if (!_positive) KRORaiseGeoOpIn("GeoOpInValue", "the distance law is not positive over the guide's range");
 }
 
 void KROEuclidianParallelFunction::GetBox(const KROSurLimits limits[2], double* low, double* high,

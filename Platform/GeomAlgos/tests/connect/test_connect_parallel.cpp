@@ -299,13 +299,29 @@ TEST(EuclidianParallel, BadInput) {
       {[&] { KROEuclidianCornerTool t(1, 0.0); }, "KROGeoOpInError:GeoOpInRadius"},
       {[&] { KROEuclidianCornerTool t(1, std::nan("")); }, "KROGeoOpInError:GeoOpInRadius"},
       {[&] { KROEuclidianCornerTool t(-2, 1.0); }, "KROGeoOpInError:GeoOpInValue"},
-      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &negative, 1); }, "KROGeoOpInError:GeoOpInValue"},
-      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &none, 1); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &negative); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] { delete CreateConnect(g.f, segment, 1, floor, 1, &none); }, "KROGeoOpInError:GeoOpInValue"},
+      {[&] {
+         std::unique_ptr<KROConnect> c(CreateConnect(g.f, segment, 1, floor, 1, &negative, 1));
+         c->SetLimits(0, KROCrvLimits(2.0, 4.0));
+         c->Run();
+       },
+       "KROGeoOpInError:GeoOpInValue"},
       {[&] { delete CreateConnect(g.f, segment, 0, floor, 1, &none, 1); }, "KROGeoOpInError:GeoOpInOrientation"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(kro_test_support::RaisedError(c.call), c.error);
     EXPECT_EQ(g.f->GetNbObjects(), before) << c.error;
+  }
+  // The same law over [0, 3], where it stays positive: the segment
+  // y = 1 - 0.3 x from x = 0 to 3.
+  std::unique_ptr<KROConnect> narrowed(CreateConnect(g.f, segment, 1, floor, 1, &negative, 1));
+  narrowed->SetLimits(0, KROCrvLimits(0.0, 3.0));
+  narrowed->Run();
+  ASSERT_EQ(narrowed->GetNumberOfSolutions(), 1);
+  for (const std::vector<double>& x : narrowed->GetSolutionPoints(0)) {
+    const KROMathPoint p = narrowed->GetCentre(x);
+    EXPECT_NEAR(p.GetY(), 1.0 - 0.3 * p.GetX(), kPoint);
   }
   KROEuclidianParallelTool t(-1, three, identity);
   EXPECT_EQ(t.GetType(), 6);
