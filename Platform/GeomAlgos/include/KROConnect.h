@@ -158,6 +158,10 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
                                                         const KROConnectTool*, KROSkillValue);
   friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROPCurve*, int, KROSurface*, int,
                                                         const KROConnectTool*, KROSkillValue);
+  friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, const KROMathPoint&, KROSurface*, int,
+                                                        const KROConnectTool*, KROSkillValue);
+  friend KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory*, KROCurve*, int, KROSurface*, int,
+                                                        const KROConnectTool*, KROSkillValue);
   KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, const KROConnectTool* tool);
   KROConnect(KROGeoFactory* factory, KROSurface* s1, int o1, KROSurface* s2, int o2, KROSurface* s3, int o3,
              const KROConnectTool* tool);
@@ -165,6 +169,10 @@ class KRO_GEOMALGOS_EXPORT KROConnect : public KROGeoOperator {
              int sigma2, KROSurface* s, int o, const KROConnectTool* tool);
   KROConnect(KROGeoFactory* factory, KROSurface* skin, KROCurve* guide, KROCurve* spine, const KROConnectTool* tool);
   KROConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target, int ot,
+             const KROConnectTool* tool);
+  KROConnect(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* target, int ot,
+             const KROConnectTool* tool);
+  KROConnect(KROGeoFactory* factory, KROCurve* guide, int og, KROSurface* target, int ot,
              const KROConnectTool* tool);
   void SolvePlanes();
   void SolveTraced();
@@ -274,7 +282,31 @@ KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROSurfac
 // the pcurve (orientation og), 1 the target surface (orientation ot); the
 // sections' unknowns are (w, u, v), the pcurve's parameter and the
 // target's. Null or foreign objects, orientations other than +1 or -1,
-// mappings of other surfaces and other tools raise KROGeoOpInError.
+// mappings of other surfaces and other tools raise KROGeoOpInError. With
+// a KROEuclidianParallelTool the same form traces the parallel of the
+// pcurve on the target: unknowns (t, u, v), the pcurve's parameter and
+// the target's; contact 0 the guide's point, contact 1 the parallel's.
 KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target,
+                                               int ot, const KROConnectTool* tool, KROSkillValue skill = 0);
+
+// The connect solver of a corner circle (the tool a KROEuclidianCornerTool):
+// the points of the target surface (orientation ot) at the tool's radius
+// from the point, |S - P| = r; supports 0 the point (read at its foot on
+// the target) and 1 the target; the sections' unknowns are (u, v), the
+// target's. The solutions run counter-clockwise about the target's normal
+// Su x Sv for side +1, clockwise for -1; a whole circle is a loop. Null or
+// foreign objects, orientations other than +1 or -1, a point that is not
+// finite and other tools raise KROGeoOpInError.
+KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* target,
+                                               int ot, const KROConnectTool* tool, KROSkillValue skill = 0);
+
+// The connect solver of a parallel (the tool a KROEuclidianParallelTool) of
+// a guide curve on a target surface: a pcurve as in the form above; any
+// other curve (an edge's curve) lies on no surface, so the pieces' track 0
+// has none (BuildTrack(0) raises "GeoOpInIndex") and the side is read on
+// the target's normal. Support 0 is the guide (SetLimits with curve
+// limits), 1 the target. Null or foreign objects, orientations other than
+// +1 or -1 and other tools raise KROGeoOpInError.
+KRO_GEOMALGOS_EXPORT KROConnect* CreateConnect(KROGeoFactory* factory, KROCurve* guide, int og, KROSurface* target,
                                                int ot, const KROConnectTool* tool, KROSkillValue skill = 0);
 #endif

@@ -9,7 +9,8 @@ class KRO_GEOMALGOS_EXPORT KROConnectTool {
  public:
   virtual ~KROConnectTool();
   // The kind of section: 1 a ball of constant radius, 2 a chamfer, 3 a
-  // ball of variable radius, 4 a sweep segment, 5 a curve mapping.
+  // ball of variable radius, 4 a sweep segment, 5 a curve mapping, 6 a
+  // parallel of a curve, 7 a corner circle.
   virtual int GetType() const = 0;
 
  protected:
@@ -113,5 +114,53 @@ class KRO_GEOMALGOS_EXPORT KROCurveMappingOpeTool : public KROConnectTool {
  private:
   const KROSurTo2DMapping* _in;
   const KROSurTo2DMapping* _out;
+};
+// A parallel of a guide curve on a surface: the points S of the surface at
+// the distance D(L(t)) from the guide point G(t), in the plane normal to
+// the guide there, |S - G(t)| = D(L(t)) and (S - G(t)).G'(t) = 0: D the
+// distance law read at the per-edge law's image of the guide's parameter. Side +1 keeps the points on
+// the side N x G' of the guide, N = Su x Sv the surface's normal at S and
+// G' the guide's own tangent; -1 the other side. With the twist check on
+// (the default) a piece is cut where the parallel's tangent turns back
+// against G'. A null law or a side other than +1 or -1 raises
+// KROGeoOpInError; a distance law not proven positive over the guide's
+// current range (the connect's curve limits) makes Run raise
+// KROGeoOpInError "GeoOpInValue": nothing is traced.
+class KRO_GEOMALGOS_EXPORT KROEuclidianParallelTool : public KROConnectTool {
+ public:
+  KROEuclidianParallelTool(int side, KROLaw* distance, KROLaw* edgeLaw);
+  ~KROEuclidianParallelTool() override;
+  int GetType() const override { return 6; }
+  void SetSide(int side);
+  int GetSide() const { return _side; }
+  // 0 switches the twist check off, any other value on.
+  void SetCheckTwist(int check) { _checkTwist = check != 0 ? 1 : 0; }
+  int GetCheckTwist() const { return _checkTwist; }
+  KROLaw* GetDistanceLaw() const { return _distance; }
+  KROLaw* GetEdgeLaw() const { return _edgeLaw; }
+
+ private:
+  int _side;
+  KROLaw* _distance;
+  KROLaw* _edgeLaw;
+  int _checkTwist = 1;
+};
+
+// A corner circle: the points S of a surface at the radius r from a point,
+// |S - P| = r, run counter-clockwise about the surface's normal N = Su x Sv
+// for side +1, clockwise for -1. A radius not finite and positive, or a
+// side other than +1 or -1, raises KROGeoOpInError.
+class KRO_GEOMALGOS_EXPORT KROEuclidianCornerTool : public KROConnectTool {
+ public:
+  KROEuclidianCornerTool(int side, double radius);
+  ~KROEuclidianCornerTool() override;
+  int GetType() const override { return 7; }
+  void SetSide(int side);
+  int GetSide() const { return _side; }
+  double GetRadius() const { return _radius; }
+
+ private:
+  int _side;
+  double _radius;
 };
 #endif

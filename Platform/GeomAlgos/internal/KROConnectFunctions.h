@@ -13,6 +13,7 @@ class KROPCurve;
 class KROSurface;
 class KROSurLimits;
 class KROConnectTool;
+class KROLaw;
 class KROSurTo2DMapping;
 
 namespace kro_platform {
@@ -85,6 +86,13 @@ class KRO_GEOMALGOS_EXPORT KROConnectSection : public KROContinuationFunction {
   virtual KROConnectSection* WithCurveLimits(int, double, double) const { return nullptr; }
   // A copy with the orientation of support k (null when it is fixed).
   virtual KROConnectSection* WithOrientation(int, int) const { return nullptr; }
+  // Raises KROGeoOpInError when the sections cannot be traced over their
+  // current ranges (a run is refused then); nothing by default.
+  virtual void CheckBeforeRun() const {}
+  // True when a solution found through these points runs against the
+  // tool's own sense (a parallel along its guide, a corner circle about
+  // the normal) and is to be reversed; false by default.
+  virtual bool RunsBackward(const std::vector<std::vector<double>>&, bool /*closed*/) const { return false; }
   // Reads the supports' maximal limits again (after an extension grew them).
   void RefreshLimits();
 
@@ -486,6 +494,99 @@ class KRO_GEOMALGOS_EXPORT KROCurveMappingFunction : public KROConnectSection {
   const KROSurTo2DMapping* _in;
   const KROSurTo2DMapping* _out;
   double _range[2];
+};
+
+// A parallel of a guide curve on a target surface: unknowns (t, u, v), the
+// guide's parameter and the target's; equations |S - G|^2 - D^2 = 0 and
+// (S - G).G' = 0, D = D(L(t)) the distance law through the per-edge law.
+// Contact 0 is the guide's point (on its own surface for a pcurve),
+// contact 1 (and the centre) the parallel's point. The margin keeps the side N x G' (side +1)
+// or the other, and with the twist check the parallel's tangent along G'.
+class KRO_GEOMALGOS_EXPORT KROEuclidianParallelFunction : public KROConnectSection {
+ public:
+  // A guide that is not a pcurve lies on no surface: its contact's
+  // parameters are (t, 0) and its track has no surface.
+  KROEuclidianParallelFunction(const KROCurve* guide, int og, const KROSurface* target, int ot,
+                               const KROConnectTool& tool);
+  ~KROEuclidianParallelFunction() override;
+  int GetNbEquations() const override { return 2; }
+  bool Value(const double* x, double* f) const override;
+  bool Jacobian(const double* x, double* jac) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int i) const override;
+  int GetOrientation(int i) const override { return _o[i == 0 ? 0 : 1]; }
+  double GetSupportValue(int) const override { return 0.0; }
+  int GetCircularIsos() const override { return 0; }
+  bool HoldsContactParameters() const override { return false; }
+  bool CutsAtTwists() const override { return false; }
+  bool HasBlendSurface() const override { return false; }
+  bool Margin(const double* x, double& margin) const override;
+  KROConnectSection* WithCurveLimits(int k, double t0, double t1) const override;
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  // The parallel runs along its guide: backward when its guide's parameter
+  // falls.
+  bool RunsBackward(const std::vector<std::vector<double>>& points, bool closed) const override;
+  // A distance law not proven positive over the guide's current range
+  // (decided on the laws' pieces when the range is set) raises
+  // KROGeoOpInError "GeoOpInValue".
+  void CheckBeforeRun() const override;
+  // Along the guide, split until each span is shorter than a quarter of the
+  // target's extent and turns by less than a quarter turn: the feet on the
+  // target of the point at the distance on the side, from each middle.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+
+ private:
+  bool Distance(double t, double& d, double& dd) const;
+  const KROCurve* _guide;
+  const KROPCurve* _pguide;  // the guide as a pcurve, or null
+  const KROSurface* _target;
+  int _o[2];
+  const KROLaw* _distance;
+  const KROLaw* _edgeLaw;
+  int _side;
+  bool _checkTwist;
+  double _range[2];
+  bool _positive = false;  // the distance law proven positive over the range
+};
+
+// A corner circle on a target surface: unknowns (u, v), the target's;
+// equation side (|S - P|^2 - r^2) / 2 = 0. Contact 0 is the point P (at
+// its foot's parameters on the target), contact 1 (and the centre) the
+// circle's point. The circle runs counter-clockwise about N = Su x Sv for
+// side +1.
+class KRO_GEOMALGOS_EXPORT KROEuclidianCornerFunction : public KROConnectSection {
+ public:
+  KROEuclidianCornerFunction(const double point[3], const double foot[2], const KROSurface* target, int ot,
+                             const KROConnectTool& tool);
+  ~KROEuclidianCornerFunction() override;
+  int GetNbEquations() const override { return 1; }
+  bool Value(const double* x, double* f) const override;
+  bool Jacobian(const double* x, double* jac) const override;
+  bool Image(const double* x, double p[3]) const override { return SectionCentre(x, p); }
+  bool SectionCentre(const double* x, double c[3]) const override;
+  bool Contact(int i, const double* x, double p[3], double uv[2]) const override;
+  KROSurface* GetTrackSurface(int) const override { return const_cast<KROSurface*>(_target); }
+  int GetOrientation(int) const override { return _o; }
+  double GetSupportValue(int) const override { return 0.0; }
+  int GetCircularIsos() const override { return 0; }
+  bool HoldsContactParameters() const override { return false; }
+  bool CutsAtTwists() const override { return false; }
+  bool HasBlendSurface() const override { return false; }
+  void GetBox(const KROSurLimits limits[2], double* low, double* high, double* period) const override;
+  bool RunsBackward(const std::vector<std::vector<double>>& points, bool closed) const override;
+  // The feet on the target of eight points at the radius about the point's
+  // foot, in the target's tangent plane there.
+  std::vector<std::vector<double>> Seeds(KROGeoFactory* factory, const KROSurLimits limits[2]) const override;
+
+ private:
+  double _p[3];
+  double _foot[2];
+  const KROSurface* _target;
+  int _o;
+  int _side;
+  double _r;
 };
 
 // The function of a tool between two surfaces; null for tools whose

@@ -20,6 +20,7 @@
 #include "KROMathVector.h"
 #include "KROLaw.h"
 #include "KROPCurve.h"
+#include "KROProjectionOperators.h"
 #include "KROScopeExit.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
@@ -146,12 +147,66 @@ KROConnect::KROConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurf
   CheckOrientation(og);
   CheckOrientation(ot);
   const KROCurveMappingOpeTool* mapping = dynamic_cast<const KROCurveMappingOpeTool*>(tool);
-  if (tool->GetType() != 5 || !mapping)
-    KRORaiseGeoOpIn("GeoOpInTool", "a pcurve and a surface take a curve mapping tool");
+  const bool parallel = tool->GetType() == 6 && dynamic_cast<const KROEuclidianParallelTool*>(tool);
+  if (!parallel && (tool->GetType() != 5 || !mapping))
+    KRORaiseGeoOpIn("GeoOpInTool", "a pcurve and a surface take a curve mapping or a parallel tool");
   _s[0] = curve->GetSurface();
   CheckOperatorGeometry(factory, _s[0], "the curve's surface");
-  _fn = std::make_shared<kro_platform::KROCurveMappingFunction>(curve, og, target, ot, mapping->GetMappingIn(),
-                                                                mapping->GetMappingOut());
+  if (parallel)
+    _fn = std::make_shared<kro_platform::KROEuclidianParallelFunction>(curve, og, target, ot, *tool);
+  else
+    _fn = std::make_shared<kro_platform::KROCurveMappingFunction>(curve, og, target, ot, mapping->GetMappingIn(),
+                                                                  mapping->GetMappingOut());
+  _curve[0] = true;
+  for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
+}
+
+KROConnect::KROConnect(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* target, int ot,
+                       const KROConnectTool* tool)
+    : KROGeoOperator(factory), _s{target, target}, _o{ot, ot}, _radius(0.0), _twoSurfaces(false) {
+  using kro_platform::ga::CheckOperatorGeometry;
+  if (!tool) KRORaiseGeoOpIn("GeoOpInTool", "the connect tool is null");
+  CheckOperatorGeometry(factory, target, "the target");
+  CheckOrientation(ot);
+  if (tool->GetType() != 7 || !dynamic_cast<const KROEuclidianCornerTool*>(tool))
+    KRORaiseGeoOpIn("GeoOpInTool", "a point and a surface take a corner tool");
+  double p[3];
+  point.GetCoord(p[0], p[1], p[2]);
+  if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+    KRORaiseGeoOpIn("GeoOpInValue", "the corner's point is not finite");
+  // The point's foot on the target: where its contact is read.
+  double foot[2] = {0.0, 0.0};
+  {
+    std::unique_ptr<KROProjectionPtSur> feet(CreateProjection(factory, point, target, nullptr, 1));
+    feet->Run();
+    double best = -1.0;
+    for (int i = 1; i <= feet->GetNumberOfSolutions(); ++i) {
+      KROSurParam uv;
+      feet->GetParam(i, uv);
+      const double d = target->EvalPoint(uv).DistanceTo(point);
+      if (best < 0.0 || d < best) {
+        best = d;
+        foot[0] = uv.GetU();
+        foot[1] = uv.GetV();
+      }
+    }
+  }
+  _fn = std::make_shared<kro_platform::KROEuclidianCornerFunction>(p, foot, target, ot, *tool);
+  for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
+}
+
+KROConnect::KROConnect(KROGeoFactory* factory, KROCurve* guide, int og, KROSurface* target, int ot,
+                       const KROConnectTool* tool)
+    : KROGeoOperator(factory), _s{target, target}, _o{og, ot}, _radius(0.0), _twoSurfaces(false) {
+  using kro_platform::ga::CheckOperatorGeometry;
+  if (!tool) KRORaiseGeoOpIn("GeoOpInTool", "the connect tool is null");
+  CheckOperatorGeometry(factory, guide, "the guide");
+  CheckOperatorGeometry(factory, target, "the target");
+  CheckOrientation(og);
+  CheckOrientation(ot);
+  if (tool->GetType() != 6 || !dynamic_cast<const KROEuclidianParallelTool*>(tool))
+    KRORaiseGeoOpIn("GeoOpInTool", "a curve and a surface take a parallel tool");
+  _fn = std::make_shared<kro_platform::KROEuclidianParallelFunction>(guide, og, target, ot, *tool);
   _curve[0] = true;
   for (int k = 0; k < 2; ++k) _s[k]->GetLimits(_limits[k]);
 }
@@ -298,6 +353,7 @@ void KROConnect::ExtendLimits() {
 }
 
 void KROConnect::Run() {
+  _fn->CheckBeforeRun();
   _solutions.clear();
   _closed.clear();
   _centres.clear();
@@ -322,6 +378,7 @@ void KROConnect::Run() {
 }
 
 void KROConnect::AddSolution(std::vector<std::vector<double>> points, bool closed, bool pointing) {
+  if (_fn->RunsBackward(points, closed)) std::reverse(points.begin(), points.end());
   _pointing.push_back(pointing ? 1 : 0);
   std::vector<KROMathPoint> centres;
   centres.reserve(points.size());
@@ -684,6 +741,18 @@ KROConnect* CreateConnect(KROGeoFactory* factory, KROSurface* skin, KROCurve* gu
 KROConnect* CreateConnect(KROGeoFactory* factory, KROPCurve* curve, int og, KROSurface* target, int ot,
                           const KROConnectTool* tool, KROSkillValue skill) {
   return RunUnlessAsked(new KROConnect(factory, curve, og, target, ot, tool), skill);
+}
+
+KROConnect* CreateConnect(KROGeoFactory* factory, KROCurve* guide, int og, KROSurface* target, int ot,
+                          const KROConnectTool* tool, KROSkillValue skill) {
+  if (KROPCurve* pcurve = dynamic_cast<KROPCurve*>(guide))
+    return CreateConnect(factory, pcurve, og, target, ot, tool, skill);
+  return RunUnlessAsked(new KROConnect(factory, guide, og, target, ot, tool), skill);
+}
+
+KROConnect* CreateConnect(KROGeoFactory* factory, const KROMathPoint& point, KROSurface* target, int ot,
+                          const KROConnectTool* tool, KROSkillValue skill) {
+  return RunUnlessAsked(new KROConnect(factory, point, target, ot, tool), skill);
 }
 
 // ------------------------------------------------------------ common curves

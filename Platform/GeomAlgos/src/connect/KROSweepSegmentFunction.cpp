@@ -11,6 +11,8 @@
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROLaw.h"
+#include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathPoint2D.h"
@@ -23,6 +25,7 @@
 #include "KROSurTo2DMapping.h"
 #include "KROSurface.h"
 #include "connect/KROConnectGeometry.h"
+#include "connect/KROLawSign.h"
 #include "core/KROTolerances.h"
 
 KROSweepSegmentTool::KROSweepSegmentTool() = default;
@@ -36,6 +39,26 @@ KROCurveMappingOpeTool::KROCurveMappingOpeTool(const KROSurTo2DMapping* in, cons
 }
 
 KROCurveMappingOpeTool::~KROCurveMappingOpeTool() = default;
+
+namespace {
+int CheckedSide(int side) {
+  if (side != 1 && side != -1) KRORaiseGeoOpIn("GeoOpInValue", "a side is neither +1 nor -1");
+  return side;
+}
+}  // namespace
+
+KROEuclidianParallelTool::KROEuclidianParallelTool(int side, KROLaw* distance, KROLaw* edgeLaw)
+    : _side(CheckedSide(side)), _distance(distance), _edgeLaw(edgeLaw) {
+  if (!distance || !edgeLaw) KRORaiseGeoOpIn("GeoOpInNull", "a parallel needs a distance law and a per-edge law");
+}
+KROEuclidianParallelTool::~KROEuclidianParallelTool() = default;
+void KROEuclidianParallelTool::SetSide(int side) { _side = CheckedSide(side); }
+
+KROEuclidianCornerTool::KROEuclidianCornerTool(int side, double radius) : _side(CheckedSide(side)), _radius(radius) {
+  if (!std::isfinite(radius) || radius <= 0.0) KRORaiseGeoOpIn("GeoOpInRadius", "a corner's radius is not positive");
+}
+KROEuclidianCornerTool::~KROEuclidianCornerTool() = default;
+void KROEuclidianCornerTool::SetSide(int side) { _side = CheckedSide(side); }
 
 namespace kro_platform {
 
@@ -351,6 +374,334 @@ std::vector<std::vector<double>> KROCurveMappingFunction::Seeds(KROGeoFactory* f
     double q[2], target[2];
     if (!_in->Map(uv.GetX(), uv.GetY(), q) || !_out->Unmap(q, target)) continue;
     seeds.push_back({w, target[0], target[1]});
+  }
+  return seeds;
+}
+
+KROEuclidianParallelFunction::KROEuclidianParallelFunction(const KROCurve* guide, int og, const KROSurface* target,
+                                                           int ot, const KROConnectTool& tool)
+    : _guide(guide), _pguide(dynamic_cast<const KROPCurve*>(guide)), _target(target), _o{og, ot} {
+  const KROEuclidianParallelTool* parallel = dynamic_cast<const KROEuclidianParallelTool*>(&tool);
+  if (!parallel) KRORaiseGeoOpIn("GeoOpInTool", "a parallel takes a parallel tool");
+  if ((og != 1 && og != -1) || (ot != 1 && ot != -1))
+    KRORaiseGeoOpIn("GeoOpInOrientation", "a support's orientation is neither +1 nor -1");
+  _distance = parallel->GetDistanceLaw();
+  _edgeLaw = parallel->GetEdgeLaw();
+  _side = parallel->GetSide();
+  _checkTwist = parallel->GetCheckTwist() != 0;
+  CurveRange(guide, _range);
+  // The distance over the guide's range, decided on the laws' pieces: a law
+  // not proven positive would leave the parallel undefined somewhere; a run
+  // is refused then (a narrower range may be set first).
+  _positive = DecideLawSign(_distance, _edgeLaw, _range[0], _range[1], false, false) == KROLawSign::Positive;
+  SetDomainSurfaces({_pguide ? _pguide->GetSurface() : target, target});
+}
+
+KROEuclidianParallelFunction::~KROEuclidianParallelFunction() = default;
+
+bool KROEuclidianParallelFunction::Distance(double t, double& d, double& dd) const {
+  double dl = 1.0;
+  const double s = _edgeLaw->Evaluate(t, &dl);
+  double dD = 0.0;
+  d = _distance->Evaluate(s, &dD);
+  dd = dD * dl;
+  return std::isfinite(d) && std::isfinite(dd);
+}
+
+KROSurface* KROEuclidianParallelFunction::GetTrackSurface(int i) const {
+  if (i == 0) return _pguide ? _pguide->GetSurface() : nullptr;
+  return const_cast<KROSurface*>(_target);
+}
+
+bool KROEuclidianParallelFunction::Value(const double* x, double* f) const {
+  if (!std::isfinite(x[0]) || !InDomainOf(1, x[1], x[2])) return false;
+  KROMathPoint g, s;
+  KROMathVector d1;
+  _guide->Evaluate(x[0], &g, &d1);
+  _target->Evaluate(x[1], x[2], &s);
+  double d, dd;
+  if (!Distance(x[0], d, dd)) return false;
+  const double e[3] = {s.GetX() - g.GetX(), s.GetY() - g.GetY(), s.GetZ() - g.GetZ()};
+  const double gt[3] = {d1.GetX(), d1.GetY(), d1.GetZ()};
+  f[0] = 0.5 * (Dot(e, e) - d * d);
+  f[1] = Dot(e, gt);
+  return true;
+}
+
+bool KROEuclidianParallelFunction::Jacobian(const double* x, double* jac) const {
+  if (!std::isfinite(x[0]) || !InDomainOf(1, x[1], x[2])) return false;
+  KROMathPoint g, s;
+  KROMathVector d1, d2, su, sv;
+  _guide->Evaluate(x[0], &g, &d1, &d2);
+  _target->Evaluate(x[1], x[2], &s, &su, &sv);
+  double d, dd;
+  if (!Distance(x[0], d, dd)) return false;
+  const double e[3] = {s.GetX() - g.GetX(), s.GetY() - g.GetY(), s.GetZ() - g.GetZ()};
+  const double gt[3] = {d1.GetX(), d1.GetY(), d1.GetZ()};
+  const double gtt[3] = {d2.GetX(), d2.GetY(), d2.GetZ()};
+  const double a[3] = {su.GetX(), su.GetY(), su.GetZ()};
+  const double b[3] = {sv.GetX(), sv.GetY(), sv.GetZ()};
+  jac[0] = -Dot(e, gt) - d * dd;
+  jac[1] = Dot(e, a);
+  jac[2] = Dot(e, b);
+  jac[3] = -Dot(gt, gt) + Dot(e, gtt);
+  jac[4] = Dot(a, gt);
+  jac[5] = Dot(b, gt);
+  return true;
+}
+
+bool KROEuclidianParallelFunction::SectionCentre(const double* x, double c[3]) const {
+  if (!InDomainOf(1, x[1], x[2])) return false;
+  _target->EvalPoint(x[1], x[2]).GetCoord(c[0], c[1], c[2]);
+  return true;
+}
+
+bool KROEuclidianParallelFunction::Contact(int i, const double* x, double p[3], double uv[2]) const {
+  if (i == 1) {
+    uv[0] = x[1];
+    uv[1] = x[2];
+    return SectionCentre(x, p);
+  }
+  if (!std::isfinite(x[0])) return false;
+  uv[0] = x[0];
+  uv[1] = 0.0;
+  if (_pguide) {
+    KROMathPoint2D q;
+    _pguide->EvaluateUV(x[0], &q);
+    uv[0] = q.GetX();
+    uv[1] = q.GetY();
+  }
+  KROMathPoint at;
+  _guide->Evaluate(x[0], &at);
+  at.GetCoord(p[0], p[1], p[2]);
+  return true;
+}
+
+bool KROEuclidianParallelFunction::Margin(const double* x, double& margin) const {
+  if (!std::isfinite(x[0]) || !InDomainOf(1, x[1], x[2])) return false;
+  KROMathPoint g, s;
+  KROMathVector d1, su, sv;
+  _guide->Evaluate(x[0], &g, &d1);
+  _target->Evaluate(x[1], x[2], &s, &su, &sv);
+  const double e[3] = {s.GetX() - g.GetX(), s.GetY() - g.GetY(), s.GetZ() - g.GetZ()};
+  const double gt[3] = {d1.GetX(), d1.GetY(), d1.GetZ()};
+  const double a[3] = {su.GetX(), su.GetY(), su.GetZ()};
+  const double b[3] = {sv.GetX(), sv.GetY(), sv.GetZ()};
+  double n[3], side[3];
+  Cross(a, b, n);
+  Cross(n, gt, side);
+  const double ls = std::sqrt(Dot(side, side)), le = std::sqrt(Dot(e, e));
+  if (!(ls > 0.0) || !(le > 0.0)) return false;
+  // Below 0 on the kept side: the cosine between S - G and the side's
+  // direction, negated.
+  margin = -_side * Dot(e, side) / (ls * le);
+  if (!_checkTwist) return true;
+  // The solution's direction: the kernel of the Jacobian, run forward along
+  // the guide; the parallel's tangent S' must keep G''s sense.
+  double jac[6];
+  if (!Jacobian(x, jac)) return false;
+  const double r0[3] = {jac[0], jac[1], jac[2]}, r1[3] = {jac[3], jac[4], jac[5]};
+  double k[3];
+  Cross(r0, r1, k);
+  const double lk = std::sqrt(Dot(k, k));
+  if (!(lk > 0.0)) return false;
+  if (k[0] < 0.0) {
+    for (double& c : k) c = -c;
+  }
+  const double ds[3] = {a[0] * k[1] + b[0] * k[2], a[1] * k[1] + b[1] * k[2], a[2] * k[1] + b[2] * k[2]};
+  const double lds = std::sqrt(Dot(ds, ds)), lg = std::sqrt(Dot(gt, gt));
+  if (!(lg > 0.0)) return false;
+  const double along = lds > 0.0 ? Dot(ds, gt) / (lds * lg) : 0.0;
+  margin = std::max(margin, -along);
+  return true;
+}
+
+KROConnectSection* KROEuclidianParallelFunction::WithCurveLimits(int k, double t0, double t1) const {
+  if (k != 0) return nullptr;
+  KROEuclidianParallelFunction* copy = new KROEuclidianParallelFunction(*this);
+  copy->_range[0] = t0;
+  copy->_range[1] = t1;
+  copy->_positive = DecideLawSign(_distance, _edgeLaw, t0, t1, false, false) == KROLawSign::Positive;
+  return copy;
+}
+
+void KROEuclidianParallelFunction::CheckBeforeRun() const {
+  if (!_positive) KRORaiseGeoOpIn("GeoOpInValue", "the distance law is not positive over the guide's range");
+}
+
+void KROEuclidianParallelFunction::GetBox(const KROSurLimits limits[2], double* low, double* high,
+                                          double* period) const {
+  low[0] = _range[0];
+  high[0] = _range[1];
+  period[0] = 0.0;
+  SurfaceBox(_target, limits[1], low + 1, high + 1, period + 1);
+}
+
+std::vector<std::vector<double>> KROEuclidianParallelFunction::Seeds(KROGeoFactory* factory,
+                                                                     const KROSurLimits limits[2]) const {
+  std::vector<std::vector<double>> seeds;
+  const double res = kro_tol::LengthResolution(factory);
+  const double reach = std::max(0.25 * Extent(_target, limits[1]), 10.0 * res);
+  std::unique_ptr<KROProjectionPtSur> feet(
+      CreateProjection(factory, KROMathPoint(0, 0, 0), const_cast<KROSurface*>(_target), nullptr, 1));
+  feet->SetLimits(limits[1]);
+  for (double w : CurveSpanMiddles(_guide, _range[0], _range[1], [reach](double, double) { return reach; })) {
+    double g[3], t[3], d, dd;
+    if (!CurvePointAndTangent(_guide, w, g, t) || !Distance(w, d, dd)) continue;
+    // The normal of the guide's surface, or of the target at the guide
+    // point's nearest foot.
+    KROMathDirection nd;
+    if (_pguide) {
+      KROMathPoint2D uv;
+      _pguide->EvaluateUV(w, &uv);
+      nd = _pguide->GetSurface()->EvalNormal(KROSurParam(uv.GetX(), uv.GetY()));
+    } else {
+      const KROMathPoint gp(g[0], g[1], g[2]);
+      feet->SetPoint(gp);
+      feet->Run();
+      double best = -1.0;
+      for (int i = 1; i <= feet->GetNumberOfSolutions(); ++i) {
+        KROSurParam q;
+        feet->GetParam(i, q);
+        const double dist = _target->EvalPoint(q).DistanceTo(gp);
+        if (best < 0.0 || dist < best) {
+          best = dist;
+          nd = _target->EvalNormal(q);
+        }
+      }
+      if (best < 0.0) continue;
+    }
+    const double n[3] = {nd.GetX(), nd.GetY(), nd.GetZ()};
+    double side[3];
+    Cross(n, t, side);
+    const double ls = std::sqrt(Dot(side, side));
+    if (!(ls > 0.0)) continue;
+    const double f = _side * d / ls;
+    feet->SetPoint(KROMathPoint(g[0] + f * side[0], g[1] + f * side[1], g[2] + f * side[2]));
+    feet->Run();
+    for (int i = 1; i <= feet->GetNumberOfSolutions(); ++i) {
+      KROSurParam p;
+      feet->GetParam(i, p);
+      seeds.push_back({w, p.GetU(), p.GetV()});
+    }
+  }
+  return seeds;
+}
+
+bool KROEuclidianParallelFunction::RunsBackward(const std::vector<std::vector<double>>& points, bool closed) const {
+  if (points.size() < 2) return false;
+  // A loop by its first step, an open run by its ends.
+  return closed ? points[1][0] < points[0][0] : points.back()[0] < points.front()[0];
+}
+
+KROEuclidianCornerFunction::KROEuclidianCornerFunction(const double point[3], const double foot[2],
+                                                       const KROSurface* target, int ot, const KROConnectTool& tool)
+    : _p{point[0], point[1], point[2]}, _foot{foot[0], foot[1]}, _target(target), _o(ot) {
+  const KROEuclidianCornerTool* corner = dynamic_cast<const KROEuclidianCornerTool*>(&tool);
+  if (!corner) KRORaiseGeoOpIn("GeoOpInTool", "a corner takes a corner tool");
+  if (ot != 1 && ot != -1) KRORaiseGeoOpIn("GeoOpInOrientation", "a support's orientation is neither +1 nor -1");
+  _side = corner->GetSide();
+  _r = corner->GetRadius();
+  SetDomainSurfaces({target, target});
+}
+
+KROEuclidianCornerFunction::~KROEuclidianCornerFunction() = default;
+
+bool KROEuclidianCornerFunction::Value(const double* x, double* f) const {
+  if (!InDomainOf(0, x[0], x[1])) return false;
+  KROMathPoint s;
+  _target->Evaluate(x[0], x[1], &s);
+  const double e[3] = {s.GetX() - _p[0], s.GetY() - _p[1], s.GetZ() - _p[2]};
+  f[0] = 0.5 * _side * (Dot(e, e) - _r * _r);
+  return true;
+}
+
+bool KROEuclidianCornerFunction::Jacobian(const double* x, double* jac) const {
+  if (!InDomainOf(0, x[0], x[1])) return false;
+  KROMathPoint s;
+  KROMathVector su, sv;
+  _target->Evaluate(x[0], x[1], &s, &su, &sv);
+  const double e[3] = {s.GetX() - _p[0], s.GetY() - _p[1], s.GetZ() - _p[2]};
+  const double a[3] = {su.GetX(), su.GetY(), su.GetZ()};
+  const double b[3] = {sv.GetX(), sv.GetY(), sv.GetZ()};
+  jac[0] = _side * Dot(e, a);
+  jac[1] = _side * Dot(e, b);
+  return true;
+}
+
+bool KROEuclidianCornerFunction::SectionCentre(const double* x, double c[3]) const {
+  if (!InDomainOf(0, x[0], x[1])) return false;
+  _target->EvalPoint(x[0], x[1]).GetCoord(c[0], c[1], c[2]);
+  return true;
+}
+
+bool KROEuclidianCornerFunction::Contact(int i, const double* x, double p[3], double uv[2]) const {
+  if (i == 1) {
+    uv[0] = x[0];
+    uv[1] = x[1];
+    return SectionCentre(x, p);
+  }
+  uv[0] = _foot[0];
+  uv[1] = _foot[1];
+  for (int k = 0; k < 3; ++k) p[k] = _p[k];
+  return true;
+}
+
+void KROEuclidianCornerFunction::GetBox(const KROSurLimits limits[2], double* low, double* high,
+                                        double* period) const {
+  SurfaceBox(_target, limits[1], low, high, period);
+}
+
+bool KROEuclidianCornerFunction::RunsBackward(const std::vector<std::vector<double>>& points, bool) const {
+  // The turn of the circle's points about the point, along the normal.
+  double turn = 0.0;
+  for (size_t i = 1; i < points.size(); ++i) {
+    KROMathPoint a, b;
+    KROMathVector su, sv;
+    _target->Evaluate(points[i - 1][0], points[i - 1][1], &a, &su, &sv);
+    _target->Evaluate(points[i][0], points[i][1], &b);
+    const double ea[3] = {a.GetX() - _p[0], a.GetY() - _p[1], a.GetZ() - _p[2]};
+    const double eb[3] = {b.GetX() - _p[0], b.GetY() - _p[1], b.GetZ() - _p[2]};
+    const double u[3] = {su.GetX(), su.GetY(), su.GetZ()}, v[3] = {sv.GetX(), sv.GetY(), sv.GetZ()};
+    double n[3], c[3];
+    Cross(u, v, n);
+    Cross(ea, eb, c);
+    turn += Dot(c, n);
+  }
+  return _side * turn < 0.0;
+}
+
+std::vector<std::vector<double>> KROEuclidianCornerFunction::Seeds(KROGeoFactory* factory,
+                                                                   const KROSurLimits limits[2]) const {
+  std::vector<std::vector<double>> seeds;
+  KROMathPoint o;
+  KROMathVector su, sv;
+  _target->Evaluate(_foot[0], _foot[1], &o, &su, &sv);
+  const double a[3] = {su.GetX(), su.GetY(), su.GetZ()}, b[3] = {sv.GetX(), sv.GetY(), sv.GetZ()};
+  double n[3], e2[3];
+  Cross(a, b, n);
+  Cross(n, a, e2);
+  const double la = std::sqrt(Dot(a, a)), l2 = std::sqrt(Dot(e2, e2));
+  if (!(la > 0.0) || !(l2 > 0.0)) return seeds;
+  std::unique_ptr<KROProjectionPtSur> feet(
+      CreateProjection(factory, KROMathPoint(0, 0, 0), const_cast<KROSurface*>(_target), nullptr, 1));
+  feet->SetLimits(limits[1]);
+  // The point's height over the tangent plane leaves the circle's radius
+  // there sqrt(r^2 - h^2).
+  const double h[3] = {_p[0] - o.GetX(), _p[1] - o.GetY(), _p[2] - o.GetZ()};
+  const double h2 = Dot(h, h);
+  if (h2 > _r * _r) return seeds;
+  const double rho = std::sqrt(_r * _r - h2);
+  for (int k = 0; k < 8; ++k) {
+    const double c = std::cos(k * KROPI / 4.0) * rho, s = std::sin(k * KROPI / 4.0) * rho;
+    feet->SetPoint(KROMathPoint(o.GetX() + c * a[0] / la + s * e2[0] / l2, o.GetY() + c * a[1] / la + s * e2[1] / l2,
+                                o.GetZ() + c * a[2] / la + s * e2[2] / l2));
+    feet->Run();
+    for (int i = 1; i <= feet->GetNumberOfSolutions(); ++i) {
+      KROSurParam uv;
+      feet->GetParam(i, uv);
+      seeds.push_back({uv.GetU(), uv.GetV()});
+    }
   }
   return seeds;
 }
