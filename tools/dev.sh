@@ -161,9 +161,11 @@ case "$mode" in
         set -- $f
         corpus="$(mktemp -d)"
         # The readers of files write their inputs into a folder of their own
-        # under TMPDIR: one per fuzzer, removed with its corpus.
+        # under TMPDIR: one per fuzzer, removed with its corpus; libFuzzer's
+        # artifacts (slow or crashing inputs) go there too, kept on a failure.
         scratch="$(mktemp -d)"
-        ( TMPDIR="$scratch" "$fuzz/bin/$1" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 "$corpus" "$2" \
+        ( TMPDIR="$scratch" "$fuzz/bin/$1" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 \
+            -artifact_prefix="$scratch/" "$corpus" "$2" \
             > "$corpus.log" 2>&1 || { cat "$corpus.log" >&2; exit 1; }
           rm -rf "$corpus" "$corpus.log" "$scratch" ) &
         pids+=($!)
