@@ -24,6 +24,7 @@
 #include "KROhkDegenPoint.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
+#include "KROhkHomEdgClone.h"
 #include "KROhkHomEdgGen.h"
 #include "KROhkPoint.h"
 #include "KROhkSkinBorder.h"
@@ -977,7 +978,7 @@ void KROhkHomEdgIter::CountEmptyGeneration(const KROSurface* s0, const KROSurfac
 
 KROhkEdgGen* KROhkHomEdgIter::CreateEdgeGenerator(int32_t number) {
   if (_kind == 2) return new KROhkHomEdgGen2Sur(number, _context, _heg._Srep[0], _heg._Srep[1]);
-  if (_kind == 1) KROhkNotImplemented(12623, kUnit);
+  if (_kind == 1) return new KROhkHomEdgClone(number, _context, &_heg);
   KROhkFail(12624, kUnit);
 }
 
@@ -1026,7 +1027,10 @@ int32_t KROhkEdgeOff::ComputeAll2SurEdgesFromTpts(int16_t firstPass) {
     } else {
       std::unique_ptr<KROhkEdgGen> generator(_iter->CreateEdgeGenerator(++number));
       generator->Generate();
-      made = static_cast<KROhkHomEdgGen2Sur*>(generator.get())->GetNbMade();
+      if (const auto* clone = dynamic_cast<const KROhkHomEdgClone*>(generator.get()))
+        made = clone->GetNbMade();
+      else
+        made = static_cast<KROhkHomEdgGen2Sur*>(generator.get())->GetNbMade();
     }
     if (made == 0) _iter->CountEmptyGeneration(data._ImageSur[0], data._ImageSur[1]);
     total += made;
