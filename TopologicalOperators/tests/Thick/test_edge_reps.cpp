@@ -750,6 +750,28 @@ TEST(EdgeStage, EdgeRepDebugAttribute) {
   }
 }
 
+// The iterator's dump: its state, one row per logged couple with its pass
+// and count, then the current couple's data.
+TEST(EdgeStage, IteratorDumpListsTheLog) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  KROhkHomEdgIter iter(&run.driver, 0);
+  bool first = true;
+  while (iter.NextCoupleOfSurfaces()) {
+    if (first) iter.CountEmptyGeneration(iter.GetData()._ImageSur[0], iter.GetData()._ImageSur[1]);
+    first = false;
+  }
+  KROPLXOutput out;
+  iter.DumpHomEdgIter(out);
+  const std::string text = out.GetText();
+  EXPECT_NE(text.find("_PassNumber = 1 | _TptOldNum = 0 | _Finished = 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("_NBiSurf = 12 |"), std::string::npos) << text;
+  // Every couple of the first pass, the first one with an empty generation.
+  EXPECT_NE(text.find("| 12 | "), std::string::npos);
+  EXPECT_NE(text.find(" | 1 | 1 |\n| 2 | "), std::string::npos) << text;
+  EXPECT_NE(text.find(" | 1 | 0 |\n+---"), std::string::npos) << text;
+  EXPECT_NE(text.find("_ImageSur = "), std::string::npos);
+}
+
 // Empty generation data dump their lists as empty.
 TEST(EdgeStage, EmptyGenerationDataDump) {
   EdgeRun run(kro_fixtures::Box, 2.0);
