@@ -252,9 +252,19 @@ double PieceBound(const KROPCurve* border, const SectionForm& form, double t0, d
       box.GetExtremities(u0, u1, v0, v1);
       const double du = std::ldexp(whole.GetUMax() - whole.GetUMin(), -kBoxWidening);
       const double dv = std::ldexp(whole.GetVMax() - whole.GetVMin(), -kBoxWidening);
-      box = KROSurLimits(std::max(whole.GetUMin(), u0 - du), std::min(whole.GetUMax(), u1 + du),
-                         std::max(whole.GetVMin(), v0 - dv), std::min(whole.GetVMax(), v1 + dv),
-                         border->GetSurface());
+      // A pcurve past a periodic surface's limits keeps its own box.
+      auto clamp = [](double lo, double hi, double min, double max, double& a, double& b) {
+        a = std::max(min, lo);
+        b = std::min(max, hi);
+        if (a > b) {
+          a = lo;
+          b = hi;
+        }
+      };
+      double a0, a1, b0, b1;
+      clamp(u0 - du, u1 + du, whole.GetUMin(), whole.GetUMax(), a0, a1);
+      clamp(v0 - dv, v1 + dv, whole.GetVMin(), whole.GetVMax(), b0, b1);
+      box = KROSurLimits(a0, a1, b0, b1, border->GetSurface());
       double threshold = 0.0;
       if (!kro_platform::KROOffsetThreshold(border->GetSurface(), box, side > 0.0 ? 1 : -1, resolution, threshold))
         return 0.0;
