@@ -220,10 +220,13 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgIter {
   void Restart() { _finished = -1; }
   // True when the data hold a new couple (entered in the log).
   bool NextCoupleOfSurfaces();
-  // The generator of the current couple (the caller owns it): kind 2 the
-  // two-surface generator; the copy generator (kind 1) is not built and
-  // raises KROTopOpIntError 14.
+  // The generator of the current couple (the caller owns it): kind 1 the
+  // copy generator, kind 2 the two-surface generator.
   KROhkEdgGen* CreateEdgeGenerator(int32_t number);
+  // The iterator's state and bi-surface log as framed tables, then the
+  // current couple's generation data with their lists (addresses only
+  // when the debug pilot shows them).
+  void DumpHomEdgIter(KROPLXOutput& output) const;
   // One more generation of the current couple that made nothing; an
   // unlogged couple is an internal error.
   void CountEmptyGeneration(const KROSurface* s0, const KROSurface* s1);

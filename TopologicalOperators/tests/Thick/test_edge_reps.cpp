@@ -750,6 +750,28 @@ TEST(EdgeStage, EdgeRepDebugAttribute) {
   }
 }
 
+// The iterator's dump: its state, one row per logged couple with its pass
+// and count, then the current couple's data.
+TEST(EdgeStage, IteratorDumpListsTheLog) {
+  EdgeRun run(kro_fixtures::Box, 2.0);
+  KROhkHomEdgIter iter(&run.driver, 0);
+  bool first = true;
+  while (iter.NextCoupleOfSurfaces()) {
+    if (first) iter.CountEmptyGeneration(iter.GetData()._ImageSur[0], iter.GetData()._ImageSur[1]);
+    first = false;
+  }
+  KROPLXOutput out;
+  iter.DumpHomEdgIter(out);
+  const std::string text = out.GetText();
+  EXPECT_NE(text.find("_PassNumber = 1 | _TptOldNum = 0 | _Finished = 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("_NBiSurf = 12 |"), std::string::npos) << text;
+  // Every couple of the first pass, the first one with an empty generation.
+  EXPECT_NE(text.find("| 12 | "), std::string::npos);
+  EXPECT_NE(text.find(" | 1 | 1 |\n| 2 | "), std::string::npos) << text;
+  EXPECT_NE(text.find(" | 1 | 0 |\n+---"), std::string::npos) << text;
+  EXPECT_NE(text.find("_ImageSur = "), std::string::npos);
+}
+
 // Empty generation data dump their lists as empty.
 TEST(EdgeStage, EmptyGenerationDataDump) {
   EdgeRun run(kro_fixtures::Box, 2.0);
@@ -1538,6 +1560,68 @@ TEST(ContextDumpAll, ChainsThenTheCellsOfTheBody) {
     if (c.make == kro_fixtures::Box) {
       EXPECT_EQ(Count(volume.out, " (L) touch"), c.sharp);
       EXPECT_EQ(Count(volume.out, " (R) touch"), c.faces + c.sharp);
+    }
+  }
+}
+
+// The box's top face alone offset by +2: the couples of faces of null
+// offset whose thick points are all untouched go to the copy generator.
+// The bottom face's four edges are copied: each gets a final, iso-topological
+// edge rep on its own edge curve and edge, between the final vertex reps
+// of its ends (at the input vertices, z = 0), with the edge's own pcurves
+// on the surface reps of its two faces. The driver goes on to where the
+// face-rep stage starts.
+TEST(EdgeStage, UntouchedCouplesAreCopied) {
+  FactoryScope f;
+  KROBody* body = kro_fixtures::Box(f);
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(body, 1, &debug);
+  KROManThick driver(&context, body->GetDomain(1));
+  KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+  const int32_t visit = KROGiveUniqueAttributeKey();
+  KROFace* top = nullptr;
+  KROFace* bottom = nullptr;
+  for (KROFace* face : kro_fixtures::FacesOf(body)) {
+    KROMathBox b;
+    face->GetBoundingBox(b);
+    if (b.GetMin(2) > 1.0) top = face;
+    if (b.GetMax(2) < 1.0) bottom = face;
+  }
+  ASSERT_TRUE(top && bottom);
+  for (KROFace* face : kro_fixtures::FacesOf(body))
+    KROhkUtilAttrib::SetOffset(&context, face, visit, face == top ? 2.0 : 0.0, 0);
+  KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+  KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+  KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+  CapturedStreams quiet;
+  const auto error = CatchError([&] { driver.Run(); });
+  quiet.End();
+  EXPECT_EQ(error.number, 14);
+  EXPECT_EQ(error.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(quiet.out.find("BFTIER 1262"), std::string::npos) << quiet.out;
+  std::vector<KROEdge*> edges;
+  for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
+    KROMathBox b;
+    static_cast<KROEdge*>(c)->GetCurve()->GetBoundingBox(b);
+    if (b.GetMax(2) < 1.0) edges.push_back(static_cast<KROEdge*>(c));
+  }
+  ASSERT_EQ(edges.size(), 4u);
+  for (KROEdge* edge : edges) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Find(&context, edge);
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_EQ(rep->GetIsoTopological(), 1);
+    EXPECT_EQ(rep->GetEdgeCurve(), edge->GetCurve());
+    EXPECT_EQ(rep->GetCurEdge(), edge);
+    EXPECT_EQ(rep->GetNbPCReps(), 2);
+    for (int end = 0; end < 2; ++end) {
+      const KROMathPoint p = rep->GetEndVRep(end)->GetBarycenter();
+      EXPECT_NEAR(p.GetZ(), 0.0, context.GetTolerance());
+    }
+    for (KROhkPCurveRep* pc = rep->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+      // On the input faces' own surfaces (their offset is null).
+      EXPECT_EQ(pc->GetPCurve(), edge->GetGeometryOnFace(pc->GetInitFace(1) ? pc->GetInitFace(1) : pc->GetInitFace(-1)));
+      if (pc->GetSurfRep()) EXPECT_EQ(pc->GetSurfRep()->GetImage(), pc->GetPCurve()->GetSurface());
     }
   }
 }

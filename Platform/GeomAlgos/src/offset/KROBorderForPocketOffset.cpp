@@ -1,6 +1,10 @@
 #include "KROBorderForPocketOffset.h"
 
 #include <GeomAPI_Interpolate.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom_Surface.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Torus.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
@@ -15,6 +19,9 @@
 #include "KROGeomOCCT.h"
 #include "KROKernelErrors.h"
 #include "KROKnotVector.h"
+#include "KROMathConstants.h"
+#include "KROMathPoint2D.h"
+#include "KROOffsetLimits.h"
 #include "KROMathDirection.h"
 #include "KRONurbsSurface.h"
 #include "KROPCurve.h"
@@ -55,8 +62,12 @@ Handle(Geom_BSplineCurve) Row(const KROPCurve* border, const std::vector<double>
   return interp.Curve();
 }
 
-// Deepest halving of the border range when bounding the sweep's curvature.
-const int kCurvatureDepth = 24;
+// Most pieces of the border range examined when bounding the sweep's
+// curvature; a search that runs out of them answers its largest bound left.
+const int kMostCurvaturePieces = 1024;
+// The box of a piece's parameters is widened by the surface's extent over
+// 2 to this power.
+const int kBoxWidening = 20;
 
 // The curvature, along the side `side` of the surface's normal (+1 along n),
 // of the surface's normal section along the border at t:
@@ -74,47 +85,242 @@ bool SectionCurvature(const KROPCurve* border, double t, double side, double& k)
   return std::isfinite(k);
 }
 
-// The largest section curvature on the side `side` over [t0, t1], 0 when
-// none bends towards that side. The range is halved while a piece's bound
-// (its three nodes' largest value plus their spread) may beat the best value
-// by more than the accuracy the resolution asks of the centre's distance
-// (resolution x k^2), or while a node has no curvature; a piece shorter than
-// the resolution in space is not halved further. A constant curvature (an
-// iso of a plane, cylinder, cone, sphere or torus, any curve on a plane or a
-// sphere) is decided by the first piece, exactly.
-double LargestSectionCurvature(const KROPCurve* border, double t0, double t1, double side, double resolution) {
-  struct Piece {
-    double a, b;
-    int depth;
-  };
-  std::vector<Piece> stack{{t0, t1, 0}};
-  double best = 0.0;
-  while (!stack.empty()) {
-    const Piece p = stack.back();
-    stack.pop_back();
-    double hi = -1.0, lo = 0.0;
-    bool first = true, undefined = false;
-    for (int i = 0; i <= 2; ++i) {
-      double k = 0.0;
-      if (!SectionCurvature(border, p.a + (p.b - p.a) * 0.5 * i, side, k)) {
-        undefined = true;
-        continue;
-      }
-      hi = first ? k : std::max(hi, k);
-      lo = first ? k : std::min(lo, k);
-      first = false;
-      best = std::max(best, k);
-    }
-    if (!undefined && hi + (hi - lo) <= best + resolution * best * best) continue;
-    if (p.depth >= kCurvatureDepth) continue;
-    if (border->EvalPoint(p.a).DistanceTo(border->EvalPoint(p.b)) <= resolution &&
-        border->EvalPoint(0.5 * (p.a + p.b)).DistanceTo(border->EvalPoint(p.a)) <= resolution)
-      continue;
-    const double m = 0.5 * (p.a + p.b);
-    stack.push_back({p.a, m, p.depth + 1});
-    stack.push_back({m, p.b, p.depth + 1});
+// A closed interval.
+struct Iv {
+  double lo, hi;
+};
+Iv Add(Iv a, Iv b) { return {a.lo + b.lo, a.hi + b.hi}; }
+Iv Mul(Iv a, Iv b) {
+  const double c[4] = {a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi};
+  return {*std::min_element(c, c + 4), *std::max_element(c, c + 4)};
+}
+Iv Scale(double s, Iv a) { return s >= 0.0 ? Iv{s * a.lo, s * a.hi} : Iv{s * a.hi, s * a.lo}; }
+
+// The range of cos over [a, b].
+Iv CosRange(double a, double b) {
+  Iv r{std::min(std::cos(a), std::cos(b)), std::max(std::cos(a), std::cos(b))};
+  if (std::floor(b / KRO2PI) > std::floor(a / KRO2PI) || std::fmod(a, KRO2PI) == 0.0) r.hi = 1.0;
+  if (std::floor((b - KROPI) / KRO2PI) > std::floor((a - KROPI) / KRO2PI) || std::fmod(a - KROPI, KRO2PI) == 0.0)
+    r.lo = -1.0;
+  return r;
+}
+
+// How the section curvature of a border is bounded over a piece of its
+// range.
+enum class SectionBound {
+  Constant,  // the same at every point (the middle's value is exact)
+  Cone,      // a line in the parameters of a cone: closed form over the piece
+  Torus,     // a line in the parameters of a torus: closed form over the piece
+  Principal  // the surface's largest principal curvature over the piece's box
+};
+
+// What the bound reads. On a cone or a torus the border is a line of OCCT's
+// parameters (U, V) of direction (a, b); the normal curvature along it,
+// towards the surface's outward normal, is -(rho q a^2 + r b^2) /
+// (rho^2 a^2 + g b^2), rho the distance to the axis: rho = R + V sin(alpha),
+// q = cos(alpha), r = 0, g = 1 on the cone; rho = R + r cos V, q = cos V,
+// g = r^2 on the torus. `outward` is +1 when our normal is the outward one.
+struct SectionForm {
+  SectionBound kind = SectionBound::Principal;
+  double a = 0.0, b = 0.0;
+  double R = 0.0, r = 0.0, sinAlpha = 0.0, cosAlpha = 0.0;
+  double outward = 1.0;
+  // OCCT's V at the border's parameter t: V0 + dV t.
+  double V0 = 0.0, dV = 0.0;
+};
+
+// The form of the border's section curvature: constant on a plane and a
+// sphere, and along a line of parameters on a cylinder; closed forms along a
+// line of parameters on a cone or a torus; the surface's principal bound
+// otherwise.
+SectionForm FormOf(const KROPCurve* border, double t0, double t1) {
+  SectionForm form;
+  const KROSurface* s = border->GetSurface();
+  Handle(Geom_Surface) occt;
+  kro_platform::KROSurfaceMap map;
+  if (!kro_platform::KROGetOCCTSurface(s, occt, map)) return form;
+  GeomAdaptor_Surface adaptor(occt);
+  const GeomAbs_SurfaceType type = adaptor.GetType();
+  if (type == GeomAbs_Plane || type == GeomAbs_Sphere) {
+    form.kind = SectionBound::Constant;
+    return form;
   }
-  return best;
+  if (type != GeomAbs_Cylinder && type != GeomAbs_Cone && type != GeomAbs_Torus) return form;
+  if (!border->IsATypeOf(KROTypePLine)) return form;
+  if (type == GeomAbs_Cylinder) {
+    form.kind = SectionBound::Constant;
+    return form;
+  }
+  // The line's direction and V in OCCT's parameters.
+  KROMathPoint2D uv0, uv1;
+  border->EvaluateUV(t0, &uv0);
+  border->EvaluateUV(t1, &uv1);
+  double U0, V0, U1, V1;
+  map.ToOCCT(uv0.GetX(), uv0.GetY(), U0, V0);
+  map.ToOCCT(uv1.GetX(), uv1.GetY(), U1, V1);
+  form.a = (U1 - U0) / (t1 - t0);
+  form.b = (V1 - V0) / (t1 - t0);
+  form.dV = form.b;
+  form.V0 = V0 - form.b * t0;
+  gp_Pnt axisPoint;
+  gp_Dir axisDir;
+  if (type == GeomAbs_Cone) {
+    const gp_Cone c = adaptor.Cone();
+    form.kind = SectionBound::Cone;
+    form.R = c.RefRadius();
+    form.sinAlpha = std::sin(c.SemiAngle());
+    form.cosAlpha = std::cos(c.SemiAngle());
+    axisPoint = c.Location();
+    axisDir = c.Axis().Direction();
+  } else {
+    const gp_Torus t = adaptor.Torus();
+    form.kind = SectionBound::Torus;
+    form.R = t.MajorRadius();
+    form.r = t.MinorRadius();
+    if (form.R <= form.r) {
+      form.kind = SectionBound::Principal;
+      return form;
+    }
+    axisPoint = t.Location();
+    axisDir = t.Axis().Direction();
+  }
+  // Outward: away from the axis on a cone, away from the core circle on a
+  // torus, measured at the border's middle.
+  const double tm = 0.5 * (t0 + t1);
+  const KROMathPoint p = border->EvalPoint(tm);
+  const KROMathVector n(s->EvalNormal(border->EvalSurParam(tm)));
+  const gp_Vec rel(axisPoint, kro_platform::ToOCCT(p));
+  gp_Vec radial = rel - gp_Vec(axisDir) * rel.Dot(gp_Vec(axisDir));
+  if (form.kind == SectionBound::Cone) {
+    // The cone's outward normal leans along the axis by -tan(alpha) of its
+    // radial part (towards the apex side for a positive semi-angle).
+    const gp_Vec along = gp_Vec(axisDir) * (-form.sinAlpha);
+    const double m = radial.Magnitude();
+    if (m > 0.0) radial = radial / m * form.cosAlpha + along;
+  } else {
+    const double m = radial.Magnitude();
+    if (m > 0.0) radial = rel - radial / m * form.R;
+  }
+  form.outward = kro_platform::FromOCCT(radial) * n >= 0.0 ? 1.0 : -1.0;
+  return form;
+}
+
+// An upper bound of the section curvature on the side `side` over the
+// border's piece [t0, t1] by the form; `mid` is its value at the middle.
+double PieceBound(const KROPCurve* border, const SectionForm& form, double t0, double t1, double side, double mid,
+                  double resolution) {
+  switch (form.kind) {
+    case SectionBound::Constant:
+      return mid;
+    case SectionBound::Cone:
+    case SectionBound::Torus: {
+      const double va = form.V0 + form.dV * t0, vb = form.V0 + form.dV * t1;
+      const Iv V{std::min(va, vb), std::max(va, vb)};
+      Iv rho, q;
+      double g;
+      if (form.kind == SectionBound::Cone) {
+        rho = Add(Iv{form.R, form.R}, Scale(form.sinAlpha, V));
+        q = Iv{form.cosAlpha, form.cosAlpha};
+        g = 1.0;
+      } else {
+        q = CosRange(V.lo, V.hi);
+        rho = Add(Iv{form.R, form.R}, Scale(form.r, q));
+        g = form.r * form.r;
+      }
+      // The apex of a cone inside the piece: no bound.
+      if (rho.lo <= 0.0 && rho.hi >= 0.0) return HUGE_VAL;
+      // Beyond a cone's apex the distance to the axis is -rho.
+      if (rho.hi < 0.0) rho = Iv{-rho.hi, -rho.lo};
+      const double a2 = form.a * form.a, b2 = form.b * form.b;
+      // The curvature towards our normal on the side: sign * -(num / den).
+      const Iv num = Add(Scale(a2, Mul(rho, q)), Iv{form.r * b2, form.r * b2});
+      const Iv den = Add(Scale(a2, Mul(rho, rho)), Iv{g * b2, g * b2});
+      if (!(den.lo > 0.0)) return HUGE_VAL;
+      const double sign = -side * form.outward;
+      const Iv k = sign > 0.0 ? num : Scale(-1.0, num);
+      return std::max(k.hi / den.lo, k.hi / den.hi);
+    }
+    case SectionBound::Principal: {
+      KROSurLimits box;
+      const KROCrvLimits piece(t0, t1);
+      border->GetParamBox(box, &piece);
+      // Widened by a little, within the surface's limits, so that the box of
+      // a piece along an iso line is not empty.
+      KROSurLimits whole;
+      border->GetSurface()->GetLimits(whole);
+      double u0, u1, v0, v1;
+      box.GetExtremities(u0, u1, v0, v1);
+      const double du = std::ldexp(whole.GetUMax() - whole.GetUMin(), -kBoxWidening);
+      const double dv = std::ldexp(whole.GetVMax() - whole.GetVMin(), -kBoxWidening);
+      // A pcurve past a periodic surface's limits keeps its own box.
+      auto clamp = [](double lo, double hi, double min, double max, double& a, double& b) {
+        a = std::max(min, lo);
+        b = std::min(max, hi);
+        if (a > b) {
+          a = lo;
+          b = hi;
+        }
+      };
+      double a0, a1, b0, b1;
+      clamp(u0 - du, u1 + du, whole.GetUMin(), whole.GetUMax(), a0, a1);
+      clamp(v0 - dv, v1 + dv, whole.GetVMin(), whole.GetVMax(), b0, b1);
+      box = KROSurLimits(a0, a1, b0, b1, border->GetSurface());
+      double threshold = 0.0;
+      if (!kro_platform::KROOffsetThreshold(border->GetSurface(), box, side > 0.0 ? 1 : -1, resolution, threshold))
+        return 0.0;
+      return threshold != 0.0 ? 1.0 / std::fabs(threshold) : HUGE_VAL;
+    }
+  }
+  return HUGE_VAL;
+}
+
+// The largest section curvature on the side `side` over [t0, t1], 0 when
+// none bends towards that side: a certified upper bound, found by branch
+// and bound over halves of the range. Each piece is bounded by the form of
+// its section curvature (closed forms on elementary surfaces, the surface's
+// largest principal curvature over the piece's parameters elsewhere, which
+// every normal section stays under); the search stops when no piece's
+// bound beats the largest value met by more than the accuracy the
+// resolution asks of the centre's distance (resolution x k^2), or than the
+// curvature of the model's size. A piece shorter than the resolution in
+// space is not halved; a search that runs out of pieces answers its largest
+// bound left (conservative).
+double LargestSectionCurvature(const KROPCurve* border, double t0, double t1, double side, double resolution,
+                               double floor) {
+  const SectionForm form = FormOf(border, t0, t1);
+  struct Piece {
+    double a, b, bound;
+    bool operator<(const Piece& o) const { return bound < o.bound; }
+  };
+  double best = 0.0;
+  auto value = [&](double t) {
+    double k = 0.0;
+    if (SectionCurvature(border, t, side, k)) best = std::max(best, k);
+    return k;
+  };
+  value(t0);
+  value(t1);
+  auto make = [&](double a, double b) {
+    const double mid = value(0.5 * (a + b));
+    return Piece{a, b, PieceBound(border, form, a, b, side, mid, resolution)};
+  };
+  std::vector<Piece> heap{make(t0, t1)};
+  int pieces = 1;
+  while (true) {
+    const Piece top = heap.front();
+    if (top.bound <= std::max(best + resolution * best * best, floor)) return std::max(best, std::max(0.0, top.bound));
+    const bool tiny = border->EvalPoint(top.a).DistanceTo(border->EvalPoint(top.b)) <= resolution &&
+                      border->EvalPoint(0.5 * (top.a + top.b)).DistanceTo(border->EvalPoint(top.a)) <= resolution;
+    if (tiny || pieces >= kMostCurvaturePieces) return top.bound;
+    std::pop_heap(heap.begin(), heap.end());
+    heap.pop_back();
+    const double m = 0.5 * (top.a + top.b);
+    for (const Piece& p : {make(top.a, m), make(m, top.b)}) {
+      heap.push_back(p);
+      std::push_heap(heap.begin(), heap.end());
+    }
+    pieces += 2;
+  }
 }
 
 // The range the border sweeps: 0 and the value, and beyond each a margin of
@@ -136,7 +342,7 @@ void SweepRange(const KROGeoFactory* f, const KROPCurve* border, double t0, doub
   s1 = std::max(0.0, value);
   for (int i = 0; i < 2; ++i) {
     const double side = i == 0 ? -1.0 : 1.0;
-    const double k = LargestSectionCurvature(border, t0, t1, side, resolution);
+    const double k = LargestSectionCurvature(border, t0, t1, side, resolution, floor);
     const double end = std::fabs(*ends[i]);
     if (k <= floor) {
       *ends[i] += side * margin;

@@ -9,10 +9,15 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../analysis/AnalysisTestUtil.h"
 #include "KROBorderForPocketOffset.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
+#include "KROKnotVector.h"
+#include "KRONurbsSurface.h"
+#include "KROSurLimits.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KROPLine.h"
@@ -179,5 +184,93 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"DiagonalIn10_5", TorusDiagonal, 10.5, false},
                       LimitCase{"DiagonalIn10_6", TorusDiagonal, 10.6, true}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+// Borders whose section curvature varies along them, against a fine scan of
+// that curvature (the truth): on each side where the face bends, an offset
+// three resolutions past the scanned centre is refused, one inside it (by
+// `room` of the radius) is accepted. The narrow bump's border runs through
+// its peak along v, flat at the three nodes of its range and at its halves'
+// middles, where a sampled search sees no curvature at all; the cone's runs
+// obliquely, its section's centre moving along it.
+struct VaryingCase {
+  const char* name;
+  KROPCurve* (*make)(KROGeoFactory* f);
+  double room;
+};
+
+KROPCurve* BumpBorder(KROGeoFactory* f) {
+  const int n = 14;
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) poles.emplace_back(i, j, i == 3 && j == 3 ? 1.0 : 0.0);
+  KROSurface* s = f->CreateNurbsSurface(KROKnotVector::Uniform(3, n - 3), KROKnotVector::Uniform(3, n - 3), poles);
+  KROSurLimits lim;
+  s->GetLimits(lim);
+  // The peak's u: the highest point of the diagonal u = v.
+  double best = -1.0, peak = lim.GetUMin();
+  for (int i = 0; i <= 4000; ++i) {
+    const double u = lim.GetUMin() + (lim.GetUMax() - lim.GetUMin()) * i / 4000.0;
+    const double z = s->EvalPoint(KROSurParam(u, u)).GetZ();
+    if (z > best) {
+      best = z;
+      peak = u;
+    }
+  }
+  return f->CreatePLine(KROSurParam(peak, lim.GetVMin()), KROSurParam(peak, lim.GetVMax()), s);
+}
+
+KROPCurve* ObliqueConeBorder(KROGeoFactory* f) {
+  const KROMathAxis turned(KROMathPoint(7, -4, 2), KROMathDirection(2, 2, 1), KROMathDirection(1, -2, 2),
+                           KROMathDirection(2, -1, -2));
+  KROSurface* s = f->CreateCone(turned, 2.0, KROPI / 3.0, 0.0, KRO2PI, 0.0, 6.0);
+  KROSurLimits lim;
+  s->GetLimits(lim);
+  return f->CreatePLine(lim.GetParamAtRatio(0.0, 0.1), lim.GetParamAtRatio(0.8, 0.9), s);
+}
+
+class PocketBorderVarying : public AnalysisTest, public ::testing::WithParamInterface<VaryingCase> {};
+
+TEST_P(PocketBorderVarying, RefusedPastTheScannedCentre) {
+  const VaryingCase& c = GetParam();
+  KROPCurve* border = c.make(f);
+  KROCrvLimits limits;
+  border->GetLimits(limits);
+  double largest[2] = {0.0, 0.0};  // against the normal, along it
+  for (int i = 0; i <= 20000; ++i) {
+    const double t = limits.GetLowValue() + limits.GetLength() * i / 20000.0;
+    KROMathPoint p;
+    KROMathVector d1, d2;
+    border->Evaluate(t, &p, &d1, &d2);
+    const KROMathVector n(border->GetSurface()->EvalNormal(border->EvalSurParam(t)));
+    const double k = (d2 * n) / (d1 * d1);
+    largest[0] = std::max(largest[0], -k);
+    largest[1] = std::max(largest[1], k);
+  }
+  int bent = 0;
+  for (int i = 0; i < 2; ++i) {
+    if (largest[i] <= 0.0) continue;
+    ++bent;
+    const double side = i == 0 ? -1.0 : 1.0, radius = 1.0 / largest[i];
+    SCOPED_TRACE(std::string(c.name) + (i == 0 ? " against" : " along") + " radius " + std::to_string(radius));
+    const int32_t before = f->GetLastTag();
+    EXPECT_EQ(Raised([&] { delete CreateBorderForPocketOffset(f, border, nullptr, 0, side * (radius + 3.0 * Res()), 0); }),
+              "KROGeometricObjectsInputError:GeoObInOffsetValue");
+    EXPECT_EQ(f->GetLastTag(), before);
+    const double inside = side * (radius * (1.0 - c.room) - 3.0 * Res());
+    std::unique_ptr<KROBorderForPocketOffset> op;
+    EXPECT_EQ(Raised([&] { op.reset(CreateBorderForPocketOffset(f, border, nullptr, 0, inside, 0)); }), "");
+    if (!op) continue;
+    double low = 0.0, high = 0.0;
+    op->GetSweptRange(low, high);
+    // The sweep stops short of the centre.
+    EXPECT_LT(side > 0.0 ? high : -low, radius);
+  }
+  EXPECT_GT(bent, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Borders, PocketBorderVarying,
+                         ::testing::Values(VaryingCase{"NarrowBump", BumpBorder, 0.1},
+                                           VaryingCase{"ObliqueCone", ObliqueConeBorder, 0.0}),
+                         [](const ::testing::TestParamInfo<VaryingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "KROhkDegenPoint.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
+#include "KROhkHomEdgClone.h"
 #include "KROhkHomEdgGen.h"
 #include "KROhkPoint.h"
 #include "KROhkSkinBorder.h"
@@ -975,9 +976,26 @@ void KROhkHomEdgIter::CountEmptyGeneration(const KROSurface* s0, const KROSurfac
   ++_log[i - 1].count;
 }
 
+void KROhkHomEdgIter::DumpHomEdgIter(KROPLXOutput& output) const {
+  output << "+------------------ KROhkHomEdgIter ------------------+\n";
+  output << "| _PassNumber = " << _passNumber << " | _TptOldNum = " << _tptOldNum << " | _Finished = " << _finished
+         << " | kind = " << _kind << " |\n";
+  output << "| _AcPtRef = " << FormatTraceAddress(_AcPtRef) << " | _TptRef = " << FormatTraceAddress(_TptRef)
+         << " | _IndSur = " << _IndSur[0] << " " << _IndSur[1] << " |\n";
+  output << "| _NBiSurf = " << static_cast<int32_t>(_log.size()) << " |\n";
+  if (!_log.empty()) {
+    output << "|   | surface 0 | surface 1 | pass | count |\n";
+    for (size_t i = 0; i < _log.size(); ++i)
+      output << "| " << static_cast<int32_t>(i + 1) << " | " << FormatTraceAddress(_log[i].sur[0]) << " | "
+             << FormatTraceAddress(_log[i].sur[1]) << " | " << _log[i].pass << " | " << _log[i].count << " |\n";
+  }
+  output << "+-----------------------------------------------------+\n";
+  _heg.Dump(output, true);
+}
+
 KROhkEdgGen* KROhkHomEdgIter::CreateEdgeGenerator(int32_t number) {
   if (_kind == 2) return new KROhkHomEdgGen2Sur(number, _context, _heg._Srep[0], _heg._Srep[1]);
-  if (_kind == 1) KROhkNotImplemented(12623, kUnit);
+  if (_kind == 1) return new KROhkHomEdgClone(number, _context, &_heg);
   KROhkFail(12624, kUnit);
 }
 
@@ -1026,7 +1044,10 @@ int32_t KROhkEdgeOff::ComputeAll2SurEdgesFromTpts(int16_t firstPass) {
     } else {
       std::unique_ptr<KROhkEdgGen> generator(_iter->CreateEdgeGenerator(++number));
       generator->Generate();
-      made = static_cast<KROhkHomEdgGen2Sur*>(generator.get())->GetNbMade();
+      if (const auto* clone = dynamic_cast<const KROhkHomEdgClone*>(generator.get()))
+        made = clone->GetNbMade();
+      else
+        made = static_cast<KROhkHomEdgGen2Sur*>(generator.get())->GetNbMade();
     }
     if (made == 0) _iter->CountEmptyGeneration(data._ImageSur[0], data._ImageSur[1]);
     total += made;
