@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -67,7 +68,7 @@ class ShortList {
 // its own.
 class Copier : public CopyContext {
  public:
-  typedef std::map<const KROGeometry*, KROGeometry*> Images;
+  typedef std::unordered_map<const KROGeometry*, KROGeometry*> Images;
   typedef std::set<const KROGeometry*> Given;
 
   Copier(FactoryImpl* target, const KROMathTransformation* t, Images* images, const Given* given, bool deep)
@@ -204,7 +205,7 @@ struct KROTransfoManager::Data {
   FactoryImpl* target = nullptr;
   int type = 2;
   std::vector<std::pair<KROGeometry*, KROGeometry*>> added;
-  std::map<const KROGeometry*, KROGeometry*> images;
+  Copier::Images images;
   std::set<const KROGeometry*> given;  // images chosen by the caller
 };
 
@@ -244,12 +245,16 @@ void KROTransfoManager::Run() {
     // followed through them. Points and edge curves follow their supports.
     std::vector<KROGeometry*> order;
     std::unordered_set<const KROGeometry*> seen;
+    order.reserve(_d->added.size());
+    seen.reserve(_d->added.size());
+    _d->images.reserve(_d->images.size() + _d->added.size());
+    std::vector<KROGeometry*> todo, links;
     for (const auto& a : _d->added) {
       if (a.second) {
         _d->images[a.first] = a.second;
         continue;
       }
-      std::vector<KROGeometry*> todo{a.first};
+      todo.assign(1, a.first);
       while (!todo.empty()) {
         KROGeometry* g = todo.back();
         todo.pop_back();
@@ -257,7 +262,7 @@ void KROTransfoManager::Run() {
         order.push_back(g);
         GeomNode* gn = kro_kernel::GeomNodeOf(g);
         if (gn && !gn->MovesWithSimilitude()) continue;
-        std::vector<KROGeometry*> links;
+        links.clear();
         g->GetLinks(links, 0);
         todo.insert(todo.end(), links.begin(), links.end());
       }
@@ -320,7 +325,7 @@ struct KROCloneManager::Data {
   FactoryImpl* factory = nullptr;
   bool deep = false;
   std::vector<std::pair<KROGeometry*, KROGeometry*>> added;
-  std::map<const KROGeometry*, KROGeometry*> images;
+  Copier::Images images;
   std::set<const KROGeometry*> given;  // images chosen by the caller
 };
 
