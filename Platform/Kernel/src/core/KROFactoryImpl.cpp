@@ -427,8 +427,9 @@ KROGeoFactory* FactoryInterface(FactoryImpl* f) { return f; }
 void CollectAllLinks(const ObjectNode* start, std::vector<KROGeometry*>& out) {
   std::vector<const ObjectNode*> todo{start};
   std::unordered_set<const void*> seen{start};
+  std::vector<KROGeometry*> direct;
   for (size_t i = 0; i < todo.size(); ++i) {
-    std::vector<KROGeometry*> direct;
+    direct.clear();
     todo[i]->CollectLinks(direct);
     for (KROGeometry* g : direct) {
       const ObjectNode* n = ObjectNode::Of(g);

@@ -2,11 +2,11 @@
 // similitude (parameters unchanged) and copying geometry with images.
 #include "KROTransfoManager.h"
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "KROGeomImpl.h"
@@ -59,6 +59,45 @@ class ShortList {
   T _first[N];
   std::vector<T> _more;
   size_t _n = 0;
+};
+
+// A set of objects by open addressing in one flat table: no allocation per
+// object (the table doubles when half full).
+class FlatSet {
+ public:
+  explicit FlatSet(size_t expected) {
+    size_t n = 64;
+    while (n < 2 * expected) n *= 2;
+    _keys.assign(n, nullptr);
+  }
+  // True when the object was not in the set yet.
+  bool Insert(const KROGeometry* object) {
+    if (2 * (_used + 1) > _keys.size()) Grow();
+    const KROGeometry*& slot = _keys[Slot(object)];
+    if (slot) return false;
+    slot = object;
+    ++_used;
+    return true;
+  }
+
+ private:
+  size_t Slot(const KROGeometry* object) const {
+    const size_t mask = _keys.size() - 1;
+    size_t h = reinterpret_cast<uintptr_t>(object);
+    h ^= h >> 17;
+    h *= static_cast<size_t>(0x9E3779B97F4A7C15ull);
+    h ^= h >> 29;
+    for (size_t i = h & mask;; i = (i + 1) & mask)
+      if (_keys[i] == object || !_keys[i]) return i;
+  }
+  void Grow() {
+    std::vector<const KROGeometry*> keys(2 * _keys.size(), nullptr);
+    keys.swap(_keys);
+    for (const KROGeometry* k : keys)
+      if (k) _keys[Slot(k)] = k;
+  }
+  std::vector<const KROGeometry*> _keys;
+  size_t _used = 0;
 };
 
 // Copies into one factory, keeping images; what it made can be undone.
@@ -244,9 +283,8 @@ void KROTransfoManager::Run() {
     // (their surfaces move and their parameters are kept), and nothing is
     // followed through them. Points and edge curves follow their supports.
     std::vector<KROGeometry*> order;
-    std::unordered_set<const KROGeometry*> seen;
+    kro_kernel::FlatSet seen(_d->added.size());
     order.reserve(_d->added.size());
-    seen.reserve(_d->added.size());
     _d->images.reserve(_d->images.size() + _d->added.size());
     std::vector<KROGeometry*> todo, links;
     for (const auto& a : _d->added) {
@@ -258,7 +296,7 @@ void KROTransfoManager::Run() {
       while (!todo.empty()) {
         KROGeometry* g = todo.back();
         todo.pop_back();
-        if (!g || !seen.insert(g).second) continue;
+        if (!g || !seen.Insert(g)) continue;
         order.push_back(g);
         GeomNode* gn = kro_kernel::GeomNodeOf(g);
         if (gn && !gn->MovesWithSimilitude()) continue;
