@@ -100,6 +100,66 @@ class FlatSet {
   size_t _used = 0;
 };
 
+// Images by open addressing in one flat table: no allocation per object
+// (the table doubles when half full). Images are never taken out one by one.
+class FlatImages {
+ public:
+  bool Empty() const { return _used == 0; }
+  void Reserve(size_t expected) {
+    while (2 * expected > _keys.size()) Grow();
+  }
+  void Put(const KROGeometry* object, KROGeometry* image) {
+    if (2 * (_used + 1) > _keys.size()) Grow();
+    const size_t i = Slot(object);
+    if (!_keys[i]) {
+      _keys[i] = object;
+      ++_used;
+    }
+    _values[i] = image;
+  }
+  KROGeometry* Find(const KROGeometry* object) const {
+    if (_used == 0) return nullptr;
+    const size_t i = Slot(object);
+    return _keys[i] ? _values[i] : nullptr;
+  }
+  template <class F>
+  void ForEach(F&& f) const {
+    for (size_t i = 0; i < _keys.size(); ++i)
+      if (_keys[i]) f(_keys[i], _values[i]);
+  }
+  void Clear() {
+    _keys.clear();
+    _values.clear();
+    _used = 0;
+  }
+
+ private:
+  size_t Slot(const KROGeometry* object) const {
+    const size_t mask = _keys.size() - 1;
+    size_t h = reinterpret_cast<uintptr_t>(object);
+    h ^= h >> 17;
+    h *= static_cast<size_t>(0x9E3779B97F4A7C15ull);
+    h ^= h >> 29;
+    for (size_t i = h & mask;; i = (i + 1) & mask)
+      if (_keys[i] == object || !_keys[i]) return i;
+  }
+  void Grow() {
+    std::vector<const KROGeometry*> keys(_keys.empty() ? 64 : 2 * _keys.size(), nullptr);
+    std::vector<KROGeometry*> values(keys.size(), nullptr);
+    keys.swap(_keys);
+    values.swap(_values);
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (keys[k]) {
+        const size_t i = Slot(keys[k]);
+        _keys[i] = keys[k];
+        _values[i] = values[k];
+      }
+  }
+  std::vector<const KROGeometry*> _keys;
+  std::vector<KROGeometry*> _values;
+  size_t _used = 0;
+};
+
 // Copies into one factory, keeping images; what it made can be undone.
 // Dependencies already in the target are shared when nothing moves, unless
 // the copy is deep. The images are the manager's maps (images chosen by the
@@ -244,7 +304,11 @@ struct KROTransfoManager::Data {
   FactoryImpl* target = nullptr;
   int type = 2;
   std::vector<std::pair<KROGeometry*, KROGeometry*>> added;
+  // Images of the last run: moves in place keep theirs in `moved`, copies
+  // in `images`; each run first takes over the other's, so that one of the
+  // two is empty.
   Copier::Images images;
+  kro_kernel::FlatImages moved;
   std::set<const KROGeometry*> given;  // images chosen by the caller
 };
 
@@ -285,11 +349,13 @@ void KROTransfoManager::Run() {
     std::vector<KROGeometry*> order;
     kro_kernel::FlatSet seen(_d->added.size());
     order.reserve(_d->added.size());
-    _d->images.reserve(_d->images.size() + _d->added.size());
+    for (const auto& im : _d->images) _d->moved.Put(im.first, im.second);
+    _d->images.clear();
+    _d->moved.Reserve(_d->added.size());
     std::vector<KROGeometry*> todo, links;
     for (const auto& a : _d->added) {
       if (a.second) {
-        _d->images[a.first] = a.second;
+        _d->moved.Put(a.first, a.second);
         continue;
       }
       todo.assign(1, a.first);
@@ -308,13 +374,15 @@ void KROTransfoManager::Run() {
     for (KROGeometry* g : order) {
       if (GeomNode* gn = kro_kernel::GeomNodeOf(g))
         if (gn->MovesWithSimilitude()) gn->MoveInPlace(_d->t);
-      _d->images[g] = g;
+      _d->moved.Put(g, g);
     }
     return;
   }
   // Copies, transformed unless the transformation is the identity.
   const KROMathTransformation* t = _d->t.IsIdentity() ? nullptr : &_d->t;
   if (t) kro_platform::ToOCCTTrsf(*t);
+  _d->moved.ForEach([&](const KROGeometry* object, KROGeometry* image) { _d->images[object] = image; });
+  _d->moved.Clear();
   for (const auto& a : _d->added)
     if (a.second) {
       _d->images[a.first] = a.second;
@@ -353,6 +421,7 @@ void KROTransfoManager::Run() {
 }
 
 KROGeometry* KROTransfoManager::GetImage(const KROGeometry* object) const {
+  if (!_d->moved.Empty()) return _d->moved.Find(object);
   auto it = _d->images.find(object);
   return it == _d->images.end() ? nullptr : it->second;
 }
