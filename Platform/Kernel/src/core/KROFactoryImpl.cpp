@@ -424,15 +424,62 @@ void RegisterObject(FactoryImpl* factory, ObjectNode* node, KROGeometry* object)
 
 KROGeoFactory* FactoryInterface(FactoryImpl* f) { return f; }
 
+namespace {
+
+// Addresses seen, by open addressing in one flat table: no allocation per
+// object (the table doubles when half full).
+class SeenAddresses {
+ public:
+  SeenAddresses() : _keys(256, nullptr) {}
+  // True when the address was not seen yet.
+  bool Insert(const void* p) {
+    if (!p) {
+      const bool first = !_null;
+      _null = true;
+      return first;
+    }
+    if (2 * (_used + 1) > _keys.size()) Grow();
+    const void*& slot = _keys[Slot(p)];
+    if (slot) return false;
+    slot = p;
+    ++_used;
+    return true;
+  }
+
+ private:
+  size_t Slot(const void* p) const {
+    const size_t mask = _keys.size() - 1;
+    size_t h = reinterpret_cast<uintptr_t>(p);
+    h ^= h >> 17;
+    h *= static_cast<size_t>(0x9E3779B97F4A7C15ull);
+    h ^= h >> 29;
+    for (size_t i = h & mask;; i = (i + 1) & mask)
+      if (_keys[i] == p || !_keys[i]) return i;
+  }
+  void Grow() {
+    std::vector<const void*> keys(2 * _keys.size(), nullptr);
+    keys.swap(_keys);
+    for (const void* k : keys)
+      if (k) _keys[Slot(k)] = k;
+  }
+  std::vector<const void*> _keys;
+  size_t _used = 0;
+  bool _null = false;  // the empty slot's marker is kept apart
+};
+
+}  // namespace
+
 void CollectAllLinks(const ObjectNode* start, std::vector<KROGeometry*>& out) {
   std::vector<const ObjectNode*> todo{start};
-  std::unordered_set<const void*> seen{start};
+  SeenAddresses seen;
+  seen.Insert(start);
+  std::vector<KROGeometry*> direct;
   for (size_t i = 0; i < todo.size(); ++i) {
-    std::vector<KROGeometry*> direct;
+    direct.clear();
     todo[i]->CollectLinks(direct);
     for (KROGeometry* g : direct) {
       const ObjectNode* n = ObjectNode::Of(g);
-      if (!seen.insert(n ? static_cast<const void*>(n) : static_cast<const void*>(g)).second) continue;
+      if (!seen.Insert(n ? static_cast<const void*>(n) : static_cast<const void*>(g))) continue;
       out.push_back(g);
       if (n) todo.push_back(n);
     }

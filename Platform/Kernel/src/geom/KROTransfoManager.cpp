@@ -2,10 +2,11 @@
 // similitude (parameters unchanged) and copying geometry with images.
 #include "KROTransfoManager.h"
 
+#include <cstdint>
 #include <list>
 #include <map>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "KROGeomImpl.h"
@@ -60,6 +61,105 @@ class ShortList {
   size_t _n = 0;
 };
 
+// A set of objects by open addressing in one flat table: no allocation per
+// object (the table doubles when half full).
+class FlatSet {
+ public:
+  explicit FlatSet(size_t expected) {
+    size_t n = 64;
+    while (n < 2 * expected) n *= 2;
+    _keys.assign(n, nullptr);
+  }
+  // True when the object was not in the set yet.
+  bool Insert(const KROGeometry* object) {
+    if (2 * (_used + 1) > _keys.size()) Grow();
+    const KROGeometry*& slot = _keys[Slot(object)];
+    if (slot) return false;
+    slot = object;
+    ++_used;
+    return true;
+  }
+
+ private:
+  size_t Slot(const KROGeometry* object) const {
+    const size_t mask = _keys.size() - 1;
+    size_t h = reinterpret_cast<uintptr_t>(object);
+    h ^= h >> 17;
+    h *= static_cast<size_t>(0x9E3779B97F4A7C15ull);
+    h ^= h >> 29;
+    for (size_t i = h & mask;; i = (i + 1) & mask)
+      if (_keys[i] == object || !_keys[i]) return i;
+  }
+  void Grow() {
+    std::vector<const KROGeometry*> keys(2 * _keys.size(), nullptr);
+    keys.swap(_keys);
+    for (const KROGeometry* k : keys)
+      if (k) _keys[Slot(k)] = k;
+  }
+  std::vector<const KROGeometry*> _keys;
+  size_t _used = 0;
+};
+
+// Images by open addressing in one flat table: no allocation per object
+// (the table doubles when half full). Images are never taken out one by one.
+class FlatImages {
+ public:
+  bool Empty() const { return _used == 0; }
+  void Reserve(size_t expected) {
+    while (2 * expected > _keys.size()) Grow();
+  }
+  void Put(const KROGeometry* object, KROGeometry* image) {
+    if (2 * (_used + 1) > _keys.size()) Grow();
+    const size_t i = Slot(object);
+    if (!_keys[i]) {
+      _keys[i] = object;
+      ++_used;
+    }
+    _values[i] = image;
+  }
+  KROGeometry* Find(const KROGeometry* object) const {
+    if (_used == 0) return nullptr;
+    const size_t i = Slot(object);
+    return _keys[i] ? _values[i] : nullptr;
+  }
+  template <class F>
+  void ForEach(F&& f) const {
+    for (size_t i = 0; i < _keys.size(); ++i)
+      if (_keys[i]) f(_keys[i], _values[i]);
+  }
+  void Clear() {
+    _keys.clear();
+    _values.clear();
+    _used = 0;
+  }
+
+ private:
+  size_t Slot(const KROGeometry* object) const {
+    const size_t mask = _keys.size() - 1;
+    size_t h = reinterpret_cast<uintptr_t>(object);
+    h ^= h >> 17;
+    h *= static_cast<size_t>(0x9E3779B97F4A7C15ull);
+    h ^= h >> 29;
+    for (size_t i = h & mask;; i = (i + 1) & mask)
+      if (_keys[i] == object || !_keys[i]) return i;
+  }
+  void Grow() {
+    std::vector<const KROGeometry*> keys(_keys.empty() ? 64 : 2 * _keys.size(), nullptr);
+    std::vector<KROGeometry*> values(keys.size(), nullptr);
+    keys.swap(_keys);
+    values.swap(_values);
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (keys[k]) {
+        const size_t i = Slot(keys[k]);
+        _keys[i] = keys[k];
+        _values[i] = values[k];
+      }
+  }
+  std::vector<const KROGeometry*> _keys;
+  std::vector<KROGeometry*> _values;
+  size_t _used = 0;
+};
+
 // Copies into one factory, keeping images; what it made can be undone.
 // Dependencies already in the target are shared when nothing moves, unless
 // the copy is deep. The images are the manager's maps (images chosen by the
@@ -67,7 +167,7 @@ class ShortList {
 // its own.
 class Copier : public CopyContext {
  public:
-  typedef std::map<const KROGeometry*, KROGeometry*> Images;
+  typedef std::unordered_map<const KROGeometry*, KROGeometry*> Images;
   typedef std::set<const KROGeometry*> Given;
 
   Copier(FactoryImpl* target, const KROMathTransformation* t, Images* images, const Given* given, bool deep)
@@ -204,7 +304,11 @@ struct KROTransfoManager::Data {
   FactoryImpl* target = nullptr;
   int type = 2;
   std::vector<std::pair<KROGeometry*, KROGeometry*>> added;
-  std::map<const KROGeometry*, KROGeometry*> images;
+  // Images of the last run: moves in place keep theirs in `moved`, copies
+  // in `images`; each run first takes over the other's, so that one of the
+  // two is empty.
+  Copier::Images images;
+  kro_kernel::FlatImages moved;
   std::set<const KROGeometry*> given;  // images chosen by the caller
 };
 
@@ -243,21 +347,26 @@ void KROTransfoManager::Run() {
     // (their surfaces move and their parameters are kept), and nothing is
     // followed through them. Points and edge curves follow their supports.
     std::vector<KROGeometry*> order;
-    std::unordered_set<const KROGeometry*> seen;
+    kro_kernel::FlatSet seen(_d->added.size());
+    order.reserve(_d->added.size());
+    for (const auto& im : _d->images) _d->moved.Put(im.first, im.second);
+    _d->images.clear();
+    _d->moved.Reserve(_d->added.size());
+    std::vector<KROGeometry*> todo, links;
     for (const auto& a : _d->added) {
       if (a.second) {
-        _d->images[a.first] = a.second;
+        _d->moved.Put(a.first, a.second);
         continue;
       }
-      std::vector<KROGeometry*> todo{a.first};
+      todo.assign(1, a.first);
       while (!todo.empty()) {
         KROGeometry* g = todo.back();
         todo.pop_back();
-        if (!g || !seen.insert(g).second) continue;
+        if (!g || !seen.Insert(g)) continue;
         order.push_back(g);
         GeomNode* gn = kro_kernel::GeomNodeOf(g);
         if (gn && !gn->MovesWithSimilitude()) continue;
-        std::vector<KROGeometry*> links;
+        links.clear();
         g->GetLinks(links, 0);
         todo.insert(todo.end(), links.begin(), links.end());
       }
@@ -265,13 +374,15 @@ void KROTransfoManager::Run() {
     for (KROGeometry* g : order) {
       if (GeomNode* gn = kro_kernel::GeomNodeOf(g))
         if (gn->MovesWithSimilitude()) gn->MoveInPlace(_d->t);
-      _d->images[g] = g;
+      _d->moved.Put(g, g);
     }
     return;
   }
   // Copies, transformed unless the transformation is the identity.
   const KROMathTransformation* t = _d->t.IsIdentity() ? nullptr : &_d->t;
   if (t) kro_platform::ToOCCTTrsf(*t);
+  _d->moved.ForEach([&](const KROGeometry* object, KROGeometry* image) { _d->images[object] = image; });
+  _d->moved.Clear();
   for (const auto& a : _d->added)
     if (a.second) {
       _d->images[a.first] = a.second;
@@ -310,6 +421,7 @@ void KROTransfoManager::Run() {
 }
 
 KROGeometry* KROTransfoManager::GetImage(const KROGeometry* object) const {
+  if (!_d->moved.Empty()) return _d->moved.Find(object);
   auto it = _d->images.find(object);
   return it == _d->images.end() ? nullptr : it->second;
 }
@@ -320,7 +432,7 @@ struct KROCloneManager::Data {
   FactoryImpl* factory = nullptr;
   bool deep = false;
   std::vector<std::pair<KROGeometry*, KROGeometry*>> added;
-  std::map<const KROGeometry*, KROGeometry*> images;
+  Copier::Images images;
   std::set<const KROGeometry*> given;  // images chosen by the caller
 };
 
