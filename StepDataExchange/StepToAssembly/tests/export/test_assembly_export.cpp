@@ -54,7 +54,7 @@ class Assembly {
   explicit Assembly(KROGeoFactory* factory, const std::string& number = "ASM") {
     _box = Part(kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)), "BOX");
     _cyl = Part(kro_fixtures::MakeCylinder(factory, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5), "CYL");
-    _doc = KROPrdDocument::Create(number, KROUnicodeString(("/work/assemblies/" + number + ".KROProduct").c_str()));
+    _doc = KROPrdDocument::Create(number, KROUnicodeString(("assemblies/" + number + ".KROProduct").c_str()));
   }
   ~Assembly() {
     _doc->Release();
