@@ -4,6 +4,7 @@
 
 #include "KROBaseUnknown.h"
 #include "KROObjectModelExport.h"
+#include "KROTime.h"
 #include "KROUnicodeString.h"
 
 // A document of the applications: a kind, known through its class
@@ -31,6 +32,14 @@ class KRO_OBJECTMODEL_EXPORT KRODocument : public KROBaseUnknown {
   // later ones not tried). A kind's save calls it before writing itself.
   HRESULT SaveDocumentsToSave();
 
+  // When the document was last modified, as its kind says: a kind that
+  // reads a file sets it when the read ends. Null until set (borrowed).
+  const KROTime* GetModificationTimer() const { return _modifiedSet ? &_modified : nullptr; }
+  void SetModificationTimer(const KROTime& when) {
+    _modified = when;
+    _modifiedSet = true;
+  }
+
  protected:
   KRODocument() = default;
   ~KRODocument() override;
@@ -43,6 +52,8 @@ KRO_OBJECTMODEL_EXPORT HRESULT ForgetDocumentToSave(KRODocument* owner, KRODocum
   friend KRO_OBJECTMODEL_EXPORT HRESULT ForgetDocumentToSave(KRODocument* owner, KRODocument* document);
   KROUnicodeString _storageName;
   std::vector<KRODocument*> _toSave;  // one reference held on each
+  KROTime _modified;
+  bool _modifiedSet = false;
 };
 
 // Makes saving `owner` save `document` too (a product document and a result

@@ -54,6 +54,17 @@ class KRO_OBJECTMODEL_EXPORT KROILinkableObject : public KROBaseUnknown {
 };
 KRO_DECLARE_HANDLER(KROILinkableObject);
 
+// A document that only stands for a file of another format while it is
+// exchanged: ending the exchange removes it by its own life-cycle rules.
+class KRO_OBJECTMODEL_EXPORT KROIExchangeDocument : public KROBaseUnknown {
+  KRO_DECLARE_INTERFACE(KROIExchangeDocument)
+ public:
+  // S_OK once removed; E_FAIL when the document has no life-cycle rules
+  // (LifeCycleObject), nothing done.
+  virtual HRESULT EndExchange() = 0;
+};
+KRO_DECLARE_HANDLER(KROIExchangeDocument);
+
 // A "vzm" document given a representation to keep.
 class KRO_OBJECTMODEL_EXPORT KROIVZMDocumentEditRep : public KROBaseUnknown {
   KRO_DECLARE_INTERFACE(KROIVZMDocumentEditRep)

@@ -14,6 +14,13 @@ class KRO_OBJECTMODEL_EXPORT KROIPersistent : public KROBaseUnknown {
   virtual bool IsDirty() = 0;
   // S_OK and clean, or a failure with the document still dirty.
   virtual HRESULT Save() = 0;
+  // Reads the document from the file at `path`: S_OK, or a failure after
+  // which the document is empty. The kinds read through
+  // KRODocumentServices::Open answer E_NOTIMPL.
+  virtual HRESULT Load(const char* path) {
+    (void)path;
+    return E_NOTIMPL;
+  }
 };
 KRO_DECLARE_HANDLER(KROIPersistent);
 

@@ -13,6 +13,7 @@ KRO_IMPLEMENT_INTERFACE(KROIEditor, KROBaseUnknown, "ObjectModel")
 KRO_IMPLEMENT_INTERFACE(KROIDocRoots, KROBaseUnknown, "ObjectModel")
 KRO_IMPLEMENT_INTERFACE(KROILinkableObject, KROBaseUnknown, "ObjectModel")
 KRO_IMPLEMENT_INTERFACE(KROIVZMDocumentEditRep, KROBaseUnknown, "ObjectModel")
+KRO_IMPLEMENT_INTERFACE(KROIExchangeDocument, KROBaseUnknown, "ObjectModel")
 
 namespace {
 

@@ -16,7 +16,11 @@
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEntryPoint.h"
 #include "KROIConvert.h"
+#include "KRODocumentInterfaces.h"
 #include "KRODocumentServices.h"
+#include "KROIPersistent.h"
+#include "KROInit.h"
+#include "KROTie.h"
 #include "KROPrdDocument.h"
 #include "KROStpExchangeDocu.h"
 #include "KROPrdProduct.h"
@@ -308,6 +312,133 @@ TEST(StepDocument, OpensAnAssemblyOrAPart) {
   EXPECT_EQ(KRODocumentServices::Open(junk.c_str(), none), E_FAIL);
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(KRODocumentServices::GetSessionCount(), before);
+}
+
+
+// What the object modeler asks of a STEP document, through its adapters:
+// nothing to save, the loaded document's root container and editor, and
+// the end of the exchange through the document's own life-cycle rules.
+KRODocument* gEditorAskedFor = nullptr;
+KROBaseUnknown* FindEditor(KRODocument* document) {
+  gEditorAskedFor = document;
+  return document;
+}
+
+class ProductInit : public KROTieBase<KROInit> {
+ public:
+  explicit ProductInit(KROBaseUnknown* o) : KROTieBase<KROInit>(o) {}
+  void Init(bool) override {}
+  // The product document answers its root product for any name.
+  KROBaseUnknown* GetRootContainer(const char*) override {
+    KROBaseUnknown* root = static_cast<KROPrdDocument*>(_impl)->GetRootProduct();
+    root->AddRef();
+    return root;
+  }
+};
+KROBaseUnknown* MakeProductInit(KROBaseUnknown* o) { return KROMakeTie<ProductInit>(o); }
+
+int gRemovedWithMode = -1;
+class RemovedStepDocument : public KROTieBase<LifeCycleObject> {
+ public:
+  explicit RemovedStepDocument(KROBaseUnknown* o) : KROTieBase<LifeCycleObject>(o) {}
+  void remove(int mode) override { gRemovedWithMode = mode; }
+};
+KROBaseUnknown* MakeRemovedStepDocument(KROBaseUnknown* o) { return KROMakeTie<RemovedStepDocument>(o); }
+
+TEST(StepDocument, AnswersTheObjectModelersInterfaces) {
+  kro_test_support::KROTestTempDir dir("step-document-itf");
+  const std::string path = dir.File("asm.STP");
+  {
+    std::ifstream in(std::string(KRO_ASSEMBLY_TEST_DATA) + "/occt_asm.stp", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::ofstream(path, std::ios::binary) << in.rdbuf();
+  }
+  KRODocument* doc = KRODocument::Create("STP", KROUnicodeString("asm"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(doc->IsAKindOf("KROStpExchangeDocu"));
+  KROInit_var init(doc);
+  KROIPersistent_var persistent(doc);
+  KROIEditor_var editor(doc);
+  KROIExchangeDocument_var exchange(doc);
+  ASSERT_TRUE(init && persistent && editor && exchange);
+
+  // Before a load: nothing behind it.
+  EXPECT_EQ(init->GetRootContainer("KROInit"), nullptr);
+  KRORegisterEditorFinder(&FindEditor);
+  gEditorAskedFor = nullptr;
+  EXPECT_EQ(editor->GetEditor(), nullptr);
+  EXPECT_EQ(gEditorAskedFor, nullptr);
+
+  // Loaded through the persistence adapter: the product document, its
+  // modification time set; still nothing to save.
+  ASSERT_EQ(persistent->Load(path.c_str()), S_OK);
+  KRODocument* loaded = static_cast<KROStpExchangeDocu*>(doc)->GetLoadedDocument();
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_TRUE(loaded->IsAKindOf("KROPrdDocument"));
+  ASSERT_NE(loaded->GetModificationTimer(), nullptr);
+  EXPECT_LE(std::abs(double(loaded->GetModificationTimer()->GetSeconds() - KROTime::Now().GetSeconds())), 60.0);
+  EXPECT_FALSE(persistent->IsDirty());
+  EXPECT_EQ(persistent->Save(), S_FALSE);
+
+  // The editor asked of the loaded document, not of this one.
+  EXPECT_EQ(editor->GetEditor(), loaded);
+  EXPECT_EQ(gEditorAskedFor, loaded);
+  KRORegisterEditorFinder(nullptr);
+
+  // The root container: none while the product document answers no
+  // KROInit; its answer once it does.
+  EXPECT_EQ(init->GetRootContainer("KROInit"), nullptr);
+  static const KROFillLateTypeDictionary productInit("KROPrdDocument", KROInit::MetaObject(), &MakeProductInit);
+  KROBaseUnknown* root = init->GetRootContainer("KROInit");
+  EXPECT_EQ(root, static_cast<KROPrdDocument*>(loaded)->GetRootProduct());
+  if (root) root->Release();
+
+  // Ending the exchange: refused without life-cycle rules, then mode 0.
+  EXPECT_EQ(exchange->EndExchange(), E_FAIL);
+  EXPECT_EQ(gRemovedWithMode, -1);
+  static const KROFillLateTypeDictionary removed("KROStpExchangeDocu", LifeCycleObject::MetaObject(),
+                                                 &MakeRemovedStepDocument);
+  EXPECT_EQ(exchange->EndExchange(), S_OK);
+  EXPECT_EQ(gRemovedWithMode, 0);
+
+  // A file that gives no document: E_FAIL, nothing loaded.
+  EXPECT_EQ(persistent->Load(dir.File("missing.stp").c_str()), E_FAIL);
+  EXPECT_EQ(static_cast<KROStpExchangeDocu*>(doc)->GetLoadedDocument(), nullptr);
+  init = KROInit_var();
+  persistent = KROIPersistent_var();
+  editor = KROIEditor_var();
+  exchange = KROIExchangeDocument_var();
+  doc->Release();
+}
+
+
+// Geometry loaded under the document trace: the banner, and the name the
+// engine is given (the path whole but its suffix, dots of folders kept).
+TEST(StepDocument, TheGeometryLoadIsTraced) {
+  kro_test_support::KROTestTempDir dir("step-document-trace");
+  const std::string folder = dir.File("v1.2");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string path = folder + "/box.step";
+  {
+    std::ifstream in(std::string(KRO_ASSEMBLY_TEST_DATA) +
+                         "/../../../../STEPIntegratedResources/IsoShapeExchange/tests/transfer/data/occt_box.stp",
+                     std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::ofstream(path, std::ios::binary) << in.rdbuf();
+  }
+  KRODocument* doc = KRODocument::Create("step", KROUnicodeString("box"));
+  ASSERT_NE(doc, nullptr);
+  setenv("STEPDocTrace", "3", 1);
+  testing::internal::CaptureStderr();
+  const HRESULT hr = static_cast<KROStpExchangeDocu*>(doc)->Load(path.c_str());
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("STEPDocTrace");
+  ASSERT_EQ(hr, S_OK);
+  EXPECT_NE(err.find("DEBUT FILE OPEN STEP"), std::string::npos) << err;
+  EXPECT_NE(err.find("FIN FILE OPEN STEP"), std::string::npos) << err;
+  EXPECT_NE(err.find("\tReal FileName = " + folder + "/box \n"), std::string::npos) << err;
+  EXPECT_NE(static_cast<KROStpExchangeDocu*>(doc)->GetLoadedDocument()->GetModificationTimer(), nullptr);
+  doc->Release();
 }
 
 }  // namespace
