@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "KROBody.h"
@@ -113,6 +115,16 @@ void KROBodyMove::SetTransformation(const KROMathTransformation& transformation)
   _manager = new KROTransfoManager(_transformation, _factory, 2);
 }
 
+namespace {
+// The check and analysis lines go to the standard output only while the
+// environment variable "KROBodyMoveTrace" is set (to anything but "0"):
+// moves are quiet otherwise.
+bool Traced() {
+  const char* v = std::getenv("KROBodyMoveTrace");
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+}  // namespace
+
 void KROBodyMove::Run() {
   if (!_manager) return;
   if (!_factory || !_body || !_factory->IsValidObject(_body)) RaiseMisuse(__LINE__);
@@ -123,16 +135,18 @@ void KROBodyMove::Run() {
   for (KROGeometry* object : _linked) _manager->Add(object, IsMovedGeometry(object) ? nullptr : object);
   _manager->Run();
 
-  KROPLXOutput& out = KROPLXOutput::_std_out;
-  out << "--> begin of check of KROBodyMove::Run()" << "\n";
-  int errors = 0;
-  for (KROGeometry* object : _linked) {
-    if (_manager->GetImage(object) == object) continue;
-    ++errors;
-    out << "   **** Warning! Duplication of " << object->IsA() << " with Tag " << object->GetPersistentTag()
-        << "\n";
+  if (Traced()) {
+    KROPLXOutput& out = KROPLXOutput::_std_out;
+    out << "--> begin of check of KROBodyMove::Run()" << "\n";
+    int errors = 0;
+    for (KROGeometry* object : _linked) {
+      if (_manager->GetImage(object) == object) continue;
+      ++errors;
+      out << "   **** Warning! Duplication of " << object->IsA() << " with Tag " << object->GetPersistentTag()
+          << "\n";
+    }
+    out << "<-- end of check of KROBodyMove::Run() with " << errors << " error(s) detected" << "\n";
   }
-  out << "<-- end of check of KROBodyMove::Run() with " << errors << " error(s) detected" << "\n";
 
   KROTopologicalOperator boxes(_factory, nullptr, _body);
   boxes.ResetBoxes(_body);
@@ -188,7 +202,7 @@ unsigned char KROBodyMove::IsIsolated() {
   std::vector<size_t> shared;
   for (size_t i = 0; i < counts.size(); ++i)
     if (counts[i].counter != counts[i].useCount) shared.push_back(i);
-  if (!shared.empty()) {
+  if (!shared.empty() && Traced()) {
     KROPLXOutput& out = KROPLXOutput::_std_out;
     out << "--> begin of analysis of KROBodyMove::IsIsolated()" << "\n";
     out << "  Body with Tag " << _body->GetPersistentTag() << " is not isolated because of object(s): " << "\n";

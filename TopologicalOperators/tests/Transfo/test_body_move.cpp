@@ -56,8 +56,18 @@ std::string Captured(const std::function<void()>& f) {
   return KROPLXOutput::_std_out.EndCapture();
 }
 
+// The check and analysis lines are written under the move's trace, which
+// these tests switch on (one test checks that a move is quiet without it).
 class BodyMoveTest : public OperatorTest {
  protected:
+  void SetUp() override {
+    OperatorTest::SetUp();
+    setenv("KROBodyMoveTrace", "1", 1);
+  }
+  void TearDown() override {
+    unsetenv("KROBodyMoveTrace");
+    OperatorTest::TearDown();
+  }
   kro_test::Solid Box() {
     return kro_test::BuildCuboid(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
                                  KROMathPoint(0, 0, 30));
@@ -89,6 +99,12 @@ TEST_F(BodyMoveTest, MovesTheBoxInPlaceAsTheClosedFormsSay) {
     EXPECT_EQ(out,
               "--> begin of check of KROBodyMove::Run()\n"
               "<-- end of check of KROBodyMove::Run() with 0 error(s) detected\n");
+    // Without the trace, the same move writes nothing.
+    unsetenv("KROBodyMoveTrace");
+    const KROMathTransformation identity;
+    KROBodyMove quiet(factory, box.body, &identity);
+    EXPECT_EQ(Captured([&] { quiet.Run(); }), "");
+    setenv("KROBodyMoveTrace", "1", 1);
     const Measure m = Measured(box.body);
     const double k = c.ratio;
     EXPECT_NEAR(m.volume, 6000.0 * k * k * k, 6000.0 * k * k * k * kRelative);
