@@ -44,7 +44,8 @@ KRO_BREPOPS_EXPORT void RemoveProfile(KROGeoFactory* factory, const Profile& pro
 // the run made and left behind; bodies stay).
 KRO_BREPOPS_EXPORT void RemoveScratchSince(KROGeoFactory* factory, int32_t mark);
 
-// Reports every face and volume of `result` as created into `journal`.
+// Reports as created into `journal` every volume and face of `result`, and
+// every edge and vertex bounding at most one cell (free borders, seams).
 KRO_BREPOPS_EXPORT void ReportCreated(KROBody* result, KROPLXJournalList* journal);
 
 }  // namespace kro_dyn_solid

@@ -203,10 +203,18 @@ void RemoveScratchSince(KROGeoFactory* factory, int32_t mark) {
 
 void ReportCreated(KROBody* result, KROPLXJournalList* journal) {
   if (!journal || !result) return;
+  // Every cell of the top dimension and every cell bounding at most one
+  // other: free borders, and also the seams of faces closing on themselves
+  // and their vertices, which bound a single face.
   KROListPtrKROCell cells;
   result->GetAllCells(cells, 3);
   result->GetAllCells(cells, 2);
   for (int i = 1; i <= cells.Size(); ++i) journal->ReportCreation(cells[i]);
+  KROListPtrKROCell lower;
+  result->GetAllCells(lower, 1);
+  result->GetAllCells(lower, 0);
+  for (int i = 1; i <= lower.Size(); ++i)
+    if (lower[i]->GetNbBoundedCells(result) <= 1) journal->ReportCreation(lower[i]);
 }
 
 }  // namespace kro_dyn_solid

@@ -91,4 +91,31 @@ TEST_F(DynSplitTest, RefusesMissingInputsBeforeMakingAnything) {
   EXPECT_EQ(KROFactoryLiveTags(factory), before);
 }
 
+// A cylinder whose lateral face closes on its seam, cut by an oblique plane
+// crossing the seam: the two sides add up to pi r^2 h, and the journal
+// accounts for the cut seam's pieces (they bound a single face).
+TEST_F(DynSplitTest, ASeamedCylinderSplitsWithItsSeamReported) {
+  const double r = 3.0, h = 10.0, whole = kPi * r * r * h;
+  // Through the centre; it crosses the seam (x = r, y = 0) at z = 4.
+  KROPlane* oblique = factory->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(1, 2, 3));
+  double sides[2];
+  for (int side = 0; side < 2; ++side) {
+    kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(factory, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, h), r);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynSplit> split(
+        KRODynCreateSplit(factory, cylinder.body, static_cast<KRODynSplitType>(side), &journal));
+    split->SetSplit(oblique);
+    split->Run();
+    ASSERT_EQ(split->GetRelimitation(), 1);
+    KROBodyChecker checker(split->GetResult());
+    EXPECT_EQ(checker.Run(), 0) << checker.GetMessage();
+    KROTopCheckJournal journalChecker(&journal, split->GetResult(), cylinder.body, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "") << side;
+    sides[side] = Volume(split->GetResult());
+  }
+  EXPECT_NEAR(sides[0] + sides[1], whole, whole * 1.0e-9);
+  // The plane passes through the axis's midpoint: each side is half.
+  EXPECT_NEAR(sides[0], whole / 2, whole * 1.0e-9);
+}
+
 }  // namespace
