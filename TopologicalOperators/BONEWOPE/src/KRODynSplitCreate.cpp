@@ -103,7 +103,15 @@ class KRODynSolidSplitPLX : public KRODynSplit {
         if (sides[i - 1] == Side::Unknown) _unknown.Append(cells[i]);
     }
     op.RemoveBody(cut);
-    if (!_skin) op.RemoveBody(skin);
+    if (!_skin) {
+      // The scratch skin goes; the caller's plane or surface it lies on
+      // stays, used or not.
+      KROSurface* own = _plane ? static_cast<KROSurface*>(_plane) : _surface;
+      const int mode = own->GetMode();
+      own->SetMode(1);
+      op.RemoveBody(skin);
+      own->SetMode(mode);
+    }
     kro_dyn_solid::RemoveScratchSince(factory, made.GetMark());
     made.Commit();
     if (_relimited) kro_dyn_solid::ReportCreated(result, GetJournal());

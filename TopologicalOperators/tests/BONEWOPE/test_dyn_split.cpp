@@ -118,4 +118,22 @@ TEST_F(DynSplitTest, ASeamedCylinderSplitsWithItsSeamReported) {
   EXPECT_NEAR(sides[0], whole / 2, whole * 1.0e-9);
 }
 
+// A plane across the sphere's box that misses the sphere: a copy, and the
+// caller's plane stays for the next split (the scratch skin made on it
+// goes without it).
+TEST_F(DynSplitTest, ThePlaneStaysWhenItMissesTheSolidInsideItsBox) {
+  const double r = 5.0;
+  KROPlane* corner = factory->CreatePlane(KROMathPoint(4.5, 4.5, 0), KROMathVector(1, 1, 0));
+  for (int run = 0; run < 2; ++run) {
+    kro_test::Solid sphere = kro_test::BuildSphere(factory, KROMathPoint(0, 0, 0), r);
+    std::unique_ptr<KRODynSplit> split(KRODynCreateSplit(factory, sphere.body, KRODynSplitDefault, nullptr));
+    split->SetSplit(corner);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { split->Run(); }), "") << run;
+    ASSERT_NE(split->GetResult(), nullptr);
+    EXPECT_EQ(split->GetRelimitation(), 0) << run;
+    EXPECT_NEAR(Volume(split->GetResult()), 4.0 / 3.0 * kPi * r * r * r, 1.0e-6) << run;
+    EXPECT_TRUE(factory->IsValidObject(corner)) << run;
+  }
+}
+
 }  // namespace
