@@ -3,7 +3,7 @@
 #include "KROSmartBodyDuplicator.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 
@@ -63,8 +63,10 @@ struct KROSmartBodyDuplicator::Data {
   KROPLXJournalList* journal = nullptr;
   bool full = false;
   KROCloneManager* clones = nullptr;
-  std::map<const ObjectNode*, ObjectNode*> images;  // cells and domains
-  std::map<int32_t, CellCore*> byTag;               // source cell tag -> image
+  // Looked up once per use of a cell or domain: hashed, never walked in
+  // order.
+  std::unordered_map<const ObjectNode*, ObjectNode*> images;  // cells and domains
+  std::unordered_map<int32_t, CellCore*> byTag;               // source cell tag -> image
   std::vector<std::pair<CellCore*, CellCore*>> copied;
 
   ~Data() { delete clones; }
