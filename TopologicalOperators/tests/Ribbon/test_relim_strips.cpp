@@ -1,0 +1,177 @@
+// Strips on B's edge E relimited by B's faces z = 0 and z = 30 through the
+// relimitation driver: each relimitation ribbon is seeded half way along
+// its track and propagated to the strip's tracks (its stopping edges).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "KROBlendRlm.h"
+#include "KROCartesianPoint.h"
+#include "KROCrvLimits.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROMassProperties1D.h"
+#include "KROMathBox.h"
+#include "KROPoint.h"
+#include "KRORlmMacroTool.h"
+#include "KRORlmNuplet.h"
+#include "KRORlmRib.h"
+#include "KROSupContact.h"
+#include "KROVertex.h"
+#include "RibbonStrips.h"
+#include "RibbonTestSupport.h"
+
+namespace {
+
+using ribbon_test::Placement;
+
+constexpr double kResolution = 0.001;
+
+KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+double EdgeLength(KROEdge* e) {
+  KROVertex *a = nullptr, *b = nullptr;
+  e->GetVertices(&a, &b);
+  KROEdgeCurve* ec = e->GetCurve();
+  KROCrvParam p, q;
+  if (!ec->GetParamOfPoint(At(a), p) || !ec->GetParamOfPoint(At(b), q)) return -1;
+  KROMassProperties1D m(ec);
+  KROCrvLimits piece(p, q);
+  return m.GetLength(piece);
+}
+
+struct StripCase {
+  const char* name;
+  bool blend;
+  int skin;
+  bool turned;
+};
+
+class RelimStrips : public ::testing::TestWithParam<StripCase> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+// The strip (flat, d = 2, or blend, r = 2) on E is the skin (support 1 or
+// 2) and B the relimiting support. On each of z = 0 and z = 30 one
+// relimitation ribbon is seeded from the point of its track half way
+// between the strip's tracks, solved towards the track on y = 20, and
+// propagated back by the driver until it reaches the track on x = 10 (a
+// stopping edge). Run answers 1; each ribbon's live tracks run from
+// (10, 18, z) to (8, 20, z): the segment of length 2 sqrt(2) or the quarter
+// circle of length pi about (8, 18, z), every point within the resolution
+// of it.
+TEST_P(RelimStrips, RelimitedByTheEndsOfE) {
+  const StripCase& c = GetParam();
+  const Placement place =
+      c.turned ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                              KROMathVector(7, -4, 2))
+               : Placement();
+  const double size = 2.0;
+  const kro_test::Solid b = ribbon_test::PlacedB(f, place);
+  const kro_test::Solid strip =
+      c.blend ? ribbon_test::BlendStrip(f, size, place) : ribbon_test::FlatStrip(f, size, place);
+  const int skin = c.skin, other = 3 - skin;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int k = 1; k <= 2; ++k) {
+    bodies.Append(k == skin ? strip.body : b.body);
+    domains.Append(k == skin ? strip.shell : b.shell);
+  }
+  std::unique_ptr<KRORlmMacroTool> owner(new KRORlmMacroTool(f->CreateBody(), skin, 1, bodies, &domains, nullptr));
+  KRORlmMacroTool* macro = owner.get();
+  const kro_test::Solid sc = ribbon_test::InCreationBody(strip, *macro);
+  const kro_test::Solid bc = ribbon_test::InCreationBody(b, *macro);
+  KROBlendRlm driver;
+  driver.SetSelfIntersectMode(0);
+  for (KROEdge* e : ribbon_test::StripTracks(sc)) driver.SetStoppingEdge(sc.faces[0], e, 1, macro);
+  ASSERT_EQ(driver.GetStoppingEdges()->Size(), 6);
+  // The point of the track half way round (the middle of the segment, or
+  // of the quarter circle).
+  const double half = c.blend ? size * (1 - std::sqrt(0.5)) : size / 2;
+  for (int end : {0, 1}) {
+    const double z = end ? 30 : 0;
+    auto* ribbon = new KRORlmRib(nullptr, 1);
+    ribbon->SetMacroTool(macro);
+    ribbon->SetTypeOfRlmRib(4);
+    driver.Append(ribbon);
+    KROVertex* mid = macro->GetCreationBody()->CreateVertex();
+    mid->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(place.At(10 - half, 20 - half, z))));
+    const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, types[2] = {0, 0};
+    // As a blend seeds its relimitation nuplets: the skin reversed.
+    int orientations[2] = {1, 1};
+    orientations[skin - 1] = -1;
+    KROCell* faces[2] = {nullptr, nullptr};
+    faces[skin - 1] = sc.faces[0];
+    faces[other - 1] = bc.faces[end ? 5 : 0];
+    KROVertex* vertices[2] = {mid, mid};
+    KROCell* links[2] = {nullptr, nullptr};
+    // Solved one way from the seed point, propagated the other way.
+    int seeded = 0;
+    for (int d : {1, -1})
+      if (!seeded &&
+          ribbon->MakeAndAddNupletWithInits(d, kinds, solTypes, orientations, faces, types, vertices, links, nullptr))
+        seeded = d;
+    ASSERT_NE(seeded, 0) << end;
+    EXPECT_EQ(ribbon->GetNbNuplets(), 1);
+    ribbon->SetDirection(-seeded);
+  }
+  ASSERT_EQ(driver.Run(nullptr, true, false), 1);
+  ASSERT_EQ(driver.GetNumberOfRibs(), 2);
+  for (int i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    const double z = i == 2 ? 30 : 0;
+    KRORlmRib* r = driver.GetRlmRib(i);
+    EXPECT_FALSE(r->HasToPropag(-1));
+    EXPECT_FALSE(r->HasToPropag(1));
+    EXPECT_FALSE(r->HasFreeEnd(-1));
+    double length = 0;
+    std::vector<KROMathPoint> ends;
+    for (int32_t k = r->GetStartOfRib(); k >= 1 && k <= r->GetEndOfRib(); ++k) {
+      KROTopRibNuplet* n = r->GetNuplet(k);
+      ASSERT_EQ(n->GetTrack(1), n->GetTrack(2));
+      auto* track = static_cast<KROEdge*>(n->GetTrack(1));
+      ASSERT_EQ(track->GetDimension(), 1);
+      length += EdgeLength(track);
+      // Points of the track on the segment or the circle.
+      KROEdgeCurve* ec = track->GetCurve();
+      KROVertex *a = nullptr, *e = nullptr;
+      track->GetVertices(&a, &e);
+      KROCrvParam p, q;
+      ASSERT_TRUE(ec->GetParamOfPoint(At(a), p) && ec->GetParamOfPoint(At(e), q));
+      for (int s = 0; s <= 8; ++s) {
+        KROMathPoint x;
+        ec->EvaluateCurve(ec->GetReferenceCurve(), KROCrvParam(p, q, s / 8.0), &x);
+        const KROMathVector w = x - place.origin;
+        const double lx = w.DotProduct(place.ex), ly = w.DotProduct(place.ey), lz = w.DotProduct(place.ez);
+        EXPECT_NEAR(lz, z, kResolution);
+        if (c.blend)
+          EXPECT_NEAR(std::hypot(lx - (10 - size), ly - (20 - size)), size, kResolution);
+        else
+          EXPECT_NEAR(lx + ly, 28, kResolution);
+      }
+      ends.push_back(At(n->GetEndVertex(-1, 1)));
+      ends.push_back(At(n->GetEndVertex(1, 1)));
+    }
+    EXPECT_NEAR(length, c.blend ? KROPI : 2 * std::sqrt(2.0), kResolution);
+    // From one track of the strip to the other, whichever way round.
+    const KROMathPoint onX = place.At(10, 18, z), onY = place.At(8, 20, z);
+    const bool forward = ends.front().DistanceTo(onX) < kResolution;
+    EXPECT_LT(ends.front().DistanceTo(forward ? onX : onY), kResolution);
+    EXPECT_LT(ends.back().DistanceTo(forward ? onY : onX), kResolution);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, RelimStrips,
+    ::testing::Values(StripCase{"Flat1", false, 1, false}, StripCase{"Flat2", false, 2, false},
+                      StripCase{"Flat1Turned", false, 1, true}, StripCase{"Flat2Turned", false, 2, true},
+                      StripCase{"Blend1", true, 1, false}, StripCase{"Blend1Turned", true, 1, true}),
+    [](const ::testing::TestParamInfo<StripCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
