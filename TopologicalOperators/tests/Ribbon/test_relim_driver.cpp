@@ -9,16 +9,23 @@
 #include <vector>
 
 #include "KROBlendRlm.h"
+#include "KROBody.h"
+#include "KROCartesianPoint.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROMathBox.h"
 #include "KROPoint.h"
+#include "KRORlmMacroTool.h"
 #include "KRORlmNuplet.h"
+#include "KROTopRibSupport.h"
+#include "KROTopRibTool.h"
+#include "KROTopRibUtilities.h"
 #include "KRORlmRib.h"
 #include "KROSupContact.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
+#include "RibbonStrips.h"
 #include "RibbonTestFamilies.h"
 #include "RibbonTestSupport.h"
 
@@ -233,6 +240,100 @@ TEST_F(RelimDriverRolled, CutChainsThePieces) {
   EXPECT_NE(trace.find(" (Rib[0] = " + tag0 + ")"), std::string::npos) << trace;
   EXPECT_NE(trace.find(" =>  (Rib[2] = "), std::string::npos) << trace;
   EXPECT_EQ(trace.find("0x"), std::string::npos) << trace;
+}
+
+// Two relimitation ribbons whose facing exit nuplets leave B's face z = 30
+// (the relimiting support, outside its face) from the skin x = 10: their
+// extrapolation edge ribbons go with their macro tools and the ends'
+// states become 0; facing nuplets on different relimiting faces keep them.
+TEST_F(RelimDriverRolled, FacingExitNupletsLoseTheirEdgeRibbons) {
+  const kro_test::Solid box = ribbon_test::BoxB(f);
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int k = 0; k < 2; ++k) {
+    bodies.Append(box.body);
+    domains.Append(box.shell);
+  }
+  KRORlmMacroTool macro(f->CreateBody(), 1, 1, bodies, &domains, nullptr);
+  const kro_test::Solid copy = ribbon_test::InCreationBody(box, macro);
+  for (bool sameCell : {true, false}) {
+    SCOPED_TRACE(sameCell);
+    KRORlmRib ribbons[2] = {KRORlmRib(nullptr, 1), KRORlmRib(nullptr, 1)};
+    KRORlmOutNuplet* exits[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i) {
+      KROTopRibSupport skin(copy.faces[3], 1, 2, 1), outside(copy.faces[i == 1 && !sameCell ? 4 : 5], 1, 2, 2);
+      KROTopRibSupport* supports[2] = {&skin, &outside};
+      KROTopRibTool* tool = macro.GetTool(supports, 2);
+      exits[i] = dynamic_cast<KRORlmOutNuplet*>(tool->CreateNuplet(supports, 2));
+      ASSERT_NE(exits[i], nullptr);
+      exits[i]->SetTool(tool);
+      KROListPtrKROTopRibNuplet list;
+      list.Append(exits[i]);
+      ribbons[i].SetMacroTool(&macro);
+      ribbons[i].SetList(list, 1, 1, 1);
+      auto* edge = new KRORlmRib(nullptr, 1);
+      edge->SetMacroTool(new KRORlmMacroTool(f->CreateBody(), 1, 1, bodies, &domains, nullptr));
+      exits[i]->SetExtrapolationEdgeRibbon(i == 0 ? 1 : -1, edge, 1, 1);
+      exits[i]->SetRelimState(i == 0 ? 1 : -1, 1);
+    }
+    CleanExtrapolationRib(&ribbons[0], 1, 1, &ribbons[1], 1, -1);
+    for (int i = 0; i < 2; ++i) {
+      const int end = i == 0 ? 1 : -1;
+      int d = 0;
+      int16_t o = 0;
+      EXPECT_EQ(exits[i]->GetExtrapolationEdgeRibbon(end, d, o) == nullptr, sameCell) << i;
+      EXPECT_EQ(exits[i]->GetRelimState(end), sameCell ? 0 : 1) << i;
+    }
+    EXPECT_EQ(Raised([&] { CleanExtrapolationRib(&ribbons[0], 2, 1, &ribbons[1], 1, -1); }), 0x20006);
+  }
+}
+
+// A Run that raises (the flat strip on B's edge E against B's face z = 0,
+// the ribbon propagated from the middle of its track, the ends rewound
+// without end), then the driver, its ribbons and their macro tool
+// deleted: the factory holds its former objects and the bodies their
+// former domains.
+TEST_F(RelimDriverRolled, FailedRunLeavesTheFactoryAsItWas) {
+  const kro_test::Solid box = ribbon_test::BoxB(f);
+  const kro_test::Solid strip = ribbon_test::FlatStrip(f, 2.0);
+  const int before = f->GetNbObjects();
+  const int domainsBefore = box.body->GetNbDomains() + strip.body->GetNbDomains();
+  {
+    KROListPtrKROBody bodies;
+    KROListPtrKRODomain domains;
+    bodies.Append(strip.body);
+    bodies.Append(box.body);
+    domains.Append(strip.shell);
+    domains.Append(box.shell);
+    KROBody* creation = f->CreateBody();
+    std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(creation, 1, 1, bodies, &domains, nullptr));
+    const kro_test::Solid sc = ribbon_test::InCreationBody(strip, *macro);
+    const kro_test::Solid bc = ribbon_test::InCreationBody(box, *macro);
+    {
+      EndlessRewind driver;
+      driver.SetSelfIntersectMode(0);
+      auto* ribbon = new KRORlmRib(nullptr, 1);
+      ribbon->SetMacroTool(macro.get());
+      driver.Append(ribbon);
+      KROVertex* mid = creation->CreateVertex();
+      mid->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(KROMathPoint(9, 19, 0))));
+      const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, orientations[2] = {-1, 1}, types[2] = {0, 0};
+      KROCell* faces[2] = {sc.faces[0], bc.faces[0]};
+      KROVertex* vertices[2] = {mid, mid};
+      KROCell* links[2] = {nullptr, nullptr};
+      ASSERT_TRUE(
+          ribbon->MakeAndAddNupletWithInits(1, kinds, solTypes, orientations, faces, types, vertices, links, nullptr));
+      ribbon->SetDirection(-1);
+      ribbon->SetDirection(1);
+      EXPECT_EQ(Raised([&] { driver.Run(nullptr, true, false); }), kBadDirection);
+      // The end -1 was propagated to the track on x = 10.
+      EXPECT_EQ(ribbon->GetNbNuplets(), 2);
+    }
+    macro.reset();
+    if (f->IsValidObject(creation)) f->Remove(creation);
+  }
+  EXPECT_EQ(box.body->GetNbDomains() + strip.body->GetNbDomains(), domainsBefore);
+  EXPECT_EQ(f->GetNbObjects(), before);
 }
 
 }  // namespace
