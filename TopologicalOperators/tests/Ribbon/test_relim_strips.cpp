@@ -175,3 +175,86 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StripCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A sheet on the plane z = 15 over [-5, 15] x [-5, 31] is the skin and B
+// the relimiting support: the relimitation ribbon seeded on B's face x = 0
+// from (0, 10, 15) is propagated round B's four sides by the driver and
+// meets its own start: Run answers 1, the ribbon is closed on itself, the
+// connexion (R, R) is recorded, and its tracks make the rectangle of 60.
+// In place and turned.
+class RelimRound : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+TEST_P(RelimRound, RibbonClosesOnItself) {
+  const Placement place =
+      GetParam() ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                KROMathVector(7, -4, 2))
+                 : Placement();
+  const kro_test::Solid b = ribbon_test::PlacedB(f, place);
+  KROPlane* plane = f->CreatePlane(place.At(-5, -5, 15), place.ex, place.ey);
+  const kro_test::Solid sheet = ribbon_test::StripOn(f, plane, 20.0);
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(sheet.body);
+  bodies.Append(b.body);
+  domains.Append(sheet.shell);
+  domains.Append(b.shell);
+  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(f->CreateBody(), 1, 1, bodies, &domains, nullptr));
+  const kro_test::Solid sc = ribbon_test::InCreationBody(sheet, *macro);
+  const kro_test::Solid bc = ribbon_test::InCreationBody(b, *macro);
+  KROBlendRlm driver;
+  driver.SetSelfIntersectMode(0);
+  auto* ribbon = new KRORlmRib(nullptr, 1);
+  ribbon->SetMacroTool(macro.get());
+  ribbon->SetTypeOfRlmRib(4);
+  driver.Append(ribbon);
+  KROVertex* seed = macro->GetCreationBody()->CreateVertex();
+  seed->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(place.At(0, 10, 15))));
+  const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, orientations[2] = {1, 1}, types[2] = {0, 0};
+  KROCell* faces[2] = {sc.faces[0], bc.faces[2]};
+  KROVertex* vertices[2] = {seed, seed};
+  KROCell* links[2] = {nullptr, nullptr};
+  ASSERT_TRUE(ribbon->MakeAndAddNupletWithInits(1, kinds, solTypes, orientations, faces, types, vertices, links,
+                                                nullptr));
+  ribbon->SetDirection(1);
+  ASSERT_EQ(driver.Run(nullptr, true, false), 1);
+  EXPECT_EQ(ribbon->GetType(), KROTopRib::TypeClosed);
+  ASSERT_EQ(driver.GetNbConnexion(), 1);
+  KRORlmRib *first = nullptr, *second = nullptr;
+  int shared = 0;
+  driver.GetConnexion(1, first, second, &shared);
+  EXPECT_EQ(first, ribbon);
+  EXPECT_EQ(second, ribbon);
+  EXPECT_EQ(shared, 1);
+  EXPECT_FALSE(ribbon->HasFreeEnd(1));
+  EXPECT_FALSE(ribbon->HasToPropag(1));
+  // One nuplet per side of B (the face x = 0 may keep two, parted at the
+  // seed), end to end round the rectangle.
+  const int32_t live = ribbon->GetEndOfRib() - ribbon->GetStartOfRib() + 1;
+  EXPECT_TRUE(live == 4 || live == 5) << live;
+  double length = 0;
+  for (int32_t k = ribbon->GetStartOfRib(); k <= ribbon->GetEndOfRib(); ++k) {
+    KROTopRibNuplet* n = ribbon->GetNuplet(k);
+    // The sides are straight: the distance between the track's vertices.
+    auto* track = dynamic_cast<KROEdge*>(n->GetTrack(1));
+    ASSERT_NE(track, nullptr);
+    KROVertex *a = nullptr, *e = nullptr;
+    track->GetVertices(&a, &e);
+    length += At(a).DistanceTo(At(e));
+    const int32_t next = k == ribbon->GetEndOfRib() ? ribbon->GetStartOfRib() : k + 1;
+    EXPECT_EQ(n->GetEndVertex(1, 1), ribbon->GetNuplet(next)->GetEndVertex(-1, 1)) << k;
+    const KROMathVector w = At(n->GetEndVertex(1, 1)) - place.origin;
+    EXPECT_NEAR(w.DotProduct(place.ez), 15, kResolution);
+  }
+  EXPECT_NEAR(length, 60, kResolution);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, RelimRound, ::testing::Bool());
+
+}  // namespace
