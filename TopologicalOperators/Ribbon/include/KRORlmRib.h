@@ -26,6 +26,8 @@ class KROTopRibSupCand;
 class KROTopRibSupport;
 class KROTopRibNupletConnexion;
 class KROCell;
+class KRODomain;
+class KROPLXJournalList;
 class KROTopRib;
 class KROVertex;
 
@@ -100,6 +102,19 @@ class KRO_BREPOPS_EXPORT KRORlmRib : public KROIntRib {
   int FindOriginalNuplet(int d, int& direction, int* index = nullptr);
   // Every live nuplet merges its end vertices into its link cells.
   void MergeEndVertexWithLinkCell();
+  // Adds to the wire the track on the relimiting support (when an edge) of
+  // every nuplet whose relimitation type is its solution type. A null
+  // domain raises 0x2001d, a macro tool without skin 1 or 2 0x20010.
+  void PutEdgesInWire(KRODomain* wire);
+  // The framework's, then an exit nuplet made first records the link cell
+  // given for its support as its extrapolation contact cell at -d.
+  unsigned char MakeAndAddNupletWithInits(int direction, const int* kinds, const int* solTypes,
+                                          const int* orientations, KROCell* const* faces, const int* contactTypes,
+                                          KROVertex* const* endVertices, KROCell* const* linkCells,
+                                          KROCell* const* trackCells) override;
+  // The framework's, never with the ribbon's two end vertices.
+  void RecordCreatedEdges(KROPLXJournalList* journal, int32_t index, bool vertices,
+                          KROListPtrKROCell* edges = nullptr) override;
 
   // ---- ends to propagate again
   // Moves the end d back to the nearest nuplet (down to the exported part)

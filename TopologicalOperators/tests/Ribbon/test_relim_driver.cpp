@@ -159,6 +159,10 @@ TEST(RelimDriver, PropagationRefusals) {
   EXPECT_EQ(Raised([&] { r.RewindFrom(1, 1); }), kBadTopology);
   KROTopRibSupport* none = nullptr;
   EXPECT_EQ(Raised([&] { r.GetNextRelimSupportFromIsotopCandidates(0, nullptr, nullptr, none); }), kBadTopology);
+  // The wire export wants a wire, then a relimitation macro tool with a
+  // skin.
+  EXPECT_EQ(Raised([&] { r.PutEdgesInWire(nullptr); }), 0x2001d);
+  EXPECT_EQ(Raised([&] { r.PutEdgesInWire(reinterpret_cast<KRODomain*>(&state)); }), 0x20010);
 }
 
 class RelimDriverRolled : public ::testing::Test {

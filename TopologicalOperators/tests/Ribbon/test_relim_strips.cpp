@@ -21,6 +21,7 @@
 #include "KRORlmRib.h"
 #include "KROSupContact.h"
 #include "KROVertex.h"
+#include "KROWire.h"
 #include "RibbonStrips.h"
 #include "RibbonTestSupport.h"
 
@@ -159,6 +160,10 @@ TEST_P(RelimStrips, RelimitedByTheEndsOfE) {
       ends.push_back(At(n->GetEndVertex(1, 1)));
     }
     EXPECT_NEAR(length, c.blend ? KROPI : 2 * std::sqrt(2.0), kResolution);
+    // The relimitation tracks go into a wire (the inside nuplets' tracks).
+    KROWire* wire = macro->GetCreationBody()->CreateWire();
+    r->PutEdgesInWire(wire);
+    EXPECT_EQ(wire->GetNbCellUses(), r->GetEndOfRib() - r->GetStartOfRib() + 1);
     // From one track of the strip to the other, whichever way round.
     const KROMathPoint onX = place.At(10, 18, z), onY = place.At(8, 20, z);
     const bool forward = ends.front().DistanceTo(onX) < kResolution;
@@ -256,5 +261,74 @@ TEST_P(RelimRound, RibbonClosesOnItself) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, RelimRound, ::testing::Bool());
+
+class RelimTwo : public ::testing::Test {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+// Two relimitation ribbons of the same sheet and B, seeded on B's faces
+// x = 0 and x = 10 half way along, each propagated forwards: each reaches
+// the other's start and is joined to it (Run 1, two connexions: A then B,
+// B then A), the two making the rectangle of 60 between them.
+TEST_F(RelimTwo, RibbonsJoinEachOther) {
+  const kro_test::Solid b = ribbon_test::BoxB(f);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(-5, -5, 15), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const kro_test::Solid sheet = ribbon_test::StripOn(f, plane, 20.0);
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(sheet.body);
+  bodies.Append(b.body);
+  domains.Append(sheet.shell);
+  domains.Append(b.shell);
+  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(f->CreateBody(), 1, 1, bodies, &domains, nullptr));
+  const kro_test::Solid sc = ribbon_test::InCreationBody(sheet, *macro);
+  const kro_test::Solid bc = ribbon_test::InCreationBody(b, *macro);
+  KROBlendRlm driver;
+  driver.SetSelfIntersectMode(0);
+  KRORlmRib* ribbons[2] = {nullptr, nullptr};
+  for (int i = 0; i < 2; ++i) {
+    ribbons[i] = new KRORlmRib(nullptr, 1);
+    ribbons[i]->SetMacroTool(macro.get());
+    ribbons[i]->SetTypeOfRlmRib(4);
+    driver.Append(ribbons[i]);
+    KROVertex* seed = macro->GetCreationBody()->CreateVertex();
+    seed->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(KROMathPoint(i ? 10 : 0, 10, 15))));
+    const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, orientations[2] = {1, 1}, types[2] = {0, 0};
+    KROCell* faces[2] = {sc.faces[0], bc.faces[i ? 3 : 2]};
+    KROVertex* vertices[2] = {seed, seed};
+    KROCell* links[2] = {nullptr, nullptr};
+    ASSERT_TRUE(ribbons[i]->MakeAndAddNupletWithInits(1, kinds, solTypes, orientations, faces, types, vertices,
+                                                      links, nullptr));
+    ribbons[i]->SetDirection(1);
+  }
+  ASSERT_EQ(driver.Run(nullptr, true, false), 1);
+  ASSERT_EQ(driver.GetNumberOfRibs(), 2);
+  ASSERT_EQ(driver.GetNbConnexion(), 2);
+  for (int k = 1; k <= 2; ++k) {
+    KRORlmRib *first = nullptr, *second = nullptr;
+    int shared = 0;
+    driver.GetConnexion(k, first, second, &shared);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(shared, 1) << k;
+  }
+  EXPECT_EQ(driver.GetNextRib(1, ribbons[0], true), ribbons[1]);
+  EXPECT_EQ(driver.GetNextRib(1, ribbons[1], true), ribbons[0]);
+  double length = 0;
+  for (KRORlmRib* r : ribbons) {
+    EXPECT_FALSE(r->HasFreeEnd(1));
+    EXPECT_FALSE(r->HasFreeEnd(-1));
+    for (int32_t k = r->GetStartOfRib(); k <= r->GetEndOfRib(); ++k) {
+      auto* track = dynamic_cast<KROEdge*>(r->GetNuplet(k)->GetTrack(1));
+      ASSERT_NE(track, nullptr);
+      KROVertex *a = nullptr, *e = nullptr;
+      track->GetVertices(&a, &e);
+      length += At(a).DistanceTo(At(e));
+    }
+  }
+  EXPECT_NEAR(length, 60, kResolution);
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "KROCell.h"
+#include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROIntersectRib.h"
@@ -29,6 +30,8 @@
 
 namespace {
 
+constexpr unsigned int kNoWire = 0x2001d;
+
 KRORlmNuplet* AsRlm(KROTopRibNuplet* n) { return dynamic_cast<KRORlmNuplet*>(n); }
 KRORlmOutNuplet* AsOut(KROTopRibNuplet* n) { return dynamic_cast<KRORlmOutNuplet*>(n); }
 bool IsEntry(KROTopRibNuplet* n) {
@@ -44,6 +47,39 @@ bool IsExit(KROTopRibNuplet* n) { return AsOut(n) != nullptr; }
 void KRORlmRib::MergeEndVertexWithLinkCell() {
   for (int32_t k = std::max<int32_t>(1, GetStartOfRib()); k <= GetEndOfRib(); ++k)
     if (KRORlmNuplet* n = AsRlm(GetNuplet(k))) n->MergeEndVertexWithLinkCell();
+}
+
+void KRORlmRib::PutEdgesInWire(KRODomain* wire) {
+  if (!wire) KRO_RIB_RAISE(kNoWire);
+  auto* macro = dynamic_cast<KRORlmMacroTool*>(GetMacroTool());
+  const int skin = macro ? macro->GetSkinToRlm() : 0;
+  if (skin != 1 && skin != 2) KRO_RIB_RAISE(KRORibBadIndex);
+  const int other = 3 - skin;
+  for (int32_t k = 1; k <= GetNbNuplets(); ++k) {
+    KRORlmNuplet* n = AsRlm(GetNuplet(k));
+    if (!n || n->GetRlmType() != n->GetSolType()) continue;
+    KROCell* track = n->GetTrack(other);
+    if (track && track->GetDimension() == 1) wire->AddCell(track, 1);
+  }
+}
+
+unsigned char KRORlmRib::MakeAndAddNupletWithInits(int d, const int* kinds, const int* solTypes,
+                                                   const int* orientations, KROCell* const* faces,
+                                                   const int* contactTypes, KROVertex* const* endVertices,
+                                                   KROCell* const* linkCells, KROCell* const* trackCells) {
+  const unsigned char made = KROIntRib::MakeAndAddNupletWithInits(d, kinds, solTypes, orientations, faces,
+                                                                  contactTypes, endVertices, linkCells, trackCells);
+  if (!made || !linkCells) return made;
+  KRORlmOutNuplet* out = AsOut(GetNuplet(d == 1 ? GetStartOfRib() : GetEndOfRib()));
+  auto* macro = dynamic_cast<KRORlmMacroTool*>(GetMacroTool());
+  const int other = macro ? 3 - macro->GetSkinToRlm() : 0;
+  if (out && other >= 1 && other <= 2 && linkCells[other - 1])
+    out->SetExtrapolationContactCell(-d, linkCells[other - 1], false);
+  return made;
+}
+
+void KRORlmRib::RecordCreatedEdges(KROPLXJournalList* journal, int32_t index, bool, KROListPtrKROCell* edges) {
+  KROIntRib::RecordCreatedEdges(journal, index, false, edges);
 }
 
 int32_t KRORlmRib::SameSupportRun(int d, int32_t k, int32_t support, bool liveOnly) const {
