@@ -170,6 +170,23 @@ TEST_P(RelimStrips, RelimitedByTheEndsOfE) {
     EXPECT_LT(ends.front().DistanceTo(forward ? onX : onY), kResolution);
     EXPECT_LT(ends.back().DistanceTo(forward ? onY : onX), kResolution);
   }
+  // The first ribbon made inactive: the driver takes over the splitting
+  // edges of its macro tool (the strip's six tracks, given back as copies),
+  // and the skin tracks of the other ribbon on the same skin become
+  // splitting edges of the strip face too.
+  ASSERT_EQ(macro->GetNbCuttingEdges(sc.faces[0]), 6);
+  driver.CuttingEdgesForInactiveRib(1);
+  const KROTopRibMacroTool::SplittingEdges& taken = driver.GetTakenSplittingEdges();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].face, sc.faces[0]);
+  EXPECT_EQ(taken[0].edges.size(), 6u);
+  KRORlmRib* second = driver.GetRlmRib(2);
+  EXPECT_EQ(macro->GetNbCuttingEdges(sc.faces[0]), 6 + second->GetEndOfRib() - second->GetStartOfRib() + 1);
+  for (int32_t k = second->GetStartOfRib(); k <= second->GetEndOfRib(); ++k) {
+    int16_t o = 0;
+    auto* track = static_cast<KROEdge*>(second->GetNuplet(k)->GetTrack(skin));
+    EXPECT_TRUE(macro->IsACuttingEdge(sc.faces[0], track, &o)) << k;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
