@@ -21,6 +21,8 @@
 #include "KRORlmRib.h"
 #include "KROSupContact.h"
 #include "KROVertex.h"
+#include "KRORelimCandidateFaces.h"
+#include "KROTopTools.h"
 #include "KROWire.h"
 #include "RibbonStrips.h"
 #include "RibbonTestSupport.h"
@@ -245,6 +247,42 @@ TEST_P(RelimRound, RibbonClosesOnItself) {
   ASSERT_TRUE(ribbon->MakeAndAddNupletWithInits(1, kinds, solTypes, orientations, faces, types, vertices, links,
                                                 nullptr));
   ribbon->SetDirection(1);
+  // Standing on B's side x = 0 as a relimitation candidate face of B's
+  // bottom border: the next border edge (to the next side) is sharp the
+  // same way, so the entry nuplet needs no switch.
+  {
+    KRORelimCandidateFaces border;
+    border.SetBody(bc.body);
+    border.SetShell(bc.shell);
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(bc.faces[0], edges);
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      auto* e = static_cast<KROEdge*>(edges[k]);
+      KROFace* across = nullptr;
+      for (KROFace* face : bc.faces)
+        if (face != bc.faces[0] && e->IsOnBorder(face)) across = face;
+      border.AddBorderElement(e, bc.faces[0], across, nullptr);
+    }
+    ASSERT_TRUE(border.SortBorderElements(1));
+    int32_t at = 0;
+    for (int32_t k = 1; k <= border.GetNumberOfBorderEdges(); ++k) {
+      KROFace* face = nullptr;
+      KROTopSharpness sharpness;
+      border.GetRelimCandidateFace(k, face, sharpness);
+      if (face == bc.faces[2]) at = k;
+    }
+    ASSERT_NE(at, 0);
+    auto* entry = dynamic_cast<KRORlmNuplet*>(ribbon->GetNuplet(ribbon->GetStartOfRib()));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->GetRlmType(), 1);
+    for (int d : {1, -1}) {
+      ribbon->SetRelimCandidateFaces(d, &border, at);
+      KROVertex* v = nullptr;
+      EXPECT_FALSE(ribbon->InNupletHasToBeCompleted(d, entry, &v, nullptr)) << d;
+      EXPECT_EQ(entry->GetExtrapolationCandidates(d), nullptr);
+      ribbon->SetRelimCandidateFaces(d, nullptr, 0);
+    }
+  }
   ASSERT_EQ(driver.Run(nullptr, true, false), 1);
   EXPECT_EQ(ribbon->GetType(), KROTopRib::TypeClosed);
   ASSERT_EQ(driver.GetNbConnexion(), 1);
