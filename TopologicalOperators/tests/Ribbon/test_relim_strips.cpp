@@ -92,7 +92,12 @@ TEST_P(RelimStrips, RelimitedByTheEndsOfE) {
   const kro_test::Solid bc = ribbon_test::InCreationBody(b, *macro);
   KROBlendRlm driver;
   driver.SetSelfIntersectMode(0);
+  // A null face or edge is refused before anything is recorded.
+  EXPECT_EQ(ribbon_test::Raised([&] { driver.SetStoppingEdge(nullptr, sc.edges[1], 1, macro); }), 0x20002);
+  EXPECT_EQ(ribbon_test::Raised([&] { driver.SetStoppingEdge(sc.faces[0], nullptr, 1, macro); }), 0x20002);
+  EXPECT_EQ(driver.GetStoppingEdges(), nullptr);
   for (KROEdge* e : ribbon_test::StripTracks(sc)) driver.SetStoppingEdge(sc.faces[0], e, 1, macro);
+  driver.SetStoppingEdge(sc.faces[0], sc.edges[2], 1, macro);  // once only
   ASSERT_EQ(driver.GetStoppingEdges()->Size(), 6);
   // The point of the track half way round (the middle of the segment, or
   // of the quarter circle).
