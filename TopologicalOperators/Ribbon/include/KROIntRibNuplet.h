@@ -24,6 +24,7 @@
 
 #include "KROBrepOpsExport.h"
 #include "KROIntersectionSign.h"
+#include "KROSmplIntEdge.h"
 #include "KROSurLimits.h"
 #include "KROTopRibNuplet.h"
 
@@ -112,6 +113,23 @@ class KRO_BREPOPS_EXPORT KROIntRibNuplet : private KROTopRibNupletStorage<2>, pu
   virtual void CreateSimpleNuplets(int direction, KROListPtrKROCell& edges, std::vector<KROIntRibGeoNuplet*>& geos,
                                    std::vector<std::pair<int, int>>& pairs, int32_t& count,
                                    KROListPtrKROTopRibNuplet*& lists);
+  // For each common edge from `first` on (positions from 1), a simple
+  // edge on the solution's curve along it; an edge after `first` that
+  // gets one drops its own solution (deleted when unused), `remaining`
+  // counting the solutions left.
+  virtual void CreateSimpleTrackEdges(KROIntRibGeoNuplet* geo, int32_t first, std::vector<KROIntRibGeoNuplet*>& geos,
+                                      KROListPtrKROCell& edges, int32_t& remaining, KROListPtrKROSmplIntEdge& simple);
+  // A simple edge on the track curve along the support edge, placed in its
+  // run; false (nothing made) when the track curve cannot follow the edge.
+  // The caller owns the simple edges.
+  virtual bool CreateSimpleTrackEdge(KROCurve* track, int orientation, KROEdge* support,
+                                     KROListPtrKROSmplIntEdge& simple);
+  // One nuplet per simple edge on the solution, its new edge the track of
+  // both supports and its support edge the nuplet's common edge; a new
+  // list where a simple edge does not start at the previous one's end
+  // (lists made with new[], the caller's, with their nuplets).
+  virtual void CreateNupletsOnCommonEdges(KROListPtrKROSmplIntEdge& simple, KROIntRibGeoNuplet* geo,
+                                          KROListPtrKROTopRibNuplet*& lists, int32_t& count);
   // The curve of a track on a face: the curve itself.
   virtual void GetTrackCurveForEdgeOnFace(KROCurve* curve, int orientation, KROCurve*& out, int& outOrientation);
   // The curve of a track along a support edge: the same curve, else the

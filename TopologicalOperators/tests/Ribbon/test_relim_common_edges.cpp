@@ -184,4 +184,69 @@ TEST_F(RelimCommonEdges, Refusals) {
   EXPECT_EQ(o, 1);
 }
 
+// A simple edge along E on its solution's curve: a new edge of the
+// creation body between E's vertex points, E its support edge and the
+// solution's curve its common curve; placed once in its run (the same
+// range again cannot be placed); the nuplet made on it has the new edge
+// as the track of both supports and E as its common edge. A support edge
+// off the track curve is refused.
+TEST_F(RelimCommonEdges, SimpleEdgeAlongTheCommonEdge) {
+  KROListPtrKROCell common;
+  nuplet->FindCommonEdges(common);
+  std::vector<KROIntRibGeoNuplet*> geos;
+  std::vector<std::pair<int, int>> pairs;
+  nuplet->ComputeSimpleGeoNuplet(1, common, geos, pairs);
+  ASSERT_EQ(geos.size(), 1u);
+  KROIntRibGeoNuplet* geo = geos[0];
+  KROListPtrKROSmplIntEdge simple;
+  int32_t remaining = 0;
+  nuplet->CreateSimpleTrackEdges(geo, 1, geos, common, remaining, simple);
+  EXPECT_EQ(remaining, 1);
+  ASSERT_EQ(simple.Size(), 1);
+  std::unique_ptr<KROSmplIntEdge> made(simple[1]);
+  KROEdge* edge = made->GetNewEdge();
+  ASSERT_NE(edge, nullptr);
+  EXPECT_NE(edge, e);
+  EXPECT_EQ(made->GetSupportEdge(), e);
+  EXPECT_EQ(made->GetCommonCurve(), geo->GetEdgeCurve());
+  KROVertex *a = nullptr, *b = nullptr;
+  edge->GetVertices(&a, &b);
+  ASSERT_TRUE(a && b);
+  EXPECT_NEAR(std::min(At(a).GetZ(), At(b).GetZ()), 0, kResolution);
+  EXPECT_NEAR(std::max(At(a).GetZ(), At(b).GetZ()), 30, kResolution);
+  EXPECT_NEAR(At(a).GetX(), 10, kResolution);
+  EXPECT_NEAR(At(a).GetY(), 20, kResolution);
+  // Its start and end cells are E's vertices.
+  KROVertex *ea = nullptr, *eb = nullptr;
+  e->GetVertices(&ea, &eb);
+  EXPECT_TRUE((made->GetStartCell() == ea && made->GetEndCell() == eb) ||
+              (made->GetStartCell() == eb && made->GetEndCell() == ea));
+  KROSmplIntEdge again(*made);
+  EXPECT_EQ(Raised([&] { again.InsertInList(simple); }), 0x20015);
+  EXPECT_EQ(simple.Size(), 1);
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  int32_t count = 0;
+  nuplet->CreateNupletsOnCommonEdges(simple, geo, lists, count);
+  std::unique_ptr<KROListPtrKROTopRibNuplet[]> owned(lists);
+  ASSERT_EQ(count, 1);
+  ASSERT_EQ(lists[0].Size(), 1);
+  auto* on = dynamic_cast<KROIntRibNuplet*>(lists[0][1]);
+  ASSERT_NE(on, nullptr);
+  EXPECT_EQ(on->GetTrack(1), edge);
+  EXPECT_EQ(on->GetTrack(2), edge);
+  EXPECT_EQ(on->GetCommonEdge(), e);
+  EXPECT_EQ(on->GetGeoNuplet(), geo);
+  // The solution goes with its last nuplet.
+  EXPECT_EQ(geo->GetNbOfUsers(), 1);
+  delete lists[0][1];
+  // An edge of B off E's line.
+  KROEdge* off = ribbon_test::EdgeBetween(copy, KROMathPoint(10, 0, 0), KROMathPoint(10, 20, 0));
+  ASSERT_NE(off, nullptr);
+  KROSmplIntEdge refused;
+  EXPECT_EQ(Raised([&] {
+              refused.CreateNewEdge(macro->GetCreationBody(), e->GetCurve(), 1, off, nullptr, nullptr);
+            }),
+            0x20008);
+}
+
 }  // namespace

@@ -268,3 +268,66 @@ bool KROIntRibNuplet::GetTrackCurveForEdgeOnEdge(KROCurve* supportCurve, KROCurv
   outOrientation = orientation * relative;
   return true;
 }
+
+void KROIntRibNuplet::CreateSimpleTrackEdges(KROIntRibGeoNuplet* geo, int32_t first,
+                                             std::vector<KROIntRibGeoNuplet*>& geos, KROListPtrKROCell& edges,
+                                             int32_t& remaining, KROListPtrKROSmplIntEdge& simple) {
+  remaining = 0;
+  for (KROIntRibGeoNuplet* g : geos)
+    if (g) ++remaining;
+  if (!geo || !geo->GetEdgeCurve()) return;
+  for (int32_t j = std::max<int32_t>(1, first); j <= edges.Size(); ++j) {
+    KROEdge* e = EdgeAt(edges, j);
+    if (!e || !CreateSimpleTrackEdge(geo->GetEdgeCurve(), geo->GetCommonTrackOrientation(), e, simple)) continue;
+    if (j > first && static_cast<size_t>(j - 1) < geos.size() && geos[static_cast<size_t>(j - 1)]) {
+      KROIntRibGeoNuplet*& own = geos[static_cast<size_t>(j - 1)];
+      if (own != geo) {
+        if (own->GetNbOfUsers() == 0) delete own;
+        own = nullptr;
+        --remaining;
+      }
+    }
+  }
+}
+
+bool KROIntRibNuplet::CreateSimpleTrackEdge(KROCurve* track, int orientation, KROEdge* support,
+                                            KROListPtrKROSmplIntEdge& simple) {
+  KROSmplIntEdge* previous = simple.Size() > 0 ? simple[simple.Size()] : nullptr;
+  KROCurve* curve = nullptr;
+  int o = orientation;
+  if (!GetTrackCurveForEdgeOnEdge(support->GetCurve(), track, orientation, curve, o)) return false;
+  std::unique_ptr<KROSmplIntEdge> made(new KROSmplIntEdge);
+  made->CreateNewEdge(GetCreationBody(), curve, o, support, FaceOfSupport(GetSupp(1)), previous);
+  made->SetParametersOnCommonCurve(track);
+  made->InsertInList(simple);
+  made.release();
+  return true;
+}
+
+void KROIntRibNuplet::CreateNupletsOnCommonEdges(KROListPtrKROSmplIntEdge& simple, KROIntRibGeoNuplet* geo,
+                                                 KROListPtrKROTopRibNuplet*& lists, int32_t& count) {
+  const int32_t n = simple.Size();
+  count = 0;
+  lists = n > 0 ? new KROListPtrKROTopRibNuplet[static_cast<size_t>(n)] : nullptr;
+  if (n == 0) return;
+  // Every support is inside while the nuplets are made.
+  int saved[2] = {GetSupp(1)->GetSolType(), GetSupp(2)->GetSolType()};
+  GetSupp(1)->SetSolType(KRORibSolInside);
+  GetSupp(2)->SetSolType(KRORibSolInside);
+  KROVertex* end = nullptr;
+  for (int32_t i = 1; i <= n; ++i) {
+    KROSmplIntEdge* s = simple[i];
+    if (!s || !s->GetNewEdge()) continue;
+    if (count == 0 || s->GetNewStartVertex() != end) ++count;
+    KROTopRibNuplet* made = GetTool()->CreateNuplet();
+    made->DuplicateContents(this);
+    made->SetGeoNuplet(geo);
+    if (auto* in = dynamic_cast<KROIntRibNuplet*>(made)) in->SetCommonEdge(s->GetSupportEdge());
+    made->SwapTrack(1, s->GetNewEdge());
+    made->SwapTrack(2, s->GetNewEdge());
+    lists[count - 1].Append(made);
+    end = s->GetNewEndVertex();
+  }
+  GetSupp(1)->SetSolType(saved[0]);
+  GetSupp(2)->SetSolType(saved[1]);
+}
