@@ -4,12 +4,6 @@
 // internal error.
 #define KRO_RLM_UNDEFINED KROTopRibObject::ThrowInternalError()
 
-int KROMultiRib::GetNumberOfRibs() { KRO_RLM_UNDEFINED; }
-KROTopRib* KROMultiRib::GetRib(int) { KRO_RLM_UNDEFINED; }
-
-KROListPtrKROEdge* KROBlendRlm::GetEdgeToKeep() { KRO_RLM_UNDEFINED; }
-void KROBlendRlm::GetSplittingEdge(KROListPtrKROEdge&, int16_t&) { KRO_RLM_UNDEFINED; }
-
 
 
 
