@@ -1,0 +1,367 @@
+// Sewing relimited skins into the shell they roll on: the flat strip on
+// B's vertical edge x = 10, y = 20, cut at z = 0 and z = 30, sewn into B
+// (one closed shell, V = 6000 - d^2 L / 2), in place and turned; the
+// journal of the cut faces; the refusals, each leaving the body and the
+// factory as they were.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdgeCurve.h"
+#include "KROComplFace.h"
+#include "KROLoop.h"
+#include "KROMathConstants.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPLine.h"
+#include "KROSewing.h"
+#include "KROShell.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
+#include "KROWire.h"
+#include "RibbonTestSupport.h"
+
+namespace {
+
+using ribbon_test::Raised;
+
+// A rigid placement: a turn of `angle` about the unit axis through the
+// origin, then a move.
+struct Placement {
+  KROMathVector axis{0, 0, 1};
+  double angle = 0.0;
+  KROMathVector move{0, 0, 0};
+  KROMathVector Turn(const KROMathVector& v) const {
+    const double c = std::cos(angle), s = std::sin(angle);
+    return v * c + (axis ^ v) * s + axis * ((axis * v) * (1.0 - c));
+  }
+  KROMathPoint operator()(const KROMathPoint& p) const {
+    const KROMathPoint o(0, 0, 0);
+    return o + Turn(p - o) + move;
+  }
+};
+
+Placement Identity() { return Placement(); }
+Placement Turned() {
+  Placement t;
+  t.axis = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  t.angle = KROPI / 6.0;
+  t.move = KROMathVector(7, -4, 2);
+  return t;
+}
+
+KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+KROVertex* End(const KROEdge* e, bool start) {
+  KROVertex *a = nullptr, *b = nullptr;
+  e->GetVertices(&a, &b);
+  return start ? a : b;
+}
+
+// The boundary edge of the face through the point.
+KROEdge* EdgeThrough(KROFace* face, const KROMathPoint& p, double tolerance) {
+  KROListPtrKROCell edges;
+  KROTopTools::GetAllEdges(face, edges);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    KROEdge* e = static_cast<KROEdge*>(edges[i]);
+    const KROMathPoint a = At(End(e, true)), b = At(End(e, false));
+    if (a.DistanceTo(p) + p.DistanceTo(b) <= a.DistanceTo(b) + tolerance) return e;
+  }
+  return nullptr;
+}
+
+double Volume(KROBody* body) {
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(body));
+  return mp->GetVolume();
+}
+
+double Area(const KROFace* face) {
+  std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+  return mp->GetArea();
+}
+
+int Count(KRODomain* shell, int16_t dim) {
+  KROListPtrKROCell cells;
+  shell->GetAllCells(cells, dim);
+  return cells.Size();
+}
+
+// B with a flat strip of width d on its edge x = 10, y = 20, already
+// relimited by z = 0 and z = 30: a skin of one planar face whose four
+// edges lie on B's faces x = 10, z = 30, y = 20 and z = 0 (their lying-on
+// records) and mark those faces for cutting, as the relimitation ribbons
+// leave them.
+class SewFlatStrip : public ribbon_test::WithFactory<::testing::Test> {
+ protected:
+  enum { Z0, Y0, X0, X10, Y20, Z30 };
+
+  // With `onlyX10`, only the face x = 10 carries the marks of its track.
+  void Build(const Placement& place, double d = 2.0, bool onlyX10 = false) {
+    r = f->GetResolution();
+    b = kro_test::BuildCuboid(f, place(KROMathPoint(0, 0, 0)), place(KROMathPoint(10, 0, 0)),
+                              place(KROMathPoint(0, 20, 0)), place(KROMathPoint(0, 0, 30)), 0);
+    const KROMathPoint a0 = place(KROMathPoint(10, 20 - d, 0)), a1 = place(KROMathPoint(10, 20 - d, 30));
+    const KROMathPoint b1 = place(KROMathPoint(10 - d, 20, 30)), b0 = place(KROMathPoint(10 - d, 20, 0));
+    KROSurface* plane = f->CreatePlane(a0, (b0 - a0) * (1.0 / (b0 - a0).Norm()), (a1 - a0) * (1.0 / 30.0));
+    // The border on a scratch wire, each edge on the strip's plane and on
+    // B's face; the duplicates the kernel makes of the edges lying on B
+    // record that face.
+    KROBody* scratch = f->CreateBody();
+    KROWire* wire = scratch->CreateWire();
+    scratch->AddDomain(wire);
+    const std::vector<KROMathPoint> corners = {a0, a1, b1, b0};
+    const std::vector<int> on = {X10, Z30, Y20, Z0};
+    std::vector<KROVertex*> v;
+    for (size_t i = 0; i < 4; ++i) v.push_back(kro_test::NewVertex(f, scratch));
+    std::vector<KROPCurve*> onStrip;
+    for (size_t i = 0; i < 4; ++i) {
+      const KROMathPoint p = corners[i], q = corners[(i + 1) % 4];
+      KROSurface* face = b.faces[static_cast<size_t>(on[i])]->GetSurface();
+      KROPLine* l1 = f->CreatePLine(Param(plane, p), Param(plane, q), plane);
+      KROPLine* l2 = f->CreatePLine(Param(face, p), Param(face, q), face);
+      onStrip.push_back(l1);
+      KROEdge* e = scratch->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {l1, l2}), v[i], v[(i + 1) % 4]);
+      wire->AddCell(e, 1);
+    }
+    KROTopologicalOperator op(f, nullptr, b.body);
+    KROListPtrKROCell toProject, references, results, supports;
+    KRORawColldouble distances;
+    KROBody* holder = nullptr;
+    ASSERT_EQ(op.DuplicateLyingEdges(wire, b.shell, toProject, references, results, supports, distances, &holder),
+              KROTopLyingOnSome);
+    ASSERT_EQ(results.Size(), 4);
+    for (int32_t i = 1; i <= 4; ++i) track.push_back(static_cast<KROEdge*>(results[i]));
+
+    // The strip's face, its normal out of B: the loop runs a0, b0, b1, a1.
+    strip = b.body->CreateFace();
+    strip->SetSurface(plane, 1);
+    KROLoop* loop = b.body->CreateLoop(1);
+    strip->AddDomain(loop);
+    for (int i = 3; i >= 0; --i)
+      strip->AddBoundingCell(track[static_cast<size_t>(i)], -1, loop, onStrip[static_cast<size_t>(i)]);
+    loop->Done();
+    skin = b.body->CreateShell(3);
+    skin->AddCell(strip, 1);
+    b.body->AddDomain(skin);
+    op.RemoveBody(holder);
+    op.RemoveBody(scratch);
+
+    // The marks each track leaves on its face of B.
+    for (size_t i = 0; i < 4; ++i) {
+      if (onlyX10 && on[i] != X10) continue;
+      KROFace* face = b.faces[static_cast<size_t>(on[i])];
+      KROEdge* t = track[i];
+      op.SetCutting(face, t, nullptr);
+      for (bool start : {true, false}) {
+        KROVertex* end = End(t, start);
+        KROEdge* cut = EdgeThrough(face, At(end), r);
+        ASSERT_NE(cut, nullptr);
+        op.SetCutting(face, cut, 2, end, nullptr, t);
+      }
+    }
+  }
+
+  static KROSurParam Param(KROSurface* s, const KROMathPoint& p) {
+    KROSurParam uv;
+    EXPECT_TRUE(s->GetParamOfPoint(p, uv));
+    return uv;
+  }
+
+  // The faces of the shell whose points lie on the plane of B's face i.
+  KROFace* KeptOn(int i) {
+    KROSurface* s = faceSurface[static_cast<size_t>(i)];
+    KROFace* found = nullptr;
+    for (int32_t k = 1; k <= b.shell->GetNbCellUses(); ++k) {
+      KROFace* face = static_cast<KROFace*>(b.shell->GetCell(k));
+      if (face->GetSurface() == s) {
+        EXPECT_EQ(found, nullptr);
+        found = face;
+      }
+    }
+    return found;
+  }
+
+  void KeepSurfaces() {
+    faceSurface.clear();
+    for (KROFace* face : b.faces) faceSurface.push_back(face->GetSurface());
+  }
+
+  double r = 0.0;
+  kro_test::Solid b;
+  std::vector<KROEdge*> track;
+  KROFace* strip = nullptr;
+  KROShell* skin = nullptr;
+  std::vector<KROSurface*> faceSurface;
+};
+
+// The strip d = 2 sewn into B, in place and turned: one closed shell of 7
+// faces, 15 edges and 10 vertices; V = 6000 - d^2 L / 2 = 5940; the strip
+// face 60 sqrt(2); the four cut faces z = 0, z = 30 (200 - 2), x = 10
+// (600 - 60) and y = 20 (300 - 60), each journaled 23 into its kept piece;
+// the pieces cut away and the edge they held reported deleted and gone.
+TEST_F(SewFlatStrip, ClosedShellOfSevenFacesAndItsVolume) {
+  for (const Placement& place : {Identity(), Turned()}) {
+    SCOPED_TRACE(place.angle);
+    Build(place);
+    KeepSurfaces();
+    KROFace* before[6];
+    for (int i = 0; i < 6; ++i) before[i] = b.faces[static_cast<size_t>(i)];
+    KROPLXJournalList journal;
+    {
+      KROSewing sewing(skin, b.shell, b.body, b.body, &journal);
+      sewing.Run(1);
+    }
+    EXPECT_EQ(skin->GetNbCellUses(), 0);
+    b.body->RemoveDomain(skin);
+    f->Remove(skin);
+    EXPECT_EQ(b.body->GetNbDomains(), 1);
+    EXPECT_EQ(Count(b.shell, 2), 7);
+    EXPECT_EQ(Count(b.shell, 1), 15);
+    EXPECT_EQ(Count(b.shell, 0), 10);
+    EXPECT_TRUE(b.shell->IsClosed());
+    EXPECT_TRUE(b.shell->Owns(strip));
+    EXPECT_NEAR(Volume(b.body), 5940.0, 1e-6);
+    EXPECT_NEAR(Area(strip), 60.0 * std::sqrt(2.0), 1e-4 * 84.85);
+    const double areas[6] = {198.0, 300.0, 600.0, 540.0, 240.0, 198.0};
+    for (int i = 0; i < 6; ++i) {
+      KROFace* kept = KeptOn(i);
+      ASSERT_NE(kept, nullptr) << i;
+      EXPECT_NEAR(Area(kept), areas[i], 1e-4 * areas[i]) << i;
+      EXPECT_EQ(kept->Check(), 0) << i;
+    }
+    // The journal: each cut face into its kept piece (23), then the pieces
+    // cut away deleted (26).
+    int cuts = 0, deleted = 0;
+    for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child)) {
+      const KROPLXJournalItem* item = child->CastToReportItem();
+      if (!item) continue;
+      if (item->GetType() == 23) {
+        ++cuts;
+        ASSERT_EQ(item->GetOldObjects().Size(), 1);
+        ASSERT_EQ(item->GetNewObjects().Size(), 1);
+        const KROGeometry* old = item->GetOldObjects()[1];
+        const int i = static_cast<int>(std::find(before, before + 6, old) - before);
+        ASSERT_LT(i, 6);
+        EXPECT_TRUE(i == Z0 || i == Z30 || i == X10 || i == Y20) << i;
+        EXPECT_EQ(item->GetNewObjects()[1], KeptOn(i)) << i;
+      } else if (item->GetType() == 26) {
+        ++deleted;
+        EXPECT_EQ(item->GetOldObjects()[1]->IsValid(), 0);
+      }
+    }
+    EXPECT_EQ(cuts, 4);
+    EXPECT_EQ(deleted, 4);
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    track.clear();
+  }
+}
+
+// The body's domains, the shell's faces and the factory's objects.
+struct State {
+  std::vector<KRODomain*> domains;
+  std::vector<KROCell*> faces;
+  int objects = 0;
+  bool operator==(const State& o) const {
+    return domains == o.domains && faces == o.faces && objects == o.objects;
+  }
+};
+
+State StateOf(KROGeoFactory* f, KROBody* body, KRODomain* shell) {
+  State s;
+  s.domains = ribbon_test::Domains(body);
+  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) s.faces.push_back(shell->GetCell(i));
+  s.objects = f->GetNbObjects();
+  return s;
+}
+
+std::string KeyRaised(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KROErrorThrow& e) {
+    return e.Get()->GetMsgId();
+  }
+  return "";
+}
+
+// Refused before the body changes: a complement entry without cutting
+// edge (0x20006), a skin holding a face twice (0x20008), a skin without
+// free border (23), a side other than +1 or -1; null domains or body at
+// construction (23). The body keeps its domains and faces, the factory
+// its objects, the faces their marks.
+TEST_F(SewFlatStrip, RefusalsLeaveEverythingAsItWas) {
+  Build(Identity());
+  KROComplFace complement(b.body, b.faces[Z0], ribbon_test::LoopAt(b.faces[Z0], 1));
+  KROSewingCompl noEdge;
+  noEdge.AddComplFace(complement, nullptr, 1);
+  ASSERT_EQ(noEdge.GetNbEntries(), 1);
+  KROTopologicalOperator op(f, nullptr, b.body);
+  const int marks = op.RetrieveCuttingStatus(b.faces[X10]);
+  ASSERT_NE(marks, 0);
+  const State before = StateOf(f, b.body, b.shell);
+  {
+    KROSewing sewing(skin, b.shell, b.body, b.body, nullptr);
+    sewing.SetComplement(noEdge);
+    EXPECT_EQ(Raised([&] { sewing.Run(1); }), 0x20006);
+  }
+  EXPECT_TRUE(StateOf(f, b.body, b.shell) == before);
+  {
+    KROSewing sewing(skin, b.shell, b.body, b.body, nullptr);
+    EXPECT_EQ(Raised([&] { sewing.Run(0); }), 0x20016);
+  }
+  EXPECT_TRUE(StateOf(f, b.body, b.shell) == before);
+
+  KROShell* empty = b.body->CreateShell(3);
+  b.body->AddDomain(empty);
+  const State withEmpty = StateOf(f, b.body, b.shell);
+  {
+    KROSewing sewing(empty, b.shell, b.body, b.body, nullptr);
+    EXPECT_EQ(Raised([&] { sewing.Run(1); }), 23);
+  }
+  EXPECT_TRUE(StateOf(f, b.body, b.shell) == withEmpty);
+  KROFace* twice = b.body->CreateFace();
+  twice->SetSurface(strip->GetSurface(), 1);
+  empty->AddCell(twice, 1);
+  empty->AddCell(twice, -1);
+  if (empty->GetNbCellUses() == 2) {
+    const State withTwice = StateOf(f, b.body, b.shell);
+    KROSewing sewing(empty, b.shell, b.body, b.body, nullptr);
+    EXPECT_EQ(Raised([&] { sewing.Run(1); }), 0x20008);
+    EXPECT_TRUE(StateOf(f, b.body, b.shell) == withTwice);
+  }
+  EXPECT_EQ(Raised([&] { KROSewing sewing(nullptr, b.shell, b.body, b.body, nullptr); }), 23);
+  EXPECT_EQ(Raised([&] { KROSewing sewing(skin, nullptr, b.body, b.body, nullptr); }), 23);
+  EXPECT_EQ(Raised([&] { KROSewing sewing(skin, b.shell, nullptr, b.body, nullptr); }), 23);
+  EXPECT_EQ(op.RetrieveCuttingStatus(b.faces[X10]), marks);
+}
+
+// A track that cuts only the face x = 10: whichever side is kept, the
+// removed piece reaches every face of B around the track's ends, so the
+// cut would leave nothing of the shell: "TopOpInFilletTooLargeImpact_ERR_6100".
+// The sewing's work shells go with the error.
+TEST_F(SewFlatStrip, CutAwaySideCoveringTheWholeShell) {
+  for (int side : {1, -1}) {
+    SCOPED_TRACE(side);
+    Build(Identity(), 2.0, true);
+    const std::vector<KRODomain*> domains = ribbon_test::Domains(b.body);
+    {
+      KROSewing sewing(skin, b.shell, b.body, b.body, nullptr);
+      EXPECT_EQ(KeyRaised([&] { sewing.Run(side); }), "TopOpInFilletTooLargeImpact_ERR_6100");
+    }
+    EXPECT_EQ(ribbon_test::Domains(b.body), domains);
+    EXPECT_EQ(skin->GetNbCellUses(), 1);
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    track.clear();
+  }
+}
+
+}  // namespace
