@@ -1,6 +1,6 @@
-// Sewing relimited skins into the shell they roll on: the flat strip on
-// B's vertical edge x = 10, y = 20, cut at z = 0 and z = 30, sewn into B
-// (one closed shell, V = 6000 - d^2 L / 2), in place and turned; the
+// Sewing relimited skins into the shell they roll on: the flat and blend
+// strips on B's vertical edge x = 10, y = 20, cut at z = 0 and z = 30, sewn
+// into B (one closed shell and its volume), in place and turned; the
 // journal of the cut faces; the refusals, each leaving the body and the
 // factory as they were.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "KROEdgeCurve.h"
 #include "KROComplFace.h"
 #include "KROLoop.h"
+#include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
@@ -93,23 +94,31 @@ int Count(KRODomain* shell, int16_t dim) {
   return cells.Size();
 }
 
-// B with a flat strip of width d on its edge x = 10, y = 20, already
+// B with a strip of width d on its edge x = 10, y = 20, already
 // relimited by z = 0 and z = 30: a skin of one planar face whose four
 // edges lie on B's faces x = 10, z = 30, y = 20 and z = 0 (their lying-on
 // records) and mark those faces for cutting, as the relimitation ribbons
 // leave them.
-class SewFlatStrip : public ribbon_test::WithFactory<::testing::Test> {
+class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
  protected:
   enum { Z0, Y0, X0, X10, Y20, Z30 };
 
   // With `onlyX10`, only the face x = 10 carries the marks of its track.
-  void Build(const Placement& place, double d = 2.0, bool onlyX10 = false) {
+  // With `blend`, the skin is the quarter cylinder of radius d about the
+  // line x = 10 - d, y = 20 - d instead of the plane.
+  void Build(const Placement& place, double d = 2.0, bool onlyX10 = false, bool blend = false) {
     r = f->GetResolution();
     b = kro_test::BuildCuboid(f, place(KROMathPoint(0, 0, 0)), place(KROMathPoint(10, 0, 0)),
                               place(KROMathPoint(0, 20, 0)), place(KROMathPoint(0, 0, 30)), 0);
     const KROMathPoint a0 = place(KROMathPoint(10, 20 - d, 0)), a1 = place(KROMathPoint(10, 20 - d, 30));
     const KROMathPoint b1 = place(KROMathPoint(10 - d, 20, 30)), b0 = place(KROMathPoint(10 - d, 20, 0));
-    KROSurface* plane = f->CreatePlane(a0, (b0 - a0) * (1.0 / (b0 - a0).Norm()), (a1 - a0) * (1.0 / 30.0));
+    KROSurface* plane =
+        blend ? static_cast<KROSurface*>(f->CreateCylinder(
+                    KROMathAxis(place(KROMathPoint(10 - d, 20 - d, 0)), place.Turn(KROMathVector(1, 0, 0)),
+                                place.Turn(KROMathVector(0, 1, 0)), place.Turn(KROMathVector(0, 0, 1))),
+                    d, -3.0, 33.0, 0.0, KROPI / 2.0))
+              : static_cast<KROSurface*>(
+                    f->CreatePlane(a0, (b0 - a0) * (1.0 / (b0 - a0).Norm()), (a1 - a0) * (1.0 / 30.0)));
     // The border on a scratch wire, each edge on the strip's plane and on
     // B's face; the duplicates the kernel makes of the edges lying on B
     // record that face.
@@ -125,10 +134,30 @@ class SewFlatStrip : public ribbon_test::WithFactory<::testing::Test> {
       const KROMathPoint p = corners[i], q = corners[(i + 1) % 4];
       KROSurface* face = b.faces[static_cast<size_t>(on[i])]->GetSurface();
       KROPLine* l1 = f->CreatePLine(Param(plane, p), Param(plane, q), plane);
-      KROPLine* l2 = f->CreatePLine(Param(face, p), Param(face, q), face);
       onStrip.push_back(l1);
+      KROCurve* curves[2] = {l1, nullptr};
+      int16_t orientations[2] = {1, 1};
+      if (blend && i % 2 == 1) {
+        // The arc about the blend's axis, on B's plane (unit parameters).
+        const KROSurParam c = Param(face, place(KROMathPoint(10 - d, 20 - d, i == 1 ? 30 : 0)));
+        const KROSurParam pp = Param(face, p), qq = Param(face, q);
+        const double tp = std::atan2(pp.GetV() - c.GetV(), pp.GetU() - c.GetU());
+        const double tq = std::atan2(qq.GetV() - c.GetV(), qq.GetU() - c.GetU());
+        const bool ccw = std::remainder(tq - tp, 2.0 * KROPI) > 0.0;
+        const double t0 = ccw ? tp : tq;
+        curves[1] = f->CreatePCircle(d, c, t0, t0 + KROPI / 2.0, face);
+        orientations[1] = ccw ? 1 : -1;
+      } else {
+        curves[1] = f->CreatePLine(Param(face, p), Param(face, q), face);
+      }
+      kro_test::EdgeGeometry g;
+      g.curve = f->CreateMergedCurve(2, curves, orientations, 0.0);
+      KROCrvLimits lim;
+      g.curve->GetLimits(lim);
+      g.start = f->CreatePointOnEdgeCurve(g.curve, lim.GetLow(), g.curve);
+      g.end = f->CreatePointOnEdgeCurve(g.curve, lim.GetHigh(), g.curve);
       KROEdge* e = scratch->CreateEdge();
-      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {l1, l2}), v[i], v[(i + 1) % 4]);
+      kro_test::BindEdge(e, g, v[i], v[(i + 1) % 4]);
       wire->AddCell(e, 1);
     }
     KROTopologicalOperator op(f, nullptr, b.body);
@@ -207,7 +236,7 @@ class SewFlatStrip : public ribbon_test::WithFactory<::testing::Test> {
 // face 60 sqrt(2); the four cut faces z = 0, z = 30 (200 - 2), x = 10
 // (600 - 60) and y = 20 (300 - 60), each journaled 23 into its kept piece;
 // the pieces cut away and the edge they held reported deleted and gone.
-TEST_F(SewFlatStrip, ClosedShellOfSevenFacesAndItsVolume) {
+TEST_F(SewStripIntoB, ClosedShellOfSevenFacesAndItsVolume) {
   for (const Placement& place : {Identity(), Turned()}) {
     SCOPED_TRACE(place.angle);
     Build(place);
@@ -292,12 +321,66 @@ std::string KeyRaised(const std::function<void()>& call) {
   return "";
 }
 
+// The blend strip r = 2 sewn into B, in place and turned: the blend face
+// 30 pi, its points within resolution / 10 of the cylinder; V = 6000 -
+// (1 - pi / 4) r^2 L = 5974.247780; the faces z = 0 and z = 30 each
+// 200 - (4 - pi), x = 10 540 and y = 20 240, each journaled 23 into its
+// kept piece.
+TEST_F(SewStripIntoB, BlendStripClosedShellAndItsVolume) {
+  for (const Placement& place : {Identity(), Turned()}) {
+    SCOPED_TRACE(place.angle);
+    Build(place, 2.0, false, true);
+    KeepSurfaces();
+    KROPLXJournalList journal;
+    {
+      KROSewing sewing(skin, b.shell, b.body, b.body, &journal);
+      sewing.Run(1);
+    }
+    b.body->RemoveDomain(skin);
+    f->Remove(skin);
+    EXPECT_EQ(Count(b.shell, 2), 7);
+    EXPECT_EQ(Count(b.shell, 1), 15);
+    EXPECT_EQ(Count(b.shell, 0), 10);
+    EXPECT_TRUE(b.shell->IsClosed());
+    const double blendArea = 30.0 * KROPI;
+    EXPECT_NEAR(Volume(b.body), 6000.0 - (1.0 - KROPI / 4.0) * 4.0 * 30.0, blendArea * r / 10.0);
+    EXPECT_NEAR(Area(strip), blendArea, 1e-4 * blendArea);
+    // Points of the blend face on its cylinder.
+    KROSurface* cylinder = strip->GetSurface();
+    for (double u : {0.1, 0.7, 1.4})
+      for (double z : {1.0, 15.0, 29.0}) {
+        const KROMathPoint local(8.0 + 2.0 * std::cos(u), 18.0 + 2.0 * std::sin(u), z);
+        KROSurParam uv;
+        ASSERT_TRUE(cylinder->GetParamOfPoint(place(local), uv));
+        EXPECT_LE(cylinder->EvalPoint(uv).DistanceTo(place(local)), r / 10.0);
+      }
+    const double corner = 200.0 - (4.0 - KROPI);
+    const double areas[6] = {corner, 300.0, 600.0, 540.0, 240.0, corner};
+    int cuts = 0;
+    for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child))
+      if (const KROPLXJournalItem* item = child->CastToReportItem())
+        if (item->GetType() == 23) {
+          ++cuts;
+          EXPECT_EQ(item->GetNewObjects().Size(), 1);
+        }
+    EXPECT_EQ(cuts, 4);
+    for (int i = 0; i < 6; ++i) {
+      KROFace* kept = KeptOn(i);
+      ASSERT_NE(kept, nullptr) << i;
+      EXPECT_NEAR(Area(kept), areas[i], 1e-4 * areas[i]) << i;
+    }
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    track.clear();
+  }
+}
+
 // Refused before the body changes: a complement entry without cutting
 // edge (0x20006), a skin holding a face twice (0x20008), a skin without
 // free border (23), a side other than +1 or -1; null domains or body at
 // construction (23). The body keeps its domains and faces, the factory
 // its objects, the faces their marks.
-TEST_F(SewFlatStrip, RefusalsLeaveEverythingAsItWas) {
+TEST_F(SewStripIntoB, RefusalsLeaveEverythingAsItWas) {
   Build(Identity());
   KROComplFace complement(b.body, b.faces[Z0], ribbon_test::LoopAt(b.faces[Z0], 1));
   KROSewingCompl noEdge;
@@ -347,7 +430,7 @@ TEST_F(SewFlatStrip, RefusalsLeaveEverythingAsItWas) {
 // removed piece reaches every face of B around the track's ends, so the
 // cut would leave nothing of the shell: "TopOpInFilletTooLargeImpact_ERR_6100".
 // The sewing's work shells go with the error.
-TEST_F(SewFlatStrip, CutAwaySideCoveringTheWholeShell) {
+TEST_F(SewStripIntoB, CutAwaySideCoveringTheWholeShell) {
   for (int side : {1, -1}) {
     SCOPED_TRACE(side);
     Build(Identity(), 2.0, true);
