@@ -375,6 +375,70 @@ TEST_F(SewStripIntoB, BlendStripClosedShellAndItsVolume) {
   }
 }
 
+// A complement entry on B's face y = 0, across its outer loop, with one
+// cutting edge of the complementary face's copy of that loop. Kept with
+// the edge's own side, the complementary face comes back across that loop
+// as one merged face that replaces y = 0 (journaled 23 against it); with
+// the other side it is given up, y = 0 comes back and, split with the
+// faces to split, is journaled 23 into itself. Either way the strip is
+// sewn as before: 7 faces, V = 5940, the complementary face gone.
+TEST_F(SewStripIntoB, ComplementaryFaceMergedOrGivenUp) {
+  for (bool keep : {true, false}) {
+    SCOPED_TRACE(keep);
+    Build(Identity());
+    KROFace* y0 = b.faces[Y0];
+    KROLoop* outer = ribbon_test::LoopAt(y0, 1);
+    KROComplFace complement(b.body, y0, outer);
+    KROFace* made = complement.ExportComplementaryFace();
+    KROLoop* copy = ribbon_test::LoopAt(made, -1);
+    ASSERT_NE(copy, nullptr);
+    KROEdge* e1 = static_cast<KROEdge*>(copy->GetCell(1));
+    int16_t o = 0;
+    ASSERT_TRUE(e1->IsOnBorder(made, &o));
+    KROSewingCompl entries;
+    EXPECT_EQ(entries.AddComplFace(complement, e1, static_cast<short>(keep ? o : -o)), 1);
+    KROPLXJournalList journal;
+    {
+      KROSewing sewing(skin, b.shell, b.body, b.body, &journal);
+      sewing.SetComplement(entries);
+      sewing.Run(1);
+    }
+    b.body->RemoveDomain(skin);
+    f->Remove(skin);
+    EXPECT_EQ(b.body->GetNbDomains(), 1);
+    EXPECT_EQ(Count(b.shell, 2), 7);
+    EXPECT_TRUE(b.shell->IsClosed());
+    EXPECT_NEAR(Volume(b.body), 5940.0, 1e-6);
+    EXPECT_EQ(made->IsValid(), 0);
+    EXPECT_EQ(b.shell->Owns(y0) != 0, !keep);
+    // The face y = 0 (or the merged face replacing it): 300.
+    KROFace* front = nullptr;
+    for (int32_t k = 1; k <= b.shell->GetNbCellUses(); ++k) {
+      KROFace* face = static_cast<KROFace*>(b.shell->GetCell(k));
+      KROSurParam uv;
+      double gap = 1.0;
+      for (const KROMathPoint& p : {KROMathPoint(1, 0, 1), KROMathPoint(9, 0, 29)})
+        if (!face->GetSurface()->GetParamOfPoint(p, uv, nullptr, &gap) || gap > r) gap = 1.0;
+      if (gap <= r) front = face;
+    }
+    ASSERT_NE(front, nullptr);
+    EXPECT_NEAR(Area(front), 300.0, 1e-4 * 300.0);
+    bool reported = false;
+    for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child))
+      if (const KROPLXJournalItem* item = child->CastToReportItem())
+        if (item->GetType() == 23 && item->GetOldObjects()[1] == y0) {
+          reported = true;
+          EXPECT_EQ(item->GetNewObjects().Size(), 1);
+          EXPECT_EQ(item->GetNewObjects()[1], front);
+        }
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(front == y0, !keep);
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    track.clear();
+  }
+}
+
 // Refused before the body changes: a complement entry without cutting
 // edge (0x20006), a skin holding a face twice (0x20008), a skin without
 // free border (23), a side other than +1 or -1; null domains or body at
@@ -445,6 +509,57 @@ TEST_F(SewStripIntoB, CutAwaySideCoveringTheWholeShell) {
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
     track.clear();
   }
+}
+
+// The entries of a complement: found by link loop; a kind-2 edge takes
+// out the edges of given sides; an entry left without edge goes; a copy
+// shares the entries' lists without owning them.
+TEST(SewingComplement, EntriesKindsAndCopies) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    kro_test::Solid b = ribbon_test::BoxB(f, 0);
+    KROComplFace onZ0(b.body, b.faces[0], ribbon_test::LoopAt(b.faces[0], 1));
+    KROComplFace onX10(b.body, b.faces[3], ribbon_test::LoopAt(b.faces[3], 1));
+    KROEdge* e[4] = {b.edges[0], b.edges[1], b.edges[2], b.edges[3]};
+    auto copy = std::make_unique<KROSewingCompl>();
+    {
+      KROSewingCompl c;
+      EXPECT_EQ(c.AddComplFace(onZ0, e[0], 1), 1);
+      EXPECT_EQ(c.AddComplFace(onZ0, e[1], -1), 1);
+      EXPECT_EQ(c.AddComplFace(onZ0, e[2], 1), 1);
+      EXPECT_EQ(c.AddComplFace(onZ0, nullptr, 1), 1);
+      EXPECT_EQ(c.GetCuttingEdges(1)->Size(), 3);
+      EXPECT_EQ(c.AddComplFace(onZ0, e[3], 2), 1);
+      ASSERT_EQ(c.GetCuttingEdges(1)->Size(), 1);
+      EXPECT_EQ((*c.GetCuttingEdges(1))[1], e[3]);
+      EXPECT_EQ((*c.GetEdgeKinds(1))[1], 2);
+      EXPECT_EQ(c.AddComplFace(onX10, e[0], -1), 2);
+      EXPECT_EQ(c.GetInitialFace(2), b.faces[3]);
+      EXPECT_EQ(c.GetComplFace(2), onX10.GetComplementaryFace());
+      EXPECT_EQ(c.GetLinkLoop(2), onX10.GetInitialLoop());
+      EXPECT_TRUE(c.IsSharedByCuttingEdges(e[3]));
+      EXPECT_FALSE(c.IsSharedByCuttingEdges(e[1]));
+      KROListPtrKROEdge some;
+      some.Append(e[1]);
+      EXPECT_FALSE(c.IsSharedByCuttingEdges(&some));
+      some.Append(e[0]);
+      EXPECT_TRUE(c.IsSharedByCuttingEdges(&some));
+      EXPECT_FALSE(c.RemoveEdge(e[1], onX10));
+      {
+        // A copy reads the same lists and frees none of them.
+        KROSewingCompl shared(c);
+        EXPECT_EQ(shared.GetCuttingEdges(1), c.GetCuttingEdges(1));
+      }
+      EXPECT_EQ(c.GetCuttingEdges(1)->Size(), 1);
+      *copy = c;
+      EXPECT_TRUE(c.RemoveEdge(e[0], onX10));
+      EXPECT_EQ(c.GetNbEntries(), 1);
+      EXPECT_EQ(copy->GetNbEntries(), 2);
+      EXPECT_EQ(copy->FindByLinkLoop(onZ0.GetInitialLoop()), 1);
+      EXPECT_EQ(copy->FindByInitialFace(b.faces[3]), 2);
+    }
+  }
+  PLXCloseRootContainer(f);
 }
 
 }  // namespace
