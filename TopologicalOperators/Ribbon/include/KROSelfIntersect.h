@@ -36,6 +36,7 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   KROSelfIntersect(const KROSelfIntersect&) = delete;
   KROSelfIntersect& operator=(const KROSelfIntersect&) = delete;
 
+  KROBlendRlm* GetDriver() const { return _driver; }
   // Deletes the current self-relimitation macro tool and takes the given
   // one.
   void SetMToolSelfRelim(KRORlmMacroTool* macroTool);
