@@ -7,9 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "KROCartesianPoint.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdgeCurve.h"
 #include "KROLoop.h"
+#include "KROMacroPoint.h"
+#include "KROMathDirection.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KROPLine.h"
@@ -20,7 +23,9 @@
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
 #include "KROTopologicalUtilities.h"
+#include "RibbonTestBodies.h"
 #include "RibbonTestSupport.h"
 
 namespace {
@@ -102,6 +107,95 @@ TEST(PlanarRibMakerRefusals, PositionsDirectionsExitAndCircularity) {
     EXPECT_EQ(f->GetNbObjects(), objects);
     EXPECT_EQ(ribbon_test::Domains(other), domains);
     EXPECT_EQ(maker.GetRib(), nullptr);
+  }
+  PLXCloseRootContainer(f);
+}
+
+// The blend strip r = 2 about x = 8, y = 18 from its track on x = 10 to
+// its track on y = 20, running 3 beyond z = 0 and z = 30: a skin of one
+// face on the quarter cylinder.
+struct BlendStrip {
+  KROBody* body = nullptr;
+  KROShell* skin = nullptr;
+  KROFace* face = nullptr;
+  std::vector<KROEdge*> edges;  // on x = 10, z = 33, y = 20, z = -3
+};
+
+BlendStrip MakeBlendStrip(KROGeoFactory* f) {
+  BlendStrip b;
+  b.body = f->CreateBody();
+  KROSurface* cyl = f->CreateCylinder(KROMathAxis(KROMathPoint(8, 18, 0), KROMathDirection(1, 0, 0),
+                                                  KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1)),
+                                      2.0, -3.0, 33.0, 0.0, KROPI / 2.0);
+  const std::vector<KROMathPoint> corners = {KROMathPoint(10, 18, -3), KROMathPoint(10, 18, 33),
+                                             KROMathPoint(8, 20, 33), KROMathPoint(8, 20, -3)};
+  std::vector<KROVertex*> v;
+  for (int i = 0; i < 4; ++i) v.push_back(kro_test::NewVertex(f, b.body));
+  std::vector<KROPCurve*> lines;
+  for (size_t i = 0; i < 4; ++i) {
+    KROSurParam a, c;
+    cyl->GetParamOfPoint(corners[i], a);
+    cyl->GetParamOfPoint(corners[(i + 1) % 4], c);
+    lines.push_back(f->CreatePLine(a, c, cyl));
+    KROEdge* e = b.body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {lines.back()}), v[i], v[(i + 1) % 4]);
+    b.edges.push_back(e);
+  }
+  b.face = b.body->CreateFace();
+  b.face->SetSurface(cyl, 1);
+  KROLoop* loop = b.body->CreateLoop(1);
+  b.face->AddDomain(loop);
+  for (size_t i = 4; i-- > 0;) b.face->AddBoundingCell(b.edges[i], -1, loop, lines[i]);
+  loop->Done();
+  b.skin = b.body->CreateShell(3);
+  b.skin->AddCell(b.face, 1);
+  b.body->AddDomain(b.skin);
+  return b;
+}
+
+// From (10, 18, 15) on the blend strip's track on x = 10: the plane the
+// inside direction (0, 1, 0) and the skin's normal (1, 0, 0) span is
+// z = 15; the ribbon along it is the quarter arc of length pi.
+TEST(PlanarRibMakerOnBlend, QuarterArcAlongThePlaneZ15) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    BlendStrip strip = MakeBlendStrip(f);
+    KROBody* other = f->CreateBody();
+    KROVertex* v = kro_test::NewVertex(f, strip.body);
+    static_cast<KROMacroPoint*>(v->GetPoint())->AddPoint(f->CreateCartesianPoint(KROMathPoint(10, 18, 15)));
+    KROPlanarRibMaker maker(strip.body, strip.skin, 1, other, KROMathVector(0, 1, 0), 1);
+    maker.SetInit(v, strip.face, strip.edges[0], 1);
+    maker.Run(true);
+    KRORlmRib* rib = maker.GetRib();
+    ASSERT_NE(rib, nullptr);
+    KROFace* plane = maker.GetPlanarFace();
+    ASSERT_NE(plane, nullptr);
+    KROMathVector n;
+    KROSurParam at;
+    ASSERT_TRUE(plane->GetSurface()->GetParamOfPoint(KROMathPoint(9, 19, 15), at));
+    ASSERT_TRUE(EvalOnFace(at, plane, KROEvalVector, nullptr, &n));
+    EXPECT_NEAR(std::fabs(n.GetZ()), 1.0, 1e-9);
+    double length = 0.0;
+    for (int32_t i = 1; i <= rib->GetNbNuplets(); ++i) {
+      KROTopRibNuplet* nuplet = rib->GetNuplet(i);
+      if (KROEdge* e = nuplet ? dynamic_cast<KROEdge*>(nuplet->GetTrack(1)) : nullptr)
+        length += ribbon_test::EdgeLength(e);
+    }
+    EXPECT_NEAR(length, KROPI, 1e-4 * KROPI);
+    // Run once only.
+    maker.Run(true);
+    EXPECT_EQ(maker.GetRib(), rib);
+    // Read on this ribbon at the vertex, the inside direction lies along
+    // the circle through it, the second vector on the cylinder; the plane
+    // has no circular isos (0x20018).
+    KROMathVector inside, second;
+    KROPlanarRibMaker::GetFilletInsideDirection(rib, rib->GetStartOfRib(), v, 1, inside, second);
+    EXPECT_NEAR(std::fabs(inside.GetY()) / inside.Norm(), 1.0, 1e-9);
+    EXPECT_GT(second.Norm(), 0.0);
+    EXPECT_EQ(Raised([&] { KROPlanarRibMaker::GetFilletInsideDirection(rib, 1, v, 2, inside, second); }), 0x20018);
+    EXPECT_EQ(Raised([&] { KROPlanarRibMaker::GetFilletInsideDirection(nullptr, 1, v, 1, inside, second); }),
+              0x20018);
+    delete rib;
   }
   PLXCloseRootContainer(f);
 }

@@ -288,8 +288,13 @@ void KROPlanarRibMaker::CreatePlanarShell(const KROMathPoint& point, const KROMa
 void KROPlanarRibMaker::GetFilletInsideDirection(KROTopRib* ribbon, int index, KROVertex* vertex,
                                                  int supportPosition, KROMathVector& inside, KROMathVector& second) {
   if (!ribbon) KRO_RIB_RAISE(kBadPosition);
-  // The nuplet read: the exported one nearest the index.
-  const int32_t low = ribbon->LastExported(-1), high = ribbon->LastExported(1);
+  // The nuplet read: the exported one nearest the index (the live range
+  // while nothing is exported).
+  int32_t low = ribbon->LastExported(-1), high = ribbon->LastExported(1);
+  if (low < 1 || high < 1) {
+    low = ribbon->GetStartOfRib();
+    high = ribbon->GetEndOfRib();
+  }
   int32_t at = index;
   KROVertex* v = vertex;
   if (index > high) {
@@ -317,7 +322,11 @@ void KROPlanarRibMaker::GetFilletInsideDirection(KROTopRib* ribbon, int index, K
   int trackOrientation = 1;
   KROCell* track = nuplet->GetTrack(supportPosition, &trackOrientation);
   KROSurParam p;
-  if (!track || !GetGeometryOn(face, track, v, p)) KRO_RIB_RAISE(kBadPosition);
+  if (!track) KRO_RIB_RAISE(kBadPosition);
+  // Through the track's pcurve on the face, else (a track lying on the
+  // face's surface without a pcurve registered on the face) the point's
+  // parameter on the surface.
+  if (!GetGeometryOn(face, track, v, p) && !GetGeometryOn(face, face, v, p)) KRO_RIB_RAISE(kBadPosition);
 
   // Away from degenerate points: the derivative along c and the chord to a
   // point a quarter of the way along c must not vanish. Each further try
@@ -344,7 +353,9 @@ void KROPlanarRibMaker::GetFilletInsideDirection(KROTopRib* ribbon, int index, K
   KROMathVector n, t;
   if (!EvalOnFace(p, face, KROEvalVector, nullptr, &n)) KRO_RIB_RAISE(kBadPosition);
   n = n * static_cast<double>(support->GetOrientation());
-  if (!EvalOnCell(v, track, face, KROEvalVector, nullptr, &t, true)) KRO_RIB_RAISE(kBadPosition);
+  if (!EvalOnCell(v, track, face, KROEvalVector, nullptr, &t, true) &&
+      !EvalOnCell(v, track, track, KROEvalVector, nullptr, &t, true))
+    KRO_RIB_RAISE(kBadPosition);
   t = t * static_cast<double>(trackOrientation * nuplet->GetOrientation());
   const KROMathVector x = t ^ n;
   const double xd = x * d;
