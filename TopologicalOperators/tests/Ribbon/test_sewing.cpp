@@ -25,6 +25,7 @@
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROTopTools.h"
+#include "KROTopologicalUtilities.h"
 #include "KROTopologicalOperator.h"
 #include "KROWire.h"
 #include "RibbonTestSupport.h"
@@ -509,6 +510,41 @@ TEST_F(SewStripIntoB, CutAwaySideCoveringTheWholeShell) {
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
     track.clear();
   }
+}
+
+// The complement of an edge beyond its vertex, and of a face across a
+// loop, warn on the trace stream only under the ribbon trace: the edge
+// "Complementary : Attention : Complementaire d'edge", the face the note
+// to use the complementary face instead, each with no address.
+TEST(SewingComplementaryCell, WarningsOnlyUnderTheTrace) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    kro_test::Solid b = ribbon_test::BoxB(f, 0);
+    KROEdge* edge = b.edges[0];
+    KROVertex *vs = nullptr, *ve = nullptr;
+    edge->GetVertices(&vs, &ve);
+    KROListPtrKROCell result;
+    for (unsigned int level : {0u, 1u}) {
+      ribbon_test::Trace trace(level);
+      const std::string edgeText = ribbon_test::Written([&] { GetComplementaryCell(b.body, edge, ve, result); });
+      const std::string faceText =
+          ribbon_test::Written([&] { GetComplementaryCell(b.body, b.faces[0], edge, result); });
+      if (level == 0) {
+        EXPECT_EQ(edgeText, "");
+        EXPECT_EQ(faceText, "");
+      } else {
+        EXPECT_EQ(edgeText, "\nComplementary : Attention : Complementaire d'edge\n\n");
+        EXPECT_EQ(faceText, "\nComplementary : Use GetComplementaryFace instead of GetComplementaryCell\n\n");
+      }
+    }
+    EXPECT_EQ(result.Size(), 4);
+    // A link that does not bound the cell, or of another dimension.
+    EXPECT_EQ(Raised([&] { GetComplementaryCell(b.body, edge, b.vertices[7], result); }), 0x20008);
+    EXPECT_EQ(Raised([&] { GetComplementaryCell(b.body, edge, b.edges[1], result); }), 0x20014);
+    EXPECT_EQ(Raised([&] { GetComplementaryCell(b.body, b.vertices[0], b.vertices[1], result); }), 0x20014);
+    EXPECT_EQ(result.Size(), 4);
+  }
+  PLXCloseRootContainer(f);
 }
 
 // The entries of a complement: found by link loop; a kind-2 edge takes
