@@ -440,6 +440,110 @@ TEST_F(SewStripIntoB, ComplementaryFaceMergedOrGivenUp) {
   }
 }
 
+// A closed ring across a seam: the cylinder R = 10, H = 20 of one lateral
+// face closing on its seam at angle 0, and its top rim's blend r = 2 (the
+// torus 8, 2 about the axis at z = 18, seam at angle 0 too): the skin's
+// free border is the circle r = 10 at z = 18 on the lateral face (its
+// vertex on the lateral face's seam) and the circle r = 8 on the top face,
+// each a closed edge. Sewn with an empty complement: 4 faces, the top a
+// disc of radius 8, the ring pi^2 r (R - r) + 2 pi r^2, V = 2000 pi -
+// 2 pi [(R - r)(1 - pi / 4) r^2 + r^3 / 6].
+TEST(SewRing, ClosedRingAcrossTheSeam) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const double R = 10.0, H = 20.0, rr = 2.0;
+    kro_test::Solid c = kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, H), R, 0);
+    KROFace* top = c.faces[0];
+    KROFace* lateral = c.faces[2];
+    KROEdge* seam = c.edges[4];
+    KROSurface* torus = f->CreateTorus(KROMathAxis(KROMathPoint(0, 0, H - rr), KROMathDirection(1, 0, 0),
+                                                   KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1)),
+                                       R - rr, 0.0, 2.0 * KROPI, rr, 0.0, 2.0 * KROPI);
+    KROSurParam a, b;
+    ASSERT_TRUE(torus->GetParamOfPoint(KROMathPoint(R, 0, H - rr), a));
+    ASSERT_TRUE(torus->GetParamOfPoint(KROMathPoint(R - rr, 0, H), b));
+    const double du = 2.0 * KROPI * (R - rr);
+    ASSERT_NEAR(a.GetU(), 0.0, 1e-9);
+    // The two circles on a scratch wire, then duplicated on the cylinder.
+    KROBody* scratch = f->CreateBody();
+    KROWire* wire = scratch->CreateWire();
+    scratch->AddDomain(wire);
+    KROPLine* lowOnTorus = f->CreatePLine(a, KROSurParam(a.GetU() + du, a.GetV()), torus);
+    KROPLine* highOnTorus = f->CreatePLine(b, KROSurParam(b.GetU() + du, b.GetV()), torus);
+    KROPLine* onLateral =
+        f->CreatePLine(KROSurParam(0.0, H - rr), KROSurParam(2.0 * KROPI * R, H - rr), lateral->GetSurface());
+    KROPCurve* onTop = f->CreatePCircle(R - rr, KROSurParam(0.0, 0.0), 0.0, 2.0 * KROPI, top->GetSurface());
+    KROVertex* v1 = kro_test::NewVertex(f, scratch);
+    KROVertex* v2 = kro_test::NewVertex(f, scratch);
+    KROEdge* low = scratch->CreateEdge();
+    kro_test::BindEdge(low, kro_test::MakeEdgeGeometry(f, {lowOnTorus, onLateral}), v1, v1);
+    KROEdge* high = scratch->CreateEdge();
+    kro_test::BindEdge(high, kro_test::MakeEdgeGeometry(f, {highOnTorus, onTop}), v2, v2);
+    wire->AddCell(low, 1);
+    wire->AddCell(high, 1);
+    KROTopologicalOperator op(f, nullptr, c.body);
+    KROListPtrKROCell toProject, references, results, supports;
+    KRORawColldouble distances;
+    KROBody* holder = nullptr;
+    ASSERT_EQ(op.DuplicateLyingEdges(wire, c.shell, toProject, references, results, supports, distances, &holder),
+              KROTopLyingOnSome);
+    ASSERT_EQ(results.Size(), 2);
+    KROEdge* t1 = static_cast<KROEdge*>(results[1]);
+    KROEdge* t2 = static_cast<KROEdge*>(results[2]);
+    KROVertex *p1 = nullptr, *p2 = nullptr, *x = nullptr;
+    t1->GetVertices(&p1, &x);
+    t2->GetVertices(&p2, &x);
+    // The torus face: its seam from p1 up to p2, used both ways.
+    KROPLine* seamStart = f->CreatePLine(a, b, torus);
+    KROPLine* seamEnd =
+        f->CreatePLine(KROSurParam(a.GetU() + du, a.GetV()), KROSurParam(b.GetU() + du, b.GetV()), torus);
+    kro_test::EdgeGeometry sg = kro_test::MakeEdgeGeometry(f, {seamStart, seamEnd});
+    KROEdge* s = c.body->CreateEdge();
+    kro_test::BindEdge(s, sg, p1, p2);
+    KROFace* ring = c.body->CreateFace();
+    ring->SetSurface(torus, 1);
+    KROLoop* loop = c.body->CreateLoop(1);
+    ring->AddDomain(loop);
+    ring->AddBoundingCell(t1, 1, loop, lowOnTorus);
+    ring->AddBoundingCell(s, 1, loop, nullptr);
+    s->SetGeometryOnFace(ring, 1, seamEnd, sg.start, sg.end);
+    ring->AddBoundingCell(t2, -1, loop, highOnTorus);
+    ring->AddBoundingCell(s, -1, loop, nullptr);
+    s->SetGeometryOnFace(ring, -1, seamStart, sg.start, sg.end);
+    loop->Done();
+    KROShell* skin = c.body->CreateShell(3);
+    skin->AddCell(ring, 1);
+    c.body->AddDomain(skin);
+    op.RemoveBody(holder);
+    op.RemoveBody(scratch);
+    // The marks: the low circle inside the lateral face from its seam, the
+    // high circle inside the top face.
+    op.SetCutting(lateral, t1, nullptr);
+    op.SetCutting(lateral, seam, 2, p1, nullptr, t1);
+    op.SetCutting(top, t2, nullptr);
+
+    KROPLXJournalList journal;
+    {
+      KROSewing sewing(skin, c.shell, c.body, c.body, &journal);
+      sewing.Run(1);
+    }
+    c.body->RemoveDomain(skin);
+    f->Remove(skin);
+    EXPECT_EQ(Count(c.shell, 2), 4);
+    EXPECT_TRUE(c.shell->IsClosed());
+    const double ringArea = KROPI * KROPI * rr * (R - rr) + 2.0 * KROPI * rr * rr;
+    EXPECT_NEAR(Area(ring), ringArea, 1e-4 * ringArea);
+    EXPECT_NEAR(Volume(c.body),
+                2000.0 * KROPI - 2.0 * KROPI * ((R - rr) * (1.0 - KROPI / 4.0) * rr * rr + rr * rr * rr / 6.0),
+                ringArea * f->GetResolution() / 10.0);
+    for (int32_t k = 1; k <= c.shell->GetNbCellUses(); ++k) {
+      KROFace* face = static_cast<KROFace*>(c.shell->GetCell(k));
+      if (face->GetSurface() == top->GetSurface()) EXPECT_NEAR(Area(face), KROPI * 64.0, 1e-4 * KROPI * 64.0);
+    }
+  }
+  PLXCloseRootContainer(f);
+}
+
 // Refused before the body changes: a complement entry without cutting
 // edge (0x20006), a skin holding a face twice (0x20008), a skin without
 // free border (23), a side other than +1 or -1; null domains or body at
