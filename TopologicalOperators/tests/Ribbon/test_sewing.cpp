@@ -111,8 +111,18 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
     r = f->GetResolution();
     b = kro_test::BuildCuboid(f, place(KROMathPoint(0, 0, 0)), place(KROMathPoint(10, 0, 0)),
                               place(KROMathPoint(0, 20, 0)), place(KROMathPoint(0, 0, 30)), 0);
-    const KROMathPoint a0 = place(KROMathPoint(10, 20 - d, 0)), a1 = place(KROMathPoint(10, 20 - d, 30));
-    const KROMathPoint b1 = place(KROMathPoint(10 - d, 20, 30)), b0 = place(KROMathPoint(10 - d, 20, 0));
+    skin = nullptr;
+    track.clear();
+    AddStrip(place, d, onlyX10, blend, false);
+  }
+
+  // A further face of the skin: the strip on E, or (flat) on the edge
+  // x = 0, y = 0.
+  void AddStrip(const Placement& place, double d, bool onlyX10, bool blend, bool atOrigin) {
+    const double ax = atOrigin ? 0 : 10, ay = atOrigin ? d : 20 - d, bx = atOrigin ? d : 10 - d,
+                 by = atOrigin ? 0 : 20;
+    const KROMathPoint a0 = place(KROMathPoint(ax, ay, 0)), a1 = place(KROMathPoint(ax, ay, 30));
+    const KROMathPoint b1 = place(KROMathPoint(bx, by, 30)), b0 = place(KROMathPoint(bx, by, 0));
     KROSurface* plane =
         blend ? static_cast<KROSurface*>(f->CreateCylinder(
                     KROMathAxis(place(KROMathPoint(10 - d, 20 - d, 0)), place.Turn(KROMathVector(1, 0, 0)),
@@ -127,7 +137,7 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
     KROWire* wire = scratch->CreateWire();
     scratch->AddDomain(wire);
     const std::vector<KROMathPoint> corners = {a0, a1, b1, b0};
-    const std::vector<int> on = {X10, Z30, Y20, Z0};
+    const std::vector<int> on = atOrigin ? std::vector<int>{X0, Z30, Y0, Z0} : std::vector<int>{X10, Z30, Y20, Z0};
     std::vector<KROVertex*> v;
     for (size_t i = 0; i < 4; ++i) v.push_back(kro_test::NewVertex(f, scratch));
     std::vector<KROPCurve*> onStrip;
@@ -168,19 +178,22 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
     ASSERT_EQ(op.DuplicateLyingEdges(wire, b.shell, toProject, references, results, supports, distances, &holder),
               KROTopLyingOnSome);
     ASSERT_EQ(results.Size(), 4);
-    for (int32_t i = 1; i <= 4; ++i) track.push_back(static_cast<KROEdge*>(results[i]));
+    std::vector<KROEdge*> mine;
+    for (int32_t i = 1; i <= 4; ++i) mine.push_back(static_cast<KROEdge*>(results[i]));
+    track.insert(track.end(), mine.begin(), mine.end());
 
     // The strip's face, its normal out of B: the loop runs a0, b0, b1, a1.
     strip = b.body->CreateFace();
     strip->SetSurface(plane, 1);
     KROLoop* loop = b.body->CreateLoop(1);
     strip->AddDomain(loop);
-    for (int i = 3; i >= 0; --i)
-      strip->AddBoundingCell(track[static_cast<size_t>(i)], -1, loop, onStrip[static_cast<size_t>(i)]);
+    for (size_t i = 4; i-- > 0;) strip->AddBoundingCell(mine[i], -1, loop, onStrip[i]);
     loop->Done();
-    skin = b.body->CreateShell(3);
+    if (!skin) {
+      skin = b.body->CreateShell(3);
+      b.body->AddDomain(skin);
+    }
     skin->AddCell(strip, 1);
-    b.body->AddDomain(skin);
     op.RemoveBody(holder);
     op.RemoveBody(scratch);
 
@@ -188,7 +201,7 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
     for (size_t i = 0; i < 4; ++i) {
       if (onlyX10 && on[i] != X10) continue;
       KROFace* face = b.faces[static_cast<size_t>(on[i])];
-      KROEdge* t = track[i];
+      KROEdge* t = mine[i];
       op.SetCutting(face, t, nullptr);
       for (bool start : {true, false}) {
         KROVertex* end = End(t, start);
@@ -320,6 +333,41 @@ std::string KeyRaised(const std::function<void()>& call) {
     return e.Get()->GetMsgId();
   }
   return "";
+}
+
+// Two flat strips d = 2 in one skin, on E and on the edge x = 0, y = 0,
+// sewn at once, in place and turned: 8 faces, 18 edges, 12 vertices,
+// V = 6000 - 2 x 60; the faces z = 0 and z = 30 lose a corner at each
+// end (200 - 4), x = 0 and y = 0 their strips (540, 240).
+TEST_F(SewStripIntoB, TwoStripsInOneSkin) {
+  for (const Placement& place : {Identity(), Turned()}) {
+    SCOPED_TRACE(place.angle);
+    Build(place);
+    KROFace* first = strip;
+    AddStrip(place, 2.0, false, false, true);
+    KeepSurfaces();
+    ASSERT_EQ(skin->GetNbCellUses(), 2);
+    {
+      KROSewing sewing(skin, b.shell, b.body, b.body, nullptr);
+      sewing.Run(1);
+    }
+    b.body->RemoveDomain(skin);
+    f->Remove(skin);
+    EXPECT_EQ(Count(b.shell, 2), 8);
+    EXPECT_EQ(Count(b.shell, 1), 18);
+    EXPECT_EQ(Count(b.shell, 0), 12);
+    EXPECT_TRUE(b.shell->IsClosed());
+    EXPECT_TRUE(b.shell->Owns(first) && b.shell->Owns(strip));
+    EXPECT_NEAR(Volume(b.body), 5880.0, 1e-6);
+    const double areas[6] = {196.0, 240.0, 540.0, 540.0, 240.0, 196.0};
+    for (int i = 0; i < 6; ++i) {
+      KROFace* kept = KeptOn(i);
+      ASSERT_NE(kept, nullptr) << i;
+      EXPECT_NEAR(Area(kept), areas[i], 1e-4 * areas[i]) << i;
+    }
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  }
 }
 
 // The blend strip r = 2 sewn into B, in place and turned: the blend face
