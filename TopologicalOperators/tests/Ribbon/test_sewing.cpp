@@ -5,6 +5,7 @@
 // factory as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "KROLoop.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROPLXJournalInfo.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPLine.h"
@@ -117,19 +119,26 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
   }
 
   // A further face of the skin: the strip on E, or (flat) on the edge
-  // x = 0, y = 0.
-  void AddStrip(const Placement& place, double d, bool onlyX10, bool blend, bool atOrigin) {
-    const double ax = atOrigin ? 0 : 10, ay = atOrigin ? d : 20 - d, bx = atOrigin ? d : 10 - d,
-                 by = atOrigin ? 0 : 20;
+  // x = 0, y = 0; or, with `bulge`, the cylinder of radius 109.46 about
+  // the line x = -100, y = 10, from (9, 0) to (9, 20), bulging towards
+  // x = 10 (up to 9.458).
+  void AddStrip(const Placement& place, double d, bool onlyX10, bool blend, bool atOrigin, bool bulge = false) {
+    const double ax = bulge ? 9 : (atOrigin ? 0 : 10), ay = bulge ? 0 : (atOrigin ? d : 20 - d);
+    const double bx = bulge ? 9 : (atOrigin ? d : 10 - d), by = bulge ? 20 : (atOrigin ? 0 : 20);
     const KROMathPoint a0 = place(KROMathPoint(ax, ay, 0)), a1 = place(KROMathPoint(ax, ay, 30));
     const KROMathPoint b1 = place(KROMathPoint(bx, by, 30)), b0 = place(KROMathPoint(bx, by, 0));
+    // The circular skin: its axis, radius and angles.
+    const double cx = bulge ? -100.0 : 10 - d, cy = bulge ? 10.0 : 20 - d;
+    const double radius = bulge ? std::hypot(9.0 - cx, 10.0) : d;
+    const double t0 = bulge ? std::atan2(-10.0, 9.0 - cx) : 0.0, t1 = bulge ? -t0 : KROPI / 2.0;
     KROSurface* plane =
-        blend ? static_cast<KROSurface*>(f->CreateCylinder(
-                    KROMathAxis(place(KROMathPoint(10 - d, 20 - d, 0)), place.Turn(KROMathVector(1, 0, 0)),
-                                place.Turn(KROMathVector(0, 1, 0)), place.Turn(KROMathVector(0, 0, 1))),
-                    d, -3.0, 33.0, 0.0, KROPI / 2.0))
-              : static_cast<KROSurface*>(
-                    f->CreatePlane(a0, (b0 - a0) * (1.0 / (b0 - a0).Norm()), (a1 - a0) * (1.0 / 30.0)));
+        blend || bulge
+            ? static_cast<KROSurface*>(f->CreateCylinder(
+                  KROMathAxis(place(KROMathPoint(cx, cy, 0)), place.Turn(KROMathVector(1, 0, 0)),
+                              place.Turn(KROMathVector(0, 1, 0)), place.Turn(KROMathVector(0, 0, 1))),
+                  radius, -3.0, 33.0, t0, t1))
+            : static_cast<KROSurface*>(
+                  f->CreatePlane(a0, (b0 - a0) * (1.0 / (b0 - a0).Norm()), (a1 - a0) * (1.0 / 30.0)));
     // The border on a scratch wire, each edge on the strip's plane and on
     // B's face; the duplicates the kernel makes of the edges lying on B
     // record that face.
@@ -137,7 +146,9 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
     KROWire* wire = scratch->CreateWire();
     scratch->AddDomain(wire);
     const std::vector<KROMathPoint> corners = {a0, a1, b1, b0};
-    const std::vector<int> on = atOrigin ? std::vector<int>{X0, Z30, Y0, Z0} : std::vector<int>{X10, Z30, Y20, Z0};
+    const std::vector<int> on = bulge      ? std::vector<int>{Y0, Z30, Y20, Z0}
+                                : atOrigin ? std::vector<int>{X0, Z30, Y0, Z0}
+                                           : std::vector<int>{X10, Z30, Y20, Z0};
     std::vector<KROVertex*> v;
     for (size_t i = 0; i < 4; ++i) v.push_back(kro_test::NewVertex(f, scratch));
     std::vector<KROPCurve*> onStrip;
@@ -148,16 +159,16 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
       onStrip.push_back(l1);
       KROCurve* curves[2] = {l1, nullptr};
       int16_t orientations[2] = {1, 1};
-      if (blend && i % 2 == 1) {
-        // The arc about the blend's axis, on B's plane (unit parameters).
-        const KROSurParam c = Param(face, place(KROMathPoint(10 - d, 20 - d, i == 1 ? 30 : 0)));
+      if ((blend || bulge) && i % 2 == 1) {
+        // The arc about the skin's axis, on B's plane (unit parameters).
+        const KROSurParam c = Param(face, place(KROMathPoint(cx, cy, i == 1 ? 30 : 0)));
         const KROSurParam pp = Param(face, p), qq = Param(face, q);
         const double tp = std::atan2(pp.GetV() - c.GetV(), pp.GetU() - c.GetU());
         const double tq = std::atan2(qq.GetV() - c.GetV(), qq.GetU() - c.GetU());
-        const bool ccw = std::remainder(tq - tp, 2.0 * KROPI) > 0.0;
-        const double t0 = ccw ? tp : tq;
-        curves[1] = f->CreatePCircle(d, c, t0, t0 + KROPI / 2.0, face);
-        orientations[1] = ccw ? 1 : -1;
+        const double turn = std::remainder(tq - tp, 2.0 * KROPI);
+        const double from = turn > 0.0 ? tp : tq;
+        curves[1] = f->CreatePCircle(radius, c, from, from + std::fabs(turn), face);
+        orientations[1] = turn > 0.0 ? 1 : -1;
       } else {
         curves[1] = f->CreatePLine(Param(face, p), Param(face, q), face);
       }
@@ -365,6 +376,61 @@ TEST_F(SewStripIntoB, TwoStripsInOneSkin) {
       ASSERT_NE(kept, nullptr) << i;
       EXPECT_NEAR(Area(kept), areas[i], 1e-4 * areas[i]) << i;
     }
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  }
+}
+
+// The bulging skin from (9, 0) to (9, 20) (leaning towards x = 10 at both
+// ends): the slices beyond it of y = 0 and y = 20 are cut away and reach
+// the face x = 10 and the outer pieces of z = 0 and z = 30, which go too,
+// reported deleted before the slices; with KeepCoveredFaces, a face that an earlier item (23, with
+// information) covers is removed without a deletion report. 6 faces, 12
+// edges, 8 vertices; V = 6000 - 30 (20 - s), s the circular segment
+// between the chord x = 9 and the arc.
+TEST_F(SewStripIntoB, FaceReachedByTheCutAwayPiecesGoesToo) {
+  for (bool keepCovered : {false, true}) {
+    SCOPED_TRACE(keepCovered);
+    r = f->GetResolution();
+    b = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
+                              KROMathPoint(0, 0, 30), 0);
+    skin = nullptr;
+    track.clear();
+    AddStrip(Identity(), 0.0, false, false, false, true);
+    KROFace* x10 = b.faces[X10];
+    KROPLXJournalList journal;
+    if (keepCovered) {
+      KROListPtrKROGeometry old, made;
+      old.Append(x10);
+      made.Append(b.faces[X0]);
+      journal.Report(23, old, made, new KROPLXJournalInfo());
+    }
+    {
+      KROSewing sewing(skin, b.shell, b.body, b.body, &journal);
+      if (keepCovered) sewing.KeepCoveredFaces();
+      sewing.Run(1);
+    }
+    b.body->RemoveDomain(skin);
+    f->Remove(skin);
+    EXPECT_EQ(Count(b.shell, 2), 6);
+    EXPECT_EQ(Count(b.shell, 1), 12);
+    EXPECT_EQ(Count(b.shell, 0), 8);
+    EXPECT_TRUE(b.shell->IsClosed());
+    const double radius = std::hypot(109.0, 10.0), half = std::asin(10.0 / radius);
+    const double segment = radius * radius * (half - std::sin(half) * std::cos(half));
+    EXPECT_NEAR(Volume(b.body), 6000.0 - 30.0 * (20.0 - segment), 1e-6);
+    EXPECT_EQ(x10->IsValid(), 0);
+    std::vector<const KROGeometry*> deleted;
+    for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child))
+      if (const KROPLXJournalItem* item = child->CastToReportItem())
+        if (item->GetType() == 26) deleted.push_back(item->GetOldObjects()[1]);
+    // Reached: x = 10 and the outer pieces of z = 0 and z = 30 (both
+    // pieces of those faces stay at first: the skin stands on them); cut
+    // away: the slices of y = 0 and y = 20, reported last.
+    ASSERT_EQ(deleted.size(), keepCovered ? 4u : 5u);
+    const auto at = std::find(deleted.begin(), deleted.end(), x10);
+    EXPECT_EQ(at == deleted.end(), keepCovered);
+    if (!keepCovered) EXPECT_LT(at - deleted.begin(), 3);
     PLXCloseRootContainer(f);
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   }
