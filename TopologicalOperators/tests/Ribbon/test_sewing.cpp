@@ -660,8 +660,9 @@ TEST(SewRing, ClosedRingAcrossTheSeam) {
 
 // Refused before the body changes: a complement entry without cutting
 // edge (0x20006), a skin holding a face twice (0x20008), a skin without
-// free border (23), a side other than +1 or -1; null domains or body at
-// construction (23). The body keeps its domains and faces, the factory
+// free border (23), a side other than +1 or -1, additional splitting edges
+// without as many kinds (0x20006); null domains or body at construction
+// (23). The body keeps its domains and faces, the factory
 // its objects, the faces their marks.
 TEST_F(SewStripIntoB, RefusalsLeaveEverythingAsItWas) {
   Build(Identity());
@@ -682,6 +683,12 @@ TEST_F(SewStripIntoB, RefusalsLeaveEverythingAsItWas) {
   {
     KROSewing sewing(skin, b.shell, b.body, b.body, nullptr);
     EXPECT_EQ(Raised([&] { sewing.Run(0); }), 0x20016);
+    // Additional splitting edges and kinds of different sizes.
+    KROListPtrKROEdge edges;
+    edges.Append(track[0]);
+    KRORawCollint kinds;
+    EXPECT_EQ(Raised([&] { sewing.SetAdditionalSplittingEdges(&edges, &kinds); }), 0x20006);
+    EXPECT_TRUE(sewing.GetSplittingEdges().empty());
   }
   EXPECT_TRUE(StateOf(f, b.body, b.shell) == before);
 
@@ -697,7 +704,8 @@ TEST_F(SewStripIntoB, RefusalsLeaveEverythingAsItWas) {
   twice->SetSurface(strip->GetSurface(), 1);
   empty->AddCell(twice, 1);
   empty->AddCell(twice, -1);
-  if (empty->GetNbCellUses() == 2) {
+  ASSERT_EQ(empty->GetNbCellUses(), 2);
+  {
     const State withTwice = StateOf(f, b.body, b.shell);
     KROSewing sewing(empty, b.shell, b.body, b.body, nullptr);
     EXPECT_EQ(Raised([&] { sewing.Run(1); }), 0x20008);
