@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 #include "KROEdge.h"
@@ -20,6 +21,11 @@
 namespace {
 
 using ribbon_test::Raised;
+
+// The object owns its macro tool and ribbons: it is not copied.
+static_assert(!std::is_copy_constructible<KROSelfIntersect>::value &&
+                  !std::is_copy_assignable<KROSelfIntersect>::value,
+              "a self-intersection is not copied");
 
 KROMathPoint At(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
 

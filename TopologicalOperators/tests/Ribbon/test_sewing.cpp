@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "KRODynMassPropertiesCreate.h"
@@ -35,6 +36,10 @@
 namespace {
 
 using ribbon_test::Raised;
+
+// A sewing owns its lists and work shells: it is not copied.
+static_assert(!std::is_copy_constructible<KROSewing>::value && !std::is_copy_assignable<KROSewing>::value,
+              "a sewing is not copied");
 
 // A rigid placement: a turn of `angle` about the unit axis through the
 // origin, then a move.
