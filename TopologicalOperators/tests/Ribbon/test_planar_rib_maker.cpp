@@ -24,6 +24,7 @@
 #include "KROSurface.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
+#include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
 #include "RibbonTestBodies.h"
 #include "RibbonTestSupport.h"
@@ -182,6 +183,9 @@ TEST(PlanarRibMakerOnBlend, QuarterArcAlongThePlaneZ15) {
         length += ribbon_test::EdgeLength(e);
     }
     EXPECT_NEAR(length, KROPI, 1e-4 * KROPI);
+    // The plane carries no cutting mark of the ribbon.
+    KROTopologicalOperator op(f, nullptr, other);
+    EXPECT_EQ(op.RetrieveCuttingStatus(plane), 0);
     // Run once only.
     maker.Run(true);
     EXPECT_EQ(maker.GetRib(), rib);

@@ -24,6 +24,7 @@
 #include "KROSurface.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
+#include "KROTopRibUtilities.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
@@ -203,7 +204,15 @@ void KROPlanarRibMaker::Run(bool propagate) {
   if (!rib->MakeAndAddNupletWithInits(_direction, kinds, solTypes, _orientations, faces, types, vertices, links,
                                       none))
     KRO_RIB_RAISE(kBadPosition);
-  if (propagate) rib->ContinueRibbon(_direction, 0);
+  // The ribbon's own nuplets are its exits (a closing ribbon stops on
+  // them).
+  for (int32_t i = rib->GetStartOfRib(); i >= 1 && i <= rib->GetEndOfRib(); ++i)
+    if (KROTopRibNuplet* n = rib->GetNuplet(i)) macro->SetExitNuplet(n, 1, rib.get());
+  if (propagate) {
+    rib->ContinueRibbon(_direction, 0);
+    // The plane is not cut by the ribbon.
+    RemoveCutting(rib->GetNupletList(), rib->GetStartOfRib() - 1, _other + 1, 0, 1);
+  }
   made.Commit();
   _macroTool = std::move(macro);
   _rib = std::move(rib);
