@@ -18,6 +18,7 @@
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROBlendRlm.h"
+#include "KROPlanarRibMaker.h"
 #include "KRORelimCandidateFaces.h"
 #include "KRORlmMacroTool.h"
 #include "KRORlmNuplet.h"
@@ -64,13 +65,5 @@ class KRO_BREPOPS_EXPORT KROParting : public KROTopRibObject {
 // (or the face cannot be evaluated there).
 KRO_BREPOPS_EXPORT int GetSideFaceVsDirection(KROBody* body, KRODomain* shell, KROListPtrKROFace& faces,
                                               int16_t orientation, double dx, double dy, double dz);
-
-// Planar end shells of ribbons.
-class KRO_BREPOPS_EXPORT KROPlanarRibMaker {
- public:
-  static void CreatePlanarShell(const KROMathPoint& point, const KROMathVector& first, const KROMathVector& second,
-                                int flag, KROBody* body, KROBody* creationBody, KRODomain*& shell, KROFace*& face,
-                                KROSurParam& param, KROMathVector& vector);
-};
 
 #endif

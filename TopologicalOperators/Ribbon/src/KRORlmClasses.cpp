@@ -28,8 +28,3 @@ void KROParting::GetDataForExtrSupport(KROVertex*, KROEdge*, KROFace*, KROFace*,
                                        KROFace*&) {
   KRO_RLM_UNDEFINED;
 }
-
-void KROPlanarRibMaker::CreatePlanarShell(const KROMathPoint&, const KROMathVector&, const KROMathVector&, int,
-                                          KROBody*, KROBody*, KRODomain*&, KROFace*&, KROSurParam&, KROMathVector&) {
-  KRO_RLM_UNDEFINED;
-}
