@@ -213,6 +213,9 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgIter {
  public:
   // Registers itself on the chain of accumulation points; restarted.
   KROhkHomEdgIter(KROManThick* father, int32_t tptOldNumber);
+  // The same on a run context without driver (the generators run by
+  // themselves, tests and timings).
+  KROhkHomEdgIter(KROhkContext* context, int32_t tptOldNumber);
   ~KROhkHomEdgIter();
   KROhkHomEdgIter(const KROhkHomEdgIter&) = delete;
   KROhkHomEdgIter& operator=(const KROhkHomEdgIter&) = delete;
