@@ -298,6 +298,10 @@ class KRO_BREPOPS_EXPORT KROhkEdgeOff {
   void ComputeOffsetSkinBorders();
   // Answers the number of edge reps made.
   int32_t ComputeAll2SurEdgesFromTpts(int16_t firstPass);
+  // The confused edge reps of the run gathered in multi edge reps and
+  // replaced by their final edge reps (the merged ones turn Dead);
+  // answers the number of final edge reps made.
+  static int32_t MergeEReps(KROhkContext* context);
   void Clean() { _iter.reset(); }
   int32_t GetNbMade() const { return _made; }
   KRODomain* GetDomain() const { return _domain; }

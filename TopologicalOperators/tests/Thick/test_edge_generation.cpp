@@ -25,6 +25,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
+#include "KROhkAccuPt.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
@@ -32,6 +33,7 @@
 #include "KROhkHomEdgGen.h"
 #include "KROhkHomEdgIter.h"
 #include "KROhkHomotp.h"
+#include "KROhkMultiERep.h"
 #include "KROhkSurfRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
@@ -43,6 +45,9 @@ using kro_fixtures::CatchError;
 using kro_fixtures::FactoryScope;
 
 namespace {
+
+// The debug pilot's row of the special cases.
+const int kSpecialCaseRow = 107;
 
 // A placement of the box [0,10]x[0,20]x[0,30]: the identity, or turned by
 // 30 degrees about (1,2,3)/sqrt(14) and moved by (7,-4,2).
@@ -267,6 +272,85 @@ TEST(XEdgeRebuild, OneCoupleOfTheBox) {
     EXPECT_EQ(rebuild.HasInitFaceMismatch(between), 0);
   }
   EXPECT_TRUE(found);
+}
+
+// A second rep of one of the box's edges (+2), its ends swapped and
+// running against the curve, on the first rep's edge curve with its
+// p-curve on one surface rep: the two are confused there and merged into
+// one multi edge rep (the first along it, 1, the second against, -1) and
+// one final rep on their curve between the first's ends, with the first's
+// two p-curve reps (the second's is the same p-curve, not kept); both
+// merged reps turn Dead. Taken the other way round (the second first), the
+// merged curve runs against the multi edge rep: special case 18, the ends
+// swapped, the same final rep.
+TEST(MultiERep, TwoRepsWithReversedEndsOnOneCurve) {
+  for (bool secondFirst : {false, true}) {
+    SCOPED_TRACE(secondFirst ? "second first" : "first first");
+    kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+    KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+    homotopy.Init();
+    homotopy.Run();
+    ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+    KROhkEdgeRep* a =
+        KROhkEdgeRep::Cast(KROhkAlgoElt::NextFromOldest(run.context.GetChain(KROhkContext::ERep), nullptr));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->GetNbPCReps(), 2);
+    KROhkPCurveRep* pa = a->GetFirstPCRep();
+    KROhkVertexRep* ends[2] = {a->GetEndVRep(1), a->GetEndVRep(0)};
+    KROPointOnEdgeCurve* points[2] = {a->GetEndPOEC(1), a->GetEndPOEC(0)};
+    KROhkEdgeRep* b = new KROhkEdgeRep(&run.context, ends, a->GetEdgeCurve(), points,
+                                       static_cast<int16_t>(-a->GetOriECrvVsERep()), a->GetInitERep(),
+                                       static_cast<int16_t>(-a->GetOriVsInitERep()), nullptr);
+    KROhkAccuPt* accu[2] = {pa->GetEndAccuPt(0), pa->GetEndAccuPt(1)};
+    b->AppendPCurve(pa->GetPCurve(), static_cast<int16_t>(-pa->GetOriVsERep()), 2, pa->GetVolSideGuess(),
+                    pa->GetSurfRep(), accu, nullptr, 0, nullptr);
+    b->SetStatus(KROhkBasicEdgeRep::Final);
+    ASSERT_TRUE(KROhkMultiERep::AreConfused(&run.context, pa, b->GetFirstPCRep()));
+    // The special cases' row of the debug pilot writes them on the
+    // standard trace stream.
+    KROhkDbgPilot::Get()->SetDbg(kSpecialCaseRow, 1);
+    CapturedStreams quiet;
+    KROhkMultiERep* m = nullptr;
+    if (secondFirst) {
+      int16_t created = 0;
+      m = KROhkMultiERep::StoreAsMergeable(&run.context, b, a, -1, created);
+      EXPECT_EQ(created, 1);
+    } else {
+      EXPECT_EQ(KROhkMultiERep::Initialize(&run.context), 1);
+      m = KROhkMultiERep::Cast(KROhkAlgoElt::NextFromOldest(run.context.GetChain(KROhkContext::MErp), nullptr));
+    }
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetERepOrientation(a), secondFirst ? -1 : 1);
+    EXPECT_EQ(m->GetERepOrientation(b), secondFirst ? 1 : -1);
+    EXPECT_EQ(m->GetNbPCReps(), 3);
+    EXPECT_EQ(KROhkMultiERep::MakeAllFinalEReps(&run.context), 1);
+    quiet.End();
+    KROhkDbgPilot::Get()->SetDbg(kSpecialCaseRow, 0);
+    EXPECT_EQ(quiet.out.find("HandleSpecialCase - number  18") != std::string::npos, secondFirst) << quiet.out;
+    KROhkEdgeRep* final = m->GetFinalERep();
+    ASSERT_NE(final, nullptr);
+    EXPECT_EQ(final->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_EQ(a->GetStatus(), KROhkBasicEdgeRep::Dead);
+    EXPECT_EQ(b->GetStatus(), KROhkBasicEdgeRep::Dead);
+    EXPECT_EQ(a->GetNbPCReps(), 0);
+    EXPECT_EQ(b->GetNbPCReps(), 0);
+    EXPECT_EQ(final->GetEdgeCurve(), a->GetEdgeCurve());
+    EXPECT_EQ(final->GetNbPCReps(), 2);
+    // The final rep runs along its curve between the first rep's ends.
+    EXPECT_EQ(final->GetOriECrvVsERep(), 1);
+    const int16_t along = a->GetOriECrvVsERep();
+    EXPECT_EQ(final->GetEndVRep(0), a->GetEndVRep(along > 0 ? 0 : 1));
+    EXPECT_EQ(final->GetEndVRep(1), a->GetEndVRep(along > 0 ? 1 : 0));
+    EXPECT_NO_THROW(final->CheckValid(1));
+    for (KROhkPCurveRep* p = final->GetFirstPCRep(); p; p = p->GetNextInERep()) {
+      int index = -1;
+      EXPECT_EQ(p->GetSurfRep()->FindERep(final, &index), 1);
+      EXPECT_EQ(p->GetSurfRep()->FindERep(a), 0);
+      EXPECT_EQ(p->GetSurfRep()->FindERep(b), 0);
+    }
+    // A second search finds nothing more to merge.
+    EXPECT_EQ(KROhkMultiERep::Initialize(&run.context), 0);
+  }
 }
 
 // The init arrays: exactly the first request, then 50 beyond the request.

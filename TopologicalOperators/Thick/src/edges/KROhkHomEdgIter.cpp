@@ -21,6 +21,7 @@
 #include "KROhkAccuPt.h"
 #include "KROhkAlgoElt.h"
 #include "KROScopeExit.h"
+#include "KROhkMultiERep.h"
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
 #include "KROhkDbgPilot.h"
@@ -1021,11 +1022,19 @@ void KROhkEdgeOff::Run() {
   ComputeOffsetSkinBorders();
   _made = ComputeAll2SurEdgesFromTpts(1);
   _tptOldNum = _context->GetChain(KROhkContext::Tp)->GetNewestNumber();
+  // Edge reps that two generators made for one edge of the result are
+  // merged (the confusion vertices before them are not built).
+  if (_context->GetPilot().GetAnticipateConfusedHomEdges()) MergeEReps(_context);
   if (_context->GetPilot().GetCheckTrigger(KROhkPilot::ErepConnectCheck) > 0) {
     KROhkChainMaster* chain = _context->GetChain(KROhkContext::ERep);
     for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
       KROhkEdgeRep::Cast(e)->CheckValid(1);
   }
+}
+
+int32_t KROhkEdgeOff::MergeEReps(KROhkContext* context) {
+  KROhkMultiERep::Initialize(context);
+  return KROhkMultiERep::MakeAllFinalEReps(context);
 }
 
 void KROhkEdgeOff::ComputeOffsetSkinBorders() {
