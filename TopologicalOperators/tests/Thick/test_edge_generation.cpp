@@ -82,10 +82,16 @@ struct BoxRun {
   KROManThick driver;
   kro_fixtures::CaughtError error;
   BoxRun(bool turned, const std::function<double(const KROMathPoint&)>& offsetOfCentre)
+      : BoxRun(turned, offsetOfCentre, [](KROGeoFactory* g, const Placement& p) {
+          return kro_test::BuildCuboid(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(10, 0, 0)),
+                                       p.Apply(KROMathPoint(0, 20, 0)), p.Apply(KROMathPoint(0, 0, 30)))
+              .body;
+        }) {}
+  // Another body, made in the placement.
+  BoxRun(bool turned, const std::function<double(const KROMathPoint&)>& offsetOfCentre,
+         const std::function<KROBody*(KROGeoFactory*, const Placement&)>& make)
       : place{turned},
-        body(kro_test::BuildCuboid(f, place.Apply(KROMathPoint(0, 0, 0)), place.Apply(KROMathPoint(10, 0, 0)),
-                                   place.Apply(KROMathPoint(0, 20, 0)), place.Apply(KROMathPoint(0, 0, 30)))
-                 .body),
+        body(make(f, place)),
         context(body, 1, &debug),
         driver(&context, body->GetDomain(1)) {
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
@@ -209,6 +215,90 @@ TEST(BoxTopAlone, BottomTakenOverSidesAndTopOffset) {
     EXPECT_EQ(ownEdges, 4);
   }
 }
+
+// Length of the rep's curve between its end points, by adaptive Simpson
+// on the speed (halves agreeing within 1e-12).
+double LengthOf(KROhkEdgeRep* e) {
+  KROEdgeCurve* c = e->GetEdgeCurve();
+  KROCrvParam p0, p1;
+  e->GetEndPOEC(0)->GetParamOnCurve(c, p0);
+  e->GetEndPOEC(1)->GetParamOnCurve(c, p1);
+  double a = p0.GetParam(), b = p1.GetParam();
+  if (e->GetOriECrvVsERep() * (b - a) < 0 && c->IsPeriodic()) b += e->GetOriECrvVsERep() * c->GetPeriod();
+  if (a > b) std::swap(a, b);
+  auto speed = [c](double t) {
+    KROMathPoint p;
+    KROMathVector d;
+    c->Evaluate(t, &p, &d);
+    return d.Norm();
+  };
+  std::function<double(double, double, double, double, double, int)> simpson =
+      [&](double lo, double hi, double flo, double fmid, double fhi, int depth) {
+        const double m = 0.5 * (lo + hi), flm = speed(0.5 * (lo + m)), frm = speed(0.5 * (m + hi));
+        const double whole = (hi - lo) / 6 * (flo + 4 * fmid + fhi);
+        const double left = (m - lo) / 6 * (flo + 4 * flm + fmid), right = (hi - m) / 6 * (fmid + 4 * frm + fhi);
+        if (depth > 40 || std::fabs(left + right - whole) < 1e-12) return left + right;
+        return simpson(lo, m, flo, flm, fmid, depth + 1) + simpson(m, hi, fmid, frm, fhi, depth + 1);
+      };
+  return simpson(a, b, speed(a), speed(0.5 * (a + b)), speed(b), 0);
+}
+
+// The cylinder r = 5, h = 10 and the cone of base r = 5 and apex
+// (0,0,10) about the local z axis, turned and moved, every face by +1 and
+// -1: the cap arcs are half circles about the axis at the offset caps'
+// heights, the laterals run between them (the cylinder's at the offset
+// radius, 10 + 2d long; the cone's from the offset apex 10 + d sqrt 5
+// to the base arcs of radius 5 + d phi, (5 + d phi) sqrt 5 long).
+struct RevolvedCase {
+  const char* name;
+  bool cone;
+  double d;
+};
+class RevolvedTurned : public ::testing::TestWithParam<RevolvedCase> {};
+TEST_P(RevolvedTurned, ArcsAndLateralsAboutTheTurnedAxis) {
+  const RevolvedCase& c = GetParam();
+  const double tol = 1e-6, phi = 0.5 * (1 + std::sqrt(5.0));
+  BoxRun run(
+      true, [&](const KROMathPoint&) { return c.d; },
+      [&](KROGeoFactory* g, const Placement& p) {
+        return c.cone ? kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body
+                      : kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0);
+      });
+  EXPECT_EQ(run.error.number, 14);
+  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  const double r = c.cone ? 5 + c.d * phi : 5 + c.d, bottom = -c.d;
+  const double top = c.cone ? 10 + c.d * std::sqrt(5.0) : 10 + c.d;
+  const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+  ASSERT_EQ(reps.size(), c.cone ? 4u : 6u);
+  int arcs = 0, lines = 0;
+  for (KROhkEdgeRep* e : reps) {
+    const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+    const double length = LengthOf(e);
+    if (std::fabs(a.GetZ() - b.GetZ()) < tol) {
+      ++arcs;
+      EXPECT_TRUE(std::fabs(a.GetZ() - bottom) < tol || (!c.cone && std::fabs(a.GetZ() - top) < tol)) << a.GetZ();
+      EXPECT_NEAR(std::hypot(a.GetX(), a.GetY()), r, tol);
+      EXPECT_NEAR(std::hypot(a.GetX() + b.GetX(), a.GetY() + b.GetY()), 0, tol);
+      EXPECT_NEAR(length, KROPI * r, tol * r);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+    } else {
+      ++lines;
+      const KROMathPoint& hi = a.GetZ() > b.GetZ() ? a : b;
+      const KROMathPoint& lo = a.GetZ() > b.GetZ() ? b : a;
+      EXPECT_NEAR(lo.GetZ(), bottom, tol);
+      EXPECT_NEAR(hi.GetZ(), top, tol);
+      EXPECT_NEAR(std::hypot(lo.GetX(), lo.GetY()), r, tol);
+      EXPECT_NEAR(length, c.cone ? r * std::sqrt(5.0) : 10 + 2 * c.d, tol * length);
+    }
+    EXPECT_NO_THROW(e->CheckValid(1));
+  }
+  EXPECT_EQ(arcs, c.cone ? 2 : 4);
+  EXPECT_EQ(lines, 2);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, RevolvedTurned,
+                         ::testing::Values(RevolvedCase{"CylinderOut", false, 1.0}, RevolvedCase{"CylinderIn", false, -1.0},
+                                           RevolvedCase{"ConeOut", true, 1.0}, RevolvedCase{"ConeIn", true, -1.0}),
+                         [](const ::testing::TestParamInfo<RevolvedCase>& i) { return std::string(i.param.name); });
 
 // The rebuild by init edges on the couple of the box's offset faces
 // x = -2 and y = -2 (+2): the operator seeded with the two corners' thick
