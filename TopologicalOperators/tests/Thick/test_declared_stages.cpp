@@ -49,8 +49,6 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
        [](KROhkContext* c) { KROhkEdgeRepBreak::ReplaceVRep(c, nullptr, nullptr); }},
       {"cut of edge reps by a vertex rep",
        [](KROhkContext* c) { KROhkVertexRepBreak::CheckIfERepCut(c, nullptr, nullptr, nullptr, 1); }},
-      {"collision pilot", [](KROhkContext*) { KROhkPilotCollisions pilot(1); }},
-      {"collision rejection", [](KROhkContext*) { KROhkUtilCollisions::RejectVRepBySRep(nullptr, nullptr, 0); }},
       {"late collisions", [](KROhkContext*) { KROhkLateCollisions late(nullptr); }},
       {"rescue of a run without intersection", [](KROhkContext*) { KROhkHomIntKO r(nullptr); }},
       {"extrapolation rescue of a tri-point",

@@ -25,8 +25,6 @@ const char kSkinBorderOffOp[] = "KROhkSkinBorderOffOp";
 const char kImport[] = "KROhkImport";
 const char kEdgeRepBreak[] = "KROhkEdgeRepBreak";
 const char kVertexRepBreak[] = "KROhkVertexRepBreak";
-const char kPilotCollisions[] = "KROhkPilotCollisions";
-const char kUtilCollisions[] = "KROhkUtilCollisions";
 const char kLateCollisions[] = "KROhkLateCollisions";
 // The rescues report under the rows the debug pilot knows them by.
 const char kHomRescue[] = "KROhkHomRescue";
@@ -102,38 +100,7 @@ int32_t KROhkVertexRepBreak::CheckIfERepCut(KROhkContext*, KROhkPCurveRep*, KROh
 }
 void KROhkVertexRepBreak::ReplaceAccuPt(KROhkAccuPt*, KROhkAccuPt*) { Refuse<void>(kVertexRepBreak, 7); }
 
-// Collision pilot, rejections and late collisions.
-KROhkPilotCollisions::KROhkPilotCollisions(int16_t) { Refuse<void>(kPilotCollisions, 1); }
-int16_t KROhkPilotCollisions::CollisionsRequired(KROhkContext*) const { return Refuse<int16_t>(kPilotCollisions, 2); }
-int16_t KROhkPilotCollisions::CheckSurfaceForCollisions(KROhkContext*, KROSurface*) const {
-  return Refuse<int16_t>(kPilotCollisions, 3);
-}
-int16_t KROhkPilotCollisions::CheckEdgCrvRepForCollisions(KROhkEdgCrvRep*) const {
-  return Refuse<int16_t>(kPilotCollisions, 4);
-}
-
-int16_t KROhkUtilCollisions::RejectVRepBySRep(KROhkSurfRep*, KROhkVertexRep*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 1);
-}
-int16_t KROhkUtilCollisions::RejectVRepByFace(KROFace*, KROhkVertexRep*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 2);
-}
-int16_t KROhkUtilCollisions::RejectERepBySRep(KROhkSurfRep*, KROhkEdgeRep*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 3);
-}
-int16_t KROhkUtilCollisions::RejectERepByFace(KROFace*, KROhkEdgeRep*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 4);
-}
-int16_t KROhkUtilCollisions::RejectEdgeCurveBySRep(KROhkSurfRep*, KROCurve*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 5);
-}
-int16_t KROhkUtilCollisions::RejectEdgeCurveByFace(KROFace*, KROCurve*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 6);
-}
-int16_t KROhkUtilCollisions::RejectEdgeBySRep(KROhkSurfRep*, KROEdge*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 7);
-}
-
+// Late collisions.
 KROhkLateCollisions::KROhkLateCollisions(KROhkFRepGen*) { Refuse<void>(kLateCollisions, 1); }
 void KROhkLateCollisions::Clean() { Refuse<void>(kLateCollisions, 2); }
 void KROhkLateCollisions::AppendAssumedConfEReps(KROhkEdgeRep*, KROhkEdgeRep*, KROhkSurfRep*) {

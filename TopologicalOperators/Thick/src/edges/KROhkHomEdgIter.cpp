@@ -22,6 +22,7 @@
 #include "KROhkAlgoElt.h"
 #include "KROScopeExit.h"
 #include "KROhkMultiERep.h"
+#include "KROhkCollisions.h"
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
 #include "KROhkDbgPilot.h"
@@ -1018,18 +1019,40 @@ KROhkEdgeOff::KROhkEdgeOff(KROManThick* father, KRODomain* domain)
 void KROhkEdgeOff::Run() {
   // The iterator goes when the walk ends, however it ends.
   KROScopeExit clean([this] { Clean(); });
+  const KROhkPilot& pilot = _context->GetPilot();
+  const KROhkPilotCollisions collisions(pilot.GetSearchCollisions());
+  const int16_t required = collisions.CollisionsRequired(_context);
   _iter = std::make_unique<KROhkHomEdgIter>(_father, 0);
   ComputeOffsetSkinBorders();
   _made = ComputeAll2SurEdgesFromTpts(1);
   _tptOldNum = _context->GetChain(KROhkContext::Tp)->GetNewestNumber();
-  // Edge reps that two generators made for one edge of the result are
-  // merged (the confusion vertices before them are not built).
-  if (_context->GetPilot().GetAnticipateConfusedHomEdges()) MergeEReps(_context);
-  if (_context->GetPilot().GetCheckTrigger(KROhkPilot::ErepConnectCheck) > 0) {
+  if (pilot.GetCheckTrigger(KROhkPilot::ErepConnectCheck) > 0) {
     KROhkChainMaster* chain = _context->GetChain(KROhkContext::ERep);
     for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
       KROhkEdgeRep::Cast(e)->CheckValid(1);
   }
+  // Edge reps that two generators made for one edge of the result are
+  // merged (the confusion vertices before them are not built).
+  if (pilot.GetAnticipateConfusedHomEdges()) MergeEReps(_context);
+  // Collision passes: the first always, the next ones while asked and the
+  // last one made edge reps.
+  if (!required) return;
+  int16_t pass = _iter->GetPassNumber();
+  for (bool again = true; again;) {
+    FindEdgeSurfaceCollisions();
+    _iter->Restart();
+    _iter->SetTptOldNum(_tptOldNum);
+    _iter->SetPassNumber(++pass);
+    const int32_t made = ComputeAll2SurEdgesFromTpts(0);
+    _made += made;
+    again = pilot.GetIterateXEdgeSurUntilNoNewEdge() == 1 && made > 0;
+  }
+}
+
+int32_t KROhkEdgeOff::FindEdgeSurfaceCollisions() {
+  // The collision vertices between edge reps and offset surfaces are not
+  // built.
+  KROhkNotImplemented(12123, kUnit);
 }
 
 int32_t KROhkEdgeOff::MergeEReps(KROhkContext* context) {
