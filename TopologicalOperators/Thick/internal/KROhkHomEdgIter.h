@@ -295,8 +295,7 @@ class KRO_BREPOPS_EXPORT KROhkEdgeOff {
 
   void Run();
   // The offsets of a skin's border edges, when the run has skin-border
-  // vertex reps (the skin-border offset operator is not built yet:
-  // KROTopOpIntError 14); nothing otherwise.
+  // vertex reps; nothing otherwise.
   void ComputeOffsetSkinBorders();
   // Answers the number of edge reps made.
   int32_t ComputeAll2SurEdgesFromTpts(int16_t firstPass);

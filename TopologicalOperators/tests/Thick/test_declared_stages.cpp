@@ -39,8 +39,6 @@ int CountElements(KROhkContext& context) {
 TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   const std::vector<DeclaredCase> cases = {
       {"dangling edge reps", [](KROhkContext* c) { KROhkEdgeRep::MarkDanglingEReps(c); }},
-      {"skin-border offset operator", [](KROhkContext* c) { KROhkSkinBorderOffOp op(c); }},
-      {"skin-border edge-curve offset", [](KROhkContext*) { KROhkSkinBdEdgCrvOff o(nullptr, nullptr); }},
       {"import of untouched points", [](KROhkContext* c) { KROhkImport::ImportUntouchedTpts(c, nullptr, 0, nullptr); }},
       {"copy of an untouched face", [](KROhkContext* c) { KROhkImport::CopyInitialFace(c, nullptr, 1); }},
       {"edge-rep break", [](KROhkContext* c) { KROhkEdgeRepBreak b(c, nullptr); }},

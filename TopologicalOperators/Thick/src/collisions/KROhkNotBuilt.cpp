@@ -9,7 +9,6 @@
 #include "KROhkHomRescue.h"
 #include "KROhkImport.h"
 #include "KROhkRepBreak.h"
-#include "KROhkSkinBorder.h"
 
 namespace {
 
@@ -20,8 +19,6 @@ T Refuse(const char* unit, int point) {
   KROhkNotImplemented(point, unit);
 }
 
-const char kSkinBdEdgCrvOff[] = "KROhkSkinBdEdgCrvOff";
-const char kSkinBorderOffOp[] = "KROhkSkinBorderOffOp";
 const char kImport[] = "KROhkImport";
 const char kEdgeRepBreak[] = "KROhkEdgeRepBreak";
 const char kVertexRepBreak[] = "KROhkVertexRepBreak";
@@ -37,16 +34,6 @@ const char kSeam3SurKO[] = "KROhkSeam3SurKO";
 const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
 
 }  // namespace
-
-// Skin-border offsets.
-KROhkSkinBdEdgCrvOff::KROhkSkinBdEdgCrvOff(KROEdgeCurve*, KROhkSurfRep*) { Refuse<void>(kSkinBdEdgCrvOff, 1); }
-void KROhkSkinBdEdgCrvOff::AddPoint(int16_t, KROhkPoint*, KROhkVertexRep*, KROEdge*, double) {
-  Refuse<void>(kSkinBdEdgCrvOff, 2);
-}
-int32_t KROhkSkinBdEdgCrvOff::Compute() { return Refuse<int32_t>(kSkinBdEdgCrvOff, 3); }
-
-KROhkSkinBorderOffOp::KROhkSkinBorderOffOp(KROhkContext*) { Refuse<void>(kSkinBorderOffOp, 1); }
-void KROhkSkinBorderOffOp::Run() { Refuse<void>(kSkinBorderOffOp, 2); }
 
 // Import of untouched faces.
 void KROhkImport::ImportUntouchedTpts(KROhkContext*, KROSurface*, int16_t, KROEdgeCurve*) { Refuse<void>(kImport, 1); }

@@ -1023,8 +1023,9 @@ void KROhkEdgeOff::Run() {
   const KROhkPilotCollisions collisions(pilot.GetSearchCollisions());
   const int16_t required = collisions.CollisionsRequired(_context);
   _iter = std::make_unique<KROhkHomEdgIter>(_father, 0);
+  _made = 0;
   ComputeOffsetSkinBorders();
-  _made = ComputeAll2SurEdgesFromTpts(1);
+  _made += ComputeAll2SurEdgesFromTpts(1);
   _tptOldNum = _context->GetChain(KROhkContext::Tp)->GetNewestNumber();
   if (pilot.GetCheckTrigger(KROhkPilot::ErepConnectCheck) > 0) {
     KROhkChainMaster* chain = _context->GetChain(KROhkContext::ERep);
@@ -1063,7 +1064,7 @@ int32_t KROhkEdgeOff::MergeEReps(KROhkContext* context) {
 void KROhkEdgeOff::ComputeOffsetSkinBorders() {
   if (!KROhkAlgoElt::GetNbElements(_context->GetChain(KROhkContext::Skbv))) return;
   KROhkSkinBorderOffOp op(_context);
-  op.Run();
+  _made += op.Run();
 }
 
 int32_t KROhkEdgeOff::ComputeAll2SurEdgesFromTpts(int16_t firstPass) {
