@@ -1,18 +1,28 @@
 // The collision pilot (whether the collision pass runs, which surfaces and
 // edge-curve reps take part) by its switch and by the anomalies that
 // trigger collisions, its place in the edge stage, and the rejection tests
-// of candidate pairs on the generated box.
+// of candidate pairs on the generated box; an edge-rep break cutting a
+// rep of the box into its segments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "KROBody.h"
+#include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSurface.h"
 #include "KROMathBox.h"
 #include "KROhkAccuPt.h"
 #include "KROhkAnomaly.h"
+#include "KROhkBiPoint.h"
+#include "KROhkRepBreak.h"
+#include "KROhkUtilRun.h"
 #include "KROhkCollisions.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
@@ -167,4 +177,96 @@ TEST(CollisionPilot, SearchCollisionsRunsACollisionPass) {
   quiet.End();
   EXPECT_EQ(error.number, 14);
   EXPECT_NE(quiet.out.find("BFTIER 12123"), std::string::npos) << quiet.out;
+}
+
+// An edge rep of the box (+2) along x, from x = -2 to 12 on y = z = -2,
+// cut by the knives x = 8 and x = 2 (appended in that order): each cut a
+// vertex rep holding a bi-point on the rep's two offset planes. Sorted
+// along the rep and broken, it gives three Final reps of 4, 6 and 4
+// between the owner's ends and the cuts, each with the owner's two p-curve
+// reps (their ends at the owner's accumulation points or the bi-points'),
+// laid on both surface reps in place of the owner, which turns Dead. The
+// walk over the breaks' thick points meets the two bi-points.
+TEST(EdgeRepBreak, KnivesCutTheRepIntoItsSegments) {
+  GeneratedBox run;
+  ASSERT_EQ(run.made, 12);
+  KROhkEdgeRep* owner = nullptr;
+  for (KROhkEdgeRep* e : run.All(KROhkContext::ERep, KROhkEdgeRep::Cast)) {
+    const KROMathPoint a = e->GetEndVRep(0)->GetBarycenter(), b = e->GetEndVRep(1)->GetBarycenter();
+    if (std::fabs(a.GetY() + 2) < 1e-9 && std::fabs(b.GetY() + 2) < 1e-9 && std::fabs(a.GetZ() + 2) < 1e-9 &&
+        std::fabs(b.GetZ() + 2) < 1e-9)
+      owner = e;
+  }
+  ASSERT_NE(owner, nullptr);
+  KROEdgeCurve* curve = owner->GetEdgeCurve();
+  KROhkSurfRep* sides[2] = {owner->GetFirstPCRep()->GetSurfRep(), owner->GetFirstPCRep()->GetNextInERep()->GetSurfRep()};
+  KROhkEdgeRepBreak* cut = new KROhkEdgeRepBreak(&run.context, owner);
+  EXPECT_EQ(owner->GetBreak(), cut);
+  std::vector<KROhkVertexRep*> knives;
+  for (double x : {8.0, 2.0}) {
+    const KROMathPoint p(x, -2, -2);
+    KROSurface* surfaces[2] = {sides[0]->GetImage(), sides[1]->GetImage()};
+    KROSurParam params[2];
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(surfaces[k]->GetParamOfPoint(p, params[k]));
+      params[k].SetReference(surfaces[k]);
+    }
+    KROhkVertexRep* v = new KROhkVertexRep(&run.context, nullptr, 1);
+    KROhkBiPoint* bp = new KROhkBiPoint(&run.context, surfaces, params, nullptr, v);
+    bp->SetStatus(KROhkPoint::Final);
+    bp->RecordAllOffSurParams(false);
+    KROCrvParam t;
+    ASSERT_TRUE(curve->GetParamOfPoint(p, t));
+    KROPointOnEdgeCurve* poec = run.context.GetFactory()->CreatePointOnEdgeCurve(curve, t, curve);
+    KROSurface* knife = run.context.GetFactory()->CreatePlane(p, KROMathVector(1, 0, 0));
+    const int32_t record = cut->AppendPoec(poec, nullptr, knife, nullptr, nullptr, 0, nullptr, v, 0);
+    cut->AppendTpt(record, bp);
+    knives.push_back(v);
+  }
+  EXPECT_EQ(cut->HasNothingToCut(), 0);
+  cut->SortPoecs();
+  ASSERT_EQ(cut->GetNbBkPoecs(), 2);
+  EXPECT_LE(cut->GetBkPoec(0).crvparm, cut->GetBkPoec(1).crvparm);
+  EXPECT_EQ(cut->BreakERep(), 3);
+  EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+  for (KROhkSurfRep* s : sides) EXPECT_EQ(s->FindERep(owner), 0);
+  ASSERT_EQ(cut->GetSegments().size(), 3u);
+  std::vector<double> lengths;
+  for (KROhkEdgeRep* seg : cut->GetSegments()) {
+    EXPECT_EQ(seg->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_EQ(seg->GetBreak(), cut);
+    EXPECT_EQ(seg->GetInitERep(), owner->GetInitERep());
+    KROMathPoint ends[2];
+    for (int k = 0; k < 2; ++k) {
+      KROCrvParam t;
+      ASSERT_TRUE(seg->GetEndPOEC(k)->GetParamOnCurve(curve, t));
+      ends[k] = curve->EvalPoint(t);
+      EXPECT_LT(ends[k].DistanceTo(seg->GetEndVRep(k)->GetBarycenter()), 1e-9);
+    }
+    lengths.push_back(ends[0].DistanceTo(ends[1]));
+    ASSERT_EQ(seg->GetNbPCReps(), 2);
+    for (KROhkPCurveRep* pc = seg->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+      EXPECT_EQ(pc->GetOwningERep(), seg);
+      EXPECT_EQ(pc->GetSurfRep()->FindERep(seg), 1);
+      for (int end = 0; end < 2; ++end) {
+        KROhkGEdge* self = nullptr;
+        int16_t so = 0;
+        ASSERT_NE(pc->GetEndAccuPt(end), nullptr);
+        EXPECT_EQ(pc->GetEndAccuPt(end)->GetVRep(), pc->GetEndVRep(end, self, so));
+      }
+    }
+    EXPECT_NO_THROW(seg->CheckValid(1));
+  }
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_NEAR(lengths[0], 4, 1e-9);
+  EXPECT_NEAR(lengths[1], 4, 1e-9);
+  EXPECT_NEAR(lengths[2], 6, 1e-9);
+  // The breaks' thick points: the two bi-points, then the end.
+  KROhkCollisionTptsCursor cursor;
+  int met = 0;
+  while (KROhkPoint* p = KROhkUtilScanCollisionTpts(&run.context, cursor)) {
+    EXPECT_NE(std::find(knives.begin(), knives.end(), p->GetVertexRep()), knives.end());
+    ++met;
+  }
+  EXPECT_EQ(met, 2);
 }

@@ -48,30 +48,13 @@ KROhkPCurveRep* KROhkImport::CreatePCurveRep(KROhkContext*, KROhkEdgeRep*, KROPC
 }
 
 // Edge-rep and vertex-rep breaks.
-KROhkEdgeRepBreak::KROhkEdgeRepBreak(KROhkContext*, KROhkEdgeRep*) : KROhkAlgoElt(Refuse(kEdgeRepBreak, 1), nullptr) {}
-void KROhkEdgeRepBreak::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kEdgeRepBreak, 2); }
-void KROhkEdgeRepBreak::Clean() { Refuse<void>(kEdgeRepBreak, 3); }
-int32_t KROhkEdgeRepBreak::AppendPoec(KROPointOnEdgeCurve*, KROPointOnEdgeCurve*, KROSurface*, const KROSurParam*,
-                                      KROCrossingInterEdgeCrvSur*, int32_t, KROhkSurfRep*, KROhkVertexRep*, int16_t) {
-  return Refuse<int32_t>(kEdgeRepBreak, 4);
-}
 int32_t KROhkEdgeRepBreak::AppendConfCrv(KROEdgeCurve*, int32_t, int32_t, KROSurface*, KROPointOnEdgeCurve* const*) {
   return Refuse<int32_t>(kEdgeRepBreak, 5);
 }
-void KROhkEdgeRepBreak::RemoveBkPoec(int32_t) { Refuse<void>(kEdgeRepBreak, 6); }
 void KROhkEdgeRepBreak::RemoveConfCrv(int32_t) { Refuse<void>(kEdgeRepBreak, 7); }
-void KROhkEdgeRepBreak::GetSurParamOnCurve(int32_t, KROEdgeCurve*, KROSurParam&) { Refuse<void>(kEdgeRepBreak, 8); }
-KROhkAccuPt* KROhkEdgeRepBreak::GetAccuPt(int32_t, KROSurface*) { return Refuse<KROhkAccuPt*>(kEdgeRepBreak, 9); }
-void KROhkEdgeRepBreak::SetAccuPt(int32_t, KROhkAccuPt*) { Refuse<void>(kEdgeRepBreak, 10); }
-void KROhkEdgeRepBreak::AppendTpt(int32_t, KROhkPoint*) { Refuse<void>(kEdgeRepBreak, 11); }
-int16_t KROhkEdgeRepBreak::HasNothingToCut() const { return Refuse<int16_t>(kEdgeRepBreak, 12); }
 void KROhkEdgeRepBreak::GatherNonSeparablePoecs(int16_t) { Refuse<void>(kEdgeRepBreak, 13); }
-void KROhkEdgeRepBreak::SortPoecs() { Refuse<void>(kEdgeRepBreak, 14); }
 int32_t KROhkEdgeRepBreak::CreateCollisionTpts() { return Refuse<int32_t>(kEdgeRepBreak, 15); }
 void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t&) { Refuse<void>(kEdgeRepBreak, 16); }
-void KROhkEdgeRepBreak::ReplaceVRep(KROhkContext*, KROhkVertexRep*, KROhkVertexRep*) {
-  Refuse<void>(kEdgeRepBreak, 17);
-}
 
 KROhkVertexRepBreak::KROhkVertexRepBreak(KROhkContext*, KROhkVertexRep*)
     : KROhkAlgoElt(Refuse(kVertexRepBreak, 1), nullptr) {}
