@@ -198,10 +198,12 @@ KROhkEdgeRep* KROhkEdgeRepBreak::ComputeSegmentERep(KROPointOnEdgeCurve* const p
         // An owner end keeps the owner's accumulation point there.
         for (int j = 0; j < 2 && !accu; ++j)
           if (pc->GetEndAccuPt(j) && pc->GetEndAccuPt(j)->GetVRep() == vreps[k]) accu = pc->GetEndAccuPt(j);
+        if (!accu) KROhkFail(11507, kUnit);
       } else {
+        // A new accumulation point at the cut is not built.
         accu = GetAccuPt(records[k], surface);
+        if (!accu) KROhkNotImplemented(11510, kUnit);
       }
-      if (!accu) KROhkFail(11507, kUnit);
       copy->SetEnd(end, points[k], accu);
     }
     segment->AttachPCRep(copy, orientation);
