@@ -129,6 +129,9 @@ class KRO_BREPOPS_EXPORT KROhkXEdgeRebuild {
   static int Observe(void* client, KROhkAlgoElt* element, int eventCode, void* data);
   void Connect(int32_t j);
   KROEdgeCurve* FetchCurve(int32_t j);
+  // A new edge curve of the solution's pcurve on the surface that is not
+  // the work surface.
+  KROEdgeCurve* ReleaseWorkSurfaceFromECrv(KROEdgeCurve* curve);
   // The init whose accumulation point lies at the point (-1 when none).
   int32_t InitAt(const KROMathPoint& point) const;
 

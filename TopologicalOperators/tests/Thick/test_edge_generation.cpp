@@ -443,6 +443,42 @@ TEST(MultiERep, TwoRepsWithReversedEndsOnOneCurve) {
   }
 }
 
+// The same couple with its second surface rep at work: the solution's
+// curve is released from the work surface (a new edge curve of the other
+// surface's pcurve alone) and the rep gets its p-curve rep there only.
+TEST(XEdgeRebuild, WorkSurfaceReleasedFromTheCurve) {
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.Run();
+  KROhkHomEdgIter iter(&run.context, 0);
+  bool found = false;
+  while (!found && iter.NextCoupleOfSurfaces()) {
+    const KROhkHomEdgGenData& data = iter.GetData();
+    if (iter.GetKind() != 2 || data.GetInitEdgList().size() != 1) continue;
+    found = true;
+    data._Srep[1]->SetStatus(KROhkSurfRep::Work);
+    KROhkXEdgeRebuild rebuild(&run.context, &run.driver);
+    rebuild.InitializeFrom(data);
+    rebuild.UpdateOpInits();
+    rebuild.RunIntersection(0);
+    rebuild.FindInitEdges(data);
+    for (size_t j = 0; j < rebuild.GetRecords().size(); ++j) {
+      const KROhkXEdgeRebuild::Record& r = rebuild.GetRecords()[j];
+      if (r.init[0] < 0 || r.init[1] < 0) continue;
+      KROhkEdgeRep* rep = rebuild.GenerateERep(static_cast<int32_t>(j), &data);
+      ASSERT_NE(rep, nullptr);
+      ASSERT_EQ(rep->GetNbPCReps(), 1);
+      EXPECT_EQ(rep->GetFirstPCRep()->GetSurfRep(), data._Srep[0]);
+      EXPECT_EQ(rep->GetEdgeCurve()->GetNbCurves(), 1);
+      EXPECT_EQ(rep->GetEdgeCurve()->GetPCurveOn(data._ImageSur[1]), nullptr);
+      EXPECT_NO_THROW(rep->CheckValid(1));
+    }
+    data._Srep[1]->SetStatus(KROhkSurfRep::Final);
+  }
+  EXPECT_TRUE(found);
+}
+
 // The init arrays: exactly the first request, then 50 beyond the request.
 TEST(XEdgeRebuild, InitArraysGrowByFifty) {
   FactoryScope f;

@@ -16,6 +16,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROIntersectionSurSur.h"
+#include "KROListPtr.h"
 #include "KROManThick.h"
 #include "KROMathBox.h"
 #include "KROPCurve.h"
@@ -315,11 +316,21 @@ KROEdgeCurve* KROhkXEdgeRebuild::FetchCurve(int32_t j) {
   if (!r.curve) {
     PositionOn(r.solution);
     r.curve = _op->GetEdgeCurve();
-    // A work surface's pcurve is not the result's: the curve keeps the
-    // other surface's pcurve only.
-    if (_workSurface[0] || _workSurface[1]) KROhkNotImplemented(12909, kUnit);
+    if (_workSurface[0] || _workSurface[1]) r.curve = ReleaseWorkSurfaceFromECrv(r.curve);
   }
   return r.curve;
+}
+
+KROEdgeCurve* KROhkXEdgeRebuild::ReleaseWorkSurfaceFromECrv(KROEdgeCurve* curve) {
+  // A work surface's pcurve is not the result's: a new edge curve of the
+  // other surface's pcurve alone.
+  if (!_workSurface[0] && !_workSurface[1]) KROhkFail(12919, kUnit);
+  KROSurface* other = _imageSurf[_workSurface[0] ? 1 : 0];
+  KROListPtr<KROPCurve> pcurves;
+  if (curve->GetPCurvesOn(other, pcurves) != 1) KROhkFail(12920, kUnit);
+  const int16_t orientation = curve->GetOrientation(pcurves[1]) < 0 ? -1 : 1;
+  if (orientation < 0) KROhkSpecialCase::SpecialCase0020(_context, nullptr);
+  return _context->GetFactory()->CreateEdgeCurve(pcurves[1], orientation);
 }
 
 void KROhkXEdgeRebuild::FindInitEdges(const KROhkHomEdgGenData& data) {
