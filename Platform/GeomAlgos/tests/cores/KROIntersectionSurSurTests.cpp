@@ -455,6 +455,43 @@ TEST_F(Seeded, ConvergesOnASecondStartingPoint) {
   }
 }
 
+// Two planes meet in a line, which has no step limit: a march from one
+// starting point is still caught by the next one on the line, converging
+// or not, and runs from the first to the second.
+TEST_F(SurSur, LineOfTwoPlanesCaughtByTheNextStart) {
+  KROPlane* p1 = f->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0));
+  KROPlane* p2 = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
+  for (int converge : {0, 1}) {
+    KROSetOfSurParams set1, set2;
+    std::vector<KROIntersectionSign> signs;
+    for (double z : {0.0, 32.0}) {
+      KROSurParam a, b;
+      ASSERT_TRUE(p1->GetParamOfPoint(KROMathPoint(10, 0, z), a));
+      ASSERT_TRUE(p2->GetParamOfPoint(KROMathPoint(10, 0, z), b));
+      for (KROIntersectionSign sign : {KROIntersectionSignPositive, KROIntersectionSignNegative}) {
+        set1.AddParam(a);
+        set2.AddParam(b);
+        signs.push_back(sign);
+      }
+    }
+    KROIntersectionSurSurWithInits op(f, p1, p2);
+    op.SetConvergeInit(converge);
+    op.SetStartingPoints(set1, set2, signs.data(), nullptr, 0);
+    op.HoldDomain(KROSurLimits(-50, 50, -50, 50), KROSurLimits(-50, 50, -50, 50));
+    op.Run();
+    int between = 0;
+    op.BeginningCurve();
+    while (op.NextCurve()) {
+      int s = -1, e = -1;
+      op.GetStartingPointsIndex(s, e);
+      if (s < 0 || s > 3 || e < 0 || e > 3 || s / 2 == e / 2) continue;
+      ++between;
+      EXPECT_NEAR(Length(op.GetEdgeCurve()), 32.0, 1.0e-9) << converge;
+    }
+    EXPECT_EQ(between, 1) << converge;
+  }
+}
+
 TEST_F(Seeded, ExitOnlySignNeverStarts) {
   AddStart(0.0, KROIntersectionSignExitOnly);
   {
