@@ -1,0 +1,154 @@
+#include "KROWireTopOp.h"
+
+#include "KROBody.h"
+#include "KROCrvParam.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROParallelRibbon.h"
+#include "KROPoint.h"
+#include "KRORibInit.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+#include "KROWireInit.h"
+#include "TopologicalOperatorsInternalError.h"
+
+KROWireTopOp::KROWireTopOp(KROGeoFactory* factory, KROPLXJournalList* journal, KROBody* result)
+    : _factory(factory), _result(result), _journal(journal) {}
+
+KROWireTopOp::~KROWireTopOp() {
+  if (!_cleaned) {
+    CleanUp();
+    CleanBodies();
+  }
+  _factory = nullptr;
+  _journal = nullptr;
+  _result = nullptr;
+  _current = nullptr;
+}
+
+void KROWireTopOp::Append(KRORibInit* init) {
+  _inits.push_back(init);
+  _done.push_back(false);
+}
+
+void KROWireTopOp::CheckBodies() {
+  for (KRORibInit* init : _inits)
+    if (KROWireInit* w = dynamic_cast<KROWireInit*>(init)) w->CheckBodies();
+}
+
+void KROWireTopOp::CleanUp() {
+  for (KRORibInit* init : _inits) init->CleanUp();
+  _ribs.clear();
+}
+
+void KROWireTopOp::CleanBodies() {
+  for (KRORibInit* init : _inits)
+    if (KROWireInit* w = dynamic_cast<KROWireInit*>(init)) w->CleanBodies();
+}
+
+KROParallelRib* KROWireTopOp::GetNextParallelRib() {
+  for (size_t i = _exhausted; i < _inits.size(); ++i) {
+    KRORibInit* init = _inits[i];
+    if (!_done[i]) {
+      init->Run();
+      init->SetDone();
+      _done[i] = true;
+    }
+    if (KROParallelRib* rib = static_cast<KROParallelRib*>(init->GetNextRib())) return rib;
+    _exhausted = i + 1;
+  }
+  return nullptr;
+}
+
+int KROWireTopOp::ComputeParallelRibbon() {
+  while (KROParallelRib* rib = GetNextParallelRib()) {
+    _current = rib;
+    _ribs.push_back(rib);
+    rib->Run();
+  }
+  for (KROParallelRib* rib : _ribs)
+    if (int n = rib->HasSolutions()) return n;
+  return 0;
+}
+
+KROWire* KROWireTopOp::CreateWireParallel() {
+  KROWire* last = nullptr;
+  for (KROParallelRib* rib : _ribs) {
+    std::vector<KRODomain*> wires;
+    rib->ExportWires(nullptr, wires);
+    for (KRODomain* w : wires) {
+      KRODomain* copy = DuplicateDomain(rib->GetCreationBody(), _result, w);
+      if (KROWire* wire = dynamic_cast<KROWire*>(copy)) {
+        _wires.push_back(wire);
+        last = wire;
+      }
+    }
+  }
+  return last;
+}
+
+void KROWireTopOp::Run(int finish) {
+  _finish = finish;
+  CheckBodies();
+  if (ComputeParallelRibbon() == 0) return;
+  KROWire* last = CreateWireParallel();
+  if (!last || !finish) return;
+  CleanUp();
+  KROTopologicalOperator topo(_factory, _journal);
+  topo.CleanNewerUnused(_result);
+  _result->Completed(0, "");
+  CleanBodies();
+  _cleaned = true;
+}
+
+void KROWireTopOp::ReportVertex(KROVertex* vertex, int& wireIndex, int& edgeIndex, KROCrvParam& param,
+                                KROEdgeCurve** track) {
+  wireIndex = edgeIndex = 0;
+  const double res = _factory->GetResolution(0);
+  for (int32_t d = 1; d <= _result->GetNbDomains() && wireIndex == 0; ++d) {
+    KRODomain* domain = _result->GetDomain(d);
+    bool created = false;
+    for (KROWire* w : _wires) created = created || w == domain;
+    if (!created) continue;
+    for (int32_t c = 1; c <= domain->GetNbCellUses(); ++c) {
+      KROEdge* edge = dynamic_cast<KROEdge*>(domain->GetCell(c));
+      if (!edge) continue;
+      KROVertex *a = nullptr, *b = nullptr;
+      edge->GetVertices(&a, &b);
+      if (a != vertex && b != vertex) continue;
+      KROCrvParam pa, pb;
+      edge->GetVerticesParamsOnEdgeCurve(&pa, &pb);
+      param = a == vertex ? pa : pb;
+      edgeIndex = c;
+      wireIndex = d;
+      break;
+    }
+  }
+  if (wireIndex == 0 || _ribs.empty())
+    (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+  // The point on the parallel carried onto the guide of the nuplet whose
+  // parallel passes there.
+  KROParallelRib* rib = _ribs.front();
+  const KROMathPoint at = vertex->GetPoint()->GetMathPoint();
+  for (int32_t i = rib->GetStartOfRib(); i >= 1 && i <= rib->GetEndOfRib(); ++i) {
+    KROTopRibNuplet* n = rib->GetNuplet(i);
+    KROParallelGeoNuplet* g = dynamic_cast<KROParallelGeoNuplet*>(n->GetGeoNuplet());
+    KROEdgeCurve* parallel = g ? dynamic_cast<KROEdgeCurve*>(g->GetTrack(1)) : nullptr;
+    if (!parallel) continue;
+    for (int side : {-1, 1}) {
+      KROCrvParam* w = g->GetEndParam(1, side);
+      if (!w || parallel->EvalPoint(*w).DistanceTo(at) > res) continue;
+      KROCrvParam t;
+      g->GetPointOnTrack(1, *w, 0, t);
+      param = t;
+      if (track) *track = dynamic_cast<KROEdgeCurve*>(g->GetTrack(0));
+      return;
+    }
+  }
+  (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+}
