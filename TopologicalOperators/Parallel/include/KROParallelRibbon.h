@@ -100,6 +100,7 @@ class KRO_BREPOPS_EXPORT KROParallelMacroTool : public KROTopRibMacroTool {
 
  private:
   void MakeIdentityLaws();
+  void PassSharpEdges();
 
   KROLaw* _law;
   KROLaw** _edgeLaws;

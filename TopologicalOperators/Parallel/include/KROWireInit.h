@@ -104,6 +104,10 @@ class KRO_BREPOPS_EXPORT KROWireInit : public KRORibInit {
   // Initial nuplets on the current edge and the face, appended to the
   // solutions.
   void FindInitialNuplets(KROFace* face);
+  // The faces next to the current level across smooth edges, not visited
+  // yet; true when there are some.
+  bool NewAdjLevelInit(const KROListPtrKROCell& current, const KROListPtrKROCell& visited,
+                       KROListPtrKROCell& next) const;
   // Whether one of the nuplets of the solution lies in a ribbon.
   bool BelongToARib(int32_t index) const;
   // Whether the ribbons handed out cover the current edge from end to end.

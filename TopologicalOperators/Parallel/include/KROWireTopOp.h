@@ -10,6 +10,7 @@
 #include "KRORibLists.h"
 
 class KROBody;
+class KROCell;
 class KROCrvParam;
 class KROEdge;
 class KROEdgeCurve;
@@ -56,6 +57,9 @@ class KRO_BREPOPS_EXPORT KROWireTopOp {
   void CleanBodies();
 
  private:
+  // The guiding edge (of an initialisation's wire) of the parallel track.
+  KROCell* GuideOf(KROParallelRib* rib, KROCell* track) const;
+
   KROGeoFactory* _factory;
   KROParallelRib* _current = nullptr;
   KROBody* _result;

@@ -121,6 +121,7 @@ KROParallelMacroTool::KROParallelMacroTool(KROGeoFactory* factory, KROLaw* law, 
       _edgeLaws(edgeLaws),
       _side(side),
       _factory(factory) {
+  PassSharpEdges();
   if (!_edgeLaws) {
     MakeIdentityLaws();
     _ownership = 1;
@@ -137,7 +138,15 @@ KROParallelMacroTool::KROParallelMacroTool(KROGeoFactory* factory, double distan
       _side(side),
       _ownership(2),
       _factory(factory) {
+  PassSharpEdges();
   MakeIdentityLaws();
+}
+
+void KROParallelMacroTool::PassSharpEdges() {
+  // A parallel runs on over the shell's sharp edges (a box's top onto its
+  // wall) and from edge to edge of the guide at its tangent joints.
+  SetSuppPropagType(1, 1);
+  SetSuppPropagType(2, 1);
 }
 
 void KROParallelMacroTool::MakeIdentityLaws() {

@@ -86,7 +86,7 @@ int KROTopParallelCx2::Run() {
   std::vector<KROBody*> scratch;
   KRO_TRY {
     // The wire laid onto the shell.
-    KROLayDownOperator layDown(_factory, _wire, _shell, nullptr);
+    KROLayDownOperator layDown(_factory, _wire, _shell, GetJournal());
     layDown.Run();
     const KROLayDownDiagnostic diagnostic = layDown.GetDiagnostic();
     if (diagnostic == KROLayDownNoResult || diagnostic == KROLayDownUnmatched) RaiseInput(35, "TopOpInNotLyingOn");
@@ -109,15 +109,14 @@ int KROTopParallelCx2::Run() {
       const int side = _side == 1 ? 1 : (_side == -1 ? -1 : 0);
       KROWire* piece = static_cast<KROWire*>(pieces->GetDomain(1));
       KROBody* parallel = _factory->CreateBody();
-      scratch.push_back(parallel);
       {
         KROParallelInit init(nullptr, parallel, pieces, piece, _shell, static_cast<KROShell*>(_shell->GetDomain(1)),
                              _law, _edgeLaws.empty() ? nullptr : _edgeLaws.data(), side);
-        KROWireTopOp driver(_factory, nullptr, parallel);
+        KROWireTopOp driver(_factory, GetJournal(), parallel);
         driver.Append(&init);
         driver.Run(0);
       }
-      result = CopyOf(parallel);
+      result = parallel;
     }
     result->Completed(0, "");
     for (KROBody* b : scratch) topo.RemoveBody(b);
@@ -139,6 +138,24 @@ int KROTopParallelCx2::Run() {
 void KROTopParallelCx2::Report(KROBody* result) {
   KROPLXJournalList* journal = GetJournal();
   if (!journal || !result) return;
+  // The ends of an open result wire come from the ends of the input wire.
+  KROWire* input = static_cast<KROWire*>(_wire->GetDomain(1));
+  KROVertex* ends[2] = {nullptr, nullptr};
+  input->GetExtremities(&ends[0], &ends[1]);
+  for (int32_t d = 1; d <= result->GetNbDomains(); ++d) {
+    KROWire* wire = dynamic_cast<KROWire*>(result->GetDomain(d));
+    if (!wire || !ends[0] || !ends[1]) continue;
+    KROVertex *first = nullptr, *last = nullptr;
+    wire->GetExtremities(&first, &last);
+    if (!first || !last || first == last) continue;
+    KROVertex* made[2] = {first, last};
+    for (int k = 0; k < 2; ++k) {
+      KROListPtrKROGeometry from, to;
+      from.Append(ends[k]);
+      to.Append(made[k]);
+      journal->Report(21, from, to);
+    }
+  }
   journal->ReportCopy(41, _wire, result);
   journal->ReportCopy(41, _shell, result);
 }

@@ -16,6 +16,7 @@
 #include "KROParallelRibbon.h"
 #include "KROShell.h"
 #include "KROTopRib.h"
+#include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
@@ -207,18 +208,48 @@ unsigned char KROWireInit::InitValidation() {
 
 bool KROWireInit::CellBelongToARib() const {
   if (!_currentEdge || _currentEdge->GetDimension() != 1) return false;
+  KROCell* image = GetMacroTool() ? GetMacroTool()->GetSupportImage(_currentEdge) : _currentEdge;
   for (KROTopRib* rib : _ribs) {
     KRORawCollint nuplets, supports;
-    rib->NupletsUsingCell(_currentEdge, nuplets, supports);
+    rib->NupletsUsingCell(image, nuplets, supports);
     if (nuplets.Size() > 0) return true;
   }
   return false;
 }
 
+bool KROWireInit::NewAdjLevelInit(const KROListPtrKROCell& current, const KROListPtrKROCell& visited,
+                                  KROListPtrKROCell& next) const {
+  next.RemoveAll();
+  for (int32_t i = 1; i <= current.Size(); ++i) {
+    KROListPtrKROCell around;
+    GetAllAdjacentFaces(_secondBody, static_cast<KROFace*>(current[i]), around, _secondShell, 2);
+    for (int32_t k = 1; k <= around.Size(); ++k)
+      if (!visited.Locate(around[k]) && !next.Locate(around[k])) next.Append(around[k]);
+  }
+  return next.Size() > 0;
+}
+
 unsigned char KROWireInit::OtherFacesInit() {
-  // Edge by edge: the next edge of the wire on the face carrying it.
+  // The faces around the current face, level by level, then the next edge
+  // of the wire on the face carrying it.
   unsigned char result = 0;
+  KROListPtrKROCell visited, current, next;
+  if (_currentFace) {
+    visited.Append(_currentFace);
+    current.Append(_currentFace);
+  }
   while (!result && !_allFacesDone) {
+    const bool more = current.Size() > 0 && NewAdjLevelInit(current, visited, next);
+    if (more && !CellBelongToARib()) {
+      if (!_pending) SetPendingRib(CreateNewRib(GetMacroTool()));
+      for (int32_t k = 1; k <= next.Size() && !result; ++k) {
+        FindInitialNuplets(static_cast<KROFace*>(next[k]));
+        result = InitValidation();
+      }
+      for (int32_t k = 1; k <= next.Size(); ++k) visited.Append(next[k]);
+      current = next;
+      continue;
+    }
     const int32_t index = CurrentEdgeIndex();
     if (index <= 0 || index >= _wire->GetNbCellUses()) {
       _allFacesDone = 1;
@@ -229,6 +260,12 @@ unsigned char KROWireInit::OtherFacesInit() {
     int16_t o1 = 1, o2 = 1;
     _currentFace = FindFaceSupport(&o1, &o2);
     SetSupportOrientations(o * o1, o2);
+    visited.RemoveAll();
+    current.RemoveAll();
+    if (_currentFace) {
+      visited.Append(_currentFace);
+      current.Append(_currentFace);
+    }
     if (!CellBelongToARib()) {
       if (!_pending) SetPendingRib(CreateNewRib(GetMacroTool()));
       result = FirstFaceInit();

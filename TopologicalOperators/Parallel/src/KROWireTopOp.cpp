@@ -6,6 +6,9 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
+#include "KROPLXJournalList.h"
+#include "KROTopRibMacroTool.h"
+#include "KROTopRibSupport.h"
 #include "KROParallelRibbon.h"
 #include "KROPoint.h"
 #include "KRORibInit.h"
@@ -76,6 +79,20 @@ int KROWireTopOp::ComputeParallelRibbon() {
   return 0;
 }
 
+KROCell* KROWireTopOp::GuideOf(KROParallelRib* rib, KROCell* track) const {
+  int32_t support = 0, index = 0;
+  if (!rib->LocateNuplet(track, nullptr, support, index) || support != 2) return nullptr;
+  KROCell* image = rib->GetNuplet(index)->GetSupp(1)->GetSuppCell();
+  KROTopRibMacroTool* macro = rib->GetMacroTool();
+  for (KRORibInit* init : _inits) {
+    KROWireInit* w = dynamic_cast<KROWireInit*>(init);
+    KRODomain* wire = w ? w->GetWire() : nullptr;
+    for (int32_t i = 1; wire && i <= wire->GetNbCellUses(); ++i)
+      if (macro->GetSupportImage(wire->GetCell(i)) == image) return wire->GetCell(i);
+  }
+  return nullptr;
+}
+
 KROWire* KROWireTopOp::CreateWireParallel() {
   KROWire* last = nullptr;
   for (KROParallelRib* rib : _ribs) {
@@ -83,9 +100,18 @@ KROWire* KROWireTopOp::CreateWireParallel() {
     rib->ExportWires(nullptr, wires);
     for (KRODomain* w : wires) {
       KRODomain* copy = DuplicateDomain(rib->GetCreationBody(), _result, w);
-      if (KROWire* wire = dynamic_cast<KROWire*>(copy)) {
-        _wires.push_back(wire);
-        last = wire;
+      KROWire* wire = dynamic_cast<KROWire*>(copy);
+      if (!wire) continue;
+      _wires.push_back(wire);
+      last = wire;
+      // Each parallel edge is created from its guiding edge.
+      for (int32_t i = 1; _journal && i <= w->GetNbCellUses() && i <= wire->GetNbCellUses(); ++i) {
+        KROCell* guide = GuideOf(rib, w->GetCell(i));
+        if (!guide) continue;
+        KROListPtrKROGeometry from, to;
+        from.Append(guide);
+        to.Append(wire->GetCell(i));
+        _journal->Report(21, from, to);
       }
     }
   }

@@ -24,7 +24,12 @@
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROSphere.h"
+#include "KROPLXJournalList.h"
 #include "KROPoint.h"
+#include "KROHybAssembly.h"
+#include "KROHybOperator.h"
+#include "KROTopCheckJournal.h"
+#include "KROCylinder.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSplineLaw.h"
 #include "KROTopParallel.h"
@@ -184,6 +189,195 @@ TEST(TopParallel, LatitudeOfASphere) {
       EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), r, kPointTol) << side;
     });
   }
+}
+
+// The journal: each parallel edge created (21) from its guiding edge, the
+// ends from the wire's ends, the result a copy (41) of the wire and of the
+// shell; the checker finds it whole.
+TEST(TopParallel, Journal) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Circle(f, KROMathAxis(KROMathPoint(0, 0, 0)), 10.0);
+  KROBody* open = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  for (KROBody* input : {wire, open}) {
+    KROPLXJournalList journal;
+    std::unique_ptr<KROTopParallel> op(
+        CreateTopOpParallel(f, input, skin, f.Get()->CreateConstantLaw(3.0), 1, &journal));
+    op->Run();
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    KRODomain* guide = input->GetDomain(1);
+    for (KROCell* e : kro_fixtures::CellsOf(result, 1)) {
+      KROListPtrKROGeometry firsts = journal.FindFirsts(e);
+      ASSERT_EQ(firsts.Size(), 1);
+      bool fromGuide = false;
+      for (int32_t i = 1; i <= guide->GetNbCellUses(); ++i) fromGuide = fromGuide || firsts[1] == guide->GetCell(i);
+      EXPECT_TRUE(fromGuide);
+    }
+    KROTopCheckJournal check(&journal, result, input, 1);
+    check.AddInputBody(skin, 0);
+    EXPECT_NO_THROW(check.Check());
+  }
+}
+
+// A constant law of 0 or below gives the laid wire.
+TEST(TopParallel, NullDistanceGivesTheLaidWire) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  for (double d : {0.0, -1.0}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(d), 1);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(result, wire);
+    EXPECT_NEAR(WireLength(result), 10.0, kLengthTol);
+    ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(p.GetY(), 0.0, kPointTol); });
+  }
+}
+
+// Refusals: the error, and the factory holding exactly its former objects.
+TEST(TopParallel, BadInput) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROBody* twoWires = Segment(f, KROMathPoint(0, 5, 0), KROMathPoint(10, 5, 0));
+  KROBody* other = Segment(f, KROMathPoint(0, 8, 0), KROMathPoint(10, 8, 0));
+  twoWires->AddDomain(other->GetDomain(1));
+  KROBody* lifted = Circle(f, KROMathAxis(KROMathPoint(0, 0, 1)), 10.0);
+  KROLaw* law = f.Get()->CreateConstantLaw(1.0);
+  struct Case {
+    const char* name;
+    KROBody* wire;
+    KROBody* shell;
+    int number;
+    const char* key;
+    bool atRun;
+  };
+  const Case cases[] = {
+      {"null wire", nullptr, skin, 0, "TopOpInNull", false},
+      {"null shell", wire, nullptr, 0, "TopOpInNull", false},
+      {"two domains", twoWires, skin, 12, "TopOpInNonConnectedBody", false},
+      {"wire of dimension 2", skin, skin, 7, "TopOpInInvalidDimension", false},
+      {"shell of dimension 1", wire, wire, 7, "TopOpInInvalidDimension", false},
+      {"off the shell", lifted, skin, 35, "TopOpInNotLyingOn", true},
+  };
+  for (const Case& c : cases) {
+    const int objects = f.Get()->GetNbObjects();
+    const kro_fixtures::CaughtError e = CatchError([&] {
+      std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, c.wire, c.shell, law, 1, nullptr));
+      op->Run();
+    });
+    EXPECT_TRUE(e.raised) << c.name;
+    EXPECT_EQ(e.number, c.number) << c.name;
+    EXPECT_EQ(e.key, c.key) << c.name;
+    EXPECT_EQ(f.Get()->GetNbObjects(), objects) << c.name;
+  }
+}
+
+// A law negative past x = 10/3 along the segment is refused by the connect
+// solver: the run ends with an error, the factory as it was.
+TEST(TopParallel, LawNegativeInsideItsRange) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 + 30.0, 1.0 - 30.0};
+  KROLaw* law = f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, ys));
+  const int objects = f.Get()->GetNbObjects();
+  const kro_fixtures::CaughtError e = CatchError([&] {
+    std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, law, 1, nullptr));
+    op->Run();
+  });
+  EXPECT_TRUE(e.raised);
+  EXPECT_EQ(f.Get()->GetNbObjects(), objects);
+}
+
+// The cylinder r = 5, z in [0, 20]: the circle z = 10 at d = 3 gives the
+// circles z = 13 and z = 7; the generator (5, 0, z) at d = 2 gives the
+// generator at the angle 2 asin(d / 2r) on either side.
+TEST(TopParallel, CylinderCircleAndGenerator) {
+  FactoryScope f;
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(
+      f, f.Get()->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0)), 5.0, 0.0, 20.0, 0.0, KRO2PI));
+  KROBody* circle = Circle(f, KROMathAxis(KROMathPoint(0, 0, 10)), 5.0);
+  std::vector<double> heights;
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, circle, skin, f.Get()->CreateConstantLaw(3.0), side);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(WireLength(result), 10.0 * KROPI, kLengthTol * 10.0 * KROPI);
+    double z = 0.0;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, kPointTol);
+      z = p.GetZ();
+    });
+    heights.push_back(z);
+  }
+  ASSERT_EQ(heights.size(), 2u);
+  EXPECT_NEAR(std::min(heights[0], heights[1]), 7.0, kPointTol);
+  EXPECT_NEAR(std::max(heights[0], heights[1]), 13.0, kPointTol);
+  KROBody* generator = Segment(f, KROMathPoint(5, 0, 0), KROMathPoint(5, 0, 20));
+  const double angle = 2.0 * std::asin(2.0 / 10.0);
+  std::vector<double> ys;
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, generator, skin, f.Get()->CreateConstantLaw(2.0), side);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(WireLength(result), 20.0, kLengthTol * 20.0);
+    double y = 0.0;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      EXPECT_NEAR(p.GetX(), 5.0 * std::cos(angle), kPointTol);
+      EXPECT_NEAR(std::fabs(p.GetY()), 5.0 * std::sin(angle), kPointTol);
+      y = p.GetY();
+    });
+    ys.push_back(y);
+  }
+  ASSERT_EQ(ys.size(), 2u);
+  EXPECT_LT(ys[0] * ys[1], 0.0);
+}
+
+// The box skin [0,30] x [0,20] x [0,10] (its top z = 10 and its wall
+// y = 20 sewn), the segment (5,12,10)-(25,18,10) on the top at d = 4 toward
+// y = 20: from (3.8506085, 15.8313051, 10) across the edge y = 20, z = 10
+// at x = 17.7462580 onto the wall, ending at (24.4, 20, 6.5882556); one
+// wire of two edges, every point 4 from the guide's line.
+TEST(TopParallel, BoxTopRunOntoTheWall) {
+  FactoryScope f;
+  KROListPtrKROBody faces;
+  faces.Append(kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 10), KROMathVector(0, 0, 1),
+                                            KROMathBox(KROMathPoint(0, 0, 9), KROMathPoint(30, 20, 11))));
+  faces.Append(kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 20, 0), KROMathVector(0, 1, 0),
+                                            KROMathBox(KROMathPoint(0, 19, 0), KROMathPoint(30, 21, 10))));
+  std::unique_ptr<KROHybOperator> sew(CreateHybSkinAssembly(f, &faces, nullptr));
+  sew->Run();
+  KROBody* skin = sew->GetResult();
+  ASSERT_NE(skin, nullptr);
+  ASSERT_EQ(skin->GetNbDomains(), 1);
+  const KROMathPoint a(5, 12, 10), b(25, 18, 10);
+  KROBody* wire = Segment(f, a, b);
+  const KROMathVector along = (b - a) / a.DistanceTo(b);
+  int found = 0;
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(4.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    KROWire* w = static_cast<KROWire*>(result->GetDomain(1));
+    KROVertex *first = nullptr, *last = nullptr;
+    w->GetExtremities(&first, &last);
+    ASSERT_TRUE(first && last);
+    const KROMathPoint p = first->GetPoint()->GetMathPoint(), q = last->GetPoint()->GetMathPoint();
+    // The side toward y = 20.
+    if ((p - a) * KROMathVector(-6, 20, 0) < 0.0) continue;
+    ++found;
+    EXPECT_EQ(w->GetNbCellUses(), 2);
+    const KROMathPoint start(3.8506085, 15.8313051, 10), end(24.4, 20, 6.5882556);
+    EXPECT_NEAR(std::min(p.DistanceTo(start), q.DistanceTo(start)), 0.0, kPointTol);
+    EXPECT_NEAR(std::min(p.DistanceTo(end), q.DistanceTo(end)), 0.0, kPointTol);
+    bool crossing = false;
+    ForEachSample(result, [&](const KROMathPoint& x) {
+      const KROMathVector ax = x - a;
+      EXPECT_NEAR((ax - (ax * along) * along).Norm(), 4.0, kPointTol);
+      crossing = crossing || (x.DistanceTo(KROMathPoint(17.7462580, 20, 10)) < kPointTol);
+    });
+    EXPECT_TRUE(crossing);
+  }
+  EXPECT_EQ(found, 1);
 }
 
 }  // namespace
