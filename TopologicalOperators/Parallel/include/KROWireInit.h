@@ -63,6 +63,12 @@ class KRO_BREPOPS_EXPORT KROWireInit : public KRORibInit {
   // RibbonAnalysis accepts and no ribbon contains seeds the last ribbon.
   virtual unsigned char InitValidation();
 
+  // The face of the shell carrying the cell: the one whose surface the
+  // cell's geometry names (a pcurve of its edge curve, a point on it), else
+  // the first face holding the cell's middle point within the resolution.
+  // The orientations as FindFaceSupportInShell gives them.
+  static KROFace* FaceCarrying(KROCell* cell, KROShell* shell, int16_t* geometryOrientation,
+                               int16_t* faceOrientation);
   KROBody* GetWireBody() const { return _wireBody; }
   KRODomain* GetWire() const { return _wire; }
   KROBody* GetFirstSupportBody() const { return _firstBody; }
@@ -91,12 +97,6 @@ class KRO_BREPOPS_EXPORT KROWireInit : public KRORibInit {
     _currentEdge = edge;
     _currentFace = face;
   }
-  // The face of the shell carrying the cell: the one whose surface the
-  // cell's geometry names (a pcurve of its edge curve, a point on it), else
-  // the first face holding the cell's middle point within the resolution.
-  // The orientations as FindFaceSupportInShell gives them.
-  static KROFace* FaceCarrying(KROCell* cell, KROShell* shell, int16_t* geometryOrientation,
-                               int16_t* faceOrientation);
   // The position (from 1) of the current edge in the wire.
   int32_t CurrentEdgeIndex() const;
 

@@ -77,6 +77,9 @@ KROParallelInit::~KROParallelInit() {
 void KROParallelInit::CheckBodies() {
   KROWireAnalysis analysis(_parallelWire, nullptr);
   if (analysis.IsG1()) return;
+  // A closed wire broken only where it closes is one piece: its ends are
+  // joined afterwards.
+  if (_parallelWire->IsClosed() && analysis.GetBreakIndex() >= _parallelWire->GetNbCellUses()) return;
   KROTopOpInError* e = new KROTopOpInError(100, "TopOpInDiscontinuousGeometry", KRO_BREPOPS_CATALOG);
   for (const char* p : {"KROWire", "0", "KROParallel", "1"}) e->AddNLSParameter(p);
   e->Throw(__FILE__, __LINE__, nullptr);

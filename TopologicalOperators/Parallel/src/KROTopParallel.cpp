@@ -4,6 +4,12 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCrvLimits.h"
+#include "KRODistanceOperators.h"
+#include "KROParallelJoin.h"
+#include "KROTopBodyTools.h"
+#include <algorithm>
+#include <cmath>
 #include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
@@ -69,6 +75,13 @@ class KROTopParallelCx2 : public KROTopParallel {
     return copy;
   }
   void Report(KROBody* result);
+  // The parallel of the laid wire: one per tangent-continuous piece, joined
+  // across the corners; null when no piece has one. Bodies made on the way
+  // go to `scratch`.
+  KROBody* Parallels(KROBody* laid, KROWire* laidWire, std::vector<KROBody*>& scratch);
+  // Whether the wires of one piece's parallel end at the piece's ends or
+  // on the shell's free border.
+  bool WireEndsAccepted(KROBody* parallel) const;
 
   KROGeoFactory* _factory;
   KROBody* _wire;
@@ -99,27 +112,14 @@ int KROTopParallelCx2::Run() {
       // No distance: the laid wire.
       result = CopyOf(laid);
     } else {
-      KROWireAnalysis analysis(laidWire, _law);
-      KROBody* pieces = analysis.SplitToG1Wires(_factory);
-      scratch.push_back(pieces);
-      const int32_t n = pieces->GetNbDomains();
-      // Joining the parallels of several pieces across the wire's corners
-      // is not available: refused rather than answered unjoined.
-      if (n != 1) RaiseInput(46, "TopOpInParallelExtrapolation");
-      const int side = _side == 1 ? 1 : (_side == -1 ? -1 : 0);
-      KROWire* piece = static_cast<KROWire*>(pieces->GetDomain(1));
-      KROBody* parallel = _factory->CreateBody();
-      {
-        KROParallelInit init(nullptr, parallel, pieces, piece, _shell, static_cast<KROShell*>(_shell->GetDomain(1)),
-                             _law, _edgeLaws.empty() ? nullptr : _edgeLaws.data(), side);
-        KROWireTopOp driver(_factory, GetJournal(), parallel);
-        driver.Append(&init);
-        driver.Run(0);
-      }
-      result = parallel;
+      result = Parallels(laid, laidWire, scratch);
     }
-    result->Completed(0, "");
-    for (KROBody* b : scratch) topo.RemoveBody(b);
+    if (result) result->Completed(0, "");
+    // Each scratch body once, the result kept.
+    std::sort(scratch.begin(), scratch.end());
+    scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+    for (KROBody* b : scratch)
+      if (b && b != result) topo.RemoveBody(b);
     scratch.clear();
     _result = result;
     Report(result);
@@ -133,6 +133,121 @@ int KROTopParallelCx2::Run() {
   }
   KRO_ENDTRY
   return 0;
+}
+
+KROBody* KROTopParallelCx2::Parallels(KROBody*, KROWire* laidWire, std::vector<KROBody*>& scratch) {
+  KROPLXJournalList* journal = GetJournal();
+  KROWireAnalysis analysis(laidWire, _law);
+  KROBody* split = analysis.SplitToG1Wires(_factory);
+  scratch.push_back(split);
+  const int32_t count = split->GetNbDomains();
+  const bool closed = laidWire->IsClosed() != 0;
+  const bool smooth = count == 1 && (!closed || analysis.IsG1());
+  const short side = _side == 1 ? 1 : (_side == -1 ? -1 : 0);
+  KROShell* shell = static_cast<KROShell*>(_shell->GetDomain(1));
+  // Each piece a body of its own over the laid wire's edges; its parallel.
+  std::vector<KROBody*> pieces, parallels;
+  int32_t offset = 0;
+  for (int32_t l = 1; l <= count; ++l) {
+    KRODomain* wire = split->GetDomain(l);
+    KROListPtrKROCell edges;
+    std::vector<int16_t> orientations;
+    for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {
+      int16_t o = 1;
+      edges.Append(wire->GetCell(i, &o));
+      orientations.push_back(o);
+    }
+    KROBody* piece = KROTopBodyTools::BuildBody(_factory, edges, orientations.data(), nullptr, KROBodyFreezeOff);
+    scratch.push_back(piece);
+    KROBody* parallel = _factory->CreateBody();
+    {
+      KROParallelInit init(nullptr, parallel, piece, static_cast<KROWire*>(piece->GetDomain(1)), _shell, shell, _law,
+                           _edgeLaws.empty() ? nullptr : _edgeLaws.data() + offset, side);
+      KROWireTopOp driver(_factory, journal, parallel);
+      driver.Append(&init);
+      driver.Run(0);
+      if (parallel->GetNbDomains() > 1 && count >= 2 && !WireEndsAccepted(parallel))
+        (new KROTopOpIntError(48, "TopOpIntCornerTooManySolutions", KRO_BREPOPS_CATALOG))
+            ->Throw(__FILE__, __LINE__, nullptr);
+    }
+    offset += wire->GetNbCellUses();
+    if (parallel->GetNbDomains() == 0) {
+      scratch.push_back(parallel);
+      continue;
+    }
+    pieces.push_back(piece);
+    parallels.push_back(parallel);
+  }
+  const size_t n = parallels.size();
+  if (n == 0) return nullptr;
+  if (smooth) return parallels.front();
+  for (KROBody* p : parallels) scratch.push_back(p);
+  // The extensions closing the gaps at the corners.
+  std::vector<KROBody*> starts(n, nullptr), ends(n, nullptr);
+  for (size_t l = 0; l + 1 < n; ++l)
+    ComputeExtrapol(_factory, _shell, pieces[l], pieces[l + 1], _law, side, parallels[l], parallels[l + 1], ends[l],
+                    starts[l + 1], journal);
+  if (closed)
+    ComputeExtrapol(_factory, _shell, pieces[n - 1], pieces[0], _law, side, parallels[n - 1], parallels[0],
+                    ends[n - 1], starts[0], journal);
+  for (size_t l = 0; l < n; ++l) {
+    scratch.push_back(starts[l]);
+    scratch.push_back(ends[l]);
+    AssWire(_factory, starts[l], parallels[l], ends[l], journal);
+    scratch.push_back(parallels[l]);
+  }
+  // Trimmed against each other, in order; a closed wire of one piece
+  // against itself.
+  KROBody* accumulated = parallels[0];
+  for (size_t l = 1; l < n; ++l) {
+    KROBody* trimmed = nullptr;
+    TrimParallel(_factory, _shell, pieces[l - 1], pieces[l], _law, side, closed && l == n - 1 ? 1 : 0, accumulated,
+                 parallels[l], trimmed, journal);
+    scratch.push_back(trimmed);
+    accumulated = trimmed;
+  }
+  if (n == 1 && closed) {
+    KROBody* trimmed = nullptr;
+    TrimParallel(_factory, _shell, pieces[0], pieces[0], _law, side, 0, accumulated, accumulated, trimmed, journal);
+    scratch.push_back(trimmed);
+    accumulated = trimmed;
+  }
+  // The result must not cross itself.
+  for (size_t k = 0; k < scratch.size(); ++k)
+    if (scratch[k] == accumulated) scratch[k] = nullptr;
+  return accumulated;
+}
+
+bool KROTopParallelCx2::WireEndsAccepted(KROBody* parallel) const {
+  // Every end of a wire lies on the shell's free border, but the first
+  // wire's start and the last wire's end (at the piece's ends).
+  KROListPtrKROCell border;
+  KROTopBodyTools::GetDomainBoundingCells(_shell, 1, _shell->GetDomain(1), border);
+  const double res = _factory->GetResolution(0);
+  auto onBorder = [&](KROVertex* v) {
+    const KROMathPoint p = v->GetPoint()->GetMathPoint();
+    for (int32_t i = 1; i <= border.Size(); ++i) {
+      KROEdge* e = static_cast<KROEdge*>(border[i]);
+      KROCrvParam a, b;
+      e->GetVerticesParamsOnEdgeCurve(&a, &b);
+      KRODistanceMinPtCrv nearest(_factory, p, e->GetCurve());
+      nearest.SetLimits(KROCrvLimits(std::fmin(a.GetParam(), b.GetParam()), std::fmax(a.GetParam(), b.GetParam())));
+      nearest.Run();
+      if (nearest.GetNumberOfSolutions() > 0 && nearest.GetDistance(1) <= res) return true;
+    }
+    return false;
+  };
+  const int32_t n = parallel->GetNbDomains();
+  for (int32_t d = 1; d <= n; ++d) {
+    KROWire* w = dynamic_cast<KROWire*>(parallel->GetDomain(d));
+    KROVertex *s = nullptr, *e = nullptr;
+    if (!w) continue;
+    w->GetExtremities(&s, &e);
+    if (!s || !e) continue;
+    if (d > 1 && !onBorder(s)) return false;
+    if (d < n && !onBorder(e)) return false;
+  }
+  return true;
 }
 
 void KROTopParallelCx2::Report(KROBody* result) {

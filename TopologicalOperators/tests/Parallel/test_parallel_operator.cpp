@@ -380,4 +380,106 @@ TEST(TopParallel, BoxTopRunOntoTheWall) {
   EXPECT_EQ(found, 1);
 }
 
+// The L (0,0)-(10,0)-(10,10) at d = 1: on its concave side (+1) the two
+// parallels trimmed at (9, 1), length 18; on its convex side extended to
+// meet at (11, -1), length 22. At d = 12 on the concave side the parallels
+// never meet: 48 "TopOpInParallelLoop".
+TEST(TopParallel, LCorner) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    EXPECT_NEAR(WireLength(result), side == 1 ? 18.0 : 22.0, kLengthTol * 20.0) << side;
+    const KROMathPoint corner = side == 1 ? KROMathPoint(9, 1, 0) : KROMathPoint(11, -1, 0);
+    bool reached = false;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      reached = reached || p.DistanceTo(corner) < kPointTol;
+    });
+    EXPECT_TRUE(reached) << side;
+  }
+  KROLaw* far = f.Get()->CreateConstantLaw(12.0);
+  const int objects = f.Get()->GetNbObjects();
+  const kro_fixtures::CaughtError e = CatchError([&] {
+    std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, far, 1, nullptr));
+    op->Run();
+  });
+  EXPECT_EQ(e.number, 48);
+  EXPECT_EQ(e.key, "TopOpInParallelLoop");
+  EXPECT_EQ(f.Get()->GetNbObjects(), objects);
+}
+
+KROLine* Line(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
+  KROLine* line = f->CreateLine(a, b);
+  line->SetLimits(KROCrvLimits(0.0, a.DistanceTo(b)));
+  return line;
+}
+
+// The closed square [0,10]^2 counter-clockwise at d = 1: the square [1,9]^2
+// inside (32), [-1,11]^2 outside (48), mitred: one closed wire.
+TEST(TopParallel, ClosedSquare) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = kro_fixtures::MakePolyline(
+      f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(0, 10, 0),
+          KROMathPoint(0, 0, 0)});
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    EXPECT_TRUE(result->GetDomain(1)->IsClosed()) << side;
+    const double low = side == 1 ? 1.0 : -1.0, high = side == 1 ? 9.0 : 11.0;
+    EXPECT_NEAR(WireLength(result), 4.0 * (high - low), kLengthTol * 40.0) << side;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      const double off = std::min(std::min(std::fabs(p.GetX() - low), std::fabs(p.GetX() - high)),
+                                  std::min(std::fabs(p.GetY() - low), std::fabs(p.GetY() - high)));
+      EXPECT_NEAR(off, 0.0, kPointTol) << side;
+    });
+  }
+}
+
+// A tangent-continuous wire (0,0)-(10,0), a quarter arc of radius 2 about
+// (10,2) to (12,2), then to (12,12): one piece; inside the arc of radius 1,
+// 20 + pi/2; outside of radius 3, 20 + 3 pi/2.
+TEST(TopParallel, TangentWireWithAnArc) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = WireBody(f, {Line(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)),
+                               f.Get()->CreateCircle(KROMathAxis(KROMathPoint(10, 2, 0)), 2.0, -KROPI / 2, 0.0),
+                               Line(f, KROMathPoint(12, 2, 0), KROMathPoint(12, 12, 0))});
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    const double length = side == 1 ? 20.0 + KROPI / 2 : 20.0 + 1.5 * KROPI;
+    EXPECT_NEAR(WireLength(result), length, kLengthTol * length) << side;
+  }
+}
+
+// The teardrop: the circle r = 5 and its two tangents from (0,-13), closed
+// at that apex (its only break), counter-clockwise; d = 1 inside: one piece
+// trimmed against itself, the teardrop scaled by 0.8 about the centre,
+// 0.8 (24 + 5 (pi + 2 asin(5/13))).
+TEST(TopParallel, TeardropTrimmedAgainstItself) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  const double a = std::asin(5.0 / 13.0);
+  const KROMathPoint apex(0, -13, 0), right(5.0 * std::cos(a), -5.0 * std::sin(a), 0),
+      left(-5.0 * std::cos(a), -5.0 * std::sin(a), 0);
+  KROBody* wire = WireBody(f, {Line(f, apex, right), f.Get()->CreateCircle(KROMathAxis(), 5.0, -a, KROPI + a),
+                               Line(f, left, apex)},
+                           true);
+  KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), 1);
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  EXPECT_TRUE(result->GetDomain(1)->IsClosed());
+  const double length = 0.8 * (24.0 + 5.0 * (KROPI + 2.0 * a));
+  EXPECT_NEAR(WireLength(result), length, kLengthTol * length);
+  bool apexReached = false;
+  ForEachSample(result, [&](const KROMathPoint& p) { apexReached = apexReached || p.DistanceTo(KROMathPoint(0, -10.4, 0)) < kPointTol; });
+  EXPECT_TRUE(apexReached);
+}
+
 }  // namespace
