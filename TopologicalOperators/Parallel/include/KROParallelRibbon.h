@@ -63,6 +63,28 @@ class KRO_BREPOPS_EXPORT KROParallelInit : public KROWireInit {
   long _checkCurvature = 1;
 };
 
+// The seed of the circle of a radius rolled about a point lying on a
+// support shell: the parallel of a point. With starting points the circle
+// starts there (the connect solver cuts it open there).
+class KRO_BREPOPS_EXPORT KROCornerInit : public KROWireInit {
+ public:
+  // The centre is the domain of the point (its one vertex).
+  KROCornerInit(KROPLXJournalList* journal, KROBody* ribbonBody, KROBody* pointBody, KRODomain* centre,
+                KROBody* supportBody, KROShell* supportShell, double radius);
+  ~KROCornerInit() override;
+  // Appends the (u, v) of the points on the support's surface.
+  void SetStartingPoints(const std::vector<std::vector<double>>& points);
+  // The face carrying the point; without one there is no seed.
+  void Init() override;
+  double GetRadius() const { return _radius; }
+
+ private:
+  double _radius;
+  int _side = 1;
+  KRODomain* _centre;
+  std::vector<std::vector<double>> _startingPoints;
+};
+
 class KROParallelTool;
 
 // The distance law, the per-edge laws and the side of every step.

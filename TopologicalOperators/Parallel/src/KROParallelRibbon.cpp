@@ -113,6 +113,46 @@ void KROParallelInit::Init() {
   if (!FirstFaceInit()) OtherFacesInit();
 }
 
+// --------------------------------------------------------- corner init
+
+KROCornerInit::KROCornerInit(KROPLXJournalList* journal, KROBody* ribbonBody, KROBody* pointBody, KRODomain* centre,
+                             KROBody* supportBody, KROShell* supportShell, double radius)
+    : KROWireInit(journal, ribbonBody, pointBody, centre, supportBody, supportShell),
+      _radius(radius),
+      _centre(centre) {}
+
+KROCornerInit::~KROCornerInit() { _centre = nullptr; }
+
+void KROCornerInit::SetStartingPoints(const std::vector<std::vector<double>>& points) {
+  _startingPoints.insert(_startingPoints.end(), points.begin(), points.end());
+}
+
+void KROCornerInit::Init() {
+  int16_t o = 1;
+  KROCell* vertex = _centre->GetCell(1, &o);
+  int16_t og = 1, of = 1;
+  KROFace* face = FaceCarrying(vertex, GetSupportShell(), &og, &of);
+  if (!face) return;
+  SetCurrent(vertex, face);
+  KROListPtrKROBody bodies;
+  bodies.Append(GetWireBody());
+  bodies.Append(GetSupportBody());
+  KROListPtrKRODomain domains;
+  domains.Append(_centre);
+  domains.Append(GetSupportShell());
+  KRORawCollint orientations;
+  orientations.Append(o * og);
+  orientations.Append(of);
+  SetSupportOrientations(o * og, of);
+  KROBody* creation = GetWorkingBody();
+  KROParallelMacroTool* macro = new KROParallelMacroTool(creation->GetFactory(), _radius, _side, creation, bodies,
+                                                         domains, orientations, nullptr);
+  if (!_startingPoints.empty()) macro->SetStartingPoints(&_startingPoints);
+  SetMacroTool(macro);
+  SetPendingRib(CreateNewRib(macro));
+  if (!FirstFaceInit()) OtherFacesInit();
+}
+
 // ---------------------------------------------------------- macro tool
 
 KROParallelMacroTool::KROParallelMacroTool(KROGeoFactory* factory, KROLaw* law, KROLaw** edgeLaws, int side,
@@ -422,15 +462,21 @@ KROConnect* KROParallelNuplet::CreateOpConnect() {
 KROTopRibGeoNuplet* KROParallelNuplet::CreateGeoNuplet(KROConnectPiece* piece) {
   KROGeoFactory* factory = GetParallelTool()->GetParallelMacroTool()->GetCreationBody()->GetFactory();
   KROCell* guide = GetSupp(1)->GetSuppCell();
+  const bool loop = piece->IsClosed() != 0;
+  KROParallelGeoNuplet* solution = nullptr;
   if (guide->GetDimension() == 1) {
     int16_t oc = 1;
     KROEdgeCurve* curve = static_cast<KROEdge*>(guide)->GetCurve(&oc);
-    return new KROParallelGeoNuplet(piece, factory, curve, GetOrientation());
+    solution = new KROParallelGeoNuplet(piece, factory, curve, GetOrientation());
+  } else {
+    KROPoint* point = static_cast<KROVertex*>(guide)->GetPoint();
+    KROMacroPoint* macro = dynamic_cast<KROMacroPoint*>(point);
+    if (!macro) macro = factory->CreateMacroPoint(point);
+    solution = new KROParallelGeoNuplet(piece, factory, macro, 1);
   }
-  KROPoint* point = static_cast<KROVertex*>(guide)->GetPoint();
-  KROMacroPoint* macro = dynamic_cast<KROMacroPoint*>(point);
-  if (!macro) macro = factory->CreateMacroPoint(point);
-  return new KROParallelGeoNuplet(piece, factory, macro, 1);
+  // A whole circle about a point closes on itself.
+  if (loop) solution->SetClosed();
+  return solution;
 }
 
 void KROParallelNuplet::ComputeSolOnNuplet(int, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit,
@@ -506,6 +552,10 @@ KROParallelRib::~KROParallelRib() = default;
 
 void KROParallelRib::Run() {
   if (GetStartOfRib() == 0) RaiseInternal(0x20006);
+  // A seed that is a whole loop inside its face (a circle about a point)
+  // is the whole ribbon: nothing to propagate (its wire's two ends meet).
+  KROTopRibGeoNuplet* seed = GetNuplet(GetStartOfRib())->GetGeoNuplet();
+  if (GetNbNuplets() == 1 && seed && seed->IsClosed()) return;
   ContinueRibbon(1, 0);
   ContinueRibbon(-1, 0);
 }

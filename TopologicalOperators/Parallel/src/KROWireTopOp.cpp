@@ -1,6 +1,10 @@
 #include "KROWireTopOp.h"
 
 #include "KROBody.h"
+#include <cmath>
+#include "KROCrvLimits.h"
+#include "KRODistanceOperators.h"
+#include "KROMathPoint.h"
 #include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
@@ -136,20 +140,27 @@ void KROWireTopOp::ReportVertex(KROVertex* vertex, int& wireIndex, int& edgeInde
                                 KROEdgeCurve** track) {
   wireIndex = edgeIndex = 0;
   const double res = _factory->GetResolution(0);
+  const KROMathPoint at = vertex->GetPoint()->GetMathPoint();
+  // The created wire's edge the vertex's point lies on, and its parameter
+  // on the edge's curve (the parallel's track: the copies share it).
+  KROEdgeCurve* parallel = nullptr;
+  double w = 0.0;
   for (int32_t d = 1; d <= _result->GetNbDomains() && wireIndex == 0; ++d) {
     KRODomain* domain = _result->GetDomain(d);
     bool created = false;
-    for (KROWire* w : _wires) created = created || w == domain;
+    for (KROWire* x : _wires) created = created || x == domain;
     if (!created) continue;
     for (int32_t c = 1; c <= domain->GetNbCellUses(); ++c) {
       KROEdge* edge = dynamic_cast<KROEdge*>(domain->GetCell(c));
       if (!edge) continue;
-      KROVertex *a = nullptr, *b = nullptr;
-      edge->GetVertices(&a, &b);
-      if (a != vertex && b != vertex) continue;
-      KROCrvParam pa, pb;
-      edge->GetVerticesParamsOnEdgeCurve(&pa, &pb);
-      param = a == vertex ? pa : pb;
+      KROCrvParam a, b;
+      edge->GetVerticesParamsOnEdgeCurve(&a, &b);
+      KRODistanceMinPtCrv nearest(_factory, at, edge->GetCurve());
+      nearest.SetLimits(KROCrvLimits(std::fmin(a.GetParam(), b.GetParam()), std::fmax(a.GetParam(), b.GetParam())));
+      nearest.Run();
+      if (nearest.GetNumberOfSolutions() == 0 || nearest.GetDistance(1) > res) continue;
+      w = nearest.GetParam().GetParam();
+      parallel = edge->GetCurve();
       edgeIndex = c;
       wireIndex = d;
       break;
@@ -157,24 +168,16 @@ void KROWireTopOp::ReportVertex(KROVertex* vertex, int& wireIndex, int& edgeInde
   }
   if (wireIndex == 0 || _ribs.empty())
     (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
-  // The point on the parallel carried onto the guide of the nuplet whose
-  // parallel passes there.
+  // Carried onto the guide by the nuplet whose parallel it is.
   KROParallelRib* rib = _ribs.front();
-  const KROMathPoint at = vertex->GetPoint()->GetMathPoint();
-  for (int32_t i = rib->GetStartOfRib(); i >= 1 && i <= rib->GetEndOfRib(); ++i) {
-    KROTopRibNuplet* n = rib->GetNuplet(i);
-    KROParallelGeoNuplet* g = dynamic_cast<KROParallelGeoNuplet*>(n->GetGeoNuplet());
-    KROEdgeCurve* parallel = g ? dynamic_cast<KROEdgeCurve*>(g->GetTrack(1)) : nullptr;
-    if (!parallel) continue;
-    for (int side : {-1, 1}) {
-      KROCrvParam* w = g->GetEndParam(1, side);
-      if (!w || parallel->EvalPoint(*w).DistanceTo(at) > res) continue;
-      KROCrvParam t;
-      g->GetPointOnTrack(1, *w, 0, t);
-      param = t;
-      if (track) *track = dynamic_cast<KROEdgeCurve*>(g->GetTrack(0));
-      return;
-    }
+  for (int32_t i = 1; i <= rib->GetNbNuplets(); ++i) {
+    KROParallelGeoNuplet* g = dynamic_cast<KROParallelGeoNuplet*>(rib->GetNuplet(i)->GetGeoNuplet());
+    if (!g || g->GetTrack(1) != parallel) continue;
+    KROCrvParam t;
+    g->GetPointOnTrack(1, KROCrvParam(w, parallel), 0, t);
+    param = t;
+    if (track) *track = dynamic_cast<KROEdgeCurve*>(g->GetTrack(0));
+    return;
   }
   (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
 }
