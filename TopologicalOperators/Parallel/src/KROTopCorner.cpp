@@ -280,6 +280,20 @@ void KROTopCornerBiTgtRad::ReportCreated(KROPLXJournalList* journal, KROBody* bo
 int KROTopCornerBiTgtRad::Run() {
   ReleaseResults();
   ReleaseSlots();
+  // A failed run leaves no corner and the factory as it was.
+  KROFactoryTransaction transaction(GetFactory());
+  struct Forget {
+    KROTopCornerBiTgtRad& op;
+    const KROFactoryTransaction& transaction;
+    ~Forget() {
+      if (transaction.Committed()) return;
+      op.ReleaseResults();
+      op._tangency1.clear();
+      op._tangency2.clear();
+      op._centres.clear();
+      op._orients.clear();
+    }
+  } forget{*this, transaction};
   const bool wire1 = _first->GetDomain(1)->GetLowDimension() == 1;
   const bool wire2 = _second->GetDomain(1)->GetLowDimension() == 1;
   std::vector<short> sides1, sides2;
@@ -289,6 +303,7 @@ int KROTopCornerBiTgtRad::Run() {
   }
   for (short s1 : sides1)
     for (short s2 : sides2) RunPair(s1, s2);
+  transaction.Commit();
   if (GetNumberOfResults() > 1 && _trimming == 1)
     (new KROTopOpInError("TopOpInTrimmedCorner_ERR_6300", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
   return 0;
@@ -401,7 +416,10 @@ void KROTopCornerBiTgtRad::RunPair(short side1, short side2) {
             }
           }
           KROBody* circle = f->CreateBody();
-          {
+          // A circle the ribbon cannot roll round (it leaves the shell, or
+          // cannot come back to its start) does not fit on the support.
+          bool rolled = true;
+          KRO_TRY {
             KROCornerInit init(nullptr, circle, centreBody, centreBody->GetDomain(1), _support, Shell(),
                                std::fabs(_radius));
             init.SetStartingPoints(start);
@@ -409,6 +427,9 @@ void KROTopCornerBiTgtRad::RunPair(short side1, short side2) {
             driver.Append(&init);
             driver.Run(1);
           }
+          KRO_CATCH(KROError, e) { rolled = false; }
+          KRO_ENDTRY
+          if (!rolled) RaiseIn(43, "TopOpInCornerOutsideSupport");
           if (circle->GetNbDomains() != 1) {
             topo.RemoveBody(circle);
             RaiseInt(48, "TopOpIntCornerTooManySolutions");

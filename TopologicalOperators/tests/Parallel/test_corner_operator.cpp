@@ -10,6 +10,7 @@
 
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
+#include "KROCircle.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROCylinder.h"
@@ -23,6 +24,8 @@
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROPoint.h"
+#include "KROHybAssembly.h"
+#include "KROHybOperator.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROTopCorner.h"
 #include "KROVertex.h"
@@ -156,11 +159,15 @@ TEST(TopCorner, SixtyDegreesArcsAndTrimming) {
   EXPECT_EQ(SmoothValidation(f, trimmed, c.first, c.second), 0);
 }
 
-// Sides (+1, -1): no circle lies on the +1 side of the first line and the
-// -1 side of the second inside the skin's corner... the two parallels still
-// meet: the corner outside the angle. Two parallels that do not meet give
-// no corner and no error.
+// Sides (+1, -1) at the 60 degree corner, and two parallel lines: the
+// parallels do not meet, no corner and no error.
 TEST(TopCorner, ParallelsThatDoNotMeet) {
+  {
+    FactoryScope f;
+    KROBody* skin = Floor(f);
+    Corner c = SixtyDegrees(f, skin, 1, -1);
+    EXPECT_EQ(c.op->GetNumberOfCorners(), 0);
+  }
   FactoryScope f;
   KROBody* skin = Floor(f);
   KROBody* a = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(20, 0, 0));
@@ -225,6 +232,103 @@ TEST(TopCorner, CircleModes) {
   });
   EXPECT_EQ(none.number, 15);
   EXPECT_EQ(none.key, "TopOpIntBadTopology");
+}
+
+// The cylinder r = 5, z in [0, 20]: the circle z = 10 and the generator
+// (5, 0, z), r = 2: the corner of each pair of sides centred at
+// (4.6, +-1.9595918, 10 +- 2), tangent at (5, 0, 10 +- 2) and
+// (4.6, +-1.9595918, 10); every point 2 from the centre and 5 from the axis.
+TEST(TopCorner, OnACylinder) {
+  FactoryScope f;
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(
+      f, f.Get()->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0)), 5.0, 0.0, 20.0, 0.0, KRO2PI));
+  KROCurve* halves[2] = {f.Get()->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 10)), 5.0, 0.0, KROPI),
+                         f.Get()->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 10)), 5.0, KROPI, KRO2PI)};
+  KROCrvLimits limits[2];
+  halves[0]->GetLimits(limits[0]);
+  halves[1]->GetLimits(limits[1]);
+  const int16_t orientations[2] = {1, 1};
+  KROWireOperator wires(f, 2, halves, limits, orientations, nullptr, KROBodyFreezeOff, nullptr);
+  wires.ForceWireClosure();
+  wires.Run();
+  KROBody* circle = wires.GetResult();
+  KROBody* generator = Segment(f, KROMathPoint(5, 0, 0), KROMathPoint(5, 0, 20));
+  const double y = 5.0 * std::sin(2.0 * std::asin(0.2)), x = 5.0 * std::cos(2.0 * std::asin(0.2));
+  int found = 0;
+  for (int s1 : {1, -1}) {
+    for (int s2 : {1, -1}) {
+      std::unique_ptr<KROTopCorner> op(CreateTopOpCorner(f, circle, generator, skin, 2.0, nullptr));
+      op->SetOffsetOrientation(s1, s2, 1);
+      op->Run();
+      op->BeginningCorner();
+      while (op->NextCorner()) {
+        ++found;
+        KROMathPoint centre;
+        double r = 0.0;
+        op->GetCenterRadius(centre, r);
+        EXPECT_NEAR(centre.GetX(), x, kPointTol);
+        EXPECT_NEAR(std::fabs(centre.GetY()), y, kPointTol);
+        EXPECT_NEAR(std::fabs(centre.GetZ() - 10.0), 2.0, kPointTol);
+        KROBody* corner = op->GetCorner(nullptr);
+        ASSERT_NE(corner, nullptr);
+        ForEachSample(corner, [&](const KROMathPoint& p) {
+          EXPECT_NEAR(p.DistanceTo(centre), 2.0, kPointTol);
+          EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, kPointTol);
+        });
+      }
+    }
+  }
+  EXPECT_EQ(found, 4);
+}
+
+// A skin of the floor [0,20]^2 and the wall y = 20 (z in [0, 20]), the
+// lines x = 2 and y = 15 on the floor, sides (-1, +1) (x > 2, y > 15): at
+// r = 3 the circle about (5, 18) crosses the sharp edge, 43
+// "TopOpInCornerOutsideSupport", the factory as it was; at r = 1.5 the
+// circle about (3.5, 16.5) is built. On the sides (+1, +1) at r = 1.5 the
+// circle about (0.5, 16.5) leaves the floor over its free border: 43.
+TEST(TopCorner, CircleAcrossASharpEdge) {
+  FactoryScope f;
+  KROListPtrKROBody faces;
+  faces.Append(kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                            KROMathBox(KROMathPoint(0, 0, -1), KROMathPoint(20, 20, 1))));
+  faces.Append(kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 20, 0), KROMathVector(0, -1, 0),
+                                            KROMathBox(KROMathPoint(0, 19, 0), KROMathPoint(20, 21, 20))));
+  std::unique_ptr<KROHybOperator> sew(CreateHybSkinAssembly(f, &faces, nullptr));
+  sew->Run();
+  KROBody* skin = sew->GetResult();
+  ASSERT_NE(skin, nullptr);
+  KROBody* a = Segment(f, KROMathPoint(2, 0, 0), KROMathPoint(2, 20, 0));
+  KROBody* b = Segment(f, KROMathPoint(0, 15, 0), KROMathPoint(20, 15, 0));
+  struct Case {
+    int s1, s2;
+    double r;
+    bool built;
+    KROMathPoint centre;
+  } cases[] = {{-1, 1, 3.0, false, KROMathPoint()},
+               {-1, 1, 1.5, true, KROMathPoint(3.5, 16.5, 0)},
+               {1, 1, 1.5, false, KROMathPoint()}};
+  for (const Case& c : cases) {
+    std::unique_ptr<KROTopCorner> op(CreateTopOpCorner(f, a, b, skin, c.r, nullptr));
+    op->SetOffsetOrientation(c.s1, c.s2, 1);
+    const int objects = f.Get()->GetNbObjects();
+    const kro_fixtures::CaughtError e = CatchError([&] { op->Run(); });
+    if (!c.built) {
+      EXPECT_EQ(e.number, 43) << c.r;
+      EXPECT_EQ(e.key, "TopOpInCornerOutsideSupport") << c.r;
+      EXPECT_EQ(f.Get()->GetNbObjects(), objects) << c.r;
+      EXPECT_EQ(op->GetNumberOfCorners(), 0);
+      continue;
+    }
+    ASSERT_FALSE(e.raised) << e.key;
+    ASSERT_EQ(op->GetNumberOfCorners(), 1);
+    op->BeginningCorner();
+    op->NextCorner();
+    KROMathPoint centre;
+    double radius = 0.0;
+    op->GetCenterRadius(centre, radius);
+    EXPECT_NEAR(centre.DistanceTo(c.centre), 0.0, kPointTol);
+  }
 }
 
 // Refusals at creation.
