@@ -567,8 +567,9 @@ int KROParallelRib::HasSolutions() const {
 }
 
 void KROParallelRib::ExportWires(KROPLXJournalList* journal, std::vector<KRODomain*>& wires) {
-  KROListPtrKRODomain* domains = nullptr;
+  // The caller's list: the export may raise after filling it.
+  KROListPtrKRODomain list;
+  KROListPtrKRODomain* domains = &list;
   ExportRibbonTracks(journal, domains, false, 0, 0);
-  for (int32_t w = 1; domains && w <= domains->Size(); ++w) wires.push_back((*domains)[w]);
-  delete domains;
+  for (int32_t w = 1; w <= list.Size(); ++w) wires.push_back(list[w]);
 }
