@@ -221,6 +221,11 @@ class KRO_BREPOPS_EXPORT KROParallelNuplet : private KROTopRibNupletStorage<2>, 
                           int32_t& usedExit) override;
   bool ComputeInitAndExitData(int direction) override;
   KROCell* SupportBrdrContact(int side, KROTopRibSupport* support, KROVertex* vertex) override;
+  // A track whose box meets no boundary edge of the face (of the loop
+  // given) and whose middle lies inside it is inside whole, uncut; others
+  // are cut by the framework.
+  void CutEdgeWithFace(KROEdge* track, KROCurve* curve, KROFace* face, KROListPtrKROCell& pieces,
+                       KRORawCollint& codes, KRODomain* loop) override;
 
  private:
   KROParallelTool* GetParallelTool() const;

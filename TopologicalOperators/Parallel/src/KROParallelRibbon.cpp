@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "KROBody.h"
+#include "KROMathBox.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
 #include "KROConnect.h"
 #include "KROConnectPiece.h"
 #include "KROConnectTool.h"
@@ -39,6 +42,8 @@ namespace {
 // each halves the interval, so 64 reach the double's precision on any
 // range.
 constexpr int kBisectionSteps = 64;
+// A piece of a track inside its face.
+constexpr int kSolInsideCode = 1;
 
 [[noreturn]] void RaiseInternal(unsigned int number) {
   (new TopologicalOperatorsInternalError(number))->Throw(__FILE__, __LINE__, nullptr);
@@ -542,6 +547,39 @@ KROCell* KROParallelNuplet::SupportBrdrContact(int side, KROTopRibSupport* suppo
   if (!end || !end->GetPoint()) return nullptr;
   const double res = GetFactory()->GetResolution(0);
   return end->GetPoint()->GetMathPoint().DistanceTo(vertex->GetPoint()->GetMathPoint()) <= res ? end : nullptr;
+}
+
+void KROParallelNuplet::CutEdgeWithFace(KROEdge* track, KROCurve* curve, KROFace* face, KROListPtrKROCell& pieces,
+                                        KRORawCollint& codes, KRODomain* loop) {
+  KROGeoFactory* f = GetFactory();
+  const double res = f->GetResolution(0);
+  KROMathBox box;
+  track->GetBoundingBox(box);
+  KROListPtrKROCell edges;
+  if (loop) {
+    for (int32_t i = 1; i <= loop->GetNbCellUses(); ++i) edges.Append(loop->GetCell(i));
+  } else {
+    KROTopTools::GetAllEdges(face, edges);
+  }
+  bool apart = !box.IsEmpty() && edges.Size() > 0;
+  for (int32_t i = 1; i <= edges.Size() && apart; ++i) {
+    KROMathBox around;
+    edges[i]->GetBoundingBox(around);
+    apart = !around.IsEmpty() && !box.IsIntersecting(around, 2.0 * res);
+  }
+  KROCrvParam a, b;
+  if (apart && track->GetCurve() && track->GetVerticesParamsOnEdgeCurve(&a, &b)) {
+    const KROMathPoint middle = track->GetCurve()->EvalPoint(0.5 * (a.GetParam() + b.GetParam()));
+    KROSurface* surface = face->GetSurface();
+    KROSurParam uv;
+    if (surface && surface->GetParamOfPoint(middle, uv) && surface->EvalPoint(uv).DistanceTo(middle) <= res &&
+        KROTopologicalOperator(f).CalculatePosition(face, uv) == -1) {
+      pieces.Append(track);
+      codes.Append(kSolInsideCode);
+      return;
+    }
+  }
+  KROTopRibNuplet::CutEdgeWithFace(track, curve, face, pieces, codes, loop);
 }
 
 // --------------------------------------------------------------- ribbon
