@@ -24,6 +24,7 @@
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
+#include "KROPLXJournalList.h"
 #include "KROPoint.h"
 #include "KROShell.h"
 #include "KROSurParam.h"
@@ -64,6 +65,19 @@ KROMathPoint EdgeEnd(KRODomain* wire, int32_t i, bool atEnd, KROMathVector* tang
   e->GetCurve()->Evaluate(at.GetParam(), &p, &d);
   if (tangent) *tangent = o == 1 ? d : -d;
   return p;
+}
+
+// The wire duplicated into the target body, each new edge reported made
+// (21) from the edge it copies.
+KRODomain* DuplicateReported(KROBody* body, KROBody* target, KRODomain* wire, KROPLXJournalList* journal) {
+  KRODomain* copy = DuplicateDomain(body, target, wire);
+  for (int32_t i = 1; journal && copy && i <= wire->GetNbCellUses() && i <= copy->GetNbCellUses(); ++i) {
+    KROListPtrKROGeometry from, to;
+    from.Append(wire->GetCell(i));
+    to.Append(copy->GetCell(i));
+    journal->Report(21, from, to);
+  }
+  return copy;
 }
 
 // Removes the bodies made here when the scope ends, the kept ones taken
@@ -152,7 +166,7 @@ int Nearer(KROGeoFactory* factory, KROBody* body, bool cornerAtStart, const KROM
 // The wire of the extension result that starts (or ends) at the point, as
 // a body of its own; 46 unless exactly one does.
 KROBody* ExtensionAt(KROGeoFactory* factory, KROBody* extended, const KROMathPoint& point, bool starting,
-                     Scratch& scratch) {
+                     Scratch& scratch, KROPLXJournalList* journal) {
   const double res = factory->GetResolution(0);
   KRODomain* found = nullptr;
   int count = 0;
@@ -170,7 +184,7 @@ KROBody* ExtensionAt(KROGeoFactory* factory, KROBody* extended, const KROMathPoi
   // extension is the other one, so two are expected at most.
   if (!found || count > 2) RaiseExtrapolation();
   KROBody* body = scratch.Add(factory->CreateBody());
-  DuplicateDomain(extended, body, found);
+  DuplicateReported(extended, body, found, journal);
   return body;
 }
 
@@ -273,8 +287,10 @@ void ComputeExtrapol(KROGeoFactory* factory, KROBody* shell, KROBody* pieceA, KR
   if (!(x > KROSqrtEpsg * c.Norm())) return;
 
   Scratch scratch(factory, journal);
-  KROBody* ea = ExtensionAt(factory, Extend(factory, parallelA, shell, true, journal, scratch), aEnd, true, scratch);
-  KROBody* eb = ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch), bStart, false, scratch);
+  KROBody* ea = ExtensionAt(factory, Extend(factory, parallelA, shell, true, journal, scratch), aEnd, true, scratch,
+                             journal);
+  KROBody* eb = ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch), bStart, false, scratch,
+                             journal);
   // Where they meet: the two extensions, else one extension and the other
   // parallel.
   KROBody* first = ea;
@@ -288,7 +304,7 @@ void ComputeExtrapol(KROGeoFactory* factory, KROBody* shell, KROBody* pieceA, KR
   if (!meet) {
     first = parallelA;
     second = eb = ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch), bStart, false,
-                              scratch);
+                              scratch, journal);
     ea = nullptr;
     meet = Intersect(factory, parallelA, eb, scratch);
   }
@@ -367,8 +383,8 @@ void AssWire(KROGeoFactory* factory, KROBody* start, KROBody*& parallel, KROBody
     KROMathPoint es, ee;
     GetMathWireExtremity(FirstWire(extension), 3, es, ee);
     KROBody* both = scratch.Add(factory->CreateBody());
-    DuplicateDomain(current, both, FirstWire(current));
-    DuplicateDomain(extension, both, FirstWire(extension));
+    DuplicateReported(current, both, FirstWire(current), journal);
+    DuplicateReported(extension, both, FirstWire(extension), journal);
     std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, both, 1, journal));
     op->Run();
     KROBody* assembled = op->GetResult();
@@ -412,8 +428,8 @@ void TrimParallel(KROGeoFactory* factory, KROBody*, KROBody*, KROBody*, KROLaw*,
     const bool joined = e0.DistanceTo(s1) <= res && (!closing || e1.DistanceTo(s0) <= res);
     if (joined) {
       KROBody* both = scratch.Add(factory->CreateBody());
-      DuplicateDomain(accumulated, both, FirstWire(accumulated));
-      DuplicateDomain(next, both, FirstWire(next));
+      DuplicateReported(accumulated, both, FirstWire(accumulated), journal);
+      DuplicateReported(next, both, FirstWire(next), journal);
       std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, both, 1, journal));
       op->Run();
       result = op->GetResult();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROPLXJournalList.h"
 #include "KROCrvLimits.h"
 #include "KRODistanceOperators.h"
 #include "KROParallelJoin.h"
@@ -136,13 +137,19 @@ int KROTopParallelCx2::Run() {
 }
 
 KROBody* KROTopParallelCx2::Parallels(KROBody*, KROWire* laidWire, std::vector<KROBody*>& scratch) {
-  KROPLXJournalList* journal = GetJournal();
+  KROPLXJournalList* caller = GetJournal();
+  // The pieces' parallels and their joining report into scratch journals;
+  // the caller's journal gets each edge of a joined result from its guiding
+  // edges (a single smooth piece reports there directly).
+  std::unique_ptr<KROPLXJournalList> rolled(caller ? new KROPLXJournalList : nullptr);
+  std::unique_ptr<KROPLXJournalList> joined(caller ? new KROPLXJournalList : nullptr);
   KROWireAnalysis analysis(laidWire, _law);
   KROBody* split = analysis.SplitToG1Wires(_factory);
   scratch.push_back(split);
   const int32_t count = split->GetNbDomains();
   const bool closed = laidWire->IsClosed() != 0;
   const bool smooth = count == 1 && (!closed || analysis.IsG1());
+  KROPLXJournalList* journal = smooth ? caller : rolled.get();
   const short side = _side == 1 ? 1 : (_side == -1 ? -1 : 0);
   KROShell* shell = static_cast<KROShell*>(_shell->GetDomain(1));
   // Each piece a body of its own over the laid wire's edges; its parallel.
@@ -182,6 +189,7 @@ KROBody* KROTopParallelCx2::Parallels(KROBody*, KROWire* laidWire, std::vector<K
   if (n == 0) return nullptr;
   if (smooth) return parallels.front();
   for (KROBody* p : parallels) scratch.push_back(p);
+  journal = joined.get();
   // The extensions closing the gaps at the corners.
   std::vector<KROBody*> starts(n, nullptr), ends(n, nullptr);
   for (size_t l = 0; l + 1 < n; ++l)
@@ -212,9 +220,28 @@ KROBody* KROTopParallelCx2::Parallels(KROBody*, KROWire* laidWire, std::vector<K
     scratch.push_back(trimmed);
     accumulated = trimmed;
   }
-  // The result must not cross itself.
   for (size_t k = 0; k < scratch.size(); ++k)
     if (scratch[k] == accumulated) scratch[k] = nullptr;
+  // Each edge of the result made from the guiding edges its pieces of
+  // parallel came from.
+  if (caller) {
+    KROListPtrKROCell edges;
+    accumulated->GetAllCells(edges, 1);
+    for (int32_t i = 1; i <= edges.Size(); ++i) {
+      KROListPtrKROGeometry guides;
+      const KROListPtrKROGeometry parts = joined->FindFirsts(edges[i]);
+      for (int32_t k = 1; k <= parts.Size(); ++k) {
+        const KROListPtrKROGeometry firsts = rolled->FindFirsts(parts[k]);
+        for (int32_t g = 1; g <= firsts.Size(); ++g)
+          if (!guides.Locate(firsts[g]) && laidWire->GetCellRank(static_cast<KROCell*>(firsts[g])) > 0)
+            guides.Append(firsts[g]);
+      }
+      if (guides.Size() == 0) continue;
+      KROListPtrKROGeometry made;
+      made.Append(edges[i]);
+      caller->Report(21, guides, made);
+    }
+  }
   return accumulated;
 }
 

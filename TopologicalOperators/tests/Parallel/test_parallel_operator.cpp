@@ -199,7 +199,8 @@ TEST(TopParallel, Journal) {
   KROBody* skin = Floor(f);
   KROBody* wire = Circle(f, KROMathAxis(KROMathPoint(0, 0, 0)), 10.0);
   KROBody* open = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
-  for (KROBody* input : {wire, open}) {
+  KROBody* bent = kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
+  for (KROBody* input : {wire, open, bent}) {
     KROPLXJournalList journal;
     std::unique_ptr<KROTopParallel> op(
         CreateTopOpParallel(f, input, skin, f.Get()->CreateConstantLaw(3.0), 1, &journal));
@@ -218,6 +219,17 @@ TEST(TopParallel, Journal) {
     check.AddInputBody(skin, 0);
     EXPECT_NO_THROW(check.Check());
   }
+}
+
+// The circle r = 10 at d = 12 on its inside: the parallel would turn back
+// on itself; the twist check leaves no parallel, and no result.
+TEST(TopParallel, TwistCheckInsideACircle) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Circle(f, KROMathAxis(KROMathPoint(0, 0, 0)), 10.0);
+  std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, f.Get()->CreateConstantLaw(12.0), 1, nullptr));
+  op->Run();
+  EXPECT_EQ(op->GetResult(), nullptr);
 }
 
 // A constant law of 0 or below gives the laid wire.
