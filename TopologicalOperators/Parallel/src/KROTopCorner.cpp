@@ -361,7 +361,25 @@ KROBody* KROTopCornerBiTgtRad::GetReport(KROBody* curve, KROVertex* centre, Para
   parallels.drivers[index]->ReportVertex(centre, wire, edge, t, &track);
   KROCurve* guide = track;
   if (!guide) guide = static_cast<KROEdge*>(parallels.laid[index]->GetDomain(1)->GetCell(1))->GetCurve();
-  KROBody* point = PointBody(f, guide->EvalPoint(t.GetParam()));
+  // The tangency is where the centre's section meets the guide: the foot
+  // of the centre on the laid edge, (C - G(t)) . G'(t) = 0, near the
+  // reported point.
+  KROMathPoint tangency = guide->EvalPoint(t.GetParam());
+  {
+    KROEdge* laidEdge = static_cast<KROEdge*>(parallels.laid[index]->GetDomain(1)->GetCell(1));
+    KROCrvParam a, b;
+    if (laidEdge->GetCurve() && laidEdge->GetVerticesParamsOnEdgeCurve(&a, &b)) {
+      KRODistanceMinPtCrv foot(f, PointOf(centre), laidEdge->GetCurve());
+      foot.SetLimits(KROCrvLimits(std::fmin(a.GetParam(), b.GetParam()), std::fmax(a.GetParam(), b.GetParam())));
+      foot.Run();
+      const double res = f->GetResolution(0);
+      if (foot.GetNumberOfSolutions() > 0) {
+        const KROMathPoint refined = laidEdge->GetCurve()->EvalPoint(foot.GetParam().GetParam());
+        if (refined.DistanceTo(tangency) <= 10.0 * res) tangency = refined;
+      }
+    }
+  }
+  KROBody* point = PointBody(f, tangency);
   KROLayDownOperator layDown(f, point, curve, nullptr);
   layDown.Run();
   const KROLayDownDiagnostic diagnostic = layDown.GetDiagnostic();

@@ -40,6 +40,10 @@ namespace {
 
 constexpr double kPointTol = 0.001;
 constexpr double kLengthTol = 1e-5;
+// A tangent-continuous joint: the arc is the connect solver's track, within
+// a tenth of the resolution of the circle, so its end tangent is within
+// the resolution over the radius (2) of the exact one.
+constexpr double kG1Angle = 0.001 / 2.0;
 
 KROBody* Segment(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
   KROLine* line = f->CreateLine(a, b);
@@ -145,6 +149,15 @@ TEST(TopCorner, SixtyDegreesArcsAndTrimming) {
   KROBody* shortArc = c.op->GetResult();
   ASSERT_NE(shortArc, nullptr);
   EXPECT_NEAR(Length(shortArc), 2.0 * KROPI / 3.0 * 2.0, kLengthTol * 5.0);
+  // Its ends are the tangency points (3.4641016, 0) and (1.7320508, 3).
+  {
+    KROVertex *s = nullptr, *e = nullptr;
+    static_cast<KROWire*>(shortArc->GetDomain(1))->GetExtremities(&s, &e);
+    ASSERT_TRUE(s && e);
+    const KROMathPoint t1(2.0 * std::sqrt(3.0), 0, 0), t2(std::sqrt(3.0), 3, 0);
+    const KROMathPoint p = s->GetPoint()->GetMathPoint(), q = e->GetPoint()->GetMathPoint();
+    EXPECT_NEAR(std::min(p.DistanceTo(t1) + q.DistanceTo(t2), p.DistanceTo(t2) + q.DistanceTo(t1)), 0.0, kPointTol);
+  }
   EXPECT_EQ(c.op->SetCircleMode(KROCircleLongArc, x, y), 0);
   KROBody* longArc = c.op->GetResult();
   ASSERT_NE(longArc, nullptr);
@@ -157,6 +170,22 @@ TEST(TopCorner, SixtyDegreesArcsAndTrimming) {
   const double length = 2.0 * (20.0 - 2.0 * std::sqrt(3.0)) + 4.0 * KROPI / 3.0;
   EXPECT_NEAR(Length(trimmed), length, kLengthTol * length);
   EXPECT_EQ(SmoothValidation(f, trimmed, c.first, c.second), 0);
+  // Tangent-continuous at every inner vertex.
+  KROWire* w = static_cast<KROWire*>(trimmed->GetDomain(1));
+  for (int32_t i = 1; i < w->GetNbCellUses(); ++i) {
+    KROMathVector d[2];
+    for (int k = 0; k < 2; ++k) {
+      int16_t o = 1;
+      KROEdge* e = static_cast<KROEdge*>(w->GetCell(i + k, &o));
+      KROCrvParam a, b;
+      e->GetVerticesParamsOnEdgeCurve(&a, &b);
+      KROMathPoint p;
+      e->GetCurve()->Evaluate(((o == 1) == (k == 0) ? b : a).GetParam(), &p, &d[k]);
+      if (o == -1) d[k] = -d[k];
+    }
+    const double angle = std::acos(std::min(1.0, d[0] * d[1] / (d[0].Norm() * d[1].Norm())));
+    EXPECT_LT(angle, kG1Angle) << i;
+  }
 }
 
 // Sides (+1, -1) at the 60 degree corner, and two parallel lines: the
