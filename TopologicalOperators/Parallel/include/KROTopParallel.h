@@ -33,6 +33,11 @@ class KRO_BREPOPS_EXPORT KROTopParallel : public KROTopOperator {
   int Run() override = 0;
   virtual KROBody* GetResult() = 0;
   using KROTopOperator::GetResult;
+  // 1 when consecutive edges of every result wire meet within the
+  // resolution (the closing junction of a closed wire included); otherwise
+  // 0 with one KROTopOpInError 13 "TopOpInTooLargeGapBody" per gap in
+  // `errors` (the caller's: Release each, delete[] the array).
+  unsigned char HasConsistentResult(int32_t& count, KROError**& errors) const override = 0;
 
  protected:
   KROTopParallel(KROGeoFactory* factory, KROPLXJournalList* journal);

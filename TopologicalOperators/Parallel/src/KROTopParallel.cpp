@@ -331,11 +331,10 @@ unsigned char KROTopParallelCx2::HasConsistentResult(int32_t& count, KROError**&
     }
   }
   count = static_cast<int32_t>(found.size());
-  if (count > 0) {
-    errors = new KROError*[found.size()];
-    for (size_t i = 0; i < found.size(); ++i) errors[i] = found[i];
-  }
-  return 1;
+  if (count == 0) return 1;
+  errors = new KROError*[found.size()];
+  for (size_t i = 0; i < found.size(); ++i) errors[i] = found[i];
+  return 0;
 }
 
 }  // namespace
