@@ -232,10 +232,13 @@ TEST(TopCorner, PointAndSegment) {
   ASSERT_EQ(xs.size(), 2u);
   EXPECT_NEAR(std::fabs(xs[0]), std::sqrt(5.0), kPointTol);
   EXPECT_NEAR(xs[0] + xs[1], 0.0, kPointTol);
-  // Trimming a corner among two is refused.
+  // Trimming a corner among two is refused, at the end of a run as on
+  // taking the result.
   op->SetSupportTrimmingMode(1);
   const kro_fixtures::CaughtError e = CatchError([&] { op->GetResult(); });
   EXPECT_EQ(e.key, "TopOpInTrimmedCorner_ERR_6300");
+  const kro_fixtures::CaughtError atRun = CatchError([&] { op->Run(); });
+  EXPECT_EQ(atRun.key, "TopOpInTrimmedCorner_ERR_6300");
 }
 
 // Modes: 2 is refused, the mode kept; 4 makes GetResult fail with 45.
