@@ -170,6 +170,27 @@ TEST(TopParallel, SegmentAtALinearLaw) {
   ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(p.GetY(), 1.0 + 0.2 * p.GetX(), kPointTol); });
 }
 
+// The same law read through per-edge laws: the segment in two edges, each
+// edge's parameter mapped onto the law's (x), gives the segment (0,1)-(10,3).
+TEST(TopParallel, PerEdgeLaws) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROLine* first = f.Get()->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0));
+  first->SetLimits(KROCrvLimits(0.0, 5.0));
+  KROLine* second = f.Get()->CreateLine(KROMathPoint(5, 0, 0), KROMathPoint(10, 0, 0));
+  second->SetLimits(KROCrvLimits(0.0, 5.0));
+  KROBody* wire = WireBody(f, {first, second});
+  const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0}, shifted[2] = {-95.0, 105.0};
+  KROLaw* law = f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, ys));
+  KROLaw* edgeLaws[2] = {f.Get()->CreateLinearLaw(), f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, shifted))};
+  std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, law, 1, nullptr, edgeLaws));
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_NEAR(WireLength(result), std::sqrt(104.0), kLengthTol * std::sqrt(104.0));
+  ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(p.GetY(), 1.0 + 0.2 * p.GetX(), kPointTol); });
+}
+
 // The latitude 30 degrees of the sphere R = 10 (z = 5) at d = 2: the
 // latitudes 30 +- 2 asin(d / 2R) degrees, toward the pole on side +1 (the
 // skin's normal outward).
