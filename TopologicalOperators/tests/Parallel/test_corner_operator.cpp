@@ -24,6 +24,8 @@
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROPoint.h"
+#include "KROPLXJournalList.h"
+#include "KROTopCheckJournal.h"
 #include "KROHybAssembly.h"
 #include "KROHybOperator.h"
 #include "KROPrimitiveFixtures.h"
@@ -126,8 +128,11 @@ TEST(TopCorner, SixtyDegreesCircle) {
   EXPECT_EQ(s1, 1);
   EXPECT_EQ(s2, 1);
   EXPECT_EQ(s3, 1);
-  KROBody* circle = c.op->GetCorner(nullptr);
+  KROPLXJournalList journal;
+  KROBody* circle = c.op->GetCorner(&journal);
   ASSERT_NE(circle, nullptr);
+  // The corner's edges are made from nothing.
+  EXPECT_NO_THROW(KROTopCheckJournal(&journal, circle).Check());
   EXPECT_TRUE(circle->GetDomain(1)->IsClosed());
   EXPECT_NEAR(Length(circle), 4.0 * KROPI, kLengthTol * 4.0 * KROPI);
   ForEachSample(circle, [&](const KROMathPoint& p) { EXPECT_NEAR(p.DistanceTo(centre), 2.0, kPointTol); });
