@@ -450,6 +450,31 @@ KROLine* Line(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
   return line;
 }
 
+// The same L on the plane through (1,2,3) normal to (1,1,1), in the frame
+// d1 = (1,-1,0)/sqrt2, d2 = (1,1,-2)/sqrt6: the same lengths and corners.
+TEST(TopParallel, LCornerOnATurnedPlane) {
+  FactoryScope f;
+  const KROMathPoint o(1, 2, 3);
+  const KROMathVector d1 = KROMathVector(1, -1, 0).Normalized(), d2 = KROMathVector(1, 1, -2).Normalized(),
+                      n = KROMathVector(1, 1, 1).Normalized();
+  auto at = [&](double x, double y) { return o + x * d1 + y * d2; };
+  KROBody* skin = kro_fixtures::MakePlanarSkin(f, o, n, KROMathBox(o - KROMathVector(40, 40, 40), o + KROMathVector(40, 40, 40)));
+  KROBody* wire = kro_fixtures::MakePolyline(f, {at(0, 0), at(10, 0), at(10, 10)});
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    EXPECT_NEAR(WireLength(result), side == 1 ? 18.0 : 22.0, kLengthTol * 20.0) << side;
+    const KROMathPoint corner = side == 1 ? at(9, 1) : at(11, -1);
+    bool reached = false;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      reached = reached || p.DistanceTo(corner) < kPointTol;
+      EXPECT_NEAR((p - o) * n, 0.0, kPointTol);
+    });
+    EXPECT_TRUE(reached) << side;
+  }
+}
+
 // The closed square [0,10]^2 counter-clockwise at d = 1: the square [1,9]^2
 // inside (32), [-1,11]^2 outside (48), mitred: one closed wire.
 TEST(TopParallel, ClosedSquare) {
