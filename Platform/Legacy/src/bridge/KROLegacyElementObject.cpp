@@ -1,6 +1,7 @@
 // Older elements as objects of the component model.
-#include <map>
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "KROLegacyBridge.h"
@@ -18,17 +19,30 @@ class ElementObject;
 // The live object of each (model number, element number). An object leaves
 // the table when it dies; model numbers are never reused, so an entry never
 // answers for a later model.
-std::map<std::pair<int32_t, int32_t>, ElementObject*>& Objects() {
-  static std::map<std::pair<int32_t, int32_t>, ElementObject*> objects;
+struct PairHash {
+  size_t operator()(const std::pair<int32_t, int32_t>& p) const {
+    return std::hash<uint64_t>()((static_cast<uint64_t>(static_cast<uint32_t>(p.first)) << 32) |
+                                 static_cast<uint32_t>(p.second));
+  }
+};
+
+std::unordered_map<std::pair<int32_t, int32_t>, ElementObject*, PairHash>& Objects() {
+  static std::unordered_map<std::pair<int32_t, int32_t>, ElementObject*, PairHash> objects;
   return objects;
 }
 
 // The class of the objects of one late type: its metaobject carries the
 // late type, its base is KROImplementationNOVRA's.
 const KROMetaClass* ClassOfLateType(const std::string& lateType) {
+  static std::unordered_map<std::string, const KROMetaClass*> classes;
+  auto found = classes.find(lateType);
+  if (found != classes.end()) return found->second;
   const std::string name = "KROLegacyElement" + lateType;
-  return fct_RetrieveMetaObject(name.c_str(), KROMetaKindClass, KROImplementationNOVRA::MetaObject(),
-                                lateType.c_str(), "LegacyBridge");
+  const KROMetaClass* meta = fct_RetrieveMetaObject(name.c_str(), KROMetaKindClass,
+                                                    KROImplementationNOVRA::MetaObject(), lateType.c_str(),
+                                                    "LegacyBridge");
+  classes.emplace(lateType, meta);
+  return meta;
 }
 
 class ElementObject final : public KROImplementationNOVRA {

@@ -4,6 +4,7 @@
 // every view answers, the extension behaviour of the views that extend an
 // older element's object, the defaults of cells, and domains over fixed
 // lists of cell uses.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -39,17 +40,15 @@ class ZimIdentity {
 // the element cannot be bound.
 KROImplementationNOVRA* KeptElement(int32_t model, int32_t element);
 
-// The element's view under I, borrowed: it lives as long as the views of
-// the model are kept. Null when the element does not answer I.
+// The element's view under the interface (borrowed: it lives as long as
+// the views of the model are kept), found again without a query once
+// asked; null when the element does not answer it.
+KROBaseUnknown* KeptView(int32_t model, int32_t element, const KROMetaClass* interface);
+
+// The element's view under I.
 template <class I>
 I* View(int32_t model, int32_t element) {
-  KROImplementationNOVRA* object = KeptElement(model, element);
-  if (!object) return nullptr;
-  void* out = nullptr;
-  if (object->QueryInterface(I::ClassId(), &out) < 0 || !out) return nullptr;
-  I* view = static_cast<I*>(static_cast<KROBaseUnknown*>(out));
-  view->Release();  // kept by the element object's extensions
-  return view;
+  return static_cast<I*>(KeptView(model, element, I::MetaObject()));
 }
 
 // The same, raising code when the element does not answer I.
@@ -248,12 +247,15 @@ class Domain : public TopGeometry<Itf> {
 // The same older element (or the same object).
 bool SameCell(const KROCell* a, const KROCell* b);
 
+// The uses of the cell: found by address first (one view per element and
+// interface), else by the older element.
 template <class Itf>
 int Domain<Itf>::Owns(const KROCell* cell, int16_t* orientation) const {
+  const bool byAddress = std::find(_cells.begin(), _cells.end(), cell) != _cells.end();
   int found = 0;
   int16_t side = 0;
   for (size_t i = 0; i < _cells.size(); ++i)
-    if (SameCell(_cells[i], cell)) {
+    if (byAddress ? _cells[i] == cell : SameCell(_cells[i], cell)) {
       side = found ? (side == _orientations[i] ? side : int16_t(2)) : _orientations[i];
       found = 1;
     }
@@ -263,8 +265,9 @@ int Domain<Itf>::Owns(const KROCell* cell, int16_t* orientation) const {
 
 template <class Itf>
 int32_t Domain<Itf>::GetCellRank(const KROCell* cell, int16_t* orientation) const {
+  const bool byAddress = std::find(_cells.begin(), _cells.end(), cell) != _cells.end();
   for (size_t i = 0; i < _cells.size(); ++i)
-    if (SameCell(_cells[i], cell)) {
+    if (byAddress ? _cells[i] == cell : SameCell(_cells[i], cell)) {
       if (orientation) *orientation = _orientations[i];
       return static_cast<int32_t>(i + 1);
     }

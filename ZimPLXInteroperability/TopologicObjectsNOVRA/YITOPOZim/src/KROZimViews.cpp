@@ -41,9 +41,16 @@ namespace kro_zim {
 
 namespace {
 
+// An element object and the views asked of it (each one the object's
+// own, so borrowed).
+struct KeptObject {
+  KROImplementationNOVRA* object = nullptr;
+  std::vector<std::pair<const KROMetaClass*, KROBaseUnknown*>> views;
+};
+
 struct KeptModel {
   NOVRAModel* model = nullptr;  // the model the entries belong to
-  std::unordered_map<int32_t, KROImplementationNOVRA*> objects;
+  std::unordered_map<int32_t, KeptObject> objects;
 };
 
 std::map<int32_t, KeptModel>& Kept() {
@@ -51,12 +58,13 @@ std::map<int32_t, KeptModel>& Kept() {
   return kept;
 }
 
+// Releases the objects kept (the table keeps its size for the next walk).
 void Drop(KeptModel& kept) {
   // Released aside: an object's death releases its extensions, which may
   // not reach the table again.
   std::vector<KROImplementationNOVRA*> objects;
   objects.reserve(kept.objects.size());
-  for (auto& entry : kept.objects) objects.push_back(entry.second);
+  for (auto& entry : kept.objects) objects.push_back(entry.second.object);
   kept.objects.clear();
   for (KROImplementationNOVRA* object : objects) object->Release();
 }
@@ -75,20 +83,41 @@ void DropClosed() {
   }
 }
 
-}  // namespace
-
-KROImplementationNOVRA* KeptElement(int32_t model, int32_t element) {
+KeptObject* Keep(int32_t model, int32_t element) {
   DropClosed();
   NOVRAModel* m = NOVRAModel::FromNumber(model);
   if (!m || element == 0) return nullptr;
   KeptModel& kept = Kept()[model];
   kept.model = m;
   auto found = kept.objects.find(element);
-  if (found != kept.objects.end()) return found->second;
+  if (found != kept.objects.end()) return &found->second;
   KROImplementationNOVRA* object = KROLegacyBindElement(m, element);
   if (!object) return nullptr;
-  kept.objects.emplace(element, object);
-  return object;
+  KeptObject& entry = kept.objects[element];
+  entry.object = object;
+  return &entry;
+}
+
+}  // namespace
+
+KROImplementationNOVRA* KeptElement(int32_t model, int32_t element) {
+  KeptObject* kept = Keep(model, element);
+  return kept ? kept->object : nullptr;
+}
+
+KROBaseUnknown* KeptView(int32_t model, int32_t element, const KROMetaClass* interface) {
+  KeptObject* kept = Keep(model, element);
+  if (!kept) return nullptr;
+  for (const auto& view : kept->views)
+    if (view.first == interface) return view.second;
+  void* out = nullptr;
+  if (kept->object->QueryInterface(interface->ClassId(), &out) < 0 || !out) return nullptr;
+  auto* view = static_cast<KROBaseUnknown*>(out);
+  // The object keeps its extensions (and they the domains they answer);
+  // the table's hold would keep the object from ever ending.
+  view->Release();
+  kept->views.emplace_back(interface, view);
+  return view;
 }
 
 std::pair<int32_t, int32_t> ElementOf(const KROBaseUnknown* object) {
@@ -945,17 +974,8 @@ const Registration kRegistration;
 // --------------------------------------------------------------- entries
 
 void KROZimReleaseViews(int32_t model) {
-  auto& kept = Kept();
-  std::vector<KeptModel> gone;
-  for (auto it = kept.begin(); it != kept.end();) {
-    if (model == 0 || it->first == model) {
-      gone.push_back(std::move(it->second));
-      it = kept.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (KeptModel& k : gone) Drop(k);
+  for (auto& kept : Kept())
+    if (model == 0 || kept.first == model) Drop(kept.second);
 }
 
 int32_t KROZimKeptViewCount(int32_t model) {
