@@ -4,6 +4,7 @@
 // KROZimRaiseTopologyError), each with the condition that raises it.
 enum KROZimTopError : int {
   KROZimErrNotInSolid = 27,           // a solid query finds no lump of the solid holding the first cell
+  KROZimErrNoComponentEdge = 4503,    // a component curve of an older wire answers no edge
   KROZimErrCannotEvaluate = 9000,     // an evaluation older elements cannot give (a volume's centre, ...)
   KROZimErrNoSurface = 9001,          // the surface of a face cannot be bound
   KROZimErrNoGeometry = 9002,         // an edge without a curve; a cell of the wrong dimension for a position

@@ -27,6 +27,7 @@
 #include "KROTypeCodes.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
+#include "KROWire.h"
 #include "KROZimEdgeUses.h"
 #include "KROZimIterators.h"
 #include "KROZimLoops.h"
@@ -368,18 +369,29 @@ class KROZimEdge final : public Cell<KROEdge> {
 
 KROZimVertexDomain* KROZimEdge::VertexDomain() const {
   if (_vertices) return _vertices.get();
-  // The ends of the edge's 3D geometry, read through its first face use
-  // (its record's chain 124).
+  // The ends of the edge's 3D geometry: read through its first face use
+  // (its record's chain 124), or, for a curve that no face uses (a wire's
+  // component), a line's from its record.
   Prepare(_model, _element);
   int32_t record = 0, use = 0;
   autfon();
   const bool found = lecchn(KROLegacyChainMembers, _element, 0, record) == 0 && record != _element &&
                      lecchn(KROLegacyChainEdge, record, 0, use) == 0 && use != record;
   autfof();
-  if (!found) KROZimRaiseTopologyError(KROZimErrNoEdgeRecord);
   double ends[6];
   int32_t error = 0;
-  if (tmnext(use, ends, error) != 0 || error != 0) KROZimRaiseTopologyError(KROZimErrNoGeometry);
+  if (found) {
+    if (tmnext(use, ends, error) != 0 || error != 0) KROZimRaiseTopologyError(KROZimErrNoGeometry);
+  } else {
+    int32_t type = 0;
+    std::vector<double> line;
+    if (girmat(NOVRAModel::FromNumber(_model), _element, type, line, error) != 0 || type != KROLegacyLine ||
+        line.size() < 8)
+      KROZimRaiseTopologyError(KROZimErrNoEdgeRecord);
+    for (int end = 0; end < 2; ++end)
+      for (int k = 0; k < 3; ++k)
+        ends[3 * end + k] = line[static_cast<size_t>(5 + k)] + line[static_cast<size_t>(end)] * line[static_cast<size_t>(2 + k)];
+  }
   std::vector<KROCell*> cells;
   for (int end = 0; end < 2; ++end) {
     const int32_t point = KROZimVertexSearchCreate(_model, ends[3 * end], ends[3 * end + 1], ends[3 * end + 2]);
@@ -676,6 +688,11 @@ class BodyView : public Extension<KROBody> {
   void DropBox() { _box = KROMathBox(); }
 
  protected:
+  // Moves the body's element with everything it is made of (ytelfx), drops
+  // the box and lets the edges find their vertices again.
+  void MoveElement(const double transformation[12]);
+
+ protected:
   virtual const std::vector<KRODomain*>& Domains() const = 0;
 
  private:
@@ -735,7 +752,7 @@ class KROZimBodyShell final : public BodyView {
  public:
   static KROBaseUnknown* CreateItself() { return static_cast<KROBody*>(new KROZimBodyShell); }
   KROZimBodyShell() : _shell(nullptr, &ReleaseDomain<KROZimShell>) {}
-  void Move(const double[12]) override { KROZimRaiseTopologyError(KROZimErrNotAnswered); }
+  void Move(const double transformation[12]) override { MoveElement(transformation); }
   KROShell* Shell() const {
     if (!_shell) {
       Prepare(_model, _element);
@@ -771,6 +788,116 @@ class KROZimBodyShell final : public BodyView {
   mutable DomainPtr<KROZimShell> _shell;
   mutable std::vector<KRODomain*> _domains;
 };
+
+// A composite curve's wire: its component curves as edges, in order, each
+// with its sense along the composite.
+class KROZimWire final : public Domain<KROWire> {
+ public:
+  using Domain<KROWire>::Domain;
+  int32_t GetTypeCode() const override { return KROTypeWire; }
+  int IsClosed() const override {
+    KROVertex *start = nullptr, *end = nullptr;
+    Ends(start, end);
+    return start && start == end ? 1 : 0;
+  }
+  void InsertEdge(KROEdge*, int32_t, int16_t) override { KROZimRaiseTopologyError(KROZimErrNotAnswered); }
+  void GetExtremities(KROVertex** start, KROVertex** end) const override {
+    KROVertex *first = nullptr, *last = nullptr;
+    Ends(first, last);
+    const bool open = first != last;
+    if (start) *start = open ? first : nullptr;
+    if (end) *end = open ? last : nullptr;
+  }
+  KROVertex* GetVertex(int32_t i) const override {
+    const int32_t n = GetNbCellUses();
+    if (i < 1 || i > GetNbVertices()) KROZimRaiseTopologyError(KROZimErrCellIndex);
+    if (i <= n) return Along(i, true);
+    return Along(n, false);
+  }
+  int32_t GetNbVertices() const override {
+    const int32_t n = GetNbCellUses();
+    return n == 0 ? 0 : (IsClosed() ? n : n + 1);
+  }
+
+ private:
+  // The start (or end) of use i along the wire.
+  KROVertex* Along(int32_t i, bool start) const {
+    KROVertex *a = nullptr, *b = nullptr;
+    int16_t o = 1;
+    static_cast<KROEdge*>(GetCell(i, &o))->GetVertices(&a, &b);
+    return (o == 1) == start ? a : b;
+  }
+  void Ends(KROVertex*& start, KROVertex*& end) const {
+    const int32_t n = GetNbCellUses();
+    start = end = nullptr;
+    if (n == 0) return;
+    start = Along(1, true);
+    end = Along(n, false);
+  }
+};
+
+// Composite curves (24/1) as wire bodies.
+class KROZimBodyWire final : public BodyView {
+  KRO_DECLARE_CLASS(KROZimBodyWire)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROBody*>(new KROZimBodyWire); }
+  KROZimBodyWire() : _wire(nullptr, &ReleaseDomain<KROZimWire>) {}
+  // Moves the composite with its component curves; the edges find their
+  // vertices again at their new ends.
+  void Move(const double transformation[12]) override { MoveElement(transformation); }
+  // The component curves (the composite's links) and their senses; each
+  // is marked as a wire's component.
+  KROWire* Wire() const {
+    if (!_wire) {
+      Prepare(_model, _element);
+      std::vector<int32_t> curves;
+      if (const int32_t word = KROLegacyLinks(_element, curves)) KROZimRaiseTopologyError(word);
+      std::vector<KROCell*> edges;
+      std::vector<int16_t> senses;
+      NOVRAModel* model = NOVRAModel::FromNumber(_model);
+      for (size_t i = 0; i < curves.size(); ++i) {
+        int32_t sense = 0;
+        autfon();
+        const int32_t word = ccvsen(_element, static_cast<int32_t>(i + 1), sense);
+        NOVRAEntity* entity = model->EntityFromJele(curves[i]);
+        if (word == 0 && entity) entity->defineDatb(KROLegacyDatumWireComponent, 1.0);
+        autfof();
+        if (word != 0) KROZimRaiseTopologyError(word);
+        KROEdge* edge = View<KROEdge>(_model, curves[i]);
+        if (!edge) KROZimRaiseTopologyError(KROZimErrNoComponentEdge);
+        edges.push_back(edge);
+        senses.push_back(sense == 1 ? int16_t(-1) : int16_t(1));
+      }
+      auto* self = const_cast<KROZimBodyWire*>(this);
+      _wire = MakeDomain<KROZimWire>(int16_t(1), int16_t(3), int16_t(3), nullptr, std::move(edges),
+                                     std::move(senses), self->GetImpl(0), _model, _element);
+      _domains = {_wire.get()};
+    }
+    return _wire.get();
+  }
+
+ protected:
+  const std::vector<KRODomain*>& Domains() const override {
+    Wire();
+    return _domains;
+  }
+
+ private:
+  mutable DomainPtr<KROZimWire> _wire;
+  mutable std::vector<KRODomain*> _domains;
+};
+
+void BodyView::MoveElement(const double transformation[12]) {
+  KROListPtrKROCell edges;
+  GetAllCells(edges, 1);
+  Prepare(_model, _element);
+  int32_t a = 0, b = 0, c = 0, error = 0;
+  if (ytelfx(_element, transformation, 0, 0, a, b, c, error) != 0 || error != 0)
+    KROZimRaiseTopologyError(error ? error : KROZimErrNotAnswered);
+  DropBox();
+  for (int i = 1; i <= edges.Size(); ++i)
+    if (auto* edge = dynamic_cast<KROZimEdge*>(edges[i])) edge->DropVertices();
+}
 
 void BodyView::SelectEdgesFromFaces(const KROListPtrKROCell& faces, KROListPtrKROCell& edges) const {
   if (faces.Size() == 0) return;
@@ -895,6 +1022,7 @@ KRO_IMPLEMENT_CLASS_KIND(KROZimFRLumpVolume, KROVolume, KROMetaKindExtension, "K
 KRO_IMPLEMENT_CLASS_KIND(KROZimFRBody, KROBody, KROMetaKindExtension, "KROKROSOLCR_254_1", "TopologicObjectsNOVRA")
 KRO_IMPLEMENT_CLASS_KIND(KROZimBodySolid, KROBody, KROMetaKindExtension, "KRO_17_2", "TopologicObjectsNOVRA")
 KRO_IMPLEMENT_CLASS_KIND(KROZimBodyLump, KROBody, KROMetaKindExtension, "KRO_7_1", "TopologicObjectsNOVRA")
+KRO_IMPLEMENT_CLASS_KIND(KROZimBodyWire, KROBody, KROMetaKindExtension, "KRO_24_1", "TopologicObjectsNOVRA")
 KRO_IMPLEMENT_CLASS_KIND(KROZimBodyShell, KROBody, KROMetaKindExtension, "KRO_13_1", "TopologicObjectsNOVRA")
 KRO_IMPLEMENT_CLASS_KIND(KROZimFaceUse, KROGeometry, KROMetaKindExtension, "KRO_249_1", "TopologicObjectsNOVRA")
 
@@ -916,6 +1044,15 @@ KROBaseUnknown* LumpOf(KROBaseUnknown* object) {
   lump->AddRef();
   ext->Release();  // the extension lives with the object, and owns the lump
   return lump;
+}
+
+KROBaseUnknown* WireOf(KROBaseUnknown* object) {
+  KROBaseUnknown* ext = ExtensionOf<KROZimBodyWire>(object);
+  if (!ext) return nullptr;
+  KROWire* wire = static_cast<KROZimBodyWire*>(static_cast<KROBody*>(ext))->Wire();
+  wire->AddRef();
+  ext->Release();
+  return wire;
 }
 
 KROBaseUnknown* SkinShellOf(KROBaseUnknown* object) {
@@ -947,6 +1084,8 @@ struct Registration {
     Register("KRO_13_1", KROBody::MetaObject(), &ExtensionOf<KROZimBodyShell>);
     Register("KRO_13_1", KROShell::MetaObject(), &SkinShellOf);
     for (const char* t : solids) Register(t, KROBody::MetaObject(), &ExtensionOf<KROZimBodySolid>);
+    Register("KRO_24_1", KROBody::MetaObject(), &ExtensionOf<KROZimBodyWire>);
+    Register("KRO_24_1", KROWire::MetaObject(), &WireOf);
     for (const char* t : edges) {
       Register(t, KROEdge::MetaObject(), &ExtensionOf<KROZimEdge>);
       Register(t, KROCell::MetaObject(), &ExtensionOf<KROZimEdge>);

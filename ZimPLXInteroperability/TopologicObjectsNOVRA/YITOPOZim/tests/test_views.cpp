@@ -27,6 +27,7 @@
 #include "KROSurParam.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
+#include "KROWire.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
 
@@ -423,6 +424,62 @@ TEST_F(ZimViews, BodiesAndVolumesMovedInPlace) {
   EXPECT_EQ(Cells(cylinder, 2).size(), 3u);
   // A face is not moved through a view.
   EXPECT_EQ(Raised([&] { KROZimApplyTransformation(Cells(cylinder, 2)[0], kMove); }), "9004");
+}
+
+TEST_F(ZimViews, CompositeAsAClosedWireMovedInPlace) {
+  const int32_t composite = Open("W", KROLegacyComposite, 1);
+  ASSERT_NE(composite, 0);
+  KROHandle<KROBody> body = Bind<KROBody>(composite);
+  KROHandle<KROWire> wire = Bind<KROWire>(composite);
+  ASSERT_TRUE(body && wire);
+  ASSERT_EQ(body->GetNbDomains(), 1);
+  EXPECT_EQ(body->GetDomain(1), static_cast<KRODomain*>(wire.get()));
+  ASSERT_EQ(wire->GetNbCellUses(), 3);
+  EXPECT_EQ(Cells(body, 1).size(), 3u);
+  EXPECT_EQ(Cells(body, 0).size(), 3u);
+  // Segments 3, 4 and 5, the second reversed: a closed triangle, each
+  // use ending where the next starts.
+  const int16_t senses[3] = {1, -1, 1};
+  double length = 0;
+  for (int32_t i = 1; i <= 3; ++i) {
+    int16_t o = 0;
+    auto* edge = static_cast<KROEdge*>(wire->GetCell(i, &o));
+    EXPECT_EQ(o, senses[i - 1]) << i;
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    const Point pa = Centre(a), pb = Centre(b);
+    length += std::sqrt((pa.x - pb.x) * (pa.x - pb.x) + (pa.y - pb.y) * (pa.y - pb.y) + (pa.z - pb.z) * (pa.z - pb.z));
+    EXPECT_EQ(wire->GetVertex(i), o == 1 ? a : b);
+  }
+  EXPECT_NEAR(length, 12.0, 12.0 * kLengthShare);
+  EXPECT_EQ(wire->IsClosed(), 1);
+  EXPECT_EQ(wire->GetNbVertices(), 3);
+  KROVertex *start = nullptr, *end = nullptr;
+  wire->GetExtremities(&start, &end);
+  EXPECT_TRUE(!start && !end);
+  EXPECT_EQ(Raised([&] { wire->InsertEdge(nullptr, 1, 1); }), "9004");
+  // Moved by (1, 2, 3): every end moves with it.
+  std::vector<Point> before;
+  for (int32_t i = 1; i <= 3; ++i) before.push_back(Centre(wire->GetVertex(i)));
+  KROZimApplyTransformation(body, kMove);
+  for (int32_t i = 1; i <= 3; ++i) {
+    const Point p = Centre(wire->GetVertex(i));
+    EXPECT_DOUBLE_EQ(p.x, before[static_cast<size_t>(i - 1)].x + 1);
+    EXPECT_DOUBLE_EQ(p.y, before[static_cast<size_t>(i - 1)].y + 2);
+    EXPECT_DOUBLE_EQ(p.z, before[static_cast<size_t>(i - 1)].z + 3);
+  }
+  EXPECT_EQ(Cells(body, 1).size(), 3u);
+
+  // P's skin moved likewise: its box follows.
+  const int32_t skin = Open("P", KROLegacySkin, 1, other);
+  KROHandle<KROBody> plate = Bind<KROBody>(skin, other);
+  ASSERT_TRUE(plate);
+  double was[6], now[6];
+  KROZimBoundingBox(plate).GetExtremities(was);
+  KROZimApplyTransformation(plate, kMove);
+  KROZimBoundingBox(plate).GetExtremities(now);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(now[i], was[i] + kMove[9 + i / 2], kLengthShare) << i;
+  EXPECT_EQ(Cells(plate, 1).size(), 5u);
 }
 
 TEST_F(ZimViews, KeptViewsReleasedWithTheModel) {
