@@ -10,7 +10,8 @@
 //   lumps 254/0 and volumes 7/1: KROVolume and KROLump
 //   skins 13/1: KROBody and KROShell
 //   faces 6/1: KROFace; lines, curves and conics: KROEdge; points: KROVertex
-//   face uses of edges (249): KROGeometry (an edge's geometry on a face)
+// An edge's geometry on a face is the face use's KROPCurve, a face's
+// surface its support's KROSurface (the older-geometry bridge's views).
 // The views read the older model on demand and never change it, but for
 // KROZimApplyTransformation. Every failure raises the kernel's
 // KROTopObIntError "TopObIntSubd" with the older number in decimal.

@@ -22,7 +22,9 @@
 #include "KROLoop.h"
 #include "KROLump.h"
 #include "KROMathDirection.h"
+#include "KROPCurve.h"
 #include "KROShell.h"
+#include "KROSurface.h"
 #include "KROSurParam.h"
 #include "KROTypeCodes.h"
 #include "KROVertex.h"
@@ -279,14 +281,15 @@ class KROZimEdge final : public Cell<KROEdge> {
   // The curve's newer view is the older-geometry bridge's: not given here.
   KROGeometry* GetGeometry(int16_t* = nullptr) const override { KROZimRaiseTopologyError(KROZimErrNoGeometry); }
   int16_t GetGeometryOrientation() const override { return 1; }
-  // The edge's use on the face, bound under KROGeometry.
+  // The edge's use on the face: its pcurve on the face's support (the
+  // older-geometry bridge's view of the face use).
   KROGeometry* GetGeometryOnCell(const KROCell* face, int16_t = 0, int16_t* orientation = nullptr) const override {
     if (!face) KROZimRaiseTopologyError(KROZimErrNullArgument);
     const auto f = ElementOf(face);
     if (f.second == 0) return nullptr;
     const int32_t use = KROZimEdgeUseOnFace(_model, _element, f.second);
     if (orientation) *orientation = 1;
-    return View<KROGeometry>(_model, use);
+    return View<KROPCurve>(_model, use);
   }
   int32_t GetNbDomains() const override { return 1; }
   KRODomain* GetDomain(int32_t i) const override {
@@ -326,11 +329,16 @@ class KROZimEdge final : public Cell<KROEdge> {
                          KROPointOnEdgeCurve* = nullptr) override {
     KROZimRaiseTopologyError(KROZimErrNotAnswered);
   }
-  // The pcurve's newer view is the older-geometry bridge's: not given here.
-  KROPCurve* GetGeometryOnFace(KROFace* face, int16_t = 0, int16_t* = nullptr, KROCrvParam* = nullptr,
-                               KROCrvParam* = nullptr) const override {
+  // The pcurve on the face, its direction along the edge, and its limits
+  // as the edge's start and end parameters.
+  KROPCurve* GetGeometryOnFace(KROFace* face, int16_t = 0, int16_t* orientation = nullptr,
+                               KROCrvParam* start = nullptr, KROCrvParam* end = nullptr) const override {
     if (!face) KROZimRaiseTopologyError(KROZimErrNullArgument);
-    KROZimRaiseTopologyError(KROZimErrNoGeometry);
+    auto* pcurve = static_cast<KROPCurve*>(GetGeometryOnCell(face, 0, orientation));
+    if (!pcurve) KROZimRaiseTopologyError(KROZimErrNoGeometry);
+    if (start) *start = pcurve->GetStartParam();
+    if (end) *end = pcurve->GetEndParam();
+    return pcurve;
   }
   void GetPointsOnFace(KROFace*, int16_t, KROPointOnEdgeCurve**, KROPointOnEdgeCurve**) const override {
     KROZimRaiseTopologyError(KROZimErrCannotEvaluate);
@@ -410,8 +418,9 @@ class KROZimFace final : public Cell<KROFace> {
   static KROBaseUnknown* CreateItself() { return static_cast<KROFace*>(new KROZimFace); }
   int32_t GetTypeCode() const override { return KROTypeFace; }
   int16_t GetDimension() const override { return 2; }
-  // The surface's newer view is the older-geometry bridge's: not given here.
-  KROGeometry* GetGeometry(int16_t* = nullptr) const override { KROZimRaiseTopologyError(KROZimErrNoSurface); }
+  // The support's view (the older-geometry bridge's), with the face's
+  // geometry orientation on it.
+  KROGeometry* GetGeometry(int16_t* orientation = nullptr) const override { return GetSurface(orientation); }
   int16_t GetGeometryOrientation() const override { return KROZimFaceGeometryOrientation(_model, _element); }
   KROGeometry* GetGeometryOnCell(const KROCell*, int16_t = 0, int16_t* = nullptr) const override { return nullptr; }
   int32_t GetNbDomains() const override { return static_cast<int32_t>(Loops().size()); }
@@ -439,7 +448,14 @@ class KROZimFace final : public Cell<KROFace> {
   KROBoundedCellsIterator* CreateBoundedCellsIterator(KROBody* body) const override;
 
   void SetSurface(KROSurface*, int16_t = 1) override { KROZimRaiseTopologyError(KROZimErrNotAnswered); }
-  KROSurface* GetSurface(int16_t* = nullptr) const override { KROZimRaiseTopologyError(KROZimErrNoSurface); }
+  KROSurface* GetSurface(int16_t* orientation = nullptr) const override {
+    Prepare(_model, _element);
+    int32_t support = 0, kind = 0;
+    if (recfon(_element, support, kind) != 0) KROZimRaiseTopologyError(KROZimErrNoSurface);
+    KROSurface* surface = ViewOrRaise<KROSurface>(_model, support, KROZimErrNoSurface);
+    if (orientation) *orientation = GetGeometryOrientation();
+    return surface;
+  }
   // The face normal at a parameter of its support: the geometry orientation
   // times the support's Su x Sv.
   int EvalNormal(const KROSurParam& param, KROMathDirection& normal) const override {
@@ -994,17 +1010,6 @@ KROBoundedCellsIterator* KROZimFace::CreateBoundedCellsIterator(KROBody* body) c
   return new KROZimBoundedCellsIterator({domain.get()}, const_cast<KROZimFace*>(this), body);
 }
 
-// ------------------------------------------------ geometry of face uses
-
-// A face use of an edge (its pcurve on the face's support) as a geometric
-// object: what an edge answers as its geometry on a face.
-class KROZimFaceUse final : public Extension<KROGeometry> {
-  KRO_DECLARE_CLASS(KROZimFaceUse)
- public:
-  static KROBaseUnknown* CreateItself() { return static_cast<KROGeometry*>(new KROZimFaceUse); }
-  int32_t GetTypeCode() const override { return KROTypePCurve; }
-};
-
 // ------------------------------------------------------------- registration
 
 const char* const kFramework = "TopologicObjectsNOVRA";
@@ -1024,7 +1029,6 @@ KRO_IMPLEMENT_CLASS_KIND(KROZimBodySolid, KROBody, KROMetaKindExtension, "KRO_17
 KRO_IMPLEMENT_CLASS_KIND(KROZimBodyLump, KROBody, KROMetaKindExtension, "KRO_7_1", "TopologicObjectsNOVRA")
 KRO_IMPLEMENT_CLASS_KIND(KROZimBodyWire, KROBody, KROMetaKindExtension, "KRO_24_1", "TopologicObjectsNOVRA")
 KRO_IMPLEMENT_CLASS_KIND(KROZimBodyShell, KROBody, KROMetaKindExtension, "KRO_13_1", "TopologicObjectsNOVRA")
-KRO_IMPLEMENT_CLASS_KIND(KROZimFaceUse, KROGeometry, KROMetaKindExtension, "KRO_249_1", "TopologicObjectsNOVRA")
 
 namespace {
 
@@ -1102,7 +1106,6 @@ struct Registration {
     Register("KRO_1_1", KROCell::MetaObject(), &ExtensionOf<KROZimVertex>);
     Register("KRO_7_1", KROVolume::MetaObject(), &ExtensionOf<KROZimVolume>);
     Register("KRO_7_1", KROCell::MetaObject(), &ExtensionOf<KROZimVolume>);
-    Register("KRO_249_1", KROGeometry::MetaObject(), &ExtensionOf<KROZimFaceUse>);
     (void)kFramework;
   }
 };

@@ -23,6 +23,9 @@
 #include "KROLegacyTypes.h"
 #include "KROLump.h"
 #include "KROMathDirection.h"
+#include "KROMathPlane.h"
+#include "KROPCurve.h"
+#include "KROPlane.h"
 #include "KROShell.h"
 #include "KROSurParam.h"
 #include "KROVertex.h"
@@ -176,12 +179,25 @@ TEST_F(ZimViews, BoxEdgesOnTheirFacesLoopsAndCommonEdges) {
         EXPECT_EQ(Raised([&] { edge->GetGeometryOnCell(face); }), "9005");
         continue;
       }
+      // A pcurve on the face's plane whose image runs between the edge's
+      // vertices.
       KROGeometry* use = edge->GetGeometryOnCell(face);
       ASSERT_NE(use, nullptr);
-      int32_t useSupport = 0, faceSupport = 0, kind = 0;
-      ASSERT_EQ(recfon(GetNOVRAJele(use), useSupport, kind), 0);
-      ASSERT_EQ(recfon(GetNOVRAJele(face), faceSupport, kind), 0);
-      EXPECT_EQ(useSupport, faceSupport);
+      KROHandle<KROPCurve> pcurve(use);
+      ASSERT_TRUE(pcurve);
+      EXPECT_EQ(edge->GetGeometryOnFace(static_cast<KROFace*>(face)), pcurve.get());
+      KROHandle<KROPlane> plane(pcurve->GetSurface());
+      ASSERT_TRUE(plane);
+      EXPECT_TRUE(plane->IsEqual(static_cast<KROFace*>(face)->GetSurface()));
+      const KROMathPoint p0 = pcurve->EvalPoint(pcurve->GetStartParam());
+      const KROMathPoint p1 = pcurve->EvalPoint(pcurve->GetEndParam());
+      KROVertex *a = nullptr, *b = nullptr;
+      edge->GetVertices(&a, &b);
+      const Point q0 = {p0.GetX(), p0.GetY(), p0.GetZ()}, q1 = {p1.GetX(), p1.GetY(), p1.GetZ()};
+      EXPECT_TRUE((Near(q0, Centre(a)) && Near(q1, Centre(b))) || (Near(q1, Centre(a)) && Near(q0, Centre(b))));
+      // Its image lies in the plane.
+      const KROMathPlane frame = plane->GetMathPlane();
+      EXPECT_NEAR((p0 - frame.GetOrigin()) * frame.GetNormal(), 0, kLengthShare);
     }
   }
   // The top face and the face y = 0 share the edge (0,0,30)-(10,0,30).
@@ -299,6 +315,17 @@ TEST_F(ZimViews, CylinderLateralFaceOutwardAndCircleCentres) {
     EXPECT_NEAR(-o * n.GetX(), c.x / 5, kLengthShare);
     EXPECT_NEAR(-o * n.GetY(), c.y / 5, kLengthShare);
     EXPECT_NEAR(-o * n.GetZ(), 0, kLengthShare);
+    // Its support: a full turn, closed and periodic in its first
+    // parameter, not a plane; the normal the face gives is its own.
+    KROSurface* surface = static_cast<KROFace*>(face)->GetSurface();
+    EXPECT_EQ(surface->IsUClosed(), 1);
+    EXPECT_EQ(surface->IsVClosed(), 0);
+    EXPECT_FALSE(KROHandle<KROPlane>(surface));
+    KROMathDirection sn;
+    ASSERT_EQ(surface->EvaluateNormal(0.5, 0.5, sn), 1);
+    const int16_t g = face->GetGeometryOrientation();
+    EXPECT_NEAR(g * sn.GetX(), n.GetX(), kLengthShare);
+    EXPECT_NEAR(g * sn.GetY(), n.GetY(), kLengthShare);
     // The seam: one loop holding an edge twice, once each way.
     ASSERT_EQ(face->GetNbDomains(), 1);
     KRODomain* loop = face->GetDomain(1);
