@@ -144,6 +144,12 @@ KRO_LEGACY_EXPORT int32_t KROLegacyFaceUseEval(NOVRAModel* model, int32_t use, d
 // plane's infinite) and closure per direction (each output when given).
 KRO_LEGACY_EXPORT int32_t KROLegacySupportEval(NOVRAModel* model, int32_t surface, double s, double t,
                                                double point[9], double box[4], int32_t closed[2], int32_t& error);
+// A 3D curve (line, circle, ellipse, polynomial curve, parabola,
+// hyperbola, NURBS curve) of model (the current one when null): its point
+// and first derivative at t in its own parameter, and its parameter range
+// (each output when given).
+KRO_LEGACY_EXPORT int32_t KROLegacyCurveEval(NOVRAModel* model, int32_t curve, double t, double point[3],
+                                             double derivative[3], double range[2], int32_t& error);
 // The start and end points of an edge of the current model (of its 3D
 // geometry).
 KRO_LEGACY_EXPORT int32_t tmnext(int32_t element, double points[6], int32_t& error);

@@ -1,12 +1,14 @@
-// Newer views of older geometry: supports (planes, type-5 surfaces, NURBS
-// surfaces) as KROSurface (planes as KROPlane too) and face uses of edges
-// as KROPCurve on their support's view. The views keep the older
+// Newer views of older geometry: points as KROPoint, 3D curves as
+// KROCurve, supports (planes, type-5 surfaces, NURBS surfaces) as
+// KROSurface (planes as KROPlane too) and face uses of edges as KROPCurve
+// on their support's view. The views keep the older
 // parameterisation and read the model at each call; they change nothing
 // (setting limits is refused).
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROAttributeStore.h"
 #include "KROCrvLimits.h"
@@ -26,6 +28,7 @@
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
 #include "KROPlane.h"
+#include "KROPoint.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROTypeCodes.h"
@@ -315,6 +318,78 @@ class KROLegacyPCurveView final : public GeomView<KROPCurve> {
   mutable KROSurface* _surface = nullptr;  // counted
 };
 
+// A 3D curve over its own parameter range.
+class KROLegacyCurveView final : public GeomView<KROCurve> {
+  KRO_DECLARE_CLASS(KROLegacyCurveView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROCurve*>(new KROLegacyCurveView); }
+  int32_t GetTypeCode() const override { return KROTypeCurve; }
+  void GetLimits(KROCrvLimits& limits) const override { GetMaxLimits(limits); }
+  void SetLimits(const KROCrvLimits&) override { KRORaiseGeoObIn("GeoObInLimits"); }
+  void GetMaxLimits(KROCrvLimits& limits) const override {
+    double range[2];
+    Read(0, nullptr, nullptr, range);
+    limits = KROCrvLimits(range[0], range[1]);
+  }
+  // Point and first derivative; higher ones are not given by the older
+  // curves' views.
+  void Evaluate(double t, KROMathPoint* point, KROMathVector* d1 = nullptr, KROMathVector* d2 = nullptr,
+                KROMathVector* d3 = nullptr) const override {
+    if (d2 || d3) Refuse(KROLegacyErrArgument);
+    double p[3], d[3];
+    Read(t, p, d, nullptr);
+    if (point) *point = KROMathPoint(p[0], p[1], p[2]);
+    if (d1) *d1 = KROMathVector(d[0], d[1], d[2]);
+  }
+  // The ends meet within the model's point tolerance.
+  int IsClosed() const override {
+    double range[2], a[3], b[3];
+    Read(0, nullptr, nullptr, range);
+    Read(range[0], a, nullptr, nullptr);
+    Read(range[1], b, nullptr, nullptr);
+    double t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+    int32_t error = 0;
+    girtol(Model(), t1, t2, t3, t4, t5, error);
+    return (KROMathPoint(b[0], b[1], b[2]) - KROMathPoint(a[0], a[1], a[2])).Norm() <= t1 ? 1 : 0;
+  }
+  int IsPeriodic() const override { return 0; }
+  double GetPeriod() const override { return 0; }
+  void GetBoundingBox(KROMathBox& box, const KROCrvLimits* = nullptr) const override { ElementBox(box); }
+  // No projection onto an older curve through its view.
+  int GetParamOfPoint(const KROMathPoint&, KROCrvParam&, const KROCrvLimits* = nullptr,
+                      double* = nullptr) const override {
+    return 0;
+  }
+
+ private:
+  void Read(double t, double point[3], double derivative[3], double range[2]) const {
+    int32_t error = 0;
+    if (KROLegacyCurveEval(Model(), _element, t, point, derivative, range, error) != 0 || error != 0)
+      Refuse(error ? error : KROLegacyErrWrongType);
+  }
+};
+
+// An older point: its position, no representations.
+class KROLegacyPointView final : public GeomView<KROPoint> {
+  KRO_DECLARE_CLASS(KROLegacyPointView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROPoint*>(new KROLegacyPointView); }
+  int32_t GetTypeCode() const override { return KROTypePointFamily; }
+  KROMathPoint GetMathPoint() const override {
+    int32_t type = 0, error = 0;
+    std::vector<double> record;
+    if (girmat(Model(), _element, type, record, error) != 0 || error != 0 || record.size() < 3)
+      Refuse(error ? error : KROLegacyErrRecordSize);
+    return KROMathPoint(record[0], record[1], record[2]);
+  }
+  int GetNbRepresentations() const override { return 0; }
+  KROPoint* GetRepresentation(int) const override { return nullptr; }
+  int AttachPoint(KROPoint*) override { KRORaiseGeoObIn("GeoObInReadOnly"); }
+  int DetachPoint(KROPoint*) override { return 0; }
+};
+
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyCurveView, KROCurve, KROMetaKindExtension, "KRO_2_1", "LegacyBridge")
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyPointView, KROPoint, KROMetaKindExtension, "KRO_1_1", "LegacyBridge")
 KRO_IMPLEMENT_CLASS_KIND(KROLegacySurfaceView, KROSurface, KROMetaKindExtension, "KRO_5_1", "LegacyBridge")
 KRO_IMPLEMENT_CLASS_KIND(KROLegacyPlaneView, KROPlane, KROMetaKindExtension, "KRO_4_1", "LegacyBridge")
 KRO_IMPLEMENT_CLASS_KIND(KROLegacyPCurveView, KROPCurve, KROMetaKindExtension, "KRO_249_1", "LegacyBridge")
@@ -335,6 +410,13 @@ struct Registration {
     }
     for (const KROMetaClass* i : {KROPlane::MetaObject(), KROSurface::MetaObject(), KROGeometry::MetaObject()})
       KROFillDictionary("KRO_4_1", i->ClassName(), &ExtensionOf<KROLegacyPlaneView>);
+    for (const char* t : {"KRO_2_1", "KRO_3_1", "KRO_3_2", "KRO_20_1", "KRO_21_1", "KRO_22_1", "KRO_23_1", "KRO_46_1"}) {
+      const_cast<KROMetaClass*>(KROLegacyCurveView::MetaObject())->AddLateType(t);
+      for (const KROMetaClass* i : {KROCurve::MetaObject(), KROGeometry::MetaObject()})
+        KROFillDictionary(t, i->ClassName(), &ExtensionOf<KROLegacyCurveView>);
+    }
+    for (const KROMetaClass* i : {KROPoint::MetaObject(), KROGeometry::MetaObject()})
+      KROFillDictionary("KRO_1_1", i->ClassName(), &ExtensionOf<KROLegacyPointView>);
     for (const KROMetaClass* i : {KROPCurve::MetaObject(), KROCurve::MetaObject(), KROGeometry::MetaObject()})
       KROFillDictionary("KRO_249_1", i->ClassName(), &ExtensionOf<KROLegacyPCurveView>);
   }

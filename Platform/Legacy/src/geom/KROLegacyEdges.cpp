@@ -697,6 +697,20 @@ int32_t KROLegacySupportEval(NOVRAModel* model, int32_t surface, double s, doubl
   return Answer(error, KROLegacyOk);
 }
 
+int32_t KROLegacyCurveEval(NOVRAModel* model, int32_t curve, double t, double point[3], double derivative[3],
+                           double range[2], int32_t& error) {
+  const Element* element = kro_legacy::FindElement(model, curve, error, nullptr);
+  if (!element) return error;
+  Curve3 c;
+  if (int32_t err = c.Load(*element)) return Answer(error, err);
+  Vec d{};
+  const Vec p = c.Point(t, &d);
+  if (point) std::copy(p.begin(), p.end(), point);
+  if (derivative) std::copy(d.begin(), d.end(), derivative);
+  if (range) c.Range(range[0], range[1]);
+  return Answer(error, KROLegacyOk);
+}
+
 int32_t tmnext(int32_t element, double points[6], int32_t& error) {
   if (!points) return Answer(error, KROLegacyErrArgument);
   std::fill(points, points + 6, 0.0);

@@ -23,6 +23,7 @@
 #include "KROLump.h"
 #include "KROMathDirection.h"
 #include "KROPCurve.h"
+#include "KROPoint.h"
 #include "KROShell.h"
 #include "KROSurface.h"
 #include "KROSurParam.h"
@@ -232,7 +233,10 @@ class KROZimVertex final : public Cell<KROVertex> {
   static KROBaseUnknown* CreateItself() { return static_cast<KROVertex*>(new KROZimVertex); }
   int32_t GetTypeCode() const override { return KROTypeVertex; }
   int16_t GetDimension() const override { return 0; }
-  KROGeometry* GetGeometry(int16_t* = nullptr) const override { KROZimRaiseTopologyError(KROZimErrCannotEvaluate); }
+  KROGeometry* GetGeometry(int16_t* orientation = nullptr) const override {
+    if (orientation) *orientation = 1;
+    return GetPoint();
+  }
   int16_t GetGeometryOrientation() const override { return 1; }
   KROGeometry* GetGeometryOnCell(const KROCell*, int16_t = 0, int16_t* = nullptr) const override {
     KROZimRaiseTopologyError(KROZimErrCannotEvaluate);
@@ -253,7 +257,8 @@ class KROZimVertex final : public Cell<KROVertex> {
   }
   KROBoundedCellsIterator* CreateBoundedCellsIterator(KROBody* body) const override;
   void SetPoint(KROPoint*) override { KROZimRaiseTopologyError(KROZimErrNotAnswered); }
-  KROPoint* GetPoint() const override { KROZimRaiseTopologyError(KROZimErrCannotEvaluate); }
+  // The older point itself (the older-geometry bridge's view).
+  KROPoint* GetPoint() const override { return ViewOrRaise<KROPoint>(_model, _element, KROZimErrCannotEvaluate); }
   void SetGeometryOnEdge(KROEdge*, int16_t, KROPointOnEdgeCurve*) override {
     KROZimRaiseTopologyError(KROZimErrNotAnswered);
   }
@@ -278,8 +283,12 @@ class KROZimEdge final : public Cell<KROEdge> {
   KROZimEdge() : _vertices(nullptr, &ReleaseDomain<KROZimVertexDomain>) {}
   int32_t GetTypeCode() const override { return KROTypeEdge; }
   int16_t GetDimension() const override { return 1; }
-  // The curve's newer view is the older-geometry bridge's: not given here.
-  KROGeometry* GetGeometry(int16_t* = nullptr) const override { KROZimRaiseTopologyError(KROZimErrNoGeometry); }
+  // The older curve itself (the older-geometry bridge's view); none: 9002.
+  KROGeometry* GetGeometry(int16_t* orientation = nullptr) const override {
+    KROCurve* curve = ViewOrRaise<KROCurve>(_model, _element, KROZimErrNoGeometry);
+    if (orientation) *orientation = 1;
+    return curve;
+  }
   int16_t GetGeometryOrientation() const override { return 1; }
   // The edge's use on the face: its pcurve on the face's support (the
   // older-geometry bridge's view of the face use).

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCurve.h"
+#include "KROPoint.h"
 #include "KROBoundaryIterator.h"
 #include "KROBoundedCellsIterator.h"
 #include "KROEdge.h"
@@ -133,6 +135,17 @@ TEST_F(ZimViews, BoxBodyCountsBoxLengthsAndOutwardFaces) {
     total += std::sqrt((a.x - c.x) * (a.x - c.x) + (a.y - c.y) * (a.y - c.y) + (a.z - c.z) * (a.z - c.z));
   }
   EXPECT_NEAR(total, 240.0, 240.0 * kLengthShare);
+  // The edges' geometry is their older line, from vertex to vertex.
+  for (KROCell* cell : edges) {
+    KROHandle<KROCurve> curve(cell->GetGeometry());
+    ASSERT_TRUE(curve);
+    KROVertex *start = nullptr, *end = nullptr;
+    static_cast<KROEdge*>(cell)->GetVertices(&start, &end);
+    const KROMathPoint a = curve->EvalPoint(curve->GetStartParam()), e = curve->EvalPoint(curve->GetEndParam());
+    const KROMathPoint pa = start->GetPoint()->GetMathPoint(), pe = end->GetPoint()->GetMathPoint();
+    EXPECT_LT((a - pa).Norm(), kLengthShare);
+    EXPECT_LT((e - pe).Norm(), kLengthShare);
+  }
   // Minus a face's orientation in the shell times its normal is its
   // outward axis.
   KRODomain* shell = volumes[0]->GetDomain(1);
