@@ -59,6 +59,16 @@ KRO_LEGACYTOPOVIEW_EXPORT void KROZimCommonEdges(KROBody* body, const KROListPtr
                                                  const KROListPtrKROCell& faces2, KROListPtrKROCell& edges,
                                                  std::vector<int32_t>& values);
 
+// Faces of an older solid body split into groups connected through shared
+// edges, the way the solid groups them: a solid of the solid container
+// (254/1) puts each face in the first group touching it (groups never
+// merged), a solid of lump records (17) places connected faces depth
+// first. The faces group by group in grouped, each group's size in counts.
+// No faces: nothing, counts left alone; a face that is no older element of
+// the body's model: 9514; another body: 9004.
+KRO_LEGACYTOPOVIEW_EXPORT void KROZimGroupCells(KROBody* body, const KROListPtrKROCell& faces,
+                                                KROListPtrKROCell& grouped, std::vector<int32_t>& counts);
+
 // A cell's centre: a face's surface point at the centroid of its
 // parameters (facpt), an edge's (KROZimEdgeCentre), a vertex's point. A
 // volume raises 9000, a cell that is no older element 9514.

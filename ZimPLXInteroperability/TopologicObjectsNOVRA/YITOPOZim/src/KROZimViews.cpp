@@ -32,6 +32,7 @@
 #include "KROVolume.h"
 #include "KROWire.h"
 #include "KROZimEdgeUses.h"
+#include "KROZimGroupCells.h"
 #include "KROZimIterators.h"
 #include "KROZimLoops.h"
 #include "KROZimSolidCells.h"
@@ -1178,6 +1179,26 @@ void KROZimCommonEdges(KROBody* body, const KROListPtrKROCell& faces1, const KRO
   }
   for (int32_t edge : KROZimCommonEdges(solid.first, solid.second, list1, list2, values))
     edges.Append(ViewOrRaise<KROEdge>(solid.first, edge, KROZimErrNoEdgeRecord));
+}
+
+void KROZimGroupCells(KROBody* body, const KROListPtrKROCell& faces, KROListPtrKROCell& grouped,
+                      std::vector<int32_t>& counts) {
+  if (!body) KROZimRaiseTopologyError(KROZimErrNullArgument);
+  if (faces.Size() == 0) return;
+  const bool firstTouched = dynamic_cast<KROZimFRBody*>(body) != nullptr;
+  if (!firstTouched && !dynamic_cast<KROZimBodySolid*>(body)) KROZimRaiseTopologyError(KROZimErrNotAnswered);
+  const auto solid = ElementOf(body);
+  std::vector<int32_t> elements;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    const auto e = ElementOf(faces[i]);
+    if (e.second == 0 || e.first != solid.first) KROZimRaiseTopologyError(KROZimErrNoElement);
+    elements.push_back(e.second);
+  }
+  std::vector<int32_t> sizes;
+  const std::vector<int32_t> order = firstTouched ? KROZimGroupFirstTouched(solid.first, elements, sizes)
+                                                  : KROZimGroupConnected(solid.first, elements, sizes);
+  counts = sizes;
+  for (int32_t face : order) grouped.Append(ViewOrRaise<KROFace>(solid.first, face, KROZimErrNoElement));
 }
 
 void KROZimEstimateCenter(const KROCell* cell, double centre[3]) {

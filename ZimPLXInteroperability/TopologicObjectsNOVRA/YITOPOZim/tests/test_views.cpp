@@ -360,6 +360,51 @@ TEST_F(ZimViews, CylinderLateralFaceOutwardAndCircleCentres) {
   EXPECT_EQ(circles, 2);
 }
 
+// Top, bottom and front (y = 0) of a box: the front touches both others,
+// which do not touch. A solid of the solid container keeps the first group
+// it joins; a solid of lump records places connected faces together.
+TEST_F(ZimViews, GroupCellsTheWayEachSolidGroupsThem) {
+  struct Row {
+    const char* fixture;
+    int32_t type, subtype;
+    std::vector<int32_t> counts;
+  };
+  const Row rows[] = {{"B", KROLegacySolidRoot, KROLegacySolidSubtype, {2, 1}}, {"T", KROLegacySolid, 1, {3}}};
+  for (const Row& row : rows) {
+    NOVRAModel*& in = row.type == KROLegacySolid ? other : model;
+    const int32_t solid = Open(row.fixture, row.type, row.subtype, in);
+    KROHandle<KROBody> body = Bind<KROBody>(solid, in);
+    ASSERT_TRUE(body);
+    KROCell *top = nullptr, *bottom = nullptr, *front = nullptr;
+    for (KROCell* face : Cells(body, 2)) {
+      const Point c = Centre(face);
+      if (c.x > 10) continue;  // T's second lump
+      if (std::fabs(c.z - 30) < kLengthShare) top = face;
+      if (std::fabs(c.z) < kLengthShare) bottom = face;
+      if (std::fabs(c.y) < kLengthShare) front = face;
+    }
+    ASSERT_TRUE(top && bottom && front);
+    KROListPtrKROCell faces, grouped;
+    faces.Append(top);
+    faces.Append(bottom);
+    faces.Append(front);
+    std::vector<int32_t> counts = {7};
+    KROZimGroupCells(body, faces, grouped, counts);
+    EXPECT_EQ(counts, row.counts) << row.fixture;
+    ASSERT_EQ(grouped.Size(), 3);
+    // Either way the order is top, front, bottom: (top, front), (bottom)
+    // or one group placed from top through front.
+    EXPECT_EQ(grouped[1], top);
+    EXPECT_EQ(grouped[2], front);
+    EXPECT_EQ(grouped[3], bottom);
+    // No faces: counts left alone.
+    KROListPtrKROCell none, nothing;
+    KROZimGroupCells(body, none, nothing, counts);
+    EXPECT_EQ(counts, row.counts);
+    EXPECT_EQ(nothing.Size(), 0);
+  }
+}
+
 TEST_F(ZimViews, SkinWithAHoleAndSolidOfTwoLumps) {
   const int32_t skin = Open("P", KROLegacySkin, 1);
   ASSERT_NE(skin, 0);
