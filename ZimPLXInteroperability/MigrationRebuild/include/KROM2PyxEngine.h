@@ -18,7 +18,7 @@ class KROMMMObject;
 class KROPLXJournalInfo;
 class KROPLXJournalList;
 class KROPLXOutput;
-class KROTrace;
+class KROM2PyxTrace;
 class KROM2PyxEngine;
 class KROM2PyxMigrObject;
 class KROM2PyxObject;
@@ -219,8 +219,12 @@ class KRO_M2PYX_EXPORT KROM2PyxEngine {
 };
 
 // Root of the migration classes: the engine, and the two migration traces
-// ("M2ToPyx" for what the migration does, "M2ToPyxError" for what fails),
-// created when the library loads.
+// set up when the library loads (KROM2PyxTracesInit): with the environment
+// variable "KROM2PyxTracesInFile" set, one trace "M2ToPyx" (title
+// "Interoperability") written to the file "FICm2pyxout.txt" of the debug
+// directory serves as both; otherwise "M2ToPyx" ("Interoperability") and
+// "M2ToPyxError" ("Interoperability errors", every write at once) on the
+// error stream. Both are off until activated.
 class KRO_M2PYX_EXPORT KROM2PyxObject {
  public:
   explicit KROM2PyxObject(KROM2PyxEngine* engine) : _engine(engine) {}
@@ -230,8 +234,10 @@ class KRO_M2PYX_EXPORT KROM2PyxObject {
   void Report(int type, const KROGeometry* oldObject, const KROGeometry* newObject, KROPLXJournalInfo* info) {
     if (_engine) _engine->Report(type, oldObject, newObject, info);
   }
-  static KROTrace* GetTrace();
-  static KROTrace* GetErrorTrace();
+  static KROM2PyxTrace* GetTrace();
+  static KROM2PyxTrace* GetErrorTrace();
+  // Sets the traces up (once; later calls change nothing); answers 1.
+  static int KROM2PyxTracesInit();
 
  private:
   KROM2PyxEngine* _engine;

@@ -9,7 +9,8 @@
 #include "KROMMMObject.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
-#include "KROTrace.h"
+#include "KROEnvironment.h"
+#include "KROM2PyxTrace.h"
 
 namespace {
 
@@ -295,7 +296,7 @@ void KROM2PyxEngine::SetTargetBody(KROBody* body) {
 void KROM2PyxEngine::Store(KROM2PyxMigrObject* object) {
   if (!object) return;
   if (_table->Locate(object))
-    KROM2PyxObject::GetErrorTrace()->TraPrint(2, "Element already stored :%u\n", object->GetId());
+    KROM2PyxObject::GetErrorTrace()->Print(2, "Element already stored :%u\n", object->GetId());
   _table->Insert(object);
 }
 
@@ -305,7 +306,7 @@ void KROM2PyxEngine::Remove(unsigned id) {
   if (id == 0) return;
   KROM2PyxMigrObject* object = _table->KeyLocate(id);
   if (!object) {
-    KROM2PyxObject::GetErrorTrace()->TraPrint(2, "Element already removed :%u\n", id);
+    KROM2PyxObject::GetErrorTrace()->Print(2, "Element already removed :%u\n", id);
     return;
   }
   _table->Remove(object);
@@ -393,19 +394,41 @@ void KROM2PyxEngine::GetProgressStatus(double& fraction) const {
 
 KROM2PyxObject::~KROM2PyxObject() = default;
 
-KROTrace* KROM2PyxObject::GetTrace() {
-  static KROTrace* trace = new KROTrace("M2ToPyx", "Migration to newer topology", KROTraModeLine, "STDOUT");
-  return trace;
+namespace {
+
+struct Traces {
+  KROM2PyxTrace* output = nullptr;
+  KROM2PyxTrace* error = nullptr;
+};
+
+// Made once, kept for the process.
+Traces& TheTraces() {
+  static Traces* traces = [] {
+    auto* t = new Traces;
+    if (KROGetEnv("KROM2PyxTracesInFile")) {
+      t->output = t->error = new KROM2PyxTrace("M2ToPyx", "Interoperability", 0, "FICm2pyxout.txt");
+    } else {
+      t->output = new KROM2PyxTrace("M2ToPyx", "Interoperability", 0, "STDERR");
+      t->error = new KROM2PyxTrace("M2ToPyxError", "Interoperability errors", 1, "STDERR");
+    }
+    return t;
+  }();
+  return *traces;
 }
 
-KROTrace* KROM2PyxObject::GetErrorTrace() {
-  static KROTrace* trace = new KROTrace("M2ToPyxError", "Migration errors", KROTraModeLine, "STDERR");
-  return trace;
+}  // namespace
+
+int KROM2PyxObject::KROM2PyxTracesInit() {
+  TheTraces();
+  return 1;
 }
+
+KROM2PyxTrace* KROM2PyxObject::GetTrace() { return TheTraces().output; }
+
+KROM2PyxTrace* KROM2PyxObject::GetErrorTrace() { return TheTraces().error; }
 
 namespace {
-// The two traces exist from load on.
-const bool kTraces = (KROM2PyxObject::GetTrace(), KROM2PyxObject::GetErrorTrace(), true);
+[[maybe_unused]] const int kTracesSet = KROM2PyxObject::KROM2PyxTracesInit();
 }  // namespace
 
 KROM2PyxMigrObject::KROM2PyxMigrObject(KROM2PyxEngine* engine, KROMMMObject* object, unsigned id)
