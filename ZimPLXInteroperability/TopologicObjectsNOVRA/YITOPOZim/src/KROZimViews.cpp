@@ -654,15 +654,10 @@ class BodyView : public Extension<KROBody> {
   // order the domains meet them.
   void GetAllCells(KROListPtrKROCell& cells, int16_t dim = -1) const override {
     if (dim < -1 || dim > 3) KROZimRaiseTopologyError(KROZimErrCellIndex);
-    KROListPtrKROCell all;
-    std::vector<KROCell*> top;
-    for (KRODomain* d : Domains())
-      for (int32_t k = 1; k <= d->GetNbCellUses(); ++k) top.push_back(d->GetCell(k));
-    AppendReached(top, all, -1);
+    const auto& byDimension = Cells();
     for (int16_t d = 0; d <= 3; ++d)
       if (dim < 0 || d == dim)
-        for (int i = 1; i <= all.Size(); ++i)
-          if (all[i]->GetDimension() == d) cells.Append(all[i]);
+        for (KROCell* cell : byDimension[static_cast<size_t>(d)]) cells.Append(cell);
   }
   KROCellHashTable* GetAllCells(int16_t dim) const override {
     KROListPtrKROCell cells;
@@ -712,6 +707,27 @@ class BodyView : public Extension<KROBody> {
   }
   virtual void Move(const double transformation[12]) = 0;
   void DropBox() { _box = KROMathBox(); }
+
+ private:
+  // The cells the domains reach, by dimension, read once: a move changes
+  // no cell, only where they lie.
+  const std::vector<std::vector<KROCell*>>& Cells() const {
+    if (_cells.empty()) {
+      KROListPtrKROCell all;
+      std::vector<KROCell*> top;
+      for (KRODomain* d : Domains())
+        for (int32_t k = 1; k <= d->GetNbCellUses(); ++k) top.push_back(d->GetCell(k));
+      AppendReached(top, all, -1);
+      std::vector<std::vector<KROCell*>> byDimension(4);
+      for (int i = 1; i <= all.Size(); ++i) {
+        const int16_t d = all[i]->GetDimension();
+        if (d >= 0 && d <= 3) byDimension[static_cast<size_t>(d)].push_back(all[i]);
+      }
+      _cells = std::move(byDimension);
+    }
+    return _cells;
+  }
+  mutable std::vector<std::vector<KROCell*>> _cells;
 
  protected:
   // Moves the body's element with everything it is made of (ytelfx), drops
