@@ -33,6 +33,7 @@
 #include "KROVertex.h"
 #include "KROVolume.h"
 #include "KROWire.h"
+#include "KROZimTopErrors.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
 
@@ -307,6 +308,22 @@ TEST_F(ZimViews, OneElementSeveralInterfacesAndRefusals) {
   EXPECT_FALSE(Bind<KROBody>(point));
   EXPECT_TRUE(Bind<KROVertex>(point));
   EXPECT_FALSE(Bind<KROBody>(0));
+}
+
+TEST(ZimTopObjErrors, OneEmptyEntryAndACopyOfItsOwnClass) {
+  KROTopObjNOVRAErrors* error = new KROTopObjNOVRAErrors(9004);
+  int count = 0;
+  const KROErrDsc* table = nullptr;
+  error->GetErrorTable(count, table);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(table[0].number, 0);
+  EXPECT_EQ(table[0].key, nullptr);
+  EXPECT_EQ(table[0].text, nullptr);
+  KROError* copy = error->CloneSelf();
+  EXPECT_TRUE(copy->IsAKindOf(KROTopObjNOVRAErrors::MetaObject()));
+  EXPECT_EQ(copy->GetNumber(), 9004);
+  copy->Release();
+  error->Release();
 }
 
 TEST_F(ZimViews, CylinderLateralFaceOutwardAndCircleCentres) {
