@@ -367,6 +367,19 @@ TEST_F(ZimViews, CylinderLateralFaceOutwardAndCircleCentres) {
       if (side == 2) ++seams;
     }
     EXPECT_EQ(seams, 2);
+    // The seam bounds the lateral face twice: its bounded-cells iterator
+    // gives the face once, with 0.
+    for (int32_t k = 1; k <= 4; ++k) {
+      int16_t side = 0;
+      KROCell* edge = loop->GetCell(k);
+      loop->Owns(edge, &side);
+      if (side != 2) continue;
+      std::unique_ptr<KROBoundedCellsIterator> it(edge->CreateBoundedCellsIterator(body));
+      int16_t o = 5;
+      EXPECT_EQ(it->Next(&o), face);
+      EXPECT_EQ(o, 0);
+      EXPECT_EQ(it->Next(), nullptr);
+    }
   }
   EXPECT_EQ(laterals, 1);
   int circles = 0;
