@@ -42,6 +42,7 @@
 #include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepLimit.h"
 #include "KROMathBox.h"
 #include "KROTestRaised.h"
@@ -761,7 +762,7 @@ TEST_F(PrismTest, ReferencePlaneFollowsTheSweep) {
 // The surface every edge of a body has a pcurve on.
 struct SupportProbe : KROPrism {
   using KROPrism::KROPrism;
-  using KROSweep::GetBodyCommonSupport;
+  KROSurface* GetBodyCommonSupport(KROBody* body) const { return Engine().GetBodyCommonSupport(body); }
 };
 
 TEST_F(PrismTest, CommonSupportOfAProfile) {
