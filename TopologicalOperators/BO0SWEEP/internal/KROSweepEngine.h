@@ -124,8 +124,8 @@ class KRO_BREPOPS_EXPORT KROSweepEngine {
   KROMathPlane GetRefPlane();
   // First and last vertex of a one-wire body, the edges there and the
   // vertices' sides on them.
-  void GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide,
-                          KROVertex*& last, KROEdge*& lastEdge, int16_t& lastSide) const;
+  void GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide, KROVertex*& last,
+                          KROEdge*& lastEdge, int16_t& lastSide) const;
   // The same of the swept profile: during Run the profile the closure
   // built, else the given one.
   void GetProfileExtremities(KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide, KROVertex*& last,
@@ -265,6 +265,7 @@ class KRO_BREPOPS_EXPORT KROSweepEngine {
   // own. An empty combination raises "TopOpInInvalidGeometry" and leaves
   // an empty result.
   void RelimitBoolean();
+
  public:
   // Reached by the module's tests too.
   // What the relimitation leaves to the steps after it (split, thickness,
@@ -285,6 +286,7 @@ class KRO_BREPOPS_EXPORT KROSweepEngine {
   // body of its own when `surfacesAsBodies` is set (the prism, which cuts
   // at its planes and faces itself).
   int RelimitAnalyse(bool surfacesAsBodies);
+
  protected:
   // Until limits on a plane, or on a face without a propagation body, of
   // the sweeps relimited on the graph of pieces: each becomes a skin body
@@ -339,11 +341,13 @@ class KRO_BREPOPS_EXPORT KROSweepEngine {
   static KROBody* StopBody(const KROSweepLimit* limit);
   // Whether a center limit stops at a body, a plane or a face.
   static bool StopsOnGraph(const KROSweepLimit* limit);
+
  public:
   // Reached by the module's tests too.
   // The first surface, among those of the pcurves of the body's first edge,
   // that every edge of the body has a pcurve on; null when none.
   KROSurface* GetBodyCommonSupport(KROBody* body) const;
+
  protected:
   // The kernel's boolean of a and b (union, intersection, or a minus b),
   // reported into journal: an edge or vertex made where a cell of the

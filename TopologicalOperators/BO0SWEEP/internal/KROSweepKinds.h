@@ -11,7 +11,7 @@
 class KRO_BREPOPS_EXPORT KROPrismEngine : public KROSweepEngine {
  public:
   KROPrismEngine(KROGeoFactory* factory, KROBody* profile, const KROMathDirection& direction, double start, double end,
-           KROPLXJournalList* journal);
+                 KROPLXJournalList* journal);
   ~KROPrismEngine() override;
   const KROMathDirection& GetDirection() const { return _direction; }
   double GetStartOffset() const { return _start; }
@@ -87,7 +87,7 @@ class KRO_BREPOPS_EXPORT KROPrismEngine : public KROSweepEngine {
 class KRO_BREPOPS_EXPORT KRORevolEngine : public KROSweepEngine {
  public:
   KRORevolEngine(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start, double end,
-           KROPLXJournalList* journal);
+                 KROPLXJournalList* journal);
   ~KRORevolEngine() override;
   KROMathAxis GetAxis() const { return _axis; }
   double GetStartAngle() const { return _start; }
@@ -245,9 +245,9 @@ using KROListPtrEdgeToBeCut = KROListPtr<EdgeToBeCut>;
 class KRO_BREPOPS_EXPORT KROSweepDefEngine : public KROSweepEngine {
  public:
   KROSweepDefEngine(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtrudeDef* definition,
-              KROPLXJournalList* journal);
+                    KROPLXJournalList* journal);
   KROSweepDefEngine(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtruder* extruder,
-              KROPLXJournalList* journal);
+                    KROPLXJournalList* journal);
   ~KROSweepDefEngine() override;
 
  protected:
@@ -290,6 +290,7 @@ class KRO_BREPOPS_EXPORT KROSweepDefEngine : public KROSweepEngine {
   // The base's journal, then the items the center's extension and rebuild
   // reported of center cells nothing is made from are set inactive.
   void Report() override;
+
  public:
   // Reached by the module's tests too.
   // The open profile extended at its ends up to its profile limits (their
@@ -298,6 +299,7 @@ class KRO_BREPOPS_EXPORT KROSweepDefEngine : public KROSweepEngine {
   // last vertex, ProfileExtrapoleBasic with the inverse of the frame there.
   // The profile itself when closed or when no profile limit stops anywhere.
   KROBody* ProfileExtrapole(KROBody* profile) override;
+
  protected:
   // The extension against the limits moved by `transformation`: past the
   // moved limiting element's box, or to the moved plane, from a box of 0.2

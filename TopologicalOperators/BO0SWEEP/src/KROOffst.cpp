@@ -10,7 +10,7 @@ KROOffstEngine::KROOffstEngine(KROGeoFactory* factory, KROBody* profile, double 
 }
 
 KROOffstEngine::KROOffstEngine(KROGeoFactory* factory, KROBody* profile, double first, double second,
-                   KROPLXJournalList* journal)
+                               KROPLXJournalList* journal)
     : KROSweepEngine(factory, profile, nullptr, journal), _first(first), _second(second), _two(1) {
   _type = KROSweepOffset;
 }

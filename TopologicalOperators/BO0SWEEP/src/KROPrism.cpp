@@ -40,8 +40,8 @@ constexpr double kLengthInset = 0.1;
 
 }  // namespace
 
-KROPrismEngine::KROPrismEngine(KROGeoFactory* factory, KROBody* profile, const KROMathDirection& direction, double start,
-                   double end, KROPLXJournalList* journal)
+KROPrismEngine::KROPrismEngine(KROGeoFactory* factory, KROBody* profile, const KROMathDirection& direction,
+                               double start, double end, KROPLXJournalList* journal)
     : KROSweepEngine(factory, profile, nullptr, journal), _direction(direction), _start(start), _end(end) {
   _type = KROSweepPrism;
   _existingOff = 0;
@@ -151,7 +151,7 @@ KROBody* KROPrismEngine::SweepCnt(KROGeoFactory* factory) {
 }
 
 void KROSweepEngine::LengthAlong(const KROMathPoint& point, const KROMathDirection& direction, double& min,
-                           double& max) const {
+                                 double& max) const {
   // Measured in the frame of the point and the direction: a moved copy of
   // the result, whose box along z is the result's extent along the
   // direction (the world box's shadow on the direction is longer for any
@@ -208,4 +208,3 @@ void KROPrismEngine::RelimitByLimits() {
     if (face && _result) TrimByFace(face, id == End ? _top : _bottom);
   }
 }
-

@@ -167,8 +167,8 @@ bool KeepFullTurnStart() {
 
 }  // namespace
 
-KRORevolEngine::KRORevolEngine(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start, double end,
-                   KROPLXJournalList* journal)
+KRORevolEngine::KRORevolEngine(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start,
+                               double end, KROPLXJournalList* journal)
     : KROSweepEngine(factory, profile, nullptr, journal), _axis(axis), _start(start), _end(end), _callerStart(start) {
   _type = KROSweepRevolution;
   _existingOff = 0;
@@ -223,7 +223,7 @@ double KRORevolEngine::SplitAngle() const {
 }
 
 KROBody* KRORevolEngine::SplitAway(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along,
-                             std::vector<KROMathPoint>& profiles, bool& fromProfile) {
+                                   std::vector<KROMathPoint>& profiles, bool& fromProfile) {
   const double angle = SplitAngle();
   std::vector<KROMathVector> ways;
   if (angle == 0.0 || !SplitAtStart(profiles, ways)) return nullptr;

@@ -88,15 +88,16 @@ KROSweepEngine::~KROSweepEngine() { RemoveClosedProfile(); }
 
 void KROSweepEngine::SetProfile(KROBody* profile) { _profile = _givenProfile = profile; }
 
-void KROSweepEngine::SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset, KROGeometry* limit,
-                        KROBody* propagationBody, KROPropagationType propagation, unsigned char thickness) {
+void KROSweepEngine::SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset,
+                              KROGeometry* limit, KROBody* propagationBody, KROPropagationType propagation,
+                              unsigned char thickness) {
   if (id < Start || id > EndProfile) return;
   _limits[id].reset(new KROSweepLimit(id, type, axisReverted, offset, limit, propagationBody, propagation, thickness));
 }
 
 void KROSweepEngine::SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset,
-                        KROListPtrKROCell& cells, KROBody* propagationBody, KROPropagationType propagation,
-                        unsigned char thickness) {
+                              KROListPtrKROCell& cells, KROBody* propagationBody, KROPropagationType propagation,
+                              unsigned char thickness) {
   if (id < Start || id > EndProfile) return;
   _limits[id].reset(new KROSweepLimit(id, type, axisReverted, offset, cells, propagationBody, propagation, thickness));
 }
@@ -114,7 +115,9 @@ void KROSweepEngine::SetProfileClosure(unsigned char closure, KROBody* body) {
   }
 }
 
-void KROSweepEngine::SetBoolean(KROBoolType type, KROBody* operand) { _operand.reset(new kro_brepops::SweepOper(type, operand)); }
+void KROSweepEngine::SetBoolean(KROBoolType type, KROBody* operand) {
+  _operand.reset(new kro_brepops::SweepOper(type, operand));
+}
 
 KROBody* KROSweepEngine::GetBoolean(int& type) const {
   type = _operand ? _operand->GetType() : 0;
@@ -310,7 +313,7 @@ bool KROSweepEngine::RelimitsOnGraph() const {
 bool KROSweepEngine::SplitAtStart(std::vector<KROMathPoint>&, std::vector<KROMathVector>&) { return false; }
 
 KROBody* KROSweepEngine::SplitAway(std::vector<KROMathPoint>&, std::vector<KROMathVector>&, std::vector<KROMathPoint>&,
-                             bool&) {
+                                   bool&) {
   return nullptr;
 }
 
@@ -893,7 +896,7 @@ KROCell* KROSweepEngine::GetAssociateProfBrep(KROCell* profile) {
 }
 
 void KROSweepEngine::GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide,
-                                  KROVertex*& last, KROEdge*& lastEdge, int16_t& lastSide) const {
+                                        KROVertex*& last, KROEdge*& lastEdge, int16_t& lastSide) const {
   first = last = nullptr;
   if (!body || body->GetNbDomains() != 1) {
     if (body && body == _center) RaiseInput(3, "TopOpInNonConnexCenterBody ");

@@ -406,7 +406,8 @@ double SweptArea(const KROPCurve* curve, double a, double b, double tolerance, i
 
 struct KROSweepEngine::ChainCurve : ClosureCurve {};
 
-double KROSweepEngine::ChainCurveLowest(const ChainArc& step, const KROMathPoint& origin, const KROMathVector& across) const {
+double KROSweepEngine::ChainCurveLowest(const ChainArc& step, const KROMathPoint& origin,
+                                        const KROMathVector& across) const {
   if (!step.curve) return 0.0;
   const ChainCurve& c = *step.curve;
   double lowest = std::numeric_limits<double>::max();
@@ -415,8 +416,8 @@ double KROSweepEngine::ChainCurveLowest(const ChainArc& step, const KROMathPoint
   return lowest;
 }
 
-bool KROSweepEngine::CutChainCurve(ChainArc& step, bool atStart, const KROMathPoint& origin, const KROMathVector& across,
-                             KROMathPoint& tip) const {
+bool KROSweepEngine::CutChainCurve(ChainArc& step, bool atStart, const KROMathPoint& origin,
+                                   const KROMathVector& across, KROMathPoint& tip) const {
   if (!step.curve) return false;
   const double resolution = _factory->GetResolution(0);
   const ChainCurve& c = *step.curve;
@@ -604,8 +605,8 @@ void KROSweepEngine::ReportClosedFace(KROBody* profile, KROBody* closed, const K
 }
 
 KROBody* KROSweepEngine::ClosedProfileFace(const std::vector<KROMathPoint>& chain, const KROMathVector& normal,
-                                     double radius, const KROMathVector& bulge,
-                                     const std::vector<ChainArc>* arcs) {
+                                           double radius, const KROMathVector& bulge,
+                                           const std::vector<ChainArc>* arcs) {
   const double resolution = _factory->GetResolution(0);
   const KROMathVector u = chain.back() - chain.front();
   if (u.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
@@ -1009,7 +1010,7 @@ void KROSweepEngine::DropReportsSince(int reported) {
 }
 
 void KROSweepEngine::ReportClosedProfile(KROBody* profile, KROFace* face, const KROMathPoint& wireEnd,
-                                   const KROMathPoint& tail) {
+                                         const KROMathPoint& tail) {
   const double resolution = _factory->GetResolution(0);
   KRODomain* wire = profile->GetDomain(1);
   std::vector<KROCell*> wireEdges;

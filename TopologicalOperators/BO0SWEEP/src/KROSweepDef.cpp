@@ -49,15 +49,15 @@ KROGeometry* StopElement(const KROSweepLimit* limit) {
 
 }  // namespace
 
-KROSweepDefEngine::KROSweepDefEngine(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtrudeDef* definition,
-                         KROPLXJournalList* journal)
+KROSweepDefEngine::KROSweepDefEngine(KROGeoFactory* factory, KROBody* profile, KROBody* center,
+                                     KROExtrudeDef* definition, KROPLXJournalList* journal)
     : KROSweepEngine(factory, profile, center, journal) {
   _existingOff = 1;
   _geoDef.reset(new KROSweepGeo2Def(_existingOff, definition, nullptr));
 }
 
 KROSweepDefEngine::KROSweepDefEngine(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtruder* extruder,
-                         KROPLXJournalList* journal)
+                                     KROPLXJournalList* journal)
     : KROSweepEngine(factory, profile, center, journal) {
   _existingOff = 0;
   _geoDef.reset(new KROSweepGeo2Def(_existingOff, nullptr, extruder));
@@ -167,7 +167,6 @@ int KROSweepDefEngine::FrameKind() const {
   if (_existingOff) return _geoDef->GetExtrudeDef() ? _geoDef->GetExtrudeDef()->GetKind() : 0;
   return _geoDef->GetExtruder() ? _geoDef->GetExtruder()->GetDefinition().GetKind() : 0;
 }
-
 
 KROMathBox KROSweepDefEngine::CarriedProfileBox(const KROMathPoint& point) {
   // A moved copy, reported nowhere (the dynamic transformation the

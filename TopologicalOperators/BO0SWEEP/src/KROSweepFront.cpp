@@ -89,11 +89,12 @@ KROPrism::~KROPrism() = default;
 const KROMathDirection& KROPrism::GetDirection() const { return PrismOf(Engine()).GetDirection(); }
 double KROPrism::GetStartOffset() const { return PrismOf(Engine()).GetStartOffset(); }
 double KROPrism::GetEndOffset() const { return PrismOf(Engine()).GetEndOffset(); }
-void KROPrism::SetStiffenerMode(unsigned char mode, unsigned char side) { PrismOf(Engine()).SetStiffenerMode(mode, side); }
+void KROPrism::SetStiffenerMode(unsigned char mode, unsigned char side) {
+  PrismOf(Engine()).SetStiffenerMode(mode, side);
+}
 unsigned char KROPrism::GetStiffenerMode(unsigned char& side) const { return PrismOf(Engine()).GetStiffenerMode(side); }
 
-void KROPrism::GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min,
-                         double& max) const {
+void KROPrism::GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const {
   PrismOf(Engine()).GetLength(point, direction, min, max);
 }
 
@@ -112,8 +113,7 @@ double KRORevol::GetStartAngle() const { return RevolOf(Engine()).GetStartAngle(
 double KRORevol::GetEndAngle() const { return RevolOf(Engine()).GetEndAngle(); }
 unsigned char KRORevol::IsFullTurn() const { return RevolOf(Engine()).IsFullTurn(); }
 
-void KRORevol::GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min,
-                         double& max) const {
+void KRORevol::GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const {
   RevolOf(Engine()).GetLength(point, direction, min, max);
 }
 
@@ -122,8 +122,7 @@ void KRORevol::GetLength(const KROMathPoint& point, const KROMathDirection& dire
 KROOffst::KROOffst(KROGeoFactory* factory, KROBody* profile, double offset, KROPLXJournalList* journal)
     : KROSweep(std::make_unique<KROOffstEngine>(factory, profile, offset, journal)) {}
 
-KROOffst::KROOffst(KROGeoFactory* factory, KROBody* profile, double first, double second,
-                   KROPLXJournalList* journal)
+KROOffst::KROOffst(KROGeoFactory* factory, KROBody* profile, double first, double second, KROPLXJournalList* journal)
     : KROSweep(std::make_unique<KROOffstEngine>(factory, profile, first, second, journal)) {}
 
 KROOffst::~KROOffst() = default;

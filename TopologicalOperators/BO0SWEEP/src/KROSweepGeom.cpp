@@ -347,7 +347,7 @@ void KROSweepEngine::GeoExtrudeLate(BrepCell* record) {
 }
 
 const std::vector<KROSweepEngine::VertexUse>& KROSweepEngine::UsesAround(KROCell* vertex, bool center,
-                                                             std::vector<VertexUse>& scratch) {
+                                                                         std::vector<VertexUse>& scratch) {
   if (_vertexUses)
     for (const VertexUses& known : *_vertexUses)
       if (known.vertex == vertex && known.center == center) return known.uses;

@@ -140,6 +140,6 @@ BrepCell* Brep::SearchBrepCell(const KROCell* cell) const {
 }  // namespace kro_brepops
 
 void KROSweepEngine::GetProfileExtremities(KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide, KROVertex*& last,
-                                     KROEdge*& lastEdge, int16_t& lastSide) const {
+                                           KROEdge*& lastEdge, int16_t& lastSide) const {
   GetBodyExtremities(_profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
 }

@@ -30,7 +30,8 @@ int16_t Unit(int16_t orientation) { return orientation == -1 ? -1 : 1; }
 }  // namespace
 
 template <class Visit>
-void KROSweepEngine::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback, const Visit& visit) {
+void KROSweepEngine::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback,
+                                  const Visit& visit) {
   std::unique_ptr<KROBoundaryIterator> it(of->CreateBoundaryIterator());
   KRODomain* target = fallback;
   int16_t s = 1, fresh = 0;
