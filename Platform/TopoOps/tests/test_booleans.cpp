@@ -1047,6 +1047,7 @@ TEST_F(AnalyticBooleanTest, ToriInOnePlane) {
 struct HarnessPair {
   const char* seed;
   std::function<KROBody*(KROGeoFactory*)> first, second;
+  int differenceLumps[2] = {1, 1};  // the lumps of A - B, of B - A
 };
 
 inline void PrintTo(const HarnessPair& p, std::ostream* os) { *os << p.seed; }
@@ -1068,7 +1069,7 @@ TEST_P(HarnessPairTest, VolumesAddUp) {
     const double shared = KROBodyChecker::ComputeVolume(common);
     EXPECT_GT(shared, 0.0);
     Run(1, a, b, {va + vb - shared, 1, -1}, 1e-5);
-    Run(3, a, b, {va - shared, 1, -1}, 1e-5);
+    Run(3, a, b, {va - shared, p.differenceLumps[order], -1}, 1e-5);
   }
 }
 
@@ -1115,6 +1116,108 @@ INSTANTIATE_TEST_SUITE_P(
                                  f, KROMathPoint(4.5631790540141317, 7.3886743212147232, -1.0953474151288058),
                                  KROMathPoint(-2.7813723596102009, -0.11604119161517623, -0.53826577775456119),
                                  3.9163593651614925)
+                          .body;
+                    }},
+        // A plane cutting a cone along a hyperbola whose vertex lies outside
+        // both faces (a frustum's side against a box's face, a cone's cap
+        // against a cone's side): the arm crossing the faces was clipped to
+        // the parameters near the vertex, so no curve was found there and a
+        // face stayed whole (a shell left open).
+        HarnessPair{"seed 187",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(0.55157835096250107, 2.6591762254118403, -0.0428805414092144),
+                                 KROMathPoint(-0.55157835096250107, -2.6591762254118403, 0.0428805414092144),
+                                 3.8478170677728687, 1, 1.2305722473604161)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(0.3681563668228458, -1.0512909258069909, -1.9032589443209786),
+                                 KROMathPoint(6.8362899931309427, -1.0512909258069909, -1.9032589443209786),
+                                 KROMathPoint(0.3681563668228458, 6.6904707640267924, -1.9032589443209786),
+                                 KROMathPoint(0.3681563668228458, -1.0512909258069909, 4.3422702689225279))
+                          .body;
+                    }},
+        HarnessPair{"seed 285",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCone(
+                                 f, KROMathPoint(-0.11132534703525214, -0.63016162843498169, 3.501482108590134),
+                                 KROMathPoint(0.11132534703525214, 0.63016162843498169, -3.501482108590134),
+                                 3.4597274014107366)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-0.73303667086232327, -1.1532518671470631, 2.1986800195371821),
+                                 KROMathPoint(3.0244157172747754, 5.268636875001663, 4.252830551219418),
+                                 2.3335254620142654, 1, 1.6113470419526228)
+                          .body;
+                    },
+                    {1, 2}},
+        HarnessPair{"seed 286",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(-4.6167531931502914, -1.5121665167540779, -4.4777073493820705),
+                                 KROMathPoint(4.6167531931502914, -1.5121665167540779, -4.4777073493820705),
+                                 KROMathPoint(-4.6167531931502914, 1.5121665167540779, -4.4777073493820705),
+                                 KROMathPoint(-4.6167531931502914, -1.5121665167540779, 4.4777073493820705))
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(2.2101124140693695, -0.055958390066208175, -3.587815384025272),
+                                 KROMathPoint(-1.2818915930539938, 1.0681927335803523, 4.8204080453413409),
+                                 2.3691427733531345, 1, 0.92608702597981063)
+                          .body;
+                    },
+                    {1, 3}},
+        HarnessPair{"seed 1000",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(-3.8784412342218184, -4.433235280987045, -1.7712097415072794),
+                                 KROMathPoint(3.8784412342218184, -4.433235280987045, -1.7712097415072794),
+                                 KROMathPoint(-3.8784412342218184, 4.433235280987045, -1.7712097415072794),
+                                 KROMathPoint(-3.8784412342218184, -4.433235280987045, 1.7712097415072794))
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCone(
+                                 f, KROMathPoint(-3.6300106568563972, -1.6137503110968678, -2.001584891262254),
+                                 KROMathPoint(-3.7637574057421777, 3.6052734775533182, 2.3520576145547714),
+                                 2.9149494962506921)
+                          .body;
+                    }},
+        HarnessPair{"seed 1027",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(-2.9865708681973113, -2.7290845517397138, -1.5776303802696905),
+                                 KROMathPoint(2.9865708681973113, -2.7290845517397138, -1.5776303802696905),
+                                 KROMathPoint(-2.9865708681973113, 2.7290845517397138, -1.5776303802696905),
+                                 KROMathPoint(-2.9865708681973113, -2.7290845517397138, 1.5776303802696905))
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-2.4673070801766626, -2.3378504595537311, -0.99415932507660365),
+                                 KROMathPoint(3.6333031094320223, -0.69363743165479308, -1.1015760343528171),
+                                 3.8704867870312478, 1, 0.54622343965876641)
+                          .body;
+                    },
+                    {2, 1}},
+        HarnessPair{"seed 1110",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(1.2605149565729283, -4.3072990589474944, 1.0241693041695594),
+                                 KROMathPoint(-1.2605149565729283, 4.3072990589474944, -1.0241693041695594),
+                                 1.6614610771293201)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(1.3677602639171464, -2.6688618309935741, 5.5149441607140668),
+                                 KROMathPoint(2.2565534287864981, -3.3605410823535653, 1.0616894390323264),
+                                 2.7195062680293471, 1, 1.9076229547830772)
                           .body;
                     }}),
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
