@@ -1219,7 +1219,86 @@ INSTANTIATE_TEST_SUITE_P(
                                  KROMathPoint(2.2565534287864981, -3.3605410823535653, 1.0616894390323264),
                                  2.7195062680293471, 1, 1.9076229547830772)
                           .body;
-                    }}),
+                    }},
+        // A piece of a face whose first interior point lay next to the other
+        // operand's surface: next to the far side of a sliver cut off the
+        // face (frustum and box, torus and box), or beside a curve where a
+        // face crosses the other operand nearly tangent to it (sphere and
+        // cone, frustum and cylinder), classified outside where it lies
+        // inside; the shell was left open.
+        HarnessPair{"seed 126",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-2.4886277231477631, -0.37770515842025271, -0.44894007134634062),
+                                 KROMathPoint(2.4886277231477631, 0.37770515842025271, 0.44894007134634062),
+                                 2.3928490839134158, 1, 0.66815072968751532)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(2.9121250092490873, 1.7098128378084836, -3.9407023497465308),
+                                 KROMathPoint(-0.37121495262999682, 3.1115751332466948, -2.1532080909008506),
+                                 KROMathPoint(1.1856895023998757, -0.75925153166919723, -5.1756340661296436),
+                                 KROMathPoint(4.7047211088605625, -3.0622504652887423, 3.0942857386681308))
+                          .body;
+                    }},
+        HarnessPair{
+            "seed 390",
+            [](KROGeoFactory* f) {
+              return kro_test::BuildTorus(
+                         f,
+                         KROMathAxis(
+                             KROMathPoint(0, 0, 0),
+                             KROMathDirection(-0.79469745096663702, -0.29987647428043757, -0.52775947324540151),
+                             KROMathDirection(-0.50067581491147961, -0.16774169034553407, 0.84922697418461046),
+                             KROMathDirection(-0.34319045702037754, 0.93911491602101449, -0.016837004394708591)),
+                         4.7746089636317324, 1.4948294232672286)
+                  .body;
+            },
+            [](KROGeoFactory* f) {
+              return kro_test::BuildCuboid(f,
+                                           KROMathPoint(-3.6578060020051533, -4.1342155057444838, -2.763169682046839),
+                                           KROMathPoint(1.6790909574773449, -4.1342155057444838, -2.763169682046839),
+                                           KROMathPoint(-3.6578060020051533, 4.2294703369413575, -2.763169682046839),
+                                           KROMathPoint(-3.6578060020051533, -4.1342155057444838, 5.7282019167993381))
+                  .body;
+            }},
+        HarnessPair{
+            "seed 397",
+            [](KROGeoFactory* f) {
+              return kro_test::BuildSphere(
+                         f,
+                         KROMathAxis(KROMathPoint(0, 0, 0),
+                                     KROMathDirection(-0.74131647632217679, -0.35334652346428147, -0.57061030159731396),
+                                     KROMathDirection(0.37079258252919911, 0.49304249987875004, -0.78703364226355665),
+                                     KROMathDirection(0.55943073089936579, -0.79501907377686165, -0.23448225872415707)),
+                         2.2959648599939988)
+                  .body;
+            },
+            [](KROGeoFactory* f) {
+              return kro_test::BuildCone(f, KROMathPoint(0.5552886594505243, -2.220281391466485, -0.22013998676209798),
+                                         KROMathPoint(-1.6785310653604721, 3.1310180432330252, 0.51395859607901639),
+                                         3.5170255786031435)
+                  .body;
+            },
+            {2, 2}},
+        HarnessPair{"seed 399",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-3.992486544408095, -0.46310292370924971, -0.55079167570796361),
+                                 KROMathPoint(3.992486544408095, 0.46310292370924971, 0.55079167570796361),
+                                 2.7826745719158543, 1, 0.98043199117852564)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSeamedCylinder(
+                                 f, KROMathPoint(-4.4735487830213039, -1.2418163597659455, 2.2872856258667111),
+                                 KROMathPoint(3.1876808964291445, 6.0155063995892455, -1.7984431004992558),
+                                 3.9802557981517421)
+                          .body;
+                    },
+                    {3, 1}}),
+
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;
       for (char& c : n)
