@@ -1446,3 +1446,52 @@ TEST_F(SurSur, ShortStretchClippedByBothHeldBoxes) {
     }
   }
 }
+
+// A plane parallel to a cone's axis cuts it along a hyperbola whose vertex
+// lies far from the held square of the plane: the branch crossing the
+// square is found (its parameter lies well past the vertex), seeded from
+// where it enters and unseeded, upright and turned, in both orders.
+TEST_F(SurSur, HyperbolaArmFarFromItsVertexInAHeldSquare) {
+  const double half = kPi / 6, r0 = 1.0, d = 1.5;  // the plane at distance d from the axis
+  const KROMathAxis frames[] = {
+      KROMathAxis(KROMathPoint(0, 0, 0)),
+      KROMathAxis(KROMathPoint(0.5, -0.2, 0.1), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                  KROMathDirection(1, 0, 0))};
+  for (const KROMathAxis& frame : frames) {
+    const KROMathVector X = frame.GetFirstDirection(), Y = frame.GetSecondDirection(), Z = frame.GetThirdDirection();
+    const KROMathPoint O = frame.GetOrigin();
+    KROCone* cone = f->CreateCone(frame, r0, kPi / 2 - half, 0.0, 2 * kPi, 0.0, 20.0);
+    KROPlane* plane = f->CreatePlane(O + X * d, X);
+    // A point of the arm at height 4.5 (the vertex is at height 0.87).
+    const double z = 4.5, r = r0 + z * std::tan(half), y = std::sqrt(r * r - d * d);
+    const KROMathPoint p = O + X * d + Y * y + Z * z;
+    KROSurParam onPlane;
+    ASSERT_TRUE(plane->GetParamOfPoint(p, onPlane));
+    const double h = 0.5;
+    const KROSurLimits square(onPlane.GetU() - h, onPlane.GetU() + h, onPlane.GetV() - h, onPlane.GetV() + h);
+    KROSurLimits coneBox;
+    cone->GetLimits(coneBox);
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(::testing::Message() << "origin " << O.GetX() << (order == 0 ? ", plane first" : ", cone first"));
+      std::unique_ptr<KROIntersectionSurSur> op(order == 0 ? CreateIntersection(f, plane, cone, 1, 1)
+                                                           : CreateIntersection(f, cone, plane, 1, 1));
+      if (order == 0)
+        op->HoldDomain(square, coneBox);
+      else
+        op->HoldDomain(coneBox, square);
+      op->Run();
+      ASSERT_EQ(op->GetNumberOfCurves(), 1);
+      ASSERT_TRUE(op->NextCurve());
+      KROEdgeCurve* e = op->GetEdgeCurve();
+      // Across the square: at least its half-width long.
+      EXPECT_GE(Length(e), h);
+      for (const KROMathPoint& q : Samples(e)) {
+        const KROMathVector v = q - O;
+        const double qx = v * X, qy = v * Y, qz = v * Z;
+        EXPECT_NEAR(qx, d, 1.0e-9);
+        EXPECT_NEAR(std::hypot(qx, qy), r0 + qz * std::tan(half), 1.0e-7);
+        EXPECT_GT(qz, 3.0);
+      }
+    }
+  }
+}
