@@ -31,12 +31,16 @@ class KRO_TOPOOPS_EXPORT KROTopMultiResult : public KROPLXOperator {
   unsigned char NextResult();
   // The cursor's result from 0; -1 when it stands on none.
   int32_t GetNumCur() const { return _cursor >= 0 && _cursor < GetNumberOfResults() ? _cursor : -1; }
+  // The cursor's result and its journal; null when it stands on none.
+  KROBody* GetCurrentBody() const { return GetNumBody(GetNumCur() + 1); }
+  KROPLXJournalList* GetCurrentJournal() const { return GetNumJournal(GetNumCur() + 1); }
 
  protected:
   explicit KROTopMultiResult(KROGeoFactory* factory);
   // Appends `count` results with their journals (a null array, or null
   // entries, for none); the journals are taken.
   void AddResults(KROBody* const* bodies, KROPLXJournalList* const* journals, int32_t count);
+  void AddResults(KROBody* body, KROPLXJournalList* journal) { AddResults(&body, &journal, 1); }
   // Forgets every result (the bodies stay in the factory) and deletes the
   // journals; the cursor goes back before the first.
   void ReleaseResults();
