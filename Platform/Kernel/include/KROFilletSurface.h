@@ -32,7 +32,7 @@ class KRO_KERNEL_EXPORT KROFilletSurface : public KROSurface {
   virtual double GetSupportValue(int i) const = 0;
   // 1 when the isos at constant u are circles (a ball's sections), 0
   // otherwise.
-  virtual int GetCircularIsos() const = 0;
+  int GetCircularIsos() const override = 0;
   // The circle carrying the iso at u (its axis along the circle's normal,
   // first direction towards the support-0 end of the arc). Raises
   // KROGeometricObjectsInputError "GeoObInNotCircular" when the isos are

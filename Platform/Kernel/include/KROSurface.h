@@ -15,6 +15,8 @@
 // where the surface exists) and current limits inside them. Derivatives are
 // taken with respect to the surface's own parameters, and the normal is
 // Su x Sv for every kind of surface.
+class KROMathCircle;
+
 class KRO_KERNEL_EXPORT KROSurface : public KROGeometry {
   KRO_DECLARE_INTERFACE(KROSurface)
  public:
@@ -59,6 +61,19 @@ class KRO_KERNEL_EXPORT KROSurface : public KROGeometry {
   // offset surfaces of planes and cylinders; other kinds answer 0 and leave
   // the outputs as the identity.
   virtual int GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const = 0;
+
+  // Which iso lines are circles: 0 none, 1 those at constant u, 2 those at
+  // constant v, 3 both. Cylinders and cones (2), spheres and tori (3),
+  // surfaces of revolution (1, and 3 when the profile is a circle in a
+  // plane through the axis), blend surfaces of a ball (1); other kinds 0.
+  virtual int GetCircularIsos() const;
+  // The circle carrying the iso line of the kind (1 constant u, 2 constant
+  // v) through p, centred on its centre, its first direction towards the
+  // point at p and its normal turning it in the sense of the running
+  // parameter; a new object the caller deletes. Null where that iso is not
+  // an exact circle (a kind whose isos are not circles, or a pole where the
+  // circle shrinks to a point).
+  virtual KROMathCircle* CreateIsoCircle(int kind, const KROSurParam& p) const;
 
   // ---- helpers built on the operations above
   void SetLimitsToMax();

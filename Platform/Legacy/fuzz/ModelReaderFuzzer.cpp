@@ -6,13 +6,17 @@
 // geometry (as curves, surfaces and edges), every translation error caught,
 // and walked through the topology routines (links, boxes, loop turns and
 // centres, loops, structures), which must release every work area and
-// structure; the last element is then moved and the model must still
-// write and read back.
+// structure; the bodies among them are walked through the newer topology
+// views (every cell, domain and use, the edges' geometry on their faces,
+// the faces' normals, the bounded cells), every view error caught, the
+// views dropped after; the last element is then moved and the model must
+// still write and read back.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +26,14 @@
 #include "KROLegacyRoutines.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyStore.h"
+#include "KROBody.h"
+#include "KROBoundedCellsIterator.h"
+#include "KROFace.h"
+#include "KROLegacyBridge.h"
 #include "KROLegacyTopology.h"
+#include "KROMathDirection.h"
+#include "KROSurParam.h"
+#include "KROZimViews.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -131,6 +142,57 @@ void WalkTopology(NOVRAModel* model) {
   if (KROLegacyWorkAreaCount() != areas) abort();
 }
 
+void WalkCell(KROCell* cell, KROBody* body) {
+  for (int32_t d = 1; d <= cell->GetNbDomains(); ++d) {
+    KRODomain* domain = cell->GetDomain(d);
+    for (int32_t k = 1; k <= domain->GetNbCellUses(); ++k) {
+      int16_t side = 0;
+      KROCell* used = domain->GetCell(k, &side);
+      domain->Owns(used, &side);
+      if (cell->GetDimension() == 2 && used->GetDimension() == 1) {
+        try {
+          used->GetGeometryOnCell(cell);
+        } catch (const KROErrorThrow&) {
+        }
+      }
+    }
+  }
+  if (cell->GetDimension() == 2) {
+    KROMathDirection normal;
+    static_cast<KROFace*>(cell)->EvalNormal(KROSurParam(0.5, 0.5), normal);
+  }
+  if (cell->GetDimension() < 3) {
+    std::unique_ptr<KROBoundedCellsIterator> it(cell->CreateBoundedCellsIterator(body));
+    while (it->Next()) {
+    }
+  }
+}
+
+void WalkViews(NOVRAModel* model) {
+  const int32_t areas = KROLegacyWorkAreaCount();
+  const int32_t count = static_cast<int32_t>(model->Store().elements.size());
+  for (int32_t n = 1; n <= count && n <= kTranslated; ++n) {
+    KROHandle<KROBody> body(static_cast<KROBody*>(NOVRABindInterface(n, "KROBody", model->GetNumber())), 0);
+    if (!body) continue;
+    try {
+      KROListPtrKROCell cells;
+      body->GetAllCells(cells, -1);
+      for (int i = 1; i <= cells.Size(); ++i) {
+        try {
+          WalkCell(cells[i], body);
+        } catch (const KROErrorThrow&) {
+        }
+      }
+      KROZimBoundingBox(body);
+    } catch (const KROErrorThrow&) {
+    }
+  }
+  KROZimReleaseViews(model->GetNumber());
+  if (KROLegacyWorkAreaCount() != areas || KROLegacyStructureCount() != 0 || KROLegacyBracketDepth() != 0 ||
+      KROLegacyBracketMisuses() != 0)
+    abort();
+}
+
 // Moves the last element by a turn and a shift; the model must still
 // write and read back.
 void MoveLast(NOVRAModel* model) {
@@ -173,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckModel(model);
     Translate(model);
     WalkTopology(model);
+    WalkViews(model);
     MoveLast(model);
     NOVRAModel::Close(model);
   }

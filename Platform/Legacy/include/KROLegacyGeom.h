@@ -133,6 +133,23 @@ KRO_LEGACY_EXPORT int32_t ypreva(int32_t surface, int32_t patch, int32_t mode, c
 // middle (1 on other than polynomial supports); other is 0.
 KRO_LEGACY_EXPORT int32_t isisop(int32_t edge, int32_t& isoKind, double& isoValue, double start[3],
                                  double middle[3], double end[3], int32_t& patch, int32_t& other, int32_t& error);
+// An edge (a face use) of model (the current one when null): its pcurve's
+// older parameters on its support at t, their derivative and the pcurve's
+// limits (each output when given).
+KRO_LEGACY_EXPORT int32_t KROLegacyFaceUseEval(NOVRAModel* model, int32_t use, double t, double uv[2],
+                                               double duv[2], double limits[2], int32_t& error);
+// A support (plane, type-5 surface, NURBS surface) at older parameters
+// (s, t), global ones on a polynomial surface: the point and its two
+// first derivatives (9 reals); its parameters' box (s0, s1, t0, t1; a
+// plane's infinite) and closure per direction (each output when given).
+KRO_LEGACY_EXPORT int32_t KROLegacySupportEval(NOVRAModel* model, int32_t surface, double s, double t,
+                                               double point[9], double box[4], int32_t closed[2], int32_t& error);
+// A 3D curve (line, circle, ellipse, polynomial curve, parabola,
+// hyperbola, NURBS curve) of model (the current one when null): its point
+// and first derivative at t in its own parameter, and its parameter range
+// (each output when given).
+KRO_LEGACY_EXPORT int32_t KROLegacyCurveEval(NOVRAModel* model, int32_t curve, double t, double point[3],
+                                             double derivative[3], double range[2], int32_t& error);
 // The start and end points of an edge of the current model (of its 3D
 // geometry).
 KRO_LEGACY_EXPORT int32_t tmnext(int32_t element, double points[6], int32_t& error);

@@ -16,8 +16,11 @@ class KROVertex;
 // goes on along the one other edge of the body bounded by the vertex that
 // continues it tangentially (KROTopTools::CheckTangencyContinuity); it
 // stops where none or several do, or where it comes back to its first edge
-// (a closed chain). Each edge of the chain has its orientation along the
-// chain (+1 when the chain runs from its start vertex to its end vertex).
+// (a closed chain). Where no edge continues it tangentially, the chain goes
+// on along the one rolling edge bounded by the vertex, when there is
+// exactly one (the edges a blend must follow and keep). Each edge of the
+// chain has its orientation along the chain (+1 when the chain runs from
+// its start vertex to its end vertex).
 class KRO_TOPOOPS_EXPORT KROPropagationEdge {
  public:
   // The body whose edges the chain may take (every edge bounded by the
@@ -40,6 +43,10 @@ class KRO_TOPOOPS_EXPORT KROPropagationEdge {
   KROVertex* GetEndVertex() const { return _end; }
   int IsClosed() const { return _closed ? 1 : 0; }
   KROBody* GetBody() const { return _body; }
+  // The rolling edges (replacing the former ones; null edges are skipped,
+  // each edge kept once), read by the next Run.
+  void SetRollingEdges(const KROListPtrKROCell& edges);
+  void GetRollingEdges(KROListPtrKROCell& edges) const;
 
  private:
   struct Link {
@@ -51,6 +58,7 @@ class KRO_TOPOOPS_EXPORT KROPropagationEdge {
 
   KROBody* _body;
   std::vector<Link> _edges;
+  std::vector<KROEdge*> _rolling;
   KROVertex* _start = nullptr;
   KROVertex* _end = nullptr;
   bool _closed = false;

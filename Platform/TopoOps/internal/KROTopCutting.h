@@ -4,6 +4,7 @@
 // shells, interior points of faces, and the building of shells and volumes
 // from oriented faces.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "KROMathPoint.h"
@@ -54,7 +55,14 @@ KRO_TOPOOPS_EXPORT void KROTopGetFaceUses(const KROBody* body, std::vector<KROTo
 
 // A surface parameter strictly inside the face (away from its boundary by
 // more than the tolerance) and its point. Answers 0 when none is found.
-KRO_TOPOOPS_EXPORT int KROTopInteriorPoint(KROFace* face, double tolerance, KROSurParam& uv, KROMathPoint& point);
+// The first point found at least `wanted` (or ten tolerances, when more)
+// from the boundary in space is taken; else the clearest point found.
+KRO_TOPOOPS_EXPORT int KROTopInteriorPoint(KROFace* face, double tolerance, KROSurParam& uv, KROMathPoint& point,
+                                           double wanted = 0.0);
+// Points strictly inside the face (one or two from each boundary element),
+// the clearest of the boundary first.
+KRO_TOPOOPS_EXPORT void KROTopInteriorPoints(KROFace* face, double tolerance,
+                                             std::vector<std::pair<KROSurParam, KROMathPoint>>& points);
 
 // Outward normal of a face use at a parameter: the face normal, reversed
 // for side +1 in a volume (a skin's face normal as it is).

@@ -1047,6 +1047,7 @@ TEST_F(AnalyticBooleanTest, ToriInOnePlane) {
 struct HarnessPair {
   const char* seed;
   std::function<KROBody*(KROGeoFactory*)> first, second;
+  int differenceLumps[2] = {1, 1};  // the lumps of A - B, of B - A
 };
 
 inline void PrintTo(const HarnessPair& p, std::ostream* os) { *os << p.seed; }
@@ -1068,7 +1069,7 @@ TEST_P(HarnessPairTest, VolumesAddUp) {
     const double shared = KROBodyChecker::ComputeVolume(common);
     EXPECT_GT(shared, 0.0);
     Run(1, a, b, {va + vb - shared, 1, -1}, 1e-5);
-    Run(3, a, b, {va - shared, 1, -1}, 1e-5);
+    Run(3, a, b, {va - shared, p.differenceLumps[order], -1}, 1e-5);
   }
 }
 
@@ -1116,7 +1117,188 @@ INSTANTIATE_TEST_SUITE_P(
                                  KROMathPoint(-2.7813723596102009, -0.11604119161517623, -0.53826577775456119),
                                  3.9163593651614925)
                           .body;
-                    }}),
+                    }},
+        // A plane cutting a cone along a hyperbola whose vertex lies outside
+        // both faces (a frustum's side against a box's face, a cone's cap
+        // against a cone's side): the arm crossing the faces was clipped to
+        // the parameters near the vertex, so no curve was found there and a
+        // face stayed whole (a shell left open).
+        HarnessPair{"seed 187",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(0.55157835096250107, 2.6591762254118403, -0.0428805414092144),
+                                 KROMathPoint(-0.55157835096250107, -2.6591762254118403, 0.0428805414092144),
+                                 3.8478170677728687, 1, 1.2305722473604161)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(0.3681563668228458, -1.0512909258069909, -1.9032589443209786),
+                                 KROMathPoint(6.8362899931309427, -1.0512909258069909, -1.9032589443209786),
+                                 KROMathPoint(0.3681563668228458, 6.6904707640267924, -1.9032589443209786),
+                                 KROMathPoint(0.3681563668228458, -1.0512909258069909, 4.3422702689225279))
+                          .body;
+                    }},
+        HarnessPair{"seed 285",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCone(
+                                 f, KROMathPoint(-0.11132534703525214, -0.63016162843498169, 3.501482108590134),
+                                 KROMathPoint(0.11132534703525214, 0.63016162843498169, -3.501482108590134),
+                                 3.4597274014107366)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-0.73303667086232327, -1.1532518671470631, 2.1986800195371821),
+                                 KROMathPoint(3.0244157172747754, 5.268636875001663, 4.252830551219418),
+                                 2.3335254620142654, 1, 1.6113470419526228)
+                          .body;
+                    },
+                    {1, 2}},
+        HarnessPair{"seed 286",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(-4.6167531931502914, -1.5121665167540779, -4.4777073493820705),
+                                 KROMathPoint(4.6167531931502914, -1.5121665167540779, -4.4777073493820705),
+                                 KROMathPoint(-4.6167531931502914, 1.5121665167540779, -4.4777073493820705),
+                                 KROMathPoint(-4.6167531931502914, -1.5121665167540779, 4.4777073493820705))
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(2.2101124140693695, -0.055958390066208175, -3.587815384025272),
+                                 KROMathPoint(-1.2818915930539938, 1.0681927335803523, 4.8204080453413409),
+                                 2.3691427733531345, 1, 0.92608702597981063)
+                          .body;
+                    },
+                    {1, 3}},
+        HarnessPair{"seed 1000",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(-3.8784412342218184, -4.433235280987045, -1.7712097415072794),
+                                 KROMathPoint(3.8784412342218184, -4.433235280987045, -1.7712097415072794),
+                                 KROMathPoint(-3.8784412342218184, 4.433235280987045, -1.7712097415072794),
+                                 KROMathPoint(-3.8784412342218184, -4.433235280987045, 1.7712097415072794))
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCone(
+                                 f, KROMathPoint(-3.6300106568563972, -1.6137503110968678, -2.001584891262254),
+                                 KROMathPoint(-3.7637574057421777, 3.6052734775533182, 2.3520576145547714),
+                                 2.9149494962506921)
+                          .body;
+                    }},
+        HarnessPair{"seed 1027",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(-2.9865708681973113, -2.7290845517397138, -1.5776303802696905),
+                                 KROMathPoint(2.9865708681973113, -2.7290845517397138, -1.5776303802696905),
+                                 KROMathPoint(-2.9865708681973113, 2.7290845517397138, -1.5776303802696905),
+                                 KROMathPoint(-2.9865708681973113, -2.7290845517397138, 1.5776303802696905))
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-2.4673070801766626, -2.3378504595537311, -0.99415932507660365),
+                                 KROMathPoint(3.6333031094320223, -0.69363743165479308, -1.1015760343528171),
+                                 3.8704867870312478, 1, 0.54622343965876641)
+                          .body;
+                    },
+                    {2, 1}},
+        HarnessPair{"seed 1110",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(1.2605149565729283, -4.3072990589474944, 1.0241693041695594),
+                                 KROMathPoint(-1.2605149565729283, 4.3072990589474944, -1.0241693041695594),
+                                 1.6614610771293201)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(1.3677602639171464, -2.6688618309935741, 5.5149441607140668),
+                                 KROMathPoint(2.2565534287864981, -3.3605410823535653, 1.0616894390323264),
+                                 2.7195062680293471, 1, 1.9076229547830772)
+                          .body;
+                    }},
+        // A piece of a face whose first interior point lay next to the other
+        // operand's surface: next to the far side of a sliver cut off the
+        // face (frustum and box, torus and box), or beside a curve where a
+        // face crosses the other operand nearly tangent to it (sphere and
+        // cone, frustum and cylinder), classified outside where it lies
+        // inside; the shell was left open.
+        HarnessPair{"seed 126",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-2.4886277231477631, -0.37770515842025271, -0.44894007134634062),
+                                 KROMathPoint(2.4886277231477631, 0.37770515842025271, 0.44894007134634062),
+                                 2.3928490839134158, 1, 0.66815072968751532)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(2.9121250092490873, 1.7098128378084836, -3.9407023497465308),
+                                 KROMathPoint(-0.37121495262999682, 3.1115751332466948, -2.1532080909008506),
+                                 KROMathPoint(1.1856895023998757, -0.75925153166919723, -5.1756340661296436),
+                                 KROMathPoint(4.7047211088605625, -3.0622504652887423, 3.0942857386681308))
+                          .body;
+                    }},
+        HarnessPair{
+            "seed 390",
+            [](KROGeoFactory* f) {
+              return kro_test::BuildTorus(
+                         f,
+                         KROMathAxis(
+                             KROMathPoint(0, 0, 0),
+                             KROMathDirection(-0.79469745096663702, -0.29987647428043757, -0.52775947324540151),
+                             KROMathDirection(-0.50067581491147961, -0.16774169034553407, 0.84922697418461046),
+                             KROMathDirection(-0.34319045702037754, 0.93911491602101449, -0.016837004394708591)),
+                         4.7746089636317324, 1.4948294232672286)
+                  .body;
+            },
+            [](KROGeoFactory* f) {
+              return kro_test::BuildCuboid(f,
+                                           KROMathPoint(-3.6578060020051533, -4.1342155057444838, -2.763169682046839),
+                                           KROMathPoint(1.6790909574773449, -4.1342155057444838, -2.763169682046839),
+                                           KROMathPoint(-3.6578060020051533, 4.2294703369413575, -2.763169682046839),
+                                           KROMathPoint(-3.6578060020051533, -4.1342155057444838, 5.7282019167993381))
+                  .body;
+            }},
+        HarnessPair{
+            "seed 397",
+            [](KROGeoFactory* f) {
+              return kro_test::BuildSphere(
+                         f,
+                         KROMathAxis(KROMathPoint(0, 0, 0),
+                                     KROMathDirection(-0.74131647632217679, -0.35334652346428147, -0.57061030159731396),
+                                     KROMathDirection(0.37079258252919911, 0.49304249987875004, -0.78703364226355665),
+                                     KROMathDirection(0.55943073089936579, -0.79501907377686165, -0.23448225872415707)),
+                         2.2959648599939988)
+                  .body;
+            },
+            [](KROGeoFactory* f) {
+              return kro_test::BuildCone(f, KROMathPoint(0.5552886594505243, -2.220281391466485, -0.22013998676209798),
+                                         KROMathPoint(-1.6785310653604721, 3.1310180432330252, 0.51395859607901639),
+                                         3.5170255786031435)
+                  .body;
+            },
+            {2, 2}},
+        HarnessPair{"seed 399",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-3.992486544408095, -0.46310292370924971, -0.55079167570796361),
+                                 KROMathPoint(3.992486544408095, 0.46310292370924971, 0.55079167570796361),
+                                 2.7826745719158543, 1, 0.98043199117852564)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSeamedCylinder(
+                                 f, KROMathPoint(-4.4735487830213039, -1.2418163597659455, 2.2872856258667111),
+                                 KROMathPoint(3.1876808964291445, 6.0155063995892455, -1.7984431004992558),
+                                 3.9802557981517421)
+                          .body;
+                    },
+                    {3, 1}}),
+
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;
       for (char& c : n)

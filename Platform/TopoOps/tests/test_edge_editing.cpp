@@ -385,3 +385,42 @@ TEST_F(EdgeEditingTest, TangentChainsOfACylinderRimAndABoxEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rolling edges: where no edge continues the chain tangentially, the one
+// rolling edge at the vertex does; two rolling edges there stop it.
+TEST_F(EdgeEditingTest, RollingEdgesCarryThePropagation) {
+  const KROMathPoint o(0, 0, 0), x(10, 0, 0), xy(10, 20, 0), xz(10, 0, 30), xyz(10, 20, 30);
+  KROEdge* base = EdgeBetween(o, x);
+  KROEdge* up = EdgeBetween(x, xz);
+  KROEdge* across = EdgeBetween(x, xy);
+  KROEdge* top = EdgeBetween(xz, xyz);
+  ASSERT_TRUE(base && up && across && top);
+  KROPropagationEdge chain(box.body);
+  KROListPtrKROCell rolling;
+  rolling.Append(up);
+  rolling.Append(top);
+  rolling.Append(up);
+  chain.SetRollingEdges(rolling);
+  KROListPtrKROCell kept;
+  chain.GetRollingEdges(kept);
+  EXPECT_EQ(kept.Size(), 2);
+  chain.Run(base);
+  // base, up, top in one sense or the other, from o to xyz.
+  ASSERT_EQ(chain.GetNbEdges(), 3);
+  const bool forwards = chain.GetEdge(1) == base;
+  EXPECT_EQ(chain.GetEdge(forwards ? 1 : 3), base);
+  EXPECT_EQ(chain.GetEdge(2), up);
+  EXPECT_EQ(chain.GetEdge(forwards ? 3 : 1), top);
+  EXPECT_FALSE(chain.IsClosed());
+  EXPECT_NEAR(VertexPoint(forwards ? chain.GetEndVertex() : chain.GetStartVertex()).DistanceTo(xyz), 0.0, 1e-12);
+  EXPECT_NEAR(VertexPoint(forwards ? chain.GetStartVertex() : chain.GetEndVertex()).DistanceTo(o), 0.0, 1e-12);
+  // Two rolling edges at the vertex: none is taken.
+  rolling.Append(across);
+  chain.SetRollingEdges(rolling);
+  chain.Run(base);
+  EXPECT_EQ(chain.GetNbEdges(), 1);
+}
+
+}  // namespace

@@ -3,8 +3,8 @@
 // The sweep operator: every cell of a profile body swept along every cell of
 // a center body, the generated cells assembled into a new result body of
 // the caller's factory, each reported from the (center cell, profile cell)
-// pair that made it. The kinds (KROPrism, ...) replace virtual steps.
-#include <functional>
+// pair that made it. The kinds (KROPrism, ...) pick the engine behind the
+// operations: the sweep's stages are internal to the module.
 #include <memory>
 #include <vector>
 
@@ -21,25 +21,11 @@
 #include "KROSweepLimit.h"
 
 class KROBody;
-class KRODomain;
 class KROEdge;
-class KROSetOfCrvParams;
-class KROFace;
 class KROGeoFactory;
-class KROMathBox;
-class KROPCurve;
 class KROPLXJournalList;
-class KROPlane;
-class KROSurface;
+class KROSweepEngine;
 class KROVertex;
-
-namespace kro_brepops {
-class Brep;
-class BrepCell;
-class Journal;
-class Spec;
-class SpecCell;
-}  // namespace kro_brepops
 
 // The sweeps' trace switch for outside users: read at library load from
 // "KROSWEEPTRACE" (a decimal integer; 0 when unset or not a number).
@@ -55,6 +41,8 @@ class KRO_BREPOPS_EXPORT KRODebugSweep {
   static int32_t ParseLevel(const char* text);
 };
 
+// The sweep as hosts drive it: settings, Run, results and queries. Each
+// operation goes to the sweep's engine (internal to the module).
 class KRO_BREPOPS_EXPORT KROSweep {
  public:
   // Makes the (empty) result body in the factory and the sweep's journal as
@@ -66,8 +54,8 @@ class KRO_BREPOPS_EXPORT KROSweep {
   KROSweep& operator=(const KROSweep&) = delete;
 
   void SetProfile(KROBody* profile);
-  KROBody* GetProfile() const { return _profile; }
-  KROBody* GetCenter() const { return _center; }
+  KROBody* GetProfile() const;
+  KROBody* GetCenter() const;
 
   // Replaces the limit at the position (nothing outside 0..3).
   void SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset, KROGeometry* limit,
@@ -80,11 +68,11 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // center limit `id` a location (an Until limit on a body besides the
   // reference), which the relimitation then splits off; the limit keeps
   // its Until type.
-  bool IsLocation(int id) const { return id >= Start && id <= EndProfile && _location[id]; }
+  bool IsLocation(int id) const;
   // Unless the sweep is a revolution, closure on makes both profile limits
   // LastAlongAxis limits on the closure body; off removes them.
   void SetProfileClosure(unsigned char closure, KROBody* body);
-  unsigned char GetProfileClosure() const { return _closure; }
+  unsigned char GetProfileClosure() const;
   // Whether the profile closure's limits cut the swept solid: a prism or a
   // general sweep with closure on and a profile limit on a body (its
   // propagation body, or an Until limit's own body); the sweep is then
@@ -92,18 +80,18 @@ class KRO_BREPOPS_EXPORT KROSweep {
   bool ClosureCuts() const;
   void SetBoolean(KROBoolType type, KROBody* operand);
   KROBody* GetBoolean(int& type) const;
-  void SetVirtualBoolean(unsigned char on) { _virtual = on; }
-  unsigned char IsOperationVirtual() const { return _virtual; }
-  void SetBothResult(unsigned char on) { _both = on; }
-  unsigned char IsBothResult() const { return _both; }
-  void SetExtrapolationOnly(unsigned char on) { _extrapolationOnly = on; }
+  void SetVirtualBoolean(unsigned char on);
+  unsigned char IsOperationVirtual() const;
+  void SetBothResult(unsigned char on);
+  unsigned char IsBothResult() const;
+  void SetExtrapolationOnly(unsigned char on);
   // The old shape: where the relimitation would combine the operand of a
   // virtual boolean asking for both results (the analysis of the limits
   // leaves the operand to it), it builds the relimited sweep alone and no
   // boolean result; "KROPLXOldShapeOn" does the same for every sweep.
-  void SetOldShapeRequested(unsigned char on) { _oldShape = on; }
-  void SetSimplification(unsigned char on) { _simplification = on; }
-  void SetFreezeMode(unsigned char on) { _freeze = on; }
+  void SetOldShapeRequested(unsigned char on);
+  void SetSimplification(unsigned char on);
+  void SetFreezeMode(unsigned char on);
 
   // The pipeline: profile and center checked, topology, geometry, limit
   // cells, loops closed, journal. On an error the run's records are
@@ -116,11 +104,11 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // Raises TopologicalOperatorsInternalError 0x20005 ("BadSweepTopology")
   // when there is no boolean result or it holds no cell.
   KROBody* GetBooleanResult() const;
-  unsigned char InvariantResult() const { return _invariant; }
-  KROPLXJournalList* GetTopReport() const { return _topReport; }
-  KROPLXJournalList* GetBooleanTopReport() const { return _booleanReport; }
-  KROListPtrKROCell GetTopCellList() const { return _top; }
-  KROListPtrKROCell GetBottomCellList() const { return _bottom; }
+  unsigned char InvariantResult() const;
+  KROPLXJournalList* GetTopReport() const;
+  KROPLXJournalList* GetBooleanTopReport() const;
+  KROListPtrKROCell GetTopCellList() const;
+  KROListPtrKROCell GetBottomCellList() const;
   KROSweepType GetSweepType() const;
   // The profile's plane, its normal along the sweep: for a revolution the
   // plane through the axis origin spanned by the axis's first two
@@ -141,417 +129,15 @@ class KRO_BREPOPS_EXPORT KROSweep {
   // With the profile closure on, after Run: the edges of the swept profile
   // the closure added are appended to `added`, those that lie on an edge of
   // the given profile to `given`. Closure off: both lists stay as they are.
-  virtual void GetProfileCell(KROListPtrKROCell& added, KROListPtrKROCell& given);
+  void GetProfileCell(KROListPtrKROCell& added, KROListPtrKROCell& given);
 
  protected:
-  // ---- virtual steps
-  virtual void SetVerifCenter();
-  virtual void SetVerifProfile();
-  virtual void Report();
-  virtual void Clear();
-  virtual void Clear2();
-  // The co-operand surfaces: the surfaces of the faces of the operand body
-  // and of each limit's body (its limiting element when a body, and its
-  // propagation body; offsets from the profile aside), each body once, and
-  // a limit's limiting element when it is a surface; each surface once.
-  void CoOperandsSurface(KROListPtr<KROSurface>& surfaces);
-  // The surfaces of the faces of the body added to the list, each once.
-  static void CoOperandsSurface(KROBody* body, KROListPtr<KROSurface>& surfaces);
-  virtual KROBody* SweepCnt(KROGeoFactory* factory);
-  virtual KROBody* SweepProf(KROGeoFactory* factory);
-  virtual void SetCenter() {}
-  virtual KRODomain* TopoMerge(KRODomain* center, KRODomain* profile, KRODomain* created);
-  virtual void MakeSelfSafe() {}
-  virtual void FixDegenerateCells() {}
-  virtual bool IsDegenerate(KRODomain*) { return false; }
-  virtual bool IsDegenerate(KROCell*) { return false; }
-  virtual void PostGeoExtrude();
-  virtual void NonIsoExtrude() {}
-  virtual bool IsCenterVertexC1(KROVertex*) { return true; }
-  virtual void GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits);
-  virtual void GeoExtrude(kro_brepops::BrepCell* record);
-  virtual void GeoExtrude();
-  virtual void GeoExtrudeLate(kro_brepops::BrepCell* record);
-  virtual void CenterExtrapole() {}
-  // The open profile wire extended at its ends up to the profile limits
-  // (their propagation body when it closes, else their limiting element;
-  // "TopOpInInvalidProfileBody" without either): to pass a plane, or the
-  // element's box. A revolution's Next/Thru/Last profile limit learns its
-  // axis reversal from the end tangent, and status 1 when that tangent lies
-  // in the reference plane. Answers the profile itself when no profile
-  // limit stops anywhere, else a new body.
-  virtual KROBody* ProfileExtrapole(KROBody* profile);
-  KROBody* ProfileExtrapoleBasic(KROBody* profile, double length);
-  // The extended open wire closed into one planar face: by a straight
-  // segment when its end tangents are within half a degree of each other,
-  // else by an arc bulging along the turn of the tangents, of the radius
-  // of the profile limits' elements ("TopOpInInvalidProfileBody" for a
-  // profile other than one wire, or one that spans no plane).
-  virtual KROBody* ProfileClose(KROBody* profile);
-  // With the profile closure on, a profile of wires that is not one open
-  // wire must bound faces: the profile checker's first error for an empty
-  // wire ("TopOpIntExtrudeEmptyWire", 42), an open wire among several
-  // ("TopOpInExtrudeOpenProfile", 30) or wires that meet
-  // ("TopOpInExtrudeOverlappingProfiles", 28); then the faces of its closed
-  // wires on the surface all their edges have pcurves on
-  // ("TopOpInInvalidProfileBody" without one), refused with
-  // "TopOpInInvalidProfileBody" when a face's boundary crosses itself or
-  // two faces cross. Answers those faces in a new body (reported made from
-  // the wires' edges), or the profile itself when no face is needed (one
-  // open wire for the closure, or a profile holding faces).
-  KROBody* FaceProfile(KROBody* profile);
-  // With the simplification on, after the topological and geometric steps:
-  // the faces of the result that several profile edges made on one surface
-  // (their last images in the sweep's journal) merge, each group with the
-  // kernel's KROSimplifyOperator, the merges reported in the sweep's
-  // journal. Answers whether there was a group.
-  bool SimplifyBySurface();
-  // How a chain runs from one corner to the next: straight (radius 0 and
-  // no curve), along the circle of that centre and radius through
-  // `middle`, the point halfway along the edge, or along `curve`, the
-  // edge's curve of another kind as a NURBS of the model (defined with the
-  // closure; `middle` halfway along the edge).
-  struct ChainCurve;
-  struct ChainArc {
-    double radius = 0.0;
-    KROMathPoint centre, middle;
-    std::shared_ptr<const ChainCurve> curve;
-  };
-  // The planar face of `normal` (a unit vector) bounded by the chain's
-  // segments and a closing curve from its last corner back to its first:
-  // the segment when `radius` is 0, else an arc bulging across the chord
-  // toward `bulge`, through both ends and the point at (1 + cos a) radius
-  // from the chord's middle, sin a = chord / (2 radius) (a right angle for
-  // a longer chord): for a short chord the far point of the circle of that
-  // radius through both ends. "TopOpInInvalidProfileBody" for a chain off
-  // the plane or closing on itself.
-  KROBody* ClosedProfileFace(const std::vector<KROMathPoint>& chain, const KROMathVector& normal, double radius,
-                             const KROMathVector& bulge, const std::vector<ChainArc>* arcs = nullptr);
-  // Whether the profile, one wire ("TopOpInInvalidProfileBody" otherwise),
-  // has two ends.
-  bool IsOpenWire(KROBody* profile) const;
-  // The sum of the cross products of the chain's fan from its first corner:
-  // along the normal of a planar chain, zero for corners on one line.
-  static KROMathVector ChainNormal(const std::vector<KROMathPoint>& chain);
-  // ReportClosedProfile for the one face of `closed`, cells at `wireEnd`
-  // coming from the wire's last edge.
-  void ReportClosedFace(KROBody* profile, KROBody* closed, const KROMathPoint& wireEnd);
-  // The profile limits' vertices: the closed face's corners at the
-  // extended start and end.
-  void SetProfileLimitCorners(KROBody* closed, const KROMathPoint& start, const KROMathPoint& end);
-  // The corners of a one-wire profile in the wire's order, edges of any
-  // curve: `arcs` gets one entry per step of the chain
-  // ("TopOpInInvalidProfileBody" for an edge without vertices or curve).
-  std::vector<KROMathPoint> ProfileChain(KROBody* profile, std::vector<ChainArc>& arcs) const;
-  // Reports, in the sweep's journal, each cell of the face that closes the
-  // one-wire profile `wire` as made from the wire: an edge from the wire's
-  // edges lying along it (straight edges only), else from the wire's last
-  // edge when it touches `wireEnd`, else from its first; a vertex from the
-  // wire's vertex there, else from the last edge at `wireEnd` or `tail`,
-  // else from the first; the face from every edge of the wire.
-  void ReportClosedProfile(KROBody* wire, KROFace* face, const KROMathPoint& wireEnd, const KROMathPoint& tail);
-  // The corners of the profile extended up to its profile limits (as
-  // ProfileChain); the extended wire is removed, with what its extension
-  // reported.
-  std::vector<KROMathPoint> ExtendedChain(KROBody* profile, std::vector<ChainArc>& arcs);
-  // For a chain step along a curve: the lowest value of (p - origin) .
-  // across over it (within the resolution), and its cut where, going from
-  // its first end (`atStart`) or its last toward its other end, it first
-  // reaches that value 0: the step is shortened to end there, `tip` set to
-  // the point; false when it does not reach it.
-  double ChainCurveLowest(const ChainArc& step, const KROMathPoint& origin, const KROMathVector& across) const;
-  bool CutChainCurve(ChainArc& step, bool atStart, const KROMathPoint& origin, const KROMathVector& across,
-                     KROMathPoint& tip) const;
-  // Removes the items reported into the sweep's journal after its first
-  // `reported` ones (what a removed working body reported).
-  void DropReportsSince(int reported);
-  void RemoveClosedProfile();
-  // The swept body combined with the operand by the kernel's booleans
-  // (union, intersection, or the operand minus the swept body): the
-  // combination replaces the result, or, for a virtual operation with both
-  // results asked, becomes the boolean result with a report list of its
-  // own. An empty combination raises "TopOpInInvalidGeometry" and leaves
-  // an empty result.
-  void RelimitBoolean();
-  // What the relimitation leaves to the steps after it (split, thickness,
-  // boolean), from the distinct bodies of the limits (the limiting element
-  // when it is a body, else the propagation body; a limit without either
-  // takes the previous limit's) and the operand. The reference body is the
-  // operand, else the first Next/Thru/Last or cell limit's body. No body:
-  // 0. One body: without operand 0 (1 with a thickness flag); the operand
-  // itself 0 (2 with thickness); another operand 1 (2 with thickness). Two
-  // or more: the operand among them 2; another operand 1 (2 with
-  // thickness); no operand 1 for exactly two Until bodies, else 2. Where 2
-  // comes with two or more bodies and no thickness decides it, the Until
-  // limits on a body other than the reference become LocationAlongAxis.
-  // Raises "TopOpInInvalidProfileBody" (2) for a Next/Thru/Last or Until
-  // limit without a body.
-  int RelimitAnalyse() { return RelimitAnalyse(false); }
-  // The same, a surface or face Until limit not made a skin counting as a
-  // body of its own when `surfacesAsBodies` is set (the prism, which cuts
-  // at its planes and faces itself).
-  int RelimitAnalyse(bool surfacesAsBodies);
-  // Until limits on a plane, or on a face without a propagation body, of
-  // the sweeps relimited on the graph of pieces: each becomes a skin body
-  // (a plane's over the result's box and 0.2 beyond, reported made from
-  // the plane; a face's holding the face itself), set as the limit; one
-  // skin serves every limit on one surface. RestoreSurfaceLimits gives the
-  // limits their own geometry back and removes the skins.
-  void PrepareSurfaceLimits();
-  void RestoreSurfaceLimits();
-  // Until center limits on a surface other than a plane, or on a list of
-  // faces without a propagation body, of every kind: each becomes a skin
-  // body, set as the limit, relimited on the graph as a body is (a
-  // surface's skin covers it whole within its limits, at most four faces,
-  // reported made from the surface; a list's holds the faces themselves).
-  // Skins are shared as PrepareSurfaceLimits' are and go with them.
-  void PrepareLimitSkins();
-  // Whether the result is relimited on the graph of the pieces its limits'
-  // bodies cut it into: the general sweep and the revolution at any center
-  // limit stopping at a body, a plane or a face.
-  virtual bool RelimitsOnGraph() const;
-  // The relimitation on the graph of pieces (KROSweepRelimit2): the
-  // result cut by the bodies of its center limits, the pieces each limit
-  // keeps chosen, and the result built from them.
-  void RelimitByGraph();
-  // One try of it: the relimited result (and, in the two-results mode,
-  // the boolean result); `split` gets the split skin made for it, if any.
-  KROBody* RelimitOnce(KROBody*& split);
-  // The body replaces the result, which goes; a body without cells raises
-  // "TopOpInInvalidGeometry", leaving an empty result. While a profile
-  // location waits for its trim, the swept body the first replacement
-  // leaves stays (its cells mark the side beyond the location) until
-  // ReleaseSwept.
-  void ReplaceResult(KROBody* body);
-  void ReleaseSwept();
-  // A sweep closed on itself (a full turn) has no ends: where it starts,
-  // a point on the swept profile and the sweep's way there, one for each
-  // domain of the profile that holds faces. False for an open sweep.
-  virtual bool SplitAtStart(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along);
-  // A closed sweep may be split away from its profile instead: a skin
-  // there (the sweep's to remove, reported made from the profile), for
-  // each domain of the profile that holds faces a point on it and the
-  // sweep's way there, and a point of the profile, which `fromProfile`
-  // tells the searches to start from (else they start at the split). Null
-  // when the sweep is not split so.
-  virtual KROBody* SplitAway(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along,
-                             std::vector<KROMathPoint>& profile, bool& fromProfile);
-  // After a cut that failed across that skin: whether a narrower skin, its
-  // margin past the profile halved, is left to try (false by default).
-  virtual bool NarrowSplit() { return false; }
-  // The body a center limit stops at: the Next, Thru, Last or Until
-  // limit's own body, else its propagation body.
-  static KROBody* StopBody(const KROSweepLimit* limit);
-  // Whether a center limit stops at a body, a plane or a face.
-  static bool StopsOnGraph(const KROSweepLimit* limit);
-  // The first surface, among those of the pcurves of the body's first edge,
-  // that every edge of the body has a pcurve on; null when none.
-  KROSurface* GetBodyCommonSupport(KROBody* body) const;
-  // The kernel's boolean of a and b (union, intersection, or a minus b),
-  // reported into journal: an edge or vertex made where a cell of the
-  // current result meets another body's cell comes from the other's cells
-  // only (kro_brepops::Journal::Transfer). Sets the invariant-result flag:
-  // whether a comes out as it was (no face of the result from b's alone).
-  KROBody* Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal);
-  // The result cut at the center limits given by a plane or a face (Until,
-  // no offset), for every kind: trimmed by the face, or by a skin of the
-  // plane over the result (TrimByFace); a sweep stopping at a body is
-  // relimited on the graph instead. The prism cuts at planes its own way.
-  virtual void RelimitByLimits();
-  // A skin of the plane covering the shadow of the result's box along
-  // `along` (not parallel to the plane), reported made from the plane into
-  // the sweep's report; the caller removes it.
-  KROBody* PlaneSkin(KROPlane* plane, const KROMathVector& along);
-  // A center limit stopping at a plane, which the prism cuts at.
-  static KROPlane* UntilPlane(const KROSweepLimit* limit);
-  // The face of a center limit stopping at a face (Until, no offset); not
-  // for a list of several cells.
-  static KROFace* UntilFace(const KROSweepLimit* limit);
-  // The surface, not a plane, of a center limit stopping at it (Until, no
-  // offset).
-  static KROSurface* UntilSurface(const KROSweepLimit* limit);
-  // Whether a center limit stops at a list of several faces without a
-  // propagation body (Until, no offset).
-  static bool UntilFaces(const KROSweepLimit* limit);
-  // Whether a limit given by cells, one of them not a face, has no
-  // propagation body to stand for them.
-  static bool CellsWithoutBody(const KROSweepLimit* limit);
-  // The result trimmed by the face: the result is cut by the face, and the
-  // cells holding a piece of the cells swept beyond it (`beyond`, the
-  // generated cells at the far center vertex) go; the cut is reported into
-  // the sweep's report. Raises "TopOpInInvalidGeometry" (10) when nothing
-  // is left (a face that does not cut the result through) or when no cell
-  // lies beyond (a full turn has no far end).
-  void TrimByFace(KROFace* face, const KROListPtrKROCell& beyond);
-  // Trims the result by the bodies of the profile limits marked as
-  // locations, the side beyond each told by the cells its limit generated.
-  void TrimAtProfileLocations();
-  // The straight edges of a trimmed result split by the trim and left end
-  // to end on one line merged into one (reported 25 into `journal`); the
-  // tool and the bodies before the trim stay as they are.
-  void MergeTrimmedEdges(KROBody* trimmed, KROBody* tool, KROPLXJournalList* journal);
+  // A kind's sweep over the engine of its kind.
+  explicit KROSweep(std::unique_ptr<KROSweepEngine> engine);
+  KROSweepEngine& Engine() const { return *_engine; }
 
-  // ---- mapping between operand cells and generated cells
-  kro_brepops::SpecCell* GetCenter(const KROCell* cell) const;
-  kro_brepops::SpecCell* GetProfile(const KROCell* cell) const;
-  void CreateBrep();
-  kro_brepops::Brep* GetTable(int center, int profile) const { return _tables[3 * center + profile].get(); }
-  kro_brepops::BrepCell* GetBrepCell(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile);
-  kro_brepops::BrepCell* GetBrepCell(const KROCell* generated) const;
-  KROCell* GetAssociateCntBrep(KRODomain* profileDomain, KROCell* center);
-  KROCell* GetAssociateProfBrep(KROCell* profile);
-  void GetCenterExtremities(KROVertex*& start, KROVertex*& end) const;
-  void SetLimitBrep();
-
-  // ---- topological extrusion
-  KROBody* TopoExtrude(KROBody* center, KROBody* profile);
-  KRODomain* TopoExtrude(KRODomain* center, KRODomain* profile);
-  kro_brepops::BrepCell* TopoExtrude(kro_brepops::SpecCell* center, kro_brepops::SpecCell* profile);
-  KRODomain* DomainExtrude(KRODomain* source, int increase, KROCell* created, KRODomain* fallback);
-  // Visits the bounding cells of `of` with their sides and the bounding
-  // domain of `created` taking their images: DomainExtrude at each new
-  // domain of the walk, by `increase` (negative: the bounding cell's
-  // dimension). visit(cell, side, domain) is called in place (no wrapper
-  // object is made per walk).
-  template <class Visit>
-  void WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback, const Visit& visit);
-  int16_t GetOrientation(KROCell* center, KROCell* profile);
-  static int16_t GetSide(int16_t orientation, int16_t side, const KROCell* cell);
-  KROSurParam GetPointOnFace(KROCell* face);
-  void AddLoop(KRODomain* loop);
-  void CloseLoops();
-  // Every pcurve of a result edge on its faces held by the edge's curve.
-  void HoldPCurves();
-
-  // The geometry linking two records sharing one side (null otherwise).
-  static KROGeometry* LinkingGeometry(kro_brepops::BrepCell* a, kro_brepops::BrepCell* b);
-
-  // Removes a center body the kind built (in the construction factory) and
-  // forgets it.
-  void RemoveCenter(KROBody*& center);
-  // Extent of the result along the direction from the point, 0.1 in from
-  // each end.
-  void LengthAlong(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const;
-  // Input and internal errors of the sweeps (never return).
-  [[noreturn]] static void RaiseInput(int number, const char* key);
-  [[noreturn]] static void RaiseInternal(int number, const char* key);
-
-  int _type = 0;
-  KROPLXJournalList* _topReport = nullptr;
-  KROPLXJournalList* _booleanReport = nullptr;
-  std::unique_ptr<kro_brepops::Journal> _journal;
-  KROGeoFactory* _factory;
-  std::unique_ptr<KROSweepGeo2Def> _geoDef;
-  KROBody* _givenProfile;
-  KROBody* _closedProfile = nullptr;  // the last run's closed profile, removed with the sweep
-  KROBody* _givenCenter;
-  KROBody* _profile;
-  KROBody* _center;
-  unsigned char _closure = 0;
-  std::unique_ptr<KROSweepLimit> _limits[4];
-  std::unique_ptr<kro_brepops::SweepOper> _operand;
-  unsigned char _virtual = 0;
-  unsigned char _both = 0;
-  unsigned char _extrapolationOnly = 0;
-  std::unique_ptr<kro_brepops::Spec> _profileSpec;
-  std::unique_ptr<kro_brepops::Spec> _centerSpec;
-  std::unique_ptr<kro_brepops::Brep> _tables[6];
-  KROListPtrKROCell _top;
-  KROListPtrKROCell _bottom;
-  std::vector<KRODomain*> _loops;
-  KROBody* _result = nullptr;
-  KROBody* _booleanResult = nullptr;
-  std::unique_ptr<KROPLXJournalList> _ownBooleanReport;
-  // The relimitation on the graph combined the operand already (a virtual
-  // boolean with both results).
-  bool _combinedOnGraph = false;
-  unsigned char _invariant = 0;
-  unsigned char _oldShape = 0;
-  // What the analysis of the limits' bodies answered for this run (0: the
-  // relimitation does everything, the operand's combination included).
-  int _analysis = 0;
-  unsigned char _simplification = 0;
-  unsigned char _freeze = 1;
-  unsigned char _existingOff = 1;
-  // The surfaces of the operand and of the limits' bodies and surfaces that
-  // the geometric extrusion may take in place of identical swept ones
-  // (collected by `Run` when the existing-surfaces-off flag is clear).
-  KROListPtr<KROSurface> _coOperands;
-  // During the geometric extrusion's passes: the limits of the profile and
-  // center edges, each read once for all the cells it makes.
-  struct EdgeLimits {
-    KROCell* edge;
-    bool center;
-    KROCrvLimits limits;
-  };
-  std::vector<EdgeLimits>* _edgeLimits = nullptr;
-  // During the same passes: the edges around a profile or center vertex
-  // in its body, with the vertex's side and geometry on each (a profile
-  // edge closed on the vertex twice, once per side), each vertex's read
-  // once for all the cells it makes.
-  struct VertexUse {
-    KROCell* edge;
-    int16_t side;
-    KROGeometry* onEdge;
-  };
-  struct VertexUses {
-    KROCell* vertex;
-    bool center;
-    std::vector<VertexUse> uses;
-  };
-  std::vector<VertexUses>* _vertexUses = nullptr;
-  const std::vector<VertexUse>& UsesAround(KROCell* vertex, bool center, std::vector<VertexUse>& scratch);
-  // During the topological extrusion: the orientation of each (center
-  // edge, profile face) pair, worked out once for the volume and its faces.
-  struct PairOrientation {
-    KROCell* center;
-    KROCell* profile;
-    int16_t orientation;
-  };
-  std::vector<PairOrientation>* _orientations = nullptr;
-  // From a prism's geometric extrusion to the joining of its pcurves: the
-  // pcurve set on each (edge, face, side) use, in the order set, so that
-  // neither the extrusion's last pass nor the joining asks the edges for
-  // them again. `_pcurvesKnown` is cleared when anything else may have
-  // changed them (a revolution's merges, a general sweep's own pcurves,
-  // cells removed after the extrusion).
-  struct SetPCurve {
-    KROCell* edge;
-    KROCell* face;
-    int16_t side;
-    KROPCurve* pcurve;
-  };
-  std::vector<SetPCurve> _setPCurves;
-  // With them, the faces each generated edge bounds, in the body's order,
-  // as the extrusion's last pass read them (an edge bounding none with a
-  // null face).
-  struct EdgeFace {
-    KROCell* edge;
-    KROCell* face;
-  };
-  std::vector<EdgeFace> _edgeFaces;
-  bool _pcurvesKnown = false;
-  // Whether the topological extrusion merged volumes into one no record
-  // holds (a profile of several faces).
-  bool _mergedVolume = false;
-  void SetPCurveOn(KROEdge* edge, KROFace* face, int16_t side, KROPCurve* pcurve);
-  // The pcurve this run set on the use, or null.
-  KROPCurve* KnownPCurve(const KROCell* edge, const KROCell* face, int16_t side) const;
-  KROListPtr<KROSurface> _coSurfaces;
-  // The limits PrepareSurfaceLimits gave a skin: their own geometry and
-  // initial geometry, and the skin.
-  struct PreparedLimit {
-    KROSweepLimit* limit;
-    KROGeometry* given;
-    KROGeometry* initial;
-    KROBody* skin;
-  };
-  std::vector<PreparedLimit> _prepared;
-  bool _location[4] = {false, false, false, false};
-  // A profile location's trim is to come: the swept body stays as
-  // _sweptKept once a relimitation replaces it.
-  bool _keepSwept = false;
-  KROBody* _sweptKept = nullptr;
+ private:
+  std::unique_ptr<KROSweepEngine> _engine;
 };
 
 // A profile swept along a straight direction between two offsets.
@@ -560,65 +146,19 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
   KROPrism(KROGeoFactory* factory, KROBody* profile, const KROMathDirection& direction, double start, double end,
            KROPLXJournalList* journal);
   ~KROPrism() override;
-  const KROMathDirection& GetDirection() const { return _direction; }
-  double GetStartOffset() const { return _start; }
-  double GetEndOffset() const { return _end; }
-  void SetStiffenerMode(unsigned char mode, unsigned char side) {
-    _stiffener = mode;
-    _stiffenerSide = side;
-  }
-  unsigned char GetStiffenerMode(unsigned char& side) const {
-    side = _stiffenerSide;
-    return _stiffener;
-  }
+  const KROMathDirection& GetDirection() const;
+  double GetStartOffset() const;
+  double GetEndOffset() const;
+  void SetStiffenerMode(unsigned char mode, unsigned char side);
+  unsigned char GetStiffenerMode(unsigned char& side) const;
   // Extent of the result along the direction from the point, 0.1 in from
   // each end. Valid after Run.
-  void GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const {
-    LengthAlong(point, direction, min, max);
-  }
+  void GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const;
   // A stiffener: the stiffener mode with the profile closure on. The open
   // profile is closed by an arc on the chosen side, the swept solid is cut
   // by the profile limits' bodies, and only the pieces holding what the
   // caller's profile edges swept stay.
-  bool IsStiffener() const { return _stiffener && _closure; }
-
- protected:
-  void SetVerifCenter() override {}
-  void Clear() override;
-  KROBody* SweepCnt(KROGeoFactory* factory) override;
-  void CenterExtrapole() override;
-  // In stiffener mode, ProfileCloseStiffener; otherwise the sweeps' own.
-  KROBody* ProfileClose(KROBody* profile) override;
-  // The open wire of straight edges extended straight at both ends, along
-  // its end tangents, to the sphere about the box of the profile and both
-  // profile limits' bodies (their propagation body when it closes, else
-  // their limiting element; "TopOpInInvalidProfileBody" without one) whose
-  // radius R is half the box's diagonal; closed by the arc of radius R
-  // through both extended ends, bulging to the chosen side of the chord
-  // d from the first end to the last: along N x d for a side byte other
-  // than 0, against it for 0, N the profile's plane normal turned along the
-  // prism's direction (a one-line wire lies in the plane holding it and
-  // the direction). Extensions that cross each other are cut there and
-  // close the wire without an arc. Each profile limit gets as associate
-  // vertex the face's corner at its extended end.
-  KROBody* ProfileCloseStiffener(KROBody* profile);
-  // At each center limit given by a plane or a face the result is trimmed
-  // by a skin of the plane over the result's shadow along the direction
-  // (reported made from the plane) or by the face; with a limit stopping at
-  // a body, on the graph of pieces instead.
-  void RelimitByLimits() override;
-  // At a limit stopping at a body (Next, Thru, Last, Until) the extended
-  // prism is relimited on the graph of pieces, planes and faces limits
-  // then standing as skins; planes and faces alone trim it directly.
-  bool RelimitsOnGraph() const override;
-
- private:
-  KROMathDirection _direction;
-  double _start;
-  double _end;
-  unsigned char _stiffener = 0;
-  unsigned char _stiffenerSide = 1;
-  KROBody* _ownCenter = nullptr;
+  bool IsStiffener() const;
 };
 
 // A profile turned about an axis (its origin and third direction) from a
@@ -628,117 +168,22 @@ class KRO_BREPOPS_EXPORT KROPrism : public KROSweep {
 // set. Profile cells on the axis sweep into nothing: their copies at the
 // start and end become one cell. A planar ring of a full turn is one face,
 // and so are the first and last copies of a planar profile on the axis
-// after a half turn. With the profile
-// closure, an open wire is closed by its perpendiculars to the axis and the
-// axis between their feet.
+// after a half turn. With the profile closure, an open wire is closed by
+// its perpendiculars to the axis and the axis between their feet.
 class KRO_BREPOPS_EXPORT KRORevol : public KROSweep {
  public:
   KRORevol(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start, double end,
            KROPLXJournalList* journal);
   ~KRORevol() override;
-  KROMathAxis GetAxis() const { return _axis; }
-  double GetStartAngle() const { return _start; }
-  double GetEndAngle() const { return _end; }
-  unsigned char IsFullTurn() const { return _full; }
-  void GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const {
-    LengthAlong(point, direction, min, max);
-  }
-
- protected:
-  void SetVerifCenter() override {}
-  void MakeSelfSafe() override;
-  void Clear() override;
-  KROBody* SweepCnt(KROGeoFactory* factory) override;
-  void PostGeoExtrude() override;
-  void FixDegenerateCells() override;
-  bool IsDegenerate(KRODomain* domain) override;
-  bool IsDegenerate(KROCell* cell) override;
-  KROBody* ProfileClose(KROBody* profile) override;
-  // A full turn sweeps a profile edge normal to the axis into two half
-  // rings on one plane: they become one face.
-  void MergePlanarTopBottomFaces();
-  // A full turn of a profile face with holes sweeps each hole into a
-  // cavity: the faces of each volume's outer shell that hang together
-  // (through shared edges) make one shell each, the one holding the outer
-  // face staying outer (location 1) and the others becoming inner shells
-  // (location -1), each face keeping its side.
-  void ComputeNewInternalDomains();
-  // The face of the volume whose box reaches farthest along +x (the first
-  // one on ties); null for a volume without faces.
-  KROCell* FindAnOuterFace(KROCell* volume) const;
-  // The second half ring of a full turn is built on the first half's
-  // plane, so that the merge joins two faces of one surface.
-  void GeoExtrude(kro_brepops::BrepCell* record) override;
-  using KROSweep::GeoExtrude;
-  // The plane of the first half ring made by the same profile edge as the
-  // second half's face `record`, that edge normal to the axis; null
-  // otherwise.
-  KROSurface* FirstHalfPlane(kro_brepops::BrepCell* record);
-  // Whether the edge's chord is normal to the axis, within the resolution.
-  bool NormalToAxis(KROCell* edge) const;
-  // A half turn of a planar profile on the axis leaves its first and last
-  // copies on one plane, meeting on the axis: they become one face.
-  void MergePlanarFirstLastFaces();
-  // The two copies of the profile face merged across the edges they share
-  // (on the axis) by the kernel's simplification of those edges, then the
-  // straight edges meeting on one line at those edges' vertices by its
-  // simplification of the vertices, the records of the merged edges led to
-  // the edge they merged into. The merged face, or null when the copies
-  // stay two.
-  KROFace* SimplifyAcrossAxis(KROFace* first, KROFace* last);
-  // At any limit other than an offset the turn is extended to a full turn
-  // and relimited on the graph of pieces, split where the profile lies.
-  bool RelimitsOnGraph() const override;
-  bool SplitAtStart(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along) override;
-  // Limits on both sides: the half-plane opposite the profile splits the
-  // full turn, each side's search running half a turn at most from the
-  // profile. A turn whose start is an offset away from its profile is
-  // split by the half-plane at its start angle, the search starting there.
-  KROBody* SplitAway(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along,
-                     std::vector<KROMathPoint>& profile, bool& fromProfile) override;
-  // The half-plane reaches past the profile's box by a margin; where it
-  // meets a limit's body outside the turn the cut fails, and the margin is
-  // halved down to a hundred resolutions.
-  bool NarrowSplit() override;
-
- private:
-  // A full turn from the start angle (shifted past it unless
-  // "KRONewRevol360" is set).
-  void MakeFullTurn();
-  // The angle from the profile of the half-plane splitting the extended
-  // turn: pi with limits on both sides, the caller's start angle when the
-  // start is an offset away from the profile, else 0 (split at the
-  // profile itself).
-  double SplitAngle() const;
-  // Whether the copies of an on-axis profile cell at the center vertices
-  // stay (to be merged into one): all of them for a partial turn; for a
-  // full turn only vertices ending a profile edge off the axis.
-  bool IsRetained(KROCell* cell) const;
-  // The copies of each retained on-axis cell merged into one.
-  void MergeDegenerateCopies();
-  // Takes a generated cell out of every cell and domain of the result.
-  void Detach(KROCell* cell);
-  // Both records of two merged faces lead to the merged face, whose loops
-  // replace theirs among the loops to close.
-  void RelinkMerged(kro_brepops::BrepCell* first, kro_brepops::BrepCell* second, KROFace* merged);
-
-  KROMathAxis _axis;
-  double _start;
-  double _end;
-  unsigned char _full = 0;
-  // The angles and turn as constructed: a run extending the turn towards
-  // its limits gives them back at its end.
-  double _givenStart;
-  double _givenEnd;
-  unsigned char _givenFull = 0;
-  // The start angle the caller gave (before the full turn's shift).
-  double _callerStart;
-  KROBody* _ownCenter = nullptr;
-  // The start-away half-plane's margin past the profile's box.
-  double _splitMargin = 0.0;
-  // The profile cells on the axis: they sweep into nothing.
-  KROListPtrKROCell _degenerate;
+  KROMathAxis GetAxis() const;
+  double GetStartAngle() const;
+  double GetEndAngle() const;
+  unsigned char IsFullTurn() const;
+  // Extent of the result along the direction from the point, 0.1 in from
+  // each end. Valid after Run.
+  void GetLength(const KROMathPoint& point, const KROMathDirection& direction, double& min, double& max) const;
 };
+
 // A shell profile moved by one or two offset distances. It has no
 // geometric definition: Run checks the profile (none: "TopOpInInvalidProfileBody";
 // a domain not of dimension 2: "TopOpInInvalidDimension"), then refuses
@@ -748,47 +193,14 @@ class KRO_BREPOPS_EXPORT KROOffst : public KROSweep {
   KROOffst(KROGeoFactory* factory, KROBody* profile, double offset, KROPLXJournalList* journal);
   KROOffst(KROGeoFactory* factory, KROBody* profile, double first, double second, KROPLXJournalList* journal);
   ~KROOffst() override;
-  double GetFirstOffset() const { return _first; }
-  double GetSecondOffset() const { return _second; }
-  int32_t HasTwoOffsets() const { return _two; }
-
- protected:
-  void SetVerifCenter() override {}
-  void SetVerifProfile() override;
-  KROBody* SweepCnt(KROGeoFactory* factory) override;
-
- private:
-  double _first;
-  double _second = 0.0;
-  int32_t _two = 0;
+  double GetFirstOffset() const;
+  double GetSecondOffset() const;
+  int32_t HasTwoOffsets() const;
 };
 
 // A profile swept along a center of curves, the moving frame given by an
 // extruder (its co-operand surfaces gathered, corners of the center found)
-// or by an extrusion definition; neither is owned. The center's edges are
-// not split where the swept cells ask for it yet.
-namespace kro_brepops {
-
-// A generated edge to be split after the sweep, at the parameters of its
-// curve the geometric sweep object handed out. Neither is owned.
-class KRO_BREPOPS_EXPORT EdgeToBeCut {
- public:
-  EdgeToBeCut(KROEdge* edge, KROSetOfCrvParams* breaks) : _edge(edge), _breaks(breaks) {}
-  EdgeToBeCut(const EdgeToBeCut&) = default;
-  EdgeToBeCut& operator=(const EdgeToBeCut&) = default;
-  ~EdgeToBeCut() = default;
-  KROEdge* GetEdge() const { return _edge; }
-  KROSetOfCrvParams* GetSetOfBreaks() const { return _breaks; }
-
- private:
-  KROEdge* _edge;
-  KROSetOfCrvParams* _breaks;
-};
-
-using KROListPtrEdgeToBeCut = KROListPtr<EdgeToBeCut>;
-
-}  // namespace kro_brepops
-
+// or by an extrusion definition; neither is owned.
 class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
  public:
   KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtrudeDef* definition,
@@ -796,73 +208,5 @@ class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
   KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtruder* extruder,
               KROPLXJournalList* journal);
   ~KROSweepDef() override;
-
- protected:
-  void SetCenter() override;
-  bool IsCenterVertexC1(KROVertex* vertex) override;
-  void GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) override;
-  void CenterExtrapole() override;
-  // The geometry of a generated cell; a profile edge placed at a corner of
-  // the center is recorded to be cut where its sweep object asks.
-  void GeoExtrudeLate(kro_brepops::BrepCell* record) override;
-  // Splits the recorded edges at their breaks strictly inside them.
-  void NonIsoExtrude() override;
-  void Clear() override;
-  // The frame carrying the profile to its place at a center point: the
-  // extrusion definition's with the existing-surfaces-off flag set, the
-  // extruder's otherwise.
-  KROMathTransformation FrameAt(const KROMathPoint& point) const;
-  // The kind of that frame (1 linear, 2 circular, 4 along a chain).
-  int FrameKind() const;
-  // The center with every edge that runs against its curve replaced by a
-  // new edge on the same curve running along it (entered in the wire the
-  // other way, reported made from the old edge); the center itself when
-  // no edge runs against its curve and nothing is prolonged. `before` and
-  // `after` (radians, for a frame turning about an axis) prolong the
-  // center along the circle about the axis through its first or last
-  // point by a new edge, reported made from the edge it prolongs, as is
-  // its free end.
-  KROBody* RebuildCenter(KROBody* center, double before = 0.0, double after = 0.0);
-  // For a frame turning about an axis: the angles by which the center's
-  // start and end are to be prolonged about the axis (0: not at all) so
-  // that the profile carried on passes each limit (other than an offset)
-  // met beyond that end: past the angular sector of the limit's box as
-  // seen from the axis, or past its plane. A limit met within the center's
-  // own turn, a sector holding the axis, or a center that is not arcs about
-  // the axis gives 0; the center and the two prolongations turn less than a
-  // full turn with the profile's own angular width.
-  void AnglesAboutAxis(KROVertex* first, KROVertex* last, double angles[2]);
-  // The box of the profile carried by the frame to a center point.
-  KROMathBox CarriedProfileBox(const KROMathPoint& point);
-  // The base's journal, then the items the center's extension and rebuild
-  // reported of center cells nothing is made from are set inactive.
-  void Report() override;
-  // The open profile extended at its ends up to its profile limits (their
-  // closing body, else their limiting element) as seen from the profile
-  // carried to each end of the center: for the center's first and then its
-  // last vertex, ProfileExtrapoleBasic with the inverse of the frame there.
-  // The profile itself when closed or when no profile limit stops anywhere.
-  KROBody* ProfileExtrapole(KROBody* profile) override;
-  // The extension against the limits moved by `transformation`: past the
-  // moved limiting element's box, or to the moved plane, from a box of 0.2
-  // about the end (no default length; straight end edges replaced).
-  KROBody* ProfileExtrapoleBasic(KROBody* profile, const KROMathTransformation& transformation);
-  using KROSweep::ProfileExtrapoleBasic;
-  static void CollectItems(class KROPLXJournal* node, std::vector<class KROPLXJournalItem*>& items);
-
- private:
-  // The sweep journal's items the center's extension and rebuild wrote
-  // (children from + 1 to to of its report list).
-  int _centerReportsFrom = 0;
-  int _centerReportsTo = 0;
-  // Where the profile lies along a chain prolonged before its start (the
-  // given center's first point), for the frame.
-  bool _placed = false;
-  KROMathPoint _placement;
-  KROListPtr<KROVertex> _corners;
-  KROListPtr<KROEdge> _cornerEdges;
-  std::vector<KROCrvLimits> _cornerLimits;
-  void ForgetEdgesToBeCut();
-  kro_brepops::KROListPtrEdgeToBeCut _edgesToBeCut;
 };
 #endif

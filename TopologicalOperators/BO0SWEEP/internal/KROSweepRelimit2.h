@@ -20,7 +20,7 @@
 class KROBody;
 class KROCell;
 class KROGeoFactory;
-class KROSweep;
+class KROSweepEngine;
 class KROTopologicalOperator;
 KRO_DECLARE_LISTPTR(KROCell);
 
@@ -34,7 +34,7 @@ class KROSweepRelimit2 {
  public:
   // `swept` is the sweep's solid before relimitation (left to the caller);
   // the cut and the choice report into `report` (may be null).
-  KROSweepRelimit2(KROGeoFactory* factory, KROSweep* sweep, KROBody* swept, KROPLXJournalList* report);
+  KROSweepRelimit2(KROGeoFactory* factory, KROSweepEngine* sweep, KROBody* swept, KROPLXJournalList* report);
   ~KROSweepRelimit2();
   KROSweepRelimit2(const KROSweepRelimit2&) = delete;
   KROSweepRelimit2& operator=(const KROSweepRelimit2&) = delete;
@@ -159,13 +159,13 @@ class KROSweepRelimit2 {
   // in `journal`.
   void ReportGone(KROPLXJournalList& journal, const KROBody* built);
 
-  // A stiffener (KROPrism::IsStiffener): the profile limits' bodies become
+  // A stiffener (KROPrismEngine::IsStiffener): the profile limits' bodies become
   // tools of the cut; the cells the profile limits stand for, the images
   // of what the caller's profile edges swept (the lateral faces and cap
   // edges, not what the closed face swept) and how the profile limits
   // edit the center limits' lists are gathered.
   void StiffenerSetUp();
-  // The normal closure (KROSweep::ClosureCuts): the profile limits' cells
+  // The normal closure (KROSweepEngine::ClosureCuts): the profile limits' cells
   // stand by the edges their corners swept along the center.
   void ClosureCorners();
   // The profile limits' edit of a center limit's lists: both Last, the
@@ -194,7 +194,7 @@ class KROSweepRelimit2 {
   bool SplitEnd(int spec) const;
 
   KROGeoFactory* _factory;
-  KROSweep* _sweep;
+  KROSweepEngine* _sweep;
   KROBody* _swept;
   KROPLXJournalList* _report;
   KROPLXJournalList _work;

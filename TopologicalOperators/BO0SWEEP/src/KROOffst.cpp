@@ -2,27 +2,27 @@
 // geometric definition it only checks its profile.
 #include "KROBody.h"
 #include "KRODomain.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 
-KROOffst::KROOffst(KROGeoFactory* factory, KROBody* profile, double offset, KROPLXJournalList* journal)
-    : KROSweep(factory, profile, nullptr, journal), _first(offset) {
+KROOffstEngine::KROOffstEngine(KROGeoFactory* factory, KROBody* profile, double offset, KROPLXJournalList* journal)
+    : KROSweepEngine(factory, profile, nullptr, journal), _first(offset) {
   _type = KROSweepOffset;
 }
 
-KROOffst::KROOffst(KROGeoFactory* factory, KROBody* profile, double first, double second,
-                   KROPLXJournalList* journal)
-    : KROSweep(factory, profile, nullptr, journal), _first(first), _second(second), _two(1) {
+KROOffstEngine::KROOffstEngine(KROGeoFactory* factory, KROBody* profile, double first, double second,
+                               KROPLXJournalList* journal)
+    : KROSweepEngine(factory, profile, nullptr, journal), _first(first), _second(second), _two(1) {
   _type = KROSweepOffset;
 }
 
-KROOffst::~KROOffst() = default;
+KROOffstEngine::~KROOffstEngine() = default;
 
-KROBody* KROOffst::SweepCnt(KROGeoFactory*) {
+KROBody* KROOffstEngine::SweepCnt(KROGeoFactory*) {
   // The center waits for the geometric definition: nothing is built.
   return nullptr;
 }
 
-void KROOffst::SetVerifProfile() {
+void KROOffstEngine::SetVerifProfile() {
   if (!_profile) RaiseInput(2, "TopOpInInvalidProfileBody");
   for (int32_t i = 1; i <= _profile->GetNbDomains(); ++i)
     if (_profile->GetDomain(i)->GetLowDimension() != 2) RaiseInput(7, "TopOpInInvalidDimension");

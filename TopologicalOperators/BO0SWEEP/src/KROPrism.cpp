@@ -19,7 +19,7 @@
 #include "KROMathLine.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROScopeExit.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROKernelTolerances.h"
 #include "KROTopologicalOperator.h"
 #include "KROPLXJournalList.h"
@@ -40,9 +40,9 @@ constexpr double kLengthInset = 0.1;
 
 }  // namespace
 
-KROPrism::KROPrism(KROGeoFactory* factory, KROBody* profile, const KROMathDirection& direction, double start,
-                   double end, KROPLXJournalList* journal)
-    : KROSweep(factory, profile, nullptr, journal), _direction(direction), _start(start), _end(end) {
+KROPrismEngine::KROPrismEngine(KROGeoFactory* factory, KROBody* profile, const KROMathDirection& direction,
+                               double start, double end, KROPLXJournalList* journal)
+    : KROSweepEngine(factory, profile, nullptr, journal), _direction(direction), _start(start), _end(end) {
   _type = KROSweepPrism;
   _existingOff = 0;
   SetLimit(Start, OffsetFromProfile, 0, start, nullptr, nullptr, Single, 0);
@@ -50,14 +50,14 @@ KROPrism::KROPrism(KROGeoFactory* factory, KROBody* profile, const KROMathDirect
   _geoDef.reset(new KROSweepGeo2Def(KROSweepPrism, KROMathAxis(), _existingOff, factory));
 }
 
-KROPrism::~KROPrism() { RemoveCenter(_ownCenter); }
+KROPrismEngine::~KROPrismEngine() { RemoveCenter(_ownCenter); }
 
-void KROPrism::Clear() {
-  KROSweep::Clear();
+void KROPrismEngine::Clear() {
+  KROSweepEngine::Clear();
   RemoveCenter(_ownCenter);
 }
 
-void KROPrism::CenterExtrapole() {
+void KROPrismEngine::CenterExtrapole() {
   int others = 0;
   for (KROLimit id : {Start, End}) {
     KROSweepLimit* limit = GetLimit(id);
@@ -98,7 +98,7 @@ void KROPrism::CenterExtrapole() {
   }
 }
 
-KROBody* KROPrism::SweepCnt(KROGeoFactory* factory) {
+KROBody* KROPrismEngine::SweepCnt(KROGeoFactory* factory) {
   CenterExtrapole();
   // Offsets that are not finite numbers bound no prism.
   if (!std::isfinite(_start) || !std::isfinite(_end)) RaiseInput(10, "TopOpInInvalidGeometry");
@@ -150,8 +150,8 @@ KROBody* KROPrism::SweepCnt(KROGeoFactory* factory) {
   return body;
 }
 
-void KROSweep::LengthAlong(const KROMathPoint& point, const KROMathDirection& direction, double& min,
-                           double& max) const {
+void KROSweepEngine::LengthAlong(const KROMathPoint& point, const KROMathDirection& direction, double& min,
+                                 double& max) const {
   // Measured in the frame of the point and the direction: a moved copy of
   // the result, whose box along z is the result's extent along the
   // direction (the world box's shadow on the direction is longer for any
@@ -178,11 +178,11 @@ void KROSweep::LengthAlong(const KROMathPoint& point, const KROMathDirection& di
   max = box.GetMax(2) - kLengthInset;
 }
 
-bool KROPrism::RelimitsOnGraph() const {
+bool KROPrismEngine::RelimitsOnGraph() const {
   return IsStiffener() || ClosureCuts() || StopBody(GetLimit(Start)) || StopBody(GetLimit(End));
 }
 
-void KROPrism::RelimitByLimits() {
+void KROPrismEngine::RelimitByLimits() {
   if (RelimitsOnGraph()) {
     RelimitByGraph();
     return;
@@ -208,4 +208,3 @@ void KROPrism::RelimitByLimits() {
     if (face && _result) TrimByFace(face, id == End ? _top : _bottom);
   }
 }
-

@@ -36,7 +36,7 @@
 #include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROScopeExit.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepGeo2.h"
 #include "KROSweepProfileChecks.h"
@@ -167,9 +167,9 @@ bool KeepFullTurnStart() {
 
 }  // namespace
 
-KRORevol::KRORevol(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start, double end,
-                   KROPLXJournalList* journal)
-    : KROSweep(factory, profile, nullptr, journal), _axis(axis), _start(start), _end(end), _callerStart(start) {
+KRORevolEngine::KRORevolEngine(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& axis, double start,
+                               double end, KROPLXJournalList* journal)
+    : KROSweepEngine(factory, profile, nullptr, journal), _axis(axis), _start(start), _end(end), _callerStart(start) {
   _type = KROSweepRevolution;
   _existingOff = 0;
   // Angles that are not numbers stay as given, for the run to refuse (an
@@ -183,9 +183,9 @@ KRORevol::KRORevol(KROGeoFactory* factory, KROBody* profile, const KROMathAxis& 
   _geoDef.reset(new KROSweepGeo2Def(KROSweepRevolution, _axis, _existingOff, factory));
 }
 
-KRORevol::~KRORevol() { RemoveCenter(_ownCenter); }
+KRORevolEngine::~KRORevolEngine() { RemoveCenter(_ownCenter); }
 
-void KRORevol::MakeFullTurn() {
+void KRORevolEngine::MakeFullTurn() {
   _full = 1;
   _end = _start + 2.0 * KROPI;
   if (!KeepFullTurnStart()) {
@@ -194,15 +194,15 @@ void KRORevol::MakeFullTurn() {
   }
 }
 
-void KRORevol::Clear() {
-  KROSweep::Clear();
+void KRORevolEngine::Clear() {
+  KROSweepEngine::Clear();
   RemoveCenter(_ownCenter);
   _start = _givenStart;
   _end = _givenEnd;
   _full = _givenFull;
 }
 
-bool KRORevol::RelimitsOnGraph() const {
+bool KRORevolEngine::RelimitsOnGraph() const {
   for (KROLimit id : {Start, End}) {
     const KROSweepLimit* limit = GetLimit(id);
     if (limit && limit->GetType() != OffsetFromProfile) return true;
@@ -210,7 +210,7 @@ bool KRORevol::RelimitsOnGraph() const {
   return false;
 }
 
-double KRORevol::SplitAngle() const {
+double KRORevolEngine::SplitAngle() const {
   if (!_full) return 0.0;
   const KROSweepLimit* start = GetLimit(Start);
   const KROSweepLimit* end = GetLimit(End);
@@ -222,8 +222,8 @@ double KRORevol::SplitAngle() const {
   return std::fabs(away) > kro_tol::AngularResolution(_factory) ? away : 0.0;
 }
 
-KROBody* KRORevol::SplitAway(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along,
-                             std::vector<KROMathPoint>& profiles, bool& fromProfile) {
+KROBody* KRORevolEngine::SplitAway(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along,
+                                   std::vector<KROMathPoint>& profiles, bool& fromProfile) {
   const double angle = SplitAngle();
   std::vector<KROMathVector> ways;
   if (angle == 0.0 || !SplitAtStart(profiles, ways)) return nullptr;
@@ -283,13 +283,13 @@ KROBody* KRORevol::SplitAway(std::vector<KROMathPoint>& at, std::vector<KROMathV
   return polygon;
 }
 
-bool KRORevol::NarrowSplit() {
+bool KRORevolEngine::NarrowSplit() {
   if (_splitMargin < 200.0 * _factory->GetResolution(0)) return false;
   _splitMargin *= 0.5;
   return true;
 }
 
-bool KRORevol::SplitAtStart(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along) {
+bool KRORevolEngine::SplitAtStart(std::vector<KROMathPoint>& at, std::vector<KROMathVector>& along) {
   if (!_full) return false;
   // The turn runs counterclockwise about the axis, the other way when a
   // limit is measured against it.
@@ -318,7 +318,7 @@ bool KRORevol::SplitAtStart(std::vector<KROMathPoint>& at, std::vector<KROMathVe
   return true;
 }
 
-void KRORevol::MakeSelfSafe() {
+void KRORevolEngine::MakeSelfSafe() {
   const KROMathLine axis(_axis.GetOrigin(), _axis.GetThirdDirection());
   const double resolution = _factory->GetResolution(0);
   // A profile whose box the axis misses is safe as it is.
@@ -421,16 +421,16 @@ void KRORevol::MakeSelfSafe() {
   }
 }
 
-bool KRORevol::IsDegenerate(KROCell* cell) { return cell && _degenerate.Locate(cell) > 0; }
+bool KRORevolEngine::IsDegenerate(KROCell* cell) { return cell && _degenerate.Locate(cell) > 0; }
 
-bool KRORevol::IsDegenerate(KRODomain* domain) {
+bool KRORevolEngine::IsDegenerate(KRODomain* domain) {
   if (!domain || domain->GetLowDimension() > 1 || domain->GetNbCellUses() < 1) return false;
   for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i)
     if (!IsDegenerate(domain->GetCell(i))) return false;
   return true;
 }
 
-bool KRORevol::IsRetained(KROCell* cell) const {
+bool KRORevolEngine::IsRetained(KROCell* cell) const {
   if (!_full) return true;
   if (cell->GetDimension() != 0) return false;
   KROListPtrKROCell edges;
@@ -441,7 +441,7 @@ bool KRORevol::IsRetained(KROCell* cell) const {
   return false;
 }
 
-void KRORevol::Detach(KROCell* cell) {
+void KRORevolEngine::Detach(KROCell* cell) {
   KROListPtrKROCell bounded;
   cell->GetBnddCells(_result, bounded);
   for (int32_t k = 1; k <= bounded.Size(); ++k) bounded[k]->RemoveBoundingCell(cell);
@@ -449,7 +449,7 @@ void KRORevol::Detach(KROCell* cell) {
     if (_result->GetDomain(d)->Owns(cell)) _result->GetDomain(d)->RemoveCell(cell);
 }
 
-void KRORevol::FixDegenerateCells() {
+void KRORevolEngine::FixDegenerateCells() {
   if (_degenerate.Size() == 0 || !_result) return;
   // What an on-axis cell sweeps along a center edge is nothing; its copies
   // at the center vertices go unless they are retained.
@@ -477,7 +477,7 @@ void KRORevol::FixDegenerateCells() {
   for (KROCell* face : faces) _factory->Remove(face, 0);
 }
 
-void KRORevol::MergeDegenerateCopies() {
+void KRORevolEngine::MergeDegenerateCopies() {
   KROTopologicalOperator op(_factory, nullptr, _result);
   // Edges first: their merge merges their end vertices.
   for (int p : {1, 0})
@@ -504,7 +504,7 @@ void KRORevol::MergeDegenerateCopies() {
     }
 }
 
-KROBody* KRORevol::SweepCnt(KROGeoFactory* factory) {
+KROBody* KRORevolEngine::SweepCnt(KROGeoFactory* factory) {
   // A revolution of no angle, or of an angle that is not a finite number,
   // has no volume to make.
   if (!std::isfinite(_start) || !std::isfinite(_end) || _end - _start < kro_tol::AngularResolution(factory))
@@ -558,8 +558,8 @@ KROBody* KRORevol::SweepCnt(KROGeoFactory* factory) {
   return body;
 }
 
-void KRORevol::PostGeoExtrude() {
-  KROSweep::PostGeoExtrude();
+void KRORevolEngine::PostGeoExtrude() {
+  KROSweepEngine::PostGeoExtrude();
   if (_degenerate.Size()) MergeDegenerateCopies();
   if (_full) {
     ComputeNewInternalDomains();
@@ -569,7 +569,7 @@ void KRORevol::PostGeoExtrude() {
     MergePlanarFirstLastFaces();
 }
 
-KROCell* KRORevol::FindAnOuterFace(KROCell* volume) const {
+KROCell* KRORevolEngine::FindAnOuterFace(KROCell* volume) const {
   KROListPtrKROCell faces;
   volume->GetCommonBorderCells(volume, faces, 2);
   KROCell* outer = nullptr;
@@ -584,7 +584,7 @@ KROCell* KRORevol::FindAnOuterFace(KROCell* volume) const {
   return outer;
 }
 
-void KRORevol::ComputeNewInternalDomains() {
+void KRORevolEngine::ComputeNewInternalDomains() {
   if (!_result) return;
   KROListPtrKROCell volumes;
   _result->GetAllCells(volumes, 3);
@@ -679,7 +679,7 @@ KROFace* MergeFaces(KROGeoFactory* factory, KROBody* body, KROFace* a, KROFace* 
 
 }  // namespace
 
-void KRORevol::RelinkMerged(kro_brepops::BrepCell* first, kro_brepops::BrepCell* second, KROFace* merged) {
+void KRORevolEngine::RelinkMerged(kro_brepops::BrepCell* first, kro_brepops::BrepCell* second, KROFace* merged) {
   for (kro_brepops::BrepCell* record : {first, second}) {
     KROCell* face = record->GetBCell();
     for (int32_t k = 1; face && k <= face->GetNbDomains(); ++k)
@@ -690,7 +690,7 @@ void KRORevol::RelinkMerged(kro_brepops::BrepCell* first, kro_brepops::BrepCell*
   for (int32_t k = 1; k <= merged->GetNbDomains(); ++k) AddLoop(merged->GetDomain(k));
 }
 
-bool KRORevol::NormalToAxis(KROCell* edge) const {
+bool KRORevolEngine::NormalToAxis(KROCell* edge) const {
   KROVertex *p = nullptr, *q = nullptr;
   static_cast<KROEdge*>(edge)->GetVertices(&p, &q);
   if (!p || !q || !p->GetPoint() || !q->GetPoint()) return false;
@@ -699,7 +699,7 @@ bool KRORevol::NormalToAxis(KROCell* edge) const {
   return std::fabs((q->GetPoint()->GetMathPoint() - p->GetPoint()->GetMathPoint()) * d) < _factory->GetResolution(0);
 }
 
-KROSurface* KRORevol::FirstHalfPlane(kro_brepops::BrepCell* record) {
+KROSurface* KRORevolEngine::FirstHalfPlane(kro_brepops::BrepCell* record) {
   KROCell* cell = record ? record->GetBCell() : nullptr;
   if (!_full || !cell || cell->GetDimension() != 2 || !_center || _center->GetNbDomains() < 1) return nullptr;
   KRODomain* wire = _center->GetDomain(1);
@@ -712,10 +712,10 @@ KROSurface* KRORevol::FirstHalfPlane(kro_brepops::BrepCell* record) {
   return KROKindCast<KROPlane>(twin->GetExtrude()->GetResult());
 }
 
-void KRORevol::GeoExtrude(kro_brepops::BrepCell* record) {
+void KRORevolEngine::GeoExtrude(kro_brepops::BrepCell* record) {
   KROSurface* plane = FirstHalfPlane(record);
   if (!plane) {
-    KROSweep::GeoExtrude(record);
+    KROSweepEngine::GeoExtrude(record);
     return;
   }
   // The extruder takes the plane when the half ring lies on it and keeps
@@ -726,10 +726,10 @@ void KRORevol::GeoExtrude(kro_brepops::BrepCell* record) {
   existing.Append(_coOperands);
   _geoDef->SetExistingSurfaces(&existing);
   KROScopeExit restore([&] { _geoDef->SetExistingSurfaces(&_coOperands); });
-  KROSweep::GeoExtrude(record);
+  KROSweepEngine::GeoExtrude(record);
 }
 
-void KRORevol::MergePlanarTopBottomFaces() {
+void KRORevolEngine::MergePlanarTopBottomFaces() {
   if (!_result || !_center || _center->GetNbDomains() < 1 || _center->GetDomain(1)->GetNbCellUses() != 2) return;
   KRODomain* wire = _center->GetDomain(1);
   kro_brepops::SpecCell* halves[2] = {GetCenter(wire->GetCell(1)), GetCenter(wire->GetCell(2))};
@@ -745,7 +745,7 @@ void KRORevol::MergePlanarTopBottomFaces() {
   }
 }
 
-void KRORevol::MergePlanarFirstLastFaces() {
+void KRORevolEngine::MergePlanarFirstLastFaces() {
   if (!_result || _degenerate.Size() == 0 || _centerSpec->GetNbOfCell(0) != 2) return;
   const KROMathVector d(_axis.GetThirdDirection());
   const double resolution = _factory->GetResolution(0);
@@ -897,7 +897,7 @@ bool PiecesMeetInside(const Piece& p, const Piece& q, double resolution) {
 
 }  // namespace
 
-KROBody* KRORevol::ProfileClose(KROBody* profile) {
+KROBody* KRORevolEngine::ProfileClose(KROBody* profile) {
   // An open wire of straight and circular edges in a plane through the
   // axis, extended to its profile limits, is closed against the axis: an
   // end edge meeting the axis is cut there (the part beyond goes), another

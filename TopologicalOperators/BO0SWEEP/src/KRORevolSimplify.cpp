@@ -7,13 +7,13 @@
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROPLXJournalList.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepSimplify.h"
 #include "KROSweepSpec.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
-KROFace* KRORevol::SimplifyAcrossAxis(KROFace* first, KROFace* last) {
+KROFace* KRORevolEngine::SimplifyAcrossAxis(KROFace* first, KROFace* last) {
   KROListPtrKROCell shared, vertices, left;
   first->GetCommonBorderCells(last, shared, 1);
   if (shared.Size() == 0) return nullptr;

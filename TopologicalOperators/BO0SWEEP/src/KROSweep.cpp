@@ -1,6 +1,7 @@
 // The sweep operator: settings, the run's pipeline and its clean-up, the
 // mapping between operand cells and generated cells, the journal.
 #include "KROSweep.h"
+#include "KROSweepKinds.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -65,15 +66,15 @@ void KRODebugSweep::SetTraceLevel(int32_t level) {
   TraceOn = level;
 }
 
-void KROSweep::RaiseInput(int number, const char* key) {
+void KROSweepEngine::RaiseInput(int number, const char* key) {
   (new KROTopOpInError(number, key, KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
 }
 
-void KROSweep::RaiseInternal(int number, const char* key) {
+void KROSweepEngine::RaiseInternal(int number, const char* key) {
   (new KROTopOpIntError(number, key, KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
 }
 
-KROSweep::KROSweep(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROPLXJournalList* journal)
+KROSweepEngine::KROSweepEngine(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROPLXJournalList* journal)
     : _factory(factory), _givenProfile(profile), _givenCenter(center), _profile(profile), _center(center) {
   if (_factory) _result = _factory->CreateBody();
   _journal.reset(new kro_brepops::Journal(journal));
@@ -83,26 +84,27 @@ KROSweep::KROSweep(KROGeoFactory* factory, KROBody* profile, KROBody* center, KR
   SetProfileClosure(0, nullptr);
 }
 
-KROSweep::~KROSweep() { RemoveClosedProfile(); }
+KROSweepEngine::~KROSweepEngine() { RemoveClosedProfile(); }
 
-void KROSweep::SetProfile(KROBody* profile) { _profile = _givenProfile = profile; }
+void KROSweepEngine::SetProfile(KROBody* profile) { _profile = _givenProfile = profile; }
 
-void KROSweep::SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset, KROGeometry* limit,
-                        KROBody* propagationBody, KROPropagationType propagation, unsigned char thickness) {
+void KROSweepEngine::SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset,
+                              KROGeometry* limit, KROBody* propagationBody, KROPropagationType propagation,
+                              unsigned char thickness) {
   if (id < Start || id > EndProfile) return;
   _limits[id].reset(new KROSweepLimit(id, type, axisReverted, offset, limit, propagationBody, propagation, thickness));
 }
 
-void KROSweep::SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset,
-                        KROListPtrKROCell& cells, KROBody* propagationBody, KROPropagationType propagation,
-                        unsigned char thickness) {
+void KROSweepEngine::SetLimit(KROLimit id, KROLimitType type, unsigned char axisReverted, double offset,
+                              KROListPtrKROCell& cells, KROBody* propagationBody, KROPropagationType propagation,
+                              unsigned char thickness) {
   if (id < Start || id > EndProfile) return;
   _limits[id].reset(new KROSweepLimit(id, type, axisReverted, offset, cells, propagationBody, propagation, thickness));
 }
 
-KROSweepLimit* KROSweep::GetLimit(int id) const { return id >= 0 && id <= 3 ? _limits[id].get() : nullptr; }
+KROSweepLimit* KROSweepEngine::GetLimit(int id) const { return id >= 0 && id <= 3 ? _limits[id].get() : nullptr; }
 
-void KROSweep::SetProfileClosure(unsigned char closure, KROBody* body) {
+void KROSweepEngine::SetProfileClosure(unsigned char closure, KROBody* body) {
   _closure = closure;
   if (GetSweepType() == KROSweepRevolution) return;
   for (KROLimit id : {StartProfile, EndProfile}) {
@@ -113,14 +115,16 @@ void KROSweep::SetProfileClosure(unsigned char closure, KROBody* body) {
   }
 }
 
-void KROSweep::SetBoolean(KROBoolType type, KROBody* operand) { _operand.reset(new kro_brepops::SweepOper(type, operand)); }
+void KROSweepEngine::SetBoolean(KROBoolType type, KROBody* operand) {
+  _operand.reset(new kro_brepops::SweepOper(type, operand));
+}
 
-KROBody* KROSweep::GetBoolean(int& type) const {
+KROBody* KROSweepEngine::GetBoolean(int& type) const {
   type = _operand ? _operand->GetType() : 0;
   return _operand ? static_cast<KROBody*>(_operand->GetBody()) : nullptr;
 }
 
-KROSweepType KROSweep::GetSweepType() const {
+KROSweepType KROSweepEngine::GetSweepType() const {
   switch (_type) {
     case 0:
       return KROSweepGeneral;
@@ -145,12 +149,12 @@ bool HoldsCells(KROBody* body) {
 
 }  // namespace
 
-KROBody* KROSweep::GetResult() const {
+KROBody* KROSweepEngine::GetResult() const {
   if (!HoldsCells(_result)) RaiseInput(10, "TopOpInInvalidGeometry");
   return _result;
 }
 
-KROBody* KROSweep::GetBooleanResult() const {
+KROBody* KROSweepEngine::GetBooleanResult() const {
   if (!HoldsCells(_booleanResult))
     (new TopologicalOperatorsInternalError(0x20005, "BadSweepTopology", "TopologicalOperators"))
         ->Throw(__FILE__, __LINE__, nullptr);
@@ -159,7 +163,7 @@ KROBody* KROSweep::GetBooleanResult() const {
 
 // ---------------------------------------------------------------- run
 
-void KROSweep::Run() {
+void KROSweepEngine::Run() {
   // What needs the relimitation (limits other than offsets, an operand)
   // or the thickness is refused before anything is built.
   // A limit stopping on a body needs one.
@@ -263,7 +267,7 @@ void KROSweep::Run() {
     if (_freeze && body && _factory->IsValidObject(body) && body->GetFreezeMode() == KROBodyFreezeOff) body->Freeze();
 }
 
-void KROSweep::CoOperandsSurface(KROListPtr<KROSurface>& surfaces) {
+void KROSweepEngine::CoOperandsSurface(KROListPtr<KROSurface>& surfaces) {
   std::vector<KROBody*> bodies;
   const auto scan = [&bodies](KROBody* body) {
     if (body && std::find(bodies.begin(), bodies.end(), body) == bodies.end()) bodies.push_back(body);
@@ -280,7 +284,7 @@ void KROSweep::CoOperandsSurface(KROListPtr<KROSurface>& surfaces) {
   for (KROBody* body : bodies) CoOperandsSurface(body, surfaces);
 }
 
-void KROSweep::CoOperandsSurface(KROBody* body, KROListPtr<KROSurface>& surfaces) {
+void KROSweepEngine::CoOperandsSurface(KROBody* body, KROListPtr<KROSurface>& surfaces) {
   if (!body) return;
   KROListPtrKROCell faces;
   body->GetAllCells(faces, 2);
@@ -290,7 +294,7 @@ void KROSweep::CoOperandsSurface(KROBody* body, KROListPtr<KROSurface>& surfaces
   }
 }
 
-KROBody* KROSweep::StopBody(const KROSweepLimit* limit) {
+KROBody* KROSweepEngine::StopBody(const KROSweepLimit* limit) {
   if (!limit || (limit->GetId() != Start && limit->GetId() != End)) return nullptr;
   const KROLimitType type = limit->GetType();
   if (type != NextAlongAxis && type != ThruNextAlongAxis && type != LastAlongAxis && type != Until) return nullptr;
@@ -298,22 +302,22 @@ KROBody* KROSweep::StopBody(const KROSweepLimit* limit) {
   return limit->GetPropagationBody();
 }
 
-bool KROSweep::StopsOnGraph(const KROSweepLimit* limit) {
+bool KROSweepEngine::StopsOnGraph(const KROSweepLimit* limit) {
   return StopBody(limit) || UntilPlane(limit) || UntilFace(limit);
 }
 
-bool KROSweep::RelimitsOnGraph() const {
+bool KROSweepEngine::RelimitsOnGraph() const {
   return ClosureCuts() || StopsOnGraph(GetLimit(Start)) || StopsOnGraph(GetLimit(End));
 }
 
-bool KROSweep::SplitAtStart(std::vector<KROMathPoint>&, std::vector<KROMathVector>&) { return false; }
+bool KROSweepEngine::SplitAtStart(std::vector<KROMathPoint>&, std::vector<KROMathVector>&) { return false; }
 
-KROBody* KROSweep::SplitAway(std::vector<KROMathPoint>&, std::vector<KROMathVector>&, std::vector<KROMathPoint>&,
-                             bool&) {
+KROBody* KROSweepEngine::SplitAway(std::vector<KROMathPoint>&, std::vector<KROMathVector>&, std::vector<KROMathPoint>&,
+                                   bool&) {
   return nullptr;
 }
 
-void KROSweep::PrepareSurfaceLimits() {
+void KROSweepEngine::PrepareSurfaceLimits() {
   for (KROLimit id : {Start, End}) {
     KROSweepLimit* limit = GetLimit(id);
     KROPlane* plane = UntilPlane(limit);
@@ -334,7 +338,7 @@ void KROSweep::PrepareSurfaceLimits() {
   }
 }
 
-void KROSweep::RestoreSurfaceLimits() {
+void KROSweepEngine::RestoreSurfaceLimits() {
   KROTopologicalOperator op(_factory);
   std::vector<KROBody*> removed;
   for (const PreparedLimit& done : _prepared) {
@@ -348,7 +352,7 @@ void KROSweep::RestoreSurfaceLimits() {
   _prepared.clear();
 }
 
-void KROSweep::RelimitByGraph() {
+void KROSweepEngine::RelimitByGraph() {
   if (!_result) return;
   KROBody* relimited = nullptr;
   KROBody* split = nullptr;
@@ -380,7 +384,7 @@ void KROSweep::RelimitByGraph() {
   ReplaceResult(relimited);
 }
 
-KROBody* KROSweep::RelimitOnce(KROBody*& split) {
+KROBody* KROSweepEngine::RelimitOnce(KROBody*& split) {
   KROTopologicalOperator op(_factory);
   KROSweepRelimit2 relimit(_factory, this, _result, _topReport);
   for (KROLimit id : {Start, End}) relimit.SetLimitBody(id, StopBody(GetLimit(id)));
@@ -430,7 +434,7 @@ KROBody* KROSweep::RelimitOnce(KROBody*& split) {
   return relimited;
 }
 
-void KROSweep::ReplaceResult(KROBody* body) {
+void KROSweepEngine::ReplaceResult(KROBody* body) {
   KROTopologicalOperator op(_factory);
   if (_keepSwept && !_sweptKept)
     _sweptKept = _result;
@@ -444,14 +448,14 @@ void KROSweep::ReplaceResult(KROBody* body) {
   }
 }
 
-KROPlane* KROSweep::UntilPlane(const KROSweepLimit* limit) {
+KROPlane* KROSweepEngine::UntilPlane(const KROSweepLimit* limit) {
   if (!limit || limit->GetType() != Until || limit->GetOffset() != 0.0 ||
       (limit->GetId() != Start && limit->GetId() != End))
     return nullptr;
   return dynamic_cast<KROPlane*>(limit->GetLimit());
 }
 
-KROFace* KROSweep::UntilFace(const KROSweepLimit* limit) {
+KROFace* KROSweepEngine::UntilFace(const KROSweepLimit* limit) {
   if (!limit || limit->GetType() != Until || limit->GetOffset() != 0.0 ||
       (limit->GetId() != Start && limit->GetId() != End))
     return nullptr;
@@ -459,7 +463,7 @@ KROFace* KROSweep::UntilFace(const KROSweepLimit* limit) {
   return cells && cells->Size() > 1 ? nullptr : dynamic_cast<KROFace*>(limit->GetLimit());
 }
 
-void KROSweep::RelimitByLimits() {
+void KROSweepEngine::RelimitByLimits() {
   if (RelimitsOnGraph()) {
     RelimitByGraph();
     return;
@@ -481,7 +485,7 @@ void KROSweep::RelimitByLimits() {
   }
 }
 
-KROBody* KROSweep::PlaneSkin(KROPlane* plane, const KROMathVector& along) {
+KROBody* KROSweepEngine::PlaneSkin(KROPlane* plane, const KROMathVector& along) {
   const KROMathPlane frame = plane->GetMathPlane();
   const KROMathVector n(frame.GetNormal());
   KROMathBox box;
@@ -514,7 +518,7 @@ KROBody* KROSweep::PlaneSkin(KROPlane* plane, const KROMathVector& along) {
   return skin;
 }
 
-void KROSweep::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
+void KROSweepEngine::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
   // Without a far end nothing marks the side to drop.
   if (beyond.Size() == 0) RaiseInput(10, "TopOpInInvalidGeometry");
   KROListPtrKROCell faces;
@@ -535,14 +539,14 @@ void KROSweep::TrimByFace(KROFace* face, const KROListPtrKROCell& beyond) {
   ReplaceResult(trimmed);
 }
 
-void KROSweep::ReleaseSwept() {
+void KROSweepEngine::ReleaseSwept() {
   _keepSwept = false;
   if (_sweptKept && _sweptKept != _result && _factory->IsValidObject(_sweptKept))
     KROTopologicalOperator(_factory).RemoveBody(_sweptKept);
   _sweptKept = nullptr;
 }
 
-void KROSweep::TrimAtProfileLocations() {
+void KROSweepEngine::TrimAtProfileLocations() {
   for (KROLimit id : {StartProfile, EndProfile}) {
     KROSweepLimit* limit = GetLimit(id);
     if (!_location[id] || !limit || !_result) continue;
@@ -614,7 +618,7 @@ void KROSweep::TrimAtProfileLocations() {
   }
 }
 
-void KROSweep::MergeTrimmedEdges(KROBody* trimmed, KROBody* tool, KROPLXJournalList* journal) {
+void KROSweepEngine::MergeTrimmedEdges(KROBody* trimmed, KROBody* tool, KROPLXJournalList* journal) {
   if (!trimmed) return;
   // The trim splits the straight edges the tool's faces cross, also where
   // what lay beyond went: the pieces left end to end on one line become
@@ -631,7 +635,7 @@ void KROSweep::MergeTrimmedEdges(KROBody* trimmed, KROBody* tool, KROPLXJournalL
     KROPLXOutput::_std_out << "TrimAtProfileLocations : " << merges << " aretes fusionnees\n";
 }
 
-void KROSweep::RelimitBoolean() {
+void KROSweepEngine::RelimitBoolean() {
   if (!_operand || !_result) return;
   const int type = _operand->GetType();
   if (type < KROBoolUnion || type > KROBoolRemoval || (_virtual && !_both) || _combinedOnGraph) return;
@@ -660,7 +664,7 @@ void KROSweep::RelimitBoolean() {
   _result = combined;
 }
 
-int KROSweep::RelimitAnalyse(bool surfacesAsBodies) {
+int KROSweepEngine::RelimitAnalyse(bool surfacesAsBodies) {
   std::vector<KROGeometry*> bodies;
   KROBody* operand = _operand ? dynamic_cast<KROBody*>(_operand->GetBody()) : nullptr;
   KROGeometry* reference = operand;
@@ -714,7 +718,7 @@ int KROSweep::RelimitAnalyse(bool surfacesAsBodies) {
   return untils == 2 ? 1 : mark();
 }
 
-KROBody* KROSweep::Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal) {
+KROBody* KROSweepEngine::Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJournalList* journal) {
   KROPLXJournalList work;
   KROTopologicalOperator op(_factory, &work);
   KROBody* combined = type == KROBoolUnion          ? op.Union(a, b)
@@ -740,7 +744,7 @@ KROBody* KROSweep::Combine(KROBoolType type, KROBody* a, KROBody* b, KROPLXJourn
   return combined;
 }
 
-KROBody* KROSweep::SweepProf(KROGeoFactory* factory) {
+KROBody* KROSweepEngine::SweepProf(KROGeoFactory* factory) {
   if (!_profile) RaiseInput(2, "TopOpInInvalidProfileBody");
   if (_closure) {
     RemoveClosedProfile();
@@ -752,7 +756,7 @@ KROBody* KROSweep::SweepProf(KROGeoFactory* factory) {
   return _profile;
 }
 
-void KROSweep::GetProfileCell(KROListPtrKROCell& added, KROListPtrKROCell& given) {
+void KROSweepEngine::GetProfileCell(KROListPtrKROCell& added, KROListPtrKROCell& given) {
   KROBody* swept = _closedProfile ? _closedProfile : _profile;
   if (!_closure || !swept || !_givenProfile) return;
   const double resolution = _factory->GetResolution(0);
@@ -780,14 +784,14 @@ void KROSweep::GetProfileCell(KROListPtrKROCell& added, KROListPtrKROCell& given
   }
 }
 
-KROBody* KROSweep::SweepCnt(KROGeoFactory*) {
+KROBody* KROSweepEngine::SweepCnt(KROGeoFactory*) {
   if (!_center) RaiseInput(2, "TopOpInInvalidProfileBody");
   _givenCenter = _center;
   CenterExtrapole();
   return _center;
 }
 
-void KROSweep::SetVerifCenter() {
+void KROSweepEngine::SetVerifCenter() {
   if (!_center || _center->GetNbDomains() != 1 || _center->GetDomain(1)->GetLowDimension() != 1)
     RaiseInput(8, "TopOpInInvalidCenterDimension");
   // A center crossing itself is no manifold wire: the sweep would run
@@ -795,7 +799,7 @@ void KROSweep::SetVerifCenter() {
   if (kro_brepops::CrossingWire(_factory, _center)) RaiseInput(8, "TopOpInInvalidCenterDimension");
 }
 
-void KROSweep::SetVerifProfile() {
+void KROSweepEngine::SetVerifProfile() {
   if (!_profile) RaiseInput(2, "TopOpInInvalidProfileBody");
   for (int32_t i = 1; i <= _profile->GetNbDomains(); ++i)
     if (_profile->GetDomain(i)->GetLowDimension() == 3) RaiseInput(7, "TopOpInInvalidDimension");
@@ -804,7 +808,7 @@ void KROSweep::SetVerifProfile() {
   if (kro_brepops::FlatOrCrossingFace(_factory, _profile)) RaiseInput(2, "TopOpInInvalidProfileBody");
 }
 
-void KROSweep::Clear() {
+void KROSweepEngine::Clear() {
   // Frees only what the run made: the limits, the operand and the closed
   // profile's initial state stay for the getters until deletion.
   _profileSpec.reset();
@@ -818,20 +822,20 @@ void KROSweep::Clear() {
   _profile = _givenProfile;
 }
 
-void KROSweep::RemoveClosedProfile() {
+void KROSweepEngine::RemoveClosedProfile() {
   if (_closedProfile && _closedProfile != _givenProfile && _factory && _factory->IsValidObject(_closedProfile))
     _factory->Remove(_closedProfile, 0);
   _closedProfile = nullptr;
 }
 
-void KROSweep::RemoveCenter(KROBody*& center) {
+void KROSweepEngine::RemoveCenter(KROBody*& center) {
   KROGeoFactory* scratch = _factory ? _factory->GetImplicitFactory() : nullptr;
   if (center && scratch && scratch->IsValidObject(center)) scratch->Remove(center, 0);
   if (_center == center) _center = nullptr;
   center = nullptr;
 }
 
-void KROSweep::Clear2() {
+void KROSweepEngine::Clear2() {
   for (auto& table : _tables) table.reset();
 }
 
@@ -851,25 +855,25 @@ SpecCell* OperandCell(const Spec* spec, const KROCell* cell, const char* trace) 
 
 }  // namespace
 
-SpecCell* KROSweep::GetCenter(const KROCell* cell) const {
+SpecCell* KROSweepEngine::GetCenter(const KROCell* cell) const {
   return OperandCell(_centerSpec.get(), cell, "erreur Get SpecCell sur la center curve\n");
 }
 
-SpecCell* KROSweep::GetProfile(const KROCell* cell) const {
+SpecCell* KROSweepEngine::GetProfile(const KROCell* cell) const {
   return OperandCell(_profileSpec.get(), cell, "erreur Get SpecCell sur le profile body\n");
 }
 
-void KROSweep::CreateBrep() {
+void KROSweepEngine::CreateBrep() {
   for (int c = 0; c <= 1; ++c)
     for (int p = 0; p <= 2; ++p)
       _tables[3 * c + p].reset(new Brep(_centerSpec->GetNbOfCell(c), _profileSpec->GetNbOfCell(p)));
 }
 
-BrepCell* KROSweep::GetBrepCell(SpecCell* center, SpecCell* profile) {
+BrepCell* KROSweepEngine::GetBrepCell(SpecCell* center, SpecCell* profile) {
   return GetTable(center->GetCell()->GetDimension(), profile->GetCell()->GetDimension())->GetBCell(center, profile);
 }
 
-BrepCell* KROSweep::GetBrepCell(const KROCell* generated) const {
+BrepCell* KROSweepEngine::GetBrepCell(const KROCell* generated) const {
   const int d = generated ? generated->GetDimension() : -1;
   for (int c = d < 1 ? d : 1; c >= 0; --c) {
     const int p = d - c;
@@ -880,19 +884,19 @@ BrepCell* KROSweep::GetBrepCell(const KROCell* generated) const {
   RaiseInternal(16, "TopOpIntBadGeometry");
 }
 
-KROCell* KROSweep::GetAssociateCntBrep(KRODomain* profileDomain, KROCell* center) {
+KROCell* KROSweepEngine::GetAssociateCntBrep(KRODomain* profileDomain, KROCell* center) {
   if (!profileDomain || profileDomain->GetNbCellUses() < 1) RaiseInput(2, "TopOpInInvalidProfileBody");
   return GetBrepCell(GetCenter(center), GetProfile(profileDomain->GetCell(1)))->GetBCell();
 }
 
-KROCell* KROSweep::GetAssociateProfBrep(KROCell* profile) {
+KROCell* KROSweepEngine::GetAssociateProfBrep(KROCell* profile) {
   const int32_t k = _centerSpec->GetNbOfCell(1) > 0 ? 1 : 0;
   SpecCell* vertex = _centerSpec->GetSpecCell(0, k);
   return vertex ? GetBrepCell(vertex, GetProfile(profile))->GetBCell() : nullptr;
 }
 
-void KROSweep::GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide,
-                                  KROVertex*& last, KROEdge*& lastEdge, int16_t& lastSide) const {
+void KROSweepEngine::GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide,
+                                        KROVertex*& last, KROEdge*& lastEdge, int16_t& lastSide) const {
   first = last = nullptr;
   if (!body || body->GetNbDomains() != 1) {
     if (body && body == _center) RaiseInput(3, "TopOpInNonConnexCenterBody ");
@@ -924,13 +928,13 @@ void KROSweep::GetBodyExtremities(KROBody* body, KROVertex*& first, KROEdge*& fi
   lastSide = on == -1 ? 1 : -1;
 }
 
-void KROSweep::GetCenterExtremities(KROVertex*& start, KROVertex*& end) const {
+void KROSweepEngine::GetCenterExtremities(KROVertex*& start, KROVertex*& end) const {
   KROEdge *e1 = nullptr, *e2 = nullptr;
   int16_t s1 = 0, s2 = 0;
   GetBodyExtremities(_center, start, e1, s1, end, e2, s2);
 }
 
-void KROSweep::SetLimitBrep() {
+void KROSweepEngine::SetLimitBrep() {
   const int32_t domains = _profile->GetNbDomains();
   for (KROLimit id : {Start, End}) {
     KROSweepLimit* limit = _limits[id].get();
@@ -957,11 +961,11 @@ void KROSweep::SetLimitBrep() {
 
 // ---------------------------------------------------------------- journal
 
-void KROSweep::Report() {
+void KROSweepEngine::Report() {
   // The faces a prism's extrusion found around its edges serve the report
   // alone, and only this run's.
   struct Forget {
-    KROSweep* sweep;
+    KROSweepEngine* sweep;
     ~Forget() {
       sweep->_pcurvesKnown = false;
       sweep->_edgeFaces.clear();

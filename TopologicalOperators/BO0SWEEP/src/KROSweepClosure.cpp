@@ -57,7 +57,7 @@
 #include "KROPoint.h"
 #include "KROScopeExit.h"
 #include "KROSkinOperator.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepJournal.h"
 #include "KROSweepProfileChecks.h"
 #include "KROSweepLimit.h"
@@ -404,9 +404,10 @@ double SweptArea(const KROPCurve* curve, double a, double b, double tolerance, i
 
 }  // namespace
 
-struct KROSweep::ChainCurve : ClosureCurve {};
+struct KROSweepEngine::ChainCurve : ClosureCurve {};
 
-double KROSweep::ChainCurveLowest(const ChainArc& step, const KROMathPoint& origin, const KROMathVector& across) const {
+double KROSweepEngine::ChainCurveLowest(const ChainArc& step, const KROMathPoint& origin,
+                                        const KROMathVector& across) const {
   if (!step.curve) return 0.0;
   const ChainCurve& c = *step.curve;
   double lowest = std::numeric_limits<double>::max();
@@ -415,8 +416,8 @@ double KROSweep::ChainCurveLowest(const ChainArc& step, const KROMathPoint& orig
   return lowest;
 }
 
-bool KROSweep::CutChainCurve(ChainArc& step, bool atStart, const KROMathPoint& origin, const KROMathVector& across,
-                             KROMathPoint& tip) const {
+bool KROSweepEngine::CutChainCurve(ChainArc& step, bool atStart, const KROMathPoint& origin,
+                                   const KROMathVector& across, KROMathPoint& tip) const {
   if (!step.curve) return false;
   const double resolution = _factory->GetResolution(0);
   const ChainCurve& c = *step.curve;
@@ -445,7 +446,7 @@ bool KROSweep::CutChainCurve(ChainArc& step, bool atStart, const KROMathPoint& o
   return false;
 }
 
-bool KROSweep::ClosureCuts() const {
+bool KROSweepEngine::ClosureCuts() const {
   const KROSweepType type = GetSweepType();
   if (!_closure || (type != KROSweepPrism && type != KROSweepGeneral)) return false;
   for (KROLimit id : {StartProfile, EndProfile}) {
@@ -457,9 +458,9 @@ bool KROSweep::ClosureCuts() const {
   return false;
 }
 
-KROBody* KROSweep::ProfileExtrapole(KROBody* profile) { return ProfileExtrapoleBasic(profile, 0.0); }
+KROBody* KROSweepEngine::ProfileExtrapole(KROBody* profile) { return ProfileExtrapoleBasic(profile, 0.0); }
 
-KROBody* KROSweep::ProfileExtrapoleBasic(KROBody* profile, double length) {
+KROBody* KROSweepEngine::ProfileExtrapoleBasic(KROBody* profile, double length) {
   KROVertex *first = nullptr, *last = nullptr;
   KROEdge *firstEdge = nullptr, *lastEdge = nullptr;
   int16_t firstSide = 0, lastSide = 0;
@@ -526,7 +527,7 @@ KROBody* KROSweep::ProfileExtrapoleBasic(KROBody* profile, double length) {
   return op.GetResult();
 }
 
-bool KROSweep::IsOpenWire(KROBody* profile) const {
+bool KROSweepEngine::IsOpenWire(KROBody* profile) const {
   if (!profile || profile->GetNbDomains() != 1 || profile->GetDomain(1)->GetLowDimension() != 1)
     RaiseInput(2, "TopOpInInvalidProfileBody");
   KROVertex *first = nullptr, *last = nullptr;
@@ -536,7 +537,7 @@ bool KROSweep::IsOpenWire(KROBody* profile) const {
   return first != last;
 }
 
-KROBody* KROSweep::ProfileClose(KROBody* profile) {
+KROBody* KROSweepEngine::ProfileClose(KROBody* profile) {
   if (!IsOpenWire(profile)) return profile;  // closed already
   std::vector<ChainArc> arcs;
   const std::vector<KROMathPoint> chain = ExtendedChain(profile, arcs);
@@ -577,7 +578,7 @@ KROBody* KROSweep::ProfileClose(KROBody* profile) {
   return closed;
 }
 
-void KROSweep::SetProfileLimitCorners(KROBody* closed, const KROMathPoint& start, const KROMathPoint& end) {
+void KROSweepEngine::SetProfileLimitCorners(KROBody* closed, const KROMathPoint& start, const KROMathPoint& end) {
   const double resolution = _factory->GetResolution(0);
   KROListPtrKROCell corners;
   closed->GetAllCells(corners, 0);
@@ -590,22 +591,22 @@ void KROSweep::SetProfileLimitCorners(KROBody* closed, const KROMathPoint& start
   }
 }
 
-KROMathVector KROSweep::ChainNormal(const std::vector<KROMathPoint>& chain) {
+KROMathVector KROSweepEngine::ChainNormal(const std::vector<KROMathPoint>& chain) {
   KROMathVector normal;
   for (size_t k = 1; k + 1 < chain.size(); ++k) normal = normal + ((chain[k] - chain[0]) ^ (chain[k + 1] - chain[0]));
   return normal;
 }
 
-void KROSweep::ReportClosedFace(KROBody* profile, KROBody* closed, const KROMathPoint& wireEnd) {
+void KROSweepEngine::ReportClosedFace(KROBody* profile, KROBody* closed, const KROMathPoint& wireEnd) {
   if (!_topReport || !closed || closed->GetNbDomains() != 1) return;
   int16_t o = 1;
   if (auto* face = dynamic_cast<KROFace*>(closed->GetDomain(1)->GetCell(1, &o)))
     ReportClosedProfile(profile, face, wireEnd, wireEnd);
 }
 
-KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, const KROMathVector& normal,
-                                     double radius, const KROMathVector& bulge,
-                                     const std::vector<ChainArc>* arcs) {
+KROBody* KROSweepEngine::ClosedProfileFace(const std::vector<KROMathPoint>& chain, const KROMathVector& normal,
+                                           double radius, const KROMathVector& bulge,
+                                           const std::vector<ChainArc>* arcs) {
   const double resolution = _factory->GetResolution(0);
   const KROMathVector u = chain.back() - chain.front();
   if (u.Norm() <= resolution) RaiseInput(2, "TopOpInInvalidProfileBody");
@@ -756,7 +757,7 @@ KROBody* KROSweep::ClosedProfileFace(const std::vector<KROMathPoint>& chain, con
   return skin.GetResult();
 }
 
-KROBody* KROPrism::ProfileClose(KROBody* profile) {
+KROBody* KROPrismEngine::ProfileClose(KROBody* profile) {
   if (_stiffener) return ProfileCloseStiffener(profile);
   if (!IsOpenWire(profile)) return profile;  // closed already
   // The wire as it is: its ends are extended here, not by the body
@@ -791,7 +792,7 @@ KROBody* KROPrism::ProfileClose(KROBody* profile) {
   // The bisector E: through the ends' middle, along t0 + t1. Ends leaving
   // in opposite directions have none.
   KROMathVector along = t0 + t1;
-  if (along.Norm() <= angular) return KROSweep::ProfileClose(profile);
+  if (along.Norm() <= angular) return KROSweepEngine::ProfileClose(profile);
   along = along * (1.0 / along.Norm());
   const KROMathPoint middle = p0 + (p1 - p0) * 0.5;
   // The closing line F: across E where the profile limits' elements end
@@ -817,7 +818,7 @@ KROBody* KROPrism::ProfileClose(KROBody* profile) {
   const double s0 = toF(p0, t0), s1 = toF(p1, t1);
   // An end at or past F would be extended backwards, folding the face onto
   // itself: such ends are closed as the other sweeps close them.
-  if (s0 <= resolution || s1 <= resolution) return KROSweep::ProfileClose(profile);
+  if (s0 <= resolution || s1 <= resolution) return KROSweepEngine::ProfileClose(profile);
   const KROMathPoint r0 = p0 + t0 * s0, r1 = p1 + t1 * s1;
   // Extensions that cross close the wire where they cross, without a
   // closing segment.
@@ -845,7 +846,7 @@ KROBody* KROPrism::ProfileClose(KROBody* profile) {
   return closed;
 }
 
-KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
+KROBody* KROPrismEngine::ProfileCloseStiffener(KROBody* profile) {
   if (!IsOpenWire(profile)) return profile;  // closed already
   // The sphere about the profile and both profile limits' bodies.
   KROMathBox box = BoxCalculation(profile);
@@ -920,7 +921,7 @@ KROBody* KROPrism::ProfileCloseStiffener(KROBody* profile) {
   return closed;
 }
 
-std::vector<KROMathPoint> KROSweep::ProfileChain(KROBody* profile, std::vector<ChainArc>& arcs) const {
+std::vector<KROMathPoint> KROSweepEngine::ProfileChain(KROBody* profile, std::vector<ChainArc>& arcs) const {
   const double resolution = _factory->GetResolution(0);
   KRODomain* wire = profile->GetDomain(1);
   std::vector<KROMathPoint> chain;
@@ -989,7 +990,7 @@ std::vector<KROMathPoint> KROSweep::ProfileChain(KROBody* profile, std::vector<C
   return chain;
 }
 
-std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile, std::vector<ChainArc>& arcs) {
+std::vector<KROMathPoint> KROSweepEngine::ExtendedChain(KROBody* profile, std::vector<ChainArc>& arcs) {
   // The extended wire is a step on the way, removed here: what its
   // extension reported goes with it.
   const int reported = _topReport ? _topReport->GetNbChildren() : 0;
@@ -1004,12 +1005,12 @@ std::vector<KROMathPoint> KROSweep::ExtendedChain(KROBody* profile, std::vector<
   return chain;
 }
 
-void KROSweep::DropReportsSince(int reported) {
+void KROSweepEngine::DropReportsSince(int reported) {
   while (_topReport && _topReport->GetNbChildren() > reported) delete _topReport->GetChild(_topReport->GetNbChildren());
 }
 
-void KROSweep::ReportClosedProfile(KROBody* profile, KROFace* face, const KROMathPoint& wireEnd,
-                                   const KROMathPoint& tail) {
+void KROSweepEngine::ReportClosedProfile(KROBody* profile, KROFace* face, const KROMathPoint& wireEnd,
+                                         const KROMathPoint& tail) {
   const double resolution = _factory->GetResolution(0);
   KRODomain* wire = profile->GetDomain(1);
   std::vector<KROCell*> wireEdges;

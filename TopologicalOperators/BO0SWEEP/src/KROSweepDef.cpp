@@ -33,7 +33,7 @@
 #include "KROTopologicalOperator.h"
 #include "KROWire.h"
 #include "KROSetOfCrvParams.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepSpec.h"
 #include "KROTopBodyTools.h"
 #include "KROVertex.h"
@@ -49,23 +49,23 @@ KROGeometry* StopElement(const KROSweepLimit* limit) {
 
 }  // namespace
 
-KROSweepDef::KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtrudeDef* definition,
-                         KROPLXJournalList* journal)
-    : KROSweep(factory, profile, center, journal) {
+KROSweepDefEngine::KROSweepDefEngine(KROGeoFactory* factory, KROBody* profile, KROBody* center,
+                                     KROExtrudeDef* definition, KROPLXJournalList* journal)
+    : KROSweepEngine(factory, profile, center, journal) {
   _existingOff = 1;
   _geoDef.reset(new KROSweepGeo2Def(_existingOff, definition, nullptr));
 }
 
-KROSweepDef::KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtruder* extruder,
-                         KROPLXJournalList* journal)
-    : KROSweep(factory, profile, center, journal) {
+KROSweepDefEngine::KROSweepDefEngine(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtruder* extruder,
+                                     KROPLXJournalList* journal)
+    : KROSweepEngine(factory, profile, center, journal) {
   _existingOff = 0;
   _geoDef.reset(new KROSweepGeo2Def(_existingOff, nullptr, extruder));
 }
 
-KROSweepDef::~KROSweepDef() { ForgetEdgesToBeCut(); }
+KROSweepDefEngine::~KROSweepDefEngine() { ForgetEdgesToBeCut(); }
 
-void KROSweepDef::ForgetEdgesToBeCut() {
+void KROSweepDefEngine::ForgetEdgesToBeCut() {
   for (int32_t i = 1; i <= _edgesToBeCut.Size(); ++i) {
     delete _edgesToBeCut[i];
     _edgesToBeCut[i] = nullptr;
@@ -73,8 +73,8 @@ void KROSweepDef::ForgetEdgesToBeCut() {
   _edgesToBeCut = kro_brepops::KROListPtrEdgeToBeCut();
 }
 
-void KROSweepDef::Clear() {
-  KROSweep::Clear();
+void KROSweepDefEngine::Clear() {
+  KROSweepEngine::Clear();
   // The frame places the profile at the chain's start again.
   if (_placed && _geoDef) _geoDef->SetPlacement(nullptr);
   _placed = false;
@@ -86,14 +86,14 @@ void KROSweepDef::Clear() {
   ForgetEdgesToBeCut();
 }
 
-void KROSweepDef::GeoExtrudeLate(kro_brepops::BrepCell* record) {
+void KROSweepDefEngine::GeoExtrudeLate(kro_brepops::BrepCell* record) {
   KROCell* cell = record ? record->GetBCell() : nullptr;
   if (!cell) return;
   KROCell* pc = record->GetProfSpec()->GetCell();
   KROCell* cc = record->GetCntSpec()->GetCell();
   const bool corner = cc->GetDimension() == 0 && !IsCenterVertexC1(static_cast<KROVertex*>(cc));
   if (cell->GetGeometry() && !corner) return;
-  KROSweep::GeoExtrudeLate(record);
+  KROSweepEngine::GeoExtrudeLate(record);
   // A profile edge at a corner of the center: its edge is cut where the
   // sweep object asks (an extruder only; a definition has no corners).
   if (!corner || pc->GetDimension() != 1 || cell->GetDimension() != 1 || !record->GetExtrude() ||
@@ -105,7 +105,7 @@ void KROSweepDef::GeoExtrudeLate(kro_brepops::BrepCell* record) {
     _edgesToBeCut.Append(new kro_brepops::EdgeToBeCut(static_cast<KROEdge*>(cell), breaks));
 }
 
-void KROSweepDef::NonIsoExtrude() {
+void KROSweepDefEngine::NonIsoExtrude() {
   for (int32_t i = 1; i <= _edgesToBeCut.Size(); ++i) {
     const kro_brepops::EdgeToBeCut* record = _edgesToBeCut[i];
     KROEdge* edge = record ? record->GetEdge() : nullptr;
@@ -126,7 +126,7 @@ void KROSweepDef::NonIsoExtrude() {
   }
 }
 
-void KROSweepDef::SetCenter() {
+void KROSweepDefEngine::SetCenter() {
   KRODomain* wire = _center->GetDomain(1);
   KROListPtr<KROCurve> curves;
   std::vector<int> orientations;
@@ -147,29 +147,28 @@ void KROSweepDef::SetCenter() {
   _geoDef->GetDiscontinuityVerticesOnCenter(_corners, _cornerEdges, _cornerLimits);
 }
 
-bool KROSweepDef::IsCenterVertexC1(KROVertex* vertex) { return _corners.Locate(vertex) <= 0; }
+bool KROSweepDefEngine::IsCenterVertexC1(KROVertex* vertex) { return _corners.Locate(vertex) <= 0; }
 
-void KROSweepDef::GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) {
+void KROSweepDefEngine::GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) {
   const int32_t at = _cornerEdges.Locate(edge);
   if (at > 0 && static_cast<size_t>(at) <= _cornerLimits.size()) {
     limits = _cornerLimits[static_cast<size_t>(at - 1)];
     return;
   }
-  KROSweep::GetCenterEdgeLimits(edge, limits);
+  KROSweepEngine::GetCenterEdgeLimits(edge, limits);
 }
 
-KROMathTransformation KROSweepDef::FrameAt(const KROMathPoint& point) const {
+KROMathTransformation KROSweepDefEngine::FrameAt(const KROMathPoint& point) const {
   if (_existingOff) return _geoDef->GetExtrudeDef()->GetFrame(point);
   return _geoDef->GetExtruder()->GetFrame(point);
 }
 
-int KROSweepDef::FrameKind() const {
+int KROSweepDefEngine::FrameKind() const {
   if (_existingOff) return _geoDef->GetExtrudeDef() ? _geoDef->GetExtrudeDef()->GetKind() : 0;
   return _geoDef->GetExtruder() ? _geoDef->GetExtruder()->GetDefinition().GetKind() : 0;
 }
 
-
-KROMathBox KROSweepDef::CarriedProfileBox(const KROMathPoint& point) {
+KROMathBox KROSweepDefEngine::CarriedProfileBox(const KROMathPoint& point) {
   // A moved copy, reported nowhere (the dynamic transformation the
   // deprecated front forwards to, without its warning).
   std::unique_ptr<KRODynTransformation> move(KRODynCreateTransformation(_factory, _profile, nullptr));
@@ -184,7 +183,7 @@ KROMathBox KROSweepDef::CarriedProfileBox(const KROMathPoint& point) {
   return box;
 }
 
-void KROSweepDef::CenterExtrapole() {
+void KROSweepDefEngine::CenterExtrapole() {
   SetVerifCenter();
   KROVertex *first = nullptr, *last = nullptr;
   KROEdge *e1 = nullptr, *e2 = nullptr;
@@ -333,7 +332,7 @@ std::vector<double> WaveRoots(double a, double b, double c, double from) {
 
 }  // namespace
 
-void KROSweepDef::AnglesAboutAxis(KROVertex* first, KROVertex* last, double angles[2]) {
+void KROSweepDefEngine::AnglesAboutAxis(KROVertex* first, KROVertex* last, double angles[2]) {
   angles[0] = angles[1] = 0.0;
   const KROExtrudeDef* definition =
       _existingOff ? _geoDef->GetExtrudeDef() : (_geoDef->GetExtruder() ? &_geoDef->GetExtruder()->GetDefinition() : nullptr);
@@ -447,7 +446,7 @@ void KROSweepDef::AnglesAboutAxis(KROVertex* first, KROVertex* last, double angl
   }
 }
 
-KROBody* KROSweepDef::ProfileExtrapole(KROBody* profile) {
+KROBody* KROSweepDefEngine::ProfileExtrapole(KROBody* profile) {
   KROVertex *first = nullptr, *last = nullptr;
   KROEdge *e1 = nullptr, *e2 = nullptr;
   int16_t s1 = 0, s2 = 0;
@@ -473,7 +472,7 @@ KROBody* KROSweepDef::ProfileExtrapole(KROBody* profile) {
   return current;
 }
 
-KROBody* KROSweepDef::ProfileExtrapoleBasic(KROBody* profile, const KROMathTransformation& transformation) {
+KROBody* KROSweepDefEngine::ProfileExtrapoleBasic(KROBody* profile, const KROMathTransformation& transformation) {
   KROVertex *first = nullptr, *last = nullptr;
   KROEdge *e1 = nullptr, *e2 = nullptr;
   int16_t s1 = 0, s2 = 0;
@@ -512,8 +511,8 @@ KROBody* KROSweepDef::ProfileExtrapoleBasic(KROBody* profile, const KROMathTrans
   return op.GetResult();
 }
 
-void KROSweepDef::Report() {
-  KROSweep::Report();
+void KROSweepDefEngine::Report() {
+  KROSweepEngine::Report();
   KROPLXJournalList* report = GetTopReport();
   if (!report || _centerReportsTo <= _centerReportsFrom) return;
   // What the center's extension and rebuild reported of center cells that
@@ -549,7 +548,7 @@ void KROSweepDef::Report() {
   _centerReportsFrom = _centerReportsTo = 0;
 }
 
-void KROSweepDef::CollectItems(KROPLXJournal* node, std::vector<KROPLXJournalItem*>& items) {
+void KROSweepDefEngine::CollectItems(KROPLXJournal* node, std::vector<KROPLXJournalItem*>& items) {
   if (!node) return;
   if (KROPLXJournalItem* item = node->CastToReportItem()) {
     items.push_back(item);
@@ -559,7 +558,7 @@ void KROSweepDef::CollectItems(KROPLXJournal* node, std::vector<KROPLXJournalIte
     for (int i = 1; i <= list->GetNbChildren(); ++i) CollectItems(list->GetChild(i), items);
 }
 
-KROBody* KROSweepDef::RebuildCenter(KROBody* center, double before, double after) {
+KROBody* KROSweepDefEngine::RebuildCenter(KROBody* center, double before, double after) {
   KRODomain* wire = center->GetDomain(1);
   bool reversed = before > 0.0 || after > 0.0;
   for (int32_t i = 1; i <= wire->GetNbCellUses(); ++i) {

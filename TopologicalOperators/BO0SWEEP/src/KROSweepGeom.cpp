@@ -23,7 +23,7 @@
 #include "KROKindCast.h"
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepSpec.h"
 #include "KROVertex.h"
 
@@ -68,15 +68,15 @@ constexpr Pass kPassOrder[] = {{1, 1}, {0, 2}, {1, 0}, {0, 1}, {0, 0}};
 
 }  // namespace
 
-KROGeometry* KROSweep::LinkingGeometry(BrepCell* a, BrepCell* b) {
+KROGeometry* KROSweepEngine::LinkingGeometry(BrepCell* a, BrepCell* b) {
   if (a->GetProfSpec() == b->GetProfSpec()) return a->GetCntSpec()->GetCell()->GetGeometryOnCell(b->GetCntSpec()->GetCell());
   if (a->GetCntSpec() == b->GetCntSpec()) return a->GetProfSpec()->GetCell()->GetGeometryOnCell(b->GetProfSpec()->GetCell());
   return nullptr;
 }
 
-void KROSweep::GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) { limits = VertexLimits(edge); }
+void KROSweepEngine::GetCenterEdgeLimits(KROEdge* edge, KROCrvLimits& limits) { limits = VertexLimits(edge); }
 
-void KROSweep::GeoExtrude() {
+void KROSweepEngine::GeoExtrude() {
   SetCenter();
   // The passes below leave the profile and center edges as they are: the
   // limits of each are read once (released however the passes end).
@@ -220,7 +220,7 @@ void KROSweep::GeoExtrude() {
   }
 }
 
-void KROSweep::GeoExtrude(BrepCell* record) {
+void KROSweepEngine::GeoExtrude(BrepCell* record) {
   KROCell* cell = record ? record->GetBCell() : nullptr;
   if (!cell) return;
   KROCell* pc = record->GetProfSpec()->GetCell();
@@ -280,7 +280,7 @@ void KROSweep::GeoExtrude(BrepCell* record) {
   }
 }
 
-void KROSweep::GeoExtrudeLate(BrepCell* record) {
+void KROSweepEngine::GeoExtrudeLate(BrepCell* record) {
   KROCell* cell = record ? record->GetBCell() : nullptr;
   if (!cell || cell->GetGeometry() || !record->GetExtrude()) return;
   KROCell* pc = record->GetProfSpec()->GetCell();
@@ -346,8 +346,8 @@ void KROSweep::GeoExtrudeLate(BrepCell* record) {
   }
 }
 
-const std::vector<KROSweep::VertexUse>& KROSweep::UsesAround(KROCell* vertex, bool center,
-                                                             std::vector<VertexUse>& scratch) {
+const std::vector<KROSweepEngine::VertexUse>& KROSweepEngine::UsesAround(KROCell* vertex, bool center,
+                                                                         std::vector<VertexUse>& scratch) {
   if (_vertexUses)
     for (const VertexUses& known : *_vertexUses)
       if (known.vertex == vertex && known.center == center) return known.uses;
@@ -370,19 +370,19 @@ const std::vector<KROSweep::VertexUse>& KROSweep::UsesAround(KROCell* vertex, bo
   return uses;
 }
 
-void KROSweep::SetPCurveOn(KROEdge* edge, KROFace* face, int16_t side, KROPCurve* pcurve) {
+void KROSweepEngine::SetPCurveOn(KROEdge* edge, KROFace* face, int16_t side, KROPCurve* pcurve) {
   edge->SetGeometryOnFace(face, side, pcurve);
   if (_pcurvesKnown) _setPCurves.push_back({edge, face, side, pcurve});
 }
 
-KROPCurve* KROSweep::KnownPCurve(const KROCell* edge, const KROCell* face, int16_t side) const {
+KROPCurve* KROSweepEngine::KnownPCurve(const KROCell* edge, const KROCell* face, int16_t side) const {
   // The last one set on the use is the edge's.
   for (auto it = _setPCurves.rbegin(); it != _setPCurves.rend(); ++it)
     if (it->edge == edge && it->face == face && it->side == side) return it->pcurve;
   return nullptr;
 }
 
-void KROSweep::HoldPCurves() {
+void KROSweepEngine::HoldPCurves() {
   // The pcurves of the generated edges join their edge curves, where the
   // kernel's operators look for them. The pcurves of one edge join
   // together: the edge curve's own evaluation is then done once for all of
@@ -462,7 +462,7 @@ void KROSweep::HoldPCurves() {
   _setPCurves.clear();
 }
 
-void KROSweep::PostGeoExtrude() {
+void KROSweepEngine::PostGeoExtrude() {
   if (!_result) return;
   // A prism's edges and faces are all its records' cells: when each has
   // its geometry, there is nothing to remove and no need to walk the body.

@@ -24,7 +24,7 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROShellFromClosedWire.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepPlanes.h"
 #include "KROTopExtrudeCheckTools.h"
 #include "KROKernelTolerances.h"
@@ -49,7 +49,7 @@ struct MadeFaces {
 
 }  // namespace
 
-KROBody* KROSweep::FaceProfile(KROBody* profile) {
+KROBody* KROSweepEngine::FaceProfile(KROBody* profile) {
   if (!profile || profile->GetNbDomains() < 1) return profile;
   // A profile holding faces (or points) is swept, or refused, as it is.
   for (int32_t i = 1; i <= profile->GetNbDomains(); ++i)
@@ -85,7 +85,7 @@ KROBody* KROSweep::FaceProfile(KROBody* profile) {
   return faces.Keep();
 }
 
-bool KROSweep::SimplifyBySurface() {
+bool KROSweepEngine::SimplifyBySurface() {
   if (!_result || !_topReport || !_profile) return false;
   KROListPtrKROCell edges, held;
   _profile->GetAllCells(edges, 1);

@@ -12,7 +12,7 @@
 #include "KROMacroPoint.h"
 #include "KROPCurve.h"
 #include "KROPlane.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
@@ -41,7 +41,7 @@ bool HasPCurveOn(KROGeometry* geometry, const KROSurface* surface) {
 
 }  // namespace
 
-KROSurface* KROSweep::GetBodyCommonSupport(KROBody* body) const {
+KROSurface* KROSweepEngine::GetBodyCommonSupport(KROBody* body) const {
   if (!body) return nullptr;
   KROListPtrKROCell edges;
   body->GetAllCells(edges, 1);
@@ -60,9 +60,9 @@ KROSurface* KROSweep::GetBodyCommonSupport(KROBody* body) const {
   return nullptr;
 }
 
-KROMathPlane KROSweep::GetRefPlane() {
+KROMathPlane KROSweepEngine::GetRefPlane() {
   if (GetSweepType() == KROSweepRevolution) {
-    const KROMathAxis axis = static_cast<KRORevol*>(this)->GetAxis();
+    const KROMathAxis axis = static_cast<KRORevolEngine*>(this)->GetAxis();
     return KROMathPlane(axis.GetOrigin(), KROMathVector(axis.GetFirstDirection()),
                         KROMathVector(axis.GetSecondDirection()));
   }
@@ -73,7 +73,7 @@ KROMathPlane KROSweep::GetRefPlane() {
   KROMathPlane plane = support->GetMathPlane();
   const KROMathVector n(plane.GetNormal());
   if (GetSweepType() == KROSweepPrism) {
-    if (KROMathVector(static_cast<KROPrism*>(this)->GetDirection()) * n < 0.0) plane.Reverse();
+    if (KROMathVector(static_cast<KROPrismEngine*>(this)->GetDirection()) * n < 0.0) plane.Reverse();
     return plane;
   }
   // Where the center crosses the profile: the center's tangent there,

@@ -22,7 +22,7 @@
 #include "KROSkinOperator.h"
 #include "KROPlane.h"
 #include "KROSurface.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepGraph.h"
 #include "KROSweepJournal.h"
@@ -63,7 +63,7 @@ bool Anywhere(const SGraphTrans*) { return true; }
 
 }  // namespace
 
-KROSweepRelimit2::KROSweepRelimit2(KROGeoFactory* factory, KROSweep* sweep, KROBody* swept,
+KROSweepRelimit2::KROSweepRelimit2(KROGeoFactory* factory, KROSweepEngine* sweep, KROBody* swept,
                                    KROPLXJournalList* report)
     : _factory(factory), _sweep(sweep), _swept(swept), _report(report) {}
 
@@ -794,13 +794,13 @@ KROBody* SurfaceSkin(KROGeoFactory* factory, KROSurface* surface, KROPLXJournalL
 
 }  // namespace
 
-KROSurface* KROSweep::UntilSurface(const KROSweepLimit* limit) {
+KROSurface* KROSweepEngine::UntilSurface(const KROSweepLimit* limit) {
   if (!CenterUntil(limit)) return nullptr;
   auto* surface = dynamic_cast<KROSurface*>(limit->GetLimit());
   return surface && !dynamic_cast<KROPlane*>(surface) ? surface : nullptr;
 }
 
-bool KROSweep::UntilFaces(const KROSweepLimit* limit) {
+bool KROSweepEngine::UntilFaces(const KROSweepLimit* limit) {
   if (!CenterUntil(limit) || limit->GetPropagationBody() || !dynamic_cast<KROCell*>(limit->GetLimit())) return false;
   const KROListPtrKROCell cells = LimitCells(limit);
   if (cells.Size() < 2) return false;
@@ -809,7 +809,7 @@ bool KROSweep::UntilFaces(const KROSweepLimit* limit) {
   return true;
 }
 
-bool KROSweep::CellsWithoutBody(const KROSweepLimit* limit) {
+bool KROSweepEngine::CellsWithoutBody(const KROSweepLimit* limit) {
   if (!limit || limit->GetPropagationBody() || !dynamic_cast<KROCell*>(limit->GetLimit())) return false;
   const KROListPtrKROCell cells = LimitCells(limit);
   for (int32_t i = 1; i <= cells.Size(); ++i)
@@ -817,7 +817,7 @@ bool KROSweep::CellsWithoutBody(const KROSweepLimit* limit) {
   return false;
 }
 
-void KROSweep::PrepareLimitSkins() {
+void KROSweepEngine::PrepareLimitSkins() {
   for (KROLimit id : {Start, End}) {
     KROSweepLimit* limit = GetLimit(id);
     KROSurface* surface = UntilSurface(limit);

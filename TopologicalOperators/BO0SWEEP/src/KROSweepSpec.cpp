@@ -6,7 +6,7 @@
 #include "KRODomain.h"
 #include "KROGeoFactory.h"
 #include "KROPLXOutput.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepGeo2.h"
 #include "KROSweepTrace.h"
 #include "KROTopBodyTools.h"
@@ -139,7 +139,7 @@ BrepCell* Brep::SearchBrepCell(const KROCell* cell) const {
 
 }  // namespace kro_brepops
 
-void KROSweep::GetProfileExtremities(KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide, KROVertex*& last,
-                                     KROEdge*& lastEdge, int16_t& lastSide) const {
+void KROSweepEngine::GetProfileExtremities(KROVertex*& first, KROEdge*& firstEdge, int16_t& firstSide, KROVertex*& last,
+                                           KROEdge*& lastEdge, int16_t& lastSide) const {
   GetBodyExtremities(_profile, first, firstEdge, firstSide, last, lastEdge, lastSide);
 }

@@ -27,7 +27,7 @@
 #include "KROSimplifyOperator.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepPlanes.h"
 #include "KROSweepLimit.h"
 #include "KROSweepRelimit2.h"
@@ -57,7 +57,7 @@ bool HoldsCorner(KROCell* volume, const KROListPtrKROCell& vertices, double reso
 }  // namespace
 
 void KROSweepRelimit2::StiffenerSetUp() {
-  auto* prism = dynamic_cast<KROPrism*>(_sweep);
+  auto* prism = dynamic_cast<KROPrismEngine*>(_sweep);
   _stiffener = prism && prism->IsStiffener();
   _closure = !_stiffener && _sweep->ClosureCuts();
   if (!_stiffener && !_closure) return;

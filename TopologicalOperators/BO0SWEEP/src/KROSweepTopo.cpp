@@ -17,7 +17,7 @@
 #include "KROMathVector.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
-#include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepSpec.h"
 
 using kro_brepops::BrepCell;
@@ -30,7 +30,8 @@ int16_t Unit(int16_t orientation) { return orientation == -1 ? -1 : 1; }
 }  // namespace
 
 template <class Visit>
-void KROSweep::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback, const Visit& visit) {
+void KROSweepEngine::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODomain* fallback,
+                                  const Visit& visit) {
   std::unique_ptr<KROBoundaryIterator> it(of->CreateBoundaryIterator());
   KRODomain* target = fallback;
   int16_t s = 1, fresh = 0;
@@ -41,7 +42,7 @@ void KROSweep::WalkBoundary(KROCell* of, int increase, KROCell* created, KRODoma
   }
 }
 
-KROBody* KROSweep::TopoExtrude(KROBody* center, KROBody* profile) {
+KROBody* KROSweepEngine::TopoExtrude(KROBody* center, KROBody* profile) {
   // The geometry stays as it is during the extrusion: each pair's
   // orientation is worked out once (released however the extrusion ends).
   std::vector<PairOrientation> orientations;
@@ -66,7 +67,7 @@ KROBody* KROSweep::TopoExtrude(KROBody* center, KROBody* profile) {
   return _result;
 }
 
-KRODomain* KROSweep::TopoExtrude(KRODomain* center, KRODomain* profile) {
+KRODomain* KROSweepEngine::TopoExtrude(KRODomain* center, KRODomain* profile) {
   if (profile->GetLowDimension() > 2) return nullptr;
   if (IsDegenerate(profile)) return nullptr;
   const int16_t dim = static_cast<int16_t>(profile->GetLowDimension() + center->GetLowDimension());
@@ -85,7 +86,7 @@ KRODomain* KROSweep::TopoExtrude(KRODomain* center, KRODomain* profile) {
   return dim == 3 ? TopoMerge(center, profile, created) : created;
 }
 
-BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
+BrepCell* KROSweepEngine::TopoExtrude(SpecCell* center, SpecCell* profile) {
   BrepCell* record = GetBrepCell(center, profile);
   if (record->GetBCell()) return record;
   KROCell* cc = center->GetCell();
@@ -163,7 +164,7 @@ BrepCell* KROSweep::TopoExtrude(SpecCell* center, SpecCell* profile) {
   return record;
 }
 
-KRODomain* KROSweep::DomainExtrude(KRODomain* source, int increase, KROCell* created, KRODomain* fallback) {
+KRODomain* KROSweepEngine::DomainExtrude(KRODomain* source, int increase, KROCell* created, KRODomain* fallback) {
   if (!source || source->GetLocation() == 1 || (source->GetLocation() == -1 && increase == 1)) return fallback;
   KRODomain* domain = _result->CreateDomain(static_cast<int16_t>(source->GetLowDimension() + increase),
                                             created->GetDimension(), source->GetLocation());
@@ -171,14 +172,14 @@ KRODomain* KROSweep::DomainExtrude(KRODomain* source, int increase, KROCell* cre
   return domain;
 }
 
-int16_t KROSweep::GetSide(int16_t orientation, int16_t side, const KROCell* cell) {
+int16_t KROSweepEngine::GetSide(int16_t orientation, int16_t side, const KROCell* cell) {
   if (side != 1 && side != -1) return side;
   if (cell->GetDimension() != 0) side = static_cast<int16_t>(-side);
   if (orientation == -1) side = static_cast<int16_t>(-side);
   return side;
 }
 
-int16_t KROSweep::GetOrientation(KROCell* center, KROCell* profile) {
+int16_t KROSweepEngine::GetOrientation(KROCell* center, KROCell* profile) {
   const int16_t op = Unit(profile->GetGeometryOrientation());
   const int16_t oc = Unit(center->GetGeometryOrientation());
   if (center->GetDimension() != 1 || profile->GetDimension() != 2) return static_cast<int16_t>(op * oc);
@@ -200,7 +201,7 @@ int16_t KROSweep::GetOrientation(KROCell* center, KROCell* profile) {
   return o;
 }
 
-KROSurParam KROSweep::GetPointOnFace(KROCell* face) {
+KROSurParam KROSweepEngine::GetPointOnFace(KROCell* face) {
   std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
   while (KROCell* edge = it->Next()) {
     if (IsDegenerate(edge)) continue;
@@ -215,7 +216,7 @@ KROSurParam KROSweep::GetPointOnFace(KROCell* face) {
   RaiseInput(2, "TopOpInInvalidProfileBody");
 }
 
-KRODomain* KROSweep::TopoMerge(KRODomain* center, KRODomain* profile, KRODomain* created) {
+KRODomain* KROSweepEngine::TopoMerge(KRODomain* center, KRODomain* profile, KRODomain* created) {
   if (created->GetNbCellUses() <= 1) return created;
   KRODomain* lump = _result->CreateDomain(3, 3, 3);
   KROCell* volume = _result->CreateCell(3);
@@ -257,13 +258,13 @@ KRODomain* KROSweep::TopoMerge(KRODomain* center, KRODomain* profile, KRODomain*
   return lump;
 }
 
-void KROSweep::AddLoop(KRODomain* loop) {
+void KROSweepEngine::AddLoop(KRODomain* loop) {
   if (!loop) return;
   if (_loops.capacity() < 6) _loops.reserve(6);
   _loops.push_back(loop);
 }
 
-void KROSweep::CloseLoops() {
+void KROSweepEngine::CloseLoops() {
   if (!_result) return;
   for (KRODomain* loop : _loops)
     if (loop && !loop->IsDone()) loop->Done();

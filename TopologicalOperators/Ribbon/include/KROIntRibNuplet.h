@@ -15,16 +15,21 @@
 // support index other than 1 or 2 for the types, 0x20013 a direction other
 // than 1 or -1, 0x20014 a border contact asked of a built support that is
 // no face, 0x20015 an orientation other than 1 or -1, 0x2001b a border
-// contact asked of a support of another type. The path along edges the two
-// faces share (asked for with SetUseCommonEdges) raises KROTopOpIntError 23
-// until that path is defined.
+// contact asked of a support of another type. Along the edges the two
+// faces share (asked for with SetUseCommonEdges), the solutions are the
+// edges' curves.
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 #include "KROIntersectionSign.h"
+#include "KROSmplIntEdge.h"
 #include "KROSurLimits.h"
 #include "KROTopRibNuplet.h"
 
+class KROCrvParam;
+class KROCurve;
 class KROEdge;
 class KROFace;
 class KROGeoFactory;
@@ -76,8 +81,70 @@ class KRO_BREPOPS_EXPORT KROIntRibNuplet : private KROTopRibNupletStorage<2>, pu
   // Type of both supports (index 0) or of one (1 or 2).
   virtual void SetType(int type, int32_t index = 0);
   virtual int GetType(int32_t index) const;
-  // The edges bounding both support faces.
+  // The edges bounding both support faces, appended to the list.
   virtual void FindCommonEdges(KROListPtrKROCell& edges);
+  // ---- the path along the common edges
+  // Every common edge is kept.
+  virtual void RemoveUselessCommonEdges(KROListPtrKROCell& edges);
+  // The solutions of the common edges (when this nuplet computes them) and
+  // the nuplets on them; 0x20013 for a direction other than +-1, 0x2000c
+  // without common edge.
+  virtual void ComputeSimpleNuplets(int direction, KROListPtrKROCell& edges, int32_t& count,
+                                    KROListPtrKROTopRibNuplet*& lists);
+  // One solution per distinct curve of the common edges (null for an edge
+  // whose curve an earlier solution holds), the matter sides from the
+  // edge's sides in the faces (neither +1 nor -1 raises 0x20016), and per
+  // edge the common edges continuing it before and after (-1 for none);
+  // its limits are the edge curve's, each end carried on along the edge's
+  // pcurves within the faces' widened boxes unless a neighbour continues
+  // it there, where the vertex bounds it.
+  virtual void ComputeSimpleGeoNuplet(int direction, KROListPtrKROCell& edges, std::vector<KROIntRibGeoNuplet*>& geos,
+                                      std::vector<std::pair<int, int>>& pairs);
+  // The limits of the edge's solution (free ends: 2 both, 1 the end, -1
+  // the start, 0 neither).
+  virtual void GetRawLimits(KROEdge* edge, KROIntRibGeoNuplet* geo, KROCrvParam& start, KROCrvParam& end,
+                            int freeEnds);
+  // The solution's common track orientation reversed when the edge runs
+  // against support 1 (its side in face 1 times the support's orientation
+  // -1); a side other than +-1 raises 0x20016.
+  virtual void UpdateSimpleCommonTrackOrientation(KROEdge* edge, KROIntRibGeoNuplet* geo);
+  // Each solution solved as this nuplet's (the framework cuts and
+  // synchronises it); a later edge lying under a track made drops its own.
+  virtual void CreateSimpleNuplets(int direction, KROListPtrKROCell& edges, std::vector<KROIntRibGeoNuplet*>& geos,
+                                   std::vector<std::pair<int, int>>& pairs, int32_t& count,
+                                   KROListPtrKROTopRibNuplet*& lists);
+  // For each common edge from `first` on (positions from 1), a simple
+  // edge on the solution's curve along it; an edge after `first` that
+  // gets one drops its own solution (deleted when unused), `remaining`
+  // counting the solutions left.
+  virtual void CreateSimpleTrackEdges(KROIntRibGeoNuplet* geo, int32_t first, std::vector<KROIntRibGeoNuplet*>& geos,
+                                      KROListPtrKROCell& edges, int32_t& remaining, KROListPtrKROSmplIntEdge& simple);
+  // A simple edge on the track curve along the support edge, placed in its
+  // run; false (nothing made) when the track curve cannot follow the edge.
+  // The caller owns the simple edges.
+  virtual bool CreateSimpleTrackEdge(KROCurve* track, int orientation, KROEdge* support,
+                                     KROListPtrKROSmplIntEdge& simple);
+  // One nuplet per simple edge on the solution, its new edge the track of
+  // both supports and its support edge the nuplet's common edge; a new
+  // list where a simple edge does not start at the previous one's end
+  // (lists made with new[], the caller's, with their nuplets).
+  virtual void CreateNupletsOnCommonEdges(KROListPtrKROSmplIntEdge& simple, KROIntRibGeoNuplet* geo,
+                                          KROListPtrKROTopRibNuplet*& lists, int32_t& count);
+  // The nuplets on the solution between the simple edges of one run, and
+  // before the first and after the last (up to the common curve's limits):
+  // per gap that is not empty, a track on each support face between the
+  // vertices that bound it, cut where the simple edges' end cells lie, and
+  // cut and synchronised into a list of its own (`count` lists, made with
+  // new[], the caller's, with their nuplets). Simple edges of different
+  // common curves or orientations raise 0x20009.
+  virtual void CreateNupletsBetweenCommonEdges(KROListPtrKROSmplIntEdge& simple, KROIntRibGeoNuplet* geo,
+                                               KROListPtrKROTopRibNuplet*& lists, int32_t& count);
+  // The curve of a track on a face: the curve itself.
+  virtual void GetTrackCurveForEdgeOnFace(KROCurve* curve, int orientation, KROCurve*& out, int& outOrientation);
+  // The curve of a track along a support edge: the same curve, else the
+  // edge curve making the two one (false when the factory cannot).
+  virtual bool GetTrackCurveForEdgeOnEdge(KROCurve* supportCurve, KROCurve* track, int orientation, KROCurve*& out,
+                                          int& outOrientation);
   virtual KROIntRibGeoNuplet* CreateGeoNuplet(const KROIntRibGeoNuplet* other);
   virtual KROIntRibGeoNuplet* CreateGeoNuplet();
   // The step by intersection: the framework's computation (which calls

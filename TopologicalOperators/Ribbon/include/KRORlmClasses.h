@@ -1,21 +1,24 @@
 #ifndef KRORlmClasses_h
 #define KRORlmClasses_h
-// The relimitation classes the ribbon framework calls: ribbon sets being
-// relimited together, relimitation ribbons with their macro tool and exit
-// nuplet, relimitation candidate faces, the parting element of drafts and
-// the planar end-shell maker. Their operations are declared here for the
+// The relimitation classes the ribbon framework calls: the relimitation
+// driver, relimitation ribbons with their macro tool and exit nuplet,
+// relimitation candidate faces, the parting element of drafts and the
+// planar end-shell maker. Their operations are declared here for the
 // framework to compile against; until the relimitation defines them, each
 // raises KROTopOpIntError 23 "TopOpIntRibbonInternalError". The framework
 // creates none of them and keeps its parting element null.
 //
-// The relimitation ribbon, its nuplets, macro tool and tool are classes of
-// their own (KRORlmRib.h, KRORlmNuplet.h, KRORlmMacroTool.h).
+// The relimitation driver, ribbon, its nuplets, macro tool and tool are
+// classes of their own (KROBlendRlm.h, KRORlmRib.h, KRORlmNuplet.h,
+// KRORlmMacroTool.h).
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
 #include "KROCell.h"
 #include "KROEdge.h"
 #include "KROFace.h"
+#include "KROBlendRlm.h"
+#include "KROPlanarRibMaker.h"
 #include "KRORelimCandidateFaces.h"
 #include "KRORlmMacroTool.h"
 #include "KRORlmNuplet.h"
@@ -33,23 +36,6 @@ class KROTopRib;
 class KROTopRibNuplet;
 class KROVertex;
 KRO_DECLARE_LISTPTR(KROTopRibNuplet);
-
-// Ribbons held together.
-class KRO_BREPOPS_EXPORT KROMultiRib : public KROTopRibObject {
- public:
-  int GetNumberOfRibs();
-  // The ribbon at a position from 1.
-  KROTopRib* GetRib(int index);
-};
-
-// Ribbons being relimited together.
-class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
- public:
-  // The edges to keep, or null.
-  KROListPtrKROEdge* GetEdgeToKeep();
-  void GetSplittingEdge(KROListPtrKROEdge& edges, int16_t& orientation);
-};
-
 
 // The parting element of drafts.
 class KRO_BREPOPS_EXPORT KROParting : public KROTopRibObject {
@@ -79,13 +65,5 @@ class KRO_BREPOPS_EXPORT KROParting : public KROTopRibObject {
 // (or the face cannot be evaluated there).
 KRO_BREPOPS_EXPORT int GetSideFaceVsDirection(KROBody* body, KRODomain* shell, KROListPtrKROFace& faces,
                                               int16_t orientation, double dx, double dy, double dz);
-
-// Planar end shells of ribbons.
-class KRO_BREPOPS_EXPORT KROPlanarRibMaker {
- public:
-  static void CreatePlanarShell(const KROMathPoint& point, const KROMathVector& first, const KROMathVector& second,
-                                int flag, KROBody* body, KROBody* creationBody, KRODomain*& shell, KROFace*& face,
-                                KROSurParam& param, KROMathVector& vector);
-};
 
 #endif

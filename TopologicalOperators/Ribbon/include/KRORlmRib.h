@@ -17,6 +17,17 @@
 #include "KROTopRibPool.h"
 
 class KRORelimCandidateFaces;
+class KRORlmNuplet;
+class KRORlmOutNuplet;
+class KROEdge;
+class KROFace;
+class KROSupContact;
+class KROTopRibSupCand;
+class KROTopRibSupport;
+class KROTopRibNupletConnexion;
+class KROCell;
+class KRODomain;
+class KROPLXJournalList;
 class KROTopRib;
 class KROVertex;
 
@@ -89,6 +100,100 @@ class KRO_BREPOPS_EXPORT KRORlmRib : public KROIntRib {
   // The index of the nuplet of the ribbon to relimit that the last exported
   // track at d touches (0 without one), with the direction it runs.
   int FindOriginalNuplet(int d, int& direction, int* index = nullptr);
+  // Every live nuplet merges its end vertices into its link cells.
+  void MergeEndVertexWithLinkCell();
+  // Adds to the wire the track on the relimiting support (when an edge) of
+  // every nuplet whose relimitation type is its solution type. A null
+  // domain raises 0x2001d, a macro tool without skin 1 or 2 0x20010.
+  void PutEdgesInWire(KRODomain* wire);
+  // The framework's, then an exit nuplet made first records the link cell
+  // given for its support as its extrapolation contact cell at -d.
+  unsigned char MakeAndAddNupletWithInits(int direction, const int* kinds, const int* solTypes,
+                                          const int* orientations, KROCell* const* faces, const int* contactTypes,
+                                          KROVertex* const* endVertices, KROCell* const* linkCells,
+                                          KROCell* const* trackCells) override;
+  // The framework's, never with the ribbon's two end vertices.
+  void RecordCreatedEdges(KROPLXJournalList* journal, int32_t index, bool vertices,
+                          KROListPtrKROCell* edges = nullptr) override;
+
+  // ---- ends to propagate again
+  // Moves the end d back to the nearest nuplet (down to the exported part)
+  // that still has support candidates; false when the end nuplet is not
+  // complete or none has. Found: direction d is set and its invalid reasons
+  // cleared.
+  bool Rewind(int d);
+  // The same test on one nuplet (0x20002 for an index outside the live
+  // part); a candidate of the relimiting support lying on the surface of
+  // the nuplet's relimiting face does not count.
+  bool RewindFrom(int d, int32_t index);
+  // The end to propagate first: the end whose next relimitation support is
+  // known, else the end whose next support lies on a complementary face
+  // while the other's does not; 0 otherwise.
+  int GetBestDirection();
+
+  // ---- propagation: one step of the framework, preceded by the
+  // completion of the end nuplet when it must be completed first
+  int32_t GetNewNuplets(int d, int mode) override;
+  // Whether the end nuplet at d must be completed first; `complete` its
+  // completeness, `vertex` the vertex at which an entry nuplet switches.
+  bool HasToBeCompleted(int d, unsigned char& complete, KROVertex*& vertex);
+  // Whether the entry nuplet must leave the relimitation candidate face it
+  // stands on for the next one across a sharp border edge (its
+  // extrapolation candidates are then set); `vertex` receives the vertex
+  // between the two border edges. An inconsistent shared vertex raises
+  // 0x20002, a null edge in the faces' common border error 23.
+  bool InNupletHasToBeCompleted(int d, KRORlmNuplet* nuplet, KROVertex** vertex, KRORlmNuplet* exit);
+  // The index of the new end, 0 when nothing was completed; `stop` set
+  // when the exit nuplet's completion reached its end.
+  int32_t Complete(int d, unsigned char& stop, KROVertex* vertex);
+  // From the entry nuplet k's extrapolation candidates: an exit nuplet
+  // completed by its edge ribbon and the solution that continues the
+  // ribbon at d; the index of the new end, 0 when none.
+  int32_t ComputeAndComplete(int d, int32_t k, KROCell* vertex);
+  // Cuts the ribbon's end by the exit nuplet's extrapolation edge ribbon:
+  // at most three tries (one when sharp edges may not be extrapolated).
+  bool SplitLastNupletWithExtrapolationEdgeRibbon(int d, int32_t& k, KRORlmOutNuplet* exit, int e);
+  // Cuts this ribbon or the edge ribbon where they cross.
+  bool CutRibWithExtrapolationRib(int d, KRORlmRib* edgeRibbon, int f, int32_t support, int g);
+  bool UnsetCompletionOfLastNuplets(int d);
+  void GetSupportCandidates(int direction, int mode, KROTopRibNuplet* nuplet, const KROSupContact& contact,
+                            int32_t index, KROTopRibSupCand* set) override;
+  using KROIntRib::GetSupportCandidates;
+  // False when the candidate face lies on the wrong side at a link vertex.
+  bool IsCandidateConnected(KROTopRibNuplet* nuplet, const KROSupContact& contact, int d,
+                            KROTopRibSupport* candidate);
+  unsigned char IsNextRolling(int direction, KROTopRibNuplet* nuplet, int32_t index, const KROSupContact& contact,
+                              KROCell* candidate, int flag, int& orientation) override;
+  // Hands the extrapolation data of an exit nuplet over to the nuplet that
+  // replaces it (nothing for d = 2).
+  void TransferComplementData(int direction, KROTopRibNuplet* end, KROTopRibNuplet* next) override;
+  // The framework's join, then the extrapolation edge ribbons of the two
+  // nuplets settled (0x20002 for contradictory ribbons).
+  void ConnectNuplet(KROTopRibNuplet* first, int endA, KROTopRibNuplet* second, int endB,
+                     KROTopRibNupletConnexion* connexion) override;
+  // ---- isotopological supports (on the relimitation candidate faces)
+  void GetIsotopRelimSupports(int d, KROTopRibNuplet* nuplet, const KROSupContact& contact, KROTopRibSupCand* set,
+                              int& count, int& type, int32_t& index, bool add);
+  // 0x20002 for d not +-1.
+  void GetNextRelimSupportFromIsotopCandidates(int d, KROTopRibNuplet* nuplet, const KROSupContact* contact,
+                                               KROTopRibSupport*& support);
+  void GetSupportDataForIsotopRelimFace(KROFace*& face, KROEdge* edge, int side, KROTopRibNuplet* nuplet,
+                                        int& type, int& orientation, int& flags);
+  void GetRelimCandFacesFromMacroTool(int d, KROTopRibNuplet* nuplet, const KROSupContact* contact,
+                                      KRORelimCandidateFaces*& faces, int32_t& border);
+  void GetSetRelimCandFacesFromMacroTool(int d, KROTopRibNuplet* nuplet, const KROSupContact* contact,
+                                         KRORelimCandidateFaces*& faces, int32_t& border);
+  // Drops the nuplets of the last step that only split the former end
+  // nuplet's track (its edge extrapolation done); n comes back 0 then.
+  void RemoveSplitUpNuplets(int d, int32_t count, KROTopRibNuplet* former, int32_t& k, int32_t& n);
+  // Spreads a relimitation state or a contact cell over the exit nuplets
+  // on the same relimiting cell from k in step t; both given raise 0x20002.
+  void UpdateNupletsOnSameSupport(int32_t k, int t, int d, const int* state, KROCell* cell);
+  KROCell* GetExtrapolationContactCellOnNextNuplet(int d, KRORlmOutNuplet* exit, KRORlmNuplet* next,
+                                                   bool* flag = nullptr);
+  // The run of nuplets from k in direction d whose support `support` rests
+  // on the same cell (live ones only when asked): its far index.
+  int32_t SameSupportRun(int d, int32_t k, int32_t support, bool liveOnly) const;
 
  private:
   static int Bit(int d) { return d == -1 ? 1 : 2; }

@@ -154,6 +154,10 @@ class KRO_BREPOPS_EXPORT KROTopRib : public KROTopRibObject {
   // same nuplet.
   virtual int GetSmallestRlmRib(KRORawCollint& sides, KRORawCollPV& ribs, int direction);
   int32_t GetLastIn(int direction) const;
+  // Records the live nuplets as exit nuplets of the macro tool (this
+  // ribbon's when null) under the ribbon number, in place of those it
+  // recorded under that number before.
+  void SetExit(int direction, KROTopRibMacroTool* macroTool, int32_t ribbonNumber);
   bool IsVertexIn(int32_t index, int32_t support, int direction) const;
 
   // ---- exported part

@@ -91,10 +91,15 @@ KRO_BREPOPS_EXPORT void ConnectRib(KROTopRib* first, int32_t& position1, int end
                                    int32_t& position2, int end2, KROTopRibNupletConnexion* connexion, bool* permission);
 // Clears the relimitation states of the exit nuplets of both ends that
 // leave through one loop of a shared complementary face. The walk stops
-// at the first support switched on both sides to one complementary face
-// unless both nuplets are exit nuplets of a relimitation, which no
-// ribbon of the framework holds: `permission` (when given) comes back
-// true and nothing changes. Bad ribbons or positions raise 0x20006.
+// at the first support switched on both sides to one complementary face:
+// unless both nuplets are exit nuplets of relimitation ribbons, nothing
+// changes; otherwise the exit nuplets ending their runs on that support
+// are found, and when their links at the far ends lie on one loop of the
+// complementary face, every exit nuplet between loses its states and edge
+// ribbons at both ends, unless a permission is asked for and either
+// nuplet has an extrapolation vertex there towards the other's link (the
+// permission then comes back false, nothing changed). `permission` comes
+// back true otherwise. Bad ribbons or positions raise 0x20006.
 KRO_BREPOPS_EXPORT void UpdateStateOnComplement(KROTopRib* first, int32_t position1, int end1, KROTopRib* second,
                                                 int32_t position2, int end2, bool* permission);
 // The cell's orientation in the domain (in any domain of the body when
@@ -104,9 +109,10 @@ KRO_BREPOPS_EXPORT void UpdateStateOnComplement(KROTopRib* first, int32_t positi
 KRO_BREPOPS_EXPORT int GetGoodOrientation(KROCell* cell, KROBody* body, KRODomain* domain, int16_t reference,
                                           int16_t& sense);
 // Removes the extrapolation edge ribbons of two relimitation ribbons'
-// facing exit nuplets. A null ribbon raises 0x20006; the relimitation
-// ribbons' nuplets are the relimitation's (KROTopOpIntError 23 until it
-// defines them).
+// facing exit nuplets when at least one has one and both rest on the same
+// relimiting cell: the ribbons go with their macro tools, the ends' states
+// become 0. Other nuplets change nothing. A null ribbon, or a position
+// outside its live range, raises 0x20006.
 KRO_BREPOPS_EXPORT void CleanExtrapolationRib(KRORlmRib* first, int32_t position1, int end1, KRORlmRib* second,
                                               int32_t position2, int end2);
 // Converts the nuplets of the ribbon beyond `position` at `end` into exit

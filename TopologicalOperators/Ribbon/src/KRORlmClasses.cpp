@@ -4,12 +4,6 @@
 // internal error.
 #define KRO_RLM_UNDEFINED KROTopRibObject::ThrowInternalError()
 
-int KROMultiRib::GetNumberOfRibs() { KRO_RLM_UNDEFINED; }
-KROTopRib* KROMultiRib::GetRib(int) { KRO_RLM_UNDEFINED; }
-
-KROListPtrKROEdge* KROBlendRlm::GetEdgeToKeep() { KRO_RLM_UNDEFINED; }
-void KROBlendRlm::GetSplittingEdge(KROListPtrKROEdge&, int16_t&) { KRO_RLM_UNDEFINED; }
-
 
 
 
@@ -32,10 +26,5 @@ unsigned char KROParting::GetSurroundingCandidatesOfInitialShell(KROEdge*, KROVe
 }
 void KROParting::GetDataForExtrSupport(KROVertex*, KROEdge*, KROFace*, KROFace*, KROEdge*&, KROEdge*&, KROFace*&,
                                        KROFace*&) {
-  KRO_RLM_UNDEFINED;
-}
-
-void KROPlanarRibMaker::CreatePlanarShell(const KROMathPoint&, const KROMathVector&, const KROMathVector&, int,
-                                          KROBody*, KROBody*, KRODomain*&, KROFace*&, KROSurParam&, KROMathVector&) {
   KRO_RLM_UNDEFINED;
 }

@@ -468,6 +468,16 @@ int KROTopRib::GetSmallestRlmRib(KRORawCollint& sides, KRORawCollPV& ribs, int d
   return best;
 }
 
+void KROTopRib::SetExit(int, KROTopRibMacroTool* macroTool, int32_t ribbonNumber) {
+  KROTopRibMacroTool* tool = macroTool ? macroTool : _macroTool;
+  if (!tool) return;
+  // Recorded again, not twice.
+  tool->ClearExitNupletsFromRibbon(ribbonNumber);
+  if (_start < 1) return;
+  for (int32_t k = _start; k <= _end && k <= _nuplets.Size(); ++k)
+    if (_nuplets[k]) tool->SetExitNuplet(_nuplets[k], ribbonNumber, this);
+}
+
 int32_t KROTopRib::GetLastIn(int direction) const {
   const int32_t count = _nuplets.Size();
   for (int32_t s = 1; s <= count; ++s) {

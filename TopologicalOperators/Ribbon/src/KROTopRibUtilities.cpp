@@ -18,6 +18,9 @@
 #include "KRORibErrors.h"
 #include "KRORibInit.h"
 #include "KRORlmClasses.h"
+#include "KRORlmMacroTool.h"
+#include "KRORlmNuplet.h"
+#include "KRORlmRib.h"
 #include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibMacroTool.h"
@@ -287,9 +290,47 @@ void UpdateStateOnComplement(KROTopRib* first, int32_t position1, int end1, KROT
   const int32_t count = a->GetDimension() < b->GetDimension() ? a->GetDimension() : b->GetDimension();
   for (int32_t k = 1; k <= count; ++k) {
     KROComplFace* ca = a->GetSupp(k)->GetComplFace();
+    if (!ca || ca != b->GetSupp(k)->GetComplFace()) continue;
     // Both switched to one complementary face: only exit nuplets of a
-    // relimitation go on from there, and the framework's nuplets are none.
-    if (ca && ca == b->GetSupp(k)->GetComplFace()) return;
+    // relimitation go on from there.
+    auto* oa = dynamic_cast<KRORlmOutNuplet*>(a);
+    auto* ob = dynamic_cast<KRORlmOutNuplet*>(b);
+    auto* ra = dynamic_cast<KRORlmRib*>(first);
+    auto* rb = dynamic_cast<KRORlmRib*>(second);
+    if (!oa || !ob || !ra || !rb) return;
+    // The exit nuplet ending each run on that support, and the loop of its
+    // link at the far end.
+    const int32_t fa = ra->SameSupportRun(-end1, position1, k, false);
+    const int32_t fb = rb->SameSupportRun(-end2, position2, k, false);
+    auto* xa = dynamic_cast<KRORlmOutNuplet*>(first->GetNuplet(fa));
+    auto* xb = dynamic_cast<KRORlmOutNuplet*>(second->GetNuplet(fb));
+    if (!xa || !xb) return;
+    KROSupContact la, lb;
+    xa->GetSupContact(-end1, 0, k, la);
+    xb->GetSupContact(-end2, 0, k, lb);
+    KROLoop* loopA = la.GetLinkCell() ? ca->IsCellOnLink(la.GetLinkCell(), false) : nullptr;
+    KROLoop* loopB = lb.GetLinkCell() ? ca->IsCellOnLink(lb.GetLinkCell(), false) : nullptr;
+    if (!loopA || loopA != loopB) return;
+    if (permission) {
+      int location = 0;
+      if (xa->GetExtrapolationVertex(-end1, lb.GetLinkCell(), location) ||
+          xb->GetExtrapolationVertex(-end2, la.GetLinkCell(), location)) {
+        *permission = false;
+        return;
+      }
+    }
+    for (int side = 0; side < 2; ++side) {
+      KROTopRib* r = side == 0 ? first : second;
+      const int32_t from = side == 0 ? position1 : position2;
+      const int32_t to = side == 0 ? fa : fb;
+      for (int32_t i = std::min(from, to); i <= std::max(from, to); ++i)
+        if (auto* o = dynamic_cast<KRORlmOutNuplet*>(r->GetNuplet(i)))
+          for (int e : {-1, 1}) {
+            o->SetRelimState(e, 0);
+            o->RemoveExtrapolationEdgeRibbon(e, false);
+          }
+    }
+    return;
   }
 }
 
@@ -351,13 +392,35 @@ int GetGoodOrientation(KROCell* cell, KROBody* body, KRODomain* domain, int16_t 
 
 // ------------------------------------------------ relimitation
 
-void CleanExtrapolationRib(KRORlmRib* first, int32_t, int end1, KRORlmRib* second, int32_t, int end2) {
+void CleanExtrapolationRib(KRORlmRib* first, int32_t position1, int end1, KRORlmRib* second, int32_t position2,
+                           int end2) {
   if (!first || !second) KRO_RIB_RAISE(kBadPosition);
   CheckStep(end1);
   CheckStep(end2);
-  // The exit nuplets of a relimitation ribbon, with their edge ribbons,
-  // are the relimitation's.
-  KROTopRibObject::ThrowInternalError();
+  if (position1 < first->GetStartOfRib() || position1 > first->GetEndOfRib() ||
+      position2 < second->GetStartOfRib() || position2 > second->GetEndOfRib())
+    KRO_RIB_RAISE(kBadPosition);
+  auto* a = dynamic_cast<KRORlmOutNuplet*>(NupletAt(first, position1));
+  auto* b = dynamic_cast<KRORlmOutNuplet*>(NupletAt(second, position2));
+  if (!a || !b) return;
+  int da = 0, db = 0;
+  int16_t oa = 2, ob = 2;
+  KRORlmRib* ra = a->GetExtrapolationEdgeRibbon(end1, da, oa);
+  KRORlmRib* rb = b->GetExtrapolationEdgeRibbon(end2, db, ob);
+  if (!ra && !rb) return;
+  auto other = [](KRORlmRib* r) {
+    auto* m = dynamic_cast<KRORlmMacroTool*>(r->GetMacroTool());
+    return m ? 3 - m->GetSkinToRlm() : 0;
+  };
+  const int fa = other(first), fb = other(second);
+  if (fa < 1 || fa > 2 || fb < 1 || fb > 2) return;
+  if (a->GetSupp(fa)->GetSuppCell() != b->GetSupp(fb)->GetSuppCell()) return;
+  for (int side = 0; side < 2; ++side) {
+    KRORlmOutNuplet* n = side == 0 ? a : b;
+    const int end = side == 0 ? end1 : end2;
+    n->RemoveExtrapolationEdgeRibbon(end, false);
+    n->SetRelimState(end, 0);
+  }
 }
 
 bool ConvertToOutNuplet(int end, KROTopRib* ribbon, int32_t, KRORlmRib* relimitation) {

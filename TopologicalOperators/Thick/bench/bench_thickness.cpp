@@ -4,7 +4,9 @@
 // counter gives the time per input vertex); the same homotopy on the cone
 // of base radius 5 and height 10 offset by +1 and -1 (its apex moved to
 // the offset cone's apex), on the cylinder r = 5, h = 10 by +1 and -1 and
-// on the sphere R = 10 by +2.
+// on the sphere R = 10 by +2; the edge generation after the homotopy on
+// the box, the cylinder and the cone (the counter gives the time per edge
+// rep).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -105,24 +107,34 @@ BENCHMARK(CylinderHomotopyPerVertex)->Arg(1)->Arg(-1)->Unit(benchmark::kMillisec
 void SphereHomotopyPerVertex(benchmark::State& state) { TimeHomotopy(state, Sphere, 2.0); }
 BENCHMARK(SphereHomotopyPerVertex)->Unit(benchmark::kMillisecond);
 
-// The two-surface edge generation after the homotopy: the box's 12 offset
-// edges (+2, argument 0) and the cylinder's 6 (+1, argument 1); the
-// counter gives the time per edge rep.
+// The edge generation after the homotopy, the couples walked by the
+// couples' iterator with the generator each asks for: the box's 12 offset
+// edges (+2, argument 0, each sharp edge rebuilt from the seeded
+// intersection of its two offset planes), the cylinder's 6 (+1, argument
+// 1: the arcs from the intersection, the laterals offset as smooth
+// curves) and the cone's 4 (+1, argument 2); the counter gives the time
+// per edge rep.
 //
 // Edge-curve offsets used to search the feet of the edge's points on the
 // offset surfaces about 20 times per sharp edge (each search builds and
 // frees a grid); they now take them from the edge's pcurves on the base
 // surfaces, reuse them for the boxes and find the other offset's feet
 // locally. Per edge rep, processor 4, load about 19, three alternating
-// runs of the two builds (median):
+// runs of the two builds (median), when sharp edges were recomputed by the
+// edge-curve offset:
 //   box      +2: 46.8 ms (42.2 to 46.8) before, 0.80 ms (0.80 to 0.83) after
 //   cylinder +1: 67.4 ms (66.5 to 76.3) before, 11.3 ms (7.2 to 11.6) after
 // What remains on the cylinder is the intersection of the offsets itself.
+// With the sharp edges rebuilt from the seeded intersection (processor 4,
+// load about 14): box 0.30 ms, cylinder 1.50 ms, cone 1.67 ms per edge rep.
 void EdgeGenerationPerEdge(benchmark::State& state) {
-  const bool cylinder = state.range(0) == 1;
+  const int which = static_cast<int>(state.range(0));
+  KROBody* (*make)(KROGeoFactory*) = which == 0 ? Box : which == 1 ? Cylinder : Cone;
+  const double offset = which == 0 ? 2.0 : 1.0;
+  const int reps = which == 0 ? 12 : which == 1 ? 6 : 4;
   for (auto _ : state) {
     state.PauseTiming();
-    auto run = std::make_unique<BoxRun>(cylinder ? Cylinder : Box, cylinder ? 1.0 : 2.0);
+    auto run = std::make_unique<BoxRun>(make, offset);
     run->driver.MakeOffSur();
     KROhkUtilOffset::CreateInitEdgCrvObjects(&run->context, run->body->GetDomain(1));
     KROhkHomotp homotopy(&run->driver, run->body->GetDomain(1), nullptr);
@@ -136,10 +148,10 @@ void EdgeGenerationPerEdge(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["per_edge"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * (cylinder ? 6 : 12),
+      benchmark::Counter(static_cast<double>(state.iterations()) * reps,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(EdgeGenerationPerEdge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(EdgeGenerationPerEdge)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

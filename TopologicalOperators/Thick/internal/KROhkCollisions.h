@@ -7,8 +7,8 @@
 // KROhkLateCollisions merges the edge reps the face-rep generation finds
 // confused on a surface rep.
 //
-// Declared only: every operation raises KROTopOpIntError 14
-// "TopOpIntNotImplemented" until the collisions are built.
+// The late collisions are declared only: their operations raise
+// KROTopOpIntError 14 "TopOpIntNotImplemented" until they are built.
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
@@ -26,12 +26,25 @@ class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROhkPilotCollisions {
  public:
+  // The search switch is the option SearchCollisions.
   explicit KROhkPilotCollisions(int16_t searchCollisions);
   ~KROhkPilotCollisions() = default;
+  KROhkPilotCollisions(const KROhkPilotCollisions&) = delete;
+  KROhkPilotCollisions& operator=(const KROhkPilotCollisions&) = delete;
 
+  // The switch when set; else 1 when an anomaly of the run triggers
+  // collisions (special case 26), 0 otherwise.
   int16_t CollisionsRequired(KROhkContext* context) const;
+  // The switch when set; else 1 when the surface is the image of a
+  // neighbour surface rep of a collision-trigger anomaly.
   int16_t CheckSurfaceForCollisions(KROhkContext* context, KROSurface* surface) const;
+  // The switch when set; else 1 when the first edge rep of the ring with
+  // p-curve reps has all of them on accepted surfaces (0 without one).
   int16_t CheckEdgCrvRepForCollisions(KROhkEdgCrvRep* edgeCurveRep) const;
+  int16_t GetSearch() const { return _search; }
+
+ private:
+  int16_t _search;
 };
 
 namespace KROhkUtilCollisions {

@@ -23,6 +23,7 @@ class KROSurface;
 class KROFace;
 class KROLoop;
 class KROhkAccuPt;
+class KROhkEdgeRepBreak;
 class KROhkEdgCrvRep;
 class KROhkInitEdgeRep;
 class KROhkPCurveRep;
@@ -128,6 +129,9 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRep : public KROhkBasicEdgeRep {
   void SetECrv(KROEdgeCurve* edgeCurve);
   void SetECrvRep(KROhkEdgCrvRep* edgeCurveRep);
   void SetEndPOEC(int index, KROPointOnEdgeCurve* point);
+  // The break that cuts the rep, or that made it (null when none).
+  void SetBreak(KROhkEdgeRepBreak* edgeRepBreak) { _break = edgeRepBreak; }
+  KROhkEdgeRepBreak* GetBreak() const { return _break; }
   KROPointOnEdgeCurve* GetEndPOEC(int index) const;
   // The initial edge rep of the input edge (null for null); an edge
   // without one is an internal error.
@@ -194,6 +198,7 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRep : public KROhkBasicEdgeRep {
   KROhkEdgeRep* _prev;
   KROhkEdgeRep* _next;
   KROhkPCurveRep* _firstPCRep = nullptr;
+  KROhkEdgeRepBreak* _break = nullptr;
   bool _boxValid = false;
   KROMathBox _box;
 };

@@ -1,73 +1,100 @@
 #ifndef KROhkHomEdgGen_h
 #define KROhkHomEdgGen_h
-// The homotopic edge generator of two surface reps: the edge reps of the
-// result that join, on the couple's offset surfaces, the final vertex reps
-// the homotopy made from the ends of each input edge between the couple's
-// faces.
+// The homotopic edge generator of a couple of offset surfaces: the edge
+// reps of the result that join, on the couple's offset surfaces, the vertex
+// reps of the thick points the couple's generation data hold.
 //
-// A sharp edge to recompute (kind 4) gets the intersection of its faces'
-// offset surfaces (the edge-curve offset operator with both surfaces); a
-// smooth edge to offset (kind 2) gets the offset of its edge curve on its
-// faces' offset surface, recorded as the final curve of its initial
-// edge-curve object's offset (made once, then shared). Each edge rep runs
-// from the vertex rep of the edge's start to that of its end, its points
-// on edge curve at the vertex reps' barycentres' projections, with one
-// p-curve rep on each offset surface of the couple (one when both faces
-// share it), with the face-side and matter-side guesses of the couple's
-// generation data for the input edge. Other kinds of edges are not this
-// generator's.
+// The smooth input edges of the couple have their edge curve offset as a
+// whole (the edge-curve offset operator on both offset surfaces, kept on
+// the offset's edge-curve rep and shared) and cut at the points of the
+// vertex reps lying on it. When sharp input edges remain, the two offset
+// surfaces are intersected, seeded with the couple's thick points, and
+// the solutions become edge reps (the rebuild by init edges).
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 #include "KROhkEdgGen.h"
 
-class KROEdge;
 class KROEdgeCurve;
+class KROEdgeCurveOffset;
+class KROManThick;
 class KROPCurve;
-class KROhkEdgeRep;
+class KROPointOnEdgeCurve;
 class KROhkHomEdgGenData;
-class KROhkSurfRep;
+class KROhkInitEdgCrv;
 class KROhkVertexRep;
+class KROhkXEdgeRebuild;
 
 class KRO_BREPOPS_EXPORT KROhkHomEdgGen2Sur : public KROhkEdgGen {
  public:
-  // The couple may be one surface rep twice (the smooth edges inside one
-  // offset surface).
-  KROhkHomEdgGen2Sur(int32_t number, KROhkContext* context, KROhkSurfRep* first, KROhkSurfRep* second);
+  // One offset record of the smooth case: a parameter on the offset curve
+  // J, the thick-point item there with its vertex rep, the init edges
+  // arriving at and leaving it along J, and the point on J shared by the
+  // records of one vertex rep.
+  struct OffCrvParm {
+    KROEdgeCurve* _ecrv = nullptr;
+    double _parm = 0.0;
+    int32_t _indTpi = -1;
+    KROhkVertexRep* vRep = nullptr;
+    int32_t _eit[2] = {-1, -1};
+    KROPointOnEdgeCurve* _poec = nullptr;
+  };
+
+  // On the couple's generation data (not owned); the driver, when given,
+  // bounds the intersection on unbounded planes.
+  KROhkHomEdgGen2Sur(int32_t number, KROhkContext* context, const KROhkHomEdgGenData* data,
+                     KROManThick* driver = nullptr);
   ~KROhkHomEdgGen2Sur() override;
 
-  // Makes the edge reps of the couple not made yet (an edge rep of the
-  // same input edge between the same vertex reps is kept); the number made
-  // is GetNbMade. An input edge whose end has no final vertex rep on both
-  // surface reps, or several, raises KROTopOpIntError 14
-  // "TopOpIntNotImplemented" (collisions and rescues are not built).
+  // GenerateEdgeReps in the mode set (1 by default, the first pass).
   void Generate() override;
+  void SetMode(int16_t mode) { _mode = mode; }
+  // The smooth init edges' curves offset, then, when sharp init edges
+  // remain and the two surface reps have different offset surfaces, the
+  // intersection case. Answers the number of edge reps made.
+  int32_t GenerateEdgeReps(int16_t mode);
+  // The offset of the smooth initial edge curve on the couple, cut at its
+  // records into edge reps; answers their number.
+  int32_t OffsetSmoothCurve(KROhkInitEdgCrv* initialCurve);
+  // The intersection of the two offset surfaces through the rebuild by
+  // init edges; answers the number of edge reps made.
+  int32_t Generate2SurInterEdges(int16_t mode);
+  void AddEdgeToRebuild(int32_t initEdge) { _edgesToRebuild.push_back(initEdge); }
+  void Clean();
   void Dump(KROPLXOutput& output, int level) const override;
   int32_t GetNbMade() const { return _made; }
+  const std::vector<OffCrvParm>& GetOffCrvParms() const { return _offCrvParms; }
+  int32_t GetNbSmoothCurves() const { return static_cast<int32_t>(_smoothCrv.size()); }
+  const KROhkXEdgeRebuild* GetERebuild() const { return _eRebuild.get(); }
 
-  // The couples of surface reps meeting in the thick points of their
-  // accumulation points, each once in either order, and each surface rep
-  // with itself: one generator each, numbered from 1. Answers the number of
-  // edge reps made.
+  // Every couple of the run's surface reps, walked by the couples'
+  // iterator, with its generator (copy or two-surface), numbered from 1.
+  // Answers the number of edge reps made.
   static int32_t GenerateAllCouples(KROhkContext* context);
 
-  // The final vertex rep descending from the input vertex's initial rep
-  // that has accumulation points on both surface reps; null when none, -1
-  // in `count` terms: `count` gets the number found.
-  static KROhkVertexRep* FindFinalVRep(KROhkContext* context, const KROhkSurfRep* first, const KROhkSurfRep* second,
-                                       KROhkVertexRep* initial, int& count);
-
  private:
-  KROhkEdgeRep* MakeEdgeRep(KROEdge* edge, int16_t kind);
-  // On a seam (the curve has two pcurves on the one offset surface), the
-  // offset pcurve of each side of the input edge's item; left null
-  // otherwise.
-  void SeamPCurves(KROEdge* edge, int32_t initEdge, const KROEdgeCurve* curve, KROPCurve* pcurves[2]) const;
+  // The image pcurves of J facing the init pcurves (null when none).
+  void FindSmoothOffsetPCurves(KROEdgeCurve* initial, KROEdgeCurve* offset, KROEdgeCurveOffset* op,
+                               KROPCurve* const initPCurves[2], KROPCurve* imagePCurves[2]) const;
+  // The parameter on J of the item's thick point: its own when its joining
+  // curve is J, reported from E, else the projection of its vertex rep's
+  // barycentre.
+  bool TptParamOnOffset(int32_t item, const int32_t ind[2], KROEdgeCurve* initial, KROEdgeCurve* offset,
+                        KROEdgeCurveOffset* op, double& param) const;
+  void AddOffCrvParm(KROEdgeCurve* offset, double param, int32_t item);
+  int32_t MakeSmoothSegments(KROEdgeCurve* initial, KROEdgeCurve* offset, KROEdgeCurveOffset* op,
+                             int16_t relOrientation, bool extrapolationOnly);
 
-  KROhkSurfRep* _sRep[2];
+  const KROhkHomEdgGenData* _data;
+  KROManThick* _driver;
+  int16_t _mode = 1;
   int32_t _made = 0;
-  std::unique_ptr<KROhkHomEdgGenData> _data;
+  std::vector<KROhkInitEdgCrv*> _smoothCrv;
+  std::vector<OffCrvParm> _offCrvParms;
+  std::unique_ptr<KROhkXEdgeRebuild> _eRebuild;
+  std::vector<int32_t> _edgesToRebuild;
 };
 
 #endif

@@ -213,6 +213,9 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgIter {
  public:
   // Registers itself on the chain of accumulation points; restarted.
   KROhkHomEdgIter(KROManThick* father, int32_t tptOldNumber);
+  // The same on a run context without driver (the generators run by
+  // themselves, tests and timings).
+  KROhkHomEdgIter(KROhkContext* context, int32_t tptOldNumber);
   ~KROhkHomEdgIter();
   KROhkHomEdgIter(const KROhkHomEdgIter&) = delete;
   KROhkHomEdgIter& operator=(const KROhkHomEdgIter&) = delete;
@@ -277,10 +280,12 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgIter {
   KROhkHomEdgGenData _heg;
 };
 
-// The edge stage of a domain: the couples of surface reps walked once and
-// their edge reps generated. Skin borders, imports of untouched faces,
-// confusion vertices and collisions are not built: a run that needs them
-// raises KROTopOpIntError 14.
+// The edge stage of a domain: the couples of surface reps walked and their
+// edge reps generated, confused edge reps merged, and, when the collision
+// pilot requires them, collision passes each followed by a new walk of the
+// couples newer thick points make. Skin borders, imports of untouched
+// faces, confusion vertices and collision vertices are not built: a run
+// that needs them raises KROTopOpIntError 14.
 class KRO_BREPOPS_EXPORT KROhkEdgeOff {
  public:
   KROhkEdgeOff(KROManThick* father, KRODomain* domain);
@@ -290,11 +295,17 @@ class KRO_BREPOPS_EXPORT KROhkEdgeOff {
 
   void Run();
   // The offsets of a skin's border edges, when the run has skin-border
-  // vertex reps (the skin-border offset operator is not built yet:
-  // KROTopOpIntError 14); nothing otherwise.
+  // vertex reps; nothing otherwise.
   void ComputeOffsetSkinBorders();
   // Answers the number of edge reps made.
   int32_t ComputeAll2SurEdgesFromTpts(int16_t firstPass);
+  // One pass of edge/surface collisions; answers the number found (the
+  // collision vertices are not built: KROTopOpIntError 14).
+  int32_t FindEdgeSurfaceCollisions();
+  // The confused edge reps of the run gathered in multi edge reps and
+  // replaced by their final edge reps (the merged ones turn Dead);
+  // answers the number of final edge reps made.
+  static int32_t MergeEReps(KROhkContext* context);
   void Clean() { _iter.reset(); }
   int32_t GetNbMade() const { return _made; }
   KRODomain* GetDomain() const { return _domain; }

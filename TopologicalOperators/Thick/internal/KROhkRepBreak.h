@@ -4,9 +4,15 @@
 // break points and the pieces of its edge curve lying on another surface),
 // and the accumulation points through which a vertex rep cuts edge reps.
 //
-// Declared only: every operation raises KROTopOpIntError 14
-// "TopOpIntNotImplemented" until the collisions are built.
+// The edge-rep break keeps its break points, sorts them and replaces its
+// edge rep by the segments between them. Not built yet (KROTopOpIntError
+// 14 "TopOpIntNotImplemented"): confused curves, the grouping of close
+// break points, the thick points and vertex-rep breaks of break points
+// without vertex rep, the knife parameter without stored one, and the
+// whole vertex-rep break.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 #include "KROhkAlgoElt.h"
@@ -26,14 +32,35 @@ class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROhkEdgeRepBreak : public KROhkAlgoElt {
  public:
+  // One point where the owner is cut.
+  struct BreakPoint {
+    KROPointOnEdgeCurve* poec = nullptr;
+    KROPointOnEdgeCurve* init = nullptr;  // the owner's end point it relates to
+    int32_t eq = 0;                       // confusion group, from 1 once grouped
+    double crvparm = 0.0;                 // on the owner's edge curve
+    KROSurface* surf = nullptr;           // the knife
+    KROCrossingInterEdgeCrvSur* crossing = nullptr;
+    int32_t pointNumber = 0;
+    bool hasSurParam = false;
+    double surParam[2] = {0.0, 0.0};
+    KROhkAccuPt* acpt = nullptr;
+    KROhkSurfRep* srep = nullptr;
+    KROhkVertexRep* vrep = nullptr;
+    int16_t sg = 0;
+    std::vector<KROhkPoint*> tpts;
+  };
+  // A break of the run's "ERBk" chain on the edge rep (required), which
+  // points back to it.
   KROhkEdgeRepBreak(KROhkContext* context, KROhkEdgeRep* owner);
   KROhkEdgeRepBreak(const KROhkEdgeRepBreak&) = delete;
   KROhkEdgeRepBreak& operator=(const KROhkEdgeRepBreak&) = delete;
-  ~KROhkEdgeRepBreak() override = default;
-
+  // Leaves its owner and the segments made from it.
+  ~KROhkEdgeRepBreak() override;
+  static KROhkEdgeRepBreak* Cast(KROhkAlgoElt* element);
   void Dump(KROPLXOutput& output, int level, int flags) const override;
   void Clean();
-  // The index of the new break point.
+  // The index of the new break point (its curve parameter computed on the
+  // owner's edge curve).
   int32_t AppendPoec(KROPointOnEdgeCurve* point, KROPointOnEdgeCurve* relatedPoint, KROSurface* knife,
                      const KROSurParam* surParam, KROCrossingInterEdgeCrvSur* crossing, int32_t pointNumber,
                      KROhkSurfRep* surfRep, KROhkVertexRep* vertexRep, int16_t flag);
@@ -43,16 +70,42 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRepBreak : public KROhkAlgoElt {
   void RemoveBkPoec(int32_t index);
   void RemoveConfCrv(int32_t index);
   void GetSurParamOnCurve(int32_t record, KROEdgeCurve* curve, KROSurParam& surParam);
+  // The record's accumulation point on the surface (the knife when null):
+  // the cached one on the knife, else the first among the record's thick
+  // points, then among its vertex rep's; null when none.
   KROhkAccuPt* GetAccuPt(int32_t record, KROSurface* surface);
   void SetAccuPt(int32_t record, KROhkAccuPt* accuPt);
   void AppendTpt(int32_t record, KROhkPoint* thickPoint);
+  // 1 when every break point relates to an end of the owner (and there is
+  // no confused curve).
   int16_t HasNothingToCut() const;
   void GatherNonSeparablePoecs(int16_t sticky);
+  // By increasing curve parameter; the points before the one of the
+  // owner's start vertex rep or after the one of its end are removed.
   void SortPoecs();
   // The number of thick points made.
   int32_t CreateCollisionTpts();
   void CreateVRepBreaks(int32_t& nbVRepBreaks);
+  // The owner replaced by its segments between the break points: answers
+  // the number of edge reps modified and made; with a new one the owner
+  // leaves its surface reps and turns Dead.
+  int32_t BreakERep();
   static void ReplaceVRep(KROhkContext* context, KROhkVertexRep* oldRep, KROhkVertexRep* newRep);
+
+  KROhkEdgeRep* GetOwner() const { return _owner; }
+  // The edge rep goes: the break forgets it.
+  void ForgetERep(const KROhkEdgeRep* edgeRep);
+  int32_t GetNbBkPoecs() const { return static_cast<int32_t>(_points.size()); }
+  const BreakPoint& GetBkPoec(int32_t index) const { return _points.at(static_cast<size_t>(index)); }
+  // The segments made by BreakERep.
+  const std::vector<KROhkEdgeRep*>& GetSegments() const { return _segments; }
+
+ private:
+  KROhkEdgeRep* ComputeSegmentERep(KROPointOnEdgeCurve* const points[2], KROhkVertexRep* const vreps[2],
+                                   const int32_t records[2], bool& modified);
+  KROhkEdgeRep* _owner;
+  std::vector<BreakPoint> _points;
+  std::vector<KROhkEdgeRep*> _segments;
 };
 
 class KRO_BREPOPS_EXPORT KROhkVertexRepBreak : public KROhkAlgoElt {

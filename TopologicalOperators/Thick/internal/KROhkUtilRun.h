@@ -107,8 +107,7 @@ struct KROhkCollisionTptsCursor {
 };
 // The next thick point of the breaks (the next of the break's point, then
 // of its next point, then of the next break of the chain); null at the
-// end. Without breaks the walk ends at once; the breaks' points come with
-// the collisions (a break in the chain raises KROTopOpIntError 14).
+// end (the cursor reset).
 KRO_BREPOPS_EXPORT KROhkPoint* KROhkUtilScanCollisionTpts(KROhkContext* context, KROhkCollisionTptsCursor& cursor);
 
 #endif

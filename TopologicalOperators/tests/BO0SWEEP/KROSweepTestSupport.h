@@ -1,6 +1,8 @@
 // Helpers shared by the sweep tests: the body checker's verdict, cell
-// counts, volumes, vertex points, open polylines, discs and the worst gap
-// between an edge's ends, its vertices and its pcurves.
+// counts, volumes, vertex points, the worst gap between an edge's ends, its
+// vertices and its pcurves; the fixtures the tests sweep and stop at (open
+// polylines, discs, rectangles, blocks, wedges, arcs), each checked as it is
+// made; polygon areas and clips of the expected figures.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,17 +19,27 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
+#include "KROCircle.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROLine.h"
 #include "KROLoop.h"
+#include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROMathTransformation.h"
 #include "KROPCircle.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
+#include "KROPolygon.h"
 #include "KROSolidFixtures.h"
+#include "KROShell.h"
 #include "KROSurface.h"
+#include "KROTypeCodes.h"
 #include "KROVertex.h"
 #include "KROWire.h"
 
@@ -169,6 +181,183 @@ inline KROMathPoint Placed(const KROMathPoint& p, bool turned) {
 
 inline KROMathVector PlacedVector(const KROMathVector& v, bool turned) {
   return Placed(KROMathPoint(0, 0, 0) + v, turned) - Placed(KROMathPoint(0, 0, 0), turned);
+}
+
+// The fixture as made, after the body checker passed it (a failure is
+// reported in the test that asked for it).
+inline KROBody* Checked(KROBody* body, const char* fixture) {
+  const std::string defect = Defect(body);
+  if (!defect.empty()) ADD_FAILURE() << "the " << fixture << " fixture fails the body checker: " << defect;
+  return body;
+}
+
+inline kro_test::Solid Checked(kro_test::Solid solid, const char* fixture) {
+  Checked(solid.body, fixture);
+  return solid;
+}
+
+// Live bodies of a factory.
+inline int Bodies(KROGeoFactory* f) {
+  KROGeometryVector bodies;
+  f->GetObjects(bodies, KROTypeBody);
+  return static_cast<int>(bodies.size());
+}
+
+// The face [u0, u1] x [v0, v1] of the plane through `origin` spanned by
+// `u` and `v`.
+inline KROBody* PlaneRectangle(KROGeoFactory* f, const KROMathPoint& origin, const KROMathVector& u,
+                               const KROMathVector& v, double u0, double v0, double u1, double v1) {
+  KROPlane* plane = f->CreatePlane(origin, u, v);
+  const KROSurParam corners[4] = {KROSurParam(u0, v0), KROSurParam(u1, v0), KROSurParam(u1, v1), KROSurParam(u0, v1)};
+  return Checked(KROPolygon(f, plane, corners, 4, nullptr), "rectangle");
+}
+
+// The rectangle [0, w] x [0, h] on z = 0.
+inline KROBody* Rectangle(KROGeoFactory* f, double w, double h) {
+  return PlaneRectangle(f, KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0), 0, 0, w, h);
+}
+
+// The rectangle [x0, x1] x [z0, z1] of the xz-plane.
+inline KROBody* XZRectangle(KROGeoFactory* f, double x0, double z0, double x1, double z1) {
+  return PlaneRectangle(f, KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1), x0, z0, x1, z1);
+}
+
+// The sketch face [x0, x1] x [y0, y1] on z = 0, placed.
+inline KROBody* Sketch(KROGeoFactory* f, double x0, double y0, double x1, double y1, bool turned) {
+  return PlaneRectangle(f, Placed(KROMathPoint(0, 0, 0), turned), PlacedVector(KROMathVector(1, 0, 0), turned),
+                        PlacedVector(KROMathVector(0, 1, 0), turned), x0, y0, x1, y1);
+}
+
+// The unit square about (10, 0, 0) in the xz-plane, where the quarter
+// circle of radius 10 about z starts.
+inline KROBody* BarSection(KROGeoFactory* f) {
+  return PlaneRectangle(f, KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1), -0.5, -0.5, 0.5,
+                        0.5);
+}
+
+// The block [low, high] (axis-aligned in the model frame), moved by t (a
+// direct frame stays direct), or placed.
+inline kro_test::Solid Block(KROGeoFactory* f, const KROMathPoint& low, const KROMathPoint& high,
+                             const KROMathTransformation& t) {
+  return Checked(kro_test::BuildCuboid(f, t * low, t * KROMathPoint(high.GetX(), low.GetY(), low.GetZ()),
+                                       t * KROMathPoint(low.GetX(), high.GetY(), low.GetZ()),
+                                       t * KROMathPoint(low.GetX(), low.GetY(), high.GetZ())),
+                 "block");
+}
+
+inline KROBody* Block(KROGeoFactory* f, const KROMathPoint& low, const KROMathPoint& high, bool turned = false) {
+  return Checked(kro_test::BuildCuboid(f, Placed(low, turned),
+                                       Placed(KROMathPoint(high.GetX(), low.GetY(), low.GetZ()), turned),
+                                       Placed(KROMathPoint(low.GetX(), high.GetY(), low.GetZ()), turned),
+                                       Placed(KROMathPoint(low.GetX(), low.GetY(), high.GetZ()), turned)),
+                 "block")
+      .body;
+}
+
+// The box B = [-6,16]^2 x [-1,25] (12584), holding the wedge P and the
+// prisms stopped by it.
+inline kro_test::Solid Enclosure(KROGeoFactory* f) {
+  return Checked(kro_test::BuildCuboid(f, KROMathPoint(-6, -6, -1), KROMathPoint(16, -6, -1),
+                                       KROMathPoint(-6, 16, -1), KROMathPoint(-6, -6, 25)),
+                 "enclosure");
+}
+
+// The wedge P: the prism along y in [-5, 15] of the xz trapezoid (-5, 2.5),
+// (15, 12.5), (15, 20), (-5, 20); its bottom is z = 5 + x / 2.
+inline kro_test::Solid Wedge(KROGeoFactory* f) {
+  const double profile[4][2] = {{-5, 2.5}, {15, 12.5}, {15, 20}, {-5, 20}};
+  std::vector<KROMathPoint> points;
+  for (double y : {-5.0, 15.0})
+    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {7, 6, 5, 4}};
+  for (int i = 0; i < 4; ++i) faces.push_back({i, i + 4, (i + 1) % 4 + 4, (i + 1) % 4});
+  return Checked(kro_test::BuildPolyhedron(f, points, faces), "wedge");
+}
+
+// The half disc of radius r on x >= 0 of the xz-plane, its diameter on z.
+inline KROBody* XZHalfDisc(KROGeoFactory* f, double r) {
+  kro_test::Solid s;
+  kro_test::StartPlanarSkin(f, s);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
+  KROFace* face = s.faces[0];
+  face->SetSurface(plane, 1);
+  KROLoop* loop = s.body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* bottom = kro_test::NewVertex(f, s.body);
+  KROVertex* top = kro_test::NewVertex(f, s.body);
+  KROPCircle* arc = f->CreatePCircle(r, KROSurParam(0, 0), -KROPI / 2.0, KROPI / 2.0, plane);
+  KROPLine* diameter = f->CreatePLine(KROSurParam(0, r), KROSurParam(0, -r), plane);
+  KROEdge* e1 = s.body->CreateEdge();
+  KROEdge* e2 = s.body->CreateEdge();
+  kro_test::BindEdge(e1, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(arc)}), bottom, top);
+  kro_test::BindEdge(e2, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(diameter)}), top, bottom);
+  face->AddBoundingCell(e1, 1, loop, arc);
+  face->AddBoundingCell(e2, 1, loop, diameter);
+  loop->Done();
+  s.shell->AddCell(face, 1);
+  s.body->Completed(1, "half disc");
+  return Checked(s.body, "half disc");
+}
+
+// The quarter circle of radius 10 about z from (10, 0, 0) to (0, 10, 0),
+// one edge entered in its wire with the orientation.
+inline KROBody* QuarterCircle(KROGeoFactory* f, int16_t orientation = 1) {
+  KROBody* center = f->CreateBody();
+  KROWire* wire = center->CreateWire();
+  center->AddDomain(wire);
+  KROVertex* a = kro_test::NewVertex(f, center);
+  KROVertex* b = kro_test::NewVertex(f, center);
+  KROEdge* arc = center->CreateEdge();
+  kro_test::BindEdge(
+      arc, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
+      a, b);
+  wire->AddCell(arc, orientation);
+  center->Completed(1, "arc");
+  return Checked(center, "quarter circle");
+}
+
+// The type-21 items of a report list.
+inline std::vector<KROPLXJournalItem*> Type21Items(KROPLXJournalList* list) {
+  std::vector<KROPLXJournalItem*> items;
+  for (int i = 1; i <= list->GetNbChildren(); ++i)
+    if (KROPLXJournalItem* item = list->GetChild(i)->CastToReportItem())
+      if (item->GetType() == 21) items.push_back(item);
+  return items;
+}
+
+// The shoelace area of a polygon of the xy-plane.
+inline double PolygonArea(const std::vector<KROMathPoint>& polygon) {
+  double twice = 0.0;
+  for (size_t k = 0; k < polygon.size(); ++k) {
+    const KROMathPoint& p = polygon[k];
+    const KROMathPoint& q = polygon[(k + 1) % polygon.size()];
+    twice += p.GetX() * q.GetY() - q.GetX() * p.GetY();
+  }
+  return 0.5 * std::fabs(twice);
+}
+
+// The part of a polygon of the xy-plane with x >= a (Sutherland-Hodgman
+// against one line).
+inline std::vector<KROMathPoint> ClipRightOf(const std::vector<KROMathPoint>& polygon, double a) {
+  std::vector<KROMathPoint> out;
+  for (size_t k = 0; k < polygon.size(); ++k) {
+    const KROMathPoint& p = polygon[k];
+    const KROMathPoint& q = polygon[(k + 1) % polygon.size()];
+    const bool pIn = p.GetX() >= a, qIn = q.GetX() >= a;
+    if (pIn) out.push_back(p);
+    if (pIn != qIn) {
+      const double t = (a - p.GetX()) / (q.GetX() - p.GetX());
+      out.push_back(KROMathPoint(a, p.GetY() + t * (q.GetY() - p.GetY()), 0.0));
+    }
+  }
+  return out;
+}
+
+// The area of the segment of a circle cut off by a chord, on the side of
+// height s.
+inline double CircularSegment(double chord, double s) {
+  const double h = 0.5 * chord, rho = (h * h + s * s) / (2.0 * s);
+  return rho * rho * std::acos((rho - s) / rho) - (rho - s) * h;
 }
 
 }  // namespace kro_sweep_test

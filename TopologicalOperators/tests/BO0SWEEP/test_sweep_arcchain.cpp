@@ -31,6 +31,7 @@
 #include "KROSolidFixtures.h"
 #include "KROSweepChainSupport.h"
 #include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROTestRaised.h"
 #include "KROTopCheckJournal.h"
 #include "KROVertex.h"
@@ -195,7 +196,9 @@ namespace {
 // The sweep's profile extension, open to the test.
 struct ExtendingSweep : KROSweepDef {
   using KROSweepDef::KROSweepDef;
-  using KROSweepDef::ProfileExtrapole;
+  KROBody* ProfileExtrapole(KROBody* profile) {
+    return static_cast<KROSweepDefEngine&>(Engine()).ProfileExtrapole(profile);
+  }
 };
 
 // An open profile, the segment from (9, 0, 0) to (11, 0, 0) across the

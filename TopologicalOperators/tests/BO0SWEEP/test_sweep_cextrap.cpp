@@ -453,19 +453,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The rectangle [0, w] x [0, h] on z = 0.
-KROBody* Sketch(KROGeoFactory* f, double w, double h) {
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(w, 0), KROSurParam(w, h), KROSurParam(0, h)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
-// The segment of a circle cut off by a chord, on the side of height s.
-double CircularSegment(double chord, double s) {
-  const double h = 0.5 * chord, rho = (h * h + s * s) / (2.0 * s);
-  return rho * rho * std::acos((rho - s) / rho) - (rho - s) * h;
-}
-
 // The open L (0,0,0)-(10,0,0)-(10,5,0) closed against the sketch
 // [0, 10] x [0, 20] on z = 0 and swept along a straight center from the
 // origin, the frame translating along it. Its ends are extended against the
@@ -491,7 +478,7 @@ class ProfileExtension : public OperatorTest, public ::testing::WithParamInterfa
 TEST_P(ProfileExtension, InTheFrameAtEachEndOfTheCenter) {
   const ProfileCase& c = GetParam();
   KROBody* profile = Polyline(factory, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 5, 0)});
-  KROBody* sketch = Sketch(factory, 10, 20);
+  KROBody* sketch = Rectangle(factory, 10, 20);
   KROBody* center = Polyline(factory, {KROMathPoint(0, 0, 0), c.centerEnd});
   KROPLXJournalList journal;
   KROExtruderByLine extruder(factory, KROMathPoint(0, 0, 0));

@@ -46,14 +46,6 @@ using CenterProlongation = OperatorTest;
 
 const double kPi = std::acos(-1.0);
 
-// The box [lo, hi] moved by t (a direct frame stays direct).
-kro_test::Solid Block(KROGeoFactory* f, const KROMathPoint& lo, const KROMathPoint& hi,
-                      const KROMathTransformation& t = KROMathTransformation()) {
-  return kro_test::BuildCuboid(f, t * lo, t * KROMathPoint(hi.GetX(), lo.GetY(), lo.GetZ()),
-                               t * KROMathPoint(lo.GetX(), hi.GetY(), lo.GetZ()),
-                               t * KROMathPoint(lo.GetX(), lo.GetY(), hi.GetZ()));
-}
-
 // The points of the body's vertices.
 std::vector<KROMathPoint> VertexPoints(KROBody* body) {
   KROListPtrKROCell vertices;
@@ -298,10 +290,10 @@ TEST_F(CenterProlongation, ArcGoesOnAboutItsAxis) {
 TEST_F(CenterProlongation, BothEndsProlonged) {
   for (const bool aboutZ : {false, true}) {
     SCOPED_TRACE(aboutZ ? "about z" : "along the chain");
-    kro_test::Solid behind = aboutZ ? Block(factory, KROMathPoint(-5, -15, -2), KROMathPoint(0, -5, 2))
-                                    : Block(factory, KROMathPoint(5, -15, -5), KROMathPoint(15, -10, 5));
-    kro_test::Solid beyond = aboutZ ? Block(factory, KROMathPoint(-15, -5, -2), KROMathPoint(-5, 0, 2))
-                                    : Block(factory, KROMathPoint(-25, 5, -5), KROMathPoint(-20, 15, 5));
+    kro_test::Solid behind = aboutZ ? Block(factory, KROMathPoint(-5, -15, -2), KROMathPoint(0, -5, 2), KROMathTransformation())
+                                    : Block(factory, KROMathPoint(5, -15, -5), KROMathPoint(15, -10, 5), KROMathTransformation());
+    kro_test::Solid beyond = aboutZ ? Block(factory, KROMathPoint(-15, -5, -2), KROMathPoint(-5, 0, 2), KROMathTransformation())
+                                    : Block(factory, KROMathPoint(-25, 5, -5), KROMathPoint(-20, 15, 5), KROMathTransformation());
     KROPlane* plane = aboutZ ? factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0),
                                                     KROMathVector(0, 0, 1))
                              : factory->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0),

@@ -50,13 +50,6 @@ using SweepChecks = OperatorTest;
 
 const KROMathDirection kUp(KROMathVector(0, 0, 1));
 
-// Live bodies of a factory.
-int Bodies(KROGeoFactory* f) {
-  KROGeometryVector bodies;
-  f->GetObjects(bodies, KROTypeBody);
-  return static_cast<int>(bodies.size());
-}
-
 // "<class>:<key>" and the number of what a step raises.
 struct Raised {
   std::string error;
@@ -71,19 +64,6 @@ Raised RaisedBy(const std::function<void()>& step) {
     r.number = t.Get()->GetNumber();
   }
   return r;
-}
-
-KROBody* Rectangle(KROGeoFactory* f, double w, double h) {
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(w, 0), KROSurParam(w, h), KROSurParam(0, h)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
-// The rectangle [x0, x1] x [z0, z1] of the xz-plane.
-KROBody* XZRectangle(KROGeoFactory* f, double x0, double z0, double x1, double z1) {
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  const KROSurParam corners[4] = {KROSurParam(x0, z0), KROSurParam(x1, z0), KROSurParam(x1, z1), KROSurParam(x0, z1)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
 }
 
 // A body of wires on the plane z = 0, one per chain of (u, v) points; a
@@ -120,18 +100,6 @@ PlaneWires Wires(KROGeoFactory* f, const std::vector<std::vector<KROSurParam>>& 
 std::vector<KROSurParam> Square(double u0, double v0, double a) {
   return {KROSurParam(u0, v0), KROSurParam(u0 + a, v0), KROSurParam(u0 + a, v0 + a), KROSurParam(u0, v0 + a),
           KROSurParam(u0, v0)};
-}
-
-// The wedge P: the prism along y in [-5, 15] of the xz trapezoid (-5, 2.5),
-// (15, 12.5), (15, 20), (-5, 20); its bottom is z = 5 + x / 2.
-kro_test::Solid Wedge(KROGeoFactory* f) {
-  const double profile[4][2] = {{-5, 2.5}, {15, 12.5}, {15, 20}, {-5, 20}};
-  std::vector<KROMathPoint> points;
-  for (double y : {-5.0, 15.0})
-    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
-  std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {7, 6, 5, 4}};
-  for (int i = 0; i < 4; ++i) faces.push_back({i, i + 4, (i + 1) % 4 + 4, (i + 1) % 4});
-  return kro_test::BuildPolyhedron(f, points, faces);
 }
 
 // ---------------------------------------------------------------- faces from wires

@@ -36,47 +36,6 @@ namespace {
 
 using namespace kro_sweep_test;
 
-// The skin [0,1] x [0,2] on z = 0, the ends' closing body.
-KROBody* Sketch(KROGeoFactory* f) {
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(1, 0), KROSurParam(1, 2), KROSurParam(0, 2)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
-KROBody* Block(KROGeoFactory* f, const KROMathPoint& low, const KROMathPoint& high) {
-  return kro_test::BuildCuboid(f, low, KROMathPoint(high.GetX(), low.GetY(), low.GetZ()),
-                               KROMathPoint(low.GetX(), high.GetY(), low.GetZ()),
-                               KROMathPoint(low.GetX(), low.GetY(), high.GetZ()))
-      .body;
-}
-
-// The shoelace area of a polygon of the xy-plane.
-double Area(const std::vector<KROMathPoint>& polygon) {
-  double twice = 0.0;
-  for (size_t k = 0; k < polygon.size(); ++k) {
-    const KROMathPoint& p = polygon[k];
-    const KROMathPoint& q = polygon[(k + 1) % polygon.size()];
-    twice += p.GetX() * q.GetY() - q.GetX() * p.GetY();
-  }
-  return 0.5 * std::fabs(twice);
-}
-
-// The part of a polygon with x >= a (Sutherland-Hodgman against one line).
-std::vector<KROMathPoint> ClipRightOf(const std::vector<KROMathPoint>& polygon, double a) {
-  std::vector<KROMathPoint> out;
-  for (size_t k = 0; k < polygon.size(); ++k) {
-    const KROMathPoint& p = polygon[k];
-    const KROMathPoint& q = polygon[(k + 1) % polygon.size()];
-    const bool pIn = p.GetX() >= a, qIn = q.GetX() >= a;
-    if (pIn) out.push_back(p);
-    if (pIn != qIn) {
-      const double t = (a - p.GetX()) / (q.GetX() - p.GetX());
-      out.push_back(KROMathPoint(a, p.GetY() + t * (q.GetY() - p.GetY()), 0.0));
-    }
-  }
-  return out;
-}
-
 // The spiral wire (0,0), (20,0), (20,20), (0,20), (0,10), (10,10): both
 // ends run along +x, so the closure joins the extended ends by the chord.
 // Against the sketch the start is extended to x = -0.41 (the sketch's box,
@@ -97,7 +56,7 @@ const std::vector<KROMathPoint> kL = {KROMathPoint(0, 10, 0), KROMathPoint(0, 0,
 // the sketch.
 KROBody* ClosedPrism(KROGeoFactory* f, const std::vector<KROMathPoint>& wire, double height) {
   KROPrism prism(f, Polyline(f, wire), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, height, nullptr);
-  prism.SetProfileClosure(1, Sketch(f));
+  prism.SetProfileClosure(1, Rectangle(f, 1, 2));
   prism.Run();
   return prism.GetResult();
 }
@@ -190,7 +149,7 @@ TEST_P(ClosedPrismCut, PartsThePrismAndTheBlock) {
   ASSERT_EQ(Defect(prism), "");
   const double v = Volume(prism);
   if (spiral) {
-    EXPECT_NEAR(v, 4.0 * Area(kSpiralClosed), 4.0 * Area(kSpiralClosed) * 1e-7);
+    EXPECT_NEAR(v, 4.0 * PolygonArea(kSpiralClosed), 4.0 * PolygonArea(kSpiralClosed) * 1e-7);
   }
   KROBody* block = c.slab ? Block(factory, KROMathPoint(-5, -5, 1), KROMathPoint(25, 25, 2))
                           : Block(factory, KROMathPoint(-50, -50, -10), KROMathPoint(50, 50, 20));
@@ -266,7 +225,7 @@ TEST_P(ClosedPrismLimit, StopsAtTheBlock) {
   KROBody* profile = Polyline(factory, *c.wire);
   KROPLXJournalList journal;
   KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, &journal);
-  KROBody* sketch = Sketch(factory);
+  KROBody* sketch = Rectangle(factory, 1, 2);
   prism.SetProfileClosure(1, sketch);
   if (c.location) prism.SetLimit(StartProfile, Until, 0, 0.0, slab, nullptr, Closing, 0);
   prism.SetLimit(End, c.type, 0, 0.0, block, nullptr, Single, 0);
@@ -283,9 +242,9 @@ TEST_P(ClosedPrismLimit, StopsAtTheBlock) {
   } else if (c.location) {
     std::vector<KROMathPoint> closed = kSpiralClosed;
     closed.front() = KROMathPoint(-3.41, 0, 0);
-    area = Area(ClipRightOf(closed, -3.0));
+    area = PolygonArea(ClipRightOf(closed, -3.0));
   } else {
-    area = Area(kSpiralClosed);
+    area = PolygonArea(kSpiralClosed);
   }
   const double volume = c.height * area;
   EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
@@ -350,12 +309,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ClosedPrismLimit, FrozenResultUnitedAfterwards) {
   KROBody* block = Block(factory, KROMathPoint(-5, -5, 6), KROMathPoint(25, 25, 8));
   KROPrism prism(factory, Polyline(factory, kSpiral), KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, nullptr);
-  prism.SetProfileClosure(1, Sketch(factory));
+  prism.SetProfileClosure(1, Rectangle(factory, 1, 2));
   prism.SetLimit(End, LastAlongAxis, 0, 0.0, block, nullptr, Single, 0);
   prism.Run();
   KROBody* result = prism.GetResult();
   ASSERT_EQ(result->GetFreezeMode(), KROBodyFreezeOn);
-  const double volume = 8.0 * Area(kSpiralClosed);
+  const double volume = 8.0 * PolygonArea(kSpiralClosed);
   EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
   const int edges = Count(result, 1), vertices = Count(result, 0);
   KROBody* box = Block(factory, KROMathPoint(5, -1, 2), KROMathPoint(6, 1, 3));

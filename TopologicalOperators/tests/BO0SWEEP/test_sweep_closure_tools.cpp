@@ -31,14 +31,6 @@ namespace {
 
 using namespace kro_sweep_test;
 
-// The block [low, high] (axis-aligned in the model frame), placed.
-KROBody* Block(KROGeoFactory* f, const KROMathPoint& low, const KROMathPoint& high, bool turned) {
-  return kro_test::BuildCuboid(f, Placed(low, turned), Placed(KROMathPoint(high.GetX(), low.GetY(), low.GetZ()), turned),
-                               Placed(KROMathPoint(low.GetX(), high.GetY(), low.GetZ()), turned),
-                               Placed(KROMathPoint(low.GetX(), low.GetY(), high.GetZ()), turned))
-      .body;
-}
-
 // The U wire (0,0), (0,10), (10,10), (10,0) on z = 0, closed against the
 // solid P = [-5,15] x [-4,2] x [-1,5]: both ends run along -y, so they are
 // extended past P's box (to y = -4.41) and joined by an arc bulging along

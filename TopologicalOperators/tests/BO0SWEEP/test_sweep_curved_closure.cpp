@@ -38,24 +38,8 @@ namespace {
 
 using namespace kro_sweep_test;
 
-// The block [low, high] (axis-aligned in the model frame), placed.
-KROBody* Block(KROGeoFactory* f, const KROMathPoint& low, const KROMathPoint& high, bool turned) {
-  return kro_test::BuildCuboid(f, Placed(low, turned), Placed(KROMathPoint(high.GetX(), low.GetY(), low.GetZ()), turned),
-                               Placed(KROMathPoint(low.GetX(), high.GetY(), low.GetZ()), turned),
-                               Placed(KROMathPoint(low.GetX(), low.GetY(), high.GetZ()), turned))
-      .body;
-}
-
 KROCurve* Segment(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b, bool turned) {
   return f->CreateLine(Placed(a, turned), Placed(b, turned));
-}
-
-// The sketch face [x0, x1] x [y0, y1] on z = 0, placed.
-KROBody* Sketch(KROGeoFactory* f, double x0, double y0, double x1, double y1, bool turned) {
-  KROPlane* plane = f->CreatePlane(Placed(KROMathPoint(0, 0, 0), turned), PlacedVector(KROMathVector(1, 0, 0), turned),
-                                   PlacedVector(KROMathVector(0, 1, 0), turned));
-  const KROSurParam corners[4] = {KROSurParam(x0, y0), KROSurParam(x1, y0), KROSurParam(x1, y1), KROSurParam(x0, y1)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
 }
 
 // The open wire through the points, in order, placed.

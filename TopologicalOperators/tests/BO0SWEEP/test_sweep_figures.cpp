@@ -56,59 +56,12 @@ KROMathBox CornerBox(KROCell* face) {
 
 KROPlane* PlaneOf(KROCell* face) { return dynamic_cast<KROPlane*>(static_cast<KROFace*>(face)->GetSurface()); }
 
-// The type-21 items of a report list.
-std::vector<KROPLXJournalItem*> Items(KROPLXJournalList* list) {
-  std::vector<KROPLXJournalItem*> items;
-  for (int i = 1; i <= list->GetNbChildren(); ++i)
-    if (KROPLXJournalItem* item = list->GetChild(i)->CastToReportItem())
-      if (item->GetType() == 21) items.push_back(item);
-  return items;
-}
-
 KROCell* Made(KROPLXJournalItem* item) {
   return item->GetNewObjects().Size() == 1 ? dynamic_cast<KROCell*>(item->GetNewObjects()[1]) : nullptr;
 }
 
 KROCell* Old(KROPLXJournalItem* item, int i) {
   return item->GetOldObjects().Size() >= i ? dynamic_cast<KROCell*>(item->GetOldObjects()[i]) : nullptr;
-}
-
-KROBody* Rectangle(KROGeoFactory* f, double w, double h) {
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(w, 0), KROSurParam(w, h), KROSurParam(0, h)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
-// The rectangle [x0, x1] x [z0, z1] of the xz-plane.
-KROBody* XZRectangle(KROGeoFactory* f, double x0, double z0, double x1, double z1) {
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  const KROSurParam corners[4] = {KROSurParam(x0, z0), KROSurParam(x1, z0), KROSurParam(x1, z1), KROSurParam(x0, z1)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
-// The half disc of radius r on x >= 0 of the xz-plane, its diameter on z.
-KROBody* XZHalfDisc(KROGeoFactory* f, double r) {
-  kro_test::Solid s;
-  kro_test::StartPlanarSkin(f, s);
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  KROFace* face = s.faces[0];
-  face->SetSurface(plane, 1);
-  KROLoop* loop = s.body->CreateLoop(1);
-  face->AddDomain(loop);
-  KROVertex* bottom = kro_test::NewVertex(f, s.body);
-  KROVertex* top = kro_test::NewVertex(f, s.body);
-  KROPCircle* arc = f->CreatePCircle(r, KROSurParam(0, 0), -KROPI / 2.0, KROPI / 2.0, plane);
-  KROPLine* diameter = f->CreatePLine(KROSurParam(0, r), KROSurParam(0, -r), plane);
-  KROEdge* e1 = s.body->CreateEdge();
-  KROEdge* e2 = s.body->CreateEdge();
-  kro_test::BindEdge(e1, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(arc)}), bottom, top);
-  kro_test::BindEdge(e2, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(diameter)}), top, bottom);
-  face->AddBoundingCell(e1, 1, loop, arc);
-  face->AddBoundingCell(e2, 1, loop, diameter);
-  loop->Done();
-  s.shell->AddCell(face, 1);
-  s.body->Completed(1, "half disc");
-  return s.body;
 }
 
 void ExpectValid(KROBody* body) {
@@ -136,7 +89,7 @@ TEST_F(SweepFigures, BoxPrismNamesItsSixFaces) {
   std::vector<KROCell*> walls, centerCells;
   KROCell* centerEdge = nullptr;
   KROCell* capVertex[2] = {nullptr, nullptr};
-  for (KROPLXJournalItem* item : Items(prism.GetTopReport())) {
+  for (KROPLXJournalItem* item : Type21Items(prism.GetTopReport())) {
     KROCell* made = Made(item);
     ASSERT_NE(made, nullptr);
     // The center the prism makes is named too, from nothing: its edge and

@@ -14,6 +14,7 @@
 #include "KROOperatorTestSupport.h"
 #include "KROPlane.h"
 #include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSolidFixtures.h"
 #include "KROSweepBoxes.h"
 #include "KROSweepLimit.h"
@@ -232,7 +233,7 @@ TEST_F(SweepEvaluationTest, ProjectionOnTheCenterWire) {
 class AnalysedPrism : public KROPrism {
  public:
   using KROPrism::KROPrism;
-  using KROSweep::RelimitAnalyse;
+  int RelimitAnalyse() { return Engine().RelimitAnalyse(); }
 };
 
 struct AnalyseCase {

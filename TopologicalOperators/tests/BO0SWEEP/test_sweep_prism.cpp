@@ -42,6 +42,7 @@
 #include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROSweep.h"
+#include "KROSweepKinds.h"
 #include "KROSweepLimit.h"
 #include "KROMathBox.h"
 #include "KROTestRaised.h"
@@ -60,28 +61,12 @@ using PrismTest = OperatorTest;
 static_assert(!std::is_copy_constructible<KROSweep>::value && !std::is_copy_assignable<KROSweep>::value);
 static_assert(!std::is_copy_constructible<KROPrism>::value && !std::is_copy_constructible<KRORevol>::value);
 
-KROBody* Rectangle(KROGeoFactory* f, double w, double h) {
-  KROPlane* plane =
-      f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(w, 0), KROSurParam(w, h), KROSurParam(0, h)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
 // A valid body with these numbers of faces, edges and vertices.
 void ExpectCells(KROBody* body, int faces, int edges, int vertices) {
   EXPECT_EQ(Defect(body), "");
   EXPECT_EQ(Count(body, 2), faces);
   EXPECT_EQ(Count(body, 1), edges);
   EXPECT_EQ(Count(body, 0), vertices);
-}
-
-// The type-21 items of a report list.
-std::vector<KROPLXJournalItem*> Items(KROPLXJournalList* list) {
-  std::vector<KROPLXJournalItem*> items;
-  for (int i = 1; i <= list->GetNbChildren(); ++i)
-    if (KROPLXJournalItem* item = list->GetChild(i)->CastToReportItem())
-      if (item->GetType() == 21) items.push_back(item);
-  return items;
 }
 
 TEST_F(PrismTest, BoxFromARectangle) {
@@ -103,7 +88,7 @@ TEST_F(PrismTest, BoxFromARectangle) {
   EXPECT_NEAR(g.GetZ(), 15.0, 1e-6);
   // Six faces named, each from (center edge, profile edge) or (center
   // vertex, profile face); no edge between two faces.
-  const std::vector<KROPLXJournalItem*> items = Items(prism.GetTopReport());
+  const std::vector<KROPLXJournalItem*> items = Type21Items(prism.GetTopReport());
   int sides = 0, caps = 0;
   for (KROPLXJournalItem* item : items) {
     ASSERT_EQ(item->GetNewObjects().Size(), 1);
@@ -213,12 +198,6 @@ struct ClosureCase {
   // directions have no bisector).
   double prismArea = 0.0;
 };
-
-// The segment of a circle cut off by a chord, on the side of height s.
-double CircularSegment(double chord, double s) {
-  const double h = 0.5 * chord, rho = (h * h + s * s) / (2.0 * s);
-  return rho * rho * std::acos((rho - s) / rho) - (rho - s) * h;
-}
 
 // `replaced`: the ends are extended in replace mode (each end edge
 // replaced by a longer one, which counts as added), so the solid has two
@@ -379,7 +358,7 @@ TEST_F(PrismTest, SkinFromAnOpenWire) {
   // Both faces and the six free edges are named; the edge between the two
   // faces is not.
   int faces = 0, edges = 0;
-  for (KROPLXJournalItem* item : Items(prism.GetTopReport())) {
+  for (KROPLXJournalItem* item : Type21Items(prism.GetTopReport())) {
     auto* made = dynamic_cast<KROCell*>(item->GetNewObjects()[1]);
     if (!made || item->GetOldObjects().Size() != 2) continue;
     if (made->GetDimension() == 2) ++faces;
@@ -459,7 +438,7 @@ TEST_P(PrismPCurves, EveryUseHasItsPCurveOnTheEdgeCurve) {
   if (c.volume > 0.0) EXPECT_NEAR(Volume(result), c.volume, c.volume * 1e-7);
   const double res = factory->GetResolution(0);
   std::vector<const KROGeometry*> named;
-  for (KROPLXJournalItem* item : Items(prism.GetTopReport()))
+  for (KROPLXJournalItem* item : Type21Items(prism.GetTopReport()))
     if (item->GetOldObjects().Size() == 2) named.push_back(item->GetNewObjects()[1]);
   KROListPtrKROCell edges;
   result->GetAllCells(edges, 1);
@@ -588,32 +567,6 @@ TEST_F(PrismTest, ExtensionToBoxesAndPlanes) {
   none.SetLimitToExtrapolate(end, &across, &box);
   none.Run();
   EXPECT_EQ(none.GetResult(), wire);
-}
-
-// The quarter circle of radius 10 about z from (10, 0, 0), one edge, run
-// along the wire with the given orientation.
-KROBody* QuarterCircle(KROGeoFactory* f, int16_t orientation = 1) {
-  KROBody* center = f->CreateBody();
-  KROWire* wire = center->CreateWire();
-  center->AddDomain(wire);
-  KROVertex* a = kro_test::NewVertex(f, center);
-  KROVertex* b = kro_test::NewVertex(f, center);
-  KROEdge* arc = center->CreateEdge();
-  kro_test::BindEdge(
-      arc, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
-      a, b);
-  wire->AddCell(arc, orientation);
-  center->Completed(1, "arc");
-  return center;
-}
-
-// The unit square about (10, 0, 0) in the xz-plane, where the quarter
-// circle starts.
-KROBody* BarSection(KROGeoFactory* f) {
-  KROPlane* start = f->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
-                                  KROSurParam(-0.5, 0.5)};
-  return KROPolygon(f, start, corners, 4, nullptr);
 }
 
 TEST_F(PrismTest, SquareAlongAQuarterCircle) {
@@ -761,7 +714,7 @@ TEST_F(PrismTest, ReferencePlaneFollowsTheSweep) {
 // The surface every edge of a body has a pcurve on.
 struct SupportProbe : KROPrism {
   using KROPrism::KROPrism;
-  using KROSweep::GetBodyCommonSupport;
+  KROSurface* GetBodyCommonSupport(KROBody* body) const { return Engine().GetBodyCommonSupport(body); }
 };
 
 TEST_F(PrismTest, CommonSupportOfAProfile) {
@@ -891,7 +844,7 @@ TEST_P(PrismUntilPlane, StopsAtThePlane) {
   EXPECT_EQ(onPlane, 1);
   // The plane is reported as the origin of its skin.
   int fromPlane = 0;
-  for (const KROPLXJournalItem* item : Items(prism.GetTopReport()))
+  for (const KROPLXJournalItem* item : Type21Items(prism.GetTopReport()))
     for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k)
       if (item->GetOldObjects()[k] == plane) ++fromPlane;
   EXPECT_EQ(fromPlane, 1);
@@ -1020,18 +973,6 @@ INSTANTIATE_TEST_SUITE_P(Depths, Pocket,
                          ::testing::Values(PocketCase{"Blind", 10.0, 2.0, 968.0, 11, 24, 16, 12},
                                            PocketCase{"Through", 12.0, 15.0, 840.0, 10, 24, 16, 12}),
                          [](const ::testing::TestParamInfo<PocketCase>& info) { return std::string(info.param.name); });
-
-// The wedge P: the prism along y in [-5, 15] of the xz trapezoid (-5, 2.5),
-// (15, 12.5), (15, 20), (-5, 20); its bottom is z = 5 + x / 2.
-kro_test::Solid Wedge(KROGeoFactory* f) {
-  const double profile[4][2] = {{-5, 2.5}, {15, 12.5}, {15, 20}, {-5, 20}};
-  std::vector<KROMathPoint> points;
-  for (double y : {-5.0, 15.0})
-    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
-  std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {7, 6, 5, 4}};
-  for (int i = 0; i < 4; ++i) faces.push_back({i, i + 4, (i + 1) % 4 + 4, (i + 1) % 4});
-  return kro_test::BuildPolyhedron(f, points, faces);
-}
 
 // The bracket C: the prism along y in [-5, 15] of an xz "C" open towards
 // -x, whose arms z in [3, 5] and z in [8, 9] reach over x in [-5, 15],
@@ -1185,11 +1126,6 @@ TEST_F(PrismTest, BothResultsOfAnEmptyIntersectionOnTheGraph) {
 // result is the operand as it was (InvariantResult) when no piece of the
 // prism outside it is kept for a union, none inside it for an
 // intersection or a removal.
-kro_test::Solid Enclosure(KROGeoFactory* f) {
-  return kro_test::BuildCuboid(f, KROMathPoint(-6, -6, -1), KROMathPoint(16, -6, -1), KROMathPoint(-6, 16, -1),
-                               KROMathPoint(-6, -6, 25));
-}
-
 struct CombinedCase {
   const char* name;
   KROLimitType type;

@@ -33,41 +33,6 @@ using namespace kro_sweep_test;
 
 using ProfileLocationTest = OperatorTest;
 
-// The skin [0,1] x [0,2] on z = 0: the end's closing body, behind the
-// end, which is then extended by 0.2 alone.
-KROBody* Sketch(KROGeoFactory* f) {
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(1, 0), KROSurParam(1, 2), KROSurParam(0, 2)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
-// The shoelace area of a polygon of the xy-plane.
-double Area(const std::vector<KROMathPoint>& polygon) {
-  double twice = 0.0;
-  for (size_t k = 0; k < polygon.size(); ++k) {
-    const KROMathPoint& p = polygon[k];
-    const KROMathPoint& q = polygon[(k + 1) % polygon.size()];
-    twice += p.GetX() * q.GetY() - q.GetX() * p.GetY();
-  }
-  return 0.5 * std::fabs(twice);
-}
-
-// The part of a polygon with x >= a.
-std::vector<KROMathPoint> ClipRightOf(const std::vector<KROMathPoint>& polygon, double a) {
-  std::vector<KROMathPoint> out;
-  for (size_t k = 0; k < polygon.size(); ++k) {
-    const KROMathPoint& p = polygon[k];
-    const KROMathPoint& q = polygon[(k + 1) % polygon.size()];
-    const bool pIn = p.GetX() >= a, qIn = q.GetX() >= a;
-    if (pIn) out.push_back(p);
-    if (pIn != qIn) {
-      const double t = (a - p.GetX()) / (q.GetX() - p.GetX());
-      out.push_back(KROMathPoint(a, p.GetY() + t * (q.GetY() - p.GetY()), 0.0));
-    }
-  }
-  return out;
-}
-
 // The spiral wire (0,0), (20,0), (20,20), (0,20), (0,10), (10,10): both
 // ends run along +x, so the closure joins the extended ends by the chord.
 // The start is extended along -x past the slab S = [-3,-2] x [-5,5] x
@@ -90,7 +55,7 @@ TEST_P(PrismProfileLocation, TrimsTheTipBeyondTheBody) {
   kro_test::Solid slab = kro_test::BuildCuboid(factory, KROMathPoint(-3, -5, -1), KROMathPoint(-2, -5, -1),
                                                KROMathPoint(-3, 5, -1), KROMathPoint(-3, -5, 10));
   KROBody* profile = Polyline(factory, wire);
-  KROBody* sketch = Sketch(factory);
+  KROBody* sketch = Rectangle(factory, 1, 2);
   KROPLXJournalList journal;
   KROPrism prism(factory, profile, KROMathDirection(KROMathVector(0, 0, 1)), 0.0, 4.0, &journal);
   prism.SetProfileClosure(1, sketch);
@@ -117,9 +82,9 @@ TEST_P(PrismProfileLocation, TrimsTheTipBeyondTheBody) {
   const std::vector<KROMathPoint> closed = {KROMathPoint(-3.41, 0, 0), KROMathPoint(20, 0, 0),
                                             KROMathPoint(20, 20, 0),   KROMathPoint(0, 20, 0),
                                             KROMathPoint(0, 10, 0),    KROMathPoint(10.2, 10, 0)};
-  const double volume = height * Area(ClipRightOf(closed, -3.0));
+  const double volume = height * PolygonArea(ClipRightOf(closed, -3.0));
   EXPECT_NEAR(Volume(result), volume, volume * 1e-7);
-  EXPECT_LT(volume, height * Area(closed));
+  EXPECT_LT(volume, height * PolygonArea(closed));
   EXPECT_EQ(Count(result, 2), 11);
   // The prism of the clipped face's 9 corners: the edges the slab's far
   // face (x = -2) split are one edge again.

@@ -35,38 +35,6 @@ namespace {
 
 using namespace kro_sweep_test;
 
-// Live bodies of a factory.
-int Bodies(KROGeoFactory* f) {
-  KROGeometryVector bodies;
-  f->GetObjects(bodies, KROTypeBody);
-  return static_cast<int>(bodies.size());
-}
-
-// The rectangle [0,w] x [0,h] on z = 0.
-KROBody* Rectangle(KROGeoFactory* f, double w, double h) {
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
-  const KROSurParam corners[4] = {KROSurParam(0, 0), KROSurParam(w, 0), KROSurParam(w, h), KROSurParam(0, h)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
-// The wedge P: the prism along y in [-5, 15] of the xz trapezoid (-5, 2.5),
-// (15, 12.5), (15, 20), (-5, 20), 5000; its bottom is z = 5 + x / 2.
-kro_test::Solid Wedge(KROGeoFactory* f) {
-  const double profile[4][2] = {{-5, 2.5}, {15, 12.5}, {15, 20}, {-5, 20}};
-  std::vector<KROMathPoint> points;
-  for (double y : {-5.0, 15.0})
-    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
-  std::vector<std::vector<int>> faces = {{0, 1, 2, 3}, {7, 6, 5, 4}};
-  for (int i = 0; i < 4; ++i) faces.push_back({i, i + 4, (i + 1) % 4 + 4, (i + 1) % 4});
-  return kro_test::BuildPolyhedron(f, points, faces);
-}
-
-// The box B = [-6,16]^2 x [-1,25] (12584), holding P and the prism.
-kro_test::Solid Enclosure(KROGeoFactory* f) {
-  return kro_test::BuildCuboid(f, KROMathPoint(-6, -6, -1), KROMathPoint(16, -6, -1), KROMathPoint(-6, 16, -1),
-                               KROMathPoint(-6, -6, 25));
-}
-
 // The switch is process-wide: each test puts it back.
 class OldShape : public OperatorTest {
  protected:

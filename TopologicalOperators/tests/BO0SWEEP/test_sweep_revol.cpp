@@ -39,13 +39,6 @@ using namespace kro_sweep_test;
 
 using RevolTest = OperatorTest;
 
-// The rectangle [x0, x1] x [z0, z1] of the xz-plane.
-KROBody* XZRectangle(KROGeoFactory* f, double x0, double z0, double x1, double z1) {
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  const KROSurParam corners[4] = {KROSurParam(x0, z0), KROSurParam(x1, z0), KROSurParam(x1, z1), KROSurParam(x0, z1)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
 // A valid solid of the volume, to relative 1e-7.
 void ExpectSolid(KROBody* result, double volume) {
   KROBodyChecker checker(result);
@@ -109,31 +102,6 @@ TEST_F(RevolTest, FullTurnRingsAreAnnuli) {
   // the center vertices nothing comes from are not left as made.
   KROTopCheckJournal check(&journal, result, profile, 0);
   EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
-}
-
-// The half disc of radius 5 on x >= 0 of the xz-plane, its diameter on z.
-KROBody* XZHalfDisc(KROGeoFactory* f, double r) {
-  kro_test::Solid s;
-  kro_test::StartPlanarSkin(f, s);
-  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  KROFace* face = s.faces[0];
-  face->SetSurface(plane, 1);
-  KROLoop* loop = s.body->CreateLoop(1);
-  face->AddDomain(loop);
-  KROVertex* bottom = kro_test::NewVertex(f, s.body);
-  KROVertex* top = kro_test::NewVertex(f, s.body);
-  KROPCircle* arc = f->CreatePCircle(r, KROSurParam(0, 0), -KROPI / 2.0, KROPI / 2.0, plane);
-  KROPLine* diameter = f->CreatePLine(KROSurParam(0, r), KROSurParam(0, -r), plane);
-  KROEdge* e1 = s.body->CreateEdge();
-  KROEdge* e2 = s.body->CreateEdge();
-  kro_test::BindEdge(e1, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(arc)}), bottom, top);
-  kro_test::BindEdge(e2, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(diameter)}), top, bottom);
-  face->AddBoundingCell(e1, 1, loop, arc);
-  face->AddBoundingCell(e2, 1, loop, diameter);
-  loop->Done();
-  s.shell->AddCell(face, 1);
-  s.body->Completed(1, "half disc");
-  return s.body;
 }
 
 struct OnAxisCase {

@@ -183,27 +183,6 @@ KROBody* ArcWire(KROGeoFactory* f, Kind kind, bool reversed, bool turned, double
   return body;
 }
 
-KROBody* Block(KROGeoFactory* f, const KROMathPoint& low, const KROMathPoint& high, bool turned) {
-  return kro_test::BuildCuboid(f, Placed(low, turned), Placed(KROMathPoint(high.GetX(), low.GetY(), low.GetZ()), turned),
-                               Placed(KROMathPoint(low.GetX(), high.GetY(), low.GetZ()), turned),
-                               Placed(KROMathPoint(low.GetX(), low.GetY(), high.GetZ()), turned))
-      .body;
-}
-
-// The sketch face [x0, x1] x [y0, y1] on z = 0, placed.
-KROBody* Sketch(KROGeoFactory* f, double x0, double y0, double x1, double y1, bool turned) {
-  KROPlane* plane = f->CreatePlane(Placed(KROMathPoint(0, 0, 0), turned), PlacedVector(KROMathVector(1, 0, 0), turned),
-                                   PlacedVector(KROMathVector(0, 1, 0), turned));
-  const KROSurParam corners[4] = {KROSurParam(x0, y0), KROSurParam(x1, y0), KROSurParam(x1, y1), KROSurParam(x0, y1)};
-  return KROPolygon(f, plane, corners, 4, nullptr);
-}
-
-int Bodies(KROGeoFactory* f) {
-  KROGeometryVector bodies;
-  f->GetObjects(bodies, KROTypeBody);
-  return static_cast<int>(bodies.size());
-}
-
 // The closed forms themselves, against values worked by hand: the
 // symmetric Bezier (5,0), (5,h), (-5,h), (-5,0) runs along
 // x = 5 - 30 t^2 + 20 t^3, y = 3 h t (1 - t), bounding

@@ -40,13 +40,6 @@ namespace {
 
 using namespace kro_sweep_test;
 
-KROBody* Block(KROGeoFactory* f, const KROMathPoint& low, const KROMathPoint& high, bool turned) {
-  return kro_test::BuildCuboid(f, Placed(low, turned), Placed(KROMathPoint(high.GetX(), low.GetY(), low.GetZ()), turned),
-                               Placed(KROMathPoint(low.GetX(), high.GetY(), low.GetZ()), turned),
-                               Placed(KROMathPoint(low.GetX(), low.GetY(), high.GetZ()), turned))
-      .body;
-}
-
 enum Kind { Circle, Ellipse, RationalCircle, TangentBezier, Square };
 
 // The kind's arc from (5, 0) to (-5, 0) over y >= 0 on z = 0, placed.

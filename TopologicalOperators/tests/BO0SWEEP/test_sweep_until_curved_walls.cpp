@@ -30,12 +30,6 @@ namespace {
 
 using namespace kro_sweep_test;
 
-int Bodies(KROGeoFactory* f) {
-  KROGeometryVector bodies;
-  f->GetObjects(bodies, KROTypeBody);
-  return static_cast<int>(bodies.size());
-}
-
 // A turn of the model: the identity, or a rotation by 30 degrees about
 // (1, 2, 2) / 3.
 struct Turn {

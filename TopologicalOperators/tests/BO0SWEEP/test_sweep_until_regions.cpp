@@ -33,32 +33,9 @@ using namespace kro_sweep_test;
 
 using UntilRegionsTest = OperatorTest;
 
-// The quarter circle of radius 10 about z from (10, 0, 0), one edge.
-KROBody* QuarterCircle(KROGeoFactory* f) {
-  KROBody* center = f->CreateBody();
-  KROWire* wire = center->CreateWire();
-  center->AddDomain(wire);
-  KROVertex* a = kro_test::NewVertex(f, center);
-  KROVertex* b = kro_test::NewVertex(f, center);
-  KROEdge* arc = center->CreateEdge();
-  kro_test::BindEdge(
-      arc, kro_test::MakeEdgeGeometry(f, {static_cast<KROCurve*>(f->CreateCircle(KROMathAxis(), 10.0, 0.0, KROPIBY2))}),
-      a, b);
-  wire->AddCell(arc, 1);
-  center->Completed(1, "arc");
-  return center;
-}
-
 // The unit square about (10, 0, 0) in the xz-plane: swept along the quarter
 // circle with the frame turning about z, the bar 9.5 <= r <= 10.5,
 // -0.5 <= z <= 0.5 of the first quadrant, 5 pi.
-KROBody* BarSection(KROGeoFactory* f) {
-  KROPlane* start = f->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  const KROSurParam corners[4] = {KROSurParam(-0.5, -0.5), KROSurParam(0.5, -0.5), KROSurParam(0.5, 0.5),
-                                  KROSurParam(-0.5, 0.5)};
-  return KROPolygon(f, start, corners, 4, nullptr);
-}
-
 // The area of {x >= 0, 0 <= y <= c, x^2 + y^2 <= a^2} (c <= a): the
 // integral of sqrt(a^2 - y^2) from 0 to c.
 double G(double c, double a) { return 0.5 * (c * std::sqrt(a * a - c * c) + a * a * std::asin(c / a)); }

@@ -35,12 +35,6 @@ using namespace kro_sweep_test;
 
 using UntilSurfaceTest = OperatorTest;
 
-int Bodies(KROGeoFactory* f) {
-  KROGeometryVector bodies;
-  f->GetObjects(bodies, KROTypeBody);
-  return static_cast<int>(bodies.size());
-}
-
 // The area under the arc: the integral of sqrt(a^2 - x^2) from 0 to c.
 double G(double c, double a) { return 0.5 * (c * std::sqrt(a * a - c * c) + a * a * std::asin(c / a)); }
 

@@ -21,11 +21,9 @@ using ribbon_test::Raised;
 }  // namespace
 
 TEST(RibbonRelimitationClasses, EveryOperationRaisesTheInternalError) {
-  KROBlendRlm blend;
   KROParting parting;
   KROListPtrKROEdge edges;
   KROListPtrKROCell cells, faces;
-  int16_t o = 0;
   KROCell* cell = nullptr;
   KRODomain* shell = nullptr;
   KROEdge *e1 = nullptr, *e2 = nullptr;
@@ -33,10 +31,6 @@ TEST(RibbonRelimitationClasses, EveryOperationRaisesTheInternalError) {
   KROSurParam uv;
   KROMathVector d;
   const std::vector<std::function<void()>> calls = {
-      [&] { blend.GetNumberOfRibs(); },
-      [&] { blend.GetRib(1); },
-      [&] { blend.GetEdgeToKeep(); },
-      [&] { blend.GetSplittingEdge(edges, o); },
       [&] { parting.IsPartingShell(nullptr); },
       [&] { parting.IsPartingFace(nullptr); },
       [&] { parting.GetPartingShell(nullptr); },

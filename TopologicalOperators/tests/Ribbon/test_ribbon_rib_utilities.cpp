@@ -463,9 +463,10 @@ TEST_P(RibbonMultipleInits, AcceptRefuseAccept) {
 
 INSTANTIATE_TEST_SUITE_P(Force, RibbonMultipleInits, ::testing::Bool());
 
-// The relimitation's conversions: bad ribbons are refused (0x20006); what
-// needs the relimitation ribbon's nuplets or macro tool is its internal
-// error 23; a ribbon of one support is not converted and stays whole.
+// The relimitation's conversions: bad ribbons, and positions outside a
+// relimitation ribbon's live range, are refused (0x20006); the conversion
+// of a ribbon of two supports is error 23; a ribbon of one support is not
+// converted and stays whole.
 TEST_F(RibbonConnect, RelimitationConversions) {
   Roll();
   if (HasFatalFailure()) return;
@@ -474,7 +475,7 @@ TEST_F(RibbonConnect, RelimitationConversions) {
   KRORlmRib rlm(nullptr, 1);
   EXPECT_EQ(Raised([&] { CleanExtrapolationRib(nullptr, 1, 1, &rlm, 1, -1); }), 0x20006);
   EXPECT_EQ(Raised([&] { CleanExtrapolationRib(&rlm, 1, 1, nullptr, 1, -1); }), 0x20006);
-  EXPECT_EQ(Raised([&] { CleanExtrapolationRib(&rlm, 1, 1, &rlm, 1, -1); }), 23);
+  EXPECT_EQ(Raised([&] { CleanExtrapolationRib(&rlm, 1, 1, &rlm, 1, -1); }), 0x20006);
   EXPECT_EQ(Raised([&] { ConvertToOutNuplet(1, nullptr, 1, &rlm); }), 0x20006);
   EXPECT_EQ(Raised([&] { ConvertToOutNuplet(0, &r, 1, &rlm); }), 0x20013);
   bool converted = true;

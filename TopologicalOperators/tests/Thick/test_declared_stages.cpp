@@ -39,18 +39,11 @@ int CountElements(KROhkContext& context) {
 TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   const std::vector<DeclaredCase> cases = {
       {"dangling edge reps", [](KROhkContext* c) { KROhkEdgeRep::MarkDanglingEReps(c); }},
-      {"skin-border offset operator", [](KROhkContext* c) { KROhkSkinBorderOffOp op(c); }},
-      {"skin-border edge-curve offset", [](KROhkContext*) { KROhkSkinBdEdgCrvOff o(nullptr, nullptr); }},
       {"import of untouched points", [](KROhkContext* c) { KROhkImport::ImportUntouchedTpts(c, nullptr, 0, nullptr); }},
       {"copy of an untouched face", [](KROhkContext* c) { KROhkImport::CopyInitialFace(c, nullptr, 1); }},
-      {"edge-rep break", [](KROhkContext* c) { KROhkEdgeRepBreak b(c, nullptr); }},
       {"vertex-rep break", [](KROhkContext* c) { KROhkVertexRepBreak b(c, nullptr); }},
-      {"vertex-rep replacement in breaks",
-       [](KROhkContext* c) { KROhkEdgeRepBreak::ReplaceVRep(c, nullptr, nullptr); }},
       {"cut of edge reps by a vertex rep",
        [](KROhkContext* c) { KROhkVertexRepBreak::CheckIfERepCut(c, nullptr, nullptr, nullptr, 1); }},
-      {"collision pilot", [](KROhkContext*) { KROhkPilotCollisions pilot(1); }},
-      {"collision rejection", [](KROhkContext*) { KROhkUtilCollisions::RejectVRepBySRep(nullptr, nullptr, 0); }},
       {"late collisions", [](KROhkContext*) { KROhkLateCollisions late(nullptr); }},
       {"rescue of a run without intersection", [](KROhkContext*) { KROhkHomIntKO r(nullptr); }},
       {"extrapolation rescue of a tri-point",

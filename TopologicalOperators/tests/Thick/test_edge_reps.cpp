@@ -971,7 +971,10 @@ void CheckSideGuesses(EdgeRun& run, const KROMathPoint& centre) {
     KROEdge* edge = e->GetInitEdge();
     KROVertex* v[2] = {nullptr, nullptr};
     edge->GetVertices(&v[0], &v[1]);
-    const KROMathVector t = v[1]->GetPoint()->GetMathPoint() - v[0]->GetPoint()->GetMathPoint();
+    // The rep may run either way along its input edge (an intersection
+    // solution runs in its own sense): t follows the rep.
+    KROMathVector t = v[1]->GetPoint()->GetMathPoint() - v[0]->GetPoint()->GetMathPoint();
+    if (t * (EndPoint(e, 1) - EndPoint(e, 0)) < 0) t = -t;
     const KROMathPoint m = KROTopTools::EvalMiddle(edge);
     KROListPtrKROCell faces;
     edge->GetBnddFaces(run.body, faces);
@@ -1039,12 +1042,15 @@ TEST_P(BoxSideGuesses, CornerByHandAndEveryEdgeByItsFaces) {
         continue;
       ++seen;
       ASSERT_EQ(e->GetNbPCReps(), 2);
+      // The sides by hand walk the input edge; a rep running against it
+      // has them the other way round.
+      const int16_t along = (c.to - c.from) * (EndPoint(e, 1) - EndPoint(e, 0)) > 0 ? 1 : -1;
       for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
         const KROSurface* init = pc->GetSurfRep()->GetOffSurAtt()->GetInitSurface();
         const KROMathVector n(init->EvalNormal(KROSurParam(0, 0)));
         const int w = (n - c.normal[0]).Norm() < 1e-12 ? 0 : 1;
         EXPECT_LT((n - c.normal[w]).Norm(), 1e-12);
-        EXPECT_EQ(pc->GetFaceSideVsERep(), c.face[w]);
+        EXPECT_EQ(pc->GetFaceSideVsERep(), along * c.face[w]);
         EXPECT_EQ(pc->GetVolSideGuess(), -1);
       }
     }

@@ -401,9 +401,11 @@ TEST(InitialReps, BorderVerticesDumpsAndPolygons) {
 // vertex onto the offsets (the top's free corners along its normal to
 // z = 32, the side's along x to x = 12, the fold's two corners onto both
 // offsets): six final reps at the corners of the offset skin. The edge
-// stage then stops where it would offset the skin's border, with 14
-// "TopOpIntNotImplemented" at the skin-border offset operator.
-TEST(InitialReps, SkinRunStopsAtTheBorderOffsets) {
+// stage then offsets the skin's six border edges onto their faces' offset
+// planes and rebuilds the fold from the intersection of the two: seven
+// final edge reps, the edges of the offset skin, each on one (border) or
+// two (fold) p-curve reps.
+TEST(InitialReps, SkinRunOffsetsTheBorders) {
   StageRun run(BoxCornerSkin, Two);
   CapturedStreams out;
   EXPECT_EQ(run.stage.Init(), 6);
@@ -411,9 +413,7 @@ TEST(InitialReps, SkinRunStopsAtTheBorderOffsets) {
   KROhkEdgeOff edges(&run.driver, run.body->GetDomain(1));
   const CaughtError e = CatchError([&] { edges.Run(); });
   out.End();
-  EXPECT_EQ(e.number, 14);
-  EXPECT_EQ(e.key, "TopOpIntNotImplemented");
-  EXPECT_NE((out.out + out.err).find("KROhkSkinBorderOffOp"), std::string::npos) << out.out << out.err;
+  EXPECT_EQ(e.number, -1) << e.key << out.out;
   EXPECT_EQ(run.Count(KROhkContext::Skbv), 6);
   const std::vector<KROhkVertexRep*> finals = kro_fixtures::FinalVReps(run.context);
   ASSERT_EQ(finals.size(), 6u);
@@ -423,7 +423,127 @@ TEST(InitialReps, SkinRunStopsAtTheBorderOffsets) {
     for (KROhkVertexRep* v : finals) near += v->GetBarycenter(true).DistanceTo(p) < 1e-6 ? 1 : 0;
     EXPECT_EQ(near, 1) << p.GetX() << " " << p.GetY() << " " << p.GetZ();
   }
+  // The edges of the offset skin: (end, end, p-curve reps).
+  struct Expected {
+    KROMathPoint a, b;
+    int pcreps;
+  };
+  const Expected expected[] = {
+      {{0, 0, 32}, {0, 20, 32}, 1},  {{0, 0, 32}, {12, 0, 32}, 1},  {{0, 20, 32}, {12, 20, 32}, 1},
+      {{12, 0, 0}, {12, 20, 0}, 1},  {{12, 0, 0}, {12, 0, 32}, 1},  {{12, 20, 0}, {12, 20, 32}, 1},
+      {{12, 0, 32}, {12, 20, 32}, 2},
+  };
+  int matched[7] = {0, 0, 0, 0, 0, 0, 0};
+  int total = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Cast(el);
+    if (rep->GetStatus() != KROhkBasicEdgeRep::Final) continue;
+    ++total;
+    KROMathPoint ends[2];
+    for (int k = 0; k < 2; ++k) {
+      KROCrvParam t;
+      ASSERT_TRUE(rep->GetEndPOEC(k)->GetParamOnCurve(rep->GetEdgeCurve(), t));
+      ends[k] = rep->GetEdgeCurve()->EvalPoint(t);
+    }
+    for (int i = 0; i < 7; ++i) {
+      const Expected& x = expected[i];
+      const bool same = (ends[0].DistanceTo(x.a) < 1e-6 && ends[1].DistanceTo(x.b) < 1e-6) ||
+                        (ends[0].DistanceTo(x.b) < 1e-6 && ends[1].DistanceTo(x.a) < 1e-6);
+      if (!same) continue;
+      ++matched[i];
+      EXPECT_EQ(rep->GetNbPCReps(), x.pcreps) << i;
+      EXPECT_NE(rep->GetInitERep(), nullptr) << i;
+      EXPECT_NO_THROW(rep->CheckValid(1));
+    }
+  }
+  EXPECT_EQ(total, 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(matched[i], 1) << i;
 }
+
+// The square [0,10]^2 of the plane z = 0 as a skin, and the same square in
+// a turned plane through (7,-4,2) (its sides along two orthonormal
+// directions), offset by +3 and -3: the four border edges go onto the
+// offset plane, 10 long, between the corners moved along the normal.
+KROMathVector SquareU(bool turned) {
+  return turned ? KROMathVector(2, -1, 2) * (1.0 / 3) : KROMathVector(1, 0, 0);
+}
+KROMathVector SquareV(bool turned) {
+  return turned ? KROMathVector(2, 2, -1) * (1.0 / 3) : KROMathVector(0, 1, 0);
+}
+KROMathPoint SquareCorner(bool turned, double u, double v) {
+  const KROMathPoint o = turned ? KROMathPoint(7, -4, 2) : KROMathPoint(0, 0, 0);
+  return o + SquareU(turned) * u + SquareV(turned) * v;
+}
+KROBody* Square(KROGeoFactory* f) {
+  return PlanarSkin(f, {SquareCorner(false, 0, 0), SquareCorner(false, 10, 0), SquareCorner(false, 10, 10),
+                        SquareCorner(false, 0, 10)},
+                    {{0, 1, 2, 3}});
+}
+KROBody* TurnedSquare(KROGeoFactory* f) {
+  return PlanarSkin(f, {SquareCorner(true, 0, 0), SquareCorner(true, 10, 0), SquareCorner(true, 10, 10),
+                        SquareCorner(true, 0, 10)},
+                    {{0, 1, 2, 3}});
+}
+double Three(const KROMathBox&) { return 3.0; }
+double MinusThree(const KROMathBox&) { return -3.0; }
+
+struct SquareCase {
+  const char* name;
+  bool turned;
+  double (*rule)(const KROMathBox&);
+  double d;
+};
+class SquareSkin : public ::testing::TestWithParam<SquareCase> {};
+TEST_P(SquareSkin, BorderRepsOnTheOffsetPlane) {
+  const SquareCase& c = GetParam();
+  StageRun run(c.turned ? TurnedSquare : Square, c.rule);
+  CapturedStreams out;
+  EXPECT_EQ(run.stage.Init(), 4);
+  run.stage.Run();
+  KROhkEdgeOff edges(&run.driver, run.body->GetDomain(1));
+  const CaughtError e = CatchError([&] { edges.Run(); });
+  out.End();
+  EXPECT_EQ(e.number, -1) << e.key << out.out;
+  EXPECT_EQ(edges.GetNbMade(), 4);
+  // The face's normal: the square's own orientation gives the sign.
+  KROFace* face = static_cast<KROFace*>(kro_fixtures::CellsOf(run.body, 2).front());
+  int16_t fgeo = 1;
+  KROSurface* plane = face->GetSurface(&fgeo);
+  KROSurParam middle;
+  ASSERT_TRUE(plane->GetParamOfPoint(SquareCorner(c.turned, 5, 5), middle));
+  KROMathVector n(plane->EvalNormal(middle));
+  n = n * (fgeo / n.Norm());
+  int reps = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Cast(el);
+    ASSERT_EQ(rep->GetStatus(), KROhkBasicEdgeRep::Final);
+    ++reps;
+    KROMathPoint ends[2];
+    for (int k = 0; k < 2; ++k) {
+      KROCrvParam t;
+      ASSERT_TRUE(rep->GetEndPOEC(k)->GetParamOnCurve(rep->GetEdgeCurve(), t));
+      ends[k] = rep->GetEdgeCurve()->EvalPoint(t);
+      // A corner of the square moved by d along the normal.
+      bool corner = false;
+      for (double u : {0.0, 10.0})
+        for (double v : {0.0, 10.0})
+          corner = corner || ends[k].DistanceTo(SquareCorner(c.turned, u, v) + n * c.d) < 1e-9;
+      EXPECT_TRUE(corner) << ends[k].GetX() << " " << ends[k].GetY() << " " << ends[k].GetZ();
+    }
+    EXPECT_NEAR(ends[0].DistanceTo(ends[1]), 10.0, 1e-9);
+    EXPECT_EQ(rep->GetNbPCReps(), 1);
+    EXPECT_NE(rep->GetInitERep(), nullptr);
+    EXPECT_NO_THROW(rep->CheckValid(1));
+  }
+  EXPECT_EQ(reps, 4);
+}
+INSTANTIATE_TEST_SUITE_P(ThreeWays, SquareSkin,
+                         ::testing::Values(SquareCase{"Plus3", false, Three, 3.0},
+                                           SquareCase{"Minus3", false, MinusThree, -3.0},
+                                           SquareCase{"TurnedPlus3", true, Three, 3.0}),
+                         [](const ::testing::TestParamInfo<SquareCase>& i) { return std::string(i.param.name); });
 
 // The same run through the domain driver stops with 14 too; once the
 // context goes, the factory holds exactly its former objects and the skin

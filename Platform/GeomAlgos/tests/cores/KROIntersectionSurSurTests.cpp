@@ -455,6 +455,43 @@ TEST_F(Seeded, ConvergesOnASecondStartingPoint) {
   }
 }
 
+// Two planes meet in a line, which has no step limit: a march from one
+// starting point is still caught by the next one on the line, converging
+// or not, and runs from the first to the second.
+TEST_F(SurSur, LineOfTwoPlanesCaughtByTheNextStart) {
+  KROPlane* p1 = f->CreatePlane(KROMathPoint(10, 0, 0), KROMathVector(1, 0, 0));
+  KROPlane* p2 = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0));
+  for (int converge : {0, 1}) {
+    KROSetOfSurParams set1, set2;
+    std::vector<KROIntersectionSign> signs;
+    for (double z : {0.0, 32.0}) {
+      KROSurParam a, b;
+      ASSERT_TRUE(p1->GetParamOfPoint(KROMathPoint(10, 0, z), a));
+      ASSERT_TRUE(p2->GetParamOfPoint(KROMathPoint(10, 0, z), b));
+      for (KROIntersectionSign sign : {KROIntersectionSignPositive, KROIntersectionSignNegative}) {
+        set1.AddParam(a);
+        set2.AddParam(b);
+        signs.push_back(sign);
+      }
+    }
+    KROIntersectionSurSurWithInits op(f, p1, p2);
+    op.SetConvergeInit(converge);
+    op.SetStartingPoints(set1, set2, signs.data(), nullptr, 0);
+    op.HoldDomain(KROSurLimits(-50, 50, -50, 50), KROSurLimits(-50, 50, -50, 50));
+    op.Run();
+    int between = 0;
+    op.BeginningCurve();
+    while (op.NextCurve()) {
+      int s = -1, e = -1;
+      op.GetStartingPointsIndex(s, e);
+      if (s < 0 || s > 3 || e < 0 || e > 3 || s / 2 == e / 2) continue;
+      ++between;
+      EXPECT_NEAR(Length(op.GetEdgeCurve()), 32.0, 1.0e-9) << converge;
+    }
+    EXPECT_EQ(between, 1) << converge;
+  }
+}
+
 TEST_F(Seeded, ExitOnlySignNeverStarts) {
   AddStart(0.0, KROIntersectionSignExitOnly);
   {
@@ -1406,6 +1443,55 @@ TEST_F(SurSur, ShortStretchClippedByBothHeldBoxes) {
       }
       EXPECT_EQ(onMeridian, 1);
       EXPECT_EQ(onSquare, 1);
+    }
+  }
+}
+
+// A plane parallel to a cone's axis cuts it along a hyperbola whose vertex
+// lies far from the held square of the plane: the branch crossing the
+// square is found (its parameter lies well past the vertex), seeded from
+// where it enters and unseeded, upright and turned, in both orders.
+TEST_F(SurSur, HyperbolaArmFarFromItsVertexInAHeldSquare) {
+  const double half = kPi / 6, r0 = 1.0, d = 1.5;  // the plane at distance d from the axis
+  const KROMathAxis frames[] = {
+      KROMathAxis(KROMathPoint(0, 0, 0)),
+      KROMathAxis(KROMathPoint(0.5, -0.2, 0.1), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                  KROMathDirection(1, 0, 0))};
+  for (const KROMathAxis& frame : frames) {
+    const KROMathVector X = frame.GetFirstDirection(), Y = frame.GetSecondDirection(), Z = frame.GetThirdDirection();
+    const KROMathPoint O = frame.GetOrigin();
+    KROCone* cone = f->CreateCone(frame, r0, kPi / 2 - half, 0.0, 2 * kPi, 0.0, 20.0);
+    KROPlane* plane = f->CreatePlane(O + X * d, X);
+    // A point of the arm at height 4.5 (the vertex is at height 0.87).
+    const double z = 4.5, r = r0 + z * std::tan(half), y = std::sqrt(r * r - d * d);
+    const KROMathPoint p = O + X * d + Y * y + Z * z;
+    KROSurParam onPlane;
+    ASSERT_TRUE(plane->GetParamOfPoint(p, onPlane));
+    const double h = 0.5;
+    const KROSurLimits square(onPlane.GetU() - h, onPlane.GetU() + h, onPlane.GetV() - h, onPlane.GetV() + h);
+    KROSurLimits coneBox;
+    cone->GetLimits(coneBox);
+    for (int order = 0; order < 2; ++order) {
+      SCOPED_TRACE(::testing::Message() << "origin " << O.GetX() << (order == 0 ? ", plane first" : ", cone first"));
+      std::unique_ptr<KROIntersectionSurSur> op(order == 0 ? CreateIntersection(f, plane, cone, 1, 1)
+                                                           : CreateIntersection(f, cone, plane, 1, 1));
+      if (order == 0)
+        op->HoldDomain(square, coneBox);
+      else
+        op->HoldDomain(coneBox, square);
+      op->Run();
+      ASSERT_EQ(op->GetNumberOfCurves(), 1);
+      ASSERT_TRUE(op->NextCurve());
+      KROEdgeCurve* e = op->GetEdgeCurve();
+      // Across the square: at least its half-width long.
+      EXPECT_GE(Length(e), h);
+      for (const KROMathPoint& q : Samples(e)) {
+        const KROMathVector v = q - O;
+        const double qx = v * X, qy = v * Y, qz = v * Z;
+        EXPECT_NEAR(qx, d, 1.0e-9);
+        EXPECT_NEAR(std::hypot(qx, qy), r0 + qz * std::tan(half), 1.0e-7);
+        EXPECT_GT(qz, 3.0);
+      }
     }
   }
 }

@@ -144,6 +144,48 @@ class Support {
   }
 
   bool IsPolynomial() const { return _kind == kPolynomial; }
+  // The older parameters' box (s0, s1, t0, t1): a polynomial surface's
+  // patch counts, a NURBS surface's knot ranges, a plane's none (infinite
+  // both ways), 0 to 1 elsewhere; and its closure per direction (a full
+  // turn of a surface of revolution's angle).
+  void ParamBox(double box[4], int closed[2]) const {
+    box[0] = box[2] = 0;
+    box[1] = box[3] = 1;
+    closed[0] = closed[1] = 0;
+    const double turn = 2 * M_PI;
+    auto full = [turn](double d) { return std::fabs(std::fabs(d) - turn) <= turn * kro_tol::kRelativeRounding; };
+    switch (_kind) {
+      case kPlane:
+        box[0] = box[2] = -KROMathInfinite;
+        box[1] = box[3] = KROMathInfinite;
+        break;
+      case kPolynomial:
+        box[1] = _patches[0];
+        box[3] = _patches[1];
+        break;
+      case kNurbs: {
+        const KROKnotVector u = _nurbs->GetUKnotVector(), v = _nurbs->GetVKnotVector();
+        box[0] = u.GetKnot(1);
+        box[1] = u.GetKnot(u.GetNbKnots());
+        box[2] = v.GetKnot(1);
+        box[3] = v.GetKnot(v.GetNbKnots());
+        break;
+      }
+      case KROLegacyCylinder:
+      case KROLegacyCone:
+        closed[0] = full(_da);
+        break;
+      case KROLegacySphere:
+        closed[0] = full(_da);
+        break;
+      case KROLegacyTorus:
+        closed[0] = full(_da);
+        closed[1] = full(_db);
+        break;
+      default:
+        break;
+    }
+  }
   int Patches(int direction) const { return _patches[direction]; }
   // The older parameters along direction (0 first, 1 second) where the
   // support's pieces meet: a polynomial surface's patch borders, a NURBS
@@ -616,6 +658,56 @@ int32_t isisop(int32_t edge, int32_t& isoKind, double& isoValue, double start[3]
     const int q = std::min(std::max(static_cast<int>(std::floor(uv[1])), 0), e.surface.Patches(1) - 1);
     patch = q * e.surface.Patches(0) + p + 1;
   }
+  return Answer(error, KROLegacyOk);
+}
+
+int32_t KROLegacyFaceUseEval(NOVRAModel* model, int32_t use, double t, double uv[2], double duv[2], double limits[2],
+                             int32_t& error) {
+  Edge e;
+  if (int32_t err = e.Load(model, use)) return Answer(error, err);
+  double d[2] = {0, 0}, p[2] = {0, 0};
+  e.pcurve->Evaluate(t, p, d);
+  if (uv) std::copy(p, p + 2, uv);
+  if (duv) std::copy(d, d + 2, duv);
+  if (limits) e.pcurve->GetLimits(limits[0], limits[1]);
+  return Answer(error, KROLegacyOk);
+}
+
+int32_t KROLegacySupportEval(NOVRAModel* model, int32_t surface, double s, double t, double point[9],
+                             double box[4], int32_t closed[2], int32_t& error) {
+  ModelStore* store = nullptr;
+  const Element* element = kro_legacy::FindElement(model, surface, error, &store);
+  if (!element) return error;
+  Support support;
+  if (int32_t err = support.Load(*element)) return Answer(error, err);
+  const SurfacePoint sp = support.Eval(s, t);
+  if (point) {
+    std::copy(sp.p.begin(), sp.p.end(), point);
+    std::copy(sp.ds.begin(), sp.ds.end(), point + 3);
+    std::copy(sp.dt.begin(), sp.dt.end(), point + 6);
+  }
+  int c[2] = {0, 0};
+  double b[4];
+  support.ParamBox(b, c);
+  if (box) std::copy(b, b + 4, box);
+  if (closed) {
+    closed[0] = c[0];
+    closed[1] = c[1];
+  }
+  return Answer(error, KROLegacyOk);
+}
+
+int32_t KROLegacyCurveEval(NOVRAModel* model, int32_t curve, double t, double point[3], double derivative[3],
+                           double range[2], int32_t& error) {
+  const Element* element = kro_legacy::FindElement(model, curve, error, nullptr);
+  if (!element) return error;
+  Curve3 c;
+  if (int32_t err = c.Load(*element)) return Answer(error, err);
+  Vec d{};
+  const Vec p = c.Point(t, &d);
+  if (point) std::copy(p.begin(), p.end(), point);
+  if (derivative) std::copy(d.begin(), d.end(), derivative);
+  if (range) c.Range(range[0], range[1]);
   return Answer(error, KROLegacyOk);
 }
 

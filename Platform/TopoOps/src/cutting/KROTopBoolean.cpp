@@ -58,6 +58,10 @@ KROMathPoint PointOf(const KROVertex* v) {
   return p ? p->GetMathPoint() : KROMathPoint();
 }
 
+// Points of a piece tried when its first lies on the other operand's
+// boundary.
+constexpr size_t kOtherPiecePoints = 16;
+
 // The place of a piece against the other operand: inside, outside, lying on
 // a face of it, or dropped (a piece without interior).
 enum class PiecePosition { Inside, On, Outside, Dropped };
@@ -588,11 +592,27 @@ void Boolean::Classify() {
     std::set<KROCell*> volumes;
     for (const KROTopFaceUse& g : _uses[other])
       if (g.volume) volumes.insert(g.volume);
-    for (KROCell* v : volumes) {
-      std::unique_ptr<kro_platform::KROPreparedVolume>& pv = prepared[v];
-      if (!pv) pv.reset(new kro_platform::KROPreparedVolume(static_cast<KROVolume*>(v), _tol));
-      if (pv->Classify(point) == 1) p.position = PiecePosition::Inside;
+    // Inside a volume, outside all, or on a boundary (a point of a face
+    // nearly tangent to the other operand, near where they cross).
+    const auto place = [&](const KROMathPoint& at) {
+      int where = -1;
+      for (KROCell* v : volumes) {
+        std::unique_ptr<kro_platform::KROPreparedVolume>& pv = prepared[v];
+        if (!pv) pv.reset(new kro_platform::KROPreparedVolume(static_cast<KROVolume*>(v), _tol));
+        where = std::max(where, pv->Classify(at));
+      }
+      return where;
+    };
+    int where = place(point);
+    // On the other operand's boundary without lying on one of its faces
+    // (the faces nearly tangent where they cross): the piece is told by
+    // another of its points, the clearest of its own boundary first.
+    if (where == 0) {
+      std::vector<std::pair<KROSurParam, KROMathPoint>> others;
+      KROTopInteriorPoints(p.use.face, _tol, others);
+      for (size_t i = 0; i < others.size() && i < kOtherPiecePoints && where == 0; ++i) where = place(others[i].second);
     }
+    if (where == 1) p.position = PiecePosition::Inside;
   }
 }
 

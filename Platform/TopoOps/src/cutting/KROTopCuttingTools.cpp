@@ -39,6 +39,14 @@ using kro_platform::KROVolumeFace;
 
 namespace kro_topoops {
 
+namespace {
+// The interior point of a face is taken at once when it lies this many
+// tolerances from the boundary in space.
+constexpr double kInteriorClearance = 10.0;
+// Halvings of the interval holding a ray's exit from a thin face.
+constexpr int kInteriorExitHalvings = 6;
+}  // namespace
+
 void KROTopCheckArgument(const KROGeometry* object, const char* what, const KROGeoFactory* factory) {
   if (!object) KRORaiseTopObIn("TopObInNull", what);
   std::string key;
@@ -91,17 +99,41 @@ void KROTopGetFaceUses(const KROBody* body, std::vector<KROTopFaceUse>& uses) {
   }
 }
 
-int KROTopInteriorPoint(KROFace* face, double tolerance, KROSurParam& uv, KROMathPoint& point) {
-  KROSurface* surface = face->GetSurface();
-  if (!surface) return 0;
-  KROClassifier2D classifier(face, tolerance);
+namespace {
+
+// A point inside a face and how far it lies from the face's boundary.
+struct InteriorCandidate {
+  double u, v, gap;
+};
+
+// From the middle of each boundary element, inwards along the normal of the
+// element in the parameter plane, at shrinking distances: the first step
+// inside, and halfway to where the ray leaves the face again (where the face
+// is thin across the element, a step may land next to its far side). Each
+// candidate is handed to `take`, with its distance in space to the boundary
+// point the classifier finds nearest; the search stops when `take` answers
+// true.
+void InteriorCandidates(KROSurface* surface, const KROClassifier2D& classifier,
+                        const std::function<bool(const InteriorCandidate&)>& take) {
   const KROSurLimits box = classifier.GetBox();
   double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   box.GetLow().GetParams(u0, v0);
   box.GetHigh().GetParams(u1, v1);
   const double size = std::max(u1 - u0, v1 - v0);
-  // From the middle of each boundary element, inwards along the normal of
-  // the element in the parameter plane, at shrinking distances.
+  const double first = 0.25 * size;
+  // Negative when not inside.
+  const auto clearance = [&](double u, double v) {
+    int element = -1;
+    double at = 0.0;
+    if (classifier.Classify(u, v, &element, &at) != 1) return -1.0;
+    if (element < 0 || element >= classifier.GetNbElements()) return 0.0;
+    KROMathPoint2D q;
+    classifier.GetElement(element).pcurve->EvaluateUV(at, &q);
+    KROMathPoint p, b;
+    surface->Evaluate(u, v, &p);
+    surface->Evaluate(q.GetX(), q.GetY(), &b);
+    return p.DistanceTo(b);
+  };
   for (int i = 0; i < classifier.GetNbElements(); ++i) {
     const kro_platform::KROBoundaryElement& el = classifier.GetElement(i);
     KROMathPoint2D m;
@@ -111,18 +143,71 @@ int KROTopInteriorPoint(KROFace* face, double tolerance, KROSurParam& uv, KROMat
     if (el.end < el.start) d = -d;
     const double n = d.Norm();
     if (n <= 0.0) continue;
-    for (double step = 0.25 * size; step > kro_tol::kSearchFloorShare * size; step *= 0.5) {
+    bool found = false;
+    for (double step = first; step > kro_tol::kSearchFloorShare * size && !found; step *= 0.5) {
       for (double s : {1.0, -1.0}) {
-        const double u = m.GetX() - s * step * d.GetY() / n;
-        const double v = m.GetY() + s * step * d.GetX() / n;
-        if (classifier.Classify(u, v) != 1) continue;
-        uv = KROSurParam(u, v, surface);
-        surface->Evaluate(u, v, &point);
-        return 1;
+        const double du = -s * d.GetY() / n, dv = s * d.GetX() / n;
+        const double gap = clearance(m.GetX() + step * du, m.GetY() + step * dv);
+        if (gap < 0.0) continue;
+        found = true;
+        if (take({m.GetX() + step * du, m.GetY() + step * dv, gap})) return;
+        // The exit of the ray past the step: beyond it (doubling) while
+        // inside, then halved a few times.
+        double in = step, out = 2.0 * step;
+        while (out < 2.0 * size && clearance(m.GetX() + out * du, m.GetY() + out * dv) >= 0.0) {
+          in = out;
+          out *= 2.0;
+        }
+        for (int k = 0; k < kInteriorExitHalvings; ++k) {
+          const double mid = 0.5 * (in + out);
+          (clearance(m.GetX() + mid * du, m.GetY() + mid * dv) >= 0.0 ? in : out) = mid;
+        }
+        const double h = 0.5 * in;
+        const double middle = clearance(m.GetX() + h * du, m.GetY() + h * dv);
+        if (middle >= 0.0 && take({m.GetX() + h * du, m.GetY() + h * dv, middle})) return;
+        break;
       }
     }
   }
-  return 0;
+}
+
+}  // namespace
+
+int KROTopInteriorPoint(KROFace* face, double tolerance, KROSurParam& uv, KROMathPoint& point, double wanted) {
+  KROSurface* surface = face->GetSurface();
+  if (!surface) return 0;
+  KROClassifier2D classifier(face, tolerance);
+  // A point this far from the boundary in space is clear of it for any
+  // classification at the tolerance.
+  const double clear = std::max(wanted, kInteriorClearance * tolerance);
+  InteriorCandidate best{0.0, 0.0, -1.0};
+  InteriorCandidates(surface, classifier, [&](const InteriorCandidate& c) {
+    if (c.gap > best.gap) best = c;
+    return best.gap >= clear;
+  });
+  if (best.gap < 0.0) return 0;
+  uv = KROSurParam(best.u, best.v, surface);
+  surface->Evaluate(best.u, best.v, &point);
+  return 1;
+}
+
+void KROTopInteriorPoints(KROFace* face, double tolerance, std::vector<std::pair<KROSurParam, KROMathPoint>>& points) {
+  points.clear();
+  KROSurface* surface = face->GetSurface();
+  if (!surface) return;
+  KROClassifier2D classifier(face, tolerance);
+  std::vector<InteriorCandidate> found;
+  InteriorCandidates(surface, classifier, [&](const InteriorCandidate& c) {
+    found.push_back(c);
+    return false;
+  });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const InteriorCandidate& a, const InteriorCandidate& b) { return a.gap > b.gap; });
+  for (const InteriorCandidate& c : found) {
+    KROMathPoint p;
+    surface->Evaluate(c.u, c.v, &p);
+    points.push_back({KROSurParam(c.u, c.v, surface), p});
+  }
 }
 
 KROMathVector KROTopOutwardNormal(const KROTopFaceUse& use, const KROSurParam& uv) {

@@ -26,13 +26,17 @@ KROEdge* KROPropagationEdge::Next(KROEdge* edge, KROVertex* vertex) const {
   KROListPtrKROCell around;
   vertex->GetBnddCells(_body, around, 1);
   KROEdge* found = nullptr;
+  KROEdge* rolling = nullptr;
+  int nbRolling = 0;
   for (int i = 1; i <= around.Size(); ++i) {
     KROEdge* other = static_cast<KROEdge*>(around[i]);
     if (other == edge) continue;
+    if (std::find(_rolling.begin(), _rolling.end(), other) != _rolling.end()) rolling = other, ++nbRolling;
     if (KROTopTools::CheckTangencyContinuity(edge, other, vertex) != 2) continue;
     if (found) return nullptr;  // several continue it: the chain stops
     found = other;
   }
+  if (!found && nbRolling == 1) return rolling;
   return found;
 }
 
@@ -78,6 +82,18 @@ KROEdge* KROPropagationEdge::GetEdge(int i, int16_t* orientation) const {
   if (i < 1 || i > GetNbEdges()) return nullptr;
   if (orientation) *orientation = _edges[static_cast<size_t>(i - 1)].orientation;
   return _edges[static_cast<size_t>(i - 1)].edge;
+}
+
+void KROPropagationEdge::SetRollingEdges(const KROListPtrKROCell& edges) {
+  _rolling.clear();
+  for (int i = 1; i <= edges.Size(); ++i) {
+    KROEdge* e = dynamic_cast<KROEdge*>(edges[i]);
+    if (e && std::find(_rolling.begin(), _rolling.end(), e) == _rolling.end()) _rolling.push_back(e);
+  }
+}
+
+void KROPropagationEdge::GetRollingEdges(KROListPtrKROCell& edges) const {
+  for (KROEdge* e : _rolling) edges.Append(e);
 }
 
 void KROPropagationEdge::GetEdges(KROListPtrKROCell& edges) const {

@@ -165,9 +165,10 @@ void KROIntRibNuplet::ComputeNuplets(int direction, int32_t& count, KROListPtrKR
     ComputeIntersectionNuplets(direction, count, lists);
     return;
   }
-  // Nuplets along and between the shared edges: not defined yet.
   SetType(TypeComputed);
-  KRO_RIB_RAISE_INTERNAL();
+  RemoveUselessCommonEdges(common);
+  KROListPtrKROCell copy = common;
+  ComputeSimpleNuplets(direction, copy, count, lists);
 }
 
 void KROIntRibNuplet::ComputeIntersectionNuplets(int direction, int32_t& count, KROListPtrKROTopRibNuplet*& lists) {

@@ -9,7 +9,6 @@
 #include "KROhkHomRescue.h"
 #include "KROhkImport.h"
 #include "KROhkRepBreak.h"
-#include "KROhkSkinBorder.h"
 
 namespace {
 
@@ -20,13 +19,9 @@ T Refuse(const char* unit, int point) {
   KROhkNotImplemented(point, unit);
 }
 
-const char kSkinBdEdgCrvOff[] = "KROhkSkinBdEdgCrvOff";
-const char kSkinBorderOffOp[] = "KROhkSkinBorderOffOp";
 const char kImport[] = "KROhkImport";
 const char kEdgeRepBreak[] = "KROhkEdgeRepBreak";
 const char kVertexRepBreak[] = "KROhkVertexRepBreak";
-const char kPilotCollisions[] = "KROhkPilotCollisions";
-const char kUtilCollisions[] = "KROhkUtilCollisions";
 const char kLateCollisions[] = "KROhkLateCollisions";
 // The rescues report under the rows the debug pilot knows them by.
 const char kHomRescue[] = "KROhkHomRescue";
@@ -39,16 +34,6 @@ const char kSeam3SurKO[] = "KROhkSeam3SurKO";
 const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
 
 }  // namespace
-
-// Skin-border offsets.
-KROhkSkinBdEdgCrvOff::KROhkSkinBdEdgCrvOff(KROEdgeCurve*, KROhkSurfRep*) { Refuse<void>(kSkinBdEdgCrvOff, 1); }
-void KROhkSkinBdEdgCrvOff::AddPoint(int16_t, KROhkPoint*, KROhkVertexRep*, KROEdge*, double) {
-  Refuse<void>(kSkinBdEdgCrvOff, 2);
-}
-int32_t KROhkSkinBdEdgCrvOff::Compute() { return Refuse<int32_t>(kSkinBdEdgCrvOff, 3); }
-
-KROhkSkinBorderOffOp::KROhkSkinBorderOffOp(KROhkContext*) { Refuse<void>(kSkinBorderOffOp, 1); }
-void KROhkSkinBorderOffOp::Run() { Refuse<void>(kSkinBorderOffOp, 2); }
 
 // Import of untouched faces.
 void KROhkImport::ImportUntouchedTpts(KROhkContext*, KROSurface*, int16_t, KROEdgeCurve*) { Refuse<void>(kImport, 1); }
@@ -63,30 +48,13 @@ KROhkPCurveRep* KROhkImport::CreatePCurveRep(KROhkContext*, KROhkEdgeRep*, KROPC
 }
 
 // Edge-rep and vertex-rep breaks.
-KROhkEdgeRepBreak::KROhkEdgeRepBreak(KROhkContext*, KROhkEdgeRep*) : KROhkAlgoElt(Refuse(kEdgeRepBreak, 1), nullptr) {}
-void KROhkEdgeRepBreak::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kEdgeRepBreak, 2); }
-void KROhkEdgeRepBreak::Clean() { Refuse<void>(kEdgeRepBreak, 3); }
-int32_t KROhkEdgeRepBreak::AppendPoec(KROPointOnEdgeCurve*, KROPointOnEdgeCurve*, KROSurface*, const KROSurParam*,
-                                      KROCrossingInterEdgeCrvSur*, int32_t, KROhkSurfRep*, KROhkVertexRep*, int16_t) {
-  return Refuse<int32_t>(kEdgeRepBreak, 4);
-}
 int32_t KROhkEdgeRepBreak::AppendConfCrv(KROEdgeCurve*, int32_t, int32_t, KROSurface*, KROPointOnEdgeCurve* const*) {
   return Refuse<int32_t>(kEdgeRepBreak, 5);
 }
-void KROhkEdgeRepBreak::RemoveBkPoec(int32_t) { Refuse<void>(kEdgeRepBreak, 6); }
 void KROhkEdgeRepBreak::RemoveConfCrv(int32_t) { Refuse<void>(kEdgeRepBreak, 7); }
-void KROhkEdgeRepBreak::GetSurParamOnCurve(int32_t, KROEdgeCurve*, KROSurParam&) { Refuse<void>(kEdgeRepBreak, 8); }
-KROhkAccuPt* KROhkEdgeRepBreak::GetAccuPt(int32_t, KROSurface*) { return Refuse<KROhkAccuPt*>(kEdgeRepBreak, 9); }
-void KROhkEdgeRepBreak::SetAccuPt(int32_t, KROhkAccuPt*) { Refuse<void>(kEdgeRepBreak, 10); }
-void KROhkEdgeRepBreak::AppendTpt(int32_t, KROhkPoint*) { Refuse<void>(kEdgeRepBreak, 11); }
-int16_t KROhkEdgeRepBreak::HasNothingToCut() const { return Refuse<int16_t>(kEdgeRepBreak, 12); }
 void KROhkEdgeRepBreak::GatherNonSeparablePoecs(int16_t) { Refuse<void>(kEdgeRepBreak, 13); }
-void KROhkEdgeRepBreak::SortPoecs() { Refuse<void>(kEdgeRepBreak, 14); }
 int32_t KROhkEdgeRepBreak::CreateCollisionTpts() { return Refuse<int32_t>(kEdgeRepBreak, 15); }
 void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t&) { Refuse<void>(kEdgeRepBreak, 16); }
-void KROhkEdgeRepBreak::ReplaceVRep(KROhkContext*, KROhkVertexRep*, KROhkVertexRep*) {
-  Refuse<void>(kEdgeRepBreak, 17);
-}
 
 KROhkVertexRepBreak::KROhkVertexRepBreak(KROhkContext*, KROhkVertexRep*)
     : KROhkAlgoElt(Refuse(kVertexRepBreak, 1), nullptr) {}
@@ -102,38 +70,7 @@ int32_t KROhkVertexRepBreak::CheckIfERepCut(KROhkContext*, KROhkPCurveRep*, KROh
 }
 void KROhkVertexRepBreak::ReplaceAccuPt(KROhkAccuPt*, KROhkAccuPt*) { Refuse<void>(kVertexRepBreak, 7); }
 
-// Collision pilot, rejections and late collisions.
-KROhkPilotCollisions::KROhkPilotCollisions(int16_t) { Refuse<void>(kPilotCollisions, 1); }
-int16_t KROhkPilotCollisions::CollisionsRequired(KROhkContext*) const { return Refuse<int16_t>(kPilotCollisions, 2); }
-int16_t KROhkPilotCollisions::CheckSurfaceForCollisions(KROhkContext*, KROSurface*) const {
-  return Refuse<int16_t>(kPilotCollisions, 3);
-}
-int16_t KROhkPilotCollisions::CheckEdgCrvRepForCollisions(KROhkEdgCrvRep*) const {
-  return Refuse<int16_t>(kPilotCollisions, 4);
-}
-
-int16_t KROhkUtilCollisions::RejectVRepBySRep(KROhkSurfRep*, KROhkVertexRep*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 1);
-}
-int16_t KROhkUtilCollisions::RejectVRepByFace(KROFace*, KROhkVertexRep*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 2);
-}
-int16_t KROhkUtilCollisions::RejectERepBySRep(KROhkSurfRep*, KROhkEdgeRep*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 3);
-}
-int16_t KROhkUtilCollisions::RejectERepByFace(KROFace*, KROhkEdgeRep*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 4);
-}
-int16_t KROhkUtilCollisions::RejectEdgeCurveBySRep(KROhkSurfRep*, KROCurve*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 5);
-}
-int16_t KROhkUtilCollisions::RejectEdgeCurveByFace(KROFace*, KROCurve*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 6);
-}
-int16_t KROhkUtilCollisions::RejectEdgeBySRep(KROhkSurfRep*, KROEdge*, int16_t) {
-  return Refuse<int16_t>(kUtilCollisions, 7);
-}
-
+// Late collisions.
 KROhkLateCollisions::KROhkLateCollisions(KROhkFRepGen*) { Refuse<void>(kLateCollisions, 1); }
 void KROhkLateCollisions::Clean() { Refuse<void>(kLateCollisions, 2); }
 void KROhkLateCollisions::AppendAssumedConfEReps(KROhkEdgeRep*, KROhkEdgeRep*, KROhkSurfRep*) {

@@ -19,6 +19,7 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
+#include "KROhkRepBreak.h"
 #include "KROhkGEdge.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROhkInitEdgeRep.h"
@@ -64,6 +65,8 @@ KROhkEdgeRep::~KROhkEdgeRep() {
   }
   _firstPCRep = nullptr;
   if (context && !context->GetChain(KROhkContext::ECvRp)->GetBulkDelete()) LeaveRing();
+  if (_break && context && !context->GetChain(KROhkContext::ERBk)->GetBulkDelete()) _break->ForgetERep(this);
+  _break = nullptr;
   _eCrvRep = nullptr;
   _prev = _next = this;
 }

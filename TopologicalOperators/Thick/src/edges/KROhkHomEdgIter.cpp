@@ -20,6 +20,9 @@
 #include "KROOffSurAtt.h"
 #include "KROhkAccuPt.h"
 #include "KROhkAlgoElt.h"
+#include "KROScopeExit.h"
+#include "KROhkMultiERep.h"
+#include "KROhkCollisions.h"
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
 #include "KROhkDbgPilot.h"
@@ -829,6 +832,13 @@ KROhkHomEdgIter::KROhkHomEdgIter(KROManThick* father, int32_t tptOldNumber)
   _context->GetChain(KROhkContext::AcPt)->AddObserver(this, &KROhkHomEdgIter::Observe);
 }
 
+KROhkHomEdgIter::KROhkHomEdgIter(KROhkContext* context, int32_t tptOldNumber)
+    : _father(nullptr), _context(context), _tptOldNum(tptOldNumber), _heg(_context) {
+  if (!_context) KROhkFail(12620, kUnit);
+  Restart();
+  _context->GetChain(KROhkContext::AcPt)->AddObserver(this, &KROhkHomEdgIter::Observe);
+}
+
 KROhkHomEdgIter::~KROhkHomEdgIter() { _context->GetChain(KROhkContext::AcPt)->RemoveObserver(this); }
 
 int KROhkHomEdgIter::Observe(void* client, KROhkAlgoElt* element, int eventCode, void* data) {
@@ -994,7 +1004,7 @@ void KROhkHomEdgIter::DumpHomEdgIter(KROPLXOutput& output) const {
 }
 
 KROhkEdgGen* KROhkHomEdgIter::CreateEdgeGenerator(int32_t number) {
-  if (_kind == 2) return new KROhkHomEdgGen2Sur(number, _context, _heg._Srep[0], _heg._Srep[1]);
+  if (_kind == 2) return new KROhkHomEdgGen2Sur(number, _context, &_heg, _father);
   if (_kind == 1) return new KROhkHomEdgClone(number, _context, &_heg);
   KROhkFail(12624, kUnit);
 }
@@ -1007,31 +1017,57 @@ KROhkEdgeOff::KROhkEdgeOff(KROManThick* father, KRODomain* domain)
 }
 
 void KROhkEdgeOff::Run() {
-  try {
-    _iter = std::make_unique<KROhkHomEdgIter>(_father, 0);
-    ComputeOffsetSkinBorders();
-    _made = ComputeAll2SurEdgesFromTpts(1);
-    _tptOldNum = _context->GetChain(KROhkContext::Tp)->GetNewestNumber();
-    if (_context->GetPilot().GetCheckTrigger(KROhkPilot::ErepConnectCheck) > 0) {
-      KROhkChainMaster* chain = _context->GetChain(KROhkContext::ERep);
-      for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
-        KROhkEdgeRep::Cast(e)->CheckValid(1);
-    }
-  } catch (...) {
-    Clean();
-    throw;
+  // The iterator goes when the walk ends, however it ends.
+  KROScopeExit clean([this] { Clean(); });
+  const KROhkPilot& pilot = _context->GetPilot();
+  const KROhkPilotCollisions collisions(pilot.GetSearchCollisions());
+  const int16_t required = collisions.CollisionsRequired(_context);
+  _iter = std::make_unique<KROhkHomEdgIter>(_father, 0);
+  _made = 0;
+  ComputeOffsetSkinBorders();
+  _made += ComputeAll2SurEdgesFromTpts(1);
+  _tptOldNum = _context->GetChain(KROhkContext::Tp)->GetNewestNumber();
+  if (pilot.GetCheckTrigger(KROhkPilot::ErepConnectCheck) > 0) {
+    KROhkChainMaster* chain = _context->GetChain(KROhkContext::ERep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+      KROhkEdgeRep::Cast(e)->CheckValid(1);
   }
-  Clean();
+  // Edge reps that two generators made for one edge of the result are
+  // merged (the confusion vertices before them are not built).
+  if (pilot.GetAnticipateConfusedHomEdges()) MergeEReps(_context);
+  // Collision passes: the first always, the next ones while asked and the
+  // last one made edge reps.
+  if (!required) return;
+  int16_t pass = _iter->GetPassNumber();
+  for (bool again = true; again;) {
+    FindEdgeSurfaceCollisions();
+    _iter->Restart();
+    _iter->SetTptOldNum(_tptOldNum);
+    _iter->SetPassNumber(++pass);
+    const int32_t made = ComputeAll2SurEdgesFromTpts(0);
+    _made += made;
+    again = pilot.GetIterateXEdgeSurUntilNoNewEdge() == 1 && made > 0;
+  }
+}
+
+int32_t KROhkEdgeOff::FindEdgeSurfaceCollisions() {
+  // The collision vertices between edge reps and offset surfaces are not
+  // built.
+  KROhkNotImplemented(12123, kUnit);
+}
+
+int32_t KROhkEdgeOff::MergeEReps(KROhkContext* context) {
+  KROhkMultiERep::Initialize(context);
+  return KROhkMultiERep::MakeAllFinalEReps(context);
 }
 
 void KROhkEdgeOff::ComputeOffsetSkinBorders() {
   if (!KROhkAlgoElt::GetNbElements(_context->GetChain(KROhkContext::Skbv))) return;
   KROhkSkinBorderOffOp op(_context);
-  op.Run();
+  _made += op.Run();
 }
 
 int32_t KROhkEdgeOff::ComputeAll2SurEdgesFromTpts(int16_t firstPass) {
-  (void)firstPass;
   if (!_iter) KROhkFail(12121, kUnit);
   int32_t total = 0, number = 0;
   while (_iter->NextCoupleOfSurfaces()) {
@@ -1043,6 +1079,8 @@ int32_t KROhkEdgeOff::ComputeAll2SurEdgesFromTpts(int16_t firstPass) {
       KROhkSpecialCase::SpecialCase0012(_context, comment);
     } else {
       std::unique_ptr<KROhkEdgGen> generator(_iter->CreateEdgeGenerator(++number));
+      if (auto* twoSurfaces = dynamic_cast<KROhkHomEdgGen2Sur*>(generator.get()))
+        twoSurfaces->SetMode(firstPass ? 1 : 0);
       generator->Generate();
       if (const auto* clone = dynamic_cast<const KROhkHomEdgClone*>(generator.get()))
         made = clone->GetNbMade();

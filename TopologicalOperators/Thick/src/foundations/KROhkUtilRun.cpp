@@ -1,5 +1,6 @@
 // Context look-ups of the thickness stages.
 #include "KROhkUtilRun.h"
+#include "KROhkRepBreak.h"
 
 #include <algorithm>
 
@@ -294,9 +295,24 @@ KROhkPoint* KROhkUtilScanCollisionTpts(KROhkContext* context, KROhkCollisionTpts
     KROPLXOutput::std_out << "KROhkUtilScanCollisionTpts (globale) : ioData en entree=<" << cursor.point << ","
                           << cursor.thickPoint << ">\n";
   KROhkChainMaster* chain = context->GetChain(KROhkContext::ERBk);
-  KROhkAlgoElt* next = cursor.edgeRepBreak ? cursor.edgeRepBreak : KROhkAlgoElt::NextFromOldest(chain, nullptr);
-  // The broken points of a break come with the collisions.
-  if (next) KROhkNotImplemented(4725, kUnit);
+  KROhkAlgoElt* at = cursor.edgeRepBreak ? cursor.edgeRepBreak : KROhkAlgoElt::NextFromOldest(chain, nullptr);
+  int32_t point = cursor.edgeRepBreak ? cursor.point : 0;
+  int32_t tpt = cursor.edgeRepBreak ? cursor.thickPoint : 0;
+  for (; at; at = KROhkAlgoElt::NextFromOldest(chain, at), point = 0, tpt = 0) {
+    const KROhkEdgeRepBreak* b = KROhkEdgeRepBreak::Cast(at);
+    for (; point < b->GetNbBkPoecs(); ++point, tpt = 0) {
+      const std::vector<KROhkPoint*>& tpts = b->GetBkPoec(point).tpts;
+      if (tpt < static_cast<int32_t>(tpts.size())) {
+        cursor.edgeRepBreak = at;
+        cursor.point = point;
+        cursor.thickPoint = tpt + 1;
+        if (Trace())
+          KROPLXOutput::std_out << "KROhkUtilScanCollisionTpts (globale) : ioData en sortie=<" << cursor.point << ","
+                                << cursor.thickPoint << ">\n";
+        return tpts[static_cast<size_t>(tpt)];
+      }
+    }
+  }
   cursor = KROhkCollisionTptsCursor();
   if (Trace()) KROPLXOutput::std_out << "KROhkUtilScanCollisionTpts (globale) : ioData en sortie=<0,0>\n";
   return nullptr;

@@ -1,5 +1,6 @@
 // Thick points and vertex reps of a thickness run.
 #include "KROhkPoint.h"
+#include "KROhkRepBreak.h"
 
 #include <algorithm>
 #include <cmath>
@@ -928,6 +929,7 @@ void KROhkVertexRep::MergeVReps(KROhkVertexRep*& other) {
   if (_vertex && formerVertex && _vertex != formerVertex) v = nullptr;
   if (v) SetVertex(v);
   KROhkEdgeRep::ReplaceEndVRep(context, other, this);
+  KROhkEdgeRepBreak::ReplaceVRep(context, other, this);
   delete other;
   other = nullptr;
   if (formerVertex) formerVertex->PutAttribute(VRepKey(context), &prepared, sizeof prepared, 0);

@@ -68,7 +68,8 @@ class KRO_LEGACYTOPOVIEW_EXPORT KROZimBoundedCellsIterator : public KROBoundedCe
   // iterator is not an older one raises 9004, changing nothing.
   void SetElement(KROCell* cell, KROBody* body) override;
   void Reset() override;
-  // The next cell; orientation: the element's matter side in it; domain:
+  // The next cell; orientation: the element's matter side in it (0 when
+  // the element bounds it twice); domain:
   // the domain walked.
   KROCell* Next(int16_t* orientation = nullptr, KRODomain** domain = nullptr) override;
   // A new iterator over the same domains, at the start of its walk.

@@ -6,7 +6,8 @@
 // a sphere); of several matches the one made first is answered. The cache
 // is kept per model, so models never share vertices, and a model's entries
 // go when the model is closed (at the next use of the cache, model numbers
-// never being reused). Lookups are indexed by a grid of cells of size t.
+// never being reused). Lookups are indexed by a grid of cells 8 t wide,
+// so a lookup mostly reads one cell (at most two per axis).
 // One calling thread.
 #include <cstdint>
 

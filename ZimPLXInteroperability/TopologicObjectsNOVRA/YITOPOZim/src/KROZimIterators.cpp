@@ -139,7 +139,12 @@ KROCell* KROZimBoundedCellsIterator::Next(int16_t* orientation, KRODomain** doma
   bool moved = false;
   KROCell* cell = Step(_domains, _domain, _returned, moved);
   if (!cell) return nullptr;
-  if (orientation) *orientation = _element ? _element->GetMatterSide(cell) : 0;
+  // A cell the element bounds twice (a seam in one loop, both ends of a
+  // closed edge) comes with 0.
+  if (orientation) {
+    const int16_t side = _element ? _element->GetMatterSide(cell) : 0;
+    *orientation = side == 2 ? int16_t(0) : side;
+  }
   if (domain) *domain = _domains[_domain];
   return cell;
 }

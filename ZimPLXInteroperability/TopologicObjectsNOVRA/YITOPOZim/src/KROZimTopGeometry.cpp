@@ -13,6 +13,14 @@
 #include "KROZimTopErrors.h"
 #include "NOVRAModel.h"
 
+KRO_IMPLEMENT_CLASS(KROTopObjNOVRAErrors, KROInternalError, "TopologicObjectsNOVRA")
+
+void KROTopObjNOVRAErrors::GetErrorTable(int& count, const KROErrDsc*& table) const {
+  static const KROErrDsc entries[1] = {{0, nullptr, nullptr, nullptr}};
+  count = 1;
+  table = entries;
+}
+
 void KROZimRaiseTopologyError(int32_t number) {
   KRORaiseTopObInt("TopObIntSubd", std::to_string(number).c_str(), 10);
 }

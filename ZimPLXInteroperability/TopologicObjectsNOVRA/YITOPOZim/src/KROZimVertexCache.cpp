@@ -77,20 +77,26 @@ int64_t CellOf(double v, double t) {
   return static_cast<int64_t>(c);
 }
 
+// Grid cells are kGridCells tolerances wide, so the box within t of a
+// point mostly lies in one cell (in at most two per axis).
+constexpr double kGridCells = 8;
+
 CellKey KeyOf(const ModelCache& cache, double x, double y, double z) {
-  return {CellOf(x, cache.tolerance), CellOf(y, cache.tolerance), CellOf(z, cache.tolerance)};
+  const double size = kGridCells * cache.tolerance;
+  return {CellOf(x, size), CellOf(y, size), CellOf(z, size)};
 }
 
-// The first-made entry within t on every axis: such an entry lies in one
-// of the 27 cells around the point's.
+// The first-made entry within t on every axis: such an entry lies in a
+// cell that the box within t of the point meets.
 int32_t Find(const ModelCache& cache, double x, double y, double z) {
   const double t = cache.tolerance;
-  const CellKey key = KeyOf(cache, x, y, z);
+  const CellKey low = KeyOf(cache, x - t, y - t, z - t);
+  const CellKey high = KeyOf(cache, x + t, y + t, z + t);
   size_t best = SIZE_MAX;
-  for (int64_t di = -1; di <= 1; ++di)
-    for (int64_t dj = -1; dj <= 1; ++dj)
-      for (int64_t dk = -1; dk <= 1; ++dk) {
-        auto it = cache.grid.find({key.i + di, key.j + dj, key.k + dk});
+  for (int64_t i = low.i; i <= high.i; ++i)
+    for (int64_t j = low.j; j <= high.j; ++j)
+      for (int64_t k = low.k; k <= high.k; ++k) {
+        auto it = cache.grid.find({i, j, k});
         if (it == cache.grid.end()) continue;
         for (size_t index : it->second) {
           const Entry& e = cache.entries[index];

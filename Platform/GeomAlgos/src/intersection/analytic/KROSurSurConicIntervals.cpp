@@ -17,6 +17,10 @@
 
 namespace kro_platform {
 
+namespace {
+void PlaneCrossings(const SurSurConics::Conic& c, const gp_Pln& pl, double lo, double hi, std::vector<double>& out);
+}  // namespace
+
 KROMathBox SurSurConics::CommonBox(const KROSSBox& box) const {
   for (const auto& known : commonBoxes)
     if (std::equal(box.low, box.low + 4, known.first.low) && std::equal(box.high, box.high + 4, known.first.high))
@@ -66,11 +70,25 @@ void SurSurConics::Domain(const Conic& c, const KROSSBox& box, double& lo, doubl
     if (hi < lo) lo = hi = 0.0;
     return;
   }
-  // Parabola, hyperbola: grow until both ends leave the box.
-  lo = -1.0;
-  hi = 1.0;
-  for (int i = 0; i < 80 && common.IsContaining(ToKRO(Value(c, lo))); ++i) lo *= 2.0;
-  for (int i = 0; i < 80 && common.IsContaining(ToKRO(Value(c, hi))); ++i) hi *= 2.0;
+  // Parabola, hyperbola: the box is the meet of six half-spaces, and the
+  // conic passes from inside to outside of one only where it crosses that
+  // side's plane: every stretch inside lies between the first and the last
+  // crossing of the six planes (the conic's vertex, at 0, may lie far
+  // outside while its branches cross the box).
+  lo = hi = 0.0;
+  std::vector<double> crossings;
+  for (int i = 0; i < 3; ++i) {
+    const gp_Dir normal(i == 0 ? 1.0 : 0.0, i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0);
+    for (double side : {common.GetMin(i), common.GetMax(i)}) {
+      gp_XYZ at(0.0, 0.0, 0.0);
+      at.SetCoord(i + 1, side);
+      PlaneCrossings(c, gp_Pln(gp_Pnt(at), normal), -KROMathInfinite, KROMathInfinite, crossings);
+    }
+  }
+  if (crossings.empty()) return;  // an unbounded branch never crossing the box's sides misses it
+  const auto range = std::minmax_element(crossings.begin(), crossings.end());
+  lo = *range.first;
+  hi = *range.second;
 }
 
 std::vector<std::pair<double, double>> SurSurConics::Intervals(const Conic& c, const KROSSBox& box,

@@ -114,7 +114,10 @@ bool SurSurConics::WalkEnd(ConicWalk& w, const KROSSBox& box) const {
 void SurSurConics::WalkEvents(ConicWalk& w, const std::vector<KROSSStop>& stops, const KROSSTraceOptions& opt) const {
   const Conic& c = *w.c;
   // Stops ahead on this conic.
-  const double capture = opt.converge ? std::max(res, w.hStep) : res;
+  // A straight conic has no step limit (its step is KROMathInfinite): its
+  // capture stays the resolution, else every stop would fall within reach
+  // of the start and none be caught.
+  const double capture = opt.converge && w.hStep < KROMathInfinite ? std::max(res, w.hStep) : res;
   for (size_t i = 0; i < stops.size(); ++i) {
     gp_Pnt q(stops[i].p.GetX(), stops[i].p.GetY(), stops[i].p.GetZ());
     double tq = Param(c, q);

@@ -1,0 +1,426 @@
+// Newer views of older geometry: points as KROPoint, 3D curves as
+// KROCurve, supports (planes, type-5 surfaces, NURBS surfaces) as
+// KROSurface (planes as KROPlane too) and face uses of edges as KROPCurve
+// on their support's view. The views keep the older
+// parameterisation and read the model at each call; they change nothing
+// (setting limits is refused).
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROAttributeStore.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KRODictionary.h"
+#include "KROKernelErrors.h"
+#include "KROLateTypes.h"
+#include "KROLegacyBridge.h"
+#include "KROLegacyGeom.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacyTypes.h"
+#include "KROMathDirection.h"
+#include "KROMathPlane.h"
+#include "KROMathPoint.h"
+#include "KROMathPoint2D.h"
+#include "KROMathTransformation1D.h"
+#include "KROMathVector2D.h"
+#include "KROPCurve.h"
+#include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROTypeCodes.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+// The geometric-object part of a view and its extension behaviour: the
+// element's object owns one reference of the view, every further one
+// keeps the object alive with it.
+template <class Itf>
+class GeomView : public Itf {
+ public:
+  KROGeoFactory* GetFactory() const override { return nullptr; }
+  int32_t GetPersistentTag() const override { return _element; }
+  int IsValid() const override {
+    NOVRAModel* m = NOVRAModel::FromNumber(_model);
+    return m && m->EntityFromJele(_element) ? 1 : 0;
+  }
+  int GetUseCount() const override { return 0; }
+  void GetLinks(std::vector<KROGeometry*>&, int = 0) const override {}
+  void SetMode(int) override {}
+  int GetMode() const override { return 0; }
+  void SetDebugColor(int) override {}
+  int GetDebugColor() const override { return 0; }
+  KROAttributeStore* GetAttributeStore() const override {
+    if (!_attributes) _attributes.reset(new KROAttributeStore);
+    return _attributes.get();
+  }
+
+  KROBaseUnknown* GetImpl(int = 0) override { return _object ? _object : this; }
+  void SetImpl(KROBaseUnknown* object) override {
+    _object = object;
+    if (auto* impl = dynamic_cast<KROImplementationNOVRA*>(object)) {
+      _model = impl->GetNOVRAMnum();
+      _element = impl->GetNOVRAJele();
+    }
+  }
+  HRESULT QueryInterface(const KROGUID& iid, void** out) override {
+    const HRESULT hr = KROBaseUnknown::QueryInterface(iid, out);
+    if (hr >= 0 || !_object) return hr;
+    return _object->QueryInterface(iid, out);
+  }
+  using KROBaseUnknown::QueryInterface;
+  unsigned long AddRef() override {
+    const unsigned long n = KROBaseUnknown::AddRef();
+    if (n == 2 && _object) _object->AddRef();
+    return n;
+  }
+  unsigned long Release() override {
+    KROBaseUnknown* object = _object;
+    const unsigned long n = KROBaseUnknown::Release();
+    if (n == 1 && object) object->Release();
+    return n;
+  }
+
+ protected:
+  NOVRAModel* Model() const {
+    NOVRAModel* m = NOVRAModel::FromNumber(_model);
+    if (!m || !m->EntityFromJele(_element)) KRORaiseGeoObIn("GeoObInRemoved");
+    return m;
+  }
+  [[noreturn]] static void Refuse(int32_t word) { KRORaiseGeoObInt("GeoObIntOlderGeometry", std::to_string(word).c_str()); }
+  // The element's box (tpgbox, never smaller than it).
+  void ElementBox(KROMathBox& box) const {
+    Model()->EntityFromJele(_element)->MakeCurrent();
+    double b[6];
+    int32_t error = 0;
+    if (tpgbox(_element, 0, b, error) != 0 || error != 0) Refuse(error ? error : KROLegacyErrWrongType);
+    box.SetExtremities(b[0], b[1], b[2], b[3], b[4], b[5]);
+  }
+
+  int32_t _model = 0;
+  int32_t _element = 0;
+
+ private:
+  KROBaseUnknown* _object = nullptr;
+  mutable std::unique_ptr<KROAttributeStore> _attributes;
+};
+
+// A support at older parameters.
+struct SupportPoint {
+  KROMathPoint p;
+  KROMathVector su, sv;
+};
+
+template <class Itf>
+class SurfaceView : public GeomView<Itf> {
+ public:
+  int32_t GetTypeCode() const override { return KROTypeSurface; }
+  void GetLimits(KROSurLimits& limits) const override { GetMaxLimits(limits); }
+  void SetLimits(const KROSurLimits&) override { KRORaiseGeoObIn("GeoObInLimits"); }
+  void GetMaxLimits(KROSurLimits& limits) const override {
+    double box[4];
+    int32_t closed[2];
+    Read(0, 0, nullptr, box, closed);
+    limits = KROSurLimits(box[0], box[1], box[2], box[3], this);
+  }
+  // Point and first derivatives; second derivatives are not given by the
+  // older supports' views.
+  void Evaluate(double u, double v, KROMathPoint* point, KROMathVector* su = nullptr, KROMathVector* sv = nullptr,
+                KROMathVector* suu = nullptr, KROMathVector* suv = nullptr,
+                KROMathVector* svv = nullptr) const override {
+    if (suu || suv || svv) this->Refuse(KROLegacyErrArgument);
+    const SupportPoint s = At(u, v);
+    if (point) *point = s.p;
+    if (su) *su = s.su;
+    if (sv) *sv = s.sv;
+  }
+  int EvaluateNormal(double u, double v, KROMathDirection& normal) const override {
+    const SupportPoint s = At(u, v);
+    const KROMathVector n = s.su ^ s.sv;
+    const double length = n.Norm();
+    if (!(length > 0) || !std::isfinite(length)) return 0;
+    normal.SetCoord(n.GetX() / length, n.GetY() / length, n.GetZ() / length);
+    return 1;
+  }
+  int IsUClosed() const override { return Closed(0); }
+  int IsVClosed() const override { return Closed(1); }
+  int IsUPeriodic() const override { return Closed(0); }
+  int IsVPeriodic() const override { return Closed(1); }
+  double GetUPeriod() const override { return Period(0); }
+  double GetVPeriod() const override { return Period(1); }
+  // No projection onto an older support through its view.
+  int GetParamOfPoint(const KROMathPoint&, KROSurParam&, const KROSurLimits* = nullptr,
+                      double* = nullptr) const override {
+    return 0;
+  }
+  // A side collapses when its two corners are one point and the surface
+  // does not move along the side there.
+  int IsDegenerateSide(const KROSurParam& corner1, const KROSurParam& corner2) const override {
+    double u1, v1, u2, v2;
+    corner1.GetParams(u1, v1);
+    corner2.GetParams(u2, v2);
+    const SupportPoint a = At(u1, v1), b = At(u2, v2);
+    const bool alongU = v1 == v2;
+    const double tol = Tolerance();
+    const KROMathVector gap = b.p - a.p;
+    return gap.Norm() <= tol && (alongU ? a.su : a.sv).Norm() <= tol &&
+                   (alongU ? b.su : b.sv).Norm() <= tol
+               ? 1
+               : 0;
+  }
+  void GetBoundingBox(KROMathBox& box, const KROSurLimits* = nullptr) const override { this->ElementBox(box); }
+  int GetParamTransformations(KROMathTransformation1D&, KROMathTransformation1D&) const override { return 0; }
+
+ protected:
+  void Read(double s, double t, double point[9], double box[4], int32_t closed[2]) const {
+    int32_t error = 0;
+    if (KROLegacySupportEval(this->Model(), this->_element, s, t, point, box, closed, error) != 0 || error != 0)
+      this->Refuse(error ? error : KROLegacyErrWrongType);
+  }
+  SupportPoint At(double s, double t) const {
+    double p[9];
+    Read(s, t, p, nullptr, nullptr);
+    return {KROMathPoint(p[0], p[1], p[2]), KROMathVector(p[3], p[4], p[5]), KROMathVector(p[6], p[7], p[8])};
+  }
+  int Closed(int direction) const {
+    double box[4];
+    int32_t closed[2];
+    Read(0, 0, nullptr, box, closed);
+    return closed[direction] ? 1 : 0;
+  }
+  double Period(int direction) const {
+    double box[4];
+    int32_t closed[2];
+    Read(0, 0, nullptr, box, closed);
+    return closed[direction] ? box[2 * direction + 1] - box[2 * direction] : 0.0;
+  }
+  double Tolerance() const {
+    double t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+    int32_t error = 0;
+    girtol(this->Model(), t1, t2, t3, t4, t5, error);
+    return t1;
+  }
+};
+
+}  // namespace
+
+class KROLegacySurfaceView final : public SurfaceView<KROSurface> {
+  KRO_DECLARE_CLASS(KROLegacySurfaceView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROSurface*>(new KROLegacySurfaceView); }
+};
+
+// A plane: its older parameters along the record's two directions from its
+// origin (not unit lengths unless the record's directions are).
+class KROLegacyPlaneView final : public SurfaceView<KROPlane> {
+  KRO_DECLARE_CLASS(KROLegacyPlaneView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROPlane*>(new KROLegacyPlaneView); }
+  int32_t GetTypeCode() const override { return KROTypePlane; }
+  KROMathPlane GetMathPlane() const override {
+    const SupportPoint s = At(0, 0);
+    return KROMathPlane(s.p, s.su, s.sv);
+  }
+};
+
+// A face use of an edge: its pcurve on its face's support.
+class KROLegacyPCurveView final : public GeomView<KROPCurve> {
+  KRO_DECLARE_CLASS(KROLegacyPCurveView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROPCurve*>(new KROLegacyPCurveView); }
+  ~KROLegacyPCurveView() override {
+    if (_surface) _surface->Release();
+  }
+  int32_t GetTypeCode() const override { return KROTypePCurve; }
+  void GetLimits(KROCrvLimits& limits) const override { GetMaxLimits(limits); }
+  void SetLimits(const KROCrvLimits&) override { KRORaiseGeoObIn("GeoObInLimits"); }
+  void GetMaxLimits(KROCrvLimits& limits) const override {
+    double range[2];
+    Read(0, nullptr, nullptr, range);
+    limits = KROCrvLimits(range[0], range[1]);
+  }
+  // The image on the support and its first derivative; higher ones are
+  // not given by the older pcurves' views.
+  void Evaluate(double t, KROMathPoint* point, KROMathVector* d1 = nullptr, KROMathVector* d2 = nullptr,
+                KROMathVector* d3 = nullptr) const override {
+    if (d2 || d3) Refuse(KROLegacyErrArgument);
+    double uv[2], duv[2];
+    Read(t, uv, duv, nullptr);
+    KROMathVector su, sv;
+    GetSurface()->Evaluate(uv[0], uv[1], point, &su, &sv);
+    if (d1) *d1 = su * duv[0] + sv * duv[1];
+  }
+  // The ends meet within the model's point tolerance.
+  int IsClosed() const override {
+    double range[2];
+    Read(0, nullptr, nullptr, range);
+    KROMathPoint a, b;
+    Evaluate(range[0], &a);
+    Evaluate(range[1], &b);
+    double t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+    int32_t error = 0;
+    girtol(Model(), t1, t2, t3, t4, t5, error);
+    return (b - a).Norm() <= t1 ? 1 : 0;
+  }
+  int IsPeriodic() const override { return 0; }
+  double GetPeriod() const override { return 0; }
+  // The edge's box (never smaller than the pcurve's image).
+  void GetBoundingBox(KROMathBox& box, const KROCrvLimits* = nullptr) const override { ElementBox(box); }
+  // No projection onto an older curve through its view.
+  int GetParamOfPoint(const KROMathPoint&, KROCrvParam&, const KROCrvLimits* = nullptr,
+                      double* = nullptr) const override {
+    return 0;
+  }
+  KROSurface* GetSurface() const override {
+    if (!_surface) {
+      int32_t support = 0, kind = 0;
+      Model()->EntityFromJele(_element)->MakeCurrent();
+      if (recfon(_element, support, kind) != 0) Refuse(KROLegacyErrLink);
+      KROBaseUnknown* view = NOVRABindInterface(support, "KROSurface", _model);
+      if (!view) Refuse(KROLegacyErrWrongType);
+      _surface = static_cast<KROSurface*>(view);
+    }
+    return _surface;
+  }
+  void EvaluateUV(double t, KROMathPoint2D* uv, KROMathVector2D* d1 = nullptr,
+                  KROMathVector2D* d2 = nullptr) const override {
+    if (d2) Refuse(KROLegacyErrArgument);
+    double p[2], d[2];
+    Read(t, p, d, nullptr);
+    if (uv) *uv = KROMathPoint2D(p[0], p[1]);
+    if (d1) *d1 = KROMathVector2D(d[0], d[1]);
+  }
+  void GetParamBox(KROSurLimits&, const KROCrvLimits* = nullptr) const override { Refuse(KROLegacyErrArgument); }
+  int GetParamOfSurParam(const KROSurParam&, KROCrvParam&, const KROCrvLimits* = nullptr,
+                         double* = nullptr) const override {
+    return 0;
+  }
+  // Constant first (1) or second (2) older parameter along the edge.
+  int GetIsoType(double* value = nullptr) const override {
+    Model()->EntityFromJele(_element)->MakeCurrent();
+    int32_t kind = 0, patch = 0, other = 0, error = 0;
+    double iso = 0, start[3], middle[3], end[3];
+    if (isisop(_element, kind, iso, start, middle, end, patch, other, error) != 0 || error != 0) return 0;
+    if (value && kind) *value = iso;
+    return kind;
+  }
+
+ private:
+  void Read(double t, double uv[2], double duv[2], double limits[2]) const {
+    int32_t error = 0;
+    if (KROLegacyFaceUseEval(Model(), _element, t, uv, duv, limits, error) != 0 || error != 0)
+      Refuse(error ? error : KROLegacyErrWrongType);
+  }
+  mutable KROSurface* _surface = nullptr;  // counted
+};
+
+// A 3D curve over its own parameter range.
+class KROLegacyCurveView final : public GeomView<KROCurve> {
+  KRO_DECLARE_CLASS(KROLegacyCurveView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROCurve*>(new KROLegacyCurveView); }
+  int32_t GetTypeCode() const override { return KROTypeCurve; }
+  void GetLimits(KROCrvLimits& limits) const override { GetMaxLimits(limits); }
+  void SetLimits(const KROCrvLimits&) override { KRORaiseGeoObIn("GeoObInLimits"); }
+  void GetMaxLimits(KROCrvLimits& limits) const override {
+    double range[2];
+    Read(0, nullptr, nullptr, range);
+    limits = KROCrvLimits(range[0], range[1]);
+  }
+  // Point and first derivative; higher ones are not given by the older
+  // curves' views.
+  void Evaluate(double t, KROMathPoint* point, KROMathVector* d1 = nullptr, KROMathVector* d2 = nullptr,
+                KROMathVector* d3 = nullptr) const override {
+    if (d2 || d3) Refuse(KROLegacyErrArgument);
+    double p[3], d[3];
+    Read(t, p, d, nullptr);
+    if (point) *point = KROMathPoint(p[0], p[1], p[2]);
+    if (d1) *d1 = KROMathVector(d[0], d[1], d[2]);
+  }
+  // The ends meet within the model's point tolerance.
+  int IsClosed() const override {
+    double range[2], a[3], b[3];
+    Read(0, nullptr, nullptr, range);
+    Read(range[0], a, nullptr, nullptr);
+    Read(range[1], b, nullptr, nullptr);
+    double t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+    int32_t error = 0;
+    girtol(Model(), t1, t2, t3, t4, t5, error);
+    return (KROMathPoint(b[0], b[1], b[2]) - KROMathPoint(a[0], a[1], a[2])).Norm() <= t1 ? 1 : 0;
+  }
+  int IsPeriodic() const override { return 0; }
+  double GetPeriod() const override { return 0; }
+  void GetBoundingBox(KROMathBox& box, const KROCrvLimits* = nullptr) const override { ElementBox(box); }
+  // No projection onto an older curve through its view.
+  int GetParamOfPoint(const KROMathPoint&, KROCrvParam&, const KROCrvLimits* = nullptr,
+                      double* = nullptr) const override {
+    return 0;
+  }
+
+ private:
+  void Read(double t, double point[3], double derivative[3], double range[2]) const {
+    int32_t error = 0;
+    if (KROLegacyCurveEval(Model(), _element, t, point, derivative, range, error) != 0 || error != 0)
+      Refuse(error ? error : KROLegacyErrWrongType);
+  }
+};
+
+// An older point: its position, no representations.
+class KROLegacyPointView final : public GeomView<KROPoint> {
+  KRO_DECLARE_CLASS(KROLegacyPointView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROPoint*>(new KROLegacyPointView); }
+  int32_t GetTypeCode() const override { return KROTypePointFamily; }
+  KROMathPoint GetMathPoint() const override {
+    int32_t type = 0, error = 0;
+    std::vector<double> record;
+    if (girmat(Model(), _element, type, record, error) != 0 || error != 0 || record.size() < 3)
+      Refuse(error ? error : KROLegacyErrRecordSize);
+    return KROMathPoint(record[0], record[1], record[2]);
+  }
+  int GetNbRepresentations() const override { return 0; }
+  KROPoint* GetRepresentation(int) const override { return nullptr; }
+  int AttachPoint(KROPoint*) override { KRORaiseGeoObIn("GeoObInReadOnly"); }
+  int DetachPoint(KROPoint*) override { return 0; }
+};
+
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyCurveView, KROCurve, KROMetaKindExtension, "KRO_2_1", "LegacyBridge")
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyPointView, KROPoint, KROMetaKindExtension, "KRO_1_1", "LegacyBridge")
+KRO_IMPLEMENT_CLASS_KIND(KROLegacySurfaceView, KROSurface, KROMetaKindExtension, "KRO_5_1", "LegacyBridge")
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyPlaneView, KROPlane, KROMetaKindExtension, "KRO_4_1", "LegacyBridge")
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyPCurveView, KROPCurve, KROMetaKindExtension, "KRO_249_1", "LegacyBridge")
+
+namespace {
+
+template <class C>
+KROBaseUnknown* ExtensionOf(KROBaseUnknown* object) {
+  return KROGetDataExtension(object ? object->GetImpl(0) : nullptr, C::MetaObject(), &C::CreateItself);
+}
+
+struct Registration {
+  Registration() {
+    const_cast<KROMetaClass*>(KROLegacySurfaceView::MetaObject())->AddLateType("KRO_47_1");
+    for (const KROMetaClass* i : {KROSurface::MetaObject(), KROGeometry::MetaObject()}) {
+      KROFillDictionary("KRO_5_1", i->ClassName(), &ExtensionOf<KROLegacySurfaceView>);
+      KROFillDictionary("KRO_47_1", i->ClassName(), &ExtensionOf<KROLegacySurfaceView>);
+    }
+    for (const KROMetaClass* i : {KROPlane::MetaObject(), KROSurface::MetaObject(), KROGeometry::MetaObject()})
+      KROFillDictionary("KRO_4_1", i->ClassName(), &ExtensionOf<KROLegacyPlaneView>);
+    for (const char* t : {"KRO_2_1", "KRO_3_1", "KRO_3_2", "KRO_20_1", "KRO_21_1", "KRO_22_1", "KRO_23_1", "KRO_46_1"}) {
+      const_cast<KROMetaClass*>(KROLegacyCurveView::MetaObject())->AddLateType(t);
+      for (const KROMetaClass* i : {KROCurve::MetaObject(), KROGeometry::MetaObject()})
+        KROFillDictionary(t, i->ClassName(), &ExtensionOf<KROLegacyCurveView>);
+    }
+    for (const KROMetaClass* i : {KROPoint::MetaObject(), KROGeometry::MetaObject()})
+      KROFillDictionary("KRO_1_1", i->ClassName(), &ExtensionOf<KROLegacyPointView>);
+    for (const KROMetaClass* i : {KROPCurve::MetaObject(), KROCurve::MetaObject(), KROGeometry::MetaObject()})
+      KROFillDictionary("KRO_249_1", i->ClassName(), &ExtensionOf<KROLegacyPCurveView>);
+  }
+};
+const Registration kRegistration;
+
+}  // namespace

@@ -1,0 +1,504 @@
+#include "KROParallelJoin.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCartesianPoint.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KRODistanceOperators.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROExtrapolWireOnShell.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROHybAssembly.h"
+#include "KROHybIntersect.h"
+#include "KROHybOperator.h"
+#include "KROHybSplit.h"
+#include "KROMassProperties1D.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KROShell.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROTopBodyTools.h"
+#include "KROTopOpErrors.h"
+#include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+#include "KROWireInit.h"
+
+namespace {
+
+[[noreturn]] void Raise(unsigned int number, const char* key) {
+  (new KROTopOpInError(number, key, KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  __builtin_unreachable();
+}
+[[noreturn]] void RaiseExtrapolation() { Raise(46, "TopOpInParallelExtrapolation"); }
+[[noreturn]] void RaiseLoop() { Raise(48, "TopOpInParallelLoop"); }
+
+KROWire* FirstWire(KROBody* body) {
+  for (int32_t d = 1; body && d <= body->GetNbDomains(); ++d)
+    if (KROWire* w = dynamic_cast<KROWire*>(body->GetDomain(d))) return w;
+  return nullptr;
+}
+
+// The point of the wire's edge i at its start or end along the wire, with
+// the tangent along the wire there.
+KROMathPoint EdgeEnd(KRODomain* wire, int32_t i, bool atEnd, KROMathVector* tangent = nullptr) {
+  int16_t o = 1;
+  KROEdge* e = static_cast<KROEdge*>(wire->GetCell(i, &o));
+  KROCrvParam a, b;
+  e->GetVerticesParamsOnEdgeCurve(&a, &b);
+  const KROCrvParam& at = (o == 1) == atEnd ? b : a;
+  KROMathPoint p;
+  KROMathVector d;
+  e->GetCurve()->Evaluate(at.GetParam(), &p, &d);
+  if (tangent) *tangent = o == 1 ? d : -d;
+  return p;
+}
+
+// The wire duplicated into the target body, each new edge reported made
+// (21) from the edge it copies.
+KRODomain* DuplicateReported(KROBody* body, KROBody* target, KRODomain* wire, KROPLXJournalList* journal) {
+  KRODomain* copy = DuplicateDomain(body, target, wire);
+  for (int32_t i = 1; journal && copy && i <= wire->GetNbCellUses() && i <= copy->GetNbCellUses(); ++i) {
+    KROListPtrKROGeometry from, to;
+    from.Append(wire->GetCell(i));
+    to.Append(copy->GetCell(i));
+    journal->Report(21, from, to);
+  }
+  return copy;
+}
+
+// Removes the bodies made here when the scope ends, the kept ones taken
+// out first.
+class Scratch {
+ public:
+  Scratch(KROGeoFactory* factory, KROPLXJournalList* journal) : _topo(factory, journal) {}
+  ~Scratch() {
+    for (KROBody* b : _bodies)
+      if (b) _topo.RemoveBody(b);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  KROBody* Add(KROBody* b) {
+    if (b) _bodies.push_back(b);
+    return b;
+  }
+  void Keep(KROBody* b) {
+    for (KROBody*& x : _bodies)
+      if (x == b) x = nullptr;
+  }
+
+ private:
+  KROTopologicalOperator _topo;
+  std::vector<KROBody*> _bodies;
+};
+
+// The intersection of two bodies (null when they do not meet).
+KROBody* Intersect(KROGeoFactory* factory, KROBody* a, KROBody* b, Scratch& scratch) {
+  std::unique_ptr<KROHybOperator> op(CreateHybIntersect(factory, a, b, nullptr));
+  if (!op) return nullptr;
+  op->Run();
+  KROBody* result = scratch.Add(op->GetResult());
+  return result && result->GetNbDomains() > 0 ? result : nullptr;
+}
+
+// The number of points and of overlapping wires in an intersection.
+int CountPoints(KROBody* meet) {
+  int n = 0;
+  for (int32_t d = 1; meet && d <= meet->GetNbDomains(); ++d) {
+    KRODomain* domain = meet->GetDomain(d);
+    n += domain->GetLowDimension() == 0 ? domain->GetNbCellUses() : 1;
+  }
+  return n;
+}
+
+// The length along the body's wire from its start (or its end) to the
+// point lying on it; negative when the point is not on it.
+double LengthTo(KROGeoFactory* factory, KROBody* body, const KROMathPoint& point, bool fromStart) {
+  KROWire* wire = FirstWire(body);
+  if (!wire) return -1.0;
+  const double res = factory->GetResolution(0);
+  const int32_t n = wire->GetNbCellUses();
+  double walked = 0.0;
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t i = fromStart ? k + 1 : n - k;
+    int16_t o = 1;
+    KROEdge* e = static_cast<KROEdge*>(wire->GetCell(i, &o));
+    KROCrvParam a, b;
+    e->GetVerticesParamsOnEdgeCurve(&a, &b);
+    KROCurve* curve = e->GetCurve();
+    KROMassProperties1D length(curve);
+    // The edge's end the walk enters it by.
+    const KROCrvParam& entry = (o == 1) == fromStart ? a : b;
+    KRODistanceMinPtCrv nearest(factory, point, curve);
+    nearest.SetLimits(KROCrvLimits(std::fmin(a.GetParam(), b.GetParam()), std::fmax(a.GetParam(), b.GetParam())));
+    nearest.Run();
+    if (nearest.GetNumberOfSolutions() > 0 && nearest.GetDistance(1) <= res)
+      return walked + std::fabs(length.GetLengthFromParams(entry.GetParam(), nearest.GetParam().GetParam()));
+    walked += std::fabs(length.GetLengthFromParams(a, b));
+  }
+  return -1.0;
+}
+
+// The length test between two candidates on a body: -1 the first is nearer
+// the corner, 1 the second, 0 undecided.
+int Nearer(KROGeoFactory* factory, KROBody* body, bool cornerAtStart, const KROMathPoint& p, const KROMathPoint& q) {
+  const double res = factory->GetResolution(0);
+  const double l1 = LengthTo(factory, body, p, cornerAtStart), l2 = LengthTo(factory, body, q, cornerAtStart);
+  if (l1 < 0.0 || l2 < 0.0) return 0;
+  if (l2 - l1 >= res) return -1;
+  if (l1 - l2 >= res) return 1;
+  return 0;
+}
+
+// The wire of the extension result that starts (or ends) at the point, as
+// a body of its own; 46 unless exactly one does.
+KROBody* ExtensionAt(KROGeoFactory* factory, KROBody* extended, const KROMathPoint& point, bool starting,
+                     Scratch& scratch, KROPLXJournalList* journal) {
+  const double res = factory->GetResolution(0);
+  KRODomain* found = nullptr;
+  int count = 0;
+  for (int32_t d = 1; extended && d <= extended->GetNbDomains(); ++d) {
+    KROWire* w = dynamic_cast<KROWire*>(extended->GetDomain(d));
+    if (!w || w->IsClosed()) continue;
+    KROMathPoint s, e;
+    GetMathWireExtremity(w, 3, s, e);
+    if ((starting ? s : e).DistanceTo(point) <= res && s.DistanceTo(e) > res) {
+      found = w;
+      ++count;
+    }
+  }
+  // The copy of the extended wire itself also starts and ends there: the
+  // extension is the other one, so two are expected at most.
+  if (!found || count > 2) RaiseExtrapolation();
+  KROBody* body = scratch.Add(factory->CreateBody());
+  DuplicateReported(extended, body, found, journal);
+  return body;
+}
+
+// The wire extended on the shell at one end vertex to the shell's border.
+KROBody* Extend(KROGeoFactory* factory, KROBody* parallel, KROBody* shell, bool atEnd, KROPLXJournalList* journal,
+                Scratch& scratch) {
+  KROWire* w = FirstWire(parallel);
+  KROVertex *s = nullptr, *e = nullptr;
+  if (!w) RaiseExtrapolation();
+  w->GetExtremities(&s, &e);
+  if (!s || !e) RaiseExtrapolation();
+  KROExtrapolOpWireOnShell op(factory, parallel, shell, journal);
+  op.SetJournalFromEdges();
+  op.Append(atEnd ? e : s, -1.0);
+  op.Run();
+  return scratch.Add(op.GetResult());
+}
+
+// Whether the point lies on the body's wire.
+bool Holds(KROGeoFactory* factory, KROBody* body, const KROMathPoint& point) {
+  return body && LengthTo(factory, body, point, true) >= 0.0;
+}
+
+// The wire split at the point, keeping the part through the reference
+// point (the wire's start or end): the selection the corner gives first,
+// the other side when that part does not hold the reference.
+KROBody* SplitAt(KROGeoFactory* factory, KROBody* wire, KROBody* point, KROHybSelectionMode mode,
+                 const KROMathPoint& reference, KROPLXJournalList* journal) {
+  const KROHybSelectionMode other = mode == KROHybSelection4 ? KROHybSelection1 : KROHybSelection4;
+  for (KROHybSelectionMode m : {mode, other}) {
+    std::unique_ptr<KROHybOperator> op(CreateHybSplitWire(factory, wire, point, m, 1, journal));
+    op->Run();
+    KROBody* part = op->GetResult();
+    if (Holds(factory, part, reference)) return part;
+    if (part) KROTopologicalOperator(factory).RemoveBody(part);
+  }
+  RaiseExtrapolation();
+}
+
+double WireLength(KROBody* body) {
+  double total = 0.0;
+  KROWire* w = FirstWire(body);
+  for (int32_t i = 1; w && i <= w->GetNbCellUses(); ++i) {
+    KROEdge* e = static_cast<KROEdge*>(w->GetCell(i));
+    KROCrvParam a, b;
+    e->GetVerticesParamsOnEdgeCurve(&a, &b);
+    total += std::fabs(KROMassProperties1D(e->GetCurve()).GetLengthFromParams(a, b));
+  }
+  return total;
+}
+
+}  // namespace
+
+void GetMathWireTangent(KROBody* wireBody, long end, KROMathVector& tangent, KROEdge*& edge) {
+  KROWire* w = FirstWire(wireBody);
+  edge = nullptr;
+  tangent = KROMathVector(0, 0, 0);
+  if (!w || w->GetNbCellUses() == 0) return;
+  const int32_t i = end == 1 ? 1 : w->GetNbCellUses();
+  edge = static_cast<KROEdge*>(w->GetCell(i));
+  EdgeEnd(w, i, end != 1, &tangent);
+}
+
+void GetMathWireExtremity(KROWire* wire, long end, KROMathPoint& first, KROMathPoint& second) {
+  first = second = KROMathPoint(0, 0, 0);
+  const int32_t n = wire->GetNbCellUses();
+  if (n == 0) return;
+  if (end == 1 || end == 3) first = EdgeEnd(wire, 1, false);
+  if (end == 2) first = EdgeEnd(wire, n, true);
+  if (end == 3) second = EdgeEnd(wire, n, true);
+}
+
+void ComputeExtrapol(KROGeoFactory* factory, KROBody* shell, KROBody* pieceA, KROBody* pieceB, KROLaw*, short side,
+                     KROBody* parallelA, KROBody* parallelB, KROBody*& endOfA, KROBody*& startOfB,
+                     KROPLXJournalList* journal) {
+  endOfA = startOfB = nullptr;
+  KROMathPoint aStart, aEnd, bStart, bEnd;
+  GetMathWireExtremity(FirstWire(parallelA), 3, aStart, aEnd);
+  GetMathWireExtremity(FirstWire(parallelB), 3, bStart, bEnd);
+  // Whether the parallels leave a gap at the corner: the side's direction
+  // at B's start points along A's end.
+  KROMathVector tA, tB;
+  KROEdge* edge = nullptr;
+  GetMathWireTangent(pieceA, 2, tA, edge);
+  GetMathWireTangent(pieceB, 1, tB, edge);
+  KROShell* shellDomain = static_cast<KROShell*>(shell->GetDomain(1));
+  int16_t og = 1, of = 1;
+  KROFace* face = KROWireInit::FaceCarrying(edge, shellDomain, &og, &of);
+  if (!face) return;
+  KROMathPoint corner, unused;
+  GetMathWireExtremity(FirstWire(pieceB), 1, corner, unused);
+  KROSurface* surface = face->GetSurface();
+  KROSurParam uv;
+  if (!surface->GetParamOfPoint(corner, uv)) return;
+  KROMathVector normal = surface->EvalNormal(uv);
+  if (of == -1) normal = -normal;
+  KROMathVector c = normal ^ tB;
+  if (side == -1) c = -c;
+  const double x = c * tA.Normalized();
+  if (!(x > KROSqrtEpsg * c.Norm())) return;
+
+  Scratch scratch(factory, journal);
+  KROBody* ea = ExtensionAt(factory, Extend(factory, parallelA, shell, true, journal, scratch), aEnd, true, scratch,
+                             journal);
+  KROBody* eb = ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch), bStart, false, scratch,
+                             journal);
+  // Where they meet: the two extensions, else one extension and the other
+  // parallel.
+  KROBody* first = ea;
+  KROBody* second = eb;
+  KROBody* meet = Intersect(factory, ea, eb, scratch);
+  if (!meet) {
+    second = parallelB;
+    eb = nullptr;
+    meet = Intersect(factory, ea, parallelB, scratch);
+  }
+  if (!meet) {
+    first = parallelA;
+    second = eb = ExtensionAt(factory, Extend(factory, parallelB, shell, false, journal, scratch), bStart, false,
+                              scratch, journal);
+    ea = nullptr;
+    meet = Intersect(factory, parallelA, eb, scratch);
+  }
+  if (!meet) RaiseExtrapolation();
+  // The corner faces EA's start, A's end, EB's end, B's start.
+  const bool firstAtStart = first == ea, secondAtStart = second == parallelB;
+  bool chosen = false;
+  KROMathPoint best;
+  for (int32_t d = 1; d <= meet->GetNbDomains(); ++d) {
+    KRODomain* domain = meet->GetDomain(d);
+    std::vector<KROMathPoint> candidates;
+    if (domain->GetLowDimension() == 0) {
+      for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i)
+        candidates.push_back(static_cast<KROVertex*>(domain->GetCell(i))->GetPoint()->GetMathPoint());
+    } else if (KROWire* w = dynamic_cast<KROWire*>(domain)) {
+      if (w->IsClosed()) continue;
+      KROMathPoint s, e;
+      GetMathWireExtremity(w, 3, s, e);
+      const int onFirst = Nearer(factory, first, firstAtStart, s, e);
+      const int onSecond = Nearer(factory, second, secondAtStart, s, e);
+      if (onFirst == 0 && onSecond == 0) RaiseExtrapolation();
+      if (onFirst * onSecond < 0) RaiseExtrapolation();
+      candidates.push_back((onFirst != 0 ? onFirst : onSecond) < 0 ? s : e);
+    }
+    for (const KROMathPoint& p : candidates) {
+      if (!chosen) {
+        best = p;
+        chosen = true;
+        continue;
+      }
+      const int onFirst = Nearer(factory, first, firstAtStart, best, p);
+      const int onSecond = Nearer(factory, second, secondAtStart, best, p);
+      if (onFirst * onSecond < 0) RaiseExtrapolation();
+      if (onFirst + onSecond > 0) best = p;
+    }
+  }
+  if (!chosen) RaiseExtrapolation();
+  KROPoint* at = factory->CreateCartesianPoint(best);
+  KROListPtrKROCell cells;
+  KROBody* pointBody = scratch.Add(factory->CreateBody());
+  KROVertex* v = pointBody->CreateVertex();
+  v->SetPoint(at);
+  cells.Append(v);
+  KROTopBodyTools::BuildBody(factory, cells, nullptr, pointBody, KROBodyFreezeOff);
+  const double res = factory->GetResolution(0);
+  if (ea) {
+    KROMathPoint s, e;
+    GetMathWireExtremity(FirstWire(ea), 3, s, e);
+    endOfA = SplitAt(factory, ea, pointBody, KROHybSelection4, s, journal);
+    if (endOfA && WireLength(endOfA) <= res) {
+      scratch.Add(endOfA);
+      endOfA = nullptr;
+    }
+  }
+  if (eb) {
+    KROMathPoint s, e;
+    GetMathWireExtremity(FirstWire(eb), 3, s, e);
+    startOfB = SplitAt(factory, eb, pointBody, KROHybSelection1, e, journal);
+    if (startOfB && WireLength(startOfB) <= res) {
+      scratch.Add(startOfB);
+      startOfB = nullptr;
+    }
+  }
+}
+
+void AssWire(KROGeoFactory* factory, KROBody* start, KROBody*& parallel, KROBody* end, KROPLXJournalList* journal) {
+  Scratch scratch(factory, nullptr);
+  if (start && CountPoints(Intersect(factory, start, parallel, scratch)) > 1) RaiseExtrapolation();
+  if (start && end && Intersect(factory, start, end, scratch)) RaiseExtrapolation();
+  const double res = factory->GetResolution(0);
+  KROBody* current = parallel;
+  for (KROBody* extension : {start, end}) {
+    if (!extension) continue;
+    KROMathPoint s0, e0;
+    GetMathWireExtremity(FirstWire(current), 3, s0, e0);
+    KROMathPoint es, ee;
+    GetMathWireExtremity(FirstWire(extension), 3, es, ee);
+    KROBody* both = scratch.Add(factory->CreateBody());
+    DuplicateReported(current, both, FirstWire(current), journal);
+    DuplicateReported(extension, both, FirstWire(extension), journal);
+    std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, both, 1, journal));
+    op->Run();
+    KROBody* assembled = op->GetResult();
+    if (!assembled || !FirstWire(assembled)) RaiseExtrapolation();
+    // Kept in the parallel's direction: it starts where the start
+    // extension starts, or where the parallel started.
+    const KROMathPoint wanted = extension == start ? es : s0;
+    KROMathPoint s, e;
+    GetMathWireExtremity(FirstWire(assembled), 3, s, e);
+    if (s.DistanceTo(wanted) > res && e.DistanceTo(wanted) <= res) {
+      KROBody* inverted = nullptr;
+      KROTopBodyTools::InvertWire(factory, assembled, inverted);
+      scratch.Add(assembled);
+      assembled = inverted;
+    }
+    if (current != parallel) scratch.Add(current);
+    current = assembled;
+  }
+  if (current != parallel) {
+    scratch.Add(parallel);
+    parallel = current;
+  }
+}
+
+void TrimParallel(KROGeoFactory* factory, KROBody*, KROBody*, KROBody*, KROLaw*, short, long closing,
+                  KROBody* accumulated, KROBody* next, KROBody*& result, KROPLXJournalList* journal) {
+  result = nullptr;
+  Scratch scratch(factory, nullptr);
+  KROBody* first = accumulated;
+  KROBody* second = next;
+  KROHybSelectionMode mode = closing ? KROHybSelection1 : KROHybSelection2;
+  if (accumulated != next) {
+    const int points = CountPoints(Intersect(factory, accumulated, next, scratch));
+    if (points != (closing ? 2 : 1)) RaiseLoop();
+    // Parallels extended to meet end to start are joined, not cut; the
+    // closing junction of a closed wire likewise.
+    KROMathPoint s0, e0, s1, e1;
+    GetMathWireExtremity(FirstWire(accumulated), 3, s0, e0);
+    GetMathWireExtremity(FirstWire(next), 3, s1, e1);
+    const double res = factory->GetResolution(0);
+    const bool joined = e0.DistanceTo(s1) <= res && (!closing || e1.DistanceTo(s0) <= res);
+    if (joined) {
+      KROBody* both = scratch.Add(factory->CreateBody());
+      DuplicateReported(accumulated, both, FirstWire(accumulated), journal);
+      DuplicateReported(next, both, FirstWire(next), journal);
+      std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, both, 1, journal));
+      op->Run();
+      result = op->GetResult();
+      if (!result || result->GetNbDomains() != 1 || !FirstWire(result)) {
+        scratch.Add(result);
+        result = nullptr;
+        RaiseLoop();
+      }
+      return;
+    }
+  } else {
+    KROWire* w = FirstWire(accumulated);
+    if (!w || w->GetNbCellUses() < 2) RaiseLoop();
+    const int32_t n = w->GetNbCellUses(), half = n / 2;
+    KROListPtrKROCell halves[2];
+    std::vector<int16_t> orientations[2];
+    for (int32_t i = 1; i <= n; ++i) {
+      int16_t o = 1;
+      KROCell* e = w->GetCell(i, &o);
+      halves[i <= half ? 0 : 1].Append(e);
+      orientations[i <= half ? 0 : 1].push_back(o);
+    }
+    first = scratch.Add(KROTopBodyTools::BuildBody(factory, halves[0], orientations[0].data(), nullptr,
+                                                   KROBodyFreezeOff));
+    second = scratch.Add(KROTopBodyTools::BuildBody(factory, halves[1], orientations[1].data(), nullptr,
+                                                    KROBodyFreezeOff));
+    const int points = CountPoints(Intersect(factory, first, second, scratch));
+    if (points != 0 && points != 2) RaiseLoop();
+    mode = KROHybSelection1;
+  }
+  // The parts kept: of the first wire the one through its start, of the
+  // second the one through its end; of a closed wire's halves the ones
+  // through their middles. The corner's selection first, then the others.
+  KROMathPoint keep[2];
+  for (int k = 0; k < 2; ++k) {
+    KROWire* w = FirstWire(k == 0 ? first : second);
+    KROMathPoint s, e;
+    GetMathWireExtremity(w, 3, s, e);
+    if (accumulated == next || closing) {
+      const int32_t m = (w->GetNbCellUses() + 1) / 2;
+      KROMathPoint a = EdgeEnd(w, m, false), b = EdgeEnd(w, m, true);
+      keep[k] = w->GetNbCellUses() % 2 == 1 ? KROMathPoint(0.5 * (a.GetX() + b.GetX()), 0.5 * (a.GetY() + b.GetY()),
+                                                             0.5 * (a.GetZ() + b.GetZ()))
+                                            : b;
+      // The middle of the middle edge, on its curve.
+      int16_t o = 1;
+      KROEdge* edge = static_cast<KROEdge*>(w->GetCell(m, &o));
+      KROCrvParam p0, p1;
+      edge->GetVerticesParamsOnEdgeCurve(&p0, &p1);
+      keep[k] = edge->GetCurve()->EvalPoint(0.5 * (p0.GetParam() + p1.GetParam()));
+    } else {
+      keep[k] = k == 0 ? s : e;
+    }
+  }
+  const KROHybSelectionMode order[5] = {mode, KROHybSelection1, KROHybSelection2, KROHybSelection3,
+                                        KROHybSelection4};
+  bool tried[5] = {false, false, false, false, false};
+  for (KROHybSelectionMode m : order) {
+    if (tried[m]) continue;
+    tried[m] = true;
+    std::unique_ptr<KROHybOperator> op(CreateHybTrimWire(factory, first, second, m, 1, journal));
+    op->Run();
+    KROBody* trimmed = op->GetResult();
+    if (trimmed && trimmed->GetNbDomains() == 1 && FirstWire(trimmed) && Holds(factory, trimmed, keep[0]) &&
+        Holds(factory, trimmed, keep[1])) {
+      result = trimmed;
+      return;
+    }
+    scratch.Add(trimmed);
+  }
+  RaiseLoop();
+}

@@ -1,0 +1,78 @@
+#ifndef KROSelfIntersect_h
+#define KROSelfIntersect_h
+// Crossings of a blend skin's relimitation ribbons over the skin itself.
+// When a blend skin folds back on itself, two relimitation ribbons (or one
+// with itself) cross on the skin; at each crossing a self-relimitation
+// ribbon follows the skin's intersection with itself, the ribbons are cut
+// there and the pieces that bound the part of the skin that stays are
+// reconnected through the self-relimitation ribbons.
+//
+// Every crossing is held as a pair of contacts allocated together (the
+// first on the first ribbon, the second on the second).
+#include <memory>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROFace.h"
+#include "KRORawColl.h"
+#include "KROVertex.h"
+
+class KROBlendRlm;
+class KROPLXJournalList;
+class KRORlmMacroTool;
+class KRORlmRib;
+class KROSupContact;
+class KROTopRib;
+class KROTopRibMacroTool;
+class KROTopRibNuplet;
+
+class KRO_BREPOPS_EXPORT KROSelfIntersect {
+ public:
+  // The driver whose ribbons are examined; null raises 0x20002.
+  explicit KROSelfIntersect(KROBlendRlm* driver);
+  // PartialClean, then the self-relimitation macro tool goes.
+  virtual ~KROSelfIntersect();
+  // The object owns its ribbons, lists and macro tool: it is not copied.
+  KROSelfIntersect(const KROSelfIntersect&) = delete;
+  KROSelfIntersect& operator=(const KROSelfIntersect&) = delete;
+
+  KROBlendRlm* GetDriver() const { return _driver; }
+  // Deletes the current self-relimitation macro tool and takes the given
+  // one.
+  void SetMToolSelfRelim(KRORlmMacroTool* macroTool);
+  KROTopRibMacroTool* GetMToolSelfRelim() const { return _macroTool.get(); }
+  // The vertices derived classes mark for removal (may be null).
+  KROListPtrKROVertex* GetSelfRelimVerticesToRemove() const { return _verticesToRemove.get(); }
+  // The self-relimitation ribbons made so far, their directions and end
+  // kinds (2: ended on another crossing, 1: elsewhere).
+  int GetNumberOfSelfRelimRibs() const { return static_cast<int>(_ribs.size()); }
+  KRORlmRib* GetSelfRelimRib(int index) const { return _ribs[static_cast<size_t>(index - 1)].get(); }
+
+  // Deletes the self-relimitation ribbons and the lists.
+  virtual void PartialClean();
+  // Hooks of derived classes: a twisted crossing is dropped (never here);
+  // a self-relimitation ribbon made is kept (always here).
+  virtual bool CheckTwisted(KROSupContact* pair, KROTopRib* first, KROTopRib* second);
+  virtual bool CheckIntersectRib(KROSupContact* pair, KROTopRib* first, KROTopRib* second, bool reached);
+  // The direction in which the self-relimitation ribbon leaves a crossing:
+  // both contacts on one track face, which both supports are (a face
+  // support, or an edge support bumping into that face); with N the face's
+  // normal at the first contact's vertex times support 1's orientation and
+  // T1, T2 the tangents of the contacts' base edges at their vertices times
+  // their nuplets' orientations, b = (T1 x T2) . N gives +1 when negative,
+  // -1 when positive, and 0 when T1 and T2 are parallel (within the angular
+  // tolerance) or any of it cannot be read.
+  virtual void ComputeSelfRelimDirection(KROSupContact* pair, KROTopRibNuplet* first, KROTopRibNuplet* second,
+                                         int firstIndex, int secondIndex, int& direction);
+
+ private:
+  KROBlendRlm* _driver;
+  std::unique_ptr<KROTopRibMacroTool> _macroTool;
+  std::vector<std::unique_ptr<KRORlmRib>> _ribs;
+  std::vector<KROFace*> _keptFaces;
+  std::vector<int> _directions;
+  std::vector<int> _endKinds;
+  std::unique_ptr<KROListPtrKROVertex> _verticesToRemove;
+};
+
+#endif

@@ -1,0 +1,188 @@
+#ifndef KROSewing_h
+#define KROSewing_h
+// Sewing: the last step of a ribbon-based operator. The faces of a relimited
+// ribbon skin are put into the shell of the body the ribbon rolls on; the
+// faces of that shell are cut along the free borders of the skin and the
+// pieces on the side cut away go, together with every face they reach
+// without crossing a cutting edge.
+//
+// KROSewingCompl records, while a skin is relimited, the complementary
+// faces that replace support faces near the ribbon ends, with the cutting
+// edges that bound them. KROSewing sews one skin domain into one shell.
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROCell.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KRORawColl.h"
+
+class KROBody;
+class KROCell;
+class KROComplFace;
+class KRODomain;
+class KROPLXJournalList;
+class KROShell;
+class KROTopologicalOperator;
+
+// The complementary faces of a relimitation. Entries are numbered from 1;
+// entry i holds the initial face the complementary face replaces, the
+// complementary face, the loop of the initial face across which it was
+// built (the link loop, by which an entry is found), and the cutting edges
+// with their kinds: +1 or -1 (the side of the edge to keep is given) or 2
+// (the side is computed while sewing).
+//
+// A copy shares the entries' edge and kind lists with its source; only the
+// complement that made a list deletes it.
+class KRO_BREPOPS_EXPORT KROSewingCompl {
+ public:
+  KROSewingCompl() = default;
+  ~KROSewingCompl();
+  // Copies the entries; the copy owns none of their lists.
+  KROSewingCompl(const KROSewingCompl& other);
+  // Copies the entries; the lists this complement made stay its own.
+  KROSewingCompl& operator=(const KROSewingCompl& other);
+
+  // Adds the edge with its kind to the entry of the object's link loop (a
+  // new entry when there is none, made also for a null edge). A kind-2
+  // edge first takes out every edge of another kind. Answers the entry.
+  int AddComplFace(KROComplFace& complement, KROEdge* edge, short kind);
+  // Takes the edge out of the entry of the object's link loop; answers true
+  // when the entry is left without edge and goes with it.
+  bool RemoveEdge(KROEdge* edge, KROComplFace& complement);
+  bool IsSharedByCuttingEdges(KROEdge* edge) const;
+  bool IsSharedByCuttingEdges(const KROListPtrKROEdge* edges) const;
+
+  int GetNbEntries() const { return static_cast<int>(_initialFaces.size()); }
+  // Entry i, from 1.
+  KROFace* GetInitialFace(int i) const { return _initialFaces[Index(i)]; }
+  KROFace* GetComplFace(int i) const { return _complFaces[Index(i)]; }
+  KRODomain* GetLinkLoop(int i) const { return _linkLoops[Index(i)]; }
+  KROListPtrKROEdge* GetCuttingEdges(int i) const { return _edges[Index(i)]; }
+  KRORawCollint* GetEdgeKinds(int i) const { return _kinds[Index(i)]; }
+  // The entry whose link loop (initial face) it is, 0 when none.
+  int FindByLinkLoop(const KRODomain* loop) const;
+  int FindByInitialFace(const KROFace* face) const;
+
+ private:
+  friend class KROSewing;
+  static size_t Index(int i) { return static_cast<size_t>(i - 1); }
+  void Append(KROFace* initial, KROFace* complement, KRODomain* loop, KROListPtrKROEdge* edges,
+              KRORawCollint* kinds);
+  void RemoveEntry(int i);
+
+  std::vector<KROFace*> _initialFaces;
+  std::vector<KROFace*> _complFaces;
+  std::vector<KRODomain*> _linkLoops;
+  std::vector<KROListPtrKROEdge*> _edges;
+  std::vector<KRORawCollint*> _kinds;
+  std::vector<std::unique_ptr<KROListPtrKROEdge>> _ownedEdges;
+  std::vector<std::unique_ptr<KRORawCollint>> _ownedKinds;
+};
+
+// Sews one ribbon skin domain into one shell (or skin) of a body. Calling
+// order: construct; SetComplement (once or more); optionally
+// SetEdgeReporting, KeepCoveredFaces, SetAdditionalSplittingEdges; Run
+// once; destroy. After Run the skin's faces belong to the shell, the skin
+// domain is empty (the caller removes it from the body), the faces cut
+// away are gone from the body, each reported deleted (26) in the journal
+// and each cut face reported against its kept pieces (23 for one piece,
+// 24 otherwise). A sewing is used once; it is not copied.
+//
+// The free border edges of the skin cut the faces of the shell they lie on
+// (their lying-on records, GetAllCellSupports) along the cutting marks
+// those faces carry; faces carrying marks, or touched in the body, are the
+// faces to split. The side of the shell each border edge keeps follows
+// GetSideEdgeVsShell and the face's orientation in the shell, times the
+// side of the run.
+//
+// Refusals, checked before the body changes: a complement entry without
+// cutting edge, TopologicalOperatorsInternalError 0x20006; a skin that
+// holds a cell other than once with orientation +1 or -1, 0x20008; a skin
+// without free border, KROTopOpIntError 23 "TopOpIntRibbonInternalError".
+// When the cut-away side covers the whole shell, KROTopOpInError
+// "TopOpInFilletTooLargeImpact_ERR_6100" is raised once the cut is known.
+class KRO_BREPOPS_EXPORT KROSewing {
+ public:
+  // Null domains or body raise KROTopOpIntError 23.
+  KROSewing(KRODomain* skin, KRODomain* initialShell, KROBody* body, KROBody* supportBody,
+            KROPLXJournalList* journal);
+  // Cleans what a run left (after an error, what it had made).
+  ~KROSewing();
+  KROSewing(const KROSewing&) = delete;
+  KROSewing& operator=(const KROSewing&) = delete;
+
+  // Takes the entries of the complement (shared lists).
+  void SetComplement(KROSewingCompl& complement);
+  void SetEdgeReporting(KROPLXJournalList* journal) { _edgeJournal = journal; }
+  void KeepCoveredFaces() { _keepCovered = 1; }
+  // Splitting edges ahead of the skin's free border, each with its kind
+  // (the sizes must agree, else 0x20006). The lists are copied.
+  void SetAdditionalSplittingEdges(KROListPtrKROEdge* edges, KRORawCollint* kinds);
+  // Sews; side +1 or -1 multiplies every side computed from geometry.
+  void Run(int side);
+
+  // The attribute keys of this sewing (fresh per sewing).
+  int32_t GetSplitEdgesKey() const { return _splitKey; }
+  int32_t GetEdgeMarkKey() const { return _markKey; }
+  int32_t GetReachKey() const { return _reachKey; }
+  // The support body given at construction (recorded, not read).
+  KROBody* GetSupportBody() const { return _supportBody; }
+  // The splitting edges: the additional ones first, then the skin's free
+  // border edges that lie on the shell (emptied by the clean-up).
+  const std::vector<KROEdge*>& GetSplittingEdges() const { return _splitting; }
+
+ private:
+  void Validate() const;
+  void UpdateComplement();
+  void DupliSmartMAJ();
+  void FindListPOfFace();
+  void AddFaceToSplitCand(KROEdge* edge, KROFace* face, bool check);
+  void AddCuttingEdge(KROEdge* edge);
+  void ReportCutting(KROFace* initial, KROFace* face, KROListPtrKROEdge& edges, bool transfer);
+  void SplitFace(KROFace* face, std::vector<KROFace*>& kept, std::vector<KROFace*>& removed, KROFace* initial);
+  bool AjouteFacesCompl(std::vector<KROFace*>& kept, int entry, std::vector<KROFace*>& merged,
+                        std::vector<KROFace*>& toSplit);
+  void AjouteFaces(const std::vector<KROFace*>& faces, int16_t orientation);
+  void EnleveFaces(const std::vector<KROFace*>& faces);
+  void StoreFacesInWorkDom(const std::vector<KROFace*>& faces);
+  void RemoveFacesInWorkDom(KROFace* face);
+  void Journal(int type, const std::vector<KROFace*>& old, const std::vector<KROFace*>& made);
+  void GetCoveredFaces(std::vector<const KROGeometry*>& covered) const;
+  void Propagate(const std::vector<KROFace*>& removed, std::vector<KROFace*>& reached);
+  KROListPtrKROEdge* SplitEdgesOf(const KROFace* face) const;
+  void PutMark(KROGeometry* object, int32_t key, int32_t value);
+  void Clean();
+
+  int _side = 1;
+  int32_t _splitKey, _markKey, _reachKey;
+  std::vector<KROFace*> _toSplit;
+  KROSewingCompl _complement;
+  std::vector<int16_t> _complSides;
+  std::vector<KROEdge*> _splitting;
+  int _additional = 0;
+  std::vector<int> _additionalKinds;
+  std::vector<KROFace*> _replaced;
+  std::vector<KROFace*> _deleted;
+  KRODomain* _skin;
+  KRODomain* _shell;
+  KROShell* _complShell = nullptr;
+  KROBody* _body;
+  KROBody* _supportBody;
+  KROCell* _volume = nullptr;
+  std::unique_ptr<KROTopologicalOperator> _op;
+  const int32_t _complementMark = 2;
+  const int32_t _splittingMark = 1;
+  KROPLXJournalList* _journal;
+  KROPLXJournalList* _edgeJournal = nullptr;
+  std::vector<std::unique_ptr<KROListPtrKROEdge>> _ownedLists;
+  // Faces cut while the faces to split are split, with their pieces.
+  std::vector<std::pair<KROFace*, std::vector<KROFace*>>> _cuts;
+  int _keepCovered = 0;
+  KROShell* _removedShell = nullptr;
+};
+
+#endif

@@ -1,0 +1,672 @@
+// The relimitation driver: the ribbons it holds, their propagation until
+// every end is joined, stopped or invalid, the closure check, the
+// connexions, and the finishing (merged ends or the skin split).
+#include "KROBlendRlm.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "KROBody.h"
+#include "KROCell.h"
+#include "KROPLXOutput.h"
+#include "KRORibErrors.h"
+#include "KRORibInit.h"
+#include "KROPLXDebug.h"
+#include "KRODomain.h"
+#include "KRORibTopoCleanUp.h"
+#include "KRORibVisualDebug.h"
+#include "KRORlmMacroTool.h"
+#include "KRORlmNuplet.h"
+#include "KRORlmRib.h"
+#include "KROSupContact.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibNupletCand.h"
+#include "KROTopRibSupport.h"
+#include "KROTopRibUtilities.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertex.h"
+
+namespace {
+
+KRORlmNuplet* AsRlm(KROTopRibNuplet* n) { return dynamic_cast<KRORlmNuplet*>(n); }
+
+// The persistent tag of the ribbon's first live track on support 1, the
+// name a ribbon goes by in the traces.
+long long RibTag(KROTopRib* ribbon) {
+  if (!ribbon) return 0;
+  for (int32_t k = std::max<int32_t>(1, ribbon->GetStartOfRib()); k <= ribbon->GetEndOfRib(); ++k)
+    if (KROTopRibNuplet* n = ribbon->GetNuplet(k))
+      if (KROCell* t = n->GetDimension() > 0 ? n->GetTrack(1) : nullptr) return t->GetPersistentTag();
+  return 0;
+}
+
+// The macro tool's default solution type changed for a scope.
+class DefaultTypeSol {
+ public:
+  DefaultTypeSol(KROTopRibMacroTool* tool, int type) : _tool(tool), _saved(tool->GetDefaultTypeSol()) {
+    tool->SetDefaultTypeSol(type);
+  }
+  ~DefaultTypeSol() { _tool->SetDefaultTypeSol(_saved); }
+  DefaultTypeSol(const DefaultTypeSol&) = delete;
+  DefaultTypeSol& operator=(const DefaultTypeSol&) = delete;
+
+ private:
+  KROTopRibMacroTool* _tool;
+  int _saved;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ the set of ribbons
+
+KROMultiRib::~KROMultiRib() = default;
+
+KROTopRib* KROMultiRib::GetRib(int index) const {
+  return index >= 1 && index <= _ribs.Size() ? _ribs[index] : nullptr;
+}
+
+void KROMultiRib::RemovePosition(int32_t position) {
+  if (position < 1 || position > _ribs.Size()) return;
+  if (KROTopRib* r = _ribs[position])
+    if (KROTopRibMacroTool* t = r->GetMacroTool()) t->ClearExitNupletsFromRibbon(position);
+  _ribs.RemovePosition(position);
+}
+
+void KROMultiRib::Show(KROPLXActivateDebug* debug) {
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KROTopRib* r = _ribs[i];
+    if (!r) continue;
+    r->CleanDebug();
+    r->ShowTrack(nullptr, debug);
+    for (int d : {-1, 1})
+      if (r->HasToPropag(d)) r->ShowEndOfRib(d, nullptr, debug);
+  }
+  if (debug) debug->CheckPoint("Ends Of Rib");
+}
+
+// ------------------------------------------------------------ the driver
+
+KROBlendRlm::KROBlendRlm(bool relimitSkin) : _relimitSkin(relimitSkin ? 1 : 0) {}
+
+KROBlendRlm::~KROBlendRlm() {
+  for (int i = 1; i <= _ribs.Size(); ++i) delete _ribs[i];
+  _ribs.RemoveAll();
+  delete _edgesToKeep;
+  delete _stoppingEdges;
+  _inactiveTool = nullptr;
+}
+
+int KROBlendRlm::Append(KRORlmRib* ribbon) {
+  Add(ribbon);
+  return _ribs.Size();
+}
+
+void KROBlendRlm::RemovePosition(int32_t position) { KROMultiRib::RemovePosition(position); }
+
+void KROBlendRlm::RemoveAll() {
+  while (_ribs.Size() > 0) RemovePosition(_ribs.Size());
+}
+
+KRORlmRib* KROBlendRlm::GetRlmRib(int index) const { return dynamic_cast<KRORlmRib*>(GetRib(index)); }
+
+void KROBlendRlm::AddEdgeToKeep(KROListPtrKROEdge* edges) {
+  if (edges == _edgesToKeep) return;
+  delete _edgesToKeep;
+  _edgesToKeep = edges;
+}
+
+int KROBlendRlm::SkinOf(const KROTopRib* ribbon) const {
+  auto* t = ribbon ? dynamic_cast<KRORlmMacroTool*>(ribbon->GetMacroTool()) : nullptr;
+  return t ? t->GetSkinToRlm() : 0;
+}
+
+int KROBlendRlm::GetPosSkinToRlm() const { return _ribs.Size() > 0 ? SkinOf(_ribs[1]) : 0; }
+
+int32_t KROBlendRlm::EndIndex(const KROTopRib* ribbon, int d) { return ribbon->GetEndNupletIndex(d); }
+
+// ------------------------------------------------------------ Run
+
+int KROBlendRlm::Run(KROPLXJournalList* journal, bool raiseIfOpen, bool noFinishing) {
+  SplitRibbonsAtRelimBorders();
+  if (_selfIntersectMode & 1) RemoveSelfIntersecting(0);
+  int allShort = 1;
+  for (int i = 1; i <= _ribs.Size(); ++i) allShort = ShortRun(i) && allShort;
+  int result = 0;
+  bool first = true;
+  int rounds = 0;
+  for (;;) {
+    int status = 0;
+    int closed = 0;
+    if (!(allShort && first)) {
+      if (allShort) break;
+      if (++rounds > kMaxPropagationRounds) {
+        // Still rewinding or redirecting: the ribbons stay open.
+        status = 0;
+        closed = 0;
+      } else {
+        for (int i = 1; i <= _ribs.Size(); ++i) {
+          KRORlmRib* r = GetRlmRib(i);
+          if (r && r->GetBestDirection() == 1) {
+            RunAway(1, i);
+            RunAway(0, i);
+          } else {
+            RunAway(0, i);
+            RunAway(1, i);
+          }
+        }
+        closed = CheckIfClosed(status);
+      }
+    } else {
+      closed = CheckIfClosed(status);
+    }
+    allShort = status == 0;
+    first = false;
+    if (status == 0) {
+      if (closed) {
+        result = 1;
+      } else {
+        if (raiseIfOpen) KRO_RIB_RAISE(KRORibBadDirection);
+        _relimitSkin = 0;
+        result = 0;
+      }
+      break;
+    }
+  }
+  if (result == 1 && !noFinishing) {
+    if (!_relimitSkin) {
+      UpdateCuttingsAndMerge();
+      if (!_relimitSkin) return result;
+    }
+    RelimitSkin(journal, nullptr, false);
+  }
+  return result;
+}
+
+int KROBlendRlm::ShortRun(int i) {
+  KRORlmRib* r = GetRlmRib(i);
+  KROTopRibMacroTool* t = r ? r->GetMacroTool() : nullptr;
+  if (!t) return 0;
+  const int saved = t->GetDefaultTypeSol();
+  if (saved == KRORibSolUnknown) return 0;
+  int closedMinus = 0, closedPlus = 0;
+  {
+    DefaultTypeSol permissive(t, KRORibSolUnknown);
+    if (r->GetBestDirection() == 1) {
+      closedPlus = RunAway(1, i);
+      closedMinus = RunAway(0, i);
+    } else {
+      closedMinus = RunAway(0, i);
+      closedPlus = RunAway(1, i);
+    }
+  }
+  const int skin = SkinOf(r);
+  const int other = 3 - skin;
+  if (skin == 1 || skin == 2) {
+    KROTopRibNuplet* firstN = r->GetLastNupletInList(-1);
+    KROTopRibNuplet* lastN = r->GetLastNupletInList(1);
+    const std::pair<KROTopRibNuplet*, int> unlocks[4] = {{firstN, -1}, {lastN, 1}, {firstN, -1}, {lastN, 1}};
+    for (int u = 0; u < 4; ++u) {
+      KROTopRibNuplet* n = unlocks[u].first;
+      if (!n) continue;
+      if (KROTopRibSupCand* c = n->HasSupCand(unlocks[u].second, u < 2 ? other : skin)) c->UnLock();
+    }
+  }
+  return closedMinus && closedPlus;
+}
+
+void KROBlendRlm::SetExit(KRORlmRib* ribbon, int s) {
+  KROTopRibMacroTool* tool = ribbon->GetMacroTool();
+  if (!tool) return;
+  tool->ClearExitNuplet();
+  for (int j = 1; j <= _ribs.Size(); ++j) {
+    KRORlmRib* x = GetRlmRib(j);
+    if (x && x != ribbon && HasCompatibleNumScar(ribbon, x)) x->SetExit(s, tool, j);
+  }
+}
+
+int KROBlendRlm::RunAway(int s01, int i) {
+  const int s = s01 == 0 ? -1 : 1;
+  KRORlmRib* r = GetRlmRib(i);
+  if (!r) return 1;
+  int closed = 0;
+  unsigned char changed = 0;
+  if (r->HasToPropag(s) && r->HasValidEnd(s, 0)) {
+    SetExit(r, s);
+    unsigned char ended = 0, stepped = 0, stop = 0;
+    // Each step adds a nuplet or ends the loop; the framework's repetition
+    // guard bounds a run that keeps stepping over the same supports.
+    do {
+      r->SetExit(s, nullptr, i);
+    } while (RunOneStep(i, s, 0, ended, &stepped, &changed, &stop, true) == 1);
+    closed = ended;
+    changed = changed || stepped;
+  } else {
+    closed = 1;
+  }
+  if (changed) SetSplitSkinToRlm();
+  return closed;
+}
+
+int KROBlendRlm::RunOneStep(int i, int s, int kind, unsigned char& ended, unsigned char* a, unsigned char* b,
+                            unsigned char* c, bool check) {
+  KRORlmRib* r = GetRlmRib(i);
+  if (!r) return 0;
+  const int32_t stepped = r->GetNewNuplets(s, kind);
+  if (a) *a = static_cast<unsigned char>(*a || stepped != 0);
+  if (b) *b = static_cast<unsigned char>(*b || stepped != 0);
+  if (!stepped) return 0;
+  r->SetTouched();
+  int result = stepped != 0 ? 1 : 0;
+  if (check) {
+    const int code = CheckIfEnded(i, s);
+    if (code == 4 || code == 1) {
+      r->UnsetFreeDir(s);
+      ended = 1;
+    }
+    result = code == 8 ? 1 : 0;
+    if (KROPLXActivateDebug* debug = GetTopRibDebug(KROTRibRlm)) {
+      Show(nullptr);
+      debug->CheckPoint("Propagation");
+    }
+  }
+  if (c) *c = static_cast<unsigned char>(!result);
+  return result;
+}
+
+int KROBlendRlm::CheckIfClosed(int& status) {
+  status = 0;
+  std::vector<std::pair<KRORlmRib*, int>> open;
+  bool counted = false;
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KRORlmRib* r = GetRlmRib(i);
+    if (!r) continue;
+    for (int d : {1, -1}) {
+      if (!r->HasToPropag(d)) continue;
+      counted = true;
+      if (r->Rewind(d))
+        status = 1;
+      else
+        open.emplace_back(r, d);
+    }
+  }
+  if (counted && status == 1) return 0;
+  for (const auto& end : open) {
+    KRORlmRib* r = end.first;
+    const int d = end.second;
+    KROTopRib* b = r->GetRibToRelimit();
+    if (!b) continue;
+    KRORawCollint candidateSides;
+    KRORawCollPV candidates;
+    for (int j = 1; j <= _ribs.Size(); ++j) {
+      KRORlmRib* x = GetRlmRib(j);
+      if (!x || x == r || x->GetMacroTool() != r->GetMacroTool() || !x->HasFreeEnd(-d) || x->HasToPropag(-d) ||
+          x->GetRibToRelimit() != b)
+        continue;
+      KRORawCollint sides;
+      KRORawCollPV pair;
+      sides.Append(d);
+      pair.Append(r);
+      sides.Append(-d);
+      pair.Append(x);
+      if (b->GetSmallestRlmRib(sides, pair, 1) == 2) {
+        candidateSides.Append(-d);
+        candidates.Append(x);
+      }
+    }
+    if (candidates.Size() == 0) continue;
+    const int k = b->GetSmallestRlmRib(candidateSides, candidates, -1);
+    if (k >= 1 && k <= candidates.Size()) {
+      status = 2;
+      static_cast<KRORlmRib*>(candidates[k])->SetDirection(candidateSides[k]);
+    }
+  }
+  return open.empty() ? 1 : 0;
+}
+
+void KROBlendRlm::CompleteInitialNuplets() {
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KRORlmRib* r = GetRlmRib(i);
+    if (!r || !r->QueryAnyNupletsToComplete()) continue;
+    for (int d : {-1, 1}) {
+      if (!r->HasToPropag(d)) continue;
+      // Each round adds a nuplet or stops; the live range bounds the rounds.
+      for (int guard = 0; guard <= r->GetNbNuplets() + kMaxPropagationRounds; ++guard) {
+        KRORlmNuplet* last = AsRlm(r->GetLastNupletInList(d));
+        if (!last || last->IsComplete(d)) break;
+        r->SetExit(d, nullptr, i);
+        unsigned char ended = 0;
+        if (!RunOneStep(i, d, 0, ended, nullptr, nullptr, nullptr, true)) break;
+      }
+    }
+    r->ToggleNupletsToCompleteFlag();
+  }
+}
+
+int KROBlendRlm::SelfInitialize(int i, KROListPtrKROFace* faces1, KROListPtrKROFace* faces2) {
+  KRORlmRib* r = GetRlmRib(i);
+  KROTopRibMacroTool* t = r ? r->GetMacroTool() : nullptr;
+  if (!t) KRO_RIB_RAISE(KRORibBadTopology);
+  KROListPtrKROCell cells[2];
+  KROListPtrKROFace* given[2] = {faces1, faces2};
+  std::vector<void*> data;
+  KRORawCollint orientations;
+  const KRORawCollint& own = t->GetSupportOrientation();
+  for (int k = 1; k <= 2; ++k) {
+    if (given[k - 1]) {
+      for (int j = 1; j <= given[k - 1]->Size(); ++j) cells[k - 1].Append((*given[k - 1])[j]);
+    } else if (KRODomain* domain = t->GetSupportDomain(k)) {
+      for (int32_t j = 1; j <= domain->GetNbCellUses(); ++j) cells[k - 1].Append(domain->GetCell(j));
+    }
+    data.push_back(&cells[k - 1]);
+    orientations.Append(k <= own.Size() ? own[k] : 1);
+  }
+  int32_t n = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  auto positions = std::make_unique<KRORawCollint>();
+  auto memo = std::make_unique<KRORawCollint>();
+  r->FindInitialNuplet(data, &orientations, n, lists, *positions, *memo, false, KROTopRib::ArgCells);
+  if (n <= 0 || !lists) {
+    delete[] lists;
+    return 0;
+  }
+  int32_t k = 0;
+  for (int32_t j = 1; j <= n && !k; ++j)
+    if ((*positions)[j] != 0) k = j;
+  if (!k) {
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t m = 1; m <= lists[j].Size(); ++m) delete lists[j][m];
+    delete[] lists;
+    return 0;
+  }
+  r->SetList(lists[k - 1], (*positions)[k], (*memo)[k], 1);
+  KRORibMultiInitManager manager(r, nullptr, n, k - 1, positions.release(), memo.release(), lists);
+  RunAway(0, i);
+  RunAway(1, i);
+  r->UnsetDirection(-1);
+  r->UnsetDirection(1);
+  if (!manager.CheckAndCleanInits(true)) KRO_RIB_RAISE(KRORibBadTopology);
+  return 1;
+}
+
+// ------------------------------------------------------------ relimitation borders
+
+void KROBlendRlm::SplitRibbonsAtRelimBorders() {
+  for (int i = 1; i <= _ribs.Size();) {
+    int pieces = 1;
+    if (SplitRibbonAtRelimBorders(i, pieces))
+      i += pieces;
+    else
+      ++i;
+  }
+}
+
+int KROBlendRlm::SplitRibbonAtRelimBorders(int i, int& pieces) {
+  pieces = 1;
+  KRORlmRib* r = GetRlmRib(i);
+  const int skin = SkinOf(r);
+  if (!r || (skin != 1 && skin != 2)) return 0;
+  const int other = 3 - skin;
+  const int32_t lo = r->LastExported(-1), hi = r->LastExported(1);
+  std::vector<int32_t> indices;
+  for (int32_t k = lo; k >= 1 && k < hi; ++k) {
+    KRORlmNuplet* n1 = AsRlm(r->GetNuplet(k));
+    KRORlmNuplet* n2 = AsRlm(r->GetNuplet(k + 1));
+    if (!n1 || !n2) continue;
+    KROTopRibSupport* s1 = n1->GetSupp(other);
+    KROTopRibSupport* s2 = n2->GetSupp(other);
+    if ((s1->GetSolType() & KRORibSolAlong) && (s2->GetSolType() & KRORibSolAlong)) continue;
+    KROCell* c1 = s1->GetOldSuppCell() ? s1->GetOldSuppCell() : s1->GetSuppCell();
+    KROCell* c2 = s2->GetOldSuppCell() ? s2->GetOldSuppCell() : s2->GetSuppCell();
+    KROSupContact contact;
+    n1->GetSupContact(1, 0, other, contact);
+    KROCell* link = contact.GetLinkCell();
+    if (c1 == n1->GetInitialSuppCellForRlm() && c2 == n2->GetInitialSuppCellForRlm() && link && c1 &&
+        link->IsOnBorder(c1) && (c1 == c2 || link->GetDimension() == 0)) {
+      indices.push_back(k);
+      indices.push_back(k + 1);
+    }
+  }
+  std::vector<KRORlmRib*> made;
+  r->MultiSplitRibbonAtIndex(indices, made);
+  const int n = static_cast<int>(made.size());
+  for (int m = n; m >= 2; --m) {
+    Insert(made[static_cast<size_t>(m - 1)], i + 1);
+    SetConnexion(made[static_cast<size_t>(m - 2)], made[static_cast<size_t>(m - 1)]);
+  }
+  pieces = std::max(1, n);
+  return n > 1 ? 1 : 0;
+}
+
+// ------------------------------------------------------------ connexions
+
+void KROBlendRlm::SetConnexion(KRORlmRib* a, KRORlmRib* b) {
+  if (const int p = _firsts.Locate(a)) {
+    if (_seconds[p] == a) _seconds[p] = b;
+    return;
+  }
+  if (const int q = _seconds.Locate(b)) {
+    if (_firsts[q] == b) _firsts[q] = a;
+    return;
+  }
+  _firsts.Append(a);
+  _seconds.Append(b);
+}
+
+void KROBlendRlm::GetConnexion(int32_t index, KRORlmRib*& a, KRORlmRib*& b, int* shared) const {
+  a = _firsts[index];
+  b = _seconds[index];
+  if (!shared) return;
+  *shared = 0;
+  KROTopRibNuplet* na = a ? a->GetEndNuplet(1) : nullptr;
+  KROTopRibNuplet* nb = b ? b->GetEndNuplet(-1) : nullptr;
+  if (!na || !nb) return;
+  const int oa = 3 - SkinOf(a), ob = 3 - SkinOf(b);
+  if (oa < 1 || oa > na->GetDimension() || ob < 1 || ob > nb->GetDimension()) return;
+  KROVertex* va = na->GetEndVertex(1, oa);
+  if (va && va == nb->GetEndVertex(-1, ob)) *shared = 1;
+}
+
+void KROBlendRlm::SwapConnexion(int32_t index, KRORlmRib* a, KRORlmRib* b) {
+  if (index < 1 || index > _firsts.Size()) KRO_RIB_RAISE(KRORibBadTopology);
+  _firsts[index] = a;
+  _seconds[index] = b;
+}
+
+void KROBlendRlm::RemoveConnexion(int32_t index) {
+  if (index < 1 || index > _firsts.Size()) KRO_RIB_RAISE(KRORibBadTopology);
+  _firsts.RemovePosition(index);
+  _seconds.RemovePosition(index);
+}
+
+KRORlmRib* KROBlendRlm::GetNextRib(int d, KRORlmRib* ribbon, bool need) {
+  if (!ribbon || _firsts.Size() == 0) return nullptr;
+  for (int32_t k = 1; k <= _firsts.Size(); ++k) {
+    if ((d == 1 ? _firsts[k] : _seconds[k]) != ribbon) continue;
+    int shared = 0;
+    KRORlmRib *a = nullptr, *b = nullptr;
+    GetConnexion(k, a, b, &shared);
+    if (shared || !need) return d == 1 ? b : a;
+  }
+  return nullptr;
+}
+
+KRORlmRib** KROBlendRlm::CutRlmRib(KRORlmRib* ribbon, const std::vector<std::pair<int32_t, KROVertex*>>& pairs,
+                                   int& count) {
+  KRORlmRib** pieces = ribbon->CutRib(pairs, count);
+  for (int k = 0; k + 1 < count; ++k) SetConnexion(pieces[k], pieces[k + 1]);
+  if (KROTopRibObject::GetTraceOption() > 0) {
+    KROPLXOutput& out = KROPLXOutput::_std_out;
+    for (int k = 0; k < count; ++k) {
+      if (k > 0) out << " => ";
+      out << " (Rib[" << k << "] = " << std::to_string(RibTag(pieces[k])).c_str() << ")";
+    }
+    out << "\n";
+  }
+  for (int k = 0; k < count; ++k) {
+    KRORlmRib* p = pieces[k];
+    if (k > 0) {
+      if (p->HasToPropag(-1)) p->UnsetDirection(-1);
+      if (p->HasFreeEnd(-1)) p->UnsetFreeDir(-1);
+    }
+    if (k + 1 < count) {
+      if (p->HasToPropag(1)) p->UnsetDirection(1);
+      if (p->HasFreeEnd(1)) p->UnsetFreeDir(1);
+    }
+  }
+  return pieces;
+}
+
+KRORlmRib* KROBlendRlm::LocateCell(KROCell* cell, KROCell* second, int32_t& index, int32_t& support) const {
+  if (!cell) return nullptr;
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KRORlmRib* r = GetRlmRib(i);
+    int32_t s = 0, k = 0;
+    if (r && r->LocateNuplet(cell, second, s, k)) {
+      index = k;
+      support = s;
+      return r;
+    }
+  }
+  return nullptr;
+}
+
+// ------------------------------------------------------------ self-intersection
+
+KROSelfIntersect* KROBlendRlm::CreateSelfIntersect() { return nullptr; }
+
+void KROBlendRlm::RemoveSelfIntersecting(int) {
+  // The self-intersection analysis runs on what CreateSelfIntersect makes;
+  // a driver that cannot make one refuses.
+  if (!CreateSelfIntersect()) KRO_RIB_RAISE(KRORibBadTopology);
+}
+
+// ------------------------------------------------------------ finishing
+
+void KROBlendRlm::UpdateCuttingsAndMerge() {
+  for (int32_t k = 1; k <= _firsts.Size(); ++k)
+    if (_firsts[k]) _firsts[k]->MergeEndVertexWithLinkCell();
+  for (int32_t k = 1; k <= _firsts.Size(); ++k) {
+    KRORlmRib* a = _firsts[k];
+    KRORlmRib* b = _seconds[k];
+    KROTopRibNuplet* na = a ? a->GetEndNuplet(1) : nullptr;
+    KROTopRibNuplet* nb = b ? b->GetEndNuplet(-1) : nullptr;
+    if (!na || !nb) continue;
+    if (na->GetEndVertex(1, 1) && na->GetEndVertex(1, 1) == nb->GetEndVertex(-1, 1)) {
+      UpdateCutting(na, 1, nb, -1, 0);
+    } else {
+      UpdateCutting(na, 1, nullptr, -1, 0);
+      UpdateCutting(nullptr, 1, nb, -1, 0);
+    }
+  }
+  for (int i = 1; i <= _ribs.Size(); ++i)
+    if (KROTopRib* r = _ribs[i])
+      if (r->GetStartOfRib() >= 1) r->UpdateInternalCutting(0, 0, 0);
+}
+
+void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* extra, bool keep) {
+  if (!_splitSkin || _ribs.Size() == 0) return;
+  KROTopRibMacroTool* t = _ribs[1]->GetMacroTool();
+  const int skin = SkinOf(_ribs[1]);
+  if (!t || (skin != 1 && skin != 2)) return;
+  KROBody* body = t->GetCreationBody();
+  KRODomain* shell = t->GetSupportDomain(skin);
+  if (!body || !shell) KRO_RIB_RAISE(KRORibBadTopology);
+  KROTopologicalOperator op(body->GetFactory(), journal, body);
+  op.DisconnectShell(shell, keep ? 1 : 0);
+  KROListPtrKROEdge edges;
+  int16_t orientation = 2;
+  GetSplittingEdge(edges, orientation);
+  if (extra) edges.Append(*extra);
+  KROListPtrKROEdge* groups[1] = {&edges};
+  const int16_t orientations[1] = {orientation};
+  KROListPtrKROEdge toKeep;
+  if (_edgesToKeep) toKeep.Append(*_edgesToKeep);
+  RemoveBadFaces(body, shell, groups, orientations, 1, journal, toKeep, keep ? &op : nullptr, nullptr, 0);
+  for (int i = 1; i <= _ribs.Size(); ++i)
+    if (KROTopRib* r = _ribs[i]) {
+      r->UpdateExportedPart(-1, r->GetStartOfRib(), r->GetEndOfRib(), false);
+      r->UpdateExportedPart(1, r->GetStartOfRib(), r->GetEndOfRib(), false);
+    }
+}
+
+void KROBlendRlm::GetSplittingEdge(KROListPtrKROEdge& edges, int16_t& orientation) {
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KRORlmRib* r = GetRlmRib(i);
+    const int skin = SkinOf(r);
+    if (!r || (skin != 1 && skin != 2)) continue;
+    if (i == 1) {
+      orientation = skin == 1 ? 1 : -1;
+      if (r->GetOrientation() == -1) orientation = static_cast<int16_t>(-orientation);
+    }
+    int32_t f[2] = {0, 0}, l[2] = {0, 0};
+    const bool has[2] = {r->PartToExport(-1, f[0], l[0]), r->PartToExport(1, f[1], l[1])};
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+    if (has[0] && has[1] && f[1] <= l[0])
+      ranges.emplace_back(f[0], l[1]);
+    else
+      for (int k = 0; k < 2; ++k)
+        if (has[k]) ranges.emplace_back(f[k], l[k]);
+    for (const auto& range : ranges)
+      for (int32_t k = range.first; k <= range.second; ++k) {
+        KROTopRibNuplet* n = r->GetNuplet(k);
+        KROCell* track = n ? n->GetTrack(skin) : nullptr;
+        if (track && track->GetDimension() == 1 && edges.Locate(static_cast<KROEdge*>(track)) == 0)
+          edges.Append(static_cast<KROEdge*>(track));
+      }
+  }
+}
+
+// ------------------------------------------------------------ stopping and cutting edges
+
+void KROBlendRlm::SetStoppingEdge(KROFace* face, KROEdge* edge, int16_t orientation, KRORlmMacroTool* tool,
+                                  const int* flag) {
+  if (tool) tool->AddSplittingEdge(face, edge, orientation, flag);
+  if (!_stoppingEdges) _stoppingEdges = new KROListPtrKROEdge;
+  if (edge && _stoppingEdges->Locate(edge) == 0) _stoppingEdges->Append(edge);
+}
+
+void KROBlendRlm::UnsetStoppingEdge(KRORlmMacroTool* tool) {
+  if (tool) tool->CleanSplittingEdge();
+  delete _stoppingEdges;
+  _stoppingEdges = nullptr;
+}
+
+void KROBlendRlm::CuttingEdgesForInactiveRib(int i) {
+  KRORlmRib* r = GetRlmRib(i);
+  KROTopRibMacroTool* t = r ? r->GetMacroTool() : nullptr;
+  if (!t) return;
+  _inactiveTool = t;
+  // The collections taken over are the driver's (freed with it); the macro
+  // tool gets copies of them.
+  _splitting = t->ReleaseSplittingEdge();
+  t->SetSplittingEdge(true, _splitting);
+  const int skin = SkinOf(r);
+  KRODomain* skinDomain = skin == 1 || skin == 2 ? t->GetSupportDomain(skin) : nullptr;
+  for (int j = 1; j <= _ribs.Size(); ++j) {
+    KRORlmRib* x = GetRlmRib(j);
+    if (!x || x == r) continue;
+    const int sx = SkinOf(x);
+    if ((sx == 1 || sx == 2) && x->GetMacroTool()->GetSupportDomain(sx) == skinDomain) CuttingEdgesForOneRib(x);
+  }
+}
+
+void KROBlendRlm::CuttingEdgesForOneRib(KRORlmRib* ribbon) {
+  if (!_inactiveTool || !ribbon) return;
+  const int skin = SkinOf(ribbon);
+  if (skin != 1 && skin != 2) return;
+  for (int d : {1, -1}) {
+    int32_t first = 0, last = 0;
+    if (!ribbon->PartToExport(d, first, last)) continue;
+    for (int32_t k = first; k <= last; ++k) {
+      KROTopRibNuplet* n = ribbon->GetNuplet(k);
+      if (!n) continue;
+      KROCell* face = n->GetSupp(skin)->GetSuppCell();
+      int o = 0;
+      KROCell* edge = n->GetTrack(skin, &o);
+      if (edge && face && edge->GetDimension() == 1 && face->GetDimension() == 2)
+        _inactiveTool->AddSplittingEdge(static_cast<KROFace*>(face), static_cast<KROEdge*>(edge),
+                                        static_cast<int16_t>(skin == 1 ? o : -o));
+    }
+  }
+}

@@ -1,0 +1,696 @@
+// Sewing of a relimited ribbon skin into the shell it rolls on.
+#include "KROSewing.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "KROAttributeStore.h"
+#include "KROBody.h"
+#include "KROComplFace.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROFreeBorderCells.h"
+#include "KROGeoFactory.h"
+#include "KROKernelErrors.h"
+#include "KROObjectArgument.h"
+#include "KROLoop.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KRORibErrors.h"
+#include "KROShell.h"
+#include "KROSimplifyOperator.h"
+#include "KROTopOpInError.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
+#include "KROVertex.h"
+
+namespace {
+
+// Internal error of the sewing's bookkeeping (a failed put, a missing entry).
+constexpr unsigned int kSewingInternal = 0x20006;
+
+template <class V, class X>
+bool Holds(const V& list, const X& x) {
+  return std::find(list.begin(), list.end(), x) != list.end();
+}
+
+template <class T>
+void Erase(std::vector<T*>& list, const T* x) {
+  list.erase(std::remove(list.begin(), list.end(), x), list.end());
+}
+
+template <class T>
+void AppendAll(std::vector<T*>& to, const std::vector<T*>& from) {
+  to.insert(to.end(), from.begin(), from.end());
+}
+
+std::vector<KROFace*> FacesOf(const KROListPtrKROCell& cells) {
+  std::vector<KROFace*> out;
+  for (int32_t i = 1; i <= cells.Size(); ++i)
+    if (KROFace* f = dynamic_cast<KROFace*>(cells[i])) out.push_back(f);
+  return out;
+}
+
+// Whether the object is a live object of the factory; a null, foreign or
+// removed object is not, and is not read.
+bool IsLive(const KROGeometry* object, const KROGeoFactory* factory) {
+  bool live = true;
+  KRO_TRY { KROCheckObjectArgument(object, "an argument of the sewing", factory); }
+  KRO_CATCH(KROGeoObInError, e) { live = false; }
+  KRO_ENDTRY
+  return live;
+}
+
+[[noreturn]] void RaiseTooLargeImpact() {
+  (new KROTopOpInError("TopOpInFilletTooLargeImpact_ERR_6100", KRO_BREPOPS_CATALOG))
+      ->Throw(__FILE__, __LINE__, nullptr);
+}
+
+}  // namespace
+
+KROSewing::KROSewing(KRODomain* skin, KRODomain* initialShell, KROBody* body, KROBody* supportBody,
+                     KROPLXJournalList* journal)
+    : _splitKey(KROGiveUniqueAttributeKey()),
+      _markKey(KROGiveUniqueAttributeKey()),
+      _reachKey(KROGiveUniqueAttributeKey()),
+      _skin(skin),
+      _shell(initialShell),
+      _body(body),
+      _supportBody(supportBody),
+      _journal(journal) {
+  if (!skin || !initialShell || !body || !body->GetFactory()) KRO_RIB_RAISE_INTERNAL();
+  _op = std::make_unique<KROTopologicalOperator>(body->GetFactory(), nullptr, body);
+}
+
+KROSewing::~KROSewing() {
+  try {
+    Clean();
+  } catch (const KROErrorThrow&) {
+    // A destructor raises nothing; what could not be cleaned stays.
+  }
+}
+
+void KROSewing::SetComplement(KROSewingCompl& complement) {
+  if (_complement.GetNbEntries() == 0) {
+    _complement = complement;
+    return;
+  }
+  for (int i = 1; i <= complement.GetNbEntries(); ++i)
+    _complement.Append(complement.GetInitialFace(i), complement.GetComplFace(i), complement.GetLinkLoop(i),
+                       complement.GetCuttingEdges(i), complement.GetEdgeKinds(i));
+}
+
+void KROSewing::SetAdditionalSplittingEdges(KROListPtrKROEdge* edges, KRORawCollint* kinds) {
+  if (!edges || !kinds || edges->Size() != kinds->Size()) KRO_RIB_RAISE(kSewingInternal);
+  // Each goes to the front, so they stand in reverse order there.
+  for (int32_t i = 1; i <= edges->Size(); ++i) {
+    _splitting.insert(_splitting.begin(), (*edges)[i]);
+    _additionalKinds.insert(_additionalKinds.begin(), (*kinds)[i]);
+  }
+  _additional += kinds->Size();
+}
+
+KROListPtrKROEdge* KROSewing::SplitEdgesOf(const KROFace* face) const {
+  return face ? static_cast<KROListPtrKROEdge*>(face->GetAttribute(_splitKey)) : nullptr;
+}
+
+void KROSewing::PutMark(KROGeometry* object, int32_t key, int32_t value) {
+  object->PutAttribute(key, value);
+  int32_t read = 0;
+  if (!object->GetAttribute(key, read) || read != value) KRO_RIB_RAISE(kSewingInternal);
+}
+
+// ---------------------------------------------------------------- checks
+
+void KROSewing::Validate() const {
+  KROGeoFactory* f = _body->GetFactory();
+  auto live = [f](const KROGeometry* g) { return IsLive(g, f); };
+  if (!live(_body) || !live(_skin) || !live(_shell) || !_body->HoldsDomain(_shell) || !_body->HoldsDomain(_skin))
+    KRO_RIB_RAISE_INTERNAL();
+  if (_shell->GetLowDimension() != 2 || _skin->GetLowDimension() != 2) KRO_RIB_RAISE(KRORibBadDimension);
+  for (int i = 1; i <= _complement.GetNbEntries(); ++i) {
+    const KROListPtrKROEdge* edges = _complement.GetCuttingEdges(i);
+    const KRORawCollint* kinds = _complement.GetEdgeKinds(i);
+    if (!edges || edges->Size() == 0 || !(*edges)[1]) KRO_RIB_RAISE(kSewingInternal);
+    if (!kinds || kinds->Size() != edges->Size()) KRO_RIB_RAISE(kSewingInternal);
+    if (!live(_complement.GetInitialFace(i)) || !live(_complement.GetComplFace(i))) KRO_RIB_RAISE_INTERNAL();
+  }
+  // The skin holds each of its cells once, with a side.
+  std::vector<const KROCell*> seen;
+  for (int32_t r = 1; r <= _skin->GetNbCellUses(); ++r) {
+    int16_t o = 0;
+    const KROCell* c = _skin->GetCell(r, &o);
+    if (!c || (o != 1 && o != -1) || Holds(seen, c)) KRO_RIB_RAISE(KRORibFilletBadTopology);
+    seen.push_back(c);
+  }
+  // A skin without free border cuts nothing.
+  KROFreeBorderCells border(_skin);
+  if (border.ComputeOnDomain() == 0) KRO_RIB_RAISE_INTERNAL();
+}
+
+// ---------------------------------------------------------------- run
+
+void KROSewing::Run(int side) {
+  if (side != 1 && side != -1) KRO_RIB_RAISE(KRORibBadSide);
+  Validate();
+  _side = side;
+  UpdateComplement();
+  DupliSmartMAJ();
+  FindListPOfFace();
+
+  // The complementary faces.
+  std::vector<KROFace*> givenUp, toDelete, merged, mergedToSplit;
+  for (int i = 1; i <= _complement.GetNbEntries(); ++i) {
+    KROFace* initial = _complement.GetInitialFace(i);
+    KROFace* complFace = _complement.GetComplFace(i);
+    if (KROListPtrKROEdge* list = SplitEdgesOf(initial)) ReportCutting(initial, complFace, *list, false);
+    std::vector<KROFace*> kept, removed;
+    SplitFace(complFace, kept, removed, initial);
+    Erase(_toSplit, initial);
+    AppendAll(givenUp, kept);
+    const bool isMerged = AjouteFacesCompl(kept, i, merged, mergedToSplit);
+    AppendAll(isMerged ? toDelete : givenUp, removed);
+  }
+  if (!givenUp.empty()) {
+    EnleveFaces(givenUp);
+    AppendAll(_replaced, givenUp);
+  }
+
+  // The faces to split.
+  std::vector<KROFace*> removedPieces;
+  const std::vector<KROFace*> toSplit = _toSplit;
+  for (KROFace* f : toSplit) {
+    std::vector<KROFace*> kept, removed;
+    const bool wasMerged = Holds(mergedToSplit, f);
+    SplitFace(f, kept, removed, nullptr);
+    if (wasMerged) AppendAll(merged, kept);
+    AppendAll(removedPieces, removed);
+  }
+  AppendAll(toDelete, removedPieces);
+
+  // What the removed pieces reach goes too.
+  std::vector<KROFace*> reached;
+  Propagate(toDelete, reached);
+  // Each cut face into its pieces that stay, its kept pieces first, then
+  // those no sided edge bounds.
+  for (const auto& cut : _cuts) {
+    std::vector<KROFace*> staying;
+    for (KROFace* p : cut.second)
+      if (!Holds(toDelete, p) && !Holds(reached, p)) staying.push_back(p);
+    if (!staying.empty()) Journal(23, {cut.first}, staying);
+  }
+  _cuts.clear();
+  EnleveFaces(toDelete);
+  AppendAll(_deleted, toDelete);
+  if (!reached.empty()) {
+    EnleveFaces(reached);
+    AppendAll(_deleted, reached);
+    Journal(26, reached, {});
+  }
+  if (!toDelete.empty()) Journal(26, toDelete, {});
+  if (_shell->GetNbCellUses() == 0) RaiseTooLargeImpact();
+
+  // The skin's faces join the shell.
+  std::vector<KROCell*> cells;
+  for (int32_t r = 1; r <= _skin->GetNbCellUses(); ++r) cells.push_back(_skin->GetCell(r));
+  for (KROCell* c : cells) {
+    int16_t o = 0;
+    if (!_skin->Owns(c, &o)) KRO_RIB_RAISE(KRORibFilletBadTopology);
+    _skin->RemoveCell(c);
+    KROFace* face = dynamic_cast<KROFace*>(c);
+    if (!face) KRO_RIB_RAISE(KRORibBadDimension);
+    AjouteFaces({face}, static_cast<int16_t>(-(o * _side)));
+  }
+  Clean();
+
+  // Merged complementary faces simplified with their neighbours.
+  if (!merged.empty()) {
+    KROListPtrKROCell edges;
+    for (KROFace* f : merged) {
+      KROListPtrKROCell around;
+      KROTopTools::GetAllEdges(f, around);
+      for (int32_t k = 1; k <= around.Size(); ++k)
+        if (edges.Locate(around[k]) < 1) edges.Append(around[k]);
+    }
+    KROSimplifyOperator simplify(_body->GetFactory(), _journal);
+    simplify.SetBody(_body, _shell);
+    simplify.SimplifyCells(edges);
+    simplify.Run();
+  }
+}
+
+void KROSewing::UpdateComplement() {
+  if (!_complShell) {
+    _complShell = _body->CreateShell(3);
+    _body->AddDomain(_complShell);
+    _removedShell = _body->CreateShell(3);
+    _body->AddDomain(_removedShell);
+  }
+  for (int i = 1; i <= _complement.GetNbEntries(); ++i) {
+    KROListPtrKROEdge* edges = _complement.GetCuttingEdges(i);
+    if (!edges || edges->Size() == 0) KRO_RIB_RAISE(kSewingInternal);
+    KROFace* complFace = _complement.GetComplFace(i);
+    if (!_complShell->Owns(complFace)) _complShell->AddCell(complFace, 1);
+    for (int32_t k = 1; k <= edges->Size(); ++k)
+      if ((*edges)[k]) PutMark((*edges)[k], _markKey, _complementMark);
+    auto list = std::make_unique<KROListPtrKROEdge>(*edges);
+    complFace->PutAttribute(_splitKey, static_cast<void*>(list.get()));
+    if (SplitEdgesOf(complFace) != list.get()) KRO_RIB_RAISE(kSewingInternal);
+    _ownedLists.push_back(std::move(list));
+  }
+}
+
+// The kernel changes the faces of a shell in place: no face is shared with
+// another version of the body, so each face is its own image. The faces to
+// split are those touched in the body or carrying cutting marks.
+void KROSewing::DupliSmartMAJ() {
+  _volume = _shell->GetOwningCell();
+  for (int32_t r = 1; r <= _shell->GetNbCellUses(); ++r) {
+    KROFace* f = dynamic_cast<KROFace*>(_shell->GetCell(r));
+    if (!f || Holds(_toSplit, f)) continue;
+    if (f->IsTouched(_body) || _op->RetrieveCuttingStatus(f) != 0) _toSplit.push_back(f);
+  }
+}
+
+void KROSewing::FindListPOfFace() {
+  KROFreeBorderCells border(_skin);
+  border.ComputeOnDomain();
+  std::unique_ptr<KROListPtrKROCell> free(border.ReleaseBorderCells());
+  if (!free) KRO_RIB_RAISE_INTERNAL();
+  for (int32_t i = 1; i <= free->Size(); ++i) _splitting.push_back(static_cast<KROEdge*>((*free)[i]));
+
+  // Cutting edges of complementary faces that do not lie between two of
+  // them split the shell too.
+  for (int i = 1; i <= _complement.GetNbEntries(); ++i) {
+    const KROListPtrKROEdge edges = *_complement.GetCuttingEdges(i);
+    for (int32_t k = 1; k <= edges.Size(); ++k) {
+      KROEdge* e = edges[k];
+      if (!e) KRO_RIB_RAISE_INTERNAL();
+      if (Holds(_splitting, e)) continue;
+      KROListPtrKROCell supports;
+      _op->GetAllCellSupports(e, supports);
+      bool own = false, other = false;
+      for (int32_t s = 1; s <= supports.Size(); ++s) {
+        KROCell* c = supports[s];
+        if (!c) KRO_RIB_RAISE_INTERNAL();
+        if (c->GetDimension() != 2) continue;
+        for (int j = 1; j <= _complement.GetNbEntries(); ++j)
+          if (_complement.GetComplFace(j) == c) (j == i ? own : other) = true;
+      }
+      if (own && other) continue;
+      e->DeleteAttribute(_markKey);
+      KROListPtrKROEdge one;
+      one.Append(e);
+      KRORawCollint two;
+      two.Append(2);
+      SetAdditionalSplittingEdges(&one, &two);
+    }
+  }
+
+  // The faces of the shell the splitting edges lie on.
+  for (size_t i = 0; i < _splitting.size();) {
+    KROEdge* e = _splitting[i];
+    if (!e) KRO_RIB_RAISE_INTERNAL();
+    if (e->HasAttribute(_markKey)) {
+      ++i;
+      continue;
+    }
+    KROListPtrKROCell supports;
+    _op->GetAllCellSupports(e, supports);
+    int found = 0;
+    for (int32_t s = 1; s <= supports.Size(); ++s) {
+      KROCell* c = supports[s];
+      if (!c) KRO_RIB_RAISE_INTERNAL();
+      if (KROFace* face = dynamic_cast<KROFace*>(c)) {
+        if (_shell->Owns(face)) {
+          AddFaceToSplitCand(e, face, false);
+          ++found;
+        }
+      } else if (KROEdge* edge = dynamic_cast<KROEdge*>(c)) {
+        KROListPtrKROCell faces;
+        KROTopTools::GetBnddFacesOnShell(edge, _shell, faces);
+        for (int32_t k = 1; k <= faces.Size(); ++k) {
+          AddFaceToSplitCand(e, static_cast<KROFace*>(faces[k]), false);
+          ++found;
+        }
+      }
+    }
+    if (!found) {
+      _splitting.erase(_splitting.begin() + static_cast<std::ptrdiff_t>(i));
+      if (static_cast<int>(i) < _additional) {
+        _additionalKinds.erase(_additionalKinds.begin() + static_cast<std::ptrdiff_t>(i));
+        --_additional;
+      }
+      continue;
+    }
+    PutMark(e, _markKey, _splittingMark);
+    ++i;
+  }
+  for (KROEdge* e : _splitting) {
+    if (!e) KRO_RIB_RAISE_INTERNAL();
+    e->DeleteAttribute(_markKey);
+  }
+}
+
+void KROSewing::AddFaceToSplitCand(KROEdge* edge, KROFace* face, bool check) {
+  if (KROListPtrKROEdge* list = SplitEdgesOf(face)) {
+    if (!check || list->Locate(edge) < 1) list->Append(edge);
+    return;
+  }
+  auto list = std::make_unique<KROListPtrKROEdge>();
+  list->Append(edge);
+  face->PutAttribute(_splitKey, static_cast<void*>(list.get()));
+  if (SplitEdgesOf(face) != list.get()) KRO_RIB_RAISE(kSewingInternal);
+  _ownedLists.push_back(std::move(list));
+}
+
+void KROSewing::AddCuttingEdge(KROEdge* edge) {
+  if (Holds(_splitting, edge)) return;
+  _splitting.push_back(edge);
+  KROListPtrKROCell supports;
+  _op->GetAllCellSupports(edge, supports);
+  for (int32_t s = 1; s <= supports.Size(); ++s) {
+    KROCell* c = supports[s];
+    if (KROFace* face = dynamic_cast<KROFace*>(c)) {
+      AddFaceToSplitCand(edge, face, true);
+    } else if (KROEdge* on = dynamic_cast<KROEdge*>(c)) {
+      KROListPtrKROCell faces;
+      KROTopTools::GetBnddFacesOnShell(on, _shell, faces);
+      for (int32_t k = 1; k <= faces.Size(); ++k) AddFaceToSplitCand(edge, static_cast<KROFace*>(faces[k]), true);
+    }
+  }
+}
+
+// The cutting marks the operator holds on the initial face move to the new
+// face: the cuts of its boundary at the free ends of the edges (and, for
+// several edges, at both ends of those lying on it), and with transfer the
+// edges cutting it inside.
+void KROSewing::ReportCutting(KROFace* initial, KROFace* face, KROListPtrKROEdge& edges, bool transfer) {
+  KROListPtrKROCell cells;
+  for (int32_t i = 1; i <= edges.Size(); ++i) cells.Append(edges[i]);
+  std::vector<KROVertex*> vertices;
+  KROFreeBorderCells ends;
+  if (ends.ComputeOnCells(cells) > 0) {
+    std::unique_ptr<KROListPtrKROCell> free(ends.ReleaseBorderCells());
+    for (int32_t i = 1; free && i <= free->Size(); ++i)
+      if (KROVertex* v = dynamic_cast<KROVertex*>((*free)[i])) vertices.push_back(v);
+  }
+  if (edges.Size() > 1)
+    for (int32_t i = 1; i <= edges.Size(); ++i) {
+      if (!edges[i] || !_op->GetCellSupport(edges[i], initial)) continue;
+      KROVertex *a = nullptr, *b = nullptr;
+      edges[i]->GetVertices(&a, &b);
+      for (KROVertex* v : {a, b})
+        if (v && !Holds(vertices, v)) vertices.push_back(v);
+    }
+  for (KROVertex* v : vertices) {
+    KROCell* s = _op->GetCellSupport(v, initial);
+    if (KROEdge* on = dynamic_cast<KROEdge*>(s)) {
+      KROEdge* track = nullptr;
+      for (int32_t i = 1; i <= edges.Size() && !track; ++i) {
+        KROVertex *a = nullptr, *b = nullptr;
+        edges[i]->GetVertices(&a, &b);
+        if (a == v || b == v) track = edges[i];
+      }
+      _op->UnsetCutting(initial, on, 2, v);
+      if (on->IsOnBorder(face)) _op->SetCutting(face, on, 2, v, nullptr, track);
+    } else if (KROVertex* at = dynamic_cast<KROVertex*>(s)) {
+      KROEdge* track = nullptr;
+      for (int32_t i = 1; i <= edges.Size() && !track; ++i) {
+        KROVertex *a = nullptr, *b = nullptr;
+        edges[i]->GetVertices(&a, &b);
+        if (a == v || b == v) track = edges[i];
+      }
+      _op->UnsetCutting(initial, at, v);
+      _op->SetCutting(face, at, v, track);
+    }
+  }
+  if (!transfer) return;
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    KROEdge* e = edges[i];
+    if (!e || e->IsOnBorder(initial)) continue;
+    _op->SetCutting(face, e, nullptr);
+    _op->UnsetCutting(initial, e);
+  }
+  face->PutAttribute(_splitKey, static_cast<void*>(&edges));
+  if (SplitEdgesOf(face) != &edges) KRO_RIB_RAISE(kSewingInternal);
+}
+
+void KROSewing::SplitFace(KROFace* face, std::vector<KROFace*>& kept, std::vector<KROFace*>& removed,
+                          KROFace* initial) {
+  KROListPtrKROEdge edges;
+  std::vector<int> kinds;
+  if (initial) {
+    const int16_t s = _volume ? initial->GetMatterSide(_volume) : GetSideFaceVsShell(_shell, initial);
+    _complSides.push_back(s);
+    EnleveFaces({initial});
+    _deleted.push_back(initial);
+    StoreFacesInWorkDom({initial});
+    if (_complShell->Owns(face)) _complShell->RemoveCell(face);
+    AjouteFaces({face}, static_cast<int16_t>(-s));
+    const int entry = _complement.FindByInitialFace(initial);
+    if (!entry) KRO_RIB_RAISE(kSewingInternal);
+    edges = *_complement.GetCuttingEdges(entry);
+    const KRORawCollint& k = *_complement.GetEdgeKinds(entry);
+    if (k.Size() != edges.Size()) KRO_RIB_RAISE(kSewingInternal);
+    for (int32_t i = 1; i <= k.Size(); ++i) kinds.push_back(k[i]);
+  }
+  const int fs = GetSideFaceVsShell(_shell, face) * _side;
+  if (!initial)
+    if (KROListPtrKROEdge* list = SplitEdgesOf(face)) edges = *list;
+  // The additional splitting edges do not sort the pieces.
+  for (int32_t i = edges.Size(); i >= 1; --i) {
+    const auto front = _splitting.begin() + _additional;
+    if (std::find(_splitting.begin(), front, edges[i]) == front) continue;
+    edges.RemovePosition(i);
+    if (initial) kinds.erase(kinds.begin() + (i - 1));
+  }
+  KRORawCollint sides;
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    int s = initial ? kinds[static_cast<size_t>(i - 1)] : 2;
+    if (s == 2) s = KROTopTools::GetSideEdgeVsShell(_body, _skin, edges[i]) * fs;
+    sides.Append(s == 1 || s == -1 ? s : 2);
+  }
+  face->DeleteAttribute(_splitKey);
+  KROListPtrKROCell same, opposite, undetermined;
+  SplitFaceAndSort(_body, _shell, 1, face, edges, sides, same, opposite, _edgeJournal, &undetermined);
+  kept = FacesOf(same);
+  removed = FacesOf(opposite);
+  const std::vector<KROFace*> others = FacesOf(undetermined);
+  if (initial) {
+    AppendAll(kept, others);
+    return;
+  }
+  // Reported once the removal is known: into the pieces that stay.
+  _cuts.push_back({face, kept});
+  _cuts.push_back({face, others});
+}
+
+bool KROSewing::AjouteFacesCompl(std::vector<KROFace*>& kept, int entry, std::vector<KROFace*>& merged,
+                                 std::vector<KROFace*>& toSplit) {
+  KROFace* initial = _complement.GetInitialFace(entry);
+  const int16_t side = _complSides.back();
+  KRODomain* link = _complement.GetLinkLoop(entry);
+  const KROListPtrKROEdge* cutting = _complement.GetCuttingEdges(entry);
+  if (!cutting || cutting->Size() == 0) KRO_RIB_RAISE(kSewingInternal);
+  KROEdge* e1 = (*cutting)[1];
+  KROListPtrKROEdge* initialList = SplitEdgesOf(initial);
+
+  std::vector<KROFace*> result;
+  bool isMerged = false;
+  if (!kept.empty()) {
+    KROFace* piece = nullptr;
+    KRODomain* pieceLoop = nullptr;
+    int count = 0;
+    for (KROFace* p : kept) {
+      KRODomain* loop = GetDomainOfBorderCell(_body, link, e1, p);
+      if (loop && link && loop->GetLocation() != link->GetLocation()) {
+        ++count;
+        piece = p;
+        pieceLoop = loop;
+      }
+    }
+    if (count >= 2) KRO_RIB_RAISE(kSewingInternal);
+    if (count == 0) {
+      result = kept;
+    } else {
+      KROComplFace merger;
+      merger.Set(_body, piece, static_cast<KROLoop*>(pieceLoop), initial, static_cast<KROLoop*>(link));
+      KROFace* made = merger.ExportComplementaryFace();
+      result = {made};
+      for (KROFace* p : kept)
+        if (p != piece) merger.CopyFace(p, 0);
+      if (initialList) {
+        ReportCutting(initial, made, *initialList, true);
+        initial->DeleteAttribute(_splitKey);
+        _toSplit.push_back(made);
+        toSplit.push_back(made);
+      } else {
+        merged.push_back(made);
+      }
+      if (KRODomain* loop = made->GetDomainOfBorderCell(e1)) {
+        KROListPtrKROCell around;
+        int16_t* orientations = nullptr;
+        GetBorderCells(made, loop, around, orientations);
+        std::free(orientations);
+        for (int32_t k = 1; k <= around.Size(); ++k)
+          if (KROEdge* e = dynamic_cast<KROEdge*>(around[k])) AddCuttingEdge(e);
+      }
+      Journal(23, {initial}, result);
+      isMerged = true;
+    }
+  }
+  if (!isMerged) {
+    // The initial face comes back to be split with the other faces.
+    result.push_back(initial);
+    _toSplit.push_back(initial);
+    RemoveFacesInWorkDom(initial);
+  }
+  AjouteFaces(result, side);
+  return isMerged;
+}
+
+void KROSewing::AjouteFaces(const std::vector<KROFace*>& faces, int16_t orientation) {
+  for (KROFace* f : faces) {
+    if (_shell->Owns(f)) continue;
+    if (_volume)
+      _volume->AddBoundingCell(f, orientation, _shell);
+    else
+      _shell->AddCell(f, orientation);
+  }
+}
+
+void KROSewing::EnleveFaces(const std::vector<KROFace*>& faces) {
+  for (KROFace* f : faces)
+    if (_shell->Owns(f)) _shell->RemoveCell(f);
+}
+
+void KROSewing::StoreFacesInWorkDom(const std::vector<KROFace*>& faces) {
+  if (!_removedShell) {
+    _removedShell = _body->CreateShell(3);
+    _body->AddDomain(_removedShell);
+  }
+  for (KROFace* f : faces)
+    if (!_removedShell->Owns(f)) _removedShell->AddCell(f, 1);
+}
+
+void KROSewing::RemoveFacesInWorkDom(KROFace* face) {
+  if (_removedShell && _removedShell->Owns(face)) _removedShell->RemoveCell(face);
+  Erase(_deleted, face);
+}
+
+void KROSewing::GetCoveredFaces(std::vector<const KROGeometry*>& covered) const {
+  if (!_journal) return;
+  // The items in order, through nested lists.
+  std::vector<const KROPLXJournalList*> lists = {_journal};
+  while (!lists.empty()) {
+    const KROPLXJournalList* list = lists.back();
+    lists.pop_back();
+    std::vector<const KROPLXJournalList*> inner;
+    for (KROPLXJournal* child = list->Next(); child; child = list->Next(child)) {
+      if (const KROPLXJournalList* sub = child->CastToReportList()) {
+        inner.push_back(sub);
+        continue;
+      }
+      const KROPLXJournalItem* item = child->CastToReportItem();
+      if (!item || item->GetType() != 23 || !item->GetInfo()) continue;
+      const KROListPtrKROGeometry& old = item->GetOldObjects();
+      for (int32_t i = 1; i <= old.Size(); ++i) covered.push_back(old[i]);
+    }
+    lists.insert(lists.end(), inner.rbegin(), inner.rend());
+  }
+}
+
+void KROSewing::Journal(int type, const std::vector<KROFace*>& old, const std::vector<KROFace*>& made) {
+  if (!_journal) return;
+  if (type == 26) {
+    std::vector<const KROGeometry*> covered;
+    if (_keepCovered) GetCoveredFaces(covered);
+    for (KROFace* f : old) {
+      if (Holds(covered, static_cast<const KROGeometry*>(f))) continue;
+      KROListPtrKROGeometry one, none;
+      one.Append(f);
+      _journal->Report(26, one, none);
+    }
+    return;
+  }
+  KROListPtrKROGeometry o, n;
+  for (KROFace* f : old) o.Append(f);
+  for (KROFace* f : made) n.Append(f);
+  _journal->Report(old.size() == made.size() ? 23 : 24, o, n);
+}
+
+// The faces of the shell reached from each removed face without crossing a
+// disconnecting edge (an edge the cut kept a side on for either face). The
+// sides themselves are not read: a group that holds both sides of a cut
+// is reached all the same.
+void KROSewing::Propagate(const std::vector<KROFace*>& removed, std::vector<KROFace*>& reached) {
+  for (KROFace* f : removed) {
+    if (f->HasAttribute(_reachKey) || !_shell->Owns(f)) continue;
+    PutMark(f, _reachKey, 1);
+    std::vector<KROFace*> front = {f};
+    while (!front.empty()) {
+      KROFace* g = front.back();
+      front.pop_back();
+      KROListPtrKROCell edges;
+      KROTopTools::GetAllEdges(g, edges);
+      for (int32_t k = 1; k <= edges.Size(); ++k) {
+        KROEdge* e = static_cast<KROEdge*>(edges[k]);
+        int16_t kept = 0;
+        if (_op->GetDisconnectSide(e, g, kept) != 0) continue;
+        KROListPtrKROCell next;
+        KROTopTools::GetBnddFacesOnShell(e, _shell, next);
+        for (int32_t n = 1; n <= next.Size(); ++n) {
+          KROFace* h = static_cast<KROFace*>(next[n]);
+          if (h->HasAttribute(_reachKey) || _op->GetDisconnectSide(e, h, kept) != 0) continue;
+          PutMark(h, _reachKey, 1);
+          front.push_back(h);
+          if (!Holds(removed, h)) reached.push_back(h);
+        }
+      }
+    }
+  }
+}
+
+void KROSewing::Clean() {
+  for (KROEdge* e : _splitting)
+    if (e && e->IsValid()) _op->CleanDisconnectInfo(e, 0, 1);
+  _splitting.clear();
+  _additional = 0;
+  _additionalKinds.clear();
+  auto drop = [this](std::vector<KROFace*>& faces) {
+    for (KROFace* f : faces) {
+      if (!f || f->IsValid() == 0) continue;
+      f->DeleteAttribute(_splitKey);
+      f->DeleteAttribute(_reachKey);
+      _op->RemoveCellFromBody(_body, f);
+    }
+    faces.clear();
+  };
+  drop(_replaced);
+  if (_edgeJournal) {
+    _op->SetJournal(_edgeJournal);
+    _op->SetEdgeReporting(1);
+    _op->SetFaceReporting(0);
+  }
+  drop(_deleted);
+  _op->SetJournal(nullptr);
+  _op->SetFaceReporting(1);
+  _op->SetEdgeReporting(0);
+  // Reach marks left on kept faces go too.
+  for (int32_t r = 1; r <= _shell->GetNbCellUses(); ++r)
+    if (KROCell* c = _shell->GetCell(r)) {
+      c->DeleteAttribute(_reachKey);
+      c->DeleteAttribute(_splitKey);
+    }
+  for (KROShell** work : {&_complShell, &_removedShell}) {
+    KROShell* s = *work;
+    *work = nullptr;
+    if (!s || static_cast<KRODomain*>(s) == _shell || s->IsValid() == 0) continue;
+    if (_body->HoldsDomain(s)) _body->RemoveDomain(s);
+    _body->GetFactory()->Remove(s);
+  }
+  _ownedLists.clear();
+}

@@ -1,0 +1,149 @@
+// The collision pilot (whether the collision pass runs, and on which
+// surfaces and edge-curve reps) and the rejection tests of candidate pairs
+// that cannot collide.
+#include "KROhkCollisions.h"
+
+#include <cstdio>
+
+#include "KROCurve.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROMathBox.h"
+#include "KROPCurve.h"
+#include "KROPLXOutput.h"
+#include "KROSurface.h"
+#include "KROhkAccuPt.h"
+#include "KROhkAnomaly.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkSurfRep.h"
+#include "KROhkVertexRep.h"
+
+namespace {
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkPilotCollisions";
+
+// The collision-trigger anomalies of the run, newest first.
+template <class Visit>
+bool AnyTrigger(KROhkContext* context, Visit visit) {
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::Anomaly);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    KROhkAnomaly* a = KROhkAnomaly::Cast(e);
+    if (a && a->IsCollisionTrigger() && visit(a)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+KROhkPilotCollisions::KROhkPilotCollisions(int16_t searchCollisions) : _search(searchCollisions) {}
+
+int16_t KROhkPilotCollisions::CollisionsRequired(KROhkContext* context) const {
+  if (_search) return _search;
+  KROhkAnomaly* trigger = nullptr;
+  AnyTrigger(context, [&](KROhkAnomaly* a) {
+    trigger = a;
+    return true;
+  });
+  if (!trigger) return 0;
+  char text[96];
+  std::snprintf(text, sizeof text, "Collisions Trigger Anomaly : %d", trigger->GetNumber());
+  const char* comment[] = {text, nullptr};
+  KROhkSpecialCase::SpecialCase0026(context, comment);
+  return 1;
+}
+
+int16_t KROhkPilotCollisions::CheckSurfaceForCollisions(KROhkContext* context, KROSurface* surface) const {
+  if (_search) return _search;
+  return AnyTrigger(context, [&](KROhkAnomaly* a) {
+           for (const KROhkSurfRep* s : a->GetNeighbourSReps())
+             if (s && s->GetImage() == surface) return true;
+           return false;
+         })
+             ? 1
+             : 0;
+}
+
+int16_t KROhkPilotCollisions::CheckEdgCrvRepForCollisions(KROhkEdgCrvRep* edgeCurveRep) const {
+  if (_search) return _search;
+  if (!edgeCurveRep) KROhkFail(11701, kUnit);
+  // The first edge rep of the ring that has p-curve reps.
+  KROhkEdgeRep* first = KROhkEdgeRep::Cast(edgeCurveRep->GetRootERep());
+  KROhkEdgeRep* withPCReps = nullptr;
+  for (KROhkEdgeRep* e = first; e && !withPCReps;) {
+    if (e->GetFirstPCRep()) withPCReps = e;
+    e = e->GetNextInRing();
+    if (e == first) break;
+  }
+  if (!withPCReps) return 0;
+  for (KROhkPCurveRep* p = withPCReps->GetFirstPCRep(); p; p = p->GetNextInERep()) {
+    KROSurface* surface = p->GetPCurve() ? p->GetPCurve()->GetSurface() : nullptr;
+    if (!surface) KROhkFail(11702, kUnit);
+    if (!CheckSurfaceForCollisions(withPCReps->GetContext(), surface)) return 0;
+  }
+  return 1;
+}
+
+int16_t KROhkUtilCollisions::RejectVRepBySRep(KROhkSurfRep* surfRep, KROhkVertexRep* vertexRep, int16_t noBox) {
+  for (int i = 0; i < surfRep->GetNbAccuPts(); ++i)
+    if (surfRep->GetAccuPt(i)->GetVRep() == vertexRep) return 1;
+  if (noBox) return 0;
+  const KROMathBox& box = surfRep->GetBox();
+  return !box.IsEmpty() && !box.IsContaining(vertexRep->GetBarycenter(), surfRep->GetContext()->GetTolerance()) ? 1
+                                                                                                                  : 0;
+}
+
+int16_t KROhkUtilCollisions::RejectVRepByFace(KROFace* face, KROhkVertexRep* vertexRep, int16_t noBox) {
+  int16_t clone = 0;
+  vertexRep->GetAncestor(&clone);
+  if (clone) return 1;
+  if (noBox) return 0;
+  KROMathBox box;
+  face->GetBoundingBox(box);
+  return !box.IsContaining(vertexRep->GetBarycenter(), vertexRep->GetContext()->GetTolerance()) ? 1 : 0;
+}
+
+int16_t KROhkUtilCollisions::RejectERepBySRep(KROhkSurfRep* surfRep, KROhkEdgeRep* edgeRep, int16_t noBox) {
+  for (KROhkPCurveRep* p = edgeRep->GetFirstPCRep(); p; p = p->GetNextInERep())
+    if (p->GetSurfRep() == surfRep) return 1;
+  if (noBox) return 0;
+  const KROMathBox& a = surfRep->GetBox();
+  const KROMathBox& b = edgeRep->GetBoundingBox();
+  return !a.IsEmpty() && !b.IsEmpty() && !a.IsIntersecting(b) ? 1 : 0;
+}
+
+int16_t KROhkUtilCollisions::RejectERepByFace(KROFace* face, KROhkEdgeRep* edgeRep, int16_t noBox) {
+  if (edgeRep->GetCurEdge() && edgeRep->GetCurEdge() == edgeRep->GetInitEdge()) return 1;
+  if (noBox) return 0;
+  const KROMathBox& b = edgeRep->GetBoundingBox();
+  KROMathBox box;
+  face->GetBoundingBox(box);
+  return !b.IsEmpty() && !box.IsIntersecting(b) ? 1 : 0;
+}
+
+int16_t KROhkUtilCollisions::RejectEdgeCurveBySRep(KROhkSurfRep* surfRep, KROCurve* curve, int16_t noBox) {
+  if (noBox) return 0;
+  const KROMathBox& a = surfRep->GetBox();
+  KROMathBox b;
+  curve->GetBoundingBox(b);
+  return !a.IsEmpty() && !a.IsIntersecting(b) ? 1 : 0;
+}
+
+int16_t KROhkUtilCollisions::RejectEdgeCurveByFace(KROFace* face, KROCurve* curve, int16_t noBox) {
+  if (noBox) return 0;
+  KROMathBox a, b;
+  face->GetBoundingBox(a);
+  curve->GetBoundingBox(b);
+  return !a.IsIntersecting(b) ? 1 : 0;
+}
+
+int16_t KROhkUtilCollisions::RejectEdgeBySRep(KROhkSurfRep* surfRep, KROEdge* edge, int16_t noBox) {
+  if (noBox) return 0;
+  const KROMathBox& a = surfRep->GetBox();
+  KROMathBox b;
+  edge->GetBoundingBox(b);
+  return !a.IsEmpty() && !a.IsIntersecting(b) ? 1 : 0;
+}

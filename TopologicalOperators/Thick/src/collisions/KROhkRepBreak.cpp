@@ -1,0 +1,282 @@
+// Edge-rep breaks: the points where a collision cuts an edge rep, sorted
+// along it, and the segments that replace it.
+#include "KROhkRepBreak.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROPCurve.h"
+#include "KROPLXOutput.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROhkAccuPt.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
+#include "KROhkPoint.h"
+#include "KROhkSurfRep.h"
+#include "KROhkUtil.h"
+#include "KROhkVertexRep.h"
+
+namespace {
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkEdgeRepBreak";
+
+// The accumulation point of the thick point on the surface, null when the
+// point does not lie on it.
+KROhkAccuPt* AccuPtOn(const KROhkPoint* tpt, const KROSurface* surface) {
+  for (int i = 0; tpt && i < tpt->GetNbSurfaces(); ++i)
+    if (tpt->GetSurface(i) == surface && tpt->GetAccuPt(i)) return tpt->GetAccuPt(i);
+  return nullptr;
+}
+}  // namespace
+
+KROhkEdgeRepBreak::KROhkEdgeRepBreak(KROhkContext* context, KROhkEdgeRep* owner)
+    : KROhkAlgoElt(context, context->GetChain(KROhkContext::ERBk)), _owner(owner) {
+  if (!owner) KROhkFail(11501, kUnit);
+  owner->SetBreak(this);
+}
+
+KROhkEdgeRepBreak::~KROhkEdgeRepBreak() {
+  KROhkContext* context = GetContext();
+  if (context && !context->GetChain(KROhkContext::ERep)->GetBulkDelete()) {
+    if (_owner && _owner->GetBreak() == this) _owner->SetBreak(nullptr);
+    for (KROhkEdgeRep* s : _segments)
+      if (s->GetBreak() == this) s->SetBreak(nullptr);
+  }
+  Clean();
+}
+
+KROhkEdgeRepBreak* KROhkEdgeRepBreak::Cast(KROhkAlgoElt* element) {
+  return element ? static_cast<KROhkEdgeRepBreak*>(
+                       element->CastToChain(element->GetContext()->GetChain(KROhkContext::ERBk)))
+                 : nullptr;
+}
+
+void KROhkEdgeRepBreak::ForgetERep(const KROhkEdgeRep* edgeRep) {
+  if (_owner == edgeRep) _owner = nullptr;
+  _segments.erase(std::remove(_segments.begin(), _segments.end(), edgeRep), _segments.end());
+}
+
+void KROhkEdgeRepBreak::Clean() { _points.clear(); }
+
+int32_t KROhkEdgeRepBreak::AppendPoec(KROPointOnEdgeCurve* point, KROPointOnEdgeCurve* relatedPoint,
+                                      KROSurface* knife, const KROSurParam* surParam,
+                                      KROCrossingInterEdgeCrvSur* crossing, int32_t pointNumber,
+                                      KROhkSurfRep* surfRep, KROhkVertexRep* vertexRep, int16_t flag) {
+  if (!point || !_owner) KROhkFail(11502, kUnit);
+  BreakPoint b;
+  b.poec = point;
+  b.init = relatedPoint;
+  b.surf = knife;
+  b.crossing = crossing;
+  b.pointNumber = pointNumber;
+  if (surParam) {
+    b.hasSurParam = true;
+    b.surParam[0] = surParam->GetU();
+    b.surParam[1] = surParam->GetV();
+  }
+  b.srep = surfRep;
+  b.vrep = vertexRep;
+  b.sg = flag;
+  KROCrvParam t;
+  if (!point->GetParamOnCurve(_owner->GetEdgeCurve(), t)) KROhkFail(11503, kUnit);
+  b.crvparm = t.GetParam();
+  if (_points.size() == _points.capacity()) _points.reserve(_points.size() + 40);
+  _points.push_back(b);
+  GetContext()->LockGeometry(point);
+  return static_cast<int32_t>(_points.size() - 1);
+}
+
+void KROhkEdgeRepBreak::RemoveBkPoec(int32_t index) {
+  if (index < 0 || index >= GetNbBkPoecs()) KROhkFail(11504, kUnit);
+  // The point goes back to the factory with the run's geometry when no
+  // vertex rep took it (the context removes what nothing uses).
+  _points.erase(_points.begin() + index);
+}
+
+void KROhkEdgeRepBreak::GetSurParamOnCurve(int32_t record, KROEdgeCurve* curve, KROSurParam& surParam) {
+  const BreakPoint& b = _points.at(static_cast<size_t>(record));
+  if (b.hasSurParam) {
+    surParam = KROSurParam(b.surParam[0], b.surParam[1], b.surf);
+    return;
+  }
+  // The point's or its related point's edge curve with a pcurve on the
+  // knife.
+  for (KROPointOnEdgeCurve* p : {b.poec, b.init}) {
+    if (!p || !curve || !b.surf) continue;
+    KROPCurve* pc = curve->GetPCurveOn(b.surf);
+    KROCrvParam t;
+    if (!pc || !p->GetParamOnCurve(curve, t)) continue;
+    KROhkUtil::AdjustPCrvParamInSurface(pc, curve->GetParamOnCurve(t, pc), surParam);
+    return;
+  }
+  // The crossing operator's report is not built.
+  KROhkNotImplemented(11505, kUnit);
+}
+
+KROhkAccuPt* KROhkEdgeRepBreak::GetAccuPt(int32_t record, KROSurface* surface) {
+  BreakPoint& b = _points.at(static_cast<size_t>(record));
+  const bool knife = !surface || surface == b.surf;
+  if (!surface) surface = b.surf;
+  if (knife && b.acpt) return b.acpt;
+  KROhkAccuPt* found = nullptr;
+  for (KROhkPoint* t : b.tpts)
+    if (!found) found = AccuPtOn(t, surface);
+  for (KROhkPoint* t = b.vrep ? KROhkPoint::NextInVRep(nullptr, b.vrep) : nullptr; t && !found;
+       t = KROhkPoint::NextInVRep(t, b.vrep))
+    found = AccuPtOn(t, surface);
+  if (knife && found) b.acpt = found;
+  return found;
+}
+
+void KROhkEdgeRepBreak::SetAccuPt(int32_t record, KROhkAccuPt* accuPt) {
+  _points.at(static_cast<size_t>(record)).acpt = accuPt;
+}
+
+void KROhkEdgeRepBreak::AppendTpt(int32_t record, KROhkPoint* thickPoint) {
+  _points.at(static_cast<size_t>(record)).tpts.push_back(thickPoint);
+}
+
+int16_t KROhkEdgeRepBreak::HasNothingToCut() const {
+  if (!_owner) return 1;
+  for (const BreakPoint& b : _points)
+    if (b.init != _owner->GetEndPOEC(0) && b.init != _owner->GetEndPOEC(1)) return 0;
+  return 1;
+}
+
+void KROhkEdgeRepBreak::SortPoecs() {
+  if (!_owner) KROhkFail(11506, kUnit);
+  if (_points.size() >= 2)
+    std::stable_sort(_points.begin(), _points.end(),
+                     [](const BreakPoint& a, const BreakPoint& b) { return a.crvparm < b.crvparm; });
+  // Along the curve, the owner's start comes first when it runs the
+  // curve's way.
+  const int16_t sign = _owner->GetOriECrvVsERep();
+  KROhkVertexRep* first = _owner->GetEndVRep(sign > 0 ? 0 : 1);
+  KROhkVertexRep* last = _owner->GetEndVRep(sign > 0 ? 1 : 0);
+  int32_t from = -1, to = -1;
+  for (int32_t i = 0; i < GetNbBkPoecs(); ++i) {
+    if (from < 0 && _points[static_cast<size_t>(i)].vrep == first) from = i;
+    if (_points[static_cast<size_t>(i)].vrep == last) to = i;
+  }
+  if (to >= 0)
+    while (GetNbBkPoecs() > to + 1) RemoveBkPoec(GetNbBkPoecs() - 1);
+  if (from > 0)
+    for (int32_t i = 0; i < from; ++i) RemoveBkPoec(0);
+}
+
+KROhkEdgeRep* KROhkEdgeRepBreak::ComputeSegmentERep(KROPointOnEdgeCurve* const points[2],
+                                                    KROhkVertexRep* const vreps[2], const int32_t records[2],
+                                                    bool& modified) {
+  KROhkContext* context = GetContext();
+  KROEdgeCurve* curve = _owner->GetEdgeCurve();
+  modified = false;
+  const bool own = (vreps[0] == _owner->GetEndVRep(0) && vreps[1] == _owner->GetEndVRep(1)) ||
+                   (vreps[0] == _owner->GetEndVRep(1) && vreps[1] == _owner->GetEndVRep(0));
+  if (own) {
+    modified = true;
+    return _owner;
+  }
+  KROhkEdgeRep* segment =
+      new KROhkEdgeRep(context, vreps, curve, points, 1, _owner->GetInitERep(), _owner->GetOriVsInitERep(), nullptr);
+  for (KROhkPCurveRep* pc = _owner->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+    KROhkPCurveRep* copy = new KROhkPCurveRep(*pc);
+    const int16_t orientation = curve->GetOrientation(pc->GetPCurve()) < 0 ? -1 : 1;
+    KROSurface* surface = pc->GetPCurve()->GetSurface();
+    // The copy's ends in its p-curve's sense: the segment's end 0 or 1.
+    for (int end = 0; end < 2; ++end) {
+      const int k = orientation > 0 ? end : 1 - end;
+      KROhkAccuPt* accu = nullptr;
+      if (records[k] < 0) {
+        // An owner end keeps the owner's accumulation point there.
+        for (int j = 0; j < 2 && !accu; ++j)
+          if (pc->GetEndAccuPt(j) && pc->GetEndAccuPt(j)->GetVRep() == vreps[k]) accu = pc->GetEndAccuPt(j);
+        if (!accu) KROhkFail(11507, kUnit);
+      } else {
+        // A new accumulation point at the cut is not built.
+        accu = GetAccuPt(records[k], surface);
+        if (!accu) KROhkNotImplemented(11510, kUnit);
+      }
+      copy->SetEnd(end, points[k], accu);
+    }
+    segment->AttachPCRep(copy, orientation);
+    if (KROhkSurfRep* s = copy->GetSurfRep()) s->AppendEdgeAndPCRep(segment, copy);
+  }
+  segment->SetStatus(_owner->GetStatus());
+  segment->SetBreak(this);
+  _segments.push_back(segment);
+  return segment;
+}
+
+int32_t KROhkEdgeRepBreak::BreakERep() {
+  if (!_owner) KROhkFail(11508, kUnit);
+  const int16_t sign = _owner->GetOriECrvVsERep();
+  const int startEnd = sign > 0 ? 0 : 1;
+  const int32_t n = GetNbBkPoecs();
+  // Bound k: the owner's first end along the curve (-1), a break point, its
+  // last end (n).
+  auto bound = [&](int32_t k, KROPointOnEdgeCurve*& point, KROhkVertexRep*& vrep, int32_t& record) {
+    record = -1;
+    if (k < 0 || k >= n) {
+      const int end = k < 0 ? startEnd : 1 - startEnd;
+      point = _owner->GetEndPOEC(end);
+      vrep = _owner->GetEndVRep(end);
+    } else {
+      const BreakPoint& b = _points[static_cast<size_t>(k)];
+      point = b.init && b.init != b.poec ? b.init : b.poec;
+      vrep = b.vrep;
+      record = k;
+    }
+    if (!point || !vrep) KROhkFail(11509, kUnit);
+  };
+  int32_t modified = 0, created = 0;
+  for (int32_t k = 0; k <= n; ++k) {
+    KROPointOnEdgeCurve* points[2];
+    KROhkVertexRep* vreps[2];
+    int32_t records[2];
+    bound(k - 1, points[0], vreps[0], records[0]);
+    bound(k, points[1], vreps[1], records[1]);
+    if (vreps[0] == vreps[1]) continue;
+    bool reused = false;
+    KROhkEdgeRep* segment = ComputeSegmentERep(points, vreps, records, reused);
+    if (reused)
+      ++modified;
+    else if (segment)
+      ++created;
+  }
+  if (created > 0) {
+    for (KROhkPCurveRep* pc = _owner->GetFirstPCRep(); pc; pc = pc->GetNextInERep())
+      if (KROhkSurfRep* s = pc->GetSurfRep()) s->RemoveEdge(_owner);
+    _owner->SetStatus(KROhkBasicEdgeRep::Dead);
+  }
+  return modified + created;
+}
+
+void KROhkEdgeRepBreak::ReplaceVRep(KROhkContext* context, KROhkVertexRep* oldRep, KROhkVertexRep* newRep) {
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::ERBk);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+    for (BreakPoint& b : Cast(e)->_points)
+      if (b.vrep == oldRep) b.vrep = newRep;
+}
+
+void KROhkEdgeRepBreak::Dump(KROPLXOutput& out, int level, int) const {
+  DumpHeader(out, level);
+  out << "             _Owner = ERep#" << (_owner ? _owner->GetNumber() : 0) << "\n";
+  out << " | poec  | init  |eq|crvparm|  surf |  srep   |  vrep   |  acpt   |sg|   tpts  |ntp|\n";
+  for (const BreakPoint& b : _points) {
+    char line[200];
+    std::snprintf(line, sizeof line, " | %5d | %5d |%2d|%7.3f| %5d | %7d | %7d | %7d |%2d| %7d |%3d|\n",
+                  b.poec ? b.poec->GetPersistentTag() : 0, b.init ? b.init->GetPersistentTag() : 0, b.eq, b.crvparm,
+                  b.surf ? b.surf->GetPersistentTag() : 0, b.srep ? b.srep->GetNumber() : 0,
+                  b.vrep ? b.vrep->GetNumber() : 0, b.acpt ? b.acpt->GetNumber() : 0, b.sg,
+                  b.tpts.empty() ? 0 : b.tpts.front()->GetNumber(), static_cast<int>(b.tpts.size()));
+    out << line;
+  }
+}

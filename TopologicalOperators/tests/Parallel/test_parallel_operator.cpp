@@ -1,0 +1,543 @@
+// Parallels of wires on shells through the operator, against closed forms:
+// on a plane skin, a segment at a constant distance and at a linear law, a
+// circle both ways; the laid wire at a null distance; the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCircle.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROLaw.h"
+#include "KROLine.h"
+#include "KROMassProperties1D.h"
+#include "KROMathAxis.h"
+#include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROSphere.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KROHybAssembly.h"
+#include "KROHybOperator.h"
+#include "KROTopCheckJournal.h"
+#include "KROCylinder.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSplineLaw.h"
+#include "KROTopParallel.h"
+#include "KROVertex.h"
+#include "KROWire.h"
+#include "KROWireOperator.h"
+
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+constexpr double kPointTol = 0.001;
+constexpr double kLengthTol = 1e-5;
+
+KROBody* WireBody(KROGeoFactory* f, const std::vector<KROCurve*>& curves, bool closed = false) {
+  std::vector<KROCrvLimits> limits(curves.size());
+  for (size_t i = 0; i < curves.size(); ++i) curves[i]->GetLimits(limits[i]);
+  const std::vector<int16_t> orientations(curves.size(), 1);
+  KROWireOperator op(f, static_cast<int>(curves.size()), curves.data(), limits.data(), orientations.data(), nullptr,
+                     KROBodyFreezeOff, nullptr);
+  if (closed) op.ForceWireClosure();
+  op.Run();
+  return op.GetResult();
+}
+
+KROBody* Segment(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
+  KROLine* line = f->CreateLine(a, b);
+  line->SetLimits(KROCrvLimits(0.0, a.DistanceTo(b)));
+  return WireBody(f, {line});
+}
+
+// The plane z = 0 over [-20, 30]^2 as a skin.
+KROBody* Floor(KROGeoFactory* f) {
+  return kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1),
+                                      KROMathBox(KROMathPoint(-20, -20, -1), KROMathPoint(30, 30, 1)));
+}
+
+double WireLength(KROBody* body) {
+  double total = 0.0;
+  for (KROCell* e : kro_fixtures::CellsOf(body, 1)) {
+    KROCrvParam a, b;
+    static_cast<KROEdge*>(e)->GetVerticesParamsOnEdgeCurve(&a, &b);
+    KROMassProperties1D m(static_cast<KROEdge*>(e)->GetCurve());
+    total += std::fabs(m.GetLengthFromParams(a, b));
+  }
+  return total;
+}
+
+// Every point of the result's edges, sampled, passes the check.
+template <class Check>
+void ForEachSample(KROBody* body, Check check) {
+  for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
+    KROEdge* e = static_cast<KROEdge*>(c);
+    KROCrvParam a, b;
+    e->GetVerticesParamsOnEdgeCurve(&a, &b);
+    for (int k = 0; k <= 20; ++k) {
+      const double t = a.GetParam() + (b.GetParam() - a.GetParam()) * k / 20.0;
+      check(e->GetCurve()->EvalPoint(KROCrvParam(t, e->GetCurve())));
+    }
+  }
+}
+
+KROBody* Parallel(KROGeoFactory* f, KROBody* wire, KROBody* shell, KROLaw* law, short side) {
+  std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, shell, law, side, nullptr));
+  op->Run();
+  int32_t count = -1;
+  KROError** errors = nullptr;
+  EXPECT_EQ(op->HasConsistentResult(count, errors), 1);
+  EXPECT_EQ(count, 0);
+  for (int32_t i = 0; i < count; ++i) errors[i]->Release();
+  delete[] errors;
+  return op->GetResult();
+}
+
+TEST(TopParallel, SegmentAtAConstantDistance) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(2.0), side);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    EXPECT_NEAR(WireLength(result), 10.0, kLengthTol * 10.0);
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      EXPECT_NEAR(p.GetY(), 2.0 * side, kPointTol);
+      EXPECT_NEAR(p.GetZ(), 0.0, kPointTol);
+    });
+  }
+}
+
+// The circle of that radius about the axis, counter-clockwise about its
+// third direction, in two edges.
+KROBody* Circle(KROGeoFactory* f, const KROMathAxis& axis, double radius) {
+  return WireBody(f, {f->CreateCircle(axis, radius, 0.0, KROPI), f->CreateCircle(axis, radius, KROPI, KRO2PI)}, true);
+}
+
+// The circle r = 10 by 3 on a plane skin: radius 7 on side +1 (N x T, the
+// inside of a counter-clockwise circle), 13 on side -1; on the plane z = 0
+// and on the plane through (1, 2, 3) normal to (1, 1, 1).
+TEST(TopParallel, CircleOnAPlane) {
+  const KROMathDirection d1(1, -1, 0), d2(1, 1, -2), d3(1, 1, 1);
+  const KROMathAxis axes[2] = {KROMathAxis(KROMathPoint(0, 0, 0)), KROMathAxis(KROMathPoint(1, 2, 3), d1, d2, d3)};
+  for (const KROMathAxis& axis : axes) {
+    FactoryScope f;
+    const KROMathPoint centre = axis.GetOrigin();
+    const KROMathVector normal = axis.GetThirdDirection();
+    KROBody* skin = kro_fixtures::MakePlanarSkin(f, centre, normal,
+                                                 KROMathBox(centre - KROMathVector(40, 40, 40),
+                                                            centre + KROMathVector(40, 40, 40)));
+    KROBody* wire = Circle(f, axis, 10.0);
+    for (short side : {1, -1}) {
+      const double r = side == 1 ? 7.0 : 13.0;
+      KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(3.0), side);
+      ASSERT_NE(result, nullptr);
+      ASSERT_EQ(result->GetNbDomains(), 1);
+      EXPECT_TRUE(result->GetDomain(1)->IsClosed());
+      EXPECT_NEAR(WireLength(result), KRO2PI * r, kLengthTol * KRO2PI * r) << side;
+      ForEachSample(result, [&](const KROMathPoint& p) {
+        EXPECT_NEAR(p.DistanceTo(centre), r, kPointTol);
+        EXPECT_NEAR((p - centre) * normal, 0.0, kPointTol);
+      });
+    }
+  }
+}
+
+// The segment (0, 0)-(10, 0) at the law 1 + 0.2 x on its left: the segment
+// (0, 1)-(10, 3), of length sqrt(104).
+TEST(TopParallel, SegmentAtALinearLaw) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0};
+  KROLaw* law = f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, ys));
+  KROBody* result = Parallel(f, wire, skin, law, 1);
+  ASSERT_NE(result, nullptr);
+  EXPECT_NEAR(WireLength(result), std::sqrt(104.0), kLengthTol * std::sqrt(104.0));
+  ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(p.GetY(), 1.0 + 0.2 * p.GetX(), kPointTol); });
+}
+
+// The same law read through per-edge laws: the segment in two edges, each
+// edge's parameter mapped onto the law's (x), gives the segment (0,1)-(10,3).
+TEST(TopParallel, PerEdgeLaws) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROLine* first = f.Get()->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0));
+  first->SetLimits(KROCrvLimits(0.0, 5.0));
+  KROLine* second = f.Get()->CreateLine(KROMathPoint(5, 0, 0), KROMathPoint(10, 0, 0));
+  second->SetLimits(KROCrvLimits(0.0, 5.0));
+  KROBody* wire = WireBody(f, {first, second});
+  const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 - 20.0, 1.0 + 20.0}, shifted[2] = {-95.0, 105.0};
+  KROLaw* law = f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, ys));
+  KROLaw* edgeLaws[2] = {f.Get()->CreateLinearLaw(), f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, shifted))};
+  std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, law, 1, nullptr, edgeLaws));
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_NEAR(WireLength(result), std::sqrt(104.0), kLengthTol * std::sqrt(104.0));
+  ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(p.GetY(), 1.0 + 0.2 * p.GetX(), kPointTol); });
+}
+
+// The latitude 30 degrees of the sphere R = 10 (z = 5) at d = 2: the
+// latitudes 30 +- 2 asin(d / 2R) degrees, toward the pole on side +1 (the
+// skin's normal outward).
+TEST(TopParallel, LatitudeOfASphere) {
+  FactoryScope f;
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateSphere(KROMathPoint(0, 0, 0), 10.0));
+  KROBody* wire = Circle(f, KROMathAxis(KROMathPoint(0, 0, 5)), 10.0 * std::cos(KROPI / 6.0));
+  const double shift = 2.0 * std::asin(2.0 / 20.0);
+  for (short side : {1, -1}) {
+    const double latitude = KROPI / 6.0 + side * shift;
+    const double z = 10.0 * std::sin(latitude), r = 10.0 * std::cos(latitude);
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(2.0), side);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(WireLength(result), KRO2PI * r, kLengthTol * KRO2PI * r) << side;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      EXPECT_NEAR(p.GetZ(), z, kPointTol) << side;
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), r, kPointTol) << side;
+    });
+  }
+}
+
+// The journal: each parallel edge created (21) from its guiding edge, the
+// ends from the wire's ends, the result a copy (41) of the wire and of the
+// shell; the checker finds it whole.
+TEST(TopParallel, Journal) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Circle(f, KROMathAxis(KROMathPoint(0, 0, 0)), 10.0);
+  KROBody* open = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROBody* bent = kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
+  for (KROBody* input : {wire, open, bent}) {
+    KROPLXJournalList journal;
+    std::unique_ptr<KROTopParallel> op(
+        CreateTopOpParallel(f, input, skin, f.Get()->CreateConstantLaw(3.0), 1, &journal));
+    op->Run();
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    KRODomain* guide = input->GetDomain(1);
+    for (KROCell* e : kro_fixtures::CellsOf(result, 1)) {
+      KROListPtrKROGeometry firsts = journal.FindFirsts(e);
+      ASSERT_EQ(firsts.Size(), 1);
+      bool fromGuide = false;
+      for (int32_t i = 1; i <= guide->GetNbCellUses(); ++i) fromGuide = fromGuide || firsts[1] == guide->GetCell(i);
+      EXPECT_TRUE(fromGuide);
+    }
+    KROTopCheckJournal check(&journal, result, input, 1);
+    check.AddInputBody(skin, 0);
+    EXPECT_NO_THROW(check.Check());
+  }
+}
+
+// The circle r = 10 at d = 12 on its inside: the parallel would turn back
+// on itself; the twist check leaves no parallel, and no result.
+TEST(TopParallel, TwistCheckInsideACircle) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Circle(f, KROMathAxis(KROMathPoint(0, 0, 0)), 10.0);
+  std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, f.Get()->CreateConstantLaw(12.0), 1, nullptr));
+  op->Run();
+  EXPECT_EQ(op->GetResult(), nullptr);
+}
+
+// A constant law of 0 or below gives the laid wire.
+TEST(TopParallel, NullDistanceGivesTheLaidWire) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  for (double d : {0.0, -1.0}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(d), 1);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(result, wire);
+    EXPECT_NEAR(WireLength(result), 10.0, kLengthTol);
+    ForEachSample(result, [&](const KROMathPoint& p) { EXPECT_NEAR(p.GetY(), 0.0, kPointTol); });
+  }
+}
+
+// Refusals: the error, and the factory holding exactly its former objects.
+TEST(TopParallel, BadInput) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROBody* twoWires = Segment(f, KROMathPoint(0, 5, 0), KROMathPoint(10, 5, 0));
+  KROBody* other = Segment(f, KROMathPoint(0, 8, 0), KROMathPoint(10, 8, 0));
+  twoWires->AddDomain(other->GetDomain(1));
+  KROBody* lifted = Circle(f, KROMathAxis(KROMathPoint(0, 0, 1)), 10.0);
+  KROLaw* law = f.Get()->CreateConstantLaw(1.0);
+  struct Case {
+    const char* name;
+    KROBody* wire;
+    KROBody* shell;
+    int number;
+    const char* key;
+    bool atRun;
+  };
+  const Case cases[] = {
+      {"null wire", nullptr, skin, 0, "TopOpInNull", false},
+      {"null shell", wire, nullptr, 0, "TopOpInNull", false},
+      {"two domains", twoWires, skin, 12, "TopOpInNonConnectedBody", false},
+      {"wire of dimension 2", skin, skin, 7, "TopOpInInvalidDimension", false},
+      {"shell of dimension 1", wire, wire, 7, "TopOpInInvalidDimension", false},
+      {"off the shell", lifted, skin, 35, "TopOpInNotLyingOn", true},
+  };
+  for (const Case& c : cases) {
+    const int objects = f.Get()->GetNbObjects();
+    const kro_fixtures::CaughtError e = CatchError([&] {
+      std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, c.wire, c.shell, law, 1, nullptr));
+      op->Run();
+    });
+    EXPECT_TRUE(e.raised) << c.name;
+    EXPECT_EQ(e.number, c.number) << c.name;
+    EXPECT_EQ(e.key, c.key) << c.name;
+    EXPECT_EQ(f.Get()->GetNbObjects(), objects) << c.name;
+  }
+}
+
+// A law negative past x = 10/3 along the segment is refused by the connect
+// solver: the run ends with an error, the factory as it was.
+TEST(TopParallel, LawNegativeInsideItsRange) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = Segment(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  const double xs[2] = {-100.0, 100.0}, ys[2] = {1.0 + 30.0, 1.0 - 30.0};
+  KROLaw* law = f.Get()->CreateLawFromSpline(f.Get()->CreateSplineLaw(2, xs, ys));
+  const int objects = f.Get()->GetNbObjects();
+  const kro_fixtures::CaughtError e = CatchError([&] {
+    std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, law, 1, nullptr));
+    op->Run();
+  });
+  EXPECT_TRUE(e.raised);
+  EXPECT_EQ(f.Get()->GetNbObjects(), objects);
+}
+
+// The cylinder r = 5, z in [0, 20]: the circle z = 10 at d = 3 gives the
+// circles z = 13 and z = 7; the generator (5, 0, z) at d = 2 gives the
+// generator at the angle 2 asin(d / 2r) on either side.
+TEST(TopParallel, CylinderCircleAndGenerator) {
+  FactoryScope f;
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(
+      f, f.Get()->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0)), 5.0, 0.0, 20.0, 0.0, KRO2PI));
+  KROBody* circle = Circle(f, KROMathAxis(KROMathPoint(0, 0, 10)), 5.0);
+  std::vector<double> heights;
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, circle, skin, f.Get()->CreateConstantLaw(3.0), side);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(WireLength(result), 10.0 * KROPI, kLengthTol * 10.0 * KROPI);
+    double z = 0.0;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, kPointTol);
+      z = p.GetZ();
+    });
+    heights.push_back(z);
+  }
+  ASSERT_EQ(heights.size(), 2u);
+  EXPECT_NEAR(std::min(heights[0], heights[1]), 7.0, kPointTol);
+  EXPECT_NEAR(std::max(heights[0], heights[1]), 13.0, kPointTol);
+  KROBody* generator = Segment(f, KROMathPoint(5, 0, 0), KROMathPoint(5, 0, 20));
+  const double angle = 2.0 * std::asin(2.0 / 10.0);
+  std::vector<double> ys;
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, generator, skin, f.Get()->CreateConstantLaw(2.0), side);
+    ASSERT_NE(result, nullptr);
+    EXPECT_NEAR(WireLength(result), 20.0, kLengthTol * 20.0);
+    double y = 0.0;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      EXPECT_NEAR(p.GetX(), 5.0 * std::cos(angle), kPointTol);
+      EXPECT_NEAR(std::fabs(p.GetY()), 5.0 * std::sin(angle), kPointTol);
+      y = p.GetY();
+    });
+    ys.push_back(y);
+  }
+  ASSERT_EQ(ys.size(), 2u);
+  EXPECT_LT(ys[0] * ys[1], 0.0);
+}
+
+// The box skin [0,30] x [0,20] x [0,10] (its top z = 10 and its wall
+// y = 20 sewn), the segment (5,12,10)-(25,18,10) on the top at d = 4 toward
+// y = 20: from (3.8506085, 15.8313051, 10) across the edge y = 20, z = 10
+// at x = 17.7462580 onto the wall, ending at (24.4, 20, 6.5882556); one
+// wire of two edges, every point 4 from the guide's line.
+TEST(TopParallel, BoxTopRunOntoTheWall) {
+  FactoryScope f;
+  KROListPtrKROBody faces;
+  faces.Append(kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 0, 10), KROMathVector(0, 0, 1),
+                                            KROMathBox(KROMathPoint(0, 0, 9), KROMathPoint(30, 20, 11))));
+  faces.Append(kro_fixtures::MakePlanarSkin(f, KROMathPoint(0, 20, 0), KROMathVector(0, 1, 0),
+                                            KROMathBox(KROMathPoint(0, 19, 0), KROMathPoint(30, 21, 10))));
+  std::unique_ptr<KROHybOperator> sew(CreateHybSkinAssembly(f, &faces, nullptr));
+  sew->Run();
+  KROBody* skin = sew->GetResult();
+  ASSERT_NE(skin, nullptr);
+  ASSERT_EQ(skin->GetNbDomains(), 1);
+  const KROMathPoint a(5, 12, 10), b(25, 18, 10);
+  KROBody* wire = Segment(f, a, b);
+  const KROMathVector along = (b - a) / a.DistanceTo(b);
+  int found = 0;
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(4.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    KROWire* w = static_cast<KROWire*>(result->GetDomain(1));
+    KROVertex *first = nullptr, *last = nullptr;
+    w->GetExtremities(&first, &last);
+    ASSERT_TRUE(first && last);
+    const KROMathPoint p = first->GetPoint()->GetMathPoint(), q = last->GetPoint()->GetMathPoint();
+    // The side toward y = 20.
+    if ((p - a) * KROMathVector(-6, 20, 0) < 0.0) continue;
+    ++found;
+    EXPECT_EQ(w->GetNbCellUses(), 2);
+    const KROMathPoint start(3.8506085, 15.8313051, 10), end(24.4, 20, 6.5882556);
+    EXPECT_NEAR(std::min(p.DistanceTo(start), q.DistanceTo(start)), 0.0, kPointTol);
+    EXPECT_NEAR(std::min(p.DistanceTo(end), q.DistanceTo(end)), 0.0, kPointTol);
+    bool crossing = false;
+    ForEachSample(result, [&](const KROMathPoint& x) {
+      const KROMathVector ax = x - a;
+      EXPECT_NEAR((ax - (ax * along) * along).Norm(), 4.0, kPointTol);
+      crossing = crossing || (x.DistanceTo(KROMathPoint(17.7462580, 20, 10)) < kPointTol);
+    });
+    EXPECT_TRUE(crossing);
+  }
+  EXPECT_EQ(found, 1);
+}
+
+// The L (0,0)-(10,0)-(10,10) at d = 1: on its concave side (+1) the two
+// parallels trimmed at (9, 1), length 18; on its convex side extended to
+// meet at (11, -1), length 22. At d = 12 on the concave side the parallels
+// never meet: 48 "TopOpInParallelLoop".
+TEST(TopParallel, LCorner) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    EXPECT_NEAR(WireLength(result), side == 1 ? 18.0 : 22.0, kLengthTol * 20.0) << side;
+    const KROMathPoint corner = side == 1 ? KROMathPoint(9, 1, 0) : KROMathPoint(11, -1, 0);
+    bool reached = false;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      reached = reached || p.DistanceTo(corner) < kPointTol;
+    });
+    EXPECT_TRUE(reached) << side;
+  }
+  KROLaw* far = f.Get()->CreateConstantLaw(12.0);
+  const int objects = f.Get()->GetNbObjects();
+  const kro_fixtures::CaughtError e = CatchError([&] {
+    std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, wire, skin, far, 1, nullptr));
+    op->Run();
+  });
+  EXPECT_EQ(e.number, 48);
+  EXPECT_EQ(e.key, "TopOpInParallelLoop");
+  EXPECT_EQ(f.Get()->GetNbObjects(), objects);
+}
+
+KROLine* Line(KROGeoFactory* f, const KROMathPoint& a, const KROMathPoint& b) {
+  KROLine* line = f->CreateLine(a, b);
+  line->SetLimits(KROCrvLimits(0.0, a.DistanceTo(b)));
+  return line;
+}
+
+// The same L on the plane through (1,2,3) normal to (1,1,1), in the frame
+// d1 = (1,-1,0)/sqrt2, d2 = (1,1,-2)/sqrt6: the same lengths and corners.
+TEST(TopParallel, LCornerOnATurnedPlane) {
+  FactoryScope f;
+  const KROMathPoint o(1, 2, 3);
+  const KROMathVector d1 = KROMathVector(1, -1, 0).Normalized(), d2 = KROMathVector(1, 1, -2).Normalized(),
+                      n = KROMathVector(1, 1, 1).Normalized();
+  auto at = [&](double x, double y) { return o + x * d1 + y * d2; };
+  KROBody* skin = kro_fixtures::MakePlanarSkin(f, o, n, KROMathBox(o - KROMathVector(40, 40, 40), o + KROMathVector(40, 40, 40)));
+  KROBody* wire = kro_fixtures::MakePolyline(f, {at(0, 0), at(10, 0), at(10, 10)});
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    EXPECT_NEAR(WireLength(result), side == 1 ? 18.0 : 22.0, kLengthTol * 20.0) << side;
+    const KROMathPoint corner = side == 1 ? at(9, 1) : at(11, -1);
+    bool reached = false;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      reached = reached || p.DistanceTo(corner) < kPointTol;
+      EXPECT_NEAR((p - o) * n, 0.0, kPointTol);
+    });
+    EXPECT_TRUE(reached) << side;
+  }
+}
+
+// The closed square [0,10]^2 counter-clockwise at d = 1: the square [1,9]^2
+// inside (32), [-1,11]^2 outside (48), mitred: one closed wire.
+TEST(TopParallel, ClosedSquare) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = kro_fixtures::MakePolyline(
+      f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(0, 10, 0),
+          KROMathPoint(0, 0, 0)});
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    EXPECT_TRUE(result->GetDomain(1)->IsClosed()) << side;
+    const double low = side == 1 ? 1.0 : -1.0, high = side == 1 ? 9.0 : 11.0;
+    EXPECT_NEAR(WireLength(result), 4.0 * (high - low), kLengthTol * 40.0) << side;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      const double off = std::min(std::min(std::fabs(p.GetX() - low), std::fabs(p.GetX() - high)),
+                                  std::min(std::fabs(p.GetY() - low), std::fabs(p.GetY() - high)));
+      EXPECT_NEAR(off, 0.0, kPointTol) << side;
+    });
+  }
+}
+
+// A tangent-continuous wire (0,0)-(10,0), a quarter arc of radius 2 about
+// (10,2) to (12,2), then to (12,12): one piece; inside the arc of radius 1,
+// 20 + pi/2; outside of radius 3, 20 + 3 pi/2.
+TEST(TopParallel, TangentWireWithAnArc) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  KROBody* wire = WireBody(f, {Line(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)),
+                               f.Get()->CreateCircle(KROMathAxis(KROMathPoint(10, 2, 0)), 2.0, -KROPI / 2, 0.0),
+                               Line(f, KROMathPoint(12, 2, 0), KROMathPoint(12, 12, 0))});
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    const double length = side == 1 ? 20.0 + KROPI / 2 : 20.0 + 1.5 * KROPI;
+    EXPECT_NEAR(WireLength(result), length, kLengthTol * length) << side;
+  }
+}
+
+// The teardrop: the circle r = 5 and its two tangents from (0,-13), closed
+// at that apex (its only break), counter-clockwise; d = 1 inside: one piece
+// trimmed against itself, the teardrop scaled by 0.8 about the centre,
+// 0.8 (24 + 5 (pi + 2 asin(5/13))).
+TEST(TopParallel, TeardropTrimmedAgainstItself) {
+  FactoryScope f;
+  KROBody* skin = Floor(f);
+  const double a = std::asin(5.0 / 13.0);
+  const KROMathPoint apex(0, -13, 0), right(5.0 * std::cos(a), -5.0 * std::sin(a), 0),
+      left(-5.0 * std::cos(a), -5.0 * std::sin(a), 0);
+  KROBody* wire = WireBody(f, {Line(f, apex, right), f.Get()->CreateCircle(KROMathAxis(), 5.0, -a, KROPI + a),
+                               Line(f, left, apex)},
+                           true);
+  KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), 1);
+  ASSERT_NE(result, nullptr);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  EXPECT_TRUE(result->GetDomain(1)->IsClosed());
+  const double length = 0.8 * (24.0 + 5.0 * (KROPI + 2.0 * a));
+  EXPECT_NEAR(WireLength(result), length, kLengthTol * length);
+  bool apexReached = false;
+  ForEachSample(result, [&](const KROMathPoint& p) { apexReached = apexReached || p.DistanceTo(KROMathPoint(0, -10.4, 0)) < kPointTol; });
+  EXPECT_TRUE(apexReached);
+}
+
+}  // namespace

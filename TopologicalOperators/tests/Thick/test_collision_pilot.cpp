@@ -1,0 +1,272 @@
+// The collision pilot (whether the collision pass runs, which surfaces and
+// edge-curve reps take part) by its switch and by the anomalies that
+// trigger collisions, its place in the edge stage, and the rejection tests
+// of candidate pairs on the generated box; an edge-rep break cutting a
+// rep of the box into its segments.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "KROBody.h"
+#include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSurface.h"
+#include "KROMathBox.h"
+#include "KROhkAccuPt.h"
+#include "KROhkAnomaly.h"
+#include "KROhkBiPoint.h"
+#include "KROhkRepBreak.h"
+#include "KROhkUtilRun.h"
+#include "KROhkCollisions.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
+#include "KROhkHomEdgGen.h"
+#include "KROhkHomotp.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROhkSurfRep.h"
+#include "KROhkTestPoints.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+#include "KROhkVertexRep.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+
+namespace {
+
+const int kSpecialCaseRow = 107;
+
+// An anomaly of the run whose triggers are set as asked.
+class TriggerAnomaly : public KROhkAnomaly {
+ public:
+  TriggerAnomaly(KROhkContext* context, int16_t flag) : KROhkAnomaly(context) { SetTriggers(flag); }
+  void TreatTriSurPt(KROhkPoint*) override {}
+};
+
+// The box (+2) through the homotopy and the edge generation.
+struct GeneratedBox : kro_fixtures::OffsetFacesRun {
+  GeneratedBox() : OffsetFacesRun(kro_fixtures::Box, 2.0) {
+    KROhkHomotp homotopy(&driver, body->GetDomain(1), nullptr);
+    homotopy.Init();
+    homotopy.Run();
+    made = KROhkHomEdgGen2Sur::GenerateAllCouples(&context);
+  }
+  template <class T>
+  std::vector<T*> All(KROhkContext::Chain which, T* (*cast)(KROhkAlgoElt*)) {
+    std::vector<T*> all;
+    KROhkChainMaster* chain = context.GetChain(which);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+      if (T* t = cast(e)) all.push_back(t);
+    return all;
+  }
+  int32_t made = 0;
+};
+
+}  // namespace
+
+// The switch answers everything; without it, nothing is required until an
+// anomaly triggers collisions (special case 26); then only its neighbour
+// surface reps' images take part, and an edge-curve rep takes part when
+// its first edge rep with p-curve reps lies on them only.
+TEST(CollisionPilot, SwitchOrTriggerAnomalies) {
+  GeneratedBox run;
+  ASSERT_EQ(run.made, 12);
+  const std::vector<KROhkSurfRep*> sreps = run.All(KROhkContext::SRep, KROhkSurfRep::Cast);
+  const std::vector<KROhkEdgeRep*> ereps = run.All(KROhkContext::ERep, KROhkEdgeRep::Cast);
+  ASSERT_GE(sreps.size(), 6u);
+  const KROhkPilotCollisions on(1), off(0);
+  EXPECT_EQ(on.CollisionsRequired(&run.context), 1);
+  EXPECT_EQ(on.CheckSurfaceForCollisions(&run.context, sreps[0]->GetImage()), 1);
+  EXPECT_EQ(on.CheckEdgCrvRepForCollisions(ereps[0]->GetECrvRep()), 1);
+  EXPECT_EQ(off.CollisionsRequired(&run.context), 0);
+  EXPECT_EQ(off.CheckSurfaceForCollisions(&run.context, sreps[0]->GetImage()), 0);
+  EXPECT_EQ(off.CheckEdgCrvRepForCollisions(ereps[0]->GetECrvRep()), 0);
+
+  // An anomaly without triggers changes nothing.
+  new TriggerAnomaly(&run.context, 0);
+  EXPECT_EQ(off.CollisionsRequired(&run.context), 0);
+  // One that triggers, beside the two surface reps of the first edge rep.
+  TriggerAnomaly* trigger = new TriggerAnomaly(&run.context, 1);
+  KROhkEdgeRep* e = ereps[0];
+  KROhkSurfRep* sides[2] = {e->GetFirstPCRep()->GetSurfRep(), e->GetFirstPCRep()->GetNextInERep()->GetSurfRep()};
+  trigger->AddNeighbourSRep(sides[0]);
+  KROhkDbgPilot::Get()->SetDbg(kSpecialCaseRow, 1);
+  CapturedStreams quiet;
+  EXPECT_EQ(off.CollisionsRequired(&run.context), 1);
+  quiet.End();
+  KROhkDbgPilot::Get()->SetDbg(kSpecialCaseRow, 0);
+  EXPECT_NE(quiet.out.find("HandleSpecialCase - number  26"), std::string::npos) << quiet.out;
+  EXPECT_EQ(off.CheckSurfaceForCollisions(&run.context, sides[0]->GetImage()), 1);
+  EXPECT_EQ(off.CheckSurfaceForCollisions(&run.context, sides[1]->GetImage()), 0);
+  // Only one of the edge rep's surfaces takes part: refused; with both, taken.
+  EXPECT_EQ(off.CheckEdgCrvRepForCollisions(e->GetECrvRep()), 0);
+  trigger->AddNeighbourSRep(sides[1]);
+  EXPECT_EQ(off.CheckEdgCrvRepForCollisions(e->GetECrvRep()), 1);
+}
+
+// Rejections on the generated box: a vertex rep on the surface rep, an
+// edge rep laid on it, a rep whose box misses the other's; the no-box flag
+// keeps the pairs the boxes alone would reject.
+TEST(CollisionRejection, ByTopologyThenByBoxes) {
+  GeneratedBox run;
+  ASSERT_EQ(run.made, 12);
+  const std::vector<KROhkSurfRep*> sreps = run.All(KROhkContext::SRep, KROhkSurfRep::Cast);
+  const std::vector<KROhkEdgeRep*> ereps = run.All(KROhkContext::ERep, KROhkEdgeRep::Cast);
+  // The offset face z = -2 and its opposite z = 32.
+  KROhkSurfRep* bottom = nullptr;
+  KROhkSurfRep* top = nullptr;
+  for (KROhkSurfRep* s : sreps) {
+    if (!s->GetImage() || !s->GetNbAccuPts()) continue;
+    const KROMathPoint p = s->GetAccuPt(0)->GetPoint();
+    bool flat = true;
+    for (int i = 1; i < s->GetNbAccuPts(); ++i) flat = flat && std::fabs(s->GetAccuPt(i)->GetPoint().GetZ() - p.GetZ()) < 1e-9;
+    if (flat && std::fabs(p.GetZ() + 2) < 1e-9) bottom = s;
+    if (flat && std::fabs(p.GetZ() - 32) < 1e-9) top = s;
+  }
+  ASSERT_TRUE(bottom && top);
+  KROhkVertexRep* low = bottom->GetAccuPt(0)->GetVRep();
+  ASSERT_NE(low, nullptr);
+  EXPECT_EQ(KROhkUtilCollisions::RejectVRepBySRep(bottom, low, 0), 1);
+  EXPECT_EQ(KROhkUtilCollisions::RejectVRepBySRep(top, low, 0), 1);
+  EXPECT_EQ(KROhkUtilCollisions::RejectVRepBySRep(top, low, 1), 0);
+  int onBottom = 0;
+  for (KROhkEdgeRep* e : ereps) {
+    const KROMathBox& box = e->GetBoundingBox();
+    const bool lies = bottom->FindERep(e) == 1;
+    onBottom += lies;
+    if (lies) {
+      EXPECT_EQ(KROhkUtilCollisions::RejectERepBySRep(bottom, e, 0), 1);
+      // A bottom edge lies far below the top face's box.
+      EXPECT_EQ(KROhkUtilCollisions::RejectERepBySRep(top, e, 0), 1);
+      EXPECT_EQ(KROhkUtilCollisions::RejectERepBySRep(top, e, 1), 0);
+      EXPECT_EQ(KROhkUtilCollisions::RejectEdgeCurveBySRep(top, e->GetEdgeCurve(), 1), 0);
+    } else if (box.GetSize(2) > 1.0) {
+      // A vertical edge meets both caps' boxes.
+      EXPECT_EQ(KROhkUtilCollisions::RejectERepBySRep(top, e, 0), 0);
+    }
+  }
+  EXPECT_EQ(onBottom, 4);
+}
+
+// With the option SearchCollisions the edge stage goes on to a collision
+// pass after the generation; the collision vertices are not built, so the
+// run stops there (KROTopOpIntError 14 at the stage's own failure point),
+// not where the face-rep stage starts.
+TEST(CollisionPilot, SearchCollisionsRunsACollisionPass) {
+  setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+  setenv("KROPLXDebugThickSearchCollisions", "1", 1);
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  unsetenv("KROPLXDebugThickPilot");
+  unsetenv("KROPLXDebugThickSearchCollisions");
+  ASSERT_EQ(run.context.GetPilot().GetSearchCollisions(), 1);
+  KROManThick driver(&run.context, run.body->GetDomain(1));
+  KROhkUtilAttrib::CreateInitEdgeReps(&run.context, run.body);
+  kro_fixtures::SetOffsetsByBox(run.context, run.body, [](const KROMathBox&) { return 2.0; });
+  KROhkUtilAttrib::PropagateTouchFlagsToEdges(&run.context, run.body);
+  KROhkUtilOffset::CreateInitEdgCrvObjects(&run.context, run.body->GetDomain(1));
+  CapturedStreams quiet;
+  const auto error = CatchError([&] { driver.Run(); });
+  quiet.End();
+  EXPECT_EQ(error.number, 14);
+  EXPECT_NE(quiet.out.find("BFTIER 12123"), std::string::npos) << quiet.out;
+}
+
+// An edge rep of the box (+2) along x, from x = -2 to 12 on y = z = -2,
+// cut by the knives x = 8 and x = 2 (appended in that order): each cut a
+// vertex rep holding a bi-point on the rep's two offset planes. Sorted
+// along the rep and broken, it gives three Final reps of 4, 6 and 4
+// between the owner's ends and the cuts, each with the owner's two p-curve
+// reps (their ends at the owner's accumulation points or the bi-points'),
+// laid on both surface reps in place of the owner, which turns Dead. The
+// walk over the breaks' thick points meets the two bi-points.
+TEST(EdgeRepBreak, KnivesCutTheRepIntoItsSegments) {
+  GeneratedBox run;
+  ASSERT_EQ(run.made, 12);
+  KROhkEdgeRep* owner = nullptr;
+  for (KROhkEdgeRep* e : run.All(KROhkContext::ERep, KROhkEdgeRep::Cast)) {
+    const KROMathPoint a = e->GetEndVRep(0)->GetBarycenter(), b = e->GetEndVRep(1)->GetBarycenter();
+    if (std::fabs(a.GetY() + 2) < 1e-9 && std::fabs(b.GetY() + 2) < 1e-9 && std::fabs(a.GetZ() + 2) < 1e-9 &&
+        std::fabs(b.GetZ() + 2) < 1e-9)
+      owner = e;
+  }
+  ASSERT_NE(owner, nullptr);
+  KROEdgeCurve* curve = owner->GetEdgeCurve();
+  KROhkSurfRep* sides[2] = {owner->GetFirstPCRep()->GetSurfRep(), owner->GetFirstPCRep()->GetNextInERep()->GetSurfRep()};
+  KROhkEdgeRepBreak* cut = new KROhkEdgeRepBreak(&run.context, owner);
+  EXPECT_EQ(owner->GetBreak(), cut);
+  std::vector<KROhkVertexRep*> knives;
+  for (double x : {8.0, 2.0}) {
+    const KROMathPoint p(x, -2, -2);
+    KROSurface* surfaces[2] = {sides[0]->GetImage(), sides[1]->GetImage()};
+    KROSurParam params[2];
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(surfaces[k]->GetParamOfPoint(p, params[k]));
+      params[k].SetReference(surfaces[k]);
+    }
+    KROhkVertexRep* v = new KROhkVertexRep(&run.context, nullptr, 1);
+    KROhkBiPoint* bp = new KROhkBiPoint(&run.context, surfaces, params, nullptr, v);
+    bp->SetStatus(KROhkPoint::Final);
+    bp->RecordAllOffSurParams(false);
+    KROCrvParam t;
+    ASSERT_TRUE(curve->GetParamOfPoint(p, t));
+    KROPointOnEdgeCurve* poec = run.context.GetFactory()->CreatePointOnEdgeCurve(curve, t, curve);
+    KROSurface* knife = run.context.GetFactory()->CreatePlane(p, KROMathVector(1, 0, 0));
+    const int32_t record = cut->AppendPoec(poec, nullptr, knife, nullptr, nullptr, 0, nullptr, v, 0);
+    cut->AppendTpt(record, bp);
+    knives.push_back(v);
+  }
+  EXPECT_EQ(cut->HasNothingToCut(), 0);
+  cut->SortPoecs();
+  ASSERT_EQ(cut->GetNbBkPoecs(), 2);
+  EXPECT_LE(cut->GetBkPoec(0).crvparm, cut->GetBkPoec(1).crvparm);
+  EXPECT_EQ(cut->BreakERep(), 3);
+  EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+  for (KROhkSurfRep* s : sides) EXPECT_EQ(s->FindERep(owner), 0);
+  ASSERT_EQ(cut->GetSegments().size(), 3u);
+  std::vector<double> lengths;
+  for (KROhkEdgeRep* seg : cut->GetSegments()) {
+    EXPECT_EQ(seg->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_EQ(seg->GetBreak(), cut);
+    EXPECT_EQ(seg->GetInitERep(), owner->GetInitERep());
+    KROMathPoint ends[2];
+    for (int k = 0; k < 2; ++k) {
+      KROCrvParam t;
+      ASSERT_TRUE(seg->GetEndPOEC(k)->GetParamOnCurve(curve, t));
+      ends[k] = curve->EvalPoint(t);
+      EXPECT_LT(ends[k].DistanceTo(seg->GetEndVRep(k)->GetBarycenter()), 1e-9);
+    }
+    lengths.push_back(ends[0].DistanceTo(ends[1]));
+    ASSERT_EQ(seg->GetNbPCReps(), 2);
+    for (KROhkPCurveRep* pc = seg->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+      EXPECT_EQ(pc->GetOwningERep(), seg);
+      EXPECT_EQ(pc->GetSurfRep()->FindERep(seg), 1);
+      for (int end = 0; end < 2; ++end) {
+        KROhkGEdge* self = nullptr;
+        int16_t so = 0;
+        ASSERT_NE(pc->GetEndAccuPt(end), nullptr);
+        EXPECT_EQ(pc->GetEndAccuPt(end)->GetVRep(), pc->GetEndVRep(end, self, so));
+      }
+    }
+    EXPECT_NO_THROW(seg->CheckValid(1));
+  }
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_NEAR(lengths[0], 4, 1e-9);
+  EXPECT_NEAR(lengths[1], 4, 1e-9);
+  EXPECT_NEAR(lengths[2], 6, 1e-9);
+  // The breaks' thick points: the two bi-points, then the end.
+  KROhkCollisionTptsCursor cursor;
+  int met = 0;
+  while (KROhkPoint* p = KROhkUtilScanCollisionTpts(&run.context, cursor)) {
+    EXPECT_NE(std::find(knives.begin(), knives.end(), p->GetVertexRep()), knives.end());
+    ++met;
+  }
+  EXPECT_EQ(met, 2);
+}

@@ -1,0 +1,498 @@
+// The edge generation of a whole run through the driver's edge stage: the
+// sharp edges rebuilt from the seeded intersection of their offset faces,
+// against the closed forms of offset boxes (every face offset, one face
+// alone, three faces by three values), also turned and moved; and the
+// rebuild by init edges on one couple of the box (its solution records,
+// their connections and init edges, the repair path, its init arrays).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCrvParam.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROManThick.h"
+#include "KROMathBox.h"
+#include "KROMathVector.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROhkAccuPt.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
+#include "KROhkHomEdgGen.h"
+#include "KROhkHomEdgIter.h"
+#include "KROhkHomotp.h"
+#include "KROhkMultiERep.h"
+#include "KROhkSurfRep.h"
+#include "KROhkTestPoints.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+#include "KROhkXEdgeRebuild.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+// The debug pilot's row of the special cases.
+const int kSpecialCaseRow = 107;
+
+// A placement of the box [0,10]x[0,20]x[0,30]: the identity, or turned by
+// 30 degrees about (1,2,3)/sqrt(14) and moved by (7,-4,2).
+struct Placement {
+  bool turned;
+  KROMathPoint Apply(const KROMathPoint& p) const {
+    if (!turned) return p;
+    const double a = KROPI / 6, n = std::sqrt(14.0);
+    const KROMathVector k(1 / n, 2 / n, 3 / n), v(p.GetX(), p.GetY(), p.GetZ());
+    // Rodrigues: v cos a + (k x v) sin a + k (k.v)(1 - cos a).
+    const KROMathVector r = v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+    return KROMathPoint(7 + r.GetX(), -4 + r.GetY(), 2 + r.GetZ());
+  }
+  KROMathPoint Local(const KROMathPoint& q) const {
+    if (!turned) return q;
+    const double a = -KROPI / 6, n = std::sqrt(14.0);
+    const KROMathVector k(1 / n, 2 / n, 3 / n), v(q.GetX() - 7, q.GetY() + 4, q.GetZ() - 2);
+    const KROMathVector r = v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+    return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
+  }
+};
+
+// The whole run through the driver up to the face-rep stage, each face
+// offset by the value the rule answers for its box in local coordinates
+// (its centre).
+struct BoxRun {
+  FactoryScope f;
+  Placement place;
+  KROBody* body;
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context;
+  KROManThick driver;
+  kro_fixtures::CaughtError error;
+  BoxRun(bool turned, const std::function<double(const KROMathPoint&)>& offsetOfCentre)
+      : BoxRun(turned, offsetOfCentre, [](KROGeoFactory* g, const Placement& p) {
+          return kro_test::BuildCuboid(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(10, 0, 0)),
+                                       p.Apply(KROMathPoint(0, 20, 0)), p.Apply(KROMathPoint(0, 0, 30)))
+              .body;
+        }) {}
+  // Another body, made in the placement.
+  BoxRun(bool turned, const std::function<double(const KROMathPoint&)>& offsetOfCentre,
+         const std::function<KROBody*(KROGeoFactory*, const Placement&)>& make)
+      : place{turned},
+        body(make(f, place)),
+        context(body, 1, &debug),
+        driver(&context, body->GetDomain(1)) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(body)) {
+      KROMathBox box;
+      face->GetBoundingBox(box);
+      KROhkUtilAttrib::SetOffset(&context, face, visit, offsetOfCentre(place.Local(box.GetCenter())), 0);
+    }
+    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    CapturedStreams quiet;
+    error = CatchError([&] { driver.Run(); });
+    quiet.End();
+  }
+  std::vector<KROhkEdgeRep*> FinalEdgeReps() {
+    std::vector<KROhkEdgeRep*> reps;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+      if (KROhkEdgeRep::Cast(e)->GetStatus() == KROhkBasicEdgeRep::Final) reps.push_back(KROhkEdgeRep::Cast(e));
+    return reps;
+  }
+  // The rep's ends in local coordinates.
+  KROMathPoint End(KROhkEdgeRep* e, int end) const {
+    KROCrvParam p;
+    e->GetEndPOEC(end)->GetParamOnCurve(e->GetEdgeCurve(), p);
+    return place.Local(e->GetEdgeCurve()->EvalPoint(p));
+  }
+};
+
+// The edges of the box [lo, hi] (local coordinates), each matched once by
+// a rep whose ends are its corners (either way round), with the rep's
+// curve the straight segment between them.
+void ExpectEdgesOfBox(BoxRun& run, const KROMathPoint& lo, const KROMathPoint& hi, double tol) {
+  std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+  ASSERT_EQ(reps.size(), 12u);
+  int matched[3] = {0, 0, 0};
+  for (KROhkEdgeRep* e : reps) {
+    const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+    int along = -1;
+    for (int k = 0; k < 3; ++k) {
+      const bool atCorners = (std::fabs(a.GetCoord(k) - lo.GetCoord(k)) < tol ||
+                              std::fabs(a.GetCoord(k) - hi.GetCoord(k)) < tol) &&
+                             (std::fabs(b.GetCoord(k) - lo.GetCoord(k)) < tol ||
+                              std::fabs(b.GetCoord(k) - hi.GetCoord(k)) < tol);
+      EXPECT_TRUE(atCorners) << k << " " << a.GetCoord(k) << " " << b.GetCoord(k);
+      if (std::fabs(a.GetCoord(k) - b.GetCoord(k)) > tol) along = k;
+    }
+    ASSERT_GE(along, 0);
+    ++matched[along];
+    EXPECT_NEAR(a.DistanceTo(b), hi.GetCoord(along) - lo.GetCoord(along), tol);
+    // The curve between the ends is the segment: its middle too.
+    KROCrvParam p0, p1;
+    e->GetEndPOEC(0)->GetParamOnCurve(e->GetEdgeCurve(), p0);
+    e->GetEndPOEC(1)->GetParamOnCurve(e->GetEdgeCurve(), p1);
+    const KROMathPoint m = run.place.Local(
+        e->GetEdgeCurve()->EvalPoint(KROCrvParam(0.5 * (p0.GetParam() + p1.GetParam()), e->GetEdgeCurve())));
+    EXPECT_LT(m.DistanceTo(KROMathPoint(0.5 * (a.GetX() + b.GetX()), 0.5 * (a.GetY() + b.GetY()),
+                                        0.5 * (a.GetZ() + b.GetZ()))),
+              tol);
+    EXPECT_EQ(e->GetNbPCReps(), 2);
+    EXPECT_NE(e->GetInitERep(), nullptr);
+    EXPECT_NO_THROW(e->CheckValid(1));
+  }
+  EXPECT_EQ(matched[0], 4);
+  EXPECT_EQ(matched[1], 4);
+  EXPECT_EQ(matched[2], 4);
+}
+
+struct BoxCase {
+  const char* name;
+  std::function<double(const KROMathPoint&)> offset;
+  KROMathPoint lo, hi;
+};
+
+class BoxOffsets : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+// Every face by +2 and by -2, and the faces x = 10, y = 20, z = 30 by 1,
+// 2, 3 (the others kept): the edge reps are the edges of the offset box,
+// each from the intersection of its two offset planes, two p-curve reps
+// each; the run reaches the face-rep stage; the same turned and moved.
+TEST_P(BoxOffsets, EdgesOfTheOffsetBox) {
+  const BoxCase cases[] = {
+      {"plus2", [](const KROMathPoint&) { return 2.0; }, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32)},
+      {"minus2", [](const KROMathPoint&) { return -2.0; }, KROMathPoint(2, 2, 2), KROMathPoint(8, 18, 28)},
+      {"threeFaces",
+       [](const KROMathPoint& c) {
+         if (std::fabs(c.GetX() - 10) < 1e-6) return 1.0;
+         if (std::fabs(c.GetY() - 20) < 1e-6) return 2.0;
+         if (std::fabs(c.GetZ() - 30) < 1e-6) return 3.0;
+         return 0.0;
+       },
+       KROMathPoint(0, 0, 0), KROMathPoint(11, 22, 33)},
+  };
+  const BoxCase& c = cases[std::get<0>(GetParam())];
+  SCOPED_TRACE(c.name);
+  BoxRun run(std::get<1>(GetParam()), c.offset);
+  EXPECT_EQ(run.error.number, 14);
+  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  ExpectEdgesOfBox(run, c.lo, c.hi, std::get<1>(GetParam()) ? 1e-7 : 1e-9);
+}
+INSTANTIATE_TEST_SUITE_P(ThreeCases, BoxOffsets, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()));
+
+// The top face alone by +2: the bottom's four edges are taken over on
+// their own edges, the four vertical edges run from z = 0 to z = 32, the
+// top's edges (10 and 20 long) lie at z = 32.
+TEST(BoxTopAlone, BottomTakenOverSidesAndTopOffset) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "plain");
+    BoxRun run(turned, [](const KROMathPoint& c) { return std::fabs(c.GetZ() - 30) < 1e-6 ? 2.0 : 0.0; });
+    EXPECT_EQ(run.error.number, 14);
+    ExpectEdgesOfBox(run, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 32), turned ? 1e-7 : 1e-9);
+    int ownEdges = 0;
+    for (KROhkEdgeRep* e : run.FinalEdgeReps())
+      if (e->GetCurEdge()) {
+        ++ownEdges;
+        EXPECT_NEAR(run.End(e, 0).GetZ(), 0.0, 1e-9);
+        EXPECT_EQ(e->GetIsoTopological(), 1);
+      }
+    EXPECT_EQ(ownEdges, 4);
+  }
+}
+
+// Length of the rep's curve between its end points, by adaptive Simpson
+// on the speed (halves agreeing within 1e-12).
+double LengthOf(KROhkEdgeRep* e) {
+  KROEdgeCurve* c = e->GetEdgeCurve();
+  KROCrvParam p0, p1;
+  e->GetEndPOEC(0)->GetParamOnCurve(c, p0);
+  e->GetEndPOEC(1)->GetParamOnCurve(c, p1);
+  double a = p0.GetParam(), b = p1.GetParam();
+  if (e->GetOriECrvVsERep() * (b - a) < 0 && c->IsPeriodic()) b += e->GetOriECrvVsERep() * c->GetPeriod();
+  if (a > b) std::swap(a, b);
+  auto speed = [c](double t) {
+    KROMathPoint p;
+    KROMathVector d;
+    c->Evaluate(t, &p, &d);
+    return d.Norm();
+  };
+  std::function<double(double, double, double, double, double, int)> simpson =
+      [&](double lo, double hi, double flo, double fmid, double fhi, int depth) {
+        const double m = 0.5 * (lo + hi), flm = speed(0.5 * (lo + m)), frm = speed(0.5 * (m + hi));
+        const double whole = (hi - lo) / 6 * (flo + 4 * fmid + fhi);
+        const double left = (m - lo) / 6 * (flo + 4 * flm + fmid), right = (hi - m) / 6 * (fmid + 4 * frm + fhi);
+        if (depth > 40 || std::fabs(left + right - whole) < 1e-12) return left + right;
+        return simpson(lo, m, flo, flm, fmid, depth + 1) + simpson(m, hi, fmid, frm, fhi, depth + 1);
+      };
+  return simpson(a, b, speed(a), speed(0.5 * (a + b)), speed(b), 0);
+}
+
+// The cylinder r = 5, h = 10 and the cone of base r = 5 and apex
+// (0,0,10) about the local z axis, turned and moved, every face by +1 and
+// -1: the cap arcs are half circles about the axis at the offset caps'
+// heights, the laterals run between them (the cylinder's at the offset
+// radius, 10 + 2d long; the cone's from the offset apex 10 + d sqrt 5
+// to the base arcs of radius 5 + d phi, (5 + d phi) sqrt 5 long).
+struct RevolvedCase {
+  const char* name;
+  bool cone;
+  double d;
+};
+class RevolvedTurned : public ::testing::TestWithParam<RevolvedCase> {};
+TEST_P(RevolvedTurned, ArcsAndLateralsAboutTheTurnedAxis) {
+  const RevolvedCase& c = GetParam();
+  const double tol = 1e-6, phi = 0.5 * (1 + std::sqrt(5.0));
+  BoxRun run(
+      true, [&](const KROMathPoint&) { return c.d; },
+      [&](KROGeoFactory* g, const Placement& p) {
+        return c.cone ? kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body
+                      : kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0);
+      });
+  EXPECT_EQ(run.error.number, 14);
+  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  const double r = c.cone ? 5 + c.d * phi : 5 + c.d, bottom = -c.d;
+  const double top = c.cone ? 10 + c.d * std::sqrt(5.0) : 10 + c.d;
+  const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+  ASSERT_EQ(reps.size(), c.cone ? 4u : 6u);
+  int arcs = 0, lines = 0;
+  for (KROhkEdgeRep* e : reps) {
+    const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+    const double length = LengthOf(e);
+    if (std::fabs(a.GetZ() - b.GetZ()) < tol) {
+      ++arcs;
+      EXPECT_TRUE(std::fabs(a.GetZ() - bottom) < tol || (!c.cone && std::fabs(a.GetZ() - top) < tol)) << a.GetZ();
+      EXPECT_NEAR(std::hypot(a.GetX(), a.GetY()), r, tol);
+      EXPECT_NEAR(std::hypot(a.GetX() + b.GetX(), a.GetY() + b.GetY()), 0, tol);
+      EXPECT_NEAR(length, KROPI * r, tol * r);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+    } else {
+      ++lines;
+      const KROMathPoint& hi = a.GetZ() > b.GetZ() ? a : b;
+      const KROMathPoint& lo = a.GetZ() > b.GetZ() ? b : a;
+      EXPECT_NEAR(lo.GetZ(), bottom, tol);
+      EXPECT_NEAR(hi.GetZ(), top, tol);
+      EXPECT_NEAR(std::hypot(lo.GetX(), lo.GetY()), r, tol);
+      EXPECT_NEAR(length, c.cone ? r * std::sqrt(5.0) : 10 + 2 * c.d, tol * length);
+    }
+    EXPECT_NO_THROW(e->CheckValid(1));
+  }
+  EXPECT_EQ(arcs, c.cone ? 2 : 4);
+  EXPECT_EQ(lines, 2);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, RevolvedTurned,
+                         ::testing::Values(RevolvedCase{"CylinderOut", false, 1.0}, RevolvedCase{"CylinderIn", false, -1.0},
+                                           RevolvedCase{"ConeOut", true, 1.0}, RevolvedCase{"ConeIn", true, -1.0}),
+                         [](const ::testing::TestParamInfo<RevolvedCase>& i) { return std::string(i.param.name); });
+
+// The rebuild by init edges on the couple of the box's offset faces
+// x = -2 and y = -2 (+2): the operator seeded with the two corners' thick
+// points gives one solution between them, recorded (in its own sense, by
+// its sign) in the leaving slot of its start and the arriving slot of its
+// end, matched with the
+// input edge along x = 0, y = 0 spanning both ends; its edge rep runs on
+// the line between the corners. The repair of the edge follows it as a
+// path of one record from the start flag to the end flag.
+TEST(XEdgeRebuild, OneCoupleOfTheBox) {
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.Run();
+  KROhkHomEdgIter iter(&run.context, 0);
+  bool found = false;
+  while (!found && iter.NextCoupleOfSurfaces()) {
+    const KROhkHomEdgGenData& data = iter.GetData();
+    if (iter.GetKind() != 2 || data.GetInitEdgList().size() != 1) continue;
+    KROEdge* edge = data.GetInitEdgList()[0].edge;
+    KROMathBox b;
+    edge->GetCurve()->GetBoundingBox(b);
+    if (b.GetMax(0) > 1e-6 || b.GetMax(1) > 1e-6) continue;
+    found = true;
+    KROhkXEdgeRebuild rebuild(&run.context, &run.driver);
+    rebuild.InitializeFrom(data);
+    ASSERT_EQ(rebuild.GetNbInits(), 2);
+    rebuild.UpdateOpInits();
+    rebuild.RunIntersection(0);
+    rebuild.FindInitEdges(data);
+    int joining = 0, between = -1;
+    for (size_t j = 0; j < rebuild.GetRecords().size(); ++j) {
+      const KROhkXEdgeRebuild::Record& r = rebuild.GetRecords()[j];
+      if (r.init[0] < 0 || r.init[1] < 0) continue;
+      ++joining;
+      between = static_cast<int>(j);
+      ASSERT_NE(r.sign, 0);
+      // In the record's own orientation (its sign), it leaves its start.
+      const int32_t from = r.init[r.sign > 0 ? 0 : 1], to = r.init[r.sign > 0 ? 1 : 0];
+      EXPECT_EQ(rebuild.GetConnected(from, 1), between);
+      EXPECT_EQ(rebuild.GetConnected(to, 0), between);
+      EXPECT_EQ(r.initEdge, edge);
+      EXPECT_EQ(r.bothSides, 1);
+      EXPECT_EQ(rebuild.GetOtherEnd(from, between), to);
+    }
+    ASSERT_EQ(joining, 1);
+    rebuild.FindEndPoints(data, 0);
+    rebuild.PropagateEndPoints();
+    std::vector<int32_t> path;
+    ASSERT_EQ(rebuild.IsEdgeRebuilt(path), 1);
+    ASSERT_EQ(path.size(), 1u);
+    EXPECT_EQ(path[0], between);
+    KROhkEdgeRep* rep = rebuild.GenerateERep(between, &data);
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetNbPCReps(), 2);
+    const KROMathPoint a = rep->GetEndVRep(0)->GetBarycenter(), c = rep->GetEndVRep(1)->GetBarycenter();
+    EXPECT_NEAR(a.GetX(), -2, 1e-9);
+    EXPECT_NEAR(a.GetY(), -2, 1e-9);
+    EXPECT_NEAR(std::fabs(a.GetZ() - c.GetZ()), 34, 1e-9);
+    EXPECT_EQ(rebuild.IsLoopOnOneVRep(between), 0);
+    EXPECT_EQ(rebuild.HasInitFaceMismatch(between), 0);
+  }
+  EXPECT_TRUE(found);
+}
+
+// A second rep of one of the box's edges (+2), its ends swapped and
+// running against the curve, on the first rep's edge curve with its
+// p-curve on one surface rep: the two are confused there and merged into
+// one multi edge rep (the first along it, 1, the second against, -1) and
+// one final rep on their curve between the first's ends, with the first's
+// two p-curve reps (the second's is the same p-curve, not kept); both
+// merged reps turn Dead. Taken the other way round (the second first), the
+// merged curve runs against the multi edge rep: special case 18, the ends
+// swapped, the same final rep.
+TEST(MultiERep, TwoRepsWithReversedEndsOnOneCurve) {
+  for (bool secondFirst : {false, true}) {
+    SCOPED_TRACE(secondFirst ? "second first" : "first first");
+    kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+    KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+    homotopy.Init();
+    homotopy.Run();
+    ASSERT_EQ(KROhkHomEdgGen2Sur::GenerateAllCouples(&run.context), 12);
+    KROhkEdgeRep* a =
+        KROhkEdgeRep::Cast(KROhkAlgoElt::NextFromOldest(run.context.GetChain(KROhkContext::ERep), nullptr));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->GetNbPCReps(), 2);
+    KROhkPCurveRep* pa = a->GetFirstPCRep();
+    KROhkVertexRep* ends[2] = {a->GetEndVRep(1), a->GetEndVRep(0)};
+    KROPointOnEdgeCurve* points[2] = {a->GetEndPOEC(1), a->GetEndPOEC(0)};
+    KROhkEdgeRep* b = new KROhkEdgeRep(&run.context, ends, a->GetEdgeCurve(), points,
+                                       static_cast<int16_t>(-a->GetOriECrvVsERep()), a->GetInitERep(),
+                                       static_cast<int16_t>(-a->GetOriVsInitERep()), nullptr);
+    KROhkAccuPt* accu[2] = {pa->GetEndAccuPt(0), pa->GetEndAccuPt(1)};
+    b->AppendPCurve(pa->GetPCurve(), static_cast<int16_t>(-pa->GetOriVsERep()), 2, pa->GetVolSideGuess(),
+                    pa->GetSurfRep(), accu, nullptr, 0, nullptr);
+    b->SetStatus(KROhkBasicEdgeRep::Final);
+    ASSERT_TRUE(KROhkMultiERep::AreConfused(&run.context, pa, b->GetFirstPCRep()));
+    // The special cases' row of the debug pilot writes them on the
+    // standard trace stream.
+    KROhkDbgPilot::Get()->SetDbg(kSpecialCaseRow, 1);
+    CapturedStreams quiet;
+    KROhkMultiERep* m = nullptr;
+    if (secondFirst) {
+      int16_t created = 0;
+      m = KROhkMultiERep::StoreAsMergeable(&run.context, b, a, -1, created);
+      EXPECT_EQ(created, 1);
+    } else {
+      EXPECT_EQ(KROhkMultiERep::Initialize(&run.context), 1);
+      m = KROhkMultiERep::Cast(KROhkAlgoElt::NextFromOldest(run.context.GetChain(KROhkContext::MErp), nullptr));
+    }
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetERepOrientation(a), secondFirst ? -1 : 1);
+    EXPECT_EQ(m->GetERepOrientation(b), secondFirst ? 1 : -1);
+    EXPECT_EQ(m->GetNbPCReps(), 3);
+    EXPECT_EQ(KROhkMultiERep::MakeAllFinalEReps(&run.context), 1);
+    quiet.End();
+    KROhkDbgPilot::Get()->SetDbg(kSpecialCaseRow, 0);
+    EXPECT_EQ(quiet.out.find("HandleSpecialCase - number  18") != std::string::npos, secondFirst) << quiet.out;
+    KROhkEdgeRep* final = m->GetFinalERep();
+    ASSERT_NE(final, nullptr);
+    EXPECT_EQ(final->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_EQ(a->GetStatus(), KROhkBasicEdgeRep::Dead);
+    EXPECT_EQ(b->GetStatus(), KROhkBasicEdgeRep::Dead);
+    EXPECT_EQ(a->GetNbPCReps(), 0);
+    EXPECT_EQ(b->GetNbPCReps(), 0);
+    EXPECT_EQ(final->GetEdgeCurve(), a->GetEdgeCurve());
+    EXPECT_EQ(final->GetNbPCReps(), 2);
+    // The final rep runs along its curve between the first rep's ends.
+    EXPECT_EQ(final->GetOriECrvVsERep(), 1);
+    const int16_t along = a->GetOriECrvVsERep();
+    EXPECT_EQ(final->GetEndVRep(0), a->GetEndVRep(along > 0 ? 0 : 1));
+    EXPECT_EQ(final->GetEndVRep(1), a->GetEndVRep(along > 0 ? 1 : 0));
+    EXPECT_NO_THROW(final->CheckValid(1));
+    for (KROhkPCurveRep* p = final->GetFirstPCRep(); p; p = p->GetNextInERep()) {
+      int index = -1;
+      EXPECT_EQ(p->GetSurfRep()->FindERep(final, &index), 1);
+      EXPECT_EQ(p->GetSurfRep()->FindERep(a), 0);
+      EXPECT_EQ(p->GetSurfRep()->FindERep(b), 0);
+    }
+    // A second search finds nothing more to merge.
+    EXPECT_EQ(KROhkMultiERep::Initialize(&run.context), 0);
+  }
+}
+
+// The same couple with its second surface rep at work: the solution's
+// curve is released from the work surface (a new edge curve of the other
+// surface's pcurve alone) and the rep gets its p-curve rep there only.
+TEST(XEdgeRebuild, WorkSurfaceReleasedFromTheCurve) {
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.Run();
+  KROhkHomEdgIter iter(&run.context, 0);
+  bool found = false;
+  while (!found && iter.NextCoupleOfSurfaces()) {
+    const KROhkHomEdgGenData& data = iter.GetData();
+    if (iter.GetKind() != 2 || data.GetInitEdgList().size() != 1) continue;
+    found = true;
+    data._Srep[1]->SetStatus(KROhkSurfRep::Work);
+    KROhkXEdgeRebuild rebuild(&run.context, &run.driver);
+    rebuild.InitializeFrom(data);
+    rebuild.UpdateOpInits();
+    rebuild.RunIntersection(0);
+    rebuild.FindInitEdges(data);
+    for (size_t j = 0; j < rebuild.GetRecords().size(); ++j) {
+      const KROhkXEdgeRebuild::Record& r = rebuild.GetRecords()[j];
+      if (r.init[0] < 0 || r.init[1] < 0) continue;
+      KROhkEdgeRep* rep = rebuild.GenerateERep(static_cast<int32_t>(j), &data);
+      ASSERT_NE(rep, nullptr);
+      ASSERT_EQ(rep->GetNbPCReps(), 1);
+      EXPECT_EQ(rep->GetFirstPCRep()->GetSurfRep(), data._Srep[0]);
+      EXPECT_EQ(rep->GetEdgeCurve()->GetNbCurves(), 1);
+      EXPECT_EQ(rep->GetEdgeCurve()->GetPCurveOn(data._ImageSur[1]), nullptr);
+      EXPECT_NO_THROW(rep->CheckValid(1));
+    }
+    data._Srep[1]->SetStatus(KROhkSurfRep::Final);
+  }
+  EXPECT_TRUE(found);
+}
+
+// The init arrays: exactly the first request, then 50 beyond the request.
+TEST(XEdgeRebuild, InitArraysGrowByFifty) {
+  FactoryScope f;
+  KROBody* body = kro_fixtures::Box(f);
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(body, 1, &debug);
+  KROhkXEdgeRebuild rebuild(&context, nullptr);
+  rebuild.MajAllocInits(5);
+  EXPECT_EQ(rebuild.GetMaxSizeInits(), 5);
+  rebuild.MajAllocInits(3);
+  EXPECT_EQ(rebuild.GetMaxSizeInits(), 5);
+  rebuild.MajAllocInits(6);
+  EXPECT_EQ(rebuild.GetMaxSizeInits(), 56);
+  EXPECT_THROW(rebuild.PositionOn(0), KROErrorThrow);
+}
+
+}  // namespace
