@@ -451,4 +451,19 @@ inline void ExpectRib(KROGeoFactory* factory, KROBody* wire, KROBody* part, bool
   EXPECT_EQ(Count(wire, 1), 1);
 }
 
+// The journal checker passes the journal of `result`, made from `profile`
+// and the other input body.
+inline void ExpectJournal(KROPLXJournalList* journal, KROBody* result, KROBody* profile, KROBody* other) {
+  KROTopCheckJournal checker(journal, result, profile, 0);
+  checker.AddInputBody(other, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+// The body has these numbers of faces, edges and vertices.
+inline void ExpectCounts(KROBody* body, int faces, int edges, int vertices) {
+  EXPECT_EQ(Count(body, 2), faces);
+  EXPECT_EQ(Count(body, 1), edges);
+  EXPECT_EQ(Count(body, 0), vertices);
+}
+
 }  // namespace kro_sweep_test

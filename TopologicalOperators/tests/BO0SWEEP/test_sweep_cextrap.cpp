@@ -210,9 +210,7 @@ TEST_F(CenterExtrapolation, StraightCenterReachesAPlaneBeyondItsEnd) {
       EXPECT_NEAR(Volume(result), 60.0, 60.0 * 1e-7);
       EXPECT_EQ(sweep.GetLimit(End)->GetLimit(), plane);
       EXPECT_EQ(sweep.GetCenter(), center);
-      KROTopCheckJournal checker(&journal, result, profile, 0);
-      checker.AddInputBody(center, 0);
-      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+      ExpectJournal(&journal, result, profile, center);
     }
   }
 }
@@ -324,9 +322,7 @@ TEST_F(CenterExtrapolation, OffsetsRebuildAnEdgeRunningAgainstItsCurve) {
     EXPECT_EQ(sweep.GetCenter(), center);
     EXPECT_EQ(Count(center, 1), 1);
     EXPECT_EQ(center->GetDomain(1)->GetCell(1), given);
-    KROTopCheckJournal checker(&journal, result, profile, 0);
-    checker.AddInputBody(center, 0);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+    ExpectJournal(&journal, result, profile, center);
     std::vector<KROPLXJournalItem*> items;
     Items(&journal, items);
     int rebuilt = 0;

@@ -268,9 +268,7 @@ TEST_P(CrossingExtensions, CloseWhereTheyCross) {
   EXPECT_EQ(added.Size(), 2);
   EXPECT_EQ(given.Size(), edges - 2);
   EXPECT_EQ(Count(profile, 1), edges - 2);
-  KROTopCheckJournal checker(&journal, result, profile, 0);
-  checker.AddInputBody(sketch, 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  ExpectJournal(&journal, result, profile, sketch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, CrossingExtensions,

@@ -885,9 +885,7 @@ TEST_P(PrismUntilFace, StopsAtTheFace) {
   // The whole journal accounts for the result from the profile and the
   // face: the swept volume is named, and the cells the trim made and
   // dropped are reported gone.
-  KROTopCheckJournal checker(&journal, result, profile, 0);
-  checker.AddInputBody(limit, 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  ExpectJournal(&journal, result, profile, limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1584,9 +1582,7 @@ TEST_P(Stiffener, RibInAPart) {
       }
       // The whole journal, from the wire and the part (which the union's
       // result holds the unchanged cells of, copied into it).
-      KROTopCheckJournal checker(&journal, result, profile, 0);
-      checker.AddInputBody(part, 0);
-      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+      ExpectJournal(&journal, result, profile, part);
     }
     EXPECT_EQ(Defect(part), "");
     EXPECT_EQ(Count(part, 2), partFaces);

@@ -331,9 +331,7 @@ TEST_P(SplineCrossing, ClosesWhereTheExtensionsCross) {
   prism.GetProfileCell(added, given);
   EXPECT_EQ(added.Size(), 2);
   EXPECT_EQ(given.Size(), 1);
-  KROTopCheckJournal checker(&journal, result, profile, 0);
-  checker.AddInputBody(sketch, 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  ExpectJournal(&journal, result, profile, sketch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bezier, SplineCrossing, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
