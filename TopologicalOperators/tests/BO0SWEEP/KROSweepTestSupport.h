@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -465,5 +466,61 @@ inline void ExpectCounts(KROBody* body, int faces, int edges, int vertices) {
   EXPECT_EQ(Count(body, 1), edges);
   EXPECT_EQ(Count(body, 0), vertices);
 }
+
+// A turn of the model: the identity, or a rotation by 30 degrees about
+// (1, 2, 2) / 3.
+struct Turn {
+  bool on = false;
+  KROMathVector Apply(const KROMathVector& v) const {
+    if (!on) return v;
+    const KROMathVector k(1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0);
+    const double c = std::cos(KROPI / 6.0), s = std::sin(KROPI / 6.0);
+    return v * c + (k ^ v) * s + k * ((k * v) * (1.0 - c));
+  }
+  KROMathPoint Apply(const KROMathPoint& p) const { return KROMathPoint(0, 0, 0) + Apply(p - KROMathPoint(0, 0, 0)); }
+  KROMathDirection Dir(const KROMathVector& v) const { return KROMathDirection(Apply(v)); }
+  KROMathDirection Dir(double x, double y, double z) const { return Dir(KROMathVector(x, y, z)); }
+};
+
+// The center limits stopping at a block: at its near face or its far one.
+struct StopCase {
+  const char* name;
+  KROLimitType type;
+  bool far;  // stops at the block's far face
+};
+
+inline const StopCase kStops[] = {{"Next", NextAlongAxis, false},
+                                  {"Until", Until, false},
+                                  {"Thru", ThruNextAlongAxis, true},
+                                  {"Last", LastAlongAxis, true}};
+
+// The profile swept 4 along z (placed): along the center by the extruder
+// when a center is given, else as a prism.
+inline std::unique_ptr<KROSweep> SweepUp(KROGeoFactory* f, KROBody* profile, KROBody* center, KROExtruder* extruder,
+                                         KROPLXJournalList* journal, bool turned) {
+  if (center) return std::make_unique<KROSweepDef>(f, profile, center, extruder, journal);
+  return std::make_unique<KROPrism>(f, profile, KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), turned)), 0.0,
+                                    4.0, journal);
+}
+
+// The full turn about z of the segment x = 3, z in [0, 4] of the xz-plane,
+// its profile closed: started at B1 = [-5,5]^2 x [-2,-1] and ended at the
+// slab B2 = [-6,6]^2 x [5,6] (Until, closing), united with B1; run.
+struct LocatedTurn {
+  LocatedTurn(KROGeoFactory* f, KROPLXJournalList* journal)
+      : b1(Block(f, KROMathPoint(-5, -5, -2), KROMathPoint(5, 5, -1), KROMathTransformation())),
+        b2(Block(f, KROMathPoint(-6, -6, 5), KROMathPoint(6, 6, 6), KROMathTransformation())),
+        profile(XZPolyline(f, {{3, 0}, {3, 4}})),
+        revol(f, profile, KROMathAxis(), 0.0, 2.0 * KROPI, journal) {
+    revol.SetProfileClosure(1, nullptr);
+    revol.SetLimit(StartProfile, Until, 0, 0.0, b1.body, nullptr, Closing, 0);
+    revol.SetLimit(EndProfile, Until, 0, 0.0, b2.body, nullptr, Closing, 0);
+    revol.SetBoolean(KROBoolUnion, b1.body);
+    revol.Run();
+  }
+  kro_test::Solid b1, b2;
+  KROBody* profile;
+  KRORevol revol;
+};
 
 }  // namespace kro_sweep_test

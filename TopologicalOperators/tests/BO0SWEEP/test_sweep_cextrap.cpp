@@ -117,17 +117,6 @@ void Items(const KROPLXJournalList* list, std::vector<KROPLXJournalItem*>& items
   }
 }
 
-struct StopCase {
-  const char* name;
-  KROLimitType type;
-  bool far;  // stops at the block's far face
-};
-
-const StopCase kStops[] = {{"Next", NextAlongAxis, false},
-                           {"Until", Until, false},
-                           {"Thru", ThruNextAlongAxis, true},
-                           {"Last", LastAlongAxis, true}};
-
 // The square [-1, 1]^2 at x = 0 swept along the segment from the origin to
 // (10, 0, 0) (the frame translating along it), with its End limit on the
 // block [15, 20] x [-5, 5]^2 beyond the segment's end: the center is

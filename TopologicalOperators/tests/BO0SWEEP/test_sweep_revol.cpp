@@ -634,18 +634,12 @@ TEST_F(RevolTest, ExtendedTurnRefusals) {
 // in what crosses it. Volume 9 pi (6 - z0 - 1) + 100 with z0 the extended
 // start (9 pi 7.2 + 100 to the box's margin), the whole journal checked.
 TEST_F(RevolTest, ProfileLocationTrimsBeyondItsBody) {
-  kro_test::Solid b1 = kro_test::BuildCuboid(factory, KROMathPoint(-5, -5, -2), KROMathPoint(5, -5, -2),
-                                             KROMathPoint(-5, 5, -2), KROMathPoint(-5, -5, -1));
-  kro_test::Solid b2 = kro_test::BuildCuboid(factory, KROMathPoint(-6, -6, 5), KROMathPoint(6, -6, 5),
-                                             KROMathPoint(-6, 6, 5), KROMathPoint(-6, -6, 6));
-  KROBody* profile = XZPolyline(factory, {{3, 0}, {3, 4}});
   KROPLXJournalList journal;
-  KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, &journal);
-  revol.SetProfileClosure(1, nullptr);
-  revol.SetLimit(StartProfile, Until, 0, 0.0, b1.body, nullptr, Closing, 0);
-  revol.SetLimit(EndProfile, Until, 0, 0.0, b2.body, nullptr, Closing, 0);
-  revol.SetBoolean(KROBoolUnion, b1.body);
-  revol.Run();
+  LocatedTurn located(factory, &journal);
+  const kro_test::Solid& b1 = located.b1;
+  const kro_test::Solid& b2 = located.b2;
+  KROBody* profile = located.profile;
+  KRORevol& revol = located.revol;
   KROBody* result = revol.GetResult();
   // The start reaches 0.2 past B1's box, as the limit-status cases use it.
   const double z0 = BoxCalculation(b1.body).GetLow().GetZ() - 0.2;
