@@ -22,6 +22,7 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
+#include "KROExtruder.h"
 #include "KROCircle.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -521,6 +522,18 @@ struct LocatedTurn {
   kro_test::Solid b1, b2;
   KROBody* profile;
   KRORevol revol;
+};
+
+// The general sweep of the profile along the center, its frame from an
+// extruder by sweep, run, its journal a child of `journal`; the sweep and
+// its extruder live as long as this.
+struct SweptAlong {
+  SweptAlong(KROGeoFactory* f, KROBody* profile, KROBody* center, KROPLXJournalList* journal)
+      : extruder(f), sweep(f, profile, center, &extruder, journal) {
+    sweep.Run();
+  }
+  KROExtruderBySweep extruder;
+  KROSweepDef sweep;
 };
 
 }  // namespace kro_sweep_test

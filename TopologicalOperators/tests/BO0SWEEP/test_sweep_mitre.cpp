@@ -153,14 +153,11 @@ TEST_F(SweepMitre, SquareAlongTwoStraightLegs) {
       KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
       const KROMathPoint end(10 + 10 * std::cos(k.angle), 10 * std::sin(k.angle), 0);
       KROBody* center = Polyline(factory, {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * end});
-      KROExtruderBySweep extruder(factory);
       KROPLXJournalList journal;
-      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
-      sweep.Run();
-      KROBody* result = sweep.GetResult();
+      SweptAlong swept(factory, profile, center, &journal);
+      KROBody* result = swept.sweep.GetResult();
       ASSERT_NE(result, nullptr);
-      KROBodyChecker checker(result);
-      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+      EXPECT_EQ(Defect(result), "");
       ExpectJournal(&journal, result, profile, center);
       // 4 walls per leg and the two caps; 4 profile edges at each of the
       // three center vertices and 8 trails; 4 vertices at each.
@@ -235,14 +232,11 @@ TEST_F(SweepMitre, DiscAlongTwoStraightLegs) {
     KROBody* profile = DiscOn(factory, 1.0, start);
     KROBody* center =
         Polyline(factory, {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * KROMathPoint(10, 10, 0)});
-    KROExtruderBySweep extruder(factory);
     KROPLXJournalList journal;
-    KROSweepDef sweep(factory, profile, center, &extruder, &journal);
-    sweep.Run();
-    KROBody* result = sweep.GetResult();
+    SweptAlong swept(factory, profile, center, &journal);
+    KROBody* result = swept.sweep.GetResult();
     ASSERT_NE(result, nullptr);
-    KROBodyChecker checker(result);
-    ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
+    ASSERT_EQ(Defect(result), "");
     ExpectCounts(result, 4, 5, 3);
     KROListPtrKROCell vertices;
     result->GetAllCells(vertices, 0);
@@ -345,14 +339,11 @@ TEST_F(SweepMitre, SquareAlongThreeLegs) {
       std::vector<KROMathPoint> points;
       for (const KROMathPoint& p : chain.points) points.push_back(t * p);
       KROBody* center = Polyline(factory, points);
-      KROExtruderBySweep extruder(factory);
       KROPLXJournalList journal;
-      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
-      sweep.Run();
-      KROBody* result = sweep.GetResult();
+      SweptAlong swept(factory, profile, center, &journal);
+      KROBody* result = swept.sweep.GetResult();
       ASSERT_NE(result, nullptr);
-      KROBodyChecker checker(result);
-      ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
+      ASSERT_EQ(Defect(result), "");
       ExpectJournal(&journal, result, profile, center);
       ExpectCounts(result, 14, 28, 16);
       KROListPtrKROCell vertices;
