@@ -155,6 +155,24 @@ TEST_P(DraftTest, CircleNormalToThePullGivesTheCone) {
   const KROSurParam p0 = wide->GetSurfaceParam(KROCrvParam(0.0));
   const KROMathVector r = wide->GetSurface()->EvalPoint(p0.GetU(), 10.0) - o;
   EXPECT_NEAR((r - z * (r * z)).Norm(), 5.0 + 10.0 * kT5, 1e-7);
+  // The circle run clockwise about the pull: P x G' points outwards, a
+  // positive angle widens, and u still runs with the pcurve's parameter.
+  KROPlane* flipped = f->CreatePlane(At(0, 0, 0), y, x);
+  KROPCurve* cw = f->CreatePCircle(5.0, KROSurParam(0.0, 0.0), 0.0, KRO2PI, flipped);
+  std::unique_ptr<KRODraftSurfaceComputer> out(
+      CreateDraftSurfaceComputer(f, cw, 1, z, 5.0 * KRODegreeToRadian, -12.0, 80.0, KROCrvLimits(), nullptr, 0));
+  EXPECT_EQ(out->GetBasisKind(), 2);
+  out->GetHeights(low, high);
+  EXPECT_DOUBLE_EQ(high, 80.0);
+  EXPECT_EQ(out->GetDiagnostic(1), 0);
+  KRODraftSurface* os = out->GetSurface();
+  int f1 = 0, f2 = 0;
+  os->GetSigns(f1, f2);
+  EXPECT_EQ(f1, 1);
+  const double ua = out->GetSurfaceParam(KROCrvParam(1.0)).GetU(), ub = out->GetSurfaceParam(KROCrvParam(2.0)).GetU();
+  EXPECT_GT(ub, ua);
+  const KROMathVector ro = os->EvalPoint(ua, 10.0) - o;
+  EXPECT_NEAR((ro - z * (ro * z)).Norm(), 5.0 + 10.0 * kT5, 1e-7);
 }
 
 // A curved generator that is no circle (a parabola-like spline in the
