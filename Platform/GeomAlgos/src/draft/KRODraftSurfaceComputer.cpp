@@ -18,6 +18,7 @@
 #include "KROCylinder.h"
 #include "KRODraftGeometry.h"
 #include "KRODraftSurface.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROGeomOCCT.h"
@@ -140,6 +141,7 @@ void KRODraftSurfaceComputer::Link(KRODraftSurfaceComputer* other, double theirs
 }
 
 void KRODraftSurfaceComputer::Run() {
+  SetRun(false);
   KROGeoFactory* f = GetFactory();
   const double res = f->GetResolution(0), angTol = f->GetResolution(1);
   const double tol = res * kShapeShare;
@@ -229,6 +231,8 @@ void KRODraftSurfaceComputer::Build() {
   KROGeoFactory* f = GetFactory();
   const double res = f->GetResolution(0), angTol = f->GetResolution(1);
   const double tol = res * kShapeShare;
+  // A failure leaves the factory with the objects it had.
+  KROFactoryTransaction txn(f);
   KROSurface* basis = nullptr;
   _map.clear();
   const Ruling mid = RulingAt(_generator, _t0, _t1, 0.5 * (_t0 + _t1), _pull, _tan, angTol);
@@ -388,6 +392,7 @@ void KRODraftSurfaceComputer::Build() {
     f->Remove(draft, 0);
     draft = KROCreateDraftSurface(f, basis, _vScale, _low, _high, _pull, _angle, 1, secondSign);
   }
+  txn.Commit();
   _surface = draft;
 }
 

@@ -12,6 +12,8 @@
 #include "KROCone.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
+#include "KRODraftSurface.h"
+#include "KRODraftSurfaceComputer.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
@@ -197,6 +199,38 @@ TEST_F(ReflectTest, ReflectPointsAlongAnEdgeCurve) {
   ASSERT_EQ(two.GetNbPoints(), 1);
   EXPECT_NEAR(two.GetPoint(1).GetZ(), 10.0 * std::sin(KROPI / 3.0), 1e-7);
   EXPECT_THROW(KROReflectCurveInit(f, e, nullptr, north, sphere, z, 0.5), KROErrorThrow);
+}
+
+}  // namespace
+
+namespace {
+
+// The barrel's reflect circle drafted: the cone tangent to the sphere
+// along the circle z = -0.8715574, widening upwards at 5 degrees, reaches
+// the cap z = 5 at radius 10.4756417.
+TEST_F(ReflectTest, TheConeTangentAlongABarrelsReflectCircle) {
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0.0, 0.0, 0.0), 10.0);
+  const KROMathVector z(0.0, 0.0, 1.0);
+  std::unique_ptr<KROReflectCurve> op(CreateReflectCurve(f, sphere, z, 95.0 * KRODegreeToRadian, 0));
+  ASSERT_EQ(op->GetNbCurves(), 1);
+  KROPCurve* circle = op->GetCurve(0);
+  std::unique_ptr<KRODraftSurfaceComputer> c(CreateDraftSurfaceComputer(
+      f, circle, 1, z, -5.0 * KRODegreeToRadian, -1.0, 6.0, KROCrvLimits(), nullptr, 0));
+  EXPECT_EQ(c->GetBasisKind(), 2);
+  KRODraftSurface* cone = c->GetSurface();
+  KROCrvLimits lim;
+  circle->GetLimits(lim);
+  for (double w : {0.0, 0.4, 0.9}) {
+    const double t = lim.GetLowValue() + w * (lim.GetHighValue() - lim.GetLowValue());
+    const KROSurParam on = circle->EvalSurParam(t);
+    KROMathDirection n;
+    sphere->EvaluateNormal(on.GetU(), on.GetV(), n);
+    EXPECT_NEAR(n * c->GetRuling(t), 0.0, 1e-9);
+    const KROSurParam p = c->GetSurfaceParam(KROCrvParam(t));
+    const KROMathPoint top = cone->EvalPoint(p.GetU(), 5.0 + 0.8715574);
+    EXPECT_NEAR(top.GetZ(), 5.0, 1e-6);
+    EXPECT_NEAR(std::hypot(top.GetX(), top.GetY()), 10.4756417, 1e-6);
+  }
 }
 
 }  // namespace
