@@ -7,6 +7,8 @@
 #include "GeomTestUtil.h"
 #include "KROCircle.h"
 #include "KROCone.h"
+#include "KROOffsetSurface.h"
+#include "KROTabulatedCylinder.h"
 #include "KROFilletSurface.h"
 #include "KROKnotVector.h"
 #include "KROCrvLimits.h"
@@ -65,6 +67,10 @@ TEST_F(GeomTest, CircularIsosOfEverySurfaceKind) {
       f->CreateRevolutionSurface(line, KROMathPoint(0.0, 0.0, 0.0), KROMathVector(0.0, 0.0, 1.0), 0.0, KRO2PI);
   KRORevolutionSurface* ring =
       f->CreateRevolutionSurface(meridian, KROMathPoint(0.0, 0.0, 0.0), KROMathVector(0.0, 0.0, 1.0), 0.0, KRO2PI);
+  KROOffsetSurface* fatTorus = f->CreateOffsetSurface(torus, 0.5);
+  KROOffsetSurface* thinCone = f->CreateOffsetSurface(cone, -0.3);
+  KROCircle* round = f->CreateCircle(axis, 2.5, 0.0, KRO2PI);
+  KROTabulatedCylinder* tube = f->CreateTabulatedCylinder(round, KROMathVector(1.0, 0.0, 1.0), -2.0, 4.0);
   struct Row {
     const KROSurface* s;
     int code;
@@ -74,7 +80,8 @@ TEST_F(GeomTest, CircularIsosOfEverySurfaceKind) {
   const Row rows[] = {{cyl, 2, KROSurParam(5.0, 1.5), "cylinder"}, {cone, 2, KROSurParam(2.0, 3.0), "cone"},
                       {sphere, 3, KROSurParam(4.0, 2.0), "sphere"},  {torus, 3, KROSurParam(7.0, 1.0), "torus"},
                       {plane, 0, KROSurParam(1.0, 1.0), "plane"},    {cup, 1, KROSurParam(1.5, 2.0), "cup"},
-                      {ring, 3, KROSurParam(1.0, 0.8), "ring"}};
+                      {ring, 3, KROSurParam(1.0, 0.8), "ring"},      {fatTorus, 3, KROSurParam(7.0, 1.0), "offset torus"},
+                      {thinCone, 2, KROSurParam(2.0, 3.0), "offset cone"}, {tube, 2, KROSurParam(1.0, 1.5), "extruded circle"}};
   for (const Row& r : rows) {
     EXPECT_EQ(r.s->GetCircularIsos(), r.code) << r.name;
     for (int kind : {1, 2}) {
