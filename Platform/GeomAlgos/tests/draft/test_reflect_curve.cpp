@@ -154,6 +154,28 @@ TEST_F(ReflectTest, TracedLinesAndSmallClosedOnes) {
     }
   }
   ExpectReflect(*op, sphere, y, b60);
+  // Pulled along x the circle x = 5 crosses the seam (longitude 0): two
+  // pieces, each ending on the seam's two sides at the same points.
+  const KROMathVector x(1.0, 0.0, 0.0);
+  std::unique_ptr<KROReflectCurve> seam(CreateReflectCurve(f, sphere, x, b60, 0));
+  ASSERT_EQ(seam->GetNbCurves(), 2);
+  ExpectReflect(*seam, sphere, x, b60);
+  std::vector<KROMathPoint> ends;
+  for (int i = 0; i < 2; ++i) {
+    KROCrvLimits lim;
+    seam->GetCurve(i)->GetLimits(lim);
+    for (double t : {lim.GetLowValue(), lim.GetHighValue()}) {
+      KROMathPoint p;
+      seam->GetCurve(i)->Evaluate(t, &p);
+      EXPECT_NEAR(p.GetX(), 5.0, 0.001);
+      EXPECT_NEAR(p.GetY(), 0.0, 0.001);  // on the seam's half plane
+      ends.push_back(p);
+    }
+  }
+  // The two crossings z = +-8.66, each reached by both pieces.
+  int high = 0;
+  for (const KROMathPoint& p : ends) high += p.GetZ() > 0.0 ? 1 : 0;
+  EXPECT_EQ(high, 2);
   std::vector<KROMathPoint> poles;
   const double c[3] = {1.0, -1.0, 1.0};
   for (int i = 0; i < 3; ++i)
