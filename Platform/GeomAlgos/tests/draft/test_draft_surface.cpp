@@ -197,6 +197,18 @@ TEST_P(DraftTest, CurvedGeneratorGivesASplineOfRulings) {
     const KROMathVector d = z + (z ^ g1).Normalized() * tan3;
     for (double v : {-4.0, 0.0, 6.0}) EXPECT_LE(s->EvalPoint(t, v).DistanceTo(g + d * v), 0.0001) << t << " " << v;
   }
+  // Beyond the generator: its end tangent carried on, the ruling of the end.
+  KROSurLimits max;
+  s->GetMaxLimits(max);
+  EXPECT_LE(max.GetUMin(), -1000.0 + 1e-9);
+  EXPECT_GE(max.GetUMax(), 1010.0 - 1e-9);
+  {
+    KROMathPoint g;
+    KROMathVector g1;
+    arc->Evaluate(10.0, &g, &g1);
+    const KROMathVector d = z + (z ^ g1).Normalized() * tan3;
+    EXPECT_LE(s->EvalPoint(60.0, 5.0).DistanceTo(g + g1 * 50.0 + d * 5.0), 0.0001);
+  }
   // Two computers meeting at a point: after linking, one ruling there.
   KROPCurve* next = f->CreatePLine(KROSurParam(10.0, -1.0), KROSurParam(14.0, -8.0), bottom);
   std::unique_ptr<KRODraftSurfaceComputer> c2(
