@@ -431,7 +431,12 @@ class KROZimFace final : public Cell<KROFace> {
   // The support's view (the older-geometry bridge's), with the face's
   // geometry orientation on it.
   KROGeometry* GetGeometry(int16_t* orientation = nullptr) const override { return GetSurface(orientation); }
-  int16_t GetGeometryOrientation() const override { return KROZimFaceGeometryOrientation(_model, _element); }
+  // Read once: a move (a rotation times a positive scale) keeps the turn
+  // of the loops.
+  int16_t GetGeometryOrientation() const override {
+    if (!_orientation) _orientation = KROZimFaceGeometryOrientation(_model, _element);
+    return _orientation;
+  }
   KROGeometry* GetGeometryOnCell(const KROCell*, int16_t = 0, int16_t* = nullptr) const override { return nullptr; }
   int32_t GetNbDomains() const override { return static_cast<int32_t>(Loops().size()); }
   KRODomain* GetDomain(int32_t i) const override {
@@ -497,6 +502,7 @@ class KROZimFace final : public Cell<KROFace> {
   const std::vector<DomainPtr<KROZimLoop>>& Loops() const;
   mutable std::vector<DomainPtr<KROZimLoop>> _loops;
   mutable bool _read = false;
+  mutable int16_t _orientation = 0;  // 0 until read
 };
 
 const std::vector<DomainPtr<KROZimLoop>>& KROZimFace::Loops() const {
