@@ -58,9 +58,10 @@ struct KeptModel {
   std::unordered_map<int32_t, KeptObject> objects;
 };
 
+// Never destroyed: what a program still keeps at its end stays reachable.
 std::map<int32_t, KeptModel>& Kept() {
-  static std::map<int32_t, KeptModel> kept;
-  return kept;
+  static auto* kept = new std::map<int32_t, KeptModel>;
+  return *kept;
 }
 
 // Releases the objects kept (the table keeps its size for the next walk).
@@ -761,19 +762,32 @@ class SolidBodyView : public BodyView {
   }
 
  protected:
+  // The lumps, held while the body lives (a volume's own lump is not: the
+  // element holds both).
   const std::vector<KRODomain*>& Domains() const override {
     if (!_read) {
       std::vector<KRODomain*> lumps;
       for (int32_t lump : KROZimSolidLumps(_model, _element))
         lumps.push_back(ViewOrRaise<KROLump>(_model, lump, KROZimErrUses));
+      for (KRODomain* lump : lumps)
+        if (ElementOf(lump).second != _element) {
+          lump->AddRef();
+          _held.push_back(lump);
+        }
       _lumps = std::move(lumps);
       _read = true;
     }
     return _lumps;
   }
 
+ public:
+  ~SolidBodyView() override {
+    for (KRODomain* lump : _held) lump->Release();
+  }
+
  private:
   mutable std::vector<KRODomain*> _lumps;
+  mutable std::vector<KRODomain*> _held;  // counted
   mutable bool _read = false;
 };
 

@@ -631,8 +631,28 @@ TEST_F(ZimViews, KeptViewsReleasedWithTheModel) {
     EXPECT_EQ(Cells(body, -1).size(), 27u);
     EXPECT_GE(KROZimKeptViewCount(number), 27);
   }
+  // A face the caller holds keeps what it is made of past the release.
+  int32_t top = 0;
+  {
+    KROHandle<KROBody> body = Bind<KROBody>(solid);
+    for (KROCell* face : Cells(body, 2))
+      if (std::fabs(Centre(face).z - 30) < kLengthShare) top = GetNOVRAJele(face);
+  }
+  KROHandle<KROFace> face = Bind<KROFace>(top);
+  ASSERT_TRUE(face);
   KROZimReleaseViews(number);
   EXPECT_EQ(KROZimKeptViewCount(number), 0);
+  ASSERT_EQ(face->GetNbDomains(), 1);
+  KRODomain* loop = face->GetDomain(1);
+  ASSERT_EQ(loop->GetNbCellUses(), 4);
+  for (int32_t k = 1; k <= 4; ++k) {
+    KROVertex *a = nullptr, *b = nullptr;
+    static_cast<KROEdge*>(loop->GetCell(k))->GetVertices(&a, &b);
+    EXPECT_NEAR(Centre(a).z, 30, kLengthShare);
+    EXPECT_NEAR(Centre(b).z, 30, kLengthShare);
+  }
+  face.Reset();
+  KROZimReleaseViews(number);
   // Read again after the release: the same answers.
   KROHandle<KROBody> body = Bind<KROBody>(solid);
   EXPECT_EQ(Cells(body, 1).size(), 12u);
