@@ -479,6 +479,38 @@ TEST(XEdgeRebuild, WorkSurfaceReleasedFromTheCurve) {
   EXPECT_TRUE(found);
 }
 
+// The edge stage's traces under its row of the debug pilot (24): its
+// entry, each generator with the iterator's state, the total of the walk,
+// the chains after the generation and the check of the reps' ends.
+TEST(EdgeStage, TracesUnderItsRow) {
+  const int kEdgeOffRow = 24;
+  KROhkDbgPilot::Get()->SetDbg(kEdgeOffRow, 1);
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.Run();
+  KROhkEdgeOff stage(&run.driver, run.body->GetDomain(1));
+  CapturedStreams quiet;
+  stage.Run();
+  quiet.End();
+  KROhkDbgPilot::Get()->SetDbg(kEdgeOffRow, 0);
+  EXPECT_EQ(stage.GetNbMade(), 12);
+  for (const char* line : {"KROhkEdgeOff::Run - entree", "Generateur #1 : Etat de l'iterateur:",
+                           "+------------------ KROhkHomEdgIter", "TotNbEReps=12",
+                           "apres generation : 12 ereps"})
+    EXPECT_NE(quiet.out.find(line), std::string::npos) << line << "\n" << quiet.out.substr(0, 2000);
+  // Off, the stage is quiet.
+  kro_fixtures::OffsetFacesRun again(kro_fixtures::Box, 2.0);
+  KROhkHomotp second(&again.driver, again.body->GetDomain(1), nullptr);
+  second.Init();
+  second.Run();
+  KROhkEdgeOff silent(&again.driver, again.body->GetDomain(1));
+  CapturedStreams none;
+  silent.Run();
+  none.End();
+  EXPECT_EQ(none.out.find("KROhkEdgeOff"), std::string::npos);
+}
+
 // The init arrays: exactly the first request, then 50 beyond the request.
 TEST(XEdgeRebuild, InitArraysGrowByFifty) {
   FactoryScope f;
