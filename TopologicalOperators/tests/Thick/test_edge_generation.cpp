@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,19 +54,23 @@ const int kSpecialCaseRow = 107;
 // 30 degrees about (1,2,3)/sqrt(14) and moved by (7,-4,2).
 struct Placement {
   bool turned;
+  // The turn (angle about a unit axis) and the move; by default the
+  // acceptance's placement.
+  double angle = KROPI / 6;
+  KROMathVector axis = KROMathVector(1, 2, 3) * (1 / std::sqrt(14.0));
+  KROMathVector move = KROMathVector(7, -4, 2);
+  // Rodrigues: v cos a + (k x v) sin a + k (k.v)(1 - cos a).
+  KROMathVector Turn(const KROMathVector& v, double a) const {
+    return v * std::cos(a) + (axis ^ v) * std::sin(a) + axis * ((axis * v) * (1 - std::cos(a)));
+  }
   KROMathPoint Apply(const KROMathPoint& p) const {
     if (!turned) return p;
-    const double a = KROPI / 6, n = std::sqrt(14.0);
-    const KROMathVector k(1 / n, 2 / n, 3 / n), v(p.GetX(), p.GetY(), p.GetZ());
-    // Rodrigues: v cos a + (k x v) sin a + k (k.v)(1 - cos a).
-    const KROMathVector r = v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
-    return KROMathPoint(7 + r.GetX(), -4 + r.GetY(), 2 + r.GetZ());
+    const KROMathVector r = Turn(KROMathVector(p.GetX(), p.GetY(), p.GetZ()), angle) + move;
+    return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
   }
   KROMathPoint Local(const KROMathPoint& q) const {
     if (!turned) return q;
-    const double a = -KROPI / 6, n = std::sqrt(14.0);
-    const KROMathVector k(1 / n, 2 / n, 3 / n), v(q.GetX() - 7, q.GetY() + 4, q.GetZ() - 2);
-    const KROMathVector r = v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+    const KROMathVector r = Turn(KROMathVector(q.GetX(), q.GetY(), q.GetZ()) - move, -angle);
     return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
   }
 };
@@ -90,7 +95,10 @@ struct BoxRun {
   // Another body, made in the placement.
   BoxRun(bool turned, const std::function<double(const KROMathPoint&)>& offsetOfCentre,
          const std::function<KROBody*(KROGeoFactory*, const Placement&)>& make)
-      : place{turned},
+      : BoxRun(Placement{turned}, offsetOfCentre, make) {}
+  BoxRun(const Placement& placement, const std::function<double(const KROMathPoint&)>& offsetOfCentre,
+         const std::function<KROBody*(KROGeoFactory*, const Placement&)>& make)
+      : place(placement),
         body(make(f, place)),
         context(body, 1, &debug),
         driver(&context, body->GetDomain(1)) {
@@ -196,6 +204,51 @@ TEST_P(BoxOffsets, EdgesOfTheOffsetBox) {
 }
 INSTANTIATE_TEST_SUITE_P(ThreeCases, BoxOffsets, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()));
 
+// Seeded boxes beside the acceptance's: sides of 8 to 30, each face
+// offset by its own value in [-2.5, 3.5] (a quarter of them 0), the box
+// turned about a random axis by a random angle and moved: the edge reps
+// are the edges of the box whose faces moved by their values (a face of
+// null offset stays). A failing seed is printed with its values.
+TEST(BoxOffsets, SeededBoxesAndOffsets) {
+  std::mt19937 random(20261216);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int seed = 0; seed < 16; ++seed) {
+    double size[3], low[3], high[3];
+    for (int k = 0; k < 3; ++k) size[k] = 8 + 22 * unit(random);
+    auto draw = [&] { return unit(random) < 0.25 ? 0.0 : -2.5 + 6 * unit(random); };
+    for (int k = 0; k < 3; ++k) {
+      low[k] = draw();
+      high[k] = draw();
+    }
+    Placement place{true};
+    place.angle = 2 * KROPI * unit(random);
+    const double th = std::acos(2 * unit(random) - 1), ph = 2 * KROPI * unit(random);
+    place.axis = KROMathVector(std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th));
+    place.move = KROMathVector(20 * unit(random) - 10, 20 * unit(random) - 10, 20 * unit(random) - 10);
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " size " << size[0] << " " << size[1] << " " << size[2]
+                                      << " offsets " << low[0] << " " << high[0] << " " << low[1] << " " << high[1]
+                                      << " " << low[2] << " " << high[2] << " angle " << place.angle);
+    BoxRun run(
+        place,
+        [&](const KROMathPoint& c) {
+          for (int k = 0; k < 3; ++k) {
+            if (std::fabs(c.GetCoord(k)) < 1e-6) return low[k];
+            if (std::fabs(c.GetCoord(k) - size[k]) < 1e-6) return high[k];
+          }
+          return 0.0;
+        },
+        [&](KROGeoFactory* g, const Placement& p) {
+          return kro_test::BuildCuboid(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(size[0], 0, 0)),
+                                       p.Apply(KROMathPoint(0, size[1], 0)), p.Apply(KROMathPoint(0, 0, size[2])))
+              .body;
+        });
+    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+    ExpectEdgesOfBox(run, KROMathPoint(-low[0], -low[1], -low[2]),
+                     KROMathPoint(size[0] + high[0], size[1] + high[1], size[2] + high[2]), 1e-7);
+  }
+}
+
 // The top face alone by +2: the bottom's four edges are taken over on
 // their own edges, the four vertical edges run from z = 0 to z = 32, the
 // top's edges (10 and 20 long) lie at z = 32.
@@ -299,6 +352,59 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, RevolvedTurned,
                          ::testing::Values(RevolvedCase{"CylinderOut", false, 1.0}, RevolvedCase{"CylinderIn", false, -1.0},
                                            RevolvedCase{"ConeOut", true, 1.0}, RevolvedCase{"ConeIn", true, -1.0}),
                          [](const ::testing::TestParamInfo<RevolvedCase>& i) { return std::string(i.param.name); });
+
+// Seeded cylinders beside the acceptance's: radius 3 to 8, height 6 to
+// 20, the lateral face by one value in [-2, 3] and each cap by its own in
+// [-2, 3], turned about a random axis and moved: half circles of the
+// offset radius at the caps' offset heights, the laterals between them.
+TEST(RevolvedTurned, SeededCylinders) {
+  std::mt19937 random(1216);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int seed = 0; seed < 8; ++seed) {
+    const double r = 3 + 5 * unit(random), h = 6 + 14 * unit(random);
+    const double side = -2 + 5 * unit(random), bottom = -2 + 5 * unit(random), top = -2 + 5 * unit(random);
+    Placement place{true};
+    place.angle = 2 * KROPI * unit(random);
+    const double th = std::acos(2 * unit(random) - 1), ph = 2 * KROPI * unit(random);
+    place.axis = KROMathVector(std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th));
+    place.move = KROMathVector(20 * unit(random) - 10, 20 * unit(random) - 10, 20 * unit(random) - 10);
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " r " << r << " h " << h << " offsets " << side << " "
+                                      << bottom << " " << top << " angle " << place.angle);
+    BoxRun run(
+        place,
+        [&](const KROMathPoint& c) {
+          if (std::fabs(c.GetZ()) < 1e-6 && std::hypot(c.GetX(), c.GetY()) < 1e-6) return bottom;
+          if (std::fabs(c.GetZ() - h) < 1e-6 && std::hypot(c.GetX(), c.GetY()) < 1e-6) return top;
+          return side;
+        },
+        [&](KROGeoFactory* g, const Placement& p) {
+          return kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, h)), r);
+        });
+    EXPECT_EQ(run.error.number, 14);
+    const double tol = 1e-6, radius = r + side, z0 = -bottom, z1 = h + top;
+    const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+    ASSERT_EQ(reps.size(), 6u);
+    int arcs = 0, lines = 0;
+    for (KROhkEdgeRep* e : reps) {
+      const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+      EXPECT_NEAR(std::hypot(a.GetX(), a.GetY()), radius, tol);
+      EXPECT_NEAR(std::hypot(b.GetX(), b.GetY()), radius, tol);
+      if (std::fabs(a.GetZ() - b.GetZ()) < tol) {
+        ++arcs;
+        EXPECT_TRUE(std::fabs(a.GetZ() - z0) < tol || std::fabs(a.GetZ() - z1) < tol) << a.GetZ();
+        EXPECT_NEAR(LengthOf(e), KROPI * radius, tol * radius);
+      } else {
+        ++lines;
+        EXPECT_NEAR(std::fmin(a.GetZ(), b.GetZ()), z0, tol);
+        EXPECT_NEAR(std::fmax(a.GetZ(), b.GetZ()), z1, tol);
+        EXPECT_NEAR(LengthOf(e), z1 - z0, tol * (z1 - z0));
+      }
+      EXPECT_NO_THROW(e->CheckValid(1));
+    }
+    EXPECT_EQ(arcs, 4);
+    EXPECT_EQ(lines, 2);
+  }
+}
 
 // The rebuild by init edges on the couple of the box's offset faces
 // x = -2 and y = -2 (+2): the operator seeded with the two corners' thick
