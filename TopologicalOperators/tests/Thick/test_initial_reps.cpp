@@ -545,6 +545,63 @@ INSTANTIATE_TEST_SUITE_P(ThreeWays, SquareSkin,
                                            SquareCase{"TurnedPlus3", true, Three, 3.0}),
                          [](const ::testing::TestParamInfo<SquareCase>& i) { return std::string(i.param.name); });
 
+// The open cylinder skin r = 5, h = 10 (one face over the whole cylinder,
+// its seam used twice), offset by +1 and -1: each vertex has its own final
+// rep (the seam's vertex takes the face's image on each side of the seam,
+// not their middle across the surface), and the border arcs go onto the
+// offset cylinder, half circles of radius 5 + d at z = 0 and 10, each
+// between the two offset vertices of its circle.
+KROBody* OpenCylinderSkin(KROGeoFactory* f) { return kro_test::BuildCylinderSkin(f, 5.0, 10.0).body; }
+double MinusOne(const KROMathBox&) { return -1.0; }
+class CylinderSkin : public ::testing::TestWithParam<double> {};
+TEST_P(CylinderSkin, BorderHalfCirclesOnTheOffset) {
+  const double d = GetParam(), r = 5 + d;
+  StageRun run(OpenCylinderSkin, d > 0 ? One : MinusOne);
+  CapturedStreams out;
+  const CaughtError h = CatchError([&] {
+    run.stage.Init();
+    run.stage.Run();
+  });
+  if (h.number != -1) {
+    out.End();
+    FAIL() << h.number << " " << h.key << out.out.substr(0, 3000);
+  }
+  KROhkEdgeOff edges(&run.driver, run.body->GetDomain(1));
+  const CaughtError e = CatchError([&] { edges.Run(); });
+  out.End();
+  EXPECT_EQ(e.number, -1) << e.key << out.out.substr(0, 3000);
+  int arcs = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Cast(el);
+    if (rep->GetStatus() != KROhkBasicEdgeRep::Final) continue;
+    KROMathPoint ends[2];
+    for (int k = 0; k < 2; ++k) {
+      KROCrvParam t;
+      ASSERT_TRUE(rep->GetEndPOEC(k)->GetParamOnCurve(rep->GetEdgeCurve(), t));
+      ends[k] = rep->GetEdgeCurve()->EvalPoint(t);
+      EXPECT_NEAR(std::hypot(ends[k].GetX(), ends[k].GetY()), r, 1e-7);
+    }
+    if (std::fabs(ends[0].GetZ() - ends[1].GetZ()) > 1e-7) continue;  // the seam's line
+    ++arcs;
+    EXPECT_TRUE(std::fabs(ends[0].GetZ()) < 1e-7 || std::fabs(ends[0].GetZ() - 10) < 1e-7) << ends[0].GetZ();
+    EXPECT_NEAR(ends[0].GetX() + ends[1].GetX(), 0, 1e-7);
+    EXPECT_NEAR(ends[0].GetY() + ends[1].GetY(), 0, 1e-7);
+    // The middle of the arc on the circle too.
+    KROCrvParam p0, p1;
+    rep->GetEndPOEC(0)->GetParamOnCurve(rep->GetEdgeCurve(), p0);
+    rep->GetEndPOEC(1)->GetParamOnCurve(rep->GetEdgeCurve(), p1);
+    const KROMathPoint m =
+        rep->GetEdgeCurve()->EvalPoint(KROCrvParam(0.5 * (p0.GetParam() + p1.GetParam()), rep->GetEdgeCurve()));
+    EXPECT_NEAR(std::hypot(m.GetX(), m.GetY()), r, 1e-7);
+    EXPECT_EQ(rep->GetNbPCReps(), 1);
+    EXPECT_NO_THROW(rep->CheckValid(1));
+  }
+  EXPECT_EQ(arcs, 4);
+  EXPECT_EQ(kro_fixtures::FinalVReps(run.context).size(), 4u);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderSkin, ::testing::Values(1.0, -1.0));
+
 // The same run through the domain driver stops with 14 too; once the
 // context goes, the factory holds exactly its former objects and the skin
 // carries none of the run's attributes.
