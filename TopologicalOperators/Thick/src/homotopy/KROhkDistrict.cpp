@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "KROBorderForPocketOffset.h"
+#include "KROScopeExit.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KRODistanceOperators.h"
@@ -410,13 +411,12 @@ KROhkDistrict::KROhkDistrict(KROhkContext* context, KRODomain* domain, KRORadial
     : _context(context), _domain(domain), _radial(radial), _domainIndex(domainIndex) {
   if (!context || !radial) KROhkFail(12411, kUnit);
   _vertex = &radial->GetVertex();
-  try {
+  {
+    // A district that fails leaves no sector behind.
+    KROScopeExit undo(KROOnError, [this] { DeleteSectors(); });
     CreateAllSectors();
     ComputeCommonNormal();
     SetInitEdgeSharpness();
-  } catch (...) {
-    DeleteSectors();
-    throw;
   }
   if (TraceLevel(kDistrictRow)) Trace();
 }
