@@ -132,6 +132,8 @@ class KRO_BREPOPS_EXPORT KROhkXEdgeRebuild {
   // A new edge curve of the solution's pcurve on the surface that is not
   // the work surface.
   KROEdgeCurve* ReleaseWorkSurfaceFromECrv(KROEdgeCurve* curve);
+  // Whether the rep's middle lies on the curve's middle.
+  bool SameMiddle(KROhkEdgeRep* existing, KROEdgeCurve* curve) const;
   // The init whose accumulation point lies at the point (-1 when none).
   int32_t InitAt(const KROMathPoint& point) const;
 

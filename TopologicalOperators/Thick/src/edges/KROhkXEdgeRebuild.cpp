@@ -388,6 +388,21 @@ void KROhkXEdgeRebuild::GetEndAncestorVReps(int32_t j, KROhkVertexRep* vreps[2])
   }
 }
 
+bool KROhkXEdgeRebuild::SameMiddle(KROhkEdgeRep* existing, KROEdgeCurve* curve) const {
+  KROEdgeCurve* other = existing->GetEdgeCurve();
+  KROCrvParam p0, p1;
+  if (!other || !existing->GetEndPOEC(0)->GetParamOnCurve(other, p0) ||
+      !existing->GetEndPOEC(1)->GetParamOnCurve(other, p1))
+    return false;
+  double a = p0.GetParam(), b = p1.GetParam();
+  if (existing->GetOriECrvVsERep() * (b - a) < 0 && other->IsPeriodic())
+    b += existing->GetOriECrvVsERep() * other->GetPeriod();
+  const KROMathPoint m = other->EvalPoint(KROCrvParam(0.5 * (a + b), other));
+  const KROMathPoint n =
+      curve->EvalPoint(KROCrvParam(0.5 * (curve->GetStartParam().GetParam() + curve->GetEndParam().GetParam()), curve));
+  return m.DistanceTo(n) <= _context->GetPilot().GetHomTptMaxDiam() * _context->GetTolerance();
+}
+
 KROhkEdgeRep* KROhkXEdgeRebuild::GenerateERep(int32_t j, const KROhkHomEdgGenData* data) {
   KROhkSurfRep* reps[2];
   for (int k = 0; k < 2; ++k)
@@ -406,10 +421,12 @@ KROhkEdgeRep* KROhkXEdgeRebuild::GenerateERep(int32_t j, const KROhkHomEdgGenDat
   KROhkInitEdgeRep* initERep = r.initEdge ? KROhkInitEdgeRep::Find(_context, r.initEdge) : nullptr;
   if (clone[0] && clone[1] && data && r.initEdge)
     if (KROhkEdgeRep* existing = KROhkEdgeRep::Find(_context, r.initEdge)) return existing;
-  // The same rep made again (a couple delivered again) is not duplicated.
+  // The same rep made again (a couple delivered again) is not duplicated:
+  // a final rep of the init edge between the same vertex reps whose middle
+  // lies on the solution's middle.
   int16_t found = 0;
   if (KROhkEdgeRep* existing = KROhkEdgeRep::AlreadyExists(_context, ends[0], ends[1], nullptr, initERep, found))
-    if (existing->IsFinal() && initERep) return nullptr;
+    if (existing->IsFinal() && initERep && SameMiddle(existing, curve)) return nullptr;
   KROPointOnEdgeCurve* poecs[2];
   for (int k = 0; k < 2; ++k) {
     poecs[k] = r.specialEnd[k];
