@@ -249,6 +249,70 @@ TEST(BoxOffsets, SeededBoxesAndOffsets) {
   }
 }
 
+// The box with its top split along x = 5 into two faces on two planes
+// (the front and back faces then have five vertices), +2: the box's edges
+// offset, the top's two long edges cut at x = 5, and the smooth edge
+// between the two top faces offset onto their coincident offset planes:
+// 15 reps, each end at a corner of the offset box or at x = 5 on its top.
+TEST(BoxOffsets, SplitTopKeepsItsSmoothEdge) {
+  for (double d : {2.0, -2.0}) {
+    SCOPED_TRACE(d);
+    FactoryScope f;
+    std::vector<KROMathPoint> points = kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0),
+                                                            KROMathVector(0, 20, 0), KROMathVector(0, 0, 30));
+    points.push_back(KROMathPoint(5, 0, 30));
+    points.push_back(KROMathPoint(5, 20, 30));
+    const std::vector<std::vector<int>> faces = {{0, 2, 4, 1}, {0, 1, 5, 8, 3}, {0, 3, 6, 2},
+                                                 {7, 5, 1, 4}, {7, 4, 2, 6, 9}, {7, 9, 8, 5}, {9, 6, 3, 8}};
+    KROBody* body = kro_test::BuildPolyhedron(f, points, faces).body;
+    KROhkDbgPilot debug{1, 0};
+    KROhkContext context(body, 1, &debug);
+    KROManThick driver(&context, body->GetDomain(1));
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    kro_fixtures::SetOffsetsByBox(context, body, [d](const KROMathBox&) { return d; });
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError error = CatchError([&] { driver.Run(); });
+    quiet.End();
+    EXPECT_EQ(error.number, 14) << error.key << quiet.out.substr(0, 2000);
+    EXPECT_EQ(error.key, "TopOpIntNotImplemented");
+    int reps = 0, split = 0;
+    double total = 0.0;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
+    for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el;
+         el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+      KROhkEdgeRep* e = KROhkEdgeRep::Cast(el);
+      if (e->GetStatus() != KROhkBasicEdgeRep::Final) continue;
+      ++reps;
+      KROMathPoint ends[2];
+      for (int k = 0; k < 2; ++k) {
+        KROCrvParam t;
+        ASSERT_TRUE(e->GetEndPOEC(k)->GetParamOnCurve(e->GetEdgeCurve(), t));
+        ends[k] = e->GetEdgeCurve()->EvalPoint(t);
+        const double lo[3] = {-d, -d, -d}, hi[3] = {10 + d, 20 + d, 30 + d};
+        for (int c = 0; c < 3; ++c) {
+          const double x = ends[k].GetCoord(c);
+          const bool on = std::fabs(x - lo[c]) < 1e-9 || std::fabs(x - hi[c]) < 1e-9 ||
+                          (c == 0 && std::fabs(x - 5) < 1e-9);
+          EXPECT_TRUE(on) << c << " " << x;
+        }
+      }
+      if (std::fabs(ends[0].GetX() - 5) < 1e-9 && std::fabs(ends[1].GetX() - 5) < 1e-9) {
+        ++split;
+        EXPECT_NEAR(ends[0].DistanceTo(ends[1]), 20 + 2 * d, 1e-9);
+        EXPECT_NEAR(ends[0].GetZ(), 30 + d, 1e-9);
+      }
+      total += ends[0].DistanceTo(ends[1]);
+      EXPECT_NO_THROW(e->CheckValid(1));
+    }
+    EXPECT_EQ(reps, 15);
+    EXPECT_EQ(split, 1);
+    // The offset box's edges and the split line.
+    EXPECT_NEAR(total, 4 * (10 + 2 * d) + 4 * (20 + 2 * d) + 4 * (30 + 2 * d) + 20 + 2 * d, 1e-7);
+  }
+}
+
 // The top face alone by +2: the bottom's four edges are taken over on
 // their own edges, the four vertical edges run from z = 0 to z = 32, the
 // top's edges (10 and 20 long) lie at z = 32.
