@@ -470,6 +470,46 @@ TEST(RevolvedTurned, SeededCylinders) {
   }
 }
 
+// The ball R = 10 (four faces on two spheres meeting on the equator),
+// turned and moved, by +2 and -2: six reps on the sphere of radius 10 + d,
+// four quarter meridians (pi (10 + d) / 2) and two half equators
+// (pi (10 + d)), every end at that radius.
+TEST(RevolvedTurned, BallMeridiansAndEquator) {
+  for (double d : {2.0, -2.0}) {
+    SCOPED_TRACE(d);
+    BoxRun run(
+        true, [&](const KROMathPoint&) { return d; },
+        [](KROGeoFactory* g, const Placement& p) {
+          const KROMathPoint o = p.Apply(KROMathPoint(0, 0, 0));
+          auto dir = [&](double x, double y, double z) {
+            return KROMathDirection(p.Apply(KROMathPoint(x, y, z)) - o);
+          };
+          return kro_test::BuildSphere(g, KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1)), 10.0).body;
+        });
+    EXPECT_EQ(run.error.number, 14);
+    const double r = 10 + d, tol = 1e-7;
+    const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+    ASSERT_EQ(reps.size(), 6u);
+    int meridians = 0, equators = 0;
+    for (KROhkEdgeRep* e : reps) {
+      const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+      EXPECT_NEAR(a.DistanceTo(KROMathPoint(0, 0, 0)), r, tol);
+      EXPECT_NEAR(b.DistanceTo(KROMathPoint(0, 0, 0)), r, tol);
+      const double length = LengthOf(e);
+      if (std::fabs(a.GetZ()) < tol && std::fabs(b.GetZ()) < tol) {
+        ++equators;
+        EXPECT_NEAR(length, KROPI * r, tol * r);
+      } else {
+        ++meridians;
+        EXPECT_NEAR(length, KROPI * r / 2, tol * r);
+      }
+      EXPECT_NO_THROW(e->CheckValid(1));
+    }
+    EXPECT_EQ(meridians, 4);
+    EXPECT_EQ(equators, 2);
+  }
+}
+
 // The rebuild by init edges on the couple of the box's offset faces
 // x = -2 and y = -2 (+2): the operator seeded with the two corners' thick
 // points gives one solution between them, recorded (in its own sense, by
