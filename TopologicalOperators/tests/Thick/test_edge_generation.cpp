@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <memory>
 #include <random>
 #include <string>
@@ -115,7 +116,9 @@ struct BoxRun {
     CapturedStreams quiet;
     error = CatchError([&] { driver.Run(); });
     quiet.End();
+    log = quiet.out;
   }
+  std::string log;
   std::vector<KROhkEdgeRep*> FinalEdgeReps() {
     std::vector<KROhkEdgeRep*> reps;
     KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
@@ -470,6 +473,60 @@ TEST(RevolvedTurned, SeededCylinders) {
   }
 }
 
+// Seeded cones beside the acceptance's (base r = 5 at z = 0, apex at
+// z = 10, tan of the half angle 1/2): the lateral face by one value in
+// [0.2, 2] and the base by another in [-1.5, 2], turned and moved at
+// random (an inward lateral offset fails at the apex under some turns: the
+// disabled row below). The
+// offset cone's apex is at 10 + d sqrt 5 on the axis; the base arcs lie
+// at z = -b with radius (apex + b) / 2; the laterals run from the apex to
+// them, (apex + b) sqrt 5 / 2 long.
+TEST(RevolvedTurned, SeededCones) {
+  std::mt19937 random(51);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int seed = 0; seed < 6; ++seed) {
+    const double side = 0.2 + 1.8 * unit(random), base = -1.5 + 3.5 * unit(random);
+    Placement place{true};
+    place.angle = 2 * KROPI * unit(random);
+    const double th = std::acos(2 * unit(random) - 1), ph = 2 * KROPI * unit(random);
+    place.axis = KROMathVector(std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th));
+    place.move = KROMathVector(20 * unit(random) - 10, 20 * unit(random) - 10, 20 * unit(random) - 10);
+    SCOPED_TRACE(::testing::Message() << std::setprecision(17) << "seed " << seed << " offsets " << side << " "
+                                      << base << " angle " << place.angle << " axis " << place.axis.GetX() << " "
+                                      << place.axis.GetY() << " " << place.axis.GetZ() << " move "
+                                      << place.move.GetX() << " " << place.move.GetY() << " " << place.move.GetZ());
+    BoxRun run(
+        place,
+        [&](const KROMathPoint& c) { return std::fabs(c.GetZ()) < 1e-6 ? base : side; },
+        [](KROGeoFactory* g, const Placement& p) {
+          return kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body;
+        });
+    EXPECT_EQ(run.error.number, 14) << run.log.substr(0, 3000);
+    const double tol = 1e-6, apex = 10 + side * std::sqrt(5.0), r = (apex + base) / 2;
+    const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+    ASSERT_EQ(reps.size(), 4u);
+    int arcs = 0, lines = 0;
+    for (KROhkEdgeRep* e : reps) {
+      const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+      const double length = LengthOf(e);
+      if (std::fabs(a.GetZ() - b.GetZ()) < tol) {
+        ++arcs;
+        EXPECT_NEAR(a.GetZ(), -base, tol);
+        EXPECT_NEAR(std::hypot(a.GetX(), a.GetY()), r, tol);
+        EXPECT_NEAR(length, KROPI * r, tol * r);
+      } else {
+        ++lines;
+        const KROMathPoint& top = a.GetZ() > b.GetZ() ? a : b;
+        EXPECT_LT(top.DistanceTo(KROMathPoint(0, 0, apex)), tol);
+        EXPECT_NEAR(length, r * std::sqrt(5.0), tol * length);
+      }
+      EXPECT_NO_THROW(e->CheckValid(1));
+    }
+    EXPECT_EQ(arcs, 2);
+    EXPECT_EQ(lines, 2);
+  }
+}
+
 // The ball R = 10 (four faces on two spheres meeting on the equator),
 // turned and moved, by +2 and -2: six reps on the sphere of radius 10 + d,
 // four quarter meridians (pi (10 + d) / 2) and two half equators
@@ -735,6 +792,29 @@ TEST(XEdgeRebuild, InitArraysGrowByFifty) {
   rebuild.MajAllocInits(6);
   EXPECT_EQ(rebuild.GetMaxSizeInits(), 56);
   EXPECT_THROW(rebuild.PositionOn(0), KROErrorThrow);
+}
+
+
+// A failing case of the seeded cones, kept for its repair: the cone turned
+// by 4.5934705662126989 about (-0.857, 0.511, -0.066) and moved, its
+// lateral face offset inwards (-0.83, and -1 as well): the apex's
+// multi-normal point finds no offset surface of the lateral face for its
+// catch-up (internal error, failure point 7438), where the same cone in
+// the acceptance's placement runs through. Outwards it runs through.
+TEST(RevolvedTurned, DISABLED_InwardConeAtTheApexTurned) {
+  for (double side : {-0.8272348546580367, -1.0}) {
+    Placement place{true};
+    place.angle = 4.5934705662126989;
+    place.axis = KROMathVector(-0.85704948651927093, 0.51101616251258819, -0.065792547510808833);
+    place.move = KROMathVector(-5.832489287880616, -8.8249078226985365, -9.3838492048498665);
+    BoxRun run(
+        place, [&](const KROMathPoint&) { return side; },
+        [](KROGeoFactory* g, const Placement& p) {
+          return kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body;
+        });
+    EXPECT_EQ(run.error.number, 14) << side << run.log.substr(0, 2000);
+    EXPECT_EQ(run.FinalEdgeReps().size(), 4u) << side;
+  }
 }
 
 }  // namespace
