@@ -800,7 +800,10 @@ TEST(XEdgeRebuild, InitArraysGrowByFifty) {
 // lateral face offset inwards (-0.83, and -1 as well): the apex's
 // multi-normal point finds no offset surface of the lateral face for its
 // catch-up (internal error, failure point 7438), where the same cone in
-// the acceptance's placement runs through. Outwards it runs through.
+// the acceptance's placement runs through: the lateral face's surface rep
+// turns Degener in the offset-surface stage, its parameter box reaching
+// the apex (v up to the slant 11.18) instead of stopping at the catch-up
+// feet. Outwards it runs through.
 TEST(RevolvedTurned, DISABLED_InwardConeAtTheApexTurned) {
   for (double side : {-0.8272348546580367, -1.0}) {
     Placement place{true};
