@@ -474,18 +474,16 @@ TEST(RevolvedTurned, SeededCylinders) {
 }
 
 // Seeded cones beside the acceptance's (base r = 5 at z = 0, apex at
-// z = 10, tan of the half angle 1/2): the lateral face by one value in
-// [0.2, 2] and the base by another in [-1.5, 2], turned and moved at
-// random (an inward lateral offset fails at the apex under some turns: the
-// disabled row below). The
+// z = 10, tan of the half angle 1/2): the lateral face by one value and
+// the base by another, each in [-1.5, 2], turned and moved at random. The
 // offset cone's apex is at 10 + d sqrt 5 on the axis; the base arcs lie
 // at z = -b with radius (apex + b) / 2; the laterals run from the apex to
 // them, (apex + b) sqrt 5 / 2 long.
 TEST(RevolvedTurned, SeededCones) {
   std::mt19937 random(51);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
-  for (int seed = 0; seed < 6; ++seed) {
-    const double side = 0.2 + 1.8 * unit(random), base = -1.5 + 3.5 * unit(random);
+  for (int seed = 0; seed < 12; ++seed) {
+    const double side = -1.5 + 3.5 * unit(random), base = -1.5 + 3.5 * unit(random);
     Placement place{true};
     place.angle = 2 * KROPI * unit(random);
     const double th = std::acos(2 * unit(random) - 1), ph = 2 * KROPI * unit(random);
@@ -795,16 +793,15 @@ TEST(XEdgeRebuild, InitArraysGrowByFifty) {
 }
 
 
-// A failing case of the seeded cones, kept for its repair: the cone turned
-// by 4.5934705662126989 about (-0.857, 0.511, -0.066) and moved, its
-// lateral face offset inwards (-0.83, and -1 as well): the apex's
-// multi-normal point finds no offset surface of the lateral face for its
-// catch-up (internal error, failure point 7438), where the same cone in
-// the acceptance's placement runs through: the lateral face's surface rep
-// turns Degener in the offset-surface stage, its parameter box reaching
-// the apex (v up to the slant 11.18) instead of stopping at the catch-up
-// feet. Outwards it runs through.
-TEST(RevolvedTurned, DISABLED_InwardConeAtTheApexTurned) {
+// A case the seeded cones found: the cone turned by 4.5934705662126989
+// about (-0.857, 0.511, -0.066) and moved, its lateral face offset inwards
+// (-0.83, and -1 as well). The lateral face's surface rep was built over
+// a box reaching the apex, where the parallels' curvature has no bound:
+// whether the offset passed its curvature limit there hung on the last
+// digit of the apex's parameter, and here it turned Degener, so the apex's
+// multi-normal point found no offset surface for its catch-up (internal
+// error). The box now stops at the catch-up feet on the cone too.
+TEST(RevolvedTurned, InwardConeAtTheApexTurned) {
   for (double side : {-0.8272348546580367, -1.0}) {
     Placement place{true};
     place.angle = 4.5934705662126989;
