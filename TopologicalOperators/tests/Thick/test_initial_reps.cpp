@@ -602,6 +602,60 @@ TEST_P(CylinderSkin, BorderHalfCirclesOnTheOffset) {
 }
 INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderSkin, ::testing::Values(1.0, -1.0));
 
+// The square [0,10]^2 of the plane z = 0 with a round hole (centre
+// (4,6), radius 2; two half circles) as a skin, by +3 and -3: the four
+// outer border edges and the hole's two half circles go onto the offset
+// plane, the half circles of radius 2 about (4,6) at z = d.
+KROBody* HoledSquare(KROGeoFactory* f) { return kro_test::BuildHoledSquare(f, 10.0, 4.0, 6.0, 2.0).body; }
+class HoledSquareSkin : public ::testing::TestWithParam<double> {};
+TEST_P(HoledSquareSkin, OuterAndHoleBordersOnTheOffsetPlane) {
+  const double d = GetParam();
+  StageRun run(HoledSquare, d > 0 ? Three : MinusThree);
+  CapturedStreams out;
+  run.stage.Init();
+  run.stage.Run();
+  KROhkEdgeOff edges(&run.driver, run.body->GetDomain(1));
+  const CaughtError e = CatchError([&] { edges.Run(); });
+  out.End();
+  EXPECT_EQ(e.number, -1) << e.key << out.out.substr(0, 3000);
+  EXPECT_EQ(edges.GetNbMade(), 6);
+  KROFace* face = static_cast<KROFace*>(kro_fixtures::CellsOf(run.body, 2).front());
+  int16_t fgeo = 1;
+  KROSurface* plane = face->GetSurface(&fgeo);
+  KROSurParam middle;
+  ASSERT_TRUE(plane->GetParamOfPoint(KROMathPoint(1, 1, 0), middle));
+  const double z = d * fgeo * KROMathVector(plane->EvalNormal(middle)).GetZ();
+  int sides = 0, halves = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Cast(el);
+    ASSERT_EQ(rep->GetStatus(), KROhkBasicEdgeRep::Final);
+    KROCrvParam t[2];
+    KROMathPoint ends[2];
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(rep->GetEndPOEC(k)->GetParamOnCurve(rep->GetEdgeCurve(), t[k]));
+      ends[k] = rep->GetEdgeCurve()->EvalPoint(t[k]);
+      EXPECT_NEAR(ends[k].GetZ(), z, 1e-9);
+    }
+    if (std::hypot(ends[0].GetX() - 4, ends[0].GetY() - 6) < 2 + 1e-7) {
+      ++halves;
+      for (const KROMathPoint& p : ends) EXPECT_NEAR(std::hypot(p.GetX() - 4, p.GetY() - 6), 2, 1e-7);
+      EXPECT_NEAR(ends[0].GetX() + ends[1].GetX(), 8, 1e-7);
+      const KROMathPoint m =
+          rep->GetEdgeCurve()->EvalPoint(KROCrvParam(0.5 * (t[0].GetParam() + t[1].GetParam()), rep->GetEdgeCurve()));
+      EXPECT_NEAR(std::hypot(m.GetX() - 4, m.GetY() - 6), 2, 1e-7);
+    } else {
+      ++sides;
+      EXPECT_NEAR(ends[0].DistanceTo(ends[1]), 10, 1e-9);
+    }
+    EXPECT_EQ(rep->GetNbPCReps(), 1);
+    EXPECT_NO_THROW(rep->CheckValid(1));
+  }
+  EXPECT_EQ(sides, 4);
+  EXPECT_EQ(halves, 2);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusThree, HoledSquareSkin, ::testing::Values(3.0, -3.0));
+
 // The same run through the domain driver stops with 14 too; once the
 // context goes, the factory holds exactly its former objects and the skin
 // carries none of the run's attributes.
