@@ -565,6 +565,42 @@ TEST(RevolvedTurned, BallMeridiansAndEquator) {
   }
 }
 
+// Seeded balls: radius 4 to 12, every face by one value in [-0.7 R, R],
+// turned about a random axis and moved: six reps on the offset sphere.
+TEST(RevolvedTurned, SeededBalls) {
+  std::mt19937 random(1051);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int seed = 0; seed < 6; ++seed) {
+    const double radius = 4 + 8 * unit(random), d = radius * (-0.7 + 1.7 * unit(random));
+    Placement place{true};
+    place.angle = 2 * KROPI * unit(random);
+    const double th = std::acos(2 * unit(random) - 1), ph = 2 * KROPI * unit(random);
+    place.axis = KROMathVector(std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th));
+    place.move = KROMathVector(20 * unit(random) - 10, 20 * unit(random) - 10, 20 * unit(random) - 10);
+    SCOPED_TRACE(::testing::Message() << std::setprecision(17) << "seed " << seed << " radius " << radius
+                                      << " offset " << d << " angle " << place.angle);
+    BoxRun run(
+        place, [&](const KROMathPoint&) { return d; },
+        [&](KROGeoFactory* g, const Placement& p) {
+          const KROMathPoint o = p.Apply(KROMathPoint(0, 0, 0));
+          auto dir = [&](double x, double y, double z) {
+            return KROMathDirection(p.Apply(KROMathPoint(x, y, z)) - o);
+          };
+          return kro_test::BuildSphere(g, KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1)), radius).body;
+        });
+    EXPECT_EQ(run.error.number, 14) << run.log.substr(0, 2000);
+    const double r = radius + d, tol = 1e-7;
+    const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+    ASSERT_EQ(reps.size(), 6u);
+    for (KROhkEdgeRep* e : reps) {
+      for (int k = 0; k < 2; ++k) EXPECT_NEAR(run.End(e, k).DistanceTo(KROMathPoint(0, 0, 0)), r, tol);
+      const double length = LengthOf(e);
+      EXPECT_TRUE(std::fabs(length - KROPI * r) < tol * r || std::fabs(length - KROPI * r / 2) < tol * r) << length;
+      EXPECT_NO_THROW(e->CheckValid(1));
+    }
+  }
+}
+
 // The rebuild by init edges on the couple of the box's offset faces
 // x = -2 and y = -2 (+2): the operator seeded with the two corners' thick
 // points gives one solution between them, recorded (in its own sense, by
