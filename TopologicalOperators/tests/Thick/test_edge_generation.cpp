@@ -812,6 +812,55 @@ TEST(EdgeStage, TracesUnderItsRow) {
   EXPECT_EQ(none.out.find("KROhkEdgeOff"), std::string::npos);
 }
 
+// With stop points asked for, the box couple's solutions that leave the
+// work box without meeting an init end at stop points: bi-points on both
+// offset planes in final vertex reps of their own, at the solution's end,
+// appended after the inits with their signature (+1 at a start, -1 at an
+// end); the records between them and the inits then make edge reps.
+TEST(XEdgeRebuild, StopPointsWhereSolutionsLeaveTheBox) {
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.Run();
+  KROhkHomEdgIter iter(&run.context, 0);
+  bool found = false;
+  while (!found && iter.NextCoupleOfSurfaces()) {
+    const KROhkHomEdgGenData& data = iter.GetData();
+    if (iter.GetKind() != 2 || data.GetInitEdgList().size() != 1) continue;
+    found = true;
+    KROhkXEdgeRebuild rebuild(&run.context, &run.driver);
+    rebuild.InitializeFrom(data);
+    rebuild.UpdateOpInits();
+    rebuild.RunIntersection(1);
+    ASSERT_GT(rebuild.GetNbPts(), rebuild.GetNbInits());
+    int stops = 0;
+    for (const KROhkXEdgeRebuild::Record& r : rebuild.GetRecords())
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_GE(r.init[k], 0);
+        if (r.init[k] < rebuild.GetNbInits()) continue;
+        ++stops;
+        EXPECT_EQ(rebuild.GetSignature(r.init[k]), k == 0 ? 1 : -1);
+      }
+    EXPECT_EQ(stops, rebuild.GetNbPts() - rebuild.GetNbInits());
+    rebuild.FindInitEdges(data);
+    EXPECT_GT(rebuild.GenerateAllEReps(1), 0);
+    for (const KROhkXEdgeRebuild::Record& r : rebuild.GetRecords()) {
+      if (!r.edgeRep) continue;
+      EXPECT_EQ(r.edgeRep->GetNbPCReps(), 2);
+      for (int k = 0; k < 2; ++k) {
+        KROhkVertexRep* v = r.edgeRep->GetEndVRep(k);
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->IsFinal());
+        KROCrvParam t;
+        ASSERT_TRUE(r.edgeRep->GetEndPOEC(k)->GetParamOnCurve(r.edgeRep->GetEdgeCurve(), t));
+        EXPECT_LT(r.edgeRep->GetEdgeCurve()->EvalPoint(t).DistanceTo(v->GetBarycenter()), 1e-9);
+      }
+      EXPECT_NO_THROW(r.edgeRep->CheckValid(1));
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
 // The init arrays: exactly the first request, then 50 beyond the request.
 TEST(XEdgeRebuild, InitArraysGrowByFifty) {
   FactoryScope f;
