@@ -347,7 +347,7 @@ int32_t KROhkXEdgeRebuild::CreateStopPoint(int end) {
     }
     rep->UpdateAccuPtsVReps();
   }
-  if (!point->GetAccuPt(0) || !point->GetAccuPt(1)) KROhkFail(12924, kUnit);
+  if (!point->GetAccuPt(0) || !point->GetAccuPt(1)) KROhkFail(12925, kUnit);
   MajAllocInits(_nPts + 1);
   const int32_t i = _nPts++;
   _relatedTpt[i] = point;
