@@ -189,6 +189,11 @@ TEST(PlanarRibMakerOnBlend, QuarterArcAlongThePlaneZ15) {
     // Run once only.
     maker.Run(true);
     EXPECT_EQ(maker.GetRib(), rib);
+    // A ribbon of one nuplet is not trimmed.
+    const int32_t start = rib->GetStartOfRib(), end = rib->GetEndOfRib();
+    maker.TrimRib();
+    EXPECT_EQ(rib->GetStartOfRib(), start);
+    EXPECT_EQ(rib->GetEndOfRib(), end);
     // Read on this ribbon at the vertex, the inside direction lies along
     // the circle through it, the second vector on the cylinder; the plane
     // has no circular isos (0x20018).

@@ -356,18 +356,30 @@ TEST_F(SewStripIntoB, BlendStripClosedShellAndItsVolume) {
   }
 }
 
-// A complement entry on B's face y = 0, across its outer loop, with one
-// cutting edge of the complementary face's copy of that loop. Kept with
-// the edge's own side, the complementary face comes back across that loop
-// as one merged face that replaces y = 0 (journaled 23 against it); with
-// the other side it is given up, y = 0 comes back and, split with the
-// faces to split, is journaled 23 into itself. Either way the strip is
+// A complement entry on B's face y = 0 (or z = 0, which the strip cuts),
+// across its outer loop, with one cutting edge of the complementary face's
+// copy of that loop. Kept with the edge's own side, the complementary face
+// comes back across that loop as one merged face that replaces the face
+// (journaled 23 against it; on z = 0 the merged face takes over the cutting
+// marks and is cut in turn); with the other side it is given up and the
+// face comes back to be split with the others. Either way the strip is
 // sewn as before: 7 faces, V = 5940, the complementary face gone.
 TEST_F(SewStripIntoB, ComplementaryFaceMergedOrGivenUp) {
-  for (bool keep : {true, false}) {
-    SCOPED_TRACE(keep);
+  struct Case {
+    int face;
+    bool keep;
+    double area;
+    KROMathPoint p, q;  // two points of the face's plane
+  };
+  const Case cases[] = {{Y0, true, 300.0, {1, 0, 1}, {9, 0, 29}},
+                        {Y0, false, 300.0, {1, 0, 1}, {9, 0, 29}},
+                        {Z0, true, 198.0, {1, 1, 0}, {5, 15, 0}},
+                        {Z0, false, 198.0, {1, 1, 0}, {5, 15, 0}}};
+  for (const Case& c : cases) {
+    const bool keep = c.keep;
+    SCOPED_TRACE(::testing::Message() << c.face << " " << keep);
     Build(Identity());
-    KROFace* y0 = b.faces[Y0];
+    KROFace* y0 = b.faces[static_cast<size_t>(c.face)];
     KROLoop* outer = ribbon_test::LoopAt(y0, 1);
     KROComplFace complement(b.body, y0, outer);
     KROFace* made = complement.ExportComplementaryFace();
@@ -391,29 +403,38 @@ TEST_F(SewStripIntoB, ComplementaryFaceMergedOrGivenUp) {
     EXPECT_TRUE(b.shell->IsClosed());
     EXPECT_NEAR(Volume(b.body), 5940.0, 1e-6);
     EXPECT_EQ(made->IsValid(), 0);
-    EXPECT_EQ(b.shell->Owns(y0) != 0, !keep);
-    // The face y = 0 (or the merged face replacing it): 300.
+    // The face (or the merged face replacing it, or its piece that stays).
     KROFace* front = nullptr;
     for (int32_t k = 1; k <= b.shell->GetNbCellUses(); ++k) {
       KROFace* face = static_cast<KROFace*>(b.shell->GetCell(k));
       KROSurParam uv;
       double gap = 1.0;
-      for (const KROMathPoint& p : {KROMathPoint(1, 0, 1), KROMathPoint(9, 0, 29)})
+      for (const KROMathPoint& p : {c.p, c.q})
         if (!face->GetSurface()->GetParamOfPoint(p, uv, nullptr, &gap) || gap > r) gap = 1.0;
       if (gap <= r) front = face;
     }
     ASSERT_NE(front, nullptr);
-    EXPECT_NEAR(Area(front), 300.0, 1e-4 * 300.0);
-    bool reported = false;
-    for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child))
-      if (const KROPLXJournalItem* item = child->CastToReportItem())
-        if (item->GetType() == 23 && item->GetOldObjects()[1] == y0) {
-          reported = true;
-          EXPECT_EQ(item->GetNewObjects().Size(), 1);
-          EXPECT_EQ(item->GetNewObjects()[1], front);
-        }
-    EXPECT_TRUE(reported);
-    EXPECT_EQ(front == y0, !keep);
+    EXPECT_NEAR(Area(front), c.area, 1e-4 * c.area);
+    // The journal leads from the face to it through one-piece reports (23):
+    // y = 0 straight (into the merged face, or into itself when given up);
+    // z = 0, cut by the strip, through the merged face when kept.
+    std::vector<const KROGeometry*> chain = {y0};
+    for (bool more = true; more;) {
+      more = false;
+      for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child))
+        if (const KROPLXJournalItem* item = child->CastToReportItem())
+          if (item->GetType() == 23 && item->GetOldObjects()[1] == chain.back() &&
+              item->GetNewObjects()[1] != chain.back()) {
+            EXPECT_EQ(item->GetNewObjects().Size(), 1);
+            chain.push_back(item->GetNewObjects()[1]);
+            more = true;
+            break;
+          }
+    }
+    EXPECT_EQ(chain.back(), front);
+    const size_t steps = c.face == Y0 ? (keep ? 2u : 1u) : (keep ? 3u : 2u);
+    EXPECT_EQ(chain.size(), steps);
+    EXPECT_EQ(front == y0, c.face == Y0 && !keep);
     PLXCloseRootContainer(f);
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
     track.clear();

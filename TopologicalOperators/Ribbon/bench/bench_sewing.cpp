@@ -1,0 +1,124 @@
+// Sewing relimited skins: the flat strip d = 2 and the blend strip r = 2
+// on B's edge x = 10, y = 20 (cut at z = 0 and z = 30), and the ring of a
+// cylinder's top rim blend r = 2, each sewn into its shell; beside them
+// the peer modeler's whole chamfer and fillet of the same edges of the
+// same solids (its topological fillet is linked into this timing only).
+// No operation of the peer does the sewing alone: the sewing is to take
+// at most half of the peer's whole fillet.
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Shape.hxx>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "KROGeoFactory.h"
+#include "KROSewing.h"
+#include "RibbonSewingSkins.h"
+
+namespace {
+
+// The strip (flat or blend) relimited on B, sewn.
+void StripOurs(benchmark::State& state) {
+  const bool blend = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    ribbon_test::SewingScene scene;
+    ribbon_test::StartB(f, scene, ribbon_test::Identity());
+    if (!ribbon_test::AddStrip(f, scene, ribbon_test::Identity(), 2.0, false, blend, false)) std::abort();
+    state.ResumeTiming();
+    {
+      KROSewing sewing(scene.skin, scene.b.shell, scene.b.body, scene.b.body, nullptr);
+      sewing.Run(1);
+    }
+    state.PauseTiming();
+    PLXCloseRootContainer(f);
+    state.ResumeTiming();
+  }
+}
+
+void RingOurs(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    ribbon_test::RingScene scene;
+    if (!ribbon_test::BuildRing(f, scene)) std::abort();
+    state.ResumeTiming();
+    {
+      KROSewing sewing(scene.skin, scene.c.shell, scene.c.body, scene.c.body, nullptr);
+      sewing.Run(1);
+    }
+    state.PauseTiming();
+    PLXCloseRootContainer(f);
+    state.ResumeTiming();
+  }
+}
+
+TopoDS_Edge EdgeBetween(const TopoDS_Shape& s, const gp_Pnt& a, const gp_Pnt& b) {
+  for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+    const gp_Pnt p = BRep_Tool::Pnt(TopExp::FirstVertex(edge)), q = BRep_Tool::Pnt(TopExp::LastVertex(edge));
+    const double near = 1.0e-7;
+    if ((p.Distance(a) < near && q.Distance(b) < near) || (p.Distance(b) < near && q.Distance(a) < near))
+      return edge;
+  }
+  return TopoDS_Edge();
+}
+
+// The peer's chamfer d = 2 (flat) or fillet r = 2 (blend) of B's edge.
+void StripPeer(benchmark::State& state) {
+  const bool blend = state.range(0) != 0;
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
+  const TopoDS_Edge edge = EdgeBetween(box, gp_Pnt(10, 20, 0), gp_Pnt(10, 20, 30));
+  for (auto _ : state) {
+    if (blend) {
+      BRepFilletAPI_MakeFillet fillet(box);
+      fillet.Add(2.0, edge);
+      fillet.Build();
+      benchmark::DoNotOptimize(fillet.Shape());
+    } else {
+      BRepFilletAPI_MakeChamfer chamfer(box);
+      chamfer.Add(2.0, edge);
+      chamfer.Build();
+      benchmark::DoNotOptimize(chamfer.Shape());
+    }
+  }
+}
+
+// The peer's fillet r = 2 of the cylinder R = 10, H = 20's top rim.
+void RingPeer(benchmark::State& state) {
+  const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(10.0, 20.0).Shape();
+  TopoDS_Edge rim;
+  for (TopExp_Explorer e(cylinder, TopAbs_EDGE); e.More(); e.Next()) {
+    const TopoDS_Edge edge = TopoDS::Edge(e.Current());
+    Standard_Real a, b;
+    const Handle(Geom_Curve) c = BRep_Tool::Curve(edge, a, b);
+    if (!c.IsNull() && std::fabs(c->Value(a).Z() - 20.0) < 1.0e-7 &&
+        std::fabs(c->Value(0.5 * (a + b)).Z() - 20.0) < 1.0e-7)
+      rim = edge;
+  }
+  for (auto _ : state) {
+    BRepFilletAPI_MakeFillet fillet(cylinder);
+    fillet.Add(2.0, rim);
+    fillet.Build();
+    benchmark::DoNotOptimize(fillet.Shape());
+  }
+}
+
+}  // namespace
+
+BENCHMARK(StripOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StripPeer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RingOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RingPeer)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
