@@ -237,6 +237,20 @@ TEST(TopCorner, PointAndSegment) {
   ASSERT_EQ(xs.size(), 2u);
   EXPECT_NEAR(std::fabs(xs[0]), std::sqrt(5.0), kPointTol);
   EXPECT_NEAR(xs[0] + xs[1], 0.0, kPointTol);
+  // The tangency on the point is the point: each short arc ends there.
+  double x = 0.0, y = 0.0;
+  op->SetCircleMode(KROCircleShortArc, x, y);
+  KROBody* arcs = op->GetResult();
+  ASSERT_NE(arcs, nullptr);
+  ASSERT_EQ(arcs->GetNbDomains(), 2);
+  for (int32_t d = 1; d <= 2; ++d) {
+    KROVertex *s = nullptr, *e = nullptr;
+    static_cast<KROWire*>(arcs->GetDomain(d))->GetExtremities(&s, &e);
+    ASSERT_TRUE(s && e);
+    const KROMathPoint p(0, 5, 0);
+    EXPECT_NEAR(std::fmin(s->GetPoint()->GetMathPoint().DistanceTo(p), e->GetPoint()->GetMathPoint().DistanceTo(p)),
+                0.0, kPointTol);
+  }
   // Trimming a corner among two is refused, at the end of a run as on
   // taking the result.
   op->SetSupportTrimmingMode(1);
