@@ -130,6 +130,15 @@ class KRO_BREPOPS_EXPORT KROIntRibNuplet : private KROTopRibNupletStorage<2>, pu
   // (lists made with new[], the caller's, with their nuplets).
   virtual void CreateNupletsOnCommonEdges(KROListPtrKROSmplIntEdge& simple, KROIntRibGeoNuplet* geo,
                                           KROListPtrKROTopRibNuplet*& lists, int32_t& count);
+  // The nuplets on the solution between the simple edges of one run, and
+  // before the first and after the last (up to the common curve's limits):
+  // per gap that is not empty, a track on each support face between the
+  // vertices that bound it, cut where the simple edges' end cells lie, and
+  // cut and synchronised into a list of its own (`count` lists, made with
+  // new[], the caller's, with their nuplets). Simple edges of different
+  // common curves or orientations raise 0x20009.
+  virtual void CreateNupletsBetweenCommonEdges(KROListPtrKROSmplIntEdge& simple, KROIntRibGeoNuplet* geo,
+                                               KROListPtrKROTopRibNuplet*& lists, int32_t& count);
   // The curve of a track on a face: the curve itself.
   virtual void GetTrackCurveForEdgeOnFace(KROCurve* curve, int orientation, KROCurve*& out, int& outOrientation);
   // The curve of a track along a support edge: the same curve, else the

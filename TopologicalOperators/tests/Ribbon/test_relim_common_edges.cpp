@@ -13,6 +13,9 @@
 #include "KROFace.h"
 #include "KROIntRib.h"
 #include "KROIntRibNuplet.h"
+#include "KROLine.h"
+#include "KROPLine.h"
+#include "KROSurface.h"
 #include "KROMassProperties1D.h"
 #include "KROMathBox.h"
 #include "KROPoint.h"
@@ -188,7 +191,8 @@ TEST_F(RelimCommonEdges, Refusals) {
 // creation body between E's vertex points, E its support edge and the
 // solution's curve its common curve; placed once in its run (the same
 // range again cannot be placed); the nuplet made on it has the new edge
-// as the track of both supports and E as its common edge. A support edge
+// as the track of both supports and E as its common edge; between it and
+// its common curve's limits (E's) there is nothing to make. A support edge
 // off the track curve is refused.
 TEST_F(RelimCommonEdges, SimpleEdgeAlongTheCommonEdge) {
   KROListPtrKROCell common;
@@ -236,8 +240,15 @@ TEST_F(RelimCommonEdges, SimpleEdgeAlongTheCommonEdge) {
   EXPECT_EQ(on->GetTrack(2), edge);
   EXPECT_EQ(on->GetCommonEdge(), e);
   EXPECT_EQ(on->GetGeoNuplet(), geo);
-  // The solution goes with its last nuplet.
-  EXPECT_EQ(geo->GetNbOfUsers(), 1);
+  // Between the simple edge and the common curve's limits (E's own):
+  // nothing, the gaps are empty.
+  KROListPtrKROTopRibNuplet* gaps = nullptr;
+  int32_t nbGaps = -1;
+  const int before = f->GetNbObjects();
+  nuplet->CreateNupletsBetweenCommonEdges(simple, geo, gaps, nbGaps);
+  std::unique_ptr<KROListPtrKROTopRibNuplet[]> ownedGaps(gaps);
+  EXPECT_EQ(nbGaps, 0);
+  EXPECT_EQ(f->GetNbObjects(), before);
   delete lists[0][1];
   // An edge of B off E's line.
   KROEdge* off = ribbon_test::EdgeBetween(copy, KROMathPoint(10, 0, 0), KROMathPoint(10, 20, 0));
@@ -247,6 +258,56 @@ TEST_F(RelimCommonEdges, SimpleEdgeAlongTheCommonEdge) {
               refused.CreateNewEdge(macro->GetCreationBody(), e->GetCurve(), 1, off, nullptr, nullptr);
             }),
             0x20008);
+}
+
+// A simple edge along E on a longer line (z from -6 to 36, E's line
+// carried on past both ends): the nuplets between it and the line's ends
+// are the two pieces beyond E, 6 each, outside the faces.
+TEST_F(RelimCommonEdges, NupletsBetweenTheSimpleEdges) {
+  KROListPtrKROCell common;
+  nuplet->FindCommonEdges(common);
+  std::vector<KROIntRibGeoNuplet*> geos;
+  std::vector<std::pair<int, int>> pairs;
+  nuplet->ComputeSimpleGeoNuplet(1, common, geos, pairs);
+  ASSERT_EQ(geos.size(), 1u);
+  KROIntRibGeoNuplet* geo = geos[0];
+  KROLine* line = f->CreateLine(KROMathPoint(10, 20, -6), KROMathPoint(10, 20, 36));
+  KROListPtrKROSmplIntEdge simple;
+  ASSERT_TRUE(nuplet->CreateSimpleTrackEdge(line, geo->GetCommonTrackOrientation(), e, simple));
+  ASSERT_EQ(simple.Size(), 1);
+  std::unique_ptr<KROSmplIntEdge> made(simple[1]);
+  EXPECT_EQ(made->GetCommonCurve(), line);
+  // The line with its pcurves on both faces' surfaces.
+  std::vector<KROCurve*> curves = {line};
+  const KROMathPoint low(10, 20, -6), high(10, 20, 36);
+  for (KROFace* face : {copy.faces[3], copy.faces[4]}) {
+    KROSurface* surface = face->GetSurface();
+    KROSurParam p, q;
+    ASSERT_TRUE(surface->GetParamOfPoint(low, p) && surface->GetParamOfPoint(high, q));
+    curves.push_back(f->CreatePLine(p, q, surface));
+  }
+  KROIntRibGeoNuplet* onLine = new KROIntRibGeoNuplet(geo);
+  onLine->SetEdgeCurve(f->CreateMergedCurve(3, curves.data(), nullptr, kResolution));
+  KROListPtrKROTopRibNuplet* gaps = nullptr;
+  int32_t nbGaps = 0;
+  nuplet->CreateNupletsBetweenCommonEdges(simple, onLine, gaps, nbGaps);
+  std::unique_ptr<KROListPtrKROTopRibNuplet[]> ownedGaps(gaps);
+  EXPECT_EQ(nbGaps, 2);
+  double beyond = 0;
+  for (int32_t j = 0; j < nbGaps; ++j)
+    for (int32_t k = 1; k <= gaps[j].Size(); ++k) {
+      auto* track = dynamic_cast<KROEdge*>(gaps[j][k]->GetTrack(1));
+      ASSERT_NE(track, nullptr);
+      KROVertex *s0 = nullptr, *t0 = nullptr;
+      track->GetVertices(&s0, &t0);
+      beyond += At(s0).DistanceTo(At(t0));
+      EXPECT_TRUE(std::max(At(s0).GetZ(), At(t0).GetZ()) <= kResolution ||
+                  std::min(At(s0).GetZ(), At(t0).GetZ()) >= 30 - kResolution);
+    }
+  EXPECT_NEAR(beyond, 12, 2 * kResolution);
+  for (int32_t j = 0; j < nbGaps; ++j)
+    for (int32_t k = 1; k <= gaps[j].Size(); ++k) delete gaps[j][k];
+  delete geo;
 }
 
 }  // namespace

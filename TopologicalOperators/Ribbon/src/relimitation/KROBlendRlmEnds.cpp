@@ -195,8 +195,12 @@ int KROBlendRlm::CheckIfEnded(int i, int s) {
   const bool already = joins.Locate(y) != 0;
   KROTopRibNuplet* yk = y->GetNuplet(k);
   if (yk && yk->GetEndVertex(-s, 1) == v && !already) {
-    const int32_t lo = std::min(h, g), hi = std::max(h, g);
-    y->InsertAt(k, -s, nullptr, list, s == -1 ? hi : lo, s == -1 ? lo : hi);
+    // Y takes copies of R's outermost run (read from H towards G); R keeps
+    // its own nuplets as extra nuplets beyond G - s.
+    KROListPtrKROTopRibNuplet copies;
+    for (int32_t m = h; s * m >= s * g; m -= s)
+      if (KROTopRibNuplet* x = list[m]) copies.Append(x->GetTool()->CloneNuplet(x));
+    y->InsertAt(k, -s, nullptr, copies, 1, copies.Size());
     y->SetExit(s, nullptr, origin);
     r->RemoveFrom(g - s, s, true);
     if (redo) result = CheckIfEnded(i, s);

@@ -26,6 +26,7 @@
 #include "KROTopRibSupport.h"
 #include "KROTopRibTool.h"
 #include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
 
 namespace {
@@ -33,6 +34,7 @@ namespace {
 constexpr unsigned int kNoCommonEdge = 0x2000c;
 constexpr unsigned int kBadDirection = 0x20013;
 constexpr unsigned int kBadEdgeSide = 0x20016;
+constexpr unsigned int kOtherCommonCurve = 0x20009;
 
 KROFace* FaceOfSupport(KROTopRibSupport* s) {
   KROCell* c = s ? s->GetSuppCell() : nullptr;
@@ -330,4 +332,75 @@ void KROIntRibNuplet::CreateNupletsOnCommonEdges(KROListPtrKROSmplIntEdge& simpl
   }
   GetSupp(1)->SetSolType(saved[0]);
   GetSupp(2)->SetSolType(saved[1]);
+}
+
+void KROIntRibNuplet::CreateNupletsBetweenCommonEdges(KROListPtrKROSmplIntEdge& simple, KROIntRibGeoNuplet* geo,
+                                                      KROListPtrKROTopRibNuplet*& lists, int32_t& count) {
+  const int32_t n = simple.Size();
+  count = 0;
+  lists = new KROListPtrKROTopRibNuplet[static_cast<size_t>(n + 1)];
+  if (!geo || !geo->GetEdgeCurve() || n == 0) return;
+  KROEdgeCurve* ec = geo->GetEdgeCurve();
+  const int o = geo->GetCommonTrackOrientation();
+  KROCurve* common = simple[1]->GetCommonCurve();
+  const int co = simple[1]->GetCommonOrientation();
+  for (int32_t i = 2; i <= n; ++i)
+    if (simple[i]->GetCommonCurve() != common || simple[i]->GetCommonOrientation() != co)
+      KRO_RIB_RAISE(kOtherCommonCurve);
+  if (!common) KRO_RIB_RAISE(kOtherCommonCurve);
+  // On the common edges' path both supports are computed.
+  SetType(TypeComputed);
+  // A parameter of the common curve on the solution's edge curve.
+  auto onEdgeCurve = [&](const KROCrvParam& t) {
+    if (static_cast<KROCurve*>(ec) == common) return t;
+    if (ec->GetOrientation(common) != 0) return ec->GetParamFromCurve(common, t);
+    KROMathPoint p;
+    common->Eval(t, &p);
+    KROCrvParam q;
+    ec->GetParamOfPoint(p, q);
+    return q;
+  };
+  KROCrvLimits limits;
+  common->GetLimits(limits);
+  KROCrvParam first = onEdgeCurve(limits.GetLow()), last = onEdgeCurve(limits.GetHigh());
+  if (o != co) std::swap(first, last);
+  KROGeoFactory* factory = GetFactory();
+  KROBody* body = GetCreationBody();
+  KROCurve* track = nullptr;
+  int trackOrientation = o;
+  GetTrackCurveForEdgeOnFace(ec, o, track, trackOrientation);
+  KROEdgeCurve* trackCurve = dynamic_cast<KROEdgeCurve*>(track);
+  if (!trackCurve) trackCurve = ec;
+  KROFace* faces[2] = {FaceOfSupport(GetSupp(1)), FaceOfSupport(GetSupp(2))};
+  for (int32_t k = 0; k <= n; ++k) {
+    KROSmplIntEdge* before = k > 0 ? simple[k] : nullptr;
+    KROSmplIntEdge* after = k < n ? simple[k + 1] : nullptr;
+    const KROCrvParam ps = before ? onEdgeCurve(before->GetCommonEnd()) : (o == -1 ? last : first);
+    const KROCrvParam pe = after ? onEdgeCurve(after->GetCommonStart()) : (o == -1 ? first : last);
+    if (before && after && before->GetNewEndVertex() == after->GetNewStartVertex()) continue;
+    // An empty gap (the points within the resolution) makes nothing.
+    KROMathPoint xs, xe;
+    ec->EvaluateCurve(ec->GetReferenceCurve(), ps, &xs);
+    ec->EvaluateCurve(ec->GetReferenceCurve(), pe, &xe);
+    if (xs.DistanceTo(xe) <= factory->GetResolution(0)) continue;
+    KROVertex* vs = before ? before->GetNewEndVertex() : body->CreateVertex();
+    KROVertex* ve = after ? after->GetNewStartVertex() : body->CreateVertex();
+    KROPointOnEdgeCurve *qs = nullptr, *qe = nullptr;
+    UpdateVertexOnEdgeCurve(factory, vs, trackCurve, ps, nullptr, qs);
+    UpdateVertexOnEdgeCurve(factory, ve, trackCurve, pe, nullptr, qe);
+    KROEdge* edges[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i)
+      edges[i] = CreateEdge(body, trackCurve, static_cast<int16_t>(trackOrientation), qs, vs, qe, ve, faces[i]);
+    if (GetGeoNuplet() != geo) {
+      if (GetGeoNuplet()) UnsetGeoNuplet();
+      SetGeoNuplet(geo);
+    }
+    for (int i = 1; i <= 2; ++i) {
+      SwapTrack(i, edges[i - 1]);
+      if (before && before->GetEndCell()) SetCutting(-1, i, before->GetEndCell());
+      if (after && after->GetStartCell()) SetCutting(1, i, after->GetStartCell());
+    }
+    CutAndSynchronize(1, lists[count]);
+    ++count;
+  }
 }

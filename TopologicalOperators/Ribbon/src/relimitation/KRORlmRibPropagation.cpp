@@ -208,8 +208,10 @@ int32_t KRORlmRib::GetNewNuplets(int d, int kind) {
       n = Complete(d, stop, vertex);
     } else {
       n = Complete(d, stop, nullptr);
+      // The exit nuplet reached its end: at the start, the start moves past
+      // it (an end +1 stays where it is).
       if (stop && d == -1) {
-        const int32_t next = GetEndOfRib() + 1;
+        const int32_t next = GetStartOfRib() + 1;
         if (next >= GetStartOfRib() && next <= GetEndOfRib()) SetStartOfRib(next);
       }
     }
