@@ -43,7 +43,7 @@ static_assert(!std::is_copy_constructible<KROSewing>::value && !std::is_copy_ass
               "a sewing is not copied");
 
 using ribbon_test::Identity;
-using ribbon_test::Placement;
+using Placement = ribbon_test::RigidPlacement;
 using ribbon_test::Turned;
 
 double Volume(KROBody* body) {
