@@ -23,6 +23,7 @@
 #include "KROTopRibSupport.h"
 #include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
+#include "RibbonAlongEdge.h"
 #include "RibbonStrips.h"
 #include "RibbonTestSupport.h"
 
@@ -154,10 +155,10 @@ class SelfRelimSelection : public ribbon_test::WithFactory<::testing::Test> {
     WithFactory::TearDown();
   }
   // A ribbon from vertex `from` to vertex `to` (indices into v).
-  KRORlmRib* Rib(int from, int to, bool inDriver = true) {
+  KRORlmRib* Rib(int from, int to, bool inDriver = true, int skinFace = 5) {
     auto* r = new KRORlmRib(nullptr, 1);
     r->SetMacroTool(tool.get());
-    KROTopRibSupport skin(copy.faces[5], 1, 2, 1), other(copy.faces[3], 1, 2, 1);
+    KROTopRibSupport skin(copy.faces[static_cast<size_t>(skinFace)], 1, 2, 1), other(copy.faces[3], 1, 2, 1);
     KROTopRibSupport* supports[2] = {&skin, &other};
     KROTopRibTool* t = tool->GetTool(supports, 2);
     KROTopRibNuplet* n = t->CreateNuplet(supports, 2);
@@ -266,6 +267,52 @@ TEST_F(SelfRelimSelection, BridgeLoopAndReturningChain) {
     owned.emplace_back(bare);
     EXPECT_EQ(Raised([&] { self->SelectRibsSingle(1, bare, pieces, removed, kept); }), 0x20002);
   }
+}
+
+// A crossing needs the self-relimitation macro tool and base edges
+// (0x20002). At B's corner (10, 20, 30), on the skins z = 30 and y = 20,
+// both contacts on the edge between them: one start direction leaves the
+// crossing on both skins, but the two base tangents are parallel, so the
+// direction is 0 and the crossing raises 0x20002, making no ribbon and
+// leaving the pair to its owner.
+TEST_F(SelfRelimSelection, CrossingRefusals) {
+  Start();
+  KRORlmRib* a = Rib(2, 3);
+  KRORlmRib* c = Rib(3, 4, true, 4);
+  KROVertex* corner = nullptr;
+  for (KROVertex* x : copy.vertices)
+    if (At(x).DistanceTo(KROMathPoint(10, 20, 30)) <= f->GetResolution()) corner = x;
+  KROEdge* edge = ribbon_test::EdgeBetween(copy, KROMathPoint(10, 20, 30), KROMathPoint(0, 20, 30));
+  ASSERT_TRUE(corner && edge);
+  auto crossing = [&](KROCell* base) {
+    KROSelfIntersect::Crossings x;
+    x.pairs.push_back(new KROSupContact[2]{KROSupContact(corner, nullptr, copy.faces[5], base, 2),
+                                           KROSupContact(corner, nullptr, copy.faces[5], base, 2)});
+    x.firsts.push_back(a);
+    x.seconds.push_back(c);
+    x.firstIndices.push_back(1);
+    x.secondIndices.push_back(1);
+    return x;
+  };
+  KROSelfIntersect::Crossings noTool = crossing(edge);
+  EXPECT_EQ(Raised([&] { self->CreateIntersectRibs(noTool); }), 0x20002);
+  delete[] noTool.pairs[0];
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int k = 0; k < 2; ++k) {
+    bodies.Append(b.body);
+    domains.Append(b.shell);
+  }
+  self->SetMToolSelfRelim(new KRORlmMacroTool(tool->GetCreationBody(), 0, 1, bodies, &domains, nullptr));
+  KROSelfIntersect::Crossings onFace = crossing(copy.faces[5]);
+  EXPECT_EQ(Raised([&] { self->CreateIntersectRibs(onFace); }), 0x20002);
+  delete[] onFace.pairs[0];
+  KROSelfIntersect::Crossings parallel = crossing(edge);
+  EXPECT_EQ(Raised([&] { self->CreateIntersectRibs(parallel); }), 0x20002);
+  EXPECT_EQ(parallel.Size(), 1u);
+  EXPECT_EQ(self->GetNumberOfSelfRelimRibs(), 0);
+  EXPECT_EQ(self->GetMToolSelfRelim()->GetNbExitContact(), 0);
+  delete[] parallel.pairs[0];
 }
 
 // Without self-relimitation ribbons there is nothing to delete; the

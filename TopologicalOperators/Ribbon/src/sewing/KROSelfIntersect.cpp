@@ -353,14 +353,20 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
     // From here the pair is ours until it is an exit contact again.
     std::unique_ptr<KROSupContact[]> released(exitIndex ? pair : nullptr);
     KROTopRibTool* tool = _macroTool->GetTool(supports, 2);
-    KROSupContact copy[2] = {
+    // The tool takes the copy of the pair as its initial contacts.
+    KROSupContact* copy = new KROSupContact[2]{
         KROSupContact(pair[0].GetEndVertex(), pair[0].GetLinkCell(), pair[0].GetTrackCell(), pair[0].GetBaseCell(),
                       pair[0].GetContactType()),
         KROSupContact(pair[1].GetEndVertex(), pair[1].GetLinkCell(), pair[1].GetTrackCell(), pair[1].GetBaseCell(),
                       pair[1].GetContactType())};
-    if (tool) tool->SetInitContact(copy, nullptr);
+    if (tool) {
+      tool->SetInitContact(copy, nullptr);
+    } else {
+      delete[] copy;
+      copy = nullptr;
+    }
     int s = 0;
-    ComputeSelfRelimDirection(copy, nuplets[0], nuplets[1], 3 - skinIndex[0], 3 - skinIndex[1], s);
+    if (copy) ComputeSelfRelimDirection(copy, nuplets[0], nuplets[1], 3 - skinIndex[0], 3 - skinIndex[1], s);
     if (s == 0 || !tool) {
       if (released) _macroTool->SetExitContact(released.release());
       KRO_RIB_RAISE(KRORibBadTopology);
