@@ -150,15 +150,20 @@ bool NupletEndsAt(const KROTopRib* ribbon, int32_t index, const KROVertex* v) {
 
 // The pair's vertices destroyed when no nuplet of either ribbon at the
 // crossing ends there.
-void DestroyLooseVertices(KROSupContact* pair, KROTopRib* first, int32_t i1, KROTopRib* second, int32_t i2) {
+void DestroyLooseVertices(KROSupContact* pair, KROTopRib* first, int32_t i1, KROTopRib* second, int32_t i2,
+                          std::vector<KROVertex*>* gone = nullptr) {
   KROVertex* v[2] = {pair[0].GetEndVertex(), pair[1].GetEndVertex()};
   for (KROVertex* x : v)
     if (NupletEndsAt(first, i1, x) || NupletEndsAt(second, i2, x)) return;
   KROBody* body = first ? first->GetCreationBody() : nullptr;
   if (!body) return;
   KROTopologicalOperator op(body->GetFactory(), nullptr, body);
-  if (v[0]) op.DestroyVertex(v[0], 1);
-  if (v[1] && v[1] != v[0]) op.DestroyVertex(v[1], 1);
+  for (int k = 0; k < 2; ++k) {
+    KROVertex* x = v[k];
+    if (!x || (k == 1 && x == v[0])) continue;
+    if (gone && std::find(gone->begin(), gone->end(), x) != gone->end()) continue;
+    if (op.DestroyVertex(x, 1) && gone) gone->push_back(x);
+  }
 }
 
 int32_t ExitIndexOf(const KROTopRibMacroTool* tool, const KROSupContact* pair) {
@@ -174,7 +179,7 @@ int32_t ExitIndexOf(const KROTopRibMacroTool* tool, const KROSupContact* pair) {
 
 void KROSelfIntersect::Run(int all) {
   Crossings crossings;
-  std::vector<KROSupContact*> onTwoTracks;
+  std::vector<KROVertex*> gone;  // vertices of twisted crossings destroyed
   const int n = _driver->GetNumberOfRibs();
   for (int j = 1; j <= n; ++j) {
     for (int k = j; k <= n; ++k) {
@@ -203,7 +208,7 @@ void KROSelfIntersect::Run(int all) {
         const int32_t x1 = c < static_cast<size_t>(i1.Size()) ? i1[static_cast<int32_t>(c) + 1] : 0;
         const int32_t x2 = c < static_cast<size_t>(i2.Size()) ? i2[static_cast<int32_t>(c) + 1] : 0;
         if (CheckTwisted(pair.get(), rj, rk)) {
-          DestroyLooseVertices(pair.get(), rj, x1, rk, x2);
+          DestroyLooseVertices(pair.get(), rj, x1, rk, x2, &gone);
           continue;
         }
         _driver->SetSplitSkinToRlm();
@@ -220,15 +225,15 @@ void KROSelfIntersect::Run(int all) {
         pair[0].AddRefOnEndVertex(body);
         if (pair[1].GetEndVertex() != pair[0].GetEndVertex()) pair[1].AddRefOnEndVertex(body);
         KROSupContact* kept = pair.get();
-        _macroTool->SetExitContact(pair.release());
+        _macroTool->SetExitContact(kept);  // a refusal leaves the pair to us
+        pair.release();
+        // A crossing on two track faces only stops the others.
         if (kept[0].GetTrackCell() && kept[0].GetTrackCell() == kept[1].GetTrackCell()) {
           crossings.pairs.push_back(kept);
           crossings.firsts.push_back(rj);
           crossings.seconds.push_back(rk);
           crossings.firstIndices.push_back(x1);
           crossings.secondIndices.push_back(x2);
-        } else {
-          onTwoTracks.push_back(kept);  // only stops the others
         }
       }
     }
@@ -252,7 +257,8 @@ void KROSelfIntersect::Run(int all) {
     KROBody* body = a->GetCreationBody();
     if (pair[0].GetEndVertex()) pair[0].AddRefOnEndVertex(body);
     if (pair[1].GetEndVertex() && pair[1].GetEndVertex() != pair[0].GetEndVertex()) pair[1].AddRefOnEndVertex(body);
-    _macroTool->SetExitContact(pair.release());
+    _macroTool->SetExitContact(pair.get());
+    pair.release();
   }
   if (CreateIntersectRibs(crossings) == 0) return;
   std::vector<KRORlmRib*> pieces;
@@ -265,7 +271,7 @@ void KROSelfIntersect::Run(int all) {
 int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
   if (!_macroTool) KRO_RIB_RAISE(KRORibBadTopology);
   const size_t count = crossings.Size();
-  std::vector<char> done(count, 0), toRemove(count, 0);
+  std::vector<char> done(count, 0), toRemove(count, 0), loose(count, 0);
   int made = 0;
   for (size_t i = 0; i < count; ++i) {
     if (done[i]) continue;
@@ -300,20 +306,21 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
       directions.push_back(-found[d]);
     }
     // The side records and the neighbour edges of the base edges.
-    KRORlmMacroTool* rlm = RlmToolOf(ribs[0]);
     int16_t records[2][3] = {{0, 0, 0}, {0, 0, 0}};
     KROEdge* neighbours[2] = {nullptr, nullptr};
     for (int k = 0; k < 2; ++k) {
       KROEdge* base = static_cast<KROEdge*>(pair[k].GetBaseCell());
       KROVertex* v = pair[k].GetEndVertex();
       KRORlmMacroTool* tool = RlmToolOf(ribs[k]);
-      if (!base->IsOnBorder(faces[k])) {
+      const bool onBorder = base->IsOnBorder(faces[k]) != 0;
+      if (!onBorder) {
         const int keep = tool ? tool->GetSideToKeep(skinIndex[k]) : 1;
         records[k][0] = static_cast<int16_t>(keep * skins[k]->GetOrientation() * nuplets[k]->GetOrientation());
       }
       KROVertex *s = nullptr, *e = nullptr;
       base->GetVertices(&s, &e);
-      if (v && (v == s || v == e)) {
+      // Only an edge of the face has neighbours in its loops.
+      if (onBorder && v && (v == s || v == e)) {
         KROEdge* next = nullptr;
         base->GetNextInLoop(base->GetMatterSide(faces[k]), faces[k], &next);
         KROVertex *ns = nullptr, *ne = nullptr;
@@ -326,7 +333,6 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
         neighbours[k] = next;
       }
     }
-    (void)rlm;
     int counted = 0;
     for (const KROMathVector& d : directions) {
       bool both = true;
@@ -409,8 +415,21 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
           if (other[a].GetEndVertex() && other[a].GetEndVertex() == pair[b].GetEndVertex()) done[o] = toRemove[o] = 1;
     }
     toRemove[i] = 1;
-    DestroyLooseVertices(pair, ribs[0], indices[0], ribs[1], indices[1]);
+    loose[i] = 1;
   }
+  // The vertices of the crossings that gave no ribbon go once their pairs
+  // (which hold them) are gone, unless a nuplet there ends at them.
+  struct Loose {
+    KROVertex* vertices[2];
+    KRORlmRib* ribs[2];
+    int32_t indices[2];
+  };
+  std::vector<Loose> looseVertices;
+  for (size_t i = 0; i < count; ++i)
+    if (loose[i])
+      looseVertices.push_back({{crossings.pairs[i][0].GetEndVertex(), crossings.pairs[i][1].GetEndVertex()},
+                               {crossings.firsts[i], crossings.seconds[i]},
+                               {crossings.firstIndices[i], crossings.secondIndices[i]}});
   for (size_t i = count; i-- > 0;) {
     if (!toRemove[i]) continue;
     KROSupContact* pair = crossings.pairs[i];
@@ -420,6 +439,14 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
     else
       delete[] pair;
     crossings.Erase(i);
+  }
+  std::vector<KROVertex*> gone;
+  for (const Loose& l : looseVertices) {
+    if (std::find(gone.begin(), gone.end(), l.vertices[0]) != gone.end() &&
+        std::find(gone.begin(), gone.end(), l.vertices[1]) != gone.end())
+      continue;
+    KROSupContact pair[2] = {KROSupContact(l.vertices[0]), KROSupContact(l.vertices[1])};
+    DestroyLooseVertices(pair, l.ribs[0], l.indices[0], l.ribs[1], l.indices[1], &gone);
   }
   return made;
 }
