@@ -273,8 +273,9 @@ TEST_F(SelfRelimSelection, BridgeLoopAndReturningChain) {
 // (0x20002). At B's corner (10, 20, 30), on the skins z = 30 and y = 20,
 // both contacts on the edge between them: one start direction leaves the
 // crossing on both skins, but the two base tangents are parallel, so the
-// direction is 0 and the crossing raises 0x20002, making no ribbon and
-// leaving the pair to its owner.
+// direction is 0 and the crossing raises 0x20002, making no ribbon,
+// leaving the pair to its owner and the bodies and the factory as they
+// were.
 TEST_F(SelfRelimSelection, CrossingRefusals) {
   Start();
   KRORlmRib* a = Rib(2, 3);
@@ -308,7 +309,12 @@ TEST_F(SelfRelimSelection, CrossingRefusals) {
   EXPECT_EQ(Raised([&] { self->CreateIntersectRibs(onFace); }), 0x20002);
   delete[] onFace.pairs[0];
   KROSelfIntersect::Crossings parallel = crossing(edge);
+  const int objects = f->GetNbObjects();
+  const std::vector<KRODomain*> domains0 = ribbon_test::Domains(b.body), domains1 = ribbon_test::Domains(copy.body);
   EXPECT_EQ(Raised([&] { self->CreateIntersectRibs(parallel); }), 0x20002);
+  EXPECT_EQ(f->GetNbObjects(), objects);
+  EXPECT_EQ(ribbon_test::Domains(b.body), domains0);
+  EXPECT_EQ(ribbon_test::Domains(copy.body), domains1);
   EXPECT_EQ(parallel.Size(), 1u);
   EXPECT_EQ(self->GetNumberOfSelfRelimRibs(), 0);
   EXPECT_EQ(self->GetMToolSelfRelim()->GetNbExitContact(), 0);
