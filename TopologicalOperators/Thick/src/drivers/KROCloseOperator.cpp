@@ -30,6 +30,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPlane.h"
 #include "KROProjectionOperators.h"
+#include "KROScopeExit.h"
 #include "KROShell.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROTopOpErrors.h"
@@ -130,7 +131,14 @@ class KROCloseOperatorImp : public KROTopOperator {
     KROTopologicalOperator top(f, nullptr, nullptr);
     KROBody* work = nullptr;
     std::vector<KROGeometry*> made;
-    try {
+    {
+      // A failed close leaves nothing it made, and no result.
+      KROScopeExit undo(KROOnError, [&] {
+        if (work) top.RemoveBody(work);
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+          if (f->IsValidObject(*it)) f->Remove(*it, 0);
+        SetResult(nullptr);
+      });
       // Openings.
       KROListPtrKROCell edges, border, grouped;
       _input->GetAllCells(edges, 1);
@@ -217,12 +225,6 @@ class KROCloseOperatorImp : public KROTopOperator {
         _booleanResult = _type == 1 ? boolean.Union(_operand, result)
                                     : (_type == 2 ? boolean.Inter(_operand, result) : boolean.Diff(_operand, result));
       }
-    } catch (...) {
-      if (work) top.RemoveBody(work);
-      for (auto it = made.rbegin(); it != made.rend(); ++it)
-        if (f->IsValidObject(*it)) f->Remove(*it, 0);
-      SetResult(nullptr);
-      throw;
     }
     return 0;
   }

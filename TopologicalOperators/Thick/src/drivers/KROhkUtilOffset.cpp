@@ -11,6 +11,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
+#include "KROScopeExit.h"
 #include "KROhkHomEdgIter.h"
 #include "KROhkHomotp.h"
 #include "KROMathConstants.h"
@@ -205,7 +206,9 @@ void KROhkOffSur::CreateAllOffsetSurfaces() {
   if (m == 0) KROhkFail(5413, kUnit);
   KROhkAlgoElt::ReserveMark(chain, m);
   KROhkAlgoElt::SetMarkOnAll(chain, m, 0);
-  try {
+  {
+    // The mark goes back to the chain however the pass ends.
+    KROScopeExit release([&] { KROhkAlgoElt::ReleaseMark(chain, m, "KROhkOffSur::CreateAllOffsetSurfaces"); });
     KROOrderedCellsIter it(_driver->GetDomain(), 2);
     while (KROFace* face = it.NextFace()) {
       if (KROhkUtilAttrib::GetTouchFlag(_context, face) == 0) continue;
@@ -231,11 +234,7 @@ void KROhkOffSur::CreateAllOffsetSurfaces() {
       rep->GetOffSurAtt()->UpdateSurfRep(rep);
       if (!rep->GetImage()) _driver->SetOffsetFailure(1);
     }
-  } catch (...) {
-    KROhkAlgoElt::ReleaseMark(chain, m, "KROhkOffSur::CreateAllOffsetSurfaces");
-    throw;
   }
-  KROhkAlgoElt::ReleaseMark(chain, m, "KROhkOffSur::CreateAllOffsetSurfaces");
   _built = true;
 }
 
@@ -316,7 +315,14 @@ void KROManThick::Run() {
   // Stages left by single-vertex runs (or by an earlier run) go first: the
   // domain starts again from empty chains, as for a driver of its own.
   if (_homotp || _edgeOff) Clean();
-  try {
+  {
+    // A failed run leaves nothing of the domain: its stages and elements
+    // go, and with them the attributes they put on the input. The error
+    // raised is the run's, whatever the cleaning meets.
+    KROScopeExit clean(KROOnError, [&] {
+      if (dbg) out << "KROManThick::Run - KROCatchOthers - Entree " << "\n";
+      Clean();
+    });
     MakeOffSur();
     PrepareInput();
     _homotp = std::make_unique<KROhkHomotp>(this, _domain, nullptr);
@@ -332,16 +338,6 @@ void KROManThick::Run() {
     _edgeOff->Run();
     _nbEdgeReps = _edgeOff->GetNbMade();
     if (_domain->GetLowDimension() < 2) KROhkFail(303, kUnit);
-  } catch (...) {
-    // A failed run leaves nothing of the domain: its stages and elements
-    // go, and with them the attributes they put on the input. The error
-    // raised is the run's, whatever the cleaning meets.
-    if (dbg) out << "KROManThick::Run - KROCatchOthers - Entree " << "\n";
-    try {
-      Clean();
-    } catch (...) {
-    }
-    throw;
   }
   // The face-rep stage and the stages after it are not built yet: the run
   // stops there with its stages kept (they are read as the run left them).

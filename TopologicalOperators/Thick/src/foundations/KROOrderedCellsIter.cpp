@@ -10,6 +10,7 @@
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROPLXOutput.h"
+#include "KROScopeExit.h"
 #include "KROVertex.h"
 #include "KROhkDbgPilot.h"
 
@@ -155,7 +156,9 @@ KROCell* KROOrderedCellsIter::Next(int16_t* orientation) {
     TraceResult();
     return nullptr;
   }
-  try {
+  {
+    // A failed step empties the iterator's own state (not factory objects).
+    KROScopeExit undo(KROOnError, [this] { Clean(); });
     if (_Status == 0) {
       _NbHighDoms = _Body ? _Body->GetNbDomains() : _InitCell ? _InitCell->GetNbDomains() : 1;
       _CurHighDomIndex = -1;
@@ -166,10 +169,6 @@ KROCell* KROOrderedCellsIter::Next(int16_t* orientation) {
       for (int d = 0; d < 4; ++d)
         if (_Cell[d] == _RetCell) *orientation = _Ori[d];
     }
-  } catch (...) {
-    // The iterator's own state, not factory objects.
-    Clean();
-    throw;
   }
   TraceResult();
   return _RetCell;

@@ -20,6 +20,7 @@
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
 #include "KRORadialIterator.h"
+#include "KROScopeExit.h"
 #include "KROSharpTriPoint.h"
 #include "KROSurface.h"
 #include "KROTopOpErrorCommon.h"
@@ -410,7 +411,16 @@ int KROhkHomotp::Init() {
   for (int c = 0; c < 3; ++c) newest[c] = made[c]->GetNewestNumber();
   _endLog.clear();
   int touched = 0, untouched = 0;
-  try {
+  {
+    // Nothing made here stays: the edge reps, then the skin-border vertex
+    // reps, then the vertex reps (which leave the initial edge reps' ends
+    // as they go); the ends given to reps made before are taken back.
+    KROScopeExit undo(KROOnError, [&] {
+      for (int c = 0; c < 3; ++c) DeleteNewerThan(made[c], newest[c]);
+      for (auto r = _endLog.rbegin(); r != _endLog.rend(); ++r) r->rep->SetEndVRep(r->end, r->former);
+      _endLog.clear();
+      Clean();
+    });
     const bool all = _context->GetPilot().GetTouchAllCells() != 0;
     KROOrderedCellsIter it(_domain, 1);
     if (!all) it.SetFilter(SkipUntouched, _context);
@@ -424,15 +434,6 @@ int KROhkHomotp::Init() {
     }
     if (_driver && _driver->GetVertexBehaviourKey())
       SetVertexBehaviours(_driver->GetVertexBehaviourKey(), _driver->GetVertexBehaviourFct());
-  } catch (...) {
-    // Nothing made here stays: the edge reps, then the skin-border vertex
-    // reps, then the vertex reps (which leave the initial edge reps' ends
-    // as they go); the ends given to reps made before are taken back.
-    for (int c = 0; c < 3; ++c) DeleteNewerThan(made[c], newest[c]);
-    for (auto r = _endLog.rbegin(); r != _endLog.rend(); ++r) r->rep->SetEndVRep(r->end, r->former);
-    _endLog.clear();
-    Clean();
-    throw;
   }
   _endLog.clear();
   return touched + untouched;
@@ -556,7 +557,12 @@ int KROhkHomotp::RunExtrapolationTriggers() {
 
 void KROhkHomotp::SetInitialThkPoints() {
   std::vector<KROhkVertexRep*> filled;
-  try {
+  {
+    // No rep keeps part of its points: every rep is as it was.
+    KROScopeExit undo(KROOnError, [&] {
+      for (KROhkVertexRep* rep : filled) rep->ClearThkPoints();
+      Clean();
+    });
     KROhkChainMaster* chain = _context->GetChain(KROhkContext::VRep);
     for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
       KROhkVertexRep* rep = KROhkVertexRep::Cast(e);
@@ -564,11 +570,6 @@ void KROhkHomotp::SetInitialThkPoints() {
       filled.push_back(rep);
       rep->SetThkPoints(_domain);
     }
-  } catch (...) {
-    // No rep keeps part of its points: every rep is as it was.
-    for (KROhkVertexRep* rep : filled) rep->ClearThkPoints();
-    Clean();
-    throw;
   }
 }
 
@@ -732,7 +733,9 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
     toStaple.erase(std::remove(toStaple.begin(), toStaple.end(), other), toStaple.end());
     MergeVReps(into, other);
   };
-  try {
+  {
+    // What the walk reserved goes back however it ends.
+    KROScopeExit released([&] { release(); });
     KROhkPoint* last = nullptr;
     while (KROhkPoint* t = next(context, &last)) {
       if (t->GetStatus() != KROhkPoint::Final || t->GetMark(attached)) continue;
@@ -792,9 +795,5 @@ void KROhkHomotp::ComputeVertices(KROhkContext* context, NextPointFct next) {
       if (agreed && !clash) merge(agreed, own);
     }
     for (KROhkVertexRep* v : toStaple) AddStaples(context, v);
-  } catch (...) {
-    release();
-    throw;
   }
-  release();
 }

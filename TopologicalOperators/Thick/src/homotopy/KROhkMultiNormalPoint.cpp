@@ -19,6 +19,7 @@
 #include "KROOffSurAtt.h"
 #include "KROOffsetSurface.h"
 #include "KROPCurve.h"
+#include "KROScopeExit.h"
 #include "KROSurLimits.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
@@ -420,11 +421,10 @@ KROEdgeCurve* KROhkMultiNormalPoint::CreateOffsetEdge(int i) const {
   if (!rep) KROhkFail(7444, kUnit);
   if (!rep->GetFinalECrv()) {
     KROEdgeCurveOffset* op = CreateEdgeCurveOffset(context->GetFactory(), curve, offsets[0], offsets[1], 0);
-    try {
+    {
+      // The operator goes when the rep does not take its curve.
+      KROScopeExit drop(KROOnError, [op] { op->Remove(); });
       rep->SetFinalECrv(op->GetEdgeCurve());
-    } catch (...) {
-      op->Remove();
-      throw;
     }
     rep->SetOffsetOperator(op);
   }
@@ -438,7 +438,12 @@ void KROhkMultiNormalPoint::CatchUpPoecs(const std::vector<KROMathPoint>& images
   const double tolerance = GetContext()->GetTolerance();
   KROGeoFactory* factory = GetContext()->GetFactory();
   std::vector<KROPointOnEdgeCurve*> made(Index(n) + 1, nullptr);
-  try {
+  {
+    // A failed catch-up leaves none of the points it made.
+    KROScopeExit drop(KROOnError, [&] {
+      for (KROPointOnEdgeCurve* q : made)
+        if (q) GetContext()->RemoveObject(q, 0);
+    });
     for (int i = p->_isOpen ? -1 : 0; i < n; ++i) {
       // Faces of different offsets along the edge have no common foot on
       // it (nor an offset edge curve): no poec there.
@@ -460,10 +465,6 @@ void KROhkMultiNormalPoint::CatchUpPoecs(const std::vector<KROMathPoint>& images
         KROhkFail(7437, kUnit);
       made[Index(i) + 1] = factory->CreatePointOnEdgeCurve(curve, param, curve);
     }
-  } catch (...) {
-    for (KROPointOnEdgeCurve* q : made)
-      if (q) GetContext()->RemoveObject(q, 0);
-    throw;
   }
   if (!p->_isOpen) made[0] = made[Index(n)];
   _catchUpPoecs = made;
