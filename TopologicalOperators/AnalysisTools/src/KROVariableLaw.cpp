@@ -13,6 +13,7 @@
 #include "KROMathPoint.h"
 #include "KROMathPolynomX.h"
 #include "KROMathVector.h"
+#include "KROScopeExit.h"
 #include "KROSplineLaw.h"
 
 namespace {
@@ -113,7 +114,9 @@ void KROVariableLaw::ComputeRadiusLaw() {
     y.push_back(p.radius);
   }
   KROSplineLaw* spline = _factory->CreateSplineLaw(static_cast<int>(x.size()), x.data(), y.data());
-  try {
+  {
+    // The scratch spline goes however the law ends.
+    KROScopeExit removeSpline([&] { _factory->Remove(spline); });
     const int last = static_cast<int>(kept.size()) - 1;
     for (int i = 0; i <= last; ++i) {
       if (kept[static_cast<size_t>(i)].flag != 1) continue;
@@ -126,11 +129,7 @@ void KROVariableLaw::ComputeRadiusLaw() {
       spline->SetClosure(1, 1);
     }
     _radiusLaw = _factory->CreateLawFromSpline(spline);
-  } catch (...) {
-    _factory->Remove(spline);
-    throw;
   }
-  _factory->Remove(spline);
 }
 
 KROVariableParallelLaw::KROVariableParallelLaw() = default;

@@ -21,6 +21,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROScopeExit.h"
 #include "KROVertex.h"
 #include "KROhkDbgPilot.h"
 
@@ -330,7 +331,9 @@ void KROxtEdgeCurveExtOp::Run() {
   if (plane == nullptr) KROxtFail(1106, "KROxtEdgeCurveExtOp");
   double found = 0.0;
   bool reached = false;
-  try {
+  {
+    // The scratch plane goes however the extension ends.
+    KROScopeExit removePlane([&] { factory->Remove(plane); });
     reached = Search(curve, plane, end, along, found);
     if (!reached) {
       KROCrvLimits max;
@@ -341,11 +344,7 @@ void KROxtEdgeCurveExtOp::Run() {
       reached = Search(curve, plane, end, along, found);
       if (!reached) KROxtFail(1102, "KROxtEdgeCurveExtOp");
     }
-  } catch (...) {
-    factory->Remove(plane);
-    throw;
   }
-  factory->Remove(plane);
   // The new end: a point of the curve, a point and a vertex to build.
   KROxtContext* context = GetXtContext();
   auto* point = new KROxtPoecRep(context, nullptr, KROCrvParam(found), _curve, static_cast<int16_t>(-_direction), nullptr,

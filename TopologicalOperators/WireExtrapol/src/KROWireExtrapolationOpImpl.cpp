@@ -9,6 +9,7 @@
 #include "KROGeoFactory.h"
 #include "KROPLXJournalList.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROScopeExit.h"
 #include "KROVertex.h"
 #include "KROWire.h"
 #include "KROWireExtrapolModel.h"
@@ -146,7 +147,12 @@ KROBody* KROWireExtrapolationOpImpl::GetResult() {
   if (factory == nullptr) KROxtFail(1101, kUnit);
   KROBody* body = factory->CreateBody();
   _context->SetTargetBody(body);
-  try {
+  {
+    // A failed build leaves no result body.
+    KROScopeExit undo(KROOnError, [&] {
+      _context->SetTargetBody(nullptr);
+      factory->Remove(body);
+    });
     KROhkChainMaster* curves = _context->GetChain(KROxtContext::ECRep);
     for (KROhkAlgoElt* e = KROhkAlgoElt::Next(curves, nullptr); e != nullptr; e = KROhkAlgoElt::Next(curves, e))
       if (static_cast<KROxtEdgeCurveRep*>(e)->IsToSplit()) static_cast<KROxtEdgeCurveRep*>(e)->Split();
@@ -154,10 +160,6 @@ KROBody* KROWireExtrapolationOpImpl::GetResult() {
     for (KROhkAlgoElt* e = KROhkAlgoElt::Next(edges, nullptr); e != nullptr; e = KROhkAlgoElt::Next(edges, e))
       if (static_cast<KROxtEdgeRep*>(e)->IsValid()) static_cast<KROxtEdgeRep*>(e)->BuildEdge();
     _result = CreateResultBody();
-  } catch (...) {
-    _context->SetTargetBody(nullptr);
-    factory->Remove(body);
-    throw;
   }
   if (_journal != nullptr) _journal->ReportCopy(40, _initial, _result);
   if (_freeze) _result->Freeze(KROBodyFreezeOn);
