@@ -21,6 +21,10 @@
 #include "KRORlmRib.h"
 #include "KROSupContact.h"
 #include "KROVertex.h"
+#include "KROFilletSurface.h"
+#include "KROKnotVector.h"
+#include "KROTopRibSupport.h"
+#include "KROTopRibTool.h"
 #include "KRORelimCandidateFaces.h"
 #include "KROTopTools.h"
 #include "KROWire.h"
@@ -389,6 +393,55 @@ TEST_F(RelimTwo, RibbonsJoinEachOther) {
     }
   }
   EXPECT_NEAR(length, 60, kResolution);
+}
+
+// A skin whose face lies on a fillet surface between B's faces x = 10 and
+// y = 20 (a flat patch standing in for it): a relimiting candidate on
+// either of its supports does not carry the rolling on; another face of B
+// does, with its orientation; a non-relimiting face does not.
+TEST_F(RelimTwo, CandidatesOnTheSupportsOfAFilletSkin) {
+  const kro_test::Solid b = ribbon_test::BoxB(f);
+  const double w = 2 * std::sqrt(2.0);
+  const KROKnotVector ku = KROKnotVector::Uniform(1, 1, 0.0, w), kv = KROKnotVector::Uniform(1, 1, 0.0, 36.0);
+  const std::vector<KROMathPoint> poles = {KROMathPoint(10, 18, -3), KROMathPoint(10, 18, 33), KROMathPoint(8, 20, -3),
+                                           KROMathPoint(8, 20, 33)};
+  KROFilletSurface* fillet =
+      f->CreateFilletSurface(ku, kv, poles, nullptr, b.faces[3]->GetSurface(), 2.0, b.faces[4]->GetSurface(), 2.0, 0);
+  const kro_test::Solid strip = ribbon_test::StripOn(f, fillet, w);
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(strip.body);
+  bodies.Append(b.body);
+  domains.Append(strip.shell);
+  domains.Append(b.shell);
+  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(f->CreateBody(), 1, 1, bodies, &domains, nullptr));
+  const kro_test::Solid sc = ribbon_test::InCreationBody(strip, *macro);
+  const kro_test::Solid bc = ribbon_test::InCreationBody(b, *macro);
+  KROTopRibSupport skin(sc.faces[0], 1, 2, 1), top(bc.faces[5], 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &top};
+  KROTopRibTool* tool = macro->GetTool(supports, 2);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  KRORlmRib ribbon(nullptr, 1);
+  ribbon.SetMacroTool(macro.get());
+  for (int k : {3, 4, 1}) {
+    SCOPED_TRACE(k);
+    KROEdge* link = nullptr;
+    for (KROEdge* e : bc.edges)
+      if (e->IsOnBorder(bc.faces[5]) && e->IsOnBorder(bc.faces[static_cast<size_t>(k)])) link = e;
+    ASSERT_NE(link, nullptr);
+    KROSupContact contact(nullptr, link, nullptr, bc.faces[5], KROContactOnLink);
+    int orientation = 5;
+    // The copies' surfaces lie on the fillet's supports (copied too).
+    KROFace* candidate = bc.faces[static_cast<size_t>(k)];
+    const unsigned char rolls = ribbon.IsNextRolling(1, n.get(), 2, contact, candidate, 0, orientation);
+    EXPECT_EQ(rolls != 0, k == 1);
+    if (k == 1) {
+      EXPECT_TRUE(orientation == 1 || orientation == -1);
+      macro->AddNonRelimitingFace(bc.faces[1]);
+      EXPECT_EQ(ribbon.IsNextRolling(1, n.get(), 2, contact, bc.faces[1], 0, orientation), 0);
+    }
+  }
 }
 
 }  // namespace

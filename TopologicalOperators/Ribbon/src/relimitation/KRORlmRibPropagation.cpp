@@ -19,6 +19,8 @@
 #include "KRORlmNuplet.h"
 #include "KRORlmRib.h"
 #include "KROSupContact.h"
+#include "KROFilletSurface.h"
+#include "KROIdentical.h"
 #include "KROSurface.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibNupletCand.h"
@@ -39,6 +41,16 @@ bool IsEntry(KROTopRibNuplet* n) {
   return r && r->GetRlmType() == 1;
 }
 bool IsExit(KROTopRibNuplet* n) { return AsOut(n) != nullptr; }
+
+// One surface, or two of one kind lying on each other (the support bodies
+// are copies).
+bool SameSurface(KROGeoFactory* f, KROSurface* a, KROSurface* b) {
+  if (a == b) return true;
+  if (!a || !b || a->GetTypeCode() != b->GetTypeCode()) return false;
+  std::unique_ptr<KROIdentical> same(CreateIdentical(f, a, b, 1));
+  same->Run();
+  return same->IsIdentical() != 0;
+}
 
 }  // namespace
 
@@ -804,9 +816,20 @@ unsigned char KRORlmRib::IsNextRolling(int d, KROTopRibNuplet* n, int32_t index,
   auto* macro = dynamic_cast<KRORlmMacroTool*>(GetMacroTool());
   if (!macro) return KROTopRib::IsNextRolling(d, n, index, c, candidate, flag, orientation);
   KROCell* base = n->GetSupp(index)->GetSuppCell();
-  if (base && candidate && base->GetDimension() == 2 && candidate->GetDimension() == 2 &&
-      macro->FaceIsNonRelimiting(static_cast<KROFace*>(candidate)))
-    return 0;
+  if (base && candidate && base->GetDimension() == 2 && candidate->GetDimension() == 2) {
+    if (macro->FaceIsNonRelimiting(static_cast<KROFace*>(candidate))) return 0;
+    // A relimiting candidate on one of the supports of a fillet skin does
+    // not carry the rolling on.
+    const int skin = macro->GetSkinToRlm();
+    KROCell* skinCell = skin >= 1 && skin <= n->GetDimension() ? n->GetSupp(skin)->GetSuppCell() : nullptr;
+    if (skin && skin != index && skinCell && skinCell->GetDimension() == 2)
+      if (auto* fillet = dynamic_cast<KROFilletSurface*>(static_cast<KROFace*>(skinCell)->GetSurface())) {
+        KROSurface* surface = static_cast<KROFace*>(candidate)->GetSurface();
+        if (SameSurface(GetFactory(), surface, fillet->GetSupport(0)) ||
+            SameSurface(GetFactory(), surface, fillet->GetSupport(1)))
+          return 0;
+      }
+  }
   orientation = macro->CalculateGoodOrientation(index, n, base, candidate, c.GetLinkCell(), flag != 0);
   return 1;
 }
