@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
     Strips, RelimStrips,
     ::testing::Values(StripCase{"Flat1", false, 1, false}, StripCase{"Flat2", false, 2, false},
                       StripCase{"Flat1Turned", false, 1, true}, StripCase{"Flat2Turned", false, 2, true},
-                      StripCase{"Blend1", true, 1, false}, StripCase{"Blend1Turned", true, 1, true}),
+                      StripCase{"Blend1", true, 1, false}, StripCase{"Blend2", true, 2, false},
+                      StripCase{"Blend1Turned", true, 1, true}, StripCase{"Blend2Turned", true, 2, true}),
     [](const ::testing::TestParamInfo<StripCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
