@@ -722,3 +722,121 @@ TEST_F(RelimitationMacroTool, SurroundingCandidatesAndCurvatureChoice) {
   EXPECT_EQ(Raised([&] { util->SortRelimitationSupports(KROSupContact(corner, corner, e1, z30, 16)); }), 0x20002);
   EXPECT_EQ(Raised([&] { util->SortRelimitationSupports(KROSupContact(corner, corner, z30, z30, 16)); }), 0x20002);
 }
+
+// At the convex corner (10,20,30) of the relimiting face z = 30, reached
+// along one border edge E (the other, E2, leaving it): the faces x = 10 and
+// y = 20 both turn away across sharp edges, so each needs its complement;
+// the last face round the corner (the one on E) is not kept, the first is
+// switched to its complementary face. One candidate: initial face the one
+// on E2, inside, leaving along E2 as it arrives at the corner, with a
+// contact of type 16 there (E2 its third cell, that face its base).
+TEST_F(RelimitationMacroTool, RelimitationSupportsAroundACorner) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* y20 = copy.faces[4];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROEdge* e1 = EdgeBetween(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30));
+  KROEdge* e2 = EdgeBetween(KROMathPoint(0, 20, 30), KROMathPoint(10, 20, 30));
+  ASSERT_TRUE(corner && e1 && e2);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* rn = dynamic_cast<KRORlmNuplet*>(n.get());
+  ASSERT_NE(rn, nullptr);
+  std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(rn, 1));
+  struct Case {
+    KROEdge *e, *e2;
+    KROFace* face;
+    int sign;
+    KROMathVector direction;
+  };
+  for (const Case& c : {Case{e2, e1, x10, -1, KROMathVector(0, 1, 0)}, Case{e1, e2, y20, 1, KROMathVector(1, 0, 0)}}) {
+    SCOPED_TRACE(c.face == x10 ? "x = 10" : "y = 20");
+    KROTopRibSupCand candidates;
+    std::vector<int> signs;
+    std::vector<KROMathVector> directions;
+    std::vector<std::unique_ptr<KROSupContact>> contacts;
+    std::unique_ptr<KROTopRibSupCand> extra;
+    util->CreateRelimitationSupports(corner, c.e, c.e2, candidates, signs, directions, contacts, extra);
+    ASSERT_EQ(candidates.GetNbSupportCandidates(), 1);
+    ASSERT_EQ(signs.size(), 1u);
+    ASSERT_EQ(directions.size(), 1u);
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(extra, nullptr);
+    KROTopRibSupport* s = candidates.ReadSupportCandidate(1);
+    EXPECT_EQ(s->GetOldSuppCell(), c.face);
+    EXPECT_NE(s->GetSuppCell(), c.face);
+    EXPECT_EQ(s->GetSolType(), 1);
+    EXPECT_EQ(signs[0], c.sign);
+    EXPECT_LT((directions[0] - c.direction).Norm(), 1e-9);
+    EXPECT_EQ(contacts[0]->GetEndVertex(), corner);
+    EXPECT_EQ(contacts[0]->GetLinkCell(), corner);
+    EXPECT_EQ(contacts[0]->GetTrackCell(), c.e2);
+    EXPECT_EQ(contacts[0]->GetBaseCell(), c.face);
+    EXPECT_EQ(contacts[0]->GetContactType(), 16);
+  }
+  EXPECT_EQ(Raised([&] {
+              KROTopRibSupCand candidates;
+              std::vector<int> signs;
+              std::vector<KROMathVector> directions;
+              std::vector<std::unique_ptr<KROSupContact>> contacts;
+              std::unique_ptr<KROTopRibSupCand> extra;
+              util->CreateRelimitationSupports(corner, e2, nullptr, candidates, signs, directions, contacts, extra);
+            }),
+            0x20002);
+}
+
+// Ordering at that corner along E (y = 20, z = 30; its tangent leaving the
+// corner -x, the face's normal +z): a support leaving along E (on y = 20, a
+// plane curving like E's other face) is taken out and offered aside (it
+// meets z = 30 regularly there); the others follow by the angle from their
+// direction to E's tangent about the normal, +y (90 degrees) before -y
+// (270), their signs, directions and contacts with them.
+TEST_F(RelimitationMacroTool, RelimitationSupportsOrderedByAngle) {
+  Make(1);
+  KROFace* x0 = copy.faces[2];
+  KROFace* x10 = copy.faces[3];
+  KROFace* y20 = copy.faces[4];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROEdge* e2 = EdgeBetween(KROMathPoint(0, 20, 30), KROMathPoint(10, 20, 30));
+  ASSERT_TRUE(corner && e2);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(dynamic_cast<KRORlmNuplet*>(n.get()), 1));
+  KROTopRibSupCand candidates;
+  candidates.AddIfNew(new KROTopRibSupport(x10, 1, 2, 1), false);
+  candidates.AddIfNew(new KROTopRibSupport(y20, 1, 2, 1), false);
+  candidates.AddIfNew(new KROTopRibSupport(x0, -1, 2, 1), false);
+  std::vector<int> signs = {1, 0, -1};
+  std::vector<KROMathVector> directions = {KROMathVector(0, -1, 0), KROMathVector(-1, 0, 0), KROMathVector(0, 1, 0)};
+  std::vector<std::unique_ptr<KROSupContact>> contacts;
+  std::vector<KROSupContact*> made;
+  for (int i = 0; i < 3; ++i) {
+    contacts.push_back(std::make_unique<KROSupContact>(corner));
+    made.push_back(contacts.back().get());
+  }
+  std::unique_ptr<KROTopRibSupCand> extra;
+  util->SortRelimitationSupports(corner, e2, {}, candidates, 1, signs, contacts, directions, extra);
+  ASSERT_EQ(candidates.GetNbSupportCandidates(), 2);
+  EXPECT_EQ(candidates.ReadSupportCandidate(1)->GetSuppCell(), x0);
+  EXPECT_EQ(candidates.ReadSupportCandidate(2)->GetSuppCell(), x10);
+  EXPECT_EQ(signs, (std::vector<int>{-1, 1}));
+  ASSERT_EQ(directions.size(), 2u);
+  EXPECT_LT((directions[0] - KROMathVector(0, 1, 0)).Norm(), 1e-9);
+  EXPECT_LT((directions[1] - KROMathVector(0, -1, 0)).Norm(), 1e-9);
+  ASSERT_EQ(contacts.size(), 2u);
+  EXPECT_EQ(contacts[0].get(), made[2]);
+  EXPECT_EQ(contacts[1].get(), made[0]);
+  ASSERT_NE(extra, nullptr);
+  ASSERT_EQ(extra->GetNbSupportCandidates(), 1);
+  EXPECT_EQ(extra->ReadSupportCandidate(1)->GetSuppCell(), y20);
+}
