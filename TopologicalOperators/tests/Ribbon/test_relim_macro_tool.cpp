@@ -541,6 +541,67 @@ TEST_F(RelimitationMacroTool, ExtrapolationVertexFromTheContactCell) {
   EXPECT_TRUE(corner->IsOnBorder(before) && corner->IsOnBorder(after));
 }
 
+// Completing the end of an exit nuplet at B's corner (10,20,30) of the
+// relimiting face z = 30: the corner, recorded as the end's contact cell,
+// is the extrapolation vertex; it is not the other end's, so the
+// relimitation supports round it become the end's candidates (one: the
+// face on the border edge leaving the corner, switched to its
+// complement), with one direction, one contact pair and one tangent,
+// nothing kept for a switch; asked again at the same vertex, nothing is
+// made anew. Without edge ribbons allowed no ribbon is made. The
+// candidate's face runs down from the corner, against the relimiting
+// face's normal there: the end intersects it. An end in state 0 is
+// complete.
+TEST_F(RelimitationMacroTool, ExitNupletCompletedAtACorner) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* y20 = copy.faces[4];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  ASSERT_NE(corner, nullptr);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 2);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* out = dynamic_cast<KRORlmOutNuplet*>(n.get());
+  ASSERT_NE(out, nullptr);
+  out->SetRelimState(-1, 0);
+  EXPECT_TRUE(out->IsComplete(-1));
+  out->SetExtrapolationContactCell(1, corner, true);
+  KRORlmRib* ribbon = nullptr;
+  int direction = 9;
+  int16_t orientation = 9;
+  bool reached = true;
+  out->Complete(1, false, ribbon, direction, orientation, reached);
+  EXPECT_EQ(ribbon, nullptr);
+  EXPECT_EQ(direction, 0);
+  EXPECT_EQ(orientation, 2);
+  EXPECT_FALSE(reached);
+  EXPECT_EQ(out->GetExtrapolationContactCell(1), corner);
+  EXPECT_EQ(out->GetPrevExtrVertex(1), corner);
+  KRORawCollint* directions = nullptr;
+  KRORawCollPV* contacts = nullptr;
+  KROTopRibSupCand* candidates = out->GetExtrapolationCandidates(1, &directions, &contacts, false);
+  ASSERT_NE(candidates, nullptr);
+  ASSERT_EQ(candidates->GetNbSupportCandidates(), 1);
+  KROTopRibSupport* s = candidates->ReadSupportCandidate(1);
+  EXPECT_TRUE(s->GetOldSuppCell() == x10 || s->GetOldSuppCell() == y20);
+  ASSERT_TRUE(directions && contacts);
+  EXPECT_EQ(directions->Size(), 1);
+  ASSERT_EQ(contacts->Size(), 1);
+  auto* pair = static_cast<KROSupContact*>((*contacts)[1]);
+  EXPECT_EQ(pair[0].GetEndVertex(), corner);
+  EXPECT_EQ(pair[0].GetContactType(), 16);
+  ASSERT_NE(out->GetExtrapolationTangents(1), nullptr);
+  EXPECT_NEAR(out->GetExtrapolationTangents(1)[0].Norm(), 1.0, 1e-9);
+  EXPECT_EQ(out->GetSupportForSwitch(1, false), nullptr);
+  out->Complete(1, false, ribbon, direction, orientation, reached);
+  EXPECT_EQ(out->GetExtrapolationCandidates(1)->GetNbSupportCandidates(), 1);
+  EXPECT_TRUE(out->IsIntersecting(1));
+}
+
 // The solution carrying a support on past a vertex along the border edge
 // x = 10, z = 30, run on the other support's plane. The edge's box there
 // ends at its vertices, so the solution ends at the vertex it was asked
