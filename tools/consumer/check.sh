@@ -20,7 +20,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 # Only deliverables are installed: no test program, test double or internal
 # header (the operators' debug and engine headers included).
 for f in EntryPointProbe MainThreadQueue KROGeomOCCT.h KROBusInternal.h KROCubeFixture.h KROHybDebug.h \
-  KROhkDbgPilot.h KROHybOperatorImp.h KROGCellIntersect.h KROTopOpArguments.h KROPrimitivesInternal.h; do
+  KROhkDbgPilot.h KROHybOperatorImp.h KROGCellIntersect.h KROTopOpArguments.h KROPrimitivesInternal.h \
+  KROSweepEngine.h KROSweepKinds.h; do
   if [ -n "$(find "$prefix" -name "*$f*" -print -quit)" ]; then
     echo "consumer: $f must not be installed" >&2
     exit 1

@@ -722,6 +722,33 @@ class Builder {
     return area * _turn >= 0;
   }
 
+  // The trace of every use of the loop, each continuing the one before.
+  std::vector<std::vector<KROSurParam>> TraceLoop(KROSurface* surface, const LoopRec& lr) const {
+    std::vector<std::vector<KROSurParam>> trace;
+    for (size_t k = 0; k < lr.uses.size(); ++k) {
+      const bool last = k + 1 == lr.uses.size() && k > 0;
+      const KROSurParam* close = last && !Singular(surface, trace.front().front()) ? &trace.front().front() : nullptr;
+      trace.push_back(Trace(surface, _edges[lr.uses[k].edge], lr.uses[k].sense, Anchor(surface, trace), close));
+    }
+    return trace;
+  }
+
+  // Whether the loop is made of seams alone on a surface closed in both
+  // directions: every edge it uses, used twice, once each way.
+  bool SeamsAlone(KROSurface* surface, const LoopRec& lr) const {
+    if (Turn(surface, 0).span <= 0 || Turn(surface, 1).span <= 0 || lr.uses.empty()) return false;
+    for (const UseRec& u : lr.uses) {
+      int count = 0, sum = 0;
+      for (const UseRec& w : lr.uses)
+        if (w.edge == u.edge) {
+          ++count;
+          sum += w.sense;
+        }
+      if (count != 2 || sum != 0) return false;
+    }
+    return true;
+  }
+
   // The last point of a trace off a pole.
   const KROSurParam* Anchor(KROSurface* s, const std::vector<std::vector<KROSurParam>>& trace) const {
     for (auto t = trace.rbegin(); t != trace.rend(); ++t)
@@ -770,13 +797,18 @@ class Builder {
       }
       // The loop's trace in the surface's parameters, continuous from use
       // to use, then moved by whole periods to start in the first period.
-      std::vector<std::vector<KROSurParam>> trace;
-      for (size_t k = 0; k < lr.uses.size(); ++k) {
-        const bool last = k + 1 == lr.uses.size() && k > 0;
-        const KROSurParam* close = last && !Singular(surface, trace.front().front()) ? &trace.front().front() : nullptr;
-        trace.push_back(Trace(surface, _edges[lr.uses[k].edge], lr.uses[k].sense, Anchor(surface, trace), close));
+      std::vector<std::vector<KROSurParam>> trace = TraceLoop(surface, lr);
+      if ((outer || named) && !TurnsItsWay(trace)) {
+        // Seams alone, each run once each way, on a surface closed both
+        // ways (a torus bounded by its two seams): the loop bounds the whole
+        // surface whichever way it runs, so it is taken the way its role
+        // asks. Any other loop turning the wrong way is refused.
+        if (!SeamsAlone(surface, lr)) return false;
+        std::reverse(lr.uses.begin(), lr.uses.end());
+        for (UseRec& u : lr.uses) u.sense = static_cast<int16_t>(-u.sense);
+        trace = TraceLoop(surface, lr);
+        if (!TurnsItsWay(trace)) return false;
       }
-      if ((outer || named) && !TurnsItsWay(trace)) return false;
       double umin = 1e300, vmin = 1e300;
       for (const auto& t : trace)
         for (const KROSurParam& q : t) {

@@ -114,7 +114,8 @@ class KRO_GEOMALGOS_EXPORT KROIntersectionSurSurWithInits : public KROIntersecti
   ~KROIntersectionSurSurWithInits() override;
 
   // 1: a march is captured by a starting point within its current step
-  // length instead of the resolution.
+  // length instead of the resolution (a straight line, whose step has no
+  // limit, within the resolution still).
   void SetConvergeInit(int converge);
   // 1: marches go through starting points and record them.
   void SetNonCutting(int nonCutting);

@@ -120,27 +120,20 @@ HRESULT KROStpExchangeDocu::Load(const char* path) {
       const size_t dot = whole.find_last_of('.');
       if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return E_FAIL;
       KROTrace trace("STEPDocTrace", "STEPDoc Traces", KROTraModeLine, "STDERR", 1024);
-      static const char stars[] = "**************************************************************\n";
-      static const char blank[] = "**                                                          **\n";
-      trace.traput(3, stars);
-      trace.traput(3, blank);
-      trace.traput(3, blank);
-      trace.traput(3, "**                 DEBUT FILE OPEN STEP                     **\n");
-      trace.traput(3, blank);
-      trace.traput(3, blank);
-      trace.traput(3, stars);
+      // A banner: a line of stars, two blank lines, the title, two blank
+      // lines, stars.
+      auto banner = [&trace](const char* title) {
+        static const char stars[] = "**************************************************************\n";
+        static const char blank[] = "**                                                          **\n";
+        for (const char* line : {stars, blank, blank, title, blank, blank, stars}) trace.traput(3, line);
+      };
+      banner("**                 DEBUT FILE OPEN STEP                     **\n");
       trace.traput(3, "\tLoading Step Document ... \n");
       trace.TraPrint(3, "\tReal FileName = %s \n", whole.substr(0, dot).c_str());
       KROExchangeEngine engine(KROUnicodeString(whole.substr(0, dot).c_str()),
                                KROUnicodeString(whole.substr(dot + 1).c_str()), KROUnicodeString("KROPart"));
       const HRESULT run = engine.RunTranscription();
-      trace.traput(3, stars);
-      trace.traput(3, blank);
-      trace.traput(3, blank);
-      trace.traput(3, "**                 FIN FILE OPEN STEP                       **\n");
-      trace.traput(3, blank);
-      trace.traput(3, blank);
-      trace.traput(3, stars);
+      banner("**                 FIN FILE OPEN STEP                       **\n");
       if (run == S_OK && engine.GetDoc()) {
         _loaded = engine.GetDoc();
         _loaded->AddRef();

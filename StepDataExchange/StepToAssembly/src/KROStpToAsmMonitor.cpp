@@ -346,9 +346,10 @@ class AssemblyRead {
       SdaiAggrInstance* docs = def->GetAttr("DOCUMENTATION_IDS").AsAggr();
       SdaiAppInstance* doc = docs && docs->GetMemberCount() > 0 ? docs->GetMember(0).AsInstance() : nullptr;
       const std::string name = Text(doc, "NAME");
-      if (EndsWith(name, ".KROPart")) {
-        // The reference names the file found; the geometry of the STEP file
-        // stands for it unless it opens as a part document.
+      // A part document, or a document of the older models (".vzt", ".model")
+      // that the reference names; the STEP file's geometry stands for any
+      // that does not open as a part document here.
+      if (EndsWith(name, ".KROPart") || EndsWith(name, ".vzt") || EndsWith(name, ".model")) {
         const std::string path = DocumentFile(name);
         KRODocument* part = nullptr;
         if (!path.empty()) {

@@ -200,7 +200,8 @@ class KRO_BREPOPS_EXPORT KROOffst : public KROSweep {
 
 // A profile swept along a center of curves, the moving frame given by an
 // extruder (its co-operand surfaces gathered, corners of the center found)
-// or by an extrusion definition; neither is owned.
+// or by an extrusion definition; neither is owned. The center's edges are
+// not split where the swept cells ask for it yet.
 class KRO_BREPOPS_EXPORT KROSweepDef : public KROSweep {
  public:
   KROSweepDef(KROGeoFactory* factory, KROBody* profile, KROBody* center, KROExtrudeDef* definition,

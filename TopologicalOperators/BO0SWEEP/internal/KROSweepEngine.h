@@ -5,11 +5,12 @@
 // and the run's pipeline in KROSweep.cpp, the profile's checks in
 // KROSweepProfileCheck.cpp, the topological extrusion in KROSweepTopo.cpp,
 // the geometric extrusion and the mitres in KROSweepGeom.cpp, the profile's
-// extension and closure in KROSweepClosure.cpp, the relimitations in
-// KROSweepLimit.cpp and KROSweepRelimit2.cpp, the reference plane in
-// KROSweepRefPlane.cpp). The kinds' engines (KROSweepKinds.h) replace
-// virtual steps. Hosts never see it: KROSweep and its kinds hand every
-// operation to the engine they own.
+// extension and closure in KROSweepClosure.cpp, the relimitation and the
+// boolean in KROSweepRelimit.cpp (the graph of pieces in
+// KROSweepRelimit2.cpp), the reference plane in KROSweepRefPlane.cpp).
+// The kinds' engines (KROSweepKinds.h) replace virtual steps. Hosts never
+// see it: KROSweep and its kinds hand every operation to the engine they
+// own.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -437,6 +438,8 @@ class KRO_BREPOPS_EXPORT KROSweepEngine {
   // Input and internal errors of the sweeps (never return).
   [[noreturn]] static void RaiseInput(int number, const char* key);
   [[noreturn]] static void RaiseInternal(int number, const char* key);
+  // Whether a domain of the body holds a cell (false for no body).
+  static bool HoldsCells(KROBody* body);
 
   int _type = 0;
   KROPLXJournalList* _topReport = nullptr;

@@ -2,7 +2,8 @@
 // r = 2 on B's edge x = 10, y = 20 relimited by z = 0 and z = 30 (the
 // relimitation driver, the skin as support 1), and the skins so cut sewn
 // into B; the ring of a cylinder's top rim blend r = 2 sewn into its
-// shell; beside them
+// shell, and the crossing flat strips on that edge and on x = 10, z = 30
+// (cut at their crossing) sewn into B; beside them
 // the peer modeler's whole chamfer and fillet of the same edges of the
 // same solids (its topological fillet is linked into this timing only).
 // No operation of the peer does the sewing alone: the sewing is to take
@@ -88,6 +89,26 @@ void RelimitAndSewStripOurs(benchmark::State& state) {
   }
 }
 
+// The two flat strips cut at their crossing, sewn.
+void CrossingOurs(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    ribbon_test::SewingScene scene;
+    ribbon_test::StartB(f, scene, ribbon_test::Identity());
+    if (!ribbon_test::AddCrossingStrips(f, scene, ribbon_test::Identity())) std::abort();
+    state.ResumeTiming();
+    {
+      KROSewing sewing(scene.skin, scene.b.shell, scene.b.body, scene.b.body, nullptr);
+      sewing.Run(1);
+    }
+    state.PauseTiming();
+    PLXCloseRootContainer(f);
+    state.ResumeTiming();
+  }
+}
+
+
 void RingOurs(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -136,6 +157,21 @@ void StripPeer(benchmark::State& state) {
   }
 }
 
+// The peer's chamfer d = 2 of B's edges x = 10, y = 20 and x = 10, z = 30.
+void CrossingPeer(benchmark::State& state) {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
+  const TopoDS_Edge e = EdgeBetween(box, gp_Pnt(10, 20, 0), gp_Pnt(10, 20, 30));
+  const TopoDS_Edge top = EdgeBetween(box, gp_Pnt(10, 0, 30), gp_Pnt(10, 20, 30));
+  for (auto _ : state) {
+    BRepFilletAPI_MakeChamfer chamfer(box);
+    chamfer.Add(2.0, e);
+    chamfer.Add(2.0, top);
+    chamfer.Build();
+    benchmark::DoNotOptimize(chamfer.Shape());
+  }
+}
+
+
 // The peer's fillet r = 2 of the cylinder R = 10, H = 20's top rim.
 void RingPeer(benchmark::State& state) {
   const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(10.0, 20.0).Shape();
@@ -162,6 +198,8 @@ BENCHMARK(StripOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RelimitStripOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RelimitAndSewStripOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StripPeer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CrossingOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CrossingPeer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RingOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RingPeer)->Unit(benchmark::kMicrosecond);
 

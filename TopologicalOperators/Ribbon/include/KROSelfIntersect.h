@@ -10,6 +10,7 @@
 // Every crossing is held as a pair of contacts allocated together (the
 // first on the first ribbon, the second on the second).
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
@@ -18,6 +19,7 @@
 #include "KROVertex.h"
 
 class KROBlendRlm;
+class KROEdge;
 class KROPLXJournalList;
 class KRORlmMacroTool;
 class KRORlmRib;
@@ -36,7 +38,60 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   KROSelfIntersect(const KROSelfIntersect&) = delete;
   KROSelfIntersect& operator=(const KROSelfIntersect&) = delete;
 
+  // Contact pairs (each the address of two contacts allocated together),
+  // the two ribbons of each pair and the indices of their nuplets at the
+  // crossing, kept in step.
+  struct Crossings {
+    std::vector<KROSupContact*> pairs;
+    std::vector<KRORlmRib*> firsts, seconds;
+    std::vector<int32_t> firstIndices, secondIndices;
+    size_t Size() const { return pairs.size(); }
+    void Erase(size_t i);
+  };
+
   KROBlendRlm* GetDriver() const { return _driver; }
+
+  // Examines every pair of the driver's ribbons of one scar number (with
+  // `all` 0 only scar numbers other than 0) over their whole range (`all`)
+  // or their exported part, keeps the crossings on one track face, makes
+  // the self-relimitation ribbons from them, cuts the driver's ribbons at
+  // the crossings and keeps the pieces that bound what stays.
+  void Run(int all);
+  // A self-relimitation ribbon from each crossing not reached by another;
+  // answers how many were made. Crossings that give none leave the lists.
+  int CreateIntersectRibs(Crossings& crossings);
+  // The faces of the skin that the self-relimitation ribbons cut away, in
+  // their latest images in the journal.
+  void ComputeFacesToDelete(KROPLXJournalList* journal, KROListPtrKROFace& faces);
+  // The choice of pieces: each self-relimitation ribbon's selection, then
+  // removed and kept together must not outnumber the pieces.
+  virtual void SelectRibs(std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
+                          std::vector<KRORlmRib*>& kept);
+  // The driver's ribbons cut at the crossings; the pieces are appended.
+  void DuplicateRibs(Crossings& crossings, std::vector<KRORlmRib*>& pieces);
+  // Selects among the pieces, drops the removed ones from the driver and
+  // reconnects the kept ones through the self-relimitation ribbons.
+  void ComputeRibs(std::vector<KRORlmRib*>& pieces);
+  // One self-relimitation ribbon's selection (direction s); false when it
+  // resolves nothing.
+  bool SelectRibsSingle(int s, KRORlmRib* self, std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
+                        std::vector<KRORlmRib*>& kept);
+  // Follows the driver's chain from the ribbon in direction d; a chain
+  // that meets no removed or kept ribbon joins the class (0 removed, 1
+  // kept).
+  void PropagateTilFreeEnd(int d, KRORlmRib* ribbon, int kind, std::vector<KRORlmRib*>& removed,
+                           std::vector<KRORlmRib*>& kept);
+  // Joins the pieces ending and starting at the self-relimitation ribbon's
+  // start vertex (and, for end kind 2, at its end vertex).
+  void UpdateConnexions(int s, KRORlmRib* self, int endKind, std::vector<KRORlmRib*>& pieces,
+                        std::vector<KRORlmRib*>& removed);
+
+  // The end vertex of a ribbon at its end d (its end nuplet's, on the
+  // first support that has one).
+  static KROVertex* EndVertexOf(const KROTopRib* ribbon, int d);
+  int GetSelfRelimDirection(int index) const { return _directions[static_cast<size_t>(index - 1)]; }
+  int GetSelfRelimEndKind(int index) const { return _endKinds[static_cast<size_t>(index - 1)]; }
+  KROFace* GetKeptSkinFace(int index) const { return _keptFaces[static_cast<size_t>(index - 1)]; }
   // Deletes the current self-relimitation macro tool and takes the given
   // one.
   void SetMToolSelfRelim(KRORlmMacroTool* macroTool);

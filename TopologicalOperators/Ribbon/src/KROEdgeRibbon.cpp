@@ -19,6 +19,7 @@
 #include "KROPropagationEdge.h"
 #include "KRORibErrors.h"
 #include "KRORibInputs.h"
+#include "KROScopeExit.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
@@ -271,7 +272,13 @@ void KROEdgeRibbon::Set(KROBody* body, KROPLXJournalList* journal, KROCellHashTa
   std::vector<std::unique_ptr<Chain>> chains;
   chains.swap(_chains);
   KRODomain* shell = _initialShell;
-  try {
+  {
+    // Refused: the ribbon keeps its former support and chains.
+    KROScopeExit restore(KROOnError, [&] {
+      _support = former;
+      _chains.swap(chains);
+      _initialShell = shell;
+    });
     _support = body;
     for (int32_t j = 1; j <= n; ++j) {
       KROEdge* e = initial[j];
@@ -288,11 +295,6 @@ void KROEdgeRibbon::Set(KROBody* body, KROPLXJournalList* journal, KROCellHashTa
         in = _chains[0]->propagation->GetEdge(i) == e;
       if (!in) KRO_RIB_RAISE(KRORibFilletBadTopology);
     }
-  } catch (...) {
-    _support = former;
-    _chains.swap(chains);
-    _initialShell = shell;
-    throw;
   }
   if (!_chains.empty()) {
     _macroEdges.RemoveAll();

@@ -18,6 +18,7 @@
 #include "KROPLXDebug.h"
 #include "KROPoint.h"
 #include "KRORibErrors.h"
+#include "KROScopeExit.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
 
@@ -136,7 +137,12 @@ void KROShowGeometry::Show(KROGeometry* geometry, int red, int green, int blue, 
   if (arrow >= 0) _s.arrow = arrow;
   if (body) _s.body = body;
   if (breakName) _breakName = breakName;
-  try {
+  {
+    // A failed display gives the settings back.
+    KROScopeExit restore(KROOnError, [&] {
+      _s = kept;
+      _breakName = keptName;
+    });
     ShowOne(geometry, curveMode);
     if (_s.breakFlag) {
       if (!_breakPoint) CreateBreakPointManager();
@@ -144,10 +150,6 @@ void KROShowGeometry::Show(KROGeometry* geometry, int red, int green, int blue, 
                               _text.empty() ? "Show Geometry" : _text.c_str());
     }
     if (_s.unColor == 1) RemoveGeometries();
-  } catch (...) {
-    _s = kept;
-    _breakName = keptName;
-    throw;
   }
   // The body stays known to the display while it holds geometry to remove.
   KROBody* made = _s.body;

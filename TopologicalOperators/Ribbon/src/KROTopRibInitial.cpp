@@ -9,6 +9,7 @@
 #include "KROMathBox.h"
 #include "KRORibErrors.h"
 #include "KRORibInputs.h"
+#include "KROScopeExit.h"
 #include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibMacroTool.h"
@@ -273,13 +274,14 @@ void KROTopRib::FindInitialNupletLow(int argType, const std::vector<void*>& data
   nuplet->SetTool(tool);
   int32_t found = 0;
   KROListPtrKROTopRibNuplet* solved = nullptr;
-  try {
+  {
+    // A failed computation leaves no nuplet it made.
+    KROScopeExit drop(KROOnError, [&] {
+      for (int32_t j = 0; solved && j < found; ++j)
+        for (int32_t k = 1; k <= solved[j].Size(); ++k) delete solved[j][k];
+      delete[] solved;
+    });
     nuplet->ComputeNuplets(1, found, solved);
-  } catch (...) {
-    for (int32_t j = 0; solved && j < found; ++j)
-      for (int32_t k = 1; k <= solved[j].Size(); ++k) delete solved[j][k];
-    delete[] solved;
-    throw;
   }
   // The run inside the supports of each list; else the runs along them.
   bool inside = false;
@@ -344,12 +346,11 @@ unsigned char KROTopRib::MakeAndAddNupletWithInits(int d, const int* kinds, cons
   tool->SetInitContact(contacts, nullptr);
   std::unique_ptr<KROTopRibNuplet> nuplet(tool->CreateNuplet(supports.data(), n));
   nuplet->SetTool(tool);
-  try {
-    return MakeAndAddNuplets(d, tool, supports.data(), n, nullptr, nuplet.get());
-  } catch (...) {
+  // A failure hands the tracks back to their owners before the nuplet goes.
+  KROScopeExit untrack(KROOnError, [&] {
     for (int32_t i = 1; i <= n; ++i) nuplet->SwapTrack(i, nullptr);
-    throw;
-  }
+  });
+  return MakeAndAddNuplets(d, tool, supports.data(), n, nullptr, nuplet.get());
 }
 
 unsigned char KROTopRib::MakeAndAddNuplets(int d, KROTopRibTool* tool, KROTopRibSupport** supports, int32_t n,

@@ -21,6 +21,7 @@
 #include "KRORlmMacroTool.h"
 #include "KRORlmNuplet.h"
 #include "KRORlmRib.h"
+#include "KROScopeExit.h"
 #include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibMacroTool.h"
@@ -234,13 +235,14 @@ void CreateResultingNuplets(int end, KROTopRibTool* tool, KROTopRibSupport* cons
   if (solution) made->SetGeoNuplet(solution);
   int32_t found = 0;
   KROListPtrKROTopRibNuplet* solved = nullptr;
-  try {
+  {
+    // A failed computation leaves no nuplet it made.
+    KROScopeExit drop(KROOnError, [&] {
+      for (int32_t j = 0; solved && j < found; ++j)
+        for (int32_t k = 1; k <= solved[j].Size(); ++k) delete solved[j][k];
+      delete[] solved;
+    });
     made->ComputeNuplets(end, found, solved);
-  } catch (...) {
-    for (int32_t j = 0; solved && j < found; ++j)
-      for (int32_t k = 1; k <= solved[j].Size(); ++k) delete solved[j][k];
-    delete[] solved;
-    throw;
   }
   // The first run of each list holding the bit; whether one list has one.
   std::vector<int32_t> a, b;

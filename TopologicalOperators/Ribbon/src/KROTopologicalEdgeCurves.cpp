@@ -22,6 +22,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KRORibErrors.h"
 #include "KRORibGeomUtilities.h"
+#include "KROScopeExit.h"
 #include "KROSmartBodyDuplicator.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
@@ -351,18 +352,12 @@ KRODomain* DuplicateDomain(KROBody* body, KROBody* target, KRODomain* domain) {
   }
   if (root->GetOwningCell()) KRO_RIB_RAISE(0x20008);
   KROBody* holder = f->CreateBody();
-  KRODomain* copy = nullptr;
-  try {
-    holder->AddDomain(root);
-    std::unique_ptr<KROSmartBodyDuplicator> dup(target->CreateSmartDuplicator(holder));
-    dup->Run();
-    copy = dup->GetDuplicateDomain(domain);
-  } catch (...) {
-    KROTopologicalOperator(f).RemoveBody(holder);
-    throw;
-  }
-  KROTopologicalOperator(f).RemoveBody(holder);
-  return copy;
+  // The scratch holder goes however the copy ends.
+  KROScopeExit removeHolder([&] { KROTopologicalOperator(f).RemoveBody(holder); });
+  holder->AddDomain(root);
+  std::unique_ptr<KROSmartBodyDuplicator> dup(target->CreateSmartDuplicator(holder));
+  dup->Run();
+  return dup->GetDuplicateDomain(domain);
 }
 
 void Sewing(KROBody* body, KRODomain*, KRODomain*, const KROListPtrKRODomain* lists, const int* sides, int count,

@@ -308,6 +308,8 @@ class KRO_BREPOPS_EXPORT KROhkEdgeOff {
   static int32_t MergeEReps(KROhkContext* context);
   void Clean() { _iter.reset(); }
   int32_t GetNbMade() const { return _made; }
+  // The trace level of the stage (its row of the debug pilot).
+  static int16_t EdgeOffTrace();
   KRODomain* GetDomain() const { return _domain; }
 
  private:

@@ -36,7 +36,7 @@ class KRO_BREPOPS_EXPORT KROhkMultiERep : public KROhkAlgoElt {
   // A rep of the run's chain of multi edge reps, empty.
   explicit KROhkMultiERep(KROhkContext* context);
   // Without final edge rep, the merged curve and its end points made for
-  // it go back to the factory.
+  // it are left to the context's sweep of the run's geometry.
   ~KROhkMultiERep() override;
   static KROhkMultiERep* Cast(KROhkAlgoElt* element);
 

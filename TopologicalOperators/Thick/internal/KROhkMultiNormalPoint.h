@@ -180,6 +180,10 @@ class KRO_BREPOPS_EXPORT KROhkMultiNormalPoint : public KROhkUniSectorPoint {
   // them by whole periods.
   void CatchUp(int i, const KROMathPoint& image);
   void CatchUpAll(const std::vector<KROMathPoint>& images);
+  // On a cone offset inwards: whether every face's foot of its image lies
+  // on its generatrix within the surface's current limits and at the
+  // offset's distance (not when the offset goes past the cone's reach).
+  bool ConeFeetReachable(const std::vector<KROMathPoint>& images) const;
   // Whether the offset surface the kernel makes of each face's surface,
   // at the face's offset and over its limits widened by the catch-up
   // parameter, stands at the face's image there within the resolution (a

@@ -109,6 +109,11 @@ class KRO_BREPOPS_EXPORT KROhkXEdgeRebuild {
   // more afterwards).
   void MajAllocInits(int32_t size);
   int32_t GetMaxSizeInits() const { return static_cast<int32_t>(_relatedTpt.size()); }
+  // A stop point at the start (0) or end (1) of the operator's current
+  // solution: a bi-point on the two image surfaces in a new final vertex
+  // rep (absorbed by the vertex rep of a coincident accumulation point),
+  // appended as an init after the others; answers its index.
+  int32_t CreateStopPoint(int end);
   // The operator on the solution (internal error without operator).
   void PositionOn(int32_t solution);
   // The work limits of an image surface: its surface rep's box grown by
@@ -132,6 +137,8 @@ class KRO_BREPOPS_EXPORT KROhkXEdgeRebuild {
   // A new edge curve of the solution's pcurve on the surface that is not
   // the work surface.
   KROEdgeCurve* ReleaseWorkSurfaceFromECrv(KROEdgeCurve* curve);
+  // Whether the rep's middle lies on the curve's middle.
+  bool SameMiddle(KROhkEdgeRep* existing, KROEdgeCurve* curve) const;
   // The init whose accumulation point lies at the point (-1 when none).
   int32_t InitAt(const KROMathPoint& point) const;
 

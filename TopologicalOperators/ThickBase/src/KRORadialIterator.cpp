@@ -15,6 +15,7 @@
 #include "KROMathConstants.h"
 #include "KROPLXOutput.h"
 #include "KRORadialSortOperator.h"
+#include "KROScopeExit.h"
 #include "KROSurface.h"
 #include "KROTopSharpness.h"
 #include "KROVertex.h"
@@ -103,12 +104,10 @@ void WriteBlade(const Blade& b) {
 KRORadialIterator::KRORadialIterator(KROVertex* vertex, KROBody* body, SmoothFct smooth, void* data)
     : _Body(body), _Vertex(vertex), _dbg(KROhkDbgPilot::Get()->GetDbg(kDebugRow)) {
   if (_dbg >= 1) Out() << "KRORadialIterator::constructeur - entree _Vertex=" << " tag" << Tag(vertex) << "\n";
-  try {
+  {
+    // A failed build leaves the iterator's own lists (not factory objects) empty.
+    KROScopeExit clean(KROOnError, [this] { Clean(); });
     Build(smooth, data);
-  } catch (...) {
-    // The iterator's own lists, not factory objects.
-    Clean();
-    throw;
   }
   if (_dbg >= 2) {
     Out() << "KRORadialIterator::constructeur - sortie \n";

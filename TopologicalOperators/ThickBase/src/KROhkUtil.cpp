@@ -3,6 +3,7 @@
 #include "KROhkUtil.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KROBody.h"
@@ -16,6 +17,7 @@
 #include "KROPLXOutput.h"
 #include "KROPNurbs.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROScopeExit.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "KROVertex.h"
@@ -408,7 +410,9 @@ KROEdge* KROhkUtil::NextBetweenVertices(KROVertex* v1, KROVertex* v2, KROBody* b
   }
   KROEdge* found = nullptr;
   int16_t sense = 0;
-  try {
+  {
+    // The iterator made here goes however the walk ends.
+    std::unique_ptr<KROBoundedCellsIterator> owned(own);
     int16_t side = 0;
     while (KROCell* c = iterator->Next(&side)) {
       if (c->GetDimension() != 1) continue;
@@ -432,11 +436,7 @@ KROEdge* KROhkUtil::NextBetweenVertices(KROVertex* v1, KROVertex* v2, KROBody* b
         break;
       }
     }
-  } catch (...) {
-    delete own;
-    throw;
   }
-  delete own;
   if (orientation) *orientation = found ? sense : 0;
   KROPointOnEdgeCurve* g1 = found ? static_cast<KROPointOnEdgeCurve*>(v1->GetGeometryOnCell(found, sense)) : nullptr;
   KROPointOnEdgeCurve* g2 = found ? static_cast<KROPointOnEdgeCurve*>(v2->GetGeometryOnCell(found, -sense)) : nullptr;

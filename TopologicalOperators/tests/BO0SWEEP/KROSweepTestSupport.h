@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
+#include "KROExtruder.h"
 #include "KROCircle.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -39,6 +43,9 @@
 #include "KROSolidFixtures.h"
 #include "KROShell.h"
 #include "KROSurface.h"
+#include "KROSweep.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
 #include "KROTypeCodes.h"
 #include "KROVertex.h"
 #include "KROWire.h"
@@ -359,5 +366,174 @@ inline double CircularSegment(double chord, double s) {
   const double h = 0.5 * chord, rho = (h * h + s * s) / (2.0 * s);
   return rho * rho * std::acos((rho - s) / rho) - (rho - s) * h;
 }
+
+// One body of a face per rectangle [u0, u1] x [v0, v1] of the plane (each
+// given as {u0, v0, u1, v1}), each face in a shell of its own.
+inline KROBody* RectanglesApart(KROGeoFactory* f, KROPlane* plane, const std::vector<std::array<double, 4>>& rectangles,
+                                const char* name) {
+  KROBody* body = f->CreateBody();
+  for (const auto& r : rectangles) {
+    KROShell* shell = body->CreateShell(3);
+    body->AddDomain(shell);
+    KROFace* face = body->CreateFace();
+    face->SetSurface(plane, 1);
+    KROLoop* loop = body->CreateLoop(1);
+    face->AddDomain(loop);
+    const double corners[4][2] = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}};
+    KROVertex* v[4];
+    for (auto& vertex : v) vertex = kro_test::NewVertex(f, body);
+    for (int k = 0; k < 4; ++k) {
+      KROPLine* pl = f->CreatePLine(KROSurParam(corners[k][0], corners[k][1]),
+                                    KROSurParam(corners[(k + 1) % 4][0], corners[(k + 1) % 4][1]), plane);
+      KROEdge* e = body->CreateEdge();
+      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), v[k], v[(k + 1) % 4]);
+      face->AddBoundingCell(e, 1, loop, pl);
+    }
+    loop->Done();
+    shell->AddCell(face, 1);
+  }
+  body->Completed(1, name);
+  return Checked(body, name);
+}
+
+// The L bracket: the prism along y in [-5, 5] of the xz "L" whose legs,
+// 2 thick, run along x and z from the origin to 20; inner corner (2, 2);
+// 760, 8 faces. Its corners moved by `place`, or placed.
+inline kro_test::Solid LBracket(KROGeoFactory* f, const std::function<KROMathPoint(const KROMathPoint&)>& place) {
+  const double profile[6][2] = {{0, 0}, {20, 0}, {20, 2}, {2, 2}, {2, 20}, {0, 20}};
+  std::vector<KROMathPoint> points;
+  for (double y : {-5.0, 5.0})
+    for (const auto& p : profile) points.push_back(place(KROMathPoint(p[0], y, p[1])));
+  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
+  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
+  return Checked(kro_test::BuildPolyhedron(f, points, faces), "L bracket");
+}
+
+inline kro_test::Solid LBracket(KROGeoFactory* f, bool turned = false) {
+  return LBracket(f, [turned](const KROMathPoint& p) { return Placed(p, turned); });
+}
+
+// The one-edge wire on the curve, entered in its wire with the orientation.
+inline KROBody* CurveWire(KROGeoFactory* f, KROCurve* curve, int16_t orientation, const char* name) {
+  KROBody* body = f->CreateBody();
+  KROWire* wire = body->CreateWire();
+  body->AddDomain(wire);
+  KROVertex* a = kro_test::NewVertex(f, body);
+  KROVertex* b = kro_test::NewVertex(f, body);
+  KROEdge* edge = body->CreateEdge();
+  kro_test::BindEdge(edge, kro_test::MakeEdgeGeometry(f, {curve}), a, b);
+  wire->AddCell(edge, orientation);
+  body->Completed(1, name);
+  return Checked(body, name);
+}
+
+// The stiffener rib of the open wire on the part: the prism along y
+// (placed) from -1 to 1 with the profile closure on the part and the arc on
+// `side`, united with the part or alone. The result is valid, of one
+// domain, of the rib's volume (the part's more when united), of five faces
+// alone; its journal is checked against the wire and the part, and the
+// wire keeps its one edge.
+inline void ExpectRib(KROGeoFactory* factory, KROBody* wire, KROBody* part, bool turned, unsigned char side,
+                      bool unite, double rib, double partVolume) {
+  KROPLXJournalList journal;
+  KROPrism prism(factory, wire, KROMathDirection(PlacedVector(KROMathVector(0, 1, 0), turned)), -1.0, 1.0, &journal);
+  prism.SetProfileClosure(1, part);
+  prism.SetStiffenerMode(1, side);
+  if (unite) prism.SetBoolean(KROBoolUnion, part);
+  prism.Run();
+  KROBody* result = prism.GetResult();
+  EXPECT_EQ(Defect(result), "");
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  const double expected = unite ? partVolume + rib : rib;
+  EXPECT_NEAR(Volume(result), expected, expected * 1e-7);
+  if (!unite) EXPECT_EQ(Count(result, 2), 5);
+  KROTopCheckJournal checker(&journal, result, wire, 0);
+  checker.AddInputBody(part, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  EXPECT_EQ(Count(wire, 1), 1);
+}
+
+// The journal checker passes the journal of `result`, made from `profile`
+// and the other input body.
+inline void ExpectJournal(KROPLXJournalList* journal, KROBody* result, KROBody* profile, KROBody* other) {
+  KROTopCheckJournal checker(journal, result, profile, 0);
+  checker.AddInputBody(other, 0);
+  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+}
+
+// The body has these numbers of faces, edges and vertices.
+inline void ExpectCounts(KROBody* body, int faces, int edges, int vertices) {
+  EXPECT_EQ(Count(body, 2), faces);
+  EXPECT_EQ(Count(body, 1), edges);
+  EXPECT_EQ(Count(body, 0), vertices);
+}
+
+// A turn of the model: the identity, or a rotation by 30 degrees about
+// (1, 2, 2) / 3.
+struct Turn {
+  bool on = false;
+  KROMathVector Apply(const KROMathVector& v) const {
+    if (!on) return v;
+    const KROMathVector k(1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0);
+    const double c = std::cos(KROPI / 6.0), s = std::sin(KROPI / 6.0);
+    return v * c + (k ^ v) * s + k * ((k * v) * (1.0 - c));
+  }
+  KROMathPoint Apply(const KROMathPoint& p) const { return KROMathPoint(0, 0, 0) + Apply(p - KROMathPoint(0, 0, 0)); }
+  KROMathDirection Dir(const KROMathVector& v) const { return KROMathDirection(Apply(v)); }
+  KROMathDirection Dir(double x, double y, double z) const { return Dir(KROMathVector(x, y, z)); }
+};
+
+// The center limits stopping at a block: at its near face or its far one.
+struct StopCase {
+  const char* name;
+  KROLimitType type;
+  bool far;  // stops at the block's far face
+};
+
+inline const StopCase kStops[] = {{"Next", NextAlongAxis, false},
+                                  {"Until", Until, false},
+                                  {"Thru", ThruNextAlongAxis, true},
+                                  {"Last", LastAlongAxis, true}};
+
+// The profile swept 4 along z (placed): along the center by the extruder
+// when a center is given, else as a prism.
+inline std::unique_ptr<KROSweep> SweepUp(KROGeoFactory* f, KROBody* profile, KROBody* center, KROExtruder* extruder,
+                                         KROPLXJournalList* journal, bool turned) {
+  if (center) return std::make_unique<KROSweepDef>(f, profile, center, extruder, journal);
+  return std::make_unique<KROPrism>(f, profile, KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), turned)), 0.0,
+                                    4.0, journal);
+}
+
+// The full turn about z of the segment x = 3, z in [0, 4] of the xz-plane,
+// its profile closed: started at B1 = [-5,5]^2 x [-2,-1] and ended at the
+// slab B2 = [-6,6]^2 x [5,6] (Until, closing), united with B1; run.
+struct LocatedTurn {
+  LocatedTurn(KROGeoFactory* f, KROPLXJournalList* journal)
+      : b1(Block(f, KROMathPoint(-5, -5, -2), KROMathPoint(5, 5, -1), KROMathTransformation())),
+        b2(Block(f, KROMathPoint(-6, -6, 5), KROMathPoint(6, 6, 6), KROMathTransformation())),
+        profile(XZPolyline(f, {{3, 0}, {3, 4}})),
+        revol(f, profile, KROMathAxis(), 0.0, 2.0 * KROPI, journal) {
+    revol.SetProfileClosure(1, nullptr);
+    revol.SetLimit(StartProfile, Until, 0, 0.0, b1.body, nullptr, Closing, 0);
+    revol.SetLimit(EndProfile, Until, 0, 0.0, b2.body, nullptr, Closing, 0);
+    revol.SetBoolean(KROBoolUnion, b1.body);
+    revol.Run();
+  }
+  kro_test::Solid b1, b2;
+  KROBody* profile;
+  KRORevol revol;
+};
+
+// The general sweep of the profile along the center, its frame from an
+// extruder by sweep, run, its journal a child of `journal`; the sweep and
+// its extruder live as long as this.
+struct SweptAlong {
+  SweptAlong(KROGeoFactory* f, KROBody* profile, KROBody* center, KROPLXJournalList* journal)
+      : extruder(f), sweep(f, profile, center, &extruder, journal) {
+    sweep.Run();
+  }
+  KROExtruderBySweep extruder;
+  KROSweepDef sweep;
+};
 
 }  // namespace kro_sweep_test

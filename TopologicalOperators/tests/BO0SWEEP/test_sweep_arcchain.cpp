@@ -30,6 +30,7 @@
 #include "KROPolygon.h"
 #include "KROSolidFixtures.h"
 #include "KROSweepChainSupport.h"
+#include "KROSweepTestSupport.h"
 #include "KROSweep.h"
 #include "KROSweepKinds.h"
 #include "KROTestRaised.h"
@@ -110,9 +111,7 @@ void SweepEveryWay(KROGeoFactory* factory, bool disc) {
           ASSERT_NE(result, nullptr);
           KROBodyChecker checker(result);
           EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-          KROTopCheckJournal journalChecker(&journal, result, profile, 0);
-          journalChecker.AddInputBody(center, 0);
-          EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+          ExpectJournal(&journal, result, profile, center);
           double length = 0.0;
           for (const Piece& p : k.pieces) length += p.Length();
           const double area = disc ? pi : 4.0;

@@ -117,17 +117,6 @@ void Items(const KROPLXJournalList* list, std::vector<KROPLXJournalItem*>& items
   }
 }
 
-struct StopCase {
-  const char* name;
-  KROLimitType type;
-  bool far;  // stops at the block's far face
-};
-
-const StopCase kStops[] = {{"Next", NextAlongAxis, false},
-                           {"Until", Until, false},
-                           {"Thru", ThruNextAlongAxis, true},
-                           {"Last", LastAlongAxis, true}};
-
 // The square [-1, 1]^2 at x = 0 swept along the segment from the origin to
 // (10, 0, 0) (the frame translating along it), with its End limit on the
 // block [15, 20] x [-5, 5]^2 beyond the segment's end: the center is
@@ -210,9 +199,7 @@ TEST_F(CenterExtrapolation, StraightCenterReachesAPlaneBeyondItsEnd) {
       EXPECT_NEAR(Volume(result), 60.0, 60.0 * 1e-7);
       EXPECT_EQ(sweep.GetLimit(End)->GetLimit(), plane);
       EXPECT_EQ(sweep.GetCenter(), center);
-      KROTopCheckJournal checker(&journal, result, profile, 0);
-      checker.AddInputBody(center, 0);
-      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+      ExpectJournal(&journal, result, profile, center);
     }
   }
 }
@@ -324,9 +311,7 @@ TEST_F(CenterExtrapolation, OffsetsRebuildAnEdgeRunningAgainstItsCurve) {
     EXPECT_EQ(sweep.GetCenter(), center);
     EXPECT_EQ(Count(center, 1), 1);
     EXPECT_EQ(center->GetDomain(1)->GetCell(1), given);
-    KROTopCheckJournal checker(&journal, result, profile, 0);
-    checker.AddInputBody(center, 0);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+    ExpectJournal(&journal, result, profile, center);
     std::vector<KROPLXJournalItem*> items;
     Items(&journal, items);
     int rebuilt = 0;

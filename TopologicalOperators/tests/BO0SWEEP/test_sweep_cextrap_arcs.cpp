@@ -55,17 +55,6 @@ std::vector<KROMathPoint> VertexPoints(KROBody* body) {
   return points;
 }
 
-struct StopCase {
-  const char* name;
-  KROLimitType type;
-  bool far;  // stops at the block's far face
-};
-
-const StopCase kStops[] = {{"Next", NextAlongAxis, false},
-                           {"Until", Until, false},
-                           {"Thru", ThruNextAlongAxis, true},
-                           {"Last", LastAlongAxis, true}};
-
 std::string Trace(const char* a, const char* b, const char* c, const char* d) {
   return std::string(a) + ", " + b + ", " + c + ", " + d;
 }

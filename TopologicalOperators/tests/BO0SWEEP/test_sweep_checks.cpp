@@ -458,9 +458,7 @@ TEST_P(ManyPieces, ChosenAlongTheComb) {
   EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
   EXPECT_NEAR(Volume(result), c.volume, c.volume * 1e-7);
   EXPECT_NEAR(Volume(comb), 4800.0, 4800.0 * 1e-7);
-  KROTopCheckJournal check(&journal, result, profile, 0);
-  check.AddInputBody(comb, 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { check.Check(); }), "");
+  ExpectJournal(&journal, result, profile, comb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Comb, ManyPieces,

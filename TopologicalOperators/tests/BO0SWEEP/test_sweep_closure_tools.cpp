@@ -65,12 +65,7 @@ TEST_P(ClosureTools, StopsAtTheSolidsLastFaces) {
   KROBody* center = c.general ? Polyline(factory, {Placed(KROMathPoint(0, 0, 0), t), Placed(KROMathPoint(0, 0, 4), t)})
                               : nullptr;
   KROExtruderByLine extruder(factory, Placed(KROMathPoint(0, 0, 0), t));
-  std::unique_ptr<KROSweep> sweep;
-  if (c.general)
-    sweep = std::make_unique<KROSweepDef>(factory, profile, center, &extruder, &journal);
-  else
-    sweep = std::make_unique<KROPrism>(factory, profile, KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), t)),
-                                       0.0, 4.0, &journal);
+  std::unique_ptr<KROSweep> sweep = SweepUp(factory, profile, center, &extruder, &journal, t);
   sweep->SetProfileClosure(1, part);
   if (c.operation) {
     sweep->SetBoolean(static_cast<KROBoolType>(c.operation), part);

@@ -97,13 +97,9 @@ TEST_F(SweepCorner, SquareThroughARightAngleCorner) {
       EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
       // 4 walls per leg and two caps; 12 profile edges placed at the three
       // center vertices and 8 trails; 12 vertices.
-      KROListPtrKROCell faces, edges, vertices;
-      result->GetAllCells(faces, 2);
-      result->GetAllCells(edges, 1);
+      ExpectCounts(result, 10, 20, 12);
+      KROListPtrKROCell vertices;
       result->GetAllCells(vertices, 0);
-      EXPECT_EQ(faces.Size(), 10);
-      EXPECT_EQ(edges.Size(), 20);
-      EXPECT_EQ(vertices.Size(), 12);
       for (const KROMathPoint& cut : c.mitred) {
         int found = 0;
         for (int32_t i = 1; i <= vertices.Size(); ++i)

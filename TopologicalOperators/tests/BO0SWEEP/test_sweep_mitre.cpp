@@ -153,26 +153,17 @@ TEST_F(SweepMitre, SquareAlongTwoStraightLegs) {
       KROBody* profile = KROPolygon(factory, start, corners, 4, nullptr);
       const KROMathPoint end(10 + 10 * std::cos(k.angle), 10 * std::sin(k.angle), 0);
       KROBody* center = Polyline(factory, {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * end});
-      KROExtruderBySweep extruder(factory);
       KROPLXJournalList journal;
-      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
-      sweep.Run();
-      KROBody* result = sweep.GetResult();
+      SweptAlong swept(factory, profile, center, &journal);
+      KROBody* result = swept.sweep.GetResult();
       ASSERT_NE(result, nullptr);
-      KROBodyChecker checker(result);
-      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-      KROTopCheckJournal journalChecker(&journal, result, profile, 0);
-      journalChecker.AddInputBody(center, 0);
-      EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+      EXPECT_EQ(Defect(result), "");
+      ExpectJournal(&journal, result, profile, center);
       // 4 walls per leg and the two caps; 4 profile edges at each of the
       // three center vertices and 8 trails; 4 vertices at each.
-      KROListPtrKROCell faces, edges, vertices;
-      result->GetAllCells(faces, 2);
-      result->GetAllCells(edges, 1);
+      ExpectCounts(result, 10, 20, 12);
+      KROListPtrKROCell vertices;
       result->GetAllCells(vertices, 0);
-      EXPECT_EQ(faces.Size(), 10);
-      EXPECT_EQ(edges.Size(), 20);
-      EXPECT_EQ(vertices.Size(), 12);
       // Every vertex at the corner lies on the bisecting plane, as the
       // closed form places it.
       const KROMathVector a(1, 0, 0), b(std::cos(k.angle), std::sin(k.angle), 0);
@@ -241,26 +232,17 @@ TEST_F(SweepMitre, DiscAlongTwoStraightLegs) {
     KROBody* profile = DiscOn(factory, 1.0, start);
     KROBody* center =
         Polyline(factory, {t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * KROMathPoint(10, 10, 0)});
-    KROExtruderBySweep extruder(factory);
     KROPLXJournalList journal;
-    KROSweepDef sweep(factory, profile, center, &extruder, &journal);
-    sweep.Run();
-    KROBody* result = sweep.GetResult();
+    SweptAlong swept(factory, profile, center, &journal);
+    KROBody* result = swept.sweep.GetResult();
     ASSERT_NE(result, nullptr);
-    KROBodyChecker checker(result);
-    ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
-    KROListPtrKROCell faces, edges, vertices;
-    result->GetAllCells(faces, 2);
-    result->GetAllCells(edges, 1);
+    ASSERT_EQ(Defect(result), "");
+    ExpectCounts(result, 4, 5, 3);
+    KROListPtrKROCell vertices;
     result->GetAllCells(vertices, 0);
-    EXPECT_EQ(faces.Size(), 4);
-    EXPECT_EQ(edges.Size(), 5);
-    EXPECT_EQ(vertices.Size(), 3);
     EXPECT_LE(WorstGap(result, true), factory->GetResolution());
     EXPECT_LE(WorstPCurveDeviation(result), factory->GetResolution());
-    KROTopCheckJournal journalChecker(&journal, result, profile, 0);
-    journalChecker.AddInputBody(center, 0);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+    ExpectJournal(&journal, result, profile, center);
     // The circle's vertex, on top of the disc, lands on the bisecting plane
     // at (10 - y, y, z) like every point of it.
     KROMathPoint top;
@@ -357,24 +339,15 @@ TEST_F(SweepMitre, SquareAlongThreeLegs) {
       std::vector<KROMathPoint> points;
       for (const KROMathPoint& p : chain.points) points.push_back(t * p);
       KROBody* center = Polyline(factory, points);
-      KROExtruderBySweep extruder(factory);
       KROPLXJournalList journal;
-      KROSweepDef sweep(factory, profile, center, &extruder, &journal);
-      sweep.Run();
-      KROBody* result = sweep.GetResult();
+      SweptAlong swept(factory, profile, center, &journal);
+      KROBody* result = swept.sweep.GetResult();
       ASSERT_NE(result, nullptr);
-      KROBodyChecker checker(result);
-      ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
-      KROTopCheckJournal journalChecker(&journal, result, profile, 0);
-      journalChecker.AddInputBody(center, 0);
-      EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
-      KROListPtrKROCell faces, edges, vertices;
-      result->GetAllCells(faces, 2);
-      result->GetAllCells(edges, 1);
+      ASSERT_EQ(Defect(result), "");
+      ExpectJournal(&journal, result, profile, center);
+      ExpectCounts(result, 14, 28, 16);
+      KROListPtrKROCell vertices;
       result->GetAllCells(vertices, 0);
-      EXPECT_EQ(faces.Size(), 14);
-      EXPECT_EQ(edges.Size(), 28);
-      EXPECT_EQ(vertices.Size(), 16);
       for (size_t c = 1; c + 1 < points.size(); ++c) {
         const KROMathVector a = points[c] - points[c - 1], b = points[c + 1] - points[c];
         const KROMathVector n = a * (1.0 / a.Norm()) + b * (1.0 / b.Norm());
@@ -465,17 +438,11 @@ TEST_F(SweepMitre, SquareAroundAClosedCenter) {
       ASSERT_NE(result, nullptr);
       KROBodyChecker checker(result);
       ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
-      KROTopCheckJournal journalChecker(&journal, result, profile, 0);
-      journalChecker.AddInputBody(center, 0);
-      EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "");
+      ExpectJournal(&journal, result, profile, center);
       const int legs = static_cast<int>(points.size());
-      KROListPtrKROCell faces, edges, vertices;
-      result->GetAllCells(faces, 2);
-      result->GetAllCells(edges, 1);
+      ExpectCounts(result, 4 * legs, 8 * legs, 4 * legs);
+      KROListPtrKROCell vertices;
       result->GetAllCells(vertices, 0);
-      EXPECT_EQ(faces.Size(), 4 * legs);
-      EXPECT_EQ(edges.Size(), 8 * legs);
-      EXPECT_EQ(vertices.Size(), 4 * legs);
       for (size_t c = 0; c < points.size(); ++c) {
         const KROMathPoint& before = points[(c + points.size() - 1) % points.size()];
         const KROMathPoint& after = points[(c + 1) % points.size()];

@@ -885,9 +885,7 @@ TEST_P(PrismUntilFace, StopsAtTheFace) {
   // The whole journal accounts for the result from the profile and the
   // face: the swept volume is named, and the cells the trim made and
   // dropped are reported gone.
-  KROTopCheckJournal checker(&journal, result, profile, 0);
-  checker.AddInputBody(limit, 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  ExpectJournal(&journal, result, profile, limit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1261,28 +1259,7 @@ TEST_P(PrismDomainsToABlock, KeepsEveryDomain) {
   KROPlane* plane = factory->CreatePlane(Placed(KROMathPoint(0, 0, 0), turned),
                                          PlacedVector(KROMathVector(1, 0, 0), turned),
                                          PlacedVector(KROMathVector(0, 1, 0), turned));
-  KROBody* profile = factory->CreateBody();
-  for (double x : {0.0, 5.0}) {
-    KROShell* shell = profile->CreateShell(3);
-    profile->AddDomain(shell);
-    KROFace* face = profile->CreateFace();
-    face->SetSurface(plane, 1);
-    KROLoop* loop = profile->CreateLoop(1);
-    face->AddDomain(loop);
-    const double corners[4][2] = {{x, 0}, {x + 3, 0}, {x + 3, 3}, {x, 3}};
-    KROVertex* v[4];
-    for (auto& vertex : v) vertex = kro_test::NewVertex(factory, profile);
-    for (int k = 0; k < 4; ++k) {
-      KROPLine* pl = factory->CreatePLine(KROSurParam(corners[k][0], corners[k][1]),
-                                          KROSurParam(corners[(k + 1) % 4][0], corners[(k + 1) % 4][1]), plane);
-      KROEdge* e = profile->CreateEdge();
-      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(factory, {pl}), v[k], v[(k + 1) % 4]);
-      face->AddBoundingCell(e, 1, loop, pl);
-    }
-    loop->Done();
-    shell->AddCell(face, 1);
-  }
-  profile->Completed(1, "two squares apart");
+  KROBody* profile = RectanglesApart(factory, plane, {{0, 0, 3, 3}, {5, 0, 8, 3}}, "two squares apart");
   ASSERT_EQ(profile->GetNbDomains(), 2);
   kro_test::Solid block = kro_test::BuildCuboid(factory, Placed(KROMathPoint(-1, -1, 5), turned),
                                                 Placed(KROMathPoint(9, -1, 5), turned),
@@ -1482,19 +1459,6 @@ KROMathPoint InFrame(const KROMathPoint& p, bool turned) {
   return KROMathPoint(1, 2, 3) + e1 * p.GetX() + e2 * p.GetY() + e3 * p.GetZ();
 }
 
-// The L bracket: the prism along y in [-5, 5] of the xz "L" whose legs,
-// 2 thick, run along x and z from the origin to 20; its inner corner is
-// (2, 2). Volume (20 x 2 + 2 x 18) x 10 = 760.
-kro_test::Solid LBracket(KROGeoFactory* f, bool turned = false) {
-  const double profile[6][2] = {{0, 0}, {20, 0}, {20, 2}, {2, 2}, {2, 20}, {0, 20}};
-  std::vector<KROMathPoint> points;
-  for (double y : {-5.0, 5.0})
-    for (const auto& p : profile) points.push_back(InFrame(KROMathPoint(p[0], y, p[1]), turned));
-  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
-  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
-  return kro_test::BuildPolyhedron(f, points, faces);
-}
-
 // The block [-8, 8] x [-5, 5] x [-8, 8] bored along y by the cylinder of
 // radius 5 about the y axis: the curved limit of a rib inside the bore.
 KROBody* BoredBlock(KROGeoFactory* f, bool turned) {
@@ -1553,7 +1517,10 @@ struct StiffenerCase {
   bool combined = true;   // also united with the part, and both results
 };
 
-KROBody* LBracketBody(KROGeoFactory* f, bool turned) { return LBracket(f, turned).body; }
+// The L bracket (volume (20 x 2 + 2 x 18) x 10 = 760) in the test's frame.
+KROBody* LBracketBody(KROGeoFactory* f, bool turned) {
+  return LBracket(f, [turned](const KROMathPoint& p) { return InFrame(p, turned); }).body;
+}
 
 class Stiffener : public OperatorTest, public ::testing::WithParamInterface<StiffenerCase> {};
 
@@ -1615,9 +1582,7 @@ TEST_P(Stiffener, RibInAPart) {
       }
       // The whole journal, from the wire and the part (which the union's
       // result holds the unchanged cells of, copied into it).
-      KROTopCheckJournal checker(&journal, result, profile, 0);
-      checker.AddInputBody(part, 0);
-      EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+      ExpectJournal(&journal, result, profile, part);
     }
     EXPECT_EQ(Defect(part), "");
     EXPECT_EQ(Count(part, 2), partFaces);

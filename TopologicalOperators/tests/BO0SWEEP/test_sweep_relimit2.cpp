@@ -191,18 +191,12 @@ using RevolLocation = OperatorTest;
 // cylinder's 4 halves, the bottom disc and the top disc: 12 faces; B1's
 // top and bottom have a hole each (one closed shell of genus 0).
 TEST_F(RevolLocation, TrimLeavesTheStraightEdgesWhole) {
-  kro_test::Solid b1 = kro_test::BuildCuboid(factory, KROMathPoint(-5, -5, -2), KROMathPoint(5, -5, -2),
-                                             KROMathPoint(-5, 5, -2), KROMathPoint(-5, -5, -1));
-  kro_test::Solid b2 = kro_test::BuildCuboid(factory, KROMathPoint(-6, -6, 5), KROMathPoint(6, -6, 5),
-                                             KROMathPoint(-6, 6, 5), KROMathPoint(-6, -6, 6));
-  KROBody* profile = XZPolyline(factory, {{3, 0}, {3, 4}});
   KROPLXJournalList journal;
-  KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, &journal);
-  revol.SetProfileClosure(1, nullptr);
-  revol.SetLimit(StartProfile, Until, 0, 0.0, b1.body, nullptr, Closing, 0);
-  revol.SetLimit(EndProfile, Until, 0, 0.0, b2.body, nullptr, Closing, 0);
-  revol.SetBoolean(KROBoolUnion, b1.body);
-  revol.Run();
+  LocatedTurn located(factory, &journal);
+  const kro_test::Solid& b1 = located.b1;
+  const kro_test::Solid& b2 = located.b2;
+  KROBody* profile = located.profile;
+  KRORevol& revol = located.revol;
   KROBody* result = revol.GetResult();
   EXPECT_EQ(Defect(result), "");
   EXPECT_EQ(result->GetNbDomains(), 1);

@@ -634,18 +634,12 @@ TEST_F(RevolTest, ExtendedTurnRefusals) {
 // in what crosses it. Volume 9 pi (6 - z0 - 1) + 100 with z0 the extended
 // start (9 pi 7.2 + 100 to the box's margin), the whole journal checked.
 TEST_F(RevolTest, ProfileLocationTrimsBeyondItsBody) {
-  kro_test::Solid b1 = kro_test::BuildCuboid(factory, KROMathPoint(-5, -5, -2), KROMathPoint(5, -5, -2),
-                                             KROMathPoint(-5, 5, -2), KROMathPoint(-5, -5, -1));
-  kro_test::Solid b2 = kro_test::BuildCuboid(factory, KROMathPoint(-6, -6, 5), KROMathPoint(6, -6, 5),
-                                             KROMathPoint(-6, 6, 5), KROMathPoint(-6, -6, 6));
-  KROBody* profile = XZPolyline(factory, {{3, 0}, {3, 4}});
   KROPLXJournalList journal;
-  KRORevol revol(factory, profile, KROMathAxis(), 0.0, 2.0 * KROPI, &journal);
-  revol.SetProfileClosure(1, nullptr);
-  revol.SetLimit(StartProfile, Until, 0, 0.0, b1.body, nullptr, Closing, 0);
-  revol.SetLimit(EndProfile, Until, 0, 0.0, b2.body, nullptr, Closing, 0);
-  revol.SetBoolean(KROBoolUnion, b1.body);
-  revol.Run();
+  LocatedTurn located(factory, &journal);
+  const kro_test::Solid& b1 = located.b1;
+  const kro_test::Solid& b2 = located.b2;
+  KROBody* profile = located.profile;
+  KRORevol& revol = located.revol;
   KROBody* result = revol.GetResult();
   // The start reaches 0.2 past B1's box, as the limit-status cases use it.
   const double z0 = BoxCalculation(b1.body).GetLow().GetZ() - 0.2;
@@ -680,28 +674,7 @@ TEST_P(RevolutionOfTwoDomains, KeepsBoth) {
   kro_test::Solid slab = kro_test::BuildCuboid(factory, KROMathPoint(-1, 0, -1), KROMathPoint(1, 0, -1),
                                                KROMathPoint(-1, 10, -1), KROMathPoint(-1, 0, 4));
   KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1));
-  KROBody* profile = factory->CreateBody();
-  for (double x : {2.0, 6.0}) {
-    KROShell* shell = profile->CreateShell(3);
-    profile->AddDomain(shell);
-    KROFace* face = profile->CreateFace();
-    face->SetSurface(plane, 1);
-    KROLoop* loop = profile->CreateLoop(1);
-    face->AddDomain(loop);
-    const double corners[4][2] = {{x, 0}, {x + 2, 0}, {x + 2, 3}, {x, 3}};
-    KROVertex* v[4];
-    for (auto& vertex : v) vertex = kro_test::NewVertex(factory, profile);
-    for (int k = 0; k < 4; ++k) {
-      KROPLine* pl = factory->CreatePLine(KROSurParam(corners[k][0], corners[k][1]),
-                                          KROSurParam(corners[(k + 1) % 4][0], corners[(k + 1) % 4][1]), plane);
-      KROEdge* e = profile->CreateEdge();
-      kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(factory, {pl}), v[k], v[(k + 1) % 4]);
-      face->AddBoundingCell(e, 1, loop, pl);
-    }
-    loop->Done();
-    shell->AddCell(face, 1);
-  }
-  profile->Completed(1, "two rectangles apart");
+  KROBody* profile = RectanglesApart(factory, plane, {{2, 0, 4, 3}, {6, 0, 8, 3}}, "two rectangles apart");
   KRORevol revol(factory, profile, KROMathAxis(), a, KROPI / 2.0, nullptr);
   revol.SetLimit(End, NextAlongAxis, 0, 0.0, slab.body, nullptr, Single, 0);
   revol.Run();

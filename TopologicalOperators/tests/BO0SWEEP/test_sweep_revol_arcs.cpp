@@ -247,10 +247,7 @@ TEST_F(OperatorTest, ArcClosureRefusals) {
 TEST_F(OperatorTest, ArcClosedAgainstABlockAndTheAxis) {
   const double h = 1.5 * kRoot3, zt = h + 3.5 / kRoot3;
   for (bool turned : {false, true}) {
-    KROBody* block = kro_test::BuildCuboid(factory, Placed(KROMathPoint(-6, -6, -1), turned),
-                                           Placed(KROMathPoint(6, -6, -1), turned),
-                                           Placed(KROMathPoint(-6, 6, -1), turned), Placed(KROMathPoint(-6, -6, 5), turned))
-                         .body;
+    KROBody* block = Block(factory, KROMathPoint(-6, -6, -1), KROMathPoint(6, 6, 5), turned);
     KROBody* profile = XZWire(factory, 5, 0, {{2, 0, 3, 0, 60}}, false, turned);
     KROPLXJournalList journal;
     KRORevol revol(factory, profile, ZAxis(turned), 0.0, 2.0 * KROPI, &journal);
@@ -292,10 +289,7 @@ TEST_F(OperatorTest, ArcClosedAgainstABlockAndTheAxis) {
 // 4.5 pi - 4.5 (the quarter sector's 4.5 pi + 9 less its triangle's 13.5).
 TEST_F(OperatorTest, QuarterArcEndingSquareToTheAxis) {
   for (bool turned : {false, true}) {
-    KROBody* block = kro_test::BuildCuboid(factory, Placed(KROMathPoint(-6, -6, -1), turned),
-                                           Placed(KROMathPoint(6, -6, -1), turned),
-                                           Placed(KROMathPoint(-6, 6, -1), turned), Placed(KROMathPoint(-6, -6, 5), turned))
-                         .body;
+    KROBody* block = Block(factory, KROMathPoint(-6, -6, -1), KROMathPoint(6, 6, 5), turned);
     KROBody* profile = XZWire(factory, 5, 0, {{2, 0, 3, 0, 90}}, false, turned);
     KROPLXJournalList journal;
     KRORevol revol(factory, profile, ZAxis(turned), 0.0, 2.0 * KROPI, &journal);

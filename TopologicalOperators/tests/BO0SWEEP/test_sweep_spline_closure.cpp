@@ -232,19 +232,8 @@ TEST_P(SplineClosure, StopsAtTheSolidsLastFaces) {
   std::unique_ptr<KROExtruder> extruder;
   std::unique_ptr<KROSweep> sweep;
   if (c.general) {
-    center = factory->CreateBody();
-    KROWire* wire = center->CreateWire();
-    center->AddDomain(wire);
-    KROVertex* a = kro_test::NewVertex(factory, center);
-    KROVertex* b = kro_test::NewVertex(factory, center);
-    KROEdge* e = center->CreateEdge();
-    kro_test::BindEdge(e,
-                       kro_test::MakeEdgeGeometry(factory, {static_cast<KROCurve*>(factory->CreateLine(
-                                                               Placed(KROMathPoint(0, 0, 0), t),
-                                                               Placed(KROMathPoint(0, 0, 4), t)))}),
-                       a, b);
-    wire->AddCell(e, 1);
-    center->Completed(1, "center");
+    center = CurveWire(factory, factory->CreateLine(Placed(KROMathPoint(0, 0, 0), t), Placed(KROMathPoint(0, 0, 4), t)),
+                       1, "center");
     extruder = std::make_unique<KROExtruderByLine>(factory, Placed(KROMathPoint(0, 0, 0), t));
     sweep = std::make_unique<KROSweepDef>(factory, profile, center, extruder.get(), &journal);
   } else {
@@ -342,9 +331,7 @@ TEST_P(SplineCrossing, ClosesWhereTheExtensionsCross) {
   prism.GetProfileCell(added, given);
   EXPECT_EQ(added.Size(), 2);
   EXPECT_EQ(given.Size(), 1);
-  KROTopCheckJournal checker(&journal, result, profile, 0);
-  checker.AddInputBody(sketch, 0);
-  EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+  ExpectJournal(&journal, result, profile, sketch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bezier, SplineCrossing, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
@@ -484,13 +471,7 @@ class SplineRib : public OperatorTest, public ::testing::WithParamInterface<RibC
 TEST_P(SplineRib, FillsTheCorner) {
   const RibCase& c = GetParam();
   const bool t = c.turned;
-  const double profile2d[6][2] = {{0, 0}, {20, 0}, {20, 2}, {2, 2}, {2, 20}, {0, 20}};
-  std::vector<KROMathPoint> points;
-  for (double y : {-5.0, 5.0})
-    for (const auto& p : profile2d) points.push_back(Placed(KROMathPoint(p[0], y, p[1]), t));
-  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
-  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
-  KROBody* part = kro_test::BuildPolyhedron(factory, points, faces).body;
+  KROBody* part = LBracket(factory, t).body;
   const P2 bezier[4] = {{8, 2}, {8, 5}, {5, 8}, {2, 8}};
   const double rib = c.bezier ? 2.0 * (BezierSweep(bezier) + 0.5 * (Cross({2, 8}, {2, 2}) + Cross({2, 2}, {8, 2})))
                               : 12.0 * KROPI;
@@ -516,22 +497,7 @@ TEST_P(SplineRib, FillsTheCorner) {
     kro_test::BindEdge(edge, kro_test::MakeEdgeGeometry(factory, {curve}), a, b);
     domain->AddCell(edge, c.reversed ? -1 : 1);
     wire->Completed(1, "arc");
-    KROPLXJournalList journal;
-    KROPrism prism(factory, wire, KROMathDirection(PlacedVector(KROMathVector(0, 1, 0), t)), -1.0, 1.0, &journal);
-    prism.SetProfileClosure(1, part);
-    prism.SetStiffenerMode(1, c.side);
-    if (unite) prism.SetBoolean(KROBoolUnion, part);
-    prism.Run();
-    KROBody* result = prism.GetResult();
-    EXPECT_EQ(Defect(result), "");
-    EXPECT_EQ(result->GetNbDomains(), 1);
-    const double expected = unite ? 760.0 + rib : rib;
-    EXPECT_NEAR(Volume(result), expected, expected * 1e-7);
-    if (!unite) EXPECT_EQ(Count(result, 2), 5);
-    KROTopCheckJournal checker(&journal, result, wire, 0);
-    checker.AddInputBody(part, 0);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
-    EXPECT_EQ(Count(wire, 1), 1);
+    ExpectRib(factory, wire, part, t, c.side, unite, rib, 760.0);
   }
   EXPECT_EQ(Defect(part), "");
   EXPECT_NEAR(Volume(part), 760.0, 760.0 * 1e-7);

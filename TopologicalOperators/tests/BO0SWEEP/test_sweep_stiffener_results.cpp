@@ -28,19 +28,6 @@ using namespace kro_sweep_test;
 
 using StiffenerResultsTest = OperatorTest;
 
-// The L bracket: the prism along y in [-5, 5] of the xz "L" whose legs,
-// 2 thick, run along x and z from the origin to 20; inner corner (2, 2);
-// 760, 8 faces.
-kro_test::Solid LBracket(KROGeoFactory* f) {
-  const double profile[6][2] = {{0, 0}, {20, 0}, {20, 2}, {2, 2}, {2, 20}, {0, 20}};
-  std::vector<KROMathPoint> points;
-  for (double y : {-5.0, 5.0})
-    for (const auto& p : profile) points.push_back(KROMathPoint(p[0], y, p[1]));
-  std::vector<std::vector<int>> faces = {{0, 1, 2, 3, 4, 5}, {11, 10, 9, 8, 7, 6}};
-  for (int i = 0; i < 6; ++i) faces.push_back({i, i + 6, (i + 1) % 6 + 6, (i + 1) % 6});
-  return kro_test::BuildPolyhedron(f, points, faces);
-}
-
 // The wire (4, 10) - (10, 4) in y = 0, extended to the legs: the rib is the
 // triangle (2, 2), (12, 2), (2, 12) from y = -1 to 1 (100), 5 faces: its
 // long wall, wire and extensions, is one. United with the bracket (860):

@@ -110,9 +110,7 @@ TEST_F(TorusAndBlock, BooleansAgainstPappusAndTheSumRule) {
                                              : block - inter;
           EXPECT_NEAR(v, expected, 1e-7 * std::max(1.0, expected));
           EXPECT_EQ(Lumps(r), operation < 3 ? 1 : swapped ? c.lumpsBQ : c.lumpsQB);
-          KROTopCheckJournal checker(&journal, r, first, 0);
-          checker.AddInputBody(second, 0);
-          EXPECT_EQ(kro_test_support::RaisedError([&] { checker.Check(); }), "");
+          ExpectJournal(&journal, r, first, second);
         }
     }
 }

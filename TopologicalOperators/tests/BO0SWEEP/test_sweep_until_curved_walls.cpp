@@ -30,20 +30,6 @@ namespace {
 
 using namespace kro_sweep_test;
 
-// A turn of the model: the identity, or a rotation by 30 degrees about
-// (1, 2, 2) / 3.
-struct Turn {
-  bool on = false;
-  KROMathVector Apply(const KROMathVector& v) const {
-    if (!on) return v;
-    const KROMathVector k(1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0);
-    const double c = std::cos(KROPI / 6.0), s = std::sin(KROPI / 6.0);
-    return v * c + (k ^ v) * s + k * ((k * v) * (1.0 - c));
-  }
-  KROMathPoint Apply(const KROMathPoint& p) const { return KROMathPoint(0, 0, 0) + Apply(p - KROMathPoint(0, 0, 0)); }
-  KROMathDirection Dir(double x, double y, double z) const { return KROMathDirection(Apply(KROMathVector(x, y, z))); }
-};
-
 // The disc of radius r about the origin of the (turned) plane z = 0,
 // bounded by one closed edge with a single vertex at (r, 0).
 KROBody* Disc(KROGeoFactory* f, double r, const Turn& turn) {

@@ -38,22 +38,6 @@ using UntilSurfaceTest = OperatorTest;
 // The area under the arc: the integral of sqrt(a^2 - x^2) from 0 to c.
 double G(double c, double a) { return 0.5 * (c * std::sqrt(a * a - c * c) + a * a * std::asin(c / a)); }
 
-// A turn of the model: the identity, or a rotation by 30 degrees about
-// (1, 2, 2) / 3.
-struct Turn {
-  bool on = false;
-  KROMathVector Apply(const KROMathVector& v) const {
-    if (!on) return v;
-    const KROMathVector k(1.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0);
-    const double c = std::cos(KROPI / 6.0), s = std::sin(KROPI / 6.0);
-    return v * c + (k ^ v) * s + k * ((k * v) * (1.0 - c));
-  }
-  KROMathPoint Apply(const KROMathPoint& p) const {
-    return KROMathPoint(0, 0, 0) + Apply(p - KROMathPoint(0, 0, 0));
-  }
-  KROMathDirection Dir(const KROMathVector& v) const { return KROMathDirection(Apply(v)); }
-};
-
 // The square [0,w]^2 of the plane z = h, turned.
 KROBody* Square(KROGeoFactory* f, double w, double h, const Turn& turn = Turn()) {
   KROPlane* plane = f->CreatePlane(turn.Apply(KROMathPoint(0, 0, h)), turn.Apply(KROMathVector(1, 0, 0)),

@@ -26,9 +26,9 @@
 
 namespace ribbon_test {
 
-// A rigid motion (named apart from the strips' placement): a turn of
-// `angle` about the unit axis through the origin, then a move.
-struct RigidMotion {
+// A rigid placement: a turn of `angle` about the unit axis through the
+// origin, then a move.
+struct RigidPlacement {
   KROMathVector axis{0, 0, 1};
   double angle = 0.0;
   KROMathVector move{0, 0, 0};
@@ -42,10 +42,10 @@ struct RigidMotion {
   }
 };
 
-inline RigidMotion Identity() { return RigidMotion(); }
+inline RigidPlacement Identity() { return RigidPlacement(); }
 // 30 degrees about (1, 2, 3) / sqrt(14), then by (7, -4, 2).
-inline RigidMotion Turned() {
-  RigidMotion t;
+inline RigidPlacement Turned() {
+  RigidPlacement t;
   t.axis = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
   t.angle = KROPI / 6.0;
   t.move = KROMathVector(7, -4, 2);
@@ -90,7 +90,7 @@ struct SewingScene {
 };
 
 // B (placed) without skin.
-inline void StartB(KROGeoFactory* f, SewingScene& sc, const RigidMotion& place) {
+inline void StartB(KROGeoFactory* f, SewingScene& sc, const RigidPlacement& place) {
   sc = SewingScene();
   sc.b = kro_test::BuildCuboid(f, place(KROMathPoint(0, 0, 0)), place(KROMathPoint(10, 0, 0)),
                                place(KROMathPoint(0, 20, 0)), place(KROMathPoint(0, 0, 30)), 0);
@@ -101,7 +101,7 @@ inline void StartB(KROGeoFactory* f, SewingScene& sc, const RigidMotion& place) 
 // the line x = -100, y = 10, from (9, 0) to (9, 20), bulging towards
 // x = 10 (up to 9.458).
 // Answers false when the kernel does not take the edges as lying on B.
-inline bool AddStrip(KROGeoFactory* f, SewingScene& sc, const RigidMotion& place, double d, bool onlyX10, bool blend,
+inline bool AddStrip(KROGeoFactory* f, SewingScene& sc, const RigidPlacement& place, double d, bool onlyX10, bool blend,
                      bool atOrigin, bool bulge = false) {
   const double r = f->GetResolution();
   kro_test::Solid& b = sc.b;
@@ -202,6 +202,124 @@ inline bool AddStrip(KROGeoFactory* f, SewingScene& sc, const RigidMotion& place
       KROEdge* cut = EdgeThrough(face, At(end), r);
       if (!cut) return false;
       op.SetCutting(face, cut, 2, end, nullptr, t);
+    }
+  }
+  return true;
+}
+
+// Crossing strips, relimited and cut at their crossing: the flat strips
+// d = 2 on E (the plane x + y = 28) and on the edge x = 10, z = 30 (the
+// plane x + z = 38) meet along the segment A = (10, 18, 28) to
+// C = (8, 20, 30). The first face runs P = (10, 18, 0), Q = (8, 20, 0), C,
+// A; the second R = (10, 0, 28), A, C, S = (8, 0, 30). Their sides lie on
+// B's faces but the shared side A C, which bounds both. The tracks on x = 10
+// meet at A inside that face.
+inline bool AddCrossingStrips(KROGeoFactory* f, SewingScene& sc, const RigidPlacement& place) {
+  const double r = f->GetResolution();
+  kro_test::Solid& b = sc.b;
+  const KROMathPoint P = place(KROMathPoint(10, 18, 0)), Q = place(KROMathPoint(8, 20, 0));
+  const KROMathPoint A = place(KROMathPoint(10, 18, 28)), C = place(KROMathPoint(8, 20, 30));
+  const KROMathPoint R = place(KROMathPoint(10, 0, 28)), S = place(KROMathPoint(8, 0, 30));
+  const double h = 1.0 / std::sqrt(2.0);
+  // Each plane's normal leaves B.
+  KROSurface* planes[2] = {
+      f->CreatePlane(P, place.Turn(KROMathVector(-h, h, 0)), place.Turn(KROMathVector(0, 0, 1))),
+      f->CreatePlane(R, place.Turn(KROMathVector(0, 1, 0)), place.Turn(KROMathVector(-h, 0, h)))};
+  // The sides on B, each along its face's loop: plane, B's face, ends.
+  struct Side {
+    int plane, on;
+    KROMathPoint from, to;
+  };
+  const std::vector<Side> sides = {{0, Z0, P, Q},  {0, Y20, Q, C}, {0, X10, A, P},
+                                   {1, X10, R, A}, {1, Z30, C, S}, {1, Y0, S, R}};
+  const std::vector<KROMathPoint> points = {P, Q, C, A, R, S};
+  KROBody* scratch = f->CreateBody();
+  KROWire* wire = scratch->CreateWire();
+  scratch->AddDomain(wire);
+  std::vector<KROVertex*> v;
+  for (size_t i = 0; i < points.size(); ++i) v.push_back(kro_test::NewVertex(f, scratch));
+  auto vertexAt = [&](const KROMathPoint& p) {
+    for (size_t i = 0; i < points.size(); ++i)
+      if (points[i].DistanceTo(p) <= r) return v[i];
+    return static_cast<KROVertex*>(nullptr);
+  };
+  std::vector<KROPCurve*> onSkin;
+  for (const Side& side : sides) {
+    KROSurface* plane = planes[side.plane];
+    KROSurface* face = b.faces[static_cast<size_t>(side.on)]->GetSurface();
+    KROPLine* l1 = f->CreatePLine(Param(plane, side.from), Param(plane, side.to), plane);
+    onSkin.push_back(l1);
+    KROCurve* curves[2] = {l1, f->CreatePLine(Param(face, side.from), Param(face, side.to), face)};
+    int16_t orientations[2] = {1, 1};
+    kro_test::EdgeGeometry g;
+    g.curve = f->CreateMergedCurve(2, curves, orientations, 0.0);
+    KROCrvLimits lim;
+    g.curve->GetLimits(lim);
+    g.start = f->CreatePointOnEdgeCurve(g.curve, lim.GetLow(), g.curve);
+    g.end = f->CreatePointOnEdgeCurve(g.curve, lim.GetHigh(), g.curve);
+    KROEdge* e = scratch->CreateEdge();
+    kro_test::BindEdge(e, g, vertexAt(side.from), vertexAt(side.to));
+    wire->AddCell(e, 1);
+  }
+  KROTopologicalOperator op(f, nullptr, b.body);
+  KROListPtrKROCell toProject, references, results, supports;
+  KRORawColldouble distances;
+  KROBody* holder = nullptr;
+  if (op.DuplicateLyingEdges(wire, b.shell, toProject, references, results, supports, distances, &holder) !=
+          KROTopLyingOnSome ||
+      results.Size() != static_cast<int32_t>(sides.size()))
+    return false;
+  std::vector<KROEdge*> mine;
+  for (int32_t i = 1; i <= results.Size(); ++i) mine.push_back(static_cast<KROEdge*>(results[i]));
+  sc.track.insert(sc.track.end(), mine.begin(), mine.end());
+  // The shared side, from A to C, on both planes.
+  KROVertex* atA = nullptr;
+  KROVertex* atC = nullptr;
+  for (KROEdge* e : mine)
+    for (bool start : {true, false}) {
+      KROVertex* x = End(e, start);
+      if (At(x).DistanceTo(A) <= r) atA = x;
+      if (At(x).DistanceTo(C) <= r) atC = x;
+    }
+  if (!atA || !atC) return false;
+  KROPLine* shared[2] = {f->CreatePLine(Param(planes[0], A), Param(planes[0], C), planes[0]),
+                         f->CreatePLine(Param(planes[1], A), Param(planes[1], C), planes[1])};
+  KROEdge* ac = b.body->CreateEdge();
+  kro_test::BindEdge(ac, kro_test::MakeEdgeGeometry(f, {shared[0], shared[1]}), atA, atC);
+  // The faces: P Q C A and R A C S.
+  if (!sc.skin) {
+    sc.skin = b.body->CreateShell(3);
+    b.body->AddDomain(sc.skin);
+  }
+  struct Use {
+    KROEdge* edge;
+    int16_t orientation;
+    KROPCurve* curve;
+  };
+  const std::vector<Use> loops[2] = {
+      {{mine[0], 1, onSkin[0]}, {mine[1], 1, onSkin[1]}, {ac, -1, shared[0]}, {mine[2], 1, onSkin[2]}},
+      {{mine[3], 1, onSkin[3]}, {ac, 1, shared[1]}, {mine[4], 1, onSkin[4]}, {mine[5], 1, onSkin[5]}}};
+  for (int k = 0; k < 2; ++k) {
+    KROFace* face = b.body->CreateFace();
+    face->SetSurface(planes[k], 1);
+    KROLoop* loop = b.body->CreateLoop(1);
+    face->AddDomain(loop);
+    for (const Use& u : loops[k]) face->AddBoundingCell(u.edge, u.orientation, loop, u.curve);
+    loop->Done();
+    sc.skin->AddCell(face, 1);
+    sc.strip = face;
+  }
+  op.RemoveBody(holder);
+  op.RemoveBody(scratch);
+  // The marks of the tracks on B's faces; an end inside its face (A on
+  // x = 10) meets the other track there.
+  for (size_t i = 0; i < sides.size(); ++i) {
+    KROFace* face = b.faces[static_cast<size_t>(sides[i].on)];
+    KROEdge* t = mine[i];
+    op.SetCutting(face, t, nullptr);
+    for (bool start : {true, false}) {
+      KROVertex* end = End(t, start);
+      if (KROEdge* cut = EdgeThrough(face, At(end), r)) op.SetCutting(face, cut, 2, end, nullptr, t);
     }
   }
   return true;

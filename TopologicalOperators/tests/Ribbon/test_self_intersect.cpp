@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <type_traits>
 #include <vector>
 
+#include "KROBlendRlm.h"
+#include "KROCartesianPoint.h"
+#include "KROPoint.h"
 #include "KROEdge.h"
+#include "KRORlmMacroTool.h"
+#include "KRORlmRib.h"
+#include "KROTopRibTool.h"
 #include "KROMathConstants.h"
 #include "KRORlmClasses.h"
 #include "KRORlmNuplet.h"
@@ -16,6 +23,8 @@
 #include "KROTopRibSupport.h"
 #include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
+#include "RibbonAlongEdge.h"
+#include "RibbonStrips.h"
 #include "RibbonTestSupport.h"
 
 namespace {
@@ -119,5 +128,288 @@ TEST(SelfIntersect, NullDriverAndOwnership) {
   EXPECT_TRUE(self.CheckIntersectRib(nullptr, nullptr, nullptr, false));
   self.PartialClean();
 }
+
+// Stand-in pieces of relimitation ribbons for the selection: each ribbon
+// is one nuplet on B's faces z = 30 (its skin, support 1) and x = 10,
+// from one named vertex to another; the driver chains them.
+class SelfRelimSelection : public ribbon_test::WithFactory<::testing::Test> {
+ protected:
+  void SetUp() override {
+    WithFactory::SetUp();
+    b = ribbon_test::BoxB(f, 0);
+    KROListPtrKROBody bodies;
+    bodies.Append(b.body);
+    bodies.Append(b.body);
+    KROListPtrKRODomain domains;
+    domains.Append(b.shell);
+    domains.Append(b.shell);
+    tool.reset(new KRORlmMacroTool(f->CreateBody(), 1, 1, bodies, &domains, nullptr));
+    copy = ribbon_test::InCreationBody(b, *tool);
+    for (int i = 0; i < 6; ++i) v.push_back(kro_test::NewVertex(f, tool->GetCreationBody()));
+  }
+  void TearDown() override {
+    self.reset();
+    driver.reset();
+    owned.clear();
+    tool.reset();
+    WithFactory::TearDown();
+  }
+  // A ribbon from vertex `from` to vertex `to` (indices into v).
+  KRORlmRib* Rib(int from, int to, bool inDriver = true, int skinFace = 5) {
+    auto* r = new KRORlmRib(nullptr, 1);
+    r->SetMacroTool(tool.get());
+    KROTopRibSupport skin(copy.faces[static_cast<size_t>(skinFace)], 1, 2, 1), other(copy.faces[3], 1, 2, 1);
+    KROTopRibSupport* supports[2] = {&skin, &other};
+    KROTopRibTool* t = tool->GetTool(supports, 2);
+    KROTopRibNuplet* n = t->CreateNuplet(supports, 2);
+    n->SetTool(t);
+    for (int32_t k = 1; k <= 2; ++k) {
+      n->SwapEndVertex(v[static_cast<size_t>(from)], k, -1);
+      n->SwapEndVertex(v[static_cast<size_t>(to)], k, 1);
+    }
+    r->GetNupletList().Append(n);
+    r->SetStartOfRib(1);
+    r->SetEndOfRib(1, 1);
+    if (inDriver)
+      driver->Append(r);
+    else
+      owned.emplace_back(r);
+    return r;
+  }
+  void Start() {
+    self.reset();
+    driver.reset(new KROBlendRlm);
+    self.reset(new KROSelfIntersect(driver.get()));
+  }
+  kro_test::Solid b, copy;
+  std::unique_ptr<KRORlmMacroTool> tool;
+  std::unique_ptr<KROBlendRlm> driver;
+  std::unique_ptr<KROSelfIntersect> self;
+  std::vector<std::unique_ptr<KRORlmRib>> owned;
+  std::vector<KROVertex*> v;
+};
+
+// The self-relimitation ribbon runs (direction +1) from v0 to v1.
+// A bridge against it (a piece from v1 to v0 between A and C) is removed,
+// its neighbours kept, and the anchor is the bridge's skin face at v0; a
+// loop at v0 is kept, its neighbours removed; pieces that do not reach v0
+// are passed over; a chain from v0 that returns to it keeps its two ends.
+TEST_F(SelfRelimSelection, BridgeLoopAndReturningChain) {
+  {
+    Start();
+    KRORlmRib* a = Rib(2, 1);
+    KRORlmRib* bridge = Rib(1, 0);
+    KRORlmRib* c = Rib(0, 3);
+    driver->SetConnexion(a, bridge);
+    driver->SetConnexion(bridge, c);
+    KRORlmRib* s = Rib(0, 1, false);
+    std::vector<KRORlmRib*> pieces{a, bridge, c}, removed, kept;
+    EXPECT_TRUE(self->SelectRibsSingle(1, s, pieces, removed, kept));
+    EXPECT_EQ(removed, std::vector<KRORlmRib*>{bridge});
+    EXPECT_EQ(kept, (std::vector<KRORlmRib*>{a, c}));
+    // Run the other way (from v1), the bridge leaves v1 and is removed
+    // too, but nothing ends at v1 to anchor the kept side.
+    removed.clear();
+    kept.clear();
+    EXPECT_FALSE(self->SelectRibsSingle(-1, s, pieces, removed, kept));
+    EXPECT_EQ(removed, std::vector<KRORlmRib*>{bridge});
+    EXPECT_EQ(kept, (std::vector<KRORlmRib*>{c, a}));
+  }
+  {
+    Start();
+    KRORlmRib* a = Rib(2, 0);
+    KRORlmRib* loop = Rib(0, 0);
+    KRORlmRib* c = Rib(0, 3);
+    driver->SetConnexion(a, loop);
+    driver->SetConnexion(loop, c);
+    KRORlmRib* s = Rib(0, 1, false);
+    std::vector<KRORlmRib*> pieces{loop}, removed, kept;
+    EXPECT_TRUE(self->SelectRibsSingle(1, s, pieces, removed, kept));
+    EXPECT_EQ(kept, std::vector<KRORlmRib*>{loop});
+    EXPECT_EQ(removed, (std::vector<KRORlmRib*>{a, c}));
+  }
+  {
+    // v0 -> v4 -> v0 (two pieces) between A and C.
+    Start();
+    KRORlmRib* a = Rib(2, 0);
+    KRORlmRib* out = Rib(0, 4);
+    KRORlmRib* back = Rib(4, 0);
+    KRORlmRib* c = Rib(0, 3);
+    driver->SetConnexion(a, out);
+    driver->SetConnexion(out, back);
+    driver->SetConnexion(back, c);
+    KRORlmRib* s = Rib(0, 1, false);
+    std::vector<KRORlmRib*> pieces{out}, removed, kept;
+    EXPECT_TRUE(self->SelectRibsSingle(1, s, pieces, removed, kept));
+    EXPECT_EQ(kept, (std::vector<KRORlmRib*>{out, back}));
+    EXPECT_EQ(removed, (std::vector<KRORlmRib*>{c, a}));
+    // The rest of each chain joins the class of the ribbon it leaves.
+    KRORlmRib* d = Rib(3, 5);
+    driver->SetConnexion(c, d);
+    std::vector<KRORlmRib*> r2{c}, k2;
+    self->PropagateTilFreeEnd(1, c, 0, r2, k2);
+    EXPECT_EQ(r2, (std::vector<KRORlmRib*>{c, d}));
+    // A chain meeting a classified ribbon changes nothing.
+    std::vector<KRORlmRib*> r3{a, c}, k3;
+    self->PropagateTilFreeEnd(1, a, 1, r3, k3);
+    self->PropagateTilFreeEnd(-1, d, 1, r3, k3);
+    EXPECT_TRUE(k3.empty());
+  }
+  {
+    // Nothing reaches v0: no anchor.
+    Start();
+    KRORlmRib* a = Rib(2, 3);
+    KRORlmRib* s = Rib(0, 1, false);
+    std::vector<KRORlmRib*> pieces{a}, removed, kept;
+    EXPECT_FALSE(self->SelectRibsSingle(1, s, pieces, removed, kept));
+    // A ribbon without end vertices is refused.
+    auto* bare = new KRORlmRib(nullptr, 1);
+    owned.emplace_back(bare);
+    EXPECT_EQ(Raised([&] { self->SelectRibsSingle(1, bare, pieces, removed, kept); }), 0x20002);
+  }
+}
+
+// A crossing needs the self-relimitation macro tool and base edges
+// (0x20002). At B's corner (10, 20, 30), on the skins z = 30 and y = 20,
+// both contacts on the edge between them: one start direction leaves the
+// crossing on both skins, but the two base tangents are parallel, so the
+// direction is 0 and the crossing raises 0x20002, making no ribbon,
+// leaving the pair to its owner and the bodies and the factory as they
+// were.
+TEST_F(SelfRelimSelection, CrossingRefusals) {
+  Start();
+  KRORlmRib* a = Rib(2, 3);
+  KRORlmRib* c = Rib(3, 4, true, 4);
+  KROVertex* corner = nullptr;
+  for (KROVertex* x : copy.vertices)
+    if (At(x).DistanceTo(KROMathPoint(10, 20, 30)) <= f->GetResolution()) corner = x;
+  KROEdge* edge = ribbon_test::EdgeBetween(copy, KROMathPoint(10, 20, 30), KROMathPoint(0, 20, 30));
+  ASSERT_TRUE(corner && edge);
+  auto crossing = [&](KROCell* base) {
+    KROSelfIntersect::Crossings x;
+    x.pairs.push_back(new KROSupContact[2]{KROSupContact(corner, nullptr, copy.faces[5], base, 2),
+                                           KROSupContact(corner, nullptr, copy.faces[5], base, 2)});
+    x.firsts.push_back(a);
+    x.seconds.push_back(c);
+    x.firstIndices.push_back(1);
+    x.secondIndices.push_back(1);
+    return x;
+  };
+  KROSelfIntersect::Crossings noTool = crossing(edge);
+  EXPECT_EQ(Raised([&] { self->CreateIntersectRibs(noTool); }), 0x20002);
+  delete[] noTool.pairs[0];
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int k = 0; k < 2; ++k) {
+    bodies.Append(b.body);
+    domains.Append(b.shell);
+  }
+  self->SetMToolSelfRelim(new KRORlmMacroTool(tool->GetCreationBody(), 0, 1, bodies, &domains, nullptr));
+  KROSelfIntersect::Crossings onFace = crossing(copy.faces[5]);
+  EXPECT_EQ(Raised([&] { self->CreateIntersectRibs(onFace); }), 0x20002);
+  delete[] onFace.pairs[0];
+  KROSelfIntersect::Crossings parallel = crossing(edge);
+  const int objects = f->GetNbObjects();
+  const std::vector<KRODomain*> domains0 = ribbon_test::Domains(b.body), domains1 = ribbon_test::Domains(copy.body);
+  EXPECT_EQ(Raised([&] { self->CreateIntersectRibs(parallel); }), 0x20002);
+  EXPECT_EQ(f->GetNbObjects(), objects);
+  EXPECT_EQ(ribbon_test::Domains(b.body), domains0);
+  EXPECT_EQ(ribbon_test::Domains(copy.body), domains1);
+  EXPECT_EQ(parallel.Size(), 1u);
+  EXPECT_EQ(self->GetNumberOfSelfRelimRibs(), 0);
+  EXPECT_EQ(self->GetMToolSelfRelim()->GetNbExitContact(), 0);
+  delete[] parallel.pairs[0];
+}
+
+// Without self-relimitation ribbons there is nothing to delete; the
+// driver's ribbons of scar number 0 are not examined without the flag.
+TEST_F(SelfRelimSelection, NothingToDoLeavesTheDriverAsItWas) {
+  Start();
+  KRORlmRib* a = Rib(2, 3);
+  KRORlmRib* c = Rib(3, 4);
+  driver->SetConnexion(a, c);
+  self->Run(0);
+  EXPECT_EQ(self->GetMToolSelfRelim(), nullptr);
+  EXPECT_EQ(driver->GetNumberOfRibs(), 2);
+  EXPECT_EQ(driver->GetNbConnexion(), 1);
+  EXPECT_FALSE(driver->HasSkinToBeSplitted());
+  KROListPtrKROFace faces;
+  faces.Append(b.faces[0]);
+  self->ComputeFacesToDelete(nullptr, faces);
+  EXPECT_EQ(faces.Size(), 0);
+}
+
+// The flat strip d = 2 on E relimited by z = 0 and z = 30 (skin 1 or 2,
+// in place and turned): its two relimitation ribbons do not cross, with
+// themselves or each other, over their whole range: the examination makes
+// no macro tool, marks nothing more for splitting and leaves the driver's
+// ribbons, their connexions and the factory's objects as they were.
+class SelfIntersectStrips : public ribbon_test::WithFactory<::testing::TestWithParam<std::tuple<int, bool>>> {};
+
+TEST_P(SelfIntersectStrips, RelimitationRibbonsOfOneStripDoNotCross) {
+  const int skin = std::get<0>(GetParam()), other = 3 - skin;
+  const ribbon_test::Placement place =
+      std::get<1>(GetParam()) ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                             KROMathVector(7, -4, 2))
+                              : ribbon_test::Placement();
+  const kro_test::Solid b = ribbon_test::PlacedB(f, place);
+  const kro_test::Solid strip = ribbon_test::FlatStrip(f, 2.0, place);
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int k = 1; k <= 2; ++k) {
+    bodies.Append(k == skin ? strip.body : b.body);
+    domains.Append(k == skin ? strip.shell : b.shell);
+  }
+  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(f->CreateBody(), skin, 1, bodies, &domains, nullptr));
+  const kro_test::Solid sc = ribbon_test::InCreationBody(strip, *macro);
+  const kro_test::Solid bc = ribbon_test::InCreationBody(b, *macro);
+  KROBlendRlm driver;
+  driver.SetSelfIntersectMode(0);
+  for (KROEdge* e : ribbon_test::StripTracks(sc)) driver.SetStoppingEdge(sc.faces[0], e, 1, macro.get());
+  for (int end : {0, 1}) {
+    auto* ribbon = new KRORlmRib(nullptr, 1);
+    ribbon->SetMacroTool(macro.get());
+    ribbon->SetTypeOfRlmRib(4);
+    driver.Append(ribbon);
+    KROVertex* mid = macro->GetCreationBody()->CreateVertex();
+    mid->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(place.At(9, 19, end ? 30 : 0))));
+    const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, types[2] = {0, 0};
+    int orientations[2] = {1, 1};
+    orientations[skin - 1] = -1;
+    KROCell* faces[2] = {nullptr, nullptr};
+    faces[skin - 1] = sc.faces[0];
+    faces[other - 1] = bc.faces[end ? 5 : 0];
+    KROVertex* vertices[2] = {mid, mid};
+    KROCell* links[2] = {nullptr, nullptr};
+    int seeded = 0;
+    for (int d : {1, -1})
+      if (!seeded &&
+          ribbon->MakeAndAddNupletWithInits(d, kinds, solTypes, orientations, faces, types, vertices, links, nullptr))
+        seeded = d;
+    ASSERT_NE(seeded, 0);
+    ribbon->SetDirection(-seeded);
+  }
+  ASSERT_EQ(driver.Run(nullptr, true, false), 1);
+  ASSERT_EQ(driver.GetNumberOfRibs(), 2);
+  KRORlmRib* ribs[2] = {driver.GetRlmRib(1), driver.GetRlmRib(2)};
+  const int32_t connexions = driver.GetNbConnexion();
+  const int32_t objects = f->GetNbObjects();
+  const bool split = driver.HasSkinToBeSplitted();
+  KROSelfIntersect self(&driver);
+  for (int all : {0, 1}) {
+    self.Run(all);
+    EXPECT_EQ(self.GetMToolSelfRelim(), nullptr);
+    EXPECT_EQ(self.GetNumberOfSelfRelimRibs(), 0);
+    EXPECT_EQ(driver.HasSkinToBeSplitted(), split);
+    ASSERT_EQ(driver.GetNumberOfRibs(), 2);
+    EXPECT_EQ(driver.GetRlmRib(1), ribs[0]);
+    EXPECT_EQ(driver.GetRlmRib(2), ribs[1]);
+    EXPECT_EQ(driver.GetNbConnexion(), connexions);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SkinAndPlacement, SelfIntersectStrips,
+                         ::testing::Combine(::testing::Values(1, 2), ::testing::Bool()));
 
 }  // namespace

@@ -43,7 +43,7 @@ static_assert(!std::is_copy_constructible<KROSewing>::value && !std::is_copy_ass
               "a sewing is not copied");
 
 using ribbon_test::Identity;
-using ribbon_test::RigidMotion;
+using Placement = ribbon_test::RigidPlacement;
 using ribbon_test::Turned;
 
 double Volume(KROBody* body) {
@@ -74,7 +74,7 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
   // With `onlyX10`, only the face x = 10 carries the marks of its track.
   // With `blend`, the skin is the quarter cylinder of radius d about the
   // line x = 10 - d, y = 20 - d instead of the plane.
-  void Build(const RigidMotion& place, double d = 2.0, bool onlyX10 = false, bool blend = false) {
+  void Build(const Placement& place, double d = 2.0, bool onlyX10 = false, bool blend = false) {
     r = f->GetResolution();
     b = kro_test::BuildCuboid(f, place(KROMathPoint(0, 0, 0)), place(KROMathPoint(10, 0, 0)),
                               place(KROMathPoint(0, 20, 0)), place(KROMathPoint(0, 0, 30)), 0);
@@ -84,7 +84,7 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
   }
 
   // A further face of the skin (see ribbon_test::AddStrip).
-  void AddStrip(const RigidMotion& place, double d, bool onlyX10, bool blend, bool atOrigin, bool bulge = false) {
+  void AddStrip(const Placement& place, double d, bool onlyX10, bool blend, bool atOrigin, bool bulge = false) {
     ribbon_test::SewingScene sc;
     sc.b = b;
     sc.skin = skin;
@@ -128,7 +128,7 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
 // (600 - 60) and y = 20 (300 - 60), each journaled 23 into its kept piece;
 // the pieces cut away and the edge they held reported deleted and gone.
 TEST_F(SewStripIntoB, ClosedShellOfSevenFacesAndItsVolume) {
-  for (const RigidMotion& place : {Identity(), Turned()}) {
+  for (const Placement& place : {Identity(), Turned()}) {
     SCOPED_TRACE(place.angle);
     Build(place);
     KeepSurfaces();
@@ -217,7 +217,7 @@ std::string KeyRaised(const std::function<void()>& call) {
 // V = 6000 - 2 x 60; the faces z = 0 and z = 30 lose a corner at each
 // end (200 - 4), x = 0 and y = 0 their strips (540, 240).
 TEST_F(SewStripIntoB, TwoStripsInOneSkin) {
-  for (const RigidMotion& place : {Identity(), Turned()}) {
+  for (const Placement& place : {Identity(), Turned()}) {
     SCOPED_TRACE(place.angle);
     Build(place);
     KROFace* first = strip;
@@ -241,6 +241,59 @@ TEST_F(SewStripIntoB, TwoStripsInOneSkin) {
       KROFace* kept = KeptOn(i);
       ASSERT_NE(kept, nullptr) << i;
       EXPECT_NEAR(Area(kept), areas[i], 1e-4 * areas[i]) << i;
+    }
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  }
+}
+
+// The crossing strips on E and on the edge x = 10, z = 30, cut at their
+// crossing A C = (10, 18, 28)-(8, 20, 30) (2 sqrt 3), sewn in place and
+// turned: one closed shell of 8 faces, 17 edges, 11 vertices;
+// V = 6000 - 60 - 40 + 8/3; the strip faces 58 sqrt 2 and 38 sqrt 2; x = 10
+// keeps the rectangle 18 x 28 inside the two tracks that meet at A.
+TEST_F(SewStripIntoB, CrossingStripsCutAtTheirCrossing) {
+  for (const Placement& place : {Identity(), Turned()}) {
+    SCOPED_TRACE(place.angle);
+    ribbon_test::SewingScene sc;
+    ribbon_test::StartB(f, sc, place);
+    ASSERT_TRUE(ribbon_test::AddCrossingStrips(f, sc, place));
+    b = sc.b;
+    skin = sc.skin;
+    KeepSurfaces();
+    ASSERT_EQ(skin->GetNbCellUses(), 2);
+    std::vector<KROFace*> strips = {static_cast<KROFace*>(skin->GetCell(1)), static_cast<KROFace*>(skin->GetCell(2))};
+    // The shared side: 2 sqrt 3.
+    KROListPtrKROCell edges;
+    skin->GetAllCells(edges, 1);
+    int sharedSides = 0;
+    for (int32_t i = 1; i <= edges.Size(); ++i) {
+      auto* e = static_cast<KROEdge*>(edges[i]);
+      const double length =
+          ribbon_test::At(ribbon_test::End(e, true)).DistanceTo(ribbon_test::At(ribbon_test::End(e, false)));
+      if (std::fabs(length - 2.0 * std::sqrt(3.0)) < 1e-6) ++sharedSides;
+    }
+    EXPECT_EQ(sharedSides, 1);
+    {
+      KROSewing sewing(skin, b.shell, b.body, b.body, nullptr);
+      sewing.Run(1);
+    }
+    b.body->RemoveDomain(skin);
+    f->Remove(skin);
+    EXPECT_EQ(Count(b.shell, 2), 8);
+    EXPECT_EQ(Count(b.shell, 1), 17);
+    EXPECT_EQ(Count(b.shell, 0), 11);
+    EXPECT_TRUE(b.shell->IsClosed());
+    EXPECT_TRUE(b.shell->Owns(strips[0]) && b.shell->Owns(strips[1]));
+    EXPECT_NEAR(Volume(b.body), 6000.0 - 60.0 - 40.0 + 8.0 / 3.0, 1e-6);
+    EXPECT_NEAR(Area(strips[0]), 58.0 * std::sqrt(2.0), 1e-4 * 82.0);
+    EXPECT_NEAR(Area(strips[1]), 38.0 * std::sqrt(2.0), 1e-4 * 53.7);
+    const double areas[6] = {198.0, 298.0, 600.0, 504.0, 240.0, 160.0};
+    for (int i = 0; i < 6; ++i) {
+      KROFace* kept = KeptOn(i);
+      ASSERT_NE(kept, nullptr) << i;
+      EXPECT_NEAR(Area(kept), areas[i], 1e-4 * areas[i]) << i;
+      EXPECT_EQ(kept->Check(), 0) << i;
     }
     PLXCloseRootContainer(f);
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
@@ -308,7 +361,7 @@ TEST_F(SewStripIntoB, FaceReachedByTheCutAwayPiecesGoesToo) {
 // 200 - (4 - pi), x = 10 540 and y = 20 240, each journaled 23 into its
 // kept piece.
 TEST_F(SewStripIntoB, BlendStripClosedShellAndItsVolume) {
-  for (const RigidMotion& place : {Identity(), Turned()}) {
+  for (const Placement& place : {Identity(), Turned()}) {
     SCOPED_TRACE(place.angle);
     Build(place, 2.0, false, true);
     KeepSurfaces();

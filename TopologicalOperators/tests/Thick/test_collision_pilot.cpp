@@ -270,3 +270,37 @@ TEST(EdgeRepBreak, KnivesCutTheRepIntoItsSegments) {
   }
   EXPECT_EQ(met, 2);
 }
+
+// A cut whose vertex rep holds no thick point on the rep's surfaces: the
+// segments' p-curve reps get new accumulation points at the cut, on their
+// surface reps, given the cut's vertex rep.
+TEST(EdgeRepBreak, NewAccumulationPointsAtACutWithoutThem) {
+  GeneratedBox run;
+  ASSERT_EQ(run.made, 12);
+  KROhkEdgeRep* owner = run.All(KROhkContext::ERep, KROhkEdgeRep::Cast).front();
+  KROEdgeCurve* curve = owner->GetEdgeCurve();
+  KROCrvParam p0, p1;
+  ASSERT_TRUE(owner->GetEndPOEC(0)->GetParamOnCurve(curve, p0));
+  ASSERT_TRUE(owner->GetEndPOEC(1)->GetParamOnCurve(curve, p1));
+  const KROCrvParam middle(0.5 * (p0.GetParam() + p1.GetParam()), curve);
+  KROPointOnEdgeCurve* poec = run.context.GetFactory()->CreatePointOnEdgeCurve(curve, middle, curve);
+  KROhkVertexRep* v = new KROhkVertexRep(&run.context, nullptr, 1);
+  KROhkEdgeRepBreak* cut = new KROhkEdgeRepBreak(&run.context, owner);
+  cut->AppendPoec(poec, nullptr, nullptr, nullptr, nullptr, 0, nullptr, v, 0);
+  cut->SortPoecs();
+  EXPECT_EQ(cut->BreakERep(), 2);
+  EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+  const KROMathPoint at = curve->EvalPoint(middle);
+  int cuts = 0;
+  for (KROhkEdgeRep* seg : cut->GetSegments())
+    for (KROhkPCurveRep* pc = seg->GetFirstPCRep(); pc; pc = pc->GetNextInERep())
+      for (int end = 0; end < 2; ++end) {
+        KROhkAccuPt* a = pc->GetEndAccuPt(end);
+        ASSERT_NE(a, nullptr);
+        if (a->GetVRep() != v) continue;
+        ++cuts;
+        EXPECT_EQ(a->GetSurfRep(), pc->GetSurfRep());
+        EXPECT_LT(a->GetPoint().DistanceTo(at), 1e-9);
+      }
+  EXPECT_EQ(cuts, 4);
+}

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iomanip>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,19 +55,23 @@ const int kSpecialCaseRow = 107;
 // 30 degrees about (1,2,3)/sqrt(14) and moved by (7,-4,2).
 struct Placement {
   bool turned;
+  // The turn (angle about a unit axis) and the move; by default the
+  // acceptance's placement.
+  double angle = KROPI / 6;
+  KROMathVector axis = KROMathVector(1, 2, 3) * (1 / std::sqrt(14.0));
+  KROMathVector move = KROMathVector(7, -4, 2);
+  // Rodrigues: v cos a + (k x v) sin a + k (k.v)(1 - cos a).
+  KROMathVector Turn(const KROMathVector& v, double a) const {
+    return v * std::cos(a) + (axis ^ v) * std::sin(a) + axis * ((axis * v) * (1 - std::cos(a)));
+  }
   KROMathPoint Apply(const KROMathPoint& p) const {
     if (!turned) return p;
-    const double a = KROPI / 6, n = std::sqrt(14.0);
-    const KROMathVector k(1 / n, 2 / n, 3 / n), v(p.GetX(), p.GetY(), p.GetZ());
-    // Rodrigues: v cos a + (k x v) sin a + k (k.v)(1 - cos a).
-    const KROMathVector r = v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
-    return KROMathPoint(7 + r.GetX(), -4 + r.GetY(), 2 + r.GetZ());
+    const KROMathVector r = Turn(KROMathVector(p.GetX(), p.GetY(), p.GetZ()), angle) + move;
+    return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
   }
   KROMathPoint Local(const KROMathPoint& q) const {
     if (!turned) return q;
-    const double a = -KROPI / 6, n = std::sqrt(14.0);
-    const KROMathVector k(1 / n, 2 / n, 3 / n), v(q.GetX() - 7, q.GetY() + 4, q.GetZ() - 2);
-    const KROMathVector r = v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+    const KROMathVector r = Turn(KROMathVector(q.GetX(), q.GetY(), q.GetZ()) - move, -angle);
     return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
   }
 };
@@ -90,7 +96,10 @@ struct BoxRun {
   // Another body, made in the placement.
   BoxRun(bool turned, const std::function<double(const KROMathPoint&)>& offsetOfCentre,
          const std::function<KROBody*(KROGeoFactory*, const Placement&)>& make)
-      : place{turned},
+      : BoxRun(Placement{turned}, offsetOfCentre, make) {}
+  BoxRun(const Placement& placement, const std::function<double(const KROMathPoint&)>& offsetOfCentre,
+         const std::function<KROBody*(KROGeoFactory*, const Placement&)>& make)
+      : place(placement),
         body(make(f, place)),
         context(body, 1, &debug),
         driver(&context, body->GetDomain(1)) {
@@ -107,7 +116,9 @@ struct BoxRun {
     CapturedStreams quiet;
     error = CatchError([&] { driver.Run(); });
     quiet.End();
+    log = quiet.out;
   }
+  std::string log;
   std::vector<KROhkEdgeRep*> FinalEdgeReps() {
     std::vector<KROhkEdgeRep*> reps;
     KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
@@ -195,6 +206,115 @@ TEST_P(BoxOffsets, EdgesOfTheOffsetBox) {
   ExpectEdgesOfBox(run, c.lo, c.hi, std::get<1>(GetParam()) ? 1e-7 : 1e-9);
 }
 INSTANTIATE_TEST_SUITE_P(ThreeCases, BoxOffsets, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()));
+
+// Seeded boxes beside the acceptance's: sides of 8 to 30, each face
+// offset by its own value in [-2.5, 3.5] (a quarter of them 0), the box
+// turned about a random axis by a random angle and moved: the edge reps
+// are the edges of the box whose faces moved by their values (a face of
+// null offset stays). A failing seed is printed with its values.
+TEST(BoxOffsets, SeededBoxesAndOffsets) {
+  std::mt19937 random(20261216);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int seed = 0; seed < 16; ++seed) {
+    double size[3], low[3], high[3];
+    for (int k = 0; k < 3; ++k) size[k] = 8 + 22 * unit(random);
+    auto draw = [&] { return unit(random) < 0.25 ? 0.0 : -2.5 + 6 * unit(random); };
+    for (int k = 0; k < 3; ++k) {
+      low[k] = draw();
+      high[k] = draw();
+    }
+    Placement place{true};
+    place.angle = 2 * KROPI * unit(random);
+    const double th = std::acos(2 * unit(random) - 1), ph = 2 * KROPI * unit(random);
+    place.axis = KROMathVector(std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th));
+    place.move = KROMathVector(20 * unit(random) - 10, 20 * unit(random) - 10, 20 * unit(random) - 10);
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " size " << size[0] << " " << size[1] << " " << size[2]
+                                      << " offsets " << low[0] << " " << high[0] << " " << low[1] << " " << high[1]
+                                      << " " << low[2] << " " << high[2] << " angle " << place.angle);
+    BoxRun run(
+        place,
+        [&](const KROMathPoint& c) {
+          for (int k = 0; k < 3; ++k) {
+            if (std::fabs(c.GetCoord(k)) < 1e-6) return low[k];
+            if (std::fabs(c.GetCoord(k) - size[k]) < 1e-6) return high[k];
+          }
+          return 0.0;
+        },
+        [&](KROGeoFactory* g, const Placement& p) {
+          return kro_test::BuildCuboid(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(size[0], 0, 0)),
+                                       p.Apply(KROMathPoint(0, size[1], 0)), p.Apply(KROMathPoint(0, 0, size[2])))
+              .body;
+        });
+    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+    ExpectEdgesOfBox(run, KROMathPoint(-low[0], -low[1], -low[2]),
+                     KROMathPoint(size[0] + high[0], size[1] + high[1], size[2] + high[2]), 1e-7);
+  }
+}
+
+// The box with its top split along x = 5 into two faces on two planes
+// (the front and back faces then have five vertices), +2: the box's edges
+// offset, the top's two long edges cut at x = 5, and the smooth edge
+// between the two top faces offset onto their coincident offset planes:
+// 15 reps, each end at a corner of the offset box or at x = 5 on its top.
+TEST(BoxOffsets, SplitTopKeepsItsSmoothEdge) {
+  for (double d : {2.0, -2.0}) {
+    SCOPED_TRACE(d);
+    FactoryScope f;
+    std::vector<KROMathPoint> points = kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0),
+                                                            KROMathVector(0, 20, 0), KROMathVector(0, 0, 30));
+    points.push_back(KROMathPoint(5, 0, 30));
+    points.push_back(KROMathPoint(5, 20, 30));
+    const std::vector<std::vector<int>> faces = {{0, 2, 4, 1}, {0, 1, 5, 8, 3}, {0, 3, 6, 2},
+                                                 {7, 5, 1, 4}, {7, 4, 2, 6, 9}, {7, 9, 8, 5}, {9, 6, 3, 8}};
+    KROBody* body = kro_test::BuildPolyhedron(f, points, faces).body;
+    KROhkDbgPilot debug{1, 0};
+    KROhkContext context(body, 1, &debug);
+    KROManThick driver(&context, body->GetDomain(1));
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    kro_fixtures::SetOffsetsByBox(context, body, [d](const KROMathBox&) { return d; });
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError error = CatchError([&] { driver.Run(); });
+    quiet.End();
+    EXPECT_EQ(error.number, 14) << error.key << quiet.out.substr(0, 2000);
+    EXPECT_EQ(error.key, "TopOpIntNotImplemented");
+    int reps = 0, split = 0;
+    double total = 0.0;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
+    for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el;
+         el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+      KROhkEdgeRep* e = KROhkEdgeRep::Cast(el);
+      if (e->GetStatus() != KROhkBasicEdgeRep::Final) continue;
+      ++reps;
+      KROMathPoint ends[2];
+      for (int k = 0; k < 2; ++k) {
+        KROCrvParam t;
+        ASSERT_TRUE(e->GetEndPOEC(k)->GetParamOnCurve(e->GetEdgeCurve(), t));
+        ends[k] = e->GetEdgeCurve()->EvalPoint(t);
+        const double lo[3] = {-d, -d, -d}, hi[3] = {10 + d, 20 + d, 30 + d};
+        for (int c = 0; c < 3; ++c) {
+          const double x = ends[k].GetCoord(c);
+          const bool on = std::fabs(x - lo[c]) < 1e-9 || std::fabs(x - hi[c]) < 1e-9 ||
+                          (c == 0 && std::fabs(x - 5) < 1e-9);
+          EXPECT_TRUE(on) << c << " " << x;
+        }
+      }
+      if (std::fabs(ends[0].GetX() - 5) < 1e-9 && std::fabs(ends[1].GetX() - 5) < 1e-9) {
+        ++split;
+        EXPECT_NEAR(ends[0].DistanceTo(ends[1]), 20 + 2 * d, 1e-9);
+        EXPECT_NEAR(ends[0].GetZ(), 30 + d, 1e-9);
+      }
+      total += ends[0].DistanceTo(ends[1]);
+      EXPECT_NO_THROW(e->CheckValid(1));
+    }
+    EXPECT_EQ(reps, 15);
+    EXPECT_EQ(split, 1);
+    // The offset box's edges and the split line.
+    EXPECT_NEAR(total, 4 * (10 + 2 * d) + 4 * (20 + 2 * d) + 4 * (30 + 2 * d) + 20 + 2 * d, 1e-7);
+  }
+}
 
 // The top face alone by +2: the bottom's four edges are taken over on
 // their own edges, the four vertical edges run from z = 0 to z = 32, the
@@ -299,6 +419,187 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, RevolvedTurned,
                          ::testing::Values(RevolvedCase{"CylinderOut", false, 1.0}, RevolvedCase{"CylinderIn", false, -1.0},
                                            RevolvedCase{"ConeOut", true, 1.0}, RevolvedCase{"ConeIn", true, -1.0}),
                          [](const ::testing::TestParamInfo<RevolvedCase>& i) { return std::string(i.param.name); });
+
+// Seeded cylinders beside the acceptance's: radius 3 to 8, height 6 to
+// 20, the lateral face by one value in [-2, 3] and each cap by its own in
+// [-2, 3], turned about a random axis and moved: half circles of the
+// offset radius at the caps' offset heights, the laterals between them.
+TEST(RevolvedTurned, SeededCylinders) {
+  std::mt19937 random(1216);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int seed = 0; seed < 8; ++seed) {
+    const double r = 3 + 5 * unit(random), h = 6 + 14 * unit(random);
+    const double side = -2 + 5 * unit(random), bottom = -2 + 5 * unit(random), top = -2 + 5 * unit(random);
+    Placement place{true};
+    place.angle = 2 * KROPI * unit(random);
+    const double th = std::acos(2 * unit(random) - 1), ph = 2 * KROPI * unit(random);
+    place.axis = KROMathVector(std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th));
+    place.move = KROMathVector(20 * unit(random) - 10, 20 * unit(random) - 10, 20 * unit(random) - 10);
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " r " << r << " h " << h << " offsets " << side << " "
+                                      << bottom << " " << top << " angle " << place.angle);
+    BoxRun run(
+        place,
+        [&](const KROMathPoint& c) {
+          if (std::fabs(c.GetZ()) < 1e-6 && std::hypot(c.GetX(), c.GetY()) < 1e-6) return bottom;
+          if (std::fabs(c.GetZ() - h) < 1e-6 && std::hypot(c.GetX(), c.GetY()) < 1e-6) return top;
+          return side;
+        },
+        [&](KROGeoFactory* g, const Placement& p) {
+          return kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, h)), r);
+        });
+    EXPECT_EQ(run.error.number, 14);
+    const double tol = 1e-6, radius = r + side, z0 = -bottom, z1 = h + top;
+    const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+    ASSERT_EQ(reps.size(), 6u);
+    int arcs = 0, lines = 0;
+    for (KROhkEdgeRep* e : reps) {
+      const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+      EXPECT_NEAR(std::hypot(a.GetX(), a.GetY()), radius, tol);
+      EXPECT_NEAR(std::hypot(b.GetX(), b.GetY()), radius, tol);
+      if (std::fabs(a.GetZ() - b.GetZ()) < tol) {
+        ++arcs;
+        EXPECT_TRUE(std::fabs(a.GetZ() - z0) < tol || std::fabs(a.GetZ() - z1) < tol) << a.GetZ();
+        EXPECT_NEAR(LengthOf(e), KROPI * radius, tol * radius);
+      } else {
+        ++lines;
+        EXPECT_NEAR(std::fmin(a.GetZ(), b.GetZ()), z0, tol);
+        EXPECT_NEAR(std::fmax(a.GetZ(), b.GetZ()), z1, tol);
+        EXPECT_NEAR(LengthOf(e), z1 - z0, tol * (z1 - z0));
+      }
+      EXPECT_NO_THROW(e->CheckValid(1));
+    }
+    EXPECT_EQ(arcs, 4);
+    EXPECT_EQ(lines, 2);
+  }
+}
+
+// Seeded cones beside the acceptance's (base r = 5 at z = 0, apex at
+// z = 10, tan of the half angle 1/2): the lateral face by one value and
+// the base by another, each in [-1.5, 2], turned and moved at random. The
+// offset cone's apex is at 10 + d sqrt 5 on the axis; the base arcs lie
+// at z = -b with radius (apex + b) / 2; the laterals run from the apex to
+// them, (apex + b) sqrt 5 / 2 long.
+TEST(RevolvedTurned, SeededCones) {
+  std::mt19937 random(51);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int seed = 0; seed < 12; ++seed) {
+    const double side = -1.5 + 3.5 * unit(random), base = -1.5 + 3.5 * unit(random);
+    Placement place{true};
+    place.angle = 2 * KROPI * unit(random);
+    const double th = std::acos(2 * unit(random) - 1), ph = 2 * KROPI * unit(random);
+    place.axis = KROMathVector(std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th));
+    place.move = KROMathVector(20 * unit(random) - 10, 20 * unit(random) - 10, 20 * unit(random) - 10);
+    SCOPED_TRACE(::testing::Message() << std::setprecision(17) << "seed " << seed << " offsets " << side << " "
+                                      << base << " angle " << place.angle << " axis " << place.axis.GetX() << " "
+                                      << place.axis.GetY() << " " << place.axis.GetZ() << " move "
+                                      << place.move.GetX() << " " << place.move.GetY() << " " << place.move.GetZ());
+    BoxRun run(
+        place,
+        [&](const KROMathPoint& c) { return std::fabs(c.GetZ()) < 1e-6 ? base : side; },
+        [](KROGeoFactory* g, const Placement& p) {
+          return kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body;
+        });
+    EXPECT_EQ(run.error.number, 14) << run.log.substr(0, 3000);
+    const double tol = 1e-6, apex = 10 + side * std::sqrt(5.0), r = (apex + base) / 2;
+    const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+    ASSERT_EQ(reps.size(), 4u);
+    int arcs = 0, lines = 0;
+    for (KROhkEdgeRep* e : reps) {
+      const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+      const double length = LengthOf(e);
+      if (std::fabs(a.GetZ() - b.GetZ()) < tol) {
+        ++arcs;
+        EXPECT_NEAR(a.GetZ(), -base, tol);
+        EXPECT_NEAR(std::hypot(a.GetX(), a.GetY()), r, tol);
+        EXPECT_NEAR(length, KROPI * r, tol * r);
+      } else {
+        ++lines;
+        const KROMathPoint& top = a.GetZ() > b.GetZ() ? a : b;
+        EXPECT_LT(top.DistanceTo(KROMathPoint(0, 0, apex)), tol);
+        EXPECT_NEAR(length, r * std::sqrt(5.0), tol * length);
+      }
+      EXPECT_NO_THROW(e->CheckValid(1));
+    }
+    EXPECT_EQ(arcs, 2);
+    EXPECT_EQ(lines, 2);
+  }
+}
+
+// The ball R = 10 (four faces on two spheres meeting on the equator),
+// turned and moved, by +2 and -2: six reps on the sphere of radius 10 + d,
+// four quarter meridians (pi (10 + d) / 2) and two half equators
+// (pi (10 + d)), every end at that radius.
+TEST(RevolvedTurned, BallMeridiansAndEquator) {
+  for (double d : {2.0, -2.0}) {
+    SCOPED_TRACE(d);
+    BoxRun run(
+        true, [&](const KROMathPoint&) { return d; },
+        [](KROGeoFactory* g, const Placement& p) {
+          const KROMathPoint o = p.Apply(KROMathPoint(0, 0, 0));
+          auto dir = [&](double x, double y, double z) {
+            return KROMathDirection(p.Apply(KROMathPoint(x, y, z)) - o);
+          };
+          return kro_test::BuildSphere(g, KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1)), 10.0).body;
+        });
+    EXPECT_EQ(run.error.number, 14);
+    const double r = 10 + d, tol = 1e-7;
+    const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+    ASSERT_EQ(reps.size(), 6u);
+    int meridians = 0, equators = 0;
+    for (KROhkEdgeRep* e : reps) {
+      const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+      EXPECT_NEAR(a.DistanceTo(KROMathPoint(0, 0, 0)), r, tol);
+      EXPECT_NEAR(b.DistanceTo(KROMathPoint(0, 0, 0)), r, tol);
+      const double length = LengthOf(e);
+      if (std::fabs(a.GetZ()) < tol && std::fabs(b.GetZ()) < tol) {
+        ++equators;
+        EXPECT_NEAR(length, KROPI * r, tol * r);
+      } else {
+        ++meridians;
+        EXPECT_NEAR(length, KROPI * r / 2, tol * r);
+      }
+      EXPECT_NO_THROW(e->CheckValid(1));
+    }
+    EXPECT_EQ(meridians, 4);
+    EXPECT_EQ(equators, 2);
+  }
+}
+
+// Seeded balls: radius 4 to 12, every face by one value in [-0.7 R, R],
+// turned about a random axis and moved: six reps on the offset sphere.
+TEST(RevolvedTurned, SeededBalls) {
+  std::mt19937 random(1051);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int seed = 0; seed < 6; ++seed) {
+    const double radius = 4 + 8 * unit(random), d = radius * (-0.7 + 1.7 * unit(random));
+    Placement place{true};
+    place.angle = 2 * KROPI * unit(random);
+    const double th = std::acos(2 * unit(random) - 1), ph = 2 * KROPI * unit(random);
+    place.axis = KROMathVector(std::sin(th) * std::cos(ph), std::sin(th) * std::sin(ph), std::cos(th));
+    place.move = KROMathVector(20 * unit(random) - 10, 20 * unit(random) - 10, 20 * unit(random) - 10);
+    SCOPED_TRACE(::testing::Message() << std::setprecision(17) << "seed " << seed << " radius " << radius
+                                      << " offset " << d << " angle " << place.angle);
+    BoxRun run(
+        place, [&](const KROMathPoint&) { return d; },
+        [&](KROGeoFactory* g, const Placement& p) {
+          const KROMathPoint o = p.Apply(KROMathPoint(0, 0, 0));
+          auto dir = [&](double x, double y, double z) {
+            return KROMathDirection(p.Apply(KROMathPoint(x, y, z)) - o);
+          };
+          return kro_test::BuildSphere(g, KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1)), radius).body;
+        });
+    EXPECT_EQ(run.error.number, 14) << run.log.substr(0, 2000);
+    const double r = radius + d, tol = 1e-7;
+    const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+    ASSERT_EQ(reps.size(), 6u);
+    for (KROhkEdgeRep* e : reps) {
+      for (int k = 0; k < 2; ++k) EXPECT_NEAR(run.End(e, k).DistanceTo(KROMathPoint(0, 0, 0)), r, tol);
+      const double length = LengthOf(e);
+      EXPECT_TRUE(std::fabs(length - KROPI * r) < tol * r || std::fabs(length - KROPI * r / 2) < tol * r) << length;
+      EXPECT_NO_THROW(e->CheckValid(1));
+    }
+  }
+}
 
 // The rebuild by init edges on the couple of the box's offset faces
 // x = -2 and y = -2 (+2): the operator seeded with the two corners' thick
@@ -479,6 +780,87 @@ TEST(XEdgeRebuild, WorkSurfaceReleasedFromTheCurve) {
   EXPECT_TRUE(found);
 }
 
+// The edge stage's traces under its row of the debug pilot (24): its
+// entry, each generator with the iterator's state, the total of the walk,
+// the chains after the generation and the check of the reps' ends.
+TEST(EdgeStage, TracesUnderItsRow) {
+  const int kEdgeOffRow = 24;
+  KROhkDbgPilot::Get()->SetDbg(kEdgeOffRow, 1);
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.Run();
+  KROhkEdgeOff stage(&run.driver, run.body->GetDomain(1));
+  CapturedStreams quiet;
+  stage.Run();
+  quiet.End();
+  KROhkDbgPilot::Get()->SetDbg(kEdgeOffRow, 0);
+  EXPECT_EQ(stage.GetNbMade(), 12);
+  for (const char* line : {"KROhkEdgeOff::Run - entree", "Generateur #1 : Etat de l'iterateur:",
+                           "+------------------ KROhkHomEdgIter", "TotNbEReps=12",
+                           "apres generation : 12 ereps"})
+    EXPECT_NE(quiet.out.find(line), std::string::npos) << line << "\n" << quiet.out.substr(0, 2000);
+  // Off, the stage is quiet.
+  kro_fixtures::OffsetFacesRun again(kro_fixtures::Box, 2.0);
+  KROhkHomotp second(&again.driver, again.body->GetDomain(1), nullptr);
+  second.Init();
+  second.Run();
+  KROhkEdgeOff silent(&again.driver, again.body->GetDomain(1));
+  CapturedStreams none;
+  silent.Run();
+  none.End();
+  EXPECT_EQ(none.out.find("KROhkEdgeOff"), std::string::npos);
+}
+
+// With stop points asked for, the box couple's solutions that leave the
+// work box without meeting an init end at stop points: bi-points on both
+// offset planes in final vertex reps of their own, at the solution's end,
+// appended after the inits with their signature (+1 at a start, -1 at an
+// end); the records between them and the inits then make edge reps.
+TEST(XEdgeRebuild, StopPointsWhereSolutionsLeaveTheBox) {
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.Run();
+  KROhkHomEdgIter iter(&run.context, 0);
+  bool found = false;
+  while (!found && iter.NextCoupleOfSurfaces()) {
+    const KROhkHomEdgGenData& data = iter.GetData();
+    if (iter.GetKind() != 2 || data.GetInitEdgList().size() != 1) continue;
+    found = true;
+    KROhkXEdgeRebuild rebuild(&run.context, &run.driver);
+    rebuild.InitializeFrom(data);
+    rebuild.UpdateOpInits();
+    rebuild.RunIntersection(1);
+    ASSERT_GT(rebuild.GetNbPts(), rebuild.GetNbInits());
+    int stops = 0;
+    for (const KROhkXEdgeRebuild::Record& r : rebuild.GetRecords())
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_GE(r.init[k], 0);
+        if (r.init[k] < rebuild.GetNbInits()) continue;
+        ++stops;
+        EXPECT_EQ(rebuild.GetSignature(r.init[k]), k == 0 ? 1 : -1);
+      }
+    EXPECT_EQ(stops, rebuild.GetNbPts() - rebuild.GetNbInits());
+    rebuild.FindInitEdges(data);
+    EXPECT_GT(rebuild.GenerateAllEReps(1), 0);
+    for (const KROhkXEdgeRebuild::Record& r : rebuild.GetRecords()) {
+      if (!r.edgeRep) continue;
+      EXPECT_EQ(r.edgeRep->GetNbPCReps(), 2);
+      for (int k = 0; k < 2; ++k) {
+        KROhkVertexRep* v = r.edgeRep->GetEndVRep(k);
+        ASSERT_NE(v, nullptr);
+        EXPECT_TRUE(v->IsFinal());
+        KROCrvParam t;
+        ASSERT_TRUE(r.edgeRep->GetEndPOEC(k)->GetParamOnCurve(r.edgeRep->GetEdgeCurve(), t));
+        EXPECT_LT(r.edgeRep->GetEdgeCurve()->EvalPoint(t).DistanceTo(v->GetBarycenter()), 1e-9);
+      }
+      EXPECT_NO_THROW(r.edgeRep->CheckValid(1));
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
 // The init arrays: exactly the first request, then 50 beyond the request.
 TEST(XEdgeRebuild, InitArraysGrowByFifty) {
   FactoryScope f;
@@ -493,6 +875,31 @@ TEST(XEdgeRebuild, InitArraysGrowByFifty) {
   rebuild.MajAllocInits(6);
   EXPECT_EQ(rebuild.GetMaxSizeInits(), 56);
   EXPECT_THROW(rebuild.PositionOn(0), KROErrorThrow);
+}
+
+
+// A case the seeded cones found: the cone turned by 4.5934705662126989
+// about (-0.857, 0.511, -0.066) and moved, its lateral face offset inwards
+// (-0.83, and -1 as well). The lateral face's surface rep was built over
+// a box reaching the apex, where the parallels' curvature has no bound:
+// whether the offset passed its curvature limit there hung on the last
+// digit of the apex's parameter, and here it turned Degener, so the apex's
+// multi-normal point found no offset surface for its catch-up (internal
+// error). The box now stops at the catch-up feet on the cone too.
+TEST(RevolvedTurned, InwardConeAtTheApexTurned) {
+  for (double side : {-0.8272348546580367, -1.0}) {
+    Placement place{true};
+    place.angle = 4.5934705662126989;
+    place.axis = KROMathVector(-0.85704948651927093, 0.51101616251258819, -0.065792547510808833);
+    place.move = KROMathVector(-5.832489287880616, -8.8249078226985365, -9.3838492048498665);
+    BoxRun run(
+        place, [&](const KROMathPoint&) { return side; },
+        [](KROGeoFactory* g, const Placement& p) {
+          return kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body;
+        });
+    EXPECT_EQ(run.error.number, 14) << side << run.log.substr(0, 2000);
+    EXPECT_EQ(run.FinalEdgeReps().size(), 4u) << side;
+  }
 }
 
 }  // namespace

@@ -545,6 +545,117 @@ INSTANTIATE_TEST_SUITE_P(ThreeWays, SquareSkin,
                                            SquareCase{"TurnedPlus3", true, Three, 3.0}),
                          [](const ::testing::TestParamInfo<SquareCase>& i) { return std::string(i.param.name); });
 
+// The open cylinder skin r = 5, h = 10 (one face over the whole cylinder,
+// its seam used twice), offset by +1 and -1: each vertex has its own final
+// rep (the seam's vertex takes the face's image on each side of the seam,
+// not their middle across the surface), and the border arcs go onto the
+// offset cylinder, half circles of radius 5 + d at z = 0 and 10, each
+// between the two offset vertices of its circle.
+KROBody* OpenCylinderSkin(KROGeoFactory* f) { return kro_test::BuildCylinderSkin(f, 5.0, 10.0).body; }
+double MinusOne(const KROMathBox&) { return -1.0; }
+class CylinderSkin : public ::testing::TestWithParam<double> {};
+TEST_P(CylinderSkin, BorderHalfCirclesOnTheOffset) {
+  const double d = GetParam(), r = 5 + d;
+  StageRun run(OpenCylinderSkin, d > 0 ? One : MinusOne);
+  CapturedStreams out;
+  const CaughtError h = CatchError([&] {
+    run.stage.Init();
+    run.stage.Run();
+  });
+  if (h.number != -1) {
+    out.End();
+    FAIL() << h.number << " " << h.key << out.out.substr(0, 3000);
+  }
+  KROhkEdgeOff edges(&run.driver, run.body->GetDomain(1));
+  const CaughtError e = CatchError([&] { edges.Run(); });
+  out.End();
+  EXPECT_EQ(e.number, -1) << e.key << out.out.substr(0, 3000);
+  int arcs = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Cast(el);
+    if (rep->GetStatus() != KROhkBasicEdgeRep::Final) continue;
+    KROMathPoint ends[2];
+    for (int k = 0; k < 2; ++k) {
+      KROCrvParam t;
+      ASSERT_TRUE(rep->GetEndPOEC(k)->GetParamOnCurve(rep->GetEdgeCurve(), t));
+      ends[k] = rep->GetEdgeCurve()->EvalPoint(t);
+      EXPECT_NEAR(std::hypot(ends[k].GetX(), ends[k].GetY()), r, 1e-7);
+    }
+    if (std::fabs(ends[0].GetZ() - ends[1].GetZ()) > 1e-7) continue;  // the seam's line
+    ++arcs;
+    EXPECT_TRUE(std::fabs(ends[0].GetZ()) < 1e-7 || std::fabs(ends[0].GetZ() - 10) < 1e-7) << ends[0].GetZ();
+    EXPECT_NEAR(ends[0].GetX() + ends[1].GetX(), 0, 1e-7);
+    EXPECT_NEAR(ends[0].GetY() + ends[1].GetY(), 0, 1e-7);
+    // The middle of the arc on the circle too.
+    KROCrvParam p0, p1;
+    rep->GetEndPOEC(0)->GetParamOnCurve(rep->GetEdgeCurve(), p0);
+    rep->GetEndPOEC(1)->GetParamOnCurve(rep->GetEdgeCurve(), p1);
+    const KROMathPoint m =
+        rep->GetEdgeCurve()->EvalPoint(KROCrvParam(0.5 * (p0.GetParam() + p1.GetParam()), rep->GetEdgeCurve()));
+    EXPECT_NEAR(std::hypot(m.GetX(), m.GetY()), r, 1e-7);
+    EXPECT_EQ(rep->GetNbPCReps(), 1);
+    EXPECT_NO_THROW(rep->CheckValid(1));
+  }
+  EXPECT_EQ(arcs, 4);
+  EXPECT_EQ(kro_fixtures::FinalVReps(run.context).size(), 4u);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, CylinderSkin, ::testing::Values(1.0, -1.0));
+
+// The square [0,10]^2 of the plane z = 0 with a round hole (centre
+// (4,6), radius 2; two half circles) as a skin, by +3 and -3: the four
+// outer border edges and the hole's two half circles go onto the offset
+// plane, the half circles of radius 2 about (4,6) at z = d.
+KROBody* HoledSquare(KROGeoFactory* f) { return kro_test::BuildHoledSquare(f, 10.0, 4.0, 6.0, 2.0).body; }
+class HoledSquareSkin : public ::testing::TestWithParam<double> {};
+TEST_P(HoledSquareSkin, OuterAndHoleBordersOnTheOffsetPlane) {
+  const double d = GetParam();
+  StageRun run(HoledSquare, d > 0 ? Three : MinusThree);
+  CapturedStreams out;
+  run.stage.Init();
+  run.stage.Run();
+  KROhkEdgeOff edges(&run.driver, run.body->GetDomain(1));
+  const CaughtError e = CatchError([&] { edges.Run(); });
+  out.End();
+  EXPECT_EQ(e.number, -1) << e.key << out.out.substr(0, 3000);
+  EXPECT_EQ(edges.GetNbMade(), 6);
+  KROFace* face = static_cast<KROFace*>(kro_fixtures::CellsOf(run.body, 2).front());
+  int16_t fgeo = 1;
+  KROSurface* plane = face->GetSurface(&fgeo);
+  KROSurParam middle;
+  ASSERT_TRUE(plane->GetParamOfPoint(KROMathPoint(1, 1, 0), middle));
+  const double z = d * fgeo * KROMathVector(plane->EvalNormal(middle)).GetZ();
+  int sides = 0, halves = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Cast(el);
+    ASSERT_EQ(rep->GetStatus(), KROhkBasicEdgeRep::Final);
+    KROCrvParam t[2];
+    KROMathPoint ends[2];
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(rep->GetEndPOEC(k)->GetParamOnCurve(rep->GetEdgeCurve(), t[k]));
+      ends[k] = rep->GetEdgeCurve()->EvalPoint(t[k]);
+      EXPECT_NEAR(ends[k].GetZ(), z, 1e-9);
+    }
+    if (std::hypot(ends[0].GetX() - 4, ends[0].GetY() - 6) < 2 + 1e-7) {
+      ++halves;
+      for (const KROMathPoint& p : ends) EXPECT_NEAR(std::hypot(p.GetX() - 4, p.GetY() - 6), 2, 1e-7);
+      EXPECT_NEAR(ends[0].GetX() + ends[1].GetX(), 8, 1e-7);
+      const KROMathPoint m =
+          rep->GetEdgeCurve()->EvalPoint(KROCrvParam(0.5 * (t[0].GetParam() + t[1].GetParam()), rep->GetEdgeCurve()));
+      EXPECT_NEAR(std::hypot(m.GetX() - 4, m.GetY() - 6), 2, 1e-7);
+    } else {
+      ++sides;
+      EXPECT_NEAR(ends[0].DistanceTo(ends[1]), 10, 1e-9);
+    }
+    EXPECT_EQ(rep->GetNbPCReps(), 1);
+    EXPECT_NO_THROW(rep->CheckValid(1));
+  }
+  EXPECT_EQ(sides, 4);
+  EXPECT_EQ(halves, 2);
+}
+INSTANTIATE_TEST_SUITE_P(PlusAndMinusThree, HoledSquareSkin, ::testing::Values(3.0, -3.0));
+
 // The same run through the domain driver stops with 14 too; once the
 // context goes, the factory holds exactly its former objects and the skin
 // carries none of the run's attributes.

@@ -74,23 +74,30 @@ Moments Rule(const KROFrFNurbsMultiForm& c, double a, double b) {
   return m;
 }
 
+// Halvings of all the spans of one loop together: past them the halves
+// are taken as they stand, so a loop of pathological pcurves costs at
+// most this many rule pairs.
+constexpr int kMaxLoopHalvings = 1 << 14;
+
 // Halves the span until the rule on the halves agrees with the whole
-// within tolerance (the depth bounded).
+// within tolerance (the depth, and the loop's halvings, bounded).
 Moments Integrate(const KROFrFNurbsMultiForm& c, double a, double b, const Moments& whole, double tolerance,
-                  int depth) {
+                  int depth, int& budget) {
   const double mid = (a + b) / 2;
   const Moments left = Rule(c, a, mid), right = Rule(c, mid, b);
+  --budget;
   bool agree = true;
   for (int k = 0; k < 3; ++k) agree = agree && std::fabs(left[k] + right[k] - whole[k]) <= tolerance;
-  if (agree || depth >= kMaxDepth) return {left[0] + right[0], left[1] + right[1], left[2] + right[2]};
-  const Moments l = Integrate(c, a, mid, left, tolerance / 2, depth + 1);
-  const Moments r = Integrate(c, mid, b, right, tolerance / 2, depth + 1);
+  if (agree || depth >= kMaxDepth || budget <= 0) return {left[0] + right[0], left[1] + right[1], left[2] + right[2]};
+  const Moments l = Integrate(c, a, mid, left, tolerance / 2, depth + 1, budget);
+  const Moments r = Integrate(c, mid, b, right, tolerance / 2, depth + 1, budget);
   return {l[0] + r[0], l[1] + r[1], l[2] + r[2]};
 }
 
 // Green's integrals of one loop, each use along the loop's sense.
 int32_t LoopMoments(const ModelStore& store, const Element& loop, Moments& sum) {
   sum = {0, 0, 0};
+  int budget = kMaxLoopHalvings;
   for (size_t i = 0; i < loop.links.size(); ++i) {
     const Element* use = const_cast<ModelStore&>(store).Find(loop.links[i]);
     if (!use || use->type != KROLegacyEdgeUse || loop.record.size() != loop.links.size()) return KROLegacyErrLink;
@@ -108,7 +115,7 @@ int32_t LoopMoments(const ModelStore& store, const Element& loop, Moments& sum) 
         if (d.knots[k] > d.start && d.knots[k] < d.end) cuts.push_back(d.knots[k]);
       cuts.push_back(d.end);
       for (size_t k = 0; k + 1 < cuts.size(); ++k) {
-        const Moments m = Integrate(c, cuts[k], cuts[k + 1], Rule(c, cuts[k], cuts[k + 1]), tolerance, 0);
+        const Moments m = Integrate(c, cuts[k], cuts[k + 1], Rule(c, cuts[k], cuts[k + 1]), tolerance, 0, budget);
         for (int j = 0; j < 3; ++j) sum[static_cast<size_t>(j)] += loop.record[i] * m[static_cast<size_t>(j)];
       }
     } catch (const KROErrorThrow&) {

@@ -66,16 +66,27 @@ TEST_P(StepOtherSystem, ASolidComesInWithItsVolumeAndCells) {
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 
-// A torus of another system bounded by its two seams alone is traced with
-// its seams on the sides of the face they do not bound: its solid is
-// refused and counted, never made inside out.
-TEST(StepOtherSystemTorus, ATorusBoundedByItsSeamsAloneIsRefused) {
+// A torus of another system bounded by its two seams alone, whose loop runs
+// clockwise in the surface's parameters: on a surface closed both ways the
+// two seams bound the whole torus either way, so it comes in whole, with
+// the volume 2 pi^2 R r^2 (R = 6, r = 2), never inside out.
+TEST(StepOtherSystemTorus, ATorusBoundedByItsSeamsAloneIsTheWholeTorus) {
   Switches s("5");
   KROExchangeEngine engine(KROUnicodeString(Fixture("occt_torus").c_str()), KROUnicodeString("stp"),
                            KROUnicodeString("KROPart"));
-  EXPECT_EQ(engine.RunTranscription(), E_FAIL);
-  EXPECT_EQ(engine.GetFailedCount(), 1);
-  EXPECT_EQ(engine.GetDoc(), nullptr);
+  ASSERT_EQ(engine.RunTranscription(), S_OK);
+  EXPECT_EQ(engine.GetFailedCount(), 0);
+  auto* part = static_cast<KROPart*>(engine.GetDoc());
+  ASSERT_NE(part, nullptr);
+  ASSERT_EQ(part->GetBodyCount(), 1);
+  KROBody* body = static_cast<KROBody*>(part->GetBody(0));
+  kro_fixtures::ExpectValid(body);
+  const kro_fixtures::TopologyCounts got = kro_fixtures::CountTopology(body);
+  EXPECT_EQ(got.faces, 1);
+  EXPECT_EQ(got.edges, 2);
+  EXPECT_EQ(got.vertices, 1);
+  const double volume = 2 * KROPI * KROPI * 6 * 2 * 2;
+  EXPECT_NEAR(KRODynMassProperties3DPLX(body, 1e-9).GetVolume(), volume, volume * 1e-9);
   SdaiErrorEvent::SetErrorHandler(nullptr);
 }
 

@@ -238,7 +238,10 @@ TEST(StepAssemblyImport, DocumentNamesAreLookedUpAsPlainFileNamesOnly) {
   const std::string folder = dir.File("parts");
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   std::ofstream(folder + "/y.KROPart") << "not a part either";
-  for (const char* name : {"y.KROPart", "../x.KROPart", "/x.KROPart", "..", "C:x.KROPart", "parts/y.KROPart"}) {
+  std::ofstream(folder + "/y.vzt") << "an older model's file";
+  std::ofstream(folder + "/y.model") << "an older model's file";
+  for (const char* name : {"y.KROPart", "y.vzt", "y.model", "../x.KROPart", "/x.KROPart", "..", "C:x.KROPart",
+                           "parts/y.KROPart", "y.txt"}) {
     std::string data = Product(100, "ASM", "#300") + Product(200, "P", "#310") +
                        Placement(300, "(5.,0.,0.)", nullptr, nullptr) + Placement(310, "(0.,0.,0.)", nullptr, nullptr) +
                        Occurrence(400, "N1", "A", 100, 200, "#310", "#300") + "#500=DOCUMENT_TYPE('cad_filename');\n" +
@@ -259,9 +262,11 @@ TEST(StepAssemblyImport, DocumentNamesAreLookedUpAsPlainFileNamesOnly) {
     ASSERT_EQ(r.answer, 1) << name;
     ASSERT_NE(r.Child("A"), nullptr) << name;
     // Found in the folder: named by the reference (it does not open as a
-    // part document, so no part is held). Anything else: not looked up.
-    const bool plain = std::string(name) == "y.KROPart";
-    EXPECT_EQ(r.Child("A")->GetReference()->GetPartDocument(), plain ? folder + "/y.KROPart" : "") << name;
+    // part document, so no part is held), whichever of the three kinds it
+    // is. Anything else: not looked up.
+    const std::string n(name);
+    const bool plain = n == "y.KROPart" || n == "y.vzt" || n == "y.model";
+    EXPECT_EQ(r.Child("A")->GetReference()->GetPartDocument(), plain ? folder + "/" + n : "") << name;
     EXPECT_EQ(r.Child("A")->GetReference()->GetPart(), nullptr) << name;
   }
 }

@@ -1,9 +1,20 @@
 // Crossings of relimitation ribbons on their skin.
 #include "KROSelfIntersect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "KROBlendRlm.h"
+#include "KROBody.h"
 #include "KROCell.h"
+#include "KROIntersectRib.h"
+#include "KROPLXJournalList.h"
+#include "KRORelimitationUtilities.h"
+#include "KRORibGeomUtilities.h"
+#include "KROTopRibTool.h"
+#include "KROTopRibUtilities.h"
+#include "KROTopologicalOperator.h"
 #include "KROEdge.h"
 #include "KROMathVector.h"
 #include "KRORibErrors.h"
@@ -87,4 +98,690 @@ void KROSelfIntersect::ComputeSelfRelimDirection(KROSupContact* pair, KROTopRibN
   const double b = cross * n;
   if (b < 0.0) direction = 1;
   if (b > 0.0) direction = -1;
+}
+
+// ------------------------------------------------------------ crossings
+
+void KROSelfIntersect::Crossings::Erase(size_t i) {
+  pairs.erase(pairs.begin() + static_cast<std::ptrdiff_t>(i));
+  firsts.erase(firsts.begin() + static_cast<std::ptrdiff_t>(i));
+  seconds.erase(seconds.begin() + static_cast<std::ptrdiff_t>(i));
+  firstIndices.erase(firstIndices.begin() + static_cast<std::ptrdiff_t>(i));
+  secondIndices.erase(secondIndices.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+KROVertex* KROSelfIntersect::EndVertexOf(const KROTopRib* ribbon, int d) {
+  KROTopRibNuplet* n = ribbon ? ribbon->GetEndNuplet(d) : nullptr;
+  if (!n) return nullptr;
+  for (int32_t k = 1; k <= n->GetDimension(); ++k)
+    if (KROVertex* v = n->GetEndVertex(d, k)) return v;
+  return nullptr;
+}
+
+namespace {
+
+KRORlmMacroTool* RlmToolOf(const KROTopRib* ribbon) {
+  return ribbon ? dynamic_cast<KRORlmMacroTool*>(ribbon->GetMacroTool()) : nullptr;
+}
+
+int SkinOf(const KROTopRib* ribbon) {
+  KRORlmMacroTool* t = RlmToolOf(ribbon);
+  return t ? t->GetSkinToRlm() : 0;
+}
+
+bool Holds(const std::vector<KRORlmRib*>& list, const KRORlmRib* r) {
+  return std::find(list.begin(), list.end(), r) != list.end();
+}
+
+void AddOnce(std::vector<KRORlmRib*>& list, KRORlmRib* r) {
+  if (r && !Holds(list, r)) list.push_back(r);
+}
+
+// Whether a nuplet of the ribbon at the index ends (either end, any
+// support) at the vertex.
+bool NupletEndsAt(const KROTopRib* ribbon, int32_t index, const KROVertex* v) {
+  if (!ribbon || !v || index < 1 || index > ribbon->GetNbNuplets()) return false;
+  KROTopRibNuplet* n = ribbon->GetNuplet(index);
+  for (int side : {-1, 1})
+    for (int32_t k = 1; k <= n->GetDimension(); ++k)
+      if (n->GetEndVertex(side, k) == v) return true;
+  return false;
+}
+
+// The pair's vertices destroyed when no nuplet of either ribbon at the
+// crossing ends there.
+void DestroyLooseVertices(KROSupContact* pair, KROTopRib* first, int32_t i1, KROTopRib* second, int32_t i2,
+                          std::vector<KROVertex*>* gone = nullptr) {
+  KROVertex* v[2] = {pair[0].GetEndVertex(), pair[1].GetEndVertex()};
+  for (KROVertex* x : v)
+    if (NupletEndsAt(first, i1, x) || NupletEndsAt(second, i2, x)) return;
+  KROBody* body = first ? first->GetCreationBody() : nullptr;
+  if (!body) return;
+  KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+  for (int k = 0; k < 2; ++k) {
+    KROVertex* x = v[k];
+    if (!x || (k == 1 && x == v[0])) continue;
+    if (gone && std::find(gone->begin(), gone->end(), x) != gone->end()) continue;
+    if (op.DestroyVertex(x, 1) && gone) gone->push_back(x);
+  }
+}
+
+int32_t ExitIndexOf(const KROTopRibMacroTool* tool, const KROSupContact* pair) {
+  if (!tool) return 0;
+  for (int32_t k = 1; k <= tool->GetNbExitContact(); ++k)
+    if (tool->GetExitContact(k) == pair) return k;
+  return 0;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ Run
+
+void KROSelfIntersect::Run(int all) {
+  Crossings crossings;
+  std::vector<KROVertex*> gone;  // vertices of twisted crossings destroyed
+  const int n = _driver->GetNumberOfRibs();
+  for (int j = 1; j <= n; ++j) {
+    for (int k = j; k <= n; ++k) {
+      KRORlmRib* rj = _driver->GetRlmRib(j);
+      KRORlmRib* rk = _driver->GetRlmRib(k);
+      KRORlmMacroTool* tj = RlmToolOf(rj);
+      KRORlmMacroTool* tk = RlmToolOf(rk);
+      if (!tj || !tk || rj->GetNumScar() != rk->GetNumScar()) continue;
+      if (!all && rj->GetNumScar() == 0) continue;
+      const int sj = tj->GetSkinToRlm(), sk = tk->GetSkinToRlm();
+      if (sj < 1 || sj > 2 || sk < 1 || sk > 2) continue;
+      const int32_t aj = all ? rj->GetStartOfRib() : rj->LastExported(-1);
+      const int32_t bj = all ? rj->GetEndOfRib() : rj->LastExported(1);
+      const int32_t ak = all ? rk->GetStartOfRib() : rk->LastExported(-1);
+      const int32_t bk = all ? rk->GetEndOfRib() : rk->LastExported(1);
+      KROIntersectRib intersection(rj, 1, aj, bj, 3 - sj);
+      intersection.SetVsRib(rk, 1, ak, bk, 3 - sk);
+      if (rj == rk) intersection.SetSameRib(true);
+      std::vector<KROIntersectRib::ContactPair> found;
+      KRORawCollint i1, i2;
+      intersection.Run(found, i1, i2);
+      for (size_t c = 0; c < found.size(); ++c) {
+        std::unique_ptr<KROSupContact[]> pair(new KROSupContact[2]);
+        pair[0] = found[c].first;
+        pair[1] = found[c].second;
+        const int32_t x1 = c < static_cast<size_t>(i1.Size()) ? i1[static_cast<int32_t>(c) + 1] : 0;
+        const int32_t x2 = c < static_cast<size_t>(i2.Size()) ? i2[static_cast<int32_t>(c) + 1] : 0;
+        if (CheckTwisted(pair.get(), rj, rk)) {
+          DestroyLooseVertices(pair.get(), rj, x1, rk, x2, &gone);
+          continue;
+        }
+        _driver->SetSplitSkinToRlm();
+        KROBody* body = tj->GetCreationBody();
+        if (!_macroTool) {
+          KROListPtrKROBody bodies;
+          KROListPtrKRODomain domains;
+          bodies.Append(tj->GetSupportBody(sj));
+          bodies.Append(tk->GetSupportBody(sk));
+          domains.Append(tj->GetSupportDomain(sj));
+          domains.Append(tk->GetSupportDomain(sk));
+          _macroTool.reset(new KRORlmMacroTool(body, 0, 1, bodies, &domains, nullptr));
+        }
+        pair[0].AddRefOnEndVertex(body);
+        if (pair[1].GetEndVertex() != pair[0].GetEndVertex()) pair[1].AddRefOnEndVertex(body);
+        KROSupContact* kept = pair.get();
+        _macroTool->SetExitContact(kept);  // a refusal leaves the pair to us
+        pair.release();
+        // A crossing on two track faces only stops the others.
+        if (kept[0].GetTrackCell() && kept[0].GetTrackCell() == kept[1].GetTrackCell()) {
+          crossings.pairs.push_back(kept);
+          crossings.firsts.push_back(rj);
+          crossings.seconds.push_back(rk);
+          crossings.firstIndices.push_back(x1);
+          crossings.secondIndices.push_back(x2);
+        }
+      }
+    }
+  }
+  if (crossings.Size() == 0) return;
+  // The joints between connected ribbons stop the self-relimitation
+  // ribbons too.
+  for (int32_t c = 1; c <= _driver->GetNbConnexion(); ++c) {
+    KRORlmRib *a = nullptr, *b = nullptr;
+    _driver->GetConnexion(c, a, b);
+    KROTopRibNuplet* na = a ? a->GetEndNuplet(1) : nullptr;
+    KROTopRibNuplet* nb = b ? b->GetEndNuplet(-1) : nullptr;
+    const int sa = SkinOf(a), sb = SkinOf(b);
+    if (!na || !nb || !sa || !sb) continue;
+    KROSupContact ca, cb;
+    na->GetSupContact(1, 0, sa, ca);
+    nb->GetSupContact(-1, 0, sb, cb);
+    std::unique_ptr<KROSupContact[]> pair(new KROSupContact[2]);
+    pair[0] = KROSupContact(ca.GetEndVertex(), ca.GetBaseCell(), ca.GetTrackCell(), nullptr, 16);
+    pair[1] = KROSupContact(cb.GetEndVertex(), cb.GetBaseCell(), cb.GetTrackCell(), nullptr, 16);
+    KROBody* body = a->GetCreationBody();
+    if (pair[0].GetEndVertex()) pair[0].AddRefOnEndVertex(body);
+    if (pair[1].GetEndVertex() && pair[1].GetEndVertex() != pair[0].GetEndVertex()) pair[1].AddRefOnEndVertex(body);
+    _macroTool->SetExitContact(pair.get());
+    pair.release();
+  }
+  if (CreateIntersectRibs(crossings) == 0) return;
+  std::vector<KRORlmRib*> pieces;
+  DuplicateRibs(crossings, pieces);
+  ComputeRibs(pieces);
+}
+
+// ------------------------------------------------------------ self-relimitation ribbons
+
+int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
+  if (!_macroTool) KRO_RIB_RAISE(KRORibBadTopology);
+  const size_t count = crossings.Size();
+  std::vector<char> done(count, 0), toRemove(count, 0), loose(count, 0);
+  int made = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (done[i]) continue;
+    KROSupContact* pair = crossings.pairs[i];
+    KRORlmRib* ribs[2] = {crossings.firsts[i], crossings.seconds[i]};
+    const int32_t indices[2] = {crossings.firstIndices[i], crossings.secondIndices[i]};
+    KROTopRibNuplet* nuplets[2] = {nullptr, nullptr};
+    KROFace* faces[2] = {nullptr, nullptr};
+    KROTopRibSupport* skins[2] = {nullptr, nullptr};
+    int skinIndex[2] = {0, 0};
+    KROSurParam params[2];
+    for (int k = 0; k < 2; ++k) {
+      nuplets[k] = ribs[k]->GetNuplet(indices[k]);
+      skinIndex[k] = SkinOf(ribs[k]);
+      skins[k] = nuplets[k]->GetSupp(skinIndex[k]);
+      KROCell* cell = skins[k]->GetSuppCell();
+      if (!cell || cell->GetDimension() != 2) KRO_RIB_RAISE(KRORibBadTopology);
+      faces[k] = static_cast<KROFace*>(cell);
+      KROCell* base = pair[k].GetBaseCell();
+      if (!base || base->GetDimension() != 1) KRO_RIB_RAISE(KRORibBadTopology);
+      KROCell* link = pair[k].GetLinkCell() ? pair[k].GetLinkCell() : faces[k];
+      if (!GetGeometryOn(faces[k], link, pair[k].GetEndVertex(), params[k])) KRO_RIB_RAISE(KRORibBadTopology);
+    }
+    // The start directions and their opposites.
+    KROMathVector found[2];
+    KROTopSharpness sharpness;
+    const int nd = GetInitDataOnIntersection(faces[0]->GetSurface(), params[0], faces[1]->GetSurface(), params[1],
+                                             found, sharpness);
+    std::vector<KROMathVector> directions;
+    for (int d = 0; d < nd && d < 2; ++d) {
+      directions.push_back(found[d]);
+      directions.push_back(-found[d]);
+    }
+    // The side records and the neighbour edges of the base edges.
+    int16_t records[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    KROEdge* neighbours[2] = {nullptr, nullptr};
+    for (int k = 0; k < 2; ++k) {
+      KROEdge* base = static_cast<KROEdge*>(pair[k].GetBaseCell());
+      KROVertex* v = pair[k].GetEndVertex();
+      KRORlmMacroTool* tool = RlmToolOf(ribs[k]);
+      const bool onBorder = base->IsOnBorder(faces[k]) != 0;
+      if (!onBorder) {
+        const int keep = tool ? tool->GetSideToKeep(skinIndex[k]) : 1;
+        records[k][0] = static_cast<int16_t>(keep * skins[k]->GetOrientation() * nuplets[k]->GetOrientation());
+      }
+      KROVertex *s = nullptr, *e = nullptr;
+      base->GetVertices(&s, &e);
+      // Only an edge of the face has neighbours in its loops.
+      if (onBorder && v && (v == s || v == e)) {
+        KROEdge* next = nullptr;
+        base->GetNextInLoop(base->GetMatterSide(faces[k]), faces[k], &next);
+        KROVertex *ns = nullptr, *ne = nullptr;
+        if (next) next->GetVertices(&ns, &ne);
+        if (!next || (ns != v && ne != v)) {
+          next = nullptr;
+          base->GetPreviousInLoop(base->GetMatterSide(faces[k]), faces[k], &next);
+        }
+        if (!next) KRO_RIB_RAISE(KRORibBadTopology);
+        neighbours[k] = next;
+      }
+    }
+    int counted = 0;
+    for (const KROMathVector& d : directions) {
+      bool both = true;
+      for (int k = 0; k < 2 && both; ++k) {
+        KROMathVector dk = d;
+        int16_t* record = records[k];
+        const int code = CheckIfComplementNeeded(pair[k].GetEndVertex(), faces[k],
+                                                 static_cast<KROEdge*>(pair[k].GetBaseCell()), neighbours[k], nullptr,
+                                                 dk, &record);
+        both = (code & 1) != 0;
+      }
+      if (both) ++counted;
+    }
+    if (counted != 1) {
+      toRemove[i] = 1;
+      continue;
+    }
+    // The supports, the tool and its initial contacts.
+    KROTopRibSupport first(faces[0], skins[0]->GetOrientation(), 1, 1);
+    KROTopRibSupport second(faces[1], skins[1]->GetOrientation(), 1, 1);
+    KROTopRibSupport* supports[2] = {&first, &second};
+    const int32_t exitIndex = ExitIndexOf(_macroTool.get(), pair);
+    if (exitIndex) _macroTool->ReleaseExitContact(exitIndex);
+    // From here the pair is ours until it is an exit contact again.
+    std::unique_ptr<KROSupContact[]> released(exitIndex ? pair : nullptr);
+    KROTopRibTool* tool = _macroTool->GetTool(supports, 2);
+    // The tool takes the copy of the pair as its initial contacts.
+    KROSupContact* copy = new KROSupContact[2]{
+        KROSupContact(pair[0].GetEndVertex(), pair[0].GetLinkCell(), pair[0].GetTrackCell(), pair[0].GetBaseCell(),
+                      pair[0].GetContactType()),
+        KROSupContact(pair[1].GetEndVertex(), pair[1].GetLinkCell(), pair[1].GetTrackCell(), pair[1].GetBaseCell(),
+                      pair[1].GetContactType())};
+    if (tool) {
+      tool->SetInitContact(copy, nullptr);
+    } else {
+      delete[] copy;
+      copy = nullptr;
+    }
+    int s = 0;
+    if (copy) ComputeSelfRelimDirection(copy, nuplets[0], nuplets[1], 3 - skinIndex[0], 3 - skinIndex[1], s);
+    if (s == 0 || !tool) {
+      if (released) _macroTool->SetExitContact(released.release());
+      KRO_RIB_RAISE(KRORibBadTopology);
+    }
+    std::unique_ptr<KRORlmRib> self(new KRORlmRib(nullptr, 1));
+    self->SetMacroTool(_macroTool.get());
+    bool ok = self->MakeAndAddNuplets(s, tool, supports, 2, nullptr, nullptr) != 0;
+    bool reached = false;
+    if (ok) {
+      self->ContinueRibbon(s, 0);
+      KROVertex* end = EndVertexOf(self.get(), s);
+      if (!end) {
+        if (released) _macroTool->SetExitContact(released.release());
+        KRO_RIB_RAISE(KRORibBadTopology);
+      }
+      for (size_t o = 0; o < count && !reached; ++o) {
+        if (o == i) continue;
+        KROSupContact* other = crossings.pairs[o];
+        if (other[0].GetEndVertex() == end || other[1].GetEndVertex() == end) {
+          done[o] = 1;
+          reached = true;
+        }
+      }
+    }
+    if (ok && CheckIntersectRib(pair, ribs[0], ribs[1], reached)) {
+      _ribs.push_back(std::move(self));
+      _directions.push_back(s);
+      _endKinds.push_back(reached ? 2 : 1);
+      if (released) _macroTool->SetExitContact(released.release());
+      ++made;
+      continue;
+    }
+    self.reset();
+    if (released) _macroTool->SetExitContact(released.release());
+    for (size_t o = 0; o < count; ++o) {
+      if (o == i) continue;
+      KROSupContact* other = crossings.pairs[o];
+      for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b)
+          if (other[a].GetEndVertex() && other[a].GetEndVertex() == pair[b].GetEndVertex()) done[o] = toRemove[o] = 1;
+    }
+    toRemove[i] = 1;
+    loose[i] = 1;
+  }
+  // The vertices of the crossings that gave no ribbon go once their pairs
+  // (which hold them) are gone, unless a nuplet there ends at them.
+  struct Loose {
+    KROVertex* vertices[2];
+    KRORlmRib* ribs[2];
+    int32_t indices[2];
+  };
+  std::vector<Loose> looseVertices;
+  for (size_t i = 0; i < count; ++i)
+    if (loose[i])
+      looseVertices.push_back({{crossings.pairs[i][0].GetEndVertex(), crossings.pairs[i][1].GetEndVertex()},
+                               {crossings.firsts[i], crossings.seconds[i]},
+                               {crossings.firstIndices[i], crossings.secondIndices[i]}});
+  for (size_t i = count; i-- > 0;) {
+    if (!toRemove[i]) continue;
+    KROSupContact* pair = crossings.pairs[i];
+    const int32_t exitIndex = ExitIndexOf(_macroTool.get(), pair);
+    if (exitIndex)
+      _macroTool->ClearExitContact(exitIndex);
+    else
+      delete[] pair;
+    crossings.Erase(i);
+  }
+  std::vector<KROVertex*> gone;
+  for (const Loose& l : looseVertices) {
+    if (std::find(gone.begin(), gone.end(), l.vertices[0]) != gone.end() &&
+        std::find(gone.begin(), gone.end(), l.vertices[1]) != gone.end())
+      continue;
+    KROSupContact pair[2] = {KROSupContact(l.vertices[0]), KROSupContact(l.vertices[1])};
+    DestroyLooseVertices(pair, l.ribs[0], l.indices[0], l.ribs[1], l.indices[1], &gone);
+  }
+  return made;
+}
+
+// ------------------------------------------------------------ the pieces
+
+void KROSelfIntersect::DuplicateRibs(Crossings& crossings, std::vector<KRORlmRib*>& pieces) {
+  // Where each ribbon touches its base edge at the crossing's vertex.
+  const size_t count = crossings.Size();
+  std::vector<int32_t> positions[2];
+  for (size_t i = 0; i < count; ++i) {
+    KROSupContact* pair = crossings.pairs[i];
+    KRORlmRib* ribs[2] = {crossings.firsts[i], crossings.seconds[i]};
+    for (int k = 0; k < 2; ++k) {
+      int32_t position = 0;
+      KROCell* base0 = pair[0].GetBaseCell();
+      KROCell* base1 = pair[1].GetBaseCell();
+      if (base0 && base1 && base0->GetDimension() == 1 && base1->GetDimension() == 1) {
+        int32_t support = 0;
+        int orientation = 0;
+        ribs[k]->TouchRib(static_cast<KROEdge*>(pair[k].GetBaseCell()), pair[k].GetEndVertex(), support, position,
+                          orientation, true);
+        if (!position) KRO_RIB_RAISE(KRORibBadTopology);
+      }
+      positions[k].push_back(position);
+    }
+  }
+  const int32_t formerConnexions = _driver->GetNbConnexion();
+  std::vector<KRORlmRib*> cut, firstPieces, lastPieces;
+  const int n = _driver->GetNumberOfRibs();
+  std::vector<KRORlmRib*> ribbons;
+  for (int r = 1; r <= n; ++r) ribbons.push_back(_driver->GetRlmRib(r));
+  for (KRORlmRib* r : ribbons) {
+    std::vector<std::pair<int32_t, KROVertex*>> at;
+    for (size_t i = 0; i < count; ++i) {
+      KROSupContact* pair = crossings.pairs[i];
+      if (crossings.firsts[i] == r && positions[0][i]) at.emplace_back(positions[0][i], pair[0].GetEndVertex());
+      if (crossings.seconds[i] == r && positions[1][i]) at.emplace_back(positions[1][i], pair[1].GetEndVertex());
+    }
+    if (at.empty()) {
+      firstPieces.push_back(r);
+      lastPieces.push_back(r);
+      continue;
+    }
+    std::sort(at.begin(), at.end(),
+              [](const std::pair<int32_t, KROVertex*>& a, const std::pair<int32_t, KROVertex*>& b) {
+                return a.first < b.first;
+              });
+    int made = 0;
+    std::unique_ptr<KRORlmRib*[]> cuts(_driver->CutRlmRib(r, at, made));
+    if (made < 1 || !cuts) KRO_RIB_RAISE(KRORibBadTopology);
+    for (int p = 0; p < made; ++p) {
+      _driver->Append(cuts[p]);
+      pieces.push_back(cuts[p]);
+    }
+    firstPieces.push_back(cuts[0]);
+    lastPieces.push_back(cuts[made - 1]);
+    cut.push_back(r);
+  }
+  // The connexions made before the cuts now join the outer pieces.
+  auto pieceOf = [&](KRORlmRib* r, const std::vector<KRORlmRib*>& ends) -> KRORlmRib* {
+    for (size_t i = 0; i < ribbons.size(); ++i)
+      if (ribbons[i] == r) return ends[i];
+    KRO_RIB_RAISE(KRORibBadTopology);
+  };
+  for (int32_t c = 1; c <= formerConnexions; ++c) {
+    KRORlmRib *a = nullptr, *b = nullptr;
+    _driver->GetConnexion(c, a, b);
+    _driver->SwapConnexion(c, pieceOf(a, lastPieces), pieceOf(b, firstPieces));
+  }
+  for (KRORlmRib* r : cut) {
+    const int32_t at = _driver->Locate(r);
+    if (!at) KRO_RIB_RAISE(KRORibBadTopology);
+    _driver->RemovePosition(at);
+    delete r;
+  }
+  std::vector<KRORlmRib*> unique;
+  for (KRORlmRib* p : pieces) AddOnce(unique, p);
+  pieces.swap(unique);
+}
+
+void KROSelfIntersect::SelectRibs(std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
+                                  std::vector<KRORlmRib*>& kept) {
+  for (size_t i = 0; i < _ribs.size(); ++i)
+    if (!SelectRibsSingle(_directions[i], _ribs[i].get(), pieces, removed, kept)) KRO_RIB_RAISE(KRORibBadTopology);
+  if (removed.size() + kept.size() > pieces.size()) KRO_RIB_RAISE(KRORibBadTopology);
+}
+
+bool KROSelfIntersect::SelectRibsSingle(int s, KRORlmRib* self, std::vector<KRORlmRib*>& pieces,
+                                        std::vector<KRORlmRib*>& removed, std::vector<KRORlmRib*>& kept) {
+  KROVertex* vS = EndVertexOf(self, s);
+  KROVertex* vG = EndVertexOf(self, -s);
+  if (!vS || !vG) KRO_RIB_RAISE(KRORibBadTopology);
+  KRORlmRib* l = nullptr;
+  KRORlmRib* h = nullptr;
+  const size_t keptBefore = kept.size();
+  bool unresolved = false;
+  const int bound = _driver->GetNumberOfRibs() + 1;
+  for (KRORlmRib* p : pieces) {
+    KROVertex* o = EndVertexOf(p, -1);
+    KROVertex* m = EndVertexOf(p, 1);
+    if (!o || !m) KRO_RIB_RAISE(KRORibBadTopology);
+    int d = 0;
+    bool loop = false, bridge = false;
+    if (o == vG) {
+      d = 1;
+      loop = m == vG;
+      bridge = m == vS;
+    } else if (m == vG) {
+      d = -1;
+      bridge = o == vS;
+    } else {
+      continue;
+    }
+    if (loop) {
+      AddOnce(removed, _driver->GetNextRib(-1, p, false));
+      AddOnce(removed, _driver->GetNextRib(1, p, false));
+      AddOnce(kept, p);
+      if (!l) l = _driver->GetNextRib(-1, p, false);
+      if (!h) h = p;
+      continue;
+    }
+    // The chain from P in direction d up to vS or back to vG.
+    std::vector<KRORlmRib*> chain{p};
+    bool reachesS = bridge, returns = false;
+    if (!bridge) {
+      KRORlmRib* r = p;
+      for (int step = 0; step < bound; ++step) {
+        r = _driver->GetNextRib(d, r, true);
+        if (!r || r == p) break;
+        chain.push_back(r);
+        KROVertex* end = EndVertexOf(r, d);
+        if (!end) KRO_RIB_RAISE(KRORibBadTopology);
+        if (end == vS) {
+          reachesS = true;
+          break;
+        }
+        if (end == vG) {
+          returns = true;
+          break;
+        }
+      }
+      if (!reachesS && !returns) {
+        unresolved = true;
+        continue;
+      }
+    }
+    KRORlmRib* last = chain.back();
+    KRORlmRib* beyond = _driver->GetNextRib(d, last, false);
+    KRORlmRib* behind = _driver->GetNextRib(-d, p, false);
+    if (reachesS) {
+      for (KRORlmRib* r : chain) AddOnce(removed, r);
+      AddOnce(kept, beyond);
+      AddOnce(kept, behind);
+      if (m == vG) {
+        if (!l) l = p;
+        if (!h) h = behind;
+      }
+    } else {
+      AddOnce(removed, beyond);
+      AddOnce(removed, behind);
+      AddOnce(kept, p);
+      AddOnce(kept, last);
+      if (!l) l = d == -1 ? beyond : behind;
+      if (!h) h = d == -1 ? last : p;
+    }
+  }
+  // The anchor: the skin face at l's +1 end, else at h's -1 end.
+  KRORlmRib* anchor = l ? l : h;
+  const int end = l ? 1 : -1;
+  if (!anchor) return false;
+  KROTopRibNuplet* n = anchor->GetEndNuplet(end);
+  const int skin = SkinOf(anchor);
+  KROCell* face = n && skin ? n->GetSupp(skin)->GetSuppCell() : nullptr;
+  if (!face || face->GetDimension() != 2) return false;
+  _keptFaces.push_back(static_cast<KROFace*>(face));
+  return !unresolved || kept.size() > keptBefore;
+}
+
+void KROSelfIntersect::PropagateTilFreeEnd(int d, KRORlmRib* ribbon, int kind, std::vector<KRORlmRib*>& removed,
+                                           std::vector<KRORlmRib*>& kept) {
+  std::vector<KRORlmRib*> chain;
+  KRORlmRib* r = ribbon;
+  const int bound = _driver->GetNumberOfRibs() + 1;
+  for (int step = 0; step < bound; ++step) {
+    r = _driver->GetNextRib(d, r, true);
+    if (!r || r == ribbon) break;
+    if (Holds(removed, r) || Holds(kept, r)) return;
+    chain.push_back(r);
+  }
+  for (KRORlmRib* c : chain) AddOnce(kind ? kept : removed, c);
+}
+
+void KROSelfIntersect::ComputeRibs(std::vector<KRORlmRib*>& pieces) {
+  std::vector<KRORlmRib*> removed, kept;
+  SelectRibs(pieces, removed, kept);
+  if (kept.empty()) KRO_RIB_RAISE(KRORibBadTopology);
+  if (removed.size() + kept.size() < pieces.size()) {
+    const std::vector<KRORlmRib*> r0 = removed, k0 = kept;
+    for (KRORlmRib* r : r0)
+      for (int d : {-1, 1}) PropagateTilFreeEnd(d, r, 0, removed, kept);
+    for (KRORlmRib* k : k0)
+      for (int d : {-1, 1}) PropagateTilFreeEnd(d, k, 1, removed, kept);
+  }
+  // The ends of kept ribbons at removed neighbours give up what they
+  // shared with them.
+  for (int i = 1; i <= _driver->GetNumberOfRibs(); ++i) {
+    KRORlmRib* r = _driver->GetRlmRib(i);
+    if (!r || Holds(removed, r)) continue;
+    for (int c : {-1, 1}) {
+      KRORlmRib* nb = _driver->GetNextRib(c, r, false);
+      if (!nb || !Holds(removed, nb)) continue;
+      KROTopRibNuplet* mine = r->GetEndNuplet(c);
+      KROTopRibNuplet* theirs = nb->GetEndNuplet(-c);
+      if (!mine || !theirs) continue;
+      for (int32_t k = 1; k <= theirs->GetDimension() && k <= mine->GetDimension(); ++k)
+        if (theirs->GetTrack(k) && theirs->GetTrack(k) == mine->GetTrack(k)) theirs->SwapTrack(k, nullptr);
+      for (int32_t k = 1; k <= theirs->GetDimension(); ++k) theirs->SwapEndVertex(nullptr, k, -c);
+    }
+  }
+  for (int32_t c = _driver->GetNbConnexion(); c >= 1; --c) {
+    KRORlmRib *a = nullptr, *b = nullptr;
+    _driver->GetConnexion(c, a, b);
+    if (Holds(removed, a) || Holds(removed, b)) _driver->RemoveConnexion(c);
+  }
+  for (size_t i = 0; i < _ribs.size(); ++i) UpdateConnexions(_directions[i], _ribs[i].get(), _endKinds[i], pieces, removed);
+  for (KRORlmRib* r : removed) {
+    const int32_t at = _driver->Locate(r);
+    if (!at) KRO_RIB_RAISE(KRORibBadTopology);
+    _driver->RemovePosition(at);
+    delete r;
+  }
+}
+
+// ------------------------------------------------------------ reconnection
+
+namespace {
+
+// The end of a piece at a vertex, joined there: the skin support links to
+// the vertex (16), the other support to nothing (2).
+void JoinEnd(KRORlmRib* piece, int end, KROVertex* vertex) {
+  KROTopRibNuplet* n = piece->GetEndNuplet(end);
+  const int skin = SkinOf(piece);
+  if (!n || !skin) KRO_RIB_RAISE(KRORibBadTopology);
+  n->SetLinkCell(end, vertex, skin);
+  n->SetContactType(end, 16, skin);
+  n->SetLinkCell(end, nullptr, 3 - skin);
+  n->SetContactType(end, 2, 3 - skin);
+}
+
+}  // namespace
+
+void KROSelfIntersect::UpdateConnexions(int s, KRORlmRib* self, int endKind, std::vector<KRORlmRib*>& pieces,
+                                        std::vector<KRORlmRib*>& removed) {
+  KROVertex* at[2] = {EndVertexOf(self, -s), nullptr};
+  if (!at[0]) KRO_RIB_RAISE(KRORibBadTopology);
+  if (endKind == 2) {
+    at[1] = EndVertexOf(self, s);
+    if (!at[1]) KRO_RIB_RAISE(KRORibBadTopology);
+  }
+  for (int w = 0; w < 2; ++w) {
+    KROVertex* v = at[w];
+    if (!v) continue;
+    KRORlmRib* ending = nullptr;
+    KRORlmRib* starting = nullptr;
+    for (KRORlmRib* p : pieces) {
+      if (Holds(removed, p)) continue;
+      KROVertex* o = EndVertexOf(p, -1);
+      KROVertex* m = EndVertexOf(p, 1);
+      if (!o || !m) KRO_RIB_RAISE(KRORibBadTopology);
+      if (m == v && !ending) ending = p;
+      if (o == v && !starting) starting = p;
+    }
+    if (!ending && !starting && w == 1) continue;
+    if (!ending || !starting) KRO_RIB_RAISE(KRORibBadTopology);
+    JoinEnd(ending, 1, v);
+    JoinEnd(starting, -1, v);
+    int32_t p1 = ending->GetEndOfRib(), p2 = starting->GetStartOfRib();
+    ConnectRib(ending, p1, 1, starting, p2, -1, nullptr, nullptr);
+    _driver->SetConnexion(ending, starting);
+    ending->UnsetDirection(1);
+    starting->UnsetDirection(-1);
+  }
+}
+
+// ------------------------------------------------------------ faces to delete
+
+void KROSelfIntersect::ComputeFacesToDelete(KROPLXJournalList* journal, KROListPtrKROFace& faces) {
+  faces.RemoveAll();
+  for (size_t i = 0; i < _ribs.size(); ++i) {
+    KRORlmRib* self = _ribs[i].get();
+    const int s = _directions[i];
+    KROFace* keptFace = i < _keptFaces.size() ? _keptFaces[i] : nullptr;
+    KROTopRibNuplet* last = self->GetEndNuplet(-s);
+    if (!last) KRO_RIB_RAISE(KRORibBadTopology);
+    int32_t a = 0;
+    for (int32_t k = 1; k <= last->GetDimension(); ++k)
+      if (last->GetSupp(k)->GetSuppCell() == keptFace) a = k;
+    if (!a || last->GetDimension() != 2) KRO_RIB_RAISE(KRORibBadTopology);
+    const int32_t b = 3 - a;
+    for (int32_t j = 1; j <= self->GetNbNuplets(); ++j) {
+      KROTopRibNuplet* n = self->GetNuplet(j);
+      KROCell* fa = n->GetSupp(a)->GetSuppCell();
+      KROCell* fb = n->GetSupp(b)->GetSuppCell();
+      KROCell* ta = n->GetTrack(a);
+      KROCell* tb = n->GetTrack(b);
+      if (!fa || !fb || !ta || fa->GetDimension() != 2 || fb->GetDimension() != 2 || ta->GetDimension() != 1 ||
+          ta != tb)
+        KRO_RIB_RAISE(KRORibBadTopology);
+      KROEdge* track = static_cast<KROEdge*>(ta);
+      for (int side = 0; side < 2; ++side) {
+        KROCell* face = side == 0 ? fa : fb;
+        const int32_t support = side == 0 ? a : b;
+        std::vector<KROFace*> images;
+        if (journal) {
+          KROListPtrKROGeometry lasts = journal->FindLasts(face);
+          for (int32_t x = 1; x <= lasts.Size(); ++x) {
+            auto* g = dynamic_cast<KROFace*>(lasts[x]);
+            if (g && track->IsOnBorder(g)) images.push_back(g);
+          }
+        }
+        if (images.empty()) {
+          auto* g = static_cast<KROFace*>(face);
+          if (track->IsOnBorder(g)) images.push_back(g);
+        }
+        if (images.empty()) continue;
+        if (images.size() > 2) KRO_RIB_RAISE(KRORibBadTopology);
+        const int e = track->GetSideOnFace(images[0]) * n->GetSupp(support)->GetOrientation() * n->GetOrientation();
+        const int wanted = (s == 1 ? -1 : 1) * (side == 0 ? 1 : -1);
+        KROFace* chosen = e == wanted ? images[0] : (images.size() > 1 ? images[1] : nullptr);
+        if (chosen && faces.Locate(chosen) == 0) faces.Append(chosen);
+      }
+    }
+    self->UpdateExportedPart(-1, self->GetStartOfRib(), self->GetEndOfRib(), false);
+    self->UpdateExportedPart(1, self->GetStartOfRib(), self->GetEndOfRib(), false);
+  }
+  if (_ribs.empty()) faces.RemoveAll();
 }

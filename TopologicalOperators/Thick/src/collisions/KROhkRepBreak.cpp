@@ -200,9 +200,20 @@ KROhkEdgeRep* KROhkEdgeRepBreak::ComputeSegmentERep(KROPointOnEdgeCurve* const p
           if (pc->GetEndAccuPt(j) && pc->GetEndAccuPt(j)->GetVRep() == vreps[k]) accu = pc->GetEndAccuPt(j);
         if (!accu) KROhkFail(11507, kUnit);
       } else {
-        // A new accumulation point at the cut is not built.
         accu = GetAccuPt(records[k], surface);
-        if (!accu) KROhkNotImplemented(11510, kUnit);
+        if (!accu) {
+          // None there yet: a new point of the copy's surface rep at the
+          // cut's parameter, given the bound's vertex rep.
+          KROhkSurfRep* rep = pc->GetSurfRep();
+          KROCrvParam t;
+          if (!rep || !points[k]->GetParamOnCurve(curve, t)) KROhkFail(11510, kUnit);
+          KROSurParam uv;
+          KROhkUtil::AdjustPCrvParamInSurface(pc->GetPCurve(), curve->GetParamOnCurve(t, pc->GetPCurve()), uv,
+                                              surface);
+          accu = new KROhkAccuPt(context, rep, 1);
+          accu->SetSurParam(uv);
+          accu->SetVRep(vreps[k]);
+        }
       }
       copy->SetEnd(end, points[k], accu);
     }

@@ -3,6 +3,7 @@
 #include "KROhkHomEdgIter.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "KROBody.h"
@@ -1016,9 +1017,17 @@ KROhkEdgeOff::KROhkEdgeOff(KROManThick* father, KRODomain* domain)
   if (!_context || !domain) KROhkFail(12120, kUnit);
 }
 
+namespace {
+// The edge stage's row in the debug pilot's table: its trace level.
+const int kEdgeOffRow = 24;
+}  // namespace
+
+int16_t KROhkEdgeOff::EdgeOffTrace() { return KROhkDbgPilot::Get()->GetDbg(kEdgeOffRow); }
+
 void KROhkEdgeOff::Run() {
   // The iterator goes when the walk ends, however it ends.
   KROScopeExit clean([this] { Clean(); });
+  if (EdgeOffTrace()) KROPLXOutput::std_out << "KROhkEdgeOff::Run - entree\n";
   const KROhkPilot& pilot = _context->GetPilot();
   const KROhkPilotCollisions collisions(pilot.GetSearchCollisions());
   const int16_t required = collisions.CollisionsRequired(_context);
@@ -1027,10 +1036,17 @@ void KROhkEdgeOff::Run() {
   ComputeOffsetSkinBorders();
   _made += ComputeAll2SurEdgesFromTpts(1);
   _tptOldNum = _context->GetChain(KROhkContext::Tp)->GetNewestNumber();
+  if (EdgeOffTrace())
+    KROPLXOutput::std_out << "KROhkEdgeOff::Run - apres generation : " << _made << " ereps ; SReps "
+                          << KROhkAlgoElt::GetNbElements(_context->GetChain(KROhkContext::SRep)) << " , ECrvReps "
+                          << KROhkAlgoElt::GetNbElements(_context->GetChain(KROhkContext::ECvRp)) << " , VReps "
+                          << KROhkAlgoElt::GetNbElements(_context->GetChain(KROhkContext::VRep)) << " , EReps "
+                          << KROhkAlgoElt::GetNbElements(_context->GetChain(KROhkContext::ERep)) << "\n";
   if (pilot.GetCheckTrigger(KROhkPilot::ErepConnectCheck) > 0) {
     KROhkChainMaster* chain = _context->GetChain(KROhkContext::ERep);
     for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
       KROhkEdgeRep::Cast(e)->CheckValid(1);
+    if (EdgeOffTrace()) KROPLXOutput::std_out << "KROhkEdgeOff::Run: Controle hermeticite des ereps OK\n";
   }
   // Edge reps that two generators made for one edge of the result are
   // merged (the confusion vertices before them are not built).
@@ -1040,7 +1056,9 @@ void KROhkEdgeOff::Run() {
   if (!required) return;
   int16_t pass = _iter->GetPassNumber();
   for (bool again = true; again;) {
-    FindEdgeSurfaceCollisions();
+    const int32_t found = FindEdgeSurfaceCollisions();
+    if (EdgeOffTrace())
+      KROPLXOutput::std_out << "KROhkEdgeOff::Run - apres FindEdgeSurfaceCollisions() -> " << found << " collisions\n";
     _iter->Restart();
     _iter->SetTptOldNum(_tptOldNum);
     _iter->SetPassNumber(++pass);
@@ -1069,16 +1087,25 @@ void KROhkEdgeOff::ComputeOffsetSkinBorders() {
 
 int32_t KROhkEdgeOff::ComputeAll2SurEdgesFromTpts(int16_t firstPass) {
   if (!_iter) KROhkFail(12121, kUnit);
+  const int16_t trace = EdgeOffTrace();
   int32_t total = 0, number = 0;
   while (_iter->NextCoupleOfSurfaces()) {
     const KROhkHomEdgGenData& data = _iter->GetData();
     int32_t made = 0;
     if (data._Srep[0] && data._Srep[1] && data._Srep[0]->GetStatus() == KROhkSurfRep::Work &&
         data._Srep[1]->GetStatus() == KROhkSurfRep::Work) {
-      static const char* comment[] = {"Couple of work sreps submitted to intersection", nullptr};
+      char text[128];
+      std::snprintf(text, sizeof text, "Couple of work sreps submitted to intersection, numbers %d %d",
+                    data._Srep[0]->GetNumber(), data._Srep[1]->GetNumber());
+      const char* comment[] = {text, nullptr};
       KROhkSpecialCase::SpecialCase0012(_context, comment);
     } else {
       std::unique_ptr<KROhkEdgGen> generator(_iter->CreateEdgeGenerator(++number));
+      if (trace) {
+        KROPLXOutput::std_out << "KROhkEdgeOff::ComputeAll2SurEdgesFromTpts - Generateur #" << number
+                              << " : Etat de l'iterateur:\n";
+        _iter->DumpHomEdgIter(KROPLXOutput::std_out);
+      }
       if (auto* twoSurfaces = dynamic_cast<KROhkHomEdgGen2Sur*>(generator.get()))
         twoSurfaces->SetMode(firstPass ? 1 : 0);
       generator->Generate();
@@ -1090,5 +1117,8 @@ int32_t KROhkEdgeOff::ComputeAll2SurEdgesFromTpts(int16_t firstPass) {
     if (made == 0) _iter->CountEmptyGeneration(data._ImageSur[0], data._ImageSur[1]);
     total += made;
   }
+  // The faces next to zero-offset edges are not imported (the import of
+  // untouched faces is not built).
+  if (trace) KROPLXOutput::std_out << " Nb de faces importees en plus = 0 TotNbEReps=" << total << "\n";
   return total;
 }

@@ -60,13 +60,9 @@ int16_t MergeSide(int16_t a, int16_t b) {
 KROhkMultiERep::KROhkMultiERep(KROhkContext* context)
     : KROhkAlgoElt(context, context->GetChain(KROhkContext::MErp)) {}
 
-KROhkMultiERep::~KROhkMultiERep() {
-  if (_finalERep) return;
-  // Without final edge rep, what was made for it goes (the context's
-  // sweep takes geometry still locked).
-  for (KROPointOnEdgeCurve*& p : _endPOEC) p = nullptr;
-  _meCrv = nullptr;
-}
+// Without final edge rep, the merged curve and end points made for it are
+// used by nothing: the context's sweep of the run's geometry takes them.
+KROhkMultiERep::~KROhkMultiERep() = default;
 
 KROhkMultiERep* KROhkMultiERep::Cast(KROhkAlgoElt* element) {
   return element ? static_cast<KROhkMultiERep*>(

@@ -16,6 +16,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROIntersectionSurSur.h"
+#include "KROMathSetOfPointsND.h"
 #include "KROListPtr.h"
 #include "KROManThick.h"
 #include "KROMathBox.h"
@@ -26,6 +27,7 @@
 #include "KROSurface.h"
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
+#include "KROhkBiPoint.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
@@ -287,11 +289,76 @@ void KROhkXEdgeRebuild::RunIntersection(int16_t createStops) {
     const KROIntersectionSign sign = _op->GetSignatureOn(_imageSurf[0]);
     r.sign = sign == KROIntersectionSignPositive ? 1 : sign == KROIntersectionSignNegative ? -1 : 0;
     _records.push_back(r);
-    if (createStops && (s < 0 || e < 0))
-      KROhkNotImplemented(12906, kUnit);  // stop points of solutions ending without init
+    if (createStops)
+      for (int k = 0; k < 2; ++k)
+        if (_records.back().init[k] < 0) _records.back().init[k] = CreateStopPoint(k);
     Connect(static_cast<int32_t>(_records.size() - 1));
   }
   _stopCreation = createStops;
+}
+
+int32_t KROhkXEdgeRebuild::CreateStopPoint(int end) {
+  if (!_op) KROhkFail(12921, kUnit);
+  // The solution's parameters at that end on both surfaces.
+  KROSurParam params[2];
+  KROMathSetOfPointsNDTwoTangents points;
+  _op->GetDefinitionPoints(points);
+  const int n = points.GetNumberOfPoints();
+  if (n > 0) {
+    const double* x = points.GetPoint(end ? n : 1);
+    params[0] = KROSurParam(x[0], x[1], _imageSurf[0]);
+    params[1] = KROSurParam(x[2], x[3], _imageSurf[1]);
+  } else {
+    KROEdgeCurve* curve = _op->GetEdgeCurve();
+    const KROCrvParam t = end ? curve->GetEndParam() : curve->GetStartParam();
+    for (int k = 0; k < 2; ++k) {
+      KROPCurve* pcurve = _op->GetPCurve(_imageSurf[k]);
+      if (!pcurve) KROhkFail(12922, kUnit);
+      KROhkUtil::AdjustPCrvParamInSurface(pcurve, curve->GetParamOnCurve(t, pcurve), params[k], _imageSurf[k]);
+    }
+  }
+  // A bi-point there in a new final vertex rep, its parameters recorded
+  // on the surface reps.
+  KROhkVertexRep* vrep = new KROhkVertexRep(_context, nullptr, 1);
+  KROhkBiPoint* point = new KROhkBiPoint(_context, _imageSurf, params, nullptr, vrep);
+  point->SetStatus(KROhkPoint::Final);
+  point->RecordAllOffSurParams(false);
+  // Coincident accumulation points gathered: the first other vertex rep
+  // met on the new point's accumulation point (or its twins) absorbs the
+  // new one.
+  for (int k = 0; k < 2; ++k) {
+    KROhkSurfRep* rep = KROhkSurfRep::Find(_context, _imageSurf[k]);
+    if (!rep) KROhkFail(12923, kUnit);
+    if (rep->GatherCoincidentThkPoints(_context->GetTolerance()) > 0) {
+      KROhkAccuPt* first = point->GetAccuPt(k);
+      if (!first) KROhkFail(12924, kUnit);
+      bool merged = false;
+      KROhkAccuPt* a = first;
+      do {
+        for (int i = 0; i < a->GetNbThkPoints() && !merged; ++i) {
+          KROhkVertexRep* other = a->GetThkPoint(i) ? a->GetThkPoint(i)->GetVertexRep() : nullptr;
+          if (!other || other == point->GetVertexRep()) continue;
+          KROhkVertexRep* absorbed = point->GetVertexRep();
+          other->MergeVReps(absorbed);
+          merged = true;
+        }
+        a = a->GetNextTwin();
+      } while (!merged && a && a != first);
+    }
+    rep->UpdateAccuPtsVReps();
+  }
+  if (!point->GetAccuPt(0) || !point->GetAccuPt(1)) KROhkFail(12925, kUnit);
+  MajAllocInits(_nPts + 1);
+  const int32_t i = _nPts++;
+  _relatedTpt[i] = point;
+  for (int k = 0; k < 2; ++k) {
+    _initSurp[k][i] = params[k];
+    _initAcpt[k][i] = point->GetAccuPt(k);
+    _isInit[k][i] = 0;
+  }
+  _connected[i][0] = _connected[i][1] = -1;
+  _signature[i] = static_cast<int16_t>(end ? -1 : 1);
+  return i;
 }
 
 int32_t KROhkXEdgeRebuild::InitAt(const KROMathPoint& point) const {
@@ -388,6 +455,21 @@ void KROhkXEdgeRebuild::GetEndAncestorVReps(int32_t j, KROhkVertexRep* vreps[2])
   }
 }
 
+bool KROhkXEdgeRebuild::SameMiddle(KROhkEdgeRep* existing, KROEdgeCurve* curve) const {
+  KROEdgeCurve* other = existing->GetEdgeCurve();
+  KROCrvParam p0, p1;
+  if (!other || !existing->GetEndPOEC(0)->GetParamOnCurve(other, p0) ||
+      !existing->GetEndPOEC(1)->GetParamOnCurve(other, p1))
+    return false;
+  double a = p0.GetParam(), b = p1.GetParam();
+  if (existing->GetOriECrvVsERep() * (b - a) < 0 && other->IsPeriodic())
+    b += existing->GetOriECrvVsERep() * other->GetPeriod();
+  const KROMathPoint m = other->EvalPoint(KROCrvParam(0.5 * (a + b), other));
+  const KROMathPoint n =
+      curve->EvalPoint(KROCrvParam(0.5 * (curve->GetStartParam().GetParam() + curve->GetEndParam().GetParam()), curve));
+  return m.DistanceTo(n) <= _context->GetPilot().GetHomTptMaxDiam() * _context->GetTolerance();
+}
+
 KROhkEdgeRep* KROhkXEdgeRebuild::GenerateERep(int32_t j, const KROhkHomEdgGenData* data) {
   KROhkSurfRep* reps[2];
   for (int k = 0; k < 2; ++k)
@@ -406,10 +488,12 @@ KROhkEdgeRep* KROhkXEdgeRebuild::GenerateERep(int32_t j, const KROhkHomEdgGenDat
   KROhkInitEdgeRep* initERep = r.initEdge ? KROhkInitEdgeRep::Find(_context, r.initEdge) : nullptr;
   if (clone[0] && clone[1] && data && r.initEdge)
     if (KROhkEdgeRep* existing = KROhkEdgeRep::Find(_context, r.initEdge)) return existing;
-  // The same rep made again (a couple delivered again) is not duplicated.
+  // The same rep made again (a couple delivered again) is not duplicated:
+  // a final rep of the init edge between the same vertex reps whose middle
+  // lies on the solution's middle.
   int16_t found = 0;
   if (KROhkEdgeRep* existing = KROhkEdgeRep::AlreadyExists(_context, ends[0], ends[1], nullptr, initERep, found))
-    if (existing->IsFinal() && initERep) return nullptr;
+    if (existing->IsFinal() && initERep && SameMiddle(existing, curve)) return nullptr;
   KROPointOnEdgeCurve* poecs[2];
   for (int k = 0; k < 2; ++k) {
     poecs[k] = r.specialEnd[k];
@@ -453,7 +537,12 @@ int32_t KROhkXEdgeRebuild::GenerateAllEReps(int16_t createStops) {
     if (r.edgeRep) continue;
     const bool inits = r.init[0] >= 0 && r.init[0] < _nInits && r.init[1] >= 0 && r.init[1] < _nInits;
     if (!createStops && !inits) continue;
-    if (createStops && (r.init[0] < 0 || r.init[1] < 0)) KROhkNotImplemented(12914, kUnit);
+    if (createStops && (r.init[0] < 0 || r.init[1] < 0)) {
+      PositionOn(r.solution);
+      for (int k = 0; k < 2; ++k)
+        if (_records[j].init[k] < 0) _records[j].init[k] = CreateStopPoint(k);
+      Connect(static_cast<int32_t>(j));
+    }
     KROhkVertexRep* a = GetEndVRep(static_cast<int32_t>(j), 0);
     KROhkVertexRep* b = GetEndVRep(static_cast<int32_t>(j), 1);
     if (!a || !b || !a->IsFinal() || !b->IsFinal()) continue;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "KROBorderForPocketOffset.h"
+#include "KROScopeExit.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KRODistanceOperators.h"
@@ -83,20 +84,22 @@ KROhkSector::KROhkSector(KROhkContext* context, KRODomain* domain, KRORadialIter
   if (count < 1 || count < firstFace) KROhkFail(12402, kUnit);
   // The faces of the radial sector in turning order, each with the edges
   // before and after it.
+  // A face met twice (a face covering its closed surface, on both sides
+  // of its seam) has the border edges of each of its places in the fan:
+  // they are read at the cursor, right after the face is met.
   std::vector<KROFace*> faces;
+  std::vector<std::array<KROEdge*, 2>> borders;
   KROFace* f = nullptr;
   for (int32_t m = 0; m < count && (f = radial->NextFaceInSector(domain, domainIndex, radialSector, f)) != nullptr;
-       ++m)
+       ++m) {
     faces.push_back(f);
-  if (static_cast<int32_t>(faces.size()) != count) KROhkFail(12402, kUnit);
-  std::vector<std::array<KROEdge*, 2>> borders(faces.size());
-  for (size_t k = 0; k < faces.size(); ++k) {
     int16_t sides[2] = {0, 0};
     KROEdge* e[2] = {nullptr, nullptr};
-    radial->GetBorderEdges(domain, domainIndex, faces[k], e, sides);
-    borders[k] = {e[0], e[1]};
-    if (k > 0 && borders[k - 1][1] != e[0]) KROhkFail(12403, kUnit);
+    radial->GetBorderEdges(domain, domainIndex, nullptr, e, sides);
+    if (!borders.empty() && borders.back()[1] != e[0]) KROhkFail(12403, kUnit);
+    borders.push_back({e[0], e[1]});
   }
+  if (static_cast<int32_t>(faces.size()) != count) KROhkFail(12402, kUnit);
   const size_t first = static_cast<size_t>(firstFace - 1);
   _edges.emplace_back();
   if (!borders[first][0]) KROhkFail(12403, kUnit);
@@ -228,14 +231,22 @@ void KROhkSector::FindFaceInformations(int index) {
   KROSurParam p[2];
   for (int k = 0; k < 2; ++k) {
     EdgeRecord& e = _edges[static_cast<size_t>(index + k)];
-    KROPCurve* pcurve = nullptr;
-    KROCrvParam t;
-    KROhkUtil::GetVtxGeomOnEdgAndFace(_vertex, 0, e.edge, 0, r.face, &pcurve, t);
-    int16_t o = 1;
-    e.edge->GetGeometryOnFace(r.face, 0, &o);
     // The after slot of the edge before the face, the before slot of the
     // edge after it.
     const int slot = k == 0 ? 1 : 0;
+    // An edge the face uses twice (its seam) gives the pcurve of the use
+    // on this side of the face, so that the vertex's image is the one on
+    // the face's side of the seam.
+    int16_t use = 0;
+    if ((e.side[slot] == 1 || e.side[slot] == -1) && e.edge->GetGeometryOnFace(r.face, 1) &&
+        e.edge->GetGeometryOnFace(r.face, -1) &&
+        e.edge->GetGeometryOnFace(r.face, 1) != e.edge->GetGeometryOnFace(r.face, -1))
+      use = e.side[slot];
+    KROPCurve* pcurve = nullptr;
+    KROCrvParam t;
+    KROhkUtil::GetVtxGeomOnEdgAndFace(_vertex, 0, e.edge, use, r.face, &pcurve, t);
+    int16_t o = 1;
+    e.edge->GetGeometryOnFace(r.face, use, &o);
     e.pcurve[slot] = pcurve;
     e.pcOrient[slot] = static_cast<int16_t>(o < 0 ? -1 : 1);
     KROhkUtil::AdjustPCrvParamInSurface(pcurve, t, p[k], r.surface);
@@ -400,13 +411,12 @@ KROhkDistrict::KROhkDistrict(KROhkContext* context, KRODomain* domain, KRORadial
     : _context(context), _domain(domain), _radial(radial), _domainIndex(domainIndex) {
   if (!context || !radial) KROhkFail(12411, kUnit);
   _vertex = &radial->GetVertex();
-  try {
+  {
+    // A district that fails leaves no sector behind.
+    KROScopeExit undo(KROOnError, [this] { DeleteSectors(); });
     CreateAllSectors();
     ComputeCommonNormal();
     SetInitEdgeSharpness();
-  } catch (...) {
-    DeleteSectors();
-    throw;
   }
   if (TraceLevel(kDistrictRow)) Trace();
 }

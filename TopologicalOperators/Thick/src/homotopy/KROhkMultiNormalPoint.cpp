@@ -359,6 +359,30 @@ bool KROhkMultiNormalPoint::OffsetHoldsImages(const std::vector<KROMathPoint>& i
   return true;
 }
 
+bool KROhkMultiNormalPoint::ConeFeetReachable(const std::vector<KROMathPoint>& images) const {
+  const KROhkMultiNormalPoint* p = DataPoint();
+  const double tolerance = GetContext()->GetTolerance();
+  for (int i = 0; i < GetNbSurfaces(); ++i) {
+    KROSurface* s = p->GetSurface(i);
+    const KROSurParam start = p->GetMultiParam(i, 0);
+    KROMathPoint at;
+    KROMathVector su, sv;
+    s->Evaluate(start.GetU(), start.GetV(), &at, &su, &sv);
+    const double speed = sv.SquareNorm();
+    if (speed <= KROEpsg) return false;
+    const KROMathPoint& image = images[Index(i)];
+    const KROSurParam foot(start.GetU(), start.GetV() + ((image - at) * sv) / speed, s);
+    // On the face's stretch of the surface (its current limits): an image
+    // past the base (an offset beyond the cone's reach) is not caught up.
+    KROSurLimits current;
+    s->GetLimits(current);
+    if (!current.IsContaining(foot, tolerance)) return false;
+    const double signedOffset = p->GetTargetOffset(i) + p->GetDoneOffset(i);
+    if (std::fabs(s->EvalPoint(foot).DistanceTo(image) - std::fabs(signedOffset)) > tolerance) return false;
+  }
+  return true;
+}
+
 void KROhkMultiNormalPoint::CatchUpAll(const std::vector<KROMathPoint>& images) {
   for (int i = 0; i < GetNbSurfaces(); ++i) CatchUp(i, images[Index(i)]);
 }
@@ -652,11 +676,16 @@ void KROhkMultiNormalPoint::Run(int16_t) {
     for (int i = 0; i < n; ++i)
       son->SetSurfaceData(i, GetSurface(i), GetSurParam(i), none, nullptr, GetSign(i), GetDoneOffset(i));
   }
-  // On a surface other than a cone the offset surface is built over the
-  // box the son will stand in: the feet, found already on the base, rather
-  // than the apex, where the parallels' curvature has no bound.
-  const bool feet = _isOffsetOutside == 0 || !dynamic_cast<const KROCone*>(surface);
-  if (_isOffsetOutside == 1 && feet) CatchUpAll(images);
+  // The offset surface is built over the box the son will stand in: the
+  // feet, found already on the base, rather than the apex, where the
+  // parallels' curvature has no bound (on a cone too: whether a box that
+  // reaches the apex passes the offset's curvature limit depends on the
+  // last digit of its parameter there).
+  bool feet = true;
+  if (_isOffsetOutside == 1) {
+    if (dynamic_cast<const KROCone*>(surface)) feet = ConeFeetReachable(images);
+    if (feet) CatchUpAll(images);
+  }
   for (int i = 0; i < n; ++i) {
     KROOffSurAtt* att = KROOffSurAtt::Find(context, GetSurface(i));
     if (!att) KROhkFail(7441, kUnit);

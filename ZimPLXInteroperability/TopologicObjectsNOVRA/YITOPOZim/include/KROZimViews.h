@@ -19,7 +19,8 @@
 // Cells and domains answered by queries are borrowed, as the platform's
 // are: the views of a model keep every element object they reach until the
 // model is closed (dropped at the next use of the views) or
-// KROZimReleaseViews is called for it.
+// KROZimReleaseViews is called for it. A view a caller holds keeps what it
+// is made of (its domains hold their cells).
 #include <cstdint>
 #include <vector>
 

@@ -188,7 +188,20 @@ class Domain : public TopGeometry<Itf> {
         _impl(impl) {
     this->_model = model;
     this->_element = element;
+    // The cells are held while the domain lives (a cell that stands for
+    // the domain's own element, as a lump's volume, is not: it owns the
+    // domain).
+    for (KROCell* cell : _cells)
+      if (cell && !(_impl && cell->GetImpl(0) == _impl)) {
+        cell->AddRef();
+        _held.push_back(cell);
+      }
   }
+  ~Domain() override {
+    for (KROCell* cell : _held) cell->Release();
+  }
+  Domain(const Domain&) = delete;
+  Domain& operator=(const Domain&) = delete;
   KROBaseUnknown* GetImpl(int = 0) override { return _impl ? _impl : this; }
   HRESULT QueryInterface(const KROGUID& iid, void** out) override {
     const HRESULT hr = KROBaseUnknown::QueryInterface(iid, out);
@@ -242,6 +255,9 @@ class Domain : public TopGeometry<Itf> {
   std::vector<KROCell*> _cells;
   std::vector<int16_t> _orientations;
   KROBaseUnknown* _impl;  // not counted: the impl owns the domain
+
+ private:
+  std::vector<KROCell*> _held;  // counted
 };
 
 // The same older element (or the same object).

@@ -58,9 +58,10 @@ struct KeptModel {
   std::unordered_map<int32_t, KeptObject> objects;
 };
 
+// Never destroyed: what a program still keeps at its end stays reachable.
 std::map<int32_t, KeptModel>& Kept() {
-  static std::map<int32_t, KeptModel> kept;
-  return kept;
+  static auto* kept = new std::map<int32_t, KeptModel>;
+  return *kept;
 }
 
 // Releases the objects kept (the table keeps its size for the next walk).
@@ -431,7 +432,12 @@ class KROZimFace final : public Cell<KROFace> {
   // The support's view (the older-geometry bridge's), with the face's
   // geometry orientation on it.
   KROGeometry* GetGeometry(int16_t* orientation = nullptr) const override { return GetSurface(orientation); }
-  int16_t GetGeometryOrientation() const override { return KROZimFaceGeometryOrientation(_model, _element); }
+  // Read once: a move (a rotation times a positive scale) keeps the turn
+  // of the loops.
+  int16_t GetGeometryOrientation() const override {
+    if (!_orientation) _orientation = KROZimFaceGeometryOrientation(_model, _element);
+    return _orientation;
+  }
   KROGeometry* GetGeometryOnCell(const KROCell*, int16_t = 0, int16_t* = nullptr) const override { return nullptr; }
   int32_t GetNbDomains() const override { return static_cast<int32_t>(Loops().size()); }
   KRODomain* GetDomain(int32_t i) const override {
@@ -497,6 +503,7 @@ class KROZimFace final : public Cell<KROFace> {
   const std::vector<DomainPtr<KROZimLoop>>& Loops() const;
   mutable std::vector<DomainPtr<KROZimLoop>> _loops;
   mutable bool _read = false;
+  mutable int16_t _orientation = 0;  // 0 until read
 };
 
 const std::vector<DomainPtr<KROZimLoop>>& KROZimFace::Loops() const {
@@ -755,19 +762,32 @@ class SolidBodyView : public BodyView {
   }
 
  protected:
+  // The lumps, held while the body lives (a volume's own lump is not: the
+  // element holds both).
   const std::vector<KRODomain*>& Domains() const override {
     if (!_read) {
       std::vector<KRODomain*> lumps;
       for (int32_t lump : KROZimSolidLumps(_model, _element))
         lumps.push_back(ViewOrRaise<KROLump>(_model, lump, KROZimErrUses));
+      for (KRODomain* lump : lumps)
+        if (ElementOf(lump).second != _element) {
+          lump->AddRef();
+          _held.push_back(lump);
+        }
       _lumps = std::move(lumps);
       _read = true;
     }
     return _lumps;
   }
 
+ public:
+  ~SolidBodyView() override {
+    for (KRODomain* lump : _held) lump->Release();
+  }
+
  private:
   mutable std::vector<KRODomain*> _lumps;
+  mutable std::vector<KRODomain*> _held;  // counted
   mutable bool _read = false;
 };
 

@@ -597,6 +597,31 @@ TEST_F(ZimViews, CompositeAsAClosedWireMovedInPlace) {
   EXPECT_EQ(Cells(plate, 1).size(), 5u);
 }
 
+// Each fixture built in memory and read from its kept file: its body
+// answers the same counts and box through the views.
+TEST_F(ZimViews, BuiltAndReadFixturesAnswerAlike) {
+  for (const kro_legacy_fixtures::Fixture& fixture : kro_legacy_fixtures::Fixtures()) {
+    NOVRAModel* built = NOVRAModel::Create(fixture.name);
+    const int32_t top = fixture.build(built);
+    int32_t type = 0, subtype = 0;
+    ASSERT_EQ(lectyp(top, type, subtype), 0) << fixture.name;
+    if (other) NOVRAModel::Close(other);
+    const int32_t read = Open(fixture.name, type, subtype, other);
+    ASSERT_NE(read, 0) << fixture.name;
+    {
+      KROHandle<KROBody> a = Bind<KROBody>(top, built), b = Bind<KROBody>(read, other);
+      ASSERT_TRUE(a && b) << fixture.name;
+      EXPECT_EQ(a->GetNbDomains(), b->GetNbDomains()) << fixture.name;
+      for (int16_t dim = 0; dim <= 3; ++dim) EXPECT_EQ(Cells(a, dim).size(), Cells(b, dim).size()) << fixture.name;
+      double boxA[6], boxB[6];
+      KROZimBoundingBox(a).GetExtremities(boxA);
+      KROZimBoundingBox(b).GetExtremities(boxB);
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(boxA[i], boxB[i]) << fixture.name << " " << i;
+    }
+    NOVRAModel::Close(built);
+  }
+}
+
 TEST_F(ZimViews, KeptViewsReleasedWithTheModel) {
   const int32_t solid = Open("B", KROLegacySolidRoot, KROLegacySolidSubtype);
   const int32_t number = model->GetNumber();
@@ -606,8 +631,28 @@ TEST_F(ZimViews, KeptViewsReleasedWithTheModel) {
     EXPECT_EQ(Cells(body, -1).size(), 27u);
     EXPECT_GE(KROZimKeptViewCount(number), 27);
   }
+  // A face the caller holds keeps what it is made of past the release.
+  int32_t top = 0;
+  {
+    KROHandle<KROBody> body = Bind<KROBody>(solid);
+    for (KROCell* face : Cells(body, 2))
+      if (std::fabs(Centre(face).z - 30) < kLengthShare) top = GetNOVRAJele(face);
+  }
+  KROHandle<KROFace> face = Bind<KROFace>(top);
+  ASSERT_TRUE(face);
   KROZimReleaseViews(number);
   EXPECT_EQ(KROZimKeptViewCount(number), 0);
+  ASSERT_EQ(face->GetNbDomains(), 1);
+  KRODomain* loop = face->GetDomain(1);
+  ASSERT_EQ(loop->GetNbCellUses(), 4);
+  for (int32_t k = 1; k <= 4; ++k) {
+    KROVertex *a = nullptr, *b = nullptr;
+    static_cast<KROEdge*>(loop->GetCell(k))->GetVertices(&a, &b);
+    EXPECT_NEAR(Centre(a).z, 30, kLengthShare);
+    EXPECT_NEAR(Centre(b).z, 30, kLengthShare);
+  }
+  face.Reset();
+  KROZimReleaseViews(number);
   // Read again after the release: the same answers.
   KROHandle<KROBody> body = Bind<KROBody>(solid);
   EXPECT_EQ(Cells(body, 1).size(), 12u);
