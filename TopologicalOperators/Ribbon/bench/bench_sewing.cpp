@@ -1,8 +1,9 @@
-// Sewing relimited skins: the flat strip d = 2 and the blend strip r = 2
-// on B's edge x = 10, y = 20 (cut at z = 0 and z = 30), the crossing flat
-// strips on that edge and on x = 10, z = 30 (cut at their crossing), and
-// the ring of a cylinder's top rim blend r = 2, each sewn into its shell;
-// beside them
+// Relimiting and sewing skins: the flat strip d = 2 and the blend strip
+// r = 2 on B's edge x = 10, y = 20 relimited by z = 0 and z = 30 (the
+// relimitation driver, the skin as support 1), and the skins so cut sewn
+// into B; the ring of a cylinder's top rim blend r = 2 sewn into its
+// shell, and the crossing flat strips on that edge and on x = 10, z = 30
+// (cut at their crossing) sewn into B; beside them
 // the peer modeler's whole chamfer and fillet of the same edges of the
 // same solids (its topological fillet is linked into this timing only).
 // No operation of the peer does the sewing alone: the sewing is to take
@@ -25,6 +26,7 @@
 #include "KROGeoFactory.h"
 #include "KROSewing.h"
 #include "RibbonSewingSkins.h"
+#include "RibbonStripRelimitation.h"
 
 namespace {
 
@@ -34,6 +36,45 @@ void StripOurs(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    ribbon_test::SewingScene scene;
+    ribbon_test::StartB(f, scene, ribbon_test::Identity());
+    if (!ribbon_test::AddStrip(f, scene, ribbon_test::Identity(), 2.0, false, blend, false)) std::abort();
+    state.ResumeTiming();
+    {
+      KROSewing sewing(scene.skin, scene.b.shell, scene.b.body, scene.b.body, nullptr);
+      sewing.Run(1);
+    }
+    state.PauseTiming();
+    PLXCloseRootContainer(f);
+    state.ResumeTiming();
+  }
+}
+
+// The strip (flat or blend) relimited on B by the driver: both
+// relimitation ribbons seeded and propagated to the strip's tracks.
+void RelimitStripOurs(benchmark::State& state) {
+  const bool blend = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    state.ResumeTiming();
+    if (ribbon_test::RelimitStrip(f, blend, 1, ribbon_test::Placement()) != 1) std::abort();
+    state.PauseTiming();
+    PLXCloseRootContainer(f);
+    state.ResumeTiming();
+  }
+}
+
+// Relimitation and sewing one after the other: the relimitation as above,
+// then the relimited skin (as the sewing tests build it) sewn into B.
+void RelimitAndSewStripOurs(benchmark::State& state) {
+  const bool blend = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    state.ResumeTiming();
+    if (ribbon_test::RelimitStrip(f, blend, 1, ribbon_test::Placement()) != 1) std::abort();
+    state.PauseTiming();
     ribbon_test::SewingScene scene;
     ribbon_test::StartB(f, scene, ribbon_test::Identity());
     if (!ribbon_test::AddStrip(f, scene, ribbon_test::Identity(), 2.0, false, blend, false)) std::abort();
@@ -66,6 +107,7 @@ void CrossingOurs(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
+
 
 void RingOurs(benchmark::State& state) {
   for (auto _ : state) {
@@ -129,6 +171,7 @@ void CrossingPeer(benchmark::State& state) {
   }
 }
 
+
 // The peer's fillet r = 2 of the cylinder R = 10, H = 20's top rim.
 void RingPeer(benchmark::State& state) {
   const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(10.0, 20.0).Shape();
@@ -152,6 +195,8 @@ void RingPeer(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(StripOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RelimitStripOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RelimitAndSewStripOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StripPeer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CrossingOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CrossingPeer)->Unit(benchmark::kMicrosecond);

@@ -27,6 +27,7 @@
 #include "KROFace.h"
 #include "KRORawColl.h"
 #include "KRORibLists.h"
+#include "KROSewing.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibObject.h"
 
@@ -83,6 +84,7 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
 
   // Appends the ribbon (the driver owns it); answers the number of ribbons.
   int Append(KRORlmRib* ribbon);
+  // The ribbon's tracks leave the sewing complement first.
   void RemovePosition(int32_t position) override;
   // Removes every position (the ribbons are not deleted).
   virtual void RemoveAll();
@@ -186,6 +188,17 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
   // skin 1, -1 for skin 2, reversed by the first ribbon's orientation).
   void GetSplittingEdge(KROListPtrKROEdge& edges, int16_t& orientation);
 
+  // ---- sewing complement
+  // Every live exit nuplet's extrapolation edge ribbons (at -1, then +1)
+  // add their complement, their live part then exported both ways; the
+  // complement is answered.
+  KROSewingCompl& GetCompl();
+  // For the ribbon at the position (when it has more than one live
+  // nuplet), the track on support 1 of every live nuplet whose relimiting
+  // support has a complementary face leaves that face's entry; a face left
+  // without edges is unexported.
+  void RemoveRibTracksFromSewingCompl(int32_t position);
+
   // ---- stopping and cutting edges
   void SetStoppingEdge(KROFace* face, KROEdge* edge, int16_t orientation, KRORlmMacroTool* tool,
                        const int* flag = nullptr);
@@ -217,6 +230,7 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
   int _selfIntersectMode = 1;
   unsigned char _relimitSkin;
   KROListPtrKROEdge* _edgesToKeep = nullptr;
+  KROSewingCompl _compl;
 };
 
 #endif

@@ -148,12 +148,33 @@ class KRO_BREPOPS_EXPORT KRORlmOutNuplet : public KRORlmNuplet {
   ~KRORlmOutNuplet() override;
 
   int GetRlmType() const override { return 2; }
-  // The state decides; with state 2 an end whose edge extrapolation is
-  // done and that is not confused on the complementary loop is complete;
-  // the geometric decision past that is not defined yet (error 23).
+  // The state decides (0 complete); with state 2 an end whose edge
+  // extrapolation is done and that is not confused on the complementary
+  // loop is complete; otherwise the end's link cell decides: off the
+  // relimiting face's (complementary) loop, complete without a next
+  // extrapolation vertex; on it, complete without a cell at the other
+  // end, else by where that cell lies along the loop (ahead with a vertex
+  // between: incomplete when the tool extrapolates edges, else complete
+  // unless the relimiting support's candidates cover the vertex). A
+  // complete end without contact cell records its link cell (or, when the
+  // vertex is the link, the edge before it).
   bool IsComplete(int end) override;
+  // The end's edge ribbon when it has one. Otherwise the next extrapolation
+  // vertex, recorded as the end's contact cell: `reached` when it is the
+  // relimiting support's end vertex or link at the other end; else the
+  // relimitation supports round it are made (once per vertex) as the
+  // end's candidates, with their directions and tangents, the supports
+  // offered aside kept for a switch; without those, and when allowed, the
+  // next extrapolation edge ribbon is made and kept for the end.
   void Complete(int end, bool allowEdgeRibbon, KRORlmRib*& ribbon, int& direction, int16_t& orientation,
                 bool& reached) override;
+  // Whether the relimiting face at the end's extrapolation vertex (along
+  // its border there) runs into one of the end's candidates.
+  bool IsIntersecting(int end);
+  // The next edge ribbon from the end's candidates: each candidate is tried
+  // with the strategies 1, 2 and 3 in turn before the next one. Null (0, 2)
+  // when none is left.
+  void GetNextExtrapolationEdgeRibbon(int end, KRORlmRib*& ribbon, int& direction, int16_t& orientation);
   // A complete end of an exit nuplet whose edge ribbon can go loses its
   // completion data and returns to state 2.
   bool UnsetCompletion(int end) override;

@@ -22,6 +22,7 @@ class KRORlmOutNuplet;
 class KROEdge;
 class KROFace;
 class KROSupContact;
+class KROSewingCompl;
 class KROTopRibSupCand;
 class KROTopRibSupport;
 class KROTopRibNupletConnexion;
@@ -74,6 +75,12 @@ class KRO_BREPOPS_EXPORT KRORlmRib : public KROIntRib {
   unsigned char QueryAnyNupletsToComplete() const { return _toComplete; }
   void SetRelimCandidateFaces(int d, KRORelimCandidateFaces* faces, int border);
   KRORelimCandidateFaces* GetRelimCandidateFaces(int d, int* border = nullptr) const;
+  // The sewing complement of the ribbon: for every live nuplet, the
+  // complementary face of its relimiting support (else of its skin
+  // support) gets the nuplet's track there as a cutting edge, of the side
+  // the macro tool keeps of that support times the support's orientation,
+  // and is exported. Nothing without a skin index.
+  void GetCompl(KROSewingCompl& complement);
 
   // ---- structure
   // A new ribbon on the same macro tool, ribbon to relimit and relative

@@ -16,10 +16,13 @@
 // edge not bounding the face, a vertex not bounding the edge, an
 // extrapolated support other than 1 or 2.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
 #include "KRORelimitationUtilities.h"
+#include "KROMathVector.h"
+#include "KROSupContact.h"
 #include "KROTopSharpness.h"
 
 class KROBody;
@@ -29,10 +32,9 @@ class KROEdge;
 class KROFace;
 class KROIntRibGeoNuplet;
 class KROMathDirection;
-class KROMathVector;
 class KROParting;
 class KRORlmRib;
-class KROSupContact;
+class KROTopRibSupCand;
 class KRORlmNuplet;
 class KROTopRibSupport;
 class KROTopRibTool;
@@ -112,6 +114,35 @@ class KRO_BREPOPS_EXPORT KRORlmUtil {
   // shell, the initial shell's two faces at E2.
   void GetSurroundingCandidates(KROVertex* vertex, KROFace* f1, KROEdge* e1, KROFace* f2, KROEdge* e2,
                                 std::vector<KRORlmSurroundingFace>& records, std::vector<int>& flags) const;
+  // The supports that can carry the relimitation on past the border
+  // vertex V, reached along the border edge E (E2 the border edge leaving
+  // V): one per face around V between E2 and E (parting faces first), kind
+  // 2, oriented with the support face, each classified by its solution
+  // flags (switched to its complementary face when the complement is
+  // needed), appended to `candidates` when new. `signs`, `directions` and
+  // `contacts` get one entry per support appended (its side sign +1, -1 or
+  // 0, the direction in which it leaves V, and a contact of type 16 at V on
+  // its face, the bounding edge as third cell); the new supports are then
+  // ordered (`SortRelimitationSupports`). A face meeting the support face
+  // tangentially at V gives no support; without sharp-edge extrapolation a
+  // face across a sharp edge gives none either.
+  void CreateRelimitationSupports(KROVertex* vertex, KROEdge* edge, KROEdge* edge2, KROTopRibSupCand& candidates,
+                                  std::vector<int>& signs, std::vector<KROMathVector>& directions,
+                                  std::vector<std::unique_ptr<KROSupContact>>& contacts,
+                                  std::unique_ptr<KROTopRibSupCand>& extra) const;
+  // Orders the candidates from position `first` on (with their signs,
+  // directions and contacts, which start with the first of them) by the
+  // angle from each direction to E's tangent leaving V about the support
+  // face's normal: tangent ones first (of those, the later found first),
+  // equal angles by curvature. A leading tangent support whose face curves
+  // like E's other face is taken out, and given to `extra` when its face
+  // meets the support face regularly at V. With a parting element, its
+  // faces go first, but those tying in angle with other faces go last.
+  void SortRelimitationSupports(KROVertex* vertex, KROEdge* edge, const std::vector<KRORlmSurroundingFace>& records,
+                                KROTopRibSupCand& candidates, int first, std::vector<int>& signs,
+                                std::vector<std::unique_ptr<KROSupContact>>& contacts,
+                                std::vector<KROMathVector>& directions,
+                                std::unique_ptr<KROTopRibSupCand>& extra) const;
   // Ordering the candidate supports by a contact is not supported: a
   // contact whose link is an edge raises 0x20002 as any other does.
   void SortRelimitationSupports(const KROSupContact& contact) const;

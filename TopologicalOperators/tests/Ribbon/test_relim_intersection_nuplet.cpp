@@ -153,6 +153,46 @@ TEST_F(RelimIntersectionNuplet, CylinderAndPlaneGiveTheCircleFromTheContact) {
   EXPECT_NEAR(middles[0].DistanceTo(middles[1]), 4.0, kResolution);
 }
 
+// The common track orientation puts the contact where the step starts: at
+// the solution's start (in the ribbon's sense) forward, at its end
+// backward, with either face as the left support, either orientation of
+// the plane's support. The plane's pcurve of a circle turns one way only,
+// so along one of the halves it runs against the edge curve.
+TEST_F(RelimIntersectionNuplet, CommonTrackOrientationStartsAtTheContact) {
+  const kro_test::Solid cyl = kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), 2.0, 0);
+  const kro_test::Solid box =
+      kro_test::BuildCuboid(f, KROMathPoint(5, -5, -5), KROMathPoint(6, -5, -5), KROMathPoint(5, 5, -5),
+                            KROMathPoint(5, -5, 5), 0);
+  KROFace* plane = FaceAtX(box, 5.0);
+  ASSERT_NE(plane, nullptr);
+  const KROMathPoint contact(5, 0, -2);
+  int against = 0;
+  for (bool planeLeft : {false, true})
+    for (int planeSide : {1, -1})
+      for (int direction : {1, -1}) {
+        SCOPED_TRACE(::testing::Message() << planeLeft << " " << planeSide << " " << direction);
+        std::unique_ptr<PairStep> step(planeLeft ? new PairStep(f, box, plane, cyl, cyl.faces[2])
+                                                 : new PairStep(f, cyl, cyl.faces[2], box, plane));
+        if (planeSide == -1) (planeLeft ? step->left : step->right).SwitchOrientation();
+        step->StartAt(contact);
+        step->Solve(direction);
+        KROIntRibGeoNuplet* g = step->Solution();
+        ASSERT_NE(g, nullptr);
+        KROEdgeCurve* ec = g->GetEdgeCurve();
+        const int common = g->GetCommonTrackOrientation();
+        ASSERT_TRUE(common == 1 || common == -1);
+        EXPECT_EQ(common, -g->GetSide(0));
+        KROCrvLimits l;
+        ec->GetLimits(l);
+        // The end of the step's start side (-direction) in the ribbon's sense.
+        const bool high = common * -direction == 1;
+        EXPECT_LT(ec->EvalPoint(high ? l.GetHigh() : l.GetLow()).DistanceTo(contact), kResolution);
+        for (int k = 1; k <= ec->GetNbCurves(); ++k)
+          if (ec->GetCurveOrientation(k) == -1) ++against;
+      }
+  EXPECT_GT(against, 0);  // the case the sign is carried onto the pcurve
+}
+
 // A sphere R = 5 (poles on z) cut by the plane x = 0 without contact: the
 // circle through both poles, its pcurve on the sphere continuous.
 TEST_F(RelimIntersectionNuplet, SphereAndPlaneThroughThePoles) {

@@ -541,6 +541,67 @@ TEST_F(RelimitationMacroTool, ExtrapolationVertexFromTheContactCell) {
   EXPECT_TRUE(corner->IsOnBorder(before) && corner->IsOnBorder(after));
 }
 
+// Completing the end of an exit nuplet at B's corner (10,20,30) of the
+// relimiting face z = 30: the corner, recorded as the end's contact cell,
+// is the extrapolation vertex; it is not the other end's, so the
+// relimitation supports round it become the end's candidates (one: the
+// face on the border edge leaving the corner, switched to its
+// complement), with one direction, one contact pair and one tangent,
+// nothing kept for a switch; asked again at the same vertex, nothing is
+// made anew. Without edge ribbons allowed no ribbon is made. The
+// candidate's face runs down from the corner, against the relimiting
+// face's normal there: the end intersects it. An end in state 0 is
+// complete.
+TEST_F(RelimitationMacroTool, ExitNupletCompletedAtACorner) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* y20 = copy.faces[4];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  ASSERT_NE(corner, nullptr);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 2);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* out = dynamic_cast<KRORlmOutNuplet*>(n.get());
+  ASSERT_NE(out, nullptr);
+  out->SetRelimState(-1, 0);
+  EXPECT_TRUE(out->IsComplete(-1));
+  out->SetExtrapolationContactCell(1, corner, true);
+  KRORlmRib* ribbon = nullptr;
+  int direction = 9;
+  int16_t orientation = 9;
+  bool reached = true;
+  out->Complete(1, false, ribbon, direction, orientation, reached);
+  EXPECT_EQ(ribbon, nullptr);
+  EXPECT_EQ(direction, 0);
+  EXPECT_EQ(orientation, 2);
+  EXPECT_FALSE(reached);
+  EXPECT_EQ(out->GetExtrapolationContactCell(1), corner);
+  EXPECT_EQ(out->GetPrevExtrVertex(1), corner);
+  KRORawCollint* directions = nullptr;
+  KRORawCollPV* contacts = nullptr;
+  KROTopRibSupCand* candidates = out->GetExtrapolationCandidates(1, &directions, &contacts, false);
+  ASSERT_NE(candidates, nullptr);
+  ASSERT_EQ(candidates->GetNbSupportCandidates(), 1);
+  KROTopRibSupport* s = candidates->ReadSupportCandidate(1);
+  EXPECT_TRUE(s->GetOldSuppCell() == x10 || s->GetOldSuppCell() == y20);
+  ASSERT_TRUE(directions && contacts);
+  EXPECT_EQ(directions->Size(), 1);
+  ASSERT_EQ(contacts->Size(), 1);
+  auto* pair = static_cast<KROSupContact*>((*contacts)[1]);
+  EXPECT_EQ(pair[0].GetEndVertex(), corner);
+  EXPECT_EQ(pair[0].GetContactType(), 16);
+  ASSERT_NE(out->GetExtrapolationTangents(1), nullptr);
+  EXPECT_NEAR(out->GetExtrapolationTangents(1)[0].Norm(), 1.0, 1e-9);
+  EXPECT_EQ(out->GetSupportForSwitch(1, false), nullptr);
+  out->Complete(1, false, ribbon, direction, orientation, reached);
+  EXPECT_EQ(out->GetExtrapolationCandidates(1)->GetNbSupportCandidates(), 1);
+  EXPECT_TRUE(out->IsIntersecting(1));
+}
+
 // The solution carrying a support on past a vertex along the border edge
 // x = 10, z = 30, run on the other support's plane. The edge's box there
 // ends at its vertices, so the solution ends at the vertex it was asked
@@ -721,4 +782,122 @@ TEST_F(RelimitationMacroTool, SurroundingCandidatesAndCurvatureChoice) {
 
   EXPECT_EQ(Raised([&] { util->SortRelimitationSupports(KROSupContact(corner, corner, e1, z30, 16)); }), 0x20002);
   EXPECT_EQ(Raised([&] { util->SortRelimitationSupports(KROSupContact(corner, corner, z30, z30, 16)); }), 0x20002);
+}
+
+// At the convex corner (10,20,30) of the relimiting face z = 30, reached
+// along one border edge E (the other, E2, leaving it): the faces x = 10 and
+// y = 20 both turn away across sharp edges, so each needs its complement;
+// the last face round the corner (the one on E) is not kept, the first is
+// switched to its complementary face. One candidate: initial face the one
+// on E2, inside, leaving along E2 as it arrives at the corner, with a
+// contact of type 16 there (E2 its third cell, that face its base).
+TEST_F(RelimitationMacroTool, RelimitationSupportsAroundACorner) {
+  Make(1);
+  KROFace* x10 = copy.faces[3];
+  KROFace* y20 = copy.faces[4];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROEdge* e1 = EdgeBetween(KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 30));
+  KROEdge* e2 = EdgeBetween(KROMathPoint(0, 20, 30), KROMathPoint(10, 20, 30));
+  ASSERT_TRUE(corner && e1 && e2);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  auto* rn = dynamic_cast<KRORlmNuplet*>(n.get());
+  ASSERT_NE(rn, nullptr);
+  std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(rn, 1));
+  struct Case {
+    KROEdge *e, *e2;
+    KROFace* face;
+    int sign;
+    KROMathVector direction;
+  };
+  for (const Case& c : {Case{e2, e1, x10, -1, KROMathVector(0, 1, 0)}, Case{e1, e2, y20, 1, KROMathVector(1, 0, 0)}}) {
+    SCOPED_TRACE(c.face == x10 ? "x = 10" : "y = 20");
+    KROTopRibSupCand candidates;
+    std::vector<int> signs;
+    std::vector<KROMathVector> directions;
+    std::vector<std::unique_ptr<KROSupContact>> contacts;
+    std::unique_ptr<KROTopRibSupCand> extra;
+    util->CreateRelimitationSupports(corner, c.e, c.e2, candidates, signs, directions, contacts, extra);
+    ASSERT_EQ(candidates.GetNbSupportCandidates(), 1);
+    ASSERT_EQ(signs.size(), 1u);
+    ASSERT_EQ(directions.size(), 1u);
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(extra, nullptr);
+    KROTopRibSupport* s = candidates.ReadSupportCandidate(1);
+    EXPECT_EQ(s->GetOldSuppCell(), c.face);
+    EXPECT_NE(s->GetSuppCell(), c.face);
+    EXPECT_EQ(s->GetSolType(), 1);
+    EXPECT_EQ(signs[0], c.sign);
+    EXPECT_LT((directions[0] - c.direction).Norm(), 1e-9);
+    EXPECT_EQ(contacts[0]->GetEndVertex(), corner);
+    EXPECT_EQ(contacts[0]->GetLinkCell(), corner);
+    EXPECT_EQ(contacts[0]->GetTrackCell(), c.e2);
+    EXPECT_EQ(contacts[0]->GetBaseCell(), c.face);
+    EXPECT_EQ(contacts[0]->GetContactType(), 16);
+  }
+  EXPECT_EQ(Raised([&] {
+              KROTopRibSupCand candidates;
+              std::vector<int> signs;
+              std::vector<KROMathVector> directions;
+              std::vector<std::unique_ptr<KROSupContact>> contacts;
+              std::unique_ptr<KROTopRibSupCand> extra;
+              util->CreateRelimitationSupports(corner, e2, nullptr, candidates, signs, directions, contacts, extra);
+            }),
+            0x20002);
+}
+
+// Ordering at that corner along E (y = 20, z = 30; its tangent leaving the
+// corner -x, the face's normal +z): a support leaving along E (on y = 20, a
+// plane curving like E's other face) is taken out and offered aside (it
+// meets z = 30 regularly there); the others follow by the angle from their
+// direction to E's tangent about the normal, +y (90 degrees) before -y
+// (270), their signs, directions and contacts with them.
+TEST_F(RelimitationMacroTool, RelimitationSupportsOrderedByAngle) {
+  Make(1);
+  KROFace* x0 = copy.faces[2];
+  KROFace* x10 = copy.faces[3];
+  KROFace* y20 = copy.faces[4];
+  KROFace* z30 = copy.faces[5];
+  KROVertex* corner = VertexAt(KROMathPoint(10, 20, 30));
+  KROEdge* e2 = EdgeBetween(KROMathPoint(0, 20, 30), KROMathPoint(10, 20, 30));
+  ASSERT_TRUE(corner && e2);
+  KROTopRibSupport skin(x10, 1, 2, 1), relimiting(z30, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&skin, &relimiting};
+  auto* tool = dynamic_cast<KRORlmTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(tool, nullptr);
+  std::unique_ptr<KROTopRibNuplet> n(tool->CreateNuplet(supports, 2));
+  n->SetTool(tool);
+  std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(dynamic_cast<KRORlmNuplet*>(n.get()), 1));
+  KROTopRibSupCand candidates;
+  candidates.AddIfNew(new KROTopRibSupport(x10, 1, 2, 1), false);
+  candidates.AddIfNew(new KROTopRibSupport(y20, 1, 2, 1), false);
+  candidates.AddIfNew(new KROTopRibSupport(x0, -1, 2, 1), false);
+  std::vector<int> signs = {1, 0, -1};
+  std::vector<KROMathVector> directions = {KROMathVector(0, -1, 0), KROMathVector(-1, 0, 0), KROMathVector(0, 1, 0)};
+  std::vector<std::unique_ptr<KROSupContact>> contacts;
+  std::vector<KROSupContact*> made;
+  for (int i = 0; i < 3; ++i) {
+    contacts.push_back(std::make_unique<KROSupContact>(corner));
+    made.push_back(contacts.back().get());
+  }
+  std::unique_ptr<KROTopRibSupCand> extra;
+  util->SortRelimitationSupports(corner, e2, {}, candidates, 1, signs, contacts, directions, extra);
+  ASSERT_EQ(candidates.GetNbSupportCandidates(), 2);
+  EXPECT_EQ(candidates.ReadSupportCandidate(1)->GetSuppCell(), x0);
+  EXPECT_EQ(candidates.ReadSupportCandidate(2)->GetSuppCell(), x10);
+  EXPECT_EQ(signs, (std::vector<int>{-1, 1}));
+  ASSERT_EQ(directions.size(), 2u);
+  EXPECT_LT((directions[0] - KROMathVector(0, 1, 0)).Norm(), 1e-9);
+  EXPECT_LT((directions[1] - KROMathVector(0, -1, 0)).Norm(), 1e-9);
+  ASSERT_EQ(contacts.size(), 2u);
+  EXPECT_EQ(contacts[0].get(), made[2]);
+  EXPECT_EQ(contacts[1].get(), made[0]);
+  ASSERT_NE(extra, nullptr);
+  ASSERT_EQ(extra->GetNbSupportCandidates(), 1);
+  EXPECT_EQ(extra->ReadSupportCandidate(1)->GetSuppCell(), y20);
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "KROBlendRlm.h"
+#include "KROComplFace.h"
+#include "KROSewing.h"
 #include "KROCartesianPoint.h"
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
@@ -204,8 +206,94 @@ INSTANTIATE_TEST_SUITE_P(
     Strips, RelimStrips,
     ::testing::Values(StripCase{"Flat1", false, 1, false}, StripCase{"Flat2", false, 2, false},
                       StripCase{"Flat1Turned", false, 1, true}, StripCase{"Flat2Turned", false, 2, true},
-                      StripCase{"Blend1", true, 1, false}, StripCase{"Blend1Turned", true, 1, true}),
+                      StripCase{"Blend1", true, 1, false}, StripCase{"Blend2", true, 2, false},
+                      StripCase{"Blend1Turned", true, 1, true}, StripCase{"Blend2Turned", true, 2, true}),
     [](const ::testing::TestParamInfo<StripCase>& i) { return std::string(i.param.name); });
+
+// The sewing complement of a relimitation ribbon: the flat strip (skin 1)
+// relimited by B's face z = 0 as above, then each live nuplet's relimiting
+// support switched to the complementary face of that face's loop. The
+// ribbon's complement is one entry (that loop), its cutting edges the
+// ribbon's tracks, each of the side kept of the relimiting support times
+// its orientation (-1 once switched, the macro tool keeping side -1 of
+// the last support: kind 1), the face exported. The driver's complement
+// holds them until the ribbon leaves the driver: its tracks go, the entry
+// with them, and the face is no longer exported.
+class RelimComplement : public ::testing::Test {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+TEST_F(RelimComplement, SewingComplementOfTheRibbonTracks) {
+  const Placement place;
+  const double size = 2.0;
+  const kro_test::Solid b = ribbon_test::PlacedB(f, place);
+  const kro_test::Solid strip = ribbon_test::FlatStrip(f, size, place);
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(strip.body);
+  bodies.Append(b.body);
+  domains.Append(strip.shell);
+  domains.Append(b.shell);
+  std::unique_ptr<KRORlmMacroTool> owner(new KRORlmMacroTool(f->CreateBody(), 1, 1, bodies, &domains, nullptr));
+  KRORlmMacroTool* macro = owner.get();
+  const kro_test::Solid sc = ribbon_test::InCreationBody(strip, *macro);
+  const kro_test::Solid bc = ribbon_test::InCreationBody(b, *macro);
+  KROComplFace complement(macro->GetCreationBody(), bc.faces[0], ribbon_test::LoopAt(bc.faces[0], 1));
+  ASSERT_NE(complement.GetComplementaryFace(), nullptr);
+  auto driver = std::make_unique<KROBlendRlm>();
+  driver->SetSelfIntersectMode(0);
+  for (KROEdge* e : ribbon_test::StripTracks(sc)) driver->SetStoppingEdge(sc.faces[0], e, 1, macro);
+  auto* ribbon = new KRORlmRib(nullptr, 1);
+  ribbon->SetMacroTool(macro);
+  ribbon->SetTypeOfRlmRib(4);
+  driver->Append(ribbon);
+  KROVertex* mid = macro->GetCreationBody()->CreateVertex();
+  mid->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(place.At(9, 19, 0))));
+  const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, types[2] = {0, 0};
+  int orientations[2] = {-1, 1};
+  KROCell* faces[2] = {sc.faces[0], bc.faces[0]};
+  KROVertex* vertices[2] = {mid, mid};
+  KROCell* links[2] = {nullptr, nullptr};
+  int seeded = 0;
+  for (int d : {1, -1})
+    if (!seeded &&
+        ribbon->MakeAndAddNupletWithInits(d, kinds, solTypes, orientations, faces, types, vertices, links, nullptr))
+      seeded = d;
+  ASSERT_NE(seeded, 0);
+  ribbon->SetDirection(-seeded);
+  ASSERT_EQ(driver->Run(nullptr, true, false), 1);
+  std::vector<KROEdge*> tracks;
+  for (int32_t k = ribbon->GetStartOfRib(); k <= ribbon->GetEndOfRib(); ++k) {
+    KROTopRibNuplet* n = ribbon->GetNuplet(k);
+    n->GetSupp(2)->SwitchToComplement(&complement);
+    tracks.push_back(static_cast<KROEdge*>(n->GetTrack(2)));
+  }
+  ASSERT_GE(tracks.size(), 2u);
+  KROSewingCompl own;
+  ribbon->GetCompl(own);
+  ASSERT_EQ(own.GetNbEntries(), 1);
+  EXPECT_EQ(own.GetInitialFace(1), bc.faces[0]);
+  EXPECT_EQ(own.GetComplFace(1), complement.GetComplementaryFace());
+  ASSERT_EQ(own.GetCuttingEdges(1)->Size(), static_cast<int32_t>(tracks.size()));
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    EXPECT_EQ((*own.GetCuttingEdges(1))[static_cast<int32_t>(i + 1)], tracks[i]) << i;
+    EXPECT_EQ((*own.GetEdgeKinds(1))[static_cast<int32_t>(i + 1)], 1) << i;
+  }
+  EXPECT_TRUE(complement.IsExported());
+  // No exit nuplet carries an edge ribbon: the driver adds nothing.
+  EXPECT_EQ(driver->GetCompl().GetNbEntries(), 0);
+  ribbon->GetCompl(driver->GetCompl());
+  ASSERT_EQ(driver->GetCompl().GetNbEntries(), 1);
+  driver->RemovePosition(1);
+  EXPECT_EQ(driver->GetNumberOfRibs(), 0);
+  EXPECT_EQ(driver->GetCompl().GetNbEntries(), 0);
+  EXPECT_FALSE(complement.IsExported());
+  driver.reset();
+  delete ribbon;
+}
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "KRODomain.h"
 #include "KRORibTopoCleanUp.h"
 #include "KRORibVisualDebug.h"
+#include "KROComplFace.h"
 #include "KRORlmMacroTool.h"
 #include "KRORlmNuplet.h"
 #include "KRORlmRib.h"
@@ -102,7 +103,48 @@ int KROBlendRlm::Append(KRORlmRib* ribbon) {
   return _ribs.Size();
 }
 
-void KROBlendRlm::RemovePosition(int32_t position) { KROMultiRib::RemovePosition(position); }
+void KROBlendRlm::RemovePosition(int32_t position) {
+  RemoveRibTracksFromSewingCompl(position);
+  KROMultiRib::RemovePosition(position);
+}
+
+KROSewingCompl& KROBlendRlm::GetCompl() {
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KRORlmRib* r = GetRlmRib(i);
+    if (!r) continue;
+    for (int32_t k = std::max<int32_t>(1, r->GetStartOfRib()); k <= r->GetEndOfRib(); ++k) {
+      auto* exit = dynamic_cast<KRORlmOutNuplet*>(r->GetNuplet(k));
+      if (!exit || exit->GetRlmType() != 2) continue;
+      for (int d : {-1, 1}) {
+        int direction = 0;
+        int16_t orientation = 2;
+        KRORlmRib* edge = exit->GetExtrapolationEdgeRibbon(d, direction, orientation);
+        if (!edge) continue;
+        edge->GetCompl(_compl);
+        for (int e : {-1, 1}) edge->UpdateExportedPart(e, edge->GetStartOfRib(), edge->GetEndOfRib(), false);
+      }
+    }
+  }
+  return _compl;
+}
+
+void KROBlendRlm::RemoveRibTracksFromSewingCompl(int32_t position) {
+  KRORlmRib* r = GetRlmRib(position);
+  if (!r) return;
+  const int32_t start = r->GetStartOfRib(), end = r->GetEndOfRib();
+  if (start <= 0 || end <= 0 || start >= end) return;
+  auto* macro = dynamic_cast<KRORlmMacroTool*>(r->GetMacroTool());
+  const int skin = macro ? macro->GetSkinToRlm() : 0;
+  if (skin != 1 && skin != 2) return;
+  for (int32_t k = start; k <= end; ++k) {
+    KROTopRibNuplet* n = r->GetNuplet(k);
+    KROTopRibSupport* support = n ? n->GetSupp(3 - skin) : nullptr;
+    KROComplFace* face = support ? support->GetComplFace() : nullptr;
+    if (!face) continue;
+    auto* track = dynamic_cast<KROEdge*>(n->GetTrack(1));
+    if (track && _compl.RemoveEdge(track, *face)) face->UnExportComplementaryFace();
+  }
+}
 
 void KROBlendRlm::RemoveAll() {
   while (_ribs.Size() > 0) RemovePosition(_ribs.Size());

@@ -249,6 +249,11 @@ void KROIntRibNuplet::ComputeIntRibGeoNupletSolutions(int direction, KROGeoFacto
     if (!ec) continue;
     KROPCurve* onLeft = op->GetPCurve(left);
     const int g = onLeft ? ec->GetOrientation(onLeft) : 1;
+    // The operator signs a curve along the edge curve's own sense; the
+    // matter sides are read along the curve on the left surface, which may
+    // run the other way (a circle's pcurve on a plane always turns
+    // counterclockwise), so the sign is first carried onto it.
+    if (g == -1) e = -e;
     if (e == 1 || e == -1) {
       e = -e;
       if (g * rightOrientation * leftOrientation == -1) e = -e;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROComplFace.h"
@@ -18,6 +20,8 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPoint.h"
+#include "KROPLXOutput.h"
+#include "KROMathDirection.h"
 #include "KRORibErrors.h"
 #include "KRORibbonTolerances.h"
 #include "KRORlmClasses.h"
@@ -537,15 +541,63 @@ KROVertex* KRORlmOutNuplet::GetExtrapolationVertex(int end, KROCell* cell, int& 
 }
 
 bool KRORlmOutNuplet::IsComplete(int end) {
-  const int i = Slot(end);
+  const int i = Slot(end), o = Slot(-end);
   if (_state[i] != 2) return _state[i] == 0;
   if (QueryEdgeExtrapolationDone(end) && !IsConfusedOnComplLoop()) return true;
-  // Deciding from the extrapolation vertex is not defined yet.
-  KRO_RIB_RAISE_INTERNAL();
+  const int r = GetRlmIndex();
+  KROFace* face = GetRlmFace();
+  KROSupContact here, there;
+  GetSupContact(end, 0, r, here);
+  GetSupContact(-end, 0, r, there);
+  KROCell* opposite = _contactCell[o] ? _contactCell[o] : there.GetLinkCell();
+  if (opposite && !BoundsFace(opposite, face)) opposite = nullptr;
+  KROCell* link = here.GetLinkCell();
+  const bool onLoop = IsCellOnRlmComplLoop(link);
+  int location = 0;
+  KROCell *before = nullptr, *after = nullptr;
+  KROVertex* vertex = GetExtrapolationVertex(end, before, after, link, &location);
+  bool complete = true;
+  KROCell* record = link;
+  if (!onLoop) {
+    complete = vertex == nullptr;
+  } else if (opposite) {
+    if (location == 1 && vertex) {
+      auto* tool = dynamic_cast<KRORlmTool*>(GetTool());
+      complete = tool && tool->GetExtrapolEdge() ? false : !IsIntersecting(end);
+    } else if (location == 2 && vertex && vertex == link) {
+      record = before;
+    }
+  }
+  if (complete && !_contactCell[i] && record) SetExtrapolationContactCell(end, record, true);
+  return complete;
 }
 
-void KRORlmOutNuplet::Complete(int end, bool, KRORlmRib*& ribbon, int& direction, int16_t& orientation,
-                               bool& reached) {
+bool KRORlmOutNuplet::IsIntersecting(int end) {
+  KRORlmRib* ribbon = nullptr;
+  int direction = 0;
+  int16_t orientation = 2;
+  bool reached = false;
+  Complete(end, false, ribbon, direction, orientation, reached);
+  if (reached) return false;
+  KROTopRibSupCand* candidates = GetExtrapolationCandidates(end);
+  if (!candidates || candidates->GetNbSupportCandidates() == 0) return false;
+  KROCell* cell = _contactCell[Slot(end)];
+  auto* vertex = cell && cell->GetDimension() == 0 ? static_cast<KROVertex*>(cell) : nullptr;
+  KROFace* face = GetRlmFace();
+  if (!vertex) return false;
+  KROMathVector d;
+  if (!EvalOnCell(vertex, face, face, KROEvalVector, nullptr, &d, true)) return false;
+  d = d * static_cast<double>(GetSupp(GetRlmIndex())->GetOrientation());
+  for (int k = 1; k <= candidates->GetNbSupportCandidates(); ++k) {
+    KROTopRibSupport* s = candidates->ReadSupportCandidate(k);
+    KROFace* f = s ? (s->GetOldSuppCell() ? s->GetOldSuppCell() : dynamic_cast<KROFace*>(s->GetSuppCell())) : nullptr;
+    if (f && IsCovered(vertex, f, d) == -1) return true;
+  }
+  return false;
+}
+
+void KRORlmOutNuplet::Complete(int end, bool allowEdgeRibbon, KRORlmRib*& ribbon, int& direction,
+                               int16_t& orientation, bool& reached) {
   const int i = Slot(end);
   ribbon = nullptr;
   direction = 0;
@@ -561,9 +613,127 @@ void KRORlmOutNuplet::Complete(int end, bool, KRORlmRib*& ribbon, int& direction
     return;
   }
   if (hasRibbon || hasDirection || hasOrientation) KRO_RIB_RAISE(KRORibBadTopology);
-  // The extrapolation vertex and the supports around it come from the
-  // relimitation utility, which the relimitation does not define yet.
-  KRO_RIB_RAISE_INTERNAL();
+  const int r = GetRlmIndex();
+  KROSupContact here;
+  GetSupContact(end, 0, r, here);
+  KROCell *before = nullptr, *after = nullptr;
+  KROVertex* vertex = GetExtrapolationVertex(end, before, after, here.GetLinkCell(), nullptr);
+  if (!vertex) return;
+  SetExtrapolationContactCell(end, vertex, true);
+  KROSupContact there;
+  GetSupContact(-end, 0, r, there);
+  reached = vertex == GetEndVertex(-end, r) || vertex == there.GetLinkCell();
+  if (reached) return;
+  KRORawCollint* directions = nullptr;
+  KRORawCollPV* contacts = nullptr;
+  KROTopRibSupCand* candidates = GetExtrapolationCandidates(end, &directions, &contacts, true);
+  KROTopRibSupCand* forSwitch = nullptr;
+  if (vertex == _previousVertex[i]) {
+    forSwitch = GetSupportForSwitch(end, false);
+  } else {
+    auto* edge = dynamic_cast<KROEdge*>(before);
+    auto* edge2 = dynamic_cast<KROEdge*>(after);
+    if (!edge || !edge2 || !directions || !contacts) KRO_RIB_RAISE(KRORibBadTopology);
+    auto* tool = dynamic_cast<KRORlmTool*>(GetTool());
+    if (!tool) KRO_RIB_RAISE_INTERNAL();
+    std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(this, end));
+    std::vector<int> signs;
+    std::vector<KROMathVector> tangents;
+    std::vector<std::unique_ptr<KROSupContact>> made;
+    std::unique_ptr<KROTopRibSupCand> extra;
+    const int first = candidates->GetNbSupportCandidates();
+    util->CreateRelimitationSupports(vertex, edge, edge2, *candidates, signs, tangents, made, extra);
+    // The tangents of every candidate, those held before kept.
+    const int total = candidates->GetNbSupportCandidates();
+    std::unique_ptr<KROMathDirection[]> all(new KROMathDirection[static_cast<size_t>(total > 0 ? total : 1)]);
+    if (KROMathDirection* held = _tangents[i])
+      for (int k = 0; k < first; ++k) all[static_cast<size_t>(k)] = held[k];
+    for (size_t k = 0; k < made.size(); ++k) {
+      directions->Append(signs[k]);
+      auto* pair = new KROSupContact[2];
+      pair[0] = *made[k];
+      pair[1] = *made[k];
+      contacts->Append(pair);
+      if (!tangents[k].IsNull()) all[static_cast<size_t>(first) + k] = KROMathDirection(tangents[k]);
+    }
+    SetExtrapolationTangents(end, all.release());
+    SetSupportForSwitch(end, extra.release());
+    forSwitch = _switch[i];
+    _previousVertex[i] = vertex;
+  }
+  if (forSwitch && forSwitch->GetNbSupportCandidates() > 0) return;
+  if (!allowEdgeRibbon) return;
+  KRORlmRib* found = nullptr;
+  int d = 0;
+  int16_t o = 2;
+  GetNextExtrapolationEdgeRibbon(end, found, d, o);
+  if (!found) return;
+  SetExtrapolationEdgeRibbon(end, found, d, o);
+  ribbon = found;
+  direction = d;
+  orientation = o;
+}
+
+void KRORlmOutNuplet::GetNextExtrapolationEdgeRibbon(int end, KRORlmRib*& ribbon, int& direction,
+                                                     int16_t& orientation) {
+  const int i = Slot(end);
+  ribbon = nullptr;
+  direction = 0;
+  orientation = 2;
+  KRORawCollint* directions = nullptr;
+  KRORawCollPV* contacts = nullptr;
+  KROTopRibSupCand* candidates = GetExtrapolationCandidates(end, &directions, &contacts, false);
+  if (!candidates) return;
+  auto* tool = dynamic_cast<KRORlmTool*>(GetTool());
+  if (!tool) KRO_RIB_RAISE_INTERNAL();
+  KROCell* cell = _contactCell[i];
+  auto* vertex = cell && cell->GetDimension() == 0 ? static_cast<KROVertex*>(cell) : nullptr;
+  // Each candidate is tried with three strategies at most: the loop is
+  // bounded by three times their number.
+  const int bound = 3 * candidates->GetNbSupportCandidates() + 3;
+  for (int tries = 0; !ribbon && tries < bound; ++tries) {
+    const int position =
+        _strategy[i] == 0 ? candidates->HasNewSupport() : candidates->GetCurrentSupportPosition();
+    if (position <= 0 || !vertex) return;
+    IncreaseExtrapolationStrategy(end);
+    int strategy = _strategy[i];
+    int d = directions && position <= directions->Size() ? (*directions)[position] : 0;
+    KROSupContact* pair =
+        contacts && position <= contacts->Size() ? static_cast<KROSupContact*>((*contacts)[position]) : nullptr;
+    KROTopRibSupport* support = candidates->GetSupportCandidate(position, GetRlmIndex(), nullptr, end);
+    const KROMathDirection* tangent = _tangents[i] ? &_tangents[i][position - 1] : nullptr;
+    std::unique_ptr<KROSupContact[]> exits(GetContactForExtrapolation(end, true));
+    if (KROTopRibObject::GetTraceOption() > 0)
+      KROPLXOutput::_std_out << "GetNextExtrapolationEdgeRibbon : Strategy for extrapolation is "
+                             << std::to_string(strategy).c_str() << "\n";
+    std::unique_ptr<KRORlmUtil> util(tool->CreateRlmUtil(this, end));
+    KRORlmRib* made = nullptr;
+    int side = 2;
+    KROVertex* at = vertex;
+    if (pair && support) {
+      const int before = strategy;
+      util->CreateExtrapolationEdgeRibbon(GetCreationBody(), at, support, tangent, d, made, side, pair[0],
+                                          dynamic_cast<KROEdge*>(GetTrack(1)), strategy, exits.get());
+      if (strategy != before) {
+        _strategy[i] = strategy;
+        if (KROTopRibObject::GetTraceOption() > 0)
+          KROPLXOutput::_std_out << "GetNextExtrapolationEdgeRibbon : Strategy for extrapolation was "
+                                 << std::to_string(strategy).c_str() << "\n";
+      }
+    }
+    if (made && (made->GetStartOfRib() <= 0 || made->GetEndOfRib() <= 0)) {
+      KROTopRibMacroTool* macro = made->GetMacroTool();
+      delete made;
+      delete macro;
+      made = nullptr;
+    }
+    if (made) {
+      ribbon = made;
+      direction = d;
+      orientation = static_cast<int16_t>(side == 1 || side == -1 ? side : 1);
+    }
+    if (_strategy[i] >= 3) _strategy[i] = 0;
+  }
 }
 
 bool KRORlmOutNuplet::UnsetCompletion(int end) {

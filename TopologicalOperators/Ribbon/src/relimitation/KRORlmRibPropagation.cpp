@@ -15,6 +15,8 @@
 #include "KROMathVector.h"
 #include "KRORelimCandidateFaces.h"
 #include "KRORibErrors.h"
+#include "KROComplFace.h"
+#include "KROSewing.h"
 #include "KRORlmMacroTool.h"
 #include "KRORlmNuplet.h"
 #include "KRORlmRib.h"
@@ -59,6 +61,25 @@ bool SameSurface(KROGeoFactory* f, KROSurface* a, KROSurface* b) {
 void KRORlmRib::MergeEndVertexWithLinkCell() {
   for (int32_t k = std::max<int32_t>(1, GetStartOfRib()); k <= GetEndOfRib(); ++k)
     if (KRORlmNuplet* n = AsRlm(GetNuplet(k))) n->MergeEndVertexWithLinkCell();
+}
+
+void KRORlmRib::GetCompl(KROSewingCompl& complement) {
+  auto* macro = dynamic_cast<KRORlmMacroTool*>(GetMacroTool());
+  const int skin = macro ? macro->GetSkinToRlm() : 0;
+  if (skin != 1 && skin != 2) return;
+  for (int32_t k = std::max<int32_t>(1, GetStartOfRib()); k <= GetEndOfRib(); ++k) {
+    KROTopRibNuplet* n = GetNuplet(k);
+    if (!n) continue;
+    for (int s : {3 - skin, skin}) {
+      KROTopRibSupport* support = n->GetSupp(s);
+      KROComplFace* face = support ? support->GetComplFace() : nullptr;
+      if (!face) continue;
+      const int kind = macro->GetSideToKeep(s) * support->GetOrientation();
+      complement.AddComplFace(*face, dynamic_cast<KROEdge*>(n->GetTrack(s)), static_cast<short>(kind));
+      face->ExportComplementaryFace();
+      break;
+    }
+  }
 }
 
 void KRORlmRib::PutEdgesInWire(KRODomain* wire) {

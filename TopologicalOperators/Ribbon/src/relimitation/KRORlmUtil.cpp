@@ -1,6 +1,8 @@
 // The relimitation utility of a nuplet end.
 #include "KRORlmUtil.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "KROBody.h"
@@ -28,6 +30,10 @@
 #include "KROSurface.h"
 #include "KRORelimitationUtilities.h"
 #include "KRORibErrors.h"
+#include "KRORibbonTolerances.h"
+#include "KROMathConstants.h"
+#include "KROTopSharpness.h"
+#include "KRORibGeomUtilities.h"
 #include "KRORibVertexOnFaceIterator.h"
 #include "KRORlmMacroTool.h"
 #include "KRORlmNuplet.h"
@@ -428,6 +434,217 @@ void KRORlmUtil::GetSurroundingCandidates(KROVertex* vertex, KROFace* f1, KROEdg
   if (!parting.empty()) {
     records.insert(records.begin(), parting.begin(), parting.end());
     flags.insert(flags.begin(), parting.size(), 0);
+  }
+}
+
+namespace {
+
+KROVertex* FirstVertex(KROEdge* e) {
+  KROVertex *a = nullptr, *b = nullptr;
+  e->GetVertices(&a, &b);
+  return a;
+}
+
+// The side the face's loop runs the edge with (0 when it does not).
+int SideOn(KROEdge* e, KROFace* f) {
+  int16_t o = 0;
+  if (KRODomain* loop = GetDomainOfBorderCell(nullptr, nullptr, e, f)) loop->Owns(e, &o);
+  return o;
+}
+
+// An angle within the tolerance of 0 or of a whole turn.
+bool Tangent(double a) { return a <= KRORibAngularTolerance || a >= 2 * KROPI - KRORibAngularTolerance; }
+
+}  // namespace
+
+void KRORlmUtil::CreateRelimitationSupports(KROVertex* vertex, KROEdge* edge, KROEdge* edge2,
+                                            KROTopRibSupCand& candidates, std::vector<int>& signs,
+                                            std::vector<KROMathVector>& directions,
+                                            std::vector<std::unique_ptr<KROSupContact>>& contacts,
+                                            std::unique_ptr<KROTopRibSupCand>& extra) const {
+  extra.reset();
+  if (!vertex || !edge || !edge2) KRO_RIB_RAISE(KRORibBadTopology);
+  const int s0 = _state == 2 ? -_sign : _sign;
+  std::vector<KRORlmSurroundingFace> records;
+  std::vector<int> flags;
+  GetSurroundingCandidates(vertex, _face, edge2, _face, edge, records, flags);
+  const size_t n = records.size();
+  const int first = candidates.GetNbSupportCandidates() + 1;
+  const size_t base = directions.size();
+  if (signs.size() != base || contacts.size() != base) KRO_RIB_RAISE(KRORibBadTopology);
+  auto* rlmTool = dynamic_cast<KRORlmTool*>(_tool);
+  const bool sharpAllowed = rlmTool && rlmTool->CanSharpEdgesBeExtrapolated();
+  KROFace* last = n ? records.back().face : nullptr;
+  int16_t faceSense = 2;
+  KROSurface* supportSurface = _face->GetSurface(&faceSense);
+  const int supportSurfaceSide = faceSense * s0;
+  KROCurve* trackCurve = nullptr;
+  KROCrvLimits trackLimits;
+  const KROCrvLimits* limits = nullptr;
+  if (KROEdge* track = dynamic_cast<KROEdge*>(_nuplet->GetTrack(1))) {
+    KROEdgeCurve* ec = track->GetCurve();
+    trackCurve = ec;
+    if (ec) {
+      ec->GetLimits(trackLimits);
+      limits = &trackLimits;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const KRORlmSurroundingFace& r = records[i];
+    if (r.face == last && i + 1 != n) continue;
+    auto support = std::make_unique<KROTopRibSupport>(r.face, _good * s0 * r.orientation, 2, 1);
+    int h = 0;
+    KROTopSharpness sharpness;
+    KROEdge* bounding = nullptr;
+    if (flags[i]) bounding = i == 0 ? edge2 : (i + 1 == n ? edge : nullptr);
+    KROMathVector d;
+    if (bounding) {
+      ComputePropagationDirection(vertex, r.face, h, sharpness, bounding);
+    } else {
+      int16_t sense = 2;
+      KROSurface* surface = r.face->GetSurface(&sense);
+      const int side = sense * support->GetOrientation();
+      KROSurParam p1, p2;
+      if (!GetGeometryOn(_face, edge2, vertex, p1) || !r.previous || !GetGeometryOn(r.face, r.previous, vertex, p2))
+        continue;
+      KROMathVector found[2];
+      if (GetInitDataOnIntersection(supportSurface, p1, surface, p2, found, sharpness) != 1) continue;
+      d = found[0];
+      if (sharpness.sharpness == 1) {
+        h = -1;
+        d = d * static_cast<double>(supportSurfaceSide * side);
+      }
+      if (_state == 1) d = -d;
+      int t = CheckIfComplementNeeded(vertex, _face, edge, nullptr, nullptr, d);
+      if (t == KRORlmFlat) t = CheckIfComplementNeeded(vertex, edge, _face, r.face, d);
+      if (t == KRORlmFlat) t = CheckIfComplementNeeded(vertex, _face, edge, edge2, nullptr, d);
+      if (t & _state)
+        h = -h;
+      else
+        d = -d;
+    }
+    const bool sharp = sharpness.sharpness == 1;
+    if (!sharpAllowed && sharp) continue;  // the support is dropped
+    int flat = 0;
+    const int m = CheckIfComplementNeeded(vertex, r.face, r.previous, r.next, bounding, d, nullptr, &flat);
+    int type = 8;
+    if (m == (KRORlmPositive | KRORlmFlat) && !bounding) {
+      KROEdge* flatEdge = (flat & 1) ? r.previous : ((flat & 2) ? r.next : nullptr);
+      if (flatEdge) type = CheckIfComplementNeeded(vertex, flatEdge, r.face, _face, d);
+    }
+    support->SetSolType((type & (4 | 8)) ? m : type);
+    const int solution = support->GetSolType();
+    const bool complement = (solution & 2) != 0;
+    if (complement && _parting && _parting->GetPartingShell(r.face)) continue;
+    if (r.face == last && (!(solution & 1) || !rlmTool || !rlmTool->CanBadFaceBeUsed())) continue;
+    if (complement) {
+      support->SwitchToComplement(_tool, 3 - _skin, r.previous, trackCurve, limits);
+      h = -h;
+    }
+    if (!candidates.AddIfNew(support.release(), false)) continue;
+    signs.push_back(h);
+    directions.push_back(d);
+    contacts.push_back(std::make_unique<KROSupContact>(vertex, vertex, bounding, r.face, 16));
+  }
+  SortRelimitationSupports(vertex, edge, records, candidates, first, signs, contacts, directions, extra);
+}
+
+void KRORlmUtil::SortRelimitationSupports(KROVertex* vertex, KROEdge* edge,
+                                          const std::vector<KRORlmSurroundingFace>& records,
+                                          KROTopRibSupCand& candidates, int first, std::vector<int>& signs,
+                                          std::vector<std::unique_ptr<KROSupContact>>& contacts,
+                                          std::vector<KROMathVector>& directions,
+                                          std::unique_ptr<KROTopRibSupCand>& extra) const {
+  const int total = candidates.GetNbSupportCandidates();
+  const int w = total - first + 1;
+  if (w < 2) return;
+  const size_t base = directions.size() - static_cast<size_t>(w);
+  if (signs.size() != directions.size() || contacts.size() != directions.size()) KRO_RIB_RAISE(KRORibBadTopology);
+  // The tangent of E leaving V into E, the support face's normal there.
+  KROMathVector tangent, normal;
+  if (!EvalOnCell(vertex, edge, edge, KROEvalVector, nullptr, &tangent, true)) KRO_RIB_RAISE(KRORibBadTopology);
+  const int tsign = vertex == FirstVertex(edge) ? 1 : -1;
+  tangent = tangent * static_cast<double>(tsign);
+  if (!EvalOnCell(vertex, edge, _face, KROEvalVector, nullptr, &normal, true)) KRO_RIB_RAISE(KRORibBadTopology);
+  if (SideOn(edge, _face) * tsign == -1) normal = -normal;
+  std::vector<double> angle(static_cast<size_t>(w));
+  std::vector<int> start(static_cast<size_t>(w));
+  for (int i = 0; i < w; ++i) {
+    angle[static_cast<size_t>(i)] = directions[base + static_cast<size_t>(i)].GetAngleTo(tangent, normal);
+    start[static_cast<size_t>(i)] = i;
+  }
+  KROListPtrKROCell around;
+  KROTopTools::GetBnddFacesOnShell(edge, _shell, around);
+  KROFace* otherFace = nullptr;
+  for (int32_t k = 1; k <= around.Size(); ++k)
+    if (around[k] != _face) otherFace = dynamic_cast<KROFace*>(around[k]);
+  if (around.Size() < 2 || !otherFace) KRO_RIB_RAISE(KRORibBadTopology);
+  const double t = KRORibAngularTolerance;
+  auto faceOf = [&](int position) { return FaceOfSupport(candidates.ReadSupportCandidate(first + position)); };
+  auto swap = [&](int a, int b) {
+    if (a == b) return;
+    KROTopRibSupport* sa = candidates.ReadSupportCandidate(first + a);
+    candidates.SetSupportCandidate(first + a, candidates.ReadSupportCandidate(first + b));
+    candidates.SetSupportCandidate(first + b, sa);
+    std::swap(signs[base + static_cast<size_t>(a)], signs[base + static_cast<size_t>(b)]);
+    std::swap(contacts[base + static_cast<size_t>(a)], contacts[base + static_cast<size_t>(b)]);
+    std::swap(directions[base + static_cast<size_t>(a)], directions[base + static_cast<size_t>(b)]);
+    std::swap(angle[static_cast<size_t>(a)], angle[static_cast<size_t>(b)]);
+    std::swap(start[static_cast<size_t>(a)], start[static_cast<size_t>(b)]);
+  };
+  for (int p = 0; p + 1 < w; ++p) {
+    int b = p;
+    for (int j = p + 1; j < w; ++j) {
+      const double aj = angle[static_cast<size_t>(j)], ab = angle[static_cast<size_t>(b)];
+      const int sj = start[static_cast<size_t>(j)], sb = start[static_cast<size_t>(b)];
+      if (Tangent(aj)) {
+        if (sj > sb || !Tangent(ab)) b = j;
+        continue;
+      }
+      if (Tangent(ab)) continue;
+      if (std::fabs(aj - ab) <= t || std::fabs(aj + ab - 2 * KROPI) <= t) {
+        const int d = BestChoiceOfSupports(vertex, tangent, faceOf(b), directions[base + static_cast<size_t>(b)],
+                                           faceOf(j), directions[base + static_cast<size_t>(j)]);
+        if (d == 2 || (d == 0 && sj > sb)) b = j;
+        continue;
+      }
+      if (aj < ab + t) b = j;
+    }
+    swap(p, b);
+  }
+  // Leading tangent supports whose face curves like E's other face.
+  KROMathVector otherNormal;
+  if (!EvalOnCell(vertex, edge, otherFace, KROEvalVector, nullptr, &otherNormal, true))
+    KRO_RIB_RAISE(KRORibBadTopology);
+  int p = 0;
+  while (p < candidates.GetNbSupportCandidates() - first + 1 && Tangent(angle[static_cast<size_t>(p)])) {
+    KROFace* face = faceOf(p);
+    const KROMathVector& d = directions[base + static_cast<size_t>(p)];
+    if (BestChoiceOfSupports(vertex, otherNormal, otherFace, tangent, face, d) != 0) {
+      ++p;
+      continue;
+    }
+    // Offered aside when its face meets the support face regularly at V.
+    KROTopRibSupport* support = candidates.ReadSupportCandidate(first + p);
+    KROFace* on = support->GetOldSuppCell() ? support->GetOldSuppCell() : face;
+    KROCell* through = start[static_cast<size_t>(p)] == 0 && !records.empty() ? records.front().previous : nullptr;
+    if (!through) through = on;
+    KROSurParam p1, p2;
+    KROMathVector found[2];
+    KROTopSharpness sharpness;
+    const bool regular = GetGeometryOn(_face, edge, vertex, p1) && GetGeometryOn(on, through, vertex, p2) &&
+                         GetInitDataOnIntersection(_face->GetSurface(), p1, on->GetSurface(), p2, found,
+                                                   sharpness) == 1;
+    if (regular) {
+      if (!extra) extra = std::make_unique<KROTopRibSupCand>();
+      extra->AddIfNew(new KROTopRibSupport(*support, support->GetSolType()), false);
+    }
+    candidates.Remove(first + p);
+    signs.erase(signs.begin() + static_cast<std::ptrdiff_t>(base + static_cast<size_t>(p)));
+    contacts.erase(contacts.begin() + static_cast<std::ptrdiff_t>(base + static_cast<size_t>(p)));
+    directions.erase(directions.begin() + static_cast<std::ptrdiff_t>(base + static_cast<size_t>(p)));
+    angle.erase(angle.begin() + p);
+    start.erase(start.begin() + p);
   }
 }
 
