@@ -6,6 +6,7 @@
 // about (8, 18, z).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +20,9 @@
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROCurve.h"
+#include "KROCylinder.h"
+#include "KROMathAxis.h"
+#include "KROMathDirection.h"
 #include "KROError.h"
 #include "KROFilletSurface.h"
 #include "KROGeoFactory.h"
@@ -290,6 +294,66 @@ TEST_P(BlendGeoNuplet, DeformationOnlyWhenRunBlendDeformation) {
   EXPECT_NEAR(other.GetV(), endTargets[1].GetV(), kClose);
   // The start kept.
   EXPECT_NEAR(piece->GetPointOnTrack(0, w0).GetV(), start[0].GetV(), kClose);
+}
+
+// The cylinder R = 10, H = 20 and its top z = 20, the ball r = 2 inside:
+// one loop, the blend on the torus about the axis (major 8, minor 2), the
+// tracks the circle of radius 8 on the top and the circle z = 18 on the
+// side.
+TEST_P(BlendGeoNuplet, CylinderRimLoop) {
+  const Placement& p = GetParam();
+  const KROMathAxis axis(p.Place(0, 0, 0), KROMathDirection(p.Turn(KROMathVector(1, 0, 0))),
+                         KROMathDirection(p.Turn(KROMathVector(0, 1, 0))),
+                         KROMathDirection(p.Turn(KROMathVector(0, 0, 1))));
+  KROSurface* side = f->CreateCylinder(axis, 10.0, 0.0, 20.0, 0.0, KRO2PI);
+  KROSurface* top = f->CreatePlane(p.Place(0, 0, 20), p.Turn(KROMathVector(1, 0, 0)), p.Turn(KROMathVector(0, 1, 0)));
+  top->SetLimits(KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+  const KROConstantFilletTool ball(2.0);
+  std::unique_ptr<KROConnect> rim(CreateConnect(f, top, -1, side, -1, &ball, 1));
+  rim->Run();
+  ASSERT_EQ(rim->GetNumberOfSolutions(), 1);
+  std::unique_ptr<KROConnectPiece> loop(rim->GetPiece(0));
+  KROBlendGeoNuplet geo(loop.get(), f, 2);
+  EXPECT_EQ(geo.IsClosed(), 1);
+  EXPECT_EQ(geo.GetTrackOrientation(1), 1);
+  double w0 = 0.0, w1 = 0.0;
+  loop->GetRange(w0, w1);
+  const KROMathVector up = p.Turn(KROMathVector(0, 0, 1));
+  const KROMathPoint origin = p.Place(0, 0, 0);
+  // Height along the axis and distance from it.
+  auto cylindrical = [&](const KROMathPoint& q, double& h, double& rho) {
+    const KROMathVector d(q.GetX() - origin.GetX(), q.GetY() - origin.GetY(), q.GetZ() - origin.GetZ());
+    h = d.GetX() * up.GetX() + d.GetY() * up.GetY() + d.GetZ() * up.GetZ();
+    const double l2 = d.GetX() * d.GetX() + d.GetY() * d.GetY() + d.GetZ() * d.GetZ();
+    rho = std::sqrt(std::max(0.0, l2 - h * h));
+  };
+  const double expected[2][2] = {{20.0, 8.0}, {18.0, 10.0}};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(geo.GetTrackDimension(i), 1);
+    for (double w : {w0, 0.3 * w0 + 0.7 * w1, w1}) {
+      double h = 0.0, rho = 0.0;
+      cylindrical(On(geo.GetTrack(i), w), h, rho);
+      EXPECT_NEAR(h, expected[i][0], kApprox) << i;
+      EXPECT_NEAR(rho, expected[i][1], kApprox) << i;
+    }
+  }
+  geo.SetCommonTrackOrientation(1);
+  KROPCurve* pcurves[4] = {nullptr, nullptr, nullptr, nullptr};
+  KROCrvLimits limits[4];
+  KROSurface* surface = nullptr;
+  int orientation = 0;
+  geo.ComputeSurface(KROCrvParam(w0), KROCrvParam(w1), 0, 15, 0, 1, pcurves, surface, orientation, limits);
+  KROFilletSurface* blend = dynamic_cast<KROFilletSurface*>(surface);
+  ASSERT_NE(blend, nullptr);
+  const KROMathCircle iso = blend->GetIsoCircle(0.3 * w0 + 0.7 * w1);
+  EXPECT_NEAR(iso.GetRadius(), 2.0, kApprox);
+  double h = 0.0, rho = 0.0;
+  cylindrical(iso.GetCenter(), h, rho);
+  EXPECT_NEAR(h, 18.0, kApprox);
+  EXPECT_NEAR(rho, 8.0, kApprox);
+  // A loop has no twist.
+  int which = -1;
+  EXPECT_EQ(geo.IsTwisted(KROCrvParam(w0), KROCrvParam(w1), 1, 1, 2, which), 0);
 }
 
 const double kTurn = 30.0 * KROPI / 180.0;
