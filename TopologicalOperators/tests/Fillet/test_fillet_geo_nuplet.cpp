@@ -33,6 +33,7 @@
 #include "KROMathVector.h"
 #include "KROPlane.h"
 #include "KROPCurve.h"
+#include "KROSphere.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
@@ -354,6 +355,65 @@ TEST_P(BlendGeoNuplet, CylinderRimLoop) {
   // A loop has no twist.
   int which = -1;
   EXPECT_EQ(geo.IsTwisted(KROCrvParam(w0), KROCrvParam(w1), 1, 1, 2, which), 0);
+}
+
+// The half ball R = 10, x >= 0, and its flat face x = 0, the ball r = 2
+// inside: one loop across the sphere's seam, the blend on the torus about x
+// whose centre circle (radius sqrt(60)) lies in the plane x = 2; the
+// contact on the sphere at x = 2.5, on the flat face at sqrt(60) from the
+// centre.
+TEST_P(BlendGeoNuplet, HalfBallRimLoop) {
+  const Placement& p = GetParam();
+  const KROMathAxis axis(p.Place(0, 0, 0), KROMathDirection(p.Turn(KROMathVector(1, 0, 0))),
+                         KROMathDirection(p.Turn(KROMathVector(0, 1, 0))),
+                         KROMathDirection(p.Turn(KROMathVector(0, 0, 1))));
+  KROSurface* sphere = f->CreateSphere(axis, 10.0);
+  KROSurface* flat = f->CreatePlane(p.Place(0, 0, 0), p.Turn(KROMathVector(0, 0, 1)), p.Turn(KROMathVector(0, 1, 0)));
+  flat->SetLimits(KROSurLimits(-10.0, 10.0, -10.0, 10.0));
+  const KROConstantFilletTool ball(2.0);
+  std::unique_ptr<KROConnect> rim(CreateConnect(f, flat, -1, sphere, -1, &ball, 1));
+  rim->Run();
+  ASSERT_EQ(rim->GetNumberOfSolutions(), 1);
+  std::unique_ptr<KROConnectPiece> loop(rim->GetPiece(0));
+  KROBlendGeoNuplet geo(loop.get(), f, 2);
+  EXPECT_EQ(geo.IsClosed(), 1);
+  double w0 = 0.0, w1 = 0.0;
+  loop->GetRange(w0, w1);
+  const KROMathVector ex = p.Turn(KROMathVector(1, 0, 0));
+  const KROMathPoint origin = p.Place(0, 0, 0);
+  // Abscissa along x and distance from the x axis.
+  auto axial = [&](const KROMathPoint& q, double& h, double& rho) {
+    const KROMathVector d(q.GetX() - origin.GetX(), q.GetY() - origin.GetY(), q.GetZ() - origin.GetZ());
+    h = d.GetX() * ex.GetX() + d.GetY() * ex.GetY() + d.GetZ() * ex.GetZ();
+    const double l2 = d.GetX() * d.GetX() + d.GetY() * d.GetY() + d.GetZ() * d.GetZ();
+    rho = std::sqrt(std::max(0.0, l2 - h * h));
+  };
+  const double expected[2][2] = {{0.0, std::sqrt(60.0)}, {2.5, std::sqrt(100.0 - 6.25)}};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(geo.GetTrackDimension(i), 1);
+    for (double w : {w0, 0.2 * w0 + 0.8 * w1, 0.5 * (w0 + w1), w1}) {
+      double h = 0.0, rho = 0.0;
+      axial(On(geo.GetTrack(i), w), h, rho);
+      EXPECT_NEAR(h, expected[i][0], kApprox) << i;
+      EXPECT_NEAR(rho, expected[i][1], kApprox) << i;
+    }
+  }
+  geo.SetCommonTrackOrientation(1);
+  KROPCurve* pcurves[4] = {nullptr, nullptr, nullptr, nullptr};
+  KROCrvLimits limits[4];
+  KROSurface* surface = nullptr;
+  int orientation = 0;
+  geo.ComputeSurface(KROCrvParam(w0), KROCrvParam(w1), 0, 15, 0, 1, pcurves, surface, orientation, limits);
+  KROFilletSurface* blend = dynamic_cast<KROFilletSurface*>(surface);
+  ASSERT_NE(blend, nullptr);
+  for (double w : {0.1 * w1, 0.6 * w1}) {
+    const KROMathCircle iso = blend->GetIsoCircle(w);
+    EXPECT_NEAR(iso.GetRadius(), 2.0, kApprox);
+    double h = 0.0, rho = 0.0;
+    axial(iso.GetCenter(), h, rho);
+    EXPECT_NEAR(h, 2.0, kApprox);
+    EXPECT_NEAR(rho, std::sqrt(60.0), kApprox);
+  }
 }
 
 const double kTurn = 30.0 * KROPI / 180.0;
