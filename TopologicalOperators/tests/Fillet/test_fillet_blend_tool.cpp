@@ -19,6 +19,7 @@
 #include "KROConnectTool.h"
 #include "KROEdge.h"
 #include "KROEdgeFilletRibbon.h"
+#include "KROFace.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROPlane.h"
@@ -275,6 +276,38 @@ TEST_F(BlendTools, CommonCellsCachedForAStep) {
   EXPECT_EQ(again, common);
   ASSERT_EQ(again->Size(), 3);
   EXPECT_EQ(again->Locate(e), 0);
+}
+
+TEST_F(BlendTools, CommonCellsThroughAFaceOnTheSameSurface) {
+  // The cylinder's lateral halves F3 and F4 lie on one surface: F3 and an
+  // arc bounding F4 alone share nothing, but F3's neighbour F4 on its
+  // surface answers for it when the domain is given.
+  kro_test::Solid c = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0, 0);
+  KROFace* f3 = c.faces[2];
+  KROFace* f4 = c.faces[3];
+  ASSERT_EQ(f3->GetSurface(), f4->GetSurface());
+  KROEdge* arc = nullptr;
+  for (KROEdge* e : c.edges)
+    if (e->IsOnBorder(f4) && !e->IsOnBorder(f3)) arc = e;
+  ASSERT_NE(arc, nullptr);
+  KROListPtrKROBody bs;
+  KROListPtrKRODomain ds;
+  bs.Append(c.body);
+  bs.Append(c.body);
+  ds.Append(c.shell);
+  ds.Append(c.shell);
+  KindMacroTool macro(creation, bs, ds, {1, 2}, {});
+  KindTool* tool = static_cast<KindTool*>(macro.GetTool(nullptr, 2));
+  EXPECT_EQ(tool->GetCommonCells(f3, arc)->Size(), 0);
+  tool->Clear();
+  KROListPtrKROCell* through = tool->GetCommonCells(f3, arc, c.body, c.shell, c.body, c.shell);
+  ASSERT_EQ(through->Size(), 1);
+  EXPECT_EQ((*through)[1], arc);
+  // The other way round, through the second support's domain.
+  tool->Clear();
+  KROListPtrKROCell* back = tool->GetCommonCells(arc, f3, nullptr, nullptr, c.body, c.shell);
+  ASSERT_EQ(back->Size(), 1);
+  EXPECT_EQ((*back)[1], arc);
 }
 
 }  // namespace
