@@ -133,6 +133,28 @@ TEST_F(VariableFilletLaw, PointsAlongTheChain) {
   EXPECT_NEAR(outside.GetRadiusLaw()->Evaluate(0.9), 2.0, kClose);
 }
 
+TEST_F(VariableFilletLaw, DirectionsOfThePoints) {
+  // Points (0, 1), (0.5, 2), (1, 3) on E; slope 0 given at the middle and
+  // at the start.
+  long orientation = 1, edges[3] = {0, 0, 0};
+  double ratios[3] = {0.0, 0.5, 1.0}, radii[3] = {1.0, 2.0, 3.0}, directions[3] = {0.0, 0.0, 0.0};
+  struct Row {
+    long flags[3];
+    double slopeStart, slopeMiddle;
+  };
+  // Without a flag the three points lie on a line of slope 2.
+  const Row rows[] = {{{0, 0, 0}, 2.0, 2.0}, {{0, 1, 0}, -1.0, 0.0}, {{1, 0, 0}, 0.0, -1.0}};
+  for (const Row& row : rows) {
+    KROVariableFilletLaw law(f, 1, chain, &orientation, 0, 3, edges, ratios, radii, row.flags, directions);
+    double d0 = 0.0, dm = 0.0;
+    law.GetRadiusLaw()->Evaluate(0.0, &d0);
+    law.GetRadiusLaw()->Evaluate(0.5, &dm);
+    if (row.slopeStart >= 0.0) EXPECT_NEAR(d0, row.slopeStart, kClose);
+    if (row.slopeMiddle >= 0.0) EXPECT_NEAR(dm, row.slopeMiddle, kClose);
+    EXPECT_NEAR(law.GetRadiusLaw()->Evaluate(0.5), 2.0, kClose);
+  }
+}
+
 TEST_F(VariableFilletLaw, NullRadii) {
   // An end radius 0 is valid; the law then runs from 0 at that end.
   std::unique_ptr<KROVariableFilletLaw> pointed = OnE({{0.0, 0.0}, {1.0, 2.0}});
