@@ -55,7 +55,8 @@ class KRO_BREPOPS_EXPORT KROEdgeFilletRibbon : public KROEdgeRibbon {
   // continuity) and the wire of clean edges on the law's spine; answers
   // true. An empty chain raises 0x2000c; the law's errors (26
   // "TopOpInRibbonNullRadius" for null radii) and the wire's pass unchanged,
-  // the law staying attached.
+  // the law staying attached. Built again, the law keeps the clean edges
+  // and wire of the first build.
   bool ComputeLaw(KROGeoFactory* factory);
   // For a variable request and one of its clean edges: the spine, the
   // radius law and the mapping law (the law built when missing); false for

@@ -98,6 +98,9 @@ bool KROEdgeFilletRibbon::ComputeLaw(KROGeoFactory* factory) {
                                       positions.data(), ratios.data(), values.data(), directionFlags.data(),
                                       directions.data()));
   const long k = _law->GetNumberOfCleanedCurves();
+  // A law built again (after CleanProvi) keeps the clean edges made on the
+  // first one: the spine is the same curve.
+  if (_cleanWire) return true;
   std::vector<KROCurve*> curves;
   std::vector<KROCrvLimits> limits;
   std::vector<int16_t> senses;

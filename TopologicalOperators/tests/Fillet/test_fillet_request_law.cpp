@@ -96,6 +96,12 @@ TEST_F(FilletRequestLaw, VariableOnOneEdge) {
     EXPECT_EQ(request.GetLaw(), nullptr);
     EXPECT_EQ(request.GetCleanEdgesWire(), wire);
     EXPECT_EQ(request.GetStartVertexForCleanEdges(), nullptr);
+    ASSERT_TRUE(request.GetSubLaw(f, edges[1], spine, radius, mapping));
+    ASSERT_NE(request.GetLaw(), nullptr);
+    EXPECT_NEAR(radius->Evaluate(mapping->Evaluate(15.0)), 2.0, kClose);
+    EXPECT_EQ(request.GetCleanEdgesWire(), wire);
+    EXPECT_EQ(request.GetCleanEdges(b.body).Size(), 1);
+    EXPECT_EQ(clean->GetNbDomains(), 1);
   }
   // The clean wire left the clean-edges body with its request.
   EXPECT_EQ(clean->GetNbDomains(), 0);
