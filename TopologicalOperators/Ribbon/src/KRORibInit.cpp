@@ -113,7 +113,7 @@ bool KRORibInit::StillValidInitalSolution(int*) { return false; }
 void KRORibInit::SetSkinOptions(const KROBlendParams& options) {
   for (int i = 1; i <= KROBlendParams::NbOptions; ++i) _skinOptions.SetOption(i, options.GetOption(i));
   if (options.GetEndShellFunction()) _skinOptions.SetEndShellFunction(options.GetEndShellFunction());
-  if (options.GetFurtherOption()) _skinOptions.SetFurtherOption(options.GetFurtherOption());
+  if (options.GetReconfigFillFunction()) _skinOptions.SetReconfigFillFunction(options.GetReconfigFillFunction());
   if (options.GetEdgesToKeep().Size() > 0) _skinOptions.GetEdgesToKeep().Append(options.GetEdgesToKeep());
   if (_skinMode) _skinCode = _skinOptions.GetOption(2) == 1 && _skinOptions.GetOption(3) == 1 ? 3 : 0;
 }

@@ -357,6 +357,7 @@ class BareInit : public KRORibInit {
 
 void OtherEndShell(const KROMathPoint&, const KROMathVector&, const KROMathVector&, int, KROBody*, KROBody*,
                    KRODomain*&, KROFace*&, KROSurParam&, KROMathVector&) {}
+int32_t OtherFill(KROGeoFactory*, KROBody*, int32_t, KROEdge**, KROFace**, KROFace*&) { return 0; }
 
 TEST_F(RibbonOperator, InitialisationOptions) {
   kro_test::Solid box = ribbon_test::BoxB(f, 0);
@@ -373,18 +374,24 @@ TEST_F(RibbonOperator, InitialisationOptions) {
   init.SetSkinOptions(given);
   EXPECT_EQ(init.GetSkinOptions().GetOption(3), 1);
   EXPECT_EQ(init.GetSkinOptions().GetEndShellFunction(), &KROPlanarRibMaker::CreatePlanarShell);
+  EXPECT_EQ(init.GetSkinOptions().GetReconfigFillFunction(), nullptr);
   EXPECT_EQ(init.GetKeepEdges().Size(), 1);
   EXPECT_EQ(init.GetSkinCode(), 0);
   // In skin mode: 3 when options 2 and 3 are 1, else 0; a given end shell
   // replaces the planar one; edges are appended.
   init.SetSkinMode(1);
   given.SetEndShellFunction(&OtherEndShell);
+  given.SetReconfigFillFunction(&OtherFill);
   init.SetSkinOptions(given);
   EXPECT_EQ(init.GetSkinCode(), 3);
   EXPECT_EQ(init.GetSkinOptions().GetEndShellFunction(), &OtherEndShell);
+  EXPECT_EQ(init.GetSkinOptions().GetReconfigFillFunction(), &OtherFill);
   EXPECT_EQ(init.GetKeepEdges().Size(), 2);
+  // A null fill function later leaves the one given.
   given.SetOption(2, 0);
+  given.SetReconfigFillFunction(nullptr);
   init.SetSkinOptions(given);
+  EXPECT_EQ(init.GetSkinOptions().GetReconfigFillFunction(), &OtherFill);
   EXPECT_EQ(init.GetSkinCode(), 0);
   // Base answers.
   EXPECT_EQ(init.GetRibbon(), nullptr);

@@ -1,0 +1,113 @@
+// Rows of the blends: the ball of radius r rolling in the wedge of two
+// half-planes that meet along a line at an angle theta, the wedge turned at
+// random. The blend's geometric solution: one piece over the whole line;
+// its tracks on the half-planes at r / tan(theta / 2) from the line; every
+// section a circle of radius r about the bisector at r / sin(theta / 2).
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "KROBlendGeoNuplet.h"
+#include "KROConnect.h"
+#include "KROConnectPiece.h"
+#include "KROConnectTool.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROCurve.h"
+#include "KROFilletSurface.h"
+#include "KROGeoFactory.h"
+#include "KROInvariants.h"
+#include "KROMathCircle.h"
+#include "KROPCurve.h"
+#include "KROPlane.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSurLimits.h"
+
+namespace kro_invariants {
+namespace {
+
+// Positions on exact planes, and on the approximated blend surface (a tenth
+// of the resolution).
+constexpr double kTrack = 1e-6;
+constexpr double kSurface = 1e-4;
+// Samples along the line.
+constexpr int kSamples = 8;
+
+// Distance from p to the line through o along the unit u.
+double ToLine(const KROMathPoint& p, const KROMathPoint& o, const KROMathVector& u) {
+  const KROMathVector d = p - o;
+  return (d - (d * u) * u).Norm();
+}
+
+void CheckBlendOfAWedge(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double theta = rnd.Uniform(40, 140) * KROPI / 180.0;
+  const double r = rnd.Uniform(0.5, 3.0), length = rnd.Uniform(5.0, 30.0);
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  const KROMathVector b = std::cos(theta) * v + std::sin(theta) * w;
+  c.Describe("line " + Code(o) + " along " + Code(u) + ", half-planes along " + Code(v) + " and " + Code(b) +
+             ", r = " + Code(r) + ", length " + Code(length));
+
+  kro_fixtures::FactoryScope f;
+  KROPlane* first = f.Get()->CreatePlane(o, u, v);
+  KROPlane* second = f.Get()->CreatePlane(o, u, b);
+  first->SetLimits(KROSurLimits(0.0, length, 0.0, 20.0));
+  second->SetLimits(KROSurLimits(0.0, length, 0.0, 20.0));
+  // The ball on the normal's side of the first plane (u x v = w), against
+  // the second's (u x b points away from the wedge).
+  const KROConstantFilletTool ball(r);
+  std::unique_ptr<KROConnect> connect(CreateConnect(f, first, 1, second, -1, &ball, 1));
+  connect->Run();
+  if (connect->GetNumberOfSolutions() != 1) {
+    c.Fail("one solution in the wedge");
+    return;
+  }
+  std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(0));
+  KROBlendGeoNuplet geo(piece.get(), f, 2);
+  double w0 = 0.0, w1 = 0.0;
+  piece->GetRange(w0, w1);
+  c.Near("rolled length", w1 - w0, length, kTrack * length);
+  const double onFace = r / std::tan(theta / 2.0), toCentre = r / std::sin(theta / 2.0);
+  const KROMathVector bisector = (v + b).Normalized();
+  for (int i = 0; i < 2; ++i) {
+    KROCurve* track = dynamic_cast<KROCurve*>(geo.GetTrack(i));
+    if (!track) {
+      c.Fail("track " + Code(i) + " is a curve");
+      return;
+    }
+    const KROMathVector along = i == 0 ? v : b;
+    const KROMathVector normal = i == 0 ? w : u.CrossProduct(b);
+    for (int k = 0; k <= kSamples; ++k) {
+      KROMathPoint p;
+      track->Evaluate(w0 + (w1 - w0) * k / kSamples, &p);
+      c.Near("track on its plane", (p - o) * normal, 0.0, kTrack);
+      c.Near("track from the line", (p - o) * along, onFace, kTrack);
+    }
+  }
+  geo.SetCommonTrackOrientation(1);
+  KROPCurve* pcurves[4] = {nullptr, nullptr, nullptr, nullptr};
+  KROCrvLimits limits[4];
+  KROSurface* surface = nullptr;
+  int orientation = 0;
+  geo.ComputeSurface(KROCrvParam(w0), KROCrvParam(w1), 0, 15, 0, 1, pcurves, surface, orientation, limits);
+  KROFilletSurface* blend = dynamic_cast<KROFilletSurface*>(surface);
+  if (!blend) {
+    c.Fail("a blend surface");
+    return;
+  }
+  for (int k = 0; k <= kSamples; ++k) {
+    const KROMathCircle iso = blend->GetIsoCircle(w0 + (w1 - w0) * k / kSamples);
+    c.Near("section radius", iso.GetRadius(), r, kSurface);
+    c.Near("centre from the line", ToLine(iso.GetCenter(), o, u), toCentre, kSurface);
+    const KROMathVector d = iso.GetCenter() - o;
+    c.Near("centre on the bisector", (d - (d * u) * u - ((d * bisector) * bisector)).Norm(), 0.0, kSurface);
+  }
+  c.Note("theta " + Code(theta) + ", r " + Code(r));
+}
+
+const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
+
+}  // namespace
+}  // namespace kro_invariants
