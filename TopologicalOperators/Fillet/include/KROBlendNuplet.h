@@ -19,6 +19,7 @@ class KROConnect;
 class KROConnectPiece;
 class KROCrvParam;
 class KROEdge;
+class KROPLXJournalList;
 class KRORlmRib;
 
 class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
@@ -98,6 +99,13 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   // another in the right list; the third list is only searched.
   bool FaceMatching(const KROListPtrKROFace& left, const KROListPtrKROFace& right, const KROListPtrKROFace& third);
   bool FaceMatching(const KROListPtrKROFace& left, const KROListPtrKROFace& right);
+
+  // Follows the changes of the body the journal recorded: a rolling
+  // support's cell, its track and the faces the blend points to take their
+  // one image (a vanished track or pointed face becomes null); a cell with
+  // several images raises 0x20002. Each change is written on the standard
+  // output stream under the trace.
+  void UpdateWithJournal(const KROPLXJournalList* journal);
 
   void SetStoppingFaces(int side);
   bool HasStoppingFaces(int side) const;

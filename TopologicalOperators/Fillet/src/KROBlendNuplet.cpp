@@ -17,6 +17,9 @@
 #include "KROEnvironment.h"
 #include "KROFace.h"
 #include "KROFilletErrors.h"
+#include "KROFilletTraces.h"
+#include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
 #include "KROGeoFactory.h"
 #include "KRORibInit.h"
 #include "KROSurLimits.h"
@@ -401,6 +404,69 @@ bool KROBlendNuplet::FaceMatching(const KROListPtrKROFace& left, const KROListPt
 bool KROBlendNuplet::FaceMatching(const KROListPtrKROFace& left, const KROListPtrKROFace& right) {
   const KROListPtrKROFace none;
   return FaceMatching(left, right, none);
+}
+
+// -------------------------------------------------------- following a journal
+
+namespace {
+
+// The one image of a cell through the journal: itself when untouched, null
+// when it vanished; 0x20002 with several.
+KROCell* ImageOf(const KROPLXJournalList* journal, KROCell* cell) {
+  const KROListPtrKROGeometry images = journal->FindLasts(cell);
+  if (images.Size() > 1) KRO_FILLET_RAISE(KROFilletBadTopology);
+  return images.Size() == 1 ? dynamic_cast<KROCell*>(images[1]) : nullptr;
+}
+
+void WriteChange(const char* what, const KROCell* before, const KROCell* after) {
+  if (!KROFilletTracing()) return;
+  KROPLXOutput& out = KROPLXOutput::_std_out;
+  out << "KROBlendNuplet::UpdateWithJournal :" << what << before->GetPersistentTag() << " par ";
+  if (after)
+    out << after->GetPersistentTag();
+  else
+    out << "NULL";
+  out << "\n";
+}
+
+}  // namespace
+
+void KROBlendNuplet::UpdateWithJournal(const KROPLXJournalList* journal) {
+  if (!journal) return;
+  KROBlendTool* tool = GetBlendTool();
+  const int n = tool->GetNbRollingSupp();
+  for (int i = 1; i <= n; ++i) {
+    const int p = GetPosRolling(i);
+    KROTopRibSupport* support = GetSupp(p);
+    if (KROCell* cell = support->GetSuppCell()) {
+      const KROListPtrKROGeometry images = journal->FindLasts(cell);
+      if (images.Size() > 1) KRO_FILLET_RAISE(KROFilletBadTopology);
+      KROCell* image = images.Size() == 1 ? dynamic_cast<KROCell*>(images[1]) : nullptr;
+      if (image && image != cell) {
+        support->SetSuppCell(image);
+        WriteChange("Modif du support  :", cell, image);
+      }
+    }
+    if (KROCell* track = GetTrack(p)) {
+      KROCell* image = ImageOf(journal, track);
+      if (image != track) {
+        SwapTrack(p, image);
+        WriteChange("Modif de la trace  :", track, image);
+      }
+    }
+  }
+  KROBlendMacroTool* macro = tool->GetBlendMacroTool();
+  for (int s = 1; s <= macro->GetNbSurface(); ++s) {
+    int a = 0, b = 0;
+    macro->GetSurfBrdr(s, a, b);
+    KROFace* face = GetFace(a, b);
+    if (!face) continue;
+    KROFace* image = dynamic_cast<KROFace*>(ImageOf(journal, face));
+    if (image != face) {
+      SetFace(image, a, b);
+      WriteChange("Modif de la face pointee  :", face, image);
+    }
+  }
 }
 
 void KROBlendNuplet::SetStoppingFaces(int side) { _stoppingFaces |= side == 1 ? 2 : 1; }

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "KROBlendGeoNuplet.h"
@@ -29,6 +30,10 @@
 #include "KROGeoFactory.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
+#include "KROFilletTraces.h"
+#include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
+#include "KROTopRibObject.h"
 #include "KROPoint.h"
 #include "KROVertex.h"
 #include "KROEdgeCurve.h"
@@ -413,6 +418,70 @@ TEST_F(BlendNupletState, PreviousStepWithoutSolution) {
   EXPECT_EQ(step.tool->GetPrevNuplet(), step.nuplet.get());
   step.tool->SetPrevNuplet(nullptr);
   EXPECT_EQ(step.tool->GetPrevNuplet(), nullptr);
+}
+
+std::string Written(const std::function<void()>& call) {
+  KROPLXOutput::_std_out.BeginCapture();
+  try {
+    call();
+  } catch (...) {
+    KROPLXOutput::_std_out.EndCapture();
+    throw;
+  }
+  return KROPLXOutput::_std_out.EndCapture();
+}
+
+// The ribbon trace at a level for a scope.
+struct RibbonTraceAt {
+  explicit RibbonTraceAt(unsigned int level) : saved(KROTopRibObject::_TraceOption) {
+    KROTopRibObject::_TraceOption = level;
+  }
+  ~RibbonTraceAt() { KROTopRibObject::_TraceOption = saved; }
+  RibbonTraceAt(const RibbonTraceAt&) = delete;
+  RibbonTraceAt& operator=(const RibbonTraceAt&) = delete;
+  unsigned int saved;
+};
+
+std::string Tag(const KROCell* cell) { return std::to_string(cell->GetPersistentTag()); }
+
+// A support replaced, the pointed face deleted: both follow the journal,
+// the changes written only under the trace; a split support raises
+// 0x20002.
+TEST_F(BlendNupletState, FollowingAJournal) {
+  for (const unsigned int level : {0u, 1u}) {
+    SCOPED_TRACE(level);
+    const RibbonTraceAt trace(level);
+    const bool tracing = level != 0 || KROFilletTraceLevel() != 0;
+    Step step(f, b, b.faces[3], b.faces[4]);
+    PairNuplet& n = *step.nuplet;
+    KROFace* x10 = dynamic_cast<KROFace*>(n.GetSupp(1)->GetSuppCell());
+    KROFace* y20 = dynamic_cast<KROFace*>(n.GetSupp(2)->GetSuppCell());
+    KROFace* other = b.faces[0];
+    KROFace* pointed = b.faces[5];
+    n.SetFace(pointed, 1, 2);
+    KROPLXJournalList journal;
+    KROListPtrKROGeometry before, after;
+    before.Append(x10);
+    after.Append(other);
+    journal.ReportUnspecModify(before, after);
+    journal.ReportDeletion(pointed);
+    const std::string written = Written([&] { n.UpdateWithJournal(&journal); });
+    EXPECT_EQ(n.GetSupp(1)->GetSuppCell(), static_cast<KROCell*>(other));
+    EXPECT_EQ(n.GetSupp(2)->GetSuppCell(), static_cast<KROCell*>(y20));  // untouched
+    EXPECT_EQ(n.GetFace(1, 2), nullptr);
+    const std::string expected = "KROBlendNuplet::UpdateWithJournal :Modif du support  :" + Tag(x10) + " par " +
+                                 Tag(other) + "\nKROBlendNuplet::UpdateWithJournal :Modif de la face pointee  :" +
+                                 Tag(pointed) + " par NULL\n";
+    EXPECT_EQ(written, tracing ? expected : std::string());
+
+    KROPLXJournalList split;
+    KROListPtrKROGeometry one, two;
+    one.Append(y20);
+    two.Append(b.faces[1]);
+    two.Append(b.faces[2]);
+    split.ReportUnspecModify(one, two);
+    EXPECT_EQ(Raised([&] { n.UpdateWithJournal(&split); }), 0x20002);
+  }
 }
 
 // The gap at an end is never below ten times the resolution once a support
