@@ -16,6 +16,8 @@
 class KROBlendGeoNuplet;
 class KROBlendTool;
 class KROConnect;
+class KROConnectTool;
+class KROVertex;
 class KROConnectPiece;
 class KROCrvParam;
 class KROEdge;
@@ -106,6 +108,18 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   // several images raises 0x20002. Each change is written on the standard
   // output stream under the trace.
   void UpdateWithJournal(const KROPLXJournalList* journal);
+
+  // The rolling test of a blend carried over the edge from the old face
+  // onto the new face at one of its vertices (the edge's side on the old
+  // face `side`, 2 undetermined; `newOrientation` the orientation of the
+  // new face's pcurve, the face support's): the hole in the edge (the gap
+  // between the two faces' points), the sharpness (the chord between their
+  // unit normals), the convexity (1 convex, -1 concave, 0 unknown) and
+  // whether the rolling ball (radius times sharpness) is above the
+  // resolution; written under the trace. True when a ball of constant
+  // radius rolls on the edge: no hole, sharp, convex and big enough.
+  static bool RollsOnSharpEdge(KROEdge* edge, int side, KROFace* oldFace, KROFace* newFace, KROVertex* vertex,
+                               int newOrientation, const KROConnectTool* tool, double resolution);
 
   void SetStoppingFaces(int side);
   bool HasStoppingFaces(int side) const;

@@ -2,6 +2,7 @@
 #include "KROBlendNuplet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -10,6 +11,13 @@
 #include "KROBlendTool.h"
 #include "KROConnect.h"
 #include "KROConnectPiece.h"
+#include "KROConnectTool.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint.h"
+#include "KROMathVector2D.h"
+#include "KROPCurve.h"
+#include "KROVertex.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
@@ -404,6 +412,76 @@ bool KROBlendNuplet::FaceMatching(const KROListPtrKROFace& left, const KROListPt
 bool KROBlendNuplet::FaceMatching(const KROListPtrKROFace& left, const KROListPtrKROFace& right) {
   const KROListPtrKROFace none;
   return FaceMatching(left, right, none);
+}
+
+// ------------------------------------------------- rolling on a sharp edge
+
+namespace {
+
+// The point and the unit normal of a face's surface at the vertex through
+// the edge's pcurve on the face; false without pcurve or normal.
+bool PointAndNormalAt(KROEdge* edge, int side, KROFace* face, bool atStart, KROMathPoint& point,
+                      KROMathDirection& normal) {
+  KROCrvParam start, end;
+  int16_t sense = 0;
+  KROPCurve* pcurve = edge->GetGeometryOnFace(face, static_cast<int16_t>(side == 2 ? 0 : side), &sense, &start, &end);
+  if (!pcurve) return false;
+  KROMathPoint2D uv;
+  pcurve->EvaluateUV((atStart ? start : end).GetParam(), &uv);
+  KROSurface* surface = face->GetSurface();
+  surface->Evaluate(uv.GetX(), uv.GetY(), &point);
+  return surface->EvaluateNormal(uv.GetX(), uv.GetY(), normal) != 0;
+}
+
+}  // namespace
+
+bool KROBlendNuplet::RollsOnSharpEdge(KROEdge* edge, int side, KROFace* oldFace, KROFace* newFace, KROVertex* vertex,
+                                      int newOrientation, const KROConnectTool* tool, double resolution) {
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  edge->GetVertices(&v0, &v1);
+  if (vertex != v0 && vertex != v1) KRO_FILLET_RAISE(KROFilletBadTopology);
+  const bool atStart = vertex == v0;
+  KROMathPoint qh, qf;
+  KROMathDirection nh, nf;
+  if (!PointAndNormalAt(edge, side, oldFace, atStart, qh, nh) ||
+      !PointAndNormalAt(edge, edge->GetSideOnFace(newFace), newFace, atStart, qf, nf))
+    KRO_FILLET_RAISE(KROFilletBadNuplet);
+  const double cosine = std::fabs(nh * nf);
+  const double a = cosine < 1.0 ? 2.0 * std::sqrt((1.0 - cosine) * 0.5) : 0.0;
+  const KROMathVector gap(qf.GetX() - qh.GetX(), qf.GetY() - qh.GetY(), qf.GetZ() - qh.GetZ());
+  const double d = std::sqrt(gap * gap);
+  const auto* ball = tool && tool->GetType() == 1 ? static_cast<const KROConstantFilletTool*>(tool) : nullptr;
+  const double r = ball ? ball->GetRadius() : 0.0;
+  const bool hole = d >= resolution;
+  const bool sharp = a >= KROEpsg;
+  const bool bigEnough = r * a >= resolution;
+  int convexity = 1;
+  if (sharp) {
+    KROCrvParam start, end;
+    edge->GetVerticesParamsOnEdgeCurve(&start, &end);
+    KROMathPoint on;
+    KROMathVector tangent;
+    edge->GetCurve()->Evaluate((atStart ? start : end).GetParam(), &on, &tangent);
+    int16_t oldSurfaceOrientation = 1;
+    oldFace->GetSurface(&oldSurfaceOrientation);
+    if (tangent * tangent > 0.0 && side != 2) {
+      const KROMathVector w = nh ^ tangent;
+      convexity = (w * nf) * side * oldSurfaceOrientation * newOrientation > 0.0 ? -1 : 1;
+    } else {
+      convexity = 0;
+    }
+  }
+  const bool rolls = ball && !hole && sharp && convexity == 1 && bigEnough;
+  if (KROFilletTracing()) {
+    KROPLXOutput& out = KROPLXOutput::_std_out;
+    out << "TrouDansEdge = " << d << "\n";
+    out << "TrouABoucher = " << r * a + d << "\n";
+    out << "Vivicite ? : " << (sharp ? 1 : 0) << "  avec comme angle ~ " << a << "\n";
+    out << "Convexite = " << convexity << "\n";
+    out << "RollingAssezGrand ? " << (bigEnough ? 1 : 0) << "\n";
+    if (rolls) out << "\n" << "On est bon pour le rolling" << "\n";
+  }
+  return rolls;
 }
 
 // -------------------------------------------------------- following a journal

@@ -484,6 +484,67 @@ TEST_F(BlendNupletState, FollowingAJournal) {
   }
 }
 
+// Rolling on E from x = 10 onto y = 20 at its vertices: no hole, sharpness
+// the chord sqrt(2) between the unit normals. A ball outside B (the edge
+// bulging towards it) rolls on E with r = 2; a ball inside B sees E as a
+// concave corner (it touches both faces) and does not roll; nor does a ball
+// whose r sqrt(2) is below the resolution, nor a ball of variable radius.
+// The five lines (and the verdict) are written only under the trace.
+TEST_F(BlendNupletState, RollingOnASharpEdge) {
+  KROEdge* e = nullptr;
+  for (KROEdge* edge : b.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    const KROMathPoint p = v0->GetPoint()->GetMathPoint(), q = v1->GetPoint()->GetMathPoint();
+    if (p.GetX() == 10 && q.GetX() == 10 && p.GetY() == 20 && q.GetY() == 20) e = edge;
+  }
+  ASSERT_NE(e, nullptr);
+  KROFace* x10 = b.faces[3];
+  KROFace* y20 = b.faces[4];
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  e->GetVertices(&v0, &v1);
+  const int side = e->GetSideOnFace(x10);
+  int16_t o = 1;
+  y20->GetSurface(&o);
+  const int inside = -o;  // the ball inside B, as the connect takes it
+  const KROConstantFilletTool ball(2.0), tiny(0.0005);
+  const KROConstantFilletTool* none = nullptr;
+  const std::string sharp = "TrouDansEdge = 0\nTrouABoucher = ";
+  const std::string angle = "\nVivicite ? : 1  avec comme angle ~ 1.4142135623731\nConvexite = ";
+  const struct {
+    const char* name;
+    const KROConstantFilletTool* tool;
+    int orientation;
+    bool rolls;
+    std::string lines;
+  } rows[] = {
+      {"BallOutside", &ball, -inside, true,
+       sharp + "2.82842712474619" + angle + "1\nRollingAssezGrand ? 1\n\nOn est bon pour le rolling\n"},
+      {"BallInside", &ball, inside, false, sharp + "2.82842712474619" + angle + "-1\nRollingAssezGrand ? 1\n"},
+      {"TooSmall", &tiny, -inside, false, sharp + "0.000707106781186548" + angle + "1\nRollingAssezGrand ? 0\n"},
+      {"NoConstantBall", none, -inside, false, sharp + "0" + angle + "1\nRollingAssezGrand ? 0\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (KROVertex* v : {v0, v1}) {
+      for (const unsigned int level : {0u, 1u}) {
+        const RibbonTraceAt trace(level);
+        const bool tracing = level != 0 || KROFilletTraceLevel() != 0;
+        bool rolls = false;
+        const std::string written = Written([&] {
+          rolls = KROBlendNuplet::RollsOnSharpEdge(e, side, x10, y20, v, row.orientation, row.tool, 0.001);
+        });
+        EXPECT_EQ(rolls, row.rolls);
+        EXPECT_EQ(written, tracing ? row.lines : std::string());
+      }
+    }
+  }
+  // A vertex off the edge.
+  KROVertex* off = b.vertices[0];
+  EXPECT_EQ(Raised([&] { KROBlendNuplet::RollsOnSharpEdge(e, side, x10, y20, off, -inside, &ball, 0.001); }),
+            0x20002);
+}
+
 // The gap at an end is never below ten times the resolution once a support
 // answered; without tracks none answers.
 TEST_F(BlendNupletState, GapAtAnEndWithoutTracks) {
