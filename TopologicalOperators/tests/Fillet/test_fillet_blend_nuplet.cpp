@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "FilCstTools.h"
 #include "KROBlendGeoNuplet.h"
+#include "KROMathBox.h"
 #include "KROBlendNuplet.h"
 #include "KROBlendTool.h"
 #include "KROBody.h"
@@ -267,6 +269,44 @@ TEST_P(BlendNupletSolved, TopRimOfTheCylinder) {
     // One section: the same angle about the axis.
     EXPECT_NEAR(a.GetX() * t.GetY() - a.GetY() * t.GetX(), 0.0, kOnBlend * 10.0);
   }
+}
+
+// The constant fillet r = 2 on E through its own macro tool, tool and step:
+// the same quarter arcs, the radius at both ends.
+TEST_P(BlendNupletSolved, ConstantFilletOnTheEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  KROBody* creation = f->CreateBody();
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int i = 0; i < 2; ++i) {
+    bodies.Append(b.body);
+    domains.Append(b.shell);
+  }
+  FilCstMacroTool macro(2.0, creation, &bodies, &domains, nullptr, nullptr);
+  KROTopRibTool* tool = macro.GetTool(nullptr, 2);
+  KROTopRibSupport sa(b.faces[3], -1, 1, KROBlendNuplet::SolIn), sb(b.faces[4], -1, 1, KROBlendNuplet::SolIn);
+  KROTopRibSupport* supports[2] = {&sa, &sb};
+  std::unique_ptr<FilCstNuplet> n(dynamic_cast<FilCstNuplet*>(tool->CreateNuplet(supports, 2)));
+  ASSERT_NE(n, nullptr);
+  n->SetTool(tool);
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  n->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  EXPECT_EQ(further, nullptr);
+  KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(n->GetGeoNuplet());
+  ASSERT_NE(geo, nullptr);
+  const auto sections = Sections(geo);
+  ASSERT_EQ(sections.size(), 5u);
+  for (const auto& s : sections) {
+    const KROMathPoint a = p.Local(s.first), c = p.Local(s.second);
+    EXPECT_NEAR(Distance(a, KROMathPoint(10, 18, a.GetZ())), 0.0, kOnBlend);
+    EXPECT_NEAR(Distance(c, KROMathPoint(8, 20, a.GetZ())), 0.0, kOnBlend);
+  }
+  EXPECT_EQ(n->GetLocalRadius(-1), 2.0);
+  EXPECT_EQ(n->GetLocalRadius(1), 2.0);
+  n.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, BlendNupletSolved, ::testing::ValuesIn(kPlacements),
@@ -543,6 +583,69 @@ TEST_F(BlendNupletState, RollingOnASharpEdge) {
   KROVertex* off = b.vertices[0];
   EXPECT_EQ(Raised([&] { KROBlendNuplet::RollsOnSharpEdge(e, side, x10, y20, off, -inside, &ball, 0.001); }),
             0x20002);
+}
+
+// The constant fillet's macro tool and tool: one tool for every step,
+// cleared; two rolling supports, one surface, no guide; the boxes of
+// supports farther apart than twice the radius plus the resolution are
+// rejected.
+TEST_F(BlendNupletState, ConstantFilletTools) {
+  KROBody* creation = f->CreateBody();
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int i = 0; i < 2; ++i) {
+    bodies.Append(b.body);
+    domains.Append(b.shell);
+  }
+  FilCstMacroTool macro(2.0, creation, &bodies, &domains, nullptr, nullptr);
+  EXPECT_EQ(macro.GetBlendType(), 1);
+  EXPECT_EQ(macro.GetRadius(), 2.0);
+  EXPECT_EQ(macro.GetNbSurface(), 1);
+  int b1 = 0, b2 = 0;
+  macro.GetSurfBrdr(7, b1, b2);
+  EXPECT_EQ(b1, 1);
+  EXPECT_EQ(b2, 2);
+  EXPECT_EQ(macro.GetNbRollingSupp(), 2);
+  EXPECT_EQ(macro.GetNbGuideSupp(), 0);
+  EXPECT_EQ(macro.GetPosRolling(2), 2);
+  EXPECT_EQ(Raised([&] { macro.GetPosGuide(1); }), 0x2001a);
+  FilCstTool* tool = dynamic_cast<FilCstTool*>(macro.GetTool(nullptr, 2));
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(macro.GetTool(nullptr, 2), tool);
+  EXPECT_TRUE(tool->IsFilletMode());
+  EXPECT_EQ(tool->GetNbRollingSupp(), 2);
+  EXPECT_EQ(tool->GetNbGuideSupp(), 0);
+  EXPECT_EQ(tool->GetPosRolling(1), 1);
+  EXPECT_EQ(Raised([&] { tool->GetPosGuide(1); }), 0x20006);
+  const auto* ball = dynamic_cast<const KROConstantFilletTool*>(tool->GetConnectTool());
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->GetRadius(), 2.0);
+
+  KROMathBox unit(0, 1, 0, 1, 0, 1);
+  KROMathBox near(4.9, 6, 0, 1, 0, 1);  // 3.9 away: within 4 + resolution
+  KROMathBox far(5.1, 6, 0, 1, 0, 1);   // 4.1 away
+  KROMathBox* meet[2] = {&unit, &near};
+  KROMathBox* apart[2] = {&unit, &far};
+  KROMathBox* missing[2] = {&unit, nullptr};
+  EXPECT_TRUE(tool->DoBoxesIntersect(meet));
+  EXPECT_FALSE(tool->DoBoxesIntersect(apart));
+  EXPECT_TRUE(tool->DoBoxesIntersect(missing));
+
+  std::unique_ptr<FilCstNuplet> n(dynamic_cast<FilCstNuplet*>(tool->CreateNuplet()));
+  ASSERT_NE(n, nullptr);
+  n->SetTool(tool);
+  EXPECT_EQ(n->GetDimension(), 2);
+  EXPECT_EQ(n->GetFace(1, 2), nullptr);
+  n->SetFace(b.faces[5], 0, 0);
+  EXPECT_EQ(n->GetFace(2, 1), b.faces[5]);
+  KRORlmRib* r1 = reinterpret_cast<KRORlmRib*>(&unit);  // an address only, never used
+  n->SetRlmRib(r1, 2, 0);
+  EXPECT_EQ(n->GetRlmRib(1), nullptr);
+  EXPECT_EQ(n->GetRlmRib(2), r1);
+  EXPECT_EQ(n->GetDualRlmRib(2), nullptr);
+  EXPECT_EQ(Raised([&] { n->GetRlmRib(3); }), 0x2001a);
+  EXPECT_EQ(n->GetLocalRadius(1), 2.0);
+  n.reset();
 }
 
 // The gap at an end is never below ten times the resolution once a support
