@@ -648,6 +648,21 @@ TEST_F(BlendNupletState, ConstantFilletTools) {
   n.reset();
 }
 
+// Locked on a support whose flags are 4, or when the step is locked; not
+// otherwise while the step has no solution.
+TEST_F(BlendNupletState, LockedSupports) {
+  Step step(f, b, b.faces[3], b.faces[4]);
+  PairNuplet& n = *step.nuplet;
+  n.GetSupp(1)->SetSolType(4);
+  n.GetSupp(2)->SetSolType(1);
+  EXPECT_TRUE(n.IsSolLocked(1));
+  EXPECT_FALSE(n.IsSolLocked(2));
+  n.GetSupp(1)->SetSolType(5);  // locked only when the flags are exactly 4
+  EXPECT_FALSE(n.IsSolLocked(1));
+  n.LockSol();
+  EXPECT_TRUE(n.IsSolLocked(2));
+}
+
 // The gap at an end is never below ten times the resolution once a support
 // answered; without tracks none answers.
 TEST_F(BlendNupletState, GapAtAnEndWithoutTracks) {
