@@ -65,6 +65,8 @@ class KRO_BREPOPS_EXPORT KROBlendGeoNuplet : public KROTopRibGeoNuplet {
   // One guide only: a count or a rank other than 1 raises 0x2001A.
   void SetPosGuide(int i, int count);
   int GetPosGuide(int k) const;
+  // Keeps the piece (the solution's own from then on).
+  void AdoptPiece(std::unique_ptr<KROConnectPiece> piece);
   void SetInfoPointingPoint(unsigned char flag) { _pointingPoint = flag; }
   unsigned char GetInfoPointingPoint() const { return _pointingPoint; }
   // The sim curves of the transversal edges at the start (0) and end (1).
@@ -100,6 +102,7 @@ class KRO_BREPOPS_EXPORT KROBlendGeoNuplet : public KROTopRibGeoNuplet {
   bool IsCurve(int i);
 
   KROConnectPiece* _piece;
+  std::unique_ptr<KROConnectPiece> _ownedPiece;
   std::vector<KROGeometry*> _curveTracks;
   std::vector<KROGeometry*> _pointTracks;
   KROGeoFactory* _factory;

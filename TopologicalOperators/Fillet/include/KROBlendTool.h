@@ -85,6 +85,8 @@ class KRO_BREPOPS_EXPORT KROBlendTool : public KROTopRibTool {
   // Forgets the cached pairs (their lists are kept for reuse) and the
   // connect solver.
   void Clear() override;
+  // A twisted blend step is never propagated from: ignored then.
+  void SetPrevNuplet(KROTopRibNuplet* nuplet) override;
   bool CutClosedEdge() override { return true; }
   // The connect tool of the blend's kind.
   virtual const KROConnectTool* GetConnectTool() = 0;

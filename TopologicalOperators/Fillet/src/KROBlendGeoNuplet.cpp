@@ -31,6 +31,11 @@ KROBlendGeoNuplet::KROBlendGeoNuplet(KROConnectPiece* const piece, KROGeoFactory
       _factory(factory),
       _dimension(n > 0 ? n : 0) {}
 
+void KROBlendGeoNuplet::AdoptPiece(std::unique_ptr<KROConnectPiece> piece) {
+  if (piece) _piece = piece.get();
+  _ownedPiece = std::move(piece);
+}
+
 KROBlendGeoNuplet::~KROBlendGeoNuplet() {
   _piece = nullptr;
   _factory = nullptr;

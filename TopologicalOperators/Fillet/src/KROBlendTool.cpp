@@ -1,6 +1,8 @@
 // The macro tool and the tool of every blend.
 #include "KROBlendTool.h"
 
+#include "KROBlendNuplet.h"
+
 #include "KROBlendGeoNuplet.h"
 #include "KROConnect.h"
 #include "KROEdgeRibbon.h"
@@ -93,6 +95,12 @@ int KROBlendTool::GetNbGuideSupp() { return _macro->GetNbGuideSupp(); }
 int KROBlendTool::GetPosRolling(int i) { return _macro->GetPosRolling(i); }
 int KROBlendTool::GetPosGuide(int i) { return _macro->GetPosGuide(i); }
 int KROBlendTool::GetDimension() { return GetNbGuideSupp() + GetNbRollingSupp(); }
+void KROBlendTool::SetPrevNuplet(KROTopRibNuplet* nuplet) {
+  KROBlendNuplet* blend = dynamic_cast<KROBlendNuplet*>(nuplet);
+  if (blend && blend->GetGeoNuplet() && blend->IsTwisted() != 0) return;
+  KROTopRibTool::SetPrevNuplet(nuplet);
+}
+
 void KROBlendTool::SaveConnect(KROConnect* law) { _connectIndex = _macro->SaveConnect(law); }
 KROConnect* KROBlendTool::GetConnect() const { return _connectIndex ? _macro->GetConnect(_connectIndex) : nullptr; }
 void KROBlendTool::GetMacroEdge(KROListPtrKROEdge& edges, KRORawCollint& orientations) {

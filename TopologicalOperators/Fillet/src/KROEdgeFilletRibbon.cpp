@@ -7,6 +7,7 @@
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
 #include "KROFilletErrors.h"
+#include "KROFilletTraces.h"
 #include "KROGeoFactory.h"
 #include "KROPLXOutput.h"
 #include "KROPropagationEdge.h"
@@ -199,11 +200,13 @@ bool KROChamferRibbon::SwapSup(KROListPtrKROFace& faces) {
   const bool second = refs->Locate(faces[2]) != 0;
   bool swap = second && !first;
   if (first == second) {
-    KROPLXOutput& out = KROPLXOutput::_std_out;
-    out << "\n";
-    out << "KROChamferRibbon : Attention chanfrein sans face de reference coherente !";
-    out << "\n";
-    out << "\n";
+    if (KROFilletTracing()) {
+      KROPLXOutput& out = KROPLXOutput::_std_out;
+      out << "\n";
+      out << "KROChamferRibbon : Attention chanfrein sans face de reference coherente !";
+      out << "\n";
+      out << "\n";
+    }
     if (first) KRO_FILLET_RAISE(KROFilletBadTopology);
   }
   if (_type == KRODynd2a2) swap = !swap;

@@ -12,6 +12,8 @@ enum KROFilletErrorNumber : unsigned int {
   KROFilletBadTopology = 0x20002,
   KROFilletInternal = 0x20006,
   KROFilletBadNumberOfEdges = 0x2000c,
+  KROFilletBadNuplet = 0x20011,
+  KROFilletBadDimension = 0x20014,
   KROFilletBadInput = 0x2000f,
   KROFilletBadSupportNumber = 0x2001a,
   KROFilletNullCell = 0x20020

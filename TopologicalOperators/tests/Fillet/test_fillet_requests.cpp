@@ -16,10 +16,12 @@
 #include "KROEdge.h"
 #include "KROEdgeFilletRibbon.h"
 #include "KROError.h"
+#include "KROFilletTraces.h"
 #include "KROGeoFactory.h"
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
 #include "KROSolidFixtures.h"
+#include "KROTopRibObject.h"
 #include "KROVertex.h"
 
 namespace {
@@ -62,6 +64,17 @@ int Raised(const std::function<void()>& call) {
   }
   return -1;
 }
+
+// The ribbon trace at a level for a scope.
+struct RibbonTraceAt {
+  explicit RibbonTraceAt(unsigned int level) : saved(KROTopRibObject::_TraceOption) {
+    KROTopRibObject::_TraceOption = level;
+  }
+  ~RibbonTraceAt() { KROTopRibObject::_TraceOption = saved; }
+  RibbonTraceAt(const RibbonTraceAt&) = delete;
+  RibbonTraceAt& operator=(const RibbonTraceAt&) = delete;
+  unsigned int saved;
+};
 
 std::string Written(const std::function<void()>& call) {
   KROPLXOutput::_std_out.BeginCapture();
@@ -225,17 +238,36 @@ TEST_F(FilletRequests, ChamferPutsItsReferenceFaceFirst) {
       if (row.second) refs.Append(row.second);
       chamfer.SetRefElements(refs);
     }
-    KROListPtrKROFace pair;
-    pair.Append(x10);
-    pair.Append(y20);
-    int raised = -1;
-    bool swapped = false;
-    const std::string written = Written([&] { raised = Raised([&] { swapped = chamfer.SwapSup(pair); }); });
-    EXPECT_EQ(raised, row.raised);
-    EXPECT_EQ(swapped, row.swapped);
-    EXPECT_EQ(pair[1], row.swapped ? y20 : x10);
-    EXPECT_EQ(pair[2], row.swapped ? x10 : y20);
-    EXPECT_EQ(written, row.warned ? warning : std::string());
+    // Quiet without a trace; the warning is written under the ribbon trace.
+    for (const unsigned int level : {0u, 1u}) {
+      SCOPED_TRACE(level);
+      const RibbonTraceAt trace(level);
+      KROListPtrKROFace pair;
+      pair.Append(x10);
+      pair.Append(y20);
+      int raised = -1;
+      bool swapped = false;
+      const std::string written = Written([&] { raised = Raised([&] { swapped = chamfer.SwapSup(pair); }); });
+      EXPECT_EQ(raised, row.raised);
+      EXPECT_EQ(swapped, row.swapped);
+      EXPECT_EQ(pair[1], row.swapped ? y20 : x10);
+      EXPECT_EQ(pair[2], row.swapped ? x10 : y20);
+      const bool tracing = level != 0 || KROFilletTraceLevel() != 0;
+      EXPECT_EQ(written, row.warned && tracing ? warning : std::string());
+    }
+  }
+}
+
+// "KROFilTraces" reads as a whole decimal number; anything else is off.
+TEST(FilletTraces, LevelReadChecked) {
+  const struct {
+    const char* text;
+    long level;
+  } rows[] = {{nullptr, 0}, {"", 0},   {"0", 0},    {"1", 1},   {"12", 12}, {"-3", 0},
+              {"abc", 0},   {"2x", 0}, {"1.5", 0}, {" 4", 4}, {"99999999999999999999999", 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text ? row.text : "(null)");
+    EXPECT_EQ(KROFilletParseTraceLevel(row.text), row.level);
   }
 }
 

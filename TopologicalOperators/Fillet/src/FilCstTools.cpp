@@ -1,0 +1,96 @@
+// The constant-radius fillet's macro tool, tool and steps.
+#include "FilCstTools.h"
+
+#include <cmath>
+
+#include "KROConnectTool.h"
+#include "KROFilletErrors.h"
+#include "KROGeoFactory.h"
+#include "KROMathBox.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROTopRibSupport.h"
+
+KRO_DEFINE_CLASS_POOL(FilCstMacroTool, 10)
+KRO_DEFINE_CLASS_POOL(FilCstTool, 20)
+KRO_DEFINE_CLASS_POOL(FilCstNuplet, 50)
+
+// ------------------------------------------------------------------- the tool
+
+FilCstTool::FilCstTool(double radius, FilCstMacroTool* macroTool, KROBody* creationBody,
+                       const KROListPtrKROBody& supportBodies, const KROListPtrKRODomain& supportDomains)
+    : KROBlendTool(macroTool, creationBody, supportBodies, supportDomains),
+      _ball(std::make_unique<KROConstantFilletTool>(radius)) {}
+
+FilCstTool::~FilCstTool() = default;
+
+KROTopRibNuplet* FilCstTool::CreateNuplet() { return new FilCstNuplet; }
+
+bool FilCstTool::DoBoxesIntersect(KROMathBox* const* boxes) {
+  if (!IsFilletMode() || !_ball || !boxes || !boxes[0] || !boxes[1]) return true;
+  const double margin = GetCreationBody()->GetFactory()->GetResolution() + 2.0 * _ball->GetRadius();
+  return boxes[0]->IsIntersecting(*boxes[1], margin);
+}
+
+const KROConnectTool* FilCstTool::GetConnectTool() { return _ball.get(); }
+
+int FilCstTool::GetPosGuide(int) { KRO_FILLET_RAISE(KROFilletInternal); }
+
+// ------------------------------------------------------------- the macro tool
+
+FilCstMacroTool::FilCstMacroTool(double radius, KROBody* creationBody, KROListPtrKROBody* supportBodies,
+                                 KROListPtrKRODomain* supportDomains, KRORawCollint* supportOrientations,
+                                 KRORibTopOp* op)
+    : KROBlendMacroTool(creationBody, 2, supportBodies, supportDomains, supportOrientations, nullptr, op),
+      _radius(radius) {}
+
+KROTopRibTool* FilCstMacroTool::GetTool(KROTopRibSupport**, int32_t) {
+  if (_tool) {
+    _tool->Clear();
+    return _tool;
+  }
+  _tool = new FilCstTool(_radius, this, GetCreationBody(), GetSupportBody(), GetSupportDomain());
+  AddTool(_tool);
+  return _tool;
+}
+
+int FilCstMacroTool::GetPosGuide(int) { KRO_FILLET_RAISE(KROFilletBadSupportNumber); }
+
+// ------------------------------------------------------------------ the steps
+
+FilCstNuplet::FilCstNuplet() : KROBlendNuplet(2, _nupletSlots) {}
+
+void FilCstNuplet::SetRlmRib(KRORlmRib* ribbon, int support, int) {
+  if (support != 1 && support != 2) KRO_FILLET_RAISE(KROFilletBadSupportNumber);
+  _ribbons[support - 1] = ribbon;
+}
+
+KRORlmRib* FilCstNuplet::GetRlmRib(int support) {
+  if (support != 1 && support != 2) KRO_FILLET_RAISE(KROFilletBadSupportNumber);
+  return _ribbons[support - 1];
+}
+
+double FilCstNuplet::GetLocalRadius(int) {
+  const auto* ball = dynamic_cast<const KROConstantFilletTool*>(GetBlendTool()->GetConnectTool());
+  return ball ? ball->GetRadius() : 0.0;
+}
+
+bool FilCstNuplet::EvalOnNuplet(int side, int32_t index, int what, KROMathPoint* point, KROMathVector* vector) {
+  if (what == 0) return true;
+  const bool done = KROBlendNuplet::EvalOnNuplet(side, index, what, point, vector);
+  if (done || !(what & 2)) return done;
+  KROCell* cell = GetSupp(index)->GetSuppCell();
+  if (!cell || cell->GetDimension() != 1 || !point || !vector) return false;
+  KROMathPoint q;
+  bool found = false;
+  for (int32_t j = 1; j <= GetDimension() && !found; ++j)
+    if (j != index) found = KROBlendNuplet::EvalOnNuplet(side, j, 2, &q, vector);
+  if (!found) return false;
+  const double r = GetLocalRadius(side);
+  KROMathVector d(q.GetX() - point->GetX() + r * vector->GetX(), q.GetY() - point->GetY() + r * vector->GetY(),
+                  q.GetZ() - point->GetZ() + r * vector->GetZ());
+  const double length = std::sqrt(d * d);
+  if (length == 0.0) return false;
+  *vector = d * (1.0 / length);
+  return true;
+}

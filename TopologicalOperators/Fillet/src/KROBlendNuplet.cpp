@@ -1,0 +1,552 @@
+// One solved step of a blend ribbon.
+#include "KROBlendNuplet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "KROBlendGeoNuplet.h"
+#include "KROBlendTool.h"
+#include "KROConnect.h"
+#include "KROConnectPiece.h"
+#include "KROConnectTool.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint.h"
+#include "KROMathVector2D.h"
+#include "KROPCurve.h"
+#include "KROVertex.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROEnvironment.h"
+#include "KROFace.h"
+#include "KROFilletErrors.h"
+#include "KROFilletTraces.h"
+#include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
+#include "KROGeoFactory.h"
+#include "KRORibInit.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROTopRibSupport.h"
+#include "KROTopRibTool.h"
+
+namespace {
+
+// "AllowBlendTransition", read once when the library is loaded: set (any
+// value) lets a transition step reuse the connect saved in its tool.
+const bool kAllowBlendTransition = KROGetEnv("AllowBlendTransition") != nullptr;
+
+constexpr double kFaceLimitsRatio = 0.2;  // face supports' limits extended by a fifth
+constexpr int kStartPointsMode = 5;
+constexpr int kMaxStartValues = 6;
+
+}  // namespace
+
+KROBlendNuplet::KROBlendNuplet(int32_t n, KROTopRibNupletSlot* slots) : KROTopRibNuplet(n, slots) {}
+
+KROBlendNuplet::~KROBlendNuplet() = default;
+
+KROBlendTool* KROBlendNuplet::GetBlendTool() const {
+  KROBlendTool* tool = dynamic_cast<KROBlendTool*>(GetTool());
+  if (!tool) KRO_FILLET_RAISE(KROFilletInternal);
+  return tool;
+}
+
+int KROBlendNuplet::GetPosRolling(int i) const {
+  if (i >= 1 && i <= _rollingPositions.Size() && _rollingPositions[i] != 0) return _rollingPositions[i];
+  return GetBlendTool()->GetPosRolling(i);
+}
+
+void KROBlendNuplet::SetPosRolling(int i, int position) {
+  if (i < 1) KRO_FILLET_RAISE(KROFilletBadSupportNumber);
+  if (_rollingPositions.Size() < i) _rollingPositions.Size(i);
+  _rollingPositions[i] = position;
+}
+
+int KROBlendNuplet::CheckRollingCount() const {
+  const int n = GetBlendTool()->GetNbRollingSupp();
+  if (n > 2) KRO_FILLET_RAISE(KROFilletBadSupportNumber);
+  return n;
+}
+
+// ------------------------------------------------------------------ solving
+
+void KROBlendNuplet::ComputeParamOnCommonCurve(int, KROEdge* edge, KROCrvParam& param) {
+  KROCrvParam start, end;
+  edge->GetVerticesParamsOnEdgeCurve(&start, &end);
+  param = KROCrvParam(start, end, 0.5);
+}
+
+KROConnect* KROBlendNuplet::CreateOpConnect(int, KROBlendGeoNuplet*& geo) {
+  geo = nullptr;
+  KROGeoFactory* factory = GetFactory();
+  KROBlendTool* tool = GetBlendTool();
+  const KROConnectTool* connectTool = tool->GetConnectTool();
+  const int n = CheckRollingCount();
+  if (n != 2) return nullptr;
+  KROTopRibSupport* supports[2] = {GetSupp(GetPosRolling(1)), GetSupp(GetPosRolling(2))};
+  for (KROTopRibSupport* s : supports) {
+    const int d = s->GetDimension();
+    if (d != 1 && d != 2) KRO_FILLET_RAISE(KROFilletBadDimension);
+  }
+  if (supports[0]->GetDimension() != 2 || supports[1]->GetDimension() != 2) return nullptr;
+  KROFace* faces[2] = {nullptr, nullptr};
+  KROSurface* surfaces[2] = {nullptr, nullptr};
+  int orientations[2] = {0, 0};
+  KROSurLimits limits[2];
+  for (int k = 0; k < 2; ++k)
+    supports[k]->GetGeometry(faces[k], surfaces[k], orientations[k], kFaceLimitsRatio, limits[k]);
+  std::unique_ptr<KROConnect> connect(
+      CreateConnect(factory, surfaces[0], orientations[0], surfaces[1], orientations[1], connectTool, 1));
+  if (!connect) return nullptr;
+  connect->SetSupportOrder({0, 1});
+  for (int k = 0; k < 2; ++k) {
+    connect->SetLimits(k, limits[k]);
+    connect->SetExtension(k, 1);
+  }
+  // The edge the two faces share, when they share one curve, guides the
+  // solver along it.
+  KROListPtrKROCell* common = tool->GetCommonCells(faces[0], faces[1]);
+  KROEdge* first = nullptr;
+  bool oneCurve = true;
+  int edges = 0;
+  for (int i = 1; common && i <= common->Size(); ++i) {
+    KROEdge* e = dynamic_cast<KROEdge*>((*common)[i]);
+    if (!e) continue;
+    ++edges;
+    if (!first)
+      first = e;
+    else if (e->GetCurve() != first->GetCurve())
+      oneCurve = false;
+  }
+  if (first && (edges == 1 || oneCurve)) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    first->GetVertices(&v0, &v1);
+    int flags[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      int16_t sense = 0, surfaceOrientation = 1;
+      if (!first->GetGeometryOnFace(faces[k], 0, &sense)) KRO_FILLET_RAISE(KROFilletBadNuplet);
+      faces[k]->GetSurface(&surfaceOrientation);
+      flags[k] = sense * first->GetSideOnFace(faces[k]) * surfaceOrientation;
+    }
+    // The solver takes flags of +1 or -1 only: an undetermined side leaves
+    // the solver without common curve.
+    if ((flags[0] == 1 || flags[0] == -1) && (flags[1] == 1 || flags[1] == -1)) {
+      KROCurve* curve = first->GetCurve();
+      if (v0 && v1) {
+        // The solver seeds at the middle of the range: the parameter
+        // ComputeParamOnCommonCurve gives.
+        KROCrvParam start, stop;
+        first->GetVerticesParamsOnEdgeCurve(&start, &stop);
+        const KROCrvLimits range(std::min(start, stop), std::max(start, stop));
+        connect->SetCommonCurve(curve, &range, flags[0], flags[1]);
+      } else {
+        connect->SetCommonCurve(curve, nullptr, flags[0], flags[1]);
+      }
+    }
+  }
+  return connect.release();
+}
+
+KROBlendGeoNuplet* KROBlendNuplet::CreateGeoNuplet(KROConnectPiece* piece) {
+  KROBlendTool* tool = GetBlendTool();
+  KROBlendGeoNuplet* geo = tool->CreateGeoNuplet(piece, GetFactory());
+  const int guides = tool->GetNbGuideSupp();
+  for (int b = 1; b <= guides; ++b) {
+    const int p = tool->GetPosGuide(b);
+    geo->SetPosGuide(p - 1, guides);
+    if (KROEdge* edge = dynamic_cast<KROEdge*>(GetSupp(p)->GetSuppCell())) geo->SetTrack(p - 1, edge->GetCurve());
+  }
+  return geo;
+}
+
+bool KROBlendNuplet::SetInitDataOnConnect(KROConnect* connect, int, bool& firstTaken, bool& others, int32_t& count,
+                                          int32_t*& exits) {
+  firstTaken = false;
+  others = false;
+  count = 0;
+  exits = nullptr;
+  KROTopRibTool* tool = GetTool();
+  const int32_t N = tool->GetNbExitContact();
+  if (N < 0) return false;
+  std::vector<int32_t> indices;
+  std::vector<std::vector<double>> points, singular;
+  const int n = GetDimension();
+  for (int32_t k = 0; k <= N; ++k) {
+    bool topological = false, mathematical = false, isSingular = false, status = false;
+    tool->GetQuality(k, topological, mathematical, isSingular, status);
+    const bool counted = topological && (mathematical || firstTaken) && status;
+    if (!counted && !isSingular) continue;
+    std::vector<double> point;
+    for (int r = 0; r < n; ++r) {
+      int found = 0;
+      for (int s = 1; s <= n && !found; ++s)
+        if (connect->GetConnectIndex(s - 1) == r) found = s;
+      if (!found) KRO_FILLET_RAISE(KROFilletInternal);
+      KROXParam& x = tool->GetContactXParam(k, found);
+      if (x.GetDimension() == 2) {
+        point.push_back(x.GetSurParam().GetU());
+        point.push_back(x.GetSurParam().GetV());
+      } else if (x.GetDimension() == 1) {
+        point.push_back(x.GetCrvParam().GetParam());
+      }
+      if (static_cast<int>(point.size()) > kMaxStartValues) KRO_FILLET_RAISE(KROFilletInternal);
+    }
+    (isSingular ? singular : points).push_back(point);
+    if (counted) {
+      if (k == 0)
+        firstTaken = true;
+      else
+        indices.push_back(k);
+      ++count;
+    }
+  }
+  if (!singular.empty()) connect->SetSingularPoints(singular);
+  others = !indices.empty();
+  if (count == 0) return false;
+  if (others) {
+    exits = new int32_t[indices.size()];
+    std::copy(indices.begin(), indices.end(), exits);
+  }
+  connect->SetStartPoints(points, kStartPointsMode);
+  return true;
+}
+
+void KROBlendNuplet::ComputeSolOnNuplet(int direction, KROListPtrKROTopRibNuplet*& further, int32_t& usedInit,
+                                        int32_t& usedExit) {
+  usedInit = -1;
+  usedExit = -1;
+  KROBlendTool* tool = GetBlendTool();
+  KROConnect* connect = nullptr;
+  KROBlendGeoNuplet* given = nullptr;
+  if (kAllowBlendTransition && IsTransition()) connect = tool->GetConnect();
+  if (!connect) {
+    connect = CreateOpConnect(direction, given);
+    if (connect) tool->SaveConnect(connect);
+  }
+  int m = 0;
+  if (connect) {
+    bool firstTaken = false, others = false;
+    int32_t count = 0;
+    int32_t* exits = nullptr;
+    SetInitDataOnConnect(connect, direction, firstTaken, others, count, exits);
+    delete[] exits;
+    connect->Run();
+    m = connect->GetNumberOfSolutions();
+  } else {
+    m = given ? 1 : 0;
+  }
+  if (m == 0) return;
+  if (m > 1) further = new KROListPtrKROTopRibNuplet;
+  for (int k = 0; k < m; ++k) {
+    KROBlendGeoNuplet* geo = given;
+    if (connect) {
+      std::unique_ptr<KROConnectPiece> piece(connect->GetPiece(k));
+      geo = CreateGeoNuplet(piece.get());
+      geo->AdoptPiece(std::move(piece));
+      geo->SetInfoPointingPoint(connect->GetPointingPoint(k));
+    }
+    KROTopRibNuplet* target = this;
+    if (k > 0) {
+      target = tool->CreateNuplet();
+      target->DuplicateContents(this);
+    }
+    target->SetGeoNuplet(geo);
+    if (further) further->Append(target);
+  }
+}
+
+// ------------------------------------------------------- end gaps and locks
+
+double KROBlendNuplet::GetLocalRadius(int) { return 0.0; }
+
+unsigned char KROBlendNuplet::GetGapMax(int side, double& gap) {
+  gap = 0.0;
+  bool answered = false;
+  double G = 0.0, A = 0.0;
+  for (int32_t i = 1; i <= GetDimension(); ++i) {
+    double distance = 0.0, angle = 0.0;
+    if (!KROTopRibNuplet::GetGapMax(side, i, 3, distance, angle)) continue;
+    answered = true;
+    G = std::max(G, distance);
+    A = std::max(A, angle);
+  }
+  if (!answered) return 0;
+  gap = std::max(GetLocalRadius(side) * A + G, 10.0 * GetFactory()->GetResolution());
+  return 1;
+}
+
+int32_t KROBlendNuplet::IsTwisted(int* which) {
+  if (IsTransition()) return 0;
+  KROCrvParam p1, p2;
+  int32_t i1 = 0, i2 = 0;
+  KROTopRibNuplet::GetEndParam(-1, p1, i1);
+  KROTopRibNuplet::GetEndParam(1, p2, i2);
+  if (i1 != i2) KRO_FILLET_RAISE(KROFilletInternal);
+  if (i1 == 0) return 0;  // no curve track: nothing to fold back
+  KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(GetGeoNuplet());
+  if (!geo) KRO_FILLET_RAISE(KROFilletInternal);
+  int side = 0;
+  const int32_t twisted =
+      geo->IsTwisted(p1, p2, i1 - 1, GetPosRolling(1), GetPosRolling(GetBlendTool()->GetNbRollingSupp()), side);
+  if (which) *which = side;
+  return twisted;
+}
+
+bool KROBlendNuplet::IsSolLocked(int32_t index) {
+  if (KROTopRibNuplet::IsSolLocked(index)) return true;
+  KROCell* track = GetTrack(index);
+  if (track && track->GetDimension() == 0) return true;
+  if (GetSupp(index)->GetSolType() == SolLocked) return true;
+  if (!GetGeoNuplet()) return false;
+  const int32_t twisted = IsTwisted();
+  return (twisted == 1 && index == 2) || (twisted == 2 && index == 1) || twisted > 2;
+}
+
+// ---------------------------------------------------- location of supports
+
+int KROBlendNuplet::GetGlobalSolType() {
+  const int n = CheckRollingCount();
+  KROBlendTool* tool = GetBlendTool();
+  const int mask = SolIn | SolOut | SolUndecided;
+  const int f1 = n >= 1 ? GetSupp(GetPosRolling(1))->GetSolType() & mask : 0;
+  const int f2 = n >= 2 ? GetSupp(GetPosRolling(2))->GetSolType() & mask : 0;
+  for (int b = 1; b <= tool->GetNbGuideSupp(); ++b) {
+    const int p = tool->GetPosGuide(b);
+    if (!IsSolOkOnSupport(p, SolIn, GetSupp(p)->GetSolType())) return SolOut;
+  }
+  auto has = [](int f, int bit) { return (f & bit) != 0; };
+  if (has(f1, SolIn) && has(f2, SolIn)) return SolIn;
+  if (has(f1, SolOut) && has(f2, SolOut)) return SolOut;
+  if ((has(f1, SolIn) && has(f2, SolOut)) || (has(f1, SolOut) && has(f2, SolIn))) return SolUndecided;
+  if ((has(f1, SolUndecided) && has(f2, SolIn)) || (has(f1, SolIn) && has(f2, SolUndecided))) return SolUndecided;
+  if ((has(f1, SolUndecided) && has(f2, SolOut)) || (has(f1, SolOut) && has(f2, SolUndecided))) return SolOut;
+  if (has(f1, SolUndecided) && has(f2, SolUndecided)) return SolUndecided;
+  KRO_FILLET_RAISE(KROFilletBadSupportNumber);
+}
+
+int32_t KROBlendNuplet::GetSupportInOrConfused() {
+  if (!(GetGlobalSolType() & SolUndecided)) return 0;
+  const int n = CheckRollingCount();
+  int32_t undecided = 0;
+  for (int i = 1; i <= n; ++i) {
+    const int p = GetPosRolling(i);
+    const int flags = GetSupp(p)->GetSolType();
+    if (flags & SolIn) return p;
+    if (flags & SolUndecided) {
+      if (undecided) return 0;
+      undecided = p;
+    }
+  }
+  return undecided;
+}
+
+bool KROBlendNuplet::PropagLocation(KROBlendNuplet* other) {
+  const int n = CheckRollingCount();
+  int undecided = 0, resolved = 0;
+  for (int i = 1; i <= n; ++i) {
+    const int p = GetPosRolling(i);
+    KROTopRibSupport* s = GetSupp(p);
+    if (!(s->GetSolType() & SolUndecided) || GetTool()->GetSideToKeep(p) == 2) continue;
+    ++undecided;
+    if (GetTrack(p) != other->GetTrack(p)) continue;
+    const int theirs = other->GetSupp(p)->GetSolType();
+    if (theirs & SolUndecided) continue;
+    int flags = s->GetSolType() & ~SolUndecided;
+    if (theirs & SolIn)
+      flags |= SolIn;
+    else if (theirs & SolOut)
+      flags |= SolOut;
+    else
+      KRO_FILLET_RAISE(KROFilletBadNuplet);
+    s->SetSolType(flags);
+    ++resolved;
+  }
+  return undecided == 0 || resolved == n;
+}
+
+// ------------------------------------------------------------------ matching
+
+void KROBlendNuplet::SetSpecMatching(double v1, double v2) {
+  _specMatching = 1;
+  _specValues[0] = v1;
+  _specValues[1] = v2;
+}
+
+int KROBlendNuplet::IsSpecMatching() {
+  if (_specMatching == -1) {
+    KRORibInit* init = GetBlendTool()->GetBlendMacroTool()->GetBlendInit();
+    _specMatching = init ? (init->IsMatching(this) ? 1 : 0) : 1;
+  }
+  return _specMatching;
+}
+
+void KROBlendNuplet::UnsetSpecMatching() {
+  _specMatching = 0;
+  _specValues[0] = _specValues[1] = std::numeric_limits<double>::max();
+}
+
+bool KROBlendNuplet::FaceMatching(const KROListPtrKROFace& left, const KROListPtrKROFace& right,
+                                  const KROListPtrKROFace& third) {
+  const int n = CheckRollingCount();
+  bool leftMatch = false, rightMatch = false;
+  for (int i = 1; i <= n; ++i) {
+    KROFace* face = dynamic_cast<KROFace*>(GetSupp(GetPosRolling(i))->GetSuppCell());
+    if (!face) continue;
+    if (!leftMatch && left.Locate(face)) {
+      leftMatch = true;
+    } else if (right.Locate(face)) {
+      rightMatch = true;
+    } else {
+      (void)third.Locate(face);
+    }
+  }
+  return leftMatch && rightMatch;
+}
+
+bool KROBlendNuplet::FaceMatching(const KROListPtrKROFace& left, const KROListPtrKROFace& right) {
+  const KROListPtrKROFace none;
+  return FaceMatching(left, right, none);
+}
+
+// ------------------------------------------------- rolling on a sharp edge
+
+namespace {
+
+// The point and the unit normal of a face's surface at the vertex through
+// the edge's pcurve on the face; false without pcurve or normal.
+bool PointAndNormalAt(KROEdge* edge, int side, KROFace* face, bool atStart, KROMathPoint& point,
+                      KROMathDirection& normal) {
+  KROCrvParam start, end;
+  int16_t sense = 0;
+  KROPCurve* pcurve = edge->GetGeometryOnFace(face, static_cast<int16_t>(side == 2 ? 0 : side), &sense, &start, &end);
+  if (!pcurve) return false;
+  KROMathPoint2D uv;
+  pcurve->EvaluateUV((atStart ? start : end).GetParam(), &uv);
+  KROSurface* surface = face->GetSurface();
+  surface->Evaluate(uv.GetX(), uv.GetY(), &point);
+  return surface->EvaluateNormal(uv.GetX(), uv.GetY(), normal) != 0;
+}
+
+}  // namespace
+
+bool KROBlendNuplet::RollsOnSharpEdge(KROEdge* edge, int side, KROFace* oldFace, KROFace* newFace, KROVertex* vertex,
+                                      int newOrientation, const KROConnectTool* tool, double resolution) {
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  edge->GetVertices(&v0, &v1);
+  if (vertex != v0 && vertex != v1) KRO_FILLET_RAISE(KROFilletBadTopology);
+  const bool atStart = vertex == v0;
+  KROMathPoint qh, qf;
+  KROMathDirection nh, nf;
+  if (!PointAndNormalAt(edge, side, oldFace, atStart, qh, nh) ||
+      !PointAndNormalAt(edge, edge->GetSideOnFace(newFace), newFace, atStart, qf, nf))
+    KRO_FILLET_RAISE(KROFilletBadNuplet);
+  const double cosine = std::fabs(nh * nf);
+  const double a = cosine < 1.0 ? 2.0 * std::sqrt((1.0 - cosine) * 0.5) : 0.0;
+  const KROMathVector gap(qf.GetX() - qh.GetX(), qf.GetY() - qh.GetY(), qf.GetZ() - qh.GetZ());
+  const double d = std::sqrt(gap * gap);
+  const auto* ball = tool && tool->GetType() == 1 ? static_cast<const KROConstantFilletTool*>(tool) : nullptr;
+  const double r = ball ? ball->GetRadius() : 0.0;
+  const bool hole = d >= resolution;
+  const bool sharp = a >= KROEpsg;
+  const bool bigEnough = r * a >= resolution;
+  int convexity = 1;
+  if (sharp) {
+    KROCrvParam start, end;
+    edge->GetVerticesParamsOnEdgeCurve(&start, &end);
+    KROMathPoint on;
+    KROMathVector tangent;
+    edge->GetCurve()->Evaluate((atStart ? start : end).GetParam(), &on, &tangent);
+    int16_t oldSurfaceOrientation = 1;
+    oldFace->GetSurface(&oldSurfaceOrientation);
+    if (tangent * tangent > 0.0 && side != 2) {
+      const KROMathVector w = nh ^ tangent;
+      convexity = (w * nf) * side * oldSurfaceOrientation * newOrientation > 0.0 ? -1 : 1;
+    } else {
+      convexity = 0;
+    }
+  }
+  const bool rolls = ball && !hole && sharp && convexity == 1 && bigEnough;
+  if (KROFilletTracing()) {
+    KROPLXOutput& out = KROPLXOutput::_std_out;
+    out << "TrouDansEdge = " << d << "\n";
+    out << "TrouABoucher = " << r * a + d << "\n";
+    out << "Vivicite ? : " << (sharp ? 1 : 0) << "  avec comme angle ~ " << a << "\n";
+    out << "Convexite = " << convexity << "\n";
+    out << "RollingAssezGrand ? " << (bigEnough ? 1 : 0) << "\n";
+    if (rolls) out << "\n" << "On est bon pour le rolling" << "\n";
+  }
+  return rolls;
+}
+
+// -------------------------------------------------------- following a journal
+
+namespace {
+
+// The one image of a cell through the journal: itself when untouched, null
+// when it vanished; 0x20002 with several.
+KROCell* ImageOf(const KROPLXJournalList* journal, KROCell* cell) {
+  const KROListPtrKROGeometry images = journal->FindLasts(cell);
+  if (images.Size() > 1) KRO_FILLET_RAISE(KROFilletBadTopology);
+  return images.Size() == 1 ? dynamic_cast<KROCell*>(images[1]) : nullptr;
+}
+
+void WriteChange(const char* what, const KROCell* before, const KROCell* after) {
+  if (!KROFilletTracing()) return;
+  KROPLXOutput& out = KROPLXOutput::_std_out;
+  out << "KROBlendNuplet::UpdateWithJournal :" << what << before->GetPersistentTag() << " par ";
+  if (after)
+    out << after->GetPersistentTag();
+  else
+    out << "NULL";
+  out << "\n";
+}
+
+}  // namespace
+
+void KROBlendNuplet::UpdateWithJournal(const KROPLXJournalList* journal) {
+  if (!journal) return;
+  KROBlendTool* tool = GetBlendTool();
+  const int n = tool->GetNbRollingSupp();
+  for (int i = 1; i <= n; ++i) {
+    const int p = GetPosRolling(i);
+    KROTopRibSupport* support = GetSupp(p);
+    if (KROCell* cell = support->GetSuppCell()) {
+      const KROListPtrKROGeometry images = journal->FindLasts(cell);
+      if (images.Size() > 1) KRO_FILLET_RAISE(KROFilletBadTopology);
+      KROCell* image = images.Size() == 1 ? dynamic_cast<KROCell*>(images[1]) : nullptr;
+      if (image && image != cell) {
+        support->SetSuppCell(image);
+        WriteChange("Modif du support  :", cell, image);
+      }
+    }
+    if (KROCell* track = GetTrack(p)) {
+      KROCell* image = ImageOf(journal, track);
+      if (image != track) {
+        SwapTrack(p, image);
+        WriteChange("Modif de la trace  :", track, image);
+      }
+    }
+  }
+  KROBlendMacroTool* macro = tool->GetBlendMacroTool();
+  for (int s = 1; s <= macro->GetNbSurface(); ++s) {
+    int a = 0, b = 0;
+    macro->GetSurfBrdr(s, a, b);
+    KROFace* face = GetFace(a, b);
+    if (!face) continue;
+    KROFace* image = dynamic_cast<KROFace*>(ImageOf(journal, face));
+    if (image != face) {
+      SetFace(image, a, b);
+      WriteChange("Modif de la face pointee  :", face, image);
+    }
+  }
+}
+
+void KROBlendNuplet::SetStoppingFaces(int side) { _stoppingFaces |= side == 1 ? 2 : 1; }
+
+bool KROBlendNuplet::HasStoppingFaces(int side) const { return (_stoppingFaces & (side == 1 ? 2 : 1)) != 0; }

@@ -1,0 +1,676 @@
+// The blend step: the connect solver between its two rolling face supports
+// (seeded from the edge they share), its solutions, the location of its
+// supports, its matching state. Closed forms: on B = [0,10]x[0,20]x[0,30]
+// and its edge E (x = 10, y = 20) the ball r = 2 touches x = 10 at y = 18
+// and y = 20 at x = 8 in one section (a quarter arc about (8, 18, z)); on
+// the cylinder R = 10, H = 20 its top rim gives the torus (8, 2): contacts
+// at radius 10 on z = 18 and at radius 8 on z = 20. Both in place and
+// turned 30 degrees about (1,2,3)/sqrt(14), moved by (7,-4,2).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "FilCstTools.h"
+#include "KROBlendGeoNuplet.h"
+#include "KROMathBox.h"
+#include "KROBlendNuplet.h"
+#include "KROBlendTool.h"
+#include "KROBody.h"
+#include "KROConnect.h"
+#include "KROConnectTool.h"
+#include "KROCrvParam.h"
+#include "KROCurve.h"
+#include "KROEdge.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROFilletTraces.h"
+#include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
+#include "KROTopRibObject.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
+#include "KROEdgeCurve.h"
+#include "KROSolidFixtures.h"
+#include "KROTopRibSupport.h"
+
+namespace {
+
+constexpr double kOnFace = 1.0e-6;   // contacts on exact planes and cylinders
+constexpr double kOnBlend = 1.0e-4;  // the solver's sections (a tenth of the resolution)
+
+int Raised(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KROErrorThrow& x) {
+    return x.Get()->GetNumber();
+  }
+  return -1;
+}
+
+// A placement: rotation by an angle about a unit axis, then a move.
+struct Placement {
+  const char* name;
+  KROMathVector axis{0, 0, 1};
+  double angle = 0.0;
+  KROMathVector move{0, 0, 0};
+  KROMathVector Turn(const KROMathVector& v) const {
+    const double c = std::cos(angle), s = std::sin(angle);
+    const double d = axis.GetX() * v.GetX() + axis.GetY() * v.GetY() + axis.GetZ() * v.GetZ();
+    const KROMathVector cross(axis.GetY() * v.GetZ() - axis.GetZ() * v.GetY(),
+                              axis.GetZ() * v.GetX() - axis.GetX() * v.GetZ(),
+                              axis.GetX() * v.GetY() - axis.GetY() * v.GetX());
+    return KROMathVector(v.GetX() * c + cross.GetX() * s + axis.GetX() * d * (1 - c),
+                         v.GetY() * c + cross.GetY() * s + axis.GetY() * d * (1 - c),
+                         v.GetZ() * c + cross.GetZ() * s + axis.GetZ() * d * (1 - c));
+  }
+  KROMathPoint Place(double x, double y, double z) const {
+    const KROMathVector v = Turn(KROMathVector(x, y, z));
+    return KROMathPoint(v.GetX() + move.GetX(), v.GetY() + move.GetY(), v.GetZ() + move.GetZ());
+  }
+  // Back to B's frame.
+  KROMathPoint Local(const KROMathPoint& p) const {
+    const Placement back{name, axis, -angle, {0, 0, 0}};
+    const KROMathVector v =
+        back.Turn(KROMathVector(p.GetX() - move.GetX(), p.GetY() - move.GetY(), p.GetZ() - move.GetZ()));
+    return KROMathPoint(v.GetX(), v.GetY(), v.GetZ());
+  }
+};
+
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
+
+const double kSqrt14 = std::sqrt(14.0);
+const Placement kPlacements[] = {
+    {"InPlace"},
+    {"Turned", KROMathVector(1 / kSqrt14, 2 / kSqrt14, 3 / kSqrt14), 30.0 * std::acos(-1.0) / 180.0,
+     KROMathVector(7, -4, 2)},
+};
+
+// A blend step of two face supports.
+class PairNuplet : private KROTopRibNupletStorage<2>, public KROBlendNuplet {
+ public:
+  PairNuplet() : KROBlendNuplet(2, _nupletSlots) {}
+  KROFace* GetFace(int, int) override { return _face; }
+  void SetFace(KROFace* face, int, int) override { _face = face; }
+  void SetRlmRib(KRORlmRib*, int, int) override {}
+  KRORlmRib* GetRlmRib(int) override { return nullptr; }
+  using KROBlendNuplet::SetPosRolling;
+
+ private:
+  KROFace* _face = nullptr;
+};
+
+class PairTool : public KROBlendTool {
+ public:
+  using KROBlendTool::KROBlendTool;
+  using KROBlendTool::CreateNuplet;
+  KROTopRibNuplet* CreateNuplet() override { return new PairNuplet; }
+  const KROConnectTool* GetConnectTool() override { return &_ball; }
+
+ private:
+  KROConstantFilletTool _ball{2.0};
+};
+
+class PairMacroTool : public KROBlendMacroTool {
+ public:
+  PairMacroTool(KROBody* creation, KROListPtrKROBody& bodies, KROListPtrKRODomain& domains, std::vector<int> rolling,
+                std::vector<int> guides)
+      : KROBlendMacroTool(creation, bodies.Size(), &bodies, &domains, nullptr, nullptr, nullptr),
+        _rolling(std::move(rolling)),
+        _guides(std::move(guides)) {}
+  KROTopRibTool* GetTool(KROTopRibSupport**, int32_t) override {
+    if (!_tool) {
+      _tool = new PairTool(this, GetCreationBody(), GetSupportBody(), GetSupportDomain());
+      AddTool(_tool);
+    }
+    return _tool;
+  }
+  int GetSupportType(int32_t) override { return 1; }
+  int GetNbRollingSupp() override { return static_cast<int>(_rolling.size()); }
+  int GetNbGuideSupp() override { return static_cast<int>(_guides.size()); }
+  int GetPosRolling(int i) override { return _rolling[static_cast<size_t>(i - 1)]; }
+  int GetPosGuide(int i) override { return _guides[static_cast<size_t>(i - 1)]; }
+
+ private:
+  std::vector<int> _rolling, _guides;
+  KROTopRibTool* _tool = nullptr;
+};
+
+double Distance(const KROMathPoint& a, const KROMathPoint& b) {
+  const double dx = a.GetX() - b.GetX(), dy = a.GetY() - b.GetY(), dz = a.GetZ() - b.GetZ();
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// A step between two faces of a solid, its supports turned inwards (the
+// ball inside the solid).
+struct Step {
+  Step(KROGeoFactory* f, const kro_test::Solid& s, KROFace* a, KROFace* b, std::vector<int> rolling = {1, 2},
+       std::vector<int> guides = {}, int n = 2) {
+    creation = f->CreateBody();
+    for (int i = 0; i < n; ++i) {
+      bodies.Append(s.body);
+      domains.Append(s.shell);
+    }
+    macro = std::make_unique<PairMacroTool>(creation, bodies, domains, std::move(rolling), std::move(guides));
+    tool = static_cast<PairTool*>(macro->GetTool(nullptr, n));
+    KROTopRibSupport sa(a, -1, 1, KROBlendNuplet::SolIn), sb(b, -1, 1, KROBlendNuplet::SolIn);
+    KROTopRibSupport* supports[2] = {&sa, &sb};
+    nuplet.reset(static_cast<PairNuplet*>(tool->CreateNuplet(supports, 2)));
+    nuplet->SetTool(tool);
+  }
+  ~Step() {
+    nuplet.reset();
+    macro.reset();
+  }
+  KROBody* creation = nullptr;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  std::unique_ptr<PairMacroTool> macro;
+  PairTool* tool = nullptr;
+  std::unique_ptr<PairNuplet> nuplet;
+};
+
+// The contacts of the solution's tracks at a few parameters of its range.
+std::vector<std::pair<KROMathPoint, KROMathPoint>> Sections(KROBlendGeoNuplet* geo) {
+  std::vector<std::pair<KROMathPoint, KROMathPoint>> out;
+  KROCurve* t0 = dynamic_cast<KROCurve*>(geo->GetTrack(0));
+  KROCurve* t1 = dynamic_cast<KROCurve*>(geo->GetTrack(1));
+  if (!t0 || !t1) return out;
+  const double w0 = geo->GetEndParam(0, -1)->GetParam(), w1 = geo->GetEndParam(0, 1)->GetParam();
+  for (int i = 0; i <= 4; ++i) {
+    const double w = w0 + (w1 - w0) * i / 4.0;
+    KROMathPoint p, q;
+    t0->Evaluate(w, &p);
+    t1->Evaluate(w, &q);
+    out.emplace_back(p, q);
+  }
+  return out;
+}
+
+class BlendNupletSolved : public ::testing::TestWithParam<Placement> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+// E's two faces: one solution, seeded from E (no start point given), a
+// quarter arc about (8, 18, z) in every section; the solver is kept by the
+// tool.
+TEST_P(BlendNupletSolved, EdgeOfTheBlock) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  Step step(f, b, b.faces[3], b.faces[4]);
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  step.nuplet->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  EXPECT_EQ(further, nullptr);
+  EXPECT_EQ(usedInit, -1);
+  EXPECT_EQ(usedExit, -1);
+  ASSERT_NE(step.tool->GetConnect(), nullptr);
+  EXPECT_EQ(step.tool->GetConnect()->GetNbCommonCurves(), 1);
+  // The parameter on a common curve: the middle of the edge's vertices.
+  KROCrvParam middle;
+  step.nuplet->ComputeParamOnCommonCurve(1, b.edges[0], middle);
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  b.edges[0]->GetVertices(&v0, &v1);
+  KROMathPoint m;
+  b.edges[0]->GetCurve()->Evaluate(middle.GetParam(), &m);
+  const KROMathPoint p0 = v0->GetPoint()->GetMathPoint(), p1 = v1->GetPoint()->GetMathPoint();
+  EXPECT_NEAR(Distance(m, KROMathPoint((p0.GetX() + p1.GetX()) / 2, (p0.GetY() + p1.GetY()) / 2,
+                                       (p0.GetZ() + p1.GetZ()) / 2)),
+              0.0, kOnFace);
+  KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(step.nuplet->GetGeoNuplet());
+  ASSERT_NE(geo, nullptr);
+  const auto sections = Sections(geo);
+  ASSERT_EQ(sections.size(), 5u);
+  for (const auto& s : sections) {
+    const KROMathPoint a = p.Local(s.first), c = p.Local(s.second);
+    EXPECT_NEAR(a.GetX(), 10.0, kOnFace);
+    EXPECT_NEAR(a.GetY(), 18.0, kOnBlend);
+    EXPECT_NEAR(c.GetY(), 20.0, kOnFace);
+    EXPECT_NEAR(c.GetX(), 8.0, kOnBlend);
+    EXPECT_NEAR(a.GetZ(), c.GetZ(), kOnBlend);  // one section
+    // Both on the circle of radius 2 about (8, 18, z).
+    EXPECT_NEAR(Distance(a, KROMathPoint(8, 18, a.GetZ())), 2.0, kOnBlend);
+    EXPECT_NEAR(Distance(c, KROMathPoint(8, 18, c.GetZ())), 2.0, kOnBlend);
+  }
+}
+
+// The cylinder's top disc and a lateral half: the torus (8, 2), contacts at
+// radius 10 on z = 18 and radius 8 on z = 20, in one section.
+TEST_P(BlendNupletSolved, TopRimOfTheCylinder) {
+  const Placement& p = GetParam();
+  const kro_test::Solid c = kro_test::BuildCylinder(f, p.Place(0, 0, 0), p.Place(0, 0, 20), 10.0, 0);
+  Step step(f, c, c.faces[2], c.faces[0]);
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  step.nuplet->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  EXPECT_EQ(further, nullptr);
+  KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(step.nuplet->GetGeoNuplet());
+  ASSERT_NE(geo, nullptr);
+  const auto sections = Sections(geo);
+  ASSERT_EQ(sections.size(), 5u);
+  for (const auto& s : sections) {
+    const KROMathPoint a = p.Local(s.first), t = p.Local(s.second);
+    EXPECT_NEAR(std::hypot(a.GetX(), a.GetY()), 10.0, kOnBlend);
+    EXPECT_NEAR(a.GetZ(), 18.0, kOnBlend);
+    EXPECT_NEAR(t.GetZ(), 20.0, kOnFace);
+    EXPECT_NEAR(std::hypot(t.GetX(), t.GetY()), 8.0, kOnBlend);
+    // One section: the same angle about the axis.
+    EXPECT_NEAR(a.GetX() * t.GetY() - a.GetY() * t.GetX(), 0.0, kOnBlend * 10.0);
+  }
+}
+
+// The constant fillet r = 2 on E through its own macro tool, tool and step:
+// the same quarter arcs, the radius at both ends.
+TEST_P(BlendNupletSolved, ConstantFilletOnTheEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  KROBody* creation = f->CreateBody();
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int i = 0; i < 2; ++i) {
+    bodies.Append(b.body);
+    domains.Append(b.shell);
+  }
+  FilCstMacroTool macro(2.0, creation, &bodies, &domains, nullptr, nullptr);
+  KROTopRibTool* tool = macro.GetTool(nullptr, 2);
+  KROTopRibSupport sa(b.faces[3], -1, 1, KROBlendNuplet::SolIn), sb(b.faces[4], -1, 1, KROBlendNuplet::SolIn);
+  KROTopRibSupport* supports[2] = {&sa, &sb};
+  std::unique_ptr<FilCstNuplet> n(dynamic_cast<FilCstNuplet*>(tool->CreateNuplet(supports, 2)));
+  ASSERT_NE(n, nullptr);
+  n->SetTool(tool);
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  n->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  EXPECT_EQ(further, nullptr);
+  KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(n->GetGeoNuplet());
+  ASSERT_NE(geo, nullptr);
+  const auto sections = Sections(geo);
+  ASSERT_EQ(sections.size(), 5u);
+  for (const auto& s : sections) {
+    const KROMathPoint a = p.Local(s.first), c = p.Local(s.second);
+    EXPECT_NEAR(Distance(a, KROMathPoint(10, 18, a.GetZ())), 0.0, kOnBlend);
+    EXPECT_NEAR(Distance(c, KROMathPoint(8, 20, a.GetZ())), 0.0, kOnBlend);
+  }
+  EXPECT_EQ(n->GetLocalRadius(-1), 2.0);
+  EXPECT_EQ(n->GetLocalRadius(1), 2.0);
+  n.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, BlendNupletSolved, ::testing::ValuesIn(kPlacements),
+                         [](const ::testing::TestParamInfo<Placement>& info) { return info.param.name; });
+
+class BlendNupletState : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    b = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(0, 20, 0),
+                              KROMathPoint(0, 0, 30), 0);
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+  kro_test::Solid b;
+};
+
+// The global solution type from the two rolling supports' flags, a guide
+// not in making it out.
+TEST_F(BlendNupletState, GlobalSolutionTypeAndSupportIn) {
+  Step step(f, b, b.faces[3], b.faces[4]);
+  PairNuplet& n = *step.nuplet;
+  const struct {
+    int f1, f2, type, inOrConfused;
+  } rows[] = {
+      {1, 1, 1, 0}, {2, 2, 2, 0}, {1, 2, 8, 1}, {2, 1, 8, 2}, {8, 1, 8, 2}, {1, 8, 8, 1},
+      {8, 2, 2, 0}, {2, 8, 2, 0}, {8, 8, 8, 0}, {9, 8, 8, 1},  // bit 1 wins over bit 8
+      {4, 1, -1, -1}, {0, 0, -1, -1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.f1 << " " << row.f2);
+    n.GetSupp(1)->SetSolType(row.f1);
+    n.GetSupp(2)->SetSolType(row.f2);
+    if (row.type < 0) {
+      EXPECT_EQ(Raised([&] { n.GetGlobalSolType(); }), 0x2001a);
+      continue;
+    }
+    EXPECT_EQ(n.GetGlobalSolType(), row.type);
+    EXPECT_EQ(n.GetSupportInOrConfused(), row.inOrConfused);
+  }
+  // One undecided support of the two: that one.
+  n.GetSupp(1)->SetSolType(8);
+  n.GetSupp(2)->SetSolType(2);
+  EXPECT_EQ(n.GetGlobalSolType(), 2);
+  n.GetSupp(2)->SetSolType(1);
+  EXPECT_EQ(n.GetSupportInOrConfused(), 2);
+  // The nuplet's own rolling positions take over the tool's.
+  n.SetPosRolling(1, 2);
+  n.SetPosRolling(2, 1);
+  EXPECT_EQ(n.GetSupportInOrConfused(), 2);
+  n.GetSupp(2)->SetSolType(8);
+  n.GetSupp(1)->SetSolType(1);
+  EXPECT_EQ(n.GetSupportInOrConfused(), 1);
+}
+
+TEST_F(BlendNupletState, GuideNotInGivesOut) {
+  Step step(f, b, b.faces[3], b.faces[4], {1}, {2});
+  step.nuplet->GetSupp(1)->SetSolType(1);
+  step.nuplet->GetSupp(2)->SetSolType(2);
+  EXPECT_EQ(step.nuplet->GetGlobalSolType(), 2);
+}
+
+TEST_F(BlendNupletState, MoreThanTwoRollingSupportsRefused) {
+  Step step(f, b, b.faces[3], b.faces[4], {1, 2, 2});
+  KROBlendGeoNuplet* geo = nullptr;
+  EXPECT_EQ(Raised([&] { step.nuplet->GetGlobalSolType(); }), 0x2001a);
+  EXPECT_EQ(Raised([&] { step.nuplet->CreateOpConnect(1, geo); }), 0x2001a);
+  EXPECT_EQ(Raised([&] { step.nuplet->GetSupportInOrConfused(); }), 0x2001a);
+  const KROListPtrKROFace none;
+  EXPECT_EQ(Raised([&] { step.nuplet->FaceMatching(none, none); }), 0x2001a);
+}
+
+TEST_F(BlendNupletState, LocationFromANeighbour) {
+  Step step(f, b, b.faces[3], b.faces[4]);
+  std::unique_ptr<PairNuplet> other(static_cast<PairNuplet*>(step.tool->CreateNuplet()));
+  other->SetTool(step.tool);
+  other->DuplicateContents(step.nuplet.get());
+  PairNuplet& n = *step.nuplet;
+  // Nothing undecided.
+  n.GetSupp(1)->SetSolType(1);
+  n.GetSupp(2)->SetSolType(2);
+  EXPECT_TRUE(n.PropagLocation(other.get()));
+  // One undecided of two, resolved: not all rolling supports.
+  n.GetSupp(1)->SetSolType(8);
+  other->GetSupp(1)->SetSolType(2);
+  EXPECT_FALSE(n.PropagLocation(other.get()));
+  EXPECT_EQ(n.GetSupp(1)->GetSolType(), 2);
+  // Both undecided, both resolved.
+  n.GetSupp(1)->SetSolType(8);
+  n.GetSupp(2)->SetSolType(8);
+  other->GetSupp(1)->SetSolType(1);
+  other->GetSupp(2)->SetSolType(2);
+  EXPECT_TRUE(n.PropagLocation(other.get()));
+  EXPECT_EQ(n.GetSupp(1)->GetSolType(), 1);
+  EXPECT_EQ(n.GetSupp(2)->GetSolType(), 2);
+  // A neighbour support without location.
+  n.GetSupp(1)->SetSolType(8);
+  other->GetSupp(1)->SetSolType(4);
+  EXPECT_EQ(Raised([&] { n.PropagLocation(other.get()); }), 0x20011);
+}
+
+TEST_F(BlendNupletState, MatchingAndStoppingFaces) {
+  Step step(f, b, b.faces[3], b.faces[4]);
+  PairNuplet& n = *step.nuplet;
+  const double largest = std::numeric_limits<double>::max();
+  double v1 = 0, v2 = 0;
+  n.GetSpecMatchingValues(v1, v2);
+  EXPECT_EQ(v1, largest);
+  EXPECT_EQ(v2, largest);
+  EXPECT_EQ(n.IsSpecMatching(), 1);  // no initialisation: matching
+  n.UnsetSpecMatching();
+  EXPECT_EQ(n.IsSpecMatching(), 0);
+  n.SetSpecMatching(1.5, 2.5);
+  EXPECT_EQ(n.IsSpecMatching(), 1);
+  n.GetSpecMatchingValues(v1, v2);
+  EXPECT_EQ(v1, 1.5);
+  EXPECT_EQ(v2, 2.5);
+  n.UnsetSpecMatching();
+  n.GetSpecMatchingValues(v1, v2);
+  EXPECT_EQ(v1, largest);
+  EXPECT_EQ(v2, largest);
+
+  EXPECT_FALSE(n.HasStoppingFaces(1));
+  n.SetStoppingFaces(1);
+  EXPECT_TRUE(n.HasStoppingFaces(1));
+  EXPECT_FALSE(n.HasStoppingFaces(2));
+  n.SetStoppingFaces(2);
+  EXPECT_TRUE(n.HasStoppingFaces(-1));  // every side other than 1
+  EXPECT_TRUE(n.HasStoppingFaces(1));
+
+  // The supports' faces (the macro tool's images of E's faces).
+  KROFace* x10 = dynamic_cast<KROFace*>(n.GetSupp(1)->GetSuppCell());
+  KROFace* y20 = dynamic_cast<KROFace*>(n.GetSupp(2)->GetSuppCell());
+  ASSERT_NE(x10, nullptr);
+  ASSERT_NE(y20, nullptr);
+  KROListPtrKROFace left, right, none;
+  left.Append(x10);
+  right.Append(y20);
+  EXPECT_TRUE(n.FaceMatching(left, right));
+  EXPECT_TRUE(n.FaceMatching(right, left));
+  EXPECT_FALSE(n.FaceMatching(left, none));
+  EXPECT_FALSE(n.FaceMatching(left, left));  // one face cannot match both sides
+}
+
+// A step without solution is propagated from as the framework does.
+TEST_F(BlendNupletState, PreviousStepWithoutSolution) {
+  Step step(f, b, b.faces[3], b.faces[4]);
+  step.tool->SetPrevNuplet(step.nuplet.get());
+  EXPECT_EQ(step.tool->GetPrevNuplet(), step.nuplet.get());
+  step.tool->SetPrevNuplet(nullptr);
+  EXPECT_EQ(step.tool->GetPrevNuplet(), nullptr);
+}
+
+std::string Written(const std::function<void()>& call) {
+  KROPLXOutput::_std_out.BeginCapture();
+  try {
+    call();
+  } catch (...) {
+    KROPLXOutput::_std_out.EndCapture();
+    throw;
+  }
+  return KROPLXOutput::_std_out.EndCapture();
+}
+
+// The ribbon trace at a level for a scope.
+struct RibbonTraceAt {
+  explicit RibbonTraceAt(unsigned int level) : saved(KROTopRibObject::_TraceOption) {
+    KROTopRibObject::_TraceOption = level;
+  }
+  ~RibbonTraceAt() { KROTopRibObject::_TraceOption = saved; }
+  RibbonTraceAt(const RibbonTraceAt&) = delete;
+  RibbonTraceAt& operator=(const RibbonTraceAt&) = delete;
+  unsigned int saved;
+};
+
+std::string Tag(const KROCell* cell) { return std::to_string(cell->GetPersistentTag()); }
+
+// A support replaced, the pointed face deleted: both follow the journal,
+// the changes written only under the trace; a split support raises
+// 0x20002.
+TEST_F(BlendNupletState, FollowingAJournal) {
+  for (const unsigned int level : {0u, 1u}) {
+    SCOPED_TRACE(level);
+    const RibbonTraceAt trace(level);
+    const bool tracing = level != 0 || KROFilletTraceLevel() != 0;
+    Step step(f, b, b.faces[3], b.faces[4]);
+    PairNuplet& n = *step.nuplet;
+    KROFace* x10 = dynamic_cast<KROFace*>(n.GetSupp(1)->GetSuppCell());
+    KROFace* y20 = dynamic_cast<KROFace*>(n.GetSupp(2)->GetSuppCell());
+    KROFace* other = b.faces[0];
+    KROFace* pointed = b.faces[5];
+    n.SetFace(pointed, 1, 2);
+    KROPLXJournalList journal;
+    KROListPtrKROGeometry before, after;
+    before.Append(x10);
+    after.Append(other);
+    journal.ReportUnspecModify(before, after);
+    journal.ReportDeletion(pointed);
+    const std::string written = Written([&] { n.UpdateWithJournal(&journal); });
+    EXPECT_EQ(n.GetSupp(1)->GetSuppCell(), static_cast<KROCell*>(other));
+    EXPECT_EQ(n.GetSupp(2)->GetSuppCell(), static_cast<KROCell*>(y20));  // untouched
+    EXPECT_EQ(n.GetFace(1, 2), nullptr);
+    const std::string expected = "KROBlendNuplet::UpdateWithJournal :Modif du support  :" + Tag(x10) + " par " +
+                                 Tag(other) + "\nKROBlendNuplet::UpdateWithJournal :Modif de la face pointee  :" +
+                                 Tag(pointed) + " par NULL\n";
+    EXPECT_EQ(written, tracing ? expected : std::string());
+
+    KROPLXJournalList split;
+    KROListPtrKROGeometry one, two;
+    one.Append(y20);
+    two.Append(b.faces[1]);
+    two.Append(b.faces[2]);
+    split.ReportUnspecModify(one, two);
+    EXPECT_EQ(Raised([&] { n.UpdateWithJournal(&split); }), 0x20002);
+  }
+}
+
+// Rolling on E from x = 10 onto y = 20 at its vertices: no hole, sharpness
+// the chord sqrt(2) between the unit normals. A ball outside B (the edge
+// bulging towards it) rolls on E with r = 2; a ball inside B sees E as a
+// concave corner (it touches both faces) and does not roll; nor does a ball
+// whose r sqrt(2) is below the resolution, nor a ball of variable radius.
+// The five lines (and the verdict) are written only under the trace.
+TEST_F(BlendNupletState, RollingOnASharpEdge) {
+  KROEdge* e = nullptr;
+  for (KROEdge* edge : b.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    const KROMathPoint p = v0->GetPoint()->GetMathPoint(), q = v1->GetPoint()->GetMathPoint();
+    if (p.GetX() == 10 && q.GetX() == 10 && p.GetY() == 20 && q.GetY() == 20) e = edge;
+  }
+  ASSERT_NE(e, nullptr);
+  KROFace* x10 = b.faces[3];
+  KROFace* y20 = b.faces[4];
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  e->GetVertices(&v0, &v1);
+  const int side = e->GetSideOnFace(x10);
+  int16_t o = 1;
+  y20->GetSurface(&o);
+  const int inside = -o;  // the ball inside B, as the connect takes it
+  const KROConstantFilletTool ball(2.0), tiny(0.0005);
+  const KROConstantFilletTool* none = nullptr;
+  const std::string sharp = "TrouDansEdge = 0\nTrouABoucher = ";
+  const std::string angle = "\nVivicite ? : 1  avec comme angle ~ 1.4142135623731\nConvexite = ";
+  const struct {
+    const char* name;
+    const KROConstantFilletTool* tool;
+    int orientation;
+    bool rolls;
+    std::string lines;
+  } rows[] = {
+      {"BallOutside", &ball, -inside, true,
+       sharp + "2.82842712474619" + angle + "1\nRollingAssezGrand ? 1\n\nOn est bon pour le rolling\n"},
+      {"BallInside", &ball, inside, false, sharp + "2.82842712474619" + angle + "-1\nRollingAssezGrand ? 1\n"},
+      {"TooSmall", &tiny, -inside, false, sharp + "0.000707106781186548" + angle + "1\nRollingAssezGrand ? 0\n"},
+      {"NoConstantBall", none, -inside, false, sharp + "0" + angle + "1\nRollingAssezGrand ? 0\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (KROVertex* v : {v0, v1}) {
+      for (const unsigned int level : {0u, 1u}) {
+        const RibbonTraceAt trace(level);
+        const bool tracing = level != 0 || KROFilletTraceLevel() != 0;
+        bool rolls = false;
+        const std::string written = Written([&] {
+          rolls = KROBlendNuplet::RollsOnSharpEdge(e, side, x10, y20, v, row.orientation, row.tool, 0.001);
+        });
+        EXPECT_EQ(rolls, row.rolls);
+        EXPECT_EQ(written, tracing ? row.lines : std::string());
+      }
+    }
+  }
+  // A vertex off the edge.
+  KROVertex* off = b.vertices[0];
+  EXPECT_EQ(Raised([&] { KROBlendNuplet::RollsOnSharpEdge(e, side, x10, y20, off, -inside, &ball, 0.001); }),
+            0x20002);
+}
+
+// The constant fillet's macro tool and tool: one tool for every step,
+// cleared; two rolling supports, one surface, no guide; the boxes of
+// supports farther apart than twice the radius plus the resolution are
+// rejected.
+TEST_F(BlendNupletState, ConstantFilletTools) {
+  KROBody* creation = f->CreateBody();
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int i = 0; i < 2; ++i) {
+    bodies.Append(b.body);
+    domains.Append(b.shell);
+  }
+  FilCstMacroTool macro(2.0, creation, &bodies, &domains, nullptr, nullptr);
+  EXPECT_EQ(macro.GetBlendType(), 1);
+  EXPECT_EQ(macro.GetRadius(), 2.0);
+  EXPECT_EQ(macro.GetNbSurface(), 1);
+  int b1 = 0, b2 = 0;
+  macro.GetSurfBrdr(7, b1, b2);
+  EXPECT_EQ(b1, 1);
+  EXPECT_EQ(b2, 2);
+  EXPECT_EQ(macro.GetNbRollingSupp(), 2);
+  EXPECT_EQ(macro.GetNbGuideSupp(), 0);
+  EXPECT_EQ(macro.GetPosRolling(2), 2);
+  EXPECT_EQ(Raised([&] { macro.GetPosGuide(1); }), 0x2001a);
+  FilCstTool* tool = dynamic_cast<FilCstTool*>(macro.GetTool(nullptr, 2));
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(macro.GetTool(nullptr, 2), tool);
+  EXPECT_TRUE(tool->IsFilletMode());
+  EXPECT_EQ(tool->GetNbRollingSupp(), 2);
+  EXPECT_EQ(tool->GetNbGuideSupp(), 0);
+  EXPECT_EQ(tool->GetPosRolling(1), 1);
+  EXPECT_EQ(Raised([&] { tool->GetPosGuide(1); }), 0x20006);
+  const auto* ball = dynamic_cast<const KROConstantFilletTool*>(tool->GetConnectTool());
+  ASSERT_NE(ball, nullptr);
+  EXPECT_EQ(ball->GetRadius(), 2.0);
+
+  KROMathBox unit(0, 1, 0, 1, 0, 1);
+  KROMathBox near(4.9, 6, 0, 1, 0, 1);  // 3.9 away: within 4 + resolution
+  KROMathBox far(5.1, 6, 0, 1, 0, 1);   // 4.1 away
+  KROMathBox* meet[2] = {&unit, &near};
+  KROMathBox* apart[2] = {&unit, &far};
+  KROMathBox* missing[2] = {&unit, nullptr};
+  EXPECT_TRUE(tool->DoBoxesIntersect(meet));
+  EXPECT_FALSE(tool->DoBoxesIntersect(apart));
+  EXPECT_TRUE(tool->DoBoxesIntersect(missing));
+
+  std::unique_ptr<FilCstNuplet> n(dynamic_cast<FilCstNuplet*>(tool->CreateNuplet()));
+  ASSERT_NE(n, nullptr);
+  n->SetTool(tool);
+  EXPECT_EQ(n->GetDimension(), 2);
+  EXPECT_EQ(n->GetFace(1, 2), nullptr);
+  n->SetFace(b.faces[5], 0, 0);
+  EXPECT_EQ(n->GetFace(2, 1), b.faces[5]);
+  KRORlmRib* r1 = reinterpret_cast<KRORlmRib*>(&unit);  // an address only, never used
+  n->SetRlmRib(r1, 2, 0);
+  EXPECT_EQ(n->GetRlmRib(1), nullptr);
+  EXPECT_EQ(n->GetRlmRib(2), r1);
+  EXPECT_EQ(n->GetDualRlmRib(2), nullptr);
+  EXPECT_EQ(Raised([&] { n->GetRlmRib(3); }), 0x2001a);
+  EXPECT_EQ(n->GetLocalRadius(1), 2.0);
+  n.reset();
+}
+
+// Locked on a support whose flags are 4, or when the step is locked; not
+// otherwise while the step has no solution.
+TEST_F(BlendNupletState, LockedSupports) {
+  Step step(f, b, b.faces[3], b.faces[4]);
+  PairNuplet& n = *step.nuplet;
+  n.GetSupp(1)->SetSolType(4);
+  n.GetSupp(2)->SetSolType(1);
+  EXPECT_TRUE(n.IsSolLocked(1));
+  EXPECT_FALSE(n.IsSolLocked(2));
+  n.GetSupp(1)->SetSolType(5);  // locked only when the flags are exactly 4
+  EXPECT_FALSE(n.IsSolLocked(1));
+  n.LockSol();
+  EXPECT_TRUE(n.IsSolLocked(2));
+}
+
+// The gap at an end is never below ten times the resolution once a support
+// answered; without tracks none answers.
+TEST_F(BlendNupletState, GapAtAnEndWithoutTracks) {
+  Step step(f, b, b.faces[3], b.faces[4]);
+  double gap = -1.0;
+  EXPECT_EQ(step.nuplet->GetGapMax(1, gap), 0);
+  EXPECT_EQ(gap, 0.0);
+  EXPECT_EQ(step.nuplet->GetLocalRadius(1), 0.0);
+}
+
+}  // namespace
