@@ -65,7 +65,8 @@ class KRO_KERNEL_EXPORT KROSurface : public KROGeometry {
   // Which iso lines are circles: 0 none, 1 those at constant u, 2 those at
   // constant v, 3 both. Cylinders and cones (2), spheres and tori (3),
   // surfaces of revolution (1, and 3 when the profile is a circle in a
-  // plane through the axis), blend surfaces of a ball (1); other kinds 0.
+  // plane through the axis), blend surfaces of a ball (1), offsets as their
+  // base, extrusions of a circle (2); other kinds 0.
   virtual int GetCircularIsos() const;
   // The circle carrying the iso line of the kind (1 constant u, 2 constant
   // v) through p, centred on its centre, its first direction towards the

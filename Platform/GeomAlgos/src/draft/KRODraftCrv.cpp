@@ -46,6 +46,7 @@ void KRODraftCrv::SetLimits(const KROCrvLimits& limits) {
 }
 
 void KRODraftCrv::Run() {
+  SetRun(false);
   KROGeoFactory* f = GetFactory();
   const double res = f->GetResolution(0), angTol = f->GetResolution(1);
   auto ruling = [&](double t) { return RulingAt(_curve, _t0, _t1, t, _pull, _tan, angTol); };

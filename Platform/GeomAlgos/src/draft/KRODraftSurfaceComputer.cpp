@@ -18,6 +18,7 @@
 #include "KROCylinder.h"
 #include "KRODraftGeometry.h"
 #include "KRODraftSurface.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROGeomOCCT.h"
@@ -40,6 +41,9 @@ namespace {
 constexpr double kShapeShare = 0.1;
 // The spline's v knots reach this many times the largest height.
 constexpr double kHeightReach = 100.0;
+// The spline's u runs this many times the generator's range beyond each
+// end (the generator carried on by its end tangents).
+constexpr double kGeneratorReach = 100.0;
 // Most sample parameters of a spline basis.
 constexpr int kMaxSplinePoints = 1024;
 
@@ -140,6 +144,7 @@ void KRODraftSurfaceComputer::Link(KRODraftSurfaceComputer* other, double theirs
 }
 
 void KRODraftSurfaceComputer::Run() {
+  SetRun(false);
   KROGeoFactory* f = GetFactory();
   const double res = f->GetResolution(0), angTol = f->GetResolution(1);
   const double tol = res * kShapeShare;
@@ -229,6 +234,8 @@ void KRODraftSurfaceComputer::Build() {
   KROGeoFactory* f = GetFactory();
   const double res = f->GetResolution(0), angTol = f->GetResolution(1);
   const double tol = res * kShapeShare;
+  // A failure leaves the factory with the objects it had.
+  KROFactoryTransaction txn(f);
   KROSurface* basis = nullptr;
   _map.clear();
   const Ruling mid = RulingAt(_generator, _t0, _t1, 0.5 * (_t0 + _t1), _pull, _tan, angTol);
@@ -275,6 +282,9 @@ void KRODraftSurfaceComputer::Build() {
     std::vector<double> ts;
     const int start = 16;
     for (int i = 0; i <= start; ++i) ts.push_back(_t0 + (_t1 - _t0) * i / start);
+    // The generator's line continuations, as far as an extension may ask.
+    const double reach = kGeneratorReach * (_t1 - _t0);
+    for (double w : {1.0, 0.5, 0.125, 0.03125}) ts.push_back(_t0 - w * reach), ts.push_back(_t1 + w * reach);
     for (double t : _inner)
       if (t > _t0 && t < _t1) ts.push_back(t);
     std::sort(ts.begin(), ts.end());
@@ -293,14 +303,15 @@ void KRODraftSurfaceComputer::Build() {
         const Ruling r = RulingAt(_generator, _t0, _t1, t, _pull, _tan, angTol);
         const KROMathVector d = RulingOf(t);
         PG->SetValue(i + 1, kro_platform::ToOCCT(r.g));
-        PD->SetValue(i + 1, gp_Pnt(d.GetX(), d.GetY(), d.GetZ()));
+        // The row at height 1, G + d: its points stay apart where d does not.
+        PD->SetValue(i + 1, kro_platform::ToOCCT(r.g + d));
         VG.SetValue(i + 1, kro_platform::ToOCCT(r.g1));
-        VD.SetValue(i + 1, kro_platform::ToOCCT(r.d1));
+        VD.SetValue(i + 1, kro_platform::ToOCCT(r.g1 + r.d1));
         T->SetValue(i + 1, t);
         flags->SetValue(i + 1, Standard_True);
       }
       kro_platform::KROOCCTCall("draft spline", [&] {
-        GeomAPI_Interpolate ig(PG, T, Standard_False, tol), id(PD, T, Standard_False, tol * KROEpsilon);
+        GeomAPI_Interpolate ig(PG, T, Standard_False, tol), id(PD, T, Standard_False, tol);
         ig.Load(VG, flags, Standard_False);
         id.Load(VD, flags, Standard_False);
         ig.Perform();
@@ -314,11 +325,12 @@ void KRODraftSurfaceComputer::Build() {
       for (int i = 0; i + 1 < n; ++i) {
         const double a = ts[static_cast<size_t>(i)], b = ts[static_cast<size_t>(i + 1)], m = 0.5 * (a + b);
         KROMathPoint g;
-        _generator->Evaluate(m, &g);
+        KROMathVector g1, g2;
+        kro_platform::draft::EvalGenerator(_generator, _t0, _t1, m, g, g1, g2);
         const KROMathVector d = RulingOf(m);
         const double eg = g.DistanceTo(kro_platform::FromOCCT(cg->Value(m)));
-        const gp_Pnt dm = cd->Value(m);
-        const double ed = KROMathVector(dm.X() - d.GetX(), dm.Y() - d.GetY(), dm.Z() - d.GetZ()).Norm() * H;
+        const KROMathVector dm = kro_platform::FromOCCT(cd->Value(m)) - kro_platform::FromOCCT(cg->Value(m));
+        const double ed = (dm - d).Norm() * H;
         refined.push_back(a);
         if (eg > tol || ed > tol) refined.push_back(m);
       }
@@ -336,8 +348,7 @@ void KRODraftSurfaceComputer::Build() {
     std::vector<KROMathPoint> poles;
     for (int i = 1; i <= cg->NbPoles(); ++i) {
       const KROMathPoint pg = kro_platform::FromOCCT(cg->Pole(i));
-      const gp_Pnt pd = cd->Pole(i);
-      const KROMathVector d(pd.X(), pd.Y(), pd.Z());
+      const KROMathVector d = kro_platform::FromOCCT(cd->Pole(i)) - pg;
       poles.push_back(pg - d * H);
       poles.push_back(pg + d * H);
     }
@@ -388,6 +399,7 @@ void KRODraftSurfaceComputer::Build() {
     f->Remove(draft, 0);
     draft = KROCreateDraftSurface(f, basis, _vScale, _low, _high, _pull, _angle, 1, secondSign);
   }
+  txn.Commit();
   _surface = draft;
 }
 

@@ -17,6 +17,7 @@
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
 #include "KROEdgeCurve.h"
+#include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROGeomOCCT.h"
@@ -141,6 +142,7 @@ int KROReflectCurve::GetOrientation(int i) const {
 }
 
 void KROReflectCurve::Run() {
+  SetRun(false);
   KROGeoFactory* f = GetFactory();
   const double res = f->GetResolution(0), angTol = f->GetResolution(1);
   const Reflect R(_surface, _pull, _cos);
@@ -329,7 +331,8 @@ void KROReflectCurve::Run() {
       lines.push_back({line, m.gu * lu + m.gv * lv > 0.0 ? 1 : -1});
     }
   }
-  // The pcurves.
+  // The pcurves; a failure leaves the factory with the objects it had.
+  KROFactoryTransaction txn(f);
   for (const Iso& iso : isos) {
     const KROSurParam a = iso.kind == 1 ? KROSurParam(iso.value, v0) : KROSurParam(u0, iso.value);
     const KROSurParam b = iso.kind == 1 ? KROSurParam(iso.value, v1) : KROSurParam(u1, iso.value);
@@ -367,6 +370,7 @@ void KROReflectCurve::Run() {
     _curves.push_back(f->CreatePNurbs(_surface, KROKnotVector(c->Degree(), 0, knots, mults), poles));
     _orientations.push_back(o);
   }
+  txn.Commit();
   SetRun(true);
 }
 

@@ -155,6 +155,24 @@ TEST_P(DraftTest, CircleNormalToThePullGivesTheCone) {
   const KROSurParam p0 = wide->GetSurfaceParam(KROCrvParam(0.0));
   const KROMathVector r = wide->GetSurface()->EvalPoint(p0.GetU(), 10.0) - o;
   EXPECT_NEAR((r - z * (r * z)).Norm(), 5.0 + 10.0 * kT5, 1e-7);
+  // The circle run clockwise about the pull: P x G' points outwards, a
+  // positive angle widens, and u still runs with the pcurve's parameter.
+  KROPlane* flipped = f->CreatePlane(At(0, 0, 0), y, x);
+  KROPCurve* cw = f->CreatePCircle(5.0, KROSurParam(0.0, 0.0), 0.0, KRO2PI, flipped);
+  std::unique_ptr<KRODraftSurfaceComputer> out(
+      CreateDraftSurfaceComputer(f, cw, 1, z, 5.0 * KRODegreeToRadian, -12.0, 80.0, KROCrvLimits(), nullptr, 0));
+  EXPECT_EQ(out->GetBasisKind(), 2);
+  out->GetHeights(low, high);
+  EXPECT_DOUBLE_EQ(high, 80.0);
+  EXPECT_EQ(out->GetDiagnostic(1), 0);
+  KRODraftSurface* os = out->GetSurface();
+  int f1 = 0, f2 = 0;
+  os->GetSigns(f1, f2);
+  EXPECT_EQ(f1, 1);
+  const double ua = out->GetSurfaceParam(KROCrvParam(1.0)).GetU(), ub = out->GetSurfaceParam(KROCrvParam(2.0)).GetU();
+  EXPECT_GT(ub, ua);
+  const KROMathVector ro = os->EvalPoint(ua, 10.0) - o;
+  EXPECT_NEAR((ro - z * (ro * z)).Norm(), 5.0 + 10.0 * kT5, 1e-7);
 }
 
 // A curved generator that is no circle (a parabola-like spline in the
@@ -178,6 +196,18 @@ TEST_P(DraftTest, CurvedGeneratorGivesASplineOfRulings) {
     arc->Evaluate(t, &g, &g1);
     const KROMathVector d = z + (z ^ g1).Normalized() * tan3;
     for (double v : {-4.0, 0.0, 6.0}) EXPECT_LE(s->EvalPoint(t, v).DistanceTo(g + d * v), 0.0001) << t << " " << v;
+  }
+  // Beyond the generator: its end tangent carried on, the ruling of the end.
+  KROSurLimits max;
+  s->GetMaxLimits(max);
+  EXPECT_LE(max.GetUMin(), -1000.0 + 1e-9);
+  EXPECT_GE(max.GetUMax(), 1010.0 - 1e-9);
+  {
+    KROMathPoint g;
+    KROMathVector g1;
+    arc->Evaluate(10.0, &g, &g1);
+    const KROMathVector d = z + (z ^ g1).Normalized() * tan3;
+    EXPECT_LE(s->EvalPoint(60.0, 5.0).DistanceTo(g + g1 * 50.0 + d * 5.0), 0.0001);
   }
   // Two computers meeting at a point: after linking, one ruling there.
   KROPCurve* next = f->CreatePLine(KROSurParam(10.0, -1.0), KROSurParam(14.0, -8.0), bottom);

@@ -12,6 +12,8 @@
 #include "KROCone.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
+#include "KRODraftSurface.h"
+#include "KRODraftSurfaceComputer.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
@@ -152,6 +154,28 @@ TEST_F(ReflectTest, TracedLinesAndSmallClosedOnes) {
     }
   }
   ExpectReflect(*op, sphere, y, b60);
+  // Pulled along x the circle x = 5 crosses the seam (longitude 0): two
+  // pieces, each ending on the seam's two sides at the same points.
+  const KROMathVector x(1.0, 0.0, 0.0);
+  std::unique_ptr<KROReflectCurve> seam(CreateReflectCurve(f, sphere, x, b60, 0));
+  ASSERT_EQ(seam->GetNbCurves(), 2);
+  ExpectReflect(*seam, sphere, x, b60);
+  std::vector<KROMathPoint> ends;
+  for (int i = 0; i < 2; ++i) {
+    KROCrvLimits lim;
+    seam->GetCurve(i)->GetLimits(lim);
+    for (double t : {lim.GetLowValue(), lim.GetHighValue()}) {
+      KROMathPoint p;
+      seam->GetCurve(i)->Evaluate(t, &p);
+      EXPECT_NEAR(p.GetX(), 5.0, 0.001);
+      EXPECT_NEAR(p.GetY(), 0.0, 0.001);  // on the seam's half plane
+      ends.push_back(p);
+    }
+  }
+  // The two crossings z = +-8.66, each reached by both pieces.
+  int high = 0;
+  for (const KROMathPoint& p : ends) high += p.GetZ() > 0.0 ? 1 : 0;
+  EXPECT_EQ(high, 2);
   std::vector<KROMathPoint> poles;
   const double c[3] = {1.0, -1.0, 1.0};
   for (int i = 0; i < 3; ++i)
@@ -197,6 +221,38 @@ TEST_F(ReflectTest, ReflectPointsAlongAnEdgeCurve) {
   ASSERT_EQ(two.GetNbPoints(), 1);
   EXPECT_NEAR(two.GetPoint(1).GetZ(), 10.0 * std::sin(KROPI / 3.0), 1e-7);
   EXPECT_THROW(KROReflectCurveInit(f, e, nullptr, north, sphere, z, 0.5), KROErrorThrow);
+}
+
+}  // namespace
+
+namespace {
+
+// The barrel's reflect circle drafted: the cone tangent to the sphere
+// along the circle z = -0.8715574, widening upwards at 5 degrees, reaches
+// the cap z = 5 at radius 10.4756417.
+TEST_F(ReflectTest, TheConeTangentAlongABarrelsReflectCircle) {
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0.0, 0.0, 0.0), 10.0);
+  const KROMathVector z(0.0, 0.0, 1.0);
+  std::unique_ptr<KROReflectCurve> op(CreateReflectCurve(f, sphere, z, 95.0 * KRODegreeToRadian, 0));
+  ASSERT_EQ(op->GetNbCurves(), 1);
+  KROPCurve* circle = op->GetCurve(0);
+  std::unique_ptr<KRODraftSurfaceComputer> c(CreateDraftSurfaceComputer(
+      f, circle, 1, z, -5.0 * KRODegreeToRadian, -1.0, 6.0, KROCrvLimits(), nullptr, 0));
+  EXPECT_EQ(c->GetBasisKind(), 2);
+  KRODraftSurface* cone = c->GetSurface();
+  KROCrvLimits lim;
+  circle->GetLimits(lim);
+  for (double w : {0.0, 0.4, 0.9}) {
+    const double t = lim.GetLowValue() + w * (lim.GetHighValue() - lim.GetLowValue());
+    const KROSurParam on = circle->EvalSurParam(t);
+    KROMathDirection n;
+    sphere->EvaluateNormal(on.GetU(), on.GetV(), n);
+    EXPECT_NEAR(n * c->GetRuling(t), 0.0, 1e-9);
+    const KROSurParam p = c->GetSurfaceParam(KROCrvParam(t));
+    const KROMathPoint top = cone->EvalPoint(p.GetU(), 5.0 + 0.8715574);
+    EXPECT_NEAR(top.GetZ(), 5.0, 1e-6);
+    EXPECT_NEAR(std::hypot(top.GetX(), top.GetY()), 10.4756417, 1e-6);
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "KROMathCircle.h"
 #include "KROMathConstants.h"
 #include "KROMetaClass.h"
+#include "KROOffsetSurface.h"
+#include "KROTabulatedCylinder.h"
 #include "KRORevolutionSurface.h"
 #include "KROSphere.h"
 #include "KROSurLimits.h"
@@ -56,6 +58,12 @@ int KROSurface::GetCircularIsos() const {
   if (dynamic_cast<const KROSphere*>(this) || dynamic_cast<const KROTorus*>(this)) return 3;
   if (const KRORevolutionSurface* r = dynamic_cast<const KRORevolutionSurface*>(this))
     return ProfileIsMeridianCircle(r) ? 3 : 1;
+  // An offset keeps its base's circles (concentric ones); an extruded
+  // circle is a circle at every height.
+  if (const KROOffsetSurface* o = dynamic_cast<const KROOffsetSurface*>(this))
+    return o->GetBaseSurface() ? o->GetBaseSurface()->GetCircularIsos() : 0;
+  if (const KROTabulatedCylinder* t = dynamic_cast<const KROTabulatedCylinder*>(this))
+    return dynamic_cast<const KROCircle*>(t->GetDirectrix()) ? 2 : 0;
   return 0;
 }
 
@@ -68,7 +76,19 @@ KROMathCircle* KROSurface::CreateIsoCircle(int kind, const KROSurParam& p) const
   Evaluate(p.GetU(), p.GetV(), &point, &su, &sv);
   const KROMathVector tangent = kind == 1 ? sv : su;
   KROMathPoint centre;
-  if (const KROFilletSurface* blend = dynamic_cast<const KROFilletSurface*>(this)) {
+  if (const KROOffsetSurface* o = dynamic_cast<const KROOffsetSurface*>(this)) {
+    const KROSurface* under = o->GetBaseSurface();
+    std::unique_ptr<KROMathCircle> base(under->CreateIsoCircle(kind, p));
+    if (!base) return nullptr;
+    // Parallels of an axial base move along the axis with the offset;
+    // meridians and a blend's sections keep their centre.
+    const KROAxialSurface* ax = dynamic_cast<const KROAxialSurface*>(under);
+    const bool parallel = ax && (dynamic_cast<const KRORevolutionSurface*>(under) ? kind == 1 : kind == 2);
+    centre = parallel ? OnAxis(ax->GetAxis(), point) : base->GetCenter();
+  } else if (const KROTabulatedCylinder* tab = dynamic_cast<const KROTabulatedCylinder*>(this)) {
+    const KROCircle* directrix = static_cast<const KROCircle*>(tab->GetDirectrix());
+    centre = directrix->GetAxis().GetOrigin() + KROMathVector(tab->GetDirection()) * p.GetV();
+  } else if (const KROFilletSurface* blend = dynamic_cast<const KROFilletSurface*>(this)) {
     centre = blend->GetIsoCircle(p.GetU()).GetCenter();
   } else if (const KRORevolutionSurface* rev = dynamic_cast<const KRORevolutionSurface*>(this)) {
     if (kind == 1) {

@@ -7,6 +7,10 @@
 #include "GeomTestUtil.h"
 #include "KROCircle.h"
 #include "KROCone.h"
+#include "KROOffsetSurface.h"
+#include "KROTabulatedCylinder.h"
+#include "KROFilletSurface.h"
+#include "KROKnotVector.h"
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
 #include "KROIsoCurve.h"
@@ -63,6 +67,10 @@ TEST_F(GeomTest, CircularIsosOfEverySurfaceKind) {
       f->CreateRevolutionSurface(line, KROMathPoint(0.0, 0.0, 0.0), KROMathVector(0.0, 0.0, 1.0), 0.0, KRO2PI);
   KRORevolutionSurface* ring =
       f->CreateRevolutionSurface(meridian, KROMathPoint(0.0, 0.0, 0.0), KROMathVector(0.0, 0.0, 1.0), 0.0, KRO2PI);
+  KROOffsetSurface* fatTorus = f->CreateOffsetSurface(torus, 0.5);
+  KROOffsetSurface* thinCone = f->CreateOffsetSurface(cone, -0.3);
+  KROCircle* round = f->CreateCircle(axis, 2.5, 0.0, KRO2PI);
+  KROTabulatedCylinder* tube = f->CreateTabulatedCylinder(round, KROMathVector(1.0, 0.0, 1.0), -2.0, 4.0);
   struct Row {
     const KROSurface* s;
     int code;
@@ -72,7 +80,8 @@ TEST_F(GeomTest, CircularIsosOfEverySurfaceKind) {
   const Row rows[] = {{cyl, 2, KROSurParam(5.0, 1.5), "cylinder"}, {cone, 2, KROSurParam(2.0, 3.0), "cone"},
                       {sphere, 3, KROSurParam(4.0, 2.0), "sphere"},  {torus, 3, KROSurParam(7.0, 1.0), "torus"},
                       {plane, 0, KROSurParam(1.0, 1.0), "plane"},    {cup, 1, KROSurParam(1.5, 2.0), "cup"},
-                      {ring, 3, KROSurParam(1.0, 0.8), "ring"}};
+                      {ring, 3, KROSurParam(1.0, 0.8), "ring"},      {fatTorus, 3, KROSurParam(7.0, 1.0), "offset torus"},
+                      {thinCone, 2, KROSurParam(2.0, 3.0), "offset cone"}, {tube, 2, KROSurParam(1.0, 1.5), "extruded circle"}};
   for (const Row& r : rows) {
     EXPECT_EQ(r.s->GetCircularIsos(), r.code) << r.name;
     for (int kind : {1, 2}) {
@@ -201,6 +210,34 @@ TEST_F(GeomTest, InterpolationThroughPointsWithTangents) {
   const double down[2] = {1.0, 0.0};
   EXPECT_THROW(KROCreateInterpolatedCurve(f, back, down, 0, 1, 2), KROErrorThrow);
   EXPECT_THROW(KROCreateInterpolatedCurve(nullptr, back, nullptr, 0, 1, 2), KROErrorThrow);
+}
+
+}  // namespace
+
+namespace {
+
+// A blend surface of a ball of radius 3 between the planes y = 0 and
+// x = 0 (a quarter of the cylinder about z): its u isos are the circles
+// about (0, 0, u), its v isos no circles.
+TEST_F(GeomTest, CircularIsosOfABlendSurface) {
+  KROPlane* s0 = f->CreatePlane(KROMathPoint(0.0, 0.0, 0.0), KROMathVector(0.0, 1.0, 0.0));
+  KROPlane* s1 = f->CreatePlane(KROMathPoint(0.0, 0.0, 0.0), KROMathVector(1.0, 0.0, 0.0));
+  const KROKnotVector uk(1, 0, {0.0, 10.0}, {2, 2}), vk(2, 0, {0.0, 1.0}, {3, 3});
+  std::vector<KROMathPoint> poles;
+  std::vector<double> weights;
+  for (double z : {0.0, 10.0}) {
+    poles.insert(poles.end(), {{3.0, 0.0, z}, {3.0, 3.0, z}, {0.0, 3.0, z}});
+    weights.insert(weights.end(), {1.0, std::sqrt(0.5), 1.0});
+  }
+  KROFilletSurface* blend = f->CreateFilletSurface(uk, vk, poles, &weights, s0, 3.0, s1, 3.0, 1);
+  EXPECT_EQ(blend->GetCircularIsos(), 1);
+  const KROSurface* asSurface = blend;
+  EXPECT_EQ(asSurface->GetCircularIsos(), 1);
+  ExpectIsoOnCircle(blend, 1, KROSurParam(4.0, 0.3), "blend");
+  std::unique_ptr<KROMathCircle> c(blend->CreateIsoCircle(1, KROSurParam(4.0, 0.3)));
+  EXPECT_NEAR(c->GetRadius(), 3.0, 1e-9);
+  EXPECT_LE(c->GetCenter().DistanceTo(KROMathPoint(0.0, 0.0, 4.0)), 1e-9);
+  EXPECT_EQ(blend->CreateIsoCircle(2, KROSurParam(4.0, 0.3)), nullptr);
 }
 
 }  // namespace
