@@ -28,7 +28,7 @@ namespace ribbon_test {
 
 // A rigid placement: a turn of `angle` about the unit axis through the
 // origin, then a move.
-struct Placement {
+struct SewPlacement {
   KROMathVector axis{0, 0, 1};
   double angle = 0.0;
   KROMathVector move{0, 0, 0};
@@ -42,10 +42,10 @@ struct Placement {
   }
 };
 
-inline Placement Identity() { return Placement(); }
+inline SewPlacement Identity() { return SewPlacement(); }
 // 30 degrees about (1, 2, 3) / sqrt(14), then by (7, -4, 2).
-inline Placement Turned() {
-  Placement t;
+inline SewPlacement Turned() {
+  SewPlacement t;
   t.axis = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
   t.angle = KROPI / 6.0;
   t.move = KROMathVector(7, -4, 2);
@@ -90,7 +90,7 @@ struct SewingScene {
 };
 
 // B (placed) without skin.
-inline void StartB(KROGeoFactory* f, SewingScene& sc, const Placement& place) {
+inline void StartB(KROGeoFactory* f, SewingScene& sc, const SewPlacement& place) {
   sc = SewingScene();
   sc.b = kro_test::BuildCuboid(f, place(KROMathPoint(0, 0, 0)), place(KROMathPoint(10, 0, 0)),
                                place(KROMathPoint(0, 20, 0)), place(KROMathPoint(0, 0, 30)), 0);
@@ -101,7 +101,7 @@ inline void StartB(KROGeoFactory* f, SewingScene& sc, const Placement& place) {
 // the line x = -100, y = 10, from (9, 0) to (9, 20), bulging towards
 // x = 10 (up to 9.458).
 // Answers false when the kernel does not take the edges as lying on B.
-inline bool AddStrip(KROGeoFactory* f, SewingScene& sc, const Placement& place, double d, bool onlyX10, bool blend,
+inline bool AddStrip(KROGeoFactory* f, SewingScene& sc, const SewPlacement& place, double d, bool onlyX10, bool blend,
                      bool atOrigin, bool bulge = false) {
   const double r = f->GetResolution();
   kro_test::Solid& b = sc.b;

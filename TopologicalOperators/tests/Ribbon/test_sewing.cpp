@@ -43,7 +43,7 @@ static_assert(!std::is_copy_constructible<KROSewing>::value && !std::is_copy_ass
               "a sewing is not copied");
 
 using ribbon_test::Identity;
-using ribbon_test::Placement;
+using ribbon_test::SewPlacement;
 using ribbon_test::Turned;
 
 double Volume(KROBody* body) {
@@ -74,7 +74,7 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
   // With `onlyX10`, only the face x = 10 carries the marks of its track.
   // With `blend`, the skin is the quarter cylinder of radius d about the
   // line x = 10 - d, y = 20 - d instead of the plane.
-  void Build(const Placement& place, double d = 2.0, bool onlyX10 = false, bool blend = false) {
+  void Build(const SewPlacement& place, double d = 2.0, bool onlyX10 = false, bool blend = false) {
     r = f->GetResolution();
     b = kro_test::BuildCuboid(f, place(KROMathPoint(0, 0, 0)), place(KROMathPoint(10, 0, 0)),
                               place(KROMathPoint(0, 20, 0)), place(KROMathPoint(0, 0, 30)), 0);
@@ -84,7 +84,7 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
   }
 
   // A further face of the skin (see ribbon_test::AddStrip).
-  void AddStrip(const Placement& place, double d, bool onlyX10, bool blend, bool atOrigin, bool bulge = false) {
+  void AddStrip(const SewPlacement& place, double d, bool onlyX10, bool blend, bool atOrigin, bool bulge = false) {
     ribbon_test::SewingScene sc;
     sc.b = b;
     sc.skin = skin;
@@ -128,7 +128,7 @@ class SewStripIntoB : public ribbon_test::WithFactory<::testing::Test> {
 // (600 - 60) and y = 20 (300 - 60), each journaled 23 into its kept piece;
 // the pieces cut away and the edge they held reported deleted and gone.
 TEST_F(SewStripIntoB, ClosedShellOfSevenFacesAndItsVolume) {
-  for (const Placement& place : {Identity(), Turned()}) {
+  for (const SewPlacement& place : {Identity(), Turned()}) {
     SCOPED_TRACE(place.angle);
     Build(place);
     KeepSurfaces();
@@ -217,7 +217,7 @@ std::string KeyRaised(const std::function<void()>& call) {
 // V = 6000 - 2 x 60; the faces z = 0 and z = 30 lose a corner at each
 // end (200 - 4), x = 0 and y = 0 their strips (540, 240).
 TEST_F(SewStripIntoB, TwoStripsInOneSkin) {
-  for (const Placement& place : {Identity(), Turned()}) {
+  for (const SewPlacement& place : {Identity(), Turned()}) {
     SCOPED_TRACE(place.angle);
     Build(place);
     KROFace* first = strip;
@@ -308,7 +308,7 @@ TEST_F(SewStripIntoB, FaceReachedByTheCutAwayPiecesGoesToo) {
 // 200 - (4 - pi), x = 10 540 and y = 20 240, each journaled 23 into its
 // kept piece.
 TEST_F(SewStripIntoB, BlendStripClosedShellAndItsVolume) {
-  for (const Placement& place : {Identity(), Turned()}) {
+  for (const SewPlacement& place : {Identity(), Turned()}) {
     SCOPED_TRACE(place.angle);
     Build(place, 2.0, false, true);
     KeepSurfaces();
