@@ -1,0 +1,201 @@
+// The neutral-line draft's macro tool and tool on B = [0,10]x[0,20]x[0,30]
+// (both supports its shell), in place and turned 30 degrees about
+// (1, 2, 3) / sqrt(14), moved by (7, -4, 2): the draft extent 1.2 times the
+// extent of B's box along the pull, the faces' validity, the tool of each
+// kind of step and what it answers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "KROBody.h"
+#include "KROComplFace.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROLoop.h"
+#include "KROMathConstants.h"
+#include "KRONtrlDrftRib.h"
+#include "KRONtrlDrftRibNuplet.h"
+#include "KROSolidFixtures.h"
+#include "KROTopRibSupport.h"
+
+namespace {
+
+int Raised(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KROErrorThrow& e) {
+    return e.Get()->GetNumber();
+  }
+  return -1;
+}
+
+KROLoop* OuterLoop(KROFace* face) {
+  for (int i = 1; i <= face->GetNbDomains(); ++i) {
+    KRODomain* d = face->GetDomain(i);
+    if (d && d->GetLowDimension() == 1 && d->GetLocation() == 1) return static_cast<KROLoop*>(d);
+  }
+  return nullptr;
+}
+
+class NtrlDrftMacroTool : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    if (GetParam()) {
+      const KROMathVector k = KROMathVector(1.0, 2.0, 3.0).Normalized();
+      const double c = std::cos(KROPI / 6.0), s = std::sin(KROPI / 6.0);
+      auto turn = [&](const KROMathVector& v) { return v * c + (k ^ v) * s + k * ((k * v) * (1.0 - c)); };
+      x = turn(KROMathVector(1, 0, 0)), y = turn(KROMathVector(0, 1, 0)), z = turn(KROMathVector(0, 0, 1));
+      o = KROMathPoint(7.0, -4.0, 2.0);
+    }
+    box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+    bodies.Append(box.body);
+    bodies.Append(box.body);
+    domains.Append(box.shell);
+    domains.Append(box.shell);
+    macro.reset(new KRONtrlDrftRibMacroTool(f->CreateBody(), bodies, &domains, nullptr));
+  }
+  void TearDown() override {
+    macro.reset();
+    PLXCloseRootContainer(f);
+  }
+  // The extent along d of the axis-aligned box of B.
+  double BoxExtent(const KROMathVector& d) const {
+    const double w[3] = {10 * std::fabs(x.GetX()) + 20 * std::fabs(y.GetX()) + 30 * std::fabs(z.GetX()),
+                         10 * std::fabs(x.GetY()) + 20 * std::fabs(y.GetY()) + 30 * std::fabs(z.GetY()),
+                         10 * std::fabs(x.GetZ()) + 20 * std::fabs(y.GetZ()) + 30 * std::fabs(z.GetZ())};
+    return w[0] * std::fabs(d.GetX()) + w[1] * std::fabs(d.GetY()) + w[2] * std::fabs(d.GetZ());
+  }
+  KROGeoFactory* f = nullptr;
+  KROMathPoint o{0, 0, 0};
+  KROMathVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+  kro_test::Solid box;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  std::unique_ptr<KRONtrlDrftRibMacroTool> macro;
+};
+
+TEST_P(NtrlDrftMacroTool, DraftDataAndExtent) {
+  EXPECT_LT((macro->GetDirection() - KROMathVector(0, 0, 1)).Norm(), 1e-15);
+  EXPECT_EQ(macro->GetAngle(), 0.0);
+  EXPECT_EQ(macro->GetNeutralIndex(), 2);
+  EXPECT_EQ(macro->GetInitialIndex(), 1);
+  EXPECT_EQ(macro->GetSkinToRlm(), 2);
+  EXPECT_FALSE(macro->CanSharpEdgesBeExtrapolated());
+  EXPECT_EQ(macro->GetSideToKeep(1), 2);
+  EXPECT_EQ(macro->GetSideToKeep(2), 2);
+  EXPECT_TRUE(macro->IsStoppedByFreeEdge(1));
+  EXPECT_FALSE(macro->IsStoppedByFreeEdge(2));
+  // The box's resolution margin is allowed for.
+  const double tolerance = 0.01;
+  double low = 0, high = 0;
+  macro->GetDraftExtent(low, high);
+  EXPECT_NEAR(high, 1.2 * BoxExtent(KROMathVector(0, 0, 1)), tolerance);
+  EXPECT_EQ(low, -high);
+  // Pulled along B's own z (an oblique direction when turned), given
+  // unnormalised.
+  macro->SetDirection(z * 3.0);
+  EXPECT_LT((macro->GetDirection() - z).Norm(), 1e-12);
+  macro->GetDraftExtent(low, high);
+  EXPECT_NEAR(high, 1.2 * BoxExtent(z), tolerance);
+  EXPECT_EQ(low, -high);
+  KROMathBox small;
+  small.AddInside(o);
+  small.AddInside(o + z * 10.0);
+  macro->SetBox(small);
+  macro->GetDraftExtent(low, high);
+  EXPECT_NEAR(high, 12.0, 1e-9);
+  macro->SetDraftExtent(-1.0, 2.0);
+  macro->GetDraftExtent(low, high);
+  EXPECT_EQ(low, -1.0);
+  EXPECT_EQ(high, 2.0);
+  macro->SetAngle(5.0);
+  EXPECT_EQ(macro->GetAngle(), 5.0);
+  EXPECT_FALSE(macro->GetExtrapolSearchSwitch());
+  macro->SwitchExtrapolSearchDirection();
+  EXPECT_TRUE(macro->GetExtrapolSearchSwitch());
+}
+
+TEST_P(NtrlDrftMacroTool, FacesAndTheirValidity) {
+  EXPECT_FALSE(macro->CheckValidity());  // no faces yet
+  for (int i = 0; i < 4; ++i) macro->AddFaceToDraft(box.faces[i]);
+  EXPECT_FALSE(macro->CheckValidity());  // no neutral face
+  macro->AddNeutralFace(box.faces[5]);
+  EXPECT_TRUE(macro->CheckValidity());
+  EXPECT_TRUE(macro->IsFaceToDraft(box.faces[2]));
+  EXPECT_FALSE(macro->IsFaceToDraft(box.faces[5]));
+  EXPECT_TRUE(macro->IsNeutralFace(box.faces[5]));
+  EXPECT_FALSE(macro->IsNeutralFace(nullptr));
+  // A face of another body.
+  kro_test::Solid other = kro_test::BuildCuboid(f, o, o + x, o + y, o + z);
+  macro->AddNeutralFace(other.faces[0]);
+  EXPECT_FALSE(macro->CheckValidity());
+  macro->AddEquivNeutralFace(box.faces[4]);
+  ASSERT_EQ(macro->GetEquivNeutralFaces().size(), 1u);
+  EXPECT_EQ(macro->GetFacesToDraft().size(), 4u);
+  EXPECT_EQ(macro->GetNeutralFaces().size(), 2u);
+}
+
+// Steps on the real faces get entry nuplets, steps whose face to draft was
+// moved onto its extrapolation exit nuplets; each kind's tool is reused.
+TEST_P(NtrlDrftMacroTool, ToolOfEachKindOfStep) {
+  KROFace* toDraft = macro->GetSupportImage(box.faces[0]);
+  KROFace* neutral = macro->GetSupportImage(box.faces[5]);
+  KROTopRibSupport first(toDraft, 1, 1, 1), second(neutral, 1, 1, 1);
+  KROTopRibSupport* supports[2] = {&first, &second};
+  auto* entry = dynamic_cast<KRONtrlDrftRibTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->GetKind(), 1);
+  EXPECT_EQ(macro->GetTool(supports, 2), entry);
+  EXPECT_TRUE(entry->QueryExtrapolSupportSurface(1));
+  EXPECT_TRUE(entry->QueryExtrapolSupportSurface(2));
+  EXPECT_EQ(entry->GetNbExitContact(), -1);
+  EXPECT_EQ(entry->GetNeutralIndex(), 2);
+  EXPECT_EQ(entry->GetInitialIndex(), 1);
+  macro->SetAngle(5.0);
+  EXPECT_EQ(entry->GetAngle(), 5.0);
+  double low = 0, high = 0, mlow = 1, mhigh = 1;
+  entry->GetDraftExtent(low, high);
+  macro->GetDraftExtent(mlow, mhigh);
+  EXPECT_EQ(low, mlow);
+  EXPECT_EQ(high, mhigh);
+  entry->AddEquivNeutralFace(neutral);
+  EXPECT_EQ(macro->GetEquivNeutralFaces().size(), 1u);
+  KROTopRibNuplet* in = entry->CreateNuplet();
+  EXPECT_NE(dynamic_cast<KRONtrlDrftRibNuplet*>(in), nullptr);
+  delete in;
+  // The face to draft moved onto its extrapolation (the complement of its
+  // outer loop).
+  KROComplFace complement(macro->GetCreationBody(), toDraft, OuterLoop(toDraft));
+  first.SwitchToComplement(&complement);
+  auto* exit = dynamic_cast<KRONtrlDrftRibTool*>(macro->GetTool(supports, 2));
+  ASSERT_NE(exit, nullptr);
+  EXPECT_NE(exit, entry);
+  EXPECT_EQ(exit->GetKind(), 2);
+  KROTopRibNuplet* out = exit->CreateNuplet();
+  EXPECT_NE(dynamic_cast<KRONtrlDrftOutNuplet*>(out), nullptr);
+  delete out;
+  first.SwitchBackToInitial();
+  EXPECT_EQ(macro->GetTool(supports, 2), entry);
+  EXPECT_EQ(Raised([&] { macro->GetTool(supports, 1); }), 0x2000e);
+  EXPECT_EQ(Raised([&] { macro->GetTool(nullptr, 2); }), 0x2000e);
+  // Without a macro tool the tool answers the defaults.
+  KRONtrlDrftRibTool bare(nullptr, macro->GetCreationBody(), bodies, domains);
+  EXPECT_LT((bare.GetDirection() - KROMathVector(0, 0, 1)).Norm(), 1e-15);
+  EXPECT_EQ(bare.GetAngle(), 0.0);
+  EXPECT_TRUE(bare.GetBox().IsEmpty());
+  bare.GetDraftExtent(low, high);
+  EXPECT_EQ(low, 0.0);
+  EXPECT_EQ(high, 0.0);
+  EXPECT_EQ(bare.GetNeutralIndex(), 0);
+  EXPECT_EQ(bare.GetInitialIndex(), 0);
+  bare.AddEquivNeutralFace(neutral);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, NtrlDrftMacroTool, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Turned" : "InPlace"; });
+
+}  // namespace
