@@ -52,6 +52,18 @@ class KRO_BREPOPS_EXPORT KRONtrlDrftRibNuplet : public KRORlmInNuplet {
   int GetStoredEdgeType() const { return _edgeType; }
   // 0 becomes 1 and 1 becomes 0.
   void InvertEdgeType();
+  // The inclinations of the face to draft along the track, in degrees:
+  // at `samples` (at least 2, else KROTopOpIntError 15) evenly spaced
+  // parameters of the track's pcurve on the face from its start to its end,
+  // 90 minus the angle between the pull direction and the surface normal
+  // times minus the face's orientation in support domain 1: positive where
+  // the face's outer side leans along the pull (the sides of a frustum
+  // narrowing along it). The lowest in `min`, the highest in `max` (90 and
+  // -90 before the first). A nuplet without tool raises the framework's
+  // error 23; a tool that is no draft tool, a face outside its support
+  // domain, a track that is no edge with a pcurve on the face or a normal
+  // not defined raise KROTopOpIntError 15.
+  void GetFaceInclinations(int samples, double& min, double& max);
   // The outputs and cone data of a completion ribbon's nuplet, the edge
   // type given, and the solution's surface orientations inverted (1 left,
   // 2 right, 3 both) when asked (above 0).

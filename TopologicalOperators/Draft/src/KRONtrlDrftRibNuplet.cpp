@@ -1,7 +1,20 @@
 // The entry and exit nuplets of a neutral-line draft ribbon.
 #include "KRONtrlDrftRibNuplet.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "KROCurve.h"
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint2D.h"
+#include "KRONtrlDrftRib.h"
+#include "KROPCurve.h"
+#include "KROSurface.h"
+#include "KROTopRibSupport.h"
 #include "KROEdgeCurve.h"
 #include "KRONtrlDrftRibGeoNuplet.h"
 #include "KROTopOpErrors.h"
@@ -62,6 +75,55 @@ void KRONtrlDrftRibNuplet::InvertEdgeType() {
     _edgeType = 1;
   else if (_edgeType == 1)
     _edgeType = 0;
+}
+
+void KRONtrlDrftRibNuplet::GetFaceInclinations(int samples, double& min, double& max) {
+  if (samples < 2) RaiseBadTopology();
+  auto* tool = dynamic_cast<KRONtrlDrftRibTool*>(GetTool());
+  KRONtrlDrftRibMacroTool* macro = tool ? tool->GetDraftMacroTool() : nullptr;
+  if (!macro) RaiseBadTopology();
+  const int i = tool->GetInitialIndex();
+  KROFace* face = dynamic_cast<KROFace*>(GetSupp(i) ? GetSupp(i)->GetSuppCell() : nullptr);
+  // The support domain, or its copy in the creation body.
+  int16_t orientation = 0;
+  bool owned = false;
+  if (KRODomain* shell = macro->GetSupportDomain(i); face && shell) {
+    owned = shell->Owns(face, &orientation) != 0;
+    if (!owned) owned = macro->GetSupportImage(shell)->Owns(face, &orientation) != 0;
+  }
+  if (!owned || (orientation != 1 && orientation != -1)) RaiseBadTopology();
+  // The track's pcurve on the face: its use there, else the pcurve its edge
+  // curve holds on the face's surface between the track's vertices.
+  auto* track = dynamic_cast<KROEdge*>(GetTrack(i));
+  if (!track) RaiseBadTopology();
+  KROCrvParam start, end;
+  KROPCurve* pcurve = track->IsOnBorder(face) ? track->GetGeometryOnFace(face, 0, nullptr, &start, &end) : nullptr;
+  if (!pcurve) {
+    KROEdgeCurve* curve = track->GetCurve();
+    pcurve = curve ? curve->GetPCurveOn(face->GetSurface()) : nullptr;
+    KROCrvParam a, b;
+    if (!pcurve || !track->GetVerticesParamsOnEdgeCurve(&a, &b)) RaiseBadTopology();
+    start = curve->GetParamOnCurve(a, pcurve);
+    end = curve->GetParamOnCurve(b, pcurve);
+  }
+  KROSurface* surface = pcurve->GetSurface();
+  const KROMathVector pull = tool->GetDirection().Normalized();
+  const double t0 = start.GetParam(), t1 = end.GetParam();
+  double low = 90.0, high = -90.0;
+  for (int j = 1; j <= samples; ++j) {
+    const double t = (t0 * (samples - j) + t1 * (j - 1)) / (samples - 1);
+    KROMathPoint2D uv;
+    pcurve->EvaluateUV(t, &uv);
+    KROMathDirection normal;
+    if (!surface || !surface->EvaluateNormal(uv.GetX(), uv.GetY(), normal)) RaiseBadTopology();
+    const KROMathVector inward = normal * (-static_cast<double>(orientation));
+    const double cosine = std::max(-1.0, std::min(1.0, inward * pull));
+    const double inclination = 90.0 - std::acos(cosine) * KRORadianToDegree;
+    low = std::min(low, inclination);
+    high = std::max(high, inclination);
+  }
+  min = low;
+  max = high;
 }
 
 void KRONtrlDrftRibNuplet::TakeOverFromCompletion(KROTopRibNuplet* source, int edgeType, int surfacesToInvert) {

@@ -195,6 +195,56 @@ TEST_P(NtrlDrftMacroTool, ToolOfEachKindOfStep) {
   bare.AddEquivNeutralFace(neutral);
 }
 
+// The step of B's side x = 0 on its bottom z = 0 runs along their common
+// edge. The inclination is positive where the face's outer normal leans
+// along the pull (the sides of a frustum narrowing along it): pulled at 20
+// degrees from B's z towards +x (into the matter from that side) the side
+// overhangs, -20 along the whole track; pulled the other way 20; along z
+// 0.
+TEST_P(NtrlDrftMacroTool, FaceInclinationsAlongTheStep) {
+  KROTopRibSupport side, bottom;
+  side.Set(macro->GetSupportImage(box.faces[2]), 1, 2, 1);
+  bottom.Set(macro->GetSupportImage(box.faces[0]), 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&side, &bottom};
+  KROTopRibTool* tool = macro->GetTool(supports, 2);
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  {
+    std::unique_ptr<KROTopRibNuplet> step(tool->CreateNuplet(supports, 2));
+    step->SetTool(tool);
+    step->ComputeNuplets(1, count, lists);
+  }
+  std::unique_ptr<KROListPtrKROTopRibNuplet[]> owned(lists);
+  KRONtrlDrftRibNuplet* along = nullptr;
+  for (int32_t j = 0; j < count; ++j)
+    for (int32_t k = 1; k <= lists[j].Size(); ++k)
+      if (auto* n = dynamic_cast<KRONtrlDrftRibNuplet*>(lists[j][k]); n && (n->GetSolType() & 4) && !along)
+        along = n;
+  ASSERT_NE(along, nullptr);
+  const double a = 20.0 * KRODegreeToRadian;
+  struct Case {
+    KROMathVector pull;
+    double expected;
+  };
+  for (const Case& c : {Case{x * std::sin(a) + z * std::cos(a), -20.0}, Case{z * std::cos(a) - x * std::sin(a), 20.0},
+                        Case{z, 0.0}}) {
+    macro->SetDirection(c.pull);
+    for (int samples : {2, 5}) {
+      double low = 0, high = 0;
+      along->GetFaceInclinations(samples, low, high);
+      EXPECT_NEAR(low, c.expected, 1e-9) << samples;
+      EXPECT_NEAR(high, c.expected, 1e-9) << samples;
+    }
+  }
+  double low = 0, high = 0;
+  EXPECT_EQ(Raised([&] { along->GetFaceInclinations(1, low, high); }), 15);
+  // Without tool: the framework's error.
+  KRONtrlDrftRibNuplet loose;
+  EXPECT_EQ(Raised([&] { loose.GetFaceInclinations(2, low, high); }), 23);
+  for (int32_t j = 0; j < count; ++j)
+    for (int32_t k = 1; k <= lists[j].Size(); ++k) delete lists[j][k];
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, NtrlDrftMacroTool, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Turned" : "InPlace"; });
 
