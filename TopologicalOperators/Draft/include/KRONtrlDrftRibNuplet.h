@@ -50,6 +50,19 @@ class KRO_BREPOPS_EXPORT KRONtrlDrftRibNuplet : public KRORlmInNuplet {
   // The support-edge type of the step (0, 1 or 2; 3 while not computed):
   // on which side of the pull direction the neighbouring face lies.
   int GetStoredEdgeType() const { return _edgeType; }
+  // The support-edge type, computed once: 2 for a track inside the face to
+  // draft; otherwise, across the edge E the track runs on (the edge the
+  // two faces share, the edge of the face that carries the track, or the
+  // track itself), the neighbour G of the face to draft (the neutral face
+  // when both lie in one shell and E bounds it, else the first other face
+  // of that shell bounded by E: searched) with its orientation d at E's
+  // start (the neutral support's orientation, turned by G's in the shell)
+  // and s = d . pull: 0 when E is convex and s < 0 or concave and s > 0,
+  // else 1; the neighbour then plays the neutral role. Where s vanishes or
+  // the convexity is undecided: 2 for a searched neighbour, else
+  // KROTopOpIntError 15, as for supports of different types or a track
+  // that is no edge.
+  int GetEdgeType();
   // 0 becomes 1 and 1 becomes 0.
   void InvertEdgeType();
   // The inclinations of the face to draft along the track, in degrees:

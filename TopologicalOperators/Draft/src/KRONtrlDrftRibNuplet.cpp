@@ -15,6 +15,10 @@
 #include "KROPCurve.h"
 #include "KROSurface.h"
 #include "KROTopRibSupport.h"
+#include "KROTopTools.h"
+#include "KROTopRibUtilities.h"
+#include "KROTopSharpness.h"
+#include "KROTopologicalOperator.h"
 #include "KROEdgeCurve.h"
 #include "KRONtrlDrftRibGeoNuplet.h"
 #include "KROTopOpErrors.h"
@@ -75,6 +79,95 @@ void KRONtrlDrftRibNuplet::InvertEdgeType() {
     _edgeType = 1;
   else if (_edgeType == 1)
     _edgeType = 0;
+}
+
+int KRONtrlDrftRibNuplet::GetEdgeType() {
+  if (_edgeType != 3) return _edgeType;
+  auto* tool = dynamic_cast<KRONtrlDrftRibTool*>(GetTool());
+  KRONtrlDrftRibMacroTool* macro = tool ? tool->GetDraftMacroTool() : nullptr;
+  if (!macro) RaiseBadTopology();
+  const int i = tool->GetInitialIndex(), n = tool->GetNeutralIndex();
+  const int type = GetType(i);
+  if (type != GetType(n)) RaiseBadTopology();
+  auto* track = dynamic_cast<KROEdge*>(GetTrack(i));
+  KROFace* face = dynamic_cast<KROFace*>(GetSupp(i) ? GetSupp(i)->GetSuppCell() : nullptr);
+  if (!track || !face) RaiseBadTopology();
+  // The cell the track runs on.
+  KROCell* on = GetCommonEdge();
+  if (!on && (GetSupp(i)->GetSolType() & 2)) on = face;
+  // (A track that is itself an edge of the face runs on that edge.)
+  if (!on && track->IsOnBorder(face)) on = track;
+  if (!on) {
+    KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+    on = op.GetCellSupport(track, face);
+  }
+  // A track made on the curve of an edge of the face runs on that edge.
+  if (!on) {
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    KROEdgeCurve* curve = track->GetCurve();
+    for (int k = 1; k <= edges.Size() && !on && curve; ++k) {
+      KROEdgeCurve* other = static_cast<KROEdge*>(edges[k])->GetCurve();
+      if (other && (other == curve || other->GetOrientation(curve) != 0 || curve->GetOrientation(other) != 0))
+        on = edges[k];
+    }
+  }
+  if (type == 1 && on == face) return _edgeType = 2;
+  KROEdge* edge = nullptr;
+  if (type == 1 && on && on->GetDimension() == 1)
+    edge = static_cast<KROEdge*>(on);
+  else if (type == 0)
+    edge = track;
+  if (!edge) RaiseBadTopology();
+  // The shell of the face to draft (the support domain or its copy).
+  KRODomain* shell = macro->GetSupportDomain(i);
+  if (shell && !shell->Owns(face)) shell = macro->GetSupportImage(shell);
+  if (!shell || !shell->Owns(face)) RaiseBadTopology();
+  // The neighbour across the edge.
+  KROCell* neutralCell = GetSupp(n) ? GetSupp(n)->GetSuppCell() : nullptr;
+  KROFace* neighbour = nullptr;
+  bool searched = false;
+  if (neutralCell && shell->Owns(neutralCell)) {
+    if (neutralCell->GetDimension() != 2) RaiseBadTopology();
+    if (edge->IsOnBorder(neutralCell)) neighbour = static_cast<KROFace*>(neutralCell);
+  }
+  if (!neighbour) {
+    searched = true;
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(GetCreationBody(), faces);
+    for (int k = 1; k <= faces.Size() && !neighbour; ++k)
+      if (faces[k] != face && shell->Owns(faces[k])) neighbour = static_cast<KROFace*>(faces[k]);
+    if (!neighbour) RaiseBadTopology();
+  }
+  // Its orientation: the neutral support's, negated where the neighbour's
+  // orientation in the shell disagrees.
+  int16_t sense = 0;
+  const int16_t reference = GetSupp(n)->GetOrientation() == -1 ? -1 : 1;
+  const int orientation =
+      reference * GetGoodOrientation(neighbour, GetCreationBody(), shell, reference, sense);
+  KROCrvParam start;
+  KROPCurve* pcurve = edge->GetGeometryOnFace(neighbour, 0, nullptr, &start, nullptr);
+  KROSurface* surface = pcurve ? pcurve->GetSurface() : nullptr;
+  KROMathPoint2D uv;
+  KROMathDirection normal;
+  if (pcurve) pcurve->EvaluateUV(start.GetParam(), &uv);
+  if (!surface || !surface->EvaluateNormal(uv.GetX(), uv.GetY(), normal)) RaiseBadTopology();
+  const double s = (normal * static_cast<double>(orientation)) * tool->GetDirection().Normalized();
+  KROTopSharpness sharpness;
+  KROEvalGlobalSharpness(edge, face, neighbour, sharpness, nullptr, shell);
+  const int k = sharpness.convexity;
+  if (std::fabs(s) < KROEpsg || (k != 1 && k != -1)) {
+    if (!searched) RaiseBadTopology();
+    return _edgeType = 2;
+  }
+  const int result = ((k == 1 && s < 0) || (k == -1 && s > 0)) ? 0 : 1;
+  // The neighbour plays the neutral role: the neutral face itself always,
+  // a searched one when the step lies on its supports along that edge.
+  if (!searched || ((GetSupp(i)->GetSolType() & 4) && on == edge)) {
+    const auto& known = macro->GetEquivNeutralFaces();
+    if (std::find(known.begin(), known.end(), neighbour) == known.end()) macro->AddEquivNeutralFace(neighbour);
+  }
+  return _edgeType = result;
 }
 
 void KRONtrlDrftRibNuplet::GetFaceInclinations(int samples, double& min, double& max) {

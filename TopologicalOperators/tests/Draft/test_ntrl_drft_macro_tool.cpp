@@ -245,6 +245,54 @@ TEST_P(NtrlDrftMacroTool, FaceInclinationsAlongTheStep) {
     for (int32_t k = 1; k <= lists[j].Size(); ++k) delete lists[j][k];
 }
 
+// The edge type of the step along B's bottom edge of x = 0, the neutral
+// face its bottom: the bottom's oriented normal against the pull decides
+// (B's edge is convex), the opposite pull gives the other type, and a pull
+// in the bottom's plane is refused (the neighbour is the neutral face, not
+// searched). The bottom becomes an equivalent neutral face.
+TEST_P(NtrlDrftMacroTool, EdgeTypeByThePullAgainstTheNeutralFace) {
+  KROTopRibSupport side, bottom;
+  side.Set(macro->GetSupportImage(box.faces[2]), 1, 2, 1);
+  bottom.Set(macro->GetSupportImage(box.faces[0]), 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&side, &bottom};
+  KROTopRibTool* tool = macro->GetTool(supports, 2);
+  auto solve = [&](int& type) {
+    int32_t count = 0;
+    KROListPtrKROTopRibNuplet* lists = nullptr;
+    {
+      std::unique_ptr<KROTopRibNuplet> step(tool->CreateNuplet(supports, 2));
+      step->SetTool(tool);
+      step->ComputeNuplets(1, count, lists);
+    }
+    int raised = -2;
+    type = -1;
+    for (int32_t j = 0; j < count; ++j)
+      for (int32_t k = 1; k <= lists[j].Size(); ++k) {
+        auto* n = dynamic_cast<KRONtrlDrftRibNuplet*>(lists[j][k]);
+        if (n && (n->GetSolType() & 4) && raised == -2) raised = Raised([&] { type = n->GetEdgeType(); });
+        if (n && (n->GetSolType() & 4) && raised == -1) EXPECT_EQ(n->GetStoredEdgeType(), type);
+      }
+    for (int32_t j = 0; j < count; ++j)
+      for (int32_t k = 1; k <= lists[j].Size(); ++k) delete lists[j][k];
+    delete[] lists;
+    return raised;
+  };
+  int up = -1, down = -1, flat = -1;
+  macro->SetDirection(z);
+  EXPECT_EQ(solve(up), -1);
+  macro->SetDirection(z * -1.0);
+  EXPECT_EQ(solve(down), -1);
+  EXPECT_TRUE((up == 0 && down == 1) || (up == 1 && down == 0)) << up << " " << down;
+  // Pinned: the kernel's plane of the bottom and its orientation in B's
+  // shell make the oriented normal point along +z there (s > 0 along +z
+  // at a convex edge: type 1).
+  EXPECT_EQ(up, 1);
+  ASSERT_EQ(macro->GetEquivNeutralFaces().size(), 1u);
+  EXPECT_EQ(macro->GetEquivNeutralFaces()[0], bottom.GetSuppCell());
+  macro->SetDirection(y);
+  EXPECT_EQ(solve(flat), 15);
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, NtrlDrftMacroTool, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Turned" : "InPlace"; });
 
