@@ -44,6 +44,14 @@ class KRO_BREPOPS_EXPORT KRONtrlDrftRibNuplet : public KRORlmInNuplet {
                                   int& outOrientation) override;
   double GetExtrapolRatio() override { return 0.2; }
   int GetStandardDisplay() override { return 2; }
+  // Supports 2 and 1 replaced by a support on the cell with orientation 1,
+  // kind 1 and solution flag 8 (confused with its support).
+  void SetNeutralSupportCell(KROCell* cell);
+  void SetInitialSupportCell(KROCell* cell);
+  // The indices of the neutral and initial supports: the draft tool's, 0
+  // without one.
+  int GetNeutralIndex() const;
+  int GetInitialIndex() const;
   // 0 when the flag is set, else 10.
   int GetCheckCode(int, int, int, bool flag) const { return flag ? 0 : 10; }
 

@@ -62,6 +62,26 @@ KROIntRibGeoNuplet* KRONtrlDrftRibNuplet::CreateGeoNuplet(const KROIntRibGeoNupl
 
 KROIntRibGeoNuplet* KRONtrlDrftRibNuplet::CreateGeoNuplet() { return new KRONtrlDrftRibGeoNuplet(true, true); }
 
+void KRONtrlDrftRibNuplet::SetNeutralSupportCell(KROCell* cell) {
+  const KROTopRibSupport support(cell, 1, 1, 8);
+  SetSupport(2, &support);
+}
+
+void KRONtrlDrftRibNuplet::SetInitialSupportCell(KROCell* cell) {
+  const KROTopRibSupport support(cell, 1, 1, 8);
+  SetSupport(1, &support);
+}
+
+int KRONtrlDrftRibNuplet::GetNeutralIndex() const {
+  auto* tool = HasTool() ? dynamic_cast<KRONtrlDrftRibTool*>(GetTool()) : nullptr;
+  return tool ? tool->GetNeutralIndex() : 0;
+}
+
+int KRONtrlDrftRibNuplet::GetInitialIndex() const {
+  auto* tool = HasTool() ? dynamic_cast<KRONtrlDrftRibTool*>(GetTool()) : nullptr;
+  return tool ? tool->GetInitialIndex() : 0;
+}
+
 bool KRONtrlDrftRibNuplet::GetTrackCurveForEdgeOnEdge(KROCurve* supportCurve, KROCurve* track, int orientation,
                                                       KROCurve*& out, int& outOrientation) {
   if (!supportCurve || !track) RaiseBadTopology();

@@ -81,6 +81,7 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // ---- tool and supports
   // KROTopOpIntError 23 without tool.
   KROTopRibTool* GetTool() const;
+  bool HasTool() const { return _tool != nullptr; }
   KROBody* GetCreationBody() const;
   KROGeoFactory* GetFactory() const;
   // Nothing when it is the current tool; otherwise unlinks from the old

@@ -165,7 +165,23 @@ TEST_P(NtrlDrftMacroTool, ToolOfEachKindOfStep) {
   entry->AddEquivNeutralFace(neutral);
   EXPECT_EQ(macro->GetEquivNeutralFaces().size(), 1u);
   KROTopRibNuplet* in = entry->CreateNuplet();
-  EXPECT_NE(dynamic_cast<KRONtrlDrftRibNuplet*>(in), nullptr);
+  auto* drafted = dynamic_cast<KRONtrlDrftRibNuplet*>(in);
+  ASSERT_NE(drafted, nullptr);
+  EXPECT_EQ(drafted->GetNeutralIndex(), 0);  // no tool yet
+  EXPECT_EQ(drafted->GetInitialIndex(), 0);
+  drafted->SetTool(entry);
+  EXPECT_EQ(drafted->GetNeutralIndex(), 2);
+  EXPECT_EQ(drafted->GetInitialIndex(), 1);
+  // The supports replaced by supports confused with the cells given.
+  drafted->SetInitialSupportCell(toDraft);
+  drafted->SetNeutralSupportCell(neutral);
+  for (int k : {1, 2}) {
+    KROTopRibSupport* s = drafted->GetSupp(k);
+    EXPECT_EQ(s->GetSuppCell(), k == 1 ? toDraft : neutral);
+    EXPECT_EQ(s->GetOrientation(), 1);
+    EXPECT_EQ(s->GetSupportType(), 1);
+    EXPECT_EQ(s->GetSolType(), 8);
+  }
   delete in;
   // The face to draft moved onto its extrapolation (the complement of its
   // outer loop).
