@@ -23,6 +23,8 @@
 #include "KRORibLists.h"
 #include "KROTopRibObject.h"
 
+class KROComplFace;
+
 class KROArrayOfPointOnSupport;
 class KROBody;
 class KROCrvParam;
@@ -79,6 +81,7 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // ---- tool and supports
   // KROTopOpIntError 23 without tool.
   KROTopRibTool* GetTool() const;
+  bool HasTool() const { return _tool != nullptr; }
   KROBody* GetCreationBody() const;
   KROGeoFactory* GetFactory() const;
   // Nothing when it is the current tool; otherwise unlinks from the old
@@ -405,6 +408,16 @@ class KRO_BREPOPS_EXPORT KROTopRibNuplet : public KROTopRibObject {
   // Under the ribbon trace, writes the cutting marks of the edge tracks
   // (every support for 0); a missing track raises KROTopOpIntError 23.
   virtual void ReportCutting(int32_t index);
+  // Carries the cutting marks of the edge track of face support `index`
+  // over to the support's current face after the support was switched to
+  // (or back from) a complementary face: the old face is the one left while
+  // switched, else the face `complement` built. A track running along a
+  // boundary edge of the old face that bounds the current face cuts along
+  // that edge; a track with no support on either face cuts the current face
+  // with its pcurve; an end vertex supported on the old face only is marked
+  // on the boundary edge or vertex of the current face it lies on. The
+  // marks on the old face stay. Nothing for other supports or tracks.
+  void SwitchCuttingOnSupport(int32_t index, KROComplFace* complement);
   // The stored end vertex at which the edge track is to be cut (a face
   // support, or a support of kind bit 1), or null.
   KROVertex* IsTrackToSplit(int side, int32_t index);

@@ -69,6 +69,10 @@ class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
   // Number of exits: the tool's own exit contacts when it has some, else
   // the macro tool's exit nuplets and exit contacts; cached.
   virtual int32_t GetNbExitContact();
+  // Whether the surface of support `index` is to be extrapolated before a
+  // step is solved on it; the base tool answers false (draft tools, whose
+  // supports are ruled surfaces grown from the faces, answer for theirs).
+  virtual bool QueryExtrapolSupportSurface(int32_t /*index*/) { return false; }
 
   // Raise KROTopOpIntError 23 when null.
   KROTopRibMacroTool* GetMacroTool() const;
@@ -137,10 +141,17 @@ class KRO_BREPOPS_EXPORT KROTopRibTool : public KROTopRibObject {
   // stop at the first border or when the macro tool stops support `side` at
   // free edges. Each cell is given once. The walk is kept: a second call on
   // the same body and vertex reuses it unless `refresh` is set and the start
-  // cells or `stop` differ. Answers the walk's radial iterator (the tool's).
+  // cells or `stop` differ. The macro tool then adds the parting element's
+  // candidates at the vertex when the start face is one of its parting faces.
+  // Answers the walk's radial iterator (the tool's).
   KROVertexRadialIterator* GetAdjacentCells(KROBody* body, KROVertex* vertex, bool refresh, KROEdge* startEdge,
                                             KROFace* startFace, bool stop, int32_t side, KROListPtrKROCell& edges,
                                             KROListPtrKROCell& faces);
+  // Across an edge: the faces of the body the edge bounds, the edge itself,
+  // then the parting element's candidates at the edge when the face is one
+  // of its parting faces (through the macro tool).
+  void GetAdjacentCells(KROBody* body, KROEdge* edge, KROFace* face, KROListPtrKROCell& edges,
+                        KROListPtrKROCell& faces);
 
  private:
   void Walk(KROFace* startFace, bool stop, int32_t side);

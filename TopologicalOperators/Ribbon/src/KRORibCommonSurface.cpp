@@ -4,6 +4,7 @@
 // face's blend through an edge tangent to a face on that support.
 #include "KROBody.h"
 #include "KROCrvParam.h"
+#include "KRODraftSurface.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROFilletSurface.h"
@@ -31,8 +32,10 @@ SurfaceKind KindOf(const KROSurface* s) {
 
 // Base i (0 or 1) of a based surface, null when it has none.
 KROSurface* BaseOf(KROSurface* s, int i) {
-  auto* offset = dynamic_cast<KROOffsetSurface*>(s);
-  return offset && i == 0 ? offset->GetBaseSurface() : nullptr;
+  if (i != 0) return nullptr;
+  if (auto* offset = dynamic_cast<KROOffsetSurface*>(s)) return offset->GetBaseSurface();
+  if (auto* draft = dynamic_cast<KRODraftSurface*>(s)) return draft->GetBase(0);
+  return nullptr;
 }
 
 struct Side {

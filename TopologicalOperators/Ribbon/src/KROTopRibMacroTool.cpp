@@ -535,7 +535,7 @@ KROFace* KROTopRibMacroTool::GetOutFace(KROFace* face, KROEdge* edge, KRODomain*
 
 void KROTopRibMacroTool::GetSupportCandidatesOfInitialShell(KROCell* cell, KROFace* face, KROListPtrKROCell& edges,
                                                             KROListPtrKROCell& faces) {
-  if (_parting && _parting->IsPartingFace(GetSupportImage(face)))
+  if (_parting && face && cell && _parting->IsPartingFace(GetSupportImage(face)))
     _parting->GetSupportCandidatesOfInitialShell(GetSupportImage(cell), edges, faces);
 }
 

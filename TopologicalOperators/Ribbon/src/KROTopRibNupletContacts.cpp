@@ -11,6 +11,7 @@
 #include "KROTopTools.h"
 #include "KROPoint.h"
 #include "KRODistanceOperators.h"
+#include "KROComplFace.h"
 #include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
@@ -438,6 +439,68 @@ void KROTopRibNuplet::ReportCutting(int32_t index) {
     KROCell* track = GetTrack(i);
     if (!track) KRO_RIB_RAISE_INTERNAL();
     if (track->GetDimension() == 1 && GetTraceOption()) op.ReportContents(track);
+  }
+}
+
+void KROTopRibNuplet::SwitchCuttingOnSupport(int32_t index, KROComplFace* complement) {
+  KROTopRibSupport* s = GetSupp(index);
+  KROCell* current = s->GetSuppCell();
+  KROCell* trackCell = GetTrack(index);
+  if (!current || current->GetDimension() != 2 || !trackCell || trackCell->GetDimension() != 1) return;
+  KROFace* old = s->GetOldSuppCell();
+  if (!old && complement) old = complement->GetComplementaryFace();
+  if (!old || old == current) return;
+  KROFace* face = static_cast<KROFace*>(current);
+  KROEdge* track = static_cast<KROEdge*>(trackCell);
+  KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  KROVertex* ends[2] = {GetEndVertex(-1, index), GetEndVertex(1, index)};
+  // The supports of the track and of its end vertices on the old and on the
+  // current face.
+  KROCell* onOld = op.GetCellSupport(track, old);
+  KROCell* onFace = op.GetCellSupport(track, face);
+  if (!onFace) {
+    KROListPtrKROCell all;
+    op.GetAllCellSupports(track, all);
+    if (all.Locate(face) != 0) onFace = face;
+  }
+  KROCell* endsOnOld[2] = {nullptr, nullptr};
+  KROCell* endsOnFace[2] = {nullptr, nullptr};
+  for (int j = 0; j < 2; ++j)
+    if (ends[j]) {
+      endsOnOld[j] = op.GetCellSupport(ends[j], old);
+      endsOnFace[j] = op.GetCellSupport(ends[j], face);
+    }
+  auto bounding = [&](KROCell* cell, int16_t& side) {
+    side = 2;
+    return cell && cell->IsOnBorder(face, &side) != 0;
+  };
+  if (!onFace) {
+    int16_t side = 2;
+    if (onOld && onOld->GetDimension() == 1 && bounding(onOld, side)) {
+      // Along the old face's boundary edge, between the supports of the end
+      // vertices on it (the end vertices themselves where those are no
+      // vertices), in the nuplet's order.
+      auto endOn = [&](int j) -> KROVertex* {
+        KROCell* c = endsOnOld[j];
+        return c && c->GetDimension() == 0 ? static_cast<KROVertex*>(c) : ends[j];
+      };
+      KROVertex* first = GetOrientation() == 1 ? endOn(0) : endOn(1);
+      KROVertex* second = GetOrientation() == 1 ? endOn(1) : endOn(0);
+      if (first && second)
+        op.SetCutting(face, static_cast<KROEdge*>(onOld), side, track, first, second, nullptr, nullptr);
+    } else if (!onOld) {
+      op.SetCutting(face, track, track->GetGeometryOnFace(face));
+    }
+  }
+  for (int j = 0; j < 2; ++j) {
+    KROCell* c = endsOnOld[j];
+    if (!ends[j] || !c || endsOnFace[j]) continue;
+    int16_t side = 2;
+    if (!bounding(c, side) && !(c->GetDimension() == 0 && OnBoundary(c, face))) continue;
+    if (c->GetDimension() == 1)
+      op.SetCutting(face, static_cast<KROEdge*>(c), side, ends[j], nullptr, track);
+    else if (c->GetDimension() == 0 && c != ends[j])
+      op.SetCutting(face, static_cast<KROVertex*>(c), ends[j], track);
   }
 }
 

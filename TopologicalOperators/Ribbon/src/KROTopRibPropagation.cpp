@@ -420,10 +420,21 @@ void KROTopRib::GetSupportCandidates(int d, int m, KROTopRibNuplet* nuplet, cons
   // or an edge of the face through the link vertex, bounds no other face.
   bool onFreeBorder = false;
   if (link && link->GetDimension() == 1 && (type & (KROContactOnLink | KROContactOnBase)) && body) {
-    // Across the link edge: the faces it bounds in the support body.
+    // Across the link edge: the faces it bounds in the support body (the
+    // tool's walk across the edge, which adds the parting element's
+    // candidates there).
     KROEdge* edge = static_cast<KROEdge*>(link);
-    edge->GetBnddFaces(body, faces);
-    if (CanAcceptCandidate(edge) && own && own->GetDimension() == 2) edges.Append(edge);
+    KROFace* ownFace = own && own->GetDimension() == 2 ? static_cast<KROFace*>(own) : nullptr;
+    KROListPtrKROCell across;
+    if (KROTopRibTool* tool = nuplet->GetTool())
+      tool->GetAdjacentCells(body, edge, ownFace, across, faces);
+    else
+      edge->GetBnddFaces(body, faces);
+    if (CanAcceptCandidate(edge) && ownFace) edges.Append(edge);
+    for (int i = 1; i <= across.Size(); ++i)
+      if (across[i] != edge && across[i] && edges.Locate(across[i]) == 0 &&
+          CanAcceptCandidate(static_cast<KROEdge*>(across[i])))
+        edges.Append(across[i]);
     onFreeBorder = bordersNothing(faces);
   } else if (link && link->GetDimension() == 0 && (type & KROContactOnLink) && body && own &&
              own->GetDimension() == 2) {

@@ -105,7 +105,16 @@ KROVertexRadialIterator* KROTopRibTool::GetAdjacentCells(KROBody* body, KROVerte
   }
   for (int i = 1; i <= _adjacentEdges.Size(); ++i) edges.Append(_adjacentEdges[i]);
   for (int i = 1; i <= _adjacentFaces.Size(); ++i) faces.Append(_adjacentFaces[i]);
+  if (_macroTool) _macroTool->GetSupportCandidatesOfInitialShell(vertex, startFace, edges, faces);
   return _walkIterator;
+}
+
+void KROTopRibTool::GetAdjacentCells(KROBody* body, KROEdge* edge, KROFace* face, KROListPtrKROCell& edges,
+                                     KROListPtrKROCell& faces) {
+  if (!body || !edge) return;
+  edge->GetBnddFaces(body, faces);
+  edges.Append(edge);
+  if (_macroTool) _macroTool->GetSupportCandidatesOfInitialShell(edge, face, edges, faces);
 }
 
 std::vector<KROCell*> KROTopRibTool::StartFan(KROFace* startFace) {

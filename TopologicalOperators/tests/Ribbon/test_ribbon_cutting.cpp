@@ -22,6 +22,8 @@
 #include "KROTopRib.h"
 #include "KROTopRibSupport.h"
 #include "KROSolidFixtures.h"
+#include "KROComplFace.h"
+#include "KROTopRibTool.h"
 #include "KROTopologicalOperator.h"
 #include "RibbonBoxSide.h"
 #include "RibbonTestFamilies.h"
@@ -300,6 +302,69 @@ TEST_F(RibbonNupletEnds, CuttingMarksFollowTheContacts) {
   bare->SetSupport(1, &step.support);
   bare->SetTool(step.tool);
   EXPECT_EQ(ribbon_test::Raised([&] { bare->ReportCutting(1); }), 23);
+}
+
+// The support switched to the complementary face of its outer loop: the
+// track lies on the old face and its ends on the side edges, which the
+// complement shares; nothing new is marked, the old marks stay, and the
+// switch back (the complement given) changes nothing either. A non-face
+// support or a nuplet without edge track is left alone.
+TEST_F(RibbonNupletEnds, SwitchedCuttingKeepsTheMarksSeenThroughSharedEdges) {
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  KROFace* face = copy.faces[2];
+  KROSupContact c;
+  inner->GetSupContact(-1, 1, 1, c);
+  KROEdge* link = static_cast<KROEdge*>(c.GetLinkCell());
+  KROVertex* v = c.GetEndVertex();
+  ASSERT_TRUE(link && v);
+  inner->SetCutting(-1, 1, nullptr);
+  inner->SetCutting(-1, 1, link);
+  KROTopologicalOperator op(f, nullptr, step->macro->GetCreationBody());
+  ASSERT_EQ(op.RetrieveCuttingStatus(face, link, 2, v) & 0xff, 2);
+  KROComplFace complement(step->macro->GetCreationBody(), face, ribbon_test::LoopAt(face, 1));
+  KROFace* made = complement.GetComplementaryFace();
+  ASSERT_NE(made, nullptr);
+  KROTopRibSupport* s = inner->GetSupp(1);
+  s->SwitchToComplement(&complement);
+  ASSERT_EQ(s->GetSuppCell(), made);
+  inner->SwitchCuttingOnSupport(1, nullptr);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face, link, 2, v) & 0xff, 2);
+  EXPECT_EQ(op.RetrieveCuttingStatus(made, link, 2, v) & 0xff, 0);
+  s->SwitchBackToInitial();
+  inner->SwitchCuttingOnSupport(1, &complement);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face, link, 2, v) & 0xff, 2);
+  // Without a complement nor a switch there is no old face.
+  inner->SwitchCuttingOnSupport(1, nullptr);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face, link, 2, v) & 0xff, 2);
+  inner->SetCutting(-1, 1, nullptr);
+}
+
+// The tool's hooks for drafts: the base tool never extrapolates a
+// support's surface; across an edge it offers the edge and the faces it
+// bounds (the parting element adds nothing without one).
+TEST_F(RibbonNupletEnds, ToolAnswersAcrossAnEdgeAndNoExtrapolation) {
+  SolveBoxSide();
+  if (HasFatalFailure()) return;
+  KROTopRibTool* tool = inner->GetTool();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_FALSE(tool->QueryExtrapolSupportSurface(1));
+  EXPECT_FALSE(tool->QueryExtrapolSupportSurface(2));
+  KROFace* face = copy.faces[2];
+  KROSupContact c;
+  inner->GetSupContact(-1, 1, 1, c);
+  KROEdge* link = static_cast<KROEdge*>(c.GetLinkCell());
+  ASSERT_NE(link, nullptr);
+  KROListPtrKROCell edges, faces;
+  tool->GetAdjacentCells(inner->GetSupportBody(1), link, face, edges, faces);
+  ASSERT_EQ(edges.Size(), 1);
+  EXPECT_EQ(edges[1], link);
+  ASSERT_EQ(faces.Size(), 2);
+  EXPECT_NE(faces.Locate(face), 0);
+  for (int i = 1; i <= faces.Size(); ++i) EXPECT_TRUE(link->IsOnBorder(faces[i]));
+  KROListPtrKROCell none;
+  tool->GetAdjacentCells(nullptr, link, face, none, none);
+  EXPECT_EQ(none.Size(), 0);
 }
 
 // The box side's inner nuplet cut 0.3 along its track into `before` and

@@ -2,6 +2,8 @@
 // cylinder, and a complementary face deleted while still in use.
 #include <gtest/gtest.h>
 
+#include "KRODraftSurface.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -352,6 +354,8 @@ TEST_F(RibbonCommonSurface, SupportsSharedByBlendsAndBases) {
   KROFace* onZXAgain = OnBlend(z0, 5, x0, 5);
   KROFace* onXY = OnBlend(x0, -5, y0, 5);
   KROFace* onOffset = On(f->CreateOffsetSurface(z0, 2.0));
+  // A draft surface over z = 0 (its basis) stands on that basis.
+  KROFace* onDraft = On(KROCreateDraftSurface(f, z0, 1.0, -10.0, 10.0, KROMathVector(0, 1, 0), 0.1, 1, 1));
   KROFace* plain = On(f->CreatePlane(KROMathPoint(0, 0, 7), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0)));
   KROFace* plain2 = On(f->CreatePlane(KROMathPoint(0, 3, 0), KROMathVector(1, 0, 0), KROMathVector(0, 0, 1)));
   struct Case {
@@ -364,6 +368,7 @@ TEST_F(RibbonCommonSurface, SupportsSharedByBlendsAndBases) {
       {"both supports", onZX, onZXAgain, nullptr},
       {"one support, values differ", onZX, onXY, nullptr},
       {"offset of a support", onOffset, onZY, z0},
+      {"draft surface over a support", onDraft, onZY, z0},
       {"two plain faces", plain, plain2, nullptr},
       {"plain face beside a blend", plain, onZX, nullptr},
   };
