@@ -35,7 +35,9 @@
 #include "KROhkHomEdgGen.h"
 #include "KROhkHomEdgIter.h"
 #include "KROhkHomotp.h"
+#include "KROhkImport.h"
 #include "KROhkMultiERep.h"
+#include "KROOffSurAtt.h"
 #include "KROhkSurfRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
@@ -334,6 +336,85 @@ TEST(BoxTopAlone, BottomTakenOverSidesAndTopOffset) {
       }
     EXPECT_EQ(ownEdges, 4);
   }
+}
+
+// The box with its top alone by +2: after the first walk the bottom, of
+// offset 0 and untouched, is copied into the run. It is marked copied
+// (touch code 10) and leaves its attribute's list; the surface rep of
+// offset 0 on its plane records the 4 edge reps that stand on its own
+// edges (no new rep: the walk made them), each with its p-curve rep on the
+// plane ending at accumulation points on the corners. A second copy of the
+// face is refused without a mark; asking again for a p-curve rep on a
+// p-curve the rep has answers that rep. With UntouchedEdgeRepsCreation off
+// nothing is copied.
+KROFace* BottomOf(BoxRun& run) {
+  for (KROFace* face : kro_fixtures::FacesOf(run.body)) {
+    KROMathBox box;
+    face->GetBoundingBox(box);
+    if (std::fabs(run.place.Local(box.GetCenter()).GetZ()) < 1e-6) return face;
+  }
+  return nullptr;
+}
+
+TEST(UntouchedImport, BottomCopiedOntoItsOwnEdges) {
+  const auto topAlone = [](const KROMathPoint& c) { return std::fabs(c.GetZ() - 30) < 1e-6 ? 2.0 : 0.0; };
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "plain");
+    const double tol = turned ? 1e-7 : 1e-9;
+    BoxRun run(turned, topAlone);
+    EXPECT_EQ(run.error.number, 14);
+    ExpectEdgesOfBox(run, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 32), tol);
+    KROFace* bottom = BottomOf(run);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 10);
+    KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, bottom->GetSurface());
+    ASSERT_NE(att, nullptr);
+    EXPECT_EQ(att->GetNbUntouchedFaces(), 0);
+    KROhkSurfRep* zero = att->GetSurfRep(0.0, 0);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->GetImage(), bottom->GetSurface());
+    ASSERT_EQ(zero->GetNbEReps(), 4);
+    for (int i = 0; i < 4; ++i) {
+      KROhkEdgeRep* e = zero->GetERep(i);
+      ASSERT_NE(e->GetCurEdge(), nullptr);
+      EXPECT_TRUE(e->GetCurEdge()->IsOnBorder(bottom));
+      EXPECT_EQ(e->GetStatus(), KROhkBasicEdgeRep::Final);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+      KROhkPCurveRep* onBottom = nullptr;
+      for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep())
+        if (pc->GetPCurve()->GetSurface() == bottom->GetSurface()) onBottom = pc;
+      ASSERT_NE(onBottom, nullptr);
+      for (int end = 0; end < 2; ++end) {
+        KROhkAccuPt* a = onBottom->GetEndAccuPt(end);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->GetSurfRep(), zero);
+        const KROMathPoint p = run.place.Local(a->GetPoint());
+        EXPECT_NEAR(p.GetZ(), 0.0, tol);
+        EXPECT_TRUE(std::fabs(p.GetX()) < tol || std::fabs(p.GetX() - 10) < tol) << p.GetX();
+        EXPECT_TRUE(std::fabs(p.GetY()) < tol || std::fabs(p.GetY() - 20) < tol) << p.GetY();
+      }
+      EXPECT_EQ(KROhkImport::CreatePCurveRep(&run.context, e, onBottom->GetPCurve(), zero, nullptr, bottom, 1),
+                onBottom);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+    }
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError again = CatchError([&] { KROhkImport::CopyInitialFace(&run.context, bottom, 1); });
+    quiet.End();
+    EXPECT_EQ(again.className, "KROTopOpIntError");
+    EXPECT_EQ(again.number, 13);
+    EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 10);
+    EXPECT_EQ(zero->GetNbEReps(), 4);
+  }
+  setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+  setenv("KROPLXDebugThickUntouchedEdgeRepsCreation", "0", 1);
+  BoxRun off(false, topAlone);
+  unsetenv("KROPLXDebugThickPilot");
+  unsetenv("KROPLXDebugThickUntouchedEdgeRepsCreation");
+  ASSERT_EQ(off.context.GetPilot().GetUntouchedEdgeRepsCreation(), 0);
+  KROFace* bottom = BottomOf(off);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&off.context, bottom), 0);
+  EXPECT_EQ(KROOffSurAtt::Find(&off.context, bottom->GetSurface())->GetNbUntouchedFaces(), 1);
 }
 
 // Length of the rep's curve between its end points, by adaptive Simpson
