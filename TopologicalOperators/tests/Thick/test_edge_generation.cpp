@@ -42,6 +42,7 @@
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
+#include "KROhkUtilRun.h"
 #include "KROhkXEdgeRebuild.h"
 
 using kro_fixtures::CapturedStreams;
@@ -415,6 +416,63 @@ TEST(UntouchedImport, BottomCopiedOntoItsOwnEdges) {
   ASSERT_NE(bottom, nullptr);
   EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&off.context, bottom), 0);
   EXPECT_EQ(KROOffSurAtt::Find(&off.context, bottom->GetSurface())->GetNbUntouchedFaces(), 1);
+  // The debugging copy of the initial faces: stopped at the first face it
+  // copies nothing; else it brings the bottom in (the other faces are
+  // offset or touched, and passed) onto its own 4 edge reps.
+  const int edgeReps = KROhkAlgoElt::GetNbElements(off.context.GetChain(KROhkContext::ERep));
+  KROhkUtilRun::CopyInitialFaces(off.body, &off.context, [](KROFace*, void*) { return true; });
+  EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&off.context, bottom), 0);
+  KROhkUtilRun::CopyInitialFaces(off.body, &off.context);
+  EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&off.context, bottom), 10);
+  KROhkSurfRep* zero = KROOffSurAtt::Find(&off.context, bottom->GetSurface())->GetSurfRep(0.0, 0);
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(zero->GetNbEReps(), 4);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(off.context.GetChain(KROhkContext::ERep)), edgeReps);
+}
+
+// The import of the untouched points of the bottom (the box with its top
+// alone by +2, nothing copied): filtered by the curve of an edge the
+// bottom lacks it does nothing; by one of the bottom's edges it marks the
+// bottom 6 and records its 4 corners' thick points on the plane's surface
+// rep of offset 0, once: a second import passes the touched face.
+TEST(UntouchedImport, PointsOfTheBottomFilteredByAnEdgeCurve) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "plain");
+    const double tol = turned ? 1e-7 : 1e-9;
+    setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+    setenv("KROPLXDebugThickUntouchedEdgeRepsCreation", "0", 1);
+    BoxRun run(turned, [](const KROMathPoint& c) { return std::fabs(c.GetZ() - 30) < 1e-6 ? 2.0 : 0.0; });
+    unsetenv("KROPLXDebugThickPilot");
+    unsetenv("KROPLXDebugThickUntouchedEdgeRepsCreation");
+    KROFace* bottom = BottomOf(run);
+    ASSERT_NE(bottom, nullptr);
+    KROSurface* plane = bottom->GetSurface();
+    KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, plane);
+    ASSERT_NE(att, nullptr);
+    KROEdgeCurve* own = nullptr;
+    KROEdgeCurve* other = nullptr;
+    for (KROCell* cell : kro_fixtures::CellsOf(run.body, 1)) {
+      KROEdge* edge = static_cast<KROEdge*>(cell);
+      (edge->IsOnBorder(bottom) ? own : other) = edge->GetCurve();
+    }
+    ASSERT_TRUE(own && other);
+    KROhkImport::ImportUntouchedTpts(&run.context, plane, 0, other);
+    EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 0);
+    EXPECT_EQ(att->GetSurfRep(0.0, 0), nullptr);
+    KROhkImport::ImportUntouchedTpts(&run.context, plane, 0, own);
+    EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 6);
+    KROhkSurfRep* zero = att->GetSurfRep(0.0, 0);
+    ASSERT_NE(zero, nullptr);
+    ASSERT_EQ(zero->GetNbAccuPts(), 4);
+    for (int i = 0; i < 4; ++i) {
+      const KROMathPoint p = run.place.Local(zero->GetAccuPt(i)->GetPoint());
+      EXPECT_NEAR(p.GetZ(), 0.0, tol);
+      EXPECT_TRUE(std::fabs(p.GetX()) < tol || std::fabs(p.GetX() - 10) < tol) << p.GetX();
+      EXPECT_TRUE(std::fabs(p.GetY()) < tol || std::fabs(p.GetY() - 20) < tol) << p.GetY();
+    }
+    KROhkImport::ImportUntouchedTpts(&run.context, plane, 0, nullptr);
+    EXPECT_EQ(zero->GetNbAccuPts(), 4);
+  }
 }
 
 // Length of the rep's curve between its end points, by adaptive Simpson
