@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROCrvParam.h"
@@ -16,6 +18,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROMathBox.h"
 #include "KROhkAccuPt.h"
@@ -23,6 +26,7 @@
 #include "KROhkBiPoint.h"
 #include "KROhkRepBreak.h"
 #include "KROhkUtilRun.h"
+#include "KROhkCollVert.h"
 #include "KROhkCollisions.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
@@ -154,6 +158,75 @@ TEST(CollisionRejection, ByTopologyThenByBoxes) {
     }
   }
   EXPECT_EQ(onBottom, 4);
+}
+
+// The candidates of the collision vertices on the generated box (+2): in
+// edge mode each offset plane meets exactly the 4 edge curves across it
+// (the 4 lying on it are rejected by topology, the 4 parallel ones beyond
+// it by boxes), so 24 pairs, each once, on the plane's surface rep and its
+// box; in vertex mode every corner lies on 3 planes and far from the 3
+// others: none. Without the search switch (and no anomaly) no surface
+// takes part. The iterator's mark slots are free again once it goes.
+std::vector<std::pair<KROSurface*, KROhkEdgCrvRep*>> Candidates(KROhkContext& context, int& vertexCandidates) {
+  std::vector<std::pair<KROSurface*, KROhkEdgCrvRep*>> pairs;
+  {
+    KROhkCollVertIter it(&context, KROhkCollVertIter::EdgeMode);
+    while (it.Next()) {
+      KROhkCollVertGenData& d = it.GetData();
+      EXPECT_EQ(d.GetVRep(), nullptr);
+      EXPECT_NE(d.GetSRep(), nullptr);
+      EXPECT_EQ(d.AreThereUntouchedFaces(), 0);
+      KROSurLimits box;
+      d.GetSurLimits(box);
+      EXPECT_FALSE(box.IsEmpty());
+      pairs.emplace_back(d.GetSurface(), d.GetECrvRep());
+    }
+    EXPECT_EQ(it.Next(), 0);
+  }
+  vertexCandidates = 0;
+  {
+    KROhkCollVertIter it(&context, KROhkCollVertIter::VertexMode);
+    while (it.Next()) ++vertexCandidates;
+  }
+  for (KROhkContext::Chain chain : {KROhkContext::ECvRp, KROhkContext::VRep})
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(context.GetChain(chain)->IsMarkReserved(i), 0);
+  return pairs;
+}
+
+TEST(CollisionCandidates, EdgeCurvesAcrossEachOffsetPlane) {
+  setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+  setenv("KROPLXDebugThickSearchCollisions", "1", 1);
+  GeneratedBox run;
+  unsetenv("KROPLXDebugThickPilot");
+  unsetenv("KROPLXDebugThickSearchCollisions");
+  ASSERT_EQ(run.made, 12);
+  int vertexCandidates = -1;
+  const auto pairs = Candidates(run.context, vertexCandidates);
+  EXPECT_EQ(vertexCandidates, 0);
+  ASSERT_EQ(pairs.size(), 24u);
+  for (const auto& [surface, curveRep] : pairs) {
+    EXPECT_EQ(std::count(pairs.begin(), pairs.end(), std::make_pair(surface, curveRep)), 1);
+    // The plane's fixed coordinate, from its accumulation points.
+    KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, surface);
+    ASSERT_TRUE(rep && rep->GetNbAccuPts() > 0);
+    int fixed = -1;
+    for (int k = 0; k < 3 && fixed < 0; ++k) {
+      bool same = true;
+      const double c = rep->GetAccuPt(0)->GetPoint().GetCoord(k);
+      for (int i = 1; i < rep->GetNbAccuPts(); ++i)
+        same = same && std::fabs(rep->GetAccuPt(i)->GetPoint().GetCoord(k) - c) < 1e-9;
+      if (same) fixed = k;
+    }
+    ASSERT_GE(fixed, 0);
+    const KROMathBox& box = KROhkEdgeRep::Cast(curveRep->GetRootERep())->GetBoundingBox();
+    for (int k = 0; k < 3; ++k)
+      if (k == fixed)
+        EXPECT_GT(box.GetSize(k), 1.0);
+      else
+        EXPECT_LT(box.GetSize(k), 1e-6);
+  }
+  GeneratedBox quiet;
+  EXPECT_TRUE(Candidates(quiet.context, vertexCandidates).empty());
 }
 
 // With the option SearchCollisions the edge stage goes on to a collision
