@@ -344,6 +344,52 @@ TEST(EdgeRepBreak, KnivesCutTheRepIntoItsSegments) {
   EXPECT_EQ(met, 2);
 }
 
+// The grouping of a break's points within the run's resolution, on the
+// box's edge rep along x from -2 to 12 (y = z = -2): the points at x = 5
+// and 5 + res / 3 form one group, x = 8 another; with sticky vertices the
+// point res / 2 before the end at x = 12 joins that end's sticky record,
+// takes its vertex rep and its point as related point, and the sticky
+// records (both ends) go, leaving the 4 points. Without sticky vertices
+// the point near the end stays on its own, without vertex rep.
+TEST(EdgeRepBreak, PointsWithinTheResolutionGrouped) {
+  for (int16_t sticky : {1, 0}) {
+    SCOPED_TRACE(sticky);
+    GeneratedBox run;
+    ASSERT_EQ(run.made, 12);
+    KROhkEdgeRep* owner = nullptr;
+    for (KROhkEdgeRep* e : run.All(KROhkContext::ERep, KROhkEdgeRep::Cast)) {
+      const KROMathPoint a = e->GetEndVRep(0)->GetBarycenter(), b = e->GetEndVRep(1)->GetBarycenter();
+      if (std::fabs(a.GetY() + 2) < 1e-9 && std::fabs(b.GetY() + 2) < 1e-9 && std::fabs(a.GetZ() + 2) < 1e-9 &&
+          std::fabs(b.GetZ() + 2) < 1e-9)
+        owner = e;
+    }
+    ASSERT_NE(owner, nullptr);
+    const int far = owner->GetEndVRep(0)->GetBarycenter().GetX() > 5 ? 0 : 1;
+    KROEdgeCurve* curve = owner->GetEdgeCurve();
+    const double res = run.context.GetTolerance();
+    KROhkEdgeRepBreak* cut = new KROhkEdgeRepBreak(&run.context, owner);
+    KROSurface* knife = run.context.GetFactory()->CreatePlane(KROMathPoint(5, 0, 0), KROMathVector(1, 0, 0));
+    const double xs[] = {5.0, 5.0 + res / 3, 8.0, 12.0 - res / 2};
+    for (double x : xs) {
+      KROCrvParam t;
+      ASSERT_TRUE(curve->GetParamOfPoint(KROMathPoint(x, -2, -2), t));
+      cut->AppendPoec(run.context.GetFactory()->CreatePointOnEdgeCurve(curve, t, curve), nullptr, knife, nullptr,
+                      nullptr, 0, nullptr, nullptr, 0);
+    }
+    cut->GatherNonSeparablePoecs(sticky);
+    ASSERT_EQ(cut->GetNbBkPoecs(), 4);
+    const auto& p = [&](int i) -> const KROhkEdgeRepBreak::BreakPoint& { return cut->GetBkPoec(i); };
+    for (int i = 0; i < 4; ++i) EXPECT_GT(p(i).eq, 0);
+    EXPECT_EQ(p(0).eq, p(1).eq);
+    EXPECT_NE(p(0).eq, p(2).eq);
+    EXPECT_NE(p(2).eq, p(3).eq);
+    EXPECT_NE(p(0).eq, p(3).eq);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p(i).vrep, nullptr);
+    EXPECT_EQ(p(3).vrep, sticky ? owner->GetEndVRep(far) : nullptr);
+    EXPECT_EQ(p(3).init, sticky ? owner->GetEndPOEC(far) : nullptr);
+  }
+}
+
 // A cut whose vertex rep holds no thick point on the rep's surfaces: the
 // segments' p-curve reps get new accumulation points at the cut, on their
 // surface reps, given the cut's vertex rep.

@@ -21,6 +21,7 @@
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
 #include "KROhkPoint.h"
+#include "KROhkPtConfusion.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
 #include "KROhkVertexRep.h"
@@ -149,6 +150,72 @@ int16_t KROhkEdgeRepBreak::HasNothingToCut() const {
   for (const BreakPoint& b : _points)
     if (b.init != _owner->GetEndPOEC(0) && b.init != _owner->GetEndPOEC(1)) return 0;
   return 1;
+}
+
+namespace {
+// The 3D positions of a break's points for the confusion search.
+void BreakPointCoordinates(void* data, int index, double* coordinates) {
+  const auto* points = static_cast<const std::vector<KROMathPoint>*>(data);
+  const KROMathPoint& p = (*points)[static_cast<size_t>(index - 1)];
+  coordinates[0] = p.GetX();
+  coordinates[1] = p.GetY();
+  coordinates[2] = p.GetZ();
+}
+}  // namespace
+
+void KROhkEdgeRepBreak::GatherNonSeparablePoecs(int16_t sticky) {
+  if (!_owner) KROhkFail(11510, kUnit);
+  KROEdgeCurve* curve = _owner->GetEdgeCurve();
+  // Sticky records: an end of the owner whose vertex rep no break point
+  // has joins the search, so that the points at it take its vertex rep.
+  std::vector<KROhkVertexRep*> stickyReps;
+  if (sticky && !_points.empty())
+    for (int end = 0; end < 2; ++end) {
+      KROhkVertexRep* v = _owner->GetEndVRep(end);
+      bool present = false;
+      for (const BreakPoint& b : _points) present = present || b.vrep == v;
+      if (present || !v) continue;
+      AppendPoec(_owner->GetEndPOEC(end), _owner->GetEndPOEC(end), nullptr, nullptr, nullptr, 0, nullptr, v, 0);
+      stickyReps.push_back(v);
+    }
+  const int n = GetNbBkPoecs();
+  if (n == 1) _points[0].eq = 1;
+  if (n >= 2) {
+    std::vector<KROMathPoint> positions;
+    positions.reserve(static_cast<size_t>(n));
+    for (const BreakPoint& b : _points) {
+      KROCrvParam t;
+      if (!b.poec->GetParamOnCurve(curve, t)) KROhkFail(11511, kUnit);
+      positions.push_back(curve->EvalPoint(t));
+    }
+    std::vector<int> groups;
+    const int g = FindPtConfusions(GetContext()->GetTolerance(), 3, n, &positions, BreakPointCoordinates,
+                                   KROhkUtilAlwaysTrue, KROhkUtilAlwaysFalse, groups);
+    size_t at = 0;
+    for (int k = 1; k <= g; ++k) {
+      const int size = groups.at(at);
+      for (int m = 1; m <= size; ++m) _points.at(static_cast<size_t>(groups.at(at + static_cast<size_t>(m)) - 1)).eq = k;
+      at += static_cast<size_t>(size) + 1;
+    }
+    // No confused curve is recorded yet (their search is not built), so
+    // none can close on one group.
+  }
+  // Each sticky record hands its vertex rep and point to the others of its
+  // group, then goes.
+  for (KROhkVertexRep* v : stickyReps) {
+    int32_t record = -1;
+    for (int32_t i = 0; i < GetNbBkPoecs() && record < 0; ++i)
+      if (!_points[static_cast<size_t>(i)].surf && _points[static_cast<size_t>(i)].vrep == v) record = i;
+    if (record < 0) KROhkFail(11512, kUnit);
+    const BreakPoint& s = _points[static_cast<size_t>(record)];
+    for (int32_t i = 0; i < GetNbBkPoecs(); ++i) {
+      BreakPoint& b = _points[static_cast<size_t>(i)];
+      if (i == record || b.eq <= 0 || b.eq != s.eq) continue;
+      b.vrep = s.vrep;
+      b.init = s.poec;
+    }
+    RemoveBkPoec(record);
+  }
 }
 
 void KROhkEdgeRepBreak::SortPoecs() {
