@@ -13,9 +13,11 @@
 
 #include "KROBrepOpsExport.h"
 
+class KROEdge;
 class KROFace;
 class KROOffSurAtt;
 class KROSurLimits;
+class KROSurParam;
 class KROSurface;
 class KROhkContext;
 class KROhkEdgCrvRep;
@@ -66,6 +68,45 @@ class KRO_BREPOPS_EXPORT KROhkCollVertGenData {
   int16_t _skinBorder = 0;
 };
 
+// One generation on one candidate (the data is the iterator's, not owned).
+// In edge mode the crossings of the edge-curve rep's final edge reps with
+// the surface (the knife) are recorded on the edge reps' breaks; what would
+// need the confused curves or the polygons of the vertex reps is not built
+// and raises KROTopOpIntError 14.
+class KRO_BREPOPS_EXPORT KROhkCollVertGen {
+ public:
+  KROhkCollVertGen(KROhkContext* context, KROhkCollVertGenData* data);
+  KROhkCollVertGen(const KROhkCollVertGen&) = delete;
+  KROhkCollVertGen& operator=(const KROhkCollVertGen&) = delete;
+
+  // The confusion of the vertex rep with the surface (its polygons are not
+  // built: KROTopOpIntError 14).
+  int16_t GenerateConfusionVReps(const KROSurLimits& limits);
+  // The number of crossing points recorded.
+  int32_t GenerateCollisionVReps();
+  // Exactly one of the knife parameter and the box: whether it lies where
+  // the knife may be touched (an untouched face holding it, which is then
+  // imported, else the data's search box).
+  int16_t IsInCollisionZone(const KROSurParam* param, const KROSurLimits* box);
+  // Imports the untouched faces around the input edge.
+  void ImportFacesAroundEdge(KROEdge* edge);
+
+  // The stage steps of a pass on every edge-rep break of the run.
+  static void SortAllBreakPoecs(KROhkContext* context);
+  // The thick points and vertex reps of the break points without vertex
+  // rep (not built: KROTopOpIntError 14 when there is one).
+  static void CreateMissingTptAndVReps(KROhkContext* context);
+  // The number of edge reps modified and made.
+  static int32_t CutEReps(KROhkContext* context);
+  static void MergeEReps(KROhkContext* context);
+
+ private:
+  void Import(KROFace* face);
+
+  KROhkContext* _context;
+  KROhkCollVertGenData* _data;
+};
+
 // The candidate enumerator. It holds mark slots of the chain it walks
 // while it lives: in vertex mode one of the vertex reps (the skin-border
 // flag, -1 until computed on a skin), in edge mode two of the edge-curve
@@ -82,6 +123,8 @@ class KRO_BREPOPS_EXPORT KROhkCollVertIter {
   // 1 with the next retained candidate in the data, 0 when finished.
   int16_t Next();
   KROhkCollVertGenData& GetData() { return _data; }
+  // A generator on the current data, the caller's to delete.
+  KROhkCollVertGen* CreateGenerator() { return new KROhkCollVertGen(_context, &_data); }
   int16_t GetMode() const { return _mode; }
 
  private:

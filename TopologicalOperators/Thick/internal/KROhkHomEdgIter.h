@@ -286,8 +286,8 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgIter {
 // couples newer thick points make. Skin borders are offset first; after the
 // first walk the untouched faces of offset 0 are copied into the run (and
 // after every walk the untouched faces along an edge rep that stands on its
-// input edge's own curve). Confusion vertices and collision vertices are not
-// built: a run that needs them raises KROTopOpIntError 14.
+// input edge's own curve). Confusion vertices are not built; a collision
+// pass that meets a new vertex raises KROTopOpIntError 14.
 class KRO_BREPOPS_EXPORT KROhkEdgeOff {
  public:
   KROhkEdgeOff(KROManThick* father, KRODomain* domain);
@@ -301,8 +301,11 @@ class KRO_BREPOPS_EXPORT KROhkEdgeOff {
   void ComputeOffsetSkinBorders();
   // Answers the number of edge reps made.
   int32_t ComputeAll2SurEdgesFromTpts(int16_t firstPass);
-  // One pass of edge/surface collisions; answers the number found (the
-  // collision vertices are not built: KROTopOpIntError 14).
+  // One pass of edge/surface collisions: the crossings of every candidate
+  // edge-curve rep with its offset surface recorded on the edge reps'
+  // breaks, then the breaks grouped and sorted, their new vertices made
+  // (not built: KROTopOpIntError 14 when a crossing needs one), the edge
+  // reps cut and merged; answers the number of crossings.
   int32_t FindEdgeSurfaceCollisions();
   // The confused edge reps of the run gathered in multi edge reps and
   // replaced by their final edge reps (the merged ones turn Dead);

@@ -35,6 +35,7 @@
 #include "KROhkHomEdgGen.h"
 #include "KROhkHomotp.h"
 #include "KROhkInitEdgCrv.h"
+#include "KROOffSurAtt.h"
 #include "KROhkSurfRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
@@ -47,6 +48,8 @@ using kro_fixtures::CatchError;
 namespace {
 
 const int kSpecialCaseRow = 107;
+// The edge stage's row of the debug pilot.
+const int kEdgeOffRow = 24;
 
 // An anomaly of the run whose triggers are set as asked.
 class TriggerAnomaly : public KROhkAnomaly {
@@ -229,10 +232,88 @@ TEST(CollisionCandidates, EdgeCurvesAcrossEachOffsetPlane) {
   EXPECT_TRUE(Candidates(quiet.context, vertexCandidates).empty());
 }
 
+// The crossings of the box's edge rep along x (y = z = -2, x from -2 to
+// 12) with a knife: the plane x = 5, its surface rep of offset 0 over a
+// wide box, gives one break point at (5, -2, -2) on the knife, related to
+// no end, without vertex rep, kept with its crossing operator; the pass's
+// vertices of such a point are not built (14). The knife x = 12, through
+// the rep's end whose vertex rep lies on it, gives none; a knife whose
+// box misses the point, none.
+TEST(CollisionCandidates, CrossingsOfAnEdgeRepWithAKnife) {
+  GeneratedBox run;
+  ASSERT_EQ(run.made, 12);
+  KROhkEdgeRep* owner = nullptr;
+  for (KROhkEdgeRep* e : run.All(KROhkContext::ERep, KROhkEdgeRep::Cast)) {
+    const KROMathPoint a = e->GetEndVRep(0)->GetBarycenter(), b = e->GetEndVRep(1)->GetBarycenter();
+    if (std::fabs(a.GetY() + 2) < 1e-9 && std::fabs(b.GetY() + 2) < 1e-9 && std::fabs(a.GetZ() + 2) < 1e-9 &&
+        std::fabs(b.GetZ() + 2) < 1e-9)
+      owner = e;
+  }
+  ASSERT_NE(owner, nullptr);
+  // The end at x = 12 lies on the offset plane x = 12.
+  KROSurface* endPlane = nullptr;
+  for (KROhkSurfRep* s : run.All(KROhkContext::SRep, KROhkSurfRep::Cast)) {
+    bool atTwelve = s->GetImage() && s->GetNbAccuPts() > 0;
+    for (int i = 0; atTwelve && i < s->GetNbAccuPts(); ++i)
+      atTwelve = std::fabs(s->GetAccuPt(i)->GetPoint().GetX() - 12) < 1e-9;
+    if (atTwelve) endPlane = s->GetImage();
+  }
+  ASSERT_NE(endPlane, nullptr);
+  struct Knife {
+    double x;
+    double half;  // of the surface rep's box
+    int crossings;
+  };
+  for (const Knife& k : {Knife{5, 50, 1}, Knife{5, 1, 0}}) {
+    SCOPED_TRACE(k.half);
+    KROSurface* plane = run.context.GetFactory()->CreatePlane(KROMathPoint(k.x, 0, 0), KROMathVector(1, 0, 0));
+    KROOffSurAtt* att = new KROOffSurAtt(&run.context, plane);
+    KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, plane);
+    att->AppendSurfRep(rep, 0.0);
+    rep->SetStatus(KROhkSurfRep::Final);
+    rep->ExtendUVBox(KROSurLimits(-k.half, k.half, -k.half, k.half, plane));
+    KROhkCollVertGenData data(&run.context);
+    data.SetOffSurObj(att, rep);
+    data.SetECrvRep(owner->GetECrvRep());
+    KROhkCollVertGen generator(&run.context, &data);
+    EXPECT_EQ(generator.GenerateCollisionVReps(), k.crossings);
+    if (!k.crossings) {
+      EXPECT_EQ(owner->GetBreak(), nullptr);
+      continue;
+    }
+    ASSERT_NE(owner->GetBreak(), nullptr);
+    ASSERT_EQ(owner->GetBreak()->GetNbBkPoecs(), 1);
+    const KROhkEdgeRepBreak::BreakPoint& b = owner->GetBreak()->GetBkPoec(0);
+    KROCrvParam t;
+    ASSERT_TRUE(b.poec->GetParamOnCurve(owner->GetEdgeCurve(), t));
+    EXPECT_LT(owner->GetEdgeCurve()->EvalPoint(t).DistanceTo(KROMathPoint(5, -2, -2)), 1e-9);
+    EXPECT_EQ(b.surf, plane);
+    EXPECT_EQ(b.srep, rep);
+    EXPECT_EQ(b.init, nullptr);
+    EXPECT_EQ(b.vrep, nullptr);
+    EXPECT_NE(b.crossing, nullptr);
+    EXPECT_EQ(b.pointNumber, 1);
+    CapturedStreams quiet;
+    const auto e = CatchError([&] { KROhkCollVertGen::CreateMissingTptAndVReps(&run.context); });
+    quiet.End();
+    EXPECT_EQ(e.number, 14);
+    delete owner->GetBreak();
+  }
+  // Through the end already on the knife: nothing.
+  KROhkSurfRep* endRep = KROhkSurfRep::Find(&run.context, endPlane);
+  ASSERT_NE(endRep, nullptr);
+  KROhkCollVertGenData data(&run.context);
+  data.SetOffSurObj(endRep->GetOffSurAtt(), endRep);
+  data.SetECrvRep(owner->GetECrvRep());
+  KROhkCollVertGen generator(&run.context, &data);
+  EXPECT_EQ(generator.GenerateCollisionVReps(), 0);
+  EXPECT_EQ(owner->GetBreak(), nullptr);
+}
+
 // With the option SearchCollisions the edge stage goes on to a collision
-// pass after the generation; the collision vertices are not built, so the
-// run stops there (KROTopOpIntError 14 at the stage's own failure point),
-// not where the face-rep stage starts.
+// pass after the generation: on the offset box every candidate edge meets
+// its plane at an end already on it, so the pass records no crossing, cuts
+// nothing, and the run reaches the stop where the face-rep stage starts.
 TEST(CollisionPilot, SearchCollisionsRunsACollisionPass) {
   setenv("KROPLXDebugThickPilot", "GetEnv", 1);
   setenv("KROPLXDebugThickSearchCollisions", "1", 1);
@@ -245,11 +326,16 @@ TEST(CollisionPilot, SearchCollisionsRunsACollisionPass) {
   kro_fixtures::SetOffsetsByBox(run.context, run.body, [](const KROMathBox&) { return 2.0; });
   KROhkUtilAttrib::PropagateTouchFlagsToEdges(&run.context, run.body);
   KROhkUtilOffset::CreateInitEdgCrvObjects(&run.context, run.body->GetDomain(1));
+  KROhkDbgPilot::Get()->SetDbg(kEdgeOffRow, 1);
   CapturedStreams quiet;
   const auto error = CatchError([&] { driver.Run(); });
   quiet.End();
+  KROhkDbgPilot::Get()->SetDbg(kEdgeOffRow, 0);
   EXPECT_EQ(error.number, 14);
-  EXPECT_NE(quiet.out.find("BFTIER 12123"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.out.find("BFTIER 12123"), std::string::npos) << quiet.out;
+  EXPECT_NE(quiet.out.find("BFTIER 302"), std::string::npos) << quiet.out;
+  EXPECT_NE(quiet.out.find("apres FindEdgeSurfaceCollisions() -> 0 collisions"), std::string::npos) << quiet.out;
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ERBk)), 0);
 }
 
 // An edge rep of the box (+2) along x, from x = -2 to 12 on y = z = -2,

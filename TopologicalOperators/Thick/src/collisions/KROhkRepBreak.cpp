@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
+#include "KROCrossingInterEdgeCrvSur.h"
 #include "KROCrvParam.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
@@ -150,6 +152,10 @@ int16_t KROhkEdgeRepBreak::HasNothingToCut() const {
   for (const BreakPoint& b : _points)
     if (b.init != _owner->GetEndPOEC(0) && b.init != _owner->GetEndPOEC(1)) return 0;
   return 1;
+}
+
+void KROhkEdgeRepBreak::KeepCrossing(std::unique_ptr<KROCrossingInterEdgeCrvSur> crossing) {
+  if (crossing) _crossings.push_back(std::move(crossing));
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include "KROhkAlgoElt.h"
 #include "KROScopeExit.h"
 #include "KROhkMultiERep.h"
+#include "KROhkCollVert.h"
 #include "KROhkCollisions.h"
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
@@ -1117,9 +1118,22 @@ int32_t KROhkEdgeOff::ImportFacesNextToUntouchedEdges(int32_t newestERep) {
 }
 
 int32_t KROhkEdgeOff::FindEdgeSurfaceCollisions() {
-  // The collision vertices between edge reps and offset surfaces are not
-  // built.
-  KROhkNotImplemented(12123, kUnit);
+  // A debugging aid: the untouched faces come in first.
+  if (EdgeOffTrace() >= 99) KROhkUtilRun::CopyInitialFaces(_context->GetInitialBody(), _context);
+  int32_t found = 0;
+  {
+    KROhkCollVertIter candidates(_context, KROhkCollVertIter::EdgeMode);
+    while (candidates.Next()) {
+      if (candidates.GetData().GetVRep()) KROhkFail(12123, kUnit);
+      std::unique_ptr<KROhkCollVertGen> generator(candidates.CreateGenerator());
+      found += generator->GenerateCollisionVReps();
+    }
+  }
+  KROhkCollVertGen::SortAllBreakPoecs(_context);
+  KROhkCollVertGen::CreateMissingTptAndVReps(_context);
+  KROhkCollVertGen::CutEReps(_context);
+  KROhkCollVertGen::MergeEReps(_context);
+  return found;
 }
 
 int32_t KROhkEdgeOff::MergeEReps(KROhkContext* context) {
