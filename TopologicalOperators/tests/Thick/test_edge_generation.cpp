@@ -28,6 +28,8 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
 #include "KROhkAccuPt.h"
+#include "KROhkCollVert.h"
+#include "KROhkInitEdgCrv.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
@@ -472,6 +474,50 @@ TEST(UntouchedImport, PointsOfTheBottomFilteredByAnEdgeCurve) {
     }
     KROhkImport::ImportUntouchedTpts(&run.context, plane, 0, nullptr);
     EXPECT_EQ(zero->GetNbAccuPts(), 4);
+  }
+}
+
+// The box by +2 with the search switch, plain and turned: the collision
+// pass walks the 24 candidates (each offset plane with the 4 edge curves
+// across it), finds no crossing away from the ends already on the planes,
+// leaves the 12 edges of the offset box as they were and the run goes on
+// to the face-rep stage.
+TEST(CollisionPass, OffsetBoxHasNoCollision) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "plain");
+    setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+    setenv("KROPLXDebugThickSearchCollisions", "1", 1);
+    BoxRun run(turned, [](const KROMathPoint&) { return 2.0; });
+    unsetenv("KROPLXDebugThickPilot");
+    unsetenv("KROPLXDebugThickSearchCollisions");
+    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.log.find("BFTIER 12123"), std::string::npos) << run.log;
+    ExpectEdgesOfBox(run, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32), turned ? 1e-7 : 1e-9);
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ERBk)), 0);
+    // Every offset plane with each edge curve across it; turned, the
+    // boxes of the planes and of the edges parallel to them meet more
+    // often, and those pairs are candidates too.
+    int candidates = 0, across = 0;
+    KROhkCollVertIter it(&run.context, KROhkCollVertIter::EdgeMode);
+    while (it.Next()) {
+      ++candidates;
+      KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, it.GetData().GetSurface());
+      ASSERT_TRUE(rep && rep->GetNbAccuPts() > 0);
+      int fixed = -1;
+      for (int k = 0; k < 3 && fixed < 0; ++k) {
+        bool same = true;
+        const double c = run.place.Local(rep->GetAccuPt(0)->GetPoint()).GetCoord(k);
+        for (int i = 1; i < rep->GetNbAccuPts(); ++i)
+          same = same && std::fabs(run.place.Local(rep->GetAccuPt(i)->GetPoint()).GetCoord(k) - c) < 1e-6;
+        if (same) fixed = k;
+      }
+      KROhkEdgeRep* e = KROhkEdgeRep::Cast(it.GetData().GetECrvRep()->GetRootERep());
+      ASSERT_TRUE(fixed >= 0 && e);
+      across += std::fabs(run.End(e, 1).GetCoord(fixed) - run.End(e, 0).GetCoord(fixed)) > 1.0;
+    }
+    EXPECT_EQ(across, 24);
+    if (!turned) EXPECT_EQ(candidates, 24);
+    EXPECT_GE(candidates, 24);
   }
 }
 
