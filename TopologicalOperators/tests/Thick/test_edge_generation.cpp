@@ -400,6 +400,35 @@ TEST(UntouchedImport, BottomCopiedOntoItsOwnEdges) {
                 onBottom);
       EXPECT_EQ(e->GetNbPCReps(), 2);
     }
+    // A rep of a bottom edge made anew, without p-curve reps: the import
+    // gives it one on the bottom's own p-curve, oriented as the rep runs
+    // along that p-curve, ending at the zero rep's accumulation points of
+    // the rep's ends, recorded once.
+    {
+      KROhkEdgeRep* model = zero->GetERep(0);
+      KROhkVertexRep* ends[2] = {model->GetEndVRep(0), model->GetEndVRep(1)};
+      KROPointOnEdgeCurve* poecs[2] = {model->GetEndPOEC(0), model->GetEndPOEC(1)};
+      auto* fresh = new KROhkEdgeRep(&run.context, ends, model->GetEdgeCurve(), poecs, model->GetOriECrvVsERep(),
+                                     model->GetInitERep(), 1, nullptr);
+      KROPCurve* pcurve = model->GetEdgeCurve()->GetPCurveOn(bottom->GetSurface());
+      ASSERT_NE(pcurve, nullptr);
+      KROhkPCurveRep* made = KROhkImport::CreatePCurveRep(&run.context, fresh, pcurve, zero, nullptr, bottom, 1);
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(made->GetOwningERep(), fresh);
+      EXPECT_EQ(fresh->GetNbPCReps(), 1);
+      EXPECT_EQ(made->GetOriVsERep(),
+                (model->GetEdgeCurve()->GetOrientation(pcurve) < 0 ? -1 : 1) * fresh->GetOriECrvVsERep());
+      for (int end = 0; end < 2; ++end) {
+        KROhkGEdge* self = nullptr;
+        int16_t so = 0;
+        ASSERT_NE(made->GetEndAccuPt(end), nullptr);
+        EXPECT_EQ(made->GetEndAccuPt(end)->GetSurfRep(), zero);
+        EXPECT_EQ(made->GetEndAccuPt(end)->GetVRep(), made->GetEndVRep(end, self, so));
+      }
+      EXPECT_EQ(KROhkImport::CreatePCurveRep(&run.context, fresh, pcurve, zero, nullptr, bottom, 1), made);
+      EXPECT_EQ(fresh->GetNbPCReps(), 1);
+      fresh->SetStatus(KROhkBasicEdgeRep::Dead);
+    }
     CapturedStreams quiet;
     const kro_fixtures::CaughtError again = CatchError([&] { KROhkImport::CopyInitialFace(&run.context, bottom, 1); });
     quiet.End();

@@ -123,15 +123,18 @@ void KROhkImport::AppendThkPtsOnFace(KROhkContext* context, KROhkSurfRep* surfRe
           if (!result || result->GetStatus() != KROhkPoint::Final || !p->IsClone()) KROhkFail(12, kUnit);
           if (w) result->SetVertexRep(w);
         }
+        // Without a new rep the results stay where they are: nothing is
+        // recorded for the vertex.
+        use = w;
         if (w) {
           w->SetVertex(vertex);
           KROhkEdgeRep::ReplaceEndVRep(context, v, w);
-          use = w;
         }
       }
     } else if (newVertexRep) {
       KROhkFail(13, kUnit);
     }
+    if (!use) continue;
     for (KROhkPoint* p = use->GetFirstThkPoint(); p; p = p->GetNextFromVRep())
       for (int32_t i = 0; i < p->GetNbSurfaces(); ++i)
         if (p->GetSurface(i) == surfRep->GetImage()) surfRep->AppendThkPoint(p, i, 1);
