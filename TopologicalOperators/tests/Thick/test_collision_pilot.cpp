@@ -230,6 +230,22 @@ TEST(CollisionCandidates, EdgeCurvesAcrossEachOffsetPlane) {
   }
   GeneratedBox quiet;
   EXPECT_TRUE(Candidates(quiet.context, vertexCandidates).empty());
+  // With a single free slot on the edge-curve reps the edge mode is
+  // refused, and the slot it took is free again.
+  KROhkChainMaster* curves = quiet.context.GetChain(KROhkContext::ECvRp);
+  std::vector<int> held;
+  while (KROhkAlgoElt::FindFreeMark(curves) > 0 && held.size() + 1 < static_cast<size_t>(curves->GetNbMarkSlots())) {
+    held.push_back(KROhkAlgoElt::FindFreeMark(curves));
+    KROhkAlgoElt::ReserveMark(curves, held.back());
+  }
+  const int spare = KROhkAlgoElt::FindFreeMark(curves);
+  ASSERT_GT(spare, 0);
+  CapturedStreams silent;
+  const auto refused = CatchError([&] { KROhkCollVertIter it(&quiet.context, KROhkCollVertIter::EdgeMode); });
+  silent.End();
+  EXPECT_EQ(refused.number, 13);
+  EXPECT_EQ(curves->IsMarkReserved(spare), 0);
+  for (int mark : held) KROhkAlgoElt::ReleaseMark(curves, mark, "test");
 }
 
 // The crossings of the box's edge rep along x (y = z = -2, x from -2 to

@@ -9,6 +9,7 @@
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROOffSurAtt.h"
+#include "KROScopeExit.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROhkAlgoElt.h"
@@ -82,6 +83,11 @@ KROhkCollVertIter::KROhkCollVertIter(KROhkContext* context, int16_t mode)
   const int32_t skinStart = context->GetBodyDimension() == 2 ? -1 : 0;
   KROhkChainMaster* chain = context->GetChain(mode == VertexMode ? KROhkContext::VRep : KROhkContext::ECvRp);
   const int count = mode == VertexMode ? 1 : 2;
+  // A slot taken before a refusal goes back (the destructor does not run).
+  KROScopeExit release([this, chain] {
+    for (int& mark : _marks)
+      if (mark > 0) KROhkAlgoElt::ReleaseMark(chain, mark, "KROhkCollVertIter");
+  });
   for (int i = 0; i < count; ++i) {
     const int mark = KROhkAlgoElt::FindFreeMark(chain);
     if (mark <= 0) KROhkFail(12411, kIterUnit);
@@ -89,6 +95,7 @@ KROhkCollVertIter::KROhkCollVertIter(KROhkContext* context, int16_t mode)
     _marks[i] = mark;
     KROhkAlgoElt::SetMarkOnAll(chain, mark, i == 0 ? skinStart : -1);
   }
+  release.Dismiss();
 }
 
 KROhkCollVertIter::~KROhkCollVertIter() {
