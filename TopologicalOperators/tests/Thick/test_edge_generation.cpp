@@ -350,6 +350,8 @@ TEST(BoxTopAlone, BottomTakenOverSidesAndTopOffset) {
 // face is refused without a mark; asking again for a p-curve rep on a
 // p-curve the rep has answers that rep. With UntouchedEdgeRepsCreation off
 // nothing is copied.
+double LengthOf(KROhkEdgeRep* e);
+
 KROFace* BottomOf(BoxRun& run) {
   for (KROFace* face : kro_fixtures::FacesOf(run.body)) {
     KROMathBox box;
@@ -459,6 +461,42 @@ TEST(UntouchedImport, BottomCopiedOntoItsOwnEdges) {
   ASSERT_NE(zero, nullptr);
   EXPECT_EQ(zero->GetNbEReps(), 4);
   EXPECT_EQ(KROhkAlgoElt::GetNbElements(off.context.GetChain(KROhkContext::ERep)), edgeReps);
+}
+
+// The cylinder r = 5, h = 10, turned and moved, its top cap alone by +1:
+// the bottom cap is copied onto its own two half-circle edges (5 pi long,
+// at radius 5 on z = 0), recorded on its plane's surface rep of offset 0
+// with their accumulation points on the rim.
+TEST(UntouchedImport, CylinderBottomCapCopied) {
+  BoxRun run(
+      true, [](const KROMathPoint& c) { return std::fabs(c.GetZ() - 10) < 1e-6 ? 1.0 : 0.0; },
+      [](KROGeoFactory* g, const Placement& p) {
+        return kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0);
+      });
+  EXPECT_EQ(run.error.number, 14);
+  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  KROFace* bottom = BottomOf(run);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 10);
+  KROhkSurfRep* zero = KROOffSurAtt::Find(&run.context, bottom->GetSurface())->GetSurfRep(0.0, 0);
+  ASSERT_NE(zero, nullptr);
+  ASSERT_EQ(zero->GetNbEReps(), 2);
+  for (int i = 0; i < 2; ++i) {
+    KROhkEdgeRep* e = zero->GetERep(i);
+    ASSERT_NE(e->GetCurEdge(), nullptr);
+    EXPECT_TRUE(e->GetCurEdge()->IsOnBorder(bottom));
+    EXPECT_EQ(e->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_NEAR(LengthOf(e), 5 * KROPI, 1e-6 * 5 * KROPI);
+    for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+      if (pc->GetPCurve()->GetSurface() != bottom->GetSurface()) continue;
+      for (int end = 0; end < 2; ++end) {
+        ASSERT_NE(pc->GetEndAccuPt(end), nullptr);
+        const KROMathPoint p = run.place.Local(pc->GetEndAccuPt(end)->GetPoint());
+        EXPECT_NEAR(p.GetZ(), 0.0, 1e-7);
+        EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, 1e-7);
+      }
+    }
+  }
 }
 
 // The import of the untouched points of the bottom (the box with its top
