@@ -94,7 +94,9 @@ class KRO_BREPOPS_EXPORT KROhkCollVertGen {
   // The stage steps of a pass on every edge-rep break of the run.
   static void SortAllBreakPoecs(KROhkContext* context);
   // The thick points and vertex reps of the break points without vertex
-  // rep (not built: KROTopOpIntError 14 when there is one).
+  // rep: a bi-point (one p-curve rep) or sharp tri-points (two) on the
+  // knife, final, put in vertex reps by the vertex step; a smooth owner or
+  // two tangent surfaces (a vertex-rep break) raise KROTopOpIntError 14.
   static void CreateMissingTptAndVReps(KROhkContext* context);
   // The number of edge reps modified and made.
   static int32_t CutEReps(KROhkContext* context);

@@ -249,12 +249,13 @@ TEST(CollisionCandidates, EdgeCurvesAcrossEachOffsetPlane) {
 }
 
 // The crossings of the box's edge rep along x (y = z = -2, x from -2 to
-// 12) with a knife: the plane x = 5, its surface rep of offset 0 over a
-// wide box, gives one break point at (5, -2, -2) on the knife, related to
-// no end, without vertex rep, kept with its crossing operator; the pass's
-// vertices of such a point are not built (14). The knife x = 12, through
-// the rep's end whose vertex rep lies on it, gives none; a knife whose
-// box misses the point, none.
+// 12) with a knife: the plane x = 5 with a surface rep of offset 0 whose
+// box misses the point gives none; over a wide box, one break point at
+// (5, -2, -2) on the knife, related to no end, without vertex rep, kept
+// with its crossing operator. The pass's steps then make its sharp
+// tri-point in a vertex rep and cut the rep there into two of 7. The
+// offset plane x = 12, through the end whose vertex rep lies on it,
+// gives none.
 TEST(CollisionCandidates, CrossingsOfAnEdgeRepWithAKnife) {
   GeneratedBox run;
   ASSERT_EQ(run.made, 12);
@@ -280,7 +281,7 @@ TEST(CollisionCandidates, CrossingsOfAnEdgeRepWithAKnife) {
     double half;  // of the surface rep's box
     int crossings;
   };
-  for (const Knife& k : {Knife{5, 50, 1}, Knife{5, 1, 0}}) {
+  for (const Knife& k : {Knife{5, 1, 0}, Knife{5, 50, 1}}) {
     SCOPED_TRACE(k.half);
     KROSurface* plane = run.context.GetFactory()->CreatePlane(KROMathPoint(k.x, 0, 0), KROMathVector(1, 0, 0));
     KROOffSurAtt* att = new KROOffSurAtt(&run.context, plane);
@@ -309,11 +310,28 @@ TEST(CollisionCandidates, CrossingsOfAnEdgeRepWithAKnife) {
     EXPECT_EQ(b.vrep, nullptr);
     EXPECT_NE(b.crossing, nullptr);
     EXPECT_EQ(b.pointNumber, 1);
-    CapturedStreams quiet;
-    const auto e = CatchError([&] { KROhkCollVertGen::CreateMissingTptAndVReps(&run.context); });
-    quiet.End();
-    EXPECT_EQ(e.number, 14);
-    delete owner->GetBreak();
+    // The pass's steps: a sharp tri-point on the two side planes and the
+    // knife at the crossing, in a vertex rep of its own, and the owner cut
+    // there into two reps of 7.
+    KROhkEdgeRepBreak* cut = owner->GetBreak();
+    KROhkCollVertGen::SortAllBreakPoecs(&run.context);
+    KROhkCollVertGen::CreateMissingTptAndVReps(&run.context);
+    ASSERT_EQ(cut->GetNbBkPoecs(), 1);
+    const KROhkEdgeRepBreak::BreakPoint& made = cut->GetBkPoec(0);
+    ASSERT_EQ(made.tpts.size(), 1u);
+    EXPECT_EQ(made.tpts[0]->GetNbSurfaces(), 3);
+    EXPECT_EQ(made.tpts[0]->GetStatus(), KROhkPoint::Final);
+    ASSERT_NE(made.vrep, nullptr);
+    EXPECT_EQ(made.tpts[0]->GetVertexRep(), made.vrep);
+    EXPECT_LT(made.vrep->GetBarycenter(true).DistanceTo(KROMathPoint(5, -2, -2)), 1e-9);
+    EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 2);
+    EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+    ASSERT_EQ(cut->GetSegments().size(), 2u);
+    for (KROhkEdgeRep* seg : cut->GetSegments()) {
+      EXPECT_EQ(seg->GetStatus(), KROhkBasicEdgeRep::Final);
+      EXPECT_NEAR(seg->GetEndVRep(0)->GetBarycenter().DistanceTo(seg->GetEndVRep(1)->GetBarycenter()), 7.0, 1e-9);
+      EXPECT_EQ(seg->GetNbPCReps(), 2);
+    }
   }
   // Through the end already on the knife: nothing.
   KROhkSurfRep* endRep = KROhkSurfRep::Find(&run.context, endPlane);
@@ -323,7 +341,9 @@ TEST(CollisionCandidates, CrossingsOfAnEdgeRepWithAKnife) {
   data.SetECrvRep(owner->GetECrvRep());
   KROhkCollVertGen generator(&run.context, &data);
   EXPECT_EQ(generator.GenerateCollisionVReps(), 0);
-  EXPECT_EQ(owner->GetBreak(), nullptr);
+  ASSERT_NE(owner->GetBreak(), nullptr);
+  EXPECT_EQ(owner->GetBreak()->GetNbBkPoecs(), 1);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ERBk)), 1);
 }
 
 // With the option SearchCollisions the edge stage goes on to a collision

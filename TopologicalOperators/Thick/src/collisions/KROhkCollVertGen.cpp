@@ -1,6 +1,7 @@
 // The generations of the collision vertices on one candidate pair, and the
 // steps of a collision pass over the run's edge-rep breaks.
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "KROBody.h"
@@ -23,12 +24,14 @@
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
 #include "KROhkHomEdgIter.h"
+#include "KROhkHomotp.h"
 #include "KROhkImport.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROhkRepBreak.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
 #include "KROhkUtilAttrib.h"
+#include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
 
 namespace {
@@ -207,14 +210,38 @@ void KROhkCollVertGen::SortAllBreakPoecs(KROhkContext* context) {
   }
 }
 
+namespace {
+// The walk over the breaks' thick points, in the form the vertex step
+// asks for: a null last point starts it again.
+KROhkCollisionTptsCursor g_collisionCursor;
+KROhkPoint* NextCollisionTpt(KROhkContext* context, KROhkPoint** last) {
+  if (!*last) g_collisionCursor = KROhkCollisionTptsCursor();
+  *last = KROhkUtilScanCollisionTpts(context, g_collisionCursor);
+  return *last;
+}
+}  // namespace
+
 void KROhkCollVertGen::CreateMissingTptAndVReps(KROhkContext* context) {
+  std::vector<KROhkEdgeRepBreak*> cuts;
   KROhkChainMaster* chain = context->GetChain(KROhkContext::ERBk);
-  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
-    KROhkEdgeRepBreak* cut = KROhkEdgeRepBreak::Cast(e);
-    if (!cut) continue;
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+    if (KROhkEdgeRepBreak* cut = KROhkEdgeRepBreak::Cast(e); cut && cut->GetOwner()) cuts.push_back(cut);
+  // The new thick points of the crossings, gathered on the surface reps
+  // that received break points.
+  int32_t made = 0;
+  std::set<KROhkSurfRep*> touched;
+  for (KROhkEdgeRepBreak* cut : cuts) {
+    made += cut->CreateCollisionTpts();
     for (int32_t i = 0; i < cut->GetNbBkPoecs(); ++i)
-      // The thick points of a new collision vertex are not built.
-      if (!cut->GetBkPoec(i).vrep) KROhkNotImplemented(12449, kUnit);
+      if (cut->GetBkPoec(i).srep) touched.insert(cut->GetBkPoec(i).srep);
+  }
+  for (KROhkSurfRep* rep : touched) rep->GatherCoincidentThkPoints(context->GetTolerance());
+  if (made > 0) KROhkHomotp::ComputeVertices(context, NextCollisionTpt);
+  for (KROhkEdgeRepBreak* cut : cuts) {
+    int32_t vRepBreaks = 0;
+    cut->CreateVRepBreaks(vRepBreaks);
+    for (int32_t i = 0; i < cut->GetNbBkPoecs(); ++i)
+      if (!cut->GetBkPoec(i).vrep) KROhkFail(12449, kUnit);
   }
 }
 

@@ -37,8 +37,6 @@ int32_t KROhkEdgeRepBreak::AppendConfCrv(KROEdgeCurve*, int32_t, int32_t, KROSur
   return Refuse<int32_t>(kEdgeRepBreak, 5);
 }
 void KROhkEdgeRepBreak::RemoveConfCrv(int32_t) { Refuse<void>(kEdgeRepBreak, 7); }
-int32_t KROhkEdgeRepBreak::CreateCollisionTpts() { return Refuse<int32_t>(kEdgeRepBreak, 15); }
-void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t&) { Refuse<void>(kEdgeRepBreak, 16); }
 
 KROhkVertexRepBreak::KROhkVertexRepBreak(KROhkContext*, KROhkVertexRep*)
     : KROhkAlgoElt(Refuse(kVertexRepBreak, 1), nullptr) {}
