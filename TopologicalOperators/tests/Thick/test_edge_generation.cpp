@@ -27,8 +27,10 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
+#include "KROSurLimits.h"
 #include "KROhkAccuPt.h"
 #include "KROhkCollVert.h"
+#include "KROhkRepBreak.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
@@ -585,6 +587,61 @@ TEST(CollisionPass, OffsetBoxHasNoCollision) {
     EXPECT_EQ(across, 24);
     if (!turned) EXPECT_EQ(candidates, 24);
     EXPECT_GE(candidates, 24);
+  }
+}
+
+// A knife across the offset box's edge along x (y = z = -2 local), plain
+// and turned: the plane x = 3 (local) with a surface rep of offset 0 over
+// a wide box. The crossing is recorded, its sharp tri-point made and put in
+// a vertex rep at (3, -2, -2), and the edge rep cut there into reps of 5
+// and 9.
+TEST(CollisionPass, KnifeAcrossAnEdgeCutsIt) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "plain");
+    BoxRun run(turned, [](const KROMathPoint&) { return 2.0; });
+    EXPECT_EQ(run.error.number, 14);
+    KROhkEdgeRep* owner = nullptr;
+    for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+      const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+      if (std::fabs(a.GetY() + 2) < 1e-6 && std::fabs(b.GetY() + 2) < 1e-6 && std::fabs(a.GetZ() + 2) < 1e-6 &&
+          std::fabs(b.GetZ() + 2) < 1e-6)
+        owner = e;
+    }
+    ASSERT_NE(owner, nullptr);
+    const KROMathPoint origin = run.place.Apply(KROMathPoint(3, 0, 0));
+    const KROMathVector normal =
+        turned ? run.place.Turn(KROMathVector(1, 0, 0), run.place.angle) : KROMathVector(1, 0, 0);
+    KROSurface* plane = run.context.GetFactory()->CreatePlane(origin, normal);
+    KROOffSurAtt* att = new KROOffSurAtt(&run.context, plane);
+    KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, plane);
+    att->AppendSurfRep(rep, 0.0);
+    rep->SetStatus(KROhkSurfRep::Final);
+    rep->ExtendUVBox(KROSurLimits(-100, 100, -100, 100, plane));
+    KROhkCollVertGenData data(&run.context);
+    data.SetOffSurObj(att, rep);
+    data.SetECrvRep(owner->GetECrvRep());
+    KROhkCollVertGen generator(&run.context, &data);
+    EXPECT_EQ(generator.GenerateCollisionVReps(), 1);
+    KROhkCollVertGen::SortAllBreakPoecs(&run.context);
+    KROhkCollVertGen::CreateMissingTptAndVReps(&run.context);
+    KROhkEdgeRepBreak* cut = owner->GetBreak();
+    ASSERT_NE(cut, nullptr);
+    ASSERT_EQ(cut->GetNbBkPoecs(), 1);
+    ASSERT_NE(cut->GetBkPoec(0).vrep, nullptr);
+    EXPECT_LT(run.place.Local(cut->GetBkPoec(0).vrep->GetBarycenter(true)).DistanceTo(KROMathPoint(3, -2, -2)),
+              1e-7);
+    EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 2);
+    EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+    ASSERT_EQ(cut->GetSegments().size(), 2u);
+    std::vector<double> lengths;
+    for (KROhkEdgeRep* seg : cut->GetSegments()) {
+      EXPECT_EQ(seg->GetStatus(), KROhkBasicEdgeRep::Final);
+      EXPECT_EQ(seg->GetNbPCReps(), 2);
+      lengths.push_back(LengthOf(seg));
+    }
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_NEAR(lengths[0], 5.0, 1e-6 * 5);
+    EXPECT_NEAR(lengths[1], 9.0, 1e-6 * 9);
   }
 }
 
