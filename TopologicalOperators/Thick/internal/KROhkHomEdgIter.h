@@ -283,9 +283,11 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgIter {
 // The edge stage of a domain: the couples of surface reps walked and their
 // edge reps generated, confused edge reps merged, and, when the collision
 // pilot requires them, collision passes each followed by a new walk of the
-// couples newer thick points make. Skin borders, imports of untouched
-// faces, confusion vertices and collision vertices are not built: a run
-// that needs them raises KROTopOpIntError 14.
+// couples newer thick points make. Skin borders are offset first; after the
+// first walk the untouched faces of offset 0 are copied into the run (and
+// after every walk the untouched faces along an edge rep that stands on its
+// input edge's own curve). Confusion vertices are not built; a collision
+// pass that meets a new vertex raises KROTopOpIntError 14.
 class KRO_BREPOPS_EXPORT KROhkEdgeOff {
  public:
   KROhkEdgeOff(KROManThick* father, KRODomain* domain);
@@ -299,13 +301,24 @@ class KRO_BREPOPS_EXPORT KROhkEdgeOff {
   void ComputeOffsetSkinBorders();
   // Answers the number of edge reps made.
   int32_t ComputeAll2SurEdgesFromTpts(int16_t firstPass);
-  // One pass of edge/surface collisions; answers the number found (the
-  // collision vertices are not built: KROTopOpIntError 14).
+  // One pass of edge/surface collisions: the crossings of every candidate
+  // edge-curve rep with its offset surface recorded on the edge reps'
+  // breaks, then the breaks grouped and sorted, their new vertices made
+  // (not built: KROTopOpIntError 14 when a crossing needs one), the edge
+  // reps cut and merged; answers the number of crossings.
   int32_t FindEdgeSurfaceCollisions();
   // The confused edge reps of the run gathered in multi edge reps and
   // replaced by their final edge reps (the merged ones turn Dead);
   // answers the number of final edge reps made.
   static int32_t MergeEReps(KROhkContext* context);
+  // Every untouched face of offset 0 copied into the run with its edges,
+  // newest attribute first (a list that does not empty is an internal
+  // error).
+  void ImportUntouchedFaces();
+  // The untouched faces along the final edge reps newer than the number
+  // that stand on their input edge's curve without being that edge,
+  // imported with their edges (special case 19 each); answers their count.
+  int32_t ImportFacesNextToUntouchedEdges(int32_t newestERep);
   void Clean() { _iter.reset(); }
   int32_t GetNbMade() const { return _made; }
   // The trace level of the stage (its row of the debug pilot).

@@ -3,9 +3,8 @@
 // Import of untouched faces: a face of offset 0 that the run need not touch
 // keeps its geometry; its vertices' thick points are recorded on the surface
 // rep of offset 0, or the face is copied into the run.
-//
-// Declared only: every operation raises KROTopOpIntError 14
-// "TopOpIntNotImplemented" until the import is built.
+// Failures raise KROTopOpIntError 13 "TopOpIntShell" after a failure point
+// of "KROhkImport".
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"

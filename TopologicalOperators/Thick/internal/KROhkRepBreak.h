@@ -12,6 +12,7 @@
 // whole vertex-rep break.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
@@ -99,6 +100,9 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRepBreak : public KROhkAlgoElt {
   const BreakPoint& GetBkPoec(int32_t index) const { return _points.at(static_cast<size_t>(index)); }
   // The segments made by BreakERep.
   const std::vector<KROhkEdgeRep*>& GetSegments() const { return _segments; }
+  // Keeps the crossing operator whose points the break records, until the
+  // break goes.
+  void KeepCrossing(std::unique_ptr<KROCrossingInterEdgeCrvSur> crossing);
 
  private:
   KROhkEdgeRep* ComputeSegmentERep(KROPointOnEdgeCurve* const points[2], KROhkVertexRep* const vreps[2],
@@ -106,6 +110,7 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRepBreak : public KROhkAlgoElt {
   KROhkEdgeRep* _owner;
   std::vector<BreakPoint> _points;
   std::vector<KROhkEdgeRep*> _segments;
+  std::vector<std::unique_ptr<KROCrossingInterEdgeCrvSur>> _crossings;
 };
 
 class KRO_BREPOPS_EXPORT KROhkVertexRepBreak : public KROhkAlgoElt {

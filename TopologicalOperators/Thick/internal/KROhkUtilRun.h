@@ -65,8 +65,8 @@ class KRO_BREPOPS_EXPORT KROhkUtilRun {
                                         KROSurface* surface, KROSurLimits& limits);
   // Copies every face of the body into the run (stopping at the first face
   // the callback stops at): its surface's attribute must exist and give
-  // its zero-offset surface rep. The copy of a face is not built yet
-  // (KROTopOpIntError 14).
+  // its zero-offset surface rep. Only the faces on their attribute's
+  // untouched list are copied (with their edges); the others are passed.
   typedef bool (*StopFct)(KROFace* face, void* data);
   static void CopyInitialFaces(KROBody* body, KROhkContext* context, StopFct stop = nullptr, void* data = nullptr);
 

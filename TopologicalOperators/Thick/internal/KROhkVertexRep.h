@@ -49,6 +49,7 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   void Clean();
 
   int16_t IsFinal() const { return _final; }
+  void SetFinal(int16_t final) { _final = final; }
   KROVertex* GetVertex() const { return _vertex; }
   // Locks the vertex for the run; the vertex's record names this rep as
   // current and keeps its initial rep (this one when it had none).

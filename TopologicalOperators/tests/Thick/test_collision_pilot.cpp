@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROCrvParam.h"
@@ -16,6 +18,7 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROMathBox.h"
 #include "KROhkAccuPt.h"
@@ -23,6 +26,7 @@
 #include "KROhkBiPoint.h"
 #include "KROhkRepBreak.h"
 #include "KROhkUtilRun.h"
+#include "KROhkCollVert.h"
 #include "KROhkCollisions.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
@@ -31,6 +35,7 @@
 #include "KROhkHomEdgGen.h"
 #include "KROhkHomotp.h"
 #include "KROhkInitEdgCrv.h"
+#include "KROOffSurAtt.h"
 #include "KROhkSurfRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
@@ -43,6 +48,8 @@ using kro_fixtures::CatchError;
 namespace {
 
 const int kSpecialCaseRow = 107;
+// The edge stage's row of the debug pilot.
+const int kEdgeOffRow = 24;
 
 // An anomaly of the run whose triggers are set as asked.
 class TriggerAnomaly : public KROhkAnomaly {
@@ -156,10 +163,193 @@ TEST(CollisionRejection, ByTopologyThenByBoxes) {
   EXPECT_EQ(onBottom, 4);
 }
 
+// The candidates of the collision vertices on the generated box (+2): in
+// edge mode each offset plane meets exactly the 4 edge curves across it
+// (the 4 lying on it are rejected by topology, the 4 parallel ones beyond
+// it by boxes), so 24 pairs, each once, on the plane's surface rep and its
+// box; in vertex mode every corner lies on 3 planes and far from the 3
+// others: none. Without the search switch (and no anomaly) no surface
+// takes part. The iterator's mark slots are free again once it goes.
+std::vector<std::pair<KROSurface*, KROhkEdgCrvRep*>> Candidates(KROhkContext& context, int& vertexCandidates) {
+  std::vector<std::pair<KROSurface*, KROhkEdgCrvRep*>> pairs;
+  {
+    KROhkCollVertIter it(&context, KROhkCollVertIter::EdgeMode);
+    while (it.Next()) {
+      KROhkCollVertGenData& d = it.GetData();
+      EXPECT_EQ(d.GetVRep(), nullptr);
+      EXPECT_NE(d.GetSRep(), nullptr);
+      EXPECT_EQ(d.AreThereUntouchedFaces(), 0);
+      KROSurLimits box;
+      d.GetSurLimits(box);
+      EXPECT_FALSE(box.IsEmpty());
+      pairs.emplace_back(d.GetSurface(), d.GetECrvRep());
+    }
+    EXPECT_EQ(it.Next(), 0);
+  }
+  vertexCandidates = 0;
+  {
+    KROhkCollVertIter it(&context, KROhkCollVertIter::VertexMode);
+    while (it.Next()) ++vertexCandidates;
+  }
+  for (KROhkContext::Chain chain : {KROhkContext::ECvRp, KROhkContext::VRep})
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(context.GetChain(chain)->IsMarkReserved(i), 0);
+  return pairs;
+}
+
+TEST(CollisionCandidates, EdgeCurvesAcrossEachOffsetPlane) {
+  setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+  setenv("KROPLXDebugThickSearchCollisions", "1", 1);
+  GeneratedBox run;
+  unsetenv("KROPLXDebugThickPilot");
+  unsetenv("KROPLXDebugThickSearchCollisions");
+  ASSERT_EQ(run.made, 12);
+  int vertexCandidates = -1;
+  const auto pairs = Candidates(run.context, vertexCandidates);
+  EXPECT_EQ(vertexCandidates, 0);
+  ASSERT_EQ(pairs.size(), 24u);
+  for (const auto& [surface, curveRep] : pairs) {
+    EXPECT_EQ(std::count(pairs.begin(), pairs.end(), std::make_pair(surface, curveRep)), 1);
+    // The plane's fixed coordinate, from its accumulation points.
+    KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, surface);
+    ASSERT_TRUE(rep && rep->GetNbAccuPts() > 0);
+    int fixed = -1;
+    for (int k = 0; k < 3 && fixed < 0; ++k) {
+      bool same = true;
+      const double c = rep->GetAccuPt(0)->GetPoint().GetCoord(k);
+      for (int i = 1; i < rep->GetNbAccuPts(); ++i)
+        same = same && std::fabs(rep->GetAccuPt(i)->GetPoint().GetCoord(k) - c) < 1e-9;
+      if (same) fixed = k;
+    }
+    ASSERT_GE(fixed, 0);
+    const KROMathBox& box = KROhkEdgeRep::Cast(curveRep->GetRootERep())->GetBoundingBox();
+    for (int k = 0; k < 3; ++k)
+      if (k == fixed)
+        EXPECT_GT(box.GetSize(k), 1.0);
+      else
+        EXPECT_LT(box.GetSize(k), 1e-6);
+  }
+  GeneratedBox quiet;
+  EXPECT_TRUE(Candidates(quiet.context, vertexCandidates).empty());
+  // With a single free slot on the edge-curve reps the edge mode is
+  // refused, and the slot it took is free again.
+  KROhkChainMaster* curves = quiet.context.GetChain(KROhkContext::ECvRp);
+  std::vector<int> held;
+  while (KROhkAlgoElt::FindFreeMark(curves) > 0 && held.size() + 1 < static_cast<size_t>(curves->GetNbMarkSlots())) {
+    held.push_back(KROhkAlgoElt::FindFreeMark(curves));
+    KROhkAlgoElt::ReserveMark(curves, held.back());
+  }
+  const int spare = KROhkAlgoElt::FindFreeMark(curves);
+  ASSERT_GT(spare, 0);
+  CapturedStreams silent;
+  const auto refused = CatchError([&] { KROhkCollVertIter it(&quiet.context, KROhkCollVertIter::EdgeMode); });
+  silent.End();
+  EXPECT_EQ(refused.number, 13);
+  EXPECT_EQ(curves->IsMarkReserved(spare), 0);
+  for (int mark : held) KROhkAlgoElt::ReleaseMark(curves, mark, "test");
+}
+
+// The crossings of the box's edge rep along x (y = z = -2, x from -2 to
+// 12) with a knife: the plane x = 5 with a surface rep of offset 0 whose
+// box misses the point gives none; over a wide box, one break point at
+// (5, -2, -2) on the knife, related to no end, without vertex rep, kept
+// with its crossing operator. The pass's steps then make its sharp
+// tri-point in a vertex rep and cut the rep there into two of 7. The
+// offset plane x = 12, through the end whose vertex rep lies on it,
+// gives none.
+TEST(CollisionCandidates, CrossingsOfAnEdgeRepWithAKnife) {
+  GeneratedBox run;
+  ASSERT_EQ(run.made, 12);
+  KROhkEdgeRep* owner = nullptr;
+  for (KROhkEdgeRep* e : run.All(KROhkContext::ERep, KROhkEdgeRep::Cast)) {
+    const KROMathPoint a = e->GetEndVRep(0)->GetBarycenter(), b = e->GetEndVRep(1)->GetBarycenter();
+    if (std::fabs(a.GetY() + 2) < 1e-9 && std::fabs(b.GetY() + 2) < 1e-9 && std::fabs(a.GetZ() + 2) < 1e-9 &&
+        std::fabs(b.GetZ() + 2) < 1e-9)
+      owner = e;
+  }
+  ASSERT_NE(owner, nullptr);
+  // The end at x = 12 lies on the offset plane x = 12.
+  KROSurface* endPlane = nullptr;
+  for (KROhkSurfRep* s : run.All(KROhkContext::SRep, KROhkSurfRep::Cast)) {
+    bool atTwelve = s->GetImage() && s->GetNbAccuPts() > 0;
+    for (int i = 0; atTwelve && i < s->GetNbAccuPts(); ++i)
+      atTwelve = std::fabs(s->GetAccuPt(i)->GetPoint().GetX() - 12) < 1e-9;
+    if (atTwelve) endPlane = s->GetImage();
+  }
+  ASSERT_NE(endPlane, nullptr);
+  struct Knife {
+    double x;
+    double half;  // of the surface rep's box
+    int crossings;
+  };
+  for (const Knife& k : {Knife{5, 1, 0}, Knife{5, 50, 1}}) {
+    SCOPED_TRACE(k.half);
+    KROSurface* plane = run.context.GetFactory()->CreatePlane(KROMathPoint(k.x, 0, 0), KROMathVector(1, 0, 0));
+    KROOffSurAtt* att = new KROOffSurAtt(&run.context, plane);
+    KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, plane);
+    att->AppendSurfRep(rep, 0.0);
+    rep->SetStatus(KROhkSurfRep::Final);
+    rep->ExtendUVBox(KROSurLimits(-k.half, k.half, -k.half, k.half, plane));
+    KROhkCollVertGenData data(&run.context);
+    data.SetOffSurObj(att, rep);
+    data.SetECrvRep(owner->GetECrvRep());
+    KROhkCollVertGen generator(&run.context, &data);
+    EXPECT_EQ(generator.GenerateCollisionVReps(), k.crossings);
+    if (!k.crossings) {
+      EXPECT_EQ(owner->GetBreak(), nullptr);
+      continue;
+    }
+    ASSERT_NE(owner->GetBreak(), nullptr);
+    ASSERT_EQ(owner->GetBreak()->GetNbBkPoecs(), 1);
+    const KROhkEdgeRepBreak::BreakPoint& b = owner->GetBreak()->GetBkPoec(0);
+    KROCrvParam t;
+    ASSERT_TRUE(b.poec->GetParamOnCurve(owner->GetEdgeCurve(), t));
+    EXPECT_LT(owner->GetEdgeCurve()->EvalPoint(t).DistanceTo(KROMathPoint(5, -2, -2)), 1e-9);
+    EXPECT_EQ(b.surf, plane);
+    EXPECT_EQ(b.srep, rep);
+    EXPECT_EQ(b.init, nullptr);
+    EXPECT_EQ(b.vrep, nullptr);
+    EXPECT_NE(b.crossing, nullptr);
+    EXPECT_EQ(b.pointNumber, 1);
+    // The pass's steps: a sharp tri-point on the two side planes and the
+    // knife at the crossing, in a vertex rep of its own, and the owner cut
+    // there into two reps of 7.
+    KROhkEdgeRepBreak* cut = owner->GetBreak();
+    KROhkCollVertGen::SortAllBreakPoecs(&run.context);
+    KROhkCollVertGen::CreateMissingTptAndVReps(&run.context);
+    ASSERT_EQ(cut->GetNbBkPoecs(), 1);
+    const KROhkEdgeRepBreak::BreakPoint& made = cut->GetBkPoec(0);
+    ASSERT_EQ(made.tpts.size(), 1u);
+    EXPECT_EQ(made.tpts[0]->GetNbSurfaces(), 3);
+    EXPECT_EQ(made.tpts[0]->GetStatus(), KROhkPoint::Final);
+    ASSERT_NE(made.vrep, nullptr);
+    EXPECT_EQ(made.tpts[0]->GetVertexRep(), made.vrep);
+    EXPECT_LT(made.vrep->GetBarycenter(true).DistanceTo(KROMathPoint(5, -2, -2)), 1e-9);
+    EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 2);
+    EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+    ASSERT_EQ(cut->GetSegments().size(), 2u);
+    for (KROhkEdgeRep* seg : cut->GetSegments()) {
+      EXPECT_EQ(seg->GetStatus(), KROhkBasicEdgeRep::Final);
+      EXPECT_NEAR(seg->GetEndVRep(0)->GetBarycenter().DistanceTo(seg->GetEndVRep(1)->GetBarycenter()), 7.0, 1e-9);
+      EXPECT_EQ(seg->GetNbPCReps(), 2);
+    }
+  }
+  // Through the end already on the knife: nothing.
+  KROhkSurfRep* endRep = KROhkSurfRep::Find(&run.context, endPlane);
+  ASSERT_NE(endRep, nullptr);
+  KROhkCollVertGenData data(&run.context);
+  data.SetOffSurObj(endRep->GetOffSurAtt(), endRep);
+  data.SetECrvRep(owner->GetECrvRep());
+  KROhkCollVertGen generator(&run.context, &data);
+  EXPECT_EQ(generator.GenerateCollisionVReps(), 0);
+  ASSERT_NE(owner->GetBreak(), nullptr);
+  EXPECT_EQ(owner->GetBreak()->GetNbBkPoecs(), 1);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ERBk)), 1);
+}
+
 // With the option SearchCollisions the edge stage goes on to a collision
-// pass after the generation; the collision vertices are not built, so the
-// run stops there (KROTopOpIntError 14 at the stage's own failure point),
-// not where the face-rep stage starts.
+// pass after the generation: on the offset box every candidate edge meets
+// its plane at an end already on it, so the pass records no crossing, cuts
+// nothing, and the run reaches the stop where the face-rep stage starts.
 TEST(CollisionPilot, SearchCollisionsRunsACollisionPass) {
   setenv("KROPLXDebugThickPilot", "GetEnv", 1);
   setenv("KROPLXDebugThickSearchCollisions", "1", 1);
@@ -172,11 +362,16 @@ TEST(CollisionPilot, SearchCollisionsRunsACollisionPass) {
   kro_fixtures::SetOffsetsByBox(run.context, run.body, [](const KROMathBox&) { return 2.0; });
   KROhkUtilAttrib::PropagateTouchFlagsToEdges(&run.context, run.body);
   KROhkUtilOffset::CreateInitEdgCrvObjects(&run.context, run.body->GetDomain(1));
+  KROhkDbgPilot::Get()->SetDbg(kEdgeOffRow, 1);
   CapturedStreams quiet;
   const auto error = CatchError([&] { driver.Run(); });
   quiet.End();
+  KROhkDbgPilot::Get()->SetDbg(kEdgeOffRow, 0);
   EXPECT_EQ(error.number, 14);
-  EXPECT_NE(quiet.out.find("BFTIER 12123"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.out.find("BFTIER 12123"), std::string::npos) << quiet.out;
+  EXPECT_NE(quiet.out.find("BFTIER 302"), std::string::npos) << quiet.out;
+  EXPECT_NE(quiet.out.find("apres FindEdgeSurfaceCollisions() -> 0 collisions"), std::string::npos) << quiet.out;
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ERBk)), 0);
 }
 
 // An edge rep of the box (+2) along x, from x = -2 to 12 on y = z = -2,
@@ -269,6 +464,52 @@ TEST(EdgeRepBreak, KnivesCutTheRepIntoItsSegments) {
     ++met;
   }
   EXPECT_EQ(met, 2);
+}
+
+// The grouping of a break's points within the run's resolution, on the
+// box's edge rep along x from -2 to 12 (y = z = -2): the points at x = 5
+// and 5 + res / 3 form one group, x = 8 another; with sticky vertices the
+// point res / 2 before the end at x = 12 joins that end's sticky record,
+// takes its vertex rep and its point as related point, and the sticky
+// records (both ends) go, leaving the 4 points. Without sticky vertices
+// the point near the end stays on its own, without vertex rep.
+TEST(EdgeRepBreak, PointsWithinTheResolutionGrouped) {
+  for (int16_t sticky : {1, 0}) {
+    SCOPED_TRACE(sticky);
+    GeneratedBox run;
+    ASSERT_EQ(run.made, 12);
+    KROhkEdgeRep* owner = nullptr;
+    for (KROhkEdgeRep* e : run.All(KROhkContext::ERep, KROhkEdgeRep::Cast)) {
+      const KROMathPoint a = e->GetEndVRep(0)->GetBarycenter(), b = e->GetEndVRep(1)->GetBarycenter();
+      if (std::fabs(a.GetY() + 2) < 1e-9 && std::fabs(b.GetY() + 2) < 1e-9 && std::fabs(a.GetZ() + 2) < 1e-9 &&
+          std::fabs(b.GetZ() + 2) < 1e-9)
+        owner = e;
+    }
+    ASSERT_NE(owner, nullptr);
+    const int far = owner->GetEndVRep(0)->GetBarycenter().GetX() > 5 ? 0 : 1;
+    KROEdgeCurve* curve = owner->GetEdgeCurve();
+    const double res = run.context.GetTolerance();
+    KROhkEdgeRepBreak* cut = new KROhkEdgeRepBreak(&run.context, owner);
+    KROSurface* knife = run.context.GetFactory()->CreatePlane(KROMathPoint(5, 0, 0), KROMathVector(1, 0, 0));
+    const double xs[] = {5.0, 5.0 + res / 3, 8.0, 12.0 - res / 2};
+    for (double x : xs) {
+      KROCrvParam t;
+      ASSERT_TRUE(curve->GetParamOfPoint(KROMathPoint(x, -2, -2), t));
+      cut->AppendPoec(run.context.GetFactory()->CreatePointOnEdgeCurve(curve, t, curve), nullptr, knife, nullptr,
+                      nullptr, 0, nullptr, nullptr, 0);
+    }
+    cut->GatherNonSeparablePoecs(sticky);
+    ASSERT_EQ(cut->GetNbBkPoecs(), 4);
+    const auto& p = [&](int i) -> const KROhkEdgeRepBreak::BreakPoint& { return cut->GetBkPoec(i); };
+    for (int i = 0; i < 4; ++i) EXPECT_GT(p(i).eq, 0);
+    EXPECT_EQ(p(0).eq, p(1).eq);
+    EXPECT_NE(p(0).eq, p(2).eq);
+    EXPECT_NE(p(2).eq, p(3).eq);
+    EXPECT_NE(p(0).eq, p(3).eq);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p(i).vrep, nullptr);
+    EXPECT_EQ(p(3).vrep, sticky ? owner->GetEndVRep(far) : nullptr);
+    EXPECT_EQ(p(3).init, sticky ? owner->GetEndPOEC(far) : nullptr);
+  }
 }
 
 // A cut whose vertex rep holds no thick point on the rep's surfaces: the

@@ -15,7 +15,6 @@
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
 #include "KROhkHomRescue.h"
-#include "KROhkImport.h"
 #include "KROhkRepBreak.h"
 #include "KROhkSkinBorder.h"
 #include "KROhkTestPoints.h"
@@ -39,8 +38,6 @@ int CountElements(KROhkContext& context) {
 TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   const std::vector<DeclaredCase> cases = {
       {"dangling edge reps", [](KROhkContext* c) { KROhkEdgeRep::MarkDanglingEReps(c); }},
-      {"import of untouched points", [](KROhkContext* c) { KROhkImport::ImportUntouchedTpts(c, nullptr, 0, nullptr); }},
-      {"copy of an untouched face", [](KROhkContext* c) { KROhkImport::CopyInitialFace(c, nullptr, 1); }},
       {"vertex-rep break", [](KROhkContext* c) { KROhkVertexRepBreak b(c, nullptr); }},
       {"cut of edge reps by a vertex rep",
        [](KROhkContext* c) { KROhkVertexRepBreak::CheckIfERepCut(c, nullptr, nullptr, nullptr, 1); }},

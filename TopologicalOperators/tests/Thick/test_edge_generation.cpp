@@ -27,7 +27,11 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
+#include "KROSurLimits.h"
 #include "KROhkAccuPt.h"
+#include "KROhkCollVert.h"
+#include "KROhkRepBreak.h"
+#include "KROhkInitEdgCrv.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
@@ -35,11 +39,14 @@
 #include "KROhkHomEdgGen.h"
 #include "KROhkHomEdgIter.h"
 #include "KROhkHomotp.h"
+#include "KROhkImport.h"
 #include "KROhkMultiERep.h"
+#include "KROOffSurAtt.h"
 #include "KROhkSurfRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
+#include "KROhkUtilRun.h"
 #include "KROhkXEdgeRebuild.h"
 
 using kro_fixtures::CapturedStreams;
@@ -333,6 +340,308 @@ TEST(BoxTopAlone, BottomTakenOverSidesAndTopOffset) {
         EXPECT_EQ(e->GetIsoTopological(), 1);
       }
     EXPECT_EQ(ownEdges, 4);
+  }
+}
+
+// The box with its top alone by +2: after the first walk the bottom, of
+// offset 0 and untouched, is copied into the run. It is marked copied
+// (touch code 10) and leaves its attribute's list; the surface rep of
+// offset 0 on its plane records the 4 edge reps that stand on its own
+// edges (no new rep: the walk made them), each with its p-curve rep on the
+// plane ending at accumulation points on the corners. A second copy of the
+// face is refused without a mark; asking again for a p-curve rep on a
+// p-curve the rep has answers that rep. With UntouchedEdgeRepsCreation off
+// nothing is copied.
+double LengthOf(KROhkEdgeRep* e);
+
+KROFace* BottomOf(BoxRun& run) {
+  for (KROFace* face : kro_fixtures::FacesOf(run.body)) {
+    KROMathBox box;
+    face->GetBoundingBox(box);
+    if (std::fabs(run.place.Local(box.GetCenter()).GetZ()) < 1e-6) return face;
+  }
+  return nullptr;
+}
+
+TEST(UntouchedImport, BottomCopiedOntoItsOwnEdges) {
+  const auto topAlone = [](const KROMathPoint& c) { return std::fabs(c.GetZ() - 30) < 1e-6 ? 2.0 : 0.0; };
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "plain");
+    const double tol = turned ? 1e-7 : 1e-9;
+    BoxRun run(turned, topAlone);
+    EXPECT_EQ(run.error.number, 14);
+    ExpectEdgesOfBox(run, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 32), tol);
+    KROFace* bottom = BottomOf(run);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 10);
+    KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, bottom->GetSurface());
+    ASSERT_NE(att, nullptr);
+    EXPECT_EQ(att->GetNbUntouchedFaces(), 0);
+    KROhkSurfRep* zero = att->GetSurfRep(0.0, 0);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->GetImage(), bottom->GetSurface());
+    ASSERT_EQ(zero->GetNbEReps(), 4);
+    for (int i = 0; i < 4; ++i) {
+      KROhkEdgeRep* e = zero->GetERep(i);
+      ASSERT_NE(e->GetCurEdge(), nullptr);
+      EXPECT_TRUE(e->GetCurEdge()->IsOnBorder(bottom));
+      EXPECT_EQ(e->GetStatus(), KROhkBasicEdgeRep::Final);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+      KROhkPCurveRep* onBottom = nullptr;
+      for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep())
+        if (pc->GetPCurve()->GetSurface() == bottom->GetSurface()) onBottom = pc;
+      ASSERT_NE(onBottom, nullptr);
+      for (int end = 0; end < 2; ++end) {
+        KROhkAccuPt* a = onBottom->GetEndAccuPt(end);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->GetSurfRep(), zero);
+        const KROMathPoint p = run.place.Local(a->GetPoint());
+        EXPECT_NEAR(p.GetZ(), 0.0, tol);
+        EXPECT_TRUE(std::fabs(p.GetX()) < tol || std::fabs(p.GetX() - 10) < tol) << p.GetX();
+        EXPECT_TRUE(std::fabs(p.GetY()) < tol || std::fabs(p.GetY() - 20) < tol) << p.GetY();
+      }
+      EXPECT_EQ(KROhkImport::CreatePCurveRep(&run.context, e, onBottom->GetPCurve(), zero, nullptr, bottom, 1),
+                onBottom);
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+    }
+    // A rep of a bottom edge made anew, without p-curve reps: the import
+    // gives it one on the bottom's own p-curve, oriented as the rep runs
+    // along that p-curve, ending at the zero rep's accumulation points of
+    // the rep's ends, recorded once.
+    {
+      KROhkEdgeRep* model = zero->GetERep(0);
+      KROhkVertexRep* ends[2] = {model->GetEndVRep(0), model->GetEndVRep(1)};
+      KROPointOnEdgeCurve* poecs[2] = {model->GetEndPOEC(0), model->GetEndPOEC(1)};
+      auto* fresh = new KROhkEdgeRep(&run.context, ends, model->GetEdgeCurve(), poecs, model->GetOriECrvVsERep(),
+                                     model->GetInitERep(), 1, nullptr);
+      KROPCurve* pcurve = model->GetEdgeCurve()->GetPCurveOn(bottom->GetSurface());
+      ASSERT_NE(pcurve, nullptr);
+      KROhkPCurveRep* made = KROhkImport::CreatePCurveRep(&run.context, fresh, pcurve, zero, nullptr, bottom, 1);
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(made->GetOwningERep(), fresh);
+      EXPECT_EQ(fresh->GetNbPCReps(), 1);
+      EXPECT_EQ(made->GetOriVsERep(),
+                (model->GetEdgeCurve()->GetOrientation(pcurve) < 0 ? -1 : 1) * fresh->GetOriECrvVsERep());
+      for (int end = 0; end < 2; ++end) {
+        KROhkGEdge* self = nullptr;
+        int16_t so = 0;
+        ASSERT_NE(made->GetEndAccuPt(end), nullptr);
+        EXPECT_EQ(made->GetEndAccuPt(end)->GetSurfRep(), zero);
+        EXPECT_EQ(made->GetEndAccuPt(end)->GetVRep(), made->GetEndVRep(end, self, so));
+      }
+      EXPECT_EQ(KROhkImport::CreatePCurveRep(&run.context, fresh, pcurve, zero, nullptr, bottom, 1), made);
+      EXPECT_EQ(fresh->GetNbPCReps(), 1);
+      fresh->SetStatus(KROhkBasicEdgeRep::Dead);
+    }
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError again = CatchError([&] { KROhkImport::CopyInitialFace(&run.context, bottom, 1); });
+    quiet.End();
+    EXPECT_EQ(again.className, "KROTopOpIntError");
+    EXPECT_EQ(again.number, 13);
+    EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 10);
+    EXPECT_EQ(zero->GetNbEReps(), 4);
+  }
+  setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+  setenv("KROPLXDebugThickUntouchedEdgeRepsCreation", "0", 1);
+  BoxRun off(false, topAlone);
+  unsetenv("KROPLXDebugThickPilot");
+  unsetenv("KROPLXDebugThickUntouchedEdgeRepsCreation");
+  ASSERT_EQ(off.context.GetPilot().GetUntouchedEdgeRepsCreation(), 0);
+  KROFace* bottom = BottomOf(off);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&off.context, bottom), 0);
+  EXPECT_EQ(KROOffSurAtt::Find(&off.context, bottom->GetSurface())->GetNbUntouchedFaces(), 1);
+  // The debugging copy of the initial faces: stopped at the first face it
+  // copies nothing; else it brings the bottom in (the other faces are
+  // offset or touched, and passed) onto its own 4 edge reps.
+  const int edgeReps = KROhkAlgoElt::GetNbElements(off.context.GetChain(KROhkContext::ERep));
+  KROhkUtilRun::CopyInitialFaces(off.body, &off.context, [](KROFace*, void*) { return true; });
+  EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&off.context, bottom), 0);
+  KROhkUtilRun::CopyInitialFaces(off.body, &off.context);
+  EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&off.context, bottom), 10);
+  KROhkSurfRep* zero = KROOffSurAtt::Find(&off.context, bottom->GetSurface())->GetSurfRep(0.0, 0);
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(zero->GetNbEReps(), 4);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(off.context.GetChain(KROhkContext::ERep)), edgeReps);
+}
+
+// The cylinder r = 5, h = 10, turned and moved, its top cap alone by +1:
+// the bottom cap is copied onto its own two half-circle edges (5 pi long,
+// at radius 5 on z = 0), recorded on its plane's surface rep of offset 0
+// with their accumulation points on the rim.
+TEST(UntouchedImport, CylinderBottomCapCopied) {
+  BoxRun run(
+      true, [](const KROMathPoint& c) { return std::fabs(c.GetZ() - 10) < 1e-6 ? 1.0 : 0.0; },
+      [](KROGeoFactory* g, const Placement& p) {
+        return kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0);
+      });
+  EXPECT_EQ(run.error.number, 14);
+  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  KROFace* bottom = BottomOf(run);
+  ASSERT_NE(bottom, nullptr);
+  EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 10);
+  KROhkSurfRep* zero = KROOffSurAtt::Find(&run.context, bottom->GetSurface())->GetSurfRep(0.0, 0);
+  ASSERT_NE(zero, nullptr);
+  ASSERT_EQ(zero->GetNbEReps(), 2);
+  for (int i = 0; i < 2; ++i) {
+    KROhkEdgeRep* e = zero->GetERep(i);
+    ASSERT_NE(e->GetCurEdge(), nullptr);
+    EXPECT_TRUE(e->GetCurEdge()->IsOnBorder(bottom));
+    EXPECT_EQ(e->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_NEAR(LengthOf(e), 5 * KROPI, 1e-6 * 5 * KROPI);
+    for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+      if (pc->GetPCurve()->GetSurface() != bottom->GetSurface()) continue;
+      for (int end = 0; end < 2; ++end) {
+        ASSERT_NE(pc->GetEndAccuPt(end), nullptr);
+        const KROMathPoint p = run.place.Local(pc->GetEndAccuPt(end)->GetPoint());
+        EXPECT_NEAR(p.GetZ(), 0.0, 1e-7);
+        EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, 1e-7);
+      }
+    }
+  }
+}
+
+// The import of the untouched points of the bottom (the box with its top
+// alone by +2, nothing copied): filtered by the curve of an edge the
+// bottom lacks it does nothing; by one of the bottom's edges it marks the
+// bottom 6 and records its 4 corners' thick points on the plane's surface
+// rep of offset 0, once: a second import passes the touched face.
+TEST(UntouchedImport, PointsOfTheBottomFilteredByAnEdgeCurve) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "plain");
+    const double tol = turned ? 1e-7 : 1e-9;
+    setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+    setenv("KROPLXDebugThickUntouchedEdgeRepsCreation", "0", 1);
+    BoxRun run(turned, [](const KROMathPoint& c) { return std::fabs(c.GetZ() - 30) < 1e-6 ? 2.0 : 0.0; });
+    unsetenv("KROPLXDebugThickPilot");
+    unsetenv("KROPLXDebugThickUntouchedEdgeRepsCreation");
+    KROFace* bottom = BottomOf(run);
+    ASSERT_NE(bottom, nullptr);
+    KROSurface* plane = bottom->GetSurface();
+    KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, plane);
+    ASSERT_NE(att, nullptr);
+    KROEdgeCurve* own = nullptr;
+    KROEdgeCurve* other = nullptr;
+    for (KROCell* cell : kro_fixtures::CellsOf(run.body, 1)) {
+      KROEdge* edge = static_cast<KROEdge*>(cell);
+      (edge->IsOnBorder(bottom) ? own : other) = edge->GetCurve();
+    }
+    ASSERT_TRUE(own && other);
+    KROhkImport::ImportUntouchedTpts(&run.context, plane, 0, other);
+    EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 0);
+    EXPECT_EQ(att->GetSurfRep(0.0, 0), nullptr);
+    KROhkImport::ImportUntouchedTpts(&run.context, plane, 0, own);
+    EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 6);
+    KROhkSurfRep* zero = att->GetSurfRep(0.0, 0);
+    ASSERT_NE(zero, nullptr);
+    ASSERT_EQ(zero->GetNbAccuPts(), 4);
+    for (int i = 0; i < 4; ++i) {
+      const KROMathPoint p = run.place.Local(zero->GetAccuPt(i)->GetPoint());
+      EXPECT_NEAR(p.GetZ(), 0.0, tol);
+      EXPECT_TRUE(std::fabs(p.GetX()) < tol || std::fabs(p.GetX() - 10) < tol) << p.GetX();
+      EXPECT_TRUE(std::fabs(p.GetY()) < tol || std::fabs(p.GetY() - 20) < tol) << p.GetY();
+    }
+    KROhkImport::ImportUntouchedTpts(&run.context, plane, 0, nullptr);
+    EXPECT_EQ(zero->GetNbAccuPts(), 4);
+  }
+}
+
+// The box by +2 with the search switch, plain and turned: the collision
+// pass walks the 24 candidates (each offset plane with the 4 edge curves
+// across it), finds no crossing away from the ends already on the planes,
+// leaves the 12 edges of the offset box as they were and the run goes on
+// to the face-rep stage.
+TEST(CollisionPass, OffsetBoxHasNoCollision) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "plain");
+    setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+    setenv("KROPLXDebugThickSearchCollisions", "1", 1);
+    BoxRun run(turned, [](const KROMathPoint&) { return 2.0; });
+    unsetenv("KROPLXDebugThickPilot");
+    unsetenv("KROPLXDebugThickSearchCollisions");
+    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.log.find("BFTIER 12123"), std::string::npos) << run.log;
+    ExpectEdgesOfBox(run, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32), turned ? 1e-7 : 1e-9);
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ERBk)), 0);
+    // Every offset plane with each edge curve across it; turned, the
+    // boxes of the planes and of the edges parallel to them meet more
+    // often, and those pairs are candidates too.
+    int candidates = 0, across = 0;
+    KROhkCollVertIter it(&run.context, KROhkCollVertIter::EdgeMode);
+    while (it.Next()) {
+      ++candidates;
+      KROhkSurfRep* rep = KROhkSurfRep::Find(&run.context, it.GetData().GetSurface());
+      ASSERT_TRUE(rep && rep->GetNbAccuPts() > 0);
+      int fixed = -1;
+      for (int k = 0; k < 3 && fixed < 0; ++k) {
+        bool same = true;
+        const double c = run.place.Local(rep->GetAccuPt(0)->GetPoint()).GetCoord(k);
+        for (int i = 1; i < rep->GetNbAccuPts(); ++i)
+          same = same && std::fabs(run.place.Local(rep->GetAccuPt(i)->GetPoint()).GetCoord(k) - c) < 1e-6;
+        if (same) fixed = k;
+      }
+      KROhkEdgeRep* e = KROhkEdgeRep::Cast(it.GetData().GetECrvRep()->GetRootERep());
+      ASSERT_TRUE(fixed >= 0 && e);
+      across += std::fabs(run.End(e, 1).GetCoord(fixed) - run.End(e, 0).GetCoord(fixed)) > 1.0;
+    }
+    EXPECT_EQ(across, 24);
+    if (!turned) EXPECT_EQ(candidates, 24);
+    EXPECT_GE(candidates, 24);
+  }
+}
+
+// A knife across the offset box's edge along x (y = z = -2 local), plain
+// and turned: the plane x = 3 (local) with a surface rep of offset 0 over
+// a wide box. The crossing is recorded, its sharp tri-point made and put in
+// a vertex rep at (3, -2, -2), and the edge rep cut there into reps of 5
+// and 9.
+TEST(CollisionPass, KnifeAcrossAnEdgeCutsIt) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "plain");
+    BoxRun run(turned, [](const KROMathPoint&) { return 2.0; });
+    EXPECT_EQ(run.error.number, 14);
+    KROhkEdgeRep* owner = nullptr;
+    for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+      const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+      if (std::fabs(a.GetY() + 2) < 1e-6 && std::fabs(b.GetY() + 2) < 1e-6 && std::fabs(a.GetZ() + 2) < 1e-6 &&
+          std::fabs(b.GetZ() + 2) < 1e-6)
+        owner = e;
+    }
+    ASSERT_NE(owner, nullptr);
+    const KROMathPoint origin = run.place.Apply(KROMathPoint(3, 0, 0));
+    const KROMathVector normal =
+        turned ? run.place.Turn(KROMathVector(1, 0, 0), run.place.angle) : KROMathVector(1, 0, 0);
+    KROSurface* plane = run.context.GetFactory()->CreatePlane(origin, normal);
+    KROOffSurAtt* att = new KROOffSurAtt(&run.context, plane);
+    KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, plane);
+    att->AppendSurfRep(rep, 0.0);
+    rep->SetStatus(KROhkSurfRep::Final);
+    rep->ExtendUVBox(KROSurLimits(-100, 100, -100, 100, plane));
+    KROhkCollVertGenData data(&run.context);
+    data.SetOffSurObj(att, rep);
+    data.SetECrvRep(owner->GetECrvRep());
+    KROhkCollVertGen generator(&run.context, &data);
+    EXPECT_EQ(generator.GenerateCollisionVReps(), 1);
+    KROhkCollVertGen::SortAllBreakPoecs(&run.context);
+    KROhkCollVertGen::CreateMissingTptAndVReps(&run.context);
+    KROhkEdgeRepBreak* cut = owner->GetBreak();
+    ASSERT_NE(cut, nullptr);
+    ASSERT_EQ(cut->GetNbBkPoecs(), 1);
+    ASSERT_NE(cut->GetBkPoec(0).vrep, nullptr);
+    EXPECT_LT(run.place.Local(cut->GetBkPoec(0).vrep->GetBarycenter(true)).DistanceTo(KROMathPoint(3, -2, -2)),
+              1e-7);
+    EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 2);
+    EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+    ASSERT_EQ(cut->GetSegments().size(), 2u);
+    std::vector<double> lengths;
+    for (KROhkEdgeRep* seg : cut->GetSegments()) {
+      EXPECT_EQ(seg->GetStatus(), KROhkBasicEdgeRep::Final);
+      EXPECT_EQ(seg->GetNbPCReps(), 2);
+      lengths.push_back(LengthOf(seg));
+    }
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_NEAR(lengths[0], 5.0, 1e-6 * 5);
+    EXPECT_NEAR(lengths[1], 9.0, 1e-6 * 9);
   }
 }
 

@@ -679,8 +679,8 @@ TEST(EdgeKinds, BoxAndCylinder) {
 
 // The import of untouched points: nothing to import without a request or
 // an iso-curve; a seam whose import is requested goes to the import of
-// untouched faces (not built yet: KROTopOpIntError 14), and the request is
-// read on every attribute of the run.
+// untouched faces (here without a seam surface: the import's internal
+// error), and the request is read on every attribute of the run.
 TEST(OffsetSurfaceAttribute, ImportUntouchedOnlyWhereRequested) {
   kro_fixtures::ThickRun run(kro_fixtures::Cylinder);
   std::vector<KROOffSurAtt*> atts;
@@ -693,8 +693,8 @@ TEST(OffsetSurfaceAttribute, ImportUntouchedOnlyWhereRequested) {
     att->SetSeamImportRequest(1, 1);
     CapturedStreams quiet;
     const CaughtError e = CatchError([&] { KROOffSurAtt::ImportUntouched(&run.context); });
-    EXPECT_EQ(e.key, "TopOpIntNotImplemented");
-    EXPECT_EQ(e.number, 14);
+    EXPECT_EQ(e.key, "TopOpIntShell");
+    EXPECT_EQ(e.number, 13);
     att->SetSeamImportRequest(1, 0);
   }
   KROOffSurAtt::ImportUntouched(&run.context);

@@ -413,10 +413,11 @@ TEST(UtilRun, CopyInitialFacesNeedsAttributes) {
   CapturedStreams quiet;
   EXPECT_EQ(CatchError([&] { KROhkUtilRun::CopyInitialFaces(run.body, &run.context); }).key, "TopOpIntShell");
   for (KROFace* f : kro_fixtures::FacesOf(run.body)) new KROOffSurAtt(&run.context, f->GetSurface());
+  // No face is untouched: none is copied, no surface rep is made.
   const auto e = CatchError([&] { KROhkUtilRun::CopyInitialFaces(run.body, &run.context); });
   quiet.End();
-  EXPECT_EQ(e.key, "TopOpIntNotImplemented");
-  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::SRep)), 1);
+  EXPECT_FALSE(e.raised) << e.key;
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::SRep)), 0);
 }
 
 // At the seam of the cylinder: the twin on the pcurve's side of the seam

@@ -1,13 +1,11 @@
-// The classes of the edge generation, collisions, import of untouched faces,
-// rebuild graph and homotopy rescues that are declared but not
-// built yet: each of their operations is a failure point raising
+// The classes of the edge generation, collisions, rebuild graph and
+// homotopy rescues that are declared but not built yet: each of their operations is a failure point raising
 // KROTopOpIntError 14 "TopOpIntNotImplemented" in the unit of its class.
 // Constructors raise before their base registers anything in a chain.
 #include "KROhkCollisions.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkGEdge.h"
 #include "KROhkHomRescue.h"
-#include "KROhkImport.h"
 #include "KROhkRepBreak.h"
 
 namespace {
@@ -19,7 +17,6 @@ T Refuse(const char* unit, int point) {
   KROhkNotImplemented(point, unit);
 }
 
-const char kImport[] = "KROhkImport";
 const char kEdgeRepBreak[] = "KROhkEdgeRepBreak";
 const char kVertexRepBreak[] = "KROhkVertexRepBreak";
 const char kLateCollisions[] = "KROhkLateCollisions";
@@ -35,26 +32,11 @@ const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
 
 }  // namespace
 
-// Import of untouched faces.
-void KROhkImport::ImportUntouchedTpts(KROhkContext*, KROSurface*, int16_t, KROEdgeCurve*) { Refuse<void>(kImport, 1); }
-void KROhkImport::AppendThkPtsOnFace(KROhkContext*, KROhkSurfRep*, KROFace*, int16_t) { Refuse<void>(kImport, 2); }
-void KROhkImport::CopyInitialFace(KROhkContext*, KROFace*, int16_t) { Refuse<void>(kImport, 3); }
-int32_t KROhkImport::ImportFace(KROhkContext*, KROFace*, KROhkSurfRep*&, int16_t) {
-  return Refuse<int32_t>(kImport, 4);
-}
-KROhkPCurveRep* KROhkImport::CreatePCurveRep(KROhkContext*, KROhkEdgeRep*, KROPCurve*, KROhkSurfRep*, KROLoop*,
-                                             KROFace*, int16_t) {
-  return Refuse<KROhkPCurveRep*>(kImport, 5);
-}
-
 // Edge-rep and vertex-rep breaks.
 int32_t KROhkEdgeRepBreak::AppendConfCrv(KROEdgeCurve*, int32_t, int32_t, KROSurface*, KROPointOnEdgeCurve* const*) {
   return Refuse<int32_t>(kEdgeRepBreak, 5);
 }
 void KROhkEdgeRepBreak::RemoveConfCrv(int32_t) { Refuse<void>(kEdgeRepBreak, 7); }
-void KROhkEdgeRepBreak::GatherNonSeparablePoecs(int16_t) { Refuse<void>(kEdgeRepBreak, 13); }
-int32_t KROhkEdgeRepBreak::CreateCollisionTpts() { return Refuse<int32_t>(kEdgeRepBreak, 15); }
-void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t&) { Refuse<void>(kEdgeRepBreak, 16); }
 
 KROhkVertexRepBreak::KROhkVertexRepBreak(KROhkContext*, KROhkVertexRep*)
     : KROhkAlgoElt(Refuse(kVertexRepBreak, 1), nullptr) {}

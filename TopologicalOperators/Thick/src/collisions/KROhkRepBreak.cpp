@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
+#include "KROCrossingInterEdgeCrvSur.h"
 #include "KROCrvParam.h"
+#include "KROMathDirection.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROPCurve.h"
@@ -16,11 +19,15 @@
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROhkAccuPt.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkBiPoint.h"
+#include "KROSharpTriPoint.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
 #include "KROhkPoint.h"
+#include "KROhkPtConfusion.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
 #include "KROhkVertexRep.h"
@@ -117,8 +124,13 @@ void KROhkEdgeRepBreak::GetSurParamOnCurve(int32_t record, KROEdgeCurve* curve, 
     KROhkUtil::AdjustPCrvParamInSurface(pc, curve->GetParamOnCurve(t, pc), surParam);
     return;
   }
-  // The crossing operator's report is not built.
-  KROhkNotImplemented(11505, kUnit);
+  // The crossing operator that found the point gives it on the knife.
+  if (b.crossing && b.pointNumber > 0) {
+    surParam = b.crossing->GetKnifeParam(b.pointNumber);
+    surParam.SetReference(b.surf);
+    return;
+  }
+  KROhkFail(11505, kUnit);
 }
 
 KROhkAccuPt* KROhkEdgeRepBreak::GetAccuPt(int32_t record, KROSurface* surface) {
@@ -149,6 +161,176 @@ int16_t KROhkEdgeRepBreak::HasNothingToCut() const {
   for (const BreakPoint& b : _points)
     if (b.init != _owner->GetEndPOEC(0) && b.init != _owner->GetEndPOEC(1)) return 0;
   return 1;
+}
+
+void KROhkEdgeRepBreak::KeepCrossing(std::unique_ptr<KROCrossingInterEdgeCrvSur> crossing) {
+  if (crossing) _crossings.push_back(std::move(crossing));
+}
+
+namespace {
+// The 3D positions of a break's points for the confusion search.
+void BreakPointCoordinates(void* data, int index, double* coordinates) {
+  const auto* points = static_cast<const std::vector<KROMathPoint>*>(data);
+  const KROMathPoint& p = (*points)[static_cast<size_t>(index - 1)];
+  coordinates[0] = p.GetX();
+  coordinates[1] = p.GetY();
+  coordinates[2] = p.GetZ();
+}
+}  // namespace
+
+void KROhkEdgeRepBreak::GatherNonSeparablePoecs(int16_t sticky) {
+  if (!_owner) KROhkFail(11510, kUnit);
+  KROEdgeCurve* curve = _owner->GetEdgeCurve();
+  // Sticky records: an end of the owner whose vertex rep no break point
+  // has joins the search, so that the points at it take its vertex rep.
+  std::vector<KROhkVertexRep*> stickyReps;
+  if (sticky && !_points.empty())
+    for (int end = 0; end < 2; ++end) {
+      KROhkVertexRep* v = _owner->GetEndVRep(end);
+      bool present = false;
+      for (const BreakPoint& b : _points) present = present || b.vrep == v;
+      if (present || !v) continue;
+      AppendPoec(_owner->GetEndPOEC(end), _owner->GetEndPOEC(end), nullptr, nullptr, nullptr, 0, nullptr, v, 0);
+      stickyReps.push_back(v);
+    }
+  const int n = GetNbBkPoecs();
+  if (n == 1) _points[0].eq = 1;
+  if (n >= 2) {
+    std::vector<KROMathPoint> positions;
+    positions.reserve(static_cast<size_t>(n));
+    for (const BreakPoint& b : _points) {
+      KROCrvParam t;
+      if (!b.poec->GetParamOnCurve(curve, t)) KROhkFail(11511, kUnit);
+      positions.push_back(curve->EvalPoint(t));
+    }
+    std::vector<int> groups;
+    const int g = FindPtConfusions(GetContext()->GetTolerance(), 3, n, &positions, BreakPointCoordinates,
+                                   KROhkUtilAlwaysTrue, KROhkUtilAlwaysFalse, groups);
+    size_t at = 0;
+    for (int k = 1; k <= g; ++k) {
+      const int size = groups.at(at);
+      for (int m = 1; m <= size; ++m) _points.at(static_cast<size_t>(groups.at(at + static_cast<size_t>(m)) - 1)).eq = k;
+      at += static_cast<size_t>(size) + 1;
+    }
+    // No confused curve is recorded yet (their search is not built), so
+    // none can close on one group.
+  }
+  // Each sticky record hands its vertex rep and point to the others of its
+  // group, then goes.
+  for (KROhkVertexRep* v : stickyReps) {
+    int32_t record = -1;
+    for (int32_t i = 0; i < GetNbBkPoecs() && record < 0; ++i)
+      if (!_points[static_cast<size_t>(i)].surf && _points[static_cast<size_t>(i)].vrep == v) record = i;
+    if (record < 0) KROhkFail(11512, kUnit);
+    const BreakPoint& s = _points[static_cast<size_t>(record)];
+    for (int32_t i = 0; i < GetNbBkPoecs(); ++i) {
+      BreakPoint& b = _points[static_cast<size_t>(i)];
+      if (i == record || b.eq <= 0 || b.eq != s.eq) continue;
+      b.vrep = s.vrep;
+      b.init = s.poec;
+    }
+    RemoveBkPoec(record);
+  }
+}
+
+int32_t KROhkEdgeRepBreak::CreateCollisionTpts() {
+  if (!_owner) KROhkFail(11520, kUnit);
+  KROhkContext* context = GetContext();
+  KROEdgeCurve* curve = _owner->GetEdgeCurve();
+  std::vector<KROhkPCurveRep*> pcReps;
+  for (KROhkPCurveRep* pc = _owner->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) pcReps.push_back(pc);
+  if (pcReps.empty() || pcReps.size() > 2) KROhkFail(11521, kUnit);
+  const double tol2 = context->GetTolerance() * context->GetTolerance();
+  int32_t made = 0;
+  for (int32_t r = 0; r < GetNbBkPoecs(); ++r) {
+    if (_points[static_cast<size_t>(r)].vrep) continue;
+    KROSurface* knife = _points[static_cast<size_t>(r)].surf;
+    if (!knife) KROhkFail(11522, kUnit);
+    KROCrvParam t;
+    if (!_points[static_cast<size_t>(r)].poec->GetParamOnCurve(curve, t)) KROhkFail(11523, kUnit);
+    // The point on each p-curve rep's surface and on the knife.
+    std::vector<KROSurface*> surfaces;
+    std::vector<KROSurParam> onSurface, onKnife;
+    for (KROhkPCurveRep* pc : pcReps) {
+      KROSurParam p, k;
+      KROhkUtil::AdjustPCrvParamInSurface(pc->GetPCurve(), curve->GetParamOnCurve(t, pc->GetPCurve()), p);
+      p.SetReference(pc->GetPCurve()->GetSurface());
+      GetSurParamOnCurve(r, curve, k);
+      surfaces.push_back(pc->GetPCurve()->GetSurface());
+      onSurface.push_back(p);
+      onKnife.push_back(k);
+    }
+    std::vector<KROhkPoint*> points;
+    if (pcReps.size() == 1) {
+      KROSurface* const pair[2] = {surfaces[0], knife};
+      const KROSurParam params[2] = {onSurface[0], onKnife[0]};
+      points.push_back(new KROhkBiPoint(context, pair, params, nullptr, nullptr));
+    } else {
+      const double du = onKnife[0].GetU() - onKnife[1].GetU(), dv = onKnife[0].GetV() - onKnife[1].GetV();
+      if (du * du + dv * dv < tol2) {
+        onKnife[0] = KROSurParam(0.5 * (onKnife[0].GetU() + onKnife[1].GetU()),
+                                 0.5 * (onKnife[0].GetV() + onKnife[1].GetV()), knife);
+        onKnife.pop_back();
+      }
+      // A smooth owner needs the curve/surface tri-point of a collision,
+      // which is not built.
+      const KROhkInitEdgeRep* init = _owner->GetInitERep();
+      if (init && init->GetSharpness() == -1) KROhkNotImplemented(11524, kUnit);
+      for (const KROSurParam& k : onKnife) {
+        KROSurface* const three[3] = {surfaces[0], surfaces[1], knife};
+        const KROSurParam params[3] = {onSurface[0], onSurface[1], k};
+        const double targets[3] = {0.0, 0.0, 0.0};
+        points.push_back(new KROSharpTriPoint(context, nullptr, nullptr, three, params, targets));
+      }
+    }
+    for (KROhkPoint* p : points) {
+      p->SetStatus(KROhkPoint::Final);
+      p->RecordAllOffSurParams(false);
+      AppendTpt(r, p);
+      ++made;
+    }
+  }
+  return made;
+}
+
+void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t& nbVRepBreaks) {
+  nbVRepBreaks = 0;
+  if (!_owner) KROhkFail(11525, kUnit);
+  std::vector<KROhkPCurveRep*> pcReps;
+  for (KROhkPCurveRep* pc = _owner->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) pcReps.push_back(pc);
+  const double halfDegree = 0.0087266463;
+  for (BreakPoint& b : _points) {
+    if (b.vrep) continue;
+    KROhkVertexRep* v = nullptr;
+    for (KROhkPoint* p : b.tpts) {
+      if (v && p->GetVertexRep() && p->GetVertexRep() != v) KROhkFail(11526, kUnit);
+      if (!v) v = p->GetVertexRep();
+    }
+    b.vrep = v;
+    if (!v || pcReps.size() < 2) continue;
+    // Two p-curve reps on one surface, or on surfaces tangent at the
+    // point, would call for a vertex-rep break, which is not built.
+    KROEdgeCurve* curve = _owner->GetEdgeCurve();
+    KROCrvParam t;
+    if (!b.poec->GetParamOnCurve(curve, t)) KROhkFail(11527, kUnit);
+    for (size_t i = 0; i < pcReps.size(); ++i)
+      for (size_t j = i + 1; j < pcReps.size(); ++j) {
+        KROPCurve* a = pcReps[i]->GetPCurve();
+        KROPCurve* c = pcReps[j]->GetPCurve();
+        bool tangent = a->GetSurface() == c->GetSurface();
+        if (!tangent) {
+          KROSurParam pa, pc;
+          KROhkUtil::AdjustPCrvParamInSurface(a, curve->GetParamOnCurve(t, a), pa);
+          KROhkUtil::AdjustPCrvParamInSurface(c, curve->GetParamOnCurve(t, c), pc);
+          pa.SetReference(a->GetSurface());
+          pc.SetReference(c->GetSurface());
+          const KROMathDirection na = a->GetSurface()->EvalNormal(pa), nc = c->GetSurface()->EvalNormal(pc);
+          const double cosine = na.GetX() * nc.GetX() + na.GetY() * nc.GetY() + na.GetZ() * nc.GetZ();
+          tangent = std::acos(std::fmin(1.0, std::fabs(cosine))) <= halfDegree;
+        }
+        if (tangent) KROhkNotImplemented(11528, kUnit);
+      }
+  }
 }
 
 void KROhkEdgeRepBreak::SortPoecs() {

@@ -23,6 +23,7 @@
 #include "KROhkAlgoElt.h"
 #include "KROScopeExit.h"
 #include "KROhkMultiERep.h"
+#include "KROhkCollVert.h"
 #include "KROhkCollisions.h"
 #include "KROhkContext.h"
 #include "KROhkDegenPoint.h"
@@ -30,6 +31,8 @@
 #include "KROhkEdgeRep.h"
 #include "KROhkHomEdgClone.h"
 #include "KROhkHomEdgGen.h"
+#include "KROhkImport.h"
+#include "KROhkUtilAttrib.h"
 #include "KROhkPoint.h"
 #include "KROhkSkinBorder.h"
 #include "KROhkSurfRep.h"
@@ -1048,6 +1051,7 @@ void KROhkEdgeOff::Run() {
       KROhkEdgeRep::Cast(e)->CheckValid(1);
     if (EdgeOffTrace()) KROPLXOutput::std_out << "KROhkEdgeOff::Run: Controle hermeticite des ereps OK\n";
   }
+  if (pilot.GetUntouchedEdgeRepsCreation()) ImportUntouchedFaces();
   // Edge reps that two generators made for one edge of the result are
   // merged (the confusion vertices before them are not built).
   if (pilot.GetAnticipateConfusedHomEdges()) MergeEReps(_context);
@@ -1068,10 +1072,68 @@ void KROhkEdgeOff::Run() {
   }
 }
 
+void KROhkEdgeOff::ImportUntouchedFaces() {
+  // Newest attribute first; each face copied leaves its attribute's list,
+  // so a list that does not empty within its own count is a fault.
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::OfSur);
+  std::vector<KROOffSurAtt*> attributes;
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+    if (KROOffSurAtt* att = KROOffSurAtt::Cast(e)) attributes.push_back(att);
+  for (auto it = attributes.rbegin(); it != attributes.rend(); ++it) {
+    KROOffSurAtt* att = *it;
+    const int count = att->GetNbUntouchedFaces();
+    for (int i = 0; i < count && att->GetNbUntouchedFaces() > 0; ++i)
+      KROhkImport::CopyInitialFace(_context, att->GetUntouchedFace(0), 1);
+    if (att->GetNbUntouchedFaces() > 0) KROhkFail(12124, kUnit);
+  }
+}
+
+int32_t KROhkEdgeOff::ImportFacesNextToUntouchedEdges(int32_t newestERep) {
+  // An edge rep standing on its input edge's own curve without being that
+  // edge: the untouched faces along the edge come in as they are.
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::ERep);
+  std::vector<KROhkEdgeRep*> reps;
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e)) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Cast(e);
+    if (!rep || !KROhkUtil::IsNewerThan(rep, newestERep) || rep->GetStatus() != KROhkBasicEdgeRep::Final ||
+        rep->GetCurEdge())
+      continue;
+    KROEdge* edge = rep->GetInitEdge();
+    if (edge && edge->GetCurve() == rep->GetEdgeCurve()) reps.push_back(rep);
+  }
+  int32_t imported = 0;
+  for (KROhkEdgeRep* rep : reps) {
+    KROListPtrKROCell faces;
+    rep->GetInitEdge()->GetBnddFaces(_context->GetInitialBody(), faces);
+    for (int i = 1; i <= faces.Size(); ++i) {
+      KROFace* face = static_cast<KROFace*>(faces[i]);
+      if (KROhkUtilAttrib::GetTouchFlag(_context, face) != 0) continue;
+      KROhkSurfRep* surfRep = nullptr;
+      KROhkImport::ImportFace(_context, face, surfRep, 1);
+      KROhkSpecialCase::SpecialCase0019(_context, nullptr);
+      ++imported;
+    }
+  }
+  return imported;
+}
+
 int32_t KROhkEdgeOff::FindEdgeSurfaceCollisions() {
-  // The collision vertices between edge reps and offset surfaces are not
-  // built.
-  KROhkNotImplemented(12123, kUnit);
+  // A debugging aid: the untouched faces come in first.
+  if (EdgeOffTrace() >= 99) KROhkUtilRun::CopyInitialFaces(_context->GetInitialBody(), _context);
+  int32_t found = 0;
+  {
+    KROhkCollVertIter candidates(_context, KROhkCollVertIter::EdgeMode);
+    while (candidates.Next()) {
+      if (candidates.GetData().GetVRep()) KROhkFail(12123, kUnit);
+      std::unique_ptr<KROhkCollVertGen> generator(candidates.CreateGenerator());
+      found += generator->GenerateCollisionVReps();
+    }
+  }
+  KROhkCollVertGen::SortAllBreakPoecs(_context);
+  KROhkCollVertGen::CreateMissingTptAndVReps(_context);
+  KROhkCollVertGen::CutEReps(_context);
+  KROhkCollVertGen::MergeEReps(_context);
+  return found;
 }
 
 int32_t KROhkEdgeOff::MergeEReps(KROhkContext* context) {
@@ -1088,6 +1150,7 @@ void KROhkEdgeOff::ComputeOffsetSkinBorders() {
 int32_t KROhkEdgeOff::ComputeAll2SurEdgesFromTpts(int16_t firstPass) {
   if (!_iter) KROhkFail(12121, kUnit);
   const int16_t trace = EdgeOffTrace();
+  const int32_t newestERep = _context->GetChain(KROhkContext::ERep)->GetNewestNumber();
   int32_t total = 0, number = 0;
   while (_iter->NextCoupleOfSurfaces()) {
     const KROhkHomEdgGenData& data = _iter->GetData();
@@ -1117,8 +1180,7 @@ int32_t KROhkEdgeOff::ComputeAll2SurEdgesFromTpts(int16_t firstPass) {
     if (made == 0) _iter->CountEmptyGeneration(data._ImageSur[0], data._ImageSur[1]);
     total += made;
   }
-  // The faces next to zero-offset edges are not imported (the import of
-  // untouched faces is not built).
-  if (trace) KROPLXOutput::std_out << " Nb de faces importees en plus = 0 TotNbEReps=" << total << "\n";
+  const int32_t imported = ImportFacesNextToUntouchedEdges(newestERep);
+  if (trace) KROPLXOutput::std_out << " Nb de faces importees en plus = " << imported << " TotNbEReps=" << total << "\n";
   return total;
 }

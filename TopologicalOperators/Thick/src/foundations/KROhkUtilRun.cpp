@@ -3,7 +3,6 @@
 #include "KROhkRepBreak.h"
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -32,6 +31,7 @@
 #include "KROVertex.h"
 #include "KROhkAccuPt.h"
 #include "KROhkContext.h"
+#include "KROhkImport.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
@@ -221,9 +221,13 @@ void KROhkUtilRun::CopyInitialFaces(KROBody* body, KROhkContext* context, StopFc
     if (stop && stop(face, data)) return;
     KROOffSurAtt* att = KROOffSurAtt::Find(context, face->GetSurface());
     if (!att) KROhkFail(4708, kUnit);
+    // Only the faces still untouched come in: the others are already in
+    // the run, offset or copied.
+    std::vector<KROFace*> untouched;
+    att->GetUntouchedFaces(&untouched);
+    if (std::find(untouched.begin(), untouched.end(), face) == untouched.end()) continue;
     if (!att->GetSurfRep(0.0, 1)) KROhkFail(4709, kUnit);
-    // The import of an untouched face into the run is not built yet.
-    KROhkNotImplemented(4731, kUnit);
+    KROhkImport::CopyInitialFace(context, face, 1);
   }
 }
 

@@ -1,0 +1,260 @@
+// The generations of the collision vertices on one candidate pair, and the
+// steps of a collision pass over the run's edge-rep breaks.
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCrossingInterEdgeCrvSur.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROFace.h"
+#include "KROListPtr.h"
+#include "KROMathPoint.h"
+#include "KROPCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROTopologicalOperator.h"
+#include "KROhkAlgoElt.h"
+#include "KROhkCollVert.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkGEdge.h"
+#include "KROhkHomEdgIter.h"
+#include "KROhkHomotp.h"
+#include "KROhkImport.h"
+#include "KROhkInitEdgCrv.h"
+#include "KROhkRepBreak.h"
+#include "KROhkSurfRep.h"
+#include "KROhkUtil.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilRun.h"
+#include "KROhkVertexRep.h"
+
+namespace {
+
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkCollVertGen";
+
+double SquaredDistance(const KROMathPoint& a, const KROMathPoint& b) {
+  const double d = a.DistanceTo(b);
+  return d * d;
+}
+
+KROMathPoint PointOf(KROEdgeCurve* curve, KROPointOnEdgeCurve* point) {
+  KROCrvParam t;
+  if (!point || !point->GetParamOnCurve(curve, t)) KROhkFail(12440, kUnit);
+  return curve->EvalPoint(t);
+}
+
+}  // namespace
+
+KROhkCollVertGen::KROhkCollVertGen(KROhkContext* context, KROhkCollVertGenData* data)
+    : _context(context), _data(data) {
+  if (!context || !data) KROhkFail(12441, kUnit);
+}
+
+int16_t KROhkCollVertGen::GenerateConfusionVReps(const KROSurLimits&) {
+  // The polygons of the vertex reps and their vertex-rep breaks are not
+  // built.
+  KROhkNotImplemented(12442, kUnit);
+}
+
+void KROhkCollVertGen::Import(KROFace* face) {
+  KROhkSurfRep* rep = _data->GetSRep();
+  KROhkImport::ImportFace(_context, face, rep, 1);
+  if (!_data->GetSRep() && rep) _data->SetSRep(rep);
+}
+
+int16_t KROhkCollVertGen::IsInCollisionZone(const KROSurParam* param, const KROSurLimits* box) {
+  if ((param == nullptr) == (box == nullptr)) KROhkFail(12443, kUnit);
+  KROSurface* knife = _data->GetSurface();
+  int16_t found = 0;
+  for (KROFace* face : _data->GetUntouchedFaces()) {
+    if (face->GetSurface() != knife) KROhkFail(12444, kUnit);
+    if (KROhkUtilAttrib::GetTouchFlag(_context, face) != 0) continue;
+    bool hit = false;
+    if (param) {
+      KROTopologicalOperator position(_context->GetFactory());
+      const int p = position.CalculatePosition(face, *param);
+      hit = p == -1 || p == 2;
+    } else {
+      KROSurLimits limits;
+      face->Get2DBoundingBox(limits);
+      hit = limits.IsEmpty() || limits.Intersect(*box);
+    }
+    if (!hit) continue;
+    Import(face);
+    found = 1;
+    if (param) break;
+  }
+  if (!found && _data->GetSRep()) {
+    KROSurLimits limits;
+    _data->GetSurLimits(limits);
+    if (param) {
+      found = limits.IsContaining(*param) == 1 ? 1 : 0;
+    } else {
+      found = limits.Intersect(*box) ? 1 : 0;
+    }
+  }
+  return found;
+}
+
+void KROhkCollVertGen::ImportFacesAroundEdge(KROEdge* edge) {
+  if (!edge) return;
+  KROListPtrKROCell faces;
+  edge->GetBnddFaces(_context->GetInitialBody(), faces);
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KROFace* face = static_cast<KROFace*>(faces[i]);
+    if (KROhkUtilAttrib::GetTouchFlag(_context, face) == 0) Import(face);
+  }
+}
+
+int32_t KROhkCollVertGen::GenerateCollisionVReps() {
+  KROhkEdgCrvRep* curveRep = _data->GetECrvRep();
+  if (!curveRep || _data->GetVRep()) KROhkFail(12445, kUnit);
+  KROSurface* knife = _data->GetSurface();
+  KROGeoFactory* factory = _context->GetFactory();
+  if (!factory) KROhkFail(12446, kUnit);
+  const double tol2 = _context->GetTolerance() * _context->GetTolerance();
+  KROEdgeCurve* curve = curveRep->GetFinalECrv();
+  KROPCurve* onKnife = curve->GetPCurveOn(knife);
+  KROSurLimits box;
+  if (!onKnife) _data->GetSurLimits(box);
+  // The ring as it stands: the generation adds no rep to it.
+  std::vector<KROhkEdgeRep*> reps;
+  KROhkEdgeRep* root = KROhkEdgeRep::Cast(curveRep->GetRootERep());
+  for (KROhkEdgeRep* e = root; e;) {
+    reps.push_back(e);
+    e = e->GetNextInRing();
+    if (e == root) break;
+  }
+  int32_t recorded = 0;
+  for (KROhkEdgeRep* e : reps) {
+    if (e->GetStatus() != KROhkBasicEdgeRep::Final) continue;
+    if (onKnife) {
+      bool lies = false;
+      for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc; pc = pc->GetNextInERep())
+        lies = lies || pc->GetPCurve()->GetSurface() == knife;
+      if (lies) continue;
+      KROhkUtil::SetECrvLimitsFromPoecs(onKnife, e->GetEndPOEC(0), e->GetEndPOEC(1));
+      KROSurLimits span;
+      onKnife->GetParamBox(span);
+      if (!IsInCollisionZone(nullptr, &span)) continue;
+      ImportFacesAroundEdge(e->GetInitEdge());
+      const int16_t orientation =
+          static_cast<int16_t>((curve->GetOrientation(onKnife) < 0 ? -1 : 1) * e->GetOriECrvVsERep());
+      KROhkAccuPt* none[2] = {nullptr, nullptr};
+      e->AppendPCurve(onKnife, orientation, 2, 2, _data->GetSRep(), none, nullptr, 2, nullptr);
+      continue;
+    }
+    auto crossing =
+        std::make_unique<KROCrossingInterEdgeCrvSur>(factory, curve, e->GetEndPOEC(0), e->GetEndPOEC(1), knife, &box);
+    crossing->Run();
+    // The pieces of the curve lying on the knife are confused curves of
+    // the rep's break, which are not built.
+    if (crossing->GetNbCurves() > 0) KROhkNotImplemented(12447, kUnit);
+    const KROMathPoint ends[2] = {PointOf(curve, e->GetEndPOEC(0)), PointOf(curve, e->GetEndPOEC(1))};
+    int32_t retained = 0;
+    for (int n = 1; n <= crossing->GetNbPoints(); ++n) {
+      const KROMathPoint p = crossing->GetPoint(n);
+      const bool near0 = SquaredDistance(p, ends[0]) < tol2, near1 = SquaredDistance(p, ends[1]) < tol2;
+      const int nearEnd = near0 != near1 ? (near0 ? 0 : 1) : -1;
+      KROhkVertexRep* endRep = nearEnd >= 0 ? e->GetEndVRep(nearEnd) : nullptr;
+      if (endRep) {
+        int16_t byCollision = 0;
+        if (endRep->BelongsTo(knife, &byCollision, nullptr)) continue;
+      }
+      // Where the knife may be touched, by the point's parameter on it.
+      const KROSurParam onSurface = crossing->GetKnifeParam(n);
+      if (!IsInCollisionZone(&onSurface, nullptr)) continue;
+      ImportFacesAroundEdge(e->GetInitEdge());
+      KROhkEdgeRepBreak* cut = e->GetBreak();
+      if (!cut) cut = new KROhkEdgeRepBreak(_context, e);
+      cut->AppendPoec(crossing->GetPointOnEdgeCurve(n), nearEnd >= 0 ? e->GetEndPOEC(nearEnd) : nullptr, knife,
+                      nullptr, crossing.get(), n, _data->GetSRep(), endRep, 0);
+      ++retained;
+    }
+    if (retained > 0) {
+      KROhkEdgeRepBreak* cut = e->GetBreak();
+      cut->KeepCrossing(std::move(crossing));
+      // Two crossings in a row may bound a piece lying on the knife: a
+      // confused curve, which is not built.
+      if (retained > 1) {
+        cut->SortPoecs();
+        for (int32_t i = 0; i + 1 < cut->GetNbBkPoecs(); ++i) {
+          const KROhkEdgeRepBreak::BreakPoint& a = cut->GetBkPoec(i);
+          const KROhkEdgeRepBreak::BreakPoint& b = cut->GetBkPoec(i + 1);
+          if (a.surf != knife || b.surf != knife || !a.crossing || !b.crossing) continue;
+          KROConfusionEdgeCurveSur confusion(factory, curve, a.poec, b.poec, knife, &box);
+          confusion.Run();
+          if (confusion.GetNbConfusions() > 0) KROhkNotImplemented(12448, kUnit);
+        }
+      }
+    }
+    recorded += retained;
+  }
+  return recorded;
+}
+
+void KROhkCollVertGen::SortAllBreakPoecs(KROhkContext* context) {
+  const int16_t sticky = context->GetPilot().GetStickyVerticesForCollisions();
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::ERBk);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+    KROhkEdgeRepBreak* cut = KROhkEdgeRepBreak::Cast(e);
+    if (!cut || !cut->GetOwner()) continue;
+    cut->GatherNonSeparablePoecs(sticky);
+    cut->SortPoecs();
+  }
+}
+
+namespace {
+// The walk over the breaks' thick points, in the form the vertex step
+// asks for: a null last point starts it again.
+KROhkCollisionTptsCursor g_collisionCursor;
+KROhkPoint* NextCollisionTpt(KROhkContext* context, KROhkPoint** last) {
+  if (!*last) g_collisionCursor = KROhkCollisionTptsCursor();
+  *last = KROhkUtilScanCollisionTpts(context, g_collisionCursor);
+  return *last;
+}
+}  // namespace
+
+void KROhkCollVertGen::CreateMissingTptAndVReps(KROhkContext* context) {
+  std::vector<KROhkEdgeRepBreak*> cuts;
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::ERBk);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+    if (KROhkEdgeRepBreak* cut = KROhkEdgeRepBreak::Cast(e); cut && cut->GetOwner()) cuts.push_back(cut);
+  // The new thick points of the crossings, gathered on the surface reps
+  // that received break points.
+  int32_t made = 0;
+  std::set<KROhkSurfRep*> touched;
+  for (KROhkEdgeRepBreak* cut : cuts) {
+    made += cut->CreateCollisionTpts();
+    for (int32_t i = 0; i < cut->GetNbBkPoecs(); ++i)
+      if (cut->GetBkPoec(i).srep) touched.insert(cut->GetBkPoec(i).srep);
+  }
+  for (KROhkSurfRep* rep : touched) rep->GatherCoincidentThkPoints(context->GetTolerance());
+  if (made > 0) KROhkHomotp::ComputeVertices(context, NextCollisionTpt);
+  for (KROhkEdgeRepBreak* cut : cuts) {
+    int32_t vRepBreaks = 0;
+    cut->CreateVRepBreaks(vRepBreaks);
+    for (int32_t i = 0; i < cut->GetNbBkPoecs(); ++i)
+      if (!cut->GetBkPoec(i).vrep) KROhkFail(12449, kUnit);
+  }
+}
+
+int32_t KROhkCollVertGen::CutEReps(KROhkContext* context) {
+  std::vector<KROhkEdgeRepBreak*> cuts;
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::ERBk);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+    if (KROhkEdgeRepBreak* cut = KROhkEdgeRepBreak::Cast(e)) cuts.push_back(cut);
+  int32_t modified = 0;
+  for (KROhkEdgeRepBreak* cut : cuts)
+    if (cut->GetOwner() && cut->GetOwner()->GetStatus() == KROhkBasicEdgeRep::Final && !cut->HasNothingToCut())
+      modified += cut->BreakERep();
+  return modified;
+}
+
+void KROhkCollVertGen::MergeEReps(KROhkContext* context) { KROhkEdgeOff::MergeEReps(context); }
