@@ -173,6 +173,19 @@ int32_t NOVRAEntity::defineDatb(int32_t datum, double value) {
   if (!e) return model_->Store().Check(element_);
   if (!std::isfinite(value)) return KROLegacyErrNotFinite;
   e->data[datum] = value;
+  e->marks.erase(datum);
+  return KROLegacyOk;
+}
+
+int32_t NOVRAEntity::markDatb(int32_t datum, double value) {
+  kro_legacy::Element* e = model_->Store().Find(element_);
+  if (!e) return model_->Store().Check(element_);
+  if (!std::isfinite(value)) return KROLegacyErrNotFinite;
+  auto it = e->data.find(datum);
+  if (it != e->data.end())
+    it->second = value;
+  else
+    e->marks[datum] = value;
   return KROLegacyOk;
 }
 
@@ -181,7 +194,10 @@ int32_t NOVRAEntity::adressDatb(int32_t datum, double& value) const {
   const kro_legacy::Element* e = model_->Store().Find(element_);
   if (!e) return model_->Store().Check(element_);
   auto it = e->data.find(datum);
-  if (it == e->data.end()) return KROLegacyErrNoBlock;
+  if (it == e->data.end()) {
+    it = e->marks.find(datum);
+    if (it == e->marks.end()) return KROLegacyErrNoBlock;
+  }
   value = it->second;
   return KROLegacyOk;
 }
