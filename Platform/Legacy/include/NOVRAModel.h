@@ -31,9 +31,9 @@ class KRO_LEGACY_EXPORT NOVRAEntity {
   // Sets datum number to value (KROLegacyDatumWireComponent marks the
   // component curves of a wire); answers an error word.
   int32_t defineDatb(int32_t datum, double value);
-  // Sets datum number to value as a mark that files do not keep: answered
-  // by adressDatb like any datum (unless defineDatb sets it, which makes it
-  // saved), never written by gimwrite. Answers an error word.
+  // Sets datum number to value as a mark that files do not keep: adressDatb
+  // answers it over a saved value until defineDatb sets the datum; gimwrite
+  // writes the saved value (or none). Answers an error word.
   int32_t markDatb(int32_t datum, double value);
   // The value of datum number; KROLegacyErrNoBlock when it was never set.
   int32_t adressDatb(int32_t datum, double& value) const;

@@ -213,6 +213,17 @@ TEST_F(FileTest, MarksAndUnsavedElementsStayOutOfTheRecords) {
   EXPECT_FALSE(read->Store().elements[static_cast<size_t>(v) - 1].erased);
   EXPECT_EQ(read->Store().elements[static_cast<size_t>(line) - 1].data.count(KROLegacyDatumWireComponent), 1u);
   NOVRAModel::Close(read);
+  // A mark over a saved value: answered, the saved value written.
+  NOVRAEntity* entity = model->EntityFromJele(a);
+  ASSERT_EQ(entity->defineDatb(KROLegacyDatumWireComponent, 0), 0);
+  const Records saved = Write(model);
+  ASSERT_EQ(entity->markDatb(KROLegacyDatumWireComponent, 1), 0);
+  EXPECT_EQ(entity->adressDatb(KROLegacyDatumWireComponent, value), 0);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(Write(model), saved);
+  ASSERT_EQ(entity->defineDatb(KROLegacyDatumWireComponent, 2), 0);
+  EXPECT_EQ(entity->adressDatb(KROLegacyDatumWireComponent, value), 0);
+  EXPECT_EQ(value, 2);
 }
 
 // What a member file holds: the records of the model read from it (the

@@ -181,11 +181,7 @@ int32_t NOVRAEntity::markDatb(int32_t datum, double value) {
   kro_legacy::Element* e = model_->Store().Find(element_);
   if (!e) return model_->Store().Check(element_);
   if (!std::isfinite(value)) return KROLegacyErrNotFinite;
-  auto it = e->data.find(datum);
-  if (it != e->data.end())
-    it->second = value;
-  else
-    e->marks[datum] = value;
+  e->marks[datum] = value;
   return KROLegacyOk;
 }
 
@@ -193,10 +189,11 @@ int32_t NOVRAEntity::adressDatb(int32_t datum, double& value) const {
   value = 0;
   const kro_legacy::Element* e = model_->Store().Find(element_);
   if (!e) return model_->Store().Check(element_);
-  auto it = e->data.find(datum);
-  if (it == e->data.end()) {
-    it = e->marks.find(datum);
-    if (it == e->marks.end()) return KROLegacyErrNoBlock;
+  // A mark stands over the saved value until defineDatb sets the datum.
+  auto it = e->marks.find(datum);
+  if (it == e->marks.end()) {
+    it = e->data.find(datum);
+    if (it == e->data.end()) return KROLegacyErrNoBlock;
   }
   value = it->second;
   return KROLegacyOk;
