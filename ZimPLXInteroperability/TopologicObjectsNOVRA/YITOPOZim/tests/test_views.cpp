@@ -36,6 +36,7 @@
 #include "KROVertex.h"
 #include "KROVolume.h"
 #include "KROWire.h"
+#include "KROZimEdgeUses.h"
 #include "KROZimTopErrors.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
@@ -586,6 +587,17 @@ TEST_F(ZimViews, CompositeAsAClosedWireMovedInPlace) {
     EXPECT_EQ(wire->GetVertex(i), o == 1 ? a : b);
   }
   EXPECT_NEAR(length, 12.0, 12.0 * kLengthShare);
+  // Read as a wire's edges, the component curves carry the wire's mark,
+  // which tells them as edges though no edge record uses them.
+  std::vector<int32_t> components;
+  ASSERT_EQ(KROLegacyLinks(composite, components), 0);
+  ASSERT_EQ(components.size(), 3u);
+  for (int32_t curve : components) {
+    EXPECT_EQ(KROZimIsEdgeElement(model->GetNumber(), curve), 1) << curve;
+    double mark = 0;
+    EXPECT_EQ(model->EntityFromJele(curve)->adressDatb(KROLegacyDatumWireComponent, mark), 0);
+    EXPECT_EQ(mark, 1.0);
+  }
   EXPECT_EQ(wire->IsClosed(), 1);
   EXPECT_EQ(wire->GetNbVertices(), 3);
   KROVertex *start = nullptr, *end = nullptr;
