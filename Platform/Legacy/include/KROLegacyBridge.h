@@ -58,6 +58,14 @@ KRO_LEGACY_EXPORT KROImplementationNOVRA* KROLegacyBindElement(NOVRAModel* model
 // element does not answer.
 KRO_LEGACY_EXPORT KROBaseUnknown* NOVRABindInterface(int32_t element, const char* interfaceName, int32_t model);
 
+class KROGeoFactory;
+// The geometry factory of the older container (workspace) that holds an
+// element of the model of that number: a workspace answers KROGeoFactory,
+// its objects the geometry of the elements it holds by element number, its
+// cartesian points made as older points in it, other creations refused.
+// Borrowed: kept while the model is open. Null for a missing element.
+KRO_LEGACY_EXPORT KROGeoFactory* KROLegacyContainerFactoryOf(int32_t model, int32_t element);
+
 // The element number and model number behind an object (its
 // KROImplementationNOVRA); 0 when it stands for no older element.
 KRO_LEGACY_EXPORT int32_t GetNOVRAJele(KROBaseUnknown* object);

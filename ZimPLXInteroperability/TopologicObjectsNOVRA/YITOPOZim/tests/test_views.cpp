@@ -19,6 +19,7 @@
 #include "KROEdge.h"
 #include "KROError.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
 #include "KROLegacyBridge.h"
 #include "KROLegacyFixtures.h"
@@ -118,6 +119,17 @@ TEST_F(ZimViews, BoxBodyCountsBoxLengthsAndOutwardFaces) {
   EXPECT_EQ(body->GetNbDomains(), 1);
   const auto faces = Cells(body, 2), edges = Cells(body, 1), vertices = Cells(body, 0), volumes = Cells(body, 3);
   ASSERT_EQ(faces.size(), 6u);
+  // Every cell answers the factory of the older container holding it, which
+  // hands out the geometry of its elements by number.
+  for (KROCell* cell : {faces[0], edges[0], vertices[0]}) {
+    KROGeoFactory* factory = cell->GetFactory();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory, body->GetFactory());
+    EXPECT_EQ(factory->GetResolution(0), 0.001);
+  }
+  KROGeometry* line = body->GetFactory()->GetObjectByTag(GetNOVRAJele(edges[0]));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line, static_cast<KROEdge*>(edges[0])->GetGeometry());
   EXPECT_EQ(edges.size(), 12u);
   EXPECT_EQ(vertices.size(), 8u);
   ASSERT_EQ(volumes.size(), 1u);
