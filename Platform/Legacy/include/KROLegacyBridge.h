@@ -34,6 +34,8 @@ class KRO_LEGACY_EXPORT KROImplementationNOVRA : public KROBaseUnknown {
   // The element's model and entity; null once the model is closed.
   virtual NOVRAModel* GetNOVRAModel() const = 0;
   virtual NOVRAEntity* GetNOVRAEntity() const = 0;
+  // The same entity, as a plug gives it.
+  NOVRAEntity* GetEntity() const { return GetNOVRAEntity(); }
   // Prepares the model for reading the element (makes it the current
   // model); answers an error word (KROLegacyErrNoElement once the model or
   // the element is gone).
@@ -43,6 +45,10 @@ class KRO_LEGACY_EXPORT KROImplementationNOVRA : public KROBaseUnknown {
   KROImplementationNOVRA() = default;
 };
 KRO_DECLARE_HANDLER(KROImplementationNOVRA);
+
+// The plug of an older element or container: the element's object, which
+// gives its entity (GetEntity); NOVRAEntity::GetPlug answers it.
+typedef KROImplementationNOVRA NOVRAPlug;
 
 // The object of an older element: its class answers the element's late
 // type, so the interfaces registered for that late type are answered

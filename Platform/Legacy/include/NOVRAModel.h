@@ -17,6 +17,7 @@
 #include "KROLegacyExport.h"
 
 class NOVRAModel;
+class KROImplementationNOVRA;
 namespace kro_legacy {
 struct ModelStore;
 }
@@ -39,6 +40,12 @@ class KRO_LEGACY_EXPORT NOVRAEntity {
   int32_t adressDatb(int32_t datum, double& value) const;
   // Makes the element's model the current one.
   void MakeCurrent() const;
+  // The element's plug (its object of the component model, one reference
+  // for the caller), null when the element is gone.
+  KROImplementationNOVRA* GetPlug() const;
+  // The entity of the container (workspace) that holds the element; a
+  // workspace's is itself. Null when the element is gone.
+  NOVRAEntity* GetContainer() const;
 
  private:
   friend struct kro_legacy::ModelStore;

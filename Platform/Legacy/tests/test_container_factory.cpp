@@ -123,6 +123,14 @@ TEST_F(ModelTest, EachContainerHoldsItsOwnElements) {
   EXPECT_EQ(one->GetObjectByTag(GetNOVRAJele(made)), nullptr);
   EXPECT_TRUE(Raises([&] { two->CreateCartesianPoint(KROMathPoint(std::nan(""), 0, 0)); }));
   EXPECT_EQ(two->GetNbObjects(), 1);
+  // An entity's container and plug: the plug's container answers the factory.
+  NOVRAEntity* entity = model->EntityFromJele(GetNOVRAJele(made));
+  EXPECT_EQ(entity->GetContainer(), model->EntityFromJele(second));
+  EXPECT_EQ(model->EntityFromJele(second)->GetContainer(), model->EntityFromJele(second));
+  KROHandle<NOVRAPlug> plug(entity->GetContainer()->GetPlug(), 0);
+  ASSERT_TRUE(plug);
+  EXPECT_EQ(plug->GetEntity()->GetJele(), second);
+  EXPECT_EQ(KROHandle<KROGeoFactory>(plug.get()).get(), two.get());
   // A point is no container.
   EXPECT_FALSE(FactoryOf(model, p));
   // Each element's geometry answers its container's factory.

@@ -177,6 +177,11 @@ int32_t NOVRAEntity::defineDatb(int32_t datum, double value) {
   return KROLegacyOk;
 }
 
+NOVRAEntity* NOVRAEntity::GetContainer() const {
+  const kro_legacy::Element* e = model_->Store().Find(element_);
+  return e ? model_->EntityFromJele(e->workspace) : nullptr;
+}
+
 int32_t NOVRAEntity::markDatb(int32_t datum, double value) {
   kro_legacy::Element* e = model_->Store().Find(element_);
   if (!e) return model_->Store().Check(element_);

@@ -606,6 +606,9 @@ TEST_F(ZimViews, CompositeAsAClosedWireMovedInPlace) {
   ASSERT_EQ(components.size(), 3u);
   for (int32_t curve : components) {
     EXPECT_EQ(KROZimIsEdgeElement(model->GetNumber(), curve), 1) << curve;
+    KROHandle<NOVRAPlug> plug(model->EntityFromJele(curve)->GetPlug(), 0);
+    EXPECT_EQ(KROZimEdgePreCond(plug), 1) << curve;
+    EXPECT_EQ(plug->GetEntity(), model->EntityFromJele(curve));
     double mark = 0;
     EXPECT_EQ(model->EntityFromJele(curve)->adressDatb(KROLegacyDatumWireComponent, mark), 0);
     EXPECT_EQ(mark, 1.0);
