@@ -248,7 +248,10 @@ int32_t KROLegacyCopyElement(NOVRAModel* source, int32_t element, NOVRAModel* ta
   copy = 0;
   int32_t err = KROLegacyOk;
   ModelStore* from = nullptr;
-  if (!kro_legacy::FindElement(source, element, err, &from)) return error = err;
+  const Element* top = kro_legacy::FindElement(source, element, err, &from);
+  if (!top) return error = err;
+  // Containers (workspaces, sets) are not elements to copy.
+  if (top->userType == KROLegacyWorkspace || top->userType == KROLegacySet) return error = KROLegacyErrWrongType;
   ModelStore* into = kro_legacy::StoreOf(target);
   if (!into) return error = KROLegacyErrNoModel;
   // What is copied, and the number each copy takes.
