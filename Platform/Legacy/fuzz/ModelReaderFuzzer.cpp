@@ -33,6 +33,7 @@
 #include "KROLegacyTopology.h"
 #include "KROMathDirection.h"
 #include "KROSurParam.h"
+#include "KROZimDuplicate.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
 
@@ -168,8 +169,16 @@ void WalkCell(KROCell* cell, KROBody* body) {
   }
 }
 
+std::vector<std::vector<unsigned char>> Records(NOVRAModel* model) {
+  std::vector<std::vector<unsigned char>> records;
+  int32_t error = 0;
+  gimwriteRecords(model, records, error);
+  return records;
+}
+
 void WalkViews(NOVRAModel* model) {
   const int32_t areas = KROLegacyWorkAreaCount();
+  const auto before = Records(model);
   const int32_t count = static_cast<int32_t>(model->Store().elements.size());
   for (int32_t n = 1; n <= count && n <= kTranslated; ++n) {
     KROHandle<KROBody> body(static_cast<KROBody*>(NOVRABindInterface(n, "KROBody", model->GetNumber())), 0);
@@ -188,9 +197,23 @@ void WalkViews(NOVRAModel* model) {
     }
   }
   KROZimReleaseViews(model->GetNumber());
+  // What the views add stays out of the model's records.
+  if (Records(model) != before) abort();
   if (KROLegacyWorkAreaCount() != areas || KROLegacyStructureCount() != 0 || KROLegacyBracketDepth() != 0 ||
       KROLegacyBracketMisuses() != 0)
     abort();
+}
+
+// Copies each body into a new model, which must write and read back.
+void CopyBodies(NOVRAModel* model) {
+  NOVRAModel* copies = NOVRAModel::Create("copies");
+  const int32_t count = static_cast<int32_t>(model->Store().elements.size());
+  for (int32_t n = 1; n <= count && n <= kTranslated; ++n)
+    KROZimDuplicateBody(model->GetNumber(), n, copies->GetNumber());
+  CheckModel(copies);
+  NOVRAModel::Close(copies);
+  int32_t error = 0;
+  giuchg(model, error);
 }
 
 // Moves the last element by a turn and a shift; the model must still
@@ -236,6 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Translate(model);
     WalkTopology(model);
     WalkViews(model);
+    CopyBodies(model);
     MoveLast(model);
     NOVRAModel::Close(model);
   }

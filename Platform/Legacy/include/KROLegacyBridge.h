@@ -34,6 +34,8 @@ class KRO_LEGACY_EXPORT KROImplementationNOVRA : public KROBaseUnknown {
   // The element's model and entity; null once the model is closed.
   virtual NOVRAModel* GetNOVRAModel() const = 0;
   virtual NOVRAEntity* GetNOVRAEntity() const = 0;
+  // The same entity, as a plug gives it.
+  NOVRAEntity* GetEntity() const { return GetNOVRAEntity(); }
   // Prepares the model for reading the element (makes it the current
   // model); answers an error word (KROLegacyErrNoElement once the model or
   // the element is gone).
@@ -43,6 +45,10 @@ class KRO_LEGACY_EXPORT KROImplementationNOVRA : public KROBaseUnknown {
   KROImplementationNOVRA() = default;
 };
 KRO_DECLARE_HANDLER(KROImplementationNOVRA);
+
+// The plug of an older element or container: the element's object, which
+// gives its entity (GetEntity); NOVRAEntity::GetPlug answers it.
+typedef KROImplementationNOVRA NOVRAPlug;
 
 // The object of an older element: its class answers the element's late
 // type, so the interfaces registered for that late type are answered
@@ -57,6 +63,14 @@ KRO_LEGACY_EXPORT KROImplementationNOVRA* KROLegacyBindElement(NOVRAModel* model
 // caller; null for element 0, a missing element, or an interface the
 // element does not answer.
 KRO_LEGACY_EXPORT KROBaseUnknown* NOVRABindInterface(int32_t element, const char* interfaceName, int32_t model);
+
+class KROGeoFactory;
+// The geometry factory of the older container (workspace) that holds an
+// element of the model of that number: a workspace answers KROGeoFactory,
+// its objects the geometry of the elements it holds by element number, its
+// cartesian points made as older points in it, other creations refused.
+// Borrowed: kept while the model is open. Null for a missing element.
+KRO_LEGACY_EXPORT KROGeoFactory* KROLegacyContainerFactoryOf(int32_t model, int32_t element);
 
 // The element number and model number behind an object (its
 // KROImplementationNOVRA); 0 when it stands for no older element.

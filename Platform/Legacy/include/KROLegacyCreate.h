@@ -63,6 +63,12 @@ class NOVRAModel;
 // Point.
 KRO_LEGACY_EXPORT int32_t giwpt(NOVRAModel* model, double x, double y, double z, int32_t& element,
                                 int32_t& error);
+// Keeps a live element out of saved files: the views' own elements (the
+// points standing for edge ends). gimwrite leaves such an element out when
+// no saved element follows it, else writes its number as erased, so that
+// the model saves to the bytes it was read from; once a saved element
+// refers to it (link, support, set, chain), it is saved as any other.
+KRO_LEGACY_EXPORT int32_t KROLegacyKeepUnsaved(NOVRAModel* model, int32_t element, int32_t& error);
 // Line from the 8-value line record; zero-length lines are refused.
 KRO_LEGACY_EXPORT int32_t giwln(NOVRAModel* model, const double line[8], int32_t& element, int32_t& error);
 // Line through two points (modes 1: the points as given).

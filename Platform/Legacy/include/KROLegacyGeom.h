@@ -207,6 +207,15 @@ KRO_LEGACY_EXPORT int32_t ytelfx(int32_t element, const double transformation[12
 // torus whole); lumps, volumes, skins, solids and composites by their
 // parts. Revolutions and tabulated cylinders have no bound of their own
 // and are refused (KROLegacyErrWrongType), as is an edge without a curve.
+// Copies an element of source with everything it is made of (as ytelfx
+// walks it, but not the lumps of a solid, which its chain 122 holds) into
+// target's current workspace (source and target may be the same model).
+// Each element is copied once; links and supports lead to the copies; each
+// ring the copies were in holds the copies of its members, in its order.
+// copy receives the element's copy. A workspace or a set is refused
+// (KROLegacyErrWrongType), nothing copied.
+KRO_LEGACY_EXPORT int32_t KROLegacyCopyElement(NOVRAModel* source, int32_t element, NOVRAModel* target,
+                                               int32_t& copy, int32_t& error);
 KRO_LEGACY_EXPORT int32_t tpgbox(int32_t element, int32_t, double box[6], int32_t& error);
 
 #endif

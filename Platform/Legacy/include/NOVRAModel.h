@@ -17,6 +17,7 @@
 #include "KROLegacyExport.h"
 
 class NOVRAModel;
+class KROImplementationNOVRA;
 namespace kro_legacy {
 struct ModelStore;
 }
@@ -31,10 +32,20 @@ class KRO_LEGACY_EXPORT NOVRAEntity {
   // Sets datum number to value (KROLegacyDatumWireComponent marks the
   // component curves of a wire); answers an error word.
   int32_t defineDatb(int32_t datum, double value);
+  // Sets datum number to value as a mark that files do not keep: adressDatb
+  // answers it over a saved value until defineDatb sets the datum; gimwrite
+  // writes the saved value (or none). Answers an error word.
+  int32_t markDatb(int32_t datum, double value);
   // The value of datum number; KROLegacyErrNoBlock when it was never set.
   int32_t adressDatb(int32_t datum, double& value) const;
   // Makes the element's model the current one.
   void MakeCurrent() const;
+  // The element's plug (its object of the component model, one reference
+  // for the caller), null when the element is gone.
+  KROImplementationNOVRA* GetPlug() const;
+  // The entity of the container (workspace) that holds the element; a
+  // workspace's is itself. Null when the element is gone.
+  NOVRAEntity* GetContainer() const;
 
  private:
   friend struct kro_legacy::ModelStore;

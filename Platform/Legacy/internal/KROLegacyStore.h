@@ -35,6 +35,11 @@ struct Element {
   std::map<int32_t, std::vector<double>> blocks;
   std::map<int32_t, std::vector<double>> descriptors;
   std::map<int32_t, double> data;
+  // What the model does not save: data set as marks (markDatb), and the
+  // element itself when the views made it for their own use
+  // (KROLegacyKeepUnsaved).
+  std::map<int32_t, double> marks;
+  bool unsaved = false;
 };
 
 struct ModelStore {

@@ -173,6 +173,59 @@ TEST_F(FileTest, MemberRoundTripIsBitForBit) {
   NOVRAModel::Close(read);
 }
 
+// Marks and the views' own elements stay out of the records: at the end
+// they are not written, between kept elements their numbers are written as
+// erased; once a kept element refers to one, it is kept. A mark that
+// defineDatb sets again is kept.
+TEST_F(FileTest, MarksAndUnsavedElementsStayOutOfTheRecords) {
+  const int32_t a = Point(1, 2, 3);
+  const int32_t line = Line(0, 1, {1, 0, 0}, {0, 0, 0});
+  const Records plain = Write(model);
+  int32_t err = 0;
+  ASSERT_EQ(model->EntityFromJele(line)->markDatb(KROLegacyDatumWireComponent, 1), 0);
+  double value = 0;
+  EXPECT_EQ(model->EntityFromJele(line)->adressDatb(KROLegacyDatumWireComponent, value), 0);
+  EXPECT_EQ(value, 1);
+  const int32_t u = Point(4, 5, 6), v = Point(7, 8, 9);
+  ASSERT_EQ(KROLegacyKeepUnsaved(model, u, err), 0);
+  ASSERT_EQ(KROLegacyKeepUnsaved(model, v, err), 0);
+  EXPECT_EQ(KROLegacyKeepUnsaved(model, v + 1, err), KROLegacyErrNoElement);
+  EXPECT_EQ(Write(model), plain);
+  // A kept element after them: u and v written as erased numbers.
+  const int32_t b = Point(0, 0, 1);
+  Records records = Write(model);
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimreadRecords(records, read, err), 0);
+  ASSERT_EQ(read->Store().elements.size(), static_cast<size_t>(b));
+  EXPECT_TRUE(read->Store().elements[static_cast<size_t>(u) - 1].erased);
+  EXPECT_TRUE(read->Store().elements[static_cast<size_t>(v) - 1].erased);
+  EXPECT_FALSE(read->Store().elements[static_cast<size_t>(a) - 1].erased);
+  EXPECT_TRUE(read->Store().elements[static_cast<size_t>(line) - 1].data.empty());
+  NOVRAModel::Close(read);
+  // A set listing v keeps it; the mark set for good is kept.
+  int32_t set = 0;
+  ASSERT_EQ(giwset(model, set, err), 0);
+  ASSERT_EQ(gisadd(model, set, v, err), 0);
+  ASSERT_EQ(model->EntityFromJele(line)->defineDatb(KROLegacyDatumWireComponent, 1), 0);
+  records = Write(model);
+  ASSERT_EQ(gimreadRecords(records, read, err), 0);
+  EXPECT_TRUE(read->Store().elements[static_cast<size_t>(u) - 1].erased);
+  EXPECT_FALSE(read->Store().elements[static_cast<size_t>(v) - 1].erased);
+  EXPECT_EQ(read->Store().elements[static_cast<size_t>(line) - 1].data.count(KROLegacyDatumWireComponent), 1u);
+  NOVRAModel::Close(read);
+  // A mark over a saved value: answered, the saved value written.
+  NOVRAEntity* entity = model->EntityFromJele(a);
+  ASSERT_EQ(entity->defineDatb(KROLegacyDatumWireComponent, 0), 0);
+  const Records saved = Write(model);
+  ASSERT_EQ(entity->markDatb(KROLegacyDatumWireComponent, 1), 0);
+  EXPECT_EQ(entity->adressDatb(KROLegacyDatumWireComponent, value), 0);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(Write(model), saved);
+  ASSERT_EQ(entity->defineDatb(KROLegacyDatumWireComponent, 2), 0);
+  EXPECT_EQ(entity->adressDatb(KROLegacyDatumWireComponent, value), 0);
+  EXPECT_EQ(value, 2);
+}
+
 // What a member file holds: the records of the model read from it (the
 // member's header carries the time of the write), or "<unreadable>".
 std::string Content(const std::string& path) {

@@ -154,3 +154,45 @@ TEST_F(Transform, MovesThatAreNoSimilarityChangeNothing) {
 }
 
 }  // namespace
+
+// An element copied with what it is made of: each part once, links to the
+// copies, records unchanged; a copied solid of lump records reads back from
+// its records (rings and links hold). Containers are not copied.
+TEST_F(Transform, CopiesTakeWhatAnElementIsMadeOfOnce) {
+  Open("W");
+  int32_t composite = 0;
+  for (const auto& e : model->Store().elements)
+    if (!e.erased && e.type == KROLegacyComposite) composite = e.number;
+  ASSERT_NE(composite, 0);
+  const size_t before = model->Store().elements.size();
+  int32_t copy = 0, err = 0;
+  ASSERT_EQ(KROLegacyCopyElement(model, composite, model, copy, err), 0);
+  EXPECT_EQ(model->Store().elements.size(), before + 4);  // the composite and its 3 segments
+  const kro_legacy::Element& source = model->Store().elements[static_cast<size_t>(composite) - 1];
+  const kro_legacy::Element& made = model->Store().elements[static_cast<size_t>(copy) - 1];
+  EXPECT_EQ(made.record, source.record);
+  ASSERT_EQ(made.links.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_GT(made.links[i], static_cast<int32_t>(before));
+    EXPECT_EQ(model->Store().elements[static_cast<size_t>(made.links[i]) - 1].record,
+              model->Store().elements[static_cast<size_t>(source.links[i]) - 1].record);
+  }
+  EXPECT_EQ(KROLegacyCopyElement(model, model->GetCurrentWorkspace(), model, copy, err), KROLegacyErrWrongType);
+  EXPECT_EQ(KROLegacyCopyElement(model, 99999, model, copy, err), KROLegacyErrNoElement);
+  EXPECT_EQ(model->Store().elements.size(), before + 4);
+
+  NOVRAModel* two = nullptr;
+  ASSERT_EQ(gimread(kro_legacy_fixtures::FixturePath("T").c_str(), two, err), 0);
+  int32_t solid = 0;
+  for (const auto& e : two->Store().elements)
+    if (!e.erased && e.type == KROLegacySolid) solid = e.number;
+  NOVRAModel* into = NOVRAModel::Create("copies");
+  ASSERT_EQ(KROLegacyCopyElement(two, solid, into, copy, err), 0);
+  std::vector<std::vector<unsigned char>> records;
+  ASSERT_EQ(gimwriteRecords(into, records, err), 0);
+  NOVRAModel* again = nullptr;
+  EXPECT_EQ(gimreadRecords(records, again, err), 0);
+  if (again) NOVRAModel::Close(again);
+  NOVRAModel::Close(into);
+  NOVRAModel::Close(two);
+}

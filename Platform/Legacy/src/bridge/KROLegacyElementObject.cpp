@@ -92,6 +92,8 @@ KROImplementationNOVRA* KROLegacyBindElement(NOVRAModel* model, int32_t element)
   return new ElementObject(number, element, ClassOfLateType(lateType));
 }
 
+KROImplementationNOVRA* NOVRAEntity::GetPlug() const { return KROLegacyBindElement(model_, element_); }
+
 KROBaseUnknown* NOVRABindInterface(int32_t element, const char* interfaceName, int32_t model) {
   if (element == 0 || !interfaceName) return nullptr;
   NOVRAModel* m = nullptr;

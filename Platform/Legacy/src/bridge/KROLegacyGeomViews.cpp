@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KROAttributeStore.h"
+#include "KROCartesianPoint.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KRODictionary.h"
@@ -24,6 +25,7 @@
 #include "KROMathPlane.h"
 #include "KROMathPoint.h"
 #include "KROMathPoint2D.h"
+#include "KROMathTransformation.h"
 #include "KROMathTransformation1D.h"
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
@@ -42,7 +44,8 @@ namespace {
 template <class Itf>
 class GeomView : public Itf {
  public:
-  KROGeoFactory* GetFactory() const override { return nullptr; }
+  // The factory of the older container holding the element.
+  KROGeoFactory* GetFactory() const override { return KROLegacyContainerFactoryOf(_model, _element); }
   int32_t GetPersistentTag() const override { return _element; }
   int IsValid() const override {
     NOVRAModel* m = NOVRAModel::FromNumber(_model);
@@ -369,11 +372,12 @@ class KROLegacyCurveView final : public GeomView<KROCurve> {
   }
 };
 
-// An older point: its position, no representations.
-class KROLegacyPointView final : public GeomView<KROPoint> {
+// An older point: its position, no representations; a transformation
+// moves it in place.
+class KROLegacyPointView final : public GeomView<KROCartesianPoint> {
   KRO_DECLARE_CLASS(KROLegacyPointView)
  public:
-  static KROBaseUnknown* CreateItself() { return static_cast<KROPoint*>(new KROLegacyPointView); }
+  static KROBaseUnknown* CreateItself() { return static_cast<KROCartesianPoint*>(new KROLegacyPointView); }
   int32_t GetTypeCode() const override { return KROTypePointFamily; }
   KROMathPoint GetMathPoint() const override {
     int32_t type = 0, error = 0;
@@ -386,10 +390,19 @@ class KROLegacyPointView final : public GeomView<KROPoint> {
   KROPoint* GetRepresentation(int) const override { return nullptr; }
   int AttachPoint(KROPoint*) override { KRORaiseGeoObIn("GeoObInReadOnly"); }
   int DetachPoint(KROPoint*) override { return 0; }
+  // The point's image: a point moves by a translation whatever the map.
+  void Transform(const KROMathTransformation& transformation) override {
+    const KROMathPoint p = GetMathPoint();
+    const KROMathPoint q = transformation * p;
+    const double move[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, q.GetX() - p.GetX(), q.GetY() - p.GetY(), q.GetZ() - p.GetZ()};
+    Model()->EntityFromJele(_element)->MakeCurrent();
+    int32_t a = 0, b = 0, c = 0, error = 0;
+    if (ytelfx(_element, move, 0, 0, a, b, c, error) != 0 || error != 0) Refuse(error ? error : KROLegacyErrNotFinite);
+  }
 };
 
 KRO_IMPLEMENT_CLASS_KIND(KROLegacyCurveView, KROCurve, KROMetaKindExtension, "KRO_2_1", "LegacyBridge")
-KRO_IMPLEMENT_CLASS_KIND(KROLegacyPointView, KROPoint, KROMetaKindExtension, "KRO_1_1", "LegacyBridge")
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyPointView, KROCartesianPoint, KROMetaKindExtension, "KRO_1_1", "LegacyBridge")
 KRO_IMPLEMENT_CLASS_KIND(KROLegacySurfaceView, KROSurface, KROMetaKindExtension, "KRO_5_1", "LegacyBridge")
 KRO_IMPLEMENT_CLASS_KIND(KROLegacyPlaneView, KROPlane, KROMetaKindExtension, "KRO_4_1", "LegacyBridge")
 KRO_IMPLEMENT_CLASS_KIND(KROLegacyPCurveView, KROPCurve, KROMetaKindExtension, "KRO_249_1", "LegacyBridge")
@@ -415,7 +428,7 @@ struct Registration {
       for (const KROMetaClass* i : {KROCurve::MetaObject(), KROGeometry::MetaObject()})
         KROFillDictionary(t, i->ClassName(), &ExtensionOf<KROLegacyCurveView>);
     }
-    for (const KROMetaClass* i : {KROPoint::MetaObject(), KROGeometry::MetaObject()})
+    for (const KROMetaClass* i : {KROCartesianPoint::MetaObject(), KROPoint::MetaObject(), KROGeometry::MetaObject()})
       KROFillDictionary("KRO_1_1", i->ClassName(), &ExtensionOf<KROLegacyPointView>);
     for (const KROMetaClass* i : {KROPCurve::MetaObject(), KROCurve::MetaObject(), KROGeometry::MetaObject()})
       KROFillDictionary("KRO_249_1", i->ClassName(), &ExtensionOf<KROLegacyPCurveView>);

@@ -264,6 +264,51 @@ int32_t Decode(const std::vector<Bytes>& records, ModelStore& store) {
   return KROLegacyOk;
 }
 
+// Which elements a file keeps: every live or erased element but the views'
+// own (KROLegacyKeepUnsaved) that no kept element refers to, walked from the
+// kept ones through links, supports and chain places.
+std::vector<bool> SavedElements(const ModelStore& store) {
+  const size_t count = store.elements.size();
+  std::vector<bool> saved(count, false);
+  std::vector<size_t> walk;
+  for (size_t i = 0; i < count; ++i)
+    if (!store.elements[i].unsaved || store.elements[i].erased) {
+      saved[i] = true;
+      walk.push_back(i);
+    }
+  auto reach = [&](int32_t number) {
+    if (number < 1 || static_cast<size_t>(number) > count || saved[static_cast<size_t>(number) - 1]) return;
+    saved[static_cast<size_t>(number) - 1] = true;
+    walk.push_back(static_cast<size_t>(number) - 1);
+  };
+  while (!walk.empty()) {
+    const Element& e = store.elements[walk.back()];
+    walk.pop_back();
+    if (e.erased) continue;
+    reach(e.support);
+    for (int32_t l : e.links) reach(l);
+    for (const auto& c : e.chains) {
+      reach(c.second.previous);
+      reach(c.second.next);
+    }
+  }
+  return saved;
+}
+
+// An element the file leaves out, written as an erased number.
+Element ErasedNumber(const Element& e) {
+  Element erased;
+  erased.number = e.number;
+  erased.erased = true;
+  erased.type = e.type;
+  erased.subtype = e.subtype;
+  erased.userType = e.userType;
+  erased.userSubtype = e.userSubtype;
+  erased.visual = e.visual;
+  erased.workspace = e.workspace;
+  return erased;
+}
+
 }  // namespace
 
 int32_t gimwriteRecords(NOVRAModel* model, std::vector<Bytes>& records, int32_t& error) {
@@ -277,12 +322,19 @@ int32_t gimwriteRecords(NOVRAModel* model, std::vector<Bytes>& records, int32_t&
   h.Raw(store->name.data(), store->name.size());
   for (double t : store->tolerances) h.Real(t);
   h.Int(store->currentWorkspace);
-  h.Int(static_cast<int32_t>(store->elements.size()));
+  // The views' own elements after the last kept one are not written at all.
+  const std::vector<bool> saved = SavedElements(*store);
+  size_t count = saved.size();
+  while (count > 0 && !saved[count - 1]) --count;
+  h.Int(static_cast<int32_t>(count));
   records.push_back(h.Take());
-  for (const Element& e : store->elements) records.push_back(WriteElement(e));
+  for (size_t i = 0; i < count; ++i) {
+    const Element& e = store->elements[i];
+    records.push_back(WriteElement(saved[i] ? e : ErasedNumber(e)));
+  }
   Writer t;
   t.Raw(kTrailerMagic, 8);
-  t.Int(static_cast<int32_t>(store->elements.size()));
+  t.Int(static_cast<int32_t>(count));
   records.push_back(t.Take());
   return error = KROLegacyOk;
 }

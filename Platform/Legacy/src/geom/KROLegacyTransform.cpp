@@ -186,7 +186,7 @@ int32_t Moved(const Element& e, const Similarity& s, std::vector<double>& r) {
 // The element and everything it is made of: links, supports, the edge's
 // record and curve of a face use (not the edge's other uses), the lumps of a solid, the curve of a
 // record. Each once; the walk is bounded by the store.
-std::vector<int32_t> Closure(ModelStore& store, int32_t element) {
+std::vector<int32_t> Closure(ModelStore& store, int32_t element, bool lumpsOfSolids = true) {
   std::vector<int32_t> order, pending{element};
   std::set<int32_t> seen;
   auto ring = [&](int32_t number, int32_t chain, std::vector<int32_t>& out) {
@@ -218,12 +218,89 @@ std::vector<int32_t> Closure(ModelStore& store, int32_t element) {
       }
     }
     if (e->type >= KROLegacyEdgeRecord && e->type <= KROLegacyEdgeRecordLast) ring(number, KROLegacyChainMembers, pending);
-    if (e->type == KROLegacySolidRoot && e->subtype == KROLegacySolidSubtype) ring(number, KROLegacyChainMembers, pending);
+    if (lumpsOfSolids && e->type == KROLegacySolidRoot && e->subtype == KROLegacySolidSubtype)
+      ring(number, KROLegacyChainMembers, pending);
   }
   return order;
 }
 
+// The members of element's ring of that code in ring order, element first
+// (just element when it is in no such ring); bounded by the store.
+std::vector<int32_t> RingOf(const ModelStore& store, int32_t element, int32_t chain) {
+  std::vector<int32_t> members{element};
+  int32_t at = element;
+  for (size_t steps = 0; steps < store.elements.size(); ++steps) {
+    const Element* x = at >= 1 && static_cast<size_t>(at) <= store.elements.size()
+                           ? &store.elements[static_cast<size_t>(at) - 1]
+                           : nullptr;
+    if (!x || x->erased) break;
+    const auto it = x->chains.find(chain);
+    if (it == x->chains.end() || (at = it->second.next) == element) break;
+    members.push_back(at);
+  }
+  return members;
+}
+
 }  // namespace
+
+int32_t KROLegacyCopyElement(NOVRAModel* source, int32_t element, NOVRAModel* target, int32_t& copy,
+                             int32_t& error) {
+  copy = 0;
+  int32_t err = KROLegacyOk;
+  ModelStore* from = nullptr;
+  const Element* top = kro_legacy::FindElement(source, element, err, &from);
+  if (!top) return error = err;
+  // Containers (workspaces, sets) are not elements to copy.
+  if (top->userType == KROLegacyWorkspace || top->userType == KROLegacySet) return error = KROLegacyErrWrongType;
+  ModelStore* into = kro_legacy::StoreOf(target);
+  if (!into) return error = KROLegacyErrNoModel;
+  // What is copied, and the number each copy takes.
+  const std::vector<int32_t> order = Closure(*from, element, false);
+  std::map<int32_t, int32_t> numbers;
+  int32_t next = static_cast<int32_t>(into->elements.size());
+  for (int32_t n : order) numbers[n] = ++next;
+  auto renumber = [&](int32_t n) {
+    const auto it = numbers.find(n);
+    return it == numbers.end() ? 0 : it->second;
+  };
+  std::vector<Element> copies;
+  copies.reserve(order.size());
+  for (int32_t n : order) {
+    const Element& e = from->elements[static_cast<size_t>(n) - 1];
+    Element c;
+    c.number = numbers[n];
+    c.type = e.type;
+    c.subtype = e.subtype;
+    c.userType = e.userType;
+    c.userSubtype = e.userSubtype;
+    c.visual = e.visual;
+    c.workspace = into->currentWorkspace;
+    c.support = e.support ? renumber(e.support) : 0;
+    c.record = e.record;
+    c.limits = e.limits;
+    c.blocks = e.blocks;
+    c.descriptors = e.descriptors;
+    c.data = e.data;
+    for (int32_t l : e.links) c.links.push_back(renumber(l));
+    copies.push_back(std::move(c));
+  }
+  // Each ring among the copies: the copied members of the source's ring, in
+  // its order (a copied lump leaves its solid's ring behind).
+  for (int32_t n : order) {
+    const Element& e = from->elements[static_cast<size_t>(n) - 1];
+    for (const auto& chain : e.chains) {
+      std::vector<int32_t> members;
+      for (int32_t m : RingOf(*from, n, chain.first))
+        if (renumber(m)) members.push_back(renumber(m));
+      Element& c = copies[static_cast<size_t>(numbers[n] - numbers[order.front()])];
+      if (members.size() < 2) continue;
+      c.chains[chain.first] = kro_legacy::ChainLink{members.back(), members[1]};
+    }
+  }
+  for (Element& c : copies) into->elements.push_back(std::move(c));
+  copy = numbers[element];
+  return error = KROLegacyOk;
+}
 
 int32_t ytelfx(int32_t element, const double transformation[12], int32_t, int32_t, int32_t& first, int32_t& second,
                int32_t& third, int32_t& error) {

@@ -87,6 +87,14 @@ int32_t giwpt(NOVRAModel* model, double x, double y, double z, int32_t& element,
   return Plain(model, KROLegacyPoint, {x, y, z}, element, error);
 }
 
+int32_t KROLegacyKeepUnsaved(NOVRAModel* model, int32_t element, int32_t& error) {
+  int32_t err = KROLegacyOk;
+  kro_legacy::Element* e = kro_legacy::FindElement(model, element, err);
+  if (!e) return error = err;
+  e->unsaved = true;
+  return error = KROLegacyOk;
+}
+
 int32_t giwln(NOVRAModel* model, const double line[8], int32_t& element, int32_t& error) {
   if (!line) return element = 0, error = KROLegacyErrArgument;
   return Plain(model, KROLegacyLine, std::vector<double>(line, line + 8), element, error);

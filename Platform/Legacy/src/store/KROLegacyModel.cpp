@@ -173,6 +173,20 @@ int32_t NOVRAEntity::defineDatb(int32_t datum, double value) {
   if (!e) return model_->Store().Check(element_);
   if (!std::isfinite(value)) return KROLegacyErrNotFinite;
   e->data[datum] = value;
+  e->marks.erase(datum);
+  return KROLegacyOk;
+}
+
+NOVRAEntity* NOVRAEntity::GetContainer() const {
+  const kro_legacy::Element* e = model_->Store().Find(element_);
+  return e ? model_->EntityFromJele(e->workspace) : nullptr;
+}
+
+int32_t NOVRAEntity::markDatb(int32_t datum, double value) {
+  kro_legacy::Element* e = model_->Store().Find(element_);
+  if (!e) return model_->Store().Check(element_);
+  if (!std::isfinite(value)) return KROLegacyErrNotFinite;
+  e->marks[datum] = value;
   return KROLegacyOk;
 }
 
@@ -180,8 +194,12 @@ int32_t NOVRAEntity::adressDatb(int32_t datum, double& value) const {
   value = 0;
   const kro_legacy::Element* e = model_->Store().Find(element_);
   if (!e) return model_->Store().Check(element_);
-  auto it = e->data.find(datum);
-  if (it == e->data.end()) return KROLegacyErrNoBlock;
+  // A mark stands over the saved value until defineDatb sets the datum.
+  auto it = e->marks.find(datum);
+  if (it == e->marks.end()) {
+    it = e->data.find(datum);
+    if (it == e->data.end()) return KROLegacyErrNoBlock;
+  }
   value = it->second;
   return KROLegacyOk;
 }

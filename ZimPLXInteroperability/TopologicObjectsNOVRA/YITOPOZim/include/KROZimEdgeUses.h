@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "KROLegacyBridge.h"
 #include "KROLegacyTopoViewExport.h"
 
 // A face use of an edge and the support it lies on (recfon).
@@ -29,6 +30,10 @@ KRO_LEGACYTOPOVIEW_EXPORT int32_t KROZimEdgeUseOnFace(int32_t model, int32_t edg
 // curve (datum 170669 equal to 1), or cutting and pasting takes it as
 // topology. 0 for a missing element.
 KRO_LEGACYTOPOVIEW_EXPORT int KROZimIsEdgeElement(int32_t model, int32_t element);
+
+// The same test on an element's plug, for the bridge that decides which
+// older elements are shown as edges; 0 for a null plug.
+extern "C" KRO_LEGACYTOPOVIEW_EXPORT int KROZimEdgePreCond(NOVRAPlug* plug);
 
 // An edge's centre: a circle's or an ellipse's centre whatever its limits;
 // else its curve's point halfway between its limits (a line's middle, a

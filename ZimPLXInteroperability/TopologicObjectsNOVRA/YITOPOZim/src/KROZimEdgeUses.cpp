@@ -93,6 +93,10 @@ int KROZimIsEdgeElement(int32_t model, int32_t element) {
   return girtps(m, element, kind, error) == 0 && kind != 0 ? 1 : 0;
 }
 
+int KROZimEdgePreCond(NOVRAPlug* plug) {
+  return plug ? KROZimIsEdgeElement(plug->GetNOVRAMnum(), plug->GetNOVRAJele()) : 0;
+}
+
 void KROZimEdgeCentre(int32_t model, int32_t edge, double centre[3]) {
   NOVRAModel* m = NOVRAModel::FromNumber(model);
   if (!m || !m->EntityFromJele(edge)) KROZimRaiseTopologyError(KROZimErrNoGeometry);

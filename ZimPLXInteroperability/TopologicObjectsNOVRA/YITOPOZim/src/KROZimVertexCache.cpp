@@ -120,7 +120,9 @@ int32_t KROZimVertexSearchCreate(int32_t model, double x, double y, double z) {
   if (const int32_t found = Find(*cache, x, y, z)) return found;
   int32_t element = 0, error = 0;
   autfon();
-  const int32_t word = giwpt(cache->model, x, y, z, element, error);
+  int32_t word = giwpt(cache->model, x, y, z, element, error);
+  // The point is the views' own: the model saves as it was read.
+  if (word == 0 && error == 0) word = KROLegacyKeepUnsaved(cache->model, element, error);
   autfof();
   if (word != 0 || error != 0 || element == 0) return 0;
   cache->grid[KeyOf(*cache, x, y, z)].push_back(cache->entries.size());

@@ -70,7 +70,8 @@ void Prepare(int32_t model, int32_t element);
 template <class Itf>
 class TopGeometry : public Itf, public ZimIdentity {
  public:
-  KROGeoFactory* GetFactory() const override { return nullptr; }
+  // The factory of the older container holding the element.
+  KROGeoFactory* GetFactory() const override { return KROLegacyContainerFactoryOf(_model, _element); }
   int32_t GetPersistentTag() const override { return _element; }
   int IsValid() const override;
   int GetUseCount() const override { return 0; }

@@ -922,7 +922,7 @@ class KROZimBodyWire final : public BodyView {
         autfon();
         const int32_t word = ccvsen(_element, static_cast<int32_t>(i + 1), sense);
         NOVRAEntity* entity = model->EntityFromJele(curves[i]);
-        if (word == 0 && entity) entity->defineDatb(KROLegacyDatumWireComponent, 1.0);
+        if (word == 0 && entity) entity->markDatb(KROLegacyDatumWireComponent, 1.0);
         autfof();
         if (word != 0) KROZimRaiseTopologyError(word);
         KROEdge* edge = View<KROEdge>(_model, curves[i]);

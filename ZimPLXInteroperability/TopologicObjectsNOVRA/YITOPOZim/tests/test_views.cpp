@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "KROEdge.h"
 #include "KROError.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
 #include "KROLegacyBridge.h"
 #include "KROLegacyFixtures.h"
@@ -28,11 +31,13 @@
 #include "KROMathPlane.h"
 #include "KROPCurve.h"
 #include "KROPlane.h"
+#include "KROTestTempDir.h"
 #include "KROShell.h"
 #include "KROSurParam.h"
 #include "KROVertex.h"
 #include "KROVolume.h"
 #include "KROWire.h"
+#include "KROZimEdgeUses.h"
 #include "KROZimTopErrors.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
@@ -114,6 +119,17 @@ TEST_F(ZimViews, BoxBodyCountsBoxLengthsAndOutwardFaces) {
   EXPECT_EQ(body->GetNbDomains(), 1);
   const auto faces = Cells(body, 2), edges = Cells(body, 1), vertices = Cells(body, 0), volumes = Cells(body, 3);
   ASSERT_EQ(faces.size(), 6u);
+  // Every cell answers the factory of the older container holding it, which
+  // hands out the geometry of its elements by number.
+  for (KROCell* cell : {faces[0], edges[0], vertices[0]}) {
+    KROGeoFactory* factory = cell->GetFactory();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(factory, body->GetFactory());
+    EXPECT_EQ(factory->GetResolution(0), 0.001);
+  }
+  KROGeometry* line = body->GetFactory()->GetObjectByTag(GetNOVRAJele(edges[0]));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line, static_cast<KROEdge*>(edges[0])->GetGeometry());
   EXPECT_EQ(edges.size(), 12u);
   EXPECT_EQ(vertices.size(), 8u);
   ASSERT_EQ(volumes.size(), 1u);
@@ -374,6 +390,22 @@ TEST_F(ZimViews, CylinderLateralFaceOutwardAndCircleCentres) {
       KROCell* edge = loop->GetCell(k);
       loop->Owns(edge, &side);
       if (side != 2) continue;
+      // Its geometry on the face it bounds twice is the first of its two
+      // uses there: a pcurve on the lateral support, running along the seam
+      // between the edge's vertices.
+      auto* seam = static_cast<KROEdge*>(edge);
+      KROHandle<KROPCurve> pcurve(seam->GetGeometryOnCell(face));
+      ASSERT_TRUE(pcurve);
+      EXPECT_TRUE(pcurve->GetSurface()->IsEqual(static_cast<KROFace*>(face)->GetSurface()));
+      KROVertex *a = nullptr, *b = nullptr;
+      seam->GetVertices(&a, &b);
+      for (const KROMathPoint& p : {pcurve->EvalPoint(pcurve->GetStartParam()),
+                                    pcurve->EvalPoint(pcurve->GetEndParam())}) {
+        const Point q = {p.GetX(), p.GetY(), p.GetZ()};
+        EXPECT_TRUE(Near(q, Centre(a)) || Near(q, Centre(b)));
+        EXPECT_NEAR(std::hypot(q.x, q.y), 5, kLengthShare);
+      }
+      EXPECT_EQ(seam->GetGeometryOnFace(static_cast<KROFace*>(face)), pcurve.get());
       std::unique_ptr<KROBoundedCellsIterator> it(edge->CreateBoundedCellsIterator(body));
       int16_t o = 5;
       EXPECT_EQ(it->Next(&o), face);
@@ -567,6 +599,20 @@ TEST_F(ZimViews, CompositeAsAClosedWireMovedInPlace) {
     EXPECT_EQ(wire->GetVertex(i), o == 1 ? a : b);
   }
   EXPECT_NEAR(length, 12.0, 12.0 * kLengthShare);
+  // Read as a wire's edges, the component curves carry the wire's mark,
+  // which tells them as edges though no edge record uses them.
+  std::vector<int32_t> components;
+  ASSERT_EQ(KROLegacyLinks(composite, components), 0);
+  ASSERT_EQ(components.size(), 3u);
+  for (int32_t curve : components) {
+    EXPECT_EQ(KROZimIsEdgeElement(model->GetNumber(), curve), 1) << curve;
+    KROHandle<NOVRAPlug> plug(model->EntityFromJele(curve)->GetPlug(), 0);
+    EXPECT_EQ(KROZimEdgePreCond(plug), 1) << curve;
+    EXPECT_EQ(plug->GetEntity(), model->EntityFromJele(curve));
+    double mark = 0;
+    EXPECT_EQ(model->EntityFromJele(curve)->adressDatb(KROLegacyDatumWireComponent, mark), 0);
+    EXPECT_EQ(mark, 1.0);
+  }
   EXPECT_EQ(wire->IsClosed(), 1);
   EXPECT_EQ(wire->GetNbVertices(), 3);
   KROVertex *start = nullptr, *end = nullptr;
@@ -659,3 +705,92 @@ TEST_F(ZimViews, KeptViewsReleasedWithTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A member's bytes but for the creation stamp its header takes at every
+// write (bytes 160 to 173).
+std::string SavedBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() >= 174) bytes.replace(160, 14, 14, '\0');
+  return bytes;
+}
+
+// Everything a caller can ask of a body's cells: their domains, geometry,
+// vertices, uses on the faces they bound, next edges in loops.
+void WalkEverything(KROBody* body) {
+  KROListPtrKROCell list;
+  body->GetAllCells(list, -1);
+  for (int i = 1; i <= list.Size(); ++i) {
+    KROCell* cell = list[i];
+    for (int32_t d = 1; d <= cell->GetNbDomains(); ++d) cell->GetDomain(d)->GetNbCellUses();
+    if (cell->GetDimension() == 2) (void)static_cast<KROFace*>(cell)->GetSurface();
+    if (cell->GetDimension() != 1) continue;
+    auto* edge = static_cast<KROEdge*>(cell);
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    (void)edge->GetGeometry();
+    std::unique_ptr<KROBoundedCellsIterator> it(edge->CreateBoundedCellsIterator(body));
+    while (KROCell* face = it->Next()) {
+      Raised([&] { (void)edge->GetGeometryOnCell(face); });  // an edge of one face: 9005
+      KROEdge* next = nullptr;
+      edge->GetNextInLoop(1, static_cast<KROFace*>(face), &next);
+    }
+  }
+}
+
+}  // namespace
+
+// Walked through the views, every fixture's model still saves to the bytes
+// it was read from: the views keep their marks and the vertices they make
+// out of the saved model. An element made after them keeps its number.
+TEST_F(ZimViews, WalkedModelsSaveToTheirOriginalBytes) {
+  kro_test_support::KROTestTempDir dir("kro-zim-views-save");
+  for (const kro_legacy_fixtures::Fixture& fixture : kro_legacy_fixtures::Fixtures()) {
+    SCOPED_TRACE(fixture.name);
+    NOVRAModel* built = NOVRAModel::Create(fixture.name);
+    const int32_t top = fixture.build(built);
+    int32_t type = 0, subtype = 0;
+    ASSERT_EQ(lectyp(top, type, subtype), 0);
+    NOVRAModel::Close(built);
+    if (model) NOVRAModel::Close(model);
+    const int32_t element = Open(fixture.name, type, subtype);
+    ASSERT_NE(element, 0);
+    {
+      KROHandle<KROBody> body = Bind<KROBody>(element);
+      ASSERT_TRUE(body);
+      WalkEverything(body);
+    }
+    const std::string kept = SavedBytes(kro_legacy_fixtures::FixturePath(fixture.name));
+    const std::string saved = dir.File(std::string(fixture.name) + ".walked");
+    int32_t err = 0;
+    ASSERT_EQ(gimwrite(saved.c_str(), model, err), 0);
+    EXPECT_TRUE(SavedBytes(saved) == kept) << "walked through the views, the model saves other bytes";
+  }
+  // A point made after the views' vertices: saved, and read back with its
+  // number and coordinates.
+  const int32_t composite = Open("W", KROLegacyComposite, 1, other);
+  {
+    KROHandle<KROBody> body = Bind<KROBody>(composite, other);
+    WalkEverything(body);
+  }
+  int32_t point = 0, err = 0;
+  ASSERT_EQ(giwpt(other, 7, 8, 9, point, err), 0);
+  const std::string saved = dir.File("W.more");
+  ASSERT_EQ(gimwrite(saved.c_str(), other, err), 0);
+  NOVRAModel* again = nullptr;
+  ASSERT_EQ(gimread(saved.c_str(), again, err), 0);
+  std::vector<double> record;
+  int32_t kind = 0;
+  ASSERT_EQ(girmat(again, point, kind, record, err), 0);
+  ASSERT_GE(record.size(), 3u);
+  EXPECT_EQ(record[0], 7);
+  EXPECT_EQ(record[2], 9);
+  {
+    KROHandle<KROBody> body = Bind<KROBody>(composite, again);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(Cells(body, 0).size(), 3u);
+  }
+  NOVRAModel::Close(again);
+}

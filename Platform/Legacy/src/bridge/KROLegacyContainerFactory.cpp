@@ -1,0 +1,289 @@
+// The geometry factory of an older container: a workspace element of an
+// older model answers KROGeoFactory. Its objects are the geometry of the
+// elements the workspace holds, by element number (the tag); a cartesian
+// point made through it is an older point of the workspace. Geometry of
+// other kinds, bodies and laws are not made in older containers.
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "KROBaseUnknown.h"
+#include "KROCartesianPoint.h"
+#include "KRODictionary.h"
+#include "KROGeoFactory.h"
+#include "KROKernelErrors.h"
+#include "KROKernelTolerances.h"
+#include "KROLateTypes.h"
+#include "KROLegacyBridge.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacyStore.h"
+#include "KROLegacyTypes.h"
+#include "KROMathPoint.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+class KROLegacyContainerFactory final : public KROGeoFactory {
+  KRO_DECLARE_CLASS(KROLegacyContainerFactory)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROGeoFactory*>(new KROLegacyContainerFactory); }
+
+  // The extension behaviour: the workspace's object owns one reference,
+  // every further one keeps the object alive with it.
+  KROBaseUnknown* GetImpl(int = 0) override { return _object ? _object : this; }
+  void SetImpl(KROBaseUnknown* object) override {
+    _object = object;
+    if (auto* impl = dynamic_cast<KROImplementationNOVRA*>(object)) {
+      _model = impl->GetNOVRAMnum();
+      _element = impl->GetNOVRAJele();
+    }
+  }
+  HRESULT QueryInterface(const KROGUID& iid, void** out) override {
+    const HRESULT hr = KROBaseUnknown::QueryInterface(iid, out);
+    if (hr >= 0 || !_object) return hr;
+    return _object->QueryInterface(iid, out);
+  }
+  using KROBaseUnknown::QueryInterface;
+  unsigned long AddRef() override {
+    const unsigned long n = KROBaseUnknown::AddRef();
+    if (n == 2 && _object) _object->AddRef();
+    return n;
+  }
+  unsigned long Release() override {
+    KROBaseUnknown* object = _object;
+    const unsigned long n = KROBaseUnknown::Release();
+    if (n == 1 && object) object->Release();
+    return n;
+  }
+
+  double GetResolution(int kind) const override {
+    return kind == 1 ? kro_tol::kRootAngularResolution : Tolerances()[0];
+  }
+  double GetModelSize() const override {
+    return Tolerances()[2];
+  }
+  void SetModelSize(double size) override {
+    if (!(size > 0.0) || !std::isfinite(size)) KRORaiseGeoObIn("GeoObInModelSize", "the model size must be positive");
+    std::array<double, 5> t = Tolerances();
+    int32_t error = 0;
+    if (gistol(Model(), t[0], t[1], size, t[3], t[4], error) != 0) Refuse("SetModelSize");
+  }
+  double GetSmallLengthTolerance() const override {
+    return Tolerances()[0];
+  }
+  KROGeoFactory* GetFactory() override {
+    return this;
+  }
+  KROGeoFactory* GetImplicitFactory() override { Refuse("GetImplicitFactory"); }
+  KROGeoFactory* GetParentFactory() const override {
+    return nullptr;
+  }
+  KROBody* CreateBody() override { Refuse("CreateBody"); }
+  int Remove(KROGeometry* object, int) override {
+    const int32_t element = ElementIn(object);
+    if (!element) return 0;
+    int32_t error = 0;
+    if (gieras(Model(), element, error) != 0) return 0;
+    _handed.erase(element);
+    return 1;
+  }
+  int IsValidObject(const KROGeometry* object) const override {
+    return ElementIn(object) ? 1 : 0;
+  }
+  int ReclaimRemoved() override {
+    return 0;
+  }
+  int GetNbObjects() const override {
+    KROGeometryVector objects;
+    GetObjects(objects, 0);
+    return static_cast<int>(objects.size());
+  }
+  KROGeometry* GetObjectByTag(int32_t tag) const override {
+    return Hand(tag);
+  }
+  int32_t GetLastTag() const override {
+    return static_cast<int32_t>(Model()->Store().elements.size());
+  }
+  void GetObjects(KROGeometryVector& objects, int32_t typeCode) const override {
+    objects.clear();
+    const int32_t last = GetLastTag();
+    for (int32_t n = 1; n <= last; ++n)
+      if (KROGeometry* g = Hand(n))
+        if (typeCode == 0 || g->GetTypeCode() == typeCode) objects.push_back(g);
+  }
+  void DeclareKey(int32_t key, int code) override {
+    _keys[key] = code;
+  }
+  int GetKeyCode(int32_t key) const override {
+    const auto it = _keys.find(key);
+    return it == _keys.end() ? 0 : it->second;
+  }
+  KROLine* CreateLine(const KROMathPoint&, const KROMathPoint&) override { Refuse("CreateLine"); }
+  KROLine* CreateLine(const KROMathPoint&, const KROMathVector&, const KROCrvLimits*) override { Refuse("CreateLine"); }
+  KROCircle* CreateCircle(double, const KROMathPlane&, double, double) override { Refuse("CreateCircle"); }
+  KROCircle* CreateCircle(const KROMathAxis&, double, double, double) override { Refuse("CreateCircle"); }
+  KROEllipse* CreateEllipse(double, double, const KROMathPlane&, double, double) override { Refuse("CreateEllipse"); }
+  KRONurbsCurve* CreateNurbsCurve(const KROKnotVector&, const std::vector<KROMathPoint>&, const std::vector<double>*) override { Refuse("CreateNurbsCurve"); }
+  KROPlane* CreatePlane(const KROMathPoint&, const KROMathPoint&, const KROMathPoint&) override { Refuse("CreatePlane"); }
+  KROPlane* CreatePlane(const KROMathPlane&) override { Refuse("CreatePlane"); }
+  KROPlane* CreatePlane(const KROMathPoint&, const KROMathVector&) override { Refuse("CreatePlane"); }
+  KROPlane* CreatePlane(const KROMathPoint&, const KROMathVector&, const KROMathVector&) override { Refuse("CreatePlane"); }
+  KROCylinder* CreateCylinder(const KROMathAxis&, double, double, double, double, double) override { Refuse("CreateCylinder"); }
+  KROCone* CreateCone(const KROMathAxis&, double, double, double, double, double, double) override { Refuse("CreateCone"); }
+  KROSphere* CreateSphere(const KROMathAxis&, double, double, double, double, double) override { Refuse("CreateSphere"); }
+  KROSphere* CreateSphere(const KROMathPoint&, double) override { Refuse("CreateSphere"); }
+  KROTorus* CreateTorus(const KROMathAxis&, double, double, double, double, double, double) override { Refuse("CreateTorus"); }
+  KRORevolutionSurface* CreateRevolutionSurface(KROCurve*, const KROMathPoint&, const KROMathVector&, double, double) override { Refuse("CreateRevolutionSurface"); }
+  KROTabulatedCylinder* CreateTabulatedCylinder(KROCurve*, const KROMathVector&, double, double) override { Refuse("CreateTabulatedCylinder"); }
+  KRONurbsSurface* CreateNurbsSurface(const KROKnotVector&, const KROKnotVector&, const std::vector<KROMathPoint>&, const std::vector<double>*) override { Refuse("CreateNurbsSurface"); }
+  KROBezierSurface* CreateBezierSurface(int, int, const std::vector<KROMathPoint>&, const std::vector<double>*) override { Refuse("CreateBezierSurface"); }
+  KROOffsetSurface* CreateOffsetSurface(KROSurface*, double, const KROSurLimits*) override { Refuse("CreateOffsetSurface"); }
+  KROFilletSurface* CreateFilletSurface(const KROKnotVector&, const KROKnotVector&, const std::vector<KROMathPoint>&, const std::vector<double>*, KROSurface*, double, KROSurface*, double, int, const KROFilletTracks*) override { Refuse("CreateFilletSurface"); }
+  KROPLine* CreatePLine(const KROSurParam&, const KROSurParam&, KROSurface*) override { Refuse("CreatePLine"); }
+  KROPLine* CreatePLine(KROSurface*, const KROSurParam&, const KROMathVector2D&, const KROCrvLimits*) override { Refuse("CreatePLine"); }
+  KROPCircle* CreatePCircle(double, const KROSurParam&, double, double, KROSurface*) override { Refuse("CreatePCircle"); }
+  KROPEllipse* CreatePEllipse(double, double, double, const KROSurParam&, double, double, KROSurface*) override { Refuse("CreatePEllipse"); }
+  KROPNurbs* CreatePNurbs(KROSurface*, const KROKnotVector&, const std::vector<KROMathPoint2D>&, const std::vector<double>*) override { Refuse("CreatePNurbs"); }
+  KROPSpline* CreatePSpline(KROSurface*, const KROKnotVector&, const std::vector<KROMathPoint2D>&) override { Refuse("CreatePSpline"); }
+  KROConstantLaw* CreateConstantLaw(double) override { Refuse("CreateConstantLaw"); }
+  KROLaw* CreateLinearLaw() override { Refuse("CreateLinearLaw"); }
+  KROSplineLaw* CreateSplineLaw(int, const double*, const double*) override { Refuse("CreateSplineLaw"); }
+  KROLaw* CreateLawFromSpline(const KROSplineLaw*) override { Refuse("CreateLawFromSpline"); }
+  KROLaw* CreateExtendedLaw(const KROSplineLaw*, double, double, int) override { Refuse("CreateExtendedLaw"); }
+  KROLaw* CreatePiecewisePolynomialLaw(int, const double*, const KROMathPolynomX* const*) override { Refuse("CreatePiecewisePolynomialLaw"); }
+  KROLaw* CreatePolynomialLaw(double, double, const KROMathPolynomX&) override { Refuse("CreatePolynomialLaw"); }
+  KROCartesianPoint* CreateCartesianPoint(const KROMathPoint& position) override {
+    NOVRAModel* model = Model();
+    // Made in this container, the model's current container restored.
+    const int32_t former = model->GetCurrentWorkspace();
+    NOVRAEntity* here = model->EntityFromJele(_element);
+    if (!here || model->ChangeWsp(here) != 0) Refuse("CreateCartesianPoint");
+    int32_t point = 0, error = 0;
+    const int32_t word = giwpt(model, position.GetX(), position.GetY(), position.GetZ(), point, error);
+    model->ChangeWsp(model->EntityFromJele(former));
+    if (word != 0 || error != 0) KRORaiseGeoObIn("GeoObInValue", "the point's coordinates are not finite");
+    KROGeometry* made = Hand(point);
+    return dynamic_cast<KROCartesianPoint*>(made);
+  }
+  KROPointOnCurve* CreatePointOnCurve(KROCurve*, const KROCrvParam&) override { Refuse("CreatePointOnCurve"); }
+  KROPointOnSurface* CreatePointOnSurface(KROSurface*, const KROSurParam&) override { Refuse("CreatePointOnSurface"); }
+  KROPointOnEdgeCurve* CreatePointOnEdgeCurve(KROCurve*, const KROCrvParam&, KROEdgeCurve*) override { Refuse("CreatePointOnEdgeCurve"); }
+  KROPointOnEdgeCurve* CreatePointOnEdgeCurve(KROEdgeCurve*, int, KROCurve* const[], const KROCrvParam[]) override { Refuse("CreatePointOnEdgeCurve"); }
+  KROCloudOfPoints* CreateCloudOfPoints(const std::vector<KROMathSetOfPoints>&, double) override { Refuse("CreateCloudOfPoints"); }
+  KROMacroPoint* CreateMacroPoint(KROPoint*, KROPoint*) override { Refuse("CreateMacroPoint"); }
+  KROPoint* CreatePointCopy(KROPoint*) override { Refuse("CreatePointCopy"); }
+  KROEdgeCurve* CreateEdgeCurve(KROCurve*, int16_t) override { Refuse("CreateEdgeCurve"); }
+  KROEdgeCurve* CreateMergedCurve(int, KROCurve* const[], const int16_t[], double) override { Refuse("CreateMergedCurve"); }
+  KROEdgeCurve* CreateEdgeCurveWithPCurve(KROEdgeCurve*, KROPCurve*, int16_t, double) override { Refuse("CreateEdgeCurveWithPCurve"); }
+  KROEdgeCurve* CreateEdgeCurveFromTwoCurves(KROCurve*, const KROCrvLimits&, KROCurve*, const KROCrvLimits&, int16_t, double, int, const double[]) override { Refuse("CreateEdgeCurveFromTwoCurves"); }
+  KROEdgeCurve* CreateCompositeEdgeCurve(int, KROCurve* const[], const int16_t[], const KROCrvLimits[], double) override { Refuse("CreateCompositeEdgeCurve"); }
+
+ private:
+  NOVRAModel* Model() const {
+    NOVRAModel* m = NOVRAModel::FromNumber(_model);
+    if (!m || !m->EntityFromJele(_element)) KRORaiseGeoObIn("GeoObInRemoved");
+    return m;
+  }
+  [[noreturn]] static void Refuse(const char* operation) { KRORaiseGeoObInt("GeoObIntOlderContainer", operation); }
+  std::array<double, 5> Tolerances() const {
+    std::array<double, 5> t{};
+    int32_t error = 0;
+    if (girtol(Model(), t[0], t[1], t[2], t[3], t[4], error) != 0) Refuse("girtol");
+    return t;
+  }
+  // Whether element is a live element of this container (not the
+  // container itself).
+  bool Holds(int32_t element) const {
+    const kro_legacy::Element* e = Model()->Store().Find(element);
+    return e && element != _element && e->workspace == _element;
+  }
+  // The element of object when it is one of this container's, else 0.
+  int32_t ElementIn(const KROGeometry* object) const {
+    auto* o = const_cast<KROGeometry*>(object);
+    if (!o || GetNOVRAMnum(o) != _model) return 0;
+    const int32_t element = GetNOVRAJele(o);
+    return Holds(element) ? element : 0;
+  }
+  // The geometry of a held element (kept for the factory's life), or null
+  // when it has none.
+  KROGeometry* Hand(int32_t element) const {
+    if (!Holds(element)) return nullptr;
+    auto found = _handed.find(element);
+    if (found != _handed.end()) return found->second.get();
+    KROBaseUnknown* object = NOVRABindInterface(element, KROGeometry::ClassName(), _model);
+    if (!object) return nullptr;
+    KROHandle<KROGeometry> geometry(static_cast<KROGeometry*>(object), 0);
+    KROGeometry* g = geometry.get();
+    _handed.emplace(element, std::move(geometry));
+    return g;
+  }
+
+  KROBaseUnknown* _object = nullptr;
+  int32_t _model = 0;
+  int32_t _element = 0;
+  mutable std::map<int32_t, KROHandle<KROGeometry>> _handed;
+  std::map<int32_t, int> _keys;
+};
+
+}  // namespace
+
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyContainerFactory, KROGeoFactory, KROMetaKindExtension, "KRO_60_1", "LegacyBridge")
+
+namespace {
+
+KROBaseUnknown* FactoryOf(KROBaseUnknown* object) {
+  return KROGetDataExtension(object ? object->GetImpl(0) : nullptr, KROLegacyContainerFactory::MetaObject(),
+                             &KROLegacyContainerFactory::CreateItself);
+}
+
+struct Registration {
+  Registration() { KROFillDictionary("KRO_60_1", KROGeoFactory::ClassName(), &FactoryOf); }
+};
+const Registration kRegistration;
+
+}  // namespace
+
+namespace {
+
+// The factories answered for the elements of each model, by container,
+// kept while the model is open (dropped at the next call once it closed;
+// model numbers are never reused). Never destroyed: what a program keeps at
+// its end stays reachable.
+struct ModelFactories {
+  NOVRAModel* model = nullptr;
+  std::map<int32_t, KROHandle<KROGeoFactory>> byContainer;
+};
+
+std::map<int32_t, ModelFactories>& Factories() {
+  static auto* factories = new std::map<int32_t, ModelFactories>;
+  return *factories;
+}
+
+}  // namespace
+
+KROGeoFactory* KROLegacyContainerFactoryOf(int32_t model, int32_t element) {
+  auto& all = Factories();
+  for (auto it = all.begin(); it != all.end();) {
+    if (NOVRAModel::FromNumber(it->first) != it->second.model) {
+      ModelFactories gone = std::move(it->second);
+      it = all.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  const kro_legacy::Element* e = m ? m->Store().Find(element) : nullptr;
+  if (!e || !m->Store().Find(e->workspace)) return nullptr;
+  ModelFactories& kept = all[model];
+  kept.model = m;
+  auto found = kept.byContainer.find(e->workspace);
+  if (found != kept.byContainer.end()) return found->second.get();
+  KROBaseUnknown* object = NOVRABindInterface(e->workspace, KROGeoFactory::ClassName(), model);
+  if (!object) return nullptr;
+  KROHandle<KROGeoFactory> factory(static_cast<KROGeoFactory*>(object), 0);
+  KROGeoFactory* answer = factory.get();
+  kept.byContainer.emplace(e->workspace, std::move(factory));
+  return answer;
+}
