@@ -6,8 +6,10 @@
 // degenerate sides, closure, p-lines along or across sides, resolutions in
 // parameter space, confusion of a pcurve with a side. One process-wide
 // instance, KROM2PyxSurfaceUtility, serves the library.
+#include "KROListPtr.h"
 #include "KROM2PyxExport.h"
 
+class KROM2PyxSurfaceSkip;
 class KROMathVector;
 class KROPCurve;
 class KROPLine;
@@ -102,6 +104,15 @@ class KRO_M2PYX_EXPORT KROM2PyxSurfUtility {
   // The point of the segment first-last whose coordinate index (0 u, 1 v)
   // is x.
   void ComputeOnBorder(const double first[2], const double last[2], int index, double x, double point[2]) const;
+  // A contour jumping from grid surface grid[0] (where params[0] ends its
+  // last v-edge) to grid[1] (where params[1] starts the next one), the grid
+  // of rows x columns surfaces in row order (row i by u, column j by v):
+  // each surface passed over in between gets a skip (new, for the list's
+  // owner) from where the segment params[0]-params[1] enters it to where it
+  // leaves it, with the sides crossed. The two ends' surfaces get none, nor
+  // does a corner passed exactly.
+  void GetSurfacesSkip(const int grid[2], const KROSurParam params[2], int rows, int columns,
+                       KROSurface* const* surfaces, KROListPtr<KROM2PyxSurfaceSkip>* skips) const;
 };
 
 // Created when the library loads, never replaced.

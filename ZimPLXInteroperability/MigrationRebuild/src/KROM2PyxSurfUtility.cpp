@@ -3,8 +3,10 @@
 #include "KROM2PyxSurfUtility.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "KROConfusionCrvCrv.h"
 #include "KROCrvLimits.h"
@@ -13,6 +15,7 @@
 #include "KROGeoFactory.h"
 #include "KROInteropErrors.h"
 #include "KROM2PyxEngine.h"
+#include "KROM2PyxSurfaceSkip.h"
 #include "KROM2PyxTrace.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
@@ -547,6 +550,63 @@ void KROM2PyxSurfUtility::ComputeOnBorder(const double first[2], const double la
   point[other] = std::fabs(extent) < KROEpsg ? first[other]
                                              : first[other] + (last[other] - first[other]) * (x - first[index]) / extent;
 }
+
+void KROM2PyxSurfUtility::GetSurfacesSkip(const int grid[2], const KROSurParam params[2], int rows, int columns,
+                                          KROSurface* const* surfaces, KROListPtr<KROM2PyxSurfaceSkip>* skips) const {
+  if (rows < 1 || columns < 1) return;
+  const int from[2] = {grid[0] / columns, grid[0] % columns}, to[2] = {grid[1] / columns, grid[1] % columns};
+  const int step[2] = {to[0] > from[0] ? 1 : to[0] < from[0] ? -1 : 0, to[1] > from[1] ? 1 : to[1] < from[1] ? -1 : 0};
+  const double first[2] = {params[0].GetU(), params[0].GetV()}, last[2] = {params[1].GetU(), params[1].GetV()};
+  struct Crossing {
+    double point[2];
+    int direction;
+    int line;
+  };
+  std::vector<Crossing> crossings;
+  for (int d = 0; d < 2; ++d) {
+    for (int line = from[d] + step[d]; step[d] != 0 && line != to[d] + step[d]; line += step[d]) {
+      // The surface entered beyond the grid line, in the source column or row.
+      const int row = d == 0 ? line : from[0], column = d == 0 ? from[1] : line;
+      const Box b = BoxOf(surfaces[row * columns + column]);
+      const double x = d == 0 ? (step[d] > 0 ? b.uMin : b.uMax) : (step[d] > 0 ? b.vMin : b.vMax);
+      Crossing c{{0, 0}, d, line};
+      ComputeOnBorder(first, last, d, x, c.point);
+      crossings.push_back(c);
+    }
+  }
+  // Along the segment: by u when more rows than columns are crossed.
+  const int key = std::abs(to[0] - from[0]) > std::abs(to[1] - from[1]) ? 0 : 1;
+  const int order = step[key] < 0 ? -1 : 1;
+  for (size_t i = 0; i < crossings.size(); ++i)
+    for (size_t j = i + 1; j < crossings.size(); ++j)
+      if (order * (crossings[j].point[key] - crossings[i].point[key]) < 0) std::swap(crossings[i], crossings[j]);
+  // Entering across a v line going up is through side 0, leaving across it
+  // going down too; likewise sides 3 and 1 across u lines.
+  const auto sideOf = [&](const Crossing& c, bool entering) {
+    const bool low = (entering && step[c.direction] > 0) || (!entering && step[c.direction] < 0);
+    if (c.direction == 1) return low ? KROM2PyxSideVMin : KROM2PyxSideVMax;
+    return low ? KROM2PyxSideUMin : KROM2PyxSideUMax;
+  };
+  int position[2] = {from[0], from[1]};
+  for (size_t m = 0; m + 1 < crossings.size(); ++m) {
+    const Crossing& c = crossings[m];
+    const Crossing& next = crossings[m + 1];
+    position[c.direction] = c.line;
+    if (std::fabs(next.point[key] - c.point[key]) > KROEpsg) {
+      const int index = position[0] * columns + position[1];
+      KROSurface* surface = surfaces[index];
+      skips[index].Append(new KROM2PyxSurfaceSkip(KROSurParam(c.point[0], c.point[1], surface), sideOf(c, true),
+                                                  KROSurParam(next.point[0], next.point[1], surface),
+                                                  sideOf(next, false)));
+    } else {
+      // A corner: on to the diagonal neighbour, nothing passed over.
+      const int other = 1 - c.direction;
+      position[other] += step[other];
+    }
+  }
+}
+
+KROM2PyxSurfaceSkip::~KROM2PyxSurfaceSkip() = default;
 
 namespace {
 KROM2PyxSurfUtility theSurfaceUtility;

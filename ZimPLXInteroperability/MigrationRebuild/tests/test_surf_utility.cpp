@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "KROCrvLimits.h"
 #include "KROCylinder.h"
@@ -11,6 +12,7 @@
 #include "KROGeoFactory.h"
 #include "KROInteropErrors.h"
 #include "KROM2PyxSurfUtility.h"
+#include "KROM2PyxSurfaceSkip.h"
 #include "KROMathAxis.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
@@ -315,6 +317,99 @@ TEST_F(M2PyxSurfUtility, GridNeighboursAndBorders) {
   EXPECT_EQ(point[0], 2.5);
   util.ComputeOnBorder(first, flat, 0, 1, point);
   EXPECT_EQ(point[1], 2);
+}
+
+// Grid surfaces of one plane, row i over u in [i, i+1], column j over v in
+// [j, j+1]; the skips each collects, deleted with the grid.
+class M2PyxSurfacesSkip : public M2PyxSurfUtility {
+ protected:
+  void Grid(int r, int c) {
+    rows = r;
+    columns = c;
+    for (int i = 0; i < rows; ++i)
+      for (int j = 0; j < columns; ++j) {
+        KROPlane* patch = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0));
+        patch->SetLimits(KROSurLimits(i, i + 1, j, j + 1, patch));
+        surfaces.push_back(patch);
+      }
+    skips.resize(surfaces.size());
+    objects = factory->GetNbObjects();
+  }
+  void Jump(int from, double u0, double v0, int to, double u1, double v1) {
+    const int grid[2] = {from, to};
+    const KROSurParam params[2] = {KROSurParam(u0, v0, surfaces[from]), KROSurParam(u1, v1, surfaces[to])};
+    util.GetSurfacesSkip(grid, params, rows, columns, surfaces.data(), skips.data());
+  }
+  // Skip k of surface index: its two parameters and sides.
+  void ExpectSkip(int index, int k, double u0, double v0, KROM2PyxSide s0, double u1, double v1, KROM2PyxSide s1) {
+    ASSERT_GT(skips[index].Size(), k - 1);
+    KROSurParam from, to;
+    KROM2PyxSide fromSide = KROM2PyxSideNone, toSide = KROM2PyxSideNone;
+    skips[index][k]->GetSurfaceSkip(from, fromSide, to, toSide);
+    EXPECT_TRUE(from.IsEqual(KROSurParam(u0, v0), kClose)) << index;
+    EXPECT_TRUE(to.IsEqual(KROSurParam(u1, v1), kClose)) << index;
+    EXPECT_EQ(fromSide, s0) << index;
+    EXPECT_EQ(toSide, s1) << index;
+    EXPECT_EQ(from.GetReference(), surfaces[index]);
+  }
+  int Count() const {
+    int n = 0;
+    for (const auto& list : skips) n += list.Size();
+    return n;
+  }
+  void Clear() {
+    for (auto& list : skips) {
+      for (int k = 1; k <= list.Size(); ++k) delete list[k];
+      list.RemoveAll();
+    }
+  }
+  void TearDown() override {
+    Clear();
+    M2PyxSurfUtility::TearDown();
+  }
+  int rows = 0, columns = 0;
+  std::vector<KROSurface*> surfaces;
+  std::vector<KROListPtr<KROM2PyxSurfaceSkip>> skips;
+};
+
+TEST_F(M2PyxSurfacesSkip, OnlyTheSurfacesPassedOverBetweenTheEnds) {
+  // One row of four: from the first to the fourth, skips on the second and
+  // third only, entering through side 0 and leaving through side 2.
+  Grid(1, 4);
+  Jump(0, 0.5, 0.9, 3, 0.5, 3.2);
+  EXPECT_EQ(Count(), 2);
+  ExpectSkip(1, 1, 0.5, 1, KROM2PyxSideVMin, 0.5, 2, KROM2PyxSideVMax);
+  ExpectSkip(2, 1, 0.5, 2, KROM2PyxSideVMin, 0.5, 3, KROM2PyxSideVMax);
+  Clear();
+  // Back the other way, oblique: through side 2 in, side 0 out.
+  Jump(3, 0.8, 3.5, 0, 0.2, 0.5);
+  EXPECT_EQ(Count(), 2);
+  ExpectSkip(2, 1, 0.7, 3, KROM2PyxSideVMax, 0.5, 2, KROM2PyxSideVMin);
+  ExpectSkip(1, 1, 0.5, 2, KROM2PyxSideVMax, 0.3, 1, KROM2PyxSideVMin);
+  Clear();
+  // Neighbours: nothing passed over.
+  Jump(1, 0.5, 1.5, 2, 0.5, 2.5);
+  EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(M2PyxSurfacesSkip, DiagonalJumpsAndExactCorners) {
+  Grid(2, 2);
+  // Across u = 1 at v = 0.7 before v = 1 at u = 1.3: over the surface of
+  // row 1, column 0, in through side 3 and out through side 2.
+  Jump(0, 0.5, 0.2, 3, 1.5, 1.2);
+  EXPECT_EQ(Count(), 1);
+  ExpectSkip(2, 1, 1, 0.7, KROM2PyxSideUMin, 1.3, 1, KROM2PyxSideVMax);
+  Clear();
+  // Across v = 1 first: over row 0, column 1, out through side 1.
+  Jump(0, 0.2, 0.5, 3, 1.2, 1.5);
+  EXPECT_EQ(Count(), 1);
+  ExpectSkip(1, 1, 0.7, 1, KROM2PyxSideVMin, 1, 1.3, KROM2PyxSideUMax);
+  Clear();
+  // Through the grid's middle corner exactly: nothing passed over.
+  Jump(0, 0.5, 0.5, 3, 1.5, 1.5);
+  EXPECT_EQ(Count(), 0);
+  Jump(2, 1.5, 0.5, 1, 0.5, 1.5);
+  EXPECT_EQ(Count(), 0);
 }
 
 }  // namespace
