@@ -26,6 +26,7 @@
 #include "KROPLine.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROShell.h"
+#include "KROSkinOperator.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
@@ -92,6 +93,14 @@ void KROM2PyxSurfShell::Make() {
   KROGeoFactory* factory = GetFactory();
   KROBody* body = GetEngine() ? GetEngine()->GetTargetBody() : nullptr;
   if (!factory || !body) RaiseInternal(__FILE__, __LINE__);
+  if (_nbU == 1 && _nbV == 1) {
+    // One patch: a skin of the whole surface, closures and all.
+    KROSkinOperator skin(factory, _patches[0].surface, body, KROBodyFreezeOff, nullptr);
+    skin.Run();
+    _shell = skin.GetShell();
+    if (_sense < 0) _shell->Invert();
+    return;
+  }
   MakeEdges();
   _shell = body->CreateShell(3);
   KROM2PyxTrace* trace = KROM2PyxObject::GetTrace();
