@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
 #include "KROEdgeCurve.h"
 #include "KROEdgeCurveIterator.h"
+#include "KROError.h"
+#include "KROInteropErrors.h"
 #include "KROGeoFactory.h"
 #include "KROM2PyxCurveBuilder.h"
 #include "KROM2PyxMerger.h"
@@ -126,6 +129,37 @@ TEST_F(M2PyxMerger, MatchingJunctionsAndSingleChains) {
   KROListPtrKROEdgeCurve none;
   KRORawCollint noOrients;
   CreateMergedCurvesNYI(factory, kResolution, chains, orientations, 0, none, noOrients);
+  EXPECT_EQ(none.Size(), 0);
+}
+
+TEST_F(M2PyxMerger, ShortUnmatchedPieceDroppedAndFoldedChainRefused) {
+  // 3 against 4 pcurves: the extra one (5 thousandths long) goes.
+  KROListPtrKROPCurve a, b;
+  const std::vector<std::pair<double, double>> three = {{0, 4}, {4, 7}, {7, 10}};
+  const std::vector<std::pair<double, double>> four = {{0, 4}, {4, 4.005}, {4.005, 7}, {7, 10}};
+  for (const auto& r : three) a.Append(On(first, r.first, r.second));
+  for (const auto& r : four) b.Append(On(second, r.first, r.second));
+  KROListPtrKROPCurve* chains[2] = {&a, &b};
+  const int orientations[2] = {1, 1};
+  KROListPtrKROEdgeCurve curves;
+  KRORawCollint orients;
+  CreateMergedCurvesNYI(factory, kResolution, chains, orientations, 2, curves, orients);
+  ASSERT_EQ(curves.Size(), 3);
+  ExpectStretch(curves[1], 0, 4);
+  EXPECT_NEAR(KROM2PyxCurveBuilder::GetCurveLength(curves[3]), 3, kClose);
+  // Out to 10 and back to 2 against a chain of length 10: ZEdge.
+  KROListPtrKROPCurve folded, straight;
+  folded.Append(On(first, 0, 10));
+  folded.Append(On(first, 10, 2));
+  straight.Append(On(second, 0, 10));
+  KROListPtrKROPCurve* both[2] = {&folded, &straight};
+  KROListPtrKROEdgeCurve none;
+  KRORawCollint noOrients;
+  unsigned raised = 0;
+  KRO_TRY { CreateMergedCurvesNYI(factory, kResolution, both, orientations, 2, none, noOrients); }
+  KRO_CATCH(KROInteropInputError, e) { raised = static_cast<unsigned>(e->GetNumber()); }
+  KRO_ENDTRY
+  EXPECT_EQ(raised, 0x20001u);
   EXPECT_EQ(none.Size(), 0);
 }
 
