@@ -11,6 +11,8 @@
 #include "KROBody.h"
 #include "KROCell.h"
 #include "KROCylinder.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROFace.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
@@ -36,6 +38,8 @@ constexpr double kResolution = 0.001;
 // Lengths agree with their closed forms to this.
 constexpr double kClose = 1.0e-6;
 constexpr double kPi = 3.14159265358979323846;
+// Areas agree with their closed forms to this share.
+constexpr double kArea = 1.0e-6;
 
 class M2PyxSurfShell : public ::testing::Test {
  protected:
@@ -51,13 +55,18 @@ class M2PyxSurfShell : public ::testing::Test {
   }
   // Counts of the shell: faces, edges, the edges bounded by two faces (the
   // others by one), vertices, none two at one place.
-  void Expect(KROShell* shell, int faces, int edges, int shared, int vertices, std::vector<double>* lengths = nullptr) {
+  void Expect(KROShell* shell, int faces, int edges, int shared, int vertices, double area,
+              std::vector<double>* lengths = nullptr) {
     ASSERT_NE(shell, nullptr);
     body->AddDomain(shell);
     KROListPtrKROCell cells;
     shell->GetAllCells(cells, 2);
     cells.RemoveDuplicates();
     EXPECT_EQ(cells.Size(), faces);
+    KROListPtrKROFace asFaces;
+    for (int k = 1; k <= cells.Size(); ++k) asFaces.Append(static_cast<KROFace*>(cells[k]));
+    std::unique_ptr<KRODynMassProperties2D> mass(KRODynCreateMassProperties2D(asFaces));
+    EXPECT_NEAR(mass->GetArea(), area, kArea * area);
     cells.RemoveAll();
     shell->GetAllCells(cells, 1);
     cells.RemoveDuplicates();
@@ -104,7 +113,7 @@ TEST_F(M2PyxSurfShell, CylinderInThreePatchesClosedAcrossItsSeam) {
   EXPECT_EQ(shell.GetNbU(), 3);
   EXPECT_EQ(shell.GetNbV(), 1);
   std::vector<double> lengths;
-  Expect(shell.GetShell(), 3, 9, 3, 6, &lengths);
+  Expect(shell.GetShell(), 3, 9, 3, 6, 100 * kPi, &lengths);
   // Three lines of 10 and six arcs of a third of the circle.
   std::multiset<long> rounded;
   for (double l : lengths) rounded.insert(std::lround(l * 1000));
@@ -161,7 +170,7 @@ TEST_F(M2PyxSurfShell, TorusPatchClosedBothWaysIsHalved) {
   EXPECT_EQ(shell.GetNbV(), 2);
   EXPECT_TRUE(shell.IsRowClosed(0));
   EXPECT_TRUE(shell.IsColumnClosed(0));
-  Expect(shell.GetShell(), 6, 12, 12, 6);
+  Expect(shell.GetShell(), 6, 12, 12, 6, 48 * kPi * kPi);
 }
 
 TEST_F(M2PyxSurfShell, EmptyGridsRefused) {
