@@ -21,6 +21,8 @@
 #include "KROM2PyxCurveBuilder.h"
 #include "KROM2PyxEngine.h"
 #include "KROM2PyxSurfShell.h"
+#include "KROM2PyxTrace.h"
+#include "KROTrace.h"
 #include "KROMathAxis.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
@@ -120,6 +122,25 @@ TEST_F(M2PyxSurfShell, CylinderInThreePatchesClosedAcrossItsSeam) {
   EXPECT_EQ(rounded.count(10000), 3u);
   EXPECT_EQ(rounded.count(std::lround(10 * kPi / 3 * 1000)), 6u);
   for (double l : lengths) EXPECT_TRUE(std::fabs(l - 10) < kClose || std::fabs(l - 10 * kPi / 3) < kClose) << l;
+}
+
+TEST_F(M2PyxSurfShell, SameShellWithTracesOn) {
+  struct On {
+    On() {
+      KROM2PyxObject::GetTrace()->GetSysTrace()->SetActivation(2);
+      KROM2PyxObject::GetErrorTrace()->GetSysTrace()->SetActivation(2);
+    }
+    ~On() {
+      KROM2PyxObject::GetTrace()->GetSysTrace()->SetActivation(0);
+      KROM2PyxObject::GetErrorTrace()->GetSysTrace()->SetActivation(0);
+    }
+  } on;
+  std::vector<KROSurface*> patches;
+  for (int k = 0; k < 3; ++k)
+    patches.push_back(factory->CreateCylinder(Oblique(), 5, 0, 10, k * 2 * kPi / 3, (k + 1) * 2 * kPi / 3));
+  KROM2PyxSurfShell shell(engine.get(), patches.data(), 3, 1, 1);
+  shell.Run();
+  Expect(shell.GetShell(), 3, 9, 3, 6, 100 * kPi);
 }
 
 TEST_F(M2PyxSurfShell, OpenGridOfPlanePatchesAndReversedSense) {
