@@ -145,27 +145,28 @@ class KRO_MMM_EXPORT KROMMMEdge : public KROMMMObject {
 };
 
 // The geometry kinds answer their newer geometry through MakeC2, which the
-// migration input overrides; the base has no geometry of its own and fills
-// nothing.
+// migration input overrides: the list filled in order, and the grid size
+// and orientation answered through the arguments; the base has no geometry
+// of its own and fills nothing.
 class KRO_MMM_EXPORT KROMMMPCurve : public KROMMMObject {
  public:
   using KROMMMObject::KROMMMObject;
   KROMMMType GetType() const override { return KROMMMPCurveType; }
-  virtual void MakeC2(KROListPtrKROPCurve& pcurves, int orientation);
+  virtual void MakeC2(KROListPtrKROPCurve& pcurves, int& orientation);
 };
 
 class KRO_MMM_EXPORT KROMMMCurve : public KROMMMObject {
  public:
   using KROMMMObject::KROMMMObject;
   KROMMMType GetType() const override { return KROMMMCurveType; }
-  virtual void MakeC2(KROListPtrKROCurve& curves, int16_t orientation);
+  virtual void MakeC2(KROListPtrKROCurve& curves, int16_t& orientation);
 };
 
 class KRO_MMM_EXPORT KROMMMSurface : public KROMMMObject {
  public:
   using KROMMMObject::KROMMMObject;
   KROMMMType GetType() const override { return KROMMMSurfaceType; }
-  virtual void MakeC2(KROListPtrKROSurface& surfaces, int nbU, int nbV, int16_t orientation);
+  virtual void MakeC2(KROListPtrKROSurface& surfaces, int& nbU, int& nbV, int16_t& orientation);
 };
 
 class KRO_MMM_EXPORT KROMMMWire : public KROMMMObject {

@@ -87,9 +87,9 @@ void KROMMMEdge::AddPCurve(KROMMMPCurve* pcurve, int orientation) {
 
 int KROMMMEdge::GetOrientation(int position) const { return At(_orientations, position); }
 
-void KROMMMPCurve::MakeC2(KROListPtrKROPCurve&, int) {}
-void KROMMMCurve::MakeC2(KROListPtrKROCurve&, int16_t) {}
-void KROMMMSurface::MakeC2(KROListPtrKROSurface&, int, int, int16_t) {}
+void KROMMMPCurve::MakeC2(KROListPtrKROPCurve&, int&) {}
+void KROMMMCurve::MakeC2(KROListPtrKROCurve&, int16_t&) {}
+void KROMMMSurface::MakeC2(KROListPtrKROSurface&, int&, int&, int16_t&) {}
 
 void KROMMMWire::AddCurve(KROMMMCurve* curve, int sense) {
   if (!curve) return;

@@ -113,8 +113,10 @@ TEST(MigrationObjects, BuildingOperationsKeepOrderOrientationsAndTypes) {
   for (const auto& k : kinds) EXPECT_EQ(k.first->GetType(), k.second);
   // The base geometry kinds make nothing.
   KROListPtrKROCurve curves;
-  curve.MakeC2(curves, 1);
+  int16_t sense = 1;
+  curve.MakeC2(curves, sense);
   EXPECT_EQ(curves.Size(), 0);
+  EXPECT_EQ(sense, 1);
   KROListPtrKROCell cells;
   EXPECT_EQ(face.GetResultingCells(cells), 0);
 }

@@ -1,0 +1,425 @@
+// The edge merger: chains of pcurves describing one edge on each face
+// using it, cut to one subdivision, paired and merged into edge curves.
+#include "KROM2PyxMerger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
+#include "KROCurve.h"
+#include "KRODistanceOperators.h"
+#include "KROEdgeCurve.h"
+#include "KROEdgeCurveComputation.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROInteropErrors.h"
+#include "KROM2PyxCurveBuilder.h"
+#include "KROM2PyxEngine.h"
+#include "KROM2PyxTrace.h"
+#include "KROMathConstants.h"
+#include "KROMathPoint.h"
+#include "KROMathTransformation.h"
+#include "KROMathVector.h"
+#include "KROPCurve.h"
+#include "KROPoint.h"
+#include "KROPointOnSurface.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROTransfoManager.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Multiples of the tolerance: points matching, pieces worth cutting; long
+// chords and chains; chain lengths that must agree when folded.
+constexpr double kMatch = 10;
+constexpr double kLong = 100;
+constexpr double kDeviation = 200;
+// Relative length deviation of one stretch; turning back.
+constexpr double kSameStretch = 0.1;
+constexpr double kFold = 0.1;
+
+[[noreturn]] void RaiseZEdge(const char* file, int line) {
+  (new KROInteropInputError(KROInteropZEdge))->Setup(file, line)->Throw(file, line);
+}
+
+[[noreturn]] void RaiseMisc(const char* file, int line) {
+  (new KROInteropInternalError(KROInteropMiscError))->Setup(file, line)->Throw(file, line);
+}
+
+KROCrvLimits LimitsOf(const KROCurve* c) {
+  KROCrvLimits l;
+  c->GetLimits(l);
+  return l;
+}
+
+double Length(const KROCurve* c) { return KROM2PyxCurveBuilder::GetCurveLength(c); }
+
+}  // namespace
+
+KROM2PyxTrace* KROM2PyxMergerNYI::GetTrace() {
+  static KROM2PyxTrace* trace = new KROM2PyxTrace("M2ToPyxMerger", "Interoperability Edge Merger", 0, "STDERR");
+  return trace;
+}
+
+void CreateMergedCurvesNYI(KROGeoFactory* factory, double tol, KROListPtr<KROPCurve>** chains,
+                           const int* orientations, int n, KROListPtr<KROEdgeCurve>& curves, KRORawCollint& orients) {
+  if (n == 1) {
+    KROM2PyxTrace* trace = KROM2PyxObject::GetTrace();
+    KROListPtr<KROPCurve>& chain = *chains[0];
+    for (int k = 1; k <= chain.Size(); ++k) {
+      if (trace->IsActive()) trace->Print("CreateMergedCurvesNYI:nb=1 Length=%f\n", Length(chain[k]));
+      curves.Append(factory->CreateEdgeCurve(chain[k], 1));
+      orients.Append(orientations[0]);
+    }
+    return;
+  }
+  if (n < 2) return;
+  KROM2PyxMergerNYI merger(factory, tol, n, chains, orientations, curves, orients);
+  merger.Run();
+}
+
+KROM2PyxMergerNYI::KROM2PyxMergerNYI(KROGeoFactory* factory, double tol, int n, KROListPtr<KROPCurve>** chains,
+                                     const int* orientations, KROListPtr<KROEdgeCurve>& curves,
+                                     KRORawCollint& orients)
+    : _factory(factory), _tol(tol), _n(n), _orientations(orientations), _curves(curves), _orients(orients) {
+  for (int i = 0; i < n; ++i) _chains.push_back(std::make_unique<KROListPtr<KROPCurve>>(*chains[i]));
+  GetTrace()->Print(2,
+                    "----------------------------------- KROM2PyxMergerNYI::KROM2PyxMergerNYI: Tolerance "
+                    "attraction :%g\n",
+                    tol);
+}
+
+KROM2PyxMergerNYI::~KROM2PyxMergerNYI() = default;
+
+void KROM2PyxMergerNYI::ConvertListP(const KROListPtr<KROPCurve>& from, KROListPtr<KROCurve>& to) {
+  for (int k = 1; k <= from.Size(); ++k) to.Append(from[k]);
+}
+
+void KROM2PyxMergerNYI::ConvertListP(const KROListPtr<KROEdgeCurve>& from, KROListPtr<KROCurve>& to) {
+  for (int k = 1; k <= from.Size(); ++k) to.Append(from[k]);
+}
+
+void KROM2PyxMergerNYI::Run() {
+  if (_n < 2) return;
+  std::vector<KROListPtr<KROPoint>> points(static_cast<size_t>(_n));
+  // The cutting points are scratch: removed whatever happens.
+  struct Points {
+    KROGeoFactory* factory;
+    std::vector<KROListPtr<KROPoint>>& lists;
+    std::vector<KROPoint*> made;
+    ~Points() {
+      for (KROPoint* p : made) factory->Remove(p);
+    }
+  } scratch{_factory, points, {}};
+  double longest = 0, widest = 0;
+  for (int i = 0; i < _n; ++i) {
+    double length = 0, angle = 0;
+    GetPoints(*_chains[static_cast<size_t>(i)], points[static_cast<size_t>(i)], 1, length, angle);
+    for (int k = 1; k <= points[static_cast<size_t>(i)].Size(); ++k) scratch.made.push_back(points[static_cast<size_t>(i)][k]);
+    longest = std::max(longest, length);
+    if (length > kLong * _tol) widest = std::max(widest, angle);
+  }
+  _folded = longest > kLong * _tol && widest > kPi - kFold;
+  SuppressMatchedPoints(points);
+  for (int i = 0; i < _n; ++i)
+    for (int j = 0; j < _n; ++j)
+      if (i != j) CutListWithClosestPoints(*_chains[static_cast<size_t>(i)], points[static_cast<size_t>(j)]);
+  if (_folded) RelativeCheck();
+  MergeAllLists();
+  GetTrace()->Print(2, "----------------------------------- KROM2PyxMergerNYI::Run : FIN\n");
+}
+
+void KROM2PyxMergerNYI::GetPoints(KROListPtr<KROPCurve>& chain, KROListPtr<KROPoint>& points, int direction,
+                                  double& length, double& angle) {
+  length = angle = 0;
+  const int count = chain.Size();
+  if (count < 2) return;
+  GetTrace()->Print(2, ">KROM2PyxMergerNYI::GetPoints: compute cutting points from %d curves\n", count);
+  const bool along = direction == 1;
+  const auto startOf = [&](const KROPCurve* c) { return along ? LimitsOf(c).GetLow() : LimitsOf(c).GetHigh(); };
+  const auto endOf = [&](const KROPCurve* c) { return along ? LimitsOf(c).GetHigh() : LimitsOf(c).GetLow(); };
+  KROMathPoint reference = chain[1]->EvalPoint(startOf(chain[1]));
+  const KROMathPoint last = chain[count]->EvalPoint(endOf(chain[count]));
+  KROMathVector previous(0, 0, 0);
+  const auto chord = [&](const KROMathPoint& to) {
+    const KROMathVector v = to - reference;
+    const double d = v.Norm();
+    length += d;
+    if (d > kLong * _tol) {
+      const double norms = previous.Norm() * d;
+      if (norms > 0) angle = std::max(angle, std::acos(std::max(-1.0, std::min(1.0, (previous * v) / norms))));
+      previous = v;
+    }
+    reference = to;
+  };
+  for (int k = 1; k < count; ++k) {
+    KROPCurve* before = chain[k];
+    KROPCurve* after = chain[k + 1];
+    KROSurface* surface = before->GetSurface();
+    KROSurParam end = before->EvalSurParam(endOf(before));
+    KROSurParam param = end;
+    if (after->GetSurface() == surface) {
+      KROSurParam start = after->EvalSurParam(startOf(after));
+      KROSurLimits box;
+      surface->GetLimits(box);
+      // A jump across a periodic seam: the first pair holds.
+      if (std::fabs(start.GetU() - end.GetU()) > (box.GetUMax() - box.GetUMin()) / 2 ||
+          std::fabs(start.GetV() - end.GetV()) > (box.GetVMax() - box.GetVMin()) / 2)
+        start = end;
+      param = KROSurParam((end.GetU() + start.GetU()) / 2, (end.GetV() + start.GetV()) / 2, surface);
+    }
+    KROPoint* point = _factory->CreatePointOnSurface(surface, param);
+    points.Append(point);
+    chord(point->GetMathPoint());
+  }
+  chord(last);
+}
+
+int KROM2PyxMergerNYI::FindMatchedPoint(const KROListPtr<KROPoint>& points, const KROPoint* point, double tol) const {
+  const KROMathPoint p = point->GetMathPoint();
+  int found = 0;
+  for (int k = 1; k <= points.Size(); ++k) {
+    if ((points[k]->GetMathPoint() - p).SquareNorm() < kMatch * kMatch * tol * tol) {
+      if (found) return 0;
+      found = k;
+    }
+  }
+  return found;
+}
+
+void KROM2PyxMergerNYI::SuppressMatchedPoints(std::vector<KROListPtr<KROPoint>>& points) {
+  GetTrace()->Print(2, ">KROM2PyxMergerNYI::SuppressMatchedPoints: common to %d lists\n", _n);
+  KROListPtr<KROPoint>& first = points[0];
+  for (int m = 1; m <= first.Size();) {
+    std::vector<int> matches(static_cast<size_t>(_n), 0);
+    bool all = true;
+    for (int j = 1; j < _n && all; ++j) {
+      matches[static_cast<size_t>(j)] = FindMatchedPoint(points[static_cast<size_t>(j)], first[m], _tol);
+      all = matches[static_cast<size_t>(j)] != 0;
+    }
+    if (!all) {
+      ++m;
+      continue;
+    }
+    GetTrace()->Print(2, "     --> Removing cutting point \n", first[m]);
+    for (int j = 1; j < _n; ++j) points[static_cast<size_t>(j)].RemovePosition(matches[static_cast<size_t>(j)]);
+    first.RemovePosition(m);
+  }
+}
+
+int KROM2PyxMergerNYI::GetClosestPCurve(const KROListPtr<KROPCurve>& chain, const KROPoint* point,
+                                        double& parameter) const {
+  double best = HUGE_VAL;
+  int position = 0;
+  const KROMathPoint p = point->GetMathPoint();
+  for (int k = 1; k <= chain.Size(); ++k) {
+    KRODistanceMinPtCrv distance(_factory, p, chain[k]);
+    distance.Run();
+    if (distance.GetNumberOfSolutions() < 1) continue;
+    distance.Beginning();
+    while (distance.NextSolution()) {
+      // Earlier pcurves win ties.
+      if (distance.GetDistance() < best) {
+        best = distance.GetDistance();
+        parameter = distance.GetParam().GetParam();
+        position = k;
+      }
+    }
+  }
+  GetTrace()->Print(2, " <GetClosestPCurve: PCurve indice :%d\n", position);
+  return position;
+}
+
+void KROM2PyxMergerNYI::CutListWithClosestPoints(KROListPtr<KROPCurve>& chain, const KROListPtr<KROPoint>& points) {
+  if (points.Size() == 0) return;
+  GetTrace()->Print(2, " >KROM2PyxMergerNYI::CutListWithClosestPoints: nb points coupants:%d\n", points.Size());
+  int firstPosition = 0, direction = 0;
+  double firstParameter = 0;
+  for (int k = 1; k <= points.Size(); ++k) {
+    double parameter = 0;
+    const int c = GetClosestPCurve(chain, points[k], parameter);
+    if (c == 0) continue;
+    // The points must fall along the chain in one order.
+    if (firstPosition == 0) {
+      firstPosition = c;
+      firstParameter = parameter;
+    } else if (c == firstPosition) {
+      if (direction == 0 && parameter > firstParameter) direction = 1;
+      if (direction == 0 && parameter < firstParameter) direction = -1;
+      if ((direction == 1 && parameter < firstParameter) || (direction == -1 && parameter > firstParameter))
+        RaiseZEdge(__FILE__, __LINE__);
+    } else {
+      if (direction == 0) direction = c > firstPosition ? 1 : -1;
+      if (c * direction < firstPosition * direction) RaiseZEdge(__FILE__, __LINE__);
+    }
+    KROPCurve* pcurve = chain[c];
+    const KROCrvLimits limits = LimitsOf(pcurve);
+    if (parameter <= limits.GetLowValue() || parameter >= limits.GetHighValue()) {
+      GetTrace()->Print(2, "      --------------------- NO SPLIT FROM Pcrv\n");
+      continue;
+    }
+    const KROCrvLimits head(limits.GetLow(), KROCrvParam(parameter)), tail(KROCrvParam(parameter), limits.GetHigh());
+    const double l1 = KROM2PyxCurveBuilder::GetCurveLength(pcurve, &head);
+    const double l2 = KROM2PyxCurveBuilder::GetCurveLength(pcurve, &tail);
+    if (l1 <= kMatch * _tol || l2 <= kMatch * _tol) {
+      GetTrace()->Print(2, "      --------------------- NO SPLIT FROM Pcrv\n");
+      continue;
+    }
+    KROTransfoManager copier(KROMathTransformation::Identity(), _factory);
+    copier.Add(pcurve);
+    copier.Run();
+    auto* copy = static_cast<KROPCurve*>(copier.GetImage(pcurve));
+    if (!copy || copy == pcurve) RaiseMisc(__FILE__, __LINE__);
+    pcurve->SetLimits(head);
+    copy->SetLimits(tail);
+    chain.InsertAt(c + 1, copy);
+    GetTrace()->Print(2, "      --------------------- ADD a pcrv at position %d/%d\n", c + 1, chain.Size());
+  }
+}
+
+void KROM2PyxMergerNYI::ComputeLength(const KROListPtr<KROPCurve>& chain, double& length) {
+  length = 0;
+  for (int k = 1; k <= chain.Size(); ++k) length += Length(chain[k]);
+}
+
+void KROM2PyxMergerNYI::RelativeCheck() {
+  double shortest = HUGE_VAL, longest = 0;
+  for (const auto& chain : _chains) {
+    double length = 0;
+    ComputeLength(*chain, length);
+    shortest = std::min(shortest, length);
+    longest = std::max(longest, length);
+  }
+  if (shortest > kLong * _tol && longest - shortest > kDeviation * _tol) {
+    GetTrace()->Print(2, "ZEDGE deviation %g %g :\n", longest - shortest, longest);
+    RaiseZEdge(__FILE__, __LINE__);
+  }
+}
+
+void KROM2PyxMergerNYI::MergeAllLists() {
+  size_t fewest = 0;
+  bool equal = true;
+  for (size_t i = 0; i < _chains.size(); ++i) {
+    GetTrace()->Print(2, "list[%d] Size:%d  Ori:%d\n", static_cast<int>(i), _chains[i]->Size(), _orientations[i]);
+    if (_chains[i]->Size() < _chains[fewest]->Size()) fewest = i;
+    equal = equal && _chains[i]->Size() == _chains[0]->Size();
+  }
+  if (!equal)
+    for (size_t i = 0; i < _chains.size(); ++i)
+      if (i != fewest) AdjustListPSize(*_chains[fewest], _orientations[fewest], *_chains[i], _orientations[i]);
+  KROListPtr<KROCurve> curves1;
+  ConvertListP(*_chains[0], curves1);
+  int a = _orientations[0];
+  KROListPtr<KROEdgeCurve> result;
+  KRORawCollint orients;
+  for (int k = 1; k < _n; ++k) {
+    result.RemoveAll();
+    orients.RemoveAll();
+    KROListPtr<KROCurve> curves2;
+    ConvertListP(*_chains[static_cast<size_t>(k)], curves2);
+    if (curves1.Size() > 0) Merge2Lists(curves1, a, curves2, _orientations[k], result, orients);
+    if (result.Size() == 0) {
+      KROM2PyxObject::GetErrorTrace()->Print(2, "KROM2PyxMergerNYI::MergeAllLists: empty result.\n");
+      RaiseMisc(__FILE__, __LINE__);
+    }
+    curves1.RemoveAll();
+    ConvertListP(result, curves1);
+    a = orients[1];
+  }
+  _curves.RemoveAll();
+  _orients.RemoveAll();
+  _curves.Append(result);
+  _orients.Append(orients);
+}
+
+void KROM2PyxMergerNYI::AdjustListPSize(KROListPtr<KROPCurve>& chain1, int orientation1, KROListPtr<KROPCurve>& chain2,
+                                        int orientation2) {
+  GetTrace()->Print(2, "KROM2PyxMergerNYI::AdjustListPSize INput first list %d/%d  second list %d/%d\n",
+                    chain1.Size(), orientation1, chain2.Size(), orientation2);
+  if (chain1.Size() == chain2.Size()) return;
+  const bool forward = orientation1 == orientation2;
+  int p1 = 1, p2 = forward ? 1 : chain2.Size();
+  while (p1 >= 1 && p1 <= chain1.Size() && p2 >= 1 && p2 <= chain2.Size() && chain1.Size() != chain2.Size()) {
+    const double l1 = Length(chain1[p1]), l2 = Length(chain2[p2]);
+    const double deviation = l1 > 0 ? 1 - l2 / l1 : -1;
+    GetTrace()->Print(2, "Longueur pcrv1[%d]=%f  Longueur pcrv2[%d]=%f  deviation Relative=%f\n", p1, l1, p2, l2,
+                      deviation);
+    if (std::fabs(deviation) <= kSameStretch) {
+      ++p1;
+      p2 += forward ? 1 : -1;
+    } else if (deviation < 0 && chain1.Size() > chain2.Size() && l1 < kLong * _tol) {
+      GetTrace()->Print(2, "first list  removed Pcurve  length:%f\n", l1);
+      chain1.RemovePosition(p1);
+    } else if (deviation > 0 && chain2.Size() > chain1.Size() && l2 < kLong * _tol) {
+      GetTrace()->Print(2, "second list removed Pcurve  length:%f\n", l2);
+      chain2.RemovePosition(p2);
+      if (!forward) --p2;
+    } else {
+      ++p1;
+      p2 += forward ? 1 : -1;
+    }
+  }
+  GetTrace()->Print(2, "bilan partiel:%d/%d\n", chain1.Size(), chain2.Size());
+  while (chain1.Size() > chain2.Size()) chain1.RemovePosition(chain1.Size());
+  while (chain2.Size() > chain1.Size()) chain2.RemovePosition(forward ? chain2.Size() : 1);
+  GetTrace()->Print(2, "AdjustListPSize:: bilan final sz1:%d/sz2:%d\n", chain1.Size(), chain2.Size());
+}
+
+void KROM2PyxMergerNYI::Merge2Lists(const KROListPtr<KROCurve>& curves1, int a, const KROListPtr<KROCurve>& curves2,
+                                    int b, KROListPtr<KROEdgeCurve>& result, KRORawCollint& orients) {
+  const int count = curves1.Size();
+  if (count != curves2.Size()) {
+    KROM2PyxObject::GetErrorTrace()->Print(2, "KROM2PyxMergerNYI::Run : size PB sz:%d  sz2:%d\n", count,
+                                           curves2.Size());
+    return;
+  }
+  bool failed = false;
+  KRO_TRY {
+    for (int i = 1; i <= count; ++i) {
+      KROCurve* partner = a * b > 0 ? curves2[i] : curves2[count - i + 1];
+      int orientation = 1;
+      KROEdgeCurve* merged = TryToMerge(curves1[i], a, partner, b, orientation);
+      result.Append(merged);
+      orients.Append(a * orientation);
+    }
+  }
+  KRO_CATCH(KROError, error) {
+    (void)error;
+    KROM2PyxObject::GetErrorTrace()->Print(2, "KROM2PyxMergerNYI::Merge2Lists: MergedCurve creation failed.\n");
+    failed = true;
+  }
+  KRO_ENDTRY
+  if (failed) RaiseMisc(__FILE__, __LINE__);
+}
+
+KROEdgeCurve* KROM2PyxMergerNYI::TryToMerge(KROCurve* curve1, int a, KROCurve* curve2, int b, int& orientation) {
+  KROEdgeCurve* merged = nullptr;
+  KRO_TRY {
+    std::unique_ptr<KROEdgeCurveComputation> computation(CreateEdgeCurveComputation(_factory, curve1, curve2, 1));
+    computation->Run();
+    merged = computation->GetResult();
+  }
+  KRO_CATCH(KROError, error) {
+    (void)error;
+    KROM2PyxObject::GetErrorTrace()->Print(
+        2, "KROM2PyxMergerNYI::TryToMerge : Throw catche sur CreateEdgeCurveComputation.\n");
+    merged = nullptr;
+  }
+  KRO_ENDTRY
+  if (!merged) {
+    KROM2PyxObject::GetErrorTrace()->Print(2, "KROM2PyxMergerNYI::TryToMerge : Trying BasicEdgeCurve Computation.\n");
+    merged = KROM2PyxCurveBuilder::MakeBasicEdgeCurve(curve1, a, curve2, b);
+    const int right = merged->GetOrientation(curve1), left = merged->GetOrientation(curve2);
+    if (right * left != a * b) {
+      _factory->Remove(merged);
+      GetTrace()->Print(2, "Error in  Relative Orientation= %d\n", right * left);
+      RaiseZEdge(__FILE__, __LINE__);
+    }
+  }
+  orientation = merged->GetOrientation(curve1);
+  return merged;
+}
