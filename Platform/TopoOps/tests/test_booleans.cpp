@@ -1297,7 +1297,31 @@ INSTANTIATE_TEST_SUITE_P(
                                  3.9802557981517421)
                           .body;
                     },
-                    {3, 1}}),
+                    {3, 1}},
+        // A torus and a turned box whose intersection passes 0.003 from a
+        // vertex of the torus: the corner it cuts off a face holds no point
+        // clear of its boundary by the resolution and was dropped, leaving
+        // the torus edge beside it bounding one face.
+        HarnessPair{"seed 253",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildTorus(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(0, 0, 0),
+                                     KROMathDirection(0.088061629959336946, -0.54641410766951315, 0.83287260266419783),
+                                     KROMathDirection(0.53678716865150478, -0.67830222409020902, -0.50176252188199255),
+                                     KROMathDirection(0.8391094594270796, 0.49126135176096014, 0.23357568230872916)),
+                                 4.9483265009906914, 1.4687733959535745)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(1.1388476994362546, -2.2713416495598855, -5.6382108310877221),
+                                 KROMathPoint(6.638650122521164, -2.0009391091319291, 0.84623772556548893),
+                                 KROMathPoint(1.148087994404597, 2.5043873736811442, -5.8451966750203859),
+                                 KROMathPoint(-4.8321941899425607, -2.0407101888675059, -0.58347301763972403))
+                          .body;
+                    }}),
 
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;
