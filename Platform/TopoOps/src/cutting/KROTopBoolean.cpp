@@ -629,6 +629,9 @@ void Boolean::PlaceSmallPieces() {
   // side of the other operand where its neighbours across an edge of its own
   // operand lie: that edge does not meet the other operand. A piece with no
   // interior even at a finer tolerance stays dropped.
+  if (std::none_of(_pieces.begin(), _pieces.end(),
+                   [](const Piece& p) { return p.position == PiecePosition::Dropped; }))
+    return;
   std::set<KROEdge*> own[2];
   for (int k = 0; k < 2; ++k)
     for (const KROTopFaceUse& u : _uses[k]) {
