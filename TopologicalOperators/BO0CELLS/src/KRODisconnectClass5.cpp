@@ -963,8 +963,10 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   // a single pcurve on the surface when there is one; every following pcurve
   // continues the one before. An edge used twice (a seam) is met once in each
   // direction, each use taking its direction from the chain, while the cut
-  // recorded one side for both: such a loop, like one whose start has no
-  // side, takes its direction from its area in the face's parameters.
+  // recorded one side for both. Every loop, once closed, takes its
+  // direction from its area in the face's parameters: the side the cut
+  // recorded for its start may be wrong on a small piece (a sliver between
+  // two close crossings), whose loop would then run the wrong way.
   int16_t facing = 1;
   KROSurface* surface = static_cast<KROFace*>(x)->GetSurface(&facing);
   const auto pcurvesOn = [surface](KROCell* c) {
@@ -978,8 +980,6 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
     return pcurves.Size();
   };
   KROCell* start = nullptr;
-  bool seam = false;
-  for (KROCell* c : cells) seam = seam || usesLeft(c) > 1;
   for (KROCell* c : cells)
     if (!start && usesLeft(c) == 1 && pcurvesOn(c) == 1) start = c;
   for (KROCell* c : cells)
@@ -988,7 +988,6 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   KRODisconnectWork* w = Work(start);
   if (!w) KRODisconnectRaise(12, __LINE__);
   int16_t a = w->side;
-  const bool areaTest = a == 2 || seam;
   if (a == 2) a = 1;
   KROVertex *v1 = nullptr, *v2 = nullptr;
   static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
@@ -1101,11 +1100,9 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   for (KROCell* c : cells) c->DeleteAttribute(g_loopMark);
   if (count != cells.size()) KRODisconnectRaise(2, __LINE__);
   loop->Done();
-  if (areaTest) {
-    // Outer loops run counterclockwise in the face's parameters, inner ones
-    // clockwise.
-    const double area = loop->CalcArea();
-    if (location == -1 ? area > 0 : area < 0) loop->Invert();
-  }
+  // Outer loops run counterclockwise in the face's parameters, inner ones
+  // clockwise.
+  const double area = loop->CalcArea();
+  if (location == -1 ? area > 0 : area < 0) loop->Invert();
   return loop;
 }

@@ -68,6 +68,17 @@ KROBody* Seed146B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxi
 KROBody* Seed153A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.8725225085212075, 0.45840572050208606, -0.16902268349195856), KROMathDirection(0.13752153405437809, 0.56239259202757863, 0.81535415624367313), KROMathDirection(0.46882011453775108, 0.68817059501512057, -0.55374085307239629)), 4.8336288658464559).body; }
 KROBody* Seed153B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-1.0146784875751245, -1.8800630794097863, -1.7370062975443372), KROMathDirection(0.61477607481778584, -0.10716063557447203, 0.78138785248742604), KROMathDirection(-0.74291510168554686, 0.25396807034568591, 0.61933623415108086), KROMathDirection(-0.26481602957372091, -0.96125793491037781, 0.076522238941671331)), 3.5073556945594175).body; }
 
+// Seeds 138 and 157: a sliver piece whose loop the cut recorded the wrong
+// way round ("TopObIntLoopArea" on an inner loop of the union and on the
+// outer loop of the same sliver in the intersection).
+// Seed 138: spline solid and spline solid.
+KROBody* Seed138A(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-4.2614449417726723, -2.0747201207708246, 3.4788922078508535), KROMathVector(7.846228224589793, 3.0793046991448598, 1.0716249281749584), KROMathVector(1.8106011650202261, -3.2518363893420288, -3.912744822991955), KROMathVector(-1.1339395060646742, 4.3219719317388181, -4.1166645208847106), -1.5504441788934269).body; }
+KROBody* Seed138B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(1.2954670269812449, 4.7711087588454086, -4.5902004766803826), KROMathVector(-4.5102206505454285, 1.168191971062472, 2.4810710829618521), KROMathVector(-4.0200906732550639, -7.8236534378257589, -3.62422781954408), KROMathVector(2.0173437921929023, -3.4984532869179721, 5.3144509894380469), 2.6133723835567437).body; }
+
+// Seed 157: spline solid and torus.
+KROBody* Seed157A(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-3.0589674670214211, -4.0718932869478195, 1.7753032958709249), KROMathVector(2.316381467121885, 3.2570185502056006, 3.5042652369818152), KROMathVector(5.7770846208005864, -0.20029938167941941, -3.6325883136792991), KROMathVector(-1.9755311538796299, 5.0870674053694573, -3.422283515044366), -1.0373995944925967).body; }
+KROBody* Seed157B(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(-0.0143351011548958, -1.1170339133993312, -0.50274578012132787), KROMathDirection(-0.51627374838815043, -0.77485722532884282, 0.36477074592260794), KROMathDirection(0.46685686105511925, -0.61170434828241549, -0.63864110545606634), KROMathDirection(0.71798752636171193, -0.15941791194239222, 0.67755430877599609)), 3.1104088185996828, 1.4742748344286636).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -116,7 +127,9 @@ SeedPair{"seed_117", Seed117A, Seed117B},
 SeedPair{"seed_123", Seed123A, Seed123B},
 SeedPair{"seed_141", Seed141A, Seed141B},
 SeedPair{"seed_146", Seed146A, Seed146B},
-SeedPair{"seed_153", Seed153A, Seed153B}),
+SeedPair{"seed_153", Seed153A, Seed153B},
+SeedPair{"seed_138", Seed138A, Seed138B},
+SeedPair{"seed_157", Seed157A, Seed157B}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace
