@@ -1005,6 +1005,37 @@ TEST_F(AnalyticBooleanTest, CurvedSolidsApartFromABox) {
     }
 }
 
+// A cone (radius 4 at its base, apex 8 above) and a ball of radius 3 centred
+// on its axis 3 above the base, upright and with the pair turned about two
+// axes while the ball keeps the world's frame: the surfaces meet along two
+// circles of the axis in both placements. The common part in closed form:
+// the ball's slices below and above the circles, the cone's between them.
+TEST_F(AnalyticBooleanTest, ConeAndBallOnItsAxisUprightAndTurned) {
+  const double base = 4.0, apex = 8.0, radius = 3.0, centre = 3.0;
+  // r_cone(z)^2 = (4 - z/2)^2 meets r_ball(z)^2 = 6z - z^2 where 5z^2 - 40z + 64 = 0.
+  const double low = 4.0 - 0.8 * std::sqrt(5.0), high = 4.0 + 0.8 * std::sqrt(5.0);
+  const auto ball = [&](double z) { return centre * z * z - z * z * z / 3.0; };  // of 6z - z^2 over 2
+  const auto cone = [&](double z) { return -std::pow(base - z / 2.0, 3) * 2.0 / 3.0; };
+  const double common = KROPI * (ball(low) - ball(0.0) + cone(high) - cone(low) + ball(2.0 * centre) - ball(high));
+  const double vCone = KROPI * base * base * apex / 3.0, vBall = 4.0 * KROPI * radius * radius * radius / 3.0;
+  const double a = 0.4, b = 0.7;
+  const KROMathVector x(std::cos(b), std::sin(b), 0);
+  const KROMathVector y(-std::sin(b) * std::cos(a), std::cos(b) * std::cos(a), std::sin(a));
+  const KROMathAxis frames[] = {
+      KROMathAxis(KROMathPoint(0, 0, 0)),
+      KROMathAxis(KROMathPoint(1, 2, 3), KROMathDirection(x), KROMathDirection(y), KROMathDirection(x ^ y))};
+  for (const KROMathAxis& frame : frames)
+    for (int operation = 1; operation <= 3; ++operation) {
+      SCOPED_TRACE(::testing::Message() << "origin x " << frame.GetOrigin().GetX() << ", operation " << operation);
+      const KROMathPoint o = frame.GetOrigin();
+      const KROMathVector w(frame.GetThirdDirection());
+      KROBody* coneBody = kro_test::BuildCone(f, o, o + w * apex, base).body;
+      KROBody* ballBody = kro_test::BuildSphere(f, o + w * centre, radius).body;
+      const Shape expected[3] = {{vCone + vBall - common, 1, -1}, {common, 1, -1}, {vCone - common, 2, -1}};
+      Run(operation, coneBody, ballBody, expected[operation - 1]);
+    }
+}
+
 // A cap cut from a sphere, against a sphere of the same centre and radius:
 // the cap's spherical face lies on the sphere's.
 TEST_F(AnalyticBooleanTest, SphereCapOnItsSphere) {
@@ -1297,7 +1328,31 @@ INSTANTIATE_TEST_SUITE_P(
                                  3.9802557981517421)
                           .body;
                     },
-                    {3, 1}}),
+                    {3, 1}},
+        // A torus and a turned box whose intersection passes 0.003 from a
+        // vertex of the torus: the corner it cuts off a face holds no point
+        // clear of its boundary by the resolution and was dropped, leaving
+        // the torus edge beside it bounding one face.
+        HarnessPair{"seed 253",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildTorus(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(0, 0, 0),
+                                     KROMathDirection(0.088061629959336946, -0.54641410766951315, 0.83287260266419783),
+                                     KROMathDirection(0.53678716865150478, -0.67830222409020902, -0.50176252188199255),
+                                     KROMathDirection(0.8391094594270796, 0.49126135176096014, 0.23357568230872916)),
+                                 4.9483265009906914, 1.4687733959535745)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(1.1388476994362546, -2.2713416495598855, -5.6382108310877221),
+                                 KROMathPoint(6.638650122521164, -2.0009391091319291, 0.84623772556548893),
+                                 KROMathPoint(1.148087994404597, 2.5043873736811442, -5.8451966750203859),
+                                 KROMathPoint(-4.8321941899425607, -2.0407101888675059, -0.58347301763972403))
+                          .body;
+                    }}),
 
     [](const ::testing::TestParamInfo<HarnessPair>& info) {
       std::string n = info.param.seed;

@@ -173,6 +173,33 @@ bool UseUV(KROCell* x, KROCell* cell, int16_t side, KROCell* at, KROMathPoint2D&
   uv = at == v1 ? ends[pick].first : ends[pick].second;
   return true;
 }
+// Of the two pcurves of an edge on the closing line of a closed surface,
+// walked in the direction `a` from a pole of the surface: the one with the
+// face on its left, inside the parameter window (the other pcurve lies on
+// its left too; `o` the face's orientation on its surface). At a pole every parameter along the pole stands for one
+// point, so the nearness of the loop's last point tells nothing there.
+// Null when the walk does not start at a pole.
+KROPCurve* PCurveStartingAtAPole(KROSurface* surface, const KROListPtr<KROPCurve>& pcurves, KROPointOnEdgeCurve* p1,
+                                 KROPointOnEdgeCurve* p2, int16_t a, int16_t o) {
+  if (!p1 || !p2 || pcurves.Size() != 2) return nullptr;
+  KROMathPoint2D from[2], to[2];
+  for (int i = 0; i < 2; ++i) {
+    KROCrvParam t1(0.0), t2(0.0);
+    if (!ParamOnPCurve(a == 1 ? p1 : p2, pcurves[i + 1], t1) || !ParamOnPCurve(a == 1 ? p2 : p1, pcurves[i + 1], t2))
+      return nullptr;
+    pcurves[i + 1]->EvaluateUV(t1.GetParam(), &from[i]);
+    pcurves[i + 1]->EvaluateUV(t2.GetParam(), &to[i]);
+  }
+  // A pole: halfway between the two starts is the same point in space.
+  const double res = surface->GetFactory()->GetResolution();
+  KROMathPoint start, halfway;
+  surface->Evaluate(from[0].GetX(), from[0].GetY(), &start);
+  surface->Evaluate(0.5 * (from[0].GetX() + from[1].GetX()), 0.5 * (from[0].GetY() + from[1].GetY()), &halfway);
+  if (start.DistanceTo(halfway) > res) return nullptr;
+  const double du = (to[0].GetX() - from[0].GetX()) * o, dv = (to[0].GetY() - from[0].GetY()) * o;
+  const double toOtherU = from[1].GetX() - from[0].GetX(), toOtherV = from[1].GetY() - from[0].GetY();
+  return du * toOtherV - dv * toOtherU < 0 ? pcurves[2] : pcurves[1];
+}
 }  // namespace
 
 // The state of cutting one cell X.
@@ -936,9 +963,12 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   // a single pcurve on the surface when there is one; every following pcurve
   // continues the one before. An edge used twice (a seam) is met once in each
   // direction, each use taking its direction from the chain, while the cut
-  // recorded one side for both: such a loop, like one whose start has no
-  // side, takes its direction from its area in the face's parameters.
-  KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
+  // recorded one side for both. Every loop, once closed, takes its
+  // direction from its area in the face's parameters: the side the cut
+  // recorded for its start may be wrong on a small piece (a sliver between
+  // two close crossings), whose loop would then run the wrong way.
+  int16_t facing = 1;
+  KROSurface* surface = static_cast<KROFace*>(x)->GetSurface(&facing);
   const auto pcurvesOn = [surface](KROCell* c) {
     KROListPtr<KROPCurve> pcurves;
     if (KROEdgeCurve* curve = static_cast<KROEdge*>(c)->GetCurve()) {
@@ -950,8 +980,6 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
     return pcurves.Size();
   };
   KROCell* start = nullptr;
-  bool seam = false;
-  for (KROCell* c : cells) seam = seam || usesLeft(c) > 1;
   for (KROCell* c : cells)
     if (!start && usesLeft(c) == 1 && pcurvesOn(c) == 1) start = c;
   for (KROCell* c : cells)
@@ -960,7 +988,6 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   KRODisconnectWork* w = Work(start);
   if (!w) KRODisconnectRaise(12, __LINE__);
   int16_t a = w->side;
-  const bool areaTest = a == 2 || seam;
   if (a == 2) a = 1;
   KROVertex *v1 = nullptr, *v2 = nullptr;
   static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
@@ -1010,6 +1037,8 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
         }
       }
       if (!pc && pcurves.Size() > 0) pc = pcurves[1];
+      if (haveUV && pcurves.Size() == 2)
+        if (KROPCurve* side = PCurveStartingAtAPole(surface, pcurves, p1, p2, a, facing)) pc = side;
       if (pc) {
         bound->SetGeometryOnFace(face, a, pc, p1, p2);
         KROCrvParam t(0.0);
@@ -1071,11 +1100,9 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   for (KROCell* c : cells) c->DeleteAttribute(g_loopMark);
   if (count != cells.size()) KRODisconnectRaise(2, __LINE__);
   loop->Done();
-  if (areaTest) {
-    // Outer loops run counterclockwise in the face's parameters, inner ones
-    // clockwise.
-    const double area = loop->CalcArea();
-    if (location == -1 ? area > 0 : area < 0) loop->Invert();
-  }
+  // Outer loops run counterclockwise in the face's parameters, inner ones
+  // clockwise.
+  const double area = loop->CalcArea();
+  if (location == -1 ? area > 0 : area < 0) loop->Invert();
   return loop;
 }

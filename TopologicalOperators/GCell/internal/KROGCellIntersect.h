@@ -63,6 +63,10 @@ class KRO_BREPOPS_EXPORT KROGCellIntersect {
   static int32_t VertexImageKey();
   // Frees the list of images kept on the result body of an intersection.
   static void ReleaseImages(KROBody* result);
+  // Frees the fan of edges and faces kept on an input vertex: a vertex's
+  // fan (with the sharpness of its edges) is built once per intersection,
+  // at its first vertex/face pair, and read by the others.
+  static void ReleaseFan(KROCell* vertex);
 
  private:
   struct Registry;

@@ -424,7 +424,37 @@ void GetVBx(KROVertex* vertex, KRORadialIterator& it, KRODomain* domain, int32_t
     if (!current) break;
   }
 }
+
+// The fan kept on a vertex for the rest of the intersection: its body's
+// edges and faces around it do not change while the bodies are cut.
+struct VertexFan {
+  KROBody* body = nullptr;
+  std::unique_ptr<KRORadialIterator> it;
+};
+const int32_t g_vertexFanKey = KROGiveUniqueAttributeKey();
+
+KRORadialIterator& FanOf(KROVertex* vertex, KROBody* body) {
+  auto* fan = static_cast<VertexFan*>(vertex->GetAttribute(g_vertexFanKey));
+  if (fan && fan->body == body) return *fan->it;
+  auto made = std::make_unique<VertexFan>();
+  made->body = body;
+  made->it = std::make_unique<KRORadialIterator>(vertex, body);
+  if (fan) {
+    delete fan;
+    vertex->DeleteAttribute(g_vertexFanKey);
+  }
+  fan = made.release();
+  vertex->PutAttribute(g_vertexFanKey, static_cast<void*>(fan));
+  return *fan->it;
+}
 }  // namespace
+
+void KROGCellIntersect::ReleaseFan(KROCell* vertex) {
+  if (auto* fan = static_cast<VertexFan*>(vertex->GetAttribute(g_vertexFanKey))) {
+    delete fan;
+    vertex->DeleteAttribute(g_vertexFanKey);
+  }
+}
 
 void KROGCellIntersect::X02(KROCell* vertexCell, KROBody* body, KROFace* face, const KROListPtrKROGCellInit&) {
   auto* vertex = static_cast<KROVertex*>(vertexCell);
@@ -446,7 +476,7 @@ void KROGCellIntersect::X02(KROCell* vertexCell, KROBody* body, KROFace* face, c
     KROSurface* s = face->GetSurface();
     KROSurLimits box;
     face->Get2DBoundingBox(box);
-    KRORadialIterator it(vertex, body);
+    KRORadialIterator& it = FanOf(vertex, body);
     int32_t number = 0;
     KROGCellTrace* trace = nullptr;
     for (KRODomain* domain = it.NextDomain(nullptr, number); domain; domain = it.NextDomain(domain, number)) {

@@ -253,6 +253,7 @@ void Intersection::Denumerote(KROBody* body, int32_t key) {
     c->DeleteAttribute(_keyBox);
     c->DeleteAttribute(edgeKey);
     c->DeleteAttribute(KROGCellIntersect::VertexImageKey());
+    if (c->GetDimension() == 0) KROGCellIntersect::ReleaseFan(c);
     if (c->GetDimension() == 2) {
       if (auto* data = static_cast<FaceLocationData*>(c->GetAttribute(faceKey))) {
         delete data;

@@ -62,6 +62,11 @@ KROMathPoint PointOf(const KROVertex* v) {
 // boundary.
 constexpr size_t kOtherPiecePoints = 16;
 
+// A piece without a point clear of its boundary by the tolerance is sought
+// a point at this share of it, to tell a small piece from one without
+// interior.
+constexpr double kSmallPieceShare = 0.01;
+
 // The place of a piece against the other operand: inside, outside, lying on
 // a face of it, or dropped (a piece without interior).
 enum class PiecePosition { Inside, On, Outside, Dropped };
@@ -101,6 +106,7 @@ class Boolean {
   void IdentifyEdges();
   void CutFaces();
   void Classify();
+  void PlaceSmallPieces();
   std::vector<KROTopFaceUse> Select();
   std::vector<KROTopFaceUse> SelectCells();
   void BuildResult(const std::vector<KROTopFaceUse>& kept);
@@ -613,6 +619,61 @@ void Boolean::Classify() {
       for (size_t i = 0; i < others.size() && i < kOtherPiecePoints && where == 0; ++i) where = place(others[i].second);
     }
     if (where == 1) p.position = PiecePosition::Inside;
+  }
+  PlaceSmallPieces();
+}
+
+void Boolean::PlaceSmallPieces() {
+  // A piece too small to hold a point clear of its boundary by the
+  // tolerance (a corner cut off a face near one of its vertices) lies on the
+  // side of the other operand where its neighbours across an edge of its own
+  // operand lie: that edge does not meet the other operand. A piece with no
+  // interior even at a finer tolerance stays dropped.
+  if (std::none_of(_pieces.begin(), _pieces.end(),
+                   [](const Piece& p) { return p.position == PiecePosition::Dropped; }))
+    return;
+  std::set<KROEdge*> own[2];
+  for (int k = 0; k < 2; ++k)
+    for (const KROTopFaceUse& u : _uses[k]) {
+      std::unique_ptr<KROBoundaryIterator> it(u.face->CreateBoundaryIterator());
+      while (KROCell* b = it->Next()) {
+        if (b->GetDimension() != 1) continue;
+        auto im = _image.find(static_cast<KROEdge*>(b));
+        if (im == _image.end()) {
+          own[k].insert(static_cast<KROEdge*>(b));
+        } else {
+          for (const KROTopEdgePiece& piece : im->second) own[k].insert(piece.edge);
+        }
+      }
+    }
+  for (KROEdge* e : _interEdges)
+    for (int k = 0; k < 2; ++k) own[k].erase(e);
+  std::map<KROEdge*, std::vector<const Piece*>> bounding;
+  for (const Piece& p : _pieces) {
+    if (p.position != PiecePosition::Inside && p.position != PiecePosition::Outside) continue;
+    std::unique_ptr<KROBoundaryIterator> it(p.use.face->CreateBoundaryIterator());
+    while (KROCell* b = it->Next())
+      if (b->GetDimension() == 1 && own[p.operand].count(static_cast<KROEdge*>(b)))
+        bounding[static_cast<KROEdge*>(b)].push_back(&p);
+  }
+  for (Piece& p : _pieces) {
+    if (p.position != PiecePosition::Dropped) continue;
+    KROSurParam uv;
+    KROMathPoint point;
+    if (!KROTopInteriorPoint(p.use.face, kSmallPieceShare * _tol, uv, point)) continue;
+    int inside = 0, outside = 0;
+    std::unique_ptr<KROBoundaryIterator> it(p.use.face->CreateBoundaryIterator());
+    while (KROCell* b = it->Next()) {
+      if (b->GetDimension() != 1 || !own[p.operand].count(static_cast<KROEdge*>(b))) continue;
+      auto found = bounding.find(static_cast<KROEdge*>(b));
+      if (found == bounding.end()) continue;
+      for (const Piece* q : found->second) {
+        if (q->operand != p.operand || q->origin == p.origin) continue;
+        (q->position == PiecePosition::Inside ? inside : outside) += 1;
+      }
+    }
+    if (inside && !outside) p.position = PiecePosition::Inside;
+    if (outside && !inside) p.position = PiecePosition::Outside;
   }
 }
 

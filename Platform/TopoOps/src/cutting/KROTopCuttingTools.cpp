@@ -107,13 +107,15 @@ struct InteriorCandidate {
 };
 
 // From the middle of each boundary element, inwards along the normal of the
-// element in the parameter plane, at shrinking distances: the first step
-// inside, and halfway to where the ray leaves the face again (where the face
-// is thin across the element, a step may land next to its far side). Each
-// candidate is handed to `take`, with its distance in space to the boundary
-// point the classifier finds nearest; the search stops when `take` answers
-// true.
-void InteriorCandidates(KROSurface* surface, const KROClassifier2D& classifier,
+// element in the parameter plane, at shrinking distances. The first step
+// inside is the candidate when it is the first step tried; else (the face is
+// thin across the element, and the step may land next to its far side) the
+// point halfway to where the ray leaves the face again; both when
+// `measured`. Each candidate is handed to `take` with its distance to the
+// boundary in space: when `measured`, to the boundary point the classifier
+// finds nearest; else along the ray (to the element, and to the exit when
+// sought). The search stops when `take` answers true.
+void InteriorCandidates(KROSurface* surface, const KROClassifier2D& classifier, bool measured,
                         const std::function<bool(const InteriorCandidate&)>& take) {
   const KROSurLimits box = classifier.GetBox();
   double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
@@ -121,8 +123,9 @@ void InteriorCandidates(KROSurface* surface, const KROClassifier2D& classifier,
   box.GetHigh().GetParams(u1, v1);
   const double size = std::max(u1 - u0, v1 - v0);
   const double first = 0.25 * size;
+  const auto inside = [&](double u, double v) { return classifier.Classify(u, v) == 1; };
   // Negative when not inside.
-  const auto clearance = [&](double u, double v) {
+  const auto nearest = [&](double u, double v) {
     int element = -1;
     double at = 0.0;
     if (classifier.Classify(u, v, &element, &at) != 1) return -1.0;
@@ -143,28 +146,43 @@ void InteriorCandidates(KROSurface* surface, const KROClassifier2D& classifier,
     if (el.end < el.start) d = -d;
     const double n = d.Norm();
     if (n <= 0.0) continue;
+    KROMathPoint p;
+    KROMathVector su, sv;
+    surface->Evaluate(m.GetX(), m.GetY(), &p, &su, &sv);
     bool found = false;
     for (double step = first; step > kro_tol::kSearchFloorShare * size && !found; step *= 0.5) {
       for (double s : {1.0, -1.0}) {
         const double du = -s * d.GetY() / n, dv = s * d.GetX() / n;
-        const double gap = clearance(m.GetX() + step * du, m.GetY() + step * dv);
+        const double speed = (su * du + sv * dv).Norm();  // space per parameter across the element
+        const double gap = measured ? nearest(m.GetX() + step * du, m.GetY() + step * dv)
+                                    : (inside(m.GetX() + step * du, m.GetY() + step * dv) ? step * speed : -1.0);
         if (gap < 0.0) continue;
         found = true;
-        if (take({m.GetX() + step * du, m.GetY() + step * dv, gap})) return;
+        const InteriorCandidate atStep{m.GetX() + step * du, m.GetY() + step * dv, gap};
+        if (!measured && step >= first) {
+          if (take(atStep)) return;
+          break;
+        }
+        if (measured && take(atStep)) return;
         // The exit of the ray past the step: beyond it (doubling) while
         // inside, then halved a few times.
         double in = step, out = 2.0 * step;
-        while (out < 2.0 * size && clearance(m.GetX() + out * du, m.GetY() + out * dv) >= 0.0) {
+        while (out < 2.0 * size && inside(m.GetX() + out * du, m.GetY() + out * dv)) {
           in = out;
           out *= 2.0;
         }
         for (int k = 0; k < kInteriorExitHalvings; ++k) {
           const double mid = 0.5 * (in + out);
-          (clearance(m.GetX() + mid * du, m.GetY() + mid * dv) >= 0.0 ? in : out) = mid;
+          (inside(m.GetX() + mid * du, m.GetY() + mid * dv) ? in : out) = mid;
         }
         const double h = 0.5 * in;
-        const double middle = clearance(m.GetX() + h * du, m.GetY() + h * dv);
-        if (middle >= 0.0 && take({m.GetX() + h * du, m.GetY() + h * dv, middle})) return;
+        const double middle = measured ? nearest(m.GetX() + h * du, m.GetY() + h * dv)
+                                       : (inside(m.GetX() + h * du, m.GetY() + h * dv) ? h * speed : -1.0);
+        if (middle >= 0.0) {
+          if (take({m.GetX() + h * du, m.GetY() + h * dv, middle})) return;
+        } else if (!measured && take(atStep)) {
+          return;
+        }
         break;
       }
     }
@@ -181,7 +199,7 @@ int KROTopInteriorPoint(KROFace* face, double tolerance, KROSurParam& uv, KROMat
   // classification at the tolerance.
   const double clear = std::max(wanted, kInteriorClearance * tolerance);
   InteriorCandidate best{0.0, 0.0, -1.0};
-  InteriorCandidates(surface, classifier, [&](const InteriorCandidate& c) {
+  InteriorCandidates(surface, classifier, false, [&](const InteriorCandidate& c) {
     if (c.gap > best.gap) best = c;
     return best.gap >= clear;
   });
@@ -197,7 +215,7 @@ void KROTopInteriorPoints(KROFace* face, double tolerance, std::vector<std::pair
   if (!surface) return;
   KROClassifier2D classifier(face, tolerance);
   std::vector<InteriorCandidate> found;
-  InteriorCandidates(surface, classifier, [&](const InteriorCandidate& c) {
+  InteriorCandidates(surface, classifier, true, [&](const InteriorCandidate& c) {
     found.push_back(c);
     return false;
   });

@@ -8,9 +8,11 @@
 #include <GeomAdaptor_Surface.hxx>
 #include <IntAna_QuadQuadGeo.hxx>
 #include <Standard_Failure.hxx>
-
 #include <algorithm>
 #include <cmath>
+#include <gp_Ax1.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Sphere.hxx>
 #include <vector>
 
 #include "KROCone.h"
@@ -203,6 +205,19 @@ bool SurSurConics::ReadElementary(const GeomAdaptor_Surface* adaptor[2]) {
   return true;
 }
 
+namespace {
+
+// The sphere in a frame whose axis is parallel to the given one: the same
+// points, so that the quadric solver finds a sphere centred on the axis of
+// a surface of revolution coaxial with it, whatever the sphere's own frame
+// (a turned cone with a sphere made upright gives its circles as the
+// upright pair does).
+gp_Sphere AlongAxis(const gp_Sphere& sphere, const gp_Ax1& axis) {
+  return gp_Sphere(gp_Ax3(sphere.Location(), axis.Direction()), sphere.Radius());
+}
+
+}  // namespace
+
 bool SurSurConics::Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadGeo& q, double tol, double tolAng) {
   const GeomAbs_SurfaceType type[2] = {adaptor[0]->GetType(), adaptor[1]->GetType()};
   auto rank = [](GeomAbs_SurfaceType t) {
@@ -250,7 +265,7 @@ bool SurSurConics::Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadG
             q.Perform(A.Cylinder(), B.Cylinder(), tol);
             break;
           case GeomAbs_Sphere:
-            q.Perform(A.Cylinder(), B.Sphere(), tol);
+            q.Perform(A.Cylinder(), AlongAxis(B.Sphere(), A.Cylinder().Axis()), tol);
             break;
           case GeomAbs_Cone:
             q.Perform(A.Cylinder(), B.Cone(), tol);
@@ -266,10 +281,10 @@ bool SurSurConics::Solve(const GeomAdaptor_Surface* adaptor[2], IntAna_QuadQuadG
             q.Perform(A.Sphere(), B.Sphere(), tol);
             break;
           case GeomAbs_Cone:
-            q.Perform(A.Sphere(), B.Cone(), tol);
+            q.Perform(AlongAxis(A.Sphere(), B.Cone().Axis()), B.Cone(), tol);
             break;
           default:
-            q.Perform(A.Sphere(), B.Torus(), tol);
+            q.Perform(AlongAxis(A.Sphere(), B.Torus().Axis()), B.Torus(), tol);
             break;
         }
         break;

@@ -1,0 +1,135 @@
+// Cell booleans of pairs the invariant harness drew and found faulty: the
+// union, intersection and difference of each pair keep the volume balance
+// in both operand orders, and every result passes the body checker.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "KROBodyChecker.h"
+#include "KROBooleanCell.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+
+namespace {
+using namespace kro_fixtures;
+
+// The pair's two solids, built anew in a factory.
+struct SeedPair {
+  const char* name;
+  KROBody* (*first)(KROGeoFactory*);
+  KROBody* (*second)(KROGeoFactory*);
+};
+
+// The pairs as the harness printed them. Seed 107 (a turned ball and a box
+// holding a cap of it) lost part of the cap in the intersection (7.78
+// against 12.99); the others raised "TopObIntLoopArea". In each, a face's
+// loop passes a pole of the sphere and leaves it along the sphere's seam.
+// Seed 102: sphere and box.
+KROBody* Seed102A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.039252301359862476, -0.96605382403445961, 0.25534146922572576), KROMathDirection(0.20883231811794839, 0.2419642570192666, 0.94754544019513842), KROMathDirection(-0.97716340483433917, 0.090516890100754172, 0.19224560556498926)), 3.1241379032141299).body; }
+KROBody* Seed102B(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-3.614268614329144, -2.7356684321085361, -2.5919643981118252), KROMathPoint(5.7900513993255958, -2.7356684321085361, -2.5919643981118252), KROMathPoint(-3.614268614329144, 7.2228865022885955, -2.5919643981118252), KROMathPoint(-3.614268614329144, -2.7356684321085361, 2.1607824447850739)).body; }
+
+// Seed 107: sphere and box.
+KROBody* Seed107A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.090835929834365059, -0.78026159172578924, 0.61882201183269503), KROMathDirection(-0.031785306698341072, 0.62334588376857092, 0.78129994462234009), KROMathDirection(-0.99535849226759443, 0.051300659511521525, -0.08142305695848219)), 4.6198253698900107).body; }
+KROBody* Seed107B(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(3.2878842775945269, -1.8223072815951591, -3.8690413626997691), KROMathPoint(6.3852812898215117, -1.8223072815951591, -3.8690413626997691), KROMathPoint(3.2878842775945269, 1.6031986334181458, -3.8690413626997691), KROMathPoint(3.2878842775945269, -1.8223072815951591, 1.004873514658235)).body; }
+
+// Seed 108: sphere and seamed cylinder.
+KROBody* Seed108A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.093300714606183735, 0.76981745747354524, -0.63140799711671536), KROMathDirection(-0.73064847369089758, 0.37786291132754574, 0.56865844593765869), KROMathDirection(0.67634886304860242, 0.51439352874238009, 0.52721107067362016)), 2.0139911436876479).body; }
+KROBody* Seed108B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.6079525403927244, 0.46411736528361502, -2.0338013735559466), KROMathPoint(-3.4601810887287492, 1.8372647857940401, 1.0075419803028745), 2.855552163178273).body; }
+
+// Seed 113: sphere and cylinder.
+KROBody* Seed113A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.32091956839066471, -0.81818976875158966, -0.47704940303302934), KROMathDirection(0.65422076662920192, -0.55571614600205621, 0.51300560775075432), KROMathDirection(-0.68483999527995509, -0.14746208795090884, 0.71361692348353789)), 3.2785331512839404).body; }
+KROBody* Seed113B(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(2.4125972986725843, 2.3103911461361482, 2.7426382374341731), KROMathPoint(-4.2816043495239642, -0.86658898717790145, 0.56129796389914133), 3.7715766624596072).body; }
+
+// Seed 115: sphere and turned box.
+KROBody* Seed115A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.17936664462542706, 0.60643818474674582, 0.77463561425801208), KROMathDirection(0.54154148916834732, 0.71823420755062528, -0.43688950389481113), KROMathDirection(-0.8213162742239708, 0.34113391972244161, -0.45723869751986018)), 4.6960943955013175).body; }
+KROBody* Seed115B(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-2.2306304417077105, 7.5184757380960781, -2.2490900964132736), KROMathPoint(-0.16367834052567964, 0.93601920853074017, 4.3701273274043135), KROMathPoint(-9.6903315539753585, 5.9393226419946981, -1.4900670944647949), KROMathPoint(-1.9246297084691744, 4.6614195729712842, -5.1858325575454796)).body; }
+
+// Seed 117: spline solid and sphere.
+KROBody* Seed117A(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(1.3169819171691959, -6.1420703964572319, 0.40762700030669263), KROMathVector(0.34512381220682387, 2.5733798958065299, 4.5043463863788284), KROMathVector(2.4535043907194427, 8.3316819850670694, -4.9479644315573461), KROMathVector(-5.4325920372646586, 1.3790789120408646, -0.37163595543486766), -0.0069059767082833012).body; }
+KROBody* Seed117B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-0.48244919090627358, -3.6368485181466532, 0.88636143992455807), KROMathDirection(-0.58259897122534476, -0.2432671674852375, 0.77549953188308218), KROMathDirection(-0.52431010622147878, -0.61657916512091215, -0.58730660276623892), KROMathDirection(0.62102926762044941, -0.74876646450178874, 0.23167095285404216)), 4.7456120425590846).body; }
+
+// Seed 123: frustum and sphere.
+KROBody* Seed123A(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-0.7691952111185073, 0.93382524956411272, -3.8139853596404358), KROMathPoint(0.7691952111185073, -0.93382524956411272, 3.8139853596404358), 3.3721703088232209, 1, 1.6442328046974715).body; }
+KROBody* Seed123B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-0.31575457382484401, -2.3937909996900966, -2.494487316920468), KROMathDirection(0.74716211910412067, -0.10993387257619426, 0.65548707953417429), KROMathDirection(0.40609505700100712, -0.70521896431032205, -0.58116522354355105), KROMathDirection(0.52615166297864024, 0.70041470289927377, -0.4822692935563424)), 3.0147203166553265).body; }
+
+// Seed 141: sphere and box.
+KROBody* Seed141A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.47432299519312038, 0.87746585843272007, 0.071213506555687006), KROMathDirection(0.16441276741352931, 0.0088244581356242361, 0.98635215356891548), KROMathDirection(0.86486191854101879, 0.4795579174860346, -0.14845223350965719)), 4.7021596265346428).body; }
+KROBody* Seed141B(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-5.7853864918928775, -2.8761223562156051, -2.0139210521242172), KROMathPoint(3.7740643060099011, -2.8761223562156051, -2.0139210521242172), KROMathPoint(-5.7853864918928775, 3.7223169644951284, -2.0139210521242172), KROMathPoint(-5.7853864918928775, -2.8761223562156051, 1.1143378242352489)).body; }
+
+// Seed 146: turned box and sphere.
+KROBody* Seed146A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(3.1831108753465269, -2.2558287502335297, -4.9083688941367196), KROMathPoint(4.2085110343226857, -3.1096954028969259, 3.4541674497980477), KROMathPoint(1.9015957222158728, 4.3696141995577253, -4.0747329792677478), KROMathPoint(-2.9269958811920311, -3.5157475468943291, -4.2878033646670204)).body; }
+KROBody* Seed146B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(2.9896725481497857, -0.17052629923074941, -3.8271390543184278), KROMathDirection(0.25160064852667291, 0.13079444398950346, -0.95895251555143979), KROMathDirection(-0.69536562761933784, -0.66473910859549123, -0.27310906508066729), KROMathDirection(-0.6731743886887871, 0.73553703572637896, -0.076298830189784686)), 4.2244995188504646).body; }
+
+// Seed 153: sphere and sphere.
+KROBody* Seed153A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.8725225085212075, 0.45840572050208606, -0.16902268349195856), KROMathDirection(0.13752153405437809, 0.56239259202757863, 0.81535415624367313), KROMathDirection(0.46882011453775108, 0.68817059501512057, -0.55374085307239629)), 4.8336288658464559).body; }
+KROBody* Seed153B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-1.0146784875751245, -1.8800630794097863, -1.7370062975443372), KROMathDirection(0.61477607481778584, -0.10716063557447203, 0.78138785248742604), KROMathDirection(-0.74291510168554686, 0.25396807034568591, 0.61933623415108086), KROMathDirection(-0.26481602957372091, -0.96125793491037781, 0.076522238941671331)), 3.5073556945594175).body; }
+
+// Seeds 138 and 157: a sliver piece whose loop the cut recorded the wrong
+// way round ("TopObIntLoopArea" on an inner loop of the union and on the
+// outer loop of the same sliver in the intersection).
+// Seed 138: spline solid and spline solid.
+KROBody* Seed138A(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-4.2614449417726723, -2.0747201207708246, 3.4788922078508535), KROMathVector(7.846228224589793, 3.0793046991448598, 1.0716249281749584), KROMathVector(1.8106011650202261, -3.2518363893420288, -3.912744822991955), KROMathVector(-1.1339395060646742, 4.3219719317388181, -4.1166645208847106), -1.5504441788934269).body; }
+KROBody* Seed138B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(1.2954670269812449, 4.7711087588454086, -4.5902004766803826), KROMathVector(-4.5102206505454285, 1.168191971062472, 2.4810710829618521), KROMathVector(-4.0200906732550639, -7.8236534378257589, -3.62422781954408), KROMathVector(2.0173437921929023, -3.4984532869179721, 5.3144509894380469), 2.6133723835567437).body; }
+
+// Seed 157: spline solid and torus.
+KROBody* Seed157A(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-3.0589674670214211, -4.0718932869478195, 1.7753032958709249), KROMathVector(2.316381467121885, 3.2570185502056006, 3.5042652369818152), KROMathVector(5.7770846208005864, -0.20029938167941941, -3.6325883136792991), KROMathVector(-1.9755311538796299, 5.0870674053694573, -3.422283515044366), -1.0373995944925967).body; }
+KROBody* Seed157B(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(-0.0143351011548958, -1.1170339133993312, -0.50274578012132787), KROMathDirection(-0.51627374838815043, -0.77485722532884282, 0.36477074592260794), KROMathDirection(0.46685686105511925, -0.61170434828241549, -0.63864110545606634), KROMathDirection(0.71798752636171193, -0.15941791194239222, 0.67755430877599609)), 3.1104088185996828, 1.4742748344286636).body; }
+
+void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
+
+double VolumeOf(KROBody* body) {
+  std::unique_ptr<KRODynMassProperties3D> mp(CreateMassProperties3DNUVO(body));
+  return mp->GetVolume();
+}
+
+class HarnessCellPairTest : public ::testing::TestWithParam<SeedPair> {};
+
+TEST_P(HarnessCellPairTest, VolumesAddUp) {
+  const SeedPair& p = GetParam();
+  for (int order = 0; order < 2; ++order) {
+    SCOPED_TRACE(order ? "(B, A)" : "(A, B)");
+    double volumes[4] = {0, 0, 0, 0}, va = 0, vb = 0;
+    for (int32_t type = 1; type <= 3; ++type) {
+      SCOPED_TRACE(type);
+      FactoryScope f;
+      KROBody* a = order ? p.second(f) : p.first(f);
+      KROBody* b = order ? p.first(f) : p.second(f);
+      va = VolumeOf(a);
+      vb = VolumeOf(b);
+      CapturedStreams quiet;
+      KROBooleanCell op(f, a, b, type);
+      ASSERT_NO_THROW(op.Run());
+      quiet.End();
+      KROBody* r = op.GetResult();
+      ASSERT_TRUE(r);
+      KROBodyChecker checker(r);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+      volumes[type] = VolumeOf(r);
+    }
+    const double tolerance = 1e-6 * (va + vb);
+    EXPECT_GT(volumes[2], tolerance);
+    EXPECT_NEAR(volumes[1] + volumes[2], va + vb, tolerance);
+    EXPECT_NEAR(volumes[3], va - volumes[2], tolerance);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HarnessCellPairTest,
+                         ::testing::Values(SeedPair{"seed_102", Seed102A, Seed102B},
+SeedPair{"seed_107", Seed107A, Seed107B},
+SeedPair{"seed_108", Seed108A, Seed108B},
+SeedPair{"seed_113", Seed113A, Seed113B},
+SeedPair{"seed_115", Seed115A, Seed115B},
+SeedPair{"seed_117", Seed117A, Seed117B},
+SeedPair{"seed_123", Seed123A, Seed123B},
+SeedPair{"seed_141", Seed141A, Seed141B},
+SeedPair{"seed_146", Seed146A, Seed146B},
+SeedPair{"seed_153", Seed153A, Seed153B},
+SeedPair{"seed_138", Seed138A, Seed138B},
+SeedPair{"seed_157", Seed157A, Seed157B}),
+                         [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
+
+}  // namespace
