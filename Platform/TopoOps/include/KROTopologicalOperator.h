@@ -76,7 +76,10 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // loop's vertex there, else the boundary edge: GetCellSupport).
   // Answers the pieces in the edge's direction as an array that the caller
   // deletes (delete[]), with `count` and the positions (an array the caller
-  // deletes). The three options are accepted and have no effect.
+  // deletes). With `option1` set, every piece inside the face is recorded
+  // as a cutting edge of the face (with the edge's pcurve on its surface);
+  // the cuts of the boundary at its ends are left to the caller. The other
+  // two options are accepted and have no effect.
   // Raises KROTopObInError "TopObInNull" for a null edge or face,
   // "TopObInNoCurve" for an edge without curve.
   KROEdge** SplitEdge(KROEdge* edge, KROFace* face, int& count, int16_t*& positions, int option1 = 0,
@@ -159,7 +162,9 @@ class KRO_TOPOOPS_EXPORT KROTopologicalOperator {
   // reversed with `reversed`, keeping the pcurve on the face (added to
   // the curve of `kept` when it does not hold it yet; a pcurve farther than
   // the resolution from it raises KROGeoObInError and leaves the edges as
-  // they are); then `merged` is removed from the factory. With edge
+  // they are); the cutting marks `merged` makes or is named in pass to
+  // `kept` (an inside cut keeping its pcurve, added to the curve of `kept`),
+  // once; then `merged` is removed from the factory. With edge
   // reporting and a journal the merge is reported as an absorption of
   // `merged` into `kept`. Answers `kept`. Raises KROTopObInError
   // "TopObInNull" for a null edge, "TopObInNoCurve" for an edge without

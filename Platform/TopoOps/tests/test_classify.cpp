@@ -191,6 +191,41 @@ TEST_F(ClassifyTest, SplitEdgeAcrossAFaceWithAHole) {
   }
 }
 
+// With the first option, the pieces inside the face become its cutting
+// edges (nothing else is marked); without it the face carries no mark. An
+// edge merged into another passes its marks to the kept edge.
+TEST_F(ClassifyTest, SplitEdgeMarksItsInsidePiecesAndAMergeKeepsThem) {
+  kro_test::Solid s = kro_test::BuildHoledSquare(f, 10.0, 5.0, 5.0, 2.0);
+  KROFace* face = s.faces[0];
+  KROSurface* plane = face->GetSurface();
+  for (int option : {0, 1}) {
+    WireEdge w = MakeWireEdge(f, plane, KROSurParam(-2, 5), KROSurParam(12, 5));
+    KROTopologicalOperator op(f, nullptr, w.body);
+    int count = 0;
+    int16_t* pos = nullptr;
+    std::unique_ptr<KROEdge*[]> pieces(op.SplitEdge(w.edge, face, count, pos, option, 0, 0, nullptr));
+    std::unique_ptr<int16_t[]> positions(pos);
+    ASSERT_EQ(count, 5);
+    EXPECT_EQ(op.RetrieveCuttingStatus(face), option ? 1 : 0) << option;
+    for (int k = 0; k < count; ++k)
+      EXPECT_EQ(op.UnsetCutting(face, pieces[k]), option && pos[k] == -1 ? 1 : 0) << option << " " << k;
+    EXPECT_EQ(op.RetrieveCuttingStatus(face), 0);
+  }
+  WireEdge kept = MakeWireEdge(f, plane, KROSurParam(1, 1), KROSurParam(2, 8));
+  WireEdge merged = MakeWireEdge(f, plane, KROSurParam(1, 1), KROSurParam(2, 8));
+  KROTopologicalOperator op(f, nullptr, kept.body);
+  int count = 0;
+  int16_t* pos = nullptr;
+  std::unique_ptr<KROEdge*[]> pieces(op.SplitEdge(merged.edge, face, count, pos, 1, 1, 1, nullptr));
+  std::unique_ptr<int16_t[]> positions(pos);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face), 1);
+  EXPECT_EQ(op.MergeEdges(kept.edge, merged.edge, 0), kept.edge);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face), 1);
+  EXPECT_EQ(op.UnsetCutting(face, kept.edge), 1);
+  EXPECT_EQ(op.RetrieveCuttingStatus(face), 0);
+}
+
 // A track on the seamed cylinder skin (r = 2, the seam at angle 0) is cut
 // where it crosses the face's own seam, though it lies in the face on both
 // sides: it leaves the face by one side of the seam and comes back by the

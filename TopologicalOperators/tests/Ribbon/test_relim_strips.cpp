@@ -30,6 +30,8 @@
 #include "KRORelimCandidateFaces.h"
 #include "KROTopTools.h"
 #include "KROWire.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROTopologicalOperator.h"
 #include "RibbonStrips.h"
 #include "RibbonTestSupport.h"
 
@@ -531,5 +533,94 @@ TEST_F(RelimTwo, CandidatesOnTheSupportsOfAFilletSkin) {
     }
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The strips on E relimited by z = 0 and z = 30 through the driver with the
+// skin to relimit, the skin as support 1 and as support 2, in place and
+// turned: the relimitation tracks cut the strip's face (the split of each
+// track by its face records it as a cutting edge, the merge of the two
+// tracks of a nuplet keeps that record, and the tracks' ends cut the
+// strip's border), and the pieces beyond the tracks go: one face of
+// 60 sqrt(2) (flat, d = 2) or 30 pi (blend, r = 2) is left, and B's faces
+// z = 0 and z = 30 are marked as cut by the tracks.
+class RelimStripCut : public ::testing::TestWithParam<std::tuple<bool, int, bool>> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+TEST_P(RelimStripCut, StripFaceCutToItsLimits) {
+  const bool blend = std::get<0>(GetParam());
+  const int skin = std::get<1>(GetParam());
+  const Placement place = std::get<2>(GetParam())
+                              ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                             KROMathVector(7, -4, 2))
+                              : Placement();
+  const double size = 2.0;
+  const kro_test::Solid b = ribbon_test::PlacedB(f, place);
+  const kro_test::Solid strip =
+      blend ? ribbon_test::BlendStrip(f, size, place) : ribbon_test::FlatStrip(f, size, place);
+  // The rolled skin is a working body: it is the creation body, where the
+  // relimitation cuts it in place.
+  strip.body->Freeze(KROBodyFreezeOff);
+  const int other = 3 - skin;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int k = 1; k <= 2; ++k) {
+    bodies.Append(k == skin ? strip.body : b.body);
+    domains.Append(k == skin ? strip.shell : b.shell);
+  }
+  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(strip.body, skin, 1, bodies, &domains, nullptr));
+  const kro_test::Solid sc = ribbon_test::InCreationBody(strip, *macro);
+  const kro_test::Solid bc = ribbon_test::InCreationBody(b, *macro);
+  ASSERT_EQ(sc.faces[0], strip.faces[0]);
+  KROBlendRlm driver(true);
+  driver.SetSplitSkinToRlm();
+  driver.SetSelfIntersectMode(0);
+  for (KROEdge* e : ribbon_test::StripTracks(sc)) driver.SetStoppingEdge(sc.faces[0], e, 1, macro.get());
+  const double half = blend ? size * (1 - std::sqrt(0.5)) : size / 2;
+  for (int end : {0, 1}) {
+    auto* ribbon = new KRORlmRib(nullptr, 1);
+    ribbon->SetMacroTool(macro.get());
+    ribbon->SetTypeOfRlmRib(4);
+    // The skin's side beyond the relimiting face is the one cut away.
+    ribbon->SetOrientation(-1);
+    driver.Append(ribbon);
+    KROVertex* mid = macro->GetCreationBody()->CreateVertex();
+    mid->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(place.At(10 - half, 20 - half, end ? 30 : 0))));
+    const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, types[2] = {0, 0};
+    int orientations[2] = {1, 1};
+    orientations[skin - 1] = -1;
+    KROCell* faces[2] = {nullptr, nullptr};
+    faces[skin - 1] = sc.faces[0];
+    faces[other - 1] = bc.faces[end ? 5 : 0];
+    KROVertex* vertices[2] = {mid, mid};
+    KROCell* links[2] = {nullptr, nullptr};
+    int seeded = 0;
+    for (int d : {1, -1})
+      if (!seeded &&
+          ribbon->MakeAndAddNupletWithInits(d, kinds, solTypes, orientations, faces, types, vertices, links, nullptr))
+        seeded = d;
+    ASSERT_NE(seeded, 0);
+    ribbon->SetDirection(-seeded);
+  }
+  ASSERT_EQ(driver.Run(nullptr, true, false), 1);
+  KROListPtrKROCell left;
+  sc.shell->GetAllCells(left, 2);
+  ASSERT_EQ(left.Size(), 1);
+  std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(static_cast<KROFace*>(left[1])));
+  const double expected = blend ? 30.0 * KROPI : 60.0 * std::sqrt(2.0);
+  EXPECT_NEAR(mp->GetArea(), expected, 1e-4 * expected);
+  // B's end faces: each cut inside by its track.
+  KROTopologicalOperator op(f, nullptr, macro->GetCreationBody());
+  for (int i : {0, 5}) EXPECT_EQ(op.RetrieveCuttingStatus(bc.faces[static_cast<size_t>(i)]) & 1, 1) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(FlatAndBlend, RelimStripCut,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2), ::testing::Bool()));
 
 }  // namespace

@@ -168,7 +168,7 @@ void Meetings(const kro_platform::ga::ParamObject& c, const kro_platform::ga::Pa
 }  // namespace
 
 KROEdge** KROTopologicalOperator::SplitEdge(KROEdge* edge, KROFace* face, int& count, int16_t*& positions,
-                                            int /*option1*/, int /*option2*/, int /*option3*/, KRODomain* loop) {
+                                            int option1, int /*option2*/, int /*option3*/, KRODomain* loop) {
   count = 0;
   positions = nullptr;
   if (!edge) KRORaiseTopObIn("TopObInNull", "the edge is null");
@@ -264,9 +264,17 @@ KROEdge** KROTopologicalOperator::SplitEdge(KROEdge* edge, KROFace* face, int& c
       pieces.push_back({params[k], params[k + 1], pos});
   }
 
+  // With the first option, the pieces inside the face become its cutting
+  // edges (the cuts of the boundary at their ends are the caller's).
+  auto markInside = [&](const std::vector<KROEdge*>& made) {
+    if (!option1) return;
+    for (size_t k = 0; k < pieces.size(); ++k)
+      if (pieces[k].position == -1 && made[k]) SetCutting(face, made[k], pc);
+  };
   if (pieces.size() == 1) {
     count = 1;
     positions = new int16_t[1]{pieces[0].position};
+    markInside({edge});
     return new KROEdge* [1] { edge };
   }
   if (!_body) KRORaiseTopObIn("TopObInNoBody", "splitting an edge needs the operator's working body");
@@ -294,6 +302,7 @@ KROEdge** KROTopologicalOperator::SplitEdge(KROEdge* edge, KROFace* face, int& c
     if (!record.supports.empty()) kro_topoops::KROTopRecordLyingOn(record);
   }
 
+  markInside(newEdges);
   count = static_cast<int>(pieces.size());
   positions = new int16_t[pieces.size()];
   KROEdge** out = new KROEdge*[pieces.size()];

@@ -24,6 +24,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROMathPoint2D.h"
 #include "KROSurface.h"
+#include "KROTopCuttingMarks.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
@@ -311,6 +312,46 @@ KROEdge* KROTopologicalOperator::MergeEdges(KROEdge* kept, KROEdge* merged, int 
     olds.Append(merged);
     news.Append(kept);
     _journal->Report(KROPLXJournal::Absorption, olds, news);
+  }
+  // The cutting marks the merged edge made, or that name it, pass to the
+  // kept edge (once: a mark the kept edge already makes is not repeated).
+  {
+    std::vector<KROGeometry*> carriers;
+    kro_topoops::KROTopGetCarriers(_factory, carriers);
+    auto names = [merged](const kro_topoops::KROTopMark& m) {
+      return m.cell == merged || m.along == merged || m.other == merged || m.other2 == merged || m.track == merged;
+    };
+    for (KROGeometry* c : carriers) {
+      std::vector<kro_topoops::KROTopMark> marks;
+      kro_topoops::KROTopGetMarks(c, marks);
+      std::vector<kro_topoops::KROTopMark> moved;
+      for (const kro_topoops::KROTopMark& m : marks)
+        if (names(m)) moved.push_back(m);
+      if (moved.empty()) continue;
+      kro_topoops::KROTopRemoveMarksIf(c, names);
+      for (kro_topoops::KROTopMark m : moved) {
+        KROCell** fields[] = {&m.cell, &m.along, &m.other, &m.other2, &m.track};
+        for (KROCell** x : fields)
+          if (*x == merged) *x = kept;
+        // The pcurve of an inside cut joins the kept edge's curve.
+        if (m.kind == kro_topoops::KROTopMarkInside && m.cell == kept) {
+          KROPCurve* pc = dynamic_cast<KROPCurve*>(m.geometry);
+          if (pc && !keptCurve->IsHolding(pc)) {
+            int16_t held = mergedCurve->GetOrientation(pc);
+            if (!held) held = DirectionAlong(pc, mergedCurve);
+            keptCurve->AddCurve(pc, _factory->GetResolution(0), static_cast<int16_t>(held * relative));
+          }
+        }
+        const bool known = std::any_of(marks.begin(), marks.end(), [&m](const kro_topoops::KROTopMark& o) {
+          return o.kind == m.kind && o.cell == m.cell && o.along == m.along && o.other == m.other &&
+                 o.other2 == m.other2 && o.track == m.track;
+        });
+        if (!known) {
+          kro_topoops::KROTopAddMark(c, m);
+          marks.push_back(m);
+        }
+      }
+    }
   }
   _factory->Remove(merged, 1);
   return kept;

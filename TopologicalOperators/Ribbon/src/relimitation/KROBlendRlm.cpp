@@ -9,6 +9,13 @@
 
 #include "KROBody.h"
 #include "KROCell.h"
+#include "KROCrvParam.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMacroPoint.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROPLXOutput.h"
 #include "KRORibErrors.h"
 #include "KRORibInit.h"
@@ -56,6 +63,35 @@ class DefaultTypeSol {
   KROTopRibMacroTool* _tool;
   int _saved;
 };
+
+// The cuts of the face's boundary at the ends of a track cutting it: an end
+// lying on a boundary edge cuts that edge there, an end at one of the
+// face's vertices is tied to it. What the face already records is kept.
+void MarkTrackEndsOnBorder(KROTopologicalOperator& op, KROFace* face, KROEdge* track, double resolution) {
+  KROSurface* surface = face ? face->GetSurface() : nullptr;
+  if (!surface || !track) return;
+  KROVertex *a = nullptr, *b = nullptr;
+  track->GetVertices(&a, &b);
+  for (KROVertex* v : {a, b}) {
+    if (!v || !v->GetPoint() || v->IsOnBorder(face)) continue;
+    const KROMathPoint x = v->GetPoint()->GetMathPoint();
+    KROSurParam uv;
+    if (!surface->GetParamOfPoint(x, uv)) continue;
+    KROEdge* on = nullptr;
+    KROCrvParam t;
+    if (op.CalculatePosition(face, uv, on, t) != 0 || !on) continue;
+    KROVertex *e0 = nullptr, *e1 = nullptr;
+    on->GetVertices(&e0, &e1);
+    KROVertex* at = nullptr;
+    for (KROVertex* e : {e0, e1})
+      if (e && e->GetPoint() && e->GetPoint()->GetMathPoint().DistanceTo(x) <= resolution) at = e;
+    if (at) {
+      if (op.RetrieveCuttingStatus(face, at, v) == 0) op.SetCutting(face, at, v, track);
+    } else if (op.RetrieveCuttingStatus(face, on, 2, v) == 0) {
+      op.SetCutting(face, on, 2, v, nullptr, track);
+    }
+  }
+}
 
 }  // namespace
 
@@ -615,6 +651,23 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
   KRODomain* shell = t->GetSupportDomain(skin);
   if (!body || !shell) KRO_RIB_RAISE(KRORibBadTopology);
   KROTopologicalOperator op(body->GetFactory(), journal, body);
+  // The tracks cut their faces inside; where they end on a face's boundary
+  // the boundary is cut too, on the skin before it is cut and on the other
+  // supports for the sewing that follows.
+  const double resolution = body->GetFactory()->GetResolution(0);
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KROTopRib* r = _ribs[i];
+    if (!r || r->GetStartOfRib() < 1) continue;
+    for (int32_t k = r->GetStartOfRib(); k <= r->GetEndOfRib(); ++k) {
+      KROTopRibNuplet* n = r->GetNuplet(k);
+      for (int32_t j = 1; n && j <= n->GetDimension(); ++j) {
+        KROCell* face = n->GetSupp(j)->GetSuppCell();
+        KROCell* track = n->GetTrack(j);
+        if (face && track && face->GetDimension() == 2 && track->GetDimension() == 1)
+          MarkTrackEndsOnBorder(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track), resolution);
+      }
+    }
+  }
   op.DisconnectShell(shell, keep ? 1 : 0);
   KROListPtrKROEdge edges;
   int16_t orientation = 2;

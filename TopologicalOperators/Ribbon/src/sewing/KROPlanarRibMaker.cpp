@@ -1,6 +1,7 @@
 // Relimitation ribbons along a plane through a vertex of the skin.
 #include "KROPlanarRibMaker.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "KROBody.h"
@@ -212,6 +213,13 @@ void KROPlanarRibMaker::Run(bool propagate) {
     rib->ContinueRibbon(_direction, 0);
     // The plane is not cut by the ribbon.
     RemoveCutting(rib->GetNupletList(), rib->GetStartOfRib() - 1, _other + 1, 0, 1);
+    KROTopologicalOperator op(rib->GetFactory(), nullptr, rib->GetCreationBody());
+    for (int32_t k = std::max<int32_t>(1, rib->GetStartOfRib()); k <= rib->GetEndOfRib(); ++k)
+      if (KROTopRibNuplet* n = rib->GetNuplet(k)) {
+        KROCell* face = n->GetSupp(_other + 1)->GetSuppCell();
+        KROCell* track = n->GetTrack(_other + 1);
+        if (face && track && face->GetDimension() == 2) op.UnsetCutting(static_cast<KROFace*>(face), track);
+      }
   }
   made.Commit();
   _macroTool = std::move(macro);
