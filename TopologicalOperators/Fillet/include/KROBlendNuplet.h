@@ -12,14 +12,15 @@
 #include "KROFace.h"
 #include "KRORawColl.h"
 #include "KROTopRibNuplet.h"
+#include "KROVertex.h"
 
 class KROBlendGeoNuplet;
 class KROBlendTool;
 class KROConnect;
 class KROConnectTool;
-class KROVertex;
 class KROConnectPiece;
 class KROCrvParam;
+class KROBody;
 class KROEdge;
 class KROPLXJournalList;
 class KRORlmRib;
@@ -123,6 +124,22 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
 
   void SetStoppingFaces(int side);
   bool HasStoppingFaces(int side) const;
+
+  // ---- tangency and the ends
+  // Among the common edges of the two face supports (skipping an edge whose
+  // convexity between them, times the first support's orientation, is -1),
+  // the end vertices where the faces meet tangentially, each with the side
+  // of the vertex the ribbon lies on: the first support's orientation,
+  // negated when the edge runs with side 1 on the first face, +1 at the
+  // edge's first vertex and -1 at its second. An edge tangent at both ends
+  // gives neither. Vertices among the cells are not looked at.
+  static void AreTangents(KROTopRibSupport** supports, KROBody* body, KROListPtrKROCell& cells,
+                          KROListPtrKROVertex& vertices, KRORawCollint& signs);
+  // The edge closing the blend face pointed between supports s1 and s2 at
+  // that end: the first edge bounding GetFace(s1, s2) whose vertices are
+  // the two supports' end vertices there (`va`, `vb`, in either order);
+  // null without pointed face or such an edge.
+  void GetTransEdge(int end, int s1, int s2, KROEdge*& edge, KROVertex*& va, KROVertex*& vb);
 
   // ---- the kinds
   virtual void CheckIfPointedBlend(int /*end*/) {}

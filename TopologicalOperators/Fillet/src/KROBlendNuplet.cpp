@@ -17,6 +17,8 @@
 #include "KROMathPoint.h"
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
+#include "KROBoundaryIterator.h"
+#include "KROTopSharpness.h"
 #include "KROVertex.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
@@ -482,6 +484,61 @@ bool KROBlendNuplet::RollsOnSharpEdge(KROEdge* edge, int side, KROFace* oldFace,
     if (rolls) out << "\n" << "On est bon pour le rolling" << "\n";
   }
   return rolls;
+}
+
+// ------------------------------------------------------- tangency and the ends
+
+void KROBlendNuplet::AreTangents(KROTopRibSupport** supports, KROBody*, KROListPtrKROCell& cells,
+                                 KROListPtrKROVertex& vertices, KRORawCollint& signs) {
+  KROFace* f1 = dynamic_cast<KROFace*>(supports[0]->GetSuppCell());
+  KROFace* f2 = dynamic_cast<KROFace*>(supports[1]->GetSuppCell());
+  if (!f1 || !f2) return;
+  const int o = supports[0]->GetOrientation();
+  for (int32_t i = 1; i <= cells.Size(); ++i) {
+    KROEdge* edge = dynamic_cast<KROEdge*>(cells[i]);
+    if (!edge) continue;
+    KROTopSharpness global;
+    KROEvalGlobalSharpness(edge, f1, f2, global);
+    if (o * global.convexity == -1) continue;
+    KROVertex* ends[2] = {nullptr, nullptr};
+    edge->GetVertices(&ends[0], &ends[1]);
+    KROCrvParam params[2];
+    edge->GetVerticesParamsOnEdgeCurve(&params[0], &params[1]);
+    const int sideSign = edge->GetSideOnFace(f1) == 1 ? -1 : 1;
+    int taken = 0;
+    for (int k = 0; k < 2; ++k) {
+      if (!ends[k]) continue;
+      KROTopSharpness local;
+      if (!KROEvalSharpness(edge, f1, f2, params[k], local) || local.sharpness != 2) continue;
+      vertices.Append(ends[k]);
+      signs.Append(o * sideSign * (k == 0 ? 1 : -1));
+      ++taken;
+    }
+    // Tangent at both ends: the ribbon does not point there.
+    if (taken == 2) {
+      vertices.Size(vertices.Size() - 2);
+      signs.Size(signs.Size() - 2);
+    }
+  }
+}
+
+void KROBlendNuplet::GetTransEdge(int end, int s1, int s2, KROEdge*& edge, KROVertex*& va, KROVertex*& vb) {
+  edge = nullptr;
+  va = GetEndVertex(end, s1);
+  vb = GetEndVertex(end, s2);
+  KROFace* face = GetFace(s1, s2);
+  if (!face) return;
+  std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+  while (KROCell* c = it->Next()) {
+    KROEdge* e = dynamic_cast<KROEdge*>(c);
+    if (!e) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    if ((a == va && b == vb) || (a == vb && b == va)) {
+      edge = e;
+      return;
+    }
+  }
 }
 
 // -------------------------------------------------------- following a journal

@@ -26,10 +26,14 @@
 #include "KROConnectTool.h"
 #include "KROCrvParam.h"
 #include "KROCurve.h"
+#include "KRORawColl.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROEdge.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROKnotVector.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROFilletTraces.h"
@@ -307,6 +311,107 @@ TEST_P(BlendNupletSolved, ConstantFilletOnTheEdge) {
   EXPECT_EQ(n->GetLocalRadius(-1), 2.0);
   EXPECT_EQ(n->GetLocalRadius(1), 2.0);
   n.reset();
+}
+
+// The valley: a block [0,10]x[-20,20]x[-10,..] whose top is the plane
+// z = 0 for y <= 0 and the saddle z = xy/100 for y >= 0. The two top faces
+// share the edge y = 0, z = 0; the saddle's normal there is (0, -x/10, 1)
+// (normalised): tangent to the plane at x = 0 only, a valley elsewhere.
+// Faces: 0 the plane, 1 the saddle; vertex 3 is (0, 0, 0), 2 is (10, 0, 0).
+kro_test::Solid BuildValley(KROGeoFactory* f, const Placement& p) {
+  const std::vector<KROMathPoint> points = {p.Place(0, -20, 0),  p.Place(10, -20, 0),  p.Place(10, 0, 0),
+                                            p.Place(0, 0, 0),    p.Place(10, 20, 2),   p.Place(0, 20, 0),
+                                            p.Place(0, -20, -10), p.Place(10, -20, -10), p.Place(10, 20, -10),
+                                            p.Place(0, 20, -10)};
+  // The bilinear patch (10s, 20t, 2st): poles along s outer, t inner.
+  const KROKnotVector linear = KROKnotVector::Uniform(1, 1);
+  KROSurface* saddle =
+      f->CreateNurbsSurface(linear, linear, {points[3], points[5], points[2], points[4]});
+  auto params = [p](const KROMathPoint& q) {
+    const KROMathPoint l = p.Local(q);
+    return KROSurParam(l.GetX() / 10.0, l.GetY() / 20.0);
+  };
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  kro_test::AddPolyhedronShellWithLoops(
+      f, s, s.shell, points,
+      {{{0, 1, 2, 3}}, {{3, 2, 4, 5}}, {{6, 9, 8, 7}}, {{0, 6, 7, 1}}, {{5, 4, 8, 9}}, {{1, 7, 8, 4, 2}},
+       {{0, 3, 5, 9, 6}}},
+      {{1, saddle, params}});
+  s.body->Completed(0, "KROTestValley");
+  return s;
+}
+
+// The tangency vertices of two face supports: none on B's sharp edge, the
+// valley's corner (0, 0, 0) alone, on the side of the ribbon (the sign
+// turns with the order of the supports).
+TEST_P(BlendNupletSolved, TangencyVertices) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  const auto tangents = [](KROFace* a, KROFace* c, int orientation, KROBody* body, KRORawCollint& signs) {
+    KROTopRibSupport sa(a, orientation, 1, KROBlendNuplet::SolIn), sc(c, orientation, 1, KROBlendNuplet::SolIn);
+    KROTopRibSupport* supports[2] = {&sa, &sc};
+    KROListPtrKROCell cells;
+    a->GetCommonBorderCells(c, cells);
+    KROListPtrKROVertex vertices;
+    KROBlendNuplet::AreTangents(supports, body, cells, vertices, signs);
+    return vertices;
+  };
+  for (int o : {-1, 1}) {
+    KRORawCollint signs;
+    EXPECT_EQ(tangents(b.faces[3], b.faces[4], o, b.body, signs).Size(), 0);
+    EXPECT_EQ(signs.Size(), 0);
+  }
+  const kro_test::Solid v = BuildValley(f, p);
+  KRORawCollint signs, swapped;
+  const KROListPtrKROVertex one = tangents(v.faces[0], v.faces[1], -1, v.body, signs);
+  ASSERT_EQ(one.Size(), 1);
+  EXPECT_EQ(one[1], v.vertices[3]);
+  ASSERT_EQ(signs.Size(), 1);
+  EXPECT_EQ(std::abs(signs[1]), 1);
+  const KROListPtrKROVertex again = tangents(v.faces[1], v.faces[0], -1, v.body, swapped);
+  ASSERT_EQ(again.Size(), 1);
+  EXPECT_EQ(again[1], v.vertices[3]);
+  ASSERT_EQ(swapped.Size(), 1);
+  EXPECT_EQ(swapped[1], -signs[1]);
+  // Sharp faces of the valley: none.
+  KRORawCollint none;
+  EXPECT_EQ(tangents(v.faces[0], v.faces[6], -1, v.body, none).Size(), 0);
+}
+
+// The edge closing the face the blend points to: E between its corners on
+// the face y = 20, in either order; none without pointed face or when the
+// corners are not joined by an edge of that face.
+TEST_P(BlendNupletSolved, TransversalEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  KROListPtrKROCell common;
+  b.faces[3]->GetCommonBorderCells(b.faces[4], common, 1);
+  ASSERT_EQ(common.Size(), 1);
+  KROEdge* e = static_cast<KROEdge*>(common[1]);
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  e->GetVertices(&v0, &v1);
+  Step step(f, b, b.faces[3], b.faces[4]);
+  KROEdge* edge = e;
+  KROVertex *va = nullptr, *vb = nullptr;
+  step.nuplet->SwapEndVertex(v0, 1, 1);
+  step.nuplet->SwapEndVertex(v1, 2, 1);
+  step.nuplet->GetTransEdge(1, 1, 2, edge, va, vb);
+  EXPECT_EQ(edge, nullptr);  // no pointed face
+  EXPECT_EQ(va, v0);
+  EXPECT_EQ(vb, v1);
+  step.nuplet->SetFace(b.faces[4], 1, 2);
+  step.nuplet->GetTransEdge(1, 1, 2, edge, va, vb);
+  EXPECT_EQ(edge, e);
+  step.nuplet->GetTransEdge(1, 2, 1, edge, va, vb);
+  EXPECT_EQ(edge, e);
+  EXPECT_EQ(va, v1);
+  // A face not bounded by E.
+  step.nuplet->SetFace(b.faces[0], 1, 2);
+  step.nuplet->GetTransEdge(1, 1, 2, edge, va, vb);
+  EXPECT_EQ(edge, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, BlendNupletSolved, ::testing::ValuesIn(kPlacements),
