@@ -125,6 +125,17 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   void SetStoppingFaces(int side);
   bool HasStoppingFaces(int side) const;
 
+  // Whether the edge crosses the step: the plane through the middle of the
+  // two rolling contacts spanned by the supports' normals there (a contact
+  // without normal, on an edge support, spans with its offset from that
+  // middle) cuts the edge between its vertices at Q; the distance from Q to
+  // the line through the contacts, grown by Q's distance to the nearer
+  // contact when Q falls outside them, must be below `distance`, which then
+  // becomes it. False without tracks or with fewer than two rolling
+  // supports; `gap` is the kinds' second criterion, untouched here. 0x2001A
+  // with more than two rolling supports.
+  virtual bool EdgeMatching(KROEdge* edge, double& distance, double& gap);
+
   // ---- tangency and the ends
   // Among the common edges of the two face supports (skipping an edge whose
   // convexity between them, times the first support's orientation, is -1),

@@ -31,6 +31,11 @@
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROGeoFactory.h"
+#include "KROIntersectionCrvSur.h"
+#include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROPointOnSurface.h"
+#include "KROMathVector.h"
 #include "KRORibInit.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
@@ -484,6 +489,131 @@ bool KROBlendNuplet::RollsOnSharpEdge(KROEdge* edge, int side, KROFace* oldFace,
     if (rolls) out << "\n" << "On est bon pour le rolling" << "\n";
   }
   return rolls;
+}
+
+// ---------------------------------------------------------- matching an edge
+
+namespace {
+
+KROMathVector Between(const KROMathPoint& a, const KROMathPoint& b) {
+  return KROMathVector(b.GetX() - a.GetX(), b.GetY() - a.GetY(), b.GetZ() - a.GetZ());
+}
+
+double Length(const KROMathVector& v) { return std::sqrt(v * v); }
+
+// The normal of the face's surface at a vertex whose point has a
+// representation on that surface.
+bool NormalAtVertex(KROVertex* vertex, KROFace* face, KROMathVector& normal) {
+  KROPoint* point = vertex->GetPoint();
+  if (!point || !face) return false;
+  KROSurface* surface = face->GetSurface();
+  for (int i = 0; i <= point->GetNbRepresentations(); ++i) {
+    KROPoint* r = i == 0 ? point : point->GetRepresentation(i);
+    const KROPointOnSurface* on = dynamic_cast<const KROPointOnSurface*>(r);
+    if (!on || on->GetSurface() != surface) continue;
+    KROSurParam uv;
+    on->GetParam(uv);
+    KROMathDirection n;
+    if (!surface->EvaluateNormal(uv.GetU(), uv.GetV(), n)) return false;
+    normal = KROMathVector(n.GetX(), n.GetY(), n.GetZ());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool KROBlendNuplet::EdgeMatching(KROEdge* edge, double& distance, double&) {
+  const int n = CheckRollingCount();
+  if (!edge || n != 2) return false;
+  KROEdgeCurve* curve = edge->GetCurve();
+  if (!curve) return false;
+  KROCrvLimits limits;
+  KROVertex *e0 = nullptr, *e1 = nullptr;
+  edge->GetVertices(&e0, &e1);
+  if (e0 && e1) {
+    KROCrvParam a, b;
+    edge->GetVerticesParamsOnEdgeCurve(&a, &b);
+    limits = KROCrvLimits(std::min(a.GetParam(), b.GetParam()), std::max(a.GetParam(), b.GetParam()));
+  }
+  KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(GetGeoNuplet());
+  KROMathPoint contact[2];
+  KROMathVector direction[2];
+  bool directed[2] = {false, false};
+  for (int i = 0; i < 2; ++i) {
+    const int pos = GetPosRolling(i + 1);
+    KROCell* track = GetTrack(pos);
+    if (track && track->GetDimension() == 0) {
+      KROVertex* v = static_cast<KROVertex*>(track);
+      if (!v->GetPoint()) return false;
+      contact[i] = v->GetPoint()->GetMathPoint();
+      directed[i] = NormalAtVertex(v, dynamic_cast<KROFace*>(GetSupp(pos)->GetSuppCell()), direction[i]);
+      continue;
+    }
+    // A curve track: the nuplet's edge, else the solution's curve.
+    KROCurve* on = nullptr;
+    KROCrvParam w0, w1;
+    if (track) {
+      KROCurve* other = nullptr;
+      if (!GetEndParam(-1, pos, w0, on) || !GetEndParam(1, pos, w1, other)) return false;
+    } else if (geo && geo->GetTrackDimension(pos - 1) == 1) {
+      on = dynamic_cast<KROCurve*>(geo->GetTrack(pos - 1));
+      const KROCrvParam* a = geo->GetEndParam(pos - 1, -1);
+      const KROCrvParam* b = geo->GetEndParam(pos - 1, 1);
+      if (!a || !b) return false;
+      w0 = *a;
+      w1 = *b;
+    }
+    if (!on) return false;
+    const KROCrvParam middle(0.5 * (w0.GetParam() + w1.GetParam()));
+    on->Evaluate(middle.GetParam(), &contact[i]);
+    directed[i] = EvalOnNuplet(pos, middle, nullptr, &direction[i]);
+  }
+  const KROMathPoint m(0.5 * (contact[0].GetX() + contact[1].GetX()), 0.5 * (contact[0].GetY() + contact[1].GetY()),
+                       0.5 * (contact[0].GetZ() + contact[1].GetZ()));
+  for (int i = 0; i < 2; ++i)
+    if (!directed[i]) direction[i] = Between(m, contact[i]);
+  const KROMathVector normal = direction[0] ^ direction[1];
+  const double size = Length(normal);
+  if (!(size > KROEpsg * Length(direction[0]) * Length(direction[1]))) return false;  // no plane
+  KROGeoFactory* factory = GetFactory();
+  KROPlane* plane = factory->CreatePlane(m, normal * (1.0 / size));
+  KROMathPoint q;
+  bool found = false;
+  {
+    std::unique_ptr<KROIntersectionCrvSur> cut(CreateIntersection(factory, curve, plane, 1));
+    if (!limits.IsEmpty()) cut->SetCurveLimits(limits);
+    cut->Run();
+    if (cut->GetNumberOfPoints() > 0) {
+      cut->BeginningPoint();
+      cut->NextPoint();
+      q = cut->GetPointPosition();
+      found = true;
+    }
+  }
+  factory->Remove(plane);
+  if (!found) return false;
+  // The contacts projected on the plane, and the line through them.
+  const KROMathVector unit = normal * (1.0 / size);
+  KROMathPoint projected[2];
+  for (int i = 0; i < 2; ++i) {
+    const KROMathVector off = Between(m, contact[i]);
+    const double h = off * unit;
+    projected[i] = KROMathPoint(contact[i].GetX() - h * unit.GetX(), contact[i].GetY() - h * unit.GetY(),
+                                contact[i].GetZ() - h * unit.GetZ());
+  }
+  const KROMathVector along = Between(projected[0], projected[1]);
+  const KROMathVector toQ = Between(projected[0], q);
+  const double ll = along * along;
+  const double t = ll > 0.0 ? (toQ * along) / ll : 0.0;
+  double d = ll > 0.0 ? Length(toQ ^ along) / std::sqrt(ll) : Length(toQ);
+  if (d < distance) {
+    if (t < 0.0) d += Length(toQ);
+    else if (t > 1.0) d += Length(Between(projected[1], q));
+  }
+  if (!(d < distance)) return false;
+  distance = d;
+  return true;
 }
 
 // ------------------------------------------------------- tangency and the ends

@@ -342,6 +342,58 @@ kro_test::Solid BuildValley(KROGeoFactory* f, const Placement& p) {
   return s;
 }
 
+// The edge of a solid between two corners given in its own frame.
+KROEdge* EdgeBetween(const kro_test::Solid& s, const Placement& p, const KROMathPoint& a, const KROMathPoint& c) {
+  for (KROEdge* e : s.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    const KROMathPoint p0 = p.Local(v0->GetPoint()->GetMathPoint()), p1 = p.Local(v1->GetPoint()->GetMathPoint());
+    if ((Distance(p0, a) < kOnFace && Distance(p1, c) < kOnFace) ||
+        (Distance(p0, c) < kOnFace && Distance(p1, a) < kOnFace))
+      return e;
+  }
+  return nullptr;
+}
+
+// The edges crossing the step solved on E: its section plane cuts E at
+// sqrt(2) from the chord between the contacts (10, 18) and (8, 20), and
+// the edge x = 10, y = 0 at 18/sqrt(2) from the chord's line plus 18
+// beyond its end; an edge along x on the top misses the section; a match
+// must beat the best distance so far, which it lowers.
+TEST_P(BlendNupletSolved, MatchingAnEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  Step step(f, b, b.faces[3], b.faces[4]);
+  KROEdge* e = EdgeBetween(b, p, KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+  KROEdge* parallel = EdgeBetween(b, p, KROMathPoint(10, 0, 0), KROMathPoint(10, 0, 30));
+  KROEdge* across = EdgeBetween(b, p, KROMathPoint(0, 20, 30), KROMathPoint(10, 20, 30));
+  ASSERT_TRUE(e && parallel && across);
+  const double far = std::numeric_limits<double>::max();
+  double best = far, gap = far;
+  // No solution yet: no track.
+  EXPECT_FALSE(step.nuplet->EdgeMatching(e, best, gap));
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  step.nuplet->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  EXPECT_TRUE(step.nuplet->EdgeMatching(e, best, gap));
+  // The solution's tracks are made at the first query, the section plane
+  // goes with each.
+  const int objects = f->GetNbObjects();
+  EXPECT_NEAR(best, std::sqrt(2.0), kOnBlend);
+  EXPECT_EQ(gap, far);
+  const double first = best;
+  EXPECT_FALSE(step.nuplet->EdgeMatching(e, best, gap));
+  EXPECT_EQ(best, first);
+  best = far;
+  EXPECT_TRUE(step.nuplet->EdgeMatching(parallel, best, gap));
+  EXPECT_NEAR(best, 18.0 / std::sqrt(2.0) + 18.0, kOnBlend);
+  best = far;
+  EXPECT_FALSE(step.nuplet->EdgeMatching(across, best, gap));
+  EXPECT_EQ(best, far);
+  EXPECT_EQ(f->GetNbObjects(), objects);
+}
+
 // The tangency vertices of two face supports: none on B's sharp edge, the
 // valley's corner (0, 0, 0) alone, on the side of the ribbon (the sign
 // turns with the order of the supports).
@@ -482,6 +534,8 @@ TEST_F(BlendNupletState, MoreThanTwoRollingSupportsRefused) {
   EXPECT_EQ(Raised([&] { step.nuplet->GetSupportInOrConfused(); }), 0x2001a);
   const KROListPtrKROFace none;
   EXPECT_EQ(Raised([&] { step.nuplet->FaceMatching(none, none); }), 0x2001a);
+  double best = std::numeric_limits<double>::max(), gap = best;
+  EXPECT_EQ(Raised([&] { step.nuplet->EdgeMatching(b.edges[0], best, gap); }), 0x2001a);
 }
 
 TEST_F(BlendNupletState, LocationFromANeighbour) {
