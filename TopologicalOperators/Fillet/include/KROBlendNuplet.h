@@ -136,6 +136,12 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   // with more than two rolling supports.
   virtual bool EdgeMatching(KROEdge* edge, double& distance, double& gap);
 
+  // Whether the track of a rolling support meets the edge: a vertex track
+  // with a point on the edge, a curve track whose curve meets the edge's
+  // curve, each curve taken over its range grown by its length at both
+  // ends. 0x2001A with more than two rolling supports.
+  bool IsIntereferingWith(KROEdge* edge);
+
   // ---- tangency and the ends
   // Among the common edges of the two face supports (skipping an edge whose
   // convexity between them, times the first support's orientation, is -1),
@@ -171,6 +177,8 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   int CheckRollingCount() const;
 
  private:
+  bool IsTrackInterferingWith(int position, KROEdge* edge);
+
   KRORawCollint _rollingPositions;
   int _specMatching = -1;
   double _specValues[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};

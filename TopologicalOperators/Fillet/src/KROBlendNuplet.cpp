@@ -31,6 +31,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROGeoFactory.h"
+#include "KROIntersectionCrvCrv.h"
 #include "KROIntersectionCrvSur.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
@@ -614,6 +615,48 @@ bool KROBlendNuplet::EdgeMatching(KROEdge* edge, double& distance, double&) {
   if (!(d < distance)) return false;
   distance = d;
   return true;
+}
+
+namespace {
+
+KROCrvLimits GrownRange(const KROCurve* curve) {
+  KROCrvLimits current, maximal;
+  curve->GetLimits(current);
+  curve->GetMaxLimits(maximal);
+  if (current.IsEmpty() || maximal.IsEmpty()) return current;
+  const double low = current.GetLow().GetParam(), high = current.GetHigh().GetParam(), span = high - low;
+  return KROCrvLimits(std::max(low - span, maximal.GetLow().GetParam()),
+                      std::min(high + span, maximal.GetHigh().GetParam()));
+}
+
+}  // namespace
+
+bool KROBlendNuplet::IsTrackInterferingWith(int position, KROEdge* edge) {
+  KROCell* track = GetTrack(position);
+  if (track && track->GetDimension() == 0) return static_cast<KROVertex*>(track)->GetGeometryOnEdge(edge) != nullptr;
+  KROCurve* curve = nullptr;
+  if (track) {
+    curve = dynamic_cast<KROCurve*>(track->GetGeometry());
+  } else if (KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(GetGeoNuplet())) {
+    if (geo->GetTrackDimension(position - 1) == 1) curve = dynamic_cast<KROCurve*>(geo->GetTrack(position - 1));
+  }
+  KROCurve* other = edge->GetCurve();
+  if (!curve || !other) return false;
+  // Each curve over its range grown by its length at both ends, within
+  // its maximal limits: the crossings beyond the track's and the edge's
+  // ends count, the far unbounded rest does not.
+  const KROCrvLimits first = GrownRange(curve), second = GrownRange(other);
+  if (first.IsEmpty() || second.IsEmpty()) return false;
+  std::unique_ptr<KROIntersectionCrvCrv> cut(CreateIntersection(GetFactory(), curve, first, other, second, 0));
+  return cut->GetNumberOfPoints() > 0;
+}
+
+bool KROBlendNuplet::IsIntereferingWith(KROEdge* edge) {
+  const int n = CheckRollingCount();
+  if (!edge) return false;
+  for (int i = 1; i <= n; ++i)
+    if (IsTrackInterferingWith(GetPosRolling(i), edge)) return true;
+  return false;
 }
 
 // ------------------------------------------------------- tangency and the ends

@@ -394,6 +394,30 @@ TEST_P(BlendNupletSolved, MatchingAnEdge) {
   EXPECT_EQ(f->GetNbObjects(), objects);
 }
 
+// The tracks of the step solved on E (the lines x = 10, y = 18 and x = 8,
+// y = 20, unlimited) meet the top edge y = 20, z = 30 (at (8, 20, 30)) and
+// the bottom edge x = 10, z = 0 (at (10, 18, 0)); E and the edge x = 0,
+// y = 0 run beside them.
+TEST_P(BlendNupletSolved, TracksMeetingAnEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  Step step(f, b, b.faces[3], b.faces[4]);
+  KROEdge* e = EdgeBetween(b, p, KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+  KROEdge* top = EdgeBetween(b, p, KROMathPoint(0, 20, 30), KROMathPoint(10, 20, 30));
+  KROEdge* bottom = EdgeBetween(b, p, KROMathPoint(10, 0, 0), KROMathPoint(10, 20, 0));
+  KROEdge* corner = EdgeBetween(b, p, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+  ASSERT_TRUE(e && top && bottom && corner);
+  EXPECT_FALSE(step.nuplet->IsIntereferingWith(top));  // no solution: no track
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  step.nuplet->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  EXPECT_TRUE(step.nuplet->IsIntereferingWith(top));
+  EXPECT_TRUE(step.nuplet->IsIntereferingWith(bottom));
+  EXPECT_FALSE(step.nuplet->IsIntereferingWith(e));
+  EXPECT_FALSE(step.nuplet->IsIntereferingWith(corner));
+}
+
 // The tangency vertices of two face supports: none on B's sharp edge, the
 // valley's corner (0, 0, 0) alone, on the side of the ribbon (the sign
 // turns with the order of the supports).
@@ -536,6 +560,7 @@ TEST_F(BlendNupletState, MoreThanTwoRollingSupportsRefused) {
   EXPECT_EQ(Raised([&] { step.nuplet->FaceMatching(none, none); }), 0x2001a);
   double best = std::numeric_limits<double>::max(), gap = best;
   EXPECT_EQ(Raised([&] { step.nuplet->EdgeMatching(b.edges[0], best, gap); }), 0x2001a);
+  EXPECT_EQ(Raised([&] { step.nuplet->IsIntereferingWith(b.edges[0]); }), 0x2001a);
 }
 
 TEST_F(BlendNupletState, LocationFromANeighbour) {
