@@ -175,6 +175,11 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   void SetPosRolling(int i, int position);
   // 0x2001A with more than two rolling supports; the count otherwise.
   int CheckRollingCount() const;
+  // Whether the support at that position lies on a skin (its domain of
+  // location 3) and the face given touches the skin's free border (one of
+  // its edges bounds fewer than two faces of that skin). 0x20008 without
+  // a domain that is a boundary (1, -1) or a skin.
+  bool IsASkinSupport(int position, KROFace* face);
 
  private:
   bool IsTrackInterferingWith(int position, KROEdge* edge);

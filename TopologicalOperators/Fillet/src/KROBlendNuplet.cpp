@@ -19,6 +19,7 @@
 #include "KROPCurve.h"
 #include "KROBoundaryIterator.h"
 #include "KROTopSharpness.h"
+#include "KROTopTools.h"
 #include "KROVertex.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
@@ -80,6 +81,23 @@ int KROBlendNuplet::CheckRollingCount() const {
   const int n = GetBlendTool()->GetNbRollingSupp();
   if (n > 2) KRO_FILLET_RAISE(KROFilletBadSupportNumber);
   return n;
+}
+
+bool KROBlendNuplet::IsASkinSupport(int position, KROFace* face) {
+  const KROListPtrKRODomain& domains = GetBlendTool()->GetSupportDomains();
+  KRODomain* domain = position >= 1 && position <= domains.Size() ? domains[position] : nullptr;
+  const int location = domain ? domain->GetLocation() : 0;
+  if (location != -1 && location != 1 && location != 3) KRO_FILLET_RAISE(KROFilletBadLocation);
+  if (location != 3 || !face) return false;
+  std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+  while (KROCell* c = it->Next()) {
+    KROEdge* edge = dynamic_cast<KROEdge*>(c);
+    if (!edge) continue;
+    KROListPtrKROCell faces;
+    KROTopTools::GetBnddFacesOnShell(edge, domain, faces);
+    if (faces.Size() < 2) return true;
+  }
+  return false;
 }
 
 // ------------------------------------------------------------------ solving

@@ -106,6 +106,7 @@ class PairNuplet : private KROTopRibNupletStorage<2>, public KROBlendNuplet {
   void SetFace(KROFace* face, int, int) override { _face = face; }
   void SetRlmRib(KRORlmRib*, int, int) override {}
   KRORlmRib* GetRlmRib(int) override { return nullptr; }
+  using KROBlendNuplet::IsASkinSupport;
   using KROBlendNuplet::SetPosRolling;
 
  private:
@@ -561,6 +562,24 @@ TEST_F(BlendNupletState, MoreThanTwoRollingSupportsRefused) {
   double best = std::numeric_limits<double>::max(), gap = best;
   EXPECT_EQ(Raised([&] { step.nuplet->EdgeMatching(b.edges[0], best, gap); }), 0x2001a);
   EXPECT_EQ(Raised([&] { step.nuplet->IsIntereferingWith(b.edges[0]); }), 0x2001a);
+}
+
+// A support on a skin: a face touching its free border; the solid's
+// shell is no skin; a support without a located domain is refused.
+TEST_F(BlendNupletState, SkinSupports) {
+  Step solid(f, b, b.faces[3], b.faces[4]);
+  EXPECT_FALSE(solid.nuplet->IsASkinSupport(1, b.faces[3]));
+  const kro_test::Solid skin = kro_test::BuildRectangleSkin(f, 0, 0, 10, 20);
+  Step onSkin(f, skin, skin.faces[0], skin.faces[0]);
+  EXPECT_TRUE(onSkin.nuplet->IsASkinSupport(1, skin.faces[0]));
+  EXPECT_FALSE(onSkin.nuplet->IsASkinSupport(2, nullptr));
+  // The whole cylinder as a skin: its seam bounds its one face twice, its
+  // rims once.
+  const kro_test::Solid tube = kro_test::BuildCylinderSkin(f, 5.0, 10.0);
+  Step onTube(f, tube, tube.faces[0], tube.faces[0]);
+  EXPECT_TRUE(onTube.nuplet->IsASkinSupport(1, tube.faces[0]));
+  // A position without domain has no location.
+  EXPECT_EQ(Raised([&] { onSkin.nuplet->IsASkinSupport(3, skin.faces[0]); }), 0x20008);
 }
 
 TEST_F(BlendNupletState, LocationFromANeighbour) {
