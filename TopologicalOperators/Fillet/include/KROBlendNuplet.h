@@ -83,6 +83,11 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   int GetGlobalSolType();
   // The rolling support in, else the one undecided support; 0 otherwise.
   int32_t GetSupportInOrConfused();
+  // Decides the undecided rolling supports whose side is kept: a support
+  // whose contact at an end passes through a link vertex onto a next face
+  // is out, one whose contacts stay is in. 0x2001A with more than two
+  // rolling supports.
+  void UpdateLocation();
   // Takes the location of undecided supports from a neighbour on the same
   // tracks; true when none was undecided or all were resolved. 0x20011
   // for a neighbour support without location.

@@ -39,6 +39,8 @@
 #include "KROPointOnSurface.h"
 #include "KROMathVector.h"
 #include "KRORibInit.h"
+#include "KROSupContact.h"
+#include "KROTopRib.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopRibSupport.h"
@@ -370,6 +372,32 @@ int32_t KROBlendNuplet::GetSupportInOrConfused() {
     }
   }
   return undecided;
+}
+
+void KROBlendNuplet::UpdateLocation() {
+  const int n = CheckRollingCount();
+  KROBlendTool* tool = GetBlendTool();
+  for (int i = 1; i <= n; ++i) {
+    const int pos = GetPosRolling(i);
+    KROTopRibSupport* support = GetSupp(pos);
+    int flags = support->GetSolType();
+    if (!(flags & SolUndecided)) continue;
+    const int16_t sense = tool->GetSideToKeep(pos);
+    if (sense == 2) continue;
+    bool out = false;
+    for (int end : {1, -1}) {
+      KROSupContact contact;
+      GetSupContact(end, 0, pos, contact);
+      const KROCell* before = contact.GetBaseCell();
+      KROTopRib::FindEdgeAsLink(end, this, pos, sense, contact, nullptr, nullptr);
+      flags &= ~SolUndecided;
+      if (contact.GetBaseCell() != before) {
+        out = true;
+        break;
+      }
+    }
+    support->SetSolType(flags | (out ? SolOut : SolIn));
+  }
 }
 
 bool KROBlendNuplet::PropagLocation(KROBlendNuplet* other) {

@@ -138,11 +138,12 @@ class PairMacroTool : public KROBlendMacroTool {
     }
     return _tool;
   }
-  int GetSupportType(int32_t) override { return 1; }
+  int GetSupportType(int32_t) override { return supportType; }
   int GetNbRollingSupp() override { return static_cast<int>(_rolling.size()); }
   int GetNbGuideSupp() override { return static_cast<int>(_guides.size()); }
   int GetPosRolling(int i) override { return _rolling[static_cast<size_t>(i - 1)]; }
   int GetPosGuide(int i) override { return _guides[static_cast<size_t>(i - 1)]; }
+  int supportType = 1;
 
  private:
   std::vector<int> _rolling, _guides;
@@ -562,6 +563,7 @@ TEST_F(BlendNupletState, MoreThanTwoRollingSupportsRefused) {
   double best = std::numeric_limits<double>::max(), gap = best;
   EXPECT_EQ(Raised([&] { step.nuplet->EdgeMatching(b.edges[0], best, gap); }), 0x2001a);
   EXPECT_EQ(Raised([&] { step.nuplet->IsIntereferingWith(b.edges[0]); }), 0x2001a);
+  EXPECT_EQ(Raised([&] { step.nuplet->UpdateLocation(); }), 0x2001a);
 }
 
 // A support on a skin: a face touching its free border; the solid's
@@ -580,6 +582,28 @@ TEST_F(BlendNupletState, SkinSupports) {
   EXPECT_TRUE(onTube.nuplet->IsASkinSupport(1, tube.faces[0]));
   // A position without domain has no location.
   EXPECT_EQ(Raised([&] { onSkin.nuplet->IsASkinSupport(3, skin.faces[0]); }), 0x20008);
+}
+
+// The undecided supports of the step on E: their contacts stay on their
+// faces, so both are in; the other flags are kept; a support whose side is
+// not kept stays undecided.
+TEST_F(BlendNupletState, DecidingTheLocation) {
+  Step step(f, b, b.faces[3], b.faces[4]);
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  step.nuplet->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  step.nuplet->GetSupp(1)->SetSolType(KROBlendNuplet::SolUndecided);
+  step.nuplet->GetSupp(2)->SetSolType(KROBlendNuplet::SolUndecided | KROBlendNuplet::SolLocked);
+  step.nuplet->UpdateLocation();
+  EXPECT_EQ(step.nuplet->GetSupp(1)->GetSolType(), KROBlendNuplet::SolIn);
+  EXPECT_EQ(step.nuplet->GetSupp(2)->GetSolType(), KROBlendNuplet::SolIn | KROBlendNuplet::SolLocked);
+  EXPECT_EQ(step.nuplet->GetGlobalSolType(), 1);
+
+  // Supports of another type keep no side.
+  step.macro->supportType = 2;
+  step.nuplet->GetSupp(1)->SetSolType(KROBlendNuplet::SolUndecided);
+  step.nuplet->UpdateLocation();
+  EXPECT_EQ(step.nuplet->GetSupp(1)->GetSolType(), KROBlendNuplet::SolUndecided);
 }
 
 TEST_F(BlendNupletState, LocationFromANeighbour) {
