@@ -44,6 +44,7 @@
 #include "KROVertex.h"
 #include "KROEdgeCurve.h"
 #include "KROSolidFixtures.h"
+#include "KROSupContact.h"
 #include "KROTopRibSupport.h"
 
 namespace {
@@ -490,6 +491,82 @@ TEST_P(BlendNupletSolved, TransversalEdge) {
   step.nuplet->SetFace(b.faces[0], 1, 2);
   step.nuplet->GetTransEdge(1, 1, 2, edge, va, vb);
   EXPECT_EQ(edge, nullptr);
+}
+
+// A constant fillet between two faces of a solid (the ball inside).
+struct ConstantStep {
+  ConstantStep(KROGeoFactory* f, const kro_test::Solid& s, KROFace* a, KROFace* c) {
+    creation = f->CreateBody();
+    for (int i = 0; i < 2; ++i) {
+      bodies.Append(s.body);
+      domains.Append(s.shell);
+    }
+    macro = std::make_unique<FilCstMacroTool>(2.0, creation, &bodies, &domains, nullptr, nullptr);
+    tool = macro->GetTool(nullptr, 2);
+    KROTopRibSupport sa(a, -1, 1, KROBlendNuplet::SolIn), sc(c, -1, 1, KROBlendNuplet::SolIn);
+    KROTopRibSupport* supports[2] = {&sa, &sc};
+    nuplet.reset(dynamic_cast<FilCstNuplet*>(tool->CreateNuplet(supports, 2)));
+    nuplet->SetTool(tool);
+  }
+  ~ConstantStep() {
+    nuplet.reset();
+    macro.reset();
+  }
+  KROBody* creation = nullptr;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  std::unique_ptr<FilCstMacroTool> macro;
+  KROTopRibTool* tool = nullptr;
+  std::unique_ptr<FilCstNuplet> nuplet;
+};
+
+// The ribbon between the valley's plane and saddle ends in a point at
+// their tangency corner (0, 0, 0): a singular contact of both supports
+// there, initial when propagating one way, an exit the other way; a second,
+// different initial contact is refused. B's edge has no pointed end.
+TEST_P(BlendNupletSolved, PointedEnds) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  ConstantStep onE(f, b, b.faces[3], b.faces[4]);
+  onE.nuplet->CheckIfPointedBlend(1);
+  onE.nuplet->CheckIfPointedBlend(-1);
+  EXPECT_EQ(onE.tool->GetInitContact(), nullptr);
+  EXPECT_EQ(onE.tool->GetNbExitContact(), 0);
+
+  const kro_test::Solid v = BuildValley(f, p);
+  KROVertex* corner = v.vertices[3];
+  int initialDirection = 0;
+  for (int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    ConstantStep step(f, v, v.faces[0], v.faces[1]);
+    step.nuplet->CheckIfPointedBlend(direction);
+    const KROSupContact* contacts = step.tool->GetInitContact();
+    if (!contacts) {
+      // An exit (its contacts are the tool's own).
+      EXPECT_EQ(step.tool->GetNbExitContact(), 1);
+      EXPECT_NE(step.tool->GetQuality(1) & KROTopRibTool::QualitySingular, 0);
+      continue;
+    }
+    initialDirection = direction;
+    EXPECT_EQ(step.tool->GetNbExitContact(), 0);
+    // The macro tool works on its images of the support body's cells.
+    KROCell* image = step.macro->GetSupportImage(corner);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(contacts[i].GetEndVertex(), image);
+      EXPECT_EQ(contacts[i].GetLinkCell(), image);
+      EXPECT_EQ(contacts[i].GetBaseCell(), nullptr);
+      EXPECT_EQ(contacts[i].GetTrackCell(), step.macro->GetSupportImage(v.faces[static_cast<size_t>(i)]));
+      EXPECT_EQ(contacts[i].GetContactType(), 16);
+    }
+    EXPECT_NE(step.tool->GetQuality(0) & KROTopRibTool::QualitySingular, 0);
+    // Once more the other way gives an exit; the same way again a second
+    // initial contact.
+    step.nuplet->CheckIfPointedBlend(-direction);
+    EXPECT_EQ(step.tool->GetNbExitContact(), 1);
+    EXPECT_EQ(Raised([&] { step.nuplet->CheckIfPointedBlend(direction); }), 0x20002);
+  }
+  EXPECT_NE(initialDirection, 0);  // one way the contact is initial
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, BlendNupletSolved, ::testing::ValuesIn(kPlacements),
