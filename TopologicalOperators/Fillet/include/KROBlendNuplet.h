@@ -62,6 +62,11 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   bool SetInitDataOnConnect(KROConnect* connect, int end, bool& firstTaken, bool& others, int32_t& count,
                             int32_t*& exits);
 
+  // A singular exit whose contacts all share one end vertex is refused
+  // unless the solution knows its pointing point; the framework decides
+  // otherwise.
+  bool IncludeContact(int side, int32_t contact, KROSupContact* contacts, double tolerance) override;
+
   // ---- end gaps and locks
   // The largest gap of the supports at the end, plus the local radius
   // times their largest angular gap; never below ten times the

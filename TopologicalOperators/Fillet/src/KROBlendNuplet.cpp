@@ -538,6 +538,19 @@ bool KROBlendNuplet::RollsOnSharpEdge(KROEdge* edge, int side, KROFace* oldFace,
   return rolls;
 }
 
+bool KROBlendNuplet::IncludeContact(int side, int32_t contact, KROSupContact* contacts, double tolerance) {
+  const KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(GetGeoNuplet());
+  KROTopRibTool* tool = GetTool();
+  if (contacts && tool && !(geo && geo->GetInfoPointingPoint()) &&
+      (tool->GetQuality(contact) & KROTopRibTool::QualitySingular)) {
+    KROVertex* shared = contacts[0].GetEndVertex();
+    bool one = shared != nullptr;
+    for (int32_t i = 1; one && i < GetDimension(); ++i) one = contacts[i].GetEndVertex() == shared;
+    if (one) return false;
+  }
+  return KROTopRibNuplet::IncludeContact(side, contact, contacts, tolerance);
+}
+
 // ---------------------------------------------------------- matching an edge
 
 namespace {

@@ -683,6 +683,37 @@ TEST_F(BlendNupletState, DecidingTheLocation) {
   EXPECT_EQ(step.nuplet->GetSupp(1)->GetSolType(), KROBlendNuplet::SolUndecided);
 }
 
+// A singular exit whose contacts share one vertex is refused before the
+// framework looks at it (a bad side would raise there); any other exit,
+// or a solution that knows its pointing point, goes to the framework.
+TEST_F(BlendNupletState, SingularExitsSharingAVertex) {
+  Step step(f, b, b.faces[3], b.faces[4]);
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  step.nuplet->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(step.nuplet->GetGeoNuplet());
+  ASSERT_NE(geo, nullptr);
+  const auto exit = [&](KROVertex* a, KROVertex* c, bool singular) {
+    KROSupContact* contacts = new KROSupContact[2];
+    contacts[0] = KROSupContact(a, a, b.faces[3], nullptr, 16);
+    contacts[1] = KROSupContact(c, c, b.faces[4], nullptr, 16);
+    const int32_t index = step.tool->SetExitContact(contacts, true);
+    step.tool->SetSingular(index, singular);
+    return std::make_pair(index, contacts);
+  };
+  KROVertex* v = b.vertices[0];
+  KROVertex* w = b.vertices[1];
+  const double tolerance = 1.0e-3;
+  const auto shared = exit(v, v, true);
+  EXPECT_FALSE(step.nuplet->IncludeContact(0, shared.first, shared.second, tolerance));
+  const auto plain = exit(v, v, false);
+  EXPECT_EQ(Raised([&] { step.nuplet->IncludeContact(0, plain.first, plain.second, tolerance); }), 0x20008);
+  const auto apart = exit(v, w, true);
+  EXPECT_EQ(Raised([&] { step.nuplet->IncludeContact(0, apart.first, apart.second, tolerance); }), 0x20008);
+  geo->SetInfoPointingPoint(1);
+  EXPECT_EQ(Raised([&] { step.nuplet->IncludeContact(0, shared.first, shared.second, tolerance); }), 0x20008);
+}
+
 TEST_F(BlendNupletState, LocationFromANeighbour) {
   Step step(f, b, b.faces[3], b.faces[4]);
   std::unique_ptr<PairNuplet> other(static_cast<PairNuplet*>(step.tool->CreateNuplet()));
