@@ -86,6 +86,14 @@ class KRO_BREPOPS_EXPORT FilCstNuplet : private KROTopRibNupletStorage<2>, publi
   // The relimitation ribbon of support 1 or 2.
   void SetRlmRib(KRORlmRib* ribbon, int support, int) override;
   KRORlmRib* GetRlmRib(int support) override;
+  // Where the two face supports meet tangentially at a vertex of an edge
+  // they share, the ribbon ends in a point: a contact of every support at
+  // that vertex (type 16, on the support's border) becomes the tool's
+  // initial contact when the ribbon lies behind the vertex against
+  // `direction`, else an exit contact; either is marked singular. Nothing
+  // for an edge support. 0x20002 when the tool already holds another
+  // initial contact.
+  void CheckIfPointedBlend(int direction) override;
   // The tool's radius at both ends.
   double GetLocalRadius(int end) override;
   // The framework's evaluation at the end; for an edge support whose

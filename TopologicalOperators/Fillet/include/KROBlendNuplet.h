@@ -12,14 +12,15 @@
 #include "KROFace.h"
 #include "KRORawColl.h"
 #include "KROTopRibNuplet.h"
+#include "KROVertex.h"
 
 class KROBlendGeoNuplet;
 class KROBlendTool;
 class KROConnect;
 class KROConnectTool;
-class KROVertex;
 class KROConnectPiece;
 class KROCrvParam;
+class KROBody;
 class KROEdge;
 class KROPLXJournalList;
 class KRORlmRib;
@@ -61,6 +62,11 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   bool SetInitDataOnConnect(KROConnect* connect, int end, bool& firstTaken, bool& others, int32_t& count,
                             int32_t*& exits);
 
+  // A singular exit whose contacts all share one end vertex is refused
+  // unless the solution knows its pointing point; the framework decides
+  // otherwise.
+  bool IncludeContact(int side, int32_t contact, KROSupContact* contacts, double tolerance) override;
+
   // ---- end gaps and locks
   // The largest gap of the supports at the end, plus the local radius
   // times their largest angular gap; never below ten times the
@@ -82,6 +88,11 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   int GetGlobalSolType();
   // The rolling support in, else the one undecided support; 0 otherwise.
   int32_t GetSupportInOrConfused();
+  // Decides the undecided rolling supports whose side is kept: a support
+  // whose contact at an end passes through a link vertex onto a next face
+  // is out, one whose contacts stay is in. 0x2001A with more than two
+  // rolling supports.
+  void UpdateLocation();
   // Takes the location of undecided supports from a neighbour on the same
   // tracks; true when none was undecided or all were resolved. 0x20011
   // for a neighbour support without location.
@@ -124,6 +135,39 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   void SetStoppingFaces(int side);
   bool HasStoppingFaces(int side) const;
 
+  // Whether the edge crosses the step: the plane through the middle of the
+  // two rolling contacts spanned by the supports' normals there (a contact
+  // without normal, on an edge support, spans with its offset from that
+  // middle) cuts the edge between its vertices at Q; the distance from Q to
+  // the line through the contacts, grown by Q's distance to the nearer
+  // contact when Q falls outside them, must be below `distance`, which then
+  // becomes it. False without tracks or with fewer than two rolling
+  // supports; `gap` is the kinds' second criterion, untouched here. 0x2001A
+  // with more than two rolling supports.
+  virtual bool EdgeMatching(KROEdge* edge, double& distance, double& gap);
+
+  // Whether the track of a rolling support meets the edge: a vertex track
+  // with a point on the edge, a curve track whose curve meets the edge's
+  // curve, each curve taken over its range grown by its length at both
+  // ends. 0x2001A with more than two rolling supports.
+  bool IsIntereferingWith(KROEdge* edge);
+
+  // ---- tangency and the ends
+  // Among the common edges of the two face supports (skipping an edge whose
+  // convexity between them, times the first support's orientation, is -1),
+  // the end vertices where the faces meet tangentially, each with the side
+  // of the vertex the ribbon lies on: the first support's orientation,
+  // negated when the edge runs with side 1 on the first face, +1 at the
+  // edge's first vertex and -1 at its second. An edge tangent at both ends
+  // gives neither. Vertices among the cells are not looked at.
+  static void AreTangents(KROTopRibSupport** supports, KROBody* body, KROListPtrKROCell& cells,
+                          KROListPtrKROVertex& vertices, KRORawCollint& signs);
+  // The edge closing the blend face pointed between supports s1 and s2 at
+  // that end: the first edge bounding GetFace(s1, s2) whose vertices are
+  // the two supports' end vertices there (`va`, `vb`, in either order);
+  // null without pointed face or such an edge.
+  void GetTransEdge(int end, int s1, int s2, KROEdge*& edge, KROVertex*& va, KROVertex*& vb);
+
   // ---- the kinds
   virtual void CheckIfPointedBlend(int /*end*/) {}
   virtual KROFace* GetFace(int a, int b) = 0;
@@ -141,8 +185,15 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   void SetPosRolling(int i, int position);
   // 0x2001A with more than two rolling supports; the count otherwise.
   int CheckRollingCount() const;
+  // Whether the support at that position lies on a skin (its domain of
+  // location 3) and the face given touches the skin's free border (one of
+  // its edges bounds fewer than two faces of that skin). 0x20008 without
+  // a domain that is a boundary (1, -1) or a skin.
+  bool IsASkinSupport(int position, KROFace* face);
 
  private:
+  bool IsTrackInterferingWith(int position, KROEdge* edge);
+
   KRORawCollint _rollingPositions;
   int _specMatching = -1;
   double _specValues[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};

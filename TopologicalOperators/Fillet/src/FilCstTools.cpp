@@ -2,8 +2,13 @@
 #include "FilCstTools.h"
 
 #include <cmath>
+#include <memory>
 
 #include "KROConnectTool.h"
+#include "KROFace.h"
+#include "KRORawColl.h"
+#include "KROSupContact.h"
+#include "KROVertex.h"
 #include "KROFilletErrors.h"
 #include "KROGeoFactory.h"
 #include "KROMathBox.h"
@@ -93,4 +98,28 @@ bool FilCstNuplet::EvalOnNuplet(int side, int32_t index, int what, KROMathPoint*
   if (length == 0.0) return false;
   *vector = d * (1.0 / length);
   return true;
+}
+
+void FilCstNuplet::CheckIfPointedBlend(int direction) {
+  KROBlendTool* tool = GetBlendTool();
+  KROTopRibSupport* supports[2] = {GetSupp(GetPosRolling(1)), GetSupp(GetPosRolling(2))};
+  KROFace* f1 = dynamic_cast<KROFace*>(supports[0]->GetSuppCell());
+  KROFace* f2 = dynamic_cast<KROFace*>(supports[1]->GetSuppCell());
+  if (!f1 || !f2) return;
+  KROListPtrKROCell* common = tool->GetCommonCells(f1, f2);
+  if (!common) return;
+  KROListPtrKROVertex vertices;
+  KRORawCollint signs;
+  AreTangents(supports, tool->GetCreationBody(), *common, vertices, signs);
+  const int32_t n = GetDimension();
+  for (int32_t k = 1; k <= vertices.Size(); ++k) {
+    KROVertex* vertex = vertices[k];
+    std::unique_ptr<KROSupContact[]> contacts(new KROSupContact[static_cast<size_t>(n)]);
+    for (int32_t i = 0; i < n; ++i)
+      contacts[i] = KROSupContact(vertex, vertex, GetSupp(i + 1)->GetSuppCell(), nullptr, 16);
+    const int32_t index = direction * signs[k] == -1 ? tool->SetInitContact(contacts.get(), nullptr)
+                                                     : tool->SetExitContact(contacts.get(), direction * signs[k] == 1);
+    contacts.release();  // the tool's now
+    tool->SetSingular(index, true);
+  }
 }

@@ -10,6 +10,7 @@
 #include "KROSurParam.h"
 #include "KROCurve.h"
 #include "KROFilletErrors.h"
+#include "KROFilletTraces.h"
 #include "KROFilletSurface.h"
 #include "KROGeoFactory.h"
 #include "KROMacroPoint.h"
@@ -216,7 +217,8 @@ int32_t KROBlendGeoNuplet::Deform(KROCrvParam*, KROCrvParam*, KROSurParam* start
     if (!_piece || _piece->Deform(start, end) != 0) KRO_FILLET_RAISE(KROFilletInternal);
   } catch (const KROErrorThrow& e) {
     e.Get()->Flush();
-    KROPLXOutput::_std_out << "SetDeformationData: Not implemented yet for that type of Ribbon." << "\n";
+    if (KROFilletTracing())
+      KROPLXOutput::_std_out << "SetDeformationData: Not implemented yet for that type of Ribbon." << "\n";
     return -1;
   }
   return 1;

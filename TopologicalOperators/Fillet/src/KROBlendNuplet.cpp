@@ -17,6 +17,9 @@
 #include "KROMathPoint.h"
 #include "KROMathVector2D.h"
 #include "KROPCurve.h"
+#include "KROBoundaryIterator.h"
+#include "KROTopSharpness.h"
+#include "KROTopTools.h"
 #include "KROVertex.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
@@ -29,7 +32,15 @@
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROGeoFactory.h"
+#include "KROIntersectionCrvCrv.h"
+#include "KROIntersectionCrvSur.h"
+#include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROPointOnSurface.h"
+#include "KROMathVector.h"
 #include "KRORibInit.h"
+#include "KROSupContact.h"
+#include "KROTopRib.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTopRibSupport.h"
@@ -72,6 +83,23 @@ int KROBlendNuplet::CheckRollingCount() const {
   const int n = GetBlendTool()->GetNbRollingSupp();
   if (n > 2) KRO_FILLET_RAISE(KROFilletBadSupportNumber);
   return n;
+}
+
+bool KROBlendNuplet::IsASkinSupport(int position, KROFace* face) {
+  const KROListPtrKRODomain& domains = GetBlendTool()->GetSupportDomains();
+  KRODomain* domain = position >= 1 && position <= domains.Size() ? domains[position] : nullptr;
+  const int location = domain ? domain->GetLocation() : 0;
+  if (location != -1 && location != 1 && location != 3) KRO_FILLET_RAISE(KROFilletBadLocation);
+  if (location != 3 || !face) return false;
+  std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+  while (KROCell* c = it->Next()) {
+    KROEdge* edge = dynamic_cast<KROEdge*>(c);
+    if (!edge) continue;
+    KROListPtrKROCell faces;
+    KROTopTools::GetBnddFacesOnShell(edge, domain, faces);
+    if (faces.Size() < 2) return true;
+  }
+  return false;
 }
 
 // ------------------------------------------------------------------ solving
@@ -346,6 +374,32 @@ int32_t KROBlendNuplet::GetSupportInOrConfused() {
   return undecided;
 }
 
+void KROBlendNuplet::UpdateLocation() {
+  const int n = CheckRollingCount();
+  KROBlendTool* tool = GetBlendTool();
+  for (int i = 1; i <= n; ++i) {
+    const int pos = GetPosRolling(i);
+    KROTopRibSupport* support = GetSupp(pos);
+    int flags = support->GetSolType();
+    if (!(flags & SolUndecided)) continue;
+    const int16_t sense = tool->GetSideToKeep(pos);
+    if (sense == 2) continue;
+    bool out = false;
+    for (int end : {1, -1}) {
+      KROSupContact contact;
+      GetSupContact(end, 0, pos, contact);
+      const KROCell* before = contact.GetBaseCell();
+      KROTopRib::FindEdgeAsLink(end, this, pos, sense, contact, nullptr, nullptr);
+      flags &= ~SolUndecided;
+      if (contact.GetBaseCell() != before) {
+        out = true;
+        break;
+      }
+    }
+    support->SetSolType(flags | (out ? SolOut : SolIn));
+  }
+}
+
 bool KROBlendNuplet::PropagLocation(KROBlendNuplet* other) {
   const int n = CheckRollingCount();
   int undecided = 0, resolved = 0;
@@ -482,6 +536,241 @@ bool KROBlendNuplet::RollsOnSharpEdge(KROEdge* edge, int side, KROFace* oldFace,
     if (rolls) out << "\n" << "On est bon pour le rolling" << "\n";
   }
   return rolls;
+}
+
+bool KROBlendNuplet::IncludeContact(int side, int32_t contact, KROSupContact* contacts, double tolerance) {
+  const KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(GetGeoNuplet());
+  KROTopRibTool* tool = GetTool();
+  if (contacts && tool && !(geo && geo->GetInfoPointingPoint()) &&
+      (tool->GetQuality(contact) & KROTopRibTool::QualitySingular)) {
+    KROVertex* shared = contacts[0].GetEndVertex();
+    bool one = shared != nullptr;
+    for (int32_t i = 1; one && i < GetDimension(); ++i) one = contacts[i].GetEndVertex() == shared;
+    if (one) return false;
+  }
+  return KROTopRibNuplet::IncludeContact(side, contact, contacts, tolerance);
+}
+
+// ---------------------------------------------------------- matching an edge
+
+namespace {
+
+KROMathVector Between(const KROMathPoint& a, const KROMathPoint& b) {
+  return KROMathVector(b.GetX() - a.GetX(), b.GetY() - a.GetY(), b.GetZ() - a.GetZ());
+}
+
+double Length(const KROMathVector& v) { return std::sqrt(v * v); }
+
+// The normal of the face's surface at a vertex whose point has a
+// representation on that surface.
+bool NormalAtVertex(KROVertex* vertex, KROFace* face, KROMathVector& normal) {
+  KROPoint* point = vertex->GetPoint();
+  if (!point || !face) return false;
+  KROSurface* surface = face->GetSurface();
+  for (int i = 0; i <= point->GetNbRepresentations(); ++i) {
+    KROPoint* r = i == 0 ? point : point->GetRepresentation(i);
+    const KROPointOnSurface* on = dynamic_cast<const KROPointOnSurface*>(r);
+    if (!on || on->GetSurface() != surface) continue;
+    KROSurParam uv;
+    on->GetParam(uv);
+    KROMathDirection n;
+    if (!surface->EvaluateNormal(uv.GetU(), uv.GetV(), n)) return false;
+    normal = KROMathVector(n.GetX(), n.GetY(), n.GetZ());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool KROBlendNuplet::EdgeMatching(KROEdge* edge, double& distance, double&) {
+  const int n = CheckRollingCount();
+  if (!edge || n != 2) return false;
+  KROEdgeCurve* curve = edge->GetCurve();
+  if (!curve) return false;
+  KROCrvLimits limits;
+  KROVertex *e0 = nullptr, *e1 = nullptr;
+  edge->GetVertices(&e0, &e1);
+  if (e0 && e1) {
+    KROCrvParam a, b;
+    edge->GetVerticesParamsOnEdgeCurve(&a, &b);
+    limits = KROCrvLimits(std::min(a.GetParam(), b.GetParam()), std::max(a.GetParam(), b.GetParam()));
+  }
+  KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(GetGeoNuplet());
+  KROMathPoint contact[2];
+  KROMathVector direction[2];
+  bool directed[2] = {false, false};
+  for (int i = 0; i < 2; ++i) {
+    const int pos = GetPosRolling(i + 1);
+    KROCell* track = GetTrack(pos);
+    if (track && track->GetDimension() == 0) {
+      KROVertex* v = static_cast<KROVertex*>(track);
+      if (!v->GetPoint()) return false;
+      contact[i] = v->GetPoint()->GetMathPoint();
+      directed[i] = NormalAtVertex(v, dynamic_cast<KROFace*>(GetSupp(pos)->GetSuppCell()), direction[i]);
+      continue;
+    }
+    // A curve track: the nuplet's edge, else the solution's curve.
+    KROCurve* on = nullptr;
+    KROCrvParam w0, w1;
+    if (track) {
+      KROCurve* other = nullptr;
+      if (!GetEndParam(-1, pos, w0, on) || !GetEndParam(1, pos, w1, other)) return false;
+    } else if (geo && geo->GetTrackDimension(pos - 1) == 1) {
+      on = dynamic_cast<KROCurve*>(geo->GetTrack(pos - 1));
+      const KROCrvParam* a = geo->GetEndParam(pos - 1, -1);
+      const KROCrvParam* b = geo->GetEndParam(pos - 1, 1);
+      if (!a || !b) return false;
+      w0 = *a;
+      w1 = *b;
+    }
+    if (!on) return false;
+    const KROCrvParam middle(0.5 * (w0.GetParam() + w1.GetParam()));
+    on->Evaluate(middle.GetParam(), &contact[i]);
+    directed[i] = EvalOnNuplet(pos, middle, nullptr, &direction[i]);
+  }
+  const KROMathPoint m(0.5 * (contact[0].GetX() + contact[1].GetX()), 0.5 * (contact[0].GetY() + contact[1].GetY()),
+                       0.5 * (contact[0].GetZ() + contact[1].GetZ()));
+  for (int i = 0; i < 2; ++i)
+    if (!directed[i]) direction[i] = Between(m, contact[i]);
+  const KROMathVector normal = direction[0] ^ direction[1];
+  const double size = Length(normal);
+  if (!(size > KROEpsg * Length(direction[0]) * Length(direction[1]))) return false;  // no plane
+  KROGeoFactory* factory = GetFactory();
+  KROPlane* plane = factory->CreatePlane(m, normal * (1.0 / size));
+  KROMathPoint q;
+  bool found = false;
+  {
+    std::unique_ptr<KROIntersectionCrvSur> cut(CreateIntersection(factory, curve, plane, 1));
+    if (!limits.IsEmpty()) cut->SetCurveLimits(limits);
+    cut->Run();
+    if (cut->GetNumberOfPoints() > 0) {
+      cut->BeginningPoint();
+      cut->NextPoint();
+      q = cut->GetPointPosition();
+      found = true;
+    }
+  }
+  factory->Remove(plane);
+  if (!found) return false;
+  // The contacts projected on the plane, and the line through them.
+  const KROMathVector unit = normal * (1.0 / size);
+  KROMathPoint projected[2];
+  for (int i = 0; i < 2; ++i) {
+    const KROMathVector off = Between(m, contact[i]);
+    const double h = off * unit;
+    projected[i] = KROMathPoint(contact[i].GetX() - h * unit.GetX(), contact[i].GetY() - h * unit.GetY(),
+                                contact[i].GetZ() - h * unit.GetZ());
+  }
+  const KROMathVector along = Between(projected[0], projected[1]);
+  const KROMathVector toQ = Between(projected[0], q);
+  const double ll = along * along;
+  const double t = ll > 0.0 ? (toQ * along) / ll : 0.0;
+  double d = ll > 0.0 ? Length(toQ ^ along) / std::sqrt(ll) : Length(toQ);
+  if (d < distance) {
+    if (t < 0.0) d += Length(toQ);
+    else if (t > 1.0) d += Length(Between(projected[1], q));
+  }
+  if (!(d < distance)) return false;
+  distance = d;
+  return true;
+}
+
+namespace {
+
+KROCrvLimits GrownRange(const KROCurve* curve) {
+  KROCrvLimits current, maximal;
+  curve->GetLimits(current);
+  curve->GetMaxLimits(maximal);
+  if (current.IsEmpty() || maximal.IsEmpty()) return current;
+  const double low = current.GetLow().GetParam(), high = current.GetHigh().GetParam(), span = high - low;
+  return KROCrvLimits(std::max(low - span, maximal.GetLow().GetParam()),
+                      std::min(high + span, maximal.GetHigh().GetParam()));
+}
+
+}  // namespace
+
+bool KROBlendNuplet::IsTrackInterferingWith(int position, KROEdge* edge) {
+  KROCell* track = GetTrack(position);
+  if (track && track->GetDimension() == 0) return static_cast<KROVertex*>(track)->GetGeometryOnEdge(edge) != nullptr;
+  KROCurve* curve = nullptr;
+  if (track) {
+    curve = dynamic_cast<KROCurve*>(track->GetGeometry());
+  } else if (KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(GetGeoNuplet())) {
+    if (geo->GetTrackDimension(position - 1) == 1) curve = dynamic_cast<KROCurve*>(geo->GetTrack(position - 1));
+  }
+  KROCurve* other = edge->GetCurve();
+  if (!curve || !other) return false;
+  // Each curve over its range grown by its length at both ends, within
+  // its maximal limits: the crossings beyond the track's and the edge's
+  // ends count, the far unbounded rest does not.
+  const KROCrvLimits first = GrownRange(curve), second = GrownRange(other);
+  if (first.IsEmpty() || second.IsEmpty()) return false;
+  std::unique_ptr<KROIntersectionCrvCrv> cut(CreateIntersection(GetFactory(), curve, first, other, second, 0));
+  return cut->GetNumberOfPoints() > 0;
+}
+
+bool KROBlendNuplet::IsIntereferingWith(KROEdge* edge) {
+  const int n = CheckRollingCount();
+  if (!edge) return false;
+  for (int i = 1; i <= n; ++i)
+    if (IsTrackInterferingWith(GetPosRolling(i), edge)) return true;
+  return false;
+}
+
+// ------------------------------------------------------- tangency and the ends
+
+void KROBlendNuplet::AreTangents(KROTopRibSupport** supports, KROBody*, KROListPtrKROCell& cells,
+                                 KROListPtrKROVertex& vertices, KRORawCollint& signs) {
+  KROFace* f1 = dynamic_cast<KROFace*>(supports[0]->GetSuppCell());
+  KROFace* f2 = dynamic_cast<KROFace*>(supports[1]->GetSuppCell());
+  if (!f1 || !f2) return;
+  const int o = supports[0]->GetOrientation();
+  for (int32_t i = 1; i <= cells.Size(); ++i) {
+    KROEdge* edge = dynamic_cast<KROEdge*>(cells[i]);
+    if (!edge) continue;
+    KROTopSharpness global;
+    KROEvalGlobalSharpness(edge, f1, f2, global);
+    if (o * global.convexity == -1) continue;
+    KROVertex* ends[2] = {nullptr, nullptr};
+    edge->GetVertices(&ends[0], &ends[1]);
+    KROCrvParam params[2];
+    edge->GetVerticesParamsOnEdgeCurve(&params[0], &params[1]);
+    const int sideSign = edge->GetSideOnFace(f1) == 1 ? -1 : 1;
+    int taken = 0;
+    for (int k = 0; k < 2; ++k) {
+      if (!ends[k]) continue;
+      KROTopSharpness local;
+      if (!KROEvalSharpness(edge, f1, f2, params[k], local) || local.sharpness != 2) continue;
+      vertices.Append(ends[k]);
+      signs.Append(o * sideSign * (k == 0 ? 1 : -1));
+      ++taken;
+    }
+    // Tangent at both ends: the ribbon does not point there.
+    if (taken == 2) {
+      vertices.Size(vertices.Size() - 2);
+      signs.Size(signs.Size() - 2);
+    }
+  }
+}
+
+void KROBlendNuplet::GetTransEdge(int end, int s1, int s2, KROEdge*& edge, KROVertex*& va, KROVertex*& vb) {
+  edge = nullptr;
+  va = GetEndVertex(end, s1);
+  vb = GetEndVertex(end, s2);
+  KROFace* face = GetFace(s1, s2);
+  if (!face) return;
+  std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
+  while (KROCell* c = it->Next()) {
+    KROEdge* e = dynamic_cast<KROEdge*>(c);
+    if (!e) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    if ((a == va && b == vb) || (a == vb && b == va)) {
+      edge = e;
+      return;
+    }
+  }
 }
 
 // -------------------------------------------------------- following a journal

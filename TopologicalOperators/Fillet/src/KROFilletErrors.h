@@ -11,6 +11,7 @@
 enum KROFilletErrorNumber : unsigned int {
   KROFilletBadTopology = 0x20002,
   KROFilletInternal = 0x20006,
+  KROFilletBadLocation = 0x20008,
   KROFilletBadNumberOfEdges = 0x2000c,
   KROFilletBadNuplet = 0x20011,
   KROFilletBadDimension = 0x20014,

@@ -26,10 +26,14 @@
 #include "KROConnectTool.h"
 #include "KROCrvParam.h"
 #include "KROCurve.h"
+#include "KRORawColl.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROEdge.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROKnotVector.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROFilletTraces.h"
@@ -40,6 +44,7 @@
 #include "KROVertex.h"
 #include "KROEdgeCurve.h"
 #include "KROSolidFixtures.h"
+#include "KROSupContact.h"
 #include "KROTopRibSupport.h"
 
 namespace {
@@ -102,6 +107,7 @@ class PairNuplet : private KROTopRibNupletStorage<2>, public KROBlendNuplet {
   void SetFace(KROFace* face, int, int) override { _face = face; }
   void SetRlmRib(KRORlmRib*, int, int) override {}
   KRORlmRib* GetRlmRib(int) override { return nullptr; }
+  using KROBlendNuplet::IsASkinSupport;
   using KROBlendNuplet::SetPosRolling;
 
  private:
@@ -133,11 +139,12 @@ class PairMacroTool : public KROBlendMacroTool {
     }
     return _tool;
   }
-  int GetSupportType(int32_t) override { return 1; }
+  int GetSupportType(int32_t) override { return supportType; }
   int GetNbRollingSupp() override { return static_cast<int>(_rolling.size()); }
   int GetNbGuideSupp() override { return static_cast<int>(_guides.size()); }
   int GetPosRolling(int i) override { return _rolling[static_cast<size_t>(i - 1)]; }
   int GetPosGuide(int i) override { return _guides[static_cast<size_t>(i - 1)]; }
+  int supportType = 1;
 
  private:
   std::vector<int> _rolling, _guides;
@@ -309,6 +316,259 @@ TEST_P(BlendNupletSolved, ConstantFilletOnTheEdge) {
   n.reset();
 }
 
+// The valley: a block [0,10]x[-20,20]x[-10,..] whose top is the plane
+// z = 0 for y <= 0 and the saddle z = xy/100 for y >= 0. The two top faces
+// share the edge y = 0, z = 0; the saddle's normal there is (0, -x/10, 1)
+// (normalised): tangent to the plane at x = 0 only, a valley elsewhere.
+// Faces: 0 the plane, 1 the saddle; vertex 3 is (0, 0, 0), 2 is (10, 0, 0).
+kro_test::Solid BuildValley(KROGeoFactory* f, const Placement& p) {
+  const std::vector<KROMathPoint> points = {p.Place(0, -20, 0),  p.Place(10, -20, 0),  p.Place(10, 0, 0),
+                                            p.Place(0, 0, 0),    p.Place(10, 20, 2),   p.Place(0, 20, 0),
+                                            p.Place(0, -20, -10), p.Place(10, -20, -10), p.Place(10, 20, -10),
+                                            p.Place(0, 20, -10)};
+  // The bilinear patch (10s, 20t, 2st): poles along s outer, t inner.
+  const KROKnotVector linear = KROKnotVector::Uniform(1, 1);
+  KROSurface* saddle =
+      f->CreateNurbsSurface(linear, linear, {points[3], points[5], points[2], points[4]});
+  auto params = [p](const KROMathPoint& q) {
+    const KROMathPoint l = p.Local(q);
+    return KROSurParam(l.GetX() / 10.0, l.GetY() / 20.0);
+  };
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  kro_test::AddPolyhedronShellWithLoops(
+      f, s, s.shell, points,
+      {{{0, 1, 2, 3}}, {{3, 2, 4, 5}}, {{6, 9, 8, 7}}, {{0, 6, 7, 1}}, {{5, 4, 8, 9}}, {{1, 7, 8, 4, 2}},
+       {{0, 3, 5, 9, 6}}},
+      {{1, saddle, params}});
+  s.body->Completed(0, "KROTestValley");
+  return s;
+}
+
+// The edge of a solid between two corners given in its own frame.
+KROEdge* EdgeBetween(const kro_test::Solid& s, const Placement& p, const KROMathPoint& a, const KROMathPoint& c) {
+  for (KROEdge* e : s.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    const KROMathPoint p0 = p.Local(v0->GetPoint()->GetMathPoint()), p1 = p.Local(v1->GetPoint()->GetMathPoint());
+    if ((Distance(p0, a) < kOnFace && Distance(p1, c) < kOnFace) ||
+        (Distance(p0, c) < kOnFace && Distance(p1, a) < kOnFace))
+      return e;
+  }
+  return nullptr;
+}
+
+// The edges crossing the step solved on E: its section plane cuts E at
+// sqrt(2) from the chord between the contacts (10, 18) and (8, 20), and
+// the edge x = 10, y = 0 at 18/sqrt(2) from the chord's line plus 18
+// beyond its end; an edge along x on the top misses the section; a match
+// must beat the best distance so far, which it lowers.
+TEST_P(BlendNupletSolved, MatchingAnEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  Step step(f, b, b.faces[3], b.faces[4]);
+  KROEdge* e = EdgeBetween(b, p, KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+  KROEdge* parallel = EdgeBetween(b, p, KROMathPoint(10, 0, 0), KROMathPoint(10, 0, 30));
+  KROEdge* across = EdgeBetween(b, p, KROMathPoint(0, 20, 30), KROMathPoint(10, 20, 30));
+  ASSERT_TRUE(e && parallel && across);
+  const double far = std::numeric_limits<double>::max();
+  double best = far, gap = far;
+  // No solution yet: no track.
+  EXPECT_FALSE(step.nuplet->EdgeMatching(e, best, gap));
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  step.nuplet->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  EXPECT_TRUE(step.nuplet->EdgeMatching(e, best, gap));
+  // The solution's tracks are made at the first query, the section plane
+  // goes with each.
+  const int objects = f->GetNbObjects();
+  EXPECT_NEAR(best, std::sqrt(2.0), kOnBlend);
+  EXPECT_EQ(gap, far);
+  const double first = best;
+  EXPECT_FALSE(step.nuplet->EdgeMatching(e, best, gap));
+  EXPECT_EQ(best, first);
+  best = far;
+  EXPECT_TRUE(step.nuplet->EdgeMatching(parallel, best, gap));
+  EXPECT_NEAR(best, 18.0 / std::sqrt(2.0) + 18.0, kOnBlend);
+  best = far;
+  EXPECT_FALSE(step.nuplet->EdgeMatching(across, best, gap));
+  EXPECT_EQ(best, far);
+  EXPECT_EQ(f->GetNbObjects(), objects);
+}
+
+// The tracks of the step solved on E (the lines x = 10, y = 18 and x = 8,
+// y = 20, unlimited) meet the top edge y = 20, z = 30 (at (8, 20, 30)) and
+// the bottom edge x = 10, z = 0 (at (10, 18, 0)); E and the edge x = 0,
+// y = 0 run beside them.
+TEST_P(BlendNupletSolved, TracksMeetingAnEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  Step step(f, b, b.faces[3], b.faces[4]);
+  KROEdge* e = EdgeBetween(b, p, KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+  KROEdge* top = EdgeBetween(b, p, KROMathPoint(0, 20, 30), KROMathPoint(10, 20, 30));
+  KROEdge* bottom = EdgeBetween(b, p, KROMathPoint(10, 0, 0), KROMathPoint(10, 20, 0));
+  KROEdge* corner = EdgeBetween(b, p, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 30));
+  ASSERT_TRUE(e && top && bottom && corner);
+  EXPECT_FALSE(step.nuplet->IsIntereferingWith(top));  // no solution: no track
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  step.nuplet->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  EXPECT_TRUE(step.nuplet->IsIntereferingWith(top));
+  EXPECT_TRUE(step.nuplet->IsIntereferingWith(bottom));
+  EXPECT_FALSE(step.nuplet->IsIntereferingWith(e));
+  EXPECT_FALSE(step.nuplet->IsIntereferingWith(corner));
+}
+
+// The tangency vertices of two face supports: none on B's sharp edge, the
+// valley's corner (0, 0, 0) alone, on the side of the ribbon (the sign
+// turns with the order of the supports).
+TEST_P(BlendNupletSolved, TangencyVertices) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  const auto tangents = [](KROFace* a, KROFace* c, int orientation, KROBody* body, KRORawCollint& signs) {
+    KROTopRibSupport sa(a, orientation, 1, KROBlendNuplet::SolIn), sc(c, orientation, 1, KROBlendNuplet::SolIn);
+    KROTopRibSupport* supports[2] = {&sa, &sc};
+    KROListPtrKROCell cells;
+    a->GetCommonBorderCells(c, cells);
+    KROListPtrKROVertex vertices;
+    KROBlendNuplet::AreTangents(supports, body, cells, vertices, signs);
+    return vertices;
+  };
+  for (int o : {-1, 1}) {
+    KRORawCollint signs;
+    EXPECT_EQ(tangents(b.faces[3], b.faces[4], o, b.body, signs).Size(), 0);
+    EXPECT_EQ(signs.Size(), 0);
+  }
+  const kro_test::Solid v = BuildValley(f, p);
+  KRORawCollint signs, swapped;
+  const KROListPtrKROVertex one = tangents(v.faces[0], v.faces[1], -1, v.body, signs);
+  ASSERT_EQ(one.Size(), 1);
+  EXPECT_EQ(one[1], v.vertices[3]);
+  ASSERT_EQ(signs.Size(), 1);
+  EXPECT_EQ(std::abs(signs[1]), 1);
+  const KROListPtrKROVertex again = tangents(v.faces[1], v.faces[0], -1, v.body, swapped);
+  ASSERT_EQ(again.Size(), 1);
+  EXPECT_EQ(again[1], v.vertices[3]);
+  ASSERT_EQ(swapped.Size(), 1);
+  EXPECT_EQ(swapped[1], -signs[1]);
+  // Sharp faces of the valley: none.
+  KRORawCollint none;
+  EXPECT_EQ(tangents(v.faces[0], v.faces[6], -1, v.body, none).Size(), 0);
+}
+
+// The edge closing the face the blend points to: E between its corners on
+// the face y = 20, in either order; none without pointed face or when the
+// corners are not joined by an edge of that face.
+TEST_P(BlendNupletSolved, TransversalEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  KROListPtrKROCell common;
+  b.faces[3]->GetCommonBorderCells(b.faces[4], common, 1);
+  ASSERT_EQ(common.Size(), 1);
+  KROEdge* e = static_cast<KROEdge*>(common[1]);
+  KROVertex *v0 = nullptr, *v1 = nullptr;
+  e->GetVertices(&v0, &v1);
+  Step step(f, b, b.faces[3], b.faces[4]);
+  KROEdge* edge = e;
+  KROVertex *va = nullptr, *vb = nullptr;
+  step.nuplet->SwapEndVertex(v0, 1, 1);
+  step.nuplet->SwapEndVertex(v1, 2, 1);
+  step.nuplet->GetTransEdge(1, 1, 2, edge, va, vb);
+  EXPECT_EQ(edge, nullptr);  // no pointed face
+  EXPECT_EQ(va, v0);
+  EXPECT_EQ(vb, v1);
+  step.nuplet->SetFace(b.faces[4], 1, 2);
+  step.nuplet->GetTransEdge(1, 1, 2, edge, va, vb);
+  EXPECT_EQ(edge, e);
+  step.nuplet->GetTransEdge(1, 2, 1, edge, va, vb);
+  EXPECT_EQ(edge, e);
+  EXPECT_EQ(va, v1);
+  // A face not bounded by E.
+  step.nuplet->SetFace(b.faces[0], 1, 2);
+  step.nuplet->GetTransEdge(1, 1, 2, edge, va, vb);
+  EXPECT_EQ(edge, nullptr);
+}
+
+// A constant fillet between two faces of a solid (the ball inside).
+struct ConstantStep {
+  ConstantStep(KROGeoFactory* f, const kro_test::Solid& s, KROFace* a, KROFace* c) {
+    creation = f->CreateBody();
+    for (int i = 0; i < 2; ++i) {
+      bodies.Append(s.body);
+      domains.Append(s.shell);
+    }
+    macro = std::make_unique<FilCstMacroTool>(2.0, creation, &bodies, &domains, nullptr, nullptr);
+    tool = macro->GetTool(nullptr, 2);
+    KROTopRibSupport sa(a, -1, 1, KROBlendNuplet::SolIn), sc(c, -1, 1, KROBlendNuplet::SolIn);
+    KROTopRibSupport* supports[2] = {&sa, &sc};
+    nuplet.reset(dynamic_cast<FilCstNuplet*>(tool->CreateNuplet(supports, 2)));
+    nuplet->SetTool(tool);
+  }
+  ~ConstantStep() {
+    nuplet.reset();
+    macro.reset();
+  }
+  KROBody* creation = nullptr;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  std::unique_ptr<FilCstMacroTool> macro;
+  KROTopRibTool* tool = nullptr;
+  std::unique_ptr<FilCstNuplet> nuplet;
+};
+
+// The ribbon between the valley's plane and saddle ends in a point at
+// their tangency corner (0, 0, 0): a singular contact of both supports
+// there, initial when propagating one way, an exit the other way; a second,
+// different initial contact is refused. B's edge has no pointed end.
+TEST_P(BlendNupletSolved, PointedEnds) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  ConstantStep onE(f, b, b.faces[3], b.faces[4]);
+  onE.nuplet->CheckIfPointedBlend(1);
+  onE.nuplet->CheckIfPointedBlend(-1);
+  EXPECT_EQ(onE.tool->GetInitContact(), nullptr);
+  EXPECT_EQ(onE.tool->GetNbExitContact(), 0);
+
+  const kro_test::Solid v = BuildValley(f, p);
+  KROVertex* corner = v.vertices[3];
+  int initialDirection = 0;
+  for (int direction : {1, -1}) {
+    SCOPED_TRACE(direction);
+    ConstantStep step(f, v, v.faces[0], v.faces[1]);
+    step.nuplet->CheckIfPointedBlend(direction);
+    const KROSupContact* contacts = step.tool->GetInitContact();
+    if (!contacts) {
+      // An exit (its contacts are the tool's own).
+      EXPECT_EQ(step.tool->GetNbExitContact(), 1);
+      EXPECT_NE(step.tool->GetQuality(1) & KROTopRibTool::QualitySingular, 0);
+      continue;
+    }
+    initialDirection = direction;
+    EXPECT_EQ(step.tool->GetNbExitContact(), 0);
+    // The macro tool works on its images of the support body's cells.
+    KROCell* image = step.macro->GetSupportImage(corner);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(contacts[i].GetEndVertex(), image);
+      EXPECT_EQ(contacts[i].GetLinkCell(), image);
+      EXPECT_EQ(contacts[i].GetBaseCell(), nullptr);
+      EXPECT_EQ(contacts[i].GetTrackCell(), step.macro->GetSupportImage(v.faces[static_cast<size_t>(i)]));
+      EXPECT_EQ(contacts[i].GetContactType(), 16);
+    }
+    EXPECT_NE(step.tool->GetQuality(0) & KROTopRibTool::QualitySingular, 0);
+    // Once more the other way gives an exit; the same way again a second
+    // initial contact.
+    step.nuplet->CheckIfPointedBlend(-direction);
+    EXPECT_EQ(step.tool->GetNbExitContact(), 1);
+    EXPECT_EQ(Raised([&] { step.nuplet->CheckIfPointedBlend(direction); }), 0x20002);
+  }
+  EXPECT_NE(initialDirection, 0);  // one way the contact is initial
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, BlendNupletSolved, ::testing::ValuesIn(kPlacements),
                          [](const ::testing::TestParamInfo<Placement>& info) { return info.param.name; });
 
@@ -377,6 +637,81 @@ TEST_F(BlendNupletState, MoreThanTwoRollingSupportsRefused) {
   EXPECT_EQ(Raised([&] { step.nuplet->GetSupportInOrConfused(); }), 0x2001a);
   const KROListPtrKROFace none;
   EXPECT_EQ(Raised([&] { step.nuplet->FaceMatching(none, none); }), 0x2001a);
+  double best = std::numeric_limits<double>::max(), gap = best;
+  EXPECT_EQ(Raised([&] { step.nuplet->EdgeMatching(b.edges[0], best, gap); }), 0x2001a);
+  EXPECT_EQ(Raised([&] { step.nuplet->IsIntereferingWith(b.edges[0]); }), 0x2001a);
+  EXPECT_EQ(Raised([&] { step.nuplet->UpdateLocation(); }), 0x2001a);
+}
+
+// A support on a skin: a face touching its free border; the solid's
+// shell is no skin; a support without a located domain is refused.
+TEST_F(BlendNupletState, SkinSupports) {
+  Step solid(f, b, b.faces[3], b.faces[4]);
+  EXPECT_FALSE(solid.nuplet->IsASkinSupport(1, b.faces[3]));
+  const kro_test::Solid skin = kro_test::BuildRectangleSkin(f, 0, 0, 10, 20);
+  Step onSkin(f, skin, skin.faces[0], skin.faces[0]);
+  EXPECT_TRUE(onSkin.nuplet->IsASkinSupport(1, skin.faces[0]));
+  EXPECT_FALSE(onSkin.nuplet->IsASkinSupport(2, nullptr));
+  // The whole cylinder as a skin: its seam bounds its one face twice, its
+  // rims once.
+  const kro_test::Solid tube = kro_test::BuildCylinderSkin(f, 5.0, 10.0);
+  Step onTube(f, tube, tube.faces[0], tube.faces[0]);
+  EXPECT_TRUE(onTube.nuplet->IsASkinSupport(1, tube.faces[0]));
+  // A position without domain has no location.
+  EXPECT_EQ(Raised([&] { onSkin.nuplet->IsASkinSupport(3, skin.faces[0]); }), 0x20008);
+}
+
+// The undecided supports of the step on E: their contacts stay on their
+// faces, so both are in; the other flags are kept; a support whose side is
+// not kept stays undecided.
+TEST_F(BlendNupletState, DecidingTheLocation) {
+  Step step(f, b, b.faces[3], b.faces[4]);
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  step.nuplet->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  step.nuplet->GetSupp(1)->SetSolType(KROBlendNuplet::SolUndecided);
+  step.nuplet->GetSupp(2)->SetSolType(KROBlendNuplet::SolUndecided | KROBlendNuplet::SolLocked);
+  step.nuplet->UpdateLocation();
+  EXPECT_EQ(step.nuplet->GetSupp(1)->GetSolType(), KROBlendNuplet::SolIn);
+  EXPECT_EQ(step.nuplet->GetSupp(2)->GetSolType(), KROBlendNuplet::SolIn | KROBlendNuplet::SolLocked);
+  EXPECT_EQ(step.nuplet->GetGlobalSolType(), 1);
+
+  // Supports of another type keep no side.
+  step.macro->supportType = 2;
+  step.nuplet->GetSupp(1)->SetSolType(KROBlendNuplet::SolUndecided);
+  step.nuplet->UpdateLocation();
+  EXPECT_EQ(step.nuplet->GetSupp(1)->GetSolType(), KROBlendNuplet::SolUndecided);
+}
+
+// A singular exit whose contacts share one vertex is refused before the
+// framework looks at it (a bad side would raise there); any other exit,
+// or a solution that knows its pointing point, goes to the framework.
+TEST_F(BlendNupletState, SingularExitsSharingAVertex) {
+  Step step(f, b, b.faces[3], b.faces[4]);
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  step.nuplet->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(step.nuplet->GetGeoNuplet());
+  ASSERT_NE(geo, nullptr);
+  const auto exit = [&](KROVertex* a, KROVertex* c, bool singular) {
+    KROSupContact* contacts = new KROSupContact[2];
+    contacts[0] = KROSupContact(a, a, b.faces[3], nullptr, 16);
+    contacts[1] = KROSupContact(c, c, b.faces[4], nullptr, 16);
+    const int32_t index = step.tool->SetExitContact(contacts, true);
+    step.tool->SetSingular(index, singular);
+    return std::make_pair(index, contacts);
+  };
+  KROVertex* v = b.vertices[0];
+  KROVertex* w = b.vertices[1];
+  const double tolerance = 1.0e-3;
+  const auto shared = exit(v, v, true);
+  EXPECT_FALSE(step.nuplet->IncludeContact(0, shared.first, shared.second, tolerance));
+  const auto plain = exit(v, v, false);
+  EXPECT_EQ(Raised([&] { step.nuplet->IncludeContact(0, plain.first, plain.second, tolerance); }), 0x20008);
+  const auto apart = exit(v, w, true);
+  EXPECT_EQ(Raised([&] { step.nuplet->IncludeContact(0, apart.first, apart.second, tolerance); }), 0x20008);
+  geo->SetInfoPointingPoint(1);
+  EXPECT_EQ(Raised([&] { step.nuplet->IncludeContact(0, shared.first, shared.second, tolerance); }), 0x20008);
 }
 
 TEST_F(BlendNupletState, LocationFromANeighbour) {

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <utility>
 
 #include "KROBlendGeoNuplet.h"
 #include "KROConnect.h"
@@ -25,6 +27,7 @@
 #include "KROMathDirection.h"
 #include "KROError.h"
 #include "KROFilletSurface.h"
+#include "KROFilletTraces.h"
 #include "KROGeoFactory.h"
 #include "KROMacroPoint.h"
 #include "KROMathCircle.h"
@@ -33,10 +36,12 @@
 #include "KROMathVector.h"
 #include "KROPlane.h"
 #include "KROPCurve.h"
+#include "KROPLXOutput.h"
 #include "KROSphere.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
+#include "KROTopRibObject.h"
 
 namespace {
 
@@ -295,6 +300,26 @@ TEST_P(BlendGeoNuplet, DeformationOnlyWhenRunBlendDeformation) {
   EXPECT_NEAR(other.GetV(), endTargets[1].GetV(), kClose);
   // The start kept.
   EXPECT_NEAR(piece->GetPointOnTrack(0, w0).GetV(), start[0].GetV(), kClose);
+
+  // Without a piece the deformation is refused; the refusal is written
+  // only under the trace.
+  KROBlendGeoNuplet bare(nullptr, f, 2);
+  const auto refuse = [&] {
+    KROPLXOutput::_std_out.BeginCapture();
+    const int32_t refused =
+        bare.Deform(onTracks[0], onTracks[1], startTargets, endTargets, nullptr, nullptr, nullptr, nullptr);
+    return std::make_pair(refused, KROPLXOutput::_std_out.EndCapture());
+  };
+  const unsigned int savedTrace = KROTopRibObject::_TraceOption;
+  KROTopRibObject::_TraceOption = 0;
+  const auto quiet = refuse();
+  KROTopRibObject::_TraceOption = 1;
+  const auto traced = refuse();
+  KROTopRibObject::_TraceOption = savedTrace;
+  EXPECT_EQ(quiet.first, -1);
+  EXPECT_EQ(traced.first, -1);
+  if (!KROFilletTracing()) EXPECT_EQ(quiet.second, "");
+  EXPECT_NE(traced.second.find("SetDeformationData: Not implemented yet"), std::string::npos);
 }
 
 // The cylinder R = 10, H = 20 and its top z = 20, the ball r = 2 inside:
