@@ -66,6 +66,10 @@ class KRO_M2PYX_EXPORT KROM2PyxTrace {
   int Print(const char* message, const KROGeometry* geometry);
 
  private:
+  // A value written at a level, which becomes the current level (defined
+  // and used in the source file only).
+  template <class Value>
+  int AtLevel(int level, const char* message, const Value& value);
   // Writes the title; answers whether a line end is due after the value.
   bool Title(const char* message);
   int Coordinates(double x, double y, double z, bool line);

@@ -29,6 +29,13 @@ KROM2PyxTrace::~KROM2PyxTrace() { delete _trace; }
 
 int KROM2PyxTrace::IsActive() const { return _trace->IsActive(); }
 
+template <class Value>
+int KROM2PyxTrace::AtLevel(int level, const char* message, const Value& value) {
+  if (!IsActive()) return 0;
+  _trace->SetCurrentLevel(level);
+  return Print(message, value);
+}
+
 int KROM2PyxTrace::Print(int level, const char* format, ...) {
   if (!IsActive()) return 0;
   char text[kTextBytes];
@@ -69,9 +76,7 @@ int KROM2PyxTrace::LimitsEnd(bool line) {
 }
 
 int KROM2PyxTrace::Print(int level, const char* message, const KROMathPoint& point) {
-  if (!IsActive()) return 0;
-  _trace->SetCurrentLevel(level);
-  return Print(message, point);
+  return AtLevel(level, message, point);
 }
 
 int KROM2PyxTrace::Print(const char* message, const KROMathPoint& point) {
@@ -80,9 +85,7 @@ int KROM2PyxTrace::Print(const char* message, const KROMathPoint& point) {
 }
 
 int KROM2PyxTrace::Print(int level, const char* message, const KROMathVector& vector) {
-  if (!IsActive()) return 0;
-  _trace->SetCurrentLevel(level);
-  return Print(message, vector);
+  return AtLevel(level, message, vector);
 }
 
 int KROM2PyxTrace::Print(const char* message, const KROMathVector& vector) {
@@ -91,9 +94,7 @@ int KROM2PyxTrace::Print(const char* message, const KROMathVector& vector) {
 }
 
 int KROM2PyxTrace::Print(int level, const char* message, const KROPoint* point) {
-  if (!IsActive()) return 0;
-  _trace->SetCurrentLevel(level);
-  return Print(message, point);
+  return AtLevel(level, message, point);
 }
 
 int KROM2PyxTrace::Print(const char* message, const KROPoint* point) {
@@ -107,9 +108,7 @@ int KROM2PyxTrace::Print(const char* message, const KROPoint* point) {
 }
 
 int KROM2PyxTrace::Print(int level, const char* message, const KROCrvParam& param) {
-  if (!IsActive()) return 0;
-  _trace->SetCurrentLevel(level);
-  return Print(message, param);
+  return AtLevel(level, message, param);
 }
 
 int KROM2PyxTrace::Print(const char* message, const KROCrvParam& param) {
@@ -124,9 +123,7 @@ int KROM2PyxTrace::Print(const char* message, const KROCrvParam& param) {
 }
 
 int KROM2PyxTrace::Print(int level, const char* message, const KROSurParam& param) {
-  if (!IsActive()) return 0;
-  _trace->SetCurrentLevel(level);
-  return Print(message, param);
+  return AtLevel(level, message, param);
 }
 
 int KROM2PyxTrace::Print(const char* message, const KROSurParam& param) {
@@ -139,9 +136,7 @@ int KROM2PyxTrace::Print(const char* message, const KROSurParam& param) {
 }
 
 int KROM2PyxTrace::Print(int level, const char* message, const KROCrvLimits& limits) {
-  if (!IsActive()) return 0;
-  _trace->SetCurrentLevel(level);
-  return Print(message, limits);
+  return AtLevel(level, message, limits);
 }
 
 int KROM2PyxTrace::Print(const char* message, const KROCrvLimits& limits) {
@@ -153,9 +148,7 @@ int KROM2PyxTrace::Print(const char* message, const KROCrvLimits& limits) {
 }
 
 int KROM2PyxTrace::Print(int level, const char* message, const KROSurLimits& limits) {
-  if (!IsActive()) return 0;
-  _trace->SetCurrentLevel(level);
-  return Print(message, limits);
+  return AtLevel(level, message, limits);
 }
 
 int KROM2PyxTrace::Print(const char* message, const KROSurLimits& limits) {
@@ -167,9 +160,7 @@ int KROM2PyxTrace::Print(const char* message, const KROSurLimits& limits) {
 }
 
 int KROM2PyxTrace::Print(int level, const char* message, const KROGeometry* geometry) {
-  if (!IsActive()) return 0;
-  _trace->SetCurrentLevel(level);
-  return Print(message, geometry);
+  return AtLevel(level, message, geometry);
 }
 
 int KROM2PyxTrace::Print(const char* message, const KROGeometry* geometry) {
