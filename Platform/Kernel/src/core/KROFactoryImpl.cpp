@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "KROCheckArguments.h"
 #include "KROFactoryCloseFollower.h"
 #include "KROKernelErrors.h"
 #include "KROMetaClass.h"
@@ -218,6 +219,20 @@ ObjectNode* FactoryImpl::CheckArgument(const KROGeometry* object, const char* wh
     RaiseArgument(what, "GeoObInForeign", " belongs to another factory");
   if (node->Removed()) RaiseArgument(what, "GeoObInRemoved", " was removed from its factory");
   return node;
+}
+
+void CheckObjectArguments(const KROGeometry* const* objects, size_t n, const char* what) {
+  size_t bad = n;
+  {
+    Registry& r = Held();
+    std::lock_guard<RegistryLock> guard(r.lock);
+    for (size_t i = 0; i < n && bad == n; ++i) {
+      const AddressTable::Slot* s = objects[i] ? r.held.FindSlot(objects[i]) : nullptr;
+      if (!s || !s->value || s->node->Removed()) bad = i;
+    }
+  }
+  // The first that fails raises the error of the check of that one alone.
+  if (bad < n) FactoryImpl::CheckArgument(objects[bad], what, nullptr);
 }
 
 void FactoryImpl::Register(ObjectNode* node, KROGeometry* object) {

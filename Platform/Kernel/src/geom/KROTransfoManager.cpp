@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "KROCheckArguments.h"
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
 #include "KROObjectArgument.h"
@@ -340,7 +341,13 @@ int KROTransfoManager::IsInPlace() const {
 const KROMathTransformation& KROTransfoManager::GetTransformation() const { return _d->t; }
 
 void KROTransfoManager::Run() {
-  for (const auto& a : _d->added) KROCheckObjectArgument(a.first, "the object to transform");
+  // Objects added may have been removed since: checked again, all at once.
+  {
+    std::vector<const KROGeometry*> objects;
+    objects.reserve(_d->added.size());
+    for (const auto& a : _d->added) objects.push_back(a.first);
+    kro_kernel::CheckObjectArguments(objects.data(), objects.size(), "the object to transform");
+  }
   if (IsInPlace()) {
     kro_platform::ToOCCTTrsf(_d->t);  // raises before anything moves when it cannot be applied
     // Every object reached from the added ones moves once; pcurves stay

@@ -301,3 +301,31 @@ TEST_F(PointsTest, APointOnAnEdgeCurveOfManyCurvesKeepsEveryParameter) {
   const KROCrvParam atBack[1] = {KROCrvParam(4.0 - 3.2)};
   check(f->CreatePointOnEdgeCurve(edge, 1, onBack, atBack), 3.2, "given on the reversed curve");
 }
+
+// The objects added are checked again when the manager runs (all at once):
+// one removed since, or whose factory closed since, is refused as its check
+// alone refuses it, before anything moves.
+TEST_F(PointsTest, AManagerRefusesAnObjectGoneSinceItWasAdded) {
+  const KROMathTransformation t = KROMathTransformation::Translation(KROMathVector(1, 2, 3));
+  KROGeoFactory* other = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROLine* first = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0));
+  KROLine* gone = f->CreateLine(KROMathPoint(0, 1, 0), KROMathPoint(1, 1, 0));
+  KROLine* last = f->CreateLine(KROMathPoint(0, 2, 0), KROMathPoint(1, 2, 0));
+  KROLine* foreign = other->CreateLine(KROMathPoint(0, 3, 0), KROMathPoint(1, 3, 0));
+  const KROMathPoint firstAt = first->EvalPoint(KROCrvParam(0.5)), lastAt = last->EvalPoint(KROCrvParam(0.5));
+  {
+    KROTransfoManager tm(t, nullptr, 2);
+    for (KROGeometry* g : std::vector<KROGeometry*>{first, gone, last}) tm.Add(g);
+    f->Remove(gone);
+    EXPECT_EQ(GeoInKey([&] { tm.Run(); }), "GeoObInRemoved");
+  }
+  {
+    KROTransfoManager tm(t, nullptr, 2);
+    for (KROGeometry* g : std::vector<KROGeometry*>{first, foreign, last}) tm.Add(g);
+    PLXCloseRootContainer(other);
+    EXPECT_EQ(GeoInKey([&] { tm.Run(); }), "GeoObInForeign");
+  }
+  // Nothing moved.
+  EXPECT_EQ(Dist(first->EvalPoint(KROCrvParam(0.5)), firstAt), 0.0);
+  EXPECT_EQ(Dist(last->EvalPoint(KROCrvParam(0.5)), lastAt), 0.0);
+}
