@@ -62,45 +62,6 @@ class ShortList {
   size_t _n = 0;
 };
 
-// A set of objects by open addressing in one flat table: no allocation per
-// object (the table doubles when half full).
-class FlatSet {
- public:
-  explicit FlatSet(size_t expected) {
-    size_t n = 64;
-    while (n < 2 * expected) n *= 2;
-    _keys.assign(n, nullptr);
-  }
-  // True when the object was not in the set yet.
-  bool Insert(const KROGeometry* object) {
-    if (2 * (_used + 1) > _keys.size()) Grow();
-    const KROGeometry*& slot = _keys[Slot(object)];
-    if (slot) return false;
-    slot = object;
-    ++_used;
-    return true;
-  }
-
- private:
-  size_t Slot(const KROGeometry* object) const {
-    const size_t mask = _keys.size() - 1;
-    size_t h = reinterpret_cast<uintptr_t>(object);
-    h ^= h >> 17;
-    h *= static_cast<size_t>(0x9E3779B97F4A7C15ull);
-    h ^= h >> 29;
-    for (size_t i = h & mask;; i = (i + 1) & mask)
-      if (_keys[i] == object || !_keys[i]) return i;
-  }
-  void Grow() {
-    std::vector<const KROGeometry*> keys(2 * _keys.size(), nullptr);
-    keys.swap(_keys);
-    for (const KROGeometry* k : keys)
-      if (k) _keys[Slot(k)] = k;
-  }
-  std::vector<const KROGeometry*> _keys;
-  size_t _used = 0;
-};
-
 // Images by open addressing in one flat table: no allocation per object
 // (the table doubles when half full). Images are never taken out one by one.
 class FlatImages {
@@ -159,6 +120,21 @@ class FlatImages {
   std::vector<const KROGeometry*> _keys;
   std::vector<KROGeometry*> _values;
   size_t _used = 0;
+};
+
+// A set of objects: the images' table, each object its own image.
+class FlatSet {
+ public:
+  explicit FlatSet(size_t expected) { _images.Reserve(expected); }
+  // True when the object was not in the set yet.
+  bool Insert(const KROGeometry* object) {
+    if (_images.Find(object)) return false;
+    _images.Put(object, const_cast<KROGeometry*>(object));
+    return true;
+  }
+
+ private:
+  FlatImages _images;
 };
 
 // Copies into one factory, keeping images; what it made can be undone.
