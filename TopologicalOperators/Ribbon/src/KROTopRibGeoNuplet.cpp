@@ -12,6 +12,7 @@
 #include "KROMathConstants.h"
 #include "KROPLXOutput.h"
 #include "KROTopOpIntError.h"
+#include "KROTopRibObject.h"
 #include "KROTopologicalUtilities.h"
 #include "KROTypeCodes.h"
 #include "KROVertex.h"
@@ -150,7 +151,8 @@ void KROTopRibGeoNuplet::GetParamsForInclusionTest(int i, KROCrvParam& start, KR
 
 int32_t KROTopRibGeoNuplet::Deform(KROCrvParam*, KROCrvParam*, KROSurParam*, KROSurParam*, KROMathVector2D*,
                                    KROMathVector2D*, KROMathVector2D*, KROMathVector2D*) {
-  KROPLXOutput::_std_out << "SetDeformationData: Not implemented yet for that type of Ribbon." << "\n";
+  if (KROTopRibObject::GetTraceOption() > 0)
+    KROPLXOutput::_std_out << "SetDeformationData: Not implemented yet for that type of Ribbon." << "\n";
   (new TopologicalOperatorsInternalError(0x20003))->Throw(__FILE__, __LINE__, nullptr);
 }
 
