@@ -289,7 +289,7 @@ class KROHybSegmentWire : public KROHybOperatorCx2 {
 
   // An empty result (nothing was built in the target body yet).
   [[noreturn]] void RaiseEmpty() {
-    KROPLXOutput::std_out << "          (SegmentWire):: result is empty" << "\n";
+    if (IsDumpActive()) KROPLXOutput::std_out << "          (SegmentWire):: result is empty" << "\n";
     Raise(15, "TopOpIntBadTopology");
   }
 
