@@ -150,7 +150,9 @@ case "$mode" in
       cmake --build "$fuzz" --target BusClient_fuzz_parsers StepRuntime_fuzz_reader LegacyFileIO_fuzz_reader \
         Legacy_fuzz_reader SpatialMap_fuzz_reader IsoShapeExchange_fuzz_import -j "$jobs"
       # fuzzer program, seed corpus; the six run side by side, each for its
-      # own bounded time, and each must end without a crash.
+      # own bounded time, and each must end without a crash. The mutations
+      # start from a fixed seed, so a run repeats the one before it on the
+      # same tree; KRO_FUZZ_SEED=0 draws a new seed for a longer search.
       pids=()
       for f in "BusClient_fuzz_parsers SystemServices/BusClient/fuzz/corpus" \
                "StepRuntime_fuzz_reader Platform/StepRuntime/fuzz/corpus" \
@@ -165,6 +167,7 @@ case "$mode" in
         # artifacts (slow or crashing inputs) go there too, kept on a failure.
         scratch="$(mktemp -d)"
         ( TMPDIR="$scratch" "$fuzz/bin/$1" -max_total_time="${KRO_FUZZ_SECONDS:-30}" -close_fd_mask=2 \
+            -seed="${KRO_FUZZ_SEED:-1}" \
             -artifact_prefix="$scratch/" "$corpus" "$2" \
             > "$corpus.log" 2>&1 || { cat "$corpus.log" >&2; exit 1; }
           rm -rf "$corpus" "$corpus.log" "$scratch" ) &

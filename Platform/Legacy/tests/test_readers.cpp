@@ -101,6 +101,10 @@ TEST_F(ModelTest, NurbsCurveCutIntoPiecesThatJoin) {
   const double outside[1] = {11};
   EXPECT_EQ(gsclnc(model, c, 1, 1, outside, done, pieces, err), KROLegacyErrArgument);
   EXPECT_EQ(done, 0);
+  // Two cuts within the geometric tolerance would leave a piece of no length.
+  const double close[2] = {2.5, 2.5 + 1e-12};
+  EXPECT_EQ(gsclnc(model, c, 1, 2, close, done, pieces, err), KROLegacyErrArgument);
+  EXPECT_EQ(done, 0);
 }
 
 TEST_F(ModelTest, NurbsSurfaceDataPolesVFirst) {

@@ -134,6 +134,7 @@ void KROZimToPyxNurbsCurve::Run(KROZimToPyxHashTable& table) {
   if (code) RaiseMisc(__FILE__, __LINE__);
   _made.assign(pieces.begin(), pieces.end());
   if (!done) return;
+  if (pieces.size() != static_cast<size_t>(nbCuts) + 1) RaiseMisc(__FILE__, __LINE__);
   const int first = startOnKnot ? 0 : 1, last = endOnKnot ? nbCuts : nbCuts - 1;
   _pieces = last - first + 1;
   for (int i = first; i <= last; ++i) {

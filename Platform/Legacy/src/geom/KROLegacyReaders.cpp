@@ -161,6 +161,9 @@ int32_t gsclnc(NOVRAModel* model, int32_t element, int32_t mode, int32_t cutCoun
   } catch (const KROErrorThrow&) {
     return error = KROLegacyErrArgument;
   }
+  // Cuts closer than the geometric tolerance would make a piece of no length:
+  // the caller counts one piece per interval, so such cuts are refused.
+  if (forms.size() != static_cast<size_t>(cutCount) + 1) return error = KROLegacyErrArgument;
   // Every piece is made, or none.
   std::vector<int32_t> made;
   for (const KROFrFNurbsMultiForm& f : forms) {
