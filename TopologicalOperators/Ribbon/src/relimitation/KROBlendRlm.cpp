@@ -11,9 +11,12 @@
 #include "KROCell.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROMacroPoint.h"
+#include "KROMathPoint.h"
+#include "KROPoint.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROPLXOutput.h"
@@ -91,6 +94,28 @@ void MarkTrackEndsOnBorder(KROTopologicalOperator& op, KROFace* face, KROEdge* t
       op.SetCutting(face, on, 2, v, nullptr, track);
     }
   }
+}
+
+// The track cuts the face inside (its middle point inside the face): the
+// face records it so, once, whatever the track's edges went through while
+// the ribbons were cut and merged. A track along the face's boundary is
+// left as recorded.
+void MarkTrackInside(KROTopologicalOperator& op, KROFace* face, KROEdge* track) {
+  KROSurface* surface = face ? face->GetSurface() : nullptr;
+  KROEdgeCurve* curve = track ? track->GetCurve() : nullptr;
+  KROVertex *a = nullptr, *b = nullptr;
+  if (track) track->GetVertices(&a, &b);
+  if (!surface || !curve || !a || !b || a == b || !a->GetPoint() || !b->GetPoint()) return;
+  KROCrvParam p, q;
+  if (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) ||
+      !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q))
+    return;
+  KROMathPoint middle;
+  curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, 0.5), &middle);
+  KROSurParam uv;
+  if (!surface->GetParamOfPoint(middle, uv) || op.CalculatePosition(face, uv) != -1) return;
+  op.UnsetCutting(face, track);
+  op.SetCutting(face, track, nullptr);
 }
 
 }  // namespace
@@ -652,22 +677,29 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
   if (!body || !shell) KRO_RIB_RAISE(KRORibBadTopology);
   KROTopologicalOperator op(body->GetFactory(), journal, body);
   // The tracks cut their faces inside; where they end on a face's boundary
-  // the boundary is cut too, on the skin before it is cut and on the other
-  // supports for the sewing that follows.
+  // the boundary is cut too: on the skin before it is cut, and on the other
+  // supports, for the sewing that follows, once it is cut (cutting the skin
+  // ties a track's end at one of the skin's vertices to that vertex, and
+  // the marks must name the vertex that stays).
   const double resolution = body->GetFactory()->GetResolution(0);
-  for (int i = 1; i <= _ribs.Size(); ++i) {
-    KROTopRib* r = _ribs[i];
-    if (!r || r->GetStartOfRib() < 1) continue;
-    for (int32_t k = r->GetStartOfRib(); k <= r->GetEndOfRib(); ++k) {
-      KROTopRibNuplet* n = r->GetNuplet(k);
-      for (int32_t j = 1; n && j <= n->GetDimension(); ++j) {
-        KROCell* face = n->GetSupp(j)->GetSuppCell();
-        KROCell* track = n->GetTrack(j);
-        if (face && track && face->GetDimension() == 2 && track->GetDimension() == 1)
+  auto markEnds = [&](bool onSkin) {
+    for (int i = 1; i <= _ribs.Size(); ++i) {
+      KROTopRib* r = _ribs[i];
+      if (!r || r->GetStartOfRib() < 1) continue;
+      for (int32_t k = r->GetStartOfRib(); k <= r->GetEndOfRib(); ++k) {
+        KROTopRibNuplet* n = r->GetNuplet(k);
+        for (int32_t j = 1; n && j <= n->GetDimension(); ++j) {
+          if ((j == skin) != onSkin) continue;
+          KROCell* face = n->GetSupp(j)->GetSuppCell();
+          KROCell* track = n->GetTrack(j);
+          if (!face || !track || face->GetDimension() != 2 || track->GetDimension() != 1) continue;
+          if (!onSkin) MarkTrackInside(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track));
           MarkTrackEndsOnBorder(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track), resolution);
+        }
       }
     }
-  }
+  };
+  markEnds(true);
   op.DisconnectShell(shell, keep ? 1 : 0);
   KROListPtrKROEdge edges;
   int16_t orientation = 2;
@@ -678,6 +710,7 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
   KROListPtrKROEdge toKeep;
   if (_edgesToKeep) toKeep.Append(*_edgesToKeep);
   RemoveBadFaces(body, shell, groups, orientations, 1, journal, toKeep, keep ? &op : nullptr, nullptr, 0);
+  markEnds(false);
   for (int i = 1; i <= _ribs.Size(); ++i)
     if (KROTopRib* r = _ribs[i]) {
       r->UpdateExportedPart(-1, r->GetStartOfRib(), r->GetEndOfRib(), false);

@@ -1,0 +1,213 @@
+// The strips on B's edge E relimited by the driver and sewn into B in one
+// run: the skin is a shell of B's body (as the rolling leaves it), the
+// driver cuts it to its limits and marks B's faces, and the sewing puts it
+// into B's shell. In place and turned.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "KROBlendRlm.h"
+#include "KROCartesianPoint.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KRORlmMacroTool.h"
+#include "KRORlmRib.h"
+#include "KROSewing.h"
+#include "KROShell.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
+#include "KROVertex.h"
+#include "RibbonSewingSkins.h"
+#include "RibbonStrips.h"
+#include "RibbonTestSupport.h"
+
+namespace {
+
+using ribbon_test::Placement;
+
+constexpr double kResolution = 0.001;
+
+double Volume(KROBody* body) {
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(body));
+  return mp->GetVolume();
+}
+
+double Area(const KROFace* face) {
+  std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+  return mp->GetArea();
+}
+
+int Count(KRODomain* shell, int16_t dim) {
+  KROListPtrKROCell cells;
+  shell->GetAllCells(cells, dim);
+  return cells.Size();
+}
+
+class RelimAndSew : public ::testing::TestWithParam<std::tuple<bool, int, bool>> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+TEST_P(RelimAndSew, OneClosedShellOfSevenFaces) {
+  const bool blend = std::get<0>(GetParam());
+  const int skin = std::get<1>(GetParam());
+  const Placement place = std::get<2>(GetParam())
+                              ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                             KROMathVector(7, -4, 2))
+                              : Placement();
+  const double size = 2.0;
+  const kro_test::Solid b =
+      kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
+  const kro_test::Solid strip =
+      blend ? ribbon_test::BlendStrip(f, size, place, b.body) : ribbon_test::FlatStrip(f, size, place, b.body);
+  // The faces x = 10 and y = 20 carry the marks of the strip's tracks
+  // between B's end faces (their middle edges), each cutting the face
+  // inside and its boundary at both ends, as the rolling leaves them.
+  {
+    KROTopologicalOperator op(f, nullptr, b.body);
+    const std::pair<KROEdge*, KROFace*> marks[2] = {{strip.edges[6], b.faces[ribbon_test::X10]},
+                                                    {strip.edges[2], b.faces[ribbon_test::Y20]}};
+    for (const auto& m : marks) {
+      op.SetCutting(m.second, m.first, nullptr);
+      for (bool start : {true, false}) {
+        KROVertex* end = ribbon_test::End(m.first, start);
+        KROEdge* cut = ribbon_test::EdgeThrough(m.second, ribbon_test::At(end), kResolution);
+        ASSERT_NE(cut, nullptr);
+        op.SetCutting(m.second, cut, 2, end, nullptr, m.first);
+      }
+    }
+  }
+  const int other = 3 - skin;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  for (int k = 1; k <= 2; ++k) {
+    bodies.Append(b.body);
+    domains.Append(k == skin ? strip.shell : b.shell);
+  }
+  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(b.body, skin, 1, bodies, &domains, nullptr));
+  ASSERT_EQ(macro->GetSupportImage(b.shell), b.shell);
+  ASSERT_EQ(macro->GetSupportImage(strip.shell), strip.shell);
+  {
+    KROBlendRlm driver(true);
+    driver.SetSplitSkinToRlm();
+    driver.SetSelfIntersectMode(0);
+    for (KROEdge* e : ribbon_test::StripTracks(strip)) driver.SetStoppingEdge(strip.faces[0], e, 1, macro.get());
+    const double half = blend ? size * (1 - std::sqrt(0.5)) : size / 2;
+    for (int end : {0, 1}) {
+      auto* ribbon = new KRORlmRib(nullptr, 1);
+      ribbon->SetMacroTool(macro.get());
+      ribbon->SetTypeOfRlmRib(4);
+      ribbon->SetOrientation(-1);
+      driver.Append(ribbon);
+      KROVertex* mid = b.body->CreateVertex();
+      mid->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(place.At(10 - half, 20 - half, end ? 30 : 0))));
+      const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, types[2] = {0, 0};
+      int orientations[2] = {1, 1};
+      orientations[skin - 1] = -1;
+      KROCell* faces[2] = {nullptr, nullptr};
+      faces[skin - 1] = strip.faces[0];
+      faces[other - 1] = b.faces[end ? 5 : 0];
+      KROVertex* vertices[2] = {mid, mid};
+      KROCell* links[2] = {nullptr, nullptr};
+      int seeded = 0;
+      for (int d : {1, -1})
+        if (!seeded &&
+            ribbon->MakeAndAddNupletWithInits(d, kinds, solTypes, orientations, faces, types, vertices, links, nullptr))
+          seeded = d;
+      ASSERT_NE(seeded, 0);
+      ribbon->SetDirection(-seeded);
+    }
+    ASSERT_EQ(driver.Run(nullptr, true, false), 1);
+  }
+  macro.reset();
+  KROListPtrKROCell left;
+  strip.shell->GetAllCells(left, 2);
+  ASSERT_EQ(left.Size(), 1);
+  KROFace* stripFace = static_cast<KROFace*>(left[1]);
+  std::vector<KROSurface*> surfaces;
+  for (KROFace* x : b.faces) surfaces.push_back(x->GetSurface());
+  KROPLXJournalList journal;
+  {
+    KROSewing sewing(strip.shell, b.shell, b.body, b.body, &journal);
+    sewing.Run(1);
+  }
+  EXPECT_EQ(strip.shell->GetNbCellUses(), 0);
+  b.body->RemoveDomain(strip.shell);
+  f->Remove(strip.shell);
+  EXPECT_EQ(b.body->GetNbDomains(), 1);
+  EXPECT_TRUE(b.shell->IsClosed());
+  EXPECT_TRUE(b.shell->Owns(stripFace));
+  EXPECT_EQ(Count(b.shell, 2), 7);
+  // Each relimitation track is two edges, joined where the test seeded its
+  // ribbon (half way along): that vertex bounds those two edges only.
+  EXPECT_EQ(Count(b.shell, 1), 15 + 2);
+  KROListPtrKROCell vertices;
+  b.shell->GetAllCells(vertices, 0);
+  EXPECT_EQ(vertices.Size(), 10 + 2);
+  int seeds = 0;
+  const double half = blend ? size * (1 - std::sqrt(0.5)) : size / 2;
+  for (int32_t i = 1; i <= vertices.Size(); ++i) {
+    auto* v = static_cast<KROVertex*>(vertices[i]);
+    for (double z : {0.0, 30.0})
+      if (ribbon_test::At(v).DistanceTo(place.At(10 - half, 20 - half, z)) <= kResolution) {
+        ++seeds;
+        KROListPtrKROCell edges;
+        b.shell->GetAllCells(edges, 1);
+        int at = 0;
+        for (int32_t k = 1; k <= edges.Size(); ++k)
+          at += ribbon_test::End(static_cast<KROEdge*>(edges[k]), true) == v ||
+                ribbon_test::End(static_cast<KROEdge*>(edges[k]), false) == v;
+        EXPECT_EQ(at, 2) << z;
+      }
+  }
+  EXPECT_EQ(seeds, 2);
+  const double cut = blend ? 4 - KROPI : 2;
+  EXPECT_NEAR(Volume(b.body), 6000 - cut * 30, 30 * cut * kResolution / 10);
+  const double stripArea = blend ? 30 * KROPI : 60 * std::sqrt(2.0);
+  EXPECT_NEAR(Area(stripFace), stripArea, 1e-4 * stripArea);
+  // The cut faces z = 0, x = 10, y = 20 and z = 30, each journaled (23)
+  // into its kept piece, the others as they were.
+  const double areas[6] = {200 - cut, 300, 600, 540, 240, 200 - cut};
+  std::vector<KROFace*> kept(6, nullptr);
+  for (int32_t k = 1; k <= b.shell->GetNbCellUses(); ++k) {
+    auto* face = static_cast<KROFace*>(b.shell->GetCell(k));
+    for (size_t i = 0; i < 6; ++i)
+      if (face->GetSurface() == surfaces[i]) {
+        EXPECT_EQ(kept[i], nullptr) << i;
+        kept[i] = face;
+      }
+  }
+  for (size_t i = 0; i < 6; ++i) {
+    ASSERT_NE(kept[i], nullptr) << i;
+    EXPECT_NEAR(Area(kept[i]), areas[i], 1e-4 * areas[i]) << i;
+    EXPECT_EQ(kept[i] == b.faces[i], i == ribbon_test::Y0 || i == ribbon_test::X0) << i;
+  }
+  int cuts = 0;
+  for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child)) {
+    const KROPLXJournalItem* item = child->CastToReportItem();
+    if (!item || item->GetType() != 23) continue;
+    ++cuts;
+    ASSERT_EQ(item->GetOldObjects().Size(), 1);
+    ASSERT_EQ(item->GetNewObjects().Size(), 1);
+    const auto at = std::find(b.faces.begin(), b.faces.end(), item->GetOldObjects()[1]);
+    ASSERT_NE(at, b.faces.end());
+    EXPECT_EQ(item->GetNewObjects()[1], kept[static_cast<size_t>(at - b.faces.begin())]);
+  }
+  EXPECT_EQ(cuts, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(FlatAndBlend, RelimAndSew,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2), ::testing::Bool()));
+
+}  // namespace
