@@ -101,7 +101,8 @@ TEST_P(RelimAndSew, OneClosedShellOfSevenFaces) {
   {
     KROBlendRlm driver(true);
     driver.SetSplitSkinToRlm();
-    driver.SetSelfIntersectMode(0);
+    // The driver's own self-intersection analysis runs first (the strip's
+    // ribbons do not cross).
     for (KROEdge* e : ribbon_test::StripTracks(strip)) driver.SetStoppingEdge(strip.faces[0], e, 1, macro.get());
     const double half = blend ? size * (1 - std::sqrt(0.5)) : size / 2;
     for (int end : {0, 1}) {

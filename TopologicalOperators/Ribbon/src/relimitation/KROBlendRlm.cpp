@@ -30,6 +30,7 @@
 #include "KRORlmMacroTool.h"
 #include "KRORlmNuplet.h"
 #include "KRORlmRib.h"
+#include "KROSelfIntersect.h"
 #include "KROSupContact.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibNupletCand.h"
@@ -154,6 +155,7 @@ KROBlendRlm::KROBlendRlm(bool relimitSkin) : _relimitSkin(relimitSkin ? 1 : 0) {
 KROBlendRlm::~KROBlendRlm() {
   for (int i = 1; i <= _ribs.Size(); ++i) delete _ribs[i];
   _ribs.RemoveAll();
+  _selfIntersect.reset();
   delete _edgesToKeep;
   delete _stoppingEdges;
   _inactiveTool = nullptr;
@@ -636,12 +638,49 @@ KRORlmRib* KROBlendRlm::LocateCell(KROCell* cell, KROCell* second, int32_t& inde
 
 // ------------------------------------------------------------ self-intersection
 
-KROSelfIntersect* KROBlendRlm::CreateSelfIntersect() { return nullptr; }
+KROSelfIntersect* KROBlendRlm::CreateSelfIntersect() { return new KROSelfIntersect(this); }
 
-void KROBlendRlm::RemoveSelfIntersecting(int) {
-  // The self-intersection analysis runs on what CreateSelfIntersect makes;
-  // a driver that cannot make one refuses.
-  if (!CreateSelfIntersect()) KRO_RIB_RAISE(KRORibBadTopology);
+void KROBlendRlm::RemoveSelfIntersecting(int x) {
+  if (!_selfIntersect) {
+    _selfIntersect.reset(CreateSelfIntersect());
+    if (!_selfIntersect) KRO_RIB_RAISE(KRORibBadTopology);
+  }
+  _selfIntersect->Run(x);
+}
+
+void KROBlendRlm::ComputeSelfRelimFacesToDelete(KROPLXJournalList* journal, KROListPtrKROFace& faces) {
+  if (_selfIntersect) _selfIntersect->ComputeFacesToDelete(journal, faces);
+}
+
+void KROBlendRlm::RemoveSelfRelimVertices() {
+  KROListPtrKROVertex* gone = _selfIntersect ? _selfIntersect->GetSelfRelimVerticesToRemove() : nullptr;
+  if (!gone) return;
+  std::vector<KROVertex*> ends;
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KROTopRib* r = _ribs[i];
+    if (!r) continue;
+    for (int d : {-1, 1}) {
+      KROTopRibNuplet* n = r->GetLastNupletInList(d);
+      for (int32_t k = 1; n && k <= n->GetDimension(); ++k) {
+        KROVertex* v = n->GetEndVertex(d, k);
+        if (!v) KRO_RIB_RAISE(KRORibBadTopology);
+        if (std::find(ends.begin(), ends.end(), v) == ends.end()) ends.push_back(v);
+      }
+    }
+  }
+  KROTopRibMacroTool* t = _ribs.Size() > 0 && _ribs[1] ? _ribs[1]->GetMacroTool() : nullptr;
+  KROBody* body = t ? t->GetCreationBody() : nullptr;
+  if (!body) return;
+  KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+  // Each vertex of the list once, and only while it is alive.
+  std::vector<KROVertex*> destroyed;
+  for (int32_t i = 1; i <= gone->Size(); ++i) {
+    KROVertex* v = (*gone)[i];
+    if (!v || std::find(ends.begin(), ends.end(), v) == ends.end()) continue;
+    if (std::find(destroyed.begin(), destroyed.end(), v) != destroyed.end()) continue;
+    destroyed.push_back(v);
+    op.DestroyVertex(v);
+  }
 }
 
 // ------------------------------------------------------------ finishing
