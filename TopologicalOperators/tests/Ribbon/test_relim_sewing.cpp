@@ -27,6 +27,7 @@
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "RibbonSewingSkins.h"
+#include "RibbonStripSewing.h"
 #include "RibbonStrips.h"
 #include "RibbonTestSupport.h"
 
@@ -67,85 +68,12 @@ TEST_P(RelimAndSew, OneClosedShellOfSevenFaces) {
                                                              KROMathVector(7, -4, 2))
                               : Placement();
   const double size = 2.0;
-  const kro_test::Solid b =
-      kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
-  const kro_test::Solid strip =
-      blend ? ribbon_test::BlendStrip(f, size, place, b.body) : ribbon_test::FlatStrip(f, size, place, b.body);
-  // The faces x = 10 and y = 20 carry the marks of the strip's tracks
-  // between B's end faces (their middle edges), each cutting the face
-  // inside and its boundary at both ends, as the rolling leaves them.
-  {
-    KROTopologicalOperator op(f, nullptr, b.body);
-    const std::pair<KROEdge*, KROFace*> marks[2] = {{strip.edges[6], b.faces[ribbon_test::X10]},
-                                                    {strip.edges[2], b.faces[ribbon_test::Y20]}};
-    for (const auto& m : marks) {
-      op.SetCutting(m.second, m.first, nullptr);
-      for (bool start : {true, false}) {
-        KROVertex* end = ribbon_test::End(m.first, start);
-        KROEdge* cut = ribbon_test::EdgeThrough(m.second, ribbon_test::At(end), kResolution);
-        ASSERT_NE(cut, nullptr);
-        op.SetCutting(m.second, cut, 2, end, nullptr, m.first);
-      }
-    }
-  }
-  const int other = 3 - skin;
-  KROListPtrKROBody bodies;
-  KROListPtrKRODomain domains;
-  for (int k = 1; k <= 2; ++k) {
-    bodies.Append(b.body);
-    domains.Append(k == skin ? strip.shell : b.shell);
-  }
-  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(b.body, skin, 1, bodies, &domains, nullptr));
-  ASSERT_EQ(macro->GetSupportImage(b.shell), b.shell);
-  ASSERT_EQ(macro->GetSupportImage(strip.shell), strip.shell);
-  {
-    KROBlendRlm driver(true);
-    driver.SetSplitSkinToRlm();
-    // The driver's own self-intersection analysis runs first (the strip's
-    // ribbons do not cross).
-    for (KROEdge* e : ribbon_test::StripTracks(strip)) driver.SetStoppingEdge(strip.faces[0], e, 1, macro.get());
-    const double half = blend ? size * (1 - std::sqrt(0.5)) : size / 2;
-    for (int end : {0, 1}) {
-      auto* ribbon = new KRORlmRib(nullptr, 1);
-      ribbon->SetMacroTool(macro.get());
-      ribbon->SetTypeOfRlmRib(4);
-      ribbon->SetOrientation(-1);
-      driver.Append(ribbon);
-      KROVertex* mid = b.body->CreateVertex();
-      mid->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(place.At(10 - half, 20 - half, end ? 30 : 0))));
-      const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, types[2] = {0, 0};
-      int orientations[2] = {1, 1};
-      orientations[skin - 1] = -1;
-      KROCell* faces[2] = {nullptr, nullptr};
-      faces[skin - 1] = strip.faces[0];
-      faces[other - 1] = b.faces[end ? 5 : 0];
-      KROVertex* vertices[2] = {mid, mid};
-      KROCell* links[2] = {nullptr, nullptr};
-      int seeded = 0;
-      for (int d : {1, -1})
-        if (!seeded &&
-            ribbon->MakeAndAddNupletWithInits(d, kinds, solTypes, orientations, faces, types, vertices, links, nullptr))
-          seeded = d;
-      ASSERT_NE(seeded, 0);
-      ribbon->SetDirection(-seeded);
-    }
-    ASSERT_EQ(driver.Run(nullptr, true, false), 1);
-  }
-  macro.reset();
-  KROListPtrKROCell left;
-  strip.shell->GetAllCells(left, 2);
-  ASSERT_EQ(left.Size(), 1);
-  KROFace* stripFace = static_cast<KROFace*>(left[1]);
-  std::vector<KROSurface*> surfaces;
-  for (KROFace* x : b.faces) surfaces.push_back(x->GetSurface());
   KROPLXJournalList journal;
-  {
-    KROSewing sewing(strip.shell, b.shell, b.body, b.body, &journal);
-    sewing.Run(1);
-  }
-  EXPECT_EQ(strip.shell->GetNbCellUses(), 0);
-  b.body->RemoveDomain(strip.shell);
-  f->Remove(strip.shell);
+  ribbon_test::SewnStrip sewn;
+  ASSERT_EQ(ribbon_test::RelimitAndSewStrip(f, blend, size, skin, place, &journal, sewn), 0);
+  const kro_test::Solid& b = sewn.b;
+  KROFace* stripFace = sewn.face;
+  const std::vector<KROSurface*>& surfaces = sewn.surfaces;
   EXPECT_EQ(b.body->GetNbDomains(), 1);
   EXPECT_TRUE(b.shell->IsClosed());
   EXPECT_TRUE(b.shell->Owns(stripFace));
