@@ -60,14 +60,10 @@ void CheckStripSewnIntoB(Case& c) {
   c.Note(std::string(blend ? "blend " : "flat ") + Code(d) + ", V " + Code(volume->GetVolume()));
 }
 
-const bool registered = Register({"StripSewnIntoB", "", Seeds(1, 6), CheckStripSewnIntoB});
-// Seeds of blend strips whose end face z = 0 the sewing cannot cut: the
-// face splitter finds that the track's two pieces and the cut boundary do
-// not close into loops, though the marks and the tracks' pcurves are
-// whole (soak run from seed 100, 60 seeds).
-const bool blocked = Register({"StripSewnIntoBBlocked",
-                               "TopObIntSplit: a blend strip's end face at some placements does not split",
-                               {119, 120, 128, 137, 145, 154}, CheckStripSewnIntoB});
+// Seed 119 found the face splitter ordering a blend's track leaving a
+// face's border tangentially on the wrong side of it (now a unit test).
+const bool registered = Register({"StripSewnIntoB", "", {1, 2, 3, 4, 5, 6, 119}, CheckStripSewnIntoB});
+
 
 }  // namespace
 }  // namespace kro_invariants

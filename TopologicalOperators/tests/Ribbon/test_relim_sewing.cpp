@@ -136,6 +136,31 @@ TEST_P(RelimAndSew, OneClosedShellOfSevenFaces) {
   EXPECT_EQ(cuts, 4);
 }
 
+// A blend strip r = 0.66767668742115682 on B turned and moved at random
+// (the invariant harness's seed 119), the skin as support 1: each
+// relimitation track leaves B's end face's border tangentially, which the
+// face's cut orders by curvature; B is one closed shell of 7 faces and
+// keeps its volume.
+TEST(RelimAndSewPlaced, BlendTrackTangentToTheEndFacesBorder) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  {
+    Placement place;
+    place.origin = KROMathPoint(-9.4738473861766295, -16.854916343803975, -13.350522958256779);
+    place.ex = KROMathVector(-0.56431595642828913, 0.65890859730862061, 0.49738009782580922);
+    place.ey = KROMathVector(0.81226609396728477, 0.55082876269720837, 0.19186314595719717);
+    place.ez = KROMathVector(-0.14755098749773099, 0.51227642399221207, -0.84605057266702199);
+    const double r = 0.66767668742115682;
+    ribbon_test::SewnStrip sewn;
+    ASSERT_EQ(ribbon_test::RelimitAndSewStrip(f, true, r, 1, place, nullptr, sewn), 0);
+    EXPECT_TRUE(sewn.b.shell->IsClosed());
+    EXPECT_EQ(Count(sewn.b.shell, 2), 7);
+    const double cut = (1 - KROPI / 4) * r * r, width = KROPI * r / 2;
+    EXPECT_NEAR(Volume(sewn.b.body), 6000 - 30 * cut, 30 * width * kResolution / 10);
+    EXPECT_NEAR(Area(sewn.face), 30 * width, 1e-4 * 30 * width);
+  }
+  PLXCloseRootContainer(f);
+}
+
 INSTANTIATE_TEST_SUITE_P(FlatAndBlend, RelimAndSew,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2), ::testing::Bool()));
 
