@@ -154,6 +154,42 @@ class KRO_BREPOPS_EXPORT KRONtrlDrftRib : public KRORlmRib {
   // what the framework raises while solving passes through, the partial
   // solutions deleted.
   void FindInitialNuplets(std::vector<KRORibMultiInitManager*>& managers);
+  // Propagates forwards, then backwards; stores the support-edge type of
+  // the steps on the real faces when it is 0 or 1, and widens the live
+  // range over the neighbouring steps inside the regular cone
+  // (ExtendLiveRangeForExport).
+  void Propagate(std::vector<KRORibMultiInitManager*>& managers);
+  // One step: the framework's while the live range is set (the completion
+  // ribbon of that end goes once it gives steps). Otherwise the steps
+  // beyond the first one behind the cone (location -1) at that end go,
+  // the live range is extended over its runs (ExtendLiveRange) and, while
+  // the other end is not propagated, widened for export and put back; a
+  // ribbon that then closes stops. Else the ribbon carries on over the
+  // extrapolated face to draft (ContinueOnCompletionRib).
+  int32_t GetNewNuplets(int direction, int mode) override;
+  // The live range extended at the start (kind -1), the end (+1) or both
+  // (2) over the steps sharing the end step's solution, as far as the
+  // ribbon does not close and to the farthest step not solved on the
+  // extrapolation of the face to draft.
+  void ExtendLiveRange(int kind);
+  // The end at that direction carried on over the extrapolated face to
+  // draft: nothing when the end step already stands on it; the end step
+  // made an exit nuplet seeding the completion ribbon on its first use;
+  // else the completion ribbon's steps (tried again once the other way
+  // round when completion was due), kept there while they stay on the
+  // real face, else taken over.
+  int32_t ContinueOnCompletionRib(int direction, int mode);
+  // The completion ribbon's steps from its live end in that direction
+  // onwards rebuilt on the real supports (a support moved onto its
+  // extrapolation switched back, the others turned over) and inserted
+  // after this ribbon's end there, each taking over its source's outputs,
+  // cone data and an edge type (2 on the extrapolation or inside, that of
+  // the end step along an edge); the live range then walks, without
+  // closing the ribbon, over the stretch that runs along the face to draft
+  // past the crossing back onto the real face. The completion ribbon goes.
+  // Non-zero (the ribbon's index at that end) when the range moved, so
+  // that propagation goes on there; else 0.
+  int32_t TransferCompletionNuplets(int direction);
   // Steps are cone-analysed before they are inserted (not on a completion
   // ribbon, nor for an insertion inside the ribbon, direction 2), and the
   // live range is extended over the confused steps at both ends after.
@@ -260,6 +296,15 @@ class KRO_BREPOPS_EXPORT KRONtrlDrftRib : public KRORlmRib {
   int _supportEdgesType = 3;
   int _angleAnalysis = -2;
 };
+
+// The live range widened, one step at a time, over the neighbouring steps
+// whose location is 1 (for a neutral-line ribbon, draft type 0, the
+// steps' cone location; types 1 and 2 every step; another type raises
+// KROTopOpIntError 15): the ribbon's self-intersecting parts there are
+// removed first when both ends have steps to take, then the end moves
+// forward and the start back, stopping as soon as the ribbon closes; with
+// `restore`, a ribbon that did not close gets its live range back.
+KRO_BREPOPS_EXPORT void ExtendLiveRangeForExport(KROTopRib* ribbon, int draftType, bool restore);
 
 // Every step before the live start that is inside or totally confused on
 // all its supports has its confused supports made inside and becomes the

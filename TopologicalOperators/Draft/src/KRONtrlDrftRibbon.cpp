@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "KROBody.h"
+#include "KROComplFace.h"
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROError.h"
@@ -380,4 +381,291 @@ void ExtendRibbonOverConfusedNuplets(KROTopRib* ribbon) {
     nuplet->UpdateConfusionSolTypes(1);
     ribbon->SetEndOfRib(k, 1);
   }
+}
+
+namespace {
+
+// The location of a step for the export: its cone location for a
+// neutral-line ribbon (type 0), 1 for the others (types 1 and 2).
+int16_t ExportLocation(KROTopRibNuplet* nuplet, int draftType) {
+  if (draftType == 1 || draftType == 2) return 1;
+  if (draftType != 0) RaiseBadTopology();
+  if (auto* in = dynamic_cast<KRONtrlDrftRibNuplet*>(nuplet)) return in->GetTrackVsConeLocation();
+  if (auto* out = dynamic_cast<KRONtrlDrftOutNuplet*>(nuplet)) return out->GetTrackVsConeLocation();
+  return 0;
+}
+
+}  // namespace
+
+void ExtendLiveRangeForExport(KROTopRib* ribbon, int draftType, bool restore) {
+  if (!ribbon) RaiseBadTopology();
+  if (draftType < 0 || draftType > 2) RaiseBadTopology();
+  if (ribbon->GetStartOfRib() < 1 || ribbon->GetEndOfRib() < 1) return;
+  KROTopRibNuplet* oldStart = ribbon->GetNuplet(ribbon->GetStartOfRib());
+  KROTopRibNuplet* oldEnd = ribbon->GetNuplet(ribbon->GetEndOfRib());
+  // The farthest steps inside the cone on either side of the live range.
+  int32_t before = 0, after = 0;
+  auto bounds = [&] {
+    const int32_t n = ribbon->GetNbNuplets();
+    before = ribbon->GetStartOfRib();
+    while (before > 1 && ExportLocation(ribbon->GetNuplet(before - 1), draftType) == 1) --before;
+    after = ribbon->GetEndOfRib();
+    while (after < n && ExportLocation(ribbon->GetNuplet(after + 1), draftType) == 1) ++after;
+  };
+  bounds();
+  if (!ribbon->IsClosed() && before < ribbon->GetStartOfRib() && after > ribbon->GetEndOfRib()) {
+    const int directions[2] = {-1, 1};
+    int32_t ranges[4] = {ribbon->GetStartOfRib() - 1, before, ribbon->GetEndOfRib() + 1, after};
+    if (ribbon->RemoveSelfIntersecting(2, directions, ranges, false)) bounds();
+  }
+  if (ribbon->IsClosed()) return;
+  bool closed = false;
+  while (!closed && ribbon->GetEndOfRib() < after) {
+    ribbon->SetEndOfRib(ribbon->GetEndOfRib() + 1, 1);
+    closed = ribbon->CheckIfClosed(1, true) != 0;
+  }
+  while (!closed && ribbon->GetStartOfRib() > before) {
+    ribbon->SetStartOfRib(ribbon->GetStartOfRib() - 1);
+    closed = ribbon->CheckIfClosed(1, true) != 0;
+  }
+  if (closed || !restore) return;
+  // Put back where they were, wherever the steps now stand.
+  const int32_t start = ribbon->GetNupletIndex(oldStart), end = ribbon->GetNupletIndex(oldEnd);
+  if (start >= 1) ribbon->SetStartOfRib(start);
+  if (end >= 1) ribbon->SetEndOfRib(end, 1);
+}
+
+void KRONtrlDrftRib::Propagate(std::vector<KRORibMultiInitManager*>&) {
+  SetDirection(1);
+  SetDirection(-1);
+  ContinueRibbon(1, 0);
+  UnsetDirection(1);
+  ContinueRibbon(-1, 0);
+  UnsetDirection(-1);
+  const int type = ComputeSupportEdgesType(1, GetNbNuplets(), 1);
+  if (type == 0 || type == 1) SetSupportEdgesType(type);
+  ExtendLiveRangeForExport(this, 0, false);
+}
+
+int32_t KRONtrlDrftRib::GetNewNuplets(int direction, int mode) {
+  Slot(direction);
+  const int32_t start = GetStartOfRib(), end = GetEndOfRib();
+  if (start > 0 && end > 0) {
+    if (const int32_t made = KRORlmRib::GetNewNuplets(direction, mode)) {
+      DeleteCompletionRib(direction);
+      return made;
+    }
+  }
+  KRONtrlDrftRib* completion = GetCompletionRib(direction, false);
+  if (GetNbNuplets() == 0 && (!completion || completion->GetNbNuplets() == 0)) return 0;
+  const int32_t count = GetNbNuplets();
+  if (start >= 1 && end >= 1 && start <= count && end <= count) {
+    // Nothing beyond the first step behind the cone at that end.
+    const int32_t from = direction == 1 ? end : start;
+    for (int32_t k = from + direction; k >= 1 && k <= count; k += direction)
+      if (ExportLocation(GetNuplet(k), 0) == -1) {
+        RemoveFrom(k - direction, direction, false);
+        break;
+      }
+    ExtendLiveRange(direction);
+    if (!HasToPropag(-direction)) ExtendLiveRangeForExport(this, 0, true);
+    if (CheckIfClosed(1, true)) return 0;
+  }
+  return ContinueOnCompletionRib(direction, mode);
+}
+
+void KRONtrlDrftRib::ExtendLiveRange(int kind) {
+  KRONtrlDrftRibMacroTool* macro = GetDraftMacroTool();
+  const int initial = macro ? macro->GetInitialIndex() : 1;
+  auto onComplement = [&](int32_t k) { return (GetNuplet(k)->GetSolTypeOnSupport(initial) & kSolOnComplement) != 0; };
+  if ((kind == -1 || kind == 2) && GetStartOfRib() > 1) {
+    const int32_t start = GetStartOfRib();
+    int32_t group = start;
+    SameGeometry(start, group, -1);
+    int32_t best = start;
+    for (int32_t k = start - 1; k >= group && k >= 1; --k) {
+      SetStartOfRib(k);
+      const bool closes = CheckIfClosed(1, false) != 0;
+      SetStartOfRib(start);
+      if (closes) break;
+      if (!onComplement(k)) best = k;
+    }
+    SetStartOfRib(best);
+  }
+  if ((kind == 1 || kind == 2) && GetEndOfRib() >= 1 && GetEndOfRib() < GetNbNuplets()) {
+    const int32_t end = GetEndOfRib();
+    int32_t group = end;
+    SameGeometry(end, group, 1);
+    int32_t best = end;
+    for (int32_t k = end + 1; k <= group && k <= GetNbNuplets(); ++k) {
+      SetEndOfRib(k, 1);
+      const bool closes = CheckIfClosed(1, false) != 0;
+      SetEndOfRib(end, 1);
+      if (closes) break;
+      if (!onComplement(k)) best = k;
+    }
+    SetEndOfRib(best, 1);
+  }
+}
+
+int32_t KRONtrlDrftRib::ContinueOnCompletionRib(int direction, int mode) {
+  Slot(direction);
+  KRONtrlDrftRibMacroTool* macro = GetDraftMacroTool();
+  if (!macro) RaiseBadTopology();
+  const int initial = macro->GetInitialIndex();
+  int32_t last = 0;
+  KROTopRibNuplet* end = GetEndNuplet(direction, &last);
+  if (end && end->GetSupp(initial)->GetComplFace()) return 0;
+  KRONtrlDrftRib* completion = GetCompletionRib(direction, true);
+  if (completion->GetStartOfRib() < 1 || completion->GetEndOfRib() < 1 || completion->GetNbNuplets() == 0)
+    return ConvertToOutNuplet(direction, this, last, completion) ? 1 : 0;
+  unsigned char complete = 0;
+  KROVertex* vertex = nullptr;
+  const bool due = completion->HasToBeCompleted(direction, complete, vertex);
+  int32_t made = completion->GetNewNuplets(direction, mode);
+  if (!made && due && completion->UnsetCompletionOfLastNuplets(direction)) {
+    macro->SwitchExtrapolSearchDirection();
+    made = completion->GetNewNuplets(direction, mode);
+  }
+  if (made) {
+    bool real = true;
+    for (int32_t k = completion->GetStartOfRib(); real && k >= 1 && k <= completion->GetEndOfRib(); ++k)
+      real = (completion->GetNuplet(k)->GetSolTypeOnSupport(initial) & (kSolOnComplement | kSolAlong | 8)) == 0;
+    if (real) return made;
+  }
+  return TransferCompletionNuplets(direction);
+}
+
+int32_t KRONtrlDrftRib::TransferCompletionNuplets(int direction) {
+  Slot(direction);
+  KRONtrlDrftRibMacroTool* macro = GetDraftMacroTool();
+  KRONtrlDrftRib* completion = GetCompletionRib(direction, false);
+  if (!macro || !completion) RaiseBadTopology();
+  auto* theirs = dynamic_cast<KRORlmMacroTool*>(static_cast<KROTopRibObject*>(completion->GetMacroTool()));
+  const int a = theirs ? theirs->GetSkinToRlm() : macro->GetSkinToRlm();
+  const int g = 3 - a;
+  int32_t lastLive = 0;
+  KROTopRibNuplet* end = GetEndNuplet(direction, &lastLive);
+  const int inherited = end && AsEntry(end) ? AsEntry(end)->GetStoredEdgeType() : 3;
+  // The completion ribbon's steps from its live end onwards.
+  const int32_t count = completion->GetNbNuplets();
+  const int32_t from = direction == 1 ? completion->GetStartOfRib() : completion->GetEndOfRib();
+  std::vector<KROTopRibNuplet*> sources;
+  for (int32_t k = from; k >= 1 && k <= count; k += direction) sources.push_back(completion->GetNuplet(k));
+  // Where the completion ribbon's live range ends among them.
+  const int32_t liveSpan =
+      direction == 1 ? completion->GetEndOfRib() - from + 1 : from - completion->GetStartOfRib() + 1;
+  // The range moves only over steps of several solutions on different
+  // faces to draft.
+  bool adjust = false;
+  {
+    std::vector<KROCell*> heads;
+    for (int32_t k = 1; k <= count;) {
+      int32_t last = k;
+      completion->SameGeometry(k, last, 1);
+      heads.push_back(completion->GetNuplet(k)->GetSupp(macro->GetInitialIndex())->GetSuppCell());
+      k = last + 1;
+    }
+    for (size_t i = 1; i < heads.size() && !adjust; ++i) adjust = heads[i] != heads[0];
+  }
+  KROListPtrKROTopRibNuplet made;
+  int32_t crossing = 0, stretchEnd = 0;
+  // Owns the steps made until they are inserted.
+  struct Made {
+    KROListPtrKROTopRibNuplet& list;
+    ~Made() {
+      for (int32_t k = 1; k <= list.Size(); ++k) delete list[k];
+    }
+  } owner{made};
+  for (size_t j = 0; j < sources.size(); ++j) {
+    KROTopRibNuplet* source = sources[j];
+    const int32_t n = source->GetDimension();
+    std::vector<std::unique_ptr<KROTopRibSupport>> copies;
+    std::vector<KROTopRibSupport*> supports;
+    int invert = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+      copies.emplace_back(new KROTopRibSupport(*source->GetSupp(i)));
+      if (copies.back()->GetComplFace()) {
+        copies.back()->SwitchBackToInitial();
+        invert += i;
+      } else {
+        copies.back()->SwitchOrientation();
+      }
+      supports.push_back(copies.back().get());
+    }
+    KROTopRibTool* tool = macro->GetTool(supports.data(), n);
+    KROTopRibNuplet* step = tool->CreateNuplet(supports.data(), n);
+    made.Append(step);
+    step->SetTool(tool);
+    auto* entry = AsEntry(step);
+    if (!entry) RaiseBadTopology();
+    entry->SetType(1);
+    const int s = source->GetSolTypeOnSupport(g);
+    const int type = (s & kSolOnComplement) ? 2 : (s & kSolAlong) ? inherited : (s & kSolInside) ? 2 : 3;
+    entry->TakeOverFromCompletion(source, type, invert);
+    if (s & kSolOnComplement) {
+      entry->SetFromOut(true);
+    } else {
+      if (KROComplFace* complement = source->GetSupp(g)->GetComplFace())
+        entry->SwitchCuttingOnSupport(g, complement);
+      if (KROComplFace* complement = source->GetSupp(a)->GetComplFace())
+        if (!(source->GetSolTypeOnSupport(a) & kSolOnComplement)) entry->SwitchCuttingOnSupport(a, complement);
+    }
+    // The crossing back onto the real face, and the end of the stretch
+    // that runs along it after the crossing.
+    if (j + 1 < sources.size()) {
+      KROTopRibNuplet* next = sources[j + 1];
+      const bool nextAlong = (next->GetSolTypeOnSupport(g) & (kSolOnComplement | kSolAlong)) != 0;
+      KROComplFace* complement = source->GetSupp(g)->GetComplFace();
+      if (!crossing && nextAlong && complement && complement->IsCellOnLink(source->ReadLinkCell(direction, g), false))
+        crossing = static_cast<int32_t>(j + 2);
+      else if (crossing && !stretchEnd && !nextAlong)
+        stretchEnd = static_cast<int32_t>(j + 1);
+    }
+  }
+  // The sources let go of their tracks and end vertices.
+  for (KROTopRibNuplet* source : sources) {
+    for (int32_t i : {g, a}) {
+      if (i < 1 || i > source->GetDimension()) continue;
+      if (!source->GetSupp(i)->GetComplFace() || !(source->GetSolTypeOnSupport(i) & kSolInside)) continue;
+      for (int side : {-1, 1}) {
+        source->SetContactType(side, KROTopRibNuplet::ContactNotComputed, i);
+        source->SetCutting(side, i, nullptr);
+      }
+    }
+    for (int32_t i = 1; i <= source->GetDimension(); ++i) {
+      source->SwapTrack(i, nullptr);
+      source->SwapEndVertex(nullptr, i, -1);
+      source->SwapEndVertex(nullptr, i, 1);
+    }
+  }
+  const int32_t inserted = made.Size();
+  const int32_t target = std::max(int32_t{1}, std::min(inserted, stretchEnd ? stretchEnd : liveSpan));
+  if (lastLive >= 1) {
+    InsertAt(lastLive, direction, nullptr, made, 1, inserted);
+  } else {
+    SetList(made, 1, inserted, direction);
+  }
+  made.RemoveAll();
+  DeleteCompletionRib(direction);
+  if (!adjust || inserted == 0) return 0;
+  // The live range walks over the inserted steps up to the target.
+  if (direction == -1) {
+    const int32_t goal = inserted - target + 1;
+    if (!crossing) {
+      SetStartOfRib(goal);
+    } else {
+      while (GetStartOfRib() > goal) {
+        SetStartOfRib(GetStartOfRib() - 1);
+        if (CheckIfClosed(1, true)) break;
+      }
+    }
+    return GetEndOfRib();
+  }
+  const int32_t goal = std::min(GetNbNuplets(), lastLive + target);
+  while (GetEndOfRib() < goal) {
+    SetEndOfRib(GetEndOfRib() + 1, 1);
+    if (CheckIfClosed(1, true)) break;
+  }
+  return GetStartOfRib();
 }

@@ -441,5 +441,47 @@ TEST_P(NtrlDrftRibbon, Inclusion) {
   EXPECT_EQ(Raised([&] { one.GetCompletionRib(0, true); }), 15);
 }
 
+// The seamed cylinder r = 5, h = 10 (its lateral face to draft, its bottom
+// disc neutral) pulled along its axis at 5 degrees: the ribbon runs round
+// the bottom circle across the seam and closes; the circle drafts to a
+// cone whose apex lies far beyond the draft extent (57.150262 > 12), one
+// regular piece: every step inside it. The bottom faces the pull the same
+// way all round: one support-edge type.
+TEST_P(NtrlDrftRibbon, PropagationRoundTheCylinderCloses) {
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, At(0, 0, 10), 5.0);
+  body = cylinder;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(body.body);
+  bodies.Append(body.body);
+  domains.Append(body.shell);
+  domains.Append(body.shell);
+  macro.reset(new KRONtrlDrftRibMacroTool(f->CreateBody(), bodies, &domains, nullptr));
+  macro->SetDirection(z);
+  macro->SetAngle(5.0);
+  macro->AddFaceToDraft(macro->GetSupportImage(body.faces[2]));
+  macro->AddNeutralFace(macro->GetSupportImage(body.faces[1]));
+  double low = 0, high = 0;
+  macro->GetDraftExtent(low, high);
+  if (!GetParam()) EXPECT_NEAR(high, 12.0, 0.01);  // 1.2 times the box along the axis
+  ribbon.reset(new KRONtrlDrftRib);
+  ribbon->SetMacroTool(macro.get());
+  ribbon->FindInitialNuplets(managers);
+  ribbon->Propagate(managers);
+  EXPECT_TRUE(ribbon->IsClosed());
+  ASSERT_GE(ribbon->GetNbNuplets(), 1);
+  for (int32_t k = ribbon->GetStartOfRib(); k >= 1 && k <= ribbon->GetEndOfRib(); ++k) {
+    KRONtrlDrftRibNuplet* n = Step(k);
+    ASSERT_NE(n, nullptr) << k;
+    EXPECT_TRUE(n->GetConeDateIsUpToDate()) << k;
+    EXPECT_EQ(n->GetTrackVsConeLocation(), 1) << k;
+  }
+  const int type = ribbon->GetSupportEdgesType();
+  EXPECT_TRUE(type == 0 || type == 1) << type;
+  EXPECT_EQ(ribbon->GetAngleAnalysis(), 1);  // the lateral face is vertical
+  EXPECT_EQ(ribbon->GetCompletionRib(1, false), nullptr);
+  EXPECT_EQ(ribbon->GetCompletionRib(-1, false), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, NtrlDrftRibbon, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Turned" : "InPlace"; });
