@@ -6,6 +6,7 @@
 // location set around a split, the rolling between faces and the queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -341,6 +342,44 @@ TEST(NtrlDrftRibbonRanges, RangeParameters) {
   EXPECT_EQ(Raised([&] { KRONtrlDrftRib::GetRangeParameters(5, 9, 5, 9, 1, 0.0, 4.0, params, low, high); }), 15);
 }
 
+// The live range widened for export over the neighbouring steps inside the
+// cone (a step behind it, -1, or not analysed, 0, stops it), and put back
+// with `restore`; the other kinds of draft take every step; another kind
+// is refused. The steps run along B's bottom edges y = 0, x = 0, x = 10,
+// y = 20: the walk stops as soon as the ribbon closes (steps 2..4: the last
+// step's end meets the first's start at B's corner (0, 20, 0)), the end
+// moving first; a ribbon that closed keeps its range even with `restore`.
+TEST_P(NtrlDrftRibbon, LiveRangeForExport) {
+  MakeBox();
+  struct Row {
+    int16_t locations[4];
+    int type;
+    bool restore;
+    int32_t start, end;
+    bool closed;
+  };
+  const Row rows[] = {
+      {{1, 1, 1, -1}, 0, false, 1, 3, false}, {{0, 1, 1, 1}, 0, false, 2, 4, true},
+      {{1, 1, 1, -1}, 0, true, 2, 3, false},  {{-1, 1, 1, -1}, 0, true, 2, 3, false},
+      {{-1, 1, 1, -1}, 1, false, 2, 4, true}, {{-1, -1, 1, 1}, 0, true, 2, 4, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.locations[0]) + " " + std::to_string(r.locations[3]) + " type " +
+                 std::to_string(r.type) + (r.restore ? " restore" : ""));
+    MakeRibbonOfSides();
+    for (int32_t k = 1; k <= 4; ++k) Step(k)->SetTrackVsConeLocation(r.locations[k - 1]);
+    ribbon->SetStartOfRib(2);
+    ribbon->SetEndOfRib(3, 1);
+    ExtendLiveRangeForExport(ribbon.get(), r.type, r.restore);
+    EXPECT_EQ(ribbon->GetNbNuplets(), 4);
+    EXPECT_EQ(ribbon->GetStartOfRib(), r.start);
+    EXPECT_EQ(ribbon->GetEndOfRib(), r.end);
+    EXPECT_EQ(ribbon->IsClosed() == 1, r.closed);
+  }
+  EXPECT_EQ(Raised([&] { ExtendLiveRangeForExport(ribbon.get(), 3, false); }), 15);
+  EXPECT_EQ(Raised([&] { ExtendLiveRangeForExport(nullptr, 0, false); }), 15);
+}
+
 // A list cone-analysed on a scratch ribbon, in list order and reversed:
 // its steps come back where they were, analysed, with the live range
 // mapped back.
@@ -481,6 +520,48 @@ TEST_P(NtrlDrftRibbon, PropagationRoundTheCylinderCloses) {
   EXPECT_EQ(ribbon->GetAngleAnalysis(), 1);  // the lateral face is vertical
   EXPECT_EQ(ribbon->GetCompletionRib(1, false), nullptr);
   EXPECT_EQ(ribbon->GetCompletionRib(-1, false), nullptr);
+}
+
+// B's four sides against its bottom: the ribbon runs round the bottom's
+// four edges, one step on each side, and closes; every step inside the
+// cone (straight tracks draft to planes), the bottom faces the pull the
+// same way all round, and 5 degrees lies beyond the sides' inclination (0).
+TEST_P(NtrlDrftRibbon, PropagationRoundTheBoxCloses) {
+  MakeBox();
+  macro->SetAngle(5.0);
+  ribbon.reset(new KRONtrlDrftRib);
+  ribbon->SetMacroTool(macro.get());
+  ribbon->FindInitialNuplets(managers);
+  ribbon->Propagate(managers);
+  EXPECT_TRUE(ribbon->IsClosed());
+  const int32_t start = ribbon->GetStartOfRib(), end = ribbon->GetEndOfRib();
+  ASSERT_EQ(end - start + 1, 4);
+  std::vector<KROCell*> sides;
+  for (int32_t k = start; k <= end; ++k) {
+    KRONtrlDrftRibNuplet* n = Step(k);
+    ASSERT_NE(n, nullptr) << k;
+    EXPECT_EQ(n->GetTrackVsConeLocation(), 1) << k;
+    KROCell* side = n->GetSupp(1)->GetSuppCell();
+    EXPECT_TRUE(macro->IsFaceToDraft(static_cast<KROFace*>(side)));
+    EXPECT_EQ(std::count(sides.begin(), sides.end(), side), 0);
+    sides.push_back(side);
+    EXPECT_EQ(n->GetSupp(2)->GetSuppCell(), macro->GetSupportImage(body.faces[0]));
+  }
+  EXPECT_EQ(ribbon->GetSupportEdgesType(), 1);
+  EXPECT_EQ(ribbon->GetAngleAnalysis(), 1);
+  // Drafting two of the sides: each is included in the four sides' ribbon.
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(body.body);
+  bodies.Append(body.body);
+  domains.Append(body.shell);
+  domains.Append(body.shell);
+  KRONtrlDrftRibMacroTool single(macro->GetCreationBody(), bodies, &domains, nullptr);
+  single.AddFaceToDraft(macro->GetSupportImage(body.faces[3]));
+  single.AddNeutralFace(macro->GetSupportImage(body.faces[0]));
+  KRONtrlDrftRib one;
+  one.SetMacroTool(&single);
+  EXPECT_TRUE(one.IsIncludedIn(*ribbon));
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, NtrlDrftRibbon, ::testing::Bool(),
