@@ -22,6 +22,9 @@
 #include "KROTopRibTool.h"
 
 class KRODraftSurfaceComputer;
+class KROCrvLimits;
+class KROCurve;
+class KRODomain;
 class KROEdgeCurve;
 class KROFace;
 class KROGeoFactory;
@@ -154,6 +157,21 @@ class KRO_BREPOPS_EXPORT KROReflectDrftRibNuplet : private KROTopRibNupletStorag
   int GetStoredEdgeType() const { return _edgeType; }
   void SetEdgeType(int type) { _edgeType = type; }
   bool HasNoReflectPoint(int end) const { return _noReflectPoint[end == 1 ? 1 : 0]; }
+  // Computed once: the sign of the face's curvature across the track
+  // along the pull (GetCurvatureSignAlongDraft): 1 gives 0, -1 gives 1. A
+  // track that is no edge on a face, or without pcurve there, raises
+  // KROTopOpIntError 15.
+  int GetEdgeType();
+  // Computed once: from the edge type e and the solution's side s (e 0 or
+  // 1 and s +-1, else TopologicalOperatorsInternalError 0x20002), 1 when
+  // (s = -1 and e = 1) or (s != -1 and e = 0), else -1, times the step's
+  // orientation, the common track orientation and the support's
+  // orientation.
+  int GetDraftSide();
+  // Along an edge (else KROTopOpIntError 15): whether the edge's convexity
+  // between its two faces agrees with the edge type (convex and 0, or
+  // concave and 1).
+  bool WithSpecialFace();
 
  private:
   bool _usedInRelim = false;
@@ -260,6 +278,15 @@ class KRO_BREPOPS_EXPORT KROReflectDrftRib : public KROTopRib {
   int _angleAnalysis = -2;
   bool _propagated = false;
 };
+
+// The sign of the face's normal curvature, at 20 evenly spread places of
+// the pcurve over the limits, along the direction that leaves the surface
+// against the pull (the opposite of the pull's tangential part), times the
+// face's orientation on its surface and in the shell. A zero curvature, a
+// sign that changes, a degenerate tangent plane or a face the shell does
+// not hold raise KROTopOpIntError 15.
+KRO_BREPOPS_EXPORT int GetCurvatureSignAlongDraft(KRODomain* shell, KROFace* face, KROCurve* pcurve,
+                                                  const KROCrvLimits& limits, const KROMathVector& pull);
 
 // The reflect angle of a face for the platform's reflect operators: the
 // face's orientation on its surface times its orientation in the shell

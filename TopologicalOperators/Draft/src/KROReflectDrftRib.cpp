@@ -10,10 +10,14 @@
 #include "KRODomain.h"
 #include "KRODraftSurfaceComputer.h"
 #include "KROEdge.h"
+#include "KROCrvLimits.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROLocalAnalysis2D.h"
+#include "KROMathPoint2D.h"
+#include "KROMathVector2D.h"
 #include "KROMathConstants.h"
 #include "KRONtrlDrftRib.h"
 #include "KROPCurve.h"
@@ -26,6 +30,7 @@
 #include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
 #include "KROTopRibUtilities.h"
+#include "KROTopSharpness.h"
 #include "KROVertex.h"
 
 KRO_DEFINE_CLASS_POOL(KROReflectDrftRibGeoNuplet, 50)
@@ -499,4 +504,91 @@ int KROReflectDrftRib::ComputeSupportEdgesType(int32_t first, int32_t last, int 
       RaiseBadTopology();
   }
   return result;
+}
+
+// ------------------------------------------------------------ edge types
+
+int GetCurvatureSignAlongDraft(KRODomain* shell, KROFace* face, KROCurve* pcurve, const KROCrvLimits& limits,
+                               const KROMathVector& pull) {
+  auto* onFace = dynamic_cast<KROPCurve*>(pcurve);
+  int16_t onSurface = 0, inShell = 0;
+  KROSurface* surface = face ? face->GetSurface(&onSurface) : nullptr;
+  if (!onFace || !surface || !shell || !shell->Owns(face, &inShell)) RaiseBadTopology();
+  const double low = limits.GetLowValue(), high = limits.GetHighValue();
+  int sign = 0;
+  for (int i = 0; i < 20; ++i) {
+    const double t = low + (high - low) * (0.025 + 0.05 * i);
+    KROMathPoint2D uv;
+    onFace->EvaluateUV(t, &uv);
+    const KROLocalAnalysis2D local(surface, uv.GetX(), uv.GetY());
+    const KROMathVector n = local.GetNormal();
+    KROMathVector w = n ^ (n ^ pull);
+    const double norm = w.Norm();
+    if (!local.IsRegular() || norm < KROEpsg) RaiseBadTopology();
+    w = w * (1.0 / norm);
+    const KROMathVector& su = local.GetSu();
+    const KROMathVector& sv = local.GetSv();
+    const double a = su * su, b = su * sv, c = sv * sv, det = a * c - b * b;
+    if (std::fabs(det) < KROEpsg * a * c) RaiseBadTopology();
+    const double ru = w * su, rv = w * sv;
+    const KROMathVector2D direction((ru * c - rv * b) / det, (rv * a - ru * b) / det);
+    const double k = local.GetCurvatureAlongDirection(direction);
+    const int s = k > 0.0 ? 1 : (k < 0.0 ? -1 : 0);
+    if (s == 0 || (sign != 0 && s != sign)) RaiseBadTopology();
+    sign = s;
+  }
+  return sign * onSurface * inShell;
+}
+
+int KROReflectDrftRibNuplet::GetEdgeType() {
+  if (_edgeType != 3) return _edgeType;
+  auto* tool = dynamic_cast<KROReflectDrftRibTool*>(GetTool());
+  KROReflectDrftRibMacroTool* macro = tool ? tool->GetReflectMacroTool() : nullptr;
+  auto* track = dynamic_cast<KROEdge*>(GetTrack(1));
+  auto* face = dynamic_cast<KROFace*>(GetSupp(1)->GetSuppCell());
+  KROEdgeCurve* curve = track ? track->GetCurve() : nullptr;
+  if (!macro || !face || !curve) RaiseBadTopology();
+  KROCurve* pcurve = curve->GetPCurveOn(face->GetSurface());
+  KROCrvParam a, b;
+  if (!pcurve || !track->GetVerticesParamsOnEdgeCurve(&a, &b)) RaiseBadTopology();
+  const double ta = curve->GetParamOnCurve(a, pcurve).GetParam(), tb = curve->GetParamOnCurve(b, pcurve).GetParam();
+  KRODomain* shell = GetSupportDomain(1);
+  if (shell && !shell->Owns(face)) shell = macro->GetSupportImage(shell);
+  const int sign = GetCurvatureSignAlongDraft(shell, face, pcurve, KROCrvLimits(std::min(ta, tb), std::max(ta, tb)),
+                                              macro->GetDirection());
+  _edgeType = sign == 1 ? 0 : 1;
+  return _edgeType;
+}
+
+int KROReflectDrftRibNuplet::GetDraftSide() {
+  if (_draftSide != 2) return _draftSide;
+  const int e = GetEdgeType();
+  KROTopRibGeoNuplet* geo = GetGeoNuplet();
+  const int s = geo ? geo->GetSide(0) : 0;
+  if ((e != 0 && e != 1) || (s != 1 && s != -1)) RaiseInternal(0x20002);
+  const int value = ((s == -1 && e == 1) || (s != -1 && e == 0)) ? 1 : -1;
+  _draftSide = static_cast<int16_t>(value * GetOrientation() * geo->GetCommonTrackOrientation() *
+                                    GetSupp(1)->GetOrientation());
+  return _draftSide;
+}
+
+bool KROReflectDrftRibNuplet::WithSpecialFace() {
+  auto* edge = dynamic_cast<KROEdge*>(GetSupp(1)->GetSuppCell());
+  if (!edge) RaiseBadTopology();
+  auto* tool = dynamic_cast<KROReflectDrftRibTool*>(GetTool());
+  KROReflectDrftRibMacroTool* macro = tool ? tool->GetReflectMacroTool() : nullptr;
+  KRODomain* shell = GetSupportDomain(1);
+  if (macro && shell && !shell->Owns(edge)) shell = macro->GetSupportImage(shell);
+  KROListPtrKROCell faces;
+  edge->GetBnddFaces(GetCreationBody(), faces);
+  KROFace* bumpers[2] = {nullptr, nullptr};
+  int found = 0;
+  for (int k = 1; k <= faces.Size() && found < 2; ++k)
+    if (!shell || shell->Owns(faces[k])) bumpers[found++] = static_cast<KROFace*>(faces[k]);
+  if (found < 2) RaiseBadTopology();
+  KROTopSharpness sharpness;
+  KROEvalGlobalSharpness(edge, bumpers[0], bumpers[1], sharpness, nullptr, shell);
+  const int k = sharpness.convexity;
+  const int e = GetEdgeType();
+  return (k == 1 && e == 0) || (k == -1 && e == 1);
 }

@@ -109,6 +109,22 @@ TEST_P(ReflectDrftRibbon, RoundTheReflectCircle) {
     }
   }
   EXPECT_EQ(ribbon->ComputeSupportEdgesType(1, ribbon->GetNbNuplets(), 2), 3);
+  // The sphere bends away from its outer side across the circle, the same
+  // way all round: one edge type; the draft side follows the steps.
+  int type = -1;
+  for (int32_t k = ribbon->GetStartOfRib(); k >= 1 && k <= ribbon->GetEndOfRib(); ++k) {
+    auto* step = dynamic_cast<KROReflectDrftRibNuplet*>(ribbon->GetNuplet(k));
+    const int t = step->GetEdgeType();
+    if (type == -1) type = t;
+    EXPECT_EQ(t, type) << k;
+    const int side = step->GetDraftSide();
+    EXPECT_TRUE(side == 1 || side == -1) << k;
+    EXPECT_EQ(Raised([&] { step->WithSpecialFace(); }), 15);  // on a face
+  }
+  // Pinned: the curvature's sign along the tangential part of the pull,
+  // with the face's orientations, is 1 on the sphere (type 0).
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(ribbon->ComputeSupportEdgesType(ribbon->GetStartOfRib(), ribbon->GetEndOfRib(), 0), type);
 }
 
 // Within half a degree of zero the angle is refused; 0.6 degrees gives 1,
