@@ -260,6 +260,16 @@ class KRO_BREPOPS_EXPORT KROReflectDrftRib : public KROTopRib {
   // covered, once more both ways from the unlocked ends.
   void Propagate(std::vector<KRORibMultiInitManager*>& managers);
   bool IsPropagated() const { return _propagated; }
+  // The framework's candidates; in the second pass also: along an edge
+  // (two bumpers, else KROTopOpIntError 15) that still rolls, the next
+  // edge of the first bumper at the end vertex, when it runs between the
+  // same faces, else across a smooth edge the edge of the next face
+  // through that vertex; along an edge that stops rolling, the first
+  // bumper (inserted first); on a face without candidates, the edge of the
+  // contact between that face and the next, oriented by the draft side.
+  void GetSupportCandidates(int direction, int mode, KROTopRibNuplet* nuplet, const KROSupContact& contact,
+                            int32_t index, KROTopRibSupCand* set) override;
+  using KROTopRib::GetSupportCandidates;
 
   // 1 when the angle lies at or above the margin 0.0087266463 (read in
   // degrees), -1 at or below its opposite; within it KROTopOpIntError 15.

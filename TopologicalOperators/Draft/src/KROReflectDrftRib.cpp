@@ -30,6 +30,9 @@
 #include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
 #include "KROTopRibUtilities.h"
+#include "KROTopTools.h"
+#include "KROTopologicalUtilities.h"
+#include "KROSupContact.h"
 #include "KROTopSharpness.h"
 #include "KROVertex.h"
 
@@ -591,4 +594,104 @@ bool KROReflectDrftRibNuplet::WithSpecialFace() {
   const int k = sharpness.convexity;
   const int e = GetEdgeType();
   return (k == 1 && e == 0) || (k == -1 && e == 1);
+}
+
+// ------------------------------------------------------------ candidates
+
+void KROReflectDrftRib::GetSupportCandidates(int direction, int mode, KROTopRibNuplet* nuplet,
+                                             const KROSupContact& contact, int32_t index, KROTopRibSupCand* set) {
+  KROTopRib::GetSupportCandidates(direction, mode, nuplet, contact, index, set);
+  auto* step = dynamic_cast<KROReflectDrftRibNuplet*>(nuplet);
+  if (!_propagated || !step || !set) return;
+  KROTopRibSupport* support = nuplet->GetSupp(index);
+  KROCell* cell = support->GetSuppCell();
+  KRODomain* shell = GetMacroTool()->GetSupportDomain(index);
+  if (shell && cell && !shell->Owns(cell)) shell = GetMacroTool()->GetSupportImage(shell);
+  const bool framework = set->GetNbSupportCandidates() > 0;
+  if (cell && cell->GetDimension() == 1) {
+    auto* k = static_cast<KROEdge*>(cell);
+    KROCell* bumpers[2] = {nullptr, nullptr};
+    int sides[2] = {0, 0}, flags[2] = {0, 0};
+    if (ComputeBumpers(index, k, bumpers, sides, flags) != 2) RaiseBadTopology();
+    auto* b1 = static_cast<KROFace*>(bumpers[0]);
+    auto* b2 = static_cast<KROFace*>(bumpers[1]);
+    int16_t inShell = 0;
+    if (!shell || !shell->Owns(b1, &inShell)) RaiseBadTopology();
+    std::unique_ptr<KROTopRibSupport> candidate;
+    if (step->IsStillRolling(direction, index)) {
+      KROVertex *start = nullptr, *end = nullptr;
+      k->GetVertices(&start, &end);
+      const int o = support->GetOrientation();
+      if (o != 1 && o != -1) RaiseBadTopology();
+      KROVertex* v = o == 1 ? end : start;
+      // The edge after k through v on the first bumper.
+      KROListPtrKROCell around;
+      KROTopTools::GetBnddEdgesOnFace(v, b1, around);
+      KROEdge* next = nullptr;
+      for (int j = 1; j <= around.Size() && !next; ++j)
+        if (around[j] != k) next = static_cast<KROEdge*>(around[j]);
+      if (!next) RaiseBadTopology();
+      KROEdge* chosen = nullptr;
+      KROCell* faces[2] = {b1, b2};
+      if (next->IsOnBorder(b2)) {
+        chosen = next;
+      } else if (IsSmoothEdge(next, b1, GetCreationBody())) {
+        KROListPtrKROCell across;
+        KROTopTools::GetBnddFacesOnShell(next, shell, across);
+        KROFace* f2 = nullptr;
+        for (int j = 1; j <= across.Size() && !f2; ++j)
+          if (across[j] != b1) f2 = static_cast<KROFace*>(across[j]);
+        if (!f2) RaiseBadTopology();
+        KROListPtrKROCell onF2;
+        KROTopTools::GetBnddEdgesOnFace(v, f2, onF2);
+        for (int j = 1; j <= onF2.Size() && !chosen; ++j)
+          if (onF2[j] != next) chosen = static_cast<KROEdge*>(onF2[j]);
+        if (!chosen) RaiseBadTopology();
+        KROListPtrKROCell beside;
+        KROTopTools::GetBnddFacesOnShell(chosen, shell, beside);
+        faces[0] = f2;
+        faces[1] = nullptr;
+        for (int j = 1; j <= beside.Size() && !faces[1]; ++j)
+          if (beside[j] != f2) faces[1] = beside[j];
+      }
+      if (chosen) {
+        KROVertex *cs = nullptr, *ce = nullptr;
+        chosen->GetVertices(&cs, &ce);
+        const bool along = (v == end && v == cs) || (v == start && v == ce);
+        candidate.reset(new KROTopRibSupport(chosen, along ? o : -o, 1, 1));
+        for (KROCell* bumper : faces)
+          if (bumper) candidate->AddBumper(bumper, 2);
+      }
+    } else {
+      candidate.reset(new KROTopRibSupport(b1, inShell == -1 ? -1 : 1, support->GetSupportType(),
+                                           support->GetSolType()));
+    }
+    if (!candidate) return;
+    if (framework)
+      set->InsertSupportCandidate(1, candidate.release());
+    else
+      set->AddIfNew(candidate.get(), true);
+    return;
+  }
+  if (!cell || cell->GetDimension() != 2) RaiseBadTopology();
+  if (framework) return;
+  auto* edge = dynamic_cast<KROEdge*>(contact.GetLinkCell());
+  if (!edge) RaiseBadTopology();
+  auto* face = static_cast<KROFace*>(cell);
+  KROListPtrKROCell faces;
+  KROTopTools::GetBnddFacesOnShell(edge, shell, faces);
+  KROCell* other = nullptr;
+  for (int j = 1; j <= faces.Size() && !other; ++j)
+    if (faces[j] != face) other = faces[j];
+  // The edge's orientation in the face's loops.
+  int onEdge = 0;
+  for (int j = 1; j <= face->GetNbDomains() && !onEdge; ++j) {
+    int16_t sense = 0;
+    if (KRODomain* loop = face->GetDomain(j); loop && loop->Owns(edge, &sense)) onEdge = sense;
+  }
+  const int orientation = (step->GetDraftSide() == 1 ? -1 : 1) * (onEdge == 1 ? -1 : 1);
+  KROTopRibSupport candidate(edge, orientation, 1, 1);
+  candidate.AddBumper(face, 2);
+  if (other) candidate.AddBumper(other, 2);
+  set->AddIfNew(&candidate, true);
 }

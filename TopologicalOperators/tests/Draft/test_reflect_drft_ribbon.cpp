@@ -23,7 +23,9 @@
 #include "KROReflectDrftRib.h"
 #include "KRORibInit.h"
 #include "KROSolidFixtures.h"
+#include "KROPoint.h"
 #include "KROTopRibSupport.h"
+#include "KROVertex.h"
 
 namespace {
 
@@ -180,6 +182,51 @@ TEST_P(ReflectDrftRibbon, MacroToolAndTool) {
   bare.SetMacroTool(&empty);
   EXPECT_EQ(Raised([&] { bare.FindInitialNuplets(managers); }), 15);
   EXPECT_TRUE(managers.empty());
+}
+
+// The seamed cylinder r = 5, h = 10 pulled across its axis at 30 degrees:
+// its reflect lines are the generators where the outer normal makes 60
+// degrees with the pull (x = 2.5). The seed is one of them; the other
+// initial solution is not covered, so the second pass runs and the ribbon
+// rolls from the generator's ends along the circles bounding the face
+// (every step on the cylinder, the steps along edges on its circles).
+TEST_P(ReflectDrftRibbon, GeneratorsOfACylinderAcrossThePull) {
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0);
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(cylinder.body);
+  domains.Append(cylinder.shell);
+  KROReflectDrftRibMacroTool across(f->CreateBody(), bodies, &domains, nullptr);
+  across.SetDirection(x);
+  across.SetAngle(30.0);
+  across.AddFaceToDraft(across.GetSupportImage(cylinder.faces[2]));
+  KROReflectDrftRib one;
+  one.SetMacroTool(&across);
+  one.FindInitialNuplets(managers);
+  ASSERT_EQ(one.GetNbNuplets(), 1);
+  one.Propagate(managers);
+  EXPECT_TRUE(one.IsPropagated());
+  int generators = 0;
+  for (int32_t k = 1; k <= one.GetNbNuplets(); ++k) {
+    KROTopRibNuplet* step = one.GetNuplet(k);
+    const bool onFace = step->GetSupp(1)->GetDimension() == 2;
+    for (int end : {-1, 1}) {
+      KROVertex* v = step->GetEndVertex(end, 1);
+      ASSERT_NE(v, nullptr);
+      const KROMathVector d = v->GetPoint()->GetMathPoint() - o;
+      const double h = d * z;
+      EXPECT_NEAR((d - z * h).Norm(), 5.0, 1e-9) << k;
+      if (onFace) {
+        EXPECT_NEAR(d * x, 2.5, 1e-7) << k;  // 5 cos 60 degrees
+      } else {
+        EXPECT_TRUE(std::fabs(h) < 1e-9 || std::fabs(h - 10.0) < 1e-9) << k << " " << h;
+      }
+    }
+    generators += onFace ? 1 : 0;
+  }
+  EXPECT_EQ(generators, 1);
+  for (KRORibMultiInitManager* m : managers) delete m;
+  managers.clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, ReflectDrftRibbon, ::testing::Bool(),
