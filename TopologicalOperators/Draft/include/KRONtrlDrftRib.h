@@ -235,7 +235,8 @@ class KRO_BREPOPS_EXPORT KRONtrlDrftRib : public KRORlmRib {
   void GetEdgesFromOut(KROListPtrKROCell& edges) const;
   // With one face to draft: whether the other ribbon has, for each neutral
   // face of this one, a step between that face to draft and that neutral
-  // face; false with several faces to draft. A ribbon without faces of
+  // face (a face or its copy in the other ribbon's creation body); false
+  // with several faces to draft. A ribbon without faces of
   // either kind raises KROTopOpIntError 15.
   bool IsIncludedIn(const KRONtrlDrftRib& other) const;
   // The part of first..last on the real faces: `from` the first step

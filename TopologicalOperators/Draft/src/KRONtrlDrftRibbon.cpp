@@ -312,11 +312,15 @@ bool KRONtrlDrftRib::IsIncludedIn(const KRONtrlDrftRib& other) const {
   KRONtrlDrftRibMacroTool* theirs = other.GetDraftMacroTool();
   const int initial = theirs ? theirs->GetInitialIndex() : 1;
   const int neutral = theirs ? theirs->GetNeutralIndex() : 2;
+  // A face, or its copy in the other ribbon's creation body.
+  auto same = [theirs](KROCell* cell, KROFace* f) {
+    return cell == f || (theirs && cell == theirs->GetSupportImage(f));
+  };
   for (KROFace* n : macro->GetNeutralFaces()) {
     bool found = false;
     for (int32_t k = 1; k <= other.GetNbNuplets() && !found; ++k) {
       KROTopRibNuplet* step = other.GetNuplet(k);
-      found = step->GetSupp(initial)->GetSuppCell() == face && step->GetSupp(neutral)->GetSuppCell() == n;
+      found = same(step->GetSupp(initial)->GetSuppCell(), face) && same(step->GetSupp(neutral)->GetSuppCell(), n);
     }
     if (!found) return false;
   }

@@ -1,0 +1,178 @@
+#ifndef KRODrftRib_h
+#define KRODrftRib_h
+// The draft ribbon: the one object through which a draft sees its rolling
+// ribbon, a neutral-line ribbon (draft type 0) or a reflect-line ribbon
+// (draft types 1 and 2). It owns the ribbon (not its macro tool, which the
+// draft deletes after it), answers every question that depends on the
+// kind from the right family, and keeps what the draft shares with it: the
+// contact edges where relimitation runs start, the supports of the ribbon
+// on the initial body, the outer relimitation candidate faces and the
+// border edges to skip.
+//
+// A draft type other than 0, 1 or 2, and a question the kind cannot
+// answer, raise KROTopOpIntError 15 "TopOpIntBadTopology".
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROMathBox.h"
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KROMathVector.h"
+#include "KRORawColl.h"
+#include "KRORibLists.h"
+#include "KROTopRibPool.h"
+
+class KROBody;
+class KRODomain;
+class KROEdge;
+class KROFace;
+class KROParting;
+class KRORelimCandidateFaces;
+class KRORibMultiInitManager;
+class KRORlmRib;
+class KROSupContact;
+class KROSurface;
+class KROTopRib;
+class KROTopRibMacroTool;
+class KROTopRibNuplet;
+class KROTopRibSupport;
+
+class KRO_BREPOPS_EXPORT KRODrftRib {
+  KRO_DECLARE_CLASS_POOL(KRODrftRib)
+ public:
+  // Which side of the draft gets faces along the steps.
+  enum SupportEdgeType { ConcaveOnly = 0, ConvexOnly = 1, BothSides = 2, PerStretch = 3 };
+  // The skin of a mono draft, or of the second side of a bi draft.
+  enum SkinType { MonoSkin = 0, BiSkin = 1 };
+  // Draft types: neutral, and the two reflect kinds.
+  enum { NeutralDraft = 0, ReflectDraft = 1, ReflectDraftBoth = 2 };
+
+  // The macro tool of the type's family on the creation body and the
+  // supports' bodies, shells and orientations, given the pull direction,
+  // the angle (degrees), the faces to draft and (neutral type) the neutral
+  // faces, and the parting element when there is one. A neutral draft
+  // without neutral faces, a macro tool failing its validity check, or
+  // another type raise KROTopOpIntError 15, nothing built.
+  KRODrftRib(KROBody* creationBody, const std::vector<KROFace*>& facesToDraft, const KROListPtrKROBody& bodies,
+             const KROListPtrKRODomain& domains, const KRORawCollint* orientations, const KROMathVector& pull,
+             double angle, int draftType, KROParting* parting, const std::vector<KROFace*>& neutralFaces);
+  // Deletes the ribbon (not its macro tool) and what the ribbon owns.
+  ~KRODrftRib();
+  KRODrftRib(const KRODrftRib&) = delete;
+  KRODrftRib& operator=(const KRODrftRib&) = delete;
+
+  int GetDraftRibbonType() const { return _type; }
+  int GetSelfXType() const { return _selfX; }
+  void SetSelfXType(int type) { _selfX = type; }
+  void SetSkinType(int type) { _skinType = type; }
+  int GetSkinType() const { return _skinType; }
+  KRODomain* GetSkin() const { return _skin; }
+  KROTopRibMacroTool* GetMacroTool() const;
+  void SetMacroTool(KROTopRibMacroTool* macroTool);
+  KROTopRib* GetRibbon() const { return _ribbon.get(); }
+
+  // ---- the wrapped ribbon
+  int32_t GetStartOfRib() const;
+  int32_t GetEndOfRib() const;
+  int IsClosed() const;
+  KROListPtrKROTopRibNuplet& GetNupletList();
+  int32_t GetNbNuplets() const;
+  // 1-based; outside raises TopologicalOperatorsInternalError 0x20011.
+  KROTopRibNuplet* GetNuplet(int32_t i) const;
+  int32_t GetNupletIndex(const KROTopRibNuplet* nuplet) const;
+  void RemoveUnusedNuplets(int direction);
+  // The relimitation ribbon relimits this ribbon.
+  void UpdateRibToRelimit(KRORlmRib* relimitation);
+  void SetInvertRelimNuplet(bool invert) { _invertRelim = invert; }
+  bool GetInvertRelimNuplet() const { return _invertRelim; }
+
+  // ---- bookkeeping shared with the draft
+  const std::vector<KROEdge*>& GetListOfContactEdges() const { return _contactEdges; }
+  const std::vector<KROTopRibSupport*>& GetListOfInitialSupports() const { return _initialSupports; }
+  std::vector<KROEdge*>* GetBorderEdgesToSkipInRCF() const { return _borderEdges.get(); }
+  // Once each.
+  void AddOuterRCF(KRORelimCandidateFaces* faces);
+  const std::vector<KRORelimCandidateFaces*>& GetOuterRCF() const { return _outerRCF; }
+  // Every live step taken over from outside (stops at the first that is
+  // not); false for a reflect ribbon with steps.
+  bool IsRibbonCompletelyOutside();
+  // A closed ribbon whose first and last steps roll on the same cells, or
+  // whose last step carries on onto the first; KROTopOpIntError 15 without
+  // steps.
+  bool IsSmoothlyClosed();
+  // Whether the second step follows the first at that end on every
+  // support: the same contact cell where both roll on one cell, else the
+  // ribbon's rolling onto the second's cell. Steps with different numbers
+  // of supports raise KROTopOpIntError 15.
+  bool CheckPropagationBetweenAdjacentNuplets(int side, KROTopRibNuplet* first, KROTopRibNuplet* second);
+  // The initial support of every step in or along it, or taken over from
+  // outside (a special keep edge only with a special face), each once.
+  void StoreInitialSupports();
+
+  // ---- the kind's answers
+  void UpdateMacroTool(const KROMathVector& pull, double angle);
+  void GetDraftDirection(KROMathVector& pull) const;
+  double GetDraftAngle() const;
+  // Low and high heights along the pull.
+  void GetGlobalHeight(double heights[2]) const;
+  void GetMathBoxOfInitialBody(KROMathBox& box) const;
+  int GetInitialIndex() const;
+  // Neutral only.
+  int GetNeutralIndex() const;
+  // The neutral faces and those found to play their role; none for a
+  // reflect ribbon.
+  std::vector<KROFace*> GetListOfNeutralFaces() const;
+  std::vector<KROFace*> GetListOfEquivNeutralFaces() const;
+  int GetAngleAnalysis();
+  void InvertAngleAndDirectionIfNecessary();
+  void SetSupportEdgesType(int type);
+  int GetSupportEdgesType() const;
+  int ComputeSupportEdgesType(int32_t first, int32_t last, int mode);
+  // Seeding and propagation; the managers are the caller's.
+  void FindInitialNuplet(std::vector<KRORibMultiInitManager*>& managers);
+  void Propagate(std::vector<KRORibMultiInitManager*>& managers);
+  // The track edges of the steps taken over from exit nuplets (none on a
+  // reflect ribbon).
+  void GetEdgesFromOut(KROListPtrKROCell& edges) const;
+  // Neutral only.
+  bool IsIncludedIn(const KRODrftRib& other) const;
+  int GetEdgeType(KROTopRibNuplet* nuplet);
+  bool IsNupletUsedInRelim(KROTopRibNuplet* nuplet) const;
+  void SetNupletRelimStatus(KROTopRibNuplet* nuplet, bool used);
+  bool IsNupletFromOut(KROTopRibNuplet* nuplet) const;
+  int16_t GetTrackVsConeLocation(KROTopRibNuplet* nuplet) const;
+  bool GetTwistAboveTrack(KROTopRibNuplet* nuplet) const;
+  bool GetTwistBelowTrack(KROTopRibNuplet* nuplet) const;
+  int GetInitialSupportIndex(KROTopRibNuplet* nuplet) const;
+  // Reflect steps whose support is an edge and whose solution is not
+  // flagged; never on a neutral ribbon.
+  bool IsSpecialKeepEdge(KROTopRibNuplet* nuplet) const;
+  // Reflect only: the step's special face.
+  bool WithSpecialFace(KROTopRibNuplet* nuplet);
+
+ private:
+  bool IsNeutral() const;
+  void AddContactEdge(KROEdge* edge);
+  void AddInitialSupport(KROTopRibSupport* support);
+
+  std::unique_ptr<KROTopRib> _ribbon;
+  int _type;
+  int _selfX = -1;
+  int _skinType = MonoSkin;
+  KRODomain* _skin = nullptr;
+  std::vector<KROEdge*> _contactEdges;
+  std::vector<KROTopRibSupport*> _initialSupports;
+  bool _invertRelim = false;
+  std::vector<KRORelimCandidateFaces*> _outerRCF;
+  std::unique_ptr<std::vector<KROEdge*>> _borderEdges;
+};
+
+// The unit vector of n ^ (n ^ v), n the surface's unit normal at the
+// parameter: the opposite of the part of v tangent to the surface. A
+// normal not defined there raises KROTopOpIntError 15.
+KRO_BREPOPS_EXPORT KROMathVector ComputeOppositeTangentDirection(KROSurface* surface, double u, double v,
+                                                                 const KROMathVector& direction);
+
+#endif

@@ -1,0 +1,363 @@
+// The draft ribbon: one interface over the neutral-line and reflect-line
+// ribbons.
+#include "KRODrftRib.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "KRODomain.h"
+#include "KROEdge.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROMathDirection.h"
+#include "KRONtrlDrftRib.h"
+#include "KRONtrlDrftRibNuplet.h"
+#include "KROReflectDrftRib.h"
+#include "KRORlmRib.h"
+#include "KROSupContact.h"
+#include "KROSurface.h"
+#include "KROTopOpErrors.h"
+#include "KROTopRibSupport.h"
+
+KRO_DEFINE_CLASS_POOL(KRODrftRib, 10)
+
+namespace {
+
+[[noreturn]] void RaiseBadTopology() {
+  (new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  __builtin_unreachable();
+}
+
+constexpr unsigned int kBadNuplet = 0x20011;
+
+KRONtrlDrftRibNuplet* AsNeutral(KROTopRibNuplet* n) { return dynamic_cast<KRONtrlDrftRibNuplet*>(n); }
+KRONtrlDrftOutNuplet* AsNeutralOut(KROTopRibNuplet* n) { return dynamic_cast<KRONtrlDrftOutNuplet*>(n); }
+KROReflectDrftRibNuplet* AsReflect(KROTopRibNuplet* n) { return dynamic_cast<KROReflectDrftRibNuplet*>(n); }
+
+}  // namespace
+
+KRODrftRib::KRODrftRib(KROBody* creationBody, const std::vector<KROFace*>& facesToDraft,
+                       const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
+                       const KRORawCollint* orientations, const KROMathVector& pull, double angle, int draftType,
+                       KROParting* parting, const std::vector<KROFace*>& neutralFaces)
+    : _type(draftType) {
+  std::unique_ptr<KROTopRibMacroTool> macro;
+  if (draftType == NeutralDraft) {
+    if (neutralFaces.empty()) RaiseBadTopology();
+    auto* neutral = new KRONtrlDrftRibMacroTool(creationBody, bodies, &domains, orientations);
+    macro.reset(neutral);
+    neutral->SetDirection(pull);
+    neutral->SetAngle(angle);
+    for (KROFace* face : facesToDraft) neutral->AddFaceToDraft(face);
+    for (KROFace* face : neutralFaces) neutral->AddNeutralFace(face);
+    if (!neutral->CheckValidity()) RaiseBadTopology();
+    _ribbon.reset(new KRONtrlDrftRib);
+  } else if (draftType == ReflectDraft || draftType == ReflectDraftBoth) {
+    auto* reflect = new KROReflectDrftRibMacroTool(creationBody, bodies, &domains, orientations);
+    macro.reset(reflect);
+    reflect->SetDirection(pull);
+    reflect->SetAngle(angle);
+    for (KROFace* face : facesToDraft) reflect->AddFaceToDraft(face);
+    if (!reflect->CheckValidity()) RaiseBadTopology();
+    _ribbon.reset(new KROReflectDrftRib);
+  } else {
+    RaiseBadTopology();
+  }
+  if (parting) macro->SetPartingElement(parting, 0, 0);
+  // The ribbon holds its macro tool from now on; the draft deletes it after
+  // this object.
+  _ribbon->SetMacroTool(macro.release());
+}
+
+KRODrftRib::~KRODrftRib() = default;
+
+bool KRODrftRib::IsNeutral() const {
+  if (_type == NeutralDraft) return true;
+  if (_type == ReflectDraft || _type == ReflectDraftBoth) return false;
+  RaiseBadTopology();
+}
+
+KROTopRibMacroTool* KRODrftRib::GetMacroTool() const { return _ribbon->GetMacroTool(); }
+void KRODrftRib::SetMacroTool(KROTopRibMacroTool* macroTool) { _ribbon->SetMacroTool(macroTool); }
+int32_t KRODrftRib::GetStartOfRib() const { return _ribbon->GetStartOfRib(); }
+int32_t KRODrftRib::GetEndOfRib() const { return _ribbon->GetEndOfRib(); }
+int KRODrftRib::IsClosed() const { return _ribbon->IsClosed(); }
+KROListPtrKROTopRibNuplet& KRODrftRib::GetNupletList() { return _ribbon->GetNupletList(); }
+int32_t KRODrftRib::GetNbNuplets() const { return _ribbon->GetNbNuplets(); }
+
+KROTopRibNuplet* KRODrftRib::GetNuplet(int32_t i) const {
+  if (i < 1 || i > _ribbon->GetNbNuplets())
+    (new TopologicalOperatorsInternalError(kBadNuplet))->Throw(__FILE__, __LINE__, nullptr);
+  return _ribbon->GetNuplet(i);
+}
+
+int32_t KRODrftRib::GetNupletIndex(const KROTopRibNuplet* nuplet) const { return _ribbon->GetNupletIndex(nuplet); }
+void KRODrftRib::RemoveUnusedNuplets(int direction) { _ribbon->RemoveUnusedNuplets(direction); }
+void KRODrftRib::UpdateRibToRelimit(KRORlmRib* relimitation) {
+  if (relimitation) relimitation->SetRibToRelimit(_ribbon.get());
+}
+
+void KRODrftRib::AddOuterRCF(KRORelimCandidateFaces* faces) {
+  if (std::find(_outerRCF.begin(), _outerRCF.end(), faces) == _outerRCF.end()) _outerRCF.push_back(faces);
+}
+
+void KRODrftRib::AddContactEdge(KROEdge* edge) {
+  if (std::find(_contactEdges.begin(), _contactEdges.end(), edge) == _contactEdges.end())
+    _contactEdges.push_back(edge);
+}
+
+void KRODrftRib::AddInitialSupport(KROTopRibSupport* support) {
+  if (std::find(_initialSupports.begin(), _initialSupports.end(), support) == _initialSupports.end())
+    _initialSupports.push_back(support);
+}
+
+bool KRODrftRib::IsRibbonCompletelyOutside() {
+  const int32_t start = GetStartOfRib(), end = GetEndOfRib();
+  if (start < 1 || end < start) return false;
+  for (int32_t k = start; k <= end; ++k)
+    if (!IsNupletFromOut(GetNuplet(k))) return false;
+  return true;
+}
+
+bool KRODrftRib::IsSmoothlyClosed() {
+  if (IsClosed() != 1) return false;
+  const int32_t count = GetNbNuplets();
+  if (count == 0) RaiseBadTopology();
+  // The ends of the live range (the list's ends when it is not set): the
+  // steps beyond it are no part of the closed ribbon.
+  const int32_t start = GetStartOfRib(), end = GetEndOfRib();
+  const bool live = start >= 1 && end >= 1 && start <= count && end <= count;
+  KROTopRibNuplet* first = GetNuplet(live ? start : 1);
+  KROTopRibNuplet* last = GetNuplet(live ? end : count);
+  if (first->GetDimension() != last->GetDimension()) RaiseBadTopology();
+  bool same = true;
+  for (int32_t i = 1; i <= first->GetDimension() && same; ++i)
+    same = first->GetSupp(i)->GetSuppCell() == last->GetSupp(i)->GetSuppCell();
+  return same || CheckPropagationBetweenAdjacentNuplets(1, last, first);
+}
+
+bool KRODrftRib::CheckPropagationBetweenAdjacentNuplets(int side, KROTopRibNuplet* first, KROTopRibNuplet* second) {
+  if (!first || !second || first->GetDimension() != second->GetDimension()) RaiseBadTopology();
+  bool follows = true;
+  for (int32_t i = 1; i <= first->GetDimension() && follows; ++i) {
+    KROSupContact contact;
+    first->GetSupContact(side, 0, i, contact);
+    KROCell* cell = second->GetSupp(i)->GetSuppCell();
+    if (first->GetSupp(i)->GetSuppCell() == cell) {
+      KROSupContact other;
+      second->GetSupContact(-side, 0, i, other);
+      follows = other.GetLinkCell() == contact.GetLinkCell();
+    } else {
+      int orientation = 0;
+      follows = _ribbon->IsNextRolling(side, first, i, contact, cell, 1, orientation) != 0;
+    }
+  }
+  return follows;
+}
+
+void KRODrftRib::StoreInitialSupports() {
+  const int initial = GetInitialIndex();
+  for (int32_t k = 1; k <= GetNbNuplets(); ++k) {
+    KROTopRibNuplet* nuplet = GetNuplet(k);
+    bool counts = nuplet->IsInOrTotallyConfused(initial, nullptr) || IsNupletFromOut(nuplet);
+    if (counts && IsSpecialKeepEdge(nuplet)) counts = WithSpecialFace(nuplet);
+    if (counts) AddInitialSupport(nuplet->GetSupp(initial));
+  }
+}
+
+// ------------------------------------------------------------ the kind's answers
+
+void KRODrftRib::UpdateMacroTool(const KROMathVector& pull, double angle) {
+  if (IsNeutral()) {
+    auto* macro = static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool();
+    macro->SetDirection(pull);
+    macro->SetAngle(angle);
+  } else {
+    auto* macro = static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool();
+    macro->SetDirection(pull);
+    macro->SetAngle(angle);
+  }
+}
+
+void KRODrftRib::GetDraftDirection(KROMathVector& pull) const {
+  pull = IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetDirection()
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool()->GetDirection();
+}
+
+double KRODrftRib::GetDraftAngle() const {
+  return IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetAngle()
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool()->GetAngle();
+}
+
+void KRODrftRib::GetGlobalHeight(double heights[2]) const {
+  if (IsNeutral())
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetDraftExtent(heights[0], heights[1]);
+  else
+    static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool()->GetDraftExtent(heights[0], heights[1]);
+}
+
+void KRODrftRib::GetMathBoxOfInitialBody(KROMathBox& box) const {
+  box = IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetBox()
+                    : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool()->GetBox();
+}
+
+int KRODrftRib::GetInitialIndex() const {
+  return IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetInitialIndex()
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool()->GetInitialIndex();
+}
+
+int KRODrftRib::GetNeutralIndex() const {
+  if (!IsNeutral()) RaiseBadTopology();
+  return static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetNeutralIndex();
+}
+
+std::vector<KROFace*> KRODrftRib::GetListOfNeutralFaces() const {
+  if (!IsNeutral()) return {};
+  return static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetNeutralFaces();
+}
+
+std::vector<KROFace*> KRODrftRib::GetListOfEquivNeutralFaces() const {
+  if (!IsNeutral()) return {};
+  return static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetEquivNeutralFaces();
+}
+
+int KRODrftRib::GetAngleAnalysis() {
+  return IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetAngleAnalysis()
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetAngleAnalysis();
+}
+
+void KRODrftRib::InvertAngleAndDirectionIfNecessary() {
+  if (IsNeutral())
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->InvertAngleAndDirectionIfNecessary();
+  else
+    static_cast<KROReflectDrftRib*>(_ribbon.get())->InvertAngleAndDirectionIfNecessary();
+}
+
+void KRODrftRib::SetSupportEdgesType(int type) {
+  if (IsNeutral())
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->SetSupportEdgesType(type);
+  else
+    static_cast<KROReflectDrftRib*>(_ribbon.get())->SetSupportEdgesType(type);
+}
+
+int KRODrftRib::GetSupportEdgesType() const {
+  return IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetSupportEdgesType()
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetSupportEdgesType();
+}
+
+int KRODrftRib::ComputeSupportEdgesType(int32_t first, int32_t last, int mode) {
+  return IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->ComputeSupportEdgesType(first, last, mode)
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->ComputeSupportEdgesType(first, last, mode);
+}
+
+void KRODrftRib::FindInitialNuplet(std::vector<KRORibMultiInitManager*>& managers) {
+  if (IsNeutral())
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->FindInitialNuplets(managers);
+  else
+    static_cast<KROReflectDrftRib*>(_ribbon.get())->FindInitialNuplets(managers);
+}
+
+void KRODrftRib::Propagate(std::vector<KRORibMultiInitManager*>& managers) {
+  if (IsNeutral())
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->Propagate(managers);
+  else
+    static_cast<KROReflectDrftRib*>(_ribbon.get())->Propagate(managers);
+}
+
+void KRODrftRib::GetEdgesFromOut(KROListPtrKROCell& edges) const {
+  if (IsNeutral()) static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetEdgesFromOut(edges);
+}
+
+bool KRODrftRib::IsIncludedIn(const KRODrftRib& other) const {
+  if (!IsNeutral() || !other.IsNeutral()) RaiseBadTopology();
+  return static_cast<KRONtrlDrftRib*>(_ribbon.get())
+      ->IsIncludedIn(*static_cast<KRONtrlDrftRib*>(other._ribbon.get()));
+}
+
+int KRODrftRib::GetEdgeType(KROTopRibNuplet* nuplet) {
+  if (IsNeutral()) {
+    if (KRONtrlDrftRibNuplet* n = AsNeutral(nuplet)) return n->GetEdgeType();
+    RaiseBadTopology();
+  }
+  if (KROReflectDrftRibNuplet* n = AsReflect(nuplet)) return n->GetEdgeType();
+  RaiseBadTopology();
+}
+
+bool KRODrftRib::IsNupletUsedInRelim(KROTopRibNuplet* nuplet) const {
+  if (IsNeutral()) {
+    KRONtrlDrftRibNuplet* n = AsNeutral(nuplet);
+    return n && n->IsNupletUsedInRelim();
+  }
+  KROReflectDrftRibNuplet* n = AsReflect(nuplet);
+  return n && n->IsNupletUsedInRelim();
+}
+
+void KRODrftRib::SetNupletRelimStatus(KROTopRibNuplet* nuplet, bool used) {
+  if (IsNeutral()) {
+    if (KRONtrlDrftRibNuplet* n = AsNeutral(nuplet)) n->SetNupletRelimStatus(used);
+    return;
+  }
+  if (KROReflectDrftRibNuplet* n = AsReflect(nuplet)) n->SetNupletRelimStatus(used);
+}
+
+bool KRODrftRib::IsNupletFromOut(KROTopRibNuplet* nuplet) const {
+  if (!IsNeutral()) return false;
+  KRONtrlDrftRibNuplet* n = AsNeutral(nuplet);
+  return n && n->IsNupletFromOut();
+}
+
+int16_t KRODrftRib::GetTrackVsConeLocation(KROTopRibNuplet* nuplet) const {
+  if (!IsNeutral()) return 1;
+  if (KRONtrlDrftRibNuplet* n = AsNeutral(nuplet)) return n->GetTrackVsConeLocation();
+  if (KRONtrlDrftOutNuplet* n = AsNeutralOut(nuplet)) return n->GetTrackVsConeLocation();
+  return 0;
+}
+
+bool KRODrftRib::GetTwistAboveTrack(KROTopRibNuplet* nuplet) const {
+  if (!IsNeutral()) return false;
+  if (KRONtrlDrftRibNuplet* n = AsNeutral(nuplet)) return n->GetTwistAboveTrack();
+  if (KRONtrlDrftOutNuplet* n = AsNeutralOut(nuplet)) return n->GetTwistAboveTrack();
+  return false;
+}
+
+bool KRODrftRib::GetTwistBelowTrack(KROTopRibNuplet* nuplet) const {
+  if (!IsNeutral()) return false;
+  if (KRONtrlDrftRibNuplet* n = AsNeutral(nuplet)) return n->GetTwistBelowTrack();
+  if (KRONtrlDrftOutNuplet* n = AsNeutralOut(nuplet)) return n->GetTwistBelowTrack();
+  return false;
+}
+
+int KRODrftRib::GetInitialSupportIndex(KROTopRibNuplet* nuplet) const {
+  if (IsNeutral()) {
+    KRONtrlDrftRibNuplet* n = AsNeutral(nuplet);
+    return n ? n->GetInitialIndex() : GetInitialIndex();
+  }
+  KROReflectDrftRibNuplet* n = AsReflect(nuplet);
+  return n ? n->GetInitialIndex() : GetInitialIndex();
+}
+
+bool KRODrftRib::IsSpecialKeepEdge(KROTopRibNuplet* nuplet) const {
+  if (IsNeutral()) return false;
+  KROReflectDrftRibNuplet* n = AsReflect(nuplet);
+  if (!n || n->GetSupp(1)->GetDimension() != 1) return false;
+  auto* geo = dynamic_cast<KROReflectDrftRibGeoNuplet*>(n->GetGeoNuplet());
+  return !geo || !geo->IsSpecialKeepEdge();
+}
+
+bool KRODrftRib::WithSpecialFace(KROTopRibNuplet* nuplet) {
+  if (IsNeutral()) RaiseBadTopology();
+  KROReflectDrftRibNuplet* n = AsReflect(nuplet);
+  if (!n) RaiseBadTopology();
+  return n->WithSpecialFace();
+}
+
+KROMathVector ComputeOppositeTangentDirection(KROSurface* surface, double u, double v,
+                                              const KROMathVector& direction) {
+  KROMathDirection normal;
+  if (!surface || !surface->EvaluateNormal(u, v, normal)) RaiseBadTopology();
+  const KROMathVector n = normal;
+  const KROMathVector w = n ^ (n ^ direction);
+  const double norm = w.Norm();
+  if (norm < KROEpsg) RaiseBadTopology();
+  return w * (1.0 / norm);
+}

@@ -1,0 +1,202 @@
+// The draft ribbon over both kinds: B = [0,10]x[0,20]x[0,30] drafted from
+// its bottom (neutral) and the sphere R = 10 by its reflect line, in place
+// and turned 30 degrees about (1, 2, 3) / sqrt(14), moved by (7, -4, 2):
+// what each kind answers, what it refuses, the bookkeeping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "KRODrftRib.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROPlane.h"
+#include "KRORibInit.h"
+#include "KROSolidFixtures.h"
+#include "KROTopRibMacroTool.h"
+#include "KROTopRibNuplet.h"
+
+namespace {
+
+int Raised(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KROErrorThrow& e) {
+    return e.Get()->GetNumber();
+  }
+  return -1;
+}
+
+class DrftRib : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    if (GetParam()) {
+      const KROMathVector k = KROMathVector(1.0, 2.0, 3.0).Normalized();
+      const double c = std::cos(KROPI / 6.0), s = std::sin(KROPI / 6.0);
+      auto turn = [&](const KROMathVector& v) { return v * c + (k ^ v) * s + k * ((k * v) * (1.0 - c)); };
+      x = turn(KROMathVector(1, 0, 0)), y = turn(KROMathVector(0, 1, 0)), z = turn(KROMathVector(0, 0, 1));
+      o = KROMathPoint(7.0, -4.0, 2.0);
+    }
+    creation = f->CreateBody();
+  }
+  void TearDown() override {
+    for (KRORibMultiInitManager* m : managers) delete m;
+    managers.clear();
+    PLXCloseRootContainer(f);
+  }
+  // A draft ribbon and, after it, its macro tool go.
+  struct Made {
+    std::unique_ptr<KROTopRibMacroTool> macro;
+    std::unique_ptr<KRODrftRib> ribbon;
+  };
+  Made Make(const kro_test::Solid& solid, const std::vector<KROFace*>& toDraft, int type,
+            const std::vector<KROFace*>& neutral, double angle = 5.0) {
+    KROListPtrKROBody bodies;
+    KROListPtrKRODomain domains;
+    for (int i = 0; i < (type == 0 ? 2 : 1); ++i) {
+      bodies.Append(solid.body);
+      domains.Append(solid.shell);
+    }
+    Made made;
+    made.ribbon.reset(
+        new KRODrftRib(creation, toDraft, bodies, domains, nullptr, z, angle, type, nullptr, neutral));
+    made.macro.reset(made.ribbon->GetMacroTool());
+    return made;
+  }
+  KROGeoFactory* f = nullptr;
+  KROBody* creation = nullptr;
+  KROMathPoint o{0, 0, 0};
+  KROMathVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+  std::vector<KRORibMultiInitManager*> managers;
+};
+
+}  // namespace
+
+// B's four sides from its bottom: seeded and propagated through the
+// wrapper, the ribbon closes round the bottom with one step on each side;
+// the neutral kind answers its indices, faces and heights.
+TEST_P(DrftRib, NeutralKind) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  Made made = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KRODrftRib& ribbon = *made.ribbon;
+  EXPECT_EQ(ribbon.GetDraftRibbonType(), 0);
+  EXPECT_EQ(ribbon.GetSelfXType(), -1);
+  EXPECT_EQ(ribbon.GetSkin(), nullptr);
+  EXPECT_EQ(ribbon.GetInitialIndex(), 1);
+  EXPECT_EQ(ribbon.GetNeutralIndex(), 2);
+  EXPECT_EQ(ribbon.GetListOfNeutralFaces().size(), 1u);
+  EXPECT_EQ(ribbon.GetDraftAngle(), 5.0);
+  KROMathVector pull;
+  ribbon.GetDraftDirection(pull);
+  EXPECT_LT((pull - z).Norm(), 1e-12);
+  double heights[2] = {0, 0};
+  ribbon.GetGlobalHeight(heights);
+  EXPECT_EQ(heights[0], -heights[1]);
+  EXPECT_GT(heights[1], 0.0);
+  ribbon.FindInitialNuplet(managers);
+  ASSERT_GT(ribbon.GetNbNuplets(), 0);
+  ribbon.Propagate(managers);
+  EXPECT_EQ(ribbon.IsClosed(), 1);
+  EXPECT_EQ(ribbon.GetEndOfRib() - ribbon.GetStartOfRib() + 1, 4);
+  // Closed across B's sharp corners: not smoothly.
+  EXPECT_FALSE(ribbon.IsSmoothlyClosed());
+  EXPECT_EQ(ribbon.GetSupportEdgesType(), 1);
+  EXPECT_EQ(ribbon.GetAngleAnalysis(), 1);
+  EXPECT_FALSE(ribbon.IsRibbonCompletelyOutside());
+  for (int32_t k = ribbon.GetStartOfRib(); k <= ribbon.GetEndOfRib(); ++k) {
+    KROTopRibNuplet* step = ribbon.GetNuplet(k);
+    EXPECT_EQ(ribbon.GetTrackVsConeLocation(step), 1);
+    EXPECT_FALSE(ribbon.IsNupletFromOut(step));
+    EXPECT_FALSE(ribbon.IsSpecialKeepEdge(step));
+    EXPECT_EQ(ribbon.GetEdgeType(step), 1);
+    EXPECT_EQ(ribbon.GetInitialSupportIndex(step), 1);
+    EXPECT_FALSE(ribbon.IsNupletUsedInRelim(step));
+    ribbon.SetNupletRelimStatus(step, true);
+    EXPECT_TRUE(ribbon.IsNupletUsedInRelim(step));
+    EXPECT_EQ(Raised([&] { ribbon.WithSpecialFace(step); }), 15);
+  }
+  EXPECT_EQ(Raised([&] { ribbon.GetNuplet(0); }), 0x20011);
+  EXPECT_EQ(Raised([&] { ribbon.GetNuplet(ribbon.GetNbNuplets() + 1); }), 0x20011);
+  // The steps along the bottom edges lie along their supports: each side
+  // once.
+  ribbon.StoreInitialSupports();
+  EXPECT_EQ(ribbon.GetListOfInitialSupports().size(), 4u);
+  ribbon.StoreInitialSupports();
+  EXPECT_EQ(ribbon.GetListOfInitialSupports().size(), 4u);
+  // One candidate set stored once.
+  auto* faces = reinterpret_cast<KRORelimCandidateFaces*>(&ribbon);
+  ribbon.AddOuterRCF(faces);
+  ribbon.AddOuterRCF(faces);
+  EXPECT_EQ(ribbon.GetOuterRCF().size(), 1u);
+  // The second side of a bi draft: the other way, another angle.
+  ribbon.UpdateMacroTool(z * -1.0, 9.0);
+  ribbon.GetDraftDirection(pull);
+  EXPECT_LT((pull + z).Norm(), 1e-12);
+  EXPECT_EQ(ribbon.GetDraftAngle(), 9.0);
+  // Drafting one side is included in the four sides' ribbon.
+  Made one = Make(box, {box.faces[3]}, KRODrftRib::NeutralDraft, {box.faces[0]});
+  EXPECT_TRUE(one.ribbon->IsIncludedIn(ribbon));
+}
+
+// The sphere by its reflect line: the reflect kind answers index 1, no
+// neutral faces, never from outside, and refuses the neutral questions.
+TEST_P(DrftRib, ReflectKind) {
+  const kro_test::Solid sphere = kro_test::BuildSphere(f, KROMathAxis(o, x, y, z), 10.0);
+  Made made = Make(sphere, sphere.faces, KRODrftRib::ReflectDraft, {});
+  KRODrftRib& ribbon = *made.ribbon;
+  EXPECT_EQ(ribbon.GetInitialIndex(), 1);
+  EXPECT_EQ(Raised([&] { ribbon.GetNeutralIndex(); }), 15);
+  EXPECT_EQ(Raised([&] { ribbon.IsIncludedIn(ribbon); }), 15);
+  EXPECT_TRUE(ribbon.GetListOfNeutralFaces().empty());
+  EXPECT_TRUE(ribbon.GetListOfEquivNeutralFaces().empty());
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  EXPECT_EQ(ribbon.IsClosed(), 1);
+  EXPECT_FALSE(ribbon.IsRibbonCompletelyOutside());
+  for (int32_t k = ribbon.GetStartOfRib(); k <= ribbon.GetEndOfRib(); ++k) {
+    KROTopRibNuplet* step = ribbon.GetNuplet(k);
+    EXPECT_FALSE(ribbon.IsNupletFromOut(step));
+    EXPECT_EQ(ribbon.GetTrackVsConeLocation(step), 1);
+    EXPECT_FALSE(ribbon.GetTwistAboveTrack(step) || ribbon.GetTwistBelowTrack(step));
+    EXPECT_FALSE(ribbon.IsSpecialKeepEdge(step));  // on faces
+    EXPECT_EQ(Raised([&] { ribbon.WithSpecialFace(step); }), 15);
+  }
+  KROListPtrKROCell edges;
+  ribbon.GetEdgesFromOut(edges);
+  EXPECT_EQ(edges.Size(), 0);
+  EXPECT_EQ(ribbon.GetAngleAnalysis(), 1);
+}
+
+// Bad input: a type that is neither neutral nor reflect, a neutral draft
+// without neutral faces, a face to draft outside the supports: refused,
+// nothing built (the sanitizer sees any macro tool left).
+TEST_P(DrftRib, RefusedAtConstruction) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const kro_test::Solid other = kro_test::BuildCuboid(f, o + x * 20.0, o + x * 30.0, o + x * 20.0 + y * 10.0,
+                                                      o + x * 20.0 + z * 10.0);
+  EXPECT_EQ(Raised([&] { Make(box, {box.faces[2]}, 3, {box.faces[0]}); }), 15);
+  EXPECT_EQ(Raised([&] { Make(box, {box.faces[2]}, KRODrftRib::NeutralDraft, {}); }), 15);
+  EXPECT_EQ(Raised([&] { Make(box, {other.faces[2]}, KRODrftRib::NeutralDraft, {box.faces[0]}); }), 15);
+}
+
+// The opposite of the pull's part along a plane: on z = 0 (normal z) the
+// pull (1, 0, 1) leaves -x.
+TEST(DrftRibUtilities, OppositeTangentDirection) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROMathVector w = ComputeOppositeTangentDirection(plane, 0.3, 0.7, KROMathVector(1, 0, 1));
+  EXPECT_LT((w - KROMathVector(-1, 0, 0)).Norm(), 1e-12);
+  EXPECT_EQ(Raised([&] { ComputeOppositeTangentDirection(plane, 0, 0, KROMathVector(0, 0, 2)); }), 15);
+  EXPECT_EQ(Raised([&] { ComputeOppositeTangentDirection(nullptr, 0, 0, KROMathVector(1, 0, 0)); }), 15);
+  PLXCloseRootContainer(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, DrftRib, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Turned" : "InPlace"; });
