@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "KROCrvLimits.h"
+#include "KRODraftSurfaceComputer.h"
+#include "KROPCurve.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
@@ -227,6 +229,59 @@ TEST_P(ReflectDrftRibbon, GeneratorsOfACylinderAcrossThePull) {
   EXPECT_EQ(generators, 1);
   for (KRORibMultiInitManager* m : managers) delete m;
   managers.clear();
+}
+
+// A solution on the sphere's reflect circle: its track an edge curve of its
+// own on the circle's pcurve; copies share the draft surface computer
+// (removed once, with the last holder, whichever goes first) and own
+// copies of the end parameters; only side 0 may be chosen.
+TEST_P(ReflectDrftRibbon, SolutionCopiesShareTheComputer) {
+  macro->SetAngle(5.0);
+  ribbon.reset(new KROReflectDrftRib);
+  ribbon->SetMacroTool(macro.get());
+  ribbon->FindInitialNuplets(managers);
+  auto* source = dynamic_cast<KROReflectDrftRibGeoNuplet*>(ribbon->GetNuplet(ribbon->GetStartOfRib())->GetGeoNuplet());
+  ASSERT_NE(source, nullptr);
+  KROCurve* pcurve = source->GetPCurve();
+  ASSERT_NE(pcurve, nullptr);
+  auto g = std::make_unique<KROReflectDrftRibGeoNuplet>();
+  g->SetFactory(f);
+  g->SetSupportSurface(source->GetInitialSurface());
+  g->SetSurfaceOrientation(source->GetInitialSurfaceOrientation());
+  g->SetTrackCurve(pcurve);
+  EXPECT_EQ(g->GetPCurve(), pcurve);
+  EXPECT_EQ(g->GetEdgeCurve()->GetOrientation(pcurve), 1);
+  EXPECT_EQ(g->GetDimension(), 1);
+  EXPECT_EQ(g->GetTrack(0), g->GetEdgeCurve());
+  EXPECT_EQ(Raised([&] { g->GetTrack(1); }), 0x2001a);
+  EXPECT_EQ(Raised([&] { g->SetSupportForDraftSurf(1); }), 15);
+  g->SetSupportForDraftSurf(0);
+  g->SetSide(-1);
+  g->SetDraftDirection(z);
+  g->SetDraftAngle(5.0);
+  KROCrvLimits l;
+  g->GetEdgeCurve()->GetLimits(l);
+  g->SetEndParam(-1, KROCrvParam(l.GetLowValue() + 0.25 * (l.GetHighValue() - l.GetLowValue()), g->GetEdgeCurve()));
+  g->SetDSC(CreateDraftSurfaceComputer(f, static_cast<KROPCurve*>(pcurve), 1, z, 5.0 * KRODegreeToRadian, -24.0, 24.0,
+                                       KROCrvLimits(), nullptr, 0));
+  KRODraftSurfaceComputer* shared = g->GetDSC();
+  ASSERT_NE(shared, nullptr);
+  const int diagnostic = g->SetDSCDiags();
+  EXPECT_EQ(diagnostic, g->GetDSCDiag(1));
+  EXPECT_GE(diagnostic, 0);
+  auto copy = std::make_unique<KROReflectDrftRibGeoNuplet>(g.get());
+  EXPECT_EQ(copy->GetDSC(), shared);
+  EXPECT_EQ(copy->GetSide(0), -1);
+  EXPECT_EQ(copy->GetSupportForDraftSurf(), 0);
+  EXPECT_EQ(copy->GetDraftAngle(), 5.0);
+  ASSERT_NE(copy->GetEndParam(0, -1), nullptr);
+  EXPECT_NE(copy->GetEndParam(0, -1), g->GetEndParam(0, -1));
+  EXPECT_EQ(copy->GetEndParam(0, -1)->GetParam(), g->GetEndParam(0, -1)->GetParam());
+  g.reset();  // the source first: the copy still reads the computer
+  EXPECT_GE(copy->GetDSC()->GetDiagnostic(1), 0);
+  copy->RemoveDSC();
+  copy->RemoveDSC();  // nothing without a computer
+  EXPECT_EQ(copy->GetDSC(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, ReflectDrftRibbon, ::testing::Bool(),
