@@ -28,7 +28,9 @@ class KROBody;
 class KRODomain;
 class KROEdge;
 class KROFace;
+class KROCrvParam;
 class KROParting;
+class KROPCurve;
 class KRORelimCandidateFaces;
 class KRORibMultiInitManager;
 class KRORlmRib;
@@ -168,6 +170,16 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   std::vector<KRORelimCandidateFaces*> _outerRCF;
   std::unique_ptr<std::vector<KROEdge*>> _borderEdges;
 };
+
+// A wire edge along a pcurve of an export segment (side and orientation
+// +1 or -1, else KROTopOpIntError 15): an existing edge gets the pcurve
+// with that orientation; otherwise a new edge of the step's creation body
+// on a merged edge curve made from the pcurve (others join it later), with
+// the orientation, bounded by
+// vertices at the start and end parameters given on the pcurve (its limits
+// where not given; swapped for orientation -1).
+KRO_BREPOPS_EXPORT void CreateWireEdge(KROTopRibNuplet* nuplet, int side, KROEdge*& edge, KROPCurve* pcurve,
+                                       int orientation, const KROCrvParam* start, const KROCrvParam* end);
 
 // The unit vector of n ^ (n ^ v), n the surface's unit normal at the
 // parameter: the opposite of the part of v tangent to the surface. A

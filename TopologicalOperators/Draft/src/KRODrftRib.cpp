@@ -6,7 +6,12 @@
 #include <cmath>
 
 #include "KRODomain.h"
+#include "KROBody.h"
+#include "KROCrvLimits.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROGeoFactory.h"
+#include "KROPCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROMathDirection.h"
@@ -18,6 +23,8 @@
 #include "KROSurface.h"
 #include "KROTopOpErrors.h"
 #include "KROTopRibSupport.h"
+#include "KROTopologicalUtilities.h"
+#include "KROVertex.h"
 
 KRO_DEFINE_CLASS_POOL(KRODrftRib, 10)
 
@@ -360,4 +367,30 @@ KROMathVector ComputeOppositeTangentDirection(KROSurface* surface, double u, dou
   const double norm = w.Norm();
   if (norm < KROEpsg) RaiseBadTopology();
   return w * (1.0 / norm);
+}
+
+void CreateWireEdge(KROTopRibNuplet* nuplet, int side, KROEdge*& edge, KROPCurve* pcurve, int orientation,
+                    const KROCrvParam* start, const KROCrvParam* end) {
+  if ((side != 1 && side != -1) || (orientation != 1 && orientation != -1) || !nuplet || !pcurve)
+    RaiseBadTopology();
+  KROGeoFactory* factory = nuplet->GetFactory();
+  if (edge) {
+    AddPCurveToEdge(factory, edge, nullptr, pcurve, static_cast<int16_t>(orientation));
+    return;
+  }
+  // A merged edge curve, so that the pcurves of the other faces the edge
+  // bounds join it later.
+  KROCurve* const curves[1] = {pcurve};
+  KROEdgeCurve* curve = factory->CreateMergedCurve(1, curves, nullptr, 0.0);
+  if (!curve) RaiseBadTopology();
+  KROCrvLimits limits;
+  pcurve->GetLimits(limits);
+  KROCrvParam a = curve->GetParamFromCurve(pcurve, start ? *start : limits.GetLow());
+  KROCrvParam b = curve->GetParamFromCurve(pcurve, end ? *end : limits.GetHigh());
+  KROEdge* made = nuplet->GetCreationBody()->CreateEdge();
+  made->SetCurve(curve, static_cast<int16_t>(orientation));
+  if (orientation == -1) std::swap(a, b);
+  KROVertex *first = nullptr, *second = nullptr;
+  CreateBorder(nuplet->GetCreationBody(), made, a, b, nullptr, first, second, nullptr);
+  edge = made;
 }

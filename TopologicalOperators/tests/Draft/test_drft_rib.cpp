@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KRODrftRib.h"
@@ -15,7 +16,13 @@
 #include "KROGeoFactory.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
 #include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
 #include "KRORibInit.h"
 #include "KROSolidFixtures.h"
 #include "KROTopRibMacroTool.h"
@@ -143,6 +150,49 @@ TEST_P(DrftRib, NeutralKind) {
   // Drafting one side is included in the four sides' ribbon.
   Made one = Make(box, {box.faces[3]}, KRODrftRib::NeutralDraft, {box.faces[0]});
   EXPECT_TRUE(one.ribbon->IsIncludedIn(ribbon));
+}
+
+// Wire edges along pcurves: a new edge on the pcurve's own edge curve,
+// bounded at the pcurve's ends (swapped for orientation -1), or at the
+// parameters given; an edge that exists takes a further pcurve; sides and
+// orientations other than +-1 are refused.
+TEST_P(DrftRib, WireEdges) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  Made made = Make(box, {box.faces[2]}, KRODrftRib::NeutralDraft, {box.faces[0]});
+  made.ribbon->FindInitialNuplet(managers);
+  ASSERT_GT(made.ribbon->GetNbNuplets(), 0);
+  KROTopRibNuplet* step = made.ribbon->GetNuplet(made.ribbon->GetStartOfRib());
+  KROPlane* side = f->CreatePlane(o, y, z);    // (u, v) = (y, z)
+  KROPlane* bottom = f->CreatePlane(o, x, y);  // (u, v) = (x, y)
+  KROPCurve* along = f->CreatePLine(KROSurParam(0.0, 0.0), KROSurParam(20.0, 0.0), side);
+  auto ends = [&](KROEdge* e) {
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    return std::make_pair(a->GetPoint()->GetMathPoint(), b->GetPoint()->GetMathPoint());
+  };
+  for (int orientation : {1, -1}) {
+    KROEdge* edge = nullptr;
+    CreateWireEdge(step, 1, edge, along, orientation, nullptr, nullptr);
+    ASSERT_NE(edge, nullptr);
+    const auto e = ends(edge);
+    const KROMathPoint first = orientation == 1 ? o : o + y * 20.0, last = orientation == 1 ? o + y * 20.0 : o;
+    EXPECT_LT(e.first.DistanceTo(first), 1e-9) << orientation;
+    EXPECT_LT(e.second.DistanceTo(last), 1e-9) << orientation;
+  }
+  KROEdge* edge = nullptr;
+  const KROCrvParam a(5.0, along), b(15.0, along);
+  CreateWireEdge(step, -1, edge, along, 1, &a, &b);
+  const auto e = ends(edge);
+  EXPECT_LT(e.first.DistanceTo(o + y * 5.0), 1e-9);
+  EXPECT_LT(e.second.DistanceTo(o + y * 15.0), 1e-9);
+  // The bottom's line along the same stretch joins the edge.
+  KROPCurve* under = f->CreatePLine(KROSurParam(0.0, 0.0), KROSurParam(0.0, 20.0), bottom);
+  CreateWireEdge(step, 1, edge, under, 1, nullptr, nullptr);
+  EXPECT_NE(edge->GetCurve()->GetPCurveOn(bottom), nullptr);
+  KROEdge* none = nullptr;
+  EXPECT_EQ(Raised([&] { CreateWireEdge(step, 0, none, along, 1, nullptr, nullptr); }), 15);
+  EXPECT_EQ(Raised([&] { CreateWireEdge(step, 1, none, along, 2, nullptr, nullptr); }), 15);
+  EXPECT_EQ(none, nullptr);
 }
 
 // The sphere by its reflect line: the reflect kind answers index 1, no
