@@ -29,6 +29,9 @@ class KRODomain;
 class KROEdge;
 class KROFace;
 class KROCrvParam;
+class KRODraftSurfaceComputer;
+class KROGeoFactory;
+class KROTopRibGeoNuplet;
 class KROParting;
 class KROPCurve;
 class KRORelimCandidateFaces;
@@ -153,6 +156,35 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   bool IsSpecialKeepEdge(KROTopRibNuplet* nuplet) const;
   // Reflect only: the step's special face.
   bool WithSpecialFace(KROTopRibNuplet* nuplet);
+
+  // ---- the draft surface of an export segment
+  // At the start of the segment's generating pcurve: with T its tangent, N
+  // the initial surface's normal times its orientation and P the pull, e =
+  // N . (T ^ P); e > 0 gives the orientations -1, -1 and the relimitation
+  // orientation s, e < 0 gives 1, 1 and -s, s being 1 when the edge curve's
+  // orientation times the common track orientation is 1, else -1. e = 0, or
+  // a tangent or normal not defined, raise KROTopOpIntError 15.
+  void ComputeDataForDraftSurface(KROTopRibGeoNuplet* geo, const KROCrvParam& start, int& firstOrientation,
+                                  int& secondOrientation, int16_t& relimitationOrientation) const;
+  // The surface's u range extended on one side (1 low, 2 high) by 1.25
+  // times the extension asked, at least a tenth of the range, within its
+  // largest limits; nothing (false) when that is more than 100 ranges, or
+  // when what is gained, times the derivative's norm, is not above the
+  // resolution.
+  static bool ExtrU(KROGeoFactory* factory, KROSurface* surface, double extension, const KROMathVector& derivative,
+                    int side);
+  // ExtrU at the low end for a positive low amount, then at the high end;
+  // each end extended joins the code (0 none, -1 low, 1 high, 2 both).
+  static void MinMaxExtrU(KROGeoFactory* factory, KROSurface* surface, double low, double high,
+                          const KROMathVector derivatives[2], int& code);
+  // The planar draft surface widened to the targets (low u, high u, low v,
+  // high v) set: u at the ends requested (code -1 low, 1 high, 2 both) by
+  // 1.25 times the gap, at least a tenth of the width, none beyond 100
+  // widths (each end widened joins the code); v on either side the same
+  // way without bound, the computer's heights following. A target of
+  // exactly 0 counts as any other.
+  static void ExtrPlane(KROSurface* surface, const double targets[4], const bool set[4], int requested, int& code,
+                        KRODraftSurfaceComputer* computer);
 
  private:
   bool IsNeutral() const;

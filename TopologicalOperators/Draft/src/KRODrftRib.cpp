@@ -9,7 +9,12 @@
 #include "KROBody.h"
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
+#include "KRODraftSurfaceComputer.h"
 #include "KROEdgeCurve.h"
+#include "KROExtandLimits.h"
+#include "KROMathPoint2D.h"
+#include "KRONtrlDrftRibGeoNuplet.h"
+#include "KROSurLimits.h"
 #include "KROGeoFactory.h"
 #include "KROPCurve.h"
 #include "KROError.h"
@@ -393,4 +398,130 @@ void CreateWireEdge(KROTopRibNuplet* nuplet, int side, KROEdge*& edge, KROPCurve
   KROVertex *first = nullptr, *second = nullptr;
   CreateBorder(nuplet->GetCreationBody(), made, a, b, nullptr, first, second, nullptr);
   edge = made;
+}
+
+// ------------------------------------------------------------ draft surfaces
+
+namespace {
+
+// The margin and the bounds of an extension's ratio to the range.
+constexpr double kExtensionMargin = 1.25;
+constexpr double kSmallestRatio = 0.1;
+constexpr double kLargestRatio = 100.0;
+
+// The code with an end added: -1 the low end, 1 the high end.
+int AddEnd(int code, int end) {
+  if (end == -1) return code == 1 || code == 2 ? 2 : -1;
+  return code == -1 || code == 2 ? 2 : 1;
+}
+
+}  // namespace
+
+void KRODrftRib::ComputeDataForDraftSurface(KROTopRibGeoNuplet* geo, const KROCrvParam& start, int& firstOrientation,
+                                            int& secondOrientation, int16_t& relimitationOrientation) const {
+  KROCurve* pcurve = nullptr;
+  KROSurface* surface = nullptr;
+  int surfaceOrientation = 0, edgeOrientation = 0;
+  KROMathVector pull;
+  if (auto* neutral = dynamic_cast<KRONtrlDrftRibGeoNuplet*>(geo)) {
+    pcurve = neutral->GetPCurve();
+    surface = neutral->GetInitialSurface();
+    surfaceOrientation = neutral->GetInitialSurfaceOrientation();
+    edgeOrientation = neutral->GetEdgeCurveOrient();
+    pull = neutral->GetDraftDirection();
+  } else if (auto* reflect = dynamic_cast<KROReflectDrftRibGeoNuplet*>(geo)) {
+    pcurve = reflect->GetPCurve();
+    surface = reflect->GetInitialSurface();
+    surfaceOrientation = reflect->GetInitialSurfaceOrientation();
+    edgeOrientation = reflect->GetPCurveOrientation();
+    pull = reflect->GetDraftDirection();
+  }
+  auto* onSurface = dynamic_cast<KROPCurve*>(pcurve);
+  if (!onSurface || !surface) RaiseBadTopology();
+  const double t = start.GetParam();
+  KROMathPoint p;
+  KROMathVector tangent;
+  onSurface->Evaluate(t, &p, &tangent);
+  KROMathPoint2D uv;
+  onSurface->EvaluateUV(t, &uv);
+  KROMathDirection normal;
+  if (tangent.Norm() < KROEpsg || !surface->EvaluateNormal(uv.GetX(), uv.GetY(), normal)) RaiseBadTopology();
+  const KROMathVector n = KROMathVector(normal) * static_cast<double>(surfaceOrientation);
+  const double e = n * (tangent.Normalized() ^ pull.Normalized());
+  const int sigma = edgeOrientation * geo->GetCommonTrackOrientation() == 1 ? 1 : -1;
+  if (std::fabs(e) < KROEpsg) RaiseBadTopology();
+  if (e > 0) {
+    firstOrientation = secondOrientation = -1;
+    relimitationOrientation = static_cast<int16_t>(sigma);
+  } else {
+    firstOrientation = secondOrientation = 1;
+    relimitationOrientation = static_cast<int16_t>(-sigma);
+  }
+}
+
+bool KRODrftRib::ExtrU(KROGeoFactory* factory, KROSurface* surface, double extension, const KROMathVector& derivative,
+                       int side) {
+  if (!factory || !surface || (side != 1 && side != 2)) RaiseBadTopology();
+  KROSurLimits limits, largest;
+  surface->GetLimits(limits);
+  surface->GetMaxLimits(largest);
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  limits.GetExtremities(u0, u1, v0, v1);
+  const double range = u1 - u0;
+  if (range <= 0.0) return false;
+  const double ratio = std::max(kSmallestRatio, kExtensionMargin * std::fabs(extension / range));
+  if (ratio > kLargestRatio) return false;
+  KROSurLimits widened;
+  KROExtandSurLimits(limits, largest, ratio, widened, nullptr, side == 1 ? KROLowU : KROHighU);
+  double w0 = 0, w1 = 0, x0 = 0, x1 = 0;
+  widened.GetExtremities(w0, w1, x0, x1);
+  const double gained = (std::fabs(w0 - u0) + std::fabs(w1 - u1)) * derivative.Norm();
+  if (gained <= factory->GetResolution()) return false;
+  surface->SetLimits(KROSurLimits(w0, w1, v0, v1));
+  return true;
+}
+
+void KRODrftRib::MinMaxExtrU(KROGeoFactory* factory, KROSurface* surface, double low, double high,
+                             const KROMathVector derivatives[2], int& code) {
+  if (low > 0.0 && ExtrU(factory, surface, low, derivatives[0], 1)) code = AddEnd(code, -1);
+  if (high > 0.0 && ExtrU(factory, surface, high, derivatives[1], 2)) code = AddEnd(code, 1);
+}
+
+void KRODrftRib::ExtrPlane(KROSurface* surface, const double targets[4], const bool set[4], int requested, int& code,
+                           KRODraftSurfaceComputer* computer) {
+  if (!surface) RaiseBadTopology();
+  KROSurLimits limits;
+  surface->GetLimits(limits);
+  double ua = 0, ub = 0, va = 0, vb = 0;
+  limits.GetExtremities(ua, ub, va, vb);
+  const double w = ub - ua, h = vb - va;
+  double nua = ua, nub = ub, nva = va, nvb = vb;
+  bool uChanged = false, vChanged = false;
+  if ((requested == -1 || requested == 2) && set[0] && targets[0] != ua && w > 0.0) {
+    const double ratio = std::max(kSmallestRatio, kExtensionMargin * (ua - targets[0]) / w);
+    if (ratio <= kLargestRatio) {
+      nua = ua - ratio * w;
+      code = AddEnd(code, -1);
+      uChanged = true;
+    }
+  }
+  if ((requested == 1 || requested == 2) && set[1] && targets[1] != ub && w > 0.0) {
+    const double ratio = std::max(kSmallestRatio, kExtensionMargin * (targets[1] - ub) / w);
+    if (ratio <= kLargestRatio) {
+      nub = ub + ratio * w;
+      code = AddEnd(code, 1);
+      uChanged = true;
+    }
+  }
+  if (set[2] && targets[2] != va && h > 0.0) {
+    nva = va - h * std::max(kSmallestRatio, kExtensionMargin * (va - targets[2]) / h);
+    vChanged = true;
+  }
+  if (set[3] && targets[3] != vb && h > 0.0) {
+    nvb = vb + h * std::max(kSmallestRatio, kExtensionMargin * (targets[3] - vb) / h);
+    vChanged = true;
+  }
+  if (!uChanged && !vChanged) return;
+  surface->SetLimits(KROSurLimits(nua, nub, nva, nvb));
+  if (vChanged && computer) computer->SetHeights(nva, nvb);
 }

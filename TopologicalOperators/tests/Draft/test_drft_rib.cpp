@@ -16,6 +16,9 @@
 #include "KROGeoFactory.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KRONtrlDrftRibGeoNuplet.h"
+#include "KROSurLimits.h"
+#include "KROCrvLimits.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROPCurve.h"
@@ -234,6 +237,131 @@ TEST_P(DrftRib, RefusedAtConstruction) {
   EXPECT_EQ(Raised([&] { Make(box, {box.faces[2]}, 3, {box.faces[0]}); }), 15);
   EXPECT_EQ(Raised([&] { Make(box, {box.faces[2]}, KRODrftRib::NeutralDraft, {}); }), 15);
   EXPECT_EQ(Raised([&] { Make(box, {other.faces[2]}, KRODrftRib::NeutralDraft, {box.faces[0]}); }), 15);
+}
+
+// The orientations of a draft surface from the generator's start: on the
+// side plane of B (normal x, the generator along y) pulled along z, e = x .
+// (y ^ z) = 1 gives -1, -1 and the track's sense; the surface reversed gives
+// 1, 1 and the other; a pull along the normal lies in the plane of the
+// tangent and the normal, refused.
+TEST_P(DrftRib, OrientationsOfADraftSurface) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  Made made = Make(box, {box.faces[2]}, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KROPlane* side = f->CreatePlane(o, y, z);    // (u, v) = (y, z), normal x
+  KROPlane* bottom = f->CreatePlane(o, x, y);  // (u, v) = (x, y)
+  KROPCurve* left = f->CreatePLine(KROSurParam(0.0, 0.0), KROSurParam(20.0, 0.0), side);
+  KROPCurve* right = f->CreatePLine(KROSurParam(0.0, 0.0), KROSurParam(0.0, 20.0), bottom);
+  KROCrvLimits l, r;
+  left->GetLimits(l);
+  right->GetLimits(r);
+  KRONtrlDrftRibGeoNuplet geo(false, false);
+  geo.SetGeoFactory(f);
+  geo.SetLeftSurface(side);
+  geo.SetRightSurface(bottom);
+  geo.SetLeftSurfaceOrientation(1);
+  geo.SetRightSurfaceOrientation(1);
+  geo.SetEdgeCurve(f->CreateEdgeCurveFromTwoCurves(left, l, right, r, 1));
+  geo.SetCommonTrackOrientation(1);
+  geo.SetDraftDirection(z);
+  ASSERT_EQ(geo.GetEdgeCurveOrient(), 1);
+  int first = 0, second = 0;
+  int16_t relimitation = 0;
+  made.ribbon->ComputeDataForDraftSurface(&geo, KROCrvParam(5.0, left), first, second, relimitation);
+  EXPECT_EQ(first, -1);
+  EXPECT_EQ(second, -1);
+  EXPECT_EQ(relimitation, 1);
+  geo.SetLeftSurfaceOrientation(-1);
+  made.ribbon->ComputeDataForDraftSurface(&geo, KROCrvParam(5.0, left), first, second, relimitation);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(relimitation, -1);
+  geo.SetCommonTrackOrientation(-1);
+  made.ribbon->ComputeDataForDraftSurface(&geo, KROCrvParam(5.0, left), first, second, relimitation);
+  EXPECT_EQ(relimitation, 1);
+  geo.SetDraftDirection(x);
+  EXPECT_EQ(Raised([&] { made.ribbon->ComputeDataForDraftSurface(&geo, KROCrvParam(5.0, left), first, second,
+                                                                  relimitation); }),
+            15);
+}
+
+// Extending a surface's u range: by 1.25 times the extension asked (2 in a
+// range of 10: a quarter of it), at least a tenth of the range (0.1 asked:
+// 1), nothing beyond 100 ranges (1500 asked) or when the gain, times the
+// derivative, is not above the resolution. A request of both ends where
+// only the high one could be extended ends with code 1.
+TEST(DrftRibSurfaces, ExtensionOfTheURange) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  auto range = [&] {
+    KROSurLimits l;
+    plane->GetLimits(l);
+    double u0, u1, v0, v1;
+    l.GetExtremities(u0, u1, v0, v1);
+    return std::make_pair(u0, u1);
+  };
+  const KROMathVector unit(1, 0, 0);
+  struct Row {
+    double extension;
+    int side;
+    bool extended;
+    double u0, u1;
+  };
+  for (const Row& r : {Row{2.0, 2, true, 0.0, 12.5}, Row{0.1, 1, true, -1.0, 10.0}, Row{1500.0, 2, false, 0.0, 10.0}}) {
+    plane->SetLimits(KROSurLimits(0.0, 10.0, 0.0, 5.0));
+    EXPECT_EQ(KRODrftRib::ExtrU(f, plane, r.extension, unit, r.side), r.extended) << r.extension;
+    EXPECT_NEAR(range().first, r.u0, 1e-12) << r.extension;
+    EXPECT_NEAR(range().second, r.u1, 1e-12) << r.extension;
+  }
+  plane->SetLimits(KROSurLimits(0.0, 10.0, 0.0, 5.0));
+  EXPECT_FALSE(KRODrftRib::ExtrU(f, plane, 0.1, unit * 1e-4, 2));  // 1 x 1e-4 is below the resolution
+  EXPECT_EQ(range().second, 10.0);
+  const KROMathVector ends[2] = {unit, unit};
+  int code = 0;
+  KRODrftRib::MinMaxExtrU(f, plane, 1500.0, 2.0, ends, code);
+  EXPECT_EQ(code, 1);
+  code = 0;
+  plane->SetLimits(KROSurLimits(0.0, 10.0, 0.0, 5.0));
+  KRODrftRib::MinMaxExtrU(f, plane, 2.0, 2.0, ends, code);
+  EXPECT_EQ(code, 2);
+  PLXCloseRootContainer(f);
+}
+
+// A planar draft surface widened to targets: u at the ends asked by 1.25
+// times the gap (at least a tenth of the width), v both ways; a target of
+// exactly 0 (a bound on B's face x = 0) is a target like any other, and
+// targets not set change nothing.
+TEST(DrftRibSurfaces, PlaneWidenedToItsTargets) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  auto limits = [&] {
+    KROSurLimits l;
+    plane->GetLimits(l);
+    std::vector<double> e(4);
+    l.GetExtremities(e[0], e[1], e[2], e[3]);
+    return e;
+  };
+  plane->SetLimits(KROSurLimits(2.0, 10.0, 1.0, 5.0));
+  const double targets[4] = {0.0, 0.0, 0.0, 7.0};
+  const bool lowUAndHighV[4] = {true, false, false, true};
+  int code = 0;
+  KRODrftRib::ExtrPlane(plane, targets, lowUAndHighV, 2, code, nullptr);
+  EXPECT_EQ(code, -1);
+  std::vector<double> e = limits();
+  EXPECT_NEAR(e[0], 2.0 - 1.25 * 2.0, 1e-12);  // the gap to 0, by 1.25
+  EXPECT_EQ(e[1], 10.0);
+  EXPECT_EQ(e[2], 1.0);
+  EXPECT_NEAR(e[3], 5.0 + 1.25 * 2.0, 1e-12);
+  // Only the high end asked: the low target waits.
+  plane->SetLimits(KROSurLimits(2.0, 10.0, 1.0, 5.0));
+  code = 0;
+  KRODrftRib::ExtrPlane(plane, targets, lowUAndHighV, 1, code, nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(limits()[0], 2.0);
+  const bool none[4] = {false, false, false, false};
+  plane->SetLimits(KROSurLimits(2.0, 10.0, 1.0, 5.0));
+  KRODrftRib::ExtrPlane(plane, targets, none, 2, code, nullptr);
+  EXPECT_EQ(limits(), std::vector<double>({2.0, 10.0, 1.0, 5.0}));
+  PLXCloseRootContainer(f);
 }
 
 // The opposite of the pull's part along a plane: on z = 0 (normal z) the
