@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "KROBrepOpsExport.h"
+#include "KROCrvParam.h"
 #include "KROMathBox.h"
 #include "KROBody.h"
 #include "KRODomain.h"
@@ -28,7 +29,6 @@ class KROBody;
 class KRODomain;
 class KROEdge;
 class KROFace;
-class KROCrvParam;
 class KRODraftSurfaceComputer;
 class KROGeoFactory;
 class KROTopRibGeoNuplet;
@@ -43,6 +43,27 @@ class KROTopRib;
 class KROTopRibMacroTool;
 class KROTopRibNuplet;
 class KROTopRibSupport;
+
+// One export segment of a draft ribbon: a run of steps sharing one
+// solution whose tracks lie where a draft face can be built.
+struct KRODrftRibExportData {
+  int32_t start = 0, end = 0;
+  // On the pcurve generating the draft surface; the inner ones where the
+  // steps meet; direction 1 when they increase from start to end.
+  KROCrvParam startParam, endParam;
+  std::vector<KROCrvParam> inner;
+  int direction = 1;
+  // Per side (0 convex, 1 concave): the transversal edges at either end
+  // (1 or 2) and where a border of 2 is split.
+  int startCount[2] = {1, 1}, endCount[2] = {1, 1};
+  double startRatio[2] = {0.0, 0.0}, endRatio[2] = {0.0, 0.0};
+  // Per side: 0 when the surface closes there (no top edge).
+  bool topEdge[2] = {true, true};
+  KROSurface* surface = nullptr;
+  int surfaceOrientation = 0;
+  int code = 0;
+  int16_t relimitationOrientation = 0;
+};
 
 class KRO_BREPOPS_EXPORT KRODrftRib {
   KRO_DECLARE_CLASS_POOL(KRODrftRib)
@@ -156,6 +177,36 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   bool IsSpecialKeepEdge(KROTopRibNuplet* nuplet) const;
   // Reflect only: the step's special face.
   bool WithSpecialFace(KROTopRibNuplet* nuplet);
+
+  // ---- export segments
+  // Cuts the live range into segments: each run of steps sharing one
+  // solution gives the stretch of its steps inside the cone whose twists
+  // the support-edge type allows; its parameters on the generating pcurve,
+  // the draft data and orientations on its solution, and (unless it runs
+  // along a kept edge) a draft surface computer over it, run, its heights
+  // stored, linked with the previous segment's where they meet (across
+  // the closure of a smoothly closed ribbon too). Then the transversal
+  // counts. An empty ribbon, a draft extent not set, a run entering the
+  // cone twice or heights of the wrong sign for the type raise
+  // KROTopOpIntError 15.
+  void UpdateGeoNupletsForExport(bool& closed, std::vector<KRODrftRibExportData>& segments, int32_t& nuplets);
+  // Per junction of neighbouring segments (the closure too) and per side:
+  // the taller side gets 2 transversal edges there, split at the ratio of
+  // the heights; heights within the resolution leave 1 each. For one
+  // segment (its index, from 0) only the junctions around it.
+  void UpdateExportDataForTransversalEdges(std::vector<KRODrftRibExportData>& segments, bool closed,
+                                           const int32_t* segment);
+  // Which ends of a segment's draft surface to extend: on an open ribbon
+  // -1 at the first step, 1 at the last, 2 both, the side of a kept edge
+  // beside it instead; -1 and 1 turned over for orientation -1.
+  // `sameSupports` whether the first and last steps roll on the same cells
+  // (for -1 and 1 with more than one step).
+  int GetGeoExtrapolationDirection(bool closed, int32_t start, int32_t end, int32_t count, int orientation,
+                                   bool& sameSupports);
+  // The kept-edge steps beside the segment: 2 both, -1 before, 1 after.
+  bool HasSpecialKeepEdgeOnBorder(bool closed, int32_t start, int32_t end, int32_t count, int& side);
+  // 0 for every draft type, -1 otherwise.
+  int ComputeSupportForDraftSurf(int32_t, int32_t) const { return _type >= 0 && _type <= 2 ? 0 : -1; }
 
   // ---- the draft surface of an export segment
   // At the start of the segment's generating pcurve: with T its tangent, N

@@ -19,6 +19,7 @@
 #include "KROPCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
+#include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KRONtrlDrftRib.h"
 #include "KRONtrlDrftRibNuplet.h"
@@ -524,4 +525,251 @@ void KRODrftRib::ExtrPlane(KROSurface* surface, const double targets[4], const b
   if (!uChanged && !vChanged) return;
   surface->SetLimits(KROSurLimits(nua, nub, nva, nvb));
   if (vChanged && computer) computer->SetHeights(nva, nvb);
+}
+
+// ------------------------------------------------------------ export segments
+
+namespace {
+
+// The draft data of a solution of either kind.
+struct GeoAccess {
+  KRONtrlDrftRibGeoNuplet* neutral = nullptr;
+  KROReflectDrftRibGeoNuplet* reflect = nullptr;
+  explicit GeoAccess(KROTopRibGeoNuplet* geo)
+      : neutral(dynamic_cast<KRONtrlDrftRibGeoNuplet*>(geo)), reflect(dynamic_cast<KROReflectDrftRibGeoNuplet*>(geo)) {
+    if (!neutral && !reflect) RaiseBadTopology();
+  }
+  KROCurve* PCurve() const { return neutral ? neutral->GetPCurve() : reflect->GetPCurve(); }
+  KROCrvParam OnPCurve(const KROCrvParam& p) const {
+    return neutral ? neutral->GetParameterOnPCurve(p) : reflect->GetParameterOnPCurve(p);
+  }
+  void SetSupportForDraftSurf(int side) const {
+    if (neutral)
+      neutral->SetSupportForDraftSurf(side);
+    else
+      reflect->SetSupportForDraftSurf(side);
+  }
+  void SetDraft(const KROMathVector& pull, double angle) const {
+    if (neutral) {
+      neutral->SetDraftDirection(pull);
+      neutral->SetDraftAngle(angle);
+    } else {
+      reflect->SetDraftDirection(pull);
+      reflect->SetDraftAngle(angle);
+    }
+  }
+  void SetHeight(double low, double high) const {
+    if (neutral)
+      neutral->SetHeight(low, high);
+    else
+      reflect->SetHeight(low, high);
+  }
+  void GetHeight(double& low, double& high) const {
+    if (neutral)
+      neutral->GetHeight(low, high);
+    else
+      reflect->GetHeight(low, high);
+  }
+  void SetDSC(KRODraftSurfaceComputer* c) const {
+    if (neutral)
+      neutral->SetDSC(c);
+    else
+      reflect->SetDSC(c);
+  }
+};
+
+// Whether a step is exported with the support-edge type: inside the cone,
+// and twisted only where the type allows.
+bool Exported(int16_t location, bool above, bool below, int type) {
+  if (location != 1) return false;
+  if (above && below) return type == 0 || type == 1;
+  if (above) return type == 0;
+  if (below) return type == 1;
+  return true;
+}
+
+struct ComputerDeleter {
+  void operator()(KRODraftSurfaceComputer* c) const { c->Remove(); }
+};
+
+}  // namespace
+
+void KRODrftRib::UpdateGeoNupletsForExport(bool& closed, std::vector<KRODrftRibExportData>& segments,
+                                           int32_t& nuplets) {
+  segments.clear();
+  if (GetNbNuplets() == 0) RaiseBadTopology();
+  KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
+  double heights[2] = {0.0, 0.0};
+  GetGlobalHeight(heights);
+  if (std::fabs(heights[0]) < KROEpsg || std::fabs(heights[1]) < KROEpsg) RaiseBadTopology();
+  ExtendLiveRangeForExport(_ribbon.get(), _type, false);
+  closed = IsSmoothlyClosed();
+  nuplets = GetNbNuplets();
+  KROMathVector pull;
+  GetDraftDirection(pull);
+  const double angle = GetDraftAngle();
+  const int32_t start = GetStartOfRib(), end = GetEndOfRib();
+  bool connected = true;
+  KRODraftSurfaceComputer* previous = nullptr;
+  double previousAt = 0.0;
+  KRODraftSurfaceComputer* first = nullptr;
+  double firstAt = 0.0;
+  for (int32_t u = start; u >= 1 && u <= end;) {
+    if (u > start && IsSpecialKeepEdge(GetNuplet(u)) != IsSpecialKeepEdge(GetNuplet(u - 1))) connected = false;
+    int32_t last = u;
+    KROTopRibGeoNuplet* geo = _ribbon->SameGeometry(u, last, 1);
+    last = std::min(last, end);
+    const int type = GetSupportEdgesType() != 3 ? GetSupportEdgesType() : ComputeSupportEdgesType(u, last, 8);
+    // The first stretch of exported steps of the run.
+    int32_t from = 0, to = 0;
+    for (int32_t k = u; k <= last; ++k) {
+      KROTopRibNuplet* step = GetNuplet(k);
+      if (!Exported(GetTrackVsConeLocation(step), GetTwistAboveTrack(step), GetTwistBelowTrack(step), type)) continue;
+      if (!from) {
+        from = to = k;
+      } else if (to == k - 1) {
+        to = k;
+      } else {
+        RaiseBadTopology();  // the cone entered twice
+      }
+    }
+    if (!from || !geo) {
+      connected = false;
+      u = last + 1;
+      continue;
+    }
+    const GeoAccess access(geo);
+    KRODrftRibExportData segment;
+    segment.start = from;
+    segment.end = to;
+    access.SetSupportForDraftSurf(ComputeSupportForDraftSurf(from, to));
+    KROCrvParam s, e;
+    std::vector<KROCrvParam> inner;
+    _ribbon->GetParameters(from, to, s, e, segment.direction, &inner);
+    segment.startParam = access.OnPCurve(s);
+    segment.endParam = access.OnPCurve(e);
+    for (const KROCrvParam& q : inner) segment.inner.push_back(access.OnPCurve(q));
+    access.SetDraft(pull, angle);
+    int o = 1, second = 1;
+    ComputeDataForDraftSurface(geo, segment.startParam, o, second, segment.relimitationOrientation);
+    KRODraftSurfaceComputer* computer = nullptr;
+    if (!IsSpecialKeepEdge(GetNuplet(u))) {
+      auto* pcurve = dynamic_cast<KROPCurve*>(access.PCurve());
+      if (!pcurve) RaiseBadTopology();
+      const double a = segment.startParam.GetParam(), b = segment.endParam.GetParam();
+      std::unique_ptr<KRODraftSurfaceComputer, ComputerDeleter> made(CreateDraftSurfaceComputer(
+          factory, pcurve, segment.direction, pull, o * angle * KRODegreeToRadian, heights[0], heights[1],
+          KROCrvLimits(std::min(a, b), std::max(a, b)), &segment.inner, 1));
+      made->SetOptions(1, 0, 0);
+      made->Run();
+      for (int side : {0, 1}) {
+        if (made->GetDiagnostic(side) == 3) segment.topEdge[0] = false;
+        if (made->GetDiagnostic(side) == 4) segment.topEdge[1] = false;
+      }
+      double low = 0.0, high = 0.0;
+      made->GetHeights(low, high);
+      if ((type == 1 && low >= 0.0) || (type == 0 && high <= 0.0)) RaiseBadTopology();
+      access.SetHeight(low, high);
+      made->SetHeights(low, high);
+      computer = made.get();
+      access.SetDSC(made.release());
+    }
+    if (computer && !(from == start && to == end)) {
+      const double before = segment.direction == 1 ? segment.startParam.GetParam() : segment.endParam.GetParam();
+      const double after = segment.direction == 1 ? segment.endParam.GetParam() : segment.startParam.GetParam();
+      if (previous && connected) computer->Link(previous, previousAt, before);
+      if (closed && !first && from == start) {
+        first = computer;
+        firstAt = before;
+      } else if (closed && first && to == end &&
+                 IsSpecialKeepEdge(GetNuplet(start)) == IsSpecialKeepEdge(GetNuplet(end))) {
+        first->Link(computer, after, firstAt);
+      }
+      previous = computer;
+      previousAt = after;
+    }
+    segments.push_back(segment);
+    connected = true;
+    u = last + 1;
+  }
+  UpdateExportDataForTransversalEdges(segments, closed, nullptr);
+}
+
+void KRODrftRib::UpdateExportDataForTransversalEdges(std::vector<KRODrftRibExportData>& segments, bool closed,
+                                                     const int32_t* segment) {
+  const int32_t n = static_cast<int32_t>(segments.size());
+  if (n == 0) return;
+  const double tolerance = GetMacroTool()->GetCreationBody()->GetFactory()->GetResolution();
+  auto pair = [&](int32_t p, int32_t q) {
+    KRODrftRibExportData& before = segments[static_cast<size_t>(p)];
+    KRODrftRibExportData& after = segments[static_cast<size_t>(q)];
+    KROTopRibNuplet* a = GetNuplet(before.start);
+    KROTopRibNuplet* b = GetNuplet(after.start);
+    if (IsSpecialKeepEdge(a) || IsSpecialKeepEdge(b)) return;
+    double hb[2], ha[2];
+    GeoAccess(a->GetGeoNuplet()).GetHeight(hb[0], hb[1]);
+    GeoAccess(b->GetGeoNuplet()).GetHeight(ha[0], ha[1]);
+    for (int k : {0, 1}) {
+      const double d = std::fabs(ha[k]) - std::fabs(hb[k]);
+      if (d > tolerance) {
+        before.endCount[k] = 1;
+        after.startCount[k] = 2;
+        after.startRatio[k] = std::fabs(hb[k] / ha[k]);
+      } else if (d < -tolerance) {
+        before.endCount[k] = 2;
+        after.startCount[k] = 1;
+        before.endRatio[k] = std::fabs(ha[k] / hb[k]);
+      }
+    }
+  };
+  auto around = [&](int32_t i) {
+    if (i > 0)
+      pair(i - 1, i);
+    else if (closed && n > 1)
+      pair(n - 1, 0);
+    if (i + 1 < n)
+      pair(i, i + 1);
+    else if (closed && n > 1)
+      pair(n - 1, 0);
+  };
+  if (segment) {
+    if (*segment >= 0 && *segment < n) around(*segment);
+    return;
+  }
+  for (int32_t i = 0; i + 1 < n; ++i) pair(i, i + 1);
+  if (closed && n > 1) pair(n - 1, 0);
+}
+
+bool KRODrftRib::HasSpecialKeepEdgeOnBorder(bool closed, int32_t start, int32_t end, int32_t count, int& side) {
+  side = 0;
+  KROTopRibNuplet* before = start > 1 ? GetNuplet(start - 1) : (closed && count > 0 ? GetNuplet(count) : nullptr);
+  KROTopRibNuplet* after = end < count ? GetNuplet(end + 1) : (closed && count > 0 ? GetNuplet(1) : nullptr);
+  const bool b = before && IsSpecialKeepEdge(before), a = after && IsSpecialKeepEdge(after);
+  side = b && a ? 2 : (b ? -1 : (a ? 1 : 0));
+  return side != 0;
+}
+
+int KRODrftRib::GetGeoExtrapolationDirection(bool closed, int32_t start, int32_t end, int32_t count, int orientation,
+                                             bool& sameSupports) {
+  int code = 0;
+  if (!closed) {
+    if (start == 1 && end == count)
+      code = 2;
+    else if (start == 1)
+      code = -1;
+    else if (end == count)
+      code = 1;
+  }
+  int side = 0;
+  if (HasSpecialKeepEdgeOnBorder(closed, start, end, count, side)) code = side;
+  if ((code == -1 || code == 1) && orientation == -1) code = -code;
+  sameSupports = false;
+  if ((code == -1 || code == 1) && count > 1) {
+    KROTopRibNuplet* a = GetNuplet(1);
+    KROTopRibNuplet* b = GetNuplet(count);
+    sameSupports = a->GetDimension() == b->GetDimension();
+    for (int32_t i = 1; sameSupports && i <= a->GetDimension(); ++i)
+      sameSupports = a->GetSupp(i)->GetSuppCell() == b->GetSupp(i)->GetSuppCell();
+  }
+  return code;
 }

@@ -4,6 +4,7 @@
 // what each kind answers, what it refuses, the bookkeeping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "KROGeoFactory.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KRODraftSurface.h"
+#include "KRODraftSurfaceComputer.h"
 #include "KRONtrlDrftRibGeoNuplet.h"
 #include "KROSurLimits.h"
 #include "KROCrvLimits.h"
@@ -30,6 +33,7 @@
 #include "KROSolidFixtures.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
 
 namespace {
 
@@ -196,6 +200,110 @@ TEST_P(DrftRib, WireEdges) {
   EXPECT_EQ(Raised([&] { CreateWireEdge(step, 0, none, along, 1, nullptr, nullptr); }), 15);
   EXPECT_EQ(Raised([&] { CreateWireEdge(step, 1, none, along, 2, nullptr, nullptr); }), 15);
   EXPECT_EQ(none, nullptr);
+}
+
+// B's four sides cut into export segments: one per side (the ribbon closes
+// across sharp corners: not smoothly, so open for the export), each with a
+// draft surface computer whose surface is the plane through the side's
+// bottom edge leaning 5 degrees: at height 30 it lies 30 tan 5 degrees =
+// 2.6246599 from the side, inwards for all four (the top narrows to
+// 10 - 2 x 2.6246599 by 20 - 2 x 2.6246599). Equal heights: one
+// transversal edge at every junction.
+TEST_P(DrftRib, ExportSegmentsOfTheBox) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  Made made = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  bool closed = true;
+  std::vector<KRODrftRibExportData> segments;
+  int32_t count = 0;
+  ribbon.UpdateGeoNupletsForExport(closed, segments, count);
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(count, ribbon.GetNbNuplets());
+  ASSERT_EQ(segments.size(), 4u);
+  const double t = std::tan(5.0 * KRODegreeToRadian);
+  std::vector<KROFace*> seen;
+  for (const KRODrftRibExportData& segment : segments) {
+    EXPECT_EQ(segment.start, segment.end);
+    for (int k : {0, 1}) {
+      EXPECT_EQ(segment.startCount[k], 1);
+      EXPECT_EQ(segment.endCount[k], 1);
+      EXPECT_TRUE(segment.topEdge[k]);
+    }
+    EXPECT_TRUE(segment.relimitationOrientation == 1 || segment.relimitationOrientation == -1);
+    KROTopRibNuplet* step = ribbon.GetNuplet(segment.start);
+    auto* geo = dynamic_cast<KRONtrlDrftRibGeoNuplet*>(step->GetGeoNuplet());
+    ASSERT_NE(geo, nullptr);
+    KRODraftSurfaceComputer* computer = geo->GetDSC();
+    ASSERT_NE(computer, nullptr);
+    EXPECT_EQ(computer->GetBasisKind(), 1);  // a plane
+    double low = 0, high = 0;
+    geo->GetHeight(low, high);
+    EXPECT_LT(low, 0.0);
+    EXPECT_GT(high, 30.0);
+    // The side and its outer normal.
+    KROFace* face = nullptr;
+    for (KROFace* s : sides)
+      if (made.macro->GetSupportImage(s) == step->GetSupp(1)->GetSuppCell()) face = s;
+    ASSERT_NE(face, nullptr);
+    seen.push_back(face);
+    const KROMathVector outer = face == box.faces[1]   ? y * -1.0
+                                : face == box.faces[2] ? x * -1.0
+                                : face == box.faces[3] ? x
+                                                       : y;
+    const KROMathPoint onSide = face == box.faces[3] || face == box.faces[4] ? o + x * 10.0 + y * 20.0 : o;
+    const double middle = 0.5 * (segment.startParam.GetParam() + segment.endParam.GetParam());
+    const KROSurParam uv = computer->GetSurfaceParam(KROCrvParam(middle, geo->GetPCurve()));
+    KROMathPoint p;
+    computer->GetSurface()->Evaluate(uv.GetU(), 30.0, &p);
+    EXPECT_NEAR((p - o) * z, 30.0, 1e-9);
+    EXPECT_NEAR((p - onSide) * outer, -30.0 * t, 1e-9);  // inwards
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+  bool same = true;
+  EXPECT_EQ(ribbon.GetGeoExtrapolationDirection(false, 1, 1, 3, 1, same), -1);
+  EXPECT_EQ(ribbon.GetGeoExtrapolationDirection(false, 1, 1, 3, -1, same), 1);
+  EXPECT_EQ(ribbon.GetGeoExtrapolationDirection(false, 2, 3, 3, 1, same), 1);
+  EXPECT_EQ(ribbon.GetGeoExtrapolationDirection(false, 1, 3, 3, 1, same), 2);
+  EXPECT_FALSE(same);
+  EXPECT_EQ(ribbon.GetGeoExtrapolationDirection(true, 1, 1, 3, 1, same), 0);
+}
+
+// Neighbouring segments whose heights on one side are 10 and 5: the taller
+// gets 2 transversal edges there with ratio 0.5, the other 1; heights within
+// the resolution leave 1 on both.
+TEST_P(DrftRib, TransversalEdgesWhereHeightsDiffer) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  Made made = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  bool closed = false;
+  std::vector<KRODrftRibExportData> segments;
+  int32_t count = 0;
+  ribbon.UpdateGeoNupletsForExport(closed, segments, count);
+  ASSERT_GE(segments.size(), 3u);
+  auto geo = [&](size_t i) {
+    return dynamic_cast<KRONtrlDrftRibGeoNuplet*>(ribbon.GetNuplet(segments[i].start)->GetGeoNuplet());
+  };
+  geo(0)->SetHeight(-10.0, 10.0);
+  geo(1)->SetHeight(-5.0, 10.0 + 1e-4);
+  geo(2)->SetHeight(-5.0, 10.0);
+  for (KRODrftRibExportData& s : segments)
+    for (int k : {0, 1}) s.startCount[k] = s.endCount[k] = 1;
+  const int32_t second = 1;
+  ribbon.UpdateExportDataForTransversalEdges(segments, false, &second);
+  EXPECT_EQ(segments[0].endCount[0], 2);
+  EXPECT_EQ(segments[1].startCount[0], 1);
+  EXPECT_NEAR(segments[0].endRatio[0], 0.5, 1e-12);
+  EXPECT_EQ(segments[0].endCount[1], 1);  // 10 and 10.0001: within the resolution
+  EXPECT_EQ(segments[1].startCount[1], 1);
+  EXPECT_EQ(segments[1].endCount[0], 1);  // 5 and 5
+  EXPECT_EQ(segments[2].startCount[0], 1);
 }
 
 // The sphere by its reflect line: the reflect kind answers index 1, no
