@@ -272,6 +272,43 @@ TEST_P(DrftRib, ExportSegmentsOfTheBox) {
   EXPECT_EQ(ribbon.GetGeoExtrapolationDirection(true, 1, 1, 3, 1, same), 0);
 }
 
+// The cylinder r = 5, h = 10 from its bottom disc: the ribbon closes
+// smoothly round the circle; every segment's surface lies on the cone of
+// half-angle 5 degrees through the bottom circle, narrowing along the pull:
+// radius 5 - 10 tan 5 degrees = 4.1251134 at height 10 (apex at
+// 57.150262).
+TEST_P(DrftRib, ExportSegmentsOfTheCylinder) {
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0);
+  Made made = Make(cylinder, {cylinder.faces[2]}, KRODrftRib::NeutralDraft, {cylinder.faces[1]});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  bool closed = false;
+  std::vector<KRODrftRibExportData> segments;
+  int32_t count = 0;
+  ribbon.UpdateGeoNupletsForExport(closed, segments, count);
+  EXPECT_TRUE(closed);
+  ASSERT_GE(segments.size(), 1u);
+  const double t = std::tan(5.0 * KRODegreeToRadian);
+  for (const KRODrftRibExportData& segment : segments) {
+    auto* geo = dynamic_cast<KRONtrlDrftRibGeoNuplet*>(ribbon.GetNuplet(segment.start)->GetGeoNuplet());
+    ASSERT_NE(geo, nullptr);
+    KRODraftSurfaceComputer* computer = geo->GetDSC();
+    ASSERT_NE(computer, nullptr);
+    EXPECT_EQ(computer->GetBasisKind(), 2);  // a cone
+    for (double f : {0.25, 0.5, 0.75}) {
+      const double at = segment.startParam.GetParam() + f * (segment.endParam.GetParam() - segment.startParam.GetParam());
+      const KROSurParam uv = computer->GetSurfaceParam(KROCrvParam(at, geo->GetPCurve()));
+      KROMathPoint p;
+      computer->GetSurface()->Evaluate(uv.GetU(), 10.0, &p);
+      const KROMathVector d = p - o;
+      const double h = d * z;
+      EXPECT_NEAR(h, 10.0, 1e-9);
+      EXPECT_NEAR((d - z * h).Norm(), 5.0 - 10.0 * t, 1e-9);
+    }
+  }
+}
+
 // Neighbouring segments whose heights on one side are 10 and 5: the taller
 // gets 2 transversal edges there with ratio 0.5, the other 1; heights within
 // the resolution leave 1 on both.
