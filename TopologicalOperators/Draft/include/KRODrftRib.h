@@ -30,6 +30,7 @@ class KRODomain;
 class KROEdge;
 class KROFace;
 class KRODraftSurfaceComputer;
+class KROMathSetOfPointsND;
 class KROGeoFactory;
 class KROTopRibGeoNuplet;
 class KROParting;
@@ -61,6 +62,8 @@ struct KRODrftRibExportData {
   bool topEdge[2] = {true, true};
   KROSurface* surface = nullptr;
   int surfaceOrientation = 0;
+  // (pcurve parameter, surface u) pairs of the draft surface.
+  std::shared_ptr<KROMathSetOfPointsND> map;
   int code = 0;
   int16_t relimitationOrientation = 0;
 };
@@ -209,6 +212,30 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   int ComputeSupportForDraftSurf(int32_t, int32_t) const { return _type >= 0 && _type <= 2 ? 0 : -1; }
 
   // ---- the draft surface of an export segment
+  // The draft surface of every segment but those along kept edges.
+  void CreateAndStoreDraftSurfaces(std::vector<KRODrftRibExportData>& segments, bool closed);
+  // The segment's surface from its computer, extended at the ends its
+  // extrapolation code asks, stored in the segment with its orientation,
+  // parameter map, resulting code and relimitation orientation; the
+  // transversal counts around it follow.
+  void CreateDraftSurface(std::vector<KRODrftRibExportData>& segments, int32_t index, bool closed);
+  // The surface of the solution's computer, its diagnostics read, and its
+  // extension (`code` asked in, done out): a cone by its parameter map
+  // taken as affine (to the map's image of the pcurve's limits, or of its
+  // middle where the ribbon comes back on the same supports), others by
+  // DraftSurfExtr; the heights reached go back to the solution.
+  void ComputeSurface(KROTopRibGeoNuplet* geo, const KROCrvParam& start, const KROCrvParam& end,
+                      int32_t first, int32_t last, KROSurface*& surface, int& surfaceOrientation,
+                      int16_t& relimitationOrientation, int& code, bool sameSupports,
+                      std::shared_ptr<KROMathSetOfPointsND>& map);
+  // The general extension: at each end asked, a small extension where the
+  // segment is the whole run on the real faces (planes: the target bound by
+  // 1e-10, widened by ExtrPlane to a tenth of the width; other surfaces a
+  // u amount for MinMaxExtrU). The lines of neighbouring faces the
+  // surface must cover are not gathered yet (no relimitation candidate
+  // faces nor special faces exist before the draft domain).
+  void DraftSurfExtr(KROTopRibGeoNuplet* geo, const KROCrvParam& start, const KROCrvParam& end, int32_t first,
+                     int32_t last, KROSurface* surface, KRODraftSurfaceComputer* computer, int& code);
   // At the start of the segment's generating pcurve: with T its tangent, N
   // the initial surface's normal times its orientation and P the pull, e =
   // N . (T ^ P); e > 0 gives the orientations -1, -1 and the relimitation

@@ -9,13 +9,16 @@
 #include "KROBody.h"
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
+#include "KRODraftSurface.h"
 #include "KRODraftSurfaceComputer.h"
 #include "KROEdgeCurve.h"
 #include "KROExtandLimits.h"
 #include "KROMathPoint2D.h"
+#include "KROMathSetOfPointsND.h"
 #include "KRONtrlDrftRibGeoNuplet.h"
 #include "KROSurLimits.h"
 #include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
 #include "KROPCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
@@ -688,7 +691,7 @@ void KRODrftRib::UpdateGeoNupletsForExport(bool& closed, std::vector<KRODrftRibE
       previous = computer;
       previousAt = after;
     }
-    segments.push_back(segment);
+    segments.push_back(std::move(segment));
     connected = true;
     u = last + 1;
   }
@@ -772,4 +775,160 @@ int KRODrftRib::GetGeoExtrapolationDirection(bool closed, int32_t start, int32_t
       sameSupports = a->GetSupp(i)->GetSuppCell() == b->GetSupp(i)->GetSuppCell();
   }
   return code;
+}
+
+// ------------------------------------------------------------ draft surfaces of segments
+
+namespace {
+
+// The extension asked at an end with nothing to reach.
+constexpr double kSmallExtension = kro_tol::kDraftSmallExtension;
+
+}  // namespace
+
+void KRODrftRib::CreateAndStoreDraftSurfaces(std::vector<KRODrftRibExportData>& segments, bool closed) {
+  for (int32_t i = 0; i < static_cast<int32_t>(segments.size()); ++i)
+    if (!IsSpecialKeepEdge(GetNuplet(segments[static_cast<size_t>(i)].start))) CreateDraftSurface(segments, i, closed);
+}
+
+void KRODrftRib::CreateDraftSurface(std::vector<KRODrftRibExportData>& segments, int32_t index, bool closed) {
+  KRODrftRibExportData& segment = segments[static_cast<size_t>(index)];
+  KROTopRibGeoNuplet* geo = GetNuplet(segment.start)->GetGeoNuplet();
+  const GeoAccess access(geo);
+  const int c = access.neutral ? access.neutral->GetEdgeCurveOrient() : access.reflect->GetPCurveOrientation();
+  bool same = false;
+  int code = GetGeoExtrapolationDirection(closed, segment.start, segment.end, GetNbNuplets(), c * segment.direction,
+                                          same);
+  KROSurface* surface = nullptr;
+  int orientation = 0;
+  int16_t relimitation = 0;
+  std::shared_ptr<KROMathSetOfPointsND> map;
+  ComputeSurface(geo, segment.startParam, segment.endParam, segment.start, segment.end, surface, orientation,
+                 relimitation, code, same, map);
+  UpdateExportDataForTransversalEdges(segments, closed, &index);
+  segment.surface = surface;
+  segment.surfaceOrientation = orientation;
+  segment.map = map;
+  segment.code = code;
+  segment.relimitationOrientation = relimitation;
+}
+
+void KRODrftRib::ComputeSurface(KROTopRibGeoNuplet* geo, const KROCrvParam& start, const KROCrvParam& end,
+                                int32_t first, int32_t last, KROSurface*& surface, int& surfaceOrientation,
+                                int16_t& relimitationOrientation, int& code, bool sameSupports,
+                                std::shared_ptr<KROMathSetOfPointsND>& map) {
+  const GeoAccess access(geo);
+  KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
+  int firstOrientation = 0;
+  ComputeDataForDraftSurface(geo, start, firstOrientation, surfaceOrientation, relimitationOrientation);
+  KRODraftSurfaceComputer* computer = access.neutral ? access.neutral->GetDSC() : access.reflect->GetDSC();
+  if (!computer) RaiseBadTopology();
+  KROMathSetOfPointsND* made = nullptr;
+  surface = computer->GetSurface(&made);
+  map.reset(made);
+  if (access.neutral)
+    access.neutral->SetDSCDiags();
+  else
+    access.reflect->SetDSCDiags();
+  if (code == 0) return;
+  const int basis = computer->GetBasisKind();
+  if (basis == 2 || basis == 3) {
+    // A cone: the map is affine, the line through its first and last pairs.
+    const double t = factory->GetResolution();
+    double a0[2] = {0, 0}, a1[2] = {0, 0};
+    const int n = map ? map->GetNumberOfPoints() : 0;
+    if (n < 2 || !map->GetPoint(1, a0) || !map->GetPoint(n, a1) || a0[0] == a1[0]) {
+      code = 0;
+    } else {
+      auto image = [&](double p) { return a0[1] + (p - a0[0]) * (a1[1] - a0[1]) / (a1[0] - a0[0]); };
+      KROSurLimits limits;
+      surface->GetLimits(limits);
+      double a = 0, b = 0, v0 = 0, v1 = 0;
+      limits.GetExtremities(a, b, v0, v1);
+      KROCrvLimits onPCurve;
+      access.PCurve()->GetLimits(onPCurve);
+      const double p = onPCurve.GetLowValue(), q = onPCurve.GetHighValue();
+      KROMathVector d;
+      KROMathPoint x;
+      access.PCurve()->Evaluate(start.GetParam(), &x, &d);
+      const double ds = d.Norm();
+      access.PCurve()->Evaluate(end.GetParam(), &x, &d);
+      const double de = d.Norm();
+      const double L = image(p), H = image(q), M = image(0.5 * (p + q));
+      double low = a, high = b;
+      if (code == 1 || code == 2) {
+        const double bound = sameSupports && std::fabs((a - L) * ds) < t ? M : H;
+        if ((bound - b) * de >= t)
+          high = bound;
+        else
+          code = code == 1 ? 0 : -1;
+      }
+      if (code == -1 || code == 2) {
+        const double bound = sameSupports && std::fabs((H - b) * de) < t ? M : L;
+        if ((a - bound) * ds >= t)
+          low = bound;
+        else
+          code = code == -1 ? 0 : 1;
+      }
+      if (code != 0) surface->SetLimits(KROSurLimits(low, high, v0, v1));
+    }
+  } else {
+    DraftSurfExtr(geo, start, end, first, last, surface, computer, code);
+  }
+  double low = 0.0, high = 0.0;
+  computer->GetHeights(low, high);
+  access.SetHeight(low, high);
+}
+
+void KRODrftRib::DraftSurfExtr(KROTopRibGeoNuplet* geo, const KROCrvParam& start, const KROCrvParam& end,
+                               int32_t first, int32_t last, KROSurface* surface, KRODraftSurfaceComputer* computer,
+                               int& code) {
+  const int requested = code;
+  code = 0;
+  const bool plane = computer->GetBasisKind() == 1;
+  const bool ends[2] = {requested == -1 || requested == 2, requested == 1 || requested == 2};
+  KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
+  const double p0 = start.GetParam(), p1 = end.GetParam();
+  const double delta = factory->GetResolution() * (p1 - p0);
+  const double inside[2] = {p0 + delta, p1 - delta};
+  KROSurLimits limits;
+  surface->GetLimits(limits);
+  double targets[4] = {0, 0, 0, 0};
+  limits.GetExtremities(targets[0], targets[1], targets[2], targets[3]);
+  bool set[4] = {false, false, false, false};
+  double amounts[2] = {0.0, 0.0};
+  // The segment is the whole run on the real faces: nothing to reach but
+  // a small extension at the ends asked.
+  bool small = !IsNeutral();
+  if (IsNeutral()) {
+    int32_t from = first, to = last;
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetRangeOffComplement(first, last, from, to, GetInitialIndex());
+    small = from == first && to == last && !IsNupletFromOut(GetNuplet(first)) && !IsNupletFromOut(GetNuplet(last));
+  }
+  if (small)
+    for (int k : {0, 1}) {
+      if (!ends[k]) continue;
+      if (plane) {
+        targets[k] += k == 0 ? -kSmallExtension : kSmallExtension;
+        set[k] = true;
+      } else {
+        amounts[k] = kSmallExtension;
+      }
+    }
+  if (set[0] || set[1]) {
+    ExtrPlane(surface, targets, set, requested, code, computer);
+  } else if (amounts[0] > 0.0 || amounts[1] > 0.0) {
+    // The derivatives along u just inside the ends (the opposite at the low
+    // end).
+    KROMathVector derivatives[2];
+    const GeoAccess access(geo);
+    for (int k : {0, 1}) {
+      const KROSurParam uv = computer->GetSurfaceParam(KROCrvParam(inside[k], access.PCurve()));
+      KROMathPoint p;
+      KROMathVector su, sv;
+      surface->Evaluate(uv.GetU(), uv.GetV(), &p, &su, &sv);
+      derivatives[k] = k == 0 ? su * -1.0 : su;
+    }
+    MinMaxExtrU(factory, surface, amounts[0], amounts[1], derivatives, code);
+  }
 }

@@ -309,6 +309,58 @@ TEST_P(DrftRib, ExportSegmentsOfTheCylinder) {
   }
 }
 
+// The draft surfaces of the segments: B's four sides (the ribbon meets
+// itself, nothing to extend) keep their computers' planes; B's side x = 0
+// alone is an open ribbon of one step: its plane is extended at both ends
+// by a tenth of its width (nothing to reach beyond the real faces).
+TEST_P(DrftRib, DraftSurfacesOfTheSegments) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  {
+    const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+    Made made = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+    made.ribbon->FindInitialNuplet(managers);
+    made.ribbon->Propagate(managers);
+    bool closed = false;
+    std::vector<KRODrftRibExportData> segments;
+    int32_t count = 0;
+    made.ribbon->UpdateGeoNupletsForExport(closed, segments, count);
+    made.ribbon->CreateAndStoreDraftSurfaces(segments, closed);
+    for (const KRODrftRibExportData& segment : segments) {
+      auto* geo = dynamic_cast<KRONtrlDrftRibGeoNuplet*>(made.ribbon->GetNuplet(segment.start)->GetGeoNuplet());
+      EXPECT_EQ(segment.surface, geo->GetDSC()->GetSurface());
+      EXPECT_EQ(segment.code, 0);
+      EXPECT_TRUE(segment.surfaceOrientation == 1 || segment.surfaceOrientation == -1);
+      EXPECT_NE(segment.map, nullptr);
+      EXPECT_GE(geo->GetDSCDiag(1), 0);
+    }
+  }
+  Made one = Make(box, {box.faces[2]}, KRODrftRib::NeutralDraft, {box.faces[0]});
+  one.ribbon->FindInitialNuplet(managers);
+  one.ribbon->RemoveUnusedNuplets(0);
+  ASSERT_EQ(one.ribbon->GetNbNuplets(), 1);
+  bool closed = true;
+  std::vector<KRODrftRibExportData> segments;
+  int32_t count = 0;
+  one.ribbon->UpdateGeoNupletsForExport(closed, segments, count);
+  EXPECT_FALSE(closed);
+  ASSERT_EQ(segments.size(), 1u);
+  auto* geo = dynamic_cast<KRONtrlDrftRibGeoNuplet*>(one.ribbon->GetNuplet(1)->GetGeoNuplet());
+  KROSurLimits before;
+  geo->GetDSC()->GetSurface()->GetLimits(before);
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  before.GetExtremities(u0, u1, v0, v1);
+  one.ribbon->CreateAndStoreDraftSurfaces(segments, closed);
+  EXPECT_EQ(segments[0].code, 2);
+  KROSurLimits after;
+  segments[0].surface->GetLimits(after);
+  double a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+  after.GetExtremities(a0, a1, b0, b1);
+  EXPECT_NEAR(a0, u0 - 0.1 * (u1 - u0), 1e-9);
+  EXPECT_NEAR(a1, u1 + 0.1 * (u1 - u0), 1e-9);
+  EXPECT_EQ(b0, v0);
+  EXPECT_EQ(b1, v1);
+}
+
 // Neighbouring segments whose heights on one side are 10 and 5: the taller
 // gets 2 transversal edges there with ratio 0.5, the other 1; heights within
 // the resolution leave 1 on both.
