@@ -155,7 +155,8 @@ void KRONtrlDrftRib::FindInitialNuplets(std::vector<KRORibMultiInitManager*>& ma
 int32_t KRONtrlDrftRib::InsertAt(int32_t index, int direction, KROTopRibNupletConnexion* connexion,
                                  KROListPtrKROTopRibNuplet& list, int32_t first, int32_t last,
                                  KROTopRibNupletConnexion* farConnexion) {
-  const bool analyse = direction != 2 && !_completion;
+  // Steps moved within the ribbon's own list were analysed when they came.
+  const bool analyse = direction != 2 && !_completion && &list != &GetNupletList();
   if (analyse) {
     int32_t from = std::min(first, last), to = std::max(first, last);
     UpdateConesOnList(1, list, first, last, from, to);
