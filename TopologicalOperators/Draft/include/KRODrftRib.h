@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "KROBrepOpsExport.h"
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROMathBox.h"
 #include "KROBody.h"
@@ -26,6 +27,7 @@
 #include "KROTopRibPool.h"
 
 class KROBody;
+class KROCurve;
 class KRODomain;
 class KROEdge;
 class KROFace;
@@ -66,6 +68,19 @@ struct KRODrftRibExportData {
   std::shared_ptr<KROMathSetOfPointsND> map;
   int code = 0;
   int16_t relimitationOrientation = 0;
+};
+
+// A rule line that starts the relimitation of a closed draft ribbon: the
+// part of a curve (a pcurve on the draft surface, later on the relimited
+// face) from a height's end to the support line, the side (2 the high,
+// convex one; 1 the low, concave one), the draft face of that side and the
+// initial face under the segment's first support edge.
+struct KRORuleLineForRelimInit {
+  KROCurve* curve = nullptr;
+  KROCrvLimits limits;
+  int side = 0;
+  KROFace* face = nullptr;
+  KROFace* supportFace = nullptr;
 };
 
 class KRO_BREPOPS_EXPORT KRODrftRib {
@@ -181,6 +196,56 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   // Reflect only: the step's special face.
   bool WithSpecialFace(KROTopRibNuplet* nuplet);
 
+  // ---- what the relimitation starts from
+  // For the steps first..last of a segment that got faces (faces[0] the
+  // convex draft face, faces[1] the concave one), with the segment's
+  // support-edge type and orientation (+1 or -1) and the states the
+  // previous segment left (per side: 1 inside, 2 outside): a relimitation
+  // entry nuplet per step inside its initial support on each side in play
+  // (type 1 convex, 0 concave, 2 both), the draft face at the side's
+  // support index and the initial face at the other, in one list per run
+  // inside (front or back by the orientation and the invert flag); where a
+  // run starts its contact edges are recorded. The states are left for the
+  // next segment. A state without its low bits, an orientation other than
+  // +-1, a support without two bumpers where one is needed or a track that
+  // is no edge raise KROTopOpIntError 15.
+  void CreateInitialRelimNuplets(int32_t first, int32_t last, KROFace* const faces[2], int type, int states[2],
+                                 int16_t orientation, bool inserted[2], int32_t& convexCount,
+                                 int32_t& concaveCount);
+  int32_t GetNbOfInitialConvexRelimNupletLists() const { return static_cast<int32_t>(_relimLists[0].size()); }
+  int32_t GetNbOfInitialConcavRelimNupletLists() const { return static_cast<int32_t>(_relimLists[1].size()); }
+  // List i from 0 (KROTopOpIntError 15 outside).
+  KROListPtrKROTopRibNuplet* GetInitialConvexRelimNuplet(int32_t i) const;
+  KROListPtrKROTopRibNuplet* GetInitialConcavRelimNuplet(int32_t i) const;
+  int GetConvexRlmDrftSpprtIndex() const { return _supportIndex[0]; }
+  int GetConcavRlmDrftSpprtIndex() const { return _supportIndex[1]; }
+  // Side -1 the concave one, any other the convex one.
+  bool RelimUsesAllInsideNuplets(int16_t side) const { return _allInside[side == -1 ? 1 : 0]; }
+  // The orientation every step first..last shares (KROTopOpIntError 15
+  // when they differ).
+  int GetNupletOrientation(int32_t first, int32_t last) const;
+  // The concave draft faces for side -1, else the convex ones; `extra` the
+  // extra relimitation faces.
+  const std::vector<KROFace*>& GetDraftFacesForRelim(int16_t side, const std::vector<KROFace*>** extra = nullptr) const;
+  void AddDraftFace(bool convex, KROFace* face) { (convex ? _convexFaces : _concaveFaces).push_back(face); }
+  // Relimited faces replace draft faces (position by position; lists of
+  // different sizes raise TopologicalOperatorsInternalError 0x20002), the
+  // rule lines following them.
+  void MajDraftFacesForRelim(const std::vector<KROFace*>& oldFaces, const std::vector<KROFace*>& newFaces);
+  // A rule line on a replaced face moves to the first edge of the new face
+  // towards another new face (its pcurve there, between the edge's
+  // vertices); none: the rule line goes.
+  void MajRuleLinesForRelim(std::unique_ptr<KRORuleLineForRelimInit>& rule, const std::vector<KROFace*>& oldFaces,
+                            const std::vector<KROFace*>& newFaces);
+  KRORuleLineForRelimInit* GetRuleLineForHighRelim() const { return _highRule.get(); }
+  KRORuleLineForRelimInit* GetRuleLineForLowRelim() const { return _lowRule.get(); }
+  // The rule lines from the first segment end met: the high one (type 1 or
+  // 2) from the convex height's end (first[0]) to second[0], the low one
+  // (type 0 or 2) from second[1] to the support line (supportLine[1]).
+  void CreateRuleLine(int type, KROPCurve* iso, const KROCrvParam* const first[2],
+                      const KROCrvParam* const supportLine[2], const KROCrvParam* const second[2],
+                      KROFace* const faces[2], KROFace* supportFace);
+
   // ---- export segments
   // Cuts the live range into segments: each run of steps sharing one
   // solution gives the stretch of its steps inside the cone whose twists
@@ -277,6 +342,13 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   std::vector<KROEdge*> _contactEdges;
   std::vector<KROTopRibSupport*> _initialSupports;
   bool _invertRelim = false;
+  std::vector<KROFace*> _convexFaces, _concaveFaces, _extraRelimFaces;
+  // Per side (0 convex, 1 concave): the relimitation nuplet lists, whether
+  // every step inside was used, the draft face's support index.
+  std::vector<std::unique_ptr<KROListPtrKROTopRibNuplet>> _relimLists[2];
+  bool _allInside[2] = {true, true};
+  int _supportIndex[2] = {0, 0};
+  std::unique_ptr<KRORuleLineForRelimInit> _highRule, _lowRule;
   std::vector<KRORelimCandidateFaces*> _outerRCF;
   std::unique_ptr<std::vector<KROEdge*>> _borderEdges;
 };

@@ -27,7 +27,9 @@
 #include "KRONtrlDrftRib.h"
 #include "KRONtrlDrftRibNuplet.h"
 #include "KROReflectDrftRib.h"
+#include "KRORlmNuplet.h"
 #include "KRORlmRib.h"
+#include "KROTopTools.h"
 #include "KROSupContact.h"
 #include "KROSurface.h"
 #include "KROTopOpErrors.h"
@@ -930,5 +932,196 @@ void KRODrftRib::DraftSurfExtr(KROTopRibGeoNuplet* geo, const KROCrvParam& start
       derivatives[k] = k == 0 ? su * -1.0 : su;
     }
     MinMaxExtrU(factory, surface, amounts[0], amounts[1], derivatives, code);
+  }
+}
+
+// ------------------------------------------------------------ relimitation nuplets and rule lines
+
+void KRODrftRib::CreateInitialRelimNuplets(int32_t first, int32_t last, KROFace* const faces[2], int type,
+                                           int states[2], int16_t orientation, bool inserted[2],
+                                           int32_t& convexCount, int32_t& concaveCount) {
+  if (!(states[0] & 3) || !(states[1] & 3) || (orientation != 1 && orientation != -1)) RaiseBadTopology();
+  inserted[0] = inserted[1] = false;
+  convexCount = concaveCount = 0;
+  const bool inPlay[2] = {type == 1 || type == 2, type == 0 || type == 2};
+  const int handed = (GetSupportEdgesType() != 3 || type == 0 || type == 1 || type == 2) ? 1 : 2;
+  _supportIndex[0] = _invertRelim ? 2 : 1;
+  _supportIndex[1] = _invertRelim ? 1 : 2;
+  const int initial = GetInitialIndex();
+  int previous[2] = {states[0], states[1]};
+  for (int32_t k = first; k <= last; ++k) {
+    KROTopRibNuplet* step = GetNuplet(k);
+    int current[2] = {2, 2};
+    if (step->IsInOrTotallyConfused(initial, nullptr)) {
+      switch (GetEdgeType(step)) {
+        case 0:
+          current[1] = 1;
+          _allInside[0] = false;
+          break;
+        case 1:
+          current[0] = 1;
+          _allInside[1] = false;
+          break;
+        case 2:
+          current[0] = current[1] = 1;
+          break;
+        default:
+          break;
+      }
+    }
+    bool entering = false;
+    for (int side : {0, 1}) {
+      const bool enters = (previous[side] & 2) && current[side] == 1;
+      entering = entering || enters;
+      if (enters && inPlay[side]) _relimLists[side].emplace_back(new KROListPtrKROTopRibNuplet);
+    }
+    if (current[0] == 1 || current[1] == 1) {
+      KROTopRibSupport* support = step->GetSupp(initial);
+      KROFace* supportFace = dynamic_cast<KROFace*>(support->GetSuppCell());
+      if (!supportFace) {
+        if (support->GetNumberOfBumpers() != 2) RaiseBadTopology();
+        supportFace = dynamic_cast<KROFace*>(support->GetBumper(2));
+        if (!supportFace) RaiseBadTopology();
+      }
+      if (entering) {
+        KROSupContact contact;
+        step->GetSupContact(-1, 0, initial, contact);
+        if (auto* edge = dynamic_cast<KROEdge*>(contact.GetLinkCell())) {
+          AddContactEdge(edge);
+        } else if (auto* vertex = dynamic_cast<KROVertex*>(contact.GetLinkCell())) {
+          KROListPtrKROCell edges;
+          KROTopTools::GetBnddEdgesOnFace(vertex, supportFace, edges);
+          for (int j = 1; j <= edges.Size(); ++j) AddContactEdge(static_cast<KROEdge*>(edges[j]));
+        }
+      }
+      KROCell* track = step->GetTrack(initial);
+      if (!track || track->GetDimension() != 1) RaiseBadTopology();
+      for (int side : {0, 1}) {
+        if (!inPlay[side] || current[side] != 1 || _relimLists[side].empty()) continue;
+        SetNupletRelimStatus(step, true);
+        const int index = _supportIndex[side];
+        const KROTopRibSupport draft(faces[side], side == 0 ? 1 : -1, 1, 1);
+        KROTopRibSupport initialFace(supportFace, side == 0 ? support->GetOrientation() : -support->GetOrientation(),
+                                     support->GetSupportType(), support->GetSolType() | 1);
+        std::unique_ptr<KRORlmInNuplet> made(new KRORlmInNuplet);
+        made->SetInitialNuplet(step);
+        made->SetInitialSuppCellForRlm(supportFace);
+        made->SetSupport(index, &draft);
+        made->SetSupport(3 - index, &initialFace);
+        made->SetType(handed, index);
+        made->SetType(handed, 3 - index);
+        const int convexOrientation = step->GetOrientation() * orientation * (_invertRelim ? -1 : 1);
+        made->SetOrientation(side == 0 ? convexOrientation : -convexOrientation);
+        made->SwapTrack(1, track);
+        made->SwapTrack(2, track);
+        made->LockSol();
+        KROListPtrKROTopRibNuplet& list = *_relimLists[side].back();
+        const bool front = side == 0 ? ((_invertRelim && orientation == 1) || (!_invertRelim && orientation == -1))
+                                     : !((_invertRelim && orientation == 1) || (!_invertRelim && orientation == -1));
+        if (front) {
+          list.InsertAt(1, made.release());
+          inserted[side] = true;
+        } else {
+          list.Append(made.release());
+        }
+        (side == 0 ? convexCount : concaveCount)++;
+      }
+    }
+    previous[0] = current[0];
+    previous[1] = current[1];
+  }
+  states[0] = previous[0];
+  states[1] = previous[1];
+}
+
+KROListPtrKROTopRibNuplet* KRODrftRib::GetInitialConvexRelimNuplet(int32_t i) const {
+  if (i < 0 || i >= GetNbOfInitialConvexRelimNupletLists()) RaiseBadTopology();
+  return _relimLists[0][static_cast<size_t>(i)].get();
+}
+
+KROListPtrKROTopRibNuplet* KRODrftRib::GetInitialConcavRelimNuplet(int32_t i) const {
+  if (i < 0 || i >= GetNbOfInitialConcavRelimNupletLists()) RaiseBadTopology();
+  return _relimLists[1][static_cast<size_t>(i)].get();
+}
+
+int KRODrftRib::GetNupletOrientation(int32_t first, int32_t last) const {
+  const int orientation = GetNuplet(first)->GetOrientation();
+  for (int32_t k = first + 1; k <= last; ++k)
+    if (GetNuplet(k)->GetOrientation() != orientation) RaiseBadTopology();
+  return orientation;
+}
+
+const std::vector<KROFace*>& KRODrftRib::GetDraftFacesForRelim(int16_t side,
+                                                              const std::vector<KROFace*>** extra) const {
+  if (extra) *extra = &_extraRelimFaces;
+  return side == -1 ? _concaveFaces : _convexFaces;
+}
+
+void KRODrftRib::MajDraftFacesForRelim(const std::vector<KROFace*>& oldFaces, const std::vector<KROFace*>& newFaces) {
+  if (oldFaces.size() != newFaces.size())
+    (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+  for (size_t i = 0; i < oldFaces.size(); ++i) {
+    auto concave = std::find(_concaveFaces.begin(), _concaveFaces.end(), oldFaces[i]);
+    if (concave != _concaveFaces.end()) {
+      *concave = newFaces[i];
+      continue;
+    }
+    auto convex = std::find(_convexFaces.begin(), _convexFaces.end(), oldFaces[i]);
+    if (convex != _convexFaces.end()) *convex = newFaces[i];
+  }
+  MajRuleLinesForRelim(_lowRule, oldFaces, newFaces);
+  MajRuleLinesForRelim(_highRule, oldFaces, newFaces);
+}
+
+void KRODrftRib::MajRuleLinesForRelim(std::unique_ptr<KRORuleLineForRelimInit>& rule,
+                                      const std::vector<KROFace*>& oldFaces, const std::vector<KROFace*>& newFaces) {
+  if (!rule || !rule->face) return;
+  const auto at = std::find(oldFaces.begin(), oldFaces.end(), rule->face);
+  if (at == oldFaces.end() || newFaces.size() != oldFaces.size()) return;
+  KROFace* face = newFaces[static_cast<size_t>(at - oldFaces.begin())];
+  rule->face = face;
+  KROBody* body = GetMacroTool()->GetCreationBody();
+  const KROListPtrKROCell loop = GetPseudoLoop(face);
+  for (int i = 1; i <= loop.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(loop[i]);
+    KROListPtrKROCell bounded;
+    edge->GetBnddFaces(body, bounded);
+    KROFace* neighbour = nullptr;
+    for (int j = 1; j <= bounded.Size() && !neighbour; ++j)
+      if (bounded[j] != face && std::find(newFaces.begin(), newFaces.end(), bounded[j]) != newFaces.end())
+        neighbour = static_cast<KROFace*>(bounded[j]);
+    if (!neighbour) continue;
+    KROPCurve* pcurve = edge->GetGeometryOnFace(face);
+    KROEdgeCurve* curve = edge->GetCurve();
+    KROCrvParam a, b;
+    if (!pcurve || !curve || !edge->GetVerticesParamsOnEdgeCurve(&a, &b)) continue;
+    const double pa = curve->GetParamOnCurve(a, pcurve).GetParam(), pb = curve->GetParamOnCurve(b, pcurve).GetParam();
+    rule->curve = pcurve;
+    rule->limits = KROCrvLimits(std::min(pa, pb), std::max(pa, pb));
+    return;
+  }
+  rule.reset();
+}
+
+void KRODrftRib::CreateRuleLine(int type, KROPCurve* iso, const KROCrvParam* const first[2],
+                                const KROCrvParam* const supportLine[2], const KROCrvParam* const second[2],
+                                KROFace* const faces[2], KROFace* supportFace) {
+  if ((type == 1 || type == 2) && !_highRule && first[0] && second[0]) {
+    _highRule.reset(new KRORuleLineForRelimInit);
+    _highRule->curve = iso;
+    _highRule->limits = KROCrvLimits(std::min(first[0]->GetParam(), second[0]->GetParam()),
+                                     std::max(first[0]->GetParam(), second[0]->GetParam()));
+    _highRule->side = 2;
+    _highRule->face = faces[0];
+    _highRule->supportFace = supportFace;
+  }
+  if ((type == 0 || type == 2) && !_lowRule && second[1] && supportLine[1]) {
+    _lowRule.reset(new KRORuleLineForRelimInit);
+    _lowRule->curve = iso;
+    _lowRule->limits = KROCrvLimits(std::min(second[1]->GetParam(), supportLine[1]->GetParam()),
+                                    std::max(second[1]->GetParam(), supportLine[1]->GetParam()));
+    _lowRule->side = 1;
+    _lowRule->face = faces[1];
+    _lowRule->supportFace = supportFace;
   }
 }

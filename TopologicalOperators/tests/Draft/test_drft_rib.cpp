@@ -30,6 +30,7 @@
 #include "KROPoint.h"
 #include "KROVertex.h"
 #include "KRORibInit.h"
+#include "KRORlmNuplet.h"
 #include "KROSolidFixtures.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
@@ -359,6 +360,107 @@ TEST_P(DrftRib, DraftSurfacesOfTheSegments) {
   EXPECT_NEAR(a1, u1 + 0.1 * (u1 - u0), 1e-9);
   EXPECT_EQ(b0, v0);
   EXPECT_EQ(b1, v1);
+}
+
+// What the relimitation of B's drafted sides starts from: every step lies
+// along its side (in or confused) with edge type 1, so on the convex side
+// (type 1 in play) one list of four entry nuplets, the draft face at
+// support 1 and the side at support 2, each on the step's track; the
+// concave side is never used (its all-inside flag cleared). A step outside
+// in the middle splits the list in two (in, out, in, in: one and two). The
+// inverted first side of a bi draft puts the draft face at support 2.
+TEST_P(DrftRib, InitialRelimitationNuplets) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  Made made = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  const int32_t start = ribbon.GetStartOfRib(), end = ribbon.GetEndOfRib();
+  ASSERT_EQ(end - start, 3);
+  EXPECT_EQ(ribbon.GetNupletOrientation(start, end), ribbon.GetNuplet(start)->GetOrientation());
+  KROFace* draft[2] = {box.faces[5], box.faces[0]};  // stand-ins for the draft faces
+  auto release = [](KRODrftRib& r) {
+    for (int32_t i = 0; i < r.GetNbOfInitialConvexRelimNupletLists(); ++i) {
+      KROListPtrKROTopRibNuplet* list = r.GetInitialConvexRelimNuplet(i);
+      for (int32_t k = 1; k <= list->Size(); ++k) delete (*list)[k];
+      list->RemoveAll();
+    }
+  };
+  int states[2] = {2, 2};
+  bool inserted[2] = {true, true};
+  int32_t convex = 0, concave = 0;
+  ribbon.CreateInitialRelimNuplets(start, end, draft, 1, states, 1, inserted, convex, concave);
+  EXPECT_EQ(convex, 4);
+  EXPECT_EQ(concave, 0);
+  EXPECT_FALSE(inserted[0] || inserted[1]);
+  EXPECT_EQ(states[0], 1);
+  EXPECT_EQ(states[1], 2);
+  EXPECT_TRUE(ribbon.RelimUsesAllInsideNuplets(1));
+  EXPECT_FALSE(ribbon.RelimUsesAllInsideNuplets(-1));
+  EXPECT_EQ(ribbon.GetConvexRlmDrftSpprtIndex(), 1);
+  EXPECT_EQ(ribbon.GetConcavRlmDrftSpprtIndex(), 2);
+  ASSERT_EQ(ribbon.GetNbOfInitialConvexRelimNupletLists(), 1);
+  EXPECT_EQ(ribbon.GetNbOfInitialConcavRelimNupletLists(), 0);
+  KROListPtrKROTopRibNuplet* list = ribbon.GetInitialConvexRelimNuplet(0);
+  ASSERT_EQ(list->Size(), 4);
+  for (int32_t k = 1; k <= 4; ++k) {
+    auto* n = dynamic_cast<KRORlmInNuplet*>((*list)[k]);
+    ASSERT_NE(n, nullptr);
+    KROTopRibNuplet* step = ribbon.GetNuplet(start + k - 1);
+    EXPECT_EQ(n->GetInitialNuplet(), step);
+    EXPECT_EQ(n->GetSupp(1)->GetSuppCell(), draft[0]);
+    EXPECT_EQ(n->GetSupp(2)->GetSuppCell(), step->GetSupp(1)->GetSuppCell());
+    EXPECT_EQ(n->GetTrack(1), step->GetTrack(1));
+    EXPECT_TRUE(ribbon.IsNupletUsedInRelim(step));
+  }
+  EXPECT_FALSE(ribbon.GetListOfContactEdges().empty());
+  EXPECT_EQ(Raised([&] { ribbon.GetInitialConvexRelimNuplet(1); }), 15);
+  int bad[2] = {0, 2};
+  EXPECT_EQ(Raised([&] { ribbon.CreateInitialRelimNuplets(start, end, draft, 1, bad, 1, inserted, convex, concave); }),
+            15);
+  EXPECT_EQ(Raised([&] { ribbon.CreateInitialRelimNuplets(start, end, draft, 1, states, 0, inserted, convex, concave); }),
+            15);
+  release(ribbon);
+  // In, out, in, in: two lists; inverted and along the orientation, the
+  // convex nuplets go to the front.
+  Made second = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  second.ribbon->FindInitialNuplet(managers);
+  second.ribbon->Propagate(managers);
+  const int32_t s2 = second.ribbon->GetStartOfRib();
+  second.ribbon->GetNuplet(s2 + 1)->SetSolType(2, 0);  // on the extrapolation: not in its support
+  second.ribbon->SetInvertRelimNuplet(true);
+  int fresh[2] = {2, 2};
+  second.ribbon->CreateInitialRelimNuplets(s2, s2 + 3, draft, 1, fresh, 1, inserted, convex, concave);
+  EXPECT_EQ(convex, 3);
+  ASSERT_EQ(second.ribbon->GetNbOfInitialConvexRelimNupletLists(), 2);
+  EXPECT_EQ(second.ribbon->GetInitialConvexRelimNuplet(0)->Size(), 1);
+  EXPECT_EQ(second.ribbon->GetInitialConvexRelimNuplet(1)->Size(), 2);
+  EXPECT_TRUE(inserted[0]);
+  EXPECT_EQ(second.ribbon->GetConvexRlmDrftSpprtIndex(), 2);
+  auto* front = dynamic_cast<KRORlmInNuplet*>((*second.ribbon->GetInitialConvexRelimNuplet(1))[1]);
+  EXPECT_EQ(front->GetInitialNuplet(), second.ribbon->GetNuplet(s2 + 3));
+  EXPECT_EQ(front->GetSupp(2)->GetSuppCell(), draft[0]);
+  release(*second.ribbon);
+}
+
+// Relimited faces replace the draft faces position by position; a face in
+// neither list changes nothing; lists of different sizes are refused.
+TEST_P(DrftRib, DraftFacesReplacedByRelimitedOnes) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  Made made = Make(box, {box.faces[2]}, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.AddDraftFace(true, box.faces[3]);
+  ribbon.AddDraftFace(false, box.faces[4]);
+  ribbon.MajDraftFacesForRelim({box.faces[3], box.faces[5]}, {box.faces[1], box.faces[0]});
+  const std::vector<KROFace*>* extra = nullptr;
+  EXPECT_EQ(ribbon.GetDraftFacesForRelim(1, &extra), std::vector<KROFace*>({box.faces[1]}));
+  EXPECT_EQ(ribbon.GetDraftFacesForRelim(-1), std::vector<KROFace*>({box.faces[4]}));
+  ASSERT_NE(extra, nullptr);
+  EXPECT_TRUE(extra->empty());
+  EXPECT_EQ(Raised([&] { ribbon.MajDraftFacesForRelim({box.faces[3]}, {}); }), 0x20002);
+  EXPECT_EQ(ribbon.GetRuleLineForHighRelim(), nullptr);
+  EXPECT_EQ(ribbon.GetRuleLineForLowRelim(), nullptr);
 }
 
 // Neighbouring segments whose heights on one side are 10 and 5: the taller
