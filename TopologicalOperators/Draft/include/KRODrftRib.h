@@ -19,6 +19,7 @@
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROMathBox.h"
+#include "KROSurParam.h"
 #include "KROBody.h"
 #include "KRODomain.h"
 #include "KROMathVector.h"
@@ -68,6 +69,19 @@ struct KRODrftRibExportData {
   std::shared_ptr<KROMathSetOfPointsND> map;
   int code = 0;
   int16_t relimitationOrientation = 0;
+};
+
+// The support edges of a segment being built: the ribbon's tracks on the
+// initial faces (one per run of steps on one track) and the same edges as
+// edges of the draft face with their pcurves there, the generating pcurve
+// once per support face, the initial faces, and the break parameters (the
+// segment's start, inner parameters and end on the generating pcurve, in
+// the segment's direction).
+struct KRODrftSupportEdges {
+  std::vector<KROEdge*> trackEdges, draftSupportEdges;
+  std::vector<KROPCurve*> supportPCurves, draftPCurves;
+  std::vector<KROFace*> supportFaces;
+  std::vector<KROCrvParam> breaks;
 };
 
 // A rule line that starts the relimitation of a closed draft ribbon: the
@@ -245,6 +259,42 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   void CreateRuleLine(int type, KROPCurve* iso, const KROCrvParam* const first[2],
                       const KROCrvParam* const supportLine[2], const KROCrvParam* const second[2],
                       KROFace* const faces[2], KROFace* supportFace);
+
+  // ---- the edges of the draft faces
+  // The break parameters of segment `index` (from 0; outside raises
+  // KROTopOpIntError 15), in its direction.
+  void InitializeDrftSupportEdges(KRODrftSupportEdges& edges, int32_t index,
+                                  const std::vector<KRODrftRibExportData>& segments) const;
+  // The track edges of the steps start..end on their initial faces (once
+  // per run on one track) with their faces and solution flags there; the
+  // break parameters give the direction (1 increasing, -1 decreasing). A
+  // support that is no face under a track edge, or break parameters not
+  // strictly monotonic, raise KROTopOpIntError 15.
+  void GetSupportEdges(int32_t start, int32_t end, KRODrftSupportEdges& edges, std::vector<int>& solutionTypes,
+                       int& direction) const;
+  // The map from a curve (the pcurve itself, or an edge curve holding it)
+  // to a target pcurve (or the reference pcurve of a merged edge curve):
+  // each (t, s) of the input map, t on the pcurve and s on the target
+  // pcurve, converted onto the curve and the target edge curve; `gap` the
+  // largest distance between the mapped points. Missing curves, a curve
+  // not holding the pcurve or a target of another kind raise
+  // KROTopOpIntError 15.
+  static void GetMappingForDraftMergedCurve(KROCurve* curve, KROPCurve* pcurve, KROCurve* target,
+                                            const KROMathSetOfPointsND& input, KROMathSetOfPointsND& output,
+                                            double& gap);
+  // The second draft's map of a bi draft: n parameters at i / (n + 1) of
+  // [start, end], the same on both curves; `gap` the largest distance.
+  static void Get2ndMappingForBiDraft(KROCurve* first, KROCurve* second, double start, double end, int n,
+                                      KROMathSetOfPointsND& output, double& gap);
+  // A new edge of the creation body on a straight pcurve of the surface
+  // between two parameters (on a merged edge curve), with the orientation,
+  // bounded by new vertices.
+  void CreateEdgeOnDraft(KROSurface* surface, const KROSurParam& from, const KROSurParam& to, int16_t orientation,
+                         KROPCurve*& pcurve, KROEdge*& edge) const;
+  // The parameters below `low` leave the front of the list and those above
+  // `high` its back, the counts following (by the orientation).
+  static void ResetIntervallOnValidArea(double low, double high, int orientation, std::vector<KROCrvParam>& params,
+                                        int32_t& firstCount, int32_t& secondCount);
 
   // ---- export segments
   // Cuts the live range into segments: each run of steps sharing one

@@ -20,6 +20,8 @@
 #include "KROGeoFactory.h"
 #include "KROKernelTolerances.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROTypeCodes.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROMathConstants.h"
@@ -1123,5 +1125,136 @@ void KRODrftRib::CreateRuleLine(int type, KROPCurve* iso, const KROCrvParam* con
     _lowRule->side = 1;
     _lowRule->face = faces[1];
     _lowRule->supportFace = supportFace;
+  }
+}
+
+// ------------------------------------------------------------ edges of the draft faces
+
+void KRODrftRib::InitializeDrftSupportEdges(KRODrftSupportEdges& edges, int32_t index,
+                                            const std::vector<KRODrftRibExportData>& segments) const {
+  if (index < 0 || index >= static_cast<int32_t>(segments.size())) RaiseBadTopology();
+  const KRODrftRibExportData& segment = segments[static_cast<size_t>(index)];
+  edges.breaks.clear();
+  if (segment.direction == 1) {
+    edges.breaks.push_back(segment.startParam);
+    edges.breaks.insert(edges.breaks.end(), segment.inner.begin(), segment.inner.end());
+    edges.breaks.push_back(segment.endParam);
+  } else {
+    edges.breaks.push_back(segment.endParam);
+    edges.breaks.insert(edges.breaks.end(), segment.inner.rbegin(), segment.inner.rend());
+    edges.breaks.push_back(segment.startParam);
+  }
+}
+
+void KRODrftRib::GetSupportEdges(int32_t start, int32_t end, KRODrftSupportEdges& edges,
+                                 std::vector<int>& solutionTypes, int& direction) const {
+  const int initialIndex = GetInitialIndex();
+  for (int32_t k = start; k <= end; ++k) {
+    KROTopRibNuplet* step = GetNuplet(k);
+    const int index = GetInitialSupportIndex(step);
+    auto* track = dynamic_cast<KROEdge*>(step->GetTrack(index));
+    if (!track) continue;
+    auto* face = dynamic_cast<KROFace*>(step->GetSupp(index)->GetSuppCell());
+    if (!face) RaiseBadTopology();
+    edges.supportFaces.push_back(face);
+    edges.trackEdges.push_back(track);
+    solutionTypes.push_back(step->GetSolTypeOnSupport(initialIndex));
+    while (k < end && GetNuplet(k + 1)->GetTrack(GetInitialSupportIndex(GetNuplet(k + 1))) == track) ++k;
+  }
+  const size_t n = edges.breaks.size();
+  if (n < 2) RaiseBadTopology();
+  const double a = edges.breaks.front().GetParam(), b = edges.breaks.back().GetParam();
+  if (a == b) RaiseBadTopology();
+  direction = a < b ? 1 : -1;
+  for (size_t i = 1; i < n; ++i) {
+    const double d = edges.breaks[i].GetParam() - edges.breaks[i - 1].GetParam();
+    if (d == 0.0 || (d > 0.0) != (direction == 1)) RaiseBadTopology();
+  }
+}
+
+void KRODrftRib::GetMappingForDraftMergedCurve(KROCurve* curve, KROPCurve* pcurve, KROCurve* target,
+                                               const KROMathSetOfPointsND& input, KROMathSetOfPointsND& output,
+                                               double& gap) {
+  gap = 0.0;
+  if (!curve || !pcurve || !target) RaiseBadTopology();
+  KROEdgeCurve* onCurve = nullptr;
+  if (curve != pcurve) {
+    onCurve = dynamic_cast<KROEdgeCurve*>(curve);
+    if (!onCurve || onCurve->GetOrientation(pcurve) == 0) RaiseBadTopology();
+  }
+  KROEdgeCurve* targetCurve = nullptr;
+  KROPCurve* targetPCurve = dynamic_cast<KROPCurve*>(target);
+  if (!targetPCurve) {
+    targetCurve = dynamic_cast<KROEdgeCurve*>(target);
+    if (!targetCurve || !targetCurve->IsATypeOf(KROTypeEdgeCurveMerged)) RaiseBadTopology();
+    targetPCurve = dynamic_cast<KROPCurve*>(targetCurve->GetCurve(1));
+    if (!targetPCurve) RaiseBadTopology();
+  }
+  for (int i = 1; i <= input.GetNumberOfPoints(); ++i) {
+    const double* pair = input.GetPoint(i);
+    const KROCrvParam t = onCurve ? onCurve->GetParamFromCurve(pcurve, KROCrvParam(pair[0], pcurve))
+                                  : KROCrvParam(pair[0], pcurve);
+    const KROCrvParam s = targetCurve ? targetCurve->GetParamFromCurve(targetPCurve, KROCrvParam(pair[1], targetPCurve))
+                                      : KROCrvParam(pair[1], targetPCurve);
+    const double mapped[2] = {t.GetParam(), s.GetParam()};
+    output.AddPoint(mapped);
+    KROMathPoint p, q;
+    if (onCurve)
+      p = onCurve->EvalPoint(t);
+    else
+      pcurve->Evaluate(t.GetParam(), &p);
+    targetPCurve->Evaluate(pair[1], &q);
+    gap = std::max(gap, p.DistanceTo(q));
+  }
+}
+
+void KRODrftRib::Get2ndMappingForBiDraft(KROCurve* first, KROCurve* second, double start, double end, int n,
+                                         KROMathSetOfPointsND& output, double& gap) {
+  gap = 0.0;
+  if (!first || !second) RaiseBadTopology();
+  for (int i = 1; i <= n; ++i) {
+    const double t = start + (end - start) * i / (n + 1);
+    const double pair[2] = {t, t};
+    output.AddPoint(pair);
+    KROMathPoint p, q;
+    first->Evaluate(t, &p);
+    second->Evaluate(t, &q);
+    gap = std::max(gap, p.DistanceTo(q));
+  }
+}
+
+void KRODrftRib::CreateEdgeOnDraft(KROSurface* surface, const KROSurParam& from, const KROSurParam& to,
+                                   int16_t orientation, KROPCurve*& pcurve, KROEdge*& edge) const {
+  if (!surface || (orientation != 1 && orientation != -1)) RaiseBadTopology();
+  KROBody* body = GetMacroTool()->GetCreationBody();
+  KROGeoFactory* factory = body->GetFactory();
+  pcurve = factory->CreatePLine(from, to, surface);
+  KROCurve* const curves[1] = {pcurve};
+  KROEdgeCurve* curve = factory->CreateMergedCurve(1, curves, nullptr, 0.0);
+  edge = body->CreateEdge();
+  edge->SetCurve(curve, orientation);
+  KROCrvLimits limits;
+  curve->GetLimits(limits);
+  KROCrvParam a = limits.GetLow(), b = limits.GetHigh();
+  if (orientation == -1) std::swap(a, b);
+  KROVertex *first = nullptr, *second = nullptr;
+  CreateBorder(body, edge, a, b, nullptr, first, second, nullptr);
+}
+
+void KRODrftRib::ResetIntervallOnValidArea(double low, double high, int orientation, std::vector<KROCrvParam>& params,
+                                           int32_t& firstCount, int32_t& secondCount) {
+  while (!params.empty() && params.front().GetParam() < low) {
+    params.erase(params.begin());
+    if (orientation == 1)
+      ++firstCount;
+    else
+      --secondCount;
+  }
+  while (!params.empty() && params.back().GetParam() > high) {
+    params.pop_back();
+    if (orientation == 1)
+      --secondCount;
+    else
+      ++firstCount;
   }
 }

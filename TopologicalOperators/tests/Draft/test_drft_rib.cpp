@@ -17,6 +17,8 @@
 #include "KROGeoFactory.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
+#include "KROMathSetOfPointsND.h"
+#include "KROLine.h"
 #include "KRODraftSurface.h"
 #include "KRODraftSurfaceComputer.h"
 #include "KRONtrlDrftRibGeoNuplet.h"
@@ -461,6 +463,126 @@ TEST_P(DrftRib, DraftFacesReplacedByRelimitedOnes) {
   EXPECT_EQ(Raised([&] { ribbon.MajDraftFacesForRelim({box.faces[3]}, {}); }), 0x20002);
   EXPECT_EQ(ribbon.GetRuleLineForHighRelim(), nullptr);
   EXPECT_EQ(ribbon.GetRuleLineForLowRelim(), nullptr);
+}
+
+// The support edges of B's segments: each segment's steps roll on one
+// track, the side's bottom edge: one support edge and two break
+// parameters, strictly monotonic; equal consecutive breaks, or a segment
+// out of range, are refused.
+TEST_P(DrftRib, SupportEdgesOfTheSegments) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  Made made = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  bool closed = false;
+  std::vector<KRODrftRibExportData> segments;
+  int32_t count = 0;
+  ribbon.UpdateGeoNupletsForExport(closed, segments, count);
+  for (int32_t i = 0; i < static_cast<int32_t>(segments.size()); ++i) {
+    KRODrftSupportEdges edges;
+    ribbon.InitializeDrftSupportEdges(edges, i, segments);
+    ASSERT_EQ(edges.breaks.size(), 2u);
+    std::vector<int> types;
+    int direction = 0;
+    ribbon.GetSupportEdges(segments[i].start, segments[i].end, edges, types, direction);
+    ASSERT_EQ(edges.trackEdges.size(), 1u);
+    EXPECT_EQ(edges.trackEdges[0], ribbon.GetNuplet(segments[i].start)->GetTrack(1));
+    EXPECT_EQ(edges.supportFaces[0], ribbon.GetNuplet(segments[i].start)->GetSupp(1)->GetSuppCell());
+    EXPECT_EQ(types.size(), 1u);
+    EXPECT_EQ(direction, edges.breaks[0].GetParam() < edges.breaks[1].GetParam() ? 1 : -1);
+  }
+  KRODrftSupportEdges edges;
+  EXPECT_EQ(Raised([&] { ribbon.InitializeDrftSupportEdges(edges, static_cast<int32_t>(segments.size()), segments); }),
+            15);
+  edges.breaks = {KROCrvParam(0.0), KROCrvParam(0.5), KROCrvParam(0.5), KROCrvParam(1.0)};
+  std::vector<int> types;
+  int direction = 0;
+  EXPECT_EQ(Raised([&] {
+              ribbon.GetSupportEdges(segments[0].start, segments[0].end, edges, types, direction);
+            }),
+            15);
+  edges.breaks = {KROCrvParam(1.0), KROCrvParam(0.5), KROCrvParam(0.7)};
+  EXPECT_EQ(Raised([&] {
+              ribbon.GetSupportEdges(segments[0].start, segments[0].end, edges, types, direction);
+            }),
+            15);
+}
+
+// The maps between curves: a bi draft's second draft maps 10 parameters at
+// 1/11 to 10/11 of the interval, the gap the distance between the curves
+// (two lines 2 apart); a pcurve against itself through its merged edge
+// curve maps identically with no gap; a curve that does not hold the
+// pcurve, or a target of another kind, are refused.
+TEST_P(DrftRib, MapsBetweenCurves) {
+  KROPlane* plane = f->CreatePlane(o, x, y);
+  KROPCurve* a = f->CreatePLine(KROSurParam(0.0, 0.0), KROSurParam(10.0, 0.0), plane);
+  KROPCurve* b = f->CreatePLine(KROSurParam(0.0, 2.0), KROSurParam(10.0, 2.0), plane);
+  KROMathSetOfPointsND map(2);
+  double gap = -1;
+  KRODrftRib::Get2ndMappingForBiDraft(a, b, 0.0, 11.0, 10, map, gap);
+  ASSERT_EQ(map.GetNumberOfPoints(), 10);
+  for (int i = 1; i <= 10; ++i) {
+    EXPECT_NEAR(map.GetPoint(i)[0], i, 1e-12);
+    EXPECT_EQ(map.GetPoint(i)[0], map.GetPoint(i)[1]);
+  }
+  EXPECT_NEAR(gap, 2.0, 1e-9);
+  KROCurve* const curves[1] = {a};
+  KROEdgeCurve* merged = f->CreateMergedCurve(1, curves, nullptr, 0.0);
+  KROMathSetOfPointsND input(2), output(2);
+  for (double t : {0.0, 2.5, 10.0}) {
+    const double pair[2] = {t, t};
+    input.AddPoint(pair);
+  }
+  KRODrftRib::GetMappingForDraftMergedCurve(merged, a, merged, input, output, gap);
+  ASSERT_EQ(output.GetNumberOfPoints(), 3);
+  EXPECT_LT(gap, 1e-9);
+  KRODrftRib::GetMappingForDraftMergedCurve(a, a, a, input, output, gap);
+  EXPECT_LT(gap, 1e-9);
+  KROMathSetOfPointsND more(2);
+  EXPECT_EQ(Raised([&] { KRODrftRib::GetMappingForDraftMergedCurve(merged, b, a, input, more, gap); }), 15);
+  KROLine* line = f->CreateLine(o, o + x);
+  EXPECT_EQ(Raised([&] { KRODrftRib::GetMappingForDraftMergedCurve(a, a, line, input, more, gap); }), 15);
+  EXPECT_EQ(Raised([&] { KRODrftRib::GetMappingForDraftMergedCurve(nullptr, a, a, input, more, gap); }), 15);
+}
+
+// Edges made on a draft surface between two of its parameters, and the
+// breaks kept within a valid area.
+TEST_P(DrftRib, EdgesOnADraftSurface) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  Made made = Make(box, {box.faces[2]}, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KROPlane* plane = f->CreatePlane(o, x, y);
+  for (int16_t orientation : {1, -1}) {
+    KROPCurve* pcurve = nullptr;
+    KROEdge* edge = nullptr;
+    made.ribbon->CreateEdgeOnDraft(plane, KROSurParam(0.0, 0.0), KROSurParam(5.0, 0.0), orientation, pcurve, edge);
+    ASSERT_NE(edge, nullptr);
+    ASSERT_NE(pcurve, nullptr);
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    const KROMathPoint from = orientation == 1 ? o : o + x * 5.0, to = orientation == 1 ? o + x * 5.0 : o;
+    EXPECT_LT(a->GetPoint()->GetMathPoint().DistanceTo(from), 1e-9);
+    EXPECT_LT(b->GetPoint()->GetMathPoint().DistanceTo(to), 1e-9);
+  }
+  KROPCurve* pcurve = nullptr;
+  KROEdge* edge = nullptr;
+  EXPECT_EQ(Raised([&] {
+              made.ribbon->CreateEdgeOnDraft(plane, KROSurParam(0, 0), KROSurParam(1, 0), 0, pcurve, edge);
+            }),
+            15);
+  for (int orientation : {1, -1}) {
+    std::vector<KROCrvParam> params;
+    for (double t : {0.0, 0.2, 1.0, 2.0, 3.0, 4.0}) params.emplace_back(t);
+    int32_t first = 10, second = 10;
+    // Two below, one above.
+    KRODrftRib::ResetIntervallOnValidArea(0.5, 3.5, orientation, params, first, second);
+    ASSERT_EQ(params.size(), 3u);
+    EXPECT_EQ(params.front().GetParam(), 1.0);
+    EXPECT_EQ(params.back().GetParam(), 3.0);
+    EXPECT_EQ(first, orientation == 1 ? 12 : 11);
+    EXPECT_EQ(second, orientation == 1 ? 9 : 8);
+  }
 }
 
 // Neighbouring segments whose heights on one side are 10 and 5: the taller
