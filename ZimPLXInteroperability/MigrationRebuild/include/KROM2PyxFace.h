@@ -1,0 +1,70 @@
+#ifndef KROM2PyxFace_h
+#define KROM2PyxFace_h
+// The migration object of an intermediate face: its loops, the grid of C2
+// surfaces its older surface becomes, and the questions loops and v-edges
+// ask of it (the face's sense of an edge, the grid surfaces a v-edge lies
+// on, their positions). The face is disabled by a v-edge that cannot be
+// made.
+#include <vector>
+
+#include "KROM2PyxEngine.h"
+#include "KROM2PyxExport.h"
+
+class KROMMMFace;
+class KROSurface;
+class KROM2PyxEdge;
+class KROM2PyxLoop;
+class KROM2PyxSurface;
+class KROM2PyxVEdge;
+
+class KRO_M2PYX_EXPORT KROM2PyxFace : public KROM2PyxMigrObject {
+ public:
+  // Counts itself for the engine's progress.
+  KROM2PyxFace(KROM2PyxEngine* engine, KROMMMFace* face, unsigned id);
+  ~KROM2PyxFace() override;
+
+  void AddLoop(KROM2PyxLoop* loop) { _loops.push_back(loop); }
+  void SetSurface(KROM2PyxSurface* surface, int faceOri) {
+    _surface = surface;
+    _faceOri = faceOri;
+  }
+  // The grid of C2 surfaces of the face's surface, then every loop made.
+  void MakeLoops();
+
+  int GetFaceOri() const { return _faceOri; }
+  int GetSurfOri() const { return _surfOri; }
+  int GetNbU() const { return _nbU; }
+  int GetNbV() const { return _nbV; }
+  const std::vector<KROM2PyxLoop*>& GetLoops() const { return _loops; }
+  KROSurface* GetSurface(int row, int col) const;
+  KROM2PyxLoop* GetLoopOwning(const KROM2PyxEdge* edge) const;
+  // The side of the edge in the first loop holding it with a non-zero
+  // side; 0 (and a line on the error trace) when none.
+  short GetOrientation(const KROM2PyxEdge* edge) const;
+  // The grid surfaces (row-major) the v-edge lies on for this face; the
+  // first two are stored.
+  int GetSurfaceOwning(const KROM2PyxVEdge* vEdge, KROSurface* surfaces[2]) const;
+  bool GetSurfacePosition(const KROSurface* surface, int& row, int& col) const;
+  // The contours holding the v-edge drop it; 0 when none does.
+  short Suppress(KROM2PyxVEdge* vEdge);
+  // The face fails (recorded without error) because of the v-edge.
+  void Disable(KROM2PyxVEdge* cause);
+  // Sets the state unless value is -1; answers it.
+  short IsStillOK(short value = -1) {
+    if (value != -1) _isOK = value;
+    return _isOK;
+  }
+  void Dump(const KROSurface* surface) const;
+
+ private:
+  KROM2PyxSurface* _surface = nullptr;
+  int _faceOri = 1;
+  std::vector<KROM2PyxLoop*> _loops;
+  int _nbU = 0;
+  int _nbV = 0;
+  int _surfOri = 1;
+  std::vector<KROSurface*> _surfaces;
+  short _isOK = 1;
+};
+
+#endif

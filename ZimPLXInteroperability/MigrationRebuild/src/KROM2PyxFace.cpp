@@ -1,0 +1,95 @@
+// The face migration object: its loops, its grid of C2 surfaces and the
+// questions loops and v-edges ask of it.
+#include "KROM2PyxFace.h"
+
+#include <cstdint>
+
+#include "KROM2PyxEdge.h"
+#include "KROM2PyxSurface.h"
+#include "KROM2PyxTrace.h"
+#include "KROM2PyxVEdge.h"
+#include "KROMMMObject.h"
+
+namespace {
+
+unsigned long Address(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
+
+}  // namespace
+
+KROM2PyxFace::KROM2PyxFace(KROM2PyxEngine* engine, KROMMMFace* face, unsigned id)
+    : KROM2PyxMigrObject(engine, face, id) {
+  KROM2PyxNbFacesTotal(1);
+}
+
+KROM2PyxFace::~KROM2PyxFace() = default;
+
+void KROM2PyxFace::MakeLoops() {
+  _surfaces.clear();
+  _nbU = _nbV = 0;
+  if (_surface) {
+    KROListPtr<KROSurface> patches;
+    _surface->MakeC2(patches, _nbU, _nbV, _surfOri);
+    for (int k = 1; k <= patches.Size(); ++k) _surfaces.push_back(patches[k]);
+  }
+  for (KROM2PyxLoop* loop : _loops) loop->Make();
+}
+
+KROSurface* KROM2PyxFace::GetSurface(int row, int col) const {
+  if (row < 0 || row >= _nbU || col < 0 || col >= _nbV) return nullptr;
+  const size_t k = static_cast<size_t>(row * _nbV + col);
+  return k < _surfaces.size() ? _surfaces[k] : nullptr;
+}
+
+KROM2PyxLoop* KROM2PyxFace::GetLoopOwning(const KROM2PyxEdge* edge) const {
+  for (KROM2PyxLoop* loop : _loops)
+    if (loop->Contains(edge)) return loop;
+  return nullptr;
+}
+
+short KROM2PyxFace::GetOrientation(const KROM2PyxEdge* edge) const {
+  for (KROM2PyxLoop* loop : _loops) {
+    const int position = edge ? loop->Contains(edge) : 0;
+    if (position && loop->GetEdgeSide(position) != 0) return loop->GetEdgeSide(position);
+  }
+  GetErrorTrace()->Print("erreur dans KROM2PyxFace::GetOrientation\n");
+  return 0;
+}
+
+int KROM2PyxFace::GetSurfaceOwning(const KROM2PyxVEdge* vEdge, KROSurface* surfaces[2]) const {
+  int count = 0;
+  for (KROSurface* surface : _surfaces)
+    if (vEdge->IsOnSurface(surface, this)) {
+      if (count < 2) surfaces[count] = surface;
+      ++count;
+    }
+  return count;
+}
+
+bool KROM2PyxFace::GetSurfacePosition(const KROSurface* surface, int& row, int& col) const {
+  for (size_t k = 0; k < _surfaces.size() && _nbV > 0; ++k)
+    if (_surfaces[k] == surface) {
+      row = static_cast<int>(k) / _nbV;
+      col = static_cast<int>(k) % _nbV;
+      return true;
+    }
+  return false;
+}
+
+short KROM2PyxFace::Suppress(KROM2PyxVEdge*) {
+  // The contours that hold v-edges come with the v-faces; before them no
+  // contour holds any.
+  return 0;
+}
+
+void KROM2PyxFace::Disable(KROM2PyxVEdge* cause) {
+  _isOK = 0;
+  GetEngine()->AddUnsuccessfullObject(this, nullptr);
+  GetTrace()->Print("KROM2PyxFace::Disable: face :#%lx disabled due to edge :#%lx\n", Address(this), Address(cause));
+}
+
+void KROM2PyxFace::Dump(const KROSurface* surface) const {
+  KROM2PyxTrace* trace = GetTrace();
+  if (surface || !trace->IsActive()) return;
+  trace->Print(" faceZim : %lx\n", Address(this));
+  for (KROM2PyxLoop* loop : _loops) loop->Dump(nullptr);
+}
