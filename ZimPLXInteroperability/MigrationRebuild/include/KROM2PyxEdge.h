@@ -10,8 +10,11 @@
 #include "KROM2PyxEngine.h"
 #include "KROM2PyxExport.h"
 
+class KROCurve;
+class KROMMMCurve;
 class KROMMMEdge;
 class KROMMMLoop;
+class KROWire;
 class KROSurface;
 class KROMathPoint;
 class KROM2PyxFace;
@@ -56,6 +59,18 @@ class KRO_M2PYX_EXPORT KROM2PyxEdge : public KROM2PyxMigrObject {
   // left without v-edges has failed.
   void Suppress(KROM2PyxVEdge* vEdge);
   void Unlink(KROM2PyxFace* face);
+  // The first and last v-edges in the loop's sense and the points where
+  // the edge starts and ends in that sense; answers the side.
+  short GetOrientedEnds(const KROM2PyxLoop* loop, KROM2PyxVEdge*& first, const KROMathPoint*& firstPoint,
+                        KROM2PyxVEdge*& last, const KROMathPoint*& lastPoint) const;
+  // Tiny v-edges at a junction. Against a neighbour edge (sense +1: the
+  // next one, -1: the previous one): this edge's v-edge there goes when it
+  // is shorter than a hundred tolerances and the neighbour meets it at its
+  // inner end. Between a previous and a next edge, for an edge of one
+  // v-edge: the v-edge goes, and the edge leaves the loop (false), when a
+  // neighbour meets it within the tolerance at its far end.
+  void ValidateVs(KROM2PyxLoop* loop, const KROM2PyxEdge* neighbour, int sense);
+  bool ValidateVs(KROM2PyxLoop* loop, const KROM2PyxEdge* previous, const KROM2PyxEdge* next);
   void Dump(const KROSurface* surface) const;
 
  private:
@@ -94,6 +109,10 @@ class KRO_M2PYX_EXPORT KROM2PyxLoop : public KROM2PyxMigrObject {
   // edges left raises 0x20001.
   int Suppress(const KROM2PyxEdge* edge);
   void Unlink();
+  // A loop of two or three edges of one v-edge each whose two longer edge
+  // curves are confused within a hundred tolerances (written on the error
+  // trace).
+  bool SearchForThinFace() const;
   void Dump(const KROSurface* surface) const;
 
  private:
@@ -102,6 +121,24 @@ class KRO_M2PYX_EXPORT KROM2PyxLoop : public KROM2PyxMigrObject {
   std::vector<KROM2PyxEdge*> _edges;
   std::vector<short> _sides;
   KROM2PyxFace* _face;
+};
+
+// An isolated older curve (bounding no face) migrated into a wire.
+class KRO_M2PYX_EXPORT KROM2PyxCurve : public KROM2PyxMigrObject {
+ public:
+  KROM2PyxCurve(KROM2PyxEngine* engine, KROMMMCurve* curve, unsigned id);
+  ~KROM2PyxCurve() override;
+  // The wire of the C2 curves in the body (frozen); a failure is recorded
+  // on this object.
+  void Migrate(KROBody* body) override;
+  // The wire's cells in order, once made.
+  void GetResultingCells(KROListPtrKROCell& cells) override;
+  // The C2 curves of the older curve; answers their sense (1 the curve's).
+  virtual int MakeC2(KROListPtr<KROCurve>& curves);
+  KROWire* GetWire() const { return _wire; }
+
+ private:
+  KROWire* _wire = nullptr;
 };
 
 #endif

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "KROBody.h"
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
@@ -13,6 +16,7 @@
 #include "KROInteropErrors.h"
 #include "KROM2PyxFace.h"
 #include "KROM2PyxMerger.h"
+#include "KROM2PyxSurfShell.h"
 #include "KROM2PyxSurface.h"
 #include "KROM2PyxTrace.h"
 #include "KROM2PyxVEdge.h"
@@ -21,6 +25,8 @@
 #include "KROMathPoint.h"
 #include "KROPCurve.h"
 #include "KRORawColl.h"
+#include "KROWire.h"
+#include "KROWireOperator.h"
 
 namespace {
 
@@ -72,12 +78,10 @@ bool KROM2PyxEdge::Make(KROM2PyxFace* face) {
       std::unique_ptr<KROListPtr<KROPCurve>> pieces(new KROListPtr<KROPCurve>());
       int orientation = 1;
       _pCurves[k]->MakeC2(*pieces, orientation);
-      if (_pCurveSides[k] == -1) {
-        orientation = -orientation;
-        std::unique_ptr<KROListPtr<KROPCurve>> reversed(new KROListPtr<KROPCurve>());
-        for (int i = pieces->Size(); i >= 1; --i) reversed->Append((*pieces)[i]);
-        pieces = std::move(reversed);
-      }
+      // A pcurve running against the edge: its chain, kept in its own
+      // running order (the merger finds junctions and pairs opposite
+      // chains from their ends on that order), runs against the edge.
+      if (_pCurveSides[k] == -1) orientation = -orientation;
       heads.push_back(pieces.get());
       chains.push_back(std::move(pieces));
       orientations.push_back(orientation);
@@ -169,6 +173,60 @@ void KROM2PyxEdge::Unlink(KROM2PyxFace* face) {
     return;
   }
   for (KROM2PyxVEdge* v : _vEdges) v->Unlink(face);
+}
+
+short KROM2PyxEdge::GetOrientedEnds(const KROM2PyxLoop* loop, KROM2PyxVEdge*& first,
+                                    const KROMathPoint*& firstPoint, KROM2PyxVEdge*& last,
+                                    const KROMathPoint*& lastPoint) const {
+  const short side = loop->GetEdgeSide(this);
+  first = First(loop);
+  last = Last(loop);
+  firstPoint = lastPoint = nullptr;
+  if (first) firstPoint = side <= 0 ? first->GetEndPoint() : first->GetStartPoint();
+  if (last) lastPoint = side <= 0 ? last->GetStartPoint() : last->GetEndPoint();
+  return side;
+}
+
+void KROM2PyxEdge::ValidateVs(KROM2PyxLoop* loop, const KROM2PyxEdge* neighbour, int sense) {
+  if (_vEdges.size() < 2 || !neighbour) return;
+  const short side = loop->GetEdgeSide(this);
+  KROM2PyxVEdge* touching = sense <= 0 ? neighbour->Last(loop) : neighbour->First(loop);
+  const bool atBack = sense <= 0 ? side <= 0 : side > 0;
+  KROM2PyxVEdge* candidate = atBack ? _vEdges.back() : _vEdges.front();
+  KROM2PyxVEdge* inner = atBack ? _vEdges[_vEdges.size() - 2] : _vEdges[1];
+  if (!touching || inner == touching) return;
+  // The candidate's end toward its inner neighbour, and the other one.
+  const KROMathPoint* innerEnd = candidate->GetIntersectionPoint(*inner);
+  const KROMathPoint* outerEnd =
+      innerEnd == candidate->GetStartPoint() ? candidate->GetEndPoint() : candidate->GetStartPoint();
+  const KROMathPoint* meeting = candidate->GetIntersectionPoint(*touching);
+  if (!innerEnd || !outerEnd || !meeting) return;
+  const double tolerance = GetEngine()->GetTolerance();
+  const double toInner = (*meeting - *innerEnd).SquareNorm(), toOuter = (*meeting - *outerEnd).SquareNorm();
+  if (toInner < tolerance * tolerance && toInner < toOuter && candidate->GetLength() < 100 * tolerance)
+    Suppress(candidate);
+}
+
+bool KROM2PyxEdge::ValidateVs(KROM2PyxLoop* loop, const KROM2PyxEdge* previous, const KROM2PyxEdge* next) {
+  if (previous == next || _vEdges.size() != 1) return true;
+  KROM2PyxVEdge* v = _vEdges.front();
+  // V's ends in the loop's sense.
+  const bool reversed = loop->GetEdgeSide(this) <= 0;
+  const KROMathPoint* start = reversed ? v->GetEndPoint() : v->GetStartPoint();
+  const KROMathPoint* end = reversed ? v->GetStartPoint() : v->GetEndPoint();
+  const double tolerance = GetEngine()->GetTolerance();
+  auto meetsNear = [&](const KROM2PyxVEdge* other, const KROMathPoint* near, const KROMathPoint* far) {
+    const KROMathPoint* meeting = other ? v->GetIntersectionPoint(*other) : nullptr;
+    if (!meeting || !near || !far) return false;
+    const double d = (*meeting - *near).Norm();
+    return d < tolerance && d < (*meeting - *far).Norm();
+  };
+  if (!meetsNear(previous ? previous->Last(loop) : nullptr, end, start) &&
+      !meetsNear(next ? next->First(loop) : nullptr, start, end))
+    return true;
+  Suppress(v);
+  loop->Suppress(this);
+  return false;
 }
 
 void KROM2PyxEdge::Dump(const KROSurface* surface) const {
@@ -266,9 +324,42 @@ void KROM2PyxLoop::Make() {
   if (m == 0) return;
   LinkEdges(_edges.front(), _edges.back());
   for (size_t k = 1; k < m; ++k) LinkEdges(_edges[k], _edges[k - 1]);
+  if (SearchForThinFace()) GetTrace()->Print("KROM2PyxLoop::Make: thin face\n");
+}
+
+bool KROM2PyxLoop::SearchForThinFace() const {
+  const size_t n = _edges.size();
+  if (n != 2 && n != 3) return false;
+  std::vector<KROM2PyxVEdge*> v;
+  for (KROM2PyxEdge* edge : _edges) {
+    if (edge->GetVEdges().size() != 1) return false;
+    v.push_back(edge->GetVEdges().front());
+  }
+  const double tolerance = GetEngine()->GetTolerance();
+  size_t a = 0, b = 1;
+  if (n == 3) {
+    size_t shortest = 0;
+    double length = 1.0e9 * tolerance;
+    for (size_t k = 0; k < 3; ++k)
+      if (v[k]->GetLength() < length) {
+        length = v[k]->GetLength();
+        shortest = k;
+      }
+    if (length > 100 * tolerance) return false;
+    a = (shortest + 1) % 3;
+    b = (shortest + 2) % 3;
+  }
+  if (!KROM2PyxSurfShell::AreConfused(v[a]->GetEdgeCurve(), v[b]->GetEdgeCurve(), 100 * tolerance)) return false;
+  GetErrorTrace()->Print("KROM2PyxLoop::SearchForThinFace: Thin face found :%lx\n", Address(_face));
+  return true;
 }
 
 void KROM2PyxLoop::LinkEdges(KROM2PyxEdge* current, KROM2PyxEdge* previous) {
+  // Tiny v-edges at the junction first.
+  if (current->GetVEdges().size() != 1 || previous->GetVEdges().size() != 1) {
+    previous->ValidateVs(this, current, 1);
+    current->ValidateVs(this, previous, -1);
+  }
   KROM2PyxVEdge* f = current->First(this);
   KROM2PyxVEdge* l = previous->Last(this);
   if (!f || !l) return;
@@ -324,4 +415,44 @@ void KROM2PyxLoop::Dump(const KROSurface* surface) const {
   if (surface || !trace->IsActive()) return;
   trace->Print(" Loop :%lx  orientation %d\n", Address(this), _oriLoop);
   for (KROM2PyxEdge* edge : _edges) edge->Dump(nullptr);
+}
+
+// Isolated curves.
+
+KROM2PyxCurve::KROM2PyxCurve(KROM2PyxEngine* engine, KROMMMCurve* curve, unsigned id)
+    : KROM2PyxMigrObject(engine, curve, id) {}
+
+KROM2PyxCurve::~KROM2PyxCurve() = default;
+
+int KROM2PyxCurve::MakeC2(KROListPtr<KROCurve>& curves) {
+  int16_t orientation = 1;
+  auto* curve = static_cast<KROMMMCurve*>(GetInterface());
+  if (curve) curve->MakeC2(curves, orientation);
+  return orientation == 1 ? 1 : -1;
+}
+
+void KROM2PyxCurve::Migrate(KROBody* body) {
+  KROM2PyxMigrObject::Migrate(body);
+  KRO_TRY {
+    KROListPtr<KROCurve> curves;
+    const int orientation = MakeC2(curves);
+    const int n = curves.Size();
+    std::vector<KROCurve*> list;
+    std::vector<KROCrvLimits> limits(static_cast<size_t>(n));
+    std::vector<int16_t> orientations(static_cast<size_t>(n), static_cast<int16_t>(orientation));
+    for (int k = 1; k <= n; ++k) {
+      list.push_back(curves[k]);
+      curves[k]->GetLimits(limits[static_cast<size_t>(k - 1)]);
+    }
+    KROWireOperator wire(GetFactory(), n, list.data(), limits.data(), orientations.data(), body, KROBodyFreezeOn,
+                         nullptr);
+    wire.Run();
+    _wire = wire.GetWire();
+  }
+  KRO_CATCH(KROError, error) { GetEngine()->AddUnsuccessfullObject(this, error); }
+  KRO_ENDTRY
+}
+
+void KROM2PyxCurve::GetResultingCells(KROListPtrKROCell& cells) {
+  if (_wire) _wire->GetAllCells(cells);
 }
