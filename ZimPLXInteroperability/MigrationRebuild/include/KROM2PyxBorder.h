@@ -20,7 +20,9 @@ class KROSurface;
 class KROM2PyxEngine;
 class KROM2PyxFace;
 class KROM2PyxSurfaceSkip;
+class KROM2PyxVContour;
 class KROM2PyxVEdge;
+class KROM2PyxVFace;
 
 class KRO_M2PYX_EXPORT KROM2PyxCouple {
  public:
@@ -75,6 +77,14 @@ class KRO_M2PYX_EXPORT KROM2PyxBorder {
   // p-line reported with it.
   KROM2PyxVEdge* MakeVEdge(KROM2PyxEngine* engine, int k, KROM2PyxBorder& neighbour, int j,
                            KROM2PyxFace* neighbourFace);
+  // The border v-edge of couple k of the contour's border on the side,
+  // paired with the facing couple of the neighbour v-face (found by the
+  // v-edges next to its ends, or the ones it owns). Null with cleaned set
+  // when a border was simplified instead (the caller runs the side again);
+  // no facing couple raises 0x20001.
+  KROM2PyxVEdge* MakeVEdge(KROM2PyxVContour* contour, int k, KROM2PyxSide side, KROM2PyxVFace* neighbour,
+                           bool& cleaned);
+  int IndexOf(const KROM2PyxCouple* couple) const;
 
   // Enter another contour at p1 (its v-edge e1) and leave it at p2 (e2).
   void Include(KROM2PyxVEdge* e1, const KROSurParam& p1, KROM2PyxVEdge* e2, const KROSurParam& p2);
@@ -124,6 +134,11 @@ class KRO_M2PYX_EXPORT KROM2PyxBorder {
   int Next(int i) const;
   KROM2PyxCouple* TryToGetCoupleNextTo(KROM2PyxVEdge* a, KROM2PyxVEdge* b, KROM2PyxSide side);
   KROM2PyxCouple* TryToGetCoupleOwning(KROM2PyxVEdge* a, KROM2PyxVEdge* b, KROM2PyxSide side);
+  KROM2PyxVEdge* Pair(KROM2PyxEngine* engine, KROM2PyxCouple* c, KROM2PyxCouple* d, KROSurface* theirSurface,
+                      KROM2PyxFace* neighbourFace);
+  KROM2PyxCouple* GetCoupleOnAdjFace(KROM2PyxVContour* contour, int k, KROM2PyxSide side, KROM2PyxVFace* neighbour,
+                                     bool& cleaned, KROM2PyxBorder*& owner);
+  bool TryToCleanBorder(int k, KROM2PyxSide side, KROM2PyxVFace* neighbour);
 
   std::vector<KROM2PyxCouple*> _couples;
   int _max;

@@ -10,12 +10,14 @@
 #include "KROM2PyxEngine.h"
 #include "KROM2PyxExport.h"
 
+class KROFace;
 class KROMMMFace;
 class KROSurface;
 class KROM2PyxEdge;
 class KROM2PyxLoop;
 class KROM2PyxSurface;
 class KROM2PyxVEdge;
+class KROM2PyxVFace;
 
 class KRO_M2PYX_EXPORT KROM2PyxFace : public KROM2PyxMigrObject {
  public:
@@ -45,7 +47,18 @@ class KRO_M2PYX_EXPORT KROM2PyxFace : public KROM2PyxMigrObject {
   // first two are stored.
   int GetSurfaceOwning(const KROM2PyxVEdge* vEdge, KROSurface* surfaces[2]) const;
   bool GetSurfacePosition(const KROSurface* surface, int& row, int& col) const;
-  // The contours holding the v-edge drop it; 0 when none does.
+  // The v-face at a grid position (owned by the face from then on; one
+  // there before is deleted).
+  void SetVFace(int row, int col, KROM2PyxVFace* vFace);
+  KROM2PyxVFace* GetVFace(int row, int col) const;
+  // Whether the v-face lies in the grid with a position across the side.
+  bool CanHaveAdjFace(const KROM2PyxVFace* vFace, int side) const;
+  KROSurface* GetAdjSurface(const KROM2PyxVFace* vFace, int side) const;
+  KROM2PyxVFace* GetVFaceOwning(const KROM2PyxVEdge* vEdge) const;
+  bool IsFatherOf(const KROFace* face) const;
+  void GetResultingCells(KROListPtrKROCell& cells) override;
+  // The contours holding the v-edge drop it (the first v-face that does,
+  // row by row); 0 when none does.
   short Suppress(KROM2PyxVEdge* vEdge);
   // The face fails (recorded without error) because of the v-edge.
   void Disable(KROM2PyxVEdge* cause);
@@ -65,6 +78,7 @@ class KRO_M2PYX_EXPORT KROM2PyxFace : public KROM2PyxMigrObject {
   int _surfOri = 1;
   std::vector<KROSurface*> _surfaces;
   short _isOK = 1;
+  std::vector<KROM2PyxVFace*> _vFaces;
 };
 
 #endif

@@ -10,11 +10,13 @@
 #include "KROGeoFactory.h"
 #include "KROInteropErrors.h"
 #include "KROM2PyxCurveBuilder.h"
+#include "KROM2PyxEdge.h"
 #include "KROM2PyxEngine.h"
 #include "KROM2PyxFace.h"
 #include "KROM2PyxSurfaceSkip.h"
 #include "KROM2PyxTrace.h"
 #include "KROM2PyxVEdge.h"
+#include "KROM2PyxVFace.h"
 #include "KROMathVector2D.h"
 #include "KROPLine.h"
 #include "KROSurface.h"
@@ -187,10 +189,27 @@ KROM2PyxVEdge* KROM2PyxBorder::MakeVEdge(KROM2PyxEngine* engine, int k, KROM2Pyx
   KROM2PyxCouple* c = GetCouple(k);
   KROM2PyxCouple* d = neighbour.GetCouple(j);
   if (!c || !d) RaiseMisc(__FILE__, __LINE__);
+  return Pair(engine, c, d, neighbour._surface, neighbourFace);
+}
+
+int KROM2PyxBorder::IndexOf(const KROM2PyxCouple* couple) const {
+  for (int i = 0; i < GetNbCouples(); ++i)
+    if (_couples[static_cast<size_t>(i)] == couple) return i;
+  return -1;
+}
+
+KROM2PyxVEdge* KROM2PyxBorder::Pair(KROM2PyxEngine* engine, KROM2PyxCouple* c, KROM2PyxCouple* d,
+                                    KROSurface* theirSurface, KROM2PyxFace* neighbourFace) {
   if (c->_borderVEdge) return c->_borderVEdge;
+  // The facing couple paired already: the same v-edge, one more holder.
+  if (d->_borderVEdge) {
+    d->_borderVEdge->AddRef();
+    c->_borderVEdge = d->_borderVEdge;
+    return c->_borderVEdge;
+  }
   // The p-lines live in their surfaces' factories, the edge curve with
   // the first.
-  KROPLine* theirs = d->MakePLine(neighbour._surface);
+  KROPLine* theirs = d->MakePLine(theirSurface);
   KROPLine* ours = c->MakePLine(_surface);
   KROGeoFactory* factory = _surface->GetFactory();
   KROEdgeCurve* merged = nullptr;
@@ -217,6 +236,99 @@ KROM2PyxVEdge* KROM2PyxBorder::MakeVEdge(KROM2PyxEngine* engine, int k, KROM2Pyx
   v->AddRef();
   c->_borderVEdge = d->_borderVEdge = v;
   return v;
+}
+
+KROM2PyxVEdge* KROM2PyxBorder::MakeVEdge(KROM2PyxVContour* contour, int k, KROM2PyxSide side,
+                                         KROM2PyxVFace* neighbour, bool& cleaned) {
+  cleaned = false;
+  KROM2PyxCouple* c = GetCouple(k);
+  if (!c) RaiseMisc(__FILE__, __LINE__);
+  if (c->_borderVEdge) return c->_borderVEdge;
+  KROM2PyxBorder* owner = nullptr;
+  KROM2PyxCouple* d = GetCoupleOnAdjFace(contour, k, side, neighbour, cleaned, owner);
+  if (cleaned) return nullptr;
+  KROM2PyxEngine* engine = contour->GetEngine();
+  KROM2PyxFace* neighbourFace = neighbour->GetFatherFace();
+  if (!d || !owner) {
+    KROM2PyxObject::GetErrorTrace()->Print("KROM2PyxBorder::MakeVEdge : CoupleOnAdjFace not found.\n");
+    contour->Dump();
+    if (engine) engine->SetUnsuccessfullObject(neighbourFace);
+    RaiseMisc(__FILE__, __LINE__);
+  }
+  return Pair(engine, c, d, owner->_surface, neighbourFace);
+}
+
+KROM2PyxCouple* KROM2PyxBorder::GetCoupleOnAdjFace(KROM2PyxVContour* contour, int k, KROM2PyxSide side,
+                                                   KROM2PyxVFace* neighbour, bool& cleaned,
+                                                   KROM2PyxBorder*& owner) {
+  cleaned = false;
+  owner = nullptr;
+  KROM2PyxCouple* c = GetCouple(k);
+  const KROM2PyxSide o = KROM2PyxSurfaceUtility->Opposite(side);
+  KROM2PyxEngine* engine = contour->GetEngine();
+  KROM2PyxFace* father = contour->GetFatherFace()->GetFatherFace();
+  if (c->_startVEdge != c->_endVEdge) {
+    // The neighbour's couple runs the other way: its start touches this
+    // couple's end.
+    const bool lenient = c->_prevDegenerated || c->_nextDegenerated;
+    int partial = 0;
+    KROM2PyxVContour* answered = nullptr;
+    KROM2PyxCouple* d = neighbour->GetCoupleNextTo(c->_endVEdge, c->_startVEdge, o, partial, lenient, answered);
+    if (d) {
+      owner = answered->GetBorder();
+      return d;
+    }
+    cleaned = TryToCleanBorder(k, side, neighbour);
+    return nullptr;
+  }
+  if (c->_startVEdge) {
+    KROM2PyxVEdge* v = c->_startVEdge;
+    KROM2PyxVEdge* p = v->Prev(father);
+    KROM2PyxVEdge* q = v->Next(father);
+    if (p == q) {
+      KROM2PyxObject::GetErrorTrace()->Print("KROM2PyxBorder::GetCoupleOnAdjFace :One Edge face found.\n");
+      if (engine && p) engine->SetUnsuccessfullObject(p->GetFatherEdge());
+      RaiseMisc(__FILE__, __LINE__);
+    }
+    owner = neighbour->GetBorderOwning(p);
+    if (!owner) {
+      KROM2PyxObject::GetErrorTrace()->Print("KROM2PyxBorder::GetCoupleOnAdjFace:Border not found.\n");
+      if (engine) engine->SetUnsuccessfullObject(neighbour->GetFatherFace());
+      RaiseMisc(__FILE__, __LINE__);
+    }
+    return owner->GetCoupleOwning(p, q, o, false);
+  }
+  owner = neighbour->GetBorderOnSide(o);
+  if (!owner && neighbour->TryToAddExternalContour()) owner = neighbour->GetBorderOnSide(o);
+  if (!owner) {
+    if (engine) engine->SetUnsuccessfullObject(neighbour->GetFatherFace());
+    KROM2PyxObject::GetErrorTrace()->Print("KROM2PyxBorder::GetCoupleOnAdjFace:Border not found on side.\n");
+    RaiseMisc(__FILE__, __LINE__);
+  }
+  return owner->GetCoupleOnSide(o);
+}
+
+bool KROM2PyxBorder::TryToCleanBorder(int k, KROM2PyxSide side, KROM2PyxVFace* neighbour) {
+  KROM2PyxCouple* c = GetCouple(k);
+  if (!c || (c->_startVEdge != nullptr) == (c->_endVEdge != nullptr)) return false;
+  const int other = c->_startVEdge ? Next(k) : Prev(k);
+  KROM2PyxCouple* nb = _couples[static_cast<size_t>(other)];
+  KROM2PyxVEdge* present = c->_startVEdge ? c->_startVEdge : c->_endVEdge;
+  KROM2PyxVEdge* taken = c->_startVEdge ? nb->_endVEdge : nb->_startVEdge;
+  if (!taken || nb == c) return false;
+  KROSurface* theirs = neighbour->GetSurface();
+  KROM2PyxVEdge* m1 = present->IsOnSurface(theirs) ? present : present->GetEdgeOn(theirs);
+  KROM2PyxVEdge* m2 = taken->IsOnSurface(theirs) ? taken : taken->GetEdgeOn(theirs);
+  KROM2PyxBorder* owner = neighbour->GetBorderOwning(m1);
+  if (!owner) return false;
+  const KROM2PyxSide o = KROM2PyxSurfaceUtility->Opposite(side);
+  const KROM2PyxSide second = KROM2PyxSurfaceUtility->Opposite(nb->_side);
+  if (owner->GetCoupleOwning(m1, m2, o, false)) {
+    TryToRemove(other, k);
+  } else if (owner->GetCoupleOwning(m1, m2, second, false)) {
+    TryToRemove(k, other);
+  }
+  return true;
 }
 
 void KROM2PyxBorder::Include(KROM2PyxVEdge* e1, const KROSurParam& p1, KROM2PyxVEdge* e2, const KROSurParam& p2) {

@@ -8,6 +8,7 @@
 #include "KROM2PyxSurface.h"
 #include "KROM2PyxTrace.h"
 #include "KROM2PyxVEdge.h"
+#include "KROM2PyxVFace.h"
 #include "KROMMMObject.h"
 
 namespace {
@@ -21,7 +22,77 @@ KROM2PyxFace::KROM2PyxFace(KROM2PyxEngine* engine, KROMMMFace* face, unsigned id
   KROM2PyxNbFacesTotal(1);
 }
 
-KROM2PyxFace::~KROM2PyxFace() = default;
+KROM2PyxFace::~KROM2PyxFace() {
+  for (KROM2PyxVFace* v : _vFaces) delete v;
+}
+
+void KROM2PyxFace::SetVFace(int row, int col, KROM2PyxVFace* vFace) {
+  if (row < 0 || row >= _nbU || col < 0 || col >= _nbV) return;
+  _vFaces.resize(static_cast<size_t>(_nbU * _nbV), nullptr);
+  KROM2PyxVFace*& slot = _vFaces[static_cast<size_t>(row * _nbV + col)];
+  if (slot != vFace) delete slot;
+  slot = vFace;
+}
+
+KROM2PyxVFace* KROM2PyxFace::GetVFace(int row, int col) const {
+  if (row < 0 || row >= _nbU || col < 0 || col >= _nbV) return nullptr;
+  const size_t k = static_cast<size_t>(row * _nbV + col);
+  return k < _vFaces.size() ? _vFaces[k] : nullptr;
+}
+
+namespace {
+
+// Grid neighbours across the sides: v low the previous column, u high the
+// next row, v high the next column, u low the previous row.
+bool Across(int side, int& row, int& col) {
+  switch (side) {
+    case 0:
+      --col;
+      return true;
+    case 1:
+      ++row;
+      return true;
+    case 2:
+      ++col;
+      return true;
+    case 3:
+      --row;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool KROM2PyxFace::CanHaveAdjFace(const KROM2PyxVFace* vFace, int side) const {
+  int row = 0, col = 0;
+  if (!vFace || !GetSurfacePosition(vFace->GetSurface(), row, col) || !Across(side, row, col)) return false;
+  return row >= 0 && row < _nbU && col >= 0 && col < _nbV;
+}
+
+KROSurface* KROM2PyxFace::GetAdjSurface(const KROM2PyxVFace* vFace, int side) const {
+  int row = 0, col = 0;
+  if (!vFace || !GetSurfacePosition(vFace->GetSurface(), row, col) || !Across(side, row, col)) return nullptr;
+  return GetSurface(row, col);
+}
+
+KROM2PyxVFace* KROM2PyxFace::GetVFaceOwning(const KROM2PyxVEdge* vEdge) const {
+  for (KROM2PyxVFace* v : _vFaces)
+    if (v && v->GetContourOwning(vEdge)) return v;
+  return nullptr;
+}
+
+bool KROM2PyxFace::IsFatherOf(const KROFace* face) const {
+  for (KROM2PyxVFace* v : _vFaces)
+    if (v && v->IsFatherOf(face)) return true;
+  return false;
+}
+
+void KROM2PyxFace::GetResultingCells(KROListPtrKROCell& cells) {
+  for (KROM2PyxVFace* v : _vFaces)
+    if (v) v->GetResultingCells(cells);
+}
 
 void KROM2PyxFace::MakeLoops() {
   _surfaces.clear();
@@ -75,9 +146,12 @@ bool KROM2PyxFace::GetSurfacePosition(const KROSurface* surface, int& row, int& 
   return false;
 }
 
-short KROM2PyxFace::Suppress(KROM2PyxVEdge*) {
-  // The contours that hold v-edges come with the v-faces; before them no
-  // contour holds any.
+short KROM2PyxFace::Suppress(KROM2PyxVEdge* vEdge) {
+  for (KROM2PyxVFace* v : _vFaces)
+    if (v) {
+      const short done = v->Suppress(vEdge);
+      if (done) return done;
+    }
   return 0;
 }
 
