@@ -5,19 +5,24 @@
 // ask of it (the face's sense of an edge, the grid surfaces a v-edge lies
 // on, their positions). The face is disabled by a v-edge that cannot be
 // made.
+#include <memory>
 #include <vector>
 
 #include "KROM2PyxEngine.h"
 #include "KROM2PyxExport.h"
 
+class KROError;
 class KROFace;
 class KROMMMFace;
+class KROShell;
+class KROM2PyxCouple;
 class KROSurface;
 class KROM2PyxEdge;
 class KROM2PyxLoop;
 class KROM2PyxSurface;
 class KROM2PyxVEdge;
 class KROM2PyxVFace;
+class KROM2PyxSurfaceSkip;
 
 class KRO_M2PYX_EXPORT KROM2PyxFace : public KROM2PyxMigrObject {
  public:
@@ -30,8 +35,28 @@ class KRO_M2PYX_EXPORT KROM2PyxFace : public KROM2PyxMigrObject {
     _surface = surface;
     _faceOri = faceOri;
   }
+  // The whole face into the target body: loops, v-faces, newer faces in a
+  // new shell of the working body (added to the target when it holds a
+  // face). A failure is recorded on the face (a self-crossing face with
+  // 0x20003 in place of an internal error).
+  void Migrate(KROBody* target) override;
   // The grid of C2 surfaces of the face's surface, then every loop made.
   void MakeLoops();
+  // One v-face per grid surface its v-edges (or a surface skip) reach, and
+  // their neighbours.
+  void BuildVFaces();
+  // Border edges, vertices, edges and faces of every v-face, the faces
+  // into the shell with the orientation; nothing for a disabled face.
+  void MigrateVFaces(KROShell* shell, int orientation = 1);
+  // A v-face on the grid surface across the side of ref (0x20001 when ref
+  // is not in the grid, the position is outside it or taken).
+  KROM2PyxVFace* BuildAdjFace(KROM2PyxVFace* ref, int side, KROM2PyxCouple* couple);
+  // KROInteropInputError 0x20003 (new, the caller's) when the face crosses
+  // itself, else null.
+  KROError* SelfAnalyze();
+  bool IsSelfCrossed();
+  // The loops' v-edges on the surface, loop by loop.
+  void GetEdgesOnSurf(const KROSurface* surface, std::vector<KROM2PyxVEdge*>& out) const;
 
   int GetFaceOri() const { return _faceOri; }
   int GetSurfOri() const { return _surfOri; }
@@ -79,6 +104,16 @@ class KRO_M2PYX_EXPORT KROM2PyxFace : public KROM2PyxMigrObject {
   std::vector<KROSurface*> _surfaces;
   short _isOK = 1;
   std::vector<KROM2PyxVFace*> _vFaces;
+  KROShell* _targetShell = nullptr;
+
+  bool MakeVEdgesLists(std::vector<std::vector<KROM2PyxVEdge*>>& lists);
+  bool SuppressBorderEdges(const std::vector<KROM2PyxVEdge*>& vEdges, std::vector<KROM2PyxVEdge*>& kept, int row,
+                           int col, bool& gapSuspected);
+  bool CheckVEdgeVsSide(int row, int col, KROM2PyxVEdge* e, int side, bool& moved);
+  KROSurface* SurfaceAcross(int row, int col, int side) const;
+  void GetSurfacesSkips(const std::vector<std::vector<KROM2PyxVEdge*>>& lists,
+                        std::unique_ptr<KROListPtr<KROM2PyxSurfaceSkip>[]>& skips);
+  void SetAdjVFaces();
 };
 
 #endif

@@ -94,8 +94,8 @@ KROM2PyxVFace* KROM2PyxVFace::AdjFace(KROM2PyxSide side, KROM2PyxVFace* face) {
 }
 
 KROM2PyxVFace* KROM2PyxVFace::GetOrBuildAdjFace(KROM2PyxSide side) {
-  // Neighbours are built by the face migration; here only the ones known.
-  return AdjFace(side);
+  if (KROM2PyxVFace* known = AdjFace(side)) return known;
+  return _father && _father->CanHaveAdjFace(this, side) ? _father->BuildAdjFace(this, side, nullptr) : nullptr;
 }
 
 void KROM2PyxVFace::MakeContours(const std::vector<KROM2PyxVEdge*>& vEdges,
@@ -591,7 +591,9 @@ void KROM2PyxVContour::MakeEdges() {
 }
 
 void KROM2PyxVContour::AddVEdgeInFace(KROM2PyxVEdge* vEdge, KROFace* face, KROLoop* loop) {
-  const int16_t o = GetOrientation(vEdge) < 1 ? -1 : 1;
+  // Contours run counterclockwise in the surface's parameters; a face
+  // against its surface runs its loops the other way.
+  const int16_t o = static_cast<int16_t>((GetOrientation(vEdge) < 1 ? -1 : 1) * _vFace->GetGeometryOrientation());
   KROEdge* edge = vEdge->GetEdge();
   if (!edge) RaiseMisc(__FILE__, __LINE__);
   face->AddBoundingCell(edge, o, loop, GetPCurve(vEdge));
@@ -608,7 +610,8 @@ void KROM2PyxVContour::AddVEdgeInFace(KROM2PyxVEdge* vEdge, KROFace* face, KROLo
 }
 
 void KROM2PyxVContour::AddContourInLoop(KROFace* face, KROLoop* loop) {
-  const std::vector<KROM2PyxVEdge*> order = GetLoopOrder();
+  std::vector<KROM2PyxVEdge*> order = GetLoopOrder();
+  if (_vFace->GetGeometryOrientation() < 0) std::reverse(order.begin(), order.end());
   GetTrace()->Print("++ Building Loop in M2PyxFace :#%lx KROFace :#%lx  orient %d\n",
                     Address(_vFace->GetFatherFace()), Address(face), static_cast<int>(loop->GetLocation()));
   for (KROM2PyxVEdge* v : order) AddVEdgeInFace(v, face, loop);

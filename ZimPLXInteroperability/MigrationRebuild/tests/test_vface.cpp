@@ -35,6 +35,8 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROVertex.h"
+#include "KROM2PyxTrace.h"
+#include "KROTrace.h"
 
 namespace {
 
@@ -93,13 +95,13 @@ class M2PyxVFace : public ::testing::Test {
     return p;
   }
   // The face over the patches (rows by u).
-  void Face(const std::vector<KROSurface*>& patches) {
+  void Face(const std::vector<KROSurface*>& patches, int sense = 1) {
     givenSurface.patches = patches;
     givenSurface.nbU = static_cast<int>(patches.size());
     givenSurface.nbV = 1;
     surface = std::make_unique<KROM2PyxSurface>(engine.get(), &givenSurface, 0);
     face = std::make_unique<KROM2PyxFace>(engine.get(), nullptr, 0);
-    face->SetSurface(surface.get(), 1);
+    face->SetSurface(surface.get(), sense);
   }
   // A loop through the points, each edge's pcurve cut where it crosses
   // u = cut (on the patch below or above).
@@ -235,6 +237,77 @@ TEST_F(M2PyxVFace, AStripOverTwoPatches) {
   a->AddFacesIn(shell, 1);
   b->AddFacesIn(shell, 1);
   Expect(shell, 2, 7, 1, 6, 16);
+}
+
+TEST_F(M2PyxVFace, WholeFacesIntoTheTargetBody) {
+  // The strip over two patches, its face with the surface's sense or
+  // against it (its loops counterclockwise in the parameters either way, as
+  // older faces keep them); the square with its hole.
+  struct Row {
+    int patches;
+    int sense;
+    int faces, edgeCount, shared, vertices;
+    double area;
+  };
+  const Row rows[] = {{2, 1, 2, 7, 1, 6, 16}, {2, -1, 2, 7, 1, 6, 16}, {1, 1, 1, 8, 0, 8, 16}};
+  for (const Row& r : rows) {
+    SetUp();
+    std::vector<KROSurface*> patches;
+    if (r.patches == 2)
+      patches = {Plane(0, 5), Plane(5, 10)};
+    else
+      patches = {Plane(0, 10)};
+    Face(patches, r.sense);
+    if (r.patches == 2) {
+      Loop({{1, 1}, {9, 1}, {9, 3}, {1, 3}}, patches, 5);
+    } else {
+      Loop({{1, 0.5}, {9, 0.5}, {9, 3.5}, {1, 3.5}}, patches, 0);
+      Loop({{3, 1}, {3, 3}, {7, 3}, {7, 1}}, patches, 0);
+    }
+    KROBody* target = factory->CreateBody();
+    // The traces on for one row: the same results.
+    const int on = r.sense == -1 ? 2 : 0;
+    KROM2PyxObject::GetErrorTrace()->GetSysTrace()->SetActivation(on);
+    KROM2PyxObject::GetTrace()->GetSysTrace()->SetActivation(on);
+    face->Migrate(target);
+    KROM2PyxObject::GetErrorTrace()->GetSysTrace()->SetActivation(0);
+    KROM2PyxObject::GetTrace()->GetSysTrace()->SetActivation(0);
+    KROListPtrKROGeometry geometry;
+    KROListPtrKROError* errors = nullptr;
+    EXPECT_EQ(engine->GetUnsuccessfullObjects(geometry, errors), nullptr) << r.patches << " " << r.sense;
+    ASSERT_EQ(target->GetNbDomains(), 1);
+    auto* shell = static_cast<KROShell*>(target->GetDomain(1));
+    Expect(shell, r.faces, r.edgeCount, r.shared, r.vertices, r.area);
+    KROListPtrKROCell cells;
+    shell->GetAllCells(cells, 2);
+    for (int k = 1; k <= cells.Size(); ++k) {
+      int16_t sense = 0;
+      static_cast<KROFace*>(cells[k])->GetSurface(&sense);
+      EXPECT_EQ(sense, r.sense);
+    }
+    TearDown();
+  }
+  SetUp();
+}
+
+TEST_F(M2PyxVFace, AFaceCrossingItselfIsRecorded) {
+  KROPlane* plane = Plane(0, 10);
+  Face({plane});
+  // A bow tie: its second and fourth edges cross.
+  Loop({{1, 1}, {9, 1}, {1, 3}, {9, 3}}, {plane}, 0);
+  KROBody* target = factory->CreateBody();
+  face->Migrate(target);
+  KROListPtrKROGeometry geometry;
+  KROListPtrKROError* errors = nullptr;
+  KROM2PyxObjects* failed = engine->GetUnsuccessfullObjects(geometry, errors);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ((*failed)[1], face.get());
+  EXPECT_EQ(target->GetNbDomains(), 0);
+  EXPECT_TRUE(face->IsSelfCrossed());
+  KROError* analysed = face->SelfAnalyze();
+  ASSERT_NE(analysed, nullptr);
+  EXPECT_EQ(analysed->GetNumber(), 0x20003u);
+  analysed->Release();
 }
 
 }  // namespace
