@@ -40,6 +40,13 @@ class KRO_M2PYX_EXPORT KROM2PyxFace : public KROM2PyxMigrObject {
   // face). A failure is recorded on the face (a self-crossing face with
   // 0x20003 in place of an internal error).
   void Migrate(KROBody* target) override;
+  // One level of the migration for a shell: 0 the loops, 1 the v-faces,
+  // 2 the faces into the shell (with the shell object's orientation of
+  // this face, 1 without); other levels do nothing.
+  void Make(int level, KROShell* shell, class KROM2PyxShell* shellObject);
+  void SetTargetShell(KROShell* shell) { _targetShell = shell; }
+  // Every loop unlinks its edges from this face.
+  void Unlink();
   // The grid of C2 surfaces of the face's surface, then every loop made.
   void MakeLoops();
   // One v-face per grid surface its v-edges (or a surface skip) reach, and

@@ -13,6 +13,7 @@
 #include "KROGeoFactory.h"
 #include "KROInteropErrors.h"
 #include "KROIntersectionPCrvPCrv.h"
+#include "KROM2PyxBody.h"
 #include "KROM2PyxBorder.h"
 #include "KROM2PyxSurfaceSkip.h"
 #include "KROMathVector.h"
@@ -493,4 +494,24 @@ bool KROM2PyxFace::IsSelfCrossed() {
 KROError* KROM2PyxFace::SelfAnalyze() {
   if (!IsSelfCrossed()) return nullptr;
   return new KROInteropInputError(KROInteropXFace);
+}
+
+void KROM2PyxFace::Make(int level, KROShell* shell, KROM2PyxShell* shellObject) {
+  switch (level) {
+    case 0:
+      MakeLoops();
+      break;
+    case 1:
+      BuildVFaces();
+      break;
+    case 2:
+      MigrateVFaces(shell, shellObject && shellObject->GetFaceOrientation(this) == -1 ? -1 : 1);
+      break;
+    default:
+      break;
+  }
+}
+
+void KROM2PyxFace::Unlink() {
+  for (KROM2PyxLoop* loop : _loops) loop->Unlink();
 }
