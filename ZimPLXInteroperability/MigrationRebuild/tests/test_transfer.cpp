@@ -1,0 +1,197 @@
+// The intermediate model's transfer through the driver this library
+// registers: the box 10 x 20 x 30 as intermediate objects (a body of one
+// volume of one shell of six faces on planes) becomes one newer solid; a
+// face whose loop cannot close is recorded on its intermediate face and the
+// other faces stay; null and objects without geometry give nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCell.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMMMEngine.h"
+#include "KROMMMObject.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROSurLimits.h"
+#include "KROSurParam.h"
+
+namespace {
+
+constexpr double kResolution = 0.001;
+// Measures agree with their closed forms to this share.
+constexpr double kShare = 1.0e-6;
+
+class PlaneSurface : public KROMMMSurface {
+ public:
+  PlaneSurface(KROMMMEngine* engine, KROSurface* patch) : KROMMMSurface(engine, 0), _patch(patch) {}
+  void MakeC2(KROListPtrKROSurface& surfaces, int& u, int& v, int16_t& orientation) override {
+    surfaces.Append(_patch);
+    u = v = 1;
+    orientation = 1;
+  }
+
+ private:
+  KROSurface* _patch;
+};
+
+class LinePCurve : public KROMMMPCurve {
+ public:
+  LinePCurve(KROMMMEngine* engine, KROPCurve* piece) : KROMMMPCurve(engine, 0), _piece(piece) {}
+  void MakeC2(KROListPtrKROPCurve& list, int& orientation) override {
+    list.Append(_piece);
+    orientation = 1;
+  }
+
+ private:
+  KROPCurve* _piece;
+};
+
+class M2PyxTransfer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    mmm = std::make_unique<KROMMMEngine>(factory, kResolution, 100 * kResolution);
+  }
+  void TearDown() override {
+    objects.clear();
+    mmm.reset();
+    PLXCloseRootContainer(factory);
+  }
+  template <class T, class... A>
+  T* Make(A... args) {
+    auto* object = new T(mmm.get(), args...);
+    objects.emplace_back(object);
+    return object;
+  }
+  // The faces of [0,10] x [0,20] x [0,30] into the shell, the one at
+  // broken (if any) with an edge without geometry in place of its third.
+  void Box(KROMMMShell* shell, int broken = -1) {
+    const double a = 10, b = 20, c = 30;
+    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    const KROMathPoint o(0, 0, 0);
+    struct F {
+      KROMathPoint origin;
+      KROMathVector d1, d2;
+      double l1, l2;
+    };
+    const F faces[6] = {{o, z, y, c, b}, {o + a * x, y, z, b, c}, {o, x, z, a, c},
+                        {o + b * y, z, x, c, a}, {o, y, x, b, a}, {o + c * z, x, y, a, b}};
+    for (int f = 0; f < 6; ++f) {
+      const F& d = faces[f];
+      KROPlane* plane = factory->CreatePlane(d.origin, d.d1, d.d2);
+      plane->SetLimits(KROSurLimits(0, d.l1, 0, d.l2, plane));
+      KROMMMFace* face = Make<KROMMMFace>(0u);
+      face->SetSurface(Make<PlaneSurface>(plane), 1);
+      KROMMMLoop* loop = Make<KROMMMLoop>(face, 0u);
+      face->AddLoop(loop);
+      const double corners[4][2] = {{0, 0}, {d.l1, 0}, {d.l1, d.l2}, {0, d.l2}};
+      for (int k = 0; k < 4; ++k) {
+        if (f == broken && k == 2) {
+          // An edge without geometry: it cannot be made.
+          loop->AddEdge(Make<KROMMMEdge>(0u), 1);
+          continue;
+        }
+        const double* s = corners[k];
+        const double* e = corners[(k + 1) % 4];
+        const KROMathPoint p = d.origin + s[0] * d.d1 + s[1] * d.d2;
+        const KROMathPoint q = d.origin + e[0] * d.d1 + e[1] * d.d2;
+        int side = 1;
+        KROMMMEdge* edge = EdgeBetween(p, q, side);
+        edge->AddPCurve(
+            Make<LinePCurve>(static_cast<KROPCurve*>(factory->CreatePLine(KROSurParam(s[0], s[1]), KROSurParam(e[0], e[1]), plane))),
+            side);
+        loop->AddEdge(edge, static_cast<int16_t>(side));
+      }
+      // Normals out of the material: side -1 in the shell.
+      shell->AddFace(face, -1);
+    }
+  }
+  KROMMMEdge* EdgeBetween(const KROMathPoint& p, const KROMathPoint& q, int& side) {
+    for (auto& e : edges) {
+      side = (e.p - p).Norm() < kResolution && (e.q - q).Norm() < kResolution   ? 1
+             : (e.p - q).Norm() < kResolution && (e.q - p).Norm() < kResolution ? -1
+                                                                                 : 0;
+      if (side) return e.edge;
+    }
+    side = 1;
+    edges.push_back({p, q, Make<KROMMMEdge>(0u)});
+    return edges.back().edge;
+  }
+  int Count(KROBody* body, int dim) {
+    KROListPtrKROCell cells;
+    for (int d = 1; d <= body->GetNbDomains(); ++d) body->GetDomain(d)->GetAllCells(cells, static_cast<int16_t>(dim));
+    cells.RemoveDuplicates();
+    return cells.Size();
+  }
+  struct Edge {
+    KROMathPoint p, q;
+    KROMMMEdge* edge;
+  };
+  KROGeoFactory* factory = nullptr;
+  std::unique_ptr<KROMMMEngine> mmm;
+  std::vector<std::unique_ptr<KROMMMObject>> objects;
+  std::vector<Edge> edges;
+};
+
+TEST_F(M2PyxTransfer, TheBoxBecomesOneSolid) {
+  ASSERT_NE(KROMMMGetTransfer(), nullptr);
+  KROMMMBody* body = Make<KROMMMBody>(0u);
+  KROMMMVolume* volume = Make<KROMMMVolume>(0u);
+  KROMMMShell* shell = Make<KROMMMShell>(0u);
+  Box(shell);
+  volume->AddShell(shell);
+  body->AddShell(volume);
+  KROBody* made = mmm->Transfer(body);
+  ASSERT_NE(made, nullptr);
+  KROMMMObjects failed;
+  KROListPtrKROError errors;
+  KROListPtrKROGeometry geometries;
+  EXPECT_EQ(mmm->GetUnsuccessfullObjects(failed, errors, geometries), 0);
+  EXPECT_EQ(made->GetNbDomains(), 1);
+  EXPECT_EQ(Count(made, 2), 6);
+  EXPECT_EQ(Count(made, 1), 12);
+  EXPECT_EQ(Count(made, 0), 8);
+  made->Check();
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(made));
+  EXPECT_NEAR(mass->GetVolume(), 6000, 6000 * kShare);
+  EXPECT_LT((mass->GetCenterOfGravity() - KROMathPoint(5, 10, 15)).Norm(), 1.0e-6);
+  // Each intermediate face knows the face made of it.
+  KROListPtrKROCell cells;
+  for (auto& e : edges) EXPECT_EQ(e.edge->GetResultingCells(cells), 1);
+}
+
+TEST_F(M2PyxTransfer, AFaceThatCannotCloseIsRecorded) {
+  KROMMMShell* shell = Make<KROMMMShell>(0u);
+  Box(shell, 3);
+  KROBody* made = mmm->Transfer(shell);
+  ASSERT_NE(made, nullptr);
+  KROMMMObjects failed;
+  KROListPtrKROError errors;
+  KROListPtrKROGeometry geometries;
+  ASSERT_EQ(mmm->GetUnsuccessfullObjects(failed, errors, geometries), 1);
+  EXPECT_EQ(failed[1]->GetType(), KROMMMFaceType);
+  ASSERT_NE(errors[1], nullptr);
+  EXPECT_EQ(errors[1]->GetNumber(), 0x20002u);
+  // The five other faces, connected.
+  EXPECT_EQ(made->GetNbDomains(), 1);
+  EXPECT_EQ(Count(made, 2), 5);
+}
+
+TEST_F(M2PyxTransfer, NothingToMake) {
+  EXPECT_EQ(mmm->Transfer(nullptr), nullptr);
+  const int before = factory->GetNbObjects();
+  KROMMMBody* body = Make<KROMMMBody>(0u);
+  EXPECT_EQ(mmm->Transfer(body), nullptr);
+  EXPECT_EQ(factory->GetNbObjects(), before);
+}
+
+}  // namespace
