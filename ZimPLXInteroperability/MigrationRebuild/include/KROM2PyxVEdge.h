@@ -25,7 +25,9 @@ class KROVertex;
 class KROM2PyxCurveBuilder;
 class KROM2PyxEdge;
 class KROM2PyxFace;
+class KROM2PyxVContour;
 class KROM2PyxVertex;
+class KROM2PyxVFace;
 
 class KRO_M2PYX_EXPORT KROM2PyxVEdge : public KROM2PyxObject {
  public:
@@ -78,6 +80,9 @@ class KRO_M2PYX_EXPORT KROM2PyxVEdge : public KROM2PyxObject {
   void SetExcludedSurface(KROSurface* surface, KROM2PyxFace* face);
   int IsOnSurface(const KROSurface* surface, const KROM2PyxFace* face = nullptr) const;
   KROM2PyxVEdge* GetEdgeOn(const KROSurface* surface) const;
+  // The neighbours on the v-face's surface: with two or more, the first
+  // chained on the v-face's father face.
+  KROM2PyxVEdge* GetEdgeOn(const KROM2PyxVFace* vFace) const;
   int GetEdgesOn(const KROSurface* surface, std::vector<KROM2PyxVEdge*>& out) const;
   // The builder's limits carried onto the pcurve (the edge curve's first on
   // the surface when none given; none raises 0x20001).
@@ -87,6 +92,15 @@ class KRO_M2PYX_EXPORT KROM2PyxVEdge : public KROM2PyxObject {
   // The pcurve on the surface; on a seam, the one on the side where the
   // face's material lies.
   KROPCurve* GetPCurve(const KROM2PyxFace* face, KROSurface* surface);
+  // The same on the contour's surface for the contour's father face; null
+  // without pcurve there.
+  KROPCurve* GetPCurve(const KROM2PyxVContour* contour);
+  void GetSurParams(const KROM2PyxVContour* contour, KROSurParam& s0, KROSurParam& s1);
+  // The builder's end (end non-zero) or start carried onto the contour's
+  // pcurve and evaluated.
+  void GetExtremityOnSide(const KROM2PyxVContour* contour, int end, KROSurParam& param);
+  // The contour's pcurve and its limits in the v-edge's direction.
+  void GetLimitsOn(const KROM2PyxVContour* contour, KROPCurve*& pcurve, KROCrvParam& w0, KROCrvParam& w1);
   // Whether the v-edge lies on a closure of the surface (a lone pcurve on
   // one side of it is carried onto the opposite side first).
   int IsOnSeam(KROSurface* surface);

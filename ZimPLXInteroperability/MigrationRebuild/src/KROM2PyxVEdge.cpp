@@ -21,6 +21,7 @@
 #include "KROM2PyxEdge.h"
 #include "KROM2PyxFace.h"
 #include "KROM2PyxTrace.h"
+#include "KROM2PyxVFace.h"
 #include "KROM2PyxVertex.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
@@ -249,6 +250,42 @@ KROM2PyxVEdge* KROM2PyxVEdge::GetEdgeOn(const KROSurface* surface) const {
     if (link.next && link.next->IsOnSurface(surface)) return link.next;
   }
   return nullptr;
+}
+
+KROM2PyxVEdge* KROM2PyxVEdge::GetEdgeOn(const KROM2PyxVFace* vFace) const {
+  std::vector<KROM2PyxVEdge*> on;
+  GetEdgesOn(vFace->GetSurface(), on);
+  if (on.size() < 2) return on.empty() ? nullptr : on.front();
+  for (KROM2PyxVEdge* v : on)
+    if (v->IsOnFace(vFace->GetFatherFace())) return v;
+  return nullptr;
+}
+
+KROPCurve* KROM2PyxVEdge::GetPCurve(const KROM2PyxVContour* contour) {
+  KROSurface* surface = contour->GetSurface();
+  if (!GetEdgeCurve()->GetPCurveOn(surface)) return nullptr;
+  return GetPCurve(contour->GetFatherFace()->GetFatherFace(), surface);
+}
+
+void KROM2PyxVEdge::GetSurParams(const KROM2PyxVContour* contour, KROSurParam& s0, KROSurParam& s1) {
+  KROPCurve* pcurve = GetPCurve(contour);
+  KROCrvParam w0, w1;
+  GetParamsOn(contour->GetSurface(), pcurve, w0, w1, s0, s1);
+}
+
+void KROM2PyxVEdge::GetExtremityOnSide(const KROM2PyxVContour* contour, int end, KROSurParam& param) {
+  KROSurParam s0, s1;
+  GetSurParams(contour, s0, s1);
+  param = end ? s1 : s0;
+}
+
+void KROM2PyxVEdge::GetLimitsOn(const KROM2PyxVContour* contour, KROPCurve*& pcurve, KROCrvParam& w0,
+                                KROCrvParam& w1) {
+  pcurve = GetPCurve(contour);
+  if (!pcurve) return;
+  KROSurParam s0, s1;
+  // In the edge's direction: the end first against the edge curve.
+  GetParamsOn(contour->GetSurface(), pcurve, w0, w1, s0, s1);
 }
 
 int KROM2PyxVEdge::GetEdgesOn(const KROSurface* surface, std::vector<KROM2PyxVEdge*>& out) const {

@@ -15,7 +15,10 @@
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROM2PyxEngine.h"
+#include "KROM2PyxTrace.h"
 #include "KROMMMEngine.h"
+#include "KROTrace.h"
 #include "KROMMMObject.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
@@ -132,6 +135,7 @@ class M2PyxTransfer : public ::testing::Test {
     cells.RemoveDuplicates();
     return cells.Size();
   }
+  void ExpectBox(bool traced);
   struct Edge {
     KROMathPoint p, q;
     KROMMMEdge* edge;
@@ -142,8 +146,10 @@ class M2PyxTransfer : public ::testing::Test {
   std::vector<Edge> edges;
 };
 
-TEST_F(M2PyxTransfer, TheBoxBecomesOneSolid) {
-  ASSERT_NE(KROMMMGetTransfer(), nullptr);
+// The box with the migration traces off, then on: the same solid.
+void M2PyxTransfer::ExpectBox(bool traced) {
+  KROM2PyxObject::GetTrace()->GetSysTrace()->SetActivation(traced ? 2 : 0);
+  KROM2PyxObject::GetErrorTrace()->GetSysTrace()->SetActivation(traced ? 2 : 0);
   KROMMMBody* body = Make<KROMMMBody>(0u);
   KROMMMVolume* volume = Make<KROMMMVolume>(0u);
   KROMMMShell* shell = Make<KROMMMShell>(0u);
@@ -164,10 +170,19 @@ TEST_F(M2PyxTransfer, TheBoxBecomesOneSolid) {
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(made));
   EXPECT_NEAR(mass->GetVolume(), 6000, 6000 * kShare);
   EXPECT_LT((mass->GetCenterOfGravity() - KROMathPoint(5, 10, 15)).Norm(), 1.0e-6);
-  // Each intermediate face knows the face made of it.
+  // Each intermediate edge knows the edge made of it.
   KROListPtrKROCell cells;
   for (auto& e : edges) EXPECT_EQ(e.edge->GetResultingCells(cells), 1);
+  KROM2PyxObject::GetTrace()->GetSysTrace()->SetActivation(0);
+  KROM2PyxObject::GetErrorTrace()->GetSysTrace()->SetActivation(0);
 }
+
+TEST_F(M2PyxTransfer, TheBoxBecomesOneSolid) {
+  ASSERT_NE(KROMMMGetTransfer(), nullptr);
+  ExpectBox(false);
+}
+
+TEST_F(M2PyxTransfer, TheBoxWithTracesOn) { ExpectBox(true); }
 
 TEST_F(M2PyxTransfer, AFaceThatCannotCloseIsRecorded) {
   KROMMMShell* shell = Make<KROMMMShell>(0u);

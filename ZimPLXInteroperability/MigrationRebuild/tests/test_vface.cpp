@@ -35,6 +35,7 @@
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
 #include "KROVertex.h"
+#include "KROCrvParam.h"
 #include "KROM2PyxTrace.h"
 #include "KROTrace.h"
 
@@ -231,6 +232,20 @@ TEST_F(M2PyxVFace, AStripOverTwoPatches) {
   ASSERT_NE(shared, nullptr);
   EXPECT_EQ(b->GetContours()[0]->GetBorder()->GetCouple(0)->_borderVEdge, shared);
   EXPECT_NEAR(shared->GetLength(), 2.0, kResolution);
+  // The contour's first v-edge, the top's piece on the low patch: it
+  // continues on the high patch through the top's other piece.
+  KROM2PyxVContour* onLow = a->GetContours()[0];
+  KROM2PyxVEdge* top = onLow->GetVEdges().front();
+  KROSurParam s0, s1, e;
+  top->GetSurParams(onLow, s0, s1);
+  EXPECT_NEAR(s0.GetU(), 5, 1.0e-9);
+  EXPECT_NEAR(s1.GetU(), 1, 1.0e-9);
+  top->GetExtremityOnSide(onLow, 1, e);
+  EXPECT_NEAR(e.GetU(), 1, 1.0e-9);
+  KROM2PyxVEdge* across = top->GetEdgeOn(b);
+  ASSERT_NE(across, nullptr);
+  EXPECT_EQ(across->IsOnSurface(high), 1);
+  EXPECT_EQ(top->GetEdgeOn(a), onLow->GetVEdges()[1]);
   a->Make();
   b->Make();
   KROShell* shell = engine->GetWorkingBody()->CreateShell(3);
