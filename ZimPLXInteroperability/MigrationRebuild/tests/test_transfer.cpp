@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -33,29 +34,32 @@ constexpr double kResolution = 0.001;
 // Measures agree with their closed forms to this share.
 constexpr double kShare = 1.0e-6;
 
+// Plane patches in one row (split along v).
 class PlaneSurface : public KROMMMSurface {
  public:
-  PlaneSurface(KROMMMEngine* engine, KROSurface* patch) : KROMMMSurface(engine, 0), _patch(patch) {}
+  PlaneSurface(KROMMMEngine* engine, std::vector<KROSurface*> patches)
+      : KROMMMSurface(engine, 0), _patches(std::move(patches)) {}
   void MakeC2(KROListPtrKROSurface& surfaces, int& u, int& v, int16_t& orientation) override {
-    surfaces.Append(_patch);
-    u = v = 1;
+    for (KROSurface* p : _patches) surfaces.Append(p);
+    u = 1;
+    v = static_cast<int>(_patches.size());
     orientation = 1;
   }
 
  private:
-  KROSurface* _patch;
+  std::vector<KROSurface*> _patches;
 };
 
 class LinePCurve : public KROMMMPCurve {
  public:
-  LinePCurve(KROMMMEngine* engine, KROPCurve* piece) : KROMMMPCurve(engine, 0), _piece(piece) {}
+  LinePCurve(KROMMMEngine* engine, std::vector<KROPCurve*> pieces) : KROMMMPCurve(engine, 0), _pieces(std::move(pieces)) {}
   void MakeC2(KROListPtrKROPCurve& list, int& orientation) override {
-    list.Append(_piece);
+    for (KROPCurve* p : _pieces) list.Append(p);
     orientation = 1;
   }
 
  private:
-  KROPCurve* _piece;
+  std::vector<KROPCurve*> _pieces;
 };
 
 class M2PyxTransfer : public ::testing::Test {
@@ -77,8 +81,9 @@ class M2PyxTransfer : public ::testing::Test {
   }
   // The faces of [0,10] x [0,20] x [0,30] into the shell, the one at
   // broken (if any) with an edge without geometry in place of its third.
-  void Box(KROMMMShell* shell, int broken = -1) {
-    const double a = 10, b = 20, c = 30;
+  // split: the z-low face in two patches at x = a / 2 (a degree-one plane
+  // with one knot there).
+  void Box(KROMMMShell* shell, int broken = -1, double a = 10, double b = 20, double c = 30, bool split = false) {
     const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
     const KROMathPoint o(0, 0, 0);
     struct F {
@@ -90,10 +95,18 @@ class M2PyxTransfer : public ::testing::Test {
                         {o + b * y, z, x, c, a}, {o, y, x, b, a}, {o + c * z, x, y, a, b}};
     for (int f = 0; f < 6; ++f) {
       const F& d = faces[f];
-      KROPlane* plane = factory->CreatePlane(d.origin, d.d1, d.d2);
-      plane->SetLimits(KROSurLimits(0, d.l1, 0, d.l2, plane));
+      // The z-low face: u along y, v along x.
+      const bool halves = split && f == 4;
+      const double knot = d.l2 / 2;
+      std::vector<KROSurface*> patches;
+      for (int h = 0; h < (halves ? 2 : 1); ++h) {
+        KROPlane* patch = factory->CreatePlane(d.origin, d.d1, d.d2);
+        const double v0 = halves ? h * knot : 0, v1 = halves ? (h + 1) * knot : d.l2;
+        patch->SetLimits(KROSurLimits(0, d.l1, v0, v1, patch));
+        patches.push_back(patch);
+      }
       KROMMMFace* face = Make<KROMMMFace>(0u);
-      face->SetSurface(Make<PlaneSurface>(plane), 1);
+      face->SetSurface(Make<PlaneSurface>(patches), 1);
       KROMMMLoop* loop = Make<KROMMMLoop>(face, 0u);
       face->AddLoop(loop);
       const double corners[4][2] = {{0, 0}, {d.l1, 0}, {d.l1, d.l2}, {0, d.l2}};
@@ -109,9 +122,18 @@ class M2PyxTransfer : public ::testing::Test {
         const KROMathPoint q = d.origin + e[0] * d.d1 + e[1] * d.d2;
         int side = 1;
         KROMMMEdge* edge = EdgeBetween(p, q, side);
-        edge->AddPCurve(
-            Make<LinePCurve>(static_cast<KROPCurve*>(factory->CreatePLine(KROSurParam(s[0], s[1]), KROSurParam(e[0], e[1]), plane))),
-            side);
+        // Pieces on the patches the segment runs over.
+        std::vector<KROPCurve*> pieces;
+        const auto on = [&](double v) { return patches[halves && v > knot ? 1 : 0]; };
+        if (halves && (s[1] - knot) * (e[1] - knot) < 0) {
+          const double t = (knot - s[1]) / (e[1] - s[1]);
+          const KROSurParam m(s[0] + t * (e[0] - s[0]), knot);
+          pieces.push_back(factory->CreatePLine(KROSurParam(s[0], s[1]), m, on(s[1])));
+          pieces.push_back(factory->CreatePLine(m, KROSurParam(e[0], e[1]), on(e[1])));
+        } else {
+          pieces.push_back(factory->CreatePLine(KROSurParam(s[0], s[1]), KROSurParam(e[0], e[1]), on((s[1] + e[1]) / 2)));
+        }
+        edge->AddPCurve(Make<LinePCurve>(pieces), side);
         loop->AddEdge(edge, static_cast<int16_t>(side));
       }
       // Normals out of the material: side -1 in the shell.
@@ -199,6 +221,46 @@ TEST_F(M2PyxTransfer, AFaceThatCannotCloseIsRecorded) {
   // The five other faces, connected.
   EXPECT_EQ(made->GetNbDomains(), 1);
   EXPECT_EQ(Count(made, 2), 5);
+}
+
+TEST_F(M2PyxTransfer, ABoxOnATwoPatchBottom) {
+  // The box 20 x 10 x 10 whose bottom is two C2 patches: the bottom is two
+  // faces, the sides along the cut get five edges.
+  KROMMMBody* body = Make<KROMMMBody>(0u);
+  KROMMMVolume* volume = Make<KROMMMVolume>(0u);
+  KROMMMShell* shell = Make<KROMMMShell>(0u);
+  Box(shell, -1, 20, 10, 10, true);
+  volume->AddShell(shell);
+  body->AddShell(volume);
+  KROBody* made = mmm->Transfer(body);
+  ASSERT_NE(made, nullptr);
+  KROMMMObjects failed;
+  KROListPtrKROError errors;
+  KROListPtrKROGeometry geometries;
+  EXPECT_EQ(mmm->GetUnsuccessfullObjects(failed, errors, geometries), 0);
+  EXPECT_EQ(Count(made, 2), 7);
+  EXPECT_EQ(Count(made, 1), 15);
+  EXPECT_EQ(Count(made, 0), 10);
+  made->Check();
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(made));
+  EXPECT_NEAR(mass->GetVolume(), 2000, 2000 * kShare);
+  EXPECT_LT((mass->GetCenterOfGravity() - KROMathPoint(10, 5, 5)).Norm(), 1.0e-6);
+  KROListPtrKROCell faces;
+  made->GetDomain(1)->GetAllCells(faces, 2);
+  faces.RemoveDuplicates();
+  KROListPtrKROFace asFaces;
+  int fiveEdged = 0;
+  for (int k = 1; k <= faces.Size(); ++k) {
+    auto* face = static_cast<KROFace*>(faces[k]);
+    asFaces.Append(face);
+    KROListPtrKROCell bounding;
+    for (int d = 1; d <= face->GetNbDomains(); ++d) face->GetDomain(d)->GetAllCells(bounding, 1);
+    bounding.RemoveDuplicates();
+    fiveEdged += bounding.Size() == 5;
+  }
+  EXPECT_EQ(fiveEdged, 2);
+  std::unique_ptr<KRODynMassProperties2D> area(KRODynCreateMassProperties2D(asFaces));
+  EXPECT_NEAR(area->GetArea(), 1000, 1000 * kShare);
 }
 
 TEST_F(M2PyxTransfer, NothingToMake) {
