@@ -103,8 +103,9 @@ class KRO_M2PYX_EXPORT KROM2PyxVContour : public KROM2PyxObject {
   KROM2PyxBorder* PeekBorder() const { return _border; }
   bool IsClosed();
   bool IsInternal() { return IsClosed() && !_vEdges.empty(); }
-  // The last edge and the border parameter where it leaves, the first and
-  // where it enters; false for a closed contour.
+  // The edge where the contour leaves the interior counterclockwise (in
+  // the surface's parameters) and the border parameter there, the edge
+  // where it enters and the parameter there; false for a closed contour.
   bool GetExtremities(KROM2PyxVEdge*& last, KROSurParam& lastParam, KROM2PyxVEdge*& first,
                       KROSurParam& firstParam);
   int IsIncluding(KROM2PyxVContour* other);
@@ -158,6 +159,8 @@ class KRO_M2PYX_EXPORT KROM2PyxVContour : public KROM2PyxObject {
   void SearchForConfusedVertices();
   [[noreturn]] void Fail(const char* message, const char* file, int line) const;
   bool BorderParam(KROM2PyxVEdge* vEdge, int extremity, KROSurParam& param) const;
+  // 1 when the face runs with its surface, -1 against.
+  int Sense() const;
 
   KROM2PyxBorder* _border = nullptr;
   KROM2PyxVFace* _vFace;

@@ -451,10 +451,19 @@ bool KROM2PyxVContour::BorderParam(KROM2PyxVEdge* vEdge, int extremity, KROSurPa
 bool KROM2PyxVContour::GetExtremities(KROM2PyxVEdge*& last, KROSurParam& lastParam, KROM2PyxVEdge*& first,
                                       KROSurParam& firstParam) {
   if (IsClosed() || _vEdges.empty()) return false;
-  first = _vEdges.front();
-  last = _vEdges.back();
-  return BorderParam(first, 0, firstParam) && BorderParam(last, 1, lastParam);
+  // Counterclockwise in the surface's parameters: the loop's own order, or
+  // backwards for a face against its surface (its loops run the other way).
+  if (Sense() > 0) {
+    first = _vEdges.front();
+    last = _vEdges.back();
+    return BorderParam(first, 0, firstParam) && BorderParam(last, 1, lastParam);
+  }
+  first = _vEdges.back();
+  last = _vEdges.front();
+  return BorderParam(first, 1, firstParam) && BorderParam(last, 0, lastParam);
 }
+
+int KROM2PyxVContour::Sense() const { return _vFace->GetGeometryOrientation() < 0 ? -1 : 1; }
 
 KROM2PyxBorder* KROM2PyxVContour::GetBorder() {
   if (_border) return _border;
@@ -544,7 +553,9 @@ std::vector<KROM2PyxVEdge*> KROM2PyxVContour::GetLoopOrder() const {
     if (!c->_endVEdge || it == _vEdges.end()) continue;
     const KROM2PyxVEdge* stop = _border->GetCouple((i + 1) % n)->_startVEdge;
     size_t k = static_cast<size_t>(it - _vEdges.begin());
-    for (size_t step = 0; step < m; ++step, k = (k + 1) % m) {
+    // Counterclockwise: forwards in the list, backwards against the surface.
+    const size_t step = Sense() > 0 ? 1 : m - 1;
+    for (size_t count = 0; count < m; ++count, k = (k + step) % m) {
       order.push_back(_vEdges[k]);
       if (_vEdges[k] == stop) break;
     }
@@ -591,9 +602,12 @@ void KROM2PyxVContour::MakeEdges() {
 }
 
 void KROM2PyxVContour::AddVEdgeInFace(KROM2PyxVEdge* vEdge, KROFace* face, KROLoop* loop) {
-  // Contours run counterclockwise in the surface's parameters; a face
-  // against its surface runs its loops the other way.
-  const int16_t o = static_cast<int16_t>((GetOrientation(vEdge) < 1 ? -1 : 1) * _vFace->GetGeometryOrientation());
+  // A contour edge runs as its older edge in the loop; a border edge runs
+  // counterclockwise in the surface's parameters, against a face that is
+  // against its surface.
+  int sense = GetOrientation(vEdge) < 1 ? -1 : 1;
+  if (!vEdge->GetFatherEdge()) sense *= Sense();
+  const int16_t o = static_cast<int16_t>(sense);
   KROEdge* edge = vEdge->GetEdge();
   if (!edge) RaiseMisc(__FILE__, __LINE__);
   face->AddBoundingCell(edge, o, loop, GetPCurve(vEdge));
@@ -611,7 +625,9 @@ void KROM2PyxVContour::AddVEdgeInFace(KROM2PyxVEdge* vEdge, KROFace* face, KROLo
 
 void KROM2PyxVContour::AddContourInLoop(KROFace* face, KROLoop* loop) {
   std::vector<KROM2PyxVEdge*> order = GetLoopOrder();
-  if (_vFace->GetGeometryOrientation() < 0) std::reverse(order.begin(), order.end());
+  // The loop order of a bordered contour is counterclockwise in the
+  // surface's parameters: the other way round for a face against it.
+  if (_border && Sense() < 0) std::reverse(order.begin(), order.end());
   GetTrace()->Print("++ Building Loop in M2PyxFace :#%lx KROFace :#%lx  orient %d\n",
                     Address(_vFace->GetFatherFace()), Address(face), static_cast<int>(loop->GetLocation()));
   for (KROM2PyxVEdge* v : order) AddVEdgeInFace(v, face, loop);
@@ -847,7 +863,8 @@ void KROM2PyxVContour::MakeVertexWithOrientedBorder(KROM2PyxVEdge* e, int x, KRO
   // the contour's sense is where a couple ends).
   KROM2PyxVEdge* borderVEdge = nullptr;
   if (KROM2PyxBorder* border = GetBorder()) {
-    const bool loopEnd = (x == 1) == (GetOrientation(e) >= 1);
+    // The end of e where it leaves the interior counterclockwise.
+    const bool loopEnd = ((x == 1) == (GetOrientation(e) >= 1)) == (Sense() > 0);
     for (int i = 0; i < border->GetNbCouples() && !borderVEdge; ++i) {
       const KROM2PyxCouple* c = border->GetCouple(i);
       if ((loopEnd && c->_startVEdge == e) || (!loopEnd && c->_endVEdge == e)) borderVEdge = c->_borderVEdge;

@@ -34,20 +34,21 @@ constexpr double kResolution = 0.001;
 // Measures agree with their closed forms to this share.
 constexpr double kShare = 1.0e-6;
 
-// Plane patches in one row (split along v).
+// Plane patches in one row (split along v) or one column (along u).
 class PlaneSurface : public KROMMMSurface {
  public:
-  PlaneSurface(KROMMMEngine* engine, std::vector<KROSurface*> patches)
-      : KROMMMSurface(engine, 0), _patches(std::move(patches)) {}
+  PlaneSurface(KROMMMEngine* engine, std::vector<KROSurface*> patches, bool inU)
+      : KROMMMSurface(engine, 0), _patches(std::move(patches)), _inU(inU) {}
   void MakeC2(KROListPtrKROSurface& surfaces, int& u, int& v, int16_t& orientation) override {
     for (KROSurface* p : _patches) surfaces.Append(p);
-    u = 1;
-    v = static_cast<int>(_patches.size());
+    u = _inU ? static_cast<int>(_patches.size()) : 1;
+    v = _inU ? 1 : static_cast<int>(_patches.size());
     orientation = 1;
   }
 
  private:
   std::vector<KROSurface*> _patches;
+  bool _inU;
 };
 
 class LinePCurve : public KROMMMPCurve {
@@ -82,8 +83,11 @@ class M2PyxTransfer : public ::testing::Test {
   // The faces of [0,10] x [0,20] x [0,30] into the shell, the one at
   // broken (if any) with an edge without geometry in place of its third.
   // split: the z-low face in two patches at x = a / 2 (a degree-one plane
-  // with one knot there).
-  void Box(KROMMMShell* shell, int broken = -1, double a = 10, double b = 20, double c = 30, bool split = false) {
+  // with one knot there); reversed: that face on a plane facing in (along
+  // x, y), the face against it, its loop counterclockwise about the face's
+  // normal (clockwise in the plane's parameters).
+  void Box(KROMMMShell* shell, int broken = -1, double a = 10, double b = 20, double c = 30, bool split = false,
+           bool reversed = false) {
     const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
     const KROMathPoint o(0, 0, 0);
     struct F {
@@ -91,25 +95,34 @@ class M2PyxTransfer : public ::testing::Test {
       KROMathVector d1, d2;
       double l1, l2;
     };
+    const F bottom = reversed ? F{o, x, y, a, b} : F{o, y, x, b, a};
     const F faces[6] = {{o, z, y, c, b}, {o + a * x, y, z, b, c}, {o, x, z, a, c},
-                        {o + b * y, z, x, c, a}, {o, y, x, b, a}, {o + c * z, x, y, a, b}};
+                        {o + b * y, z, x, c, a}, bottom, {o + c * z, x, y, a, b}};
     for (int f = 0; f < 6; ++f) {
       const F& d = faces[f];
-      // The z-low face: u along y, v along x.
+      // The z-low face split across x: along v (u along y), or along u when
+      // reversed (u along x).
       const bool halves = split && f == 4;
-      const double knot = d.l2 / 2;
+      const int axis = reversed && f == 4 ? 0 : 1;
+      const double knot = (axis ? d.l2 : d.l1) / 2;
       std::vector<KROSurface*> patches;
       for (int h = 0; h < (halves ? 2 : 1); ++h) {
         KROPlane* patch = factory->CreatePlane(d.origin, d.d1, d.d2);
-        const double v0 = halves ? h * knot : 0, v1 = halves ? (h + 1) * knot : d.l2;
-        patch->SetLimits(KROSurLimits(0, d.l1, v0, v1, patch));
+        const double t0 = halves ? h * knot : 0, t1 = halves ? (h + 1) * knot : (axis ? d.l2 : d.l1);
+        if (axis)
+          patch->SetLimits(KROSurLimits(0, d.l1, t0, t1, patch));
+        else
+          patch->SetLimits(KROSurLimits(t0, t1, 0, d.l2, patch));
         patches.push_back(patch);
       }
       KROMMMFace* face = Make<KROMMMFace>(0u);
-      face->SetSurface(Make<PlaneSurface>(patches), 1);
+      face->SetSurface(Make<PlaneSurface>(patches, axis == 0), reversed && f == 4 ? -1 : 1);
       KROMMMLoop* loop = Make<KROMMMLoop>(face, 0u);
       face->AddLoop(loop);
-      const double corners[4][2] = {{0, 0}, {d.l1, 0}, {d.l1, d.l2}, {0, d.l2}};
+      const bool against = reversed && f == 4;
+      const double ccw[4][2] = {{0, 0}, {d.l1, 0}, {d.l1, d.l2}, {0, d.l2}};
+      const double cw[4][2] = {{0, 0}, {0, d.l2}, {d.l1, d.l2}, {d.l1, 0}};
+      const double (*corners)[2] = against ? cw : ccw;
       for (int k = 0; k < 4; ++k) {
         if (f == broken && k == 2) {
           // An edge without geometry: it cannot be made.
@@ -124,14 +137,16 @@ class M2PyxTransfer : public ::testing::Test {
         KROMMMEdge* edge = EdgeBetween(p, q, side);
         // Pieces on the patches the segment runs over.
         std::vector<KROPCurve*> pieces;
-        const auto on = [&](double v) { return patches[halves && v > knot ? 1 : 0]; };
-        if (halves && (s[1] - knot) * (e[1] - knot) < 0) {
-          const double t = (knot - s[1]) / (e[1] - s[1]);
-          const KROSurParam m(s[0] + t * (e[0] - s[0]), knot);
-          pieces.push_back(factory->CreatePLine(KROSurParam(s[0], s[1]), m, on(s[1])));
-          pieces.push_back(factory->CreatePLine(m, KROSurParam(e[0], e[1]), on(e[1])));
+        const auto on = [&](double w) { return patches[halves && w > knot ? 1 : 0]; };
+        if (halves && (s[axis] - knot) * (e[axis] - knot) < 0) {
+          const double t = (knot - s[axis]) / (e[axis] - s[axis]);
+          const double other = s[1 - axis] + t * (e[1 - axis] - s[1 - axis]);
+          const KROSurParam m = axis ? KROSurParam(other, knot) : KROSurParam(knot, other);
+          pieces.push_back(factory->CreatePLine(KROSurParam(s[0], s[1]), m, on(s[axis])));
+          pieces.push_back(factory->CreatePLine(m, KROSurParam(e[0], e[1]), on(e[axis])));
         } else {
-          pieces.push_back(factory->CreatePLine(KROSurParam(s[0], s[1]), KROSurParam(e[0], e[1]), on((s[1] + e[1]) / 2)));
+          pieces.push_back(
+              factory->CreatePLine(KROSurParam(s[0], s[1]), KROSurParam(e[0], e[1]), on((s[axis] + e[axis]) / 2)));
         }
         edge->AddPCurve(Make<LinePCurve>(pieces), side);
         loop->AddEdge(edge, static_cast<int16_t>(side));
@@ -158,6 +173,7 @@ class M2PyxTransfer : public ::testing::Test {
     return cells.Size();
   }
   void ExpectBox(bool traced);
+  void ExpectSplitBox(bool reversed);
   struct Edge {
     KROMathPoint p, q;
     KROMMMEdge* edge;
@@ -223,13 +239,17 @@ TEST_F(M2PyxTransfer, AFaceThatCannotCloseIsRecorded) {
   EXPECT_EQ(Count(made, 2), 5);
 }
 
-TEST_F(M2PyxTransfer, ABoxOnATwoPatchBottom) {
-  // The box 20 x 10 x 10 whose bottom is two C2 patches: the bottom is two
-  // faces, the sides along the cut get five edges.
+TEST_F(M2PyxTransfer, ABoxOnATwoPatchBottom) { ExpectSplitBox(false); }
+TEST_F(M2PyxTransfer, ABoxOnATwoPatchBottomFacingIn) { ExpectSplitBox(true); }
+
+// The box 20 x 10 x 10 whose bottom is two C2 patches (in a row, or in a
+// column of a plane facing in): the bottom is two faces, the sides along
+// the cut get five edges.
+void M2PyxTransfer::ExpectSplitBox(bool reversed) {
   KROMMMBody* body = Make<KROMMMBody>(0u);
   KROMMMVolume* volume = Make<KROMMMVolume>(0u);
   KROMMMShell* shell = Make<KROMMMShell>(0u);
-  Box(shell, -1, 20, 10, 10, true);
+  Box(shell, -1, 20, 10, 10, true, reversed);
   volume->AddShell(shell);
   body->AddShell(volume);
   KROBody* made = mmm->Transfer(body);

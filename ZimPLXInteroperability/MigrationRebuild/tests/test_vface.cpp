@@ -256,8 +256,8 @@ TEST_F(M2PyxVFace, AStripOverTwoPatches) {
 
 TEST_F(M2PyxVFace, WholeFacesIntoTheTargetBody) {
   // The strip over two patches, its face with the surface's sense or
-  // against it (its loops counterclockwise in the parameters either way, as
-  // older faces keep them); the square with its hole.
+  // against it (its loop counterclockwise about the face's normal, so
+  // clockwise in the parameters); the square with its hole.
   struct Row {
     int patches;
     int sense;
@@ -274,7 +274,10 @@ TEST_F(M2PyxVFace, WholeFacesIntoTheTargetBody) {
       patches = {Plane(0, 10)};
     Face(patches, r.sense);
     if (r.patches == 2) {
-      Loop({{1, 1}, {9, 1}, {9, 3}, {1, 3}}, patches, 5);
+      if (r.sense == 1)
+        Loop({{1, 1}, {9, 1}, {9, 3}, {1, 3}}, patches, 5);
+      else
+        Loop({{1, 1}, {1, 3}, {9, 3}, {9, 1}}, patches, 5);
     } else {
       Loop({{1, 0.5}, {9, 0.5}, {9, 3.5}, {1, 3.5}}, patches, 0);
       Loop({{3, 1}, {3, 3}, {7, 3}, {7, 1}}, patches, 0);
