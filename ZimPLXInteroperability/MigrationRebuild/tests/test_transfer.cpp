@@ -88,8 +88,9 @@ class M2PyxTransfer : public ::testing::Test {
   // normal (clockwise in the plane's parameters).
   void Box(KROMMMShell* shell, int broken = -1, double a = 10, double b = 20, double c = 30, bool split = false,
            bool reversed = false) {
-    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
-    const KROMathPoint o(0, 0, 0);
+    const KROMathVector x = _x, y = _y, z = _x ^ _y;
+    const KROMathPoint o = _o;
+    edges.clear();
     struct F {
       KROMathPoint origin;
       KROMathVector d1, d2;
@@ -174,6 +175,14 @@ class M2PyxTransfer : public ::testing::Test {
   }
   void ExpectBox(bool traced);
   void ExpectSplitBox(bool reversed);
+  // The box's placement: its corner and first two axes.
+  void Turn() {
+    _o = KROMathPoint(-4, 7, 2);
+    _x = KROMathVector(2, -1, 2) * (1.0 / 3.0);
+    _y = KROMathVector(2, 2, -1) * (1.0 / 3.0);
+  }
+  KROMathPoint _o{0, 0, 0};
+  KROMathVector _x{1, 0, 0}, _y{0, 1, 0};
   struct Edge {
     KROMathPoint p, q;
     KROMMMEdge* edge;
@@ -241,6 +250,11 @@ TEST_F(M2PyxTransfer, AFaceThatCannotCloseIsRecorded) {
 
 TEST_F(M2PyxTransfer, ABoxOnATwoPatchBottom) { ExpectSplitBox(false); }
 TEST_F(M2PyxTransfer, ABoxOnATwoPatchBottomFacingIn) { ExpectSplitBox(true); }
+TEST_F(M2PyxTransfer, ABoxOnATwoPatchBottomTurned) {
+  Turn();
+  ExpectSplitBox(false);
+  ExpectSplitBox(true);
+}
 
 // The box 20 x 10 x 10 whose bottom is two C2 patches (in a row, or in a
 // column of a plane facing in): the bottom is two faces, the sides along
@@ -264,7 +278,7 @@ void M2PyxTransfer::ExpectSplitBox(bool reversed) {
   made->Check();
   std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(made));
   EXPECT_NEAR(mass->GetVolume(), 2000, 2000 * kShare);
-  EXPECT_LT((mass->GetCenterOfGravity() - KROMathPoint(10, 5, 5)).Norm(), 1.0e-6);
+  EXPECT_LT((mass->GetCenterOfGravity() - (_o + 10 * _x + 5 * _y + 5 * (_x ^ _y))).Norm(), 1.0e-6);
   KROListPtrKROCell faces;
   made->GetDomain(1)->GetAllCells(faces, 2);
   faces.RemoveDuplicates();
