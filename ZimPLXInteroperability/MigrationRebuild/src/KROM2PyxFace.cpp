@@ -10,6 +10,7 @@
 #include "KROCell.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
+#include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROInteropErrors.h"
 #include "KROIntersectionPCrvPCrv.h"
@@ -182,6 +183,17 @@ void KROM2PyxFace::Disable(KROM2PyxVEdge* cause) {
   _isOK = 0;
   GetEngine()->AddUnsuccessfullObject(this, nullptr);
   GetTrace()->Print("KROM2PyxFace::Disable: face :#%lx disabled due to edge :#%lx\n", Address(this), Address(cause));
+  // The faces made already on the v-edge leave the shell.
+  if (!_targetShell) return;
+  for (KROM2PyxVFace* v : _vFaces) {
+    if (!v) continue;
+    for (KROM2PyxVContour* c : v->GetContours()) {
+      KROFace* face = c->GetFace();
+      if (!face || !c->IsContaining(cause)) continue;
+      if (_targetShell->Owns(face)) _targetShell->RemoveCell(face);
+      c->RemoveFace();
+    }
+  }
 }
 
 void KROM2PyxFace::Dump(const KROSurface* surface) const {

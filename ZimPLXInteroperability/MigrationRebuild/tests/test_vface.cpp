@@ -203,6 +203,17 @@ TEST_F(M2PyxVFace, ASquareWithAHoleOnOnePatch) {
   face->GetResultingCells(cells);
   EXPECT_EQ(cells.Size(), 1);
   EXPECT_TRUE(face->IsFatherOf(made));
+  // Disabled by one of its v-edges: its face leaves the shell.
+  face->SetTargetShell(shell);
+  face->Disable(vFace->GetContours()[0]->GetVEdges().front());
+  EXPECT_EQ(face->IsStillOK(), 0);
+  EXPECT_EQ(shell->Owns(made), 0);
+  EXPECT_EQ(vFace->GetContours()[0]->GetFace(), nullptr);
+  KROListPtrKROGeometry geometry;
+  KROListPtrKROError* errors = nullptr;
+  KROM2PyxObjects* failed = engine->GetUnsuccessfullObjects(geometry, errors);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ((*failed)[1], face.get());
 }
 
 TEST_F(M2PyxVFace, AStripOverTwoPatches) {
