@@ -268,6 +268,57 @@ TEST_F(M2PyxBody, AShellWhoseSecondFaceFails) {
   EXPECT_EQ(Count(target, 0), 7);
 }
 
+TEST_F(M2PyxBody, AShellWhoseSecondFaceCrossesItself) {
+  const std::vector<KROM2PyxFace*> box = Box(10, 20, 30);
+  // A bow tie on a plane away from the box: it fails once its face is made.
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 100), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  plane->SetLimits(KROSurLimits(0, 10, 0, 4, plane));
+  auto* given = new GivenSurface();
+  given->patch = plane;
+  givenSurfaces.emplace_back(given);
+  KROM2PyxFace* crossed = Make<KROM2PyxFace>(static_cast<KROMMMFace*>(nullptr), 0u);
+  crossed->SetSurface(Make<KROM2PyxSurface>(static_cast<KROMMMSurface*>(given), 0u), 1);
+  KROM2PyxLoop* loop = Make<KROM2PyxLoop>(crossed, static_cast<KROMMMLoop*>(nullptr), 0u);
+  crossed->AddLoop(loop);
+  const double tie[4][2] = {{1, 1}, {9, 1}, {1, 3}, {9, 3}};
+  std::vector<KROM2PyxVertex*> ends;
+  for (int k = 0; k < 4; ++k) ends.push_back(Make<KROM2PyxVertex>(static_cast<KROMMMObject*>(nullptr), 0u));
+  for (int k = 0; k < 4; ++k) {
+    const double* s = tie[k];
+    const double* e = tie[(k + 1) % 4];
+    auto* pc = new GivenPCurve();
+    pc->piece = factory->CreatePLine(KROSurParam(s[0], s[1]), KROSurParam(e[0], e[1]), plane);
+    givenPCurves.emplace_back(pc);
+    KROM2PyxEdge* edge = Make<KROM2PyxEdge>(static_cast<KROMMMEdge*>(nullptr), 0u);
+    edge->SetVertices(ends[static_cast<size_t>(k)], ends[static_cast<size_t>((k + 1) % 4)]);
+    edge->AddPCurve(Make<KROM2PyxPCurve>(static_cast<KROMMMPCurve*>(pc), 0u), 1);
+    loop->AddEdge(edge, 1);
+  }
+  KROM2PyxShell* shell = Make<KROM2PyxShell>(static_cast<KROMMMShell*>(nullptr), 0u);
+  shell->AddFace(box[4], 1);
+  shell->AddFace(crossed, 1);
+  shell->AddFace(box[2], 1);
+  shell->AddFace(box[1], 1);
+  KROM2PyxBody* body = Make<KROM2PyxBody>(static_cast<KROMMMBody*>(nullptr), 0u);
+  body->AddShell(shell);
+  KROBody* target = factory->CreateBody();
+  const int before = engine->GetProgressSteps();
+  body->Migrate(target);
+  // Four faces in each pass: it fails in the last.
+  EXPECT_EQ(engine->GetProgressSteps() - before, 12);
+  KROListPtrKROGeometry geometry;
+  KROListPtrKROError* errors = nullptr;
+  KROM2PyxObjects* failed = engine->GetUnsuccessfullObjects(geometry, errors);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ((*failed)[1], crossed);
+  ASSERT_NE((*errors)[1], nullptr);
+  EXPECT_EQ((*errors)[1]->GetNumber(), 0x20003u);
+  ASSERT_EQ(target->GetNbDomains(), 1);
+  EXPECT_EQ(Count(target, 2), 3);
+  EXPECT_EQ(Count(target, 1), 9);
+  EXPECT_EQ(Count(target, 0), 7);
+}
+
 TEST_F(M2PyxBody, AWireOfCurvesEitherWay) {
   GivenCurve first, second;
   first.curves.push_back(factory->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)));
