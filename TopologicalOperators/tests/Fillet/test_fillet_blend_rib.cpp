@@ -1,0 +1,197 @@
+// The blend ribbon: seeded on the two faces of an edge and propagated at
+// both ends. Closed forms: the constant fillet r = 2 on the edge E (x = 10,
+// y = 20) of B = [0,10]x[0,20]x[0,30] rolls quarter arcs about (8, 18, z)
+// from z = 0 to z = 30.
+// In place and turned 30 degrees about (1,2,3)/sqrt(14), moved by (7,-4,2).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <ostream>
+
+#include "FilCstTools.h"
+#include "KROBlendGeoNuplet.h"
+#include "KROBlendNuplet.h"
+#include "KROBlendRib.h"
+#include "KROBody.h"
+#include "KROCurve.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KRORawColl.h"
+#include "KROSolidFixtures.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
+
+namespace {
+
+constexpr double kOnBlend = 1.0e-4;  // a tenth of the resolution
+
+struct Placement {
+  const char* name;
+  KROMathVector axis{0, 0, 1};
+  double angle = 0.0;
+  KROMathVector move{0, 0, 0};
+  KROMathVector Turn(const KROMathVector& v, double a) const {
+    const double c = std::cos(a), s = std::sin(a);
+    const double d = axis.GetX() * v.GetX() + axis.GetY() * v.GetY() + axis.GetZ() * v.GetZ();
+    const KROMathVector cross(axis.GetY() * v.GetZ() - axis.GetZ() * v.GetY(),
+                              axis.GetZ() * v.GetX() - axis.GetX() * v.GetZ(),
+                              axis.GetX() * v.GetY() - axis.GetY() * v.GetX());
+    return KROMathVector(v.GetX() * c + cross.GetX() * s + axis.GetX() * d * (1 - c),
+                         v.GetY() * c + cross.GetY() * s + axis.GetY() * d * (1 - c),
+                         v.GetZ() * c + cross.GetZ() * s + axis.GetZ() * d * (1 - c));
+  }
+  KROMathPoint Place(double x, double y, double z) const {
+    const KROMathVector v = Turn(KROMathVector(x, y, z), angle);
+    return KROMathPoint(v.GetX() + move.GetX(), v.GetY() + move.GetY(), v.GetZ() + move.GetZ());
+  }
+  KROMathPoint Local(const KROMathPoint& p) const {
+    const KROMathVector v =
+        Turn(KROMathVector(p.GetX() - move.GetX(), p.GetY() - move.GetY(), p.GetZ() - move.GetZ()), -angle);
+    return KROMathPoint(v.GetX(), v.GetY(), v.GetZ());
+  }
+};
+
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
+
+const double kSqrt14 = std::sqrt(14.0);
+const Placement kPlacements[] = {
+    {"InPlace"},
+    {"Turned", KROMathVector(1 / kSqrt14, 2 / kSqrt14, 3 / kSqrt14), 30.0 * std::acos(-1.0) / 180.0,
+     KROMathVector(7, -4, 2)},
+};
+
+int Raised(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KROErrorThrow& x) {
+    return x.Get()->GetNumber();
+  }
+  return -1;
+}
+
+class BlendRibbon : public ::testing::TestWithParam<Placement> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROGeoFactory* f = nullptr;
+};
+
+// A constant fillet's ribbon between two faces of a solid, the ball inside.
+struct FilletRibbon {
+  FilletRibbon(KROGeoFactory* f, const kro_test::Solid& s, KROFace* a, KROFace* b, double radius) {
+    creation = f->CreateBody();
+    for (int i = 0; i < 2; ++i) {
+      bodies.Append(s.body);
+      domains.Append(s.shell);
+      orientations.Append(1);
+    }
+    macro = std::make_unique<FilCstMacroTool>(radius, creation, &bodies, &domains, &orientations, nullptr);
+    rib = std::make_unique<KROBlendRib>(macro.get(), KROBody::KROPropagationNone, 0);
+    cells.Append(a);
+    cells.Append(b);
+  }
+  ~FilletRibbon() {
+    rib.reset();
+    macro.reset();
+  }
+  KROBody* creation = nullptr;
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  KRORawCollint orientations;
+  KROListPtrKROCell cells;
+  std::unique_ptr<FilCstMacroTool> macro;
+  std::unique_ptr<KROBlendRib> rib;
+};
+
+// The contacts of the live steps' tracks (a few per step), in the solid's
+// frame; the checker gets each pair.
+template <class Check>
+int EachSection(KROBlendRib& rib, const Placement& p, bool insideOnly, Check check) {
+  int count = 0;
+  for (int32_t k = rib.GetStartOfRib(); k >= 1 && k <= rib.GetEndOfRib(); ++k) {
+    if (insideOnly && !(rib.GetNuplet(k)->GetSolType() & KROBlendNuplet::SolIn)) continue;
+    // The step's own stretch of its tracks (steps may share one solution).
+    KROTopRibNuplet* n = rib.GetNuplet(k);
+    KROCrvParam a0, a1, c0, c1;
+    KROCurve *t0 = nullptr, *t1 = nullptr, *u0 = nullptr, *u1 = nullptr;
+    if (!n->GetEndParam(-1, 1, a0, t0) || !n->GetEndParam(1, 1, a1, u0) || !n->GetEndParam(-1, 2, c0, t1) ||
+        !n->GetEndParam(1, 2, c1, u1) || !t0 || !t1)
+      continue;
+    const double w0 = a0.GetParam(), w1 = a1.GetParam();
+    for (int i = 0; i <= 4; ++i) {
+      const double w = w0 + (w1 - w0) * i / 4.0;
+      KROMathPoint a, c;
+      t0->Evaluate(w, &a);
+      t1->Evaluate(c0.GetParam() + (c1.GetParam() - c0.GetParam()) * i / 4.0, &c);
+      check(p.Local(a), p.Local(c));
+      ++count;
+    }
+  }
+  return count;
+}
+
+// E: quarter arcs about (8, 18, z), the steps inside the supports covering
+// z = 0 to 30 exactly; beyond them the live part runs on out of the faces
+// (for the relimitation against the body), and neither end has to
+// propagate further.
+TEST_P(BlendRibbon, ConstantFilletAlongTheEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  FilletRibbon r(f, b, b.faces[3], b.faces[4], 2.0);
+  ASSERT_TRUE(r.rib->Init(&r.cells, KROTopRib::ArgCells));
+  r.rib->Run(0, 0);
+  double low = std::numeric_limits<double>::max(), high = -low;
+  const auto onArc = [&](const KROMathPoint& a, const KROMathPoint& c) {
+    EXPECT_NEAR(a.GetX(), 10.0, kOnBlend);
+    EXPECT_NEAR(a.GetY(), 18.0, kOnBlend);
+    EXPECT_NEAR(c.GetX(), 8.0, kOnBlend);
+    EXPECT_NEAR(c.GetY(), 20.0, kOnBlend);
+    EXPECT_NEAR(a.GetZ(), c.GetZ(), kOnBlend * std::max(1.0, std::fabs(a.GetZ())));
+  };
+  EXPECT_GT(EachSection(*r.rib, p, false, onArc), 0);
+  const int sections = EachSection(*r.rib, p, true, [&](const KROMathPoint& a, const KROMathPoint&) {
+    low = std::min(low, a.GetZ());
+    high = std::max(high, a.GetZ());
+  });
+  EXPECT_GT(sections, 0);
+  EXPECT_NEAR(low, 0.0, kOnBlend);
+  EXPECT_NEAR(high, 30.0, kOnBlend);
+  EXPECT_EQ(r.rib->HasToPropag(1), 0);
+  EXPECT_EQ(r.rib->HasToPropag(-1), 0);
+  EXPECT_EQ(r.rib->GetBestDirection(), 0);  // open
+  EXPECT_EQ(r.rib->HasNupletIn(), 1);
+  EXPECT_EQ(r.rib->IsOnFreeEnd(1, nullptr), 0);
+}
+
+// Refusals: a ribbon without live steps does not run, an export direction
+// must be +1 or -1, nothing is inserted inside the ribbon (0x20006); two
+// faces a ball of radius 2 cannot touch together (x = 0 and x = 10) seed
+// nothing and leave the ribbon empty.
+TEST_P(BlendRibbon, Refusals) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  FilletRibbon r(f, b, b.faces[2], b.faces[3], 2.0);
+  EXPECT_EQ(Raised([&] { r.rib->Run(1, 0); }), 0x20006);
+  int32_t first = 0, last = 0, neighbour = 0;
+  EXPECT_EQ(Raised([&] { r.rib->PartToExport(0, first, last, neighbour, false, false, false); }), 0x20006);
+  KROListPtrKROTopRibNuplet none;
+  EXPECT_EQ(Raised([&] { r.rib->InsertAt(1, 2, nullptr, none, 1, 1); }), 0x20006);
+  EXPECT_FALSE(r.rib->Init(&r.cells, KROTopRib::ArgCells));
+  EXPECT_EQ(r.rib->GetNbNuplets(), 0);
+}
+
+
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Placements, BlendRibbon, ::testing::ValuesIn(kPlacements),
+                         [](const ::testing::TestParamInfo<Placement>& info) { return info.param.name; });
