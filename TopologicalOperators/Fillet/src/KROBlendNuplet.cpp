@@ -35,6 +35,8 @@
 #include "KROIntersectionCrvCrv.h"
 #include "KROIntersectionCrvSur.h"
 #include "KROPlane.h"
+#include "KROExtandLimits.h"
+#include "KROSurfaceValidBox.h"
 #include "KROIdentical.h"
 #include "KROReportOnPCurve.h"
 #include "KROTopologicalUtilities.h"
@@ -115,6 +117,25 @@ void KROBlendNuplet::ComputeParamOnCommonCurve(int, KROEdge* edge, KROCrvParam& 
   param = KROCrvParam(start, end, 0.5);
 }
 
+namespace {
+
+// A face support's face, surface, orientation and limits extended by a
+// fifth: its extended limits when set, else the face's own parameter box
+// (a face on a closed or unbounded surface is solved near itself, not
+// round the whole surface), widened within the surface's valid box.
+void FaceGeometry(KROTopRibSupport* support, KROFace*& face, KROSurface*& surface, int& orientation,
+                  KROSurLimits& limits) {
+  support->GetGeometry(face, surface, orientation, kFaceLimitsRatio, limits);
+  if (support->GetExtendedSurLimits()) return;
+  KROSurLimits box, valid;
+  face->Get2DBoundingBox(box);
+  if (box.IsEmpty()) return;
+  GetSurfaceValidMaxBox(surface, box.GetParamAtRatio(0.5, 0.5), valid);
+  KROExtandSurLimits(box, valid, kFaceLimitsRatio, limits, surface, 0, 0);
+}
+
+}  // namespace
+
 int KROBlendNuplet::CreationIndexOf(int s) const {
   KROBlendTool* tool = GetBlendTool();
   if (tool->GetNbRollingSupp() == 2) {
@@ -170,7 +191,7 @@ KROConnect* KROBlendNuplet::CreateEdgeFaceConnect(KROTopRibSupport* edgeSupport,
   KROSurface* surface = nullptr;
   int faceOrientation = 0;
   KROSurLimits faceLimits;
-  faceSupport->GetGeometry(face, surface, faceOrientation, kFaceLimitsRatio, faceLimits);
+  FaceGeometry(faceSupport, face, surface, faceOrientation, faceLimits);
   std::unique_ptr<KROConnect> connect(CreateConnect(GetFactory(), curve, pcurves[0], orientations[0], sides[0],
                                                     pcurves[1], orientations[1], sides[1], surface, faceOrientation,
                                                     connectTool, 1));
@@ -203,8 +224,7 @@ KROConnect* KROBlendNuplet::CreateOpConnect(int, KROBlendGeoNuplet*& geo) {
   KROSurface* surfaces[2] = {nullptr, nullptr};
   int orientations[2] = {0, 0};
   KROSurLimits limits[2];
-  for (int k = 0; k < 2; ++k)
-    supports[k]->GetGeometry(faces[k], surfaces[k], orientations[k], kFaceLimitsRatio, limits[k]);
+  for (int k = 0; k < 2; ++k) FaceGeometry(supports[k], faces[k], surfaces[k], orientations[k], limits[k]);
   std::unique_ptr<KROConnect> connect(
       CreateConnect(factory, surfaces[0], orientations[0], surfaces[1], orientations[1], connectTool, 1));
   if (!connect) return nullptr;

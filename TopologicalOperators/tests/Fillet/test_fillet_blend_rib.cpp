@@ -1,7 +1,8 @@
 // The blend ribbon: seeded on the two faces of an edge and propagated at
 // both ends. Closed forms: the constant fillet r = 2 on the edge E (x = 10,
 // y = 20) of B = [0,10]x[0,20]x[0,30] rolls quarter arcs about (8, 18, z)
-// from z = 0 to z = 30.
+// from z = 0 to z = 30; on the cylinder R = 10, H = 20 the top rim's fillet
+// runs round the torus (8, 2) and closes across the lateral faces' seams.
 // In place and turned 30 degrees about (1,2,3)/sqrt(14), moved by (7,-4,2).
 #include <gtest/gtest.h>
 
@@ -195,3 +196,28 @@ TEST_P(BlendRibbon, Refusals) {
 
 INSTANTIATE_TEST_SUITE_P(Placements, BlendRibbon, ::testing::ValuesIn(kPlacements),
                          [](const ::testing::TestParamInfo<Placement>& info) { return info.param.name; });
+
+namespace {
+
+// The cylinder's top rim: the ribbon between a lateral half and the top
+// disc goes round across the lateral faces' seams on the torus (8, 2) and
+// closes; a closed ribbon never has to propagate.
+TEST_P(BlendRibbon, TopRimOfTheCylinderCloses) {
+  const Placement& p = GetParam();
+  const kro_test::Solid c = kro_test::BuildCylinder(f, p.Place(0, 0, 0), p.Place(0, 0, 20), 10.0, 0);
+  FilletRibbon r(f, c, c.faces[2], c.faces[0], 2.0);
+  ASSERT_TRUE(r.rib->Init(&r.cells, KROTopRib::ArgCells));
+  r.rib->Run(0, 0);
+  EXPECT_EQ(r.rib->IsClosed(), KROTopRib::TypeClosed);
+  EXPECT_EQ(r.rib->HasToPropag(1), 0);
+  EXPECT_EQ(r.rib->HasToPropag(-1), 0);
+  const int sections = EachSection(*r.rib, p, false, [&](const KROMathPoint& a, const KROMathPoint& t) {
+    EXPECT_NEAR(std::hypot(a.GetX(), a.GetY()), 10.0, kOnBlend);
+    EXPECT_NEAR(a.GetZ(), 18.0, kOnBlend);
+    EXPECT_NEAR(t.GetZ(), 20.0, kOnBlend);
+    EXPECT_NEAR(std::hypot(t.GetX(), t.GetY()), 8.0, kOnBlend);
+  });
+  EXPECT_GT(sections, 0);
+}
+
+}  // namespace
