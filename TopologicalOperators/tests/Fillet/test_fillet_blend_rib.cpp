@@ -202,22 +202,45 @@ namespace {
 // The cylinder's top rim: the ribbon between a lateral half and the top
 // disc goes round across the lateral faces' seams on the torus (8, 2) and
 // closes; a closed ribbon never has to propagate.
+struct RimCase {
+  const char* name;
+  bool seamed;  // one lateral face closing on a seam, else two halves
+};
+
 TEST_P(BlendRibbon, TopRimOfTheCylinderCloses) {
   const Placement& p = GetParam();
-  const kro_test::Solid c = kro_test::BuildCylinder(f, p.Place(0, 0, 0), p.Place(0, 0, 20), 10.0, 0);
-  FilletRibbon r(f, c, c.faces[2], c.faces[0], 2.0);
-  ASSERT_TRUE(r.rib->Init(&r.cells, KROTopRib::ArgCells));
-  r.rib->Run(0, 0);
-  EXPECT_EQ(r.rib->IsClosed(), KROTopRib::TypeClosed);
-  EXPECT_EQ(r.rib->HasToPropag(1), 0);
-  EXPECT_EQ(r.rib->HasToPropag(-1), 0);
-  const int sections = EachSection(*r.rib, p, false, [&](const KROMathPoint& a, const KROMathPoint& t) {
-    EXPECT_NEAR(std::hypot(a.GetX(), a.GetY()), 10.0, kOnBlend);
-    EXPECT_NEAR(a.GetZ(), 18.0, kOnBlend);
-    EXPECT_NEAR(t.GetZ(), 20.0, kOnBlend);
-    EXPECT_NEAR(std::hypot(t.GetX(), t.GetY()), 8.0, kOnBlend);
-  });
-  EXPECT_GT(sections, 0);
+  for (const RimCase rim : {RimCase{"two halves", false}, RimCase{"seamed", true}}) {
+    SCOPED_TRACE(rim.name);
+    const kro_test::Solid c = rim.seamed ? kro_test::BuildSeamedCylinder(f, p.Place(0, 0, 0), p.Place(0, 0, 20), 10.0, 0)
+                                         : kro_test::BuildCylinder(f, p.Place(0, 0, 0), p.Place(0, 0, 20), 10.0, 0);
+    FilletRibbon r(f, c, c.faces[2], c.faces[0], 2.0);
+    ASSERT_TRUE(r.rib->Init(&r.cells, KROTopRib::ArgCells));
+    r.rib->Run(0, 0);
+    EXPECT_EQ(r.rib->IsClosed(), KROTopRib::TypeClosed);
+    EXPECT_EQ(r.rib->HasToPropag(1), 0);
+    EXPECT_EQ(r.rib->HasToPropag(-1), 0);
+    // The live steps' contacts go once round the axis.
+    double turned = 0.0;
+    bool first = true;
+    double previous = 0.0;
+    const int sections = EachSection(*r.rib, p, false, [&](const KROMathPoint& a, const KROMathPoint& t) {
+      EXPECT_NEAR(std::hypot(a.GetX(), a.GetY()), 10.0, kOnBlend);
+      EXPECT_NEAR(a.GetZ(), 18.0, kOnBlend);
+      EXPECT_NEAR(t.GetZ(), 20.0, kOnBlend);
+      EXPECT_NEAR(std::hypot(t.GetX(), t.GetY()), 8.0, kOnBlend);
+      const double angle = std::atan2(a.GetY(), a.GetX());
+      if (!first) {
+        double step = angle - previous;
+        if (step > std::acos(-1.0)) step -= 2 * std::acos(-1.0);
+        if (step < -std::acos(-1.0)) step += 2 * std::acos(-1.0);
+        turned += step;
+      }
+      first = false;
+      previous = angle;
+    });
+    EXPECT_GT(sections, 0);
+    EXPECT_NEAR(std::fabs(turned), 2 * std::acos(-1.0), 0.5);
+  }
 }
 
 }  // namespace
