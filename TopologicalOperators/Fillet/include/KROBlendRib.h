@@ -21,7 +21,11 @@
 #include "KROTopRib.h"
 
 class KROBlendMacroTool;
+class KROBlendGeoNuplet;
 class KROBlendNuplet;
+class KROCrvParam;
+class KROPLXJournalList;
+class KROShell;
 class KROConnect;
 class KROEdgeRibbon;
 class KROBlendRib;
@@ -95,6 +99,24 @@ class KRO_BREPOPS_EXPORT KROBlendRib : public KROTopRib {
   void SetPartToCheck(int direction, int32_t first, int32_t last);
   unsigned char GetPartToCheck(int direction, int32_t& first, int32_t& last, bool clear);
 
+  // ---- blend faces
+  // Exports the part of each end (-1, then +1) into the shell: one face per
+  // run of steps sharing one solution, on the solution's blend surface,
+  // bounded by its two border tracks and the transversal edges at its ends
+  // (a neighbour's already exported edge is shared); each face is reported
+  // created (21) from its two border supports. A closed ribbon exported at
+  // once is cut first (CutIfClosed). 0x20006 for runs whose ends lie on
+  // different tracks.
+  void ExportSkinBlend(KROShell* shell, KROPLXJournalList* journal, int16_t orientation);
+  // A closed ribbon whose live part is first..last is cut: at the first
+  // step whose rolling supports are all beyond their borders, else at the
+  // step whose end is nearest the middle of the run's parameters; `last`
+  // becomes the cut.
+  void CutIfClosed(int32_t first, int32_t& last);
+  // Every step pointing to oldFace points to newFace; the smallest and
+  // largest index changed (count + 1 and 0 when none).
+  void SwapFace(KROFace* newFace, KROFace* oldFace, int32_t* first, int32_t* last);
+
   // ---- the framework's steering
   int32_t InsertAt(int32_t index, int direction, KROTopRibNupletConnexion* connexion,
                    KROListPtrKROTopRibNuplet& list, int32_t first, int32_t last,
@@ -112,6 +134,12 @@ class KRO_BREPOPS_EXPORT KROBlendRib : public KROTopRib {
 
  private:
   KROBlendNuplet* BlendNuplet(int32_t index) const;
+  // One face of the run first..last on the solution between the parameters
+  // of the track; neighbours (0: none) and the sides their transversal
+  // edges are read at; the transversal edges made or shared.
+  void CreateFaces(KROShell* shell, KROBlendGeoNuplet* geo, const KROCrvParam& start, const KROCrvParam& end,
+                   int track, int32_t first, int32_t last, const int32_t neighbour[2], const int side[2],
+                   KROEdge* edges[2], KROPLXJournalList* journal, int16_t orientation);
   KROEdgeRibbon* GetEdgeRibbon() const;
 
   int32_t _exportedFirst[2] = {0, 0};  // [0] direction -1, [1] direction +1

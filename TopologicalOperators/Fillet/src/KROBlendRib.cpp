@@ -1,7 +1,9 @@
 // The ribbon of a blend.
 #include "KROBlendRib.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "KROBlendGeoNuplet.h"
@@ -10,6 +12,14 @@
 #include "KROCrvParam.h"
 #include "KRODomain.h"
 #include "KROEdgeRibbon.h"
+#include "KROEdgeCurve.h"
+#include "KROLoop.h"
+#include "KROMacroPoint.h"
+#include "KROPCurve.h"
+#include "KROPLXJournalList.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROShell.h"
+#include "KROSimCurve.h"
 #include "KROFace.h"
 #include "KROFilletErrors.h"
 #include "KROGeoFactory.h"
@@ -671,4 +681,306 @@ unsigned char KROBlendRib::CanAcceptCandidate(KROEdge* edge) {
 void KROBlendRib::UpdateLocation() {
   for (int32_t k = 1; k <= GetNbNuplets(); ++k)
     if (KROBlendNuplet* n = BlendNuplet(k); n && (n->GetSolType() & kSolUndecided)) n->UpdateLocation();
+}
+
+// ------------------------------------------------------------- blend faces
+
+void KROBlendRib::CutIfClosed(int32_t first, int32_t& last) {
+  if (IsClosed() != TypeClosed || first != GetStartOfRib() || last != GetEndOfRib()) return;
+  KROBlendMacroTool* macro = GetBlendMacroTool();
+  const int rolling = macro->GetNbRollingSupp();
+  int32_t cut = 0;
+  for (int32_t k = first; k <= last && !cut; ++k) {
+    bool allOut = rolling > 0;
+    for (int i = 1; i <= rolling && allOut; ++i)
+      allOut = (GetNuplet(k)->GetSupp(macro->GetPosRolling(i))->GetSolType() & kSolOut) != 0;
+    if (allOut) cut = k;
+  }
+  if (!cut) {
+    KROCrvParam a, b;
+    int32_t ia = 0, ib = 0;
+    GetNuplet(first)->GetEndParam(-1, a, ia);
+    GetNuplet(last)->GetEndParam(1, b, ib);
+    if (ia != ib) KRO_FILLET_RAISE(KROFilletInternal);
+    const double middle = 0.5 * (a.GetParam() + b.GetParam());
+    double best = std::numeric_limits<double>::max();
+    for (int32_t k = first; k < last; ++k) {
+      KROCrvParam e;
+      int32_t ie = 0;
+      GetNuplet(k)->GetEndParam(1, e, ie);
+      const double d = std::fabs(e.GetParam() - middle);
+      if (d < best) {
+        best = d;
+        cut = k;
+      }
+    }
+  }
+  if (!cut) return;
+  SplitTrackOnNuplet(1, cut, true);
+  last = cut;
+}
+
+void KROBlendRib::SwapFace(KROFace* newFace, KROFace* oldFace, int32_t* first, int32_t* last) {
+  KROBlendMacroTool* macro = GetBlendMacroTool();
+  int32_t low = GetNbNuplets() + 1, high = 0;
+  for (int s = 1; s <= macro->GetNbSurface(); ++s) {
+    int a = 0, b = 0;
+    macro->GetSurfBrdr(s, a, b);
+    bool matched = false;
+    for (int32_t k = 1; k <= GetNbNuplets(); ++k) {
+      KROBlendNuplet* n = BlendNuplet(k);
+      if (!n) continue;
+      if (n->GetFace(a, b) == oldFace) {
+        n->SetFace(newFace, a, b);
+        matched = true;
+        low = std::min(low, k);
+        high = std::max(high, k);
+      } else if (matched) {
+        break;
+      }
+    }
+  }
+  if (first) *first = low;
+  if (last) *last = high;
+}
+
+namespace {
+
+// The point of a vertex.
+KROMathPoint PointOf(KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+// Gives the vertex a point on the edge curve at the parameter of one of its
+// curves.
+void PointOnCurve(KROGeoFactory* f, KROVertex* v, KROEdgeCurve* curve, KROCurve* on, const KROCrvParam& t) {
+  KROPointOnEdgeCurve* p = f->CreatePointOnEdgeCurve(on, t, curve);
+  if (KROMacroPoint* macro = dynamic_cast<KROMacroPoint*>(v->GetPoint()))
+    macro->AddPoint(p);
+  else
+    v->SetPoint(f->CreateMacroPoint(v->GetPoint(), p));
+}
+
+// +1 when the pcurve over its limits runs the edge curve's way, -1 when
+// against it.
+int16_t SenseAgainst(KROEdgeCurve* curve, KROPCurve* pcurve, const KROCrvLimits& limits) {
+  KROMathPoint p0, p1, q0, q1;
+  pcurve->Evaluate(limits.GetLow().GetParam(), &p0);
+  pcurve->Evaluate(limits.GetHigh().GetParam(), &p1);
+  KROCurve* reference = curve->GetReferenceCurve();
+  KROCrvLimits range;
+  reference->GetLimits(range);
+  reference->Evaluate(range.GetLow().GetParam(), &q0);
+  reference->Evaluate(range.GetHigh().GetParam(), &q1);
+  // Compared through the tangent at the middle when the ends coincide (a
+  // closed curve).
+  KROMathPoint pm, qm;
+  KROMathVector dp, dq;
+  pcurve->Evaluate(0.5 * (limits.GetLow().GetParam() + limits.GetHigh().GetParam()), &pm, &dp);
+  KROCrvParam onReference;
+  if (reference->GetParamOfPoint(pm, onReference)) {
+    reference->Evaluate(onReference.GetParam(), &qm, &dq);
+    return dp * dq >= 0.0 ? 1 : -1;
+  }
+  return p0.DistanceTo(q0) + p1.DistanceTo(q1) <= p0.DistanceTo(q1) + p1.DistanceTo(q0) ? 1 : -1;
+}
+
+}  // namespace
+
+void KROBlendRib::CreateFaces(KROShell* shell, KROBlendGeoNuplet* geo, const KROCrvParam& start,
+                              const KROCrvParam& end, int track, int32_t first, int32_t last,
+                              const int32_t neighbour[2], const int side[2], KROEdge* edges[2],
+                              KROPLXJournalList* journal, int16_t orientation) {
+  ComputeDeformation(geo, first, last);
+  KROBlendMacroTool* macro = GetBlendMacroTool();
+  KROBody* body = GetCreationBody();
+  KROGeoFactory* f = GetFactory();
+  const int surfaces = macro->GetNbSurface();
+  for (int s = 1; s <= surfaces; ++s) {
+    int b1 = 0, b2 = 0;
+    macro->GetSurfBrdr(s, b1, b2);
+    KROTopRibNuplet* head = GetNuplet(first);
+    KROTopRibNuplet* tail = GetNuplet(last);
+    KROVertex* S1 = head->GetEndVertex(-1, b1);
+    KROVertex* S2 = head->GetEndVertex(-1, b2);
+    KROVertex* E1 = tail->GetEndVertex(1, b1);
+    KROVertex* E2 = tail->GetEndVertex(1, b2);
+    long code = 0;
+    if (geo->GetCommonTrackOrientation() == 1)
+      code = (S1 != S2 ? 4 : 0) + (E1 != E2 ? 8 : 0);
+    else
+      code = (S1 != S2 ? 8 : 0) + (E1 != E2 ? 4 : 0);
+    code += (S1 != E1 ? 1 : 0) + (S2 != E2 ? 2 : 0);
+    if (surfaces > 1) code = 255;
+    KROPCurve* pcurves[4] = {nullptr, nullptr, nullptr, nullptr};
+    KROCrvLimits limits[4];
+    KROSurface* surface = nullptr;
+    int surfaceOrientation = 0;
+    geo->ComputeSurface(start, end, track - 1, code, b1 - 1, b2 - 1, pcurves, surface, surfaceOrientation, limits);
+    if (!surface) continue;
+    KROFace* face = body->CreateFace();
+    KROLoop* loop = body->CreateLoop(1);
+    face->AddDomain(loop);
+    face->SetSurface(surface, static_cast<int16_t>(surfaceOrientation == -1 ? 1 : -1));
+    // The order of the loop: the start edge S2 to S1, border 1 S1 to E1,
+    // the end edge E1 to E2, border 2 E2 to S2.
+    KROVertex* const corners[2][2] = {{S1, S2}, {E1, E2}};
+    // The pcurves across the ends follow the surface's own sense: each end
+    // of the run takes the one passing through its corners.
+    int acrossIndex[2] = {1, 3};
+    if (pcurves[1] && pcurves[3]) {
+      KROMathPoint a, c;
+      pcurves[1]->Evaluate(0.5 * (limits[1].GetLow().GetParam() + limits[1].GetHigh().GetParam()), &a);
+      pcurves[3]->Evaluate(0.5 * (limits[3].GetLow().GetParam() + limits[3].GetHigh().GetParam()), &c);
+      const KROMathPoint s0 = PointOf(S1), e0 = PointOf(E1);
+      if (a.DistanceTo(e0) + c.DistanceTo(s0) < a.DistanceTo(s0) + c.DistanceTo(e0)) {
+        acrossIndex[0] = 3;
+        acrossIndex[1] = 1;
+      }
+    }
+    for (int k = 0; k < 2; ++k) {
+      const int16_t faceSide = k == 0 ? 1 : -1;
+      KROPCurve* across = pcurves[acrossIndex[k]];
+      if (across && corners[k][0] != corners[k][1]) {
+        KROEdge* edge = edges[k];
+        KROVertex *va = nullptr, *vb = nullptr;
+        if (!edge && neighbour[k] > 0) {
+          if (KROBlendNuplet* n = BlendNuplet(neighbour[k])) n->GetTransEdge(side[k], b1, b2, edge, va, vb);
+        }
+        const KROCrvLimits& range = limits[acrossIndex[k]];
+        if (!edge) {
+          KROSimCurve* sim = geo->GetLocSimCurve(k);
+          if (!sim) {
+            sim = KROCreateSimCurve(f, across);
+            geo->SetLocSimCurve(k, sim);
+          }
+          KROEdgeCurve* curve = f->CreateEdgeCurveWithPCurve(f->CreateEdgeCurve(sim, 1), across, 1);
+          // The edge runs from the corner of border 2 to that of border 1,
+          // the pcurve's low end at whichever corner it starts from.
+          KROMathPoint low;
+          across->Evaluate(range.GetLow().GetParam(), &low);
+          const bool lowAtFirst = low.DistanceTo(PointOf(corners[k][0])) <= low.DistanceTo(PointOf(corners[k][1]));
+          edge = body->CreateEdge();
+          edge->SetCurve(curve, 1);
+          KROVertex* from = corners[k][1];
+          KROVertex* to = corners[k][0];
+          PointOnCurve(f, corners[k][0], curve, across, lowAtFirst ? range.GetLow() : range.GetHigh());
+          PointOnCurve(f, corners[k][1], curve, across, lowAtFirst ? range.GetHigh() : range.GetLow());
+          KROMacroPoint* mf = dynamic_cast<KROMacroPoint*>(from->GetPoint());
+          KROMacroPoint* mt = dynamic_cast<KROMacroPoint*>(to->GetPoint());
+          edge->AddBoundingCell(from, 1, nullptr, mf ? mf->GetPointOnEdgeCurve(curve) : nullptr);
+          edge->AddBoundingCell(to, -1, nullptr, mt ? mt->GetPointOnEdgeCurve(curve) : nullptr);
+          edges[k] = edge;
+        } else {
+          edge->GetCurve()->AddCurve(across, 0.0, SenseAgainst(edge->GetCurve(), across, range));
+          edges[k] = edge;
+        }
+        // Traversed S2 to S1 at the start, E1 to E2 at the end.
+        KROVertex *e0 = nullptr, *e1 = nullptr;
+        edge->GetVertices(&e0, &e1);
+        const int16_t use = static_cast<int16_t>((e0 == corners[k][1] ? 1 : -1) * faceSide);
+        face->AddBoundingCell(edge, use, loop, across);
+      }
+      // Border k: border 1 forward (S1 to E1), border 2 backward (E2 to S2).
+      const int border = k == 0 ? b1 : b2;
+      KROPCurve* along = pcurves[2 * k];
+      KROCell* previous = nullptr;
+      const int32_t from = k == 0 ? first : last, to = k == 0 ? last : first, step = k == 0 ? 1 : -1;
+      for (int32_t q = from;; q += step) {
+        KROTopRibNuplet* n = GetNuplet(q);
+        if (KROBlendNuplet* b = dynamic_cast<KROBlendNuplet*>(n)) b->SetFace(face, b1, b2);
+        KROEdge* t = dynamic_cast<KROEdge*>(n->GetTrack(border));
+        if (t && t != previous && along) {
+          KROEdgeCurve* curve = t->GetCurve();
+          if (curve->GetOrientation(along) == 0) curve->AddCurve(along, 0.0, SenseAgainst(curve, along, limits[2 * k]));
+          // Walked from the step's -1 end to its +1 end along border 1.
+          KROVertex *t0 = nullptr, *t1 = nullptr;
+          t->GetVertices(&t0, &t1);
+          const int16_t use = static_cast<int16_t>((t0 == n->GetEndVertex(-1, border) ? 1 : -1) * step);
+          face->AddBoundingCell(t, use, loop, along);
+          previous = t;
+        }
+        if (q == to) break;
+      }
+    }
+    loop->Done();
+    shell->AddCell(face, orientation);
+    if (journal) {
+      KROListPtrKROGeometry origins, made;
+      origins.Append(head->GetSupp(b1)->GetSuppCell());
+      if (head->GetSupp(b2)->GetSuppCell() != head->GetSupp(b1)->GetSuppCell())
+        origins.Append(head->GetSupp(b2)->GetSuppCell());
+      made.Append(face);
+      journal->Report(21, origins, made);
+    }
+  }
+}
+
+void KROBlendRib::ExportSkinBlend(KROShell* shell, KROPLXJournalList* journal, int16_t orientation) {
+  KROBlendMacroTool* macro = GetBlendMacroTool();
+  for (int direction : {-1, 1}) {
+    int32_t first = 0, last = 0, neighbour = 0;
+    if (!PartToExport(direction, first, last, neighbour, true, true, true)) continue;
+    int32_t startNeighbour = 0, endNeighbour = 0;
+    int startSide = 1, endSide = -1;
+    if (direction == 1) startNeighbour = neighbour;
+    int32_t wrapIndex = -1, wrapTarget = 0;
+    if (direction == -1 && neighbour) {
+      wrapIndex = neighbour - 1;
+      wrapTarget = neighbour;
+    }
+    if (IsClosed() == TypeClosed) {
+      if (direction == -1 && !neighbour) {
+        wrapIndex = last;
+        wrapTarget = first;
+      } else if (direction == -1) {
+        startNeighbour = GetEndOfRib();
+      } else {
+        wrapIndex = last;
+        wrapTarget = GetStartOfRib();
+      }
+    }
+    struct Run {
+      int32_t first, last;
+      bool transition;
+    };
+    std::vector<Run> transitions;
+    for (int32_t a = first; a <= last;) {
+      int32_t q = a;
+      KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(SameGeometry(a, q, 1));
+      if (q > last) q = last;
+      CutIfClosed(a, q);
+      if (q == wrapIndex) endNeighbour = wrapTarget;
+      if (!geo) KRO_FILLET_RAISE(KROFilletInternal);
+      if (geo->IsClosed()) SetToBeSimplified();
+      KROCrvParam start, end;
+      int32_t ts = 0, te = 0;
+      GetNuplet(a)->GetEndParam(-1, start, ts);
+      GetNuplet(q)->GetEndParam(1, end, te);
+      if (ts != te) KRO_FILLET_RAISE(KROFilletInternal);
+      if (GetNuplet(a)->IsTransition() || GetNuplet(q)->IsTransition()) {
+        transitions.push_back({a, q, true});
+      } else {
+        int which = 0;
+        const int32_t twisted = geo->IsTwisted(start, end, ts - 1, macro->GetPosRolling(1),
+                                               macro->GetPosRolling(macro->GetNbRollingSupp()), which);
+        if (!twisted) {
+          const int32_t neighbours[2] = {startNeighbour, q == wrapIndex ? wrapTarget : endNeighbour};
+          const int sides[2] = {startSide, endSide};
+          KROEdge* edges[2] = {nullptr, nullptr};
+          CreateFaces(shell, geo, start, end, ts, a, q, neighbours, sides, edges, journal, orientation);
+        }
+      }
+      startNeighbour = q;
+      startSide = 1;
+      endNeighbour = 0;
+      a = q + 1;
+    }
+    // Transition runs are bridged: their neighbours join directly.
+    for (const Run& run : transitions) {
+      const int32_t before = GetAdjacentNupletIndex(-1, run.first), after = GetAdjacentNupletIndex(1, run.last);
+      if (before && after) ConnectNuplet(GetNuplet(before), 1, GetNuplet(after), -1, nullptr);
+      for (int32_t k = run.first; k <= run.last; ++k)
+        for (int32_t s = 1; s <= GetNuplet(k)->GetDimension(); ++s) GetNuplet(k)->SwapTrack(s, nullptr);
+    }
+    UpdateExportedPart(direction, first, last, false);
+  }
 }

@@ -21,6 +21,18 @@
 #include "KROCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
+#include "KROEdge.h"
+#include "KROPCurve.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
+#include "KROCrvParam.h"
+#include "KRODomain.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROShell.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROSurParam.h"
 #include "KROGeoFactory.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
@@ -172,6 +184,63 @@ TEST_P(BlendRibbon, ConstantFilletAlongTheEdge) {
   EXPECT_EQ(r.rib->IsOnFreeEnd(1, nullptr), 0);
 }
 
+// Every edge of the face's loop has its pcurve on the face, reaching the
+// edge's vertices.
+void EdgesReachTheirVertices(KROFace* face) {
+  KRODomain* loop = face->GetDomain(1);
+  for (int32_t i = 1; i <= loop->GetNbCellUses(); ++i) {
+    KROEdge* e = static_cast<KROEdge*>(loop->GetCell(i));
+    int16_t sense = 0;
+    KROCrvParam a, c;
+    KROPCurve* pcurve = e->GetGeometryOnFace(face, 0, &sense, &a, &c);
+    ASSERT_NE(pcurve, nullptr) << i;
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    KROMathPoint at0, at1;
+    pcurve->Evaluate(a.GetParam(), &at0);
+    pcurve->Evaluate(c.GetParam(), &at1);
+    EXPECT_NEAR(at0.DistanceTo(v0->GetPoint()->GetMathPoint()), 0.0, kOnBlend) << i;
+    EXPECT_NEAR(at1.DistanceTo(v1->GetPoint()->GetMathPoint()), 0.0, kOnBlend) << i;
+  }
+}
+
+// Exporting E's ribbon into a shell: one blend face on the cylinder of
+// radius 2 about (8, 18, z) (the live steps share one solution), bounded by
+// a closed loop of the steps' tracks on both borders and the two arcs across
+// the ends, reported created (21) from the faces x = 10 and y = 20.
+TEST_P(BlendRibbon, BlendFaceOfTheEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  FilletRibbon r(f, b, b.faces[3], b.faces[4], 2.0);
+  ASSERT_TRUE(r.rib->Init(&r.cells, KROTopRib::ArgCells));
+  r.rib->Run(0, 0);
+  KROShell* shell = r.creation->CreateShell(3);
+  KROPLXJournalList journal;
+  r.rib->ExportSkinBlend(shell, &journal, 1);
+  ASSERT_EQ(shell->GetNbCellUses(), 1);
+  KROFace* face = static_cast<KROFace*>(shell->GetCell(1));
+  ASSERT_EQ(face->GetNbDomains(), 1);
+  KRODomain* loop = face->GetDomain(1);
+  const int32_t steps = r.rib->GetEndOfRib() - r.rib->GetStartOfRib() + 1;
+  EXPECT_EQ(loop->GetNbCellUses(), 2 + 2 * steps);
+  EXPECT_TRUE(loop->IsClosed());
+  EdgesReachTheirVertices(face);
+  KROSurLimits box;
+  face->Get2DBoundingBox(box);
+  for (double u : {0.1, 0.5, 0.9})
+    for (double v : {0.1, 0.5, 0.9}) {
+      const KROSurParam uv = box.GetParamAtRatio(u, v);
+      KROMathPoint q;
+      face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &q);
+      const KROMathPoint local = p.Local(q);
+      EXPECT_NEAR(std::hypot(local.GetX() - 8.0, local.GetY() - 18.0), 2.0, kOnBlend);
+    }
+  const KROPLXJournalItem* item = journal.TrackObjectCreation(face);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->GetOldObjects().Size(), 2);
+}
+
 // Refusals: a ribbon without live steps does not run, an export direction
 // must be +1 or -1, nothing is inserted inside the ribbon (0x20006); two
 // faces a ball of radius 2 cannot touch together (x = 0 and x = 10) seed
@@ -240,6 +309,29 @@ TEST_P(BlendRibbon, TopRimOfTheCylinderCloses) {
     });
     EXPECT_GT(sections, 0);
     EXPECT_NEAR(std::fabs(turned), 2 * std::acos(-1.0), 0.5);
+    // Exported: faces on the torus (8, 2) about the axis, each with a
+    // closed loop, the ring cut once. (A ring of one step on one face is
+    // not exported yet: it has no step to be cut at.)
+    if (rim.seamed) continue;
+    KROShell* shell = r.creation->CreateShell(3);
+    r.rib->ExportSkinBlend(shell, nullptr, 1);
+    ASSERT_GE(shell->GetNbCellUses(), 1);
+    for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+      KROFace* face = static_cast<KROFace*>(shell->GetCell(i));
+      ASSERT_EQ(face->GetNbDomains(), 1);
+      EXPECT_TRUE(face->GetDomain(1)->IsClosed());
+      EdgesReachTheirVertices(face);
+      KROSurLimits box;
+      face->Get2DBoundingBox(box);
+      for (double u : {0.1, 0.5, 0.9})
+        for (double v : {0.1, 0.5, 0.9}) {
+          const KROSurParam uv = box.GetParamAtRatio(u, v);
+          KROMathPoint q;
+          face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &q);
+          const KROMathPoint local = p.Local(q);
+          EXPECT_NEAR(std::hypot(std::hypot(local.GetX(), local.GetY()) - 8.0, local.GetZ() - 18.0), 2.0, kOnBlend);
+        }
+    }
   }
 }
 
