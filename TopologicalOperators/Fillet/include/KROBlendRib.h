@@ -117,6 +117,33 @@ class KRO_BREPOPS_EXPORT KROBlendRib : public KROTopRib {
   // largest index changed (count + 1 and 0 when none).
   void SwapFace(KROFace* newFace, KROFace* oldFace, int32_t* first, int32_t* last);
 
+  // ---- reports and orientations
+  // Reports (21) in the journal, on an open ribbon, the edges across its
+  // ends (from the blend face) and, for the steps first..last not inside
+  // their supports, the tracks of their rolling supports beyond their
+  // borders (from the support cell), each once; the journal is written out
+  // under the trace.
+  void RecordBrdrEdges(KROPLXJournalList* journal, int32_t first, int32_t last);
+  // Reports (21) the tracks of the live steps' rolling supports inside
+  // their supports (from the support cell), each once. Without journal, a
+  // track lying on an edge of its face support is kept for
+  // CompleteEdgeReporting.
+  void RecordInternEdges(KROPLXJournalList* journal);
+  // Reports (26, no result) each kept track bounding exactly two faces of
+  // the creation body.
+  void CompleteEdgeReporting(KROPLXJournalList* journal);
+  // On an open ribbon, the edges across its ends reported (21) from the
+  // blend face and appended to `edges` (nothing without journal).
+  void RecordCreatedTransversalEdges(KROPLXJournalList* journal, KROListPtrKROEdge& edges);
+  // The side of the support (0: the first border of blend surface 1) the
+  // blend keeps: +1 or -1; 2 for a support of type bit 2 or without bit 1,
+  // or without a live step on a face or an edge. 0x20006 for a cell
+  // without orientation in its support domain.
+  int16_t GetSideToKeep(int32_t support);
+  // The ribbon's orientation against its request's chain (+1 or -1), 2
+  // without request or chain. 0x20006 for undetermined orientations.
+  int16_t GetOriVsSA();
+
   // ---- the framework's steering
   int32_t InsertAt(int32_t index, int direction, KROTopRibNupletConnexion* connexion,
                    KROListPtrKROTopRibNuplet& list, int32_t first, int32_t last,
@@ -152,6 +179,7 @@ class KRO_BREPOPS_EXPORT KROBlendRib : public KROTopRib {
   KROListPtrKROEdge _authorizedEdges;
   KROBody::KROPropagationTypePr3 _propagationType = KROBody::KROPropagationNone;
   bool _skinMode = false;
+  KROListPtrKROEdge _edgesOnEdges;  // tracks lying on support edges
 };
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <limits>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "KROSimCurve.h"
 #include "KROFace.h"
 #include "KROFilletErrors.h"
+#include "KROFilletTraces.h"
+#include "KROPLXOutput.h"
 #include "KROGeoFactory.h"
 #include "KROMathPoint.h"
 #include "KROPropagationEdge.h"
@@ -983,4 +986,210 @@ void KROBlendRib::ExportSkinBlend(KROShell* shell, KROPLXJournalList* journal, i
     }
     UpdateExportedPart(direction, first, last, false);
   }
+}
+
+// ------------------------------------------------------ reports and orientations
+
+void KROBlendRib::RecordBrdrEdges(KROPLXJournalList* journal, int32_t first, int32_t last) {
+  KROBlendMacroTool* macro = GetBlendMacroTool();
+  if (IsClosed() != TypeClosed) {
+    for (const auto& [index, side] : {std::pair<int32_t, int>{first, -1}, std::pair<int32_t, int>{last, 1}}) {
+      KROBlendNuplet* n = BlendNuplet(index);
+      if (!n) continue;
+      for (int s = 1; s <= macro->GetNbSurface(); ++s) {
+        int b1 = 0, b2 = 0;
+        macro->GetSurfBrdr(s, b1, b2);
+        KROEdge* edge = nullptr;
+        KROVertex *va = nullptr, *vb = nullptr;
+        n->GetTransEdge(side, b1, b2, edge, va, vb);
+        KROFace* face = n->GetFace(b1, b2);
+        if (edge && face && journal) {
+          KROListPtrKROGeometry from, made;
+          from.Append(face);
+          made.Append(edge);
+          journal->Report(21, from, made);
+        }
+      }
+    }
+  }
+  KROListPtrKROCell reported;
+  for (int32_t k = first; k >= 1 && k <= last; ++k) {
+    KROBlendNuplet* n = BlendNuplet(k);
+    if (!n || (n->GetSolType() & kSolIn)) continue;
+    KROBlendTool* tool = n->GetBlendTool();
+    for (int i = 1; i <= tool->GetNbRollingSupp(); ++i) {
+      const int pos = tool->GetPosRolling(i);
+      if (!(n->GetSupp(pos)->GetSolType() & kSolOut)) continue;
+      KROCell* track = n->GetTrack(pos);
+      if (!track || reported.Locate(track)) continue;
+      reported.Append(track);
+      if (journal) {
+        KROListPtrKROGeometry from, made;
+        from.Append(n->GetSupp(pos)->GetSuppCell());
+        made.Append(track);
+        journal->Report(21, from, made);
+      }
+    }
+  }
+  if (journal && KROFilletTracing()) journal->Dump(KROPLXOutput::_std_out);
+}
+
+void KROBlendRib::RecordInternEdges(KROPLXJournalList* journal) {
+  KROListPtrKROCell met;
+  for (int32_t k = GetStartOfRib(); k >= 1 && k <= GetEndOfRib(); ++k) {
+    KROBlendNuplet* n = BlendNuplet(k);
+    if (!n) continue;
+    KROBlendTool* tool = n->GetBlendTool();
+    for (int i = 1; i <= tool->GetNbRollingSupp(); ++i) {
+      const int pos = tool->GetPosRolling(i);
+      KROTopRibSupport* support = n->GetSupp(pos);
+      if (!(support->GetSolType() & kSolIn)) continue;
+      KROCell* track = n->GetTrack(pos);
+      if (!track || met.Locate(track)) continue;
+      met.Append(track);
+      if (journal) {
+        KROListPtrKROGeometry from, made;
+        from.Append(support->GetSuppCell());
+        made.Append(track);
+        journal->Report(21, from, made);
+      } else if (KROEdge* edge = dynamic_cast<KROEdge*>(track); edge && support->GetDimension() == 2) {
+        KROBody* body = GetCreationBody();
+        KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+        KROCell* on = op.GetCellSupport(edge, support->GetSuppCell());
+        if (on && on->GetDimension() == 1 && !_edgesOnEdges.Locate(edge)) _edgesOnEdges.Append(edge);
+      }
+    }
+  }
+}
+
+void KROBlendRib::CompleteEdgeReporting(KROPLXJournalList* journal) {
+  if (!journal) return;
+  KROBody* body = GetCreationBody();
+  for (int32_t i = 1; i <= _edgesOnEdges.Size(); ++i) {
+    KROEdge* edge = _edgesOnEdges[i];
+    if (!edge || !body->HoldsCell(edge)) continue;
+    KROListPtrKROCell faces;
+    edge->GetBnddFaces(body, faces);
+    if (faces.Size() != 2) continue;
+    KROListPtrKROGeometry from, none;
+    from.Append(edge);
+    journal->Report(26, from, none);
+  }
+}
+
+void KROBlendRib::RecordCreatedTransversalEdges(KROPLXJournalList* journal, KROListPtrKROEdge& edges) {
+  if (IsClosed() == TypeClosed || !journal) return;
+  KROBlendMacroTool* macro = GetBlendMacroTool();
+  for (int side : {-1, 1}) {
+    KROBlendNuplet* n = dynamic_cast<KROBlendNuplet*>(GetEndNuplet(side));
+    if (!n) continue;
+    for (int s = 1; s <= macro->GetNbSurface(); ++s) {
+      int b1 = 0, b2 = 0;
+      macro->GetSurfBrdr(s, b1, b2);
+      KROEdge* edge = nullptr;
+      KROVertex *va = nullptr, *vb = nullptr;
+      n->GetTransEdge(side, b1, b2, edge, va, vb);
+      KROFace* face = n->GetFace(b1, b2);
+      if (!edge || !face) continue;
+      KROListPtrKROGeometry from, made;
+      from.Append(face);
+      made.Append(edge);
+      journal->Report(21, from, made);
+      edges.Append(edge);
+    }
+  }
+}
+
+int16_t KROBlendRib::GetSideToKeep(int32_t support) {
+  KROBlendMacroTool* macro = GetBlendMacroTool();
+  if (support > 0) {
+    const int type = macro->GetSupportType(support);
+    if ((type & 2) || !(type & 1)) return 2;
+  } else {
+    int b1 = 0, b2 = 0;
+    macro->GetSurfBrdr(1, b1, b2);
+    support = b1;
+  }
+  KROCell* cell = nullptr;
+  int orientation = 0;
+  for (int pass = 0; pass < 2 && !cell; ++pass) {
+    for (int32_t k = GetStartOfRib(); k >= 1 && k <= GetEndOfRib() && !cell; ++k) {
+      KROTopRibSupport* s = GetNuplet(k)->GetSupp(support);
+      if (pass == 0 && s->GetDimension() == 2) {
+        cell = s->GetSuppCell();
+        orientation = s->GetOrientation();
+      } else if (pass == 1 && s->GetDimension() == 1) {
+        // The bumper on the side the macro tool keeps.
+        const int16_t kept = macro->KROTopRibMacroTool::GetSideToKeep(support);
+        for (int b = 1; b <= s->GetNumberOfBumpers() && !cell; ++b) {
+          int side = 0;
+          KROCell* bumper = s->GetBumper(b, &side);
+          if (bumper && (side == kept || b == s->GetNumberOfBumpers())) {
+            cell = bumper;
+            orientation = side;
+          }
+        }
+      }
+    }
+  }
+  if (!cell) return 2;
+  KRODomain* domain = macro->GetSupportDomain().Size() >= support ? macro->GetSupportDomain()[support] : nullptr;
+  int16_t o = 0;
+  if (!domain || !domain->Owns(cell, &o) || o == 2) o = 0;
+  const int product = o * orientation;
+  if (product == 0) KRO_FILLET_RAISE(KROFilletInternal);
+  return static_cast<int16_t>(product > 0 ? 1 : -1);
+}
+
+int16_t KROBlendRib::GetOriVsSA() {
+  KROBlendMacroTool* macro = GetBlendMacroTool();
+  KROEdgeRibbon* request = macro->GetSA();
+  KROPropagationEdge* chain = request ? request->GetSA() : nullptr;
+  if (!chain || chain->GetNbEdges() == 0) return 2;
+  KRODomain* shell = request->GetInitialShell();
+  // The first face of each chain edge in the request's shell.
+  std::vector<KROFace*> faces;
+  for (int j = 1; j <= chain->GetNbEdges(); ++j) {
+    KROListPtrKROCell around;
+    if (shell) KROTopTools::GetBnddFacesOnShell(chain->GetEdge(j), shell, around);
+    faces.push_back(around.Size() > 0 ? static_cast<KROFace*>(around[1]) : nullptr);
+  }
+  if (std::all_of(faces.begin(), faces.end(), [](KROFace* f) { return f == nullptr; })) return 2;
+  for (int j = 1; j <= chain->GetNbEdges(); ++j) {
+    KROFace* face = faces[static_cast<size_t>(j - 1)];
+    if (!face) continue;
+    KRORawCollint nuplets, supports;
+    NupletsUsingCell(macro->GetSupportImage(static_cast<KROCell*>(face)), nuplets, supports);
+    if (nuplets.Size() == 0) continue;
+    int16_t o = 0;
+    KROEdge* edge = chain->GetEdge(j, &o);
+    const int s = supports[1];
+    int product = edge->GetSideOnFace(face) * GetNuplet(nuplets[1])->GetSupp(s)->GetOrientation() * o;
+    if (s != 1) product = -product;
+    return static_cast<int16_t>(product == 1 ? 1 : -1);
+  }
+  // No face used: from the first valid step, the first support whose shell
+  // holds a chain face.
+  KROTopRibNuplet* n = GetLastIn(-1) ? GetNuplet(GetLastIn(-1)) : nullptr;
+  if (!n) return 2;
+  for (int32_t s = 1; s <= n->GetDimension(); ++s) {
+    KRODomain* domain = n->GetSupportDomain(s);
+    if (!domain) continue;
+    for (int j = 1; j <= chain->GetNbEdges(); ++j) {
+      KROFace* face = faces[static_cast<size_t>(j - 1)];
+      int16_t o1 = 2;
+      if (!face || !domain->Owns(macro->GetSupportImage(static_cast<KROCell*>(face)), &o1)) continue;
+      int16_t o2 = o1;
+      if (n->GetSupp(s)->GetDimension() == 2 && !domain->Owns(n->GetSupp(s)->GetSuppCell(), &o2))
+        KRO_FILLET_RAISE(KROFilletInternal);
+      if (o1 == 2 || o2 == 2) KRO_FILLET_RAISE(KROFilletInternal);
+      int16_t o = 0;
+      KROEdge* edge = chain->GetEdge(j, &o);
+      int product = edge->GetSideOnFace(face) * o * n->GetSupp(s)->GetOrientation();
+      if (s != 1) product = -product;
+      if (o1 != o2) product = -product;
+      return static_cast<int16_t>(product == 1 ? 1 : -1);
+    }
+  }
+  return 2;
 }

@@ -239,6 +239,38 @@ TEST_P(BlendRibbon, BlendFaceOfTheEdge) {
   const KROPLXJournalItem* item = journal.TrackObjectCreation(face);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->GetOldObjects().Size(), 2);
+
+  // Reports: the two edges across the ends from the face; the tracks of the
+  // steps beyond the faces (two out steps, two supports each) from their
+  // supports; the tracks inside (one step, two supports). Without journal
+  // no edge across is listed.
+  KROListPtrKROEdge across;
+  r.rib->RecordCreatedTransversalEdges(nullptr, across);
+  EXPECT_EQ(across.Size(), 0);
+  KROPLXJournalList edges;
+  r.rib->RecordCreatedTransversalEdges(&edges, across);
+  ASSERT_EQ(across.Size(), 2);
+  for (int32_t i = 1; i <= 2; ++i) {
+    const KROPLXJournalItem* made = edges.TrackObjectCreation(across[i]);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetOldObjects()[1], face);
+  }
+  KROPLXJournalList borders;
+  r.rib->RecordBrdrEdges(&borders, r.rib->GetStartOfRib(), r.rib->GetEndOfRib());
+  int outside = 0;
+  for (int32_t k = r.rib->GetStartOfRib(); k <= r.rib->GetEndOfRib(); ++k)
+    if (!(r.rib->GetNuplet(k)->GetSolType() & KROBlendNuplet::SolIn)) outside += 2;
+  EXPECT_EQ(borders.GetNbChildren(), 2 + outside);
+  KROPLXJournalList inner;
+  r.rib->RecordInternEdges(&inner);
+  EXPECT_EQ(inner.GetNbChildren(), 2 * (steps - outside / 2));
+  // The side each support keeps: the ball inside B, the faces outward in
+  // B's shell (the supports' orientation +1 given to the macro tool); no
+  // request, no orientation against its chain.
+  EXPECT_EQ(r.rib->GetSideToKeep(0), 1);
+  EXPECT_EQ(r.rib->GetSideToKeep(1), 1);
+  EXPECT_EQ(r.rib->GetSideToKeep(2), 1);
+  EXPECT_EQ(r.rib->GetOriVsSA(), 2);
 }
 
 // Refusals: a ribbon without live steps does not run, an export direction
@@ -315,6 +347,11 @@ TEST_P(BlendRibbon, TopRimOfTheCylinderCloses) {
     if (rim.seamed) continue;
     KROShell* shell = r.creation->CreateShell(3);
     r.rib->ExportSkinBlend(shell, nullptr, 1);
+    // A closed ribbon has no edges across its ends.
+    KROPLXJournalList journal;
+    KROListPtrKROEdge across;
+    r.rib->RecordCreatedTransversalEdges(&journal, across);
+    EXPECT_EQ(across.Size(), 0);
     ASSERT_GE(shell->GetNbCellUses(), 1);
     for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
       KROFace* face = static_cast<KROFace*>(shell->GetCell(i));
