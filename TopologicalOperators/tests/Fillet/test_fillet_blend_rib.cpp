@@ -17,6 +17,9 @@
 #include "KROBlendGeoNuplet.h"
 #include "KROBlendNuplet.h"
 #include "KROBlendRib.h"
+#include "KROBlendParams.h"
+#include "KROEdgeFilletRibbon.h"
+#include "KROFilletEdge.h"
 #include "KROBody.h"
 #include "KROCurve.h"
 #include "KROError.h"
@@ -370,6 +373,62 @@ TEST_P(BlendRibbon, TopRimOfTheCylinderCloses) {
         }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The edge fillet's initialisation on E: the faces x = 10 and y = 20 with
+// the ball inside B; one seeded ribbon of steps matching E, which
+// propagates to the quarter arcs about (8, 18, z) over z = 0..30; the two
+// faces are the initial cells. A request without radius refuses (0x20002).
+TEST_P(BlendRibbon, EdgeFilletInitialisation) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  KROEdge* e = nullptr;
+  for (KROEdge* edge : b.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    const KROMathPoint a = p.Local(v0->GetPoint()->GetMathPoint()), c = p.Local(v1->GetPoint()->GetMathPoint());
+    if (std::fabs(a.GetX() - 10) + std::fabs(a.GetY() - 20) + std::fabs(c.GetX() - 10) + std::fabs(c.GetY() - 20) <
+        kOnBlend)
+      e = edge;
+  }
+  ASSERT_NE(e, nullptr);
+  KROBlendParams params;
+  KROEdgeFilletRibbon request(2.0, e, b.body, nullptr, KROBody::KROPropagationTangent, &params);
+  KROBody* creation = f->CreateBody();
+  KROFilletEdge init(&request, creation, nullptr);
+  init.Run();
+  KROBlendRib* rib = dynamic_cast<KROBlendRib*>(init.GetRib(0));
+  ASSERT_NE(rib, nullptr);
+  ASSERT_GT(rib->GetNbNuplets(), 0);
+  EXPECT_EQ(init.GetInitialEdge(), e);
+  EXPECT_TRUE(init.IsMatching(rib->GetNuplet(rib->GetStartOfRib())));
+  rib->Run(0, 0);
+  double low = std::numeric_limits<double>::max(), high = -low;
+  EXPECT_GT(EachSection(*rib, p, true,
+                        [&](const KROMathPoint& a, const KROMathPoint& c) {
+                          EXPECT_NEAR(a.GetX(), 10.0, kOnBlend);
+                          EXPECT_NEAR(a.GetY(), 18.0, kOnBlend);
+                          EXPECT_NEAR(c.GetX(), 8.0, kOnBlend);
+                          EXPECT_NEAR(c.GetY(), 20.0, kOnBlend);
+                          low = std::min(low, a.GetZ());
+                          high = std::max(high, a.GetZ());
+                        }),
+            0);
+  EXPECT_NEAR(low, 0.0, kOnBlend);
+  EXPECT_NEAR(high, 30.0, kOnBlend);
+  EXPECT_EQ(init.GetLeftAdjCells().Size(), 1);
+  EXPECT_EQ(init.GetRightAdjCells().Size(), 1);
+  EXPECT_EQ(init.IsInitCell(init.GetLeftAdjCells()[1]), 1);
+  EXPECT_EQ(init.IsInitCell(b.faces[0]), 0);
+
+  KROEdgeFilletRibbon empty(b.body, nullptr, KROBody::KROPropagationTangent, &params);
+  KROFilletEdge none(&empty, creation, nullptr);
+  EXPECT_EQ(Raised([&] { none.Run(); }), 0x20002);
 }
 
 }  // namespace
