@@ -432,3 +432,95 @@ TEST_P(BlendRibbon, EdgeFilletInitialisation) {
 }
 
 }  // namespace
+
+namespace {
+
+// An L-block: the profile (0,0) (20,0) (20,10) (10,10) (10,20) (0,20), 30
+// high; its re-entrant edge at (10, 10) is concave.
+kro_test::Solid BuildLBlock(KROGeoFactory* f, const Placement& p) {
+  const double xy[6][2] = {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
+  std::vector<KROMathPoint> points;
+  for (double z : {0.0, 30.0})
+    for (const auto& q : xy) points.push_back(p.Place(q[0], q[1], z));
+  std::vector<std::vector<int>> faces = {{5, 4, 3, 2, 1, 0}, {6, 7, 8, 9, 10, 11}};
+  for (int i = 0; i < 6; ++i) faces.push_back({i, (i + 1) % 6, (i + 1) % 6 + 6, i + 6});
+  return kro_test::BuildPolyhedron(f, points, faces, 0);
+}
+
+// The edge fillet's initialisation on a concave edge (the L-block's, the
+// ball outside the material: arcs about (12, 12, z) touching y = 10 at
+// x = 12 and x = 10 at y = 12) and on the cylinder's top rim (a closed chain
+// of two arcs: the ribbon closes on the torus (8, 2)).
+TEST_P(BlendRibbon, EdgeFilletInitialisationOtherEdges) {
+  const Placement& p = GetParam();
+  {
+    SCOPED_TRACE("concave edge");
+    const kro_test::Solid l = BuildLBlock(f, p);
+    KROEdge* e = nullptr;
+    for (KROEdge* edge : l.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      const KROMathPoint a = p.Local(v0->GetPoint()->GetMathPoint()), c = p.Local(v1->GetPoint()->GetMathPoint());
+      if (std::hypot(a.GetX() - 10, a.GetY() - 10) + std::hypot(c.GetX() - 10, c.GetY() - 10) < kOnBlend) e = edge;
+    }
+    ASSERT_NE(e, nullptr);
+    KROBlendParams params;
+    KROEdgeFilletRibbon request(2.0, e, l.body, nullptr, KROBody::KROPropagationTangent, &params);
+    KROFilletEdge init(&request, f->CreateBody(), nullptr);
+    init.Run();
+    KROBlendRib* rib = dynamic_cast<KROBlendRib*>(init.GetRib(0));
+    ASSERT_NE(rib, nullptr);
+    ASSERT_GT(rib->GetNbNuplets(), 0);
+    rib->Run(0, 0);
+    double low = std::numeric_limits<double>::max(), high = -low;
+    EXPECT_GT(EachSection(*rib, p, true,
+                          [&](const KROMathPoint& a, const KROMathPoint& c) {
+                            // Either contact order: one on y = 10, one on x = 10.
+                            const KROMathPoint& onY = std::fabs(a.GetY() - 10) < std::fabs(c.GetY() - 10) ? a : c;
+                            const KROMathPoint& onX = &onY == &a ? c : a;
+                            EXPECT_NEAR(onY.GetX(), 12.0, kOnBlend);
+                            EXPECT_NEAR(onY.GetY(), 10.0, kOnBlend);
+                            EXPECT_NEAR(onX.GetX(), 10.0, kOnBlend);
+                            EXPECT_NEAR(onX.GetY(), 12.0, kOnBlend);
+                            low = std::min(low, a.GetZ());
+                            high = std::max(high, a.GetZ());
+                          }),
+              0);
+    EXPECT_NEAR(low, 0.0, kOnBlend);
+    EXPECT_NEAR(high, 30.0, kOnBlend);
+  }
+  {
+    SCOPED_TRACE("cylinder rim");
+    const kro_test::Solid c = kro_test::BuildCylinder(f, p.Place(0, 0, 0), p.Place(0, 0, 20), 10.0, 0);
+    KROEdge* e = nullptr;
+    for (KROEdge* edge : c.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      if (v0 && v1 && std::fabs(p.Local(v0->GetPoint()->GetMathPoint()).GetZ() - 20) < kOnBlend &&
+          std::fabs(p.Local(v1->GetPoint()->GetMathPoint()).GetZ() - 20) < kOnBlend)
+        e = edge;
+    }
+    ASSERT_NE(e, nullptr);
+    KROBlendParams params;
+    KROEdgeFilletRibbon request(2.0, e, c.body, nullptr, KROBody::KROPropagationTangent, &params);
+    KROFilletEdge init(&request, f->CreateBody(), nullptr);
+    init.Run();
+    KROBlendRib* rib = dynamic_cast<KROBlendRib*>(init.GetRib(0));
+    ASSERT_NE(rib, nullptr);
+    ASSERT_GT(rib->GetNbNuplets(), 0);
+    rib->Run(0, 0);
+    EXPECT_EQ(rib->IsClosed(), KROTopRib::TypeClosed);
+    EXPECT_GT(EachSection(*rib, p, false,
+                          [&](const KROMathPoint& a, const KROMathPoint& t) {
+                            const KROMathPoint& side = std::fabs(a.GetZ() - 18) < std::fabs(t.GetZ() - 18) ? a : t;
+                            const KROMathPoint& top = &side == &a ? t : a;
+                            EXPECT_NEAR(std::hypot(side.GetX(), side.GetY()), 10.0, kOnBlend);
+                            EXPECT_NEAR(side.GetZ(), 18.0, kOnBlend);
+                            EXPECT_NEAR(std::hypot(top.GetX(), top.GetY()), 8.0, kOnBlend);
+                            EXPECT_NEAR(top.GetZ(), 20.0, kOnBlend);
+                          }),
+              0);
+  }
+}
+
+}  // namespace
