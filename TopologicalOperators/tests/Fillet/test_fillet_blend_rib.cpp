@@ -20,6 +20,7 @@
 #include "KROBlendParams.h"
 #include "KROEdgeFilletRibbon.h"
 #include "KROFilletEdge.h"
+#include "KROExtendedSuperEdge.h"
 #include "KROBody.h"
 #include "KROCurve.h"
 #include "KROError.h"
@@ -521,6 +522,84 @@ TEST_P(BlendRibbon, EdgeFilletInitialisationOtherEdges) {
                           }),
               0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A super edge on E: its chain is the request's (one edge); at E's top
+// vertex (10,20,30) it stops on the top face z = 30 (the face there other
+// than E's two); a vertex that is no end answers -1. The top edge x = 10,
+// z = 30 continues it there; an edge elsewhere does not. Predecessors are
+// recorded once; a merged super edge has no chain and a fresh wire id.
+TEST_P(BlendRibbon, SuperEdgeOfTheEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  auto edgeBetween = [&](double x0, double y0, double z0, double x1, double y1, double z1) -> KROEdge* {
+    const KROMathPoint a(x0, y0, z0), c(x1, y1, z1);
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      const KROMathPoint q0 = p.Local(v0->GetPoint()->GetMathPoint()), q1 = p.Local(v1->GetPoint()->GetMathPoint());
+      if ((q0.DistanceTo(a) < kOnBlend && q1.DistanceTo(c) < kOnBlend) ||
+          (q0.DistanceTo(c) < kOnBlend && q1.DistanceTo(a) < kOnBlend))
+        return edge;
+    }
+    return nullptr;
+  };
+  KROEdge* e = edgeBetween(10, 20, 0, 10, 20, 30);
+  KROEdge* top = edgeBetween(10, 0, 30, 10, 20, 30);
+  KROEdge* far = edgeBetween(0, 0, 0, 10, 0, 0);
+  ASSERT_TRUE(e && top && far);
+  KROBlendParams params;
+  KROEdgeFilletRibbon request(2.0, e, b.body, nullptr, KROBody::KROPropagationTangent, &params);
+  KROExtendedSuperEdge se;
+  se.SetRibbon(&request);
+  ASSERT_NE(se.getListOfEdge(), nullptr);
+  ASSERT_EQ(se.getListOfEdge()->Size(), 1);
+  EXPECT_EQ(se.GetRibbons().Size(), 1);
+  KROVertex* upper = nullptr;
+  for (KROVertex* v : {se.getStartVertex(), se.getEndVertex()})
+    if (std::fabs(p.Local(v->GetPoint()->GetMathPoint()).GetZ() - 30) < kOnBlend) upper = v;
+  ASSERT_NE(upper, nullptr);
+  EXPECT_EQ(se.isStop(upper), 0);
+  EXPECT_EQ(se.SetStop(upper), 1);
+  EXPECT_EQ(se.isStop(upper), 1);
+  const int end = upper == se.getEndVertex() ? 1 : 0;
+  EXPECT_EQ(se.getStopingFace(end), b.faces[5]);  // z = 30
+  EXPECT_EQ(se.isStop(), 0);
+  KROVertex* other = nullptr;
+  far->GetVertices(&other, nullptr);
+  EXPECT_EQ(se.SetStop(other), -1);
+  EXPECT_EQ(se.isStop(other), -1);
+  // Continued by the top edge at its upper vertex.
+  EXPECT_EQ(se.AddEdge(far), 0);
+  EXPECT_EQ(se.AddEdge(top), 1);
+  EXPECT_EQ(se.getListOfEdge()->Size(), 2);
+  EXPECT_NE(se.getStartVertex(), upper);
+  EXPECT_NE(se.getEndVertex(), upper);
+  // Predecessors once; merging.
+  KROExtendedSuperEdge before;
+  se.isDoneAfter(&before);
+  se.isDoneAfter(&before);
+  before.isDoneBefore(&se);
+  EXPECT_EQ(se.getListOfSATraversed().size(), 1u);
+  const KROExtendedSuperEdge copy(se);
+  EXPECT_EQ(copy.getListOfEdge()->Size(), 2);
+  const int32_t id = se.getID();
+  se.SetNull();
+  EXPECT_EQ(se.IsNull(), 1);
+  EXPECT_EQ(se.getListOfEdge(), nullptr);
+  EXPECT_NE(se.getID(), id);
+  EXPECT_TRUE(se.getListOfSATraversed().empty());
+  // Assigning a live super edge takes its data, keeps the chain.
+  KROExtendedSuperEdge merged(&request);
+  merged = copy;
+  EXPECT_EQ(merged.GetRibbons().Size(), 2);
+  EXPECT_EQ(merged.getID(), copy.getID());
+  EXPECT_EQ(merged.getListOfSATraversed().size(), 1u);
 }
 
 }  // namespace
