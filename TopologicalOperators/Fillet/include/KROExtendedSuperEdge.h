@@ -59,6 +59,9 @@ class KRO_BREPOPS_EXPORT KROExtendedSuperEdge {
   KROVertex* getEndVertex() const { return _end; }
   KROBody* getBody() const { return _body; }
   KRODomain* getShell() const { return _shell; }
+  // The convexity of the chain: that of its first edge between its two
+  // faces (0 without chain).
+  int GetSharpness() const;
 
   // Created empty on first request.
   std::vector<KROExtendedSuperEdge*>& getListOfSATraversed() { return _before; }

@@ -6,6 +6,7 @@
 #include "KROAttributeStore.h"
 #include "KRODomain.h"
 #include "KROPropagationEdge.h"
+#include "KROTopSharpness.h"
 #include "KROTopTools.h"
 
 KROExtendedSuperEdge::KROExtendedSuperEdge() : _id(KROGiveUniqueAttributeKey()) {}
@@ -170,4 +171,11 @@ void KROExtendedSuperEdge::SetNull() {
   _stopEnd = _stopStart = nullptr;
   _id = KROGiveUniqueAttributeKey();
   _radius = 0.0;
+}
+
+int KROExtendedSuperEdge::GetSharpness() const {
+  if (_edges.Size() == 0 || !_faces1[1] || !_faces2[1]) return 0;
+  KROTopSharpness sharpness;
+  KROEvalGlobalSharpness(_edges[1], _faces1[1], _faces2[1], sharpness);
+  return sharpness.convexity;
 }

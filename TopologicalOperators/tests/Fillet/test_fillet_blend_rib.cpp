@@ -21,6 +21,7 @@
 #include "KROEdgeFilletRibbon.h"
 #include "KROFilletEdge.h"
 #include "KROExtendedSuperEdge.h"
+#include "KRORibbonsReorder.h"
 #include "KROBody.h"
 #include "KROCurve.h"
 #include "KROError.h"
@@ -600,6 +601,107 @@ TEST_P(BlendRibbon, SuperEdgeOfTheEdge) {
   EXPECT_EQ(merged.GetRibbons().Size(), 2);
   EXPECT_EQ(merged.getID(), copy.getID());
   EXPECT_EQ(merged.getListOfSATraversed().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Ordering the fillets at B's corner (10,20,30), where the three edges
+// (E along z, the top edges along y and along x) are convex: radii 5, 4, 3
+// go 5, 4, 3, the 4 stopping on the 5 at the corner; of three equal radii
+// two merge into one super edge made after the third. An edge in two
+// requests raises 51; a variable fillet meeting another at the corner 52.
+TEST_P(BlendRibbon, OrderingAtACorner) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  auto edgeTo = [&](double x, double y, double z) -> KROEdge* {
+    const KROMathPoint corner(10, 20, 30), a(x, y, z);
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      const KROMathPoint q0 = p.Local(v0->GetPoint()->GetMathPoint()), q1 = p.Local(v1->GetPoint()->GetMathPoint());
+      if ((q0.DistanceTo(corner) < kOnBlend && q1.DistanceTo(a) < kOnBlend) ||
+          (q1.DistanceTo(corner) < kOnBlend && q0.DistanceTo(a) < kOnBlend))
+        return edge;
+    }
+    return nullptr;
+  };
+  KROEdge* edges[3] = {edgeTo(10, 20, 0), edgeTo(10, 0, 30), edgeTo(0, 20, 30)};
+  ASSERT_TRUE(edges[0] && edges[1] && edges[2]);
+  KROBlendParams params;
+  const auto order = [&](const double radii[3], std::vector<KROExtendedSuperEdge*>& ordered, KRORawCollint& positions,
+                         KRORibbonsReorder& reorder, std::vector<std::unique_ptr<KROEdgeFilletRibbon>>& requests) {
+    KROListPtrKROEdgeRibbon list;
+    for (int i = 0; i < 3; ++i) {
+      requests.push_back(std::make_unique<KROEdgeFilletRibbon>(radii[i], edges[i], b.body, nullptr,
+                                                               KROBody::KROPropagationTangent, &params));
+      list.Append(requests.back().get());
+    }
+    reorder.Run(list, ordered, positions);
+  };
+  {
+    SCOPED_TRACE("radii 5, 4, 3");
+    const double radii[3] = {5, 4, 3};
+    std::vector<std::unique_ptr<KROEdgeFilletRibbon>> requests;
+    KRORibbonsReorder reorder(b.body, 0);
+    std::vector<KROExtendedSuperEdge*> ordered;
+    KRORawCollint positions;
+    order(radii, ordered, positions, reorder, requests);
+    ASSERT_EQ(ordered.size(), 3u);
+    EXPECT_EQ(ordered[0]->getRadius(), 5.0);
+    EXPECT_EQ(ordered[1]->getRadius(), 4.0);
+    EXPECT_EQ(ordered[2]->getRadius(), 3.0);
+    EXPECT_EQ(positions[1], 1);
+    EXPECT_EQ(positions[2], 2);
+    EXPECT_EQ(positions[3], 3);
+    const auto& stopping = ordered[1]->getListOfSAStopping();
+    EXPECT_NE(std::find(stopping.begin(), stopping.end(), ordered[0]), stopping.end());
+    KROVertex* corner = nullptr;
+    for (KROVertex* v : {ordered[1]->getStartVertex(), ordered[1]->getEndVertex()})
+      if (p.Local(v->GetPoint()->GetMathPoint()).DistanceTo(KROMathPoint(10, 20, 30)) < kOnBlend) corner = v;
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(ordered[1]->isStop(corner), 1);
+  }
+  {
+    SCOPED_TRACE("three equal radii");
+    const double radii[3] = {2, 2, 2};
+    std::vector<std::unique_ptr<KROEdgeFilletRibbon>> requests;
+    KRORibbonsReorder reorder(b.body, 0);
+    std::vector<KROExtendedSuperEdge*> ordered;
+    KRORawCollint positions;
+    order(radii, ordered, positions, reorder, requests);
+    ASSERT_EQ(ordered.size(), 2u);
+    EXPECT_EQ(ordered[0]->getListOfEdge()->Size(), 1);
+    EXPECT_EQ(ordered[1]->getListOfEdge()->Size(), 2);
+    EXPECT_EQ(positions[1], 1);
+    EXPECT_EQ(positions[2], 2);
+    EXPECT_EQ(positions[3], 2);
+  }
+  {
+    SCOPED_TRACE("refusals");
+    std::vector<std::unique_ptr<KROEdgeFilletRibbon>> requests;
+    KROListPtrKROEdgeRibbon twice;
+    for (int i = 0; i < 2; ++i) {
+      requests.push_back(std::make_unique<KROEdgeFilletRibbon>(2.0, edges[0], b.body, nullptr,
+                                                               KROBody::KROPropagationTangent, &params));
+      twice.Append(requests.back().get());
+    }
+    std::vector<KROExtendedSuperEdge*> ordered;
+    KRORawCollint positions;
+    KRORibbonsReorder first(b.body, 0);
+    EXPECT_EQ(Raised([&] { first.Run(twice, ordered, positions); }), 51);
+    const double ratio = 0.5;
+    KROFilletRadius variable(2.0, edges[0], &ratio);
+    KROEdgeFilletRibbon varying(&variable, b.body, nullptr, KROBody::KROPropagationTangent, &params);
+    KROEdgeFilletRibbon other(2.0, edges[1], b.body, nullptr, KROBody::KROPropagationTangent, &params);
+    KROListPtrKROEdgeRibbon meeting;
+    meeting.Append(&varying);
+    meeting.Append(&other);
+    KRORibbonsReorder second(b.body, 0);
+    EXPECT_EQ(Raised([&] { second.Run(meeting, ordered, positions); }), 52);
+  }
 }
 
 }  // namespace
