@@ -347,8 +347,9 @@ TEST_P(BlendRibbon, TopRimOfTheCylinderCloses) {
     EXPECT_GT(sections, 0);
     EXPECT_NEAR(std::fabs(turned), 2 * std::acos(-1.0), 0.5);
     // Exported: faces on the torus (8, 2) about the axis, each with a
-    // closed loop, the ring cut once. (A ring of one step on one face is
-    // not exported yet: it has no step to be cut at.)
+    // closed loop, the ring cut once. (The ring on one seamed face, whose
+    // steps share one looping solution, is not exported yet: the run after
+    // the cut crosses the loop's closure.)
     if (rim.seamed) continue;
     KROShell* shell = r.creation->CreateShell(3);
     r.rib->ExportSkinBlend(shell, nullptr, 1);
