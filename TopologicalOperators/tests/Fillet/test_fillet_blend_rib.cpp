@@ -22,6 +22,8 @@
 #include "KROFilletEdge.h"
 #include "KROExtendedSuperEdge.h"
 #include "KRORibbonsReorder.h"
+#include "KRORibbonHomotopy.h"
+#include "KROConnectTool.h"
 #include "KROBody.h"
 #include "KROCurve.h"
 #include "KROError.h"
@@ -703,6 +705,72 @@ TEST_P(BlendRibbon, OrderingAtACorner) {
     KRORibbonsReorder second(b.body, 0);
     EXPECT_EQ(Raised([&] { second.Run(meeting, ordered, positions); }), 52);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The start section at a point of E: at (10,20,15), and from a point off
+// the edge nearest there, the ball of radius 2 grows to the quarter arc
+// about (8,18,15) from (10,18,15) to (8,20,15) (length pi), diagnostic 0. A
+// smooth edge (between the cylinder's lateral halves) raises 16.
+TEST_P(BlendRibbon, StartSectionOnTheEdge) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  KROEdge* e = nullptr;
+  for (KROEdge* edge : b.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    const KROMathPoint a = p.Local(v0->GetPoint()->GetMathPoint()), c = p.Local(v1->GetPoint()->GetMathPoint());
+    if (std::fabs(a.GetX() - 10) + std::fabs(a.GetY() - 20) + std::fabs(c.GetX() - 10) + std::fabs(c.GetY() - 20) <
+        kOnBlend)
+      e = edge;
+  }
+  ASSERT_NE(e, nullptr);
+  const KROConstantFilletTool ball(2.0);
+  for (const KROMathPoint& at : {p.Place(10, 20, 15), p.Place(12, 22, 15)}) {
+    KRORibbonHomotopy homotopy(b.body, e, at, f, &ball);
+    homotopy.Run();
+    ASSERT_EQ(homotopy.GetDiagnostic(), 0);
+    KROCurve* arc = homotopy.GetCurve();
+    ASSERT_NE(arc, nullptr);
+    KROCrvLimits range;
+    arc->GetLimits(range);
+    KROMathPoint first, last;
+    arc->Evaluate(range.GetLow().GetParam(), &first);
+    arc->Evaluate(range.GetHigh().GetParam(), &last);
+    const KROMathPoint a = p.Local(first), c = p.Local(last);
+    const KROMathPoint onX = std::fabs(a.GetX() - 10) < std::fabs(c.GetX() - 10) ? a : c;
+    const KROMathPoint onY = std::fabs(a.GetX() - 10) < std::fabs(c.GetX() - 10) ? c : a;
+    EXPECT_NEAR(onX.DistanceTo(KROMathPoint(10, 18, 15)), 0.0, kOnBlend);
+    EXPECT_NEAR(onY.DistanceTo(KROMathPoint(8, 20, 15)), 0.0, kOnBlend);
+    for (int i = 0; i <= 8; ++i) {
+      KROMathPoint q;
+      arc->Evaluate(range.GetLow().GetParam() + (range.GetHigh().GetParam() - range.GetLow().GetParam()) * i / 8.0,
+                    &q);
+      const KROMathPoint local = p.Local(q);
+      EXPECT_NEAR(local.DistanceTo(KROMathPoint(8, 18, 15)), 2.0, kOnBlend);
+      // Within the quarter between the contacts.
+      EXPECT_GE(local.GetX(), 8.0 - kOnBlend);
+      EXPECT_GE(local.GetY(), 18.0 - kOnBlend);
+    }
+  }
+  const kro_test::Solid c = kro_test::BuildCylinder(f, p.Place(0, 0, 0), p.Place(0, 0, 20), 10.0, 0);
+  KROEdge* smooth = nullptr;
+  for (KROEdge* edge : c.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    if (v0 && v1 &&
+        std::fabs(p.Local(v0->GetPoint()->GetMathPoint()).GetZ() - p.Local(v1->GetPoint()->GetMathPoint()).GetZ()) >
+            1.0)
+      smooth = edge;
+  }
+  ASSERT_NE(smooth, nullptr);
+  KROVertex *s0 = nullptr, *s1 = nullptr;
+  smooth->GetVertices(&s0, &s1);
+  EXPECT_EQ(Raised([&] { KRORibbonHomotopy h(c.body, smooth, s0->GetPoint()->GetMathPoint(), f, &ball); }), 16);
 }
 
 }  // namespace
