@@ -47,6 +47,8 @@
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkX2SRebuild.h"
 #include "KROhkXEdgeRebuild.h"
 
 using kro_fixtures::CapturedStreams;
@@ -678,15 +680,33 @@ double LengthOf(KROhkEdgeRep* e) {
 // heights, the laterals run between them (the cylinder's at the offset
 // radius, 10 + 2d long; the cone's from the offset apex 10 + d sqrt 5
 // to the base arcs of radius 5 + d phi, (5 + d phi) sqrt 5 long).
+namespace {
+// The pilot's option set from the environment for the runs made in the
+// scope.
+struct PilotOption {
+  std::string name;
+  PilotOption(const char* option, const char* value) : name(std::string("KROPLXDebugThick") + option) {
+    setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+    setenv(name.c_str(), value, 1);
+  }
+  ~PilotOption() {
+    unsetenv(name.c_str());
+    unsetenv("KROPLXDebugThickPilot");
+  }
+};
+}  // namespace
+
 struct RevolvedCase {
   const char* name;
   bool cone;
   double d;
+  bool bySegments = false;  // the rebuild by segments (PlugWithInits)
 };
 class RevolvedTurned : public ::testing::TestWithParam<RevolvedCase> {};
 TEST_P(RevolvedTurned, ArcsAndLateralsAboutTheTurnedAxis) {
   const RevolvedCase& c = GetParam();
   const double tol = 1e-6, phi = 0.5 * (1 + std::sqrt(5.0));
+  std::unique_ptr<PilotOption> plug(c.bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
   BoxRun run(
       true, [&](const KROMathPoint&) { return c.d; },
       [&](KROGeoFactory* g, const Placement& p) {
@@ -727,6 +747,13 @@ TEST_P(RevolvedTurned, ArcsAndLateralsAboutTheTurnedAxis) {
 INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, RevolvedTurned,
                          ::testing::Values(RevolvedCase{"CylinderOut", false, 1.0}, RevolvedCase{"CylinderIn", false, -1.0},
                                            RevolvedCase{"ConeOut", true, 1.0}, RevolvedCase{"ConeIn", true, -1.0}),
+                         [](const ::testing::TestParamInfo<RevolvedCase>& i) { return std::string(i.param.name); });
+// The same by segments: the same edge reps.
+INSTANTIATE_TEST_SUITE_P(BySegments, RevolvedTurned,
+                         ::testing::Values(RevolvedCase{"CylinderOut", false, 1.0, true},
+                                           RevolvedCase{"CylinderIn", false, -1.0, true},
+                                           RevolvedCase{"ConeOut", true, 1.0, true},
+                                           RevolvedCase{"ConeIn", true, -1.0, true}),
                          [](const ::testing::TestParamInfo<RevolvedCase>& i) { return std::string(i.param.name); });
 
 // Seeded cylinders beside the acceptance's: radius 3 to 8, height 6 to
@@ -1212,3 +1239,221 @@ TEST(RevolvedTurned, InwardConeAtTheApexTurned) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------- rebuild by segments
+
+
+class BoxBySegments : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+// The box's cases again with the rebuild by segments (PlugWithInits): the
+// same edge reps as the rebuild by init edges, plain and turned.
+TEST_P(BoxBySegments, SameEdgeRepsAsByInitEdges) {
+  const BoxCase cases[] = {
+      {"plus2", [](const KROMathPoint&) { return 2.0; }, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32)},
+      {"minus2", [](const KROMathPoint&) { return -2.0; }, KROMathPoint(2, 2, 2), KROMathPoint(8, 18, 28)},
+      {"threeFaces",
+       [](const KROMathPoint& c) {
+         if (std::fabs(c.GetX() - 10) < 1e-6) return 1.0;
+         if (std::fabs(c.GetY() - 20) < 1e-6) return 2.0;
+         if (std::fabs(c.GetZ() - 30) < 1e-6) return 3.0;
+         return 0.0;
+       },
+       KROMathPoint(0, 0, 0), KROMathPoint(11, 22, 33)},
+  };
+  const BoxCase& c = cases[std::get<0>(GetParam())];
+  SCOPED_TRACE(c.name);
+  PilotOption plug("PlugWithInits", "1");
+  BoxRun run(std::get<1>(GetParam()), c.offset);
+  ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), 1);
+  EXPECT_EQ(run.error.number, 14) << run.error.key;
+  ExpectEdgesOfBox(run, c.lo, c.hi, std::get<1>(GetParam()) ? 1e-7 : 1e-9);
+}
+INSTANTIATE_TEST_SUITE_P(ThreeCases, BoxBySegments,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()));
+
+namespace {
+// The live embryos of a rebuild by segments, oldest first.
+std::vector<KROhkEdgeEmbryo*> LiveEmbryos(const KROhkX2SRebuild& rebuild) {
+  std::vector<KROhkEdgeEmbryo*> live;
+  for (KROhkEdgeEmbryo* e = rebuild.NextEmbryo(nullptr); e; e = rebuild.NextEmbryo(e))
+    if (e->GetStatus() != KROhkBasicEdgeRep::Dead) live.insert(live.begin(), e);
+  return live;
+}
+}  // namespace
+
+// One couple of the box +2 (the offsets of x = 0 and y = 0, sharing the
+// vertical edge at the origin): the marching from the first init gives a
+// solution to a box exit each way, the upper one through the second init;
+// that one is cut there (its embryo Dead): three segments, the middle one on the init
+// edge with both sides connected between the inits' vertex reps, the outer
+// ones ending at stop points; only the middle one becomes an edge rep (34
+// long, two p-curve reps), the outer ones only with `all`; the graph of
+// segments matches the init edge's (open, open).
+TEST(X2SRebuild, OneCoupleOfTheBoxCutIntoSegments) {
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.Run();
+  KROhkHomEdgIter iter(&run.context, 0);
+  bool found = false;
+  while (!found && iter.NextCoupleOfSurfaces()) {
+    const KROhkHomEdgGenData& data = iter.GetData();
+    if (iter.GetKind() != 2 || data.GetInitEdgList().size() != 1) continue;
+    KROEdge* edge = data.GetInitEdgList()[0].edge;
+    KROMathBox b;
+    edge->GetCurve()->GetBoundingBox(b);
+    if (b.GetMax(0) > 1e-6 || b.GetMax(1) > 1e-6) continue;
+    found = true;
+    KROhkX2SRebuild rebuild(&run.context, &run.driver);
+    rebuild.InitializeFrom(data);
+    ASSERT_EQ(KROhkAlgoElt::GetNbElements(rebuild.GetInitChain()), 2);
+    // Marching both ways from the first init: one solution down to a box
+    // exit, one up through the second init to the other exit.
+    EXPECT_EQ(rebuild.SimpleRun(0, 0), 2);
+    // One op-init per point, both directions.
+    ASSERT_EQ(rebuild.GetNbOpInits(), 2);
+    EXPECT_EQ(static_cast<int>(rebuild.GetOpInitSigns()[0]), 5);
+    std::vector<KROhkEdgeEmbryo*> solutions = LiveEmbryos(rebuild);
+    ASSERT_EQ(solutions.size(), 2u);
+    KROhkEdgeEmbryo* through = nullptr;
+    for (KROhkEdgeEmbryo* e : solutions) {
+      std::vector<int32_t> numbers;
+      e->GetExitNumero(numbers);
+      ASSERT_GE(numbers.size(), 2u);
+      if (numbers.size() == 3) through = e;
+      // One end an init, the other a box exit (a stop point made there).
+      EXPECT_EQ(e->GetEndPoint(0)->IsPrimitive() + e->GetEndPoint(1)->IsPrimitive(), 1);
+      EXPECT_EQ(e->HasStopEnd(), 1);
+    }
+    ASSERT_NE(through, nullptr);
+    KROhkInitExit* crossed = rebuild.InitOfOpInit(1);
+    ASSERT_NE(crossed, nullptr);
+    EXPECT_EQ(crossed->IsPrimitive(), 1);
+    EXPECT_EQ(through->IsCrossing(crossed, 0), 1);
+    EXPECT_EQ(rebuild.CutIntoSegments(2), 1);
+    EXPECT_EQ(through->GetStatus(), KROhkBasicEdgeRep::Dead);
+    std::vector<KROhkEdgeEmbryo*> live = LiveEmbryos(rebuild);
+    ASSERT_EQ(live.size(), 3u);
+    rebuild.FindInitEdges(data);
+    int middle = 0;
+    for (KROhkEdgeEmbryo* e : live) {
+      if (e->HasStopEnd()) continue;
+      EXPECT_EQ(e->GetOriginalEmbryo(), through);
+      ++middle;
+      EXPECT_EQ(e->GetEndPoint(0)->IsPrimitive() + e->GetEndPoint(1)->IsPrimitive(), 2);
+      ASSERT_NE(e->GetIEdgeRep(), nullptr);
+      EXPECT_EQ(e->GetIEdgeRep()->GetEdge(), edge);
+      EXPECT_EQ(e->_bothInitSidesConnected, 1);
+    }
+    EXPECT_EQ(middle, 1);
+    EXPECT_EQ(rebuild.ComputeGraphMatching(data), 1);
+    ASSERT_EQ(rebuild.GetWireMatches().size(), 1u);
+    EXPECT_EQ(rebuild.GetWireMatches()[0].expected, 1);
+    EXPECT_EQ(rebuild.GetWireMatches()[0].reached, 1);
+    EXPECT_EQ(rebuild.GenerateAllEReps(0), 1);
+    KROhkEdgeRep* rep = nullptr;
+    for (KROhkEdgeEmbryo* e : live)
+      if (!e->HasStopEnd()) rep = e->GetExistingERep();
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_EQ(rep->GetNbPCReps(), 2);
+    EXPECT_EQ(rep->GetInitERep(), KROhkInitEdgeRep::Find(&run.context, edge));
+    const KROMathPoint a = rep->GetEndVRep(0)->GetBarycenter(), c = rep->GetEndVRep(1)->GetBarycenter();
+    EXPECT_NEAR(a.GetX(), -2, 1e-9);
+    EXPECT_NEAR(a.GetY(), -2, 1e-9);
+    EXPECT_NEAR(std::fabs(a.GetZ() - c.GetZ()), 34, 1e-9);
+    EXPECT_NO_THROW(rep->CheckValid(1));
+    // With `all` the outer segments too, to the stop points.
+    EXPECT_EQ(rebuild.GenerateAllEReps(1), 3);
+  }
+  EXPECT_TRUE(found);
+}
+
+// The points' op-init ranges and tangent pairs, and the embryos' cutting
+// and edge reps at their edges: a range grows by a neighbouring op-init
+// and stays for one two beyond (non-adherent); a pair on the same lines
+// as a stored one (reversed, or turned by less than half a degree) is not
+// appended and keeps its signature only when both agree; two cuts at one
+// point give two segments (the piece between them dropped); an embryo
+// whose ends share a vertex rep gives no edge rep.
+TEST(X2SRebuild, RangesPairsCutsAndLoops) {
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.Run();
+  KROhkHomEdgIter iter(&run.context, 0);
+  ASSERT_TRUE(iter.NextCoupleOfSurfaces());
+  while (iter.GetKind() != 2 || iter.GetData().GetTptList().size() < 2) ASSERT_TRUE(iter.NextCoupleOfSurfaces());
+  const KROhkHomEdgGenData& data = iter.GetData();
+  KROhkX2SRebuild rebuild(&run.context, &run.driver);
+  rebuild.InitializeFrom(data);
+
+  KROhkInitExit* p = new KROhkInitExit(&run.context, rebuild.GetInitChain(), &rebuild, 0);
+  int16_t nonAdherent = 1;
+  p->AddStartingPoint(7, nonAdherent);
+  EXPECT_EQ(nonAdherent, 0);
+  p->AddStartingPoint(8, nonAdherent);
+  p->AddStartingPoint(6, nonAdherent);
+  p->AddStartingPoint(7, nonAdherent);
+  int32_t first = 0, last = 0;
+  p->GetStartingPoints(first, last);
+  EXPECT_EQ(first, 6);
+  EXPECT_EQ(last, 8);
+  EXPECT_EQ(nonAdherent, 0);
+  p->AddStartingPoint(10, nonAdherent);
+  EXPECT_EQ(nonAdherent, 1);
+  p->GetStartingPoints(first, last);
+  EXPECT_EQ(last, 8);
+  p->SetStartingPoints(3, -1);
+  CapturedStreams quiet;
+  const kro_fixtures::CaughtError half = CatchError([&] { p->AddStartingPoint(4, nonAdherent); });
+  quiet.End();
+  EXPECT_EQ(half.number, 13);
+
+  KROhkInitExit::TangentPair pair{{KROMathVector2D(1, 0), KROMathVector2D(0, 1)}};
+  p->AddTangentPair(pair, 1);
+  const double nearly = 0.4 * KROPI / 180;
+  KROhkInitExit::TangentPair reversed{{KROMathVector2D(-1, 0), KROMathVector2D(-std::sin(nearly), -std::cos(nearly))}};
+  p->AddTangentPair(reversed, 1);
+  ASSERT_EQ(p->GetNbTangentPairs(), 1);
+  KROhkInitExit::TangentPair got;
+  EXPECT_EQ(p->GetTangentPair(0, got), 1);
+  p->AddTangentPair(reversed, -1);
+  EXPECT_EQ(p->GetTangentPair(0, got), 0);
+  const double apart = 0.6 * KROPI / 180;
+  p->AddTangentPair({{KROMathVector2D(std::cos(apart), std::sin(apart)), KROMathVector2D(-std::sin(apart), std::cos(apart))}},
+                    -1);
+  ASSERT_EQ(p->GetNbTangentPairs(), 2);
+  EXPECT_EQ(p->GetTangentPair(1, got), -1);
+  delete p;
+
+  ASSERT_GE(rebuild.SimpleRun(0, 0), 1);
+  KROhkEdgeEmbryo* e = LiveEmbryos(rebuild)[0];
+  KROhkInitExit* cut = rebuild.InitOfOpInit(1);
+  ASSERT_NE(cut, nullptr);
+  ASSERT_NE(e->GetEndPoint(0), cut);
+  ASSERT_NE(e->GetEndPoint(1), cut);
+  KROEdgeCurve* curve = e->GetEdgeCurve();
+  const double t = 0.5 * (curve->GetStartParam().GetParam() + curve->GetEndParam().GetParam());
+  KROPointOnEdgeCurve* at = run.context.GetFactory()->CreatePointOnEdgeCurve(curve, KROCrvParam(t, curve), curve);
+  std::vector<KROhkEdgeEmbryo::Cut> cuts{{t, cut, at}, {t, cut, at}};
+  const size_t before = LiveEmbryos(rebuild).size();
+  e->CutAtPoints(cuts);
+  EXPECT_EQ(e->GetStatus(), KROhkBasicEdgeRep::Dead);
+  std::vector<KROhkEdgeEmbryo*> live = LiveEmbryos(rebuild);
+  ASSERT_EQ(live.size(), before + 1);
+  KROhkEdgeEmbryo* s0 = live[live.size() - 2];
+  KROhkEdgeEmbryo* s1 = live.back();
+  EXPECT_EQ(s0->GetEndPoint(0), e->GetEndPoint(0));
+  EXPECT_EQ(s0->GetEndPoint(1), cut);
+  EXPECT_EQ(s0->GetSpecialEndPoec(1), at);
+  EXPECT_EQ(s1->GetEndPoint(0), cut);
+  EXPECT_EQ(s1->GetEndPoint(1), e->GetEndPoint(1));
+  EXPECT_EQ(s1->GetSpecialEndPoec(0), at);
+  EXPECT_EQ(s1->GetSpecialEndPoec(1), nullptr);
+  // A loop on one vertex rep.
+  KROhkEdgeEmbryo* loop = new KROhkEdgeEmbryo(*s0);
+  loop->SetEnd(1, s0->GetEndPoint(0));
+  EXPECT_EQ(loop->GenerateERep(), nullptr);
+  EXPECT_EQ(loop->GetExistingERep(), nullptr);
+}
