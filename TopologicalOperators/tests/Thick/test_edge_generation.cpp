@@ -50,6 +50,7 @@
 #include "KROhkInitEdgeRep.h"
 #include "KROhkX2SRebuild.h"
 #include "KROhkXEdgeRebuild.h"
+#include "KROSharpTriPoint.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -645,6 +646,72 @@ TEST(CollisionPass, KnifeAcrossAnEdgeCutsIt) {
     EXPECT_NEAR(lengths[0], 5.0, 1e-6 * 5);
     EXPECT_NEAR(lengths[1], 9.0, 1e-6 * 9);
   }
+}
+
+// The same edge rep read as smooth between its two surfaces (their pair
+// sharpness -1 on the corner tri-points at both ends): its sharpness is
+// -1 (1 before), and the knife's point becomes a curve/surface tri-point
+// on the rep's curve, at (3, -2, -2), the rep cut into 5 and 9 as before.
+TEST(CollisionPass, SmoothOwnerGetsCurveSurfaceTriPoints) {
+  BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+  EXPECT_EQ(run.error.number, 14);
+  KROhkEdgeRep* owner = nullptr;
+  for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+    const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+    if (std::fabs(a.GetY() + 2) < 1e-6 && std::fabs(b.GetY() + 2) < 1e-6 && std::fabs(a.GetZ() + 2) < 1e-6 &&
+        std::fabs(b.GetZ() + 2) < 1e-6)
+      owner = e;
+  }
+  ASSERT_NE(owner, nullptr);
+  KROhkPCurveRep* pcs[2] = {owner->GetFirstPCRep(), owner->GetFirstPCRep()->GetNextInERep()};
+  ASSERT_NE(pcs[1], nullptr);
+  EXPECT_EQ(owner->GetSharpness(pcs[0], pcs[1]), 1);
+  const KROSurface* a = pcs[0]->GetPCurve()->GetSurface();
+  const KROSurface* b = pcs[1]->GetPCurve()->GetSurface();
+  int set = 0;
+  for (int end = 0; end < 2; ++end)
+    for (KROhkPoint* t = KROhkPoint::NextInVRep(nullptr, owner->GetEndVRep(end)); t;
+         t = KROhkPoint::NextInVRep(t, owner->GetEndVRep(end))) {
+      KROSharpTriPoint* tri = dynamic_cast<KROSharpTriPoint*>(t);
+      if (!tri) continue;
+      int i = -1, j = -1;
+      for (int k = 0; k < 3; ++k) {
+        if (tri->GetSurface(k) == a) i = k;
+        if (tri->GetSurface(k) == b) j = k;
+      }
+      if (i >= 0 && j >= 0 && tri->SetPairSharpness(i, j, -1) >= 0) ++set;
+    }
+  ASSERT_GE(set, 2);
+  EXPECT_EQ(owner->GetSharpness(pcs[0], pcs[1]), -1);
+  KROSurface* plane = run.context.GetFactory()->CreatePlane(KROMathPoint(3, 0, 0), KROMathVector(1, 0, 0));
+  KROOffSurAtt* att = new KROOffSurAtt(&run.context, plane);
+  KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, plane);
+  att->AppendSurfRep(rep, 0.0);
+  rep->SetStatus(KROhkSurfRep::Final);
+  rep->ExtendUVBox(KROSurLimits(-100, 100, -100, 100, plane));
+  KROhkCollVertGenData data(&run.context);
+  data.SetOffSurObj(att, rep);
+  data.SetECrvRep(owner->GetECrvRep());
+  KROhkCollVertGen generator(&run.context, &data);
+  EXPECT_EQ(generator.GenerateCollisionVReps(), 1);
+  KROhkCollVertGen::SortAllBreakPoecs(&run.context);
+  KROhkCollVertGen::CreateMissingTptAndVReps(&run.context);
+  KROhkEdgeRepBreak* cut = owner->GetBreak();
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(cut->GetNbBkPoecs(), 1);
+  ASSERT_EQ(cut->GetBkPoec(0).tpts.size(), 1u);
+  KROCrvSurTriPoint* made = dynamic_cast<KROCrvSurTriPoint*>(cut->GetBkPoec(0).tpts[0]);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetStatus(), KROhkPoint::Final);
+  ASSERT_NE(cut->GetBkPoec(0).vrep, nullptr);
+  EXPECT_LT(cut->GetBkPoec(0).vrep->GetBarycenter(true).DistanceTo(KROMathPoint(3, -2, -2)), 1e-9);
+  EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 2);
+  std::vector<double> lengths;
+  for (KROhkEdgeRep* seg : cut->GetSegments()) lengths.push_back(LengthOf(seg));
+  std::sort(lengths.begin(), lengths.end());
+  ASSERT_EQ(lengths.size(), 2u);
+  EXPECT_NEAR(lengths[0], 5.0, 1e-6 * 5);
+  EXPECT_NEAR(lengths[1], 9.0, 1e-6 * 9);
 }
 
 // Length of the rep's curve between its end points, by adaptive Simpson

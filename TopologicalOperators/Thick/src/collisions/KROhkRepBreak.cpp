@@ -272,15 +272,20 @@ int32_t KROhkEdgeRepBreak::CreateCollisionTpts() {
                                  0.5 * (onKnife[0].GetV() + onKnife[1].GetV()), knife);
         onKnife.pop_back();
       }
-      // A smooth owner needs the curve/surface tri-point of a collision,
-      // which is not built.
-      const KROhkInitEdgeRep* init = _owner->GetInitERep();
-      if (init && init->GetSharpness() == -1) KROhkNotImplemented(11524, kUnit);
+      // Smooth between its two surfaces: the point lies on the owner's
+      // curve, a curve/surface tri-point there; else a sharp one.
+      const bool smooth = _owner->GetSharpness(pcReps[0], pcReps[1]) == -1;
       for (const KROSurParam& k : onKnife) {
         KROSurface* const three[3] = {surfaces[0], surfaces[1], knife};
         const KROSurParam params[3] = {onSurface[0], onSurface[1], k};
         const double targets[3] = {0.0, 0.0, 0.0};
-        points.push_back(new KROSharpTriPoint(context, nullptr, nullptr, three, params, targets));
+        if (smooth) {
+          const int16_t signs[2] = {1, 1};
+          points.push_back(
+              new KROCrvSurTriPoint(context, nullptr, nullptr, three, params, curve, t.GetParam(), 0.0, signs, 0.0));
+        } else {
+          points.push_back(new KROSharpTriPoint(context, nullptr, nullptr, three, params, targets));
+        }
       }
     }
     for (KROhkPoint* p : points) {
