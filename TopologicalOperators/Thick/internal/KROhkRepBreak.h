@@ -6,10 +6,7 @@
 //
 // The edge-rep break keeps its break points, sorts them and replaces its
 // edge rep by the segments between them. Not built yet (KROTopOpIntError
-// 14 "TopOpIntNotImplemented"): confused curves, the grouping of close
-// break points, the thick points and vertex-rep breaks of break points
-// without vertex rep, the knife parameter without stored one, and the
-// whole vertex-rep break.
+// 14 "TopOpIntNotImplemented"): confused curves.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,7 +83,11 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRepBreak : public KROhkAlgoElt {
   void SortPoecs();
   // The number of thick points made.
   int32_t CreateCollisionTpts();
-  void CreateVRepBreaks(int32_t& nbVRepBreaks);
+  // Each break point without vertex rep takes the one of its thick
+  // points; where two of the owner's p-curve reps lie on one surface or on
+  // surfaces tangent there, that vertex rep gets a vertex-rep break with
+  // the point on the knife (its surface rep appended to `touched`).
+  void CreateVRepBreaks(int32_t& nbVRepBreaks, std::vector<KROhkSurfRep*>* touched = nullptr);
   // The owner replaced by its segments between the break points: answers
   // the number of edge reps modified and made; with a new one the owner
   // leaves its surface reps and turns Dead.
@@ -113,23 +114,58 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRepBreak : public KROhkAlgoElt {
   std::vector<std::unique_ptr<KROCrossingInterEdgeCrvSur>> _crossings;
 };
 
+// The accumulation points through which a vertex rep reaches other
+// surfaces (a collision or a confusion with them): each recorded point
+// stands on a surface rep, held by new thick points of the rep on that
+// surface, and cuts that surface rep's edge reps passing through the rep.
 class KRO_BREPOPS_EXPORT KROhkVertexRepBreak : public KROhkAlgoElt {
  public:
+  // A break of the run's "VRBk" chain on the vertex rep (required), which
+  // points back to it.
   KROhkVertexRepBreak(KROhkContext* context, KROhkVertexRep* owner);
   KROhkVertexRepBreak(const KROhkVertexRepBreak&) = delete;
   KROhkVertexRepBreak& operator=(const KROhkVertexRepBreak&) = delete;
-  ~KROhkVertexRepBreak() override = default;
+  // Leaves its owner.
+  ~KROhkVertexRepBreak() override;
+  static KROhkVertexRepBreak* Cast(KROhkAlgoElt* element);
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
   void Clean();
-  // The index of the recorded accumulation point (all the rep's thick
-  // points when thickPoint is null).
+  // New thick points of the rep (of the given one, else of each of the
+  // rep's) on their surfaces and the surface rep's: a bi-point from a
+  // point of one surface, else a tri-point per consecutive pair of its
+  // surfaces (the first pair only of two; an existing point on the same
+  // three accumulation points reused; a curve/surface one on the pair's
+  // joining curve where the pair is smooth). The first records the
+  // parameter on the surface rep; the accumulation point made there is
+  // recorded and held by all. Answers its index.
   int32_t AddAccuPt(KROhkSurfRep* surfRep, const KROSurParam& surParam, KROhkPoint* thickPoint);
-  // The number of break points made.
+  // The edge reps of each recorded point's surface rep that pass through
+  // the owner (it lies on one of their other surfaces) get break points
+  // there (CheckIfERepCut). Answers the number of break points made.
   int32_t CutERepsThroughVRep(int16_t sort);
+  // When the point (the rep's barycentre by default) lies within the run's
+  // resolution of the p-curve rep's curve, within its edge rep's span:
+  // at an end of another vertex rep, the vertex rep absorbs that end's and
+  // the end's point is taken, else a new point of the edge curve there;
+  // the edge rep's break gets a break point per accumulation point of the
+  // vertex rep on a surface the edge rep does not lie on (one without
+  // surface when none), sorted when asked. Answers their number.
   static int32_t CheckIfERepCut(KROhkContext* context, KROhkPCurveRep* pcurveRep, KROhkVertexRep* vertexRep,
                                 const KROMathPoint* point, int16_t sort);
   void ReplaceAccuPt(KROhkAccuPt* oldPoint, KROhkAccuPt* newPoint);
+
+  KROhkVertexRep* GetOwner() const { return _owner; }
+  // The owner goes (or merges into another): the break forgets it.
+  void SetOwner(KROhkVertexRep* owner) { _owner = owner; }
+  int32_t GetNbAccuPts() const { return static_cast<int32_t>(_accuPts.size()); }
+  KROhkAccuPt* GetAccuPt(int32_t index) const { return _accuPts.at(static_cast<size_t>(index)); }
+  // Appends a recorded accumulation point (a merge of vertex reps).
+  void AppendAccuPt(KROhkAccuPt* point) { _accuPts.push_back(point); }
+
+ private:
+  KROhkVertexRep* _owner;
+  std::vector<KROhkAccuPt*> _accuPts;
 };
 
 #endif

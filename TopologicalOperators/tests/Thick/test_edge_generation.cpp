@@ -31,6 +31,8 @@
 #include "KROhkAccuPt.h"
 #include "KROhkCollVert.h"
 #include "KROhkRepBreak.h"
+#include "KROhkBiPoint.h"
+#include "KRODistanceOperators.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
@@ -1523,4 +1525,142 @@ TEST(X2SRebuild, RangesPairsCutsAndLoops) {
   loop->SetEnd(1, s0->GetEndPoint(0));
   EXPECT_EQ(loop->GenerateERep(), nullptr);
   EXPECT_EQ(loop->GetExistingERep(), nullptr);
+}
+
+// ------------------------------------------------------------ vertex-rep breaks
+
+namespace {
+// The box +2's edge rep at y = z = -2 (along x from -2 to 12).
+KROhkEdgeRep* LowerEdgeAlongX(BoxRun& run) {
+  for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+    const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+    if (std::fabs(a.GetY() + 2) < 1e-6 && std::fabs(b.GetY() + 2) < 1e-6 && std::fabs(a.GetZ() + 2) < 1e-6 &&
+        std::fabs(b.GetZ() + 2) < 1e-6)
+      return e;
+  }
+  return nullptr;
+}
+
+// A final vertex rep of one bi-point on the edge rep's two surfaces where
+// they pass nearest to the point.
+KROhkVertexRep* BiPointRepAt(BoxRun& run, KROhkEdgeRep* e, const KROMathPoint& at) {
+  KROSurface* surfaces[2];
+  KROSurParam params[2];
+  int k = 0;
+  for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc && k < 2; pc = pc->GetNextInERep(), ++k) {
+    KRODistanceMinPtCrv d(run.context.GetFactory(), at, pc->GetPCurve());
+    d.Run();
+    surfaces[k] = pc->GetPCurve()->GetSurface();
+    params[k] = pc->GetPCurve()->EvalSurParam(d.GetParam());
+    params[k].SetReference(surfaces[k]);
+  }
+  KROhkVertexRep* v = new KROhkVertexRep(&run.context, nullptr, 1);
+  KROhkBiPoint* p = new KROhkBiPoint(&run.context, surfaces, params, nullptr, v);
+  p->SetStatus(KROhkPoint::Final);
+  return v;
+}
+}  // namespace
+
+// A vertex rep standing on an edge rep of the box +2 cuts it there: at
+// x = 3 the edge rep gets one break point of that vertex rep (it lies on no
+// other surface: no knife) and is cut into 5 and 9; a vertex rep 1 away
+// from the curve cuts nothing; one within the resolution of the edge
+// rep's end absorbs that end's vertex rep and leaves the edge rep whole.
+TEST(VertexRepBreak, ARepOnAnEdgeRepCutsIt) {
+  {
+    BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+    KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+    ASSERT_NE(owner, nullptr);
+    KROhkVertexRep* v = BiPointRepAt(run, owner, KROMathPoint(3, -2, -2));
+    EXPECT_EQ(KROhkVertexRepBreak::CheckIfERepCut(&run.context, owner->GetFirstPCRep(), v, nullptr, 1), 1);
+    KROhkEdgeRepBreak* cut = owner->GetBreak();
+    ASSERT_NE(cut, nullptr);
+    ASSERT_EQ(cut->GetNbBkPoecs(), 1);
+    EXPECT_EQ(cut->GetBkPoec(0).vrep, v);
+    EXPECT_EQ(cut->GetBkPoec(0).surf, nullptr);
+    EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 2);
+    EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+    std::vector<double> lengths;
+    for (KROhkEdgeRep* seg : cut->GetSegments()) {
+      EXPECT_TRUE(seg->GetEndVRep(0) == v || seg->GetEndVRep(1) == v);
+      lengths.push_back(LengthOf(seg));
+    }
+    std::sort(lengths.begin(), lengths.end());
+    ASSERT_EQ(lengths.size(), 2u);
+    EXPECT_NEAR(lengths[0], 5.0, 1e-6 * 5);
+    EXPECT_NEAR(lengths[1], 9.0, 1e-6 * 9);
+  }
+  {
+    BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+    KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+    ASSERT_NE(owner, nullptr);
+    KROhkVertexRep* v = BiPointRepAt(run, owner, KROMathPoint(3, -2, -2));
+    const KROMathPoint away(3, -2, -1);
+    EXPECT_EQ(KROhkVertexRepBreak::CheckIfERepCut(&run.context, owner->GetFirstPCRep(), v, &away, 1), 0);
+    EXPECT_EQ(owner->GetBreak(), nullptr);
+  }
+  {
+    BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+    KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+    ASSERT_NE(owner, nullptr);
+    const int end = run.End(owner, 0).GetX() < 0 ? 0 : 1;
+    const double nearly = 0.1 * run.context.GetTolerance();
+    KROhkVertexRep* v = BiPointRepAt(run, owner, KROMathPoint(-2 + nearly, -2, -2));
+    EXPECT_EQ(KROhkVertexRepBreak::CheckIfERepCut(&run.context, owner->GetFirstPCRep(), v, nullptr, 1), 1);
+    EXPECT_EQ(owner->GetEndVRep(end), v);
+    auto cutNothing = [](KROhkEdgeRep* e) { return !e->GetBreak() || e->GetBreak()->GetSegments().empty(); };
+    // The owner itself is the only segment.
+    EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 1);
+    EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_TRUE(cutNothing(owner));
+  }
+}
+
+// The corner (-2, -2, -2) of the box +2 met by the plane x = y through it
+// (across the face z = -2, along the edge x = y = -2): its polygon is cut
+// at the corner, the vertex rep gets a
+// vertex-rep break with one accumulation point on the plane's surface rep
+// there, the rep lies on the plane by collision, and its new thick points
+// on the plane (one per pair of its surfaces) hold that accumulation point.
+TEST(VertexRepBreak, PlaneThroughACornerConfusedWithIt) {
+  BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+  KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+  ASSERT_NE(owner, nullptr);
+  const int end = run.End(owner, 0).GetX() < 0 ? 0 : 1;
+  KROhkVertexRep* corner = owner->GetEndVRep(end);
+  ASSERT_NE(corner, nullptr);
+  const KROMathPoint c(-2, -2, -2);
+  KROSurface* plane = run.context.GetFactory()->CreatePlane(c, KROMathVector(1, -1, 0));
+  KROOffSurAtt* att = new KROOffSurAtt(&run.context, plane);
+  KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, plane);
+  att->AppendSurfRep(rep, 0.0);
+  rep->SetStatus(KROhkSurfRep::Final);
+  rep->ExtendUVBox(KROSurLimits(-100, 100, -100, 100, plane));
+  KROhkCollVertGenData data(&run.context);
+  data.SetOffSurObj(att, rep);
+  data.SetVRep(corner);
+  KROhkCollVertGen generator(&run.context, &data);
+  const KROSurLimits limits(-100, 100, -100, 100, plane);
+  EXPECT_EQ(generator.GenerateConfusionVReps(limits), 1);
+  KROhkVertexRepBreak* b = corner->GetBreak();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetOwner(), corner);
+  ASSERT_EQ(b->GetNbAccuPts(), 1);
+  KROhkAccuPt* recorded = b->GetAccuPt(0);
+  EXPECT_EQ(recorded->GetSurfRep(), rep);
+  EXPECT_LT(recorded->GetPoint().DistanceTo(c), 1e-9);
+  int16_t byCollision = 0;
+  EXPECT_EQ(corner->BelongsTo(plane, &byCollision, nullptr), 1);
+  EXPECT_EQ(byCollision, 1);
+  int onPlane = 0;
+  for (KROhkPoint* t = KROhkPoint::NextInVRep(nullptr, corner); t; t = KROhkPoint::NextInVRep(t, corner))
+    for (int i = 0; i < t->GetNbSurfaces(); ++i)
+      if (t->GetSurface(i) == plane) {
+        ++onPlane;
+        EXPECT_EQ(t->GetAccuPt(i), recorded);
+        EXPECT_EQ(t->GetNbSurfaces(), 3);
+      }
+  EXPECT_EQ(onPlane, 3);
+  // The plane's surface rep holds no edge rep: nothing to cut through it.
+  EXPECT_EQ(b->CutERepsThroughVRep(1), 0);
 }

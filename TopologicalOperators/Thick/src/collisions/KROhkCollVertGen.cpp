@@ -10,6 +10,7 @@
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROListPtr.h"
+#include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
@@ -27,6 +28,8 @@
 #include "KROhkHomotp.h"
 #include "KROhkImport.h"
 #include "KROhkInitEdgCrv.h"
+#include "KROhkPoint.h"
+#include "KROhkPolygon.h"
 #include "KROhkRepBreak.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
@@ -56,10 +59,55 @@ KROhkCollVertGen::KROhkCollVertGen(KROhkContext* context, KROhkCollVertGenData* 
   if (!context || !data) KROhkFail(12441, kUnit);
 }
 
-int16_t KROhkCollVertGen::GenerateConfusionVReps(const KROSurLimits&) {
-  // The polygons of the vertex reps and their vertex-rep breaks are not
-  // built.
-  KROhkNotImplemented(12442, kUnit);
+int16_t KROhkCollVertGen::GenerateConfusionVReps(const KROSurLimits& limits) {
+  KROSurface* surface = _data->GetSurface();
+  KROhkVertexRep* vertexRep = _data->GetVRep();
+  if (!surface || !vertexRep) KROhkFail(12442, kUnit);
+  std::vector<KROhkPoint*> points;
+  for (KROhkPoint* p = KROhkPoint::NextInVRep(nullptr, vertexRep); p; p = KROhkPoint::NextInVRep(p, vertexRep))
+    points.push_back(p);
+  // Coinciding thick points: the first one speaks for all.
+  if (points.size() > 1 && vertexRep->GetMaxDistToBarycenter() < KROEpsg) points.resize(1);
+  int16_t cut = 0;
+  bool passedOver = false;
+  for (KROhkPoint* p : points) {
+    int16_t clone = 0;
+    if (KROhkPoint::GetInitialAncestor(p, &clone) && clone) {
+      passedOver = true;
+      continue;
+    }
+    KROhkPolygon* polygon = vertexRep->GetPolygon(p);
+    if (!polygon) {
+      polygon = new KROhkPolygon(_context, vertexRep, p);
+      vertexRep->AppendPolygon(p, polygon);
+    }
+    if (CutPolygon(polygon, surface, &limits)) cut = 1;
+  }
+  if (passedOver && vertexRep->GetVertex() && !vertexRep->GetPolygon(nullptr)) {
+    KROhkPolygon* polygon = new KROhkPolygon(_context, vertexRep, nullptr);
+    vertexRep->AppendPolygon(nullptr, polygon);
+    if (CutPolygon(polygon, surface, &limits)) cut = 1;
+  }
+  return cut;
+}
+
+int16_t KROhkCollVertGen::CutPolygon(KROhkPolygon* polygon, KROSurface* surface, const KROSurLimits* limits) {
+  KROSurLimits own;
+  if (!limits) surface->GetLimits(own);
+  if (!polygon->IntersectSurface(surface, limits ? limits : &own)) return 0;
+  int32_t count = 0;
+  KROSurParam mean;
+  polygon->GetMeanCutParam(surface, count, mean);
+  // Only for the imports it makes.
+  if (limits) IsInCollisionZone(&mean, nullptr);
+  KROhkSurfRep* rep = _data->GetSRep();
+  if (!rep) KROhkFail(12450, kUnit);
+  KROhkVertexRep* vertexRep = polygon->GetVertexRep();
+  KROhkVertexRepBreak* vBreak = vertexRep->GetBreak();
+  if (!vBreak) vBreak = new KROhkVertexRepBreak(_context, vertexRep);
+  vBreak->AddAccuPt(rep, mean, polygon->GetThkPoint());
+  if (vBreak->GetNbAccuPts() > 0) vBreak->CutERepsThroughVRep(0);
+  return 1;
 }
 
 void KROhkCollVertGen::Import(KROFace* face) {
@@ -237,12 +285,26 @@ void KROhkCollVertGen::CreateMissingTptAndVReps(KROhkContext* context) {
   }
   for (KROhkSurfRep* rep : touched) rep->GatherCoincidentThkPoints(context->GetTolerance());
   if (made > 0) KROhkHomotp::ComputeVertices(context, NextCollisionTpt);
+  // The vertex-rep breaks of the new vertices, the surface reps they
+  // reach gathered again, then the edge reps through them cut.
+  KROhkChainMaster* vBreaks = context->GetChain(KROhkContext::VRBk);
+  const int32_t newest = vBreaks->GetNewestNumber();
+  std::vector<KROhkSurfRep*> reached;
+  int32_t created = 0;
   for (KROhkEdgeRepBreak* cut : cuts) {
     int32_t vRepBreaks = 0;
-    cut->CreateVRepBreaks(vRepBreaks);
+    cut->CreateVRepBreaks(vRepBreaks, &reached);
+    created += vRepBreaks;
     for (int32_t i = 0; i < cut->GetNbBkPoecs(); ++i)
       if (!cut->GetBkPoec(i).vrep) KROhkFail(12449, kUnit);
   }
+  if (created == 0) return;
+  std::set<KROhkSurfRep*> once(reached.begin(), reached.end());
+  for (KROhkSurfRep* rep : once) rep->GatherCoincidentThkPoints(context->GetTolerance());
+  std::vector<KROhkVertexRepBreak*> fresh;
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(vBreaks, nullptr); e; e = KROhkAlgoElt::Next(vBreaks, e))
+    if (e->GetNumber() > newest) fresh.push_back(KROhkVertexRepBreak::Cast(e));
+  for (KROhkVertexRepBreak* b : fresh) b->CutERepsThroughVRep(1);
 }
 
 int32_t KROhkCollVertGen::CutEReps(KROhkContext* context) {

@@ -18,7 +18,6 @@ T Refuse(const char* unit, int point) {
 }
 
 const char kEdgeRepBreak[] = "KROhkEdgeRepBreak";
-const char kVertexRepBreak[] = "KROhkVertexRepBreak";
 const char kLateCollisions[] = "KROhkLateCollisions";
 // The rescues report under the rows the debug pilot knows them by.
 const char kHomRescue[] = "KROhkHomRescue";
@@ -32,25 +31,11 @@ const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
 
 }  // namespace
 
-// Edge-rep and vertex-rep breaks.
+// Confused curves of edge-rep breaks.
 int32_t KROhkEdgeRepBreak::AppendConfCrv(KROEdgeCurve*, int32_t, int32_t, KROSurface*, KROPointOnEdgeCurve* const*) {
   return Refuse<int32_t>(kEdgeRepBreak, 5);
 }
 void KROhkEdgeRepBreak::RemoveConfCrv(int32_t) { Refuse<void>(kEdgeRepBreak, 7); }
-
-KROhkVertexRepBreak::KROhkVertexRepBreak(KROhkContext*, KROhkVertexRep*)
-    : KROhkAlgoElt(Refuse(kVertexRepBreak, 1), nullptr) {}
-void KROhkVertexRepBreak::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kVertexRepBreak, 2); }
-void KROhkVertexRepBreak::Clean() { Refuse<void>(kVertexRepBreak, 3); }
-int32_t KROhkVertexRepBreak::AddAccuPt(KROhkSurfRep*, const KROSurParam&, KROhkPoint*) {
-  return Refuse<int32_t>(kVertexRepBreak, 4);
-}
-int32_t KROhkVertexRepBreak::CutERepsThroughVRep(int16_t) { return Refuse<int32_t>(kVertexRepBreak, 5); }
-int32_t KROhkVertexRepBreak::CheckIfERepCut(KROhkContext*, KROhkPCurveRep*, KROhkVertexRep*, const KROMathPoint*,
-                                            int16_t) {
-  return Refuse<int32_t>(kVertexRepBreak, 6);
-}
-void KROhkVertexRepBreak::ReplaceAccuPt(KROhkAccuPt*, KROhkAccuPt*) { Refuse<void>(kVertexRepBreak, 7); }
 
 // Late collisions.
 KROhkLateCollisions::KROhkLateCollisions(KROhkFRepGen*) { Refuse<void>(kLateCollisions, 1); }

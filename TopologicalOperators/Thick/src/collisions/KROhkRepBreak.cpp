@@ -298,7 +298,7 @@ int32_t KROhkEdgeRepBreak::CreateCollisionTpts() {
   return made;
 }
 
-void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t& nbVRepBreaks) {
+void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t& nbVRepBreaks, std::vector<KROhkSurfRep*>* touched) {
   nbVRepBreaks = 0;
   if (!_owner) KROhkFail(11525, kUnit);
   std::vector<KROhkPCurveRep*> pcReps;
@@ -312,9 +312,10 @@ void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t& nbVRepBreaks) {
       if (!v) v = p->GetVertexRep();
     }
     b.vrep = v;
-    if (!v || pcReps.size() < 2) continue;
+    if (!v || v->GetBreak() || pcReps.size() < 2) continue;
     // Two p-curve reps on one surface, or on surfaces tangent at the
-    // point, would call for a vertex-rep break, which is not built.
+    // point: the vertex rep gets a break recording the point on the knife
+    // (the mean of its parameters through the pair).
     KROEdgeCurve* curve = _owner->GetEdgeCurve();
     KROCrvParam t;
     if (!b.poec->GetParamOnCurve(curve, t)) KROhkFail(11527, kUnit);
@@ -333,7 +334,15 @@ void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t& nbVRepBreaks) {
           const double cosine = na.GetX() * nc.GetX() + na.GetY() * nc.GetY() + na.GetZ() * nc.GetZ();
           tangent = std::acos(std::fmin(1.0, std::fabs(cosine))) <= halfDegree;
         }
-        if (tangent) KROhkNotImplemented(11528, kUnit);
+        if (!tangent || v->GetBreak()) continue;
+        KROhkVertexRepBreak* vBreak = new KROhkVertexRepBreak(GetContext(), v);
+        ++nbVRepBreaks;
+        if (!b.srep) continue;
+        const int32_t record = static_cast<int32_t>(&b - _points.data());
+        KROSurParam onKnife;
+        GetSurParamOnCurve(record, curve, onKnife);
+        vBreak->AddAccuPt(b.srep, onKnife, nullptr);
+        if (touched) touched->push_back(b.srep);
       }
   }
 }
