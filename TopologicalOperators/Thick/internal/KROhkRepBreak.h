@@ -5,8 +5,8 @@
 // and the accumulation points through which a vertex rep cuts edge reps.
 //
 // The edge-rep break keeps its break points, sorts them and replaces its
-// edge rep by the segments between them. Not built yet (KROTopOpIntError
-// 14 "TopOpIntNotImplemented"): confused curves.
+// edge rep by the segments between them, those on pieces of its curve that
+// lie on a knife made on those pieces (confused curves).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,6 +47,17 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRepBreak : public KROhkAlgoElt {
     int16_t sg = 0;
     std::vector<KROhkPoint*> tpts;
   };
+  // A piece of the owner's curve lying on a knife: its merged edge curve,
+  // the break points at its ends (-1 once removed) and its end points on
+  // it, the knife, and 1 when its second end is not before its first
+  // along the owner's curve (else -1).
+  struct ConfCurve {
+    KROEdgeCurve* curve = nullptr;
+    int32_t ends[2] = {-1, -1};
+    KROPointOnEdgeCurve* endPoints[2] = {nullptr, nullptr};
+    KROSurface* surf = nullptr;
+    int16_t ori = 1;
+  };
   // A break of the run's "ERBk" chain on the edge rep (required), which
   // points back to it.
   KROhkEdgeRepBreak(KROhkContext* context, KROhkEdgeRep* owner);
@@ -62,7 +73,8 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRepBreak : public KROhkAlgoElt {
   int32_t AppendPoec(KROPointOnEdgeCurve* point, KROPointOnEdgeCurve* relatedPoint, KROSurface* knife,
                      const KROSurParam* surParam, KROCrossingInterEdgeCrvSur* crossing, int32_t pointNumber,
                      KROhkSurfRep* surfRep, KROhkVertexRep* vertexRep, int16_t flag);
-  // The index of the new confused curve.
+  // The index of the new confused curve between two break points (its end
+  // points on it given, or none).
   int32_t AppendConfCrv(KROEdgeCurve* confusedCurve, int32_t firstEnd, int32_t secondEnd, KROSurface* knife,
                         KROPointOnEdgeCurve* const* endPoints);
   void RemoveBkPoec(int32_t index);
@@ -99,6 +111,8 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRepBreak : public KROhkAlgoElt {
   void ForgetERep(const KROhkEdgeRep* edgeRep);
   int32_t GetNbBkPoecs() const { return static_cast<int32_t>(_points.size()); }
   const BreakPoint& GetBkPoec(int32_t index) const { return _points.at(static_cast<size_t>(index)); }
+  int32_t GetNbConfCrvs() const { return static_cast<int32_t>(_confs.size()); }
+  const ConfCurve& GetConfCrv(int32_t index) const { return _confs.at(static_cast<size_t>(index)); }
   // The segments made by BreakERep.
   const std::vector<KROhkEdgeRep*>& GetSegments() const { return _segments; }
   // Keeps the crossing operator whose points the break records, until the
@@ -106,10 +120,19 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRepBreak : public KROhkAlgoElt {
   void KeepCrossing(std::unique_ptr<KROCrossingInterEdgeCrvSur> crossing);
 
  private:
+  // The segment between the two bounds on the curve (the owner's when
+  // null) in that orientation: the owner itself between its own ends on
+  // its own curve, else a new rep with copies of the owner's p-curve reps
+  // and, on a confused curve, a p-curve rep per p-curve of it on the knife.
   KROhkEdgeRep* ComputeSegmentERep(KROPointOnEdgeCurve* const points[2], KROhkVertexRep* const vreps[2],
-                                   const int32_t records[2], bool& modified);
+                                   const int32_t records[2], bool& modified, KROEdgeCurve* onCurve = nullptr,
+                                   int16_t orientation = 1, KROSurface* knife = nullptr);
+  // Splits the confused curves over a record of another group between
+  // their ends; answers whether one was split.
+  bool SplitConfCrvs();
   KROhkEdgeRep* _owner;
   std::vector<BreakPoint> _points;
+  std::vector<ConfCurve> _confs;
   std::vector<KROhkEdgeRep*> _segments;
   std::vector<std::unique_ptr<KROCrossingInterEdgeCrvSur>> _crossings;
 };

@@ -1664,3 +1664,53 @@ TEST(VertexRepBreak, PlaneThroughACornerConfusedWithIt) {
   // The plane's surface rep holds no edge rep: nothing to cut through it.
   EXPECT_EQ(b->CutERepsThroughVRep(1), 0);
 }
+
+// ---------------------------------------------------------- confused curves
+
+// A knife holding the whole of an edge rep of the box +2 (the plane
+// through y = z = -2 of normal (0, 1, 1)): the crossing finds the edge
+// rep's curve lying on it from end to end, its ends become break points of
+// the edge rep's own end vertex reps and the piece a confused curve
+// between them; the cut replaces the edge rep (Dead) by one rep on the
+// confused curve between the same ends, 14 long, with the owner's two
+// p-curve reps and one on the knife.
+TEST(ConfusedCurves, EdgeRepLyingOnAKnife) {
+  BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+  KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+  ASSERT_NE(owner, nullptr);
+  KROSurface* plane = run.context.GetFactory()->CreatePlane(KROMathPoint(0, -2, -2), KROMathVector(0, 1, 1));
+  KROOffSurAtt* att = new KROOffSurAtt(&run.context, plane);
+  KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, plane);
+  att->AppendSurfRep(rep, 0.0);
+  rep->SetStatus(KROhkSurfRep::Final);
+  rep->ExtendUVBox(KROSurLimits(-100, 100, -100, 100, plane));
+  KROhkCollVertGenData data(&run.context);
+  data.SetOffSurObj(att, rep);
+  data.SetECrvRep(owner->GetECrvRep());
+  KROhkCollVertGen generator(&run.context, &data);
+  generator.GenerateCollisionVReps();
+  KROhkEdgeRepBreak* cut = owner->GetBreak();
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(cut->GetNbConfCrvs(), 1);
+  EXPECT_EQ(cut->GetConfCrv(0).surf, plane);
+  KROhkCollVertGen::SortAllBreakPoecs(&run.context);
+  KROhkCollVertGen::CreateMissingTptAndVReps(&run.context);
+  ASSERT_EQ(cut->GetNbConfCrvs(), 1);
+  EXPECT_EQ(cut->HasNothingToCut(), 0);
+  KROhkVertexRep* ends[2] = {owner->GetEndVRep(0), owner->GetEndVRep(1)};
+  EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 1);
+  EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+  ASSERT_EQ(cut->GetSegments().size(), 1u);
+  KROhkEdgeRep* seg = cut->GetSegments()[0];
+  EXPECT_EQ(seg->GetStatus(), KROhkBasicEdgeRep::Final);
+  EXPECT_EQ(seg->GetEdgeCurve(), cut->GetConfCrv(0).curve);
+  EXPECT_TRUE((seg->GetEndVRep(0) == ends[0] && seg->GetEndVRep(1) == ends[1]) ||
+              (seg->GetEndVRep(0) == ends[1] && seg->GetEndVRep(1) == ends[0]));
+  EXPECT_NEAR(LengthOf(seg), 14.0, 1e-6 * 14);
+  EXPECT_EQ(seg->GetNbPCReps(), 3);
+  int onKnife = 0;
+  for (KROhkPCurveRep* pc = seg->GetFirstPCRep(); pc; pc = pc->GetNextInERep())
+    if (pc->GetPCurve()->GetSurface() == plane) ++onKnife;
+  EXPECT_EQ(onKnife, 1);
+  EXPECT_NO_THROW(seg->CheckValid(1));
+}

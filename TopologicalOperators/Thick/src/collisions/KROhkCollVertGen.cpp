@@ -6,9 +6,12 @@
 
 #include "KROBody.h"
 #include "KROCrossingInterEdgeCrvSur.h"
+#include "KRODistanceOperators.h"
+#include "KROSurfaceClosure.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
 #include "KROListPtr.h"
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
@@ -201,9 +204,54 @@ int32_t KROhkCollVertGen::GenerateCollisionVReps() {
     auto crossing =
         std::make_unique<KROCrossingInterEdgeCrvSur>(factory, curve, e->GetEndPOEC(0), e->GetEndPOEC(1), knife, &box);
     crossing->Run();
-    // The pieces of the curve lying on the knife are confused curves of
-    // the rep's break, which are not built.
-    if (crossing->GetNbCurves() > 0) KROhkNotImplemented(12447, kUnit);
+    // The pieces of the curve lying on the knife: their ends become break
+    // points and the piece a confused curve between them.
+    for (int i = 1; i <= crossing->GetNbCurves(); ++i) {
+      KROPointOnEdgeCurve* pieceEnds[2] = {crossing->GetCurveEnd(i, 0), crossing->GetCurveEnd(i, 1)};
+      KROPointOnEdgeCurve* related[2] = {nullptr, nullptr};
+      int ownEnds = 0;
+      for (int k = 0; k < 2; ++k) {
+        const int r = crossing->GetCurveEndRelated(i, k);
+        related[k] = r == KROCrossingInterEdgeCrvSur::kStartEnd ? e->GetEndPOEC(0)
+                     : r == KROCrossingInterEdgeCrvSur::kEndEnd ? e->GetEndPOEC(1)
+                                                                 : nullptr;
+        if (related[k]) ++ownEnds;
+      }
+      if (!pieceEnds[0] || !pieceEnds[1] || ownEnds == 1) continue;
+      KROPCurve* piecePCurve = crossing->GetCurvePCurve(i);
+      KROSurLimits pieceBox;
+      if (piecePCurve) piecePCurve->GetParamBox(pieceBox);
+      if (piecePCurve && !IsInCollisionZone(nullptr, &pieceBox)) continue;
+      ImportFacesAroundEdge(e->GetInitEdge());
+      // A piece on a closure of the knife (not rebuilt onto one side of
+      // its limits here).
+      int closureSide = 0;
+      if (piecePCurve && KROPositionVsSurfaceBorder::GetClosureNumber(piecePCurve, &closureSide) != 0)
+        KROhkNotImplemented(12447, kUnit);
+      KROhkEdgeRepBreak* cut = e->GetBreak();
+      if (!cut) cut = new KROhkEdgeRepBreak(_context, e);
+      int32_t records[2];
+      for (int k = 0; k < 2; ++k) {
+        const KROSurParam onKnife = crossing->GetCurveEndKnifeParam(i, k);
+        KROhkVertexRep* endRep = nullptr;
+        if (related[k]) endRep = e->GetEndVRep(related[k] == e->GetEndPOEC(0) ? 0 : 1);
+        // The piece's end on the owner's curve.
+        KROCrvParam t;
+        KROPointOnEdgeCurve* onOwner = pieceEnds[k];
+        if (!onOwner->GetParamOnCurve(curve, t)) {
+          KRODistanceMinPtCrv nearest(factory, PointOf(crossing->GetCurve(i), pieceEnds[k]), curve);
+          nearest.Run();
+          onOwner = factory->CreatePointOnEdgeCurve(curve, nearest.GetParam(), curve);
+        }
+        records[k] = cut->AppendPoec(onOwner, related[k], knife, &onKnife, nullptr, 0, _data->GetSRep(), endRep, 0);
+      }
+      cut->AppendConfCrv(crossing->GetCurve(i), records[0], records[1], knife, pieceEnds);
+      if (e->GetCurEdge() && e->GetCurEdge() == e->GetInitEdge()) {
+        KROEdge* input = e->GetInitEdge();
+        e->SetCurEdge(nullptr);
+        KROhkUtilAttrib::UpdateTouchFlag(_context, input, 6);
+      }
+    }
     const KROMathPoint ends[2] = {PointOf(curve, e->GetEndPOEC(0)), PointOf(curve, e->GetEndPOEC(1))};
     int32_t retained = 0;
     for (int n = 1; n <= crossing->GetNbPoints(); ++n) {
@@ -238,7 +286,8 @@ int32_t KROhkCollVertGen::GenerateCollisionVReps() {
           if (a.surf != knife || b.surf != knife || !a.crossing || !b.crossing) continue;
           KROConfusionEdgeCurveSur confusion(factory, curve, a.poec, b.poec, knife, &box);
           confusion.Run();
-          if (confusion.GetNbConfusions() > 0) KROhkNotImplemented(12448, kUnit);
+          for (int c = 1; c <= confusion.GetNbConfusions(); ++c)
+            cut->AppendConfCrv(confusion.GetConfusion(c), i, i + 1, knife, nullptr);
         }
       }
     }

@@ -6,7 +6,6 @@
 #include "KROhkDbgPilot.h"
 #include "KROhkGEdge.h"
 #include "KROhkHomRescue.h"
-#include "KROhkRepBreak.h"
 
 namespace {
 
@@ -17,7 +16,6 @@ T Refuse(const char* unit, int point) {
   KROhkNotImplemented(point, unit);
 }
 
-const char kEdgeRepBreak[] = "KROhkEdgeRepBreak";
 const char kLateCollisions[] = "KROhkLateCollisions";
 // The rescues report under the rows the debug pilot knows them by.
 const char kHomRescue[] = "KROhkHomRescue";
@@ -30,12 +28,6 @@ const char kSeam3SurKO[] = "KROhkSeam3SurKO";
 const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
 
 }  // namespace
-
-// Confused curves of edge-rep breaks.
-int32_t KROhkEdgeRepBreak::AppendConfCrv(KROEdgeCurve*, int32_t, int32_t, KROSurface*, KROPointOnEdgeCurve* const*) {
-  return Refuse<int32_t>(kEdgeRepBreak, 5);
-}
-void KROhkEdgeRepBreak::RemoveConfCrv(int32_t) { Refuse<void>(kEdgeRepBreak, 7); }
 
 // Late collisions.
 KROhkLateCollisions::KROhkLateCollisions(KROhkFRepGen*) { Refuse<void>(kLateCollisions, 1); }
