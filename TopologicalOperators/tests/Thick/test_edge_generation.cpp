@@ -30,6 +30,7 @@
 #include "KROSurLimits.h"
 #include "KROhkAccuPt.h"
 #include "KROhkCollVert.h"
+#include "KROhkCollisions.h"
 #include "KROhkRepBreak.h"
 #include "KROhkBiPoint.h"
 #include "KRODistanceOperators.h"
@@ -1713,4 +1714,68 @@ TEST(ConfusedCurves, EdgeRepLyingOnAKnife) {
     if (pc->GetPCurve()->GetSurface() == plane) ++onKnife;
   EXPECT_EQ(onKnife, 1);
   EXPECT_NO_THROW(seg->CheckValid(1));
+}
+
+// ---------------------------------------------------------- late collisions
+
+// The box +2's edge rep E at y = z = -2 and a second rep F on E's curve
+// and p-curve from E's end at x = -2 to a vertex rep at x = 3, assumed
+// confused on E's surface rep: F's far end lies on E, so E is cut there
+// into 5 and 9, and the piece of 5 and F (same ends, one p-curve) merge
+// into one final rep; the answer is 1. A couple sharing both ends cuts
+// nothing and answers 0.
+TEST(LateCollisions, ConfusedRepsCutAndMerged) {
+  BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+  KROhkEdgeRep* e = LowerEdgeAlongX(run);
+  ASSERT_NE(e, nullptr);
+  const int low = run.End(e, 0).GetX() < 0 ? 0 : 1;
+  KROhkVertexRep* v = BiPointRepAt(run, e, KROMathPoint(3, -2, -2));
+  KROhkPoint::NextInVRep(nullptr, v)->RecordAllOffSurParams(false);
+  KROEdgeCurve* curve = e->GetEdgeCurve();
+  KRODistanceMinPtCrv at(run.context.GetFactory(), KROMathPoint(3, -2, -2), curve);
+  at.Run();
+  KROPointOnEdgeCurve* mid = run.context.GetFactory()->CreatePointOnEdgeCurve(curve, at.GetParam(), curve);
+  KROhkVertexRep* ends[2] = {e->GetEndVRep(low), v};
+  KROPointOnEdgeCurve* poecs[2] = {e->GetEndPOEC(low), mid};
+  KROhkEdgeRep* f = new KROhkEdgeRep(&run.context, ends, curve, poecs, 1, e->GetInitERep(), 1, nullptr);
+  KROhkPCurveRep* onS = e->GetFirstPCRep();
+  KROhkSurfRep* s = onS->GetSurfRep();
+  ASSERT_NE(s, nullptr);
+  KROhkAccuPt* accu[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2; ++k)
+    for (int a = 0; a < s->GetNbAccuPts() && !accu[k]; ++a)
+      if (s->GetAccuPt(a) && s->GetAccuPt(a)->GetVRep() == ends[k]) accu[k] = s->GetAccuPt(a);
+  ASSERT_NE(accu[0], nullptr);
+  ASSERT_NE(accu[1], nullptr);
+  const int16_t orientation = curve->GetOrientation(onS->GetPCurve()) < 0 ? -1 : 1;
+  if (orientation < 0) std::swap(accu[0], accu[1]);
+  f->AppendPCurve(onS->GetPCurve(), orientation, 2, 2, s, accu, nullptr, 0, nullptr);
+  f->SetStatus(KROhkBasicEdgeRep::Final);
+
+  KROhkLateCollisions late(&run.context, nullptr);
+  late.AppendAssumedConfEReps(e, f, s);
+  ASSERT_EQ(late.GetNbEReps(), 1);
+  EXPECT_EQ(late.ProcessMergeableEReps(), 1);
+  EXPECT_EQ(e->GetStatus(), KROhkBasicEdgeRep::Dead);
+  ASSERT_NE(e->GetBreak(), nullptr);
+  ASSERT_EQ(e->GetBreak()->GetSegments().size(), 2u);
+  EXPECT_EQ(f->GetStatus(), KROhkBasicEdgeRep::Dead);
+  // The merged rep between e's low end and v, 5 long.
+  int merged = 0;
+  for (KROhkEdgeRep* r : run.FinalEdgeReps()) {
+    const bool between = (r->GetEndVRep(0) == ends[0] && r->GetEndVRep(1) == v) ||
+                          (r->GetEndVRep(1) == ends[0] && r->GetEndVRep(0) == v);
+    if (!between) continue;
+    ++merged;
+    EXPECT_NEAR(LengthOf(r), 5.0, 1e-6 * 5);
+  }
+  EXPECT_EQ(merged, 1);
+
+  KROhkLateCollisions same(&run.context, nullptr);
+  KROhkEdgeRep* g = nullptr;
+  for (KROhkEdgeRep* r : run.FinalEdgeReps())
+    if (r != e && r->GetEndVRep(0) && r->GetEndVRep(1)) g = r;
+  ASSERT_NE(g, nullptr);
+  same.AppendAssumedConfEReps(g, g, g->GetFirstPCRep()->GetSurfRep());
+  EXPECT_EQ(same.ProcessMergeableEReps(), 0);
 }

@@ -29,13 +29,8 @@ const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
 
 }  // namespace
 
-// Late collisions.
+// Late collisions made from the face-rep generator alone.
 KROhkLateCollisions::KROhkLateCollisions(KROhkFRepGen*) { Refuse<void>(kLateCollisions, 1); }
-void KROhkLateCollisions::Clean() { Refuse<void>(kLateCollisions, 2); }
-void KROhkLateCollisions::AppendAssumedConfEReps(KROhkEdgeRep*, KROhkEdgeRep*, KROhkSurfRep*) {
-  Refuse<void>(kLateCollisions, 3);
-}
-int16_t KROhkLateCollisions::ProcessMergeableEReps() { return Refuse<int16_t>(kLateCollisions, 4); }
 
 // Homotopy rescues.
 KROhkHomRescue::KROhkHomRescue(KROhkPoint*) { Refuse<void>(kHomRescue, 1); }
