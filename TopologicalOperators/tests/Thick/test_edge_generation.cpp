@@ -52,6 +52,8 @@
 #include "KROhkUtilRun.h"
 #include "KROhkInitEdgeRep.h"
 #include "KROhkX2SRebuild.h"
+#include "KRODebugThick.h"
+#include "KROTypeCodes.h"
 #include "KROhkXEdgeRebuild.h"
 #include "KROSharpTriPoint.h"
 
@@ -1778,4 +1780,56 @@ TEST(LateCollisions, ConfusedRepsCutAndMerged) {
   ASSERT_NE(g, nullptr);
   same.AppendAssumedConfEReps(g, g, g->GetFirstPCRep()->GetSurfRep());
   EXPECT_EQ(same.ProcessMergeableEReps(), 0);
+}
+
+// ---------------------------------------------------------- debug bodies
+
+namespace {
+// The names of the factory's bodies that start with the prefix.
+std::vector<std::string> BodiesNamed(KROGeoFactory* factory, const std::string& prefix) {
+  KROGeometryVector bodies;
+  factory->GetObjects(bodies, KROTypeBody);
+  std::vector<std::string> names;
+  for (KROGeometry* g : bodies) {
+    const char* name = static_cast<KROBody*>(g)->GetName();
+    if (name && std::string(name).rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+}  // namespace
+
+// The rebuild by segments of the box +2 with the wire display on and the
+// couple of surface reps 2 and 3 named by the debug options: one cloud
+// "CloudForBisurf_2_3", a vertex per init or exit point of that couple
+// (its two inits and two exits), each init's carrying its vertex-rep
+// record; no wire while its edge reps have no edge yet. With the display
+// off, no body at all; the edge reps are those of the box either way.
+TEST(X2SRebuild, DebugBodiesOfTheChosenCouple) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "not shown");
+    PilotOption plug("PlugWithInits", "1");
+    PilotOption first("SurfRepCoupleForDebug1", "2");
+    PilotOption second("SurfRepCoupleForDebug2", "3");
+    const int16_t wasShown = KRODebugThick::IsShowWire();
+    KRODebugThick::SetShowWire(shown ? 1 : 0);
+    BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+    KRODebugThick::SetShowWire(wasShown);
+    EXPECT_EQ(run.error.number, 14);
+    ExpectEdgesOfBox(run, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32), 1e-9);
+    const std::vector<std::string> clouds = BodiesNamed(run.f.Get(), "CloudForBisurf_");
+    EXPECT_TRUE(BodiesNamed(run.f.Get(), "WireForBisurf_").empty());
+    if (!shown) {
+      EXPECT_TRUE(clouds.empty());
+      continue;
+    }
+    ASSERT_EQ(clouds.size(), 1u);
+    EXPECT_TRUE(clouds[0] == "CloudForBisurf_2_3" || clouds[0] == "CloudForBisurf_3_2") << clouds[0];
+    KROGeometryVector bodies;
+    run.f.Get()->GetObjects(bodies, KROTypeBody);
+    for (KROGeometry* g : bodies) {
+      KROBody* b = static_cast<KROBody*>(g);
+      if (!b->GetName() || clouds[0] != b->GetName()) continue;
+      EXPECT_EQ(b->GetNbDomains(), 4);
+    }
+  }
 }

@@ -36,6 +36,9 @@
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
+#include "KRODebugThick.h"
+#include "KROError.h"
+#include "KROhkVisualDebug.h"
 #include "KROhkX2SRebuild.h"
 #include "KROhkXEdgeRebuild.h"
 
@@ -403,11 +406,25 @@ int32_t KROhkHomEdgGen2Sur::Generate2SurInterEdges(int16_t mode) {
     _x2sRebuild = std::make_unique<KROhkX2SRebuild>(context, _driver);
     KROhkX2SRebuild& x2s = *_x2sRebuild;
     const int16_t all = pilot.GetEarlyDismissXEdgeAdjToBorder() ? 0 : 1;
-    x2s.InitializeFrom(data);
-    x2s.Run(0, all);
-    x2s.FindInitEdges(data);
-    x2s.ComputeGraphMatching(data);
-    return x2s.GenerateAllEReps(all);
+    // The couple chosen by the debug options shows its rebuild, also when
+    // an error goes through it.
+    KROhkVisualDebug* visual = context->GetVisualDebug();
+    const bool show = visual && KRODebugThick::IsShowWire() && visual->IsSurfRepCoupleToDebug(data._Srep[0], data._Srep[1]);
+    int32_t obtained = 0;
+    KRO_TRY {
+      x2s.InitializeFrom(data);
+      x2s.Run(0, all);
+      x2s.FindInitEdges(data);
+      x2s.ComputeGraphMatching(data);
+      obtained = x2s.GenerateAllEReps(all);
+    }
+    KRO_CATCH_ALL {
+      if (show) visual->CreateDebugBodiesForBiSurf(&x2s);
+      KRO_RETHROW;
+    }
+    KRO_ENDTRY
+    if (show) visual->CreateDebugBodiesForBiSurf(&x2s);
+    return obtained;
   }
   _eRebuild = std::make_unique<KROhkXEdgeRebuild>(context, _driver);
   KROhkXEdgeRebuild& rebuild = *_eRebuild;
