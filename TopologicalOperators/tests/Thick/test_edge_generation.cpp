@@ -30,6 +30,7 @@
 #include "KROSurLimits.h"
 #include "KROhkAccuPt.h"
 #include "KROhkCollVert.h"
+#include "KROhkAnomaly.h"
 #include "KROhkCollisions.h"
 #include "KROhkRepBreak.h"
 #include "KROhkBiPoint.h"
@@ -46,6 +47,7 @@
 #include "KROhkMultiERep.h"
 #include "KROOffSurAtt.h"
 #include "KROhkSurfRep.h"
+#include "KROhkHoledBox.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
@@ -1832,4 +1834,61 @@ TEST(X2SRebuild, DebugBodiesOfTheChosenCouple) {
       EXPECT_EQ(b->GetNbDomains(), 4);
     }
   }
+}
+
+// ---------------------------------------------------------- box with a hole
+
+// The box 20 x 20 x 10 with a hole of radius 3 along z through its centre
+// is a valid solid of seven faces. Offset by +4 along the outward normal
+// (into the hole, past its axis), the hole's surface rep is Degener (the
+// only one), the degeneration's anomaly triggers collisions, so they are
+// required with SearchCollisions 0; the box's twelve edges are offset to
+// those of [-14, 14]^2 x [-4, 14], and the run stops where the face-rep
+// stage starts.
+TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
+  {
+    FactoryScope f;
+    KROBody* body = kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0);
+    EXPECT_NO_THROW(body->Check());
+    EXPECT_EQ(kro_fixtures::FacesOf(body).size(), 7u);
+  }
+  BoxRun run(false, [](const KROMathPoint&) { return 4.0; },
+             [](KROGeoFactory* g, const Placement&) { return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0); });
+  EXPECT_EQ(run.error.number, 14);
+  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  ASSERT_EQ(run.context.GetPilot().GetSearchCollisions(), 0);
+  int degener = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::SRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e)) {
+    KROhkSurfRep* rep = static_cast<KROhkSurfRep*>(e);
+    if (rep->GetStatus() != KROhkSurfRep::Degener) continue;
+    ++degener;
+    ASSERT_NE(rep->GetOffSurAtt(), nullptr);
+    EXPECT_TRUE(rep->GetOffSurAtt()->GetInitSurface()->IsATypeOf(KROTypeCylinder));
+  }
+  EXPECT_EQ(degener, 1);
+  KROhkChainMaster* anomalies = run.context.GetChain(KROhkContext::Anomaly);
+  ASSERT_EQ(KROhkAlgoElt::GetNbElements(anomalies), 1);
+  KROhkAnomaly* anomaly = KROhkAnomaly::Cast(KROhkAlgoElt::Next(anomalies, nullptr));
+  ASSERT_NE(anomaly, nullptr);
+  EXPECT_EQ(anomaly->IsCollisionTrigger(), 1);
+  EXPECT_EQ(KROhkPilotCollisions(0).CollisionsRequired(&run.context), 1);
+  // The box's edges, each once.
+  const KROMathPoint lo(-14, -14, -4), hi(14, 14, 14);
+  int boxEdges = 0;
+  for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+    const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+    bool corners = true;
+    for (int k = 0; k < 3; ++k)
+      for (const KROMathPoint* p : {&a, &b})
+        corners = corners && (std::fabs(p->GetCoord(k) - lo.GetCoord(k)) < 1e-6 ||
+                              std::fabs(p->GetCoord(k) - hi.GetCoord(k)) < 1e-6);
+    if (!corners) continue;
+    ++boxEdges;
+    int along = 0;
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(a.GetCoord(k) - b.GetCoord(k)) > 1e-6) along = k;
+    EXPECT_NEAR(LengthOf(e), hi.GetCoord(along) - lo.GetCoord(along), 1e-6 * 28);
+  }
+  EXPECT_EQ(boxEdges, 12);
 }
