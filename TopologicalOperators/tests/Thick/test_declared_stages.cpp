@@ -39,7 +39,6 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   const std::vector<DeclaredCase> cases = {
       {"dangling edge reps", [](KROhkContext* c) { KROhkEdgeRep::MarkDanglingEReps(c); }},
       {"late collisions", [](KROhkContext*) { KROhkLateCollisions late(nullptr); }},
-      {"rescue of a run without intersection", [](KROhkContext*) { KROhkHomIntKO r(nullptr); }},
       {"extrapolation rescue of a tri-point",
        [](KROhkContext*) { KROhkExt3SurKO r(nullptr, 0, KROhkHomRescue::UMin); }},
       {"extrapolation rescue of a curve/surface point",
@@ -69,14 +68,15 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   }
 }
 
-// The vertex-rep break is built: without owner, or asked to cut without
-// p-curve rep or vertex rep, it raises the internal error and leaves no
-// element behind.
+// The vertex-rep break and the internal rescue are built: without owner,
+// asked to cut without p-curve rep or vertex rep, or without result, they
+// raise the internal error and leave no element behind.
 TEST(DeclaredStages, VertexRepBreakRefusesMissingReps) {
   const std::vector<DeclaredCase> cases = {
       {"vertex-rep break", [](KROhkContext* c) { KROhkVertexRepBreak b(c, nullptr); }},
       {"cut of edge reps by a vertex rep",
        [](KROhkContext* c) { KROhkVertexRepBreak::CheckIfERepCut(c, nullptr, nullptr, nullptr, 1); }},
+      {"rescue of a run without intersection on no result", [](KROhkContext*) { KROhkHomIntKO r(nullptr); }},
   };
   kro_fixtures::ThickRun run(kro_fixtures::Box);
   const int before = CountElements(run.context);

@@ -1892,3 +1892,40 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
   }
   EXPECT_EQ(boxEdges, 12);
 }
+
+// ---------------------------------------------------------- homotopy rescues
+
+// The creased slab by +1 and -1 (all faces): at the crease's end where
+// its plane and saddle are tangent, the tri-point's homotopy finds no
+// intersection. With ActionIfHomFailure 1 the internal rescue makes sharp
+// bi-points around the stop, merged into a sharp tri-point: the origin's
+// image (0, -d, d) gets a final vertex rep and the run goes on to the
+// face-rep stage (14 edge reps). With 0 no rescue is built: nothing stands
+// there (12 edge reps), the run going on the same way.
+TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
+  for (const bool rescue : {true, false})
+    for (const double d : {1.0, -1.0}) {
+      SCOPED_TRACE(std::string(rescue ? "rescue " : "none ") + (d > 0 ? "+1" : "-1"));
+      PilotOption action("ActionIfHomFailure", rescue ? "1" : "0");
+      BoxRun run(false, [d](const KROMathPoint&) { return d; },
+                 [](KROGeoFactory* g, const Placement&) { return kro_fixtures::CreasedSlab(g); });
+      ASSERT_EQ(run.context.GetPilot().GetActionIfHomFailure(), rescue ? 1 : 0);
+      EXPECT_EQ(run.error.number, 14);
+      EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
+      // The origin's image: moved by d along the faces' common normal
+      // (0, 0, 1) there and along the front face's (0, -1, 0).
+      const KROMathPoint image(0, -d, d);
+      int finals = 0, atImage = 0;
+      KROhkChainMaster* chain = run.context.GetChain(KROhkContext::VRep);
+      for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e;
+           e = KROhkAlgoElt::NextFromOldest(chain, e)) {
+        KROhkVertexRep* v = static_cast<KROhkVertexRep*>(e);
+        if (v->GetStatus() != 0 || !KROhkPoint::NextInVRep(nullptr, v)) continue;
+        ++finals;
+        if (v->GetBarycenter(true).DistanceTo(image) < 1e-6) ++atImage;
+      }
+      EXPECT_EQ(atImage, rescue ? 1 : 0);
+      EXPECT_EQ(finals, rescue ? 11 : 9);
+      EXPECT_EQ(run.FinalEdgeReps().size(), rescue ? 14u : 12u);
+    }
+}

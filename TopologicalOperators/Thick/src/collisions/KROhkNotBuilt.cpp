@@ -18,8 +18,6 @@ T Refuse(const char* unit, int point) {
 
 const char kLateCollisions[] = "KROhkLateCollisions";
 // The rescues report under the rows the debug pilot knows them by.
-const char kHomRescue[] = "KROhkHomRescue";
-const char kHomIntKO[] = "KROhkHomIntKo";
 const char kHomExtKO[] = "KROhkHomExtKo";
 const char kExt3SurKO[] = "KROhkExt3SurKO";
 const char kExtCrvSurKO[] = "KROhkExtCrvSurKO";
@@ -33,14 +31,6 @@ const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
 KROhkLateCollisions::KROhkLateCollisions(KROhkFRepGen*) { Refuse<void>(kLateCollisions, 1); }
 
 // Homotopy rescues.
-KROhkHomRescue::KROhkHomRescue(KROhkPoint*) { Refuse<void>(kHomRescue, 1); }
-KROhkHomRescue::KROhkHomRescue(const KROhkHomRescue&) { Refuse<void>(kHomRescue, 2); }
-
-KROhkHomIntKO::KROhkHomIntKO(KROhkPoint*) : KROhkHomRescue(Refuse<KROhkPoint*>(kHomIntKO, 1)) {}
-void KROhkHomIntKO::RunRescue() { Refuse<void>(kHomIntKO, 2); }
-void KROhkHomIntKO::RunPartnerRescue(int32_t) { Refuse<void>(kHomIntKO, 3); }
-void KROhkHomIntKO::MergeSharpBiPoints(KROhkPoint*, KROhkPoint*) { Refuse<void>(kHomIntKO, 4); }
-
 KROhkHomExtKO::KROhkHomExtKO(KROhkPoint*, int32_t, int16_t) : KROhkHomRescue(Refuse<KROhkPoint*>(kHomExtKO, 1)) {}
 
 KROhkExt3SurKO::KROhkExt3SurKO(KROhkPoint*, int32_t surfIndex, int16_t border)
