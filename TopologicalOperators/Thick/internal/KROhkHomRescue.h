@@ -11,10 +11,10 @@
 // KROhkSeamCrvSurKO for curve/surface points). A rescue keeps no state
 // after its run; the thick points it made stay in the run.
 //
-// Built: the base and the internal rescue of a sharp tri-point (its
-// curve/surface forms, the border rescues and the seam rescues are declared
-// only: their operations raise KROTopOpIntError 14
-// "TopOpIntNotImplemented").
+// Built: the base, the internal rescue of a sharp tri-point and the
+// extrapolation rescues (the internal rescue's curve/surface forms and the
+// seam rescues are declared only: their operations raise KROTopOpIntError
+// 14 "TopOpIntNotImplemented").
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
@@ -80,8 +80,24 @@ class KRO_BREPOPS_EXPORT KROhkHomIntKO : public KROhkHomRescue {
 // A stop on a border of an open surface: the surface the stop is on and
 // the border.
 class KRO_BREPOPS_EXPORT KROhkHomExtKO : public KROhkHomRescue {
+ public:
+  int32_t GetStoppedSurface() const { return _surfIndex; }
+  int16_t GetBorder() const { return _border; }
+
  protected:
+  // Copies the result's surfaces, parameters, done and target offsets.
   KROhkHomExtKO(KROhkPoint* result, int32_t surfIndex, int16_t border);
+  // Writes the report (the heading given, the stopped surface and its
+  // border, the extra line when given, the input vertex) on the error
+  // output, then requires the stopped surface's rep for the offset reached
+  // to exist in state Work, else KROTopOpIntError 20.
+  void ReportAndCheck(const char* heading, const char* extra, const char* vertexLine);
+
+  int32_t _surfIndex;
+  int16_t _border;
+  KROSurface* _surfaces[3] = {nullptr, nullptr, nullptr};
+  double _done[3] = {0, 0, 0};
+  double _target[3] = {0, 0, 0};
 };
 
 // Reports the stop and checks that the stopped surface's rep for the

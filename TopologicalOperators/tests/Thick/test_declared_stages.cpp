@@ -39,10 +39,6 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   const std::vector<DeclaredCase> cases = {
       {"dangling edge reps", [](KROhkContext* c) { KROhkEdgeRep::MarkDanglingEReps(c); }},
       {"late collisions", [](KROhkContext*) { KROhkLateCollisions late(nullptr); }},
-      {"extrapolation rescue of a tri-point",
-       [](KROhkContext*) { KROhkExt3SurKO r(nullptr, 0, KROhkHomRescue::UMin); }},
-      {"extrapolation rescue of a curve/surface point",
-       [](KROhkContext*) { KROhkExtCrvSurKO r(nullptr, 1, KROhkHomRescue::VMax); }},
       {"seam rescue of a tri-point",
        [](KROhkContext*) { KROhkSeam3SurKO r(nullptr, 2, KROhkHomRescue::UMax, nullptr, nullptr, 1); }},
       {"seam rescue of a curve/surface point",
@@ -68,15 +64,20 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   }
 }
 
-// The vertex-rep break and the internal rescue are built: without owner,
-// asked to cut without p-curve rep or vertex rep, or without result, they
-// raise the internal error and leave no element behind.
+// The vertex-rep break, the internal and the extrapolation rescues are
+// built: without owner, asked to cut without p-curve rep or vertex rep, or
+// without result, they raise the internal error and leave no element
+// behind.
 TEST(DeclaredStages, VertexRepBreakRefusesMissingReps) {
   const std::vector<DeclaredCase> cases = {
       {"vertex-rep break", [](KROhkContext* c) { KROhkVertexRepBreak b(c, nullptr); }},
       {"cut of edge reps by a vertex rep",
        [](KROhkContext* c) { KROhkVertexRepBreak::CheckIfERepCut(c, nullptr, nullptr, nullptr, 1); }},
       {"rescue of a run without intersection on no result", [](KROhkContext*) { KROhkHomIntKO r(nullptr); }},
+      {"extrapolation rescue of a tri-point on no result",
+       [](KROhkContext*) { KROhkExt3SurKO r(nullptr, 0, KROhkHomRescue::UMin); }},
+      {"extrapolation rescue of a curve/surface point on no result",
+       [](KROhkContext*) { KROhkExtCrvSurKO r(nullptr, 1, KROhkHomRescue::VMax); }},
   };
   kro_fixtures::ThickRun run(kro_fixtures::Box);
   const int before = CountElements(run.context);

@@ -18,9 +18,6 @@ T Refuse(const char* unit, int point) {
 
 const char kLateCollisions[] = "KROhkLateCollisions";
 // The rescues report under the rows the debug pilot knows them by.
-const char kHomExtKO[] = "KROhkHomExtKo";
-const char kExt3SurKO[] = "KROhkExt3SurKO";
-const char kExtCrvSurKO[] = "KROhkExtCrvSurKO";
 const char kHomSeamKO[] = "KROhkHomSeamKO";
 const char kSeam3SurKO[] = "KROhkSeam3SurKO";
 const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
@@ -31,18 +28,6 @@ const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
 KROhkLateCollisions::KROhkLateCollisions(KROhkFRepGen*) { Refuse<void>(kLateCollisions, 1); }
 
 // Homotopy rescues.
-KROhkHomExtKO::KROhkHomExtKO(KROhkPoint*, int32_t, int16_t) : KROhkHomRescue(Refuse<KROhkPoint*>(kHomExtKO, 1)) {}
-
-KROhkExt3SurKO::KROhkExt3SurKO(KROhkPoint*, int32_t surfIndex, int16_t border)
-    : KROhkHomExtKO(Refuse<KROhkPoint*>(kExt3SurKO, 1), surfIndex, border) {}
-void KROhkExt3SurKO::RunRescue() { Refuse<void>(kExt3SurKO, 2); }
-void KROhkExt3SurKO::RunPartnerRescue(int32_t) { Refuse<void>(kExt3SurKO, 3); }
-
-KROhkExtCrvSurKO::KROhkExtCrvSurKO(KROhkPoint*, int32_t surfIndex, int16_t border)
-    : KROhkHomExtKO(Refuse<KROhkPoint*>(kExtCrvSurKO, 1), surfIndex, border) {}
-void KROhkExtCrvSurKO::RunRescue() { Refuse<void>(kExtCrvSurKO, 2); }
-void KROhkExtCrvSurKO::RunPartnerRescue(int32_t) { Refuse<void>(kExtCrvSurKO, 3); }
-
 KROhkHomSeamKO::KROhkHomSeamKO(KROhkPoint*) : KROhkHomRescue(Refuse<KROhkPoint*>(kHomSeamKO, 1)) {}
 void KROhkHomSeamKO::FindSeamEdgeCurveAndParam(int32_t, int16_t, KROSurface*, int16_t, KROSurParam&, KROEdgeCurve*&,
                                                KROCrvParam&) {

@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <cstdlib>
 #include <vector>
 
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROOffSurAtt.h"
+#include "KROPLXOutput.h"
 #include "KROPlane.h"
+#include "KROTopOpIntError.h"
+#include "KROVertex.h"
 #include "KROSharpTriPoint.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
@@ -18,6 +23,8 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkPoint.h"
+#include "KROhkSurfRep.h"
+#include "KROhkVertexRep.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkHomRescue";
@@ -177,3 +184,63 @@ void KROhkHomIntKO::MergeSharpBiPoints(KROhkPoint* first, KROhkPoint* second) {
     if (a >= 0 && c >= 0) sharpResult->SetPairSharpness(a, c, -1);
   }
 }
+
+// ------------------------------------------------------ extrapolation rescues
+
+namespace {
+const char* const kBorderNames[] = {"", "Umin", "Umax", "Vmin", "Vmax"};
+
+[[noreturn]] void RaiseExtrapolation(int point) {
+  KRObftier(point, kUnit, KROErrThrower,
+            new KROTopOpIntError(20, "TopOpIntShellSurfaceExtrapolation", KRO_BREPOPS_CATALOG));
+  std::abort();
+}
+}  // namespace
+
+KROhkHomExtKO::KROhkHomExtKO(KROhkPoint* result, int32_t surfIndex, int16_t border)
+    : KROhkHomRescue(result), _surfIndex(surfIndex), _border(border) {
+  if (surfIndex < 0 || surfIndex >= _n || border < 1 || border > 4) KROhkFail(11306, kUnit);
+  for (int i = 0; i < _n; ++i) {
+    _surfaces[i] = result->GetSurface(i);
+    _done[i] = result->GetDoneOffset(i);
+    _target[i] = result->GetTargetOffset(i);
+  }
+}
+
+void KROhkHomExtKO::ReportAndCheck(const char* heading, const char* extra, const char* vertexLine) {
+  KROPLXOutput& err = KROPLXOutput::std_err;
+  KROSurface* stopped = _surfaces[_surfIndex];
+  err << heading << "Extrapolation not computed on " << (dynamic_cast<KROPlane*>(stopped) ? "KROPlane" : "KROSurface")
+      << " - Tag :" << static_cast<int>(stopped->GetPersistentTag()) << "\nfor isopare " << kBorderNames[_border]
+      << "\n";
+  if (extra) err << extra << "\n";
+  KROhkPoint* initial = KROhkPoint::GetInitialAncestor(_result);
+  KROhkVertexRep* v = initial ? initial->GetVertexRep() : nullptr;
+  if (v && v->GetVertex()) err << vertexLine << static_cast<int>(v->GetVertex()->GetPersistentTag()) << "\n";
+  // The offset reached must be a surface at work (it extends).
+  const KROOffSurAtt* att = KROOffSurAtt::Find(_context, stopped);
+  KROhkSurfRep* rep = att ? const_cast<KROOffSurAtt*>(att)->GetSurfRep(_done[_surfIndex] + _target[_surfIndex], 0)
+                          : nullptr;
+  if (!rep || rep->GetStatus() != KROhkSurfRep::Work) RaiseExtrapolation(11307);
+}
+
+KROhkExt3SurKO::KROhkExt3SurKO(KROhkPoint* result, int32_t surfIndex, int16_t border)
+    : KROhkHomExtKO(result, surfIndex, border) {
+  if (_n != 3) KROhkFail(11308, kUnit);
+  ReportAndCheck("\nKROhkExt3SurKO::Constructor (post Homotopy3Sur)\n", nullptr,
+                 "Vertex to make Homotopy3Sur - Tag :");
+}
+
+// The offset surface is not extended here: the stopped result stays.
+void KROhkExt3SurKO::RunRescue() {}
+void KROhkExt3SurKO::RunPartnerRescue(int32_t) { KROhkFail(11309, kUnit); }
+
+KROhkExtCrvSurKO::KROhkExtCrvSurKO(KROhkPoint* result, int32_t surfIndex, int16_t border)
+    : KROhkHomExtKO(result, surfIndex, border) {
+  ReportAndCheck("\nKROhkExtCrvSurKO::Constructor (post HomotopyCrvSur)\n",
+                 surfIndex < _n - 1 ? "Surface adjacent to the EdgeCurve" : "Case Of The Third Surface",
+                 "Vertex to make HomotopyCrvSur - Tag :");
+}
+
+void KROhkExtCrvSurKO::RunRescue() {}
+void KROhkExtCrvSurKO::RunPartnerRescue(int32_t) { KROhkFail(11310, kUnit); }
