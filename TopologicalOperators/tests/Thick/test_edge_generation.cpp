@@ -1844,7 +1844,7 @@ TEST(X2SRebuild, DebugBodiesOfTheChosenCouple) {
 // only one), the degeneration's anomaly triggers collisions, so they are
 // required with SearchCollisions 0; the box's twelve edges are offset to
 // those of [-14, 14]^2 x [-4, 14], and the run stops where the face-rep
-// stage starts.
+// stage starts; by either rebuild (PlugWithInits 0 and 1).
 TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
   {
     FactoryScope f;
@@ -1852,8 +1852,12 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
     EXPECT_NO_THROW(body->Check());
     EXPECT_EQ(kro_fixtures::FacesOf(body).size(), 7u);
   }
+  for (const bool bySegments : {false, true}) {
+  SCOPED_TRACE(bySegments ? "by segments" : "by init edges");
+  std::unique_ptr<PilotOption> plug(bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
   BoxRun run(false, [](const KROMathPoint&) { return 4.0; },
              [](KROGeoFactory* g, const Placement&) { return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0); });
+  ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), bySegments ? 1 : 0);
   EXPECT_EQ(run.error.number, 14);
   EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
   ASSERT_EQ(run.context.GetPilot().GetSearchCollisions(), 0);
@@ -1891,6 +1895,7 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
     EXPECT_NEAR(LengthOf(e), hi.GetCoord(along) - lo.GetCoord(along), 1e-6 * 28);
   }
   EXPECT_EQ(boxEdges, 12);
+  }
 }
 
 // ---------------------------------------------------------- homotopy rescues
