@@ -71,11 +71,19 @@ void KROhkHomIntKO::RunRescue() {
   bool usable[3] = {true, true, _n == 3};
   KROEdgeCurve* curve = _result->GetJoiningEdgeCurve(_n - 3, _n - 2);
   if (curve) {
-    // The points on a curve: not built yet (uni-normal points on it).
-    KROhkNotImplemented(11304, kUnit);
+    // On a curve: the last surface takes no part, nor the first two when
+    // the father stopped at the curve's end.
+    usable[_n - 1] = false;
+    if (_father && _father->GetCurveStop(0) != 0) usable[0] = usable[1] = false;
+  } else if (_n == 3 && dynamic_cast<KROPlane*>(_result->GetSurface(2)) && FatherAtWork(_result)) {
+    usable[2] = false;
   }
-  if (_n == 3 && dynamic_cast<KROPlane*>(_result->GetSurface(2)) && FatherAtWork(_result)) usable[2] = false;
-  if (_n != 3) KROhkNotImplemented(11305, kUnit);
+  if (_n == 2) {
+    // A curve/surface bi-point goes on as a uni-normal point on its curve
+    // (not built yet); without curve nothing is made.
+    if (curve) KROhkNotImplemented(11305, kUnit);
+    return;
+  }
   // The normals at the result's parameters.
   KROMathDirection normal[3];
   for (int i = 0; i < _n; ++i) normal[i] = _result->GetSurface(i)->EvalNormal(_result->GetSurParam(i));
@@ -88,7 +96,12 @@ void KROhkHomIntKO::RunRescue() {
       const double cosine =
           normal[i].GetX() * normal[j].GetX() + normal[i].GetY() * normal[j].GetY() + normal[i].GetZ() * normal[j].GetZ();
       const double angle = std::acos(std::max(-1.0, std::min(1.0, std::fabs(cosine))));
-      if (angle <= kHalfDegree) continue;  // tangent: a uni-normal point on the curve, without curve none
+      if (angle <= kHalfDegree) {
+        // Tangent along the curve: a uni-normal point on it (not built
+        // yet); without curve none.
+        if (curve && i == 0 && j == 1) KROhkNotImplemented(11304, kUnit);
+        continue;
+      }
       // A stop on a border of either surface: its border rescue with the
       // other surface of the pair.
       bool rescued = false;
