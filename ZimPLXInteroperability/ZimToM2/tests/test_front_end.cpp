@@ -22,6 +22,7 @@
 #include "KROM2PyxEngine.h"
 #include "KROM2PyxEngineZim.h"
 #include "KROM2PyxObjectsZim.h"
+#include "KROM2PyxTransfer.h"
 #include "KROM2PyxTrace.h"
 #include "KROMMMObject.h"
 #include "KROPCurve.h"
@@ -332,3 +333,62 @@ TEST_F(FrontEnd, PCurveAgainstItsEdgeRefusedWithTheTraceOnAndOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TransferTable, NiceModuloAndGrowth) {
+  struct Row {
+    int n;
+    long m;
+  };
+  for (const Row& row : {Row{24, 29}, Row{48, 53}, Row{58, 59}, Row{29, 29}, Row{1000, 1009}})
+    EXPECT_EQ(KROM2PyxTransfer::UpToNiceModulo(row.n), row.m) << row.n;
+  EXPECT_EQ(KROM2PyxTransfer(nullptr, nullptr, 23).GetDimension(), 24);
+  EXPECT_EQ(KROM2PyxTransfer(nullptr, nullptr, 24).GetDimension(), 29);
+  KROM2PyxTransfer transfer(nullptr, nullptr);
+  for (int e = 1; e <= 24; ++e) transfer.Add(e * 24);  // one bucket
+  EXPECT_EQ(transfer.GetDimension(), 24);
+  transfer.Add(7);
+  EXPECT_EQ(transfer.GetDimension(), 53);
+  for (int e = 1; e <= 24; ++e) transfer.Add(e * 24);
+  transfer.Add(7);
+  EXPECT_EQ(transfer.Size(), 25);
+  EXPECT_EQ(transfer.GetBody(7), nullptr);
+  EXPECT_EQ(transfer.GetBody(8), nullptr);
+}
+
+}  // namespace
+
+// Elements of two workspaces: one engine each, the current workspace
+// switched for the other one and back.
+TEST_F(FrontEnd, TransferPerWorkspace) {
+  const int solid = Open("B", KROLegacySolidRoot, KROLegacySolidSubtype);
+  int lump = 0;
+  for (const auto& e : model->Store().elements)
+    if (!e.erased && e.type == KROLegacySolidRoot && e.subtype == KROLegacyLumpSubtype) lump = e.number;
+  ASSERT_NE(lump, 0);
+  const int first = model->GetCurrentWorkspace();
+  int32_t second = 0, err = 0, copy = 0;
+  ASSERT_EQ(giwwsp(model, second, err), 0);
+  ASSERT_EQ(model->ChangeWsp(model->EntityFromJele(second)), 0);
+  ASSERT_EQ(KROLegacyCopyElement(model, lump, model, copy, err), 0);
+  ASSERT_EQ(model->ChangeWsp(model->EntityFromJele(first)), 0);
+  KROM2PyxTransfer transfer(model, factory);
+  transfer.Add(copy);
+  transfer.Add(solid);
+  transfer.Add(copy);
+  EXPECT_EQ(transfer.Size(), 2);
+  transfer.Run();
+  EXPECT_EQ(transfer.GetNbEngines(), 2);
+  EXPECT_EQ(gRecord.transfers, 2);
+  EXPECT_EQ(gRecord.volumes, 2);
+  EXPECT_EQ(model->GetCurrentWorkspace(), first);
+  std::vector<int> failed;
+  KROListPtrKROGeometry geometries;
+  EXPECT_EQ(transfer.GetUnsuccessfullJeles(failed, geometries), 0);
+  KROListPtrKROCell cells;
+  transfer.GetResult(copy, cells);
+  transfer.GetResult(solid, cells);
+  EXPECT_EQ(cells.Size(), 0);  // the recording driver makes no cells
+  transfer.LeastTransferDone();
+}
