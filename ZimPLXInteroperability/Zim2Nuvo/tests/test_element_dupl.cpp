@@ -8,6 +8,8 @@
 
 #include "KROCartesianPoint.h"
 #include "KROCloudOfPoints.h"
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
 #include "KRODuplicate.h"
 #include "KROElementDuplExt.h"
 #include "KROGeoFactory.h"
@@ -16,6 +18,7 @@
 #include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
+#include "KROZimTransfert.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -157,6 +160,48 @@ TEST_F(ElementDupl, RefusedTargetsAndContainersLeaveTheModelsAlone) {
   EXPECT_FALSE(As<KROIContainer>(source, point));
   EXPECT_EQ(Count(source), inSource);
   EXPECT_EQ(Count(target), inTarget);
+}
+
+}  // namespace
+
+namespace {
+
+// Older curves of a loaded model as newer curves: the curves of the
+// elements in order (a point gives none), a composite's sub-curves.
+TEST_F(ElementDupl, CurvesAndCompositeCurvesTranslated) {
+  int32_t point = 0, circle = 0, err = 0;
+  const double l1[8] = {0, 3, 1, 0, 0, 0, 0, 0}, l2[8] = {0, 4, 0, 1, 0, 3, 0, 0}, l3[8] = {0, 5, -0.6, -0.8, 0, 3, 4, 0};
+  int32_t a = 0, b = 0, c = 0;
+  ASSERT_EQ(giwln(source, l1, a, err), 0);
+  ASSERT_EQ(giwln(source, l2, b, err), 0);
+  ASSERT_EQ(giwln(source, l3, c, err), 0);
+  ASSERT_EQ(giwpt(source, 1, 1, 1, point, err), 0);
+  const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const double centre[3] = {1, 2, 3};
+  ASSERT_EQ(giwcir(source, axis, centre, 2, 0, 270, circle, err), 0);
+  std::vector<int> elements{a, point, circle};
+  std::vector<KROCurve*> curves = KROZimTransfertCurve(factory, source, elements);
+  ASSERT_EQ(curves.size(), 2u);
+  KROCrvLimits limits;
+  curves[0]->GetLimits(limits);
+  EXPECT_NEAR(curves[0]->EvalPoint(limits.GetHigh()).GetX(), 3, 0.001);
+  std::vector<int> none;
+  EXPECT_TRUE(KROZimTransfertCurve(factory, source, none).empty());
+
+  const int32_t curvesOf[3] = {a, b, c};
+  int32_t composite = 0;
+  ASSERT_EQ(gcwccv(source, 3, curvesOf, nullptr, composite, err), 0);
+  std::vector<int> composites{composite}, counts;
+  const std::vector<KROCurve*> parts = KROZimTransfertCCV(factory, source, composites, counts);
+  EXPECT_EQ(parts.size(), 3u);
+  EXPECT_FALSE(counts.empty());
+  double length = 0;
+  for (KROCurve* p : parts) {
+    KROCrvLimits l;
+    p->GetLimits(l);
+    length += p->EvalPoint(l.GetLow()).DistanceTo(p->EvalPoint(l.GetHigh()));
+  }
+  EXPECT_NEAR(length, 12, 0.001);
 }
 
 }  // namespace
