@@ -229,8 +229,12 @@ TEST_F(FrontEnd, VolumeSkinAndListTransfer) {
   engine->Transfer(volume);
   EXPECT_EQ(gRecord.volumes, 1);
   EXPECT_EQ(gRecord.faces.size(), 3u);
-  // The seam is one edge used twice by the lateral face.
   EXPECT_EQ(gRecord.surfaceGrids.size(), 3u);
+  // Two circles and the seam, each of two uses (the seam's both on the
+  // lateral face): three edges of two pcurves.
+  EXPECT_EQ(gRecord.edges.size(), 3u);
+  for (const auto& e : gRecord.pcurvesPerEdge) EXPECT_EQ(e.second, 2);
+  EXPECT_EQ(gRecord.made.size(), 6u);
 }
 
 // The kinds: a type held in its subtype (232/47) is read as 47/0; 253/1
