@@ -9,6 +9,8 @@
 
 #include "KROBody.h"
 #include "KRODuplicate.h"
+#include "KROGeoFactory.h"
+#include "KROMetaClass.h"
 #include "KROLegacyBridge.h"
 #include "KROLegacyFixtures.h"
 #include "KROLegacyGeom.h"
@@ -21,6 +23,30 @@
 #include "NOVRAModel.h"
 
 namespace {
+
+// A container of newer geometry (a kind of "PLXGeom") over a factory.
+class GeometryContainer final : public KROIContainer {
+ public:
+  explicit GeometryContainer(KROGeoFactory* factory) : _factory(factory) {}
+  const KROMetaClass* GetMetaObject() const override {
+    static const KROMetaClass* meta = [] {
+      const KROMetaClass* plx =
+          fct_RetrieveMetaObject("PLXGeom", KROMetaKindClass, KROBaseUnknown::MetaObject(), "KRONull", "Tests");
+      return fct_RetrieveMetaObject("TestGeometryContainer", KROMetaKindClass, plx, "KRONull", "Tests");
+    }();
+    return meta;
+  }
+  HRESULT QueryInterface(const KROGUID& iid, void** out) override {
+    if (iid == KROGeoFactory::ClassId()) return _factory->QueryInterface(iid, out);
+    return KROBaseUnknown::QueryInterface(iid, out);
+  }
+  using KROBaseUnknown::QueryInterface;
+  std::string GetContainerType() const override { return "PLXGeom"; }
+  KROListValKROISpecObject_var* ListMembers() const override { return new KROListValKROISpecObject_var; }
+
+ private:
+  KROGeoFactory* _factory;
+};
 
 class ZimDupliExt : public ::testing::Test {
  protected:
@@ -207,6 +233,23 @@ TEST_F(ZimDupliExt, MissingTargetsGiveNothing) {
       As<KROINewDuplicate>(source, solid)->Duplicate(KROIContainer_var(), nullptr));
   EXPECT_EQ(nothing->Size(), 0);
   EXPECT_EQ(Count(target), held);
+}
+
+// Into a container of newer geometry a volume is not copied as an older
+// element: the old interface answers a null handle, the new one leaves the
+// list as the base made it (empty: volumes are not translated there).
+TEST_F(ZimDupliExt, VolumeIntoNewerGeometryIsNoOlderCopy) {
+  const int32_t volume = Open("C", KROLegacyVolume, 1);
+  ASSERT_NE(volume, 0);
+  KROGeoFactory* factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    KROIContainer_var geometry(static_cast<KROIContainer*>(new GeometryContainer(factory)), 0);
+    EXPECT_FALSE(As<KROIDuplicate>(source, volume)->Duplicate(geometry));
+    std::unique_ptr<KROListValKROBaseUnknown_var> made(
+        As<KROINewDuplicate>(source, volume)->Duplicate(geometry, nullptr));
+    EXPECT_EQ(made->Size(), 0);
+  }
+  PLXCloseRootContainer(factory);
 }
 
 }  // namespace
