@@ -5,13 +5,14 @@
 // and must read again, then its first elements are translated into newer
 // geometry (as curves, surfaces and edges), every translation error caught,
 // and walked through the topology routines (links, boxes, loop turns and
-// centres, loops, structures), which must release every work area and
-// structure; the bodies among them are walked through the newer topology
-// views (every cell, domain and use, the edges' geometry on their faces,
-// the faces' normals, the bounded cells), every view error caught, the
-// views dropped after; the bodies are copied into another model, directly
-// and through the component model's duplications; the last element is then moved and the model must
-// still write and read back.
+// centres, loops, structures, propagations, neighbours), which must
+// release every work area and structure; the bodies among them are walked
+// through the newer topology views (every cell, domain and use, the edges'
+// geometry on their faces, the faces' normals, the bounded cells), every
+// view error caught, the views dropped after; the bodies are copied into
+// another model, directly and through the component model's duplications;
+// the last element is then moved and the model must still write and read
+// back.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -141,6 +142,25 @@ void WalkTopology(NOVRAModel* model) {
       Release(d);
     }
     if (istdel(structure) != 0 || KROLegacyStructureCount() != 0) abort();
+    // Propagations and neighbours from the element's first linked face
+    // (a lump, volume or skin links its faces) and that face's first edge.
+    std::vector<int32_t> linked;
+    if (KROLegacyLinks(n, linked) == 0 && !linked.empty()) {
+      KROLegacyWorkArea faces, edges, common, values, records;
+      const int32_t first = linked.front();
+      ytfrvi(n, 1, &first, faces, error);
+      if (itmxfa(n, &first, 1, &first, 1, common, values, error) == 0 && common.words[3] > 0) {
+        const int32_t edge = lecwai(common)[0];
+        ytpoed(n, 1, &edge, 1, 0, nullptr, edges, error);
+        const int32_t pairs[4] = {first, 1, edge, 1};
+        itmlim(n, pairs, 2, records, error);
+      }
+      Release(faces);
+      Release(edges);
+      Release(common);
+      Release(values);
+      Release(records);
+    }
   }
   if (KROLegacyWorkAreaCount() != areas) abort();
 }
