@@ -112,11 +112,12 @@ KRO_LEGACY_EXPORT int32_t itmxfa(int32_t solid, const int32_t* faces1, int32_t c
 
 // Propagations over the faces of a lump, volume or skin. ytfrvi: the faces
 // reached from the seed faces across edges where two faces join
-// tangentially all along (decided exactly: faces on one support, or on two
-// coplanar planes; any other pair counts as not tangent), the seeds first,
-// each face once, in one integer work area. ytpoed: the edge curves
-// reached from the seed edges (type 0: the seeds alone; 1: across common
-// ends where two lines run on collinearly; other curves do not join); the
+// tangentially all along (decided exactly: faces on one support, on two
+// coplanar planes, or on a plane and a cylinder tangent to it; any other
+// pair counts as not tangent), the seeds first, each face once, in one
+// integer work area. ytpoed: the edge curves reached from the seed edges
+// (type 0: the seeds alone; 1: across common ends where lines or circles
+// run on with parallel tangents; other curves do not join); the
 // fifth and sixth arguments are not read. A seed that is not the
 // volume's is refused with KROLegacyErrNotInSolid.
 KRO_LEGACY_EXPORT int32_t ytfrvi(int32_t volume, int32_t count, const int32_t* faces, KROLegacyWorkArea& area,

@@ -9,6 +9,7 @@
 
 #include "KROKernelTolerances.h"
 #include "KROLegacyStore.h"
+#include "KROMathConstants.h"
 #include "KROLegacyTopology.h"
 #include "store/KROLegacyWorkAreas.h"
 
@@ -414,43 +415,89 @@ bool PlaneOf(const ModelStore& store, int32_t element, Vec& origin, Vec& normal)
   return true;
 }
 
-// Whether two faces meeting along an edge join tangentially all along it:
-// decided exactly where it can be (one support, or two coplanar planes);
-// anything else is answered as not tangent.
+// A cylinder element's axis point, unit axis and radius; false for another
+// element.
+bool CylinderOf(const ModelStore& store, int32_t element, Vec& origin, Vec& axis, double& radius) {
+  const Element* e = const_cast<ModelStore&>(store).Find(element);
+  if (!e || e->userType != KROLegacySurface || kro_legacy::SurfaceKind(*e) != KROLegacyCylinder ||
+      e->record.size() != 12)
+    return false;
+  const std::vector<double>& r = e->record;
+  origin = {r[1], r[2], r[3]};
+  const Vec a = Sub({r[4], r[5], r[6]}, origin);
+  const double length = Norm(a);
+  if (!(length > 0) || !std::isfinite(length) || !(r[7] > 0)) return false;
+  axis = {a.x / length, a.y / length, a.z / length};
+  radius = r[7];
+  return true;
+}
+
+// Whether two faces meeting along an edge join tangentially all along it
+// (their tangent planes agree there): decided exactly where it can be (one
+// support; two coplanar planes; a plane tangent to a cylinder, whose one
+// common line the edge is); anything else is answered as not tangent.
 bool Tangent(const ModelStore& store, int32_t f1, int32_t f2) {
   const Element* a = const_cast<ModelStore&>(store).Find(f1);
   const Element* b = const_cast<ModelStore&>(store).Find(f2);
   if (!a || !b || !a->support || !b->support) return false;
   if (a->support == b->support) return true;
+  const double tol = store.tolerances[0], angle = kro_tol::kRootAngularResolution;
   Vec o1, n1, o2, n2;
-  if (!PlaneOf(store, a->support, o1, n1) || !PlaneOf(store, b->support, o2, n2)) return false;
-  return Norm(Cross(n1, n2)) <= kro_tol::kRootAngularResolution &&
-         std::fabs(Dot(Sub(o2, o1), n1)) <= store.tolerances[0];
+  const bool plane1 = PlaneOf(store, a->support, o1, n1), plane2 = PlaneOf(store, b->support, o2, n2);
+  if (plane1 && plane2) return Norm(Cross(n1, n2)) <= angle && std::fabs(Dot(Sub(o2, o1), n1)) <= tol;
+  if (plane1 == plane2) return false;
+  const Vec planeOrigin = plane1 ? o1 : o2, normal = plane1 ? n1 : n2;
+  Vec centre, axis;
+  double radius = 0;
+  if (!CylinderOf(store, plane1 ? b->support : a->support, centre, axis, radius)) return false;
+  return std::fabs(Dot(normal, axis)) <= angle &&
+         std::fabs(std::fabs(Dot(Sub(centre, planeOrigin), normal)) - radius) <= tol;
 }
 
-// A line element's two ends and unit direction; false for another element.
-bool LineOf(const ModelStore& store, int32_t element, Vec ends[2], Vec& direction) {
+// A line's or circle's two ends and unit tangents there (along the curve);
+// false for another element.
+bool EndsOf(const ModelStore& store, int32_t element, Vec ends[2], Vec tangents[2]) {
   const Element* e = const_cast<ModelStore&>(store).Find(element);
-  if (!e || e->userType != KROLegacyLine || e->record.size() != 8) return false;
+  if (!e) return false;
   const std::vector<double>& r = e->record;
-  const Vec d{r[2], r[3], r[4]}, o{r[5], r[6], r[7]};
-  const double length = Norm(d);
-  if (!(length > 0) || !std::isfinite(length)) return false;
-  direction = {d.x / length, d.y / length, d.z / length};
-  for (int i = 0; i < 2; ++i) ends[i] = {o.x + r[i] * d.x, o.y + r[i] * d.y, o.z + r[i] * d.z};
-  return true;
+  if (e->userType == KROLegacyLine && r.size() == 8) {
+    const Vec d{r[2], r[3], r[4]}, o{r[5], r[6], r[7]};
+    const double length = Norm(d);
+    if (!(length > 0) || !std::isfinite(length)) return false;
+    for (int i = 0; i < 2; ++i) {
+      ends[i] = {o.x + r[i] * d.x, o.y + r[i] * d.y, o.z + r[i] * d.z};
+      tangents[i] = {d.x / length, d.y / length, d.z / length};
+    }
+    return true;
+  }
+  if (e->userType == KROLegacyCircle && r.size() == 15) {
+    const Vec u{r[1], r[4], r[7]}, v{r[2], r[5], r[8]}, c{r[9], r[10], r[11]};
+    const double radius = r[12];
+    for (int i = 0; i < 2; ++i) {
+      const double t = r[13 + i] * KRODegreeToRadian, cs = std::cos(t), sn = std::sin(t);
+      ends[i] = {c.x + radius * (cs * u.x + sn * v.x), c.y + radius * (cs * u.y + sn * v.y),
+                 c.z + radius * (cs * u.z + sn * v.z)};
+      const Vec d{-sn * u.x + cs * v.x, -sn * u.y + cs * v.y, -sn * u.z + cs * v.z};
+      const double length = Norm(d);
+      if (!(length > 0) || !std::isfinite(length)) return false;
+      tangents[i] = {d.x / length, d.y / length, d.z / length};
+    }
+    return true;
+  }
+  return false;
 }
 
 // Whether two edge curves share an end where they run on tangentially:
-// decided exactly for lines (collinear at a common end); anything else is
-// answered as not tangent.
+// decided exactly for lines and circles (their tangents parallel at a
+// common end); any other curve is answered as not tangent.
 bool TangentEdges(const ModelStore& store, int32_t c1, int32_t c2) {
-  Vec e1[2], e2[2], d1, d2;
-  if (!LineOf(store, c1, e1, d1) || !LineOf(store, c2, e2, d2)) return false;
-  if (Norm(Cross(d1, d2)) > kro_tol::kRootAngularResolution) return false;
-  for (const Vec& p : e1)
-    for (const Vec& q : e2)
-      if (Norm(Sub(p, q)) <= store.tolerances[0]) return true;
+  Vec e1[2], t1[2], e2[2], t2[2];
+  if (!EndsOf(store, c1, e1, t1) || !EndsOf(store, c2, e2, t2)) return false;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (Norm(Sub(e1[i], e2[j])) <= store.tolerances[0] &&
+          Norm(Cross(t1[i], t2[j])) <= kro_tol::kRootAngularResolution)
+        return true;
   return false;
 }
 

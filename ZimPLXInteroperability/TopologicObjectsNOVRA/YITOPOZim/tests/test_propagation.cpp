@@ -1,6 +1,7 @@
 // Propagations and neighbours within older solids and skins: across
-// tangent joins (faces on coplanar planes, collinear line edges) only, the
-// seeds first; a face's neighbours through its edges, an edge's faces.
+// tangent joins only (faces on one support, coplanar planes, a plane
+// tangent to a cylinder; lines and arcs running on tangentially), the seeds
+// first; a face's neighbours through its edges, an edge's faces.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,13 +50,17 @@ class Propagation : public ::testing::Test {
   // A skin of two squares sharing the edge x = 10 (y from 0 to 10): the
   // first on z = 0 over [0, 10]^2, the second on the plane through
   // (10, 0, 0) whose u runs along up (along +x: coplanar, along +z: folded
-  // up) and v along +y. Each square on a plane element of its own.
-  int32_t TwoSquares(const double up[3]) {
+  // up) and v along +y. Each square on a plane element of its own, or both
+  // on the first plane (shared).
+  int32_t TwoSquares(const double up[3], bool shared = false) {
     model = NOVRAModel::Create("squares");
     int32_t err = 0, plane1 = 0, plane2 = 0;
     const double o1[3] = {0, 0, 0}, o2[3] = {10, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
     EXPECT_EQ(gcwpln(model, o1, x, y, plane1, err), 0);
     EXPECT_EQ(gcwpln(model, o2, up, y, plane2, err), 0);
+    // On the first plane, the second square's parameters are shifted by 10.
+    const double shift = shared ? 10 : 0;
+    const int32_t support2 = shared ? plane1 : plane2;
     auto at = [&](const double o[3], const double u[3], double a, double b, double p[3]) {
       for (int i = 0; i < 3; ++i) p[i] = o[i] + a * u[i] + b * y[i];
     };
@@ -77,13 +82,13 @@ class Propagation : public ::testing::Test {
       uses2[i] = SegmentUse(model, 0, plane2, MakeLineElement(model, p, q), uv[i][0], uv[i][1], uv[i + 1][0],
                             uv[i + 1][1], 0, 10);
     }
-    uses2[3] = SegmentUse(model, uses1[1], plane2, 0, 0, 0, 0, 10, 0, 10);
+    uses2[3] = SegmentUse(model, uses1[1], support2, 0, shift, 0, shift, 10, 0, 10);
     const int32_t plus[4] = {1, 1, 1, 1}, second[4] = {1, 1, 1, -1};
     int32_t loops[2] = {0, 0};
     EXPECT_EQ(KROLegacyMakeLoop(model, 4, uses1, plus, loops[0], err), 0);
     EXPECT_EQ(KROLegacyMakeLoop(model, 4, uses2, second, loops[1], err), 0);
     EXPECT_EQ(KROLegacyMakeFace(model, plane1, 1, &loops[0], faces[0], err), 0);
-    EXPECT_EQ(KROLegacyMakeFace(model, plane2, 1, &loops[1], faces[1], err), 0);
+    EXPECT_EQ(KROLegacyMakeFace(model, support2, 1, &loops[1], faces[1], err), 0);
     int32_t skin = 0;
     EXPECT_EQ(KROLegacyMakeSkin(model, 2, faces, plus, skin, err), 0);
     for (int i = 0; i < 4; ++i) {
@@ -117,12 +122,13 @@ class Propagation : public ::testing::Test {
 TEST_F(Propagation, CoplanarFacesAndCollinearEdgesJoinFoldedOnesDoNot) {
   struct Row {
     double up[3];
+    bool shared;
     size_t faces, edges;
   };
-  for (const Row& row : {Row{{1, 0, 0}, 2, 2}, Row{{0, 0, 1}, 1, 1}}) {
-    SCOPED_TRACE(row.faces);
+  for (const Row& row : {Row{{1, 0, 0}, false, 2, 2}, Row{{1, 0, 0}, true, 2, 2}, Row{{0, 0, 1}, false, 1, 1}}) {
+    SCOPED_TRACE(row.faces + 10 * row.shared);
     if (model) NOVRAModel::Close(model);
-    const int32_t skin = TwoSquares(row.up);
+    const int32_t skin = TwoSquares(row.up, row.shared);
     ASSERT_NE(skin, 0);
     const int32_t m = model->GetNumber();
     std::vector<int32_t> reached = KROZimFacePropagate(m, skin, {faces[1]});
@@ -141,6 +147,64 @@ TEST_F(Propagation, CoplanarFacesAndCollinearEdgesJoinFoldedOnesDoNot) {
         KROZimCellNeighbours(m, skin, {faces[0], curves1[1], curves1[0]}, {}, counts);
     EXPECT_EQ(counts, (std::vector<int32_t>{1, 2, 1}));
     EXPECT_EQ(n, (std::vector<int32_t>{faces[1], faces[0], faces[1], faces[0]}));
+  }
+}
+
+// A quarter of the cylinder r = 5 about z (angles 0 to 90, z from 0 to
+// 10) and the plane x = 5 tangent to it along their common line at angle
+// 0, the plane's square running on towards -y: the faces join
+// tangentially, and the quarter's bottom arc runs on into the square's
+// bottom line. The same with the plane turned about that line does not.
+TEST_F(Propagation, PlaneTangentToACylinderJoins) {
+  for (bool tangent : {true, false}) {
+    SCOPED_TRACE(tangent);
+    if (model) NOVRAModel::Close(model);
+    model = NOVRAModel::Create("tangent");
+    int32_t err = 0, cylinder = 0, plane = 0;
+    const double def[12] = {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0};
+    const double lim[4] = {0, 6.283185307179586, 0, 0};
+    ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacyCylinder, def, lim, cylinder, err), 0);
+    // u along -y (turned: along -y and +x), v along z.
+    const double o[3] = {5, 0, 0}, u[3] = {tangent ? 0.0 : 0.6, -(tangent ? 1.0 : 0.8), 0}, v[3] = {0, 0, 1};
+    ASSERT_EQ(gcwpln(model, o, u, v, plane, err), 0);
+    const double axis[9] = {0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const double c0[3] = {0, 0, 0}, c1[3] = {0, 0, 10};
+    int32_t arc0 = 0, arc1 = 0;
+    ASSERT_EQ(giwcir(model, axis, c0, 5, 0, 90, arc0, err), 0);
+    ASSERT_EQ(giwcir(model, axis, c1, 5, 0, 90, arc1, err), 0);
+    const double s0[3] = {5, 0, 0}, s1[3] = {5, 0, 10}, r0[3] = {0, 5, 0}, r1[3] = {0, 5, 10};
+    const int32_t seam = MakeLineElement(model, s0, s1), side = MakeLineElement(model, r0, r1);
+    // The quarter: bottom arc, side at 90 degrees, top arc back, seam down.
+    const int32_t bottom = SegmentUse(model, 0, cylinder, arc0, 0, 0, 0.25, 0, 0, 1);
+    const int32_t right = SegmentUse(model, 0, cylinder, side, 0.25, 0, 0.25, 1, 0, 10);
+    const int32_t top = SegmentUse(model, 0, cylinder, arc1, 0, 1, 0.25, 1, 0, 1);
+    const int32_t seamOnCylinder = SegmentUse(model, 0, cylinder, seam, 0, 0, 0, 1, 0, 10);
+    // The square: bottom line, far side, top line back, the seam down.
+    double p[4][3];
+    for (int k = 0; k < 4; ++k) {
+      const double a = (k == 1 || k == 2) ? 10 : 0, b = k >= 2 ? 10 : 0;
+      for (int i = 0; i < 3; ++i) p[k][i] = o[i] + a * u[i] + b * v[i];
+    }
+    const int32_t line0 = MakeLineElement(model, p[0], p[1]), line1 = MakeLineElement(model, p[1], p[2]),
+                  line2 = MakeLineElement(model, p[3], p[2]);
+    const int32_t sq0 = SegmentUse(model, 0, plane, line0, 0, 0, 10, 0, 0, 10);
+    const int32_t sq1 = SegmentUse(model, 0, plane, line1, 10, 0, 10, 10, 0, 10);
+    const int32_t sq2 = SegmentUse(model, 0, plane, line2, 0, 10, 10, 10, 0, 10);
+    const int32_t seamOnPlane = SegmentUse(model, seamOnCylinder, plane, 0, 0, 0, 0, 10, 0, 10);
+    const int32_t quarterUses[4] = {bottom, right, top, seamOnCylinder}, quarterSenses[4] = {1, 1, -1, -1};
+    const int32_t squareUses[4] = {sq0, sq1, sq2, seamOnPlane}, squareSenses[4] = {1, 1, -1, -1};
+    int32_t loops[2] = {0, 0}, f[2] = {0, 0}, skin = 0;
+    ASSERT_EQ(KROLegacyMakeLoop(model, 4, quarterUses, quarterSenses, loops[0], err), 0);
+    ASSERT_EQ(KROLegacyMakeLoop(model, 4, squareUses, squareSenses, loops[1], err), 0);
+    ASSERT_EQ(KROLegacyMakeFace(model, cylinder, 1, &loops[0], f[0], err), 0);
+    ASSERT_EQ(KROLegacyMakeFace(model, plane, 1, &loops[1], f[1], err), 0);
+    const int32_t plus[2] = {1, 1};
+    ASSERT_EQ(KROLegacyMakeSkin(model, 2, f, plus, skin, err), 0);
+    const int32_t m = model->GetNumber();
+    EXPECT_EQ(KROZimFacePropagate(m, skin, {f[0]}).size(), tangent ? 2u : 1u);
+    const std::vector<int32_t> edges = KROZimEdgePropagate(m, skin, {arc0}, 1);
+    ASSERT_EQ(edges.size(), tangent ? 2u : 1u);
+    if (tangent) EXPECT_EQ(edges[1], line0);
   }
 }
 
