@@ -10,9 +10,11 @@
 
 #include "KROBody.h"
 #include "KROCell.h"
+#include "KROEdge.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROInteropErrors.h"
+#include "KROLegacyCreate.h"
 #include "KROLegacyFixtures.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
@@ -45,6 +47,9 @@ struct Record {
   std::vector<std::pair<int, std::vector<KROPCurve*>>> made;
 };
 Record gRecord;
+// A cell the recording driver reports as made from every edge (none: no
+// cells).
+KROCell* gEdgeCell = nullptr;
 
 void WalkShell(KROMMMShell* shell) {
   if (!gRecord.shells.insert(shell).second) return;
@@ -71,6 +76,7 @@ void WalkShell(KROMMMShell* shell) {
       for (int e = 1; e <= edges.Size(); ++e) {
         auto* edge = static_cast<KROMMMEdge*>(edges[e]);
         if (!gRecord.edges.insert(edge).second) continue;
+        if (gEdgeCell) edge->AddResultingCell(gEdgeCell);
         KROMMMObjects pcurves;
         gRecord.pcurvesPerEdge[edge] = edge->GetPCurves(pcurves);
         for (int p = 1; p <= pcurves.Size(); ++p) {
@@ -205,6 +211,34 @@ TEST_F(FrontEnd, BoxSolidReadIntoTheIntermediateModel) {
   KROListPtrKROGeometry geometries;
   EXPECT_EQ(engine->GetUnsuccessfullJeles(failed, geometries), 0);
   EXPECT_EQ(Saved(), before);
+}
+
+// The cells of an edge are found from its 3D curve (its record's chain 122
+// leads to it) and from any of its uses; an element never migrated leaves
+// the list alone.
+TEST_F(FrontEnd, CellsOfAnEdgeFoundFromItsCurve) {
+  const int solid = Open("B", KROLegacySolidRoot, KROLegacySolidSubtype);
+  KROBody* cells = factory->CreateBody();
+  gEdgeCell = cells->CreateEdge();
+  engine->Transfer(solid);
+  gEdgeCell = nullptr;
+  int use = 0, line = 0;
+  for (const auto& e : model->Store().elements)
+    if (!e.erased && e.type == KROLegacyEdgeUse) use = e.number;
+  for (const auto& e : model->Store().elements)
+    if (!e.erased && e.userType == KROLegacyLine) line = e.number;
+  ASSERT_NE(use, 0);
+  ASSERT_NE(line, 0);
+  for (int element : {use, line}) {
+    KROListPtrKROCell found;
+    engine->GetResult(element, found);
+    EXPECT_EQ(found.Size(), 1) << element;
+  }
+  int32_t point = 0, err = 0;
+  ASSERT_EQ(giwpt(model, 1, 2, 3, point, err), 0);
+  KROListPtrKROCell none;
+  engine->GetResult(point, none);
+  EXPECT_EQ(none.Size(), 0);
 }
 
 // C's volume, P's skin (two loops: 4 and 1 edges), and the list form: each
