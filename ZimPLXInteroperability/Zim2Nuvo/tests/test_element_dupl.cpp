@@ -170,7 +170,9 @@ namespace {
 // elements in order (a point gives none), a composite's sub-curves.
 TEST_F(ElementDupl, CurvesAndCompositeCurvesTranslated) {
   int32_t point = 0, circle = 0, err = 0;
-  const double l1[8] = {0, 3, 1, 0, 0, 0, 0, 0}, l2[8] = {0, 4, 0, 1, 0, 3, 0, 0}, l3[8] = {0, 5, -0.6, -0.8, 0, 3, 4, 0};
+  // W's segments 3, 4 and 5 from the origin.
+  const double l1[8] = {0, 3, 1, 0, 0, 0, 0, 0}, l2[8] = {0, 4, 0, 1, 0, 3, 0, 0};
+  const double l3[8] = {0, 5, -0.6, -0.8, 0, 3, 4, 0};
   int32_t a = 0, b = 0, c = 0;
   ASSERT_EQ(giwln(source, l1, a, err), 0);
   ASSERT_EQ(giwln(source, l2, b, err), 0);

@@ -302,7 +302,8 @@ class KROLegacyContainerFactory final : public KROGeoFactory {
   }
   KROPlane* Plane(const KROMathPoint& origin, const KROMathVector& first, const KROMathVector& second) {
     const KROMathVector normal = first ^ second;
-    if (!(normal.Norm() > 0) || !std::isfinite(normal.Norm()) || !std::isfinite(origin.GetX() + origin.GetY() + origin.GetZ()))
+    const double size = normal.Norm();
+    if (!(size > 0) || !std::isfinite(size) || !std::isfinite(origin.GetX() + origin.GetY() + origin.GetZ()))
       KRORaiseGeoObIn("GeoObInValue", "the plane's directions are parallel");
     const KROMathPlane plane(origin, first, second);
     const KROMathPoint& o = plane.GetOrigin();
