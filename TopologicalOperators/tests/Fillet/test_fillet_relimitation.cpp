@@ -5,13 +5,20 @@
 // (8, 18, z) on the end faces, reported created; scar partners; refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "../Ribbon/RibbonStrips.h"
 #include "../Ribbon/RibbonTestSupport.h"
+#include "FilCstTools.h"
+#include "KROBlendNuplet.h"
+#include "KROBlendRib.h"
 #include "KROCartesianPoint.h"
+#include "KROShell.h"
+#include "KROSupContact.h"
+#include "KROTopRibNuplet.h"
 #include "KROEdge.h"
 #include "KROMathConstants.h"
 #include "KROPLXJournalItem.h"
@@ -200,5 +207,133 @@ TEST(RlmBlend, EmptyDriverAndMismatchedLists) {
   driver.ConvertVertexToRibAndDir(vertices, ribs, sides);
   EXPECT_EQ(ribs.Size(), 0);
 }
+
+// E's constant fillet r = 2 (its ribbon seeded on the faces x = 10 and
+// y = 20 of B, propagated and exported into a skin of B's body, the
+// ribbon's creation body), with one relimitation macro tool per border:
+// B's shell against the blend skin.
+struct RelimitedFillet {
+  RelimitedFillet(KROGeoFactory* f, const Placement& place) {
+    b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
+    creation = b.body;
+    KROListPtrKROBody bodies;
+    KROListPtrKRODomain domains;
+    KRORawCollint orientations;
+    for (int i = 0; i < 2; ++i) {
+      bodies.Append(b.body);
+      domains.Append(b.shell);
+      orientations.Append(1);
+    }
+    macro = std::make_unique<FilCstMacroTool>(2.0, creation, &bodies, &domains, &orientations, nullptr);
+    rib = std::make_unique<KROBlendRib>(macro.get(), KROBody::KROPropagationNone, 0);
+    KROListPtrKROCell cells;
+    cells.Append(b.faces[3]);
+    cells.Append(b.faces[4]);
+    seeded = rib->Init(&cells, KROTopRib::ArgCells) != 0;
+    if (!seeded) return;
+    rib->Run(0, 0);
+    shell = creation->CreateShell(3);
+    rib->ExportSkinBlend(shell, nullptr, 1);
+    creation->AddDomain(shell);
+    for (int border = 1; border <= 2; ++border) {
+      KROListPtrKROBody rb;
+      KROListPtrKRODomain rd;
+      rb.Append(creation);
+      rb.Append(creation);
+      rd.Append(b.shell);
+      rd.Append(shell);
+      tools[border - 1].reset(new KRORlmMacroTool(creation, rib->GetSkinToRlm(), 1, rb, &rd, nullptr));
+      toolList.Append(tools[border - 1].get());
+    }
+  }
+  kro_test::Solid b;
+  KROBody* creation = nullptr;
+  KROShell* shell = nullptr;
+  bool seeded = false;
+  std::unique_ptr<FilCstMacroTool> macro;
+  std::unique_ptr<KROBlendRib> rib;
+  std::unique_ptr<KRORlmMacroTool> tools[2];
+  KRORawCollPV toolList;
+};
+
+class RlmBlendBorders : public RlmBlendStrip {};
+
+// The relimitation ribbons along the borders of E's blend face: one per
+// border (scars 1 and 2, relative orientations +1 and -1, type 4), on the
+// tracks inside the faces: the lines x = 10, y = 18 and x = 8, y = 20 from
+// z = 0 to z = 30; both ends of each to propagate (the tracks leave their
+// faces across the edges at z = 0 and z = 30); the steps beyond the faces
+// become special nuplets of the border's macro tool. Every live blend step
+// inside records its border's ribbon; the end contacts of the ribbons'
+// free ends lie on the border faces' edges at z = 0 and z = 30.
+TEST_P(RlmBlendBorders, RibbonsAlongTheBordersOfE) {
+  const Placement place = GetParam() ? Turned() : Placement();
+  RelimitedFillet r(f, place);
+  ASSERT_TRUE(r.seeded);
+  ASSERT_EQ(r.shell->GetNbCellUses(), 1);
+  // Everything in B's body: no support copied.
+  EXPECT_FALSE(r.macro->HasSupportCopies());
+  EXPECT_FALSE(r.tools[0]->HasSupportCopies());
+  {
+    KRORlmBlend driver(0, nullptr);
+    r.rib->GetNupletOfRlm(&driver, r.toolList, 0, 0);
+    ASSERT_EQ(driver.GetNumberOfRibs(), 2);
+    int out = 0;
+    for (int32_t k = r.rib->GetStartOfRib(); k <= r.rib->GetEndOfRib(); ++k)
+      if (!(r.rib->GetNuplet(k)->GetSolType() & KROBlendNuplet::SolIn)) ++out;
+    for (int border = 1; border <= 2; ++border) {
+      SCOPED_TRACE(border);
+      KRORlmRib* rlm = driver.GetRlmRib(border);
+      EXPECT_EQ(rlm->GetNumScar(), border);
+      EXPECT_EQ(rlm->GetRelativeOrientation(), border == 1 ? 1 : -1);
+      EXPECT_EQ(rlm->GetTypeOfRlmRib(), 4);
+      EXPECT_EQ(rlm->GetRibToRelimit(), r.rib.get());
+      EXPECT_EQ(rlm->GetMacroTool(), r.tools[border - 1].get());
+      EXPECT_TRUE(rlm->HasToPropag(-1));
+      EXPECT_TRUE(rlm->HasToPropag(1));
+      EXPECT_EQ(r.tools[border - 1]->GetNbSpecialNuplet(), out);
+      double low = 1e9, high = -1e9;
+      for (int32_t k = rlm->GetStartOfRib(); k >= 1 && k <= rlm->GetEndOfRib(); ++k) {
+        KROCell* track = rlm->GetNuplet(k)->GetTrack(1);
+        ASSERT_NE(track, nullptr);
+        ASSERT_EQ(track->GetDimension(), 1);
+        KROVertex *v0 = nullptr, *v1 = nullptr;
+        static_cast<KROEdge*>(track)->GetVertices(&v0, &v1);
+        for (KROVertex* v : {v0, v1}) {
+          const KROMathVector q = v->GetPoint()->GetMathPoint() - place.origin;
+          EXPECT_NEAR(q * place.ex, border == 1 ? 10.0 : 8.0, kResolution / 10);
+          EXPECT_NEAR(q * place.ey, border == 1 ? 18.0 : 20.0, kResolution / 10);
+          low = std::min(low, q * place.ez);
+          high = std::max(high, q * place.ez);
+        }
+      }
+      EXPECT_NEAR(low, 0.0, kResolution / 10);
+      EXPECT_NEAR(high, 30.0, kResolution / 10);
+      for (int32_t k = r.rib->GetStartOfRib(); k <= r.rib->GetEndOfRib(); ++k) {
+        auto* n = dynamic_cast<KROBlendNuplet*>(r.rib->GetNuplet(k));
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->GetRlmRib(border), n->GetSolType() & KROBlendNuplet::SolIn ? rlm : nullptr) << k;
+      }
+      KRORawCollPV contacts, all, selected;
+      KRORawCollint allSides, selectedSides;
+      KROListPtrKROFace faces;
+      r.rib->GetEndContacts(border, contacts, faces, &all, &allSides, &selected, &selectedSides);
+      EXPECT_EQ(all.Size(), 2);
+      ASSERT_EQ(contacts.Size(), 2);
+      ASSERT_EQ(faces.Size(), 2);
+      for (int32_t i = 1; i <= contacts.Size(); ++i) {
+        std::unique_ptr<KROSupContact> c(static_cast<KROSupContact*>(contacts[i]));
+        EXPECT_EQ(faces[i], static_cast<KROFace*>(r.shell->GetCell(1)));
+        ASSERT_NE(c->GetEndVertex(), nullptr);
+        const KROMathVector q = c->GetEndVertex()->GetPoint()->GetMathPoint() - place.origin;
+        const double z = q * place.ez;
+        EXPECT_TRUE(std::fabs(z) <= kResolution / 10 || std::fabs(z - 30) <= kResolution / 10) << z;
+        EXPECT_TRUE(c->GetContactType() & 16);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, RlmBlendBorders, ::testing::Bool());
 
 }  // namespace
