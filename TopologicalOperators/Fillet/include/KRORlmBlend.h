@@ -27,8 +27,10 @@ class KROTopRibNuplet;
 
 class KRO_BREPOPS_EXPORT KRORlmBlend : public KROBlendRlm {
  public:
-  // The split-skin flag and the operator that owns the driver (not owned;
-  // it extrapolates blend ribbons when the driver asks).
+  // The relimit skin mode (set: a closed relimitation splits the skin along
+  // its tracks; clear: the joined ends are merged) and the operator that
+  // owns the driver (not owned; it extrapolates blend ribbons when the
+  // driver asks).
   explicit KRORlmBlend(unsigned char splitSkin = 1, KROBlendTopOp* op = nullptr);
   // Cleans the disconnection marks of the support closing ribbons' tracks,
   // deletes those ribbons, the planar ribbons still held and their makers.

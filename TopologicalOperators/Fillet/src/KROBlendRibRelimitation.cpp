@@ -120,11 +120,11 @@ void KROBlendRib::GetNupletOfRlm(KROBlendRlm* rlm, KRORawCollPV& macroTools, int
                 rib->UnsetDirection(at);
               }
               rib->UpdateExportedPart(1, rib->GetStartOfRib(), rib->GetEndOfRib(), false);
-              if (track->GetDimension() == 1) tool->AddEdgeForOutNuplet(static_cast<KROEdge*>(track));
             } else if (flags & KROBlendNuplet::SolOut) {
               int32_t values[3] = {IsVertexIn(k, b, -1) ? 4 : 16, 16, IsVertexIn(k, b, 1) ? 4 : 16};
               if (border == 2) std::swap(values[0], values[2]);
               tool->SetSpecialNuplet(made, values);
+              if (track->GetDimension() == 1) tool->AddEdgeForOutNuplet(static_cast<KROEdge*>(track));
               slots.current[slot] = nullptr;
               slots.closed[slot] = nullptr;
             } else {

@@ -61,9 +61,7 @@ bool OnFreeBorder(KROTopRib* rib, int end, int support) {
 
 }  // namespace
 
-KRORlmBlend::KRORlmBlend(unsigned char splitSkin, KROBlendTopOp* op) : _operator(op) {
-  if (splitSkin) SetSplitSkinToRlm();
-}
+KRORlmBlend::KRORlmBlend(unsigned char splitSkin, KROBlendTopOp* op) : KROBlendRlm(splitSkin != 0), _operator(op) {}
 
 KRORlmBlend::~KRORlmBlend() {
   // The support closing ribbons' tracks lose their disconnection marks.

@@ -16,6 +16,8 @@
 #include "KROBlendNuplet.h"
 #include "KROBlendRib.h"
 #include "KROCartesianPoint.h"
+#include "KRODomain.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KROShell.h"
 #include "KROSupContact.h"
 #include "KROTopRibNuplet.h"
@@ -35,6 +37,7 @@ using ribbon_test::Placement;
 using ribbon_test::Raised;
 
 constexpr double kResolution = 1.0e-3;
+constexpr double kAreaRelative = 1.0e-4;  // areas, relative
 
 Placement Turned() {
   return ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6, KROMathVector(7, -4, 2));
@@ -69,7 +72,7 @@ TEST_P(RlmBlendStrip, RelimitedByTheEndsOfE) {
   const kro_test::Solid sc = ribbon_test::InCreationBody(strip, *macro);
   const kro_test::Solid bc = ribbon_test::InCreationBody(b, *macro);
   KRORlmBlend driver(0, nullptr);
-  EXPECT_FALSE(driver.HasSkinToBeSplitted());
+  EXPECT_FALSE(driver.GetRelimitSkinMode());
   driver.SetSelfIntersectMode(0);
   for (KROEdge* e : ribbon_test::StripTracks(sc)) driver.SetStoppingEdge(sc.faces[0], e, 1, macro.get());
   const double half = size * (1 - std::sqrt(0.5));
@@ -172,7 +175,7 @@ TEST(RlmBlend, ScarPartnersOnSharedSupportDomains) {
                         {3, 4, 1, 1, apart.get(), s2B.get(), 0}, {0, 0, 1, 1, apart.get(), bS1.get(), 0},
                         {6, 6, 1, 1, s1B.get(), s1B.get(), 1}};
     KRORlmBlend driver;
-    EXPECT_TRUE(driver.HasSkinToBeSplitted());
+    EXPECT_TRUE(driver.GetRelimitSkinMode());
     for (const Row& row : rows) {
       std::unique_ptr<KRORlmRib> a(new KRORlmRib(nullptr, row.orientA)), c(new KRORlmRib(nullptr, row.orientB));
       a->SetMacroTool(row.toolA);
@@ -331,6 +334,65 @@ TEST_P(RlmBlendBorders, RibbonsAlongTheBordersOfE) {
         EXPECT_TRUE(c->GetContactType() & 16);
       }
     }
+  }
+}
+
+// The blend driver closes the relimitation round E's blend face: the
+// ribbon of the border on x = 10 runs on over z = 30 and z = 0 (the quarter
+// circles of radius 2 about (8, 18, z)) to the ribbon of the border on
+// y = 20, two connexions, no end left to propagate or free; the skin, split
+// along the tracks, keeps the blend face between z = 0 and z = 30: area
+// 30 pi, bounded by the four tracks.
+TEST_P(RlmBlendBorders, DriverClosesRoundTheBlendFace) {
+  const Placement place = GetParam() ? Turned() : Placement();
+  RelimitedFillet r(f, place);
+  ASSERT_TRUE(r.seeded);
+  KRORlmBlend driver(1, nullptr);
+  driver.SetSelfIntersectMode(0);
+  r.rib->GetNupletOfRlm(&driver, r.toolList, 0, 0);
+  KROPLXJournalList journal;
+  ASSERT_EQ(driver.Run(&journal, true, false), 1);
+  EXPECT_EQ(driver.GetNbConnexion(), 2);
+  auto local = [&](KROVertex* v) {
+    const KROMathVector q = v->GetPoint()->GetMathPoint() - place.origin;
+    return KROMathPoint(q * place.ex, q * place.ey, q * place.ez);
+  };
+  auto onRim = [&](const KROMathPoint& p) {
+    EXPECT_NEAR(std::hypot(p.GetX() - 8, p.GetY() - 18), 2.0, kResolution / 10);
+    EXPECT_TRUE(std::fabs(p.GetZ()) <= kResolution / 10 || std::fabs(p.GetZ() - 30) <= kResolution / 10)
+        << p.GetZ();
+  };
+  int arcs = 0;
+  for (int i = 1; i <= driver.GetNumberOfRibs(); ++i) {
+    KRORlmRib* rlm = driver.GetRlmRib(i);
+    for (int d : {-1, 1}) {
+      EXPECT_FALSE(rlm->HasToPropag(d));
+      EXPECT_FALSE(rlm->HasFreeEnd(d));
+    }
+    for (int32_t k = rlm->GetStartOfRib(); k >= 1 && k <= rlm->GetEndOfRib(); ++k) {
+      KROCell* track = rlm->GetNuplet(k)->GetTrack(1);
+      ASSERT_TRUE(track && track->GetDimension() == 1);
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      static_cast<KROEdge*>(track)->GetVertices(&v0, &v1);
+      const KROMathPoint a = local(v0), c = local(v1);
+      onRim(a);
+      onRim(c);
+      if (std::fabs(a.GetZ() - c.GetZ()) <= kResolution) ++arcs;
+    }
+  }
+  EXPECT_EQ(arcs, 2);
+  ASSERT_EQ(r.shell->GetNbCellUses(), 1);
+  KROFace* blend = static_cast<KROFace*>(r.shell->GetCell(1));
+  std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(blend));
+  EXPECT_NEAR(mp->GetArea(), 30 * KROPI, kAreaRelative * 30 * KROPI);
+  KROListPtrKROCell edges;
+  blend->GetDomain(1)->GetAllCells(edges, 1);
+  EXPECT_EQ(edges.Size(), 4);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    static_cast<KROEdge*>(edges[i])->GetVertices(&v0, &v1);
+    onRim(local(v0));
+    onRim(local(v1));
   }
 }
 
