@@ -381,6 +381,22 @@ TEST_P(RlmBlendBorders, DriverClosesRoundTheBlendFace) {
     }
   }
   EXPECT_EQ(arcs, 2);
+  // The tracks of the steps beyond the faces (two per border), each
+  // reported created once from its border face.
+  int out = 0;
+  for (int32_t k = r.rib->GetStartOfRib(); k <= r.rib->GetEndOfRib(); ++k)
+    if (!(r.rib->GetNuplet(k)->GetSolType() & KROBlendNuplet::SolIn)) ++out;
+  KROPLXJournalList outJournal;
+  KROListPtrKROEdge outEdges;
+  driver.RecordCreatedOutEdges(&outJournal, outEdges);
+  EXPECT_EQ(outEdges.Size(), 2 * out);
+  for (int32_t i = 1; i <= outEdges.Size(); ++i) {
+    const KROPLXJournalItem* made = outJournal.TrackObjectCreation(outEdges[i]);
+    ASSERT_NE(made, nullptr) << i;
+    ASSERT_EQ(made->GetOldObjects().Size(), 1);
+    const KROGeometry* from = made->GetOldObjects()[1];
+    EXPECT_TRUE(from == r.b.faces[3] || from == r.b.faces[4]) << i;
+  }
   ASSERT_EQ(r.shell->GetNbCellUses(), 1);
   KROFace* blend = static_cast<KROFace*>(r.shell->GetCell(1));
   std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(blend));
