@@ -412,6 +412,27 @@ TEST_P(RlmBlendBorders, DriverClosesRoundTheBlendFace) {
   }
 }
 
+// An end of the blend left alone: its ribbons are not propagated there
+// (the blend's end e is the end e of the first border's ribbon and the end
+// -e of the second's), the other ends are.
+TEST_P(RlmBlendBorders, ExcludedEndNotPropagated) {
+  const Placement place = GetParam() ? Turned() : Placement();
+  for (int excluded : {-1, 1}) {
+    SCOPED_TRACE(excluded);
+    RelimitedFillet r(f, place);
+    ASSERT_TRUE(r.seeded);
+    KRORlmBlend driver(0, nullptr);
+    r.rib->GetNupletOfRlm(&driver, r.toolList, excluded, 0);
+    ASSERT_EQ(driver.GetNumberOfRibs(), 2);
+    for (int border = 1; border <= 2; ++border) {
+      KRORlmRib* rlm = driver.GetRlmRib(border);
+      const int left = border == 1 ? excluded : -excluded;
+      EXPECT_FALSE(rlm->HasToPropag(left)) << border;
+      EXPECT_TRUE(rlm->HasToPropag(-left)) << border;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, RlmBlendBorders, ::testing::Bool());
 
 }  // namespace
