@@ -17,6 +17,7 @@
 #include "KROBody.h"
 #include "KROBrepOpsExport.h"
 #include "KROEdge.h"
+#include "KROFace.h"
 #include "KROListPtr.h"
 #include "KROTopRib.h"
 
@@ -28,6 +29,7 @@ class KROPLXJournalList;
 class KROShell;
 class KROConnect;
 class KROEdgeRibbon;
+class KROBlendRlm;
 class KROBlendRib;
 KRO_DECLARE_LISTPTR(KROBlendRib);
 KRO_DECLARE_LISTPTR(KROConnect);
@@ -158,6 +160,29 @@ class KRO_BREPOPS_EXPORT KROBlendRib : public KROTopRib {
   // Every step whose solution type has bit 8 decides its location.
   virtual void UpdateLocation();
   using KROTopRib::UpdateLocation;
+
+  // ---- relimitation ribbons along the exported faces' borders
+  // The skin of the relimitation macro tools: the blend face, support 2.
+  int GetSkinToRlm() const { return 2; }
+  // Along each border of the exported part (both export directions), the
+  // relimitation ribbons of the border tracks inside their supports, one
+  // per run, appended to the driver (type 4, orientation +1 on a surface's
+  // first border and -1 on its second, scar border + 2 (surface - 1));
+  // tracks outside their supports become special nuplets of the border's
+  // relimitation macro tool (`macroTools` per support position, from 1).
+  // A ribbon is propagated at an end where its border track leaves its
+  // face across the face's border; two borders meeting at one vertex at
+  // an end are connected there and not propagated. `excluded` is an end
+  // left alone; with `inactivateOnSpecs`, a last step that does not match
+  // the request makes its ribbon end inactive.
+  void GetNupletOfRlm(KROBlendRlm* rlm, KRORawCollPV& macroTools, int excluded, unsigned char inactivateOnSpecs);
+  // Every live step's relimitation ribbons on the support (its own, then
+  // the dual), each free end once: a new contact (the caller's) of the
+  // ribbon's end nuplet on its relimiting support, the skin face there,
+  // the ribbon and end; with selection lists, only the ends at the first
+  // and last steps inside; every free end to the `all` lists.
+  void GetEndContacts(int support, KRORawCollPV& contacts, KROListPtrKROFace& faces, KRORawCollPV* ribsAll,
+                      KRORawCollint* sidesAll, KRORawCollPV* ribsSel, KRORawCollint* sidesSel);
 
  private:
   KROBlendNuplet* BlendNuplet(int32_t index) const;
