@@ -2,8 +2,9 @@
 // [0,10]x[0,20]x[0,30] (flat at a random distance, or a blend of that
 // radius), the skin as either support, B turned and moved at random:
 // relimited by the driver and sewn into B in one run, B is one closed
-// shell of seven faces whose volume is B's less the prism the strip cuts
-// off, and the strip's face keeps its area between its tracks.
+// shell of 7 faces, 15 edges and 10 vertices whose volume is B's less the
+// prism the strip cuts off, and the strip's face keeps its area between
+// its tracks.
 #include <cmath>
 #include <memory>
 #include <string>
@@ -49,6 +50,11 @@ void CheckStripSewnIntoB(Case& c) {
   KROListPtrKROCell faces;
   shell->GetAllCells(faces, 2);
   c.Near("faces", faces.Size(), 7, 0.0);
+  KROListPtrKROCell edges, vertices;
+  shell->GetAllCells(edges, 1);
+  shell->GetAllCells(vertices, 0);
+  c.Near("edges", edges.Size(), 15, 0.0);
+  c.Near("vertices", vertices.Size(), 10, 0.0);
   // The cross-section the strip cuts off, and the strip's width.
   const double cut = blend ? (1 - KROPI / 4) * d * d : d * d / 2;
   const double width = blend ? KROPI * d / 2 : d * std::sqrt(2.0);

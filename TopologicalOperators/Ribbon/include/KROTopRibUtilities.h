@@ -115,12 +115,22 @@ KRO_BREPOPS_EXPORT int GetGoodOrientation(KROCell* cell, KROBody* body, KRODomai
 // outside its live range, raises 0x20006.
 KRO_BREPOPS_EXPORT void CleanExtrapolationRib(KRORlmRib* first, int32_t position1, int end1, KRORlmRib* second,
                                               int32_t position2, int end2);
-// Converts the nuplets of the ribbon beyond `position` at `end` into exit
-// nuplets of the relimitation ribbon. Only ribbons of two supports are
-// converted (false for the others, nothing changed, as for an empty
-// ribbon); the conversion asks the relimitation ribbon's macro tool for
-// the skin it relimits (KROTopOpIntError 23 until the relimitation
-// defines it). A null ribbon raises 0x20006.
+// Converts the nuplets of the ribbon beyond `position` at `end`, up to the
+// first one inside (or wholly confused with) the relimiting support (3 minus
+// the skin the relimitation ribbon's macro tool relimits), into exit
+// nuplets of that macro tool: each support outside its cell goes over to
+// its complement (the previous nuplet's when it stands on this cell, else
+// across the previous contact) and becomes inside, the others turn over;
+// the new nuplets take the old outputs and carry the cutting of the
+// switched supports over. From the first switched cutting on, the new
+// nuplets replace the converted ones: they leave the ribbon (everything
+// beyond `position`, all of it when `position` lies outside the list) and
+// become the relimitation ribbon's list, its live range the nuplet next to
+// `position`; answers true. Without a switched cutting the ribbon keeps its
+// nuplets (false), as does a ribbon not of two supports. A null ribbon, a
+// relimitation ribbon without a relimitation macro tool (or whose skin is
+// not 1 or 2) raise 0x20006, a relimitation ribbon holding nuplets 0x20002,
+// before anything changes.
 KRO_BREPOPS_EXPORT bool ConvertToOutNuplet(int end, KROTopRib* ribbon, int32_t position, KRORlmRib* relimitation);
 
 // Sets the relimitation states of the exit nuplets of a relimitation in

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBoundaryIterator.h"
 #include "KROCell.h"
 #include "KROComplFace.h"
 #include "KRODomain.h"
@@ -425,7 +426,43 @@ void CleanExtrapolationRib(KRORlmRib* first, int32_t position1, int end1, KRORlm
   }
 }
 
-bool ConvertToOutNuplet(int end, KROTopRib* ribbon, int32_t, KRORlmRib* relimitation) {
+namespace {
+
+// The first cell of the boundary one dimension down (the first edge of a
+// face's first loop, the first vertex of an edge), else null.
+KROCell* FirstBorderCell(KROCell* cell) {
+  if (!cell || cell->GetDimension() < 1) return nullptr;
+  std::unique_ptr<KROBoundaryIterator> it(cell->CreateBoundaryIterator());
+  while (KROCell* b = it ? it->Next() : nullptr)
+    if (b->GetDimension() == cell->GetDimension() - 1) return b;
+  return nullptr;
+}
+
+// A support outside its cell goes over to the complement: the one the
+// previous nuplet's support already stands on when it is inside and its
+// complement is built on this cell, else across the previous nuplet's
+// contact towards this one (or this one's towards the previous), else
+// across the first border cell. Answers whether it was switched.
+bool SwitchOutsideSupport(KROTopRibSupport& s, int32_t i, int end, KROTopRibNuplet* previous, KROTopRibNuplet* current,
+                          KROTopRibMacroTool* macro) {
+  KROTopRibSupport* ps = previous ? previous->GetSupp(i) : nullptr;
+  if (ps && (ps->GetSolType() & KRORibSolOutside)) return false;
+  KROComplFace* complement = ps && (ps->GetSolType() & KRORibSolInside) ? ps->GetComplFace() : nullptr;
+  if (complement && complement->GetInitialFace() && complement->GetInitialFace() == s.GetSuppCell()) {
+    s.SwitchToComplement(complement);
+    return true;
+  }
+  KROCell* link = previous ? previous->ReadLinkCell(end, i) : nullptr;
+  if (!link) link = current->ReadLinkCell(-end, i);
+  if (!link) link = FirstBorderCell(s.GetSuppCell());
+  if (!link) KRO_RIB_RAISE(KRORibBadTopology);
+  s.SwitchToComplement(macro, i, link, nullptr, nullptr);
+  return true;
+}
+
+}  // namespace
+
+bool ConvertToOutNuplet(int end, KROTopRib* ribbon, int32_t position, KRORlmRib* relimitation) {
   CheckStep(end);
   if (!ribbon) KRO_RIB_RAISE(kBadPosition);
   bool twoSupports = ribbon->GetNbNuplets() > 0;
@@ -434,10 +471,68 @@ bool ConvertToOutNuplet(int end, KROTopRib* ribbon, int32_t, KRORlmRib* relimita
     if (n && n->GetDimension() != 2) twoSupports = false;
   }
   if (!twoSupports) return false;
-  // The skin the relimitation ribbon's macro tool relimits, and the exit
-  // nuplets made, are the relimitation's.
-  (void)relimitation;
-  KROTopRibObject::ThrowInternalError();
+  auto* macro = relimitation ? dynamic_cast<KRORlmMacroTool*>(relimitation->GetMacroTool()) : nullptr;
+  if (!macro || (macro->GetSkinToRlm() != 1 && macro->GetSkinToRlm() != 2)) KRO_RIB_RAISE(kBadPosition);
+  // The relimitation ribbon takes the converted nuplets as its list: it must
+  // be empty before anything is changed.
+  if (relimitation->GetNbNuplets() > 0) KRO_RIB_RAISE(KRORibBadTopology);
+  const int relimiting = 3 - macro->GetSkinToRlm();
+  const int32_t count = ribbon->GetNbNuplets();
+  const bool inside = position >= 1 && position <= count;
+  KROTopRibNuplet* previous = inside ? ribbon->GetNuplet(position) : nullptr;
+
+  bool switched = false;
+  KROListPtrKROTopRibNuplet collected;
+  std::vector<std::unique_ptr<KROTopRibNuplet>> made;  // every new nuplet until the end
+  KROScopeExit release([&] {
+    for (int32_t k = 1; k <= collected.Size(); ++k) delete collected[k];
+  });
+  int32_t visited = 0;
+  for (int32_t k = position + end; k >= 1 && k <= count; k += end) {
+    KROTopRibNuplet* n = ribbon->GetNuplet(k);
+    if (!n || n->IsInOrTotallyConfused(relimiting, nullptr)) break;
+    ++visited;
+    std::unique_ptr<KROTopRibSupport> supports[2] = {std::unique_ptr<KROTopRibSupport>(n->GetSupp(1)->Clone()),
+                                                     std::unique_ptr<KROTopRibSupport>(n->GetSupp(2)->Clone())};
+    bool remembered[2] = {false, false};
+    for (int32_t i = 1; i <= 2; ++i) {
+      KROTopRibSupport& s = *supports[i - 1];
+      if ((s.GetSolType() & KRORibSolOutside) && !s.GetOldSuppCell()) {
+        if (!SwitchOutsideSupport(s, i, end, previous, n, macro)) s.SwitchOrientation();
+        s.SetSolType(KRORibSolInside);
+        remembered[i - 1] = true;
+      } else {
+        s.SwitchOrientation();
+      }
+    }
+    KROTopRibSupport* raw[2] = {supports[0].get(), supports[1].get()};
+    KROTopRibTool* tool = macro->GetTool(raw, 2);
+    std::unique_ptr<KROTopRibNuplet> converted(tool->CreateNuplet(raw, 2));
+    converted->SetTool(tool);
+    converted->DuplicateOutputs(n);
+    for (int32_t i = 1; i <= 2; ++i) {
+      KROTopRibSupport* s = converted->GetSupp(i);
+      if (!remembered[i - 1] || !s->GetOldSuppCell()) continue;
+      converted->SwitchCuttingOnSupport(i, s->GetComplFace());
+      switched = true;
+    }
+    previous = converted.get();
+    if (switched) {
+      collected.Append(converted.release());
+    } else {
+      made.push_back(std::move(converted));
+    }
+  }
+  // Without a switched cutting nothing is handed over: the ribbon keeps its
+  // nuplets.
+  if (visited == 0 || !switched) return false;
+  if (inside)
+    ribbon->RemoveFrom(position, end, false);
+  else
+    ribbon->RemoveAllNuplets();
+  release.Dismiss();
+  relimitation->SetList(collected, 1, 1, end);
+  return true;
 }
 
 // ------------------------------------------------ initial nuplets of a relimitation

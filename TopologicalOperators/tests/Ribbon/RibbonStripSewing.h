@@ -35,8 +35,8 @@ struct SewnStrip {
 
 // B placed (its body open to change) with the flat strip at distance
 // `size` or the blend strip of that radius on E, the skin as support
-// `skin` of the relimitation (its ribbons seeded half way along their
-// tracks), relimited and sewn (side 1, into `journal` when given; the
+// `skin` of the relimitation (its ribbons seeded where the strip's track
+// on x = 10 meets the end faces), relimited and sewn (side 1, into `journal` when given; the
 // emptied skin shell removed). Answers 0 when done, else the step that
 // failed: 1 a mark of the strip's tracks, 2 a seed, 3 the driver's Run,
 // 4 the strip not left as one face.
@@ -76,7 +76,6 @@ inline int RelimitAndSewStrip(KROGeoFactory* f, bool blend, double size, int ski
     driver.SetSplitSkinToRlm();
     // The driver's own self-intersection analysis runs first.
     for (KROEdge* e : StripTracks(strip)) driver.SetStoppingEdge(strip.faces[0], e, 1, macro.get());
-    const double half = blend ? size * (1 - std::sqrt(0.5)) : size / 2;
     for (int end : {0, 1}) {
       auto* ribbon = new KRORlmRib(nullptr, 1);
       ribbon->SetMacroTool(macro.get());
@@ -84,15 +83,21 @@ inline int RelimitAndSewStrip(KROGeoFactory* f, bool blend, double size, int ski
       // The skin's side beyond the relimiting face is the one cut away.
       ribbon->SetOrientation(-1);
       driver.Append(ribbon);
-      KROVertex* mid = b.body->CreateVertex();
-      mid->SetPoint(f->CreateMacroPoint(f->CreateCartesianPoint(place.At(10 - half, 20 - half, end ? 30 : 0))));
+      // The seed: the end of the strip's middle track on x = 10 at this end
+      // face.
+      KROVertex* seed = nullptr;
+      for (bool start : {true, false}) {
+        KROVertex* v = End(strip.edges[6], start);
+        if (std::fabs((At(v) - place.origin).DotProduct(place.ez) - (end ? 30 : 0)) <= r) seed = v;
+      }
+      if (!seed) return 2;
       const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, types[2] = {0, 0};
       int orientations[2] = {1, 1};
       orientations[skin - 1] = -1;
       KROCell* faces[2] = {nullptr, nullptr};
       faces[skin - 1] = strip.faces[0];
       faces[other - 1] = b.faces[end ? Z30 : Z0];
-      KROVertex* vertices[2] = {mid, mid};
+      KROVertex* vertices[2] = {seed, seed};
       KROCell* links[2] = {nullptr, nullptr};
       int seeded = 0;
       for (int d : {1, -1})
@@ -101,6 +106,17 @@ inline int RelimitAndSewStrip(KROGeoFactory* f, bool blend, double size, int ski
           seeded = d;
       if (!seeded) return 2;
       ribbon->SetDirection(-seeded);
+      // The seed nuplet already runs from track to track: as the blend
+      // relimitation does after seeding, its ends go through the end test
+      // (the strip's tracks stop them) before the run.
+      const int index = driver.GetNumberOfRibs();
+      for (int d : {1, -1}) {
+        const int code = driver.CheckIfEnded(index, d);
+        if (code == 1 || code == 4) {
+          ribbon->UnsetFreeDir(d);
+          ribbon->UnsetDirection(d);
+        }
+      }
     }
     if (driver.Run(nullptr, true, false) != 1) return 3;
   }

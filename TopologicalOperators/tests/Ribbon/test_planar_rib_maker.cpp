@@ -195,12 +195,14 @@ TEST(PlanarRibMakerOnBlend, QuarterArcAlongThePlaneZ15) {
     maker.TrimRib();
     EXPECT_EQ(rib->GetStartOfRib(), start);
     EXPECT_EQ(rib->GetEndOfRib(), end);
-    // Read on this ribbon at the vertex, the inside direction lies along
-    // the circle through it, the second vector on the cylinder; the plane
-    // has no circular isos (0x20018).
+    // Read on this ribbon at the vertex, whose track runs along the circle
+    // through it, the inside direction is the circle's tangent towards the
+    // rest of the blend: (0, 1, 0); the second vector on the cylinder; the
+    // plane has no circular isos (0x20018).
     KROMathVector inside, second;
     KROPlanarRibMaker::GetFilletInsideDirection(rib, rib->GetStartOfRib(), v, 1, inside, second);
-    EXPECT_NEAR(std::fabs(inside.GetY()) / inside.Norm(), 1.0, 1e-9);
+    ASSERT_GT(inside.Norm(), 0.0);
+    EXPECT_NEAR(inside.GetY() / inside.Norm(), 1.0, 1e-9);
     EXPECT_GT(second.Norm(), 0.0);
     EXPECT_EQ(Raised([&] { KROPlanarRibMaker::GetFilletInsideDirection(rib, 1, v, 2, inside, second); }), 0x20018);
     EXPECT_EQ(Raised([&] { KROPlanarRibMaker::GetFilletInsideDirection(nullptr, 1, v, 1, inside, second); }),
@@ -237,6 +239,11 @@ TEST(PlanarRibMakerOnBlend, ExitOnTheOtherTrackIsReached) {
     for (int32_t i = rib->GetStartOfRib(); i >= 1 && i <= rib->GetEndOfRib(); ++i)
       if (KROEdge* e = dynamic_cast<KROEdge*>(rib->GetNuplet(i)->GetTrack(1))) length += ribbon_test::EdgeLength(e);
     EXPECT_NEAR(length, KROPI, 1e-4 * KROPI);
+    // At the exit on the other track the blend lies back towards x = 10.
+    KROMathVector inside, second;
+    KROPlanarRibMaker::GetFilletInsideDirection(rib, rib->GetEndOfRib(), exit, 1, inside, second);
+    ASSERT_GT(inside.Norm(), 0.0);
+    EXPECT_NEAR(inside.GetX() / inside.Norm(), 1.0, 1e-9);
     delete rib;
   }
   PLXCloseRootContainer(f);

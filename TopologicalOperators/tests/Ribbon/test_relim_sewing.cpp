@@ -78,29 +78,10 @@ TEST_P(RelimAndSew, OneClosedShellOfSevenFaces) {
   EXPECT_TRUE(b.shell->IsClosed());
   EXPECT_TRUE(b.shell->Owns(stripFace));
   EXPECT_EQ(Count(b.shell, 2), 7);
-  // Each relimitation track is two edges, joined where the test seeded its
-  // ribbon (half way along): that vertex bounds those two edges only.
-  EXPECT_EQ(Count(b.shell, 1), 15 + 2);
-  KROListPtrKROCell vertices;
-  b.shell->GetAllCells(vertices, 0);
-  EXPECT_EQ(vertices.Size(), 10 + 2);
-  int seeds = 0;
-  const double half = blend ? size * (1 - std::sqrt(0.5)) : size / 2;
-  for (int32_t i = 1; i <= vertices.Size(); ++i) {
-    auto* v = static_cast<KROVertex*>(vertices[i]);
-    for (double z : {0.0, 30.0})
-      if (ribbon_test::At(v).DistanceTo(place.At(10 - half, 20 - half, z)) <= kResolution) {
-        ++seeds;
-        KROListPtrKROCell edges;
-        b.shell->GetAllCells(edges, 1);
-        int at = 0;
-        for (int32_t k = 1; k <= edges.Size(); ++k)
-          at += ribbon_test::End(static_cast<KROEdge*>(edges[k]), true) == v ||
-                ribbon_test::End(static_cast<KROEdge*>(edges[k]), false) == v;
-        EXPECT_EQ(at, 2) << z;
-      }
-  }
-  EXPECT_EQ(seeds, 2);
+  // One edge per relimitation track: the closed shell of the block with
+  // its edge E replaced by the strip.
+  EXPECT_EQ(Count(b.shell, 1), 15);
+  EXPECT_EQ(Count(b.shell, 0), 10);
   const double cut = blend ? 4 - KROPI : 2;
   EXPECT_NEAR(Volume(b.body), 6000 - cut * 30, 30 * cut * kResolution / 10);
   const double stripArea = blend ? 30 * KROPI : 60 * std::sqrt(2.0);
@@ -154,6 +135,8 @@ TEST(RelimAndSewPlaced, BlendTrackTangentToTheEndFacesBorder) {
     ASSERT_EQ(ribbon_test::RelimitAndSewStrip(f, true, r, 1, place, nullptr, sewn), 0);
     EXPECT_TRUE(sewn.b.shell->IsClosed());
     EXPECT_EQ(Count(sewn.b.shell, 2), 7);
+    EXPECT_EQ(Count(sewn.b.shell, 1), 15);
+    EXPECT_EQ(Count(sewn.b.shell, 0), 10);
     const double cut = (1 - KROPI / 4) * r * r, width = KROPI * r / 2;
     EXPECT_NEAR(Volume(sewn.b.body), 6000 - 30 * cut, 30 * width * kResolution / 10);
     EXPECT_NEAR(Area(sewn.face), 30 * width, 1e-4 * 30 * width);

@@ -414,6 +414,59 @@ TEST_P(RelimRound, RibbonClosesOnItself) {
   EXPECT_NEAR(length, 60, kResolution);
 }
 
+// A ribbon seeded on its own from face lists (the sheet z = 15 and B's
+// side x = 0): every pair of the lists' faces is solved, the seed lies on
+// the plane z = 15 on that side, and both ends are run away from it.
+TEST_P(RelimRound, SelfInitializedFromFaceLists) {
+  const Placement place =
+      GetParam() ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                KROMathVector(7, -4, 2))
+                 : Placement();
+  const kro_test::Solid b = ribbon_test::PlacedB(f, place);
+  KROPlane* plane = f->CreatePlane(place.At(-5, -5, 15), place.ex, place.ey);
+  const kro_test::Solid sheet = ribbon_test::StripOn(f, plane, 20.0);
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(sheet.body);
+  bodies.Append(b.body);
+  domains.Append(sheet.shell);
+  domains.Append(b.shell);
+  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(f->CreateBody(), 1, 1, bodies, &domains, nullptr));
+  const kro_test::Solid sc = ribbon_test::InCreationBody(sheet, *macro);
+  const kro_test::Solid bc = ribbon_test::InCreationBody(b, *macro);
+  KROBlendRlm driver;
+  driver.SetSelfIntersectMode(0);
+  auto* ribbon = new KRORlmRib(nullptr, 1);
+  ribbon->SetMacroTool(macro.get());
+  ribbon->SetTypeOfRlmRib(4);
+  driver.Append(ribbon);
+  KROListPtrKROFace skin, side;
+  skin.Append(sc.faces[0]);
+  side.Append(bc.faces[2]);
+  int seeded = 0;
+  ASSERT_EQ(ribbon_test::Raised([&] { seeded = driver.SelfInitialize(1, &skin, &side); }), -1);
+  ASSERT_EQ(seeded, 1);
+  ASSERT_GE(ribbon->GetStartOfRib(), 1);
+  ASSERT_GE(ribbon->GetEndOfRib(), ribbon->GetStartOfRib());
+  for (int32_t k = ribbon->GetStartOfRib(); k <= ribbon->GetEndOfRib(); ++k) {
+    KROTopRibNuplet* n = ribbon->GetNuplet(k);
+    for (int e : {-1, 1}) {
+      const KROMathVector w = At(n->GetEndVertex(e, 1)) - place.origin;
+      EXPECT_NEAR(w.DotProduct(place.ez), 15, kResolution) << k;
+    }
+  }
+  KROTopRibNuplet* first = ribbon->GetNuplet(ribbon->GetStartOfRib());
+  EXPECT_EQ(first->GetSupp(1)->GetSuppCell(), sc.faces[0]);
+  // Empty lists give no seed and no error.
+  KROListPtrKROFace none;
+  auto* idle = new KRORlmRib(nullptr, 1);
+  idle->SetMacroTool(macro.get());
+  idle->SetTypeOfRlmRib(4);
+  driver.Append(idle);
+  EXPECT_EQ(driver.SelfInitialize(2, &none, &side), 0);
+  EXPECT_EQ(idle->GetNbNuplets(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, RelimRound, ::testing::Bool());
 
 class RelimTwo : public ::testing::Test {

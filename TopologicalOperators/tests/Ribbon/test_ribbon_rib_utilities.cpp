@@ -11,6 +11,9 @@
 #include "KROEdge.h"
 #include "KRORibInit.h"
 #include "KRORlmClasses.h"
+#include "KRORlmMacroTool.h"
+#include "KRORlmNuplet.h"
+#include "KRORlmRib.h"
 #include "KROSupContact.h"
 #include "KROTopRib.h"
 #include "KROTopRibNuplet.h"
@@ -495,8 +498,81 @@ TEST_F(RibbonConnect, RelimitationConversions) {
   two.SetMacroTool(lines.macro.get());
   two.SetList(lines.lists[0], inner, inner, 1);
   const int32_t held = two.GetNbNuplets();
-  EXPECT_EQ(Raised([&] { ConvertToOutNuplet(1, &two, inner, &rlm); }), 23);
+  EXPECT_EQ(Raised([&] { ConvertToOutNuplet(1, &two, inner, &rlm); }), 0x20006);
   EXPECT_EQ(two.GetNbNuplets(), held);
 }
+
+// The nuplets of a ribbon of two supports past its live range, outside
+// both faces, become exit nuplets of a relimitation ribbon whose skin is
+// support 1: each support goes over to the complement of its face across
+// the border the ribbon left, turns inside, and keeps the old tracks; the
+// ribbon keeps the nuplets up to the position. In either direction.
+class RibbonConvertToOut : public RibbonConnect, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RibbonConvertToOut, OutsidePiecesBecomeExitNuplets) {
+  const int end = GetParam();
+  kro_test::Solid skin = ribbon_test::CornerSkinB(f);
+  ribbon_test::ParallelStep lines(f, skin, 1, 0);
+  ASSERT_EQ(lines.count, 1);
+  const int32_t inner = ribbon_test::InsidePiece(lines.lists[0]);
+  ASSERT_NE(inner, 0);
+  KROTopRib two;
+  two.SetMacroTool(lines.macro.get());
+  two.SetList(lines.lists[0], inner, inner, 1);
+  const int32_t held = two.GetNbNuplets();
+  const int32_t beyond = end == 1 ? held - inner : inner - 1;
+  ASSERT_GT(beyond, 0);
+  std::vector<KROCell*> tracks, faces;
+  for (int32_t k = inner + end; k >= 1 && k <= held; k += end)
+    for (int32_t i = 1; i <= 2; ++i) {
+      tracks.push_back(two.GetNuplet(k)->GetTrack(i));
+      faces.push_back(two.GetNuplet(k)->GetSupp(i)->GetSuppCell());
+    }
+
+  std::unique_ptr<KRORlmMacroTool> macro(
+      new KRORlmMacroTool(f->CreateBody(), 1, 1, lines.bodies, &lines.domains, nullptr));
+  KRORlmRib rlm(&two, 1);
+  rlm.SetMacroTool(macro.get());
+  // A relimitation ribbon holding nuplets is refused before anything moves.
+  {
+    KRORlmRib busy(&two, 1);
+    busy.SetMacroTool(macro.get());
+    ribbon_test::ParallelStep other(f, skin, 1, 0);
+    busy.SetList(other.lists[0], 1, 1, 1);
+    EXPECT_EQ(Raised([&] { ConvertToOutNuplet(end, &two, inner, &busy); }), 0x20002);
+    EXPECT_EQ(two.GetNbNuplets(), held);
+    busy.RemoveAllNuplets();
+  }
+
+  bool converted = false;
+  ASSERT_EQ(Raised([&] { converted = ConvertToOutNuplet(end, &two, inner, &rlm); }), -1);
+  EXPECT_TRUE(converted);
+  EXPECT_EQ(two.GetNbNuplets(), held - beyond);
+  ASSERT_EQ(rlm.GetNbNuplets(), beyond);
+  // The live range is the nuplet next to the position.
+  const int32_t next = end == 1 ? 1 : beyond;
+  EXPECT_EQ(rlm.GetStartOfRib(), next);
+  EXPECT_EQ(rlm.GetEndOfRib(), next);
+  size_t at = 0;
+  for (int32_t j = 0; j < beyond; ++j) {
+    KROTopRibNuplet* n = rlm.GetNuplet(end == 1 ? j + 1 : beyond - j);
+    auto* out = dynamic_cast<KRORlmOutNuplet*>(n);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->GetRlmType(), 2);
+    for (int32_t i = 1; i <= 2; ++i, ++at) {
+      KROTopRibSupport* s = n->GetSupp(i);
+      EXPECT_EQ(s->GetSolType(), 1) << i;
+      EXPECT_EQ(n->GetTrack(i), tracks[at]) << i;
+      if (j == 0) {
+        // The first converted nuplet leaves both faces: both switched.
+        EXPECT_EQ(s->GetOldSuppCell(), faces[at]) << i;
+        EXPECT_NE(s->GetComplementaryFace(), nullptr) << i;
+      }
+    }
+  }
+  rlm.RemoveAllNuplets();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RibbonConvertToOut, ::testing::Values(1, -1));
 
 }  // namespace

@@ -452,25 +452,31 @@ int KROBlendRlm::SelfInitialize(int i, KROListPtrKROFace* faces1, KROListPtrKROF
   KRORlmRib* r = GetRlmRib(i);
   KROTopRibMacroTool* t = r ? r->GetMacroTool() : nullptr;
   if (!t) KRO_RIB_RAISE(KRORibBadTopology);
-  KROListPtrKROCell cells[2];
+  // Each support's initial cells stand in for its datum, one after the
+  // other, each with the support's orientation: every pair is solved once.
   KROListPtrKROFace* given[2] = {faces1, faces2};
-  std::vector<void*> data;
-  KRORawCollint orientations;
+  const std::vector<void*> data(2, nullptr);
+  std::vector<std::vector<void*>> cells(2);
+  std::vector<int> orientations(2, 1);
+  std::vector<std::vector<int>> cellOrientations(2);
   const KRORawCollint& own = t->GetSupportOrientation();
   for (int k = 1; k <= 2; ++k) {
+    std::vector<void*>& mine = cells[static_cast<size_t>(k - 1)];
     if (given[k - 1]) {
-      for (int j = 1; j <= given[k - 1]->Size(); ++j) cells[k - 1].Append((*given[k - 1])[j]);
+      for (int j = 1; j <= given[k - 1]->Size(); ++j) mine.push_back((*given[k - 1])[j]);
     } else if (KRODomain* domain = t->GetSupportDomain(k)) {
-      for (int32_t j = 1; j <= domain->GetNbCellUses(); ++j) cells[k - 1].Append(domain->GetCell(j));
+      for (int32_t j = 1; j <= domain->GetNbCellUses(); ++j) mine.push_back(domain->GetCell(j));
     }
-    data.push_back(&cells[k - 1]);
-    orientations.Append(k <= own.Size() ? own[k] : 1);
+    const int o = k <= own.Size() && own[k] != 0 ? own[k] : 1;
+    orientations[static_cast<size_t>(k - 1)] = o;
+    cellOrientations[static_cast<size_t>(k - 1)].assign(mine.size(), o);
   }
   int32_t n = 0;
   KROListPtrKROTopRibNuplet* lists = nullptr;
   auto positions = std::make_unique<KRORawCollint>();
   auto memo = std::make_unique<KRORawCollint>();
-  r->FindInitialNuplet(data, &orientations, n, lists, *positions, *memo, false, KROTopRib::ArgCells);
+  r->FindInitialNuplet(data, cells, orientations, cellOrientations, n, lists, *positions, *memo, KROTopRib::ArgCells,
+                       0);
   if (n <= 0 || !lists) {
     delete[] lists;
     return 0;

@@ -376,7 +376,14 @@ void KROPlanarRibMaker::GetFilletInsideDirection(KROTopRib* ribbon, int index, K
   t = t * static_cast<double>(trackOrientation * nuplet->GetOrientation());
   const KROMathVector x = t ^ n;
   const double xd = x * d;
-  const int sign = xd > 0.0 ? 1 : (xd < 0.0 ? -1 : 0);
-  inside = sign == (supportPosition == 1 ? -1 : 1) ? d : d * -1.0;
   second = q;
+  if (std::fabs(xd) <= KROEpsg * x.Norm() * d.Norm()) {
+    // The track runs along the circle through the point (a section ribbon's
+    // own track): its side tells nothing. The fillet lies where that circle
+    // runs on within the surface, towards the quarter point.
+    inside = q * d >= 0.0 ? d : d * -1.0;
+    return;
+  }
+  const int sign = xd > 0.0 ? 1 : -1;
+  inside = sign == (supportPosition == 1 ? -1 : 1) ? d : d * -1.0;
 }
