@@ -272,6 +272,24 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   // strictly monotonic, raise KROTopOpIntError 15.
   void GetSupportEdges(int32_t start, int32_t end, KRODrftSupportEdges& edges, std::vector<int>& solutionTypes,
                        int& direction) const;
+  // The support edges of a segment on its draft surface. The support line
+  // is the surface's u line at height 0 (a pline whose parameter is the
+  // surface's u): every track edge gets it as its draft pcurve, and the
+  // solution's edge curve (merged, its reference along it) holds it with
+  // the map of the draft surface computer (pairs of the generating
+  // pcurve's parameter and u) carried onto the edge curve: directly for a
+  // mono draft; for a bi draft through a merged edge curve of the first
+  // side's draft, made by the first side and mapped at ten parameters by
+  // the second. `extended` gets the ends of the support line over the
+  // surface's u limits, `supportLine` (where the pcurve is limited) the
+  // images of the first and last break parameters. A direction other than
+  // 1 or -1, fewer than two breaks, a skin type other than mono or bi, an
+  // edge curve of another kind, oppositely oriented to its reference or
+  // not holding the generating pcurve, or a held draft curve of another
+  // kind raise KROTopOpIntError 15.
+  void CreateSupportEdgesOnDraft(KROSurface* surface, KROTopRibGeoNuplet* geo, int direction,
+                                 const KROMathSetOfPointsND& map, KRODrftSupportEdges& edges,
+                                 KROSurParam extended[2], KROSurParam supportLine[2]) const;
   // The map from a curve (the pcurve itself, or an edge curve holding it)
   // to a target pcurve (or the reference pcurve of a merged edge curve):
   // each (t, s) of the input map, t on the pcurve and s on the target

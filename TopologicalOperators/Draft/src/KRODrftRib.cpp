@@ -11,6 +11,7 @@
 #include "KROEdge.h"
 #include "KRODraftSurface.h"
 #include "KRODraftSurfaceComputer.h"
+#include "KROAddCurveAlong.h"
 #include "KROEdgeCurve.h"
 #include "KROExtandLimits.h"
 #include "KROMathPoint2D.h"
@@ -547,6 +548,7 @@ struct GeoAccess {
     if (!neutral && !reflect) RaiseBadTopology();
   }
   KROCurve* PCurve() const { return neutral ? neutral->GetPCurve() : reflect->GetPCurve(); }
+  KROEdgeCurve* EdgeCurve() const { return neutral ? neutral->GetEdgeCurve() : reflect->GetEdgeCurve(); }
   KROCrvParam OnPCurve(const KROCrvParam& p) const {
     return neutral ? neutral->GetParameterOnPCurve(p) : reflect->GetParameterOnPCurve(p);
   }
@@ -1206,6 +1208,88 @@ void KRODrftRib::GetMappingForDraftMergedCurve(KROCurve* curve, KROPCurve* pcurv
     targetPCurve->Evaluate(pair[1], &q);
     gap = std::max(gap, p.DistanceTo(q));
   }
+}
+
+void KRODrftRib::CreateSupportEdgesOnDraft(KROSurface* surface, KROTopRibGeoNuplet* geo, int direction,
+                                           const KROMathSetOfPointsND& map, KRODrftSupportEdges& edges,
+                                           KROSurParam extended[2], KROSurParam supportLine[2]) const {
+  if (direction != 1 && direction != -1) RaiseBadTopology();
+  if (!surface || !geo || edges.breaks.size() < 2) RaiseBadTopology();
+  if (_skinType != MonoSkin && _skinType != BiSkin) RaiseBadTopology();
+  const GeoAccess access(geo);
+  auto* generator = dynamic_cast<KROPCurve*>(access.PCurve());
+  KROEdgeCurve* support = access.EdgeCurve();
+  if (!generator || !support || !support->IsATypeOf(KROTypeEdgeCurveMerged)) RaiseBadTopology();
+  if (support->GetCurveOrientation(1) == -1 || support->GetOrientation(generator) == 0) RaiseBadTopology();
+  // The support line: the surface's u line at height 0, its parameter the
+  // surface's u, over the surface's u limits.
+  KROSurLimits limits;
+  surface->GetLimits(limits);
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  limits.GetExtremities(u0, u1, v0, v1);
+  extended[0] = KROSurParam(u0, 0.0);
+  extended[1] = KROSurParam(u1, 0.0);
+  KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
+  const KROCrvLimits whole(u0, u1, 1);
+  KROPLine* line = factory->CreatePLine(surface, KROSurParam(0.0, 0.0), KROMathVector2D(1.0, 0.0), &whole);
+  edges.draftSupportEdges = edges.trackEdges;
+  edges.draftPCurves.assign(edges.trackEdges.size(), line);
+  // The map of the support edge curve onto the line, the line held by the
+  // edge curve with it: directly for a mono draft; for a bi draft through
+  // the merged edge curve of the first side's draft, made by the first.
+  auto addMapped = [&](KROEdgeCurve* onto, KROCurve* target) {
+    KROMathSetOfPointsND mapped(2, 10);
+    double gap = 0.0;
+    GetMappingForDraftMergedCurve(support, generator, target, map, mapped, gap);
+    const int n = mapped.GetNumberOfPoints();
+    if (n < 2) RaiseBadTopology();
+    const double* first = mapped.GetPoint(1);
+    const double* last = mapped.GetPoint(n);
+    const int16_t orientation = (last[0] - first[0]) * (last[1] - first[1]) > 0.0 ? int16_t(1) : int16_t(-1);
+    std::vector<double> pairs(static_cast<size_t>(2 * n));
+    for (int i = 1; i <= n; ++i) std::copy(mapped.GetPoint(i), mapped.GetPoint(i) + 2, pairs.begin() + 2 * (i - 1));
+    KROAddCurveWithMap(onto, target, orientation, n, pairs.data(), 0.0);
+  };
+  if (_skinType == MonoSkin) {
+    addMapped(support, line);
+  } else {
+    KROEdgeCurve* held = nullptr;
+    for (int i = 2; i <= support->GetNbCurves(); ++i) {
+      auto* member = dynamic_cast<KROEdgeCurve*>(support->GetCurve(i));
+      if (!member) continue;
+      if (!member->IsATypeOf(KROTypeEdgeCurveMerged)) RaiseBadTopology();
+      held = member;
+      break;
+    }
+    if (held) {
+      auto* reference = dynamic_cast<KROPCurve*>(held->GetReferenceCurve());
+      if (!reference || held->GetCurveOrientation(1) == -1) RaiseBadTopology();
+      KROMathSetOfPointsND mapped(2, 10);
+      double gap = 0.0;
+      Get2ndMappingForBiDraft(reference, line, u0, u1, 10, mapped, gap);
+      std::vector<double> pairs;
+      for (int i = 1; i <= mapped.GetNumberOfPoints(); ++i) pairs.insert(pairs.end(), mapped.GetPoint(i), mapped.GetPoint(i) + 2);
+      KROAddCurveWithMap(held, line, 1, mapped.GetNumberOfPoints(), pairs.data(), 0.0);
+    } else {
+      KROCurve* const curves[1] = {line};
+      addMapped(support, factory->CreateMergedCurve(1, curves, nullptr, 0.0));
+    }
+  }
+  // The support line before extension: the line between the images of the
+  // first and last break parameters, in the segment's direction.
+  double at[2] = {0.0, 0.0};
+  for (int k : {0, 1}) {
+    const KROCrvParam& b = k == 0 ? edges.breaks.front() : edges.breaks.back();
+    const KROCrvParam onSupport = support->GetParamFromCurve(generator, KROCrvParam(b.GetParam(), generator));
+    KROMathPoint p;
+    support->Evaluate(onSupport.GetParam(), &p);
+    KROCrvParam u;
+    if (!line->GetParamOfPoint(p, u)) RaiseBadTopology();
+    at[k] = u.GetParam();
+    supportLine[k] = KROSurParam(at[k], 0.0);
+  }
+  if (at[0] == at[1]) RaiseBadTopology();
+  line->SetLimits(KROCrvLimits(std::min(at[0], at[1]), std::max(at[0], at[1]), 1));
 }
 
 void KRODrftRib::Get2ndMappingForBiDraft(KROCurve* first, KROCurve* second, double start, double end, int n,

@@ -510,6 +510,118 @@ TEST_P(DrftRib, SupportEdgesOfTheSegments) {
             15);
 }
 
+// B's sides drafted from the bottom: each side's bottom edge gets the
+// support line of its draft surface (height 0) as its pcurve there, held by
+// its edge curve with the computer's map (every point of the edge lies on
+// the line where the edge curve says, within the resolution); the support
+// line's corners are the edge's vertices, the extended corners the ends of
+// the surface's u range. A bi draft's first side holds its line through a
+// merged edge curve of its own, the second side's line added to that at
+// the same parameters. A bad direction or skin type is refused.
+TEST_P(DrftRib, SupportEdgesOnTheDraftSurfaces) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  Made made = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  bool closed = false;
+  std::vector<KRODrftRibExportData> segments;
+  int32_t count = 0;
+  ribbon.UpdateGeoNupletsForExport(closed, segments, count);
+  ribbon.CreateAndStoreDraftSurfaces(segments, closed);
+  ASSERT_EQ(segments.size(), 4u);
+  const double res = f->GetResolution();
+  double perimeter = 0.0;
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const KRODrftRibExportData& segment = segments[static_cast<size_t>(i)];
+    KRODrftSupportEdges edges;
+    ribbon.InitializeDrftSupportEdges(edges, i, segments);
+    std::vector<int> types;
+    int direction = 0;
+    ribbon.GetSupportEdges(segment.start, segment.end, edges, types, direction);
+    KROTopRibGeoNuplet* geo = ribbon.GetNuplet(segment.start)->GetGeoNuplet();
+    KROSurParam extended[2], line[2];
+    ribbon.CreateSupportEdgesOnDraft(segment.surface, geo, direction, *segment.map, edges, extended, line);
+    ASSERT_EQ(edges.draftSupportEdges, edges.trackEdges);
+    ASSERT_EQ(edges.draftPCurves.size(), 1u);
+    KROPCurve* pcurve = edges.draftPCurves[0];
+    EXPECT_EQ(pcurve->GetSurface(), segment.surface);
+    KROEdge* edge = edges.trackEdges[0];
+    KROEdgeCurve* curve = edge->GetCurve();
+    ASSERT_NE(curve->GetOrientation(pcurve), 0);
+    EXPECT_LE(curve->GetMaxGap(), res);
+    KROCrvLimits limits;
+    curve->GetLimits(limits);
+    for (double r : {0.0, 0.25, 0.6, 1.0}) {
+      const KROCrvParam s(limits.GetLowValue() + r * limits.GetLength());
+      EXPECT_LT(pcurve->EvalPoint(curve->GetParamOnCurve(s, pcurve)).DistanceTo(curve->EvalPoint(s)), res) << r;
+    }
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    const KROMathPoint p0 = segment.surface->EvalPoint(line[0]), p1 = segment.surface->EvalPoint(line[1]);
+    const KROMathPoint va = a->GetPoint()->GetMathPoint(), vb = b->GetPoint()->GetMathPoint();
+    EXPECT_LT(std::min(p0.DistanceTo(va) + p1.DistanceTo(vb), p0.DistanceTo(vb) + p1.DistanceTo(va)), 2 * res);
+    KROSurLimits surfaceLimits;
+    segment.surface->GetLimits(surfaceLimits);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    surfaceLimits.GetExtremities(u0, u1, v0, v1);
+    EXPECT_EQ(extended[0].GetU(), u0);
+    EXPECT_EQ(extended[1].GetU(), u1);
+    KROCrvLimits onLine;
+    pcurve->GetLimits(onLine);
+    EXPECT_NEAR(onLine.GetLength(), std::fabs(line[1].GetU() - line[0].GetU()), 1e-12);
+    KROMathPoint at;
+    KROMathVector su;
+    segment.surface->Evaluate(line[0].GetU(), 0.0, &at, &su);
+    perimeter += onLine.GetLength() * su.Norm();  // a plane's u runs at constant speed
+  }
+  // The four support lines run round the bottom, 10 and 20 long.
+  EXPECT_NEAR(perimeter, 60.0, 1e-9);
+  // A bi draft on the first side: its line through a merged edge curve,
+  // the second line added to that one.
+  const KRODrftRibExportData& segment = segments[0];
+  KROTopRibGeoNuplet* geo = ribbon.GetNuplet(segment.start)->GetGeoNuplet();
+  ribbon.SetSkinType(KRODrftRib::BiSkin);
+  KROPCurve* lines[2] = {nullptr, nullptr};
+  KROEdgeCurve* support = nullptr;
+  for (int side : {0, 1}) {
+    KRODrftSupportEdges edges;
+    ribbon.InitializeDrftSupportEdges(edges, 0, segments);
+    std::vector<int> types;
+    int direction = 0;
+    ribbon.GetSupportEdges(segment.start, segment.end, edges, types, direction);
+    support = edges.trackEdges[0]->GetCurve();
+    const int before = support->GetNbCurves();
+    KROSurParam extended[2], line[2];
+    ribbon.CreateSupportEdgesOnDraft(segment.surface, geo, direction, *segment.map, edges, extended, line);
+    lines[side] = edges.draftPCurves[0];
+    EXPECT_EQ(support->GetNbCurves(), side == 0 ? before + 1 : before);
+    EXPECT_NE(support->GetOrientation(lines[side]), 0);
+  }
+  auto* held = dynamic_cast<KROEdgeCurve*>(support->GetCurve(support->GetNbCurves()));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetReferenceCurve(), lines[0]);
+  EXPECT_EQ(held->GetCurve(2), lines[1]);
+  EXPECT_LT(held->GetMaxGap(), res);
+  KRODrftSupportEdges edges;
+  ribbon.InitializeDrftSupportEdges(edges, 0, segments);
+  std::vector<int> types;
+  int direction = 0;
+  ribbon.GetSupportEdges(segment.start, segment.end, edges, types, direction);
+  KROSurParam extended[2], line[2];
+  EXPECT_EQ(Raised([&] {
+              ribbon.CreateSupportEdgesOnDraft(segment.surface, geo, 0, *segment.map, edges, extended, line);
+            }),
+            15);
+  ribbon.SetSkinType(2);
+  EXPECT_EQ(Raised([&] {
+              ribbon.CreateSupportEdgesOnDraft(segment.surface, geo, direction, *segment.map, edges, extended, line);
+            }),
+            15);
+}
+
 // The maps between curves: a bi draft's second draft maps 10 parameters at
 // 1/11 to 10/11 of the interval, the gap the distance between the curves
 // (two lines 2 apart); a pcurve against itself through its merged edge
