@@ -35,6 +35,7 @@ class KROFace;
 class KRODraftSurfaceComputer;
 class KROMathSetOfPointsND;
 class KROGeoFactory;
+class KROLoop;
 class KROTopRibGeoNuplet;
 class KROParting;
 class KROPCurve;
@@ -82,6 +83,20 @@ struct KRODrftSupportEdges {
   std::vector<KROPCurve*> supportPCurves, draftPCurves;
   std::vector<KROFace*> supportFaces;
   std::vector<KROCrvParam> breaks;
+};
+
+// The edges bounding the draft face of one side of a segment: two borders
+// along the segment (on the convex side the top edge first and the support
+// border second, on the concave side the other way round) with their
+// pcurves on the draft surface, the transversal edges at the segment's
+// start and end (two slots each, the second empty where one edge does)
+// and the transversal pcurve of each end.
+struct KRODrftBorderEdges {
+  std::vector<KROEdge*> first, second;
+  KROEdge* start[2] = {nullptr, nullptr};
+  KROEdge* end[2] = {nullptr, nullptr};
+  std::vector<KROPCurve*> firstPCurves, secondPCurves;
+  KROPCurve* transversal[2] = {nullptr, nullptr};
 };
 
 // A rule line that starts the relimitation of a closed draft ribbon: the
@@ -290,6 +305,33 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   void CreateSupportEdgesOnDraft(KROSurface* surface, KROTopRibGeoNuplet* geo, int direction,
                                  const KROMathSetOfPointsND& map, KRODrftSupportEdges& edges,
                                  KROSurParam extended[2], KROSurParam supportLine[2]) const;
+  // The edges of segment `index` on its draft surface for the sides the
+  // support-edge type gives faces (0 concave, 1 convex, 2 both): the
+  // support edges (as CreateSupportEdgesOnDraft; `direction` from
+  // GetSupportEdges), the transversal edges on the surface's u ends (the
+  // lines of constant u from the convex height's end, through the support
+  // line at 0, to the concave height's end; one edge per side, or two split
+  // at the ratio of the neighbours' heights; an edge already in a slot
+  // gets the line as its pcurve), the top edges on the heights' lines
+  // (where the surface reaches them), and the extension edges from the
+  // support line's ends to the surface's u ends where the surface was
+  // extended. borders[0] is the convex side's, borders[1] the concave
+  // side's; with direction -1 the start and end transversal slots are
+  // exchanged. On a closed ribbon the rule lines are made from the first
+  // end met. An empty ribbon or steps outside it, and the checks of the
+  // support edges, raise KROTopOpIntError 15.
+  void CreateWireEdges(int32_t index, const std::vector<KRODrftRibExportData>& segments, bool closed, int type,
+                       KRODrftSupportEdges& edges, std::vector<int>& solutionTypes, int& direction,
+                       KRODrftBorderEdges borders[2]);
+  // Adds the edges of a border to the face's loop in the walk's order
+  // (1 forwards, -1 backwards) with the orientation, each with its pcurve
+  // on the face (the pcurve of the same position), skipping an edge equal
+  // to the one added before it (`previous`, updated). A walk or an
+  // orientation other than 1 or -1, or lists of different lengths, raise
+  // KROTopOpIntError 15.
+  static void AddBorderEdges(KROFace* face, KROLoop* loop, const std::vector<KROEdge*>& edges,
+                             const std::vector<KROPCurve*>& pcurves, int walk, int16_t orientation,
+                             KROEdge*& previous);
   // The map from a curve (the pcurve itself, or an edge curve holding it)
   // to a target pcurve (or the reference pcurve of a merged edge curve):
   // each (t, s) of the input map, t on the pcurve and s on the target

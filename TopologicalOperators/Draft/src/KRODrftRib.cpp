@@ -9,6 +9,7 @@
 #include "KROBody.h"
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
+#include "KROLoop.h"
 #include "KRODraftSurface.h"
 #include "KRODraftSurfaceComputer.h"
 #include "KROAddCurveAlong.h"
@@ -1290,6 +1291,128 @@ void KRODrftRib::CreateSupportEdgesOnDraft(KROSurface* surface, KROTopRibGeoNupl
   }
   if (at[0] == at[1]) RaiseBadTopology();
   line->SetLimits(KROCrvLimits(std::min(at[0], at[1]), std::max(at[0], at[1]), 1));
+}
+
+void KRODrftRib::CreateWireEdges(int32_t index, const std::vector<KRODrftRibExportData>& segments, bool closed,
+                                 int type, KRODrftSupportEdges& edges, std::vector<int>& solutionTypes,
+                                 int& direction, KRODrftBorderEdges borders[2]) {
+  if (index < 0 || index >= static_cast<int32_t>(segments.size())) RaiseBadTopology();
+  const KRODrftRibExportData& segment = segments[static_cast<size_t>(index)];
+  const int32_t n = GetNbNuplets();
+  if (n < 1 || segment.start < 1 || segment.start > segment.end || segment.end > n) RaiseBadTopology();
+  if (type < 0 || type > 2 || !segment.surface || !segment.map) RaiseBadTopology();
+  GetSupportEdges(segment.start, segment.end, edges, solutionTypes, direction);
+  KROTopRibGeoNuplet* geo = GetNuplet(segment.start)->GetGeoNuplet();
+  const GeoAccess access(geo);
+  auto* generator = dynamic_cast<KROPCurve*>(access.PCurve());
+  if (!generator) RaiseBadTopology();
+  edges.supportPCurves.assign(edges.supportFaces.size(), generator);
+  int code = segment.code;
+  if (direction == -1 && code != 2) code = -code;
+  KROSurface* surface = segment.surface;
+  KROSurParam extended[2], line[2];
+  CreateSupportEdgesOnDraft(surface, geo, direction, *segment.map, edges, extended, line);
+  KROSurLimits limits;
+  surface->GetLimits(limits);
+  double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0};
+  limits.GetExtremities(u[0], u[1], v[0], v[1]);
+  KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
+  const bool hasSide[2] = {type == 1 || type == 2, type == 0 || type == 2};
+  // The transversal edges on the lines of constant u at the surface's low
+  // end (the segment's start) and high end (its end), exchanged with
+  // direction -1; the line's parameter is the height, 0 on the support
+  // line, v[0] on the convex side's height, v[1] on the concave side's.
+  for (int e : {0, 1}) {
+    const KROCrvLimits heights(v[0], v[1], 1);
+    KROPLine* iso = factory->CreatePLine(surface, KROSurParam(u[e], 0.0), KROMathVector2D(0.0, 1.0), &heights);
+    if (closed) {
+      const KROCrvParam low(v[0]), zero(0.0), high(v[1]);
+      const KROCrvParam* const first[2] = {&low, nullptr};
+      const KROCrvParam* const support[2] = {nullptr, &zero};
+      const KROCrvParam* const second[2] = {&zero, &high};
+      KROFace* const faces[2] = {nullptr, nullptr};
+      CreateRuleLine(type, iso, first, support, second, faces,
+                     edges.supportFaces.empty() ? nullptr : edges.supportFaces.front());
+    }
+    const int end = direction == 1 ? e : 1 - e;  // which end of the segment
+    KROTopRibNuplet* step = GetNuplet(e == 0 ? segment.start : segment.end);
+    for (int k : {0, 1}) {
+      const int count = end == 0 ? segment.startCount[k] : segment.endCount[k];
+      const double ratio = end == 0 ? segment.startRatio[k] : segment.endRatio[k];
+      KRODrftBorderEdges& border = borders[k];
+      border.transversal[end] = iso;
+      if (!hasSide[k]) continue;
+      KROEdge** slots = end == 0 ? border.start : border.end;
+      const double h = v[k], split = ratio * h;
+      // Slot 1 along the support line on side 0, slot 2 on side 1.
+      double from[2] = {k == 0 ? h : 0.0, 0.0}, to[2] = {k == 0 ? 0.0 : h, 0.0};
+      if (count == 2) {
+        from[0] = split;
+        to[0] = k == 0 ? 0.0 : h;
+        from[1] = k == 0 ? h : 0.0;
+        to[1] = split;
+      }
+      for (int slot = 0; slot < (count == 2 ? 2 : 1); ++slot) {
+        const KROCrvParam a(from[slot], iso), b(to[slot], iso);
+        CreateWireEdge(step, e == 0 ? -1 : 1, slots[slot], iso, 1, &a, &b);
+      }
+    }
+  }
+  // The extension edges and the support edges, in the segment's direction.
+  const int lowCorner = line[0].GetU() <= line[1].GetU() ? 0 : 1;
+  std::vector<KROEdge*> support;
+  std::vector<KROPCurve*> supportPCurves;
+  auto extension = [&](int end) {
+    KROPCurve* pcurve = nullptr;
+    KROEdge* edge = nullptr;
+    if (end == 0)
+      CreateEdgeOnDraft(surface, extended[0], line[lowCorner], static_cast<int16_t>(direction), pcurve, edge);
+    else
+      CreateEdgeOnDraft(surface, line[1 - lowCorner], extended[1], static_cast<int16_t>(direction), pcurve, edge);
+    support.push_back(edge);
+    supportPCurves.push_back(pcurve);
+  };
+  const bool extendLow = code == -1 || code == 2, extendHigh = code == 1 || code == 2;
+  if (direction == 1 ? extendLow : extendHigh) extension(direction == 1 ? 0 : 1);
+  support.insert(support.end(), edges.draftSupportEdges.begin(), edges.draftSupportEdges.end());
+  supportPCurves.insert(supportPCurves.end(), edges.draftPCurves.begin(), edges.draftPCurves.end());
+  if (direction == 1 ? extendHigh : extendLow) extension(direction == 1 ? 1 : 0);
+  // The top edge of a side, on its height's line between the two ends.
+  auto top = [&](int k, std::vector<KROEdge*>& list, std::vector<KROPCurve*>& pcurves) {
+    if (!segment.topEdge[k]) return;
+    KROPCurve* pcurve = nullptr;
+    KROEdge* edge = nullptr;
+    CreateEdgeOnDraft(surface, KROSurParam(u[0], v[k]), KROSurParam(u[1], v[k]), static_cast<int16_t>(direction),
+                      pcurve, edge);
+    list.push_back(edge);
+    pcurves.push_back(pcurve);
+  };
+  if (hasSide[0]) {
+    top(0, borders[0].first, borders[0].firstPCurves);
+    borders[0].second.insert(borders[0].second.end(), support.begin(), support.end());
+    borders[0].secondPCurves.insert(borders[0].secondPCurves.end(), supportPCurves.begin(), supportPCurves.end());
+  }
+  if (hasSide[1]) {
+    borders[1].first.insert(borders[1].first.end(), support.begin(), support.end());
+    borders[1].firstPCurves.insert(borders[1].firstPCurves.end(), supportPCurves.begin(), supportPCurves.end());
+    top(1, borders[1].second, borders[1].secondPCurves);
+  }
+}
+
+void KRODrftRib::AddBorderEdges(KROFace* face, KROLoop* loop, const std::vector<KROEdge*>& edges,
+                                const std::vector<KROPCurve*>& pcurves, int walk, int16_t orientation,
+                                KROEdge*& previous) {
+  if ((walk != 1 && walk != -1) || (orientation != 1 && orientation != -1)) RaiseBadTopology();
+  if (!face || !loop || edges.size() != pcurves.size()) RaiseBadTopology();
+  const size_t n = edges.size();
+  for (size_t i = 0; i < n; ++i) {
+    const size_t k = walk == 1 ? i : n - 1 - i;
+    KROEdge* edge = edges[k];
+    if (!edge || edge == previous) continue;
+    if (pcurves[k]) edge->SetGeometryOnFace(face, orientation, pcurves[k]);
+    loop->InsertEdge(edge, loop->GetNbCellUses() + 1, orientation);
+    previous = edge;
+  }
 }
 
 void KRODrftRib::Get2ndMappingForBiDraft(KROCurve* first, KROCurve* second, double start, double end, int n,

@@ -19,6 +19,7 @@
 #include "KROMathConstants.h"
 #include "KROMathSetOfPointsND.h"
 #include "KROLine.h"
+#include "KROLoop.h"
 #include "KRODraftSurface.h"
 #include "KRODraftSurfaceComputer.h"
 #include "KRONtrlDrftRibGeoNuplet.h"
@@ -620,6 +621,133 @@ TEST_P(DrftRib, SupportEdgesOnTheDraftSurfaces) {
               ribbon.CreateSupportEdgesOnDraft(segment.surface, geo, direction, *segment.map, edges, extended, line);
             }),
             15);
+}
+
+// The edges bounding B's draft faces. Each border structure bounds a
+// closed loop: the ends of its edges pair up, the support line's corners
+// are the bottom edge's vertices, and a loop of the convex side walked as
+// the face assembly walks it encloses the rectangle of the surface's
+// parameters below the support line (u range by the convex height). B's
+// sides (one segment each, not extended): a top edge on the convex height,
+// one transversal edge at each end, the bottom edge as the support border.
+// One side alone, extended at both ends, with faces on both sides: an
+// extension edge either side of the support edge on both sides.
+TEST_P(DrftRib, BordersOfTheDraftFaces) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const double res = f->GetResolution();
+  auto endsOf = [](KROEdge* e) {
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    return std::make_pair(a->GetPoint()->GetMathPoint(), b->GetPoint()->GetMathPoint());
+  };
+  // Every end of the edges meets another end: the edges close up.
+  auto closesUp = [&](const KRODrftBorderEdges& b) {
+    std::vector<KROEdge*> all(b.first);
+    all.insert(all.end(), b.second.begin(), b.second.end());
+    for (KROEdge* e : {b.start[0], b.start[1], b.end[0], b.end[1]})
+      if (e) all.push_back(e);
+    std::vector<KROMathPoint> points;
+    for (KROEdge* e : all) {
+      const auto p = endsOf(e);
+      points.push_back(p.first);
+      points.push_back(p.second);
+    }
+    std::vector<bool> used(points.size(), false);
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (used[i]) continue;
+      size_t j = i + 1;
+      while (j < points.size() && (used[j] || points[i].DistanceTo(points[j]) > res)) ++j;
+      if (j == points.size()) return false;
+      used[i] = used[j] = true;
+    }
+    return all.size() >= 4;
+  };
+  struct Case {
+    const char* name;
+    std::vector<KROFace*> sides;
+    int type;
+    size_t support;  // edges of the support border
+  };
+  const Case cases[] = {
+      {"B's four sides, convex", {box.faces[1], box.faces[2], box.faces[3], box.faces[4]}, 1, 1},
+      {"one side, both sides, extended", {box.faces[2]}, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Made made = Make(box, c.sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+    KRODrftRib& ribbon = *made.ribbon;
+    ribbon.FindInitialNuplet(managers);
+    if (c.sides.size() > 1)
+      ribbon.Propagate(managers);
+    else
+      ribbon.RemoveUnusedNuplets(0);
+    bool closed = false;
+    std::vector<KRODrftRibExportData> segments;
+    int32_t count = 0;
+    ribbon.UpdateGeoNupletsForExport(closed, segments, count);
+    ribbon.CreateAndStoreDraftSurfaces(segments, closed);
+    ASSERT_EQ(segments.size(), c.sides.size());
+    for (int32_t i = 0; i < static_cast<int32_t>(segments.size()); ++i) {
+      const KRODrftRibExportData& segment = segments[static_cast<size_t>(i)];
+      KRODrftSupportEdges edges;
+      ribbon.InitializeDrftSupportEdges(edges, i, segments);
+      std::vector<int> types;
+      int direction = 0;
+      KRODrftBorderEdges borders[2];
+      ribbon.CreateWireEdges(i, segments, closed, c.type, edges, types, direction, borders);
+      ASSERT_EQ(edges.supportPCurves.size(), 1u);
+      for (int k : {0, 1}) {
+        SCOPED_TRACE(k);
+        const KRODrftBorderEdges& b = borders[k];
+        if (c.type != 2 && c.type != 1 - k) {
+          EXPECT_TRUE(b.first.empty() && b.second.empty() && !b.start[0] && !b.end[0]);
+          continue;
+        }
+        const std::vector<KROEdge*>& support = k == 0 ? b.second : b.first;
+        const std::vector<KROEdge*>& top = k == 0 ? b.first : b.second;
+        ASSERT_EQ(support.size(), c.support);
+        EXPECT_EQ(support[c.support / 2], edges.trackEdges[0]);
+        EXPECT_EQ(top.size(), segment.topEdge[k] ? 1u : 0u);
+        EXPECT_TRUE(b.start[0] && b.end[0] && !b.start[1] && !b.end[1]);
+        EXPECT_TRUE(closesUp(b));
+      }
+      // The convex face's loop, as the face assembly walks it: its area in
+      // the surface's parameters is the rectangle under the support line.
+      if (!segment.topEdge[0]) continue;
+      KROFace* face = creation->CreateFace();
+      face->SetSurface(segment.surface, static_cast<int16_t>(segment.surfaceOrientation));
+      KROLoop* loop = creation->CreateLoop(1);
+      face->AddDomain(loop);
+      const int16_t s = direction * segment.surfaceOrientation == 1 ? 1 : -1;
+      const KRODrftBorderEdges& b = borders[0];
+      KROEdge* previous = nullptr;
+      KRODrftRib::AddBorderEdges(face, loop, {b.start[0]}, {b.transversal[0]}, 1, s, previous);
+      KRODrftRib::AddBorderEdges(face, loop, s == 1 ? b.first : b.second, s == 1 ? b.firstPCurves : b.secondPCurves, 1,
+                                 1, previous);
+      KRODrftRib::AddBorderEdges(face, loop, {b.end[0]}, {b.transversal[1]}, 1, static_cast<int16_t>(-s), previous);
+      KRODrftRib::AddBorderEdges(face, loop, s == 1 ? b.second : b.first, s == 1 ? b.secondPCurves : b.firstPCurves,
+                                 -1, -1, previous);
+      EXPECT_EQ(loop->GetNbCellUses(), static_cast<int32_t>(2 + b.first.size() + b.second.size()));
+      KROSurLimits limits;
+      segment.surface->GetLimits(limits);
+      double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      limits.GetExtremities(u0, u1, v0, v1);
+      EXPECT_NEAR(std::fabs(loop->CalcArea()), (u1 - u0) * std::fabs(v0), 1e-6);
+      // The same edge twice in a row goes in once; bad walks are refused.
+      const int32_t uses = loop->GetNbCellUses();
+      KRODrftRib::AddBorderEdges(face, loop, {previous}, {nullptr}, 1, 1, previous);
+      EXPECT_EQ(loop->GetNbCellUses(), uses);
+      EXPECT_EQ(Raised([&] { KRODrftRib::AddBorderEdges(face, loop, {}, {}, 0, 1, previous); }), 15);
+      EXPECT_EQ(Raised([&] { KRODrftRib::AddBorderEdges(face, loop, {}, {}, 1, 2, previous); }), 15);
+      EXPECT_EQ(Raised([&] { KRODrftRib::AddBorderEdges(face, loop, {previous}, {}, 1, 1, previous); }), 15);
+    }
+    KRODrftSupportEdges edges;
+    std::vector<int> types;
+    int direction = 0;
+    KRODrftBorderEdges borders[2];
+    EXPECT_EQ(Raised([&] { ribbon.CreateWireEdges(-1, segments, closed, 1, edges, types, direction, borders); }), 15);
+    EXPECT_EQ(Raised([&] { ribbon.CreateWireEdges(0, segments, closed, 3, edges, types, direction, borders); }), 15);
+  }
 }
 
 // The maps between curves: a bi draft's second draft maps 10 parameters at
