@@ -36,6 +36,7 @@ class KRODraftSurfaceComputer;
 class KROMathSetOfPointsND;
 class KROGeoFactory;
 class KROLoop;
+class KROPLXJournalList;
 class KROTopRibGeoNuplet;
 class KROParting;
 class KROPCurve;
@@ -332,6 +333,42 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   static void AddBorderEdges(KROFace* face, KROLoop* loop, const std::vector<KROEdge*>& edges,
                              const std::vector<KROPCurve*>& pcurves, int walk, int16_t orientation,
                              KROEdge*& previous);
+  // ---- the draft faces
+  // Turns the export segments into faces: the draft surfaces made, on each
+  // segment a face on the convex side, the concave side or both (by the
+  // support-edge type), each bounded by one loop of its borders and
+  // transversal edges (vertices merged where the edges meet), transversal
+  // edges shared with the neighbouring segments and across the closure of
+  // a closed ribbon, every face reported in the journal when one is given
+  // (type 23 with info 1 from the segment's first support face for a
+  // neutral draft, 21 for a reflect one), and the relimitation nuplet
+  // lists started (lists of a side that meet end to start joined). An
+  // empty ribbon, a draft surface whose u runs against its generator, the
+  // steps of a segment of different orientations, relimitation lists
+  // inserted differently by two segments or closure edges not shared raise
+  // KROTopOpIntError 15; a run of kept-edge steps without its special face
+  // TopologicalOperatorsInternalError 0x20002.
+  void CreateDraftFaces(KROPLXJournalList* journal);
+  // The faces of a segment: for type 1 or 2 a convex face, for type 2 or 0
+  // a concave one, each with a new loop, on the surface with the
+  // orientation (reduced to its sign), appended to the draft faces of its
+  // side; a side without face gets neither (null).
+  void CreateCurrentDraftFaces(KROBody* body, int type, int orientation, KROSurface* surface, KROLoop* loops[2],
+                               KROFace* faces[2]);
+  // The transversal slots of the next segment from those of this one:
+  // aligned at the start on side 0 and at the end on side 1 (`target`
+  // `targetCount` slots, `source` `sourceCount`), the others emptied.
+  static void InitializeTransversalEdges(KROEdge* target[2], int targetCount, KROEdge* const source[2],
+                                         int sourceCount, int side);
+  // Whether the aligned slots hold the same edges.
+  static bool CheckSharedEdges(KROEdge* const target[2], int targetCount, KROEdge* const source[2],
+                               int sourceCount, int side);
+  // Exchanges the start and end transversal edges of each side where both
+  // are set.
+  static void SwapTransversalEdges(KRODrftBorderEdges borders[2]);
+  // The journal type of a draft face: 23 with info for a neutral ribbon;
+  // for a reflect one 23 for a special face, 21 for a draft face, no info.
+  int GetJournalType(bool special, bool& withInfo) const;
   // The map from a curve (the pcurve itself, or an edge curve holding it)
   // to a target pcurve (or the reference pcurve of a merged edge curve):
   // each (t, s) of the input map, t on the pcurve and s on the target

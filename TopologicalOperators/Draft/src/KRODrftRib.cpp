@@ -10,6 +10,10 @@
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
 #include "KROLoop.h"
+#include "KROPoint.h"
+#include "KROPLXJournalInfo.h"
+#include "KROPLXJournalList.h"
+#include "KROTopologicalOperator.h"
 #include "KRODraftSurface.h"
 #include "KRODraftSurfaceComputer.h"
 #include "KROAddCurveAlong.h"
@@ -550,6 +554,11 @@ struct GeoAccess {
   }
   KROCurve* PCurve() const { return neutral ? neutral->GetPCurve() : reflect->GetPCurve(); }
   KROEdgeCurve* EdgeCurve() const { return neutral ? neutral->GetEdgeCurve() : reflect->GetEdgeCurve(); }
+  // Lets go of the solution's draft surface computer, when it has one.
+  void ReleaseDSC() const {
+    if (neutral && neutral->GetDSC()) neutral->RemoveDSC();
+    if (reflect && reflect->GetDSC()) reflect->RemoveDSC();
+  }
   KROCrvParam OnPCurve(const KROCrvParam& p) const {
     return neutral ? neutral->GetParameterOnPCurve(p) : reflect->GetParameterOnPCurve(p);
   }
@@ -1335,7 +1344,7 @@ void KRODrftRib::CreateWireEdges(int32_t index, const std::vector<KRODrftRibExpo
                      edges.supportFaces.empty() ? nullptr : edges.supportFaces.front());
     }
     const int end = direction == 1 ? e : 1 - e;  // which end of the segment
-    KROTopRibNuplet* step = GetNuplet(e == 0 ? segment.start : segment.end);
+    KROTopRibNuplet* step = GetNuplet(end == 0 ? segment.start : segment.end);
     for (int k : {0, 1}) {
       const int count = end == 0 ? segment.startCount[k] : segment.endCount[k];
       const double ratio = end == 0 ? segment.startRatio[k] : segment.endRatio[k];
@@ -1354,7 +1363,21 @@ void KRODrftRib::CreateWireEdges(int32_t index, const std::vector<KRODrftRibExpo
       }
       for (int slot = 0; slot < (count == 2 ? 2 : 1); ++slot) {
         const KROCrvParam a(from[slot], iso), b(to[slot], iso);
-        CreateWireEdge(step, e == 0 ? -1 : 1, slots[slot], iso, 1, &a, &b);
+        // The neighbour's edge is shared where it lies on this end's line
+        // (both are straight rulings: their ends tell); neighbouring planes
+        // leaning differently meet along the line the relimitation finds,
+        // each with its own edge.
+        if (KROEdge* shared = slots[slot]) {
+          KROVertex *p = nullptr, *q = nullptr;
+          shared->GetVertices(&p, &q);
+          const KROMathPoint pa = surface->EvalPoint(u[e], from[slot]), pb = surface->EvalPoint(u[e], to[slot]);
+          const double tolerance = factory->GetResolution();
+          auto at = [&](KROVertex* vertex, const KROMathPoint& point) {
+            return vertex && vertex->GetPoint()->GetMathPoint().DistanceTo(point) <= tolerance;
+          };
+          if (!((at(p, pa) && at(q, pb)) || (at(p, pb) && at(q, pa)))) slots[slot] = nullptr;
+        }
+        CreateWireEdge(step, end == 0 ? -1 : 1, slots[slot], iso, -1, &a, &b);
       }
     }
   }
@@ -1463,5 +1486,266 @@ void KRODrftRib::ResetIntervallOnValidArea(double low, double high, int orientat
       --secondCount;
     else
       ++firstCount;
+  }
+}
+
+// ------------------------------------------------------------ the draft faces
+
+void KRODrftRib::CreateCurrentDraftFaces(KROBody* body, int type, int orientation, KROSurface* surface,
+                                         KROLoop* loops[2], KROFace* faces[2]) {
+  const int16_t o = orientation >= 0 ? int16_t(1) : int16_t(-1);
+  for (int k : {0, 1}) {
+    loops[k] = nullptr;
+    faces[k] = nullptr;
+    if (!(k == 0 ? (type == 1 || type == 2) : (type == 2 || type == 0))) continue;
+    loops[k] = body->CreateLoop(1);
+    faces[k] = body->CreateFace();
+    faces[k]->AddDomain(loops[k]);
+    faces[k]->SetSurface(surface, o);
+    AddDraftFace(k == 0, faces[k]);
+  }
+}
+
+void KRODrftRib::InitializeTransversalEdges(KROEdge* target[2], int targetCount, KROEdge* const source[2],
+                                            int sourceCount, int side) {
+  KROEdge* taken[2] = {nullptr, nullptr};
+  if (sourceCount >= targetCount) {
+    const int from = side == 0 ? 0 : sourceCount - targetCount;
+    for (int i = 0; i < targetCount; ++i) taken[i] = source[from + i];
+  } else {
+    const int to = side == 0 ? 0 : targetCount - sourceCount;
+    for (int i = 0; i < sourceCount; ++i) taken[to + i] = source[i];
+  }
+  target[0] = taken[0];
+  target[1] = taken[1];
+}
+
+bool KRODrftRib::CheckSharedEdges(KROEdge* const target[2], int targetCount, KROEdge* const source[2],
+                                  int sourceCount, int side) {
+  KROEdge* aligned[2] = {nullptr, nullptr};
+  InitializeTransversalEdges(aligned, targetCount, source, sourceCount, side);
+  const int n = std::min(targetCount, sourceCount);
+  const int from = side == 0 ? 0 : targetCount - n;
+  for (int i = from; i < from + n; ++i)
+    if (aligned[i] != target[i]) return false;
+  return true;
+}
+
+void KRODrftRib::SwapTransversalEdges(KRODrftBorderEdges borders[2]) {
+  for (int k : {0, 1}) {
+    KRODrftBorderEdges& b = borders[k];
+    if (!b.start[0] || !b.end[0]) continue;
+    for (int i = 0; i < 2; ++i)
+      if (b.start[i] && b.end[i]) std::swap(b.start[i], b.end[i]);
+  }
+}
+
+int KRODrftRib::GetJournalType(bool special, bool& withInfo) const {
+  withInfo = IsNeutral();
+  if (IsNeutral()) return 23;
+  return special ? 23 : 21;
+}
+
+namespace {
+
+int SlotCount(KROEdge* const slots[2]) { return slots[1] ? 2 : (slots[0] ? 1 : 0); }
+
+// The vertex a use of an edge starts from (the edge's start, its end when
+// the use runs against it) and the one it reaches.
+KROVertex* UseStart(KROEdge* edge, int16_t orientation) {
+  KROVertex *a = nullptr, *b = nullptr;
+  edge->GetVertices(&a, &b);
+  return orientation == 1 ? a : b;
+}
+KROVertex* UseEnd(KROEdge* edge, int16_t orientation) {
+  KROVertex *a = nullptr, *b = nullptr;
+  edge->GetVertices(&a, &b);
+  return orientation == 1 ? b : a;
+}
+
+}  // namespace
+
+void KRODrftRib::CreateDraftFaces(KROPLXJournalList* journal) {
+  const int32_t n = GetNbNuplets();
+  if (n < 1) RaiseBadTopology();
+  _relimLists[0].clear();
+  _relimLists[1].clear();
+  KROBody* body = GetMacroTool()->GetCreationBody();
+  KROGeoFactory* factory = body->GetFactory();
+  KROTopologicalOperator merger(factory, nullptr, body);
+  bool closed = false;
+  std::vector<KRODrftRibExportData> segments;
+  int32_t count = 0;
+  UpdateGeoNupletsForExport(closed, segments, count);
+  int states[2] = {2, 2};
+  // Special faces of the runs along kept edges: made on reflect ribbons
+  // only (not built yet: such a run finds none).
+  std::vector<KROFace*> specialFaces;
+  size_t usedSpecial = 0;
+  CreateAndStoreDraftSurfaces(segments, closed);
+  KRODrftBorderEdges borders[2];
+  // The transversal slots met at the first and the last step, per side,
+  // for the closure.
+  KROEdge* atFirst[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  KROEdge* atLast[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  int16_t lastRelimitation = 0;
+  bool flagsRecorded = false;
+  bool recorded[2] = {false, false};
+  const int32_t segmentCount = static_cast<int32_t>(segments.size());
+  for (int32_t i = 0; i < segmentCount; ++i) {
+    KRODrftRibExportData& segment = segments[static_cast<size_t>(i)];
+    KROFace* faces[2] = {nullptr, nullptr};
+    KROLoop* loops[2] = {nullptr, nullptr};
+    int type = GetSupportEdgesType();
+    if (type == PerStretch) type = ComputeSupportEdgesType(segment.start, segment.end, 8);
+    int orientation = 1;
+    if (IsSpecialKeepEdge(GetNuplet(segment.start))) {
+      if (usedSpecial >= specialFaces.size())
+        (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+      ++usedSpecial;
+      segment.relimitationOrientation = lastRelimitation;
+    } else {
+      KRODrftSupportEdges edges;
+      InitializeDrftSupportEdges(edges, i, segments);
+      auto* draft = dynamic_cast<KRODraftSurface*>(segment.surface);
+      if (!draft) RaiseBadTopology();
+      int first = 0, second = 0;
+      draft->GetSigns(first, second);
+      // The face leans with its rulings: the second sign taken towards the
+      // side they lean to, that of P x G' turned by the angle's sign.
+      if (draft->GetDraftAngle() < 0.0) second = -second;
+      if (first != 1) RaiseBadTopology();
+      orientation = GetNupletOrientation(segment.start, segment.end);
+      if (orientation == -1) SwapTransversalEdges(borders);
+      CreateCurrentDraftFaces(body, type, second * segment.surfaceOrientation, segment.surface, loops, faces);
+      KROTopRibNuplet* a = GetNuplet(segment.start);
+      KROTopRibNuplet* b = GetNuplet(segment.end);
+      KROCell* supportA = a->GetSupp(GetInitialSupportIndex(a))->GetSuppCell();
+      if (supportA == b->GetSupp(GetInitialSupportIndex(b))->GetSuppCell() && supportA &&
+          supportA->GetDimension() == 2)
+        _extraRelimFaces.push_back(static_cast<KROFace*>(supportA));
+      if (closed && segment.end == n)
+        for (int k : {0, 1}) {
+          KROEdge** target = orientation == 1 ? borders[k].end : borders[k].start;
+          const int c = orientation == 1 ? segment.endCount[k] : segment.startCount[k];
+          InitializeTransversalEdges(target, c, atFirst[k], SlotCount(atFirst[k]), k);
+        }
+      std::vector<int> types;
+      int w = 0;
+      CreateWireEdges(i, segments, closed, type, edges, types, w, borders);
+      for (int k : {0, 1}) {
+        if (!faces[k]) continue;
+        KRODrftBorderEdges& border = borders[k];
+        const int16_t s = w * segment.surfaceOrientation == 1 ? int16_t(1) : int16_t(-1);
+        KROEdge* previous = nullptr;
+        std::vector<KROEdge*> startEdges, endEdges;
+        for (int slot = 0; slot < 2; ++slot) {
+          if (border.start[slot]) startEdges.push_back(border.start[slot]);
+          if (border.end[slot]) endEdges.push_back(border.end[slot]);
+        }
+        const std::vector<KROPCurve*> startPCurves(startEdges.size(), border.transversal[0]);
+        const std::vector<KROPCurve*> endPCurves(endEdges.size(), border.transversal[1]);
+        AddBorderEdges(faces[k], loops[k], startEdges, startPCurves, s, s, previous);
+        AddBorderEdges(faces[k], loops[k], s == 1 ? border.first : border.second,
+                       s == 1 ? border.firstPCurves : border.secondPCurves, 1, 1, previous);
+        AddBorderEdges(faces[k], loops[k], endEdges, endPCurves, -s, static_cast<int16_t>(-s), previous);
+        AddBorderEdges(faces[k], loops[k], s == 1 ? border.second : border.first,
+                       s == 1 ? border.secondPCurves : border.firstPCurves, -1, -1, previous);
+        if (closed && segment.start == 1) std::copy(border.start, border.start + 2, atFirst[k]);
+        if (closed && segment.end == n) std::copy(border.end, border.end + 2, atLast[k]);
+        // Each use ends where the next starts: the vertices there merged.
+        const int32_t uses = loops[k]->GetNbCellUses();
+        for (int32_t u = 1; u <= uses; ++u) {
+          int16_t o1 = 1, o2 = 1;
+          auto* e1 = static_cast<KROEdge*>(loops[k]->GetCell(u, &o1));
+          auto* e2 = static_cast<KROEdge*>(loops[k]->GetCell(u == uses ? 1 : u + 1, &o2));
+          KROVertex* kept = UseEnd(e1, o1);
+          KROVertex* merged = UseStart(e2, o2);
+          if (!kept || !merged || kept == merged) continue;
+          if (kept->GetPoint()->GetMathPoint().DistanceTo(merged->GetPoint()->GetMathPoint()) >
+              factory->GetResolution())
+            RaiseBadTopology();
+          merger.MergeVertices(kept, merged);
+        }
+        loops[k]->Done();
+      }
+      lastRelimitation = segment.relimitationOrientation;
+      if (journal) {
+        bool withInfo = false;
+        const int journalType = GetJournalType(false, withInfo);
+        for (KROFace* face : faces) {
+          if (!face || edges.supportFaces.empty()) continue;
+          KROListPtrKROGeometry from, made;
+          from.Append(edges.supportFaces.front());
+          made.Append(face);
+          journal->Report(journalType, from, made, withInfo ? new KROPLXJournalInfo(1) : nullptr);
+        }
+      }
+    }
+    if (faces[0] || faces[1]) {
+      bool inserted[2] = {false, false};
+      int32_t convex = 0, concave = 0;
+      const size_t before[2] = {_relimLists[0].size(), _relimLists[1].size()};
+      CreateInitialRelimNuplets(segment.start, segment.end, faces, type, states, segment.relimitationOrientation,
+                                inserted, convex, concave);
+      if (_relimLists[0].size() > before[0] || _relimLists[1].size() > before[1]) {
+        if (!flagsRecorded) {
+          flagsRecorded = true;
+          recorded[0] = inserted[0];
+          recorded[1] = inserted[1];
+        } else if (recorded[0] != inserted[0] || recorded[1] != inserted[1]) {
+          RaiseBadTopology();
+        }
+      }
+    } else {
+      states[0] = states[1] = 2;
+    }
+    // The next segment starts from this one's end transversal edges.
+    const KRODrftRibExportData& next = segments[static_cast<size_t>(i + 1 < segmentCount ? i + 1 : i)];
+    int side = 0;
+    const bool special = IsSpecialKeepEdge(GetNuplet(segment.start)) ||
+                         HasSpecialKeepEdgeOnBorder(closed, segment.start, segment.end, n, side);
+    for (int k : {0, 1}) {
+      const int c = segment.endCount[k];
+      const int m = i + 1 < segmentCount ? next.startCount[k] : c;
+      KROEdge* source[2] = {nullptr, nullptr};
+      if (!special) {
+        if (orientation != 1 && orientation != -1) RaiseBadTopology();
+        std::copy(orientation == 1 ? borders[k].end : borders[k].start,
+                  (orientation == 1 ? borders[k].end : borders[k].start) + 2, source);
+      }
+      InitializeTransversalEdges(borders[k].start, m, source, c, k);
+      borders[k].end[0] = borders[k].end[1] = nullptr;
+      borders[k].transversal[0] = borders[k].transversal[1] = nullptr;
+      borders[k].first.clear();
+      borders[k].second.clear();
+      borders[k].firstPCurves.clear();
+      borders[k].secondPCurves.clear();
+    }
+  }
+  for (const KRODrftRibExportData& segment : segments)
+    if (KROTopRibGeoNuplet* geo = GetNuplet(segment.start)->GetGeoNuplet()) GeoAccess(geo).ReleaseDSC();
+  if (closed)
+    for (int k : {0, 1})
+      if (!CheckSharedEdges(atLast[k], SlotCount(atLast[k]), atFirst[k], SlotCount(atFirst[k]), k))
+        RaiseBadTopology();
+  // Lists of a side that meet end to start are joined.
+  for (int k : {0, 1}) {
+    auto& lists = _relimLists[k];
+    if (lists.size() < 2) continue;
+    const bool swapped = recorded[k];
+    KROListPtrKROTopRibNuplet* a = swapped ? lists.back().get() : lists.front().get();
+    KROListPtrKROTopRibNuplet* z = swapped ? lists.front().get() : lists.back().get();
+    if (a->Size() == 0 || z->Size() == 0) continue;
+    KROTopRibNuplet* firstStep = (*a)[1];
+    KROTopRibNuplet* lastStep = (*z)[z->Size()];
+    if (firstStep->GetEndVertex(-1, 1) != lastStep->GetEndVertex(1, 1) || !firstStep->GetEndVertex(-1, 1)) continue;
+    z->Append(*a);
+    std::unique_ptr<KROListPtrKROTopRibNuplet>& zSlot = swapped ? lists.front() : lists.back();
+    std::unique_ptr<KROListPtrKROTopRibNuplet>& aSlot = swapped ? lists.back() : lists.front();
+    std::unique_ptr<KROListPtrKROTopRibNuplet> joined = std::move(zSlot);
+    aSlot.reset();
+    lists.front() = std::move(joined);
+    lists.pop_back();
   }
 }

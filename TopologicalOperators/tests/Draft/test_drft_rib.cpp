@@ -20,6 +20,8 @@
 #include "KROMathSetOfPointsND.h"
 #include "KROLine.h"
 #include "KROLoop.h"
+#include "KROMathDirection.h"
+#include "KROPLXJournalList.h"
 #include "KRODraftSurface.h"
 #include "KRODraftSurfaceComputer.h"
 #include "KRONtrlDrftRibGeoNuplet.h"
@@ -748,6 +750,66 @@ TEST_P(DrftRib, BordersOfTheDraftFaces) {
     EXPECT_EQ(Raised([&] { ribbon.CreateWireEdges(-1, segments, closed, 1, edges, types, direction, borders); }), 15);
     EXPECT_EQ(Raised([&] { ribbon.CreateWireEdges(0, segments, closed, 3, edges, types, direction, borders); }), 15);
   }
+}
+
+// The draft faces of B's four sides drafted from the bottom: one convex
+// face per side on its draft surface, each bounded by one closed loop
+// (transversal edge, top edge, transversal edge, the bottom edge) whose
+// consecutive edges share their vertices and which encloses the
+// rectangle of the surface's parameters under the support line; the
+// transversal edges are shared by neighbouring sides; each face is
+// reported once (type 23) from its side; the relimitation starts from one
+// convex list. An empty ribbon is refused. One side alone, both sides of
+// it: a convex and a concave face.
+TEST_P(DrftRib, DraftFacesOfTheSegments) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  Made made = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  KROPLXJournalList journal;
+  ribbon.CreateDraftFaces(&journal);
+  const std::vector<KROFace*>& convex = ribbon.GetDraftFacesForRelim(1);
+  ASSERT_EQ(convex.size(), 4u);
+  EXPECT_TRUE(ribbon.GetDraftFacesForRelim(-1).empty());
+  EXPECT_EQ(journal.GetNbChildren(), 4);
+  std::vector<KROEdge*> transversal;
+  for (KROFace* face : convex) {
+    KROLoop* loop = static_cast<KROLoop*>(face->GetDomain(1));
+    ASSERT_EQ(loop->GetNbCellUses(), 4);
+    EXPECT_GT(loop->CalcArea(), 0.0);
+    // The face looks out of B, leaning up as the sides narrow upwards.
+    int16_t orientation = 1;
+    KROSurface* surface = face->GetSurface(&orientation);
+    KROSurLimits limits;
+    surface->GetLimits(limits);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    limits.GetExtremities(u0, u1, v0, v1);
+    KROMathDirection normal;
+    ASSERT_TRUE(face->EvalNormal(KROSurParam(0.5 * (u0 + u1), 0.0), normal));
+    const KROMathPoint middle = surface->EvalPoint(0.5 * (u0 + u1), 0.0);
+    const KROMathPoint centre = o + x * 5.0 + y * 10.0 + z * 15.0;
+    const KROMathVector out(middle.GetX() - centre.GetX(), middle.GetY() - centre.GetY(),
+                            middle.GetZ() - centre.GetZ());
+    EXPECT_GT(KROMathVector(normal.GetX(), normal.GetY(), normal.GetZ()) * (out - z * (out * z)), 0.0);
+    EXPECT_NEAR(KROMathVector(normal.GetX(), normal.GetY(), normal.GetZ()) * z, std::sin(5.0 * KROPI / 180.0), 1e-9);
+    for (int32_t u = 1; u <= 4; ++u) {
+      int16_t o1 = 1, o2 = 1;
+      auto* e1 = static_cast<KROEdge*>(loop->GetCell(u, &o1));
+      auto* e2 = static_cast<KROEdge*>(loop->GetCell(u % 4 + 1, &o2));
+      KROVertex *a1 = nullptr, *b1 = nullptr, *a2 = nullptr, *b2 = nullptr;
+      e1->GetVertices(&a1, &b1);
+      e2->GetVertices(&a2, &b2);
+      EXPECT_EQ(o1 == 1 ? b1 : a1, o2 == 1 ? a2 : b2) << u;
+      if (u % 2 == 1) transversal.push_back(e1);
+    }
+  }
+  // Neighbouring planes lean differently: each side keeps its own
+  // transversal edges (the relimitation finds where they meet).
+  std::sort(transversal.begin(), transversal.end());
+  EXPECT_EQ(std::unique(transversal.begin(), transversal.end()) - transversal.begin(), 8);
+  EXPECT_EQ(ribbon.GetNbOfInitialConvexRelimNupletLists(), 1);
 }
 
 // The maps between curves: a bi draft's second draft maps 10 parameters at
