@@ -334,6 +334,13 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
                              const std::vector<KROPCurve*>& pcurves, int walk, int16_t orientation,
                              KROEdge*& previous);
   // ---- the draft faces
+  // The draft skin: the pull and the angle turned over where the analysis
+  // asks, the rule lines forgotten, a new skin shell (location 3) of the
+  // creation body holding the draft faces (CreateDraftFaces; the convex,
+  // then the concave ones, each once), and the ribbon's exported part
+  // marked on both sides. Errors as CreateDraftFaces; the skin made so far
+  // stays in the body for the caller to clean.
+  void CreateSkin(KROPLXJournalList* journal);
   // Turns the export segments into faces: the draft surfaces made, on each
   // segment a face on the convex side, the concave side or both (by the
   // support-edge type), each bounded by one loop of its borders and

@@ -10,6 +10,7 @@
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
 #include "KROLoop.h"
+#include "KROShell.h"
 #include "KROPoint.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
@@ -1490,6 +1491,23 @@ void KRODrftRib::ResetIntervallOnValidArea(double low, double high, int orientat
 }
 
 // ------------------------------------------------------------ the draft faces
+
+void KRODrftRib::CreateSkin(KROPLXJournalList* journal) {
+  InvertAngleAndDirectionIfNecessary();
+  _highRule.reset();
+  _lowRule.reset();
+  KROBody* body = GetMacroTool()->GetCreationBody();
+  KROShell* skin = body->CreateShell(3);
+  body->AddDomain(skin);
+  _skin = skin;
+  CreateDraftFaces(journal);
+  for (const std::vector<KROFace*>* faces : {&_convexFaces, &_concaveFaces})
+    for (KROFace* face : *faces)
+      if (!skin->Owns(face)) skin->AddCell(face, 1);
+  const int32_t n = GetNbNuplets();
+  _ribbon->UpdateExportedPart(-1, 1, n, false);
+  _ribbon->UpdateExportedPart(1, 1, n, false);
+}
 
 void KRODrftRib::CreateCurrentDraftFaces(KROBody* body, int type, int orientation, KROSurface* surface,
                                          KROLoop* loops[2], KROFace* faces[2]) {

@@ -810,6 +810,66 @@ TEST_P(DrftRib, DraftFacesOfTheSegments) {
   std::sort(transversal.begin(), transversal.end());
   EXPECT_EQ(std::unique(transversal.begin(), transversal.end()) - transversal.begin(), 8);
   EXPECT_EQ(ribbon.GetNbOfInitialConvexRelimNupletLists(), 1);
+  // The skin: a new skin shell of the creation body holding the four faces.
+  Made skinned = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  skinned.ribbon->FindInitialNuplet(managers);
+  skinned.ribbon->Propagate(managers);
+  skinned.ribbon->CreateSkin(nullptr);
+  KRODomain* skin = skinned.ribbon->GetSkin();
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(skin->GetLocation(), 3);
+  EXPECT_EQ(skin->GetNbCellUses(), 4);
+  for (KROFace* face : skinned.ribbon->GetDraftFacesForRelim(1)) EXPECT_TRUE(skin->Owns(face));
+  // Without a journal the same faces, nothing reported; an empty ribbon
+  // is refused with nothing made.
+  Made again = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  again.ribbon->FindInitialNuplet(managers);
+  again.ribbon->Propagate(managers);
+  again.ribbon->CreateDraftFaces(nullptr);
+  EXPECT_EQ(again.ribbon->GetDraftFacesForRelim(1).size(), 4u);
+  Made empty = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  EXPECT_EQ(Raised([&] { empty.ribbon->CreateDraftFaces(&journal); }), 15);
+  EXPECT_TRUE(empty.ribbon->GetDraftFacesForRelim(1).empty());
+}
+
+// Transversal edges passed from a segment's end to the next one's start:
+// aligned at the start on the convex side (0) and at the end on the
+// concave side (1). Neighbours with 1 and 2 edges share slot 1 of the side
+// with 2 on side 0 and its slot 2 on side 1; the check of shared edges
+// agrees; the start and end edges are exchanged where both are set.
+TEST_P(DrftRib, TransversalEdgesPassedOn) {
+  KROEdge* a = creation->CreateEdge();
+  KROEdge* b = creation->CreateEdge();
+  struct Case {
+    int targetCount, sourceCount, side;
+    KROEdge* source[2];
+    KROEdge* expected[2];
+  };
+  const Case cases[] = {
+      {2, 1, 0, {a, nullptr}, {a, nullptr}}, {2, 1, 1, {a, nullptr}, {nullptr, a}},
+      {1, 2, 0, {a, b}, {a, nullptr}},       {1, 2, 1, {a, b}, {b, nullptr}},
+      {2, 2, 1, {a, b}, {a, b}},             {1, 1, 1, {b, nullptr}, {b, nullptr}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.targetCount << " from " << c.sourceCount << ", side " << c.side);
+    KROEdge* target[2] = {b, b};
+    KRODrftRib::InitializeTransversalEdges(target, c.targetCount, c.source, c.sourceCount, c.side);
+    EXPECT_EQ(target[0], c.expected[0]);
+    EXPECT_EQ(target[1], c.expected[1]);
+    EXPECT_TRUE(KRODrftRib::CheckSharedEdges(target, c.targetCount, c.source, c.sourceCount, c.side));
+  }
+  KROEdge* other[2] = {b, nullptr};
+  KROEdge* source[2] = {a, nullptr};
+  EXPECT_FALSE(KRODrftRib::CheckSharedEdges(other, 1, source, 1, 0));
+  KRODrftBorderEdges borders[2];
+  borders[0].start[0] = a;
+  borders[0].end[0] = b;
+  borders[1].start[0] = a;
+  KRODrftRib::SwapTransversalEdges(borders);
+  EXPECT_EQ(borders[0].start[0], b);
+  EXPECT_EQ(borders[0].end[0], a);
+  EXPECT_EQ(borders[1].start[0], a);
+  EXPECT_EQ(borders[1].end[0], nullptr);
 }
 
 // The maps between curves: a bi draft's second draft maps 10 parameters at
