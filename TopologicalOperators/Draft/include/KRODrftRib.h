@@ -49,6 +49,7 @@ class KROTopRib;
 class KROTopRibMacroTool;
 class KROTopRibNuplet;
 class KROTopRibSupport;
+class KROVertex;
 
 // One export segment of a draft ribbon: a run of steps sharing one
 // solution whose tracks lie where a draft face can be built.
@@ -333,6 +334,22 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   static void AddBorderEdges(KROFace* face, KROLoop* loop, const std::vector<KROEdge*>& edges,
                              const std::vector<KROPCurve*>& pcurves, int walk, int16_t orientation,
                              KROEdge*& previous);
+  // ---- faces a reflect-line draft covers
+  // For the steps first..last (the ribbon's live range when null), those
+  // whose solution is not flagged 2: the support faces (filled with the
+  // range's faces, each once, when empty) and the faces reached through
+  // smooth edges along each support face's boundary between the edges
+  // where the step's track enters and leaves it (walked against the
+  // step's draft side), each with the 1-based position of its support
+  // face (once per position); `vertices`, when given, the vertices of the
+  // boundary the other way round. Where the two contact edges lie on
+  // different loops, the next step on the face whose contacts join the
+  // outer loop closes the stretch. Nothing on a neutral ribbon. A support
+  // face missing from the list, or contacts left on two loops, raise
+  // TopologicalOperatorsInternalError 0x20002.
+  void SearchDRLCoveredFaces(std::vector<KROFace*>& supportFaces, std::vector<KROFace*>& covered,
+                             std::vector<int>& positions, std::vector<KROVertex*>* vertices = nullptr,
+                             const int32_t* first = nullptr, const int32_t* last = nullptr);
   // ---- the draft faces
   // The draft skin: the pull and the angle turned over where the analysis
   // asks, the rule lines forgotten, a new skin shell (location 3) of the

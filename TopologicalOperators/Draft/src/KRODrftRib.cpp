@@ -1492,6 +1492,110 @@ void KRODrftRib::ResetIntervallOnValidArea(double low, double high, int orientat
 
 // ------------------------------------------------------------ the draft faces
 
+void KRODrftRib::SearchDRLCoveredFaces(std::vector<KROFace*>& supportFaces, std::vector<KROFace*>& covered,
+                                       std::vector<int>& positions, std::vector<KROVertex*>* vertices,
+                                       const int32_t* first, const int32_t* last) {
+  if (IsNeutral()) return;
+  covered.clear();
+  positions.clear();
+  if (vertices) vertices->clear();
+  const int32_t from = first ? *first : GetStartOfRib(), to = last ? *last : GetEndOfRib();
+  auto skipped = [&](int32_t k) { return (GetNuplet(k)->GetSolType() & 2) != 0; };
+  int index = 0;
+  for (int32_t k = from; k <= to && !index; ++k)
+    if (!skipped(k)) index = GetInitialSupportIndex(GetNuplet(k));
+  if (!index) return;
+  auto faceOf = [&](int32_t k) -> KROFace* {
+    KROCell* cell = GetNuplet(k)->GetSupp(index)->GetSuppCell();
+    return cell && cell->GetDimension() == 2 ? static_cast<KROFace*>(cell) : nullptr;
+  };
+  auto internal = []() { (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr); };
+  if (supportFaces.empty())
+    for (int32_t k = from; k <= to; ++k)
+      if (KROFace* face = skipped(k) ? nullptr : faceOf(k))
+        if (std::find(supportFaces.begin(), supportFaces.end(), face) == supportFaces.end())
+          supportFaces.push_back(face);
+  KROBody* body = GetMacroTool()->GetSupportBody(index);
+  // The contact edges of a step's ends on its support (null for another
+  // cell).
+  auto contact = [&](int32_t k, int side) -> KROEdge* {
+    KROSupContact c;
+    GetNuplet(k)->GetSupContact(side, 0, index, c);
+    KROCell* link = c.GetLinkCell();
+    return link && link->GetDimension() == 1 ? static_cast<KROEdge*>(link) : nullptr;
+  };
+  std::vector<KROFace*> treated;
+  for (int32_t k = from; k <= to; ++k) {
+    if (skipped(k)) continue;
+    KROFace* face = faceOf(k);
+    if (!face) continue;
+    const auto at = std::find(supportFaces.begin(), supportFaces.end(), face);
+    if (at == supportFaces.end()) internal();
+    if (std::find(treated.begin(), treated.end(), face) != treated.end()) continue;
+    const int position = static_cast<int>(at - supportFaces.begin()) + 1;
+    KRORawCollint numbers;
+    int loops = 0;
+    const KROListPtrKROCell pseudo = GetPseudoLoop(face, &numbers, &loops);
+    KROCell* track = GetNuplet(k)->GetTrack(index);
+    KROEdge* ends[2] = {contact(k, 1), contact(k, -1)};
+    if (!track || track->GetDimension() != 1 || !ends[0] || !ends[1]) continue;
+    auto loopOf = [&](KROEdge* edge) {
+      for (int i = 1; i <= pseudo.Size(); ++i)
+        if (pseudo[i] == edge) return numbers[i];
+      return 0;
+    };
+    int loop[2] = {loopOf(ends[0]), loopOf(ends[1])};
+    int32_t resume = k;
+    if (loop[0] != loop[1]) {
+      for (int32_t j = k + 1; j <= to; ++j) {
+        if (skipped(j) || faceOf(j) != face) continue;
+        KROEdge* other[2] = {contact(j, 1), contact(j, -1)};
+        if (!other[0] || !other[1]) continue;
+        const int l[2] = {loopOf(other[0]), loopOf(other[1])};
+        if (l[0] == l[1] || (l[0] != 1 && l[1] != 1)) continue;
+        KROEdge* outer = l[0] == 1 ? other[0] : other[1];
+        if (loop[0] == 1) ends[1] = outer;
+        else if (loop[1] == 1) ends[0] = outer;
+        treated.push_back(face);
+        resume = j;
+        break;
+      }
+      loop[0] = loopOf(ends[0]);
+      loop[1] = loopOf(ends[1]);
+      if (loop[0] != loop[1]) internal();
+    }
+    KROReflectDrftRibNuplet* step = AsReflect(GetNuplet(k));
+    if (!step) RaiseBadTopology();
+    const int side = step->GetDraftSide();
+    // Against the draft side: the faces reached through smooth edges.
+    KROListPtrKROCell neighbours, across;
+    GetAllAdjacentFaces(body, face, neighbours, nullptr, 0, nullptr, &across);
+    for (KROEdge* e = GetNextInPseudoLoop(ends[0], pseudo, numbers, loops, -side); e != ends[1] && e != ends[0];
+         e = GetNextInPseudoLoop(e, pseudo, numbers, loops, -side)) {
+      if (!IsSmoothEdge(e, face, body)) continue;
+      for (int i = 1; i <= across.Size(); ++i) {
+        if (across[i] != e) continue;
+        auto* neighbour = static_cast<KROFace*>(neighbours[i]);
+        if (std::find(supportFaces.begin(), supportFaces.end(), neighbour) != supportFaces.end()) continue;
+        bool known = false;
+        for (size_t c = 0; c < covered.size(); ++c) known = known || (covered[c] == neighbour && positions[c] == position);
+        if (known) continue;
+        covered.push_back(neighbour);
+        positions.push_back(position);
+      }
+    }
+    if (vertices)
+      for (KROEdge* e = GetNextInPseudoLoop(ends[0], pseudo, numbers, loops, side); e != ends[1] && e != ends[0];
+           e = GetNextInPseudoLoop(e, pseudo, numbers, loops, side)) {
+        KROVertex *a = nullptr, *b = nullptr;
+        e->GetVertices(&a, &b);
+        vertices->push_back(a);
+        vertices->push_back(b);
+      }
+    k = resume;
+  }
+}
+
 void KRODrftRib::CreateSkin(KROPLXJournalList* journal) {
   InvertAngleAndDirectionIfNecessary();
   _highRule.reset();

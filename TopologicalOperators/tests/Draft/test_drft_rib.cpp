@@ -1010,6 +1010,49 @@ TEST_P(DrftRib, ReflectKind) {
   EXPECT_EQ(ribbon.GetAngleAnalysis(), 1);
 }
 
+// The faces a reflect-line draft covers: a cylinder lying across the pull
+// (axis along y), its lower half F4 drafted by its reflect lines (the
+// generators where the normal leans 5 degrees below the horizontal, from
+// one disc's arc to the other's): along F4's boundary between the two arcs
+// lies a straight edge, smooth to the other half F3, which is covered
+// (position 1, once); the other way round the other straight edge, whose
+// two vertices are given. A neutral ribbon has none.
+TEST_P(DrftRib, FacesCoveredByAReflectDraft) {
+  const kro_test::Solid cylinder = kro_test::BuildCylinder(f, o, o + y * 10.0, 5.0);
+  Made made = Make(cylinder, {cylinder.faces[3]}, KRODrftRib::ReflectDraft, {});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  std::vector<KROFace*> supports, covered;
+  std::vector<int> positions;
+  std::vector<KROVertex*> vertices;
+  ribbon.SearchDRLCoveredFaces(supports, covered, positions, &vertices);
+  ASSERT_EQ(supports.size(), 1u);
+  EXPECT_EQ(supports[0], made.macro->GetSupportImage(cylinder.faces[3]));
+  ASSERT_EQ(covered.size(), 1u);
+  EXPECT_EQ(covered[0], made.macro->GetSupportImage(cylinder.faces[2]));
+  EXPECT_EQ(positions, std::vector<int>{1});
+  ASSERT_EQ(vertices.size(), 2u);
+  for (KROVertex* v : vertices) {
+    const KROMathVector d = v->GetPoint()->GetMathPoint() - o;
+    const double along = d * y;
+    EXPECT_NEAR((d - y * along).Norm(), 5.0, 1e-9);
+    EXPECT_TRUE(std::fabs(along) < 1e-9 || std::fabs(along - 10.0) < 1e-9) << along;
+  }
+  // Called again with the support faces given: the same answer.
+  ribbon.SearchDRLCoveredFaces(supports, covered, positions);
+  EXPECT_EQ(covered.size(), 1u);
+  // The managers of a reflect ribbon's solutions go before the ribbon.
+  for (KRORibMultiInitManager* m : managers) delete m;
+  managers.clear();
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  Made neutral = Make(box, {box.faces[2]}, KRODrftRib::NeutralDraft, {box.faces[0]});
+  neutral.ribbon->FindInitialNuplet(managers);
+  std::vector<KROFace*> none;
+  neutral.ribbon->SearchDRLCoveredFaces(none, covered, positions);
+  EXPECT_TRUE(none.empty());
+}
+
 // Bad input: a type that is neither neutral nor reflect, a neutral draft
 // without neutral faces, a face to draft outside the supports: refused,
 // nothing built (the sanitizer sees any macro tool left).
