@@ -682,10 +682,12 @@ void KRODrftRib::UpdateGeoNupletsForExport(bool& closed, std::vector<KRODrftRibE
           KROCrvLimits(std::min(a, b), std::max(a, b)), &segment.inner, 1));
       made->SetOptions(1, 0, 0);
       made->Run();
-      for (int side : {0, 1}) {
-        if (made->GetDiagnostic(side) == 3) segment.topEdge[0] = false;
-        if (made->GetDiagnostic(side) == 4) segment.topEdge[1] = false;
-      }
+      // A height cut where the rulings meet leaves its side without top
+      // edge: the low height is the convex side's, the high the concave's
+      // (the diagnostic's 3 or 4 tells on which side of the generator they
+      // meet, not which side loses its edge).
+      for (int side : {0, 1})
+        if (made->GetDiagnostic(side) == 3 || made->GetDiagnostic(side) == 4) segment.topEdge[side] = false;
       double low = 0.0, high = 0.0;
       made->GetHeights(low, high);
       if ((type == 1 && low >= 0.0) || (type == 0 && high <= 0.0)) RaiseBadTopology();
@@ -1256,9 +1258,26 @@ void KRODrftRib::CreateSupportEdgesOnDraft(KROSurface* surface, KROTopRibGeoNupl
     if (n < 2) RaiseBadTopology();
     const double* first = mapped.GetPoint(1);
     const double* last = mapped.GetPoint(n);
-    const int16_t orientation = (last[0] - first[0]) * (last[1] - first[1]) > 0.0 ? int16_t(1) : int16_t(-1);
     std::vector<double> pairs(static_cast<size_t>(2 * n));
     for (int i = 1; i <= n; ++i) std::copy(mapped.GetPoint(i), mapped.GetPoint(i) + 2, pairs.begin() + 2 * (i - 1));
+    // On a surface periodic in u (a cone) the map's u may jump by the
+    // period where it meets the seam: each u is taken nearest the one
+    // before it, then the whole brought within the surface's u limits.
+    if (surface->IsUPeriodic() && surface->GetUPeriod() > 0.0) {
+      const double period = surface->GetUPeriod();
+      for (int i = 1; i < n; ++i) {
+        double& u = pairs[static_cast<size_t>(2 * i + 1)];
+        u += period * std::round((pairs[static_cast<size_t>(2 * i - 1)] - u) / period);
+      }
+      const double low = std::min(pairs[1], pairs[static_cast<size_t>(2 * n - 1)]);
+      double k = std::floor((low - u0) / period);
+      if (low - (k + 1.0) * period >= u0 - factory->GetResolution()) k += 1.0;
+      const double shift = k * period;
+      for (int i = 0; i < n; ++i) pairs[static_cast<size_t>(2 * i + 1)] -= shift;
+    }
+    first = pairs.data();
+    last = pairs.data() + 2 * (n - 1);
+    const int16_t orientation = (last[0] - first[0]) * (last[1] - first[1]) > 0.0 ? int16_t(1) : int16_t(-1);
     KROAddCurveWithMap(onto, target, orientation, n, pairs.data(), 0.0);
   };
   if (_skinType == MonoSkin) {
@@ -1287,16 +1306,33 @@ void KRODrftRib::CreateSupportEdgesOnDraft(KROSurface* surface, KROTopRibGeoNupl
     }
   }
   // The support line before extension: the line between the images of the
-  // first and last break parameters, in the segment's direction.
+  // first and last break parameters, in the segment's direction, read on
+  // the computer's map (piecewise linear; its u made continuous across a
+  // periodic surface's seam and brought within the surface's u limits).
+  const int count = map.GetNumberOfPoints();
+  if (count < 2) RaiseBadTopology();
+  std::vector<double> ts(static_cast<size_t>(count)), us(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    ts[static_cast<size_t>(i)] = map.GetPoint(i + 1)[0];
+    us[static_cast<size_t>(i)] = map.GetPoint(i + 1)[1];
+  }
+  if (surface->IsUPeriodic() && surface->GetUPeriod() > 0.0) {
+    const double period = surface->GetUPeriod();
+    for (size_t i = 1; i < us.size(); ++i) us[i] += period * std::round((us[i - 1] - us[i]) / period);
+    const double low = std::min(us.front(), us.back());
+    double k = std::floor((low - u0) / period);
+    if (low - (k + 1.0) * period >= u0 - factory->GetResolution()) k += 1.0;
+    for (double& u : us) u -= k * period;
+  }
+  auto uAt = [&](double t) {
+    size_t i = 1;
+    while (i + 1 < ts.size() && ts[i] < t) ++i;
+    const double dt = ts[i] - ts[i - 1];
+    return dt == 0.0 ? us[i] : us[i - 1] + (t - ts[i - 1]) * (us[i] - us[i - 1]) / dt;
+  };
   double at[2] = {0.0, 0.0};
   for (int k : {0, 1}) {
-    const KROCrvParam& b = k == 0 ? edges.breaks.front() : edges.breaks.back();
-    const KROCrvParam onSupport = support->GetParamFromCurve(generator, KROCrvParam(b.GetParam(), generator));
-    KROMathPoint p;
-    support->Evaluate(onSupport.GetParam(), &p);
-    KROCrvParam u;
-    if (!line->GetParamOfPoint(p, u)) RaiseBadTopology();
-    at[k] = u.GetParam();
+    at[k] = uAt((k == 0 ? edges.breaks.front() : edges.breaks.back()).GetParam());
     supportLine[k] = KROSurParam(at[k], 0.0);
   }
   if (at[0] == at[1]) RaiseBadTopology();
@@ -1376,7 +1412,15 @@ void KRODrftRib::CreateWireEdges(int32_t index, const std::vector<KRODrftRibExpo
           auto at = [&](KROVertex* vertex, const KROMathPoint& point) {
             return vertex && vertex->GetPoint()->GetMathPoint().DistanceTo(point) <= tolerance;
           };
-          if (!((at(p, pa) && at(q, pb)) || (at(p, pb) && at(q, pa)))) slots[slot] = nullptr;
+          if (!((at(p, pa) && at(q, pb)) || (at(p, pb) && at(q, pa)))) {
+            slots[slot] = nullptr;
+          } else {
+            // The line joins the shared edge's curve in the sense it runs
+            // along it (the edge's own orientation on its curve says
+            // nothing of the line's).
+            if (!shared->GetCurve()->IsHolding(iso)) KROAddCurveAlong(shared->GetCurve(), iso, tolerance);
+            continue;
+          }
         }
         CreateWireEdge(step, end == 0 ? -1 : 1, slots[slot], iso, -1, &a, &b);
       }
@@ -1387,6 +1431,10 @@ void KRODrftRib::CreateWireEdges(int32_t index, const std::vector<KRODrftRibExpo
   std::vector<KROEdge*> support;
   std::vector<KROPCurve*> supportPCurves;
   auto extension = [&](int end) {
+    // None where the surface reaches no further than the support line.
+    const KROSurParam& a = end == 0 ? extended[0] : line[1 - lowCorner];
+    const KROSurParam& b = end == 0 ? line[lowCorner] : extended[1];
+    if (surface->EvalPoint(a).DistanceTo(surface->EvalPoint(b)) <= factory->GetResolution()) return;
     KROPCurve* pcurve = nullptr;
     KROEdge* edge = nullptr;
     if (end == 0)
@@ -1733,9 +1781,6 @@ void KRODrftRib::CreateDraftFaces(KROPLXJournalList* journal) {
       if (!draft) RaiseBadTopology();
       int first = 0, second = 0;
       draft->GetSigns(first, second);
-      // The face leans with its rulings: the second sign taken towards the
-      // side they lean to, that of P x G' turned by the angle's sign.
-      if (draft->GetDraftAngle() < 0.0) second = -second;
       if (first != 1) RaiseBadTopology();
       orientation = GetNupletOrientation(segment.start, segment.end);
       if (orientation == -1) SwapTransversalEdges(borders);
@@ -1790,6 +1835,15 @@ void KRODrftRib::CreateDraftFaces(KROPLXJournalList* journal) {
           merger.MergeVertices(kept, merged);
         }
         loops[k]->Done();
+        // The loop, walked as the borders run, bounds the face: the face
+        // takes the orientation for which it is its outer loop (the draft
+        // surface's second sign does not tell it alike on planes and
+        // cones).
+        if (loops[k]->CalcArea() < 0.0) {
+          int16_t o = 1;
+          KROSurface* on = faces[k]->GetSurface(&o);
+          faces[k]->SetSurface(on, static_cast<int16_t>(-o));
+        }
       }
       lastRelimitation = segment.relimitationOrientation;
       if (journal) {

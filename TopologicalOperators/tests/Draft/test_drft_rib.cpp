@@ -832,6 +832,66 @@ TEST_P(DrftRib, DraftFacesOfTheSegments) {
   EXPECT_TRUE(empty.ribbon->GetDraftFacesForRelim(1).empty());
 }
 
+// The seamed cylinder r = 5, h = 10 drafted from its bottom: a closed
+// ribbon on a cone, its segments' faces each bounded by one closed loop
+// (consecutive edges sharing their vertices, enclosing the face), the
+// transversal edges where the segments meet shared (each used by two
+// faces, or twice by one), each face looking out of the cylinder. At 30
+// degrees the cone's apex (5 / tan 30 degrees = 8.66 above the bottom)
+// lies inside the draft extent (12): the surface stops there, on the
+// concave side, which loses its top edge; the convex face keeps its own.
+TEST_P(DrftRib, DraftFacesOfTheCylinder) {
+  for (double angle : {5.0, 30.0}) {
+    SCOPED_TRACE(angle);
+    const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0);
+    Made made = Make(cylinder, {cylinder.faces[2]}, KRODrftRib::NeutralDraft, {cylinder.faces[1]}, angle);
+    KRODrftRib& ribbon = *made.ribbon;
+    ribbon.FindInitialNuplet(managers);
+    ribbon.Propagate(managers);
+    ribbon.CreateDraftFaces(nullptr);
+    std::vector<KROFace*> faces = ribbon.GetDraftFacesForRelim(1);
+    faces.insert(faces.end(), ribbon.GetDraftFacesForRelim(-1).begin(), ribbon.GetDraftFacesForRelim(-1).end());
+    ASSERT_GE(faces.size(), 1u);
+    std::vector<KROEdge*> all;
+    for (KROFace* face : faces) {
+      KROLoop* loop = static_cast<KROLoop*>(face->GetDomain(1));
+      const int32_t uses = loop->GetNbCellUses();
+      EXPECT_GE(uses, 4);
+      EXPECT_GT(loop->CalcArea(), 0.0);
+      // The face looks out of the cylinder; at 30 degrees the surface stops
+      // at the apex, 5 / tan 30 degrees above the bottom.
+      int16_t orientation = 1;
+      KROSurface* surface = face->GetSurface(&orientation);
+      KROSurLimits limits;
+      surface->GetLimits(limits);
+      double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      limits.GetExtremities(u0, u1, v0, v1);
+      KROMathDirection normal;
+      ASSERT_TRUE(face->EvalNormal(KROSurParam(0.5 * (u0 + u1), 0.0), normal));
+      const KROMathPoint p = surface->EvalPoint(0.5 * (u0 + u1), 0.0);
+      const KROMathVector d(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ());
+      EXPECT_GT(KROMathVector(normal.GetX(), normal.GetY(), normal.GetZ()) * (d - z * (d * z)), 0.0);
+      if (angle > 10.0) EXPECT_NEAR(v1, 5.0 / std::tan(angle * KRODegreeToRadian), 1e-9);
+      for (int32_t u = 1; u <= uses; ++u) {
+        int16_t o1 = 1, o2 = 1;
+        auto* e1 = static_cast<KROEdge*>(loop->GetCell(u, &o1));
+        auto* e2 = static_cast<KROEdge*>(loop->GetCell(u % uses + 1, &o2));
+        KROVertex *a1 = nullptr, *b1 = nullptr, *a2 = nullptr, *b2 = nullptr;
+        e1->GetVertices(&a1, &b1);
+        e2->GetVertices(&a2, &b2);
+        EXPECT_EQ(o1 == 1 ? b1 : a1, o2 == 1 ? a2 : b2) << u;
+        all.push_back(e1);
+      }
+    }
+    // The transversal edges where the segments meet are shared: at least
+    // one per face is used twice.
+    std::sort(all.begin(), all.end());
+    int twice = 0;
+    for (size_t i = 1; i < all.size(); ++i) twice += all[i] == all[i - 1] ? 1 : 0;
+    EXPECT_GE(twice, static_cast<int>(faces.size()));
+  }
+}
+
 // Transversal edges passed from a segment's end to the next one's start:
 // aligned at the start on the convex side (0) and at the end on the
 // concave side (1). Neighbours with 1 and 2 edges share slot 1 of the side
