@@ -32,4 +32,19 @@ KRO_KERNEL_EXPORT int16_t KROAddCurveAlong(KROEdgeCurve* edgeCurve, KROCurve* cu
 KRO_KERNEL_EXPORT void KROAddCurvesAlong(KROEdgeCurve* edgeCurve, KROCurve* const* curves, int count,
                                          double tolerance, int16_t* senses = nullptr);
 
+// Adds `curve` to `edgeCurve` with the orientation (+1 or -1) and the
+// correspondence the caller knows: `count` (at least two) pairs (edge-curve
+// parameter, curve parameter) at pairs[2i], pairs[2i + 1], the first
+// strictly monotone, the second strictly monotone in the orientation's
+// sense; between the pairs the map interpolates them monotonically. The gap
+// is measured over the pairs' range of the edge-curve parameter; with a
+// positive `tolerance` (a value below the factory resolution counting as
+// the resolution) a gap beyond it raises KROGeoObInError "GeoObInGap" and
+// nothing changes; 0 trusts the caller. Answers 1 when added, 0 when the
+// curve is already held directly. The checks of KROEdgeCurve::AddCurve, and
+// "GeoObInCount" for fewer than two pairs, "GeoObInNotMonotone" for pairs
+// not monotone in the orientation.
+KRO_KERNEL_EXPORT int KROAddCurveWithMap(KROEdgeCurve* edgeCurve, KROCurve* curve, int16_t orientation, int count,
+                                         const double* pairs, double tolerance);
+
 #endif

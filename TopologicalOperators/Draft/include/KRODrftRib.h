@@ -35,6 +35,8 @@ class KROFace;
 class KRODraftSurfaceComputer;
 class KROMathSetOfPointsND;
 class KROGeoFactory;
+class KROLoop;
+class KROPLXJournalList;
 class KROTopRibGeoNuplet;
 class KROParting;
 class KROPCurve;
@@ -47,6 +49,7 @@ class KROTopRib;
 class KROTopRibMacroTool;
 class KROTopRibNuplet;
 class KROTopRibSupport;
+class KROVertex;
 
 // One export segment of a draft ribbon: a run of steps sharing one
 // solution whose tracks lie where a draft face can be built.
@@ -82,6 +85,20 @@ struct KRODrftSupportEdges {
   std::vector<KROPCurve*> supportPCurves, draftPCurves;
   std::vector<KROFace*> supportFaces;
   std::vector<KROCrvParam> breaks;
+};
+
+// The edges bounding the draft face of one side of a segment: two borders
+// along the segment (on the convex side the top edge first and the support
+// border second, on the concave side the other way round) with their
+// pcurves on the draft surface, the transversal edges at the segment's
+// start and end (two slots each, the second empty where one edge does)
+// and the transversal pcurve of each end.
+struct KRODrftBorderEdges {
+  std::vector<KROEdge*> first, second;
+  KROEdge* start[2] = {nullptr, nullptr};
+  KROEdge* end[2] = {nullptr, nullptr};
+  std::vector<KROPCurve*> firstPCurves, secondPCurves;
+  KROPCurve* transversal[2] = {nullptr, nullptr};
 };
 
 // A rule line that starts the relimitation of a closed draft ribbon: the
@@ -272,6 +289,110 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   // strictly monotonic, raise KROTopOpIntError 15.
   void GetSupportEdges(int32_t start, int32_t end, KRODrftSupportEdges& edges, std::vector<int>& solutionTypes,
                        int& direction) const;
+  // The support edges of a segment on its draft surface. The support line
+  // is the surface's u line at height 0 (a pline whose parameter is the
+  // surface's u): every track edge gets it as its draft pcurve, and the
+  // solution's edge curve (merged, its reference along it) holds it with
+  // the map of the draft surface computer (pairs of the generating
+  // pcurve's parameter and u) carried onto the edge curve: directly for a
+  // mono draft; for a bi draft through a merged edge curve of the first
+  // side's draft, made by the first side and mapped at ten parameters by
+  // the second. `extended` gets the ends of the support line over the
+  // surface's u limits, `supportLine` (where the pcurve is limited) the
+  // images of the first and last break parameters. A direction other than
+  // 1 or -1, fewer than two breaks, a skin type other than mono or bi, an
+  // edge curve of another kind, oppositely oriented to its reference or
+  // not holding the generating pcurve, or a held draft curve of another
+  // kind raise KROTopOpIntError 15.
+  void CreateSupportEdgesOnDraft(KROSurface* surface, KROTopRibGeoNuplet* geo, int direction,
+                                 const KROMathSetOfPointsND& map, KRODrftSupportEdges& edges,
+                                 KROSurParam extended[2], KROSurParam supportLine[2]) const;
+  // The edges of segment `index` on its draft surface for the sides the
+  // support-edge type gives faces (0 concave, 1 convex, 2 both): the
+  // support edges (as CreateSupportEdgesOnDraft; `direction` from
+  // GetSupportEdges), the transversal edges on the surface's u ends (the
+  // lines of constant u from the convex height's end, through the support
+  // line at 0, to the concave height's end; one edge per side, or two split
+  // at the ratio of the neighbours' heights; an edge already in a slot
+  // gets the line as its pcurve), the top edges on the heights' lines
+  // (where the surface reaches them), and the extension edges from the
+  // support line's ends to the surface's u ends where the surface was
+  // extended. borders[0] is the convex side's, borders[1] the concave
+  // side's; with direction -1 the start and end transversal slots are
+  // exchanged. On a closed ribbon the rule lines are made from the first
+  // end met. An empty ribbon or steps outside it, and the checks of the
+  // support edges, raise KROTopOpIntError 15.
+  void CreateWireEdges(int32_t index, const std::vector<KRODrftRibExportData>& segments, bool closed, int type,
+                       KRODrftSupportEdges& edges, std::vector<int>& solutionTypes, int& direction,
+                       KRODrftBorderEdges borders[2]);
+  // Adds the edges of a border to the face's loop in the walk's order
+  // (1 forwards, -1 backwards) with the orientation, each with its pcurve
+  // on the face (the pcurve of the same position), skipping an edge equal
+  // to the one added before it (`previous`, updated). A walk or an
+  // orientation other than 1 or -1, or lists of different lengths, raise
+  // KROTopOpIntError 15.
+  static void AddBorderEdges(KROFace* face, KROLoop* loop, const std::vector<KROEdge*>& edges,
+                             const std::vector<KROPCurve*>& pcurves, int walk, int16_t orientation,
+                             KROEdge*& previous);
+  // ---- faces a reflect-line draft covers
+  // For the steps first..last (the ribbon's live range when null), those
+  // whose solution is not flagged 2: the support faces (filled with the
+  // range's faces, each once, when empty) and the faces reached through
+  // smooth edges along each support face's boundary between the edges
+  // where the step's track enters and leaves it (walked against the
+  // step's draft side), each with the 1-based position of its support
+  // face (once per position); `vertices`, when given, the vertices of the
+  // boundary the other way round. Where the two contact edges lie on
+  // different loops, the next step on the face whose contacts join the
+  // outer loop closes the stretch. Nothing on a neutral ribbon. A support
+  // face missing from the list, or contacts left on two loops, raise
+  // TopologicalOperatorsInternalError 0x20002.
+  void SearchDRLCoveredFaces(std::vector<KROFace*>& supportFaces, std::vector<KROFace*>& covered,
+                             std::vector<int>& positions, std::vector<KROVertex*>* vertices = nullptr,
+                             const int32_t* first = nullptr, const int32_t* last = nullptr);
+  // ---- the draft faces
+  // The draft skin: the pull and the angle turned over where the analysis
+  // asks, the rule lines forgotten, a new skin shell (location 3) of the
+  // creation body holding the draft faces (CreateDraftFaces; the convex,
+  // then the concave ones, each once), and the ribbon's exported part
+  // marked on both sides. Errors as CreateDraftFaces; the skin made so far
+  // stays in the body for the caller to clean.
+  void CreateSkin(KROPLXJournalList* journal);
+  // Turns the export segments into faces: the draft surfaces made, on each
+  // segment a face on the convex side, the concave side or both (by the
+  // support-edge type), each bounded by one loop of its borders and
+  // transversal edges (vertices merged where the edges meet), transversal
+  // edges shared with the neighbouring segments and across the closure of
+  // a closed ribbon, every face reported in the journal when one is given
+  // (type 23 with info 1 from the segment's first support face for a
+  // neutral draft, 21 for a reflect one), and the relimitation nuplet
+  // lists started (lists of a side that meet end to start joined). An
+  // empty ribbon, a draft surface whose u runs against its generator, the
+  // steps of a segment of different orientations, relimitation lists
+  // inserted differently by two segments or closure edges not shared raise
+  // KROTopOpIntError 15; a run of kept-edge steps without its special face
+  // TopologicalOperatorsInternalError 0x20002.
+  void CreateDraftFaces(KROPLXJournalList* journal);
+  // The faces of a segment: for type 1 or 2 a convex face, for type 2 or 0
+  // a concave one, each with a new loop, on the surface with the
+  // orientation (reduced to its sign), appended to the draft faces of its
+  // side; a side without face gets neither (null).
+  void CreateCurrentDraftFaces(KROBody* body, int type, int orientation, KROSurface* surface, KROLoop* loops[2],
+                               KROFace* faces[2]);
+  // The transversal slots of the next segment from those of this one:
+  // aligned at the start on side 0 and at the end on side 1 (`target`
+  // `targetCount` slots, `source` `sourceCount`), the others emptied.
+  static void InitializeTransversalEdges(KROEdge* target[2], int targetCount, KROEdge* const source[2],
+                                         int sourceCount, int side);
+  // Whether the aligned slots hold the same edges.
+  static bool CheckSharedEdges(KROEdge* const target[2], int targetCount, KROEdge* const source[2],
+                               int sourceCount, int side);
+  // Exchanges the start and end transversal edges of each side where both
+  // are set.
+  static void SwapTransversalEdges(KRODrftBorderEdges borders[2]);
+  // The journal type of a draft face: 23 with info for a neutral ribbon;
+  // for a reflect one 23 for a special face, 21 for a draft face, no info.
+  int GetJournalType(bool special, bool& withInfo) const;
   // The map from a curve (the pcurve itself, or an edge curve holding it)
   // to a target pcurve (or the reference pcurve of a merged edge curve):
   // each (t, s) of the input map, t on the pcurve and s on the target

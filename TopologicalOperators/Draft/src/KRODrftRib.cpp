@@ -9,8 +9,15 @@
 #include "KROBody.h"
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
+#include "KROLoop.h"
+#include "KROShell.h"
+#include "KROPoint.h"
+#include "KROPLXJournalInfo.h"
+#include "KROPLXJournalList.h"
+#include "KROTopologicalOperator.h"
 #include "KRODraftSurface.h"
 #include "KRODraftSurfaceComputer.h"
+#include "KROAddCurveAlong.h"
 #include "KROEdgeCurve.h"
 #include "KROExtandLimits.h"
 #include "KROMathPoint2D.h"
@@ -547,6 +554,12 @@ struct GeoAccess {
     if (!neutral && !reflect) RaiseBadTopology();
   }
   KROCurve* PCurve() const { return neutral ? neutral->GetPCurve() : reflect->GetPCurve(); }
+  KROEdgeCurve* EdgeCurve() const { return neutral ? neutral->GetEdgeCurve() : reflect->GetEdgeCurve(); }
+  // Lets go of the solution's draft surface computer, when it has one.
+  void ReleaseDSC() const {
+    if (neutral && neutral->GetDSC()) neutral->RemoveDSC();
+    if (reflect && reflect->GetDSC()) reflect->RemoveDSC();
+  }
   KROCrvParam OnPCurve(const KROCrvParam& p) const {
     return neutral ? neutral->GetParameterOnPCurve(p) : reflect->GetParameterOnPCurve(p);
   }
@@ -669,10 +682,12 @@ void KRODrftRib::UpdateGeoNupletsForExport(bool& closed, std::vector<KRODrftRibE
           KROCrvLimits(std::min(a, b), std::max(a, b)), &segment.inner, 1));
       made->SetOptions(1, 0, 0);
       made->Run();
-      for (int side : {0, 1}) {
-        if (made->GetDiagnostic(side) == 3) segment.topEdge[0] = false;
-        if (made->GetDiagnostic(side) == 4) segment.topEdge[1] = false;
-      }
+      // A height cut where the rulings meet leaves its side without top
+      // edge: the low height is the convex side's, the high the concave's
+      // (the diagnostic's 3 or 4 tells on which side of the generator they
+      // meet, not which side loses its edge).
+      for (int side : {0, 1})
+        if (made->GetDiagnostic(side) == 3 || made->GetDiagnostic(side) == 4) segment.topEdge[side] = false;
       double low = 0.0, high = 0.0;
       made->GetHeights(low, high);
       if ((type == 1 && low >= 0.0) || (type == 0 && high <= 0.0)) RaiseBadTopology();
@@ -1208,6 +1223,270 @@ void KRODrftRib::GetMappingForDraftMergedCurve(KROCurve* curve, KROPCurve* pcurv
   }
 }
 
+void KRODrftRib::CreateSupportEdgesOnDraft(KROSurface* surface, KROTopRibGeoNuplet* geo, int direction,
+                                           const KROMathSetOfPointsND& map, KRODrftSupportEdges& edges,
+                                           KROSurParam extended[2], KROSurParam supportLine[2]) const {
+  if (direction != 1 && direction != -1) RaiseBadTopology();
+  if (!surface || !geo || edges.breaks.size() < 2) RaiseBadTopology();
+  if (_skinType != MonoSkin && _skinType != BiSkin) RaiseBadTopology();
+  const GeoAccess access(geo);
+  auto* generator = dynamic_cast<KROPCurve*>(access.PCurve());
+  KROEdgeCurve* support = access.EdgeCurve();
+  if (!generator || !support || !support->IsATypeOf(KROTypeEdgeCurveMerged)) RaiseBadTopology();
+  if (support->GetCurveOrientation(1) == -1 || support->GetOrientation(generator) == 0) RaiseBadTopology();
+  // The support line: the surface's u line at height 0, its parameter the
+  // surface's u, over the surface's u limits.
+  KROSurLimits limits;
+  surface->GetLimits(limits);
+  double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+  limits.GetExtremities(u0, u1, v0, v1);
+  extended[0] = KROSurParam(u0, 0.0);
+  extended[1] = KROSurParam(u1, 0.0);
+  KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
+  const KROCrvLimits whole(u0, u1, 1);
+  KROPLine* line = factory->CreatePLine(surface, KROSurParam(0.0, 0.0), KROMathVector2D(1.0, 0.0), &whole);
+  edges.draftSupportEdges = edges.trackEdges;
+  edges.draftPCurves.assign(edges.trackEdges.size(), line);
+  // The map of the support edge curve onto the line, the line held by the
+  // edge curve with it: directly for a mono draft; for a bi draft through
+  // the merged edge curve of the first side's draft, made by the first.
+  auto addMapped = [&](KROEdgeCurve* onto, KROCurve* target) {
+    KROMathSetOfPointsND mapped(2, 10);
+    double gap = 0.0;
+    GetMappingForDraftMergedCurve(support, generator, target, map, mapped, gap);
+    const int n = mapped.GetNumberOfPoints();
+    if (n < 2) RaiseBadTopology();
+    const double* first = mapped.GetPoint(1);
+    const double* last = mapped.GetPoint(n);
+    std::vector<double> pairs(static_cast<size_t>(2 * n));
+    for (int i = 1; i <= n; ++i) std::copy(mapped.GetPoint(i), mapped.GetPoint(i) + 2, pairs.begin() + 2 * (i - 1));
+    // On a surface periodic in u (a cone) the map's u may jump by the
+    // period where it meets the seam: each u is taken nearest the one
+    // before it, then the whole brought within the surface's u limits.
+    if (surface->IsUPeriodic() && surface->GetUPeriod() > 0.0) {
+      const double period = surface->GetUPeriod();
+      for (int i = 1; i < n; ++i) {
+        double& u = pairs[static_cast<size_t>(2 * i + 1)];
+        u += period * std::round((pairs[static_cast<size_t>(2 * i - 1)] - u) / period);
+      }
+      const double low = std::min(pairs[1], pairs[static_cast<size_t>(2 * n - 1)]);
+      double k = std::floor((low - u0) / period);
+      if (low - (k + 1.0) * period >= u0 - factory->GetResolution()) k += 1.0;
+      const double shift = k * period;
+      for (int i = 0; i < n; ++i) pairs[static_cast<size_t>(2 * i + 1)] -= shift;
+    }
+    first = pairs.data();
+    last = pairs.data() + 2 * (n - 1);
+    const int16_t orientation = (last[0] - first[0]) * (last[1] - first[1]) > 0.0 ? int16_t(1) : int16_t(-1);
+    KROAddCurveWithMap(onto, target, orientation, n, pairs.data(), 0.0);
+  };
+  if (_skinType == MonoSkin) {
+    addMapped(support, line);
+  } else {
+    KROEdgeCurve* held = nullptr;
+    for (int i = 2; i <= support->GetNbCurves(); ++i) {
+      auto* member = dynamic_cast<KROEdgeCurve*>(support->GetCurve(i));
+      if (!member) continue;
+      if (!member->IsATypeOf(KROTypeEdgeCurveMerged)) RaiseBadTopology();
+      held = member;
+      break;
+    }
+    if (held) {
+      auto* reference = dynamic_cast<KROPCurve*>(held->GetReferenceCurve());
+      if (!reference || held->GetCurveOrientation(1) == -1) RaiseBadTopology();
+      KROMathSetOfPointsND mapped(2, 10);
+      double gap = 0.0;
+      Get2ndMappingForBiDraft(reference, line, u0, u1, 10, mapped, gap);
+      std::vector<double> pairs;
+      for (int i = 1; i <= mapped.GetNumberOfPoints(); ++i) pairs.insert(pairs.end(), mapped.GetPoint(i), mapped.GetPoint(i) + 2);
+      KROAddCurveWithMap(held, line, 1, mapped.GetNumberOfPoints(), pairs.data(), 0.0);
+    } else {
+      KROCurve* const curves[1] = {line};
+      addMapped(support, factory->CreateMergedCurve(1, curves, nullptr, 0.0));
+    }
+  }
+  // The support line before extension: the line between the images of the
+  // first and last break parameters, in the segment's direction, read on
+  // the computer's map (piecewise linear; its u made continuous across a
+  // periodic surface's seam and brought within the surface's u limits).
+  const int count = map.GetNumberOfPoints();
+  if (count < 2) RaiseBadTopology();
+  std::vector<double> ts(static_cast<size_t>(count)), us(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    ts[static_cast<size_t>(i)] = map.GetPoint(i + 1)[0];
+    us[static_cast<size_t>(i)] = map.GetPoint(i + 1)[1];
+  }
+  if (surface->IsUPeriodic() && surface->GetUPeriod() > 0.0) {
+    const double period = surface->GetUPeriod();
+    for (size_t i = 1; i < us.size(); ++i) us[i] += period * std::round((us[i - 1] - us[i]) / period);
+    const double low = std::min(us.front(), us.back());
+    double k = std::floor((low - u0) / period);
+    if (low - (k + 1.0) * period >= u0 - factory->GetResolution()) k += 1.0;
+    for (double& u : us) u -= k * period;
+  }
+  auto uAt = [&](double t) {
+    size_t i = 1;
+    while (i + 1 < ts.size() && ts[i] < t) ++i;
+    const double dt = ts[i] - ts[i - 1];
+    return dt == 0.0 ? us[i] : us[i - 1] + (t - ts[i - 1]) * (us[i] - us[i - 1]) / dt;
+  };
+  double at[2] = {0.0, 0.0};
+  for (int k : {0, 1}) {
+    at[k] = uAt((k == 0 ? edges.breaks.front() : edges.breaks.back()).GetParam());
+    supportLine[k] = KROSurParam(at[k], 0.0);
+  }
+  if (at[0] == at[1]) RaiseBadTopology();
+  line->SetLimits(KROCrvLimits(std::min(at[0], at[1]), std::max(at[0], at[1]), 1));
+}
+
+void KRODrftRib::CreateWireEdges(int32_t index, const std::vector<KRODrftRibExportData>& segments, bool closed,
+                                 int type, KRODrftSupportEdges& edges, std::vector<int>& solutionTypes,
+                                 int& direction, KRODrftBorderEdges borders[2]) {
+  if (index < 0 || index >= static_cast<int32_t>(segments.size())) RaiseBadTopology();
+  const KRODrftRibExportData& segment = segments[static_cast<size_t>(index)];
+  const int32_t n = GetNbNuplets();
+  if (n < 1 || segment.start < 1 || segment.start > segment.end || segment.end > n) RaiseBadTopology();
+  if (type < 0 || type > 2 || !segment.surface || !segment.map) RaiseBadTopology();
+  GetSupportEdges(segment.start, segment.end, edges, solutionTypes, direction);
+  KROTopRibGeoNuplet* geo = GetNuplet(segment.start)->GetGeoNuplet();
+  const GeoAccess access(geo);
+  auto* generator = dynamic_cast<KROPCurve*>(access.PCurve());
+  if (!generator) RaiseBadTopology();
+  edges.supportPCurves.assign(edges.supportFaces.size(), generator);
+  int code = segment.code;
+  if (direction == -1 && code != 2) code = -code;
+  KROSurface* surface = segment.surface;
+  KROSurParam extended[2], line[2];
+  CreateSupportEdgesOnDraft(surface, geo, direction, *segment.map, edges, extended, line);
+  KROSurLimits limits;
+  surface->GetLimits(limits);
+  double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0};
+  limits.GetExtremities(u[0], u[1], v[0], v[1]);
+  KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
+  const bool hasSide[2] = {type == 1 || type == 2, type == 0 || type == 2};
+  // The transversal edges on the lines of constant u at the surface's low
+  // end (the segment's start) and high end (its end), exchanged with
+  // direction -1; the line's parameter is the height, 0 on the support
+  // line, v[0] on the convex side's height, v[1] on the concave side's.
+  for (int e : {0, 1}) {
+    const KROCrvLimits heights(v[0], v[1], 1);
+    KROPLine* iso = factory->CreatePLine(surface, KROSurParam(u[e], 0.0), KROMathVector2D(0.0, 1.0), &heights);
+    if (closed) {
+      const KROCrvParam low(v[0]), zero(0.0), high(v[1]);
+      const KROCrvParam* const first[2] = {&low, nullptr};
+      const KROCrvParam* const support[2] = {nullptr, &zero};
+      const KROCrvParam* const second[2] = {&zero, &high};
+      KROFace* const faces[2] = {nullptr, nullptr};
+      CreateRuleLine(type, iso, first, support, second, faces,
+                     edges.supportFaces.empty() ? nullptr : edges.supportFaces.front());
+    }
+    const int end = direction == 1 ? e : 1 - e;  // which end of the segment
+    KROTopRibNuplet* step = GetNuplet(end == 0 ? segment.start : segment.end);
+    for (int k : {0, 1}) {
+      const int count = end == 0 ? segment.startCount[k] : segment.endCount[k];
+      const double ratio = end == 0 ? segment.startRatio[k] : segment.endRatio[k];
+      KRODrftBorderEdges& border = borders[k];
+      border.transversal[end] = iso;
+      if (!hasSide[k]) continue;
+      KROEdge** slots = end == 0 ? border.start : border.end;
+      const double h = v[k], split = ratio * h;
+      // Slot 1 along the support line on side 0, slot 2 on side 1.
+      double from[2] = {k == 0 ? h : 0.0, 0.0}, to[2] = {k == 0 ? 0.0 : h, 0.0};
+      if (count == 2) {
+        from[0] = split;
+        to[0] = k == 0 ? 0.0 : h;
+        from[1] = k == 0 ? h : 0.0;
+        to[1] = split;
+      }
+      for (int slot = 0; slot < (count == 2 ? 2 : 1); ++slot) {
+        const KROCrvParam a(from[slot], iso), b(to[slot], iso);
+        // The neighbour's edge is shared where it lies on this end's line
+        // (both are straight rulings: their ends tell); neighbouring planes
+        // leaning differently meet along the line the relimitation finds,
+        // each with its own edge.
+        if (KROEdge* shared = slots[slot]) {
+          KROVertex *p = nullptr, *q = nullptr;
+          shared->GetVertices(&p, &q);
+          const KROMathPoint pa = surface->EvalPoint(u[e], from[slot]), pb = surface->EvalPoint(u[e], to[slot]);
+          const double tolerance = factory->GetResolution();
+          auto at = [&](KROVertex* vertex, const KROMathPoint& point) {
+            return vertex && vertex->GetPoint()->GetMathPoint().DistanceTo(point) <= tolerance;
+          };
+          if (!((at(p, pa) && at(q, pb)) || (at(p, pb) && at(q, pa)))) {
+            slots[slot] = nullptr;
+          } else {
+            // The line joins the shared edge's curve in the sense it runs
+            // along it (the edge's own orientation on its curve says
+            // nothing of the line's).
+            if (!shared->GetCurve()->IsHolding(iso)) KROAddCurveAlong(shared->GetCurve(), iso, tolerance);
+            continue;
+          }
+        }
+        CreateWireEdge(step, end == 0 ? -1 : 1, slots[slot], iso, -1, &a, &b);
+      }
+    }
+  }
+  // The extension edges and the support edges, in the segment's direction.
+  const int lowCorner = line[0].GetU() <= line[1].GetU() ? 0 : 1;
+  std::vector<KROEdge*> support;
+  std::vector<KROPCurve*> supportPCurves;
+  auto extension = [&](int end) {
+    // None where the surface reaches no further than the support line.
+    const KROSurParam& a = end == 0 ? extended[0] : line[1 - lowCorner];
+    const KROSurParam& b = end == 0 ? line[lowCorner] : extended[1];
+    if (surface->EvalPoint(a).DistanceTo(surface->EvalPoint(b)) <= factory->GetResolution()) return;
+    KROPCurve* pcurve = nullptr;
+    KROEdge* edge = nullptr;
+    if (end == 0)
+      CreateEdgeOnDraft(surface, extended[0], line[lowCorner], static_cast<int16_t>(direction), pcurve, edge);
+    else
+      CreateEdgeOnDraft(surface, line[1 - lowCorner], extended[1], static_cast<int16_t>(direction), pcurve, edge);
+    support.push_back(edge);
+    supportPCurves.push_back(pcurve);
+  };
+  const bool extendLow = code == -1 || code == 2, extendHigh = code == 1 || code == 2;
+  if (direction == 1 ? extendLow : extendHigh) extension(direction == 1 ? 0 : 1);
+  support.insert(support.end(), edges.draftSupportEdges.begin(), edges.draftSupportEdges.end());
+  supportPCurves.insert(supportPCurves.end(), edges.draftPCurves.begin(), edges.draftPCurves.end());
+  if (direction == 1 ? extendHigh : extendLow) extension(direction == 1 ? 1 : 0);
+  // The top edge of a side, on its height's line between the two ends.
+  auto top = [&](int k, std::vector<KROEdge*>& list, std::vector<KROPCurve*>& pcurves) {
+    if (!segment.topEdge[k]) return;
+    KROPCurve* pcurve = nullptr;
+    KROEdge* edge = nullptr;
+    CreateEdgeOnDraft(surface, KROSurParam(u[0], v[k]), KROSurParam(u[1], v[k]), static_cast<int16_t>(direction),
+                      pcurve, edge);
+    list.push_back(edge);
+    pcurves.push_back(pcurve);
+  };
+  if (hasSide[0]) {
+    top(0, borders[0].first, borders[0].firstPCurves);
+    borders[0].second.insert(borders[0].second.end(), support.begin(), support.end());
+    borders[0].secondPCurves.insert(borders[0].secondPCurves.end(), supportPCurves.begin(), supportPCurves.end());
+  }
+  if (hasSide[1]) {
+    borders[1].first.insert(borders[1].first.end(), support.begin(), support.end());
+    borders[1].firstPCurves.insert(borders[1].firstPCurves.end(), supportPCurves.begin(), supportPCurves.end());
+    top(1, borders[1].second, borders[1].secondPCurves);
+  }
+}
+
+void KRODrftRib::AddBorderEdges(KROFace* face, KROLoop* loop, const std::vector<KROEdge*>& edges,
+                                const std::vector<KROPCurve*>& pcurves, int walk, int16_t orientation,
+                                KROEdge*& previous) {
+  if ((walk != 1 && walk != -1) || (orientation != 1 && orientation != -1)) RaiseBadTopology();
+  if (!face || !loop || edges.size() != pcurves.size()) RaiseBadTopology();
+  const size_t n = edges.size();
+  for (size_t i = 0; i < n; ++i) {
+    const size_t k = walk == 1 ? i : n - 1 - i;
+    KROEdge* edge = edges[k];
+    if (!edge || edge == previous) continue;
+    if (pcurves[k]) edge->SetGeometryOnFace(face, orientation, pcurves[k]);
+    loop->InsertEdge(edge, loop->GetNbCellUses() + 1, orientation);
+    previous = edge;
+  }
+}
+
 void KRODrftRib::Get2ndMappingForBiDraft(KROCurve* first, KROCurve* second, double start, double end, int n,
                                          KROMathSetOfPointsND& output, double& gap) {
   gap = 0.0;
@@ -1256,5 +1535,393 @@ void KRODrftRib::ResetIntervallOnValidArea(double low, double high, int orientat
       --secondCount;
     else
       ++firstCount;
+  }
+}
+
+// ------------------------------------------------------------ the draft faces
+
+void KRODrftRib::SearchDRLCoveredFaces(std::vector<KROFace*>& supportFaces, std::vector<KROFace*>& covered,
+                                       std::vector<int>& positions, std::vector<KROVertex*>* vertices,
+                                       const int32_t* first, const int32_t* last) {
+  if (IsNeutral()) return;
+  covered.clear();
+  positions.clear();
+  if (vertices) vertices->clear();
+  const int32_t from = first ? *first : GetStartOfRib(), to = last ? *last : GetEndOfRib();
+  auto skipped = [&](int32_t k) { return (GetNuplet(k)->GetSolType() & 2) != 0; };
+  int index = 0;
+  for (int32_t k = from; k <= to && !index; ++k)
+    if (!skipped(k)) index = GetInitialSupportIndex(GetNuplet(k));
+  if (!index) return;
+  auto faceOf = [&](int32_t k) -> KROFace* {
+    KROCell* cell = GetNuplet(k)->GetSupp(index)->GetSuppCell();
+    return cell && cell->GetDimension() == 2 ? static_cast<KROFace*>(cell) : nullptr;
+  };
+  auto internal = []() { (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr); };
+  if (supportFaces.empty())
+    for (int32_t k = from; k <= to; ++k)
+      if (KROFace* face = skipped(k) ? nullptr : faceOf(k))
+        if (std::find(supportFaces.begin(), supportFaces.end(), face) == supportFaces.end())
+          supportFaces.push_back(face);
+  KROBody* body = GetMacroTool()->GetSupportBody(index);
+  // The contact edges of a step's ends on its support (null for another
+  // cell).
+  auto contact = [&](int32_t k, int side) -> KROEdge* {
+    KROSupContact c;
+    GetNuplet(k)->GetSupContact(side, 0, index, c);
+    KROCell* link = c.GetLinkCell();
+    return link && link->GetDimension() == 1 ? static_cast<KROEdge*>(link) : nullptr;
+  };
+  std::vector<KROFace*> treated;
+  for (int32_t k = from; k <= to; ++k) {
+    if (skipped(k)) continue;
+    KROFace* face = faceOf(k);
+    if (!face) continue;
+    const auto at = std::find(supportFaces.begin(), supportFaces.end(), face);
+    if (at == supportFaces.end()) internal();
+    if (std::find(treated.begin(), treated.end(), face) != treated.end()) continue;
+    const int position = static_cast<int>(at - supportFaces.begin()) + 1;
+    KRORawCollint numbers;
+    int loops = 0;
+    const KROListPtrKROCell pseudo = GetPseudoLoop(face, &numbers, &loops);
+    KROCell* track = GetNuplet(k)->GetTrack(index);
+    KROEdge* ends[2] = {contact(k, 1), contact(k, -1)};
+    if (!track || track->GetDimension() != 1 || !ends[0] || !ends[1]) continue;
+    auto loopOf = [&](KROEdge* edge) {
+      for (int i = 1; i <= pseudo.Size(); ++i)
+        if (pseudo[i] == edge) return numbers[i];
+      return 0;
+    };
+    int loop[2] = {loopOf(ends[0]), loopOf(ends[1])};
+    int32_t resume = k;
+    if (loop[0] != loop[1]) {
+      for (int32_t j = k + 1; j <= to; ++j) {
+        if (skipped(j) || faceOf(j) != face) continue;
+        KROEdge* other[2] = {contact(j, 1), contact(j, -1)};
+        if (!other[0] || !other[1]) continue;
+        const int l[2] = {loopOf(other[0]), loopOf(other[1])};
+        if (l[0] == l[1] || (l[0] != 1 && l[1] != 1)) continue;
+        KROEdge* outer = l[0] == 1 ? other[0] : other[1];
+        if (loop[0] == 1) ends[1] = outer;
+        else if (loop[1] == 1) ends[0] = outer;
+        treated.push_back(face);
+        resume = j;
+        break;
+      }
+      loop[0] = loopOf(ends[0]);
+      loop[1] = loopOf(ends[1]);
+      if (loop[0] != loop[1]) internal();
+    }
+    KROReflectDrftRibNuplet* step = AsReflect(GetNuplet(k));
+    if (!step) RaiseBadTopology();
+    const int side = step->GetDraftSide();
+    // Against the draft side: the faces reached through smooth edges.
+    KROListPtrKROCell neighbours, across;
+    GetAllAdjacentFaces(body, face, neighbours, nullptr, 0, nullptr, &across);
+    for (KROEdge* e = GetNextInPseudoLoop(ends[0], pseudo, numbers, loops, -side); e != ends[1] && e != ends[0];
+         e = GetNextInPseudoLoop(e, pseudo, numbers, loops, -side)) {
+      if (!IsSmoothEdge(e, face, body)) continue;
+      for (int i = 1; i <= across.Size(); ++i) {
+        if (across[i] != e) continue;
+        auto* neighbour = static_cast<KROFace*>(neighbours[i]);
+        if (std::find(supportFaces.begin(), supportFaces.end(), neighbour) != supportFaces.end()) continue;
+        bool known = false;
+        for (size_t c = 0; c < covered.size(); ++c) known = known || (covered[c] == neighbour && positions[c] == position);
+        if (known) continue;
+        covered.push_back(neighbour);
+        positions.push_back(position);
+      }
+    }
+    if (vertices)
+      for (KROEdge* e = GetNextInPseudoLoop(ends[0], pseudo, numbers, loops, side); e != ends[1] && e != ends[0];
+           e = GetNextInPseudoLoop(e, pseudo, numbers, loops, side)) {
+        KROVertex *a = nullptr, *b = nullptr;
+        e->GetVertices(&a, &b);
+        vertices->push_back(a);
+        vertices->push_back(b);
+      }
+    k = resume;
+  }
+}
+
+void KRODrftRib::CreateSkin(KROPLXJournalList* journal) {
+  InvertAngleAndDirectionIfNecessary();
+  _highRule.reset();
+  _lowRule.reset();
+  KROBody* body = GetMacroTool()->GetCreationBody();
+  KROShell* skin = body->CreateShell(3);
+  body->AddDomain(skin);
+  _skin = skin;
+  CreateDraftFaces(journal);
+  for (const std::vector<KROFace*>* faces : {&_convexFaces, &_concaveFaces})
+    for (KROFace* face : *faces)
+      if (!skin->Owns(face)) skin->AddCell(face, 1);
+  const int32_t n = GetNbNuplets();
+  _ribbon->UpdateExportedPart(-1, 1, n, false);
+  _ribbon->UpdateExportedPart(1, 1, n, false);
+}
+
+void KRODrftRib::CreateCurrentDraftFaces(KROBody* body, int type, int orientation, KROSurface* surface,
+                                         KROLoop* loops[2], KROFace* faces[2]) {
+  const int16_t o = orientation >= 0 ? int16_t(1) : int16_t(-1);
+  for (int k : {0, 1}) {
+    loops[k] = nullptr;
+    faces[k] = nullptr;
+    if (!(k == 0 ? (type == 1 || type == 2) : (type == 2 || type == 0))) continue;
+    loops[k] = body->CreateLoop(1);
+    faces[k] = body->CreateFace();
+    faces[k]->AddDomain(loops[k]);
+    faces[k]->SetSurface(surface, o);
+    AddDraftFace(k == 0, faces[k]);
+  }
+}
+
+void KRODrftRib::InitializeTransversalEdges(KROEdge* target[2], int targetCount, KROEdge* const source[2],
+                                            int sourceCount, int side) {
+  KROEdge* taken[2] = {nullptr, nullptr};
+  if (sourceCount >= targetCount) {
+    const int from = side == 0 ? 0 : sourceCount - targetCount;
+    for (int i = 0; i < targetCount; ++i) taken[i] = source[from + i];
+  } else {
+    const int to = side == 0 ? 0 : targetCount - sourceCount;
+    for (int i = 0; i < sourceCount; ++i) taken[to + i] = source[i];
+  }
+  target[0] = taken[0];
+  target[1] = taken[1];
+}
+
+bool KRODrftRib::CheckSharedEdges(KROEdge* const target[2], int targetCount, KROEdge* const source[2],
+                                  int sourceCount, int side) {
+  KROEdge* aligned[2] = {nullptr, nullptr};
+  InitializeTransversalEdges(aligned, targetCount, source, sourceCount, side);
+  const int n = std::min(targetCount, sourceCount);
+  const int from = side == 0 ? 0 : targetCount - n;
+  for (int i = from; i < from + n; ++i)
+    if (aligned[i] != target[i]) return false;
+  return true;
+}
+
+void KRODrftRib::SwapTransversalEdges(KRODrftBorderEdges borders[2]) {
+  for (int k : {0, 1}) {
+    KRODrftBorderEdges& b = borders[k];
+    if (!b.start[0] || !b.end[0]) continue;
+    for (int i = 0; i < 2; ++i)
+      if (b.start[i] && b.end[i]) std::swap(b.start[i], b.end[i]);
+  }
+}
+
+int KRODrftRib::GetJournalType(bool special, bool& withInfo) const {
+  withInfo = IsNeutral();
+  if (IsNeutral()) return 23;
+  return special ? 23 : 21;
+}
+
+namespace {
+
+int SlotCount(KROEdge* const slots[2]) { return slots[1] ? 2 : (slots[0] ? 1 : 0); }
+
+// The vertex a use of an edge starts from (the edge's start, its end when
+// the use runs against it) and the one it reaches.
+KROVertex* UseStart(KROEdge* edge, int16_t orientation) {
+  KROVertex *a = nullptr, *b = nullptr;
+  edge->GetVertices(&a, &b);
+  return orientation == 1 ? a : b;
+}
+KROVertex* UseEnd(KROEdge* edge, int16_t orientation) {
+  KROVertex *a = nullptr, *b = nullptr;
+  edge->GetVertices(&a, &b);
+  return orientation == 1 ? b : a;
+}
+
+}  // namespace
+
+void KRODrftRib::CreateDraftFaces(KROPLXJournalList* journal) {
+  const int32_t n = GetNbNuplets();
+  if (n < 1) RaiseBadTopology();
+  _relimLists[0].clear();
+  _relimLists[1].clear();
+  KROBody* body = GetMacroTool()->GetCreationBody();
+  KROGeoFactory* factory = body->GetFactory();
+  KROTopologicalOperator merger(factory, nullptr, body);
+  bool closed = false;
+  std::vector<KRODrftRibExportData> segments;
+  int32_t count = 0;
+  UpdateGeoNupletsForExport(closed, segments, count);
+  int states[2] = {2, 2};
+  // Special faces of the runs along kept edges: made on reflect ribbons
+  // only (not built yet: such a run finds none).
+  std::vector<KROFace*> specialFaces;
+  size_t usedSpecial = 0;
+  CreateAndStoreDraftSurfaces(segments, closed);
+  KRODrftBorderEdges borders[2];
+  // The transversal slots met at the first and the last step, per side,
+  // for the closure.
+  KROEdge* atFirst[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  KROEdge* atLast[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
+  int16_t lastRelimitation = 0;
+  bool flagsRecorded = false;
+  bool recorded[2] = {false, false};
+  const int32_t segmentCount = static_cast<int32_t>(segments.size());
+  for (int32_t i = 0; i < segmentCount; ++i) {
+    KRODrftRibExportData& segment = segments[static_cast<size_t>(i)];
+    KROFace* faces[2] = {nullptr, nullptr};
+    KROLoop* loops[2] = {nullptr, nullptr};
+    int type = GetSupportEdgesType();
+    if (type == PerStretch) type = ComputeSupportEdgesType(segment.start, segment.end, 8);
+    int orientation = 1;
+    if (IsSpecialKeepEdge(GetNuplet(segment.start))) {
+      if (usedSpecial >= specialFaces.size())
+        (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+      ++usedSpecial;
+      segment.relimitationOrientation = lastRelimitation;
+    } else {
+      KRODrftSupportEdges edges;
+      InitializeDrftSupportEdges(edges, i, segments);
+      auto* draft = dynamic_cast<KRODraftSurface*>(segment.surface);
+      if (!draft) RaiseBadTopology();
+      int first = 0, second = 0;
+      draft->GetSigns(first, second);
+      if (first != 1) RaiseBadTopology();
+      orientation = GetNupletOrientation(segment.start, segment.end);
+      if (orientation == -1) SwapTransversalEdges(borders);
+      CreateCurrentDraftFaces(body, type, second * segment.surfaceOrientation, segment.surface, loops, faces);
+      KROTopRibNuplet* a = GetNuplet(segment.start);
+      KROTopRibNuplet* b = GetNuplet(segment.end);
+      KROCell* supportA = a->GetSupp(GetInitialSupportIndex(a))->GetSuppCell();
+      if (supportA == b->GetSupp(GetInitialSupportIndex(b))->GetSuppCell() && supportA &&
+          supportA->GetDimension() == 2)
+        _extraRelimFaces.push_back(static_cast<KROFace*>(supportA));
+      if (closed && segment.end == n)
+        for (int k : {0, 1}) {
+          KROEdge** target = orientation == 1 ? borders[k].end : borders[k].start;
+          const int c = orientation == 1 ? segment.endCount[k] : segment.startCount[k];
+          InitializeTransversalEdges(target, c, atFirst[k], SlotCount(atFirst[k]), k);
+        }
+      std::vector<int> types;
+      int w = 0;
+      CreateWireEdges(i, segments, closed, type, edges, types, w, borders);
+      for (int k : {0, 1}) {
+        if (!faces[k]) continue;
+        KRODrftBorderEdges& border = borders[k];
+        const int16_t s = w * segment.surfaceOrientation == 1 ? int16_t(1) : int16_t(-1);
+        KROEdge* previous = nullptr;
+        std::vector<KROEdge*> startEdges, endEdges;
+        for (int slot = 0; slot < 2; ++slot) {
+          if (border.start[slot]) startEdges.push_back(border.start[slot]);
+          if (border.end[slot]) endEdges.push_back(border.end[slot]);
+        }
+        const std::vector<KROPCurve*> startPCurves(startEdges.size(), border.transversal[0]);
+        const std::vector<KROPCurve*> endPCurves(endEdges.size(), border.transversal[1]);
+        AddBorderEdges(faces[k], loops[k], startEdges, startPCurves, s, s, previous);
+        AddBorderEdges(faces[k], loops[k], s == 1 ? border.first : border.second,
+                       s == 1 ? border.firstPCurves : border.secondPCurves, 1, 1, previous);
+        AddBorderEdges(faces[k], loops[k], endEdges, endPCurves, -s, static_cast<int16_t>(-s), previous);
+        AddBorderEdges(faces[k], loops[k], s == 1 ? border.second : border.first,
+                       s == 1 ? border.secondPCurves : border.firstPCurves, -1, -1, previous);
+        if (closed && segment.start == 1) std::copy(border.start, border.start + 2, atFirst[k]);
+        if (closed && segment.end == n) std::copy(border.end, border.end + 2, atLast[k]);
+        // Each use ends where the next starts: the vertices there merged.
+        const int32_t uses = loops[k]->GetNbCellUses();
+        for (int32_t u = 1; u <= uses; ++u) {
+          int16_t o1 = 1, o2 = 1;
+          auto* e1 = static_cast<KROEdge*>(loops[k]->GetCell(u, &o1));
+          auto* e2 = static_cast<KROEdge*>(loops[k]->GetCell(u == uses ? 1 : u + 1, &o2));
+          KROVertex* kept = UseEnd(e1, o1);
+          KROVertex* merged = UseStart(e2, o2);
+          if (!kept || !merged || kept == merged) continue;
+          if (kept->GetPoint()->GetMathPoint().DistanceTo(merged->GetPoint()->GetMathPoint()) >
+              factory->GetResolution())
+            RaiseBadTopology();
+          merger.MergeVertices(kept, merged);
+        }
+        loops[k]->Done();
+        // The loop, walked as the borders run, bounds the face: the face
+        // takes the orientation for which it is its outer loop (the draft
+        // surface's second sign does not tell it alike on planes and
+        // cones).
+        if (loops[k]->CalcArea() < 0.0) {
+          int16_t o = 1;
+          KROSurface* on = faces[k]->GetSurface(&o);
+          faces[k]->SetSurface(on, static_cast<int16_t>(-o));
+        }
+      }
+      lastRelimitation = segment.relimitationOrientation;
+      if (journal) {
+        bool withInfo = false;
+        const int journalType = GetJournalType(false, withInfo);
+        for (KROFace* face : faces) {
+          if (!face || edges.supportFaces.empty()) continue;
+          KROListPtrKROGeometry from, made;
+          from.Append(edges.supportFaces.front());
+          made.Append(face);
+          journal->Report(journalType, from, made, withInfo ? new KROPLXJournalInfo(1) : nullptr);
+        }
+      }
+    }
+    if (faces[0] || faces[1]) {
+      bool inserted[2] = {false, false};
+      int32_t convex = 0, concave = 0;
+      const size_t before[2] = {_relimLists[0].size(), _relimLists[1].size()};
+      CreateInitialRelimNuplets(segment.start, segment.end, faces, type, states, segment.relimitationOrientation,
+                                inserted, convex, concave);
+      if (_relimLists[0].size() > before[0] || _relimLists[1].size() > before[1]) {
+        if (!flagsRecorded) {
+          flagsRecorded = true;
+          recorded[0] = inserted[0];
+          recorded[1] = inserted[1];
+        } else if (recorded[0] != inserted[0] || recorded[1] != inserted[1]) {
+          RaiseBadTopology();
+        }
+      }
+    } else {
+      states[0] = states[1] = 2;
+    }
+    // The next segment starts from this one's end transversal edges.
+    const KRODrftRibExportData& next = segments[static_cast<size_t>(i + 1 < segmentCount ? i + 1 : i)];
+    int side = 0;
+    const bool special = IsSpecialKeepEdge(GetNuplet(segment.start)) ||
+                         HasSpecialKeepEdgeOnBorder(closed, segment.start, segment.end, n, side);
+    for (int k : {0, 1}) {
+      const int c = segment.endCount[k];
+      const int m = i + 1 < segmentCount ? next.startCount[k] : c;
+      KROEdge* source[2] = {nullptr, nullptr};
+      if (!special) {
+        if (orientation != 1 && orientation != -1) RaiseBadTopology();
+        std::copy(orientation == 1 ? borders[k].end : borders[k].start,
+                  (orientation == 1 ? borders[k].end : borders[k].start) + 2, source);
+      }
+      InitializeTransversalEdges(borders[k].start, m, source, c, k);
+      borders[k].end[0] = borders[k].end[1] = nullptr;
+      borders[k].transversal[0] = borders[k].transversal[1] = nullptr;
+      borders[k].first.clear();
+      borders[k].second.clear();
+      borders[k].firstPCurves.clear();
+      borders[k].secondPCurves.clear();
+    }
+  }
+  for (const KRODrftRibExportData& segment : segments)
+    if (KROTopRibGeoNuplet* geo = GetNuplet(segment.start)->GetGeoNuplet()) GeoAccess(geo).ReleaseDSC();
+  if (closed)
+    for (int k : {0, 1})
+      if (!CheckSharedEdges(atLast[k], SlotCount(atLast[k]), atFirst[k], SlotCount(atFirst[k]), k))
+        RaiseBadTopology();
+  // Lists of a side that meet end to start are joined.
+  for (int k : {0, 1}) {
+    auto& lists = _relimLists[k];
+    if (lists.size() < 2) continue;
+    const bool swapped = recorded[k];
+    KROListPtrKROTopRibNuplet* a = swapped ? lists.back().get() : lists.front().get();
+    KROListPtrKROTopRibNuplet* z = swapped ? lists.front().get() : lists.back().get();
+    if (a->Size() == 0 || z->Size() == 0) continue;
+    KROTopRibNuplet* firstStep = (*a)[1];
+    KROTopRibNuplet* lastStep = (*z)[z->Size()];
+    if (firstStep->GetEndVertex(-1, 1) != lastStep->GetEndVertex(1, 1) || !firstStep->GetEndVertex(-1, 1)) continue;
+    z->Append(*a);
+    std::unique_ptr<KROListPtrKROTopRibNuplet>& zSlot = swapped ? lists.front() : lists.back();
+    std::unique_ptr<KROListPtrKROTopRibNuplet>& aSlot = swapped ? lists.back() : lists.front();
+    std::unique_ptr<KROListPtrKROTopRibNuplet> joined = std::move(zSlot);
+    aSlot.reset();
+    lists.front() = std::move(joined);
+    lists.pop_back();
   }
 }

@@ -19,6 +19,9 @@
 #include "KROMathConstants.h"
 #include "KROMathSetOfPointsND.h"
 #include "KROLine.h"
+#include "KROLoop.h"
+#include "KROMathDirection.h"
+#include "KROPLXJournalList.h"
 #include "KRODraftSurface.h"
 #include "KRODraftSurfaceComputer.h"
 #include "KRONtrlDrftRibGeoNuplet.h"
@@ -510,6 +513,425 @@ TEST_P(DrftRib, SupportEdgesOfTheSegments) {
             15);
 }
 
+// B's sides drafted from the bottom: each side's bottom edge gets the
+// support line of its draft surface (height 0) as its pcurve there, held by
+// its edge curve with the computer's map (every point of the edge lies on
+// the line where the edge curve says, within the resolution); the support
+// line's corners are the edge's vertices, the extended corners the ends of
+// the surface's u range. A bi draft's first side holds its line through a
+// merged edge curve of its own, the second side's line added to that at
+// the same parameters. A bad direction or skin type is refused.
+TEST_P(DrftRib, SupportEdgesOnTheDraftSurfaces) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  Made made = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  bool closed = false;
+  std::vector<KRODrftRibExportData> segments;
+  int32_t count = 0;
+  ribbon.UpdateGeoNupletsForExport(closed, segments, count);
+  ribbon.CreateAndStoreDraftSurfaces(segments, closed);
+  ASSERT_EQ(segments.size(), 4u);
+  const double res = f->GetResolution();
+  double perimeter = 0.0;
+  for (int32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const KRODrftRibExportData& segment = segments[static_cast<size_t>(i)];
+    KRODrftSupportEdges edges;
+    ribbon.InitializeDrftSupportEdges(edges, i, segments);
+    std::vector<int> types;
+    int direction = 0;
+    ribbon.GetSupportEdges(segment.start, segment.end, edges, types, direction);
+    KROTopRibGeoNuplet* geo = ribbon.GetNuplet(segment.start)->GetGeoNuplet();
+    KROSurParam extended[2], line[2];
+    ribbon.CreateSupportEdgesOnDraft(segment.surface, geo, direction, *segment.map, edges, extended, line);
+    ASSERT_EQ(edges.draftSupportEdges, edges.trackEdges);
+    ASSERT_EQ(edges.draftPCurves.size(), 1u);
+    KROPCurve* pcurve = edges.draftPCurves[0];
+    EXPECT_EQ(pcurve->GetSurface(), segment.surface);
+    KROEdge* edge = edges.trackEdges[0];
+    KROEdgeCurve* curve = edge->GetCurve();
+    ASSERT_NE(curve->GetOrientation(pcurve), 0);
+    EXPECT_LE(curve->GetMaxGap(), res);
+    KROCrvLimits limits;
+    curve->GetLimits(limits);
+    for (double r : {0.0, 0.25, 0.6, 1.0}) {
+      const KROCrvParam s(limits.GetLowValue() + r * limits.GetLength());
+      EXPECT_LT(pcurve->EvalPoint(curve->GetParamOnCurve(s, pcurve)).DistanceTo(curve->EvalPoint(s)), res) << r;
+    }
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    const KROMathPoint p0 = segment.surface->EvalPoint(line[0]), p1 = segment.surface->EvalPoint(line[1]);
+    const KROMathPoint va = a->GetPoint()->GetMathPoint(), vb = b->GetPoint()->GetMathPoint();
+    EXPECT_LT(std::min(p0.DistanceTo(va) + p1.DistanceTo(vb), p0.DistanceTo(vb) + p1.DistanceTo(va)), 2 * res);
+    KROSurLimits surfaceLimits;
+    segment.surface->GetLimits(surfaceLimits);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    surfaceLimits.GetExtremities(u0, u1, v0, v1);
+    EXPECT_EQ(extended[0].GetU(), u0);
+    EXPECT_EQ(extended[1].GetU(), u1);
+    KROCrvLimits onLine;
+    pcurve->GetLimits(onLine);
+    EXPECT_NEAR(onLine.GetLength(), std::fabs(line[1].GetU() - line[0].GetU()), 1e-12);
+    KROMathPoint at;
+    KROMathVector su;
+    segment.surface->Evaluate(line[0].GetU(), 0.0, &at, &su);
+    perimeter += onLine.GetLength() * su.Norm();  // a plane's u runs at constant speed
+  }
+  // The four support lines run round the bottom, 10 and 20 long.
+  EXPECT_NEAR(perimeter, 60.0, 1e-9);
+  // A bi draft on the first side: its line through a merged edge curve,
+  // the second line added to that one.
+  const KRODrftRibExportData& segment = segments[0];
+  KROTopRibGeoNuplet* geo = ribbon.GetNuplet(segment.start)->GetGeoNuplet();
+  ribbon.SetSkinType(KRODrftRib::BiSkin);
+  KROPCurve* lines[2] = {nullptr, nullptr};
+  KROEdgeCurve* support = nullptr;
+  for (int side : {0, 1}) {
+    KRODrftSupportEdges edges;
+    ribbon.InitializeDrftSupportEdges(edges, 0, segments);
+    std::vector<int> types;
+    int direction = 0;
+    ribbon.GetSupportEdges(segment.start, segment.end, edges, types, direction);
+    support = edges.trackEdges[0]->GetCurve();
+    const int before = support->GetNbCurves();
+    KROSurParam extended[2], line[2];
+    ribbon.CreateSupportEdgesOnDraft(segment.surface, geo, direction, *segment.map, edges, extended, line);
+    lines[side] = edges.draftPCurves[0];
+    EXPECT_EQ(support->GetNbCurves(), side == 0 ? before + 1 : before);
+    EXPECT_NE(support->GetOrientation(lines[side]), 0);
+  }
+  auto* held = dynamic_cast<KROEdgeCurve*>(support->GetCurve(support->GetNbCurves()));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetReferenceCurve(), lines[0]);
+  EXPECT_EQ(held->GetCurve(2), lines[1]);
+  EXPECT_LT(held->GetMaxGap(), res);
+  KRODrftSupportEdges edges;
+  ribbon.InitializeDrftSupportEdges(edges, 0, segments);
+  std::vector<int> types;
+  int direction = 0;
+  ribbon.GetSupportEdges(segment.start, segment.end, edges, types, direction);
+  KROSurParam extended[2], line[2];
+  EXPECT_EQ(Raised([&] {
+              ribbon.CreateSupportEdgesOnDraft(segment.surface, geo, 0, *segment.map, edges, extended, line);
+            }),
+            15);
+  ribbon.SetSkinType(2);
+  EXPECT_EQ(Raised([&] {
+              ribbon.CreateSupportEdgesOnDraft(segment.surface, geo, direction, *segment.map, edges, extended, line);
+            }),
+            15);
+}
+
+// The edges bounding B's draft faces. Each border structure bounds a
+// closed loop: the ends of its edges pair up, the support line's corners
+// are the bottom edge's vertices, and a loop of the convex side walked as
+// the face assembly walks it encloses the rectangle of the surface's
+// parameters below the support line (u range by the convex height). B's
+// sides (one segment each, not extended): a top edge on the convex height,
+// one transversal edge at each end, the bottom edge as the support border.
+// One side alone, extended at both ends, with faces on both sides: an
+// extension edge either side of the support edge on both sides.
+TEST_P(DrftRib, BordersOfTheDraftFaces) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const double res = f->GetResolution();
+  auto endsOf = [](KROEdge* e) {
+    KROVertex *a = nullptr, *b = nullptr;
+    e->GetVertices(&a, &b);
+    return std::make_pair(a->GetPoint()->GetMathPoint(), b->GetPoint()->GetMathPoint());
+  };
+  // Every end of the edges meets another end: the edges close up.
+  auto closesUp = [&](const KRODrftBorderEdges& b) {
+    std::vector<KROEdge*> all(b.first);
+    all.insert(all.end(), b.second.begin(), b.second.end());
+    for (KROEdge* e : {b.start[0], b.start[1], b.end[0], b.end[1]})
+      if (e) all.push_back(e);
+    std::vector<KROMathPoint> points;
+    for (KROEdge* e : all) {
+      const auto p = endsOf(e);
+      points.push_back(p.first);
+      points.push_back(p.second);
+    }
+    std::vector<bool> used(points.size(), false);
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (used[i]) continue;
+      size_t j = i + 1;
+      while (j < points.size() && (used[j] || points[i].DistanceTo(points[j]) > res)) ++j;
+      if (j == points.size()) return false;
+      used[i] = used[j] = true;
+    }
+    return all.size() >= 4;
+  };
+  struct Case {
+    const char* name;
+    std::vector<KROFace*> sides;
+    int type;
+    size_t support;  // edges of the support border
+  };
+  const Case cases[] = {
+      {"B's four sides, convex", {box.faces[1], box.faces[2], box.faces[3], box.faces[4]}, 1, 1},
+      {"one side, both sides, extended", {box.faces[2]}, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Made made = Make(box, c.sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+    KRODrftRib& ribbon = *made.ribbon;
+    ribbon.FindInitialNuplet(managers);
+    if (c.sides.size() > 1)
+      ribbon.Propagate(managers);
+    else
+      ribbon.RemoveUnusedNuplets(0);
+    bool closed = false;
+    std::vector<KRODrftRibExportData> segments;
+    int32_t count = 0;
+    ribbon.UpdateGeoNupletsForExport(closed, segments, count);
+    ribbon.CreateAndStoreDraftSurfaces(segments, closed);
+    ASSERT_EQ(segments.size(), c.sides.size());
+    for (int32_t i = 0; i < static_cast<int32_t>(segments.size()); ++i) {
+      const KRODrftRibExportData& segment = segments[static_cast<size_t>(i)];
+      KRODrftSupportEdges edges;
+      ribbon.InitializeDrftSupportEdges(edges, i, segments);
+      std::vector<int> types;
+      int direction = 0;
+      KRODrftBorderEdges borders[2];
+      ribbon.CreateWireEdges(i, segments, closed, c.type, edges, types, direction, borders);
+      ASSERT_EQ(edges.supportPCurves.size(), 1u);
+      for (int k : {0, 1}) {
+        SCOPED_TRACE(k);
+        const KRODrftBorderEdges& b = borders[k];
+        if (c.type != 2 && c.type != 1 - k) {
+          EXPECT_TRUE(b.first.empty() && b.second.empty() && !b.start[0] && !b.end[0]);
+          continue;
+        }
+        const std::vector<KROEdge*>& support = k == 0 ? b.second : b.first;
+        const std::vector<KROEdge*>& top = k == 0 ? b.first : b.second;
+        ASSERT_EQ(support.size(), c.support);
+        EXPECT_EQ(support[c.support / 2], edges.trackEdges[0]);
+        EXPECT_EQ(top.size(), segment.topEdge[k] ? 1u : 0u);
+        EXPECT_TRUE(b.start[0] && b.end[0] && !b.start[1] && !b.end[1]);
+        EXPECT_TRUE(closesUp(b));
+      }
+      // The convex face's loop, as the face assembly walks it: its area in
+      // the surface's parameters is the rectangle under the support line.
+      if (!segment.topEdge[0]) continue;
+      KROFace* face = creation->CreateFace();
+      face->SetSurface(segment.surface, static_cast<int16_t>(segment.surfaceOrientation));
+      KROLoop* loop = creation->CreateLoop(1);
+      face->AddDomain(loop);
+      const int16_t s = direction * segment.surfaceOrientation == 1 ? 1 : -1;
+      const KRODrftBorderEdges& b = borders[0];
+      KROEdge* previous = nullptr;
+      KRODrftRib::AddBorderEdges(face, loop, {b.start[0]}, {b.transversal[0]}, 1, s, previous);
+      KRODrftRib::AddBorderEdges(face, loop, s == 1 ? b.first : b.second, s == 1 ? b.firstPCurves : b.secondPCurves, 1,
+                                 1, previous);
+      KRODrftRib::AddBorderEdges(face, loop, {b.end[0]}, {b.transversal[1]}, 1, static_cast<int16_t>(-s), previous);
+      KRODrftRib::AddBorderEdges(face, loop, s == 1 ? b.second : b.first, s == 1 ? b.secondPCurves : b.firstPCurves,
+                                 -1, -1, previous);
+      EXPECT_EQ(loop->GetNbCellUses(), static_cast<int32_t>(2 + b.first.size() + b.second.size()));
+      KROSurLimits limits;
+      segment.surface->GetLimits(limits);
+      double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      limits.GetExtremities(u0, u1, v0, v1);
+      EXPECT_NEAR(std::fabs(loop->CalcArea()), (u1 - u0) * std::fabs(v0), 1e-6);
+      // The same edge twice in a row goes in once; bad walks are refused.
+      const int32_t uses = loop->GetNbCellUses();
+      KRODrftRib::AddBorderEdges(face, loop, {previous}, {nullptr}, 1, 1, previous);
+      EXPECT_EQ(loop->GetNbCellUses(), uses);
+      EXPECT_EQ(Raised([&] { KRODrftRib::AddBorderEdges(face, loop, {}, {}, 0, 1, previous); }), 15);
+      EXPECT_EQ(Raised([&] { KRODrftRib::AddBorderEdges(face, loop, {}, {}, 1, 2, previous); }), 15);
+      EXPECT_EQ(Raised([&] { KRODrftRib::AddBorderEdges(face, loop, {previous}, {}, 1, 1, previous); }), 15);
+    }
+    KRODrftSupportEdges edges;
+    std::vector<int> types;
+    int direction = 0;
+    KRODrftBorderEdges borders[2];
+    EXPECT_EQ(Raised([&] { ribbon.CreateWireEdges(-1, segments, closed, 1, edges, types, direction, borders); }), 15);
+    EXPECT_EQ(Raised([&] { ribbon.CreateWireEdges(0, segments, closed, 3, edges, types, direction, borders); }), 15);
+  }
+}
+
+// The draft faces of B's four sides drafted from the bottom: one convex
+// face per side on its draft surface, each bounded by one closed loop
+// (transversal edge, top edge, transversal edge, the bottom edge) whose
+// consecutive edges share their vertices and which encloses the
+// rectangle of the surface's parameters under the support line; the
+// transversal edges are shared by neighbouring sides; each face is
+// reported once (type 23) from its side; the relimitation starts from one
+// convex list. An empty ribbon is refused. One side alone, both sides of
+// it: a convex and a concave face.
+TEST_P(DrftRib, DraftFacesOfTheSegments) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  Made made = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  KROPLXJournalList journal;
+  ribbon.CreateDraftFaces(&journal);
+  const std::vector<KROFace*>& convex = ribbon.GetDraftFacesForRelim(1);
+  ASSERT_EQ(convex.size(), 4u);
+  EXPECT_TRUE(ribbon.GetDraftFacesForRelim(-1).empty());
+  EXPECT_EQ(journal.GetNbChildren(), 4);
+  std::vector<KROEdge*> transversal;
+  for (KROFace* face : convex) {
+    KROLoop* loop = static_cast<KROLoop*>(face->GetDomain(1));
+    ASSERT_EQ(loop->GetNbCellUses(), 4);
+    EXPECT_GT(loop->CalcArea(), 0.0);
+    // The face looks out of B, leaning up as the sides narrow upwards.
+    int16_t orientation = 1;
+    KROSurface* surface = face->GetSurface(&orientation);
+    KROSurLimits limits;
+    surface->GetLimits(limits);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    limits.GetExtremities(u0, u1, v0, v1);
+    KROMathDirection normal;
+    ASSERT_TRUE(face->EvalNormal(KROSurParam(0.5 * (u0 + u1), 0.0), normal));
+    const KROMathPoint middle = surface->EvalPoint(0.5 * (u0 + u1), 0.0);
+    const KROMathPoint centre = o + x * 5.0 + y * 10.0 + z * 15.0;
+    const KROMathVector out(middle.GetX() - centre.GetX(), middle.GetY() - centre.GetY(),
+                            middle.GetZ() - centre.GetZ());
+    EXPECT_GT(KROMathVector(normal.GetX(), normal.GetY(), normal.GetZ()) * (out - z * (out * z)), 0.0);
+    EXPECT_NEAR(KROMathVector(normal.GetX(), normal.GetY(), normal.GetZ()) * z, std::sin(5.0 * KROPI / 180.0), 1e-9);
+    for (int32_t u = 1; u <= 4; ++u) {
+      int16_t o1 = 1, o2 = 1;
+      auto* e1 = static_cast<KROEdge*>(loop->GetCell(u, &o1));
+      auto* e2 = static_cast<KROEdge*>(loop->GetCell(u % 4 + 1, &o2));
+      KROVertex *a1 = nullptr, *b1 = nullptr, *a2 = nullptr, *b2 = nullptr;
+      e1->GetVertices(&a1, &b1);
+      e2->GetVertices(&a2, &b2);
+      EXPECT_EQ(o1 == 1 ? b1 : a1, o2 == 1 ? a2 : b2) << u;
+      if (u % 2 == 1) transversal.push_back(e1);
+    }
+  }
+  // Neighbouring planes lean differently: each side keeps its own
+  // transversal edges (the relimitation finds where they meet).
+  std::sort(transversal.begin(), transversal.end());
+  EXPECT_EQ(std::unique(transversal.begin(), transversal.end()) - transversal.begin(), 8);
+  EXPECT_EQ(ribbon.GetNbOfInitialConvexRelimNupletLists(), 1);
+  // The skin: a new skin shell of the creation body holding the four faces.
+  Made skinned = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  skinned.ribbon->FindInitialNuplet(managers);
+  skinned.ribbon->Propagate(managers);
+  skinned.ribbon->CreateSkin(nullptr);
+  KRODomain* skin = skinned.ribbon->GetSkin();
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(skin->GetLocation(), 3);
+  EXPECT_EQ(skin->GetNbCellUses(), 4);
+  for (KROFace* face : skinned.ribbon->GetDraftFacesForRelim(1)) EXPECT_TRUE(skin->Owns(face));
+  // Without a journal the same faces, nothing reported; an empty ribbon
+  // is refused with nothing made.
+  Made again = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  again.ribbon->FindInitialNuplet(managers);
+  again.ribbon->Propagate(managers);
+  again.ribbon->CreateDraftFaces(nullptr);
+  EXPECT_EQ(again.ribbon->GetDraftFacesForRelim(1).size(), 4u);
+  Made empty = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
+  EXPECT_EQ(Raised([&] { empty.ribbon->CreateDraftFaces(&journal); }), 15);
+  EXPECT_TRUE(empty.ribbon->GetDraftFacesForRelim(1).empty());
+}
+
+// The seamed cylinder r = 5, h = 10 drafted from its bottom: a closed
+// ribbon on a cone, its segments' faces each bounded by one closed loop
+// (consecutive edges sharing their vertices, enclosing the face), the
+// transversal edges where the segments meet shared (each used by two
+// faces, or twice by one), each face looking out of the cylinder. At 30
+// degrees the cone's apex (5 / tan 30 degrees = 8.66 above the bottom)
+// lies inside the draft extent (12): the surface stops there, on the
+// concave side, which loses its top edge; the convex face keeps its own.
+TEST_P(DrftRib, DraftFacesOfTheCylinder) {
+  for (double angle : {5.0, 30.0}) {
+    SCOPED_TRACE(angle);
+    const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0);
+    Made made = Make(cylinder, {cylinder.faces[2]}, KRODrftRib::NeutralDraft, {cylinder.faces[1]}, angle);
+    KRODrftRib& ribbon = *made.ribbon;
+    ribbon.FindInitialNuplet(managers);
+    ribbon.Propagate(managers);
+    ribbon.CreateDraftFaces(nullptr);
+    std::vector<KROFace*> faces = ribbon.GetDraftFacesForRelim(1);
+    faces.insert(faces.end(), ribbon.GetDraftFacesForRelim(-1).begin(), ribbon.GetDraftFacesForRelim(-1).end());
+    ASSERT_GE(faces.size(), 1u);
+    std::vector<KROEdge*> all;
+    for (KROFace* face : faces) {
+      KROLoop* loop = static_cast<KROLoop*>(face->GetDomain(1));
+      const int32_t uses = loop->GetNbCellUses();
+      EXPECT_GE(uses, 4);
+      EXPECT_GT(loop->CalcArea(), 0.0);
+      // The face looks out of the cylinder; at 30 degrees the surface stops
+      // at the apex, 5 / tan 30 degrees above the bottom.
+      int16_t orientation = 1;
+      KROSurface* surface = face->GetSurface(&orientation);
+      KROSurLimits limits;
+      surface->GetLimits(limits);
+      double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      limits.GetExtremities(u0, u1, v0, v1);
+      KROMathDirection normal;
+      ASSERT_TRUE(face->EvalNormal(KROSurParam(0.5 * (u0 + u1), 0.0), normal));
+      const KROMathPoint p = surface->EvalPoint(0.5 * (u0 + u1), 0.0);
+      const KROMathVector d(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ());
+      EXPECT_GT(KROMathVector(normal.GetX(), normal.GetY(), normal.GetZ()) * (d - z * (d * z)), 0.0);
+      if (angle > 10.0) EXPECT_NEAR(v1, 5.0 / std::tan(angle * KRODegreeToRadian), 1e-9);
+      for (int32_t u = 1; u <= uses; ++u) {
+        int16_t o1 = 1, o2 = 1;
+        auto* e1 = static_cast<KROEdge*>(loop->GetCell(u, &o1));
+        auto* e2 = static_cast<KROEdge*>(loop->GetCell(u % uses + 1, &o2));
+        KROVertex *a1 = nullptr, *b1 = nullptr, *a2 = nullptr, *b2 = nullptr;
+        e1->GetVertices(&a1, &b1);
+        e2->GetVertices(&a2, &b2);
+        EXPECT_EQ(o1 == 1 ? b1 : a1, o2 == 1 ? a2 : b2) << u;
+        all.push_back(e1);
+      }
+    }
+    // The transversal edges where the segments meet are shared: at least
+    // one per face is used twice.
+    std::sort(all.begin(), all.end());
+    int twice = 0;
+    for (size_t i = 1; i < all.size(); ++i) twice += all[i] == all[i - 1] ? 1 : 0;
+    EXPECT_GE(twice, static_cast<int>(faces.size()));
+  }
+}
+
+// Transversal edges passed from a segment's end to the next one's start:
+// aligned at the start on the convex side (0) and at the end on the
+// concave side (1). Neighbours with 1 and 2 edges share slot 1 of the side
+// with 2 on side 0 and its slot 2 on side 1; the check of shared edges
+// agrees; the start and end edges are exchanged where both are set.
+TEST_P(DrftRib, TransversalEdgesPassedOn) {
+  KROEdge* a = creation->CreateEdge();
+  KROEdge* b = creation->CreateEdge();
+  struct Case {
+    int targetCount, sourceCount, side;
+    KROEdge* source[2];
+    KROEdge* expected[2];
+  };
+  const Case cases[] = {
+      {2, 1, 0, {a, nullptr}, {a, nullptr}}, {2, 1, 1, {a, nullptr}, {nullptr, a}},
+      {1, 2, 0, {a, b}, {a, nullptr}},       {1, 2, 1, {a, b}, {b, nullptr}},
+      {2, 2, 1, {a, b}, {a, b}},             {1, 1, 1, {b, nullptr}, {b, nullptr}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.targetCount << " from " << c.sourceCount << ", side " << c.side);
+    KROEdge* target[2] = {b, b};
+    KRODrftRib::InitializeTransversalEdges(target, c.targetCount, c.source, c.sourceCount, c.side);
+    EXPECT_EQ(target[0], c.expected[0]);
+    EXPECT_EQ(target[1], c.expected[1]);
+    EXPECT_TRUE(KRODrftRib::CheckSharedEdges(target, c.targetCount, c.source, c.sourceCount, c.side));
+  }
+  KROEdge* other[2] = {b, nullptr};
+  KROEdge* source[2] = {a, nullptr};
+  EXPECT_FALSE(KRODrftRib::CheckSharedEdges(other, 1, source, 1, 0));
+  KRODrftBorderEdges borders[2];
+  borders[0].start[0] = a;
+  borders[0].end[0] = b;
+  borders[1].start[0] = a;
+  KRODrftRib::SwapTransversalEdges(borders);
+  EXPECT_EQ(borders[0].start[0], b);
+  EXPECT_EQ(borders[0].end[0], a);
+  EXPECT_EQ(borders[1].start[0], a);
+  EXPECT_EQ(borders[1].end[0], nullptr);
+}
+
 // The maps between curves: a bi draft's second draft maps 10 parameters at
 // 1/11 to 10/11 of the interval, the gap the distance between the curves
 // (two lines 2 apart); a pcurve against itself through its merged edge
@@ -646,6 +1068,49 @@ TEST_P(DrftRib, ReflectKind) {
   ribbon.GetEdgesFromOut(edges);
   EXPECT_EQ(edges.Size(), 0);
   EXPECT_EQ(ribbon.GetAngleAnalysis(), 1);
+}
+
+// The faces a reflect-line draft covers: a cylinder lying across the pull
+// (axis along y), its lower half F4 drafted by its reflect lines (the
+// generators where the normal leans 5 degrees below the horizontal, from
+// one disc's arc to the other's): along F4's boundary between the two arcs
+// lies a straight edge, smooth to the other half F3, which is covered
+// (position 1, once); the other way round the other straight edge, whose
+// two vertices are given. A neutral ribbon has none.
+TEST_P(DrftRib, FacesCoveredByAReflectDraft) {
+  const kro_test::Solid cylinder = kro_test::BuildCylinder(f, o, o + y * 10.0, 5.0);
+  Made made = Make(cylinder, {cylinder.faces[3]}, KRODrftRib::ReflectDraft, {});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  std::vector<KROFace*> supports, covered;
+  std::vector<int> positions;
+  std::vector<KROVertex*> vertices;
+  ribbon.SearchDRLCoveredFaces(supports, covered, positions, &vertices);
+  ASSERT_EQ(supports.size(), 1u);
+  EXPECT_EQ(supports[0], made.macro->GetSupportImage(cylinder.faces[3]));
+  ASSERT_EQ(covered.size(), 1u);
+  EXPECT_EQ(covered[0], made.macro->GetSupportImage(cylinder.faces[2]));
+  EXPECT_EQ(positions, std::vector<int>{1});
+  ASSERT_EQ(vertices.size(), 2u);
+  for (KROVertex* v : vertices) {
+    const KROMathVector d = v->GetPoint()->GetMathPoint() - o;
+    const double along = d * y;
+    EXPECT_NEAR((d - y * along).Norm(), 5.0, 1e-9);
+    EXPECT_TRUE(std::fabs(along) < 1e-9 || std::fabs(along - 10.0) < 1e-9) << along;
+  }
+  // Called again with the support faces given: the same answer.
+  ribbon.SearchDRLCoveredFaces(supports, covered, positions);
+  EXPECT_EQ(covered.size(), 1u);
+  // The managers of a reflect ribbon's solutions go before the ribbon.
+  for (KRORibMultiInitManager* m : managers) delete m;
+  managers.clear();
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  Made neutral = Make(box, {box.faces[2]}, KRODrftRib::NeutralDraft, {box.faces[0]});
+  neutral.ribbon->FindInitialNuplet(managers);
+  std::vector<KROFace*> none;
+  neutral.ribbon->SearchDRLCoveredFaces(none, covered, positions);
+  EXPECT_TRUE(none.empty());
 }
 
 // Bad input: a type that is neither neutral nor reflect, a neutral draft

@@ -377,6 +377,12 @@ void KRODraftSurfaceComputer::Build() {
            },
            _t0, _t1, tol, s, 10);
     std::sort(s.begin(), s.end());
+    // The sampling evaluates out of order: the angles are made continuous
+    // again along the generator's parameter.
+    if (_basis != 1) {
+      const double period = KRO2PI * _radius;
+      for (size_t i = 1; i < s.size(); ++i) s[i].second += period * std::round((s[i - 1].second - s[i].second) / period);
+    }
     _map = s;
     if (_basis != 1) {
       // Cones and cylinders take the angles of the generator's range.
@@ -384,7 +390,15 @@ void KRODraftSurfaceComputer::Build() {
       basis->GetLimits(l);
       double u0 = _map.front().second, u1 = _map.back().second;
       if (u0 > u1) std::swap(u0, u1);
-      basis->SetLimits(KROSurLimits(std::max(u0, l.GetUMin()), std::min(u1, l.GetUMax()), l.GetVMin(), l.GetVMax()));
+      // The angles from the first period of the surface on, so that a range
+      // across the seam is held whole.
+      const double period = KRO2PI * _radius;
+      const double shift = period * std::floor((u0 - l.GetUMin()) / period);
+      if (shift != 0.0)
+        for (auto& tu : _map) tu.second -= shift;
+      u0 -= shift;
+      u1 -= shift;
+      basis->SetLimits(KROSurLimits(u0, std::min(u1, u0 + period), l.GetVMin(), l.GetVMax()));
     }
   } else {
     _map = {{_t0, _t0}, {_t1, _t1}};

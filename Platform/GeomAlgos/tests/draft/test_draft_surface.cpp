@@ -175,6 +175,34 @@ TEST_P(DraftTest, CircleNormalToThePullGivesTheCone) {
   EXPECT_NEAR((ro - z * (ro * z)).Norm(), 5.0 + 10.0 * kT5, 1e-7);
 }
 
+// Half circles starting anywhere round the axis: wherever the cone's seam
+// falls, the map of u along the generator runs on without a jump and the
+// surface spans the half circle (5 pi of u), whose points it meets.
+TEST_P(DraftTest, ConeMapRunsOnAcrossTheSeam) {
+  KROPlane* bottom = f->CreatePlane(At(0, 0, 0), x, y);
+  for (double a : {0.0, 0.5, 2.0, 3.5, 5.0}) {
+    SCOPED_TRACE(a);
+    KROPCurve* arc = f->CreatePCircle(5.0, KROSurParam(0.0, 0.0), a, a + KROPI, bottom);
+    std::unique_ptr<KRODraftSurfaceComputer> c(
+        CreateDraftSurfaceComputer(f, arc, 1, z, 5.0 * KRODegreeToRadian, -12.0, 12.0, KROCrvLimits(), nullptr, 0));
+    KROMathSetOfPointsND* raw = nullptr;
+    KRODraftSurface* s = c->GetSurface(&raw);
+    std::unique_ptr<KROMathSetOfPointsND> map(raw);
+    ASSERT_GE(map->GetNumberOfPoints(), 2);
+    const double sense = map->GetPoint(map->GetNumberOfPoints())[1] > map->GetPoint(1)[1] ? 1.0 : -1.0;
+    for (int i = 2; i <= map->GetNumberOfPoints(); ++i) {
+      EXPECT_GT((map->GetPoint(i)[1] - map->GetPoint(i - 1)[1]) * sense, 0.0) << i;
+      const double* p = map->GetPoint(i);
+      EXPECT_LE(s->EvalPoint(p[1], 0.0).DistanceTo(arc->EvalPoint(p[0])), 1e-6) << i;
+    }
+    KROSurLimits limits;
+    s->GetLimits(limits);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    limits.GetExtremities(u0, u1, v0, v1);
+    EXPECT_NEAR(u1 - u0, 5.0 * KROPI, 1e-9);
+  }
+}
+
 // A curved generator that is no circle (a parabola-like spline in the
 // bottom plane): every point of the spline surface is G(t) + v d(t) within
 // a tenth of the resolution; linking two computers makes their junction

@@ -580,6 +580,52 @@ void EdgeCurveImpl::AddCurvesAlong(KROCurve* const* curves, int count, double to
   }
 }
 
+int EdgeCurveImpl::AddCurveWithMap(KROCurve* curve, int16_t orientation, int count, const double* pairs,
+                                   double tolerance) {
+  if (!CheckCurveToAdd(curve, tolerance, orientation)) return 0;
+  if (count < 2 || !pairs) KRORaiseGeoObIn("GeoObInCount", "a correspondence needs at least two pairs");
+  std::vector<double> s(count), t(count);
+  for (int i = 0; i < count; ++i) {
+    s[i] = pairs[2 * i];
+    t[i] = pairs[2 * i + 1];
+  }
+  if (s.front() > s.back()) {
+    std::reverse(s.begin(), s.end());
+    std::reverse(t.begin(), t.end());
+  }
+  for (int i = 0; i + 1 < count; ++i)
+    if (!(s[i + 1] > s[i]) || !((t[i + 1] - t[i]) * orientation > 0.0))
+      KRORaiseGeoObIn("GeoObInNotMonotone", "the correspondence is not monotone in the given orientation");
+  const double res = Factory()->GetResolution(0);
+  const double tol = tolerance > 0.0 ? std::max(tolerance, res) : 0.0;
+  EdgeMember m;
+  m.curve = curve;
+  m.orient = orientation;
+  // Two pairs fix an affine map; more are a table.
+  if (count == 2) {
+    const double k = (t[1] - t[0]) / (s[1] - s[0]);
+    m.map = points::ParamMap::MakeAffine(k, t[0] - k * s[0]);
+    m.mapKind = KROEdgeCurve::MapAffine;
+  } else {
+    m.map = points::ParamMap::MakeTable(s, t);
+    m.mapKind = KROEdgeCurve::MapTabulated;
+  }
+  const EdgeMember& r = _m.front();
+  const AffineEval reference(r.curve, r.map.Scale(), r.map.Offset());
+  const CurveEvalOf member(curve);
+  m.gap = points::MaxGap(reference, member, m.map, s.front(), s.back(), false);
+  if (tol > 0.0 && m.gap > tol) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the gap %.6g between the curve and the edge curve exceeds the tolerance %.6g",
+                  m.gap, tol);
+    KRORaiseGeoObIn("GeoObInGap", text);
+  }
+  _m.push_back(std::move(m));
+  ObjectNode::Use(curve);
+  _tol = std::max(_tol, tol);
+  return 1;
+}
+
 void EdgeCurveImpl::AddChecked(KROCurve* curve, double tolerance, int16_t orientation, const MemberEnds* known,
                                const points::CurveEval* reference) {
   const double res = Factory()->GetResolution(0);
@@ -721,6 +767,13 @@ int16_t KROAddCurveAlong(KROEdgeCurve* edgeCurve, KROCurve* curve, double tolera
   auto* impl = KROKindCast<kro_kernel::EdgeCurveImpl>(edgeCurve);
   if (!impl) KRORaiseGeoObIn("GeoObInNull", "no edge curve of the kernel to add a curve to");
   return impl->AddCurveAlong(curve, tolerance);
+}
+
+int KROAddCurveWithMap(KROEdgeCurve* edgeCurve, KROCurve* curve, int16_t orientation, int count, const double* pairs,
+                       double tolerance) {
+  auto* impl = KROKindCast<kro_kernel::EdgeCurveImpl>(edgeCurve);
+  if (!impl) KRORaiseGeoObIn("GeoObInNull", "no edge curve of the kernel to add a curve to");
+  return impl->AddCurveWithMap(curve, orientation, count, pairs, tolerance);
 }
 
 void KROAddCurvesAlong(KROEdgeCurve* edgeCurve, KROCurve* const* curves, int count, double tolerance,

@@ -137,6 +137,8 @@ class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve>, public GeomNode {
   // points found once for all of them; senses[i] (when given) as
   // AddCurveAlong answers for curves[i].
   void AddCurvesAlong(KROCurve* const* curves, int count, double tolerance, int16_t* senses);
+  // KROAddCurveWithMap: the map from the caller's pairs.
+  int AddCurveWithMap(KROCurve* curve, int16_t orientation, int count, const double* pairs, double tolerance);
 
   // ObjectNode
   void CollectLinks(std::vector<KROGeometry*>& out) const override;

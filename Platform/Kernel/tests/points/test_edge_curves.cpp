@@ -262,6 +262,60 @@ TEST_F(PointsTest, OneCurveEdgeCurveRunsWithItsOrientation) {
 // A curve added in the sense its ends (or, on a closed edge curve, its
 // middle tangent) give gets the same member as one added with that sense
 // given: the same orientation and the same parameter map.
+TEST_F(PointsTest, CurveAddedWithAGivenMapFollowsItAndIsRefusedWhenItLies) {
+  // The straight pcurve x(t) = 1.6 t - 0.6 t^2 (t on [0, 1]) against the
+  // line s = x, in either sense: the caller's pairs are its exact inverse.
+  auto exact = [](double s) { return (1.6 - std::sqrt(2.56 - 2.4 * s)) / 1.2; };
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROKnotVector knots(2, 0, {0.0, 1.0}, {3, 3});
+  for (const int16_t sense : {int16_t(1), int16_t(-1)}) {
+    SCOPED_TRACE(sense);
+    KROLine* line = sense > 0 ? f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0))
+                              : f->CreateLine(KROMathPoint(1, 0, 0), KROMathPoint(0, 0, 0));
+    KROPNurbs* q = f->CreatePNurbs(plane, knots, {KROMathPoint2D(0, 0), KROMathPoint2D(0.8, 0), KROMathPoint2D(1, 0)});
+    KROEdgeCurve* e = f->CreateEdgeCurve(line);
+    std::vector<double> pairs;
+    for (int i = 0; i <= 20; ++i) {
+      const double x = i / 20.0;
+      pairs.push_back(sense > 0 ? x : 1.0 - x);  // the line's parameter at x
+      pairs.push_back(exact(x));
+    }
+    ASSERT_EQ(KROAddCurveWithMap(e, q, sense, 21, pairs.data(), Res()), 1);
+    EXPECT_EQ(e->GetOrientation(q), sense);
+    EXPECT_EQ(e->GetMapKind(2), KROEdgeCurve::MapTabulated);
+    EXPECT_LE(e->GetMaxGap(), Res());
+    for (double x : {0.0, 0.13, 0.5, 0.77, 1.0}) {
+      const double s = sense > 0 ? x : 1.0 - x;
+      EXPECT_NEAR(e->GetParamOnCurve(KROCrvParam(s), q, 1).GetParam(), exact(x), 1e-9) << x;
+      EXPECT_LE(Dist(q->EvalPoint(e->GetParamOnCurve(KROCrvParam(s), q, 0)), line->EvalPoint(s)), Res()) << x;
+    }
+    EXPECT_EQ(KROAddCurveWithMap(e, q, sense, 21, pairs.data(), Res()), 0);
+  }
+  // Two pairs are an affine map; a lying map, pairs against the
+  // orientation or too few are refused and the edge curve keeps its curves.
+  KROLine* line = f->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(2, 0, 0));
+  KROPLine* along = f->CreatePLine(KROSurParam(0, 0), KROSurParam(2, 0), plane);
+  KROEdgeCurve* e = f->CreateEdgeCurve(line);
+  const double affine[4] = {0.0, 0.0, 1.0, 1.0};
+  const double wrong[6] = {0.0, 0.0, 0.5, 0.7, 1.0, 1.0};  // s = 0.5 at x = 1.4
+  const double against[4] = {0.0, 1.0, 1.0, 0.0};
+  KROPLine* other = f->CreatePLine(KROSurParam(0, 0), KROSurParam(2, 0), plane);
+  EXPECT_EQ(GeoInKey([&] { KROAddCurveWithMap(e, other, 1, 3, wrong, Res()); }), "GeoObInGap");
+  EXPECT_EQ(GeoInKey([&] { KROAddCurveWithMap(e, other, 1, 2, against, 0.0); }), "GeoObInNotMonotone");
+  EXPECT_EQ(GeoInKey([&] { KROAddCurveWithMap(e, other, 1, 1, affine, 0.0); }), "GeoObInCount");
+  EXPECT_EQ(GeoInKey([&] { KROAddCurveWithMap(e, other, 2, 2, affine, 0.0); }), "GeoObInOrientation");
+  EXPECT_EQ(e->GetNbCurves(), 1);
+  EXPECT_EQ(other->GetUseCount(), 0);
+  ASSERT_EQ(KROAddCurveWithMap(e, along, 1, 2, affine, Res()), 1);
+  EXPECT_EQ(e->GetMapKind(2), KROEdgeCurve::MapAffine);
+  EXPECT_NEAR(e->GetParamOnCurve(KROCrvParam(0.25), along, 0).GetParam(), 0.25, 1e-15);
+  // Tolerance 0 trusts the caller: the wrong map is taken, its gap measured
+  // (0.2 at s = 0.5, a little more where the interpolation bulges).
+  ASSERT_EQ(KROAddCurveWithMap(e, other, 1, 3, wrong, 0.0), 1);
+  EXPECT_GE(e->GetMaxGap(), 0.2 - 1e-12);
+  EXPECT_LT(e->GetMaxGap(), 0.3);
+}
+
 TEST_F(PointsTest, CurveAddedAlongTakesTheSenseOfItsEndsOrItsTangent) {
   const double r = 2.0;
   KROPlane* ground = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
