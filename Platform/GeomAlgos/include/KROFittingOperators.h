@@ -15,6 +15,7 @@
 class KROCurve;
 class KROSurface;
 class KRONurbsCurve;
+class KROPNurbs;
 class KRONurbsSurface;
 
 class KRO_GEOMALGOS_EXPORT KROCrvFittingToNurbsCrv : public KROGeoOperator {
@@ -34,6 +35,11 @@ class KRO_GEOMALGOS_EXPORT KROCrvFittingToNurbsCrv : public KROGeoOperator {
   // The NURBS curve (created in the factory on the first call after a run,
   // then kept by the caller; the input itself when it is NURBS).
   KRONurbsCurve* GetNurbsCurve();
+  // For a pcurve: its fit in its surface's (u, v) and its own parameter (a
+  // NURBS pcurve on the same surface, created in the factory on the first
+  // call after a run; the input itself when it is a NURBS pcurve; lines
+  // exact of degree 1). Null for a 3D curve.
+  KROPNurbs* GetNurbsPCurve();
   // The parameter of the NURBS curve at parameter t of the input.
   double MapParameter(double t) const;
   // Largest deviation of the fit found by the fitting (0 for an exact one).

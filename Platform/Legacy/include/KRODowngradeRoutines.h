@@ -28,4 +28,21 @@ KRO_LEGACY_EXPORT int32_t KROLegacyTypeModifier(int32_t element, int32_t& modifi
 // Answers an error word.
 KRO_LEGACY_EXPORT int32_t gicsho(NOVRAModel* model, int32_t element, int32_t mode);
 
+// Edge on an older plane from a polynomial pcurve in the plane's
+// coordinates: the four counts and arrays of surface knot data are unused
+// (0 and null); poleCount (u, v) poles of degree over the full knot
+// sequence (knots; distinctCount distinct knots whose running totals of
+// multiplicities are totals), limited to [start, end]. Makes the edge's 3D
+// curve (the pcurve carried exactly into space: a NURBS curve of the same
+// knots) and the edge on the plane (a face use with its record, as
+// KROLegacyMakeEdge). A pcurve collapsing to a point answers
+// KROLegacyErrDegenerate; a support that is no plane KROLegacyErrWrongType.
+// Nothing is left on failure.
+KRO_LEGACY_EXPORT int32_t gcwned(NOVRAModel* model, int32_t support, int32_t count1, const double* data1,
+                                 int32_t count2, const double* data2, int32_t count3, const double* data3,
+                                 int32_t count4, const double* data4, int32_t poleCount, const double* poles2d,
+                                 int32_t degree, const double* knots, double start, double end,
+                                 int32_t distinctCount, const int32_t* totals, int32_t& curve, int32_t& edge,
+                                 int32_t& error);
+
 #endif

@@ -8,6 +8,11 @@
 #include <GeomConvert_ApproxCurve.hxx>
 #include <GeomConvert_ApproxSurface.hxx>
 #include <GeomLib_Tool.hxx>
+#include <Geom2dConvert.hxx>
+#include <Geom2dConvert_ApproxCurve.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Line.hxx>
@@ -27,7 +32,9 @@
 #include "KROKnotVector.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
+#include "KROMathPoint2D.h"
 #include "KROPCurve.h"
+#include "KROPNurbs.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 
@@ -130,6 +137,7 @@ struct KROCrvFittingToNurbsCrv::Impl {
   bool itself = false;
   double maxError = 0.0;
   KRONurbsCurve* result = nullptr;
+  KROPNurbs* presult = nullptr;
 };
 
 KROCrvFittingToNurbsCrv::KROCrvFittingToNurbsCrv(KROGeoFactory* factory, KROCurve* curve)
@@ -159,6 +167,7 @@ void KROCrvFittingToNurbsCrv::Run() {
   Impl& m = *_impl;
   m.fit.Nullify();
   m.result = nullptr;
+  m.presult = nullptr;
   m.itself = false;
   m.exactMap = true;
   m.maxError = 0.0;
@@ -166,6 +175,13 @@ void KROCrvFittingToNurbsCrv::Run() {
   if (auto* nurbs = dynamic_cast<KRONurbsCurve*>(curve)) {
     m.itself = true;
     m.result = nurbs;
+    SetRun(true);
+    return;
+  }
+  if (auto* pnurbs = dynamic_cast<KROPNurbs*>(curve)) m.presult = pnurbs;
+  if (dynamic_cast<KROPCurve*>(curve)) {
+    // A pcurve is fitted on demand: in (u, v) (GetNurbsPCurve) or in space
+    // (GetNurbsCurve), both in its own parameter.
     SetRun(true);
     return;
   }
@@ -219,8 +235,82 @@ void KROCrvFittingToNurbsCrv::Run() {
 KRONurbsCurve* KROCrvFittingToNurbsCrv::GetNurbsCurve() {
   CheckRun();
   Impl& m = *_impl;
+  if (!m.result && m.fit.IsNull()) {
+    // A pcurve in space: approximated on its surface.
+    auto* pcurve = dynamic_cast<KROPCurve*>(m.curve);
+    KROCrvLimits limits;
+    pcurve->GetLimits(limits);
+    const double tol = GetTolerance();
+    try {
+      Handle(Adaptor3d_Curve) adaptor =
+          kro_platform::KROMakeCurveOnSurface(pcurve, limits.GetLowValue(), limits.GetHighValue());
+      GeomConvert_ApproxCurve approx(adaptor, tol * kToleranceShare, GeomAbs_C2, m.maxSegments, m.maxDegree);
+      if (!approx.HasResult() || approx.MaxError() > tol) KRORaiseGeoOpInt("GeoOpIntFitting", "tolerance not reached");
+      m.fit = approx.Curve();
+      m.maxError = approx.MaxError();
+    } catch (const Standard_Failure& failure) {
+      kro_platform::KRORaiseFromOCCT("curve fitting", failure);
+    }
+  }
   if (!m.result) m.result = MakeCurve(GetFactory(), m.fit);
   return m.result;
+}
+
+KROPNurbs* KROCrvFittingToNurbsCrv::GetNurbsPCurve() {
+  CheckRun();
+  Impl& m = *_impl;
+  auto* pcurve = dynamic_cast<KROPCurve*>(m.curve);
+  if (!pcurve) return nullptr;
+  if (m.presult) return m.presult;
+  KROCrvLimits limits;
+  pcurve->GetLimits(limits);
+  const double t0 = limits.GetLowValue(), t1 = limits.GetHighValue();
+  Handle(Geom2d_Curve) c2d;
+  kro_platform::KROParamMap1D map;
+  if (!kro_platform::KROGetOCCTPCurve(pcurve, c2d, map)) KRORaiseGeoOpIn("GeoOpInFitting", "pcurve of no fittable kind");
+  Handle(Geom2d_BSplineCurve) bs;
+  try {
+    double s0 = map.ToOCCT(t0), s1 = map.ToOCCT(t1);
+    const bool reversed = s0 > s1;
+    if (reversed) std::swap(s0, s1);
+    Handle(Geom2d_TrimmedCurve) trimmed = new Geom2d_TrimmedCurve(c2d, s0, s1);
+    if (c2d->IsKind(STANDARD_TYPE(Geom2d_Line)) || c2d->IsKind(STANDARD_TYPE(Geom2d_BSplineCurve))) {
+      bs = Geom2dConvert::CurveToBSplineCurve(trimmed);
+    } else {
+      const double tol = GetTolerance();
+      // The 2D fit is measured in (u, v): the surface's scale carries it
+      // into space, so the 3D deviation is checked on the curve on the
+      // surface below.
+      Geom2dConvert_ApproxCurve approx(trimmed, tol * kToleranceShare, GeomAbs_C2, m.maxSegments, m.maxDegree);
+      if (!approx.HasResult()) KRORaiseGeoOpInt("GeoOpIntFitting", "tolerance not reached");
+      bs = approx.Curve();
+      m.maxError = approx.MaxError();
+    }
+    if (reversed) bs->Reverse();
+    // The parameter t: the knots rescaled (the map is affine).
+    const int n = bs->NbKnots();
+    const double k0 = bs->Knot(1), k1 = bs->Knot(n);
+    TColStd_Array1OfReal k(1, n);
+    for (int i = 1; i <= n; ++i) k(i) = i == n ? t1 : t0 + (t1 - t0) * (bs->Knot(i) - k0) / (k1 - k0);
+    bs->SetKnots(k);
+  } catch (const Standard_Failure& failure) {
+    kro_platform::KRORaiseFromOCCT("pcurve fitting", failure);
+  }
+  std::vector<double> knots;
+  std::vector<int> mults;
+  for (int i = 1; i <= bs->NbKnots(); ++i) {
+    knots.push_back(bs->Knot(i));
+    mults.push_back(bs->Multiplicity(i));
+  }
+  std::vector<KROMathPoint2D> poles;
+  std::vector<double> weights;
+  for (int i = 1; i <= bs->NbPoles(); ++i) {
+    poles.emplace_back(bs->Pole(i).X(), bs->Pole(i).Y());
+    weights.push_back(bs->Weight(i));
+  }
+  m.presult = GetFactory()->CreatePNurbs(pcurve->GetSurface(), KROKnotVector(bs->Degree(), 0, knots, mults), poles,
+                                         bs->IsRational() ? &weights : nullptr);
+  return m.presult;
 }
 
 double KROCrvFittingToNurbsCrv::MapParameter(double t) const {
