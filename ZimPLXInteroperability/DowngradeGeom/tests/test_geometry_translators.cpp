@@ -368,3 +368,19 @@ TEST_F(GeometryTranslation, Refusals) {
   EXPECT_EQ(r.name, "PyxToZimGeometryInternalError");
   EXPECT_EQ(r.number, 0x2000a);
 }
+
+TEST_F(GeometryTranslation, ModelMadeSavesReadsAndSavesToTheSameBytes) {
+  const KROMathAxis axis = TurnedAxis(KROMathPoint(0, 1, 2));
+  Dispatch(factory->CreatePlane(KROMathPlane(axis.GetOrigin(), axis.GetFirstDirection(), axis.GetSecondDirection())));
+  Dispatch(factory->CreateCylinder(axis, 3.0, 0.0, 4.0, 0.0, 2.0 * KROPI));
+  Dispatch(factory->CreateNurbsCurve(KROKnotVector(2, 0, {0, 1, 2}, {3, 1, 3}), {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {3, 1, 1}}));
+  std::vector<std::vector<unsigned char>> first, second;
+  int32_t err = 0;
+  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimreadRecords(first, read, err), 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
+  EXPECT_EQ(first, second);
+  NOVRAModel::Close(read);
+}
