@@ -192,9 +192,8 @@ void KROCrvFittingToNurbsCrv::Run() {
   const double tol = GetTolerance();
   Handle(Geom_Curve) occt;
   kro_platform::KROParamMap1D map;
-  auto* pcurve = dynamic_cast<KROPCurve*>(curve);
   try {
-    if (!pcurve && kro_platform::KROGetOCCTCurve(curve, occt, map) &&
+    if (kro_platform::KROGetOCCTCurve(curve, occt, map) &&
         (occt->IsKind(STANDARD_TYPE(Geom_Line)) || occt->IsKind(STANDARD_TYPE(Geom_BSplineCurve)))) {
       // Exact, in the curve's parameter (the map is affine).
       double s0 = map.ToOCCT(t0), s1 = map.ToOCCT(t1);
@@ -205,7 +204,7 @@ void KROCrvFittingToNurbsCrv::Run() {
       if (reversed) bs->Reverse();
       Rescale(bs, t0, t1);
       m.fit = bs;
-    } else if (!pcurve && !occt.IsNull() && occt->Continuity() >= GeomAbs_C2) {
+    } else if (!occt.IsNull() && occt->Continuity() >= GeomAbs_C2) {
       // Conics: exact rational B-splines, their parameter found by points.
       double s0 = map.ToOCCT(t0), s1 = map.ToOCCT(t1);
       const bool reversed = s0 > s1;
@@ -216,11 +215,7 @@ void KROCrvFittingToNurbsCrv::Run() {
       m.fit = bs;
       m.exactMap = false;
     } else {
-      Handle(Adaptor3d_Curve) adaptor;
-      if (pcurve)
-        adaptor = kro_platform::KROMakeCurveOnSurface(pcurve, t0, t1);
-      else
-        adaptor = new CurveAdaptor(curve, t0, t1);
+      Handle(Adaptor3d_Curve) adaptor = new CurveAdaptor(curve, t0, t1);
       GeomConvert_ApproxCurve approx(adaptor, tol * kToleranceShare, GeomAbs_C2, m.maxSegments, m.maxDegree);
       if (!approx.HasResult() || approx.MaxError() > tol) KRORaiseGeoOpInt("GeoOpIntFitting", "tolerance not reached");
       m.fit = approx.Curve();
