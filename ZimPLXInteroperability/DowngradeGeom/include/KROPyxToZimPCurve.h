@@ -55,6 +55,24 @@ class KRO_DOWNGRADEGEOM_EXPORT PyxToZimPCurveConvert {
   short _sense;
 };
 
+class KROCurve;
+class KROGeometry;
+
+// The older curve of a curve of an edge between two of its parameters
+// (relimit non-zero) or whole: a pcurve on a fitted support (nurbs given)
+// through the pcurve conversion (its edge bound as a curve when edgeOnly,
+// else its curve); any other curve through the geometry translators over
+// the part between the two parameters (for start above end, the part
+// between them: across the seam of a closed curve). Answers the older
+// element bound as a newer curve (one reference for the caller) and its
+// number in element.
+KRO_DOWNGRADEGEOM_EXPORT KROGeometry* CreateZimRelimitedCurve(KROGeoFactory* factory, KROGeoFactory* zimContainer,
+                                                              const KROCurve* curve, short sense, int relimit,
+                                                              KROCrvParam*& start, KROCrvParam*& end, int edgeOnly,
+                                                              int support, KRONurbsSurface* nurbs,
+                                                              KROMathTransformation1D* u, KROMathTransformation1D* v,
+                                                              int& element);
+
 // The edge and curve elements made by a fitting.
 struct ZimEdgeFittingResult {
   int edge = 0;

@@ -13,6 +13,9 @@
 #include "KROFrFNurbsMultiForm.h"
 #include "KROGeoFactory.h"
 #include "KROKnotVector.h"
+#include "KROCircle.h"
+#include "KROEllipse.h"
+#include "KROLegacyBridge.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
@@ -21,7 +24,9 @@
 #include "KROMathTransformation.h"
 #include "KROPCircle.h"
 #include "KROPEllipse.h"
+#include "KROLine.h"
 #include "KROPLine.h"
+#include "KROPyxToZimGeom.h"
 #include "KROPNurbs.h"
 #include "KROSurface.h"
 #include "NOVRAModel.h"
@@ -290,4 +295,58 @@ void PyxToZimPCurveConvert::EdgeConvert() {
                                                      _sense, _relimit, start, end);
   _edge = r.edge;
   _curve = r.curve;
+}
+
+namespace {
+
+KROGeometry* BindCurve(int element, int model) {
+  if (KROBaseUnknown* bound = NOVRABindInterface(element, "KROCurve", model)) {
+    if (auto* g = dynamic_cast<KROGeometry*>(bound)) return g;
+    bound->Release();
+  }
+  return static_cast<KROGeometry*>(NOVRABindInterface(element, KROGeometry::ClassName(), model));
+}
+
+}  // namespace
+
+KROGeometry* CreateZimRelimitedCurve(KROGeoFactory* factory, KROGeoFactory* zimContainer, const KROCurve* curve,
+                                     short sense, int relimit, KROCrvParam*& start, KROCrvParam*& end, int edgeOnly,
+                                     int support, KRONurbsSurface* nurbs, KROMathTransformation1D* u,
+                                     KROMathTransformation1D* v, int& element) {
+  element = 0;
+  if (!curve || !zimContainer || (relimit && (!start || !end)))
+    RaiseInternal(PyxToZimBadArgument, __FILE__, __LINE__);
+  int model = GetNOVRAMnum(zimContainer);
+  if (model == 0) RaiseInternal(PyxToZimBadArgument, __FILE__, __LINE__);
+  auto* pcurve = dynamic_cast<KROPCurve*>(const_cast<KROCurve*>(curve));
+  if (pcurve && nurbs) {
+    std::unique_ptr<PyxToZimPCurveConvert> convert;
+    if (relimit)
+      convert.reset(new PyxToZimPCurveConvert(factory, model, pcurve, sense, *start, *end, support, nurbs, u, v));
+    else
+      convert.reset(new PyxToZimPCurveConvert(factory, model, pcurve, sense, support, nurbs, u, v));
+    if (edgeOnly) convert->SetEdgeOnly();
+    convert->EdgeConvert();
+    element = edgeOnly ? convert->GetZimEdge() : convert->GetZimCurve();
+    return BindCurve(element, model);
+  }
+  // The part between the two parameters, made as it is rather than made
+  // whole and cut.
+  auto* geometry = const_cast<KROCurve*>(curve);
+  int one = relimit ? 1 : 0;
+  const KROCrvParam* a = relimit ? start : nullptr;
+  const KROCrvParam* b = relimit ? end : nullptr;
+  const bool conic = dynamic_cast<KROCircle*>(geometry) || dynamic_cast<KROEllipse*>(geometry) ||
+                     dynamic_cast<KROPCircle*>(geometry) || dynamic_cast<KROPEllipse*>(geometry);
+  // Off a conic, a reversed pair names the same part.
+  if (relimit && !conic && a->GetParam() > b->GetParam()) std::swap(a, b);
+  if (dynamic_cast<KROLine*>(geometry) || dynamic_cast<KROPLine*>(geometry))
+    element = TranslatePyxLine(factory, geometry, model, one, a, b);
+  else if (dynamic_cast<KROCircle*>(geometry) || dynamic_cast<KROPCircle*>(geometry))
+    element = TranslatePyxCircle(factory, geometry, model, one, a, b);
+  else if (dynamic_cast<KROEllipse*>(geometry) || dynamic_cast<KROPEllipse*>(geometry))
+    element = TranslatePyxEllipse(factory, geometry, model, one, a, b);
+  else
+    element = TranslatePyxGenericCurve(factory, geometry, model, one, a, b);
+  return BindCurve(element, model);
 }

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "KROCircle.h"
 #include "KROCrvLimits.h"
+#include "KROLegacyBridge.h"
+#include "KROLine.h"
 #include "KROCrvParam.h"
 #include "KRODowngradeErrors.h"
 #include "KROError.h"
@@ -165,4 +168,41 @@ TEST_F(PCurveConversion, LineBetweenConfusedEndsIsTooSmall) {
   KRO_ENDTRY
   EXPECT_EQ(id, 0x2000a);
   EXPECT_EQ(convert.GetZimEdge(), 0);
+}
+
+TEST_F(PCurveConversion, RelimitedCurvesOfEdges) {
+  int32_t err = 0;
+  int32_t anchor = 0;
+  ASSERT_EQ(giwpt(model, 0, 0, 0, anchor, err), 0);
+  KROGeoFactory* zim = KROLegacyContainerFactoryOf(number, anchor);
+  ASSERT_NE(zim, nullptr);
+  // A 3D line between parameters given in reverse order: the same part.
+  KROLine* line = factory->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0));
+  KROCrvParam a(7.0), b(2.0);
+  KROCrvParam* pa = &a;
+  KROCrvParam* pb = &b;
+  int element = 0;
+  KROGeometry* bound = CreateZimRelimitedCurve(factory, zim, line, 1, 1, pa, pb, 0, 0, nullptr, nullptr, nullptr, element);
+  ASSERT_NE(bound, nullptr);
+  bound->Release();
+  int32_t type = 0;
+  std::vector<double> r;
+  ASSERT_EQ(girmat(model, element, type, r, err), 0);
+  EXPECT_EQ(type, KROLegacyLine);
+  EXPECT_EQ(r[0], 2.0);
+  EXPECT_EQ(r[1], 7.0);
+  // A circle from 300 to 60 degrees: across its seam.
+  const KROMathAxis axis(KROMathPoint(0, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
+                         KROMathDirection(0, 0, 1));
+  KROCircle* circle = factory->CreateCircle(axis, 1.0, 0.0, 2.0 * KROPI);
+  KROCrvParam c(300.0 * KRODegreeToRadian), d(60.0 * KRODegreeToRadian);
+  KROCrvParam* pc = &c;
+  KROCrvParam* pd = &d;
+  bound = CreateZimRelimitedCurve(factory, zim, circle, 1, 1, pc, pd, 0, 0, nullptr, nullptr, nullptr, element);
+  ASSERT_NE(bound, nullptr);
+  bound->Release();
+  ASSERT_EQ(girmat(model, element, type, r, err), 0);
+  EXPECT_EQ(type, KROLegacyCircle);
+  EXPECT_NEAR(r[13], -60.0, kExact);
+  EXPECT_NEAR(r[14], 60.0, kExact);
 }
