@@ -20,6 +20,7 @@
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
 #include "KROMassProperties1D.h"
+#include "KRONurbsCurve.h"
 #include "KROMathPoint2D.h"
 #include "KROMathTransformation.h"
 #include "KROPCircle.h"
@@ -100,11 +101,59 @@ struct FittingCleanup {
   KROCrvFittingToNurbsCrv* op = nullptr;
   KROGeometry* input = nullptr;
   KROGeometry* made = nullptr;
+  KROGeometry* madeSpace = nullptr;
   ~FittingCleanup() {
     if (op) op->Remove();
     if (made && made != input && factory) factory->Remove(made);
+    if (madeSpace && madeSpace != input && factory) factory->Remove(madeSpace);
   }
 };
+
+// The edge on an older surface that is no plane: its 3D curve (the fit in
+// space, inverted for sense -1, over [t1, t2]) and the pcurve given.
+int32_t SpaceEdge(NOVRAModel* m, int support, KRONurbsCurve* space, short sense, int d, const std::vector<double>& uv,
+                  const std::vector<double>& full, const std::vector<int32_t>& totals, double t1, double t2,
+                  int32_t& curve, int32_t& edge) {
+  curve = edge = 0;
+  if (!space) return KROLegacyErrArgument;
+  std::vector<double> poles, weights;
+  for (int i = 1; i <= space->GetNbPoles(); ++i) {
+    const KROMathPoint p = space->GetPole(i);
+    poles.insert(poles.end(), {p.GetX(), p.GetY(), p.GetZ()});
+    weights.push_back(space->GetWeight(i));
+  }
+  const bool rational = space->IsRational() != 0;
+  KROFrFNurbsMultiForm form(3, poles, space->GetKnotVector(), rational ? &weights : nullptr);
+  if (sense == -1) form.Invert();
+  const KROKnotVector kv = form.GetKnotVector();
+  const std::vector<double> fp = form.GetPoles(), fw = form.GetWeights();
+  const std::vector<double> knots = kv.GetKnots();
+  const std::vector<int>& mlt = kv.GetMultiplicities();
+  const std::vector<int32_t> mults(mlt.begin(), mlt.end());
+  int32_t error = 0;
+  if (int32_t code = KROLegacyMakeNurbsCurve(m, form.GetDegree(), form.GetNbPoles(), fp.data(),
+                                             rational ? fw.data() : nullptr, kv.GetNbKnots(), knots.data(),
+                                             mults.data(), t1, t2, curve, error))
+    return curve = 0, code;
+  // The pcurve's distinct knots from the running totals.
+  std::vector<double> distinct;
+  std::vector<int32_t> counts;
+  int32_t previous = 0;
+  for (int32_t total : totals) {
+    distinct.push_back(full[total - 1]);
+    counts.push_back(total - previous);
+    previous = total;
+  }
+  if (int32_t code = KROLegacyMakeEdge(m, support, curve, d, static_cast<int32_t>(uv.size() / 2), uv.data(), nullptr,
+                                       static_cast<int32_t>(distinct.size()), distinct.data(), counts.data(), t1, t2,
+                                       edge, error)) {
+    int32_t ignored = 0;
+    gieras(m, curve, ignored);
+    curve = 0;
+    return code;
+  }
+  return KROLegacyOk;
+}
 
 ZimEdgeFittingResult PyxToZimEdgeFitting(KROGeoFactory* factory, int model, KROPCurve* pcurve, int support,
                                          KRONurbsSurface* nurbs, KROMathTransformation1D* tu,
@@ -120,6 +169,7 @@ ZimEdgeFittingResult PyxToZimEdgeFitting(KROGeoFactory* factory, int model, KROP
   cleanup.factory = factory;
   cleanup.input = pcurve;
   KROPNurbs* fitted = nullptr;
+  KRONurbsCurve* space = nullptr;
   {
     LimitsKeeper keeper;
     if (relimit) {
@@ -136,6 +186,12 @@ ZimEdgeFittingResult PyxToZimEdgeFitting(KROGeoFactory* factory, int model, KROP
     cleanup.op->Run();
     fitted = cleanup.op->GetNurbsPCurve();
     cleanup.made = fitted;
+    // On a support that is no older plane the edge's 3D curve is fitted
+    // too, in the same parameter.
+    if (SupportType(m, support) != KROLegacyPlane) {
+      space = cleanup.op->GetNurbsCurve();
+      cleanup.madeSpace = space;
+    }
   }
   double t1 = 0, t2 = 0;
   {
@@ -203,9 +259,11 @@ ZimEdgeFittingResult PyxToZimEdgeFitting(KROGeoFactory* factory, int model, KROP
     code = gcwned(m, support, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, count, uv.data(), d, full.data(), t1,
                   t2, static_cast<int32_t>(totals.size()), totals.data(), curve, edge, error);
   } else {
-    // Edges on fitted supports are not made yet.
+    // On the fitted support, whose parameters are the newer surface's: the
+    // 3D fit written as the edge's curve over the same parameters, then the
+    // edge.
     (void)nurbs;
-    RaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    code = SpaceEdge(m, support, space, sense, d, uv, full, totals, t1, t2, curve, edge);
   }
   if (code != 0) {
     const bool small = code == kTooSmallA || code == kTooSmallB || code == KROLegacyErrDegenerate;

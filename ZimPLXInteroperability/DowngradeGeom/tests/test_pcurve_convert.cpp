@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "KROCircle.h"
+#include "KROCylinder.h"
+#include "KRONurbsSurface.h"
 #include "KROCrvLimits.h"
 #include "KROLegacyBridge.h"
 #include "KROLine.h"
@@ -205,4 +207,30 @@ TEST_F(PCurveConversion, RelimitedCurvesOfEdges) {
   EXPECT_EQ(type, KROLegacyCircle);
   EXPECT_NEAR(r[13], -60.0, kExact);
   EXPECT_NEAR(r[14], 60.0, kExact);
+}
+
+TEST_F(PCurveConversion, ReversedOnAFittedCylinder) {
+  const KROMathAxis axis(KROMathPoint(0, 0, 0), KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1),
+                         KROMathDirection(1, 0, 0));
+  KROCylinder* cylinder = factory->CreateCylinder(axis, 2.0, -1.0, 4.0, 0.0, 2.0 * KROPI);
+  KRONurbsSurface* fitted = nullptr;
+  const int cyl = TranslatePyxCylinder(factory, cylinder, number, fitted);
+  KROPLine* line = factory->CreatePLine(KROSurParam(1.0, 0.0), KROSurParam(5.0, 3.0), cylinder);
+  KROCrvLimits lim;
+  line->GetLimits(lim);
+  const KROCrvParam t0(lim.GetLowValue() + 0.25 * lim.GetLength()), t1(lim.GetHighValue());
+  PyxToZimPCurveConvert convert(factory, number, line, -1, t0, t1, cyl, fitted, nullptr, nullptr);
+  convert.EdgeConvert();
+  factory->Remove(fitted);
+  KROMathPoint a, b;
+  double length = 0;
+  Ends(convert.GetZimEdge(), a, b, length);
+  EXPECT_LT(a.DistanceTo(line->EvalPoint(t1.GetParam())), kCurveTolerance);
+  EXPECT_LT(b.DistanceTo(line->EvalPoint(t0.GetParam())), kCurveTolerance);
+  EXPECT_NEAR(length, 0.75 * 5.0, kCurveTolerance);  // (4, 3) unrolled, three quarters
+  // The pcurve's limits are back.
+  KROCrvLimits after;
+  line->GetLimits(after);
+  EXPECT_EQ(after.GetLowValue(), lim.GetLowValue());
+  EXPECT_EQ(after.GetHighValue(), lim.GetHighValue());
 }

@@ -3,6 +3,7 @@
 // geometry, objects given twice, and older surfaces kept or erased.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "KROAttributeStore.h"
@@ -12,9 +13,11 @@
 #include "KRODowngradeErrors.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
+#include "KROCrvLimits.h"
 #include "KROGeometry.h"
 #include "KROLegacyBridge.h"
 #include "KROLegacyCreate.h"
+#include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
 #include "KROMathAxis.h"
@@ -185,4 +188,42 @@ TEST_F(Translate, TopologyNotTranslatedYet) {
   KRO_ENDTRY
   EXPECT_EQ(id, 0x20001);
   EXPECT_EQ(code, -1);
+}
+
+TEST_F(Translate, IsolatedPCurveOnACylinder) {
+  // A helix piece on a cylinder about a turned axis: the older edge lies on
+  // the fitted older cylinder, its 3D curve fitted in the same parameter.
+  const KROMathVector z(1, 1, 1), x(1, -1, 0);
+  const KROMathAxis axis(KROMathPoint(1, 0, 0), KROMathDirection(x), KROMathDirection(z ^ x), KROMathDirection(z));
+  KROCylinder* cylinder = factory->CreateCylinder(axis, 3.0, 0.0, 6.0, 0.0, 2.0 * KROPI);
+  KROPLine* helix = factory->CreatePLine(KROSurParam(0.5, 0.5), KROSurParam(7.0, 5.0), cylinder);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(helix);
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 1);
+  ASSERT_NE(r[1], nullptr);
+  EXPECT_EQ(code, 0);
+  const int curve = GetNOVRAJele(r[1]);
+  int32_t type = 0, subtype = 0;
+  model->EntityFromJele(curve)->MakeCurrent();
+  lectyp(curve, type, subtype);
+  EXPECT_EQ(type, KROLegacyNurbsCurve);
+  // The edge: the face use whose record holds the curve, found after it.
+  int32_t edge = 0;
+  for (int32_t e = curve + 1; Alive(e) && !edge; ++e)
+    if (lectyp(e, type, subtype) == 0 && type == KROLegacyEdgeUse) edge = e;
+  ASSERT_NE(edge, 0);
+  double ends[6];
+  int32_t err = 0;
+  ASSERT_EQ(tmnext(edge, ends, err), 0);
+  KROCrvLimits lim;
+  helix->GetLimits(lim);
+  EXPECT_LT(KROMathPoint(ends[0], ends[1], ends[2]).DistanceTo(helix->EvalPoint(lim.GetLowValue())), 0.001);
+  EXPECT_LT(KROMathPoint(ends[3], ends[4], ends[5]).DistanceTo(helix->EvalPoint(lim.GetHighValue())), 0.001);
+  double length = 0;
+  ASSERT_EQ(ysismp(edge, length, err), 0);
+  // The helix unrolls to a segment of (6.5, 4.5) in (r angle, height).
+  EXPECT_NEAR(length, std::hypot(6.5, 4.5), 0.001);
+  Release(r);
 }
