@@ -1,0 +1,54 @@
+#ifndef KROZimBodyBuild_h
+#define KROZimBodyBuild_h
+// One older solid assembled from the older elements a newer body's domains
+// gave: volumes and solids (type 254), skins (13), isolated points (1),
+// or the edge lists of wires.
+#include <vector>
+
+#include "KRODowngradeTopoExport.h"
+#include "KROListPtr.h"
+
+// The edges of one wire handed to a body build, with their orientations.
+class KRO_DOWNGRADETOPO_EXPORT ZimWireEdgeList {
+ public:
+  ZimWireEdgeList(int count, std::vector<int> edges, std::vector<int> orientations);
+  int GetEdgeCount() const { return _count; }
+  const std::vector<int>& GetEdges() const { return _edges; }
+  const std::vector<int>& GetOrientations() const { return _orientations; }
+
+ private:
+  int _count;
+  std::vector<int> _edges;
+  std::vector<int> _orientations;
+};
+KRO_DECLARE_LISTPTR(ZimWireEdgeList);
+
+class KRO_DOWNGRADETOPO_EXPORT ZimBodyBuild {
+ public:
+  explicit ZimBodyBuild(int model);
+  // The older elements the domains gave (not owned; read by Build).
+  void SetElements(int count, const int* elements);
+  // The wires' edge lists, concatenated in list order.
+  void SetWireEdges(const KROListPtrZimWireEdgeList& wires);
+  // The older solid (stored 254/1) whose chain 122 holds the members, or 0
+  // when the older routines refuse it. Volumes, solids or skins mixed with
+  // isolated points raise PyxToZimGeometryInternalError 0x20003. Skins,
+  // points and wires are not assembled yet: they raise
+  // PyxToZimGeometryInternalError 0x20001.
+  int Build();
+
+ private:
+  int _model;
+  int _count = 0;
+  const int* _elements = nullptr;
+  std::vector<int> _wireCounts;
+  int _edgeTotal = 0;
+  std::vector<int> _edges;
+  std::vector<int> _orientations;
+};
+
+// A new older solid holding the members (lumps, 254/0) in its chain 122;
+// 0 when the older routines refuse it.
+KRO_DOWNGRADETOPO_EXPORT int MakeZimSolid(int model, int count, const int* members);
+
+#endif

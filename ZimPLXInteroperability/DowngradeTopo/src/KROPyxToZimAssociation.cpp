@@ -1,0 +1,86 @@
+// The converter family's base, and converters found and made by class.
+#include "KROPyxToZimAssociation.h"
+
+#include "KRODowngradeErrors.h"
+#include "KROGeoFactory.h"
+#include "KROGeometry.h"
+#include "KROLegacyBridge.h"
+#include "KROPCurve.h"
+#include "KROPyxToZimSurface.h"
+#include "KROSurface.h"
+
+namespace {
+
+[[noreturn]] void RaiseInternal(unsigned id, const char* file, int line) {
+  auto* error = new PyxToZimGeometryInternalError(id);
+  error->Throw(file, line);
+}
+
+}  // namespace
+
+PyxToZimAssociation::PyxToZimAssociation(KROGeoFactory* factory, KROGeometry* object, KROGeoFactory* zimFactory,
+                                         int key, int buildMode, KROListPtrPyxToZimAssociation& list)
+    : _list(list), _object(object), _factory(factory), _zimFactory(zimFactory), _key(key), _buildMode(buildMode) {}
+
+PyxToZimAssociation::~PyxToZimAssociation() {
+  for (int i = 1; i <= _results.Size(); ++i)
+    if (_results[i]) _results[i]->Release();
+}
+
+void PyxToZimAssociation::PropagateDone() {
+  for (int i = 1; i <= _subObjects.Size(); ++i) {
+    PyxToZimAssociation* sub = FindAssociation(_key, _list, _subObjects[i]);
+    if (!sub) RaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    sub->PropagateDone();
+  }
+  _done = 1;
+}
+
+void PyxToZimAssociation::ConvertSubObjects() {
+  for (int i = 1; i <= _subObjects.Size(); ++i) {
+    PyxToZimAssociation* sub = FindAssociation(_key, _list, _subObjects[i]);
+    if (!sub) RaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    if (sub->_results.Size() == 0) sub->Convert();
+    if (sub->_warning) _warning = 1;
+  }
+}
+
+void PyxToZimAssociation::CreateSubConverters() {
+  for (int i = 1; i <= _subObjects.Size(); ++i)
+    if (!FindAssociation(_key, _list, _subObjects[i]))
+      CreateAssociation(_factory, _zimFactory, _key, _subObjects[i], _list, _buildMode);
+}
+
+int PyxToZimAssociation::ModelNumber() const {
+  const int model = GetNOVRAMnum(_zimFactory);
+  if (model == 0) RaiseInternal(PyxToZimBadArgument, __FILE__, __LINE__);
+  return model;
+}
+
+void PyxToZimAssociation::AddResult(int element, KROGeometry* bound) {
+  _results.Append(bound);
+  if (element) _numbers.push_back(element);
+}
+
+PyxToZimAssociation* FindAssociation(int key, KROListPtrPyxToZimAssociation& list, KROGeometry* object) {
+  if (!object) return nullptr;
+  int32_t position = 0;
+  if (!object->GetAttribute(key, position) || position < 1 || position > list.Size()) return nullptr;
+  return list[position];
+}
+
+void CreateAssociation(KROGeoFactory* factory, KROGeoFactory* zimFactory, int key, KROGeometry* object,
+                       KROListPtrPyxToZimAssociation& list, int buildMode) {
+  (void)buildMode;
+  PyxToZimAssociation* made = nullptr;
+  if (auto* pcurve = dynamic_cast<KROPCurve*>(object)) {
+    made = new PyxToZimIsolatedPCurve(factory, pcurve, zimFactory, key, list);
+  } else if (auto* surface = dynamic_cast<KROSurface*>(object)) {
+    made = new PyxToZimSurface(factory, surface, zimFactory, key, list);
+  }
+  if (!made) return;
+  list.Append(made);
+  object->PutAttribute(key, static_cast<int32_t>(list.Size()));
+  // The converters of the sub-objects come after this one's place is known.
+  made->CollectSubObjects();
+}

@@ -1,0 +1,152 @@
+// The translation of a list of newer objects into an older model.
+#include "KROPyxToZimTranslate.h"
+
+#include <memory>
+#include <vector>
+
+#include "KROAttributeStore.h"
+#include "KROBody.h"
+#include "KRODowngradeErrors.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeometry.h"
+#include "KROPCurve.h"
+#include "KROPyxToZimAssociation.h"
+#include "KROPyxToZimGeom.h"
+#include "KROPyxToZimSurface.h"
+#include "KROSurface.h"
+#include "KROVertex.h"
+
+namespace {
+
+// The result code of a refusal the translation turns into a null entry, 0
+// for any other error.
+int HandledCode(KROError* error) {
+  auto* internal = dynamic_cast<PyxToZimGeometryInternalError*>(error);
+  if (!internal) return 0;
+  switch (static_cast<unsigned>(internal->GetId())) {
+    case PyxToZimElementTooSmall:
+      return 3;
+    case PyxToZimPointTooSmall:
+      return 4;
+    case PyxToZimFaceCreation:
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+// The converters of one call, deleted with the marks they put.
+struct Converters {
+  KROListPtrPyxToZimAssociation list;
+  int key = 0;
+  ~Converters() {
+    for (int i = 1; i <= list.Size(); ++i) {
+      if (KROGeometry* object = list[i]->GetNewerObject()) object->DeleteAttribute(key);
+      delete list[i];
+    }
+  }
+};
+
+}  // namespace
+
+KROListPtrKROBaseUnknown PyxToZimGeometryTranslate(KROGeoFactory* factory, KROListPtrKROBaseUnknown& objects,
+                                                   int oneResultPerBody, int buildMode, KROGeoFactory* zimFactory,
+                                                   int& code) {
+  (void)oneResultPerBody;
+  Converters converters;
+  converters.key = KROGiveUniqueAttributeKey();
+  KROListPtrKROBaseUnknown results;
+  // Whatever is refused later: the references handed out so far go back.
+  struct Handout {
+    KROListPtrKROBaseUnknown& results;
+    bool kept = false;
+    ~Handout() {
+      if (kept) return;
+      for (int i = 1; i <= results.Size(); ++i)
+        if (results[i]) results[i]->Release();
+    }
+  } handout{results};
+  int errorCode = 0;
+  short warning = 0;
+  std::vector<KROGeometry*> plain;
+  // Creation pass.
+  for (int i = 1; i <= objects.Size(); ++i) {
+    KROBaseUnknown* object = objects[i];
+    if (dynamic_cast<KROBody*>(object) || dynamic_cast<KROFace*>(object) || dynamic_cast<KROEdge*>(object) ||
+        dynamic_cast<KROVertex*>(object)) {
+      auto* error = new PyxToZimGeometryInternalError(PyxToZimMiscError);
+      error->Throw(__FILE__, __LINE__);
+    }
+    auto* geometry = dynamic_cast<KROGeometry*>(object);
+    if (!geometry) continue;
+    if (dynamic_cast<KROPCurve*>(geometry) || dynamic_cast<KROSurface*>(geometry)) {
+      if (!FindAssociation(converters.key, converters.list, geometry))
+        CreateAssociation(factory, zimFactory, converters.key, geometry, converters.list, buildMode);
+      if (auto* surface = dynamic_cast<PyxToZimSurface*>(FindAssociation(converters.key, converters.list, geometry)))
+        surface->MarkAsFace();
+    } else {
+      plain.push_back(geometry);
+    }
+  }
+  // Geometry pass.
+  std::vector<KROGeometry*> plainResults;
+  for (KROGeometry* geometry : plain) {
+    KRO_TRY {
+      int element = 0;
+      plainResults.push_back(PyxToZimGeom(factory, geometry, zimFactory, element));
+    }
+    KRO_CATCH(KROError, e) {
+      const int handled = HandledCode(e);
+      if (!handled) KRO_RETHROW;
+      errorCode = handled;
+      plainResults.push_back(nullptr);
+      e->Flush();
+    }
+    KRO_ENDTRY
+  }
+  size_t nextPlain = 0;
+  // Plain results not handed out are released.
+  struct PlainKeeper {
+    std::vector<KROGeometry*>& results;
+    size_t& next;
+    ~PlainKeeper() {
+      for (size_t i = next; i < results.size(); ++i)
+        if (results[i]) results[i]->Release();
+    }
+  } plainKeeper{plainResults, nextPlain};
+  // Completion pass.
+  for (int i = 1; i <= converters.list.Size(); ++i) converters.list[i]->Complete();
+  // Conversion pass.
+  for (int i = 1; i <= objects.Size(); ++i) {
+    auto* geometry = dynamic_cast<KROGeometry*>(objects[i]);
+    if (!geometry) continue;
+    PyxToZimAssociation* converter = FindAssociation(converters.key, converters.list, geometry);
+    if (!converter) {
+      KROGeometry* r = nextPlain < plainResults.size() ? plainResults[nextPlain++] : nullptr;
+      results.Append(r);
+      continue;
+    }
+    KRO_TRY {
+      converter->Convert();
+      KROListPtrKROGeometry made = converter->GetResults();
+      converter->PropagateDone();
+      if (converter->GetWarning()) warning = 1;
+      KROGeometry* first = made.Size() > 0 ? made[1] : nullptr;
+      // One reference per entry for the caller.
+      if (first) first->AddRef();
+      results.Append(first);
+    }
+    KRO_CATCH(KROError, e) {
+      const int handled = HandledCode(e);
+      if (!handled) KRO_RETHROW;
+      errorCode = handled;
+      results.Append(static_cast<KROBaseUnknown*>(nullptr));
+      e->Flush();
+    }
+    KRO_ENDTRY
+  }
+  handout.kept = true;
+  code = errorCode ? errorCode : warning;
+  return results;
+}

@@ -1,0 +1,79 @@
+// Older solids assembled from the elements of a body's domains.
+#include "KROZimBodyBuild.h"
+
+#include <cstdint>
+
+#include "KRODowngradeErrors.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacyTypes.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+constexpr int32_t kVolumeOrSolid = 254;
+constexpr int32_t kSkin = 13;
+constexpr int32_t kPoint = 1;
+
+[[noreturn]] void RaiseInternal(unsigned id, const char* file, int line) {
+  auto* error = new PyxToZimGeometryInternalError(id);
+  error->Throw(file, line);
+}
+
+}  // namespace
+
+ZimWireEdgeList::ZimWireEdgeList(int count, std::vector<int> edges, std::vector<int> orientations)
+    : _count(count), _edges(std::move(edges)), _orientations(std::move(orientations)) {}
+
+ZimBodyBuild::ZimBodyBuild(int model) : _model(model) {}
+
+void ZimBodyBuild::SetElements(int count, const int* elements) {
+  _count = count;
+  _elements = elements;
+}
+
+void ZimBodyBuild::SetWireEdges(const KROListPtrZimWireEdgeList& wires) {
+  _wireCounts.clear();
+  _edges.clear();
+  _orientations.clear();
+  _edgeTotal = 0;
+  for (int i = 1; i <= wires.Size(); ++i) {
+    const ZimWireEdgeList* w = wires[i];
+    if (!w) continue;
+    _wireCounts.push_back(w->GetEdgeCount());
+    _edgeTotal += w->GetEdgeCount();
+    _edges.insert(_edges.end(), w->GetEdges().begin(), w->GetEdges().end());
+    _orientations.insert(_orientations.end(), w->GetOrientations().begin(), w->GetOrientations().end());
+  }
+  _count = static_cast<int>(_wireCounts.size());
+}
+
+int ZimBodyBuild::Build() {
+  NOVRAModel* m = NOVRAModel::FromNumber(_model);
+  if (!m) RaiseInternal(PyxToZimBadArgument, __FILE__, __LINE__);
+  int solids = 0, skins = 0, points = 0;
+  if (_edgeTotal == 0) {
+    for (int i = 0; i < _count; ++i) {
+      NOVRAEntity* entity = m->EntityFromJele(_elements[i]);
+      if (!entity) RaiseInternal(PyxToZimBadArgument, __FILE__, __LINE__);
+      entity->MakeCurrent();
+      int32_t type = 0, subtype = 0;
+      lectyp(_elements[i], type, subtype);
+      solids += type == kVolumeOrSolid;
+      skins += type == kSkin;
+      points += type == kPoint;
+    }
+  }
+  if ((solids || skins) && points) RaiseInternal(PyxToZimMixedTopology, __FILE__, __LINE__);
+  if (skins || points || _edgeTotal) RaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+  if (solids) return MakeZimSolid(_model, _count, _elements);
+  return MakeZimSolid(_model, 0, nullptr);
+}
+
+int MakeZimSolid(int model, int count, const int* members) {
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  if (!m) return 0;
+  int32_t solid = 0, error = 0;
+  if (KROLegacyMakeSolid(m, count, members, solid, error)) return 0;
+  return solid;
+}

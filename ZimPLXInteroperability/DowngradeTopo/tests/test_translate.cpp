@@ -1,0 +1,229 @@
+// The translation of lists of newer objects: surfaces (widened for the
+// pcurves on them, the newer surface kept), isolated pcurves, plain
+// geometry, objects given twice, and older surfaces kept or erased.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "KROAttributeStore.h"
+#include "KROBody.h"
+#include "KROCartesianPoint.h"
+#include "KROCylinder.h"
+#include "KRODowngradeErrors.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROCrvLimits.h"
+#include "KROGeometry.h"
+#include "KROLegacyBridge.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacyGeom.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacyTypes.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPyxToZimSurface.h"
+#include "KROPyxToZimTranslate.h"
+#include "KROSurLimits.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+constexpr double kExact = 1.0e-9;
+
+class Translate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model = NOVRAModel::Create("translate");
+    factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    int32_t err = 0;
+    EXPECT_EQ(giwpt(model, 0, 0, 0, anchor, err), 0);
+    zim = KROLegacyContainerFactoryOf(model->GetNumber(), anchor);
+  }
+  void TearDown() override {
+    PLXCloseRootContainer(factory);
+    NOVRAModel::Close(model);
+  }
+  // Whether the element lives.
+  bool Alive(int element) {
+    model->EntityFromJele(anchor)->MakeCurrent();
+    int32_t type = 0, subtype = 0;
+    return element != 0 && lectyp(element, type, subtype) == 0;
+  }
+  static void Release(KROListPtrKROBaseUnknown& results) {
+    for (int i = 1; i <= results.Size(); ++i)
+      if (results[i]) results[i]->Release();
+  }
+  NOVRAModel* model = nullptr;
+  KROGeoFactory* factory = nullptr;
+  KROGeoFactory* zim = nullptr;
+  int32_t anchor = 0;
+};
+
+}  // namespace
+
+TEST_F(Translate, EmptyListAndPlainGeometry) {
+  KROListPtrKROBaseUnknown none;
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, none, 0, 0, zim, code);
+  EXPECT_EQ(r.Size(), 0);
+  EXPECT_EQ(code, 0);
+
+  KROListPtrKROBaseUnknown objects;
+  KROCartesianPoint* point = factory->CreateCartesianPoint(KROMathPoint(1, 2, 3));
+  objects.Append(point);
+  objects.Append(point);
+  r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 2);
+  EXPECT_NE(r[1], nullptr);
+  EXPECT_NE(r[2], nullptr);
+  EXPECT_EQ(code, 0);
+  Release(r);
+}
+
+TEST_F(Translate, IsolatedLineOfAPlaneAndThePlaneGivenTwice) {
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 1), KROMathVector(0, 1, 1));
+  KROPLine* line = factory->CreatePLine(KROSurParam(0, 0), KROSurParam(3, 4), plane);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(line);
+  objects.Append(plane);
+  objects.Append(plane);
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 3);
+  EXPECT_EQ(code, 0);
+  for (int i = 1; i <= 3; ++i) EXPECT_NE(r[i], nullptr) << i;
+  // The plane once: both entries the same older element.
+  EXPECT_EQ(GetNOVRAJele(r[2]), GetNOVRAJele(r[3]));
+  const int curve = GetNOVRAJele(r[1]);
+  int32_t type = 0, subtype = 0;
+  lectyp(curve, type, subtype);
+  EXPECT_EQ(type, KROLegacyLine);
+  // The line runs between the pcurve's ends.
+  std::vector<double> record;
+  int32_t err = 0;
+  ASSERT_EQ(girmat(model, curve, type, record, err), 0);
+  const KROMathPoint a = plane->EvalPoint(0, 0), b = plane->EvalPoint(3, 4);
+  EXPECT_NEAR(record[5], a.GetX(), kExact);
+  EXPECT_NEAR(record[6], a.GetY(), kExact);
+  EXPECT_NEAR(record[7], a.GetZ(), kExact);
+  EXPECT_NEAR(KROMathPoint(record[5] + record[2], record[6] + record[3], record[7] + record[4]).DistanceTo(b), 0.0,
+              kExact);
+  Release(r);
+}
+
+TEST_F(Translate, OlderSurfaceKeptUnderItsEdgesElseErased) {
+  // The plane is not given: its converter is not a face's. An edge lies on
+  // its older plane, which therefore stays.
+  KROPlane* plane = factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROPLine* line = factory->CreatePLine(KROSurParam(0, 0), KROSurParam(1, 1), plane);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(line);
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 1);
+  ASSERT_NE(r[1], nullptr);
+  // The edge's support: the element made just before the line.
+  int32_t planes = 0;
+  for (int32_t e = anchor + 1; e < GetNOVRAJele(r[1]); ++e) {
+    int32_t type = 0, subtype = 0;
+    if (Alive(e) && lectyp(e, type, subtype) == 0 && type == KROLegacyPlane) ++planes;
+  }
+  EXPECT_EQ(planes, 1);
+  Release(r);
+
+  // A surface converter with nothing on it and no face erases its element.
+  KROListPtrPyxToZimAssociation list;
+  const int key = KROGiveUniqueAttributeKey();
+  auto* alone = new PyxToZimSurface(factory, plane, zim, key, list);
+  alone->Convert();
+  const int element = alone->GetZimNumbers().front();
+  EXPECT_TRUE(Alive(element));
+  delete alone;
+  EXPECT_FALSE(Alive(element));
+}
+
+TEST_F(Translate, SurfaceWidenedForItsPCurvesTheNewerOneKept) {
+  // A cylinder limited to heights [0, 5], a pcurve on it reaching 8 (its
+  // maximal limits reach 10): the older surface covers [0, 8].
+  const KROMathAxis axis(KROMathPoint(0, 0, 0), KROMathDirection(1, 0, 0), KROMathDirection(0, 1, 0),
+                         KROMathDirection(0, 0, 1));
+  KROCylinder* cylinder = factory->CreateCylinder(axis, 2.0, 0.0, 10.0, 0.0, KROPI);
+  KROSurLimits lim;
+  cylinder->GetLimits(lim);
+  const KROSurLimits limited(lim.GetLow().GetU(), lim.GetHigh().GetU(), 0.0, 5.0, cylinder);
+  cylinder->SetLimits(limited);
+  KROPLine* line = factory->CreatePLine(KROSurParam(1.0, 1.0), KROSurParam(2.0, 8.0), cylinder);
+  KROListPtrPyxToZimAssociation list;
+  const int key = KROGiveUniqueAttributeKey();
+  auto* converter = new PyxToZimSurface(factory, cylinder, zim, key, list);
+  converter->AddPCurveRange(line, nullptr, nullptr);
+  converter->MarkAsFace();
+  converter->Convert();
+  const int element = converter->GetZimNumbers().front();
+  int32_t type = 0, err = 0;
+  std::vector<double> record;
+  ASSERT_EQ(girmat(model, element, type, record, err), 0);
+  EXPECT_EQ(type, KROLegacyNurbsSurface);
+  // degree U, degree V, nU, nV, kU, kV, rational, u0, u1, v0, v1.
+  ASSERT_GT(record.size(), 10u);
+  EXPECT_NEAR(record[9], 0.0, kExact);
+  EXPECT_NEAR(record[10], 8.0, kExact);
+  KROSurLimits after;
+  cylinder->GetLimits(after);
+  EXPECT_NEAR(after.GetHigh().GetV(), 5.0, kExact);
+  delete converter;
+  EXPECT_TRUE(Alive(element));  // a face's
+}
+
+TEST_F(Translate, TopologyNotTranslatedYet) {
+  KROBody* body = factory->CreateBody();
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(body);
+  int code = -1, id = 0;
+  KRO_TRY { PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code); }
+  KRO_CATCH(PyxToZimGeometryInternalError, e) { id = e->GetId(); }
+  KRO_ENDTRY
+  EXPECT_EQ(id, 0x20001);
+  EXPECT_EQ(code, -1);
+}
+
+TEST_F(Translate, IsolatedPCurveOnACylinder) {
+  // A helix piece on a cylinder about a turned axis: the older edge lies on
+  // the fitted older cylinder, its 3D curve fitted in the same parameter.
+  const KROMathVector z(1, 1, 1), x(1, -1, 0);
+  const KROMathAxis axis(KROMathPoint(1, 0, 0), KROMathDirection(x), KROMathDirection(z ^ x), KROMathDirection(z));
+  KROCylinder* cylinder = factory->CreateCylinder(axis, 3.0, 0.0, 6.0, 0.0, 2.0 * KROPI);
+  KROPLine* helix = factory->CreatePLine(KROSurParam(0.5, 0.5), KROSurParam(7.0, 5.0), cylinder);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(helix);
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 1);
+  ASSERT_NE(r[1], nullptr);
+  EXPECT_EQ(code, 0);
+  const int curve = GetNOVRAJele(r[1]);
+  int32_t type = 0, subtype = 0;
+  model->EntityFromJele(curve)->MakeCurrent();
+  lectyp(curve, type, subtype);
+  EXPECT_EQ(type, KROLegacyNurbsCurve);
+  // The edge: the face use whose record holds the curve, found after it.
+  int32_t edge = 0;
+  for (int32_t e = curve + 1; Alive(e) && !edge; ++e)
+    if (lectyp(e, type, subtype) == 0 && type == KROLegacyEdgeUse) edge = e;
+  ASSERT_NE(edge, 0);
+  double ends[6];
+  int32_t err = 0;
+  ASSERT_EQ(tmnext(edge, ends, err), 0);
+  KROCrvLimits lim;
+  helix->GetLimits(lim);
+  EXPECT_LT(KROMathPoint(ends[0], ends[1], ends[2]).DistanceTo(helix->EvalPoint(lim.GetLowValue())), 0.001);
+  EXPECT_LT(KROMathPoint(ends[3], ends[4], ends[5]).DistanceTo(helix->EvalPoint(lim.GetHighValue())), 0.001);
+  double length = 0;
+  ASSERT_EQ(ysismp(edge, length, err), 0);
+  // The helix unrolls to a segment of (6.5, 4.5) in (r angle, height).
+  EXPECT_NEAR(length, std::hypot(6.5, 4.5), 0.001);
+  Release(r);
+}
