@@ -22,8 +22,11 @@
 #include "KROhkCellRep.h"
 #include "KROhkGEdge.h"
 
+class KRODynMassProperties3DPLX;
 class KROFace;
+class KROMathPoint;
 class KROPCurve;
+class KROSurParam;
 class KROSurface;
 class KROhkEdgeRep;
 class KROhkLoopRep;
@@ -139,6 +142,34 @@ class KRO_BREPOPS_EXPORT KROhkFaceRep : public KROhkCellRep {
   KROSurface* GetSurface() const { return _surface; }
   int16_t GetOrientation() const { return _orientation; }
   KROhkSurfRep* GetSurfRep() const;
+
+  // Point and vertex queries.
+  // A UV point against the face rep: 1 inside, 0 on its boundary (the
+  // p-curve rep and parameter there when asked; not for a face without
+  // loop reps), -1 outside.
+  int16_t PointIsInside(const KROSurParam& uv, KROhkPCurveRep** pcRep = nullptr, KROCrvParam* param = nullptr);
+  // A UV point inside the face rep: from grids of 2x2 to 29x29 points over
+  // its UV limits, then (when the pilot's "SearchInsidePtInFRepWithNewAlgo"
+  // is on) halfway along semi-lines from its boundary into it; none is an
+  // internal error.
+  void GiveInsidePoint(KROSurParam& uv);
+  // Integrates over the face rep (over its face when it has no loop rep).
+  void CalculateMassProperties(KRODynMassProperties3DPLX& properties, double* volume, double* area,
+                               KROMathPoint* firstMoments, double* secondMoments);
+  // The one vertex rep every end of its bounding edge reps descends from
+  // (itself counting for a rep without ancestors), null when not one.
+  KROhkVertexRep* GetCommonAncestorVRep() const;
+  // 1 when every end of its bounding edge reps descends from the rep.
+  int16_t AllEdgesDescendFrom(KROhkVertexRep* vertexRep) const;
+  // On a skin, the common ancestor when it has a skin-border vertex rep.
+  KROhkVertexRep* GetCommonSkinBorderVRep() const;
+  // On a skin: whether the face reps beside its bounding edge reps meet
+  // the input faces of both border edges of the rep's skin-border vertex
+  // rep, on different edge reps.
+  int16_t IsAroundSkinBorderVRep(KROhkVertexRep* vertexRep) const;
+  // Whether the bounding edge reps of the face reps, less those two of
+  // them share, make one chain.
+  static int16_t IsSingleClosedBoundary(KROhkFaceRep* const* faceReps, int32_t count);
 
  private:
   int16_t SideOn(KROhkPCurveRep* pcRep) const;

@@ -4,13 +4,16 @@
 // partners, and the face of the result they stand for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "KRODynMassProperties3DPLX.h"
 #include "KROFace.h"
+#include "KROMathPoint.h"
 #include "KROSurface.h"
 #include "KROhkFaceRep.h"
 #include "KROhkLoopRep.h"
@@ -286,6 +289,103 @@ TEST(FaceReps, SimplifiablePartners) {
   delete b;
   EXPECT_EQ(a->GetNbSimplifiableFaces(), 0);
   delete a;
+}
+
+// Points against the annulus: inside the ring 1, in the hole and outside
+// -1, on either loop 0 with the p-curve rep there; the first grid point
+// inside is found ((0.8, 0.8) on the 5x5 grid, the coarser ones falling in
+// the hole or on the boundary); its area by the mass properties, the face
+// rep handed over as a client face, is 16 - 4 = 12.
+TEST(FaceReps, PointsAndAreaOfTheAnnulus) {
+  Annulus a;
+  KROhkPCurveRep* on = nullptr;
+  KROCrvParam t;
+  struct Case {
+    double u, v;
+    int16_t position;
+    KROhkPCurveRep* frontier;
+  } cases[] = {{0.5, 0.5, 1, nullptr},  {2, 2, -1, nullptr},   {5, 5, -1, nullptr}, {-1, 2, -1, nullptr},
+               {4, 2, 0, a.outerSides[1]}, {3, 2, 0, a.innerSides[1]}, {3.5, 3.9, 1, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.u << " " << c.v);
+    EXPECT_EQ(a.face->PointIsInside(KROSurParam(c.u, c.v, a.run.plane), &on, &t), c.position);
+    EXPECT_EQ(on, c.frontier);
+  }
+  KROSurParam inside;
+  a.face->GiveInsidePoint(inside);
+  EXPECT_NEAR(inside.GetU(), 0.8, 1e-12);
+  EXPECT_NEAR(inside.GetV(), 0.8, 1e-12);
+
+  KRODynMassProperties3DPLX mass(a.run.body, 1e-9);
+  double volume = 0, area = 0;
+  KROMathPoint moments;
+  a.face->CalculateMassProperties(mass, &volume, &area, &moments, nullptr);
+  EXPECT_NEAR(area, 12.0, 1e-9);
+}
+
+// A frame so thin that every grid point falls in its hole or on its
+// border: sampling alone refuses; with the pilot's option the semi-line
+// from a side finds the middle of the frame's width.
+TEST(FaceReps, InsidePointOfAThinFrameBySemiLines) {
+  for (int withOption = 0; withOption < 2; ++withOption) {
+    SCOPED_TRACE(withOption);
+    if (withOption) {
+      setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+      setenv("KROPLXDebugThickSearchInsidePtInFRepWithNewAlgo", "1", 1);
+    }
+    PlaneReps run;
+    unsetenv("KROPLXDebugThickPilot");
+    unsetenv("KROPLXDebugThickSearchInsidePtInFRepWithNewAlgo");
+    const double w = 0.01;  // ten times the run's resolution
+    KROhkFaceRep* frame = new KROhkFaceRep(&run.context, run.plane, 1);
+    frame->AddLoop(run.Loop(run.Polygon({{0, 0}, {4, 0}, {4, 4}, {0, 4}})));
+    frame->AddLoop(run.ReversedLoop(run.Polygon({{w, w}, {4 - w, w}, {4 - w, 4 - w}, {w, 4 - w}})));
+    KROSurParam inside;
+    if (!withOption) {
+      EXPECT_EQ(Site([&] { frame->GiveInsidePoint(inside); }), 2807);
+      continue;
+    }
+    frame->GiveInsidePoint(inside);
+    EXPECT_EQ(frame->PointIsInside(inside), 1);
+    const double u = inside.GetU(), v = inside.GetV();
+    const double toBorder = std::min(std::min(u, 4 - u), std::min(v, 4 - v));
+    EXPECT_NEAR(toBorder, w / 2, 1e-9);
+  }
+}
+
+// Vertex reps around face reps: two triangles sharing an edge rep bound
+// one chain of four (and one alone one of three); the common ancestor of
+// the ends of a face rep's edge reps, when there is exactly one.
+TEST(FaceReps, BoundariesAndAncestors) {
+  PlaneReps run;
+  KROhkVertexRep* v[4];
+  for (KROhkVertexRep*& r : v) r = run.VRep();
+  const KROSurParam p[4] = {KROSurParam(0, 0), KROSurParam(1, 0), KROSurParam(1, 1), KROSurParam(0, 1)};
+  KROhkPCurveRep* e01 = run.Edge(v[0], v[1], p[0], p[1]);
+  KROhkPCurveRep* e12 = run.Edge(v[1], v[2], p[1], p[2]);
+  KROhkPCurveRep* e20 = run.Edge(v[2], v[0], p[2], p[0]);
+  KROhkPCurveRep* e23 = run.Edge(v[2], v[3], p[2], p[3]);
+  KROhkPCurveRep* e30 = run.Edge(v[3], v[0], p[3], p[0]);
+  // The shared diagonal has one p-curve rep per face rep.
+  KROhkPCurveRep* e02 =
+      new KROhkPCurveRep(&run.context, nullptr, e20->GetPCurve(), 2, 2, nullptr, nullptr, 0, nullptr, 0, 0, 0);
+  e20->GetOwningERep()->AttachPCRep(e02, 1);
+  KROhkFaceRep* lower = new KROhkFaceRep(&run.context, run.plane, 1);
+  lower->AddLoop(run.Loop({e01, e12, e20}));
+  KROhkFaceRep* upper = new KROhkFaceRep(&run.context, run.plane, 1);
+  KROhkLoopRep* up = new KROhkLoopRep(&run.context);
+  up->Append(e02, -1, 0, 0);
+  up->Append(e23, 0, 0, 0);
+  up->Append(e30, 0, 0, 0);
+  ASSERT_EQ(up->IsClosed(), 1);
+  upper->AddLoop(up);
+  KROhkFaceRep* both[2] = {lower, upper};
+  EXPECT_EQ(KROhkFaceRep::IsSingleClosedBoundary(both, 2), 1);
+  EXPECT_EQ(KROhkFaceRep::IsSingleClosedBoundary(both, 1), 1);
+
+  // Without ancestors each end is its own: three different ends, none.
+  EXPECT_EQ(lower->GetCommonAncestorVRep(), nullptr);
+  EXPECT_EQ(lower->AllEdgesDescendFrom(v[0]), 0);
 }
 
 }  // namespace
