@@ -30,6 +30,7 @@ class KROSurParam;
 class KROSurface;
 class KROhkEdgeRep;
 class KROhkLoopRep;
+class KROhkRebuild2D;
 class KROhkSurfRep;
 
 // The state of a walk over the bounding edge reps of a face rep (through
@@ -92,6 +93,15 @@ class KRO_BREPOPS_EXPORT KROhkFaceRep : public KROhkCellRep {
   void ClearLoops();
   // The p-curve reps of the loop reps, else the edges of the face.
   int32_t GetNbEdges() const;
+  // The face rep's side along the loop: from the first p-curve rep that
+  // has it on one side only, turned with the walk.
+  int16_t GetLoopMatterSide(KROhkLoopRep* loop) const;
+  // Where several closed loops pass through one meeting point of the 2D
+  // rebuild's connectors, sews them into one loop (the outer one, else the
+  // one starting there, absorbing the others at that point), so that no
+  // two loops of the face rep meet. `flatten` puts the absorbed loops'
+  // components in place of each absorbed loop.
+  void MinimizeNumberOfLoopsInNonManifoldSituations(int16_t flatten, const KROhkRebuild2D* rebuild);
 
   // Initial faces.
   void AddInitialFace(KROFace* face);

@@ -67,6 +67,7 @@ class KRO_BREPOPS_EXPORT KROhkGEdge : public KROhkAlgoElt {
   void SetSurface(KROSurface* surface) { _surface = surface; }
   KROSurface* GetSurface() const { return _surface; }
   KROhkSkinCell2D* GetSkinCell() const { return _skinCell; }
+  void SetSkinCell(KROhkSkinCell2D* skinCell) { _skinCell = skinCell; }
   // 1 left, -1 right, 0 both, 2 neither (an internal error when required).
   int GetSideOfFRep(KROhkFaceRep* faceRep, int16_t checkAll, int16_t required = 0) const;
   static KROhkPCurveRep* AsPCurveRep(KROhkGEdge* edge);

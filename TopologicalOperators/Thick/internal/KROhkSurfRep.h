@@ -135,6 +135,14 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   void RemoveEndPOECs();
   // The face reps of the rep (the rebuild's): added once, removed keeping
   // the order of the others (1 when it was there).
+  // The pair of edge reps (the tested one, the one of the cycle it lies
+  // along) of the last containment question of a 2D rebuild that could not
+  // be answered; nulls when none.
+  void SetContainmentFailure(KROhkEdgeRep* tested, KROhkEdgeRep* along) {
+    _containmentFailure[0] = tested;
+    _containmentFailure[1] = along;
+  }
+  KROhkEdgeRep* GetContainmentFailure(int which) const { return _containmentFailure[which & 1]; }
   int GetNbFaceReps() const { return static_cast<int>(_faceReps.size()); }
   KROhkFaceRep* GetFaceRep(int index) const { return _faceReps.at(static_cast<size_t>(index)); }
   void AddFaceRep(KROhkFaceRep* faceRep);
@@ -206,6 +214,7 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   };
   std::vector<ERepEntry> _eReps;
   std::vector<KROhkFaceRep*> _faceReps;
+  KROhkEdgeRep* _containmentFailure[2] = {nullptr, nullptr};
 };
 
 // The rep of a directional surface, built across a smooth edge whose two

@@ -3,6 +3,7 @@
 // Reps laid by hand on one plane surface rep of a run on the box: vertex
 // reps, edge reps between them, each with one p-curve rep, a straight line
 // of the plane's parameters (no edge curve, no accumulation point).
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "KROPrimitiveFixtures.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
+#include "KROhkAccuPt.h"
 #include "KROhkContext.h"
 #include "KROhkEdgeRep.h"
 #include "KROhkGEdge.h"
@@ -74,6 +76,34 @@ struct PlaneReps : ThickRun {
     for (KROhkPCurveRep* p : reps) loop->Append(p, 0, 0, 0);
     return loop;
   }
+  // A vertex rep with an accumulation point of the surface rep at (u, v).
+  KROhkVertexRep* Point(double u, double v) {
+    KROhkVertexRep* r = VRep();
+    KROhkAccuPt* a = new KROhkAccuPt(&context, surfRep, 1);
+    a->SetSurParam(KROSurParam(u, v, plane));
+    a->SetVRepField(r);
+    points[r] = a;
+    return r;
+  }
+  // An edge rep between two such vertex reps, its p-curve rep ending at
+  // their points, laid on the surface rep.
+  KROhkPCurveRep* Laid(KROhkVertexRep* a, KROhkVertexRep* b, int16_t faceSideGuess = 2) {
+    KROhkPCurveRep* p = Edge(a, b, points.at(a)->GetSurParam(), points.at(b)->GetSurParam(), faceSideGuess);
+    p->SetEndAccuPt(0, points.at(a));
+    p->SetEndAccuPt(1, points.at(b));
+    surfRep->AppendEdgeAndPCRep(p->GetOwningERep(), p);
+    return p;
+  }
+  // A laid closed polygon through new points at the corners.
+  std::vector<KROhkPCurveRep*> LaidPolygon(const std::vector<std::pair<double, double>>& corners,
+                                           int16_t faceSideGuess = 2) {
+    std::vector<KROhkVertexRep*> v;
+    for (const auto& c : corners) v.push_back(Point(c.first, c.second));
+    std::vector<KROhkPCurveRep*> reps;
+    for (size_t i = 0; i < v.size(); ++i) reps.push_back(Laid(v[i], v[(i + 1) % v.size()], faceSideGuess));
+    return reps;
+  }
+  std::map<KROhkVertexRep*, KROhkAccuPt*> points;
   // The same reps walked the other way round.
   KROhkLoopRep* ReversedLoop(const std::vector<KROhkPCurveRep*>& reps) {
     KROhkLoopRep* loop = new KROhkLoopRep(&context);

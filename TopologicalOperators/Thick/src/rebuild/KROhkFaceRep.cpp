@@ -25,21 +25,6 @@ int16_t Invert(int16_t side) { return side == 1 || side == -1 ? static_cast<int1
 
 int64_t TagOf(const KROGeometry* g) { return g ? static_cast<int64_t>(g->GetPersistentTag()) : 0; }
 
-// The face rep's side along a loop: from the first p-curve rep that has it
-// on one side only, inverted when the loop walks it backwards.
-int16_t LoopMatterSide(const KROhkFaceRep* faceRep, KROhkLoopRep* loop) {
-  KROhkPCIter stack;
-  int16_t o = 0;
-  for (KROhkPCurveRep* p = loop->NextPCRep(stack, nullptr, o); p; p = loop->NextPCRep(stack, p, o)) {
-    const bool left = p->GetFRepOnSurf(1) == faceRep;
-    const bool right = p->GetFRepOnSurf(-1) == faceRep;
-    if (left == right) continue;
-    const int16_t side = left ? int16_t{1} : int16_t{-1};
-    return o < 0 ? static_cast<int16_t>(-side) : side;
-  }
-  KROhkFail(10911, "TopologicalOperators/Thick.m/src/KROhkSeamLRep");
-}
-
 // A walk of the cell-rep interface over the bounding edge reps.
 class EdgeWalk : public KROhkCellRepIter::Walk {
  public:
@@ -305,6 +290,19 @@ const KROMathBox& KROhkFaceRep::GetBox() {
 
 // ---------------------------------------------------------------- sides
 
+int16_t KROhkFaceRep::GetLoopMatterSide(KROhkLoopRep* loop) const {
+  KROhkPCIter stack;
+  int16_t o = 0;
+  for (KROhkPCurveRep* p = loop->NextPCRep(stack, nullptr, o); p; p = loop->NextPCRep(stack, p, o)) {
+    const bool left = p->GetFRepOnSurf(1) == this;
+    const bool right = p->GetFRepOnSurf(-1) == this;
+    if (left == right) continue;
+    const int16_t side = left ? int16_t{1} : int16_t{-1};
+    return o < 0 ? static_cast<int16_t>(-side) : side;
+  }
+  KROhkFail(10911, "TopologicalOperators/Thick.m/src/KROhkSeamLRep");
+}
+
 int16_t KROhkFaceRep::GetVSideVsSurf() const { return _orientation < 0 ? Invert(_vSideVsFRep) : _vSideVsFRep; }
 
 void KROhkFaceRep::SetVSideVsSurf(int16_t side) { _vSideVsFRep = _orientation < 0 ? Invert(side) : side; }
@@ -354,7 +352,7 @@ void KROhkFaceRep::ComputeIsoTopological() {
     matched[static_cast<size_t>(at)] = true;
     if (ancestorOri != 1) edgeOri = static_cast<int16_t>(-edgeOri);
     if (LoopRank(loop) != (at == 0 ? 1 : -1)) return void(_isIsoTopological = 0);
-    int16_t side = LoopMatterSide(this, loop);
+    int16_t side = GetLoopMatterSide(loop);
     if (_orientation < 0) side = static_cast<int16_t>(-side);
     const int16_t firstInversion = side;
     if (o * p->GetOriVsERep() != 1) side = static_cast<int16_t>(-side);
