@@ -155,4 +155,83 @@ TEST(Rebuild2D, HoleTouchingTheOuterLoopIsSewnIn) {
   }
 }
 
+// An edge rep lying along a side of the square for its whole range: the
+// engine's containment question has no answer; the pair of edge reps is
+// left on the surface rep, KROTopOpIntError 41 is raised, and the run
+// leaves no connector, skin cell nor mark.
+TEST(Rebuild2D, EdgeRepAlongACycleIsRefusedWithItsPair) {
+  PlaneReps run;
+  const std::vector<KROhkPCurveRep*> square = run.LaidPolygon(kOuter, 1);
+  const std::vector<KROhkPCurveRep*> inner = run.LaidPolygon(kInner, -1);
+  KROhkGEdge* g = nullptr;
+  int16_t o = 0;
+  // A second copy of the hole's first side, between the same points.
+  KROhkPCurveRep* twin = run.Laid(inner[0]->GetEndVRep(0, g, o), inner[0]->GetEndVRep(1, g, o), -1);
+  KROhkRebuild2D rebuild(&run.context, LaidEdges(run));
+  kro_fixtures::CapturedStreams quiet;
+  const CaughtError e = CatchError([&] { rebuild.Run(KROhkRebuild2D::General); });
+  quiet.End();
+  ASSERT_TRUE(e.raised);
+  EXPECT_EQ(e.number, 41);
+  EXPECT_EQ(e.key, "TopOpIntShell");
+  const KROhkEdgeRep* pair[2] = {run.surfRep->GetContainmentFailure(0), run.surfRep->GetContainmentFailure(1)};
+  const KROhkEdgeRep* expected[2] = {twin->GetOwningERep(), inner[0]->GetOwningERep()};
+  EXPECT_TRUE((pair[0] == expected[0] && pair[1] == expected[1]) || (pair[0] == expected[1] && pair[1] == expected[0]));
+  EXPECT_EQ(rebuild.GetNbFaceReps(), 0);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::GAcPt)), 0);
+  EXPECT_EQ(run.context.GetChain(KROhkContext::AcPt)->IsMarkReserved(1), 0);
+  EXPECT_EQ(twin->GetSkinCell(), nullptr);
+  (void)square;
+}
+
+// The instantiation of a surface rep: a closed chain by the simple run, an
+// annulus by the general run (its two face reps trusted 3 and 1, as their
+// guesses agree or not, and simplifiable partners across the hole), a
+// containment failure tolerated (no face rep,
+// answer 0); edge reps outside the allowed subset are ignored. One rebuild
+// serves the successive surface reps.
+TEST(Rebuild2D, SurfaceRepInstantiation) {
+  struct Case {
+    const char* name;
+    bool hole, twin, allowHole;
+    int16_t answer;
+    int nbFaceReps;
+  } cases[] = {{"square", false, false, true, 1, 1},
+               {"annulus", true, false, true, 1, 2},
+               {"hole not allowed", true, false, false, 1, 1},
+               {"edge rep along the hole", true, true, true, 0, 0}};
+  KROhkRebuild2D* rebuild = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaneReps run;
+    const std::vector<KROhkPCurveRep*> outer = run.LaidPolygon(kOuter, 1);
+    std::vector<KROhkPCurveRep*> inner;
+    if (c.hole) inner = run.LaidPolygon(kInner, -1);
+    KROhkGEdge* g = nullptr;
+    int16_t o = 0;
+    if (c.twin) run.Laid(inner[0]->GetEndVRep(0, g, o), inner[0]->GetEndVRep(1, g, o), -1);
+    KROhkSubset1D* allowed = new KROhkSubset1D(&run.context, run.context.GetChain(KROhkContext::ERep));
+    allowed->Initialize(nullptr, nullptr);
+    if (!c.allowHole)
+      for (KROhkPCurveRep* p : inner) allowed->RemoveCellRep(p->GetOwningERep());
+    // Each case has its own run: the rebuild of the former one goes.
+    delete rebuild;
+    rebuild = nullptr;
+    kro_fixtures::CapturedStreams quiet;
+    const int16_t answer = run.surfRep->Instanciation(rebuild, allowed);
+    quiet.End();
+    EXPECT_EQ(answer, c.answer);
+    ASSERT_NE(rebuild, nullptr);
+    ASSERT_EQ(run.surfRep->GetNbFaceReps(), c.nbFaceReps);
+    run.surfRep->ComputeTrustLevels();
+    for (int i = 0; i < run.surfRep->GetNbFaceReps(); ++i) {
+      KROhkFaceRep* f = run.surfRep->GetFaceRep(i);
+      EXPECT_EQ(f->GetTrustLevel(), f->GetInitMatterRelativeOri() == 1 ? 3 : 1) << i;
+      // The hole's edge reps (of no input edge) let the two be joined.
+      EXPECT_EQ(f->GetNbSimplifiableFaces(), c.nbFaceReps == 2 ? 1 : 0);
+    }
+  }
+  delete rebuild;
+}
+
 }  // namespace
