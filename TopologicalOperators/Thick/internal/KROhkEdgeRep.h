@@ -140,8 +140,7 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRep : public KROhkBasicEdgeRep {
   void SetInitERep(KROEdge* inputEdge);
   KROhkInitEdgeRep* GetInitERep() const { return _initERep; }
   int16_t GetOriVsInitERep() const { return _oriVsInitERep; }
-  // Stores the flag; once face reps exist, they would recompute theirs
-  // (not built: KROTopOpIntError 14).
+  // Stores the flag; the face reps around the rep recompute theirs.
   void SetIsoTopological(int16_t flag);
   int16_t GetIsoTopological() const { return _isoTopological; }
   // A p-curve of the rep on an offset surface: a new p-curve rep, or the

@@ -134,9 +134,20 @@ class KRO_BREPOPS_EXPORT KROhkFaceRep : public KROhkCellRep {
   int16_t IsIsoTopological() const;
   void ComputeIsoTopological();
   int16_t GetInitMatterRelativeOri() const { return _initMatterRelativeOri; }
+  void SetInitMatterRelativeOri(int16_t value) { _initMatterRelativeOri = value; }
   void ComputeInitMatterRelativeOri();
   int16_t GetTrustLevel() const { return _trustLevel; }
   void SetTrustLevel(int16_t level) { _trustLevel = level; }
+
+  // Finds the face reps of the run lying on one another with the same
+  // loops (identical surfaces, else sixteen samples each way within the
+  // run's tolerance), groups them and keeps at most one of each group: the
+  // one of a single initial face, else of a known matter side, else the
+  // most trusted; none when trusted members put the matter on both sides.
+  // Coincident face reps on both sides of their edges are complementary
+  // and stay. The others are deleted, their edge reps no longer
+  // iso-topological. Answers the number of confused pairs.
+  static int32_t EliminateConfusedFaces(KROhkContext* context);
 
   // Simplifiable faces: face reps to merge with this one.
   void AddSimplifiableFace(KROhkFaceRep* faceRep);

@@ -83,7 +83,7 @@ struct Placement {
   }
 };
 
-// The whole run through the driver up to the face-rep stage, each face
+// The whole run through the driver, through the face reps, each face
 // offset by the value the rule answers for its box in local coordinates
 // (its centre).
 struct BoxRun {
@@ -191,7 +191,7 @@ class BoxOffsets : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 // Every face by +2 and by -2, and the faces x = 10, y = 20, z = 30 by 1,
 // 2, 3 (the others kept): the edge reps are the edges of the offset box,
 // each from the intersection of its two offset planes, two p-curve reps
-// each; the run reaches the face-rep stage; the same turned and moved.
+// each; the run goes through the face reps; the same turned and moved.
 TEST_P(BoxOffsets, EdgesOfTheOffsetBox) {
   const BoxCase cases[] = {
       {"plus2", [](const KROMathPoint&) { return 2.0; }, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32)},
@@ -550,7 +550,7 @@ TEST(UntouchedImport, PointsOfTheBottomFilteredByAnEdgeCurve) {
 // pass walks the 24 candidates (each offset plane with the 4 edge curves
 // across it), finds no crossing away from the ends already on the planes,
 // leaves the 12 edges of the offset box as they were and the run goes on
-// to the face-rep stage.
+// through the face reps.
 TEST(CollisionPass, OffsetBoxHasNoCollision) {
   for (bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "plain");

@@ -3,6 +3,7 @@
 // whether a cycle holds matter (it runs counter-clockwise).
 #include <vector>
 
+#include "KROMathConstants.h"
 #include "KROPCurve.h"
 #include "KROSurface.h"
 #include "KROPLXOutput.h"
@@ -64,12 +65,21 @@ long KROhkDisconnect2D::IsContainedCB(void* tested, long count, void** cycle) co
   const int32_t n = static_cast<int32_t>(count);
   std::vector<KROPCurve*> pcurves;
   std::vector<KROCrvParam> starts, ends;
+  // The cycle's box in the parameter plane: a point outside it is outside
+  // the cycle, even where a closed surface brings it back onto the cycle
+  // in space (the two sides of a seam).
+  KROSurLimits box;
   for (int32_t i = 0; i < n; ++i) {
-    const KROhkPCurveRep* c = Reference(cycle[i]);
+    KROhkPCurveRep* c = KROhkSkinCell2D::FromClientId(cycle[i])->GetPCRep(0);
     const bool forwards = GetSide(i, cycle, n) == 1;
     pcurves.push_back(c->GetPCurve());
     starts.push_back(c->GetEndCrvParm(forwards ? 0 : 1));
     ends.push_back(c->GetEndCrvParm(forwards ? 1 : 0));
+    box.Widen(c->GetUVLimits());
+  }
+  if (!box.IsEmpty()) {
+    const double margin = KROEpsg * ((box.GetUMax() - box.GetUMin()) + (box.GetVMax() - box.GetVMin()));
+    box.Inflate(margin, margin);
   }
   // The edge rep's range on the p-curve, from its end points when it has
   // them, else the p-curve rep's own ends.
@@ -85,6 +95,7 @@ long KROhkDisconnect2D::IsContainedCB(void* tested, long count, void** cycle) co
   for (double ratio : {0.5, 0.1, 0.9, 0.3, 0.7}) {
     const KROSurParam uv = pcurve->EvalSurParam(range[0] + ratio * (range[1] - range[0]));
     KROPositionPtLoop op(_context->GetFactory(), uv, n, pcurves.data(), starts.data(), ends.data(), tolerance);
+    op.SetBoxUV(box);
     op.Run();
     position = op.GetPosition();
     if (Trace())

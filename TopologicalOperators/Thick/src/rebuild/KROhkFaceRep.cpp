@@ -234,7 +234,7 @@ int16_t KROhkFaceRep::NextEdgeRep(KROhkFRepEdgeIter*& state, KROhkEdgeRep*& edge
       }
       const bool loopStart = state->_cell == 0;
       int16_t o = 0;
-      KROEdge* edge = static_cast<KROEdge*>(domain->GetCell(state->_cell++, &o));
+      KROEdge* edge = static_cast<KROEdge*>(domain->GetCell(++state->_cell, &o));
       edgeRep = KROhkEdgeRep::Find(GetContext(), edge);
       if (!edgeRep) KROhkFail(2839, kUnit);
       KROPCurve* pc = static_cast<KROPCurve*>(edge->GetGeometryOnCell(_face, o));
@@ -342,9 +342,9 @@ void KROhkFaceRep::ComputeIsoTopological() {
     for (int32_t i = 0; i < nbLoops && at < 0; ++i) {
       int16_t ori = 0;
       const int32_t r = ancestor->GetDomain(i + 1)->GetCellRank(initEdge, &ori);
-      if (r >= 0) {
+      if (r > 0) {
         at = i;
-        rank = r;
+        rank = r - 1;
         edgeOri = ori;
       }
     }
@@ -363,14 +363,14 @@ void KROhkFaceRep::ComputeIsoTopological() {
     KRODomain* domain = ancestor->GetDomain(at + 1);
     const int32_t count = domain->GetNbCellUses();
     int16_t firstOri = 0;
-    domain->GetCell(0, &firstOri);
+    domain->GetCell(1, &firstOri);
     if (ancestorOri != 1) firstOri = static_cast<int16_t>(-firstOri);
     const int32_t step = firstInversion == firstOri ? 1 : -1;
     int32_t current = rank;
     for (p = loop->NextPCRep(stack, p, o); p && answer; p = loop->NextPCRep(stack, p, o)) {
       KROhkEdgeRep* next = p->GetOwningERep();
       current = ((current + step) % count + count) % count;
-      if (!next || next->GetIsoTopological() != 1 || next->GetInitEdge() != domain->GetCell(current, nullptr))
+      if (!next || next->GetIsoTopological() != 1 || next->GetInitEdge() != domain->GetCell(current + 1, nullptr))
         answer = 0;
     }
     if (!answer) return void(_isIsoTopological = 0);
@@ -507,7 +507,7 @@ void KROhkFaceRep::Dump(KROPLXOutput& out, int level, int) const {
       out << "   Loop num." << i << " :";
       for (int32_t j = 0; j < d->GetNbCellUses(); ++j) {
         if (j % 3 == 0) out << "\n      ";
-        KROEdge* edge = static_cast<KROEdge*>(d->GetCell(j, nullptr));
+        KROEdge* edge = static_cast<KROEdge*>(d->GetCell(j + 1, nullptr));
         const KROhkEdgeRep* e = KROhkEdgeRep::Find(GetContext(), edge);
         out << "edg." << TagOf(edge) << "=" << (e ? e->GetNumber() : 0) << "  ";
       }
