@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "KROhkAccuPt.h"
+#include "KROhkEdgeRep.h"
 #include "KROhkFaceRep.h"
 #include "KROhkLoopRep.h"
 #include "KROhkRebuild2D.h"
@@ -232,6 +234,52 @@ TEST(Rebuild2D, SurfaceRepInstantiation) {
     }
   }
   delete rebuild;
+}
+
+// Connectors and skin cells on their own: a skin cell listed twice with
+// one side keeps one entry, with the other side is refused; the vertex rep
+// of a connector skips points without one and refuses two different ones;
+// of coincident p-curve reps of one edge rep, the one whose face side
+// against the edge rep matches best is chosen.
+TEST(Rebuild2D, ConnectorsAndSkinCells) {
+  PlaneReps run;
+  KROhkDisconnect2D engine(&run.context, nullptr);
+  KROhkVertexRep* a = run.Point(0, 0);
+  KROhkVertexRep* b = run.Point(1, 0);
+  KROhkPCurveRep* left = run.Laid(a, b, 1);
+  KROhkEdgeRep* e = left->GetOwningERep();
+  KROhkPCurveRep* both =
+      new KROhkPCurveRep(&run.context, nullptr, left->GetPCurve(), 0, 2, nullptr, nullptr, 0, nullptr, 0, 0, 0);
+  KROhkPCurveRep* right =
+      new KROhkPCurveRep(&run.context, nullptr, left->GetPCurve(), -1, 2, nullptr, nullptr, 0, nullptr, 0, 0, 0);
+  e->AttachPCRep(both, 1);
+  e->AttachPCRep(right, 1);
+  KROhkSkinCell2D cell(&engine);
+  for (KROhkPCurveRep* p : {right, both, left}) cell.AppendPCRep(p);
+  EXPECT_EQ(left->GetSkinCell(), &cell);
+  EXPECT_EQ(cell.FindBestPCRep(e, 1), left);
+  EXPECT_EQ(cell.FindBestPCRep(e, -1), right);
+  EXPECT_EQ(cell.FindBestPCRep(e, 0), both);
+  EXPECT_EQ(cell.FindBestPCRep(nullptr, 1), nullptr);
+  EXPECT_EQ(Site([&] { cell.GetPCRep(3); }), 10201);
+
+  KROhkConnector2D* c = new KROhkConnector2D(&run.context, nullptr);
+  c->AddBoundedSkinCell(&cell, 1);
+  c->AddBoundedSkinCell(&cell, 1);
+  EXPECT_EQ(c->GetNbBoundedSkinCells(), 1);
+  EXPECT_EQ(Site([&] { c->AddBoundedSkinCell(&cell, -1); }), 10106);
+  EXPECT_EQ(Site([&] { c->GetBoundedSkinCell(1); }), 10105);
+  KROhkAccuPt* bare = new KROhkAccuPt(&run.context, run.surfRep, 0);
+  c->AppendAccuPt(bare);
+  EXPECT_EQ(c->GetVertexRep(), nullptr);
+  c->AppendAccuPt(run.points.at(a));
+  EXPECT_EQ(c->GetVertexRep(), a);
+  c->AppendAccuPt(run.points.at(b));
+  EXPECT_EQ(Site([&] { c->GetVertexRep(); }), 10107);
+  EXPECT_EQ(Site([&] { c->GetAccuPt(3); }), 10101);
+  for (KROhkPCurveRep* p : {right, both, left}) p->SetSkinCell(nullptr);
+  delete c;
+  delete bare;
 }
 
 }  // namespace
