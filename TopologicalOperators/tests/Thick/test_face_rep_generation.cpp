@@ -1,7 +1,8 @@
 // The face-rep stage of whole runs through the domain driver (which stops
 // after it, the lump rebuild not being built): every face of the box and
 // of the cylinder offset by one value, the face reps' areas against closed
-// forms; the untouched faces taken over; the generation's own rules.
+// forms (the box, the caps of the cylinder, the ball, the torus); the
+// untouched faces taken over.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,9 @@
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
+#include "KROMathAxis.h"
+#include "KROMathVector.h"
+#include "KROSolidFixtures.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
@@ -165,6 +169,74 @@ TEST(FaceRepGeneration, OffsetCylinderCaps) {
     int caps = 0;
     for (double area : run.Areas()) caps += std::fabs(area - KROPI * r * r) < 1e-6 * KROPI * r * r;
     EXPECT_EQ(caps, 2);
+  }
+}
+
+KROBody* Ball(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10); }
+KROBody* Ring(KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 2); }
+
+// The ball R = 10 by ±2 and the torus (10, 2) by ±1: the face reps cover
+// the offset sphere (4π·12², 4π·8²) and torus (4π²·10·3, 4π²·10·1)
+// exactly.
+TEST(FaceRepGeneration, OffsetSphereAndTorusAreas) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    double d, area;
+  } cases[] = {{"ball +2", Ball, 2, 4 * KROPI * 144},
+               {"ball -2", Ball, -2, 4 * KROPI * 64},
+               {"torus +1", Ring, 1, 4 * KROPI * KROPI * 10 * 3},
+               {"torus -1", Ring, -1, 4 * KROPI * KROPI * 10 * 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
+    EXPECT_EQ(run.error.number, 14);
+    ASSERT_NE(run.driver.GetFRepGen(), nullptr);
+    EXPECT_EQ(run.driver.GetFRepGen()->GetLateCollisions(), nullptr);
+    EXPECT_NEAR(Sum(run.Areas()), c.area, 1e-6 * c.area);
+  }
+}
+
+// The turn of the acceptance: 30° about (1,2,3)/√14, then the move by
+// (7,-4,2).
+KROMathVector Turned(const KROMathVector& v) {
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1 / std::sqrt(14.0));
+  const double a = KROPI / 6;
+  return v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+}
+KROMathPoint Placed(const KROMathPoint& p) {
+  const KROMathVector r = Turned(KROMathVector(p.GetX(), p.GetY(), p.GetZ())) + KROMathVector(7, -4, 2);
+  return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
+}
+KROBody* TurnedBox(KROGeoFactory* f) {
+  return kro_test::BuildCuboid(f, Placed(KROMathPoint(0, 0, 0)), Placed(KROMathPoint(10, 0, 0)),
+                               Placed(KROMathPoint(0, 20, 0)), Placed(KROMathPoint(0, 0, 30)))
+      .body;
+}
+KROBody* TurnedBall(KROGeoFactory* f) {
+  const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
+                         Turned(KROMathVector(0, 0, 1)));
+  return kro_test::BuildSphere(f, axis, 10).body;
+}
+
+// The same, turned and moved: the box by ±2 and the ball by ±2.
+TEST(FaceRepGeneration, TurnedBoxAndBall) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    double d, area;
+    size_t faceReps;
+  } cases[] = {{"box +2", TurnedBox, 2, 2 * (14 * 24 + 14 * 34 + 24 * 34), 6},
+               {"box -2", TurnedBox, -2, 2 * (6 * 16 + 6 * 26 + 16 * 26), 6},
+               {"ball +2", TurnedBall, 2, 4 * KROPI * 144, 0},
+               {"ball -2", TurnedBall, -2, 4 * KROPI * 64, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
+    EXPECT_EQ(run.error.number, 14);
+    ASSERT_NE(run.driver.GetFRepGen(), nullptr);
+    if (c.faceReps) EXPECT_EQ(run.FaceReps().size(), c.faceReps);
+    EXPECT_NEAR(Sum(run.Areas()), c.area, 1e-6 * c.area);
   }
 }
 
