@@ -22,6 +22,14 @@
 #include "KROPlane.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSurLimits.h"
+#include "KROBlendParams.h"
+#include "KROBlendRib.h"
+#include "KROEdgeFilletRibbon.h"
+#include "KROFilletEdge.h"
+#include "KROSolidFixtures.h"
+#include "KROTopRibNuplet.h"
+#include "KROVertex.h"
+#include "KROPoint.h"
 
 namespace kro_invariants {
 namespace {
@@ -107,7 +115,79 @@ void CheckBlendOfAWedge(Case& c) {
   c.Note("theta " + Code(theta) + ", r " + Code(r));
 }
 
+// The edge fillet of a box turned at random, on its edge x = a, y = b
+// along z: seeded by the edge fillet's initialisation and propagated, its
+// steps inside the faces roll quarter arcs touching x = a at y = b - r and
+// y = b at x = a - r, over the whole edge (z from 0 to c).
+void CheckEdgeFilletOfABox(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double r = rnd.Uniform(0.5, 0.45 * std::min(a, b));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("box " + Code(o) + " along " + Code(u) + ", " + Code(v) + ", " + Code(w) + " of " + Code(a) + " x " +
+             Code(b) + " x " + Code(h) + ", r = " + Code(r));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  auto local = [&](const KROMathPoint& p) {
+    const KROMathVector d = p - o;
+    return KROMathPoint(d * u, d * v, d * w);
+  };
+  KROEdge* edge = nullptr;
+  for (KROEdge* e : box.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    const KROMathPoint p0 = local(v0->GetPoint()->GetMathPoint()), p1 = local(v1->GetPoint()->GetMathPoint());
+    if (std::fabs(p0.GetX() - a) + std::fabs(p0.GetY() - b) + std::fabs(p1.GetX() - a) + std::fabs(p1.GetY() - b) <
+        kTrack)
+      edge = e;
+  }
+  if (!edge) {
+    c.Fail("the edge x = a, y = b");
+    return;
+  }
+  KROBlendParams params;
+  KROEdgeFilletRibbon request(r, edge, box.body, nullptr, KROBody::KROPropagationTangent, &params);
+  KROFilletEdge init(&request, f.Get()->CreateBody(), nullptr);
+  init.Run();
+  KROBlendRib* rib = dynamic_cast<KROBlendRib*>(init.GetRib(0));
+  if (!rib || rib->GetNbNuplets() == 0) {
+    c.Fail("a seeded ribbon");
+    return;
+  }
+  rib->Run(0, 0);
+  double low = 1e300, high = -1e300;
+  for (int32_t k = rib->GetStartOfRib(); k >= 1 && k <= rib->GetEndOfRib(); ++k) {
+    KROTopRibNuplet* n = rib->GetNuplet(k);
+    if (!(n->GetSolType() & 1)) continue;
+    for (int s = 1; s <= 2; ++s) {
+      KROCrvParam p0, p1;
+      KROCurve *t0 = nullptr, *t1 = nullptr;
+      if (!n->GetEndParam(-1, s, p0, t0) || !n->GetEndParam(1, s, p1, t1) || !t0) {
+        c.Fail("a curve track");
+        return;
+      }
+      for (int i = 0; i <= kSamples; ++i) {
+        KROMathPoint p;
+        t0->Evaluate(p0.GetParam() + (p1.GetParam() - p0.GetParam()) * i / kSamples, &p);
+        const KROMathPoint q = local(p);
+        // On x = a at y = b - r, or on y = b at x = a - r.
+        const double offFaces = std::min(std::hypot(q.GetX() - a, q.GetY() - (b - r)),
+                                         std::hypot(q.GetY() - b, q.GetX() - (a - r)));
+        c.Near("contact on its face at r from the edge", offFaces, 0.0, kSurface);
+        low = std::min(low, q.GetZ());
+        high = std::max(high, q.GetZ());
+      }
+    }
+  }
+  c.Near("fillet from the bottom", low, 0.0, kSurface);
+  c.Near("fillet to the top", high, h, kSurface);
+  c.Note("r " + Code(r) + ", z " + Code(low) + " to " + Code(high));
+}
+
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
+const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
 
 }  // namespace
 }  // namespace kro_invariants

@@ -36,6 +36,28 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
   // 0x20006 for a tool of another kind).
   KROBlendTool* GetBlendTool() const;
 
+  // ---- exits
+  // The exit data of one end: for each exit of the tool (0 the entry), its
+  // contacts on the supports (the exit's topological quality), each
+  // support's contact parameter (a face's surface parameter, an edge's
+  // curve parameter; a closed edge's contact at its seam takes the far end
+  // of its range), singular when two supports of type bit 1 share the end
+  // vertex; then a contact on the border of a rolling face is carried
+  // across its edge onto the next face (the exit's mathematical quality).
+  bool ComputeInitAndExitData(int end) override;
+  // Carries the border contact of support i (its old face the contact's
+  // base cell, its new face the support's cell) across the edge onto the
+  // new face, the other rolling support j's contact following on its face
+  // (g > 0: the guide edge support whose spine parameter follows). Each
+  // candidate edge in turn (the contact's link edge, else the edges through
+  // the contact vertex on both faces, its track edge last); errors of one
+  // edge are dropped and the next is tried. True when reported: the
+  // contact parameters of i, j (and g) of exit `exit` rewritten; at once
+  // when the contact's base cell is an edge. 0x2001A when support g is not
+  // an edge.
+  bool ReportOnNextByEdge(int i, int j, int g, KROSupContact* contacts, int32_t exit,
+                          const KROConnectTool* connectTool);
+
   // ---- solving
   // The connect solver of the step (the saved one for a transition step,
   // else a new one saved in the tool), its start points from the exits,
@@ -46,9 +68,13 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
                           int32_t& usedExit) override;
   // The connect solver between the rolling supports: two faces (with the
   // edge they share as common curve), or an edge rolling against a face
-  // for a constant radius; null otherwise. `geo` is set to null. 0x2001A
-  // with more than two rolling supports, 0x20014 for a support that is
-  // neither a face nor an edge.
+  // for a constant radius (the edge numbered 0 in the solver, its two
+  // bumper faces' pcurves; a transition step when the tool does not keep
+  // the edge); null otherwise. `geo` is set to null. 0x2001A with more
+  // than two rolling supports, 0x20014 for a support that is neither a
+  // face nor an edge or a bumper that is not a face, 0x20011 for an edge
+  // support without two bumpers, 0x20006 for an edge of undetermined side
+  // on a bumper.
   virtual KROConnect* CreateOpConnect(int end, KROBlendGeoNuplet*& geo);
   // The middle of the parameters of the edge's vertices on its curve.
   virtual void ComputeParamOnCommonCurve(int end, KROEdge* edge, KROCrvParam& param);
@@ -193,6 +219,14 @@ class KRO_BREPOPS_EXPORT KROBlendNuplet : public KROTopRibNuplet {
 
  private:
   bool IsTrackInterferingWith(int position, KROEdge* edge);
+  // The index a connect solver gave support s at its creation: the edge of
+  // an edge rolling against a face 0 and the face 1, else s - 1.
+  int CreationIndexOf(int s) const;
+  KROConnect* CreateEdgeFaceConnect(KROTopRibSupport* edgeSupport, KROTopRibSupport* faceSupport);
+  // The rolling test and the transition onto the sharp edge (after a
+  // report that moved the other contact too far).
+  bool RollOnSharpEdge(int i, int j, KROEdge* edge, int side, KROFace* oldFace, KROFace* newFace, KROVertex* vertex,
+                       int oF, int32_t exit, const KROConnectTool* connectTool);
 
   KRORawCollint _rollingPositions;
   int _specMatching = -1;

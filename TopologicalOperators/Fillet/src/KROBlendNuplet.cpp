@@ -35,6 +35,13 @@
 #include "KROIntersectionCrvCrv.h"
 #include "KROIntersectionCrvSur.h"
 #include "KROPlane.h"
+#include "KROExtandLimits.h"
+#include "KROSurfaceValidBox.h"
+#include "KROIdentical.h"
+#include "KROReportOnPCurve.h"
+#include "KROTopologicalUtilities.h"
+#include "KRODomain.h"
+#include "KROXParam.h"
 #include "KROPoint.h"
 #include "KROPointOnSurface.h"
 #include "KROMathVector.h"
@@ -110,6 +117,93 @@ void KROBlendNuplet::ComputeParamOnCommonCurve(int, KROEdge* edge, KROCrvParam& 
   param = KROCrvParam(start, end, 0.5);
 }
 
+namespace {
+
+// A face support's face, surface, orientation and limits extended by a
+// fifth: its extended limits when set, else the face's own parameter box
+// (a face on a closed or unbounded surface is solved near itself, not
+// round the whole surface), widened within the surface's valid box.
+void FaceGeometry(KROTopRibSupport* support, KROFace*& face, KROSurface*& surface, int& orientation,
+                  KROSurLimits& limits) {
+  support->GetGeometry(face, surface, orientation, kFaceLimitsRatio, limits);
+  if (support->GetExtendedSurLimits()) return;
+  KROSurLimits box, valid;
+  face->Get2DBoundingBox(box);
+  if (box.IsEmpty()) return;
+  GetSurfaceValidMaxBox(surface, box.GetParamAtRatio(0.5, 0.5), valid);
+  KROExtandSurLimits(box, valid, kFaceLimitsRatio, limits, surface, 0, 0);
+}
+
+}  // namespace
+
+int KROBlendNuplet::CreationIndexOf(int s) const {
+  KROBlendTool* tool = GetBlendTool();
+  if (tool->GetNbRollingSupp() == 2) {
+    const int a = GetPosRolling(1), b = GetPosRolling(2);
+    if (s == a || s == b) {
+      const int other = s == a ? b : a;
+      const int ds = GetSupp(s)->GetDimension(), dother = GetSupp(other)->GetDimension();
+      if (ds == 1 && dother == 2) return 0;
+      if (ds == 2 && dother == 1) return 1;
+    }
+  }
+  return s - 1;
+}
+
+KROConnect* KROBlendNuplet::CreateEdgeFaceConnect(KROTopRibSupport* edgeSupport, KROTopRibSupport* faceSupport) {
+  KROBlendTool* tool = GetBlendTool();
+  const KROConnectTool* connectTool = tool->GetConnectTool();
+  KROEdge* edge = nullptr;
+  KROEdgeCurve* curve = nullptr;
+  int edgeOrientation = 0;
+  KROCrvLimits edgeLimits;
+  edgeSupport->GetGeometry(edge, curve, edgeOrientation, 0.0, edgeLimits);
+  if (edgeSupport->GetNumberOfBumpers() != 2) KRO_FILLET_RAISE(KROFilletBadNuplet);
+  if (!tool->HasKeepEdge(edge)) SetTransition(1);
+  KROPCurve* pcurves[2] = {nullptr, nullptr};
+  int orientations[2] = {0, 0}, sides[2] = {0, 0};
+  const int covered = edgeSupport->GetCoveredBumper();
+  int16_t curveOrientation = 1;
+  edge->GetCurve(&curveOrientation);
+  for (int k = 0; k < 2; ++k) {
+    const int index = covered == 2 ? 2 - k : k + 1;
+    int sigma = 0;
+    KROFace* bumper = dynamic_cast<KROFace*>(edgeSupport->GetBumper(index, &sigma));
+    if (!bumper) KRO_FILLET_RAISE(KROFilletBadDimension);
+    const int16_t side = edge->GetSideOnFace(bumper);
+    if (side != 1 && side != -1) KRO_FILLET_RAISE(KROFilletInternal);
+    int16_t sense = 0;
+    pcurves[k] = edge->GetGeometryOnFace(bumper, side, &sense);
+    if (!pcurves[k]) KRO_FILLET_RAISE(KROFilletBadNuplet);
+    int orientation = curveOrientation * sense * side;
+    int16_t surfaceOrientation = 1;
+    bumper->GetSurface(&surfaceOrientation);
+    if (surfaceOrientation == -1) {
+      orientation = -orientation;
+      sigma = -sigma;
+    }
+    orientations[k] = covered == 0 ? 0 : orientation * sigma;
+    sides[k] = sigma;
+  }
+  // Only a ball of constant radius rolls on an edge.
+  if (!connectTool || connectTool->GetType() != 1) return nullptr;
+  KROFace* face = nullptr;
+  KROSurface* surface = nullptr;
+  int faceOrientation = 0;
+  KROSurLimits faceLimits;
+  FaceGeometry(faceSupport, face, surface, faceOrientation, faceLimits);
+  std::unique_ptr<KROConnect> connect(CreateConnect(GetFactory(), curve, pcurves[0], orientations[0], sides[0],
+                                                    pcurves[1], orientations[1], sides[1], surface, faceOrientation,
+                                                    connectTool, 1));
+  if (!connect) return nullptr;
+  connect->SetSupportOrder({0, 1});
+  connect->SetLimits(0, edgeLimits);
+  connect->SetLimits(1, faceLimits);
+  connect->SetExtension(0, 1);
+  connect->SetExtension(1, 1);
+  return connect.release();
+}
+
 KROConnect* KROBlendNuplet::CreateOpConnect(int, KROBlendGeoNuplet*& geo) {
   geo = nullptr;
   KROGeoFactory* factory = GetFactory();
@@ -122,13 +216,15 @@ KROConnect* KROBlendNuplet::CreateOpConnect(int, KROBlendGeoNuplet*& geo) {
     const int d = s->GetDimension();
     if (d != 1 && d != 2) KRO_FILLET_RAISE(KROFilletBadDimension);
   }
-  if (supports[0]->GetDimension() != 2 || supports[1]->GetDimension() != 2) return nullptr;
+  if (supports[0]->GetDimension() == 1 && supports[1]->GetDimension() == 1) return nullptr;
+  if (supports[0]->GetDimension() != 2 || supports[1]->GetDimension() != 2)
+    return CreateEdgeFaceConnect(supports[0]->GetDimension() == 1 ? supports[0] : supports[1],
+                                 supports[0]->GetDimension() == 1 ? supports[1] : supports[0]);
   KROFace* faces[2] = {nullptr, nullptr};
   KROSurface* surfaces[2] = {nullptr, nullptr};
   int orientations[2] = {0, 0};
   KROSurLimits limits[2];
-  for (int k = 0; k < 2; ++k)
-    supports[k]->GetGeometry(faces[k], surfaces[k], orientations[k], kFaceLimitsRatio, limits[k]);
+  for (int k = 0; k < 2; ++k) FaceGeometry(supports[k], faces[k], surfaces[k], orientations[k], limits[k]);
   std::unique_ptr<KROConnect> connect(
       CreateConnect(factory, surfaces[0], orientations[0], surfaces[1], orientations[1], connectTool, 1));
   if (!connect) return nullptr;
@@ -214,7 +310,7 @@ bool KROBlendNuplet::SetInitDataOnConnect(KROConnect* connect, int, bool& firstT
     for (int r = 0; r < n; ++r) {
       int found = 0;
       for (int s = 1; s <= n && !found; ++s)
-        if (connect->GetConnectIndex(s - 1) == r) found = s;
+        if (connect->GetConnectIndex(CreationIndexOf(s)) == r) found = s;
       if (!found) KRO_FILLET_RAISE(KROFilletInternal);
       KROXParam& x = tool->GetContactXParam(k, found);
       if (x.GetDimension() == 2) {
@@ -287,6 +383,249 @@ void KROBlendNuplet::ComputeSolOnNuplet(int direction, KROListPtrKROTopRibNuplet
     target->SetGeoNuplet(geo);
     if (further) further->Append(target);
   }
+}
+
+// -------------------------------------------------------------------- exits
+
+bool KROBlendNuplet::ComputeInitAndExitData(int end) {
+  CheckIfPointedBlend(end);
+  KROBlendTool* tool = GetBlendTool();
+  const KROConnectTool* connectTool = tool->GetConnectTool();
+  const int32_t N = tool->GetNbExitContact();
+  const int n = GetDimension();
+  const double resolution = GetFactory()->GetResolution();
+  for (int32_t k = 0; k <= N; ++k) {
+    std::vector<KROSupContact> contacts(static_cast<size_t>(n));
+    const bool found = tool->GetContacts(k, end, this, contacts.data());
+    tool->SetTopQuality(k, found);
+    if (!found) continue;
+    bool reportable = true, handled = true;
+    int guide = 0;
+    KROVertex* reference = nullptr;
+    int sharing = 0;
+    std::vector<KROSurface*> surfaces(static_cast<size_t>(n), nullptr);
+    for (int s = 1; s <= n && handled; ++s) {
+      const KROSupContact& c = contacts[static_cast<size_t>(s - 1)];
+      KROTopRibSupport* support = GetSupp(s);
+      KROCell* cell = support->GetSuppCell();
+      if (!cell || !c.GetEndVertex()) {
+        handled = false;
+        break;
+      }
+      const int type = support->GetSupportType();
+      KROXParam& x = tool->GetContactXParam(k, s);
+      if (KROFace* face = dynamic_cast<KROFace*>(cell)) {
+        // The end vertex on the face through the link, track or support
+        // cell (else its nearest point on the face's surface); a vertex
+        // the face cannot place leaves the exit without parameters.
+        KROSurParam uv;
+        if (!c.GetSurParam(face, uv)) {
+          handled = false;
+          break;
+        }
+        x.GetSurParam() = uv;
+        surfaces[static_cast<size_t>(s - 1)] = face->GetSurface();
+        if (type & 2) reportable = false;
+      } else if (KROEdge* edge = dynamic_cast<KROEdge*>(cell)) {
+        KROCrvParam t;
+        c.GetCrvParam(edge, t);
+        if (type & 2) {
+          guide = s;
+          // A closed edge whose contact sits at its seam: the far end of
+          // its range.
+          KROCurve* curve = edge->GetCurve();
+          KROCrvLimits range;
+          if (curve && edge == c.GetBaseCell()) curve->GetLimits(range);
+          if (curve && !range.IsEmpty()) {
+            KROMathPoint at, low, high;
+            curve->Evaluate(t.GetParam(), &at);
+            curve->Evaluate(range.GetLow().GetParam(), &low);
+            curve->Evaluate(range.GetHigh().GetParam(), &high);
+            if (at.DistanceTo(low) <= resolution && at.DistanceTo(high) <= resolution) {
+              const double middle = 0.5 * (range.GetLow().GetParam() + range.GetHigh().GetParam());
+              t = t.GetParam() > middle ? range.GetLow() : range.GetHigh();
+            }
+          }
+        }
+        x.GetCrvParam() = t;
+      }
+      if (type & 1) {
+        if (!reference) reference = c.GetEndVertex();
+        if (c.GetEndVertex() == reference && ++sharing > 1) {
+          tool->SetSingular(k, true);
+          reportable = false;
+        }
+      }
+    }
+    if (!handled) continue;
+    bool reported = false;
+    if (!GetGeoNuplet() && tool->GetNbRollingSupp() >= 2) {
+      const int o = GetPosRolling(1), t = GetPosRolling(2);
+      KROSurface* so = surfaces[static_cast<size_t>(o - 1)];
+      KROSurface* st = surfaces[static_cast<size_t>(t - 1)];
+      bool proceed = false;
+      if (so && st) {
+        proceed = KROIntersectionIsNull(so, st, tool->GetContactXParam(k, o).GetSurParam(),
+                                        tool->GetContactXParam(k, t).GetSurParam()) == 0;
+      } else {
+        reported = true;
+      }
+      if (proceed && reportable) {
+        const KROSupContact& co = contacts[static_cast<size_t>(o - 1)];
+        const KROSupContact& ct = contacts[static_cast<size_t>(t - 1)];
+        const bool bo = (co.GetContactType() & KROContactOnLink) != 0;
+        const bool bt = (ct.GetContactType() & KROContactOnLink) != 0;
+        int first = 0, second = 0;
+        if (bo && bt) {
+          const bool oAtVertex = co.GetLinkCell() && co.GetLinkCell() == co.GetEndVertex();
+          first = oAtVertex ? o : t;
+          second = oAtVertex ? t : o;
+        } else if (bo) {
+          first = o;
+        } else if (bt) {
+          first = t;
+        }
+        if (first) {
+          reported = ReportOnNextByEdge(first, first == o ? t : o, guide, contacts.data(), k, connectTool);
+          if (!reported && second)
+            reported = ReportOnNextByEdge(second, second == o ? t : o, guide, contacts.data(), k, connectTool);
+        }
+      }
+    }
+    tool->SetMathQuality(k, reported);
+  }
+  return true;
+}
+
+namespace {
+
+int UnitOrZero(int value) { return value == 1 || value == -1 ? value : 0; }
+
+}  // namespace
+
+bool KROBlendNuplet::ReportOnNextByEdge(int i, int j, int g, KROSupContact* contacts, int32_t exit,
+                                        const KROConnectTool* connectTool) {
+  if (g > 0 && GetSupp(g)->GetDimension() != 1) KRO_FILLET_RAISE(KROFilletBadSupportNumber);
+  KROTopRibTool* tool = GetTool();
+  const KROSupContact& c = contacts[i - 1];
+  KROFace* F = dynamic_cast<KROFace*>(GetSupp(i)->GetSuppCell());
+  KROFace* G = dynamic_cast<KROFace*>(GetSupp(j)->GetSuppCell());
+  KROEdge* link = dynamic_cast<KROEdge*>(c.GetLinkCell());
+  KROVertex* V = link ? c.GetEndVertex() : dynamic_cast<KROVertex*>(c.GetLinkCell());
+  if (!V) V = c.GetEndVertex();
+  if (c.GetBaseCell() && c.GetBaseCell()->GetDimension() == 1) return true;
+  KROFace* H = dynamic_cast<KROFace*>(c.GetBaseCell());
+  if (!F || !G || !V) return false;
+  // The candidate edges, each with its side on the old face (2: unknown).
+  std::vector<std::pair<KROEdge*, int>> candidates;
+  if (link) {
+    candidates.emplace_back(link, c.GetLinkCellSideVsBaseCell());
+  } else if (KROEdge* track = dynamic_cast<KROEdge*>(c.GetTrackCell())) {
+    KROListPtrKROCell edges;
+    KROTopTools::GetBnddEdgesOnFace(V, F, edges);
+    if (H) {
+      KROListPtrKROCell more;
+      KROTopTools::GetBnddEdgesOnFace(V, H, more);
+      for (int32_t m = 1; m <= more.Size(); ++m)
+        if (!edges.Locate(more[m])) edges.Append(more[m]);
+    }
+    for (int32_t m = 1; m <= edges.Size(); ++m)
+      if (KROEdge* e = dynamic_cast<KROEdge*>(edges[m])) candidates.emplace_back(e, 2);
+    for (size_t m = 0; m + 1 < candidates.size(); ++m)
+      if (candidates[m].first == track) std::swap(candidates[m], candidates.back());
+  }
+  if (candidates.empty()) return false;
+  int16_t gSurface = 1;
+  KROSurface* gs = G->GetSurface(&gSurface);
+  const int oj = GetSupp(j)->GetOrientation();
+  const int oG = oj == 0 || gSurface == 2 ? 0 : gSurface * oj;
+  int16_t fSurface = 1;
+  F->GetSurface(&fSurface);
+  const int oF = fSurface == 2 ? 0 : fSurface * GetSupp(i)->GetOrientation();
+  KROSurLimits gBox;
+  G->Get2DBoundingBox(gBox);
+  KROGeoFactory* factory = GetFactory();
+  bool reported = false;
+  for (const auto& [E, side] : candidates) {
+    if (reported) break;
+    try {
+      KROCrvLimits limits;
+      GetLimits(E, limits);
+      const int16_t sideOnF = E->GetSideOnFace(F);
+      KROCrvParam start, stop;
+      int16_t sense = 0;
+      KROPCurve* pcurve = E->GetGeometryOnFace(F, static_cast<int16_t>(sideOnF == 2 ? 0 : sideOnF), &sense, &start,
+                                               &stop);
+      if (!pcurve) continue;
+      KROCrvParam onE;
+      V->GetParamOnEdgeCurve(E, onE);
+      KROMathPoint point;
+      E->GetCurve()->Evaluate(onE.GetParam(), &point);
+      const KROSurParam otherStart = tool->GetContactXParam(exit, j).GetSurParam();
+      std::unique_ptr<KROReportOnPCurve> report(
+          g > 0 ? CreateReportOnPCurve(factory, pcurve, UnitOrZero(oF), point, gs, UnitOrZero(oG), otherStart,
+                                       tool->GetContactXParam(exit, g).GetCrvParam().GetParam(), connectTool, 1)
+                : CreateReportOnPCurve(factory, pcurve, UnitOrZero(oF), point, gs, UnitOrZero(oG), otherStart,
+                                       connectTool, i <= j ? 1 : -1, 1));
+      report->SetLimits(gBox, KROCrvLimits(std::min(start.GetParam(), stop.GetParam()),
+                                           std::max(start.GetParam(), stop.GetParam())));
+      report->Run();
+      if (report->GetNumberOfPoints() < 1) continue;
+      if (report->IsDeformationSmall()) {
+        reported = true;
+        tool->GetContactXParam(exit, j).GetSurParam() = report->GetSurParam();
+        // V through E on F (a track vertex off the edge's curve: its
+        // nearest point on F's surface).
+        KROSurParam uv;
+        if (!GetGeometryOn(F, E, V, uv) && !GetGeometryOn(F, F, V, uv)) KRO_FILLET_RAISE(KROFilletBadNuplet);
+        tool->GetContactXParam(exit, i).GetSurParam() = uv;
+        if (g > 0) tool->GetContactXParam(exit, g).GetCrvParam() = KROCrvParam(report->GetCrvParamOnSpine());
+      } else if (kAllowBlendTransition && candidates.size() <= 1 && H) {
+        reported = RollOnSharpEdge(i, j, E, side, H, F, V, oF, exit, connectTool);
+      }
+    } catch (const KROErrorThrow&) {
+      // This edge could not carry the contact: the next one may.
+    }
+  }
+  return reported;
+}
+
+bool KROBlendNuplet::RollOnSharpEdge(int i, int j, KROEdge* edge, int side, KROFace* oldFace, KROFace* newFace,
+                                     KROVertex* vertex, int oF, int32_t exit, const KROConnectTool* connectTool) {
+  KRODomain* domain = GetSupportDomain(i);
+  if (!domain || domain->GetLowDimension() != 2 || !domain->Owns(newFace) || !domain->Owns(oldFace))
+    KRO_FILLET_RAISE(KROFilletInternal);
+  if (!RollsOnSharpEdge(edge, side, oldFace, newFace, vertex, oF, connectTool, GetFactory()->GetResolution()))
+    return false;
+  KROTopRibSupport* support = GetSupp(i);
+  const int16_t sideOnNew = edge->GetSideOnFace(newFace);
+  const int sigma = sideOnNew != 2 && side != 2 ? -(sideOnNew * side * support->GetOrientation()) : 0;
+  int16_t hSurface = 1;
+  oldFace->GetSurface(&hSurface);
+  const int oH = hSurface == 2 ? 0 : hSurface * sigma;
+  KROPCurve* onOld = edge->GetGeometryOnFace(oldFace, static_cast<int16_t>(side == 2 ? 0 : side));
+  KROPCurve* onNew = edge->GetGeometryOnFace(newFace, static_cast<int16_t>(sideOnNew == 2 ? 0 : sideOnNew));
+  KROFace* G = dynamic_cast<KROFace*>(GetSupp(j)->GetSuppCell());
+  int16_t gSurface = 1;
+  KROSurface* gs = G->GetSurface(&gSurface);
+  const int oG = gSurface * GetSupp(j)->GetOrientation();
+  std::unique_ptr<KROConnect> connect(CreateConnect(GetFactory(), edge->GetCurve(), onOld, UnitOrZero(oH), 1, onNew,
+                                                    UnitOrZero(oF), 1, gs, UnitOrZero(oG), connectTool, 1));
+  connect->SetSupportOrder({0, 1});
+  KROCrvLimits limits;
+  GetLimits(edge, limits);
+  connect->SetLimits(0, limits);
+  KROSurLimits gLimits;
+  gs->GetLimits(gLimits);
+  connect->SetLimits(1, gLimits);
+  SetTransition(1);
+  GetBlendTool()->SaveConnect(connect.release());
+  const KROTopRibSupport onEdge(edge, oldFace, sigma, newFace, support->GetOrientation());
+  SetSupport(i, &onEdge);
+  KROCrvParam t;
+  vertex->GetParamOnEdgeCurve(edge, t);
+  GetTool()->GetContactXParam(exit, i).GetCrvParam() = t;
+  return true;
 }
 
 // ------------------------------------------------------- end gaps and locks

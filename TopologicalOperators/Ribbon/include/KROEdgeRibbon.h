@@ -173,5 +173,6 @@ class KRO_BREPOPS_EXPORT KROEdgeRibbon {
   std::unique_ptr<KROListPtrKROFace> _refFaces;
   unsigned char _inverted = 0;
 };
+KRO_DECLARE_LISTPTR(KROEdgeRibbon);
 
 #endif

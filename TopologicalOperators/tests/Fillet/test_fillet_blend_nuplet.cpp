@@ -41,6 +41,7 @@
 #include "KROPLXOutput.h"
 #include "KROTopRibObject.h"
 #include "KROPoint.h"
+#include "KROCartesianPoint.h"
 #include "KROVertex.h"
 #include "KROEdgeCurve.h"
 #include "KROSolidFixtures.h"
@@ -567,6 +568,224 @@ TEST_P(BlendNupletSolved, PointedEnds) {
     EXPECT_EQ(Raised([&] { step.nuplet->CheckIfPointedBlend(direction); }), 0x20002);
   }
   EXPECT_NE(initialDirection, 0);  // one way the contact is initial
+}
+
+// B with its face y = 20 split at z = 15 into a lower face H and an upper
+// face F on the edge L from (10,20,15) to (0,20,15); with `lean` the upper
+// face leans out to y = 22 at z = 30 (a convex edge L). Faces: 3 the face
+// x = 10, 4 H, 5 F.
+kro_test::Solid BuildSplitBlock(KROGeoFactory* f, const Placement& p, double lean) {
+  const std::vector<KROMathPoint> points = {
+      p.Place(0, 0, 0),   p.Place(10, 0, 0),         p.Place(10, 20, 0),        p.Place(0, 20, 0),
+      p.Place(0, 0, 30),  p.Place(10, 0, 30),        p.Place(10, 20 + lean, 30), p.Place(0, 20 + lean, 30),
+      p.Place(10, 20, 15), p.Place(0, 20, 15)};
+  return kro_test::BuildPolyhedron(
+      f, points, {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 8, 6, 5}, {2, 3, 9, 8}, {8, 9, 7, 6}, {0, 4, 7, 9, 3}},
+      0);
+}
+
+// A step between x = 10 (support 1) and F (support 2) leaving through the
+// exit whose contact on F sits on L at (8,20,15), coming from H, and whose
+// contact on x = 10 sits at (10,18,15).
+struct SplitExit {
+  SplitExit(KROGeoFactory* f, const Placement& p, double lean)
+      : block(BuildSplitBlock(f, p, lean)), step(f, block, block.faces[3], block.faces[5]) {
+    // The step's supports are the images of the block's cells in the
+    // macro tool's copy of the support body.
+    link = static_cast<KROEdge*>(
+        step.macro->GetSupportImage(EdgeBetween(block, p, KROMathPoint(10, 20, 15), KROMathPoint(0, 20, 15))));
+    lower = static_cast<KROFace*>(step.macro->GetSupportImage(block.faces[4]));
+    side = step.nuplet->GetSupp(1)->GetSuppCell();
+    onF = step.creation->CreateVertex();
+    onF->SetPoint(f->CreateCartesianPoint(p.Place(8, 20, 15)));
+    onG = step.creation->CreateVertex();
+    onG->SetPoint(f->CreateCartesianPoint(p.Place(10, 18, 15)));
+    KROSupContact* contacts = new KROSupContact[2];
+    contacts[0] = KROSupContact(onG, nullptr, nullptr, side, 0);
+    contacts[1] = KROSupContact(onF, link, nullptr, lower, KROContactOnLink);
+    exit = step.tool->SetExitContact(contacts, true);
+  }
+  KROMathPoint At(int support, const Placement& p) {
+    const KROSurParam& uv = step.tool->GetContactXParam(exit, support).GetSurParam();
+    KROMathPoint q;
+    static_cast<KROFace*>(step.nuplet->GetSupp(support)->GetSuppCell())->GetSurface()->Evaluate(uv.GetU(), uv.GetV(),
+                                                                                                 &q);
+    return p.Local(q);
+  }
+  kro_test::Solid block;
+  Step step;
+  KROEdge* link = nullptr;
+  KROFace* lower = nullptr;
+  KROCell* side = nullptr;
+  KROVertex* onF = nullptr;
+  KROVertex* onG = nullptr;
+  int32_t exit = 0;
+};
+
+// The contact on F's border is carried across L: on the plane y = 20 the
+// ball does not move (the other contact stays at (10,18,15)), the exit is
+// mathematically good and the solver starts there: the quarter arcs about
+// (8,18,z). The entry has no contacts (no previous step): not topological.
+TEST_P(BlendNupletSolved, ExitCarriedAcrossAnEdge) {
+  const Placement& p = GetParam();
+  SplitExit s(f, p, 0.0);
+  ASSERT_NE(s.link, nullptr);
+  EXPECT_TRUE(s.step.nuplet->ComputeInitAndExitData(1));
+  bool topological = false, mathematical = false, singular = false, status = false;
+  s.step.tool->GetQuality(0, topological, mathematical, singular, status);
+  EXPECT_FALSE(topological);
+  s.step.tool->GetQuality(s.exit, topological, mathematical, singular, status);
+  EXPECT_TRUE(topological);
+  EXPECT_TRUE(mathematical);
+  EXPECT_FALSE(singular);
+  EXPECT_NEAR(Distance(s.At(1, p), KROMathPoint(10, 18, 15)), 0.0, kOnBlend);
+  EXPECT_NEAR(Distance(s.At(2, p), KROMathPoint(8, 20, 15)), 0.0, kOnBlend);
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  s.step.nuplet->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  // The solution is cut at its start point: two steps, this one and a new
+  // one, meeting at z = 15.
+  ASSERT_NE(further, nullptr);
+  std::unique_ptr<KROListPtrKROTopRibNuplet> list(further);
+  ASSERT_EQ(list->Size(), 2);
+  EXPECT_EQ((*list)[1], s.step.nuplet.get());
+  std::unique_ptr<KROTopRibNuplet> second((*list)[2]);
+  int atStart = 0;
+  for (KROTopRibNuplet* n : {(*list)[1], (*list)[2]}) {
+    KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(n->GetGeoNuplet());
+    ASSERT_NE(geo, nullptr);
+    const auto sections = Sections(geo);
+    ASSERT_EQ(sections.size(), 5u);
+    for (const auto& section : sections) {
+      const KROMathPoint a = p.Local(section.first), c = p.Local(section.second);
+      EXPECT_NEAR(Distance(a, KROMathPoint(10, 18, a.GetZ())), 0.0, kOnBlend);
+      EXPECT_NEAR(Distance(c, KROMathPoint(8, 20, a.GetZ())), 0.0, kOnBlend);
+    }
+    for (const auto* end : {&sections.front(), &sections.back()})
+      if (std::fabs(p.Local(end->first).GetZ() - 15.0) < kOnBlend) ++atStart;
+  }
+  EXPECT_EQ(atStart, 2);
+}
+
+
+// F leaning out (a convex edge L): carried onto F the ball moves its other
+// contact by about 0.26 (its centre 2 from F's plane); without blend
+// transitions the exit is then not reported, and nothing is printed.
+TEST_P(BlendNupletSolved, ExitAcrossAConvexEdgeNotCarried) {
+  const Placement& p = GetParam();
+  SplitExit s(f, p, 2.0);
+  ASSERT_NE(s.link, nullptr);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(s.step.nuplet->ComputeInitAndExitData(1));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  bool topological = false, mathematical = false, singular = false, status = false;
+  s.step.tool->GetQuality(s.exit, topological, mathematical, singular, status);
+  EXPECT_TRUE(topological);
+  EXPECT_FALSE(mathematical);
+  // The parameters stay those of the contacts' vertices.
+  EXPECT_NEAR(Distance(s.At(1, p), KROMathPoint(10, 18, 15)), 0.0, kOnBlend);
+  EXPECT_NEAR(Distance(s.At(2, p), KROMathPoint(8, 20, 15)), 0.0, kOnBlend);
+}
+
+// Reports refused or done at once: a contact whose base cell is an edge is
+// reported without geometry; a border contact with neither a link edge nor
+// a track edge has no edge to cross; a guide position that is not an edge
+// support raises 0x2001A.
+TEST_P(BlendNupletSolved, ReportsWithoutGeometry) {
+  const Placement& p = GetParam();
+  SplitExit s(f, p, 0.0);
+  const KROConnectTool* ball = s.step.tool->GetConnectTool();
+  KROSupContact contacts[2] = {KROSupContact(s.onG, nullptr, nullptr, s.side, 0),
+                               KROSupContact(s.onF, s.link, nullptr, s.link, KROContactOnLink)};
+  EXPECT_TRUE(s.step.nuplet->ReportOnNextByEdge(2, 1, 0, contacts, s.exit, ball));
+  contacts[1] = KROSupContact(s.onF, s.onF, nullptr, s.lower, KROContactOnLink);
+  EXPECT_FALSE(s.step.nuplet->ReportOnNextByEdge(2, 1, 0, contacts, s.exit, ball));
+  EXPECT_EQ(Raised([&] { s.step.nuplet->ReportOnNextByEdge(2, 1, 1, contacts, s.exit, ball); }), 0x2001A);
+}
+
+// Two supports of type bit 1 sharing their end vertex make the exit
+// singular (and unreported); on the cylinder's rim the entry at the seam's
+// top vertex gives each face the vertex's own parameters.
+TEST_P(BlendNupletSolved, SingularEntryAtAVertex) {
+  const Placement& p = GetParam();
+  const kro_test::Solid c = kro_test::BuildCylinder(f, p.Place(0, 0, 0), p.Place(0, 0, 20), 10.0, 0);
+  Step step(f, c, c.faces[2], c.faces[0]);
+  KROVertex* top = nullptr;
+  for (KROVertex* v : c.vertices)
+    if (std::fabs(p.Local(v->GetPoint()->GetMathPoint()).GetZ() - 20.0) < kOnFace) top = v;
+  ASSERT_NE(top, nullptr);
+  KROSupContact* init = new KROSupContact[2];
+  init[0] = KROSupContact(top, nullptr, nullptr, step.nuplet->GetSupp(1)->GetSuppCell(), 0);
+  init[1] = KROSupContact(top, nullptr, nullptr, step.nuplet->GetSupp(2)->GetSuppCell(), 0);
+  step.tool->SetInitContact(init, nullptr);
+  EXPECT_TRUE(step.nuplet->ComputeInitAndExitData(1));
+  bool topological = false, mathematical = false, singular = false, status = false;
+  step.tool->GetQuality(0, topological, mathematical, singular, status);
+  EXPECT_TRUE(topological);
+  EXPECT_TRUE(singular);
+  EXPECT_FALSE(mathematical);
+  const KROMathPoint vertex = top->GetPoint()->GetMathPoint();
+  for (int s = 1; s <= 2; ++s) {
+    const KROSurParam& uv = step.tool->GetContactXParam(0, s).GetSurParam();
+    KROMathPoint q;
+    static_cast<KROFace*>(step.nuplet->GetSupp(s)->GetSuppCell())->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &q);
+    EXPECT_NEAR(Distance(q, vertex), 0.0, kOnFace);
+  }
+}
+
+// A ball of radius 2 rolling on E (x = 10, y = 20, convex; its bumpers the
+// faces x = 10 and y = 20) against the face y = 23 of a slab beyond it: its
+// centre 2 from E and from the face, at (10 + sqrt(3), 21, z), touches the
+// face at (10 + sqrt(3), 23, z). E is not kept by the tool: a transition
+// step. The edge solves first (connect index 0).
+TEST_P(BlendNupletSolved, EdgeRollingAgainstAFace) {
+  const Placement& p = GetParam();
+  const kro_test::Solid b = kro_test::BuildCuboid(f, p.Place(0, 0, 0), p.Place(10, 0, 0), p.Place(0, 20, 0),
+                                                  p.Place(0, 0, 30), 0);
+  const kro_test::Solid slab = kro_test::BuildCuboid(f, p.Place(0, 23, -5), p.Place(30, 23, -5),
+                                                     p.Place(0, 28, -5), p.Place(0, 23, 35), 0);
+  KROEdge* e = EdgeBetween(b, p, KROMathPoint(10, 20, 0), KROMathPoint(10, 20, 30));
+  ASSERT_NE(e, nullptr);
+  KROBody* creation = f->CreateBody();
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  bodies.Append(b.body);
+  domains.Append(b.shell);
+  bodies.Append(slab.body);
+  domains.Append(slab.shell);
+  PairMacroTool macro(creation, bodies, domains, {1, 2}, {});
+  KROTopRibTool* tool = macro.GetTool(nullptr, 2);
+  KROTopRibSupport onEdge(e, b.faces[3], 1, b.faces[4], 1);
+  onEdge.SetCoveredBumper(1);
+  KROTopRibSupport onFace(slab.faces[1], 1, 1, KROBlendNuplet::SolIn);
+  KROTopRibSupport* supports[2] = {&onFace, &onEdge};
+  std::unique_ptr<PairNuplet> n(static_cast<PairNuplet*>(tool->CreateNuplet(supports, 2)));
+  n->SetTool(tool);
+  KROListPtrKROTopRibNuplet* further = nullptr;
+  int32_t usedInit = 0, usedExit = 0;
+  n->ComputeSolOnNuplet(1, further, usedInit, usedExit);
+  EXPECT_EQ(further, nullptr);
+  EXPECT_TRUE(n->IsTransition());
+  KROConnect* connect = static_cast<KROBlendTool*>(tool)->GetConnect();
+  ASSERT_NE(connect, nullptr);
+  EXPECT_EQ(connect->GetConnectIndex(0), 0);
+  KROBlendGeoNuplet* geo = dynamic_cast<KROBlendGeoNuplet*>(n->GetGeoNuplet());
+  ASSERT_NE(geo, nullptr);
+  const auto sections = Sections(geo);
+  ASSERT_EQ(sections.size(), 5u);
+  for (const auto& s : sections) {
+    const KROMathPoint a = p.Local(s.first), c = p.Local(s.second);
+    EXPECT_NEAR(Distance(a, KROMathPoint(10, 20, a.GetZ())), 0.0, kOnBlend);
+    EXPECT_NEAR(Distance(c, KROMathPoint(10 + std::sqrt(3.0), 23, a.GetZ())), 0.0, kOnBlend);
+  }
+  n.reset();
+  // An edge support with one bumper: 0x20011.
+  KROTopRibSupport lone(e, b.faces[3], 1, nullptr, 0);
+  KROTopRibSupport* alone[2] = {&onFace, &lone};
+  std::unique_ptr<PairNuplet> m(static_cast<PairNuplet*>(tool->CreateNuplet(alone, 2)));
+  m->SetTool(tool);
+  KROBlendGeoNuplet* none = nullptr;
+  EXPECT_EQ(Raised([&] { m->CreateOpConnect(1, none); }), 0x20011);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, BlendNupletSolved, ::testing::ValuesIn(kPlacements),

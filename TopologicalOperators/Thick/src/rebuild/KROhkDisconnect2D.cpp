@@ -71,6 +71,10 @@ long KROhkDisconnect2D::IsContainedCB(void* tested, long count, void** cycle) co
   KROSurLimits box;
   for (int32_t i = 0; i < n; ++i) {
     KROhkPCurveRep* c = KROhkSkinCell2D::FromClientId(cycle[i])->GetPCRep(0);
+    // The other side of a seam edge the cycle already runs along lies on
+    // the cycle in space, whatever periods its p-curves were made in: it
+    // bounds the region across the seam, never one nested in the cycle.
+    if (e && c != p && c->GetOwningERep() == e) return 0;
     const bool forwards = GetSide(i, cycle, n) == 1;
     pcurves.push_back(c->GetPCurve());
     starts.push_back(c->GetEndCrvParm(forwards ? 0 : 1));
