@@ -99,15 +99,24 @@ int KRODisconnectEngine::Disconnect() {
   while (toPlace.Size() > 0) {
     KROSkinCell* seed = toPlace[toPlace.Size() - 1];
     KROSkinCellList component;
+    // Until the component is linked to its region, an error (the engine's
+    // or a call-back's) gives it back to the skins to place, which the
+    // destructor deletes.
+    struct GiveBack {
+      KROSkinCellList& toPlace;
+      KROSkinCellList& component;
+      bool armed = true;
+      ~GiveBack() {
+        if (armed)
+          for (int i = 0; i < component.Size(); ++i) toPlace.Add(component[i]);
+      }
+    } giveBack{toPlace, component};
     CollectComponent(seed, toPlace, component);
     KRODisconnectCell* region = nullptr;
     for (int i = 0; i < _data->regions.Size() && !region; ++i)
       if (IsContained(this, _data->regions[i], seed)) region = _data->regions[i];
-    if (!region) {
-      // The component is lost to the engine: give it back for clean-up.
-      for (int i = 0; i < component.Size(); ++i) toPlace.Add(component[i]);
-      KRODisconnectBadError("KRODisconnectEngine::Disconnect, failed inclusion tests");
-    }
+    if (!region) KRODisconnectBadError("KRODisconnectEngine::Disconnect, failed inclusion tests");
+    giveBack.armed = false;
     for (int i = component.Size() - 1; i >= 0; --i) new KROBoundaryLink(component[i], region);
     if (KROWorkCell* created = region->Split()) _data->regions.Add(created->AsDisconnectCell());
   }

@@ -18,6 +18,7 @@ class KRODomain;
 class KROVertex;
 class KROhkContext;
 class KROhkEdgeOff;
+class KROhkFRepGen;
 class KROhkHomotp;
 class KROhkOffSur;
 class KROhkVertexRep;
@@ -82,6 +83,10 @@ class KRO_BREPOPS_EXPORT KROManThick {
   KROhkEdgeOff* GetEdgeOff() const { return _edgeOff.get(); }
   // The edge reps the edge stage made in the last Run.
   int32_t GetNbEdgeReps() const { return _nbEdgeReps; }
+  // The face-rep generation of the run (kept with the other stages), and
+  // the number of face reps it answered.
+  KROhkFRepGen* GetFRepGen() const { return _fRepGen.get(); }
+  int32_t GetNbFaceReps() const { return _nbFaceReps; }
   // The domain's bounding box, built once.
   const KROMathBox& GetDomainBox();
   // That box inflated by the largest offset of the offset-surface stage
@@ -96,6 +101,8 @@ class KRO_BREPOPS_EXPORT KROManThick {
   std::unique_ptr<KROhkOffSur> _offSur;
   std::unique_ptr<KROhkHomotp> _homotp;
   std::unique_ptr<KROhkEdgeOff> _edgeOff;
+  std::unique_ptr<KROhkFRepGen> _fRepGen;
+  int32_t _nbFaceReps = 0;
   // The touch codes of the edges, the directional surfaces on offset
   // borders and the initial edge-curve objects, once.
   void PrepareInput();

@@ -9,6 +9,7 @@
 // instantiation into the result body) raises KROTopOpIntError 14
 // "TopOpIntNotImplemented" until the rebuild is built.
 #include <cstdint>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 #include "KROMathBox.h"
@@ -28,6 +29,7 @@ class KROhkEdgCrvRep;
 class KROhkInitEdgeRep;
 class KROhkPCurveRep;
 class KROhkSurfRep;
+class KROhkFaceRep;
 class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROhkBasicEdgeRep : public KROhkCellRep {
@@ -138,8 +140,7 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRep : public KROhkBasicEdgeRep {
   void SetInitERep(KROEdge* inputEdge);
   KROhkInitEdgeRep* GetInitERep() const { return _initERep; }
   int16_t GetOriVsInitERep() const { return _oriVsInitERep; }
-  // Stores the flag; once face reps exist, they would recompute theirs
-  // (not built: KROTopOpIntError 14).
+  // Stores the flag; the face reps around the rep recompute theirs.
   void SetIsoTopological(int16_t flag);
   int16_t GetIsoTopological() const { return _isoTopological; }
   // A p-curve of the rep on an offset surface: a new p-curve rep, or the
@@ -186,6 +187,24 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRep : public KROhkBasicEdgeRep {
   void CheckValid(int depth);
   // The result edge, made when needed.
   KROEdge* Instanciation(KROBody* resultBody);
+
+  // The face reps beside the rep (KROhkEdgeRepFaceReps.cpp): for each
+  // p-curve rep, the face reps on its sides 1 then -1, each with its side
+  // (inverted for a face rep reversed on its surface); without p-curve
+  // reps, those of the input faces around its current edge. In mode 0 a
+  // face rep met twice comes once, its sides merged (0 for both); in mode
+  // 1 each time. Answers how many the filter accepts (all without one).
+  int32_t GetFaceReps(bool (*filter)(KROhkAlgoElt*, void*), void* data, std::vector<KROhkFaceRep*>* faceReps,
+                      std::vector<int16_t>* sides, int16_t mode = 0) const;
+  // As a cell: bounds its face reps (mode 0), each with its side.
+  int32_t GetNbIncidentCells() const override;
+  KROhkCellRep* NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
+                                 int16_t* flag = nullptr) const override;
+  // Whether the rebuild may join the face reps on its two sides: not across
+  // an iso-curve, always without an input edge or with ends of one
+  // ancestor, else unless every input face around the input edge lies on
+  // one surface.
+  int16_t CanMergeFaces() const;
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 

@@ -9,8 +9,8 @@
 // Built: the graph edge's face reps and surface, and the p-curve rep as an
 // elementary graph edge with its ends, initial faces and loops, guesses,
 // closure and the accumulation points at its ends, and the stack of the
-// depth-first walk over composite graph edges (loop reps are not built
-// yet).
+// depth-first walk over composite graph edges (the loop reps are in
+// KROhkLoopRep.h).
 #include <cstdint>
 #include <memory>
 
@@ -28,6 +28,7 @@ class KROSurface;
 class KROhkAccuPt;
 class KROhkEdgeRep;
 class KROhkFaceRep;
+class KROhkLoopRep;
 class KROhkPCIter;
 class KROhkPCurveRep;
 class KROhkSkinCell2D;
@@ -39,7 +40,9 @@ class KRO_BREPOPS_EXPORT KROhkGEdge : public KROhkAlgoElt {
   KROhkGEdge(KROhkContext* context, KROhkChainMaster* chain, KROhkSkinCell2D* skinCell);
   KROhkGEdge(const KROhkGEdge&) = delete;
   KROhkGEdge& operator=(const KROhkGEdge&) = delete;
-  ~KROhkGEdge() override = default;
+  // Unless the loop reps go as a whole, the face reps on its sides forget
+  // their loops.
+  ~KROhkGEdge() override;
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;
   virtual int16_t IsClosed() const = 0;
@@ -64,9 +67,11 @@ class KRO_BREPOPS_EXPORT KROhkGEdge : public KROhkAlgoElt {
   void SetSurface(KROSurface* surface) { _surface = surface; }
   KROSurface* GetSurface() const { return _surface; }
   KROhkSkinCell2D* GetSkinCell() const { return _skinCell; }
+  void SetSkinCell(KROhkSkinCell2D* skinCell) { _skinCell = skinCell; }
   // 1 left, -1 right, 0 both, 2 neither (an internal error when required).
   int GetSideOfFRep(KROhkFaceRep* faceRep, int16_t checkAll, int16_t required = 0) const;
   static KROhkPCurveRep* AsPCurveRep(KROhkGEdge* edge);
+  static KROhkLoopRep* AsLoopRep(KROhkGEdge* edge);
 
  private:
   KROhkSkinCell2D* _skinCell;

@@ -19,6 +19,8 @@ class KROSurface;
 class KROhkAccuPt;
 class KROhkEdgeRep;
 class KROhkFaceRep;
+class KROhkRebuild2D;
+class KROhkSubset;
 class KROhkPCurveRep;
 class KROhkVertexRep;
 class KROhkContext;
@@ -135,6 +137,34 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   void RemoveEndPOECs();
   // The face reps of the rep (the rebuild's): added once, removed keeping
   // the order of the others (1 when it was there).
+  // Face reps of the edge reps laid on the rep that the allowed subset
+  // holds (KROhkSurfRepInst.cpp): the 2D rebuild in simple mode, else in
+  // general mode (its containment failure tolerated: no face rep, answer
+  // 0), reusing the caller's rebuild (made on the first call, the caller's
+  // to delete). The rep takes the face reps built.
+  int16_t Instanciation(KROhkRebuild2D*& rebuild, KROhkSubset* allowed);
+  // The surface's current limits widened to the UV box, within its
+  // maximal limits.
+  void SetCurrentLimits();
+  // Face reps above level 0: 4 iso-topological, else 1 for guesses
+  // opposite or in conflict, 3 agreeing, 2 none.
+  void ComputeTrustLevels();
+  // On a skin, face reps around a skin-border vertex rep are distrusted
+  // (level 0) unless they meet both border faces there (level 1 raised to
+  // 2).
+  static void DowngradeTrustAtVertices(KROhkContext* context);
+  // The two trusted face reps of this surface beside an edge rep that lets
+  // them be joined become each other's simplifiable partners.
+  void MarkSimplifiableFaces();
+  void SetMarkOnAccuPts(int mark, int32_t value);
+  // The pair of edge reps (the tested one, the one of the cycle it lies
+  // along) of the last containment question of a 2D rebuild that could not
+  // be answered; nulls when none.
+  void SetContainmentFailure(KROhkEdgeRep* tested, KROhkEdgeRep* along) {
+    _containmentFailure[0] = tested;
+    _containmentFailure[1] = along;
+  }
+  KROhkEdgeRep* GetContainmentFailure(int which) const { return _containmentFailure[which & 1]; }
   int GetNbFaceReps() const { return static_cast<int>(_faceReps.size()); }
   KROhkFaceRep* GetFaceRep(int index) const { return _faceReps.at(static_cast<size_t>(index)); }
   void AddFaceRep(KROhkFaceRep* faceRep);
@@ -206,6 +236,7 @@ class KRO_BREPOPS_EXPORT KROhkSurfRep : public KROhkAlgoElt {
   };
   std::vector<ERepEntry> _eReps;
   std::vector<KROhkFaceRep*> _faceReps;
+  KROhkEdgeRep* _containmentFailure[2] = {nullptr, nullptr};
 };
 
 // The rep of a directional surface, built across a smooth edge whose two

@@ -80,16 +80,15 @@ class KRO_BREPOPS_EXPORT KROhkUtilRun {
   static int16_t AreInverted(const KROhkBasicEdgeRep* edgeRep, const KROEdge* edge);
 
   // Filters of the chains and subsets (element, data). Each fails at a
-  // failure point for a null element (or null data where data is needed);
-  // the face reps and the subsets the first and last read are not built
-  // yet, so otherwise they raise KROTopOpIntError 14.
+  // failure point for a null element, an element of another kind, or null
+  // data where data is needed.
   // A face rep whose trust level reaches the threshold (data: an int32_t).
   static bool TrustLevelFilter(KROhkAlgoElt* faceRep, void* threshold);
   // An edge rep whose two ends descend from one initial vertex rep, or
   // whose face-side guess is known (not 2) on the surface of one of its
   // p-curve reps.
   static bool ERepSideKnownFilter(KROhkAlgoElt* edgeRep, void* data);
-  // An element of the subset given as data.
+  // An element of the subset given as data (a subset of the run).
   static bool SubsetMemberFilter(KROhkAlgoElt* element, void* subset);
 };
 

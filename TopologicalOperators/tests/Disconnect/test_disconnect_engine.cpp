@@ -10,6 +10,7 @@
 
 #include "KRODisconnectEngine.h"
 #include "KROError.h"
+#include "KROTopOpIntError.h"
 #include "KROPrimitiveFixtures.h"
 
 namespace {
@@ -226,6 +227,26 @@ TEST(DisconnectEngine, BadCallsRaiseInternalError16) {
     EXPECT_EQ(r.key, "TopOpIntBadGeometry");
     EXPECT_EQ(r.number, 16);
   }
+}
+
+// A call-back that raises while a component is being placed: the error
+// reaches the caller, and the engine, deleted, still frees every skin and
+// connector (the leak checker of the sanitizer build watches).
+TEST(DisconnectEngine, CallBackErrorLeavesNothingBehind) {
+  struct Refusing : PlaneClient {
+    long IsContainedCB(void*, long, void**) const override {
+      KRO_THROW(new KROTopOpIntError(41, "TopOpIntShell", "BrepOps"));
+      return 0;
+    }
+  };
+  std::vector<Edge> big = Square(3), small = Square(1);
+  auto* c = new Refusing;
+  c->AddEdges(big);
+  c->AddEdges(small);
+  const kro_fixtures::CaughtError r = kro_fixtures::CatchError([&] { c->Disconnect(); });
+  EXPECT_TRUE(r.raised);
+  EXPECT_EQ(r.number, 41);
+  delete c;
 }
 
 }  // namespace

@@ -349,7 +349,7 @@ TEST(CollisionCandidates, CrossingsOfAnEdgeRepWithAKnife) {
 // With the option SearchCollisions the edge stage goes on to a collision
 // pass after the generation: on the offset box every candidate edge meets
 // its plane at an end already on it, so the pass records no crossing, cuts
-// nothing, and the run reaches the stop where the face-rep stage starts.
+// nothing, and the run reaches the stop after the face-rep stage.
 TEST(CollisionPilot, SearchCollisionsRunsACollisionPass) {
   setenv("KROPLXDebugThickPilot", "GetEnv", 1);
   setenv("KROPLXDebugThickSearchCollisions", "1", 1);
@@ -369,7 +369,7 @@ TEST(CollisionPilot, SearchCollisionsRunsACollisionPass) {
   KROhkDbgPilot::Get()->SetDbg(kEdgeOffRow, 0);
   EXPECT_EQ(error.number, 14);
   EXPECT_EQ(quiet.out.find("BFTIER 12123"), std::string::npos) << quiet.out;
-  EXPECT_NE(quiet.out.find("BFTIER 302"), std::string::npos) << quiet.out;
+  EXPECT_NE(quiet.out.find("BFTIER 308"), std::string::npos) << quiet.out;
   EXPECT_NE(quiet.out.find("apres FindEdgeSurfaceCollisions() -> 0 collisions"), std::string::npos) << quiet.out;
   EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ERBk)), 0);
 }

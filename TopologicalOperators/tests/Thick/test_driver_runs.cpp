@@ -128,7 +128,7 @@ class WholeRunAfterSingleVertices : public ::testing::TestWithParam<AloneCase> {
 // [-2,12]x[-2,22]x[-2,32]; the cone r = 5, h = 10 by +1: the apex at
 // (0, 0, 10 + sqrt 5) = 12.2360680, the base vertices at x = +-(5 + phi) =
 // +-6.6180340 on z = -1), the same counts of thick points, surface reps
-// and edge reps, and the stop where the face-rep stage starts (14).
+// and edge reps, and the stop after the face-rep stage (14).
 TEST_P(WholeRunAfterSingleVertices, GivesWhatAFreshRunGives) {
   const AloneCase& c = GetParam();
   RunFigures fresh;

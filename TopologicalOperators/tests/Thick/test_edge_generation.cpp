@@ -93,7 +93,7 @@ struct Placement {
   }
 };
 
-// The whole run through the driver up to the face-rep stage, each face
+// The whole run through the driver, through the face reps, each face
 // offset by the value the rule answers for its box in local coordinates
 // (its centre).
 struct BoxRun {
@@ -201,7 +201,7 @@ class BoxOffsets : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 // Every face by +2 and by -2, and the faces x = 10, y = 20, z = 30 by 1,
 // 2, 3 (the others kept): the edge reps are the edges of the offset box,
 // each from the intersection of its two offset planes, two p-curve reps
-// each; the run reaches the face-rep stage; the same turned and moved.
+// each; the run goes through the face reps; the same turned and moved.
 TEST_P(BoxOffsets, EdgesOfTheOffsetBox) {
   const BoxCase cases[] = {
       {"plus2", [](const KROMathPoint&) { return 2.0; }, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32)},
@@ -560,7 +560,7 @@ TEST(UntouchedImport, PointsOfTheBottomFilteredByAnEdgeCurve) {
 // pass walks the 24 candidates (each offset plane with the 4 edge curves
 // across it), finds no crossing away from the ends already on the planes,
 // leaves the 12 edges of the offset box as they were and the run goes on
-// to the face-rep stage.
+// through the face reps.
 TEST(CollisionPass, OffsetBoxHasNoCollision) {
   for (bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "plain");
@@ -792,7 +792,7 @@ TEST_P(RevolvedTurned, ArcsAndLateralsAboutTheTurnedAxis) {
   const double r = c.cone ? 5 + c.d * phi : 5 + c.d, bottom = -c.d;
   const double top = c.cone ? 10 + c.d * std::sqrt(5.0) : 10 + c.d;
   const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
-  ASSERT_EQ(reps.size(), c.cone ? 4u : 6u);
+  ASSERT_EQ(reps.size(), c.cone ? 4u : 6u) << run.log;
   int arcs = 0, lines = 0;
   for (KROhkEdgeRep* e : reps) {
     const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
@@ -1904,9 +1904,9 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
 // its plane and saddle are tangent, the tri-point's homotopy finds no
 // intersection. With ActionIfHomFailure 1 the internal rescue makes sharp
 // bi-points around the stop, merged into a sharp tri-point: the origin's
-// image (0, -d, d) gets a final vertex rep and the run goes on to the
-// face-rep stage (14 edge reps). With 0 no rescue is built: nothing stands
-// there (12 edge reps), the run going on the same way.
+// image (0, -d, d) gets a final vertex rep and the run goes through the
+// face-rep stage to the stop after it (14 edge reps). With 0 no rescue is
+// built: nothing stands there (12 edge reps), the run going on the same way.
 TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
   for (const bool rescue : {true, false})
     for (const double d : {1.0, -1.0}) {
@@ -1916,7 +1916,7 @@ TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
                  [](KROGeoFactory* g, const Placement&) { return kro_fixtures::CreasedSlab(g); });
       ASSERT_EQ(run.context.GetPilot().GetActionIfHomFailure(), rescue ? 1 : 0);
       EXPECT_EQ(run.error.number, 14);
-      EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
+      EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
       // The origin's image: moved by d along the faces' common normal
       // (0, 0, 1) there and along the front face's (0, -1, 0).
       const KROMathPoint image(0, -d, d);

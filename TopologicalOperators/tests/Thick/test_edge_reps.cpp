@@ -69,7 +69,7 @@ namespace {
 
 // A run through the vertex homotopy on a fixture body, every face offset
 // by d along its outward normal; or, through the driver, the whole run up
-// to the face-rep stage (edge reps made by the driver's edge stage).
+// the stop after the face reps (edge reps made by the driver's edge stage).
 struct EdgeRun {
   FactoryScope f;
   KROBody* body;
@@ -402,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, SphereEdges, ::testing::Values(2.0, -2
 // the input carries none of the run's attributes and the factory still
 // holds every former object.
 // A run leaves nothing behind once its context is deleted: whether it
-// stops where the face-rep stage starts (error 14) or early, before the
+// stops after the face reps (error 14) or early, before the
 // edge stage (the cylinder r = 5 and the cone offset inwards by 6, past
 // their axis), the
 // factory holds exactly the objects it held before the run (same count,
@@ -1575,8 +1575,8 @@ TEST(ContextDumpAll, ChainsThenTheCellsOfTheBody) {
 // The bottom face's four edges are copied: each gets a final, iso-topological
 // edge rep on its own edge curve and edge, between the final vertex reps
 // of its ends (at the input vertices, z = 0), with the edge's own pcurves
-// on the surface reps of its two faces. The driver goes on to where the
-// face-rep stage starts.
+// on the surface reps of its two faces. The driver goes on through the
+// face reps.
 TEST(EdgeStage, UntouchedCouplesAreCopied) {
   FactoryScope f;
   KROBody* body = kro_fixtures::Box(f);

@@ -542,9 +542,8 @@ TEST(UtilRun, AreInvertedFollowsTheSingleAncestorsOfTheEnds) {
 }
 
 // The filters fail on a null element, an element of another kind or
-// missing data, and raise not-implemented while the face reps and subsets
-// they read are not built.
-TEST(UtilRun, FiltersOfUnbuiltElements) {
+// missing data.
+TEST(UtilRun, FiltersRefuseMissingOrForeignElements) {
   ThickRun run(Box);
   KROhkVertexRep* rep = new KROhkVertexRep(&run.context, nullptr, 1);
   int32_t threshold = 1;
@@ -558,12 +557,12 @@ TEST(UtilRun, FiltersOfUnbuiltElements) {
   const Case cases[] = {
       {"trust level, null element", KROhkUtilRun::TrustLevelFilter, nullptr, &threshold, "TopOpIntShell"},
       {"trust level, null threshold", KROhkUtilRun::TrustLevelFilter, rep, nullptr, "TopOpIntShell"},
-      {"trust level", KROhkUtilRun::TrustLevelFilter, rep, &threshold, "TopOpIntNotImplemented"},
+      {"trust level, not a face rep", KROhkUtilRun::TrustLevelFilter, rep, &threshold, "TopOpIntShell"},
       {"edge-rep side, null element", KROhkUtilRun::ERepSideKnownFilter, nullptr, nullptr, "TopOpIntShell"},
       {"edge-rep side, not an edge rep", KROhkUtilRun::ERepSideKnownFilter, rep, nullptr, "TopOpIntShell"},
       {"subset member, null element", KROhkUtilRun::SubsetMemberFilter, nullptr, rep, "TopOpIntShell"},
       {"subset member, null subset", KROhkUtilRun::SubsetMemberFilter, rep, nullptr, "TopOpIntShell"},
-      {"subset member", KROhkUtilRun::SubsetMemberFilter, rep, rep, "TopOpIntNotImplemented"},
+      {"subset member, not a subset", KROhkUtilRun::SubsetMemberFilter, rep, rep, "TopOpIntShell"},
   };
   CapturedStreams quiet;
   for (const Case& k : cases) EXPECT_EQ(CatchError([&] { k.filter(k.element, k.data); }).key, k.key) << k.name;

@@ -215,8 +215,9 @@ KROBody* Cone(KROGeoFactory* f) {
 // run through the driver with nothing prepared but the offsets: the driver
 // gives the edges their faces' touch codes and the smooth edges (seam and
 // split of the lateral face, kinds 0 to 3) their initial edge-curve
-// objects, which the inward offset of those edges needs. The run reaches
-// the face-rep stage (error 14) with three final vertex reps: the apex at
+// objects, which the inward offset of those edges needs. The run goes
+// through the face reps (error 14 after them) with three final vertex
+// reps: the apex at
 // (0, 0, 10 - sqrt 5) = 7.7639320, the base vertices at x = +-(5 - phi) =
 // +-3.3819660 on z = 1 (phi the golden ratio), and four edge reps.
 TEST(ThickDriver, ConeInwardsPreparedByTheDriver) {

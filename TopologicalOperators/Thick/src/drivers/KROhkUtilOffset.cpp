@@ -25,6 +25,8 @@
 #include "KROTopOpIntError.h"
 #include "KROTypeCodes.h"
 #include "KROhkContext.h"
+#include "KROhkCollisions.h"
+#include "KROhkFRepGen.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
@@ -314,7 +316,7 @@ void KROManThick::Run() {
   if (dbg) out << "KROManThick::Run() - Entree " << "\n";
   // Stages left by single-vertex runs (or by an earlier run) go first: the
   // domain starts again from empty chains, as for a driver of its own.
-  if (_homotp || _edgeOff) Clean();
+  if (_homotp || _edgeOff || _fRepGen) Clean();
   {
     // A failed run leaves nothing of the domain: its stages and elements
     // go, and with them the attributes they put on the input. The error
@@ -338,15 +340,25 @@ void KROManThick::Run() {
     _edgeOff->Run();
     _nbEdgeReps = _edgeOff->GetNbMade();
     if (_domain->GetLowDimension() < 2) KROhkFail(303, kUnit);
+    // The face reps: the first pass takes the surface reps whose edge
+    // reps' sides are known (partial mode), all of them when collisions
+    // are required (total mode).
+    const int16_t total =
+        KROhkPilotCollisions(_context->GetPilot().GetSearchCollisions()).CollisionsRequired(_context) ? 1 : 0;
+    _fRepGen = std::make_unique<KROhkFRepGen>(this);
+    _nbFaceReps = _fRepGen->Run(total ? KROhkFRepGen::Total : KROhkFRepGen::Partial);
   }
-  // The face-rep stage and the stages after it are not built yet: the run
-  // stops there with its stages kept (they are read as the run left them).
-  KROhkNotImplemented(302, kUnit);
+  // The skin and lump rebuilds after the face reps are not built yet: the
+  // run stops there with its stages kept (they are read as the run left
+  // them).
+  KROhkNotImplemented(308, kUnit);
 }
 
 void KROManThick::Clean() {
-  const bool built = _edgeOff || _homotp || _offSur;
+  const bool built = _edgeOff || _homotp || _offSur || _fRepGen;
   _edgeOff.reset();
+  _fRepGen.reset();
+  _nbFaceReps = 0;
   _homotp.reset();
   _offSur.reset();
   _prepared = false;

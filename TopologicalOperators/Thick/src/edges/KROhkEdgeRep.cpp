@@ -19,6 +19,7 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
+#include "KROhkFaceRep.h"
 #include "KROhkRepBreak.h"
 #include "KROhkGEdge.h"
 #include "KROhkInitEdgCrv.h"
@@ -239,9 +240,11 @@ void KROhkEdgeRep::SetInitERep(KROEdge* inputEdge) {
 
 void KROhkEdgeRep::SetIsoTopological(int16_t flag) {
   _isoTopological = flag;
-  // Face reps would recompute theirs; they come with the rebuild.
-  if (KROhkAlgoElt::GetNbElements(GetContext()->GetChain(KROhkContext::FRep)) > 0)
-    KROhkNotImplemented(12309, kUnit);
+  // The face reps around it recompute theirs.
+  if (KROhkAlgoElt::GetNbElements(GetContext()->GetChain(KROhkContext::FRep)) == 0) return;
+  std::vector<KROhkFaceRep*> faceReps;
+  if (GetFirstPCRep() || GetCurEdge()) GetFaceReps(nullptr, nullptr, &faceReps, nullptr, 0);
+  for (KROhkFaceRep* f : faceReps) f->ComputeIsoTopological();
 }
 
 KROhkPCurveRep* KROhkEdgeRep::AppendPCurve(KROPCurve* pcurve, int16_t orientation, int16_t faceSideGuess,

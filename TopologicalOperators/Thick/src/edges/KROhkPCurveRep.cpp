@@ -15,6 +15,8 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
+#include "KROhkFaceRep.h"
+#include "KROhkLoopRep.h"
 #include "KROhkGEdge.h"
 #include "KROhkPoint.h"
 #include "KROhkSurfRep.h"
@@ -60,7 +62,6 @@ void KROhkGEdge::SetFRepOnSurf(int side, KROhkFaceRep* faceRep) {
 }
 
 int KROhkGEdge::GetSideOfFRep(KROhkFaceRep* faceRep, int16_t checkAll, int16_t required) const {
-  (void)checkAll;  // an elementary graph edge is its only component
   int side = 2;
   if (faceRep && faceRep == _fRepLeft && faceRep == _fRepRight)
     side = 0;
@@ -68,11 +69,50 @@ int KROhkGEdge::GetSideOfFRep(KROhkFaceRep* faceRep, int16_t checkAll, int16_t r
     side = 1;
   else if (faceRep && faceRep == _fRepRight)
     side = -1;
+  // A composite graph edge asks its components, each answer turned with
+  // the component's orientation in it.
+  KROhkGEdge* self = const_cast<KROhkGEdge*>(this);
+  if ((side == 2 || checkAll == 1) && !AsPCurveRep(self)) {
+    const int own = side;
+    int last = side;
+    for (int32_t i = 0; i < GetNbComponents(); ++i) {
+      int16_t o = 0;
+      KROhkGEdge* c = self->GetComponent(i, o);
+      if (!c) continue;
+      int a = c->GetSideOfFRep(faceRep, checkAll);
+      if (o < 0 && (a == 1 || a == -1)) a = -a;
+      if (checkAll != 1) {
+        if (a != 2) {
+          last = a;
+          break;
+        }
+        continue;
+      }
+      if (a != 2 && own != 2 && a != own) KROhkFail(8704, kGEdgeUnit);
+      last = a;
+    }
+    side = last;
+  }
   if (side == 2 && required == 1) KROhkFail(8703, kGEdgeUnit);
   return side;
 }
 
 KROhkPCurveRep* KROhkGEdge::AsPCurveRep(KROhkGEdge* edge) { return KROhkPCurveRep::Cast(edge); }
+
+KROhkLoopRep* KROhkGEdge::AsLoopRep(KROhkGEdge* edge) { return KROhkLoopRep::Cast(edge); }
+
+KROhkGEdge::~KROhkGEdge() {
+  KROhkContext* context = GetContext();
+  if (context && !context->GetChain(KROhkContext::LRep)->GetBulkDelete()) {
+    // Copied first: a face rep that forgets its loops clears these sides.
+    KROhkFaceRep* sides[2] = {_fRepLeft, _fRepRight};
+    for (KROhkFaceRep* f : sides)
+      if (f) f->ClearLoops();
+  }
+  _fRepLeft = _fRepRight = nullptr;
+  _skinCell = nullptr;
+  _surface = nullptr;
+}
 
 // ---------------------------------------------------------------- p-curve reps
 

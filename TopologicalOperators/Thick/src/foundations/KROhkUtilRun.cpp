@@ -34,6 +34,8 @@
 #include "KROhkImport.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
+#include "KROhkFaceRep.h"
+#include "KROhkSubset.h"
 #include "KROhkGEdge.h"
 #include "KROhkPoint.h"
 #include "KROhkSurfRep.h"
@@ -267,8 +269,9 @@ int16_t KROhkUtilRun::AreInverted(const KROhkBasicEdgeRep* edgeRep, const KROEdg
 }
 
 bool KROhkUtilRun::TrustLevelFilter(KROhkAlgoElt* faceRep, void* threshold) {
-  if (!faceRep || !threshold) KROhkFail(4720, kUnit);
-  KROhkNotImplemented(4720, kUnit);
+  KROhkFaceRep* f = KROhkFaceRep::Cast(faceRep);
+  if (!f || !threshold) KROhkFail(4720, kUnit);
+  return f->GetTrustLevel() >= *static_cast<const int32_t*>(threshold);
 }
 
 bool KROhkUtilRun::ERepSideKnownFilter(KROhkAlgoElt* element, void*) {
@@ -290,8 +293,9 @@ bool KROhkUtilRun::ERepSideKnownFilter(KROhkAlgoElt* element, void*) {
 }
 
 bool KROhkUtilRun::SubsetMemberFilter(KROhkAlgoElt* element, void* subset) {
-  if (!element || !subset) KROhkFail(4724, kUnit);
-  KROhkNotImplemented(4724, kUnit);
+  KROhkSubset* s = KROhkSubset::Cast(static_cast<KROhkAlgoElt*>(subset));
+  if (!element || !s) KROhkFail(4724, kUnit);
+  return s->Contains(static_cast<const KROhkCellRep*>(element)) != 0;
 }
 
 KROhkPoint* KROhkUtilScanCollisionTpts(KROhkContext* context, KROhkCollisionTptsCursor& cursor) {

@@ -1,0 +1,243 @@
+// The face-rep stage of whole runs through the domain driver (which stops
+// after it, the lump rebuild not being built): every face of the box and
+// of the cylinder offset by one value, the face reps' areas against closed
+// forms (the box, the caps of the cylinder, the ball, the torus); the
+// untouched faces taken over.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "KROBody.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROManThick.h"
+#include "KROMathAxis.h"
+#include "KROMathVector.h"
+#include "KROSolidFixtures.h"
+#include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkFRepGen.h"
+#include "KROhkFaceRep.h"
+#include "KROhkLoopRep.h"
+#include "KROhkTestPoints.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkUtilOffset.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+struct DriverRun {
+  FactoryScope f;
+  KROBody* body;
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context;
+  KROManThick driver;
+  kro_fixtures::CaughtError error;
+  DriverRun(KROBody* (*make)(KROGeoFactory*), const std::function<double(const KROMathBox&)>& offset)
+      : body(make(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(body)) {
+      KROMathBox box;
+      face->GetBoundingBox(box);
+      // No value: the face gets no request.
+      if (!std::isnan(offset(box))) KROhkUtilAttrib::SetOffset(&context, face, visit, offset(box), 0);
+    }
+    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    CapturedStreams quiet;
+    error = CatchError([&] { driver.Run(); });
+    quiet.End();
+  }
+  std::vector<KROhkFaceRep*> FaceReps() {
+    std::vector<KROhkFaceRep*> reps;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::FRep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+      reps.push_back(KROhkFaceRep::Cast(e));
+    return reps;
+  }
+  // The area of every face rep, by the mass properties.
+  std::vector<double> Areas() {
+    KRODynMassProperties3DPLX mass(body, 1e-9);
+    std::vector<double> areas;
+    for (KROhkFaceRep* r : FaceReps()) {
+      double area = 0;
+      r->CalculateMassProperties(mass, nullptr, &area, nullptr, nullptr);
+      areas.push_back(std::fabs(area));
+    }
+    return areas;
+  }
+};
+
+double Sum(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v) s += x;
+  return s;
+}
+
+// Every face of the box [0,10]x[0,20]x[0,30] by +2 and by -2: six face
+// reps, each of one loop of four, its guesses agreeing (trust level 3),
+// whose areas are the offset box's faces: 2 (14·24 + 14·34 + 24·34) =
+// 3256 and 2 (6·16 + 6·26 + 16·26) = 1336. The run stops after them
+// (error 14) with the stage kept.
+TEST(FaceRepGeneration, OffsetBoxFaces) {
+  for (double d : {2.0, -2.0}) {
+    SCOPED_TRACE(d);
+    DriverRun run(kro_fixtures::Box, [d](const KROMathBox&) { return d; });
+    EXPECT_EQ(run.error.number, 14);
+    ASSERT_NE(run.driver.GetFRepGen(), nullptr);
+    EXPECT_EQ(run.driver.GetFRepGen()->GetLateCollisions(), nullptr);
+    const std::vector<KROhkFaceRep*> reps = run.FaceReps();
+    ASSERT_EQ(reps.size(), 6u);
+    EXPECT_EQ(run.driver.GetNbFaceReps(), 6);
+    for (KROhkFaceRep* r : reps) {
+      ASSERT_EQ(r->GetNbLoops(), 1);
+      EXPECT_EQ(r->GetLoop(0)->GetNbPCReps(), 4);
+      EXPECT_EQ(r->GetTrustLevel(), 3);
+      EXPECT_EQ(r->GetInitMatterRelativeOri(), 1);
+      EXPECT_EQ(r->GetNbInitialFaces(), 1);
+    }
+    const double a = 10 + 2 * d, b = 20 + 2 * d, c = 30 + 2 * d;
+    EXPECT_NEAR(Sum(run.Areas()), 2 * (a * b + a * c + b * c), 1e-6 * (a * b + a * c + b * c));
+  }
+}
+
+// The top face alone by +2: every face is touched (the bottom through its
+// edges with the sides), so six face reps are rebuilt: the top offset
+// (10·20), the bottom in place (10·20), the four sides reaching z = 32
+// (2·10·32 + 2·20·32); none is taken over as an untouched face.
+TEST(FaceRepGeneration, TopAloneRebuildsEveryFace) {
+  DriverRun run(kro_fixtures::Box, [](const KROMathBox& b) { return std::fabs(b.GetMin(2) - 30) < 1e-9 ? 2.0 : 0.0; });
+  EXPECT_EQ(run.error.number, 14);
+  const std::vector<KROhkFaceRep*> reps = run.FaceReps();
+  ASSERT_EQ(reps.size(), 6u);
+  for (KROhkFaceRep* r : reps) {
+    EXPECT_EQ(r->GetFace(), nullptr);
+    EXPECT_EQ(r->GetNbLoops(), 1);
+  }
+  EXPECT_NEAR(Sum(run.Areas()), 200 + 200 + 2 * 10 * 32 + 2 * 20 * 32, 1e-6 * 2320);
+}
+
+// A generation on a domain none of whose faces is touched: each face is
+// taken over as its own face rep (trusted at level 4, iso-topological,
+// found again from its face, with a volume side and four edges); a second
+// generation starts again from none.
+TEST(FaceRepGeneration, UntouchedFacesTakenOver) {
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  KROManThick driver(&run.context, run.body->GetDomain(1));
+  KROhkFRepGen generator(&driver);
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(generator.Run(KROhkFRepGen::Total), 6);
+    EXPECT_EQ(generator.GetLateCollisions(), nullptr);
+    int reps = 0;
+    KROhkChainMaster* chain = run.context.GetChain(KROhkContext::FRep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e)) {
+      KROhkFaceRep* r = KROhkFaceRep::Cast(e);
+      ++reps;
+      ASSERT_NE(r->GetFace(), nullptr);
+      EXPECT_EQ(r->GetFace(), r->GetSingleAncestorFace());
+      EXPECT_EQ(r->GetTrustLevel(), 4);
+      EXPECT_EQ(r->IsIsoTopological(), 1);
+      EXPECT_EQ(std::abs(r->GetVSideVsFRep()), 1);  // by its side in its shell
+      EXPECT_EQ(KROhkFaceRep::Find(&run.context, r->GetFace()), r);
+      EXPECT_EQ(r->GetNbEdges(), 4);
+    }
+    EXPECT_EQ(reps, 6);
+  }
+  generator.Clean();
+}
+
+// The cylinder r = 5, h = 10 by +1 and -1: the offset caps are face reps
+// of one loop of two half circles, of area π r² (r = 6 and 4).
+TEST(FaceRepGeneration, OffsetCylinderCaps) {
+  for (double d : {1.0, -1.0}) {
+    SCOPED_TRACE(d);
+    DriverRun run(kro_fixtures::Cylinder, [d](const KROMathBox&) { return d; });
+    EXPECT_EQ(run.error.number, 14);
+    ASSERT_NE(run.driver.GetFRepGen(), nullptr);
+    const double r = 5 + d;
+    int caps = 0;
+    for (double area : run.Areas()) caps += std::fabs(area - KROPI * r * r) < 1e-6 * KROPI * r * r;
+    EXPECT_EQ(caps, 2);
+  }
+}
+
+KROBody* Ball(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10); }
+KROBody* Ring(KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 2); }
+
+// The ball R = 10 by ±2 and the torus (10, 2) by ±1: the face reps cover
+// the offset sphere (4π·12², 4π·8²) and torus (4π²·10·3, 4π²·10·1)
+// exactly.
+TEST(FaceRepGeneration, OffsetSphereAndTorusAreas) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    double d, area;
+  } cases[] = {{"ball +2", Ball, 2, 4 * KROPI * 144},
+               {"ball -2", Ball, -2, 4 * KROPI * 64},
+               {"torus +1", Ring, 1, 4 * KROPI * KROPI * 10 * 3},
+               {"torus -1", Ring, -1, 4 * KROPI * KROPI * 10 * 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
+    EXPECT_EQ(run.error.number, 14);
+    ASSERT_NE(run.driver.GetFRepGen(), nullptr);
+    EXPECT_EQ(run.driver.GetFRepGen()->GetLateCollisions(), nullptr);
+    EXPECT_NEAR(Sum(run.Areas()), c.area, 1e-6 * c.area);
+  }
+}
+
+// The turn of the acceptance: 30° about (1,2,3)/√14, then the move by
+// (7,-4,2).
+KROMathVector Turned(const KROMathVector& v) {
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1 / std::sqrt(14.0));
+  const double a = KROPI / 6;
+  return v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+}
+KROMathPoint Placed(const KROMathPoint& p) {
+  const KROMathVector r = Turned(KROMathVector(p.GetX(), p.GetY(), p.GetZ())) + KROMathVector(7, -4, 2);
+  return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
+}
+KROBody* TurnedBox(KROGeoFactory* f) {
+  return kro_test::BuildCuboid(f, Placed(KROMathPoint(0, 0, 0)), Placed(KROMathPoint(10, 0, 0)),
+                               Placed(KROMathPoint(0, 20, 0)), Placed(KROMathPoint(0, 0, 30)))
+      .body;
+}
+KROBody* TurnedBall(KROGeoFactory* f) {
+  const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
+                         Turned(KROMathVector(0, 0, 1)));
+  return kro_test::BuildSphere(f, axis, 10).body;
+}
+
+// The same, turned and moved: the box by ±2 and the ball by ±2.
+TEST(FaceRepGeneration, TurnedBoxAndBall) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    double d, area;
+    size_t faceReps;
+  } cases[] = {{"box +2", TurnedBox, 2, 2 * (14 * 24 + 14 * 34 + 24 * 34), 6},
+               {"box -2", TurnedBox, -2, 2 * (6 * 16 + 6 * 26 + 16 * 26), 6},
+               {"ball +2", TurnedBall, 2, 4 * KROPI * 144, 0},
+               {"ball -2", TurnedBall, -2, 4 * KROPI * 64, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
+    EXPECT_EQ(run.error.number, 14);
+    ASSERT_NE(run.driver.GetFRepGen(), nullptr);
+    if (c.faceReps) EXPECT_EQ(run.FaceReps().size(), c.faceReps);
+    EXPECT_NEAR(Sum(run.Areas()), c.area, 1e-6 * c.area);
+  }
+}
+
+}  // namespace
