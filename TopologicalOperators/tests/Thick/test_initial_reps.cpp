@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -984,5 +985,102 @@ TEST(InitialReps, CountTraces) {
       EXPECT_EQ(out.out, "");
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The square skin by +3 with its edge y = 10 extrapolated by 2 (no
+// propagation: its neighbours take 0).
+struct ExtrapolatedSquareRun {
+  FactoryScope f;
+  KROBody* body;
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context;
+  KROManThick driver;
+  kro_fixtures::CaughtError error;
+  std::string log;
+  explicit ExtrapolatedSquareRun(bool turned)
+      : body(turned ? TurnedSquare(f) : Square(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    kro_fixtures::SetOffsetsByBox(context, body, Three);
+    for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(c)->GetVertices(&a, &b);
+      const KROMathPoint p = kro_fixtures::VertexPoint(a), q = kro_fixtures::VertexPoint(b);
+      const KROMathPoint y0 = SquareCorner(turned, 0, 10), y1 = SquareCorner(turned, 10, 10);
+      if ((p.DistanceTo(y0) < 1e-9 && q.DistanceTo(y1) < 1e-9) || (p.DistanceTo(y1) < 1e-9 && q.DistanceTo(y0) < 1e-9))
+        KROhkUtilAttrib::SetExtrapolationValue(&context, static_cast<KROEdge*>(c), KROGiveUniqueAttributeKey(), 2.0, 0);
+    }
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    CapturedStreams quiet;
+    error = CatchError([&] { driver.Run(); });
+    quiet.End();
+    log = quiet.out + quiet.err;
+  }
+};
+
+// The option of the thickness debug pilot read from the environment
+// while it lives.
+struct PilotOption {
+  std::string name;
+  PilotOption(const char* option, const char* value) : name(std::string("KROPLXDebugThick") + option) {
+    setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+    setenv(name.c_str(), value, 1);
+  }
+  ~PilotOption() {
+    unsetenv(name.c_str());
+    unsetenv("KROPLXDebugThickPilot");
+  }
+};
+
+// The square's edge y = 10 carried to y = 12 by the plane across the
+// border (its directional sectors at both corners): on the offset plane
+// z = 3 the border reps are the edge y = 12, 10 long, the two sides of 12
+// and the edge y = 0, by either rebuild, plain and turned; the run goes
+// through the edge stage and stops where the face reps start.
+class ExtrapolatedSquare : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
+TEST_P(ExtrapolatedSquare, BorderCarriedByTheExtrapolation) {
+  const bool turned = std::get<0>(GetParam());
+  std::unique_ptr<PilotOption> plug;
+  if (std::get<1>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
+  ExtrapolatedSquareRun run(turned);
+  ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), std::get<1>(GetParam()) ? 1 : 0);
+  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
+  const KROMathVector n = SquareU(turned) ^ SquareV(turned);
+  auto at = [&](double u, double v) { return SquareCorner(turned, u, v) + n * 3.0; };
+  struct Expected {
+    KROMathPoint a, b;
+  };
+  const Expected expected[] = {{at(0, 12), at(10, 12)}, {at(0, 0), at(0, 12)}, {at(10, 0), at(10, 12)},
+                               {at(0, 0), at(10, 0)}};
+  int matched[4] = {0, 0, 0, 0};
+  int total = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Cast(el);
+    if (rep->GetStatus() != KROhkBasicEdgeRep::Final) continue;
+    ++total;
+    KROMathPoint ends[2];
+    for (int k = 0; k < 2; ++k) {
+      KROCrvParam t;
+      ASSERT_TRUE(rep->GetEndPOEC(k)->GetParamOnCurve(rep->GetEdgeCurve(), t));
+      ends[k] = rep->GetEdgeCurve()->EvalPoint(t);
+    }
+    for (int i = 0; i < 4; ++i) {
+      const Expected& x = expected[i];
+      if ((ends[0].DistanceTo(x.a) < 1e-6 && ends[1].DistanceTo(x.b) < 1e-6) ||
+          (ends[0].DistanceTo(x.b) < 1e-6 && ends[1].DistanceTo(x.a) < 1e-6))
+        ++matched[i];
+    }
+    EXPECT_NO_THROW(rep->CheckValid(1));
+  }
+  EXPECT_EQ(total, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(matched[i], 1) << i;
+  for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) EXPECT_NO_THROW(v->CheckValid(1));
+}
+INSTANTIATE_TEST_SUITE_P(PlainAndTurned, ExtrapolatedSquare, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 }  // namespace
