@@ -12,6 +12,7 @@
 #include <iomanip>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@
 #include "KROTypeCodes.h"
 #include "KROhkXEdgeRebuild.h"
 #include "KROSharpTriPoint.h"
+#include "KROhkBallCap.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -1934,3 +1936,64 @@ TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
       EXPECT_EQ(run.FinalEdgeReps().size(), rescue ? 14u : 12u);
     }
 }
+
+namespace {
+
+// The ball's frame in the placement: its centre at the origin, its axes
+// turned with the body.
+KROMathAxis FrameOf(const Placement& p) {
+  const KROMathPoint o = p.Apply(KROMathPoint(0, 0, 0));
+  auto dir = [&](double x, double y, double z) {
+    const KROMathPoint q = p.Apply(KROMathPoint(x, y, z));
+    return KROMathDirection(q.GetX() - o.GetX(), q.GetY() - o.GetY(), q.GetZ() - o.GetZ());
+  };
+  return KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1));
+}
+
+// The cap of the ball R = 10 above z = 6 (its rim split on the sphere's
+// seam), every face by d = +1 and -1, plain and turned, by either rebuild:
+// the rim goes onto the offset sphere R + d at z = 6 - d, two half circles
+// of radius sqrt((R + d)^2 - (6 - d)^2) between the rim vertices' images on
+// the seam's meridian plane, each on the two offset surfaces; the run goes
+// through the edge stage to the face reps.
+class BallCapRims : public ::testing::TestWithParam<std::tuple<double, bool, bool>> {};
+TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
+  const double d = std::get<0>(GetParam());
+  const bool turned = std::get<1>(GetParam());
+  std::unique_ptr<PilotOption> plug;
+  if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
+  BoxRun run(turned, [d](const KROMathPoint&) { return d; },
+             [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::BallCap(g, 10.0, 6.0, FrameOf(p)); });
+  EXPECT_EQ(run.error.number, 14) << run.error.key;
+  EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
+  const double z = 6 - d, r = std::sqrt((10 + d) * (10 + d) - z * z);
+  const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+  ASSERT_EQ(reps.size(), 2u);
+  std::set<int> sides;
+  for (KROhkEdgeRep* e : reps) {
+    EXPECT_EQ(e->GetNbPCReps(), 2);
+    EXPECT_NEAR(LengthOf(e), KROPI * r, 1e-6 * KROPI * r);
+    EXPECT_NO_THROW(e->CheckValid(1));
+    KROMathPoint ends[2] = {run.End(e, 0), run.End(e, 1)};
+    for (const KROMathPoint& p : ends) {
+      EXPECT_NEAR(p.GetZ(), z, 1e-6);
+      EXPECT_NEAR(std::fabs(p.GetX()), r, 1e-6);
+      EXPECT_NEAR(p.GetY(), 0.0, 1e-6);
+    }
+    EXPECT_GT(ends[0].DistanceTo(ends[1]), r);
+    // The middle of the curve on one side of the seam's plane each.
+    KROEdgeCurve* c = e->GetEdgeCurve();
+    KROCrvParam t0, t1;
+    e->GetEndPOEC(0)->GetParamOnCurve(c, t0);
+    e->GetEndPOEC(1)->GetParamOnCurve(c, t1);
+    const KROMathPoint mid = run.place.Local(c->EvalPoint(KROCrvParam(0.5 * (t0.GetParam() + t1.GetParam()), c)));
+    EXPECT_NEAR(std::fabs(mid.GetY()), r, 1e-6);
+    sides.insert(mid.GetY() > 0 ? 1 : -1);
+  }
+  EXPECT_EQ(sides.size(), 2u);
+  for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) EXPECT_NO_THROW(v->CheckValid(1));
+}
+INSTANTIATE_TEST_SUITE_P(PlusMinusTurnedBySegments, BallCapRims,
+                         ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool(), ::testing::Bool()));
+
+}  // namespace
