@@ -1846,7 +1846,8 @@ TEST(X2SRebuild, DebugBodiesOfTheChosenCouple) {
 // only one), the degeneration's anomaly triggers collisions, so they are
 // required with SearchCollisions 0; the box's twelve edges are offset to
 // those of [-14, 14]^2 x [-4, 14], and the run stops where the face-rep
-// stage starts; by either rebuild (PlugWithInits 0 and 1).
+// stage starts; by either rebuild (PlugWithInits 0 and 1), plain and
+// turned.
 TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
   {
     FactoryScope f;
@@ -1854,11 +1855,13 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
     EXPECT_NO_THROW(body->Check());
     EXPECT_EQ(kro_fixtures::FacesOf(body).size(), 7u);
   }
+  for (const bool turned : {false, true})
   for (const bool bySegments : {false, true}) {
-  SCOPED_TRACE(bySegments ? "by segments" : "by init edges");
+  SCOPED_TRACE(std::string(bySegments ? "by segments" : "by init edges") + (turned ? " turned" : ""));
   std::unique_ptr<PilotOption> plug(bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
-  BoxRun run(false, [](const KROMathPoint&) { return 4.0; },
-             [](KROGeoFactory* g, const Placement&) { return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0); });
+  BoxRun run(turned, [](const KROMathPoint&) { return 4.0; }, [](KROGeoFactory* g, const Placement& p) {
+    return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0, [p](const KROMathPoint& q) { return p.Apply(q); });
+  });
   ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), bySegments ? 1 : 0);
   EXPECT_EQ(run.error.number, 14);
   EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
@@ -1908,14 +1911,17 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
 // bi-points around the stop, merged into a sharp tri-point: the origin's
 // image (0, -d, d) gets a final vertex rep and the run goes on to the
 // face-rep stage (14 edge reps). With 0 no rescue is built: nothing stands
-// there (12 edge reps), the run going on the same way.
+// there (12 edge reps), the run going on the same way. Plain and turned.
 TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
+  for (const bool turned : {false, true})
   for (const bool rescue : {true, false})
     for (const double d : {1.0, -1.0}) {
-      SCOPED_TRACE(std::string(rescue ? "rescue " : "none ") + (d > 0 ? "+1" : "-1"));
+      SCOPED_TRACE(std::string(rescue ? "rescue " : "none ") + (d > 0 ? "+1" : "-1") + (turned ? " turned" : ""));
       PilotOption action("ActionIfHomFailure", rescue ? "1" : "0");
-      BoxRun run(false, [d](const KROMathPoint&) { return d; },
-                 [](KROGeoFactory* g, const Placement&) { return kro_fixtures::CreasedSlab(g); });
+      BoxRun run(turned, [d](const KROMathPoint&) { return d; }, [](KROGeoFactory* g, const Placement& p) {
+        return kro_fixtures::CreasedSlab(g, [p](const KROMathPoint& q) { return p.Apply(q); },
+                                         [p](const KROMathPoint& q) { return p.Local(q); });
+      });
       ASSERT_EQ(run.context.GetPilot().GetActionIfHomFailure(), rescue ? 1 : 0);
       EXPECT_EQ(run.error.number, 14);
       EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
@@ -1929,7 +1935,7 @@ TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
         KROhkVertexRep* v = static_cast<KROhkVertexRep*>(e);
         if (v->GetStatus() != 0 || !KROhkPoint::NextInVRep(nullptr, v)) continue;
         ++finals;
-        if (v->GetBarycenter(true).DistanceTo(image) < 1e-6) ++atImage;
+        if (run.place.Local(v->GetBarycenter(true)).DistanceTo(image) < 1e-6) ++atImage;
       }
       EXPECT_EQ(atImage, rescue ? 1 : 0);
       EXPECT_EQ(finals, rescue ? 11 : 9);
