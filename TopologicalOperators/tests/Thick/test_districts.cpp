@@ -677,3 +677,57 @@ TEST(Districts, ExtrapolationsInLine) {
 }
 
 }  // namespace
+
+namespace {
+
+KROBody* CylinderSkin(KROGeoFactory* f) {
+  return kro_fixtures::MakeSurfaceSkin(f, f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI));
+}
+
+// The open cylinder r = 5, h = 10 offset by 1 with its top rim (two arcs)
+// extrapolated by 1.5: at a vertex between the arcs, away from the seam,
+// the two arcs continue each other with one normal and one value: one
+// two-face directional sector on their two border surfaces (the plane
+// z = 10 swept by each arc) joined by the normal line through the vertex;
+// each face carries the vertex up to z = 11.5, the sectors stay compatible.
+TEST(Districts, ExtrapolatedArcsContinuingEachOther) {
+  DistrictRun run(CylinderSkin, [](const KROMathBox&) { return 1.0; });
+  std::vector<KROEdge*> top;
+  for (KROCell* c : kro_fixtures::CellsOf(run.body, 1)) {
+    KROMathBox b;
+    static_cast<KROEdge*>(c)->GetBoundingBox(b);
+    if (b.GetMin(2) > 9.9) top.push_back(static_cast<KROEdge*>(c));
+  }
+  ASSERT_EQ(top.size(), 2u);
+  for (KROEdge* e : top) e->PutAttribute(run.context.GetKey(KROhkContext::EdgeExtrapolKey), 1.5);
+  // The rim vertex off the seam: the one no seam edge reaches.
+  KROVertex* at = nullptr;
+  for (KROCell* c : kro_fixtures::CellsOf(run.body, 0)) {
+    const KROMathPoint p = kro_fixtures::VertexPoint(c);
+    if (p.GetZ() > 9.9 && p.GetX() < 0) at = static_cast<KROVertex*>(c);
+  }
+  ASSERT_NE(at, nullptr);
+  const KROMathPoint vertex = kro_fixtures::VertexPoint(at);
+  std::unique_ptr<KROhkDistrict> district = run.DistrictAt(vertex);
+  ASSERT_EQ(district->GetNbExtrapolationEdges(), 2);
+  EXPECT_EQ(district->GetCompatibleDirectionalSectors(), 1);
+  EXPECT_EQ(district->GetPlaneSector(), nullptr);
+  const KROhkSector* s = district->GetDirectionalSector(0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(district->GetDirectionalSector(1), s);
+  ASSERT_EQ(s->GetFaceCount(), 2);
+  EXPECT_NE(s->GetFace(0).surface, s->GetFace(1).surface);
+  EXPECT_NE(s->GetEdge(1).pcurve[0], nullptr);
+  for (int k = 0; k < 2; ++k) {
+    const KROhkSector::FaceRecord& face = s->GetFace(k);
+    const KROMathPoint p = face.surface->EvalPoint(face.params[0]);
+    EXPECT_LT(p.DistanceTo(vertex), 1e-6) << k;
+    const KROMathVector n(face.surface->EvalNormal(face.params[0]));
+    const KROMathPoint image = p + n * s->GetFaceOffset(k);
+    EXPECT_NEAR(image.GetZ(), 11.5, 1e-6) << k;
+    EXPECT_NEAR(std::hypot(image.GetX(), image.GetY()), 5.0, 1e-6) << k;
+  }
+  EXPECT_EQ(district->GetNbSectors(), 2);
+}
+
+}  // namespace

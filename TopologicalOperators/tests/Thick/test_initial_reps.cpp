@@ -1219,3 +1219,40 @@ INSTANTIATE_TEST_SUITE_P(PlusMinusTurnedBySegments, SweptBezierSkin,
                          ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool(), ::testing::Bool()));
 
 }  // namespace
+
+namespace {
+
+// The open cylinder skin r = 5, h = 10 offset by 1 with its top rim
+// extrapolated by 1.5: the districts make the rim's directional sectors,
+// and the curve/surface point of the seam's vertex against them stops on
+// the border of the cylinder at its seam, where the seam rescue of a
+// curve/surface point (not built yet) takes over: KROTopOpIntError 14 from
+// that rescue, after the extrapolation report of the other side.
+TEST(ExtrapolatedCylinderRim, StopsAtTheSeamRescue) {
+  FactoryScope f;
+  KROBody* body =
+      kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI));
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(body, 1, &debug);
+  KROManThick driver(&context, body->GetDomain(1));
+  KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+  kro_fixtures::SetOffsetsByBox(context, body, OneSkin);
+  int extrapolated = 0;
+  for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
+    KROMathBox b;
+    static_cast<KROEdge*>(c)->GetBoundingBox(b);
+    if (b.GetMin(2) < 9.9 || extrapolated) continue;
+    KROhkUtilAttrib::SetExtrapolationValue(&context, static_cast<KROEdge*>(c), KROGiveUniqueAttributeKey(), 1.5, 1);
+    ++extrapolated;
+  }
+  ASSERT_EQ(extrapolated, 1);
+  KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+  KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+  CapturedStreams quiet;
+  const auto error = CatchError([&] { driver.Run(); });
+  quiet.End();
+  EXPECT_EQ(error.key, "TopOpIntNotImplemented");
+  EXPECT_NE(quiet.out.find("BFTIER 1 in KROhkSeamCrvSurKO"), std::string::npos) << quiet.out;
+}
+
+}  // namespace
