@@ -1724,6 +1724,75 @@ TEST(ConfusedCurves, EdgeRepLyingOnAKnife) {
 
 // ---------------------------------------------------------- late collisions
 
+// The same edge rep lying on the seam of a cylinder knife (axis along x
+// through (0, -2, 0), radius 2, its seam the line y = -2, z = -2): the
+// crossing's piece lies on the knife's closure: its ends' knife parameters
+// go on the side of the knife's limits it lies on (the piece is rebuilt
+// along that border unless it runs there already, as here), and the cut
+// goes on as on a plane: one segment of 14 with one p-curve rep on the
+// knife's border. The same with the seam a hundredth of the resolution
+// away from the edge: the piece is rebuilt along the border.
+TEST(ConfusedCurves, EdgeRepLyingOnTheKnifesSeam) {
+  for (const bool shifted : {false, true}) {
+  SCOPED_TRACE(shifted ? "seam a hundredth of the resolution away" : "seam on the edge");
+  BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+  const double shift = shifted ? run.context.GetTolerance() / 100 : 0.0;
+  KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+  ASSERT_NE(owner, nullptr);
+  const double r = 2.0;
+  KROSurface* cylinder = run.context.GetFactory()->CreateCylinder(
+      KROMathAxis(KROMathPoint(0, -2 + shift, 0), KROMathVector(0, 0, -1), KROMathVector(0, 1, 0), KROMathVector(1, 0, 0)),
+      r, -100.0, 100.0, 0.0, 2.0 * KROPI);
+  ASSERT_LT(cylinder->EvalPoint(KROSurParam(0.0, 5.0)).DistanceTo(KROMathPoint(5, -2 + shift, -2)), 1e-9);
+  KROOffSurAtt* att = new KROOffSurAtt(&run.context, cylinder);
+  KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, cylinder);
+  att->AppendSurfRep(rep, 0.0);
+  rep->SetStatus(KROhkSurfRep::Final);
+  KROSurLimits limits;
+  cylinder->GetLimits(limits);
+  rep->ExtendUVBox(limits);
+  KROhkCollVertGenData data(&run.context);
+  data.SetOffSurObj(att, rep);
+  data.SetECrvRep(owner->GetECrvRep());
+  KROhkCollVertGen generator(&run.context, &data);
+  CapturedStreams quiet;
+  const auto error = CatchError([&] { generator.GenerateCollisionVReps(); });
+  quiet.End();
+  ASSERT_EQ(error.key, "") << quiet.out;
+  KROhkEdgeRepBreak* cut = owner->GetBreak();
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(cut->GetNbConfCrvs(), 1);
+  EXPECT_EQ(cut->GetConfCrv(0).surf, cylinder);
+  // The confused curve holds one p-curve on the knife, running exactly
+  // along a border u.
+  KROListPtr<KROPCurve> onKnife;
+  const int count = cut->GetConfCrv(0).curve->GetPCurvesOn(cylinder, onKnife);
+  ASSERT_EQ(count, 1);
+  int alongBorder = 0;
+  for (int k = 1; k <= count; ++k) {
+    KROCrvLimits span;
+    onKnife[k]->GetLimits(span);
+    const double u0 = onKnife[k]->EvalSurParam(span.GetLowValue()).GetU();
+    const double u1 = onKnife[k]->EvalSurParam(span.GetHighValue()).GetU();
+    if (u0 == u1 && (u0 == limits.GetUMin() || u0 == limits.GetUMax())) ++alongBorder;
+  }
+  EXPECT_EQ(alongBorder, 1);
+  KROhkCollVertGen::SortAllBreakPoecs(&run.context);
+  KROhkCollVertGen::CreateMissingTptAndVReps(&run.context);
+  EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 1);
+  EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+  ASSERT_EQ(cut->GetSegments().size(), 1u);
+  KROhkEdgeRep* seg = cut->GetSegments()[0];
+  EXPECT_EQ(seg->GetEdgeCurve(), cut->GetConfCrv(0).curve);
+  EXPECT_NEAR(LengthOf(seg), 14.0, 1e-6 * 14);
+  int knifeReps = 0;
+  for (KROhkPCurveRep* pc = seg->GetFirstPCRep(); pc; pc = pc->GetNextInERep())
+    if (pc->GetPCurve()->GetSurface() == cylinder) ++knifeReps;
+  EXPECT_EQ(knifeReps, 1);
+  EXPECT_NO_THROW(seg->CheckValid(1));
+  }
+}
+
 // The box +2's edge rep E at y = z = -2 and a second rep F on E's curve
 // and p-curve from E's end at x = -2 to a vertex rep at x = 3, assumed
 // confused on E's surface rep: F's far end lies on E, so E is cut there
