@@ -151,7 +151,13 @@ class KRO_BREPOPS_EXPORT KROhkDistrict {
   int GetNbBiOffsetEdges() const { return static_cast<int>(_biOffset.size()); }
   KROEdge* GetBiOffsetEdge(int k) const;
   KROhkSector* GetNormalSector(int k) const;
-  KROhkSector* GetPlaneSector() const { return nullptr; }
+  // The directional sector made for extrapolated border edge k (0, 1).
+  int GetNbExtrapolationEdges() const { return static_cast<int>(_extrapol.size()); }
+  KROEdge* GetExtrapolationEdge(int k) const;
+  KROhkSector* GetDirectionalSector(int k) const;
+  // The sector on the plane across the border where two extrapolations
+  // of different values continue each other; null otherwise.
+  KROhkSector* GetPlaneSector() const;
   int16_t GetCompatibleDirectionalSectors() const { return _compatibleDirectional; }
   // 1 when every sector has a normal within half a degree (either way) of
   // the first sector's.
@@ -175,6 +181,15 @@ class KRO_BREPOPS_EXPORT KROhkDistrict {
     int32_t sector = 0;
     double value = 0.0;
     int16_t end = -1;
+    int32_t directionalSector = 0;
+  };
+  // A border edge at the vertex seen from the face sector it bounds: the
+  // sector's face at the edge and the edge's record in the sector.
+  struct JunctionRef {
+    KROEdge* edge = nullptr;
+    KROhkSector* sector = nullptr;
+    int face = 0;
+    int edgeIndex = 0;
   };
 
   void CreateAllSectors();
@@ -186,14 +201,22 @@ class KRO_BREPOPS_EXPORT KROhkDistrict {
   // by the tangency of their edges (2 when they break, 1 when they
   // continue), and by the normals of their faces (1 when parallel, else 2,
   // with whether the borders' directions in their surfaces are parallel).
-  int CountSectorsByContinuity() const;
-  int CountSectorsByNormals(int& parallel) const;
+  int CountSectorsByContinuity(const JunctionRef junctions[2]) const;
+  int CountSectorsByNormals(const JunctionRef junctions[2], int& parallel) const;
+  // The directional sectors of the skin borders to extrapolate at the
+  // vertex, and the plane sector when two of them disagree.
+  void CreateDirectionalSector();
+  void AddPlaneSector();
+  // The pocket-border operator of the pcurve (the one recorded on it, else
+  // a new one run and recorded), an existing offset plane of the kind
+  // (2 pockets, 3 extrapolations) imposed when its surface equals one.
+  KROBorderForPocketOffset* GetBorderForPocketOffset(KROPCurve* pcurve, int extrapolate, double value);
   // The normal line two pocket borders continuing each other share at the
   // vertex (kind 6 on their surfaces' attributes): on each border surface
   // the pline of the vertex's normal over the span the border sweeps, one
   // pline when both borders are on one surface; `point` the vertex on its
   // edge curve.
-  KROhkNormalPLine* CreateNormalPLine(KROBorderForPocketOffset* const borders[2], const double t[2],
+  KROhkNormalPLine* CreateNormalPLine(KROBorderForPocketOffset* const borders[2], const double t[2], KROEdge* edge,
                                       KROPointOnEdgeCurve*& point);
   KROhkDirectionalSurfRep* GetDirectionalSurfRep(KROSurface* surface, double offset, int forceWork);
   void SortSectors();
@@ -214,6 +237,7 @@ class KRO_BREPOPS_EXPORT KROhkDistrict {
   std::vector<int32_t> _sectors;  // chain numbers in district order
   std::vector<BiOffsetEntry> _biOffset;
   std::vector<ExtrapolEntry> _extrapol;
+  int32_t _planeSector = 0;
   int16_t _compatibleDirectional = 1;
   int16_t _commonNormal = -1;
 };

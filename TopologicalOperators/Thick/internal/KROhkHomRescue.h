@@ -11,11 +11,11 @@
 // KROhkSeamCrvSurKO for curve/surface points). A rescue keeps no state
 // after its run; the thick points it made stay in the run.
 //
-// Built: the base, the internal rescue of a sharp tri-point and the
-// extrapolation rescues (the internal rescue's curve/surface forms and the
+// Built: the base, the internal rescue and the extrapolation rescues (the
 // seam rescues are declared only: their operations raise KROTopOpIntError
 // 14 "TopOpIntNotImplemented").
 #include <cstdint>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 
@@ -72,9 +72,16 @@ class KRO_BREPOPS_EXPORT KROhkHomIntKO : public KROhkHomRescue {
   void MergeSharpBiPoints(KROhkPoint* first, KROhkPoint* second);
   // The sharp bi-points the last run made.
   int32_t GetNbSharpBiPoints() const { return _nbSharp; }
+  // The uni-normal points the last run made on the result's curve.
+  const std::vector<KROhkPoint*>& GetUniNormalPoints() const { return _uniNormal; }
 
  private:
+  // A uni-normal point of the result's first n surfaces (the second with
+  // the sign given) at the result's place on its curve, detached from the
+  // father but kept among its sons, and run.
+  void MakeUniNormalPointOnCurve(KROEdgeCurve* curve, int32_t n, int16_t secondSign);
   int32_t _nbSharp = 0;
+  std::vector<KROhkPoint*> _uniNormal;
 };
 
 // A stop on a border of an open surface: the surface the stop is on and

@@ -4,6 +4,7 @@
 // cylinder of radius r about the z axis. Faces: top, bottom (each with the
 // hole's two half circles as an inner loop), the four sides, and the hole's
 // whole cylindrical face closing on a seam at angle 0.
+#include <functional>
 #include <vector>
 
 #include "KROCylinder.h"
@@ -20,7 +21,12 @@
 
 namespace kro_fixtures {
 
-inline KROBody* HoledBox(KROGeoFactory* f, double a, double h, double r) {
+// With `place`, the box is built where it takes each point (a rigid
+// motion).
+inline KROBody* HoledBox(KROGeoFactory* f, double a, double h, double r,
+                         const std::function<KROMathPoint(const KROMathPoint&)>& place = nullptr) {
+  auto at = [&](const KROMathPoint& p) { return place ? place(p) : p; };
+  auto dir = [&](const KROMathPoint& o, const KROMathVector& d) { return at(o + d) - at(o); };
   using kro_test::BindEdge;
   using kro_test::EdgeGeometry;
   using kro_test::MakeEdgeGeometry;
@@ -39,10 +45,11 @@ inline KROBody* HoledBox(KROGeoFactory* f, double a, double h, double r) {
       {{0, a, 0}, {0, 0, 1}, {1, 0, 0}, -1},  {{0, -a, 0}, {0, 0, 1}, {1, 0, 0}, 1},  // y = a, y = -a
   };
   std::vector<KROSurface*> surfaces;
-  for (const PlaneFace& p : planes) surfaces.push_back(f->CreatePlane(p.o, p.d1, p.d2));
+  for (const PlaneFace& p : planes) surfaces.push_back(f->CreatePlane(at(p.o), dir(p.o, p.d1), dir(p.o, p.d2)));
   KROCylinder* cyl =
-      f->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0),
-                                    KROMathVector(0, 0, 1)),
+      f->CreateCylinder(KROMathAxis(at(KROMathPoint(0, 0, 0)), dir(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0)),
+                                    dir(KROMathPoint(0, 0, 0), KROMathVector(0, 1, 0)),
+                                    dir(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1))),
                         r, 0.0, h, 0.0, 2.0 * KROPI);
   surfaces.push_back(cyl);
   std::vector<KROLoop*> outer;

@@ -8,6 +8,7 @@
 // set to the targets, Final).
 #include <cmath>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "KROAttributeStore.h"
@@ -57,18 +58,25 @@ inline KROBody* Cylinder(KROGeoFactory* f) { return MakeCylinder(f, KROMathPoint
 // normal (-y, 0, 1) leaves
 // the plane's (0, 0, 1): the faces are tangent at (0, 0, 0), 84 degrees
 // apart at (0, 10, 0). Every other edge is sharp at both ends.
-inline KROBody* CreasedSlab(KROGeoFactory* f) {
+// With `place`, the slab is built where it takes each point (a rigid
+// motion; `local` its inverse).
+inline KROBody* CreasedSlab(KROGeoFactory* f, const std::function<KROMathPoint(const KROMathPoint&)>& place,
+                            const std::function<KROMathPoint(const KROMathPoint&)>& local) {
   const double L = 10, W = 10, H = 120;
-  const std::vector<KROMathPoint> points = {{0, 0, 0},  {0, W, 0},  {L, 0, 0},   {L, W, 0},   {-L, 0, 0},
-                                            {-L, W, -L * W},         {-L, 0, -H}, {L, 0, -H},  {L, W, -H},
-                                            {-L, W, -H}};
+  auto at = [&](const KROMathPoint& p) { return place ? place(p) : p; };
+  std::vector<KROMathPoint> points = {{0, 0, 0},  {0, W, 0},  {L, 0, 0},   {L, W, 0},   {-L, 0, 0},
+                                      {-L, W, -L * W},         {-L, 0, -H}, {L, 0, -H},  {L, W, -H},
+                                      {-L, W, -H}};
+  for (KROMathPoint& p : points) p = at(p);
   const KROKnotVector linear = KROKnotVector::Uniform(1, 1);
   // The patch reaches past the face on every side, so that no edge of the
   // face lies on a border of its surface.
   const double x0 = -2 * L, x1 = L, y0 = -W, y1 = 2 * W;
   KROSurface* saddle = f->CreateNurbsSurface(
-      linear, linear, {{x0, y0, x0 * y0}, {x0, y1, x0 * y1}, {x1, y0, x1 * y0}, {x1, y1, x1 * y1}});
-  auto params = [=](const KROMathPoint& p) {
+      linear, linear,
+      {at({x0, y0, x0 * y0}), at({x0, y1, x0 * y1}), at({x1, y0, x1 * y0}), at({x1, y1, x1 * y1})});
+  auto params = [=](const KROMathPoint& g) {
+    const KROMathPoint p = local ? local(g) : g;
     return KROSurParam((p.GetX() - x0) / (x1 - x0), (p.GetY() - y0) / (y1 - y0));
   };
   kro_test::Solid s;
@@ -81,6 +89,7 @@ inline KROBody* CreasedSlab(KROGeoFactory* f) {
   s.body->Completed(1, "KROTestCreasedSlab");
   return s.body;
 }
+inline KROBody* CreasedSlab(KROGeoFactory* f) { return CreasedSlab(f, nullptr, nullptr); }
 
 // A run context on a body of its own factory.
 struct ThickRun {

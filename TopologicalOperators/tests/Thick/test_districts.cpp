@@ -7,6 +7,7 @@
 // first.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,8 @@
 #include "KROSharpTriPoint.h"
 #include "KROhkPoint.h"
 #include "KROPlane.h"
+#include "KROPLine.h"
+#include "KROLoop.h"
 #include "KROhkContext.h"
 #include "KROhkDistrict.h"
 #include "KROhkInitEdgeRep.h"
@@ -515,6 +518,216 @@ TEST(Sectors, LastRunJoinsTheFirstAcrossTheDeadJunction) {
     for (KROhkSector* s : sectors) delete s;
   }
   EXPECT_EQ(joined, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A skin of one face on the plane z = 0 bounded by the polygon's corners
+// (counter-clockwise seen from +z), one straight edge between each two.
+KROBody* PlanarPolygon(KROGeoFactory* f, const std::vector<std::array<double, 2>>& corners) {
+  kro_test::Solid s;
+  KROPlane* plane = kro_test::StartPlanarSkin(f, s);
+  KROLoop* loop = s.body->CreateLoop(1);
+  s.faces[0]->AddDomain(loop);
+  const size_t n = corners.size();
+  for (size_t k = 0; k < n; ++k) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  for (size_t k = 0; k < n; ++k) {
+    const auto& a = corners[k];
+    const auto& b = corners[(k + 1) % n];
+    KROPLine* pl = f->CreatePLine(KROSurParam(a[0], a[1]), KROSurParam(b[0], b[1]), plane);
+    KROEdge* e = s.body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {pl}), s.vertices[k], s.vertices[(k + 1) % n]);
+    s.faces[0]->AddBoundingCell(e, 1, loop, pl);
+  }
+  loop->Done();
+  s.shell->AddCell(s.faces[0], 1);
+  s.body->Completed(1, "KROTestPolygonSkin");
+  return s.body;
+}
+KROBody* Square(KROGeoFactory* f) { return PlanarPolygon(f, {{{0, 0}}, {{10, 0}}, {{10, 10}}, {{0, 10}}}); }
+// The square with its edge y = 10 split at (5, 10): two border edges in
+// line at that vertex.
+KROBody* SplitSquare(KROGeoFactory* f) {
+  return PlanarPolygon(f, {{{0, 0}}, {{10, 0}}, {{10, 10}}, {{5, 10}}, {{0, 10}}});
+}
+
+// The border edge between the two points, given an extrapolation value.
+void Extrapolate(DistrictRun& run, const KROMathPoint& a, const KROMathPoint& b, double value) {
+  for (KROCell* c : kro_fixtures::CellsOf(run.body, 1)) {
+    KROVertex *s = nullptr, *e = nullptr;
+    static_cast<KROEdge*>(c)->GetVertices(&s, &e);
+    const KROMathPoint p = kro_fixtures::VertexPoint(s), q = kro_fixtures::VertexPoint(e);
+    if ((p.DistanceTo(a) < 1e-9 && q.DistanceTo(b) < 1e-9) || (p.DistanceTo(b) < 1e-9 && q.DistanceTo(a) < 1e-9)) {
+      c->PutAttribute(run.context.GetKey(KROhkContext::EdgeExtrapolKey), value);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no edge";
+}
+
+// Where a directional sector's face takes the vertex: its surface at its
+// parameter moved by the sector's offset along the surface's normal.
+KROMathPoint Image(const KROhkSector* s) {
+  const KROhkSector::FaceRecord& face = s->GetFace(0);
+  const KROMathVector n(face.surface->EvalNormal(face.params[0]));
+  return face.surface->EvalPoint(face.params[0]) + n * s->GetOffset();
+}
+
+// The surface rep of the sector's face for the sector's offset (its
+// surface's attribute), null when none.
+KROhkSurfRep* RepOf(DistrictRun& run, const KROhkSector* s) {
+  KROOffSurAtt* attribute = KROOffSurAtt::Find(&run.context, s->GetFace(0).surface);
+  if (!attribute) return nullptr;
+  for (int k = 0; k < attribute->GetNbSurfReps(); ++k)
+    if (std::fabs(attribute->GetValueAt(k) - s->GetOffset()) < 1e-12) return attribute->GetSurfRepAt(k);
+  return nullptr;
+}
+
+// A square skin offset by 3 whose edge y = 10 is extrapolated by 2 (its
+// neighbours by 0, as the request writes them): at the corner (0, 10) each
+// border edge gives a directional sector on the plane across the border,
+// the face sector between them in district order; the extrapolated edge's
+// sector takes the vertex 2 beyond the border (y = 12), the other leaves
+// it on x = 0. Their surface reps are at work; the sectors stay compatible.
+TEST(Districts, ExtrapolatedSquareCorner) {
+  DistrictRun run(Square, [](const KROMathBox&) { return 3.0; });
+  Extrapolate(run, KROMathPoint(10, 10, 0), KROMathPoint(0, 10, 0), 2.0);
+  Extrapolate(run, KROMathPoint(0, 10, 0), KROMathPoint(0, 0, 0), 0.0);
+  Extrapolate(run, KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), 0.0);
+  for (const KROMathPoint& corner : {KROMathPoint(0, 10, 0), KROMathPoint(10, 10, 0)}) {
+    std::unique_ptr<KROhkDistrict> district = run.DistrictAt(corner);
+    ASSERT_EQ(district->GetNbSectors(), 3);
+    ASSERT_EQ(district->GetNbExtrapolationEdges(), 2);
+    EXPECT_EQ(district->GetPlaneSector(), nullptr);
+    EXPECT_EQ(district->GetCompatibleDirectionalSectors(), 1);
+    EXPECT_EQ(district->HasCommonNormal(), 0);
+    const KROhkSector* face = district->GetSector(1);
+    EXPECT_FALSE(face->IsDirectional());
+    EXPECT_EQ(face->GetEndType(0), KROhkSector::Extrapolation);
+    EXPECT_EQ(face->GetEndType(1), KROhkSector::Extrapolation);
+    // The directional sectors about the face sector, each on its edge.
+    EXPECT_EQ(district->GetSector(0)->GetEdge(0).edge, face->GetEdge(0).edge);
+    EXPECT_EQ(district->GetSector(2)->GetEdge(0).edge, face->GetEdge(1).edge);
+    std::set<double> ys;
+    for (int k : {0, 2}) {
+      const KROhkSector* s = district->GetSector(k);
+      ASSERT_TRUE(s->IsDirectional());
+      ASSERT_EQ(s->GetFaceCount(), 1);
+      EXPECT_EQ(s->GetFace(0).face, nullptr);
+      EXPECT_LT(s->GetFace(0).surface->EvalPoint(s->GetFace(0).params[0]).DistanceTo(corner), 1e-9);
+      const KROMathPoint image = Image(s);
+      EXPECT_NEAR(image.GetX(), corner.GetX(), 1e-9);
+      EXPECT_NEAR(image.GetZ(), 0.0, 1e-9);
+      ys.insert(std::round(image.GetY() * 1e6) / 1e6);
+      KROhkSurfRep* rep = RepOf(run, s);
+      ASSERT_NE(rep, nullptr);
+      EXPECT_EQ(rep->GetStatus(), KROhkSurfRep::Work);
+    }
+    EXPECT_EQ(ys, (std::set<double>{10.0, 12.0}));
+    KROhkSector* const pair[2] = {district->GetSector(0), district->GetSector(2)};
+    EXPECT_EQ(district->AreSectorsCompatible(pair, 2), 1);
+  }
+}
+
+// The edge y = 10 split in two at (5, 10): both halves extrapolated by 2
+// share one directional sector (one border plane, one rep); by 2 and 1 they
+// give a sector each and the plane x = 5 across the border between them,
+// and the two directional sectors can no longer carry one point.
+TEST(Districts, ExtrapolationsInLine) {
+  for (double second : {2.0, 1.0}) {
+    DistrictRun run(SplitSquare, [](const KROMathBox&) { return 3.0; });
+    const KROMathPoint at(5, 10, 0);
+    Extrapolate(run, KROMathPoint(10, 10, 0), at, 2.0);
+    Extrapolate(run, at, KROMathPoint(0, 10, 0), second);
+    std::unique_ptr<KROhkDistrict> district = run.DistrictAt(at);
+    ASSERT_EQ(district->GetNbExtrapolationEdges(), 2);
+    const bool same = second == 2.0;
+    ASSERT_EQ(district->GetNbSectors(), same ? 2 : 4) << second;
+    EXPECT_EQ(district->GetCompatibleDirectionalSectors(), same ? 1 : 0);
+    std::set<double> ys;
+    for (int k = 0; k < 2; ++k) {
+      const KROhkSector* s = district->GetDirectionalSector(k);
+      ASSERT_NE(s, nullptr);
+      ys.insert(std::round(Image(s).GetY() * 1e6) / 1e6);
+      EXPECT_NEAR(Image(s).GetX(), 5.0, 1e-9);
+    }
+    if (same) {
+      EXPECT_EQ(district->GetDirectionalSector(0), district->GetDirectionalSector(1));
+      EXPECT_EQ(district->GetPlaneSector(), nullptr);
+      EXPECT_EQ(ys, (std::set<double>{12.0}));
+      continue;
+    }
+    EXPECT_EQ(ys, (std::set<double>{11.0, 12.0}));
+    const KROhkSector* plane = district->GetPlaneSector();
+    ASSERT_NE(plane, nullptr);
+    EXPECT_EQ(district->GetSector(3), plane);
+    EXPECT_EQ(plane->GetOffset(), 0.0);
+    const KROhkSector::FaceRecord& face = plane->GetFace(0);
+    EXPECT_LT(face.surface->EvalPoint(face.params[0]).DistanceTo(at), 1e-9);
+    const KROMathVector n(face.surface->EvalNormal(face.params[0]));
+    EXPECT_NEAR(std::fabs(n.GetX()), 1.0, 1e-12);
+    KROhkSurfRep* rep = RepOf(run, plane);
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetStatus(), KROhkSurfRep::Work);
+    KROhkSector* const pair[2] = {district->GetDirectionalSector(0), district->GetDirectionalSector(1)};
+    EXPECT_EQ(district->AreSectorsCompatible(pair, 2), 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+KROBody* CylinderSkin(KROGeoFactory* f) {
+  return kro_fixtures::MakeSurfaceSkin(f, f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI));
+}
+
+// The open cylinder r = 5, h = 10 offset by 1 with its top rim (two arcs)
+// extrapolated by 1.5: at a vertex between the arcs, away from the seam,
+// the two arcs continue each other with one normal and one value: one
+// two-face directional sector on their two border surfaces (the plane
+// z = 10 swept by each arc) joined by the normal line through the vertex;
+// each face carries the vertex up to z = 11.5, the sectors stay compatible.
+TEST(Districts, ExtrapolatedArcsContinuingEachOther) {
+  DistrictRun run(CylinderSkin, [](const KROMathBox&) { return 1.0; });
+  std::vector<KROEdge*> top;
+  for (KROCell* c : kro_fixtures::CellsOf(run.body, 1)) {
+    KROMathBox b;
+    static_cast<KROEdge*>(c)->GetBoundingBox(b);
+    if (b.GetMin(2) > 9.9) top.push_back(static_cast<KROEdge*>(c));
+  }
+  ASSERT_EQ(top.size(), 2u);
+  for (KROEdge* e : top) e->PutAttribute(run.context.GetKey(KROhkContext::EdgeExtrapolKey), 1.5);
+  // The rim vertex off the seam: the one no seam edge reaches.
+  KROVertex* at = nullptr;
+  for (KROCell* c : kro_fixtures::CellsOf(run.body, 0)) {
+    const KROMathPoint p = kro_fixtures::VertexPoint(c);
+    if (p.GetZ() > 9.9 && p.GetX() < 0) at = static_cast<KROVertex*>(c);
+  }
+  ASSERT_NE(at, nullptr);
+  const KROMathPoint vertex = kro_fixtures::VertexPoint(at);
+  std::unique_ptr<KROhkDistrict> district = run.DistrictAt(vertex);
+  ASSERT_EQ(district->GetNbExtrapolationEdges(), 2);
+  EXPECT_EQ(district->GetCompatibleDirectionalSectors(), 1);
+  EXPECT_EQ(district->GetPlaneSector(), nullptr);
+  const KROhkSector* s = district->GetDirectionalSector(0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(district->GetDirectionalSector(1), s);
+  ASSERT_EQ(s->GetFaceCount(), 2);
+  EXPECT_NE(s->GetFace(0).surface, s->GetFace(1).surface);
+  EXPECT_NE(s->GetEdge(1).pcurve[0], nullptr);
+  for (int k = 0; k < 2; ++k) {
+    const KROhkSector::FaceRecord& face = s->GetFace(k);
+    const KROMathPoint p = face.surface->EvalPoint(face.params[0]);
+    EXPECT_LT(p.DistanceTo(vertex), 1e-6) << k;
+    const KROMathVector n(face.surface->EvalNormal(face.params[0]));
+    const KROMathPoint image = p + n * s->GetFaceOffset(k);
+    EXPECT_NEAR(image.GetZ(), 11.5, 1e-6) << k;
+    EXPECT_NEAR(std::hypot(image.GetX(), image.GetY()), 5.0, 1e-6) << k;
+  }
+  EXPECT_EQ(district->GetNbSectors(), 2);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <iomanip>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@
 #include "KROTypeCodes.h"
 #include "KROhkXEdgeRebuild.h"
 #include "KROSharpTriPoint.h"
+#include "KROhkBallCap.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -1722,6 +1724,75 @@ TEST(ConfusedCurves, EdgeRepLyingOnAKnife) {
 
 // ---------------------------------------------------------- late collisions
 
+// The same edge rep lying on the seam of a cylinder knife (axis along x
+// through (0, -2, 0), radius 2, its seam the line y = -2, z = -2): the
+// crossing's piece lies on the knife's closure: its ends' knife parameters
+// go on the side of the knife's limits it lies on (the piece is rebuilt
+// along that border unless it runs there already, as here), and the cut
+// goes on as on a plane: one segment of 14 with one p-curve rep on the
+// knife's border. The same with the seam a hundredth of the resolution
+// away from the edge: the piece is rebuilt along the border.
+TEST(ConfusedCurves, EdgeRepLyingOnTheKnifesSeam) {
+  for (const bool shifted : {false, true}) {
+  SCOPED_TRACE(shifted ? "seam a hundredth of the resolution away" : "seam on the edge");
+  BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+  const double shift = shifted ? run.context.GetTolerance() / 100 : 0.0;
+  KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+  ASSERT_NE(owner, nullptr);
+  const double r = 2.0;
+  KROSurface* cylinder = run.context.GetFactory()->CreateCylinder(
+      KROMathAxis(KROMathPoint(0, -2 + shift, 0), KROMathVector(0, 0, -1), KROMathVector(0, 1, 0), KROMathVector(1, 0, 0)),
+      r, -100.0, 100.0, 0.0, 2.0 * KROPI);
+  ASSERT_LT(cylinder->EvalPoint(KROSurParam(0.0, 5.0)).DistanceTo(KROMathPoint(5, -2 + shift, -2)), 1e-9);
+  KROOffSurAtt* att = new KROOffSurAtt(&run.context, cylinder);
+  KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, cylinder);
+  att->AppendSurfRep(rep, 0.0);
+  rep->SetStatus(KROhkSurfRep::Final);
+  KROSurLimits limits;
+  cylinder->GetLimits(limits);
+  rep->ExtendUVBox(limits);
+  KROhkCollVertGenData data(&run.context);
+  data.SetOffSurObj(att, rep);
+  data.SetECrvRep(owner->GetECrvRep());
+  KROhkCollVertGen generator(&run.context, &data);
+  CapturedStreams quiet;
+  const auto error = CatchError([&] { generator.GenerateCollisionVReps(); });
+  quiet.End();
+  ASSERT_EQ(error.key, "") << quiet.out;
+  KROhkEdgeRepBreak* cut = owner->GetBreak();
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(cut->GetNbConfCrvs(), 1);
+  EXPECT_EQ(cut->GetConfCrv(0).surf, cylinder);
+  // The confused curve holds one p-curve on the knife, running exactly
+  // along a border u.
+  KROListPtr<KROPCurve> onKnife;
+  const int count = cut->GetConfCrv(0).curve->GetPCurvesOn(cylinder, onKnife);
+  ASSERT_EQ(count, 1);
+  int alongBorder = 0;
+  for (int k = 1; k <= count; ++k) {
+    KROCrvLimits span;
+    onKnife[k]->GetLimits(span);
+    const double u0 = onKnife[k]->EvalSurParam(span.GetLowValue()).GetU();
+    const double u1 = onKnife[k]->EvalSurParam(span.GetHighValue()).GetU();
+    if (u0 == u1 && (u0 == limits.GetUMin() || u0 == limits.GetUMax())) ++alongBorder;
+  }
+  EXPECT_EQ(alongBorder, 1);
+  KROhkCollVertGen::SortAllBreakPoecs(&run.context);
+  KROhkCollVertGen::CreateMissingTptAndVReps(&run.context);
+  EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 1);
+  EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+  ASSERT_EQ(cut->GetSegments().size(), 1u);
+  KROhkEdgeRep* seg = cut->GetSegments()[0];
+  EXPECT_EQ(seg->GetEdgeCurve(), cut->GetConfCrv(0).curve);
+  EXPECT_NEAR(LengthOf(seg), 14.0, 1e-6 * 14);
+  int knifeReps = 0;
+  for (KROhkPCurveRep* pc = seg->GetFirstPCRep(); pc; pc = pc->GetNextInERep())
+    if (pc->GetPCurve()->GetSurface() == cylinder) ++knifeReps;
+  EXPECT_EQ(knifeReps, 1);
+  EXPECT_NO_THROW(seg->CheckValid(1));
+  }
+}
+
 // The box +2's edge rep E at y = z = -2 and a second rep F on E's curve
 // and p-curve from E's end at x = -2 to a vertex rep at x = 3, assumed
 // confused on E's surface rep: F's far end lies on E, so E is cut there
@@ -1844,7 +1915,8 @@ TEST(X2SRebuild, DebugBodiesOfTheChosenCouple) {
 // only one), the degeneration's anomaly triggers collisions, so they are
 // required with SearchCollisions 0; the box's twelve edges are offset to
 // those of [-14, 14]^2 x [-4, 14], and the run stops where the face-rep
-// stage starts; by either rebuild (PlugWithInits 0 and 1).
+// stage starts; by either rebuild (PlugWithInits 0 and 1), plain and
+// turned.
 TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
   {
     FactoryScope f;
@@ -1852,11 +1924,13 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
     EXPECT_NO_THROW(body->Check());
     EXPECT_EQ(kro_fixtures::FacesOf(body).size(), 7u);
   }
+  for (const bool turned : {false, true})
   for (const bool bySegments : {false, true}) {
-  SCOPED_TRACE(bySegments ? "by segments" : "by init edges");
+  SCOPED_TRACE(std::string(bySegments ? "by segments" : "by init edges") + (turned ? " turned" : ""));
   std::unique_ptr<PilotOption> plug(bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
-  BoxRun run(false, [](const KROMathPoint&) { return 4.0; },
-             [](KROGeoFactory* g, const Placement&) { return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0); });
+  BoxRun run(turned, [](const KROMathPoint&) { return 4.0; }, [](KROGeoFactory* g, const Placement& p) {
+    return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0, [p](const KROMathPoint& q) { return p.Apply(q); });
+  });
   ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), bySegments ? 1 : 0);
   EXPECT_EQ(run.error.number, 14);
   EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
@@ -1907,13 +1981,17 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
 // image (0, -d, d) gets a final vertex rep and the run goes through the
 // face-rep stage to the stop after it (14 edge reps). With 0 no rescue is
 // built: nothing stands there (12 edge reps), the run going on the same way.
+// Plain and turned.
 TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
+  for (const bool turned : {false, true})
   for (const bool rescue : {true, false})
     for (const double d : {1.0, -1.0}) {
-      SCOPED_TRACE(std::string(rescue ? "rescue " : "none ") + (d > 0 ? "+1" : "-1"));
+      SCOPED_TRACE(std::string(rescue ? "rescue " : "none ") + (d > 0 ? "+1" : "-1") + (turned ? " turned" : ""));
       PilotOption action("ActionIfHomFailure", rescue ? "1" : "0");
-      BoxRun run(false, [d](const KROMathPoint&) { return d; },
-                 [](KROGeoFactory* g, const Placement&) { return kro_fixtures::CreasedSlab(g); });
+      BoxRun run(turned, [d](const KROMathPoint&) { return d; }, [](KROGeoFactory* g, const Placement& p) {
+        return kro_fixtures::CreasedSlab(g, [p](const KROMathPoint& q) { return p.Apply(q); },
+                                         [p](const KROMathPoint& q) { return p.Local(q); });
+      });
       ASSERT_EQ(run.context.GetPilot().GetActionIfHomFailure(), rescue ? 1 : 0);
       EXPECT_EQ(run.error.number, 14);
       EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
@@ -1927,10 +2005,71 @@ TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
         KROhkVertexRep* v = static_cast<KROhkVertexRep*>(e);
         if (v->GetStatus() != 0 || !KROhkPoint::NextInVRep(nullptr, v)) continue;
         ++finals;
-        if (v->GetBarycenter(true).DistanceTo(image) < 1e-6) ++atImage;
+        if (run.place.Local(v->GetBarycenter(true)).DistanceTo(image) < 1e-6) ++atImage;
       }
       EXPECT_EQ(atImage, rescue ? 1 : 0);
       EXPECT_EQ(finals, rescue ? 11 : 9);
       EXPECT_EQ(run.FinalEdgeReps().size(), rescue ? 14u : 12u);
     }
 }
+
+namespace {
+
+// The ball's frame in the placement: its centre at the origin, its axes
+// turned with the body.
+KROMathAxis FrameOf(const Placement& p) {
+  const KROMathPoint o = p.Apply(KROMathPoint(0, 0, 0));
+  auto dir = [&](double x, double y, double z) {
+    const KROMathPoint q = p.Apply(KROMathPoint(x, y, z));
+    return KROMathDirection(q.GetX() - o.GetX(), q.GetY() - o.GetY(), q.GetZ() - o.GetZ());
+  };
+  return KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1));
+}
+
+// The cap of the ball R = 10 above z = 6 (its rim split on the sphere's
+// seam), every face by d = +1 and -1, plain and turned, by either rebuild:
+// the rim goes onto the offset sphere R + d at z = 6 - d, two half circles
+// of radius sqrt((R + d)^2 - (6 - d)^2) between the rim vertices' images on
+// the seam's meridian plane, each on the two offset surfaces; the run goes
+// through the edge stage to the face reps.
+class BallCapRims : public ::testing::TestWithParam<std::tuple<double, bool, bool>> {};
+TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
+  const double d = std::get<0>(GetParam());
+  const bool turned = std::get<1>(GetParam());
+  std::unique_ptr<PilotOption> plug;
+  if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
+  BoxRun run(turned, [d](const KROMathPoint&) { return d; },
+             [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::BallCap(g, 10.0, 6.0, FrameOf(p)); });
+  EXPECT_EQ(run.error.number, 14) << run.error.key;
+  EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
+  const double z = 6 - d, r = std::sqrt((10 + d) * (10 + d) - z * z);
+  const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+  ASSERT_EQ(reps.size(), 2u);
+  std::set<int> sides;
+  for (KROhkEdgeRep* e : reps) {
+    EXPECT_EQ(e->GetNbPCReps(), 2);
+    EXPECT_NEAR(LengthOf(e), KROPI * r, 1e-6 * KROPI * r);
+    EXPECT_NO_THROW(e->CheckValid(1));
+    KROMathPoint ends[2] = {run.End(e, 0), run.End(e, 1)};
+    for (const KROMathPoint& p : ends) {
+      EXPECT_NEAR(p.GetZ(), z, 1e-6);
+      EXPECT_NEAR(std::fabs(p.GetX()), r, 1e-6);
+      EXPECT_NEAR(p.GetY(), 0.0, 1e-6);
+    }
+    EXPECT_GT(ends[0].DistanceTo(ends[1]), r);
+    // The middle of the curve on one side of the seam's plane each.
+    KROEdgeCurve* c = e->GetEdgeCurve();
+    KROCrvParam t0, t1;
+    e->GetEndPOEC(0)->GetParamOnCurve(c, t0);
+    e->GetEndPOEC(1)->GetParamOnCurve(c, t1);
+    const KROMathPoint mid = run.place.Local(c->EvalPoint(KROCrvParam(0.5 * (t0.GetParam() + t1.GetParam()), c)));
+    EXPECT_NEAR(std::fabs(mid.GetY()), r, 1e-6);
+    sides.insert(mid.GetY() > 0 ? 1 : -1);
+  }
+  EXPECT_EQ(sides.size(), 2u);
+  for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) EXPECT_NO_THROW(v->CheckValid(1));
+}
+INSTANTIATE_TEST_SUITE_P(PlusMinusTurnedBySegments, BallCapRims,
+                         ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool(), ::testing::Bool()));
+
+}  // namespace

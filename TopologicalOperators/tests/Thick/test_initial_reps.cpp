@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <memory>
+#include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -983,6 +988,271 @@ TEST(InitialReps, CountTraces) {
     else
       EXPECT_EQ(out.out, "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The square skin by +3 with its edge y = 10 extrapolated by 2 (no
+// propagation: its neighbours take 0).
+struct ExtrapolatedSquareRun {
+  FactoryScope f;
+  KROBody* body;
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context;
+  KROManThick driver;
+  kro_fixtures::CaughtError error;
+  std::string log;
+  explicit ExtrapolatedSquareRun(bool turned)
+      : body(turned ? TurnedSquare(f) : Square(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    kro_fixtures::SetOffsetsByBox(context, body, Three);
+    for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(c)->GetVertices(&a, &b);
+      const KROMathPoint p = kro_fixtures::VertexPoint(a), q = kro_fixtures::VertexPoint(b);
+      const KROMathPoint y0 = SquareCorner(turned, 0, 10), y1 = SquareCorner(turned, 10, 10);
+      if ((p.DistanceTo(y0) < 1e-9 && q.DistanceTo(y1) < 1e-9) || (p.DistanceTo(y1) < 1e-9 && q.DistanceTo(y0) < 1e-9))
+        KROhkUtilAttrib::SetExtrapolationValue(&context, static_cast<KROEdge*>(c), KROGiveUniqueAttributeKey(), 2.0, 0);
+    }
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    CapturedStreams quiet;
+    error = CatchError([&] { driver.Run(); });
+    quiet.End();
+    log = quiet.out + quiet.err;
+  }
+};
+
+// The option of the thickness debug pilot read from the environment
+// while it lives.
+struct PilotOption {
+  std::string name;
+  PilotOption(const char* option, const char* value) : name(std::string("KROPLXDebugThick") + option) {
+    setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+    setenv(name.c_str(), value, 1);
+  }
+  ~PilotOption() {
+    unsetenv(name.c_str());
+    unsetenv("KROPLXDebugThickPilot");
+  }
+};
+
+// The square's edge y = 10 carried to y = 12 by the plane across the
+// border (its directional sectors at both corners): on the offset plane
+// z = 3 the border reps are the edge y = 12, 10 long, the two sides of 12
+// and the edge y = 0, by either rebuild, plain and turned; the run goes
+// through the edge stage and stops where the face reps start.
+class ExtrapolatedSquare : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
+TEST_P(ExtrapolatedSquare, BorderCarriedByTheExtrapolation) {
+  const bool turned = std::get<0>(GetParam());
+  std::unique_ptr<PilotOption> plug;
+  if (std::get<1>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
+  ExtrapolatedSquareRun run(turned);
+  ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), std::get<1>(GetParam()) ? 1 : 0);
+  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
+  const KROMathVector n = SquareU(turned) ^ SquareV(turned);
+  auto at = [&](double u, double v) { return SquareCorner(turned, u, v) + n * 3.0; };
+  struct Expected {
+    KROMathPoint a, b;
+  };
+  const Expected expected[] = {{at(0, 12), at(10, 12)}, {at(0, 0), at(0, 12)}, {at(10, 0), at(10, 12)},
+                               {at(0, 0), at(10, 0)}};
+  int matched[4] = {0, 0, 0, 0};
+  int total = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Cast(el);
+    if (rep->GetStatus() != KROhkBasicEdgeRep::Final) continue;
+    ++total;
+    KROMathPoint ends[2];
+    for (int k = 0; k < 2; ++k) {
+      KROCrvParam t;
+      ASSERT_TRUE(rep->GetEndPOEC(k)->GetParamOnCurve(rep->GetEdgeCurve(), t));
+      ends[k] = rep->GetEdgeCurve()->EvalPoint(t);
+    }
+    for (int i = 0; i < 4; ++i) {
+      const Expected& x = expected[i];
+      if ((ends[0].DistanceTo(x.a) < 1e-6 && ends[1].DistanceTo(x.b) < 1e-6) ||
+          (ends[0].DistanceTo(x.b) < 1e-6 && ends[1].DistanceTo(x.a) < 1e-6))
+        ++matched[i];
+    }
+    EXPECT_NO_THROW(rep->CheckValid(1));
+  }
+  EXPECT_EQ(total, 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(matched[i], 1) << i;
+  for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) EXPECT_NO_THROW(v->CheckValid(1));
+}
+INSTANTIATE_TEST_SUITE_P(PlainAndTurned, ExtrapolatedSquare, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+}  // namespace
+
+namespace {
+
+// The skin swept along the frame's third axis over [0, 10] by the cubic
+// Bezier (0,0) (4,0) (8,2) (10,6) of its first two axes: a Bezier surface
+// of degree (3, 1) whose normal Su x Sv is (y', -x', 0) in the frame. The
+// plain frame and the square's turned one.
+KROBody* SweptSkin(KROGeoFactory* f, bool turned) {
+  const KROMathVector w = SquareU(turned) ^ SquareV(turned);
+  const double c[4][2] = {{0, 0}, {4, 0}, {8, 2}, {10, 6}};
+  std::vector<KROMathPoint> poles;
+  for (const auto& p : c)
+    for (double z : {0.0, 10.0}) poles.push_back(SquareCorner(turned, p[0], p[1]) + w * z);
+  return kro_fixtures::MakeSurfaceSkin(f, f->CreateBezierSurface(4, 2, poles));
+}
+KROBody* PlainSweptSkin(KROGeoFactory* f) { return SweptSkin(f, false); }
+KROBody* TurnedSweptSkin(KROGeoFactory* f) { return SweptSkin(f, true); }
+double MinusOneSkin(const KROMathBox&) { return -1.0; }
+double OneSkin(const KROMathBox&) { return 1.0; }
+
+// The whole run through the driver on a skin offset by the rule.
+struct SkinDriverRun {
+  FactoryScope f;
+  KROBody* body;
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context;
+  KROManThick driver;
+  kro_fixtures::CaughtError error;
+  std::string log;
+  SkinDriverRun(KROBody* (*make)(KROGeoFactory*), double (*rule)(const KROMathBox&))
+      : body(make(f)), context(body, 1, &debug), driver(&context, body->GetDomain(1)) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    kro_fixtures::SetOffsetsByBox(context, body, rule);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+    CapturedStreams quiet;
+    error = CatchError([&] { driver.Run(); });
+    quiet.End();
+    log = quiet.out + quiet.err;
+  }
+};
+
+// Length of the rep's curve between its end points, by adaptive Simpson
+// on the speed (halves agreeing within 1e-12).
+double CurveLength(KROhkEdgeRep* e) {
+  KROEdgeCurve* c = e->GetEdgeCurve();
+  KROCrvParam p0, p1;
+  e->GetEndPOEC(0)->GetParamOnCurve(c, p0);
+  e->GetEndPOEC(1)->GetParamOnCurve(c, p1);
+  double a = std::min(p0.GetParam(), p1.GetParam()), b = std::max(p0.GetParam(), p1.GetParam());
+  auto speed = [c](double t) {
+    KROMathPoint p;
+    KROMathVector d;
+    c->Evaluate(t, &p, &d);
+    return d.Norm();
+  };
+  std::function<double(double, double, double, double, double, int)> simpson =
+      [&](double lo, double hi, double flo, double fmid, double fhi, int depth) {
+        const double m = 0.5 * (lo + hi), flm = speed(0.5 * (lo + m)), frm = speed(0.5 * (m + hi));
+        const double whole = (hi - lo) / 6 * (flo + 4 * fmid + fhi);
+        const double left = (m - lo) / 6 * (flo + 4 * flm + fmid), right = (hi - m) / 6 * (fmid + 4 * frm + fhi);
+        if (depth > 40 || std::fabs(left + right - whole) < 1e-12) return left + right;
+        return simpson(lo, m, flo, flm, fmid, depth + 1) + simpson(m, hi, fmid, frm, fhi, depth + 1);
+      };
+  return simpson(a, b, speed(a), speed(0.5 * (a + b)), speed(b), 0);
+}
+
+// Offset along (y', -x', 0) by +1 and -1 (the curve turns left by
+// atan2(4, 2), so the offset to its right is that much longer): the curved
+// border reps at the frame's heights 0 and 10 are L + atan2(4, 2) =
+// 13.3975390 and L - atan2(4, 2) = 11.1832415 long (L = 12.2903903), the
+// straight ones 10, between the ends of the offset curve (each end moved
+// by d along the end's normal); plain and turned, by either rebuild, the
+// run goes through the edge stage to the face reps.
+class SweptBezierSkin : public ::testing::TestWithParam<std::tuple<double, bool, bool>> {};
+TEST_P(SweptBezierSkin, CurvedBordersOffsetByTheTurn) {
+  const double d = std::get<0>(GetParam());
+  const bool turned = std::get<1>(GetParam());
+  std::unique_ptr<PilotOption> plug;
+  if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
+  SkinDriverRun run(turned ? TurnedSweptSkin : PlainSweptSkin, d > 0 ? OneSkin : MinusOneSkin);
+  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
+  const double curved = 12.2903903 + d * std::atan2(4.0, 2.0);
+  const KROMathVector w = SquareU(turned) ^ SquareV(turned);
+  // The ends of the offset curve: (0,0) moved along (0,-1), (10,6) along
+  // (2,-1)/sqrt 5 (the end tangent (2,4)).
+  const KROMathPoint start = SquareCorner(turned, 0, -d);
+  const KROMathPoint end = SquareCorner(turned, 10 + 2 * d / std::sqrt(5.0), 6 - d / std::sqrt(5.0));
+  int curvedReps = 0, straightReps = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::ERep);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkEdgeRep* rep = KROhkEdgeRep::Cast(el);
+    if (rep->GetStatus() != KROhkBasicEdgeRep::Final) continue;
+    EXPECT_NO_THROW(rep->CheckValid(1));
+    KROMathPoint ends[2];
+    for (int k = 0; k < 2; ++k) {
+      KROCrvParam t;
+      ASSERT_TRUE(rep->GetEndPOEC(k)->GetParamOnCurve(rep->GetEdgeCurve(), t));
+      ends[k] = rep->GetEdgeCurve()->EvalPoint(t);
+    }
+    const double chord = ends[0].DistanceTo(ends[1]);
+    bool matched = false;
+    for (double z : {0.0, 10.0}) {
+      const KROMathPoint a = start + w * z, b = end + w * z;
+      if ((ends[0].DistanceTo(a) < 1e-6 && ends[1].DistanceTo(b) < 1e-6) ||
+          (ends[0].DistanceTo(b) < 1e-6 && ends[1].DistanceTo(a) < 1e-6)) {
+        matched = true;
+        ++curvedReps;
+        EXPECT_NEAR(CurveLength(rep), curved, 1e-4 * curved);
+      }
+    }
+    for (const KROMathPoint& p : {start, end}) {
+      const KROMathPoint q = p + w * 10.0;
+      if ((ends[0].DistanceTo(p) < 1e-6 && ends[1].DistanceTo(q) < 1e-6) ||
+          (ends[0].DistanceTo(q) < 1e-6 && ends[1].DistanceTo(p) < 1e-6)) {
+        matched = true;
+        ++straightReps;
+        EXPECT_NEAR(chord, 10.0, 1e-6);
+      }
+    }
+    EXPECT_TRUE(matched) << ends[0].GetX() << " " << ends[0].GetY() << " " << ends[0].GetZ() << " / "
+                         << ends[1].GetX() << " " << ends[1].GetY() << " " << ends[1].GetZ();
+  }
+  EXPECT_EQ(curvedReps, 2);
+  EXPECT_EQ(straightReps, 2);
+}
+INSTANTIATE_TEST_SUITE_P(PlusMinusTurnedBySegments, SweptBezierSkin,
+                         ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool(), ::testing::Bool()));
+
+}  // namespace
+
+namespace {
+
+// The open cylinder skin r = 5, h = 10 offset by 1 with its top rim
+// extrapolated by 1.5: the districts make the rim's directional sectors,
+// and the curve/surface point of the seam's vertex against them stops on
+// the border of the cylinder at its seam, where the seam rescue of a
+// curve/surface point (not built yet) takes over: KROTopOpIntError 14 from
+// that rescue, after the extrapolation report of the other side.
+TEST(ExtrapolatedCylinderRim, StopsAtTheSeamRescue) {
+  FactoryScope f;
+  KROBody* body =
+      kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI));
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(body, 1, &debug);
+  KROManThick driver(&context, body->GetDomain(1));
+  KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+  kro_fixtures::SetOffsetsByBox(context, body, OneSkin);
+  int extrapolated = 0;
+  for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
+    KROMathBox b;
+    static_cast<KROEdge*>(c)->GetBoundingBox(b);
+    if (b.GetMin(2) < 9.9 || extrapolated) continue;
+    KROhkUtilAttrib::SetExtrapolationValue(&context, static_cast<KROEdge*>(c), KROGiveUniqueAttributeKey(), 1.5, 1);
+    ++extrapolated;
+  }
+  ASSERT_EQ(extrapolated, 1);
+  KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+  KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+  CapturedStreams quiet;
+  const auto error = CatchError([&] { driver.Run(); });
+  quiet.End();
+  EXPECT_EQ(error.key, "TopOpIntNotImplemented");
+  EXPECT_NE(quiet.out.find("BFTIER 1 in KROhkSeamCrvSurKO"), std::string::npos) << quiet.out;
 }
 
 }  // namespace

@@ -37,6 +37,8 @@
 #include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROhkBiPoint.h"
+#include "KROhkUniSectorPoint.h"
+#include "KROPointOnEdgeCurve.h"
 #include "KROhkContext.h"
 #include "KROhkHomRescue.h"
 #include "KROhkTestPoints.h"
@@ -99,9 +101,9 @@ struct FoldCase {
 // The fold stops the run half way, on no border and at no curve end:
 // HomStop, the son Stop at the tangency with about 2 of its 4 left. With
 // the flag 2 (border rescues, no internal rescue) nothing more is to be
-// done; with 0 neither. With 1 the internal rescue is asked exactly when
-// the diagnostic says the curve is tangent there (not built yet:
-// KROTopOpIntError 14); the stop itself is no error.
+// done; with 0 neither. With 1 the diagnostic says the curve is tangent
+// there and the internal rescue makes a uni-normal point on the curve; the
+// stop itself is no error.
 TEST(CrvSurBiPointStops, AFoldLeavesThePointStopped) {
   StopRun run(kro_fixtures::Box);
   FoldCase c(run);
@@ -132,7 +134,37 @@ TEST(CrvSurBiPointStops, AFoldLeavesThePointStopped) {
   const auto e = CatchError([&] { point->Run(1); });
   quiet.End();
   EXPECT_EQ(point->GetDiag(), diag);
-  EXPECT_EQ(e.key, (diag & KROhkPoint::NoIntersection) ? "TopOpIntNotImplemented" : "");
+  EXPECT_EQ(e.key, "");
+  ASSERT_NE(diag & KROhkPoint::NoIntersection, 0);
+  // The internal rescue goes on from the fold as a uni-normal point of the
+  // plane at the stop's place on the curve, the offset left to go (2) its
+  // single target; kept among the point's sons, its son Waiting with the
+  // whole offset done.
+  KROhkPoint* son = point->GetResult();
+  ASSERT_NE(son, nullptr);
+  KROhkUniNormalPoint* rescued = nullptr;
+  KROhkPoint* first = point->GetFirstSon();
+  while (first && first->GetPrevBrother()) first = first->GetPrevBrother();
+  for (KROhkPoint* p = first; p; p = p->GetNextBrother())
+    if (auto* u = dynamic_cast<KROhkUniNormalPoint*>(p)) rescued = u;
+  ASSERT_NE(rescued, nullptr);
+  EXPECT_EQ(rescued->GetFatherTpt(), nullptr);
+  EXPECT_EQ(KROhkPoint::GetFather(rescued), point);
+  ASSERT_EQ(rescued->GetNbSurfaces(), 1);
+  EXPECT_EQ(rescued->GetSurface(0), c.plane);
+  EXPECT_NEAR(rescued->GetSingleTarget(), son->GetTargetOffset(0), 1e-12);
+  EXPECT_LT(c.plane->EvalPoint(rescued->GetSurParam(0)).DistanceTo(c.plane->EvalPoint(son->GetSurParam(0))), 1e-12);
+  KROCrvParam onCurve;
+  ASSERT_EQ(rescued->GetPoec(0), nullptr);
+  ASSERT_NE(rescued->GetPoec(1), nullptr);
+  ASSERT_TRUE(rescued->GetPoec(1)->GetParamOnCurve(c.curve, onCurve));
+  KROCrvParam stop;
+  ASSERT_TRUE(son->GetJoiningCrvParam(-1, 0, stop));
+  EXPECT_NEAR(onCurve.GetParam(), stop.GetParam(), 1e-12);
+  KROhkPoint* moved = rescued->GetResult();
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->GetStatus(), KROhkPoint::Waiting);
+  EXPECT_NEAR(moved->GetDoneOffset(0), son->GetDoneOffset(0) + son->GetTargetOffset(0), 1e-9);
 }
 
 // CreateRescue takes exactly one side: none or two is an internal error.

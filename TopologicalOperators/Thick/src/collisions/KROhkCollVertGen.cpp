@@ -6,6 +6,9 @@
 
 #include "KROBody.h"
 #include "KROCrossingInterEdgeCrvSur.h"
+#include "KROCrvLimits.h"
+#include "KROEdgeCurveComputation.h"
+#include "KROPLine.h"
 #include "KRODistanceOperators.h"
 #include "KROSurfaceClosure.h"
 #include "KROEdge.h"
@@ -223,29 +226,70 @@ int32_t KROhkCollVertGen::GenerateCollisionVReps() {
       if (piecePCurve) piecePCurve->GetParamBox(pieceBox);
       if (piecePCurve && !IsInCollisionZone(nullptr, &pieceBox)) continue;
       ImportFacesAroundEdge(e->GetInitEdge());
-      // A piece on a closure of the knife (not rebuilt onto one side of
-      // its limits here).
+      // A piece on a closure of the knife: its ends moved onto the side of
+      // the knife's limits it lies on, and the piece rebuilt along the line
+      // between them there, so that its p-curve is that border exactly.
+      KROEdgeCurve* pieceCurve = crossing->GetCurve(i);
+      KROPointOnEdgeCurve* curveEnds[2] = {pieceEnds[0], pieceEnds[1]};
+      KROSurParam knifeEnds[2] = {crossing->GetCurveEndKnifeParam(i, 0), crossing->GetCurveEndKnifeParam(i, 1)};
       int closureSide = 0;
-      if (piecePCurve && KROPositionVsSurfaceBorder::GetClosureNumber(piecePCurve, &closureSide) != 0)
-        KROhkNotImplemented(12447, kUnit);
+      const int closure =
+          piecePCurve ? KROPositionVsSurfaceBorder::GetClosureNumber(piecePCurve, &closureSide) : 0;
+      bool moved = false;
+      if (closure != 0) {
+        const int limitSide = (closure == 1 ? 0 : 2) + (closureSide > 0 ? 1 : 0);
+        for (int k = 0; k < 2; ++k) {
+          const KROSurParam given = knifeEnds[k];
+          KROhkUtil::SetSurParamOnLimitSide(knife, given, limitSide, knifeEnds[k]);
+          moved = moved || knifeEnds[k].GetU() != given.GetU() || knifeEnds[k].GetV() != given.GetV();
+        }
+      }
+      // A piece whose ends stand on that border already keeps its curve
+      // (the line would repeat its p-curve there).
+      if (closure != 0 && moved) {
+        KROPCurve* side = factory->CreatePLine(knifeEnds[0], knifeEnds[1], knife);
+        // The piece's curve off the knife with the line: its own p-curve
+        // there, beside the border, is not carried over.
+        KROCurve* along = nullptr;
+        for (int c = 1; c <= pieceCurve->GetNbCurves() && !along; ++c) {
+          KROCurve* candidate = pieceCurve->GetCurve(c);
+          KROPCurve* asPCurve = dynamic_cast<KROPCurve*>(candidate);
+          if (!asPCurve || asPCurve->GetSurface() != knife) along = candidate;
+        }
+        if (!along) KROhkFail(12448, kUnit);
+        std::unique_ptr<KROEdgeCurveComputation> rebuild(new KROEdgeCurveComputation(factory, along, side));
+        rebuild->Run();
+        KROEdgeCurve* rebuilt = rebuild->GetResult();
+        if (!rebuilt) KROhkFail(12448, kUnit);
+        pieceCurve = rebuilt;
+        // New ends of the piece on the rebuilt curve, where the old ones
+        // stand.
+        for (int k = 0; k < 2; ++k) {
+          KROCrvParam t;
+          KROEdgeCurve* holder = pieceEnds[k]->GetParamOnCurve(curve, t) ? curve : crossing->GetCurve(i);
+          KRODistanceMinPtCrv nearest(factory, PointOf(holder, pieceEnds[k]), rebuilt);
+          nearest.Run();
+          curveEnds[k] = factory->CreatePointOnEdgeCurve(rebuilt, nearest.GetParam(), rebuilt);
+        }
+      }
       KROhkEdgeRepBreak* cut = e->GetBreak();
       if (!cut) cut = new KROhkEdgeRepBreak(_context, e);
       int32_t records[2];
       for (int k = 0; k < 2; ++k) {
-        const KROSurParam onKnife = crossing->GetCurveEndKnifeParam(i, k);
+        const KROSurParam onKnife = knifeEnds[k];
         KROhkVertexRep* endRep = nullptr;
         if (related[k]) endRep = e->GetEndVRep(related[k] == e->GetEndPOEC(0) ? 0 : 1);
         // The piece's end on the owner's curve.
         KROCrvParam t;
         KROPointOnEdgeCurve* onOwner = pieceEnds[k];
         if (!onOwner->GetParamOnCurve(curve, t)) {
-          KRODistanceMinPtCrv nearest(factory, PointOf(crossing->GetCurve(i), pieceEnds[k]), curve);
+          KRODistanceMinPtCrv nearest(factory, PointOf(pieceCurve, curveEnds[k]), curve);
           nearest.Run();
           onOwner = factory->CreatePointOnEdgeCurve(curve, nearest.GetParam(), curve);
         }
         records[k] = cut->AppendPoec(onOwner, related[k], knife, &onKnife, nullptr, 0, _data->GetSRep(), endRep, 0);
       }
-      cut->AppendConfCrv(crossing->GetCurve(i), records[0], records[1], knife, pieceEnds);
+      cut->AppendConfCrv(pieceCurve, records[0], records[1], knife, curveEnds);
       if (e->GetCurEdge() && e->GetCurEdge() == e->GetInitEdge()) {
         KROEdge* input = e->GetInitEdge();
         e->SetCurEdge(nullptr);

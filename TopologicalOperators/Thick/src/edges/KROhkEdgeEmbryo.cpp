@@ -166,7 +166,11 @@ int32_t KROhkEdgeEmbryo::FindCrossedIndex(int32_t n) {
   KROhkInitExit* point = _owner->InitOfOpInit(n);
   if (!point) KROhkFail(12972, kUnit);
   const KROSetOfCrvParams& crossed = GetCrossedCParms();
-  KROEdgeCurve* curve = GetEdgeCurve();
+  GetEdgeCurve();
+  // The crossings are parameters of the solution's own curve, which holds
+  // both p-curves (a curve released from a work surface does not).
+  _owner->PositionOn(_solution);
+  KROEdgeCurve* curve = _op ? _op->GetEdgeCurve() : _curve;
   int32_t best = -1;
   double nearest = kFarAway;
   for (int i = 1; i <= crossed.GetNumberOfParams(); ++i) {
@@ -221,8 +225,16 @@ KROPointOnEdgeCurve* KROhkEdgeEmbryo::IsCutting(KROhkInitExit* point, double& pa
     if (inclusion->GetNumberOfSolutions() <= 0) return nullptr;
     inclusion->GetParam(1, at[k]);
   }
+  // A curve released from a work surface holds the other p-curve only.
   KROCurve* curves[2] = {_pcurve[0], _pcurve[1]};
-  KROPointOnEdgeCurve* poec = factory->CreatePointOnEdgeCurve(curve, 2, curves, at);
+  int held = 2;
+  for (int k = 0; k < 2; ++k)
+    if (_owner->GetIsASurfWork(k)) {
+      curves[0] = _pcurve[1 - k];
+      at[0] = at[1 - k];
+      held = 1;
+    }
+  KROPointOnEdgeCurve* poec = factory->CreatePointOnEdgeCurve(curve, held, curves, at);
   KROCrvParam t;
   poec->GetParamOnCurve(curve, t);
   param = t.GetParam();

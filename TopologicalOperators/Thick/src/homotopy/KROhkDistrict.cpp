@@ -36,6 +36,7 @@
 #include "KROhkIsoCurve.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
+#include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 
@@ -469,10 +470,205 @@ KROhkSector* KROhkDistrict::GetNormalSector(int k) const {
 void KROhkDistrict::CreateAllSectors() {
   CreateFaceSectors();
   if (!_biOffset.empty()) CreateNormalSectorsForPocket();
-  // The directional sectors of skin borders to extrapolate come with the
-  // skin-border offsets.
-  if (!_extrapol.empty()) KROhkNotImplemented(12413, kUnit);
-  if (!_biOffset.empty()) SortSectors();
+  if (!_extrapol.empty()) {
+    CreateDirectionalSector();
+    if (_planeSector) AddPlaneSector();
+  }
+  if (!_biOffset.empty() || !_extrapol.empty()) SortSectors();
+}
+
+KROEdge* KROhkDistrict::GetExtrapolationEdge(int k) const {
+  if (k < 0 || k >= GetNbExtrapolationEdges()) KROhkFail(12412, kUnit);
+  return _extrapol[static_cast<size_t>(k)].edge;
+}
+
+KROhkSector* KROhkDistrict::GetDirectionalSector(int k) const {
+  if (k < 0 || k >= GetNbExtrapolationEdges()) KROhkFail(12412, kUnit);
+  return SectorOf(_extrapol[static_cast<size_t>(k)].directionalSector);
+}
+
+KROhkSector* KROhkDistrict::GetPlaneSector() const { return _planeSector ? SectorOf(_planeSector) : nullptr; }
+
+KROBorderForPocketOffset* KROhkDistrict::GetBorderForPocketOffset(KROPCurve* pcurve, int extrapolate, double value) {
+  const int32_t key = _context->GetKey(KROhkContext::NormalSurfKey);
+  if (pcurve->HasAttribute(key)) return static_cast<KROBorderForPocketOffset*>(pcurve->GetAttribute(key));
+  KROGeoFactory* factory = _context->GetFactory();
+  KROBorderForPocketOffset* border = CreateBorderForPocketOffset(factory, pcurve, nullptr, extrapolate, value, 1);
+  border->Run();
+  if (border->GetSurface()->IsATypeOf(KROTypePlane)) {
+    const KROMathPlane plane = static_cast<KROPlane*>(border->GetSurface())->GetMathPlane();
+    if (KROPlane* existing = KROhkUtilRun::FindOffsetPlane(_context, plane, extrapolate ? 3 : 2)) {
+      border->Remove();
+      border = CreateBorderForPocketOffset(factory, pcurve, nullptr, extrapolate, value, 1);
+      border->ImposePlane(existing);
+      border->Run();
+      if (border->GetSurface() != existing) KROhkFail(12420, kUnit);
+    }
+  }
+  if (_context->GetPilot().GetSetMaxLimitsToAllSurfaces()) {
+    KROSurLimits maximal;
+    border->GetSurface()->GetMaxLimits(maximal);
+    border->GetSurface()->SetLimits(maximal);
+  }
+  pcurve->PutAttribute(key, static_cast<void*>(border));
+  if (pcurve->GetAttribute(key) != static_cast<void*>(border)) KROhkFail(12421, kUnit);
+  return border;
+}
+
+void KROhkDistrict::CreateDirectionalSector() {
+  // The junction of each entry: its sector's face at the edge, the edge's
+  // pcurve on that face, the vertex there, the border surface along it and
+  // the sign that takes the extrapolation outwards on that surface.
+  struct Junction {
+    JunctionRef ref;
+    KROPCurve* pcurve = nullptr;
+    KROCrvParam t;
+    KROBorderForPocketOffset* border = nullptr;
+    int16_t sign = 0;
+    KROhkDirectionalSurfRep* rep = nullptr;
+  };
+  std::vector<Junction> junctions;
+  for (const ExtrapolEntry& e : _extrapol) {
+    Junction j;
+    KROhkSector* sector = SectorOf(e.sector);
+    if (!sector) KROhkFail(12435, kUnit);
+    j.ref.edge = e.edge;
+    j.ref.sector = sector;
+    j.ref.face = e.end == 0 ? 0 : sector->GetFaceCount() - 1;
+    j.ref.edgeIndex = e.end == 0 ? 0 : sector->GetFaceCount();
+    const KROhkSector::FaceRecord& face = sector->GetFace(j.ref.face);
+    const KROhkSector::EdgeRecord& edge = sector->GetEdge(j.ref.edgeIndex);
+    KROhkUtil::GetVtxGeomOnEdgAndFace(_vertex, 0, e.edge, 0, face.face, &j.pcurve, j.t);
+    if (face.side != 1 && face.side != -1) KROhkFail(12436, kUnit);
+    // The face lies after its first edge and before its last.
+    const int16_t pcOrient = edge.pcOrient[e.end == 0 ? 1 : 0];
+    const int16_t side = static_cast<int16_t>(pcOrient == -1 ? -face.side : face.side);
+    j.border = GetBorderForPocketOffset(j.pcurve, 1, -1.0);
+    j.sign = static_cast<int16_t>(j.border->GetOrientation() * side);
+    j.rep = GetDirectionalSurfRep(j.border->GetSurface(), j.sign * e.value, 1);
+    junctions.push_back(j);
+  }
+  int n = 1;
+  bool wantLine = false;
+  if (junctions.size() == 2) {
+    const JunctionRef refs[2] = {junctions[0].ref, junctions[1].ref};
+    int parallel = 0;
+    const int byNormals = CountSectorsByNormals(refs, parallel);
+    const int byContinuity = CountSectorsByContinuity(refs);
+    n = std::max(byNormals, byContinuity);
+    wantLine = true;
+    if (junctions[0].rep == junctions[1].rep && byContinuity == 1) {
+      // One border surface carries both: no line between them.
+      wantLine = false;
+      n = 1;
+    }
+    if (_extrapol[0].value != _extrapol[1].value) n = 2;
+    if (byNormals == 1 && byContinuity == 1 && std::fabs(_extrapol[0].value - _extrapol[1].value) > KROEpsg)
+      _compatibleDirectional = 0;
+  }
+  for (size_t k = 0; k < junctions.size(); ++k) {
+    const Junction& j = junctions[k];
+    const KROhkSector::FaceRecord& face = j.ref.sector->GetFace(j.ref.face);
+    const int16_t inBody = KROhkUtil::GetFaceOrientationInBody(face.face, _context->GetInitialBody(), 0);
+    if (!inBody) KROhkFail(12436, kUnit);
+    const int16_t side = static_cast<int16_t>(j.border->GetOrientation() * face.side * inBody);
+    j.rep->AddBoundingEdge(j.ref.edge, face.face, j.ref.sector->GetOffset() * face.side, side,
+                           static_cast<int16_t>(-side));
+    KROSurLimits box;
+    KROhkUtilRun::GetCurveUVLimitsOnSurface(_context, j.pcurve, j.ref.edge, j.border->GetSurface(), box);
+    j.rep->ExtendUVBox(box);
+  }
+  KROhkNormalPLine* line = nullptr;
+  KROPointOnEdgeCurve* point = nullptr;
+  const double t[2] = {junctions[0].t.GetParam(), junctions.size() == 2 ? junctions[1].t.GetParam() : 0.0};
+  if (wantLine) {
+    KROBorderForPocketOffset* const both[2] = {junctions[0].border, junctions[1].border};
+    line = CreateNormalPLine(both, t, _extrapol[0].edge, point);
+  }
+  auto outerRecord = [&](KROhkSector* sector, int index, const Junction& j) {
+    const KROhkSector::EdgeRecord& edge = j.ref.sector->GetEdge(j.ref.edgeIndex);
+    KROhkSector::EdgeRecord& record = sector->GetEdgeForUpdate(index);
+    record.edge = edge.edge;
+    record.poec = edge.poec;
+    record.orientAtVertex = edge.orientAtVertex;
+  };
+  auto singleFace = [&](size_t k) {
+    const Junction& j = junctions[k];
+    KROSurface* surfaces[1] = {j.border->GetSurface()};
+    const KROSurParam params[1] = {j.border->GetSurParam(j.t.GetParam())};
+    KROhkSector* sector = new KROhkSector(_context, surfaces, params, 1, nullptr, nullptr);
+    sector->SetOffset(j.sign * _extrapol[k].value);
+    outerRecord(sector, 0, j);
+    return sector;
+  };
+  if (n == 2 || junctions.size() == 1) {
+    for (size_t k = 0; k < junctions.size(); ++k) {
+      KROhkSector* sector = singleFace(k);
+      _extrapol[k].directionalSector = sector->GetNumber();
+      _sectors.push_back(sector->GetNumber());
+    }
+  } else {
+    KROhkSector* sector = nullptr;
+    if (line) {
+      KROSurface* surfaces[2] = {junctions[0].border->GetSurface(), junctions[1].border->GetSurface()};
+      const KROSurParam params[2] = {junctions[0].border->GetSurParam(t[0]), junctions[1].border->GetSurParam(t[1])};
+      sector = new KROhkSector(_context, surfaces, params, 2, line->GetEdgeCurve(), point);
+      sector->SetOffset(junctions[0].sign * _extrapol[0].value);
+      outerRecord(sector, 0, junctions[0]);
+      outerRecord(sector, 2, junctions[1]);
+      KROhkSector::EdgeRecord& middle = sector->GetEdgeForUpdate(1);
+      line->GetPCurves(&middle.pcurve[0], &middle.pcurve[1]);
+      for (int k = 0; k < 2; ++k) {
+        middle.pcOrient[k] = line->GetEdgeCurve()->GetOrientation(middle.pcurve[k]);
+        middle.side[k] = sector->GetFace(k).side;
+      }
+    } else {
+      sector = singleFace(0);
+    }
+    for (ExtrapolEntry& e : _extrapol) e.directionalSector = sector->GetNumber();
+    _sectors.push_back(sector->GetNumber());
+  }
+  if (_compatibleDirectional) return;
+  // Two extrapolations of different values continue each other: the plane
+  // across the border at the vertex (through P, along N and N x T) takes
+  // the sector between their directional sectors.
+  const Junction& j = junctions[0];
+  KROSurface* surface = j.pcurve->GetSurface();
+  KROSurParam uv;
+  KROhkUtil::AdjustPCrvParamInSurface(j.pcurve, j.t, uv, surface);
+  const KROMathPoint p = surface->EvalPoint(uv);
+  const KROMathVector normal = NormalAt(surface, uv);
+  KROCrvParam c;
+  if (!_vertex->GetParamOnEdgeCurve(j.ref.edge, c)) KROhkFail(12437, kUnit);
+  const KROMathVector tangent(KROhkUtil::GetTangentDirection(j.ref.edge->GetCurve(), c));
+  KROGeoFactory* factory = _context->GetFactory();
+  KROPlane* plane = factory->CreatePlane(p, p + normal, p + (normal ^ tangent));
+  KRODistanceMinPtSur* distance = CreateDistanceMin(factory, p, plane, 0);
+  const KROSurParam at = distance->GetParam();
+  distance->Remove();
+  KROSurface* surfaces[1] = {plane};
+  const KROSurParam params[1] = {KROSurParam(at.GetU(), at.GetV(), plane)};
+  KROhkSector* sector = new KROhkSector(_context, surfaces, params, 1, nullptr, nullptr);
+  _planeSector = sector->GetNumber();
+}
+
+void KROhkDistrict::AddPlaneSector() {
+  KROhkSector* sector = SectorOf(_planeSector);
+  if (!sector) KROhkFail(12438, kUnit);
+  KROSurface* plane = sector->GetFace(0).surface;
+  KROhkUtilAttrib::UpdateTouchFlag(_context, plane, 6);
+  KROOffSurAtt* attribute = KROOffSurAtt::Find(_context, plane);
+  if (!attribute) attribute = new KROOffSurAtt(_context, plane, 3);
+  if (KROOffSurAtt::Find(_context, plane) != attribute) KROhkFail(12438, kUnit);
+  bool hasZero = false;
+  for (int k = 0; k < attribute->GetNbSurfReps(); ++k)
+    if (std::fabs(attribute->GetValueAt(k)) < KROEpsg) hasZero = true;
+  if (!hasZero) {
+    KROhkSurfRep* rep = new KROhkSurfRep(_context, attribute, plane);
+    attribute->AppendSurfRep(rep, 0.0);
+    rep->SetStatus(KROhkSurfRep::Work);
+  }
+  _sectors.push_back(_planeSector);
 }
 
 void KROhkDistrict::CreateFaceSectors() {
@@ -595,10 +791,17 @@ void KROhkDistrict::CreateNormalSectorsForPocket() {
   int normalSectors = 1;
   if (junctions.size() == 2) {
     int parallel = 0;
-    normalSectors = std::max(CountSectorsByContinuity(), CountSectorsByNormals(parallel));
+    JunctionRef refs[2];
+    for (int k = 0; k < 2; ++k) {
+      const Junction& j = junctions[static_cast<size_t>(k)];
+      refs[k].edge = _biOffset[static_cast<size_t>(k)].edge;
+      refs[k].sector = j.nonNull;
+      refs[k].face = j.face;
+      refs[k].edgeIndex = j.edgeIndex;
+    }
+    normalSectors = std::max(CountSectorsByContinuity(refs), CountSectorsByNormals(refs, parallel));
     if (parallel) KROhkFail(12429, kUnit);
   }
-  KROGeoFactory* factory = _context->GetFactory();
   std::vector<KROBorderForPocketOffset*> borders;
   for (size_t k = 0; k < _biOffset.size(); ++k) {
     BiOffsetEntry& e = _biOffset[k];
@@ -610,30 +813,7 @@ void KROhkDistrict::CreateNormalSectorsForPocket() {
     KROPCurve* pcurve = j.pcurve;
     const double value = j.value;
     // The pocket border of the pcurve, shared by both ends of the edge.
-    const int32_t key = _context->GetKey(KROhkContext::NormalSurfKey);
-    KROBorderForPocketOffset* border =
-        pcurve->HasAttribute(key) ? static_cast<KROBorderForPocketOffset*>(pcurve->GetAttribute(key)) : nullptr;
-    if (!border) {
-      border = CreateBorderForPocketOffset(factory, pcurve, nullptr, 0, value, 1);
-      border->Run();
-      if (border->GetSurface()->IsATypeOf(KROTypePlane)) {
-        const KROMathPlane plane = static_cast<KROPlane*>(border->GetSurface())->GetMathPlane();
-        if (KROPlane* existing = KROhkUtilRun::FindOffsetPlane(_context, plane, 2)) {
-          border->Remove();
-          border = CreateBorderForPocketOffset(factory, pcurve, nullptr, 0, value, 1);
-          border->ImposePlane(existing);
-          border->Run();
-          if (border->GetSurface() != existing) KROhkFail(12420, kUnit);
-        }
-      }
-      if (_context->GetPilot().GetSetMaxLimitsToAllSurfaces()) {
-        KROSurLimits maximal;
-        border->GetSurface()->GetMaxLimits(maximal);
-        border->GetSurface()->SetLimits(maximal);
-      }
-      pcurve->PutAttribute(key, static_cast<void*>(border));
-      if (pcurve->GetAttribute(key) != static_cast<void*>(border)) KROhkFail(12421, kUnit);
-    }
+    KROBorderForPocketOffset* border = GetBorderForPocketOffset(pcurve, 0, value);
     const int16_t inBody = KROhkUtil::GetFaceOrientationInBody(junction.face, _context->GetInitialBody(), 0);
     if (junction.side != 1 && junction.side != -1) KROhkFail(12422, kUnit);
     if (!inBody) KROhkFail(12422, kUnit);
@@ -654,7 +834,7 @@ void KROhkDistrict::CreateNormalSectorsForPocket() {
     KROBorderForPocketOffset* const both[2] = {borders[0], borders[1]};
     const double t[2] = {junctions[0].t.GetParam(), junctions[1].t.GetParam()};
     KROPointOnEdgeCurve* point = nullptr;
-    KROhkNormalPLine* line = CreateNormalPLine(both, t, point);
+    KROhkNormalPLine* line = CreateNormalPLine(both, t, _biOffset[0].edge, point);
     KROSurface* surfaces[2] = {borders[0]->GetSurface(), borders[1]->GetSurface()};
     const KROSurParam params[2] = {borders[0]->GetSurParam(t[0]), borders[1]->GetSurParam(t[1])};
     KROhkSector* sector = new KROhkSector(_context, surfaces, params, 2, line->GetEdgeCurve(), point);
@@ -698,7 +878,7 @@ void KROhkDistrict::CreateNormalSectorsForPocket() {
 }
 
 KROhkNormalPLine* KROhkDistrict::CreateNormalPLine(KROBorderForPocketOffset* const borders[2], const double t[2],
-                                                   KROPointOnEdgeCurve*& point) {
+                                                   KROEdge* edge, KROPointOnEdgeCurve*& point) {
   KROGeoFactory* factory = _context->GetFactory();
   const double resolution = _context->GetTolerance();
   // On each border surface the line of the vertex's normal: the surface's
@@ -747,8 +927,8 @@ KROhkNormalPLine* KROhkDistrict::CreateNormalPLine(KROBorderForPocketOffset* con
   // The vertex's point on the line's edge curve.
   KROEdgeCurve* curve = line->GetEdgeCurve();
   KROCrvParam c;
-  if (!_vertex->GetParamOnEdgeCurve(_biOffset[0].edge, c)) KROhkFail(12434, kUnit);
-  const KROMathPoint vertex = _biOffset[0].edge->GetCurve()->EvalPoint(c);
+  if (!_vertex->GetParamOnEdgeCurve(edge, c)) KROhkFail(12434, kUnit);
+  const KROMathPoint vertex = edge->GetCurve()->EvalPoint(c);
   KRODistanceMinPtCrv* distance = CreateDistanceMin(factory, vertex, curve, 0);
   const double gap = distance->GetDistance();
   const KROCrvParam at(distance->GetParam().GetParam(), curve);
@@ -758,11 +938,12 @@ KROhkNormalPLine* KROhkDistrict::CreateNormalPLine(KROBorderForPocketOffset* con
   return line;
 }
 
-int KROhkDistrict::CountSectorsByContinuity() const {
-  KROEdge* edges[2] = {_biOffset[0].edge, _biOffset[1].edge};
-  for (KROEdge* edge : edges) {
-    KROhkSector* s = SectorOf(_biOffset[edge == edges[0] ? 0 : 1].before);
-    if (!s || s->GetEdge(s->GetFaceCount()).poec != _vertex->GetGeometryOnEdge(edge)) KROhkFail(12430, kUnit);
+int KROhkDistrict::CountSectorsByContinuity(const JunctionRef junctions[2]) const {
+  KROEdge* edges[2] = {junctions[0].edge, junctions[1].edge};
+  for (int k = 0; k < 2; ++k) {
+    const JunctionRef& j = junctions[k];
+    if (!j.sector || j.sector->GetEdge(j.edgeIndex).poec != _vertex->GetGeometryOnEdge(j.edge))
+      KROhkFail(12430, kUnit);
   }
   switch (KROTopTools::CheckTangencyContinuity(edges[0], edges[1], _vertex)) {
     case 1: return 2;
@@ -771,24 +952,22 @@ int KROhkDistrict::CountSectorsByContinuity() const {
   }
 }
 
-int KROhkDistrict::CountSectorsByNormals(int& parallel) const {
+int KROhkDistrict::CountSectorsByNormals(const JunctionRef junctions[2], int& parallel) const {
   parallel = 0;
   KROMathVector normal[2], inSurface[2];
   KROMathPoint point[2];
   for (int k = 0; k < 2; ++k) {
-    const BiOffsetEntry& e = _biOffset[static_cast<size_t>(k)];
-    KROhkSector* s = SectorOf(e.nonNullSide == 0 ? e.before : e.after);
-    const int face = e.nonNullSide == 0 ? s->GetFaceCount() - 1 : 0;
+    const JunctionRef& j = junctions[k];
     KROPCurve* pcurve = nullptr;
     KROCrvParam t;
-    KROhkUtil::GetVtxGeomOnEdgAndFace(_vertex, 0, e.edge, 0, s->GetFace(face).face, &pcurve, t);
+    KROhkUtil::GetVtxGeomOnEdgAndFace(_vertex, 0, j.edge, 0, j.sector->GetFace(j.face).face, &pcurve, t);
     KROSurParam uv;
     KROhkUtil::AdjustPCrvParamInSurface(pcurve, t, uv, pcurve->GetSurface());
     point[k] = pcurve->GetSurface()->EvalPoint(uv);
     normal[k] = NormalAt(pcurve->GetSurface(), uv);
     KROCrvParam c;
-    if (!_vertex->GetParamOnEdgeCurve(e.edge, c)) KROhkFail(12431, kUnit);
-    inSurface[k] = KROMathVector(KROhkUtil::GetTangentDirection(e.edge->GetCurve(), c)) ^ normal[k];
+    if (!_vertex->GetParamOnEdgeCurve(j.edge, c)) KROhkFail(12431, kUnit);
+    inSurface[k] = KROMathVector(KROhkUtil::GetTangentDirection(j.edge->GetCurve(), c)) ^ normal[k];
   }
   if (point[0].DistanceTo(point[1]) > _context->GetTolerance()) KROhkFail(12431, kUnit);
   if (FoldedAngle(normal[0], normal[1]) <= kHalfDegree) return 1;
@@ -817,7 +996,8 @@ KROhkDirectionalSurfRep* KROhkDistrict::GetDirectionalSurfRep(KROSurface* surfac
 void KROhkDistrict::SortSectors() {
   // From the first face sector that starts at an offset change or a
   // border: each face sector, then the normal sectors of the bi-offset
-  // edges it ends at.
+  // edges it ends at or the directional sectors of the extrapolated edges
+  // it ends at; the plane sector last.
   std::vector<int32_t> faceSectors;
   for (int32_t n : _sectors)
     if (!SectorOf(n)->IsDirectional()) faceSectors.push_back(n);
@@ -829,15 +1009,25 @@ void KROhkDistrict::SortSectors() {
   }
   if (start == faceSectors.size()) KROhkFail(12424, kUnit);
   std::vector<int32_t> sorted;
+  auto once = [&sorted](int32_t n) {
+    if (n && std::find(sorted.begin(), sorted.end(), n) == sorted.end()) sorted.push_back(n);
+  };
+  if (SectorOf(faceSectors[start])->GetEndType(0) == KROhkSector::Extrapolation)
+    for (const ExtrapolEntry& e : _extrapol)
+      if (e.sector == faceSectors[start] && e.end == 0) once(e.directionalSector);
   for (size_t k = 0; k < faceSectors.size(); ++k) {
     const int32_t n = faceSectors[(start + k) % faceSectors.size()];
     sorted.push_back(n);
-    if (SectorOf(n)->GetEndType(1) != KROhkSector::BiOffset) continue;
-    for (const BiOffsetEntry& e : _biOffset)
-      if (e.before == n && e.normalSector &&
-          std::find(sorted.begin(), sorted.end(), e.normalSector) == sorted.end())
-        sorted.push_back(e.normalSector);
+    const int16_t last = SectorOf(n)->GetEndType(1);
+    if (last == KROhkSector::BiOffset) {
+      for (const BiOffsetEntry& e : _biOffset)
+        if (e.before == n) once(e.normalSector);
+    } else if (last == KROhkSector::Extrapolation) {
+      for (const ExtrapolEntry& e : _extrapol)
+        if (e.sector == n && e.end == 1) once(e.directionalSector);
+    }
   }
+  once(_planeSector);
   if (sorted.size() != _sectors.size()) KROhkFail(12424, kUnit);
   _sectors = sorted;
 }
@@ -935,6 +1125,18 @@ int16_t KROhkDistrict::AreSectorsCompatible(KROhkSector* const sectors[], int n)
   for (int i = 0; i < n; ++i) {
     if (sectors[i]->IsDirectional()) {
       ++directional;
+      // A directional sector of an extrapolated edge goes with the face
+      // sector that edge bounds.
+      // (a sector shared by two edges, with either's).
+      if (level == 0 || level == 2) {
+        bool produced = false, listed = false;
+        for (const ExtrapolEntry& e : _extrapol) {
+          if (e.directionalSector != sectors[i]->GetNumber()) continue;
+          produced = true;
+          for (int j = 0; j < n; ++j) listed = listed || sectors[j]->GetNumber() == e.sector;
+        }
+        if (produced && !listed) return 0;
+      }
       continue;
     }
     for (int j = 0; j < i; ++j) {

@@ -8,6 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "KROhkUniSectorPoint.h"
+#include "KROGeoFactory.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROCrvParam.h"
+#include "KROEdgeCurve.h"
 #include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROOffSurAtt.h"
@@ -67,6 +72,7 @@ void KROhkHomIntKO::RunPartnerRescue(int32_t) { KROhkFail(11303, kUnit); }
 
 void KROhkHomIntKO::RunRescue() {
   _nbSharp = 0;
+  _uniNormal.clear();
   if (_result->GetStatus() == KROhkPoint::Waiting) _result->SetStatus(KROhkPoint::Stop);
   bool usable[3] = {true, true, _n == 3};
   KROEdgeCurve* curve = _result->GetJoiningEdgeCurve(_n - 3, _n - 2);
@@ -79,9 +85,9 @@ void KROhkHomIntKO::RunRescue() {
     usable[2] = false;
   }
   if (_n == 2) {
-    // A curve/surface bi-point goes on as a uni-normal point on its curve
-    // (not built yet); without curve nothing is made.
-    if (curve) KROhkNotImplemented(11305, kUnit);
+    // A curve/surface bi-point goes on as a uni-normal point of its
+    // surface at its place on the curve; without curve nothing is made.
+    if (curve) MakeUniNormalPointOnCurve(curve, 1, 1);
     return;
   }
   // The normals at the result's parameters.
@@ -97,9 +103,9 @@ void KROhkHomIntKO::RunRescue() {
           normal[i].GetX() * normal[j].GetX() + normal[i].GetY() * normal[j].GetY() + normal[i].GetZ() * normal[j].GetZ();
       const double angle = std::acos(std::max(-1.0, std::min(1.0, std::fabs(cosine))));
       if (angle <= kHalfDegree) {
-        // Tangent along the curve: a uni-normal point on it (not built
-        // yet); without curve none.
-        if (curve && i == 0 && j == 1) KROhkNotImplemented(11304, kUnit);
+        // Tangent along the curve: a uni-normal point of the pair at its
+        // place on the curve; without curve none.
+        if (curve && i == 0 && j == 1) MakeUniNormalPointOnCurve(curve, 2, cosine < 0.0 ? -1 : 1);
         continue;
       }
       // A stop on a border of either surface: its border rescue with the
@@ -139,6 +145,25 @@ void KROhkHomIntKO::RunRescue() {
     }
   _nbSharp = static_cast<int32_t>(sharp.size());
   if (sharp.size() == 2) MergeSharpBiPoints(sharp[0], sharp[1]);
+}
+
+void KROhkHomIntKO::MakeUniNormalPointOnCurve(KROEdgeCurve* curve, int32_t n, int16_t secondSign) {
+  KROCrvParam t;
+  if (!_result->GetJoiningCrvParam(_n - 3, _n - 2, t)) KROhkFail(11304, kUnit);
+  KROhkUniNormalPoint* point = new KROhkUniNormalPoint(_context, _father, nullptr, n, _result->GetTargetOffset(0));
+  point->UnsetFather(true);
+  // The point on the curve lies between the two surfaces (after the only
+  // one), and goes with the new point.
+  KROPointOnEdgeCurve* poec =
+      _context->GetFactory()->CreatePointOnEdgeCurve(curve, KROCrvParam(t.GetParam(), curve), curve);
+  point->SetOwnsPoecs(1);
+  for (int32_t i = 0; i < n; ++i) {
+    KROPointOnEdgeCurve* const poecs[2] = {i == 0 ? nullptr : poec, i == 0 ? poec : nullptr};
+    point->SetSurfaceData(i, _result->GetSurface(i), _result->GetSurParam(i), poecs, nullptr,
+                          static_cast<int16_t>(i == 0 ? 1 : secondSign), _result->GetDoneOffset(i));
+  }
+  point->Run(1);
+  _uniNormal.push_back(point);
 }
 
 void KROhkHomIntKO::MergeSharpBiPoints(KROhkPoint* first, KROhkPoint* second) {
