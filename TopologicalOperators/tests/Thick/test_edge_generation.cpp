@@ -2041,7 +2041,7 @@ TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
   BoxRun run(turned, [d](const KROMathPoint&) { return d; },
              [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::BallCap(g, 10.0, 6.0, FrameOf(p)); });
   EXPECT_EQ(run.error.number, 14) << run.error.key;
-  EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
   const double z = 6 - d, r = std::sqrt((10 + d) * (10 + d) - z * z);
   const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
   ASSERT_EQ(reps.size(), 2u);

@@ -1052,7 +1052,7 @@ TEST_P(ExtrapolatedSquare, BorderCarriedByTheExtrapolation) {
   ExtrapolatedSquareRun run(turned);
   ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), std::get<1>(GetParam()) ? 1 : 0);
   EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
-  EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
   const KROMathVector n = SquareU(turned) ^ SquareV(turned);
   auto at = [&](double u, double v) { return SquareCorner(turned, u, v) + n * 3.0; };
   struct Expected {
@@ -1170,7 +1170,7 @@ TEST_P(SweptBezierSkin, CurvedBordersOffsetByTheTurn) {
   if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
   SkinDriverRun run(turned ? TurnedSweptSkin : PlainSweptSkin, d > 0 ? OneSkin : MinusOneSkin);
   EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
-  EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
   const double curved = 12.2903903 + d * std::atan2(4.0, 2.0);
   const KROMathVector w = SquareU(turned) ^ SquareV(turned);
   // The ends of the offset curve: (0,0) moved along (0,-1), (10,6) along
