@@ -26,6 +26,7 @@
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
+#include "RibbonCrossingRelimitation.h"
 #include "RibbonSewingSkins.h"
 #include "RibbonStripSewing.h"
 #include "RibbonStrips.h"
@@ -146,5 +147,67 @@ TEST(RelimAndSewPlaced, BlendTrackTangentToTheEndFacesBorder) {
 
 INSTANTIATE_TEST_SUITE_P(FlatAndBlend, RelimAndSew,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2), ::testing::Bool()));
+
+// Two flat strips d = 2 crossing at B's corner (10, 20, 30), one skin shell
+// of B's body, relimited by the driver: each of the four relimitation
+// ribbons (by z = 0 and z = 30 on the strip along E, by y = 20 and y = 0 on
+// the strip along x = 10, z = 30) is solved at once from its seed on x = 10
+// to the strip's other track, one nuplet with no free end before the run,
+// and the run closes. In place and turned.
+class RelimCrossing : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  Placement Place() const {
+    return GetParam() ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                     KROMathVector(7, -4, 2))
+                      : Placement();
+  }
+  KROGeoFactory* f = nullptr;
+};
+
+TEST_P(RelimCrossing, FourRibbonsFromTrackToTrack) {
+  ribbon_test::CrossingStrips scene;
+  ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, Place(), scene), 0);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(scene.nuplets[i], 1) << i;
+    EXPECT_EQ(scene.freeEnds[i], 0) << i;
+  }
+}
+
+// Where the crossing strips are to end up: the ribbons by z = 30 and by
+// y = 20 meet at (8, 20, 30) only, on B's edge between those faces; the
+// self-intersection there relimits each strip by the other along
+// (10, 18, 28)-(8, 20, 30), leaving the faces P Q C A (2 sqrt(2) x 29) and
+// R A C S (2 sqrt(2) x 19), and the sewing makes B one closed shell of 8
+// faces, 17 edges and 11 vertices of V = 6000 - 60 - 40 + 8 / 3. The
+// driver's crossing search does not yet find crossings on the border
+// between two support faces, and the reconnection of the relimitation
+// ribbons around a self-relimitation ribbon is not built.
+TEST_P(RelimCrossing, DISABLED_CutAtTheirCrossingAndSewn) {
+  ribbon_test::CrossingStrips scene;
+  ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, Place(), scene), 0);
+  KROListPtrKROCell left;
+  scene.skin->GetAllCells(left, 2);
+  ASSERT_EQ(left.Size(), 2);
+  const double areas[2] = {2 * std::sqrt(2.0) * 29, 2 * std::sqrt(2.0) * 19};
+  for (int i = 0; i < 2; ++i)
+    EXPECT_NEAR(Area(static_cast<KROFace*>(left[i + 1])), areas[i], 1e-4 * areas[i]) << i;
+  const kro_test::Solid& b = scene.b;
+  {
+    KROSewing sewing(scene.skin, b.shell, b.body, b.body, nullptr);
+    sewing.Run(1);
+  }
+  b.body->RemoveDomain(scene.skin);
+  f->Remove(scene.skin);
+  EXPECT_TRUE(b.shell->IsClosed());
+  EXPECT_EQ(Count(b.shell, 2), 8);
+  EXPECT_EQ(Count(b.shell, 1), 17);
+  EXPECT_EQ(Count(b.shell, 0), 11);
+  const double volume = 6000 - 60 - 40 + 8.0 / 3;
+  EXPECT_NEAR(Volume(b.body), volume, 100 * kResolution);
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, RelimCrossing, ::testing::Bool());
 
 }  // namespace
