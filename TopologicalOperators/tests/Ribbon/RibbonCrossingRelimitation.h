@@ -46,10 +46,11 @@ inline Placement SecondStripPlacement(const Placement& place) {
   return p;
 }
 
-// Builds the scene in B's body (placed) and relimits both strips. Answers
-// 0 when the driver's Run answers 1, else the step that failed: 1 a mark
-// of a strip's tracks, 2 a seed, 3 the run.
-inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, CrossingStrips& out) {
+// Builds the scene in B's body (placed) and relimits both strips, the
+// ribbons of the scar number given. Answers 0 when the driver's Run
+// answers 1, else the step that failed: 1 a mark of a strip's tracks, 2 a
+// seed, 3 the run.
+inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, CrossingStrips& out, int scar = 0) {
   const double r = f->GetResolution();
   out.b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
   const kro_test::Solid& b = out.b;
@@ -104,6 +105,7 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
         ribbon->SetMacroTool(macro.get());
         ribbon->SetTypeOfRlmRib(4);
         ribbon->SetOrientation(-1);
+        ribbon->SetNumScar(scar);
         driver.Append(ribbon);
         // Solved from the strip's vertex on x = 10 towards its other track.
         KROVertex* seed = strip.vertices[end ? 6 : 7];

@@ -153,22 +153,25 @@ INSTANTIATE_TEST_SUITE_P(FlatAndBlend, RelimAndSew,
 // ribbons (by z = 0 and z = 30 on the strip along E, by y = 20 and y = 0 on
 // the strip along x = 10, z = 30) is solved at once from its seed on x = 10
 // to the strip's other track, one nuplet with no free end before the run,
-// and the run closes. In place and turned.
-class RelimCrossing : public ::testing::TestWithParam<bool> {
+// and the run closes. In place and turned, the ribbons of scar number 0
+// (not looked at by the self-intersection) or all of one scar: none has
+// exported anything yet, so the self-intersection has nothing to look at.
+class RelimCrossing : public ::testing::TestWithParam<std::tuple<bool, int>> {
  protected:
   void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
   void TearDown() override { PLXCloseRootContainer(f); }
   Placement Place() const {
-    return GetParam() ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
-                                                     KROMathVector(7, -4, 2))
-                      : Placement();
+    return std::get<0>(GetParam()) ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                                   KROMathVector(7, -4, 2))
+                                   : Placement();
   }
+  int Scar() const { return std::get<1>(GetParam()); }
   KROGeoFactory* f = nullptr;
 };
 
 TEST_P(RelimCrossing, FourRibbonsFromTrackToTrack) {
   ribbon_test::CrossingStrips scene;
-  ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, Place(), scene), 0);
+  ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, Place(), scene, Scar()), 0);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(scene.nuplets[i], 1) << i;
     EXPECT_EQ(scene.freeEnds[i], 0) << i;
@@ -186,7 +189,7 @@ TEST_P(RelimCrossing, FourRibbonsFromTrackToTrack) {
 // ribbons around a self-relimitation ribbon is not built.
 TEST_P(RelimCrossing, DISABLED_CutAtTheirCrossingAndSewn) {
   ribbon_test::CrossingStrips scene;
-  ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, Place(), scene), 0);
+  ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, Place(), scene, Scar()), 0);
   KROListPtrKROCell left;
   scene.skin->GetAllCells(left, 2);
   ASSERT_EQ(left.Size(), 2);
@@ -208,6 +211,7 @@ TEST_P(RelimCrossing, DISABLED_CutAtTheirCrossingAndSewn) {
   EXPECT_NEAR(Volume(b.body), volume, 100 * kResolution);
 }
 
-INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, RelimCrossing, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, RelimCrossing,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)));
 
 }  // namespace
