@@ -10,6 +10,7 @@
 // them; the strips cross each other along (10, 18, 28)-(8, 20, 30), and
 // the ribbons by z = 30 and by y = 20 meet only at (8, 20, 30), on B's
 // edge between those faces.
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -49,8 +50,10 @@ inline Placement SecondStripPlacement(const Placement& place) {
 // Builds the scene in B's body (placed) and relimits both strips, the
 // ribbons of the scar number given. Answers 0 when the driver's Run
 // answers 1, else the step that failed: 1 a mark of a strip's tracks, 2 a
-// seed, 3 the run.
-inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, CrossingStrips& out, int scar = 0) {
+// seed, 3 the run. Once the ribbons are seeded, `seeded` (when given) is
+// called with the driver; the run is left out when it answers false.
+inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, CrossingStrips& out, int scar = 0,
+                                 const std::function<bool(KROBlendRlm&)>& seeded = nullptr) {
   const double r = f->GetResolution();
   out.b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
   const kro_test::Solid& b = out.b;
@@ -131,6 +134,7 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
         out.freeEnds[index - 1] = (ribbon->HasFreeEnd(-1) ? 1 : 0) + (ribbon->HasFreeEnd(1) ? 1 : 0);
       }
     }
+    if (seeded && !seeded(driver)) return 0;
     if (driver.Run(nullptr, true, false) != 1) return 3;
   }
   return 0;

@@ -16,6 +16,7 @@
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
 #include "KROFace.h"
+#include "KROIntersectRib.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
@@ -23,6 +24,7 @@
 #include "KRORlmRib.h"
 #include "KROSewing.h"
 #include "KROShell.h"
+#include "KROTopRibNuplet.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
@@ -175,6 +177,62 @@ TEST_P(RelimCrossing, FourRibbonsFromTrackToTrack) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(scene.nuplets[i], 1) << i;
     EXPECT_EQ(scene.freeEnds[i], 0) << i;
+  }
+}
+
+// The ribbons by z = 30 (on the first strip) and by y = 20 (on the second)
+// meet only at their ends at (8, 20, 30), on B's edge between those faces:
+// their tracks on B are intersected there, on the border of each support
+// face, whichever ribbon is walked. One pair at (8, 20, 30), ribbon 0's
+// contact first, each contact on its own ribbon's track and linked to the
+// other's; the crossing is an end vertex of the track scanned against the
+// walked one. The ribbon by z = 0 meets neither.
+TEST_P(RelimCrossing, RibbonsMeetingAtTheirEndsOnTheEdgeBetweenTheirFaces) {
+  for (int walked : {0, 1}) {
+    SCOPED_TRACE(walked);
+    KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    ribbon_test::CrossingStrips scene;
+    const Placement place = Place();
+    auto check = [&](KROBlendRlm& driver) {
+      KRORlmRib* ribbons[2] = {driver.GetRlmRib(2), driver.GetRlmRib(3)};
+      KROEdge* tracks[2] = {nullptr, nullptr};
+      for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(ribbons[r]->GetNbNuplets(), 1);
+        tracks[r] = static_cast<KROEdge*>(ribbons[r]->GetNuplet(ribbons[r]->GetStartOfRib())->GetTrack(2));
+      }
+      const int32_t i0 = ribbons[0]->GetStartOfRib(), i1 = ribbons[1]->GetStartOfRib();
+      // Walked: the ribbon whose step is not 0 when the other's is.
+      KROIntersectRib crossing(ribbons[0], walked == 1 ? 0 : 1, i0, i0, 2);
+      crossing.SetVsRib(ribbons[1], 1, i1, i1, 2);
+      std::vector<KROIntersectRib::ContactPair> contacts;
+      KRORawCollint first, second;
+      crossing.Run(contacts, first, second);
+      EXPECT_EQ(contacts.size(), 1u);
+      if (contacts.size() != 1) return false;
+      EXPECT_EQ(first[1], i0);
+      EXPECT_EQ(second[1], i1);
+      KROVertex* v = contacts[0].first.GetEndVertex();
+      EXPECT_EQ(contacts[0].second.GetEndVertex(), v);
+      EXPECT_LT(v->GetPoint()->GetMathPoint().DistanceTo(place.At(8, 20, 30)), kResolution);
+      EXPECT_EQ(contacts[0].first.GetTrackCell(), tracks[0]);
+      EXPECT_EQ(contacts[0].second.GetTrackCell(), tracks[1]);
+      EXPECT_EQ(contacts[0].first.GetLinkCell(), tracks[1]);
+      KROVertex *a = nullptr, *b = nullptr;
+      tracks[1 - walked]->GetVertices(&a, &b);
+      EXPECT_TRUE(v == a || v == b);
+      // The ribbon by z = 0 ends on other edges of B: no crossing with
+      // the ribbon by y = 20.
+      KRORlmRib* bottom = driver.GetRlmRib(1);
+      KROIntersectRib apart(bottom, 1, bottom->GetStartOfRib(), bottom->GetEndOfRib(), 2);
+      apart.SetVsRib(ribbons[1], 1, i1, i1, 2);
+      std::vector<KROIntersectRib::ContactPair> none;
+      KRORawCollint n0, n1;
+      apart.Run(none, n0, n1);
+      EXPECT_TRUE(none.empty());
+      return false;
+    };
+    EXPECT_EQ(ribbon_test::RelimitCrossingStrips(g, place, scene, Scar(), check), 0);
+    PLXCloseRootContainer(g);
   }
 }
 
