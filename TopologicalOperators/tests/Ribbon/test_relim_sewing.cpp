@@ -242,9 +242,11 @@ TEST_P(RelimCrossing, RibbonsMeetingAtTheirEndsOnTheEdgeBetweenTheirFaces) {
 // (10, 18, 28)-(8, 20, 30), leaving the faces P Q C A (2 sqrt(2) x 29) and
 // R A C S (2 sqrt(2) x 19), and the sewing makes B one closed shell of 8
 // faces, 17 edges and 11 vertices of V = 6000 - 60 - 40 + 8 / 3. The
-// driver's crossing search does not yet find crossings on the border
-// between two support faces, and the reconnection of the relimitation
-// ribbons around a self-relimitation ribbon is not built.
+// crossing at (8, 20, 30) is found, but the self-intersection does not
+// start a self-relimitation ribbon from it (the scene's ribbons have
+// exported nothing, and its two contacts lie on different tracks), and
+// the reconnection of the relimitation ribbons around a self-relimitation
+// ribbon is not built.
 TEST_P(RelimCrossing, DISABLED_CutAtTheirCrossingAndSewn) {
   ribbon_test::CrossingStrips scene;
   ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, Place(), scene, Scar()), 0);
