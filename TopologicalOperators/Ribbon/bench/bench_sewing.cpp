@@ -51,8 +51,9 @@ void StripOurs(benchmark::State& state) {
   }
 }
 
-// The strip (flat or blend) relimited on B by the driver: both
-// relimitation ribbons seeded and propagated to the strip's tracks.
+// The strip (flat or blend) relimited on B by the driver, cut in place:
+// both relimitation ribbons seeded where the strip's track on x = 10 meets
+// the end faces, their ends through the end test.
 void RelimitStripOurs(benchmark::State& state) {
   const bool blend = state.range(0) != 0;
   for (auto _ : state) {

@@ -52,14 +52,16 @@ inline kro_test::Solid PlacedB(KROGeoFactory* f, const Placement& p) {
 constexpr double kStripBeyond = 3.0;
 
 // A skin of one face on the surface, bounded by the tracks at u = 0 and
-// u = w (each three edges parted at v = 3 and v = 33) and the two ends
-// v = 0 and v = 36, in the surface's parameters (u across, v along E).
-// Vertices 0..7 run round the loop from (0, 0): (w, 0), (w, 3), (w, 33),
-// (w, 36), (0, 36), (0, 33), (0, 3); edge k goes from vertex k to k + 1.
+// u = w (each three edges parted at v = 3 and v = 3 + length, length 30
+// unless given) and the two ends v = 0 and v = 6 + length, in the
+// surface's parameters (u across, v along the edge). Vertices 0..7 run
+// round the loop from (0, 0): (w, 0), (w, 3), (w, 33), (w, 36), (0, 36),
+// (0, 33), (0, 3) for the length 30; edge k goes from vertex k to k + 1.
 // Given a body, the skin is a further shell of it (the body left as it
 // is, open to change), as a rolling leaves its skin in the body it rolls
 // on.
-inline kro_test::Solid StripOn(KROGeoFactory* f, KROSurface* surface, double w, KROBody* into = nullptr) {
+inline kro_test::Solid StripOn(KROGeoFactory* f, KROSurface* surface, double w, KROBody* into = nullptr,
+                               double length = 30) {
   kro_test::Solid s;
   s.body = into ? into : f->CreateBody();
   s.shell = s.body->CreateShell(3);
@@ -69,7 +71,7 @@ inline kro_test::Solid StripOn(KROGeoFactory* f, KROSurface* surface, double w, 
   s.faces.push_back(face);
   KROLoop* loop = s.body->CreateLoop(1);
   face->AddDomain(loop);
-  const double l = 30 + 2 * kStripBeyond;
+  const double l = length + 2 * kStripBeyond;
   const double c[8][2] = {{0, 0}, {w, 0}, {w, kStripBeyond}, {w, l - kStripBeyond},
                           {w, l}, {0, l}, {0, l - kStripBeyond}, {0, kStripBeyond}};
   for (int k = 0; k < 8; ++k) s.vertices.push_back(kro_test::NewVertex(f, s.body));
@@ -88,14 +90,15 @@ inline kro_test::Solid StripOn(KROGeoFactory* f, KROSurface* surface, double w, 
 }
 
 // The flat strip at distance d: u from the track on x = 10 towards the
-// track on y = 20, v along E from z = -3.
+// track on y = 20, v along E from z = -3 (E of the length given, 30
+// unless given).
 inline kro_test::Solid FlatStrip(KROGeoFactory* f, double d, const Placement& p = Placement(),
-                                 KROBody* into = nullptr) {
+                                 KROBody* into = nullptr, double length = 30) {
   const double w = d * std::sqrt(2.0);
   KROMathVector u = p.Along(-d, d, 0);
   u.Normalize();
   KROPlane* plane = f->CreatePlane(p.At(10, 20 - d, -kStripBeyond), u, p.Along(0, 0, 1));
-  return StripOn(f, plane, w, into);
+  return StripOn(f, plane, w, into, length);
 }
 
 // The blend strip of radius r: the quarter cylinder about the line

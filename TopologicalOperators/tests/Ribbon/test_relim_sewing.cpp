@@ -16,6 +16,7 @@
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
 #include "KROFace.h"
+#include "KROIntersectRib.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
@@ -23,9 +24,11 @@
 #include "KRORlmRib.h"
 #include "KROSewing.h"
 #include "KROShell.h"
+#include "KROTopRibNuplet.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
+#include "RibbonCrossingRelimitation.h"
 #include "RibbonSewingSkins.h"
 #include "RibbonStripSewing.h"
 #include "RibbonStrips.h"
@@ -146,5 +149,129 @@ TEST(RelimAndSewPlaced, BlendTrackTangentToTheEndFacesBorder) {
 
 INSTANTIATE_TEST_SUITE_P(FlatAndBlend, RelimAndSew,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2), ::testing::Bool()));
+
+// Two flat strips d = 2 crossing at B's corner (10, 20, 30), one skin shell
+// of B's body, relimited by the driver: each of the four relimitation
+// ribbons (by z = 0 and z = 30 on the strip along E, by y = 20 and y = 0 on
+// the strip along x = 10, z = 30) is solved at once from its seed on x = 10
+// to the strip's other track, one nuplet with no free end before the run,
+// and the run closes. In place and turned, the ribbons of scar number 0
+// (not looked at by the self-intersection) or all of one scar: none has
+// exported anything yet, so the self-intersection has nothing to look at.
+class RelimCrossing : public ::testing::TestWithParam<std::tuple<bool, int>> {
+ protected:
+  void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  Placement Place() const {
+    return std::get<0>(GetParam()) ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                                   KROMathVector(7, -4, 2))
+                                   : Placement();
+  }
+  int Scar() const { return std::get<1>(GetParam()); }
+  KROGeoFactory* f = nullptr;
+};
+
+TEST_P(RelimCrossing, FourRibbonsFromTrackToTrack) {
+  ribbon_test::CrossingStrips scene;
+  ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, Place(), scene, Scar()), 0);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(scene.nuplets[i], 1) << i;
+    EXPECT_EQ(scene.freeEnds[i], 0) << i;
+  }
+}
+
+// The ribbons by z = 30 (on the first strip) and by y = 20 (on the second)
+// meet only at their ends at (8, 20, 30), on B's edge between those faces:
+// their tracks on B are intersected there, on the border of each support
+// face, whichever ribbon is walked. One pair at (8, 20, 30), ribbon 0's
+// contact first, each contact on its own ribbon's track and linked to the
+// other's; the crossing is an end vertex of the track scanned against the
+// walked one. The ribbon by z = 0 meets neither.
+TEST_P(RelimCrossing, RibbonsMeetingAtTheirEndsOnTheEdgeBetweenTheirFaces) {
+  for (int walked : {0, 1}) {
+    SCOPED_TRACE(walked);
+    KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    ribbon_test::CrossingStrips scene;
+    const Placement place = Place();
+    auto check = [&](KROBlendRlm& driver) {
+      KRORlmRib* ribbons[2] = {driver.GetRlmRib(2), driver.GetRlmRib(3)};
+      KROEdge* tracks[2] = {nullptr, nullptr};
+      for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(ribbons[r]->GetNbNuplets(), 1);
+        tracks[r] = static_cast<KROEdge*>(ribbons[r]->GetNuplet(ribbons[r]->GetStartOfRib())->GetTrack(2));
+      }
+      const int32_t i0 = ribbons[0]->GetStartOfRib(), i1 = ribbons[1]->GetStartOfRib();
+      // Walked: the ribbon whose step is not 0 when the other's is.
+      KROIntersectRib crossing(ribbons[0], walked == 1 ? 0 : 1, i0, i0, 2);
+      crossing.SetVsRib(ribbons[1], 1, i1, i1, 2);
+      std::vector<KROIntersectRib::ContactPair> contacts;
+      KRORawCollint first, second;
+      crossing.Run(contacts, first, second);
+      EXPECT_EQ(contacts.size(), 1u);
+      if (contacts.size() != 1) return false;
+      EXPECT_EQ(first[1], i0);
+      EXPECT_EQ(second[1], i1);
+      KROVertex* v = contacts[0].first.GetEndVertex();
+      EXPECT_EQ(contacts[0].second.GetEndVertex(), v);
+      EXPECT_LT(v->GetPoint()->GetMathPoint().DistanceTo(place.At(8, 20, 30)), kResolution);
+      EXPECT_EQ(contacts[0].first.GetTrackCell(), tracks[0]);
+      EXPECT_EQ(contacts[0].second.GetTrackCell(), tracks[1]);
+      EXPECT_EQ(contacts[0].first.GetLinkCell(), tracks[1]);
+      KROVertex *a = nullptr, *b = nullptr;
+      tracks[1 - walked]->GetVertices(&a, &b);
+      EXPECT_TRUE(v == a || v == b);
+      // The ribbon by z = 0 ends on other edges of B: no crossing with
+      // the ribbon by y = 20.
+      KRORlmRib* bottom = driver.GetRlmRib(1);
+      KROIntersectRib apart(bottom, 1, bottom->GetStartOfRib(), bottom->GetEndOfRib(), 2);
+      apart.SetVsRib(ribbons[1], 1, i1, i1, 2);
+      std::vector<KROIntersectRib::ContactPair> none;
+      KRORawCollint n0, n1;
+      apart.Run(none, n0, n1);
+      EXPECT_TRUE(none.empty());
+      return false;
+    };
+    EXPECT_EQ(ribbon_test::RelimitCrossingStrips(g, place, scene, Scar(), check), 0);
+    PLXCloseRootContainer(g);
+  }
+}
+
+// Where the crossing strips are to end up: the ribbons by z = 30 and by
+// y = 20 meet at (8, 20, 30) only, on B's edge between those faces; the
+// self-intersection there relimits each strip by the other along
+// (10, 18, 28)-(8, 20, 30), leaving the faces P Q C A (2 sqrt(2) x 29) and
+// R A C S (2 sqrt(2) x 19), and the sewing makes B one closed shell of 8
+// faces, 17 edges and 11 vertices of V = 6000 - 60 - 40 + 8 / 3. The
+// crossing at (8, 20, 30) is found, but the self-intersection does not
+// start a self-relimitation ribbon from it (the scene's ribbons have
+// exported nothing, and its two contacts lie on different tracks), and
+// the reconnection of the relimitation ribbons around a self-relimitation
+// ribbon is not built.
+TEST_P(RelimCrossing, DISABLED_CutAtTheirCrossingAndSewn) {
+  ribbon_test::CrossingStrips scene;
+  ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, Place(), scene, Scar()), 0);
+  KROListPtrKROCell left;
+  scene.skin->GetAllCells(left, 2);
+  ASSERT_EQ(left.Size(), 2);
+  const double areas[2] = {2 * std::sqrt(2.0) * 29, 2 * std::sqrt(2.0) * 19};
+  for (int i = 0; i < 2; ++i)
+    EXPECT_NEAR(Area(static_cast<KROFace*>(left[i + 1])), areas[i], 1e-4 * areas[i]) << i;
+  const kro_test::Solid& b = scene.b;
+  {
+    KROSewing sewing(scene.skin, b.shell, b.body, b.body, nullptr);
+    sewing.Run(1);
+  }
+  b.body->RemoveDomain(scene.skin);
+  f->Remove(scene.skin);
+  EXPECT_TRUE(b.shell->IsClosed());
+  EXPECT_EQ(Count(b.shell, 2), 8);
+  EXPECT_EQ(Count(b.shell, 1), 17);
+  EXPECT_EQ(Count(b.shell, 0), 11);
+  const double volume = 6000 - 60 - 40 + 8.0 / 3;
+  EXPECT_NEAR(Volume(b.body), volume, 100 * kResolution);
+}
+
+INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, RelimCrossing,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)));
 
 }  // namespace

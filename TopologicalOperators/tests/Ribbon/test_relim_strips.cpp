@@ -32,6 +32,7 @@
 #include "KROWire.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROTopologicalOperator.h"
+#include "RibbonStripRelimitation.h"
 #include "RibbonStrips.h"
 #include "RibbonTestSupport.h"
 
@@ -593,13 +594,13 @@ namespace {
 
 // The strips on E relimited by z = 0 and z = 30 through the driver with the
 // skin to relimit, the skin as support 1 and as support 2, in place and
-// turned: the relimitation tracks cut the strip's face (the split of each
-// track by its face records it as a cutting edge, the merge of the two
-// tracks of a nuplet keeps that record, and the tracks' ends cut the
-// strip's border), and the pieces beyond the tracks go: one face of
+// turned, seeded half way or at the track's end: the relimitation tracks
+// cut the strip's face (the split of each track by its face records it as
+// a cutting edge, the merge of the two tracks of a nuplet keeps that
+// record, and the tracks' ends cut the strip's border), and the pieces beyond the tracks go: one face of
 // 60 sqrt(2) (flat, d = 2) or 30 pi (blend, r = 2) is left, and B's faces
 // z = 0 and z = 30 are marked as cut by the tracks.
-class RelimStripCut : public ::testing::TestWithParam<std::tuple<bool, int, bool>> {
+class RelimStripCut : public ::testing::TestWithParam<std::tuple<bool, int, bool, bool>> {
  protected:
   void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
   void TearDown() override { PLXCloseRootContainer(f); }
@@ -635,8 +636,26 @@ TEST_P(RelimStripCut, StripFaceCutToItsLimits) {
   driver.SetSplitSkinToRlm();
   driver.SetSelfIntersectMode(0);
   for (KROEdge* e : ribbon_test::StripTracks(sc)) driver.SetStoppingEdge(sc.faces[0], e, 1, macro.get());
+  // Seeded half way along the track, or at the strip's vertex on x = 10 as
+  // a blend seeds its relimitation: solved there in one direction only and
+  // at once from track to track (one nuplet, both ends stopped by the
+  // strip's tracks before the run).
+  const bool atEnd = std::get<3>(GetParam());
+  if (atEnd) {
+    ASSERT_EQ(ribbon_test::SeedStripRelimitation(driver, macro.get(), sc, bc, skin), 0);
+    ASSERT_EQ(driver.GetNumberOfRibs(), 2);
+    for (int i = 1; i <= 2; ++i) {
+      KRORlmRib* r = driver.GetRlmRib(i);
+      EXPECT_EQ(r->GetNbNuplets(), 1) << i;
+      for (int d : {-1, 1}) {
+        EXPECT_FALSE(r->HasToPropag(d)) << i << d;
+        EXPECT_FALSE(r->HasFreeEnd(d)) << i << d;
+      }
+    }
+  }
   const double half = blend ? size * (1 - std::sqrt(0.5)) : size / 2;
   for (int end : {0, 1}) {
+    if (atEnd) break;
     auto* ribbon = new KRORlmRib(nullptr, 1);
     ribbon->SetMacroTool(macro.get());
     ribbon->SetTypeOfRlmRib(4);
@@ -674,6 +693,7 @@ TEST_P(RelimStripCut, StripFaceCutToItsLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FlatAndBlend, RelimStripCut,
-                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2), ::testing::Bool()));
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2), ::testing::Bool(),
+                                            ::testing::Bool()));
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <memory>
 
 #include "KROBody.h"
+#include "KROCartesianPoint.h"
+#include "KROMacroPoint.h"
+#include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -18,6 +21,7 @@
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
 #include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
 
 namespace {
@@ -43,6 +47,77 @@ KROVertex* Carrier(KROVertex* v, KROVertex* const* candidates, int count, double
     if (c && c != v && c->GetPoint() && c->GetPoint()->GetMathPoint().DistanceTo(x) <= tolerance) return c;
   }
   return nullptr;
+}
+
+// Whether the cell bounds the face: an edge of its loops, or a vertex of
+// one of them.
+bool BoundsFace(const KROCell* cell, const KROFace* face) {
+  if (!cell || !face) return false;
+  if (cell->IsOnBorder(face)) return true;
+  if (cell->GetDimension() != 0) return false;
+  for (int32_t d = 1; d <= face->GetNbDomains(); ++d) {
+    KRODomain* loop = face->GetDomain(d);
+    if (!loop || loop->GetLowDimension() != 1) continue;
+    for (int32_t u = 1; u <= loop->GetNbCellUses(); ++u)
+      if (cell->IsOnBorder(loop->GetCell(u))) return true;
+  }
+  return false;
+}
+
+// The crossings of the track on its support face with an edge lying on
+// another face (its ends, their link cells when known, and that face
+// given): each cell carrying the track or one of its ends on the border of
+// the support face that also carries the edge or one of its ends is a
+// crossing when it is a vertex, or when the two ends on it coincide (the
+// gap test); a new vertex there cuts the support face's border for the
+// track.
+void BorderCrossings(KROTopologicalOperator& op, KROBody* body, KROEdge* edge, KROVertex* edgeStart,
+                     KROVertex* edgeEnd, KROCell* startLink, KROCell* endLink, KROFace* edgeFace, KROTopRibNuplet* n,
+                     int32_t support, int32_t index, KROEdge* track, KROFace* face, std::vector<Crossing>& found) {
+  // The cells carrying the edge and its ends on the support face (the
+  // link cells when known), and those carrying the track and its ends.
+  auto on = [&](KROCell* c) -> KROCell* {
+    KROCell* s = c ? op.GetCellSupport(c, face) : nullptr;
+    return s && s != face && BoundsFace(s, face) ? s : nullptr;
+  };
+  auto link = [&](KROCell* given, KROVertex* v) -> KROCell* {
+    if (given) return given != face && BoundsFace(given, face) ? given : nullptr;
+    return on(v);
+  };
+  KROVertex* const edgeEnds[2] = {edgeStart, edgeEnd};
+  KROCell* const edgeCells[3] = {on(edge), link(startLink, edgeStart), link(endLink, edgeEnd)};
+  if (!edgeCells[0] && !edgeCells[1] && !edgeCells[2]) return;
+  // The track's ends: the nuplet's end vertices on the support with their
+  // contacts' link cells.
+  KROSupContact c0, c1;
+  n->GetSupContact(-1, 0, support, c0);
+  n->GetSupContact(1, 0, support, c1);
+  KROVertex* const trackEnds[2] = {c0.GetEndVertex(), c1.GetEndVertex()};
+  KROCell* const trackCells[3] = {on(track), link(c0.GetLinkCell(), trackEnds[0]),
+                                  link(c1.GetLinkCell(), trackEnds[1])};
+  KROGeoFactory* factory = body->GetFactory();
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      KROCell* cell = trackCells[i];
+      if (!cell || cell != edgeCells[j]) continue;
+      // The point: an end of the track, else an end of the edge; two
+      // carriers alone give none.
+      KROVertex* at = i > 0 ? trackEnds[i - 1] : (j > 0 ? edgeEnds[j - 1] : nullptr);
+      if (!at) continue;
+      if (cell->GetDimension() != 0) {
+        if (i == 0 || j == 0 || !edgeEnds[j - 1]) continue;
+        double gap = 0.0, gapMax = 0.0;
+        if (!ComputeGap(trackEnds[i - 1], cell, face, edgeEnds[j - 1], cell, edgeFace ? edgeFace : face, gap, gapMax))
+          continue;
+      }
+      KROVertex* v = body->CreateVertex();
+      v->SetPoint(factory->CreateMacroPoint(factory->CreateCartesianPoint(at->GetPoint()->GetMathPoint())));
+      if (cell->GetDimension() == 0)
+        op.SetCutting(face, static_cast<KROVertex*>(cell), v, track);
+      else
+        op.SetCutting(face, static_cast<KROEdge*>(cell), 2, v, nullptr, track);
+      found.push_back({v, n, index, track, face});
+    }
 }
 
 }  // namespace
@@ -170,7 +245,15 @@ void KROIntersectRib::Run(std::vector<ContactPair>& contacts, KRORawCollint& ind
     KROVertex *t0 = nullptr, *t1 = nullptr;
     track->GetVertices(&t0, &t1);
     if (_same && (t0 == _edgeStart || t0 == _edgeEnd || t1 == _edgeStart || t1 == _edgeEnd)) continue;
-    if (face != _face) continue;  // crossings on the face's own border are not looked for
+    if (face != _face) {
+      // The edge lies on another face: the crossings on the border of the
+      // support face (a cell both carry, at their ends).
+      const size_t before = found.size();
+      BorderCrossings(op, body, _edge, _edgeStart, _edgeEnd, _startLink, _endLink, _face, n, support, walkedIndex[w],
+                      track, face, found);
+      if (directed && found.size() > before) break;
+      continue;
+    }
     int count = 0;
     std::unique_ptr<KROVertex*[]> vertices(op.IntersectCuttingEdges(face, track, _edge, count));
     if (count == 0) continue;

@@ -195,6 +195,8 @@ void KROSelfIntersect::Run(int all) {
       const int32_t bj = all ? rj->GetEndOfRib() : rj->LastExported(1);
       const int32_t ak = all ? rk->GetStartOfRib() : rk->LastExported(-1);
       const int32_t bk = all ? rk->GetEndOfRib() : rk->LastExported(1);
+      // A ribbon that has exported nothing has nothing to look at.
+      if (aj < 1 || bj < aj || ak < 1 || bk < ak) continue;
       KROIntersectRib intersection(rj, 1, aj, bj, 3 - sj);
       intersection.SetVsRib(rk, 1, ak, bk, 3 - sk);
       if (rj == rk) intersection.SetSameRib(true);
