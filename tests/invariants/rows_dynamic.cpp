@@ -16,8 +16,7 @@
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KROBodyMove.h"
-#include "KRODynMassProperties3D.h"
-#include "KRODynMassPropertiesCreate.h"
+#include "KRODynMassProperties3DPLX.h"
 #include "KRODynSolidCreate.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
@@ -47,9 +46,15 @@ struct Measure {
   KROMathPoint centre;
 };
 
+// The mass properties at a precision finer than the move's tolerance: the
+// creator's calculator asks 0.01 and returns a centre coordinate below it
+// as 0, which a move need not keep (a frustum's centre 0.0038 off a plane
+// of the axes before the move, not after).
+constexpr double kMassPrecision = 1e-10;
+
 Measure Measured(KROBody* body) {
-  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(body));
-  return {mp->GetVolume(), mp->GetWetArea(), mp->GetCenterOfGravity()};
+  KRODynMassProperties3DPLX mp(body, kMassPrecision);
+  return {mp.GetVolume(), mp.GetWetArea(), mp.GetCenterOfGravity()};
 }
 
 double Volume(const KROBody* body) { return KROBodyChecker::ComputeVolume(body); }

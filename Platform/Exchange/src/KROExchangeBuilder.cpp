@@ -248,10 +248,16 @@ class PointGrid {
   };
   // Spreading multipliers of the cell coordinates.
   static constexpr uint64_t kPrimeX = 73856093, kPrimeY = 19349663, kPrimeZ = 83492791;
-  Key KeyOf(const KROMathPoint& p) const {
-    return Key{static_cast<int64_t>(std::floor(p.GetX() / _side)), static_cast<int64_t>(std::floor(p.GetY() / _side)),
-               static_cast<int64_t>(std::floor(p.GetZ() / _side))};
+  // A file may hold points far past any model: their cells are clamped to
+  // the grid's last ones (still matched by distance), never past int64_t.
+  int64_t Cell(double coordinate) const {
+    constexpr double kLast = 4.0e18;
+    const double c = std::floor(coordinate / _side);
+    if (!(c > -kLast)) return static_cast<int64_t>(-kLast);
+    if (!(c < kLast)) return static_cast<int64_t>(kLast);
+    return static_cast<int64_t>(c);
   }
+  Key KeyOf(const KROMathPoint& p) const { return Key{Cell(p.GetX()), Cell(p.GetY()), Cell(p.GetZ())}; }
   double _side;
   std::unordered_map<Key, std::vector<int>, KeyHash> _cells;
 };
@@ -580,10 +586,14 @@ class Builder {
       const double period = e.curve->IsPeriodic() ? e.curve->GetPeriod()
                                                   : whole.GetHigh().GetParam() - whole.GetLow().GetParam();
       const double eps = _res;
-      if (!reversed)
-        while (e.t1 <= e.t0 + eps) e.t1 += period;
-      else
-        while (e.t0 <= e.t1 + eps) e.t0 += period;
+      if (!(period > eps) || !std::isfinite(period) || !std::isfinite(e.t0) || !std::isfinite(e.t1)) return false;
+      // The end moved on by whole turns, counted at once (parameters far
+      // along the curve would otherwise take as many steps as turns).
+      double& later = reversed ? e.t0 : e.t1;
+      const double earlier = reversed ? e.t1 : e.t0;
+      if (later <= earlier + eps) later += period * std::max(1.0, std::ceil((earlier + eps - later) / period));
+      if (later <= earlier + eps) later += period;
+      if (!(later > earlier + eps)) return false;
     }
     e.middle = At(e, 0.5);
     // Our edge runs along its curve.

@@ -112,6 +112,10 @@ constexpr double kCurvatureClimbShare = 1.0e-10;
 // can tell from noise.
 constexpr double kCheckIntegralShare = 1.0e-10;
 constexpr double kCheckInnerIntegralShare = 1.0e-13;
+// The extension a draft surface's end asks for when it has nothing to
+// reach: any positive amount, which the extension turns into its smallest
+// ratio of the surface's range.
+constexpr double kDraftSmallExtension = 1.0e-10;
 
 }  // namespace kro_tol
 #endif

@@ -5,12 +5,14 @@
 // and must read again, then its first elements are translated into newer
 // geometry (as curves, surfaces and edges), every translation error caught,
 // and walked through the topology routines (links, boxes, loop turns and
-// centres, loops, structures), which must release every work area and
-// structure; the bodies among them are walked through the newer topology
-// views (every cell, domain and use, the edges' geometry on their faces,
-// the faces' normals, the bounded cells), every view error caught, the
-// views dropped after; the last element is then moved and the model must
-// still write and read back.
+// centres, loops, structures, propagations, neighbours), which must
+// release every work area and structure; the bodies among them are walked
+// through the newer topology views (every cell, domain and use, the edges'
+// geometry on their faces, the faces' normals, the bounded cells), every
+// view error caught, the views dropped after; the bodies are copied into
+// another model, directly and through the component model's duplications;
+// the last element is then moved and the model must still write and read
+// back.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -33,20 +35,21 @@
 #include "KROLegacyTopology.h"
 #include "KROMathDirection.h"
 #include "KROSurParam.h"
+#include "KROZimDupliExt.h"
 #include "KROZimDuplicate.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
 
 namespace {
 
-const std::string& Directory() {
-  static const std::string dir = [] {
-    std::string pattern = (getenv("TMPDIR") ? std::string(getenv("TMPDIR")) : std::string("/tmp")) +
-                          "/kro_model_fuzz_XXXXXX";
-    if (!mkdtemp(&pattern[0])) abort();
-    return pattern;
-  }();
-  return dir;
+// A private directory of its own for one input, removed with its file once
+// read, so that no run (also one ended by a signal or _Exit between inputs)
+// leaves anything in TMPDIR.
+std::string MakeDirectory() {
+  std::string pattern = (getenv("TMPDIR") ? std::string(getenv("TMPDIR")) : std::string("/tmp")) +
+                        "/kro_model_fuzz_XXXXXX";
+  if (!mkdtemp(&pattern[0])) abort();
+  return pattern;
 }
 
 void CheckModel(NOVRAModel* model) {
@@ -139,6 +142,25 @@ void WalkTopology(NOVRAModel* model) {
       Release(d);
     }
     if (istdel(structure) != 0 || KROLegacyStructureCount() != 0) abort();
+    // Propagations and neighbours from the element's first linked face
+    // (a lump, volume or skin links its faces) and that face's first edge.
+    std::vector<int32_t> linked;
+    if (KROLegacyLinks(n, linked) == 0 && !linked.empty()) {
+      KROLegacyWorkArea faces, edges, common, values, records;
+      const int32_t first = linked.front();
+      ytfrvi(n, 1, &first, faces, error);
+      if (itmxfa(n, &first, 1, &first, 1, common, values, error) == 0 && common.words[3] > 0) {
+        const int32_t edge = lecwai(common)[0];
+        ytpoed(n, 1, &edge, 1, 0, nullptr, edges, error);
+        const int32_t pairs[4] = {first, 1, edge, 1};
+        itmlim(n, pairs, 2, records, error);
+      }
+      Release(faces);
+      Release(edges);
+      Release(common);
+      Release(values);
+      Release(records);
+    }
   }
   if (KROLegacyWorkAreaCount() != areas) abort();
 }
@@ -210,6 +232,23 @@ void CopyBodies(NOVRAModel* model) {
   const int32_t count = static_cast<int32_t>(model->Store().elements.size());
   for (int32_t n = 1; n <= count && n <= kTranslated; ++n)
     KROZimDuplicateBody(model->GetNumber(), n, copies->GetNumber());
+  // The same through the component model's duplications, into the copies'
+  // workspace.
+  KROIContainer_var into(static_cast<KROIContainer*>(
+                             NOVRABindInterface(copies->GetCurrentWorkspace(), KROIContainer::ClassName(),
+                                                copies->GetNumber())),
+                         0);
+  if (!into) abort();
+  for (int32_t n = 1; n <= count && n <= kTranslated; ++n) {
+    KROINewDuplicate_var dupl(static_cast<KROINewDuplicate*>(
+                                  NOVRABindInterface(n, KROINewDuplicate::ClassName(), model->GetNumber())),
+                              0);
+    try {
+      if (dupl) delete dupl->Duplicate(into, nullptr);
+    } catch (const KROErrorThrow&) {
+    }
+  }
+  into.Reset();
   CheckModel(copies);
   NOVRAModel::Close(copies);
   int32_t error = 0;
@@ -232,13 +271,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   NOVRAModel* model = nullptr;
   int32_t error = 0;
   if (data[0] & 1) {
-    const std::string path = Directory() + "/F.model";
+    const std::string directory = MakeDirectory();
+    const std::string path = directory + "/F.model";
     FILE* f = std::fopen(path.c_str(), "wb");
+    if (f) {
+      std::fwrite(data + 1, 1, size - 1, f);
+      std::fclose(f);
+      gimread(path.c_str(), model, error);
+      unlink(path.c_str());
+    }
+    rmdir(directory.c_str());
     if (!f) return 0;
-    std::fwrite(data + 1, 1, size - 1, f);
-    std::fclose(f);
-    gimread(path.c_str(), model, error);
-    unlink(path.c_str());
   } else {
     std::vector<std::vector<unsigned char>> records;
     size_t at = 1;

@@ -213,7 +213,10 @@ KRO_LEGACY_EXPORT int32_t ytelfx(int32_t element, const double transformation[12
 // Each element is copied once; links and supports lead to the copies; each
 // ring the copies were in holds the copies of its members, in its order.
 // copy receives the element's copy. A workspace or a set is refused
-// (KROLegacyErrWrongType), nothing copied.
+// (KROLegacyErrWrongType), nothing copied. The copies are checked as the
+// target's own elements are, against its resolution: one the target would
+// refuse (a curve too short for its tolerance: KROLegacyErrDegenerate)
+// refuses the copy, nothing copied.
 KRO_LEGACY_EXPORT int32_t KROLegacyCopyElement(NOVRAModel* source, int32_t element, NOVRAModel* target,
                                                int32_t& copy, int32_t& error);
 KRO_LEGACY_EXPORT int32_t tpgbox(int32_t element, int32_t, double box[6], int32_t& error);

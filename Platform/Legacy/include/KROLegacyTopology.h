@@ -110,6 +110,30 @@ KRO_LEGACY_EXPORT int32_t itmxfa(int32_t solid, const int32_t* faces1, int32_t c
                                  int32_t count2, KROLegacyWorkArea& edges, KROLegacyWorkArea& values,
                                  int32_t& error);
 
+// Propagations over the faces of a lump, volume or skin. ytfrvi: the faces
+// reached from the seed faces across edges where two faces join
+// tangentially all along (decided exactly: faces on one support, on two
+// coplanar planes, or on a plane and a cylinder tangent to it; any other
+// pair counts as not tangent), the seeds first, each face once, in one
+// integer work area. ytpoed: the edge curves reached from the seed edges
+// (type 0: the seeds alone; 1: across common ends where lines or circles
+// run on with parallel tangents; other curves do not join); the
+// fifth and sixth arguments are not read. A seed that is not the
+// volume's is refused with KROLegacyErrNotInSolid.
+KRO_LEGACY_EXPORT int32_t ytfrvi(int32_t volume, int32_t count, const int32_t* faces, KROLegacyWorkArea& area,
+                                 int32_t& error);
+KRO_LEGACY_EXPORT int32_t ytpoed(int32_t volume, int32_t count, const int32_t* edges, int32_t type, int32_t,
+                                 const int32_t*, KROLegacyWorkArea& area, int32_t& error);
+// Neighbours in a solid (254/1 or of lump records), a lump, a volume or a
+// skin: for each of count (element, code) pairs, code 1 (any other is
+// refused), one record of its neighbours: a face's the faces sharing an
+// edge with it (in the solid's face order), an edge curve's the faces it
+// bounds. The integer work area holds count, then per record its size k
+// and its k elements. An element that is neither a face nor an edge of the
+// solid is refused with KROLegacyErrNotInSolid.
+KRO_LEGACY_EXPORT int32_t itmlim(int32_t solid, const int32_t* pairs, int32_t count, KROLegacyWorkArea& area,
+                                 int32_t& error);
+
 // The lump records of a solid of lump records (17/1): from previous (0:
 // the first) the next one, end 1 when there is none; the second argument
 // is not read.

@@ -14,7 +14,13 @@
 #include "KROKernelErrors.h"
 #include "KROKernelTolerances.h"
 #include "KROLegacyBridge.h"
+#include "KROKnotVector.h"
+#include "KROLine.h"
+#include "KROMathPlane.h"
 #include "KROMathPoint.h"
+#include "KRONurbsCurve.h"
+#include "KRONurbsSurface.h"
+#include "KROPlane.h"
 #include "KROMathTransformation.h"
 #include "KROMathVector.h"
 #include "KROPoint.h"
@@ -94,7 +100,7 @@ TEST_F(ModelTest, ContainerAnswersAsAGeometryFactory) {
   EXPECT_EQ(Coordinates(model, q), (std::vector<double>{5, 4, 8}));
   EXPECT_EQ(made->GetMathPoint().GetX(), 5);
   // What older containers do not make.
-  EXPECT_TRUE(Raises([&] { factory->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0)); }));
+  EXPECT_TRUE(Raises([&] { factory->CreateCircle(1, KROMathPlane(), 0, 1); }));
   EXPECT_TRUE(Raises([&] { factory->CreateBody(); }));
   EXPECT_EQ(factory->GetNbObjects(), 2);
   // Removed: erased from the model.
@@ -138,4 +144,107 @@ TEST_F(ModelTest, EachContainerHoldsItsOwnElements) {
   EXPECT_TRUE(made->GetFactory()->IsValidObject(made));
   EXPECT_EQ(one->GetObjectByTag(p)->GetFactory()->GetObjectByTag(p), one->GetObjectByTag(p));
   EXPECT_EQ(KROLegacyContainerFactoryOf(model->GetNumber(), 9999), nullptr);
+}
+
+// Lines, planes and NURBS curves and surfaces made in an older container
+// are older elements of it that evaluate as the same geometry made in a
+// newer factory; bad data raises before anything is made.
+TEST_F(ModelTest, ContainerMakesCurvesAndSurfacesAsOlderElements) {
+  const int32_t first = model->GetCurrentWorkspace();
+  int32_t second = 0, err = 0;
+  ASSERT_EQ(giwwsp(model, second, err), 0);
+  KROHandle<KROGeoFactory> older = FactoryOf(model, second);
+  KROGeoFactory* newer = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  auto same = [](const KROMathPoint& a, const KROMathPoint& b) {
+    return (a - b).Norm() <= kro_tol::kRelativeRounding * (1 + a.DistanceTo(KROMathPoint(0, 0, 0)));
+  };
+  auto held = [&](KROGeometry* g, int32_t type) {
+    ASSERT_NE(g, nullptr);
+    const int32_t e = GetNOVRAJele(g);
+    ASSERT_NE(e, 0);
+    int32_t workspace = 0, t = 0, sub = 0;
+    giuchg(model, err);
+    ASSERT_EQ(recwsp(e, workspace), 0);
+    EXPECT_EQ(workspace, second);
+    ASSERT_EQ(lectyp(e, t, sub), 0);
+    EXPECT_EQ(t, type);
+  };
+  // An oblique line, by two points and by origin, direction and limits.
+  const KROMathPoint a(1, -2, 3), b(4, 2, 3.5);
+  KROLine* l1 = older->CreateLine(a, b);
+  KROLine* n1 = newer->CreateLine(a, b);
+  held(l1, 2);
+  const KROCrvLimits limits(-2.5, 7);
+  KROLine* l2 = older->CreateLine(a, KROMathVector(0, 3, -4), &limits);
+  KROLine* n2 = newer->CreateLine(a, KROMathVector(0, 3, -4), &limits);
+  for (auto [o, n] : {std::make_pair(l1, n1), std::make_pair(l2, n2)}) {
+    KROCrvLimits lo, ln;
+    o->GetLimits(lo);
+    n->GetLimits(ln);
+    EXPECT_NEAR(lo.GetLowValue(), ln.GetLowValue(), kro_tol::kRelativeRounding);
+    EXPECT_NEAR(lo.GetHighValue(), ln.GetHighValue(), kro_tol::kRelativeRounding);
+    for (double t : {lo.GetLowValue(), 0.3, lo.GetHighValue()}) EXPECT_TRUE(same(o->EvalPoint(t), n->EvalPoint(t)));
+    EXPECT_TRUE(same(o->GetOrigin(), n->GetOrigin()));
+  }
+  // A turned plane by three points, by origin and normal.
+  KROPlane* p1 = older->CreatePlane(a, b, KROMathPoint(0, 5, -1));
+  held(p1, 4);
+  KROPlane* q1 = newer->CreatePlane(a, b, KROMathPoint(0, 5, -1));
+  KROPlane* p2 = older->CreatePlane(a, KROMathVector(1, 1, 1));
+  KROPlane* q2 = newer->CreatePlane(a, KROMathVector(1, 1, 1));
+  for (auto [o, n] : {std::make_pair(p1, q1), std::make_pair(p2, q2)}) {
+    KROMathDirection no, nn;
+    ASSERT_EQ(o->EvaluateNormal(0.5, -1.5, no), 1);
+    ASSERT_EQ(n->EvaluateNormal(0.5, -1.5, nn), 1);
+    EXPECT_NEAR(no.GetX(), nn.GetX(), kro_tol::kRelativeRounding);
+    EXPECT_NEAR(no.GetY(), nn.GetY(), kro_tol::kRelativeRounding);
+    EXPECT_NEAR(no.GetZ(), nn.GetZ(), kro_tol::kRelativeRounding);
+    EXPECT_TRUE(same(o->GetMathPlane().GetOrigin(), n->GetMathPlane().GetOrigin()));
+  }
+  // A rational cubic NURBS curve with an inner knot.
+  const KROKnotVector cubic(3, 0, {0, 0.4, 1}, {4, 1, 4});
+  const std::vector<KROMathPoint> poles{{0, 0, 0}, {1, 2, 0}, {2, 2, 1}, {3, 0, 1}, {4, -1, 2}};
+  const std::vector<double> weights{1, 2, 0.5, 1, 1};
+  KRONurbsCurve* c = older->CreateNurbsCurve(cubic, poles, &weights);
+  KRONurbsCurve* d = newer->CreateNurbsCurve(cubic, poles, &weights);
+  held(c, 46);
+  EXPECT_EQ(c->GetNbPoles(), 5);
+  EXPECT_EQ(c->GetDegree(), 3);
+  EXPECT_EQ(c->IsRational(), 1);
+  EXPECT_EQ(c->GetWeight(2), 2);
+  EXPECT_TRUE(same(c->GetPole(4), poles[3]));
+  EXPECT_EQ(c->GetKnotVector().GetKnots(), cubic.GetKnots());
+  for (double t : {0.0, 0.2, 0.4, 0.77, 1.0}) EXPECT_TRUE(same(c->EvalPoint(t), d->EvalPoint(t))) << t;
+  // A C2 bicubic NURBS surface, 4 x 5 poles, rows of constant u.
+  const KROKnotVector u(3, 0, {0, 1}, {4, 4}), v(3, 0, {0, 0.5, 1}, {4, 1, 4});
+  std::vector<KROMathPoint> grid;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 5; ++j) grid.emplace_back(i, j, std::sin(i + 2.0 * j));
+  KRONurbsSurface* s = older->CreateNurbsSurface(u, v, grid, nullptr);
+  KRONurbsSurface* r = newer->CreateNurbsSurface(u, v, grid, nullptr);
+  held(s, 47);
+  EXPECT_EQ(s->GetNbUPoles(), 4);
+  EXPECT_EQ(s->GetNbVPoles(), 5);
+  EXPECT_TRUE(same(s->GetPole(3, 2), grid[2 * 5 + 1]));
+  for (double x : {0.0, 0.3, 1.0})
+    for (double y : {0.0, 0.45, 0.8}) {
+      KROMathPoint ps, pr;
+      s->Evaluate(x, y, &ps);
+      r->Evaluate(x, y, &pr);
+      EXPECT_TRUE(same(ps, pr)) << x << " " << y;
+    }
+  EXPECT_TRUE(Raises([&] { s->SetPole(1, 1, KROMathPoint(0, 0, 0)); }));
+  EXPECT_EQ(model->GetCurrentWorkspace(), first);
+
+  // Bad data: nothing made.
+  const int objects = older->GetNbObjects();
+  const std::vector<KROMathPoint> four(poles.begin(), poles.begin() + 4);
+  EXPECT_TRUE(Raises([&] { older->CreateNurbsCurve(cubic, four, nullptr); }));
+  EXPECT_TRUE(Raises([&] { older->CreateNurbsSurface(u, v, four, nullptr); }));
+  EXPECT_TRUE(Raises([&] { older->CreateLine(a, a); }));
+  EXPECT_TRUE(Raises([&] { older->CreatePlane(a, KROMathVector(1, 0, 0), KROMathVector(2, 0, 0)); }));
+  EXPECT_TRUE(Raises([&] { older->CreateLine(a, KROMathVector(0, 0, 0), &limits); }));
+  EXPECT_EQ(older->GetNbObjects(), objects);
+  EXPECT_EQ(model->GetCurrentWorkspace(), first);
+  PLXCloseRootContainer(newer);
 }

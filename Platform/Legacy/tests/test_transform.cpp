@@ -196,3 +196,34 @@ TEST_F(Transform, CopiesTakeWhatAnElementIsMadeOfOnce) {
   NOVRAModel::Close(into);
   NOVRAModel::Close(two);
 }
+
+// A copy into a model of a coarser tolerance is checked against it: a line
+// long enough in the source but too short in the target is refused, the
+// target left as it was; a longer one is copied and the target still reads
+// back.
+TEST_F(Transform, CopiesTooShortForTheTargetsToleranceAreRefused) {
+  model = NOVRAModel::Create("fine");
+  int32_t err = 0;
+  ASSERT_EQ(gistol(model, 0.00001, 0.00001, 1000, 0.00001, 0.00001, err), 0);
+  const double origin[3] = {1, 2, 3}, shortEnd[3] = {1.0005, 2, 3}, longEnd[3] = {1, 2.5, 3};
+  const int32_t tiny = kro_legacy_fixtures::MakeLineElement(model, origin, shortEnd);
+  const int32_t line = kro_legacy_fixtures::MakeLineElement(model, origin, longEnd);
+  ASSERT_NE(tiny, 0);
+  ASSERT_NE(line, 0);
+  NOVRAModel* coarse = NOVRAModel::Create("coarse");
+  const size_t before = coarse->Store().elements.size();
+  int32_t copy = 0;
+  EXPECT_EQ(KROLegacyCopyElement(model, tiny, coarse, copy, err), KROLegacyErrDegenerate);
+  EXPECT_EQ(copy, 0);
+  EXPECT_EQ(coarse->Store().elements.size(), before);
+  ASSERT_EQ(KROLegacyCopyElement(model, line, coarse, copy, err), 0);
+  EXPECT_NE(copy, 0);
+  // The same model takes its own short line.
+  ASSERT_EQ(KROLegacyCopyElement(model, tiny, model, copy, err), 0);
+  std::vector<std::vector<unsigned char>> records;
+  ASSERT_EQ(gimwriteRecords(coarse, records, err), 0);
+  NOVRAModel* again = nullptr;
+  EXPECT_EQ(gimreadRecords(records, again, err), 0);
+  if (again) NOVRAModel::Close(again);
+  NOVRAModel::Close(coarse);
+}

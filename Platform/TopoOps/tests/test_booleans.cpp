@@ -1352,6 +1352,172 @@ INSTANTIATE_TEST_SUITE_P(
                                  KROMathPoint(1.148087994404597, 2.5043873736811442, -5.8451966750203859),
                                  KROMathPoint(-4.8321941899425607, -2.0407101888675059, -0.58347301763972403))
                           .body;
+                    }},
+        // A sphere crossed by a frustum or a cylinder along a curve passing
+        // beside its pole (0.05 to 0.15 of a radian away), into the zone where
+        // the march takes the sphere for degenerate: the march stopped there
+        // and no pole lay on the curve to cross, so the curve kept a gap (at a
+        // seam of the sphere crossed inside the zone, too) and the faces it
+        // should have cut stayed whole.
+        HarnessPair{"seed 44",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(2.5005968968056185, -2.0954904098950711, -0.43638241220784441),
+                                 KROMathPoint(-2.5005968968056185, 2.0954904098950711, 0.43638241220784441),
+                                 2.7231414333602944, 1, 1.7861033383401954)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSphere(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(-0.16191612220376353, 0.062760243134586197, 1.5444344484863652),
+                                     KROMathDirection(-0.0010962634979028562, 0.23139156377061545, 0.97286008368219756),
+                                     KROMathDirection(-0.046404379706656125, -0.97182441097896743, 0.23109294184250567),
+                                     KROMathDirection(0.99892213497868976, -0.04489162996787302, 0.01180295761425576)),
+                                 2.5426762223092507)
+                          .body;
+                    }},
+        HarnessPair{"seed 82",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSphere(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(0, 0, 0),
+                                     KROMathDirection(-0.77772022084613879, 0.5144673888497735, -0.36121262975860807),
+                                     KROMathDirection(-0.089689733889337958, -0.6595573369061547, -0.74628404174826146),
+                                     KROMathDirection(-0.62217924243893985, -0.54800312512188942, 0.55909352092002451)),
+                                 4.5286314104986038)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-1.6632659165137436, -5.434535068269855, 1.6136293578203078),
+                                 KROMathPoint(0.93932611990396364, 5.520266065954968, -1.2993622922151735),
+                                 2.4059830479560604)
+                          .body;
+                    },
+                    {1, 2}},
+        HarnessPair{"seed 241",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSphere(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(0, 0, 0),
+                                     KROMathDirection(0.86169071437405409, -0.4630246910046194, -0.2075987675339358),
+                                     KROMathDirection(-0.49296828495762468, -0.86085199948055657, -0.12615904650981613),
+                                     KROMathDirection(-0.12029706059364287, 0.21104968730231388, -0.97004466222031493)),
+                                 3.701106423851189)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSeamedCylinder(
+                                 f, KROMathPoint(-3.587984066090633, -3.0318180762075588, -4.107461376589149),
+                                 KROMathPoint(2.8026416957991964, -2.4398641183391385, 2.8379205143568278),
+                                 3.9828084406018109)
+                          .body;
+                    }},
+        HarnessPair{"seed 1138",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSphere(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(0, 0, 0),
+                                     KROMathDirection(0.59047697409375388, 0.77823407576674652, 0.21374907340281563),
+                                     KROMathDirection(-0.404648426094675, 0.056331605182513733, 0.91273566902836878),
+                                     KROMathDirection(0.69828117139458001, -0.62544262212695356, 0.3481737096662727)),
+                                 2.730000109597901)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildSeamedCylinder(
+                                 f, KROMathPoint(4.4084476742350107, 0.416388049457036, -3.0082556136510248),
+                                 KROMathPoint(3.5988835638119641, 0.34739038985605619, 1.7048807354717641),
+                                 2.7946520151659016)
+                          .body;
+                    }},
+        // Two faces of a torus kept whole beside a piece of a third, merged
+        // after the boolean through the face splitter: the merged face lost
+        // the whole meridian on its border (a loop once round the tube adds
+        // no area, so the areas still added up), and the faces across that
+        // meridian were left with an edge used once.
+        HarnessPair{"seed 51",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(-3.3443208368413275, -4.6306725904151866, -2.067984910828121),
+                                 KROMathPoint(3.3443208368413275, -4.6306725904151866, -2.067984910828121),
+                                 KROMathPoint(-3.3443208368413275, 4.6306725904151866, -2.067984910828121),
+                                 KROMathPoint(-3.3443208368413275, -4.6306725904151866, 2.067984910828121))
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildTorus(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(2.7273246939834519, -0.058744069151575248, -4.8458418978995708),
+                                     KROMathDirection(-0.58395804384844985, -0.71207345409082901, -0.38980046049722439),
+                                     KROMathDirection(0.53818186802209578, 0.019896600832876369, -0.8425938536492803),
+                                     KROMathDirection(0.60774441993073003, -0.70182299852203001, 0.37160624158994837)),
+                                 4.2031315941171483, 1.1379880504424764)
+                          .body;
+                    }},
+        HarnessPair{"seed 280",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCone(
+                                 f, KROMathPoint(-3.6837204130743406, -0.48015887149701419, 0.59457888998036657),
+                                 KROMathPoint(3.6837204130743406, 0.48015887149701419, -0.59457888998036657),
+                                 2.7431653310698123)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildTorus(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(-4.3177020322904287, 0.61226545718189318, -2.7781737601209864),
+                                     KROMathDirection(0.086591702652100588, -0.98449182749356667, -0.15257037271432361),
+                                     KROMathDirection(-0.45157614562906651, 0.097722054409064535, -0.88686491912853782),
+                                     KROMathDirection(0.88802075523638879, 0.14569228421728192, -0.43611110578491852)),
+                                 3.9975597994228926, 1.5093210928716627)
+                          .body;
+                    }},
+        HarnessPair{"seed 295",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCylinder(
+                                 f, KROMathPoint(-0.49811497088067963, -2.603887711340195, -0.26677508444780273),
+                                 KROMathPoint(0.49811497088067963, 2.603887711340195, 0.26677508444780273),
+                                 2.5521613490753801, 1, 1.1285586102997227)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildTorus(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(2.1558243928762439, 0.61053144533830106, -1.9148670298647428),
+                                     KROMathDirection(0.70290079280908846, -0.36486513543656773, 0.61057670149720744),
+                                     KROMathDirection(0.66527217267580019, 0.033498078380960805, -0.74584905645043453),
+                                     KROMathDirection(0.25168117079268204, 0.93045758188519168, 0.26628044723709388)),
+                                 3.2372635905025584, 0.80598156459714654)
+                          .body;
+                    }},
+        HarnessPair{"seed 1193",
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildTorus(
+                                 f,
+                                 KROMathAxis(
+                                     KROMathPoint(0, 0, 0),
+                                     KROMathDirection(-0.81075662573729779, -0.57789046837038316, 0.093361128901329415),
+                                     KROMathDirection(0.5852737016062366, -0.80331607064745458, 0.11017252310657027),
+                                     KROMathDirection(0.011330844240623691, 0.14396491658106544, 0.98951792038477082)),
+                                 5.1377736663083509, 1.6836876631838456)
+                          .body;
+                    },
+                    [](KROGeoFactory* f) {
+                      return kro_test::BuildCuboid(
+                                 f, KROMathPoint(0.90062897697020272, 2.22319862802091, -4.1154665886853836),
+                                 KROMathPoint(5.5948532506468975, 1.2808430082417934, 2.1177882277677416),
+                                 KROMathPoint(1.5411063001596532, 9.7116057786940218, -3.4656939604776063),
+                                 KROMathPoint(-5.6229750443021622, 2.3531589921364056, 0.8170654725467088))
+                          .body;
                     }}),
 
     [](const ::testing::TestParamInfo<HarnessPair>& info) {

@@ -997,6 +997,15 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   size_t count = 0;
   bool haveUV = false;
   KROMathPoint2D lastUV;
+  // Outer loops run counterclockwise in the face's parameters, inner ones
+  // clockwise.
+  const auto orient = [location](KROLoop* l) {
+    l->Done();
+    const double area = l->CalcArea();
+    if (location == -1 ? area > 0 : area < 0) l->Invert();
+  };
+  KROLoop* first = loop;
+  const bool periodic = surface && (surface->IsUPeriodic() || surface->IsVPeriodic());
   while (true) {
     auto* e = static_cast<KROEdge*>(current);
     // The stand-in of a seam's second use gives the seam edge to the face.
@@ -1080,6 +1089,25 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       }
       if (next) closes = false;
     }
+    if (!next && closes && count < cells.size() && location != -1 && periodic) {
+      // A piece straddling the closing line of its surface: in the
+      // parameter window it lies on both sides, each part closed by the
+      // closing line's edge, so its edges make a loop on each side.
+      KROCell* again = nullptr;
+      for (KROCell* c : cells)
+        if (!again && usesLeft(c) > 0 && Work(c)) again = c;
+      if (again) {
+        orient(loop);
+        loop = body->CreateLoop(1);
+        newCell->AddDomain(loop);
+        start = current = again;
+        a = Work(again)->side == -1 ? -1 : 1;
+        static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
+        end = a == 1 ? v2 : v1;
+        haveUV = false;
+        continue;
+      }
+    }
     if (!next && closes) break;
     if (!next) {
       for (KROCell* c : cells) c->DeleteAttribute(g_loopMark);
@@ -1099,10 +1127,6 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   }
   for (KROCell* c : cells) c->DeleteAttribute(g_loopMark);
   if (count != cells.size()) KRODisconnectRaise(2, __LINE__);
-  loop->Done();
-  // Outer loops run counterclockwise in the face's parameters, inner ones
-  // clockwise.
-  const double area = loop->CalcArea();
-  if (location == -1 ? area > 0 : area < 0) loop->Invert();
-  return loop;
+  orient(loop);
+  return first;
 }

@@ -46,13 +46,6 @@ class KRO_BREPOPS_EXPORT KRONtrlDrftCones {
                                                      double high, const KROCrvLimits& limits,
                                                      const std::vector<KROCrvParam>& params, double resolution,
                                                      const std::vector<KROCrvLimits>& trimmed);
-
-  // The index of the nuplet of first..last that holds parameter p, with
-  // `params` the last - first parameters between consecutive nuplets in
-  // increasing order (else KROTopOpIntError 15): with i one more than the
-  // number of them p exceeds, first + i - 1 when the nuplets run along the
-  // parameters (orientation 1), first + count - i + 1 against them.
-  static int GetNupletIndexOfParam(double p, int first, int last, int orientation, const std::vector<double>& params);
 };
 
 #endif

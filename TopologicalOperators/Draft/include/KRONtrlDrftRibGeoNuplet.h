@@ -100,6 +100,10 @@ class KRO_BREPOPS_EXPORT KRONtrlDrftRibGeoNuplet : public KROIntRibGeoNuplet {
   bool IsRightOrientationInverted() const { return _rightInverted; }
 
  private:
+  // The pcurve of side 0 (left) or 1 (right): the one set, else the one
+  // the edge curve holds on that side's surface.
+  KROCurve* PCurveOn(int side) const;
+
   KROMathVector _pull{0, 0, 1};
   double _angle = 0.0;
   double _heights[2] = {0.0, 0.0};

@@ -16,6 +16,8 @@
 
 class KROCurve;
 class KROIntRibGeoNuplet;
+class KROIntersectionSurSur;
+class KROSurface;
 
 // The cone data both kinds carry.
 struct KRONtrlDrftConeData {
@@ -30,6 +32,9 @@ class KRO_BREPOPS_EXPORT KRONtrlDrftRibNuplet : public KRORlmInNuplet {
  public:
   // Looks for the edges its two faces share before intersecting them.
   KRONtrlDrftRibNuplet();
+  // A support whose step was never computed (type 0) lets go of its track
+  // before the base goes. Never raises (misuse is reported).
+  ~KRONtrlDrftRibNuplet() override;
 
   // The outputs, then the cone data of an entry or exit nuplet of a
   // neutral-line draft (nothing more from another nuplet).
@@ -54,6 +59,13 @@ class KRO_BREPOPS_EXPORT KRONtrlDrftRibNuplet : public KRORlmInNuplet {
   int GetInitialIndex() const;
   // 0 when the flag is set, else 10.
   int GetCheckCode(int, int, int, bool flag) const { return flag ? 0 : 10; }
+  // The intersection's domains: the parameter box of the face of each
+  // support widened by the extrapolation ratio within the limits of the
+  // surface given for it (surface1 for support 1, surface2 for support 2);
+  // unless either surface is a fillet surface, the operator holds the two
+  // widened boxes and reaches both surfaces' boundaries. A support that is
+  // no face, or a missing operator or surface, raises KROTopOpIntError 15.
+  void SetIntersectionLimits(KROIntersectionSurSur* op, KROSurface* surface1, KROSurface* surface2);
 
   // The support-edge type of the step (0, 1 or 2; 3 while not computed):
   // on which side of the pull direction the neighbouring face lies.
@@ -123,6 +135,11 @@ class KRO_BREPOPS_EXPORT KRONtrlDrftOutNuplet : public KRORlmOutNuplet {
   KROIntRibGeoNuplet* CreateGeoNuplet() override;
   double GetExtrapolRatio() override { return 0.2; }
   int GetStandardDisplay() override { return 3; }
+  // The base's next support only once the edge extrapolation of the end is
+  // done and the two faces of the edge ribbon's last nuplet meet smoothly
+  // at its end in the ribbon's direction (sharpness 2); otherwise none
+  // (index 0), whatever the flags.
+  KROTopRibSupport* GetNextRelimSupport(int end, int flags, int& index) override;
 
   void SetTrackVsConeLocation(int16_t location) { _cone.location = location; }
   int16_t GetTrackVsConeLocation() const { return _cone.location; }

@@ -69,12 +69,21 @@ void KRONtrlDrftRibGeoNuplet::SetEdgeCurve(KROCurve* curve) {
   _selectedOrient = 0;
 }
 
-KROCurve* KRONtrlDrftRibGeoNuplet::GetPCurve() const { return _selected ? _selected : _leftPCurve; }
+KROCurve* KRONtrlDrftRibGeoNuplet::PCurveOn(int side) const {
+  if (KROCurve* own = side == 0 ? _leftPCurve : _rightPCurve) return own;
+  // An edge curve set by the framework (along an edge the two faces
+  // share) holds its pcurves on the faces' surfaces.
+  KROEdgeCurve* curve = GetEdgeCurve();
+  KROSurface* surface = side == 0 ? GetLeftSurface() : GetRightSurface();
+  return curve && surface ? curve->GetPCurveOn(surface) : nullptr;
+}
+
+KROCurve* KRONtrlDrftRibGeoNuplet::GetPCurve() const { return _selected ? _selected : PCurveOn(0); }
 
 void KRONtrlDrftRibGeoNuplet::SetSupportForDraftSurf(int side) {
   if (side != 0 && side != 1) RaiseBadTopology();
   _side = side;
-  _selected = side == 0 ? _leftPCurve : _rightPCurve;
+  _selected = PCurveOn(side);
   _selectedOrient = 0;
 }
 

@@ -20,6 +20,12 @@
 #include "KROTopSharpness.h"
 #include "KROTopologicalOperator.h"
 #include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROExtandLimits.h"
+#include "KROFilletSurface.h"
+#include "KROIntersectionSurSur.h"
+#include "KRORlmRib.h"
+#include "KROSurLimits.h"
 #include "KRONtrlDrftRibGeoNuplet.h"
 #include "KROTopOpErrors.h"
 
@@ -49,6 +55,34 @@ bool ConeDataOf(KROTopRibNuplet* nuplet, KRONtrlDrftConeData& cone) {
 }  // namespace
 
 KRONtrlDrftRibNuplet::KRONtrlDrftRibNuplet() { SetUseCommonEdges(true); }
+
+KRONtrlDrftRibNuplet::~KRONtrlDrftRibNuplet() {
+  try {
+    for (int32_t i = 1; i <= 2; ++i)
+      if (GetType(i) == TypeNone) AddTrack(nullptr, i);
+  } catch (const KROErrorThrow& e) {
+    KROReportMisuse(e.Get()->CloneSelf());
+  }
+}
+
+void KRONtrlDrftRibNuplet::SetIntersectionLimits(KROIntersectionSurSur* op, KROSurface* surface1,
+                                                 KROSurface* surface2) {
+  if (!op || !surface1 || !surface2) RaiseBadTopology();
+  KROSurface* surfaces[2] = {surface1, surface2};
+  KROSurLimits widened[2];
+  for (int k = 0; k < 2; ++k) {
+    auto* face = dynamic_cast<KROFace*>(GetSupp(k + 1) ? GetSupp(k + 1)->GetSuppCell() : nullptr);
+    if (!face) RaiseBadTopology();
+    KROSurLimits box, own;
+    face->Get2DBoundingBox(box);
+    surfaces[k]->GetLimits(own);
+    KROExtandSurLimits(box, own, GetExtrapolRatio(), widened[k]);
+  }
+  if (dynamic_cast<KROFilletSurface*>(surface1) || dynamic_cast<KROFilletSurface*>(surface2)) return;
+  op->HoldDomain(widened[0], widened[1]);
+  op->ReachBoundaryOf(surface1);
+  op->ReachBoundaryOf(surface2);
+}
 
 void KRONtrlDrftRibNuplet::DuplicateOutputs(KROTopRibNuplet* other) {
   KRORlmInNuplet::DuplicateOutputs(other);
@@ -256,3 +290,17 @@ void KRONtrlDrftOutNuplet::DuplicateOutputs(KROTopRibNuplet* other) {
 }
 
 KROIntRibGeoNuplet* KRONtrlDrftOutNuplet::CreateGeoNuplet() { return new KRONtrlDrftRibGeoNuplet(false, false); }
+
+KROTopRibSupport* KRONtrlDrftOutNuplet::GetNextRelimSupport(int end, int flags, int& index) {
+  index = 0;
+  if (!QueryEdgeExtrapolationDone(end)) return nullptr;
+  int direction = 0;
+  int16_t orientation = 0;
+  GetExtrapolationEdgeRibbon(end, direction, orientation);
+  auto* last = dynamic_cast<KRORlmNuplet*>(GetLastExtrapolationEdgeNuplet(end));
+  if (!last) return nullptr;
+  int16_t sharpness[2] = {0, 0};
+  last->EvalSharpness(direction, sharpness);
+  if (sharpness[0] != 2) return nullptr;
+  return KRORlmOutNuplet::GetNextRelimSupport(end, flags, index);
+}

@@ -1,7 +1,7 @@
 // Relimiting and sewing skins: the flat strip d = 2 and the blend strip
 // r = 2 on B's edge x = 10, y = 20 relimited by z = 0 and z = 30 (the
-// relimitation driver, the skin as support 1), and the skins so cut sewn
-// into B; the ring of a cylinder's top rim blend r = 2 sewn into its
+// relimitation driver, the skin as support 1), the skins so cut sewn into
+// B, and both in one run; the ring of a cylinder's top rim blend r = 2 sewn into its
 // shell, and the crossing flat strips on that edge and on x = 10, z = 30
 // (cut at their crossing) sewn into B; beside them
 // the peer modeler's whole chamfer and fillet of the same edges of the
@@ -27,6 +27,7 @@
 #include "KROSewing.h"
 #include "RibbonSewingSkins.h"
 #include "RibbonStripRelimitation.h"
+#include "RibbonStripSewing.h"
 
 namespace {
 
@@ -65,24 +66,17 @@ void RelimitStripOurs(benchmark::State& state) {
   }
 }
 
-// Relimitation and sewing one after the other: the relimitation as above,
-// then the relimited skin (as the sewing tests build it) sewn into B.
+// Relimitation and sewing in one run: the strip made in B's body, relimited
+// there by the driver (its own self-intersection analysis on) and sewn
+// into B's shell.
 void RelimitAndSewStripOurs(benchmark::State& state) {
   const bool blend = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
     KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
     state.ResumeTiming();
-    if (ribbon_test::RelimitStrip(f, blend, 1, ribbon_test::Placement()) != 1) std::abort();
-    state.PauseTiming();
-    ribbon_test::SewingScene scene;
-    ribbon_test::StartB(f, scene, ribbon_test::Identity());
-    if (!ribbon_test::AddStrip(f, scene, ribbon_test::Identity(), 2.0, false, blend, false)) std::abort();
-    state.ResumeTiming();
-    {
-      KROSewing sewing(scene.skin, scene.b.shell, scene.b.body, scene.b.body, nullptr);
-      sewing.Run(1);
-    }
+    ribbon_test::SewnStrip sewn;
+    if (ribbon_test::RelimitAndSewStrip(f, blend, 2.0, 1, ribbon_test::Placement(), nullptr, sewn) != 0) std::abort();
     state.PauseTiming();
     PLXCloseRootContainer(f);
     state.ResumeTiming();

@@ -18,8 +18,9 @@
 // stay open when Run is asked to raise, and an end test in a direction
 // other than +1 or -1; 0x20002 a connexion index out of range, a seed whose
 // initial solutions are not covered, a self-intersection that cannot be
-// made.
+// made by a derived driver.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
@@ -176,8 +177,22 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
   KRORlmRib* LocateCell(KROCell* cell, KROCell* second, int32_t& index, int32_t& support) const;
 
   // ---- self-intersection (made by CreateSelfIntersect)
+  // A new self-intersection analysis on this driver (the caller owns it);
+  // derived drivers make their own kind.
   virtual KROSelfIntersect* CreateSelfIntersect();
+  // Makes the driver's self-intersection analysis when it has none (null
+  // raises 0x20002) and runs it with x.
   void RemoveSelfIntersecting(int x);
+  // The driver's self-intersection analysis, null before the first
+  // RemoveSelfIntersecting.
+  KROSelfIntersect* GetSelfIntersect() const { return _selfIntersect.get(); }
+  // The skin faces the self-relimitation ribbons cut away (nothing
+  // without a self-intersection analysis).
+  void ComputeSelfRelimFacesToDelete(KROPLXJournalList* journal, KROListPtrKROFace& faces);
+  // Destroys the vertices the self-relimitation left at the ribbons' ends
+  // (those of its list that end a support of a ribbon's first or last live
+  // nuplet); a missing end vertex raises 0x20002.
+  void RemoveSelfRelimVertices();
 
   // ---- finishing
   virtual void UpdateCuttingsAndMerge();
@@ -231,6 +246,7 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
   unsigned char _relimitSkin;
   KROListPtrKROEdge* _edgesToKeep = nullptr;
   KROSewingCompl _compl;
+  std::unique_ptr<KROSelfIntersect> _selfIntersect;
 };
 
 #endif

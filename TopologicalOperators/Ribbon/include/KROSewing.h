@@ -140,6 +140,7 @@ class KRO_BREPOPS_EXPORT KROSewing {
   void UpdateComplement();
   void DupliSmartMAJ();
   void FindListPOfFace();
+  void GetSupports(KROEdge* edge, KROListPtrKROCell& supports);
   void AddFaceToSplitCand(KROEdge* edge, KROFace* face, bool check);
   void AddCuttingEdge(KROEdge* edge);
   void ReportCutting(KROFace* initial, KROFace* face, KROListPtrKROEdge& edges, bool transfer);

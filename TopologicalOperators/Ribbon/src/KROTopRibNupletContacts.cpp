@@ -8,6 +8,7 @@
 #include "KROBody.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
+#include "KROMathBox.h"
 #include "KROTopTools.h"
 #include "KROPoint.h"
 #include "KRODistanceOperators.h"
@@ -60,6 +61,11 @@ KROCell* BoundaryCellAt(KROFace* face, KROVertex* vertex) {
     KROEdgeCurve* curve = e->GetCurve();
     KROCrvParam ta, tb;
     if (near || !curve || !a || !b || !a->GetParamOnEdgeCurve(e, ta) || !b->GetParamOnEdgeCurve(e, tb)) continue;
+    // An edge whose box holds no point within the resolution of the
+    // vertex is not where it lies.
+    KROMathBox box;
+    e->GetBoundingBox(box);
+    if (!box.IsEmpty() && !box.IsContaining(x, resolution)) continue;
     const KROCrvLimits limits(std::min(ta.GetParam(), tb.GetParam()), std::max(ta.GetParam(), tb.GetParam()));
     KRODistanceMinPtCrv distance(f, x, curve, &limits);
     distance.Run();

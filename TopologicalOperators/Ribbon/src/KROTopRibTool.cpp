@@ -355,6 +355,9 @@ bool KROTopRibTool::BuildContacts(KROTopRibNuplet* previous, KROTopRibNuplet* nu
     if (previous) previous->GetSupContact(end, 0, i, contact);
     KROCell* support = nuplet->GetSupp(i)->GetSuppCell();
     if (support == contact.GetBaseCell()) continue;
+    // A contact on its vertex alone, given the support as its track cell
+    // (an exit point on a planar end shell), stands on that support.
+    if (!contact.GetBaseCell() && !contact.GetLinkCell() && support && contact.GetTrackCell() == support) continue;
     if (!(contact.GetContactType() & KROContactOnLink)) return false;
     KROCell* link = contact.GetLinkCell();
     if (!link || !support) return false;

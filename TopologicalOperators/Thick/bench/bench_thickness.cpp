@@ -9,6 +9,7 @@
 // rep).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "KROBody.h"
@@ -127,8 +128,18 @@ BENCHMARK(SphereHomotopyPerVertex)->Unit(benchmark::kMillisecond);
 // What remains on the cylinder is the intersection of the offsets itself.
 // With the sharp edges rebuilt from the seeded intersection (processor 4,
 // load about 14): box 0.30 ms, cylinder 1.50 ms, cone 1.67 ms per edge rep.
+// Argument 3: the box again through the rebuild by segments (the option
+// PlugWithInits). Processor 4, load about 8.7, median of three: box 0.34
+// ms, cylinder 1.54 ms, cone 1.84 ms per edge rep; the box by segments
+// 0.48 ms (one operator per couple marching both ways from its first
+// init, its solutions cut at the inits they cross).
 void EdgeGenerationPerEdge(benchmark::State& state) {
-  const int which = static_cast<int>(state.range(0));
+  const bool bySegments = state.range(0) == 3;
+  const int which = bySegments ? 0 : static_cast<int>(state.range(0));
+  if (bySegments) {
+    setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+    setenv("KROPLXDebugThickPlugWithInits", "1", 1);
+  }
   KROBody* (*make)(KROGeoFactory*) = which == 0 ? Box : which == 1 ? Cylinder : Cone;
   const double offset = which == 0 ? 2.0 : 1.0;
   const int reps = which == 0 ? 12 : which == 1 ? 6 : 4;
@@ -147,11 +158,15 @@ void EdgeGenerationPerEdge(benchmark::State& state) {
     run.reset();
     state.ResumeTiming();
   }
+  if (bySegments) {
+    unsetenv("KROPLXDebugThickPlugWithInits");
+    unsetenv("KROPLXDebugThickPilot");
+  }
   state.counters["per_edge"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * reps,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(EdgeGenerationPerEdge)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(EdgeGenerationPerEdge)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,7 @@ class KROSurLimits;
 class KROSurParam;
 class KROSurface;
 class KROhkContext;
+class KROhkPolygon;
 class KROhkEdgCrvRep;
 class KROhkSurfRep;
 class KROhkVertexRep;
@@ -79,8 +80,12 @@ class KRO_BREPOPS_EXPORT KROhkCollVertGen {
   KROhkCollVertGen(const KROhkCollVertGen&) = delete;
   KROhkCollVertGen& operator=(const KROhkCollVertGen&) = delete;
 
-  // The confusion of the vertex rep with the surface (its polygons are not
-  // built: KROTopOpIntError 14).
+  // The confusion of the vertex rep with the surface: the polygon of each
+  // of its thick points not moved by clones only (of the first alone when
+  // they coincide; of the input vertex when some were passed over) cut by
+  // the surface within the limits; a cut records the mean cut parameter on
+  // the data's surface rep through the rep's vertex-rep break, which then
+  // cuts the edge reps there through the rep. 1 when a cut was made.
   int16_t GenerateConfusionVReps(const KROSurLimits& limits);
   // The number of crossing points recorded.
   int32_t GenerateCollisionVReps();
@@ -94,9 +99,10 @@ class KRO_BREPOPS_EXPORT KROhkCollVertGen {
   // The stage steps of a pass on every edge-rep break of the run.
   static void SortAllBreakPoecs(KROhkContext* context);
   // The thick points and vertex reps of the break points without vertex
-  // rep: a bi-point (one p-curve rep) or sharp tri-points (two) on the
-  // knife, final, put in vertex reps by the vertex step; a smooth owner or
-  // two tangent surfaces (a vertex-rep break) raise KROTopOpIntError 14.
+  // rep: a bi-point (one p-curve rep) or tri-points (two: curve/surface on
+  // a smooth owner, else sharp) on the knife, final, put in vertex reps by
+  // the vertex step; two p-curve reps on one surface or tangent surfaces
+  // give the vertex rep a vertex-rep break, whose edge reps are then cut.
   static void CreateMissingTptAndVReps(KROhkContext* context);
   // The number of edge reps modified and made.
   static int32_t CutEReps(KROhkContext* context);
@@ -104,6 +110,9 @@ class KRO_BREPOPS_EXPORT KROhkCollVertGen {
 
  private:
   void Import(KROFace* face);
+  // The polygon cut by the surface (within the limits when given): 1 with
+  // a cut, recorded on the polygon's vertex rep's break.
+  int16_t CutPolygon(KROhkPolygon* polygon, KROSurface* surface, const KROSurLimits* limits);
 
   KROhkContext* _context;
   KROhkCollVertGenData* _data;

@@ -7,9 +7,11 @@
 // KROhkLateCollisions merges the edge reps the face-rep generation finds
 // confused on a surface rep.
 //
-// The late collisions are declared only: their operations raise
-// KROTopOpIntError 14 "TopOpIntNotImplemented" until they are built.
+// The late collisions are built on a run context; made from the face-rep
+// generator alone (which registers them) they raise KROTopOpIntError 14
+// "TopOpIntNotImplemented" until that generator is built.
 #include <cstdint>
+#include <vector>
 
 #include "KROBrepOpsExport.h"
 
@@ -60,14 +62,35 @@ KRO_BREPOPS_EXPORT int16_t RejectEdgeBySRep(KROhkSurfRep* surfRep, KROEdge* edge
 class KRO_BREPOPS_EXPORT KROhkLateCollisions {
  public:
   explicit KROhkLateCollisions(KROhkFRepGen* father);
+  // On the run context, for the face-rep generator `father` (not owned;
+  // it registers the object itself).
+  KROhkLateCollisions(KROhkContext* context, KROhkFRepGen* father);
   KROhkLateCollisions(const KROhkLateCollisions&) = delete;
   KROhkLateCollisions& operator=(const KROhkLateCollisions&) = delete;
   ~KROhkLateCollisions() = default;
 
   void Clean();
+  // A couple of edge reps assumed confused on the surface rep.
   void AppendAssumedConfEReps(KROhkEdgeRep* first, KROhkEdgeRep* second, KROhkSurfRep* surfRep);
-  // 1 when at least one multi edge rep was made final.
+  // Each edge rep of a couple cut at the end vertex reps of the other that
+  // lie on its p-curve reps on the surface rep (the nearest inclusion of
+  // the vertex rep's accumulation points there), the cut edge reps broken
+  // and the confused ones merged into multi edge reps made final. 1 when
+  // every cut check found its cut and at least one multi edge rep was made
+  // final, else 0.
   int16_t ProcessMergeableEReps();
+  int32_t GetNbEReps() const { return static_cast<int32_t>(_couples.size()); }
+  KROhkFRepGen* GetFather() const { return _father; }
+
+ private:
+  struct Couple {
+    KROhkEdgeRep* first;
+    KROhkEdgeRep* second;
+    KROhkSurfRep* surfRep;
+  };
+  KROhkContext* _context = nullptr;
+  KROhkFRepGen* _father = nullptr;
+  std::vector<Couple> _couples;
 };
 
 #endif

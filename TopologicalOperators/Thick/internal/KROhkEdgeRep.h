@@ -170,6 +170,11 @@ class KRO_BREPOPS_EXPORT KROhkEdgeRep : public KROhkBasicEdgeRep {
   // surface: the first known one, 0 when two known ones differ, 2 when
   // none is known. Two-sided: two known ones differ or the guess is 0.
   int16_t GetFaceSideGuess(const KROSurface* surface) const;
+  // Between the surfaces of two p-curve reps: at each end, the first thick
+  // point of its vertex rep on which they are consecutive with a known
+  // pair sharpness; 1 when an end is sharp, else -1 when an end is smooth,
+  // else 0 (also without both ends or surfaces).
+  int16_t GetSharpness(const KROhkPCurveRep* first, const KROhkPCurveRep* second) const;
   int16_t IsTwoSidedOn(const KROSurface* surface) const;
   // The 3D box of the current edge, else of the edge curve between the
   // parameters of its end points; computed once.

@@ -9,7 +9,8 @@
 // the offset's edge-curve rep and shared) and cut at the points of the
 // vertex reps lying on it. When sharp input edges remain, the two offset
 // surfaces are intersected, seeded with the couple's thick points, and
-// the solutions become edge reps (the rebuild by init edges).
+// the solutions become edge reps (the rebuild by init edges, or by
+// segments under PlugWithInits).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,6 +26,7 @@ class KROPointOnEdgeCurve;
 class KROhkHomEdgGenData;
 class KROhkInitEdgCrv;
 class KROhkVertexRep;
+class KROhkX2SRebuild;
 class KROhkXEdgeRebuild;
 
 class KRO_BREPOPS_EXPORT KROhkHomEdgGen2Sur : public KROhkEdgGen {
@@ -59,7 +61,8 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGen2Sur : public KROhkEdgGen {
   // records into edge reps; answers their number.
   int32_t OffsetSmoothCurve(KROhkInitEdgCrv* initialCurve);
   // The intersection of the two offset surfaces through the rebuild by
-  // init edges; answers the number of edge reps made.
+  // segments (PlugWithInits) or by init edges; answers the number of edge
+  // reps made (obtained, by segments).
   int32_t Generate2SurInterEdges(int16_t mode);
   void AddEdgeToRebuild(int32_t initEdge) { _edgesToRebuild.push_back(initEdge); }
   void Clean();
@@ -68,6 +71,7 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGen2Sur : public KROhkEdgGen {
   const std::vector<OffCrvParm>& GetOffCrvParms() const { return _offCrvParms; }
   int32_t GetNbSmoothCurves() const { return static_cast<int32_t>(_smoothCrv.size()); }
   const KROhkXEdgeRebuild* GetERebuild() const { return _eRebuild.get(); }
+  const KROhkX2SRebuild* GetX2SRebuild() const { return _x2sRebuild.get(); }
 
   // Every couple of the run's surface reps, walked by the couples'
   // iterator, with its generator (copy or two-surface), numbered from 1.
@@ -94,6 +98,7 @@ class KRO_BREPOPS_EXPORT KROhkHomEdgGen2Sur : public KROhkEdgGen {
   std::vector<KROhkInitEdgCrv*> _smoothCrv;
   std::vector<OffCrvParm> _offCrvParms;
   std::unique_ptr<KROhkXEdgeRebuild> _eRebuild;
+  std::unique_ptr<KROhkX2SRebuild> _x2sRebuild;
   std::vector<int32_t> _edgesToRebuild;
 };
 

@@ -11,8 +11,10 @@
 // KROhkSeamCrvSurKO for curve/surface points). A rescue keeps no state
 // after its run; the thick points it made stay in the run.
 //
-// Declared only: every operation raises KROTopOpIntError 14
-// "TopOpIntNotImplemented" until the rescues are built.
+// Built: the base, the internal rescue of a sharp tri-point and the
+// extrapolation rescues (the internal rescue's curve/surface forms and the
+// seam rescues are declared only: their operations raise KROTopOpIntError
+// 14 "TopOpIntNotImplemented").
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
@@ -21,6 +23,7 @@ class KROCrvParam;
 class KROEdgeCurve;
 class KROSurParam;
 class KROSurface;
+class KROhkContext;
 class KROhkPoint;
 
 class KRO_BREPOPS_EXPORT KROhkHomRescue {
@@ -39,10 +42,19 @@ class KRO_BREPOPS_EXPORT KROhkHomRescue {
   // that support it (an internal error on the others).
   virtual void RunPartnerRescue(int32_t partner) = 0;
 
+  KROhkPoint* GetResult() const { return _result; }
+  KROhkPoint* GetFather() const { return _father; }
+  int32_t GetNbSurfaces() const { return _n; }
+
  protected:
   // Another rescue's result and context (an internal error when it has
   // none).
   KROhkHomRescue(const KROhkHomRescue& other);
+
+  KROhkContext* _context = nullptr;
+  KROhkPoint* _father = nullptr;
+  KROhkPoint* _result = nullptr;
+  int32_t _n = 0;
 };
 
 // No intersection: uni-normal points, sharp bi-points and a sharp
@@ -54,15 +66,38 @@ class KRO_BREPOPS_EXPORT KROhkHomIntKO : public KROhkHomRescue {
   void RunRescue() override;
   void RunPartnerRescue(int32_t partner) override;
   // Two sharp bi-points sharing one surface, consistently, merged into a
-  // sharp tri-point on the father's three surfaces.
+  // sharp tri-point on the father's three surfaces (special case 4); with
+  // its result Waiting or Final the bi-points' results turn Work and the
+  // pair of surfaces each in one bi-point only is marked smooth on it.
   void MergeSharpBiPoints(KROhkPoint* first, KROhkPoint* second);
+  // The sharp bi-points the last run made.
+  int32_t GetNbSharpBiPoints() const { return _nbSharp; }
+
+ private:
+  int32_t _nbSharp = 0;
 };
 
 // A stop on a border of an open surface: the surface the stop is on and
 // the border.
 class KRO_BREPOPS_EXPORT KROhkHomExtKO : public KROhkHomRescue {
+ public:
+  int32_t GetStoppedSurface() const { return _surfIndex; }
+  int16_t GetBorder() const { return _border; }
+
  protected:
+  // Copies the result's surfaces, parameters, done and target offsets.
   KROhkHomExtKO(KROhkPoint* result, int32_t surfIndex, int16_t border);
+  // Writes the report (the heading given, the stopped surface and its
+  // border, the extra line when given, the input vertex) on the error
+  // output, then requires the stopped surface's rep for the offset reached
+  // to exist in state Work, else KROTopOpIntError 20.
+  void ReportAndCheck(const char* heading, const char* extra, const char* vertexLine);
+
+  int32_t _surfIndex;
+  int16_t _border;
+  KROSurface* _surfaces[3] = {nullptr, nullptr, nullptr};
+  double _done[3] = {0, 0, 0};
+  double _target[3] = {0, 0, 0};
 };
 
 // Reports the stop and checks that the stopped surface's rep for the

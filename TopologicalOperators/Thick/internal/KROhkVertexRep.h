@@ -22,6 +22,7 @@ class KROhkContext;
 class KROhkEdgeRep;
 class KROhkPoint;
 class KROhkPolygon;
+class KROhkVertexRepBreak;
 class KROhkSkinBorderVRep;
 class KROhkSurfRep;
 class KROSurParam;
@@ -101,11 +102,11 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   // point (in the rep's order) that is a clone and whose result lies in a
   // vertex rep; null otherwise (and for a final rep).
   KROhkVertexRep* GetCloneResultVRep() const;
-  // Whether the rep lies on the surface: a thick point of the rep having
-  // the surface among its surfaces answers 1, with its parameter there
-  // (when asked) and `byCollision` 0. The accumulation points of a
-  // vertex-rep break would answer first, by collision; the collisions that
-  // make breaks are not built, so a rep has none.
+  // Whether the rep lies on the surface: an accumulation point of its
+  // vertex-rep break on that surface answers 1 first, with its parameter
+  // and `byCollision` 1; then a thick point of the rep having the surface
+  // among its surfaces, with its parameter there (when asked) and
+  // `byCollision` 0.
   int16_t BelongsTo(const KROSurface* surface, int16_t* byCollision, KROSurParam* param) const;
   // The mean of the points of the thick points on their surfaces: the
   // accumulation point's position where the point has one on that
@@ -141,6 +142,10 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   std::vector<KROhkEdgeRep*> GetEReps(const KROhkSurfRep* surfRep = nullptr,
                                       int (*filter)(KROhkEdgeRep*, void*) = nullptr, void* data = nullptr,
                                       bool keepDuplicates = false) const;
+
+  // The vertex-rep break of the rep (null when none); the break sets it.
+  KROhkVertexRepBreak* GetBreak() const { return _break; }
+  void SetBreak(KROhkVertexRepBreak* vertexRepBreak) { _break = vertexRepBreak; }
 
   // Records the polygon built around the thick point (the rep owns it);
   // a polygon already recorded for that point is cleaned and deleted. A
@@ -191,6 +196,7 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   double _maxDist = 0.0;
   std::unique_ptr<KROhkDistrict> _district;
   std::vector<std::pair<KROhkPoint*, std::unique_ptr<KROhkPolygon>>> _tptPolygons;
+  KROhkVertexRepBreak* _break = nullptr;
 };
 
 #endif

@@ -23,6 +23,7 @@ class KROhkEdgeRep;
 class KROhkContext;
 class KROhkSurfRep;
 class KROhkVertexRep;
+class KROhkX2SRebuild;
 
 // Call-backs handed to the debug attributes: the vertex rep's dump (with
 // its thick points and its single ancestor's), the edge rep's dump, the
@@ -51,6 +52,14 @@ class KRO_BREPOPS_EXPORT KROhkVisualDebug {
   // True when neither of the options naming a couple of surface reps is
   // set (both -1), or when the two reps are that couple in either order.
   int IsSurfRepCoupleToDebug(const KROhkSurfRep* first, const KROhkSurfRep* second) const;
+  // The debug bodies of a couple's rebuild by segments, in the run's
+  // factory: "CloudForBisurf_<n>_<m>" (n, m the couple's surface-rep
+  // numbers), a vertex per init or exit point at its parameters on the two
+  // offset surfaces with the point's vertex-rep record, and, when some
+  // live embryo's edge rep has an edge, "WireForBisurf_<n>_<m>" holding
+  // those edges. Errors of the platform met while building are traced and
+  // dropped. A context without factory is an internal error.
+  void CreateDebugBodiesForBiSurf(KROhkX2SRebuild* rebuild);
 
   // Stage hooks: clouds after the homotopy (the options' cloud switch),
   // wires after the edge generation (wire display and the process-wide

@@ -119,6 +119,9 @@ class KRO_BREPOPS_EXPORT KROhkXEdgeRebuild {
   // The work limits of an image surface: its surface rep's box grown by
   // twice its size within the surface's limits.
   void GetWorkLimits(int k, KROSurLimits& limits) const;
+  // The same for any offset surface of the run (the rebuild by segments).
+  static void ComputeWorkLimits(KROhkContext* context, KROManThick* driver, KROSurface* surface,
+                                KROSurLimits& limits);
 
   int32_t GetNbInits() const { return _nInits; }
   int32_t GetNbPts() const { return _nPts; }

@@ -24,6 +24,7 @@
 #include "KROBody.h"
 #include "KROGeoFactory.h"
 #include "KROPLXOutput.h"
+#include "KROPointerTable.h"
 #include "KROTopologicalOperator.h"
 #include "KROTransfoManager.h"
 #include "TopologicalOperatorsInternalError.h"
@@ -46,50 +47,6 @@ bool IsMovedGeometry(const KROGeometry* object) {
   return object->IsATypeOf(0x2000002) || object->IsATypeOf(0x3000002) || object->IsATypeOf(0x4000002) ||
          object->IsATypeOf(0x6000002);
 }
-
-// The index of each object reached, by open addressing in one flat table
-// (no allocation per object; the table doubles when half full).
-class PointerIndex {
- public:
-  PointerIndex() : _keys(kFirst, nullptr), _values(kFirst, -1) {}
-  // The slot of `object`, -1 when it has none yet (the caller fills it).
-  int& Find(const KROGeometry* object) {
-    if (2 * (_used + 1) > _keys.size()) Grow();
-    size_t i = Slot(object);
-    if (!_keys[i]) {
-      _keys[i] = object;
-      ++_used;
-    }
-    return _values[i];
-  }
-
- private:
-  static constexpr size_t kFirst = 1024;
-  size_t Slot(const KROGeometry* object) const {
-    const size_t mask = _keys.size() - 1;
-    size_t h = reinterpret_cast<uintptr_t>(object);
-    h ^= h >> 17;
-    h *= static_cast<size_t>(0x9E3779B97F4A7C15ull);
-    h ^= h >> 29;
-    for (size_t i = h & mask;; i = (i + 1) & mask)
-      if (_keys[i] == object || !_keys[i]) return i;
-  }
-  void Grow() {
-    std::vector<const KROGeometry*> keys(2 * _keys.size(), nullptr);
-    std::vector<int> values(2 * _values.size(), -1);
-    keys.swap(_keys);
-    values.swap(_values);
-    for (size_t k = 0; k < keys.size(); ++k)
-      if (keys[k]) {
-        const size_t i = Slot(keys[k]);
-        _keys[i] = keys[k];
-        _values[i] = values[k];
-      }
-  }
-  std::vector<const KROGeometry*> _keys;
-  std::vector<int> _values;
-  size_t _used = 0;
-};
 
 }  // namespace
 
@@ -155,11 +112,11 @@ void KROBodyMove::Run() {
 void KROBodyMove::FindLinks(KROGeometry* body, std::vector<Count>& counts) {
   // Every object the body reaches, once each (its place in _linked is its
   // index in counts), with its direct links in one flat list.
-  PointerIndex index;
+  KROPointerTable<int> index(-1);  // -1: not reached yet
   std::vector<int> links;  // indices, object after object
   std::vector<KROGeometry*> direct;
   auto reach = [&](KROGeometry* object) {
-    int& slot = index.Find(object);
+    int& slot = index.Get(object);
     if (slot < 0) {
       slot = static_cast<int>(_linked.size());
       _linked.push_back(object);

@@ -79,6 +79,24 @@ KROBody* Seed138B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROM
 KROBody* Seed157A(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-3.0589674670214211, -4.0718932869478195, 1.7753032958709249), KROMathVector(2.316381467121885, 3.2570185502056006, 3.5042652369818152), KROMathVector(5.7770846208005864, -0.20029938167941941, -3.6325883136792991), KROMathVector(-1.9755311538796299, 5.0870674053694573, -3.422283515044366), -1.0373995944925967).body; }
 KROBody* Seed157B(KROGeoFactory* f) { return kro_test::BuildTorus(f, KROMathAxis(KROMathPoint(-0.0143351011548958, -1.1170339133993312, -0.50274578012132787), KROMathDirection(-0.51627374838815043, -0.77485722532884282, 0.36477074592260794), KROMathDirection(0.46685686105511925, -0.61170434828241549, -0.63864110545606634), KROMathDirection(0.71798752636171193, -0.15941791194239222, 0.67755430877599609)), 3.1104088185996828, 1.4742748344286636).body; }
 
+// Seeds 145, 70 and 272: a piece of a seamed cylinder's face straddling its
+// seam (the curve where the other solid cuts the cylinder touches the seam
+// twice): in the face's parameters the piece lies at both ends of the
+// window, each part closed by the seam, and its edges make two loops; the
+// face was built with one loop, and the cell disconnection raised
+// "TopOpIntDisconnect".
+// Seed 145: seamed cylinder and sphere.
+KROBody* Seed145A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-0.22078760413466683, -5.3007696773661284, 2.4904761200497365), KROMathPoint(0.22078760413466683, 5.3007696773661284, -2.4904761200497365), 2.6140502107702988).body; }
+KROBody* Seed145B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(1.4322698788833887, -0.40264330079172117, 0.27398895936451445), KROMathDirection(0.55506816024948713, 0.83130156077076989, -0.028931860246651706), KROMathDirection(0.73841522837463514, -0.47643792265417112, 0.47723144946808943), KROMathDirection(0.38293901339728398, -0.28625970886078278, -0.87830125304547679)), 3.1667115535824246).body; }
+
+// Seed 70: seamed cylinder and seamed cylinder.
+KROBody* Seed70A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-2.6401701620750062, 0.18003060082526384, 1.9984247277418272), KROMathPoint(2.6401701620750062, -0.18003060082526384, -1.9984247277418272), 3.4796096984014295).body; }
+KROBody* Seed70B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(4.5248574728459321, 3.5562838272952297, 4.8768324165232286), KROMathPoint(-0.46928040828578022, 3.3375530260701871, -4.1577144506531081), 3.5339209596369701).body; }
+
+// Seed 272: box and seamed cylinder.
+KROBody* Seed272A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-3.9164276048075677, -4.5667548873554082, -4.7714799717780974), KROMathPoint(3.9164276048075677, -4.5667548873554082, -4.7714799717780974), KROMathPoint(-3.9164276048075677, 4.5667548873554082, -4.7714799717780974), KROMathPoint(-3.9164276048075677, -4.5667548873554082, 4.7714799717780974)).body; }
+KROBody* Seed272B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-1.5794838190520588, -6.9198663469709203, 2.1971308373813554), KROMathPoint(2.3634156321484712, 3.0376926100993065, -2.5598297897672579), 3.0200592380756133).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -129,7 +147,10 @@ SeedPair{"seed_141", Seed141A, Seed141B},
 SeedPair{"seed_146", Seed146A, Seed146B},
 SeedPair{"seed_153", Seed153A, Seed153B},
 SeedPair{"seed_138", Seed138A, Seed138B},
-SeedPair{"seed_157", Seed157A, Seed157B}),
+SeedPair{"seed_157", Seed157A, Seed157B},
+SeedPair{"seed_145", Seed145A, Seed145B},
+SeedPair{"seed_70", Seed70A, Seed70B},
+SeedPair{"seed_272", Seed272A, Seed272B}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace

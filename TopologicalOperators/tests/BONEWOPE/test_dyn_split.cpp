@@ -136,4 +136,35 @@ TEST_F(DynSplitTest, ThePlaneStaysWhenItMissesTheSolidInsideItsBox) {
   }
 }
 
+// A frustum cut by a plane nearly along its axis (normal . axis 0.016; the
+// invariant harness's seed 36, where the cut once gave no face on the plane
+// and each side was an unrelimited copy of the frustum): both sides are
+// relimited, pass the checkers and add up to the frustum.
+TEST_F(DynSplitTest, AFrustumCutNearlyAlongItsAxis) {
+  const KROMathPoint p0(1.0596362193707147, -3.6157780627702292, 1.2829800281438608);
+  const KROMathPoint p1(-1.0596362193707147, 3.6157780627702292, -1.2829800281438608);
+  const double r0 = 3.1561090595675889, r1 = 1.9178348501428073;
+  const double whole = kPi * p0.DistanceTo(p1) / 3.0 * (r0 * r0 + r0 * r1 + r1 * r1);
+  KROPlane* plane =
+      factory->CreatePlane(KROMathPoint(0.048480344631089446, -1.948836727078745, -0.25339741330079169),
+                           KROMathVector(-0.57910504815530683, -0.41650076702208527, -0.70083125948480229));
+  double sides[2];
+  for (int side = 0; side < 2; ++side) {
+    kro_test::Solid frustum = kro_test::BuildCylinder(factory, p0, p1, r0, 1, r1);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynSplit> split(
+        KRODynCreateSplit(factory, frustum.body, static_cast<KRODynSplitType>(side), &journal));
+    split->SetSplit(plane);
+    split->Run();
+    ASSERT_EQ(split->GetRelimitation(), 1) << side;
+    KROBodyChecker checker(split->GetResult());
+    EXPECT_EQ(checker.Run(), 0) << checker.GetMessage();
+    KROTopCheckJournal journalChecker(&journal, split->GetResult(), frustum.body, 0);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { journalChecker.Check(); }), "") << side;
+    sides[side] = KROBodyChecker::ComputeVolume(split->GetResult());
+    EXPECT_GT(sides[side], 0.2 * whole) << side;
+  }
+  EXPECT_NEAR(sides[0] + sides[1], whole, whole * 1.0e-6);
+}
+
 }  // namespace

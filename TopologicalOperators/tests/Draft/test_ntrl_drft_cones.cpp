@@ -18,6 +18,7 @@
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
 #include "KRONtrlDrftCones.h"
+#include "KRONtrlDrftRib.h"
 #include "KRONurbsCurve.h"
 
 namespace {
@@ -179,11 +180,11 @@ TEST(NtrlDrftConesIndex, NupletHoldingAParameter) {
   };
   for (const Row& r : {Row{0.5, 1, 4}, Row{1.5, 1, 5}, Row{2.5, 1, 6}, Row{1.0, 1, 4}, Row{0.5, -1, 6},
                        Row{1.5, -1, 5}, Row{2.5, -1, 4}}) {
-    EXPECT_EQ(KRONtrlDrftCones::GetNupletIndexOfParam(r.p, 4, 6, r.orientation, params), r.index)
+    EXPECT_EQ(KRONtrlDrftRib::GetNupletIndexOfParam(r.p, 4, 6, r.orientation, params), r.index)
         << r.p << " " << r.orientation;
   }
-  EXPECT_EQ(KRONtrlDrftCones::GetNupletIndexOfParam(7.0, 3, 3, 1, {}), 3);
-  EXPECT_EQ(Raised([&] { KRONtrlDrftCones::GetNupletIndexOfParam(1.5, 4, 7, 1, params); }), 15);
+  EXPECT_EQ(KRONtrlDrftRib::GetNupletIndexOfParam(7.0, 3, 3, 1, {}), 3);
+  EXPECT_EQ(Raised([&] { KRONtrlDrftRib::GetNupletIndexOfParam(1.5, 4, 7, 1, params); }), 15);
 }
 
 }  // namespace

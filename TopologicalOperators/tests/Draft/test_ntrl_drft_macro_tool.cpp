@@ -11,15 +11,23 @@
 
 #include "KROBody.h"
 #include "KROComplFace.h"
+#include "KROCrvLimits.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROIntersectionSurSur.h"
 #include "KROLoop.h"
 #include "KROMathConstants.h"
 #include "KRONtrlDrftRib.h"
 #include "KRONtrlDrftRibNuplet.h"
+#include "KROPoint.h"
+#include "KRORlmRib.h"
 #include "KROSolidFixtures.h"
 #include "KROTopRibSupport.h"
+#include "KROTopTools.h"
+#include "KROVertex.h"
 
 namespace {
 
@@ -39,6 +47,16 @@ KROLoop* OuterLoop(KROFace* face) {
   }
   return nullptr;
 }
+
+// Nuplets whose tracks the test gives.
+class ProbeIn : public KRONtrlDrftRibNuplet {
+ public:
+  using KROTopRibNuplet::AddTrack;
+};
+class ProbeOut : public KRORlmOutNuplet {
+ public:
+  using KROTopRibNuplet::AddTrack;
+};
 
 class NtrlDrftMacroTool : public ::testing::TestWithParam<bool> {
  protected:
@@ -68,6 +86,14 @@ class NtrlDrftMacroTool : public ::testing::TestWithParam<bool> {
                          10 * std::fabs(x.GetY()) + 20 * std::fabs(y.GetY()) + 30 * std::fabs(z.GetY()),
                          10 * std::fabs(x.GetZ()) + 20 * std::fabs(y.GetZ()) + 30 * std::fabs(z.GetZ())};
     return w[0] * std::fabs(d.GetX()) + w[1] * std::fabs(d.GetY()) + w[2] * std::fabs(d.GetZ());
+  }
+  // The edge two faces share.
+  static KROEdge* CommonEdge(KROFace* a, KROFace* b) {
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(a, edges);
+    for (int k = 1; k <= edges.Size(); ++k)
+      if (edges[k]->IsOnBorder(b)) return static_cast<KROEdge*>(edges[k]);
+    return nullptr;
   }
   KROGeoFactory* f = nullptr;
   KROMathPoint o{0, 0, 0};
@@ -307,6 +333,140 @@ TEST_P(NtrlDrftMacroTool, EdgeTypeByThePullAgainstTheNeutralFace) {
   EXPECT_EQ(macro->GetEquivNeutralFaces()[0], bottom.GetSuppCell());
   macro->SetDirection(y);
   EXPECT_EQ(solve(flat), 15);
+}
+
+// The intersection of the step's surfaces is held to the parameter boxes
+// of its two faces widened by a fifth of their size: B's side x = 0 against
+// its bottom meets it along the bottom edge carried 4 beyond both its ends
+// (a fifth of 20). Supports that are no faces, or a missing operator, are
+// refused.
+TEST_P(NtrlDrftMacroTool, IntersectionHeldToTheWidenedFaces) {
+  KROFace* side = macro->GetSupportImage(box.faces[2]);
+  KROFace* bottom = macro->GetSupportImage(box.faces[0]);
+  KROTopRibSupport first(side, 1, 1, 1), second(bottom, 1, 1, 1);
+  KROTopRibSupport* supports[2] = {&first, &second};
+  KROTopRibTool* tool = macro->GetTool(supports, 2);
+  std::unique_ptr<KROTopRibNuplet> step(tool->CreateNuplet(supports, 2));
+  auto* drafted = dynamic_cast<KRONtrlDrftRibNuplet*>(step.get());
+  ASSERT_NE(drafted, nullptr);
+  KROSurface* s1 = side->GetSurface();
+  KROSurface* s2 = bottom->GetSurface();
+  KROIntersectionSurSurWithInits op(f, s1, s2);
+  drafted->SetIntersectionLimits(&op, s1, s2);
+  op.Run();
+  ASSERT_EQ(op.GetNumberOfCurves(), 1);
+  op.BeginningCurve();
+  ASSERT_TRUE(op.NextCurve());
+  KROEdgeCurve* curve = op.GetEdgeCurve();
+  KROCrvLimits l;
+  curve->GetLimits(l);
+  KROMathPoint a = curve->EvalPoint(l.GetLowValue()), b = curve->EvalPoint(l.GetHighValue());
+  if ((a - o) * y > (b - o) * y) std::swap(a, b);
+  EXPECT_LT(a.DistanceTo(o + y * -4.0), 1e-9);
+  EXPECT_LT(b.DistanceTo(o + y * 24.0), 1e-9);
+  EXPECT_EQ(Raised([&] { drafted->SetIntersectionLimits(nullptr, s1, s2); }), 15);
+  EXPECT_EQ(Raised([&] { drafted->SetIntersectionLimits(&op, s1, nullptr); }), 15);
+  KROEdge* edge = CommonEdge(side, bottom);
+  ASSERT_NE(edge, nullptr);
+  KROTopRibSupport along(edge, 1, 1, 1);
+  drafted->SetSupport(2, &along);
+  EXPECT_EQ(Raised([&] { drafted->SetIntersectionLimits(&op, s1, s2); }), 15);
+}
+
+// An exit nuplet moves on to the relimiting support its edge ribbon
+// reached only when that ribbon's last step ends on this nuplet's end
+// vertex and its two faces meet smoothly there: the ribbon's step with B's
+// side x = 0 on both supports is smooth, the step of that side against the
+// bottom across their edge is sharp and answers none even where the
+// framework would answer regardless (flag 2).
+TEST_P(NtrlDrftMacroTool, NextRelimitingSupportOnlyWhereSmooth) {
+  KROFace* side = macro->GetSupportImage(box.faces[2]);
+  KROFace* bottom = macro->GetSupportImage(box.faces[0]);
+  KROEdge* edge = CommonEdge(side, bottom);
+  ASSERT_NE(edge, nullptr);
+  KROVertex *start = nullptr, *end = nullptr;
+  edge->GetVertices(&start, &end);
+  KROTopRibSupport onSide(side, 1, 2, 1), onBottom(bottom, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&onSide, &onBottom};
+  KROTopRibTool* tool = macro->GetTool(supports, 2);
+  for (bool smooth : {true, false}) {
+    SCOPED_TRACE(smooth ? "smooth" : "sharp");
+    std::unique_ptr<KRONtrlDrftOutNuplet> out(new KRONtrlDrftOutNuplet);
+    out->SetTool(tool);
+    // The draft relimits skin 2: support 1 is the relimiting one.
+    out->SetSupport(1, &onBottom);
+    out->SetSupport(2, &onSide);
+    out->SwapEndVertex(end, 1, 1);
+    int index = 5;
+    EXPECT_EQ(out->GetNextRelimSupport(1, 2, index), nullptr);  // no edge ribbon
+    EXPECT_EQ(index, 0);
+    auto* last = new ProbeOut;
+    last->SetTool(tool);
+    last->SetSupport(1, &onSide);
+    last->SetSupport(2, smooth ? &onSide : &onBottom);
+    last->AddTrack(edge, 1);
+    last->SwapEndVertex(start, 1, -1);
+    last->SwapEndVertex(end, 1, 1);
+    KROListPtrKROTopRibNuplet list;
+    list.Append(last);
+    auto* ribbon = new KRORlmRib(nullptr, 1);
+    ribbon->SetList(list, 1, 1, 1);
+    out->SetExtrapolationEdgeRibbon(1, ribbon, 1, 1);
+    ASSERT_TRUE(out->QueryEdgeExtrapolationDone(1));
+    for (int flags : {0, 1, 2}) {
+      index = 5;
+      KROTopRibSupport* next = out->GetNextRelimSupport(1, flags, index);
+      if (!smooth) {
+        EXPECT_EQ(next, nullptr) << flags;
+        EXPECT_EQ(index, 0) << flags;
+        continue;
+      }
+      ASSERT_NE(next, nullptr) << flags;
+      EXPECT_EQ(index, 1);
+      EXPECT_EQ(next->GetSuppCell(), side);
+      if (flags & 1) {
+        EXPECT_NE(next, last->GetSupp(1));
+        delete next;
+      } else {
+        EXPECT_EQ(next, last->GetSupp(1));
+      }
+    }
+    // Not done: the ribbon's step ends elsewhere.
+    out->SwapEndVertex(start, 1, 1);
+    EXPECT_FALSE(out->QueryEdgeExtrapolationDone(1));
+    EXPECT_EQ(out->GetNextRelimSupport(1, 2, index), nullptr);
+    EXPECT_EQ(index, 0);
+  }
+}
+
+// A step never computed (type 0) lets go of its track when it goes: a
+// vertex track's scratch edge goes with it, an edge of the body stays.
+TEST_P(NtrlDrftMacroTool, AStepNeverComputedLetsGoOfItsTrack) {
+  KROFace* side = macro->GetSupportImage(box.faces[2]);
+  KROFace* bottom = macro->GetSupportImage(box.faces[0]);
+  KROEdge* edge = CommonEdge(side, bottom);
+  ASSERT_NE(edge, nullptr);
+  KROVertex *start = nullptr, *end = nullptr;
+  edge->GetVertices(&start, &end);
+  KROTopRibSupport onSide(side, 1, 2, 1), onBottom(bottom, 1, 2, 1);
+  KROTopRibSupport* supports[2] = {&onSide, &onBottom};
+  KROTopRibTool* tool = macro->GetTool(supports, 2);
+  const int before = f->GetNbObjects();
+  for (int type : {0, 1}) {
+    SCOPED_TRACE(type);
+    std::unique_ptr<ProbeIn> step(new ProbeIn);
+    step->SetTool(tool);
+    step->SetSupport(1, &onSide);
+    step->SetSupport(2, &onBottom);
+    step->SetType(type);
+    step->AddTrack(start, 1);
+    step->AddTrack(edge, 2);
+    EXPECT_GT(f->GetNbObjects(), before);
+    step.reset();
+    EXPECT_EQ(f->GetNbObjects(), before);
+    EXPECT_TRUE(f->IsValidObject(edge));
+    EXPECT_TRUE(f->IsValidObject(start));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, NtrlDrftMacroTool, ::testing::Bool(),

@@ -56,9 +56,12 @@ constexpr double kStripBeyond = 3.0;
 // v = 0 and v = 36, in the surface's parameters (u across, v along E).
 // Vertices 0..7 run round the loop from (0, 0): (w, 0), (w, 3), (w, 33),
 // (w, 36), (0, 36), (0, 33), (0, 3); edge k goes from vertex k to k + 1.
-inline kro_test::Solid StripOn(KROGeoFactory* f, KROSurface* surface, double w) {
+// Given a body, the skin is a further shell of it (the body left as it
+// is, open to change), as a rolling leaves its skin in the body it rolls
+// on.
+inline kro_test::Solid StripOn(KROGeoFactory* f, KROSurface* surface, double w, KROBody* into = nullptr) {
   kro_test::Solid s;
-  s.body = f->CreateBody();
+  s.body = into ? into : f->CreateBody();
   s.shell = s.body->CreateShell(3);
   s.body->AddDomain(s.shell);
   KROFace* face = s.body->CreateFace();
@@ -80,26 +83,28 @@ inline kro_test::Solid StripOn(KROGeoFactory* f, KROSurface* surface, double w) 
   }
   loop->Done();
   s.shell->AddCell(face, 1);
-  s.body->Completed(1, "RibbonStrip");
+  if (!into) s.body->Completed(1, "RibbonStrip");
   return s;
 }
 
 // The flat strip at distance d: u from the track on x = 10 towards the
 // track on y = 20, v along E from z = -3.
-inline kro_test::Solid FlatStrip(KROGeoFactory* f, double d, const Placement& p = Placement()) {
+inline kro_test::Solid FlatStrip(KROGeoFactory* f, double d, const Placement& p = Placement(),
+                                 KROBody* into = nullptr) {
   const double w = d * std::sqrt(2.0);
   KROMathVector u = p.Along(-d, d, 0);
   u.Normalize();
   KROPlane* plane = f->CreatePlane(p.At(10, 20 - d, -kStripBeyond), u, p.Along(0, 0, 1));
-  return StripOn(f, plane, w);
+  return StripOn(f, plane, w, into);
 }
 
 // The blend strip of radius r: the quarter cylinder about the line
 // x = 10 - r, y = 20 - r (u = r * angle from x = 10 towards y = 20).
-inline kro_test::Solid BlendStrip(KROGeoFactory* f, double r, const Placement& p = Placement()) {
+inline kro_test::Solid BlendStrip(KROGeoFactory* f, double r, const Placement& p = Placement(),
+                                  KROBody* into = nullptr) {
   const KROMathAxis axis(p.At(10 - r, 20 - r, -kStripBeyond), p.ex, p.ey, p.ez);
   KROCylinder* cylinder = f->CreateCylinder(axis, r, 0.0, 30 + 2 * kStripBeyond, 0.0, KROPI / 2);
-  return StripOn(f, cylinder, r * KROPI / 2);
+  return StripOn(f, cylinder, r * KROPI / 2, into);
 }
 
 // The strip's track edges on x = 10 (edges 5, 6, 7 from z = 33 down) and

@@ -12,6 +12,7 @@
 #include "KROEdgeCurve.h"
 #include "KROLoop.h"
 #include "KROMacroPoint.h"
+#include "KROPointOnSurface.h"
 #include "KROMathDirection.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
@@ -204,6 +205,38 @@ TEST(PlanarRibMakerOnBlend, QuarterArcAlongThePlaneZ15) {
     EXPECT_EQ(Raised([&] { KROPlanarRibMaker::GetFilletInsideDirection(rib, 1, v, 2, inside, second); }), 0x20018);
     EXPECT_EQ(Raised([&] { KROPlanarRibMaker::GetFilletInsideDirection(nullptr, 1, v, 1, inside, second); }),
               0x20018);
+    delete rib;
+  }
+  PLXCloseRootContainer(f);
+}
+
+// The same ribbon given the exit (8, 20, 15) on the strip's track on
+// y = 20, a vertex on the strip's surface (the maker gives it its point on
+// the plane): the ribbon ends on that vertex, the exit is reached, and its
+// track is the quarter arc.
+TEST(PlanarRibMakerOnBlend, ExitOnTheOtherTrackIsReached) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    BlendStrip strip = MakeBlendStrip(f);
+    KROBody* other = f->CreateBody();
+    KROVertex* v = kro_test::NewVertex(f, strip.body);
+    static_cast<KROMacroPoint*>(v->GetPoint())->AddPoint(f->CreateCartesianPoint(KROMathPoint(10, 18, 15)));
+    KROSurParam uv;
+    ASSERT_TRUE(strip.face->GetSurface()->GetParamOfPoint(KROMathPoint(8, 20, 15), uv));
+    KROVertex* exit = strip.body->CreateVertex();
+    exit->SetPoint(f->CreateMacroPoint(f->CreatePointOnSurface(strip.face->GetSurface(), uv)));
+    KROPlanarRibMaker maker(strip.body, strip.skin, 1, other, KROMathVector(0, 1, 0), 1);
+    maker.SetExit(exit, strip.face, strip.edges[2], strip.edges[2], KROContactOnLink);
+    maker.SetInit(v, strip.face, strip.edges[0], 1);
+    maker.Run(true);
+    EXPECT_TRUE(maker.WasExitReached());
+    KRORlmRib* rib = maker.GetRib();
+    ASSERT_NE(rib, nullptr);
+    EXPECT_EQ(rib->GetEndNuplet(1)->GetEndVertex(1, 1), exit);
+    double length = 0.0;
+    for (int32_t i = rib->GetStartOfRib(); i >= 1 && i <= rib->GetEndOfRib(); ++i)
+      if (KROEdge* e = dynamic_cast<KROEdge*>(rib->GetNuplet(i)->GetTrack(1))) length += ribbon_test::EdgeLength(e);
+    EXPECT_NEAR(length, KROPI, 1e-4 * KROPI);
     delete rib;
   }
   PLXCloseRootContainer(f);

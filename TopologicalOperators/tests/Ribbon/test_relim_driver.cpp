@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KROBlendRlm.h"
+#include "KROSelfIntersect.h"
 #include "KROBody.h"
 #include "KROCartesianPoint.h"
 #include "KROEdge.h"
@@ -117,6 +118,11 @@ class EndlessRewind : public KROBlendRlm {
   int calls = 0;
 };
 
+class NoSelfIntersect : public KROBlendRlm {
+ public:
+  KROSelfIntersect* CreateSelfIntersect() override { return nullptr; }
+};
+
 TEST(RelimDriver, RunIsBounded) {
   {
     EndlessRewind driver;
@@ -137,9 +143,27 @@ TEST(RelimDriver, RunIsBounded) {
     driver.SetSelfIntersectMode(0);
     EXPECT_EQ(driver.Run(nullptr, true, true), 1);
     EXPECT_TRUE(driver.GetRelimitSkinMode());
-    // The self-intersection cannot be made by the base driver.
+    // With the self-intersection mode the driver makes its analysis once
+    // and runs it (nothing to cross here).
     driver.SetSelfIntersectMode(1);
+    EXPECT_EQ(driver.GetSelfIntersect(), nullptr);
+    EXPECT_EQ(driver.Run(nullptr, true, true), 1);
+    KROSelfIntersect* self = driver.GetSelfIntersect();
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->GetDriver(), &driver);
+    EXPECT_EQ(self->GetNumberOfSelfRelimRibs(), 0);
+    EXPECT_EQ(driver.Run(nullptr, true, true), 1);
+    EXPECT_EQ(driver.GetSelfIntersect(), self);
+    KROListPtrKROFace faces;
+    driver.ComputeSelfRelimFacesToDelete(nullptr, faces);
+    EXPECT_EQ(faces.Size(), 0);
+    driver.RemoveSelfRelimVertices();  // nothing left to remove
+  }
+  {
+    // A driver that makes no self-intersection analysis is refused.
+    NoSelfIntersect driver;
     EXPECT_EQ(Raised([&] { driver.Run(nullptr, true, true); }), kBadTopology);
+    EXPECT_EQ(driver.GetSelfIntersect(), nullptr);
   }
 }
 

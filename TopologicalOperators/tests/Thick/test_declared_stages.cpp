@@ -38,15 +38,7 @@ int CountElements(KROhkContext& context) {
 TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   const std::vector<DeclaredCase> cases = {
       {"dangling edge reps", [](KROhkContext* c) { KROhkEdgeRep::MarkDanglingEReps(c); }},
-      {"vertex-rep break", [](KROhkContext* c) { KROhkVertexRepBreak b(c, nullptr); }},
-      {"cut of edge reps by a vertex rep",
-       [](KROhkContext* c) { KROhkVertexRepBreak::CheckIfERepCut(c, nullptr, nullptr, nullptr, 1); }},
       {"late collisions", [](KROhkContext*) { KROhkLateCollisions late(nullptr); }},
-      {"rescue of a run without intersection", [](KROhkContext*) { KROhkHomIntKO r(nullptr); }},
-      {"extrapolation rescue of a tri-point",
-       [](KROhkContext*) { KROhkExt3SurKO r(nullptr, 0, KROhkHomRescue::UMin); }},
-      {"extrapolation rescue of a curve/surface point",
-       [](KROhkContext*) { KROhkExtCrvSurKO r(nullptr, 1, KROhkHomRescue::VMax); }},
       {"seam rescue of a tri-point",
        [](KROhkContext*) { KROhkSeam3SurKO r(nullptr, 2, KROhkHomRescue::UMax, nullptr, nullptr, 1); }},
       {"seam rescue of a curve/surface point",
@@ -68,6 +60,34 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
     EXPECT_EQ(e.className, "KROTopOpIntError");
     EXPECT_EQ(e.number, 14);
     EXPECT_EQ(e.key, "TopOpIntNotImplemented");
+    EXPECT_EQ(CountElements(run.context), before);
+  }
+}
+
+// The vertex-rep break, the internal and the extrapolation rescues are
+// built: without owner, asked to cut without p-curve rep or vertex rep, or
+// without result, they raise the internal error and leave no element
+// behind.
+TEST(DeclaredStages, VertexRepBreakRefusesMissingReps) {
+  const std::vector<DeclaredCase> cases = {
+      {"vertex-rep break", [](KROhkContext* c) { KROhkVertexRepBreak b(c, nullptr); }},
+      {"cut of edge reps by a vertex rep",
+       [](KROhkContext* c) { KROhkVertexRepBreak::CheckIfERepCut(c, nullptr, nullptr, nullptr, 1); }},
+      {"rescue of a run without intersection on no result", [](KROhkContext*) { KROhkHomIntKO r(nullptr); }},
+      {"extrapolation rescue of a tri-point on no result",
+       [](KROhkContext*) { KROhkExt3SurKO r(nullptr, 0, KROhkHomRescue::UMin); }},
+      {"extrapolation rescue of a curve/surface point on no result",
+       [](KROhkContext*) { KROhkExtCrvSurKO r(nullptr, 1, KROhkHomRescue::VMax); }},
+  };
+  kro_fixtures::ThickRun run(kro_fixtures::Box);
+  const int before = CountElements(run.context);
+  for (const DeclaredCase& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = kro_fixtures::CatchError([&] { entry.call(&run.context); });
+    quiet.End();
+    EXPECT_EQ(e.className, "KROTopOpIntError");
+    EXPECT_EQ(e.number, 13);
     EXPECT_EQ(CountElements(run.context), before);
   }
 }

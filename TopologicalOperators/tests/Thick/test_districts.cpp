@@ -270,7 +270,8 @@ TEST(Districts, PocketBetweenCylinderHalvesAddsADirectionalSector) {
 // halves (one radial sector) make none together, and no edge lies inside
 // a sector. Both start at the vertex. Their offsets lead below the
 // border surface's end (z = -1, the surface spans the edge, z in [0, 10]),
-// where a stopped homotopy waits for the extrapolation rescue, not built.
+// where a stopped homotopy asks for the extrapolation rescue: the border
+// surface's offset is not at work, so it fails with KROTopOpIntError 20.
 TEST(Districts, PocketCornerPointsOnTheBorderSurface) {
   DistrictRun run(kro_fixtures::Cylinder, [](const KROMathBox& b) {
     if (b.GetMax(2) - b.GetMin(2) < 1e-9) return 1.0;
@@ -312,9 +313,15 @@ TEST(Districts, PocketCornerPointsOnTheBorderSurface) {
   }
   EXPECT_EQ(points, 2);
   EXPECT_EQ(lateral, (std::set<double>{0.0, 1.0}));
+  // The point whose run stops on the border surface's end needs its
+  // extrapolation (error 20: the offset there is not at work); the other
+  // one's rescue is not built yet (14).
   CapturedStreams quiet;
+  std::multiset<std::string> keys;
   for (KROhkPoint* p = rep->GetFirstThkPoint(); p; p = p->GetNextFromVRep())
-    EXPECT_EQ(CatchError([&] { p->Run(1); }).key, "TopOpIntNotImplemented");
+    keys.insert(CatchError([&] { p->Run(1); }).key);
+  quiet.End();
+  EXPECT_EQ(keys, (std::multiset<std::string>{"TopOpIntNotImplemented", "TopOpIntShellSurfaceExtrapolation"}));
 }
 
 // The halves at 1 and 2: a smooth edge between two non-null offsets has no

@@ -233,8 +233,9 @@ class FailedRun : public ::testing::TestWithParam<FailCase> {};
 // A run that fails inside its stages: the cylinder r = 5 by -7 (past its
 // axis) with degeneracy refused gives the input error 15
 // "TopOpInOffsetValue" where the lateral offset surface is built; the
-// sphere R = 10 by -12 likewise; with degeneracy allowed the cylinder by
-// -6 stops at a rescue (14). The driver cleans before the error goes on:
+// sphere R = 10 by -12 and the torus's tube likewise. (The creased slab,
+// which stopped at its internal rescue, now goes through it: see
+// HomRescues.) The driver cleans before the error goes on:
 // no stage is left, every chain but the initial edge reps (one per edge)
 // is empty, and the input carries none of the stages' keys while the
 // context lives; once the context goes, the input carries none of the
@@ -293,9 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10.0); },
                                -12.0, 0, "KROTopOpInError", "TopOpInOffsetValue", 15},
                       FailCase{"TorusTube", [](KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10.0, 2.0); },
-                               -3.0, 0, "KROTopOpInError", "TopOpInOffsetValue", 15},
-                      FailCase{"CreaseEndingSmoothly", kro_fixtures::CreasedSlab, 1.0, 1, "KROTopOpIntError",
-                               "TopOpIntNotImplemented", 14}),
+                               -3.0, 0, "KROTopOpInError", "TopOpInOffsetValue", 15}),
     [](const ::testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
 
 // The cone r = 5, h = 10 by -1 through its vertex homotopy alone, without

@@ -30,7 +30,11 @@
 #include "KROSurLimits.h"
 #include "KROhkAccuPt.h"
 #include "KROhkCollVert.h"
+#include "KROhkAnomaly.h"
+#include "KROhkCollisions.h"
 #include "KROhkRepBreak.h"
+#include "KROhkBiPoint.h"
+#include "KRODistanceOperators.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
@@ -43,11 +47,17 @@
 #include "KROhkMultiERep.h"
 #include "KROOffSurAtt.h"
 #include "KROhkSurfRep.h"
+#include "KROhkHoledBox.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
+#include "KROhkInitEdgeRep.h"
+#include "KROhkX2SRebuild.h"
+#include "KRODebugThick.h"
+#include "KROTypeCodes.h"
 #include "KROhkXEdgeRebuild.h"
+#include "KROSharpTriPoint.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -645,6 +655,72 @@ TEST(CollisionPass, KnifeAcrossAnEdgeCutsIt) {
   }
 }
 
+// The same edge rep read as smooth between its two surfaces (their pair
+// sharpness -1 on the corner tri-points at both ends): its sharpness is
+// -1 (1 before), and the knife's point becomes a curve/surface tri-point
+// on the rep's curve, at (3, -2, -2), the rep cut into 5 and 9 as before.
+TEST(CollisionPass, SmoothOwnerGetsCurveSurfaceTriPoints) {
+  BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+  EXPECT_EQ(run.error.number, 14);
+  KROhkEdgeRep* owner = nullptr;
+  for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+    const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+    if (std::fabs(a.GetY() + 2) < 1e-6 && std::fabs(b.GetY() + 2) < 1e-6 && std::fabs(a.GetZ() + 2) < 1e-6 &&
+        std::fabs(b.GetZ() + 2) < 1e-6)
+      owner = e;
+  }
+  ASSERT_NE(owner, nullptr);
+  KROhkPCurveRep* pcs[2] = {owner->GetFirstPCRep(), owner->GetFirstPCRep()->GetNextInERep()};
+  ASSERT_NE(pcs[1], nullptr);
+  EXPECT_EQ(owner->GetSharpness(pcs[0], pcs[1]), 1);
+  const KROSurface* a = pcs[0]->GetPCurve()->GetSurface();
+  const KROSurface* b = pcs[1]->GetPCurve()->GetSurface();
+  int set = 0;
+  for (int end = 0; end < 2; ++end)
+    for (KROhkPoint* t = KROhkPoint::NextInVRep(nullptr, owner->GetEndVRep(end)); t;
+         t = KROhkPoint::NextInVRep(t, owner->GetEndVRep(end))) {
+      KROSharpTriPoint* tri = dynamic_cast<KROSharpTriPoint*>(t);
+      if (!tri) continue;
+      int i = -1, j = -1;
+      for (int k = 0; k < 3; ++k) {
+        if (tri->GetSurface(k) == a) i = k;
+        if (tri->GetSurface(k) == b) j = k;
+      }
+      if (i >= 0 && j >= 0 && tri->SetPairSharpness(i, j, -1) >= 0) ++set;
+    }
+  ASSERT_GE(set, 2);
+  EXPECT_EQ(owner->GetSharpness(pcs[0], pcs[1]), -1);
+  KROSurface* plane = run.context.GetFactory()->CreatePlane(KROMathPoint(3, 0, 0), KROMathVector(1, 0, 0));
+  KROOffSurAtt* att = new KROOffSurAtt(&run.context, plane);
+  KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, plane);
+  att->AppendSurfRep(rep, 0.0);
+  rep->SetStatus(KROhkSurfRep::Final);
+  rep->ExtendUVBox(KROSurLimits(-100, 100, -100, 100, plane));
+  KROhkCollVertGenData data(&run.context);
+  data.SetOffSurObj(att, rep);
+  data.SetECrvRep(owner->GetECrvRep());
+  KROhkCollVertGen generator(&run.context, &data);
+  EXPECT_EQ(generator.GenerateCollisionVReps(), 1);
+  KROhkCollVertGen::SortAllBreakPoecs(&run.context);
+  KROhkCollVertGen::CreateMissingTptAndVReps(&run.context);
+  KROhkEdgeRepBreak* cut = owner->GetBreak();
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(cut->GetNbBkPoecs(), 1);
+  ASSERT_EQ(cut->GetBkPoec(0).tpts.size(), 1u);
+  KROCrvSurTriPoint* made = dynamic_cast<KROCrvSurTriPoint*>(cut->GetBkPoec(0).tpts[0]);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetStatus(), KROhkPoint::Final);
+  ASSERT_NE(cut->GetBkPoec(0).vrep, nullptr);
+  EXPECT_LT(cut->GetBkPoec(0).vrep->GetBarycenter(true).DistanceTo(KROMathPoint(3, -2, -2)), 1e-9);
+  EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 2);
+  std::vector<double> lengths;
+  for (KROhkEdgeRep* seg : cut->GetSegments()) lengths.push_back(LengthOf(seg));
+  std::sort(lengths.begin(), lengths.end());
+  ASSERT_EQ(lengths.size(), 2u);
+  EXPECT_NEAR(lengths[0], 5.0, 1e-6 * 5);
+  EXPECT_NEAR(lengths[1], 9.0, 1e-6 * 9);
+}
+
 // Length of the rep's curve between its end points, by adaptive Simpson
 // on the speed (halves agreeing within 1e-12).
 double LengthOf(KROhkEdgeRep* e) {
@@ -678,15 +754,33 @@ double LengthOf(KROhkEdgeRep* e) {
 // heights, the laterals run between them (the cylinder's at the offset
 // radius, 10 + 2d long; the cone's from the offset apex 10 + d sqrt 5
 // to the base arcs of radius 5 + d phi, (5 + d phi) sqrt 5 long).
+namespace {
+// The pilot's option set from the environment for the runs made in the
+// scope.
+struct PilotOption {
+  std::string name;
+  PilotOption(const char* option, const char* value) : name(std::string("KROPLXDebugThick") + option) {
+    setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+    setenv(name.c_str(), value, 1);
+  }
+  ~PilotOption() {
+    unsetenv(name.c_str());
+    unsetenv("KROPLXDebugThickPilot");
+  }
+};
+}  // namespace
+
 struct RevolvedCase {
   const char* name;
   bool cone;
   double d;
+  bool bySegments = false;  // the rebuild by segments (PlugWithInits)
 };
 class RevolvedTurned : public ::testing::TestWithParam<RevolvedCase> {};
 TEST_P(RevolvedTurned, ArcsAndLateralsAboutTheTurnedAxis) {
   const RevolvedCase& c = GetParam();
   const double tol = 1e-6, phi = 0.5 * (1 + std::sqrt(5.0));
+  std::unique_ptr<PilotOption> plug(c.bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
   BoxRun run(
       true, [&](const KROMathPoint&) { return c.d; },
       [&](KROGeoFactory* g, const Placement& p) {
@@ -727,6 +821,13 @@ TEST_P(RevolvedTurned, ArcsAndLateralsAboutTheTurnedAxis) {
 INSTANTIATE_TEST_SUITE_P(PlusAndMinusOne, RevolvedTurned,
                          ::testing::Values(RevolvedCase{"CylinderOut", false, 1.0}, RevolvedCase{"CylinderIn", false, -1.0},
                                            RevolvedCase{"ConeOut", true, 1.0}, RevolvedCase{"ConeIn", true, -1.0}),
+                         [](const ::testing::TestParamInfo<RevolvedCase>& i) { return std::string(i.param.name); });
+// The same by segments: the same edge reps.
+INSTANTIATE_TEST_SUITE_P(BySegments, RevolvedTurned,
+                         ::testing::Values(RevolvedCase{"CylinderOut", false, 1.0, true},
+                                           RevolvedCase{"CylinderIn", false, -1.0, true},
+                                           RevolvedCase{"ConeOut", true, 1.0, true},
+                                           RevolvedCase{"ConeIn", true, -1.0, true}),
                          [](const ::testing::TestParamInfo<RevolvedCase>& i) { return std::string(i.param.name); });
 
 // Seeded cylinders beside the acceptance's: radius 3 to 8, height 6 to
@@ -1212,3 +1313,624 @@ TEST(RevolvedTurned, InwardConeAtTheApexTurned) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------- rebuild by segments
+
+
+class BoxBySegments : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+// The box's cases again with the rebuild by segments (PlugWithInits): the
+// same edge reps as the rebuild by init edges, plain and turned.
+TEST_P(BoxBySegments, SameEdgeRepsAsByInitEdges) {
+  const BoxCase cases[] = {
+      {"plus2", [](const KROMathPoint&) { return 2.0; }, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32)},
+      {"minus2", [](const KROMathPoint&) { return -2.0; }, KROMathPoint(2, 2, 2), KROMathPoint(8, 18, 28)},
+      {"threeFaces",
+       [](const KROMathPoint& c) {
+         if (std::fabs(c.GetX() - 10) < 1e-6) return 1.0;
+         if (std::fabs(c.GetY() - 20) < 1e-6) return 2.0;
+         if (std::fabs(c.GetZ() - 30) < 1e-6) return 3.0;
+         return 0.0;
+       },
+       KROMathPoint(0, 0, 0), KROMathPoint(11, 22, 33)},
+  };
+  const BoxCase& c = cases[std::get<0>(GetParam())];
+  SCOPED_TRACE(c.name);
+  PilotOption plug("PlugWithInits", "1");
+  BoxRun run(std::get<1>(GetParam()), c.offset);
+  ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), 1);
+  EXPECT_EQ(run.error.number, 14) << run.error.key;
+  ExpectEdgesOfBox(run, c.lo, c.hi, std::get<1>(GetParam()) ? 1e-7 : 1e-9);
+}
+INSTANTIATE_TEST_SUITE_P(ThreeCases, BoxBySegments,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()));
+
+namespace {
+// The live embryos of a rebuild by segments, oldest first.
+std::vector<KROhkEdgeEmbryo*> LiveEmbryos(const KROhkX2SRebuild& rebuild) {
+  std::vector<KROhkEdgeEmbryo*> live;
+  for (KROhkEdgeEmbryo* e = rebuild.NextEmbryo(nullptr); e; e = rebuild.NextEmbryo(e))
+    if (e->GetStatus() != KROhkBasicEdgeRep::Dead) live.insert(live.begin(), e);
+  return live;
+}
+}  // namespace
+
+// One couple of the box +2 (the offsets of x = 0 and y = 0, sharing the
+// vertical edge at the origin): the marching from the first init gives a
+// solution to a box exit each way, the upper one through the second init;
+// that one is cut there (its embryo Dead): three segments, the middle one on the init
+// edge with both sides connected between the inits' vertex reps, the outer
+// ones ending at stop points; only the middle one becomes an edge rep (34
+// long, two p-curve reps), the outer ones only with `all`; the graph of
+// segments matches the init edge's (open, open).
+TEST(X2SRebuild, OneCoupleOfTheBoxCutIntoSegments) {
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.Run();
+  KROhkHomEdgIter iter(&run.context, 0);
+  bool found = false;
+  while (!found && iter.NextCoupleOfSurfaces()) {
+    const KROhkHomEdgGenData& data = iter.GetData();
+    if (iter.GetKind() != 2 || data.GetInitEdgList().size() != 1) continue;
+    KROEdge* edge = data.GetInitEdgList()[0].edge;
+    KROMathBox b;
+    edge->GetCurve()->GetBoundingBox(b);
+    if (b.GetMax(0) > 1e-6 || b.GetMax(1) > 1e-6) continue;
+    found = true;
+    KROhkX2SRebuild rebuild(&run.context, &run.driver);
+    rebuild.InitializeFrom(data);
+    ASSERT_EQ(KROhkAlgoElt::GetNbElements(rebuild.GetInitChain()), 2);
+    // Marching both ways from the first init: one solution down to a box
+    // exit, one up through the second init to the other exit.
+    EXPECT_EQ(rebuild.SimpleRun(0, 0), 2);
+    // One op-init per point, both directions.
+    ASSERT_EQ(rebuild.GetNbOpInits(), 2);
+    EXPECT_EQ(static_cast<int>(rebuild.GetOpInitSigns()[0]), 5);
+    std::vector<KROhkEdgeEmbryo*> solutions = LiveEmbryos(rebuild);
+    ASSERT_EQ(solutions.size(), 2u);
+    KROhkEdgeEmbryo* through = nullptr;
+    for (KROhkEdgeEmbryo* e : solutions) {
+      std::vector<int32_t> numbers;
+      e->GetExitNumero(numbers);
+      ASSERT_GE(numbers.size(), 2u);
+      if (numbers.size() == 3) through = e;
+      // One end an init, the other a box exit (a stop point made there).
+      EXPECT_EQ(e->GetEndPoint(0)->IsPrimitive() + e->GetEndPoint(1)->IsPrimitive(), 1);
+      EXPECT_EQ(e->HasStopEnd(), 1);
+    }
+    ASSERT_NE(through, nullptr);
+    KROhkInitExit* crossed = rebuild.InitOfOpInit(1);
+    ASSERT_NE(crossed, nullptr);
+    EXPECT_EQ(crossed->IsPrimitive(), 1);
+    EXPECT_EQ(through->IsCrossing(crossed, 0), 1);
+    EXPECT_EQ(rebuild.CutIntoSegments(2), 1);
+    EXPECT_EQ(through->GetStatus(), KROhkBasicEdgeRep::Dead);
+    std::vector<KROhkEdgeEmbryo*> live = LiveEmbryos(rebuild);
+    ASSERT_EQ(live.size(), 3u);
+    rebuild.FindInitEdges(data);
+    int middle = 0;
+    for (KROhkEdgeEmbryo* e : live) {
+      if (e->HasStopEnd()) continue;
+      EXPECT_EQ(e->GetOriginalEmbryo(), through);
+      ++middle;
+      EXPECT_EQ(e->GetEndPoint(0)->IsPrimitive() + e->GetEndPoint(1)->IsPrimitive(), 2);
+      ASSERT_NE(e->GetIEdgeRep(), nullptr);
+      EXPECT_EQ(e->GetIEdgeRep()->GetEdge(), edge);
+      EXPECT_EQ(e->_bothInitSidesConnected, 1);
+    }
+    EXPECT_EQ(middle, 1);
+    EXPECT_EQ(rebuild.ComputeGraphMatching(data), 1);
+    ASSERT_EQ(rebuild.GetWireMatches().size(), 1u);
+    EXPECT_EQ(rebuild.GetWireMatches()[0].expected, 1);
+    EXPECT_EQ(rebuild.GetWireMatches()[0].reached, 1);
+    EXPECT_EQ(rebuild.GenerateAllEReps(0), 1);
+    KROhkEdgeRep* rep = nullptr;
+    for (KROhkEdgeEmbryo* e : live)
+      if (!e->HasStopEnd()) rep = e->GetExistingERep();
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(rep->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_EQ(rep->GetNbPCReps(), 2);
+    EXPECT_EQ(rep->GetInitERep(), KROhkInitEdgeRep::Find(&run.context, edge));
+    const KROMathPoint a = rep->GetEndVRep(0)->GetBarycenter(), c = rep->GetEndVRep(1)->GetBarycenter();
+    EXPECT_NEAR(a.GetX(), -2, 1e-9);
+    EXPECT_NEAR(a.GetY(), -2, 1e-9);
+    EXPECT_NEAR(std::fabs(a.GetZ() - c.GetZ()), 34, 1e-9);
+    EXPECT_NO_THROW(rep->CheckValid(1));
+    // With `all` the outer segments too, to the stop points.
+    EXPECT_EQ(rebuild.GenerateAllEReps(1), 3);
+  }
+  EXPECT_TRUE(found);
+}
+
+// The points' op-init ranges and tangent pairs, and the embryos' cutting
+// and edge reps at their edges: a range grows by a neighbouring op-init
+// and stays for one two beyond (non-adherent); a pair on the same lines
+// as a stored one (reversed, or turned by less than half a degree) is not
+// appended and keeps its signature only when both agree; two cuts at one
+// point give two segments (the piece between them dropped); an embryo
+// whose ends share a vertex rep gives no edge rep.
+TEST(X2SRebuild, RangesPairsCutsAndLoops) {
+  kro_fixtures::OffsetFacesRun run(kro_fixtures::Box, 2.0);
+  KROhkHomotp homotopy(&run.driver, run.body->GetDomain(1), nullptr);
+  homotopy.Init();
+  homotopy.Run();
+  KROhkHomEdgIter iter(&run.context, 0);
+  ASSERT_TRUE(iter.NextCoupleOfSurfaces());
+  while (iter.GetKind() != 2 || iter.GetData().GetTptList().size() < 2) ASSERT_TRUE(iter.NextCoupleOfSurfaces());
+  const KROhkHomEdgGenData& data = iter.GetData();
+  KROhkX2SRebuild rebuild(&run.context, &run.driver);
+  rebuild.InitializeFrom(data);
+
+  KROhkInitExit* p = new KROhkInitExit(&run.context, rebuild.GetInitChain(), &rebuild, 0);
+  int16_t nonAdherent = 1;
+  p->AddStartingPoint(7, nonAdherent);
+  EXPECT_EQ(nonAdherent, 0);
+  p->AddStartingPoint(8, nonAdherent);
+  p->AddStartingPoint(6, nonAdherent);
+  p->AddStartingPoint(7, nonAdherent);
+  int32_t first = 0, last = 0;
+  p->GetStartingPoints(first, last);
+  EXPECT_EQ(first, 6);
+  EXPECT_EQ(last, 8);
+  EXPECT_EQ(nonAdherent, 0);
+  p->AddStartingPoint(10, nonAdherent);
+  EXPECT_EQ(nonAdherent, 1);
+  p->GetStartingPoints(first, last);
+  EXPECT_EQ(last, 8);
+  p->SetStartingPoints(3, -1);
+  CapturedStreams quiet;
+  const kro_fixtures::CaughtError half = CatchError([&] { p->AddStartingPoint(4, nonAdherent); });
+  quiet.End();
+  EXPECT_EQ(half.number, 13);
+
+  KROhkInitExit::TangentPair pair{{KROMathVector2D(1, 0), KROMathVector2D(0, 1)}};
+  p->AddTangentPair(pair, 1);
+  const double nearly = 0.4 * KROPI / 180;
+  KROhkInitExit::TangentPair reversed{{KROMathVector2D(-1, 0), KROMathVector2D(-std::sin(nearly), -std::cos(nearly))}};
+  p->AddTangentPair(reversed, 1);
+  ASSERT_EQ(p->GetNbTangentPairs(), 1);
+  KROhkInitExit::TangentPair got;
+  EXPECT_EQ(p->GetTangentPair(0, got), 1);
+  p->AddTangentPair(reversed, -1);
+  EXPECT_EQ(p->GetTangentPair(0, got), 0);
+  const double apart = 0.6 * KROPI / 180;
+  p->AddTangentPair({{KROMathVector2D(std::cos(apart), std::sin(apart)), KROMathVector2D(-std::sin(apart), std::cos(apart))}},
+                    -1);
+  ASSERT_EQ(p->GetNbTangentPairs(), 2);
+  EXPECT_EQ(p->GetTangentPair(1, got), -1);
+  delete p;
+
+  ASSERT_GE(rebuild.SimpleRun(0, 0), 1);
+  KROhkEdgeEmbryo* e = LiveEmbryos(rebuild)[0];
+  KROhkInitExit* cut = rebuild.InitOfOpInit(1);
+  ASSERT_NE(cut, nullptr);
+  ASSERT_NE(e->GetEndPoint(0), cut);
+  ASSERT_NE(e->GetEndPoint(1), cut);
+  KROEdgeCurve* curve = e->GetEdgeCurve();
+  const double t = 0.5 * (curve->GetStartParam().GetParam() + curve->GetEndParam().GetParam());
+  KROPointOnEdgeCurve* at = run.context.GetFactory()->CreatePointOnEdgeCurve(curve, KROCrvParam(t, curve), curve);
+  std::vector<KROhkEdgeEmbryo::Cut> cuts{{t, cut, at}, {t, cut, at}};
+  const size_t before = LiveEmbryos(rebuild).size();
+  e->CutAtPoints(cuts);
+  EXPECT_EQ(e->GetStatus(), KROhkBasicEdgeRep::Dead);
+  std::vector<KROhkEdgeEmbryo*> live = LiveEmbryos(rebuild);
+  ASSERT_EQ(live.size(), before + 1);
+  KROhkEdgeEmbryo* s0 = live[live.size() - 2];
+  KROhkEdgeEmbryo* s1 = live.back();
+  EXPECT_EQ(s0->GetEndPoint(0), e->GetEndPoint(0));
+  EXPECT_EQ(s0->GetEndPoint(1), cut);
+  EXPECT_EQ(s0->GetSpecialEndPoec(1), at);
+  EXPECT_EQ(s1->GetEndPoint(0), cut);
+  EXPECT_EQ(s1->GetEndPoint(1), e->GetEndPoint(1));
+  EXPECT_EQ(s1->GetSpecialEndPoec(0), at);
+  EXPECT_EQ(s1->GetSpecialEndPoec(1), nullptr);
+  // A loop on one vertex rep.
+  KROhkEdgeEmbryo* loop = new KROhkEdgeEmbryo(*s0);
+  loop->SetEnd(1, s0->GetEndPoint(0));
+  EXPECT_EQ(loop->GenerateERep(), nullptr);
+  EXPECT_EQ(loop->GetExistingERep(), nullptr);
+}
+
+// ------------------------------------------------------------ vertex-rep breaks
+
+namespace {
+// The box +2's edge rep at y = z = -2 (along x from -2 to 12).
+KROhkEdgeRep* LowerEdgeAlongX(BoxRun& run) {
+  for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+    const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+    if (std::fabs(a.GetY() + 2) < 1e-6 && std::fabs(b.GetY() + 2) < 1e-6 && std::fabs(a.GetZ() + 2) < 1e-6 &&
+        std::fabs(b.GetZ() + 2) < 1e-6)
+      return e;
+  }
+  return nullptr;
+}
+
+// A final vertex rep of one bi-point on the edge rep's two surfaces where
+// they pass nearest to the point.
+KROhkVertexRep* BiPointRepAt(BoxRun& run, KROhkEdgeRep* e, const KROMathPoint& at) {
+  KROSurface* surfaces[2];
+  KROSurParam params[2];
+  int k = 0;
+  for (KROhkPCurveRep* pc = e->GetFirstPCRep(); pc && k < 2; pc = pc->GetNextInERep(), ++k) {
+    KRODistanceMinPtCrv d(run.context.GetFactory(), at, pc->GetPCurve());
+    d.Run();
+    surfaces[k] = pc->GetPCurve()->GetSurface();
+    params[k] = pc->GetPCurve()->EvalSurParam(d.GetParam());
+    params[k].SetReference(surfaces[k]);
+  }
+  KROhkVertexRep* v = new KROhkVertexRep(&run.context, nullptr, 1);
+  KROhkBiPoint* p = new KROhkBiPoint(&run.context, surfaces, params, nullptr, v);
+  p->SetStatus(KROhkPoint::Final);
+  return v;
+}
+}  // namespace
+
+// A vertex rep standing on an edge rep of the box +2 cuts it there: at
+// x = 3 the edge rep gets one break point of that vertex rep (it lies on no
+// other surface: no knife) and is cut into 5 and 9; a vertex rep 1 away
+// from the curve cuts nothing; one within the resolution of the edge
+// rep's end absorbs that end's vertex rep and leaves the edge rep whole.
+TEST(VertexRepBreak, ARepOnAnEdgeRepCutsIt) {
+  {
+    BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+    KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+    ASSERT_NE(owner, nullptr);
+    KROhkVertexRep* v = BiPointRepAt(run, owner, KROMathPoint(3, -2, -2));
+    EXPECT_EQ(KROhkVertexRepBreak::CheckIfERepCut(&run.context, owner->GetFirstPCRep(), v, nullptr, 1), 1);
+    KROhkEdgeRepBreak* cut = owner->GetBreak();
+    ASSERT_NE(cut, nullptr);
+    ASSERT_EQ(cut->GetNbBkPoecs(), 1);
+    EXPECT_EQ(cut->GetBkPoec(0).vrep, v);
+    EXPECT_EQ(cut->GetBkPoec(0).surf, nullptr);
+    EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 2);
+    EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+    std::vector<double> lengths;
+    for (KROhkEdgeRep* seg : cut->GetSegments()) {
+      EXPECT_TRUE(seg->GetEndVRep(0) == v || seg->GetEndVRep(1) == v);
+      lengths.push_back(LengthOf(seg));
+    }
+    std::sort(lengths.begin(), lengths.end());
+    ASSERT_EQ(lengths.size(), 2u);
+    EXPECT_NEAR(lengths[0], 5.0, 1e-6 * 5);
+    EXPECT_NEAR(lengths[1], 9.0, 1e-6 * 9);
+  }
+  {
+    BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+    KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+    ASSERT_NE(owner, nullptr);
+    KROhkVertexRep* v = BiPointRepAt(run, owner, KROMathPoint(3, -2, -2));
+    const KROMathPoint away(3, -2, -1);
+    EXPECT_EQ(KROhkVertexRepBreak::CheckIfERepCut(&run.context, owner->GetFirstPCRep(), v, &away, 1), 0);
+    EXPECT_EQ(owner->GetBreak(), nullptr);
+  }
+  {
+    BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+    KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+    ASSERT_NE(owner, nullptr);
+    const int end = run.End(owner, 0).GetX() < 0 ? 0 : 1;
+    const double nearly = 0.1 * run.context.GetTolerance();
+    KROhkVertexRep* v = BiPointRepAt(run, owner, KROMathPoint(-2 + nearly, -2, -2));
+    EXPECT_EQ(KROhkVertexRepBreak::CheckIfERepCut(&run.context, owner->GetFirstPCRep(), v, nullptr, 1), 1);
+    EXPECT_EQ(owner->GetEndVRep(end), v);
+    auto cutNothing = [](KROhkEdgeRep* e) { return !e->GetBreak() || e->GetBreak()->GetSegments().empty(); };
+    // The owner itself is the only segment.
+    EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 1);
+    EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Final);
+    EXPECT_TRUE(cutNothing(owner));
+  }
+}
+
+// The corner (-2, -2, -2) of the box +2 met by the plane x = y through it
+// (across the face z = -2, along the edge x = y = -2): its polygon is cut
+// at the corner, the vertex rep gets a
+// vertex-rep break with one accumulation point on the plane's surface rep
+// there, the rep lies on the plane by collision, and its new thick points
+// on the plane (one per pair of its surfaces) hold that accumulation point.
+TEST(VertexRepBreak, PlaneThroughACornerConfusedWithIt) {
+  BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+  KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+  ASSERT_NE(owner, nullptr);
+  const int end = run.End(owner, 0).GetX() < 0 ? 0 : 1;
+  KROhkVertexRep* corner = owner->GetEndVRep(end);
+  ASSERT_NE(corner, nullptr);
+  const KROMathPoint c(-2, -2, -2);
+  KROSurface* plane = run.context.GetFactory()->CreatePlane(c, KROMathVector(1, -1, 0));
+  KROOffSurAtt* att = new KROOffSurAtt(&run.context, plane);
+  KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, plane);
+  att->AppendSurfRep(rep, 0.0);
+  rep->SetStatus(KROhkSurfRep::Final);
+  rep->ExtendUVBox(KROSurLimits(-100, 100, -100, 100, plane));
+  KROhkCollVertGenData data(&run.context);
+  data.SetOffSurObj(att, rep);
+  data.SetVRep(corner);
+  KROhkCollVertGen generator(&run.context, &data);
+  const KROSurLimits limits(-100, 100, -100, 100, plane);
+  EXPECT_EQ(generator.GenerateConfusionVReps(limits), 1);
+  KROhkVertexRepBreak* b = corner->GetBreak();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetOwner(), corner);
+  ASSERT_EQ(b->GetNbAccuPts(), 1);
+  KROhkAccuPt* recorded = b->GetAccuPt(0);
+  EXPECT_EQ(recorded->GetSurfRep(), rep);
+  EXPECT_LT(recorded->GetPoint().DistanceTo(c), 1e-9);
+  int16_t byCollision = 0;
+  EXPECT_EQ(corner->BelongsTo(plane, &byCollision, nullptr), 1);
+  EXPECT_EQ(byCollision, 1);
+  int onPlane = 0;
+  for (KROhkPoint* t = KROhkPoint::NextInVRep(nullptr, corner); t; t = KROhkPoint::NextInVRep(t, corner))
+    for (int i = 0; i < t->GetNbSurfaces(); ++i)
+      if (t->GetSurface(i) == plane) {
+        ++onPlane;
+        EXPECT_EQ(t->GetAccuPt(i), recorded);
+        EXPECT_EQ(t->GetNbSurfaces(), 3);
+      }
+  EXPECT_EQ(onPlane, 3);
+  // The plane's surface rep holds no edge rep: nothing to cut through it.
+  EXPECT_EQ(b->CutERepsThroughVRep(1), 0);
+}
+
+// ---------------------------------------------------------- confused curves
+
+// A knife holding the whole of an edge rep of the box +2 (the plane
+// through y = z = -2 of normal (0, 1, 1)): the crossing finds the edge
+// rep's curve lying on it from end to end, its ends become break points of
+// the edge rep's own end vertex reps and the piece a confused curve
+// between them; the cut replaces the edge rep (Dead) by one rep on the
+// confused curve between the same ends, 14 long, with the owner's two
+// p-curve reps and one on the knife.
+TEST(ConfusedCurves, EdgeRepLyingOnAKnife) {
+  BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+  KROhkEdgeRep* owner = LowerEdgeAlongX(run);
+  ASSERT_NE(owner, nullptr);
+  KROSurface* plane = run.context.GetFactory()->CreatePlane(KROMathPoint(0, -2, -2), KROMathVector(0, 1, 1));
+  KROOffSurAtt* att = new KROOffSurAtt(&run.context, plane);
+  KROhkSurfRep* rep = new KROhkSurfRep(&run.context, att, plane);
+  att->AppendSurfRep(rep, 0.0);
+  rep->SetStatus(KROhkSurfRep::Final);
+  rep->ExtendUVBox(KROSurLimits(-100, 100, -100, 100, plane));
+  KROhkCollVertGenData data(&run.context);
+  data.SetOffSurObj(att, rep);
+  data.SetECrvRep(owner->GetECrvRep());
+  KROhkCollVertGen generator(&run.context, &data);
+  generator.GenerateCollisionVReps();
+  KROhkEdgeRepBreak* cut = owner->GetBreak();
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(cut->GetNbConfCrvs(), 1);
+  EXPECT_EQ(cut->GetConfCrv(0).surf, plane);
+  KROhkCollVertGen::SortAllBreakPoecs(&run.context);
+  KROhkCollVertGen::CreateMissingTptAndVReps(&run.context);
+  ASSERT_EQ(cut->GetNbConfCrvs(), 1);
+  EXPECT_EQ(cut->HasNothingToCut(), 0);
+  KROhkVertexRep* ends[2] = {owner->GetEndVRep(0), owner->GetEndVRep(1)};
+  EXPECT_EQ(KROhkCollVertGen::CutEReps(&run.context), 1);
+  EXPECT_EQ(owner->GetStatus(), KROhkBasicEdgeRep::Dead);
+  ASSERT_EQ(cut->GetSegments().size(), 1u);
+  KROhkEdgeRep* seg = cut->GetSegments()[0];
+  EXPECT_EQ(seg->GetStatus(), KROhkBasicEdgeRep::Final);
+  EXPECT_EQ(seg->GetEdgeCurve(), cut->GetConfCrv(0).curve);
+  EXPECT_TRUE((seg->GetEndVRep(0) == ends[0] && seg->GetEndVRep(1) == ends[1]) ||
+              (seg->GetEndVRep(0) == ends[1] && seg->GetEndVRep(1) == ends[0]));
+  EXPECT_NEAR(LengthOf(seg), 14.0, 1e-6 * 14);
+  EXPECT_EQ(seg->GetNbPCReps(), 3);
+  int onKnife = 0;
+  for (KROhkPCurveRep* pc = seg->GetFirstPCRep(); pc; pc = pc->GetNextInERep())
+    if (pc->GetPCurve()->GetSurface() == plane) ++onKnife;
+  EXPECT_EQ(onKnife, 1);
+  EXPECT_NO_THROW(seg->CheckValid(1));
+}
+
+// ---------------------------------------------------------- late collisions
+
+// The box +2's edge rep E at y = z = -2 and a second rep F on E's curve
+// and p-curve from E's end at x = -2 to a vertex rep at x = 3, assumed
+// confused on E's surface rep: F's far end lies on E, so E is cut there
+// into 5 and 9, and the piece of 5 and F (same ends, one p-curve) merge
+// into one final rep; the answer is 1. A couple sharing both ends cuts
+// nothing and answers 0.
+TEST(LateCollisions, ConfusedRepsCutAndMerged) {
+  BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+  KROhkEdgeRep* e = LowerEdgeAlongX(run);
+  ASSERT_NE(e, nullptr);
+  const int low = run.End(e, 0).GetX() < 0 ? 0 : 1;
+  KROhkVertexRep* v = BiPointRepAt(run, e, KROMathPoint(3, -2, -2));
+  KROhkPoint::NextInVRep(nullptr, v)->RecordAllOffSurParams(false);
+  KROEdgeCurve* curve = e->GetEdgeCurve();
+  KRODistanceMinPtCrv at(run.context.GetFactory(), KROMathPoint(3, -2, -2), curve);
+  at.Run();
+  KROPointOnEdgeCurve* mid = run.context.GetFactory()->CreatePointOnEdgeCurve(curve, at.GetParam(), curve);
+  KROhkVertexRep* ends[2] = {e->GetEndVRep(low), v};
+  KROPointOnEdgeCurve* poecs[2] = {e->GetEndPOEC(low), mid};
+  KROhkEdgeRep* f = new KROhkEdgeRep(&run.context, ends, curve, poecs, 1, e->GetInitERep(), 1, nullptr);
+  KROhkPCurveRep* onS = e->GetFirstPCRep();
+  KROhkSurfRep* s = onS->GetSurfRep();
+  ASSERT_NE(s, nullptr);
+  KROhkAccuPt* accu[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2; ++k)
+    for (int a = 0; a < s->GetNbAccuPts() && !accu[k]; ++a)
+      if (s->GetAccuPt(a) && s->GetAccuPt(a)->GetVRep() == ends[k]) accu[k] = s->GetAccuPt(a);
+  ASSERT_NE(accu[0], nullptr);
+  ASSERT_NE(accu[1], nullptr);
+  const int16_t orientation = curve->GetOrientation(onS->GetPCurve()) < 0 ? -1 : 1;
+  if (orientation < 0) std::swap(accu[0], accu[1]);
+  f->AppendPCurve(onS->GetPCurve(), orientation, 2, 2, s, accu, nullptr, 0, nullptr);
+  f->SetStatus(KROhkBasicEdgeRep::Final);
+
+  KROhkLateCollisions late(&run.context, nullptr);
+  late.AppendAssumedConfEReps(e, f, s);
+  ASSERT_EQ(late.GetNbEReps(), 1);
+  EXPECT_EQ(late.ProcessMergeableEReps(), 1);
+  EXPECT_EQ(e->GetStatus(), KROhkBasicEdgeRep::Dead);
+  ASSERT_NE(e->GetBreak(), nullptr);
+  ASSERT_EQ(e->GetBreak()->GetSegments().size(), 2u);
+  EXPECT_EQ(f->GetStatus(), KROhkBasicEdgeRep::Dead);
+  // The merged rep between e's low end and v, 5 long.
+  int merged = 0;
+  for (KROhkEdgeRep* r : run.FinalEdgeReps()) {
+    const bool between = (r->GetEndVRep(0) == ends[0] && r->GetEndVRep(1) == v) ||
+                          (r->GetEndVRep(1) == ends[0] && r->GetEndVRep(0) == v);
+    if (!between) continue;
+    ++merged;
+    EXPECT_NEAR(LengthOf(r), 5.0, 1e-6 * 5);
+  }
+  EXPECT_EQ(merged, 1);
+
+  KROhkLateCollisions same(&run.context, nullptr);
+  KROhkEdgeRep* g = nullptr;
+  for (KROhkEdgeRep* r : run.FinalEdgeReps())
+    if (r != e && r->GetEndVRep(0) && r->GetEndVRep(1)) g = r;
+  ASSERT_NE(g, nullptr);
+  same.AppendAssumedConfEReps(g, g, g->GetFirstPCRep()->GetSurfRep());
+  EXPECT_EQ(same.ProcessMergeableEReps(), 0);
+}
+
+// ---------------------------------------------------------- debug bodies
+
+namespace {
+// The names of the factory's bodies that start with the prefix.
+std::vector<std::string> BodiesNamed(KROGeoFactory* factory, const std::string& prefix) {
+  KROGeometryVector bodies;
+  factory->GetObjects(bodies, KROTypeBody);
+  std::vector<std::string> names;
+  for (KROGeometry* g : bodies) {
+    const char* name = static_cast<KROBody*>(g)->GetName();
+    if (name && std::string(name).rfind(prefix, 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+}  // namespace
+
+// The rebuild by segments of the box +2 with the wire display on and the
+// couple of surface reps 2 and 3 named by the debug options: one cloud
+// "CloudForBisurf_2_3", a vertex per init or exit point of that couple
+// (its two inits and two exits), each init's carrying its vertex-rep
+// record; no wire while its edge reps have no edge yet. With the display
+// off, no body at all; the edge reps are those of the box either way.
+TEST(X2SRebuild, DebugBodiesOfTheChosenCouple) {
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "not shown");
+    PilotOption plug("PlugWithInits", "1");
+    PilotOption first("SurfRepCoupleForDebug1", "2");
+    PilotOption second("SurfRepCoupleForDebug2", "3");
+    const int16_t wasShown = KRODebugThick::IsShowWire();
+    KRODebugThick::SetShowWire(shown ? 1 : 0);
+    BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
+    KRODebugThick::SetShowWire(wasShown);
+    EXPECT_EQ(run.error.number, 14);
+    ExpectEdgesOfBox(run, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32), 1e-9);
+    const std::vector<std::string> clouds = BodiesNamed(run.f.Get(), "CloudForBisurf_");
+    EXPECT_TRUE(BodiesNamed(run.f.Get(), "WireForBisurf_").empty());
+    if (!shown) {
+      EXPECT_TRUE(clouds.empty());
+      continue;
+    }
+    ASSERT_EQ(clouds.size(), 1u);
+    EXPECT_TRUE(clouds[0] == "CloudForBisurf_2_3" || clouds[0] == "CloudForBisurf_3_2") << clouds[0];
+    KROGeometryVector bodies;
+    run.f.Get()->GetObjects(bodies, KROTypeBody);
+    for (KROGeometry* g : bodies) {
+      KROBody* b = static_cast<KROBody*>(g);
+      if (!b->GetName() || clouds[0] != b->GetName()) continue;
+      EXPECT_EQ(b->GetNbDomains(), 4);
+    }
+  }
+}
+
+// ---------------------------------------------------------- box with a hole
+
+// The box 20 x 20 x 10 with a hole of radius 3 along z through its centre
+// is a valid solid of seven faces. Offset by +4 along the outward normal
+// (into the hole, past its axis), the hole's surface rep is Degener (the
+// only one), the degeneration's anomaly triggers collisions, so they are
+// required with SearchCollisions 0; the box's twelve edges are offset to
+// those of [-14, 14]^2 x [-4, 14], and the run stops where the face-rep
+// stage starts; by either rebuild (PlugWithInits 0 and 1).
+TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
+  {
+    FactoryScope f;
+    KROBody* body = kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0);
+    EXPECT_NO_THROW(body->Check());
+    EXPECT_EQ(kro_fixtures::FacesOf(body).size(), 7u);
+  }
+  for (const bool bySegments : {false, true}) {
+  SCOPED_TRACE(bySegments ? "by segments" : "by init edges");
+  std::unique_ptr<PilotOption> plug(bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
+  BoxRun run(false, [](const KROMathPoint&) { return 4.0; },
+             [](KROGeoFactory* g, const Placement&) { return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0); });
+  ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), bySegments ? 1 : 0);
+  EXPECT_EQ(run.error.number, 14);
+  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  ASSERT_EQ(run.context.GetPilot().GetSearchCollisions(), 0);
+  int degener = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::SRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e)) {
+    KROhkSurfRep* rep = static_cast<KROhkSurfRep*>(e);
+    if (rep->GetStatus() != KROhkSurfRep::Degener) continue;
+    ++degener;
+    ASSERT_NE(rep->GetOffSurAtt(), nullptr);
+    EXPECT_TRUE(rep->GetOffSurAtt()->GetInitSurface()->IsATypeOf(KROTypeCylinder));
+  }
+  EXPECT_EQ(degener, 1);
+  KROhkChainMaster* anomalies = run.context.GetChain(KROhkContext::Anomaly);
+  ASSERT_EQ(KROhkAlgoElt::GetNbElements(anomalies), 1);
+  KROhkAnomaly* anomaly = KROhkAnomaly::Cast(KROhkAlgoElt::Next(anomalies, nullptr));
+  ASSERT_NE(anomaly, nullptr);
+  EXPECT_EQ(anomaly->IsCollisionTrigger(), 1);
+  EXPECT_EQ(KROhkPilotCollisions(0).CollisionsRequired(&run.context), 1);
+  // The box's edges, each once.
+  const KROMathPoint lo(-14, -14, -4), hi(14, 14, 14);
+  int boxEdges = 0;
+  for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+    const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+    bool corners = true;
+    for (int k = 0; k < 3; ++k)
+      for (const KROMathPoint* p : {&a, &b})
+        corners = corners && (std::fabs(p->GetCoord(k) - lo.GetCoord(k)) < 1e-6 ||
+                              std::fabs(p->GetCoord(k) - hi.GetCoord(k)) < 1e-6);
+    if (!corners) continue;
+    ++boxEdges;
+    int along = 0;
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(a.GetCoord(k) - b.GetCoord(k)) > 1e-6) along = k;
+    EXPECT_NEAR(LengthOf(e), hi.GetCoord(along) - lo.GetCoord(along), 1e-6 * 28);
+  }
+  EXPECT_EQ(boxEdges, 12);
+  }
+}
+
+// ---------------------------------------------------------- homotopy rescues
+
+// The creased slab by +1 and -1 (all faces): at the crease's end where
+// its plane and saddle are tangent, the tri-point's homotopy finds no
+// intersection. With ActionIfHomFailure 1 the internal rescue makes sharp
+// bi-points around the stop, merged into a sharp tri-point: the origin's
+// image (0, -d, d) gets a final vertex rep and the run goes on to the
+// face-rep stage (14 edge reps). With 0 no rescue is built: nothing stands
+// there (12 edge reps), the run going on the same way.
+TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
+  for (const bool rescue : {true, false})
+    for (const double d : {1.0, -1.0}) {
+      SCOPED_TRACE(std::string(rescue ? "rescue " : "none ") + (d > 0 ? "+1" : "-1"));
+      PilotOption action("ActionIfHomFailure", rescue ? "1" : "0");
+      BoxRun run(false, [d](const KROMathPoint&) { return d; },
+                 [](KROGeoFactory* g, const Placement&) { return kro_fixtures::CreasedSlab(g); });
+      ASSERT_EQ(run.context.GetPilot().GetActionIfHomFailure(), rescue ? 1 : 0);
+      EXPECT_EQ(run.error.number, 14);
+      EXPECT_NE(run.log.find("BFTIER 302 "), std::string::npos) << run.log;
+      // The origin's image: moved by d along the faces' common normal
+      // (0, 0, 1) there and along the front face's (0, -1, 0).
+      const KROMathPoint image(0, -d, d);
+      int finals = 0, atImage = 0;
+      KROhkChainMaster* chain = run.context.GetChain(KROhkContext::VRep);
+      for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e;
+           e = KROhkAlgoElt::NextFromOldest(chain, e)) {
+        KROhkVertexRep* v = static_cast<KROhkVertexRep*>(e);
+        if (v->GetStatus() != 0 || !KROhkPoint::NextInVRep(nullptr, v)) continue;
+        ++finals;
+        if (v->GetBarycenter(true).DistanceTo(image) < 1e-6) ++atImage;
+      }
+      EXPECT_EQ(atImage, rescue ? 1 : 0);
+      EXPECT_EQ(finals, rescue ? 11 : 9);
+      EXPECT_EQ(run.FinalEdgeReps().size(), rescue ? 14u : 12u);
+    }
+}

@@ -291,8 +291,9 @@ TEST(CrvSurBiPointStops, JoiningCurves) {
 
 // The box corner's planes x = 10, y = 20, z = 30 moved out by 1, 2, 3,
 // the third plane held to x <= 10.5: the run stops on that open border
-// (HomStop, SpecifiedLimits). Under the flag its rescue extends the plane
-// (not built yet: KROTopOpIntError 14), unless the point is under
+// (HomStop, SpecifiedLimits). Under the flag its extrapolation rescue
+// needs the plane's offset at work to extend it; it is not, so the run
+// fails with KROTopOpIntError 20, unless the point is under
 // computation (Work, as the homologous tri-point of a sharp bi-point):
 // then it stays stopped. Without the flag nothing is rescued.
 TEST(TriPointStops, SharpStopOnAnOpenBorder) {
@@ -319,7 +320,9 @@ TEST(TriPointStops, SharpStopOnAnOpenBorder) {
     int16_t flag;
     const char* key;
   };
-  for (const Case& c : {Case{KROhkPoint::Initial, 1, "TopOpIntNotImplemented"}, Case{KROhkPoint::Work, 1, ""},
+  // The extrapolation rescue: the stopped surface's rep for the offset
+  // reached is not at work, so the extension it needs is error 20.
+  for (const Case& c : {Case{KROhkPoint::Initial, 1, "TopOpIntShellSurfaceExtrapolation"}, Case{KROhkPoint::Work, 1, ""},
                         Case{KROhkPoint::Initial, 0, ""}}) {
     SCOPED_TRACE(testing::Message() << "status " << c.status << " flag " << c.flag);
     KROSharpTriPoint* point = new KROSharpTriPoint(&run.context, nullptr, nullptr, s, p, targets);
@@ -343,7 +346,7 @@ TEST(TriPointStops, SharpStopOnAnOpenBorder) {
     if (c.status == KROhkPoint::Work) {
       EXPECT_EQ(point->CreateRescue(sides), nullptr);
     } else {
-      EXPECT_EQ(CatchError([&] { delete point->CreateRescue(sides); }).key, "TopOpIntNotImplemented");
+      EXPECT_EQ(CatchError([&] { delete point->CreateRescue(sides); }).key, "TopOpIntShellSurfaceExtrapolation");
     }
     for (const std::vector<int16_t>& bad : {std::vector<int16_t>{0, 0, 0}, std::vector<int16_t>{1, 0, side}})
       EXPECT_EQ(CatchError([&] { point->CreateRescue(bad.data()); }).key, "TopOpIntShell");
@@ -428,7 +431,7 @@ TEST(TriPointStops, SharpBiPointStoppedOnAnOpenBorder) {
   KROSharpTriPoint* alone = new KROSharpTriPoint(&run.context, nullptr, nullptr, three, q, t3);
   alone->SetStatus(KROhkPoint::Initial);
   CapturedStreams quiet2;
-  EXPECT_EQ(CatchError([&] { alone->Run(1); }).key, "TopOpIntNotImplemented");
+  EXPECT_EQ(CatchError([&] { alone->Run(1); }).key, "TopOpIntShellSurfaceExtrapolation");
 }
 
 // A curve/surface tri-point whose edge curve already lies on surface 2 (a

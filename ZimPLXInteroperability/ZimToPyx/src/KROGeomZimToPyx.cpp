@@ -77,6 +77,13 @@ std::vector<KROGeometry*> KROGeomZimToPyx::TransfertSurface(int& element, long& 
       *cutParamsV = s->GetRthNodalCutV();
     }
     orientation = s->GetOrientation();
+  } else if (dynamic_cast<KROZimToPyxPlane*>(t)) {
+    // A plane is one patch, without nodal cuts.
+    results = t->GetResults();
+    nbU = nbV = 1;
+    if (cutIndicesU && cutIndicesV) cutIndicesU->clear(), cutIndicesV->clear();
+    if (cutParamsU && cutParamsV) cutParamsU->clear(), cutParamsV->clear();
+    orientation = t->GetOrientation();
   }
   if (results.empty()) Raise(KROInteropNoResultForSurface, __FILE__, __LINE__);
   return results;

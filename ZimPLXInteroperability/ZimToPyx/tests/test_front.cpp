@@ -10,6 +10,8 @@
 #include "KROInteropErrors.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
+#include "KROMathVector.h"
+#include "KROSurface.h"
 #include "NOVRAModel.h"
 #include "TranslatorFixture.h"
 
@@ -107,4 +109,33 @@ TEST_F(FrontTest, AClosedModelIsRefused) {
   NOVRAModel* kept = closed;
   NOVRAModel::Close(closed);
   EXPECT_EQ(InternalErrorOf([&] { KROGeomZimToPyx front(kept, factory); }), static_cast<int>(KROInteropMiscError));
+}
+
+// A plane (a face's support) is a surface of one patch, its normal kept.
+TEST_F(FrontTest, APlaneIsASurfaceOfOnePatch) {
+  const double origin[3] = {1, 2, 3}, first[3] = {0, 0, 1}, second[3] = {0, 1, 0};
+  int32_t plane = 0, err = 0;
+  ASSERT_EQ(gcwpln(model, origin, first, second, plane, err), 0);
+  KROGeomZimToPyx front(model, factory);
+  long nbU = 0, nbV = 0;
+  int orientation = 0, element = plane;
+  std::vector<int> cutsU{7}, cutsV{8};
+  const std::vector<KROGeometry*> made = front.TransfertSurface(element, nbU, nbV, cutsU, cutsV, orientation);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(nbU, 1);
+  EXPECT_EQ(nbV, 1);
+  EXPECT_EQ(orientation, 1);
+  EXPECT_TRUE(cutsU.empty());
+  EXPECT_TRUE(cutsV.empty());
+  auto* surface = dynamic_cast<KROSurface*>(made[0]);
+  ASSERT_NE(surface, nullptr);
+  // Its normal is the older plane's: first axis x second axis, -x here.
+  KROMathPoint p;
+  KROMathVector du, dv;
+  surface->Evaluate(0.0, 0.0, &p, &du, &dv);
+  const KROMathVector n = du ^ dv;
+  EXPECT_LT(n.GetX(), 0);
+  EXPECT_EQ(n.GetY(), 0);
+  EXPECT_EQ(n.GetZ(), 0);
+  EXPECT_EQ(front.TransfertSurface(element, nbU, nbV, orientation), made);
 }

@@ -22,6 +22,7 @@
 #include "KROPointOnCurve.h"
 #include "KROProjectionOperators.h"
 #include "KROSphere.h"
+#include "KROTorus.h"
 
 namespace {
 
@@ -37,6 +38,30 @@ TEST_F(DistanceTest, PointToSphereReachesThePole) {
   op->SetPoint(KROMathPoint(1, 2, 2));
   op->Run();
   EXPECT_NEAR(op->GetDistance(1), 2.0, 1e-9);
+}
+
+// Points with a continuum of nearest places: the centre of a sphere (every
+// point), a point on a torus's axis (a whole parallel of its tube). The
+// subdivision cannot drop a piece until its pieces are flatter than the
+// tolerance; its work is bounded, and what it answers is a nearest place.
+TEST_F(DistanceTest, PointsWithAContinuumOfNearestPlaces) {
+  struct Case {
+    KROSurface* surface;
+    KROMathPoint point;
+    double distance;
+  };
+  const double R = 40.0, r = 12.0, h = 9.0;
+  const Case cases[] = {
+      {f->CreateSphere(KROMathPoint(1, 2, 3), R), KROMathPoint(1, 2, 3), R},
+      {f->CreateTorus(KROMathAxis(), R, 0.0, 2.0 * KROPI, r, 0.0, 2.0 * KROPI), KROMathPoint(0, 0, h),
+       std::sqrt(R * R + h * h) - r},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<KRODistanceMinPtSur> op(CreateDistanceMin(f, c.point, c.surface, 0));
+    ASSERT_EQ(op->GetNumberOfSolutions(), 1);
+    EXPECT_NEAR(op->GetDistance(1), c.distance, 1e-6);
+    EXPECT_NEAR(c.surface->EvalPoint(op->GetParam()).DistanceTo(c.point), c.distance, 1e-6);
+  }
 }
 
 TEST_F(DistanceTest, SegmentsThreeApart) {

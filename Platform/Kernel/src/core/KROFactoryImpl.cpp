@@ -18,6 +18,7 @@
 #include "KROMetaClass.h"
 #include "KROObjectArgument.h"
 #include "KROPLXFormol.h"
+#include "KROPointerTable.h"
 
 namespace kro_kernel {
 
@@ -441,11 +442,10 @@ KROGeoFactory* FactoryInterface(FactoryImpl* f) { return f; }
 
 namespace {
 
-// Addresses seen, by open addressing in one flat table: no allocation per
-// object (the table doubles when half full).
+// Addresses seen, in one flat table (KROPointerTable); null kept apart.
 class SeenAddresses {
  public:
-  SeenAddresses() : _keys(256, nullptr) {}
+  SeenAddresses() { _seen.Reserve(128); }
   // True when the address was not seen yet.
   bool Insert(const void* p) {
     if (!p) {
@@ -453,33 +453,12 @@ class SeenAddresses {
       _null = true;
       return first;
     }
-    if (2 * (_used + 1) > _keys.size()) Grow();
-    const void*& slot = _keys[Slot(p)];
-    if (slot) return false;
-    slot = p;
-    ++_used;
-    return true;
+    return _seen.Insert(p);
   }
 
  private:
-  size_t Slot(const void* p) const {
-    const size_t mask = _keys.size() - 1;
-    size_t h = reinterpret_cast<uintptr_t>(p);
-    h ^= h >> 17;
-    h *= static_cast<size_t>(0x9E3779B97F4A7C15ull);
-    h ^= h >> 29;
-    for (size_t i = h & mask;; i = (i + 1) & mask)
-      if (_keys[i] == p || !_keys[i]) return i;
-  }
-  void Grow() {
-    std::vector<const void*> keys(2 * _keys.size(), nullptr);
-    keys.swap(_keys);
-    for (const void* k : keys)
-      if (k) _keys[Slot(k)] = k;
-  }
-  std::vector<const void*> _keys;
-  size_t _used = 0;
-  bool _null = false;  // the empty slot's marker is kept apart
+  KROPointerTable<char> _seen;
+  bool _null = false;
 };
 
 }  // namespace

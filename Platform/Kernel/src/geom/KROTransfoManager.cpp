@@ -13,6 +13,7 @@
 #include "KROGeomImpl.h"
 #include "KROKernelErrors.h"
 #include "KROObjectArgument.h"
+#include "KROPointerTable.h"
 #include "KROPCurve.h"
 #include "KROScopeExit.h"
 #include "KROSurface.h"
@@ -62,79 +63,36 @@ class ShortList {
   size_t _n = 0;
 };
 
-// Images by open addressing in one flat table: no allocation per object
-// (the table doubles when half full). Images are never taken out one by one.
+// Images in one flat table (KROPointerTable): no allocation per object.
+// Images are never taken out one by one.
 class FlatImages {
  public:
-  bool Empty() const { return _used == 0; }
-  void Reserve(size_t expected) {
-    while (2 * expected > _keys.size()) Grow();
-  }
-  void Put(const KROGeometry* object, KROGeometry* image) {
-    if (2 * (_used + 1) > _keys.size()) Grow();
-    const size_t i = Slot(object);
-    if (!_keys[i]) {
-      _keys[i] = object;
-      ++_used;
-    }
-    _values[i] = image;
-  }
+  bool Empty() const { return _table.Empty(); }
+  void Reserve(size_t expected) { _table.Reserve(expected); }
+  void Put(const KROGeometry* object, KROGeometry* image) { _table.Get(object) = image; }
   KROGeometry* Find(const KROGeometry* object) const {
-    if (_used == 0) return nullptr;
-    const size_t i = Slot(object);
-    return _keys[i] ? _values[i] : nullptr;
+    KROGeometry* const* image = _table.Find(object);
+    return image ? *image : nullptr;
   }
   template <class F>
   void ForEach(F&& f) const {
-    for (size_t i = 0; i < _keys.size(); ++i)
-      if (_keys[i]) f(_keys[i], _values[i]);
+    _table.ForEach([&](const void* object, KROGeometry* image) { f(static_cast<const KROGeometry*>(object), image); });
   }
-  void Clear() {
-    _keys.clear();
-    _values.clear();
-    _used = 0;
-  }
+  void Clear() { _table.Clear(); }
 
  private:
-  size_t Slot(const KROGeometry* object) const {
-    const size_t mask = _keys.size() - 1;
-    size_t h = reinterpret_cast<uintptr_t>(object);
-    h ^= h >> 17;
-    h *= static_cast<size_t>(0x9E3779B97F4A7C15ull);
-    h ^= h >> 29;
-    for (size_t i = h & mask;; i = (i + 1) & mask)
-      if (_keys[i] == object || !_keys[i]) return i;
-  }
-  void Grow() {
-    std::vector<const KROGeometry*> keys(_keys.empty() ? 64 : 2 * _keys.size(), nullptr);
-    std::vector<KROGeometry*> values(keys.size(), nullptr);
-    keys.swap(_keys);
-    values.swap(_values);
-    for (size_t k = 0; k < keys.size(); ++k)
-      if (keys[k]) {
-        const size_t i = Slot(keys[k]);
-        _keys[i] = keys[k];
-        _values[i] = values[k];
-      }
-  }
-  std::vector<const KROGeometry*> _keys;
-  std::vector<KROGeometry*> _values;
-  size_t _used = 0;
+  KROPointerTable<KROGeometry*> _table;
 };
 
-// A set of objects: the images' table, each object its own image.
+// A set of objects in one flat table.
 class FlatSet {
  public:
-  explicit FlatSet(size_t expected) { _images.Reserve(expected); }
+  explicit FlatSet(size_t expected) { _seen.Reserve(expected); }
   // True when the object was not in the set yet.
-  bool Insert(const KROGeometry* object) {
-    if (_images.Find(object)) return false;
-    _images.Put(object, const_cast<KROGeometry*>(object));
-    return true;
-  }
+  bool Insert(const KROGeometry* object) { return _seen.Insert(object); }
 
  private:
-  FlatImages _images;
+  KROPointerTable<char> _seen;
 };
 
 // Copies into one factory, keeping images; what it made can be undone.

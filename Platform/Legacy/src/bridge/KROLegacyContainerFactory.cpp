@@ -1,8 +1,9 @@
 // The geometry factory of an older container: a workspace element of an
 // older model answers KROGeoFactory. Its objects are the geometry of the
-// elements the workspace holds, by element number (the tag); a cartesian
-// point made through it is an older point of the workspace. Geometry of
-// other kinds, bodies and laws are not made in older containers.
+// elements the workspace holds, by element number (the tag); cartesian
+// points, lines, planes and NURBS curves and surfaces made through it are
+// older elements of the workspace. Geometry of other kinds, bodies and laws
+// are not made in older containers.
 #include <array>
 #include <cmath>
 #include <map>
@@ -20,7 +21,16 @@
 #include "KROLegacyRoutines.h"
 #include "KROLegacyStore.h"
 #include "KROLegacyTypes.h"
+#include "KROCrvLimits.h"
+#include "KROKnotVector.h"
+#include "KROLine.h"
+#include "KROMathDirection.h"
+#include "KROMathPlane.h"
 #include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KRONurbsCurve.h"
+#include "KRONurbsSurface.h"
+#include "KROPlane.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -120,16 +130,56 @@ class KROLegacyContainerFactory final : public KROGeoFactory {
     const auto it = _keys.find(key);
     return it == _keys.end() ? 0 : it->second;
   }
-  KROLine* CreateLine(const KROMathPoint&, const KROMathPoint&) override { Refuse("CreateLine"); }
-  KROLine* CreateLine(const KROMathPoint&, const KROMathVector&, const KROCrvLimits*) override { Refuse("CreateLine"); }
+  // A line element (2/1) of this container: origin, unit direction and its
+  // limits as the parameter range.
+  KROLine* CreateLine(const KROMathPoint& first, const KROMathPoint& second) override {
+    const KROMathVector d = second - first;
+    const double length = d.Norm();
+    if (!(length > 0) || !std::isfinite(length)) KRORaiseGeoObIn("GeoObInValue", "the line's points are one");
+    return Line(first, d, 0, length);
+  }
+  KROLine* CreateLine(const KROMathPoint& origin, const KROMathVector& direction,
+                      const KROCrvLimits* limits) override {
+    const double size = GetModelSize();
+    return limits ? Line(origin, direction, limits->GetLowValue(), limits->GetHighValue())
+                  : Line(origin, direction, -size, size);
+  }
   KROCircle* CreateCircle(double, const KROMathPlane&, double, double) override { Refuse("CreateCircle"); }
   KROCircle* CreateCircle(const KROMathAxis&, double, double, double) override { Refuse("CreateCircle"); }
   KROEllipse* CreateEllipse(double, double, const KROMathPlane&, double, double) override { Refuse("CreateEllipse"); }
-  KRONurbsCurve* CreateNurbsCurve(const KROKnotVector&, const std::vector<KROMathPoint>&, const std::vector<double>*) override { Refuse("CreateNurbsCurve"); }
-  KROPlane* CreatePlane(const KROMathPoint&, const KROMathPoint&, const KROMathPoint&) override { Refuse("CreatePlane"); }
-  KROPlane* CreatePlane(const KROMathPlane&) override { Refuse("CreatePlane"); }
-  KROPlane* CreatePlane(const KROMathPoint&, const KROMathVector&) override { Refuse("CreatePlane"); }
-  KROPlane* CreatePlane(const KROMathPoint&, const KROMathVector&, const KROMathVector&) override { Refuse("CreatePlane"); }
+  // A NURBS curve element (46/1) over the knot vector's whole range.
+  KRONurbsCurve* CreateNurbsCurve(const KROKnotVector& knots, const std::vector<KROMathPoint>& poles,
+                                  const std::vector<double>* weights) override {
+    const std::vector<double>& k = knots.GetKnots();
+    const std::vector<int>& m = knots.GetMultiplicities();
+    if (knots.IsPeriodic() || k.size() < 2 || m.size() != k.size() ||
+        static_cast<int>(poles.size()) != knots.GetNbControlPoints() || (weights && weights->size() != poles.size()))
+      KRORaiseGeoObIn("GeoObInValue", "the NURBS curve's knots, poles and weights do not match");
+    std::vector<double> xyz;
+    for (const KROMathPoint& p : poles) xyz.insert(xyz.end(), {p.GetX(), p.GetY(), p.GetZ()});
+    const int32_t element = MakeHere("CreateNurbsCurve", [&](NOVRAModel* model, int32_t& e, int32_t& error) {
+      return KROLegacyMakeNurbsCurve(model, knots.GetDegree(), static_cast<int32_t>(poles.size()), xyz.data(),
+                                     weights ? weights->data() : nullptr, static_cast<int32_t>(k.size()), k.data(),
+                                     m.data(), k.front(), k.back(), e, error);
+    });
+    return As<KRONurbsCurve>(element);
+  }
+  // A plane element (4/1): the mathematical plane's origin and its two
+  // unit directions.
+  KROPlane* CreatePlane(const KROMathPoint& p1, const KROMathPoint& p2, const KROMathPoint& p3) override {
+    return Plane(p1, p2 - p1, p3 - p1);
+  }
+  KROPlane* CreatePlane(const KROMathPlane& plane) override {
+    return Plane(plane.GetOrigin(), plane.GetFirstDirection(), plane.GetSecondDirection());
+  }
+  KROPlane* CreatePlane(const KROMathPoint& origin, const KROMathVector& normal) override {
+    if (!(normal.Norm() > 0) || !std::isfinite(normal.Norm())) KRORaiseGeoObIn("GeoObInValue", "null normal");
+    const KROMathPlane plane(origin, normal);
+    return Plane(plane.GetOrigin(), plane.GetFirstDirection(), plane.GetSecondDirection());
+  }
+  KROPlane* CreatePlane(const KROMathPoint& origin, const KROMathVector& first, const KROMathVector& second) override {
+    return Plane(origin, first, second);
+  }
   KROCylinder* CreateCylinder(const KROMathAxis&, double, double, double, double, double) override { Refuse("CreateCylinder"); }
   KROCone* CreateCone(const KROMathAxis&, double, double, double, double, double, double) override { Refuse("CreateCone"); }
   KROSphere* CreateSphere(const KROMathAxis&, double, double, double, double, double) override { Refuse("CreateSphere"); }
@@ -137,7 +187,36 @@ class KROLegacyContainerFactory final : public KROGeoFactory {
   KROTorus* CreateTorus(const KROMathAxis&, double, double, double, double, double, double) override { Refuse("CreateTorus"); }
   KRORevolutionSurface* CreateRevolutionSurface(KROCurve*, const KROMathPoint&, const KROMathVector&, double, double) override { Refuse("CreateRevolutionSurface"); }
   KROTabulatedCylinder* CreateTabulatedCylinder(KROCurve*, const KROMathVector&, double, double) override { Refuse("CreateTabulatedCylinder"); }
-  KRONurbsSurface* CreateNurbsSurface(const KROKnotVector&, const KROKnotVector&, const std::vector<KROMathPoint>&, const std::vector<double>*) override { Refuse("CreateNurbsSurface"); }
+  // A NURBS surface element (47/1) over the knot vectors' whole ranges;
+  // the poles in rows of constant u, as the factories take them.
+  KRONurbsSurface* CreateNurbsSurface(const KROKnotVector& uKnots, const KROKnotVector& vKnots,
+                                      const std::vector<KROMathPoint>& poles,
+                                      const std::vector<double>* weights) override {
+    const std::vector<double>&ku = uKnots.GetKnots(), &kv = vKnots.GetKnots();
+    const std::vector<int>&mu = uKnots.GetMultiplicities(), &mv = vKnots.GetMultiplicities();
+    const int nu = uKnots.GetNbControlPoints(), nv = vKnots.GetNbControlPoints();
+    if (uKnots.IsPeriodic() || vKnots.IsPeriodic() || ku.size() < 2 || kv.size() < 2 || mu.size() != ku.size() ||
+        mv.size() != kv.size() || nu < 1 || nv < 1 ||
+        poles.size() != static_cast<size_t>(nu) * static_cast<size_t>(nv) ||
+        (weights && weights->size() != poles.size()))
+      KRORaiseGeoObIn("GeoObInValue", "the NURBS surface's knots, poles and weights do not match");
+    // The store's order: U index inner.
+    std::vector<double> xyz, w;
+    for (int j = 0; j < nv; ++j)
+      for (int i = 0; i < nu; ++i) {
+        const size_t at = static_cast<size_t>(i) * static_cast<size_t>(nv) + static_cast<size_t>(j);
+        xyz.insert(xyz.end(), {poles[at].GetX(), poles[at].GetY(), poles[at].GetZ()});
+        if (weights) w.push_back((*weights)[at]);
+      }
+    const double limits[4] = {ku.front(), ku.back(), kv.front(), kv.back()};
+    const int32_t element = MakeHere("CreateNurbsSurface", [&](NOVRAModel* model, int32_t& e, int32_t& error) {
+      return KROLegacyMakeNurbsSurface(model, uKnots.GetDegree(), vKnots.GetDegree(), nu, nv, xyz.data(),
+                                       weights ? w.data() : nullptr, static_cast<int32_t>(ku.size()), ku.data(),
+                                       mu.data(), static_cast<int32_t>(kv.size()), kv.data(), mv.data(), limits, e,
+                                       error);
+    });
+    return As<KRONurbsSurface>(element);
+  }
   KROBezierSurface* CreateBezierSurface(int, int, const std::vector<KROMathPoint>&, const std::vector<double>*) override { Refuse("CreateBezierSurface"); }
   KROOffsetSurface* CreateOffsetSurface(KROSurface*, double, const KROSurLimits*) override { Refuse("CreateOffsetSurface"); }
   KROFilletSurface* CreateFilletSurface(const KROKnotVector&, const KROKnotVector&, const std::vector<KROMathPoint>&, const std::vector<double>*, KROSurface*, double, KROSurface*, double, int, const KROFilletTracks*) override { Refuse("CreateFilletSurface"); }
@@ -187,6 +266,56 @@ class KROLegacyContainerFactory final : public KROGeoFactory {
     return m;
   }
   [[noreturn]] static void Refuse(const char* operation) { KRORaiseGeoObInt("GeoObIntOlderContainer", operation); }
+  // An element made by make in this container (the model's current
+  // container restored); data the store refuses raise GeoObInValue, nothing
+  // made.
+  template <class Make>
+  int32_t MakeHere(const char* operation, Make make) {
+    NOVRAModel* model = Model();
+    const int32_t former = model->GetCurrentWorkspace();
+    NOVRAEntity* here = model->EntityFromJele(_element);
+    if (!here || model->ChangeWsp(here) != 0) Refuse(operation);
+    int32_t element = 0, error = 0;
+    const int32_t word = make(model, element, error);
+    model->ChangeWsp(model->EntityFromJele(former));
+    if (word != 0 || error != 0 || element == 0) KRORaiseGeoObIn("GeoObInValue", operation);
+    return element;
+  }
+  // The view of a made element under I.
+  template <class I>
+  I* As(int32_t element) const {
+    KROGeometry* made = Hand(element);
+    I* answer = made ? dynamic_cast<I*>(made) : nullptr;
+    if (!answer) Refuse("view");
+    return answer;
+  }
+  KROLine* Line(const KROMathPoint& origin, const KROMathVector& direction, double low, double high) {
+    const double length = direction.Norm();
+    if (!(length > 0) || !std::isfinite(length) || !(low < high))
+      KRORaiseGeoObIn("GeoObInValue", "null direction or empty limits");
+    const double record[8] = {low,           high,          direction.GetX() / length, direction.GetY() / length,
+                              direction.GetZ() / length, origin.GetX(), origin.GetY(), origin.GetZ()};
+    const int32_t element = MakeHere("CreateLine", [&](NOVRAModel* model, int32_t& e, int32_t& error) {
+      return giwln(model, record, e, error);
+    });
+    return As<KROLine>(element);
+  }
+  KROPlane* Plane(const KROMathPoint& origin, const KROMathVector& first, const KROMathVector& second) {
+    const KROMathVector normal = first ^ second;
+    const double size = normal.Norm();
+    if (!(size > 0) || !std::isfinite(size) || !std::isfinite(origin.GetX() + origin.GetY() + origin.GetZ()))
+      KRORaiseGeoObIn("GeoObInValue", "the plane's directions are parallel");
+    const KROMathPlane plane(origin, first, second);
+    const KROMathPoint& o = plane.GetOrigin();
+    const KROMathDirection& a = plane.GetFirstDirection();
+    const KROMathDirection& b = plane.GetSecondDirection();
+    const double p[3] = {o.GetX(), o.GetY(), o.GetZ()}, u[3] = {a.GetX(), a.GetY(), a.GetZ()},
+                 v[3] = {b.GetX(), b.GetY(), b.GetZ()};
+    const int32_t element = MakeHere("CreatePlane", [&](NOVRAModel* model, int32_t& e, int32_t& error) {
+      return gcwpln(model, p, u, v, e, error);
+    });
+    return As<KROPlane>(element);
+  }
   std::array<double, 5> Tolerances() const {
     std::array<double, 5> t{};
     int32_t error = 0;

@@ -6,6 +6,7 @@
 
 #include "KROLegacyBridge.h"
 #include "KROLegacyRoutines.h"
+#include "KROLegacyStore.h"
 #include "KROLegacyTypes.h"
 #include "KROMetaClass.h"
 #include "NOVRAModel.h"
@@ -31,15 +32,33 @@ std::unordered_map<std::pair<int32_t, int32_t>, ElementObject*, PairHash>& Objec
   return objects;
 }
 
+// The bases of the element classes: every older element is of late type
+// "KROElement", and a workspace or a set also of late type "KROContainer",
+// so what is registered for those late types answers every element (or
+// container element) that its own late type does not.
+const KROMetaClass* ElementBase() {
+  static const KROMetaClass* meta = fct_RetrieveMetaObject("KROLegacyElement", KROMetaKindClass,
+                                                           KROImplementationNOVRA::MetaObject(), "KROElement",
+                                                           "LegacyBridge");
+  return meta;
+}
+
+const KROMetaClass* ContainerBase() {
+  static const KROMetaClass* meta =
+      fct_RetrieveMetaObject("KROLegacyContainerElement", KROMetaKindClass, ElementBase(), "KROContainer",
+                             "LegacyBridge");
+  return meta;
+}
+
 // The class of the objects of one late type: its metaobject carries the
-// late type, its base is KROImplementationNOVRA's.
-const KROMetaClass* ClassOfLateType(const std::string& lateType) {
+// late type, its base is one of the above.
+const KROMetaClass* ClassOfLateType(const std::string& lateType, bool container) {
   static std::unordered_map<std::string, const KROMetaClass*> classes;
   auto found = classes.find(lateType);
   if (found != classes.end()) return found->second;
   const std::string name = "KROLegacyElement" + lateType;
   const KROMetaClass* meta = fct_RetrieveMetaObject(name.c_str(), KROMetaKindClass,
-                                                    KROImplementationNOVRA::MetaObject(), lateType.c_str(),
+                                                    container ? ContainerBase() : ElementBase(), lateType.c_str(),
                                                     "LegacyBridge");
   classes.emplace(lateType, meta);
   return meta;
@@ -89,7 +108,9 @@ KROImplementationNOVRA* KROLegacyBindElement(NOVRAModel* model, int32_t element)
   std::string lateType;
   int32_t error = 0;
   if (KROLegacyLateType(model, element, lateType, error) != 0 || lateType.empty()) return nullptr;
-  return new ElementObject(number, element, ClassOfLateType(lateType));
+  const kro_legacy::Element* e = kro_legacy::FindElement(model, element, error);
+  const bool container = e && (e->type == KROLegacyWorkspace || e->type == KROLegacySet);
+  return new ElementObject(number, element, ClassOfLateType(lateType, container));
 }
 
 KROImplementationNOVRA* NOVRAEntity::GetPlug() const { return KROLegacyBindElement(model_, element_); }

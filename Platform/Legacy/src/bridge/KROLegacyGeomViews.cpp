@@ -1,6 +1,7 @@
 // Newer views of older geometry: points as KROPoint, 3D curves as
-// KROCurve, supports (planes, type-5 surfaces, NURBS surfaces) as
-// KROSurface (planes as KROPlane too) and face uses of edges as KROPCurve
+// KROCurve (lines as KROLine, NURBS curves as KRONurbsCurve too), supports
+// (planes, type-5 surfaces, NURBS surfaces) as KROSurface (planes as
+// KROPlane, NURBS surfaces as KRONurbsSurface too) and face uses of edges as KROPCurve
 // on their support's view. The views keep the older
 // parameterisation and read the model at each call; they change nothing
 // (setting limits is refused).
@@ -28,6 +29,9 @@
 #include "KROMathTransformation.h"
 #include "KROMathTransformation1D.h"
 #include "KROMathVector2D.h"
+#include "KROLine.h"
+#include "KRONurbsCurve.h"
+#include "KRONurbsSurface.h"
 #include "KROPCurve.h"
 #include "KROPlane.h"
 #include "KROPoint.h"
@@ -217,6 +221,61 @@ class KROLegacySurfaceView final : public SurfaceView<KROSurface> {
   static KROBaseUnknown* CreateItself() { return static_cast<KROSurface*>(new KROLegacySurfaceView); }
 };
 
+// A NURBS surface (47/1): degree U, degree V, nU, nV, kU, kV, rational,
+// u0, u1, v0, v1, poles (3 nU nV, U index inner), weights (nU nV), U knots,
+// U multiplicities, V knots, V multiplicities. Its poles are not changed
+// through the view.
+class KROLegacyNurbsSurfaceView final : public SurfaceView<KRONurbsSurface> {
+  KRO_DECLARE_CLASS(KROLegacyNurbsSurfaceView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KRONurbsSurface*>(new KROLegacyNurbsSurfaceView); }
+  KROKnotVector GetUKnotVector() const override {
+    const std::vector<double> r = Nurbs();
+    return Knots(r, 0, Offset(r), static_cast<size_t>(r[4]));
+  }
+  KROKnotVector GetVKnotVector() const override {
+    const std::vector<double> r = Nurbs();
+    return Knots(r, 1, Offset(r) + 2 * static_cast<size_t>(r[4]), static_cast<size_t>(r[5]));
+  }
+  int GetUDegree() const override { return static_cast<int>(Nurbs()[0]); }
+  int GetVDegree() const override { return static_cast<int>(Nurbs()[1]); }
+  int IsRational() const override { return Nurbs()[6] != 0 ? 1 : 0; }
+  int GetNbUPoles() const override { return static_cast<int>(Nurbs()[2]); }
+  int GetNbVPoles() const override { return static_cast<int>(Nurbs()[3]); }
+  KROMathPoint GetPole(int i, int j) const override {
+    const std::vector<double> r = Nurbs();
+    const size_t at = 11 + 3 * Index(r, i, j);
+    return KROMathPoint(r[at], r[at + 1], r[at + 2]);
+  }
+  double GetWeight(int i, int j) const override {
+    const std::vector<double> r = Nurbs();
+    return r[11 + 3 * Poles(r) + Index(r, i, j)];
+  }
+  void SetPole(int, int, const KROMathPoint&) override { KRORaiseGeoObIn("GeoObInReadOnly"); }
+
+ private:
+  static size_t Poles(const std::vector<double>& r) { return static_cast<size_t>(r[2]) * static_cast<size_t>(r[3]); }
+  static size_t Offset(const std::vector<double>& r) { return 11 + 4 * Poles(r); }
+  static KROKnotVector Knots(const std::vector<double>& r, size_t degree, size_t at, size_t count) {
+    std::vector<double> knots(r.begin() + static_cast<long>(at), r.begin() + static_cast<long>(at + count));
+    std::vector<int> mults;
+    for (size_t i = 0; i < count; ++i) mults.push_back(static_cast<int>(r[at + count + i]));
+    return KROKnotVector(static_cast<int>(r[degree]), 0, knots, mults);
+  }
+  std::vector<double> Nurbs() const {
+    int32_t type = 0, error = 0;
+    std::vector<double> r;
+    if (girmat(Model(), _element, type, r, error) != 0 || error != 0) Refuse(error ? error : KROLegacyErrRecordSize);
+    if (r.size() < 11 || r.size() != Offset(r) + 2 * static_cast<size_t>(r[4]) + 2 * static_cast<size_t>(r[5]))
+      Refuse(KROLegacyErrRecordSize);
+    return r;
+  }
+  size_t Index(const std::vector<double>& r, int i, int j) const {
+    if (i < 1 || j < 1 || i > static_cast<int>(r[2]) || j > static_cast<int>(r[3])) KRORaiseGeoObIn("GeoObInIndex");
+    return static_cast<size_t>(j - 1) * static_cast<size_t>(r[2]) + static_cast<size_t>(i - 1);
+  }
+};
+
 // A plane: its older parameters along the record's two directions from its
 // origin (not unit lengths unless the record's directions are).
 class KROLegacyPlaneView final : public SurfaceView<KROPlane> {
@@ -321,11 +380,12 @@ class KROLegacyPCurveView final : public GeomView<KROPCurve> {
   mutable KROSurface* _surface = nullptr;  // counted
 };
 
+namespace {
+
 // A 3D curve over its own parameter range.
-class KROLegacyCurveView final : public GeomView<KROCurve> {
-  KRO_DECLARE_CLASS(KROLegacyCurveView)
+template <class Itf>
+class CurveView : public GeomView<Itf> {
  public:
-  static KROBaseUnknown* CreateItself() { return static_cast<KROCurve*>(new KROLegacyCurveView); }
   int32_t GetTypeCode() const override { return KROTypeCurve; }
   void GetLimits(KROCrvLimits& limits) const override { GetMaxLimits(limits); }
   void SetLimits(const KROCrvLimits&) override { KRORaiseGeoObIn("GeoObInLimits"); }
@@ -338,7 +398,7 @@ class KROLegacyCurveView final : public GeomView<KROCurve> {
   // curves' views.
   void Evaluate(double t, KROMathPoint* point, KROMathVector* d1 = nullptr, KROMathVector* d2 = nullptr,
                 KROMathVector* d3 = nullptr) const override {
-    if (d2 || d3) Refuse(KROLegacyErrArgument);
+    if (d2 || d3) this->Refuse(KROLegacyErrArgument);
     double p[3], d[3];
     Read(t, p, d, nullptr);
     if (point) *point = KROMathPoint(p[0], p[1], p[2]);
@@ -352,23 +412,108 @@ class KROLegacyCurveView final : public GeomView<KROCurve> {
     Read(range[1], b, nullptr, nullptr);
     double t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
     int32_t error = 0;
-    girtol(Model(), t1, t2, t3, t4, t5, error);
+    girtol(this->Model(), t1, t2, t3, t4, t5, error);
     return (KROMathPoint(b[0], b[1], b[2]) - KROMathPoint(a[0], a[1], a[2])).Norm() <= t1 ? 1 : 0;
   }
   int IsPeriodic() const override { return 0; }
   double GetPeriod() const override { return 0; }
-  void GetBoundingBox(KROMathBox& box, const KROCrvLimits* = nullptr) const override { ElementBox(box); }
+  void GetBoundingBox(KROMathBox& box, const KROCrvLimits* = nullptr) const override { this->ElementBox(box); }
   // No projection onto an older curve through its view.
   int GetParamOfPoint(const KROMathPoint&, KROCrvParam&, const KROCrvLimits* = nullptr,
                       double* = nullptr) const override {
     return 0;
   }
 
- private:
+ protected:
   void Read(double t, double point[3], double derivative[3], double range[2]) const {
     int32_t error = 0;
-    if (KROLegacyCurveEval(Model(), _element, t, point, derivative, range, error) != 0 || error != 0)
-      Refuse(error ? error : KROLegacyErrWrongType);
+    if (KROLegacyCurveEval(this->Model(), this->_element, t, point, derivative, range, error) != 0 || error != 0)
+      this->Refuse(error ? error : KROLegacyErrWrongType);
+  }
+  // The element's record.
+  std::vector<double> Record() const {
+    int32_t type = 0, error = 0;
+    std::vector<double> record;
+    if (girmat(this->Model(), this->_element, type, record, error) != 0 || error != 0)
+      this->Refuse(error ? error : KROLegacyErrRecordSize);
+    return record;
+  }
+};
+
+// A NURBS record's knot vector: degree, distinct knots and multiplicities
+// read at the offsets given.
+KROKnotVector KnotsOf(const std::vector<double>& r, size_t degree, size_t at, size_t count) {
+  std::vector<double> knots(r.begin() + static_cast<long>(at), r.begin() + static_cast<long>(at + count));
+  std::vector<int> mults;
+  for (size_t i = 0; i < count; ++i) mults.push_back(static_cast<int>(r[at + count + i]));
+  return KROKnotVector(static_cast<int>(r[degree]), 0, knots, mults);
+}
+
+}  // namespace
+
+class KROLegacyCurveView final : public CurveView<KROCurve> {
+  KRO_DECLARE_CLASS(KROLegacyCurveView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROCurve*>(new KROLegacyCurveView); }
+};
+
+// A line: origin and direction from its record (t0, t1, direction,
+// origin); its parameter runs along the record's direction.
+class KROLegacyLineView final : public CurveView<KROLine> {
+  KRO_DECLARE_CLASS(KROLegacyLineView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROLine*>(new KROLegacyLineView); }
+  KROMathPoint GetOrigin() const override {
+    const std::vector<double> r = Line();
+    return KROMathPoint(r[5], r[6], r[7]);
+  }
+  KROMathDirection GetDirection() const override {
+    const std::vector<double> r = Line();
+    return KROMathDirection(r[2], r[3], r[4]);
+  }
+
+ private:
+  std::vector<double> Line() const {
+    std::vector<double> r = Record();
+    if (r.size() != 8) Refuse(KROLegacyErrRecordSize);
+    return r;
+  }
+};
+
+// A NURBS curve (46/1): degree, pole count n, knot count k, rational flag,
+// start, end, poles (3n), weights (n), distinct knots (k), multiplicities.
+class KROLegacyNurbsCurveView final : public CurveView<KRONurbsCurve> {
+  KRO_DECLARE_CLASS(KROLegacyNurbsCurveView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KRONurbsCurve*>(new KROLegacyNurbsCurveView); }
+  KROKnotVector GetKnotVector() const override {
+    const std::vector<double> r = Nurbs();
+    const size_t n = static_cast<size_t>(r[1]);
+    return KnotsOf(r, 0, 6 + 4 * n, static_cast<size_t>(r[2]));
+  }
+  int GetDegree() const override { return static_cast<int>(Nurbs()[0]); }
+  int IsRational() const override { return Nurbs()[3] != 0 ? 1 : 0; }
+  int GetNbPoles() const override { return static_cast<int>(Nurbs()[1]); }
+  KROMathPoint GetPole(int i) const override {
+    const std::vector<double> r = Nurbs();
+    const size_t at = 6 + 3 * static_cast<size_t>(Index(r, i));
+    return KROMathPoint(r[at], r[at + 1], r[at + 2]);
+  }
+  double GetWeight(int i) const override {
+    const std::vector<double> r = Nurbs();
+    return r[6 + 3 * static_cast<size_t>(r[1]) + static_cast<size_t>(Index(r, i))];
+  }
+
+ private:
+  std::vector<double> Nurbs() const {
+    std::vector<double> r = Record();
+    if (r.size() < 6 || r.size() != 6 + 4 * static_cast<size_t>(r[1]) + 2 * static_cast<size_t>(r[2]))
+      Refuse(KROLegacyErrRecordSize);
+    return r;
+  }
+  int Index(const std::vector<double>& r, int i) const {
+    if (i < 1 || i > static_cast<int>(r[1])) KRORaiseGeoObIn("GeoObInIndex");
+    return i - 1;
   }
 };
 
@@ -406,6 +551,10 @@ KRO_IMPLEMENT_CLASS_KIND(KROLegacyPointView, KROCartesianPoint, KROMetaKindExten
 KRO_IMPLEMENT_CLASS_KIND(KROLegacySurfaceView, KROSurface, KROMetaKindExtension, "KRO_5_1", "LegacyBridge")
 KRO_IMPLEMENT_CLASS_KIND(KROLegacyPlaneView, KROPlane, KROMetaKindExtension, "KRO_4_1", "LegacyBridge")
 KRO_IMPLEMENT_CLASS_KIND(KROLegacyPCurveView, KROPCurve, KROMetaKindExtension, "KRO_249_1", "LegacyBridge")
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyLineView, KROLine, KROMetaKindExtension, "KRO_2_1", "LegacyBridge")
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyNurbsCurveView, KRONurbsCurve, KROMetaKindExtension, "KRO_46_1", "LegacyBridge")
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyNurbsSurfaceView, KRONurbsSurface, KROMetaKindExtension, "KRO_47_1",
+                         "LegacyBridge")
 
 namespace {
 
@@ -416,18 +565,21 @@ KROBaseUnknown* ExtensionOf(KROBaseUnknown* object) {
 
 struct Registration {
   Registration() {
-    const_cast<KROMetaClass*>(KROLegacySurfaceView::MetaObject())->AddLateType("KRO_47_1");
-    for (const KROMetaClass* i : {KROSurface::MetaObject(), KROGeometry::MetaObject()}) {
+    for (const KROMetaClass* i : {KROSurface::MetaObject(), KROGeometry::MetaObject()})
       KROFillDictionary("KRO_5_1", i->ClassName(), &ExtensionOf<KROLegacySurfaceView>);
-      KROFillDictionary("KRO_47_1", i->ClassName(), &ExtensionOf<KROLegacySurfaceView>);
-    }
+    for (const KROMetaClass* i : {KRONurbsSurface::MetaObject(), KROSurface::MetaObject(), KROGeometry::MetaObject()})
+      KROFillDictionary("KRO_47_1", i->ClassName(), &ExtensionOf<KROLegacyNurbsSurfaceView>);
     for (const KROMetaClass* i : {KROPlane::MetaObject(), KROSurface::MetaObject(), KROGeometry::MetaObject()})
       KROFillDictionary("KRO_4_1", i->ClassName(), &ExtensionOf<KROLegacyPlaneView>);
-    for (const char* t : {"KRO_2_1", "KRO_3_1", "KRO_3_2", "KRO_20_1", "KRO_21_1", "KRO_22_1", "KRO_23_1", "KRO_46_1"}) {
+    for (const char* t : {"KRO_3_1", "KRO_3_2", "KRO_20_1", "KRO_21_1", "KRO_22_1", "KRO_23_1"}) {
       const_cast<KROMetaClass*>(KROLegacyCurveView::MetaObject())->AddLateType(t);
       for (const KROMetaClass* i : {KROCurve::MetaObject(), KROGeometry::MetaObject()})
         KROFillDictionary(t, i->ClassName(), &ExtensionOf<KROLegacyCurveView>);
     }
+    for (const KROMetaClass* i : {KROLine::MetaObject(), KROCurve::MetaObject(), KROGeometry::MetaObject()})
+      KROFillDictionary("KRO_2_1", i->ClassName(), &ExtensionOf<KROLegacyLineView>);
+    for (const KROMetaClass* i : {KRONurbsCurve::MetaObject(), KROCurve::MetaObject(), KROGeometry::MetaObject()})
+      KROFillDictionary("KRO_46_1", i->ClassName(), &ExtensionOf<KROLegacyNurbsCurveView>);
     for (const KROMetaClass* i : {KROCartesianPoint::MetaObject(), KROPoint::MetaObject(), KROGeometry::MetaObject()})
       KROFillDictionary("KRO_1_1", i->ClassName(), &ExtensionOf<KROLegacyPointView>);
     for (const KROMetaClass* i : {KROPCurve::MetaObject(), KROCurve::MetaObject(), KROGeometry::MetaObject()})

@@ -2,11 +2,14 @@
 // single face is made of, taken once from the store when it is built, read
 // by face number. Structures nest: the last one started is the current one.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
 
+#include "KROKernelTolerances.h"
 #include "KROLegacyStore.h"
+#include "KROMathConstants.h"
 #include "KROLegacyTopology.h"
 #include "store/KROLegacyWorkAreas.h"
 
@@ -363,5 +366,246 @@ int32_t sofrsa(int32_t solid, int32_t, int32_t previous, int32_t& next, int32_t&
     next = s->links[at];
     end = 0;
   }
+  return error = KROLegacyOk;
+}
+
+// ---- propagations and neighbours ----
+
+namespace {
+
+struct Vec {
+  double x, y, z;
+};
+Vec Sub(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec Cross(const Vec& a, const Vec& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Norm(const Vec& a) { return std::sqrt(Dot(a, a)); }
+
+// The edge curves each face uses, and the faces using each edge curve, in
+// the order of the faces given.
+struct Adjacency {
+  std::map<int32_t, std::vector<int32_t>> curvesOf;  // face -> its edge curves
+  std::map<int32_t, std::vector<int32_t>> facesOf;   // edge curve -> its faces
+};
+
+Adjacency AdjacencyOf(ModelStore& store, const std::vector<int32_t>& faces) {
+  Adjacency a;
+  for (int32_t f : faces) {
+    std::vector<int32_t>& curves = a.curvesOf[f];
+    curves = EdgeCurves(store, {f});
+    for (int32_t c : curves) {
+      std::vector<int32_t>& users = a.facesOf[c];
+      if (std::find(users.begin(), users.end(), f) == users.end()) users.push_back(f);
+    }
+  }
+  return a;
+}
+
+// A plane element's origin and unit normal; false for another element or
+// a degenerate record.
+bool PlaneOf(const ModelStore& store, int32_t element, Vec& origin, Vec& normal) {
+  const Element* e = const_cast<ModelStore&>(store).Find(element);
+  if (!e || e->userType != KROLegacyPlane || e->record.size() != 9) return false;
+  const std::vector<double>& r = e->record;
+  origin = {r[0], r[3], r[6]};
+  const Vec n = Cross({r[1], r[4], r[7]}, {r[2], r[5], r[8]});
+  const double length = Norm(n);
+  if (!(length > 0) || !std::isfinite(length)) return false;
+  normal = {n.x / length, n.y / length, n.z / length};
+  return true;
+}
+
+// A cylinder element's axis point, unit axis and radius; false for another
+// element.
+bool CylinderOf(const ModelStore& store, int32_t element, Vec& origin, Vec& axis, double& radius) {
+  const Element* e = const_cast<ModelStore&>(store).Find(element);
+  if (!e || e->userType != KROLegacySurface || kro_legacy::SurfaceKind(*e) != KROLegacyCylinder ||
+      e->record.size() != 12)
+    return false;
+  const std::vector<double>& r = e->record;
+  origin = {r[1], r[2], r[3]};
+  const Vec a = Sub({r[4], r[5], r[6]}, origin);
+  const double length = Norm(a);
+  if (!(length > 0) || !std::isfinite(length) || !(r[7] > 0)) return false;
+  axis = {a.x / length, a.y / length, a.z / length};
+  radius = r[7];
+  return true;
+}
+
+// Whether two faces meeting along an edge join tangentially all along it
+// (their tangent planes agree there): decided exactly where it can be (one
+// support; two coplanar planes; a plane tangent to a cylinder, whose one
+// common line the edge is); anything else is answered as not tangent.
+bool Tangent(const ModelStore& store, int32_t f1, int32_t f2) {
+  const Element* a = const_cast<ModelStore&>(store).Find(f1);
+  const Element* b = const_cast<ModelStore&>(store).Find(f2);
+  if (!a || !b || !a->support || !b->support) return false;
+  if (a->support == b->support) return true;
+  const double tol = store.tolerances[0], angle = kro_tol::kRootAngularResolution;
+  Vec o1, n1, o2, n2;
+  const bool plane1 = PlaneOf(store, a->support, o1, n1), plane2 = PlaneOf(store, b->support, o2, n2);
+  if (plane1 && plane2) return Norm(Cross(n1, n2)) <= angle && std::fabs(Dot(Sub(o2, o1), n1)) <= tol;
+  if (plane1 == plane2) return false;
+  const Vec planeOrigin = plane1 ? o1 : o2, normal = plane1 ? n1 : n2;
+  Vec centre, axis;
+  double radius = 0;
+  if (!CylinderOf(store, plane1 ? b->support : a->support, centre, axis, radius)) return false;
+  return std::fabs(Dot(normal, axis)) <= angle &&
+         std::fabs(std::fabs(Dot(Sub(centre, planeOrigin), normal)) - radius) <= tol;
+}
+
+// A line's or circle's two ends and unit tangents there (along the curve);
+// false for another element.
+bool EndsOf(const ModelStore& store, int32_t element, Vec ends[2], Vec tangents[2]) {
+  const Element* e = const_cast<ModelStore&>(store).Find(element);
+  if (!e) return false;
+  const std::vector<double>& r = e->record;
+  if (e->userType == KROLegacyLine && r.size() == 8) {
+    const Vec d{r[2], r[3], r[4]}, o{r[5], r[6], r[7]};
+    const double length = Norm(d);
+    if (!(length > 0) || !std::isfinite(length)) return false;
+    for (int i = 0; i < 2; ++i) {
+      ends[i] = {o.x + r[i] * d.x, o.y + r[i] * d.y, o.z + r[i] * d.z};
+      tangents[i] = {d.x / length, d.y / length, d.z / length};
+    }
+    return true;
+  }
+  if (e->userType == KROLegacyCircle && r.size() == 15) {
+    const Vec u{r[1], r[4], r[7]}, v{r[2], r[5], r[8]}, c{r[9], r[10], r[11]};
+    const double radius = r[12];
+    for (int i = 0; i < 2; ++i) {
+      const double t = r[13 + i] * KRODegreeToRadian, cs = std::cos(t), sn = std::sin(t);
+      ends[i] = {c.x + radius * (cs * u.x + sn * v.x), c.y + radius * (cs * u.y + sn * v.y),
+                 c.z + radius * (cs * u.z + sn * v.z)};
+      const Vec d{-sn * u.x + cs * v.x, -sn * u.y + cs * v.y, -sn * u.z + cs * v.z};
+      const double length = Norm(d);
+      if (!(length > 0) || !std::isfinite(length)) return false;
+      tangents[i] = {d.x / length, d.y / length, d.z / length};
+    }
+    return true;
+  }
+  return false;
+}
+
+// Whether two edge curves share an end where they run on tangentially:
+// decided exactly for lines and circles (their tangents parallel at a
+// common end); any other curve is answered as not tangent.
+bool TangentEdges(const ModelStore& store, int32_t c1, int32_t c2) {
+  Vec e1[2], t1[2], e2[2], t2[2];
+  if (!EndsOf(store, c1, e1, t1) || !EndsOf(store, c2, e2, t2)) return false;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (Norm(Sub(e1[i], e2[j])) <= store.tolerances[0] &&
+          Norm(Cross(t1[i], t2[j])) <= kro_tol::kRootAngularResolution)
+        return true;
+  return false;
+}
+
+// Breadth first from the seeds over the neighbours that join: the seeds
+// first, then each element reached, once each.
+template <class Next>
+std::vector<int32_t> Propagate(const std::vector<int32_t>& seeds, Next next) {
+  std::vector<int32_t> order;
+  for (int32_t s : seeds)
+    if (std::find(order.begin(), order.end(), s) == order.end()) order.push_back(s);
+  for (size_t i = 0; i < order.size(); ++i)
+    for (int32_t n : next(order[i]))
+      if (std::find(order.begin(), order.end(), n) == order.end()) order.push_back(n);
+  return order;
+}
+
+// The faces of a lump, volume or skin (the containing volume of a
+// propagation).
+const Element* VolumeOf(int32_t volume, int32_t& error, ModelStore*& store, std::vector<int32_t>& faces) {
+  const Element* v = kro_legacy::FindElement(nullptr, volume, error, &store);
+  if (!v) return nullptr;
+  const bool ok = v->userType == KROLegacyVolume || v->userType == KROLegacySkin ||
+                  (v->type == KROLegacySolidRoot && v->subtype == KROLegacyLumpSubtype);
+  if (!ok || !FacesOf(*store, *v, faces)) {
+    error = KROLegacyErrWrongType;
+    return nullptr;
+  }
+  return v;
+}
+
+}  // namespace
+
+int32_t ytfrvi(int32_t volume, int32_t count, const int32_t* faces, KROLegacyWorkArea& area, int32_t& error) {
+  ModelStore* store = nullptr;
+  std::vector<int32_t> own;
+  if (!VolumeOf(volume, error, store, own)) return error;
+  if (count < 1 || !faces) return error = KROLegacyErrArgument;
+  const std::vector<int32_t> seeds(faces, faces + count);
+  for (int32_t f : seeds)
+    if (std::find(own.begin(), own.end(), f) == own.end()) return error = KROLegacyErrNotInSolid;
+  const Adjacency adjacency = AdjacencyOf(*store, own);
+  const std::vector<int32_t> reached = Propagate(seeds, [&](int32_t face) {
+    std::vector<int32_t> next;
+    for (int32_t c : adjacency.curvesOf.at(face))
+      for (int32_t other : adjacency.facesOf.at(c))
+        if (other != face && Tangent(*store, face, other)) next.push_back(other);
+    return next;
+  });
+  area = kro_legacy::NewIntegerArea(reached);
+  return error = KROLegacyOk;
+}
+
+int32_t ytpoed(int32_t volume, int32_t count, const int32_t* edges, int32_t type, int32_t, const int32_t*,
+               KROLegacyWorkArea& area, int32_t& error) {
+  ModelStore* store = nullptr;
+  std::vector<int32_t> own;
+  if (!VolumeOf(volume, error, store, own)) return error;
+  if (count < 1 || !edges || (type != 0 && type != 1)) return error = KROLegacyErrArgument;
+  const std::vector<int32_t> curves = EdgeCurves(*store, own);
+  const std::vector<int32_t> seeds(edges, edges + count);
+  for (int32_t c : seeds)
+    if (std::find(curves.begin(), curves.end(), c) == curves.end()) return error = KROLegacyErrNotInSolid;
+  const std::vector<int32_t> reached = Propagate(seeds, [&](int32_t curve) {
+    std::vector<int32_t> next;
+    if (type == 1)
+      for (int32_t other : curves)
+        if (other != curve && TangentEdges(*store, curve, other)) next.push_back(other);
+    return next;
+  });
+  area = kro_legacy::NewIntegerArea(reached);
+  return error = KROLegacyOk;
+}
+
+int32_t itmlim(int32_t solid, const int32_t* pairs, int32_t count, KROLegacyWorkArea& area, int32_t& error) {
+  ModelStore* store = nullptr;
+  const Element* s = kro_legacy::FindElement(nullptr, solid, error, &store);
+  if (!s) return error;
+  std::vector<int32_t> own;
+  if (!FacesOf(*store, *s, own)) return error = KROLegacyErrWrongType;
+  if (count < 0 || (count && !pairs)) return error = KROLegacyErrArgument;
+  const Adjacency adjacency = AdjacencyOf(*store, own);
+  std::vector<int32_t> records{count};
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t element = pairs[2 * i], code = pairs[2 * i + 1];
+    if (code != 1) return error = KROLegacyErrArgument;
+    std::vector<int32_t> neighbours;
+    const auto face = adjacency.curvesOf.find(element);
+    const auto edge = adjacency.facesOf.find(element);
+    if (face != adjacency.curvesOf.end()) {
+      // The faces sharing an edge with it, in the solid's face order.
+      for (int32_t f : own) {
+        if (f == element || std::find(neighbours.begin(), neighbours.end(), f) != neighbours.end()) continue;
+        for (int32_t c : face->second) {
+          const std::vector<int32_t>& users = adjacency.facesOf.at(c);
+          if (std::find(users.begin(), users.end(), f) != users.end()) {
+            neighbours.push_back(f);
+            break;
+          }
+        }
+      }
+    } else if (edge != adjacency.facesOf.end()) {
+      neighbours = edge->second;  // the faces it bounds
+    } else {
+      return error = KROLegacyErrNotInSolid;
+    }
+    records.push_back(static_cast<int32_t>(neighbours.size()));
+    records.insert(records.end(), neighbours.begin(), neighbours.end());
+  }
+  area = kro_legacy::NewIntegerArea(records);
   return error = KROLegacyOk;
 }

@@ -297,7 +297,16 @@ int32_t KROLegacyCopyElement(NOVRAModel* source, int32_t element, NOVRAModel* ta
       c.chains[chain.first] = kro_legacy::ChainLink{members.back(), members[1]};
     }
   }
+  // The copies hold in the target as its own elements do: checked against
+  // its resolution (a curve short for the target's tolerance is refused),
+  // else taken back, the target left as it was.
+  const size_t held = into->elements.size();
   for (Element& c : copies) into->elements.push_back(std::move(c));
+  for (size_t i = held; i < into->elements.size(); ++i)
+    if (int32_t err = kro_legacy::ValidateElement(*into, into->elements[i], into->tolerances[0])) {
+      into->elements.resize(held);
+      return error = err;
+    }
   copy = numbers[element];
   return error = KROLegacyOk;
 }

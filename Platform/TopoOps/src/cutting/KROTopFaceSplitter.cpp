@@ -87,6 +87,10 @@ Key MakeKey(double tx, double ty, double ax, double ay) {
   Key k;
   k.angle = std::atan2(ty, tx);
   if (k.angle < 0.0) k.angle += 2.0 * KROPI;
+  // A direction a rounding below the positive axis is on it: its angle is
+  // 0, not 2 pi, so that it ties with the axis and the curvature decides
+  // (a blend's track leaving a face's border tangentially).
+  if (k.angle >= 2.0 * KROPI - kro_tol::kRelativeRounding) k.angle = 0.0;
   const double n = std::sqrt(tx * tx + ty * ty);
   k.curvature = n > 0.0 ? (tx * ay - ty * ax) / (n * n * n) : 0.0;
   return k;

@@ -152,6 +152,27 @@ bool AreasAdd(KROFace* merged, KROFace* a, KROFace* b, std::map<KROFace*, double
   return std::fabs(KnownArea(merged, areas) - areaA - areaB) <= kro_tol::kAccumulatedRounding * scale;
 }
 
+// The edges of a face's loops.
+std::set<KROCell*> EdgesOf(KROFace* f) {
+  std::set<KROCell*> edges;
+  std::unique_ptr<KROBoundaryIterator> it(f->CreateBoundaryIterator());
+  while (KROCell* e = it->Next())
+    if (e->GetDimension() == 1) edges.insert(e);
+  return edges;
+}
+
+// Whether the merged face keeps every edge of the two faces but those
+// between them. The area alone does not tell: on a surface closed both
+// ways a loop going once round a period (a whole meridian of a torus) adds
+// no area, and a merge through the splitter can lose it.
+bool KeepsOuterEdges(KROFace* merged, KROFace* a, KROFace* b) {
+  const std::set<KROCell*> kept = EdgesOf(merged), ofA = EdgesOf(a), ofB = EdgesOf(b);
+  for (const std::set<KROCell*>* edges : {&ofA, &ofB})
+    for (KROCell* e : *edges)
+      if (!(ofA.count(e) && ofB.count(e)) && !kept.count(e)) return false;
+  return true;
+}
+
 }  // namespace
 
 int KROTopCoincidentSupports(KROGeoFactory* factory, KROFace* a, KROFace* b) {
@@ -304,7 +325,8 @@ int KROTopMergeFaces(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* j
         // One face covering both, or nothing (two faces of a closed
         // surface meeting along two separate edges make no single face);
         // joined loops cover both faces by construction.
-        if (!joined && (merged.size() != 1 || !AreasAdd(merged.front(), a, b, areas))) {
+        if (!joined && (merged.size() != 1 || !AreasAdd(merged.front(), a, b, areas) ||
+                        !KeepsOuterEdges(merged.front(), a, b))) {
           for (KROFace* m : merged) {
             areas.erase(m);
             factory->Remove(m, 0);

@@ -11,9 +11,12 @@
 #include "KROCell.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROMacroPoint.h"
+#include "KROMathPoint.h"
+#include "KROPoint.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROPLXOutput.h"
@@ -27,6 +30,7 @@
 #include "KRORlmMacroTool.h"
 #include "KRORlmNuplet.h"
 #include "KRORlmRib.h"
+#include "KROSelfIntersect.h"
 #include "KROSupContact.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibNupletCand.h"
@@ -93,6 +97,28 @@ void MarkTrackEndsOnBorder(KROTopologicalOperator& op, KROFace* face, KROEdge* t
   }
 }
 
+// The track cuts the face inside (its middle point inside the face): the
+// face records it so, once, whatever the track's edges went through while
+// the ribbons were cut and merged. A track along the face's boundary is
+// left as recorded.
+void MarkTrackInside(KROTopologicalOperator& op, KROFace* face, KROEdge* track) {
+  KROSurface* surface = face ? face->GetSurface() : nullptr;
+  KROEdgeCurve* curve = track ? track->GetCurve() : nullptr;
+  KROVertex *a = nullptr, *b = nullptr;
+  if (track) track->GetVertices(&a, &b);
+  if (!surface || !curve || !a || !b || a == b || !a->GetPoint() || !b->GetPoint()) return;
+  KROCrvParam p, q;
+  if (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) ||
+      !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q))
+    return;
+  KROMathPoint middle;
+  curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, 0.5), &middle);
+  KROSurParam uv;
+  if (!surface->GetParamOfPoint(middle, uv) || op.CalculatePosition(face, uv) != -1) return;
+  op.UnsetCutting(face, track);
+  op.SetCutting(face, track, nullptr);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ the set of ribbons
@@ -129,6 +155,7 @@ KROBlendRlm::KROBlendRlm(bool relimitSkin) : _relimitSkin(relimitSkin ? 1 : 0) {
 KROBlendRlm::~KROBlendRlm() {
   for (int i = 1; i <= _ribs.Size(); ++i) delete _ribs[i];
   _ribs.RemoveAll();
+  _selfIntersect.reset();
   delete _edgesToKeep;
   delete _stoppingEdges;
   _inactiveTool = nullptr;
@@ -611,12 +638,49 @@ KRORlmRib* KROBlendRlm::LocateCell(KROCell* cell, KROCell* second, int32_t& inde
 
 // ------------------------------------------------------------ self-intersection
 
-KROSelfIntersect* KROBlendRlm::CreateSelfIntersect() { return nullptr; }
+KROSelfIntersect* KROBlendRlm::CreateSelfIntersect() { return new KROSelfIntersect(this); }
 
-void KROBlendRlm::RemoveSelfIntersecting(int) {
-  // The self-intersection analysis runs on what CreateSelfIntersect makes;
-  // a driver that cannot make one refuses.
-  if (!CreateSelfIntersect()) KRO_RIB_RAISE(KRORibBadTopology);
+void KROBlendRlm::RemoveSelfIntersecting(int x) {
+  if (!_selfIntersect) {
+    _selfIntersect.reset(CreateSelfIntersect());
+    if (!_selfIntersect) KRO_RIB_RAISE(KRORibBadTopology);
+  }
+  _selfIntersect->Run(x);
+}
+
+void KROBlendRlm::ComputeSelfRelimFacesToDelete(KROPLXJournalList* journal, KROListPtrKROFace& faces) {
+  if (_selfIntersect) _selfIntersect->ComputeFacesToDelete(journal, faces);
+}
+
+void KROBlendRlm::RemoveSelfRelimVertices() {
+  KROListPtrKROVertex* gone = _selfIntersect ? _selfIntersect->GetSelfRelimVerticesToRemove() : nullptr;
+  if (!gone) return;
+  std::vector<KROVertex*> ends;
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KROTopRib* r = _ribs[i];
+    if (!r) continue;
+    for (int d : {-1, 1}) {
+      KROTopRibNuplet* n = r->GetLastNupletInList(d);
+      for (int32_t k = 1; n && k <= n->GetDimension(); ++k) {
+        KROVertex* v = n->GetEndVertex(d, k);
+        if (!v) KRO_RIB_RAISE(KRORibBadTopology);
+        if (std::find(ends.begin(), ends.end(), v) == ends.end()) ends.push_back(v);
+      }
+    }
+  }
+  KROTopRibMacroTool* t = _ribs.Size() > 0 && _ribs[1] ? _ribs[1]->GetMacroTool() : nullptr;
+  KROBody* body = t ? t->GetCreationBody() : nullptr;
+  if (!body) return;
+  KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+  // Each vertex of the list once, and only while it is alive.
+  std::vector<KROVertex*> destroyed;
+  for (int32_t i = 1; i <= gone->Size(); ++i) {
+    KROVertex* v = (*gone)[i];
+    if (!v || std::find(ends.begin(), ends.end(), v) == ends.end()) continue;
+    if (std::find(destroyed.begin(), destroyed.end(), v) != destroyed.end()) continue;
+    destroyed.push_back(v);
+    op.DestroyVertex(v);
+  }
 }
 
 // ------------------------------------------------------------ finishing
@@ -652,22 +716,29 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
   if (!body || !shell) KRO_RIB_RAISE(KRORibBadTopology);
   KROTopologicalOperator op(body->GetFactory(), journal, body);
   // The tracks cut their faces inside; where they end on a face's boundary
-  // the boundary is cut too, on the skin before it is cut and on the other
-  // supports for the sewing that follows.
+  // the boundary is cut too: on the skin before it is cut, and on the other
+  // supports, for the sewing that follows, once it is cut (cutting the skin
+  // ties a track's end at one of the skin's vertices to that vertex, and
+  // the marks must name the vertex that stays).
   const double resolution = body->GetFactory()->GetResolution(0);
-  for (int i = 1; i <= _ribs.Size(); ++i) {
-    KROTopRib* r = _ribs[i];
-    if (!r || r->GetStartOfRib() < 1) continue;
-    for (int32_t k = r->GetStartOfRib(); k <= r->GetEndOfRib(); ++k) {
-      KROTopRibNuplet* n = r->GetNuplet(k);
-      for (int32_t j = 1; n && j <= n->GetDimension(); ++j) {
-        KROCell* face = n->GetSupp(j)->GetSuppCell();
-        KROCell* track = n->GetTrack(j);
-        if (face && track && face->GetDimension() == 2 && track->GetDimension() == 1)
+  auto markEnds = [&](bool onSkin) {
+    for (int i = 1; i <= _ribs.Size(); ++i) {
+      KROTopRib* r = _ribs[i];
+      if (!r || r->GetStartOfRib() < 1) continue;
+      for (int32_t k = r->GetStartOfRib(); k <= r->GetEndOfRib(); ++k) {
+        KROTopRibNuplet* n = r->GetNuplet(k);
+        for (int32_t j = 1; n && j <= n->GetDimension(); ++j) {
+          if ((j == skin) != onSkin) continue;
+          KROCell* face = n->GetSupp(j)->GetSuppCell();
+          KROCell* track = n->GetTrack(j);
+          if (!face || !track || face->GetDimension() != 2 || track->GetDimension() != 1) continue;
+          if (!onSkin) MarkTrackInside(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track));
           MarkTrackEndsOnBorder(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track), resolution);
+        }
       }
     }
-  }
+  };
+  markEnds(true);
   op.DisconnectShell(shell, keep ? 1 : 0);
   KROListPtrKROEdge edges;
   int16_t orientation = 2;
@@ -678,6 +749,7 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
   KROListPtrKROEdge toKeep;
   if (_edgesToKeep) toKeep.Append(*_edgesToKeep);
   RemoveBadFaces(body, shell, groups, orientations, 1, journal, toKeep, keep ? &op : nullptr, nullptr, 0);
+  markEnds(false);
   for (int i = 1; i <= _ribs.Size(); ++i)
     if (KROTopRib* r = _ribs[i]) {
       r->UpdateExportedPart(-1, r->GetStartOfRib(), r->GetEndOfRib(), false);

@@ -7,6 +7,8 @@
 #include "KROAttributeStore.h"
 #include "KROBody.h"
 #include "KROComplFace.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROFreeBorderCells.h"
@@ -14,16 +16,20 @@
 #include "KROKernelErrors.h"
 #include "KROObjectArgument.h"
 #include "KROLoop.h"
+#include "KROMathPoint.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KRORibErrors.h"
 #include "KROShell.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
 #include "KROSimplifyOperator.h"
 #include "KROTopOpInError.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
+#include "KROPoint.h"
 #include "KROVertex.h"
 
 namespace {
@@ -61,6 +67,29 @@ bool IsLive(const KROGeometry* object, const KROGeoFactory* factory) {
   KRO_CATCH(KROGeoObInError, e) { live = false; }
   KRO_ENDTRY
   return live;
+}
+
+// Points of the edge at a quarter, a half and three quarters of its curve
+// between its vertices (round the whole curve for a closed edge); false
+// when the edge cannot be read so.
+bool EdgeSamples(KROEdge* edge, KROMathPoint points[3]) {
+  KROVertex *a = nullptr, *b = nullptr;
+  edge->GetVertices(&a, &b);
+  KROEdgeCurve* curve = edge->GetCurve();
+  if (!a || !b || !curve || !a->GetPoint() || !b->GetPoint()) return false;
+  KROCrvParam p, q;
+  if (a == b) {
+    KROCrvLimits limits;
+    curve->GetLimits(limits);
+    p = limits.GetLow();
+    q = limits.GetHigh();
+  } else if (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) ||
+             !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q)) {
+    return false;
+  }
+  for (int i = 0; i < 3; ++i)
+    curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, (i + 1) / 4.0), &points[i]);
+  return true;
 }
 
 [[noreturn]] void RaiseTooLargeImpact() {
@@ -318,7 +347,10 @@ void KROSewing::FindListPOfFace() {
       continue;
     }
     KROListPtrKROCell supports;
-    _op->GetAllCellSupports(e, supports);
+    if (static_cast<int>(i) < _additional)
+      _op->GetAllCellSupports(e, supports);
+    else
+      GetSupports(e, supports);
     int found = 0;
     for (int32_t s = 1; s <= supports.Size(); ++s) {
       KROCell* c = supports[s];
@@ -351,6 +383,31 @@ void KROSewing::FindListPOfFace() {
   for (KROEdge* e : _splitting) {
     if (!e) KRO_RIB_RAISE_INTERNAL();
     e->DeleteAttribute(_markKey);
+  }
+}
+
+// The cells a free border edge of the skin lies on: its lying-on records.
+// An edge made on its supports without them (a track the ribbons made, a
+// relimitation track cut from it) lies on the faces of the initial shell
+// that carry it: its sample points on the face's surface within the
+// resolution, none outside the face.
+void KROSewing::GetSupports(KROEdge* edge, KROListPtrKROCell& supports) {
+  _op->GetAllCellSupports(edge, supports);
+  if (supports.Size() > 0) return;
+  KROMathPoint points[3];
+  if (!EdgeSamples(edge, points)) return;
+  const double resolution = _body->GetFactory()->GetResolution(0);
+  for (int32_t r = 1; r <= _shell->GetNbCellUses(); ++r) {
+    KROFace* face = dynamic_cast<KROFace*>(_shell->GetCell(r));
+    KROSurface* surface = face ? face->GetSurface() : nullptr;
+    if (!surface) continue;
+    bool on = true;
+    for (int i = 0; i < 3 && on; ++i) {
+      KROSurParam uv;
+      on = surface->GetParamOfPoint(points[i], uv) && surface->EvalPoint(uv).DistanceTo(points[i]) <= resolution &&
+           _op->CalculatePosition(face, uv) != 1;
+    }
+    if (on) supports.Append(face);
   }
 }
 

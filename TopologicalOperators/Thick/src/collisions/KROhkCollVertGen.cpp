@@ -6,10 +6,14 @@
 
 #include "KROBody.h"
 #include "KROCrossingInterEdgeCrvSur.h"
+#include "KRODistanceOperators.h"
+#include "KROSurfaceClosure.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
 #include "KROListPtr.h"
+#include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
@@ -27,6 +31,8 @@
 #include "KROhkHomotp.h"
 #include "KROhkImport.h"
 #include "KROhkInitEdgCrv.h"
+#include "KROhkPoint.h"
+#include "KROhkPolygon.h"
 #include "KROhkRepBreak.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
@@ -56,10 +62,55 @@ KROhkCollVertGen::KROhkCollVertGen(KROhkContext* context, KROhkCollVertGenData* 
   if (!context || !data) KROhkFail(12441, kUnit);
 }
 
-int16_t KROhkCollVertGen::GenerateConfusionVReps(const KROSurLimits&) {
-  // The polygons of the vertex reps and their vertex-rep breaks are not
-  // built.
-  KROhkNotImplemented(12442, kUnit);
+int16_t KROhkCollVertGen::GenerateConfusionVReps(const KROSurLimits& limits) {
+  KROSurface* surface = _data->GetSurface();
+  KROhkVertexRep* vertexRep = _data->GetVRep();
+  if (!surface || !vertexRep) KROhkFail(12442, kUnit);
+  std::vector<KROhkPoint*> points;
+  for (KROhkPoint* p = KROhkPoint::NextInVRep(nullptr, vertexRep); p; p = KROhkPoint::NextInVRep(p, vertexRep))
+    points.push_back(p);
+  // Coinciding thick points: the first one speaks for all.
+  if (points.size() > 1 && vertexRep->GetMaxDistToBarycenter() < KROEpsg) points.resize(1);
+  int16_t cut = 0;
+  bool passedOver = false;
+  for (KROhkPoint* p : points) {
+    int16_t clone = 0;
+    if (KROhkPoint::GetInitialAncestor(p, &clone) && clone) {
+      passedOver = true;
+      continue;
+    }
+    KROhkPolygon* polygon = vertexRep->GetPolygon(p);
+    if (!polygon) {
+      polygon = new KROhkPolygon(_context, vertexRep, p);
+      vertexRep->AppendPolygon(p, polygon);
+    }
+    if (CutPolygon(polygon, surface, &limits)) cut = 1;
+  }
+  if (passedOver && vertexRep->GetVertex() && !vertexRep->GetPolygon(nullptr)) {
+    KROhkPolygon* polygon = new KROhkPolygon(_context, vertexRep, nullptr);
+    vertexRep->AppendPolygon(nullptr, polygon);
+    if (CutPolygon(polygon, surface, &limits)) cut = 1;
+  }
+  return cut;
+}
+
+int16_t KROhkCollVertGen::CutPolygon(KROhkPolygon* polygon, KROSurface* surface, const KROSurLimits* limits) {
+  KROSurLimits own;
+  if (!limits) surface->GetLimits(own);
+  if (!polygon->IntersectSurface(surface, limits ? limits : &own)) return 0;
+  int32_t count = 0;
+  KROSurParam mean;
+  polygon->GetMeanCutParam(surface, count, mean);
+  // Only for the imports it makes.
+  if (limits) IsInCollisionZone(&mean, nullptr);
+  KROhkSurfRep* rep = _data->GetSRep();
+  if (!rep) KROhkFail(12450, kUnit);
+  KROhkVertexRep* vertexRep = polygon->GetVertexRep();
+  KROhkVertexRepBreak* vBreak = vertexRep->GetBreak();
+  if (!vBreak) vBreak = new KROhkVertexRepBreak(_context, vertexRep);
+  vBreak->AddAccuPt(rep, mean, polygon->GetThkPoint());
+  if (vBreak->GetNbAccuPts() > 0) vBreak->CutERepsThroughVRep(0);
+  return 1;
 }
 
 void KROhkCollVertGen::Import(KROFace* face) {
@@ -153,9 +204,54 @@ int32_t KROhkCollVertGen::GenerateCollisionVReps() {
     auto crossing =
         std::make_unique<KROCrossingInterEdgeCrvSur>(factory, curve, e->GetEndPOEC(0), e->GetEndPOEC(1), knife, &box);
     crossing->Run();
-    // The pieces of the curve lying on the knife are confused curves of
-    // the rep's break, which are not built.
-    if (crossing->GetNbCurves() > 0) KROhkNotImplemented(12447, kUnit);
+    // The pieces of the curve lying on the knife: their ends become break
+    // points and the piece a confused curve between them.
+    for (int i = 1; i <= crossing->GetNbCurves(); ++i) {
+      KROPointOnEdgeCurve* pieceEnds[2] = {crossing->GetCurveEnd(i, 0), crossing->GetCurveEnd(i, 1)};
+      KROPointOnEdgeCurve* related[2] = {nullptr, nullptr};
+      int ownEnds = 0;
+      for (int k = 0; k < 2; ++k) {
+        const int r = crossing->GetCurveEndRelated(i, k);
+        related[k] = r == KROCrossingInterEdgeCrvSur::kStartEnd ? e->GetEndPOEC(0)
+                     : r == KROCrossingInterEdgeCrvSur::kEndEnd ? e->GetEndPOEC(1)
+                                                                 : nullptr;
+        if (related[k]) ++ownEnds;
+      }
+      if (!pieceEnds[0] || !pieceEnds[1] || ownEnds == 1) continue;
+      KROPCurve* piecePCurve = crossing->GetCurvePCurve(i);
+      KROSurLimits pieceBox;
+      if (piecePCurve) piecePCurve->GetParamBox(pieceBox);
+      if (piecePCurve && !IsInCollisionZone(nullptr, &pieceBox)) continue;
+      ImportFacesAroundEdge(e->GetInitEdge());
+      // A piece on a closure of the knife (not rebuilt onto one side of
+      // its limits here).
+      int closureSide = 0;
+      if (piecePCurve && KROPositionVsSurfaceBorder::GetClosureNumber(piecePCurve, &closureSide) != 0)
+        KROhkNotImplemented(12447, kUnit);
+      KROhkEdgeRepBreak* cut = e->GetBreak();
+      if (!cut) cut = new KROhkEdgeRepBreak(_context, e);
+      int32_t records[2];
+      for (int k = 0; k < 2; ++k) {
+        const KROSurParam onKnife = crossing->GetCurveEndKnifeParam(i, k);
+        KROhkVertexRep* endRep = nullptr;
+        if (related[k]) endRep = e->GetEndVRep(related[k] == e->GetEndPOEC(0) ? 0 : 1);
+        // The piece's end on the owner's curve.
+        KROCrvParam t;
+        KROPointOnEdgeCurve* onOwner = pieceEnds[k];
+        if (!onOwner->GetParamOnCurve(curve, t)) {
+          KRODistanceMinPtCrv nearest(factory, PointOf(crossing->GetCurve(i), pieceEnds[k]), curve);
+          nearest.Run();
+          onOwner = factory->CreatePointOnEdgeCurve(curve, nearest.GetParam(), curve);
+        }
+        records[k] = cut->AppendPoec(onOwner, related[k], knife, &onKnife, nullptr, 0, _data->GetSRep(), endRep, 0);
+      }
+      cut->AppendConfCrv(crossing->GetCurve(i), records[0], records[1], knife, pieceEnds);
+      if (e->GetCurEdge() && e->GetCurEdge() == e->GetInitEdge()) {
+        KROEdge* input = e->GetInitEdge();
+        e->SetCurEdge(nullptr);
+        KROhkUtilAttrib::UpdateTouchFlag(_context, input, 6);
+      }
+    }
     const KROMathPoint ends[2] = {PointOf(curve, e->GetEndPOEC(0)), PointOf(curve, e->GetEndPOEC(1))};
     int32_t retained = 0;
     for (int n = 1; n <= crossing->GetNbPoints(); ++n) {
@@ -190,7 +286,8 @@ int32_t KROhkCollVertGen::GenerateCollisionVReps() {
           if (a.surf != knife || b.surf != knife || !a.crossing || !b.crossing) continue;
           KROConfusionEdgeCurveSur confusion(factory, curve, a.poec, b.poec, knife, &box);
           confusion.Run();
-          if (confusion.GetNbConfusions() > 0) KROhkNotImplemented(12448, kUnit);
+          for (int c = 1; c <= confusion.GetNbConfusions(); ++c)
+            cut->AppendConfCrv(confusion.GetConfusion(c), i, i + 1, knife, nullptr);
         }
       }
     }
@@ -237,12 +334,26 @@ void KROhkCollVertGen::CreateMissingTptAndVReps(KROhkContext* context) {
   }
   for (KROhkSurfRep* rep : touched) rep->GatherCoincidentThkPoints(context->GetTolerance());
   if (made > 0) KROhkHomotp::ComputeVertices(context, NextCollisionTpt);
+  // The vertex-rep breaks of the new vertices, the surface reps they
+  // reach gathered again, then the edge reps through them cut.
+  KROhkChainMaster* vBreaks = context->GetChain(KROhkContext::VRBk);
+  const int32_t newest = vBreaks->GetNewestNumber();
+  std::vector<KROhkSurfRep*> reached;
+  int32_t created = 0;
   for (KROhkEdgeRepBreak* cut : cuts) {
     int32_t vRepBreaks = 0;
-    cut->CreateVRepBreaks(vRepBreaks);
+    cut->CreateVRepBreaks(vRepBreaks, &reached);
+    created += vRepBreaks;
     for (int32_t i = 0; i < cut->GetNbBkPoecs(); ++i)
       if (!cut->GetBkPoec(i).vrep) KROhkFail(12449, kUnit);
   }
+  if (created == 0) return;
+  std::set<KROhkSurfRep*> once(reached.begin(), reached.end());
+  for (KROhkSurfRep* rep : once) rep->GatherCoincidentThkPoints(context->GetTolerance());
+  std::vector<KROhkVertexRepBreak*> fresh;
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(vBreaks, nullptr); e; e = KROhkAlgoElt::Next(vBreaks, e))
+    if (e->GetNumber() > newest) fresh.push_back(KROhkVertexRepBreak::Cast(e));
+  for (KROhkVertexRepBreak* b : fresh) b->CutERepsThroughVRep(1);
 }
 
 int32_t KROhkCollVertGen::CutEReps(KROhkContext* context) {

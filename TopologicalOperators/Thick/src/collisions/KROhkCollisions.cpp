@@ -3,12 +3,20 @@
 // that cannot collide.
 #include "KROhkCollisions.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <memory>
+#include <vector>
 
 #include "KROCurve.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROCrvLimits.h"
+#include "KROCrvParam.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROInclusionOperators.h"
 #include "KROMathBox.h"
 #include "KROPCurve.h"
 #include "KROPLXOutput.h"
@@ -21,6 +29,8 @@
 #include "KROhkGEdge.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROhkInitEdgeRep.h"
+#include "KROhkMultiERep.h"
+#include "KROhkRepBreak.h"
 #include "KROhkSurfRep.h"
 #include "KROhkVertexRep.h"
 
@@ -146,4 +156,95 @@ int16_t KROhkUtilCollisions::RejectEdgeBySRep(KROhkSurfRep* surfRep, KROEdge* ed
   KROMathBox b;
   edge->GetBoundingBox(b);
   return !a.IsEmpty() && !a.IsIntersecting(b) ? 1 : 0;
+}
+
+// ------------------------------------------------------------- late collisions
+
+namespace {
+const char kLateUnit[] = "TopologicalOperators/Thick.m/src/KROhkLateCollisions";
+}  // namespace
+
+KROhkLateCollisions::KROhkLateCollisions(KROhkContext* context, KROhkFRepGen* father)
+    : _context(context), _father(father) {
+  if (!context) KROhkFail(11710, kLateUnit);
+}
+
+void KROhkLateCollisions::Clean() {
+  _couples.clear();
+  _father = nullptr;
+}
+
+void KROhkLateCollisions::AppendAssumedConfEReps(KROhkEdgeRep* first, KROhkEdgeRep* second, KROhkSurfRep* surfRep) {
+  if (!first || !second || !surfRep) KROhkFail(11711, kLateUnit);
+  _couples.push_back({first, second, surfRep});
+}
+
+int16_t KROhkLateCollisions::ProcessMergeableEReps() {
+  KROGeoFactory* factory = _context->GetFactory();
+  const double resolution = _context->GetTolerance();
+  bool missed = false;
+  int32_t appended = 0;
+  for (const Couple& couple : _couples) {
+    KROhkSurfRep* s = couple.surfRep;
+    KROhkEdgeRep* pair[2][2] = {{couple.first, couple.second}, {couple.second, couple.first}};
+    for (auto& xy : pair) {
+      KROhkEdgeRep* x = xy[0];
+      KROhkEdgeRep* y = xy[1];
+      for (int end = 0; end < 2; ++end) {
+        KROhkVertexRep* v = x->GetEndVRep(end);
+        if (!v || v == y->GetEndVRep(0) || v == y->GetEndVRep(1)) continue;
+        // The nearest inclusion of one of v's accumulation points on s in
+        // one of y's p-curve reps there, within its span.
+        KROhkAccuPt* bestAccu = nullptr;
+        KROhkPCurveRep* bestRep = nullptr;
+        double best = std::numeric_limits<double>::max();
+        for (int a = 0; a < s->GetNbAccuPts(); ++a) {
+          KROhkAccuPt* accu = s->GetAccuPt(a);
+          if (!accu || accu->GetVRep() != v) continue;
+          for (KROhkPCurveRep* pc = y->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
+            if (pc->GetSurfRep() != s || !pc->GetPCurve()) continue;
+            std::unique_ptr<KROInclusionPtPCrv> inclusion(
+                CreateInclusion(factory, accu->GetSurParam(), pc->GetPCurve(), resolution, 1));
+            const double t0 = pc->GetEndCrvParm(0).GetParam(), t1 = pc->GetEndCrvParm(1).GetParam();
+            inclusion->SetLimits(KROCrvLimits(std::min(t0, t1), std::max(t0, t1)));
+            inclusion->Run();
+            for (int i = 1; i <= inclusion->GetNumberOfSolutions(); ++i)
+              if (inclusion->GetDistance(i) < best) {
+                best = inclusion->GetDistance(i);
+                bestAccu = accu;
+                bestRep = pc;
+              }
+          }
+        }
+        if (!bestAccu) continue;
+        KROhkVertexRepBreak* vBreak = v->GetBreak();
+        if (!vBreak) vBreak = new KROhkVertexRepBreak(_context, v);
+        vBreak->AddAccuPt(s, bestAccu->GetSurParam(), nullptr);
+        const KROMathPoint at = bestAccu->GetPoint();
+        const int32_t n = KROhkVertexRepBreak::CheckIfERepCut(_context, bestRep, v, &at, 1);
+        if (n == 0) missed = true;
+        appended += n;
+      }
+    }
+  }
+  int32_t made = 0;
+  if (appended > 0) {
+    std::vector<KROhkEdgeRepBreak*> cuts;
+    KROhkChainMaster* chain = _context->GetChain(KROhkContext::ERBk);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+      if (KROhkEdgeRepBreak* cut = KROhkEdgeRepBreak::Cast(e)) cuts.push_back(cut);
+    for (KROhkEdgeRepBreak* cut : cuts) {
+      if (!cut->GetOwner() || cut->GetOwner()->GetStatus() != KROhkBasicEdgeRep::Final || cut->HasNothingToCut())
+        continue;
+      const size_t before = cut->GetSegments().size();
+      cut->BreakERep();
+      made += static_cast<int32_t>(cut->GetSegments().size() - before);
+    }
+  }
+  int32_t finals = 0;
+  if (made > 0) {
+    KROhkMultiERep::Initialize(_context);
+    finals = KROhkMultiERep::MakeAllFinalEReps(_context);
+  }
+  return !missed && finals > 0 ? 1 : 0;
 }

@@ -6,7 +6,6 @@
 #include "KROhkDbgPilot.h"
 #include "KROhkGEdge.h"
 #include "KROhkHomRescue.h"
-#include "KROhkRepBreak.h"
 
 namespace {
 
@@ -17,70 +16,18 @@ T Refuse(const char* unit, int point) {
   KROhkNotImplemented(point, unit);
 }
 
-const char kEdgeRepBreak[] = "KROhkEdgeRepBreak";
-const char kVertexRepBreak[] = "KROhkVertexRepBreak";
 const char kLateCollisions[] = "KROhkLateCollisions";
 // The rescues report under the rows the debug pilot knows them by.
-const char kHomRescue[] = "KROhkHomRescue";
-const char kHomIntKO[] = "KROhkHomIntKo";
-const char kHomExtKO[] = "KROhkHomExtKo";
-const char kExt3SurKO[] = "KROhkExt3SurKO";
-const char kExtCrvSurKO[] = "KROhkExtCrvSurKO";
 const char kHomSeamKO[] = "KROhkHomSeamKO";
 const char kSeam3SurKO[] = "KROhkSeam3SurKO";
 const char kSeamCrvSurKO[] = "KROhkSeamCrvSurKO";
 
 }  // namespace
 
-// Edge-rep and vertex-rep breaks.
-int32_t KROhkEdgeRepBreak::AppendConfCrv(KROEdgeCurve*, int32_t, int32_t, KROSurface*, KROPointOnEdgeCurve* const*) {
-  return Refuse<int32_t>(kEdgeRepBreak, 5);
-}
-void KROhkEdgeRepBreak::RemoveConfCrv(int32_t) { Refuse<void>(kEdgeRepBreak, 7); }
-
-KROhkVertexRepBreak::KROhkVertexRepBreak(KROhkContext*, KROhkVertexRep*)
-    : KROhkAlgoElt(Refuse(kVertexRepBreak, 1), nullptr) {}
-void KROhkVertexRepBreak::Dump(KROPLXOutput&, int, int) const { Refuse<void>(kVertexRepBreak, 2); }
-void KROhkVertexRepBreak::Clean() { Refuse<void>(kVertexRepBreak, 3); }
-int32_t KROhkVertexRepBreak::AddAccuPt(KROhkSurfRep*, const KROSurParam&, KROhkPoint*) {
-  return Refuse<int32_t>(kVertexRepBreak, 4);
-}
-int32_t KROhkVertexRepBreak::CutERepsThroughVRep(int16_t) { return Refuse<int32_t>(kVertexRepBreak, 5); }
-int32_t KROhkVertexRepBreak::CheckIfERepCut(KROhkContext*, KROhkPCurveRep*, KROhkVertexRep*, const KROMathPoint*,
-                                            int16_t) {
-  return Refuse<int32_t>(kVertexRepBreak, 6);
-}
-void KROhkVertexRepBreak::ReplaceAccuPt(KROhkAccuPt*, KROhkAccuPt*) { Refuse<void>(kVertexRepBreak, 7); }
-
-// Late collisions.
+// Late collisions made from the face-rep generator alone.
 KROhkLateCollisions::KROhkLateCollisions(KROhkFRepGen*) { Refuse<void>(kLateCollisions, 1); }
-void KROhkLateCollisions::Clean() { Refuse<void>(kLateCollisions, 2); }
-void KROhkLateCollisions::AppendAssumedConfEReps(KROhkEdgeRep*, KROhkEdgeRep*, KROhkSurfRep*) {
-  Refuse<void>(kLateCollisions, 3);
-}
-int16_t KROhkLateCollisions::ProcessMergeableEReps() { return Refuse<int16_t>(kLateCollisions, 4); }
 
 // Homotopy rescues.
-KROhkHomRescue::KROhkHomRescue(KROhkPoint*) { Refuse<void>(kHomRescue, 1); }
-KROhkHomRescue::KROhkHomRescue(const KROhkHomRescue&) { Refuse<void>(kHomRescue, 2); }
-
-KROhkHomIntKO::KROhkHomIntKO(KROhkPoint*) : KROhkHomRescue(Refuse<KROhkPoint*>(kHomIntKO, 1)) {}
-void KROhkHomIntKO::RunRescue() { Refuse<void>(kHomIntKO, 2); }
-void KROhkHomIntKO::RunPartnerRescue(int32_t) { Refuse<void>(kHomIntKO, 3); }
-void KROhkHomIntKO::MergeSharpBiPoints(KROhkPoint*, KROhkPoint*) { Refuse<void>(kHomIntKO, 4); }
-
-KROhkHomExtKO::KROhkHomExtKO(KROhkPoint*, int32_t, int16_t) : KROhkHomRescue(Refuse<KROhkPoint*>(kHomExtKO, 1)) {}
-
-KROhkExt3SurKO::KROhkExt3SurKO(KROhkPoint*, int32_t surfIndex, int16_t border)
-    : KROhkHomExtKO(Refuse<KROhkPoint*>(kExt3SurKO, 1), surfIndex, border) {}
-void KROhkExt3SurKO::RunRescue() { Refuse<void>(kExt3SurKO, 2); }
-void KROhkExt3SurKO::RunPartnerRescue(int32_t) { Refuse<void>(kExt3SurKO, 3); }
-
-KROhkExtCrvSurKO::KROhkExtCrvSurKO(KROhkPoint*, int32_t surfIndex, int16_t border)
-    : KROhkHomExtKO(Refuse<KROhkPoint*>(kExtCrvSurKO, 1), surfIndex, border) {}
-void KROhkExtCrvSurKO::RunRescue() { Refuse<void>(kExtCrvSurKO, 2); }
-void KROhkExtCrvSurKO::RunPartnerRescue(int32_t) { Refuse<void>(kExtCrvSurKO, 3); }
-
 KROhkHomSeamKO::KROhkHomSeamKO(KROhkPoint*) : KROhkHomRescue(Refuse<KROhkPoint*>(kHomSeamKO, 1)) {}
 void KROhkHomSeamKO::FindSeamEdgeCurveAndParam(int32_t, int16_t, KROSurface*, int16_t, KROSurParam&, KROEdgeCurve*&,
                                                KROCrvParam&) {

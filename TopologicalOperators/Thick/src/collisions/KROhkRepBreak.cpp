@@ -5,14 +5,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "KROCrossingInterEdgeCrvSur.h"
 #include "KROCrvParam.h"
+#include "KRODistanceOperators.h"
+#include "KROEdgeCurveComputation.h"
 #include "KROMathDirection.h"
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
+#include "KROListPtr.h"
 #include "KROPCurve.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
@@ -41,6 +46,12 @@ KROhkAccuPt* AccuPtOn(const KROhkPoint* tpt, const KROSurface* surface) {
   for (int i = 0; tpt && i < tpt->GetNbSurfaces(); ++i)
     if (tpt->GetSurface(i) == surface && tpt->GetAccuPt(i)) return tpt->GetAccuPt(i);
   return nullptr;
+}
+// The point's position on the edge curve.
+KROMathPoint PointOnCurve(KROEdgeCurve* curve, KROPointOnEdgeCurve* point) {
+  KROCrvParam t;
+  if (!point->GetParamOnCurve(curve, t)) KROhkFail(11537, kUnit);
+  return curve->EvalPoint(t);
 }
 }  // namespace
 
@@ -71,7 +82,10 @@ void KROhkEdgeRepBreak::ForgetERep(const KROhkEdgeRep* edgeRep) {
   _segments.erase(std::remove(_segments.begin(), _segments.end(), edgeRep), _segments.end());
 }
 
-void KROhkEdgeRepBreak::Clean() { _points.clear(); }
+void KROhkEdgeRepBreak::Clean() {
+  _points.clear();
+  _confs.clear();
+}
 
 int32_t KROhkEdgeRepBreak::AppendPoec(KROPointOnEdgeCurve* point, KROPointOnEdgeCurve* relatedPoint,
                                       KROSurface* knife, const KROSurParam* surParam,
@@ -106,6 +120,39 @@ void KROhkEdgeRepBreak::RemoveBkPoec(int32_t index) {
   // The point goes back to the factory with the run's geometry when no
   // vertex rep took it (the context removes what nothing uses).
   _points.erase(_points.begin() + index);
+  for (ConfCurve& c : _confs)
+    for (int k = 0; k < 2; ++k) {
+      if (c.ends[k] == index) {
+        c.ends[k] = -1;
+        c.endPoints[k] = nullptr;
+      } else if (c.ends[k] > index) {
+        --c.ends[k];
+      }
+    }
+}
+
+int32_t KROhkEdgeRepBreak::AppendConfCrv(KROEdgeCurve* confusedCurve, int32_t firstEnd, int32_t secondEnd,
+                                         KROSurface* knife, KROPointOnEdgeCurve* const* endPoints) {
+  if (!confusedCurve || firstEnd < 0 || secondEnd < 0 || firstEnd >= GetNbBkPoecs() || secondEnd >= GetNbBkPoecs())
+    KROhkFail(11530, kUnit);
+  ConfCurve c;
+  c.curve = confusedCurve;
+  c.ends[0] = firstEnd;
+  c.ends[1] = secondEnd;
+  c.surf = knife;
+  for (int k = 0; k < 2; ++k) c.endPoints[k] = endPoints ? endPoints[k] : nullptr;
+  c.ori = _points[static_cast<size_t>(secondEnd)].crvparm >= _points[static_cast<size_t>(firstEnd)].crvparm ? 1 : -1;
+  if (_confs.size() == _confs.capacity()) _confs.reserve(_confs.size() + 40);
+  _confs.push_back(c);
+  GetContext()->LockGeometry(confusedCurve);
+  return static_cast<int32_t>(_confs.size() - 1);
+}
+
+void KROhkEdgeRepBreak::RemoveConfCrv(int32_t index) {
+  if (index < 0 || index >= GetNbConfCrvs()) KROhkFail(11531, kUnit);
+  // The curve stays with the run's geometry (the context removes what
+  // nothing uses).
+  _confs.erase(_confs.begin() + index);
 }
 
 void KROhkEdgeRepBreak::GetSurParamOnCurve(int32_t record, KROEdgeCurve* curve, KROSurParam& surParam) {
@@ -158,6 +205,7 @@ void KROhkEdgeRepBreak::AppendTpt(int32_t record, KROhkPoint* thickPoint) {
 
 int16_t KROhkEdgeRepBreak::HasNothingToCut() const {
   if (!_owner) return 1;
+  if (!_confs.empty()) return 0;
   for (const BreakPoint& b : _points)
     if (b.init != _owner->GetEndPOEC(0) && b.init != _owner->GetEndPOEC(1)) return 0;
   return 1;
@@ -212,8 +260,14 @@ void KROhkEdgeRepBreak::GatherNonSeparablePoecs(int16_t sticky) {
       for (int m = 1; m <= size; ++m) _points.at(static_cast<size_t>(groups.at(at + static_cast<size_t>(m)) - 1)).eq = k;
       at += static_cast<size_t>(size) + 1;
     }
-    // No confused curve is recorded yet (their search is not built), so
-    // none can close on one group.
+    // A confused curve whose two ends joined one group is no piece.
+    if (g < n)
+      for (int32_t c = GetNbConfCrvs() - 1; c >= 0; --c) {
+        const ConfCurve& conf = _confs[static_cast<size_t>(c)];
+        if (conf.ends[0] < 0 || conf.ends[1] < 0) continue;
+        const int32_t a = _points[static_cast<size_t>(conf.ends[0])].eq, b = _points[static_cast<size_t>(conf.ends[1])].eq;
+        if (a >= 0 && a == b) RemoveConfCrv(c);
+      }
   }
   // Each sticky record hands its vertex rep and point to the others of its
   // group, then goes.
@@ -272,15 +326,20 @@ int32_t KROhkEdgeRepBreak::CreateCollisionTpts() {
                                  0.5 * (onKnife[0].GetV() + onKnife[1].GetV()), knife);
         onKnife.pop_back();
       }
-      // A smooth owner needs the curve/surface tri-point of a collision,
-      // which is not built.
-      const KROhkInitEdgeRep* init = _owner->GetInitERep();
-      if (init && init->GetSharpness() == -1) KROhkNotImplemented(11524, kUnit);
+      // Smooth between its two surfaces: the point lies on the owner's
+      // curve, a curve/surface tri-point there; else a sharp one.
+      const bool smooth = _owner->GetSharpness(pcReps[0], pcReps[1]) == -1;
       for (const KROSurParam& k : onKnife) {
         KROSurface* const three[3] = {surfaces[0], surfaces[1], knife};
         const KROSurParam params[3] = {onSurface[0], onSurface[1], k};
         const double targets[3] = {0.0, 0.0, 0.0};
-        points.push_back(new KROSharpTriPoint(context, nullptr, nullptr, three, params, targets));
+        if (smooth) {
+          const int16_t signs[2] = {1, 1};
+          points.push_back(
+              new KROCrvSurTriPoint(context, nullptr, nullptr, three, params, curve, t.GetParam(), 0.0, signs, 0.0));
+        } else {
+          points.push_back(new KROSharpTriPoint(context, nullptr, nullptr, three, params, targets));
+        }
       }
     }
     for (KROhkPoint* p : points) {
@@ -293,7 +352,7 @@ int32_t KROhkEdgeRepBreak::CreateCollisionTpts() {
   return made;
 }
 
-void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t& nbVRepBreaks) {
+void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t& nbVRepBreaks, std::vector<KROhkSurfRep*>* touched) {
   nbVRepBreaks = 0;
   if (!_owner) KROhkFail(11525, kUnit);
   std::vector<KROhkPCurveRep*> pcReps;
@@ -307,9 +366,10 @@ void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t& nbVRepBreaks) {
       if (!v) v = p->GetVertexRep();
     }
     b.vrep = v;
-    if (!v || pcReps.size() < 2) continue;
+    if (!v || v->GetBreak() || pcReps.size() < 2) continue;
     // Two p-curve reps on one surface, or on surfaces tangent at the
-    // point, would call for a vertex-rep break, which is not built.
+    // point: the vertex rep gets a break recording the point on the knife
+    // (the mean of its parameters through the pair).
     KROEdgeCurve* curve = _owner->GetEdgeCurve();
     KROCrvParam t;
     if (!b.poec->GetParamOnCurve(curve, t)) KROhkFail(11527, kUnit);
@@ -328,16 +388,45 @@ void KROhkEdgeRepBreak::CreateVRepBreaks(int32_t& nbVRepBreaks) {
           const double cosine = na.GetX() * nc.GetX() + na.GetY() * nc.GetY() + na.GetZ() * nc.GetZ();
           tangent = std::acos(std::fmin(1.0, std::fabs(cosine))) <= halfDegree;
         }
-        if (tangent) KROhkNotImplemented(11528, kUnit);
+        if (!tangent || v->GetBreak()) continue;
+        KROhkVertexRepBreak* vBreak = new KROhkVertexRepBreak(GetContext(), v);
+        ++nbVRepBreaks;
+        if (!b.srep) continue;
+        const int32_t record = static_cast<int32_t>(&b - _points.data());
+        KROSurParam onKnife;
+        GetSurParamOnCurve(record, curve, onKnife);
+        vBreak->AddAccuPt(b.srep, onKnife, nullptr);
+        if (touched) touched->push_back(b.srep);
       }
   }
 }
 
 void KROhkEdgeRepBreak::SortPoecs() {
   if (!_owner) KROhkFail(11506, kUnit);
-  if (_points.size() >= 2)
-    std::stable_sort(_points.begin(), _points.end(),
-                     [](const BreakPoint& a, const BreakPoint& b) { return a.crvparm < b.crvparm; });
+  bool noted = false;
+  if (_points.size() >= 2) {
+    // Sorted through their former places, so that the confused curves'
+    // ends follow.
+    std::vector<int32_t> order(_points.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+      return _points[static_cast<size_t>(a)].crvparm < _points[static_cast<size_t>(b)].crvparm;
+    });
+    std::vector<BreakPoint> sorted;
+    std::vector<int32_t> placeOf(_points.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      sorted.push_back(_points[static_cast<size_t>(order[i])]);
+      placeOf[static_cast<size_t>(order[i])] = static_cast<int32_t>(i);
+    }
+    _points.swap(sorted);
+    for (ConfCurve& c : _confs) {
+      for (int k = 0; k < 2; ++k) {
+        if (c.ends[k] < 0 || c.ends[k] >= static_cast<int32_t>(placeOf.size())) KROhkFail(11532, kUnit);
+        c.ends[k] = placeOf[static_cast<size_t>(c.ends[k])];
+      }
+      if (std::abs(c.ends[1] - c.ends[0]) > 1) noted = true;
+    }
+  }
   // Along the curve, the owner's start comes first when it runs the
   // curve's way.
   const int16_t sign = _owner->GetOriECrvVsERep();
@@ -352,22 +441,60 @@ void KROhkEdgeRepBreak::SortPoecs() {
     while (GetNbBkPoecs() > to + 1) RemoveBkPoec(GetNbBkPoecs() - 1);
   if (from > 0)
     for (int32_t i = 0; i < from; ++i) RemoveBkPoec(0);
+  // A confused curve over a point of another group is split there.
+  if (noted) {
+    const int32_t limit = GetNbBkPoecs() + GetNbConfCrvs() + 1;
+    int32_t passes = 0;
+    while (SplitConfCrvs())
+      if (++passes > limit) KROhkFail(11533, kUnit);
+  }
+}
+
+bool KROhkEdgeRepBreak::SplitConfCrvs() {
+  KROGeoFactory* factory = GetContext()->GetFactory();
+  KROEdgeCurve* curve = _owner->GetEdgeCurve();
+  for (int32_t c = 0; c < GetNbConfCrvs(); ++c) {
+    const ConfCurve conf = _confs[static_cast<size_t>(c)];
+    if (conf.ends[0] < 0 || conf.ends[1] < 0) continue;
+    const int32_t step = conf.ends[1] > conf.ends[0] ? 1 : -1;
+    const int32_t g0 = _points[static_cast<size_t>(conf.ends[0])].eq, g1 = _points[static_cast<size_t>(conf.ends[1])].eq;
+    for (int32_t r = conf.ends[0] + step; r != conf.ends[1]; r += step) {
+      BreakPoint& b = _points[static_cast<size_t>(r)];
+      if (b.eq == g0 || b.eq == g1) continue;
+      // The record takes a point of the confused curve there.
+      KROCrvParam t;
+      if (!b.poec->GetParamOnCurve(curve, t)) KROhkFail(11534, kUnit);
+      KRODistanceMinPtCrv nearest(factory, curve->EvalPoint(t), conf.curve);
+      nearest.Run();
+      KROPointOnEdgeCurve* onConf = factory->CreatePointOnEdgeCurve(conf.curve, nearest.GetParam(), conf.curve);
+      b.poec = onConf;
+      GetContext()->LockGeometry(onConf);
+      _confs[static_cast<size_t>(c)].ends[1] = r;
+      _confs[static_cast<size_t>(c)].endPoints[1] = onConf;
+      KROPointOnEdgeCurve* const tail[2] = {onConf, conf.endPoints[1]};
+      AppendConfCrv(conf.curve, r, conf.ends[1], conf.surf, tail);
+      return true;
+    }
+  }
+  return false;
 }
 
 KROhkEdgeRep* KROhkEdgeRepBreak::ComputeSegmentERep(KROPointOnEdgeCurve* const points[2],
                                                     KROhkVertexRep* const vreps[2], const int32_t records[2],
-                                                    bool& modified) {
+                                                    bool& modified, KROEdgeCurve* onCurve, int16_t segOrientation,
+                                                    KROSurface* knife) {
   KROhkContext* context = GetContext();
   KROEdgeCurve* curve = _owner->GetEdgeCurve();
   modified = false;
   const bool own = (vreps[0] == _owner->GetEndVRep(0) && vreps[1] == _owner->GetEndVRep(1)) ||
                    (vreps[0] == _owner->GetEndVRep(1) && vreps[1] == _owner->GetEndVRep(0));
-  if (own) {
+  if (own && (!onCurve || onCurve == curve)) {
     modified = true;
     return _owner;
   }
-  KROhkEdgeRep* segment =
-      new KROhkEdgeRep(context, vreps, curve, points, 1, _owner->GetInitERep(), _owner->GetOriVsInitERep(), nullptr);
+  KROEdgeCurve* segmentCurve = onCurve ? onCurve : curve;
+  KROhkEdgeRep* segment = new KROhkEdgeRep(context, vreps, segmentCurve, points, onCurve ? segOrientation : 1,
+                                           _owner->GetInitERep(), _owner->GetOriVsInitERep(), nullptr);
   for (KROhkPCurveRep* pc = _owner->GetFirstPCRep(); pc; pc = pc->GetNextInERep()) {
     KROhkPCurveRep* copy = new KROhkPCurveRep(*pc);
     const int16_t orientation = curve->GetOrientation(pc->GetPCurve()) < 0 ? -1 : 1;
@@ -402,6 +529,30 @@ KROhkEdgeRep* KROhkEdgeRepBreak::ComputeSegmentERep(KROPointOnEdgeCurve* const p
     segment->AttachPCRep(copy, orientation);
     if (KROhkSurfRep* s = copy->GetSurfRep()) s->AppendEdgeAndPCRep(segment, copy);
   }
+  // On a confused curve: its p-curves on the knife, between the segment's
+  // ends, with the break points' accumulation points there.
+  if (onCurve && knife) {
+    KROListPtr<KROPCurve> onKnife;
+    onCurve->GetPCurvesOn(knife, onKnife);
+    KROhkSurfRep* knifeRep = nullptr;
+    for (int k = 0; k < 2 && !knifeRep; ++k)
+      if (records[k] >= 0) knifeRep = _points[static_cast<size_t>(records[k])].srep;
+    for (int i = 1; i <= onKnife.Size(); ++i) {
+      KROPCurve* pcurve = onKnife[i];
+      if (pcurve->GetSurface() != knife) KROhkFail(11535, kUnit);
+      const int16_t orientation =
+          static_cast<int16_t>((onCurve->GetOrientation(pcurve) < 0 ? -1 : 1) * _owner->GetOriECrvVsERep());
+      KROhkAccuPt* accu[2] = {nullptr, nullptr};
+      for (int end = 0; end < 2; ++end) {
+        const int k = orientation > 0 ? end : 1 - end;
+        if (records[k] >= 0) accu[end] = GetAccuPt(records[k], knife);
+      }
+      KROPointOnEdgeCurve* const ends[2] = {points[orientation > 0 ? 0 : 1], points[orientation > 0 ? 1 : 0]};
+      KROhkPCurveRep* rep = new KROhkPCurveRep(context, ends, pcurve, 2, 2, accu, nullptr, 2, nullptr);
+      segment->AttachPCRep(rep, orientation);
+      if (knifeRep) knifeRep->AppendEdgeAndPCRep(segment, rep);
+    }
+  }
   segment->SetStatus(_owner->GetStatus());
   segment->SetBreak(this);
   _segments.push_back(segment);
@@ -423,13 +574,14 @@ int32_t KROhkEdgeRepBreak::BreakERep() {
       vrep = _owner->GetEndVRep(end);
     } else {
       const BreakPoint& b = _points[static_cast<size_t>(k)];
-      point = b.init && b.init != b.poec ? b.init : b.poec;
+      point = b.poec;
       vrep = b.vrep;
       record = k;
     }
     if (!point || !vrep) KROhkFail(11509, kUnit);
   };
   int32_t modified = 0, created = 0;
+  KROGeoFactory* factory = GetContext()->GetFactory();
   for (int32_t k = 0; k <= n; ++k) {
     KROPointOnEdgeCurve* points[2];
     KROhkVertexRep* vreps[2];
@@ -437,8 +589,65 @@ int32_t KROhkEdgeRepBreak::BreakERep() {
     bound(k - 1, points[0], vreps[0], records[0]);
     bound(k, points[1], vreps[1], records[1]);
     if (vreps[0] == vreps[1]) continue;
+    // The confused curves between the bounds' groups, either way.
+    const int32_t g0 = records[0] >= 0 ? _points[static_cast<size_t>(records[0])].eq : -1;
+    const int32_t g1 = records[1] >= 0 ? _points[static_cast<size_t>(records[1])].eq : -1;
+    std::vector<int32_t> matching;
+    for (int32_t c = 0; c < GetNbConfCrvs(); ++c) {
+      const ConfCurve& conf = _confs[static_cast<size_t>(c)];
+      if (conf.ends[0] < 0 || conf.ends[1] < 0) continue;
+      const int32_t a = _points[static_cast<size_t>(conf.ends[0])].eq, b = _points[static_cast<size_t>(conf.ends[1])].eq;
+      if ((a == g0 && b == g1) || (a == g1 && b == g0)) matching.push_back(c);
+    }
     bool reused = false;
-    KROhkEdgeRep* segment = ComputeSegmentERep(points, vreps, records, reused);
+    KROhkEdgeRep* segment = nullptr;
+    if (matching.empty()) {
+      // On the owner's curve: a bound's related point stands for it.
+      for (int e = 0; e < 2; ++e)
+        if (records[e] >= 0) {
+          const BreakPoint& b = _points[static_cast<size_t>(records[e])];
+          if (b.init && b.init != b.poec) points[e] = b.init;
+        }
+      segment = ComputeSegmentERep(points, vreps, records, reused);
+    } else {
+      // The pieces joined in record order, a failed join closing a chain.
+      size_t i = 0;
+      while (i < matching.size()) {
+        const ConfCurve& first = _confs[static_cast<size_t>(matching[i])];
+        KROEdgeCurve* joined = first.curve;
+        int16_t ori = first.ori;
+        int32_t ends[2] = {first.ends[0], first.ends[1]};
+        size_t j = i + 1;
+        for (; j < matching.size(); ++j) {
+          const ConfCurve& next = _confs[static_cast<size_t>(matching[j])];
+          std::unique_ptr<KROEdgeCurveComputation> op(CreateEdgeCurveComputation(factory, joined, next.curve, 0));
+          KROEdgeCurve* merged = op ? op->GetResult() : nullptr;
+          if (!merged) break;
+          joined = merged;
+          ori = static_cast<int16_t>(ori * next.ori);
+          ends[1] = next.ends[1];
+        }
+        KROPointOnEdgeCurve* onJoined[2];
+        for (int e = 0; e < 2; ++e) {
+          KROCrvParam t;
+          const BreakPoint& b = _points[static_cast<size_t>(ends[e])];
+          KRODistanceMinPtCrv nearest(factory, PointOnCurve(_owner->GetEdgeCurve(), b.poec), joined);
+          nearest.Run();
+          onJoined[e] = factory->CreatePointOnEdgeCurve(joined, nearest.GetParam(), joined);
+        }
+        const int32_t chainRecords[2] = {ends[0], ends[1]};
+        KROhkVertexRep* chainReps[2] = {_points[static_cast<size_t>(ends[0])].vrep,
+                                        _points[static_cast<size_t>(ends[1])].vrep};
+        if (!chainReps[0] || !chainReps[1]) KROhkFail(11536, kUnit);
+        if (chainReps[0] != chainReps[1]) {
+          bool chainReused = false;
+          if (ComputeSegmentERep(onJoined, chainReps, chainRecords, chainReused, joined, ori, first.surf))
+            ++created;
+        }
+        i = j;
+      }
+      continue;
+    }
     if (reused)
       ++modified;
     else if (segment)

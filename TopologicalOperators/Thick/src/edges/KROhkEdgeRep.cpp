@@ -23,6 +23,7 @@
 #include "KROhkGEdge.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROhkInitEdgeRep.h"
+#include "KROhkPoint.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
 #include "KROhkUtilAttrib.h"
@@ -443,4 +444,26 @@ void KROhkEdgeRep::Dump(KROPLXOutput& out, int level, int) const {
   out << "}\n";
   if (level >= 2)
     for (KROhkPCurveRep* p = _firstPCRep; p; p = p->GetNextInERep()) p->Dump(out, level, 0);
+}
+
+int16_t KROhkEdgeRep::GetSharpness(const KROhkPCurveRep* first, const KROhkPCurveRep* second) const {
+  const KROSurface* a = first && first->GetPCurve() ? first->GetPCurve()->GetSurface() : nullptr;
+  const KROSurface* b = second && second->GetPCurve() ? second->GetPCurve()->GetSurface() : nullptr;
+  if (!a || !b || !GetEndVRep(0) || !GetEndVRep(1)) return 0;
+  int16_t values[2] = {0, 0};
+  for (int end = 0; end < 2; ++end) {
+    const KROhkVertexRep* v = GetEndVRep(end);
+    for (KROhkPoint* t = KROhkPoint::NextInVRep(nullptr, v); t && values[end] == 0; t = KROhkPoint::NextInVRep(t, v)) {
+      const int n = t->GetNbSurfaces();
+      for (int i = 0; i < n && values[end] == 0; ++i) {
+        const int j = (i + 1) % n;
+        if (j == i) continue;
+        const bool consecutive = (t->GetSurface(i) == a && t->GetSurface(j) == b) ||
+                                 (t->GetSurface(i) == b && t->GetSurface(j) == a);
+        if (consecutive) values[end] = static_cast<int16_t>(t->GetPairSharpness(i, j));
+      }
+    }
+  }
+  if (values[0] == 1 || values[1] == 1) return 1;
+  return values[0] != 0 || values[1] != 0 ? -1 : 0;
 }

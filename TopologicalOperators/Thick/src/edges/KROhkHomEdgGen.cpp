@@ -36,6 +36,10 @@
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
+#include "KRODebugThick.h"
+#include "KROError.h"
+#include "KROhkVisualDebug.h"
+#include "KROhkX2SRebuild.h"
 #include "KROhkXEdgeRebuild.h"
 
 namespace {
@@ -103,6 +107,7 @@ void KROhkHomEdgGen2Sur::Clean() {
   _smoothCrv.clear();
   _offCrvParms.clear();
   _eRebuild.reset();
+  _x2sRebuild.reset();
   _edgesToRebuild.clear();
 }
 
@@ -395,8 +400,32 @@ int32_t KROhkHomEdgGen2Sur::Generate2SurInterEdges(int16_t mode) {
   const int32_t nItems = static_cast<int32_t>(data.GetTptList().size());
   if (nItems < pilot.GetXSurfTrigInitNumber() || (nItems == 1 && pilot.GetEarlyDismissXEdgeAdjToBorder()))
     return 0;
-  // The rebuild by segments is not built: its option asks for the rebuild
-  // by init edges' result.
+  if (pilot.GetPlugWithInits()) {
+    // The rebuild by segments: embryos cut at the points they cross, the
+    // segments' graph matched against the init edges', then edge reps.
+    _x2sRebuild = std::make_unique<KROhkX2SRebuild>(context, _driver);
+    KROhkX2SRebuild& x2s = *_x2sRebuild;
+    const int16_t all = pilot.GetEarlyDismissXEdgeAdjToBorder() ? 0 : 1;
+    // The couple chosen by the debug options shows its rebuild, also when
+    // an error goes through it.
+    KROhkVisualDebug* visual = context->GetVisualDebug();
+    const bool show = visual && KRODebugThick::IsShowWire() && visual->IsSurfRepCoupleToDebug(data._Srep[0], data._Srep[1]);
+    int32_t obtained = 0;
+    KRO_TRY {
+      x2s.InitializeFrom(data);
+      x2s.Run(0, all);
+      x2s.FindInitEdges(data);
+      x2s.ComputeGraphMatching(data);
+      obtained = x2s.GenerateAllEReps(all);
+    }
+    KRO_CATCH_ALL {
+      if (show) visual->CreateDebugBodiesForBiSurf(&x2s);
+      KRO_RETHROW;
+    }
+    KRO_ENDTRY
+    if (show) visual->CreateDebugBodiesForBiSurf(&x2s);
+    return obtained;
+  }
   _eRebuild = std::make_unique<KROhkXEdgeRebuild>(context, _driver);
   KROhkXEdgeRebuild& rebuild = *_eRebuild;
   rebuild.InitializeFrom(data);
@@ -489,5 +518,6 @@ void KROhkHomEdgGen2Sur::Dump(KROPLXOutput& out, int level) const {
   }
   if (mismatch) KROPLXOutput::std_err << "KROCrvParam reference mismatch on offset smooth curves\n";
   if (_eRebuild) _eRebuild->Dump(out, level);
+  if (_x2sRebuild) _x2sRebuild->Dump(out, level);
   data.Dump(out, level > 0);
 }

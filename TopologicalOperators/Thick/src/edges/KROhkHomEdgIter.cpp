@@ -1052,8 +1052,22 @@ void KROhkEdgeOff::Run() {
     if (EdgeOffTrace()) KROPLXOutput::std_out << "KROhkEdgeOff::Run: Controle hermeticite des ereps OK\n";
   }
   if (pilot.GetUntouchedEdgeRepsCreation()) ImportUntouchedFaces();
+  // Confusion vertices: a vertex rep reaching an offset surface it was
+  // not computed on cuts that surface's edge reps through it.
+  {
+    KROhkCollVertIter candidates(_context, KROhkCollVertIter::VertexMode);
+    while (candidates.Next()) {
+      std::unique_ptr<KROhkCollVertGen> generator(candidates.CreateGenerator());
+      if (!candidates.GetData().GetVRep()) continue;
+      KROSurLimits limits;
+      candidates.GetData().GetSurLimits(limits);
+      generator->GenerateConfusionVReps(limits);
+    }
+  }
+  KROhkCollVertGen::SortAllBreakPoecs(_context);
+  KROhkCollVertGen::CutEReps(_context);
   // Edge reps that two generators made for one edge of the result are
-  // merged (the confusion vertices before them are not built).
+  // merged.
   if (pilot.GetAnticipateConfusedHomEdges()) MergeEReps(_context);
   // Collision passes: the first always, the next ones while asked and the
   // last one made edge reps.

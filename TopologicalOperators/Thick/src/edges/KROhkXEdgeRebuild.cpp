@@ -185,18 +185,22 @@ void KROhkXEdgeRebuild::UpdateOpInits() {
 }
 
 void KROhkXEdgeRebuild::GetWorkLimits(int k, KROSurLimits& limits) const {
-  KROSurface* surface = _imageSurf[k];
+  ComputeWorkLimits(_context, _driver, _imageSurf[k], limits);
+}
+
+void KROhkXEdgeRebuild::ComputeWorkLimits(KROhkContext* context, KROManThick* driver, KROSurface* surface,
+                                          KROSurLimits& limits) {
   KROSurLimits own, box;
   surface->GetMaxLimits(own);
   // The surface rep's box (the parameters its points reached), else the
   // surface's current limits.
-  KROhkSurfRep* rep = KROhkSurfRep::Find(_context, surface);
+  KROhkSurfRep* rep = KROhkSurfRep::Find(context, surface);
   if (rep && !rep->GetUVBox().IsEmpty())
     box = rep->GetUVBox();
   else
     surface->GetLimits(box);
   box.SetReference(surface);
-  const double r = _context->GetFactory()->GetResolution(0);
+  const double r = context->GetFactory()->GetResolution(0);
   const double du = std::max(box.GetUMax() - box.GetUMin(), r), dv = std::max(box.GetVMax() - box.GetVMin(), r);
   // A box flat in one direction (its points in a line, the rim of a cap)
   // takes the other direction's size there.
@@ -206,13 +210,13 @@ void KROhkXEdgeRebuild::GetWorkLimits(int k, KROSurLimits& limits) const {
                         std::max(own.GetVMin(), box.GetVMin() - kWorkFactor * sv),
                         std::min(own.GetVMax(), box.GetVMax() + kWorkFactor * sv), surface);
   // An unbounded plane: the domain's box (else the rep's) projected on it.
-  const double bound = _context->GetFactory()->GetModelSize() - _context->GetTolerance();
+  const double bound = context->GetFactory()->GetModelSize() - context->GetTolerance();
   const bool unbounded = std::fabs(limits.GetUMin()) >= bound || std::fabs(limits.GetUMax()) >= bound ||
                          std::fabs(limits.GetVMin()) >= bound || std::fabs(limits.GetVMax()) >= bound;
   if (!unbounded || !dynamic_cast<const KROPlane*>(surface)) return;
   KROSurLimits projected;
-  if (_driver)
-    KROhkUtil::ExtendPlaneLimitsToBox(surface, _driver->GetInflatedDomainBox(), projected);
+  if (driver)
+    KROhkUtil::ExtendPlaneLimitsToBox(surface, driver->GetInflatedDomainBox(), projected);
   else if (rep)
     KROhkUtil::ExtendPlaneLimitsToBox(surface, rep->GetBox(), projected);
   if (projected.IsEmpty()) return;

@@ -717,6 +717,8 @@ void KROhkVertexRep::Record(KROhkVertexRep* initial) {
 
 void KROhkVertexRep::Clean() {
   KROhkContext* context = GetContext();
+  if (_break && !GoesWhole(context, KROhkContext::VRBk)) _break->SetOwner(nullptr);
+  _break = nullptr;
   if (_vertex && context && context->IsValidObject(_vertex)) {
     const VertexRecord* r = RecordOf(context, _vertex);
     if (r && (r->current == this || r->initial == this)) _vertex->DeleteAttribute(VRepKey(context));
@@ -835,6 +837,15 @@ KROhkVertexRep* KROhkVertexRep::GetCloneResultVRep() const {
 int16_t KROhkVertexRep::BelongsTo(const KROSurface* surface, int16_t* byCollision, KROSurParam* param) const {
   Put(byCollision, 0);
   if (!surface) return 0;
+  if (_break)
+    for (int32_t k = 0; k < _break->GetNbAccuPts(); ++k) {
+      const KROhkAccuPt* a = _break->GetAccuPt(k);
+      const KROhkSurfRep* rep = a ? a->GetSurfRep() : nullptr;
+      if (!rep || rep->GetImage() != surface) continue;
+      Put(byCollision, 1);
+      if (param) *param = a->GetSurParam();
+      return 1;
+    }
   for (KROhkPoint* p = _firstTpt; p; p = p->GetNextFromVRep())
     for (int i = 0; i < p->GetNbSurfaces(); ++i)
       if (p->GetSurface(i) == surface) {
@@ -930,6 +941,18 @@ void KROhkVertexRep::MergeVReps(KROhkVertexRep*& other) {
   if (v) SetVertex(v);
   KROhkEdgeRep::ReplaceEndVRep(context, other, this);
   KROhkEdgeRepBreak::ReplaceVRep(context, other, this);
+  // The other's vertex-rep break: its points join this rep's break, or it
+  // becomes this rep's.
+  if (KROhkVertexRepBreak* b = other->GetBreak()) {
+    other->SetBreak(nullptr);
+    if (!_break) {
+      b->SetOwner(this);
+      _break = b;
+    } else {
+      for (int32_t k = 0; k < b->GetNbAccuPts(); ++k) _break->AppendAccuPt(b->GetAccuPt(k));
+      b->SetOwner(nullptr);
+    }
+  }
   delete other;
   other = nullptr;
   if (formerVertex) formerVertex->PutAttribute(VRepKey(context), &prepared, sizeof prepared, 0);

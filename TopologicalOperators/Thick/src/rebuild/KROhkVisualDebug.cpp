@@ -1,9 +1,18 @@
 // The visual debugging of a thickness run (inert until the rebuild).
 #include "KROhkVisualDebug.h"
 
+#include <string>
+
 #include "KRODebugAttributes.h"
 #include "KRODebugThick.h"
+#include "KROBody.h"
+#include "KRODomain.h"
 #include "KROEdge.h"
+#include "KROGeoFactory.h"
+#include "KROMacroPoint.h"
+#include "KROPointOnSurface.h"
+#include "KROSurface.h"
+#include "KROTopOpIntError.h"
 #include "KROPLXOutput.h"
 #include "KROVertex.h"
 #include "KROhkEdgeRep.h"
@@ -13,10 +22,12 @@
 #include "KROhkDbgPilot.h"
 #include "KROhkSurfRep.h"
 #include "KROhkVertexRep.h"
+#include "KROhkX2SRebuild.h"
 
 namespace {
 
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkVisualDebug";
+const int kVisualDebugRow = 132;
 
 }  // namespace
 
@@ -109,4 +120,71 @@ void KROhkVisualDebug::AttachEdgeRepAttribute(KROhkEdgeRep* edgeRep) {
                                              &GetNbSidesEdgeRepCallback, &GetSideEdgeRepCallback, shown);
   KROPutAttributeObject(edge, a);
   _attached.emplace_back(edge, a);
+}
+
+void KROhkVisualDebug::CreateDebugBodiesForBiSurf(KROhkX2SRebuild* rebuild) {
+  KROGeoFactory* factory = _context ? _context->GetFactory() : nullptr;
+  if (!factory || !rebuild) KROhkFail(13304, kUnit);
+  const bool trace = KROhkDbgPilot::Get()->GetDbg(kVisualDebugRow) != 0;
+  KROPLXOutput& out = KROPLXOutput::std_out;
+  int32_t numbers[2] = {0, 0};
+  KROSurface* surfaces[2] = {rebuild->GetImageSurface(0), rebuild->GetImageSurface(1)};
+  for (int k = 0; k < 2; ++k)
+    if (const KROhkSurfRep* rep = KROhkSurfRep::Find(_context, surfaces[k])) numbers[k] = rep->GetNumber();
+  if (trace) {
+    out << "KROhkVisualDebug::CreateDebugBodiesForBiSurf -" << " entree - iX2SReb=\n";
+    rebuild->Dump(out, 1);
+  }
+  KRO_TRY {
+    KROBody* cloud = factory->CreateBody();
+    int32_t vertices = 0;
+    for (KROhkInitExit* p = rebuild->NextInit(nullptr, 0); p; p = rebuild->NextInit(p, 0)) {
+      if (!p->GetRelatedTpt()) continue;
+      KROPoint* point = factory->CreateMacroPoint(factory->CreatePointOnSurface(surfaces[0], p->GetInitSurp(0)),
+                                                  factory->CreatePointOnSurface(surfaces[1], p->GetInitSurp(1)));
+      KROVertex* vertex = cloud->CreateVertex();
+      vertex->SetPoint(point);
+      KRODomain* domain = cloud->CreateDomain(0, 3, 3);
+      domain->AddCell(vertex);
+      cloud->AddDomain(domain);
+      if (p->GetRelatedVRep()) AttachVertexRepAttribute(p->GetRelatedVRep(), vertex);
+      ++vertices;
+    }
+    const std::string cloudName =
+        "CloudForBisurf_" + std::to_string(numbers[0]) + "_" + std::to_string(numbers[1]);
+    KROBodyPutName(cloud, cloudName.c_str());
+    cloud->Completed(0, cloudName.c_str());
+    if (trace)
+      out << "KROhkVisualDebug::CreateDebugBodiesForBiSurf" << " creation du cloud " << cloud->GetPersistentTag()
+          << " nomme " << cloudName << " avec " << vertices << " sommets sur les surfaces "
+          << surfaces[0]->GetPersistentTag() << " et " << surfaces[1]->GetPersistentTag() << "\n";
+    // The edges of the live embryos' edge reps (those of the result come
+    // with the rebuild's instantiation).
+    KROBody* wire = nullptr;
+    int32_t edges = 0;
+    for (KROhkEdgeEmbryo* e = rebuild->NextEmbryo(nullptr); e; e = rebuild->NextEmbryo(e)) {
+      KROhkEdgeRep* rep = e->GetExistingERep();
+      if (e->GetStatus() == KROhkBasicEdgeRep::Dead || !rep || !rep->GetCurEdge()) continue;
+      if (!wire) wire = factory->CreateBody();
+      KRODomain* domain = wire->CreateDomain(1, 3, 3);
+      domain->AddCell(rep->GetCurEdge());
+      wire->AddDomain(domain);
+      ++edges;
+    }
+    if (wire) {
+      const std::string wireName =
+          "WireForBisurf_" + std::to_string(numbers[0]) + "_" + std::to_string(numbers[1]);
+      wire->Completed(0, wireName.c_str());
+      KROBodyPutName(wire, wireName.c_str());
+      if (trace)
+        out << "KROhkVisualDebug::CreateDebugBodiesForBiSurf" << " creation du wire " << wire->GetPersistentTag()
+            << " nomme " << wireName << " avec " << edges << " edges\n";
+    }
+  }
+  KRO_CATCH(KROTopOpIntError, e) { KRO_RETHROW; }
+  KRO_AND_CATCH(KROError, e) {
+    // A debug body is no reason for the run to fail.
+    if (trace) out << "KROhkVisualDebug::CreateDebugBodiesForBiSurf - erreur " << e->GetMsgId() << " ignoree\n";
+  }
+  KRO_ENDTRY
 }

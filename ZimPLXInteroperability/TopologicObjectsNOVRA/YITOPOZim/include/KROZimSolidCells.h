@@ -34,4 +34,24 @@ KRO_LEGACYTOPOVIEW_EXPORT std::vector<int32_t> KROZimCommonEdges(int32_t model, 
                                                                  const std::vector<int32_t>& faces2,
                                                                  std::vector<int32_t>& values);
 
+// Propagations within the lump holding the cells (the first of the
+// solid's lumps whose faces hold every face, or whose faces' edges hold
+// every edge; an empty list never qualifies): none raises 9515 for faces,
+// 9514 for edges. The faces reached across tangent joins (ytfrvi), or the
+// edges reached across collinear ends (ytpoed, type 1; type 0 gives the
+// edges themselves), the seeds first, each once.
+KRO_LEGACYTOPOVIEW_EXPORT std::vector<int32_t> KROZimFacePropagate(int32_t model, int32_t solid,
+                                                                   const std::vector<int32_t>& faces);
+KRO_LEGACYTOPOVIEW_EXPORT std::vector<int32_t> KROZimEdgePropagate(int32_t model, int32_t solid,
+                                                                   const std::vector<int32_t>& edges, int32_t type);
+
+// The neighbours of cells of the solid (itmlim): per cell, with its code
+// (codes empty: 1 each; another size than the cells' raises 9004), its
+// neighbours appended to the answer and their number to counts: a face's
+// the faces sharing an edge with it, an edge's the faces it bounds.
+KRO_LEGACYTOPOVIEW_EXPORT std::vector<int32_t> KROZimCellNeighbours(int32_t model, int32_t solid,
+                                                                    const std::vector<int32_t>& cells,
+                                                                    const std::vector<int32_t>& codes,
+                                                                    std::vector<int32_t>& counts);
+
 #endif

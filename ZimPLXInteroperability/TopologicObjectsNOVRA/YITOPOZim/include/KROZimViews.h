@@ -75,4 +75,19 @@ KRO_LEGACYTOPOVIEW_EXPORT void KROZimGroupCells(KROBody* body, const KROListPtrK
 // volume raises 9000, a cell that is no older element 9514.
 KRO_LEGACYTOPOVIEW_EXPORT void KROZimEstimateCenter(const KROCell* cell, double centre[3]);
 
+// Propagations and neighbours within an older solid, volume or skin body
+// (KROZimSolidCells.h): the faces reached from faces across tangent joins,
+// the edges reached from edges (type 0: themselves; 1: across collinear
+// ends), appended to out; the neighbours of cells (a face's faces sharing
+// an edge, an edge's faces), their numbers in counts; codes empty or one
+// per cell (else 9004). A cell of another model, or none, raises 9514; a
+// neighbour that answers no cell 9002; a null body or list 9500.
+KRO_LEGACYTOPOVIEW_EXPORT void KROZimFacePropagate(KROBody* body, const KROListPtrKROCell& faces,
+                                                   KROListPtrKROCell& out);
+KRO_LEGACYTOPOVIEW_EXPORT void KROZimEdgePropagate(KROBody* body, const KROListPtrKROCell& edges, int32_t type,
+                                                   KROListPtrKROCell& out);
+KRO_LEGACYTOPOVIEW_EXPORT void KROZimCellNeighbours(KROBody* body, const KROListPtrKROCell& cells,
+                                                    const std::vector<int32_t>& codes, KROListPtrKROCell& out,
+                                                    std::vector<int32_t>& counts);
+
 #endif

@@ -133,3 +133,96 @@ KROZimSolidCells KROZimReadSolidCells(int32_t model, int32_t element) {
   }
   return cells;
 }
+
+namespace {
+
+std::vector<int32_t> Read(const Area& a) {
+  const int32_t* v = lecwai(a.area);
+  return v ? std::vector<int32_t>(v, v + a.area.words[3]) : std::vector<int32_t>();
+}
+
+// The first lump of the solid whose faces (or their edge curves) hold
+// every element; 0 when none (an empty list never qualifies).
+int32_t HoldingLump(int32_t solid, const std::vector<int32_t>& elements, bool edges) {
+  if (elements.empty()) return 0;
+  int32_t type = 0, subtype = 0;
+  if (lectyp(solid, type, subtype) != 0) KROZimRaiseTopologyError(KROZimErrNoElement);
+  // A skin is its own shell.
+  const std::vector<int32_t> lumps = type == KROLegacySkin ? std::vector<int32_t>{solid} : LumpsOf(solid);
+  for (int32_t lump : lumps) {
+    std::vector<int32_t> faces;
+    if (const int32_t word = KROLegacyLinks(lump, faces)) KROZimRaiseTopologyError(word);
+    std::unordered_set<int32_t> held;
+    if (!edges) {
+      held.insert(faces.begin(), faces.end());
+    } else {
+      // The lump's edge curves: the common edges of its faces with themselves.
+      Area curves, values;
+      int32_t error = 0;
+      if (itmxfa(lump, faces.data(), static_cast<int32_t>(faces.size()), faces.data(),
+                 static_cast<int32_t>(faces.size()), curves.area, values.area, error) != 0 ||
+          error != 0)
+        KROZimRaiseTopologyError(error ? error : KROZimErrNoElement);
+      for (int32_t c : Read(curves)) held.insert(c);
+    }
+    bool all = true;
+    for (int32_t e : elements) all = all && held.count(e);
+    if (all) return lump;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::vector<int32_t> KROZimFacePropagate(int32_t model, int32_t solid, const std::vector<int32_t>& faces) {
+  Current(model, solid);
+  const int32_t lump = HoldingLump(solid, faces, false);
+  if (!lump) KROZimRaiseTopologyError(KROZimErrNoLumpForFaces);
+  Area reached;
+  int32_t error = 0;
+  if (ytfrvi(lump, static_cast<int32_t>(faces.size()), faces.data(), reached.area, error) != 0 || error != 0)
+    KROZimRaiseTopologyError(error ? error : KROZimErrNoLumpForFaces);
+  return Read(reached);
+}
+
+std::vector<int32_t> KROZimEdgePropagate(int32_t model, int32_t solid, const std::vector<int32_t>& edges,
+                                         int32_t type) {
+  Current(model, solid);
+  const int32_t lump = HoldingLump(solid, edges, true);
+  if (!lump) KROZimRaiseTopologyError(KROZimErrNoElement);
+  Area reached;
+  int32_t error = 0;
+  if (ytpoed(lump, static_cast<int32_t>(edges.size()), edges.data(), type, 0, nullptr, reached.area, error) != 0 ||
+      error != 0)
+    KROZimRaiseTopologyError(error ? error : KROZimErrNoElement);
+  return Read(reached);
+}
+
+std::vector<int32_t> KROZimCellNeighbours(int32_t model, int32_t solid, const std::vector<int32_t>& cells,
+                                          const std::vector<int32_t>& codes, std::vector<int32_t>& counts) {
+  counts.clear();
+  if (!codes.empty() && codes.size() != cells.size()) KROZimRaiseTopologyError(KROZimErrNotAnswered);
+  Current(model, solid);
+  std::vector<int32_t> pairs;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (cells[i] == 0) KROZimRaiseTopologyError(KROZimErrNoElement);
+    pairs.push_back(cells[i]);
+    pairs.push_back(codes.empty() ? 1 : codes[i]);
+  }
+  Area records;
+  int32_t error = 0;
+  if (itmlim(solid, pairs.data(), static_cast<int32_t>(cells.size()), records.area, error) != 0 || error != 0)
+    KROZimRaiseTopologyError(error ? error : KROZimErrNoElement);
+  const std::vector<int32_t> words = Read(records);
+  std::vector<int32_t> neighbours;
+  size_t at = 1;
+  for (size_t r = 0; r < cells.size() && at < words.size(); ++r) {
+    const int32_t k = words[at++];
+    if (k < 0 || at + static_cast<size_t>(k) > words.size()) KROZimRaiseTopologyError(KROZimErrUses);
+    neighbours.insert(neighbours.end(), words.begin() + static_cast<long>(at),
+                      words.begin() + static_cast<long>(at + static_cast<size_t>(k)));
+    counts.push_back(k);
+    at += static_cast<size_t>(k);
+  }
+  return neighbours;
+}

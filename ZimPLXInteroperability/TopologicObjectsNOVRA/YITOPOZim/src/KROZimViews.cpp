@@ -1237,6 +1237,60 @@ void KROZimGroupCells(KROBody* body, const KROListPtrKROCell& faces, KROListPtrK
   for (int32_t face : order) grouped.Append(ViewOrRaise<KROFace>(solid.first, face, KROZimErrNoElement));
 }
 
+namespace {
+
+// The older elements of cells of the body's model; 9514 for any other.
+std::vector<int32_t> ElementsOf(const std::pair<int32_t, int32_t>& solid, const KROListPtrKROCell& cells) {
+  std::vector<int32_t> elements;
+  for (int i = 1; i <= cells.Size(); ++i) {
+    const auto e = ElementOf(cells[i]);
+    if (e.second == 0 || e.first != solid.first) KROZimRaiseTopologyError(KROZimErrNoElement);
+    elements.push_back(e.second);
+  }
+  return elements;
+}
+
+std::pair<int32_t, int32_t> SolidOf(KROBody* body) {
+  if (!body) KROZimRaiseTopologyError(KROZimErrNullArgument);
+  const auto solid = ElementOf(body);
+  if (solid.second == 0) KROZimRaiseTopologyError(KROZimErrNoElement);
+  return solid;
+}
+
+}  // namespace
+
+void KROZimFacePropagate(KROBody* body, const KROListPtrKROCell& faces, KROListPtrKROCell& out) {
+  const auto solid = SolidOf(body);
+  const std::vector<int32_t> reached = KROZimFacePropagate(solid.first, solid.second, ElementsOf(solid, faces));
+  for (int32_t face : reached) out.Append(ViewOrRaise<KROFace>(solid.first, face, KROZimErrNoGeometry));
+}
+
+void KROZimEdgePropagate(KROBody* body, const KROListPtrKROCell& edges, int32_t type, KROListPtrKROCell& out) {
+  const auto solid = SolidOf(body);
+  const std::vector<int32_t> reached =
+      KROZimEdgePropagate(solid.first, solid.second, ElementsOf(solid, edges), type);
+  for (int32_t edge : reached) out.Append(ViewOrRaise<KROEdge>(solid.first, edge, KROZimErrNoGeometry));
+}
+
+void KROZimCellNeighbours(KROBody* body, const KROListPtrKROCell& cells, const std::vector<int32_t>& codes,
+                          KROListPtrKROCell& out, std::vector<int32_t>& counts) {
+  counts.clear();
+  const auto solid = SolidOf(body);
+  const std::vector<int32_t> found =
+      KROZimCellNeighbours(solid.first, solid.second, ElementsOf(solid, cells), codes, counts);
+  // Bound first, appended only when every one answers.
+  std::vector<KROCell*> bound;
+  for (int32_t cell : found) {
+    KROCell* c = View<KROCell>(solid.first, cell);
+    if (!c) {
+      counts.clear();
+      KROZimRaiseTopologyError(KROZimErrNoGeometry);
+    }
+    bound.push_back(c);
+  }
+  for (KROCell* c : bound) out.Append(c);
+}
+
 void KROZimEstimateCenter(const KROCell* cell, double centre[3]) {
   const auto e = ElementOf(cell);
   if (!cell || e.second == 0) KROZimRaiseTopologyError(KROZimErrNoElement);

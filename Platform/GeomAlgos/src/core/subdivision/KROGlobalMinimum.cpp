@@ -5,6 +5,7 @@
 #include <queue>
 #include <vector>
 
+#include "KROMathConstants.h"
 #include "core/KROTolerances.h"
 #include "core/subdivision/KROPieceSide.h"
 
@@ -12,6 +13,9 @@ namespace kro_platform {
 namespace ga {
 
 namespace {
+
+// The pairs of pieces a global minimum examines at most.
+constexpr size_t kMaxGlobalPairs = 512;
 
 // Alternate projections from the best place: each object's point moved to
 // its nearest place to the other's, while that brings them closer. A pair
@@ -44,7 +48,8 @@ void Polish(const ParamObject& a, const ParamObject& b, PairSolution& best) {
 
 }  // namespace
 
-bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out) {
+bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out,
+                                double* lowest) {
   const PieceSide sa(a, tol), sb(b, tol);
   struct Item {
     double gap;
@@ -60,12 +65,26 @@ bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, doub
     }
   bool found = false;
   double best = 0.0;
-  while (!queue.empty()) {
+  // The smallest distance no pair left can go below: the nearest box gap
+  // left (pairs are taken nearest first), or none when every pair was seen.
+  double ground = KROMathInfinite;
+  for (size_t pairs = 0; !queue.empty(); ++pairs) {
     Item it = queue.top();
-    queue.pop();
     // Nothing in this pair, nor in any later one, can come closer by more
     // than the tolerance.
-    if (found && it.gap >= best - tol) break;
+    if (found && it.gap >= best - tol) {
+      ground = it.gap;
+      break;
+    }
+    // Points with a continuum of nearest places (the centre of a sphere, a
+    // point on a torus's axis) leave every piece as near as the best until
+    // the pieces are flatter than the tolerance: past the work bound the
+    // search stops with what it found, the nearest gap left its floor.
+    if (found && pairs >= kMaxGlobalPairs) {
+      ground = it.gap;
+      break;
+    }
+    queue.pop();
     double x[4] = {0, 0, 0, 0};
     sa.Seed(it.a, x);
     sb.Seed(it.b, x + a.Dim());
@@ -105,6 +124,7 @@ bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, doub
     }
   }
   if (found) Polish(a, b, out);
+  if (lowest) *lowest = found ? std::min(out.distance, std::max(0.0, ground)) : 0.0;
   return found;
 }
 

@@ -12,8 +12,13 @@
 namespace kro_platform {
 namespace ga {
 
-// False when no local minimisation converged.
-bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out);
+// False when no local minimisation converged. The work is bounded: past a
+// number of pairs the search answers the nearest place found so far, and
+// `lowest` (when given) receives a distance the minimum is certainly not
+// below: the nearest box gap left, within the tolerance of the answer when
+// the search went to its end.
+bool GlobalMinimumBySubdivision(const ParamObject& a, const ParamObject& b, double tol, PairSolution& out,
+                                double* lowest = nullptr);
 
 // Whether some point of node na of A may come within d of B: pairs of
 // pieces whose boxes lie farther apart than d are dropped, the others

@@ -188,7 +188,11 @@ std::vector<KROSSPoint> SurSurConics::Densify(const std::vector<KROSSPoint>& pts
   if (at) at->push_back(0);
   for (size_t j = 1; j < pts.size(); ++j) {
     const double ta = t[j - 1], tb = t[j];
-    const int k = static_cast<int>(std::ceil(std::fabs(tb - ta) / fine - ga::kParamMatchShare));
+    // A trace joined with a degenerate one may carry a step far below its
+    // own: the points made between two skeleton points stay bounded, as
+    // the trace's own are.
+    const double steps = std::ceil(std::fabs(tb - ta) / fine - ga::kParamMatchShare);
+    const int k = steps < 100000.0 ? static_cast<int>(steps) : 100000;
     for (int q = 1; q < k; ++q) {
       KROSSPoint y;
       if (ConicPoint(i, ta + (tb - ta) * q / k, out.back().x, y)) out.push_back(y);

@@ -50,7 +50,41 @@ KROSSTrace SurSurMarching::TraceEngine(const KROUV4& x0, const KROMathVector& di
                             : 0.05 * (1.0 + tr.pts.back().p.DistanceTo(tr.pts.front().p));
     if (along.Norm() <= 0.0) break;
     along.Normalize();
-    if (!CrossEnginePole(tr.pts.back(), along, near, entry, exit, after, pole)) break;
+    if (!CrossEnginePole(tr.pts.back(), along, near, entry, exit, after, pole)) {
+      // Beside the pole, not through it: across the zone in space.
+      std::vector<KROSSPoint> path;
+      std::vector<std::pair<int, int>> met;
+      KROMathVector tangent;
+      int side = -1;
+      const ZonePass pass = PassPoleZone(tr.pts.back(), along, stops, box, opt, path, met, tangent, side);
+      if (pass == ZonePass::Failed) break;
+      for (auto c : met) tr.crossings.push_back({c.first + static_cast<int>(tr.pts.size()), c.second});
+      if (pass == ZonePass::Box) {
+        tr.pts.insert(tr.pts.end(), path.begin(), path.end());
+        tr.end = KROSSTrace::Box;
+        tr.boxSide = side;
+        return tr;
+      }
+      if (pass == ZonePass::Stopped) {
+        tr.pts.insert(tr.pts.end(), path.begin(), path.end());
+        tr.end = KROSSTrace::Stop;
+        tr.endStop = met.empty() ? -1 : met.back().second;
+        tr.crossings.pop_back();
+        CloseAt(tr, x0);
+        return tr;
+      }
+      KROSSTrace next = TraceEngineOnce(path.back().x, tangent, stops, box, opt, &x0);
+      const int offset = static_cast<int>(tr.pts.size() + path.size()) - 1;
+      tr.pts.insert(tr.pts.end(), path.begin(), path.end());
+      for (size_t i = 1; i < next.pts.size(); ++i) tr.pts.push_back(next.pts[i]);
+      for (auto c : next.crossings) tr.crossings.push_back({c.first + offset, c.second});
+      for (int k : next.singular) tr.singular.push_back(k + offset);
+      tr.end = next.end;
+      tr.endStop = next.endStop;
+      tr.boxSide = next.boxSide;
+      CloseAt(tr, x0);
+      continue;
+    }
     // The pole is the start (closed) or a stop point, whether or not the
     // way on past it stays in the box.
     bool left = false;
@@ -238,6 +272,131 @@ bool SurSurMarching::CrossEnginePole(const KROSSPoint& last, const KROMathVector
   exit = entry;
   exit[freeQ] = after[freeQ];
   return true;
+}
+
+bool SurSurMarching::LeaveBox(const KROUV4& from, const KROUV4& to, const KROSSBox& box, KROUV4& onSide,
+                              int& side) const {
+  double first = 2.0;
+  int q = -1;
+  double bound = 0.0;
+  for (int r = 0; r < 4; ++r) {
+    const KROSurface* sf = s[r / 2];
+    const double period = (r % 2 == 0) ? (sf->IsUPeriodic() ? sf->GetUPeriod() : 0.0)
+                                       : (sf->IsVPeriodic() ? sf->GetVPeriod() : 0.0);
+    const double lo = box.low[r], hi = box.high[r];
+    if (period > 0.0 && hi - lo >= period * (1.0 - ga::kAccumulatedRounding)) continue;  // never left
+    // The step's ends in the box's period: the start inside.
+    double shift = 0.0;
+    if (period > 0.0) shift = std::round((0.5 * (lo + hi) - from[r]) / period) * period;
+    const double a = from[r] + shift, b = to[r] + shift;
+    const double slack = ga::kRelativeRounding * (1.0 + std::fabs(lo) + std::fabs(hi));
+    if (b >= lo - slack && b <= hi + slack) continue;
+    const double crossed = b < lo ? lo : hi;
+    if (a == b) continue;
+    const double f = (crossed - a) / (b - a);
+    if (f < 0.0 || f > 1.0 || f >= first) continue;
+    first = f;
+    q = r;
+    bound = crossed - shift;
+    side = 2 * r + (b < lo ? 0 : 1);
+  }
+  if (q < 0) return false;
+  std::vector<double> y(4), normal(4, 0.0);
+  for (int r = 0; r < 4; ++r) y[static_cast<size_t>(r)] = from[r] + first * (to[r] - from[r]);
+  y[static_cast<size_t>(q)] = bound;
+  normal[static_cast<size_t>(q)] = 1.0;
+  if (!corrector.CorrectAcross(y, normal)) return false;
+  for (int r = 0; r < 4; ++r) onSide[r] = _pair.Unwrap(r, y[static_cast<size_t>(r)], from[r]);
+  return s[0]->EvalPoint(onSide[0], onSide[1]).DistanceTo(s[1]->EvalPoint(onSide[2], onSide[3])) <= res;
+}
+
+SurSurMarching::ZonePass SurSurMarching::PassPoleZone(const KROSSPoint& last, const KROMathVector& along,
+                                                      const std::vector<KROSSStop>& stops, const KROSSBox& box,
+                                                      const KROSSTraceOptions& opt, std::vector<KROSSPoint>& path,
+                                                      std::vector<std::pair<int, int>>& met,
+                                                      KROMathVector& tangent, int& boxSide) const {
+  // The degenerate border the zone belongs to, and the distance to it sets
+  // the step: the parameters turn about the pole as fast as the curve is
+  // near it.
+  const auto poleDistance = [&](const KROUV4& x) {
+    double nearest = KROMathInfinite;
+    for (int k = 0; k < 2; ++k) {
+      KROMathPoint q;
+      KROMathVector su, sv;
+      s[k]->Evaluate(x[2 * k], x[2 * k + 1], &q, &su, &sv);
+      const double nu = su.Norm(), nv = sv.Norm();
+      const int borderQ = nu < SurSurFunction::kNearPoleRatio * nv ? 1 : nv < SurSurFunction::kNearPoleRatio * nu ? 0 : -1;
+      if (borderQ < 0) continue;
+      KROSurLimits ml;
+      s[k]->GetMaxLimits(ml);
+      const double lo = borderQ == 0 ? ml.GetUMin() : ml.GetVMin(), hi = borderQ == 0 ? ml.GetUMax() : ml.GetVMax();
+      const double w = x[2 * k + borderQ];
+      KROUV4 y = x;
+      y[2 * k + borderQ] = std::fabs(w - lo) < std::fabs(w - hi) ? lo : hi;
+      nearest = std::min(nearest, s[k]->EvalPoint(y[2 * k], y[2 * k + 1]).DistanceTo(q));
+    }
+    return nearest;
+  };
+  KROSSPoint at = last;
+  KROMathVector sense = along;
+  for (int step = 0; step < kPoleZoneSteps; ++step) {
+    const double distance = poleDistance(at.x);
+    if (!(distance < KROMathInfinite)) return ZonePass::Failed;
+    KROMathPoint q;
+    KROMathVector su1, sv1, su2, sv2;
+    s[0]->Evaluate(at.x[0], at.x[1], &q, &su1, &sv1);
+    s[1]->Evaluate(at.x[2], at.x[3], &q, &su2, &sv2);
+    KROMathVector t = (su1 ^ sv1) ^ (su2 ^ sv2);
+    if (t.Norm() <= 0.0) return ZonePass::Failed;
+    t.Normalize();
+    if (t * sense < 0.0) t = -t;
+    const double h = std::max(kPoleZoneStepShare * distance, ga::kNearSolution * res);
+    KROUV4 after;
+    if (!StepPastPole(at.p, t * h, at.x, h, after)) return ZonePass::Failed;
+    if (!_pair.InBox(after, box)) {
+      // Out of the box on the way: the march ends on the side crossed, as
+      // the engine's does.
+      KROUV4 onSide;
+      int side = -1;
+      if (!LeaveBox(at.x, after, box, onSide, side)) return ZonePass::Failed;
+      path.push_back({onSide, s[0]->EvalPoint(onSide[0], onSide[1])});
+      boxSide = side;
+      return ZonePass::Box;
+    }
+    const KROMathPoint pa = s[0]->EvalPoint(after[0], after[1]);
+    const KROMathVector chord = pa - at.p;
+    const double length = chord.Norm();
+    if (chord * t < 0.5 * h || length > 2.0 * h) return ZonePass::Failed;
+    // The stops on this chord (the curve is straight to the resolution over
+    // a step), in their order along it.
+    std::vector<std::pair<double, const KROSSStop*>> passed;
+    for (const KROSSStop& sp : stops) {
+      const double ahead = (sp.p - at.p) * chord / length;
+      if (ahead <= 0.0 || ahead > length) continue;
+      if ((at.p + chord * (ahead / length)).DistanceTo(sp.p) > ga::kNearSolution * res) continue;
+      passed.push_back({ahead, &sp});
+    }
+    std::sort(passed.begin(), passed.end(),
+              [](const std::pair<double, const KROSSStop*>& a, const std::pair<double, const KROSSStop*>& b) {
+                return a.first < b.first;
+              });
+    for (const auto& q : passed) {
+      KROUV4 y = q.second->x;
+      for (int r = 0; r < 4; ++r) y[r] = _pair.Unwrap(r, y[r], at.x[r]);
+      met.push_back({static_cast<int>(path.size()), q.second->id});
+      path.push_back({y, q.second->p});
+      if (opt.cutting) return ZonePass::Stopped;
+    }
+    path.push_back({after, pa});
+    sense = chord;
+    at = {after, pa};
+    if (!function.IsPole(after.data())) {
+      tangent = sense;
+      tangent.Normalize();
+      return ZonePass::Out;
+    }
+  }
+  return ZonePass::Failed;
 }
 
 KROSSTrace SurSurMarching::TraceEngineOnce(const KROUV4& x0, const KROMathVector& dir,

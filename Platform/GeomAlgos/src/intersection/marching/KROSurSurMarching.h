@@ -3,6 +3,7 @@
 // Internal: the solutions of a pair that is not analytic followed by the
 // continuation engine on F(u1, v1, u2, v2) = S1(u1, v1) - S2(u2, v2), the
 // poles met on the way crossed in space.
+#include <utility>
 #include <vector>
 
 #include "KROContinuation.h"
@@ -50,6 +51,10 @@ class SurSurMarching {
   void CloseAt(KROSSTrace& tr, const KROUV4& x0) const;
 
   static constexpr int kClosureId = -1000000;
+  // The walk across a pole's zone: steps of this share of the distance to
+  // the pole, at most this many.
+  static constexpr double kPoleZoneStepShare = 0.05;
+  static constexpr int kPoleZoneSteps = 2000;
 
   // The point of the solution a step past a pole: `ahead` = pole + step put
   // on both surfaces by alternate projections (they cannot be drawn into
@@ -62,6 +67,24 @@ class SurSurMarching {
   // parameters, the first point past it and the 3D tangent there.
   bool CrossEnginePole(const KROSSPoint& last, const KROMathVector& along, double near, KROUV4& entry, KROUV4& exit,
                        KROUV4& after, KROMathPoint& pole) const;
+
+  // A trace stopped in the zone the engine takes for a pole without the
+  // curve running into the pole (it passes beside it): the zone is crossed
+  // by short steps in space along the curve's tangent (the cross product of
+  // the two normals, well defined there), each point put on both surfaces
+  // as past a pole, until the engine sees no pole. The stop points met on
+  // the way enter the path as in a march (their ranks in it in `met`); a
+  // cutting trace ends at the first. Failed when a step fails or leaves the
+  // box: the trace ends where it stopped, as before.
+  // A step leaving the box ends the walk on the side crossed (`boxSide` as
+  // the engine numbers them).
+  enum class ZonePass { Failed, Out, Stopped, Box };
+  ZonePass PassPoleZone(const KROSSPoint& last, const KROMathVector& along, const std::vector<KROSSStop>& stops,
+                        const KROSSBox& box, const KROSSTraceOptions& opt, std::vector<KROSSPoint>& path,
+                        std::vector<std::pair<int, int>>& met, KROMathVector& tangent, int& boxSide) const;
+  // The point where the solution between two of its points leaves the box,
+  // on the side crossed first (Newton with that unknown held).
+  bool LeaveBox(const KROUV4& from, const KROUV4& to, const KROSSBox& box, KROUV4& onSide, int& side) const;
 
   KROSSTrace TraceEngineOnce(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
                              const KROSSBox& box, const KROSSTraceOptions& opt, const KROUV4* closure) const;

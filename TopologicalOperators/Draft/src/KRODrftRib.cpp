@@ -1,0 +1,1260 @@
+// The draft ribbon: one interface over the neutral-line and reflect-line
+// ribbons.
+#include "KRODrftRib.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "KRODomain.h"
+#include "KROBody.h"
+#include "KROCrvLimits.h"
+#include "KROEdge.h"
+#include "KRODraftSurface.h"
+#include "KRODraftSurfaceComputer.h"
+#include "KROEdgeCurve.h"
+#include "KROExtandLimits.h"
+#include "KROMathPoint2D.h"
+#include "KROMathSetOfPointsND.h"
+#include "KRONtrlDrftRibGeoNuplet.h"
+#include "KROSurLimits.h"
+#include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
+#include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROTypeCodes.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KRONtrlDrftRib.h"
+#include "KRONtrlDrftRibNuplet.h"
+#include "KROReflectDrftRib.h"
+#include "KRORlmNuplet.h"
+#include "KRORlmRib.h"
+#include "KROTopTools.h"
+#include "KROSupContact.h"
+#include "KROSurface.h"
+#include "KROTopOpErrors.h"
+#include "KROTopRibSupport.h"
+#include "KROTopologicalUtilities.h"
+#include "KROVertex.h"
+
+KRO_DEFINE_CLASS_POOL(KRODrftRib, 10)
+
+namespace {
+
+[[noreturn]] void RaiseBadTopology() {
+  (new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  __builtin_unreachable();
+}
+
+constexpr unsigned int kBadNuplet = 0x20011;
+
+KRONtrlDrftRibNuplet* AsNeutral(KROTopRibNuplet* n) { return dynamic_cast<KRONtrlDrftRibNuplet*>(n); }
+KRONtrlDrftOutNuplet* AsNeutralOut(KROTopRibNuplet* n) { return dynamic_cast<KRONtrlDrftOutNuplet*>(n); }
+KROReflectDrftRibNuplet* AsReflect(KROTopRibNuplet* n) { return dynamic_cast<KROReflectDrftRibNuplet*>(n); }
+
+}  // namespace
+
+KRODrftRib::KRODrftRib(KROBody* creationBody, const std::vector<KROFace*>& facesToDraft,
+                       const KROListPtrKROBody& bodies, const KROListPtrKRODomain& domains,
+                       const KRORawCollint* orientations, const KROMathVector& pull, double angle, int draftType,
+                       KROParting* parting, const std::vector<KROFace*>& neutralFaces)
+    : _type(draftType) {
+  std::unique_ptr<KROTopRibMacroTool> macro;
+  if (draftType == NeutralDraft) {
+    if (neutralFaces.empty()) RaiseBadTopology();
+    auto* neutral = new KRONtrlDrftRibMacroTool(creationBody, bodies, &domains, orientations);
+    macro.reset(neutral);
+    neutral->SetDirection(pull);
+    neutral->SetAngle(angle);
+    for (KROFace* face : facesToDraft) neutral->AddFaceToDraft(face);
+    for (KROFace* face : neutralFaces) neutral->AddNeutralFace(face);
+    if (!neutral->CheckValidity()) RaiseBadTopology();
+    _ribbon.reset(new KRONtrlDrftRib);
+  } else if (draftType == ReflectDraft || draftType == ReflectDraftBoth) {
+    auto* reflect = new KROReflectDrftRibMacroTool(creationBody, bodies, &domains, orientations);
+    macro.reset(reflect);
+    reflect->SetDirection(pull);
+    reflect->SetAngle(angle);
+    for (KROFace* face : facesToDraft) reflect->AddFaceToDraft(face);
+    if (!reflect->CheckValidity()) RaiseBadTopology();
+    _ribbon.reset(new KROReflectDrftRib);
+  } else {
+    RaiseBadTopology();
+  }
+  if (parting) macro->SetPartingElement(parting, 0, 0);
+  // The ribbon holds its macro tool from now on; the draft deletes it after
+  // this object.
+  _ribbon->SetMacroTool(macro.release());
+}
+
+KRODrftRib::~KRODrftRib() = default;
+
+bool KRODrftRib::IsNeutral() const {
+  if (_type == NeutralDraft) return true;
+  if (_type == ReflectDraft || _type == ReflectDraftBoth) return false;
+  RaiseBadTopology();
+}
+
+KROTopRibMacroTool* KRODrftRib::GetMacroTool() const { return _ribbon->GetMacroTool(); }
+void KRODrftRib::SetMacroTool(KROTopRibMacroTool* macroTool) { _ribbon->SetMacroTool(macroTool); }
+int32_t KRODrftRib::GetStartOfRib() const { return _ribbon->GetStartOfRib(); }
+int32_t KRODrftRib::GetEndOfRib() const { return _ribbon->GetEndOfRib(); }
+int KRODrftRib::IsClosed() const { return _ribbon->IsClosed(); }
+KROListPtrKROTopRibNuplet& KRODrftRib::GetNupletList() { return _ribbon->GetNupletList(); }
+int32_t KRODrftRib::GetNbNuplets() const { return _ribbon->GetNbNuplets(); }
+
+KROTopRibNuplet* KRODrftRib::GetNuplet(int32_t i) const {
+  if (i < 1 || i > _ribbon->GetNbNuplets())
+    (new TopologicalOperatorsInternalError(kBadNuplet))->Throw(__FILE__, __LINE__, nullptr);
+  return _ribbon->GetNuplet(i);
+}
+
+int32_t KRODrftRib::GetNupletIndex(const KROTopRibNuplet* nuplet) const { return _ribbon->GetNupletIndex(nuplet); }
+void KRODrftRib::RemoveUnusedNuplets(int direction) { _ribbon->RemoveUnusedNuplets(direction); }
+void KRODrftRib::UpdateRibToRelimit(KRORlmRib* relimitation) {
+  if (relimitation) relimitation->SetRibToRelimit(_ribbon.get());
+}
+
+void KRODrftRib::AddOuterRCF(KRORelimCandidateFaces* faces) {
+  if (std::find(_outerRCF.begin(), _outerRCF.end(), faces) == _outerRCF.end()) _outerRCF.push_back(faces);
+}
+
+void KRODrftRib::AddContactEdge(KROEdge* edge) {
+  if (std::find(_contactEdges.begin(), _contactEdges.end(), edge) == _contactEdges.end())
+    _contactEdges.push_back(edge);
+}
+
+void KRODrftRib::AddInitialSupport(KROTopRibSupport* support) {
+  if (std::find(_initialSupports.begin(), _initialSupports.end(), support) == _initialSupports.end())
+    _initialSupports.push_back(support);
+}
+
+bool KRODrftRib::IsRibbonCompletelyOutside() {
+  const int32_t start = GetStartOfRib(), end = GetEndOfRib();
+  if (start < 1 || end < start) return false;
+  for (int32_t k = start; k <= end; ++k)
+    if (!IsNupletFromOut(GetNuplet(k))) return false;
+  return true;
+}
+
+bool KRODrftRib::IsSmoothlyClosed() {
+  if (IsClosed() != 1) return false;
+  const int32_t count = GetNbNuplets();
+  if (count == 0) RaiseBadTopology();
+  // The ends of the live range (the list's ends when it is not set): the
+  // steps beyond it are no part of the closed ribbon.
+  const int32_t start = GetStartOfRib(), end = GetEndOfRib();
+  const bool live = start >= 1 && end >= 1 && start <= count && end <= count;
+  KROTopRibNuplet* first = GetNuplet(live ? start : 1);
+  KROTopRibNuplet* last = GetNuplet(live ? end : count);
+  if (first->GetDimension() != last->GetDimension()) RaiseBadTopology();
+  bool same = true;
+  for (int32_t i = 1; i <= first->GetDimension() && same; ++i)
+    same = first->GetSupp(i)->GetSuppCell() == last->GetSupp(i)->GetSuppCell();
+  return same || CheckPropagationBetweenAdjacentNuplets(1, last, first);
+}
+
+bool KRODrftRib::CheckPropagationBetweenAdjacentNuplets(int side, KROTopRibNuplet* first, KROTopRibNuplet* second) {
+  if (!first || !second || first->GetDimension() != second->GetDimension()) RaiseBadTopology();
+  bool follows = true;
+  for (int32_t i = 1; i <= first->GetDimension() && follows; ++i) {
+    KROSupContact contact;
+    first->GetSupContact(side, 0, i, contact);
+    KROCell* cell = second->GetSupp(i)->GetSuppCell();
+    if (first->GetSupp(i)->GetSuppCell() == cell) {
+      KROSupContact other;
+      second->GetSupContact(-side, 0, i, other);
+      follows = other.GetLinkCell() == contact.GetLinkCell();
+    } else {
+      int orientation = 0;
+      follows = _ribbon->IsNextRolling(side, first, i, contact, cell, 1, orientation) != 0;
+    }
+  }
+  return follows;
+}
+
+void KRODrftRib::StoreInitialSupports() {
+  const int initial = GetInitialIndex();
+  for (int32_t k = 1; k <= GetNbNuplets(); ++k) {
+    KROTopRibNuplet* nuplet = GetNuplet(k);
+    bool counts = nuplet->IsInOrTotallyConfused(initial, nullptr) || IsNupletFromOut(nuplet);
+    if (counts && IsSpecialKeepEdge(nuplet)) counts = WithSpecialFace(nuplet);
+    if (counts) AddInitialSupport(nuplet->GetSupp(initial));
+  }
+}
+
+// ------------------------------------------------------------ the kind's answers
+
+void KRODrftRib::UpdateMacroTool(const KROMathVector& pull, double angle) {
+  if (IsNeutral()) {
+    auto* macro = static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool();
+    macro->SetDirection(pull);
+    macro->SetAngle(angle);
+  } else {
+    auto* macro = static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool();
+    macro->SetDirection(pull);
+    macro->SetAngle(angle);
+  }
+}
+
+void KRODrftRib::GetDraftDirection(KROMathVector& pull) const {
+  pull = IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetDirection()
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool()->GetDirection();
+}
+
+double KRODrftRib::GetDraftAngle() const {
+  return IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetAngle()
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool()->GetAngle();
+}
+
+void KRODrftRib::GetGlobalHeight(double heights[2]) const {
+  if (IsNeutral())
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetDraftExtent(heights[0], heights[1]);
+  else
+    static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool()->GetDraftExtent(heights[0], heights[1]);
+}
+
+void KRODrftRib::GetMathBoxOfInitialBody(KROMathBox& box) const {
+  box = IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetBox()
+                    : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool()->GetBox();
+}
+
+int KRODrftRib::GetInitialIndex() const {
+  return IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetInitialIndex()
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetReflectMacroTool()->GetInitialIndex();
+}
+
+int KRODrftRib::GetNeutralIndex() const {
+  if (!IsNeutral()) RaiseBadTopology();
+  return static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetNeutralIndex();
+}
+
+std::vector<KROFace*> KRODrftRib::GetListOfNeutralFaces() const {
+  if (!IsNeutral()) return {};
+  return static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetNeutralFaces();
+}
+
+std::vector<KROFace*> KRODrftRib::GetListOfEquivNeutralFaces() const {
+  if (!IsNeutral()) return {};
+  return static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetDraftMacroTool()->GetEquivNeutralFaces();
+}
+
+int KRODrftRib::GetAngleAnalysis() {
+  return IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetAngleAnalysis()
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetAngleAnalysis();
+}
+
+void KRODrftRib::InvertAngleAndDirectionIfNecessary() {
+  if (IsNeutral())
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->InvertAngleAndDirectionIfNecessary();
+  else
+    static_cast<KROReflectDrftRib*>(_ribbon.get())->InvertAngleAndDirectionIfNecessary();
+}
+
+void KRODrftRib::SetSupportEdgesType(int type) {
+  if (IsNeutral())
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->SetSupportEdgesType(type);
+  else
+    static_cast<KROReflectDrftRib*>(_ribbon.get())->SetSupportEdgesType(type);
+}
+
+int KRODrftRib::GetSupportEdgesType() const {
+  return IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetSupportEdgesType()
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->GetSupportEdgesType();
+}
+
+int KRODrftRib::ComputeSupportEdgesType(int32_t first, int32_t last, int mode) {
+  return IsNeutral() ? static_cast<KRONtrlDrftRib*>(_ribbon.get())->ComputeSupportEdgesType(first, last, mode)
+                     : static_cast<KROReflectDrftRib*>(_ribbon.get())->ComputeSupportEdgesType(first, last, mode);
+}
+
+void KRODrftRib::FindInitialNuplet(std::vector<KRORibMultiInitManager*>& managers) {
+  if (IsNeutral())
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->FindInitialNuplets(managers);
+  else
+    static_cast<KROReflectDrftRib*>(_ribbon.get())->FindInitialNuplets(managers);
+}
+
+void KRODrftRib::Propagate(std::vector<KRORibMultiInitManager*>& managers) {
+  if (IsNeutral())
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->Propagate(managers);
+  else
+    static_cast<KROReflectDrftRib*>(_ribbon.get())->Propagate(managers);
+}
+
+void KRODrftRib::GetEdgesFromOut(KROListPtrKROCell& edges) const {
+  if (IsNeutral()) static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetEdgesFromOut(edges);
+}
+
+bool KRODrftRib::IsIncludedIn(const KRODrftRib& other) const {
+  if (!IsNeutral() || !other.IsNeutral()) RaiseBadTopology();
+  return static_cast<KRONtrlDrftRib*>(_ribbon.get())
+      ->IsIncludedIn(*static_cast<KRONtrlDrftRib*>(other._ribbon.get()));
+}
+
+int KRODrftRib::GetEdgeType(KROTopRibNuplet* nuplet) {
+  if (IsNeutral()) {
+    if (KRONtrlDrftRibNuplet* n = AsNeutral(nuplet)) return n->GetEdgeType();
+    RaiseBadTopology();
+  }
+  if (KROReflectDrftRibNuplet* n = AsReflect(nuplet)) return n->GetEdgeType();
+  RaiseBadTopology();
+}
+
+bool KRODrftRib::IsNupletUsedInRelim(KROTopRibNuplet* nuplet) const {
+  if (IsNeutral()) {
+    KRONtrlDrftRibNuplet* n = AsNeutral(nuplet);
+    return n && n->IsNupletUsedInRelim();
+  }
+  KROReflectDrftRibNuplet* n = AsReflect(nuplet);
+  return n && n->IsNupletUsedInRelim();
+}
+
+void KRODrftRib::SetNupletRelimStatus(KROTopRibNuplet* nuplet, bool used) {
+  if (IsNeutral()) {
+    if (KRONtrlDrftRibNuplet* n = AsNeutral(nuplet)) n->SetNupletRelimStatus(used);
+    return;
+  }
+  if (KROReflectDrftRibNuplet* n = AsReflect(nuplet)) n->SetNupletRelimStatus(used);
+}
+
+bool KRODrftRib::IsNupletFromOut(KROTopRibNuplet* nuplet) const {
+  if (!IsNeutral()) return false;
+  KRONtrlDrftRibNuplet* n = AsNeutral(nuplet);
+  return n && n->IsNupletFromOut();
+}
+
+int16_t KRODrftRib::GetTrackVsConeLocation(KROTopRibNuplet* nuplet) const {
+  if (!IsNeutral()) return 1;
+  if (KRONtrlDrftRibNuplet* n = AsNeutral(nuplet)) return n->GetTrackVsConeLocation();
+  if (KRONtrlDrftOutNuplet* n = AsNeutralOut(nuplet)) return n->GetTrackVsConeLocation();
+  return 0;
+}
+
+bool KRODrftRib::GetTwistAboveTrack(KROTopRibNuplet* nuplet) const {
+  if (!IsNeutral()) return false;
+  if (KRONtrlDrftRibNuplet* n = AsNeutral(nuplet)) return n->GetTwistAboveTrack();
+  if (KRONtrlDrftOutNuplet* n = AsNeutralOut(nuplet)) return n->GetTwistAboveTrack();
+  return false;
+}
+
+bool KRODrftRib::GetTwistBelowTrack(KROTopRibNuplet* nuplet) const {
+  if (!IsNeutral()) return false;
+  if (KRONtrlDrftRibNuplet* n = AsNeutral(nuplet)) return n->GetTwistBelowTrack();
+  if (KRONtrlDrftOutNuplet* n = AsNeutralOut(nuplet)) return n->GetTwistBelowTrack();
+  return false;
+}
+
+int KRODrftRib::GetInitialSupportIndex(KROTopRibNuplet* nuplet) const {
+  if (IsNeutral()) {
+    KRONtrlDrftRibNuplet* n = AsNeutral(nuplet);
+    return n ? n->GetInitialIndex() : GetInitialIndex();
+  }
+  KROReflectDrftRibNuplet* n = AsReflect(nuplet);
+  return n ? n->GetInitialIndex() : GetInitialIndex();
+}
+
+bool KRODrftRib::IsSpecialKeepEdge(KROTopRibNuplet* nuplet) const {
+  if (IsNeutral()) return false;
+  KROReflectDrftRibNuplet* n = AsReflect(nuplet);
+  if (!n || n->GetSupp(1)->GetDimension() != 1) return false;
+  auto* geo = dynamic_cast<KROReflectDrftRibGeoNuplet*>(n->GetGeoNuplet());
+  return !geo || !geo->IsSpecialKeepEdge();
+}
+
+bool KRODrftRib::WithSpecialFace(KROTopRibNuplet* nuplet) {
+  if (IsNeutral()) RaiseBadTopology();
+  KROReflectDrftRibNuplet* n = AsReflect(nuplet);
+  if (!n) RaiseBadTopology();
+  return n->WithSpecialFace();
+}
+
+KROMathVector ComputeOppositeTangentDirection(KROSurface* surface, double u, double v,
+                                              const KROMathVector& direction) {
+  KROMathDirection normal;
+  if (!surface || !surface->EvaluateNormal(u, v, normal)) RaiseBadTopology();
+  const KROMathVector n = normal;
+  const KROMathVector w = n ^ (n ^ direction);
+  const double norm = w.Norm();
+  if (norm < KROEpsg) RaiseBadTopology();
+  return w * (1.0 / norm);
+}
+
+void CreateWireEdge(KROTopRibNuplet* nuplet, int side, KROEdge*& edge, KROPCurve* pcurve, int orientation,
+                    const KROCrvParam* start, const KROCrvParam* end) {
+  if ((side != 1 && side != -1) || (orientation != 1 && orientation != -1) || !nuplet || !pcurve)
+    RaiseBadTopology();
+  KROGeoFactory* factory = nuplet->GetFactory();
+  if (edge) {
+    AddPCurveToEdge(factory, edge, nullptr, pcurve, static_cast<int16_t>(orientation));
+    return;
+  }
+  // A merged edge curve, so that the pcurves of the other faces the edge
+  // bounds join it later.
+  KROCurve* const curves[1] = {pcurve};
+  KROEdgeCurve* curve = factory->CreateMergedCurve(1, curves, nullptr, 0.0);
+  if (!curve) RaiseBadTopology();
+  KROCrvLimits limits;
+  pcurve->GetLimits(limits);
+  KROCrvParam a = curve->GetParamFromCurve(pcurve, start ? *start : limits.GetLow());
+  KROCrvParam b = curve->GetParamFromCurve(pcurve, end ? *end : limits.GetHigh());
+  KROEdge* made = nuplet->GetCreationBody()->CreateEdge();
+  made->SetCurve(curve, static_cast<int16_t>(orientation));
+  if (orientation == -1) std::swap(a, b);
+  KROVertex *first = nullptr, *second = nullptr;
+  CreateBorder(nuplet->GetCreationBody(), made, a, b, nullptr, first, second, nullptr);
+  edge = made;
+}
+
+// ------------------------------------------------------------ draft surfaces
+
+namespace {
+
+// The margin and the bounds of an extension's ratio to the range.
+constexpr double kExtensionMargin = 1.25;
+constexpr double kSmallestRatio = 0.1;
+constexpr double kLargestRatio = 100.0;
+
+// The code with an end added: -1 the low end, 1 the high end.
+int AddEnd(int code, int end) {
+  if (end == -1) return code == 1 || code == 2 ? 2 : -1;
+  return code == -1 || code == 2 ? 2 : 1;
+}
+
+}  // namespace
+
+void KRODrftRib::ComputeDataForDraftSurface(KROTopRibGeoNuplet* geo, const KROCrvParam& start, int& firstOrientation,
+                                            int& secondOrientation, int16_t& relimitationOrientation) const {
+  KROCurve* pcurve = nullptr;
+  KROSurface* surface = nullptr;
+  int surfaceOrientation = 0, edgeOrientation = 0;
+  KROMathVector pull;
+  if (auto* neutral = dynamic_cast<KRONtrlDrftRibGeoNuplet*>(geo)) {
+    pcurve = neutral->GetPCurve();
+    surface = neutral->GetInitialSurface();
+    surfaceOrientation = neutral->GetInitialSurfaceOrientation();
+    edgeOrientation = neutral->GetEdgeCurveOrient();
+    pull = neutral->GetDraftDirection();
+  } else if (auto* reflect = dynamic_cast<KROReflectDrftRibGeoNuplet*>(geo)) {
+    pcurve = reflect->GetPCurve();
+    surface = reflect->GetInitialSurface();
+    surfaceOrientation = reflect->GetInitialSurfaceOrientation();
+    edgeOrientation = reflect->GetPCurveOrientation();
+    pull = reflect->GetDraftDirection();
+  }
+  auto* onSurface = dynamic_cast<KROPCurve*>(pcurve);
+  if (!onSurface || !surface) RaiseBadTopology();
+  const double t = start.GetParam();
+  KROMathPoint p;
+  KROMathVector tangent;
+  onSurface->Evaluate(t, &p, &tangent);
+  KROMathPoint2D uv;
+  onSurface->EvaluateUV(t, &uv);
+  KROMathDirection normal;
+  if (tangent.Norm() < KROEpsg || !surface->EvaluateNormal(uv.GetX(), uv.GetY(), normal)) RaiseBadTopology();
+  const KROMathVector n = KROMathVector(normal) * static_cast<double>(surfaceOrientation);
+  const double e = n * (tangent.Normalized() ^ pull.Normalized());
+  const int sigma = edgeOrientation * geo->GetCommonTrackOrientation() == 1 ? 1 : -1;
+  if (std::fabs(e) < KROEpsg) RaiseBadTopology();
+  if (e > 0) {
+    firstOrientation = secondOrientation = -1;
+    relimitationOrientation = static_cast<int16_t>(sigma);
+  } else {
+    firstOrientation = secondOrientation = 1;
+    relimitationOrientation = static_cast<int16_t>(-sigma);
+  }
+}
+
+bool KRODrftRib::ExtrU(KROGeoFactory* factory, KROSurface* surface, double extension, const KROMathVector& derivative,
+                       int side) {
+  if (!factory || !surface || (side != 1 && side != 2)) RaiseBadTopology();
+  KROSurLimits limits, largest;
+  surface->GetLimits(limits);
+  surface->GetMaxLimits(largest);
+  double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+  limits.GetExtremities(u0, u1, v0, v1);
+  const double range = u1 - u0;
+  if (range <= 0.0) return false;
+  const double ratio = std::max(kSmallestRatio, kExtensionMargin * std::fabs(extension / range));
+  if (ratio > kLargestRatio) return false;
+  KROSurLimits widened;
+  KROExtandSurLimits(limits, largest, ratio, widened, nullptr, side == 1 ? KROLowU : KROHighU);
+  double w0 = 0, w1 = 0, x0 = 0, x1 = 0;
+  widened.GetExtremities(w0, w1, x0, x1);
+  const double gained = (std::fabs(w0 - u0) + std::fabs(w1 - u1)) * derivative.Norm();
+  if (gained <= factory->GetResolution()) return false;
+  surface->SetLimits(KROSurLimits(w0, w1, v0, v1));
+  return true;
+}
+
+void KRODrftRib::MinMaxExtrU(KROGeoFactory* factory, KROSurface* surface, double low, double high,
+                             const KROMathVector derivatives[2], int& code) {
+  if (low > 0.0 && ExtrU(factory, surface, low, derivatives[0], 1)) code = AddEnd(code, -1);
+  if (high > 0.0 && ExtrU(factory, surface, high, derivatives[1], 2)) code = AddEnd(code, 1);
+}
+
+void KRODrftRib::ExtrPlane(KROSurface* surface, const double targets[4], const bool set[4], int requested, int& code,
+                           KRODraftSurfaceComputer* computer) {
+  if (!surface) RaiseBadTopology();
+  KROSurLimits limits;
+  surface->GetLimits(limits);
+  double ua = 0, ub = 0, va = 0, vb = 0;
+  limits.GetExtremities(ua, ub, va, vb);
+  const double w = ub - ua, h = vb - va;
+  double nua = ua, nub = ub, nva = va, nvb = vb;
+  bool uChanged = false, vChanged = false;
+  if ((requested == -1 || requested == 2) && set[0] && targets[0] != ua && w > 0.0) {
+    const double ratio = std::max(kSmallestRatio, kExtensionMargin * (ua - targets[0]) / w);
+    if (ratio <= kLargestRatio) {
+      nua = ua - ratio * w;
+      code = AddEnd(code, -1);
+      uChanged = true;
+    }
+  }
+  if ((requested == 1 || requested == 2) && set[1] && targets[1] != ub && w > 0.0) {
+    const double ratio = std::max(kSmallestRatio, kExtensionMargin * (targets[1] - ub) / w);
+    if (ratio <= kLargestRatio) {
+      nub = ub + ratio * w;
+      code = AddEnd(code, 1);
+      uChanged = true;
+    }
+  }
+  if (set[2] && targets[2] != va && h > 0.0) {
+    nva = va - h * std::max(kSmallestRatio, kExtensionMargin * (va - targets[2]) / h);
+    vChanged = true;
+  }
+  if (set[3] && targets[3] != vb && h > 0.0) {
+    nvb = vb + h * std::max(kSmallestRatio, kExtensionMargin * (targets[3] - vb) / h);
+    vChanged = true;
+  }
+  if (!uChanged && !vChanged) return;
+  surface->SetLimits(KROSurLimits(nua, nub, nva, nvb));
+  if (vChanged && computer) computer->SetHeights(nva, nvb);
+}
+
+// ------------------------------------------------------------ export segments
+
+namespace {
+
+// The draft data of a solution of either kind.
+struct GeoAccess {
+  KRONtrlDrftRibGeoNuplet* neutral = nullptr;
+  KROReflectDrftRibGeoNuplet* reflect = nullptr;
+  explicit GeoAccess(KROTopRibGeoNuplet* geo)
+      : neutral(dynamic_cast<KRONtrlDrftRibGeoNuplet*>(geo)), reflect(dynamic_cast<KROReflectDrftRibGeoNuplet*>(geo)) {
+    if (!neutral && !reflect) RaiseBadTopology();
+  }
+  KROCurve* PCurve() const { return neutral ? neutral->GetPCurve() : reflect->GetPCurve(); }
+  KROCrvParam OnPCurve(const KROCrvParam& p) const {
+    return neutral ? neutral->GetParameterOnPCurve(p) : reflect->GetParameterOnPCurve(p);
+  }
+  void SetSupportForDraftSurf(int side) const {
+    if (neutral)
+      neutral->SetSupportForDraftSurf(side);
+    else
+      reflect->SetSupportForDraftSurf(side);
+  }
+  void SetDraft(const KROMathVector& pull, double angle) const {
+    if (neutral) {
+      neutral->SetDraftDirection(pull);
+      neutral->SetDraftAngle(angle);
+    } else {
+      reflect->SetDraftDirection(pull);
+      reflect->SetDraftAngle(angle);
+    }
+  }
+  void SetHeight(double low, double high) const {
+    if (neutral)
+      neutral->SetHeight(low, high);
+    else
+      reflect->SetHeight(low, high);
+  }
+  void GetHeight(double& low, double& high) const {
+    if (neutral)
+      neutral->GetHeight(low, high);
+    else
+      reflect->GetHeight(low, high);
+  }
+  void SetDSC(KRODraftSurfaceComputer* c) const {
+    if (neutral)
+      neutral->SetDSC(c);
+    else
+      reflect->SetDSC(c);
+  }
+};
+
+// Whether a step is exported with the support-edge type: inside the cone,
+// and twisted only where the type allows.
+bool Exported(int16_t location, bool above, bool below, int type) {
+  if (location != 1) return false;
+  if (above && below) return type == 0 || type == 1;
+  if (above) return type == 0;
+  if (below) return type == 1;
+  return true;
+}
+
+struct ComputerDeleter {
+  void operator()(KRODraftSurfaceComputer* c) const { c->Remove(); }
+};
+
+}  // namespace
+
+void KRODrftRib::UpdateGeoNupletsForExport(bool& closed, std::vector<KRODrftRibExportData>& segments,
+                                           int32_t& nuplets) {
+  segments.clear();
+  if (GetNbNuplets() == 0) RaiseBadTopology();
+  KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
+  double heights[2] = {0.0, 0.0};
+  GetGlobalHeight(heights);
+  if (std::fabs(heights[0]) < KROEpsg || std::fabs(heights[1]) < KROEpsg) RaiseBadTopology();
+  ExtendLiveRangeForExport(_ribbon.get(), _type, false);
+  closed = IsSmoothlyClosed();
+  nuplets = GetNbNuplets();
+  KROMathVector pull;
+  GetDraftDirection(pull);
+  const double angle = GetDraftAngle();
+  const int32_t start = GetStartOfRib(), end = GetEndOfRib();
+  bool connected = true;
+  KRODraftSurfaceComputer* previous = nullptr;
+  double previousAt = 0.0;
+  KRODraftSurfaceComputer* first = nullptr;
+  double firstAt = 0.0;
+  for (int32_t u = start; u >= 1 && u <= end;) {
+    if (u > start && IsSpecialKeepEdge(GetNuplet(u)) != IsSpecialKeepEdge(GetNuplet(u - 1))) connected = false;
+    int32_t last = u;
+    KROTopRibGeoNuplet* geo = _ribbon->SameGeometry(u, last, 1);
+    last = std::min(last, end);
+    const int type = GetSupportEdgesType() != 3 ? GetSupportEdgesType() : ComputeSupportEdgesType(u, last, 8);
+    // The first stretch of exported steps of the run.
+    int32_t from = 0, to = 0;
+    for (int32_t k = u; k <= last; ++k) {
+      KROTopRibNuplet* step = GetNuplet(k);
+      if (!Exported(GetTrackVsConeLocation(step), GetTwistAboveTrack(step), GetTwistBelowTrack(step), type)) continue;
+      if (!from) {
+        from = to = k;
+      } else if (to == k - 1) {
+        to = k;
+      } else {
+        RaiseBadTopology();  // the cone entered twice
+      }
+    }
+    if (!from || !geo) {
+      connected = false;
+      u = last + 1;
+      continue;
+    }
+    const GeoAccess access(geo);
+    KRODrftRibExportData segment;
+    segment.start = from;
+    segment.end = to;
+    access.SetSupportForDraftSurf(ComputeSupportForDraftSurf(from, to));
+    KROCrvParam s, e;
+    std::vector<KROCrvParam> inner;
+    _ribbon->GetParameters(from, to, s, e, segment.direction, &inner);
+    segment.startParam = access.OnPCurve(s);
+    segment.endParam = access.OnPCurve(e);
+    for (const KROCrvParam& q : inner) segment.inner.push_back(access.OnPCurve(q));
+    access.SetDraft(pull, angle);
+    int o = 1, second = 1;
+    ComputeDataForDraftSurface(geo, segment.startParam, o, second, segment.relimitationOrientation);
+    KRODraftSurfaceComputer* computer = nullptr;
+    if (!IsSpecialKeepEdge(GetNuplet(u))) {
+      auto* pcurve = dynamic_cast<KROPCurve*>(access.PCurve());
+      if (!pcurve) RaiseBadTopology();
+      const double a = segment.startParam.GetParam(), b = segment.endParam.GetParam();
+      std::unique_ptr<KRODraftSurfaceComputer, ComputerDeleter> made(CreateDraftSurfaceComputer(
+          factory, pcurve, segment.direction, pull, o * angle * KRODegreeToRadian, heights[0], heights[1],
+          KROCrvLimits(std::min(a, b), std::max(a, b)), &segment.inner, 1));
+      made->SetOptions(1, 0, 0);
+      made->Run();
+      for (int side : {0, 1}) {
+        if (made->GetDiagnostic(side) == 3) segment.topEdge[0] = false;
+        if (made->GetDiagnostic(side) == 4) segment.topEdge[1] = false;
+      }
+      double low = 0.0, high = 0.0;
+      made->GetHeights(low, high);
+      if ((type == 1 && low >= 0.0) || (type == 0 && high <= 0.0)) RaiseBadTopology();
+      access.SetHeight(low, high);
+      made->SetHeights(low, high);
+      computer = made.get();
+      access.SetDSC(made.release());
+    }
+    if (computer && !(from == start && to == end)) {
+      const double before = segment.direction == 1 ? segment.startParam.GetParam() : segment.endParam.GetParam();
+      const double after = segment.direction == 1 ? segment.endParam.GetParam() : segment.startParam.GetParam();
+      if (previous && connected) computer->Link(previous, previousAt, before);
+      if (closed && !first && from == start) {
+        first = computer;
+        firstAt = before;
+      } else if (closed && first && to == end &&
+                 IsSpecialKeepEdge(GetNuplet(start)) == IsSpecialKeepEdge(GetNuplet(end))) {
+        first->Link(computer, after, firstAt);
+      }
+      previous = computer;
+      previousAt = after;
+    }
+    segments.push_back(std::move(segment));
+    connected = true;
+    u = last + 1;
+  }
+  UpdateExportDataForTransversalEdges(segments, closed, nullptr);
+}
+
+void KRODrftRib::UpdateExportDataForTransversalEdges(std::vector<KRODrftRibExportData>& segments, bool closed,
+                                                     const int32_t* segment) {
+  const int32_t n = static_cast<int32_t>(segments.size());
+  if (n == 0) return;
+  const double tolerance = GetMacroTool()->GetCreationBody()->GetFactory()->GetResolution();
+  auto pair = [&](int32_t p, int32_t q) {
+    KRODrftRibExportData& before = segments[static_cast<size_t>(p)];
+    KRODrftRibExportData& after = segments[static_cast<size_t>(q)];
+    KROTopRibNuplet* a = GetNuplet(before.start);
+    KROTopRibNuplet* b = GetNuplet(after.start);
+    if (IsSpecialKeepEdge(a) || IsSpecialKeepEdge(b)) return;
+    double hb[2], ha[2];
+    GeoAccess(a->GetGeoNuplet()).GetHeight(hb[0], hb[1]);
+    GeoAccess(b->GetGeoNuplet()).GetHeight(ha[0], ha[1]);
+    for (int k : {0, 1}) {
+      const double d = std::fabs(ha[k]) - std::fabs(hb[k]);
+      if (d > tolerance) {
+        before.endCount[k] = 1;
+        after.startCount[k] = 2;
+        after.startRatio[k] = std::fabs(hb[k] / ha[k]);
+      } else if (d < -tolerance) {
+        before.endCount[k] = 2;
+        after.startCount[k] = 1;
+        before.endRatio[k] = std::fabs(ha[k] / hb[k]);
+      }
+    }
+  };
+  auto around = [&](int32_t i) {
+    if (i > 0)
+      pair(i - 1, i);
+    else if (closed && n > 1)
+      pair(n - 1, 0);
+    if (i + 1 < n)
+      pair(i, i + 1);
+    else if (closed && n > 1)
+      pair(n - 1, 0);
+  };
+  if (segment) {
+    if (*segment >= 0 && *segment < n) around(*segment);
+    return;
+  }
+  for (int32_t i = 0; i + 1 < n; ++i) pair(i, i + 1);
+  if (closed && n > 1) pair(n - 1, 0);
+}
+
+bool KRODrftRib::HasSpecialKeepEdgeOnBorder(bool closed, int32_t start, int32_t end, int32_t count, int& side) {
+  side = 0;
+  KROTopRibNuplet* before = start > 1 ? GetNuplet(start - 1) : (closed && count > 0 ? GetNuplet(count) : nullptr);
+  KROTopRibNuplet* after = end < count ? GetNuplet(end + 1) : (closed && count > 0 ? GetNuplet(1) : nullptr);
+  const bool b = before && IsSpecialKeepEdge(before), a = after && IsSpecialKeepEdge(after);
+  side = b && a ? 2 : (b ? -1 : (a ? 1 : 0));
+  return side != 0;
+}
+
+int KRODrftRib::GetGeoExtrapolationDirection(bool closed, int32_t start, int32_t end, int32_t count, int orientation,
+                                             bool& sameSupports) {
+  int code = 0;
+  if (!closed) {
+    if (start == 1 && end == count)
+      code = 2;
+    else if (start == 1)
+      code = -1;
+    else if (end == count)
+      code = 1;
+  }
+  int side = 0;
+  if (HasSpecialKeepEdgeOnBorder(closed, start, end, count, side)) code = side;
+  if ((code == -1 || code == 1) && orientation == -1) code = -code;
+  sameSupports = false;
+  if ((code == -1 || code == 1) && count > 1) {
+    KROTopRibNuplet* a = GetNuplet(1);
+    KROTopRibNuplet* b = GetNuplet(count);
+    sameSupports = a->GetDimension() == b->GetDimension();
+    for (int32_t i = 1; sameSupports && i <= a->GetDimension(); ++i)
+      sameSupports = a->GetSupp(i)->GetSuppCell() == b->GetSupp(i)->GetSuppCell();
+  }
+  return code;
+}
+
+// ------------------------------------------------------------ draft surfaces of segments
+
+namespace {
+
+// The extension asked at an end with nothing to reach.
+constexpr double kSmallExtension = kro_tol::kDraftSmallExtension;
+
+}  // namespace
+
+void KRODrftRib::CreateAndStoreDraftSurfaces(std::vector<KRODrftRibExportData>& segments, bool closed) {
+  for (int32_t i = 0; i < static_cast<int32_t>(segments.size()); ++i)
+    if (!IsSpecialKeepEdge(GetNuplet(segments[static_cast<size_t>(i)].start))) CreateDraftSurface(segments, i, closed);
+}
+
+void KRODrftRib::CreateDraftSurface(std::vector<KRODrftRibExportData>& segments, int32_t index, bool closed) {
+  KRODrftRibExportData& segment = segments[static_cast<size_t>(index)];
+  KROTopRibGeoNuplet* geo = GetNuplet(segment.start)->GetGeoNuplet();
+  const GeoAccess access(geo);
+  const int c = access.neutral ? access.neutral->GetEdgeCurveOrient() : access.reflect->GetPCurveOrientation();
+  bool same = false;
+  int code = GetGeoExtrapolationDirection(closed, segment.start, segment.end, GetNbNuplets(), c * segment.direction,
+                                          same);
+  KROSurface* surface = nullptr;
+  int orientation = 0;
+  int16_t relimitation = 0;
+  std::shared_ptr<KROMathSetOfPointsND> map;
+  ComputeSurface(geo, segment.startParam, segment.endParam, segment.start, segment.end, surface, orientation,
+                 relimitation, code, same, map);
+  UpdateExportDataForTransversalEdges(segments, closed, &index);
+  segment.surface = surface;
+  segment.surfaceOrientation = orientation;
+  segment.map = map;
+  segment.code = code;
+  segment.relimitationOrientation = relimitation;
+}
+
+void KRODrftRib::ComputeSurface(KROTopRibGeoNuplet* geo, const KROCrvParam& start, const KROCrvParam& end,
+                                int32_t first, int32_t last, KROSurface*& surface, int& surfaceOrientation,
+                                int16_t& relimitationOrientation, int& code, bool sameSupports,
+                                std::shared_ptr<KROMathSetOfPointsND>& map) {
+  const GeoAccess access(geo);
+  KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
+  int firstOrientation = 0;
+  ComputeDataForDraftSurface(geo, start, firstOrientation, surfaceOrientation, relimitationOrientation);
+  KRODraftSurfaceComputer* computer = access.neutral ? access.neutral->GetDSC() : access.reflect->GetDSC();
+  if (!computer) RaiseBadTopology();
+  KROMathSetOfPointsND* made = nullptr;
+  surface = computer->GetSurface(&made);
+  map.reset(made);
+  if (access.neutral)
+    access.neutral->SetDSCDiags();
+  else
+    access.reflect->SetDSCDiags();
+  if (code == 0) return;
+  const int basis = computer->GetBasisKind();
+  if (basis == 2 || basis == 3) {
+    // A cone: the map is affine, the line through its first and last pairs.
+    const double t = factory->GetResolution();
+    double a0[2] = {0, 0}, a1[2] = {0, 0};
+    const int n = map ? map->GetNumberOfPoints() : 0;
+    if (n < 2 || !map->GetPoint(1, a0) || !map->GetPoint(n, a1) || a0[0] == a1[0]) {
+      code = 0;
+    } else {
+      auto image = [&](double p) { return a0[1] + (p - a0[0]) * (a1[1] - a0[1]) / (a1[0] - a0[0]); };
+      KROSurLimits limits;
+      surface->GetLimits(limits);
+      double a = 0, b = 0, v0 = 0, v1 = 0;
+      limits.GetExtremities(a, b, v0, v1);
+      KROCrvLimits onPCurve;
+      access.PCurve()->GetLimits(onPCurve);
+      const double p = onPCurve.GetLowValue(), q = onPCurve.GetHighValue();
+      KROMathVector d;
+      KROMathPoint x;
+      access.PCurve()->Evaluate(start.GetParam(), &x, &d);
+      const double ds = d.Norm();
+      access.PCurve()->Evaluate(end.GetParam(), &x, &d);
+      const double de = d.Norm();
+      const double L = image(p), H = image(q), M = image(0.5 * (p + q));
+      double low = a, high = b;
+      if (code == 1 || code == 2) {
+        const double bound = sameSupports && std::fabs((a - L) * ds) < t ? M : H;
+        if ((bound - b) * de >= t)
+          high = bound;
+        else
+          code = code == 1 ? 0 : -1;
+      }
+      if (code == -1 || code == 2) {
+        const double bound = sameSupports && std::fabs((H - b) * de) < t ? M : L;
+        if ((a - bound) * ds >= t)
+          low = bound;
+        else
+          code = code == -1 ? 0 : 1;
+      }
+      if (code != 0) surface->SetLimits(KROSurLimits(low, high, v0, v1));
+    }
+  } else {
+    DraftSurfExtr(geo, start, end, first, last, surface, computer, code);
+  }
+  double low = 0.0, high = 0.0;
+  computer->GetHeights(low, high);
+  access.SetHeight(low, high);
+}
+
+void KRODrftRib::DraftSurfExtr(KROTopRibGeoNuplet* geo, const KROCrvParam& start, const KROCrvParam& end,
+                               int32_t first, int32_t last, KROSurface* surface, KRODraftSurfaceComputer* computer,
+                               int& code) {
+  const int requested = code;
+  code = 0;
+  const bool plane = computer->GetBasisKind() == 1;
+  const bool ends[2] = {requested == -1 || requested == 2, requested == 1 || requested == 2};
+  KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
+  const double p0 = start.GetParam(), p1 = end.GetParam();
+  const double delta = factory->GetResolution() * (p1 - p0);
+  const double inside[2] = {p0 + delta, p1 - delta};
+  KROSurLimits limits;
+  surface->GetLimits(limits);
+  double targets[4] = {0, 0, 0, 0};
+  limits.GetExtremities(targets[0], targets[1], targets[2], targets[3]);
+  bool set[4] = {false, false, false, false};
+  double amounts[2] = {0.0, 0.0};
+  // The segment is the whole run on the real faces: nothing to reach but
+  // a small extension at the ends asked.
+  bool small = !IsNeutral();
+  if (IsNeutral()) {
+    int32_t from = first, to = last;
+    static_cast<KRONtrlDrftRib*>(_ribbon.get())->GetRangeOffComplement(first, last, from, to, GetInitialIndex());
+    small = from == first && to == last && !IsNupletFromOut(GetNuplet(first)) && !IsNupletFromOut(GetNuplet(last));
+  }
+  if (small)
+    for (int k : {0, 1}) {
+      if (!ends[k]) continue;
+      if (plane) {
+        targets[k] += k == 0 ? -kSmallExtension : kSmallExtension;
+        set[k] = true;
+      } else {
+        amounts[k] = kSmallExtension;
+      }
+    }
+  if (set[0] || set[1]) {
+    ExtrPlane(surface, targets, set, requested, code, computer);
+  } else if (amounts[0] > 0.0 || amounts[1] > 0.0) {
+    // The derivatives along u just inside the ends (the opposite at the low
+    // end).
+    KROMathVector derivatives[2];
+    const GeoAccess access(geo);
+    for (int k : {0, 1}) {
+      const KROSurParam uv = computer->GetSurfaceParam(KROCrvParam(inside[k], access.PCurve()));
+      KROMathPoint p;
+      KROMathVector su, sv;
+      surface->Evaluate(uv.GetU(), uv.GetV(), &p, &su, &sv);
+      derivatives[k] = k == 0 ? su * -1.0 : su;
+    }
+    MinMaxExtrU(factory, surface, amounts[0], amounts[1], derivatives, code);
+  }
+}
+
+// ------------------------------------------------------------ relimitation nuplets and rule lines
+
+void KRODrftRib::CreateInitialRelimNuplets(int32_t first, int32_t last, KROFace* const faces[2], int type,
+                                           int states[2], int16_t orientation, bool inserted[2],
+                                           int32_t& convexCount, int32_t& concaveCount) {
+  if (!(states[0] & 3) || !(states[1] & 3) || (orientation != 1 && orientation != -1)) RaiseBadTopology();
+  inserted[0] = inserted[1] = false;
+  convexCount = concaveCount = 0;
+  const bool inPlay[2] = {type == 1 || type == 2, type == 0 || type == 2};
+  const int handed = (GetSupportEdgesType() != 3 || type == 0 || type == 1 || type == 2) ? 1 : 2;
+  _supportIndex[0] = _invertRelim ? 2 : 1;
+  _supportIndex[1] = _invertRelim ? 1 : 2;
+  const int initial = GetInitialIndex();
+  int previous[2] = {states[0], states[1]};
+  for (int32_t k = first; k <= last; ++k) {
+    KROTopRibNuplet* step = GetNuplet(k);
+    int current[2] = {2, 2};
+    if (step->IsInOrTotallyConfused(initial, nullptr)) {
+      switch (GetEdgeType(step)) {
+        case 0:
+          current[1] = 1;
+          _allInside[0] = false;
+          break;
+        case 1:
+          current[0] = 1;
+          _allInside[1] = false;
+          break;
+        case 2:
+          current[0] = current[1] = 1;
+          break;
+        default:
+          break;
+      }
+    }
+    bool entering = false;
+    for (int side : {0, 1}) {
+      const bool enters = (previous[side] & 2) && current[side] == 1;
+      entering = entering || enters;
+      if (enters && inPlay[side]) _relimLists[side].emplace_back(new KROListPtrKROTopRibNuplet);
+    }
+    if (current[0] == 1 || current[1] == 1) {
+      KROTopRibSupport* support = step->GetSupp(initial);
+      KROFace* supportFace = dynamic_cast<KROFace*>(support->GetSuppCell());
+      if (!supportFace) {
+        if (support->GetNumberOfBumpers() != 2) RaiseBadTopology();
+        supportFace = dynamic_cast<KROFace*>(support->GetBumper(2));
+        if (!supportFace) RaiseBadTopology();
+      }
+      if (entering) {
+        KROSupContact contact;
+        step->GetSupContact(-1, 0, initial, contact);
+        if (auto* edge = dynamic_cast<KROEdge*>(contact.GetLinkCell())) {
+          AddContactEdge(edge);
+        } else if (auto* vertex = dynamic_cast<KROVertex*>(contact.GetLinkCell())) {
+          KROListPtrKROCell edges;
+          KROTopTools::GetBnddEdgesOnFace(vertex, supportFace, edges);
+          for (int j = 1; j <= edges.Size(); ++j) AddContactEdge(static_cast<KROEdge*>(edges[j]));
+        }
+      }
+      KROCell* track = step->GetTrack(initial);
+      if (!track || track->GetDimension() != 1) RaiseBadTopology();
+      for (int side : {0, 1}) {
+        if (!inPlay[side] || current[side] != 1 || _relimLists[side].empty()) continue;
+        SetNupletRelimStatus(step, true);
+        const int index = _supportIndex[side];
+        const KROTopRibSupport draft(faces[side], side == 0 ? 1 : -1, 1, 1);
+        KROTopRibSupport initialFace(supportFace, side == 0 ? support->GetOrientation() : -support->GetOrientation(),
+                                     support->GetSupportType(), support->GetSolType() | 1);
+        std::unique_ptr<KRORlmInNuplet> made(new KRORlmInNuplet);
+        made->SetInitialNuplet(step);
+        made->SetInitialSuppCellForRlm(supportFace);
+        made->SetSupport(index, &draft);
+        made->SetSupport(3 - index, &initialFace);
+        made->SetType(handed, index);
+        made->SetType(handed, 3 - index);
+        const int convexOrientation = step->GetOrientation() * orientation * (_invertRelim ? -1 : 1);
+        made->SetOrientation(side == 0 ? convexOrientation : -convexOrientation);
+        made->SwapTrack(1, track);
+        made->SwapTrack(2, track);
+        made->LockSol();
+        KROListPtrKROTopRibNuplet& list = *_relimLists[side].back();
+        const bool front = side == 0 ? ((_invertRelim && orientation == 1) || (!_invertRelim && orientation == -1))
+                                     : !((_invertRelim && orientation == 1) || (!_invertRelim && orientation == -1));
+        if (front) {
+          list.InsertAt(1, made.release());
+          inserted[side] = true;
+        } else {
+          list.Append(made.release());
+        }
+        (side == 0 ? convexCount : concaveCount)++;
+      }
+    }
+    previous[0] = current[0];
+    previous[1] = current[1];
+  }
+  states[0] = previous[0];
+  states[1] = previous[1];
+}
+
+KROListPtrKROTopRibNuplet* KRODrftRib::GetInitialConvexRelimNuplet(int32_t i) const {
+  if (i < 0 || i >= GetNbOfInitialConvexRelimNupletLists()) RaiseBadTopology();
+  return _relimLists[0][static_cast<size_t>(i)].get();
+}
+
+KROListPtrKROTopRibNuplet* KRODrftRib::GetInitialConcavRelimNuplet(int32_t i) const {
+  if (i < 0 || i >= GetNbOfInitialConcavRelimNupletLists()) RaiseBadTopology();
+  return _relimLists[1][static_cast<size_t>(i)].get();
+}
+
+int KRODrftRib::GetNupletOrientation(int32_t first, int32_t last) const {
+  const int orientation = GetNuplet(first)->GetOrientation();
+  for (int32_t k = first + 1; k <= last; ++k)
+    if (GetNuplet(k)->GetOrientation() != orientation) RaiseBadTopology();
+  return orientation;
+}
+
+const std::vector<KROFace*>& KRODrftRib::GetDraftFacesForRelim(int16_t side,
+                                                              const std::vector<KROFace*>** extra) const {
+  if (extra) *extra = &_extraRelimFaces;
+  return side == -1 ? _concaveFaces : _convexFaces;
+}
+
+void KRODrftRib::MajDraftFacesForRelim(const std::vector<KROFace*>& oldFaces, const std::vector<KROFace*>& newFaces) {
+  if (oldFaces.size() != newFaces.size())
+    (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+  for (size_t i = 0; i < oldFaces.size(); ++i) {
+    auto concave = std::find(_concaveFaces.begin(), _concaveFaces.end(), oldFaces[i]);
+    if (concave != _concaveFaces.end()) {
+      *concave = newFaces[i];
+      continue;
+    }
+    auto convex = std::find(_convexFaces.begin(), _convexFaces.end(), oldFaces[i]);
+    if (convex != _convexFaces.end()) *convex = newFaces[i];
+  }
+  MajRuleLinesForRelim(_lowRule, oldFaces, newFaces);
+  MajRuleLinesForRelim(_highRule, oldFaces, newFaces);
+}
+
+void KRODrftRib::MajRuleLinesForRelim(std::unique_ptr<KRORuleLineForRelimInit>& rule,
+                                      const std::vector<KROFace*>& oldFaces, const std::vector<KROFace*>& newFaces) {
+  if (!rule || !rule->face) return;
+  const auto at = std::find(oldFaces.begin(), oldFaces.end(), rule->face);
+  if (at == oldFaces.end() || newFaces.size() != oldFaces.size()) return;
+  KROFace* face = newFaces[static_cast<size_t>(at - oldFaces.begin())];
+  rule->face = face;
+  KROBody* body = GetMacroTool()->GetCreationBody();
+  const KROListPtrKROCell loop = GetPseudoLoop(face);
+  for (int i = 1; i <= loop.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(loop[i]);
+    KROListPtrKROCell bounded;
+    edge->GetBnddFaces(body, bounded);
+    KROFace* neighbour = nullptr;
+    for (int j = 1; j <= bounded.Size() && !neighbour; ++j)
+      if (bounded[j] != face && std::find(newFaces.begin(), newFaces.end(), bounded[j]) != newFaces.end())
+        neighbour = static_cast<KROFace*>(bounded[j]);
+    if (!neighbour) continue;
+    KROPCurve* pcurve = edge->GetGeometryOnFace(face);
+    KROEdgeCurve* curve = edge->GetCurve();
+    KROCrvParam a, b;
+    if (!pcurve || !curve || !edge->GetVerticesParamsOnEdgeCurve(&a, &b)) continue;
+    const double pa = curve->GetParamOnCurve(a, pcurve).GetParam(), pb = curve->GetParamOnCurve(b, pcurve).GetParam();
+    rule->curve = pcurve;
+    rule->limits = KROCrvLimits(std::min(pa, pb), std::max(pa, pb));
+    return;
+  }
+  rule.reset();
+}
+
+void KRODrftRib::CreateRuleLine(int type, KROPCurve* iso, const KROCrvParam* const first[2],
+                                const KROCrvParam* const supportLine[2], const KROCrvParam* const second[2],
+                                KROFace* const faces[2], KROFace* supportFace) {
+  if ((type == 1 || type == 2) && !_highRule && first[0] && second[0]) {
+    _highRule.reset(new KRORuleLineForRelimInit);
+    _highRule->curve = iso;
+    _highRule->limits = KROCrvLimits(std::min(first[0]->GetParam(), second[0]->GetParam()),
+                                     std::max(first[0]->GetParam(), second[0]->GetParam()));
+    _highRule->side = 2;
+    _highRule->face = faces[0];
+    _highRule->supportFace = supportFace;
+  }
+  if ((type == 0 || type == 2) && !_lowRule && second[1] && supportLine[1]) {
+    _lowRule.reset(new KRORuleLineForRelimInit);
+    _lowRule->curve = iso;
+    _lowRule->limits = KROCrvLimits(std::min(second[1]->GetParam(), supportLine[1]->GetParam()),
+                                    std::max(second[1]->GetParam(), supportLine[1]->GetParam()));
+    _lowRule->side = 1;
+    _lowRule->face = faces[1];
+    _lowRule->supportFace = supportFace;
+  }
+}
+
+// ------------------------------------------------------------ edges of the draft faces
+
+void KRODrftRib::InitializeDrftSupportEdges(KRODrftSupportEdges& edges, int32_t index,
+                                            const std::vector<KRODrftRibExportData>& segments) const {
+  if (index < 0 || index >= static_cast<int32_t>(segments.size())) RaiseBadTopology();
+  const KRODrftRibExportData& segment = segments[static_cast<size_t>(index)];
+  edges.breaks.clear();
+  if (segment.direction == 1) {
+    edges.breaks.push_back(segment.startParam);
+    edges.breaks.insert(edges.breaks.end(), segment.inner.begin(), segment.inner.end());
+    edges.breaks.push_back(segment.endParam);
+  } else {
+    edges.breaks.push_back(segment.endParam);
+    edges.breaks.insert(edges.breaks.end(), segment.inner.rbegin(), segment.inner.rend());
+    edges.breaks.push_back(segment.startParam);
+  }
+}
+
+void KRODrftRib::GetSupportEdges(int32_t start, int32_t end, KRODrftSupportEdges& edges,
+                                 std::vector<int>& solutionTypes, int& direction) const {
+  const int initialIndex = GetInitialIndex();
+  for (int32_t k = start; k <= end; ++k) {
+    KROTopRibNuplet* step = GetNuplet(k);
+    const int index = GetInitialSupportIndex(step);
+    auto* track = dynamic_cast<KROEdge*>(step->GetTrack(index));
+    if (!track) continue;
+    auto* face = dynamic_cast<KROFace*>(step->GetSupp(index)->GetSuppCell());
+    if (!face) RaiseBadTopology();
+    edges.supportFaces.push_back(face);
+    edges.trackEdges.push_back(track);
+    solutionTypes.push_back(step->GetSolTypeOnSupport(initialIndex));
+    while (k < end && GetNuplet(k + 1)->GetTrack(GetInitialSupportIndex(GetNuplet(k + 1))) == track) ++k;
+  }
+  const size_t n = edges.breaks.size();
+  if (n < 2) RaiseBadTopology();
+  const double a = edges.breaks.front().GetParam(), b = edges.breaks.back().GetParam();
+  if (a == b) RaiseBadTopology();
+  direction = a < b ? 1 : -1;
+  for (size_t i = 1; i < n; ++i) {
+    const double d = edges.breaks[i].GetParam() - edges.breaks[i - 1].GetParam();
+    if (d == 0.0 || (d > 0.0) != (direction == 1)) RaiseBadTopology();
+  }
+}
+
+void KRODrftRib::GetMappingForDraftMergedCurve(KROCurve* curve, KROPCurve* pcurve, KROCurve* target,
+                                               const KROMathSetOfPointsND& input, KROMathSetOfPointsND& output,
+                                               double& gap) {
+  gap = 0.0;
+  if (!curve || !pcurve || !target) RaiseBadTopology();
+  KROEdgeCurve* onCurve = nullptr;
+  if (curve != pcurve) {
+    onCurve = dynamic_cast<KROEdgeCurve*>(curve);
+    if (!onCurve || onCurve->GetOrientation(pcurve) == 0) RaiseBadTopology();
+  }
+  KROEdgeCurve* targetCurve = nullptr;
+  KROPCurve* targetPCurve = dynamic_cast<KROPCurve*>(target);
+  if (!targetPCurve) {
+    targetCurve = dynamic_cast<KROEdgeCurve*>(target);
+    if (!targetCurve || !targetCurve->IsATypeOf(KROTypeEdgeCurveMerged)) RaiseBadTopology();
+    targetPCurve = dynamic_cast<KROPCurve*>(targetCurve->GetCurve(1));
+    if (!targetPCurve) RaiseBadTopology();
+  }
+  for (int i = 1; i <= input.GetNumberOfPoints(); ++i) {
+    const double* pair = input.GetPoint(i);
+    const KROCrvParam t = onCurve ? onCurve->GetParamFromCurve(pcurve, KROCrvParam(pair[0], pcurve))
+                                  : KROCrvParam(pair[0], pcurve);
+    const KROCrvParam s = targetCurve ? targetCurve->GetParamFromCurve(targetPCurve, KROCrvParam(pair[1], targetPCurve))
+                                      : KROCrvParam(pair[1], targetPCurve);
+    const double mapped[2] = {t.GetParam(), s.GetParam()};
+    output.AddPoint(mapped);
+    KROMathPoint p, q;
+    if (onCurve)
+      p = onCurve->EvalPoint(t);
+    else
+      pcurve->Evaluate(t.GetParam(), &p);
+    targetPCurve->Evaluate(pair[1], &q);
+    gap = std::max(gap, p.DistanceTo(q));
+  }
+}
+
+void KRODrftRib::Get2ndMappingForBiDraft(KROCurve* first, KROCurve* second, double start, double end, int n,
+                                         KROMathSetOfPointsND& output, double& gap) {
+  gap = 0.0;
+  if (!first || !second) RaiseBadTopology();
+  for (int i = 1; i <= n; ++i) {
+    const double t = start + (end - start) * i / (n + 1);
+    const double pair[2] = {t, t};
+    output.AddPoint(pair);
+    KROMathPoint p, q;
+    first->Evaluate(t, &p);
+    second->Evaluate(t, &q);
+    gap = std::max(gap, p.DistanceTo(q));
+  }
+}
+
+void KRODrftRib::CreateEdgeOnDraft(KROSurface* surface, const KROSurParam& from, const KROSurParam& to,
+                                   int16_t orientation, KROPCurve*& pcurve, KROEdge*& edge) const {
+  if (!surface || (orientation != 1 && orientation != -1)) RaiseBadTopology();
+  KROBody* body = GetMacroTool()->GetCreationBody();
+  KROGeoFactory* factory = body->GetFactory();
+  pcurve = factory->CreatePLine(from, to, surface);
+  KROCurve* const curves[1] = {pcurve};
+  KROEdgeCurve* curve = factory->CreateMergedCurve(1, curves, nullptr, 0.0);
+  edge = body->CreateEdge();
+  edge->SetCurve(curve, orientation);
+  KROCrvLimits limits;
+  curve->GetLimits(limits);
+  KROCrvParam a = limits.GetLow(), b = limits.GetHigh();
+  if (orientation == -1) std::swap(a, b);
+  KROVertex *first = nullptr, *second = nullptr;
+  CreateBorder(body, edge, a, b, nullptr, first, second, nullptr);
+}
+
+void KRODrftRib::ResetIntervallOnValidArea(double low, double high, int orientation, std::vector<KROCrvParam>& params,
+                                           int32_t& firstCount, int32_t& secondCount) {
+  while (!params.empty() && params.front().GetParam() < low) {
+    params.erase(params.begin());
+    if (orientation == 1)
+      ++firstCount;
+    else
+      --secondCount;
+  }
+  while (!params.empty() && params.back().GetParam() > high) {
+    params.pop_back();
+    if (orientation == 1)
+      --secondCount;
+    else
+      ++firstCount;
+  }
+}

@@ -1,0 +1,69 @@
+// Rows of the relimitation and the sewing: a strip on the edge E of B =
+// [0,10]x[0,20]x[0,30] (flat at a random distance, or a blend of that
+// radius), the skin as either support, B turned and moved at random:
+// relimited by the driver and sewn into B in one run, B is one closed
+// shell of seven faces whose volume is B's less the prism the strip cuts
+// off, and the strip's face keeps its area between its tracks.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "KRODynMassPropertiesCreate.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROInvariants.h"
+#include "KROMathConstants.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROShell.h"
+#include "RibbonStripSewing.h"
+
+namespace kro_invariants {
+namespace {
+
+void CheckStripSewnIntoB(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const bool blend = rnd.Coin();
+  const int skin = 1 + rnd.Pick(2);
+  const double d = rnd.Uniform(0.5, 4.0);
+  ribbon_test::Placement place;
+  place.origin = frame.GetOrigin();
+  place.ex = frame.GetFirstDirection();
+  place.ey = frame.GetSecondDirection();
+  place.ez = frame.GetThirdDirection();
+  c.Describe(std::string(blend ? "blend" : "flat") + " strip " + Code(d) + ", skin " + Code(skin) + ", B at " +
+             Code(place.origin) + " along " + Code(place.ex) + ", " + Code(place.ey) + ", " + Code(place.ez));
+
+  kro_fixtures::FactoryScope f;
+  ribbon_test::SewnStrip sewn;
+  const int failed = ribbon_test::RelimitAndSewStrip(f, blend, d, skin, place, nullptr, sewn);
+  if (failed) {
+    c.Fail("relimited and sewn (step " + Code(failed) + " failed)");
+    return;
+  }
+  KROShell* shell = static_cast<KROShell*>(sewn.b.shell);
+  if (!shell->IsClosed()) {
+    c.Fail("one closed shell");
+    return;
+  }
+  KROListPtrKROCell faces;
+  shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), 7, 0.0);
+  // The cross-section the strip cuts off, and the strip's width.
+  const double cut = blend ? (1 - KROPI / 4) * d * d : d * d / 2;
+  const double width = blend ? KROPI * d / 2 : d * std::sqrt(2.0);
+  const double resolution = f.Get()->GetResolution();
+  std::unique_ptr<KRODynMassProperties3D> volume(KRODynCreateMassProperties3D(sewn.b.body));
+  c.Near("volume", volume->GetVolume(), 6000 - 30 * cut, 30 * width * resolution / 10);
+  std::unique_ptr<KRODynMassProperties2D> area(KRODynCreateMassProperties2D(sewn.face));
+  c.Near("strip area", area->GetArea(), 30 * width, 1e-4 * 30 * width);
+  c.Note(std::string(blend ? "blend " : "flat ") + Code(d) + ", V " + Code(volume->GetVolume()));
+}
+
+// Seed 119 found the face splitter ordering a blend's track leaving a
+// face's border tangentially on the wrong side of it (now a unit test).
+const bool registered = Register({"StripSewnIntoB", "", {1, 2, 3, 4, 5, 6, 119}, CheckStripSewnIntoB});
+
+
+}  // namespace
+}  // namespace kro_invariants
