@@ -2,7 +2,8 @@
 // r = 2 on B's edge E relimited by B's faces z = 0 and z = 30 through the
 // blend driver, in place and turned 30 degrees about (1,2,3)/sqrt(14) and
 // moved by (7,-4,2): the relimitation tracks are the quarter circles about
-// (8, 18, z) on the end faces, reported created; scar partners; refusals.
+// (8, 18, z) on the end faces, reported created; scar partners; refusals;
+// the relimited blend sewn into B.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,10 +20,12 @@
 #include "KRODomain.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROShell.h"
+#include "KROSewing.h"
 #include "KROSupContact.h"
 #include "KROTopRibNuplet.h"
 #include "KROEdge.h"
 #include "KROMathConstants.h"
+#include "KROPLXJournal.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
@@ -431,6 +434,65 @@ TEST_P(RlmBlendBorders, ExcludedEndNotPropagated) {
       EXPECT_TRUE(rlm->HasToPropag(-left)) << border;
     }
   }
+}
+
+// The relimited blend face sewn into B (side 1): B's faces cut along its
+// four tracks (the marks the rolling and the relimitation left on them),
+// the pieces beyond removed, the emptied skin shell dropped: one closed
+// shell of 7 faces, B less the corner 30 (4 - pi) round E.
+TEST_P(RlmBlendBorders, SewnIntoOneClosedShell) {
+  const Placement place = GetParam() ? Turned() : Placement();
+  RelimitedFillet r(f, place);
+  ASSERT_TRUE(r.seeded);
+  {
+    KRORlmBlend driver(1, nullptr);
+    driver.SetSelfIntersectMode(0);
+    r.rib->GetNupletOfRlm(&driver, r.toolList, 0, 0);
+    ASSERT_EQ(driver.Run(nullptr, true, false), 1);
+  }
+  for (auto& t : r.tools) t.reset();
+  KROFace* blend = static_cast<KROFace*>(r.shell->GetCell(1));
+  KROPLXJournalList journal;
+  {
+    KROSewing sewing(r.shell, r.b.shell, r.creation, r.creation, &journal);
+    sewing.Run(1);
+  }
+  EXPECT_EQ(r.shell->GetNbCellUses(), 0);
+  r.creation->RemoveDomain(r.shell);
+  f->Remove(r.shell);
+  EXPECT_EQ(r.creation->GetNbDomains(), 1);
+  EXPECT_TRUE(r.b.shell->IsClosed());
+  EXPECT_TRUE(r.b.shell->Owns(blend));
+  KROListPtrKROCell faces;
+  r.b.shell->GetAllCells(faces, 2);
+  EXPECT_EQ(faces.Size(), 7);
+  std::vector<double> areas;
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(static_cast<KROFace*>(faces[i])));
+    areas.push_back(mp->GetArea());
+  }
+  std::sort(areas.begin(), areas.end());
+  const double expected[7] = {30 * KROPI, 196 + KROPI, 196 + KROPI, 240, 300, 540, 600};
+  ASSERT_EQ(areas.size(), 7u);
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(areas[i], expected[i], kAreaRelative * expected[i]) << i;
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(r.creation));
+  const double volume = 6000 - 30 * (4 - KROPI);
+  EXPECT_NEAR(mp->GetVolume(), volume, kAreaRelative * volume);
+  // The cut faces z = 0, x = 10, y = 20 and z = 30 each journaled (23)
+  // into their one kept piece, owned by the shell.
+  std::vector<const KROGeometry*> cut;
+  for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child)) {
+    const KROPLXJournalItem* item = child->CastToReportItem();
+    if (!item || item->GetType() != 23) continue;
+    ASSERT_EQ(item->GetOldObjects().Size(), 1);
+    ASSERT_EQ(item->GetNewObjects().Size(), 1);
+    cut.push_back(item->GetOldObjects()[1]);
+    EXPECT_TRUE(r.b.shell->Owns(static_cast<const KROCell*>(item->GetNewObjects()[1])));
+  }
+  std::sort(cut.begin(), cut.end());
+  std::vector<const KROGeometry*> expectedCut = {r.b.faces[0], r.b.faces[3], r.b.faces[4], r.b.faces[5]};
+  std::sort(expectedCut.begin(), expectedCut.end());
+  EXPECT_EQ(cut, expectedCut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, RlmBlendBorders, ::testing::Bool());

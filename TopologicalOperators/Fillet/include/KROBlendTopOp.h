@@ -1,0 +1,88 @@
+#ifndef KROBlendTopOp_h
+#define KROBlendTopOp_h
+// The ribbon operator of every blend: given one or more blend
+// initialisations it computes one blend ribbon from each, exports their
+// faces into one skin shell of the result body, relimits the ribbons
+// against their supports and sews the skin into the support shells,
+// reporting each change in the operator's journal. The fillet driver makes
+// one operator per group of edge requests.
+//
+// Errors: KROTopOpIntError 28 "TopOpIntRibbonInitialization" when nothing
+// gives a ribbon (or one initialisation gives several), 27
+// "TopOpIntRibbonLocalReorder" when a ribbon cannot be exported, 26
+// "TopOpIntRibbonRelimitation" when the relimitation fails or a volume
+// shell is no volume once sewn; every numbered internal or input error
+// inside the run becomes 23 "TopOpIntRibbonInternalError". After an error
+// the body holds its former cells and domains.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KRORawColl.h"
+#include "KRORibTopOp.h"
+
+class KROBlendRib;
+class KROPLXJournalList;
+class KRORlmBlend;
+class KRORlmMacroTool;
+class KROShell;
+
+class KRO_BREPOPS_EXPORT KROBlendTopOp : public KRORibTopOp {
+ public:
+  KROBlendTopOp(KROPLXJournalList* journal, KROBody* body);
+  ~KROBlendTopOp() override;
+  // Owns its relimitation objects: never copied.
+  KROBlendTopOp(const KROBlendTopOp&) = delete;
+  KROBlendTopOp& operator=(const KROBlendTopOp&) = delete;
+
+  KROBlendRib* GetCurrentBlendRib() const;
+  KROBlendRib* GetBlendRib(int32_t index) const;
+  void SetEdgeReporting(KROPLXJournalList* journal) { _edgeJournal = journal; }
+  KROPLXJournalList* GetEdgeReporting() const { return _edgeJournal; }
+  // The skin shell the ribbons' faces go to (null before the export).
+  KROShell* GetSkinShell() const { return _skin; }
+  // The shell the skin was sewn into last (null before the sewing).
+  KRODomain* GetSewnShell() const { return _sewn; }
+
+  // The ribbons: each initialisation run once, each new ribbon propagated
+  // both ways.
+  virtual void ComputeBlendRibbon();
+  // Exports every ribbon into the skin shell (made on the first call).
+  virtual KROShell* CreateBlendRibbon();
+  // Relimits the ribbons against their supports; false only when the
+  // failure is not raised.
+  virtual bool RelimitBlendRibbon();
+  virtual void DisconnectBlendRibbon();
+  // Sews the skin into the shells of the supports (`first`, or all of them
+  // when 0), the side negated when `flip` is set for the skin shell.
+  virtual void SewBlendRibbon(int32_t first, int flip);
+  // The relimitation macro tools of ribbon `index` (0: the current one),
+  // one entry per support position; the tools are built for every ribbon
+  // on the first call, one per support domain. A border support without
+  // tool raises 0x20002.
+  void GetRlmMacroTool(KRORawCollPV& tools, int32_t index);
+
+  void CleanUp() override;
+
+ protected:
+  void ComputeRibbon() override;
+  void CreateRibbon() override;
+
+ private:
+  KROTopRib* GetNextRibBlend();
+  void ReleaseRelimitation();
+
+  KROShell* _skin = nullptr;
+  KRODomain* _sewn = nullptr;
+  int _sewingOption = 0;
+  std::unique_ptr<KRORlmBlend> _relimitation;
+  std::vector<std::unique_ptr<KRORlmMacroTool>> _rlmTools;
+  KROListPtrKRODomain _rlmDomains;
+  KROPLXJournalList* _edgeJournal = nullptr;
+  int _sewingSign = 1;
+  int32_t _currentInit = 0;
+  int _deliveryMode = 1;
+};
+
+#endif

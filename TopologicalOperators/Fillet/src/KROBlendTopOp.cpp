@@ -1,0 +1,228 @@
+#include "KROBlendTopOp.h"
+
+#include "KROBlendRib.h"
+#include "KROBlendTool.h"
+#include "KROError.h"
+#include "KROFilletErrors.h"
+#include "KRORibInit.h"
+#include "KRORlmBlend.h"
+#include "KRORlmMacroTool.h"
+#include "KROSewing.h"
+#include "KROShell.h"
+#include "KROTopOpIntError.h"
+
+namespace {
+
+[[noreturn]] void RaiseRibbon(int number, const char* key, const char* file, int line) {
+  (new KROTopOpIntError(number, key, KRO_BREPOPS_CATALOG))->Throw(file, line, nullptr);
+}
+
+KROBlendMacroTool* BlendMacroTool(const KROBlendRib* rib) {
+  return rib ? dynamic_cast<KROBlendMacroTool*>(rib->GetMacroTool()) : nullptr;
+}
+
+// Whether a shell bounds a volume (closed).
+bool IsVolume(KRODomain* d) {
+  auto* shell = dynamic_cast<KROShell*>(d);
+  return shell && shell->IsClosed();
+}
+
+}  // namespace
+
+KROBlendTopOp::KROBlendTopOp(KROPLXJournalList* journal, KROBody* body) : KRORibTopOp(journal, body) {}
+
+KROBlendTopOp::~KROBlendTopOp() { ReleaseRelimitation(); }
+
+KROBlendRib* KROBlendTopOp::GetCurrentBlendRib() const { return dynamic_cast<KROBlendRib*>(GetCurrentRib()); }
+
+KROBlendRib* KROBlendTopOp::GetBlendRib(int32_t index) const { return dynamic_cast<KROBlendRib*>(GetRib(index)); }
+
+void KROBlendTopOp::ReleaseRelimitation() {
+  // The driver first: its ribbons use the macro tools.
+  _relimitation.reset();
+  _rlmTools.clear();
+  _rlmDomains.RemoveAll();
+}
+
+void KROBlendTopOp::CleanUp() {
+  ReleaseRelimitation();
+  KRORibTopOp::CleanUp();
+}
+
+void KROBlendTopOp::ComputeRibbon() { ComputeBlendRibbon(); }
+
+void KROBlendTopOp::CreateRibbon() {
+  // The relimitation lives for the run only: it holds the ribbons, which
+  // the initialisations free when the run ends, well or not.
+  struct Release {
+    KROBlendTopOp* op;
+    ~Release() { op->ReleaseRelimitation(); }
+  } release{this};
+  CreateBlendRibbon();
+  RelimitBlendRibbon();
+  DisconnectBlendRibbon();
+  SewBlendRibbon(0, _sewingOption);
+}
+
+KROTopRib* KROBlendTopOp::GetNextRibBlend() {
+  for (int32_t i = _currentInit < 1 ? 1 : _currentInit; i <= GetNbRibInits(); ++i) {
+    KRORibInit* init = GetRibInit(i);
+    if (!init) continue;
+    if (!init->Done()) {
+      init->Run();
+      init->SetDone();
+    }
+    KROTopRib* rib = init->GetNextRib();
+    if (rib) {
+      _currentInit = i;
+      Append(rib);
+      return rib;
+    }
+  }
+  _currentInit = GetNbRibInits() + 1;
+  return nullptr;
+}
+
+void KROBlendTopOp::ComputeBlendRibbon() {
+  AddDomainsToKeep();
+  KROTopRib* previous = nullptr;
+  int32_t count = 0;
+  bool returned = false;
+  for (;;) {
+    KROTopRib* rib = GetNextRibBlend();
+    if (!rib) break;
+    if (rib == previous) {
+      returned = true;
+      break;
+    }
+    previous = rib;
+    ++count;
+    auto* blend = dynamic_cast<KROBlendRib*>(rib);
+    if (!blend) KRO_FILLET_RAISE(KROFilletInternal);
+    if (KROTopRibMacroTool* macro = blend->GetMacroTool())
+      for (int32_t k = 1; k <= macro->GetNbSupports(); ++k)
+        if (KRODomain* d = macro->GetSupportDomain(k)) AddShellToDelete(d);
+    blend->Run(0, 0);
+    // Each initialisation gives its ribbon once: the next one comes from
+    // the next initialisation.
+    ++_currentInit;
+  }
+  if (returned) ++count;
+  if (count == 0 || (GetNbRibInits() == 1 && count > 1))
+    RaiseRibbon(28, "TopOpIntRibbonInitialization", __FILE__, __LINE__);
+}
+
+KROShell* KROBlendTopOp::CreateBlendRibbon() {
+  KROBody* body = GetBody();
+  if (!_skin) {
+    _skin = body->CreateShell(3);
+    body->AddDomain(_skin);
+    AddShellToDelete(_skin);
+  }
+  for (int32_t i = 1; i <= GetNbRib(); ++i) {
+    KROBlendRib* rib = GetBlendRib(i);
+    if (!rib) RaiseRibbon(27, "TopOpIntRibbonLocalReorder", __FILE__, __LINE__);
+    const int32_t before = _skin->GetNbCellUses();
+    rib->ExportSkinBlend(_skin, GetJournal(), 1);
+    if (_skin->GetNbCellUses() == before) RaiseRibbon(27, "TopOpIntRibbonLocalReorder", __FILE__, __LINE__);
+    rib->RemoveUnusedNuplets(-1);
+    rib->RemoveUnusedNuplets(1);
+  }
+  return _skin;
+}
+
+void KROBlendTopOp::GetRlmMacroTool(KRORawCollPV& tools, int32_t index) {
+  if (_rlmTools.empty()) {
+    for (int32_t i = 1; i <= GetNbRib(); ++i) {
+      KROBlendRib* rib = GetBlendRib(i);
+      KROBlendMacroTool* macro = BlendMacroTool(rib);
+      if (!macro) KRO_FILLET_RAISE(KROFilletBadTopology);
+      const int s = rib->GetSkinToRlm();
+      KROListPtrKROBody bodies;
+      KROListPtrKRODomain domains;
+      for (int k = 1; k <= 2; ++k) {
+        bodies.Append(macro->GetCreationBody());
+        domains.Append(_skin);
+      }
+      for (int surface = 1; surface <= macro->GetNbSurface(); ++surface) {
+        int borders[2] = {0, 0};
+        macro->GetSurfBrdr(surface, borders[0], borders[1]);
+        for (int border : borders) {
+          KRODomain* d = macro->GetSupportDomain(border);
+          if (!d || _rlmDomains.Locate(d) != 0) continue;
+          bodies[3 - s] = macro->GetSupportBody(border);
+          domains[3 - s] = d;
+          std::unique_ptr<KRORlmMacroTool> tool(
+              new KRORlmMacroTool(macro->GetCreationBody(), s, 1, bodies, &domains, nullptr));
+          tool->SetRibTopOp(this);
+          tool->SetExtrapolEdge(false);
+          _rlmDomains.Append(d);
+          _rlmTools.push_back(std::move(tool));
+        }
+      }
+    }
+  }
+  KROBlendRib* rib = index == 0 ? GetCurrentBlendRib() : GetBlendRib(index);
+  KROBlendMacroTool* macro = BlendMacroTool(rib);
+  if (!macro) KRO_FILLET_RAISE(KROFilletBadTopology);
+  tools.RemoveAll();
+  for (int32_t k = 1; k <= macro->GetNbSupports(); ++k) tools.Append(nullptr);
+  for (int surface = 1; surface <= macro->GetNbSurface(); ++surface) {
+    int borders[2] = {0, 0};
+    macro->GetSurfBrdr(surface, borders[0], borders[1]);
+    for (int border : borders) {
+      const int32_t at = _rlmDomains.Locate(macro->GetSupportDomain(border));
+      if (at == 0) KRO_FILLET_RAISE(KROFilletBadTopology);
+      tools[border] = _rlmTools[static_cast<size_t>(at - 1)].get();
+    }
+  }
+}
+
+bool KROBlendTopOp::RelimitBlendRibbon() {
+  _relimitation.reset(new KRORlmBlend(1, this));
+  for (int32_t i = 1; i <= GetNbRib(); ++i) {
+    KRORawCollPV tools;
+    GetRlmMacroTool(tools, i);
+    GetBlendRib(i)->GetNupletOfRlm(_relimitation.get(), tools, 0, 1);
+  }
+  bool result = _relimitation->Run(GetJournal(), true, false) == 1;
+  if (!result && _deliveryMode != 2) RaiseRibbon(26, "TopOpIntRibbonRelimitation", __FILE__, __LINE__);
+  if (!result) return false;
+  _relimitation->UpdateCuttingsAndMerge();
+  return result;
+}
+
+void KROBlendTopOp::DisconnectBlendRibbon() {
+  // Edge fillets are not in skin mode and leave no skin to split beyond
+  // what the relimitation cut: nothing to do yet.
+}
+
+void KROBlendTopOp::SewBlendRibbon(int32_t first, int flip) {
+  KROBlendRib* rib = GetCurrentBlendRib();
+  KROBlendMacroTool* macro = BlendMacroTool(rib);
+  if (!macro || _deliveryMode == 2) return;
+  const int32_t from = first ? first : 1, to = first ? first : macro->GetNbSupports();
+  for (int32_t i = from; i <= to; ++i) {
+    int side = rib->GetSideToKeep(i);
+    if (side == 2) side = 0;
+    if (!side) continue;
+    if (!_sewn) _sewn = _skin;
+    KRODomain* support = macro->GetSupportDomain(i);
+    bool rolling = false;
+    for (int j = 1; j <= macro->GetNbRollingSupp() && !rolling; ++j) rolling = macro->GetPosRolling(j) == i;
+    if (!support || support == _sewn || !rolling) continue;
+    side *= _sewingSign;
+    const bool volume = IsVolume(support);
+    {
+      KROSewing sewing(_sewn, support, GetBody(), macro->GetSupportBody(i), GetJournal());
+      if (_relimitation) sewing.SetComplement(_relimitation->GetCompl());
+      if (_edgeJournal) sewing.SetEdgeReporting(_edgeJournal);
+      sewing.Run(flip && _sewn == _skin ? -side : side);
+    }
+    if (volume && !IsVolume(support)) RaiseRibbon(26, "TopOpIntRibbonRelimitation", __FILE__, __LINE__);
+    AddShellToDelete(_sewn);
+    RemoveShellToDelete(support);
+    _sewn = support;
+    _sewingSign = -side;
+  }
+}
