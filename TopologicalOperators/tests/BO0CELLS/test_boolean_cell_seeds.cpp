@@ -97,6 +97,25 @@ KROBody* Seed70B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KRO
 KROBody* Seed272A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-3.9164276048075677, -4.5667548873554082, -4.7714799717780974), KROMathPoint(3.9164276048075677, -4.5667548873554082, -4.7714799717780974), KROMathPoint(-3.9164276048075677, 4.5667548873554082, -4.7714799717780974), KROMathPoint(-3.9164276048075677, -4.5667548873554082, 4.7714799717780974)).body; }
 KROBody* Seed272B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-1.5794838190520588, -6.9198663469709203, 2.1971308373813554), KROMathPoint(2.3634156321484712, 3.0376926100993065, -2.5598297897672579), 3.0200592380756133).body; }
 
+// Seeds 29, 41 and 234, silently wrong volumes: a box face cuts the ball
+// along a circle lying inside both faces, in the ball's face next to its
+// closing meridian. Placing the circle among the pieces of that face read
+// the meridian edge on its pcurve a period away, so the circle lay in no
+// piece: the piece around it got no hole, the cap stayed in the
+// intersection, and the shells still closed (seed 29's intersection 0.100
+// too large, the cap's volume).
+// Seed 29: box and sphere.
+KROBody* Seed29A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-1.7778427458409776, -3.339533503318886, -4.2169214016395609), KROMathPoint(1.7778427458409776, -3.339533503318886, -4.2169214016395609), KROMathPoint(-1.7778427458409776, 3.339533503318886, -4.2169214016395609), KROMathPoint(-1.7778427458409776, -3.339533503318886, 4.2169214016395609)).body; }
+KROBody* Seed29B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0.3226900035320418, 0.97908578566895421, 1.527413266836954), KROMathDirection(-0.86895590077583074, -0.27324752785568313, -0.41261535481319939), KROMathDirection(0.49385439611634696, -0.42488298058921931, -0.75867139674708939), KROMathDirection(0.03199184182604984, -0.86302389383282951, 0.50414906598167797)), 2.4748825624540367).body; }
+
+// Seed 41: turned box and sphere.
+KROBody* Seed41A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-5.3088622935160457, -1.9858218411793747, 4.9739901651913705), KROMathPoint(0.51220327983776137, -7.5162146011959425, -0.33503920477209803), KROMathPoint(-7.0743259261052014, 2.2324084057917117, -1.3558579574676166), KROMathPoint(1.2532603527513944, 3.2979843542248561, 6.664887327431086)).body; }
+KROBody* Seed41B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0.20687024901846626, 0.71187019856760525, 0.12015559660834547), KROMathDirection(-0.031794840188522376, 0.52445810566859274, -0.85084239641422288), KROMathDirection(-0.93331059327571864, 0.28904117643514848, 0.21304115753607725), KROMathDirection(0.35765964913128323, 0.80087383133892975, 0.48029228773715582)), 4.161749070542399).body; }
+
+// Seed 234: turned box and sphere.
+KROBody* Seed234A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(2.9656413730038347, 1.8382911103466695, 3.900863359337396), KROMathPoint(0.071567917267144399, -3.0473272921390677, 4.2543803680060295), KROMathPoint(-1.6206291995605433, 4.4359763212200178, 2.2553831122405272), KROMathPoint(4.514702655297234, 0.44964208126571958, -2.6089001209091607)).body; }
+KROBody* Seed234B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(2.0847913129388465, 0.038294255860373556, 1.1044376464548649), KROMathDirection(0.11477788130922439, 0.630441329062713, -0.76770421945682032), KROMathDirection(0.39214253695790718, -0.7388045276166737, -0.5480803779386012), KROMathDirection(-0.91271587510592911, -0.23814197568413578, -0.33202128056327118)), 4.8653969869618674).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -150,7 +169,10 @@ SeedPair{"seed_138", Seed138A, Seed138B},
 SeedPair{"seed_157", Seed157A, Seed157B},
 SeedPair{"seed_145", Seed145A, Seed145B},
 SeedPair{"seed_70", Seed70A, Seed70B},
-SeedPair{"seed_272", Seed272A, Seed272B}),
+SeedPair{"seed_272", Seed272A, Seed272B},
+SeedPair{"seed_29", Seed29A, Seed29B},
+SeedPair{"seed_41", Seed41A, Seed41B},
+SeedPair{"seed_234", Seed234A, Seed234B}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace
