@@ -1005,6 +1005,8 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
     if (location == -1 ? area > 0 : area < 0) l->Invert();
   };
   KROLoop* first = loop;
+  bool haveLoopStartUV = false;
+  KROMathPoint2D loopStartUV;
   const bool periodic = surface && (surface->IsUPeriodic() || surface->IsVPeriodic());
   while (true) {
     auto* e = static_cast<KROEdge*>(current);
@@ -1051,6 +1053,10 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       if (pc) {
         bound->SetGeometryOnFace(face, a, pc, p1, p2);
         KROCrvParam t(0.0);
+        if (!haveLoopStartUV && p1 && p2 && ParamOnPCurve(a == 1 ? p1 : p2, pc, t)) {
+          pc->EvaluateUV(t.GetParam(), &loopStartUV);
+          haveLoopStartUV = true;
+        }
         if (p1 && p2 && ParamOnPCurve(a == 1 ? p2 : p1, pc, t)) {
           pc->EvaluateUV(t.GetParam(), &lastUV);
           haveUV = true;
@@ -1087,13 +1093,28 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
         }
         if (!haveUV) break;
       }
+      // On a closed surface the loop may come back to its start across the
+      // window from an edge it could still take (a piece straddling the
+      // closing line): where its start continues the parameters and that
+      // edge does not, the loop closes, and the edge begins the piece's loop
+      // on the other side of the window.
+      if (next && closes && periodic && haveUV && haveLoopStartUV && usesLeft(start) <= 0 &&
+          std::hypot(loopStartUV.GetX() - lastUV.GetX(), loopStartUV.GetY() - lastUV.GetY()) < nearest)
+        next = nullptr;
       if (next) closes = false;
     }
     if (!next && closes && count < cells.size() && location != -1 && periodic) {
       // A piece straddling the closing line of its surface: in the
       // parameter window it lies on both sides, each part closed by the
-      // closing line's edge, so its edges make a loop on each side.
+      // closing line's edge, so its edges make a loop on each side. The
+      // second loop too starts at an edge with a single pcurve on the
+      // surface: started on the closing line's edge, it took that edge's
+      // first pcurve, maybe the one the first loop used, its polygon jumped
+      // across the window, and the area turned it against the first loop
+      // (the closing line's edge used the same way in both, an open shell).
       KROCell* again = nullptr;
+      for (KROCell* c : cells)
+        if (!again && usesLeft(c) > 0 && Work(c) && pcurvesOn(c) == 1) again = c;
       for (KROCell* c : cells)
         if (!again && usesLeft(c) > 0 && Work(c)) again = c;
       if (again) {
@@ -1105,6 +1126,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
         static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
         end = a == 1 ? v2 : v1;
         haveUV = false;
+        haveLoopStartUV = false;
         continue;
       }
     }

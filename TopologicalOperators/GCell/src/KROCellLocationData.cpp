@@ -95,21 +95,40 @@ void FaceLocationData::FillUpWithInitialSide(int16_t side, const KROListPtrKROCe
   auto loop = std::make_unique<Loop>();
   loop->location = side;
   if (edges.Size() == 0) return;
+  // An edge on the closing line of a closed surface carries a pcurve on each
+  // side of the parameter window, and the first one listed may lie a period
+  // away from the rest of the loop; a polygon jumping across the window put
+  // every point of the region outside (a circle inside a ball's face, in the
+  // piece next to the ball's closing meridian, was dropped from every piece).
+  // Each edge's copies are kept, and once the loop is walked each edge takes
+  // the copy meeting its neighbours best at both ends: nearness at one end
+  // says nothing where that end is a pole.
+  struct Use {
+    std::vector<KROPCurve*> pcurves;
+    std::vector<KROCrvParam> starts, ends;
+    size_t chosen = 0;
+  };
+  std::vector<Use> uses;
   auto* current = static_cast<KROEdge*>(edges[1]);
   int16_t orientation = 1;
   for (int n = 0; n < edges.Size() && current; ++n) {
-    KROPCurve* pc = current->GetCurve()->GetPCurveOn(_surface);
-    if (!pc) RaiseDisconnect(__LINE__);
     KROVertex *first = nullptr, *second = nullptr;
     current->GetVertices(&first, &second);
     KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
     current->GetVerticesPointsOnEdgeCurve(&p1, &p2);
     if (!p1 || !p2) RaiseDisconnect(__LINE__);
-    KROCrvParam t1(0.0), t2(0.0);
-    if (!p1->GetParamOnCurve(pc, t1) || !p2->GetParamOnCurve(pc, t2)) RaiseDisconnect(__LINE__);
-    loop->pcurves.push_back(pc);
-    loop->starts.push_back(orientation == 1 ? t1 : t2);
-    loop->ends.push_back(orientation == 1 ? t2 : t1);
+    KROListPtr<KROPCurve> pcurves;
+    current->GetCurve()->GetPCurvesOn(_surface, pcurves);
+    Use use;
+    for (int k = 1; k <= pcurves.Size(); ++k) {
+      KROCrvParam t1(0.0), t2(0.0);
+      if (!p1->GetParamOnCurve(pcurves[k], t1) || !p2->GetParamOnCurve(pcurves[k], t2)) continue;
+      use.pcurves.push_back(pcurves[k]);
+      use.starts.push_back(orientation == 1 ? t1 : t2);
+      use.ends.push_back(orientation == 1 ? t2 : t1);
+    }
+    if (use.pcurves.empty()) RaiseDisconnect(__LINE__);
+    uses.push_back(std::move(use));
     KROVertex* endVertex = orientation == 1 ? second : first;
     // The next edge: the first other edge of the set that the end vertex bounds.
     KROEdge* next = nullptr;
@@ -127,6 +146,36 @@ void FaceLocationData::FillUpWithInitialSide(int16_t side, const KROListPtrKROCe
     next->GetVertices(&nf, nullptr);
     orientation = nf == endVertex ? 1 : -1;
     current = next;
+  }
+  const auto point = [](KROPCurve* pc, const KROCrvParam& t) {
+    KROMathPoint2D q;
+    pc->EvaluateUV(t.GetParam(), &q);
+    return q;
+  };
+  const size_t count = uses.size();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (size_t i = 0; i < count; ++i) {
+      Use& u = uses[i];
+      if (u.pcurves.size() < 2) continue;
+      const Use& before = uses[(i + count - 1) % count];
+      const Use& after = uses[(i + 1) % count];
+      const KROMathPoint2D joinBefore = point(before.pcurves[before.chosen], before.ends[before.chosen]);
+      const KROMathPoint2D joinAfter = point(after.pcurves[after.chosen], after.starts[after.chosen]);
+      double best = 0.0;
+      for (size_t k = 0; k < u.pcurves.size(); ++k) {
+        const double gap = point(u.pcurves[k], u.starts[k]).DistanceTo(joinBefore) +
+                           point(u.pcurves[k], u.ends[k]).DistanceTo(joinAfter);
+        if (k == 0 || gap < best) {
+          best = gap;
+          u.chosen = k;
+        }
+      }
+    }
+  }
+  for (const Use& u : uses) {
+    loop->pcurves.push_back(u.pcurves[u.chosen]);
+    loop->starts.push_back(u.starts[u.chosen]);
+    loop->ends.push_back(u.ends[u.chosen]);
   }
   _loops.push_back(std::move(loop));
 }

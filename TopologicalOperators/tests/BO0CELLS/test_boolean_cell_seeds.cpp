@@ -97,6 +97,51 @@ KROBody* Seed70B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KRO
 KROBody* Seed272A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-3.9164276048075677, -4.5667548873554082, -4.7714799717780974), KROMathPoint(3.9164276048075677, -4.5667548873554082, -4.7714799717780974), KROMathPoint(-3.9164276048075677, 4.5667548873554082, -4.7714799717780974), KROMathPoint(-3.9164276048075677, -4.5667548873554082, 4.7714799717780974)).body; }
 KROBody* Seed272B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-1.5794838190520588, -6.9198663469709203, 2.1971308373813554), KROMathPoint(2.3634156321484712, 3.0376926100993065, -2.5598297897672579), 3.0200592380756133).body; }
 
+// Seeds 29, 41 and 234, silently wrong volumes: a box face cuts the ball
+// along a circle lying inside both faces, in the ball's face next to its
+// closing meridian. Placing the circle among the pieces of that face read
+// the meridian edge on its pcurve a period away, so the circle lay in no
+// piece: the piece around it got no hole, the cap stayed in the
+// intersection, and the shells still closed (seed 29's intersection 0.100
+// too large, the cap's volume).
+// Seed 29: box and sphere.
+KROBody* Seed29A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-1.7778427458409776, -3.339533503318886, -4.2169214016395609), KROMathPoint(1.7778427458409776, -3.339533503318886, -4.2169214016395609), KROMathPoint(-1.7778427458409776, 3.339533503318886, -4.2169214016395609), KROMathPoint(-1.7778427458409776, -3.339533503318886, 4.2169214016395609)).body; }
+KROBody* Seed29B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0.3226900035320418, 0.97908578566895421, 1.527413266836954), KROMathDirection(-0.86895590077583074, -0.27324752785568313, -0.41261535481319939), KROMathDirection(0.49385439611634696, -0.42488298058921931, -0.75867139674708939), KROMathDirection(0.03199184182604984, -0.86302389383282951, 0.50414906598167797)), 2.4748825624540367).body; }
+
+// Seed 41: turned box and sphere.
+KROBody* Seed41A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-5.3088622935160457, -1.9858218411793747, 4.9739901651913705), KROMathPoint(0.51220327983776137, -7.5162146011959425, -0.33503920477209803), KROMathPoint(-7.0743259261052014, 2.2324084057917117, -1.3558579574676166), KROMathPoint(1.2532603527513944, 3.2979843542248561, 6.664887327431086)).body; }
+KROBody* Seed41B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0.20687024901846626, 0.71187019856760525, 0.12015559660834547), KROMathDirection(-0.031794840188522376, 0.52445810566859274, -0.85084239641422288), KROMathDirection(-0.93331059327571864, 0.28904117643514848, 0.21304115753607725), KROMathDirection(0.35765964913128323, 0.80087383133892975, 0.48029228773715582)), 4.161749070542399).body; }
+
+// Seed 234: turned box and sphere.
+KROBody* Seed234A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(2.9656413730038347, 1.8382911103466695, 3.900863359337396), KROMathPoint(0.071567917267144399, -3.0473272921390677, 4.2543803680060295), KROMathPoint(-1.6206291995605433, 4.4359763212200178, 2.2553831122405272), KROMathPoint(4.514702655297234, 0.44964208126571958, -2.6089001209091607)).body; }
+KROBody* Seed234B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(2.0847913129388465, 0.038294255860373556, 1.1044376464548649), KROMathDirection(0.11477788130922439, 0.630441329062713, -0.76770421945682032), KROMathDirection(0.39214253695790718, -0.7388045276166737, -0.5480803779386012), KROMathDirection(-0.91271587510592911, -0.23814197568413578, -0.33202128056327118)), 4.8653969869618674).body; }
+
+// Seeds 241, 114, 196, 238 and 250: a piece of a seamed cylinder's face
+// straddling the seam, whose loop came back to its vertex on the seam with
+// another edge still to take across the parameter window: the walk took it,
+// made one loop of both parts, the seam's two uses the same way round, and
+// the volumes' walk went through (an open shell, or a shell whose edge is
+// used twice the same way).
+// Seed 241: sphere and seamed cylinder.
+KROBody* Seed241A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.86169071437405409, -0.4630246910046194, -0.2075987675339358), KROMathDirection(-0.49296828495762468, -0.86085199948055657, -0.12615904650981613), KROMathDirection(-0.12029706059364287, 0.21104968730231388, -0.97004466222031493)), 3.701106423851189).body; }
+KROBody* Seed241B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-3.587984066090633, -3.0318180762075588, -4.107461376589149), KROMathPoint(2.8026416957991964, -2.4398641183391385, 2.8379205143568278), 3.9828084406018109).body; }
+
+// Seed 114: turned box and seamed cylinder.
+KROBody* Seed114A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(0.10910381309156492, -3.0719044371727677, 3.2111826329693942), KROMathPoint(-1.7010984351341893, -2.9115580587682257, -2.8964267986336063), KROMathPoint(-2.0641794727901548, -0.23832440700848645, 3.9297021511270955), KROMathPoint(3.8743817210159088, 0.077978028603944427, 2.177907280475905)).body; }
+KROBody* Seed114B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(4.3342180670065087, -7.9608317274664868, -1.7715312306864335), KROMathPoint(-1.6184885008903174, 1.7939007165782614, 0.1343811227627616), 2.6647952354556388).body; }
+
+// Seed 196: seamed cylinder and spline solid.
+KROBody* Seed196A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(0.93854115805098859, -2.5027221759451659, 0.87897513238539993), KROMathPoint(-0.93854115805098859, 2.5027221759451659, -0.87897513238539993), 3.0972088585098123).body; }
+KROBody* Seed196B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(5.0227761204131012, -3.9392005098744365, 5.1192989474424806), KROMathVector(-7.9212899482922881, 1.8738746093584968, 1.5105281314712873), KROMathVector(0.56423440647079504, 6.2684876716852536, -4.8174511966898157), KROMathVector(-2.7212111013011615, -5.4889256121425927, -7.4609294404133717), -4.871582981403316).body; }
+
+// Seed 238: seamed cylinder and seamed cylinder.
+KROBody* Seed238A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.9551321152684435, 1.553313928827593, 3.319658481413172), KROMathPoint(-2.9551321152684435, -1.553313928827593, -3.319658481413172), 2.2894950157928378).body; }
+KROBody* Seed238B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-1.5063748401910879, 4.0853684828797796, -4.3782334015742697), KROMathPoint(-0.10575723744865384, -3.10702754991352, 3.6288144094380259), 1.8922700458699657).body; }
+
+// Seed 250: sphere and seamed cylinder.
+KROBody* Seed250A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.20353407972377241, -0.030834297453398649, -0.97858220119290562), KROMathDirection(0.15735534390686606, -0.98548030626577621, 0.06377979073549854), KROMathDirection(-0.9663400923768759, -0.16696649982217213, -0.1957268857418)), 3.9805847439170146).body; }
+KROBody* Seed250B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(1.5915734031191302, -0.28345521688728892, -4.0418213801072573), KROMathPoint(-0.14831352509454088, 0.97978440523090315, 3.1806856976266666), 2.790828442835819).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -150,7 +195,15 @@ SeedPair{"seed_138", Seed138A, Seed138B},
 SeedPair{"seed_157", Seed157A, Seed157B},
 SeedPair{"seed_145", Seed145A, Seed145B},
 SeedPair{"seed_70", Seed70A, Seed70B},
-SeedPair{"seed_272", Seed272A, Seed272B}),
+SeedPair{"seed_272", Seed272A, Seed272B},
+SeedPair{"seed_29", Seed29A, Seed29B},
+SeedPair{"seed_41", Seed41A, Seed41B},
+SeedPair{"seed_234", Seed234A, Seed234B},
+SeedPair{"seed_241", Seed241A, Seed241B},
+SeedPair{"seed_114", Seed114A, Seed114B},
+SeedPair{"seed_196", Seed196A, Seed196B},
+SeedPair{"seed_238", Seed238A, Seed238B},
+SeedPair{"seed_250", Seed250A, Seed250B}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace
