@@ -206,7 +206,13 @@ int KRONtrlDrftRibNuplet::GetEdgeType() {
   KROMathDirection normal;
   if (pcurve) pcurve->EvaluateUV(start.GetParam(), &uv);
   if (!surface || !surface->EvaluateNormal(uv.GetX(), uv.GetY(), normal)) RaiseBadTopology();
-  const double s = (normal * static_cast<double>(orientation)) * tool->GetDirection().Normalized();
+  // A face's sense in its shell is -1 where its normal leaves the matter:
+  // the oriented normal points into the solid, and the neighbour's outer
+  // side is against it. The draft face lies where the face to draft lies:
+  // across a convex edge behind the neighbour's outer side, across a
+  // concave one beyond it; the concave side (type 0) is the side the pull
+  // points to from the neutral line, the convex side (type 1) the other.
+  const double s = -((normal * static_cast<double>(orientation)) * tool->GetDirection().Normalized());
   KROTopSharpness sharpness;
   KROEvalGlobalSharpness(edge, face, neighbour, sharpness, nullptr, shell);
   const int k = sharpness.convexity;

@@ -559,7 +559,14 @@ int KROReflectDrftRibNuplet::GetEdgeType() {
   if (shell && !shell->Owns(face)) shell = macro->GetSupportImage(shell);
   const int sign = GetCurvatureSignAlongDraft(shell, face, pcurve, KROCrvLimits(std::min(ta, tb), std::max(ta, tb)),
                                               macro->GetDirection());
-  _edgeType = sign == 1 ? 0 : 1;
+  // The sign is taken against the face's oriented normal, which points into
+  // the solid (a face's sense in its shell is -1 where its normal leaves the
+  // matter). Where the face bends away from its outer side (1 here, a
+  // sphere) the slope to the pull grows along the pull past the reflect
+  // line: the part to replace, and the draft face, lie against the pull,
+  // the convex side (type 1); where it bends towards it, along the pull,
+  // the concave side (type 0).
+  _edgeType = sign == 1 ? 1 : 0;
   return _edgeType;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KRODrftRib.h"
+#include "KRONtrlDrftRibNuplet.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -127,7 +128,8 @@ TEST_P(DrftRib, NeutralKind) {
   EXPECT_EQ(ribbon.GetEndOfRib() - ribbon.GetStartOfRib() + 1, 4);
   // Closed across B's sharp corners: not smoothly.
   EXPECT_FALSE(ribbon.IsSmoothlyClosed());
-  EXPECT_EQ(ribbon.GetSupportEdgesType(), 1);
+  // The sides rise from the bottom along the pull: the concave side only.
+  EXPECT_EQ(ribbon.GetSupportEdgesType(), 0);
   EXPECT_EQ(ribbon.GetAngleAnalysis(), 1);
   EXPECT_FALSE(ribbon.IsRibbonCompletelyOutside());
   for (int32_t k = ribbon.GetStartOfRib(); k <= ribbon.GetEndOfRib(); ++k) {
@@ -135,7 +137,7 @@ TEST_P(DrftRib, NeutralKind) {
     EXPECT_EQ(ribbon.GetTrackVsConeLocation(step), 1);
     EXPECT_FALSE(ribbon.IsNupletFromOut(step));
     EXPECT_FALSE(ribbon.IsSpecialKeepEdge(step));
-    EXPECT_EQ(ribbon.GetEdgeType(step), 1);
+    EXPECT_EQ(ribbon.GetEdgeType(step), 0);
     EXPECT_EQ(ribbon.GetInitialSupportIndex(step), 1);
     EXPECT_FALSE(ribbon.IsNupletUsedInRelim(step));
     ribbon.SetNupletRelimStatus(step, true);
@@ -368,7 +370,8 @@ TEST_P(DrftRib, DraftSurfacesOfTheSegments) {
 }
 
 // What the relimitation of B's drafted sides starts from: every step lies
-// along its side (in or confused) with edge type 1, so on the convex side
+// along its side (in or confused); with the steps' edge type turned to 1
+// (the sides drafted from their top face, the pull reversed) on the convex side
 // (type 1 in play) one list of four entry nuplets, the draft face at
 // support 1 and the side at support 2, each on the step's track; the
 // concave side is never used (its all-inside flag cleared). A step outside
@@ -383,6 +386,15 @@ TEST_P(DrftRib, InitialRelimitationNuplets) {
   ribbon.Propagate(managers);
   const int32_t start = ribbon.GetStartOfRib(), end = ribbon.GetEndOfRib();
   ASSERT_EQ(end - start, 3);
+  auto convexSteps = [](KRODrftRib& r) {
+    for (int32_t k = r.GetStartOfRib(); k <= r.GetEndOfRib(); ++k) {
+      auto* n = dynamic_cast<KRONtrlDrftRibNuplet*>(r.GetNuplet(k));
+      ASSERT_NE(n, nullptr);
+      ASSERT_EQ(n->GetEdgeType(), 0);
+      n->InvertEdgeType();
+    }
+  };
+  convexSteps(ribbon);
   EXPECT_EQ(ribbon.GetNupletOrientation(start, end), ribbon.GetNuplet(start)->GetOrientation());
   KROFace* draft[2] = {box.faces[5], box.faces[0]};  // stand-ins for the draft faces
   auto release = [](KRODrftRib& r) {
@@ -432,6 +444,7 @@ TEST_P(DrftRib, InitialRelimitationNuplets) {
   Made second = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
   second.ribbon->FindInitialNuplet(managers);
   second.ribbon->Propagate(managers);
+  convexSteps(*second.ribbon);
   const int32_t s2 = second.ribbon->GetStartOfRib();
   second.ribbon->GetNuplet(s2 + 1)->SetSolType(2, 0);  // on the extrapolation: not in its support
   second.ribbon->SetInvertRelimNuplet(true);
@@ -770,15 +783,31 @@ TEST_P(DrftRib, DraftFacesOfTheSegments) {
   ribbon.Propagate(managers);
   KROPLXJournalList journal;
   ribbon.CreateDraftFaces(&journal);
-  const std::vector<KROFace*>& convex = ribbon.GetDraftFacesForRelim(1);
-  ASSERT_EQ(convex.size(), 4u);
-  EXPECT_TRUE(ribbon.GetDraftFacesForRelim(-1).empty());
+  // The sides rise from the bottom along the pull: concave faces only.
+  const std::vector<KROFace*>& concave = ribbon.GetDraftFacesForRelim(-1);
+  ASSERT_EQ(concave.size(), 4u);
+  EXPECT_TRUE(ribbon.GetDraftFacesForRelim(1).empty());
   EXPECT_EQ(journal.GetNbChildren(), 4);
   std::vector<KROEdge*> transversal;
-  for (KROFace* face : convex) {
+  for (KROFace* face : concave) {
     KROLoop* loop = static_cast<KROLoop*>(face->GetDomain(1));
     ASSERT_EQ(loop->GetNbCellUses(), 4);
     EXPECT_GT(loop->CalcArea(), 0.0);
+    // The face stands on B's bottom edge and rises above it, across the
+    // whole height of B (the draft extent reaches 1.2 times it).
+    double lowest = 1e300, highest = -1e300;
+    for (int32_t u = 1; u <= 4; ++u) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(loop->GetCell(u))->GetVertices(&a, &b);
+      for (KROVertex* v : {a, b}) {
+        const KROMathPoint p = v->GetPoint()->GetMathPoint();
+        const double h = KROMathVector(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ()) * z;
+        lowest = std::min(lowest, h);
+        highest = std::max(highest, h);
+      }
+    }
+    EXPECT_NEAR(lowest, 0.0, 1e-9);
+    EXPECT_GT(highest, 30.0);
     // The face looks out of B, leaning up as the sides narrow upwards.
     int16_t orientation = 1;
     KROSurface* surface = face->GetSurface(&orientation);
@@ -809,7 +838,8 @@ TEST_P(DrftRib, DraftFacesOfTheSegments) {
   // transversal edges (the relimitation finds where they meet).
   std::sort(transversal.begin(), transversal.end());
   EXPECT_EQ(std::unique(transversal.begin(), transversal.end()) - transversal.begin(), 8);
-  EXPECT_EQ(ribbon.GetNbOfInitialConvexRelimNupletLists(), 1);
+  EXPECT_EQ(ribbon.GetNbOfInitialConcavRelimNupletLists(), 1);
+  EXPECT_EQ(ribbon.GetNbOfInitialConvexRelimNupletLists(), 0);
   // The skin: a new skin shell of the creation body holding the four faces.
   Made skinned = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
   skinned.ribbon->FindInitialNuplet(managers);
@@ -819,17 +849,81 @@ TEST_P(DrftRib, DraftFacesOfTheSegments) {
   ASSERT_NE(skin, nullptr);
   EXPECT_EQ(skin->GetLocation(), 3);
   EXPECT_EQ(skin->GetNbCellUses(), 4);
-  for (KROFace* face : skinned.ribbon->GetDraftFacesForRelim(1)) EXPECT_TRUE(skin->Owns(face));
+  for (KROFace* face : skinned.ribbon->GetDraftFacesForRelim(-1)) EXPECT_TRUE(skin->Owns(face));
   // Without a journal the same faces, nothing reported; an empty ribbon
   // is refused with nothing made.
   Made again = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
   again.ribbon->FindInitialNuplet(managers);
   again.ribbon->Propagate(managers);
   again.ribbon->CreateDraftFaces(nullptr);
-  EXPECT_EQ(again.ribbon->GetDraftFacesForRelim(1).size(), 4u);
+  EXPECT_EQ(again.ribbon->GetDraftFacesForRelim(-1).size(), 4u);
   Made empty = Make(box, sides, KRODrftRib::NeutralDraft, {box.faces[0]});
   EXPECT_EQ(Raised([&] { empty.ribbon->CreateDraftFaces(&journal); }), 15);
-  EXPECT_TRUE(empty.ribbon->GetDraftFacesForRelim(1).empty());
+  EXPECT_TRUE(empty.ribbon->GetDraftFacesForRelim(-1).empty());
+}
+
+// Widened (the angle -5 degrees): the analysis turns the pull and the
+// angle over, and the faces of B's sides and of the cylinder's lateral
+// face still stand on the bottom and rise above it, now on the convex
+// side (against the turned pull), leaning out of the solid.
+TEST_P(DrftRib, WidenedFacesRiseFromTheBottom) {
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0);
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o + x * 40.0, o + x * 40.0 + z * 10.0, 5.0);
+  struct Case {
+    Made made;
+    KROMathPoint axis;  // a point of the solid's vertical axis on the bottom
+    double height;
+  };
+  Case cases[] = {
+      {Make(box, {box.faces[1], box.faces[2], box.faces[3], box.faces[4]}, KRODrftRib::NeutralDraft, {box.faces[0]},
+            -5.0),
+       o + x * 5.0 + y * 10.0, 30.0},
+      {Make(cylinder, {cylinder.faces[2]}, KRODrftRib::NeutralDraft, {cylinder.faces[1]}, -5.0), o + x * 40.0, 10.0}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    KRODrftRib& ribbon = *c.made.ribbon;
+    ribbon.FindInitialNuplet(managers);
+    ribbon.Propagate(managers);
+    EXPECT_EQ(ribbon.GetSupportEdgesType(), 0);
+    ASSERT_EQ(ribbon.GetAngleAnalysis(), -1);
+    ribbon.InvertAngleAndDirectionIfNecessary();
+    EXPECT_EQ(ribbon.GetSupportEdgesType(), 1);
+    ribbon.CreateDraftFaces(nullptr);
+    EXPECT_TRUE(ribbon.GetDraftFacesForRelim(-1).empty());
+    const std::vector<KROFace*>& faces = ribbon.GetDraftFacesForRelim(1);
+    ASSERT_GE(faces.size(), 1u);
+    for (KROFace* face : faces) {
+      KROLoop* loop = static_cast<KROLoop*>(face->GetDomain(1));
+      EXPECT_GT(loop->CalcArea(), 0.0);
+      double lowest = 1e300, highest = -1e300;
+      for (int32_t u = 1; u <= loop->GetNbCellUses(); ++u) {
+        KROVertex *a = nullptr, *b = nullptr;
+        static_cast<KROEdge*>(loop->GetCell(u))->GetVertices(&a, &b);
+        for (KROVertex* v : {a, b}) {
+          const KROMathPoint p = v->GetPoint()->GetMathPoint();
+          const double h = KROMathVector(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ()) * z;
+          lowest = std::min(lowest, h);
+          highest = std::max(highest, h);
+        }
+      }
+      EXPECT_NEAR(lowest, 0.0, 1e-9);
+      EXPECT_GT(highest, c.height);
+      // Leaning out: the face's normal, out of the solid, points down.
+      int16_t orientation = 1;
+      KROSurface* surface = face->GetSurface(&orientation);
+      KROSurLimits limits;
+      surface->GetLimits(limits);
+      double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+      limits.GetExtremities(u0, u1, v0, v1);
+      KROMathDirection normal;
+      ASSERT_TRUE(face->EvalNormal(KROSurParam(0.5 * (u0 + u1), 0.0), normal));
+      const KROMathPoint p = surface->EvalPoint(0.5 * (u0 + u1), 0.0);
+      const KROMathVector d(p.GetX() - c.axis.GetX(), p.GetY() - c.axis.GetY(), p.GetZ() - c.axis.GetZ());
+      const KROMathVector n(normal.GetX(), normal.GetY(), normal.GetZ());
+      EXPECT_GT(n * (d - z * (d * z)), 0.0);
+      EXPECT_NEAR(n * z, -std::sin(5.0 * KROPI / 180.0), 1e-9);
+    }
+  }
 }
 
 // The seamed cylinder r = 5, h = 10 drafted from its bottom: a closed
@@ -838,8 +932,8 @@ TEST_P(DrftRib, DraftFacesOfTheSegments) {
 // transversal edges where the segments meet shared (each used by two
 // faces, or twice by one), each face looking out of the cylinder. At 30
 // degrees the cone's apex (5 / tan 30 degrees = 8.66 above the bottom)
-// lies inside the draft extent (12): the surface stops there, on the
-// concave side, which loses its top edge; the convex face keeps its own.
+// lies inside the draft extent (12): the surface stops there, and the
+// faces, on the concave side above the bottom, lose their top edge.
 TEST_P(DrftRib, DraftFacesOfTheCylinder) {
   for (double angle : {5.0, 30.0}) {
     SCOPED_TRACE(angle);
@@ -849,14 +943,14 @@ TEST_P(DrftRib, DraftFacesOfTheCylinder) {
     ribbon.FindInitialNuplet(managers);
     ribbon.Propagate(managers);
     ribbon.CreateDraftFaces(nullptr);
-    std::vector<KROFace*> faces = ribbon.GetDraftFacesForRelim(1);
-    faces.insert(faces.end(), ribbon.GetDraftFacesForRelim(-1).begin(), ribbon.GetDraftFacesForRelim(-1).end());
+    EXPECT_TRUE(ribbon.GetDraftFacesForRelim(1).empty());
+    std::vector<KROFace*> faces = ribbon.GetDraftFacesForRelim(-1);
     ASSERT_GE(faces.size(), 1u);
     std::vector<KROEdge*> all;
     for (KROFace* face : faces) {
       KROLoop* loop = static_cast<KROLoop*>(face->GetDomain(1));
       const int32_t uses = loop->GetNbCellUses();
-      EXPECT_GE(uses, 4);
+      EXPECT_GE(uses, angle > 10.0 ? 3 : 4);
       EXPECT_GT(loop->CalcArea(), 0.0);
       // The face looks out of the cylinder; at 30 degrees the surface stops
       // at the apex, 5 / tan 30 degrees above the bottom.
@@ -871,6 +965,21 @@ TEST_P(DrftRib, DraftFacesOfTheCylinder) {
       const KROMathPoint p = surface->EvalPoint(0.5 * (u0 + u1), 0.0);
       const KROMathVector d(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ());
       EXPECT_GT(KROMathVector(normal.GetX(), normal.GetY(), normal.GetZ()) * (d - z * (d * z)), 0.0);
+      // Above the bottom: every vertex between it and the height the face
+      // reaches (the apex at 30 degrees), one on the bottom circle.
+      double lowest = 1e300, highest = -1e300;
+      for (int32_t u = 1; u <= uses; ++u) {
+        KROVertex *a = nullptr, *b = nullptr;
+        static_cast<KROEdge*>(loop->GetCell(u))->GetVertices(&a, &b);
+        for (KROVertex* v : {a, b}) {
+          const KROMathPoint q = v->GetPoint()->GetMathPoint();
+          const double h = KROMathVector(q.GetX() - o.GetX(), q.GetY() - o.GetY(), q.GetZ() - o.GetZ()) * z;
+          lowest = std::min(lowest, h);
+          highest = std::max(highest, h);
+        }
+      }
+      EXPECT_NEAR(lowest, 0.0, 1e-9);
+      EXPECT_GT(highest, angle > 10.0 ? 8.0 : 10.0);
       if (angle > 10.0) EXPECT_NEAR(v1, 5.0 / std::tan(angle * KRODegreeToRadian), 1e-9);
       for (int32_t u = 1; u <= uses; ++u) {
         int16_t o1 = 1, o2 = 1;

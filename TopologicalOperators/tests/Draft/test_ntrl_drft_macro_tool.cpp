@@ -325,10 +325,10 @@ TEST_P(NtrlDrftMacroTool, EdgeTypeByThePullAgainstTheNeutralFace) {
   macro->SetDirection(z * -1.0);
   EXPECT_EQ(solve(down), -1);
   EXPECT_TRUE((up == 0 && down == 1) || (up == 1 && down == 0)) << up << " " << down;
-  // Pinned: the kernel's plane of the bottom and its orientation in B's
-  // shell make the oriented normal point along +z there (s > 0 along +z
-  // at a convex edge: type 1).
-  EXPECT_EQ(up, 1);
+  // The side stands on the bottom and rises along +z: the draft face lies
+  // on the side the pull points to from the bottom edge, the concave
+  // side (type 0); pulled along -z the convex side (type 1).
+  EXPECT_EQ(up, 0);
   ASSERT_EQ(macro->GetEquivNeutralFaces().size(), 1u);
   EXPECT_EQ(macro->GetEquivNeutralFaces()[0], bottom.GetSuppCell());
   macro->SetDirection(y);

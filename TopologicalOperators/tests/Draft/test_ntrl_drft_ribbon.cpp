@@ -173,7 +173,7 @@ TEST_P(NtrlDrftRibbon, SeedingAnalysesTheCones) {
     EXPECT_TRUE(macro->IsNeutralFace(static_cast<KROFace*>(n->GetSupp(2)->GetSuppCell())));
   }
   const int32_t start = ribbon->GetStartOfRib(), end = ribbon->GetEndOfRib();
-  EXPECT_EQ(ribbon->ComputeSupportEdgesType(start, end, 1), 1);
+  EXPECT_EQ(ribbon->ComputeSupportEdgesType(start, end, 1), 0);
   EXPECT_EQ(ribbon->ComputeSupportEdgesType(start, end, 2), 3);  // nothing on the extrapolation
   // Analysed again: nothing changes.
   const int32_t count = ribbon->GetNbNuplets();
@@ -237,7 +237,7 @@ TEST_P(NtrlDrftRibbon, SupportEdgesTypes) {
   MakeBox();
   MakeRibbonOfSides();
   const int type = ribbon->ComputeSupportEdgesType(1, 4, 0);
-  EXPECT_EQ(type, 1);
+  EXPECT_EQ(type, 0);
   Step(2)->InvertEdgeType();
   EXPECT_EQ(Raised([&] { ribbon->ComputeSupportEdgesType(1, 4, 0); }), 15);
   EXPECT_EQ(ribbon->ComputeSupportEdgesType(3, 4, 0), type);
@@ -547,7 +547,7 @@ TEST_P(NtrlDrftRibbon, PropagationRoundTheBoxCloses) {
     sides.push_back(side);
     EXPECT_EQ(n->GetSupp(2)->GetSuppCell(), macro->GetSupportImage(body.faces[0]));
   }
-  EXPECT_EQ(ribbon->GetSupportEdgesType(), 1);
+  EXPECT_EQ(ribbon->GetSupportEdgesType(), 0);
   EXPECT_EQ(ribbon->GetAngleAnalysis(), 1);
   // Drafting two of the sides: each is included in the four sides' ribbon.
   KROListPtrKROBody bodies;

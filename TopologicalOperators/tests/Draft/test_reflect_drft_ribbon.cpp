@@ -125,9 +125,10 @@ TEST_P(ReflectDrftRibbon, RoundTheReflectCircle) {
     EXPECT_TRUE(side == 1 || side == -1) << k;
     EXPECT_EQ(Raised([&] { step->WithSpecialFace(); }), 15);  // on a face
   }
-  // Pinned: the curvature's sign along the tangential part of the pull,
-  // with the face's orientations, is 1 on the sphere (type 0).
-  EXPECT_EQ(type, 0);
+  // The sphere bends away from its outer side: above the circle it slopes
+  // more than 5 degrees, below it less, and the cone replaces the part
+  // below, against the pull: the convex side (type 1).
+  EXPECT_EQ(type, 1);
   EXPECT_EQ(ribbon->ComputeSupportEdgesType(ribbon->GetStartOfRib(), ribbon->GetEndOfRib(), 0), type);
 }
 
