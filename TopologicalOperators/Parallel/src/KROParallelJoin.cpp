@@ -209,7 +209,7 @@ bool Holds(KROGeoFactory* factory, KROBody* body, const KROMathPoint& point) {
 }
 
 // The wire split at the point, keeping the part through the reference
-// point (the wire's start or end): the selection the corner gives first,
+// point (the wire's start or end): the selection given first, then
 // the other side when that part does not hold the reference.
 KROBody* SplitAt(KROGeoFactory* factory, KROBody* wire, KROBody* point, KROHybSelectionMode mode,
                  const KROMathPoint& reference, KROPLXJournalList* journal) {
@@ -353,7 +353,11 @@ void ComputeExtrapol(KROGeoFactory* factory, KROBody* shell, KROBody* pieceA, KR
   if (ea) {
     KROMathPoint s, e;
     GetMathWireExtremity(FirstWire(ea), 3, s, e);
-    endOfA = SplitAt(factory, ea, pointBody, KROHybSelection4, s, journal);
+    // The part kept runs from EA's start (A's end) to the point: the side
+    // before the point is tried first. A point within resolution of that
+    // start keeps the corner's own order, both parts may hold it there.
+    const KROHybSelectionMode mode = best.DistanceTo(s) > res ? KROHybSelection1 : KROHybSelection4;
+    endOfA = SplitAt(factory, ea, pointBody, mode, s, journal);
     if (endOfA && WireLength(endOfA) <= res) {
       scratch.Add(endOfA);
       endOfA = nullptr;
@@ -362,7 +366,9 @@ void ComputeExtrapol(KROGeoFactory* factory, KROBody* shell, KROBody* pieceA, KR
   if (eb) {
     KROMathPoint s, e;
     GetMathWireExtremity(FirstWire(eb), 3, s, e);
-    startOfB = SplitAt(factory, eb, pointBody, KROHybSelection1, e, journal);
+    // From the point to EB's end (B's start): the side after the point first.
+    const KROHybSelectionMode mode = best.DistanceTo(e) > res ? KROHybSelection4 : KROHybSelection1;
+    startOfB = SplitAt(factory, eb, pointBody, mode, e, journal);
     if (startOfB && WireLength(startOfB) <= res) {
       scratch.Add(startOfB);
       startOfB = nullptr;
