@@ -380,39 +380,30 @@ void AssWire(KROGeoFactory* factory, KROBody* start, KROBody*& parallel, KROBody
   Scratch scratch(factory, nullptr);
   if (start && CountPoints(Intersect(factory, start, parallel, scratch)) > 1) RaiseExtrapolation();
   if (start && end && Intersect(factory, start, end, scratch)) RaiseExtrapolation();
+  if (!start && !end) return;
   const double res = factory->GetResolution(0);
-  KROBody* current = parallel;
-  for (KROBody* extension : {start, end}) {
-    if (!extension) continue;
-    KROMathPoint s0, e0;
-    GetMathWireExtremity(FirstWire(current), 3, s0, e0);
-    KROMathPoint es, ee;
-    GetMathWireExtremity(FirstWire(extension), 3, es, ee);
-    KROBody* both = scratch.Add(factory->CreateBody());
-    DuplicateReported(current, both, FirstWire(current), journal);
-    DuplicateReported(extension, both, FirstWire(extension), journal);
-    std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, both, 1, journal));
-    op->Run();
-    KROBody* assembled = op->GetResult();
-    if (!assembled || !FirstWire(assembled)) RaiseExtrapolation();
-    // Kept in the parallel's direction: it starts where the start
-    // extension starts, or where the parallel started.
-    const KROMathPoint wanted = extension == start ? es : s0;
-    KROMathPoint s, e;
-    GetMathWireExtremity(FirstWire(assembled), 3, s, e);
-    if (s.DistanceTo(wanted) > res && e.DistanceTo(wanted) <= res) {
-      KROBody* inverted = nullptr;
-      KROTopBodyTools::InvertWire(factory, assembled, inverted);
-      scratch.Add(assembled);
-      assembled = inverted;
-    }
-    if (current != parallel) scratch.Add(current);
-    current = assembled;
+  // The parallel and its extensions assembled at once, kept in the
+  // parallel's direction: it starts where the start extension starts, or
+  // where the parallel started.
+  KROMathPoint wanted, unused;
+  GetMathWireExtremity(FirstWire(start ? start : parallel), 3, wanted, unused);
+  KROBody* all = scratch.Add(factory->CreateBody());
+  for (KROBody* part : {start, parallel, end})
+    if (part) DuplicateReported(part, all, FirstWire(part), journal);
+  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, all, 1, journal));
+  op->Run();
+  KROBody* assembled = op->GetResult();
+  if (!assembled || !FirstWire(assembled)) RaiseExtrapolation();
+  KROMathPoint s, e;
+  GetMathWireExtremity(FirstWire(assembled), 3, s, e);
+  if (s.DistanceTo(wanted) > res && e.DistanceTo(wanted) <= res) {
+    KROBody* inverted = nullptr;
+    KROTopBodyTools::InvertWire(factory, assembled, inverted);
+    scratch.Add(assembled);
+    assembled = inverted;
   }
-  if (current != parallel) {
-    scratch.Add(parallel);
-    parallel = current;
-  }
+  scratch.Add(parallel);
+  parallel = assembled;
 }
 
 void TrimParallel(KROGeoFactory* factory, KROBody*, KROBody*, KROBody*, KROLaw*, short, long closing,
