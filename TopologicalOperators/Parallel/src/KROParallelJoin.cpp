@@ -209,7 +209,7 @@ bool Holds(KROGeoFactory* factory, KROBody* body, const KROMathPoint& point) {
 }
 
 // The wire split at the point, keeping the part through the reference
-// point (the wire's start or end): the selection the corner gives first,
+// point (the wire's start or end): the selection given first, then
 // the other side when that part does not hold the reference.
 KROBody* SplitAt(KROGeoFactory* factory, KROBody* wire, KROBody* point, KROHybSelectionMode mode,
                  const KROMathPoint& reference, KROPLXJournalList* journal) {
@@ -353,7 +353,11 @@ void ComputeExtrapol(KROGeoFactory* factory, KROBody* shell, KROBody* pieceA, KR
   if (ea) {
     KROMathPoint s, e;
     GetMathWireExtremity(FirstWire(ea), 3, s, e);
-    endOfA = SplitAt(factory, ea, pointBody, KROHybSelection4, s, journal);
+    // The part kept runs from EA's start (A's end) to the point: the side
+    // before the point is tried first. A point within resolution of that
+    // start keeps the corner's own order, both parts may hold it there.
+    const KROHybSelectionMode mode = best.DistanceTo(s) > res ? KROHybSelection1 : KROHybSelection4;
+    endOfA = SplitAt(factory, ea, pointBody, mode, s, journal);
     if (endOfA && WireLength(endOfA) <= res) {
       scratch.Add(endOfA);
       endOfA = nullptr;
@@ -362,7 +366,9 @@ void ComputeExtrapol(KROGeoFactory* factory, KROBody* shell, KROBody* pieceA, KR
   if (eb) {
     KROMathPoint s, e;
     GetMathWireExtremity(FirstWire(eb), 3, s, e);
-    startOfB = SplitAt(factory, eb, pointBody, KROHybSelection1, e, journal);
+    // From the point to EB's end (B's start): the side after the point first.
+    const KROHybSelectionMode mode = best.DistanceTo(e) > res ? KROHybSelection4 : KROHybSelection1;
+    startOfB = SplitAt(factory, eb, pointBody, mode, e, journal);
     if (startOfB && WireLength(startOfB) <= res) {
       scratch.Add(startOfB);
       startOfB = nullptr;
@@ -374,39 +380,30 @@ void AssWire(KROGeoFactory* factory, KROBody* start, KROBody*& parallel, KROBody
   Scratch scratch(factory, nullptr);
   if (start && CountPoints(Intersect(factory, start, parallel, scratch)) > 1) RaiseExtrapolation();
   if (start && end && Intersect(factory, start, end, scratch)) RaiseExtrapolation();
+  if (!start && !end) return;
   const double res = factory->GetResolution(0);
-  KROBody* current = parallel;
-  for (KROBody* extension : {start, end}) {
-    if (!extension) continue;
-    KROMathPoint s0, e0;
-    GetMathWireExtremity(FirstWire(current), 3, s0, e0);
-    KROMathPoint es, ee;
-    GetMathWireExtremity(FirstWire(extension), 3, es, ee);
-    KROBody* both = scratch.Add(factory->CreateBody());
-    DuplicateReported(current, both, FirstWire(current), journal);
-    DuplicateReported(extension, both, FirstWire(extension), journal);
-    std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, both, 1, journal));
-    op->Run();
-    KROBody* assembled = op->GetResult();
-    if (!assembled || !FirstWire(assembled)) RaiseExtrapolation();
-    // Kept in the parallel's direction: it starts where the start
-    // extension starts, or where the parallel started.
-    const KROMathPoint wanted = extension == start ? es : s0;
-    KROMathPoint s, e;
-    GetMathWireExtremity(FirstWire(assembled), 3, s, e);
-    if (s.DistanceTo(wanted) > res && e.DistanceTo(wanted) <= res) {
-      KROBody* inverted = nullptr;
-      KROTopBodyTools::InvertWire(factory, assembled, inverted);
-      scratch.Add(assembled);
-      assembled = inverted;
-    }
-    if (current != parallel) scratch.Add(current);
-    current = assembled;
+  // The parallel and its extensions assembled at once, kept in the
+  // parallel's direction: it starts where the start extension starts, or
+  // where the parallel started.
+  KROMathPoint wanted, unused;
+  GetMathWireExtremity(FirstWire(start ? start : parallel), 3, wanted, unused);
+  KROBody* all = scratch.Add(factory->CreateBody());
+  for (KROBody* part : {start, parallel, end})
+    if (part) DuplicateReported(part, all, FirstWire(part), journal);
+  std::unique_ptr<KROHybOperator> op(CreateHybWireAssembly(factory, all, 1, journal));
+  op->Run();
+  KROBody* assembled = op->GetResult();
+  if (!assembled || !FirstWire(assembled)) RaiseExtrapolation();
+  KROMathPoint s, e;
+  GetMathWireExtremity(FirstWire(assembled), 3, s, e);
+  if (s.DistanceTo(wanted) > res && e.DistanceTo(wanted) <= res) {
+    KROBody* inverted = nullptr;
+    KROTopBodyTools::InvertWire(factory, assembled, inverted);
+    scratch.Add(assembled);
+    assembled = inverted;
   }
-  if (current != parallel) {
-    scratch.Add(parallel);
-    parallel = current;
-  }
+  scratch.Add(parallel);
+  parallel = assembled;
 }
 
 void TrimParallel(KROGeoFactory* factory, KROBody*, KROBody*, KROBody*, KROLaw*, short, long closing,

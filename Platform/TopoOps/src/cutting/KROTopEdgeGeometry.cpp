@@ -46,8 +46,20 @@ KROPCurve* PCurveOfEdgeOn(const KROEdge* edge, const KROSurface* surface) {
   return support && support->GetSurface() == surface ? support : nullptr;
 }
 
+namespace {
+
+// Whether the two surfaces are of one kind whose parametrisations can be
+// compared (spheres, cylinders, cones and tori): any other pair has none
+// in common.
+bool ComparableParametrisations(const KROSurface* a, const KROSurface* b) {
+  return a->GetTypeCode() == b->GetTypeCode() && (a->IsATypeOf(KROTypeSphere) || a->IsATypeOf(KROTypeCylinder) ||
+                                                  a->IsATypeOf(KROTypeCone) || a->IsATypeOf(KROTypeTorus));
+}
+
+}  // namespace
+
 bool SameParametrisation(const KROSurface* a, const KROSurface* b, double span, double tol) {
-  if (a->GetTypeCode() != b->GetTypeCode()) return false;
+  if (!ComparableParametrisations(a, b)) return false;
   double ra = 0.0, rb = 0.0, ma = 0.0, mb = 0.0;
   if (a->IsATypeOf(KROTypeSphere)) {
     ra = static_cast<const KROSphere*>(a)->GetRadius();
@@ -216,6 +228,9 @@ KROPCurve* MappedPCurve(KROGeoFactory* factory, const KROEdge* edge, KROSurface*
     if (isSpline) {
       // A spline is kept as it is on another object of its own surface.
       if (ec->GetOrientation(source) == 0 && e0 == e1) continue;
+      // Its parameter box is costly: asked only of surfaces that may share
+      // the parametrisation.
+      if (!ComparableParametrisations(s, surface)) continue;
       KROSurLimits box;
       source->GetParamBox(box);
       const double span = std::max({std::fabs(box.GetUMin()), std::fabs(box.GetUMax()), std::fabs(box.GetVMin()),
