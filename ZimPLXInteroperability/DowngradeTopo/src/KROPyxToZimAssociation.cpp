@@ -7,7 +7,11 @@
 #include "KROLegacyBridge.h"
 #include "KROPCurve.h"
 #include "KROPyxToZimSurface.h"
+#include "KROPyxToZimVertex.h"
 #include "KROSurface.h"
+#include "KROVertex.h"
+#include "KROVertexInFace.h"
+#include "KROVertexInVolume.h"
 
 namespace {
 
@@ -77,6 +81,10 @@ void CreateAssociation(KROGeoFactory* factory, KROGeoFactory* zimFactory, int ke
     made = new PyxToZimIsolatedPCurve(factory, pcurve, zimFactory, key, list);
   } else if (auto* surface = dynamic_cast<KROSurface*>(object)) {
     made = new PyxToZimSurface(factory, surface, zimFactory, key, list);
+  } else if (dynamic_cast<KROVertexInVolume*>(object) || dynamic_cast<KROVertexInFace*>(object)) {
+    made = new PyxToZimVertexDomain(factory, dynamic_cast<KRODomain*>(object), zimFactory, key, list);
+  } else if (auto* vertex = dynamic_cast<KROVertex*>(object)) {
+    made = new PyxToZimVertex(factory, vertex, zimFactory, key, list);
   }
   if (!made) return;
   list.Append(made);

@@ -73,14 +73,14 @@ KROListPtrKROBaseUnknown PyxToZimGeometryTranslate(KROGeoFactory* factory, KROLi
   // Creation pass.
   for (int i = 1; i <= objects.Size(); ++i) {
     KROBaseUnknown* object = objects[i];
-    if (dynamic_cast<KROBody*>(object) || dynamic_cast<KROFace*>(object) || dynamic_cast<KROEdge*>(object) ||
-        dynamic_cast<KROVertex*>(object)) {
+    if (dynamic_cast<KROBody*>(object) || dynamic_cast<KROFace*>(object) || dynamic_cast<KROEdge*>(object)) {
       auto* error = new PyxToZimGeometryInternalError(PyxToZimMiscError);
       error->Throw(__FILE__, __LINE__);
     }
     auto* geometry = dynamic_cast<KROGeometry*>(object);
     if (!geometry) continue;
-    if (dynamic_cast<KROPCurve*>(geometry) || dynamic_cast<KROSurface*>(geometry)) {
+    if (dynamic_cast<KROVertex*>(geometry) || dynamic_cast<KROPCurve*>(geometry) ||
+        dynamic_cast<KROSurface*>(geometry)) {
       if (!FindAssociation(converters.key, converters.list, geometry))
         CreateAssociation(factory, zimFactory, converters.key, geometry, converters.list, buildMode);
       if (auto* surface = dynamic_cast<PyxToZimSurface*>(FindAssociation(converters.key, converters.list, geometry)))
