@@ -1,0 +1,194 @@
+// Newer bodies written as older solids: the box from the primitives, in
+// place and turned about an oblique axis, counted and measured through the
+// older routines (faces, loops, face uses, shared edges and their codes,
+// edge lengths, volume and centre by the divergence theorem), the model
+// saved and read back to the same bytes, the newer body unchanged; a body
+// in build mode 0 gives its older volume.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROLegacyBridge.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacyGeom.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacySolidBuild.h"
+#include "KROLegacyTypes.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROPyxToZimTranslate.h"
+#include "KROZimViews.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+// Volumes and lengths against their closed forms, as a share.
+constexpr double kShare = 1.0e-6;
+
+struct OlderCounts {
+  int lumps = 0, faces = 0, loops = 0, uses = 0, edges = 0;
+  double length = 0;
+  std::set<int32_t> codes;
+};
+
+class BodyToSolid : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model = NOVRAModel::Create("body to solid");
+    factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    int32_t err = 0;
+    EXPECT_EQ(giwpt(model, 0, 0, 0, anchor, err), 0);
+    zim = KROLegacyContainerFactoryOf(model->GetNumber(), anchor);
+  }
+  void TearDown() override {
+    PLXCloseRootContainer(factory);
+    NOVRAModel::Close(model);
+  }
+  std::vector<int32_t> Links(int32_t element) {
+    std::vector<int32_t> out;
+    EXPECT_EQ(KROLegacyLinks(element, out), 0);
+    return out;
+  }
+  // The older solid walked through the store's routines.
+  OlderCounts Count(int32_t solid) {
+    OlderCounts c;
+    model->EntityFromJele(solid)->MakeCurrent();
+    std::set<int32_t> curves;
+    int32_t previous = 0, next = 0;
+    for (int guard = 0; guard < 100; ++guard) {
+      if (lecchn(KROLegacyChainMembers, solid, previous, next) || next == solid) break;
+      previous = next;
+      ++c.lumps;
+      for (int32_t face : Links(next)) {
+        ++c.faces;
+        for (int32_t loop : Links(face)) {
+          ++c.loops;
+          for (int32_t use : Links(loop)) {
+            ++c.uses;
+            int32_t curve = 0, existing = 0, err = 0;
+            EXPECT_EQ(gscted(model, use, curve, existing, err), 0);
+            if (!curves.insert(curve).second) continue;
+            double length = 0;
+            EXPECT_EQ(ysismp(use, length, err), 0);
+            c.length += length;
+            int32_t code = 0;
+            EXPECT_EQ(KROLegacyEdgeCode(model, curve, code, err), 0);
+            c.codes.insert(code);
+          }
+        }
+      }
+    }
+    c.edges = static_cast<int>(curves.size());
+    return c;
+  }
+  NOVRAModel* model = nullptr;
+  KROGeoFactory* factory = nullptr;
+  KROGeoFactory* zim = nullptr;
+  int32_t anchor = 0;
+};
+
+}  // namespace
+
+TEST_F(BodyToSolid, BoxInPlaceAndTurnedBecomesOneOlderSolid) {
+  // The box 10 x 20 x 30 at the origin, then spanned by a turned frame.
+  const KROMathVector axis = KROMathVector(1, 2, 2) * (1.0 / 3.0);
+  const double angle = 0.9, cs = std::cos(angle), sn = std::sin(angle);
+  auto turn = [&](const KROMathVector& v) {
+    // Rodrigues' rotation about the axis.
+    return v * cs + (axis ^ v) * sn + axis * ((axis * v) * (1 - cs));
+  };
+  const KROMathPoint o(2, -3, 5);
+  struct Case {
+    const char* name;
+    KROMathPoint origin;
+    KROMathVector x, y, z;
+  };
+  const Case cases[] = {
+      {"in place", KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0), KROMathVector(0, 20, 0), KROMathVector(0, 0, 30)},
+      {"turned", o, turn(KROMathVector(10, 0, 0)), turn(KROMathVector(0, 20, 0)), turn(KROMathVector(0, 0, 30))},
+  };
+  for (const Case& c : cases) {
+    KROBody* box = kro_fixtures::MakeCuboid(factory, c.origin, c.origin + c.x, c.origin + c.y, c.origin + c.z);
+    ASSERT_NE(box, nullptr) << c.name;
+    KROListPtrKROCell before;
+    box->GetAllCells(before);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(box);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+    ASSERT_EQ(r.Size(), 1) << c.name;
+    ASSERT_NE(r[1], nullptr) << c.name;
+    EXPECT_EQ(code, 0) << c.name;
+    const int32_t solid = GetNOVRAJele(r[1]);
+    model->EntityFromJele(solid)->MakeCurrent();
+    int32_t type = 0, subtype = 0;
+    ASSERT_EQ(lectyp(solid, type, subtype), 0);
+    EXPECT_EQ(type, 254);
+    EXPECT_EQ(subtype, 1);
+    const OlderCounts n = Count(solid);
+    EXPECT_EQ(n.lumps, 1) << c.name;
+    EXPECT_EQ(n.faces, 6) << c.name;
+    EXPECT_EQ(n.loops, 6) << c.name;
+    EXPECT_EQ(n.uses, 24) << c.name;  // two face uses per edge
+    EXPECT_EQ(n.edges, 12) << c.name;
+    EXPECT_NEAR(n.length, 240, 240 * kShare) << c.name;
+    EXPECT_EQ(n.codes, std::set<int32_t>{126}) << c.name;
+    double volume = 0, centre[3];
+    int32_t err = 0;
+    ASSERT_EQ(ansvo(model, solid, volume, centre, err), 0);
+    EXPECT_NEAR(volume, 6000, 6000 * kShare) << c.name;
+    const KROMathPoint expected = c.origin + (c.x + c.y + c.z) * 0.5;
+    EXPECT_LT(KROMathPoint(centre[0], centre[1], centre[2]).DistanceTo(expected), 30 * kShare) << c.name;
+    // Read back through the older views: the box's cells.
+    auto* older = dynamic_cast<KROBody*>(r[1]);
+    ASSERT_NE(older, nullptr) << c.name;
+    for (int16_t dim : {2, 1, 0}) {
+      KROListPtrKROCell cells;
+      older->GetAllCells(cells, dim);
+      EXPECT_EQ(cells.Size(), dim == 2 ? 6 : dim == 1 ? 12 : 8) << c.name << " " << dim;
+    }
+    // The newer body keeps its cells.
+    KROListPtrKROCell after;
+    box->GetAllCells(after);
+    EXPECT_EQ(after.Size(), before.Size());
+    for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
+  }
+  KROZimReleaseViews(model->GetNumber());
+  // The model made saves, reads back and saves to the same bytes.
+  std::vector<std::vector<unsigned char>> first, second;
+  int32_t err = 0;
+  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimreadRecords(first, read, err), 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
+  EXPECT_EQ(first, second);
+  NOVRAModel::Close(read);
+}
+
+TEST_F(BodyToSolid, BuildModeZeroGivesTheOlderVolume) {
+  KROBody* box = kro_fixtures::MakeBox(factory, KROMathPoint(1, 2, 3), KROMathPoint(5, 7, 9));
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(box);
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 1);
+  ASSERT_NE(r[1], nullptr);
+  EXPECT_EQ(code, 0);
+  const int32_t volume = GetNOVRAJele(r[1]);
+  model->EntityFromJele(volume)->MakeCurrent();
+  int32_t type = 0, subtype = 0;
+  ASSERT_EQ(lectyp(volume, type, subtype), 0);
+  EXPECT_EQ(type, KROLegacyVolume);
+  double v = 0;
+  int32_t err = 0;
+  ASSERT_EQ(ansvo(model, volume, v, nullptr, err), 0);
+  EXPECT_NEAR(v, 120, 120 * kShare);
+  for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
+}
