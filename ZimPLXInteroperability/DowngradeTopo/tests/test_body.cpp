@@ -118,6 +118,7 @@ TEST_F(BodyToSolid, BoxInPlaceAndTurnedBecomesOneOlderSolid) {
     ASSERT_NE(box, nullptr) << c.name;
     KROListPtrKROCell before;
     box->GetAllCells(before);
+    const int objectsBefore = factory->GetNbObjects();
     KROListPtrKROBaseUnknown objects;
     objects.Append(box);
     int code = -1;
@@ -157,6 +158,8 @@ TEST_F(BodyToSolid, BoxInPlaceAndTurnedBecomesOneOlderSolid) {
     KROListPtrKROCell after;
     box->GetAllCells(after);
     EXPECT_EQ(after.Size(), before.Size());
+    // No scratch geometry left in the newer factory.
+    EXPECT_EQ(factory->GetNbObjects(), objectsBefore) << c.name;
     for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
   }
   KROZimReleaseViews(model->GetNumber());
