@@ -195,3 +195,44 @@ TEST_F(BodyToSolid, BuildModeZeroGivesTheOlderVolume) {
   EXPECT_NEAR(v, 120, 120 * kShare);
   for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
 }
+
+TEST_F(BodyToSolid, CylinderAndSphereKeepTheirCellsAsOneClosedOlderSolid) {
+  // Faces on fitted older surfaces, edges on fitted curves: each newer face
+  // and edge once, every edge shared by two face uses on one curve.
+  struct Case {
+    const char* name;
+    KROBody* body;
+    double length;  // of all edges, 0 when not checked
+  };
+  const double pi = std::acos(-1.0);
+  const Case cases[] = {
+      {"cylinder r 5 h 10", kro_fixtures::MakeCylinder(factory, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5),
+       20 * pi + 20},
+      {"sphere r 3", kro_fixtures::MakeSphere(factory, KROMathPoint(1, 2, 3), 3), 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.body, nullptr) << c.name;
+    KROListPtrKROCell faces, edges;
+    c.body->GetAllCells(faces, 2);
+    c.body->GetAllCells(edges, 1);
+    const int objectsBefore = factory->GetNbObjects();
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(c.body);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+    ASSERT_EQ(r.Size(), 1) << c.name;
+    ASSERT_NE(r[1], nullptr) << c.name;
+    EXPECT_EQ(code, 0) << c.name;
+    const OlderCounts n = Count(GetNOVRAJele(r[1]));
+    EXPECT_EQ(n.lumps, 1) << c.name;
+    EXPECT_EQ(n.faces, faces.Size()) << c.name;
+    EXPECT_EQ(n.edges, edges.Size()) << c.name;
+    EXPECT_EQ(n.uses, 2 * edges.Size()) << c.name;
+    EXPECT_EQ(n.codes, std::set<int32_t>{126}) << c.name;
+    // Fitted within the older curve tolerance.
+    if (c.length > 0) EXPECT_NEAR(n.length, c.length, 0.01) << c.name;
+    EXPECT_EQ(factory->GetNbObjects(), objectsBefore) << c.name;
+    for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
+  }
+  KROZimReleaseViews(model->GetNumber());
+}
