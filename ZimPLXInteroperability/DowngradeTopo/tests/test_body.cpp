@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBoundaryIterator.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROLegacyBridge.h"
@@ -234,5 +236,58 @@ TEST_F(BodyToSolid, CylinderAndSphereKeepTheirCellsAsOneClosedOlderSolid) {
     EXPECT_EQ(factory->GetNbObjects(), objectsBefore) << c.name;
     for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
   }
+  KROZimReleaseViews(model->GetNumber());
+}
+
+TEST_F(BodyToSolid, FacesAndEdgesGivenByThemselves) {
+  // A face and one of its edges together (the edge's converter made by the
+  // face, found by the edge's own entry), the face twice; an edge of
+  // another box alone becomes its older curve.
+  KROBody* box = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROBody* other = kro_fixtures::MakeBox(factory, KROMathPoint(50, 0, 0), KROMathPoint(60, 20, 30));
+  KROListPtrKROCell faces, edges, otherEdges;
+  box->GetAllCells(faces, 2);
+  {
+    std::unique_ptr<KROBoundaryIterator> it(faces[1]->CreateBoundaryIterator());
+    while (KROCell* cell = it->Next()) edges.Append(cell);
+  }
+  other->GetAllCells(otherEdges, 1);
+  ASSERT_GT(edges.Size(), 0);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(faces[1]);
+  objects.Append(edges[1]);
+  objects.Append(faces[1]);
+  objects.Append(otherEdges[1]);
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 4);
+  EXPECT_EQ(code, 0);
+  for (int i = 1; i <= 4; ++i) ASSERT_NE(r[i], nullptr) << i;
+  EXPECT_EQ(GetNOVRAJele(r[1]), GetNOVRAJele(r[3]));
+  int32_t type = 0, subtype = 0;
+  model->EntityFromJele(GetNOVRAJele(r[1]))->MakeCurrent();
+  ASSERT_EQ(lectyp(GetNOVRAJele(r[1]), type, subtype), 0);
+  EXPECT_EQ(type, KROLegacyFace);
+  // The face's edges: one loop of four face uses.
+  const std::vector<int32_t> loops = Links(GetNOVRAJele(r[1]));
+  ASSERT_EQ(loops.size(), 1u);
+  EXPECT_EQ(Links(loops[0]).size(), 4u);
+  // Both edges as older curves of their lengths.
+  for (int i : {2, 4}) {
+    const int32_t curve = GetNOVRAJele(r[i]);
+    ASSERT_EQ(lectyp(curve, type, subtype), 0) << i;
+    EXPECT_EQ(type, KROLegacyLine) << i;
+    double range[2];
+    int32_t err = 0;
+    ASSERT_EQ(KROLegacyCurveEval(model, curve, 0, nullptr, nullptr, range, err), 0);
+    double a[3], b[3];
+    KROLegacyCurveEval(model, curve, range[0], a, nullptr, nullptr, err);
+    KROLegacyCurveEval(model, curve, range[1], b, nullptr, nullptr, err);
+    const double length = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    EXPECT_TRUE(std::fabs(length - 10) < kShare || std::fabs(length - 20) < kShare ||
+                std::fabs(length - 30) < kShare)
+        << i << " " << length;
+  }
+  for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
   KROZimReleaseViews(model->GetNumber());
 }
