@@ -15,6 +15,7 @@
 #include "KROBoundaryIterator.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
+#include "KROHybridFixtures.h"
 #include "KROLegacyBridge.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyGeom.h"
@@ -289,5 +290,58 @@ TEST_F(BodyToSolid, FacesAndEdgesGivenByThemselves) {
         << i << " " << length;
   }
   for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
+  KROZimReleaseViews(model->GetNumber());
+}
+
+namespace {
+
+// A planar quadrilateral face whose third side's pcurve is moved by gap
+// across the plane (it no longer meets its neighbours' though the edges
+// share their vertices), each side an edge of its own.
+KROFace* GappedSquare(KROGeoFactory* f, double gap) {
+  const KROMathPoint p[4] = {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0),
+                             KROMathPoint(0, 10, 0)};
+  KROPlane* plane = f->CreatePlane(p[0], p[1], p[3]);
+  KROBody* body = f->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int i = 0; i < 4; ++i) {
+    const KROMathVector shift(0, i == 2 ? gap : 0, 0);
+    KROSurParam a, b;
+    plane->GetParamOfPoint(p[i] + shift, a);
+    plane->GetParamOfPoint(p[(i + 1) % 4] + shift, b);
+    KROPLine* side = f->CreatePLine(a, b, plane);
+    KROEdge* e = hyb_test::PCurveEdge(f, body, side, v[i], v[(i + 1) % 4]);
+    face->AddBoundingCell(e, 1, loop, side);
+  }
+  loop->Done();
+  shell->AddCell(face, 1);
+  return face;
+}
+
+}  // namespace
+
+TEST_F(BodyToSolid, FaceThatCannotBeBuiltGivesANullEntryAndCode5) {
+  // The older face refuses a loop whose sides do not meet: that face's
+  // entry is null, the code 5, and the next face is still translated.
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(GappedSquare(factory, 1.0));
+  objects.Append(GappedSquare(factory, 0.0));
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 2);
+  EXPECT_EQ(r[1], nullptr);
+  ASSERT_NE(r[2], nullptr);
+  EXPECT_EQ(code, 5);
+  int32_t type = 0, subtype = 0;
+  model->EntityFromJele(GetNOVRAJele(r[2]))->MakeCurrent();
+  ASSERT_EQ(lectyp(GetNOVRAJele(r[2]), type, subtype), 0);
+  EXPECT_EQ(type, KROLegacyFace);
+  r[2]->Release();
   KROZimReleaseViews(model->GetNumber());
 }
