@@ -17,6 +17,7 @@ class KROEdge;
 class KROFace;
 class KROLump;
 class KROPCurve;
+class KROShell;
 
 class KRO_DOWNGRADETOPO_EXPORT PyxToZimBody : public PyxToZimAssociation {
  public:
@@ -41,6 +42,21 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimLump : public PyxToZimAssociation {
  private:
   std::vector<int> _shellsPerVolume;
   std::vector<int> _facesPerShell;
+  std::vector<int> _orientations;
+};
+
+// A shell's faces as one older skin, each face with the sign of its side
+// (+1 where the skin's side is its surface's normal); nothing when some
+// face gave no older face.
+class KRO_DOWNGRADETOPO_EXPORT PyxToZimShell : public PyxToZimAssociation {
+ public:
+  PyxToZimShell(KROGeoFactory* factory, KROShell* shell, KROGeoFactory* zimFactory, int key, int buildMode,
+                KROListPtrPyxToZimAssociation& list);
+  ~PyxToZimShell() override;
+  void Convert() override;
+  void CollectSubObjects() override;
+
+ private:
   std::vector<int> _orientations;
 };
 
@@ -89,6 +105,7 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimFace : public PyxToZimAssociation {
 
  private:
   std::vector<int> _loopSizes;
+  std::vector<bool> _outer;
   std::vector<int> _sides;
   std::vector<KRODomain*> _domains;
   std::vector<int> _domainOrientations;

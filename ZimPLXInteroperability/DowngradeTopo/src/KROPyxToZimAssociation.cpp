@@ -7,6 +7,7 @@
 #include "KROFace.h"
 #include "KROGeometry.h"
 #include "KROLump.h"
+#include "KROShell.h"
 #include "KROLegacyBridge.h"
 #include "KROPCurve.h"
 #include "KROPyxToZimSurface.h"
@@ -82,6 +83,8 @@ void CreateAssociation(KROGeoFactory* factory, KROGeoFactory* zimFactory, int ke
   PyxToZimAssociation* made = nullptr;
   if (auto* lump = dynamic_cast<KROLump*>(object)) {
     made = new PyxToZimLump(factory, lump, zimFactory, key, buildMode, list);
+  } else if (auto* shell = dynamic_cast<KROShell*>(object)) {
+    made = new PyxToZimShell(factory, shell, zimFactory, key, buildMode, list);
   } else if (auto* face = dynamic_cast<KROFace*>(object)) {
     made = new PyxToZimFace(factory, face, zimFactory, key, buildMode, list);
   } else if (auto* edge = dynamic_cast<KROEdge*>(object)) {

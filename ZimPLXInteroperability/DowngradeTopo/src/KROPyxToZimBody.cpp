@@ -14,6 +14,7 @@
 #include "KROPyxToZimBind.h"
 #include "KROPyxToZimRaise.h"
 #include "KROPyxToZimTopology.h"
+#include "KROShell.h"
 #include "KROWire.h"
 #include "KROZimBodyBuild.h"
 #include "NOVRAModel.h"
@@ -109,6 +110,57 @@ void PyxToZimLump::Convert() {
     offset += total;
     AddResult(volume, PyxToZimBind(volume, "KROLump", model));
   }
+}
+
+PyxToZimShell::PyxToZimShell(KROGeoFactory* factory, KROShell* shell, KROGeoFactory* zimFactory, int key,
+                             int buildMode, KROListPtrPyxToZimAssociation& list)
+    : PyxToZimAssociation(factory, shell, zimFactory, key, buildMode, list) {}
+
+PyxToZimShell::~PyxToZimShell() = default;
+
+void PyxToZimShell::CollectSubObjects() {
+  auto* shell = static_cast<KROShell*>(_object);
+  std::vector<int> sides;
+  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+    int16_t orientation = 0;
+    auto* face = dynamic_cast<KROFace*>(shell->GetCell(i, &orientation));
+    if (!face) PyxToZimRaiseInternal(PyxToZimMixedTopology, __FILE__, __LINE__);
+    _orientations.push_back(orientation * face->GetGeometryOrientation());
+    sides.push_back(orientation);
+    _subObjects.Append(face);
+  }
+  if (_subObjects.Size() == 0) PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
+  CreateSubConverters();
+  for (int i = 1; i <= _subObjects.Size(); ++i) {
+    auto* face = dynamic_cast<PyxToZimFace*>(FindAssociation(_key, _list, _subObjects[i]));
+    if (!face) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    face->AddDomain(sides[static_cast<size_t>(i - 1)], shell);
+  }
+}
+
+void PyxToZimShell::Convert() {
+  if (_results.Size() > 0) return;
+  ConvertSubObjects();
+  const int model = ModelNumber();
+  if (_subObjects.Size() != static_cast<int>(_orientations.size()))
+    PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+  std::vector<int32_t> faces, senses;
+  for (int i = 1; i <= _subObjects.Size(); ++i) {
+    PyxToZimAssociation* face = FindAssociation(_key, _list, _subObjects[i]);
+    if (!face) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    const std::vector<int>& numbers = face->GetZimNumbers();
+    if (numbers.size() > 1) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+    if (numbers.empty()) continue;
+    faces.push_back(numbers[0]);
+    senses.push_back(_orientations[static_cast<size_t>(i - 1)]);
+  }
+  if (faces.empty()) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+  if (static_cast<int>(faces.size()) != _subObjects.Size()) return;  // split into connected sets: not yet
+  int32_t skin = 0, error = 0;
+  if (int32_t code = KROLegacyMakeSkin(NOVRAModel::FromNumber(model), static_cast<int32_t>(faces.size()),
+                                       faces.data(), senses.data(), skin, error))
+    PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+  AddResult(skin, PyxToZimBind(skin, "KROShell", model));
 }
 
 PyxToZimBody::PyxToZimBody(KROGeoFactory* factory, KROBody* body, KROGeoFactory* zimFactory, int key, int buildMode,

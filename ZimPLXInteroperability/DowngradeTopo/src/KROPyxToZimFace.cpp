@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "KROBoundaryIterator.h"
+#include "KRODomain.h"
 #include "KRODowngradeErrors.h"
 #include "KRODowngradeRoutines.h"
 #include "KROEdge.h"
@@ -41,14 +42,17 @@ void PyxToZimFace::CollectSubObjects() {
   std::unique_ptr<KROBoundaryIterator> it(face->CreateBoundaryIterator());
   std::vector<KROEdge*> edges;
   int16_t side = 0, fresh = 0;
-  while (KROCell* cell = it->Next(&side, nullptr, &fresh)) {
+  KRODomain* loop = nullptr;
+  while (KROCell* cell = it->Next(&side, &loop, &fresh)) {
     auto* edge = dynamic_cast<KROEdge*>(cell);
     if (side == 0 || !edge || cell->GetDimension() != 1)
       PyxToZimRaiseInternal(PyxToZimMixedTopology, __FILE__, __LINE__);
-    if (fresh || _loopSizes.empty())
+    if (fresh || _loopSizes.empty()) {
       _loopSizes.push_back(1);
-    else
+      _outer.push_back(loop && loop->GetLocation() == 1);
+    } else {
       ++_loopSizes.back();
+    }
     _sides.push_back(side);
     edges.push_back(edge);
     _subObjects.Append(edge);
@@ -103,6 +107,25 @@ void PyxToZimFace::Convert() {
     }
     if (!kept) PyxToZimRaiseInternal(PyxToZimElementTooSmall, __FILE__, __LINE__);
     sizes.push_back(kept);
+  }
+  // The outer loop first, as the older face takes its loops.
+  size_t outer = 0;
+  for (size_t l = 0; l < _outer.size() && l < sizes.size(); ++l)
+    if (_outer[l]) {
+      outer = l;
+      break;
+    }
+  if (outer > 0 && _outer.size() == sizes.size()) {
+    size_t from = 0;
+    for (size_t l = 0; l < outer; ++l) from += static_cast<size_t>(sizes[l]);
+    std::vector<int32_t> first(uses.begin() + static_cast<std::ptrdiff_t>(from),
+                               uses.begin() + static_cast<std::ptrdiff_t>(from) + sizes[outer]);
+    uses.erase(uses.begin() + static_cast<std::ptrdiff_t>(from),
+               uses.begin() + static_cast<std::ptrdiff_t>(from) + sizes[outer]);
+    uses.insert(uses.begin(), first.begin(), first.end());
+    const int32_t size = sizes[outer];
+    sizes.erase(sizes.begin() + static_cast<std::ptrdiff_t>(outer));
+    sizes.insert(sizes.begin(), size);
   }
   int32_t made = 0, diagnostic = 0, error = 0;
   const int32_t code = crefa2(m, static_cast<int32_t>(sizes.size()), sizes.data(), uses.data(), support, type, made,

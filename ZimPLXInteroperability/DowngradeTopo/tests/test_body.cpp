@@ -345,3 +345,30 @@ TEST_F(BodyToSolid, FaceThatCannotBeBuiltGivesANullEntryAndCode5) {
   r[2]->Release();
   KROZimReleaseViews(model->GetNumber());
 }
+
+TEST_F(BodyToSolid, HoledPlateInBuildModeZeroGivesOneSkin) {
+  // A skin of one face with an outer square and two holes of two arcs each
+  // (fitted pcurves): the outer loop first.
+  KROBody* plate = hyb_test::HoledPlate(factory);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(plate);
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 1);
+  ASSERT_NE(r[1], nullptr);
+  EXPECT_EQ(code, 0);
+  const int32_t skin = GetNOVRAJele(r[1]);
+  model->EntityFromJele(skin)->MakeCurrent();
+  int32_t type = 0, subtype = 0;
+  ASSERT_EQ(lectyp(skin, type, subtype), 0);
+  EXPECT_EQ(type, KROLegacySkin);
+  const std::vector<int32_t> faces = Links(skin);
+  ASSERT_EQ(faces.size(), 1u);
+  const std::vector<int32_t> loops = Links(faces[0]);
+  ASSERT_EQ(loops.size(), 3u);
+  EXPECT_EQ(Links(loops[0]).size(), 4u);
+  EXPECT_EQ(Links(loops[1]).size(), 2u);
+  EXPECT_EQ(Links(loops[2]).size(), 2u);
+  for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
+  KROZimReleaseViews(model->GetNumber());
+}
