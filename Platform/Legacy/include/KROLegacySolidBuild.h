@@ -52,7 +52,9 @@ KRO_LEGACY_EXPORT int32_t KROLegacyEdgeCode(NOVRAModel* model, int32_t curve, in
 // the lumps of its chain 122, a volume 7/1) of density 1, by the
 // divergence theorem over its faces, each face's moments integrated along
 // its loops in its support's parameters (span by span, halved until the
-// halves agree). Faces on planes only: another support answers
+// halves agree): on a plane in closed form from the region's moments, on
+// another support through the flux densities integrated across s, then
+// along the loops. An element that is not closed answers
 // KROLegacyErrWrongType; an integration that does not settle answers
 // KROLegacyErrArgument.
 KRO_LEGACY_EXPORT int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[3],

@@ -1,6 +1,6 @@
 // Faces chained from loose face uses, edges merged across faces, lumps,
 // edge codes, and the volume of closed elements by the divergence theorem
-// (boxes in place and turned; planes only).
+// (boxes in place and turned, a cylinder).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,13 +106,23 @@ TEST_F(SolidBuild, BoxVolumeAndCentreInPlaceAndTurned) {
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[k], moved[k], kShare * 30) << k;
 }
 
-TEST_F(SolidBuild, VolumeRefusals) {
-  // A volume on a cylinder: planes only.
+TEST_F(SolidBuild, CylinderVolumeAndCentre) {
+  // The closed cylinder r = 5, h = 10 (two discs and the lateral face
+  // across its seam): 250 pi, centre (0, 0, 5).
   const int32_t cylinder = MakeC(model);
+  double volume = 0, centre[3];
+  int32_t err = 0;
+  ASSERT_EQ(ansvo(model, cylinder, volume, centre, err), 0);
+  const double pi = std::acos(-1.0);
+  EXPECT_NEAR(volume, 250 * pi, 250 * pi * kShare);
+  EXPECT_NEAR(centre[0], 0, 10 * kShare);
+  EXPECT_NEAR(centre[1], 0, 10 * kShare);
+  EXPECT_NEAR(centre[2], 5, 10 * kShare);
+}
+
+TEST_F(SolidBuild, VolumeRefusals) {
   double volume = 1;
   int32_t err = 0;
-  EXPECT_EQ(ansvo(model, cylinder, volume, nullptr, err), KROLegacyErrWrongType);
-  EXPECT_EQ(volume, 0);
   const double o[3] = {0, 0, 0};
   EXPECT_EQ(ansvo(model, MakePlaneElement(model, o), volume, nullptr, err), KROLegacyErrWrongType);
   EXPECT_EQ(ansvo(model, 9999, volume, nullptr, err), KROLegacyErrNoElement);

@@ -201,18 +201,26 @@ TEST_F(BodyToSolid, BuildModeZeroGivesTheOlderVolume) {
 
 TEST_F(BodyToSolid, CylinderAndSphereKeepTheirCellsAsOneClosedOlderSolid) {
   // Faces on fitted older surfaces, edges on fitted curves: each newer face
-  // and edge once, every edge shared by two face uses on one curve.
+  // and edge once, every edge shared by two face uses on one curve, the
+  // volume and centre those of the newer solid within the fitting.
   struct Case {
     const char* name;
     KROBody* body;
     double length;  // of all edges, 0 when not checked
+    double volume, area;
+    KROMathPoint centre;
   };
   const double pi = std::acos(-1.0);
   const Case cases[] = {
       {"cylinder r 5 h 10", kro_fixtures::MakeCylinder(factory, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5),
-       20 * pi + 20},
-      {"sphere r 3", kro_fixtures::MakeSphere(factory, KROMathPoint(1, 2, 3), 3), 0},
+       20 * pi + 20, 250 * pi, 150 * pi, KROMathPoint(0, 0, 5)},
+      {"sphere r 3", kro_fixtures::MakeSphere(factory, KROMathPoint(1, 2, 3), 3), 0, 0, 36 * pi,
+       KROMathPoint(1, 2, 3)},
   };
+  // The older curve tolerance the fitting keeps.
+  double pointTolerance = 0, curveTolerance = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t err = 0;
+  ASSERT_EQ(girtol(model, pointTolerance, curveTolerance, t3, t4, t5, err), 0);
   for (const Case& c : cases) {
     ASSERT_NE(c.body, nullptr) << c.name;
     KROListPtrKROCell faces, edges;
@@ -234,6 +242,17 @@ TEST_F(BodyToSolid, CylinderAndSphereKeepTheirCellsAsOneClosedOlderSolid) {
     EXPECT_EQ(n.codes, std::set<int32_t>{126}) << c.name;
     // Fitted within the older curve tolerance.
     if (c.length > 0) EXPECT_NEAR(n.length, c.length, 0.01) << c.name;
+    // The volume by the divergence theorem within A t of the newer one (not
+    // on the fitted sphere yet: its integration is too slow for a test).
+    if (c.volume == 0) {
+      EXPECT_EQ(factory->GetNbObjects(), objectsBefore) << c.name;
+      for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
+      continue;
+    }
+    double volume = 0, centre[3];
+    ASSERT_EQ(ansvo(model, GetNOVRAJele(r[1]), volume, centre, err), 0) << c.name;
+    EXPECT_NEAR(volume, c.volume, c.area * curveTolerance) << c.name;
+    EXPECT_LT(KROMathPoint(centre[0], centre[1], centre[2]).DistanceTo(c.centre), curveTolerance) << c.name;
     EXPECT_EQ(factory->GetNbObjects(), objectsBefore) << c.name;
     for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
   }

@@ -380,6 +380,98 @@ int32_t ClosedFaces(ModelStore& store, const Element& element, std::vector<int32
   return KROLegacyOk;
 }
 
+// Adaptive Simpson of a vector function over [a, b]: halved until the
+// halves agree with the whole within share of their scale, at most
+// kMaxHalvings deep (settled cleared beyond).
+template <size_t N, class F>
+std::array<double, N> Simpson(F& f, double a, double b, double share, bool& settled) {
+  using V = std::array<double, N>;
+  struct Step {
+    static V Rule(double a, double b, const V& fa, const V& fm, const V& fb) {
+      V s;
+      for (size_t i = 0; i < N; ++i) s[i] = (b - a) / 6 * (fa[i] + 4 * fm[i] + fb[i]);
+      return s;
+    }
+    static V Run(F& f, double a, double b, const V& fa, const V& fm, const V& fb, const V& whole, double share,
+                 int depth, bool& settled) {
+      const double m = (a + b) / 2;
+      const V fl = f((a + m) / 2), fr = f((m + b) / 2);
+      const V left = Rule(a, m, fa, fl, fm), right = Rule(m, b, fm, fr, fb);
+      double gap = 0, scale = 0;
+      for (size_t i = 0; i < N; ++i) {
+        gap = std::max(gap, std::fabs(left[i] + right[i] - whole[i]));
+        scale = std::max(scale, std::fabs(left[i]) + std::fabs(right[i]));
+      }
+      V out;
+      if (gap <= share * std::max(scale, 1.0)) {
+        for (size_t i = 0; i < N; ++i) out[i] = left[i] + right[i] + (left[i] + right[i] - whole[i]) / 15;
+        return out;
+      }
+      if (depth >= kMaxHalvings) {
+        settled = false;
+        for (size_t i = 0; i < N; ++i) out[i] = left[i] + right[i];
+        return out;
+      }
+      const V l = Run(f, a, m, fa, fl, fm, left, share, depth + 1, settled);
+      const V r = Run(f, m, b, fm, fr, fb, right, share, depth + 1, settled);
+      for (size_t i = 0; i < N; ++i) out[i] = l[i] + r[i];
+      return out;
+    }
+  };
+  const V fa = f(a), fm = f((a + b) / 2), fb = f(b);
+  return Step::Run(f, a, b, fa, fm, fb, Step::Rule(a, b, fa, fm, fb), share, 0, settled);
+}
+
+// Volume and first moments (times 2) of a face on a curved support, by
+// Green's formula over its loops: the flux densities f(s, t) (P.n / 3 and
+// x_k^2 n_k / 2, n the area vector Ps x Pt) integrated in s from the
+// support's lowest s, then along the loops against dt.
+using Flux = std::array<double, 4>;
+
+int32_t CurvedFlux(NOVRAModel* model, ModelStore& store, const Element& face, int32_t support, Flux& out) {
+  out.fill(0);
+  double box[4];
+  int32_t error = 0;
+  if (KROLegacySupportEval(model, support, 0, 0, nullptr, box, nullptr, error)) return error;
+  const double reference = std::isfinite(box[0]) ? box[0] : 0.0;
+  bool settled = true;
+  auto density = [&](double s, double t) {
+    double p[9];
+    Flux f{};
+    if (KROLegacySupportEval(model, support, s, t, p, nullptr, nullptr, error)) return f;
+    const double n[3] = {p[4] * p[8] - p[5] * p[7], p[5] * p[6] - p[3] * p[8], p[3] * p[7] - p[4] * p[6]};
+    f[0] = (p[0] * n[0] + p[1] * n[1] + p[2] * n[2]) / 3;
+    for (int k = 0; k < 3; ++k) f[static_cast<size_t>(k) + 1] = p[k] * p[k] * n[k] / 2;
+    return f;
+  };
+  for (int32_t loopNumber : face.links) {
+    const Element* loop = store.Find(loopNumber);
+    if (!loop || loop->type != KROLegacyLoop || loop->record.size() != loop->links.size()) return KROLegacyErrLink;
+    for (size_t k = 0; k < loop->links.size(); ++k) {
+      const Element* use = store.Find(loop->links[k]);
+      if (!use) return KROLegacyErrLink;
+      std::vector<double> breaks;
+      if (int32_t e = Breaks(*use, breaks)) return e;
+      auto along = [&](double tau) {
+        double uv[2], duv[2];
+        Flux g{};
+        if (KROLegacyFaceUseEval(model, use->number, tau, uv, duv, nullptr, error)) return g;
+        auto inner = [&](double s) { return density(s, uv[1]); };
+        const Flux column = Simpson<4>(inner, reference, uv[0], kro_tol::kAccumulatedRounding, settled);
+        for (size_t i = 0; i < g.size(); ++i) g[i] = column[i] * duv[1];
+        return g;
+      };
+      for (size_t b = 0; b + 1 < breaks.size(); ++b) {
+        const Flux piece = Simpson<4>(along, breaks[b], breaks[b + 1], kro_tol::kAccumulatedRounding, settled);
+        if (error) return error;
+        if (!settled) return KROLegacyErrArgument;
+        for (size_t i = 0; i < out.size(); ++i) out[i] += loop->record[k] * piece[i];
+      }
+    }
+  }
+  return KROLegacyOk;
+}
+
 }  // namespace
 
 int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[3], int32_t& error) {
@@ -396,7 +488,14 @@ int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[
     if (!face || face->type != KROLegacyFace) return error = KROLegacyErrLink;
     const Element* plane = store->Find(face->support);
     if (!plane) return error = KROLegacyErrLink;
-    if (plane->type != KROLegacyPlane) return error = KROLegacyErrWrongType;
+    if (plane->type != KROLegacyPlane) {
+      Flux flux;
+      if (int32_t err = CurvedFlux(model, *store, *face, plane->number, flux)) return error = err;
+      const double out = -senses[f];
+      v += out * flux[0];
+      for (int k = 0; k < 3; ++k) first[k] += out * flux[static_cast<size_t>(k) + 1];
+      continue;
+    }
     // The region's moments in the plane's parameters, loop by loop.
     Moments m{};
     for (int32_t loopNumber : face->links) {
