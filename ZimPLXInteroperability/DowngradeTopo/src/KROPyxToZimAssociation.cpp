@@ -3,11 +3,20 @@
 
 #include "KRODowngradeErrors.h"
 #include "KROGeoFactory.h"
+#include "KROEdge.h"
+#include "KROFace.h"
 #include "KROGeometry.h"
+#include "KROLump.h"
+#include "KROShell.h"
 #include "KROLegacyBridge.h"
 #include "KROPCurve.h"
 #include "KROPyxToZimSurface.h"
+#include "KROPyxToZimTopology.h"
+#include "KROPyxToZimVertex.h"
 #include "KROSurface.h"
+#include "KROVertex.h"
+#include "KROVertexInFace.h"
+#include "KROVertexInVolume.h"
 
 namespace {
 
@@ -71,16 +80,28 @@ PyxToZimAssociation* FindAssociation(int key, KROListPtrPyxToZimAssociation& lis
 
 void CreateAssociation(KROGeoFactory* factory, KROGeoFactory* zimFactory, int key, KROGeometry* object,
                        KROListPtrPyxToZimAssociation& list, int buildMode) {
-  (void)buildMode;
   PyxToZimAssociation* made = nullptr;
-  if (auto* pcurve = dynamic_cast<KROPCurve*>(object)) {
+  if (auto* lump = dynamic_cast<KROLump*>(object)) {
+    made = new PyxToZimLump(factory, lump, zimFactory, key, buildMode, list);
+  } else if (auto* shell = dynamic_cast<KROShell*>(object)) {
+    made = new PyxToZimShell(factory, shell, zimFactory, key, buildMode, list);
+  } else if (auto* face = dynamic_cast<KROFace*>(object)) {
+    made = new PyxToZimFace(factory, face, zimFactory, key, buildMode, list);
+  } else if (auto* edge = dynamic_cast<KROEdge*>(object)) {
+    made = new PyxToZimEdge(factory, edge, zimFactory, key, buildMode, list);
+  } else if (auto* pcurve = dynamic_cast<KROPCurve*>(object)) {
     made = new PyxToZimIsolatedPCurve(factory, pcurve, zimFactory, key, list);
   } else if (auto* surface = dynamic_cast<KROSurface*>(object)) {
     made = new PyxToZimSurface(factory, surface, zimFactory, key, list);
+  } else if (dynamic_cast<KROVertexInVolume*>(object) || dynamic_cast<KROVertexInFace*>(object)) {
+    made = new PyxToZimVertexDomain(factory, dynamic_cast<KRODomain*>(object), zimFactory, key, list);
+  } else if (auto* vertex = dynamic_cast<KROVertex*>(object)) {
+    made = new PyxToZimVertex(factory, vertex, zimFactory, key, list);
   }
   if (!made) return;
   list.Append(made);
   object->PutAttribute(key, static_cast<int32_t>(list.Size()));
-  // The converters of the sub-objects come after this one's place is known.
-  made->CollectSubObjects();
+  // The converters of the sub-objects come after this one's place is known
+  // (an edge learns its pcurves from its faces instead).
+  if (!dynamic_cast<PyxToZimEdge*>(made)) made->CollectSubObjects();
 }

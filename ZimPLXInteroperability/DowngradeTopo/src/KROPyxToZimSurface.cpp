@@ -9,6 +9,7 @@
 #include "KRODowngradeErrors.h"
 #include "KROGeoFactory.h"
 #include "KROLegacyBridge.h"
+#include "KROPyxToZimBind.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
 #include "KROMathConstants.h"
@@ -30,14 +31,6 @@ constexpr int32_t kPlaneDescriptor = 4;
 [[noreturn]] void RaiseInternal(unsigned id, const char* file, int line) {
   auto* error = new PyxToZimGeometryInternalError(id);
   error->Throw(file, line);
-}
-
-KROGeometry* Bind(int element, const char* name, int model) {
-  if (KROBaseUnknown* bound = NOVRABindInterface(element, name, model)) {
-    if (auto* g = dynamic_cast<KROGeometry*>(bound)) return g;
-    bound->Release();
-  }
-  return static_cast<KROGeometry*>(NOVRABindInterface(element, KROGeometry::ClassName(), model));
 }
 
 // Puts the surface's limits back when the translation ends.
@@ -140,7 +133,7 @@ void PyxToZimSurface::Convert() {
       e->Throw(__FILE__, __LINE__);
     }
   }
-  AddResult(element, Bind(element, "KROSurface", model));
+  AddResult(element, PyxToZimBind(element, "KROSurface", model));
 }
 
 PyxToZimIsolatedPCurve::PyxToZimIsolatedPCurve(KROGeoFactory* factory, KROPCurve* pcurve, KROGeoFactory* zimFactory,
@@ -181,5 +174,5 @@ void PyxToZimIsolatedPCurve::Convert() {
   }
   _edge = convert.GetZimEdge();
   _curve = convert.GetZimCurve();
-  AddResult(_curve, Bind(_curve, "KROCurve", model));
+  AddResult(_curve, PyxToZimBind(_curve, "KROCurve", model));
 }

@@ -14,6 +14,7 @@
 #include "KROPyxToZimAssociation.h"
 #include "KROPyxToZimGeom.h"
 #include "KROPyxToZimSurface.h"
+#include "KROPyxToZimTopology.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
 
@@ -53,7 +54,6 @@ struct Converters {
 KROListPtrKROBaseUnknown PyxToZimGeometryTranslate(KROGeoFactory* factory, KROListPtrKROBaseUnknown& objects,
                                                    int oneResultPerBody, int buildMode, KROGeoFactory* zimFactory,
                                                    int& code) {
-  (void)oneResultPerBody;
   Converters converters;
   converters.key = KROGiveUniqueAttributeKey();
   KROListPtrKROBaseUnknown results;
@@ -73,14 +73,18 @@ KROListPtrKROBaseUnknown PyxToZimGeometryTranslate(KROGeoFactory* factory, KROLi
   // Creation pass.
   for (int i = 1; i <= objects.Size(); ++i) {
     KROBaseUnknown* object = objects[i];
-    if (dynamic_cast<KROBody*>(object) || dynamic_cast<KROFace*>(object) || dynamic_cast<KROEdge*>(object) ||
-        dynamic_cast<KROVertex*>(object)) {
-      auto* error = new PyxToZimGeometryInternalError(PyxToZimMiscError);
-      error->Throw(__FILE__, __LINE__);
-    }
     auto* geometry = dynamic_cast<KROGeometry*>(object);
     if (!geometry) continue;
-    if (dynamic_cast<KROPCurve*>(geometry) || dynamic_cast<KROSurface*>(geometry)) {
+    if (auto* body = dynamic_cast<KROBody*>(geometry)) {
+      if (!FindAssociation(converters.key, converters.list, body)) {
+        auto* made = new PyxToZimBody(factory, body, zimFactory, converters.key, buildMode, converters.list);
+        converters.list.Append(made);
+        body->PutAttribute(converters.key, static_cast<int32_t>(converters.list.Size()));
+        made->CollectSubObjects();
+      }
+    } else if (dynamic_cast<KROFace*>(geometry) || dynamic_cast<KROEdge*>(geometry) ||
+               dynamic_cast<KROVertex*>(geometry) || dynamic_cast<KROPCurve*>(geometry) ||
+               dynamic_cast<KROSurface*>(geometry)) {
       if (!FindAssociation(converters.key, converters.list, geometry))
         CreateAssociation(factory, zimFactory, converters.key, geometry, converters.list, buildMode);
       if (auto* surface = dynamic_cast<PyxToZimSurface*>(FindAssociation(converters.key, converters.list, geometry)))
@@ -132,10 +136,22 @@ KROListPtrKROBaseUnknown PyxToZimGeometryTranslate(KROGeoFactory* factory, KROLi
       KROListPtrKROGeometry made = converter->GetResults();
       converter->PropagateDone();
       if (converter->GetWarning()) warning = 1;
-      KROGeometry* first = made.Size() > 0 ? made[1] : nullptr;
-      // One reference per entry for the caller.
-      if (first) first->AddRef();
-      results.Append(first);
+      if (dynamic_cast<KROBody*>(geometry)) {
+        if (oneResultPerBody && made.Size() != 1) {
+          auto* error = new PyxToZimGeometryInternalError(PyxToZimMissingTopology);
+          error->Throw(__FILE__, __LINE__);
+        }
+        // Every result of a body, one reference each for the caller.
+        for (int k = 1; k <= made.Size(); ++k) {
+          if (made[k]) made[k]->AddRef();
+          results.Append(made[k]);
+        }
+      } else {
+        KROGeometry* first = made.Size() > 0 ? made[1] : nullptr;
+        // One reference per entry for the caller.
+        if (first) first->AddRef();
+        results.Append(first);
+      }
     }
     KRO_CATCH(KROError, e) {
       const int handled = HandledCode(e);

@@ -178,13 +178,15 @@ TEST_F(Translate, SurfaceWidenedForItsPCurvesTheNewerOneKept) {
   EXPECT_TRUE(Alive(element));  // a face's
 }
 
-TEST_F(Translate, TopologyNotTranslatedYet) {
+TEST_F(Translate, EmptyBodyGivesNoSolid) {
+  // No older solid is made of nothing: an older routine's failure, not a
+  // body to bind; no code is written.
   KROBody* body = factory->CreateBody();
   KROListPtrKROBaseUnknown objects;
   objects.Append(body);
   int code = -1, id = 0;
   KRO_TRY { PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code); }
-  KRO_CATCH(PyxToZimGeometryInternalError, e) { id = e->GetId(); }
+  KRO_CATCH(PyxToZimGeometryCreationError, e) { id = e->GetId(); }
   KRO_ENDTRY
   EXPECT_EQ(id, 0x20001);
   EXPECT_EQ(code, -1);

@@ -1,0 +1,63 @@
+#ifndef KROLegacySolidBuild_h
+#define KROLegacySolidBuild_h
+// Older faces, lumps and edges assembled from face uses made one by one,
+// and the volume of a closed older element. Each routine answers an error
+// word (0 success) and leaves the model as it was on failure.
+#include <cstdint>
+
+#include "KROLegacyExport.h"
+
+class NOVRAModel;
+
+// Datum holding an older curve's edge code (soacvf), saved with the model.
+constexpr int32_t KROLegacyDatumEdgeCode = 170671;
+
+// Diagnostics of crefa2 (its answer is then 1).
+enum KROLegacyFaceDiagnostic : int32_t {
+  KROLegacyFaceBuilt = 0,
+  KROLegacyFaceOpenLoop = 21,      // a loop's uses do not meet end to end
+  KROLegacyFaceFlatLoop = 22,      // a loop enclosing no area in the support's parameters
+  KROLegacyFaceForeignUse = 23,    // a use lying on another support
+};
+
+// Face on support from loopCount loops of face uses: loopSizes[i] uses each,
+// given in the order they go round (their senses free), the outer loop
+// first. The uses of a loop are chained end to end (their 3D points
+// meeting within the model's point tolerance); each loop is then turned so
+// that the matter lies on its left in the support's parameters (the outer
+// loop counterclockwise, the others clockwise). Makes the loops (62/1) and
+// the face (6/1): face. A loop that does not close, encloses no area or
+// holds a use of another support answers 1 with the diagnostic and makes
+// nothing.
+KRO_LEGACY_EXPORT int32_t crefa2(NOVRAModel* model, int32_t loopCount, const int32_t* loopSizes,
+                                 const int32_t* uses, int32_t support, int32_t supportType, int32_t& face,
+                                 int32_t& diagnostic, int32_t& error);
+// Lump (254/0) of the faces of shells shells (facesPerShell[i] each, the
+// outer first) with their senses (-1 where the face's surface normal
+// points out of the matter). The two leading words are not read.
+KRO_LEGACY_EXPORT int32_t crevel(NOVRAModel* model, int32_t, int32_t, int32_t shells, const int32_t* facesPerShell,
+                                 const int32_t* faces, const int32_t* senses, int32_t& element, int32_t& error);
+// Merges the edge of use into the edge of other when their 3D curves
+// coincide (same ends in the same sense, and the same middle, within the
+// model's point tolerance): the uses of use's edge join other's record and
+// use's record and curve are erased; merged is 1. Otherwise nothing
+// changes and merged is 0.
+KRO_LEGACY_EXPORT int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error);
+// Records an edge code on an older curve (123: an edge of one face; 126 and
+// 127: shared edges). The two middle words are not read.
+KRO_LEGACY_EXPORT int32_t soacvf(NOVRAModel* model, int32_t curve, int32_t, int32_t, int32_t code, int32_t& error);
+// The edge code of a curve (0 when none).
+KRO_LEGACY_EXPORT int32_t KROLegacyEdgeCode(NOVRAModel* model, int32_t curve, int32_t& code, int32_t& error);
+// Volume and centre of a closed element (a lump 254/0, a solid 254/1 by
+// the lumps of its chain 122, a volume 7/1) of density 1, by the
+// divergence theorem over its faces, each face's moments integrated along
+// its loops in its support's parameters (span by span, halved until the
+// halves agree): on a plane in closed form from the region's moments, on
+// another support through the flux densities integrated across s, then
+// along the loops. An element that is not closed answers
+// KROLegacyErrWrongType; an integration that does not settle answers
+// KROLegacyErrArgument.
+KRO_LEGACY_EXPORT int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[3],
+                                int32_t& error);
+
+#endif

@@ -1,0 +1,533 @@
+// Faces, lumps and shared edges assembled on the element store, and the
+// volume of closed elements.
+#include "KROLegacySolidBuild.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "KROKernelTolerances.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacyGeom.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacyStore.h"
+#include "KROLegacyTypes.h"
+
+using kro_legacy::Element;
+using kro_legacy::ModelStore;
+
+namespace {
+
+using Vec = std::array<double, 3>;
+
+double Distance(const double* a, const double* b) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+// Deepest halving of a span when integrating along a pcurve.
+constexpr int kMaxHalvings = 40;
+
+// The record of an edge use: the element of its ring 124 that is no use.
+int32_t UseRecord(ModelStore& store, int32_t use) {
+  const int32_t bound = static_cast<int32_t>(store.elements.size());
+  for (int32_t at = use, steps = 0; steps <= bound; ++steps) {
+    const Element* x = store.Find(at);
+    if (!x) return 0;
+    const auto link = x->chains.find(KROLegacyChainEdge);
+    if (link == x->chains.end() || (at = link->second.next) == use) return 0;
+    const Element* y = store.Find(at);
+    if (!y) return 0;
+    if (y->type >= KROLegacyEdgeRecord && y->type <= KROLegacyEdgeRecordLast) return at;
+  }
+  return 0;
+}
+
+// The ring of an element for a chain code, the element first.
+std::vector<int32_t> Ring(ModelStore& store, int32_t element, int32_t chain) {
+  std::vector<int32_t> out{element};
+  const int32_t bound = static_cast<int32_t>(store.elements.size());
+  for (int32_t at = element, steps = 0; steps <= bound; ++steps) {
+    const Element* x = store.Find(at);
+    if (!x) break;
+    const auto link = x->chains.find(chain);
+    if (link == x->chains.end() || (at = link->second.next) == element) break;
+    out.push_back(at);
+  }
+  return out;
+}
+
+// A record's 3D curve: the member of its chain 122 that is no record.
+int32_t RecordCurve(ModelStore& store, int32_t record) {
+  for (int32_t x : Ring(store, record, KROLegacyChainMembers)) {
+    const Element* e = store.Find(x);
+    if (x != record && e && e->type <= KROLegacyLastGeometryType) return x;
+  }
+  return 0;
+}
+
+// Points of a use's pcurve at its two limits, in the support's parameters
+// and in space.
+struct UseEnds {
+  double uv[2][2];
+  double p[2][3];
+};
+
+int32_t Ends(NOVRAModel* model, int32_t use, int32_t support, UseEnds& ends) {
+  int32_t error = 0;
+  double limits[2];
+  if (KROLegacyFaceUseEval(model, use, 0, nullptr, nullptr, limits, error)) return error;
+  for (int k = 0; k < 2; ++k) {
+    if (KROLegacyFaceUseEval(model, use, limits[k], ends.uv[k], nullptr, nullptr, error)) return error;
+    double point[9];
+    if (KROLegacySupportEval(model, support, ends.uv[k][0], ends.uv[k][1], point, nullptr, nullptr, error))
+      return error;
+    std::copy(point, point + 3, ends.p[k]);
+  }
+  return KROLegacyOk;
+}
+
+// The breaks of a use's pcurve over its limits: its distinct knots inside.
+int32_t Breaks(const Element& use, std::vector<double>& breaks) {
+  kro_legacy::NurbsCurveData data;
+  if (int32_t e = kro_legacy::ReadNurbsCurve(use.record, 2, data)) return e;
+  breaks.assign(1, data.start);
+  for (int32_t i = 0; i < data.knotCount; ++i)
+    if (data.knots[i] > data.start && data.knots[i] < data.end) breaks.push_back(data.knots[i]);
+  breaks.push_back(data.end);
+  return KROLegacyOk;
+}
+
+// The moments of a region in (u, v) taken along one of its boundary
+// pieces, with Green's formula: integrals of u dv, u^2/2 dv, u v dv,
+// u^3/3 dv, u^2 v/2 dv and u v^2 dv (area, first and second moments).
+using Moments = std::array<double, 6>;
+
+Moments Integrand(const double uv[2], const double duv[2]) {
+  const double u = uv[0], v = uv[1], dv = duv[1];
+  return {u * dv, u * u / 2 * dv, u * v * dv, u * u * u / 3 * dv, u * u * v / 2 * dv, u * v * v * dv};
+}
+
+struct Integrator {
+  NOVRAModel* model;
+  int32_t use;
+  int32_t error = KROLegacyOk;
+  bool settled = true;
+
+  Moments At(double t) {
+    double uv[2], duv[2];
+    int32_t e = 0;
+    if (KROLegacyFaceUseEval(model, use, t, uv, duv, nullptr, e)) {
+      error = e;
+      return Moments{};
+    }
+    return Integrand(uv, duv);
+  }
+  static Moments Simpson(double a, double b, const Moments& fa, const Moments& fm, const Moments& fb) {
+    Moments s;
+    for (size_t i = 0; i < s.size(); ++i) s[i] = (b - a) / 6 * (fa[i] + 4 * fm[i] + fb[i]);
+    return s;
+  }
+  // Adaptive Simpson over [a, b]: halved until the two halves agree with
+  // the whole within the rounding share of their scale.
+  Moments Span(double a, double b, const Moments& fa, const Moments& fm, const Moments& fb, const Moments& whole,
+               int depth) {
+    const double m = (a + b) / 2;
+    const Moments fl = At((a + m) / 2), fr = At((m + b) / 2);
+    const Moments left = Simpson(a, m, fa, fl, fm), right = Simpson(m, b, fm, fr, fb);
+    double gap = 0, scale = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      gap = std::max(gap, std::fabs(left[i] + right[i] - whole[i]));
+      scale = std::max(scale, std::fabs(left[i]) + std::fabs(right[i]));
+    }
+    Moments out;
+    if (gap <= kro_tol::kRelativeRounding * std::max(scale, 1.0) || error) {
+      for (size_t i = 0; i < out.size(); ++i) out[i] = left[i] + right[i] + (left[i] + right[i] - whole[i]) / 15;
+      return out;
+    }
+    if (depth >= kMaxHalvings) {
+      settled = false;
+      for (size_t i = 0; i < out.size(); ++i) out[i] = left[i] + right[i];
+      return out;
+    }
+    const Moments l = Span(a, m, fa, fl, fm, left, depth + 1), r = Span(m, b, fm, fr, fb, right, depth + 1);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = l[i] + r[i];
+    return out;
+  }
+};
+
+// The moments along a use in its own sense (a span per knot interval).
+int32_t UseMoments(NOVRAModel* model, const Element& use, Moments& out) {
+  out.fill(0);
+  std::vector<double> breaks;
+  if (int32_t e = Breaks(use, breaks)) return e;
+  Integrator integrator{model, use.number};
+  for (size_t k = 0; k + 1 < breaks.size(); ++k) {
+    const double a = breaks[k], b = breaks[k + 1];
+    const Moments fa = integrator.At(a), fm = integrator.At((a + b) / 2), fb = integrator.At(b);
+    const Moments whole = Integrator::Simpson(a, b, fa, fm, fb);
+    const Moments span = integrator.Span(a, b, fa, fm, fb, whole, 0);
+    if (integrator.error) return integrator.error;
+    if (!integrator.settled) return KROLegacyErrArgument;
+    for (size_t i = 0; i < out.size(); ++i) out[i] += span[i];
+  }
+  return KROLegacyOk;
+}
+
+// Elements made so far, erased (last first) unless kept.
+struct Made {
+  NOVRAModel* model;
+  std::vector<int32_t> elements;
+  bool kept = false;
+  ~Made() {
+    int32_t ignored;
+    if (!kept)
+      for (auto it = elements.rbegin(); it != elements.rend(); ++it) gieras(model, *it, ignored);
+  }
+};
+
+}  // namespace
+
+int32_t crefa2(NOVRAModel* model, int32_t loopCount, const int32_t* loopSizes, const int32_t* uses, int32_t support,
+               int32_t, int32_t& face, int32_t& diagnostic, int32_t& error) {
+  face = 0;
+  diagnostic = KROLegacyFaceBuilt;
+  if (loopCount < 1 || !loopSizes || !uses) return error = KROLegacyErrArgument;
+  ModelStore* store = nullptr;
+  if (!kro_legacy::FindElement(model, support, error, &store)) return error;
+  const double tolerance = store->tolerances[0];
+  struct Loop {
+    std::vector<int32_t> uses, senses;
+  };
+  std::vector<Loop> loops;
+  int64_t offset = 0;
+  for (int32_t l = 0; l < loopCount; ++l) {
+    if (loopSizes[l] < 1) return error = KROLegacyErrArgument;
+    Loop loop;
+    std::vector<UseEnds> ends(static_cast<size_t>(loopSizes[l]));
+    for (int32_t k = 0; k < loopSizes[l]; ++k) {
+      const int32_t use = uses[offset + k];
+      const Element* u = kro_legacy::FindElement(model, use, error);
+      if (!u) return error;
+      if (u->type != KROLegacyEdgeUse) return error = KROLegacyErrWrongType;
+      if (u->support != support) {
+        diagnostic = KROLegacyFaceForeignUse;
+        return error = 1;
+      }
+      if (int32_t e = Ends(model, use, support, ends[static_cast<size_t>(k)])) return error = e;
+      loop.uses.push_back(use);
+    }
+    offset += loopSizes[l];
+    // Chain end to end: the first use's sense from where the second (or
+    // itself) starts, then each one from the end reached.
+    const size_t n = ends.size();
+    auto meets = [&](const double* a, const double* b) { return Distance(a, b) <= tolerance; };
+    int first = 1;
+    if (n > 1 && !meets(ends[0].p[1], ends[1].p[0]) && !meets(ends[0].p[1], ends[1].p[1])) first = -1;
+    loop.senses.push_back(first);
+    const double* reached = ends[0].p[first > 0 ? 1 : 0];
+    for (size_t k = 1; k < n; ++k) {
+      int sense = 0;
+      if (meets(ends[k].p[0], reached))
+        sense = 1;
+      else if (meets(ends[k].p[1], reached))
+        sense = -1;
+      if (!sense) {
+        diagnostic = KROLegacyFaceOpenLoop;
+        return error = 1;
+      }
+      loop.senses.push_back(sense);
+      reached = ends[k].p[sense > 0 ? 1 : 0];
+    }
+    if (!meets(reached, ends[0].p[first > 0 ? 0 : 1])) {
+      diagnostic = KROLegacyFaceOpenLoop;
+      return error = 1;
+    }
+    // The area the loop encloses in the support's parameters, signed.
+    double area = 0, scale = 0;
+    for (size_t k = 0; k < n; ++k) {
+      Moments m;
+      const Element* u = store->Find(loop.uses[k]);
+      if (int32_t e = UseMoments(model, *u, m)) return error = e;
+      area += loop.senses[k] * m[0];
+      for (int c = 0; c < 2; ++c)
+        scale = std::max({scale, std::fabs(ends[k].uv[0][c]), std::fabs(ends[k].uv[1][c])});
+    }
+    if (!(std::fabs(area) > kro_tol::kRelativeRounding * std::max(scale * scale, 1.0))) {
+      diagnostic = KROLegacyFaceFlatLoop;
+      return error = 1;
+    }
+    // The matter on the loop's left: the outer loop counterclockwise.
+    if ((l == 0) != (area > 0)) {
+      std::reverse(loop.uses.begin(), loop.uses.end());
+      std::reverse(loop.senses.begin(), loop.senses.end());
+      for (int32_t& s : loop.senses) s = -s;
+    }
+    loops.push_back(std::move(loop));
+  }
+  Made made{model, {}};
+  std::vector<int32_t> loopElements;
+  for (const Loop& loop : loops) {
+    int32_t element = 0;
+    if (KROLegacyMakeLoop(model, static_cast<int32_t>(loop.uses.size()), loop.uses.data(), loop.senses.data(),
+                          element, error))
+      return error;
+    made.elements.push_back(element);
+    loopElements.push_back(element);
+  }
+  if (KROLegacyMakeFace(model, support, loopCount, loopElements.data(), face, error)) return error;
+  made.kept = true;
+  return error = KROLegacyOk;
+}
+
+int32_t crevel(NOVRAModel* model, int32_t, int32_t, int32_t shells, const int32_t* facesPerShell, const int32_t* faces,
+               const int32_t* senses, int32_t& element, int32_t& error) {
+  element = 0;
+  if (shells < 1 || !facesPerShell || !faces || !senses) return error = KROLegacyErrArgument;
+  int64_t total = 0;
+  for (int32_t i = 0; i < shells; ++i) {
+    if (facesPerShell[i] < 1) return error = KROLegacyErrArgument;
+    total += facesPerShell[i];
+  }
+  if (total > (int64_t{1} << 30)) return error = KROLegacyErrArgument;
+  return KROLegacyMakeLump(model, static_cast<int32_t>(total), faces, senses, element, error);
+}
+
+int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error) {
+  merged = 0;
+  ModelStore* store = nullptr;
+  const Element* a = kro_legacy::FindElement(model, use, error, &store);
+  if (!a) return error;
+  const Element* b = kro_legacy::FindElement(model, other, error);
+  if (!b) return error;
+  if (a->type != KROLegacyEdgeUse || b->type != KROLegacyEdgeUse) return error = KROLegacyErrWrongType;
+  const int32_t recordA = UseRecord(*store, use), recordB = UseRecord(*store, other);
+  if (!recordA || !recordB) return error = KROLegacyErrNotChained;
+  if (recordA == recordB) {
+    merged = 1;
+    return error = KROLegacyOk;
+  }
+  const int32_t curveA = RecordCurve(*store, recordA), curveB = RecordCurve(*store, recordB);
+  if (!curveA || !curveB) return error = KROLegacyErrNotChained;
+  // Same ends in the same sense and the same middle.
+  double range[2][2], points[2][3][3];
+  const int32_t curves[2] = {curveA, curveB};
+  for (int c = 0; c < 2; ++c) {
+    if (KROLegacyCurveEval(model, curves[c], 0, nullptr, nullptr, range[c], error)) return error;
+    for (int k = 0; k < 3; ++k)
+      if (KROLegacyCurveEval(model, curves[c], range[c][0] + (range[c][1] - range[c][0]) * k / 2, points[c][k],
+                             nullptr, nullptr, error))
+        return error;
+  }
+  const double tolerance = store->tolerances[0];
+  for (int k = 0; k < 3; ++k)
+    if (Distance(points[0][k], points[1][k]) > tolerance) return error = KROLegacyOk;
+  // The uses of use's edge join other's record; use's record and curve go.
+  for (int32_t x : Ring(*store, recordA, KROLegacyChainEdge))
+    if (x != recordA)
+      if (int32_t e = store->Link(KROLegacyChainEdge, x, recordB)) return error = e;
+  int32_t ignored = 0;
+  gieras(model, recordA, ignored);
+  gieras(model, curveA, ignored);
+  merged = 1;
+  return error = KROLegacyOk;
+}
+
+int32_t soacvf(NOVRAModel* model, int32_t curve, int32_t, int32_t, int32_t code, int32_t& error) {
+  Element* e = kro_legacy::FindElement(model, curve, error);
+  if (!e) return error;
+  if (e->type > KROLegacyLastGeometryType) return error = KROLegacyErrWrongType;
+  e->data[KROLegacyDatumEdgeCode] = code;
+  return error = KROLegacyOk;
+}
+
+int32_t KROLegacyEdgeCode(NOVRAModel* model, int32_t curve, int32_t& code, int32_t& error) {
+  code = 0;
+  const Element* e = kro_legacy::FindElement(model, curve, error);
+  if (!e) return error;
+  const auto it = e->data.find(KROLegacyDatumEdgeCode);
+  if (it != e->data.end()) code = static_cast<int32_t>(it->second);
+  return error = KROLegacyOk;
+}
+
+namespace {
+
+// The faces and senses of a closed element, lumps of a solid included.
+int32_t ClosedFaces(ModelStore& store, const Element& element, std::vector<int32_t>& faces,
+                    std::vector<int32_t>& senses) {
+  if (element.type == KROLegacySolidRoot && element.subtype == KROLegacySolidSubtype) {
+    for (int32_t lump : Ring(store, element.number, KROLegacyChainMembers)) {
+      if (lump == element.number) continue;
+      const Element* l = store.Find(lump);
+      if (!l || l->type != KROLegacySolidRoot || l->subtype != KROLegacyLumpSubtype) return KROLegacyErrLink;
+      if (int32_t e = ClosedFaces(store, *l, faces, senses)) return e;
+    }
+    return KROLegacyOk;
+  }
+  size_t first = 0;
+  if (element.type == KROLegacyVolume) {
+    if (element.record.empty()) return KROLegacyErrRecordSize;
+    first = 1 + static_cast<size_t>(element.record[0]);
+  } else if (!(element.type == KROLegacySolidRoot && element.subtype == KROLegacyLumpSubtype)) {
+    return KROLegacyErrWrongType;
+  }
+  if (element.record.size() != first + element.links.size()) return KROLegacyErrRecordSize;
+  for (size_t i = 0; i < element.links.size(); ++i) {
+    faces.push_back(element.links[i]);
+    senses.push_back(static_cast<int32_t>(element.record[first + i]));
+  }
+  return KROLegacyOk;
+}
+
+// Adaptive Simpson of a vector function over [a, b]: halved until the
+// halves agree with the whole within share of their scale, at most
+// kMaxHalvings deep (settled cleared beyond).
+template <size_t N, class F>
+std::array<double, N> Simpson(F& f, double a, double b, double share, bool& settled) {
+  using V = std::array<double, N>;
+  struct Step {
+    static V Rule(double a, double b, const V& fa, const V& fm, const V& fb) {
+      V s;
+      for (size_t i = 0; i < N; ++i) s[i] = (b - a) / 6 * (fa[i] + 4 * fm[i] + fb[i]);
+      return s;
+    }
+    static V Run(F& f, double a, double b, const V& fa, const V& fm, const V& fb, const V& whole, double share,
+                 int depth, bool& settled) {
+      const double m = (a + b) / 2;
+      const V fl = f((a + m) / 2), fr = f((m + b) / 2);
+      const V left = Rule(a, m, fa, fl, fm), right = Rule(m, b, fm, fr, fb);
+      double gap = 0, scale = 0;
+      for (size_t i = 0; i < N; ++i) {
+        gap = std::max(gap, std::fabs(left[i] + right[i] - whole[i]));
+        scale = std::max(scale, std::fabs(left[i]) + std::fabs(right[i]));
+      }
+      V out;
+      if (gap <= share * std::max(scale, 1.0)) {
+        for (size_t i = 0; i < N; ++i) out[i] = left[i] + right[i] + (left[i] + right[i] - whole[i]) / 15;
+        return out;
+      }
+      if (depth >= kMaxHalvings) {
+        settled = false;
+        for (size_t i = 0; i < N; ++i) out[i] = left[i] + right[i];
+        return out;
+      }
+      const V l = Run(f, a, m, fa, fl, fm, left, share, depth + 1, settled);
+      const V r = Run(f, m, b, fm, fr, fb, right, share, depth + 1, settled);
+      for (size_t i = 0; i < N; ++i) out[i] = l[i] + r[i];
+      return out;
+    }
+  };
+  const V fa = f(a), fm = f((a + b) / 2), fb = f(b);
+  return Step::Run(f, a, b, fa, fm, fb, Step::Rule(a, b, fa, fm, fb), share, 0, settled);
+}
+
+// Volume and first moments (times 2) of a face on a curved support, by
+// Green's formula over its loops: the flux densities f(s, t) (P.n / 3 and
+// x_k^2 n_k / 2, n the area vector Ps x Pt) integrated in s from the
+// support's lowest s, then along the loops against dt.
+using Flux = std::array<double, 4>;
+
+int32_t CurvedFlux(NOVRAModel* model, ModelStore& store, const Element& face, int32_t support, Flux& out) {
+  out.fill(0);
+  double box[4];
+  int32_t error = 0;
+  if (KROLegacySupportEval(model, support, 0, 0, nullptr, box, nullptr, error)) return error;
+  const double reference = std::isfinite(box[0]) ? box[0] : 0.0;
+  bool settled = true;
+  auto density = [&](double s, double t) {
+    double p[9];
+    Flux f{};
+    if (KROLegacySupportEval(model, support, s, t, p, nullptr, nullptr, error)) return f;
+    const double n[3] = {p[4] * p[8] - p[5] * p[7], p[5] * p[6] - p[3] * p[8], p[3] * p[7] - p[4] * p[6]};
+    f[0] = (p[0] * n[0] + p[1] * n[1] + p[2] * n[2]) / 3;
+    for (int k = 0; k < 3; ++k) f[static_cast<size_t>(k) + 1] = p[k] * p[k] * n[k] / 2;
+    return f;
+  };
+  for (int32_t loopNumber : face.links) {
+    const Element* loop = store.Find(loopNumber);
+    if (!loop || loop->type != KROLegacyLoop || loop->record.size() != loop->links.size()) return KROLegacyErrLink;
+    for (size_t k = 0; k < loop->links.size(); ++k) {
+      const Element* use = store.Find(loop->links[k]);
+      if (!use) return KROLegacyErrLink;
+      std::vector<double> breaks;
+      if (int32_t e = Breaks(*use, breaks)) return e;
+      auto along = [&](double tau) {
+        double uv[2], duv[2];
+        Flux g{};
+        if (KROLegacyFaceUseEval(model, use->number, tau, uv, duv, nullptr, error)) return g;
+        auto inner = [&](double s) { return density(s, uv[1]); };
+        const Flux column = Simpson<4>(inner, reference, uv[0], kro_tol::kAccumulatedRounding, settled);
+        for (size_t i = 0; i < g.size(); ++i) g[i] = column[i] * duv[1];
+        return g;
+      };
+      for (size_t b = 0; b + 1 < breaks.size(); ++b) {
+        const Flux piece = Simpson<4>(along, breaks[b], breaks[b + 1], kro_tol::kAccumulatedRounding, settled);
+        if (error) return error;
+        if (!settled) return KROLegacyErrArgument;
+        for (size_t i = 0; i < out.size(); ++i) out[i] += loop->record[k] * piece[i];
+      }
+    }
+  }
+  return KROLegacyOk;
+}
+
+}  // namespace
+
+int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[3], int32_t& error) {
+  volume = 0;
+  if (centre) std::fill(centre, centre + 3, 0.0);
+  ModelStore* store = nullptr;
+  const Element* e = kro_legacy::FindElement(model, element, error, &store);
+  if (!e) return error;
+  std::vector<int32_t> faces, senses;
+  if (int32_t err = ClosedFaces(*store, *e, faces, senses)) return error = err;
+  double v = 0, first[3] = {0, 0, 0};
+  for (size_t f = 0; f < faces.size(); ++f) {
+    const Element* face = store->Find(faces[f]);
+    if (!face || face->type != KROLegacyFace) return error = KROLegacyErrLink;
+    const Element* plane = store->Find(face->support);
+    if (!plane) return error = KROLegacyErrLink;
+    if (plane->type != KROLegacyPlane) {
+      Flux flux;
+      if (int32_t err = CurvedFlux(model, *store, *face, plane->number, flux)) return error = err;
+      const double out = -senses[f];
+      v += out * flux[0];
+      for (int k = 0; k < 3; ++k) first[k] += out * flux[static_cast<size_t>(k) + 1];
+      continue;
+    }
+    // The region's moments in the plane's parameters, loop by loop.
+    Moments m{};
+    for (int32_t loopNumber : face->links) {
+      const Element* loop = store->Find(loopNumber);
+      if (!loop || loop->type != KROLegacyLoop || loop->record.size() != loop->links.size())
+        return error = KROLegacyErrLink;
+      for (size_t k = 0; k < loop->links.size(); ++k) {
+        const Element* use = store->Find(loop->links[k]);
+        if (!use) return error = KROLegacyErrLink;
+        Moments piece;
+        if (int32_t err = UseMoments(model, *use, piece)) return error = err;
+        for (size_t i = 0; i < m.size(); ++i) m[i] += loop->record[k] * piece[i];
+      }
+    }
+    // The plane: P(u, v) = c + u a + v b, n = a x b (the area element).
+    double point[9];
+    if (KROLegacySupportEval(model, plane->number, 0, 0, point, nullptr, nullptr, error)) return error;
+    const double* c = point;
+    const double* a = point + 3;
+    const double* b = point + 6;
+    const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    // Outward: a sense of -1 means the normal points out of the matter.
+    const double out = -senses[f];
+    v += out * (c[0] * n[0] + c[1] * n[1] + c[2] * n[2]) * m[0] / 3;
+    for (int k = 0; k < 3; ++k) {
+      const double squares = c[k] * c[k] * m[0] + 2 * c[k] * a[k] * m[1] + 2 * c[k] * b[k] * m[2] +
+                             a[k] * a[k] * m[3] + 2 * a[k] * b[k] * m[4] + b[k] * b[k] * m[5];
+      first[k] += out * squares * n[k] / 2;
+    }
+  }
+  volume = v;
+  if (centre && std::fabs(v) > 0)
+    for (int k = 0; k < 3; ++k) centre[k] = first[k] / v;
+  return error = KROLegacyOk;
+}

@@ -1,0 +1,211 @@
+// Bodies written as one older solid or as their domains' elements, lumps
+// as older volumes.
+#include <memory>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBoundaryIterator.h"
+#include "KRODomain.h"
+#include "KRODowngradeErrors.h"
+#include "KROFace.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacySolidBuild.h"
+#include "KROLump.h"
+#include "KROPyxToZimBind.h"
+#include "KROPyxToZimRaise.h"
+#include "KROPyxToZimTopology.h"
+#include "KROShell.h"
+#include "KROWire.h"
+#include "KROZimBodyBuild.h"
+#include "NOVRAModel.h"
+
+PyxToZimLump::PyxToZimLump(KROGeoFactory* factory, KROLump* lump, KROGeoFactory* zimFactory, int key, int buildMode,
+                           KROListPtrPyxToZimAssociation& list)
+    : PyxToZimAssociation(factory, lump, zimFactory, key, buildMode, list) {}
+
+PyxToZimLump::~PyxToZimLump() = default;
+
+void PyxToZimLump::CollectSubObjects() {
+  auto* lump = static_cast<KROLump*>(_object);
+  std::vector<int> shellOrientations;
+  for (int32_t v = 1; v <= lump->GetNbCellUses(); ++v) {
+    KROCell* volume = lump->GetCell(v);
+    if (!volume) continue;
+    _shellsPerVolume.push_back(0);
+    std::unique_ptr<KROBoundaryIterator> it(volume->CreateBoundaryIterator());
+    int16_t orientation = 0, fresh = 0;
+    while (KROCell* cell = it->Next(&orientation, nullptr, &fresh)) {
+      auto* face = dynamic_cast<KROFace*>(cell);
+      if (orientation == 0 || !face || cell->GetDimension() != 2)
+        PyxToZimRaiseInternal(PyxToZimMixedTopology, __FILE__, __LINE__);
+      if (fresh || _shellsPerVolume.back() == 0) {
+        _facesPerShell.push_back(1);
+        ++_shellsPerVolume.back();
+      } else {
+        ++_facesPerShell.back();
+      }
+      // The older sense: -1 where the surface's normal points out of the
+      // matter. A face's side in a volume is -1 where its own normal (its
+      // surface's times its geometry orientation) points out.
+      _orientations.push_back(orientation * face->GetGeometryOrientation());
+      shellOrientations.push_back(orientation);
+      _subObjects.Append(face);
+    }
+  }
+  if (_subObjects.Size() == 0) PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
+  CreateSubConverters();
+  for (int i = 1; i <= _subObjects.Size(); ++i) {
+    auto* face = dynamic_cast<PyxToZimFace*>(FindAssociation(_key, _list, _subObjects[i]));
+    if (!face) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    face->AddDomain(shellOrientations[static_cast<size_t>(i - 1)], lump);
+  }
+}
+
+void PyxToZimLump::Convert() {
+  if (_results.Size() > 0) return;
+  ConvertSubObjects();
+  const int model = ModelNumber();
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  if (_subObjects.Size() != static_cast<int>(_orientations.size()))
+    PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+  if (_warning) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);  // skins per connected set: not yet
+  // The faces that gave an older face, shell by shell; a face that gave
+  // nothing leaves its shell.
+  std::vector<int32_t> faces, senses, counts(_facesPerShell.size(), 0);
+  size_t shell = 0;
+  int left = _facesPerShell.empty() ? 0 : _facesPerShell[0];
+  for (int i = 1; i <= _subObjects.Size(); ++i) {
+    while (left == 0 && shell + 1 < _facesPerShell.size()) left = _facesPerShell[++shell];
+    --left;
+    PyxToZimAssociation* face = FindAssociation(_key, _list, _subObjects[i]);
+    if (!face) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    const std::vector<int>& numbers = face->GetZimNumbers();
+    if (numbers.size() > 1) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+    // A face that gave no older face (its result null) is left out; a
+    // face's older element counts even where no newer view binds it.
+    if (numbers.empty()) continue;
+    faces.push_back(numbers[0]);
+    senses.push_back(_orientations[static_cast<size_t>(i - 1)]);
+    ++counts[shell];
+  }
+  // One older volume per volume, from its shells that kept faces.
+  size_t firstShell = 0, offset = 0;
+  for (int g : _shellsPerVolume) {
+    std::vector<int32_t> kept;
+    size_t total = 0;
+    for (size_t s = firstShell; s < firstShell + static_cast<size_t>(g); ++s) {
+      if (counts[s] > 0) kept.push_back(counts[s]);
+      total += static_cast<size_t>(counts[s]);
+    }
+    firstShell += static_cast<size_t>(g);
+    if (kept.empty()) continue;
+    int32_t volume = 0, error = 0, code = 0;
+    if (_buildMode)
+      code = crevel(m, 0, 1, static_cast<int32_t>(kept.size()), kept.data(), faces.data() + offset,
+                    senses.data() + offset, volume, error);
+    else
+      code = KROLegacyMakeVolume(m, static_cast<int32_t>(kept.size()), kept.data(), faces.data() + offset,
+                                 senses.data() + offset, volume, error);
+    if (code) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    offset += total;
+    AddResult(volume, PyxToZimBind(volume, "KROLump", model));
+  }
+}
+
+PyxToZimShell::PyxToZimShell(KROGeoFactory* factory, KROShell* shell, KROGeoFactory* zimFactory, int key,
+                             int buildMode, KROListPtrPyxToZimAssociation& list)
+    : PyxToZimAssociation(factory, shell, zimFactory, key, buildMode, list) {}
+
+PyxToZimShell::~PyxToZimShell() = default;
+
+void PyxToZimShell::CollectSubObjects() {
+  auto* shell = static_cast<KROShell*>(_object);
+  std::vector<int> sides;
+  for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+    int16_t orientation = 0;
+    auto* face = dynamic_cast<KROFace*>(shell->GetCell(i, &orientation));
+    if (!face) PyxToZimRaiseInternal(PyxToZimMixedTopology, __FILE__, __LINE__);
+    _orientations.push_back(orientation * face->GetGeometryOrientation());
+    sides.push_back(orientation);
+    _subObjects.Append(face);
+  }
+  if (_subObjects.Size() == 0) PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
+  CreateSubConverters();
+  for (int i = 1; i <= _subObjects.Size(); ++i) {
+    auto* face = dynamic_cast<PyxToZimFace*>(FindAssociation(_key, _list, _subObjects[i]));
+    if (!face) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    face->AddDomain(sides[static_cast<size_t>(i - 1)], shell);
+  }
+}
+
+void PyxToZimShell::Convert() {
+  if (_results.Size() > 0) return;
+  ConvertSubObjects();
+  const int model = ModelNumber();
+  if (_subObjects.Size() != static_cast<int>(_orientations.size()))
+    PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+  std::vector<int32_t> faces, senses;
+  for (int i = 1; i <= _subObjects.Size(); ++i) {
+    PyxToZimAssociation* face = FindAssociation(_key, _list, _subObjects[i]);
+    if (!face) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    const std::vector<int>& numbers = face->GetZimNumbers();
+    if (numbers.size() > 1) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+    if (numbers.empty()) continue;
+    faces.push_back(numbers[0]);
+    senses.push_back(_orientations[static_cast<size_t>(i - 1)]);
+  }
+  if (faces.empty()) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+  if (static_cast<int>(faces.size()) != _subObjects.Size()) return;  // split into connected sets: not yet
+  int32_t skin = 0, error = 0;
+  if (int32_t code = KROLegacyMakeSkin(NOVRAModel::FromNumber(model), static_cast<int32_t>(faces.size()),
+                                       faces.data(), senses.data(), skin, error))
+    PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+  AddResult(skin, PyxToZimBind(skin, "KROShell", model));
+}
+
+PyxToZimBody::PyxToZimBody(KROGeoFactory* factory, KROBody* body, KROGeoFactory* zimFactory, int key, int buildMode,
+                           KROListPtrPyxToZimAssociation& list)
+    : PyxToZimAssociation(factory, body, zimFactory, key, buildMode, list) {}
+
+PyxToZimBody::~PyxToZimBody() = default;
+
+void PyxToZimBody::CollectSubObjects() {
+  auto* body = static_cast<KROBody*>(_object);
+  for (int32_t i = 1; i <= body->GetNbDomains(); ++i)
+    if (KRODomain* domain = body->GetDomain(i)) _subObjects.Append(domain);
+  CreateSubConverters();
+}
+
+void PyxToZimBody::Convert() {
+  if (_results.Size() > 0) return;
+  ConvertSubObjects();
+  const int model = ModelNumber();
+  if (_buildMode == 0) {
+    // The domains' elements, each bound object held once more here.
+    for (int i = 1; i <= _subObjects.Size(); ++i) {
+      PyxToZimAssociation* domain = FindAssociation(_key, _list, _subObjects[i]);
+      if (!domain) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+      _numbers.insert(_numbers.end(), domain->GetZimNumbers().begin(), domain->GetZimNumbers().end());
+      KROListPtrKROGeometry made = domain->GetResults();
+      for (int k = 1; k <= made.Size(); ++k) {
+        if (made[k]) made[k]->AddRef();
+        _results.Append(made[k]);
+      }
+    }
+    return;
+  }
+  std::vector<int> elements;
+  for (int i = 1; i <= _subObjects.Size(); ++i) {
+    // Wires give edge lists: not yet.
+    if (dynamic_cast<KROWire*>(_subObjects[i])) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    PyxToZimAssociation* domain = FindAssociation(_key, _list, _subObjects[i]);
+    if (!domain) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    elements.insert(elements.end(), domain->GetZimNumbers().begin(), domain->GetZimNumbers().end());
+  }
+  ZimBodyBuild build(model);
+  build.SetElements(static_cast<int>(elements.size()), elements.data());
+  const int solid = build.Build();
+  // No solid is a failure, not a body to bind.
+  if (!solid) PyxToZimRaiseCreation(0, __FILE__, __LINE__);
+  AddResult(solid, PyxToZimBind(solid, "KROBody", model));
+}

@@ -1,0 +1,192 @@
+// Edges written as one older edge per face side, the sides of an edge
+// merged onto one older curve.
+#include <utility>
+
+#include "KROCurve.h"
+#include "KRODowngradeErrors.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROLegacyBridge.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacySolidBuild.h"
+#include "KROMathPoint.h"
+#include "KROPCurve.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROPyxToZimBind.h"
+#include "KROPyxToZimPCurve.h"
+#include "KROPyxToZimRaise.h"
+#include "KROPyxToZimSurface.h"
+#include "KROPyxToZimTopology.h"
+#include "KROSurface.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+// Edge codes of the older model: an edge of one face, an edge two faces share.
+constexpr int32_t kSingleFaceEdge = 123;
+constexpr int32_t kSharedEdge = 126;
+
+}  // namespace
+
+PyxToZimEdge::PyxToZimEdge(KROGeoFactory* factory, KROEdge* edge, KROGeoFactory* zimFactory, int key, int buildMode,
+                           KROListPtrPyxToZimAssociation& list)
+    : PyxToZimAssociation(factory, edge, zimFactory, key, buildMode, list) {}
+
+PyxToZimEdge::~PyxToZimEdge() = default;
+
+void PyxToZimEdge::CollectSubObjects() { PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__); }
+
+void PyxToZimEdge::AddPCurve(KROCurve* curve, const KROCrvParam& first, const KROCrvParam& second, int side,
+                             KROFace* face) {
+  auto* pcurve = dynamic_cast<KROPCurve*>(curve);
+  if (!pcurve) {
+    _curve = curve;
+    return;
+  }
+  KROSurface* support = pcurve->GetSurface();
+  _subObjects.Append(support);
+  _pcurves.push_back(pcurve);
+  _sides.push_back(side);
+  _faces.push_back(face);
+  if (!FindAssociation(_key, _list, support)) CreateAssociation(_factory, _zimFactory, _key, support, _list, _buildMode);
+  auto* converter = dynamic_cast<PyxToZimSurface*>(FindAssociation(_key, _list, support));
+  if (!converter) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+  converter->AddPCurveRange(pcurve, &first, &second);
+}
+
+void PyxToZimEdge::GetFaceAndSide(int index, KROFace*& face, short& side) const {
+  face = nullptr;
+  side = 0;
+  if (index < 1 || index > static_cast<int>(_faces.size())) return;
+  face = _faces[static_cast<size_t>(index - 1)];
+  side = static_cast<short>(_sides[static_cast<size_t>(index - 1)]);
+}
+
+int PyxToZimEdge::GetZimEdgeOn(const KROFace* face, int side) const {
+  for (size_t i = 0; i < _faces.size() && i < _pcurveEdges.size(); ++i)
+    if (_faces[i] == face && _sides[i] == side) return _pcurveEdges[i];
+  return 0;
+}
+
+void PyxToZimEdge::MarkSharedEdge(int curve, KROFace* first, KROFace* second) {
+  if (!first || !second) return;
+  int32_t error = 0;
+  if (int32_t code = soacvf(NOVRAModel::FromNumber(ModelNumber()), curve, 1, 2, kSharedEdge, error))
+    PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+}
+
+void PyxToZimEdge::MarkSingleFaceEdge(int curve) {
+  int32_t error = 0;
+  if (int32_t code = soacvf(NOVRAModel::FromNumber(ModelNumber()), curve, 1, 2, kSingleFaceEdge, error))
+    PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+}
+
+void PyxToZimEdge::Convert() {
+  if (_results.Size() > 0) return;
+  KRO_TRY { ConvertPieces(); }
+  KRO_CATCH(PyxToZimGeometryInternalError, e) {
+    if (static_cast<unsigned>(e->GetNumber()) != PyxToZimElementTooSmall) KRO_RETHROW;
+    // Too small for the older model: one null result, no older edge.
+    e->Flush();
+    for (int i = 1; i <= _results.Size(); ++i)
+      if (_results[i]) _results[i]->Release();
+    _results = KROListPtrKROGeometry();
+    _numbers.clear();
+    _pcurveEdges.clear();
+    _results.Append(static_cast<KROGeometry*>(nullptr));
+  }
+  KRO_ENDTRY
+}
+
+void PyxToZimEdge::ConvertPieces() {
+  ConvertSubObjects();
+  const int model = ModelNumber();
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  auto* edge = static_cast<KROEdge*>(_object);
+  int16_t orientation = 1;
+  KROEdgeCurve* edgeCurve = edge->GetCurve(&orientation);
+  if (!edgeCurve) PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
+  const double tolerance = edgeCurve->GetTolerance();
+  KROPointOnEdgeCurve* first = nullptr;
+  KROPointOnEdgeCurve* second = nullptr;
+  edge->GetVerticesPointsOnEdgeCurve(&first, &second);
+  if (!first || !second) PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
+  // The parameters of the edge's ends on a curve of its edge curve.
+  auto ends = [&](const KROCurve* curve, KROCrvParam& start, KROCrvParam& end) {
+    if (!first->GetParamOnCurve(curve, start) || !second->GetParamOnCurve(curve, end))
+      PyxToZimRaiseInternal(PyxToZimMissingGeometry, __FILE__, __LINE__);
+    if (orientation == -1) std::swap(start, end);
+  };
+  if (static_cast<int>(_pcurves.size()) != _subObjects.Size())
+    PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+  if (!_curve && _pcurves.empty()) _curve = edgeCurve->GetCurve(1);
+  if (_curve) {
+    if (!_pcurves.empty()) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    KROCrvParam start, end;
+    ends(_curve, start, end);
+    KROCrvParam* s = &start;
+    KROCrvParam* t = &end;
+    int element = 0;
+    KROGeometry* bound = CreateZimRelimitedCurve(_factory, _zimFactory, _curve, edgeCurve->GetOrientation(_curve), 1,
+                                                 s, t, 0, 0, nullptr, nullptr, nullptr, element);
+    AddResult(element, bound);
+    return;
+  }
+  double pointTolerance = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t error = 0;
+  if (int32_t code = girtol(m, pointTolerance, t2, t3, t4, t5, error)) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+  bool apart = false;
+  KROMathPoint previous[2];
+  _zimCurves.clear();
+  _pcurveEdges.clear();
+  for (size_t i = 0; i < _pcurves.size(); ++i) {
+    PyxToZimAssociation* below = FindAssociation(_key, _list, _subObjects[static_cast<int>(i) + 1]);
+    auto* surface = dynamic_cast<PyxToZimSurface*>(below);
+    if (!surface || surface->GetZimNumbers().size() != 1)
+      PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+    KROPCurve* pcurve = _pcurves[i];
+    const short sense = static_cast<short>(edgeCurve->GetOrientation(pcurve));
+    KROCrvParam start, end;
+    ends(pcurve, start, end);
+    const KROMathPoint at[2] = {pcurve->EvalPoint(start.GetParam()), pcurve->EvalPoint(end.GetParam())};
+    if (i > 0 && (at[0].DistanceTo(previous[0]) > pointTolerance || at[1].DistanceTo(previous[1]) > pointTolerance))
+      apart = true;
+    previous[0] = at[0];
+    previous[1] = at[1];
+    KROMathTransformation1D* tu = nullptr;
+    KROMathTransformation1D* tv = nullptr;
+    surface->GetParamTransformations(tu, tv);
+    PyxToZimPCurveConvert convert(_factory, model, pcurve, sense, start, end, surface->GetZimNumbers().front(),
+                                  surface->GetFittedSurface(), tu, tv);
+    convert.EdgeConvert();
+    const int use = convert.GetZimEdge();
+    int current = convert.GetZimCurve();
+    _numbers.push_back(use);
+    _pcurveEdges.push_back(use);
+    _zimCurves.push_back(current);
+    if (i == 0) {
+      if (_pcurves.size() == 1 && _buildMode && _faces[0]) MarkSingleFaceEdge(current);
+      _results.Append(PyxToZimBind(current, "KROEdge", model));
+      continue;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (_zimCurves[j] == current) continue;
+      int32_t merged = 0;
+      if (int32_t code = klumer(m, use, _pcurveEdges[j], merged, error))
+        PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+      if (merged) {
+        // The earlier curve stands for both: the current one is gone.
+        current = _zimCurves[j];
+        _zimCurves[i] = current;
+        if (_buildMode) MarkSharedEdge(current, _faces[i], _faces[j]);
+      } else if (pointTolerance < tolerance || apart) {
+        _warning = 1;
+      } else {
+        PyxToZimRaiseInternal(PyxToZimNoResult, __FILE__, __LINE__);
+      }
+    }
+  }
+}
