@@ -24,6 +24,10 @@
 #include "KROSurLimits.h"
 #include "KROBlendParams.h"
 #include "KROBlendRib.h"
+#include "KROBlendTopOp.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROFace.h"
+#include "KROShell.h"
 #include "KROEdgeFilletRibbon.h"
 #include "KROFilletEdge.h"
 #include "KROSolidFixtures.h"
@@ -186,8 +190,54 @@ void CheckEdgeFilletOfABox(Case& c) {
   c.Note("r " + Code(r) + ", z " + Code(low) + " to " + Code(high));
 }
 
+// The same box's edge fillet through the blend operator's run: the blend
+// face sewn into the box, whose shell stays closed with 7 faces; the volume
+// loses h r^2 (1 - pi / 4), the corner the ball does not reach.
+void CheckEdgeFilletOfABoxRun(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double r = rnd.Uniform(0.5, 0.45 * std::min(a, b));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("box " + Code(o) + " along " + Code(u) + ", " + Code(v) + ", " + Code(w) + " of " + Code(a) + " x " +
+             Code(b) + " x " + Code(h) + ", r = " + Code(r) + ", through the run");
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  KROEdge* edge = nullptr;
+  for (KROEdge* e : box.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    double off = 0;
+    for (KROVertex* x : {v0, v1}) {
+      const KROMathVector d = x->GetPoint()->GetMathPoint() - o;
+      off += std::fabs(d * u - a) + std::fabs(d * v - b);
+    }
+    if (off < kTrack) edge = e;
+  }
+  if (!edge) {
+    c.Fail("the edge x = a, y = b");
+    return;
+  }
+  KROBlendParams params;
+  KROEdgeFilletRibbon request(r, edge, box.body, nullptr, KROBody::KROPropagationTangent, &params);
+  KROFilletEdge init(&request, box.body, nullptr);
+  KROBlendTopOp op(nullptr, box.body);
+  op.Append(&init);
+  op.Run(1);
+  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell faces;
+  box.shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), 7, 0);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  const double volume = a * b * h - h * r * r * (1 - KROPI / 4);
+  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+}
+
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
 const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
+const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 4), CheckEdgeFilletOfABoxRun});
 
 }  // namespace
 }  // namespace kro_invariants

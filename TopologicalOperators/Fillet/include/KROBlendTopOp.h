@@ -81,6 +81,9 @@ class KRO_BREPOPS_EXPORT KROBlendTopOp : public KRORibTopOp {
   KROListPtrKRODomain _rlmDomains;
   KROPLXJournalList* _edgeJournal = nullptr;
   int _sewingSign = 1;
+  // The side each support of the current ribbon keeps, read before the
+  // relimitation cuts the support faces the ribbon's steps name.
+  std::vector<int16_t> _sidesToKeep;
   int32_t _currentInit = 0;
   int _deliveryMode = 1;
 };

@@ -42,6 +42,7 @@ void KROBlendTopOp::ReleaseRelimitation() {
   _relimitation.reset();
   _rlmTools.clear();
   _rlmDomains.RemoveAll();
+  _sidesToKeep.clear();
 }
 
 void KROBlendTopOp::CleanUp() {
@@ -59,6 +60,10 @@ void KROBlendTopOp::CreateRibbon() {
     ~Release() { op->ReleaseRelimitation(); }
   } release{this};
   CreateBlendRibbon();
+  _sidesToKeep.clear();
+  if (KROBlendRib* rib = GetCurrentBlendRib())
+    if (KROBlendMacroTool* macro = BlendMacroTool(rib))
+      for (int32_t i = 1; i <= macro->GetNbSupports(); ++i) _sidesToKeep.push_back(rib->GetSideToKeep(i));
   RelimitBlendRibbon();
   DisconnectBlendRibbon();
   SewBlendRibbon(0, _sewingOption);
@@ -203,7 +208,8 @@ void KROBlendTopOp::SewBlendRibbon(int32_t first, int flip) {
   if (!macro || _deliveryMode == 2) return;
   const int32_t from = first ? first : 1, to = first ? first : macro->GetNbSupports();
   for (int32_t i = from; i <= to; ++i) {
-    int side = rib->GetSideToKeep(i);
+    int side = static_cast<size_t>(i) <= _sidesToKeep.size() ? _sidesToKeep[static_cast<size_t>(i - 1)]
+                                                             : rib->GetSideToKeep(i);
     if (side == 2) side = 0;
     if (!side) continue;
     if (!_sewn) _sewn = _skin;

@@ -264,8 +264,21 @@ void KROFilletEdge::SetInitSolution(int32_t count, KROListPtrKROTopRibNuplet* so
       list.RemoveAll();
       continue;
     }
-    const int32_t a = firsts[static_cast<size_t>(k)], b = lasts[static_cast<size_t>(k)];
-    // Only the chosen steps go into the ribbon.
+    int32_t a = firsts[static_cast<size_t>(k)], b = lasts[static_cast<size_t>(k)];
+    // The chosen steps go into the ribbon. When the chain is the one open
+    // edge, its ends are the ribbon's: the step just beyond each end, outside
+    // the faces, goes in too, so that the relimitation's tracks across the
+    // end faces are the blend face's own end edges (without it they only
+    // repeat them and the sewn shell stays open).
+    KROPropagationEdge* chain = _request ? _request->GetSA() : nullptr;
+    const bool singleOpenEdge = chain && chain->GetNbEdges() == 1 && !chain->IsClosed();
+    const auto outside = [&](int32_t i) {
+      return singleOpenEdge && i >= 1 && i <= list.Size() && list[i] &&
+             !(list[i]->GetSolType() & KROBlendNuplet::SolIn);
+    };
+    const bool before = outside(a - 1), after = outside(b + 1);
+    if (before) --a;
+    if (after) ++b;
     KROListPtrKROTopRibNuplet kept;
     for (int32_t i = 1; i <= list.Size(); ++i) {
       if (i >= a && i <= b)
@@ -288,10 +301,12 @@ void KROFilletEdge::SetInitSolution(int32_t count, KROListPtrKROTopRibNuplet* so
     const int32_t n = kept.Size();
     ribbon->SetList(kept, 1, n, 1);
     LocalConfusionUpdate(ribbon);
-    // The ribbon ends at the last of the steps inside that follow its start.
-    int32_t end = ribbon->GetStartOfRib();
+    // The ribbon ends at the last of the steps inside that follow its first
+    // inside step, or at the step beyond it kept above.
+    int32_t end = ribbon->GetStartOfRib() + (before ? 1 : 0);
     while (end + 1 <= ribbon->GetNbNuplets() && (ribbon->GetNuplet(end + 1)->GetSolType() & KROBlendNuplet::SolIn))
       ++end;
+    if (after && end + 1 == ribbon->GetNbNuplets()) ++end;
     ribbon->SetEndOfRib(end, 1);
     Trace("KROFilletEdge::SetInitSolution start ", ribbon->GetStartOfRib());
     Trace("KROFilletEdge::SetInitSolution end ", ribbon->GetEndOfRib());

@@ -385,8 +385,9 @@ TEST_P(BlendRibbon, TopRimOfTheCylinderCloses) {
 namespace {
 
 // The edge fillet's initialisation on E: the faces x = 10 and y = 20 with
-// the ball inside B; one seeded ribbon of steps matching E, which
-// propagates to the quarter arcs about (8, 18, z) over z = 0..30; the two
+// the ball inside B; one seeded ribbon of steps matching E between a step
+// beyond each end face, its sections the quarter arcs about (8, 18, z)
+// over z = 0..30; the two
 // faces are the initial cells. A request without radius refuses (0x20002).
 TEST_P(BlendRibbon, EdgeFilletInitialisation) {
   const Placement& p = GetParam();
@@ -411,7 +412,15 @@ TEST_P(BlendRibbon, EdgeFilletInitialisation) {
   ASSERT_NE(rib, nullptr);
   ASSERT_GT(rib->GetNbNuplets(), 0);
   EXPECT_EQ(init.GetInitialEdge(), e);
-  EXPECT_TRUE(init.IsMatching(rib->GetNuplet(rib->GetStartOfRib())));
+  // E is the whole chain: the ribbon's first and last steps lie beyond the
+  // end faces z = 0 and z = 30, the steps between inside and matching E.
+  ASSERT_GE(rib->GetEndOfRib() - rib->GetStartOfRib(), 2);
+  EXPECT_FALSE(rib->GetNuplet(rib->GetStartOfRib())->GetSolType() & KROBlendNuplet::SolIn);
+  EXPECT_FALSE(rib->GetNuplet(rib->GetEndOfRib())->GetSolType() & KROBlendNuplet::SolIn);
+  for (int32_t k = rib->GetStartOfRib() + 1; k < rib->GetEndOfRib(); ++k) {
+    EXPECT_TRUE(rib->GetNuplet(k)->GetSolType() & KROBlendNuplet::SolIn) << k;
+    EXPECT_TRUE(init.IsMatching(rib->GetNuplet(k))) << k;
+  }
   rib->Run(0, 0);
   double low = std::numeric_limits<double>::max(), high = -low;
   EXPECT_GT(EachSection(*rib, p, true,

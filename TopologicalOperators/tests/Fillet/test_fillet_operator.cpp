@@ -15,6 +15,8 @@
 #include "../Ribbon/RibbonStrips.h"
 #include "../Ribbon/RibbonTestSupport.h"
 #include "KROBlendParams.h"
+#include "KROBlendRib.h"
+#include "KROTopRibNuplet.h"
 #include "KROBlendTopOp.h"
 #include "KROCartesianPoint.h"
 #include "KRODynMassPropertiesCreate.h"
@@ -47,6 +49,7 @@ std::pair<std::string, int> Kind(const std::function<void()>& call) {
 
 constexpr double kResolution = 1.0e-3;
 constexpr double kAreaRelative = 1.0e-4;  // areas, relative
+constexpr double kVolumeAbsolute = 1.0e-5;
 
 class BlendOperator : public ::testing::TestWithParam<bool> {
  protected:
@@ -74,11 +77,13 @@ class BlendOperator : public ::testing::TestWithParam<bool> {
   KROEdge* e = nullptr;
 };
 
-// E's fillet r = 2: one ribbon from the edge fillet's initialisation,
-// propagated up to the faces z = 0 and z = 30 and exported into the skin
-// shell of B's body: one blend face of area 30 pi bounded by the quarter
-// circles about (8, 18, z) at z = 0 and 30 and the lines x = 10, y = 18
-// and x = 8, y = 20; the face reported created (21).
+// E's fillet r = 2: one ribbon from the edge fillet's initialisation, its
+// steps inside the faces x = 10 and y = 20 and one step beyond each end
+// face (z = 0 and z = 30), exported into the skin shell of B's body: one
+// blend face of area 50 pi over z = -10..40, bounded by the quarter circles
+// about (8, 18, z) at z = -10 and 40 and the lines x = 10, y = 18 and
+// x = 8, y = 20, with the steps' vertices at z = 0 and 30 on them (the
+// relimitation cuts it there); the face reported created (21).
 TEST_P(BlendOperator, ConstantFilletOnEExported) {
   ASSERT_NE(e, nullptr);
   KROBlendParams params;
@@ -97,14 +102,17 @@ TEST_P(BlendOperator, ConstantFilletOnEExported) {
   ASSERT_EQ(skin->GetNbCellUses(), 1);
   auto* blend = static_cast<KROFace*>(skin->GetCell(1));
   std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(blend));
-  EXPECT_NEAR(mp->GetArea(), 30 * KROPI, kAreaRelative * 30 * KROPI);
+  EXPECT_NEAR(mp->GetArea(), 50 * KROPI, kAreaRelative * 50 * KROPI);
   KROListPtrKROCell vertices;
   blend->GetDomain(1)->GetAllCells(vertices, 0);
-  EXPECT_EQ(vertices.Size(), 4);
+  EXPECT_EQ(vertices.Size(), 8);
   for (int32_t i = 1; i <= vertices.Size(); ++i) {
     const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
     EXPECT_NEAR(std::hypot(p.GetX() - 8, p.GetY() - 18), 2.0, kResolution / 10);
-    EXPECT_TRUE(std::fabs(p.GetZ()) <= kResolution / 10 || std::fabs(p.GetZ() - 30) <= kResolution / 10) << p.GetZ();
+    const double z = p.GetZ();
+    EXPECT_TRUE(std::fabs(z + 10) <= kResolution / 10 || std::fabs(z) <= kResolution / 10 ||
+                std::fabs(z - 30) <= kResolution / 10 || std::fabs(z - 40) <= kResolution / 10)
+        << z;
   }
   int created = 0;
   for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child))
@@ -120,6 +128,37 @@ TEST_P(BlendOperator, ConstantFilletOnEExported) {
   EXPECT_EQ(tools[1], tools[2]);
   // Not sewn: B's shell, still to be replaced by the sewn one, stays.
   op.SetCleanComplFacesOnly(1);
+}
+
+// E's fillet r = 2 through the whole run: computed, exported, relimited
+// round the blend face and sewn into B, which becomes one closed shell of
+// 7 faces (the blend face, B's six faces, four of them cut along the
+// fillet's tracks), volume 6000 - 30 (4 - pi); the skin shell is gone.
+TEST_P(BlendOperator, ConstantFilletOnEThroughRun) {
+  ASSERT_NE(e, nullptr);
+  KROBlendParams params;
+  KROEdgeFilletRibbon request(2.0, e, b.body, nullptr, KROBody::KROPropagationTangent, &params);
+  KROPLXJournalList journal;
+  KROFilletEdge init(&request, b.body, &journal);
+  KROBlendTopOp op(&journal, b.body);
+  op.Append(&init);
+  op.Run(1);
+  ASSERT_EQ(b.body->GetNbDomains(), 1);
+  KROShell* shell = b.shell;
+  EXPECT_TRUE(shell->IsClosed());
+  KROListPtrKROCell faces;
+  shell->GetAllCells(faces, 2);
+  ASSERT_EQ(faces.Size(), 7);
+  std::vector<double> areas;
+  for (int32_t i = 1; i <= faces.Size(); ++i) {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(static_cast<KROFace*>(faces[i])));
+    areas.push_back(mp->GetArea());
+  }
+  std::sort(areas.begin(), areas.end());
+  const double expected[7] = {30 * KROPI, 196 + KROPI, 196 + KROPI, 240, 300, 540, 600};
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(areas[static_cast<size_t>(i)], expected[i], kAreaRelative * expected[i]) << i;
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
+  EXPECT_NEAR(mp->GetVolume(), 6000 - 30 * (4 - KROPI), kVolumeAbsolute);
 }
 
 // Refusals through Run: no initialisation gives no ribbon (28
