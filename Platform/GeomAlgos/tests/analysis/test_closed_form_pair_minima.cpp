@@ -256,6 +256,50 @@ TEST_F(ClosedFormPairMinima, IsoLinesOfSurfacesMatchTheBruteForce) {
   Check(cylParallel, cylLine, "a cylinder's parallel and line");
 }
 
+// A point against arcs of circles (3D, of a plane's parameters, a
+// cylinder's parallel): the nearest point when it lies on the arc, the ends
+// the distance falls towards, as the brute force finds them.
+TEST_F(ClosedFormPairMinima, PointAgainstArcMatchesTheBruteForce) {
+  KROMathVector x, y;
+  RandomFrame(x, y);
+  KROPlane* plane = f->CreatePlane(KROMathPoint(1, -2, 0.5), x, y);
+  KROSurface* cyl = f->CreateCylinder(KROMathAxis(KROMathPoint(0, 1, 0), y, x ^ y, x), 1.5, -3.0, 3.0, 0.0, 2.0 * M_PI);
+  const ParamObject arcs[] = {Whole(Arc(KROMathPoint(0.5, 0, 1), x, y, 2.0, 0.5, 5.5)),
+                              Whole(f->CreatePCircle(2.0, KROSurParam(1.0, 0.5), 0.4, 5.0, plane)),
+                              Whole(f->CreatePLine(KROSurParam(0.3, 0.5), KROSurParam(8.0, 0.5), cyl))};
+  std::uniform_real_distribution<double> u(-3.0, 3.0);
+  for (const ParamObject& arc : arcs)
+    for (int n = 0; n < 6; ++n) {
+      const KROMathPoint p(u(rng), u(rng), u(rng));
+      const ParamObject pt = ParamObject::Point(p);
+      for (int order = 0; order < 2; ++order) {
+        const std::vector<PairSolution> got = order ? FindLocalMinima(arc, pt, Res()) : FindLocalMinima(pt, arc, Res());
+        for (const PairSolution& s : got) {
+          const double t = s.x[0];
+          const double h = (arc.Hi(0) - arc.Lo(0)) * 1.0e-4;
+          for (double e : {-h, h}) {
+            const double z = std::min(arc.Hi(0), std::max(arc.Lo(0), t + e));
+            EXPECT_GE(p.DistanceTo(arc.Value(&z)), s.distance - 1.0e-9) << n;
+          }
+        }
+        // Every minimum of the samples, ends included, is near an answer.
+        std::vector<double> samples;
+        for (int i = 0; i <= kGrid; ++i) {
+          double t = arc.Lo(0) + (arc.Hi(0) - arc.Lo(0)) * i / kGrid;
+          samples.push_back(p.DistanceTo(arc.Value(&t)));
+        }
+        for (int i = 0; i <= kGrid; ++i) {
+          const bool least = (i == 0 || samples[i] <= samples[i - 1]) && (i == kGrid || samples[i] <= samples[i + 1]);
+          if (!least) continue;
+          const double t = arc.Lo(0) + (arc.Hi(0) - arc.Lo(0)) * i / kGrid;
+          bool found = false;
+          for (const PairSolution& s : got) found = found || std::fabs(s.x[0] - t) <= 2.0 * (arc.Hi(0) - arc.Lo(0)) / kGrid;
+          EXPECT_TRUE(found) << "sample minimum at " << t << " of case " << n << " order " << order;
+        }
+      }
+    }
+}
+
 // Where the minima are not isolated (concentric arcs, a line along the
 // axis) the general search answers: the common distance, and only minima;
 // within a reach short of it, nothing.

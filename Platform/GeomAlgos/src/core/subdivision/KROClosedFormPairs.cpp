@@ -386,6 +386,26 @@ bool IsStraightCurve(const ParamObject& o) {
 
 bool ClosedFormPairSeeds(const ParamObject& a, const ParamObject& b, double reach, std::vector<PairSeedPlace>& seeds) {
   seeds.clear();
+  if (a.Dim() + b.Dim() == 1) {
+    // A point and an arc of a circle: its nearest point and the ends.
+    const ParamObject& curve = a.Dim() == 1 ? a : b;
+    Carrier c;
+    try {
+      if (!CarrierOf(curve, c) || !c.circle) return false;
+    } catch (const Standard_Failure&) {
+      return false;
+    }
+    const KROMathPoint p = (a.Dim() == 0 ? a : b).Value(nullptr);
+    std::vector<double> xs = {curve.Lo(0), curve.Hi(0)};
+    if (!Feet(c, curve, p, xs)) return false;
+    for (double x : xs) {
+      PairSeedPlace s;
+      s.x[0] = x;
+      s.distance = p.DistanceTo(curve.Value(&x));
+      if (reach < 0.0 || s.distance <= reach) seeds.push_back(s);
+    }
+    return true;
+  }
   if (a.Dim() != 1 || b.Dim() != 1) return false;
   Carrier ca, cb;
   try {

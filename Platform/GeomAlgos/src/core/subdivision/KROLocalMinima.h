@@ -65,8 +65,9 @@ struct PairSeedPlace {
 // Seeds of every local minimum of the distance between two curves that are
 // arcs of lines and circles (not two lines), in closed form: the stationary
 // points inside both boxes, the ends with their feet on the other curve,
-// the corners; with a non-negative `reach`, only those within that
-// distance. False when a curve is of another kind or the minima are not
+// the corners; between a point and an arc of a circle, its nearest point
+// and the ends (the curve's parameter first); with a non-negative `reach`,
+// only those within that distance. False when a curve is of another kind or the minima are not
 // isolated (a line on a circle's axis, coaxial circles, a point of one
 // curve on the other circle's axis).
 bool ClosedFormPairSeeds(const ParamObject& a, const ParamObject& b, double reach, std::vector<PairSeedPlace>& seeds);
