@@ -51,6 +51,27 @@ std::vector<PairSeed> PairSeeds(const ParamObject& a, const ParamObject& b, doub
 // isolated (the point on an axis or at a centre).
 bool ClosedFormFeet(const KROMathPoint& p, const ParamObject& b, double tol, std::vector<PairSolution>& feet);
 
+// A curve that is a straight segment: a line, a line of a plane's
+// parameters, a generatrix of a cylinder or a cone given as a line of its
+// parameters.
+bool IsStraightCurve(const ParamObject& o);
+
+// A place of two curves (A's parameter, then B's) and its distance.
+struct PairSeedPlace {
+  double x[2] = {0.0, 0.0};
+  double distance = 0.0;
+};
+
+// Seeds of every local minimum of the distance between two curves that are
+// arcs of lines and circles (not two lines), in closed form: the stationary
+// points inside both boxes, the ends with their feet on the other curve,
+// the corners; between a point and an arc of a circle, its nearest point
+// and the ends (the curve's parameter first); with a non-negative `reach`,
+// only those within that distance. False when a curve is of another kind or the minima are not
+// isolated (a line on a circle's axis, coaxial circles, a point of one
+// curve on the other circle's axis).
+bool ClosedFormPairSeeds(const ParamObject& a, const ParamObject& b, double reach, std::vector<PairSeedPlace>& seeds);
+
 }  // namespace ga
 }  // namespace kro_platform
 #endif

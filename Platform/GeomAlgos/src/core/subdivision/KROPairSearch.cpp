@@ -160,10 +160,29 @@ class Refiner {
     double g[4], h[4][4], e[4];
     PairSolution at;
     PairDerivatives(_a, _b, x, g, h, at);
+    // A parameter held by a border that the distance plainly falls through
+    // (a minimum held by the border, whatever the curvature there) takes
+    // no part: only the free ones may lead lower. A seam of a closed
+    // periodic box is no border.
+    int free[4], m = 0;
+    for (int i = 0; i < n; ++i) {
+      const ParamObject& o = i < _a.Dim() ? _a : _b;
+      const double edge = kRelativeRounding * (1.0 + std::fabs(Lo(i)) + std::fabs(Hi(i)));
+      const double slope = kImprovementShare * std::sqrt(std::fabs(h[i][i])) * std::max(s.distance, _tol);
+      const bool held = ClosedPeriod(o, i < _a.Dim() ? i : i - _a.Dim()) == 0.0 &&
+                        ((x[i] <= Lo(i) + edge && g[i] > slope) || (x[i] >= Hi(i) - edge && g[i] < -slope));
+      if (!held) free[m++] = i;
+    }
+    if (m == 0) return false;
+    double hf[4][4], ef[4];
+    for (int i = 0; i < m; ++i)
+      for (int k = 0; k < m; ++k) hf[i][k] = h[free[i]][free[k]];
     double scale = 0.0;
-    for (int i = 0; i < n; ++i) scale = std::max(scale, std::fabs(h[i][i]));
-    const double lambda = SmallestEigen(h, n, e);
+    for (int i = 0; i < m; ++i) scale = std::max(scale, std::fabs(hf[i][i]));
+    const double lambda = SmallestEigen(hf, m, ef);
     if (!(lambda < -kAccumulatedRounding * scale)) return false;
+    for (int i = 0; i < n; ++i) e[i] = 0.0;
+    for (int i = 0; i < m; ++i) e[free[i]] = ef[i];
     // A step moving the pair by about the tolerance (the curvature term
     // then lowers the distance squared by |lambda| h^2 / 2).
     const double step = std::sqrt(2.0 * _tol * std::max(s.distance, _tol) / -lambda);
@@ -233,8 +252,8 @@ class Refiner {
   double _tol;
 };
 
-// A straight segment: a line object, a line, or a line of a plane's
-// parameters.
+// A straight segment: a line object, a line, a line of a plane's
+// parameters, or one of a cylinder's or a cone's generatrices.
 bool Straight(const ParamObject& o) {
   if (o.Dim() != 1) return false;
   const KROCurve* c = o.GetCurve();
@@ -242,7 +261,7 @@ bool Straight(const ParamObject& o) {
   if (c->IsATypeOf(KROTypeLine)) return true;
   if (!c->IsATypeOf(KROTypePLine)) return false;
   const KROSurface* s = static_cast<const KROPCurve*>(c)->GetSurface();
-  return s && s->IsATypeOf(KROTypePlane);
+  return s && (s->IsATypeOf(KROTypePlane) || IsStraightCurve(o));
 }
 
 // Two straight segments along one direction: their distance is the same
@@ -348,6 +367,17 @@ std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObjec
     return {swapped};
   }
   const Refiner refiner(a, b, tol);
+  std::vector<PairSeedPlace> places;
+  // Arcs of lines and circles: seeded in closed form (only minima within
+  // the reach grown by the tolerance), settled by the same solver.
+  if (ClosedFormPairSeeds(a, b, reach >= 0.0 ? reach + tol : reach, places)) {
+    for (const PairSeedPlace& p : places) {
+      const double x[4] = {p.x[0], p.x[1], 0.0, 0.0};
+      refiner.Refine(x, all);
+    }
+    SortByParams(all, na + nb);
+    return all;
+  }
   PairSeedOptions options;
   options.reach = reach;
   options.settles = SettlesInside;
