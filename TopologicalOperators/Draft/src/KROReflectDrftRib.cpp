@@ -500,7 +500,7 @@ int KROReflectDrftRib::ComputeSupportEdgesType(int32_t first, int32_t last, int 
   for (int32_t k = first; k >= 1 && k <= last && k <= GetNbNuplets(); ++k) {
     auto* step = dynamic_cast<KROReflectDrftRibNuplet*>(GetNuplet(k));
     if (!step) RaiseBadTopology();
-    const int type = step->GetStoredEdgeType();
+    const int type = step->GetEdgeType();
     if (k == first)
       result = type;
     else if (type != result)

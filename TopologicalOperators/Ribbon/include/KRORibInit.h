@@ -12,6 +12,7 @@
 // they do not seed duplicate ribbons.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "KROBlendParams.h"
 #include "KROBody.h"
@@ -162,7 +163,15 @@ class KRO_BREPOPS_EXPORT KRORibMultiInitManager {
   int32_t GetChosenSolution() const { return _chosen; }
   KROListPtrKROTopRibNuplet* GetSolution(int32_t index) const;
 
+  // Called by a macro tool being deleted: the nuplets linked to it (`linked`,
+  // deleted by it) leave the lists, and the manager stops watching it.
+  void ForgetMacroTool(KROTopRibMacroTool* macro, const KROListPtrKROTopRibNuplet& linked);
+
  private:
+  // Watches the macro tools of the nuplets the manager may delete.
+  void WatchMacroTools();
+  void UnwatchMacroTools();
+
   KROTopRib* _ribbon;
   std::unique_ptr<KROListPtrKROTopRib> _others;
   int32_t _count;
@@ -170,6 +179,7 @@ class KRO_BREPOPS_EXPORT KRORibMultiInitManager {
   std::unique_ptr<KRORawCollint> _firsts;
   std::unique_ptr<KRORawCollint> _lasts;
   KROListPtrKROTopRibNuplet* _lists;
+  std::vector<KROTopRibMacroTool*> _macroTools;
 };
 
 #endif

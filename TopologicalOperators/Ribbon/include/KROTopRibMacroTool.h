@@ -20,6 +20,7 @@
 
 class KROComplFace;
 class KROEdge;
+class KRORibMultiInitManager;
 class KRORibTopOp;
 class KROFace;
 class KROParting;
@@ -159,6 +160,10 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   // Leaves a null at the link and answers the nuplet; 0x20010 outside
   // 1..count.
   KROTopRibNuplet* UnLinkNuplet(int32_t link);
+  // Managers of initial solutions holding nuplets linked here: the
+  // destructor takes those nuplets out of their lists before deleting them.
+  void WatchInits(KRORibMultiInitManager* manager);
+  void UnwatchInits(KRORibMultiInitManager* manager);
 
   // ---- special nuplets (owned), three values each
   virtual int32_t GetNbSpecialNuplet();
@@ -276,6 +281,7 @@ class KRO_BREPOPS_EXPORT KROTopRibMacroTool : public KROTopRibObject {
   KRORawCollint _propagTypes;
   int32_t _defaultSolType = 4;
   KROListPtrKROTopRibNuplet _linked;
+  std::vector<KRORibMultiInitManager*> _initManagers;
   KROListPtrKROTopRibTool _tools;
   KROListPtrKROTopRibNuplet _special;
   KRORawCollint _specialValues;

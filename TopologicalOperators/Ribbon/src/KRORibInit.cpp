@@ -6,6 +6,8 @@
 // its nuplets inside its supports is already held by a computed ribbon.
 #include "KRORibInit.h"
 
+#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "KROCellHashTable.h"
@@ -18,6 +20,7 @@
 #include "KROTopRib.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
+#include "KROTopRibTool.h"
 
 namespace {
 
@@ -177,6 +180,41 @@ KRORibMultiInitManager::KRORibMultiInitManager(KROTopRib* ribbon, const KROListP
     for (int32_t i = 1; i <= others->Size(); ++i)
       if ((*others)[i] && (*others)[i] != ribbon) _others->Append((*others)[i]);
   }
+  WatchMacroTools();
+}
+
+void KRORibMultiInitManager::WatchMacroTools() {
+  for (int32_t k = 0; _lists && k < _count; ++k) {
+    if (k == _chosen) continue;
+    const KROListPtrKROTopRibNuplet& list = _lists[k];
+    for (int32_t i = 1; i <= list.Size(); ++i) {
+      KROTopRibNuplet* n = list[i];
+      if (!n || !n->HasTool()) continue;
+      KROTopRibMacroTool* macro = n->GetTool()->GetMacroTool();
+      if (std::find(_macroTools.begin(), _macroTools.end(), macro) != _macroTools.end()) continue;
+      _macroTools.push_back(macro);
+      macro->WatchInits(this);
+    }
+  }
+}
+
+void KRORibMultiInitManager::UnwatchMacroTools() {
+  for (KROTopRibMacroTool* macro : _macroTools) macro->UnwatchInits(this);
+  _macroTools.clear();
+}
+
+void KRORibMultiInitManager::ForgetMacroTool(KROTopRibMacroTool* macro, const KROListPtrKROTopRibNuplet& linked) {
+  _macroTools.erase(std::remove(_macroTools.begin(), _macroTools.end(), macro), _macroTools.end());
+  std::unordered_set<const KROTopRibNuplet*> gone;
+  for (int32_t i = 1; i <= linked.Size(); ++i)
+    if (linked[i]) gone.insert(linked[i]);
+  if (gone.empty()) return;
+  for (int32_t k = 0; _lists && k < _count; ++k) {
+    if (k == _chosen) continue;
+    KROListPtrKROTopRibNuplet& list = _lists[k];
+    for (int32_t i = list.Size(); i >= 1; --i)
+      if (gone.count(list[i]) != 0) list.RemovePosition(i);
+  }
 }
 
 KRORibMultiInitManager::~KRORibMultiInitManager() {
@@ -234,6 +272,7 @@ void KRORibMultiInitManager::DestroyRedundantInits(const KRORawCollint& covered,
 }
 
 void KRORibMultiInitManager::CleanUp() {
+  UnwatchMacroTools();
   _ribbon = nullptr;
   _others.reset();
   _firsts.reset();

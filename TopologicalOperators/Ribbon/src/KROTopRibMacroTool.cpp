@@ -17,6 +17,7 @@
 #include "KRORibTopOp.h"
 #include "KRORlmClasses.h"
 #include "KRORibErrors.h"
+#include "KRORibInit.h"
 #include "KRORibInputs.h"
 #include "KROSupContact.h"
 #include "KROTopRibNuplet.h"
@@ -187,6 +188,11 @@ KROGeometry* KROTopRibMacroTool::FindSupportImage(const KROGeometry* object) con
 
 KROTopRibMacroTool::~KROTopRibMacroTool() {
   try {
+    // Nuplets still held by managers of initial solutions are deleted below:
+    // the managers drop them first.
+    std::vector<KRORibMultiInitManager*> managers;
+    managers.swap(_initManagers);
+    for (KRORibMultiInitManager* m : managers) m->ForgetMacroTool(this, _linked);
     for (int i = 1; i <= _special.Size(); ++i) {
       if (!_special[i]) continue;
       _special[i]->ClearOutputs();
@@ -281,6 +287,15 @@ void KROTopRibMacroTool::SetDefaultTypeSol(int type) {
 int32_t KROTopRibMacroTool::LinkNuplet(KROTopRibNuplet* nuplet) {
   _linked.Append(nuplet);
   return _linked.Size();
+}
+
+void KROTopRibMacroTool::WatchInits(KRORibMultiInitManager* manager) {
+  if (manager && std::find(_initManagers.begin(), _initManagers.end(), manager) == _initManagers.end())
+    _initManagers.push_back(manager);
+}
+
+void KROTopRibMacroTool::UnwatchInits(KRORibMultiInitManager* manager) {
+  _initManagers.erase(std::remove(_initManagers.begin(), _initManagers.end(), manager), _initManagers.end());
 }
 
 KROTopRibNuplet* KROTopRibMacroTool::UnLinkNuplet(int32_t link) {

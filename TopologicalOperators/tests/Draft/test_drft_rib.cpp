@@ -1177,6 +1177,9 @@ TEST_P(DrftRib, ReflectKind) {
   ribbon.GetEdgesFromOut(edges);
   EXPECT_EQ(edges.Size(), 0);
   EXPECT_EQ(ribbon.GetAngleAnalysis(), 1);
+  // Asked before any step's edge type was: each step works its own out
+  // (the sphere's are convex), not the "not computed" it starts with.
+  EXPECT_EQ(ribbon.ComputeSupportEdgesType(ribbon.GetStartOfRib(), ribbon.GetEndOfRib(), 8), KRODrftRib::ConvexOnly);
 }
 
 // The faces a reflect-line draft covers: a cylinder lying across the pull

@@ -552,6 +552,44 @@ TEST_F(RibbonOperator, ManagerDropsCoveredSolutions) {
   }
 }
 
+// A solution the ribbon never covered stays with its manager while its
+// nuplets are linked to the macro tool, which deletes what is linked to it:
+// each nuplet is freed once whichever goes first, the manager or the macro
+// tool (the draft deletes its ribbons and macro tools before its managers).
+TEST_F(RibbonOperator, ManagerAndMacroToolFreeUncoveredSolutionOnce) {
+  kro_test::Solid box = ribbon_test::BoxB(f);
+  const ribbon_test::SectionPlane plane{KROMathPoint(0, 0, 15), {0, 0, 1}};
+  KROListPtrKROBody bodies;
+  bodies.Append(box.body);
+  KROListPtrKRODomain domains;
+  domains.Append(box.shell);
+  for (const bool macroFirst : {true, false}) {
+    SCOPED_TRACE(macroFirst ? "macro tool first" : "manager first");
+    auto macro = std::make_unique<ribbon_test::SectionMacroTool>(f->CreateBody(), bodies, domains, plane);
+    KROListPtrKROTopRibNuplet* lists = SolveOnFaces(*macro, box, {2, 3});
+    ASSERT_NE(ribbon_test::InsidePiece(lists[0]), 0);
+    ASSERT_NE(ribbon_test::InsidePiece(lists[1]), 0);
+    auto ribbon = std::make_unique<KROTopRib>();
+    ribbon->SetMacroTool(macro.get());
+    const int32_t inner = ribbon_test::InsidePiece(lists[0]);
+    ribbon->SetList(lists[0], inner, inner, 1);
+    auto manager = std::make_unique<KRORibMultiInitManager>(ribbon.get(), nullptr, 2, 0, nullptr, nullptr, lists);
+    EXPECT_FALSE(manager->CheckAndCleanInits(false));
+    ASSERT_NE(manager->GetSolution(1)->Size(), 0);
+    if (macroFirst) {
+      ribbon.reset();
+      macro.reset();
+      // The macro tool's nuplets left the manager's list.
+      EXPECT_EQ(manager->GetSolution(1)->Size(), 0);
+      manager.reset();
+    } else {
+      manager.reset();
+      ribbon.reset();
+      macro.reset();
+    }
+  }
+}
+
 // A single solution list: nothing to check, all covered, cleaned up; the
 // chosen list's nuplets are left alone.
 TEST_F(RibbonOperator, ManagerWithOneSolution) {
