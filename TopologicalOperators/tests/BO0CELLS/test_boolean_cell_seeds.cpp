@@ -142,6 +142,19 @@ KROBody* Seed238B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KR
 KROBody* Seed250A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.20353407972377241, -0.030834297453398649, -0.97858220119290562), KROMathDirection(0.15735534390686606, -0.98548030626577621, 0.06377979073549854), KROMathDirection(-0.9663400923768759, -0.16696649982217213, -0.1957268857418)), 3.9805847439170146).body; }
 KROBody* Seed250B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(1.5915734031191302, -0.28345521688728892, -4.0418213801072573), KROMathPoint(-0.14831352509454088, 0.97978440523090315, 3.1806856976266666), 2.790828442835819).body; }
 
+// Seeds 37 and 271: a cut reaching the cylinder's seam at a vertex where
+// the two regions of its face on either side of an earlier cut meet without
+// a scar between them: the cut took the region of whichever side reached
+// that vertex first, while its other end lies on the other region's edge
+// alone, and a loop was built of the cut alone ("TopObInNotHeadToTail").
+// Seed 37: seamed cylinder and box.
+KROBody* Seed37A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(0.35790272938630802, 2.5027334148801588, -1.1871577946822716), KROMathPoint(-0.35790272938630802, -2.5027334148801588, 1.1871577946822716), 2.043368828958517).body; }
+KROBody* Seed37B(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-4.2018119695384719, -4.7293028937213588, 0.12259357804882054), KROMathPoint(5.5162095246108098, -4.7293028937213588, 0.12259357804882054), KROMathPoint(-4.2018119695384719, 4.9569919888487313, 0.12259357804882054), KROMathPoint(-4.2018119695384719, -4.7293028937213588, 5.8923488532689801)).body; }
+
+// Seed 271: seamed cylinder and spline solid.
+KROBody* Seed271A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-0.61973665753106721, 2.9342622882068512, 0.29320850423453076), KROMathPoint(0.61973665753106721, -2.9342622882068512, -0.29320850423453076), 3.0333033586651408).body; }
+KROBody* Seed271B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(1.7673228267719365, 5.7228300675398369, 0.015386963226962425), KROMathVector(-0.26783287675803996, -4.6060948150394578, -5.0712672565818675), KROMathVector(2.0495890130969672, -4.3819872928223385, 3.871793899642086), KROMathVector(-5.960727405482098, -1.3924140200739896, 1.579500618200657), 2.2914228355453017).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -203,7 +216,9 @@ SeedPair{"seed_241", Seed241A, Seed241B},
 SeedPair{"seed_114", Seed114A, Seed114B},
 SeedPair{"seed_196", Seed196A, Seed196B},
 SeedPair{"seed_238", Seed238A, Seed238B},
-SeedPair{"seed_250", Seed250A, Seed250B}),
+SeedPair{"seed_250", Seed250A, Seed250B},
+SeedPair{"seed_37", Seed37A, Seed37B},
+SeedPair{"seed_271", Seed271A, Seed271B}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace
