@@ -558,7 +558,7 @@ struct KRODisconnectClass5::Cut {
   }
 
   bool WalkFromComponent(std::vector<KROCell*>* k, const std::set<KROCell*>& tb, const std::set<KROCell*>& tf,
-                         Cells& right, Cells& left, Cells& scars) {
+                         Cells& right, Cells& left, Cells& scars, bool acrossSeams = false) {
     std::set<KROCell*> kTable(k->begin(), k->end());
     std::deque<KROCell*> queue{k->front()};
     std::set<KROCell*> visited, visitedBorders;
@@ -578,6 +578,15 @@ struct KRODisconnectClass5::Cut {
       if (w->contour == -2) w->contour = 0;
       if (w->domainLocation == 1) outer = 1;
       const bool outerBounding = w->bounding == 1 && w->domainLocation == 1;
+      // Both uses of a seam's piece in one region: the region lies on both
+      // sides of the closing line there, and its parts either side are one.
+      if (acrossSeams && w->bounding == 1 && !seamUses.empty()) {
+        KROCell* partner = static_cast<KROCell*>(c->GetAttribute(g_seamUseKey));
+        if (!partner)
+          for (KROCell* use : seamUses)
+            if (use->GetAttribute(g_seamUseKey) == static_cast<void*>(c)) partner = use;
+        if (partner && tb.count(partner) && !visited.count(partner)) queue.push_back(partner);
+      }
       for (auto& b : Borders(c)) {
         // A loop through a seam passes some vertices twice: there each
         // cell leaves by each of its ends, towards a cell not walked yet.
@@ -648,6 +657,18 @@ struct KRODisconnectClass5::Cut {
         scars.clear();
         ok = WalkFromComponent(k, tb, tf, right, left, scars);
         if (ok) walked = GetComponent(starts[i]);
+      }
+      // A region straddling the closing line of a closed surface may hold
+      // both uses of a piece of the seam: its outer edges then make two
+      // rings joined only across that piece, and the walk from one ring met
+      // no cut. It walks again, crossing from each such use to the other.
+      if (!ok && !seamUses.empty()) {
+        walked = GetComponent(outerStart);
+        right.clear();
+        left.clear();
+        scars.clear();
+        ok = walked && WalkFromComponent(walked, tb, tf, right, left, scars, true);
+        if (ok) walked = GetComponent(outerStart);
       }
     } else {
       tb.insert(cutting.front());
