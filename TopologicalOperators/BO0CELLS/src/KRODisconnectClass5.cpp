@@ -558,7 +558,7 @@ struct KRODisconnectClass5::Cut {
   }
 
   bool WalkFromComponent(std::vector<KROCell*>* k, const std::set<KROCell*>& tb, const std::set<KROCell*>& tf,
-                         Cells& right, Cells& left, Cells& scars) {
+                         Cells& right, Cells& left, Cells& scars, bool acrossSeams = false) {
     std::set<KROCell*> kTable(k->begin(), k->end());
     std::deque<KROCell*> queue{k->front()};
     std::set<KROCell*> visited, visitedBorders;
@@ -578,6 +578,15 @@ struct KRODisconnectClass5::Cut {
       if (w->contour == -2) w->contour = 0;
       if (w->domainLocation == 1) outer = 1;
       const bool outerBounding = w->bounding == 1 && w->domainLocation == 1;
+      // Both uses of a seam's piece in one region: the region lies on both
+      // sides of the closing line there, and its parts either side are one.
+      if (acrossSeams && w->bounding == 1 && !seamUses.empty()) {
+        KROCell* partner = static_cast<KROCell*>(c->GetAttribute(g_seamUseKey));
+        if (!partner)
+          for (KROCell* use : seamUses)
+            if (use->GetAttribute(g_seamUseKey) == static_cast<void*>(c)) partner = use;
+        if (partner && tb.count(partner) && !visited.count(partner)) queue.push_back(partner);
+      }
       for (auto& b : Borders(c)) {
         // A loop through a seam passes some vertices twice: there each
         // cell leaves by each of its ends, towards a cell not walked yet.
@@ -648,6 +657,18 @@ struct KRODisconnectClass5::Cut {
         scars.clear();
         ok = WalkFromComponent(k, tb, tf, right, left, scars);
         if (ok) walked = GetComponent(starts[i]);
+      }
+      // A region straddling the closing line of a closed surface may hold
+      // both uses of a piece of the seam: its outer edges then make two
+      // rings joined only across that piece, and the walk from one ring met
+      // no cut. It walks again, crossing from each such use to the other.
+      if (!ok && !seamUses.empty()) {
+        walked = GetComponent(outerStart);
+        right.clear();
+        left.clear();
+        scars.clear();
+        ok = walked && WalkFromComponent(walked, tb, tf, right, left, scars, true);
+        if (ok) walked = GetComponent(outerStart);
       }
     } else {
       tb.insert(cutting.front());
@@ -720,7 +741,19 @@ struct KRODisconnectClass5::Cut {
       for (auto& b : Borders(c))
         if (KRODisconnectWork* bw = W(b.first))
           if (bw->contour == -2) bw->contour = -1;
-    // Flood the cutting cells from the regions.
+    // Flood the cutting cells from the regions. On a closed surface two
+    // regions may meet at a vertex of the closing line without a scar
+    // between them: a cutting cell ending there may lie in either, and takes
+    // its region from its other end, or from where it lies.
+    std::map<KROCell*, int16_t> vertexRegion;
+    for (KROCell* c : bounding) {
+      const int16_t contour = W(c)->contour;
+      if (contour < 0 || contour > static_cast<int16_t>(n)) continue;
+      for (auto& b : Borders(c)) {
+        auto it = vertexRegion.emplace(b.first, contour).first;
+        if (it->second != contour) it->second = -1;
+      }
+    }
     std::deque<KROCell*> queue(cutting.begin(), cutting.end());
     queue.insert(queue.end(), bounding.begin(), bounding.end());
     size_t done = scars.size();
@@ -733,6 +766,8 @@ struct KRODisconnectClass5::Cut {
       for (auto& b : Borders(c)) {
         KRODisconnectWork* bw = W(b.first);
         if ((bw && bw->contour == -1) || seenBorders.count(b.first)) continue;
+        const auto shared = vertexRegion.find(b.first);
+        if (shared != vertexRegion.end() && shared->second == -1) continue;
         auto around = Bounded(b.first, body);
         if (around.empty()) continue;
         for (auto& k : around) {
@@ -992,6 +1027,9 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
   KROVertex *v1 = nullptr, *v2 = nullptr;
   static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
   KROVertex* end = a == 1 ? v2 : v1;
+  // The vertex the loop leaves from: it closes only where it comes back
+  // there (the start edge is bounded by the vertex its first use ends at).
+  KROVertex* loopStart = a == 1 ? v1 : v2;
   auto* face = static_cast<KROFace*>(newCell);
   KROCell* current = start;
   size_t count = 0;
@@ -1079,7 +1117,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
       for (auto& k : Bounded(end, body)) {
         KROCell* c = k.first;
         if (c->GetDimension() != 1) continue;
-        if (c == start) closes = true;
+        if (c == start && end == loopStart) closes = true;
         if (usesLeft(c) <= 0) continue;
         double d = 0;
         KROMathPoint2D at;
@@ -1125,6 +1163,7 @@ KRODomain* KRODisconnectClass5::BuildDomain(KROCell* newCell, KROCell* x, const 
         a = Work(again)->side == -1 ? -1 : 1;
         static_cast<KROEdge*>(start)->GetVertices(&v1, &v2);
         end = a == 1 ? v2 : v1;
+        loopStart = a == 1 ? v1 : v2;
         haveUV = false;
         haveLoopStartUV = false;
         continue;

@@ -142,6 +142,36 @@ KROBody* Seed238B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KR
 KROBody* Seed250A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.20353407972377241, -0.030834297453398649, -0.97858220119290562), KROMathDirection(0.15735534390686606, -0.98548030626577621, 0.06377979073549854), KROMathDirection(-0.9663400923768759, -0.16696649982217213, -0.1957268857418)), 3.9805847439170146).body; }
 KROBody* Seed250B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(1.5915734031191302, -0.28345521688728892, -4.0418213801072573), KROMathPoint(-0.14831352509454088, 0.97978440523090315, 3.1806856976266666), 2.790828442835819).body; }
 
+// Seeds 37 and 271: a cut reaching the cylinder's seam at a vertex where
+// the two regions of its face on either side of an earlier cut meet without
+// a scar between them: the cut took the region of whichever side reached
+// that vertex first, while its other end lies on the other region's edge
+// alone, and a loop was built of the cut alone ("TopObInNotHeadToTail").
+// Seed 37: seamed cylinder and box.
+KROBody* Seed37A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(0.35790272938630802, 2.5027334148801588, -1.1871577946822716), KROMathPoint(-0.35790272938630802, -2.5027334148801588, 1.1871577946822716), 2.043368828958517).body; }
+KROBody* Seed37B(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-4.2018119695384719, -4.7293028937213588, 0.12259357804882054), KROMathPoint(5.5162095246108098, -4.7293028937213588, 0.12259357804882054), KROMathPoint(-4.2018119695384719, 4.9569919888487313, 0.12259357804882054), KROMathPoint(-4.2018119695384719, -4.7293028937213588, 5.8923488532689801)).body; }
+
+// Seed 271: seamed cylinder and spline solid.
+KROBody* Seed271A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-0.61973665753106721, 2.9342622882068512, 0.29320850423453076), KROMathPoint(0.61973665753106721, -2.9342622882068512, -0.29320850423453076), 3.0333033586651408).body; }
+KROBody* Seed271B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(1.7673228267719365, 5.7228300675398369, 0.015386963226962425), KROMathVector(-0.26783287675803996, -4.6060948150394578, -5.0712672565818675), KROMathVector(2.0495890130969672, -4.3819872928223385, 3.871793899642086), KROMathVector(-5.960727405482098, -1.3924140200739896, 1.579500618200657), 2.2914228355453017).body; }
+
+// Seeds 179, 293 and 366: a region of the cylinder's face lying on both sides of its
+// seam, both uses of a piece of the seam among its edges: its outer edges
+// made two rings joined only across that piece, the walk from one met no
+// cut, and the cut (from the top circle to the seam, in the other ring) was
+// taken for an inner loop of its own ("TopObInNotHeadToTail").
+// Seed 179: seamed cylinder and spline solid.
+KROBody* Seed179A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.2420085269088679, 2.0547573050913499, 1.7248480664975681), KROMathPoint(-2.2420085269088679, -2.0547573050913499, -1.7248480664975681), 1.9267705160419335).body; }
+KROBody* Seed179B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-0.11705219931287469, -4.4615594387832642, 2.3716986019485211), KROMathVector(0.94815267921106861, 1.0538935629265349, -4.4769113447606621), KROMathVector(-4.9669522698803847, 2.9634047497080105, -0.35433266151090131), KROMathVector(1.4608309534644726, 2.5574728971539531, 0.91143082626523775), 1.8647352564211874).body; }
+
+// Seed 293: seamed cylinder and sphere.
+KROBody* Seed293A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(3.3482409117520899, -1.2547055750161018, -3.7062159492904891), KROMathPoint(-3.3482409117520899, 1.2547055750161018, 3.7062159492904891), 2.2972195496013343).body; }
+KROBody* Seed293B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-3.0151555469081015, 0.70872478426043251, -0.32739744278366029), KROMathDirection(0.93963384217192436, 0.31955923998885732, 0.12235250215247356), KROMathDirection(0.16823209339728787, -0.12005847293160661, -0.97840887456548398), KROMathDirection(-0.29797014178671222, 0.93992970759258088, -0.16657112411379127)), 3.6054988863745483).body; }
+
+// Seed 366: seamed cylinder and sphere.
+KROBody* Seed366A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(4.6100580255807992, 3.6871642149212307, 0.0062696079580094035), KROMathPoint(-4.6100580255807992, -3.6871642149212307, -0.0062696079580094035), 2.8788345949223069).body; }
+KROBody* Seed366B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-2.208747211589785, 0.15813346297696051, 3.6204811401695145), KROMathDirection(0.23609027191176901, 0.8645088192683128, 0.4437182494736211), KROMathDirection(0.97007742012029718, -0.18305370696413253, -0.15950278787356009), KROMathDirection(-0.056667296400793522, 0.46809811126941875, -0.88185768451866853)), 4.5060238105383776).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -203,7 +233,12 @@ SeedPair{"seed_241", Seed241A, Seed241B},
 SeedPair{"seed_114", Seed114A, Seed114B},
 SeedPair{"seed_196", Seed196A, Seed196B},
 SeedPair{"seed_238", Seed238A, Seed238B},
-SeedPair{"seed_250", Seed250A, Seed250B}),
+SeedPair{"seed_250", Seed250A, Seed250B},
+SeedPair{"seed_37", Seed37A, Seed37B},
+SeedPair{"seed_271", Seed271A, Seed271B},
+SeedPair{"seed_179", Seed179A, Seed179B},
+SeedPair{"seed_293", Seed293A, Seed293B},
+SeedPair{"seed_366", Seed366A, Seed366B}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace
