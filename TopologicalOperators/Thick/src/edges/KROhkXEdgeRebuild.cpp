@@ -522,6 +522,7 @@ KROhkEdgeRep* KROhkXEdgeRebuild::GenerateERep(int32_t j, const KROhkHomEdgGenDat
       const bool there = std::hypot(uv.GetU() - at.GetU(), uv.GetV() - at.GetV()) <= _context->GetTolerance();
       accu[e] = there ? _initAcpt[k][r.init[e]]
                       : KROhkUtilRun::OptimizeEndAccuptIfNeeded(_initAcpt[k][r.init[e]], poecs[e], pcurves[k]);
+      if (accu[e]) accu[e] = accu[e]->TwinNearestTo(uv);
     }
     const int16_t orientation = curve->GetOrientation(pcurves[k]) < 0 ? -1 : 1;
     if (orientation < 0) std::swap(accu[0], accu[1]);
