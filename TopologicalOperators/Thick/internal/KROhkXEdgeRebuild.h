@@ -31,6 +31,7 @@
 class KRODomain;
 class KROEdge;
 class KROEdgeCurve;
+class KROPCurve;
 class KROFace;
 class KROIntersectionSurSur;
 class KROManThick;
@@ -140,6 +141,7 @@ class KRO_BREPOPS_EXPORT KROhkXEdgeRebuild {
   // A new edge curve of the solution's pcurve on the surface that is not
   // the work surface.
   KROEdgeCurve* ReleaseWorkSurfaceFromECrv(KROEdgeCurve* curve);
+  KROEdgeCurve* MovePCurvesIntoLimits(KROEdgeCurve* curve, KROPCurve* pcurves[2]) const;
   // Whether the rep's middle lies on the curve's middle.
   bool SameMiddle(KROhkEdgeRep* existing, KROEdgeCurve* curve) const;
   // The init whose accumulation point lies at the point (-1 when none).
