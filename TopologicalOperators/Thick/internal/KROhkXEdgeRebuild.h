@@ -141,7 +141,6 @@ class KRO_BREPOPS_EXPORT KROhkXEdgeRebuild {
   // A new edge curve of the solution's pcurve on the surface that is not
   // the work surface.
   KROEdgeCurve* ReleaseWorkSurfaceFromECrv(KROEdgeCurve* curve);
-  KROEdgeCurve* MovePCurvesIntoLimits(KROEdgeCurve* curve, KROPCurve* pcurves[2]) const;
   // Whether the rep's middle lies on the curve's middle.
   bool SameMiddle(KROhkEdgeRep* existing, KROEdgeCurve* curve) const;
   // The init whose accumulation point lies at the point (-1 when none).

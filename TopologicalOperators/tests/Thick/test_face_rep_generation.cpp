@@ -236,10 +236,10 @@ TEST(FaceRepGeneration, OffsetCylinderCapsAndBand) {
     KROBody* (*make)(KROGeoFactory*);
     double d;
     bool bySegments;
-  } cases[] = {{"+1", kro_fixtures::Cylinder, 1, false},
-               {"-1", kro_fixtures::Cylinder, -1, false},
-               {"turned +1", TurnedCylinder, 1, false},
-               {"turned -1", TurnedCylinder, -1, false}};
+  } cases[] = {{"+1", kro_fixtures::Cylinder, 1, false},         {"-1", kro_fixtures::Cylinder, -1, false},
+               {"+1 segments", kro_fixtures::Cylinder, 1, true}, {"-1 segments", kro_fixtures::Cylinder, -1, true},
+               {"turned +1", TurnedCylinder, 1, false},          {"turned -1", TurnedCylinder, -1, false},
+               {"turned +1 segments", TurnedCylinder, 1, true},  {"turned -1 segments", TurnedCylinder, -1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<PilotOption> plug(c.bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
