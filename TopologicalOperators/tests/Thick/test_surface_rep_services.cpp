@@ -60,9 +60,11 @@ struct GeneratedRun : kro_fixtures::OffsetFacesRun {
 // lateral offset the points of the seam have a twin on each closing border
 // (u = 0 and u = 10 pi): every end of a p-curve rep lying in the surface's
 // limits has the point where its p-curve ends, the one its edge rep was
-// given and the one found again from the end's vertex rep (an end laid a
-// period away, at u = -5 pi or 15 pi, has the point of the same place
-// within the limits).
+// given and the one found again from the end's vertex rep. The arcs the
+// intersection lays at u in [-5 pi, 0] and [10 pi, 15 pi] are moved into
+// the limits first, so their ends on the seam need the twin of the other
+// border (an end still a period away would have the point of the same
+// place within the limits).
 TEST(SurfaceRepSeams, EachEndOnTheTwinWhereItsPCurveEnds) {
   for (double d : {1.0, -1.0}) {
     GeneratedRun run(kro_fixtures::Cylinder, d);
