@@ -72,6 +72,11 @@ class KRO_BREPOPS_EXPORT KROhkAccuPt : public KROhkAlgoElt {
   KROhkAccuPt* GetPrevTwin() const { return _prevTwin; }
   int IsAlone() const { return _nextTwin == this ? 1 : 0; }
   int IsTwinOf(const KROhkAccuPt* other) const;
+  // This point or its twin on the same surface rep nearest in (u, v) to
+  // the parameter (brought into the surface's limits when it lies a period
+  // away): on a closed surface a point on a closing border has a twin on
+  // the other one, and a p-curve ends at one of them.
+  KROhkAccuPt* TwinNearestTo(const KROSurParam& uv);
   // Splices the other's ring into this one (joined 0), or finds them one
   // ring already (joined 1, nothing changes). A point without thick points
   // takes the other's vertex rep.

@@ -12,6 +12,7 @@
 class KROBody;
 class KROCurve;
 class KROEdge;
+class KROEdgeCurve;
 class KROFace;
 class KROMathPlane;
 class KROPCurve;
@@ -48,6 +49,12 @@ class KRO_BREPOPS_EXPORT KROhkUtilRun {
   // nearer by more than KROEpsg); when even that one lies farther than the
   // resolution, a new point there on the given one's surface rep, joined
   // to its ring.
+  // An intersection's edge curve rebuilt on its two p-curves when one of
+  // them lies whole periods off its closed surface's limits, the moved one
+  // in its place (pcurves updated): the 2D rebuild walks each surface
+  // within its limits. Null when nothing is moved or the rebuilt curve
+  // does not keep the curve's ends and direction.
+  static KROEdgeCurve* MovePCurvesIntoLimits(KROhkContext* context, KROEdgeCurve* curve, KROPCurve* pcurves[2]);
   static KROhkAccuPt* OptimizeEndAccuptIfNeeded(KROhkAccuPt* point, const KROPointOnEdgeCurve* poec,
                                                 const KROPCurve* pcurve);
   // 1 with the index of the thick point's surface that is `surfaceObject`

@@ -31,6 +31,7 @@
 class KRODomain;
 class KROEdge;
 class KROEdgeCurve;
+class KROPCurve;
 class KROFace;
 class KROIntersectionSurSur;
 class KROManThick;

@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <memory>
+#include <cstdlib>
 #include <vector>
 
 #include "KROBody.h"
@@ -157,21 +160,6 @@ TEST(FaceRepGeneration, UntouchedFacesTakenOver) {
   generator.Clean();
 }
 
-// The cylinder r = 5, h = 10 by +1 and -1: the offset caps are face reps
-// of one loop of two half circles, of area π r² (r = 6 and 4).
-TEST(FaceRepGeneration, OffsetCylinderCaps) {
-  for (double d : {1.0, -1.0}) {
-    SCOPED_TRACE(d);
-    DriverRun run(kro_fixtures::Cylinder, [d](const KROMathBox&) { return d; });
-    EXPECT_EQ(run.error.number, 14);
-    ASSERT_NE(run.driver.GetFRepGen(), nullptr);
-    const double r = 5 + d;
-    int caps = 0;
-    for (double area : run.Areas()) caps += std::fabs(area - KROPI * r * r) < 1e-6 * KROPI * r * r;
-    EXPECT_EQ(caps, 2);
-  }
-}
-
 KROBody* Ball(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10); }
 KROBody* Ring(KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 2); }
 
@@ -217,6 +205,79 @@ KROBody* TurnedBall(KROGeoFactory* f) {
   const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
                          Turned(KROMathVector(0, 0, 1)));
   return kro_test::BuildSphere(f, axis, 10).body;
+}
+
+KROBody* TurnedCylinder(KROGeoFactory* f) {
+  return kro_fixtures::MakeCylinder(f, Placed(KROMathPoint(0, 0, 0)), Placed(KROMathPoint(0, 0, 10)), 5.0);
+}
+
+// The rebuild option of the Thick pilot, read from the environment while it
+// lives.
+struct PilotOption {
+  std::string name;
+  PilotOption(const char* option, const char* value) : name(std::string("KROPLXDebugThick") + option) {
+    setenv("KROPLXDebugThickPilot", "GetEnv", 1);
+    setenv(name.c_str(), value, 1);
+  }
+  ~PilotOption() {
+    unsetenv(name.c_str());
+    unsetenv("KROPLXDebugThickPilot");
+  }
+};
+
+KROBody* Cone(KROGeoFactory* f) {
+  return kro_test::BuildCone(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
+}
+KROBody* TurnedCone(KROGeoFactory* f) {
+  return kro_test::BuildCone(f, Placed(KROMathPoint(0, 0, 0)), Placed(KROMathPoint(0, 0, 10)), 5.0).body;
+}
+
+// The cylinder r = 5, h = 10 and the cone of base r = 5 and apex (0,0,10)
+// by +1 and -1, in place and turned, by both rebuilds of the edges: the
+// offset caps are face reps of one loop of two half circles, of area
+// pi r^2, and the lateral band, whose circles lie on the offset surface
+// over both closing borders of its seam, is rebuilt whole. The cylinder's
+// caps have r = 5 + d and its faces cover 2 pi r^2 + 2 pi r (10 + 2 d);
+// the cone's base r = 5 + d phi (its offset height 2 r, the apex 10 + d
+// sqrt 5 above the base 1 d below) and its faces cover pi r^2 (1 + sqrt 5).
+TEST(FaceRepGeneration, OffsetCylinderAndConeCapsAndBand) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    bool cone;
+    double d;
+    bool bySegments;
+  } cases[] = {{"+1", kro_fixtures::Cylinder, false, 1, false},
+               {"-1", kro_fixtures::Cylinder, false, -1, false},
+               {"+1 segments", kro_fixtures::Cylinder, false, 1, true},
+               {"-1 segments", kro_fixtures::Cylinder, false, -1, true},
+               {"turned +1", TurnedCylinder, false, 1, false},
+               {"turned -1", TurnedCylinder, false, -1, false},
+               {"turned +1 segments", TurnedCylinder, false, 1, true},
+               {"turned -1 segments", TurnedCylinder, false, -1, true},
+               {"cone +1", Cone, true, 1, false},
+               {"cone -1", Cone, true, -1, false},
+               {"cone +1 segments", Cone, true, 1, true},
+               {"cone -1 segments", Cone, true, -1, true},
+               {"turned cone +1", TurnedCone, true, 1, false},
+               {"turned cone -1", TurnedCone, true, -1, false},
+               {"turned cone +1 segments", TurnedCone, true, 1, true},
+               {"turned cone -1 segments", TurnedCone, true, -1, true}};
+  const double phi = 0.5 * (1 + std::sqrt(5.0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<PilotOption> plug(c.bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
+    DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
+    EXPECT_EQ(run.error.number, 14);
+    ASSERT_NE(run.driver.GetFRepGen(), nullptr);
+    const double r = c.cone ? 5 + c.d * phi : 5 + c.d;
+    int caps = 0;
+    const std::vector<double> areas = run.Areas();
+    for (double area : areas) caps += std::fabs(area - KROPI * r * r) < 1e-6 * KROPI * r * r;
+    EXPECT_EQ(caps, c.cone ? 1 : 2);
+    const double total = c.cone ? KROPI * r * r * (1 + std::sqrt(5.0)) : 2 * KROPI * r * r + 2 * KROPI * r * (10 + 2 * c.d);
+    EXPECT_NEAR(Sum(areas), total, 1e-6 * total);
+  }
 }
 
 // The same, turned and moved: the box by ±2 and the ball by ±2.

@@ -56,6 +56,51 @@ struct GeneratedRun : kro_fixtures::OffsetFacesRun {
   int32_t Count(KROhkContext::Chain chain) { return KROhkAlgoElt::GetNbElements(context.GetChain(chain)); }
 };
 
+// Cylinder r = 5, h = 10, every face by d (+1, -1), edges generated. On the
+// lateral offset the points of the seam have a twin on each closing border
+// (u = 0 and u = 10 pi): every end of a p-curve rep lying in the surface's
+// limits has the point where its p-curve ends, the one its edge rep was
+// given and the one found again from the end's vertex rep. The arcs the
+// intersection lays at u in [-5 pi, 0] and [10 pi, 15 pi] are moved into
+// the limits first, so their ends on the seam need the twin of the other
+// border (an end still a period away would have the point of the same
+// place within the limits).
+TEST(SurfaceRepSeams, EachEndOnTheTwinWhereItsPCurveEnds) {
+  for (double d : {1.0, -1.0}) {
+    GeneratedRun run(kro_fixtures::Cylinder, d);
+    ASSERT_EQ(run.edgeReps, 6);
+    int checked = 0, onSeam = 0;
+    for (KROhkSurfRep* rep : run.SurfReps()) {
+      if (rep->GetClosedDirection(0) < 0) continue;
+      KROSurLimits limits;
+      rep->GetImage()->GetLimits(limits);
+      const double period = limits.GetUMax() - limits.GetUMin();
+      for (int i = 0; i < rep->GetNbEReps(); ++i)
+        for (int k = 0; k < rep->GetNbPCRepsOfERep(i); ++k) {
+          KROhkPCurveRep* pc = rep->GetPCRepOfERep(i, k);
+          for (int end = 0; end < 2; ++end) {
+            KROSurParam uv = pc->GetPCurve()->EvalSurParam(pc->GetEndCrvParm(end));
+            if (uv.GetU() < limits.GetUMin() - 1e-6) uv.SetU(uv.GetU() + period);
+            if (uv.GetU() > limits.GetUMax() + 1e-6) uv.SetU(uv.GetU() - period);
+            KROhkAccuPt* given = pc->GetEndAccuPt(end);
+            ASSERT_NE(given, nullptr);
+            onSeam += !given->IsAlone();
+            SCOPED_TRACE(testing::Message() << "d " << d << " entry " << i << " end " << end << " u " << uv.GetU());
+            EXPECT_NEAR(given->GetSurParam().GetU(), uv.GetU(), 1e-6);
+            EXPECT_NEAR(given->GetSurParam().GetV(), uv.GetV(), 1e-6);
+            pc->SetEndAccuPt(end, nullptr);
+            pc->ComputeEndAccuPts(0);
+            EXPECT_EQ(pc->GetEndAccuPt(end), given);
+            ++checked;
+          }
+        }
+    }
+    // Two ends of each of the six p-curve reps on the lateral.
+    EXPECT_EQ(checked, 14);
+    EXPECT_GT(onSeam, 0);
+  }
+}
+
 // The face reps come from the rebuild, which the surface rep never reads:
 // any distinct addresses stand for them here.
 TEST(SurfaceRepFaceReps, AddedOnceRemovedKeepingTheOrder) {

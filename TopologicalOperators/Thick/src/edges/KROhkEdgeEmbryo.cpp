@@ -300,6 +300,10 @@ KROhkEdgeRep* KROhkEdgeEmbryo::GenerateERep() {
   for (int k = 0; k < 2; ++k)
     if (!(reps[k] = KROhkSurfRep::Find(context, _owner->GetImageSurface(k)))) KROhkFail(12977, kUnit);
   KROEdgeCurve* curve = GetEdgeCurve();
+  // A p-curve laid whole periods off its closed surface is moved into the
+  // surface's limits, the curve rebuilt with it.
+  if (!_specialEnd[0] && !_specialEnd[1] && !_owner->GetIsASurfWork(0) && !_owner->GetIsASurfWork(1))
+    if (KROEdgeCurve* rebuilt = KROhkUtilRun::MovePCurvesIntoLimits(context, curve, _pcurve)) curve = _curve = rebuilt;
   KROGeoFactory* factory = context->GetFactory();
   KROPointOnEdgeCurve* poecs[2];
   for (int k = 0; k < 2; ++k) {
@@ -324,6 +328,8 @@ KROhkEdgeRep* KROhkEdgeEmbryo::GenerateERep() {
       const KROSurParam at = own ? own->GetSurParam() : uv;
       const bool there = own && std::hypot(uv.GetU() - at.GetU(), uv.GetV() - at.GetV()) <= context->GetTolerance();
       accu[e] = there || !own ? own : KROhkUtilRun::OptimizeEndAccuptIfNeeded(own, poecs[e], _pcurve[k]);
+      // The twin where the p-curve ends (a seam's borders).
+      if (accu[e]) accu[e] = accu[e]->TwinNearestTo(_pcurve[k]->EvalSurParam(curve->GetParamOnCurve(t, _pcurve[k])));
     }
     const int16_t orientation = curve->GetOrientation(_pcurve[k]) < 0 ? -1 : 1;
     if (orientation < 0) std::swap(accu[0], accu[1]);

@@ -282,6 +282,7 @@ int32_t KROhkPCurveRep::ComputeEndAccuPts(int16_t create) {
   int32_t created = 0;
   for (int end = 0; end < 2; ++end) {
     if (_endAccuPt[end]) continue;
+    const KROSurParam uv = _pcurve->EvalSurParam(_endCrvParm[end]);
     // The points of the end vertex rep's thick points on this surface.
     KROhkGEdge* self = nullptr;
     int16_t o = 0;
@@ -298,13 +299,14 @@ int32_t KROhkPCurveRep::ComputeEndAccuPts(int16_t create) {
           }
         }
       if (distinct == 1) {
-        SetEndAccuPt(end, found);
+        // On a closed surface the point has a twin on each closing border:
+        // the one where the p-curve ends.
+        SetEndAccuPt(end, found->TwinNearestTo(uv));
         continue;
       }
     }
     if (!surfRep) continue;
     // The nearest point of the surface rep within the run's resolution.
-    const KROSurParam uv = _pcurve->EvalSurParam(_endCrvParm[end]);
     const KROMathPoint xyz = surface->EvalPoint(uv);
     KROhkAccuPt* nearest = surfRep->FindNearestAccuPt(uv);
     const double res = GetContext()->GetTolerance();

@@ -498,6 +498,8 @@ KROhkEdgeRep* KROhkXEdgeRebuild::GenerateERep(int32_t j, const KROhkHomEdgGenDat
   int16_t found = 0;
   if (KROhkEdgeRep* existing = KROhkEdgeRep::AlreadyExists(_context, ends[0], ends[1], nullptr, initERep, found))
     if (existing->IsFinal() && initERep && SameMiddle(existing, curve)) return nullptr;
+  if (!r.specialEnd[0] && !r.specialEnd[1] && !_workSurface[0] && !_workSurface[1])
+    if (KROEdgeCurve* rebuilt = KROhkUtilRun::MovePCurvesIntoLimits(_context, curve, pcurves)) curve = r.curve = rebuilt;
   KROPointOnEdgeCurve* poecs[2];
   for (int k = 0; k < 2; ++k) {
     poecs[k] = r.specialEnd[k];
@@ -522,6 +524,7 @@ KROhkEdgeRep* KROhkXEdgeRebuild::GenerateERep(int32_t j, const KROhkHomEdgGenDat
       const bool there = std::hypot(uv.GetU() - at.GetU(), uv.GetV() - at.GetV()) <= _context->GetTolerance();
       accu[e] = there ? _initAcpt[k][r.init[e]]
                       : KROhkUtilRun::OptimizeEndAccuptIfNeeded(_initAcpt[k][r.init[e]], poecs[e], pcurves[k]);
+      if (accu[e]) accu[e] = accu[e]->TwinNearestTo(uv);
     }
     const int16_t orientation = curve->GetOrientation(pcurves[k]) < 0 ? -1 : 1;
     if (orientation < 0) std::swap(accu[0], accu[1]);

@@ -9,6 +9,7 @@
 #include "KROOffSurAtt.h"
 #include "KROOffsetSurface.h"
 #include "KROPLXOutput.h"
+#include "KROSurLimits.h"
 #include "KROSurface.h"
 #include "KROTypeCodes.h"
 #include "KROhkContext.h"
@@ -185,6 +186,37 @@ int KROhkAccuPt::IsTwinOf(const KROhkAccuPt* other) const {
     p = p->_nextTwin;
   } while (p != this);
   return 0;
+}
+
+KROhkAccuPt* KROhkAccuPt::TwinNearestTo(const KROSurParam& given) {
+  if (IsAlone()) return this;
+  // A parameter a period away is brought into the surface's limits; one
+  // beside a limit within the resolution stays on that side.
+  KROSurParam uv = given;
+  if (KROSurface* surface = GetSurface()) {
+    KROSurLimits limits;
+    surface->GetLimits(limits);
+    double u0, u1, v0, v1;
+    limits.GetExtremities(u0, u1, v0, v1);
+    const double res = GetContext()->GetTolerance();
+    if (uv.GetU() < u0 - res || uv.GetU() > u1 + res || uv.GetV() < v0 - res || uv.GetV() > v1 + res)
+      surface->AdjustParamInSurface(uv);
+  }
+  const auto squareDistance = [&uv](const KROhkAccuPt* p) {
+    const double du = p->_uv[0] - uv.GetU(), dv = p->_uv[1] - uv.GetV();
+    return du * du + dv * dv;
+  };
+  KROhkAccuPt* best = this;
+  double bestDistance = squareDistance(this);
+  for (KROhkAccuPt* p = _nextTwin; p && p != this; p = p->_nextTwin) {
+    if (p->_surfRep != _surfRep) continue;
+    const double d = squareDistance(p);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = p;
+    }
+  }
+  return best;
 }
 
 void KROhkAccuPt::MergeWithChain(KROhkAccuPt* other, int* joined) {

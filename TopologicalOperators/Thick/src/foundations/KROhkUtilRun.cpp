@@ -13,6 +13,7 @@
 #include "KRODomain.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KROEdgeCurveComputation.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROMathConstants.h"
@@ -20,6 +21,11 @@
 #include "KROOffSurAtt.h"
 #include "KROOrderedCellsIter.h"
 #include "KROPCurve.h"
+#include "KROPLine.h"
+#include "KROPNurbs.h"
+#include "KROPSpline.h"
+#include "KROMathVector2D.h"
+#include "KROSurLimits.h"
 #include "KROPLXOutput.h"
 #include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
@@ -334,4 +340,88 @@ KROhkPoint* KROhkUtilScanAllTpts(KROhkContext* context, KROhkPoint** last) {
                           << " -> " << (next ? next->GetNumber() : 0) << "\n";
   if (last) *last = next;
   return next;
+}
+
+namespace {
+
+// A p-curve of a periodic surface laid whole periods off the surface's
+// limits (an intersection may give the circle of a cylinder at u in
+// [-pi r, 0]): the same curve moved into the limits, over the same
+// parameters; null when it lies in them already, cannot be brought there
+// whole, or is of a kind not moved (a circle or an ellipse in the plane of
+// parameters).
+KROPCurve* PCurveMovedIntoLimits(KROGeoFactory* factory, KROPCurve* pcurve, double tolerance) {
+  if (!pcurve) return nullptr;
+  KROSurface* surface = pcurve->GetSurface();
+  KROSurLimits limits, box;
+  surface->GetLimits(limits);
+  pcurve->GetParamBox(box);
+  double lo[2], hi[2], a[2], b[2];
+  limits.GetExtremities(lo[0], hi[0], lo[1], hi[1]);
+  box.GetExtremities(a[0], b[0], a[1], b[1]);
+  const bool periodic[2] = {surface->IsUPeriodic() != 0, surface->IsVPeriodic() != 0};
+  const double period[2] = {periodic[0] ? surface->GetUPeriod() : 0.0, periodic[1] ? surface->GetVPeriod() : 0.0};
+  double shift[2] = {0.0, 0.0};
+  for (int d = 0; d < 2; ++d) {
+    if (a[d] >= lo[d] - tolerance && b[d] <= hi[d] + tolerance) continue;
+    if (!(period[d] > 0.0)) return nullptr;
+    shift[d] = period[d] * std::round((0.5 * (lo[d] + hi[d]) - 0.5 * (a[d] + b[d])) / period[d]);
+    if (a[d] + shift[d] < lo[d] - tolerance || b[d] + shift[d] > hi[d] + tolerance) return nullptr;
+  }
+  if (shift[0] == 0.0 && shift[1] == 0.0) return nullptr;
+  const KROMathVector2D by(shift[0], shift[1]);
+  KROPCurve* moved = nullptr;
+  if (auto* line = dynamic_cast<KROPLine*>(pcurve)) {
+    const KROSurParam origin = line->GetOrigin();
+    moved = factory->CreatePLine(surface, KROSurParam(origin.GetU() + shift[0], origin.GetV() + shift[1]),
+                                 line->GetDirection());
+  } else if (auto* nurbs = dynamic_cast<KROPNurbs*>(pcurve)) {
+    std::vector<KROMathPoint2D> poles;
+    std::vector<double> weights;
+    for (int i = 1; i <= nurbs->GetNbPoles(); ++i) {
+      poles.push_back(nurbs->GetPole(i) + by);
+      weights.push_back(nurbs->GetWeight(i));
+    }
+    moved = factory->CreatePNurbs(surface, nurbs->GetKnotVector(), poles, nurbs->IsRational() ? &weights : nullptr);
+  } else if (auto* spline = dynamic_cast<KROPSpline*>(pcurve)) {
+    std::vector<KROMathPoint2D> poles;
+    for (int i = 1; i <= spline->GetNbPoles(); ++i) poles.push_back(spline->GetPole(i) + by);
+    moved = factory->CreatePSpline(surface, spline->GetKnotVector(), poles);
+  }
+  if (!moved) return nullptr;
+  KROCrvLimits range;
+  pcurve->GetLimits(range);
+  moved->SetLimits(range);
+  return moved;
+}
+
+}  // namespace
+
+// An intersection's edge curve rebuilt on its p-curves when one of them lies
+// whole periods off its surface's limits, the moved one in its place: the
+// 2D rebuild walks each surface within its limits, the closing borders
+// joined by twin points. Null when nothing is moved or the rebuild does not
+// keep the curve's ends and direction (the solution is then kept).
+KROEdgeCurve* KROhkUtilRun::MovePCurvesIntoLimits(KROhkContext* context, KROEdgeCurve* curve, KROPCurve* pcurves[2]) {
+  if (!pcurves[0] || !pcurves[1]) return nullptr;
+  KROGeoFactory* factory = context->GetFactory();
+  const double tolerance = context->GetTolerance();
+  KROPCurve* moved[2] = {PCurveMovedIntoLimits(factory, pcurves[0], tolerance),
+                         PCurveMovedIntoLimits(factory, pcurves[1], tolerance)};
+  if (!moved[0] && !moved[1]) return nullptr;
+  // The reference runs the way of the solution's curve.
+  const int first = curve->GetOrientation(pcurves[0]) > 0 ? 0 : curve->GetOrientation(pcurves[1]) > 0 ? 1 : -1;
+  if (first < 0) return nullptr;
+  KROCurve* a = moved[first] ? moved[first] : pcurves[first];
+  KROCurve* b = moved[1 - first] ? moved[1 - first] : pcurves[1 - first];
+  KROEdgeCurveComputation rebuild(factory, a, b);
+  rebuild.Run();
+  KROEdgeCurve* rebuilt = rebuild.GetResult();
+  if (!rebuilt) return nullptr;
+  if (rebuilt->EvalPoint(rebuilt->GetStartParam()).DistanceTo(curve->EvalPoint(curve->GetStartParam())) > tolerance ||
+      rebuilt->EvalPoint(rebuilt->GetEndParam()).DistanceTo(curve->EvalPoint(curve->GetEndParam())) > tolerance)
+    return nullptr;
+  for (int k = 0; k < 2; ++k)
+    if (moved[k]) pcurves[k] = moved[k];
+  return rebuilt;
 }
