@@ -7,16 +7,25 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "KROBody.h"
+#include "KRODomain.h"
+#include "KRODynMassProperties3D.h"
 #include "KRODynMassProperties3DPLX.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
 #include "KROMathAxis.h"
+#include "KROMathDirection.h"
 #include "KROMathVector.h"
 #include "KROSolidFixtures.h"
+#include "KROSolidSkeletonFixture.h"
+#include "KROSurface.h"
+#include "KROSurParam.h"
+#include "KROVolume.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
@@ -237,6 +246,63 @@ TEST(FaceRepGeneration, TurnedBoxAndBall) {
     ASSERT_NE(run.driver.GetFRepGen(), nullptr);
     if (c.faceReps) EXPECT_EQ(run.FaceReps().size(), c.faceReps);
     EXPECT_NEAR(Sum(run.Areas()), c.area, 1e-6 * c.area);
+  }
+}
+
+// The face reps of the box by ±2 (in place and turned) made into faces of
+// a new body: the edge reps and vertex reps shared by neighbouring face
+// reps give one edge and one vertex each (6 faces of one loop of four, 12
+// edges, 8 vertices), a second instantiation answers the same face and
+// makes nothing, and the faces put into one shell of a volume (each on
+// the side its normal leaves) give a body that passes the checker with the
+// offset box's volume 14·24·34 = 11424 (6·16·26 = 2496).
+TEST(FaceRepGeneration, OffsetBoxFacesInstantiated) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    double d;
+  } cases[] = {{"box +2", kro_fixtures::Box, 2},
+               {"box -2", kro_fixtures::Box, -2},
+               {"turned box +2", TurnedBox, 2},
+               {"turned box -2", TurnedBox, -2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
+    EXPECT_EQ(run.error.number, 14);
+    const std::vector<KROhkFaceRep*> reps = run.FaceReps();
+    ASSERT_EQ(reps.size(), 6u);
+    const kro_fixtures::Solid result = kro_fixtures::detail::Skeleton(run.f, 0, 0, 0);
+    KROMathBox inputBox;
+    run.body->GetBoundingBox(inputBox);
+    const KROMathPoint centre = inputBox.GetCenter();
+    for (KROhkFaceRep* r : reps) {
+      KROFace* face = r->Instanciation(result.body);
+      ASSERT_NE(face, nullptr);
+      EXPECT_EQ(r->GetFace(), face);
+      EXPECT_EQ(r->Instanciation(result.body), face);
+      ASSERT_EQ(face->GetNbDomains(), 1);
+      EXPECT_EQ(face->GetDomain(1)->GetNbCellUses(), 4);
+      EXPECT_EQ(face->Check(), 0);
+      KROSurParam uv;
+      r->GiveInsidePoint(uv);
+      KROMathPoint at;
+      face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &at);
+      KROMathDirection normal;
+      ASSERT_TRUE(face->EvalNormal(uv, normal));
+      const KROMathVector out = at - centre;
+      const double leaves = out * normal;
+      result.volume->AddBoundingCell(face, static_cast<int16_t>(leaves > 0 ? -1 : 1), result.shell, nullptr);
+    }
+    KROListPtrKROCell edges, vertices;
+    result.body->GetAllCells(edges, 1);
+    EXPECT_EQ(edges.Size(), 12);
+    result.body->GetAllCells(vertices, 0);
+    EXPECT_EQ(vertices.Size(), 8);
+    result.body->Completed();
+    EXPECT_NO_THROW(result.body->Check());
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(result.body));
+    const double a = 10 + 2 * c.d, b = 20 + 2 * c.d, h = 30 + 2 * c.d;
+    EXPECT_NEAR(mass->GetVolume(), a * b * h, 1e-6 * a * b * h);
   }
 }
 
