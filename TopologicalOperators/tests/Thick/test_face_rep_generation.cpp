@@ -249,25 +249,34 @@ TEST(FaceRepGeneration, TurnedBoxAndBall) {
   }
 }
 
-// The face reps of the box by ±2 (in place and turned) made into faces of
-// a new body: the edge reps and vertex reps shared by neighbouring face
-// reps give one edge and one vertex each (6 faces of one loop of four, 12
-// edges, 8 vertices), a second instantiation answers the same face and
-// makes nothing, and the faces put into one shell of a volume (each on
-// the side its normal leaves) give a body that passes the checker with the
-// offset box's volume 14·24·34 = 11424 (6·16·26 = 2496).
+// The face reps of the box by ±2 (in place and turned), of its top face
+// alone by +2 and of its faces x = 10, y = 20, z = 30 by 1, 2, 3 made into
+// faces of a new body: the edge reps and vertex reps shared by
+// neighbouring face reps give one edge and one vertex each (6 faces of one
+// loop of four, 12 edges, 8 vertices), a second instantiation answers the
+// same face and makes nothing, and the faces put into one shell of a
+// volume (each on the side its normal leaves) give a body that passes the
+// checker with the offset box's volume: 14·24·34 = 11424, 6·16·26 = 2496,
+// 10·20·32 = 6400, 11·22·33 = 7986.
+double AtMax(const KROMathBox& b, int axis, double at, double d) { return std::fabs(b.GetMin(axis) - at) < 1e-9 ? d : 0.0; }
+
 TEST(FaceRepGeneration, OffsetBoxFacesInstantiated) {
   struct Case {
     const char* name;
     KROBody* (*make)(KROGeoFactory*);
-    double d;
-  } cases[] = {{"box +2", kro_fixtures::Box, 2},
-               {"box -2", kro_fixtures::Box, -2},
-               {"turned box +2", TurnedBox, 2},
-               {"turned box -2", TurnedBox, -2}};
+    std::function<double(const KROMathBox&)> offset;
+    double volume;
+  } cases[] = {{"box +2", kro_fixtures::Box, [](const KROMathBox&) { return 2.0; }, 14 * 24 * 34},
+               {"box -2", kro_fixtures::Box, [](const KROMathBox&) { return -2.0; }, 6 * 16 * 26},
+               {"turned box +2", TurnedBox, [](const KROMathBox&) { return 2.0; }, 14 * 24 * 34},
+               {"turned box -2", TurnedBox, [](const KROMathBox&) { return -2.0; }, 6 * 16 * 26},
+               {"top +2", kro_fixtures::Box, [](const KROMathBox& b) { return AtMax(b, 2, 30, 2); }, 10 * 20 * 32},
+               {"x, y, z by 1, 2, 3", kro_fixtures::Box,
+                [](const KROMathBox& b) { return AtMax(b, 0, 10, 1) + AtMax(b, 1, 20, 2) + AtMax(b, 2, 30, 3); },
+                11 * 22 * 33}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
+    DriverRun run(c.make, c.offset);
     EXPECT_EQ(run.error.number, 14);
     const std::vector<KROhkFaceRep*> reps = run.FaceReps();
     ASSERT_EQ(reps.size(), 6u);
@@ -301,8 +310,7 @@ TEST(FaceRepGeneration, OffsetBoxFacesInstantiated) {
     result.body->Completed();
     EXPECT_NO_THROW(result.body->Check());
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(result.body));
-    const double a = 10 + 2 * c.d, b = 20 + 2 * c.d, h = 30 + 2 * c.d;
-    EXPECT_NEAR(mass->GetVolume(), a * b * h, 1e-6 * a * b * h);
+    EXPECT_NEAR(mass->GetVolume(), c.volume, 1e-6 * c.volume);
   }
 }
 
