@@ -22,6 +22,7 @@
 #include "KROhkCellRep.h"
 #include "KROhkGEdge.h"
 
+class KROBody;
 class KRODynMassProperties3DPLX;
 class KROFace;
 class KROMathPoint;
@@ -160,6 +161,10 @@ class KRO_BREPOPS_EXPORT KROhkFaceRep : public KROhkCellRep {
   // rep, and goes from the factory when the run made it.
   int16_t SetFace(KROFace* face);
   KROFace* GetFace() const { return _face; }
+  // The face rep's face in the result body: its face when it has one,
+  // else a new face on its surface (orientation 1) bounded by its loop
+  // reps' loops, the outer one first.
+  KROFace* Instanciation(KROBody* resultBody);
   KROSurface* GetSurface() const { return _surface; }
   int16_t GetOrientation() const { return _orientation; }
   KROhkSurfRep* GetSurfRep() const;

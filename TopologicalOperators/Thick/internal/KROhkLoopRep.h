@@ -104,6 +104,13 @@ class KRO_BREPOPS_EXPORT KROhkLoopRep : public KROhkGEdge {
   // the loop.
   void Clean();
   KROLoop* GetLoop() const { return _loop; }
+  // The loop in the face of the owning face rep, made once (the same loop
+  // afterwards): a loop of the result body with the given orientation (1
+  // outer, -1 another), holding the edges of its p-curve reps' edge reps
+  // in walking order, each on the side the walk runs it (1 along the edge
+  // rep, -1 against it, 2 neither) with the p-curve, then completed. An
+  // owning face rep without a face is an internal error.
+  KROLoop* Instanciate(KROBody* resultBody, int16_t orientation);
 
  private:
   int16_t _isClosed = -1;

@@ -15,6 +15,7 @@
 #include "KROMathPoint.h"
 #include "KROhkCellRep.h"
 
+class KROBody;
 class KRODomain;
 class KROVertex;
 class KROhkDistrict;
@@ -55,6 +56,10 @@ class KRO_BREPOPS_EXPORT KROhkVertexRep : public KROhkCellRep {
   // Locks the vertex for the run; the vertex's record names this rep as
   // current and keeps its initial rep (this one when it had none).
   void SetVertex(KROVertex* vertex);
+  // The rep's vertex in the result body: made on the first call (a vertex
+  // of the body on a new macro point of the run's factory, which the edges
+  // bounded by it fill with their end points), then the same vertex.
+  KROVertex* Instanciation(KROBody* resultBody);
   // The matter side at the vertex: 1 matter around it, -1 void (the
   // option DefaultVertexMatterBehavior until a vertex attribute of the
   // calling operator says otherwise).

@@ -6,20 +6,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <string>
-#include <memory>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
+#include "KRODomain.h"
+#include "KRODynMassProperties3D.h"
 #include "KRODynMassProperties3DPLX.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
 #include "KROMathAxis.h"
+#include "KROMathDirection.h"
 #include "KROMathVector.h"
 #include "KROSolidFixtures.h"
+#include "KROSolidSkeletonFixture.h"
+#include "KROSurface.h"
+#include "KROSurParam.h"
+#include "KROVolume.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
@@ -298,6 +306,71 @@ TEST(FaceRepGeneration, TurnedBoxAndBall) {
     ASSERT_NE(run.driver.GetFRepGen(), nullptr);
     if (c.faceReps) EXPECT_EQ(run.FaceReps().size(), c.faceReps);
     EXPECT_NEAR(Sum(run.Areas()), c.area, 1e-6 * c.area);
+  }
+}
+
+// The face reps of the box by ±2 (in place and turned), of its top face
+// alone by +2 and of its faces x = 10, y = 20, z = 30 by 1, 2, 3 made into
+// faces of a new body: the edge reps and vertex reps shared by
+// neighbouring face reps give one edge and one vertex each (6 faces of one
+// loop of four, 12 edges, 8 vertices), a second instantiation answers the
+// same face and makes nothing, and the faces put into one shell of a
+// volume (each on the side its normal leaves) give a body that passes the
+// checker with the offset box's volume: 14·24·34 = 11424, 6·16·26 = 2496,
+// 10·20·32 = 6400, 11·22·33 = 7986.
+double AtMax(const KROMathBox& b, int axis, double at, double d) { return std::fabs(b.GetMin(axis) - at) < 1e-9 ? d : 0.0; }
+
+TEST(FaceRepGeneration, OffsetBoxFacesInstantiated) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    std::function<double(const KROMathBox&)> offset;
+    double volume;
+  } cases[] = {{"box +2", kro_fixtures::Box, [](const KROMathBox&) { return 2.0; }, 14 * 24 * 34},
+               {"box -2", kro_fixtures::Box, [](const KROMathBox&) { return -2.0; }, 6 * 16 * 26},
+               {"turned box +2", TurnedBox, [](const KROMathBox&) { return 2.0; }, 14 * 24 * 34},
+               {"turned box -2", TurnedBox, [](const KROMathBox&) { return -2.0; }, 6 * 16 * 26},
+               {"top +2", kro_fixtures::Box, [](const KROMathBox& b) { return AtMax(b, 2, 30, 2); }, 10 * 20 * 32},
+               {"x, y, z by 1, 2, 3", kro_fixtures::Box,
+                [](const KROMathBox& b) { return AtMax(b, 0, 10, 1) + AtMax(b, 1, 20, 2) + AtMax(b, 2, 30, 3); },
+                11 * 22 * 33}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRun run(c.make, c.offset);
+    EXPECT_EQ(run.error.number, 14);
+    const std::vector<KROhkFaceRep*> reps = run.FaceReps();
+    ASSERT_EQ(reps.size(), 6u);
+    const kro_fixtures::Solid result = kro_fixtures::detail::Skeleton(run.f, 0, 0, 0);
+    KROMathBox inputBox;
+    run.body->GetBoundingBox(inputBox);
+    const KROMathPoint centre = inputBox.GetCenter();
+    for (KROhkFaceRep* r : reps) {
+      KROFace* face = r->Instanciation(result.body);
+      ASSERT_NE(face, nullptr);
+      EXPECT_EQ(r->GetFace(), face);
+      EXPECT_EQ(r->Instanciation(result.body), face);
+      ASSERT_EQ(face->GetNbDomains(), 1);
+      EXPECT_EQ(face->GetDomain(1)->GetNbCellUses(), 4);
+      EXPECT_EQ(face->Check(), 0);
+      KROSurParam uv;
+      r->GiveInsidePoint(uv);
+      KROMathPoint at;
+      face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &at);
+      KROMathDirection normal;
+      ASSERT_TRUE(face->EvalNormal(uv, normal));
+      const KROMathVector out = at - centre;
+      const double leaves = out * normal;
+      result.volume->AddBoundingCell(face, static_cast<int16_t>(leaves > 0 ? -1 : 1), result.shell, nullptr);
+    }
+    KROListPtrKROCell edges, vertices;
+    result.body->GetAllCells(edges, 1);
+    EXPECT_EQ(edges.Size(), 12);
+    result.body->GetAllCells(vertices, 0);
+    EXPECT_EQ(vertices.Size(), 8);
+    result.body->Completed();
+    EXPECT_NO_THROW(result.body->Check());
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(result.body));
+    EXPECT_NEAR(mass->GetVolume(), c.volume, 1e-6 * c.volume);
   }
 }
 

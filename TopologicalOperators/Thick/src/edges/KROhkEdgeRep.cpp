@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "KROBody.h"
 #include "KROCrvLimits.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -13,8 +14,10 @@
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
 #include "KROPLXOutput.h"
+#include "KROPoint.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurface.h"
+#include "KROVertex.h"
 #include "KROhkAccuPt.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
@@ -29,6 +32,7 @@
 #include "KROhkUtil.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkVertexRep.h"
+#include "KROhkVisualDebug.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkEdgeRep";
@@ -400,10 +404,25 @@ void KROhkEdgeRep::CheckValid(int depth) {
   if (holes) KROhkFail(12310, kUnit);
 }
 
-KROEdge* KROhkEdgeRep::Instanciation(KROBody*) {
+KROEdge* KROhkEdgeRep::Instanciation(KROBody* resultBody) {
   if (KROEdge* e = GetCurEdge()) return e;
-  // The vertices of the result body come with the vertex reps' instantiation.
-  KROhkNotImplemented(12311, kUnit);
+  KROEdgeCurve* curve = GetEdgeCurve();
+  if (!curve) KROhkFail(12311, kUnit);
+  KROEdge* edge = resultBody ? resultBody->CreateEdge() : nullptr;
+  if (!edge) KROhkFail(12312, kUnit);
+  // The edge runs along the rep, from its start vertex rep to its end one.
+  edge->SetCurve(curve, _oriECrvVsERep);
+  for (int end = 0; end < 2; ++end) {
+    KROhkVertexRep* rep = GetEndVRep(end);
+    KROVertex* vertex = rep ? rep->Instanciation(resultBody) : nullptr;
+    if (!vertex || !vertex->GetPoint()) KROhkFail(12313, kUnit);
+    KROPointOnEdgeCurve* at = GetEndPOEC(end);
+    if (at) vertex->GetPoint()->AttachPoint(at);
+    edge->AddBoundingCell(vertex, static_cast<int16_t>(end == 0 ? 1 : -1), nullptr, at);
+  }
+  SetCurEdge(edge);
+  if (KROhkVisualDebug* visual = GetContext()->GetVisualDebug()) visual->AttachEdgeRepAttribute(this);
+  return edge;
 }
 
 void KROhkEdgeRep::Dump(KROPLXOutput& out, int level, int) const {

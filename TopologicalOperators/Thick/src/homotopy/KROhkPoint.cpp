@@ -12,6 +12,8 @@
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMacroPoint.h"
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
 #include "KROOffSurAtt.h"
@@ -36,6 +38,7 @@
 #include "KROhkUtilOffset.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
+#include "KROhkVisualDebug.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkPoint";
@@ -746,6 +749,20 @@ void KROhkVertexRep::SetVertex(KROVertex* vertex) {
   GetContext()->LockGeometry(vertex);
   KROhkVertexRep* initial = GetInitVRep(GetContext(), vertex);
   Record(initial ? initial : this);
+}
+
+KROVertex* KROhkVertexRep::Instanciation(KROBody* resultBody) {
+  if (!_vertex) {
+    KROGeoFactory* factory = GetContext()->GetFactory();
+    KROMacroPoint* point = factory ? factory->CreateMacroPoint() : nullptr;
+    if (!point) KROhkFail(5721, kUnit);
+    KROVertex* vertex = resultBody ? resultBody->CreateVertex() : nullptr;
+    if (!vertex) KROhkFail(5722, kUnit);
+    vertex->SetPoint(point);
+    SetVertex(vertex);
+  }
+  if (KROhkVisualDebug* visual = GetContext()->GetVisualDebug()) visual->AttachVertexRepAttribute(this);
+  return _vertex;
 }
 
 int KROhkVertexRep::CountThkPoints() const { return KROhkPoint::CountInVRep(_firstTpt); }

@@ -1,0 +1,63 @@
+// The face reps chosen for the result made into faces of the result body:
+// each loop rep becomes a loop of the face, its edge reps edges (and their
+// vertex reps vertices) on the way.
+#include "KROBody.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROLoop.h"
+#include "KROPCurve.h"
+#include "KROPLXOutput.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkEdgeRep.h"
+#include "KROhkFaceRep.h"
+#include "KROhkGEdge.h"
+#include "KROhkLoopRep.h"
+
+namespace {
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkFaceRepInst";
+// The face rep's row in the debug pilot's unit table.
+const int kFaceRepRow = 28;
+
+int16_t Trace() { return KROhkDbgPilot::Get()->GetDbg(kFaceRepRow); }
+}  // namespace
+
+KROLoop* KROhkLoopRep::Instanciate(KROBody* resultBody, int16_t orientation) {
+  KROhkContext* context = GetContext();
+  if (_loop && context->IsValidObject(_loop)) return _loop;
+  _loop = nullptr;
+  KROFace* face = _owningFRep ? _owningFRep->GetFace() : nullptr;
+  if (!face || !resultBody) KROhkFail(2841, kUnit);
+  KROLoop* loop = resultBody->CreateLoop(orientation);
+  if (!loop) KROhkFail(2842, kUnit);
+  face->AddDomain(loop);
+  _loop = loop;
+  KROhkPCIter stack;
+  int16_t o = 0;
+  for (KROhkPCurveRep* p = NextPCRep(stack, nullptr, o); p; p = NextPCRep(stack, p, o)) {
+    KROhkEdgeRep* edgeRep = p->GetOwningERep();
+    if (!edgeRep) KROhkFail(2843, kUnit);
+    KROEdge* edge = edgeRep->Instanciation(resultBody);
+    const int product = p->GetOriVsERep() * o;
+    const int16_t side = product == 1 ? int16_t{1} : product == -1 ? int16_t{-1} : int16_t{2};
+    face->AddBoundingCell(edge, side, loop, p->GetPCurve());
+  }
+  loop->Done();
+  return loop;
+}
+
+KROFace* KROhkFaceRep::Instanciation(KROBody* resultBody) {
+  if (_face) return _face;
+  if (!resultBody) KROhkFail(2844, kUnit);
+  KROFace* face = resultBody->CreateFace();
+  if (!face) KROhkFail(2845, kUnit);
+  SetFace(face);
+  face->SetSurface(_surface, 1);
+  for (int32_t i = 0; i < GetNbLoops(); ++i) GetLoop(i)->Instanciate(resultBody, static_cast<int16_t>(i == 0 ? 1 : -1));
+  if (Trace() >= 1) {
+    KROPLXOutput& out = KROPLXOutput::std_out;
+    out << "KROhkFaceRep::Instanciation - frep en sortie =\n";
+    Dump(out, 0, 0);
+  }
+  return face;
+}
