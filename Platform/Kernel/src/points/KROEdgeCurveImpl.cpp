@@ -583,19 +583,8 @@ void EdgeCurveImpl::AddCurvesAlong(KROCurve* const* curves, int count, double to
 int EdgeCurveImpl::AddCurveWithMap(KROCurve* curve, int16_t orientation, int count, const double* pairs,
                                    double tolerance) {
   if (!CheckCurveToAdd(curve, tolerance, orientation)) return 0;
-  if (count < 2 || !pairs) KRORaiseGeoObIn("GeoObInCount", "a correspondence needs at least two pairs");
-  std::vector<double> s(count), t(count);
-  for (int i = 0; i < count; ++i) {
-    s[i] = pairs[2 * i];
-    t[i] = pairs[2 * i + 1];
-  }
-  if (s.front() > s.back()) {
-    std::reverse(s.begin(), s.end());
-    std::reverse(t.begin(), t.end());
-  }
-  for (int i = 0; i + 1 < count; ++i)
-    if (!(s[i + 1] > s[i]) || !((t[i + 1] - t[i]) * orientation > 0.0))
-      KRORaiseGeoObIn("GeoObInNotMonotone", "the correspondence is not monotone in the given orientation");
+  std::vector<double> s, t;
+  points::ReadCorrespondence(count, pairs, orientation, s, t);
   const double res = Factory()->GetResolution(0);
   const double tol = tolerance > 0.0 ? std::max(tolerance, res) : 0.0;
   EdgeMember m;

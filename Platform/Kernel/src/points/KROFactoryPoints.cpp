@@ -293,19 +293,8 @@ KROEdgeCurve* FactoryImpl::CreateEdgeCurveFromTwoCurves(KROCurve* first, const K
     m.map = orientation > 0 ? points::ParamMap::MakeAffine(k, b0 - k * a0) : points::ParamMap::MakeAffine(-k, b1 + k * a0);
     m.mapKind = KROEdgeCurve::MapLinear;
   } else {
-    if (count < 2 || !pairs) KRORaiseGeoObIn("GeoObInCount", "a correspondence needs at least two pairs");
-    std::vector<double> s(count), t(count);
-    for (int i = 0; i < count; ++i) {
-      s[i] = pairs[2 * i];
-      t[i] = pairs[2 * i + 1];
-    }
-    if (s.front() > s.back()) {
-      std::reverse(s.begin(), s.end());
-      std::reverse(t.begin(), t.end());
-    }
-    for (int i = 0; i + 1 < count; ++i)
-      if (!(s[i + 1] > s[i]) || !((t[i + 1] - t[i]) * orientation > 0.0))
-        KRORaiseGeoObIn("GeoObInNotMonotone", "the correspondence is not monotone in the given orientation");
+    std::vector<double> s, t;
+    points::ReadCorrespondence(count, pairs, orientation, s, t);
     m.map = points::ParamMap::MakeTable(s, t);
     m.mapKind = KROEdgeCurve::MapTabulated;
     s0 = std::max(a0, s.front());

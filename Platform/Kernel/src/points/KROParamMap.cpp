@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KROKernelErrors.h"
 #include "KROKernelTolerances.h"
 #include "KROMathConstants.h"
 
@@ -77,6 +78,24 @@ ParamMap ParamMap::MakeAffine(double a, double b) {
   m._a = a;
   m._b = b;
   return m;
+}
+
+void ReadCorrespondence(int count, const double* pairs, int orientation, std::vector<double>& s,
+                        std::vector<double>& t) {
+  if (count < 2 || !pairs) KRORaiseGeoObIn("GeoObInCount", "a correspondence needs at least two pairs");
+  s.resize(static_cast<size_t>(count));
+  t.resize(static_cast<size_t>(count));
+  for (size_t i = 0; i < s.size(); ++i) {
+    s[i] = pairs[2 * i];
+    t[i] = pairs[2 * i + 1];
+  }
+  if (s.front() > s.back()) {
+    std::reverse(s.begin(), s.end());
+    std::reverse(t.begin(), t.end());
+  }
+  for (size_t i = 0; i + 1 < s.size(); ++i)
+    if (!(s[i + 1] > s[i]) || !((t[i + 1] - t[i]) * orientation > 0.0))
+      KRORaiseGeoObIn("GeoObInNotMonotone", "the correspondence is not monotone in the given orientation");
 }
 
 ParamMap ParamMap::MakeTable(const std::vector<double>& s, const std::vector<double>& t) {

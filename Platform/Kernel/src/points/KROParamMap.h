@@ -44,6 +44,13 @@ double ProjectLocal(const CurveEval& c, const KROMathPoint& p, double t0, double
 // best samples.
 double ProjectGlobal(const CurveEval& c, const KROMathPoint& p, double lo, double hi, int samples = 64);
 
+// The pairs (s, t) of a correspondence given as `count` (s, t) doubles: s
+// made increasing (the list turned round when given backwards), t strictly
+// monotone in `orientation`; refused ("GeoObInCount", "GeoObInNotMonotone")
+// otherwise.
+void ReadCorrespondence(int count, const double* pairs, int orientation, std::vector<double>& s,
+                        std::vector<double>& t);
+
 // A monotone map t(s) from the edge-curve parameter s to a member parameter t:
 // affine (t = a s + b), or a table of (s, t) pairs interpolated by monotone
 // cubic Hermite splines (Fritsch-Carlson slopes), both ways.
