@@ -225,8 +225,10 @@ void KROBooleanCell::Simplify(KROGeoFactory* factory, KROListPtrKROCell& cells, 
       }
       cells.RemoveValue(b);
       cells.RemoveValue(a);
-      factory->Remove(a, 0);
-      factory->Remove(b, 0);
+      // An operand's cell the cutting left whole still belongs to its
+      // (frozen) body: only the boolean's own pieces go.
+      for (KROCell* old : {a, b})
+        if (old->IsModifiable()) factory->Remove(old, 0);
       cells.Append(c);
       Out() << "Ajout de la cellule" << static_cast<const void*>(c) << "\n";
       Out() << "Retrait de la cellule" << static_cast<const void*>(a) << "\n";
@@ -273,8 +275,20 @@ KROCell* KROBooleanCell::Simplify(KROGeoFactory*, KROCell* cell1, KROCell* cell2
   KROCell* merged = body->CreateCell(dim);
   // The merged cell stands on the geometry of the two cells it replaces.
   if (g1) merged->SetGeometry(g1, o1);
-  KRODomain* domain = body->CreateDomain(static_cast<int16_t>(dim - 1), dim, location);
-  merged->AddDomain(domain);
+  // The two domains sharing the common cells join into one, unless every
+  // cell of both is common: a cell nested in the other's cavity and bounded
+  // by it whole (a ball inside the other solid) leaves nothing of them, and
+  // an empty inner shell would come first.
+  bool joined = false;
+  for (const auto* walk : {&b1, &b2})
+    for (const BoundaryUse& u : *walk)
+      if ((u.domain == common1 || u.domain == common2) && std::find(common.begin(), common.end(), u.cell) == common.end())
+        joined = true;
+  KRODomain* domain = nullptr;
+  if (joined) {
+    domain = body->CreateDomain(static_cast<int16_t>(dim - 1), dim, location);
+    merged->AddDomain(domain);
+  }
   for (const auto* walk : {&b1, &b2}) {
     KRODomain* commonDomain = walk == &b1 ? common1 : common2;
     KRODomain* current = nullptr;

@@ -560,9 +560,12 @@ void KRODisconnectClass::PropagateFaceLocation(const std::vector<KROCell*>& face
         if (data && data->GetLocation(first) != 1) {
           KROListPtrKROCell bounded;
           first->GetBnddCells(_result, bounded);
+          // The volume's piece on the face's side of matter takes the face
+          // as the face's own volume does (a solid lying whole inside the
+          // other: the piece of the other inside it encloses it the same way).
           int16_t s = 1;
           if (bounded.Size() > 0) first->IsOnBorder(bounded[1], &s);
-          RecordLyingOn(first, v, inter, static_cast<int16_t>(-s));
+          RecordLyingOn(first, v, inter, s);
           location = -1;
           break;
         }

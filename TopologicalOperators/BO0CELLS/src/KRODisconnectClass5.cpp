@@ -884,7 +884,16 @@ struct KRODisconnectClass5::Cut {
         for (KROCell* m : *comps[i]) W(m)->side = static_cast<int16_t>(-W(m)->side);
       }
     }
-    for (size_t i = 0; i < n; ++i) self.BuildDomain(parent[i] == -1 ? main : news[static_cast<size_t>(parent[i])], x, *comps[i], -1);
+    // The holes the components make in X itself come after X's own outer
+    // boundary, built last: a shell or loop of the main piece must not come
+    // first when it is inner (a solid lying whole inside X).
+    std::vector<Cells> holes;
+    for (size_t i = 0; i < n; ++i) {
+      if (parent[i] != -1)
+        self.BuildDomain(news[static_cast<size_t>(parent[i])], x, *comps[i], -1);
+      else
+        holes.push_back(*comps[i]);
+    }
     // Inner contours of X that lie in a new cell.
     for (size_t s = 0; s < starts.size();) {
       KRODisconnectWork* w = W(starts[s]);
@@ -909,6 +918,7 @@ struct KRODisconnectClass5::Cut {
       std::vector<KROCell*>* k = GetComponent(s);
       if (k) self.BuildDomain(main, x, *k, W(s)->domainLocation);
     }
+    for (const Cells& hole : holes) self.BuildDomain(main, x, hole, -1);
     DropComponents(starts);
     return created;
   }

@@ -172,6 +172,30 @@ KROBody* Seed293B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxi
 KROBody* Seed366A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(4.6100580255807992, 3.6871642149212307, 0.0062696079580094035), KROMathPoint(-4.6100580255807992, -3.6871642149212307, -0.0062696079580094035), 2.8788345949223069).body; }
 KROBody* Seed366B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-2.208747211589785, 0.15813346297696051, 3.6204811401695145), KROMathDirection(0.23609027191176901, 0.8645088192683128, 0.4437182494736211), KROMathDirection(0.97007742012029718, -0.18305370696413253, -0.15950278787356009), KROMathDirection(-0.056667296400793522, 0.46809811126941875, -0.88185768451866853)), 4.5060238105383776).body; }
 
+// Seeds 20, 105, 220 and 58: one operand lies whole inside the other (a
+// ball in a ball, a frustum in a spline solid, a ball in a seamed cylinder
+// or in a cylinder), so the cutting leaves it untouched. The union's merge
+// of the cells sharing its boundary removed it from its frozen body
+// ("TopObInFrozen") and began the merged cell with an empty inner shell; the
+// outer solid's piece inside the other took its faces the wrong way round
+// (a negative volume), and its piece around the other began with the cavity
+// ("TopObIntShellLocation").
+// Seed 20: sphere and sphere.
+KROBody* Seed20A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.64411661665202868, -0.73582608290394913, -0.20898267839936926), KROMathDirection(-0.76492052277355715, 0.61845546599352907, 0.18002619371234552), KROMathDirection(-0.0032214891854049875, 0.27581300241460244, -0.96120591431101321)), 2.3074836598875565).body; }
+KROBody* Seed20B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-0.21657568895505175, 0.5323792236629048, 0.49738011578036717), KROMathDirection(-0.49635042998738371, 0.11538297881696624, -0.86042025711315206), KROMathDirection(-0.54193217451841236, 0.73310478673207413, 0.41093416734589649), KROMathDirection(0.67819301741693294, 0.67025677159566521, -0.30134712750758386)), 3.1052797012935778).body; }
+
+// Seed 105: frustum and spline solid.
+KROBody* Seed105A(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-2.0591630656209525, -0.28954645620352526, 0.99938624716813296), KROMathPoint(2.0591630656209525, 0.28954645620352526, -0.99938624716813296), 2.2430548270213797, 1, 0.99963759854985823).body; }
+KROBody* Seed105B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-0.68394440301551773, -6.8680652679017573, 1.0566578851463115), KROMathVector(-5.7432323105613694, 4.2707618549728643, -0.25571745778566285), KROMathVector(2.3099894471146367, 3.424413646673901, 5.310740846161278), KROMathVector(3.9221184563145375, 4.9799652866126944, -4.9171130899249915), 2.6930870873813504).body; }
+
+// Seed 220: sphere and seamed cylinder.
+KROBody* Seed220A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.8539092978046251, 0.18399076365701356, -0.48681239714259644), KROMathDirection(-0.51922654640503507, 0.23783622266572002, -0.82087619328154593), KROMathDirection(-0.035252015986494405, 0.95371973350508543, 0.29862345067304569)), 2.7989872152095661).body; }
+KROBody* Seed220B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.4228146833669131, -3.1824324421329848, 3.0694217539755235), KROMathPoint(-2.6479570985575949, 2.3792940343919486, -4.0423520630546896), 3.9736367949526215).body; }
+
+// Seed 58: cylinder and sphere.
+KROBody* Seed58A(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-2.9469812142576814, -1.6400074507679869, 0.49416391938555543), KROMathPoint(2.9469812142576814, 1.6400074507679869, -0.49416391938555543), 3.5217772389299484).body; }
+KROBody* Seed58B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-0.040211724120296888, -0.67319820304510092, -0.10336355746843033), KROMathDirection(-0.76063177286854344, 0.12343692501449297, 0.63734027932166881), KROMathDirection(-0.48221226487807645, -0.76473067274002604, -0.42738545807238565), KROMathDirection(0.43463851382961016, -0.63241625826156112, 0.641201246554024)), 2.1157507254801735).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -238,7 +262,11 @@ SeedPair{"seed_37", Seed37A, Seed37B},
 SeedPair{"seed_271", Seed271A, Seed271B},
 SeedPair{"seed_179", Seed179A, Seed179B},
 SeedPair{"seed_293", Seed293A, Seed293B},
-SeedPair{"seed_366", Seed366A, Seed366B}),
+SeedPair{"seed_366", Seed366A, Seed366B},
+SeedPair{"seed_20", Seed20A, Seed20B},
+SeedPair{"seed_105", Seed105A, Seed105B},
+SeedPair{"seed_220", Seed220A, Seed220B},
+SeedPair{"seed_58", Seed58A, Seed58B}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace
