@@ -3,7 +3,9 @@
 // without bodies runs the first pass only.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "KROBody.h"
@@ -18,7 +20,10 @@
 #include "KROMathVector.h"
 #include "KROPlane.h"
 #include "KROPrimitiveFixtures.h"
+#include "KRODowngradeErrors.h"
 #include "KROPyxToZimPart.h"
+#include "KROPyxToZimTrace.h"
+#include "KROTrace.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -91,3 +96,37 @@ TEST_F(MigratePart, PartWithoutBodiesRunsTheDatumPassOnly) {
   EXPECT_EQ(code, 0);
 }
 
+
+// Trace lines: two blanks per level up to 18 (level 12 as level 9); the
+// passes' lines with the trace on, nothing with it off, the nesting level
+// back where it was either way.
+TEST_F(MigratePart, TraceLinesAndLevels) {
+  EXPECT_EQ(PyxToZimTraceLine(0, "--> ", "ReadPart"), "--> ReadPart");
+  EXPECT_EQ(PyxToZimTraceLine(3, "<-> ", "x"), "      <-> x");
+  EXPECT_EQ(PyxToZimTraceLine(12, "<-- ", "y"), std::string(18, ' ') + "<-- y");
+  EXPECT_EQ(PyxToZimTraceLine(12, "<-- ", "y"), PyxToZimTraceLine(9, "<-- ", "y"));
+  EXPECT_EQ(PyxToZimTraceLine(0, "<-> ", std::string(300, 'a').c_str()).size(), 254u);
+  KROTrace& trace = PyxToZimTrace();
+  const int activation = trace.GetLevel();
+  for (int on : {1, 0}) {
+    trace.SetActivation(on);
+    const int level = PyxToZimRgIncr(0);
+    KROListPtrKROBaseUnknown datums, nodes;
+    datums.Append(factory->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(0, 1, 1)));
+    int code = -1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(MigrPart(factory, &datums, nullptr, nodes, zim[0], zim[1], code), 0);
+    trace.Flush();
+    fflush(stdout);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(PyxToZimRgIncr(0), level);
+    if (!on) {
+      EXPECT_TRUE(out.empty()) << out;
+      continue;
+    }
+    for (const char* line : {"--> MigrPart\n", "  <-> --- Lancement de PyxToZimGeometryTranslate #1 ---\n",
+                             "  <-> Part sans Body\n", "<-- MigrPart OK\n"})
+      EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
+  }
+  trace.SetActivation(activation);
+}
