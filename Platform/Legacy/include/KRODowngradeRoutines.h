@@ -45,4 +45,25 @@ KRO_LEGACY_EXPORT int32_t gcwned(NOVRAModel* model, int32_t support, int32_t cou
                                  int32_t distinctCount, const int32_t* totals, int32_t& curve, int32_t& edge,
                                  int32_t& error);
 
+// Subtypes of stored type 253 made below: a set of isolated points and a
+// wireframe, each a member a solid's chain 122 may hold beside lumps.
+const int32_t KROLegacyPointSetSubtype = 0;
+const int32_t KROLegacyWireframeSubtype = 51;
+
+// Set of count isolated points (253/0, linking them in order): each a live
+// point of the model, none twice. Answers an error word.
+KRO_LEGACY_EXPORT int32_t crefr0(NOVRAModel* model, int32_t count, const int32_t* points, int32_t& element,
+                                 int32_t& error);
+// Wireframe (253/51) of wireCount wires, edgeCounts[i] edges each (total in
+// all), their edges (3D curves, or edges whose curve is taken) and senses
+// (+1 along the curve, -1 against) concatenated in wire order. Within a
+// wire each edge, in its sense, starts where the one before it ends
+// (within the model's point tolerance). Its record holds the wire count,
+// the edge counts and the senses; it links the edges. The flag byte is not
+// read. A wire whose edges do not meet answers KROLegacyErrArgument, an
+// element that is no curve KROLegacyErrWrongType; nothing is made then.
+KRO_LEGACY_EXPORT int32_t crefr1(NOVRAModel* model, int32_t wireCount, const int32_t* edgeCounts, int32_t total,
+                                 const int32_t* edges, unsigned char flag, const int32_t* senses, int32_t& element,
+                                 int32_t& error);
+
 #endif

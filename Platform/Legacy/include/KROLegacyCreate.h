@@ -168,8 +168,9 @@ KRO_LEGACY_EXPORT int32_t KROLegacyMakeFace(NOVRAModel* model, int32_t support, 
 // its surface's normal points out of the matter, +1 when it points in.
 KRO_LEGACY_EXPORT int32_t KROLegacyMakeLump(NOVRAModel* model, int32_t count, const int32_t* faces,
                                             const int32_t* senses, int32_t& element, int32_t& error);
-// Solid (stored 254/1, user 17/1) whose chain 122 holds count lumps, each
-// in no other solid.
+// Solid (stored 254/1, user 17/1) whose chain 122 holds count members
+// (lumps, sets of isolated points 253/0 or wireframes 253/51), each in no
+// other solid.
 KRO_LEGACY_EXPORT int32_t KROLegacyMakeSolid(NOVRAModel* model, int32_t count, const int32_t* lumps,
                                              int32_t& element, int32_t& error);
 // Solid of lump records (17/1) linking count lumps.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "KRODowngradeRoutines.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyFixtures.h"
 #include "KROLegacyGeom.h"
@@ -234,4 +235,37 @@ TEST_F(SolidBuild, LumpOfShellsThenSolid) {
   const int32_t none[1] = {0};
   EXPECT_EQ(crevel(model, 0, 1, 1, none, faces.data(), senses.data(), lump, err), KROLegacyErrArgument);
   EXPECT_EQ(lump, 0);
+}
+
+// Wireframes and sets of isolated points: what they refuse, and a solid
+// holding one as its member (a face is still no member).
+TEST_F(SolidBuild, WireframeAndPointSetRefusals) {
+  const double o[3] = {0, 0, 0}, a[3] = {2, 0, 0}, b[3] = {2, 2, 0};
+  const int32_t l1 = MakeLineElement(model, o, a), l2 = MakeLineElement(model, a, b);
+  int32_t p = 0, plane = 0, e = 0, err = 0;
+  ASSERT_EQ(giwpt(model, 1, 1, 1, p, err), 0);
+  plane = MakePlaneElement(model, o);
+  const int32_t before = Live();
+  const int32_t one[1] = {1}, two[1] = {2}, plus[2] = {1, 1};
+  const int32_t withPoint[2] = {l1, p}, withPlane[2] = {l1, plane}, lines[2] = {l1, l2};
+  EXPECT_EQ(crefr1(model, 1, two, 2, withPoint, 255, plus, e, err), KROLegacyErrWrongType);
+  EXPECT_EQ(crefr1(model, 1, two, 2, withPlane, 255, plus, e, err), KROLegacyErrWrongType);
+  EXPECT_EQ(crefr1(model, 1, one, 2, lines, 255, plus, e, err), KROLegacyErrArgument);  // counts
+  EXPECT_EQ(crefr1(model, 1, two, 2, lines, 255, nullptr, e, err), KROLegacyErrArgument);
+  const int32_t twice[2] = {p, p}, notPoints[2] = {p, l1};
+  EXPECT_EQ(crefr0(model, 2, twice, e, err), KROLegacyErrArgument);
+  EXPECT_EQ(crefr0(model, 2, notPoints, e, err), KROLegacyErrLink);
+  EXPECT_EQ(crefr0(model, 0, twice, e, err), KROLegacyErrArgument);
+  EXPECT_EQ(Live(), before);
+  // Two wires, the second of one line turned.
+  const int32_t counts[2] = {1, 1}, senses[2] = {1, -1};
+  int32_t frame = 0, solid = 0;
+  ASSERT_EQ(crefr1(model, 2, counts, 2, lines, 255, senses, frame, err), 0);
+  ASSERT_NE(Find(frame), nullptr);
+  EXPECT_EQ(Find(frame)->record, (std::vector<double>{2, 1, 1, 1, -1}));
+  ASSERT_EQ(KROLegacyMakeSolid(model, 1, &frame, solid, err), 0);
+  EXPECT_EQ(KROLegacyMakeSolid(model, 1, &frame, e, err), KROLegacyErrArgument);  // already in a solid
+  // Not closed: no volume.
+  double volume = 0, centre[3];
+  EXPECT_NE(ansvo(model, solid, volume, centre, err), 0);
 }

@@ -5,10 +5,12 @@
 // older volumes; a face an older face on its surface's older element,
 // bounded by the older edges of its edges; an edge one older edge per face
 // side, the sides of one edge merged onto one older curve.
+#include <memory>
 #include <vector>
 
 #include "KROCrvParam.h"
 #include "KROPyxToZimAssociation.h"
+#include "KROZimBodyBuild.h"
 
 class KROBody;
 class KROCurve;
@@ -18,6 +20,7 @@ class KROFace;
 class KROLump;
 class KROPCurve;
 class KROShell;
+class KROWire;
 
 class KRO_DOWNGRADETOPO_EXPORT PyxToZimBody : public PyxToZimAssociation {
  public:
@@ -26,6 +29,24 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimBody : public PyxToZimAssociation {
   ~PyxToZimBody() override;
   void Convert() override;
   void CollectSubObjects() override;
+};
+
+// A wire's edges: in build mode an edge list (the older curves of its
+// edges, each with its sense in the wire) for the body build; otherwise
+// one older composite curve, or its curves one by one when none is made.
+class KRO_DOWNGRADETOPO_EXPORT PyxToZimWire : public PyxToZimAssociation {
+ public:
+  PyxToZimWire(KROGeoFactory* factory, KROWire* wire, KROGeoFactory* zimFactory, int key, int buildMode,
+               KROListPtrPyxToZimAssociation& list);
+  ~PyxToZimWire() override;
+  void Convert() override;
+  void CollectSubObjects() override;
+  // The edge list made in build mode (null when none was made); the caller
+  // owns it.
+  ZimWireEdgeList* TakeEdgeList() { return _edgeList.release(); }
+
+ private:
+  std::unique_ptr<ZimWireEdgeList> _edgeList;
 };
 
 // A lump's volumes, each of its shells' faces with the sign written to the

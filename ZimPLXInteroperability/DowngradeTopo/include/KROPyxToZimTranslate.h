@@ -7,10 +7,10 @@
 class KROBaseUnknown;
 class KROGeoFactory;
 
-// Translates objects (surfaces, pcurves and plain geometry; bodies, faces,
-// edges and vertices are not translated yet and raise
-// PyxToZimGeometryInternalError 0x20001) into the older model of zimFactory,
-// each shared object once. Answers, in input order, the older elements
+// Translates objects (bodies, faces, edges, vertices, surfaces, pcurves and
+// plain geometry) into the older model of zimFactory, each shared object
+// once; with oneResultPerBody, a body giving another count than one
+// raises PyxToZimGeometryInternalError 0x20005. Answers, in input order, the older elements
 // bound as newer objects (references for the caller) and nulls; code
 // receives 3, 4 or 5 for the last object refused as too small (0x2000a),
 // as a point too small (0x2000b) or as a face not made (0x20007), else the

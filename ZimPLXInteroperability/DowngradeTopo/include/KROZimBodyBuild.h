@@ -31,10 +31,13 @@ class KRO_DOWNGRADETOPO_EXPORT ZimBodyBuild {
   // The wires' edge lists, concatenated in list order.
   void SetWireEdges(const KROListPtrZimWireEdgeList& wires);
   // The older solid (stored 254/1) whose chain 122 holds the members, or 0
-  // when the older routines refuse it. Volumes, solids or skins mixed with
-  // isolated points raise PyxToZimGeometryInternalError 0x20003. Skins,
-  // points and wires are not assembled yet: they raise
-  // PyxToZimGeometryInternalError 0x20001.
+  // when the older routines refuse it: the volumes and solids given, else
+  // one wireframe of the wires' edges (crefr1), else one set of the
+  // isolated points (crefr0). Volumes, solids or skins mixed with isolated
+  // points raise PyxToZimGeometryInternalError 0x20003; a wireframe or
+  // point set refused raises PyxToZimGeometryCreationError 0x20001 with
+  // the routine's code as second error number. Skins are not assembled
+  // yet: they raise PyxToZimGeometryInternalError 0x20001.
   int Build();
 
  private:

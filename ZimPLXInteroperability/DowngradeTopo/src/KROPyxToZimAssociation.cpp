@@ -15,6 +15,7 @@
 #include "KROPyxToZimVertex.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
+#include "KROWire.h"
 #include "KROVertexInFace.h"
 #include "KROVertexInVolume.h"
 
@@ -85,6 +86,8 @@ void CreateAssociation(KROGeoFactory* factory, KROGeoFactory* zimFactory, int ke
     made = new PyxToZimLump(factory, lump, zimFactory, key, buildMode, list);
   } else if (auto* shell = dynamic_cast<KROShell*>(object)) {
     made = new PyxToZimShell(factory, shell, zimFactory, key, buildMode, list);
+  } else if (auto* wire = dynamic_cast<KROWire*>(object)) {
+    made = new PyxToZimWire(factory, wire, zimFactory, key, buildMode, list);
   } else if (auto* face = dynamic_cast<KROFace*>(object)) {
     made = new PyxToZimFace(factory, face, zimFactory, key, buildMode, list);
   } else if (auto* edge = dynamic_cast<KROEdge*>(object)) {

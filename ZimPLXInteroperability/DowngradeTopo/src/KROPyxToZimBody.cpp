@@ -195,15 +195,22 @@ void PyxToZimBody::Convert() {
     return;
   }
   std::vector<int> elements;
+  // The wires' edge lists, owned here until the build has read them.
+  std::vector<std::unique_ptr<ZimWireEdgeList>> owned;
+  KROListPtrZimWireEdgeList wires;
   for (int i = 1; i <= _subObjects.Size(); ++i) {
-    // Wires give edge lists: not yet.
-    if (dynamic_cast<KROWire*>(_subObjects[i])) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
     PyxToZimAssociation* domain = FindAssociation(_key, _list, _subObjects[i]);
     if (!domain) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+    if (auto* wire = dynamic_cast<PyxToZimWire*>(domain)) {
+      owned.emplace_back(wire->TakeEdgeList());
+      if (owned.back()) wires.Append(owned.back().get());
+      continue;
+    }
     elements.insert(elements.end(), domain->GetZimNumbers().begin(), domain->GetZimNumbers().end());
   }
   ZimBodyBuild build(model);
   build.SetElements(static_cast<int>(elements.size()), elements.data());
+  if (wires.Size() > 0) build.SetWireEdges(wires);
   const int solid = build.Build();
   // No solid is a failure, not a body to bind.
   if (!solid) PyxToZimRaiseCreation(0, __FILE__, __LINE__);

@@ -2,8 +2,10 @@
 #include "KROZimBodyBuild.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "KRODowngradeErrors.h"
+#include "KRODowngradeRoutines.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
@@ -17,6 +19,12 @@ constexpr int32_t kPoint = 1;
 
 [[noreturn]] void RaiseInternal(unsigned id, const char* file, int line) {
   auto* error = new PyxToZimGeometryInternalError(id);
+  error->Throw(file, line);
+}
+
+[[noreturn]] void RaiseCreation(int32_t code, const char* file, int line) {
+  auto* error = new PyxToZimGeometryCreationError(PyxToZimMiscError);
+  error->SetErrorNumbers(0, code);
   error->Throw(file, line);
 }
 
@@ -65,9 +73,21 @@ int ZimBodyBuild::Build() {
     }
   }
   if ((solids || skins) && points) RaiseInternal(PyxToZimMixedTopology, __FILE__, __LINE__);
-  if (skins || points || _edgeTotal) RaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
+  if (skins) RaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
   if (solids) return MakeZimSolid(_model, _count, _elements);
-  return MakeZimSolid(_model, 0, nullptr);
+  int32_t member = 0, error = 0;
+  if (_edgeTotal) {
+    // The wires' edges as one wireframe.
+    if (crefr1(m, _count, _wireCounts.data(), _edgeTotal, _edges.data(), 255, _orientations.data(), member, error))
+      RaiseCreation(error, __FILE__, __LINE__);
+  } else if (points) {
+    // The isolated points as one set.
+    std::vector<int32_t> elements(_elements, _elements + _count);
+    if (crefr0(m, _count, elements.data(), member, error)) RaiseCreation(error, __FILE__, __LINE__);
+  } else {
+    return MakeZimSolid(_model, 0, nullptr);
+  }
+  return MakeZimSolid(_model, 1, &member);
 }
 
 int MakeZimSolid(int model, int count, const int* members) {

@@ -391,3 +391,95 @@ TEST_F(BodyToSolid, HoledPlateInBuildModeZeroGivesOneSkin) {
   for (int i = 1; i <= r.Size(); ++i) r[i]->Release();
   KROZimReleaseViews(model->GetNumber());
 }
+
+namespace {
+
+// The points turned 0.7 about (1, 1, 1)/sqrt 3 and moved by (3, -2, 5).
+std::vector<KROMathPoint> Turned(const std::vector<KROMathPoint>& points) {
+  std::vector<KROMathPoint> out;
+  const double a = 0.7, c = std::cos(a), s = std::sin(a), u = 1 / std::sqrt(3.0);
+  for (const KROMathPoint& p : points) {
+    const double x = p.GetX(), y = p.GetY(), z = p.GetZ(), dot = u * (x + y + z);
+    const double cross[3] = {u * (z - y), u * (x - z), u * (y - x)};
+    out.emplace_back(x * c + cross[0] * s + u * dot * (1 - c) + 3, y * c + cross[1] * s + u * dot * (1 - c) - 2,
+                     z * c + cross[2] * s + u * dot * (1 - c) + 5);
+  }
+  return out;
+}
+
+// The length of an older line or curve between its ends' points.
+double Chord(NOVRAModel* model, int32_t curve) {
+  double range[2], a[3], b[3];
+  int32_t err = 0;
+  EXPECT_EQ(KROLegacyCurveEval(model, curve, 0, nullptr, nullptr, range, err), 0);
+  EXPECT_EQ(KROLegacyCurveEval(model, curve, range[0], a, nullptr, nullptr, err), 0);
+  EXPECT_EQ(KROLegacyCurveEval(model, curve, range[1], b, nullptr, nullptr, err), 0);
+  return std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+}
+
+}  // namespace
+
+// Wire bodies (an L of lengths 5 and 7, a closed square of side 3), in
+// place and turned: in build mode 1 one older solid whose one member is a
+// wireframe of their edges' older lines, lengths adding up to 12; in build
+// mode 0 one older composite curve of the same lines. The model saves and
+// reads back to the same bytes.
+TEST_F(BodyToSolid, WireBodiesBecomeOlderWires) {
+  const std::vector<KROMathPoint> l = {KROMathPoint(0, 0, 0), KROMathPoint(5, 0, 0), KROMathPoint(5, 7, 0)};
+  const std::vector<KROMathPoint> square = {KROMathPoint(0, 0, 1), KROMathPoint(3, 0, 1), KROMathPoint(3, 3, 1),
+                                            KROMathPoint(0, 3, 1), KROMathPoint(0, 0, 1)};
+  for (bool turned : {false, true}) {
+    for (const auto& points : {l, square}) {
+      const size_t edges = points.size() - 1;
+      for (int mode : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "turned " << turned << " edges " << edges << " mode " << mode);
+        KROBody* wire = kro_fixtures::MakePolyline(factory, turned ? Turned(points) : points);
+        ASSERT_NE(wire, nullptr);
+        KROListPtrKROBaseUnknown objects;
+        objects.Append(wire);
+        int code = -1;
+        KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, mode, mode, zim, code);
+        ASSERT_EQ(r.Size(), 1);
+        ASSERT_NE(r[1], nullptr);
+        EXPECT_EQ(code, 0);
+        int32_t element = GetNOVRAJele(r[1]);
+        model->EntityFromJele(element)->MakeCurrent();
+        int32_t type = 0, subtype = 0;
+        ASSERT_EQ(lectyp(element, type, subtype), 0);
+        if (mode == 1) {
+          EXPECT_EQ(type, KROLegacySolidRoot);
+          // Seen as a newer body, the solid holds no lump to walk.
+          auto* seen = dynamic_cast<KROBody*>(r[1]);
+          ASSERT_NE(seen, nullptr);
+          KRO_TRY { seen->GetNbDomains(); }
+          KRO_CATCH(KROError, e) { e->Flush(); }
+          KRO_ENDTRY
+          int32_t next = 0;
+          ASSERT_EQ(lecchn(KROLegacyChainMembers, element, 0, next), 0);
+          element = next;
+          ASSERT_EQ(lectyp(element, type, subtype), 0);
+          EXPECT_EQ(type, KROLegacySolidPart);
+          EXPECT_EQ(subtype, 51);
+        } else {
+          EXPECT_EQ(type, KROLegacyComposite);
+        }
+        const std::vector<int32_t> curves = Links(element);
+        ASSERT_EQ(curves.size(), edges);
+        double total = 0;
+        for (int32_t c : curves) total += Chord(model, c);
+        EXPECT_NEAR(total, 12, 12 * kShare);
+        r[1]->Release();
+      }
+    }
+  }
+  KROZimReleaseViews(model->GetNumber());
+  std::vector<std::vector<unsigned char>> first, second;
+  int32_t err = 0;
+  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimreadRecords(first, read, err), 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
+  EXPECT_EQ(first, second);
+  NOVRAModel::Close(read);
+}

@@ -2,9 +2,12 @@
 // kinds refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "KRODowngradeErrors.h"
+#include "KRODowngradeRoutines.h"
+#include "KROLegacyGeom.h"
 #include "KROError.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
@@ -13,6 +16,9 @@
 #include "NOVRAModel.h"
 
 namespace {
+
+// Lengths against their closed forms, as a share.
+constexpr double kShare = 1.0e-9;
 
 class BodyBuild : public ::testing::Test {
  protected:
@@ -43,7 +49,61 @@ class BodyBuild : public ::testing::Test {
     KRO_ENDTRY
     return id;
   }
+  // The older creation error's second number, or -1 when none is raised.
+  int CreationCode(ZimBodyBuild& build) {
+    int code = -1;
+    KRO_TRY { build.Build(); }
+    KRO_CATCH(PyxToZimGeometryCreationError, e) {
+      EXPECT_EQ(static_cast<int>(e->GetNumber()), 0x20001);
+      code = e->GetSecondErrorNumber();
+    }
+    KRO_ENDTRY
+    return code;
+  }
+  // A point of the placement: p turned a about the axis (1, 1, 1)/sqrt 3
+  // when turned, then moved by (3, -2, 5).
+  void Place(const double p[3], double out[3]) const {
+    if (!turned) {
+      for (int k = 0; k < 3; ++k) out[k] = p[k];
+      return;
+    }
+    const double a = 0.7, c = std::cos(a), s = std::sin(a), u = 1 / std::sqrt(3.0);
+    const double dot = u * (p[0] + p[1] + p[2]);
+    const double cross[3] = {u * (p[2] - p[1]), u * (p[0] - p[2]), u * (p[1] - p[0])};
+    for (int k = 0; k < 3; ++k) out[k] = p[k] * c + cross[k] * s + u * dot * (1 - c) + (k == 0 ? 3 : k == 1 ? -2 : 5);
+  }
+  // An older line from a to b (placed).
+  int32_t Line(const double a[3], const double b[3]) {
+    double p[3], q[3];
+    Place(a, p);
+    Place(b, q);
+    const double d[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const double line[8] = {0, length, d[0] / length, d[1] / length, d[2] / length, p[0], p[1], p[2]};
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(giwln(model, line, e, err), 0);
+    return e;
+  }
+  // The model as saved.
+  std::vector<std::vector<unsigned char>> Saved() {
+    std::vector<std::vector<unsigned char>> records;
+    int32_t err = 0;
+    EXPECT_EQ(gimwriteRecords(model, records, err), 0);
+    return records;
+  }
+  std::vector<int32_t> Links(int32_t element) {
+    std::vector<int32_t> links;
+    EXPECT_EQ(KROLegacyLinks(element, links), 0);
+    return links;
+  }
+  std::vector<double> Record(int32_t element) {
+    std::vector<double> record;
+    int32_t type = 0, err = 0;
+    EXPECT_EQ(girmat(model, element, type, record, err), 0);
+    return record;
+  }
   NOVRAModel* model = nullptr;
+  bool turned = false;
 };
 
 }  // namespace
@@ -89,4 +149,113 @@ TEST_F(BodyBuild, ModelMadeSavesReadsAndSavesToTheSameBytes) {
   EXPECT_EQ(gimwriteRecords(read, second, err), 0);
   EXPECT_EQ(first, second);
   NOVRAModel::Close(read);
+}
+
+// Wire bodies' edge lists become one wireframe, the single member of the
+// solid: an L of lengths 5 and 7 and a closed square of side 3 (its third
+// edge given against its line), in place and turned; the lengths add up
+// to 12 and the model saves and reads back to the same bytes.
+TEST_F(BodyBuild, WireEdgeListsBecomeOneWireframe) {
+  for (bool turn : {false, true}) {
+    turned = turn;
+    const double o[3] = {0, 0, 0}, x5[3] = {5, 0, 0}, x5y7[3] = {5, 7, 0};
+    const double s0[3] = {0, 0, 1}, s1[3] = {3, 0, 1}, s2[3] = {3, 3, 1}, s3[3] = {0, 3, 1};
+    const int32_t l[2] = {Line(o, x5), Line(x5, x5y7)};
+    const int32_t q[4] = {Line(s0, s1), Line(s1, s2), Line(s3, s2), Line(s3, s0)};
+    struct Case {
+      std::vector<int> edges, senses;
+    };
+    for (const Case& c : {Case{{l[0], l[1]}, {1, 1}}, Case{{q[0], q[1], q[2], q[3]}, {1, 1, -1, 1}}}) {
+      KROListPtrZimWireEdgeList wires;
+      ZimWireEdgeList list(static_cast<int>(c.edges.size()), c.edges, c.senses);
+      wires.Append(&list);
+      ZimBodyBuild build(model->GetNumber());
+      build.SetWireEdges(wires);
+      const int solid = build.Build();
+      ASSERT_NE(solid, 0);
+      const std::vector<int32_t> members = Members(solid);
+      ASSERT_EQ(members.size(), 1u);
+      int32_t type = 0, subtype = 0;
+      lectyp(members[0], type, subtype);
+      EXPECT_EQ(type, KROLegacySolidPart);
+      EXPECT_EQ(subtype, KROLegacyWireframeSubtype);
+      const std::vector<int32_t> links = Links(members[0]);
+      EXPECT_EQ(links, std::vector<int32_t>(c.edges.begin(), c.edges.end()));
+      double total = 0;
+      for (int32_t edge : links) {
+        // Each line's length from its ends.
+        double range[2], a[3], b[3];
+        int32_t err = 0;
+        ASSERT_EQ(KROLegacyCurveEval(model, edge, 0, nullptr, nullptr, range, err), 0);
+        ASSERT_EQ(KROLegacyCurveEval(model, edge, range[0], a, nullptr, nullptr, err), 0);
+        ASSERT_EQ(KROLegacyCurveEval(model, edge, range[1], b, nullptr, nullptr, err), 0);
+        total += std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+      }
+      EXPECT_NEAR(total, 12, kShare * 12);
+    }
+  }
+  std::vector<std::vector<unsigned char>> first, second;
+  int32_t err = 0;
+  ASSERT_EQ(gimwriteRecords(model, first, err), 0);
+  NOVRAModel* read = nullptr;
+  ASSERT_EQ(gimreadRecords(first, read, err), 0);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(gimwriteRecords(read, second, err), 0);
+  EXPECT_EQ(first, second);
+  NOVRAModel::Close(read);
+}
+
+// Two wires in one list; isolated points as one set; wires whose edges do
+// not meet, or a sense that is neither +1 nor -1, raise the creation error
+// with the routine's code and leave the model as it was.
+TEST_F(BodyBuild, WiresPointsAndRefusals) {
+  const double o[3] = {0, 0, 0}, a[3] = {4, 0, 0}, b[3] = {4, 4, 0}, far[3] = {9, 9, 9}, g[3] = {9, 0, 9};
+  const int32_t e1 = Line(o, a), e2 = Line(a, b), e3 = Line(far, g);
+  {
+    ZimWireEdgeList first(2, {e1, e2}, {1, 1}), second(1, {e3}, {-1});
+    KROListPtrZimWireEdgeList wires;
+    wires.Append(&first);
+    wires.Append(&second);
+    ZimBodyBuild build(model->GetNumber());
+    build.SetWireEdges(wires);
+    const int solid = build.Build();
+    ASSERT_NE(solid, 0);
+    const std::vector<int32_t> members = Members(solid);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(Record(members[0]), (std::vector<double>{2, 2, 1, 1, 1, -1}));
+    EXPECT_EQ(Links(members[0]), (std::vector<int32_t>{e1, e2, e3}));
+  }
+  {
+    int32_t p[2] = {0, 0}, err = 0;
+    ASSERT_EQ(giwpt(model, 1, 2, 3, p[0], err), 0);
+    ASSERT_EQ(giwpt(model, 4, 5, 6, p[1], err), 0);
+    const int points[2] = {p[0], p[1]};
+    ZimBodyBuild build(model->GetNumber());
+    build.SetElements(2, points);
+    const int solid = build.Build();
+    ASSERT_NE(solid, 0);
+    const std::vector<int32_t> members = Members(solid);
+    ASSERT_EQ(members.size(), 1u);
+    int32_t type = 0, subtype = 0;
+    lectyp(members[0], type, subtype);
+    EXPECT_EQ(type, KROLegacySolidPart);
+    EXPECT_EQ(subtype, KROLegacyPointSetSubtype);
+    EXPECT_EQ(Links(members[0]), (std::vector<int32_t>{p[0], p[1]}));
+  }
+  struct Refused {
+    std::vector<int> edges, senses;
+    int code;
+  };
+  for (const Refused& r : {Refused{{e1, e3}, {1, 1}, KROLegacyErrArgument},   // apart
+                           Refused{{e1, e2}, {1, -1}, KROLegacyErrArgument},  // second turned away
+                           Refused{{e1, e2}, {1, 0}, KROLegacyErrArgument}}) {
+    ZimWireEdgeList list(2, r.edges, r.senses);
+    KROListPtrZimWireEdgeList wires;
+    wires.Append(&list);
+    ZimBodyBuild build(model->GetNumber());
+    build.SetWireEdges(wires);
+    const auto before = Saved();
+    EXPECT_EQ(CreationCode(build), r.code);
+    EXPECT_EQ(Saved(), before);
+  }
 }

@@ -444,7 +444,10 @@ int32_t KROLegacyMakeSolid(NOVRAModel* model, int32_t count, const int32_t* lump
   if (!store) return error = KROLegacyErrNoModel;
   for (int32_t i = 0; i < count; ++i) {
     const Element* lump = store->Find(lumps[i]);
-    if (!lump || lump->type != KROLegacySolidRoot || lump->subtype != KROLegacyLumpSubtype) return error = KROLegacyErrLink;
+    // Lumps, sets of isolated points (253/0) and wireframes (253/51).
+    const bool member = lump && ((lump->type == KROLegacySolidRoot && lump->subtype == KROLegacyLumpSubtype) ||
+                                 (lump->type == KROLegacySolidPart && (lump->subtype == 0 || lump->subtype == 51)));
+    if (!member) return error = KROLegacyErrLink;
     if (lump->chains.count(KROLegacyChainMembers)) return error = KROLegacyErrArgument;  // in another solid
     for (int32_t j = 0; j < i; ++j)
       if (lumps[j] == lumps[i]) return error = KROLegacyErrArgument;

@@ -204,6 +204,29 @@ bool LinksOfType(const ModelStore& store, const Element& e, int32_t type) {
 
 bool IsEdgeRecord(int32_t type) { return type >= KROLegacyEdgeRecord && type <= KROLegacyEdgeRecordLast; }
 
+// A set of isolated points (253/0) or a wireframe (253/51): a member of a
+// solid beside its lumps.
+bool IsFrame(const Element& e) {
+  return e.type == KROLegacySolidPart && (e.subtype == 0 || e.subtype == 51);
+}
+
+// An edge a wireframe may link: a 3D curve or an older edge.
+bool IsWireEdge(const Element& x) {
+  switch (x.userType) {
+    case KROLegacyLine:
+    case KROLegacyPolynomialCurve:
+    case KROLegacyCircle:
+    case KROLegacyEllipse:
+    case KROLegacyParabola:
+    case KROLegacyHyperbola:
+    case KROLegacyComposite:
+    case KROLegacyNurbsCurve:
+      return true;
+    default:
+      return x.type == KROLegacyEdgeUse;
+  }
+}
+
 // The neighbours of e in its rings are of the kinds the ring holds: ring
 // 124 only the records and face uses of one edge; in ring 122 a solid
 // 254/1 is followed by lumps, a lump by lumps or its solid, an edge record
@@ -216,9 +239,11 @@ int32_t CheckChainKinds(const ModelStore& store, const Element& e) {
       if (!(IsEdgeRecord(e.type) || e.type == KROLegacyEdgeUse)) return KROLegacyErrLink;
     } else if (c.first == KROLegacyChainMembers) {
       if (e.type == KROLegacyEdgeUse) return KROLegacyErrLink;
-      if (e.type == KROLegacySolidRoot) {
-        if (next->type != KROLegacySolidRoot) return KROLegacyErrLink;
-        if (e.subtype == KROLegacySolidSubtype && next->subtype != KROLegacyLumpSubtype) return KROLegacyErrLink;
+      if (e.type == KROLegacySolidRoot || IsFrame(e)) {
+        if (next->type != KROLegacySolidRoot && !IsFrame(*next)) return KROLegacyErrLink;
+        if (e.subtype == KROLegacySolidSubtype && e.type == KROLegacySolidRoot && next->type == KROLegacySolidRoot &&
+            next->subtype != KROLegacyLumpSubtype)
+          return KROLegacyErrLink;
       }
       if (IsEdgeRecord(e.type) && next->type > KROLegacyLastGeometryType) return KROLegacyErrLink;
     }
@@ -260,6 +285,26 @@ int32_t CheckTopology(const ModelStore& store, const Element& e) {
       if (e.type != KROLegacySolidRoot || e.subtype != KROLegacyLumpSubtype) return KROLegacyErrWrongType;
       return LinksOfType(store, e, KROLegacyFace) && SensesMatch(r, 0, e.links.size()) ? KROLegacyOk
                                                                                           : KROLegacyErrLink;
+    case KROLegacySolidPart:
+      if (e.subtype == 0)  // isolated points
+        return LinksOfType(store, e, KROLegacyPoint) && r.empty() ? KROLegacyOk : KROLegacyErrLink;
+      if (e.subtype == 51) {  // wireframe: wire count, edges per wire, senses; links the edges
+        if (r.empty() || !IsCount(r[0], 1, static_cast<double>(e.links.size()))) return KROLegacyErrRecordSize;
+        const size_t wires = static_cast<size_t>(r[0]);
+        if (r.size() < 1 + wires) return KROLegacyErrRecordSize;
+        double total = 0;
+        for (size_t i = 1; i <= wires; ++i) {
+          if (!IsCount(r[i], 1, static_cast<double>(e.links.size()))) return KROLegacyErrRecordSize;
+          total += r[i];
+        }
+        if (total != static_cast<double>(e.links.size()) || !SensesMatch(r, 1 + wires, e.links.size()))
+          return KROLegacyErrRecordSize;
+        for (int32_t l : e.links) {
+          const Element* x = Live(store, l);
+          if (!x || !IsWireEdge(*x)) return KROLegacyErrLink;
+        }
+      }
+      return KROLegacyOk;
     case KROLegacySolid:
       if (e.type == KROLegacySolidRoot)
         return e.subtype == KROLegacySolidSubtype && e.links.empty() && r.empty() ? KROLegacyOk : KROLegacyErrLink;
