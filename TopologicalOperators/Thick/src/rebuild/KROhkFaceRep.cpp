@@ -14,6 +14,7 @@
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
 #include "KROhkLoopRep.h"
+#include "KROhkShellRep.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
@@ -44,6 +45,10 @@ KROhkFaceRep::~KROhkFaceRep() {
     theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
   }
   _simplifiableFaces.clear();
+  if (context && !context->GetChain(KROhkContext::ShellRep)->GetBulkDelete()) {
+    SetShellRep(nullptr, 1, 1);
+    SetShellRep(nullptr, -1, 1);
+  }
   SetFace(nullptr);
   if (context && !context->GetChain(KROhkContext::SRep)->GetBulkDelete())
     if (KROhkSurfRep* s = GetSurfRep()) s->RemoveFaceRep(this);
@@ -100,6 +105,28 @@ KROhkCellRep* KROhkFaceRep::NextIncidentCell(KROhkCellRepIter*& iter, int16_t* o
   Put(orientation, 0);
   Put(flag, 0);
   return EndWalk(iter);
+}
+
+// ---------------------------------------------------------------- shell reps
+
+KROhkShellRep* KROhkFaceRep::GetShellRep(int side) const {
+  if (side == 1) return _leftShellRep;
+  if (side == -1) return _rightShellRep;
+  return nullptr;
+}
+
+int16_t KROhkFaceRep::SetShellRep(KROhkShellRep* shellRep, int side, int16_t detach) {
+  if (side != 1 && side != -1) return 0;
+  KROhkShellRep*& slot = side == 1 ? _leftShellRep : _rightShellRep;
+  int16_t answer = 0;
+  KROhkShellRep* old = slot;
+  slot = shellRep;
+  if (detach && old && old != shellRep) answer = static_cast<int16_t>(old->RemoveFaceRep(this));
+  return answer;
+}
+
+int16_t KROhkFaceRep::IsInResult() const {
+  return (_leftShellRep && _leftShellRep->IsInResult()) || (_rightShellRep && _rightShellRep->IsInResult()) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- loops
@@ -474,7 +501,8 @@ void KROhkFaceRep::Dump(KROPLXOutput& out, int level, int) const {
   }
   out << "   _InitMatterRelativeOri = " << _initMatterRelativeOri << "\n";
   out << "   _IsIsoTopological = " << _isIsoTopological << "\n";
-  out << "   _LeftShellRep  = 0\n   _RightShellRep = 0\n";
+  out << "   _LeftShellRep  = " << (_leftShellRep ? _leftShellRep->GetNumber() : 0) << "\n";
+  out << "   _RightShellRep = " << (_rightShellRep ? _rightShellRep->GetNumber() : 0) << "\n";
   out << "   _SimplifiableFaces = { ";
   for (const KROhkFaceRep* f : _simplifiableFaces) out << (f ? f->GetNumber() : 0) << " ";
   out << "}\n";
