@@ -76,8 +76,10 @@ class KRO_BREPOPS_EXPORT KROhkFaceRep : public KROhkCellRep {
   // it, flag 1 on the first edge rep of each loop.
   KROhkCellRep* NextBoundingCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
                                  int16_t* flag = nullptr) const override;
-  // The volume reps of the shell reps: none until shell reps are built.
-  int32_t GetNbIncidentCells() const override { return 0; }
+  // The volume reps of its shell reps: the left one's (orientation 1),
+  // then the right one's (-1), one with orientation 0 when they are the
+  // same.
+  int32_t GetNbIncidentCells() const override;
   KROhkCellRep* NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
                                  int16_t* flag = nullptr) const override;
 

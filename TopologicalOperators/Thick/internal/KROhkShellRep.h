@@ -19,6 +19,7 @@ class KROShell;
 class KROVolume;
 class KROhkContext;
 class KROhkFaceRep;
+class KROhkVolRep;
 
 class KRO_BREPOPS_EXPORT KROhkShellRep : public KROhkAlgoElt {
  public:
@@ -30,6 +31,9 @@ class KRO_BREPOPS_EXPORT KROhkShellRep : public KROhkAlgoElt {
   static KROhkShellRep* Cast(KROhkAlgoElt* element);
   void Dump(KROPLXOutput& output, int level, int flags) const override;
 
+  // The volume rep whose shell it is, null for a skin's.
+  KROhkVolRep* GetVolRep() const { return _volRep; }
+  void SetVolRep(KROhkVolRep* volRep) { _volRep = volRep; }
   // 1 external shell, -1 cavity, 0 not set (skin shell reps).
   int16_t GetKind() const { return _kind; }
   void SetKind(int16_t kind) { _kind = kind; }
@@ -59,15 +63,15 @@ class KRO_BREPOPS_EXPORT KROhkShellRep : public KROhkAlgoElt {
   // the volume with their sides when one is given, else to the shell.
   KROShell* Instanciation(KROBody* body, int16_t location, KROVolume* volume = nullptr);
   KROShell* GetShell() const { return _shell; }
-  // Whether the shell rep goes into the result: once instantiated, or
-  // always for a skin; a volume's shell goes with its volume rep, which
-  // no shell rep has yet.
+  // Whether the shell rep goes into the result: once instantiated, for a
+  // skin always, for a volume when its volume rep is not rejected.
   int16_t IsInResult() const;
-  // Its face reps leave it; the arrays go.
+  // Its face reps leave it, it leaves its volume rep; the arrays go.
   void Clean();
 
  private:
   KROShell* _shell = nullptr;
+  KROhkVolRep* _volRep = nullptr;
   int16_t _kind = 0;
   std::vector<KROhkFaceRep*> _faceReps;
   std::vector<int16_t> _volSides;

@@ -39,6 +39,7 @@
 #include "KROhkFaceRep.h"
 #include "KROhkLoopRep.h"
 #include "KROhkShellRep.h"
+#include "KROhkVolRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
@@ -539,6 +540,108 @@ TEST(ShellReps, MergeAndFailures) {
   EXPECT_EQ(KROhkAlgoElt::FindFreeMark(run.context.GetChain(KROhkContext::ERep)), 1);
   r[0]->SetTrustLevel(2);
   EXPECT_EQ(skin->HasActiveFaceRep(), 1);
+}
+
+// The volume rep of the shell rep of the box by ±2 (in place and turned)
+// and of the ball by +2: bounded by the shell's face reps in order (flag
+// on the first), each face rep incident to it on its side. Kept in lump 1,
+// it becomes one lump of one volume whose body passes the checker with
+// the offset's volume; a second pass makes nothing. A volume rep not kept,
+// or without lump, makes no lump. The volume rep going takes its shell rep
+// with it.
+TEST(VolumeReps, OffsetSolidsIntoOneLump) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    double d, volume;
+  } cases[] = {{"box +2", kro_fixtures::Box, 2, 14 * 24 * 34},
+               {"turned box -2", TurnedBox, -2, 6 * 16 * 26},
+               {"ball +2", Ball, 2, 4 * KROPI * 1728 / 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
+    std::vector<KROhkFaceRep*> reps = run.FaceReps();
+    ASSERT_FALSE(reps.empty());
+    KROMathBox inputBox;
+    run.body->GetBoundingBox(inputBox);
+    KROBody* result = static_cast<KROGeoFactory*>(run.f)->CreateBody();
+    std::vector<int16_t> sides;
+    for (KROhkFaceRep* r : reps) sides.push_back(MatterSide(r, result, inputBox.GetCenter()));
+    auto* shellRep = new KROhkShellRep(&run.context);
+    shellRep->SetKind(1);
+    shellRep->SetFaces(reps.data(), sides.data(), static_cast<int32_t>(reps.size()));
+    auto* volRep = new KROhkVolRep(&run.context);
+    volRep->SetShells(&shellRep, 1);
+    EXPECT_EQ(shellRep->GetVolRep(), volRep);
+    EXPECT_EQ(CatchError([&] { volRep->SetShells(&shellRep, 1); }).number, 13);
+    ASSERT_EQ(volRep->GetNbBoundingCells(), static_cast<int32_t>(reps.size()));
+    KROhkCellRepIter* iter = nullptr;
+    for (size_t i = 0; i < reps.size(); ++i) {
+      int16_t orientation = 0, flag = 0;
+      EXPECT_EQ(volRep->NextBoundingCell(iter, &orientation, &flag), reps[i]);
+      EXPECT_EQ(orientation, sides[i]);
+      EXPECT_EQ(flag, i == 0 ? 1 : 0);
+      EXPECT_EQ(reps[i]->GetNbIncidentCells(), 1);
+      KROhkCellRepIter* up = nullptr;
+      int16_t upSide = 0;
+      EXPECT_EQ(reps[i]->NextIncidentCell(up, &upSide), volRep);
+      EXPECT_EQ(upSide, sides[i]);
+      EXPECT_EQ(reps[i]->NextIncidentCell(up), nullptr);
+      EXPECT_EQ(up, nullptr);
+    }
+    EXPECT_EQ(volRep->NextBoundingCell(iter), nullptr);
+    EXPECT_EQ(iter, nullptr);
+    // Not judged: in the result, but no lump.
+    EXPECT_EQ(shellRep->IsInResult(), 1);
+    EXPECT_EQ(KROhkVolRep::InstanciateLumps(&run.context, result), 0);
+    volRep->SetIncludedInResult(0);
+    EXPECT_EQ(shellRep->IsInResult(), 0);
+    EXPECT_EQ(reps[0]->IsInResult(), 0);
+    volRep->SetLumpNumber(1);
+    EXPECT_EQ(KROhkVolRep::InstanciateLumps(&run.context, result), 0);
+    volRep->SetIncludedInResult(2);
+    EXPECT_EQ(KROhkVolRep::InstanciateLumps(&run.context, result), 1);
+    EXPECT_EQ(KROhkVolRep::InstanciateLumps(&run.context, result), 0);
+    ASSERT_NE(volRep->GetVolume(), nullptr);
+    EXPECT_EQ(volRep->InstanciateVolRep(result, nullptr), volRep->GetVolume());
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    result->Completed();
+    EXPECT_NO_THROW(result->Check());
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(result));
+    EXPECT_NEAR(mass->GetVolume(), c.volume, 1e-6 * c.volume);
+    KROPLXOutput text;
+    volRep->Dump(text, 0, 0);
+    EXPECT_NE(text.GetText().find("_NbFacesPerShell[0] = "), std::string::npos);
+    delete volRep;
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ShellRep)), 0);
+    EXPECT_EQ(reps[0]->GetShellRep(sides[0]), nullptr);
+    EXPECT_EQ(reps[0]->GetNbIncidentCells(), 0);
+  }
+}
+
+// Removing the middle one of three shell reps leaves the first and the
+// third in order; a shell rep that goes leaves its volume rep, and the
+// context's teardown takes volume reps and shell reps left to it.
+TEST(VolumeReps, ShellListKeepsItsOrder) {
+  DriverRun run(kro_fixtures::Box, [](const KROMathBox&) { return 2.0; });
+  KROhkShellRep* shells[] = {new KROhkShellRep(&run.context), new KROhkShellRep(&run.context),
+                             new KROhkShellRep(&run.context)};
+  auto* volRep = new KROhkVolRep(&run.context);
+  EXPECT_EQ(CatchError([&] { volRep->SetShells(nullptr, 2); }).number, 13);
+  volRep->SetShells(shells, 3);
+  volRep->RemoveShellRep(shells[1]);
+  ASSERT_EQ(volRep->GetNbShells(), 2);
+  EXPECT_EQ(volRep->GetShellRep(0), shells[0]);
+  EXPECT_EQ(volRep->GetShellRep(1), shells[2]);
+  delete shells[2];
+  ASSERT_EQ(volRep->GetNbShells(), 1);
+  volRep->ClearShells(0);
+  EXPECT_EQ(volRep->GetNbShells(), 0);
+  EXPECT_EQ(shells[0]->GetVolRep(), nullptr);
+  std::vector<KROhkFaceRep*> reps = run.FaceReps();
+  const std::vector<int16_t> sides(reps.size(), 1);
+  shells[0]->SetFaces(reps.data(), sides.data(), static_cast<int32_t>(reps.size()));
+  volRep->SetShells(shells, 1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "KROhkSurfRep.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
+#include "KROhkVolRep.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkFaceRep";
@@ -101,9 +102,35 @@ KROhkCellRep* KROhkFaceRep::NextBoundingCell(KROhkCellRepIter*& iter, int16_t* o
   return edgeRep;
 }
 
+int32_t KROhkFaceRep::GetNbIncidentCells() const {
+  const KROhkVolRep* left = _leftShellRep ? _leftShellRep->GetVolRep() : nullptr;
+  const KROhkVolRep* right = _rightShellRep ? _rightShellRep->GetVolRep() : nullptr;
+  if (left && left == right) return 1;
+  return (left ? 1 : 0) + (right ? 1 : 0);
+}
+
 KROhkCellRep* KROhkFaceRep::NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation, int16_t* flag) const {
-  Put(orientation, 0);
+  KROhkCellRepIter* it = BeginWalk(iter, KROhkCellRepIter::Incident);
+  KROhkVolRep* left = _leftShellRep ? _leftShellRep->GetVolRep() : nullptr;
+  KROhkVolRep* right = _rightShellRep ? _rightShellRep->GetVolRep() : nullptr;
   Put(flag, 0);
+  // The running index: 0 before the left one, 1 before the right one.
+  if (it->GetIndex() == 0) {
+    it->SetIndex(1);
+    if (left) {
+      Put(orientation, static_cast<int16_t>(left == right ? 0 : 1));
+      if (left == right) it->SetIndex(2);
+      return left;
+    }
+  }
+  if (it->GetIndex() == 1) {
+    it->SetIndex(2);
+    if (right) {
+      Put(orientation, -1);
+      return right;
+    }
+  }
+  Put(orientation, 0);
   return EndWalk(iter);
 }
 

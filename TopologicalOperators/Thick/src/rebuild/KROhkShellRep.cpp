@@ -15,6 +15,7 @@
 #include "KROhkEdgeRep.h"
 #include "KROhkFaceRep.h"
 #include "KROhkGEdge.h"
+#include "KROhkVolRep.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkShellRep";
@@ -63,6 +64,8 @@ void KROhkShellRep::Clean() {
   std::vector<KROhkFaceRep*>().swap(_faceReps);
   std::vector<int16_t>().swap(_volSides);
   _hasActiveFaceRep = -1;
+  if (_volRep && context && !context->GetChain(KROhkContext::VolRep)->GetBulkDelete()) _volRep->RemoveShellRep(this);
+  _volRep = nullptr;
   _shell = nullptr;
 }
 
@@ -217,7 +220,9 @@ KROShell* KROhkShellRep::Instanciation(KROBody* body, int16_t location, KROVolum
 
 int16_t KROhkShellRep::IsInResult() const {
   if (_shell) return 1;
-  return GetContext()->GetBodyDimension() == 2 ? 1 : 0;
+  const int16_t dimension = GetContext()->GetBodyDimension();
+  if (dimension == 3) return _volRep && _volRep->GetIncludedInResult() != 0 ? 1 : 0;
+  return dimension == 2 ? 1 : 0;
 }
 
 void KROhkShellRep::Dump(KROPLXOutput& out, int level, int) const {
