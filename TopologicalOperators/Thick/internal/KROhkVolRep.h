@@ -14,6 +14,8 @@
 #include "KROhkCellRep.h"
 
 class KROBody;
+class KRODisconnectCell;
+class KRODisconnectEngine;
 class KRODomain;
 class KROVolume;
 class KROhkEdgeRep;
@@ -23,9 +25,9 @@ class KROhkVertexRep;
 
 class KRO_BREPOPS_EXPORT KROhkVolRep : public KROhkCellRep {
  public:
-  // A volume rep of the run's "VolRep" chain, not judged (-1), without
-  // lump or shells.
-  explicit KROhkVolRep(KROhkContext* context);
+  // A volume rep of the run's "VolRep" chain for a region of the 3D
+  // disconnect (not owned), not judged (-1), without lump or shells.
+  explicit KROhkVolRep(KROhkContext* context, KRODisconnectCell* region = nullptr);
   KROhkVolRep(const KROhkVolRep&) = delete;
   KROhkVolRep& operator=(const KROhkVolRep&) = delete;
   ~KROhkVolRep() override;
@@ -43,6 +45,12 @@ class KRO_BREPOPS_EXPORT KROhkVolRep : public KROhkCellRep {
   KROhkCellRep* NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
                                  int16_t* flag = nullptr) const override;
 
+  // The shell reps of the region's skin cells: one per boundary of the
+  // region (the first external, the others cavities), each face rep with
+  // the side the engine gives it; a face rep lying inside the region
+  // without bounding it goes.
+  void SetShellsAndFaces(KRODisconnectEngine* engine);
+  KRODisconnectCell* GetRegion() const { return _region; }
   // Shells: given once, each shell rep then names this volume rep.
   void SetShells(KROhkShellRep* const* shellReps, int32_t count);
   // Takes the shell rep out, the others keeping their order.
@@ -79,6 +87,7 @@ class KRO_BREPOPS_EXPORT KROhkVolRep : public KROhkCellRep {
 
  private:
   KROVolume* _volume = nullptr;
+  KRODisconnectCell* _region;
   int32_t _lumpNumber = 0;
   std::vector<KROhkShellRep*> _shells;
   std::vector<KROhkFaceRep*> _singleFaces;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@
 #include "KROhkLoopRep.h"
 #include "KROhkShellRep.h"
 #include "KROhkVolRep.h"
+#include "KRODisconnectEngine.h"
+#include "KROhkEdgeRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
@@ -642,6 +645,92 @@ TEST(VolumeReps, ShellListKeepsItsOrder) {
   const std::vector<int16_t> sides(reps.size(), 1);
   shells[0]->SetFaces(reps.data(), sides.data(), static_cast<int32_t>(reps.size()));
   volRep->SetShells(shells, 1);
+}
+
+// The face reps of one closed offset as skins of the 3D disconnect: one
+// connection per edge rep (a face rep on its left taking part as R, on
+// its right as L), matter where each face rep's volume side says (a skin's
+// L its face rep's left). One shell bounds everything, so no containment
+// is asked.
+class FaceRepSpace : public KRODisconnectEngine {
+ public:
+  explicit FaceRepSpace(const std::vector<KROhkFaceRep*>& reps) {
+    std::map<KROhkEdgeRep*, std::vector<std::pair<KROSkinCell*, int>>> at;
+    for (KROhkFaceRep* r : reps) {
+      KROSkinCell* skin = AddSkinCell(r);
+      KROhkFRepEdgeIter* state = nullptr;
+      KROhkEdgeRep* edgeRep = nullptr;
+      int16_t side = 0;
+      while (r->NextEdgeRep(state, edgeRep, nullptr, nullptr, &side)) at[edgeRep].push_back({skin, side == 1 ? 1 : 0});
+    }
+    for (auto& [edgeRep, uses] : at) {
+      std::vector<KROSkinCell*> skins;
+      std::vector<int> flags;
+      for (auto& u : uses) {
+        skins.push_back(u.first);
+        flags.push_back(u.second);
+      }
+      AddConnection(static_cast<int>(skins.size()), skins.data(), flags.data());
+    }
+  }
+  long IsContainedCB(void*, long, void**) const override { return 0; }
+  // Matter lies where each face rep's volume side says.
+  long IsMatterInsideCB(long count, void** cells, int* left) const override {
+    for (long i = 0; i < count; ++i)
+      if ((left[i] ? 1 : -1) != matter.at(static_cast<KROhkFaceRep*>(cells[i]))) return 0;
+    return 1;
+  }
+  std::map<KROhkFaceRep*, int16_t> matter;
+};
+
+// The box by ±2: the 3D disconnect of its face reps gives the region
+// inside them, whose volume rep takes one external shell of the six face
+// reps, each on the side the engine gives it (the side its normal tells);
+// instantiated, 14·24·34 and 6·16·26.
+TEST(VolumeReps, ShellsOfADisconnectRegion) {
+  for (double d : {2.0, -2.0}) {
+    SCOPED_TRACE(d);
+    DriverRun run(kro_fixtures::Box, [d](const KROMathBox&) { return d; });
+    std::vector<KROhkFaceRep*> reps = run.FaceReps();
+    ASSERT_EQ(reps.size(), 6u);
+    KROBody* result = static_cast<KROGeoFactory*>(run.f)->CreateBody();
+    std::map<KROhkFaceRep*, int16_t> expected;
+    for (KROhkFaceRep* r : reps) expected[r] = MatterSide(r, result, KROMathPoint(5, 10, 15));
+    FaceRepSpace space(reps);
+    space.matter = expected;
+    ASSERT_GE(space.Disconnect(), 1);
+    KRODisconnectCell* inside = nullptr;
+    for (long i = 0; i < space.GetNumberOfDisconnectCells(); ++i) {
+      KRODisconnectCell* region = space.GetDisconnectCell(static_cast<int>(i));
+      if (region && space.GetNumberOfSkinCells(region) == 6) {
+        long shell = 0, orientation = 0;
+        KROSkinCell* skin = space.GetSkinCell(region, 0, shell, orientation);
+        KROhkFaceRep* r = static_cast<KROhkFaceRep*>(space.GetSkinCellClientId(skin));
+        if ((orientation ? 1 : -1) == expected[r]) inside = region;
+      }
+    }
+    ASSERT_NE(inside, nullptr);
+    auto* volRep = new KROhkVolRep(&run.context, inside);
+    volRep->SetShellsAndFaces(&space);
+    ASSERT_EQ(volRep->GetNbShells(), 1);
+    KROhkShellRep* shell = volRep->GetShellRep(0);
+    EXPECT_EQ(shell->GetKind(), 1);
+    EXPECT_EQ(shell->GetVolRep(), volRep);
+    ASSERT_EQ(shell->GetNbFaces(), 6);
+    for (int32_t i = 0; i < 6; ++i) {
+      int16_t side = 0;
+      KROhkFaceRep* r = shell->GetFaceRep(i, &side);
+      EXPECT_EQ(side, expected[r]);
+    }
+    volRep->SetIncludedInResult(1);
+    volRep->SetLumpNumber(1);
+    EXPECT_EQ(KROhkVolRep::InstanciateLumps(&run.context, result), 1);
+    result->Completed();
+    EXPECT_NO_THROW(result->Check());
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(result));
+    const double v = d > 0 ? 14 * 24 * 34 : 6 * 16 * 26;
+    EXPECT_NEAR(mass->GetVolume(), v, 1e-6 * v);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "KROBody.h"
+#include "KRODisconnectEngine.h"
 #include "KRODomain.h"
 #include "KROPLXOutput.h"
 #include "KROShell.h"
@@ -27,8 +28,8 @@ int16_t TraceLevel() {
 }
 }  // namespace
 
-KROhkVolRep::KROhkVolRep(KROhkContext* context)
-    : KROhkCellRep(context, context->GetChain(KROhkContext::VolRep)) {}
+KROhkVolRep::KROhkVolRep(KROhkContext* context, KRODisconnectCell* region)
+    : KROhkCellRep(context, context->GetChain(KROhkContext::VolRep)), _region(region) {}
 
 KROhkVolRep::~KROhkVolRep() { Clean(); }
 
@@ -70,6 +71,52 @@ KROhkCellRep* KROhkVolRep::NextIncidentCell(KROhkCellRepIter*& iter, int16_t* or
   return EndWalk(iter);
 }
 
+void KROhkVolRep::SetShellsAndFaces(KRODisconnectEngine* engine) {
+  ClearShells(1);
+  const long n = engine->GetNumberOfSkinCells(_region);
+  std::vector<long> shellOf(static_cast<size_t>(n));
+  std::vector<KROhkFaceRep*> reps;
+  std::vector<int16_t> sides;
+  long nbShells = 0;
+  for (long i = 0; i < n; ++i) {
+    long shell = 0, orientation = 0;
+    KROSkinCell* skin = engine->GetSkinCell(_region, i, shell, orientation);
+    shellOf[static_cast<size_t>(i)] = shell;
+    nbShells = std::max(nbShells, shell + 1);
+    auto* faceRep = static_cast<KROhkFaceRep*>(engine->GetSkinCellClientId(skin));
+    if (shell >= 0) {
+      reps.push_back(faceRep);
+      sides.push_back(static_cast<int16_t>(orientation ? 1 : -1));
+    } else {
+      if (TraceLevel() > 0)
+        KROPLXOutput::std_out << "KROhkVolRep::SetShellsAndFaces: a skin inside the region, shell index " << shell
+                              << "\n";
+      delete faceRep;
+    }
+  }
+  _shells.assign(static_cast<size_t>(nbShells), nullptr);
+  // The skin cells of one shell come as one run of equal shell indexes.
+  size_t from = 0, next = 0;
+  long current = -1;
+  for (long i = 0; i <= n; ++i) {
+    const long shell = i < n ? shellOf[static_cast<size_t>(i)] : nbShells;
+    if (shell < 0) continue;
+    if (shell != current) {
+      if (current >= 0 && next > from) {
+        if (_shells[static_cast<size_t>(current)]) KROhkFail(5401, kUnit);
+        auto* shellRep = new KROhkShellRep(GetContext());
+        shellRep->SetVolRep(this);
+        shellRep->SetKind(static_cast<int16_t>(current == 0 ? 1 : -1));
+        _shells[static_cast<size_t>(current)] = shellRep;
+        shellRep->SetFaces(reps.data() + from, sides.data() + from, static_cast<int32_t>(next - from));
+      }
+      current = shell;
+      from = next;
+    }
+    if (i < n) ++next;
+  }
+}
+
 void KROhkVolRep::SetShells(KROhkShellRep* const* shellReps, int32_t count) {
   if (!_shells.empty()) KROhkFail(5411, kUnit);
   if (count > 0 && !shellReps) KROhkFail(5412, kUnit);
@@ -107,6 +154,7 @@ void KROhkVolRep::Clean() {
   std::vector<KROhkFaceRep*>().swap(_singleFaces);
   std::vector<KROhkEdgeRep*>().swap(_singleEdges);
   _commonAncestorVRep = nullptr;
+  _region = nullptr;
   _volume = nullptr;
 }
 
@@ -140,6 +188,7 @@ KROVolume* KROhkVolRep::InstanciateVolRep(KROBody* body, KRODomain* lump) {
   if (_volume) return _volume;
   KROVolume* volume = body->CreateVolume();
   for (size_t i = 0; i < _shells.size(); ++i) {
+    if (!_shells[i]) continue;
     KROShell* shell = _shells[i]->Instanciation(body, static_cast<int16_t>(i == 0 ? 1 : -1), volume);
     volume->AddDomain(shell);
     if (TraceLevel() > 0)
