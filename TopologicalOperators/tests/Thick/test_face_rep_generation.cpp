@@ -538,6 +538,18 @@ TEST(ShellReps, MergeAndFailures) {
   KROBody* scratch = static_cast<KROGeoFactory*>(run.f)->CreateBody();
   expectShellError([&] { skin->Instanciation(scratch, 3); });
   EXPECT_EQ(skin->GetShell(), nullptr);
+  // Decided, the two face reps go into a skin shell with their sides.
+  {
+    KROhkShellRep decided(&run.context);
+    const int16_t lr[] = {1, -1};
+    decided.SetFaces(pair, lr, 2);
+    KROShell* shell = decided.Instanciation(scratch, 3);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->GetNbCellUses(), 2);
+    EXPECT_EQ(decided.IsInResult(), 1);
+  }
+  EXPECT_EQ(r[0]->GetShellRep(1), nullptr);
+  EXPECT_EQ(r[1]->GetShellRep(-1), nullptr);
   expectShellError([&] { skin->PropagateOrientations(); });
   // The mark slot of the failed walk is free again.
   EXPECT_EQ(KROhkAlgoElt::FindFreeMark(run.context.GetChain(KROhkContext::ERep)), 1);
