@@ -32,6 +32,7 @@ class KROSurface;
 class KROhkEdgeRep;
 class KROhkLoopRep;
 class KROhkRebuild2D;
+class KROhkShellRep;
 class KROhkSurfRep;
 
 // The state of a walk over the bounding edge reps of a face rep (through
@@ -57,7 +58,8 @@ class KRO_BREPOPS_EXPORT KROhkFaceRep : public KROhkCellRep {
   KROhkFaceRep(KROhkContext* context, KROSurface* surface, int16_t vSide);
   KROhkFaceRep(const KROhkFaceRep&) = delete;
   KROhkFaceRep& operator=(const KROhkFaceRep&) = delete;
-  // Leaves its simplifiable partners, its face (a face the run made goes
+  // Leaves its shell reps (unless they go as a whole), its simplifiable
+  // partners, its face (a face the run made goes
   // from the factory), its surface rep (unless the surface reps go as a
   // whole) and its loops.
   ~KROhkFaceRep() override;
@@ -74,10 +76,21 @@ class KRO_BREPOPS_EXPORT KROhkFaceRep : public KROhkCellRep {
   // it, flag 1 on the first edge rep of each loop.
   KROhkCellRep* NextBoundingCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
                                  int16_t* flag = nullptr) const override;
-  // The volume reps of the shell reps: none until shell reps are built.
-  int32_t GetNbIncidentCells() const override { return 0; }
+  // The volume reps of its shell reps: the left one's (orientation 1),
+  // then the right one's (-1), one with orientation 0 when they are the
+  // same.
+  int32_t GetNbIncidentCells() const override;
   KROhkCellRep* NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
                                  int16_t* flag = nullptr) const override;
+
+  // Shell reps: the left one on side 1, the right one on side -1 (none on
+  // another side). Setting one on side 1 or -1 answers, with `detach`, what
+  // a former other shell rep there answered when it dropped the face rep
+  // (its position counted from 1); any other side does nothing.
+  KROhkShellRep* GetShellRep(int side) const;
+  int16_t SetShellRep(KROhkShellRep* shellRep, int side, int16_t detach);
+  // 1 when one of its shell reps goes into the result.
+  int16_t IsInResult() const;
 
   // Loops.
   // Appends the loop (the first one is the outer loop), puts the face rep
@@ -217,6 +230,8 @@ class KRO_BREPOPS_EXPORT KROhkFaceRep : public KROhkCellRep {
   int16_t _trustLevel = 3;
   int16_t _isIsoTopological = -1;
   std::vector<KROhkLoopRep*> _loops;
+  KROhkShellRep* _leftShellRep = nullptr;
+  KROhkShellRep* _rightShellRep = nullptr;
 };
 
 #endif

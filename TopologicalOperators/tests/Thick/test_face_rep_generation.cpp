@@ -2,12 +2,13 @@
 // after it, the lump rebuild not being built): every face of the box and
 // of the cylinder offset by one value, the face reps' areas against closed
 // forms (the box, the caps of the cylinder, the ball, the torus); the
-// untouched faces taken over.
+// untouched faces taken over. The face reps made into shell reps.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@
 #include "KROSolidSkeletonFixture.h"
 #include "KROSurface.h"
 #include "KROSurParam.h"
+#include "KROShell.h"
+#include "KROPLXOutput.h"
 #include "KROVolume.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
@@ -36,6 +39,10 @@
 #include "KROhkFRepGen.h"
 #include "KROhkFaceRep.h"
 #include "KROhkLoopRep.h"
+#include "KROhkShellRep.h"
+#include "KROhkVolRep.h"
+#include "KRODisconnectEngine.h"
+#include "KROhkEdgeRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkUtilOffset.h"
@@ -371,6 +378,370 @@ TEST(FaceRepGeneration, OffsetBoxFacesInstantiated) {
     EXPECT_NO_THROW(result.body->Check());
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(result.body));
     EXPECT_NEAR(mass->GetVolume(), c.volume, 1e-6 * c.volume);
+  }
+}
+
+// The side of the offset's matter on each face rep: 1 (left) when its
+// face's normal at an inside point goes towards the centre, else -1.
+int16_t MatterSide(KROhkFaceRep* r, KROBody* scratch, const KROMathPoint& centre) {
+  KROFace* face = r->Instanciation(scratch);
+  KROSurParam uv;
+  r->GiveInsidePoint(uv);
+  KROMathPoint at;
+  face->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &at);
+  KROMathDirection normal;
+  EXPECT_TRUE(face->EvalNormal(uv, normal));
+  return static_cast<int16_t>((at - centre) * normal > 0 ? -1 : 1);
+}
+
+// A lump of one volume in a new body, the shell rep instantiated as its
+// external shell.
+struct ResultSolid {
+  KROBody* body;
+  KROVolume* volume;
+  KROShell* shell = nullptr;
+  explicit ResultSolid(KROGeoFactory* f) : body(f->CreateBody()), volume(body->CreateVolume()) {
+    KRODomain* lump = body->CreateDomain(3, 3, 3);
+    lump->AddCell(volume, 1);
+    body->AddDomain(lump);
+  }
+  double Instanciate(KROhkShellRep* shellRep) {
+    shell = shellRep->Instanciation(body, 1, volume);
+    volume->AddDomain(shell);
+    body->Completed();
+    EXPECT_NO_THROW(body->Check());
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+    return mass->GetVolume();
+  }
+};
+
+// The shell rep of the face reps of the box by ±2 (in place and turned)
+// and of the ball by ±2: the box's first face rep with its side known,
+// the others undecided, takes every side from its neighbours across the
+// edge reps (each the side its face's normal tells); the ball's face rep
+// has its side. Instantiated into a volume, the shell gives a body that
+// passes the checker with the offset's volume; a second call answers the
+// same shell. Each face rep holds the shell rep on its side and goes into
+// the result once the shell exists.
+TEST(ShellReps, OffsetSolidsIntoOneShell) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    double d, volume;
+  } cases[] = {{"box +2", kro_fixtures::Box, 2, 14 * 24 * 34},
+               {"box -2", kro_fixtures::Box, -2, 6 * 16 * 26},
+               {"turned box +2", TurnedBox, 2, 14 * 24 * 34},
+               {"turned box -2", TurnedBox, -2, 6 * 16 * 26},
+               {"ball +2", Ball, 2, 4 * KROPI * 1728 / 3},
+               {"ball -2", Ball, -2, 4 * KROPI * 512 / 3},
+               {"turned ball +2", TurnedBall, 2, 4 * KROPI * 1728 / 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
+    EXPECT_EQ(run.error.number, 14);
+    const std::vector<KROhkFaceRep*> reps = run.FaceReps();
+    ASSERT_FALSE(reps.empty());
+    KROMathBox inputBox;
+    run.body->GetBoundingBox(inputBox);
+    ResultSolid result(run.f);
+    std::vector<int16_t> expected, sides;
+    for (KROhkFaceRep* r : reps) expected.push_back(MatterSide(r, result.body, inputBox.GetCenter()));
+    sides = expected;
+    for (size_t i = 1; i < sides.size(); ++i) sides[i] = 2;
+    auto* shellRep = new KROhkShellRep(&run.context);
+    shellRep->SetKind(1);
+    shellRep->SetFaces(reps.data(), sides.data(), static_cast<int32_t>(reps.size()));
+    EXPECT_EQ(reps[0]->GetShellRep(expected[0]), shellRep);
+    EXPECT_EQ(shellRep->HasActiveFaceRep(), 0);
+    shellRep->PropagateOrientations();
+    ASSERT_EQ(shellRep->GetNbFaces(), static_cast<int32_t>(reps.size()));
+    for (int32_t i = 0; i < shellRep->GetNbFaces(); ++i) {
+      int16_t side = 0;
+      EXPECT_EQ(shellRep->GetFaceRep(i, &side), reps[static_cast<size_t>(i)]);
+      EXPECT_EQ(side, expected[static_cast<size_t>(i)]);
+      EXPECT_EQ(reps[static_cast<size_t>(i)]->GetShellRep(side), shellRep);
+      EXPECT_EQ(reps[static_cast<size_t>(i)]->GetShellRep(-side), nullptr);
+      EXPECT_EQ(reps[static_cast<size_t>(i)]->GetShellRep(0), nullptr);
+    }
+    // A volume's shell goes into the result with its volume rep: none yet.
+    EXPECT_EQ(shellRep->IsInResult(), 0);
+    EXPECT_EQ(reps[0]->IsInResult(), 0);
+    EXPECT_NEAR(result.Instanciate(shellRep), c.volume, 1e-6 * c.volume);
+    EXPECT_EQ(shellRep->Instanciation(result.body, 1, result.volume), result.shell);
+    EXPECT_EQ(shellRep->IsInResult(), 1);
+    EXPECT_EQ(reps.back()->IsInResult(), 1);
+    KROPLXOutput text;
+    shellRep->Dump(text, 0, 0);
+    EXPECT_NE(text.GetText().find(" (Shell Externe) "), std::string::npos);
+    // The shell rep going leaves its face reps without it.
+    delete shellRep;
+    EXPECT_EQ(reps[0]->GetShellRep(expected[0]), nullptr);
+  }
+}
+
+// Merging an external shell of five face reps with a cavity of four over
+// two common ones gives a cavity of five: the cavity's two others first,
+// then the external shell's three; the common ones leave both shells on
+// their sides, and the others leave their former shells for the new one.
+// The failure points: two cavities, nothing left, an index out of range,
+// a count without arrays, an undecided side on a shell without volume,
+// undecided sides that nothing decides.
+TEST(ShellReps, MergeAndFailures) {
+  DriverRun run(kro_fixtures::Box, [](const KROMathBox&) { return 2.0; });
+  std::vector<KROhkFaceRep*> r = run.FaceReps();
+  ASSERT_EQ(r.size(), 6u);
+  r.push_back(new KROhkFaceRep(&run.context, r[0]->GetSurface(), 1));
+  auto* a = new KROhkShellRep(&run.context);
+  auto* b = new KROhkShellRep(&run.context);
+  a->SetKind(1);
+  b->SetKind(-1);
+  KROhkFaceRep* fa[] = {r[0], r[1], r[2], r[3], r[4]};
+  const int16_t sa[] = {1, 1, 1, 1, 1};
+  KROhkFaceRep* fb[] = {r[3], r[4], r[5], r[6]};
+  const int16_t sb[] = {-1, -1, -1, -1};
+  a->SetFaces(fa, sa, 5);
+  b->SetFaces(fb, sb, 4);
+  KROhkFaceRep* common[] = {r[3], r[4]};
+  KROhkShellRep* m = KROhkShellRep::MergeShells(a, b, common, 2);
+  EXPECT_EQ(m->GetKind(), -1);
+  ASSERT_EQ(m->GetNbFaces(), 5);
+  KROhkFaceRep* order[] = {r[5], r[6], r[0], r[1], r[2]};
+  const int16_t orderSides[] = {-1, -1, 1, 1, 1};
+  for (int32_t i = 0; i < 5; ++i) {
+    int16_t side = 0;
+    EXPECT_EQ(m->GetFaceRep(i, &side), order[i]);
+    EXPECT_EQ(side, orderSides[i]);
+    EXPECT_EQ(order[i]->GetShellRep(side), m);
+  }
+  EXPECT_EQ(r[3]->GetShellRep(1), nullptr);
+  EXPECT_EQ(r[3]->GetShellRep(-1), nullptr);
+  EXPECT_EQ(a->GetNbFaces(), 2);  // the common ones, for the caller
+  EXPECT_EQ(b->GetNbFaces(), 2);
+  EXPECT_EQ(a->RemoveFaceRep(r[4]), 2);
+  EXPECT_EQ(a->RemoveFaceRep(r[4]), 0);
+
+  auto expectShellError = [](const std::function<void()>& call) {
+    const kro_fixtures::CaughtError e = CatchError(call);
+    EXPECT_EQ(e.number, 13);
+    EXPECT_EQ(e.key, "TopOpIntShell");
+  };
+  expectShellError([&] { KROhkShellRep::MergeShells(b, m, common, 0); });  // two cavities
+  KROhkFaceRep* one[] = {r[3]};
+  expectShellError([&] { KROhkShellRep::MergeShells(a, a, one, 1); });  // nothing left
+  expectShellError([&] { m->GetFaceRep(5); });
+  expectShellError([&] { m->GetFaceRep(-1); });
+  expectShellError([&] { a->SetFaces(nullptr, nullptr, 2); });
+  auto* skin = new KROhkShellRep(&run.context);
+  const int16_t undecided[] = {2, 2};
+  KROhkFaceRep* pair[] = {r[0], r[1]};
+  skin->SetFaces(pair, undecided, 2);
+  KROBody* scratch = static_cast<KROGeoFactory*>(run.f)->CreateBody();
+  expectShellError([&] { skin->Instanciation(scratch, 3); });
+  EXPECT_EQ(skin->GetShell(), nullptr);
+  // Decided, the two face reps go into a skin shell with their sides.
+  {
+    KROhkShellRep decided(&run.context);
+    const int16_t lr[] = {1, -1};
+    decided.SetFaces(pair, lr, 2);
+    KROShell* shell = decided.Instanciation(scratch, 3);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->GetNbCellUses(), 2);
+    EXPECT_EQ(decided.IsInResult(), 1);
+  }
+  EXPECT_EQ(r[0]->GetShellRep(1), nullptr);
+  EXPECT_EQ(r[1]->GetShellRep(-1), nullptr);
+  expectShellError([&] { skin->PropagateOrientations(); });
+  // The mark slot of the failed walk is free again.
+  EXPECT_EQ(KROhkAlgoElt::FindFreeMark(run.context.GetChain(KROhkContext::ERep)), 1);
+  r[0]->SetTrustLevel(2);
+  EXPECT_EQ(skin->HasActiveFaceRep(), 1);
+}
+
+// The volume rep of the shell rep of the box by ±2 (in place and turned)
+// and of the ball by +2: bounded by the shell's face reps in order (flag
+// on the first), each face rep incident to it on its side. Kept in lump 1,
+// it becomes one lump of one volume whose body passes the checker with
+// the offset's volume; a second pass makes nothing. A volume rep not kept,
+// or without lump, makes no lump. The volume rep going takes its shell rep
+// with it.
+TEST(VolumeReps, OffsetSolidsIntoOneLump) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    double d, volume;
+  } cases[] = {{"box +2", kro_fixtures::Box, 2, 14 * 24 * 34},
+               {"turned box -2", TurnedBox, -2, 6 * 16 * 26},
+               {"ball +2", Ball, 2, 4 * KROPI * 1728 / 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
+    std::vector<KROhkFaceRep*> reps = run.FaceReps();
+    ASSERT_FALSE(reps.empty());
+    KROMathBox inputBox;
+    run.body->GetBoundingBox(inputBox);
+    KROBody* result = static_cast<KROGeoFactory*>(run.f)->CreateBody();
+    std::vector<int16_t> sides;
+    for (KROhkFaceRep* r : reps) sides.push_back(MatterSide(r, result, inputBox.GetCenter()));
+    auto* shellRep = new KROhkShellRep(&run.context);
+    shellRep->SetKind(1);
+    shellRep->SetFaces(reps.data(), sides.data(), static_cast<int32_t>(reps.size()));
+    auto* volRep = new KROhkVolRep(&run.context);
+    volRep->SetShells(&shellRep, 1);
+    EXPECT_EQ(shellRep->GetVolRep(), volRep);
+    EXPECT_EQ(CatchError([&] { volRep->SetShells(&shellRep, 1); }).number, 13);
+    ASSERT_EQ(volRep->GetNbBoundingCells(), static_cast<int32_t>(reps.size()));
+    KROhkCellRepIter* iter = nullptr;
+    for (size_t i = 0; i < reps.size(); ++i) {
+      int16_t orientation = 0, flag = 0;
+      EXPECT_EQ(volRep->NextBoundingCell(iter, &orientation, &flag), reps[i]);
+      EXPECT_EQ(orientation, sides[i]);
+      EXPECT_EQ(flag, i == 0 ? 1 : 0);
+      EXPECT_EQ(reps[i]->GetNbIncidentCells(), 1);
+      KROhkCellRepIter* up = nullptr;
+      int16_t upSide = 0;
+      EXPECT_EQ(reps[i]->NextIncidentCell(up, &upSide), volRep);
+      EXPECT_EQ(upSide, sides[i]);
+      EXPECT_EQ(reps[i]->NextIncidentCell(up), nullptr);
+      EXPECT_EQ(up, nullptr);
+    }
+    EXPECT_EQ(volRep->NextBoundingCell(iter), nullptr);
+    EXPECT_EQ(iter, nullptr);
+    // Not judged: in the result, but no lump.
+    EXPECT_EQ(shellRep->IsInResult(), 1);
+    EXPECT_EQ(KROhkVolRep::InstanciateLumps(&run.context, result), 0);
+    volRep->SetIncludedInResult(0);
+    EXPECT_EQ(shellRep->IsInResult(), 0);
+    EXPECT_EQ(reps[0]->IsInResult(), 0);
+    volRep->SetLumpNumber(1);
+    EXPECT_EQ(KROhkVolRep::InstanciateLumps(&run.context, result), 0);
+    volRep->SetIncludedInResult(2);
+    EXPECT_EQ(KROhkVolRep::InstanciateLumps(&run.context, result), 1);
+    EXPECT_EQ(KROhkVolRep::InstanciateLumps(&run.context, result), 0);
+    ASSERT_NE(volRep->GetVolume(), nullptr);
+    EXPECT_EQ(volRep->InstanciateVolRep(result, nullptr), volRep->GetVolume());
+    EXPECT_EQ(result->GetNbDomains(), 1);
+    result->Completed();
+    EXPECT_NO_THROW(result->Check());
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(result));
+    EXPECT_NEAR(mass->GetVolume(), c.volume, 1e-6 * c.volume);
+    KROPLXOutput text;
+    volRep->Dump(text, 0, 0);
+    EXPECT_NE(text.GetText().find("_NbFacesPerShell[0] = "), std::string::npos);
+    delete volRep;
+    EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ShellRep)), 0);
+    EXPECT_EQ(reps[0]->GetShellRep(sides[0]), nullptr);
+    EXPECT_EQ(reps[0]->GetNbIncidentCells(), 0);
+  }
+}
+
+// Removing the middle one of three shell reps leaves the first and the
+// third in order; a shell rep that goes leaves its volume rep, and the
+// context's teardown takes volume reps and shell reps left to it.
+TEST(VolumeReps, ShellListKeepsItsOrder) {
+  DriverRun run(kro_fixtures::Box, [](const KROMathBox&) { return 2.0; });
+  KROhkShellRep* shells[] = {new KROhkShellRep(&run.context), new KROhkShellRep(&run.context),
+                             new KROhkShellRep(&run.context)};
+  auto* volRep = new KROhkVolRep(&run.context);
+  EXPECT_EQ(CatchError([&] { volRep->SetShells(nullptr, 2); }).number, 13);
+  volRep->SetShells(shells, 3);
+  volRep->RemoveShellRep(shells[1]);
+  ASSERT_EQ(volRep->GetNbShells(), 2);
+  EXPECT_EQ(volRep->GetShellRep(0), shells[0]);
+  EXPECT_EQ(volRep->GetShellRep(1), shells[2]);
+  delete shells[2];
+  ASSERT_EQ(volRep->GetNbShells(), 1);
+  volRep->ClearShells(0);
+  EXPECT_EQ(volRep->GetNbShells(), 0);
+  EXPECT_EQ(shells[0]->GetVolRep(), nullptr);
+  std::vector<KROhkFaceRep*> reps = run.FaceReps();
+  const std::vector<int16_t> sides(reps.size(), 1);
+  shells[0]->SetFaces(reps.data(), sides.data(), static_cast<int32_t>(reps.size()));
+  volRep->SetShells(shells, 1);
+}
+
+// The face reps of one closed offset as skins of the 3D disconnect: one
+// connection per edge rep (a face rep on its left taking part as R, on
+// its right as L), matter where each face rep's volume side says (a skin's
+// L its face rep's left). One shell bounds everything, so no containment
+// is asked.
+class FaceRepSpace : public KRODisconnectEngine {
+ public:
+  explicit FaceRepSpace(const std::vector<KROhkFaceRep*>& reps) {
+    std::map<KROhkEdgeRep*, std::vector<std::pair<KROSkinCell*, int>>> at;
+    for (KROhkFaceRep* r : reps) {
+      KROSkinCell* skin = AddSkinCell(r);
+      KROhkFRepEdgeIter* state = nullptr;
+      KROhkEdgeRep* edgeRep = nullptr;
+      int16_t side = 0;
+      while (r->NextEdgeRep(state, edgeRep, nullptr, nullptr, &side)) at[edgeRep].push_back({skin, side == 1 ? 1 : 0});
+    }
+    for (auto& [edgeRep, uses] : at) {
+      std::vector<KROSkinCell*> skins;
+      std::vector<int> flags;
+      for (auto& u : uses) {
+        skins.push_back(u.first);
+        flags.push_back(u.second);
+      }
+      AddConnection(static_cast<int>(skins.size()), skins.data(), flags.data());
+    }
+  }
+  long IsContainedCB(void*, long, void**) const override { return 0; }
+  // Matter lies where each face rep's volume side says.
+  long IsMatterInsideCB(long count, void** cells, int* left) const override {
+    for (long i = 0; i < count; ++i)
+      if ((left[i] ? 1 : -1) != matter.at(static_cast<KROhkFaceRep*>(cells[i]))) return 0;
+    return 1;
+  }
+  std::map<KROhkFaceRep*, int16_t> matter;
+};
+
+// The box by ±2: the 3D disconnect of its face reps gives the region
+// inside them, whose volume rep takes one external shell of the six face
+// reps, each on the side the engine gives it (the side its normal tells);
+// instantiated, 14·24·34 and 6·16·26.
+TEST(VolumeReps, ShellsOfADisconnectRegion) {
+  for (double d : {2.0, -2.0}) {
+    SCOPED_TRACE(d);
+    DriverRun run(kro_fixtures::Box, [d](const KROMathBox&) { return d; });
+    std::vector<KROhkFaceRep*> reps = run.FaceReps();
+    ASSERT_EQ(reps.size(), 6u);
+    KROBody* result = static_cast<KROGeoFactory*>(run.f)->CreateBody();
+    std::map<KROhkFaceRep*, int16_t> expected;
+    for (KROhkFaceRep* r : reps) expected[r] = MatterSide(r, result, KROMathPoint(5, 10, 15));
+    FaceRepSpace space(reps);
+    space.matter = expected;
+    ASSERT_GE(space.Disconnect(), 1);
+    KRODisconnectCell* inside = nullptr;
+    for (long i = 0; i < space.GetNumberOfDisconnectCells(); ++i) {
+      KRODisconnectCell* region = space.GetDisconnectCell(static_cast<int>(i));
+      if (region && space.GetNumberOfSkinCells(region) == 6) {
+        long shell = 0, orientation = 0;
+        KROSkinCell* skin = space.GetSkinCell(region, 0, shell, orientation);
+        KROhkFaceRep* r = static_cast<KROhkFaceRep*>(space.GetSkinCellClientId(skin));
+        if ((orientation ? 1 : -1) == expected[r]) inside = region;
+      }
+    }
+    ASSERT_NE(inside, nullptr);
+    auto* volRep = new KROhkVolRep(&run.context, inside);
+    volRep->SetShellsAndFaces(&space);
+    ASSERT_EQ(volRep->GetNbShells(), 1);
+    KROhkShellRep* shell = volRep->GetShellRep(0);
+    EXPECT_EQ(shell->GetKind(), 1);
+    EXPECT_EQ(shell->GetVolRep(), volRep);
+    ASSERT_EQ(shell->GetNbFaces(), 6);
+    for (int32_t i = 0; i < 6; ++i) {
+      int16_t side = 0;
+      KROhkFaceRep* r = shell->GetFaceRep(i, &side);
+      EXPECT_EQ(side, expected[r]);
+    }
+    volRep->SetIncludedInResult(1);
+    volRep->SetLumpNumber(1);
+    EXPECT_EQ(KROhkVolRep::InstanciateLumps(&run.context, result), 1);
+    result->Completed();
+    EXPECT_NO_THROW(result->Check());
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(result));
+    const double v = d > 0 ? 14 * 24 * 34 : 6 * 16 * 26;
+    EXPECT_NEAR(mass->GetVolume(), v, 1e-6 * v);
   }
 }
 

@@ -14,9 +14,11 @@
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
 #include "KROhkLoopRep.h"
+#include "KROhkShellRep.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtilRun.h"
 #include "KROhkVertexRep.h"
+#include "KROhkVolRep.h"
 
 namespace {
 const char kUnit[] = "TopologicalOperators/Thick.m/src/KROhkFaceRep";
@@ -44,6 +46,10 @@ KROhkFaceRep::~KROhkFaceRep() {
     theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
   }
   _simplifiableFaces.clear();
+  if (context && !context->GetChain(KROhkContext::ShellRep)->GetBulkDelete()) {
+    SetShellRep(nullptr, 1, 1);
+    SetShellRep(nullptr, -1, 1);
+  }
   SetFace(nullptr);
   if (context && !context->GetChain(KROhkContext::SRep)->GetBulkDelete())
     if (KROhkSurfRep* s = GetSurfRep()) s->RemoveFaceRep(this);
@@ -96,10 +102,58 @@ KROhkCellRep* KROhkFaceRep::NextBoundingCell(KROhkCellRepIter*& iter, int16_t* o
   return edgeRep;
 }
 
+int32_t KROhkFaceRep::GetNbIncidentCells() const {
+  const KROhkVolRep* left = _leftShellRep ? _leftShellRep->GetVolRep() : nullptr;
+  const KROhkVolRep* right = _rightShellRep ? _rightShellRep->GetVolRep() : nullptr;
+  if (left && left == right) return 1;
+  return (left ? 1 : 0) + (right ? 1 : 0);
+}
+
 KROhkCellRep* KROhkFaceRep::NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation, int16_t* flag) const {
-  Put(orientation, 0);
+  KROhkCellRepIter* it = BeginWalk(iter, KROhkCellRepIter::Incident);
+  KROhkVolRep* left = _leftShellRep ? _leftShellRep->GetVolRep() : nullptr;
+  KROhkVolRep* right = _rightShellRep ? _rightShellRep->GetVolRep() : nullptr;
   Put(flag, 0);
+  // The running index: 0 before the left one, 1 before the right one.
+  if (it->GetIndex() == 0) {
+    it->SetIndex(1);
+    if (left) {
+      Put(orientation, static_cast<int16_t>(left == right ? 0 : 1));
+      if (left == right) it->SetIndex(2);
+      return left;
+    }
+  }
+  if (it->GetIndex() == 1) {
+    it->SetIndex(2);
+    if (right) {
+      Put(orientation, -1);
+      return right;
+    }
+  }
+  Put(orientation, 0);
   return EndWalk(iter);
+}
+
+// ---------------------------------------------------------------- shell reps
+
+KROhkShellRep* KROhkFaceRep::GetShellRep(int side) const {
+  if (side == 1) return _leftShellRep;
+  if (side == -1) return _rightShellRep;
+  return nullptr;
+}
+
+int16_t KROhkFaceRep::SetShellRep(KROhkShellRep* shellRep, int side, int16_t detach) {
+  if (side != 1 && side != -1) return 0;
+  KROhkShellRep*& slot = side == 1 ? _leftShellRep : _rightShellRep;
+  int16_t answer = 0;
+  KROhkShellRep* old = slot;
+  slot = shellRep;
+  if (detach && old && old != shellRep) answer = static_cast<int16_t>(old->RemoveFaceRep(this));
+  return answer;
+}
+
+int16_t KROhkFaceRep::IsInResult() const {
+  return (_leftShellRep && _leftShellRep->IsInResult()) || (_rightShellRep && _rightShellRep->IsInResult()) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- loops
@@ -474,7 +528,8 @@ void KROhkFaceRep::Dump(KROPLXOutput& out, int level, int) const {
   }
   out << "   _InitMatterRelativeOri = " << _initMatterRelativeOri << "\n";
   out << "   _IsIsoTopological = " << _isIsoTopological << "\n";
-  out << "   _LeftShellRep  = 0\n   _RightShellRep = 0\n";
+  out << "   _LeftShellRep  = " << (_leftShellRep ? _leftShellRep->GetNumber() : 0) << "\n";
+  out << "   _RightShellRep = " << (_rightShellRep ? _rightShellRep->GetNumber() : 0) << "\n";
   out << "   _SimplifiableFaces = { ";
   for (const KROhkFaceRep* f : _simplifiableFaces) out << (f ? f->GetNumber() : 0) << " ";
   out << "}\n";

@@ -1,0 +1,99 @@
+#ifndef KROhkVolRep_h
+#define KROhkVolRep_h
+// Volume reps: one region of space of a thickness run, its boundary
+// grouped into shell reps (the first one the external shell, the others
+// cavities), the face reps that are the only image of an initial face,
+// the lump it goes to and whether it is matter of the result. Bounded by
+// the face reps of its shells, it bounds nothing.
+//
+// The volume rep owns its shell reps, never the face or edge reps.
+#include <cstdint>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROhkCellRep.h"
+
+class KROBody;
+class KRODisconnectCell;
+class KRODisconnectEngine;
+class KRODomain;
+class KROVolume;
+class KROhkEdgeRep;
+class KROhkFaceRep;
+class KROhkShellRep;
+class KROhkVertexRep;
+
+class KRO_BREPOPS_EXPORT KROhkVolRep : public KROhkCellRep {
+ public:
+  // A volume rep of the run's "VolRep" chain for a region of the 3D
+  // disconnect (not owned), not judged (-1), without lump or shells.
+  explicit KROhkVolRep(KROhkContext* context, KRODisconnectCell* region = nullptr);
+  KROhkVolRep(const KROhkVolRep&) = delete;
+  KROhkVolRep& operator=(const KROhkVolRep&) = delete;
+  ~KROhkVolRep() override;
+  static KROhkVolRep* Cast(KROhkAlgoElt* element);
+  void Dump(KROPLXOutput& output, int level, int flags) const override;
+
+  int16_t GetDimension() const override { return 3; }
+  int32_t GetStatus() const override { return 0; }
+  // The face reps of its shells in order, each with its side in its shell,
+  // flag 1 on the first face rep of each shell.
+  int32_t GetNbBoundingCells() const override;
+  KROhkCellRep* NextBoundingCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
+                                 int16_t* flag = nullptr) const override;
+  int32_t GetNbIncidentCells() const override { return 0; }
+  KROhkCellRep* NextIncidentCell(KROhkCellRepIter*& iter, int16_t* orientation = nullptr,
+                                 int16_t* flag = nullptr) const override;
+
+  // The shell reps of the region's skin cells: one per boundary of the
+  // region (the first external, the others cavities), each face rep with
+  // the side the engine gives it; a face rep lying inside the region
+  // without bounding it goes.
+  void SetShellsAndFaces(KRODisconnectEngine* engine);
+  KRODisconnectCell* GetRegion() const { return _region; }
+  // Shells: given once, each shell rep then names this volume rep.
+  void SetShells(KROhkShellRep* const* shellReps, int32_t count);
+  // Takes the shell rep out, the others keeping their order.
+  void RemoveShellRep(const KROhkShellRep* shellRep);
+  // The shell reps that name this volume rep forget it (and go with
+  // `remove`), unless the shell reps go as a whole; no shell is left.
+  void ClearShells(int16_t remove);
+  int32_t GetNbShells() const { return static_cast<int32_t>(_shells.size()); }
+  KROhkShellRep* GetShellRep(int32_t index) const;
+  // Its shells (deleted) and single images go.
+  void Clean();
+
+  // Face reps that are the only image of one of their initial faces;
+  // without `allowTwice` one already there is not added again.
+  void AddSingleImageFRep(KROhkFaceRep* faceRep, int16_t allowTwice);
+  int32_t GetNbSingleFaces() const { return static_cast<int32_t>(_singleFaces.size()); }
+
+  // -1 not judged, 0 rejected, 1 kept uncertified, 2 kept and certified.
+  int16_t GetIncludedInResult() const { return _includedInResult; }
+  void SetIncludedInResult(int16_t value) { _includedInResult = value; }
+  // 0 unassigned, else the lump 1..n.
+  int32_t GetLumpNumber() const { return _lumpNumber; }
+  void SetLumpNumber(int32_t number) { _lumpNumber = number; }
+  KROhkVertexRep* GetCommonAncestorVRep() const { return _commonAncestorVRep; }
+  void SetCommonAncestorVRep(KROhkVertexRep* vertexRep) { _commonAncestorVRep = vertexRep; }
+
+  // One lump of the result body per lump number of the kept volume reps
+  // not yet instantiated, holding their volumes: the number of lumps made.
+  static int32_t InstanciateLumps(KROhkContext* context, KROBody* body);
+  // The volume in the result body, made on the first call: its shell reps'
+  // shells (the first external, the others cavities) with their faces.
+  KROVolume* InstanciateVolRep(KROBody* body, KRODomain* lump);
+  KROVolume* GetVolume() const { return _volume; }
+
+ private:
+  KROVolume* _volume = nullptr;
+  KRODisconnectCell* _region;
+  int32_t _lumpNumber = 0;
+  std::vector<KROhkShellRep*> _shells;
+  std::vector<KROhkFaceRep*> _singleFaces;
+  std::vector<KROhkEdgeRep*> _singleEdges;
+  KROhkVertexRep* _commonAncestorVRep = nullptr;
+  int16_t _includedInResult = -1;
+};
+
+#endif
