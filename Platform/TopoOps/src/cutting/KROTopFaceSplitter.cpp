@@ -99,6 +99,10 @@ Key MakeKey(double tx, double ty, double ax, double ay, double tie) {
   return k;
 }
 
+// Share of a half-edge's range inward from its end at which its curvature
+// is read.
+constexpr double kCurvatureInset = 1.0 / 1024.0;
+
 // By angle; tangent directions by curvature, and by angle again when both
 // curve alike.
 bool Less(const Key& a, const Key& b, double tie) {
@@ -123,6 +127,7 @@ class Splitter {
   int FindNode(KROVertex* v, double u, double w);
   void DropHairs();
   void SortNodes();
+  Key KeyAt(const Half& h, double t, double inward, double s) const;
   Key StartKey(const Half& h) const;
   Key EndKey(const Half& h) const;
   int NextOf(int h) const;
@@ -360,22 +365,27 @@ void Splitter::DropHairs() {
   }
 }
 
-Key Splitter::StartKey(const Half& h) const {
+// The key of h leaving (or, back along it, arriving at) the node at its
+// parameter t: the tangent there, the curvature a short share of h inward,
+// where a fitted pcurve's second derivative means something (at its end it
+// may be the noise of a short last span).
+Key Splitter::KeyAt(const Half& h, double t, double inward, double s) const {
   KROMathPoint2D p;
   KROMathVector2D d1, d2;
-  h.pcurve->EvaluateUV(h.ta, &p, &d1, &d2);
-  const double s = h.tb >= h.ta ? 1.0 : -1.0;
+  h.pcurve->EvaluateUV(t, &p, &d1);
   const double m = _orientation;
-  return MakeKey(s * d1.GetX(), m * s * d1.GetY(), d2.GetX(), m * d2.GetY(), _tie);
+  Key k = MakeKey(s * d1.GetX(), m * s * d1.GetY(), 0.0, 0.0, _tie);
+  h.pcurve->EvaluateUV(t + kCurvatureInset * inward, &p, &d1, &d2);
+  k.curvature = MakeKey(s * d1.GetX(), m * s * d1.GetY(), d2.GetX(), m * d2.GetY(), _tie).curvature;
+  return k;
+}
+
+Key Splitter::StartKey(const Half& h) const {
+  return KeyAt(h, h.ta, h.tb - h.ta, h.tb >= h.ta ? 1.0 : -1.0);
 }
 
 Key Splitter::EndKey(const Half& h) const {
-  KROMathPoint2D p;
-  KROMathVector2D d1, d2;
-  h.pcurve->EvaluateUV(h.tb, &p, &d1, &d2);
-  const double s = h.tb >= h.ta ? -1.0 : 1.0;  // back along the half-edge
-  const double m = _orientation;
-  return MakeKey(s * d1.GetX(), m * s * d1.GetY(), d2.GetX(), m * d2.GetY(), _tie);
+  return KeyAt(h, h.tb, h.ta - h.tb, h.tb >= h.ta ? -1.0 : 1.0);  // back along the half-edge
 }
 
 void Splitter::SortNodes() {
