@@ -83,9 +83,9 @@ struct Key {
   double curvature = 0.0;
 };
 
-// Directions closer than tie (the sine below which two tangents do not
-// cross) leave tangentially; a fitted pcurve's tangent is known to about
-// that much.
+// Directions closer than tie (the angular resolution) leave tangentially:
+// a fitted pcurve's tangent at its end is known to a share of its fitting
+// tolerance over its last span, far coarser than a rounding.
 Key MakeKey(double tx, double ty, double ax, double ay, double tie) {
   Key k;
   k.angle = std::atan2(ty, tx);
@@ -441,7 +441,7 @@ std::vector<KROFace*> Splitter::Run() {
   if (_cut.surface) _surface = _cut.surface;
   if (_orientation == 0) _orientation = 1;
   _tol = _factory->GetResolution();
-  _tie = kro_tol::CrossingSine(_factory);
+  _tie = kro_tol::AngularResolution(_factory);
   AddBoundary();
   AddCuts();
   DropHairs();
