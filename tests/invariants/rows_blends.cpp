@@ -237,7 +237,7 @@ void CheckEdgeFilletOfABoxRun(Case& c) {
 
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
 const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
-const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 4), CheckEdgeFilletOfABoxRun});
+const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 10), CheckEdgeFilletOfABoxRun});
 
 }  // namespace
 }  // namespace kro_invariants

@@ -23,6 +23,10 @@ using kro_tol::kApproximationShare;
 // the exact solution at their check points: far below the approximation
 // share, so that they stay within it between the checks, next to poles too.
 constexpr double kFitShare = 1.0e-4;
+// A fitted spline is not cut this close (this share of the stretch cut, or
+// of the span before) to a point it already goes through: a span that short
+// has derivatives of noise.
+constexpr double kShortSpanShare = 1.0e-3;
 
 // Distances of the surface/surface tracer, in length resolutions.
 // A point this close to a solution, a start or a pole is next to it; boxes

@@ -403,7 +403,10 @@ constexpr double kStartSpacing = 0.6;
 // The points kept to begin with, an estimate that decides nothing (the
 // fit's deviation does): spaced as a cubic of error tol needs where the
 // points turn as they do, H^4 k^3 / 384 <= tol (k the curvature of the
-// polyline), with strictly increasing parameters, the ends always.
+// polyline), more than tol apart in parameter (a chord length), the ends
+// always. A marched point just short of the end (the march's last step cut
+// at a border, whose turn is noise) is not kept beside it: the last span
+// would be too short for its derivatives to mean anything.
 std::vector<size_t> StartKept(const std::vector<double>& t, const std::vector<KROMathPoint>& pts, double tol) {
   const size_t n = t.size();
   std::vector<size_t> kept;
@@ -419,7 +422,8 @@ std::vector<size_t> StartKept(const std::vector<double>& t, const std::vector<KR
       const double k = 2.0 * turn / (la + lb);
       if (k > 0.0) spacing = kStartSpacing * std::sqrt(std::sqrt(384.0 * tol / (k * k * k)));
     }
-    if (run + (t[i + 1] - t[i]) > spacing && t[i] > t[kept.back()] && t[i] < t.back()) {
+    if (run + (t[i + 1] - t[i]) > spacing && t[i] > t[kept.back()] + tol &&
+        t.back() - t[i] > std::max(tol, ga::kShortSpanShare * (t[i] - t[kept.back()]))) {
       kept.push_back(i);
       run = 0.0;
     }
@@ -438,12 +442,17 @@ std::vector<size_t> StartKept(const std::vector<double>& t, const std::vector<KR
 // spacing) asks; a stretch with no point inside to cut it at is answered in
 // unresolved (the first of the two neighbours between which it strays,
 // once per point wanted between them).
-// Ends at the latest when every point with a parameter of its own is kept.
+// A stretch is not cut within tol in parameter (a chord length) of its
+// ends, nor within a short share of its length.
+// Ends at the latest when no stretch can be cut further.
 template <class Fit, class Deviation>
 void FitKept(const std::vector<double>& t, std::vector<size_t>& kept, const Fit& fit, const Deviation& deviation,
              double tol, bool midpoints, std::vector<size_t>* unresolved) {
   std::vector<size_t> add, merged;
   auto inside = [&](size_t i, size_t a, size_t b) { return t[i] > t[a] && t[i] < t[b]; };
+  auto apart = [&](size_t i, size_t a, size_t b, double margin) {
+    return t[i] > t[a] + margin && t[i] < t[b] - margin;
+  };
   for (;;) {
     fit(kept);
     add.clear();
@@ -469,9 +478,10 @@ void FitKept(const std::vector<double>& t, std::vector<size_t>& kept, const Fit&
         const size_t wanted = static_cast<size_t>(std::ceil(std::sqrt(std::sqrt(worst / tol))));
         const size_t pieces = std::min(room, std::max<size_t>(2, wanted));
         size_t last = a;
+        const double margin = std::max(tol, ga::kShortSpanShare * (t[b] - t[a]));
         for (size_t q = 1; q < pieces; ++q) {
           size_t m = std::max(last + 1, a + room * q / pieces);
-          while (m < b && !inside(m, last, b)) ++m;
+          while (m < b && !apart(m, last, b, margin)) ++m;
           if (m < b) {
             add.push_back(m);
             last = m;

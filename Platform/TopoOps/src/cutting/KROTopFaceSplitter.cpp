@@ -83,23 +83,33 @@ struct Key {
   double curvature = 0.0;
 };
 
-Key MakeKey(double tx, double ty, double ax, double ay) {
+// Directions closer than tie (the angular resolution) leave tangentially:
+// a fitted pcurve's tangent at its end is known to a share of its fitting
+// tolerance over its last span, far coarser than a rounding.
+Key MakeKey(double tx, double ty, double ax, double ay, double tie) {
   Key k;
   k.angle = std::atan2(ty, tx);
   if (k.angle < 0.0) k.angle += 2.0 * KROPI;
-  // A direction a rounding below the positive axis is on it: its angle is
-  // 0, not 2 pi, so that it ties with the axis and the curvature decides
-  // (a blend's track leaving a face's border tangentially).
-  if (k.angle >= 2.0 * KROPI - kro_tol::kRelativeRounding) k.angle = 0.0;
+  // A direction just below the positive axis is on it: its angle is 0, not
+  // 2 pi, so that it ties with the axis and the curvature decides (a
+  // blend's track leaving a face's border tangentially).
+  if (k.angle >= 2.0 * KROPI - tie) k.angle = 0.0;
   const double n = std::sqrt(tx * tx + ty * ty);
   k.curvature = n > 0.0 ? (tx * ay - ty * ax) / (n * n * n) : 0.0;
   return k;
 }
 
-bool Less(const Key& a, const Key& b) {
+// Share of a half-edge's range inward from its end at which its curvature
+// is read.
+constexpr double kCurvatureInset = 1.0 / 1024.0;
+
+// By angle; tangent directions by curvature, and by angle again when both
+// curve alike.
+bool Less(const Key& a, const Key& b, double tie) {
   const double d = a.angle - b.angle;
-  if (std::fabs(d) > kro_tol::kRelativeRounding) return d < 0.0;
-  return a.curvature < b.curvature;
+  if (std::fabs(d) > tie) return d < 0.0;
+  if (a.curvature != b.curvature) return a.curvature < b.curvature;
+  return std::fabs(d) > kro_tol::kRelativeRounding && d < 0.0;
 }
 
 class Splitter {
@@ -117,6 +127,7 @@ class Splitter {
   int FindNode(KROVertex* v, double u, double w);
   void DropHairs();
   void SortNodes();
+  Key KeyAt(const Half& h, double t, double inward, double s) const;
   Key StartKey(const Half& h) const;
   Key EndKey(const Half& h) const;
   int NextOf(int h) const;
@@ -130,6 +141,7 @@ class Splitter {
   KROSurface* _surface = nullptr;
   int16_t _orientation = 1;
   double _tol = 0.0;
+  double _tie = 0.0;
   std::vector<Half> _halves;
   std::vector<Node> _nodes;
 };
@@ -353,22 +365,27 @@ void Splitter::DropHairs() {
   }
 }
 
-Key Splitter::StartKey(const Half& h) const {
+// The key of h leaving (or, back along it, arriving at) the node at its
+// parameter t: the tangent there, the curvature a short share of h inward,
+// where a fitted pcurve's second derivative means something (at its end it
+// may be the noise of a short last span).
+Key Splitter::KeyAt(const Half& h, double t, double inward, double s) const {
   KROMathPoint2D p;
   KROMathVector2D d1, d2;
-  h.pcurve->EvaluateUV(h.ta, &p, &d1, &d2);
-  const double s = h.tb >= h.ta ? 1.0 : -1.0;
+  h.pcurve->EvaluateUV(t, &p, &d1);
   const double m = _orientation;
-  return MakeKey(s * d1.GetX(), m * s * d1.GetY(), d2.GetX(), m * d2.GetY());
+  Key k = MakeKey(s * d1.GetX(), m * s * d1.GetY(), 0.0, 0.0, _tie);
+  h.pcurve->EvaluateUV(t + kCurvatureInset * inward, &p, &d1, &d2);
+  k.curvature = MakeKey(s * d1.GetX(), m * s * d1.GetY(), d2.GetX(), m * d2.GetY(), _tie).curvature;
+  return k;
+}
+
+Key Splitter::StartKey(const Half& h) const {
+  return KeyAt(h, h.ta, h.tb - h.ta, h.tb >= h.ta ? 1.0 : -1.0);
 }
 
 Key Splitter::EndKey(const Half& h) const {
-  KROMathPoint2D p;
-  KROMathVector2D d1, d2;
-  h.pcurve->EvaluateUV(h.tb, &p, &d1, &d2);
-  const double s = h.tb >= h.ta ? -1.0 : 1.0;  // back along the half-edge
-  const double m = _orientation;
-  return MakeKey(s * d1.GetX(), m * s * d1.GetY(), d2.GetX(), m * d2.GetY());
+  return KeyAt(h, h.tb, h.ta - h.tb, h.tb >= h.ta ? -1.0 : 1.0);  // back along the half-edge
 }
 
 void Splitter::SortNodes() {
@@ -376,7 +393,7 @@ void Splitter::SortNodes() {
     if (!_halves[i].dropped) _nodes[static_cast<size_t>(_halves[i].nodeFrom)].out.push_back(static_cast<int>(i));
   for (Node& n : _nodes)
     std::stable_sort(n.out.begin(), n.out.end(), [this](int a, int b) {
-      return Less(StartKey(_halves[static_cast<size_t>(a)]), StartKey(_halves[static_cast<size_t>(b)]));
+      return Less(StartKey(_halves[static_cast<size_t>(a)]), StartKey(_halves[static_cast<size_t>(b)]), _tie);
     });
 }
 
@@ -404,8 +421,8 @@ int Splitter::NextOf(int hi) const {
     auto before = [&](int o) {
       const Half& c = _halves[static_cast<size_t>(o)];
       const Key k = StartKey(c);
-      if (Less(k, back)) return true;
-      if (Less(back, k)) return false;
+      if (Less(k, back, _tie)) return true;
+      if (Less(back, k, _tie)) return false;
       return h.boundary ? !c.boundary : c.boundary;
     };
     int best = -1;
@@ -424,6 +441,7 @@ std::vector<KROFace*> Splitter::Run() {
   if (_cut.surface) _surface = _cut.surface;
   if (_orientation == 0) _orientation = 1;
   _tol = _factory->GetResolution();
+  _tie = kro_tol::AngularResolution(_factory);
   AddBoundary();
   AddCuts();
   DropHairs();
