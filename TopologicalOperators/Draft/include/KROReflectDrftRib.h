@@ -57,8 +57,9 @@ class KRO_BREPOPS_EXPORT KROReflectDrftRibGeoNuplet : public KROTopRibGeoNuplet 
 
   void SetSide(int side) { _side = side; }
   void SetFactory(KROGeoFactory* factory) { _factory = factory; }
-  // An edge curve is used as it is; another curve gets an edge curve of
-  // its own in the factory, holding it with orientation 1 (else
+  // An edge curve is used as it is; another curve gets a merged edge curve
+  // of its own in the factory (the draft's support edges add the draft
+  // surface's pcurve to it), holding it with orientation 1 (else
   // KROTopOpIntError 15). The pcurve becomes the edge curve's curve on the
   // support surface.
   void SetTrackCurve(KROCurve* curve);

@@ -152,7 +152,10 @@ void KROReflectDrftRibGeoNuplet::SetTrackCurve(KROCurve* curve) {
   if (!curve || !factory) RaiseBadTopology();
   auto* edgeCurve = dynamic_cast<KROEdgeCurve*>(curve);
   if (!edgeCurve) {
-    edgeCurve = factory->CreateEdgeCurve(curve, 1);
+    // A merged edge curve, its reference the track: the draft's support
+    // edges add the draft surface's pcurve to it.
+    KROCurve* const curves[1] = {curve};
+    edgeCurve = factory->CreateMergedCurve(1, curves, nullptr, 0.0);
     if (!edgeCurve || edgeCurve->GetOrientation(curve) != 1) RaiseBadTopology();
   }
   _edgeCurve = edgeCurve;

@@ -44,6 +44,12 @@
 
 namespace {
 
+// The sphere R = 10's reflect circle at 5 degrees: 10 sin 5 degrees and
+// 10 cos 5 degrees, given to 7 decimals.
+constexpr double kCircleHeight = 0.8715574;
+constexpr double kCircleRadius = 9.9619470;
+constexpr double kDecimals = 1e-7;
+
 int Raised(const std::function<void()>& call) {
   try {
     call();
@@ -1180,6 +1186,84 @@ TEST_P(DrftRib, ReflectKind) {
   // Asked before any step's edge type was: each step works its own out
   // (the sphere's are convex), not the "not computed" it starts with.
   EXPECT_EQ(ribbon.ComputeSupportEdgesType(ribbon.GetStartOfRib(), ribbon.GetEndOfRib(), 8), KRODrftRib::ConvexOnly);
+}
+
+// The sphere R = 10 drafted by its reflect line at 5 degrees: the draft
+// faces stand on the reflect circle, z = 0.8715574 (10 sin 5 degrees), of
+// radius 9.9619470 (10 cos 5 degrees), on its convex side; there each
+// face's surface touches the sphere (its normal leaning 5 degrees towards
+// the pull), and the support edges are shared with the sphere's faces.
+TEST_P(DrftRib, DraftFacesOfTheReflectCircle) {
+  const kro_test::Solid sphere = kro_test::BuildSphere(f, KROMathAxis(o, x, y, z), 10.0);
+  Made made = Make(sphere, sphere.faces, KRODrftRib::ReflectDraft, {});
+  KRODrftRib& ribbon = *made.ribbon;
+  ribbon.FindInitialNuplet(managers);
+  ribbon.Propagate(managers);
+  ASSERT_EQ(ribbon.IsClosed(), 1);
+  KROPLXJournalList journal;
+  ribbon.CreateDraftFaces(&journal);
+  // The sphere bends away from its outer side all round: convex faces only.
+  const std::vector<KROFace*>& convex = ribbon.GetDraftFacesForRelim(1);
+  ASSERT_GE(convex.size(), 1u);
+  EXPECT_TRUE(ribbon.GetDraftFacesForRelim(-1).empty());
+  EXPECT_EQ(journal.GetNbChildren(), static_cast<int>(convex.size()));
+  const double sine = std::sin(5.0 * KRODegreeToRadian);
+  auto onCircle = [&](const KROMathPoint& p, const char* what) {
+    const KROMathVector r = p - o;
+    const double height = r * z;
+    EXPECT_NEAR(height, kCircleHeight, kDecimals) << what;
+    EXPECT_NEAR((r - z * height).Norm(), kCircleRadius, kDecimals) << what;
+  };
+  for (KROFace* face : convex) {
+    KROLoop* loop = static_cast<KROLoop*>(face->GetDomain(1));
+    const int32_t uses = loop->GetNbCellUses();
+    ASSERT_GE(uses, 3);
+    EXPECT_GT(loop->CalcArea(), 0.0);
+    // Along the support line (height 0 on the surface) the surface runs
+    // round the circle and touches the sphere: its normal is the sphere's,
+    // leaning 5 degrees towards the pull.
+    int16_t orientation = 1;
+    KROSurface* surface = face->GetSurface(&orientation);
+    KROSurLimits limits;
+    surface->GetLimits(limits);
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    limits.GetExtremities(u0, u1, v0, v1);
+    for (int i = 0; i <= 4; ++i) {
+      const double u = u0 + (u1 - u0) * i / 4;
+      const KROMathPoint p = surface->EvalPoint(u, 0.0);
+      onCircle(p, "support line");
+      KROMathDirection normal;
+      ASSERT_TRUE(face->EvalNormal(KROSurParam(u, 0.0), normal));
+      const KROMathVector n(normal.GetX(), normal.GetY(), normal.GetZ());
+      EXPECT_NEAR(std::fabs(n * ((p - o) * 0.1)), 1.0, kDecimals) << i;
+      EXPECT_NEAR(std::fabs(n * z), sine, kDecimals) << i;
+    }
+    // The support edges lie on the circle and are the sphere's: their edge
+    // curve holds the draft surface's pcurve beside the track.
+    int support = 0;
+    for (int32_t u = 1; u <= uses; ++u) {
+      auto* edge = static_cast<KROEdge*>(loop->GetCell(u));
+      KROVertex *a = nullptr, *b = nullptr;
+      edge->GetVertices(&a, &b);
+      const KROMathPoint pa = a->GetPoint()->GetMathPoint(), pb = b->GetPoint()->GetMathPoint();
+      if (std::fabs((pa - o) * z - kCircleHeight) > kDecimals || std::fabs((pb - o) * z - kCircleHeight) > kDecimals)
+        continue;
+      ++support;
+      onCircle(pa, "start");
+      onCircle(pb, "end");
+      KROEdgeCurve* curve = edge->GetCurve();
+      ASSERT_NE(curve, nullptr);
+      EXPECT_TRUE(curve->IsATypeOf(KROTypeEdgeCurveMerged));
+      KROPCurve* onDraft = edge->GetGeometryOnFace(face);
+      ASSERT_NE(onDraft, nullptr);
+      EXPECT_NE(curve->GetOrientation(onDraft), 0);
+      KROCrvLimits l;
+      curve->GetLimits(l);
+      for (int i = 0; i <= 4; ++i)
+        onCircle(curve->EvalPoint(l.GetLowValue() + (l.GetHighValue() - l.GetLowValue()) * i / 4), "support edge");
+    }
+    EXPECT_GE(support, 1);
+  }
 }
 
 // The faces a reflect-line draft covers: a cylinder lying across the pull
