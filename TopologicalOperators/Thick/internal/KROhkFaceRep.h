@@ -23,6 +23,7 @@
 #include "KROhkGEdge.h"
 
 class KROBody;
+class KROCellHashTable;
 class KRODynMassProperties3DPLX;
 class KROFace;
 class KROMathPoint;
@@ -168,6 +169,15 @@ class KRO_BREPOPS_EXPORT KROhkFaceRep : public KROhkCellRep {
   void RemoveSimplifiableFace(KROhkFaceRep* faceRep);
   int32_t GetNbSimplifiableFaces() const { return static_cast<int32_t>(_simplifiableFaces.size()); }
   KROhkFaceRep* GetSimplifiableFace(int32_t index) const;
+  // While the face rep has a face: its face and the face of each
+  // simplifiable partner that goes into the result with a face, into the
+  // table (each once), the link removed on both sides and the partner's
+  // own partners collected the same way.
+  void CollectSimplifiableFaces(KROCellHashTable& cells);
+  // Merges the faces of the result body that face reps of the run trusted
+  // above level 1 marked as simplifiable together (one merge operation per
+  // such face rep and its partners). Answers 1.
+  static int16_t SimplifyFaces(KROhkContext* context, KROBody* resultBody);
 
   // Result body: the face (its orientation relative to its surface
   // answered, 0 for the same face again). The former face leaves the face

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROMathPlane.h"
+#include "KROPlane.h"
+#include "KROCellHashTable.h"
 #include "KRODomain.h"
 #include "KRODynMassProperties3D.h"
 #include "KRODynMassProperties3DPLX.h"
@@ -476,6 +479,105 @@ TEST(ShellReps, OffsetSolidsIntoOneShell) {
     // The shell rep going leaves its face reps without it.
     delete shellRep;
     EXPECT_EQ(reps[0]->GetShellRep(expected[0]), nullptr);
+  }
+}
+
+// The box [0,10]x[0,20]x[0,30] whose top is split along x = 5 into two
+// faces on one plane (one surface object), placed by the move.
+KROBody* SplitTopBox(KROGeoFactory* f, KROMathPoint (*place)(const KROMathPoint&)) {
+  std::vector<KROMathPoint> points;
+  for (const KROMathPoint& p : kro_test::BoxCorners(KROMathPoint(0, 0, 0), KROMathVector(10, 0, 0),
+                                                    KROMathVector(0, 20, 0), KROMathVector(0, 0, 30)))
+    points.push_back(place(p));
+  points.push_back(place(KROMathPoint(5, 0, 30)));
+  points.push_back(place(KROMathPoint(5, 20, 30)));
+  const std::vector<std::vector<std::vector<int>>> loops = {{{0, 2, 4, 1}}, {{0, 1, 5, 8, 3}}, {{0, 3, 6, 2}},
+                                                            {{7, 5, 1, 4}}, {{7, 4, 2, 6, 9}}, {{7, 9, 8, 5}},
+                                                            {{9, 6, 3, 8}}};
+  KROPlane* plane = f->CreatePlane(place(KROMathPoint(0, 0, 30)), place(KROMathPoint(0, 0, 1)) - place(KROMathPoint(0, 0, 0)));
+  const KROMathPlane m = plane->GetMathPlane();
+  auto params = [m](const KROMathPoint& p) {
+    double u = 0, v = 0;
+    m.GetParameters(p, u, v);
+    return KROSurParam(u, v);
+  };
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  kro_test::AddPolyhedronShellWithLoops(f, s, s.shell, points, loops, {{5, plane, params}, {6, plane, params}});
+  s.body->Completed(1, "KROTestSplitTopBox");
+  return s.body;
+}
+KROMathPoint InPlace(const KROMathPoint& p) { return p; }
+KROBody* SplitTopBoxInPlace(KROGeoFactory* f) { return SplitTopBox(f, InPlace); }
+KROBody* SplitTopBoxTurned(KROGeoFactory* f) { return SplitTopBox(f, Placed); }
+
+// The box with its top split in two, offset by +2 (in place and turned
+// 30° about (1,2,3)/√14, moved by (7,-4,2)): seven face reps, the two of
+// the top marked simplifiable together (as the
+// surface-rep instantiation marks face reps of one surface across a
+// mergeable edge rep), all put in one shell and instantiated. Simplifying
+// collects the two top faces, unlinks them and merges them back into one
+// face: six faces, a body that passes the checker with the offset box's
+// volume 14·24·34 = 11424. A face rep whose partner is not in the result
+// collects nothing and keeps its link.
+TEST(ShellReps, SplitTopMergedAfterInstantiation) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    KROMathPoint (*place)(const KROMathPoint&);
+  } cases[] = {{"in place", SplitTopBoxInPlace, InPlace}, {"turned", SplitTopBoxTurned, Placed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DriverRun run(c.make, [](const KROMathBox&) { return 2.0; });
+    EXPECT_EQ(run.error.number, 14);
+    const std::vector<KROhkFaceRep*> reps = run.FaceReps();
+    ASSERT_EQ(reps.size(), 7u);
+    KROMathBox inputBox;
+    run.body->GetBoundingBox(inputBox);
+    ResultSolid result(run.f);
+    std::vector<int16_t> sides;
+    for (KROhkFaceRep* r : reps) sides.push_back(MatterSide(r, result.body, inputBox.GetCenter()));
+    // The top face reps: their inside points at height 32 over the base.
+    const KROMathPoint base = c.place(KROMathPoint(0, 0, 0));
+    const KROMathVector up = c.place(KROMathPoint(0, 0, 1)) - base;
+    std::vector<KROhkFaceRep*> top;
+    for (KROhkFaceRep* r : reps) {
+      KROSurParam uv;
+      r->GiveInsidePoint(uv);
+      KROMathPoint at;
+      r->GetFace()->GetSurface()->Evaluate(uv.GetU(), uv.GetV(), &at);
+      if (std::fabs((at - base) * up - 32) < 1e-6) top.push_back(r);
+    }
+    ASSERT_EQ(top.size(), 2u);
+    // One plane gives the two one offset surface, as the marking asks.
+    EXPECT_EQ(top[0]->GetSurface(), top[1]->GetSurface());
+    top[0]->AddSimplifiableFace(top[1]);
+    top[1]->AddSimplifiableFace(top[0]);
+    // Before the shell goes into the result, nothing is collected.
+    {
+      KROCellHashTable cells;
+      top[0]->CollectSimplifiableFaces(cells);
+      EXPECT_EQ(cells.Size(), 0);
+      EXPECT_EQ(top[0]->GetNbSimplifiableFaces(), 1);
+    }
+    auto* shellRep = new KROhkShellRep(&run.context);
+    shellRep->SetKind(1);
+    shellRep->SetFaces(reps.data(), sides.data(), static_cast<int32_t>(reps.size()));
+    EXPECT_NEAR(result.Instanciate(shellRep), 14 * 24 * 34, 1e-6 * 14 * 24 * 34);
+    KROListPtrKROCell faces;
+    result.body->GetAllCells(faces, 2);
+    EXPECT_EQ(faces.Size(), 7);
+    ASSERT_EQ(top[0]->GetTrustLevel(), 3);
+    EXPECT_EQ(KROhkFaceRep::SimplifyFaces(&run.context, result.body), 1);
+    EXPECT_EQ(top[0]->GetNbSimplifiableFaces(), 0);
+    EXPECT_EQ(top[1]->GetNbSimplifiableFaces(), 0);
+    KROListPtrKROCell merged;
+    result.body->GetAllCells(merged, 2);
+    EXPECT_EQ(merged.Size(), 6);
+    EXPECT_NO_THROW(result.body->Check());
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(result.body));
+    EXPECT_NEAR(mass->GetVolume(), 14 * 24 * 34, 1e-6 * 14 * 24 * 34);
+    delete shellRep;
   }
 }
 

@@ -1,12 +1,15 @@
 // The face reps chosen for the result made into faces of the result body:
 // each loop rep becomes a loop of the face, its edge reps edges (and their
-// vertex reps vertices) on the way.
+// vertex reps vertices) on the way; faces marked simplifiable together
+// merged back afterwards.
 #include "KROBody.h"
+#include "KROCellHashTable.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROLoop.h"
 #include "KROPCurve.h"
 #include "KROPLXOutput.h"
+#include "KROSimplifyOperator.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
@@ -60,4 +63,50 @@ KROFace* KROhkFaceRep::Instanciation(KROBody* resultBody) {
     Dump(out, 0, 0);
   }
   return face;
+}
+
+// ---------------------------------------------------------------- simplification
+
+void KROhkFaceRep::CollectSimplifiableFaces(KROCellHashTable& cells) {
+  // Each turn removes a link, and a partner's collection may remove others
+  // from this list: the search starts over each time.
+  while (_face) {
+    KROhkFaceRep* partner = nullptr;
+    for (KROhkFaceRep* candidate : _simplifiableFaces)
+      if (candidate->IsInResult() && candidate->GetFace()) {
+        partner = candidate;
+        break;
+      }
+    if (!partner) return;
+    cells.Insert(_face);
+    cells.Insert(partner->GetFace());
+    RemoveSimplifiableFace(partner);
+    partner->RemoveSimplifiableFace(this);
+    partner->CollectSimplifiableFaces(cells);
+  }
+}
+
+int16_t KROhkFaceRep::SimplifyFaces(KROhkContext* context, KROBody* resultBody) {
+  KROhkChainMaster* chain = context->GetChain(KROhkContext::FRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e)) {
+    KROhkFaceRep* rep = KROhkFaceRep::Cast(e);
+    if (!rep || rep->GetTrustLevel() <= 1 || rep->GetNbSimplifiableFaces() == 0) continue;
+    KROCellHashTable cells(KROCellHashTable::HashKeyFunction, KROCellHashTable::CompareFunction, 10);
+    KROCellHashTable outputCells(KROCellHashTable::HashKeyFunction, KROCellHashTable::CompareFunction, 10);
+    rep->CollectSimplifiableFaces(cells);
+    if (cells.Size() < 2) continue;
+    // One operation per group, so that faces of another group never merge
+    // with these.
+    KROSimplifyOperator simplify(context->GetFactory(), nullptr);
+    simplify.SetBody(resultBody);
+    KROListPtrKROCell faces;
+    cells.GetList(faces);
+    simplify.SimplifyCells(faces);
+    simplify.Run();
+    KROListPtrKROCell left;
+    simplify.RegisterOutputCellsInTable(left);
+    for (int32_t i = 1; i <= left.Size(); ++i) outputCells.Insert(left[i]);
+    KROhkSpecialCase::SpecialCase0011(context, nullptr);
+  }
+  return 1;
 }
