@@ -209,6 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Placements, BlendOperator, ::testing::Bool());
 // curvature at the face's corner, or ended in short spans whose noise did
 // the same, or left it with a tangent a hair across the border's (beyond a
 // rounding, within the fit): the face cut lost its way round the corner.
+// Or the march's last steps into the fillet's border, shorter than the
+// resolution, stepped back a hair and turned the end tangent the fit was
+// held to: the section's pcurve doubled back onto the border.
 struct TurnedBoxCase {
   int seed;
   double origin[3];
@@ -357,6 +360,11 @@ const TurnedBoxCase kTurnedBoxes[] = {
      {0.31329033363391651, 0.1234385081568069, 0.94160081858267908},
      {-0.91312179080757683, -0.23322235552806389, 0.33438888742645961},
      19.045990157737279, 6.9181738435130464, 18.770242005506489, 0.82448208975013282},
+    {445, {8.5840756785004331, -4.9106677245711428, -19.340013647220033},
+     {-0.7192443573163404, 0.52383483053034119, 0.45638210393468892},
+     {-0.26684120504166836, 0.39822609754814642, -0.87761708422493934},
+     {-0.64146966082622703, -0.7530026862865915, -0.14664115617609652},
+     29.925889651787028, 20.299495369561136, 24.91534493914094, 4.6821552781556957},
 };
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FilletOfATurnedBox, ::testing::ValuesIn(kTurnedBoxes),

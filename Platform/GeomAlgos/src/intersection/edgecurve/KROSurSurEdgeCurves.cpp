@@ -208,11 +208,19 @@ SurSurEdgeCurveBuilder::EndTangents SurSurEdgeCurveBuilder::EndsOf(const std::ve
   t.haveEnds = through.size() >= 2;
   for (int e = 0; e < 2 && t.haveEnds; ++e) {
     const size_t i = e == 0 ? 0 : through.size() - 1;
-    // The way along the curve from its end: toward the first point apart
-    // from it (an end at a pole holds the pole twice, entry and exit).
+    // The way along the curve from its end: toward the first point more
+    // than the resolution from it, else the first apart from it at all (an
+    // end at a pole holds the pole twice, entry and exit). A march's last
+    // steps into a border may be shorter than the resolution and their
+    // noise may step back: such a chord does not orient the end.
     KROMathVector along;
-    for (size_t k = 1; k < through.size() && along.IsNull(0.0); ++k)
-      along = e == 0 ? through[k].p - through[0].p : through[i].p - through[i - k].p;
+    for (double apart : {_res, 0.0}) {
+      for (size_t k = 1; k < through.size() && along.IsNull(0.0); ++k) {
+        const KROMathVector chord = e == 0 ? through[k].p - through[0].p : through[i].p - through[i - k].p;
+        if (chord.Norm() > apart) along = chord;
+      }
+      if (!along.IsNull(0.0)) break;
+    }
     KROMathPoint q;
     KROMathVector d[2][2];
     _s[0]->Evaluate(through[i].x[0], through[i].x[1], &q, &d[0][0], &d[0][1]);
