@@ -17,6 +17,7 @@
 #include "KROKernelTolerances.h"
 #include "KROLateTypes.h"
 #include "KROLegacyBridge.h"
+#include "KROLegacyExtension.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyStore.h"
@@ -35,37 +36,16 @@
 
 namespace {
 
-class KROLegacyContainerFactory final : public KROGeoFactory {
+class KROLegacyContainerFactory final : public KROLegacyExtension<KROGeoFactory> {
   KRO_DECLARE_CLASS(KROLegacyContainerFactory)
  public:
   static KROBaseUnknown* CreateItself() { return static_cast<KROGeoFactory*>(new KROLegacyContainerFactory); }
 
-  // The extension behaviour: the workspace's object owns one reference,
-  // every further one keeps the object alive with it.
-  KROBaseUnknown* GetImpl(int = 0) override { return _object ? _object : this; }
-  void SetImpl(KROBaseUnknown* object) override {
-    _object = object;
-    if (auto* impl = dynamic_cast<KROImplementationNOVRA*>(object)) {
-      _model = impl->GetNOVRAMnum();
-      _element = impl->GetNOVRAJele();
-    }
-  }
-  HRESULT QueryInterface(const KROGUID& iid, void** out) override {
-    const HRESULT hr = KROBaseUnknown::QueryInterface(iid, out);
-    if (hr >= 0 || !_object) return hr;
-    return _object->QueryInterface(iid, out);
-  }
-  using KROBaseUnknown::QueryInterface;
-  unsigned long AddRef() override {
-    const unsigned long n = KROBaseUnknown::AddRef();
-    if (n == 2 && _object) _object->AddRef();
-    return n;
-  }
-  unsigned long Release() override {
-    KROBaseUnknown* object = _object;
-    const unsigned long n = KROBaseUnknown::Release();
-    if (n == 1 && object) object->Release();
-    return n;
+  // The extension behaviour (KROLegacyExtension): the workspace's object
+  // owns one reference, every further one keeps the object alive with it.
+  void Bound(int32_t model, int32_t element) override {
+    _model = model;
+    _element = element;
   }
 
   double GetResolution(int kind) const override {
@@ -349,7 +329,6 @@ class KROLegacyContainerFactory final : public KROGeoFactory {
     return g;
   }
 
-  KROBaseUnknown* _object = nullptr;
   int32_t _model = 0;
   int32_t _element = 0;
   mutable std::map<int32_t, KROHandle<KROGeometry>> _handed;

@@ -19,6 +19,7 @@
 #include "KROKernelErrors.h"
 #include "KROLateTypes.h"
 #include "KROLegacyBridge.h"
+#include "KROLegacyExtension.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
@@ -46,7 +47,7 @@ namespace {
 // element's object owns one reference of the view, every further one
 // keeps the object alive with it.
 template <class Itf>
-class GeomView : public Itf {
+class GeomView : public KROLegacyExtension<Itf> {
  public:
   // The factory of the older container holding the element.
   KROGeoFactory* GetFactory() const override { return KROLegacyContainerFactoryOf(_model, _element); }
@@ -66,30 +67,9 @@ class GeomView : public Itf {
     return _attributes.get();
   }
 
-  KROBaseUnknown* GetImpl(int = 0) override { return _object ? _object : this; }
-  void SetImpl(KROBaseUnknown* object) override {
-    _object = object;
-    if (auto* impl = dynamic_cast<KROImplementationNOVRA*>(object)) {
-      _model = impl->GetNOVRAMnum();
-      _element = impl->GetNOVRAJele();
-    }
-  }
-  HRESULT QueryInterface(const KROGUID& iid, void** out) override {
-    const HRESULT hr = KROBaseUnknown::QueryInterface(iid, out);
-    if (hr >= 0 || !_object) return hr;
-    return _object->QueryInterface(iid, out);
-  }
-  using KROBaseUnknown::QueryInterface;
-  unsigned long AddRef() override {
-    const unsigned long n = KROBaseUnknown::AddRef();
-    if (n == 2 && _object) _object->AddRef();
-    return n;
-  }
-  unsigned long Release() override {
-    KROBaseUnknown* object = _object;
-    const unsigned long n = KROBaseUnknown::Release();
-    if (n == 1 && object) object->Release();
-    return n;
+  void Bound(int32_t model, int32_t element) override {
+    _model = model;
+    _element = element;
   }
 
  protected:
@@ -112,7 +92,6 @@ class GeomView : public Itf {
   int32_t _element = 0;
 
  private:
-  KROBaseUnknown* _object = nullptr;
   mutable std::unique_ptr<KROAttributeStore> _attributes;
 };
 

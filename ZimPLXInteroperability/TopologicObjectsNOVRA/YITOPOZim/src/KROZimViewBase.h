@@ -16,6 +16,7 @@
 #include "KRODomain.h"
 #include "KROLateTypes.h"
 #include "KROLegacyBridge.h"
+#include "KROLegacyExtension.h"
 #include "KROMathBox.h"
 #include "KROZimTopErrors.h"
 #include "KROZimTopGeometry.h"
@@ -103,38 +104,12 @@ int TopGeometry<Itf>::IsValid() const {
 // answers the object as its implementation, so handles on it compare equal
 // to handles on the object, and forwards the queries it cannot answer.
 template <class Itf>
-class Extension : public TopGeometry<Itf> {
- public:
-  KROBaseUnknown* GetImpl(int = 0) override { return _object ? _object : this; }
-  void SetImpl(KROBaseUnknown* object) override {
-    _object = object;
-    if (auto* impl = dynamic_cast<KROImplementationNOVRA*>(object)) {
-      this->_model = impl->GetNOVRAMnum();
-      this->_element = impl->GetNOVRAJele();
-    }
+class Extension : public KROLegacyExtension<TopGeometry<Itf>> {
+ protected:
+  void Bound(int32_t model, int32_t element) override {
+    this->_model = model;
+    this->_element = element;
   }
-  HRESULT QueryInterface(const KROGUID& iid, void** out) override {
-    const HRESULT hr = KROBaseUnknown::QueryInterface(iid, out);
-    if (hr >= 0 || !_object) return hr;
-    return _object->QueryInterface(iid, out);
-  }
-  using KROBaseUnknown::QueryInterface;
-  // The object owns one reference of its extension; every further one
-  // (a caller's) keeps the object alive with it.
-  unsigned long AddRef() override {
-    const unsigned long n = KROBaseUnknown::AddRef();
-    if (n == 2 && _object) _object->AddRef();
-    return n;
-  }
-  unsigned long Release() override {
-    KROBaseUnknown* object = _object;
-    const unsigned long n = KROBaseUnknown::Release();
-    if (n == 1 && object) object->Release();  // may end the object, and with it this extension
-    return n;
-  }
-
- private:
-  KROBaseUnknown* _object = nullptr;  // the extended object; it owns the extension
 };
 
 // What every older cell answers the same way: no change of any kind (9004),
