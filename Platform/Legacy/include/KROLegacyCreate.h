@@ -176,6 +176,11 @@ KRO_LEGACY_EXPORT int32_t KROLegacyMakeSolid(NOVRAModel* model, int32_t count, c
 // Solid of lump records (17/1) linking count lumps.
 KRO_LEGACY_EXPORT int32_t KROLegacyMakeLumpSolid(NOVRAModel* model, int32_t count, const int32_t* lumps,
                                                  int32_t& element, int32_t& error);
+// The number of faces of `shells` shells of facesPerShell[i] faces each
+// (every shell at least one, in all at most 2^30): KROLegacyOk, else
+// KROLegacyErrArgument (also for a missing array).
+KRO_LEGACY_EXPORT int32_t KROLegacyShellFaceTotal(int32_t shells, const int32_t* facesPerShell, const int32_t* faces,
+                                                  const int32_t* senses, int32_t& total);
 // Volume (7/1) of shells: facesPerShell[i] faces each, the outer shell
 // first, faces and senses (as a lump's) shell after shell.
 KRO_LEGACY_EXPORT int32_t KROLegacyMakeVolume(NOVRAModel* model, int32_t shells, const int32_t* facesPerShell,

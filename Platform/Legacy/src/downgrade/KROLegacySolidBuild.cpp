@@ -284,14 +284,9 @@ int32_t crefa2(NOVRAModel* model, int32_t loopCount, const int32_t* loopSizes, c
 int32_t crevel(NOVRAModel* model, int32_t, int32_t, int32_t shells, const int32_t* facesPerShell, const int32_t* faces,
                const int32_t* senses, int32_t& element, int32_t& error) {
   element = 0;
-  if (shells < 1 || !facesPerShell || !faces || !senses) return error = KROLegacyErrArgument;
-  int64_t total = 0;
-  for (int32_t i = 0; i < shells; ++i) {
-    if (facesPerShell[i] < 1) return error = KROLegacyErrArgument;
-    total += facesPerShell[i];
-  }
-  if (total > (int64_t{1} << 30)) return error = KROLegacyErrArgument;
-  return KROLegacyMakeLump(model, static_cast<int32_t>(total), faces, senses, element, error);
+  int32_t total = 0;
+  if ((error = KROLegacyShellFaceTotal(shells, facesPerShell, faces, senses, total)) != KROLegacyOk) return error;
+  return KROLegacyMakeLump(model, total, faces, senses, element, error);
 }
 
 int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error) {

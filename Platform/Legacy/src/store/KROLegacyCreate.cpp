@@ -464,17 +464,25 @@ int32_t KROLegacyMakeLumpSolid(NOVRAModel* model, int32_t count, const int32_t* 
   return Topological(model, KROLegacySolid, 1, KROLegacySolid, 1, count, lumps, nullptr, 0, element, error);
 }
 
+int32_t KROLegacyShellFaceTotal(int32_t shells, const int32_t* facesPerShell, const int32_t* faces,
+                                const int32_t* senses, int32_t& total) {
+  total = 0;
+  if (shells < 1 || !facesPerShell || !faces || !senses) return KROLegacyErrArgument;
+  int64_t sum = 0;
+  for (int32_t i = 0; i < shells; ++i) {
+    if (facesPerShell[i] < 1) return KROLegacyErrArgument;
+    sum += facesPerShell[i];
+  }
+  if (sum > (int64_t{1} << 30)) return KROLegacyErrArgument;
+  total = static_cast<int32_t>(sum);
+  return KROLegacyOk;
+}
+
 int32_t KROLegacyMakeVolume(NOVRAModel* model, int32_t shells, const int32_t* facesPerShell, const int32_t* faces,
                             const int32_t* senses, int32_t& element, int32_t& error) {
   element = 0;
-  if (shells < 1 || !facesPerShell || !faces || !senses) return error = KROLegacyErrArgument;
-  int64_t total = 0;
-  for (int32_t i = 0; i < shells; ++i) {
-    if (facesPerShell[i] < 1) return error = KROLegacyErrArgument;
-    total += facesPerShell[i];
-  }
-  if (total > (int64_t{1} << 30)) return error = KROLegacyErrArgument;
-  const int32_t count = static_cast<int32_t>(total);
+  int32_t count = 0;
+  if ((error = KROLegacyShellFaceTotal(shells, facesPerShell, faces, senses, count)) != KROLegacyOk) return error;
   return Make(model, KROLegacyVolume, 1, KROLegacyVolume, 1, element, error, [&](Element& e) {
     e.record.push_back(shells);
     for (int32_t i = 0; i < shells; ++i) e.record.push_back(facesPerShell[i]);
