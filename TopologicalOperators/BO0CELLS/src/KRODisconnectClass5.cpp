@@ -579,13 +579,12 @@ struct KRODisconnectClass5::Cut {
       if (w->domainLocation == 1) outer = 1;
       const bool outerBounding = w->bounding == 1 && w->domainLocation == 1;
       // Both uses of a seam's piece in one region: the region lies on both
-      // sides of the closing line there, and its parts either side are one.
+      // sides of the closing line there, and its parts either side are one
+      // (unless the piece lies on the other body, a cut of its own).
       if (acrossSeams && w->bounding == 1 && !seamUses.empty()) {
-        KROCell* partner = static_cast<KROCell*>(c->GetAttribute(g_seamUseKey));
-        if (!partner)
-          for (KROCell* use : seamUses)
-            if (use->GetAttribute(g_seamUseKey) == static_cast<void*>(c)) partner = use;
-        if (partner && tb.count(partner) && !visited.count(partner)) queue.push_back(partner);
+        KROCell* partner = OtherSeamUse(c);
+        if (partner && tb.count(partner) && !visited.count(partner) && self.GetCellLocation(SeamPiece(c)) != -1)
+          queue.push_back(partner);
       }
       for (auto& b : Borders(c)) {
         // A loop through a seam passes some vertices twice: there each
@@ -616,6 +615,42 @@ struct KRODisconnectClass5::Cut {
     right.insert(right.end(), r.begin(), r.end());
     scars = v;
     return true;
+  }
+
+  // The piece of a seam a use stands for (the piece itself for its first
+  // use), and the other use of it.
+  KROCell* SeamPiece(KROCell* use) const {
+    auto* piece = static_cast<KROCell*>(use->GetAttribute(g_seamUseKey));
+    return piece ? piece : use;
+  }
+  KROCell* OtherSeamUse(KROCell* use) const {
+    if (auto* piece = static_cast<KROCell*>(use->GetAttribute(g_seamUseKey))) return piece;
+    for (KROCell* u : seamUses)
+      if (u->GetAttribute(g_seamUseKey) == static_cast<void*>(use)) return u;
+    return nullptr;
+  }
+
+  // Whether a walk's region took one use of a piece of the seam and left
+  // the other, though no cut runs along that piece (a piece lying on the
+  // other body is a cut of its own).
+  bool SplitsASeam(const Cells& right, const Cells& left) const {
+    if (seamUses.empty()) return false;
+    const std::set<KROCell*> leftSet(left.begin(), left.end());
+    for (KROCell* c : right) {
+      KROCell* other = OtherSeamUse(c);
+      if (other && leftSet.count(other) && self.GetCellLocation(SeamPiece(c)) != -1) return true;
+    }
+    return false;
+  }
+
+  // Whether a region holds both uses of a piece of the seam.
+  bool HoldsBothUses(const Cells& region) const {
+    if (seamUses.empty()) return false;
+    const std::set<KROCell*> held(region.begin(), region.end());
+    for (KROCell* c : region)
+      if (KROCell* other = OtherSeamUse(c))
+        if (held.count(other)) return true;
+    return false;
   }
 
   CellLocationData* RegionData(const Cells& cells) {
@@ -649,6 +684,7 @@ struct KRODisconnectClass5::Cut {
       walked = GetComponent(outerStart);
       ok = walked && WalkFromComponent(walked, tb, tf, right, left, scars);
       if (ok) walked = GetComponent(outerStart);
+      const bool fromOuter = ok;
       for (size_t i = 0; !ok && i < starts.size(); ++i) {
         std::vector<KROCell*>* k = GetComponent(starts[i]);
         if (!k || k == GetComponent(outerStart)) continue;
@@ -661,7 +697,29 @@ struct KRODisconnectClass5::Cut {
       // A region straddling the closing line of a closed surface may hold
       // both uses of a piece of the seam: its outer edges then make two
       // rings joined only across that piece, and the walk from one ring met
-      // no cut. It walks again, crossing from each such use to the other.
+      // no cut, or met a cut in one ring and left the other ring (the part
+      // of the region past the closing line) to the regions beyond the cut.
+      // It walks again, crossing from each such use to the other.
+      if (fromOuter && SplitsASeam(right, left)) {
+        // A walk meeting no cut marks only the cells it visited: their
+        // marks come back, and the first walk's regions stand.
+        std::vector<std::pair<KRODisconnectWork*, int16_t>> marks;
+        for (const Cells* cells : {&bounding, &cutting})
+          for (KROCell* c : *cells) {
+            marks.push_back({W(c), W(c)->contour});
+            for (auto& b : Borders(c))
+              if (KRODisconnectWork* bw = W(b.first)) marks.push_back({bw, bw->contour});
+          }
+        Cells right2, left2, scars2;
+        if (WalkFromComponent(walked, tb, tf, right2, left2, scars2, true)) {
+          right = right2;
+          left = left2;
+          scars = scars2;
+          walked = GetComponent(outerStart);
+        } else {
+          for (auto& m : marks) m.first->contour = m.second;
+        }
+      }
       if (!ok && !seamUses.empty()) {
         walked = GetComponent(outerStart);
         right.clear();
@@ -793,6 +851,23 @@ struct KRODisconnectClass5::Cut {
           }
         }
         if (!placed) unlocated.push_back(c);
+      }
+    }
+    // The point-in-region test reads a region in the face's parameters: one
+    // lying on both sides of the closing line (holding both uses of a piece
+    // of the seam) is at both ends of the window, and the test misses what
+    // lies in it. A cut every other region refuses lies in that one.
+    if (!unlocated.empty()) {
+      size_t straddling = n + 1;
+      int count = 0;
+      for (size_t r = 0; r <= n; ++r)
+        if (HoldsBothUses(regions[r])) {
+          straddling = r;
+          ++count;
+        }
+      if (count == 1) {
+        regionCutting[straddling].insert(regionCutting[straddling].end(), unlocated.begin(), unlocated.end());
+        unlocated.clear();
       }
     }
     for (const Cells& region : regions)
