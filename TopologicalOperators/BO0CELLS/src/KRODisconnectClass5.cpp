@@ -29,6 +29,7 @@
 #include "KROPLine.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROPositionOperators.h"
 #include "KROShell.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
@@ -653,6 +654,111 @@ struct KRODisconnectClass5::Cut {
     return false;
   }
 
+  // Where an edge lies against a region lying on both sides of the closing
+  // line of X's surface: -1 inside, 1 outside, 10 undecided. The region's
+  // edge uses are chained into rings by their ends in the parameters (each
+  // use of a seam piece takes the pcurve that continues its ring), and the
+  // edge's point is inside when an odd number of rings hold it. A ring that
+  // does not close, or a point on a ring, leaves it undecided.
+  int16_t LocateAcrossWindow(const Cells& region, KROCell* c) const {
+    struct Piece {
+      KROPCurve* pcurve;
+      KROCrvParam t1, t2;
+      KROMathPoint2D a, b;
+    };
+    KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
+    const auto pieces = [surface](KROCell* cell) {
+      std::vector<Piece> out;
+      auto* e = static_cast<KROEdge*>(cell);
+      KROEdgeCurve* curve = e->GetCurve();
+      KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+      e->GetVerticesPointsOnEdgeCurve(&p1, &p2);
+      if (!curve || !p1 || !p2) return out;
+      KROListPtr<KROPCurve> pcurves;
+      curve->GetPCurvesOn(surface, pcurves);
+      KeepInWindow(surface, p1, p2, pcurves);
+      for (int i = 1; i <= pcurves.Size(); ++i) {
+        Piece q{pcurves[i], KROCrvParam(0.0), KROCrvParam(0.0), {}, {}};
+        if (!ParamOnPCurve(p1, q.pcurve, q.t1) || !ParamOnPCurve(p2, q.pcurve, q.t2)) continue;
+        q.pcurve->EvaluateUV(q.t1.GetParam(), &q.a);
+        q.pcurve->EvaluateUV(q.t2.GetParam(), &q.b);
+        out.push_back(q);
+      }
+      return out;
+    };
+    const std::vector<Piece> own = c->GetDimension() == 1 ? pieces(c) : std::vector<Piece>();
+    if (own.empty()) return 10;
+    KROMathPoint2D at;
+    own[0].pcurve->EvaluateUV(0.3 * own[0].t1.GetParam() + 0.7 * own[0].t2.GetParam(), &at);
+    std::vector<std::vector<Piece>> uses;
+    double scale = 1.0 + std::max(std::fabs(at.GetX()), std::fabs(at.GetY()));
+    for (KROCell* e : region) {
+      if (e->GetDimension() != 1) continue;
+      uses.push_back(pieces(e));
+      if (uses.back().empty()) return 10;
+      for (const Piece& q : uses.back())
+        scale = std::max({scale, 1.0 + std::fabs(q.a.GetX()), 1.0 + std::fabs(q.a.GetY())});
+    }
+    const double gap = kro_tol::kSameParamShare * scale;
+    std::vector<bool> used(uses.size(), false);
+    bool inside = false;
+    for (size_t first = 0; first < uses.size(); ++first) {
+      if (used[first]) continue;
+      // A ring starts at a use with one pcurve where there is one.
+      size_t start = first;
+      for (size_t k = first; k < uses.size(); ++k)
+        if (!used[k] && uses[k].size() == 1) {
+          start = k;
+          break;
+        }
+      used[start] = true;
+      std::vector<KROPCurve*> pcurves{uses[start][0].pcurve};
+      std::vector<KROCrvParam> starts{uses[start][0].t1}, ends{uses[start][0].t2};
+      const KROMathPoint2D origin = uses[start][0].a;
+      KROMathPoint2D end = uses[start][0].b;
+      while (std::hypot(end.GetX() - origin.GetX(), end.GetY() - origin.GetY()) > gap) {
+        size_t best = uses.size(), bestPiece = 0;
+        bool forward = true;
+        double nearest = gap;
+        for (size_t k = 0; k < uses.size(); ++k) {
+          if (used[k]) continue;
+          for (size_t m = 0; m < uses[k].size(); ++m) {
+            const Piece& q = uses[k][m];
+            const double da = std::hypot(q.a.GetX() - end.GetX(), q.a.GetY() - end.GetY());
+            const double db = std::hypot(q.b.GetX() - end.GetX(), q.b.GetY() - end.GetY());
+            if (da <= nearest) {
+              nearest = da;
+              best = k;
+              bestPiece = m;
+              forward = true;
+            }
+            if (db <= nearest) {
+              nearest = db;
+              best = k;
+              bestPiece = m;
+              forward = false;
+            }
+          }
+        }
+        if (best == uses.size()) return 10;
+        used[best] = true;
+        const Piece& q = uses[best][bestPiece];
+        pcurves.push_back(q.pcurve);
+        starts.push_back(forward ? q.t1 : q.t2);
+        ends.push_back(forward ? q.t2 : q.t1);
+        end = forward ? q.b : q.a;
+      }
+      KROPositionPtLoop position(self.GetFactory(), KROSurParam(at.GetX(), at.GetY(), surface),
+                                 static_cast<int>(pcurves.size()), pcurves.data(), starts.data(), ends.data(),
+                                 self.GetFactory()->GetResolution());
+      position.Run();
+      const int p = position.GetPosition();
+      if (p == 0) return 10;
+      if (p == 1) inside = !inside;
+    }
+    return inside ? -1 : 1;
+  }
+
   CellLocationData* RegionData(const Cells& cells) {
     KROListPtrKROCell list;
     for (KROCell* c : cells) list.Append(c);
@@ -868,6 +974,23 @@ struct KRODisconnectClass5::Cut {
       if (count == 1) {
         regionCutting[straddling].insert(regionCutting[straddling].end(), unlocated.begin(), unlocated.end());
         unlocated.clear();
+      } else if (count > 1) {
+        // Several such regions: their rings in the parameters tell.
+        Cells still;
+        for (KROCell* c : unlocated) {
+          size_t holder = n + 1;
+          int holders = 0;
+          for (size_t r = 0; r <= n; ++r)
+            if (HoldsBothUses(regions[r]) && LocateAcrossWindow(regions[r], c) == -1) {
+              holder = r;
+              ++holders;
+            }
+          if (holders == 1)
+            regionCutting[holder].push_back(c);
+          else
+            still.push_back(c);
+        }
+        unlocated = still;
       }
     }
     for (const Cells& region : regions)

@@ -232,6 +232,21 @@ KROBody* Seed89B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KRO
 KROBody* Seed317A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-0.25046773200032302, 1.259128011155193, -1.7144877022335738), KROMathPoint(0.25046773200032302, -1.259128011155193, 1.7144877022335738), 2.9580395845919267).body; }
 KROBody* Seed317B(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-5.02329747636528, -5.7578393327336768, -3.9694167443566251), KROMathPoint(1.1119571666325117, -5.7578393327336768, -3.9694167443566251), KROMathPoint(-5.02329747636528, 3.2153668673936453, -3.9694167443566251), KROMathPoint(-5.02329747636528, -5.7578393327336768, 0.52214292924578221)).body; }
 
+// Seeds 167 and 381: a closed cut inside the cylinder's face (in 167 the
+// box's corner poking through it) while two regions of the face each lie on
+// both sides of the seam: the point-in-region test placed the cut in
+// neither, so the region around it got no hole and overlapped
+// the piece inside the cut ("TopObIntOpenShell" in the union and in B - A).
+// The regions' edges chained into rings by their ends in the parameters
+// place it.
+// Seed 167: turned box and seamed cylinder.
+KROBody* Seed167A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-0.47150916864984183, -2.7618296280867765, -4.0363235946364142), KROMathPoint(4.0925581483382336, -1.7319092768452582, 2.0960415097428511), KROMathPoint(-0.21238548007701985, 0.84685708324618014, -4.8352515384130381), KROMathPoint(-4.3516818369110553, -1.8767774344876988, -1.2971135659662272)).body; }
+KROBody* Seed167B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-5.8904078068586045, -3.9972538315743726, -1.50085949171857), KROMathPoint(2.1920486582369114, 3.6010582757972838, 1.1636225505217324), 3.4167205630552031).body; }
+
+// Seed 381: seamed cylinder and seamed cylinder.
+KROBody* Seed381A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.4758991631567859, 2.7556436956030157, 1.015994712329324), KROMathPoint(-2.4758991631567859, -2.7556436956030157, -1.015994712329324), 1.9345450853939481).body; }
+KROBody* Seed381B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.5825145936082419, -0.71207985401453844, 5.7869210179503936), KROMathPoint(-2.3023872476705631, 0.56509331243029781, -4.3998354156703412), 3.2574136151017661).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -310,7 +325,9 @@ SeedPair{"seed_58", Seed58A, Seed58B},
 SeedPair{"seed_149", Seed149A, Seed149B, 17.57, 19.44},
 SeedPair{"seed_13", Seed13A, Seed13B, 153.7, 159.2},
 SeedPair{"seed_89", Seed89A, Seed89B, 84.3, 90.2},
-SeedPair{"seed_317", Seed317A, Seed317B, 52.2, 57.0}),
+SeedPair{"seed_317", Seed317A, Seed317B, 52.2, 57.0},
+SeedPair{"seed_167", Seed167A, Seed167B, 112.0, 121.6},
+SeedPair{"seed_381", Seed381A, Seed381B, 76.2, 82.3}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace
