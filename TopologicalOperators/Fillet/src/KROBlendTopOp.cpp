@@ -78,6 +78,9 @@ KROTopRib* KROBlendTopOp::GetNextRibBlend() {
       init->SetDone();
     }
     KROTopRib* rib = init->GetNextRib();
+    // A ribbon the initialisation seeded with no step (no ball fits
+    // between the faces anywhere along the edge) gives nothing.
+    if (rib && rib->GetNbNuplets() == 0) rib = nullptr;
     if (rib) {
       _currentInit = i;
       Append(rib);

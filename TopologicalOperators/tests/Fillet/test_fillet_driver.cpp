@@ -1,0 +1,256 @@
+// The fillet and chamfer driver on B = [0,10]x[0,20]x[0,30] and its edge E
+// (x = 10, y = 20, L = 30), in place and turned 30 degrees about
+// (1,2,3)/sqrt(14) and moved by (7,-4,2): requests appended, merged,
+// refused, and run through to a closed solid against closed forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../Ribbon/RibbonStrips.h"
+#include "../Ribbon/RibbonTestSupport.h"
+#include "KROBlendParams.h"
+#include "KROCartesianPoint.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROEdgeFilletRibbon.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROMathConstants.h"
+#include "KROMultiRibbonFillet.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KROPrimitiveFixtures.h"
+#include "KRORibInit.h"
+#include "KROShell.h"
+#include "KROVertex.h"
+
+namespace {
+
+using ribbon_test::Placement;
+
+// The class and number of the error a call raises; ("", -1) when it returns.
+std::pair<std::string, int> Kind(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KROErrorThrow& x) {
+    const char* kind = x.Get()->IsAKindOf("KROTopOpIntError")                      ? "KROTopOpIntError"
+                       : x.Get()->IsAKindOf("KROTopOpInError")                     ? "KROTopOpInError"
+                       : x.Get()->IsAKindOf("TopologicalOperatorsInternalError")   ? "TopologicalOperatorsInternalError"
+                                                                                   : "other";
+    return {kind, static_cast<int>(x.Get()->GetNumber())};
+  }
+  return {"", -1};
+}
+
+constexpr double kResolution = 1.0e-3;
+constexpr double kAreaRelative = 1.0e-4;  // areas, relative
+constexpr int kBadInput = 0x2000f;
+constexpr int kNullCell = 0x20020;
+
+class Driver : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    place = GetParam() ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                      KROMathVector(7, -4, 2))
+                       : Placement();
+    b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
+    e = EdgeThrough(10, 20, 0, 10, 20, 30);
+    for (KROFace* face : b.faces) {
+      const KROMathPoint c = FaceCentre(face);
+      if (std::fabs(c.GetX() - 10) < kResolution) x10 = face;
+      if (std::fabs(c.GetY() - 20) < kResolution) y20 = face;
+    }
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROMathPoint Local(const KROMathPoint& p) const {
+    const KROMathVector q = p - place.origin;
+    return KROMathPoint(q * place.ex, q * place.ey, q * place.ez);
+  }
+  KROMathPoint Local(KROVertex* v) const { return Local(v->GetPoint()->GetMathPoint()); }
+  // The edge of B from (x0,y0,z0) to (x1,y1,z1) either way, in B's frame.
+  KROEdge* EdgeThrough(double x0, double y0, double z0, double x1, double y1, double z1) const {
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      const KROMathPoint p = Local(v0), q = Local(v1);
+      auto d = [](const KROMathPoint& a, double x, double y, double z) {
+        return std::fabs(a.GetX() - x) + std::fabs(a.GetY() - y) + std::fabs(a.GetZ() - z);
+      };
+      if (d(p, x0, y0, z0) + d(q, x1, y1, z1) < kResolution || d(p, x1, y1, z1) + d(q, x0, y0, z0) < kResolution)
+        return edge;
+    }
+    return nullptr;
+  }
+  KROMathPoint FaceCentre(KROFace* face) const {
+    KROListPtrKROCell vertices;
+    face->GetDomain(1)->GetAllCells(vertices, 0);
+    double x = 0, y = 0, z = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
+      x += p.GetX();
+      y += p.GetY();
+      z += p.GetZ();
+    }
+    const double n = vertices.Size();
+    return KROMathPoint(x / n, y / n, z / n);
+  }
+  // B after the run: one closed shell of `faces` faces enclosing `volume`.
+  void ExpectClosedSolid(int faces, double volume, double blendArea) const {
+    ASSERT_EQ(b.body->GetNbDomains(), 1);
+    EXPECT_TRUE(b.shell->IsClosed());
+    KROListPtrKROCell cells;
+    b.shell->GetAllCells(cells, 2);
+    EXPECT_EQ(cells.Size(), faces);
+    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
+    EXPECT_NEAR(mp->GetVolume(), volume, blendArea * kResolution / 10);
+  }
+  double Area(KROFace* face) const {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+    return mp->GetArea();
+  }
+  // The faces of B's shell that the journal reports created (21), through
+  // their last images.
+  std::vector<KROFace*> Created(KROPLXJournalList& journal) const {
+    KROListPtrKROCell cells;
+    b.shell->GetAllCells(cells, 2);
+    std::vector<KROFace*> made;
+    for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child))
+      if (const KROPLXJournalItem* item = child->CastToReportItem())
+        if (item->GetType() == 21)
+          for (int32_t k = 1; k <= item->GetNewObjects().Size(); ++k) {
+            KROListPtrKROGeometry lasts = journal.FindLasts(item->GetNewObjects()[k]);
+            if (lasts.Size() == 0) lasts.Append(item->GetNewObjects()[k]);
+            for (int32_t i = 1; i <= lasts.Size(); ++i) {
+              auto* face = dynamic_cast<KROFace*>(lasts[i]);
+              if (face && cells.Locate(face) != 0 && std::find(made.begin(), made.end(), face) == made.end())
+                made.push_back(face);
+            }
+          }
+    return made;
+  }
+  // B's cells and domain, and the factory's objects, as they were.
+  struct Snapshot {
+    KRODomain* domain;
+    KROListPtrKROCell cells;
+    int objects;
+  };
+  Snapshot Take() const {
+    Snapshot s{b.body->GetDomain(1), KROListPtrKROCell(), f->GetNbObjects()};
+    s.domain->GetAllCells(s.cells, -1);
+    return s;
+  }
+  void ExpectUnchanged(const Snapshot& s) const {
+    EXPECT_EQ(f->GetNbObjects(), s.objects);
+    ASSERT_EQ(b.body->GetNbDomains(), 1);
+    EXPECT_EQ(b.body->GetDomain(1), s.domain);
+    KROListPtrKROCell cells;
+    s.domain->GetAllCells(cells, -1);
+    ASSERT_EQ(cells.Size(), s.cells.Size());
+    for (int32_t i = 1; i <= cells.Size(); ++i) EXPECT_EQ(cells[i], s.cells[i]) << i;
+  }
+
+  KROGeoFactory* f = nullptr;
+  Placement place;
+  kro_test::Solid b;
+  KROEdge* e = nullptr;
+  KROFace* x10 = nullptr;
+  KROFace* y20 = nullptr;
+};
+
+// E with r = 2 given by edge and radius: one closed shell of 7 faces,
+// V = 6000 - (1 - pi/4) r^2 L, the blend face 30 pi reported created and
+// handed back as the one generated face.
+TEST_P(Driver, EdgeFilletRunToAClosedSolid) {
+  ASSERT_NE(e, nullptr);
+  KROPLXJournalList journal;
+  KROMultiRibbonFillet driver(b.body, b.body, &journal);
+  driver.AppendEdgeFilletLazy(2.0, e, KROBody::KROPropagationTangent);
+  EXPECT_EQ(driver.GetNbInitialisations(), 1);
+  driver.Run(false);
+  const double blend = 30 * KROPI;
+  ExpectClosedSolid(7, 6000 - (1 - KROPI / 4) * 4 * 30, blend);
+  const std::vector<KROFace*> made = Created(journal);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_NEAR(Area(made[0]), blend, kAreaRelative * blend);
+  EXPECT_EQ(driver.GetNbInitialisations(), 0);
+}
+
+// r = 9.9 leaves 0.1 of the face y = 20; the same edge requested twice
+// with the same radius (the caller's requests, one with parameters) makes
+// one initialisation and one fillet.
+TEST_P(Driver, SameEdgeTwiceMakesOneFillet) {
+  ASSERT_NE(e, nullptr);
+  KROBlendParams params;
+  KROEdgeFilletRibbon first(9.9, e, b.body, nullptr, KROBody::KROPropagationTangent, &params);
+  KROEdgeFilletRibbon again(9.9, e, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+  driver.AppendEdgeFillet(&first, &params);
+  driver.AppendEdgeFillet(&again, nullptr);
+  EXPECT_EQ(driver.GetNbInitialisations(), 1);
+  driver.Run(false);
+  const double r = 9.9;
+  ExpectClosedSolid(7, 6000 - (1 - KROPI / 4) * r * r * 30, 15 * KROPI * r);
+}
+
+// Refused appends leave the driver with its former requests and B and
+// the factory as they were: a request without chain (an empty edge list),
+// the same edge again with another radius, an edge of another body (the
+// request cannot be made on the driver's support body), a segmented
+// request after an unsegmented one.
+TEST_P(Driver, RefusedAppends) {
+  ASSERT_NE(e, nullptr);
+  KROBlendParams params;
+  KROEdgeFilletRibbon empty(b.body, nullptr, KROBody::KROPropagationTangent, &params);
+  KROEdgeFilletRibbon two(2.0, e, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  KROEdgeFilletRibbon three(3.0, e, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  const kro_test::Solid other = kro_test::BuildCuboid(f, place.At(50, 0, 0), place.At(60, 0, 0), place.At(50, 20, 0),
+                                                      place.At(50, 0, 30), 0);
+  const Snapshot before = Take();
+  KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&empty, nullptr); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFilletLazy({}, KROListPtrKROEdge(), KROBody::KROPropagationTangent); }),
+            std::make_pair(std::string(""), -1));
+  EXPECT_EQ(driver.GetNbInitialisations(), 0);
+  driver.AppendEdgeFillet(&two, nullptr);
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&three, nullptr); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFilletLazy(2.0, other.edges[0], KROBody::KROPropagationTangent); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kNullCell));
+  KROBlendParams segmented(2, 1, 2, 0, 0, nullptr);
+  KROEdgeFilletRibbon top(1.0, EdgeThrough(10, 0, 30, 10, 20, 30), b.body, nullptr, KROBody::KROPropagationTangent,
+                          nullptr);
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&top, &segmented); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+  EXPECT_EQ(driver.GetNbInitialisations(), 1);
+  EXPECT_EQ(driver.GetInitialisation(1)->GetRibbon(), &two);
+  const int withRequests = f->GetNbObjects();
+  EXPECT_EQ(withRequests, before.objects);
+}
+
+// r = 12 on E: the face y = 20 is 10 wide, the fillet cannot lie on it.
+// The run raises, B keeps its cells and its domain and the factory its
+// objects.
+TEST_P(Driver, RadiusTooLargeRefused) {
+  ASSERT_NE(e, nullptr);
+  const Snapshot before = Take();
+  {
+    KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+    driver.AppendEdgeFilletLazy(12.0, e, KROBody::KROPropagationTangent);
+    EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 28));
+  }
+  ExpectUnchanged(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
+
+}  // namespace
