@@ -251,6 +251,64 @@ TEST_P(Driver, RadiusTooLargeRefused) {
   ExpectUnchanged(before);
 }
 
+// Chamfers of E through the driver: one closed shell of 7 faces, the
+// chamfer face a plane strip of length 30 whose contacts lie at `onX`
+// from E on the face x = 10 (the line y = 20 - onX) and at `onY` on the
+// face y = 20 (x = 10 - onY); V = 6000 - 30 onX onY / 2.
+struct ChamferCase {
+  const char* name;
+  KRODynTypeChamfer type;
+  double v1, v2;
+  int reference;  // 0 none, 1 the face x = 10, 2 the face y = 20
+  double onX, onY;
+};
+
+TEST_P(Driver, ChamfersOfE) {
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(x10, nullptr);
+  ASSERT_NE(y20, nullptr);
+  const double r3 = std::sqrt(3.0);
+  const ChamferCase cases[] = {
+      {"(2, 2)", KRODynd1d2, 2, 2, 0, 2, 2},
+      {"(2, 3) from x = 10", KRODynd1d2, 2, 3, 1, 2, 3},
+      {"(2, 3) from y = 20", KRODynd1d2, 2, 3, 2, 3, 2},
+      {"(3, 30 deg) from x = 10", KRODynd1a1, 3, 30, 1, 3, r3},
+  };
+  for (const ChamferCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh B for each case.
+    PLXCloseRootContainer(f);
+    SetUp();
+    KROChamferRibbon request(c.v1, e, b.body, nullptr, c.type, KROBody::KROPropagationTangent, nullptr);
+    ASSERT_TRUE(request.AddSpec(c.v2, e));
+    if (c.reference) {
+      KROListPtrKROFace refs;
+      refs.Append(c.reference == 1 ? x10 : y20);
+      request.SetRefElements(refs);
+    }
+    KROPLXJournalList journal;
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    driver.AppendChamfer(&request, nullptr);
+    EXPECT_FALSE(driver.IsGroupedByWire());
+    ASSERT_NO_THROW(driver.Run(false));
+    const double width = std::hypot(c.onX, c.onY);
+    ExpectClosedSolid(7, 6000 - 15 * c.onX * c.onY, 30 * width);
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(Area(made[0]), 30 * width, kAreaRelative * 30 * width);
+    KROListPtrKROCell vertices;
+    made[0]->GetDomain(1)->GetAllCells(vertices, 0);
+    EXPECT_EQ(vertices.Size(), 4);
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
+      const bool onFaceX = std::fabs(p.GetX() - 10) + std::fabs(p.GetY() - (20 - c.onX)) < kResolution / 10;
+      const bool onFaceY = std::fabs(p.GetY() - 20) + std::fabs(p.GetX() - (10 - c.onY)) < kResolution / 10;
+      EXPECT_TRUE(onFaceX || onFaceY) << p.GetX() << " " << p.GetY() << " " << p.GetZ();
+      EXPECT_TRUE(std::fabs(p.GetZ()) < kResolution / 10 || std::fabs(p.GetZ() - 30) < kResolution / 10) << p.GetZ();
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 }  // namespace
