@@ -309,6 +309,34 @@ TEST_P(Driver, ChamfersOfE) {
   }
 }
 
+// Two edges apart, each its own operator: E (r = 2) first, then the
+// edge x = 0, z = 0 along y (r = 3), which the driver follows through the
+// first fillet and moves onto its result: one closed shell of 8 faces,
+// V = 6000 - (1 - pi/4)(4 * 30 + 9 * 20).
+TEST_P(Driver, TwoEdgesApartOneAfterTheOther) {
+  KROEdge* other = EdgeThrough(0, 0, 0, 0, 20, 0);
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(other, nullptr);
+  KROPLXJournalList journal;
+  KROMultiRibbonFillet driver(b.body, b.body, &journal);
+  driver.AppendEdgeFilletLazy({2.0, 3.0}, [&] {
+    KROListPtrKROEdge edges;
+    edges.Append(e);
+    edges.Append(other);
+    return edges;
+  }(), KROBody::KROPropagationTangent);
+  EXPECT_EQ(driver.GetNbInitialisations(), 2);
+  driver.Run(false);
+  const double blend = 30 * KROPI + 30 * KROPI;
+  ExpectClosedSolid(8, 6000 - (1 - KROPI / 4) * (4 * 30 + 9 * 20), blend);
+  const std::vector<KROFace*> made = Created(journal);
+  ASSERT_EQ(made.size(), 2u);
+  std::vector<double> areas = {Area(made[0]), Area(made[1])};
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas[0], 30 * KROPI, kAreaRelative * 30 * KROPI);
+  EXPECT_NEAR(areas[1], 30 * KROPI, kAreaRelative * 30 * KROPI);
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 }  // namespace
