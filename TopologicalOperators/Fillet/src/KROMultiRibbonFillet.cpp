@@ -193,10 +193,12 @@ void KROMultiRibbonFillet::Sort(std::vector<KRORibInit*>& edgeInits, std::vector
     KROListPtrKROCell faces;
     if (edge && support) edge->GetBnddFaces(support, faces);
     if (faces.Size() != 2) {
+      // Refused rather than left without its fillet.
       if (KROFilletTracing())
         KROPLXOutput::_std_out << "Edge " << (edge ? edge->GetPersistentTag() : 0)
                                << " rejetee car elle ne borde pas deux faces\n";
-      continue;
+      CleanUpAttributes();
+      KRO_FILLET_RAISE(KROFilletBadInput);
     }
     auto* f1 = static_cast<KROFace*>(faces[1]);
     auto* f2 = static_cast<KROFace*>(faces[2]);

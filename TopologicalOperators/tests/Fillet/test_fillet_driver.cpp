@@ -15,6 +15,7 @@
 #include "../Ribbon/RibbonStrips.h"
 #include "../Ribbon/RibbonTestSupport.h"
 #include "KROBlendParams.h"
+#include "KROBodyChecker.h"
 #include "KROCartesianPoint.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
@@ -112,6 +113,46 @@ class Driver : public ::testing::TestWithParam<bool> {
     EXPECT_EQ(cells.Size(), faces);
     std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
     EXPECT_NEAR(mp->GetVolume(), volume, blendArea * kResolution / 10);
+    KROBodyChecker checker(b.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+  }
+  // Where the journal says a face comes from: 21 when it is (an image
+  // through changes and splits, 23 and 24, of) a face reported created (21)
+  // from its supports, B's faces or their images; 23 when it is an image of one of B's faces;
+  // 0 when the journal does not account for it.
+  int Origin(KROPLXJournalList& journal, KROGeometry* face, int depth = 0) const {
+    auto isB = [&](KROGeometry* g) { return std::find(b.faces.begin(), b.faces.end(), g) != b.faces.end(); };
+    for (KROPLXJournal* child = journal.Next(); child && depth < 16; child = journal.Next(child)) {
+      const KROPLXJournalItem* item = child->CastToReportItem();
+      if (!item || item->GetNewObjects().Locate(face) == 0) continue;
+      const KROListPtrKROGeometry& old = item->GetOldObjects();
+      if (item->GetType() == 21) {
+        bool fromB = old.Size() > 0;
+        for (int32_t k = 1; k <= old.Size(); ++k) fromB = fromB && (isB(old[k]) || Origin(journal, old[k], depth + 1));
+        return fromB ? 21 : 0;
+      }
+      if ((item->GetType() == 23 || item->GetType() == 24) && old.Size() == 1)
+        return isB(old[1]) ? 23 : Origin(journal, old[1], depth + 1);
+    }
+    return 0;
+  }
+  // The report journal accounts for every face of B's shell: untouched, or
+  // `blends` blend faces and `cut` cut faces of B.
+  void ExpectJournalAccounts(KROPLXJournalList& journal, int blends, int cut) const {
+    KROListPtrKROCell cells;
+    b.shell->GetAllCells(cells, 2);
+    int created = 0, changed = 0;
+    for (int32_t i = 1; i <= cells.Size(); ++i) {
+      auto* face = static_cast<KROFace*>(cells[i]);
+      if (std::find(b.faces.begin(), b.faces.end(), face) != b.faces.end()) continue;
+      const int found = Origin(journal, face);
+      EXPECT_NE(found, 0) << "face " << i << " not accounted for";
+      created += found == 21;
+      changed += found == 23;
+    }
+    EXPECT_EQ(created, blends);
+    EXPECT_EQ(changed, cut);
+
   }
   double Area(KROFace* face) const {
     std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
@@ -178,6 +219,7 @@ TEST_P(Driver, EdgeFilletRunToAClosedSolid) {
   driver.Run(false);
   const double blend = 30 * KROPI;
   ExpectClosedSolid(7, 6000 - (1 - KROPI / 4) * 4 * 30, blend);
+  ExpectJournalAccounts(journal, 1, 4);
   const std::vector<KROFace*> made = Created(journal);
   ASSERT_EQ(made.size(), 1u);
   EXPECT_NEAR(Area(made[0]), blend, kAreaRelative * blend);
@@ -293,6 +335,7 @@ TEST_P(Driver, ChamfersOfE) {
     ASSERT_NO_THROW(driver.Run(false));
     const double width = std::hypot(c.onX, c.onY);
     ExpectClosedSolid(7, 6000 - 15 * c.onX * c.onY, 30 * width);
+    ExpectJournalAccounts(journal, 1, 4);
     const std::vector<KROFace*> made = Created(journal);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_NEAR(Area(made[0]), 30 * width, kAreaRelative * 30 * width);
@@ -329,12 +372,64 @@ TEST_P(Driver, TwoEdgesApartOneAfterTheOther) {
   driver.Run(false);
   const double blend = 30 * KROPI + 30 * KROPI;
   ExpectClosedSolid(8, 6000 - (1 - KROPI / 4) * (4 * 30 + 9 * 20), blend);
+  ExpectJournalAccounts(journal, 2, 6);
   const std::vector<KROFace*> made = Created(journal);
   ASSERT_EQ(made.size(), 2u);
   std::vector<double> areas = {Area(made[0]), Area(made[1])};
   std::sort(areas.begin(), areas.end());
   EXPECT_NEAR(areas[0], 30 * KROPI, kAreaRelative * 30 * KROPI);
   EXPECT_NEAR(areas[1], 30 * KROPI, kAreaRelative * 30 * KROPI);
+}
+
+// B with a fin on E (a third face x - y = -10 from E outwards): a request
+// on E is refused with 0x2000f when the driver runs, rather than losing
+// its fillet; B keeps its cells and the factory its objects.
+TEST_P(Driver, EdgeOfThreeFacesRefused) {
+  PLXCloseRootContainer(f);
+  f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  std::vector<KROMathPoint> corners = kro_test::BoxCorners(place.At(0, 0, 0), place.At(10, 0, 0) - place.At(0, 0, 0),
+                                                           place.At(0, 20, 0) - place.At(0, 0, 0),
+                                                           place.At(0, 0, 30) - place.At(0, 0, 0));
+  corners.push_back(place.At(15, 25, 0));
+  corners.push_back(place.At(15, 25, 30));
+  std::vector<std::vector<int>> faces = kro_test::BoxFaces();
+  faces.push_back({7, 4, 8, 9});
+  b = kro_test::BuildPolyhedron(f, corners, faces, 0);
+  e = EdgeThrough(10, 20, 0, 10, 20, 30);
+  ASSERT_NE(e, nullptr);
+  KROListPtrKROCell bounding;
+  e->GetBnddFaces(b.body, bounding);
+  ASSERT_EQ(bounding.Size(), 3);
+  const Snapshot before = Take();
+  {
+    KROEdgeFilletRibbon request(2.0, e, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+    const int withRequest = f->GetNbObjects();
+    KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+    driver.AppendEdgeFillet(&request, nullptr);
+    EXPECT_EQ(Kind([&] { driver.Run(false); }),
+              std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+    EXPECT_EQ(f->GetNbObjects(), withRequest);
+  }
+  ExpectUnchanged(before);
+}
+
+// Segmentation: a first request of segmentation 2 makes the driver
+// segmented and a later request of segmentation 1 is refused (0x2000f),
+// one of segmentation 2 accepted.
+TEST_P(Driver, SegmentationRule) {
+  KROEdge* top = EdgeThrough(10, 0, 30, 10, 20, 30);
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(top, nullptr);
+  KROBlendParams segmented(2, 1, 2, 0, 0, nullptr), whole(1, 1, 2, 0, 0, nullptr);
+  KROEdgeFilletRibbon first(2.0, e, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  KROEdgeFilletRibbon second(1.0, top, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+  driver.AppendEdgeFillet(&first, &segmented);
+  EXPECT_TRUE(driver.IsSegmented());
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&second, &whole); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+  driver.AppendEdgeFillet(&second, &segmented);
+  EXPECT_EQ(driver.GetNbInitialisations(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
