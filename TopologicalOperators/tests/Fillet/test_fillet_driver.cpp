@@ -432,6 +432,69 @@ TEST_P(Driver, SegmentationRule) {
   EXPECT_EQ(driver.GetNbInitialisations(), 2);
 }
 
+// Edges of prisms 30 high whose faces meet at other angles, through the
+// driver: a fillet of radius r on an edge of interior angle t takes
+// r^2 (cot(t/2) - (pi - t)/2) off the section, a chamfer of d on both faces
+// d^2 sin(t) / 2.
+struct PrismEdgeCase {
+  const char* name;
+  std::vector<std::pair<double, double>> profile;  // counter-clockwise
+  double x, y;                                     // the edge
+  bool chamfer;
+  double value;
+  double section;  // the section's area removed
+};
+
+TEST_P(Driver, EdgesOfPrisms) {
+  const double s3 = std::sqrt(3.0);
+  auto fillet = [](double r, double t) { return r * r * (1 / std::tan(t / 2) - (KROPI - t) / 2); };
+  const PrismEdgeCase cases[] = {
+      {"60 degrees, fillet", {{0, 0}, {20, 0}, {10, 10 * s3}}, 20, 0, false, 2, fillet(2, KROPI / 3)},
+      {"60 degrees, chamfer", {{0, 0}, {20, 0}, {10, 10 * s3}}, 20, 0, true, 2, 4 * s3 / 4},
+      {"120 degrees, fillet", {{0, 0}, {20, 0}, {15, 5 * s3}, {5, 5 * s3}}, 15, 5 * s3, false, 2,
+       fillet(2, 2 * KROPI / 3)},
+      {"120 degrees, chamfer", {{0, 0}, {20, 0}, {15, 5 * s3}, {5, 5 * s3}}, 15, 5 * s3, true, 3, 9 * s3 / 4},
+  };
+  for (const PrismEdgeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    const int n = static_cast<int>(c.profile.size());
+    std::vector<KROMathPoint> points;
+    double area = 0;
+    for (double z : {0.0, 30.0})
+      for (const auto& q : c.profile) points.push_back(place.At(q.first, q.second, z));
+    for (int i = 0; i < n; ++i) {
+      const auto& p = c.profile[static_cast<size_t>(i)];
+      const auto& q = c.profile[static_cast<size_t>((i + 1) % n)];
+      area += (p.first * q.second - q.first * p.second) / 2;
+    }
+    std::vector<std::vector<int>> faces(2);
+    for (int i = n - 1; i >= 0; --i) faces[0].push_back(i);
+    for (int i = 0; i < n; ++i) faces[1].push_back(i + n);
+    for (int i = 0; i < n; ++i) faces.push_back({i, (i + 1) % n, (i + 1) % n + n, i + n});
+    b = kro_test::BuildPolyhedron(f, points, faces, 0);
+    KROEdge* edge = EdgeThrough(c.x, c.y, 0, c.x, c.y, 30);
+    ASSERT_NE(edge, nullptr);
+    KROPLXJournalList journal;
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    std::unique_ptr<KROEdgeRibbon> request;
+    if (c.chamfer) {
+      auto* chamfer = new KROChamferRibbon(c.value, edge, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent,
+                                           nullptr);
+      request.reset(chamfer);
+      ASSERT_TRUE(chamfer->AddSpec(c.value, edge));
+      driver.AppendChamfer(chamfer, nullptr);
+    } else {
+      request.reset(new KROEdgeFilletRibbon(c.value, edge, b.body, nullptr, KROBody::KROPropagationTangent, nullptr));
+      driver.AppendEdgeFillet(request.get(), nullptr);
+    }
+    ASSERT_NO_THROW(driver.Run(false));
+    ExpectClosedSolid(n + 3, 30 * (area - c.section), 30 * 2 * c.value);
+    ExpectJournalAccounts(journal, 1, 4);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 }  // namespace
