@@ -352,33 +352,77 @@ TEST_P(Driver, ChamfersOfE) {
   }
 }
 
-// Two edges apart, each its own operator: E (r = 2) first, then the
-// edge x = 0, z = 0 along y (r = 3), which the driver follows through the
-// first fillet and moves onto its result: one closed shell of 8 faces,
-// V = 6000 - (1 - pi/4)(4 * 30 + 9 * 20).
+// Two edges apart, each its own operator: E (r = 2) and the edge x = 0,
+// z = 0 along y (r = 3), given in either order; the driver follows the
+// second through the first fillet and moves it onto its result: one
+// closed shell of 8 faces, V = 6000 - (1 - pi/4)(4 * 30 + 9 * 20), both
+// blend faces 30 pi.
 TEST_P(Driver, TwoEdgesApartOneAfterTheOther) {
-  KROEdge* other = EdgeThrough(0, 0, 0, 0, 20, 0);
-  ASSERT_NE(e, nullptr);
-  ASSERT_NE(other, nullptr);
-  KROPLXJournalList journal;
-  KROMultiRibbonFillet driver(b.body, b.body, &journal);
-  driver.AppendEdgeFilletLazy({2.0, 3.0}, [&] {
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "the edge along y first" : "E first");
+    PLXCloseRootContainer(f);
+    SetUp();
+    KROEdge* other = EdgeThrough(0, 0, 0, 0, 20, 0);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(other, nullptr);
+    KROPLXJournalList journal;
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
     KROListPtrKROEdge edges;
-    edges.Append(e);
-    edges.Append(other);
-    return edges;
-  }(), KROBody::KROPropagationTangent);
-  EXPECT_EQ(driver.GetNbInitialisations(), 2);
-  driver.Run(false);
-  const double blend = 30 * KROPI + 30 * KROPI;
-  ExpectClosedSolid(8, 6000 - (1 - KROPI / 4) * (4 * 30 + 9 * 20), blend);
-  ExpectJournalAccounts(journal, 2, 6);
-  const std::vector<KROFace*> made = Created(journal);
-  ASSERT_EQ(made.size(), 2u);
-  std::vector<double> areas = {Area(made[0]), Area(made[1])};
-  std::sort(areas.begin(), areas.end());
-  EXPECT_NEAR(areas[0], 30 * KROPI, kAreaRelative * 30 * KROPI);
-  EXPECT_NEAR(areas[1], 30 * KROPI, kAreaRelative * 30 * KROPI);
+    edges.Append(swapped ? other : e);
+    edges.Append(swapped ? e : other);
+    driver.AppendEdgeFilletLazy(swapped ? std::vector<double>{3.0, 2.0} : std::vector<double>{2.0, 3.0}, edges,
+                                KROBody::KROPropagationTangent);
+    EXPECT_EQ(driver.GetNbInitialisations(), 2);
+    driver.Run(false);
+    const double blend = 30 * KROPI + 30 * KROPI;
+    ExpectClosedSolid(8, 6000 - (1 - KROPI / 4) * (4 * 30 + 9 * 20), blend);
+    ExpectJournalAccounts(journal, 2, 6);
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), 2u);
+    for (KROFace* face : made) EXPECT_NEAR(Area(face), 30 * KROPI, kAreaRelative * 30 * KROPI);
+  }
+}
+
+// Lazy requests given as lists: pairs whose edges continue one tangent
+// chain (the two arcs of a cylinder's top rim) make one request, the next
+// pair off the chain (a bottom arc) starts another, a radius without edge
+// is left; the requests are the driver's and go with it.
+TEST_P(Driver, LazyListsFollowTheChains) {
+  PLXCloseRootContainer(f);
+  f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+  KROListPtrKROEdge top, bottom;
+  for (KROEdge* edge : b.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    const double z0 = Local(v0).GetZ(), z1 = Local(v1).GetZ();
+    if (std::fabs(z0 - 20) < kResolution && std::fabs(z1 - 20) < kResolution) top.Append(edge);
+    if (std::fabs(z0) < kResolution && std::fabs(z1) < kResolution) bottom.Append(edge);
+  }
+  ASSERT_EQ(top.Size(), 2);
+  ASSERT_EQ(bottom.Size(), 2);
+  KROListPtrKROEdge edges;
+  edges.Append(top[1]);
+  edges.Append(top[2]);
+  edges.Append(bottom[1]);
+  const int objects = f->GetNbObjects();
+  {
+    KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+    driver.AppendEdgeFilletLazy({2.0, 2.0, 1.0, 5.0}, edges, KROBody::KROPropagationTangent);
+    ASSERT_EQ(driver.GetNbInitialisations(), 2);
+    KROEdgeRibbon* rim = driver.GetInitialisation(1)->GetRibbon();
+    ASSERT_NE(rim, nullptr);
+    EXPECT_EQ(rim->GetMacroEdge().Size(), 2);
+    KROListPtrKROFilletRadius radii;
+    rim->GetRadii(radii);
+    EXPECT_EQ(radii.Size(), 2);
+    EXPECT_FALSE(rim->IsVariable());
+    KROListPtrKROFilletRadius other;
+    driver.GetInitialisation(2)->GetRibbon()->GetRadii(other);
+    ASSERT_EQ(other.Size(), 1);
+    EXPECT_EQ(other[1]->GetRadius(), 1.0);
+  }
+  EXPECT_EQ(f->GetNbObjects(), objects);
 }
 
 // B with a fin on E (a third face x - y = -10 from E outwards): a request
