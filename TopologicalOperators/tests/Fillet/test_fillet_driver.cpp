@@ -540,33 +540,46 @@ TEST_P(Driver, EdgesOfPrisms) {
 }
 
 // The top rim of the cylinder R = 10, H = 20 (two arcs, a closed tangent
-// chain across the lateral faces' seams), r = 2: the ribbon closes on the
-// torus (8, 2) and nothing is cut off its skin; one closed shell of 6 faces
-// (the discs, the two lateral halves, the blend in two halves of area
-// pi^2 r (R - r) + 2 pi r^2 together),
-// V = 2000 pi - 2 pi [(R - r)(1 - pi/4) r^2 + r^3 / 6].
+// chain across the lateral faces' seams): the ribbon closes and nothing is
+// cut off its skin; one closed shell of 6 faces (the discs, the two
+// lateral halves, the blend in two halves). The fillet r = 2 on the torus
+// (8, 2): blend area pi^2 r (R - r) + 2 pi r^2,
+// V = 2000 pi - 2 pi [(R - r)(1 - pi/4) r^2 + r^3 / 6]; the chamfer (2, 2)
+// on the cone from radius 8 on the top to 10 at z = 18: area 36 sqrt(2) pi,
+// V = 2000 pi - 2 pi (R - 2/3) 2 (Pappus).
 TEST_P(Driver, TopRimOfACylinder) {
-  PLXCloseRootContainer(f);
-  f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
-  b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
-  KROEdge* rim = nullptr;
-  for (KROEdge* edge : b.edges) {
-    KROVertex *v0 = nullptr, *v1 = nullptr;
-    edge->GetVertices(&v0, &v1);
-    if (std::fabs(Local(v0).GetZ() - 20) < kResolution && std::fabs(Local(v1).GetZ() - 20) < kResolution) rim = edge;
+  for (bool chamfer : {false, true}) {
+    SCOPED_TRACE(chamfer ? "chamfer" : "fillet");
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+    KROEdge* rim = nullptr;
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      if (std::fabs(Local(v0).GetZ() - 20) < kResolution && std::fabs(Local(v1).GetZ() - 20) < kResolution)
+        rim = edge;
+    }
+    ASSERT_NE(rim, nullptr);
+    KROPLXJournalList journal;
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    KROChamferRibbon bevel(2.0, rim, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent, nullptr);
+    ASSERT_TRUE(bevel.AddSpec(2.0, rim));
+    if (chamfer)
+      driver.AppendChamfer(&bevel, nullptr);
+    else
+      driver.AppendEdgeFilletLazy(2.0, rim, KROBody::KROPropagationTangent);
+    ASSERT_NO_THROW(driver.Run(false));
+    const double R = 10, r = 2;
+    const double blend = chamfer ? 36 * std::sqrt(2.0) * KROPI : KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
+    const double removed =
+        chamfer ? 2 * KROPI * (R - 2.0 / 3) * 2 : 2 * KROPI * ((R - r) * (1 - KROPI / 4) * r * r + r * r * r / 6);
+    ExpectClosedSolid(6, 2000 * KROPI - removed, blend);
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_NEAR(Area(made[0]) + Area(made[1]), blend, kAreaRelative * blend);
+    ExpectJournalAccounts(journal, 2, 3);
   }
-  ASSERT_NE(rim, nullptr);
-  KROPLXJournalList journal;
-  KROMultiRibbonFillet driver(b.body, b.body, &journal);
-  driver.AppendEdgeFilletLazy(2.0, rim, KROBody::KROPropagationTangent);
-  driver.Run(false);
-  const double R = 10, r = 2;
-  const double blend = KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
-  ExpectClosedSolid(6, 2000 * KROPI - 2 * KROPI * ((R - r) * (1 - KROPI / 4) * r * r + r * r * r / 6), blend);
-  const std::vector<KROFace*> made = Created(journal);
-  ASSERT_EQ(made.size(), 2u);
-  EXPECT_NEAR(Area(made[0]) + Area(made[1]), blend, kAreaRelative * blend);
-  ExpectJournalAccounts(journal, 2, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
