@@ -16,7 +16,10 @@
 // chain, a segmented request after unsegmented ones or the reverse, and two
 // different requests of one edge (faces, radius or propagation);
 // KROTopOpInError 52 "TopOpInRibbonVariableSelection" for a wire holding a
-// variable fillet that cannot be ordered; the errors of the ordering, of
+// variable fillet that cannot be ordered; KROTopOpIntError 26
+// "TopOpIntRibbonRelimitation", before the body changes, for requests whose
+// chains meet at a vertex (their ribbons are not relimited against each
+// other yet); the errors of the ordering, of
 // the merges and of every operator pass unchanged, after the operators and
 // initialisations made so far are deleted. After a refused append the
 // driver holds its former requests; after a failed run of a single
@@ -39,6 +42,7 @@ class KROEdgeFilletRibbon;
 class KROPLXJournalFilter;
 class KROPLXJournalList;
 class KRORibInit;
+class KROVertex;
 
 class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
  public:
@@ -112,6 +116,8 @@ class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
   void UpdateCurrentRelations(KROBlendTopOp* op);
   void UpdateGeneratedFaces(Relation& record);
   Relation* RecordOf(KRORibInit* init);
+  // Whether the chains of two of the initialisations share a vertex.
+  static bool ChainsMeet(const std::vector<KRORibInit*>& inits);
   void CleanUp();
   void CleanUpAttributes() { _records.clear(); }
 

@@ -26,6 +26,7 @@
 #include "KRORibbonsReorder.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
+#include "KROTopOpIntError.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 
@@ -336,6 +337,27 @@ void KROMultiRibbonFillet::Sort(std::vector<KRORibInit*>& edgeInits, std::vector
   }
 }
 
+bool KROMultiRibbonFillet::ChainsMeet(const std::vector<KRORibInit*>& inits) {
+  std::vector<std::vector<KROVertex*>> ends;
+  for (KRORibInit* init : inits) {
+    ends.emplace_back();
+    KROEdgeRibbon* ribbon = init->GetRibbon();
+    if (!ribbon || !ribbon->GetSA()) continue;
+    const KROListPtrKROEdge& chain = ribbon->GetMacroEdge();
+    for (int32_t k = 1; k <= chain.Size(); ++k) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      if (chain[k]) chain[k]->GetVertices(&v0, &v1);
+      for (KROVertex* v : {v0, v1})
+        if (v && std::find(ends.back().begin(), ends.back().end(), v) == ends.back().end()) ends.back().push_back(v);
+    }
+  }
+  for (size_t i = 0; i < ends.size(); ++i)
+    for (size_t j = i + 1; j < ends.size(); ++j)
+      for (KROVertex* v : ends[i])
+        if (std::find(ends[j].begin(), ends[j].end(), v) != ends[j].end()) return true;
+  return false;
+}
+
 KROMultiRibbonFillet::Relation* KROMultiRibbonFillet::RecordOf(KRORibInit* init) {
   for (Relation& r : _relations)
     if (r.init == init) return &r;
@@ -359,6 +381,11 @@ void KROMultiRibbonFillet::Run(bool preview) {
   if (preview) _segmented = true;
   std::vector<KRORibInit*> edgeInits, otherInits;
   Sort(edgeInits, otherInits);
+  // Requests whose chains meet at a vertex need their ribbons relimited
+  // against each other there, which is not done: refused before the body
+  // changes.
+  if (ChainsMeet(edgeInits))
+    (new KROTopOpIntError(26, "TopOpIntRibbonRelimitation", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
   // Only edge requests can be appended: every initialisation is an edge one.
   while (!edgeInits.empty()) {
     std::vector<KRORibInit*> group;

@@ -582,6 +582,36 @@ TEST_P(Driver, TopRimOfACylinder) {
   }
 }
 
+// Requests meeting at a vertex: their ribbons would have to be relimited
+// against each other there (the mitre of two fillets, the corners of a
+// face's closed chain of edges), which is not done yet. The run refuses
+// with 26 "TopOpIntRibbonRelimitation" before the body changes: the two
+// edges at (10,20,30) along z and y; the four edges of the top face z = 30
+// as four requests (given round the face, or in another order). B keeps
+// its cells and its domain, the factory its objects.
+TEST_P(Driver, RequestsMeetingAtAVertexRefused) {
+  ASSERT_NE(e, nullptr);
+  KROEdge* y = EdgeThrough(10, 0, 30, 10, 20, 30);
+  KROEdge* top[4] = {EdgeThrough(0, 0, 30, 10, 0, 30), EdgeThrough(10, 0, 30, 10, 20, 30),
+                     EdgeThrough(10, 20, 30, 0, 20, 30), EdgeThrough(0, 20, 30, 0, 0, 30)};
+  ASSERT_NE(y, nullptr);
+  for (KROEdge* edge : top) ASSERT_NE(edge, nullptr);
+  const std::vector<std::vector<KROEdge*>> cases = {
+      {e, y}, {y, e}, {top[0], top[1], top[2], top[3]}, {top[2], top[0], top[3], top[1]}};
+  const Snapshot before = Take();
+  for (const std::vector<KROEdge*>& edges : cases) {
+    SCOPED_TRACE(edges.size());
+    {
+      KROPLXJournalList journal;
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      for (KROEdge* edge : edges) driver.AppendEdgeFilletLazy(2.0, edge, KROBody::KROPropagationTangent);
+      EXPECT_EQ(driver.GetNbInitialisations(), static_cast<int32_t>(edges.size()));
+      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 26));
+    }
+    ExpectUnchanged(before);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 }  // namespace
