@@ -31,6 +31,8 @@
 #include "KROPrimitiveFixtures.h"
 #include "KRORibInit.h"
 #include "KROShell.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
 #include "KROVertex.h"
 
 namespace {
@@ -154,6 +156,23 @@ class Driver : public ::testing::TestWithParam<bool> {
     EXPECT_EQ(changed, cut);
 
   }
+  // The largest of `off` over a 9 x 9 grid of the face's surface (over its
+  // limits), in B's frame.
+  double WorstOnSurface(KROFace* face, const std::function<double(const KROMathPoint&)>& off) const {
+    const KROSurface* surface = face->GetSurface();
+    KROSurLimits limits;
+    surface->GetLimits(limits);
+    double worst = 0;
+    for (int i = 0; i <= 8; ++i)
+      for (int j = 0; j <= 8; ++j) {
+        const double u = limits.GetUMin() + (limits.GetUMax() - limits.GetUMin()) * i / 8;
+        const double v = limits.GetVMin() + (limits.GetVMax() - limits.GetVMin()) * j / 8;
+        KROMathPoint p;
+        surface->Evaluate(u, v, &p);
+        worst = std::max(worst, std::fabs(off(Local(p))));
+      }
+    return worst;
+  }
   double Area(KROFace* face) const {
     std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
     return mp->GetArea();
@@ -223,6 +242,9 @@ TEST_P(Driver, EdgeFilletRunToAClosedSolid) {
   const std::vector<KROFace*> made = Created(journal);
   ASSERT_EQ(made.size(), 1u);
   EXPECT_NEAR(Area(made[0]), blend, kAreaRelative * blend);
+  // Its surface: the cylinder of radius 2 about (8, 18, z).
+  EXPECT_LE(WorstOnSurface(made[0], [](const KROMathPoint& p) { return std::hypot(p.GetX() - 8, p.GetY() - 18) - 2; }),
+            kResolution / 10);
   EXPECT_EQ(driver.GetNbInitialisations(), 0);
 }
 
@@ -339,6 +361,12 @@ TEST_P(Driver, ChamfersOfE) {
     const std::vector<KROFace*> made = Created(journal);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_NEAR(Area(made[0]), 30 * width, kAreaRelative * 30 * width);
+    // Its surface: the plane through the two tracks, (10 - x)/onY + (20 - y)/onX = 1.
+    EXPECT_LE(WorstOnSurface(made[0],
+                             [&](const KROMathPoint& p) {
+                               return ((10 - p.GetX()) / c.onY + (20 - p.GetY()) / c.onX - 1) * c.onX * c.onY / width;
+                             }),
+              kResolution / 10);
     KROListPtrKROCell vertices;
     made[0]->GetDomain(1)->GetAllCells(vertices, 0);
     EXPECT_EQ(vertices.Size(), 4);
