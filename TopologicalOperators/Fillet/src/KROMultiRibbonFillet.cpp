@@ -541,6 +541,11 @@ void KROMultiRibbonFillet::RunEdgeFillet(KROBlendTopOp* op, std::vector<KRORibIn
       if (chain[k]) _filter->Insert(chain[k]);
   }
   std::unique_ptr<KROPLXJournalList> edges;
+  // The operator forgets the edge-report journal when it goes, error or not.
+  struct Forget {
+    KROBlendTopOp* op;
+    ~Forget() { op->SetEdgeReporting(nullptr); }
+  } forget{op};
   if (_filter->GetNbObjects() > 0) {
     edges = std::make_unique<KROPLXJournalList>(_filter.get());
     op->SetEdgeReporting(edges.get());
@@ -553,7 +558,6 @@ void KROMultiRibbonFillet::RunEdgeFillet(KROBlendTopOp* op, std::vector<KRORibIn
   if (edges) {
     std::unique_ptr<KROCellHashTable> table(_result->GetAllCells(1));
     for (KRORibInit* init : remaining) init->Update(_result, edges.get(), table.get());
-    op->SetEdgeReporting(nullptr);
   }
   UpdateCurrentRelations(op);
 }
