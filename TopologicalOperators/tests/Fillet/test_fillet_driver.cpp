@@ -411,6 +411,25 @@ TEST_P(Driver, TwoEdgesApartOneAfterTheOther) {
   }
 }
 
+// A chamfer (2, 2) of E and a fillet r = 3 of the edge x = 0, z = 0, in one
+// driver: two operators, the fillet's request moved onto the chamfer's
+// result; one closed shell of 8 faces, V = 6000 - 30 * 2 - (1 - pi/4) 9 * 20.
+TEST_P(Driver, ChamferAndFilletApart) {
+  KROEdge* other = EdgeThrough(0, 0, 0, 0, 20, 0);
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(other, nullptr);
+  KROChamferRibbon bevel(2.0, e, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent, nullptr);
+  ASSERT_TRUE(bevel.AddSpec(2.0, e));
+  KROPLXJournalList journal;
+  KROMultiRibbonFillet driver(b.body, b.body, &journal);
+  driver.AppendChamfer(&bevel, nullptr);
+  driver.AppendEdgeFilletLazy(3.0, other, KROBody::KROPropagationTangent);
+  EXPECT_EQ(driver.GetNbInitialisations(), 2);
+  driver.Run(false);
+  ExpectClosedSolid(8, 6000 - 60 - (1 - KROPI / 4) * 9 * 20, 60 * std::sqrt(2.0) + 30 * KROPI);
+  ExpectJournalAccounts(journal, 2, 6);
+}
+
 // Lazy requests given as lists: pairs whose edges continue one tangent
 // chain (the two arcs of a cylinder's top rim) make one request, the next
 // pair off the chain (a bottom arc) starts another, a radius without edge
