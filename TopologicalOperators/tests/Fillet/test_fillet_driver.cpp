@@ -24,6 +24,8 @@
 #include "KROFace.h"
 #include "KROMathConstants.h"
 #include "KROMultiRibbonFillet.h"
+#include "KROChamfer.h"
+#include "FilCstTools.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
@@ -315,6 +317,38 @@ TEST_P(Driver, RadiusTooLargeRefused) {
   ExpectUnchanged(before);
 }
 
+// The chamfer's initialisation on E: its macro tool takes the request's
+// two values in order (swapped when the request is inverted) and its type
+// (geometric type 4 for a distance and an angle from side 1, else 3); a
+// request of one value is refused with 0x20002.
+TEST_P(Driver, ChamferInitialisation) {
+  ASSERT_NE(e, nullptr);
+  struct Row {
+    KRODynTypeChamfer type;
+    bool inverted;
+    double first, second;
+    int geometric;
+  };
+  for (const Row& row : {Row{KRODynd1d2, false, 2, 3, 3}, Row{KRODynd1d2, true, 3, 2, 3},
+                         Row{KRODynd1a1, false, 2, 3, 4}, Row{KRODynd2a2, false, 2, 3, 4}}) {
+    KROChamferRibbon request(2.0, e, b.body, nullptr, row.type, KROBody::KROPropagationTangent, nullptr);
+    ASSERT_TRUE(request.AddSpec(3.0, e));
+    if (row.inverted) request.SetInversion();
+    KROChamfer init(&request, b.body, nullptr);
+    init.Run();
+    const auto* macro = dynamic_cast<const ChamferMacroTool*>(init.GetMacroTool());
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(macro->GetValue(1), row.first);
+    EXPECT_EQ(macro->GetValue(2), row.second);
+    EXPECT_EQ(macro->GetChamferType(), static_cast<int32_t>(row.type));
+    EXPECT_EQ(macro->GetChamferGeoType(), row.geometric);
+    EXPECT_EQ(init.GetNbRibs(), 1);
+  }
+  KROChamferRibbon single(2.0, e, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent, nullptr);
+  KROChamfer init(&single, b.body, nullptr);
+  EXPECT_EQ(Kind([&] { init.Run(); }), std::make_pair(std::string("TopologicalOperatorsInternalError"), 0x20002));
+}
+
 // Chamfers of E through the driver: one closed shell of 7 faces, the
 // chamfer face a plane strip of length 30 whose contacts lie at `onX`
 // from E on the face x = 10 (the line y = 20 - onX) and at `onY` on the
@@ -325,6 +359,7 @@ struct ChamferCase {
   double v1, v2;
   int reference;  // 0 none, 1 the face x = 10, 2 the face y = 20
   double onX, onY;
+  bool inverted = false;  // the request inverted: its values swapped
 };
 
 TEST_P(Driver, ChamfersOfE) {
@@ -337,6 +372,7 @@ TEST_P(Driver, ChamfersOfE) {
       {"(2, 3) from x = 10", KRODynd1d2, 2, 3, 1, 2, 3},
       {"(2, 3) from y = 20", KRODynd1d2, 2, 3, 2, 3, 2},
       {"(3, 30 deg) from x = 10", KRODynd1a1, 3, 30, 1, 3, r3},
+      {"(2, 3) from x = 10, inverted", KRODynd1d2, 2, 3, 1, 3, 2, true},
   };
   for (const ChamferCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,6 +386,7 @@ TEST_P(Driver, ChamfersOfE) {
       refs.Append(c.reference == 1 ? x10 : y20);
       request.SetRefElements(refs);
     }
+    if (c.inverted) request.SetInversion();
     KROPLXJournalList journal;
     KROMultiRibbonFillet driver(b.body, b.body, &journal);
     driver.AppendChamfer(&request, nullptr);
