@@ -13,8 +13,10 @@
 // the earlier fillets made become stopping faces of the later related ones.
 //
 // Errors: TopologicalOperatorsInternalError 0x2000f for a request without
-// chain, a segmented request after unsegmented ones or the reverse, and two
-// different requests of one edge (faces, radius or propagation);
+// chain, a fillet request whose radius varies (its initialisation is not
+// built yet), a segmented request after unsegmented ones or the reverse,
+// two different requests of one edge (faces, radius or propagation) and an
+// edge request on an edge without two faces;
 // KROTopOpInError 52 "TopOpInRibbonVariableSelection" for a wire holding a
 // variable fillet that cannot be ordered; KROTopOpIntError 26
 // "TopOpIntRibbonRelimitation", before the body changes, for requests whose

@@ -96,6 +96,9 @@ void KROMultiRibbonFillet::AppendEdgeRequest(KROEdgeRibbon* ribbon, KROBlendPara
   // Everything is checked before anything is recorded: a refused request
   // leaves the driver as it was.
   if (!ribbon || !ribbon->GetSA() || ribbon->GetSA()->GetNbEdges() == 0) KRO_FILLET_RAISE(KROFilletBadInput);
+  // A fillet whose radius varies needs the variable fillet's initialisation,
+  // not built yet: refused rather than rolled with its first radius.
+  if (!chamfer && ribbon->IsVariable()) KRO_FILLET_RAISE(KROFilletBadInput);
   if (params) {
     const int32_t mode = params->GetOption(1);
     if (mode == 2 && !_inits.empty() && !_segmented) KRO_FILLET_RAISE(KROFilletBadInput);

@@ -292,6 +292,15 @@ TEST_P(Driver, RefusedAppends) {
             std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
   EXPECT_EQ(Kind([&] { driver.AppendEdgeFilletLazy(2.0, other.edges[0], KROBody::KROPropagationTangent); }),
             std::make_pair(std::string("TopologicalOperatorsInternalError"), kNullCell));
+  // A fillet whose radius varies (1 and 3 on the top edge x = 10, z = 30):
+  // refused, not rolled with its first radius.
+  KROEdge* ridge = EdgeThrough(10, 0, 30, 10, 20, 30);
+  ASSERT_NE(ridge, nullptr);
+  KROEdgeFilletRibbon varying(1.0, ridge, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  ASSERT_TRUE(varying.AddSpec(3.0, ridge));
+  ASSERT_TRUE(varying.IsVariable());
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&varying, nullptr); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
   KROBlendParams segmented(2, 1, 2, 0, 0, nullptr);
   KROEdgeFilletRibbon top(1.0, EdgeThrough(10, 0, 30, 10, 20, 30), b.body, nullptr, KROBody::KROPropagationTangent,
                           nullptr);
