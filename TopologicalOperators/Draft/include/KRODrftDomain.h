@@ -13,17 +13,35 @@
 #include "KROBrepOpsExport.h"
 #include "KROMathVector.h"
 
+#include "KRORibLists.h"
+
+class KROBlendDrftRlm;
 class KROBody;
 class KRODomain;
 class KRODrftRib;
+class KROEdge;
 class KROFace;
 class KROPLXJournalList;
 class KROParting;
+class KRORelimCandidateFaces;
+class KRORibMultiInitManager;
 class KRORibTopOp;
+class KRORlmMacroTool;
+class KRORlmRib;
 class KROTopRibMacroTool;
+class KROTopRibNuplet;
 
 class KRO_BREPOPS_EXPORT KRODrftDomain {
  public:
+  // How the relimitation of a side of a closed draft ribbon starts: none,
+  // from its one initial relimitation nuplet list that closes on itself,
+  // or from the outer free candidate sets.
+  enum RelimInitType { NoClosedInit = 0, ClosedOnItself = 1, FromOuterFreeSets = 2 };
+  // The classes of candidate sets: chains of border edges of the draft
+  // faces, touching the body where the ribbon does (contact) or not
+  // (free), on an outer or an inner loop of the draft faces.
+  enum CandidateClass { FreeInner = 0, FreeOuter = 1, ContactInner = 2, ContactOuter = 3 };
+
   // The neutral faces are kept only with a neutral body.
   KRODrftDomain(KROBody* creationBody, KROBody* initialBody, const std::vector<KROFace*>& facesToDraft,
                 KRORibTopOp* ribTopOp, const KROMathVector& pull, double angle, int draftType,
@@ -63,6 +81,46 @@ class KRO_BREPOPS_EXPORT KRODrftDomain {
   // ribbon of a bi draft's second domain is only forgotten).
   void CleanUpAllRibbonsAndMacroTools();
 
+  // ---- the relimitation of the skin
+  // The relimitation data made once (after the ribbon): the draft faces
+  // (the ribbon's initial support faces, and for a reflect draft the faces
+  // its reflect lines cover), the candidate sets of each class and the
+  // initialisation type of each side.
+  void InitializeRelimitationData();
+  void FreeRelimitationData();
+  const std::vector<KROFace*>& GetRelimDraftFaces() const;
+  const std::vector<std::unique_ptr<KRORelimCandidateFaces>>& GetRelimCandidateFaces(CandidateClass c) const;
+  RelimInitType GetRelimInitType(int16_t side) const;
+  // One relimitation ribbon from the initial relimitation nuplets of a
+  // side, appended to the side's driver (connected to itself when the
+  // relimitation closes); the side's macro tool made on the first call.
+  // KROTopOpIntError 15 for a side other than 1 or -1.
+  void InitializeOpenOuterRelim(int16_t side, KROListPtrKROTopRibNuplet* nuplets, KROBlendDrftRlm* relimitation,
+                                bool closed);
+  // The relimitation ribbons started where the draft touches the body
+  // (sides 1 convex only, 2 concave only, else both): one per initial
+  // relimitation nuplet list; the macro tools fed with the candidate sets;
+  // the track edges of the lists kept by both drivers.
+  void InitializeContactRelimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave);
+  // The places where the ribbon crosses itself: the end and start steps of
+  // a closed neutral ribbon that is not smoothly closed whose contacts on
+  // the neutral support there are one vertex; on a reflect ribbon the
+  // steps next to a special kept edge with a special face. Pairs (first,
+  // second) in the two lists.
+  bool SearchInitsForSelfXRibs(std::vector<KROTopRibNuplet*>& firsts, std::vector<KROTopRibNuplet*>& seconds);
+  // Starts the relimitation (sides as above): the contact relimitation,
+  // the crossings of the ribbon with itself, then the free relimitation.
+  // The relimitation of a ribbon crossing itself and the free
+  // relimitation of a closed ribbon (from candidate sets, rule lines or
+  // the parting element) are not built: they raise KROTopOpIntError 15.
+  void Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave);
+  bool IsConvexRelim() const { return _relimMade[0]; }
+  bool IsConcavRelim() const { return _relimMade[1]; }
+  const std::vector<KRORlmRib*>& GetConvexRlmRibs() const { return _relimRibs[0]; }
+  const std::vector<KRORlmRib*>& GetConcavRlmRibs() const { return _relimRibs[1]; }
+  // The side's relimitation macro tool (null until made).
+  KRORlmMacroTool* GetRlmMacroTool(int16_t side) const;
+
   bool IsSeparateNeutral() const { return _separateNeutral; }
   bool HasOwnNeutralShell() const { return _ownNeutralShell; }
   int GetConvexRlmDrftSpprtIndex() const { return _supportIndex[0]; }
@@ -78,6 +136,14 @@ class KRO_BREPOPS_EXPORT KRODrftDomain {
  private:
   void CreateDrftRibs();
   int GetSuppOrientOfRlm(int side) const;
+  void GetListsOfRelimCandidateFaces();
+  void FeedMacroTool(int16_t side);
+
+  struct RelimData;
+  std::unique_ptr<RelimData> _relimData;
+  bool _relimMade[2] = {false, false};
+  std::vector<KRORlmRib*> _relimRibs[2];
+  std::vector<std::unique_ptr<KRORlmMacroTool>> _relimMacroTools[2];
 
   struct Made {
     std::unique_ptr<KRODrftRib> ribbon;

@@ -3,7 +3,15 @@
 
 #include <algorithm>
 
+#include "KROBlendDrftRlm.h"
 #include "KROBody.h"
+#include "KROCreatDrftRlmRib.h"
+#include "KROLoop.h"
+#include "KRORelimCandidateFaces.h"
+#include "KRORlmMacroTool.h"
+#include "KRORlmRib.h"
+#include "KROSupContact.h"
+#include "KROTopSharpness.h"
 #include "KROCell.h"
 #include "KRODomain.h"
 #include "KRODrftRib.h"
@@ -51,6 +59,13 @@ struct Managers {
 
 }  // namespace
 
+struct KRODrftDomain::RelimData {
+  RelimInitType convexType = NoClosedInit;
+  RelimInitType concaveType = NoClosedInit;
+  std::vector<KROFace*> draftFaces;
+  std::vector<std::unique_ptr<KRORelimCandidateFaces>> sets[4];
+};
+
 KRODrftDomain::Made::Made() = default;
 KRODrftDomain::Made::Made(Made&&) noexcept = default;
 KRODrftDomain::Made& KRODrftDomain::Made::operator=(Made&&) noexcept = default;
@@ -79,7 +94,10 @@ KRODrftDomain::KRODrftDomain(KROBody* creationBody, KROBody* initialBody, const 
   if (_hasNeutral) _neutralFaces = *neutralFaces;
 }
 
-KRODrftDomain::~KRODrftDomain() { CleanUpAllRibbonsAndMacroTools(); }
+KRODrftDomain::~KRODrftDomain() {
+  CleanUpAllRibbonsAndMacroTools();
+  FreeRelimitationData();
+}
 
 KROTopRibMacroTool* KRODrftDomain::GetMacroTool2() const { return _ribbon ? _ribbon->GetMacroTool() : nullptr; }
 
@@ -231,8 +249,288 @@ void KRODrftDomain::CleanTracks(int mode) {
 }
 
 void KRODrftDomain::CleanUpAllRibbonsAndMacroTools() {
+  // The relimitation ribbons are their drivers'; their macro tools go.
+  for (int k : {0, 1}) {
+    _relimRibs[k].clear();
+    _relimMacroTools[k].clear();
+  }
   _ribbons.clear();
   _ribbonsMade = false;
   _ribbon = nullptr;
   _skin = nullptr;
+}
+
+// ---- the relimitation of the skin
+
+void KRODrftDomain::FreeRelimitationData() { _relimData.reset(); }
+
+void KRODrftDomain::InitializeRelimitationData() {
+  if (_relimData) return;
+  if (!_ribbon) RaiseBadTopology();
+  _relimData.reset(new RelimData);
+  GetListsOfRelimCandidateFaces();
+  _relimData->convexType = GetRelimInitType(1);
+  _relimData->concaveType = GetRelimInitType(-1);
+}
+
+const std::vector<KROFace*>& KRODrftDomain::GetRelimDraftFaces() const {
+  if (!_relimData) RaiseBadTopology();
+  return _relimData->draftFaces;
+}
+
+const std::vector<std::unique_ptr<KRORelimCandidateFaces>>& KRODrftDomain::GetRelimCandidateFaces(
+    CandidateClass c) const {
+  if (!_relimData) RaiseBadTopology();
+  return _relimData->sets[c];
+}
+
+void KRODrftDomain::GetListsOfRelimCandidateFaces() {
+  KRODrftRib& ribbon = *_ribbon;
+  std::vector<KROFace*>& draft = _relimData->draftFaces;
+  std::vector<KROFace*> reflect;
+  auto add = [&](KROCell* cell) {
+    auto* face = dynamic_cast<KROFace*>(cell);
+    if (face && std::find(draft.begin(), draft.end(), face) == draft.end()) draft.push_back(face);
+  };
+  for (KROTopRibSupport* support : ribbon.GetListOfInitialSupports()) {
+    KROCell* cell = support->GetSuppCell();
+    if (dynamic_cast<KROFace*>(cell)) {
+      add(cell);
+    } else if (dynamic_cast<KROEdge*>(cell)) {
+      for (int b = 1; b <= std::min(2, support->GetNumberOfBumpers()); ++b) add(support->GetBumper(b));
+    }
+  }
+  if (_type != KRODrftRib::NeutralDraft) {
+    // The faces the reflect lines cover, apart from the draft faces.
+    std::vector<KROFace*> supports = draft, covered;
+    std::vector<int> positions;
+    ribbon.SearchDRLCoveredFaces(supports, covered, positions);
+    for (KROFace* face : covered)
+      if (std::find(draft.begin(), draft.end(), face) == draft.end() &&
+          std::find(reflect.begin(), reflect.end(), face) == reflect.end())
+        reflect.push_back(face);
+    for (KROFace* face : reflect) draft.push_back(face);
+  }
+  auto isDraftOrReflect = [&](KROCell* cell) {
+    auto* face = dynamic_cast<KROFace*>(cell);
+    return face && std::find(draft.begin(), draft.end(), face) != draft.end();
+  };
+  const std::vector<KROEdge*>& contacts = ribbon.GetListOfContactEdges();
+  auto isContact = [&](KROCell* cell) {
+    return std::find(contacts.begin(), contacts.end(), static_cast<KROEdge*>(cell)) != contacts.end();
+  };
+  KROTopRibMacroTool* macro = ribbon.GetMacroTool();
+  const int initial = ribbon.GetInitialIndex();
+  KROBody* body = macro->GetSupportBody(initial);
+  KRODomain* shell = macro->GetSupportDomain(initial);
+  // The border of the draft faces, without the edges to skip.
+  KROListPtrKROCell faces, border;
+  for (KROFace* face : draft) faces.Append(face);
+  body->SelectEdgesFromFaces(faces, border);
+  if (const std::vector<KROEdge*>* skip = ribbon.GetBorderEdgesToSkipInRCF())
+    for (KROEdge* edge : *skip)
+      if (const int32_t at = border.Locate(edge)) border.RemovePosition(at);
+  if (_parting) RaiseBadTopology();  // the parting element's cut edges are not read here
+  // The chains of border edges, each sorted into its class.
+  KROListPtrKROCell grouped;
+  KRORawColllong counts;
+  if (border.Size() > 0) KROTopTools::GroupCells(border, grouped, counts);
+  int32_t at = 1;
+  for (int32_t g = 1; g <= counts.Size(); ++g) {
+    std::vector<KROEdge*> chain;
+    for (long k = 0; k < counts[g]; ++k) chain.push_back(static_cast<KROEdge*>(grouped[at++]));
+    bool contact = false;
+    for (KROEdge* edge : chain) contact = contact || isContact(edge);
+    int location = 0;
+    for (KROEdge* edge : chain) {
+      KROListPtrKROCell bounded;
+      KROTopTools::GetBnddFacesOnShell(edge, shell, bounded);
+      for (int32_t b = 1; b <= std::min<int32_t>(2, bounded.Size()) && location != 1; ++b) {
+        if (!isDraftOrReflect(bounded[b])) continue;
+        KRODomain* loop = bounded[b]->GetDomainOfBorderCell(edge);
+        if (!loop) continue;
+        if (loop->GetLocation() == 1)
+          location = 1;
+        else if (loop->GetLocation() == -1)
+          location = -1;
+      }
+      if (location == 1) break;
+    }
+    if (location == 0) (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+    const CandidateClass c = contact ? (location == 1 ? ContactOuter : ContactInner)
+                                     : (location == 1 ? FreeOuter : FreeInner);
+    // One candidate set per chain: each edge between its draft face and
+    // the face it relimits.
+    std::unique_ptr<KRORelimCandidateFaces> set(new KRORelimCandidateFaces);
+    set->SetBody(body);
+    set->SetShell(shell);
+    set->SetParting(_parting);
+    for (KROEdge* edge : chain) {
+      KROListPtrKROCell bounded;
+      edge->GetBnddCells(body, bounded, 2);
+      KROFace *draftFace = nullptr, *relimFace = nullptr;
+      for (int32_t b = 1; b <= bounded.Size(); ++b) {
+        auto* face = dynamic_cast<KROFace*>(bounded[b]);
+        if (!face || !shell->Owns(face)) continue;
+        KROFace*& slot = isDraftOrReflect(face) ? draftFace : relimFace;
+        if (slot) RaiseBadTopology();
+        slot = face;
+      }
+      if (!draftFace || !relimFace) RaiseBadTopology();
+      set->AddBorderElement(edge, draftFace, relimFace, nullptr);
+    }
+    set->SortBorderElements(1);
+    _relimData->sets[c].push_back(std::move(set));
+  }
+}
+
+KRODrftDomain::RelimInitType KRODrftDomain::GetRelimInitType(int16_t side) const {
+  if (!_ribbon || _ribbon->IsClosed() != 1) return NoClosedInit;
+  const bool outerFree = _relimData && !_relimData->sets[FreeOuter].empty();
+  const int32_t n =
+      side == 1 ? _ribbon->GetNbOfInitialConvexRelimNupletLists() : _ribbon->GetNbOfInitialConcavRelimNupletLists();
+  if (n == 1) {
+    KROListPtrKROTopRibNuplet* list =
+        side == 1 ? _ribbon->GetInitialConvexRelimNuplet(0) : _ribbon->GetInitialConcavRelimNuplet(0);
+    if (list && list->Size() > 0 && (*list)[1] && (*list)[list->Size()]) {
+      KROVertex* start = (*list)[1]->GetEndVertex(-1, 1);
+      if (start && start == (*list)[list->Size()]->GetEndVertex(1, 1)) return ClosedOnItself;
+    }
+    return _ribbon->RelimUsesAllInsideNuplets(side) && outerFree ? FromOuterFreeSets : NoClosedInit;
+  }
+  if (n >= 2) return outerFree ? FromOuterFreeSets : NoClosedInit;
+  return NoClosedInit;
+}
+
+KRORlmMacroTool* KRODrftDomain::GetRlmMacroTool(int16_t side) const {
+  const auto& tools = _relimMacroTools[side == 1 ? 0 : 1];
+  return tools.size() == 1 ? tools.front().get() : nullptr;
+}
+
+void KRODrftDomain::InitializeOpenOuterRelim(int16_t side, KROListPtrKROTopRibNuplet* nuplets,
+                                             KROBlendDrftRlm* relimitation, bool closed) {
+  if ((side != 1 && side != -1) || !_ribbon || !relimitation) RaiseBadTopology();
+  const int k = side == 1 ? 0 : 1;
+  KROCreatDrftRlmRibOnOpenRibbon creator(_ribbon, side, nuplets, closed, _supportIndex[k]);
+  creator.SetParting(_parting, false);
+  if (KRORlmMacroTool* own = GetRlmMacroTool(side)) creator.SetRlmMacroTool(own);
+  creator.Run();
+  std::unique_ptr<KRORlmMacroTool> taken(creator.ReleaseRlmMacroTool());
+  if (taken && _ribTopOp) taken->SetRibTopOp(_ribTopOp);
+  std::vector<KRORlmRib*> made = creator.ReleaseCreatedRibs();
+  // Made macro tool kept first: the ribbons go before it whatever happens.
+  if (taken) _relimMacroTools[k].push_back(std::move(taken));
+  for (size_t r = 1; r < made.size(); ++r) delete made[r];
+  if (made.empty()) return;
+  KRORlmRib* rib = made.front();
+  _ribbon->UpdateRibToRelimit(rib);
+  relimitation->Append(rib);
+  if (closed) relimitation->SetConnexion(rib, rib);
+  if (KRORlmMacroTool* macro = GetRlmMacroTool(side)) macro->SetPropagateBeforeCompletion(rib);
+  _relimMade[k] = true;
+  _relimRibs[k].push_back(rib);
+}
+
+void KRODrftDomain::FeedMacroTool(int16_t side) {
+  KRORlmMacroTool* macro = GetRlmMacroTool(side);
+  if (!macro || !_relimData) return;
+  for (CandidateClass c : {ContactOuter, ContactInner, FreeOuter, FreeInner})
+    for (const std::unique_ptr<KRORelimCandidateFaces>& set : _relimData->sets[c]) macro->AddRelimCandidateFaces(set.get());
+  for (CandidateClass c : {ContactOuter, ContactInner, FreeOuter, FreeInner}) {
+    std::vector<KRORelimCandidateFaces*> sets;
+    for (const std::unique_ptr<KRORelimCandidateFaces>& set : _relimData->sets[c]) sets.push_back(set.get());
+    if (!sets.empty()) macro->SetIsotopoInfoForOutNuplet(sets.data(), static_cast<int32_t>(sets.size()));
+  }
+}
+
+void KRODrftDomain::InitializeContactRelimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave) {
+  InitializeRelimitationData();
+  std::unique_ptr<KROListPtrKROEdge> kept(new KROListPtrKROEdge);
+  auto collect = [&](KROListPtrKROTopRibNuplet* list) {
+    for (int32_t k = 1; k <= list->Size(); ++k) {
+      KROTopRibNuplet* nuplet = (*list)[k];
+      if (!nuplet) continue;
+      if (auto* edge = dynamic_cast<KROEdge*>(nuplet->GetTrack(1)))
+        if (kept->Locate(edge) == 0) kept->Append(edge);
+    }
+  };
+  // Each list's tracks are read before the relimitation ribbon takes its
+  // nuplets.
+  if (sides != 2)
+    for (int32_t i = 0; i < _ribbon->GetNbOfInitialConvexRelimNupletLists(); ++i) {
+      KROListPtrKROTopRibNuplet* list = _ribbon->GetInitialConvexRelimNuplet(i);
+      if (!list) continue;
+      collect(list);
+      InitializeOpenOuterRelim(1, list, convex, _relimData->convexType == ClosedOnItself);
+    }
+  if (sides != 1)
+    for (int32_t i = 0; i < _ribbon->GetNbOfInitialConcavRelimNupletLists(); ++i) {
+      KROListPtrKROTopRibNuplet* list = _ribbon->GetInitialConcavRelimNuplet(i);
+      if (!list) continue;
+      collect(list);
+      InitializeOpenOuterRelim(-1, list, concave, _relimData->concaveType == ClosedOnItself);
+    }
+  FeedMacroTool(1);
+  FeedMacroTool(-1);
+  if (convex) convex->AddEdgeToKeep(new KROListPtrKROEdge(*kept));
+  if (concave) concave->AddEdgeToKeep(kept.release());
+}
+
+bool KRODrftDomain::SearchInitsForSelfXRibs(std::vector<KROTopRibNuplet*>& firsts,
+                                            std::vector<KROTopRibNuplet*>& seconds) {
+  firsts.clear();
+  seconds.clear();
+  if (!_ribbon) RaiseBadTopology();
+  const bool neutral = _type == KRODrftRib::NeutralDraft;
+  _ribbon->SetSelfXType(neutral ? 0 : 2);
+  const int32_t start = _ribbon->GetStartOfRib(), end = _ribbon->GetEndOfRib();
+  if (start == end) return false;
+  if (neutral) {
+    if (_ribbon->IsClosed() != 1 || _ribbon->IsSmoothlyClosed()) return false;
+    const int other = 3 - _ribbon->GetInitialIndex();
+    KROTopRibNuplet* first = _ribbon->GetNuplet(start);
+    KROTopRibNuplet* last = _ribbon->GetNuplet(end);
+    KROSupContact atStart, atEnd;
+    first->GetSupContact(-1, 0, other, atStart);
+    last->GetSupContact(1, 0, other, atEnd);
+    auto vertexOf = [](const KROSupContact& contact) {
+      auto* link = dynamic_cast<KROVertex*>(contact.GetLinkCell());
+      return link ? link : contact.GetEndVertex();
+    };
+    KROVertex* a = vertexOf(atStart);
+    if (a && a == vertexOf(atEnd)) {
+      firsts.push_back(last);
+      seconds.push_back(first);
+    }
+  } else {
+    for (int32_t j = start; j <= end; ++j) {
+      KROTopRibNuplet* a = _ribbon->GetNuplet(j);
+      KROTopRibNuplet* b = _ribbon->GetNuplet(j == end ? start : j + 1);
+      const bool ka = _ribbon->IsSpecialKeepEdge(a), kb = _ribbon->IsSpecialKeepEdge(b);
+      if (ka == kb) continue;
+      if (_ribbon->WithSpecialFace(ka ? a : b)) {
+        firsts.push_back(a);
+        seconds.push_back(b);
+      }
+    }
+  }
+  return !firsts.empty();
+}
+
+void KRODrftDomain::Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave) {
+  FreeRelimitationData();
+  InitializeRelimitationData();
+  InitializeContactRelimitation(sides, convex, concave);
+  std::vector<KROTopRibNuplet*> firsts, seconds;
+  if (SearchInitsForSelfXRibs(firsts, seconds)) {
+    if (!convex || !concave) (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+    // The relimitation ribbons of both sides of a crossing, intersected
+    // with each other, are not built.
+    RaiseBadTopology();
+  }
+  // The free relimitation: every draft face has a border that does not
+  // touch the body, whose relimitation (from candidate sets, rule lines or
+  // the parting element) is not built.
+  for (CandidateClass c : {FreeOuter, FreeInner})
+    if (!_relimData->sets[c].empty()) RaiseBadTopology();
 }

@@ -3,11 +3,13 @@
 // degrees about (1, 2, 3) / sqrt(14), moved by (7, -4, 2).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "KROBlendDrftRlm.h"
 #include "KRODomain.h"
 #include "KRODrftDomain.h"
 #include "KRODrftRib.h"
@@ -18,6 +20,9 @@
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
 #include "KROPLXJournalList.h"
+#include "KRORelimCandidateFaces.h"
+#include "KRORlmMacroTool.h"
+#include "KRORlmRib.h"
 #include "KROSolidFixtures.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
@@ -114,6 +119,132 @@ TEST_P(DrftDomain, NeutralDraftOfTheBox) {
   list->RemoveAll();
   domain.CleanUpAllRibbonsAndMacroTools();
   EXPECT_EQ(domain.GetRibbon(), nullptr);
+}
+
+// Where the relimitation of B's drafted sides starts: the draft faces are
+// B's sides; the border of the sides gives two chains on their outer
+// loops, the bottom loop where the ribbon touches B (contact) and the top
+// loop (free), each edge between its side and the face it relimits; the
+// concave list closes on itself. The contact relimitation makes one
+// relimitation ribbon of the four steps on the concave driver, joined to
+// itself, its macro tool fed with both sets, the track edges of its steps kept
+// by both drivers; the closed ribbon meets itself at B's corner across
+// sharp edges (one crossing pair: the last step, the first). The rest of
+// the relimitation is refused (15). The seamed cylinder's lateral face
+// from its bottom: the same two chains, each its circle's two halves, and
+// no crossing.
+TEST_P(DrftDomain, WhereTheRelimitationStarts) {
+  const kro_test::Solid box = Box(o);
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o + x * 40.0, o + x * 40.0 + z * 10.0, 5.0, 0);
+  struct Case {
+    const kro_test::Solid* solid;
+    std::vector<KROFace*> faces;
+    KROFace* bottom;
+    KROFace* top;
+    int32_t steps;
+    int32_t chain;
+  };
+  const Case cases[] = {{&box, {box.faces[1], box.faces[2], box.faces[3], box.faces[4]}, box.faces[0], box.faces[5], 4, 4},
+                        {&cylinder, {cylinder.faces[2]}, cylinder.faces[1], cylinder.faces[0], -1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.steps);
+    const std::vector<KROFace*> bottom = {c.bottom};
+    KRODrftDomain domain(c.solid->body, c.solid->body, c.faces, nullptr, z, 5.0, KRODrftRib::NeutralDraft, nullptr,
+                         nullptr, c.solid->body, &bottom);
+    domain.ComputeRibbon();
+    domain.GetDrftSkin();
+    KRODrftRib* ribbon = domain.GetRibbon();
+    KROBlendDrftRlm convex(1, false), concave(-1, false);
+    EXPECT_EQ(convex.GetSide(), 1);
+    EXPECT_EQ(concave.GetSide(), -1);
+    domain.InitializeRelimitationData();
+    std::vector<KROFace*> draftFaces = domain.GetRelimDraftFaces(), given = c.faces;
+    std::sort(draftFaces.begin(), draftFaces.end());
+    std::sort(given.begin(), given.end());
+    EXPECT_EQ(draftFaces, given);
+    EXPECT_TRUE(domain.GetRelimCandidateFaces(KRODrftDomain::FreeInner).empty());
+    EXPECT_TRUE(domain.GetRelimCandidateFaces(KRODrftDomain::ContactInner).empty());
+    for (auto which : {KRODrftDomain::ContactOuter, KRODrftDomain::FreeOuter}) {
+      const auto& sets = domain.GetRelimCandidateFaces(which);
+      ASSERT_EQ(sets.size(), 1u);
+      KROListPtrKROEdge edges;
+      KROListPtrKROFace initial, relim;
+      sets.front()->GetBorderElementsLists(edges, initial, relim);
+      ASSERT_EQ(edges.Size(), c.chain);
+      for (int32_t k = 1; k <= edges.Size(); ++k) {
+        EXPECT_NE(std::find(c.faces.begin(), c.faces.end(), initial[k]), c.faces.end());
+        EXPECT_EQ(relim[k], which == KRODrftDomain::ContactOuter ? c.bottom : c.top);
+      }
+      EXPECT_TRUE(sets.front()->IsClosed());
+    }
+    EXPECT_EQ(domain.GetRelimInitType(-1), KRODrftDomain::ClosedOnItself);
+    EXPECT_EQ(domain.GetRelimInitType(1), KRODrftDomain::NoClosedInit);
+    std::vector<KROTopRibNuplet*> firsts, seconds;
+    const bool crossing = domain.SearchInitsForSelfXRibs(firsts, seconds);
+    EXPECT_EQ(ribbon->GetSelfXType(), 0);
+    if (c.steps > 0) {
+      ASSERT_TRUE(crossing);
+      ASSERT_EQ(firsts.size(), 1u);
+      EXPECT_EQ(firsts.front(), ribbon->GetNuplet(ribbon->GetEndOfRib()));
+      EXPECT_EQ(seconds.front(), ribbon->GetNuplet(ribbon->GetStartOfRib()));
+    } else {
+      EXPECT_FALSE(crossing);
+      EXPECT_TRUE(firsts.empty() && seconds.empty());
+    }
+    KROListPtrKROTopRibNuplet* list = ribbon->GetInitialConcavRelimNuplet(0);
+    const int32_t count = list->Size();
+    std::vector<KROTopRibNuplet*> nuplets;
+    std::vector<KROCell*> tracks;
+    for (int32_t k = 1; k <= count; ++k) {
+      nuplets.push_back((*list)[k]);
+      if (std::find(tracks.begin(), tracks.end(), (*list)[k]->GetTrack(1)) == tracks.end())
+        tracks.push_back((*list)[k]->GetTrack(1));
+    }
+    if (c.steps > 0) EXPECT_EQ(tracks.size(), 4u);
+    domain.InitializeContactRelimitation(3, &convex, &concave);
+    EXPECT_FALSE(domain.IsConvexRelim());
+    EXPECT_TRUE(domain.IsConcavRelim());
+    EXPECT_EQ(convex.GetNumberOfRibs(), 0);
+    ASSERT_EQ(concave.GetNumberOfRibs(), 1);
+    KRORlmRib* rib = concave.GetRlmRib(1);
+    EXPECT_EQ(domain.GetConcavRlmRibs(), std::vector<KRORlmRib*>({rib}));
+    ASSERT_EQ(rib->GetNbNuplets(), count);
+    if (c.steps > 0) EXPECT_EQ(count, c.steps);
+    for (int32_t k = 1; k <= count; ++k) EXPECT_EQ(rib->GetNuplet(k), nuplets[static_cast<size_t>(k - 1)]);
+    EXPECT_EQ(rib->GetTypeOfRlmRib(), 4);
+    EXPECT_EQ(rib->GetOrientation(), 1);
+    // Closed on itself: joined to itself, propagated neither way.
+    ASSERT_EQ(concave.GetNbConnexion(), 1);
+    KRORlmRib *from = nullptr, *to = nullptr;
+    concave.GetConnexion(1, from, to);
+    EXPECT_EQ(from, rib);
+    EXPECT_EQ(to, rib);
+    EXPECT_FALSE(rib->HasToPropag(1) || rib->HasToPropag(-1));
+    KRORlmMacroTool* macro = domain.GetRlmMacroTool(-1);
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(domain.GetRlmMacroTool(1), nullptr);
+    EXPECT_EQ(rib->GetMacroTool(), macro);
+    EXPECT_EQ(macro->GetSkinToRlm(), 2);
+    EXPECT_TRUE(macro->QueryPropagateBeforeCompletion(rib));
+    ASSERT_NE(macro->GetListOfRelimCandidateFaces(), nullptr);
+    EXPECT_EQ(macro->GetListOfRelimCandidateFaces()->Size(), 2);
+    ASSERT_NE(concave.GetEdgeToKeep(), nullptr);
+    ASSERT_NE(convex.GetEdgeToKeep(), nullptr);
+    EXPECT_EQ(concave.GetEdgeToKeep()->Size(), static_cast<int32_t>(tracks.size()));
+    EXPECT_EQ(convex.GetEdgeToKeep()->Size(), static_cast<int32_t>(tracks.size()));
+    // The relimitation of a crossing and the free relimitation are not
+    // built.
+    KRODrftDomain again(c.solid->body, c.solid->body, c.faces, nullptr, z, 5.0, KRODrftRib::NeutralDraft, nullptr,
+                        nullptr, c.solid->body, &bottom);
+    // The drivers, holding the relimitation ribbons, go before the domain
+    // that holds their macro tool.
+    KROBlendDrftRlm convex2(1, false), concave2(-1, false);
+    again.ComputeRibbon();
+    again.GetDrftSkin();
+    EXPECT_EQ(Raised([&] { again.Relimitation(3, &convex2, &concave2); }), 15);
+    EXPECT_EQ(concave2.GetNumberOfRibs(), 1);
+    EXPECT_EQ(Raised([&] { again.InitializeOpenOuterRelim(0, nullptr, &concave2, false); }), 15);
+  }
 }
 
 // A reflect draft rolls on the faces alone: one support.
