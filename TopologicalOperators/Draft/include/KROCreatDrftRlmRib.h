@@ -17,11 +17,17 @@
 #include "KRORawColl.h"
 #include "KRORibLists.h"
 
+class KROComplFace;
 class KRODomain;
 class KRODrftRib;
+class KROEdge;
+class KROLoop;
 class KROParting;
+class KRORelimCandidateFaces;
+class KRORibTopOp;
 class KRORlmMacroTool;
 class KRORlmRib;
+struct KRORuleLineForRelimInit;
 
 class KRO_BREPOPS_EXPORT KROCreatDrftRlmRib {
  public:
@@ -47,7 +53,7 @@ class KRO_BREPOPS_EXPORT KROCreatDrftRlmRib {
   // Makes the relimitation ribbons (below); KROTopOpIntError 15 for a
   // given macro tool of another skin index or best type, or lists without
   // their ranges.
-  void Run();
+  virtual void Run();
 
   int GetSkinIndex() const { return _skinIndex; }
   int GetRibbonOrientation() const { return _ribbonOrientation; }
@@ -123,6 +129,84 @@ class KRO_BREPOPS_EXPORT KROCreatDrftRlmRibOnOpenRibbon : public KROCreatDrftRlm
   void UpdateExportedPart() override;
   // -1 on the convex side, 1 on the concave one.
   void UpdateOrientForRlmRib() override { _ribbonOrientation = _side == 1 ? -1 : 1; }
+};
+
+// The maker on a closed draft ribbon: the relimitation starts from initial
+// faces chosen among the candidate faces of a border of the draft faces
+// (or met by a rule line), on which relimitation ribbons are sought
+// against the draft faces.
+class KRO_BREPOPS_EXPORT KROCreatDrftRlmRibOnClosedRibbon : public KROCreatDrftRlmRib {
+ public:
+  // Skin index 1 on the convex side, 2 on the concave one. The ribbon
+  // operator holds the complementary faces made (may be null: they are
+  // then the maker's).
+  KROCreatDrftRlmRibOnClosedRibbon(KRODrftRib* ribbon, int16_t side, bool closed, KRORibTopOp* ribTopOp);
+  ~KROCreatDrftRlmRibOnClosedRibbon() override;
+
+  void SetRuleLine(KRORuleLineForRelimInit* rule) { _rule = rule; }
+  void AddRelimCandidates(KRORelimCandidateFaces* candidates) { _candidates = candidates; }
+  void SetOtherRlmMacroTool(KRORlmMacroTool* other) { _other = other; }
+
+  // The initial faces: from the candidates, else from the rule line (with
+  // candidates only), else from the parting element (not built);
+  // KROTopOpIntError 15 with nothing to start from. Then the base's run;
+  // when that makes no ribbon and both a rule line and candidates were
+  // given, again from the rule line.
+  void Run() override;
+
+  // The initial faces (the relimiting faces of the candidates), their
+  // types (-1 used as they are, 1 the face beyond them) and the draft
+  // faces of the side; false when none.
+  bool GetInitFacesFromCandidates();
+  bool GetInitFacesFromRuleLine();
+  const std::vector<KROFace*>& GetInitialFaces() const { return _initialFaces; }
+  const std::vector<int>& GetInitialFaceTypes() const { return _types; }
+  const std::vector<KROFace*>& GetDraftFaces() const { return _draftFaces; }
+  const KROListPtrKROCell& GetMainCells() const { return _mainCells; }
+  const KROListPtrKROCell& GetComplementaryCells() const { return _complCells; }
+  // The solution lists found with their ranges, handed over (the caller
+  // deletes the nuplets left in them and frees the array with delete[]).
+  KROListPtrKROTopRibNuplet* ReleaseInitialRlmNupletsLists(int32_t& count, int32_t& firstUsed, KRORawCollint& starts,
+                                                          KRORawCollint& ends);
+  // The nuplets of the lists still held go first (before the macro tool
+  // they are linked to), then the base's clean-up.
+  void Clean() override;
+
+ protected:
+  // Each initial face of type -1 is a main cell; of type 1 the face beyond
+  // it across its loop (the macro tool's outside face, else the ribbon
+  // operator's complementary face, else a new one); the orientations from
+  // the faces' in their shell (inverted for skin index 2); each draft face a
+  // draft cell.
+  void SetSupportCellsAndOrientations() override;
+  // The relimitation ribbon seeded on the draft cells against the main and
+  // complementary cells; each solution list with a run inside its
+  // supports gets its initial status.
+  void UpdateInitialNuplets() override;
+  void UpdateRlmMacroTool() override {}
+  void UpdateExportedPart() override {}
+  // The base's, then each ribbon made toggles its nuplets-to-complete flag.
+  void UpdateInitRibbons() override;
+  void UpdateOrientForRlmRib() override { _ribbonOrientation = _skinIndex == 1 ? -1 : 1; }
+  void ResetData() override;
+
+ private:
+  void FreeLists();
+
+  KRORibTopOp* _ribTopOp;
+  std::vector<KROFace*> _draftFaces, _ribbonFaces, _initialFaces;
+  std::vector<int> _types;
+  std::vector<KROLoop*> _loops;
+  std::vector<KROEdge*> _borderEdges;
+  std::vector<KROComplFace*> _complFaces;
+  std::vector<std::unique_ptr<KROComplFace>> _ownComplFaces;
+  KRORuleLineForRelimInit* _rule = nullptr;
+  KRORelimCandidateFaces* _candidates = nullptr;
+  KRODrftRib* _drftRib;
+  KRORlmMacroTool* _other = nullptr;
+  bool _partingRestricted = false;
+  KROListPtrKROTopRibNuplet* _found = nullptr;
+  int32_t _foundCount = 0;
 };
 
 #endif

@@ -4,12 +4,19 @@
 // degrees about (1, 2, 3) / sqrt(14), moved by (7, -4, 2).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "KROComplFace.h"
 #include "KROCreatDrftRlmRib.h"
+#include "KRODomain.h"
+#include "KRODrftDomain.h"
+#include "KROPoint.h"
+#include "KRORelimCandidateFaces.h"
+#include "KROVertex.h"
 #include "KRODrftRib.h"
 #include "KROEdge.h"
 #include "KROError.h"
@@ -183,6 +190,92 @@ TEST_P(CreatDrftRlmRib, OpenRibbonWrapsItsNuplets) {
   EXPECT_FALSE(made->HasToPropag(-1));
   EXPECT_EQ(made->GetOrientation(), 1);
   made.reset();
+}
+
+// The maker on a closed ribbon, from the candidate faces of the top border
+// of B's drafted sides (the top face beyond each top edge): narrowing by
+// 5 degrees the concave draft faces meet the top face itself (type -1,
+// used as it is), one ribbon per draft face, each along the line where
+// its plane cuts z = 30, 30 tan 5 degrees = 2.6246599 inside the edge;
+// widening, the convex faces meet the plane of the top face beyond it
+// (type 1, its complementary face across its loop), one ribbon, 2.6246599
+// outside an edge. Each ribbon runs both ways with type 4. Without
+// candidates nor rule line nothing can start (15).
+TEST_P(CreatDrftRlmRib, ClosedRibbonFromTheTopBorder) {
+  const double inset = 30.0 * std::tan(5.0 * KROPI / 180.0);
+  for (double angle : {5.0, -5.0}) {
+    SCOPED_TRACE(angle);
+    const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
+    const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+    const std::vector<KROFace*> bottom = {box.faces[0]};
+    KRODrftDomain domain(box.body, box.body, sides, nullptr, z, angle, KRODrftRib::NeutralDraft, nullptr, nullptr,
+                         box.body, &bottom);
+    domain.ComputeRibbon();
+    domain.GetDrftSkin();
+    domain.InitializeRelimitationData();
+    KRODrftRib* ribbon = domain.GetRibbon();
+    const int16_t side = angle > 0 ? -1 : 1;
+    const auto& sets = domain.GetRelimCandidateFaces(KRODrftDomain::FreeOuter);
+    ASSERT_EQ(sets.size(), 1u);
+    std::unique_ptr<KRORlmMacroTool> macro;
+    std::vector<std::unique_ptr<KRORlmRib>> made;
+    {
+      KROCreatDrftRlmRibOnClosedRibbon creator(ribbon, side, false, nullptr);
+      EXPECT_EQ(Raised([&] { creator.Run(); }), 15);
+    }
+    {
+      KROCreatDrftRlmRibOnClosedRibbon creator(ribbon, side, false, nullptr);
+      creator.AddRelimCandidates(sets.front().get());
+      creator.Run();
+      EXPECT_EQ(creator.GetSkinIndex(), side == 1 ? 1 : 2);
+      EXPECT_EQ(creator.GetInitialFaces(), std::vector<KROFace*>(4, box.faces[5]));
+      EXPECT_EQ(creator.GetInitialFaceTypes(), std::vector<int>(4, side == 1 ? 1 : -1));
+      EXPECT_EQ(creator.GetDraftFaces().size(), 4u);
+      if (side == -1) {
+        ASSERT_EQ(creator.GetMainCells().Size(), 1);
+        EXPECT_EQ(creator.GetMainCells()[1], box.faces[5]);
+        EXPECT_EQ(creator.GetComplementaryCells().Size(), 0);
+        EXPECT_TRUE(creator.UseInitsContainer());
+      } else {
+        EXPECT_EQ(creator.GetMainCells().Size(), 0);
+        ASSERT_EQ(creator.GetComplementaryCells().Size(), 1);
+        EXPECT_NE(creator.GetComplementaryCells()[1], box.faces[5]);
+        EXPECT_FALSE(creator.UseInitsContainer());
+      }
+      macro.reset(creator.ReleaseRlmMacroTool());
+      for (KRORlmRib* rib : creator.ReleaseCreatedRibs()) made.emplace_back(rib);
+    }
+    ASSERT_EQ(made.size(), side == -1 ? 4u : 1u);
+    std::vector<double> offsets;
+    for (const std::unique_ptr<KRORlmRib>& rib : made) {
+      EXPECT_EQ(rib->GetTypeOfRlmRib(), 4);
+      EXPECT_EQ(rib->GetOrientation(), side == 1 ? -1 : 1);
+      EXPECT_TRUE(rib->HasToPropag(1) && rib->HasToPropag(-1));
+      ASSERT_GE(rib->GetNbNuplets(), 1);
+      KROTopRibNuplet* n = rib->GetNuplet(rib->GetStartOfRib());
+      KROVertex* ends[2] = {n->GetEndVertex(-1, 1), n->GetEndVertex(1, 1)};
+      ASSERT_TRUE(ends[0] && ends[1]);
+      KROMathPoint p[2];
+      for (int k : {0, 1}) p[k] = ends[k]->GetPoint()->GetMathPoint();
+      auto along = [&](const KROMathPoint& q, const KROMathVector& d) {
+        return KROMathVector(q.GetX() - o.GetX(), q.GetY() - o.GetY(), q.GetZ() - o.GetZ()) * d;
+      };
+      for (int k : {0, 1}) EXPECT_NEAR(along(p[k], z), 30.0, 1e-9);
+      // The track runs along x or along y, at the inset from an edge.
+      const bool alongX = std::fabs(along(p[0], y) - along(p[1], y)) < 1e-9;
+      const double at = alongX ? along(p[0], y) : along(p[0], x);
+      const double width = alongX ? 20.0 : 10.0;
+      offsets.push_back(std::min(std::fabs(at), std::fabs(at - width)));
+      EXPECT_NEAR(offsets.back(), inset, 1e-7);
+      EXPECT_EQ(at > 0.0 && at < width, side == -1);
+    }
+    made.clear();
+    macro.reset();
+    KROListPtrKROTopRibNuplet* list =
+        side == -1 ? ribbon->GetInitialConcavRelimNuplet(0) : ribbon->GetInitialConvexRelimNuplet(0);
+    for (int32_t k = 1; k <= list->Size(); ++k) delete (*list)[k];
+    list->RemoveAll();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, CreatDrftRlmRib, ::testing::Bool(),
