@@ -108,12 +108,25 @@ class KRO_BREPOPS_EXPORT KRODrftDomain {
   // steps next to a special kept edge with a special face. Pairs (first,
   // second) in the two lists.
   bool SearchInitsForSelfXRibs(std::vector<KROTopRibNuplet*>& firsts, std::vector<KROTopRibNuplet*>& seconds);
+  // Relimitation ribbons started on the closed draft ribbon from a
+  // candidate set or a rule line (through the maker on a closed ribbon):
+  // handed to the side's driver, a manager of the solutions found appended
+  // to the managers (when given). False when none was made.
+  bool InitializeClosedRelim(int16_t side, KROBlendDrftRlm* relimitation, KRORelimCandidateFaces* candidates,
+                             std::vector<KRORibMultiInitManager*>* managers, bool closed);
+  // The relimitation of the borders of the draft faces that do not touch
+  // the body: the outer free sets of a side whose ribbon closes (its
+  // initialisation type 1 or 2 without sets, from the rule line), then the
+  // inner free sets; the macro tools fed again and the drivers' initial
+  // nuplets completed.
+  void InitializeFreeRelimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave,
+                                  std::vector<KRORibMultiInitManager*>* managers);
   // Starts the relimitation (sides as above): the contact relimitation,
   // the crossings of the ribbon with itself, then the free relimitation.
-  // The relimitation of a ribbon crossing itself and the free
-  // relimitation of a closed ribbon (from candidate sets, rule lines or
-  // the parting element) are not built: they raise KROTopOpIntError 15.
-  void Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave);
+  // The relimitation of the ribbons on both sides of a crossing is not
+  // built: a ribbon crossing itself raises KROTopOpIntError 15.
+  void Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave,
+                    std::vector<KRORibMultiInitManager*>* managers);
   bool IsConvexRelim() const { return _relimMade[0]; }
   bool IsConcavRelim() const { return _relimMade[1]; }
   const std::vector<KRORlmRib*>& GetConvexRlmRibs() const { return _relimRibs[0]; }
@@ -138,6 +151,7 @@ class KRO_BREPOPS_EXPORT KRODrftDomain {
   int GetSuppOrientOfRlm(int side) const;
   void GetListsOfRelimCandidateFaces();
   void FeedMacroTool(int16_t side);
+  void UseInitsBlendRlmContainer(std::vector<KRORlmRib*>& ribbons, int16_t side, KROBlendDrftRlm* relimitation);
 
   struct RelimData;
   std::unique_ptr<RelimData> _relimData;

@@ -184,7 +184,7 @@ void KRODraft::CreateSkin() {
 
 void KRODraft::InitializeRelimitation() {
   for (int d = 0; d < _directions; ++d)
-    if (_domains[d]) _domains[d]->Relimitation(3, _relimitations[0].get(), _relimitations[1].get());
+    if (_domains[d]) _domains[d]->Relimitation(3, _relimitations[0].get(), _relimitations[1].get(), &_managers);
 }
 
 void KRODraft::Relimitation() {

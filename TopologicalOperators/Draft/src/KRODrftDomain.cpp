@@ -10,6 +10,7 @@
 #include "KRORelimCandidateFaces.h"
 #include "KRORlmMacroTool.h"
 #include "KRORlmRib.h"
+#include "KROScopeExit.h"
 #include "KROSupContact.h"
 #include "KROTopSharpness.h"
 #include "KROCell.h"
@@ -517,7 +518,121 @@ bool KRODrftDomain::SearchInitsForSelfXRibs(std::vector<KROTopRibNuplet*>& first
   return !firsts.empty();
 }
 
-void KRODrftDomain::Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave) {
+bool KRODrftDomain::InitializeClosedRelim(int16_t side, KROBlendDrftRlm* relimitation,
+                                          KRORelimCandidateFaces* candidates,
+                                          std::vector<KRORibMultiInitManager*>* managers, bool closed) {
+  if ((side != 1 && side != -1) || !_ribbon || !relimitation) RaiseBadTopology();
+  const int k = side == 1 ? 0 : 1;
+  KROCreatDrftRlmRibOnClosedRibbon creator(_ribbon, side, closed, _ribTopOp);
+  if (KRORlmMacroTool* own = GetRlmMacroTool(side)) creator.SetRlmMacroTool(own);
+  creator.SetOtherRlmMacroTool(GetRlmMacroTool(static_cast<int16_t>(-side)));
+  creator.SetRuleLine(side == 1 ? _ribbon->GetRuleLineForHighRelim() : _ribbon->GetRuleLineForLowRelim());
+  if (candidates) creator.AddRelimCandidates(candidates);
+  creator.Run();
+  std::unique_ptr<KRORlmMacroTool> taken(creator.ReleaseRlmMacroTool());
+  if (taken && _ribTopOp) taken->SetRibTopOp(_ribTopOp);
+  std::vector<KRORlmRib*> made = creator.ReleaseCreatedRibs();
+  if (made.empty()) return false;
+  // The macro tool outlives the ribbons: kept before they go anywhere.
+  _relimMade[k] = true;
+  if (taken) _relimMacroTools[k].push_back(std::move(taken));
+  if (candidates) candidates->SetHasBeenUsed(true);
+  if (creator.UseInitsContainer()) {
+    UseInitsBlendRlmContainer(made, side, relimitation);
+    return true;
+  }
+  KRORlmRib* rib = made.front();
+  for (size_t r = 1; r < made.size(); ++r) delete made[r];
+  _ribbon->UpdateRibToRelimit(rib);
+  relimitation->Append(rib);
+  if (closed) relimitation->SetConnexion(rib, rib);
+  _relimRibs[k].push_back(rib);
+  if (managers) {
+    int32_t count = 0, firstUsed = -1;
+    std::unique_ptr<KRORawCollint> firsts(new KRORawCollint), lasts(new KRORawCollint);
+    KROListPtrKROTopRibNuplet* lists = creator.ReleaseInitialRlmNupletsLists(count, firstUsed, *firsts, *lasts);
+    KROListPtrKROTopRib others;
+    for (KRORlmRib* convex : _relimRibs[0]) others.Append(convex);
+    managers->push_back(
+        new KRORibMultiInitManager(rib, &others, count, firstUsed, firsts.release(), lasts.release(), lists));
+  }
+  return true;
+}
+
+void KRODrftDomain::UseInitsBlendRlmContainer(std::vector<KRORlmRib*>& ribbons, int16_t side,
+                                              KROBlendDrftRlm* relimitation) {
+  const int k = side == 1 ? 0 : 1;
+  // Which ribbon follows which, as a driver of their own joins them.
+  std::vector<int> predecessor(ribbons.size(), -1);
+  {
+    KROBlendRlm scratch(false);
+    KROScopeExit release([&] { scratch.RemoveAll(); });
+    // Ribbons that reach no driver go.
+    KROScopeExit lost(KROOnError, [&] {
+      for (KRORlmRib* rib : ribbons) delete rib;
+      ribbons.clear();
+    });
+    for (KRORlmRib* rib : ribbons) {
+      _ribbon->UpdateRibToRelimit(rib);
+      scratch.Append(rib);
+    }
+    for (int i = 1; i <= static_cast<int>(ribbons.size()); ++i)
+      for (int s : {-1, 1}) {
+        const int ended = scratch.CheckIfEnded(i, s);
+        if (ended == 1 || ended == 4) {
+          ribbons[static_cast<size_t>(i - 1)]->UnsetFreeDir(s);
+          ribbons[static_cast<size_t>(i - 1)]->SetTouched();
+        }
+      }
+    for (int32_t c = 1; c <= scratch.GetNbConnexion(); ++c) {
+      KRORlmRib *first = nullptr, *second = nullptr;
+      scratch.GetConnexion(c, first, second);
+      const auto a = std::find(ribbons.begin(), ribbons.end(), first);
+      const auto b = std::find(ribbons.begin(), ribbons.end(), second);
+      if (a != ribbons.end() && b != ribbons.end()) predecessor[static_cast<size_t>(b - ribbons.begin())] = static_cast<int>(a - ribbons.begin());
+    }
+  }
+  for (KRORlmRib* rib : ribbons) {
+    _ribbon->UpdateRibToRelimit(rib);
+    relimitation->Append(rib);
+    _relimRibs[k].push_back(rib);
+  }
+  for (size_t r = 0; r < ribbons.size(); ++r)
+    if (predecessor[r] >= 0) relimitation->SetConnexion(ribbons[static_cast<size_t>(predecessor[r])], ribbons[r]);
+}
+
+void KRODrftDomain::InitializeFreeRelimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave,
+                                               std::vector<KRORibMultiInitManager*>* managers) {
+  InitializeRelimitationData();
+  for (int16_t side : {static_cast<int16_t>(1), static_cast<int16_t>(-1)}) {
+    if ((side == 1 && sides == 2) || (side == -1 && sides == 1)) continue;
+    KROBlendDrftRlm* relimitation = side == 1 ? convex : concave;
+    const RelimInitType type = side == 1 ? _relimData->convexType : _relimData->concaveType;
+    const bool lists = (side == 1 ? _ribbon->GetNbOfInitialConvexRelimNupletLists()
+                                  : _ribbon->GetNbOfInitialConcavRelimNupletLists()) > 0;
+    const bool outside = _ribbon->IsRibbonCompletelyOutside();
+    auto& outer = _relimData->sets[FreeOuter];
+    if (outer.empty()) {
+      if ((type == ClosedOnItself || type == FromOuterFreeSets) && lists)
+        InitializeClosedRelim(side, relimitation, nullptr, managers, false);
+    } else if (lists || outside) {
+      for (const std::unique_ptr<KRORelimCandidateFaces>& set : outer)
+        if (set->GetNumberOfBorderEdges() > 0 && !set->HasBeenUsed())
+          InitializeClosedRelim(side, relimitation, set.get(), managers, false);
+    }
+    if (lists || outside)
+      for (const std::unique_ptr<KRORelimCandidateFaces>& set : _relimData->sets[FreeInner])
+        if (set->GetNumberOfBorderEdges() > 0 && !set->HasBeenUsed())
+          InitializeClosedRelim(side, relimitation, set.get(), nullptr, false);
+  }
+  FeedMacroTool(1);
+  FeedMacroTool(-1);
+  if (convex) convex->CompleteInitialNuplets();
+  if (concave) concave->CompleteInitialNuplets();
+}
+
+void KRODrftDomain::Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave,
+                                 std::vector<KRORibMultiInitManager*>* managers) {
   FreeRelimitationData();
   InitializeRelimitationData();
   InitializeContactRelimitation(sides, convex, concave);
@@ -528,9 +643,5 @@ void KRODrftDomain::Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrf
     // with each other, are not built.
     RaiseBadTopology();
   }
-  // The free relimitation: every draft face has a border that does not
-  // touch the body, whose relimitation (from candidate sets, rule lines or
-  // the parting element) is not built.
-  for (CandidateClass c : {FreeOuter, FreeInner})
-    if (!_relimData->sets[c].empty()) RaiseBadTopology();
+  InitializeFreeRelimitation(sides, convex, concave, managers);
 }

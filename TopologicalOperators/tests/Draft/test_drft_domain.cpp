@@ -23,6 +23,9 @@
 #include "KRORelimCandidateFaces.h"
 #include "KRORlmMacroTool.h"
 #include "KRORlmRib.h"
+#include "KRORibInit.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
 #include "KROSolidFixtures.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibNuplet.h"
@@ -232,8 +235,10 @@ TEST_P(DrftDomain, WhereTheRelimitationStarts) {
     ASSERT_NE(convex.GetEdgeToKeep(), nullptr);
     EXPECT_EQ(concave.GetEdgeToKeep()->Size(), static_cast<int32_t>(tracks.size()));
     EXPECT_EQ(convex.GetEdgeToKeep()->Size(), static_cast<int32_t>(tracks.size()));
-    // The relimitation of a crossing and the free relimitation are not
-    // built.
+    // The whole start: B meets itself where its ribbon closes, whose
+    // relimitation is not built (15); the cylinder's top circle gets its
+    // relimitation ribbons on the top disc, on the circle where the cone
+    // cuts z = 10, of radius 5 - 10 tan 5 degrees = 4.1251134.
     KRODrftDomain again(c.solid->body, c.solid->body, c.faces, nullptr, z, 5.0, KRODrftRib::NeutralDraft, nullptr,
                         nullptr, c.solid->body, &bottom);
     // The drivers, holding the relimitation ribbons, go before the domain
@@ -241,8 +246,33 @@ TEST_P(DrftDomain, WhereTheRelimitationStarts) {
     KROBlendDrftRlm convex2(1, false), concave2(-1, false);
     again.ComputeRibbon();
     again.GetDrftSkin();
-    EXPECT_EQ(Raised([&] { again.Relimitation(3, &convex2, &concave2); }), 15);
-    EXPECT_EQ(concave2.GetNumberOfRibs(), 1);
+    std::vector<KRORibMultiInitManager*> managers;
+    const int raised = Raised([&] { again.Relimitation(3, &convex2, &concave2, &managers); });
+    for (KRORibMultiInitManager* m : managers) delete m;
+    EXPECT_EQ(convex2.GetNumberOfRibs(), 0);
+    if (c.steps > 0) {
+      EXPECT_EQ(raised, 15);
+      EXPECT_EQ(concave2.GetNumberOfRibs(), 1);
+    } else {
+      EXPECT_EQ(raised, -1);
+      ASSERT_GE(concave2.GetNumberOfRibs(), 2);
+      EXPECT_EQ(concave2.GetRlmRib(1), again.GetConcavRlmRibs().front());
+      for (int r = 2; r <= concave2.GetNumberOfRibs(); ++r) {
+        KRORlmRib* top = concave2.GetRlmRib(r);
+        EXPECT_EQ(top->GetTypeOfRlmRib(), 4);
+        for (int32_t k = top->GetStartOfRib(); k <= top->GetEndOfRib(); ++k)
+          for (int end : {-1, 1}) {
+            KROVertex* v = top->GetNuplet(k)->GetEndVertex(end, 1);
+            ASSERT_NE(v, nullptr);
+            const KROMathPoint p = v->GetPoint()->GetMathPoint();
+            const KROMathVector d(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ());
+            const KROMathVector r2 = d - x * 40.0;
+            EXPECT_NEAR(r2 * z, 10.0, 1e-9);
+            EXPECT_NEAR((r2 - z * (r2 * z)).Norm(), 5.0 - 10.0 * std::tan(5.0 * KROPI / 180.0), 1e-7);
+          }
+      }
+      EXPECT_TRUE(again.IsConcavRelim());
+    }
     EXPECT_EQ(Raised([&] { again.InitializeOpenOuterRelim(0, nullptr, &concave2, false); }), 15);
   }
 }
