@@ -73,6 +73,12 @@ class KRO_BREPOPS_EXPORT KRODraft {
   virtual void CreateSkin();
   virtual void InitializeRelimitation();
   void CreateDrftDomains();
+  // The skin cut along the relimitation tracks; the pieces that lead
+  // nowhere removed; the skin sewn into the body, the draft lump found.
+  void DisconnectDraftSkin();
+  void ManageDisconnectResult();
+  void CheckSkinRelimited();
+  void Sewing();
   void SetDraftLump(KROLump* lump) { _lump = lump; }
 
  private:

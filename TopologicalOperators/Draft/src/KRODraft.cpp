@@ -22,6 +22,13 @@
 #include "KROTopOpErrors.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibUtilities.h"
+#include "KROEdge.h"
+#include "KROLump.h"
+#include "KRORibTopoCleanUp.h"
+#include "KROSewing.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
 
 namespace {
 
@@ -35,7 +42,6 @@ namespace {
   __builtin_unreachable();
 }
 
-[[noreturn]] void RaiseBadTopology() { RaiseDraft(15, "TopOpIntBadTopology"); }
 
 // The phases of a run and the error each reports.
 enum Phase { Initialization = 0, Internal = 1, Relimiting = 2 };
@@ -188,9 +194,109 @@ void KRODraft::InitializeRelimitation() {
 }
 
 void KRODraft::Relimitation() {
-  // The runs of the two drivers, the disconnection of the skin along their
-  // tracks and its sewing into the body are not built.
-  RaiseBadTopology();
+  bool ran = true;
+  for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
+    if (relimitation->GetNumberOfRibs() > 0) ran = relimitation->Run(_journal, false, false) != 0 && ran;
+  if (!CheckAndCleanMultipleInits(_managers, true) || !ran) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  _managers.clear();
+  DisconnectDraftSkin();
+  ManageDisconnectResult();
+  CheckSkinRelimited();
+}
+
+void KRODraft::CheckSkinRelimited() {
+  // The sewing changes the body in place: a skin whose free border does
+  // not lie wholly on the support shell (a draft face not cut where it
+  // meets the faces relimiting it) is refused before anything is sewn.
+  KROListPtrKROCell faces, border;
+  for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) faces.Append(_skin->GetCell(u));
+  _resultBody->SelectEdgesFromFaces(faces, border);
+  if (faces.Size() == 0 || border.Size() == 0) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  KRODomain* support = _domains[0]->GetMacroTool2()->GetSupportDomain(1);
+  KROGeoFactory* factory = _resultBody->GetFactory();
+  KRODomain* wire = _resultBody->CreateDomain(1, 3, 3);
+  KROScopeExit drop([&] { factory->Remove(wire); });
+  for (int32_t e = 1; e <= border.Size(); ++e) wire->AddCell(border[e], 1);
+  KROTopologicalOperator op(factory, nullptr, _resultBody);
+  if (op.IsLyingOn(wire, support) != 2) RaiseDraft(38, "TopOpIntDraftRelimitation");
+}
+
+void KRODraft::DisconnectDraftSkin() {
+  KROListPtrKROCell fromOut;
+  _domains[0]->GetRibbon()->GetEdgesFromOut(fromOut);
+  if (_domains[1] && _domains[1]->GetRibbon() != _domains[0]->GetRibbon())
+    _domains[1]->GetRibbon()->GetEdgesFromOut(fromOut);
+  KROListPtrKROEdge edges;
+  for (int32_t k = 1; k <= fromOut.Size(); ++k)
+    if (auto* edge = dynamic_cast<KROEdge*>(fromOut[k])) edges.Append(edge);
+  KROBlendRlm* relimitations[2] = {_relimitations[0].get(), _relimitations[1].get()};
+  DisconnectionShell(_skin, _resultBody, relimitations, 2, nullptr, nullptr, &edges, _journal, 0, 0, nullptr);
+}
+
+void KRODraft::ManageDisconnectResult() {
+  KROListPtrKROCell faces, grouped;
+  for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) faces.Append(_skin->GetCell(u));
+  KRORawColllong counts;
+  if (faces.Size() == 0 || KROTopTools::GroupCells(faces, grouped, counts) <= 1) return;
+  KROTopologicalOperator op(_resultBody->GetFactory(), nullptr, _resultBody);
+  int32_t at = 1;
+  for (int32_t g = 1; g <= counts.Size(); ++g) {
+    KROListPtrKROCell group;
+    for (long k = 0; k < counts[g]; ++k) {
+      if (!dynamic_cast<KROFace*>(grouped[at])) RaiseDraft(35, "TopOpIntDraftInternalError");
+      group.Append(grouped[at++]);
+    }
+    KROListPtrKROCell border;
+    _resultBody->SelectEdgesFromFaces(group, border);
+    for (int32_t b = 1; b <= border.Size(); ++b) {
+      KROListPtrKROCell supports;
+      op.GetAllCellSupports(border[b], supports);
+      if (supports.Size() > 0) continue;
+      // A piece that leads nowhere: its faces go, unless a relimitation
+      // cuts along its border.
+      KROListPtrKROEdge edges;
+      for (int32_t e = 1; e <= border.Size(); ++e) edges.Append(static_cast<KROEdge*>(border[e]));
+      for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
+        if (relimitation->GetNumberOfRibs() > 0 && relimitation->GetCompl().IsSharedByCuttingEdges(&edges))
+          RaiseDraft(35, "TopOpIntDraftInternalError");
+      for (int32_t k = 1; k <= group.Size(); ++k) {
+        auto* face = static_cast<KROFace*>(group[k]);
+        _skin->RemoveCell(face);
+        CleanAndRemove(_resultBody, face, nullptr, nullptr, _journal, 0);
+      }
+      break;
+    }
+  }
+}
+
+void KRODraft::Sewing() {
+  KRODomain* support = _domains[0]->GetMacroTool2()->GetSupportDomain(1);
+  const bool volume = IsVolume(_resultBody, support);
+  KROSewing sewing(_skin, support, _resultBody, _resultBody, _journal);
+  for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
+    if (relimitation->GetNumberOfRibs() > 0) sewing.SetComplement(relimitation->GetCompl());
+  if (_type != Neutral) sewing.KeepCoveredFaces();
+  sewing.Run(-1);
+  if (volume && !IsVolume(_resultBody, support)) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  // The lump of the volume the support shell bounds.
+  KROCell* bounded = support->GetOwningCell();
+  KROLump* lump = nullptr;
+  int found = 0;
+  for (int32_t d = 1; bounded && d <= _resultBody->GetNbDomains(); ++d)
+    if (auto* candidate = dynamic_cast<KROLump*>(_resultBody->GetDomain(d)))
+      if (candidate->Owns(bounded)) {
+        lump = candidate;
+        ++found;
+      }
+  if (found == 1) _lump = lump;
+  // What is left of the skin goes.
+  if (_skin && _skin->GetNbCellUses() == 0) {
+    _resultBody->RemoveDomain(_skin);
+    _resultBody->GetFactory()->Remove(_skin);
+  } else if (_skin) {
+    CleanAndRemove(_resultBody, _skin, nullptr);
+  }
+  _skin = nullptr;
 }
 
 void KRODraft::Run(int complete) {
@@ -222,6 +328,9 @@ void KRODraft::Run(int complete) {
     InitializeRelimitation();
     Relimitation();
     phase = Internal;
+    for (int d = 0; d < _directions; ++d) _domains[d]->GetRibbon()->RemoveUnusedNuplets(0);
+    _domains[0]->CleanBody();
+    Sewing();
     ReleaseRunObjects();
     if (complete) _resultBody->Completed(1, "KRODraft");
     made.Commit();

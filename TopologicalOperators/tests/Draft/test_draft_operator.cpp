@@ -15,6 +15,7 @@
 #include "KROCellHashTable.h"
 #include "KRODomain.h"
 #include "KRODraft.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -175,18 +176,21 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 }
 
 // Drafts that fail, each with the error of its own kind or of the phase
-// that meets the fault, leaving B, the caller's journal and the factory as
-// they were, the queue empty: a face of another body (the ribbon is not
-// made: 39), no direction (35), the reflect draft of the sphere within half
-// a degree of 0 (the angle is analysed as the skin is made: 35), B narrowed
-// by 10 degrees, whose x faces would meet at z = 5 / tan 10 degrees =
-// 28.356409 below its top (38, never a body).
+// that meets the fault, leaving the solid (its volume too), the caller's
+// journal and the factory as they were, the queue empty: a face of another
+// body (the ribbon is not made: 39), no direction (35), the reflect draft
+// of the sphere within half a degree of 0 (the angle is analysed as the
+// skin is made: 35), B narrowed by 10 degrees, whose x faces would meet at
+// z = 5 / tan 10 degrees = 28.356409 below its top (38, never a body). The
+// seamed cylinder's lateral face narrowed by 5 degrees runs its
+// relimitation through, but its skin is not cut along the relimitation
+// tracks yet: the draft refuses it before sewing anything (38).
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
   const kro_test::Solid sphere = kro_test::BuildSphere(f, KROMathAxis(o + x * 60.0, x, y, z), 10.0, 0);
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o + y * 60.0, o + y * 60.0 + z * 10.0, 5.0, 0);
   const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
-  const std::vector<KROFace*> bottom = {box.faces[0]};
   struct Row {
     const char* name;
     const kro_test::Solid* solid;
@@ -195,19 +199,27 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
     double angle;
     int expected;
     const char* key;
+    KROFace* neutral;
+    double volume;
   };
   const Row rows[] = {
-      {"another body", &box, {box.faces[1], other.faces[2]}, KRODraft::Neutral, 5.0, 39, "TopOpIntDraftInitialization"},
-      {"sphere +0.5", &sphere, sphere.faces, KRODraft::Reflect, 0.5, 35, "TopOpIntDraftInternalError"},
-      {"sphere -0.5", &sphere, sphere.faces, KRODraft::Reflect, -0.5, 35, "TopOpIntDraftInternalError"},
-      {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation"}};
+      {"another body", &box, {box.faces[1], other.faces[2]}, KRODraft::Neutral, 5.0, 39, "TopOpIntDraftInitialization",
+       box.faces[0], 6000.0},
+      {"sphere +0.5", &sphere, sphere.faces, KRODraft::Reflect, 0.5, 35, "TopOpIntDraftInternalError", nullptr,
+       4000.0 * KROPI / 3.0},
+      {"sphere -0.5", &sphere, sphere.faces, KRODraft::Reflect, -0.5, 35, "TopOpIntDraftInternalError", nullptr,
+       4000.0 * KROPI / 3.0},
+      {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
+      {"cylinder", &cylinder, {cylinder.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation",
+       cylinder.faces[1], 250.0 * KROPI}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const Census before = Count(*r.solid);
     KROPLXJournalList journal;
     KROMultiDraft multi(r.solid->body, r.solid->body, &journal);
-    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
-    multi.AppendMonoDraft(r.faces, z, r.angle, r.type, nullptr, r.type == KRODraft::Neutral ? &neutral : nullptr);
+    const std::vector<KROFace*> neutralFaces = {r.neutral};
+    KROMultiDraft::KRONeutralData neutral{r.solid->body, &neutralFaces};
+    multi.AppendMonoDraft(r.faces, z, r.angle, r.type, nullptr, r.neutral ? &neutral : nullptr);
     const Raise raised = Raised([&] { multi.Run(1); });
     EXPECT_EQ(raised.number, r.expected);
     EXPECT_EQ(raised.key, r.key);
@@ -215,6 +227,8 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
     EXPECT_TRUE(multi.GetDraftLumps().empty());
     EXPECT_EQ(journal.GetNbChildren(), 0);
     EXPECT_EQ(Count(*r.solid), before);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(r.solid->body));
+    EXPECT_NEAR(mass->GetVolume(), r.volume, 1e-6 * r.volume);
   }
   // No direction.
   const Census before = Count(box);
