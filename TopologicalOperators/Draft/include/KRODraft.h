@@ -74,11 +74,11 @@ class KRO_BREPOPS_EXPORT KRODraft {
   virtual void InitializeRelimitation();
   void CreateDrftDomains();
   // The skin cut along the relimitation tracks; the pieces that lead
-  // nowhere removed; the skin sewn into the body, the draft lump found.
+  // nowhere removed; a skin whose border does not lie on the support shell
+  // refused.
   void DisconnectDraftSkin();
   void ManageDisconnectResult();
   void CheckSkinRelimited();
-  void Sewing();
   void SetDraftLump(KROLump* lump) { _lump = lump; }
 
  private:

@@ -23,9 +23,7 @@
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibUtilities.h"
 #include "KROEdge.h"
-#include "KROLump.h"
 #include "KRORibTopoCleanUp.h"
-#include "KROSewing.h"
 #include "KROTopTools.h"
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
@@ -219,6 +217,11 @@ void KRODraft::CheckSkinRelimited() {
   for (int32_t e = 1; e <= border.Size(); ++e) wire->AddCell(border[e], 1);
   KROTopologicalOperator op(factory, nullptr, _resultBody);
   if (op.IsLyingOn(wire, support) != 2) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  // The sewing of the skin into the body, in place, is not built: the
+  // drivers do not yet cut the skin along their tracks, nor mark the
+  // contact tracks as cutting the faces whose edges they run along, and a
+  // sewing that failed could not be undone.
+  RaiseDraft(38, "TopOpIntDraftRelimitation");
 }
 
 void KRODraft::DisconnectDraftSkin() {
@@ -269,35 +272,6 @@ void KRODraft::ManageDisconnectResult() {
   }
 }
 
-void KRODraft::Sewing() {
-  KRODomain* support = _domains[0]->GetMacroTool2()->GetSupportDomain(1);
-  const bool volume = IsVolume(_resultBody, support);
-  KROSewing sewing(_skin, support, _resultBody, _resultBody, _journal);
-  for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
-    if (relimitation->GetNumberOfRibs() > 0) sewing.SetComplement(relimitation->GetCompl());
-  if (_type != Neutral) sewing.KeepCoveredFaces();
-  sewing.Run(-1);
-  if (volume && !IsVolume(_resultBody, support)) RaiseDraft(38, "TopOpIntDraftRelimitation");
-  // The lump of the volume the support shell bounds.
-  KROCell* bounded = support->GetOwningCell();
-  KROLump* lump = nullptr;
-  int found = 0;
-  for (int32_t d = 1; bounded && d <= _resultBody->GetNbDomains(); ++d)
-    if (auto* candidate = dynamic_cast<KROLump*>(_resultBody->GetDomain(d)))
-      if (candidate->Owns(bounded)) {
-        lump = candidate;
-        ++found;
-      }
-  if (found == 1) _lump = lump;
-  // What is left of the skin goes.
-  if (_skin && _skin->GetNbCellUses() == 0) {
-    _resultBody->RemoveDomain(_skin);
-    _resultBody->GetFactory()->Remove(_skin);
-  } else if (_skin) {
-    CleanAndRemove(_resultBody, _skin, nullptr);
-  }
-  _skin = nullptr;
-}
 
 void KRODraft::Run(int complete) {
   KROGeoFactory* factory = _resultBody->GetFactory();
@@ -328,9 +302,6 @@ void KRODraft::Run(int complete) {
     InitializeRelimitation();
     Relimitation();
     phase = Internal;
-    for (int d = 0; d < _directions; ++d) _domains[d]->GetRibbon()->RemoveUnusedNuplets(0);
-    _domains[0]->CleanBody();
-    Sewing();
     ReleaseRunObjects();
     if (complete) _resultBody->Completed(1, "KRODraft");
     made.Commit();
