@@ -230,6 +230,31 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(r.solid->body));
     EXPECT_NEAR(mass->GetVolume(), r.volume, 1e-6 * r.volume);
   }
+  // A bi draft of B's sides about its bottom, which is both directions'
+  // neutral element and the parting element: its ribbon is shared by both
+  // directions and both skins are built, the first one's faces moved into
+  // the second; it stops where B's ribbon meets itself (38).
+  {
+    const Census before = Count(box);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, &journal);
+    const std::vector<KROFace*> bottom = {box.faces[0]};
+    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
+    KROMultiDraft::KROPartingData parting;
+    parting.body = box.body;
+    parting.faces = &bottom;
+    parting.side = 1;
+    const KROMathVector pulls[2] = {z, z * -1.0};
+    const double angles[2] = {5.0, 5.0};
+    const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
+    multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, 38);
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(Count(box), before);
+  }
   // No direction.
   const Census before = Count(box);
   KRODraft draft(box.body, box.body, sides, KRODraft::Neutral, nullptr);
