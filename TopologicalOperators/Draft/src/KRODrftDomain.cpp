@@ -199,10 +199,8 @@ void KRODrftDomain::CleanBody() {
   bool inBody = false;
   for (int32_t d = 1; d <= _creationBody->GetNbDomains() && !inBody; ++d) inBody = _creationBody->GetDomain(d) == shell;
   if (inBody) _creationBody->RemoveDomain(shell);
-  if (_ownNeutralShell) {
-    for (KROFace* face : _neutralFaces) shell->RemoveCell(face);
-    _creationBody->GetFactory()->Remove(shell);
-  }
+  // A neutral shell of its own is the macro tool's copy of the neutral
+  // element, held (frozen) by the macro tool, which removes it.
 }
 
 void KRODrftDomain::CleanTracks(int mode) {

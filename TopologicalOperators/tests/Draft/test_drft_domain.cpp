@@ -313,3 +313,44 @@ TEST_P(DrftDomain, FacesOutsideOneShellRefused) {
 
 INSTANTIATE_TEST_SUITE_P(Placements, DrftDomain, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
+
+// A neutral element of its own: the skin z = 0 over [-5, 15] x [-5, 25], a
+// frozen body apart from B = [0,10]x[0,20]x[-15,15] whose four sides are
+// drafted from it. The ribbon's macro tool rolls on a copy of the skin in
+// B's body (a neutral shell of its own), the ribbon closes round B's middle
+// with a step per side, each on the line z = 0 of its side; cleaning the
+// body takes the copied shell out of B's body.
+TEST(DrftDomainApart, NeutralElementOfItsOwn) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const KROMathPoint o(0.0, 0.0, -15.0);
+    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
+    const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -5.0, -5.0, 15.0, 25.0);
+    const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+    const std::vector<KROFace*> neutral = {plane.faces[0]};
+    const int32_t domains = box.body->GetNbDomains();
+    KRODrftDomain domain(box.body, box.body, sides, nullptr, z, 5.0, KRODrftRib::NeutralDraft, nullptr, nullptr,
+                         plane.body, &neutral);
+    EXPECT_TRUE(domain.IsSeparateNeutral());
+    domain.ComputeRibbon();
+    EXPECT_TRUE(domain.HasOwnNeutralShell());
+    KRODrftRib* ribbon = domain.GetRibbon();
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(ribbon->IsClosed(), 1);
+    EXPECT_EQ(ribbon->GetEndOfRib() - ribbon->GetStartOfRib() + 1, 4);
+    for (int32_t k = ribbon->GetStartOfRib(); k <= ribbon->GetEndOfRib(); ++k)
+      for (int end : {-1, 1}) {
+        KROVertex* v = ribbon->GetNuplet(k)->GetEndVertex(end, 1);
+        ASSERT_NE(v, nullptr);
+        EXPECT_NEAR(v->GetPoint()->GetMathPoint().GetZ(), 0.0, 1e-9);
+      }
+    KRODomain* copy = domain.GetMacroTool2()->GetSupportDomain(2);
+    EXPECT_NE(copy, plane.shell);
+    EXPECT_GT(box.body->GetNbDomains(), domains);
+    domain.CleanBody();
+    EXPECT_EQ(box.body->GetNbDomains(), domains);
+    EXPECT_EQ(plane.shell->GetNbCellUses(), 1);
+  }
+  PLXCloseRootContainer(f);
+}
