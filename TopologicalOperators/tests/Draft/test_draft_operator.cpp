@@ -336,3 +336,42 @@ TEST_P(DraftOperator, UpdateAfterAnEarlierDraft) {
 
 INSTANTIATE_TEST_SUITE_P(Placements, DraftOperator, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
+
+// The bi draft of B = [0,10]x[0,20]x[-15,15] about the skin z = 0 over
+// [-5,15]x[-5,25] (a body of its own, the neutral and parting element),
+// pulled +z above and -z below: its ribbon, shared by both directions,
+// closes round B's middle and both skins are built; the relimitation stops
+// where the ribbon meets itself (38), B and the factory as they were.
+TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const KROMathPoint o(0.0, 0.0, -15.0);
+    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
+    const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -5.0, -5.0, 15.0, 25.0);
+    const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+    const std::vector<KROFace*> element = {plane.faces[0]};
+    const int objects = f->GetNbObjects();
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{plane.body, &element};
+    const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
+    KROMultiDraft::KROPartingData parting;
+    parting.body = plane.body;
+    parting.faces = &element;
+    parting.side = 1;
+    const KROMathVector pulls[2] = {z, z * -1.0};
+    const double angles[2] = {5.0, 5.0};
+    const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
+    multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, 38);
+    EXPECT_EQ(raised.key, "TopOpIntDraftRelimitation");
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    EXPECT_EQ(box.shell->GetNbCellUses(), 6);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+    EXPECT_NEAR(mass->GetVolume(), 6000.0, 1e-6);
+  }
+  PLXCloseRootContainer(f);
+}
