@@ -28,7 +28,9 @@ class KRO_BREPOPS_EXPORT KRODraft {
  public:
   enum KRODraftType { Neutral = 0, Reflect = 1, ReflectKeepingEdges = 2 };
 
-  // The draft's own journal is chained to the caller's (none without).
+  // The draft's own journal is chained to the caller's (none without),
+  // which must outlive the draft: a draft that did not run through deletes
+  // its journal, leaving the caller's as it was.
   KRODraft(KROBody* resultBody, KROBody* initialBody, const std::vector<KROFace*>& facesToDraft, KRODraftType type,
            KROPLXJournalList* journal);
   virtual ~KRODraft();
@@ -102,6 +104,7 @@ class KRO_BREPOPS_EXPORT KRODraft {
   long _facesOrigin = 0;
   int _side = 0;
   bool _canRun = true;
+  bool _done = false;
   std::unique_ptr<KRORibTopOp> _ribTopOp;
   std::unique_ptr<KRODrftDomain> _domains[2];
   KRODomain* _skin = nullptr;

@@ -80,7 +80,12 @@ KRODraft::KRODraft(KROBody* resultBody, KROBody* initialBody, const std::vector<
   if (journal) _journal = new KROPLXJournalList(journal);
 }
 
-KRODraft::~KRODraft() { ReleaseRunObjects(); }
+KRODraft::~KRODraft() {
+  ReleaseRunObjects();
+  // A draft that did not run through leaves nothing in the caller's
+  // journal, not even its empty journal.
+  if (!_done) delete _journal;
+}
 
 void KRODraft::ReleaseRunObjects() {
   for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations) relimitation.reset();
@@ -304,6 +309,7 @@ void KRODraft::Run(int complete) {
     phase = Internal;
     ReleaseRunObjects();
     if (complete) _resultBody->Completed(1, "KRODraft");
+    _done = true;
     made.Commit();
   } catch (const KROErrorThrow& e) {
     if (!Redefined(e.Get())) throw;

@@ -220,6 +220,8 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
     const std::vector<KROFace*> neutralFaces = {r.neutral};
     KROMultiDraft::KRONeutralData neutral{r.solid->body, &neutralFaces};
     multi.AppendMonoDraft(r.faces, z, r.angle, r.type, nullptr, r.neutral ? &neutral : nullptr);
+    // A second draft queued behind it goes with the queue, leaving nothing.
+    multi.AppendMonoDraft(r.faces, z, r.angle, r.type, nullptr, r.neutral ? &neutral : nullptr);
     const Raise raised = Raised([&] { multi.Run(1); });
     EXPECT_EQ(raised.number, r.expected);
     EXPECT_EQ(raised.key, r.key);
