@@ -232,6 +232,31 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(r.solid->body));
     EXPECT_NEAR(mass->GetVolume(), r.volume, 1e-6 * r.volume);
   }
+  // An angle inside the range of the faces' inclinations would add and
+  // remove matter: the frustum (bottom 20 x 20, height 10) whose x sides
+  // lean 10 degrees and y sides 30, drafted by 20 degrees from its bottom,
+  // raises the input error "TopOpInDraftAddRemove_ERR_6150" as it is (not
+  // a draft error of the phase), with everything as it was.
+  {
+    const double a = 10.0 * std::tan(10.0 * KROPI / 180.0), b = 10.0 * std::tan(30.0 * KROPI / 180.0);
+    auto at = [&](double u, double v, double w) { return o + y * 40.0 + x * u + y * v + z * w; };
+    const kro_test::Solid frustum = kro_test::BuildPolyhedron(
+        f, {at(0, 0, 0), at(20, 0, 0), at(0, 20, 0), at(a, b, 10), at(20, 20, 0), at(20 - a, b, 10), at(a, 20 - b, 10),
+            at(20 - a, 20 - b, 10)},
+        kro_test::BoxFaces(), 0);
+    const Census before = Count(frustum);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(frustum.body, frustum.body, &journal);
+    const std::vector<KROFace*> base = {frustum.faces[0]};
+    KROMultiDraft::KRONeutralData neutral{frustum.body, &base};
+    multi.AppendMonoDraft({frustum.faces[1], frustum.faces[2], frustum.faces[3], frustum.faces[4]}, z, 20.0,
+                          KRODraft::Neutral, nullptr, &neutral);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.key, "TopOpInDraftAddRemove_ERR_6150");
+    EXPECT_FALSE(raised.internal);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(Count(frustum), before);
+  }
   // A bi draft of B's sides about its bottom, which is both directions'
   // neutral element and the parting element: its ribbon is shared by both
   // directions and both skins are built, the first one's faces moved into
