@@ -181,7 +181,9 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // body (the ribbon is not made: 39), no direction (35), the reflect draft
 // of the sphere within half a degree of 0 (the angle is analysed as the
 // skin is made: 35), B narrowed by 10 degrees, whose x faces would meet at
-// z = 5 / tan 10 degrees = 28.356409 below its top (38, never a body). The
+// z = 5 / tan 10 degrees = 28.356409 below its top (38, never a body), an
+// angle inside the range of the faces' inclinations (the add/remove input
+// error as it is), a bi draft about B's bottom (38). The
 // seamed cylinder's lateral face narrowed by 5 degrees runs its
 // relimitation through, but its skin is not cut along the relimitation
 // tracks yet: the draft refuses it before sewing anything (38).
