@@ -28,4 +28,32 @@ class KRO_BREPOPS_EXPORT KROBlendDrftRlm : public KROBlendRlm {
   KRODrftRib* _ribbon = nullptr;
 };
 
+// A relimitation driver of the draft module held with three values and a
+// kind its caller gives them (stored, read by nobody here) and whether the
+// holder owns the driver.
+class KRO_BREPOPS_EXPORT KROBlendRlmInfo {
+ public:
+  enum RibType { Unknown = 0 };
+  KROBlendRlmInfo() = default;
+  // A copy shares the driver and never owns it: the driver is deleted
+  // once, by the holder that owns it.
+  KROBlendRlmInfo(const KROBlendRlmInfo& other);
+  KROBlendRlmInfo& operator=(const KROBlendRlmInfo& other);
+  ~KROBlendRlmInfo() { DestroyBlendRlm(); }
+
+  void Update(KROBlendRlm* relimitation, long a, long b, long c, RibType type, bool owner);
+  // Deletes the driver when the holder owns it, then forgets it.
+  void DestroyBlendRlm();
+  KROBlendRlm* GetBlendRlm() const { return _relimitation; }
+  long GetValue(int i) const { return _values[i < 0 || i > 2 ? 0 : i]; }
+  RibType GetRibType() const { return _type; }
+  bool IsOwner() const { return _owner; }
+
+ private:
+  KROBlendRlm* _relimitation = nullptr;
+  long _values[3] = {0, 0, 0};
+  RibType _type = Unknown;
+  bool _owner = false;
+};
+
 #endif

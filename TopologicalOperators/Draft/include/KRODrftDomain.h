@@ -133,6 +133,9 @@ class KRO_BREPOPS_EXPORT KRODrftDomain {
   const std::vector<KRORlmRib*>& GetConcavRlmRibs() const { return _relimRibs[1]; }
   // The side's relimitation macro tool (null until made).
   KRORlmMacroTool* GetRlmMacroTool(int16_t side) const;
+  // Every relimitation macro tool of both sides forgets its exit nuplets
+  // and exit contacts.
+  void CleanMacroTools();
 
   bool IsSeparateNeutral() const { return _separateNeutral; }
   bool HasOwnNeutralShell() const { return _ownNeutralShell; }

@@ -430,6 +430,14 @@ void KRODrftDomain::InitializeOpenOuterRelim(int16_t side, KROListPtrKROTopRibNu
   _relimRibs[k].push_back(rib);
 }
 
+void KRODrftDomain::CleanMacroTools() {
+  for (const auto& tools : _relimMacroTools)
+    for (const std::unique_ptr<KRORlmMacroTool>& tool : tools) {
+      tool->ClearExitNuplet();
+      tool->ClearExitContact(0);
+    }
+}
+
 void KRODrftDomain::FeedMacroTool(int16_t side) {
   KRORlmMacroTool* macro = GetRlmMacroTool(side);
   if (!macro || !_relimData) return;

@@ -231,6 +231,8 @@ TEST_P(DrftDomain, WhereTheRelimitationStarts) {
     EXPECT_TRUE(macro->QueryPropagateBeforeCompletion(rib));
     ASSERT_NE(macro->GetListOfRelimCandidateFaces(), nullptr);
     EXPECT_EQ(macro->GetListOfRelimCandidateFaces()->Size(), 2);
+    domain.CleanMacroTools();
+    EXPECT_EQ(macro->GetNbExitContact(), 0);
     ASSERT_NE(concave.GetEdgeToKeep(), nullptr);
     ASSERT_NE(convex.GetEdgeToKeep(), nullptr);
     EXPECT_EQ(concave.GetEdgeToKeep()->Size(), static_cast<int32_t>(tracks.size()));
@@ -353,4 +355,28 @@ TEST(DrftDomainApart, NeutralElementOfItsOwn) {
     EXPECT_EQ(plane.shell->GetNbCellUses(), 1);
   }
   PLXCloseRootContainer(f);
+}
+
+// A holder of a driver: the values and kind kept as given; the owning
+// holder deletes the driver once, a copy only shares it; the side of a
+// driver must be 1 or -1.
+TEST(BlendRlmInfo, HoldsAndOwnsItsDriver) {
+  KROBlendRlmInfo info;
+  EXPECT_EQ(info.GetBlendRlm(), nullptr);
+  auto* driver = new KROBlendDrftRlm(1, false);
+  info.Update(driver, 3, 5, 7, KROBlendRlmInfo::Unknown, true);
+  EXPECT_EQ(info.GetBlendRlm(), driver);
+  EXPECT_EQ(info.GetValue(0) + info.GetValue(1) + info.GetValue(2), 15);
+  {
+    KROBlendRlmInfo copy(info);
+    EXPECT_EQ(copy.GetBlendRlm(), driver);
+    EXPECT_FALSE(copy.IsOwner());
+  }
+  KROBlendRlmInfo assigned;
+  assigned = info;
+  EXPECT_FALSE(assigned.IsOwner());
+  info.DestroyBlendRlm();
+  EXPECT_EQ(info.GetBlendRlm(), nullptr);
+  KROBlendDrftRlm bad(0, false);
+  EXPECT_EQ(Raised([&] { bad.GetSide(); }), 0x20002);
 }
