@@ -1,0 +1,223 @@
+// The volume rebuild of whole runs through the domain driver: the face
+// reps cut space into volume reps (the 3D disconnect), which are selected
+// and instantiated into the run's result body, checked against the closed
+// forms of the offset solids (box, ball, in place and turned 30° about
+// (1,2,3)/√14 and moved by (7,-4,2)). The selection's steps on volume reps
+// of real runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KRODomain.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROLumpNonIso.h"
+#include "KROManThick.h"
+#include "KROMathBox.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathVector.h"
+#include "KROPLXOutput.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkFaceRep.h"
+#include "KROhkShellRep.h"
+#include "KROhkTestPoints.h"
+#include "KROhkUtilAttrib.h"
+#include "KROhkVolRep.h"
+#include "KROhkVolRepGen.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+KROMathVector Turned(const KROMathVector& v) {
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1 / std::sqrt(14.0));
+  const double a = KROPI / 6;
+  return v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+}
+KROMathPoint Placed(const KROMathPoint& p) {
+  const KROMathVector r = Turned(KROMathVector(p.GetX(), p.GetY(), p.GetZ())) + KROMathVector(7, -4, 2);
+  return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
+}
+KROBody* TurnedBox(KROGeoFactory* f) {
+  return kro_test::BuildCuboid(f, Placed(KROMathPoint(0, 0, 0)), Placed(KROMathPoint(10, 0, 0)),
+                               Placed(KROMathPoint(0, 20, 0)), Placed(KROMathPoint(0, 0, 30)))
+      .body;
+}
+KROBody* Ball(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10); }
+KROBody* TurnedBall(KROGeoFactory* f) {
+  const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
+                         Turned(KROMathVector(0, 0, 1)));
+  return kro_test::BuildSphere(f, axis, 10).body;
+}
+KROBody* Ring(KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 2); }
+
+double VolumeOf(KROBody* body) {
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+  return mass->GetVolume();
+}
+
+// A driver run on a fixture body, every face offset by its value (none:
+// no request), with the context alive while the test reads the run.
+struct VolumeRun {
+  KROBody* body;
+  KROhkDbgPilot debug{1, 0};
+  std::unique_ptr<KROhkContext> context;
+  std::unique_ptr<KROManThick> driver;
+  kro_fixtures::CaughtError error;
+  VolumeRun(KROBody* input, double (*offset)(const KROMathBox&, double), double d) : body(input) {
+    context = std::make_unique<KROhkContext>(body, 1, &debug);
+    driver = std::make_unique<KROManThick>(context.get(), body->GetDomain(1));
+    KROhkUtilAttrib::CreateInitEdgeReps(context.get(), body);
+    const int32_t visit = KROGiveUniqueAttributeKey();
+    for (KROFace* face : kro_fixtures::FacesOf(body)) {
+      KROMathBox box;
+      face->GetBoundingBox(box);
+      KROhkUtilAttrib::SetOffset(context.get(), face, visit, offset ? offset(box, d) : d, 0);
+    }
+    KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(context.get(), body);
+    CapturedStreams quiet;
+    error = CatchError([&] { driver->Run(); });
+    quiet.End();
+    log = quiet.out;
+  }
+  std::string log;
+  std::vector<KROhkVolRep*> VolReps() const {
+    std::vector<KROhkVolRep*> reps;
+    KROhkChainMaster* chain = context->GetChain(KROhkContext::VolRep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+      reps.push_back(KROhkVolRep::Cast(e));
+    return reps;
+  }
+  // The driver, then the context go.
+  void End() {
+    driver.reset();
+    context.reset();
+  }
+};
+
+// The box's top face alone by d (the others 0), and its faces x = 10,
+// y = 20, z = 30 by d, 2d, 3d.
+double TopAlone(const KROMathBox& b, double d) { return std::fabs(b.GetMin(2) - 30) < 1e-9 ? d : 0.0; }
+double ByAxis(const KROMathBox& b, double d) {
+  double value = 0;
+  const double at[3] = {10, 20, 30};
+  for (int k = 0; k < 3; ++k)
+    if (std::fabs(b.GetMin(k) - at[k]) < 1e-9) value = (k + 1) * d;
+  return value;
+}
+
+struct OffsetCase {
+  const char* name;
+  KROBody* (*make)(KROGeoFactory*);
+  double d, volume;
+  // Faces, edges and vertices of the result (0: not counted).
+  int faces, edges, vertices;
+  // The offset of each face (none: d on every face).
+  double (*offset)(const KROMathBox&, double) = nullptr;
+};
+
+// Every face of the box [0,10]x[0,20]x[0,30] by ±2 and of the ball R = 10
+// by ±1 (also the torus (10, 2) and the cylinder r = 5, h = 10 by ±1), in
+// place and turned: the run answers a result body of one lump, one volume
+// and one shell, which passes the checker with the offset's volume,
+// 14·24·34 = 11424, 6·16·26 = 2496, (4/3)π·11³, (4/3)π·9³, 2π²·10·3²,
+// 2π²·10·1², 432π, 128π. The box's result has 6 faces, 12 edges and 8
+// vertices; so has the box whose top alone moves by +2 (10·20·32 = 6400;
+// its bottom, not moved, keeps the input's edges) or whose faces x = 10,
+// y = 20, z = 30 move by 1, 2, 3 (11·22·33 = 7986). The volume rep kept is
+// certified (its face reps are the only images of their faces) in lump 1.
+// Once the context goes, the result stays whole (its cells carry none of
+// the run's attributes), the input is unchanged and the factory holds its
+// former objects and the result's.
+class OffsetSolid : public ::testing::TestWithParam<OffsetCase> {};
+
+TEST_P(OffsetSolid, RunGivesTheOffsetBody) {
+  const OffsetCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = c.make(f);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  const double inputVolume = VolumeOf(input);
+  VolumeRun run(input, c.offset, c.d);
+  ASSERT_EQ(run.error.number, -1) << run.error.key << run.log.substr(0, 3000);
+  KROBody* result = run.driver->GetResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_NE(result, run.body);
+  const std::vector<KROhkVolRep*> volReps = run.VolReps();
+  int kept = 0;
+  for (KROhkVolRep* v : volReps)
+    if (v->GetIncludedInResult() > 0) {
+      ++kept;
+      EXPECT_EQ(v->GetIncludedInResult(), 2);
+      EXPECT_EQ(v->GetLumpNumber(), 1);
+      EXPECT_GE(v->GetNbSingleFaces(), 1);
+      ASSERT_EQ(v->GetNbShells(), 1);
+      EXPECT_EQ(v->GetShellRep(0)->GetKind(), 1);
+    }
+  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(result->GetNbDomains(), 1);
+  EXPECT_NO_THROW(result->Check());
+  EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
+  if (c.faces) {
+    EXPECT_EQ(kro_fixtures::CellsOf(result, 2).size(), static_cast<size_t>(c.faces));
+    EXPECT_EQ(kro_fixtures::CellsOf(result, 1).size(), static_cast<size_t>(c.edges));
+    EXPECT_EQ(kro_fixtures::CellsOf(result, 0).size(), static_cast<size_t>(c.vertices));
+  }
+  std::vector<int32_t> keys;
+  for (int k = 0; k < KROhkContext::NbKeys; ++k) keys.push_back(run.context->GetKey(static_cast<KROhkContext::Key>(k)));
+  keys.push_back(static_cast<int32_t>(run.context->GetChain(KROhkContext::FRep)->GetAttributeKey()));
+  run.End();
+  // The result and the input once the run is over.
+  EXPECT_NO_THROW(result->Check());
+  EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
+  EXPECT_NEAR(VolumeOf(run.body), inputVolume, 1e-9 * inputVolume);
+  EXPECT_NO_THROW(run.body->Check());
+  for (KROBody* b : {result, run.body})
+    for (KROCell* cell : kro_fixtures::CellsOf(b, -1))
+      for (int32_t key : keys) EXPECT_FALSE(cell->HasAttribute(key)) << "dimension " << cell->GetDimension();
+  // What the run made and left is the result's: removing it with what it
+  // alone uses gives the former objects back (where every face moved: an
+  // untouched face the result takes over is shared with the input).
+  if (c.offset) return;
+  static_cast<KROGeoFactory*>(f)->Remove(result, 0);
+  KROGeometryVector without;
+  f.Get()->GetObjects(without);
+  EXPECT_EQ(without, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, OffsetSolid,
+    ::testing::Values(OffsetCase{"BoxOut", kro_fixtures::Box, 2, 14 * 24 * 34, 6, 12, 8},
+                      OffsetCase{"BoxIn", kro_fixtures::Box, -2, 6 * 16 * 26, 6, 12, 8},
+                      OffsetCase{"TurnedBoxOut", TurnedBox, 2, 14 * 24 * 34, 6, 12, 8},
+                      OffsetCase{"TurnedBoxIn", TurnedBox, -2, 6 * 16 * 26, 6, 12, 8},
+                      OffsetCase{"BallOut", Ball, 1, 4 * KROPI * 1331 / 3, 0, 0, 0},
+                      OffsetCase{"BallIn", Ball, -1, 4 * KROPI * 729 / 3, 0, 0, 0},
+                      OffsetCase{"TurnedBallOut", TurnedBall, 1, 4 * KROPI * 1331 / 3, 0, 0, 0},
+                      OffsetCase{"TurnedBallIn", TurnedBall, -1, 4 * KROPI * 729 / 3, 0, 0, 0},
+                      OffsetCase{"TorusOut", Ring, 1, 2 * KROPI * KROPI * 10 * 9, 0, 0, 0},
+                      OffsetCase{"TorusIn", Ring, -1, 2 * KROPI * KROPI * 10 * 1, 0, 0, 0},
+                      OffsetCase{"CylinderOut", kro_fixtures::Cylinder, 1, 432 * KROPI, 0, 0, 0},
+                      OffsetCase{"CylinderIn", kro_fixtures::Cylinder, -1, 128 * KROPI, 0, 0, 0},
+                      OffsetCase{"BoxTopAlone", kro_fixtures::Box, 2, 10 * 20 * 32, 6, 12, 8, TopAlone},
+                      OffsetCase{"BoxByAxis", kro_fixtures::Box, 1, 11 * 22 * 33, 6, 12, 8, ByAxis}),
+    [](const ::testing::TestParamInfo<OffsetCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
