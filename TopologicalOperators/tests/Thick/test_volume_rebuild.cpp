@@ -59,6 +59,17 @@ KROBody* TurnedBox(KROGeoFactory* f) {
                                Placed(KROMathPoint(0, 20, 0)), Placed(KROMathPoint(0, 0, 30)))
       .body;
 }
+// The box [0,10]³ with the cavity [3,7]³, in place and turned.
+KROBody* HollowBoxPlaced(KROGeoFactory* f, KROMathPoint (*place)(const KROMathPoint&)) {
+  const KROMathPoint o = place(KROMathPoint(0, 0, 0));
+  auto along = [&](double x, double y, double z) { return place(KROMathPoint(x, y, z)) - o; };
+  return kro_test::BuildBoxWithCavity(f, o, along(10, 0, 0), along(0, 10, 0), along(0, 0, 10),
+                                      place(KROMathPoint(3, 3, 3)), along(4, 0, 0), along(0, 4, 0), along(0, 0, 4))
+      .body;
+}
+KROMathPoint InPlace(const KROMathPoint& p) { return p; }
+KROBody* HollowBox(KROGeoFactory* f) { return HollowBoxPlaced(f, InPlace); }
+KROBody* TurnedHollowBox(KROGeoFactory* f) { return HollowBoxPlaced(f, Placed); }
 KROBody* Ball(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10); }
 KROBody* TurnedBall(KROGeoFactory* f) {
   const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
@@ -131,6 +142,8 @@ struct OffsetCase {
   int faces, edges, vertices;
   // The offset of each face (none: d on every face).
   double (*offset)(const KROMathBox&, double) = nullptr;
+  // The shells of the volume rep kept.
+  int shells = 1;
 };
 
 // Every face of the box [0,10]x[0,20]x[0,30] by ±2 and of the ball R = 10
@@ -141,7 +154,10 @@ struct OffsetCase {
 // 2π²·10·1², 432π, 128π. The box's result has 6 faces, 12 edges and 8
 // vertices; so has the box whose top alone moves by +2 (10·20·32 = 6400;
 // its bottom, not moved, keeps the input's edges) or whose faces x = 10,
-// y = 20, z = 30 move by 1, 2, 3 (11·22·33 = 7986). The volume rep kept is
+// y = 20, z = 30 move by 1, 2, 3 (11·22·33 = 7986). The box [0,10]³ with
+// the cavity [3,7]³ by ±1 (also turned) keeps one volume rep of an
+// external shell and a cavity (the cavity's face reps found inside the
+// others'): 12³ - 2³ = 1720, 8³ - 6³ = 296. The volume rep kept is
 // certified (its face reps are the only images of their faces) in lump 1.
 // Once the context goes, the result stays whole (its cells carry none of
 // the run's attributes), the input is unchanged and the factory holds its
@@ -168,8 +184,9 @@ TEST_P(OffsetSolid, RunGivesTheOffsetBody) {
       EXPECT_EQ(v->GetIncludedInResult(), 2);
       EXPECT_EQ(v->GetLumpNumber(), 1);
       EXPECT_GE(v->GetNbSingleFaces(), 1);
-      ASSERT_EQ(v->GetNbShells(), 1);
+      ASSERT_EQ(v->GetNbShells(), c.shells);
       EXPECT_EQ(v->GetShellRep(0)->GetKind(), 1);
+      for (int32_t k = 1; k < v->GetNbShells(); ++k) EXPECT_EQ(v->GetShellRep(k)->GetKind(), -1);
     }
   EXPECT_EQ(kept, 1);
   EXPECT_EQ(result->GetNbDomains(), 1);
@@ -216,6 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"TorusIn", Ring, -1, 2 * KROPI * KROPI * 10 * 1, 0, 0, 0},
                       OffsetCase{"CylinderOut", kro_fixtures::Cylinder, 1, 432 * KROPI, 0, 0, 0},
                       OffsetCase{"CylinderIn", kro_fixtures::Cylinder, -1, 128 * KROPI, 0, 0, 0},
+                      OffsetCase{"HollowBoxOut", HollowBox, 1, 1728 - 8, 12, 24, 16, nullptr, 2},
+                      OffsetCase{"HollowBoxIn", HollowBox, -1, 512 - 216, 12, 24, 16, nullptr, 2},
+                      OffsetCase{"TurnedHollowBoxOut", TurnedHollowBox, 1, 1728 - 8, 12, 24, 16, nullptr, 2},
                       OffsetCase{"BoxTopAlone", kro_fixtures::Box, 2, 10 * 20 * 32, 6, 12, 8, TopAlone},
                       OffsetCase{"BoxByAxis", kro_fixtures::Box, 1, 11 * 22 * 33, 6, 12, 8, ByAxis}),
     [](const ::testing::TestParamInfo<OffsetCase>& i) { return std::string(i.param.name); });
