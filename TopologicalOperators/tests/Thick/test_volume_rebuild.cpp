@@ -37,6 +37,7 @@
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
 #include "KROhkVolRep.h"
+#include "KROhkVertexRep.h"
 #include "KROhkVolRepGen.h"
 
 using kro_fixtures::CapturedStreams;
@@ -239,5 +240,173 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"BoxTopAlone", kro_fixtures::Box, 2, 10 * 20 * 32, 6, 12, 8, TopAlone},
                       OffsetCase{"BoxByAxis", kro_fixtures::Box, 1, 11 * 22 * 33, 6, 12, 8, ByAxis}),
     [](const ::testing::TestParamInfo<OffsetCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The hollow box [0,10]³ with the cavity [3,7]³ by +1 through the face
+// reps, then the volume rebuild by hand: two regions, the matter between
+// the shells (kept and certified, an external shell of 6 and a cavity of
+// 6) and the cavity's inside (rejected: its face reps' guesses put the
+// matter on their other side). Taken as matter too, the cavity's region
+// joins the same lump and the two stick together: the cavity and the
+// inner region's shell cancel, leaving one volume rep of the external
+// shell, whose lump is the filled box 12³ = 1728. Sticking volume reps
+// that share no face rep is an internal error.
+TEST(VolumeSelection, HollowBoxRegionsStickTogether) {
+  FactoryScope f;
+  KROBody* body = HollowBox(f);
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(body, 1, &debug);
+  KROManThick driver(&context, body->GetDomain(1));
+  KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+  const int32_t visit = KROGiveUniqueAttributeKey();
+  for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, 1.0, 0);
+  KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+  KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+  {
+    CapturedStreams quiet;
+    ASSERT_EQ(CatchError([&] { driver.RunThroughFaceReps(); }).number, -1);
+  }
+  KROBody* result = static_cast<KROGeoFactory*>(f)->CreateBody();
+  KROLumpNonIso lump(&context, body->GetDomain(1), result);
+  ASSERT_TRUE(lump.Run());
+  EXPECT_EQ(lump.GetGenerator(), nullptr);
+  std::vector<KROhkVolRep*> reps;
+  KROhkChainMaster* chain = context.GetChain(KROhkContext::VolRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+    reps.push_back(KROhkVolRep::Cast(e));
+  ASSERT_EQ(reps.size(), 2u);
+  KROhkVolRep* between = reps[0]->GetNbShells() == 2 ? reps[0] : reps[1];
+  KROhkVolRep* inside = between == reps[0] ? reps[1] : reps[0];
+  EXPECT_EQ(between->GetIncludedInResult(), 2);
+  EXPECT_EQ(between->GetLumpNumber(), 1);
+  // The outer face reps only: the cavity's bound the inside region too.
+  EXPECT_EQ(between->GetNbSingleFaces(), 6);
+  ASSERT_EQ(inside->GetNbShells(), 1);
+  EXPECT_EQ(inside->GetShellRep(0)->GetNbFaces(), 6);
+  EXPECT_EQ(inside->GetIncludedInResult(), 0);
+  EXPECT_EQ(inside->GetLumpNumber(), 0);
+  // Each face rep of the cavity holds both regions' shells, one per side.
+  KROhkShellRep* cavity = between->GetShellRep(1);
+  ASSERT_EQ(cavity->GetNbFaces(), 6);
+  for (int32_t i = 0; i < 6; ++i) {
+    int16_t side = 0;
+    KROhkFaceRep* r = cavity->GetFaceRep(i, &side);
+    EXPECT_EQ(r->GetShellRep(side), cavity);
+    EXPECT_EQ(r->GetShellRep(-side), inside->GetShellRep(0));
+  }
+  EXPECT_EQ(CatchError([&] { KROhkVolRep::Stick(inside, inside); }).number, 13);
+
+  inside->SetIncludedInResult(1);
+  EXPECT_EQ(KROhkVolRep::InitLumps(&context), 1);
+  EXPECT_EQ(inside->GetLumpNumber(), 1);
+  EXPECT_EQ(KROhkVolRep::SolveNonManifoldEdges(&context), 0);
+  EXPECT_EQ(KROhkVolRep::SimplifyLumps(&context, 1), 1);
+  reps.clear();
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(chain, nullptr); e; e = KROhkAlgoElt::Next(chain, e))
+    reps.push_back(KROhkVolRep::Cast(e));
+  ASSERT_EQ(reps.size(), 1u);
+  EXPECT_EQ(reps[0]->GetIncludedInResult(), 2);
+  EXPECT_EQ(reps[0]->GetLumpNumber(), 1);
+  ASSERT_EQ(reps[0]->GetNbShells(), 1);
+  EXPECT_EQ(reps[0]->GetShellRep(0)->GetKind(), 1);
+  EXPECT_EQ(KROhkAlgoElt::GetNbElements(context.GetChain(KROhkContext::ShellRep)), 1);
+  EXPECT_EQ(KROhkVolRep::InstanciateLumps(&context, result), 1);
+  result->Completed();
+  EXPECT_NO_THROW(result->Check());
+  EXPECT_NEAR(VolumeOf(result), 1728, 1e-6 * 1728);
+  EXPECT_EQ(kro_fixtures::CellsOf(result, 2).size(), 6u);
+}
+
+// The box by +2 through the face reps: a face rep lowered to trust level 1
+// beside edge reps whose other face rep is active is raised again to 2
+// before the disconnect; with every face rep at level 1 nothing is
+// raised. Selection: a vote of the trusted face reps that agree with their
+// sides keeps a volume rep (uncertified without single images), one
+// contradiction at the highest level present rejects it. A volume rep all of whose face reps lie at
+// level 1 gets no vote and is rejected; one of a common ancestor vertex
+// rep follows the rep's matter behaviour (-1 rejects, 1 certifies) and is
+// removed at the end as a vertex volume.
+TEST(VolumeSelection, MissingFaceRepsVotesAndVertexVolumes) {
+  FactoryScope f;
+  KROBody* body = kro_fixtures::Box(f);
+  KROhkDbgPilot debug{1, 0};
+  KROhkContext context(body, 1, &debug);
+  KROManThick driver(&context, body->GetDomain(1));
+  KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+  const int32_t visit = KROGiveUniqueAttributeKey();
+  for (KROFace* face : kro_fixtures::FacesOf(body)) KROhkUtilAttrib::SetOffset(&context, face, visit, 2.0, 0);
+  KROhkUtilAttrib::RemoveKeyOnCells(body, 0, visit, 2);
+  KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+  {
+    CapturedStreams quiet;
+    ASSERT_EQ(CatchError([&] { driver.RunThroughFaceReps(); }).number, -1);
+  }
+  std::vector<KROhkFaceRep*> faces;
+  KROhkChainMaster* fChain = context.GetChain(KROhkContext::FRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::Next(fChain, nullptr); e; e = KROhkAlgoElt::Next(fChain, e))
+    faces.push_back(KROhkFaceRep::Cast(e));
+  ASSERT_EQ(faces.size(), 6u);
+  KROLumpNonIso lump(&context, body->GetDomain(1), nullptr);
+  faces[0]->SetTrustLevel(1);
+  {
+    CapturedStreams quiet;
+    lump.AddMissingFaceReps();
+  }
+  EXPECT_EQ(faces[0]->GetTrustLevel(), 2);
+  // Every face rep at level 1: no edge rep has an active one, nothing is
+  // raised.
+  for (KROhkFaceRep* r : faces) r->SetTrustLevel(1);
+  {
+    CapturedStreams quiet;
+    lump.AddMissingFaceReps();
+  }
+  for (KROhkFaceRep* r : faces) EXPECT_EQ(r->GetTrustLevel(), 1);
+
+  // One shell rep of the six face reps, every one at level 1: no vote.
+  KROMathBox box;
+  body->GetBoundingBox(box);
+  auto* shell = new KROhkShellRep(&context);
+  shell->SetKind(1);
+  std::vector<int16_t> sides;
+  for (KROhkFaceRep* r : faces) sides.push_back(r->GetVSideVsFRep());
+  shell->SetFaces(faces.data(), sides.data(), 6);
+  auto* volRep = new KROhkVolRep(&context);
+  volRep->SetShells(&shell, 1);
+  EXPECT_EQ(KROhkVolRep::SelectVolumes(&context), 0);
+  EXPECT_EQ(volRep->GetIncludedInResult(), 0);
+  // Trusted, agreeing: kept, uncertified without single images.
+  for (KROhkFaceRep* r : faces) r->SetTrustLevel(3);
+  volRep->SetIncludedInResult(-1);
+  EXPECT_EQ(KROhkVolRep::SelectVolumes(&context), 1);
+  EXPECT_EQ(volRep->GetIncludedInResult(), 1);
+  // One contradiction at the highest level present rejects.
+  faces[2]->SetTrustLevel(4);
+  faces[2]->SetVSideVsFRep(static_cast<int16_t>(-sides[2]));
+  volRep->SetIncludedInResult(-1);
+  KROhkVolRep::SelectVolumes(&context);
+  EXPECT_EQ(volRep->GetIncludedInResult(), 0);
+  faces[2]->SetVSideVsFRep(sides[2]);
+  faces[2]->SetTrustLevel(3);
+  // A vertex volume follows its vertex rep's matter behaviour.
+  KROhkVertexRep* vertexRep = kro_fixtures::FinalVReps(context).front();
+  volRep->SetCommonAncestorVRep(vertexRep);
+  for (int16_t behaviour : {int16_t{-1}, int16_t{1}}) {
+    vertexRep->SetMatterBehavior(behaviour);
+    volRep->SetIncludedInResult(-1);
+    KROhkVolRep::SelectVolumes(&context);
+    EXPECT_EQ(volRep->GetIncludedInResult(), behaviour == 1 ? 2 : 0);
+  }
+  EXPECT_EQ(KROhkVolRep::InitLumps(&context), 1);
+  EXPECT_EQ(KROhkVolRep::RemoveVertexVolumes(&context), 1);
+  EXPECT_EQ(volRep->GetIncludedInResult(), 0);
+  EXPECT_EQ(KROhkVolRep::InitLumps(&context), 0);
+  // No face rep of the box descends from one vertex rep alone.
+  volRep->SetCommonAncestorVRep(nullptr);
+  EXPECT_EQ(KROhkVolRep::SetCommonAncestors(&context, -1), 0);
+  EXPECT_EQ(volRep->GetCommonAncestorVRep(), nullptr);
+}
 
 }  // namespace

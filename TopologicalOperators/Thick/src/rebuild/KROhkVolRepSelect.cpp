@@ -380,7 +380,8 @@ int16_t KROhkVolRep::SimplifyLumps(KROhkContext* context, int32_t nbLumps) {
       for (KROhkShellRep* s : ShellReps(context)) {
         KROhkVolRep* v = s->GetVolRep();
         if (!v || v->_lumpNumber != lump) continue;
-        for (int32_t i = 0; i < s->GetNbFaces() && !merged; ++i) {
+        // A merge may take the shell rep itself: the walk stops there.
+        for (int32_t i = 0; i < s->GetNbFaces(); ++i) {
           KROhkShellRep* other = OtherSide(s, i);
           KROhkVolRep* n = other ? other->GetVolRep() : nullptr;
           if (!n || n == v || n->_includedInResult == 0) continue;
@@ -389,9 +390,9 @@ int16_t KROhkVolRep::SimplifyLumps(KROhkContext* context, int32_t nbLumps) {
             delete v;
             delete n;
             merged = true;
-          } else {
-            allDone = 0;
+            break;
           }
+          allDone = 0;
         }
         if (merged) break;
       }
