@@ -14,6 +14,8 @@
 
 class KROBody;
 class KRODomain;
+class KROPLXJournalInfo;
+class KROPLXJournalList;
 class KROVertex;
 class KROhkContext;
 class KROhkEdgeOff;
@@ -42,7 +44,8 @@ class KRO_BREPOPS_EXPORT KROManThick {
   // and the face-rep generation; a volume domain then goes through the
   // volume rebuild (KROLumpNonIso) into a new result body of the input's
   // factory: its lumps instantiated, the body completed and its faces
-  // simplified (GetResult). A rebuild that keeps no lump after a partial
+  // simplified (GetResult), its faces reported in the journal when one is
+  // given (SetJournal). A rebuild that keeps no lump after a partial
   // generation of the face reps runs again on all of them; when that
   // fails too, KROTopOpIntError 22 "TopOpIntShellCurrentVersion" (point
   // 305). A skin domain raises KROTopOpIntError 14 "TopOpIntNotImplemented"
@@ -60,6 +63,18 @@ class KRO_BREPOPS_EXPORT KROManThick {
   // does), kept for the caller; no rebuild, no result. Errors clean as
   // Run's do.
   void RunThroughFaceReps();
+  // The journal of the calling operator (not owned; null: none), the
+  // journal type of its offset faces with the information copied into each
+  // of their reports (may be null) and its offset marker key (0: none):
+  // Run reports there every face of the result that is not its own
+  // ancestor face (KROhkFaceRep::ReportInJournal).
+  void SetJournal(KROPLXJournalList* journal, int16_t offsetType, const KROPLXJournalInfo* info,
+                  int32_t markerKey) {
+    _journal = journal;
+    _offsetType = offsetType;
+    _journalInfo = info;
+    _markerKey = markerKey;
+  }
   // The result body of the last Run (owned by the factory), null before.
   KROBody* GetResult() const { return _result; }
   KROLumpNonIso* GetLumpNonIso() const { return _lumpNonIso.get(); }
@@ -119,6 +134,10 @@ class KRO_BREPOPS_EXPORT KROManThick {
   std::unique_ptr<KROhkFRepGen> _fRepGen;
   std::unique_ptr<KROLumpNonIso> _lumpNonIso;
   KROBody* _result = nullptr;
+  KROPLXJournalList* _journal = nullptr;
+  int16_t _offsetType = 23;
+  const KROPLXJournalInfo* _journalInfo = nullptr;
+  int32_t _markerKey = 0;
   int32_t _nbFaceReps = 0;
   // The stages before the face reps.
   void RunStagesBeforeFaceReps();
@@ -128,6 +147,8 @@ class KRO_BREPOPS_EXPORT KROManThick {
   // The volume rebuild's passes into the result body: true when lumps are
   // left.
   bool RebuildVolume();
+  // The result's faces reported in the journal, when there is one.
+  void ReportFaces();
   // The touch codes of the edges, the directional surfaces on offset
   // borders and the initial edge-curve objects, once.
   void PrepareInput();

@@ -22,6 +22,11 @@
 #include "KROGeoFactory.h"
 #include "KROLumpNonIso.h"
 #include "KROManThick.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalInfo.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROTopCheckJournal.h"
 #include "KROMathBox.h"
 #include "KROMathAxis.h"
 #include "KROMathConstants.h"
@@ -407,6 +412,87 @@ TEST(VolumeSelection, MissingFaceRepsVotesAndVertexVolumes) {
   volRep->SetCommonAncestorVRep(nullptr);
   EXPECT_EQ(KROhkVolRep::SetCommonAncestors(&context, -1), 0);
   EXPECT_EQ(volRep->GetCommonAncestorVRep(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The journal of the runs, given to the driver with the type 23 and the
+// information 1 of the offset faces: one report per face of the result,
+// from its initial face; with the volume's report (the calling operator's)
+// the journal checker accepts it against the input.
+// Every face of the box by +2: six reports 23 with a copy of the
+// information 1, the initial faces given the marker 1 (type 23). The box's
+// top alone by +2: the top's report 23 with the information, the others
+// (faces rebuilt on their own planes, offset 0) 23 without; the hollow box
+// by +1: twelve reports.
+TEST(VolumeJournal, OffsetFacesReported) {
+  struct Case {
+    const char* name;
+    KROBody* (*make)(KROGeoFactory*);
+    double d;
+    double (*offset)(const KROMathBox&, double);
+    int reports, withInfo;
+  } cases[] = {{"box +2", kro_fixtures::Box, 2, nullptr, 6, 6},
+               {"top alone +2", kro_fixtures::Box, 2, TopAlone, 6, 1},
+               {"hollow box +1", HollowBox, 1, nullptr, 12, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FactoryScope f;
+    KROBody* input = c.make(f);
+    KROPLXJournalList journal;
+    const KROPLXJournalInfo info(1);
+    const int32_t marker = KROGiveUniqueAttributeKey();
+    KROBody* result = nullptr;
+    {
+      KROhkDbgPilot debug{1, 0};
+      KROhkContext context(input, 1, &debug);
+      KROManThick driver(&context, input->GetDomain(1));
+      driver.SetJournal(&journal, KROPLXJournal::Modification, &info, marker);
+      KROhkUtilAttrib::CreateInitEdgeReps(&context, input);
+      const int32_t visit = KROGiveUniqueAttributeKey();
+      for (KROFace* face : kro_fixtures::FacesOf(input)) {
+        KROMathBox box;
+        face->GetBoundingBox(box);
+        KROhkUtilAttrib::SetOffset(&context, face, visit, c.offset ? c.offset(box, c.d) : c.d, 0);
+      }
+      KROhkUtilAttrib::RemoveKeyOnCells(input, 0, visit, 2);
+      KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, input);
+      CapturedStreams quiet;
+      ASSERT_EQ(CatchError([&] { driver.Run(); }).number, -1);
+      result = driver.GetResult();
+    }
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(journal.GetNbChildren(), c.reports);
+    int withInfo = 0;
+    for (int i = 1; i <= journal.GetNbChildren(); ++i) {
+      const KROPLXJournalItem* item = journal.GetChild(i)->CastToReportItem();
+      ASSERT_NE(item, nullptr);
+      EXPECT_EQ(item->GetType(), KROPLXJournal::Modification);
+      ASSERT_EQ(item->GetOldObjects().Size(), 1);
+      ASSERT_EQ(item->GetNewObjects().Size(), 1);
+      auto* initial = static_cast<KROFace*>(item->GetOldObjects()[1]);
+      int32_t mark = 0;
+      EXPECT_TRUE(initial->GetAttribute(marker, mark));
+      EXPECT_EQ(mark, 1);
+      if (item->GetInfo()) {
+        ++withInfo;
+        EXPECT_EQ(item->GetInfo()->GetNumber(), 1);
+        EXPECT_NE(item->GetInfo(), &info);
+      }
+    }
+    EXPECT_EQ(withInfo, c.withInfo);
+    // The volumes are the calling operator's to report (the driver reports
+    // faces): so reported, the journal passes the checker.
+    KROListPtrKROGeometry before, after;
+    for (KROCell* v : kro_fixtures::CellsOf(input, 3)) before.Append(v);
+    for (KROCell* v : kro_fixtures::CellsOf(result, 3)) after.Append(v);
+    journal.Report(KROPLXJournal::Modification, before, after);
+    KROTopCheckJournal check(&journal, result, input, 0);
+    const kro_fixtures::CaughtError e = CatchError([&] { check.Check(); });
+    EXPECT_FALSE(e.raised) << e.key << " " << e.number;
+  }
 }
 
 }  // namespace

@@ -361,6 +361,18 @@ bool KROManThick::RebuildVolume() {
   return false;
 }
 
+void KROManThick::ReportFaces() {
+  if (!_journal) return;
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::FRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e)) {
+    KROhkFaceRep* f = KROhkFaceRep::Cast(e);
+    // A face merged away by the simplification is no longer the result's.
+    if (!f || !f->GetFace() || !_context->IsValidObject(f->GetFace())) continue;
+    if (f->GetFace() == f->GetSingleAncestorFace() || !f->IsInResult()) continue;
+    f->ReportInJournal(_journal, _offsetType, _journalInfo, _markerKey);
+  }
+}
+
 void KROManThick::RunThroughFaceReps() {
   if (_homotp || _edgeOff || _fRepGen) Clean();
   KROScopeExit clean(KROOnError, [&] { Clean(); });
@@ -400,6 +412,7 @@ void KROManThick::Run() {
       KROhkVolRep::InstanciateLumps(_context, _result);
       _result->Completed();
       KROhkFaceRep::SimplifyFaces(_context, _result);
+      ReportFaces();
       if (dbg) out << "KROManThick::Run() - Sortie " << "\n";
       return;
     }
