@@ -402,8 +402,8 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, SphereEdges, ::testing::Values(2.0, -2
 // holds every former object.
 // A run leaves nothing behind once its context is deleted but its result
 // (removed here with what it alone uses): whether it succeeds (the box,
-// the cylinder r = 5, the ball) or its volume rebuild keeps nothing (error
-// 22: the cone by +1; the cylinder and the cone offset inwards by 6, past
+// the cylinder r = 5, the ball, the cone) or its volume rebuild keeps
+// nothing (error 22: the cylinder and the cone offset inwards by 6, past
 // their axis, with no edge rep), the factory holds exactly the objects
 // it held before the run (same count, same objects) and no cell, face
 // surface or edge curve of the input keeps any of the run's keys.
@@ -472,7 +472,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoverCase{"BoxIn", kro_fixtures::Box, -2.0, -1, true},
                       LeftoverCase{"CylinderOut", kro_fixtures::Cylinder, 1.0, -1, true},
                       LeftoverCase{"CylinderIn", kro_fixtures::Cylinder, -1.0, -1, true},
-                      LeftoverCase{"SphereOut", Sphere, 2.0, -1, true}, LeftoverCase{"ConeOut", Cone, 1.0, 22, true},
+                      LeftoverCase{"SphereOut", Sphere, 2.0, -1, true}, LeftoverCase{"ConeOut", Cone, 1.0, -1, true},
                       LeftoverCase{"CylinderPastItsAxis", kro_fixtures::Cylinder, -6.0, 22, false},
                       LeftoverCase{"ConePastItsAxis", Cone, -6.0, 22, false}),
     [](const ::testing::TestParamInfo<LeftoverCase>& i) { return std::string(i.param.name); });

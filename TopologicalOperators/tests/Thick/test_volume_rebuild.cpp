@@ -90,6 +90,18 @@ KROBody* TurnedCylinder(KROGeoFactory* f) {
 KROBody* MovedRing(KROGeoFactory* f) {
   return kro_fixtures::MakeTorus(f, Placed(KROMathPoint(0, 0, 0)), 10, 2);
 }
+// The cone of apex (0,0,10) over the circle r = 5 on z = 0, in place and
+// turned; its offset by d is the cone of height H = 10 + d(1 + √5) over
+// the plane z = -d, of volume πH³/12.
+KROBody* ConePlaced(KROGeoFactory* f, KROMathPoint (*place)(const KROMathPoint&)) {
+  return kro_test::BuildCone(f, place(KROMathPoint(0, 0, 0)), place(KROMathPoint(0, 0, 10)), 5.0).body;
+}
+KROBody* Cone(KROGeoFactory* f) { return ConePlaced(f, InPlace); }
+KROBody* TurnedCone(KROGeoFactory* f) { return ConePlaced(f, Placed); }
+double ConeVolume(double d) {
+  const double h = 10 + d * (1 + std::sqrt(5.0));
+  return KROPI * h * h * h / 12;
+}
 KROBody* Ring(KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 2); }
 
 double VolumeOf(KROBody* body) {
@@ -161,22 +173,24 @@ struct OffsetCase {
 };
 
 // Every face of the box [0,10]x[0,20]x[0,30] by ±2 and of the ball R = 10
-// by ±1 (also by +2 and -4), of the torus (10, 2) and the cylinder r = 5,
-// h = 10 by ±1, in place and turned (the torus moved): the run answers a
-// result body of one lump, one volume and one shell, which passes the
-// checker with the offset's volume, 14·24·34 = 11424, 6·16·26 = 2496,
-// (4/3)π·11³, (4/3)π·9³, 2304π, 288π, 2π²·10·3², 2π²·10·1², 432π, 128π.
-// The box's result has 6 faces, 12 edges and 8 vertices; so has the box
-// whose top alone moves by +2 (10·20·32 = 6400; its bottom, not moved,
-// keeps the input's edges) or whose faces x = 10, y = 20, z = 30 move by
-// 1, 2, 3 (11·22·33 = 7986). The box [0,10]³ with the cavity [3,7]³ by ±1
-// (also turned) keeps one volume rep of an external shell and a cavity
-// (the cavity's face reps found inside the others'): 12³ - 2³ = 1720,
-// 8³ - 6³ = 296. The volume rep kept is certified (its face reps are the
-// only images of their faces) in lump 1. Once the context goes, the
-// result stays whole (its cells carry none of the run's attributes), the
-// input is unchanged and the factory holds its former objects and the
-// result's.
+// by ±1 (also by +2 and -4), of the torus (10, 2), the cylinder r = 5,
+// h = 10 and the cone of apex (0,0,10) over r = 5 by ±1, in place and
+// turned (the torus moved): the run answers a result body of one lump,
+// one volume and one shell, which passes the checker with the offset's
+// volume, 14·24·34 = 11424, 6·16·26 = 2496, (4/3)π·11³, (4/3)π·9³, 2304π,
+// 288π, 2π²·10·3², 2π²·10·1², 432π, 128π, π(11 + √5)³/12 = 607.079536,
+// π(9 - √5)³/12 = 81.015167 (the cylinder's and cone's bases lie turned
+// over in their shells). The box's result has 6 faces, 12 edges and 8
+// vertices; so has the box whose top alone moves by +2 (10·20·32 = 6400;
+// its bottom, not moved, keeps the input's edges) or whose faces x = 10,
+// y = 20, z = 30 move by 1, 2, 3 (11·22·33 = 7986). The box [0,10]³ with
+// the cavity [3,7]³ by ±1 (also turned) keeps one volume rep of an
+// external shell and a cavity (the cavity's face reps found inside the
+// others'): 12³ - 2³ = 1720, 8³ - 6³ = 296. The volume rep kept is
+// certified (its face reps are the only images of their faces) in lump 1.
+// Once the context goes, the result stays whole (its cells carry none of
+// the run's attributes), the input is unchanged and the factory holds its
+// former objects and the result's.
 class OffsetSolid : public ::testing::TestWithParam<OffsetCase> {};
 
 TEST_P(OffsetSolid, RunGivesTheOffsetBody) {
@@ -253,6 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"BallOutByTwo", Ball, 2, 2304 * KROPI, 0, 0, 0},
                       OffsetCase{"BallInByFour", Ball, -4, 288 * KROPI, 0, 0, 0},
                       OffsetCase{"MovedTorusOut", MovedRing, 1, 2 * KROPI * KROPI * 10 * 9, 0, 0, 0},
+                      OffsetCase{"ConeOut", Cone, 1, ConeVolume(1), 0, 0, 0},
+                      OffsetCase{"ConeIn", Cone, -1, ConeVolume(-1), 0, 0, 0},
+                      OffsetCase{"TurnedConeOut", TurnedCone, 1, ConeVolume(1), 0, 0, 0},
+                      OffsetCase{"TurnedConeIn", TurnedCone, -1, ConeVolume(-1), 0, 0, 0},
                       OffsetCase{"HollowBoxOut", HollowBox, 1, 1728 - 8, 12, 24, 16, nullptr, 2},
                       OffsetCase{"HollowBoxIn", HollowBox, -1, 512 - 216, 12, 24, 16, nullptr, 2},
                       OffsetCase{"TurnedHollowBoxOut", TurnedHollowBox, 1, 1728 - 8, 12, 24, 16, nullptr, 2},
