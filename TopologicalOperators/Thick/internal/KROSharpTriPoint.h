@@ -185,6 +185,8 @@ class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROTriPoint {
   int32_t GetPairSharpness(int i, int j) const override;
   KROEdgeCurve* GetEdgeCurve() const { return _curve; }
   double GetCurveParam() const { return _curveParam; }
+  // The sign of surface 0 or 1's offset against the curve offset.
+  int16_t GetSign(int k) const { return k == 0 || k == 1 ? _signs[k] : 0; }
   KROHomotopyCrvSur* GetHomotopy() const { return _homotopy.get(); }
   // The edge curve joins surfaces 0 and 1.
   KROEdgeCurve* GetJoiningEdgeCurve(int i, int j) const override;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -170,7 +171,7 @@ TEST(CrvSurBiPointStops, AFoldLeavesThePointStopped) {
 // CreateRescue takes exactly one side: none or two is an internal error.
 // A stop on a border of surface 0 without the curve's end reached has no
 // rescue. A border of the cylinder, closed in u, is crossed by a seam
-// rescue on the cylinder itself (not built yet: KROTopOpIntError 14).
+// rescue on the cylinder itself.
 TEST(CrvSurBiPointStops, RescueChoice) {
   StopRun run(kro_fixtures::Box);
   FoldCase c(run);
@@ -186,7 +187,8 @@ TEST(CrvSurBiPointStops, RescueChoice) {
     EXPECT_EQ(point->CreateRescue(sides), nullptr) << side;
   }
   const int16_t across[2] = {0, 2};
-  EXPECT_EQ(CatchError([&] { delete point->CreateRescue(across); }).key, "TopOpIntNotImplemented");
+  std::unique_ptr<KROhkHomRescue> seam(point->CreateRescue(across));
+  EXPECT_NE(dynamic_cast<KROhkSeamCrvSurKO*>(seam.get()), nullptr);
   // Without a homotopy there is no curve end either.
   KROhkHomCrvSurBiPoint* idle = c.Point(run);
   const int16_t first[2] = {3, 0};
@@ -196,7 +198,7 @@ TEST(CrvSurBiPointStops, RescueChoice) {
 // The cylinder's seam line carried out by 1 meets the bottom plane moved
 // down by 1 at (6, 0, -1); with the plane held to x <= 5.5 the run stops
 // on that border of surface 1, its limits stored: the seam rescue across
-// it is asked under a flag (not built yet), not without one.
+// it is asked under a flag, not without one, and leaves the point Stop.
 TEST(CrvSurBiPointStops, ABorderOfTheSurfaceAsksForItsRescue) {
   StopRun run(kro_fixtures::Cylinder);
   KROFace* bottom = run.FaceAt(2, 0.0);
@@ -244,7 +246,9 @@ TEST(CrvSurBiPointStops, ABorderOfTheSurfaceAsksForItsRescue) {
     EXPECT_NE(point->GetIsoStop(1), 0);
     EXPECT_EQ(point->GetIsoStop(0), 0);
     EXPECT_NEAR(ImageOf(point->GetResult()).GetX(), 5.5, 1e-3);
-    EXPECT_EQ(e.key, flag ? "TopOpIntNotImplemented" : "") << flag;
+    // The seam rescue asked under the flag (the plane is its own partner
+    // with its limits stored) finds nothing across: a plane does not close.
+    EXPECT_FALSE(e.raised) << flag << " " << e.key;
   }
 }
 
