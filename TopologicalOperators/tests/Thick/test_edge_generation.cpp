@@ -60,6 +60,7 @@
 #include "KROhkXEdgeRebuild.h"
 #include "KROSharpTriPoint.h"
 #include "KROhkBallCap.h"
+#include "KROhkCutBall.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -136,8 +137,11 @@ struct BoxRun {
     error = CatchError([&] { driver.Run(); });
     quiet.End();
     log = quiet.out;
+    errors = quiet.err;
   }
   std::string log;
+  // What the run wrote on the error output.
+  std::string errors;
   std::vector<KROhkEdgeRep*> FinalEdgeReps() {
     std::vector<KROhkEdgeRep*> reps;
     KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
@@ -2071,5 +2075,65 @@ TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
 }
 INSTANTIATE_TEST_SUITE_P(PlusMinusTurnedBySegments, BallCapRims,
                          ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool(), ::testing::Bool()));
+
+// The ball R = 10 cut by the plane x = 0.5 (the part x >= 0.5 kept, its
+// rim no iso-curve of the sphere, split on the sphere's seam, which parts
+// the sphere into two faces), every face by d = -1, plain and turned, by
+// either rebuild: the offset sphere R + d meets the offset plane
+// x = 0.5 - d in the circle of radius r = sqrt((R + d)^2 - (0.5 - d)^2)
+// about (0.5 - d, 0, 0); the rim's halves go onto it between the rim
+// vertices' images (0.5 - d, 0, +-r), each pi r long, and the seam onto
+// the offset sphere's meridian through (R + d, 0, 0) between the same
+// images, 2 (R + d) atan2(r, 0.5 - d) long. Outwards (d = +1) the images
+// lie past the poles, at x = -0.5: the seam's meridian would have to go on
+// across the pole, which the homotopy of the seam's curve does not do.
+class CutBallRims : public ::testing::TestWithParam<std::tuple<double, bool, bool>> {};
+TEST_P(CutBallRims, WhereTheOffsetSphereMeetsTheOffsetPlane) {
+  const double d = std::get<0>(GetParam());
+  const bool turned = std::get<1>(GetParam());
+  std::unique_ptr<PilotOption> plug;
+  if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
+  BoxRun run(turned, [d](const KROMathPoint&) { return d; },
+             [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::CutBall(g, 10.0, 0.5, FrameOf(p)); });
+  EXPECT_EQ(run.error.number, 14) << run.error.key << run.log << run.errors;
+  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+  const double x = 0.5 - d, r = std::sqrt((10 + d) * (10 + d) - x * x);
+  const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+  ASSERT_EQ(reps.size(), 3u);
+  int seams = 0;
+  std::set<int> sides;
+  for (KROhkEdgeRep* e : reps) {
+    EXPECT_NO_THROW(e->CheckValid(1));
+    KROMathPoint ends[2] = {run.End(e, 0), run.End(e, 1)};
+    for (const KROMathPoint& p : ends) {
+      EXPECT_NEAR(p.GetX(), x, 1e-6);
+      EXPECT_NEAR(std::fabs(p.GetZ()), r, 1e-6);
+      EXPECT_NEAR(p.GetY(), 0.0, 1e-6);
+    }
+    EXPECT_GT(ends[0].DistanceTo(ends[1]), r);
+    KROEdgeCurve* c = e->GetEdgeCurve();
+    KROCrvParam t0, t1;
+    e->GetEndPOEC(0)->GetParamOnCurve(c, t0);
+    e->GetEndPOEC(1)->GetParamOnCurve(c, t1);
+    const KROMathPoint mid = run.place.Local(c->EvalPoint(KROCrvParam(0.5 * (t0.GetParam() + t1.GetParam()), c)));
+    if (std::fabs(mid.GetX() - x) > 1e-3) {
+      // The seam, on the offset sphere's meridian through (R + d, 0, 0).
+      ++seams;
+      EXPECT_NEAR(LengthOf(e), 2 * (10 + d) * std::atan2(r, x), 1e-6 * (10 + d));
+      EXPECT_NEAR(mid.DistanceTo(KROMathPoint(10 + d, 0, 0)), 0.0, 1e-3);
+      continue;
+    }
+    // A rim half, on one side of the seam's plane.
+    EXPECT_EQ(e->GetNbPCReps(), 2);
+    EXPECT_NEAR(LengthOf(e), KROPI * r, 1e-6 * KROPI * r);
+    EXPECT_NEAR(std::fabs(mid.GetY()), r, 1e-5);
+    sides.insert(mid.GetY() > 0 ? 1 : -1);
+  }
+  EXPECT_EQ(seams, 1);
+  EXPECT_EQ(sides.size(), 2u);
+  for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) EXPECT_NO_THROW(v->CheckValid(1));
+}
+INSTANTIATE_TEST_SUITE_P(InwardsTurnedBySegments, CutBallRims,
+                         ::testing::Combine(::testing::Values(-1.0), ::testing::Bool(), ::testing::Bool()));
 
 }  // namespace
