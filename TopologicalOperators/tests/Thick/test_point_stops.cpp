@@ -521,4 +521,70 @@ TEST(TriPointStops, CurveAlreadyOnTheSurface) {
   }
 }
 
+// The internal rescue of a curve/surface tri-point whose two curve
+// surfaces are tangent along the curve (the cylinder r = 5 and the plane
+// x = 5 touching it along the line x = 5, y = 0), the third one (the plane
+// z = 10) sharp: the last surface takes no part and the tangent pair goes
+// on as one uni-normal point of the two surfaces at the result's place on
+// the curve, the second with the sign of the two normals (the plane's
+// normal along the cylinder's, +1, or against it, -1, its offset then
+// negative), single target the first surface's; its son Waiting at the
+// common offset point (6, 0, 5), no sharp bi-point made.
+TEST(TriPointStops, InternalRescueOfTwoTangentCurveSurfaces) {
+  for (const int16_t sign : {1, -1}) {
+    SCOPED_TRACE(sign);
+    StopRun run(kro_fixtures::Box);
+    KROGeoFactory* f = run.f.Get();
+    KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+    const KROMathVector y(0, 1, 0), z(0, 0, 1);
+    KROSurface* tangent = sign > 0 ? f->CreatePlane(KROMathPoint(5, 0, 0), y, z) : f->CreatePlane(KROMathPoint(5, 0, 0), z, y);
+    KROSurface* top = f->CreatePlane(KROMathPoint(0, 0, 10), KROMathVector(1, 0, 0), y);
+    for (KROSurface* q : {cylinder, tangent, top}) run.Attach(q);
+    const KROMathPoint at(5, 0, 5);
+    KROEdgeCurve* curve = f->CreateEdgeCurve(f->CreatePLine(ParamOf(tangent, KROMathPoint(5, 0, 0)),
+                                                            ParamOf(tangent, KROMathPoint(5, 0, 10)), tangent));
+    KROCrvParam t;
+    ASSERT_TRUE(curve->GetParamOfPoint(at, t));
+    KROSurface* s[3] = {cylinder, tangent, top};
+    const KROSurParam p[3] = {ParamOf(cylinder, at), ParamOf(tangent, at), ParamOf(top, at)};
+    ASSERT_NEAR(Signed(tangent, p[1], KROMathVector(1, 0, 0), 1.0), sign, 1e-12);
+    const int16_t signs[2] = {1, sign};
+    KROCrvSurTriPoint* father = new KROCrvSurTriPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), 1.0, signs, 1.0);
+    KROCrvSurTriPoint* result = new KROCrvSurTriPoint(&run.context, father, nullptr, s, p, curve, t.GetParam(), 1.0, signs, 1.0);
+    result->SetStatus(KROhkPoint::Stop);
+    father->SetResult(result);
+    ASSERT_EQ(result->GetTargetOffset(1), sign);
+    KROhkHomIntKO rescue(result);
+    CapturedStreams quiet;
+    const auto e = CatchError([&] { rescue.RunRescue(); });
+    quiet.End();
+    EXPECT_EQ(e.key, "") << quiet.out << quiet.err;
+    EXPECT_EQ(result->GetStatus(), KROhkPoint::Stop);
+    EXPECT_EQ(rescue.GetNbSharpBiPoints(), 0);
+    ASSERT_EQ(rescue.GetUniNormalPoints().size(), 1u);
+    auto* point = dynamic_cast<KROhkUniNormalPoint*>(rescue.GetUniNormalPoints()[0]);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->GetFatherTpt(), nullptr);
+    EXPECT_EQ(KROhkPoint::GetFather(point), father);
+    ASSERT_EQ(point->GetNbSurfaces(), 2);
+    EXPECT_EQ(point->GetSurface(0), cylinder);
+    EXPECT_EQ(point->GetSurface(1), tangent);
+    EXPECT_EQ(point->GetSign(0), 1);
+    EXPECT_EQ(point->GetSign(1), sign);
+    EXPECT_DOUBLE_EQ(point->GetSingleTarget(), 1.0);
+    // The point on the curve, between the two surfaces, at the result's
+    // place.
+    KROCrvParam onCurve;
+    ASSERT_NE(point->GetPoec(1), nullptr);
+    ASSERT_TRUE(point->GetPoec(1)->GetParamOnCurve(curve, onCurve));
+    EXPECT_NEAR(onCurve.GetParam(), t.GetParam(), 1e-12);
+    KROhkPoint* moved = point->GetResult();
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetStatus(), KROhkPoint::Waiting);
+    EXPECT_NEAR(moved->GetDoneOffset(0), 1.0, 1e-12);
+    EXPECT_NEAR(moved->GetDoneOffset(1), sign, 1e-12);
+    EXPECT_LT(ImageOf(moved).DistanceTo(KROMathPoint(6, 0, 5)), 1e-9);
+  }
+}
+
 }  // namespace
