@@ -42,6 +42,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROhkContext.h"
 #include "KROhkHomRescue.h"
+#include "KROhkIsoCurve.h"
 #include "KROhkTestPoints.h"
 
 using kro_fixtures::CapturedStreams;
@@ -585,6 +586,84 @@ TEST(TriPointStops, InternalRescueOfTwoTangentCurveSurfaces) {
     EXPECT_NEAR(moved->GetDoneOffset(1), sign, 1e-12);
     EXPECT_LT(ImageOf(moved).DistanceTo(KROMathPoint(6, 0, 5)), 1e-9);
   }
+}
+
+// A sharp tri-point of the cylinder r = 5 about z (offset 1 outwards), the
+// plane z = 5 (1 down) and the plane Q through the cylinder's point at
+// 10 deg there with normal (0, 1, 1)/sqrt 2 (moved by d so that the image
+// has y = -1.5),
+// the cylinder held to the half turn [0, pi R] of its start: the run stops
+// on the cylinder's seam (u = 0). The seam rescue takes the cylinder
+// across its seam (u = 2 pi R, the border iso of u = 0 and 2 pi R its
+// closure curve, with the offset 1 for the edge stage) and runs:
+// - the sharp tri-point across, to the image (sqrt(36 - 2.25), -1.5, 4);
+// - the curve/surface tri-points of the seam line, carried out to x = 6,
+//   with the plane z = 5, at (6, 0, 4), and with Q, at (6, 0, 2.5).
+TEST(TriPointStops, SeamRescueOfASharpTriPoint) {
+  StopRun run(kro_fixtures::Box);
+  KROGeoFactory* f = run.f.Get();
+  const double a = 10.0 * KROPI / 180.0;
+  const KROMathPoint start(5 * std::cos(a), 5 * std::sin(a), 5);
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  KROSurface* top = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROMathVector n(0, 1.0 / std::sqrt(2.0), 1.0 / std::sqrt(2.0));
+  KROSurface* q = f->CreatePlane(start, KROMathVector(1, 0, 0), KROMathVector(0, 1.0 / std::sqrt(2.0), -1.0 / std::sqrt(2.0)));
+  for (KROSurface* x : {cylinder, top, q}) run.Attach(x);
+  // n . (X - start) = d with X = (., -1.5, 4).
+  const double d = (-1.5 - start.GetY() - 1.0) / std::sqrt(2.0);
+  KROSurface* s[3] = {cylinder, top, q};
+  const KROSurParam p[3] = {ParamOf(cylinder, start), ParamOf(top, start), ParamOf(q, start)};
+  const double targets[3] = {Signed(cylinder, p[0], KROMathVector(std::cos(a), std::sin(a), 0), 1.0),
+                             Signed(top, p[1], KROMathVector(0, 0, 1), -1.0), Signed(q, p[2], n, d)};
+  KROSurLimits own, max, held;
+  cylinder->GetLimits(own);
+  cylinder->GetMaxLimits(max);
+  held.SetLimits(own.GetUMin(), 0.5 * (own.GetUMin() + own.GetUMax()), max.GetVMin(), max.GetVMax());
+  held.SetReference(cylinder);
+  KROSharpTriPoint* point = new KROSharpTriPoint(&run.context, nullptr, nullptr, s, p, targets);
+  point->SetLimits(0, held);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(e.key, "") << quiet.out << quiet.err;
+  ASSERT_NE(point->GetResult(), nullptr);
+  EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
+  EXPECT_NE(point->GetIsoStop(0) & 1, 0);
+  EXPECT_NEAR(point->GetResult()->GetSurParam(0).GetU(), own.GetUMin(), 1e-9);
+  // The seam's border iso, one curve for both borders, offset by 1.
+  const KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, cylinder);
+  ASSERT_NE(att, nullptr);
+  KROhkIsoCurve* seam = att->GetIsoCurve(0, 0.0, 0);
+  ASSERT_NE(seam, nullptr);
+  EXPECT_EQ(att->GetIsoCurve(1, 0.0, 0), seam);
+  EXPECT_NE(seam->GetOffsetEdgeCurve(targets[0], cylinder), nullptr);
+  int across = 0, onSeam = 0;
+  // The sons, the detached ones too.
+  std::vector<KROhkPoint*> sons;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el))
+    if (KROhkPoint* x = KROhkPoint::Cast(el))
+      if (KROhkPoint::GetFather(x) == point) sons.push_back(x);
+  for (KROhkPoint* son : sons) {
+    if (son == point->GetResult() || !son->GetResult()) continue;
+    KROhkPoint* r = son->GetResult();
+    const int32_t status = r->GetStatus();
+    if (auto* tri = dynamic_cast<KROSharpTriPoint*>(son)) {
+      ++across;
+      EXPECT_NEAR(tri->GetSurParam(0).GetU(), own.GetUMax(), 1e-9);
+      EXPECT_TRUE(status == KROhkPoint::Waiting || status == KROhkPoint::Final) << status;
+      EXPECT_LT(ImageOf(r).DistanceTo(KROMathPoint(std::sqrt(36.0 - 2.25), -1.5, 4)), 1e-6);
+    } else if (auto* crv = dynamic_cast<KROCrvSurTriPoint*>(son)) {
+      ++onSeam;
+      EXPECT_EQ(crv->GetEdgeCurve(), seam->GetEdgeCurve());
+      EXPECT_EQ(KROhkPoint::GetFather(crv), point);
+      EXPECT_TRUE(status == KROhkPoint::Waiting || status == KROhkPoint::Final) << status;
+      const KROMathPoint expected(6, 0, crv->GetSurface(2) == top ? 4.0 : 2.5);
+      EXPECT_LT(ImageOf(r).DistanceTo(expected), 1e-6);
+    }
+  }
+  EXPECT_EQ(across, 1);
+  EXPECT_EQ(onSeam, 2);
 }
 
 }  // namespace
