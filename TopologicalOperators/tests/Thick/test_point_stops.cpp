@@ -666,4 +666,64 @@ TEST(TriPointStops, SeamRescueOfASharpTriPoint) {
   EXPECT_EQ(onSeam, 2);
 }
 
+// A curve/surface bi-point: the line through the cylinder's point at
+// 10 deg on the plane z = 5, along (1, -1, 0)/sqrt 2, carried up by 1,
+// against the cylinder r = 5 about z moved out by 1, the cylinder held to
+// the half turn [0, pi R] of its start. The point runs along the line
+// towards y < 0 and stops on the cylinder's seam (u = 0); the seam rescue
+// takes the cylinder across (u = 2 pi R) and runs a bi-point there on the
+// same line (it does not end at the seam), which reaches the image: the
+// line's point at distance 6 from the axis, at height 6.
+TEST(CrvSurBiPointStops, SeamRescueAcrossTheCylinder) {
+  StopRun run(kro_fixtures::Box);
+  KROGeoFactory* f = run.f.Get();
+  const double a = 10.0 * KROPI / 180.0;
+  const KROMathPoint start(5 * std::cos(a), 5 * std::sin(a), 5);
+  const KROMathVector along(1.0 / std::sqrt(2.0), -1.0 / std::sqrt(2.0), 0);
+  KROSurface* plane = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  run.Attach(plane);
+  run.Attach(cylinder);
+  KROEdgeCurve* curve = f->CreateEdgeCurve(
+      f->CreatePLine(ParamOf(plane, start + along * -5.0), ParamOf(plane, start + along * 10.0), plane));
+  KROCrvParam t;
+  ASSERT_TRUE(curve->GetParamOfPoint(start, t));
+  // The line's point at distance 6 from the axis: s^2 + 2 c s + 25 - 36 = 0.
+  const double c = (start.GetX() - start.GetY()) / std::sqrt(2.0);
+  const KROMathPoint image = start + along * (-c + std::sqrt(c * c + 11.0)) + KROMathVector(0, 0, 1);
+  ASSERT_LT(image.GetY(), 0.0);
+  KROSurLimits own, max, held;
+  cylinder->GetLimits(own);
+  cylinder->GetMaxLimits(max);
+  held.SetLimits(own.GetUMin(), 0.5 * (own.GetUMin() + own.GetUMax()), max.GetVMin(), max.GetVMax());
+  held.SetReference(cylinder);
+  KROSurface* s[2] = {plane, cylinder};
+  const KROSurParam p[2] = {ParamOf(plane, start), ParamOf(cylinder, start)};
+  const double targets[2] = {Signed(plane, p[0], KROMathVector(0, 0, 1), 1.0),
+                             Signed(cylinder, p[1], KROMathVector(std::cos(a), std::sin(a), 0), 1.0)};
+  KROhkHomCrvSurBiPoint* point =
+      new KROhkHomCrvSurBiPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), targets);
+  point->SetLimits(1, held);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(e.key, "") << quiet.out << quiet.err;
+  ASSERT_NE(point->GetResult(), nullptr);
+  EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
+  EXPECT_NE(point->GetIsoStop(1), 0);
+  EXPECT_NEAR(point->GetResult()->GetSurParam(1).GetU(), own.GetUMin(), 1e-9);
+  std::vector<KROhkHomCrvSurBiPoint*> across;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el))
+    if (auto* b = dynamic_cast<KROhkHomCrvSurBiPoint*>(KROhkPoint::Cast(el)))
+      if (KROhkPoint::GetFather(b) == point && b != point->GetResult()) across.push_back(b);
+  ASSERT_EQ(across.size(), 1u);
+  EXPECT_EQ(across[0]->GetEdgeCurve(), curve);
+  EXPECT_NEAR(across[0]->GetSurParam(1).GetU(), own.GetUMax(), 1e-9);
+  KROhkPoint* r = across[0]->GetResult();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetStatus(), KROhkPoint::Waiting);
+  EXPECT_LT(ImageOf(r).DistanceTo(image), 1e-6);
+}
+
 }  // namespace
