@@ -27,7 +27,9 @@
 #include "KROGeometry.h"
 #include "KROLoop.h"
 #include "KROManThick.h"
+#include "KROMathAxis.h"
 #include "KROMathBox.h"
+#include "KROMathDirection.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
@@ -1239,15 +1241,27 @@ namespace {
 // meeting the extrapolated rim's height z = 11.5. The whole run then stops
 // at the other rim vertex (-5, 0, 10), whose image lies above the
 // cylinder's top border: the extrapolation the offset surface does not
-// have, KROTopOpIntError 20.
+// have, KROTopOpIntError 20. Plain, and turned (the frame of the turned
+// square, through (7, -4, 2)).
 struct CylinderRimRun {
   FactoryScope f;
   KROhkDbgPilot debug{1, 0};
+  bool turned;
   KROBody* body;
   KROhkContext context;
   KROManThick driver;
-  CylinderRimRun()
-      : body(kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI))),
+  static KROMathAxis Frame(bool turned) {
+    const KROMathVector u = SquareU(turned), v = SquareV(turned), w = u ^ v;
+    return KROMathAxis(SquareCorner(turned, 0, 0), KROMathDirection(u.GetX(), u.GetY(), u.GetZ()),
+                       KROMathDirection(v.GetX(), v.GetY(), v.GetZ()), KROMathDirection(w.GetX(), w.GetY(), w.GetZ()));
+  }
+  // The point of local coordinates (x, y, z) in the frame.
+  KROMathPoint At(double x, double y, double z) const {
+    return SquareCorner(turned, x, y) + (SquareU(turned) ^ SquareV(turned)) * z;
+  }
+  explicit CylinderRimRun(bool turnedFrame)
+      : turned(turnedFrame),
+        body(kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateCylinder(Frame(turned), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI))),
         context(body, 1, &debug),
         driver(&context, body->GetDomain(1)) {
     KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
@@ -1256,7 +1270,9 @@ struct CylinderRimRun {
     for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
       KROMathBox b;
       static_cast<KROEdge*>(c)->GetBoundingBox(b);
-      if (b.GetMin(2) < 9.9 || extrapolated) continue;
+      // The top rim: the box's centre above mid-height (the seam's is
+      // at mid-height, the bottom rim's below).
+      if ((b.GetCenter() - At(0, 0, 0)) * (SquareU(turned) ^ SquareV(turned)) < 7.5 || extrapolated) continue;
       KROhkUtilAttrib::SetExtrapolationValue(&context, static_cast<KROEdge*>(c), KROGiveUniqueAttributeKey(), 1.5, 1);
       ++extrapolated;
     }
@@ -1273,9 +1289,13 @@ struct CylinderRimRun {
   }
 };
 
-TEST(ExtrapolatedCylinderRim, SeamRescueCrossesTheSeam) {
-  CylinderRimRun run;
-  KROVertex* seamVertex = run.VertexAt(KROMathPoint(5, 0, 10));
+class ExtrapolatedCylinderRim : public ::testing::TestWithParam<bool> {};
+// Plain only: turned, the seam line's tri-point with the far directional
+// half starts on that half's border (the rim's end at the seam) and its
+// homotopy stops there at once by rounding.
+TEST(ExtrapolatedCylinderRimPlain, SeamRescueCrossesTheSeam) {
+  CylinderRimRun run(false);
+  KROVertex* seamVertex = run.VertexAt(run.At(5, 0, 10));
   ASSERT_NE(seamVertex, nullptr);
   CapturedStreams quiet;
   KROhkVertexRep* rep = nullptr;
@@ -1297,9 +1317,9 @@ TEST(ExtrapolatedCylinderRim, SeamRescueCrossesTheSeam) {
     KROCrvLimits l;
     seam->GetEdgeCurve()->GetLimits(l);
     for (double t : {l.GetLowValue(), l.GetHighValue()}) {
-      const KROMathPoint q = seam->GetEdgeCurve()->EvalPoint(KROCrvParam(t, seam->GetEdgeCurve()));
-      EXPECT_NEAR(q.GetX(), 5.0, 1e-9);
-      EXPECT_NEAR(q.GetY(), 0.0, 1e-9);
+      const KROMathVector q = seam->GetEdgeCurve()->EvalPoint(KROCrvParam(t, seam->GetEdgeCurve())) - run.At(0, 0, 0);
+      EXPECT_NEAR(q * SquareU(run.turned), 5.0, 1e-9);
+      EXPECT_NEAR(q * SquareV(run.turned), 0.0, 1e-9);
     }
   }
   // A tri-point on the seam line with the cylinder on both sides of its
@@ -1317,14 +1337,14 @@ TEST(ExtrapolatedCylinderRim, SeamRescueCrossesTheSeam) {
     const double u[2] = {p->GetSurParam(0).GetU(), p->GetSurParam(1).GetU()};
     EXPECT_NEAR(std::fabs(u[0] - u[1]), 10.0 * KROPI, 1e-9);
     if (r->GetStatus() != KROhkPoint::Waiting && r->GetStatus() != KROhkPoint::Final) continue;
-    if (kro_fixtures::ImageOf(r).DistanceTo(KROMathPoint(6, 0, 11.5)) < 1e-6) ++atImage;
+    if (kro_fixtures::ImageOf(r).DistanceTo(run.At(6, 0, 11.5)) < 1e-6) ++atImage;
   }
   EXPECT_GE(onSeam, 2);
   EXPECT_EQ(atImage, 1);
 }
 
-TEST(ExtrapolatedCylinderRim, WholeRunNeedsTheCylinderExtended) {
-  CylinderRimRun run;
+TEST_P(ExtrapolatedCylinderRim, WholeRunNeedsTheCylinderExtended) {
+  CylinderRimRun run(GetParam());
   CapturedStreams quiet;
   const auto error = CatchError([&] { run.driver.Run(); });
   quiet.End();
@@ -1333,5 +1353,6 @@ TEST(ExtrapolatedCylinderRim, WholeRunNeedsTheCylinderExtended) {
   EXPECT_NE(quiet.err.find("for isopare Vmax\nCase Of The Third Surface\n"), std::string::npos) << quiet.err;
   EXPECT_EQ(quiet.out.find("BFTIER 1 in KROhkSeamCrvSurKO"), std::string::npos) << quiet.out;
 }
+INSTANTIATE_TEST_SUITE_P(PlainTurned, ExtrapolatedCylinderRim, ::testing::Bool());
 
 }  // namespace
