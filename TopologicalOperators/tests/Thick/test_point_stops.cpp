@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROCylinder.h"
 #include "KROEdge.h"
@@ -724,6 +725,68 @@ TEST(CrvSurBiPointStops, SeamRescueAcrossTheCylinder) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->GetStatus(), KROhkPoint::Waiting);
   EXPECT_LT(ImageOf(r).DistanceTo(image), 1e-6);
+}
+
+// The seam rescue of a curve/surface tri-point stopped at the end of its
+// curve on the cylinder's seam (the circle z = 5 of the cylinder r = 5 and
+// the plane z = 5, the third surface the plane y = 3): a closed curve (the
+// whole circle) goes on across the seam as itself from its other end; an
+// open one (the half circle ending on the seam) cannot: the report on the
+// error output and KROTopOpIntError 21.
+TEST(TriPointStops, SeamRescueOfACurveEndingOnTheSeam) {
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed" : "open");
+    StopRun run(kro_fixtures::Box);
+    KROGeoFactory* f = run.f.Get();
+    KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+    KROSurface* plane = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+    KROSurface* third = f->CreatePlane(KROMathPoint(0, 3, 0), KROMathVector(0, 0, 1), KROMathVector(1, 0, 0));
+    for (KROSurface* x : {cylinder, plane, third}) run.Attach(x);
+    KROSurLimits own;
+    cylinder->GetLimits(own);
+    const double from = closed ? own.GetUMin() : 0.5 * (own.GetUMin() + own.GetUMax());
+    KROEdgeCurve* curve = f->CreateEdgeCurve(
+        f->CreatePLine(KROSurParam(from, 5.0), KROSurParam(own.GetUMax(), 5.0), cylinder));
+    KROCrvLimits limits;
+    curve->GetLimits(limits);
+    const KROMathPoint at(5, 0, 5);
+    ASSERT_LT(curve->EvalPoint(KROCrvParam(limits.GetHighValue(), curve)).DistanceTo(at), 1e-9);
+    KROSurface* s[3] = {cylinder, plane, third};
+    const KROSurParam p[3] = {KROSurParam(own.GetUMax(), 5.0, cylinder), ParamOf(plane, at), ParamOf(third, at)};
+    const int16_t signs[2] = {1, 1};
+    KROCrvSurTriPoint* father =
+        new KROCrvSurTriPoint(&run.context, nullptr, nullptr, s, p, curve, limits.GetHighValue(), 1.0, signs, 1.0);
+    KROCrvSurTriPoint* result =
+        new KROCrvSurTriPoint(&run.context, father, nullptr, s, p, curve, limits.GetHighValue(), 1.0, signs, 1.0);
+    result->SetStatus(KROhkPoint::Stop);
+    father->SetResult(result);
+    const int16_t borders[3] = {KROhkHomRescue::UMax, 0, 0};
+    KROEdgeCurve* const closures[3] = {nullptr, nullptr, nullptr};
+    KROSurface* const partners[3] = {cylinder, nullptr, nullptr};
+    const int16_t sides[3] = {1, 0, 0};
+    CapturedStreams quiet;
+    std::unique_ptr<KROhkSeamCrvSurKO> rescue;
+    const auto e = CatchError([&] { rescue.reset(new KROhkSeamCrvSurKO(result, borders, closures, partners, sides)); });
+    quiet.End();
+    if (closed) {
+      EXPECT_EQ(e.key, "") << quiet.err;
+      ASSERT_NE(rescue, nullptr);
+      EXPECT_EQ(rescue->GetContinuation(), curve);
+      EXPECT_NEAR(rescue->GetContinuationParam().GetParam(), limits.GetLowValue(), 1e-12);
+      EXPECT_TRUE(rescue->IsAtCurveEnd());
+      // The cylinder across its seam, at its low border.
+      EXPECT_NEAR(rescue->GetAcross(0).GetU(), own.GetUMin(), 1e-9);
+      EXPECT_NEAR(rescue->GetAcross(0).GetV(), 5.0, 1e-9);
+    } else {
+      EXPECT_EQ(e.number, 21);
+      EXPECT_EQ(e.key, "TopOpIntShellCurveExtrapolation");
+      EXPECT_NE(quiet.err.find("EdgeCurve can not cross the close limit of an adjacent surface\n"
+                               "Similar EdgeCurve Creation is necessary\n"),
+                std::string::npos)
+          << quiet.err;
+      EXPECT_NE(quiet.err.find(" End  extremity"), std::string::npos) << quiet.err;
+    }
+  }
 }
 
 }  // namespace
