@@ -667,6 +667,76 @@ TEST(TriPointStops, SeamRescueOfASharpTriPoint) {
   EXPECT_EQ(onSeam, 2);
 }
 
+// The same tri-point with the cylinder held to [4 deg, 180 deg] (its stored
+// limit inside the surface): the run stops on the line u = 4 deg R, and
+// the seam rescue keeps the parameter there (nothing to cross), the line
+// of constant u through it the closure curve (recorded, with the offset 1):
+// the tri-point again at the stop (free of the held limits, it goes on
+// and, through the seam, reaches the image), and the line's curve/surface
+// tri-points, the line carried out to radius 6 at 4 deg, with the plane
+// z = 5 at height 4 and with Q at height 2.5 - 6 sin 4 deg.
+TEST(TriPointStops, SeamRescueOfAStopInsideTheSurface) {
+  StopRun run(kro_fixtures::Box);
+  KROGeoFactory* f = run.f.Get();
+  const double a = 10.0 * KROPI / 180.0, b = 4.0 * KROPI / 180.0;
+  const KROMathPoint start(5 * std::cos(a), 5 * std::sin(a), 5);
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  KROSurface* top = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROMathVector n(0, 1.0 / std::sqrt(2.0), 1.0 / std::sqrt(2.0));
+  KROSurface* q = f->CreatePlane(start, KROMathVector(1, 0, 0), KROMathVector(0, 1.0 / std::sqrt(2.0), -1.0 / std::sqrt(2.0)));
+  for (KROSurface* x : {cylinder, top, q}) run.Attach(x);
+  const double d = (-1.5 - start.GetY() - 1.0) / std::sqrt(2.0);
+  KROSurface* s[3] = {cylinder, top, q};
+  const KROSurParam p[3] = {ParamOf(cylinder, start), ParamOf(top, start), ParamOf(q, start)};
+  const double targets[3] = {Signed(cylinder, p[0], KROMathVector(std::cos(a), std::sin(a), 0), 1.0),
+                             Signed(top, p[1], KROMathVector(0, 0, 1), -1.0), Signed(q, p[2], n, d)};
+  KROSurLimits own, max, held;
+  cylinder->GetLimits(own);
+  cylinder->GetMaxLimits(max);
+  const double u = ParamOf(cylinder, KROMathPoint(5 * std::cos(b), 5 * std::sin(b), 5)).GetU();
+  held.SetLimits(u, 0.5 * (own.GetUMin() + own.GetUMax()), max.GetVMin(), max.GetVMax());
+  held.SetReference(cylinder);
+  KROSharpTriPoint* point = new KROSharpTriPoint(&run.context, nullptr, nullptr, s, p, targets);
+  point->SetLimits(0, held);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(e.key, "") << quiet.out << quiet.err;
+  ASSERT_NE(point->GetResult(), nullptr);
+  EXPECT_NE(point->GetIsoStop(0) & 1, 0);
+  EXPECT_NEAR(point->GetResult()->GetSurParam(0).GetU(), u, 1e-9);
+  const KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, cylinder);
+  ASSERT_NE(att, nullptr);
+  KROhkIsoCurve* line = att->GetIsoCurve(4, u, 0);
+  ASSERT_NE(line, nullptr);
+  EXPECT_NE(line->GetOffsetEdgeCurve(targets[0], cylinder), nullptr);
+  int again = 0, onLine = 0, atImage = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkPoint* son = KROhkPoint::Cast(el);
+    if (son && son->GetNbSurfaces() == 3 && son->GetSurface(1) == top && son->GetSurface(2) == q &&
+        (son->GetStatus() == KROhkPoint::Waiting || son->GetStatus() == KROhkPoint::Final) &&
+        ImageOf(son).DistanceTo(KROMathPoint(std::sqrt(36.0 - 2.25), -1.5, 4)) < 1e-6)
+      ++atImage;
+    if (!son || KROhkPoint::GetFather(son) != point || son == point->GetResult() || !son->GetResult()) continue;
+    if (dynamic_cast<KROSharpTriPoint*>(son)) {
+      ++again;
+      EXPECT_NEAR(son->GetSurParam(0).GetU(), u, 1e-9);
+    } else if (auto* crv = dynamic_cast<KROCrvSurTriPoint*>(son)) {
+      ++onLine;
+      EXPECT_EQ(crv->GetEdgeCurve(), line->GetEdgeCurve());
+      KROhkPoint* r = son->GetResult();
+      EXPECT_TRUE(r->GetStatus() == KROhkPoint::Waiting || r->GetStatus() == KROhkPoint::Final) << r->GetStatus();
+      const KROMathPoint expected(6 * std::cos(b), 6 * std::sin(b),
+                                  crv->GetSurface(2) == top ? 4.0 : 2.5 - 6 * std::sin(b));
+      EXPECT_LT(ImageOf(r).DistanceTo(expected), 1e-6);
+    }
+  }
+  EXPECT_EQ(again, 1);
+  EXPECT_EQ(onLine, 2);
+  EXPECT_GE(atImage, 1);
+}
+
 // A curve/surface bi-point: the line through the cylinder's point at
 // 10 deg on the plane z = 5, along (1, -1, 0)/sqrt 2, carried up by 1,
 // against the cylinder r = 5 about z moved out by 1, the cylinder held to
