@@ -134,8 +134,10 @@ class KRO_BREPOPS_EXPORT KROhkHomSeamKO : public KROhkHomRescue {
   // partner (its pcurves on both surfaces required); on the surface's own
   // seam the facing border's parameter and the border's iso-curve, or,
   // when the stop was on homotopy limits inside the surface, the same
-  // parameter and the iso-curve through it.
-  void FindSeamEdgeCurveAndParam(int32_t surfIndex, int16_t border, KROSurface* partner, int16_t sign,
+  // parameter and the iso-curve through it. False, and nothing found, when
+  // the point does not stand on that border of its limits (within the
+  // resolution): a seam's other border, half a turn away.
+  bool FindSeamEdgeCurveAndParam(int32_t surfIndex, int16_t border, KROSurface* partner, int16_t sign,
                                  KROSurParam& across, KROEdgeCurve*& closureCurve, KROCrvParam& crvParam);
   // The iso-curve of the border (mode 2, one curve for the border and its
   // facing one) or through the parameter (mode 1), made and recorded on
@@ -173,6 +175,9 @@ class KRO_BREPOPS_EXPORT KROhkSeam3SurKO : public KROhkHomSeamKO {
   // the father's homotopy gone to the stopped surface's pole: a sharp
   // bi-point of the two per pole parameter.
   void PoleRescue();
+  // False when the point does not stand on the border: the rescue makes
+  // nothing.
+  bool IsOnBorder() const { return _onBorder; }
 
   int32_t GetStoppedSurface() const { return _surfIndex; }
   int16_t GetBorder() const { return _border; }
@@ -196,6 +201,7 @@ class KRO_BREPOPS_EXPORT KROhkSeam3SurKO : public KROhkHomSeamKO {
   KROSharpTriPoint* _acrossPoint = nullptr;
   KROCrvSurTriPoint* _crvSur[2] = {nullptr, nullptr};
   int32_t _nbPoleBiPoints = 0;
+  bool _onBorder = false;
 };
 
 // A curve/surface bi-point or tri-point across the closure, on the edge

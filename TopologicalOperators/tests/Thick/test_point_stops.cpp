@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCircle.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROCylinder.h"
@@ -26,6 +27,7 @@
 #include "KROKnotVector.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
+#include "KROMathDirection.h"
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
 #include "KRONurbsCurve.h"
@@ -857,6 +859,77 @@ TEST(TriPointStops, SeamRescueOfACurveEndingOnTheSeam) {
       EXPECT_NE(quiet.err.find(" End  extremity"), std::string::npos) << quiet.err;
     }
   }
+}
+
+// A curve/surface bi-point on the circle z = 5 of the cylinder r = 5 (one
+// closed curve from the seam round to it), started where the circle meets
+// the plane Q: y = -5 sin 20 deg, the cylinder moved out by 1 and Q moved
+// along +y to y = 6 sin 10 deg: the point runs round the circle up to the
+// curve's end on the seam and stops there. The seam rescue goes on from
+// the curve's other end with the cylinder across its seam: the bi-point
+// there reaches the image (sqrt(36 - y^2), y, 5), y = 6 sin 10 deg; the
+// cylinder itself stopped, so the seam line's tri-point with Q and a
+// uni-normal point of the cylinder and its partner across are made too.
+TEST(CrvSurBiPointStops, SeamRescueOfACurveRoundTheCylinder) {
+  StopRun run(kro_fixtures::Box);
+  KROGeoFactory* f = run.f.Get();
+  const double a = -20.0 * KROPI / 180.0, b = 10.0 * KROPI / 180.0;
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  const KROMathPoint start(5 * std::cos(a), 5 * std::sin(a), 5);
+  KROSurface* q = f->CreatePlane(start, KROMathVector(0, 0, 1), KROMathVector(1, 0, 0));
+  run.Attach(cylinder);
+  run.Attach(q);
+  KROSurLimits own;
+  cylinder->GetLimits(own);
+  // The circle itself is the reference: the curve ends where it closes.
+  KROCurve* parts[2] = {f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 5), KROMathDirection(1, 0, 0),
+                                                    KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1)),
+                                        5.0, 0.0, 2.0 * KROPI),
+                        f->CreatePLine(KROSurParam(own.GetUMin(), 5.0), KROSurParam(own.GetUMax(), 5.0), cylinder)};
+  KROEdgeCurve* curve = f->CreateMergedCurve(2, parts, nullptr, 0.0);
+  KROCrvParam t;
+  ASSERT_TRUE(curve->GetParamOfPoint(start, t));
+  const double y = 6 * std::sin(b);
+  KROSurface* s[2] = {cylinder, q};
+  KROSurParam p[2] = {ParamOf(cylinder, start), ParamOf(q, start)};
+  // On the seam's high side.
+  if (p[0].GetU() < 0.5 * (own.GetUMin() + own.GetUMax())) p[0].SetU(p[0].GetU() + (own.GetUMax() - own.GetUMin()));
+  const double targets[2] = {Signed(cylinder, p[0], KROMathVector(std::cos(a), std::sin(a), 0), 1.0),
+                             Signed(q, p[1], KROMathVector(0, 1, 0), y - start.GetY())};
+  KROhkHomCrvSurBiPoint* point =
+      new KROhkHomCrvSurBiPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), targets);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(e.key, "") << quiet.out << quiet.err;
+  ASSERT_NE(point->GetResult(), nullptr);
+  EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
+  EXPECT_EQ(point->GetCurveStop(-1), 2);
+  KROCrvLimits limits;
+  curve->GetLimits(limits);
+  int across = 0, uniNormal = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkPoint* son = KROhkPoint::Cast(el);
+    if (!son || KROhkPoint::GetFather(son) != point || son == point->GetResult()) continue;
+    if (auto* bi = dynamic_cast<KROhkHomCrvSurBiPoint*>(son)) {
+      ++across;
+      EXPECT_EQ(bi->GetEdgeCurve(), curve);
+      EXPECT_NEAR(bi->GetCrvParam().GetParam(), limits.GetLowValue(), 1e-9);
+      EXPECT_NEAR(bi->GetSurParam(0).GetU(), own.GetUMin(), 1e-9);
+      ASSERT_NE(bi->GetResult(), nullptr);
+      EXPECT_EQ(bi->GetResult()->GetStatus(), KROhkPoint::Waiting);
+      EXPECT_LT(ImageOf(bi->GetResult()).DistanceTo(KROMathPoint(std::sqrt(36 - y * y), y, 5)), 1e-6);
+    } else if (auto* u = dynamic_cast<KROhkUniNormalPoint*>(son)) {
+      ++uniNormal;
+      ASSERT_EQ(u->GetNbSurfaces(), 2);
+      EXPECT_EQ(u->GetSurface(0), cylinder);
+      EXPECT_EQ(u->GetSurface(1), cylinder);
+      EXPECT_NEAR(u->GetSurParam(1).GetU(), own.GetUMin(), 1e-9);
+    }
+  }
+  EXPECT_EQ(across, 1);
+  EXPECT_EQ(uniNormal, 1);
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ KROhkHomSeamKO::KROhkHomSeamKO(KROhkPoint* result) : KROhkHomRescue(result) {
   }
 }
 
-void KROhkHomSeamKO::FindSeamEdgeCurveAndParam(int32_t surfIndex, int16_t border, KROSurface* partner, int16_t sign,
+bool KROhkHomSeamKO::FindSeamEdgeCurveAndParam(int32_t surfIndex, int16_t border, KROSurface* partner, int16_t sign,
                                                KROSurParam& across, KROEdgeCurve*& closureCurve,
                                                KROCrvParam& crvParam) {
   (void)sign;
@@ -137,6 +137,10 @@ void KROhkHomSeamKO::FindSeamEdgeCurveAndParam(int32_t surfIndex, int16_t border
   surface->GetLimits(own);
   const bool stored = _father && _father->GetHomotopyLimits(surfIndex, limits, true);
   if (!stored) limits = own;
+  // The homotopy reports both borders of a seam it stopped on; with limits
+  // of half a turn one of them lies half a turn away: no stop there.
+  const double resolution = _context->GetTolerance();
+  if (std::fabs(Along(_params[surfIndex], border) - Bound(limits, border)) > resolution) return false;
   KROSurParam moved = _params[surfIndex];
   SetAlong(moved, border, Bound(limits, border));
   KROGeoFactory* factory = _context->GetFactory();
@@ -148,11 +152,10 @@ void KROhkHomSeamKO::FindSeamEdgeCurveAndParam(int32_t surfIndex, int16_t border
     KROPCurve* onPartner = closureCurve->GetPCurveOn(partner);
     if (!on || !onPartner) KROhkFail(11313, kUnit);
     across = onPartner->EvalSurParam(closureCurve->GetParamOnCurve(crvParam, onPartner));
-    return;
+    return true;
   }
   // Across its own seam: the facing border, unless the stop was on limits
   // inside the surface (then the parameter stays, on the iso-curve there).
-  const double resolution = _context->GetTolerance();
   const bool inside = stored && std::fabs(Bound(limits, border) - Bound(own, border)) > resolution;
   across = moved;
   if (!inside) {
@@ -164,6 +167,7 @@ void KROhkHomSeamKO::FindSeamEdgeCurveAndParam(int32_t surfIndex, int16_t border
     }
   }
   FindClosureEdgeCurveAndParam(surfIndex, border, moved, inside ? 1 : 2, closureCurve, crvParam);
+  return true;
 }
 
 void KROhkHomSeamKO::FindClosureEdgeCurveAndParam(int32_t surfIndex, int16_t border, const KROSurParam& param,
@@ -210,10 +214,11 @@ KROhkSeam3SurKO::KROhkSeam3SurKO(KROhkPoint* result, int32_t surfIndex, int16_t 
   if (_n != 3 || surfIndex < 0 || surfIndex > 2 || border < 1 || border > 4 || !partner) KROhkFail(11317, kUnit);
   _partnerDone = _done[surfIndex] * _sign;
   _partnerTarget = _target[surfIndex] * _sign;
-  FindSeamEdgeCurveAndParam(surfIndex, border, partner, _sign, _across, _closureCurve, _crvParam);
+  _onBorder = FindSeamEdgeCurveAndParam(surfIndex, border, partner, _sign, _across, _closureCurve, _crvParam);
 }
 
 void KROhkSeam3SurKO::RunRescue() {
+  if (!_onBorder) return;
   PoleRescue();
   // The tri-point with the stopped surface replaced by its partner.
   KROSurface* s[3];
@@ -264,6 +269,7 @@ void KROhkSeam3SurKO::PoleRescue() {
 
 void KROhkSeam3SurKO::RunPartnerRescue(int32_t partner) {
   if (partner < 0 || partner > 2 || partner == _surfIndex) KROhkFail(11318, kUnit);
+  if (!_onBorder) return;
   if (partner == 2 && dynamic_cast<KROPlane*>(_surfaces[2]) && FatherAtWork(_result)) return;
   const int slot = !_crvSur[1] ? 1 : (!_crvSur[0] ? 0 : -1);
   if (slot < 0) KROhkFail(11319, kUnit);
@@ -305,9 +311,8 @@ KROhkSeamCrvSurKO::KROhkSeamCrvSurKO(KROhkPoint* result, const int16_t* borders,
     // A border of a direction the surface does not close in has nothing
     // across it.
     if (partners[i] == _surfaces[i] && att && !att->IsClosed(borders[i] <= 2 ? 0 : 1, 1)) continue;
-    FindSeamEdgeCurveAndParam(i, borders[i], partners[i], _sides[i].sign, _sides[i].across, _sides[i].closureCurve,
-                              _sides[i].crvParam);
-    _sides[i].found = true;
+    _sides[i].found = FindSeamEdgeCurveAndParam(i, borders[i], partners[i], _sides[i].sign, _sides[i].across,
+                                                _sides[i].closureCurve, _sides[i].crvParam);
   }
   _curve = _result->GetJoiningEdgeCurve(_n - 3, _n - 2);
   if (!_curve || !_result->GetJoiningCrvParam(_n - 3, _n - 2, _crvParam)) KROhkFail(11321, kUnit);
@@ -373,6 +378,11 @@ KROhkSeamCrvSurKO::KROhkSeamCrvSurKO(KROhkPoint* result, const int16_t* borders,
 }
 
 void KROhkSeamCrvSurKO::RunRescue() {
+  // A rescue for borders the point does not stand on, or of directions
+  // its surfaces do not close in, makes nothing.
+  bool found = false;
+  for (int i = 0; i < _n; ++i) found = found || (_sides[i].border && _sides[i].found);
+  if (!found) return;
   if (_n == 2)
     CrvSurBiPointRescue();
   else
