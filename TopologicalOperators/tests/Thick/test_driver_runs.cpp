@@ -368,9 +368,9 @@ TEST(BiPointTargets, OnlyMovedBiPointsAnswerTheirTargets) {
 // 10, y = 20 carried out by 1 on its two faces against the plane z = 30
 // moved up by 3, that plane held to x <= 10.5. The run stops on that
 // border (its point on the plane at x = 10.5). The stop goes to the stop
-// analysis: under the flag its rescue is asked (the rescue objects are not
-// built: 14 raised by the rescue, not by the tri-point), without the flag
-// nothing more; either way the result stays Stop.
+// analysis: under the flag its rescue is asked (a seam rescue: the plane
+// is its own partner with its limits stored, but nothing goes across a
+// plane), without the flag nothing more; either way the result stays Stop.
 TEST(CrvSurTriPointStops, BorderStopGoesToTheStopAnalysis) {
   kro_fixtures::ThickRun run(kro_fixtures::Box);
   const KROMathPoint at(10, 20, 30);
@@ -415,14 +415,11 @@ TEST(CrvSurTriPointStops, BorderStopGoesToTheStopAnalysis) {
     EXPECT_NE(point->GetIsoStop(2), 0);
     EXPECT_EQ(point->GetCurveStop(0), 0);
     EXPECT_NEAR(z->EvalPoint(point->GetResult()->GetSurParam(2)).GetX(), 10.5, 1e-6);
-    if (flag) {
-      EXPECT_EQ(e.number, 14);
-      EXPECT_EQ(e.key, "TopOpIntNotImplemented");
-      EXPECT_EQ(quiet.out.find("BFTIER 6206"), std::string::npos) << quiet.out;
-      EXPECT_NE(quiet.out.find("BFTIER"), std::string::npos) << quiet.out;
-    } else {
-      EXPECT_FALSE(e.raised) << e.key;
-    }
+    // Under the flag the analysis asks the seam rescue of the plane held
+    // by its stored limits: a plane does not close, nothing goes across
+    // and the result stays Stop.
+    EXPECT_FALSE(e.raised) << e.key << quiet.out;
+    EXPECT_EQ(quiet.out.find("BFTIER"), std::string::npos) << quiet.out;
   }
 }
 

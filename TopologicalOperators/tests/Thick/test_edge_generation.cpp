@@ -62,6 +62,7 @@
 #include "KROhkXEdgeRebuild.h"
 #include "KROSharpTriPoint.h"
 #include "KROhkBallCap.h"
+#include "KROhkCutBall.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -138,8 +139,11 @@ struct BoxRun {
     error = CatchError([&] { driver.RunThroughFaceReps(); });
     quiet.End();
     log = quiet.out;
+    errors = quiet.err;
   }
   std::string log;
+  // What the run wrote on the error output.
+  std::string errors;
   std::vector<KROhkEdgeRep*> FinalEdgeReps() {
     std::vector<KROhkEdgeRep*> reps;
     KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
@@ -2075,5 +2079,107 @@ TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
 }
 INSTANTIATE_TEST_SUITE_P(PlusMinusTurnedBySegments, BallCapRims,
                          ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool(), ::testing::Bool()));
+
+// The ball R = 10 cut by the plane x = 0.5 (the part x >= 0.5 kept, its
+// rim no iso-curve of the sphere, split on the sphere's seam, which parts
+// the sphere into two faces), every face by d = -1, plain and turned, by
+// either rebuild: the offset sphere R + d meets the offset plane
+// x = 0.5 - d in the circle of radius r = sqrt((R + d)^2 - (0.5 - d)^2)
+// about (0.5 - d, 0, 0); the rim's halves go onto it between the rim
+// vertices' images (0.5 - d, 0, +-r), each pi r long, and the seam onto
+// the offset sphere's meridian through (R + d, 0, 0) between the same
+// images, 2 (R + d) atan2(r, 0.5 - d) long.
+class CutBallRims : public ::testing::TestWithParam<std::tuple<double, bool, bool>> {};
+TEST_P(CutBallRims, WhereTheOffsetSphereMeetsTheOffsetPlane) {
+  const double d = std::get<0>(GetParam());
+  const bool turned = std::get<1>(GetParam());
+  std::unique_ptr<PilotOption> plug;
+  if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
+  BoxRun run(turned, [d](const KROMathPoint&) { return d; },
+             [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::CutBall(g, 10.0, 0.5, FrameOf(p)); });
+  EXPECT_EQ(run.error.number, 14) << run.error.key << run.log << run.errors;
+  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+  const double x = 0.5 - d, r = std::sqrt((10 + d) * (10 + d) - x * x);
+  const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+  ASSERT_EQ(reps.size(), 3u);
+  int seams = 0;
+  std::set<int> sides;
+  for (KROhkEdgeRep* e : reps) {
+    EXPECT_NO_THROW(e->CheckValid(1));
+    KROMathPoint ends[2] = {run.End(e, 0), run.End(e, 1)};
+    for (const KROMathPoint& p : ends) {
+      EXPECT_NEAR(p.GetX(), x, 1e-6);
+      EXPECT_NEAR(std::fabs(p.GetZ()), r, 1e-6);
+      EXPECT_NEAR(p.GetY(), 0.0, 1e-6);
+    }
+    EXPECT_GT(ends[0].DistanceTo(ends[1]), r);
+    KROEdgeCurve* c = e->GetEdgeCurve();
+    KROCrvParam t0, t1;
+    e->GetEndPOEC(0)->GetParamOnCurve(c, t0);
+    e->GetEndPOEC(1)->GetParamOnCurve(c, t1);
+    const KROMathPoint mid = run.place.Local(c->EvalPoint(KROCrvParam(0.5 * (t0.GetParam() + t1.GetParam()), c)));
+    if (std::fabs(mid.GetX() - x) > 1e-3) {
+      // The seam, on the offset sphere's meridian through (R + d, 0, 0).
+      ++seams;
+      EXPECT_NEAR(LengthOf(e), 2 * (10 + d) * std::atan2(r, x), 1e-6 * (10 + d));
+      EXPECT_NEAR(mid.DistanceTo(KROMathPoint(10 + d, 0, 0)), 0.0, 1e-3);
+      continue;
+    }
+    // A rim half, on one side of the seam's plane.
+    EXPECT_EQ(e->GetNbPCReps(), 2);
+    EXPECT_NEAR(LengthOf(e), KROPI * r, 1e-6 * KROPI * r);
+    EXPECT_NEAR(std::fabs(mid.GetY()), r, 1e-5);
+    sides.insert(mid.GetY() > 0 ? 1 : -1);
+  }
+  EXPECT_EQ(seams, 1);
+  EXPECT_EQ(sides.size(), 2u);
+  for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) EXPECT_NO_THROW(v->CheckValid(1));
+}
+INSTANTIATE_TEST_SUITE_P(InwardsTurnedBySegments, CutBallRims,
+                         ::testing::Combine(::testing::Values(-1.0), ::testing::Bool(), ::testing::Bool()));
+
+// The cut ball outwards by 1: the images of the rim vertices lie past the
+// poles, at (-0.5, 0, +-sqrt(11^2 - 0.5^2)) = (-0.5, 0, +-10.9886305). The
+// seam's curve/surface tri-point (the seam's meridian on the sphere
+// against the plane) carries each vertex up its meridian, over the pole
+// and down the far meridian to its image; the seam then goes onto the
+// offset sphere's great circle y = 0 between the images through
+// (11, 0, 0), 2 x 11 atan2(10.9886305, -0.5) = 35.5579 long.
+class CutBallOverThePoles : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
+TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
+  const bool turned = std::get<0>(GetParam());
+  std::unique_ptr<PilotOption> plug;
+  if (std::get<1>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
+  BoxRun run(turned, [](const KROMathPoint&) { return 1.0; },
+             [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::CutBall(g, 10.0, 0.5, FrameOf(p)); });
+  EXPECT_EQ(run.error.number, 14) << run.error.key << run.log << run.errors;
+  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+  const double z = std::sqrt(121.0 - 0.25);
+  ASSERT_NEAR(z, 10.9886305, 1e-7);
+  std::set<int> images;
+  for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) {
+    EXPECT_NO_THROW(v->CheckValid(1));
+    const KROMathPoint p = run.place.Local(v->GetBarycenter(true));
+    EXPECT_NEAR(p.DistanceTo(KROMathPoint(-0.5, 0, p.GetZ() > 0 ? z : -z)), 0.0, 1e-6);
+    images.insert(p.GetZ() > 0 ? 1 : -1);
+  }
+  EXPECT_EQ(images.size(), 2u);
+  int seams = 0;
+  for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+    KROEdgeCurve* c = e->GetEdgeCurve();
+    KROCrvParam t0, t1;
+    e->GetEndPOEC(0)->GetParamOnCurve(c, t0);
+    e->GetEndPOEC(1)->GetParamOnCurve(c, t1);
+    const KROMathPoint mid = run.place.Local(c->EvalPoint(KROCrvParam(0.5 * (t0.GetParam() + t1.GetParam()), c)));
+    if (mid.DistanceTo(KROMathPoint(11, 0, 0)) > 1e-3) continue;
+    ++seams;
+    EXPECT_NO_THROW(e->CheckValid(1));
+    EXPECT_NEAR(LengthOf(e), 22.0 * std::atan2(z, -0.5), 1e-6 * 11.0);
+    EXPECT_NEAR(std::fabs(run.End(e, 0).GetZ()), z, 1e-6);
+    EXPECT_NEAR(run.End(e, 0).GetZ(), -run.End(e, 1).GetZ(), 1e-6);
+  }
+  EXPECT_EQ(seams, 1);
+}
+INSTANTIATE_TEST_SUITE_P(TurnedBySegments, CutBallOverThePoles, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 }  // namespace
