@@ -17,8 +17,11 @@
 
 #include "KROBlendRlm.h"
 #include "KRORlmMacroTool.h"
+#include "KRORibTopoCleanUp.h"
 #include "KRORlmRib.h"
+#include "KROSelfIntersect.h"
 #include "KROShell.h"
+#include "KROTopRibNuplet.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "RibbonSewingSkins.h"
@@ -34,6 +37,13 @@ struct CrossingStrips {
   // once seeded and put through the end test.
   int nuplets[4] = {0, 0, 0, 0};
   int freeEnds[4] = {0, 0, 0, 0};
+  // Once the crossings are examined: the self-relimitation ribbons made,
+  // the first one's track ends on either support and its end kind, and the
+  // driver's ribbons left.
+  int selfRelimitations = 0;
+  KROMathPoint selfEnds[2][2];
+  int selfEndKind = 0;
+  int ribbonsLeft = 0;
 };
 
 // The second strip's placement: its E is B's edge x = 10, z = 30 run from
@@ -50,7 +60,7 @@ inline Placement SecondStripPlacement(const Placement& place) {
 // Builds the scene in B's body (placed) and relimits both strips, the
 // ribbons of the scar number given. Answers 0 when the driver's Run
 // answers 1, else the step that failed: 1 a mark of a strip's tracks, 2 a
-// seed, 3 the run. Once the ribbons are seeded, `seeded` (when given) is
+// seed, 3 the run, 4 a self-relimitation ribbon without track. Once the ribbons are seeded, `seeded` (when given) is
 // called with the driver; the run is left out when it answers false.
 inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, CrossingStrips& out, int scar = 0,
                                  const std::function<bool(KROBlendRlm&)>& seeded = nullptr) {
@@ -135,7 +145,34 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
       }
     }
     if (seeded && !seeded(driver)) return 0;
-    if (driver.Run(nullptr, true, false) != 1) return 3;
+    // Closed, the ribbons are examined for crossings over their whole
+    // range, the skin is relimited, and the skin faces the
+    // self-relimitation cuts away go, as a host does.
+    if (driver.Run(nullptr, true, true) != 1) return 3;
+    driver.RemoveSelfIntersecting(1);
+    KROSelfIntersect* self = driver.GetSelfIntersect();
+    out.selfRelimitations = self ? self->GetNumberOfSelfRelimRibs() : 0;
+    out.ribbonsLeft = driver.GetNumberOfRibs();
+    if (out.selfRelimitations > 0) {
+      KRORlmRib* r = self->GetSelfRelimRib(1);
+      out.selfEndKind = self->GetSelfRelimEndKind(1);
+      KROTopRibNuplet* n = r->GetNuplet(r->GetStartOfRib());
+      for (int k = 0; k < 2; ++k) {
+        KROCell* track = n ? n->GetTrack(k + 1) : nullptr;
+        if (!track || track->GetDimension() != 1) return 4;
+        out.selfEnds[k][0] = At(End(static_cast<KROEdge*>(track), true));
+        out.selfEnds[k][1] = At(End(static_cast<KROEdge*>(track), false));
+      }
+    }
+    driver.RelimitSkin(nullptr, nullptr, false);
+    KROListPtrKROFace away;
+    driver.ComputeSelfRelimFacesToDelete(nullptr, away);
+    if (away.Size() > 0) {
+      KROListPtrKROCell extra;
+      for (int32_t i = 1; i <= away.Size(); ++i) extra.Append(away[i]);
+      const KROListPtrKROEdge keep;
+      RemoveBadFaces(b.body, out.skin, nullptr, nullptr, 0, nullptr, keep, nullptr, &extra, 0);
+    }
   }
   return 0;
 }
