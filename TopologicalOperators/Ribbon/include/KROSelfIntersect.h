@@ -135,17 +135,17 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
                                          int firstIndex, int secondIndex, int& direction);
 
  private:
-  // A crossing where two ribbons meet on the border between their
-  // relimiting faces (both faces, one edge or vertex between them): the
-  // direction (+1 or -1) of the self-relimitation ribbon whose start
-  // enters both skin faces; 0 for another crossing, or when no start
-  // direction, or more than one, enters both.
   // Whether the ribbon's end d and the self-relimitation ribbon's end s lie
   // on one stopping edge (the skin's border joins them).
   bool MeetsOnStoppingEdge(KRORlmRib* ribbon, int d, KRORlmRib* self, int s) const;
+  // A crossing where two ribbons meet on the border between their
+  // relimiting faces (two faces, one edge or vertex between them; `border`
+  // then set): the direction (+1 or -1) of the self-relimitation ribbon
+  // whose start enters both skin faces; 0 for another crossing, or when no
+  // start direction, or more than one, enters both.
   static int BorderCrossingDirection(const KROSupContact* pair, KROTopRibNuplet* const* nuplets, const int* skinIndex,
                                      KROFace* const* faces, KROTopRibSupport* const* skins, const KROSurParam* params,
-                                     const std::vector<KROMathVector>& directions);
+                                     const std::vector<KROMathVector>& directions, bool& border);
 
   KROBlendRlm* _driver;
   std::unique_ptr<KROTopRibMacroTool> _macroTool;

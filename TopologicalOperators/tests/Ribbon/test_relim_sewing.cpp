@@ -288,6 +288,41 @@ TEST_P(RelimCrossing, CutAtTheirCrossingAndSewn) {
   EXPECT_NEAR(Volume(b.body), volume, 100 * kResolution);
 }
 
+// The same on curved skins: blend strips r = 2 on E and on the edge
+// x = 10, z = 30, cylinders about x = 8, y = 18 and about x = 8, z = 28,
+// meet along the quarter ellipse y - 18 = z - 28 from (10, 18, 28) to
+// (8, 20, 30). Cut along it, the blend on E keeps 2 (28 pi / 2 + 2) =
+// 28 pi + 4 and the other 18 pi + 4; sewn, B is one closed shell of 8
+// faces, 17 edges and 11 vertices, V = 6000 - 50 (4 - pi) + (40 / 3 - 4 pi)
+// (the two blends' cuts share the corner piece
+// integral over [0, 2] of (2 - sqrt(4 - u^2))^2 du = 40 / 3 - 4 pi).
+TEST_P(RelimCrossing, BlendStripsCutAlongTheirIntersectionAndSewn) {
+  ribbon_test::CrossingStrips scene;
+  const Placement place = Place();
+  ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, place, scene, Scar(), nullptr, true), 0);
+  ASSERT_EQ(scene.selfRelimitations, 1);
+  EXPECT_EQ(scene.ribbonsLeft, 2);
+  KROListPtrKROCell left;
+  scene.skin->GetAllCells(left, 2);
+  ASSERT_EQ(left.Size(), 2);
+  const double areas[2] = {28 * KROPI + 4, 18 * KROPI + 4};
+  for (int i = 0; i < 2; ++i)
+    EXPECT_NEAR(Area(static_cast<KROFace*>(left[i + 1])), areas[i], 1e-4 * areas[i]) << i;
+  const kro_test::Solid& b = scene.b;
+  {
+    KROSewing sewing(scene.skin, b.shell, b.body, b.body, nullptr);
+    sewing.Run(1);
+  }
+  b.body->RemoveDomain(scene.skin);
+  f->Remove(scene.skin);
+  EXPECT_TRUE(b.shell->IsClosed());
+  EXPECT_EQ(Count(b.shell, 2), 8);
+  EXPECT_EQ(Count(b.shell, 1), 17);
+  EXPECT_EQ(Count(b.shell, 0), 11);
+  const double volume = 6000 - 50 * (4 - KROPI) + (40.0 / 3 - 4 * KROPI);
+  EXPECT_NEAR(Volume(b.body), volume, 100 * kResolution);
+}
+
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, RelimCrossing,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)));
 

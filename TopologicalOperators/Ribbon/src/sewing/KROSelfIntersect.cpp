@@ -356,7 +356,8 @@ void KROSelfIntersect::Run(int all) {
 int KROSelfIntersect::BorderCrossingDirection(const KROSupContact* pair, KROTopRibNuplet* const* nuplets,
                                               const int* skinIndex, KROFace* const* faces,
                                               KROTopRibSupport* const* skins, const KROSurParam* params,
-                                              const std::vector<KROMathVector>& directions) {
+                                              const std::vector<KROMathVector>& directions, bool& border) {
+  border = false;
   // The relimiting supports: two faces meeting at the crossing.
   KROCell* relimiting[2] = {nullptr, nullptr};
   for (int k = 0; k < 2; ++k) {
@@ -366,6 +367,7 @@ int KROSelfIntersect::BorderCrossingDirection(const KROSupContact* pair, KROTopR
   }
   KROVertex* v = pair[0].GetEndVertex();
   if (relimiting[0] == relimiting[1] || !OnSharedBorder(relimiting[0], relimiting[1], v)) return 0;
+  border = true;
   KROMathVector n[2];
   KROMathPoint at[2];
   for (int k = 0; k < 2; ++k)
@@ -465,8 +467,15 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
         neighbours[k] = next;
       }
     }
+    // A crossing on the border between two relimiting faces takes the
+    // start entering both skin faces; any other, the one start passing the
+    // complement test on both skins.
+    bool border = false;
+    const int borderDirection =
+        BorderCrossingDirection(pair, nuplets, skinIndex, faces, skins, params, directions, border);
     int counted = 0;
     for (const KROMathVector& d : directions) {
+      if (border) break;
       bool both = true;
       for (int k = 0; k < 2 && both; ++k) {
         KROMathVector dk = d;
@@ -477,7 +486,7 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
       }
       if (both) ++counted;
     }
-    if (counted != 1) {
+    if (border ? borderDirection == 0 : counted != 1) {
       toRemove[i] = 1;
       continue;
     }
@@ -508,8 +517,8 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
       copy = nullptr;
     }
     int s = 0;
-    if (copy) ComputeSelfRelimDirection(pair, nuplets[0], nuplets[1], 3 - skinIndex[0], 3 - skinIndex[1], s);
-    if (copy && s == 0) s = BorderCrossingDirection(pair, nuplets, skinIndex, faces, skins, params, directions);
+    if (copy && border) s = borderDirection;
+    if (copy && !border) ComputeSelfRelimDirection(pair, nuplets[0], nuplets[1], 3 - skinIndex[0], 3 - skinIndex[1], s);
     if (s == 0 || !tool) {
       if (released) _macroTool->SetExitContact(released.release());
       KRO_RIB_RAISE(KRORibBadTopology);
