@@ -3,7 +3,7 @@
 // Two flat strips d = 2 (or, asked, blend strips r = 2: quarter cylinders
 // about x = 8, y = 18 and about x = 8, z = 28, meeting along a quarter
 // ellipse in the plane y - z = -10 between the same points) crossing at
-// B's corner (10, 20, 30), relimited by
+// B's corner (10, 20, 30) (of another size when given), relimited by
 // the driver in B's body: the strip on E (the plane x + y = 28, between
 // its tracks (10, 18, z) on x = 10 and (8, 20, z) on y = 20) and the strip
 // on the edge x = 10, z = 30 (the plane x + z = 38, between (10, y, 28) on
@@ -23,6 +23,7 @@
 #include "KRORibTopoCleanUp.h"
 #include "KRORlmRib.h"
 #include "KROSelfIntersect.h"
+#include "KROSewing.h"
 #include "KROShell.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopologicalOperator.h"
@@ -66,13 +67,14 @@ inline Placement SecondStripPlacement(const Placement& place) {
 // seed, 3 the run, 4 a self-relimitation ribbon without track. Once the ribbons are seeded, `seeded` (when given) is
 // called with the driver; the run is left out when it answers false.
 inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, CrossingStrips& out, int scar = 0,
-                                 const std::function<bool(KROBlendRlm&)>& seeded = nullptr, bool blend = false) {
+                                 const std::function<bool(KROBlendRlm&)>& seeded = nullptr, bool blend = false,
+                                 double size = 2.0) {
   const double r = f->GetResolution();
   out.b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
   const kro_test::Solid& b = out.b;
-  out.strips[0] = blend ? BlendStrip(f, 2.0, place, b.body) : FlatStrip(f, 2.0, place, b.body);
-  out.strips[1] = blend ? BlendStrip(f, 2.0, SecondStripPlacement(place), b.body, 20)
-                        : FlatStrip(f, 2.0, SecondStripPlacement(place), b.body, 20);
+  out.strips[0] = blend ? BlendStrip(f, size, place, b.body) : FlatStrip(f, size, place, b.body);
+  out.strips[1] = blend ? BlendStrip(f, size, SecondStripPlacement(place), b.body, 20)
+                        : FlatStrip(f, size, SecondStripPlacement(place), b.body, 20);
   // One skin: the second strip's face joins the first strip's shell.
   out.skin = out.strips[0].shell;
   KROShell* second = out.strips[1].shell;
@@ -179,6 +181,18 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
     }
   }
   return 0;
+}
+
+// The relimited skin sewn into B's shell, the skin's shell then gone.
+inline void SewCrossingStrips(KROGeoFactory* f, CrossingStrips& scene) {
+  const kro_test::Solid& b = scene.b;
+  {
+    KROSewing sewing(scene.skin, b.shell, b.body, b.body, nullptr);
+    sewing.Run(1);
+  }
+  b.body->RemoveDomain(scene.skin);
+  f->Remove(scene.skin);
+  scene.skin = nullptr;
 }
 
 }  // namespace ribbon_test
