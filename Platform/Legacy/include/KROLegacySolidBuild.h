@@ -4,6 +4,7 @@
 // and the volume of a closed older element. Each routine answers an error
 // word (0 success) and leaves the model as it was on failure.
 #include <cstdint>
+#include <vector>
 
 #include "KROLegacyExport.h"
 
@@ -37,6 +38,19 @@ KRO_LEGACY_EXPORT int32_t crefa2(NOVRAModel* model, int32_t loopCount, const int
 // points out of the matter). The two leading words are not read.
 KRO_LEGACY_EXPORT int32_t crevel(NOVRAModel* model, int32_t, int32_t, int32_t shells, const int32_t* facesPerShell,
                                  const int32_t* faces, const int32_t* senses, int32_t& element, int32_t& error);
+// The shells of a skin (13/1: one shell of its faces) or a volume (7/1:
+// its shells, the outer first): the faces per shell, the faces and their
+// senses as the element's record holds them. Another element answers
+// KROLegacyErrWrongType, the lists then empty.
+KRO_LEGACY_EXPORT int32_t expfr2(NOVRAModel* model, int32_t element, std::vector<int32_t>& facesPerShell,
+                                 std::vector<int32_t>& faces, std::vector<int32_t>& senses, int32_t& error);
+// Open lump (254/0) of the faces of shells shells, as crevel makes a lump
+// but of faces that need not close (the shells of skins): senses -1 where
+// the face's surface normal points to the side the skin faces. The three
+// leading words are not read.
+KRO_LEGACY_EXPORT int32_t crevel2(NOVRAModel* model, int32_t, int32_t, int32_t, int32_t shells,
+                                  const int32_t* facesPerShell, const int32_t* faces, const int32_t* senses,
+                                  int32_t& element, int32_t& error);
 // Merges the edge of use into the edge of other when their 3D curves
 // coincide (same ends in the same sense, and the same middle, within the
 // model's point tolerance): the uses of use's edge join other's record and

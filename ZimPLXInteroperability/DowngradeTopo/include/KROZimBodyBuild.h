@@ -36,8 +36,8 @@ class KRO_DOWNGRADETOPO_EXPORT ZimBodyBuild {
   // isolated points (crefr0). Volumes, solids or skins mixed with isolated
   // points raise PyxToZimGeometryInternalError 0x20003; a wireframe or
   // point set refused raises PyxToZimGeometryCreationError 0x20001 with
-  // the routine's code as second error number. Skins are not assembled
-  // yet: they raise PyxToZimGeometryInternalError 0x20001.
+  // the routine's code as second error number. Skins become one open
+  // lump (CreateFr2d) of type modifier 52, the solid's one member.
   int Build();
 
  private:
@@ -49,6 +49,16 @@ class KRO_DOWNGRADETOPO_EXPORT ZimBodyBuild {
   std::vector<int> _edges;
   std::vector<int> _orientations;
 };
+
+// Type modifier of the open lump CreateFr2d makes.
+constexpr int KROZimSkinLumpModifier = 52;
+
+// One open older lump (254/0, crevel2) of the faces of the skins (13/1)
+// given, each skin one shell, each face's sense the opposite of its side
+// in its skin. The skins are erased once the lump exists; a skin that
+// cannot be read or a lump refused raises PyxToZimGeometryCreationError
+// 0x20001 with the routine's code as second error number, the skins kept.
+KRO_DOWNGRADETOPO_EXPORT int CreateFr2d(int model, int count, const int* skins);
 
 // A new older solid holding the members (lumps, 254/0) in its chain 122;
 // 0 when the older routines refuse it.

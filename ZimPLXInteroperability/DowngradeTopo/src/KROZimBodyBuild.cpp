@@ -8,6 +8,7 @@
 #include "KRODowngradeRoutines.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
+#include "KROLegacySolidBuild.h"
 #include "KROLegacyTypes.h"
 #include "NOVRAModel.h"
 
@@ -73,10 +74,14 @@ int ZimBodyBuild::Build() {
     }
   }
   if ((solids || skins) && points) RaiseInternal(PyxToZimMixedTopology, __FILE__, __LINE__);
-  if (skins) RaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
-  if (solids) return MakeZimSolid(_model, _count, _elements);
+  if (solids && !skins) return MakeZimSolid(_model, _count, _elements);
   int32_t member = 0, error = 0;
-  if (_edgeTotal) {
+  if (skins) {
+    // The skins as one open lump.
+    member = CreateFr2d(_model, _count, _elements);
+    m->EntityFromJele(member)->MakeCurrent();
+    if (int32_t answer = modtys(member, KROZimSkinLumpModifier)) RaiseCreation(answer, __FILE__, __LINE__);
+  } else if (_edgeTotal) {
     // The wires' edges as one wireframe.
     if (crefr1(m, _count, _wireCounts.data(), _edgeTotal, _edges.data(), 255, _orientations.data(), member, error))
       RaiseCreation(error, __FILE__, __LINE__);
@@ -88,6 +93,31 @@ int ZimBodyBuild::Build() {
     return MakeZimSolid(_model, 0, nullptr);
   }
   return MakeZimSolid(_model, 1, &member);
+}
+
+int CreateFr2d(int model, int count, const int* skins) {
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  if (!m || count < 1 || !skins) RaiseInternal(PyxToZimBadArgument, __FILE__, __LINE__);
+  std::vector<int32_t> shells, faces, senses;
+  for (int i = 0; i < count; ++i) {
+    std::vector<int32_t> perShell, f, s;
+    int32_t error = 0;
+    if (expfr2(m, skins[i], perShell, f, s, error)) RaiseCreation(error, __FILE__, __LINE__);
+    shells.insert(shells.end(), perShell.begin(), perShell.end());
+    faces.insert(faces.end(), f.begin(), f.end());
+    for (int32_t sense : s) senses.push_back(-sense);  // the side the skin faces is out of the matter
+  }
+  int32_t lump = 0, error = 0;
+  if (crevel2(m, 0, 0, 0, static_cast<int32_t>(shells.size()), shells.data(), faces.data(), senses.data(), lump,
+              error))
+    RaiseCreation(error, __FILE__, __LINE__);
+  // The skins go only now that the lump holds their faces.
+  for (int i = 0; i < count; ++i) {
+    int32_t ignored = 0;
+    m->EntityFromJele(skins[i])->MakeCurrent();
+    mbueff(skins[i], ignored);
+  }
+  return lump;
 }
 
 int MakeZimSolid(int model, int count, const int* members) {

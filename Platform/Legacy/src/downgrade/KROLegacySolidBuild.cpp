@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -289,6 +290,39 @@ int32_t crevel(NOVRAModel* model, int32_t, int32_t, int32_t shells, const int32_
   return KROLegacyMakeLump(model, total, faces, senses, element, error);
 }
 
+int32_t expfr2(NOVRAModel* model, int32_t element, std::vector<int32_t>& facesPerShell, std::vector<int32_t>& faces,
+               std::vector<int32_t>& senses, int32_t& error) {
+  facesPerShell.clear();
+  faces.clear();
+  senses.clear();
+  const Element* e = kro_legacy::FindElement(model, element, error);
+  if (!e) return error;
+  const size_t n = e->links.size();
+  size_t first = 0;  // where the senses start in the record
+  if (e->type == KROLegacySkin) {
+    facesPerShell.push_back(static_cast<int32_t>(n));
+  } else if (e->type == KROLegacyVolume && !e->record.empty()) {
+    const auto shells = static_cast<size_t>(e->record[0]);
+    if (e->record.size() < 1 + shells) return error = KROLegacyErrWrongType;
+    for (size_t i = 0; i < shells; ++i) facesPerShell.push_back(static_cast<int32_t>(e->record[1 + i]));
+    first = 1 + shells;
+  } else {
+    return error = KROLegacyErrWrongType;
+  }
+  if (e->record.size() != first + n) {
+    facesPerShell.clear();
+    return error = KROLegacyErrWrongType;
+  }
+  faces.assign(e->links.begin(), e->links.end());
+  for (size_t i = 0; i < n; ++i) senses.push_back(static_cast<int32_t>(e->record[first + i]));
+  return error = KROLegacyOk;
+}
+
+int32_t crevel2(NOVRAModel* model, int32_t, int32_t, int32_t, int32_t shells, const int32_t* facesPerShell,
+                const int32_t* faces, const int32_t* senses, int32_t& element, int32_t& error) {
+  return crevel(model, 0, 0, shells, facesPerShell, faces, senses, element, error);
+}
+
 int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error) {
   merged = 0;
   ModelStore* store = nullptr;
@@ -477,6 +511,20 @@ int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[
   if (!e) return error;
   std::vector<int32_t> faces, senses;
   if (int32_t err = ClosedFaces(*store, *e, faces, senses)) return error = err;
+  // Closed: the faces' loops use every edge an even number of times (an
+  // open lump, made of skins' faces, has no volume).
+  std::map<int32_t, int> usesPerEdge;
+  for (int32_t f : faces) {
+    const Element* face = store->Find(f);
+    if (!face) return error = KROLegacyErrLink;
+    for (int32_t loop : face->links) {
+      const Element* l = store->Find(loop);
+      if (!l) return error = KROLegacyErrLink;
+      for (int32_t use : l->links) ++usesPerEdge[UseRecord(*store, use)];
+    }
+  }
+  for (const auto& uses : usesPerEdge)
+    if (uses.first == 0 || uses.second % 2) return error = KROLegacyErrWrongType;
   double v = 0, first[3] = {0, 0, 0};
   for (size_t f = 0; f < faces.size(); ++f) {
     const Element* face = store->Find(faces[f]);
