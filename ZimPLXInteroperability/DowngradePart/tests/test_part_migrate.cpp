@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <memory>
 #include <set>
 #include <vector>
@@ -29,9 +31,12 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 #include "KROPartDocument.h"
+#include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROPyxToZimPart.h"
+#include "KROPyxToZimTrace.h"
+#include "KROTrace.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
 
@@ -313,6 +318,60 @@ TEST_F(PartMigrate, PartsWithoutBodiesAndAnExistingDatumContainer) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(Count("KROPyxToZimCont"), 1);
   EXPECT_EQ(Held(geo3d).size(), 2u);
+}
+
+// Datums too small for the older model: a segment of a plane's parameters
+// gives no older element and no error (code 0), the plane translated; the
+// same run with the trace on writes the operations' lines and gives the
+// same result. A line too short for the older model fails with the
+// creation error (code 5), the containers made so far kept. The trace
+// level is back where it was each time.
+TEST_F(PartMigrate, DatumsTooSmallTraceOnOrOff) {
+  KROTrace& trace = PyxToZimTrace();
+  const int activation = trace.GetLevel();
+  for (int on : {0, 1}) {
+    TearDown();
+    SetUp();
+    trace.SetActivation(on);
+    part->CreateVisuBodyContainer();
+    KROPlane* plane = factory->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(1, 1, 0));
+    part->AddVisuBody(2, plane);
+    part->AddVisuBody(2, factory->CreatePLine(KROSurParam(0.0, 0.0), KROSurParam(1.0e-4, 0.0), plane));
+    const int level = PyxToZimRgIncr(0);
+    int code = -1;
+    if (on) testing::internal::CaptureStdout();
+    PyxToZimPartMigrate(part, code);
+    trace.Flush();
+    fflush(stdout);
+    const std::string out = on ? testing::internal::GetCapturedStdout() : std::string();
+    EXPECT_EQ(PyxToZimRgIncr(0), level);
+    EXPECT_EQ(code, 0);
+    const auto geo = Held(Workspace("KROGEO3D"));
+    EXPECT_EQ(geo.size(), 1u);
+    EXPECT_EQ(geo.count({KROLegacyPlane, 1}), 1u);
+    if (!on) continue;
+    for (const char* line : {"--> PyxToZimPartMigrate\n", "  --> ReadPart\n", "    --> ReadPartByVisuBodies\n",
+                             "        <-> mode = 2\n", "  <-- ReadPart OK\n", "  --> MigrPart\n",
+                             "    <-> Part sans Body\n", "<-- PyxToZimPartMigrate OK\n"})
+      EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
+  }
+  trace.SetActivation(activation);
+  TearDown();
+  SetUp();
+  const KROCrvLimits tiny(KROCrvParam(0.0), KROCrvParam(1.0e-4));
+  part->CreateVisuBodyContainer();
+  part->AddVisuBody(2, factory->CreateLine(KROMathPoint(1, 2, 3), KROMathVector(0, 0.6, 0.8), &tiny));
+  const int level = PyxToZimRgIncr(0);
+  int code = -1, number = 0;
+  KRO_TRY { PyxToZimPartMigrate(part, code); }
+  KRO_CATCH(PyxToZimGeometryCreationError, e) { number = PyxToZimGetErrorNum(e); }
+  KRO_ENDTRY
+  EXPECT_EQ(number, 5);
+  EXPECT_EQ(PyxToZimRgIncr(0), level);
+  EXPECT_EQ(Count("KROGEO3D"), 1);
+  EXPECT_EQ(Count("KROSOLCR"), 1);
+  EXPECT_EQ(Count("KROPyxToZimCont"), 0);
+  EXPECT_TRUE(Held(Workspace("KROGEO3D")).empty());
 }
 
 TEST(PartGenericNaming, ScopesAndNodesRewrittenFromTheLists) {
