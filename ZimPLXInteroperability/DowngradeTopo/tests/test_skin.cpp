@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 #include <memory>
 #include <set>
 #include <vector>
@@ -144,6 +146,74 @@ KROBody* SquareAndHalfBand(KROGeoFactory* f, const Placement& at, double r, doub
   bandLoop->Done();
   shell->AddCell(half, 1);
   body->Completed(1, "SquareAndHalfBand");
+  return body;
+}
+
+// Planar faces given as polygons (counterclockwise about their normals),
+// each in the skin shell of its index; sides joining the same two corners
+// are one edge, its pcurves running the same way.
+KROBody* PlanarSkins(KROGeoFactory* f, const std::vector<std::vector<KROMathPoint>>& faces,
+                     const std::vector<int>& shellOf) {
+  KROBody* body = f->CreateBody();
+  std::vector<KROShell*> shells;
+  for (int s : shellOf)
+    while (static_cast<int>(shells.size()) <= s) {
+      shells.push_back(body->CreateShell(3));
+      body->AddDomain(shells.back());
+    }
+  std::vector<KROMathPoint> corners;
+  auto corner = [&](const KROMathPoint& p) {
+    for (size_t i = 0; i < corners.size(); ++i)
+      if (corners[i].DistanceTo(p) < 1.0e-9) return static_cast<int>(i);
+    corners.push_back(p);
+    return static_cast<int>(corners.size() - 1);
+  };
+  std::vector<KROPlane*> planes;
+  // Each side: its face, its corners, and the edge (lower corner first).
+  struct Side {
+    int face, a, b;
+  };
+  std::vector<Side> sides;
+  for (size_t k = 0; k < faces.size(); ++k) {
+    const auto& p = faces[k];
+    planes.push_back(f->CreatePlane(p[0], p[1], p[p.size() - 1]));
+    for (size_t i = 0; i < p.size(); ++i) sides.push_back({static_cast<int>(k), corner(p[i]), corner(p[(i + 1) % p.size()])});
+  }
+  std::vector<KROVertex*> vertices(corners.size(), nullptr);
+  std::map<std::pair<int, int>, std::pair<KROEdge*, std::vector<KROCurve*>>> edges;
+  std::map<std::pair<int, int>, std::vector<int>> users;
+  for (size_t i = 0; i < sides.size(); ++i)
+    users[{std::min(sides[i].a, sides[i].b), std::max(sides[i].a, sides[i].b)}].push_back(static_cast<int>(i));
+  std::vector<KROCurve*> pcurveOf(sides.size(), nullptr);
+  for (auto& u : users) {
+    std::vector<KROCurve*> pcurves;
+    for (int i : u.second) {
+      KROPlane* plane = planes[static_cast<size_t>(sides[static_cast<size_t>(i)].face)];
+      KROSurParam a, b;
+      plane->GetParamOfPoint(corners[static_cast<size_t>(u.first.first)], a);
+      plane->GetParamOfPoint(corners[static_cast<size_t>(u.first.second)], b);
+      pcurveOf[static_cast<size_t>(i)] = f->CreatePLine(a, b, plane);
+      pcurves.push_back(pcurveOf[static_cast<size_t>(i)]);
+    }
+    KROEdge* e = MakeEdge(f, body, pcurves, vertices[static_cast<size_t>(u.first.first)],
+                          vertices[static_cast<size_t>(u.first.second)]);
+    edges[u.first] = {e, pcurves};
+  }
+  for (size_t k = 0; k < faces.size(); ++k) {
+    KROFace* face = body->CreateFace();
+    face->SetSurface(planes[k], 1);
+    KROLoop* loop = body->CreateLoop(1);
+    face->AddDomain(loop);
+    for (size_t i = 0; i < sides.size(); ++i) {
+      const Side& side = sides[i];
+      if (side.face != static_cast<int>(k)) continue;
+      KROEdge* e = edges[{std::min(side.a, side.b), std::max(side.a, side.b)}].first;
+      face->AddBoundingCell(e, side.a < side.b ? 1 : -1, loop, pcurveOf[i]);
+    }
+    loop->Done();
+    shells[static_cast<size_t>(shellOf[k])]->AddCell(face, 1);
+  }
+  body->Completed(1, "PlanarSkins");
   return body;
 }
 
@@ -333,4 +403,54 @@ TEST_F(SkinToSolid, SquareAndHalfBandBecomeOneOpenLumpInPlaceAndTurned) {
   EXPECT_EQ(gimwriteRecords(read, second, err), 0);
   EXPECT_EQ(first, second);
   NOVRAModel::Close(read);
+}
+
+// An edge of three faces in two skin shells: the two faces of the first
+// shell share one older edge (code 126), the face of the other shell keeps
+// an older edge of its own, no warning; in place and turned.
+TEST_F(SkinToSolid, EdgeOfThreeFacesInTwoShellsKeepsTheShellsApart) {
+  for (const Placement at : {Placement{false}, Placement{true}}) {
+    SCOPED_TRACE(at.turned ? "turned" : "in place");
+    auto P = [&](double x, double y, double z) { return at.Point(10 * x, 10 * y, 10 * z); };
+    KROBody* body = PlanarSkins(factory,
+                                {{P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)},     // z = 0, shell 1
+                                 {P(0, 0, 0), P(0, 1, 0), P(0, 1, 1), P(0, 0, 1)},     // x = 0, shell 1
+                                 {P(-1, 0, 0), P(0, 0, 0), P(0, 1, 0), P(-1, 1, 0)}},  // z = 0, shell 2
+                                {0, 0, 1});
+    ASSERT_NE(body, nullptr);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(body);
+    int code = -1;
+    KROListPtrKROBaseUnknown result = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+    ASSERT_EQ(result.Size(), 1);
+    ASSERT_NE(result[1], nullptr);
+    EXPECT_EQ(code, 0);  // no warning
+    const int32_t solid = GetNOVRAJele(result[1]);
+    model->EntityFromJele(solid)->MakeCurrent();
+    int32_t previous = 0, lump = 0;
+    ASSERT_EQ(lecchn(KROLegacyChainMembers, solid, previous, lump), 0);
+    const std::vector<int32_t> faces = Links(lump);
+    ASSERT_EQ(faces.size(), 3u);
+    std::map<int32_t, int> usesPerCurve;
+    for (int32_t face : faces)
+      for (int32_t loop : Links(face))
+        for (int32_t use : Links(loop)) {
+          int32_t curve = 0, existing = 0, err = 0;
+          ASSERT_EQ(gscted(model, use, curve, existing, err), 0);
+          ++usesPerCurve[curve];
+        }
+    EXPECT_EQ(usesPerCurve.size(), 11u);  // 12 sides, one edge shared once
+    std::multiset<int32_t> codes;
+    int shared = 0;
+    for (const auto& c : usesPerCurve) {
+      shared += c.second == 2;
+      int32_t value = 0, err = 0;
+      EXPECT_EQ(KROLegacyEdgeCode(model, c.first, value, err), 0);
+      codes.insert(value);
+    }
+    EXPECT_EQ(shared, 1);
+    EXPECT_EQ(codes.count(126), 1u);
+    EXPECT_EQ(codes.count(123), 9u);
+    result[1]->Release();
+  }
 }
