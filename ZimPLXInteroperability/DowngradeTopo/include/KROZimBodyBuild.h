@@ -60,6 +60,19 @@ constexpr int KROZimSkinLumpModifier = 52;
 // 0x20001 with the routine's code as second error number, the skins kept.
 KRO_DOWNGRADETOPO_EXPORT int CreateFr2d(int model, int count, const int* skins);
 
+class KROBody;
+
+// While the trace "MassProperties" is active (title "Check the
+// massproperties validity", "STDOUT"): the older element's volume and
+// centre (a solid's by its members' ansvo, volume-weighted; another
+// element's by ansvo) against the newer body's (its mass properties), a
+// line "Too large distance between gravitycenters : <d>" when the centres
+// are more than 1000 older point tolerances apart, "Too large ratio
+// between volumes : <r>" when |V - v| / v exceeds 0.04. Nothing is
+// computed while the trace is inactive. Answers 0, or the error of the
+// older routine that failed.
+KRO_DOWNGRADETOPO_EXPORT int CheckMassProperties(KROBody* body, int model, int element);
+
 // A new older solid holding the members (lumps, 254/0) in its chain 122;
 // 0 when the older routines refuse it.
 KRO_DOWNGRADETOPO_EXPORT int MakeZimSolid(int model, int count, const int* members);

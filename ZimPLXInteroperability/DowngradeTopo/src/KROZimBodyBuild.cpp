@@ -1,15 +1,22 @@
 // Older solids assembled from the elements of a body's domains.
 #include "KROZimBodyBuild.h"
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "KROBody.h"
 #include "KRODowngradeErrors.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KRODowngradeRoutines.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacySolidBuild.h"
 #include "KROLegacyTypes.h"
+#include "KROMathPoint.h"
+#include "KROTrace.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -17,6 +24,10 @@ namespace {
 constexpr int32_t kVolumeOrSolid = 254;
 constexpr int32_t kSkin = 13;
 constexpr int32_t kPoint = 1;
+// The mass check's bounds: centres within this many older point
+// tolerances, volumes within this share.
+constexpr double kCentreTolerances = 1000;
+constexpr double kVolumeRatio = 0.04;
 
 [[noreturn]] void RaiseInternal(unsigned id, const char* file, int line) {
   auto* error = new PyxToZimGeometryInternalError(id);
@@ -126,4 +137,49 @@ int MakeZimSolid(int model, int count, const int* members) {
   int32_t solid = 0, error = 0;
   if (KROLegacyMakeSolid(m, count, members, solid, error)) return 0;
   return solid;
+}
+
+int CheckMassProperties(KROBody* body, int model, int element) {
+  KROTrace trace("MassProperties", "Check the massproperties validity", KROTraModeLine, "STDOUT", 1024);
+  if (!trace.IsActive() || !body) return 0;
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  NOVRAEntity* entity = m ? m->EntityFromJele(element) : nullptr;
+  if (!entity) return KROLegacyErrNoElement;
+  entity->MakeCurrent();
+  // The older volume and centre: a solid's members' by volume.
+  std::vector<int32_t> parts;
+  int32_t type = 0, subtype = 0;
+  if (int32_t code = lectyp(element, type, subtype)) return code;
+  if (type == kVolumeOrSolid && subtype == KROLegacySolidSubtype) {
+    for (int32_t previous = 0, next = 0;; previous = next) {
+      if (lecchn(KROLegacyChainMembers, element, previous, next) || next == element || next == 0) break;
+      parts.push_back(next);
+    }
+  } else {
+    parts.push_back(element);
+  }
+  double volume = 0, centre[3] = {0, 0, 0};
+  for (int32_t part : parts) {
+    double v = 0, c[3];
+    int32_t error = 0;
+    if (int32_t code = ansvo(m, part, v, c, error)) return code;
+    volume += v;
+    for (int k = 0; k < 3; ++k) centre[k] += v * c[k];
+  }
+  if (volume != 0)
+    for (double& c : centre) c /= volume;
+  std::unique_ptr<KRODynMassProperties3D> newer(KRODynCreateMassProperties3D(body));
+  if (!newer) return KROLegacyErrArgument;
+  const double v = newer->GetVolume();
+  const KROMathPoint g = newer->GetCenterOfGravity();
+  double pointTolerance = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t error = 0;
+  if (int32_t code = girtol(m, pointTolerance, t2, t3, t4, t5, error)) return code;
+  const double distance = g.DistanceTo(KROMathPoint(centre[0], centre[1], centre[2]));
+  if (distance > kCentreTolerances * pointTolerance)
+    trace.TraPrint(1, "\n Too large distance between gravitycenters : %f", static_cast<double>(static_cast<float>(distance)));
+  const double ratio = v != 0 ? std::fabs(volume - v) / std::fabs(v) : 0;
+  if (ratio > kVolumeRatio)
+    trace.TraPrint(1, "\n Too large ratio between volumes : %f", static_cast<double>(static_cast<float>(ratio)));
+  return 0;
 }

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -26,6 +29,7 @@
 #include "KROMathVector.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROPyxToZimTranslate.h"
+#include "KROZimBodyBuild.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
 
@@ -482,4 +486,49 @@ TEST_F(BodyToSolid, WireBodiesBecomeOlderWires) {
   EXPECT_EQ(gimwriteRecords(read, second, err), 0);
   EXPECT_EQ(first, second);
   NOVRAModel::Close(read);
+}
+
+// The mass check, with its trace on: a box's older solid agrees with the
+// newer box (nothing written); against older boxes of other sizes, a
+// volume ratio of exactly 0.04 writes nothing, a larger one the ratio line,
+// and centres far apart the distance line. With the trace off nothing is
+// written.
+TEST_F(BodyToSolid, MassCheckWritesOnlyMismatches) {
+  KROBody* box = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  // Older boxes about the same centre (5, 10, 15) but the tall one.
+  auto older = [&](const double lengths[3]) {
+    const double corner[3] = {5 - lengths[0] / 2, 10 - lengths[1] / 2, lengths[2] == 40 ? 0 : 15 - lengths[2] / 2};
+    int32_t lump = 0, solid = 0, err = 0;
+    EXPECT_EQ(KROLegacyMakeBoxLump(model, corner, lengths, lump, err), 0);
+    EXPECT_EQ(KROLegacyMakeSolid(model, 1, &lump, solid, err), 0);
+    return solid;
+  };
+  const double same[3] = {10, 20, 30}, ratio4[3] = {10, 24, 26}, tall[3] = {10, 20, 40};
+  const int32_t solids[3] = {older(same), older(ratio4), older(tall)};
+  auto written = [&](int32_t solid) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CheckMassProperties(box, model->GetNumber(), solid), 0);
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  };
+  setenv("MassProperties", "1", 1);
+  EXPECT_EQ(written(solids[0]), "");
+  EXPECT_EQ(written(solids[1]), "");  // 6240 against 6000: a ratio of 0.04
+  const std::string tallLines = written(solids[2]);
+  EXPECT_NE(tallLines.find("Too large ratio between volumes : 0.333333"), std::string::npos) << tallLines;
+  EXPECT_NE(tallLines.find("Too large distance between gravitycenters : 5.000000"), std::string::npos)
+      << tallLines;
+  // Through the translation: the box's own older solid agrees.
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(box);
+  int code = -1;
+  testing::internal::CaptureStdout();
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_EQ(r.Size(), 1);
+  r[1]->Release();
+  unsetenv("MassProperties");
+  EXPECT_EQ(written(solids[2]), "");
+  KROZimReleaseViews(model->GetNumber());
 }
