@@ -62,6 +62,22 @@ KRO_LEGACY_EXPORT int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, 
 KRO_LEGACY_EXPORT int32_t soacvf(NOVRAModel* model, int32_t curve, int32_t, int32_t, int32_t code, int32_t& error);
 // The edge code of a curve (0 when none).
 KRO_LEGACY_EXPORT int32_t KROLegacyEdgeCode(NOVRAModel* model, int32_t curve, int32_t& code, int32_t& error);
+// Validity of a volume-like element (a lump, a solid by its lumps, a
+// volume 7/1) or a skin (13/1), option 1. Gaps: in every loop of its
+// faces, the distance in space between where each face use ends and the
+// next one starts (in the loop's senses); merges: for every edge shared by
+// several face uses, the largest distance between the ends of a use and
+// those of the edge's first use. Each distance counts in one of five
+// classes: below the point tolerance; then, below the curve tolerance,
+// below 3 and 10 times the point tolerance and the rest; at or beyond
+// the curve tolerance. status: 0 sound; 3 an invalid topology
+// (a face use of no edge, a link of the wrong kind); else 2 an invalid
+// face (a gap beyond the curve tolerance); else 1 an invalid volume (a
+// volume-like element using some edge an odd number of times: open).
+// Another option or element answers KROLegacyErrArgument or
+// KROLegacyErrWrongType.
+KRO_LEGACY_EXPORT int32_t valvom(NOVRAModel* model, int32_t element, int32_t option, int32_t gaps[5],
+                                 int32_t merges[5], int32_t& status, int32_t& error);
 // Volume and centre of a closed element (a lump 254/0, a solid 254/1 by
 // the lumps of its chain 122, a volume 7/1) of density 1, by the
 // divergence theorem over its faces, each face's moments integrated along

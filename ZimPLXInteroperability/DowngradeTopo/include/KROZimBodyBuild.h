@@ -62,6 +62,14 @@ KRO_DOWNGRADETOPO_EXPORT int CreateFr2d(int model, int count, const int* skins);
 
 class KROBody;
 
+// While the trace "TestTopology" is active (title "Check the topology
+// validity", "STDOUT"), and for an element that is no plane (type 4): the
+// older validity check (valvom, option 1) of the element, each class of
+// gaps and merges it counted written with its count, and its status when
+// not sound ("ZimInvalidVolume", "ZimInvalidFaceDetectedInVolume",
+// "ZimInvalidTopology"). Answers 0 or valvom's error.
+KRO_DOWNGRADETOPO_EXPORT int CheckZimTopology(int model, int element);
+
 // While the trace "MassProperties" is active (title "Check the
 // massproperties validity", "STDOUT"): the older element's volume and
 // centre (a solid's by its members' ansvo, volume-weighted; another

@@ -134,6 +134,7 @@ int CreateFr2d(int model, int count, const int* skins) {
 int MakeZimSolid(int model, int count, const int* members) {
   NOVRAModel* m = NOVRAModel::FromNumber(model);
   if (!m) return 0;
+  for (int i = 0; i < count; ++i) CheckZimTopology(model, members[i]);
   int32_t solid = 0, error = 0;
   if (KROLegacyMakeSolid(m, count, members, solid, error)) return 0;
   return solid;
@@ -181,5 +182,35 @@ int CheckMassProperties(KROBody* body, int model, int element) {
   const double ratio = v != 0 ? std::fabs(volume - v) / std::fabs(v) : 0;
   if (ratio > kVolumeRatio)
     trace.TraPrint(1, "\n Too large ratio between volumes : %f", static_cast<double>(static_cast<float>(ratio)));
+  return 0;
+}
+
+int CheckZimTopology(int model, int element) {
+  KROTrace trace("TestTopology", "Check the topology validity", KROTraModeLine, "STDOUT", 1024);
+  if (!trace.IsActive()) return 0;
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  NOVRAEntity* entity = m ? m->EntityFromJele(element) : nullptr;
+  if (!entity) return KROLegacyErrNoElement;
+  entity->MakeCurrent();
+  int32_t type = 0, subtype = 0;
+  if (int32_t code = lectyp(element, type, subtype)) return code;
+  if (type == KROLegacyPlane) return 0;
+  int32_t gaps[5], merges[5], status = 0, error = 0;
+  if (int32_t code = valvom(m, element, 1, gaps, merges, status, error)) return code;
+  static const char* const kGaps[5] = {
+      "\n Gaps < ZimPointTolerance : ", "\n ZimPointTolerance < Gaps < 3*ZimPointTolerance",
+      "\n 3*ZimPointTolerance < Gaps < 10*ZimPointTolerance", "\n 10*ZimPointTolerance < Gaps < ZimCurveTolerance",
+      "\n Gaps > ZimCurveTolerance"};
+  static const char* const kMerges[5] = {
+      "\n Merges < ZimPointTolerance : ", "\n ZimPointTolerance < Merges < 3*ZimPointTolerance",
+      "\n 3*ZimPointTolerance < Merges < 10*ZimPointTolerance",
+      "\n 10*ZimPointTolerance < Merges < ZimCurveTolerance", "\n Merges > ZimCurveTolerance"};
+  static const char* const kStatus[4] = {"", "\n ZimInvalidVolume", "\n ZimInvalidFaceDetectedInVolume",
+                                         "\n ZimInvalidTopology"};
+  for (int k = 0; k < 5; ++k)
+    if (gaps[k]) trace.TraPrint(k == 4 ? 2 : 3, "%s %d", kGaps[k], gaps[k]);
+  for (int k = 0; k < 5; ++k)
+    if (merges[k]) trace.TraPrint(k == 4 ? 2 : 3, "%s %d", kMerges[k], merges[k]);
+  if (status > 0 && status < 4) trace.TraPrint(2, "%s", kStatus[status]);
   return 0;
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "KRODowngradeErrors.h"
@@ -313,4 +316,34 @@ TEST_F(BodyBuild, SkinsBecomeOneOpenLump) {
   const int open = half.Build();
   ASSERT_NE(open, 0);
   EXPECT_EQ(ansvo(model, open, volume, nullptr, err), KROLegacyErrWrongType);
+}
+
+// The topology check, with its trace on: a box lump's gaps and merges all
+// below the point tolerance, nothing invalid; an open lump of three of its
+// faces made from a skin is an invalid volume; nothing with the trace off.
+TEST_F(BodyBuild, TopologyCheckWritesItsClasses) {
+  auto built = [&](int count, const int* elements) {
+    testing::internal::CaptureStdout();
+    ZimBodyBuild build(model->GetNumber());
+    build.SetElements(count, elements);
+    EXPECT_NE(build.Build(), 0);
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  };
+  setenv("TestTopology", "3", 1);
+  const int box[1] = {Lump(0)};
+  const std::string sound = built(1, box);
+  EXPECT_NE(sound.find(" Gaps < ZimPointTolerance :  24"), std::string::npos) << sound;
+  EXPECT_NE(sound.find(" Merges < ZimPointTolerance :  12"), std::string::npos) << sound;
+  EXPECT_EQ(sound.find("ZimInvalid"), std::string::npos) << sound;
+  const std::vector<int32_t> faces = Links(Lump(50));
+  const int32_t senses[3] = {1, 1, 1};
+  int32_t skin = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeSkin(model, 3, faces.data(), senses, skin, err), 0);
+  const int skins[1] = {skin};
+  const std::string open = built(1, skins);
+  EXPECT_NE(open.find(" ZimInvalidVolume"), std::string::npos) << open;
+  unsetenv("TestTopology");
+  const int other[1] = {Lump(100)};
+  EXPECT_EQ(built(1, other), "");
 }

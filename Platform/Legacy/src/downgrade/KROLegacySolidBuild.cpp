@@ -574,3 +574,91 @@ int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[
     for (int k = 0; k < 3; ++k) centre[k] = first[k] / v;
   return error = KROLegacyOk;
 }
+
+namespace {
+
+// The class of a distance: 0 below the point tolerance p, 4 at or beyond
+// the curve tolerance c, else 1 below 3 p, 2 below 10 p, 3 the rest.
+int DistanceClass(double d, double p, double c) {
+  if (d < p) return 0;
+  if (d >= c) return 4;
+  if (d < 3 * p) return 1;
+  if (d < 10 * p) return 2;
+  return 3;
+}
+
+double Gap(const double a[3], const double b[3]) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+}  // namespace
+
+int32_t valvom(NOVRAModel* model, int32_t element, int32_t option, int32_t gaps[5], int32_t merges[5],
+               int32_t& status, int32_t& error) {
+  std::fill(gaps, gaps + 5, 0);
+  std::fill(merges, merges + 5, 0);
+  status = 0;
+  if (option != 1) return error = KROLegacyErrArgument;
+  ModelStore* store = nullptr;
+  const Element* e = kro_legacy::FindElement(model, element, error, &store);
+  if (!e) return error;
+  std::vector<int32_t> faces, senses;
+  const bool skin = e->type == KROLegacySkin;
+  if (skin)
+    faces.assign(e->links.begin(), e->links.end());
+  else if (int32_t err = ClosedFaces(*store, *e, faces, senses))
+    return error = err;
+  const double p = store->tolerances[0], c = store->tolerances[1];
+  bool badTopology = false, badFace = false;
+  std::map<int32_t, std::vector<UseEnds>> byEdge;  // each edge's uses' ends, along its curve
+  std::map<int32_t, int> usesPerEdge;
+  for (int32_t f : faces) {
+    const Element* face = store->Find(f);
+    if (!face || face->type != KROLegacyFace) {
+      badTopology = true;
+      continue;
+    }
+    for (int32_t l : face->links) {
+      const Element* loop = store->Find(l);
+      if (!loop || loop->type != KROLegacyLoop || loop->record.size() != loop->links.size()) {
+        badTopology = true;
+        continue;
+      }
+      std::vector<std::array<double, 6>> ends;  // each use's start and end in the loop's sense
+      for (size_t k = 0; k < loop->links.size(); ++k) {
+        const int32_t use = loop->links[k];
+        const int32_t record = UseRecord(*store, use);
+        if (!record) badTopology = true;
+        ++usesPerEdge[record];
+        UseEnds u;
+        if (int32_t err = Ends(model, use, face->support, u)) return error = err;
+        byEdge[record].push_back(u);
+        const int along = loop->record[k] < 0 ? 1 : 0;  // the end the use starts from
+        std::array<double, 6> se;
+        for (int i = 0; i < 3; ++i) {
+          se[static_cast<size_t>(i)] = u.p[along][i];
+          se[static_cast<size_t>(3 + i)] = u.p[1 - along][i];
+        }
+        ends.push_back(se);
+      }
+      for (size_t k = 0; k < ends.size(); ++k) {
+        const std::array<double, 6>& a = ends[k];
+        const std::array<double, 6>& b = ends[(k + 1) % ends.size()];
+        const double d = Gap(a.data() + 3, b.data());
+        ++gaps[DistanceClass(d, p, c)];
+        if (d >= c) badFace = true;
+      }
+    }
+  }
+  for (const auto& edge : byEdge) {
+    if (edge.second.size() < 2) continue;
+    double d = 0;
+    for (size_t k = 1; k < edge.second.size(); ++k)
+      for (int end = 0; end < 2; ++end) d = std::max(d, Gap(edge.second[k].p[end], edge.second[0].p[end]));
+    ++merges[DistanceClass(d, p, c)];
+  }
+  bool open = false;
+  for (const auto& uses : usesPerEdge) open = open || uses.second % 2 != 0;
+  status = badTopology ? 3 : badFace ? 2 : (open && !skin) ? 1 : 0;
+  return error = KROLegacyOk;
+}
