@@ -1,5 +1,6 @@
 // Edges written as one older edge per face side, the sides of an edge
 // merged onto one older curve.
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -10,6 +11,10 @@
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
+#include "KROMathPlane.h"
+#include "KROMathVector.h"
+#include "KROPlane.h"
 #include "KROLegacyBridge.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacySolidBuild.h"
@@ -27,9 +32,32 @@
 
 namespace {
 
-// Edge codes of the older model: an edge of one face, an edge two faces share.
+// Edge codes of the older model: an edge of one face, an edge two faces
+// share with a sharp turn, and one they share smoothly.
 constexpr int32_t kSingleFaceEdge = 123;
 constexpr int32_t kSharedEdge = 126;
+constexpr int32_t kSmoothEdge = 127;
+
+// Whether two faces sharing an edge turn sharply there. Smooth only where
+// that is exact: both faces on one surface with one geometry orientation
+// (a seam, a surface split in two), or on two coplanar planes whose
+// normals, each turned by its face's orientation, agree. Any other pair
+// counts as sharp.
+bool SharpBetween(const KROFace* first, const KROFace* second) {
+  KROSurface* a = first->GetSurface();
+  KROSurface* b = second->GetSurface();
+  if (!a || !b) return true;
+  const int oa = first->GetGeometryOrientation(), ob = second->GetGeometryOrientation();
+  if (a == b) return oa != ob;
+  auto* pa = dynamic_cast<KROPlane*>(a);
+  auto* pb = dynamic_cast<KROPlane*>(b);
+  if (!pa || !pb) return true;
+  const KROMathPlane ma = pa->GetMathPlane(), mb = pb->GetMathPlane();
+  const KROMathVector na = KROMathVector(ma.GetNormal()) * oa, nb = KROMathVector(mb.GetNormal()) * ob;
+  if ((na ^ nb).Norm() > kro_tol::AngularResolution(pa->GetFactory()) || na * nb <= 0) return true;
+  const double offset = std::fabs((mb.GetOrigin() - ma.GetOrigin()) * KROMathVector(ma.GetNormal()));
+  return offset > kro_tol::LengthResolution(pa->GetFactory());
+}
 
 }  // namespace
 
@@ -114,8 +142,10 @@ bool PyxToZimEdge::Mergeable(size_t i, size_t j) const {
 
 void PyxToZimEdge::MarkSharedEdge(int curve, KROFace* first, KROFace* second) {
   if (!first || !second) return;
+  const bool sharp = IsNonManifold() || SharpBetween(first, second);
   int32_t error = 0;
-  if (int32_t code = soacvf(NOVRAModel::FromNumber(ModelNumber()), curve, 1, 2, kSharedEdge, error))
+  if (int32_t code = soacvf(NOVRAModel::FromNumber(ModelNumber()), curve, 1, 2, sharp ? kSharedEdge : kSmoothEdge,
+                            error))
     PyxToZimRaiseCreation(code, __FILE__, __LINE__);
 }
 

@@ -243,7 +243,9 @@ TEST_F(BodyToSolid, CylinderAndSphereKeepTheirCellsAsOneClosedOlderSolid) {
     EXPECT_EQ(n.faces, faces.Size()) << c.name;
     EXPECT_EQ(n.edges, edges.Size()) << c.name;
     EXPECT_EQ(n.uses, 2 * edges.Size()) << c.name;
-    EXPECT_EQ(n.codes, std::set<int32_t>{126}) << c.name;
+    // Edges turning sharply between faces 126, the seams (a face meeting
+    // itself smoothly) 127.
+    EXPECT_EQ(n.codes, (std::set<int32_t>{126, 127})) << c.name;
     // Fitted within the older curve tolerance.
     if (c.length > 0) EXPECT_NEAR(n.length, c.length, 0.01) << c.name;
     // The volume by the divergence theorem within A t of the newer one (not

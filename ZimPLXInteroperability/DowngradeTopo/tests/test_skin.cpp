@@ -454,3 +454,49 @@ TEST_F(SkinToSolid, EdgeOfThreeFacesInTwoShellsKeepsTheShellsApart) {
     result[1]->Release();
   }
 }
+
+// Shared edges coded by how their faces meet: two coplanar squares (each
+// on a plane of its own) smoothly, 127; a square bent up at the next edge
+// sharply, 126; the free sides 123; in place and turned.
+TEST_F(SkinToSolid, SharedEdgesCodedSmoothOrSharp) {
+  for (const Placement at : {Placement{false}, Placement{true}}) {
+    SCOPED_TRACE(at.turned ? "turned" : "in place");
+    auto P = [&](double x, double y, double z) { return at.Point(10 * x, 10 * y, 10 * z); };
+    KROBody* body = PlanarSkins(factory,
+                                {{P(0, 0, 0), P(1, 0, 0), P(1, 1, 0), P(0, 1, 0)},
+                                 {P(1, 0, 0), P(2, 0, 0), P(2, 1, 0), P(1, 1, 0)},
+                                 {P(2, 0, 0), P(2, 0, 1), P(2, 1, 1), P(2, 1, 0)}},
+                                {0, 0, 0});
+    ASSERT_NE(body, nullptr);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(body);
+    int code = -1;
+    KROListPtrKROBaseUnknown result = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+    ASSERT_EQ(result.Size(), 1);
+    ASSERT_NE(result[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int32_t solid = GetNOVRAJele(result[1]);
+    model->EntityFromJele(solid)->MakeCurrent();
+    int32_t previous = 0, lump = 0;
+    ASSERT_EQ(lecchn(KROLegacyChainMembers, solid, previous, lump), 0);
+    std::set<int32_t> curves;
+    for (int32_t face : Links(lump))
+      for (int32_t loop : Links(face))
+        for (int32_t use : Links(loop)) {
+          int32_t curve = 0, existing = 0, err = 0;
+          ASSERT_EQ(gscted(model, use, curve, existing, err), 0);
+          curves.insert(curve);
+        }
+    std::multiset<int32_t> codes;
+    for (int32_t curve : curves) {
+      int32_t value = 0, err = 0;
+      EXPECT_EQ(KROLegacyEdgeCode(model, curve, value, err), 0);
+      codes.insert(value);
+    }
+    EXPECT_EQ(curves.size(), 10u);
+    EXPECT_EQ(codes.count(127), 1u);
+    EXPECT_EQ(codes.count(126), 1u);
+    EXPECT_EQ(codes.count(123), 8u);
+    result[1]->Release();
+  }
+}
