@@ -268,13 +268,25 @@ TEST_F(PartMigrate, ReadingRefusalsAndEdgeCases) {
   EXPECT_EQ(ErrorOf(product, code, id), 23);
   EXPECT_EQ(id, 0x20005u);
   product->Release();
-  // Bodies shown but no B-rep container: 0x20004 (code 22), nothing made.
+  // Bodies shown but no B-rep container: 0x20004 (code 22), nothing made,
+  // the newer factory and the older model as they were, the older calls'
+  // brackets balanced.
   part->CreateVisuBodyContainer();
   part->AddVisuBody(1, kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(1, 2, 3)));
+  const int objects = factory->GetNbObjects();
+  std::vector<std::vector<unsigned char>> before, after;
+  int32_t err = 0;
+  ASSERT_EQ(gimwriteRecords(model, before, err), 0);
+  const int32_t misuses = KROLegacyBracketMisuses();
   EXPECT_EQ(ErrorOf(part, code, id), 22);
   EXPECT_EQ(id, 0x20004u);
   EXPECT_EQ(part->GetContainerCount(), 0);
   EXPECT_EQ(code, -1);
+  EXPECT_EQ(factory->GetNbObjects(), objects);
+  ASSERT_EQ(gimwriteRecords(model, after, err), 0);
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(KROLegacyBracketDepth(), 0);
+  EXPECT_EQ(KROLegacyBracketMisuses(), misuses);
   // No geometry container: 0x20004 before anything is read or made.
   KROPart* bare = static_cast<KROPart*>(KRODocument::Create("KROPart", KROUnicodeString("bare")));
   EXPECT_EQ(ErrorOf(bare, code, id), 22);

@@ -12,6 +12,7 @@
 #include "KROLegacySolidBuild.h"
 #include "KROPCurve.h"
 #include "KROPyxToZimBind.h"
+#include "KROPyxToZimCheckingFace.h"
 #include "KROPyxToZimRaise.h"
 #include "KROPyxToZimSurface.h"
 #include "KROPyxToZimTopology.h"
@@ -131,6 +132,14 @@ void PyxToZimFace::Convert() {
   const int32_t code = crefa2(m, static_cast<int32_t>(sizes.size()), sizes.data(), uses.data(), support, type, made,
                               diagnostic, error);
   if (code != 0 && code != 1) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+  if (diagnostic != 0 && !_warning) {
+    // A face the older model refuses though its own loops close is
+    // accepted imperfect: a warning and no older face.
+    double pointTolerance = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+    if (int32_t answer = girtol(m, pointTolerance, t2, t3, t4, t5, error))
+      PyxToZimRaiseCreation(answer, __FILE__, __LINE__);
+    if (CheckingFaceOperator(face, pointTolerance).IsMaterialClosedWithinValue() == 1) _warning = 1;
+  }
   if (diagnostic == 0) {
     modtys(made, 0);
     AddResult(made, PyxToZimBind(made, "KROFace", model));

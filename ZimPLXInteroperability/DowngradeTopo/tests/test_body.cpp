@@ -371,6 +371,57 @@ TEST_F(BodyToSolid, FaceThatCannotBeBuiltGivesANullEntryAndCode5) {
   KROZimReleaseViews(model->GetNumber());
 }
 
+namespace {
+
+// A planar face whose loop runs along one line there and back (three
+// collinear corners): its loop closes but encloses no area.
+KROFace* FlatTriangle(KROGeoFactory* f) {
+  const KROMathPoint p[3] = {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(20, 0, 0)};
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROBody* body = f->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v[3] = {nullptr, nullptr, nullptr};
+  for (int i = 0; i < 3; ++i) {
+    KROSurParam a, b;
+    plane->GetParamOfPoint(p[i], a);
+    plane->GetParamOfPoint(p[(i + 1) % 3], b);
+    KROPLine* side = f->CreatePLine(a, b, plane);
+    KROEdge* e = hyb_test::PCurveEdge(f, body, side, v[i], v[(i + 1) % 3]);
+    face->AddBoundingCell(e, 1, loop, side);
+  }
+  loop->Done();
+  shell->AddCell(face, 1);
+  return face;
+}
+
+}  // namespace
+
+// A face the older model refuses though its own loop closes (no area) is
+// accepted imperfect: a null entry with the warning code 1, where a face
+// whose loop does not close gives code 5.
+TEST_F(BodyToSolid, FaceWhoseLoopClosesAcceptedImperfect) {
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(FlatTriangle(factory));
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 1);
+  EXPECT_EQ(r[1], nullptr);
+  EXPECT_EQ(code, 1);
+  objects.RemoveAll();
+  objects.Append(GappedSquare(factory, 1.0));
+  code = -1;
+  r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 1);
+  EXPECT_EQ(r[1], nullptr);
+  EXPECT_EQ(code, 5);
+  KROZimReleaseViews(model->GetNumber());
+}
+
 TEST_F(BodyToSolid, HoledPlateInBuildModeZeroGivesOneSkin) {
   // A skin of one face with an outer square and two holes of two arcs each
   // (fitted pcurves): the outer loop first.
