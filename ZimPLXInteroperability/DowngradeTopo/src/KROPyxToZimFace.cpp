@@ -1,6 +1,7 @@
 // Faces written as older faces on their surfaces' older elements, bounded
 // by the older edges their edges made on them.
 #include <memory>
+#include <vector>
 
 #include "KROBoundaryIterator.h"
 #include "KRODomain.h"
@@ -8,7 +9,9 @@
 #include "KRODowngradeRoutines.h"
 #include "KROEdge.h"
 #include "KROFace.h"
+#include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
+#include "KROLegacyTypes.h"
 #include "KROLegacySolidBuild.h"
 #include "KROPCurve.h"
 #include "KROPyxToZimBind.h"
@@ -34,6 +37,39 @@ void PyxToZimFace::GetDomains(std::vector<KRODomain*>& domains, std::vector<int>
   domains = _domains;
   orientations = _domainOrientations;
 }
+
+namespace {
+
+// The older face uses made for a face that gave no older face are erased,
+// and with each the edge record and curve it alone used: the older model
+// keeps only complete elements.
+void EraseFaceUses(NOVRAModel* m, const std::vector<int32_t>& uses) {
+  for (int32_t use : uses) {
+    NOVRAEntity* entity = m->EntityFromJele(use);
+    if (!entity) continue;
+    entity->MakeCurrent();
+    // The use's ring 124: its edge record and the other uses of the edge.
+    int32_t record = 0, others = 0;
+    for (int32_t previous = 0, next = 0, guard = 0; guard < 1000; ++guard, previous = next) {
+      if (lecchn(KROLegacyChainEdge, use, previous, next) || next == use || next == 0) break;
+      int32_t type = 0, subtype = 0;
+      lectyp(next, type, subtype);
+      if (type >= KROLegacyEdgeRecord && type <= KROLegacyEdgeRecordLast)
+        record = next;
+      else
+        ++others;
+    }
+    int32_t curve = 0, existing = 0, error = 0;
+    if (gscted(m, use, curve, existing, error)) curve = 0;
+    gieras(m, use, error);
+    if (others == 0 && record) {
+      gieras(m, record, error);
+      if (curve) gieras(m, curve, error);
+    }
+  }
+}
+
+}  // namespace
 
 void PyxToZimFace::CollectSubObjects() {
   auto* face = static_cast<KROFace*>(_object);
@@ -145,6 +181,7 @@ void PyxToZimFace::Convert() {
     AddResult(made, PyxToZimBind(made, "KROFace", model));
     return;
   }
+  EraseFaceUses(m, uses);
   if (_warning) {
     AddResult(0, nullptr);
     return;

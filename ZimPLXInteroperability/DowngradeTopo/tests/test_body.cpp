@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -419,6 +420,18 @@ TEST_F(BodyToSolid, FaceWhoseLoopClosesAcceptedImperfect) {
   ASSERT_EQ(r.Size(), 1);
   EXPECT_EQ(r[1], nullptr);
   EXPECT_EQ(code, 5);
+  // Neither face leaves its older edges behind: no face use, no edge
+  // record, no curve; the planes stay.
+  std::map<int32_t, int> live;
+  model->EntityFromJele(anchor)->MakeCurrent();
+  for (int32_t e = anchor + 1;; ++e) {
+    int32_t type = 0, subtype = 0;
+    const int32_t answer = lectyp(e, type, subtype);
+    if (answer == KROLegacyErrErased) continue;
+    if (answer) break;
+    ++live[type];
+  }
+  EXPECT_EQ(live, (std::map<int32_t, int>{{KROLegacyPlane, 2}}));
   KROZimReleaseViews(model->GetNumber());
 }
 
