@@ -332,6 +332,26 @@ TEST_F(PartMigrate, PartsWithoutBodiesAndAnExistingDatumContainer) {
   EXPECT_EQ(Held(geo3d).size(), 2u);
 }
 
+// Bodies no scope names: translated, the graph left as it was (no scope
+// to find it from).
+TEST_F(PartMigrate, BodiesWithoutScopesLeaveTheGraphAlone) {
+  part->CreateVisuBodyContainer();
+  KROBody* box = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  part->AddVisuBody(1, box);
+  KROBrpGraph* graph = part->CreateBrepContainer();
+  KROBrpScope* scope = graph->CreateScope();
+  KROListPtrKROBaseUnknown named;
+  named.Append(factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1)));
+  scope->SetAssociatedObjects(named);
+  int code = -1;
+  PyxToZimPartMigrate(part, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Held(Workspace("KROSOLCR")).count({KROLegacySolidRoot, KROLegacySolidSubtype}), 1u);
+  ASSERT_EQ(scope->GetAssociatedObjects().Size(), 1);
+  EXPECT_EQ(scope->GetAssociatedObjects()[1], named[1]);
+  EXPECT_EQ(Count("KROPyxToZimCont"), 1);
+}
+
 // Datums too small for the older model: a segment of a plane's parameters
 // gives no older element and no error (code 0), the plane translated; the
 // same run with the trace on writes the operations' lines and gives the
