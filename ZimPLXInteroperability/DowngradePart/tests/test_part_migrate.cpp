@@ -292,6 +292,13 @@ TEST_F(PartMigrate, ReadingRefusalsAndEdgeCases) {
   EXPECT_EQ(ErrorOf(bare, code, id), 22);
   EXPECT_EQ(id, 0x20004u);
   EXPECT_EQ(bare->GetContainerCount(), 0);
+  // A part kept in no older model (no root container): 0x20004, no
+  // container made.
+  bare->SetFactory(factory);
+  EXPECT_EQ(ErrorOf(bare, code, id), 22);
+  EXPECT_EQ(id, 0x20004u);
+  EXPECT_EQ(bare->GetContainerCount(), 0);
+  EXPECT_EQ(code, -1);
   bare->Release();
 }
 
