@@ -231,6 +231,15 @@ TEST_F(PartMigrate, DatumsBoxAndCylinderGoToTheirContainersInPlaceAndTurned) {
     ASSERT_EQ(ansvo(model, boxSolid, volume, centre, err), 0);
     EXPECT_NEAR(volume, 6000, 6000 * kShare);
     EXPECT_LT(KROMathPoint(centre[0], centre[1], centre[2]).DistanceTo(at.Point(5, 10, 15)), 30 * kShare);
+    // The box's older solid read back as a newer body through the older
+    // views: its cells.
+    auto* back = dynamic_cast<KROBody*>(boxScope->GetAssociatedObjects()[1]);
+    ASSERT_NE(back, nullptr);
+    for (int16_t dim : {2, 1, 0}) {
+      KROListPtrKROCell cells;
+      back->GetAllCells(cells, dim);
+      EXPECT_EQ(cells.Size(), dim == 2 ? 6 : dim == 1 ? 12 : 8) << dim;
+    }
     // The cylinder's volume on its fitted faces (slow to integrate: the
     // turned one only; the translation's own tests take it in place).
     if (at.turned) {
