@@ -1,10 +1,12 @@
 // Duplication of older elements and older container elements.
 #include "KROElementDuplExt.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "KRODictionary.h"
+#include "KROElementIntoGeometry.h"
 #include "KROGeoFactory.h"
 #include "KROGeometry.h"
 #include "KROLegacyBridge.h"
@@ -146,27 +148,23 @@ HRESULT KROElementNewDuplExt::QueryInterface(const KROGUID& iid, void** out) {
 KROBaseUnknown* KROElementNewDuplExt::CreateItself() { return new KROElementNewDuplExt; }
 
 KROListValKROBaseUnknown_var* KROElementNewDuplExt::Duplicate(KROIContainer_var target, const KROFormat*) {
-  auto* list = new KROListValKROBaseUnknown_var;
-  if (!target) return list;
+  // The list is the caller's once answered; an error leaving the
+  // duplication takes it away.
+  auto list = std::make_unique<KROListValKROBaseUnknown_var>();
+  if (!target) return list.release();
   if (!KROLegacyIsGeometryContainer(target)) {
     KROBaseUnknown_var copy = KROLegacyEntityCopy(this, target);
     if (copy) list->Append(copy);
-    return list;
+    return list.release();
   }
   int32_t model = 0, element = 0;
   KROLegacyElementOf(this, model, element);
   NOVRAModel* m = NOVRAModel::FromNumber(model);
   KROHandle<KROGeoFactory> factory(static_cast<KROBaseUnknown*>(target.get()));
-  if (!m || !factory) return list;
+  if (!m || !factory) return list.release();
   CurrentModel keep;
-  int32_t type = 0, subtype = 0;
-  giuchg(m, type);
-  if (lectyp(element, type, subtype) != 0) return list;
-  if (type == KROLegacyCloud) {
-    KROGeoFactory* f = factory;
-    for (KROGeometry* g : KROZimToPyxCopy(m, {element}, f)) list->Append(KROBaseUnknown_var(g));
-  }
-  return list;
+  KROLegacyDuplicateIntoGeometry(m, element, factory, *list);
+  return list.release();
 }
 
 // ------------------------------------------------- KROContainerNewDuplExt
