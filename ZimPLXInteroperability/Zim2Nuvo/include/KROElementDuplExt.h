@@ -50,10 +50,11 @@ class KRO_LEGACYDUPLICATE_EXPORT KROElementNewDuplExt : public KROINewDuplicate 
   HRESULT QueryInterface(const KROGUID& iid, void** out) override;
   using KROBaseUnknown::QueryInterface;
 
-  // A new list (the caller's). Into "PLXGeom": a cloud's points as newer
-  // points; the other element types are not translated by this duplication
-  // yet (an empty list). Into an older container: the copy's object. Else
-  // an empty list.
+  // A new list (the caller's). Into "PLXGeom": by the element's type, a
+  // vertex, wire or skin body of its translated geometry, a cloud's
+  // translation, or the body the older-model migration engine makes, the
+  // new cells reported in the current report journal (README.md). Into an
+  // older container: the copy's object. Else an empty list.
   KROListValKROBaseUnknown_var* Duplicate(KROIContainer_var target, const KROFormat* format) override;
   static KROBaseUnknown* CreateItself();
 
