@@ -17,7 +17,16 @@
 // two degrees, the two knot counts, rational flag, multiplicities in u then
 // v; reals: knots in u then v, poles in rows of constant u, weights when
 // rational, limits); 8 cloud of points (integers: set count, points per
-// set; reals: the step, the points).
+// set; reals: the step, the points); 9 cylinder (origin, first and second
+// direction, radius, limits), 10 cone (the same with the radius at the
+// origin and the half-angle), 11 sphere (radius), 12 torus (major and
+// minor radii); pcurves, whose first integer is the position (from 0) of
+// their surface's object, written before them (added when the list does
+// not hold it earlier): 13 line (origin and unit direction in the surface's
+// parameters, limits), 14 circle (centre, radius, limits), 15 ellipse
+// (centre, semi-axes, angle of the major axis, limits), 16 NURBS (degree,
+// knot count, rational flag, multiplicities; knots, 2D poles, weights when
+// rational, limits).
 #include <string>
 #include <vector>
 
@@ -26,7 +35,8 @@
 class KROGeoFactory;
 class KROGeometry;
 
-// Writes the objects to path, replacing the file whole (KROReplaceFile,
+// Writes the objects to path (pcurves' surfaces added before them when the
+// list does not hold them), replacing the file whole (KROReplaceFile,
 // permission bits 0644). Answers 0; -1 when an object is of a kind the
 // format does not hold (a message naming it in why, nothing written) or
 // the file could not be written (why tells, the former file kept).

@@ -2,14 +2,19 @@
 #include "KROPLXContainerFile.h"
 
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <utility>
 
 #include "KROCartesianPoint.h"
 #include "KROCircle.h"
 #include "KROCloudOfPoints.h"
+#include "KROCone.h"
+#include "KROCylinder.h"
 #include "KROCrvLimits.h"
 #include "KRODurableFile.h"
 #include "KROEllipse.h"
@@ -19,12 +24,22 @@
 #include "KROKnotVector.h"
 #include "KROLine.h"
 #include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
 #include "KROMathPlane.h"
+#include "KROMathPoint2D.h"
+#include "KROMathVector2D.h"
 #include "KROMathSetOfPoints.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
+#include "KROPCircle.h"
+#include "KROPEllipse.h"
+#include "KROPLine.h"
+#include "KROPNurbs.h"
 #include "KROPlane.h"
+#include "KROSphere.h"
 #include "KROSurLimits.h"
+#include "KROTorus.h"
 
 namespace {
 
@@ -42,6 +57,14 @@ enum Kind : uint32_t {
   kPlane = 6,
   kNurbsSurface = 7,
   kCloud = 8,
+  kCylinder = 9,
+  kCone = 10,
+  kSphere = 11,
+  kTorus = 12,
+  kPLine = 13,
+  kPCircle = 14,
+  kPEllipse = 15,
+  kPNurbs = 16,
 };
 
 // One object's record.
@@ -83,8 +106,46 @@ void AddConicFrame(Record& r, const KROMathAxis& axis) {
   r.Add(axis.GetSecondDirection());
 }
 
+class Encoder;
+bool Describe(KROGeometry* g, Record& r, Encoder& encoder);
+
+// The records in writing order: a pcurve's surface is written before it
+// (added when the list does not hold it earlier).
+class Encoder {
+ public:
+  bool Add(KROGeometry* g) {
+    Record r;
+    if (!g || !Describe(g, r, *this)) return false;
+    _index[g] = static_cast<int32_t>(_records.size());
+    _records.push_back(std::move(r));
+    return true;
+  }
+  // The position of the surface's record, written first when needed; -1
+  // when it cannot be.
+  int32_t SurfaceIndex(KROSurface* s) {
+    auto* g = static_cast<KROGeometry*>(s);
+    const auto found = _index.find(g);
+    if (found != _index.end()) return found->second;
+    return Add(g) ? _index[g] : -1;
+  }
+  const std::vector<Record>& Records() const { return _records; }
+
+ private:
+  std::vector<Record> _records;
+  std::map<const KROGeometry*, int32_t> _index;
+};
+
+// A pcurve's surface position, first of its integers; false without one.
+bool AddSurface(Record& r, KROPCurve* p, Encoder& encoder) {
+  KROSurface* s = p->GetSurface();
+  const int32_t at = s ? encoder.SurfaceIndex(s) : -1;
+  if (at < 0) return false;
+  r.ints.push_back(at);
+  return true;
+}
+
 // The record of an object; false for a kind the format does not hold.
-bool Describe(KROGeometry* g, Record& r) {
+bool Describe(KROGeometry* g, Record& r, Encoder& encoder) {
   if (auto* p = dynamic_cast<KROCartesianPoint*>(g)) {
     r.kind = kPoint;
     r.Add(p->GetMathPoint());
@@ -139,6 +200,62 @@ bool Describe(KROGeometry* g, Record& r) {
       for (int i = 1; i <= s->GetNbUPoles(); ++i)
         for (int j = 1; j <= s->GetNbVPoles(); ++j) r.reals.push_back(s->GetWeight(i, j));
     AddSurfaceLimits(r, s);
+  } else if (auto* cy = dynamic_cast<KROCylinder*>(g)) {
+    r.kind = kCylinder;
+    AddConicFrame(r, cy->GetAxis());
+    r.reals.push_back(cy->GetRadius());
+    AddSurfaceLimits(r, cy);
+  } else if (auto* co = dynamic_cast<KROCone*>(g)) {
+    r.kind = kCone;
+    AddConicFrame(r, co->GetAxis());
+    r.reals.insert(r.reals.end(), {co->GetRadius(), co->GetHalfAngle()});
+    AddSurfaceLimits(r, co);
+  } else if (auto* sp = dynamic_cast<KROSphere*>(g)) {
+    r.kind = kSphere;
+    AddConicFrame(r, sp->GetAxis());
+    r.reals.push_back(sp->GetRadius());
+    AddSurfaceLimits(r, sp);
+  } else if (auto* to = dynamic_cast<KROTorus*>(g)) {
+    r.kind = kTorus;
+    AddConicFrame(r, to->GetAxis());
+    r.reals.insert(r.reals.end(), {to->GetMajorRadius(), to->GetMinorRadius()});
+    AddSurfaceLimits(r, to);
+  } else if (auto* pl = dynamic_cast<KROPLine*>(g)) {
+    r.kind = kPLine;
+    if (!AddSurface(r, pl, encoder)) return false;
+    const KROSurParam o = pl->GetOrigin();
+    const KROMathVector2D d = pl->GetDirection();
+    r.reals.insert(r.reals.end(), {o.GetU(), o.GetV(), d.GetX(), d.GetY()});
+    AddCurveLimits(r, pl);
+  } else if (auto* pc = dynamic_cast<KROPCircle*>(g)) {
+    r.kind = kPCircle;
+    if (!AddSurface(r, pc, encoder)) return false;
+    const KROSurParam c = pc->GetCenter();
+    r.reals.insert(r.reals.end(), {c.GetU(), c.GetV(), pc->GetRadius()});
+    AddCurveLimits(r, pc);
+  } else if (auto* pe = dynamic_cast<KROPEllipse*>(g)) {
+    r.kind = kPEllipse;
+    if (!AddSurface(r, pe, encoder)) return false;
+    const KROSurParam c = pe->GetCenter();
+    r.reals.insert(r.reals.end(),
+                   {c.GetU(), c.GetV(), pe->GetMajorRadius(), pe->GetMinorRadius(), pe->GetAxisAngle()});
+    AddCurveLimits(r, pe);
+  } else if (auto* pn = dynamic_cast<KROPNurbs*>(g)) {
+    const KROKnotVector k = pn->GetKnotVector();
+    if (k.IsPeriodic()) return false;
+    r.kind = kPNurbs;
+    if (!AddSurface(r, pn, encoder)) return false;
+    const bool rational = pn->IsRational() != 0;
+    r.ints.insert(r.ints.end(), {k.GetDegree(), static_cast<int32_t>(k.GetKnots().size()), rational ? 1 : 0});
+    r.ints.insert(r.ints.end(), k.GetMultiplicities().begin(), k.GetMultiplicities().end());
+    AddKnots(r, k);
+    for (int i = 1; i <= pn->GetNbPoles(); ++i) {
+      const KROMathPoint2D p = pn->GetPole(i);
+      r.reals.insert(r.reals.end(), {p.GetX(), p.GetY()});
+    }
+    if (rational)
+      for (int i = 1; i <= pn->GetNbPoles(); ++i) r.reals.push_back(pn->GetWeight(i));
+    AddCurveLimits(r, pn);
   } else if (auto* cloud = dynamic_cast<KROCloudOfPoints*>(g)) {
     r.kind = kCloud;
     r.ints.push_back(cloud->GetNbSets());
@@ -260,10 +377,24 @@ bool SetSurfaceLimits(Values& in, KROSurface* s) {
   return true;
 }
 
+// The frame of the saved origin and directions (unit and orthogonal when
+// saved; normalised again, their last bits may change).
+KROMathAxis Frame(const KROMathPoint& o, const KROMathVector& a, const KROMathVector& b) {
+  const KROMathPlane plane(o, a, b);
+  return KROMathAxis(o, plane.GetFirstDirection(), plane.GetSecondDirection(), plane.GetNormal());
+}
+
 // The object of a record made in factory; null when the record is not
 // sound. The factory's own checks raise.
-KROGeometry* Make(const Record& r, KROGeoFactory* f) {
+KROGeometry* Make(const Record& r, KROGeoFactory* f, const std::vector<KROGeometry*>& before) {
   Values in(r);
+  // A pcurve's surface: an object made before it.
+  const auto surface = [&](KROSurface*& s) {
+    int32_t at = -1;
+    if (!in.Int(at) || at < 0 || static_cast<size_t>(at) >= before.size()) return false;
+    s = dynamic_cast<KROSurface*>(before[static_cast<size_t>(at)]);
+    return s != nullptr;
+  };
   KROGeometry* made = nullptr;
   switch (r.kind) {
     case kPoint: {
@@ -290,10 +421,10 @@ KROGeometry* Make(const Record& r, KROGeoFactory* f) {
       if (r.kind == kEllipse && !in.Real(minor)) return nullptr;
       double lo, hi;
       if (!in.Real(lo) || !in.Real(hi) || !(major > 0)) return nullptr;
-      const KROMathPlane plane(o, a, b);
       KROCurve* c = r.kind == kCircle
-                        ? static_cast<KROCurve*>(f->CreateCircle(major, plane, lo / major, hi / major))
-                        : static_cast<KROCurve*>(f->CreateEllipse(major, minor, plane, lo / major, hi / major));
+                        ? static_cast<KROCurve*>(f->CreateCircle(Frame(o, a, b), major, lo / major, hi / major))
+                        : static_cast<KROCurve*>(
+                              f->CreateEllipse(major, minor, KROMathPlane(o, a, b), lo / major, hi / major));
       // The limits exactly as saved.
       c->SetLimits(KROCrvLimits(lo, hi));
       made = c;
@@ -355,6 +486,89 @@ KROGeometry* Make(const Record& r, KROGeoFactory* f) {
       made = s;
       break;
     }
+    case kCylinder:
+    case kCone:
+    case kSphere:
+    case kTorus: {
+      // Made over the saved limits (angles from the parameters), then given
+      // those limits exactly.
+      KROMathPoint o;
+      KROMathVector a, b;
+      double first = 0, second = 0, u0, u1, v0, v1;
+      if (!in.Point(o) || !in.Vector(a) || !in.Vector(b) || !in.Real(first)) return nullptr;
+      if ((r.kind == kCone || r.kind == kTorus) && !in.Real(second)) return nullptr;
+      if (!in.Real(u0) || !in.Real(u1) || !in.Real(v0) || !in.Real(v1)) return nullptr;
+      if (!(a.Norm() > 0) || !(b.Norm() > 0) || !((a ^ b).Norm() > 0) || !(first >= 0)) return nullptr;
+      const KROMathAxis axis = Frame(o, a, b);
+      KROSurface* made3 = nullptr;
+      if (r.kind == kCylinder) {
+        if (!(first > 0)) return nullptr;
+        made3 = f->CreateCylinder(axis, first, v0, v1, u0 / first, u1 / first);
+      } else if (r.kind == kCone) {
+        const double scale = first > f->GetResolution(0) ? first : 1.0;
+        made3 = f->CreateCone(axis, first, KROPIBY2 - second, u0 / scale, u1 / scale, v0, v1);
+      } else if (r.kind == kSphere) {
+        if (!(first > 0)) return nullptr;
+        made3 = f->CreateSphere(axis, first, u0 / first, u1 / first, std::fmax(v0 / first, -KROPIBY2),
+                                std::fmin(v1 / first, KROPIBY2));
+      } else {
+        if (!(first > 0) || !(second > 0)) return nullptr;
+        made3 = f->CreateTorus(axis, first, u0 / first, u1 / first, second, v0 / second, v1 / second);
+      }
+      made3->SetLimits(KROSurLimits(u0, u1, v0, v1, made3));
+      made = made3;
+      break;
+    }
+    case kPLine:
+    case kPCircle:
+    case kPEllipse: {
+      KROSurface* s = nullptr;
+      double u = 0, v = 0, a = 0, b = 0, c = 0, lo = 0, hi = 0;
+      if (!surface(s) || !in.Real(u) || !in.Real(v) || !in.Real(a)) return nullptr;
+      if (r.kind != kPCircle && !in.Real(b)) return nullptr;
+      if (r.kind == kPEllipse && !in.Real(c)) return nullptr;
+      if (!in.Real(lo) || !in.Real(hi)) return nullptr;
+      const KROSurParam centre(u, v, s);
+      const KROCrvLimits limits(lo, hi);
+      KROCurve* p = nullptr;
+      if (r.kind == kPLine) {
+        p = f->CreatePLine(s, centre, KROMathVector2D(a, b), &limits);
+      } else {
+        if (!(a > 0)) return nullptr;
+        p = r.kind == kPCircle ? static_cast<KROCurve*>(f->CreatePCircle(a, centre, lo / a, hi / a, s))
+                               : static_cast<KROCurve*>(f->CreatePEllipse(a, b, c, centre, lo / a, hi / a, s));
+      }
+      p->SetLimits(limits);
+      made = p;
+      break;
+    }
+    case kPNurbs: {
+      KROSurface* s = nullptr;
+      int32_t degree = 0, count = 0, rational = 0;
+      std::vector<int32_t> mults;
+      KROKnotVector knots;
+      if (!surface(s) || !in.Int(degree) || !in.Int(count) || !in.Int(rational) || !TakeInts(in, count, mults) ||
+          !Knots(in, degree, count, mults, knots))
+        return nullptr;
+      const int n = knots.GetNbControlPoints();
+      if (n < 2 || static_cast<size_t>(n) > in.RealsLeft() / 2) return nullptr;
+      std::vector<KROMathPoint2D> poles(static_cast<size_t>(n));
+      for (KROMathPoint2D& p : poles) {
+        double x = 0, y = 0;
+        if (!in.Real(x) || !in.Real(y)) return nullptr;
+        p = KROMathPoint2D(x, y);
+      }
+      std::vector<double> weights;
+      if (rational) {
+        weights.resize(static_cast<size_t>(n));
+        for (double& w : weights)
+          if (!in.Real(w)) return nullptr;
+      }
+      KROPNurbs* p = f->CreatePNurbs(s, knots, poles, rational ? &weights : nullptr);
+      if (!SetCurveLimits(in, p)) return nullptr;
+      made = p;
+      break;
+    }
     case kCloud: {
       int32_t sets = 0;
       std::vector<int32_t> counts;
@@ -384,16 +598,17 @@ KROGeometry* Make(const Record& r, KROGeoFactory* f) {
 
 int KROEncodePLXContainer(const std::vector<KROGeometry*>& objects, std::vector<unsigned char>& bytes,
                           std::string* why) {
-  bytes.assign(kMagic, kMagic + sizeof kMagic);
-  PutWord(bytes, kVersion);
-  PutWord(bytes, static_cast<uint32_t>(objects.size()));
-  for (size_t k = 0; k < objects.size(); ++k) {
-    Record r;
-    if (!objects[k] || !Describe(objects[k], r)) {
-      bytes.clear();
+  bytes.clear();
+  Encoder encoder;
+  for (size_t k = 0; k < objects.size(); ++k)
+    if (!encoder.Add(objects[k])) {
       Tell(why, "object " + std::to_string(k + 1) + " is of a kind the file does not hold");
       return -1;
     }
+  bytes.assign(kMagic, kMagic + sizeof kMagic);
+  PutWord(bytes, kVersion);
+  PutWord(bytes, static_cast<uint32_t>(encoder.Records().size()));
+  for (const Record& r : encoder.Records()) {
     PutWord(bytes, r.kind);
     PutWord(bytes, static_cast<uint32_t>(r.ints.size()));
     PutWord(bytes, static_cast<uint32_t>(r.reals.size()));
@@ -455,7 +670,7 @@ int KRODecodePLXContainer(const unsigned char* bytes, size_t length, KROGeoFacto
         i = static_cast<int32_t>(w);
       }
       for (double& d : r.reals) in.Real(d);
-      KROGeometry* g = Make(r, factory);
+      KROGeometry* g = Make(r, factory, objects);
       if (!g) failure = "object " + std::to_string(k + 1) + " is damaged";
       objects.push_back(g);
     }

@@ -16,8 +16,23 @@
 #include "KROCartesianPoint.h"
 #include "KROCrvLimits.h"
 #include "KROCircle.h"
+#include "KROCloudOfPoints.h"
 #include "KROCurve.h"
+#include "KROEllipse.h"
+#include "KROMathPoint2D.h"
+#include "KROMathSetOfPoints.h"
+#include "KROPCircle.h"
+#include "KROPEllipse.h"
+#include "KROPLine.h"
+#include "KROPNurbs.h"
+#include "KROMathTransformation.h"
+#include "KROSurParam.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
+#include "KROLine.h"
+#include "KROOffsetSurface.h"
+#include "KROSphere.h"
+#include "KROTorus.h"
 #include "KRONurbsCurve.h"
 #include "KROPlane.h"
 #include "KROKnotVector.h"
@@ -25,6 +40,7 @@
 #include "KROMathPlane.h"
 #include "KROGeoFactory.h"
 #include "KROLegacyCreate.h"
+#include "KROLegacyFixtures.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacyTypes.h"
@@ -180,6 +196,53 @@ TEST_F(Transfert, PointsLinesAndASplineSurfaceReadBackEqualAndSaveToTheSameBytes
   }
 }
 
+// C's model (a cylinder, two planes, two circles, a seam line, their
+// faces and volume), in place and turned: its geometry saved and read back,
+// the cylinder 5 from its axis.
+TEST_F(Transfert, CylinderModelIsSaved) {
+  for (bool turned : {false, true}) {
+    SCOPED_TRACE(turned);
+    kro_test_support::KROTestTempDir dir("transfert");
+    model = NOVRAModel::Create("C");
+    const int32_t c = kro_legacy_fixtures::MakeC(model);
+    double m[12];
+    Turned(m);
+    int32_t a = 0, b = 0, d = 0, err = 0;
+    if (turned) ASSERT_EQ(ytelfx(c, m, 0, 0, a, b, d, err), 0);
+    const std::string path = dir.File("c.model");
+    ASSERT_EQ(gimwrite(path.c_str(), model, err), 0);
+    ASSERT_EQ(TransfertZimToPyx(path.c_str(), read), KROZimTransfertDone);
+    KROGeoFactory* factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    std::vector<KROGeometry*> made;
+    std::string why;
+    ASSERT_EQ(KROReadPLXContainer(dir.File("c.NPLX").c_str(), factory, made, &why), 0) << why;
+    int cylinders = 0, circles = 0;
+    const KROMathPoint o = turned ? KROMathPoint(m[9], m[10], m[11]) : KROMathPoint(0, 0, 0);
+    const KROMathVector axis = turned ? KROMathVector(m[2], m[5], m[8]) : KROMathVector(0, 0, 1);
+    for (KROGeometry* g : made) {
+      if (auto* cy = dynamic_cast<KROCylinder*>(g)) {
+        ++cylinders;
+        KROSurLimits l;
+        cy->GetLimits(l);
+        for (double u : {0.0, 0.3, 1.0})
+          for (double v : {0.0, 0.6, 1.0}) {
+            const KROMathVector q = cy->EvalPoint(l.GetParamAtRatio(u, v)) - o;
+            EXPECT_NEAR((q - axis * (q * axis)).Norm(), 5, kClose);
+          }
+      }
+      if (auto* ci = dynamic_cast<KROCircle*>(g)) {
+        ++circles;
+        EXPECT_NEAR(ci->GetRadius(), 5, kClose);
+      }
+    }
+    EXPECT_EQ(cylinders, 1);
+    EXPECT_EQ(circles, 2);
+    PLXCloseRootContainer(factory);
+    NOVRAModel::Close(read);
+    NOVRAModel::Close(model);
+  }
+}
+
 // Codes: an unreadable file 1; a model without geometry 3; a name without
 // extension 6 (nothing written). The output names.
 TEST_F(Transfert, CodesAndOutputNames) {
@@ -276,13 +339,119 @@ TEST_F(Transfert, DamagedGeometryFilesAreRefusedLeavingTheFactory) {
   refused(nan, "not finite");
 
   // An object of a kind the file does not hold: nothing encoded.
-  KROGeometry* cylinder = static_cast<KROGeometry*>(source->CreateCylinder(KROMathAxis(), 1, 0, 1, 0, 1));
+  KROGeometry* offset = static_cast<KROGeometry*>(
+      source->CreateOffsetSurface(static_cast<KROSurface*>(objects[3]), 0.5, nullptr));
   std::string why;
-  EXPECT_EQ(KROEncodePLXContainer({cylinder}, bytes, &why), -1);
+  EXPECT_EQ(KROEncodePLXContainer({offset}, bytes, &why), -1);
   EXPECT_TRUE(bytes.empty());
   EXPECT_FALSE(why.empty());
   PLXCloseRootContainer(factory);
   PLXCloseRootContainer(source);
+}
+
+}  // namespace
+
+namespace {
+
+// Quadrics, conics and clouds, in place and turned: read back they evaluate
+// as the saved ones over their limits, and save to the same bytes.
+TEST(PLXContainerFile, QuadricsConicsAndCloudsRoundTrip) {
+  const KROMathVector axis(1, 2, 3);
+  for (const KROMathTransformation& at :
+       {KROMathTransformation(), KROMathTransformation::Translation(KROMathVector(7, -4, 2)) *
+                                     KROMathTransformation::Rotation(KROMathPoint(0, 0, 0),
+                                                                     axis * (1 / axis.Norm()), KROPI / 6)}) {
+    KROGeoFactory* source = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    const KROMathAxis frame(at * KROMathPoint(1, -1, 2), KROMathDirection(at * KROMathVector(1, 0, 0)),
+                            KROMathDirection(at * KROMathVector(0, 1, 0)), KROMathDirection(at * KROMathVector(0, 0, 1)));
+    const KROMathPlane plane(frame.GetOrigin(), frame.GetFirstDirection(), frame.GetSecondDirection());
+    std::vector<KROMathSetOfPoints> sets(2);
+    sets[0].AddPoint(at * KROMathPoint(0, 0, 0));
+    sets[0].AddPoint(at * KROMathPoint(1, 2, 3));
+    sets[1].AddPoint(at * KROMathPoint(-1, 4, 2));
+    const std::vector<KROGeometry*> objects{
+        static_cast<KROGeometry*>(source->CreateCylinder(frame, 2, -1, 3, 0.2, 5.9)),
+        static_cast<KROGeometry*>(source->CreateCone(frame, 1.5, 1.1, 0, KRO2PI, 0.5, 4)),
+        static_cast<KROGeometry*>(source->CreateSphere(frame, 3, 0.5, 4, -1, 1.2)),
+        static_cast<KROGeometry*>(source->CreateTorus(frame, 5, 0, KRO2PI, 1, -2, 2)),
+        static_cast<KROGeometry*>(source->CreateEllipse(4, 1.5, plane, -0.5, 3)),
+        static_cast<KROGeometry*>(source->CreateCircle(frame, 2.5, 0, KRO2PI)),
+        static_cast<KROGeometry*>(source->CreateLine(at * KROMathPoint(0, 0, 0), at * KROMathPoint(3, 4, 0))),
+        static_cast<KROGeometry*>(source->CreateCloudOfPoints(sets, 0.5))};
+    // Pcurves on the cylinder, alone in their list: the cylinder is
+    // written before them and read back first.
+    auto* support = static_cast<KROSurface*>(objects[0]);
+    const KROKnotVector quadratic(2, 0, {0, 1}, {3, 3});
+    const std::vector<KROGeometry*> pcurves{
+        static_cast<KROGeometry*>(
+            source->CreatePLine(KROSurParam(1, 0, support), KROSurParam(9, 2, support), support)),
+        static_cast<KROGeometry*>(source->CreatePCircle(0.5, KROSurParam(4, 1, support), 0, 3, support)),
+        static_cast<KROGeometry*>(source->CreatePEllipse(0.8, 0.3, 0.4, KROSurParam(6, 0, support), 1, 4, support)),
+        static_cast<KROGeometry*>(source->CreatePNurbs(
+            support, quadratic, {KROMathPoint2D(1, -0.5), KROMathPoint2D(5, 2), KROMathPoint2D(10, 0)}))};
+    std::vector<unsigned char> bytes, again;
+    ASSERT_EQ(KROEncodePLXContainer(pcurves, bytes), 0);
+    {
+      KROGeoFactory* factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+      std::vector<KROGeometry*> made;
+      ASSERT_EQ(KRODecodePLXContainer(bytes.data(), bytes.size(), factory, made), 0);
+      ASSERT_EQ(made.size(), 5u);
+      ASSERT_NE(dynamic_cast<KROCylinder*>(made[0]), nullptr);
+      for (size_t k = 1; k < 5; ++k) {
+        auto* p = static_cast<KROCurve*>(pcurves[k - 1]);
+        auto* q = dynamic_cast<KROCurve*>(made[k]);
+        ASSERT_NE(q, nullptr) << k;
+        KROCrvLimits l;
+        p->GetLimits(l);
+        for (int i = 0; i < kSamples; ++i) {
+          const double t = l.GetLowValue() + l.GetLength() * i / (kSamples - 1.0);
+          EXPECT_LT(p->EvalPoint(t).DistanceTo(q->EvalPoint(t)), kClose) << k;
+        }
+      }
+      PLXCloseRootContainer(factory);
+    }
+    ASSERT_EQ(KROEncodePLXContainer(objects, bytes), 0);
+    KROGeoFactory* factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    std::vector<KROGeometry*> made;
+    std::string why;
+    ASSERT_EQ(KRODecodePLXContainer(bytes.data(), bytes.size(), factory, made, &why), 0) << why;
+    ASSERT_EQ(made.size(), objects.size());
+    for (size_t k = 0; k < 4; ++k) {
+      auto* s = static_cast<KROSurface*>(objects[k]);
+      auto* t = dynamic_cast<KROSurface*>(made[k]);
+      ASSERT_NE(t, nullptr) << k;
+      EXPECT_EQ(t->GetTypeCode(), s->GetTypeCode()) << k;
+      KROSurLimits l;
+      s->GetLimits(l);
+      for (int i = 0; i < kSamples; i += 7)
+        for (int j = 0; j < kSamples; j += 7) {
+          const KROSurParam p = l.GetParamAtRatio(i / (kSamples - 1.0), j / (kSamples - 1.0));
+          EXPECT_LT(s->EvalPoint(p).DistanceTo(t->EvalPoint(p.GetU(), p.GetV())), kClose) << k;
+        }
+    }
+    for (size_t k = 4; k < 7; ++k) {
+      auto* c = static_cast<KROCurve*>(objects[k]);
+      auto* d = dynamic_cast<KROCurve*>(made[k]);
+      ASSERT_NE(d, nullptr) << k;
+      KROCrvLimits l;
+      c->GetLimits(l);
+      for (int i = 0; i < kSamples; ++i) {
+        const double t = l.GetLowValue() + l.GetLength() * i / (kSamples - 1.0);
+        EXPECT_LT(c->EvalPoint(t).DistanceTo(d->EvalPoint(t)), kClose) << k;
+      }
+    }
+    auto* cloud = dynamic_cast<KROCloudOfPoints*>(made[7]);
+    ASSERT_NE(cloud, nullptr);
+    EXPECT_EQ(cloud->GetNbSets(), 2);
+    EXPECT_EQ(cloud->GetNbPoints(), 3);
+    // Saved again: the same bytes in place; turned, the frames'
+    // directions normalised again may differ in their last bits.
+    ASSERT_EQ(KROEncodePLXContainer(made, again), 0);
+    ASSERT_EQ(again.size(), bytes.size());
+    if (at.IsIdentity()) EXPECT_EQ(again, bytes);
+    PLXCloseRootContainer(factory);
+    PLXCloseRootContainer(source);
+  }
 }
 
 }  // namespace
