@@ -21,6 +21,7 @@
 #include "KRODuplicate.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
+#include "KRODowngradeRoutines.h"
 #include "KROElementDuplExt.h"
 #include "KROError.h"
 #include "KROFace.h"
@@ -471,6 +472,45 @@ TEST_F(ByType, SurfacesKeepTheirRadiusAxisAndPoles) {
         EXPECT_LT(nurbs->GetPole(i + 1, j + 1).DistanceTo(at.At(p[0], p[1], p[2])), kClose) << i << j;
       }
   }
+}
+
+// A wireframe (253/51) of one wire, W's three segments (the second run
+// against its line), turned, through the migration engine: one body of one
+// closed wire of 3 edges, 12 long, through the moved corners, its edges
+// reported as its border.
+TEST_F(ByType, WireframeMigratesToAWireBody) {
+  const Placement at = Placement::Turned();
+  const double a[3] = {0, 0, 0}, b[3] = {3, 0, 0}, c[3] = {3, 4, 0};
+  const int32_t edges[3] = {fx::MakeLineElement(model, a, b), fx::MakeLineElement(model, c, b),
+                            fx::MakeLineElement(model, c, a)};
+  for (int32_t e : edges) at.Apply(e);
+  const int32_t counts[1] = {3}, senses[3] = {1, -1, 1};
+  int32_t frame = 0, err = 0;
+  ASSERT_EQ(crefr1(model, 1, counts, 3, edges, 255, senses, frame, err), 0);
+  KROPLXJournalList journal;
+  KROPLXJournalList::SetJournal(&journal);
+  KROBody* body = BodyOf(frame);
+  KROPLXJournalList::SetJournal(nullptr);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetNbDomains(), 1);
+  const KROListPtrKROCell cells = Cells(body, 1);
+  ASSERT_EQ(cells.Size(), 3);
+  double length = 0;
+  for (int k = 1; k <= cells.Size(); ++k) {
+    KROVertex *s = nullptr, *f = nullptr;
+    static_cast<KROEdge*>(cells[k])->GetVertices(&s, &f);
+    length += PointOf(s).DistanceTo(PointOf(f));
+    double nearest = 1e9;
+    for (const double* corner : {a, b, c})
+      nearest = std::min(nearest, PointOf(s).DistanceTo(at.At(corner[0], corner[1], corner[2])));
+    EXPECT_LT(nearest, kClose);
+  }
+  EXPECT_NEAR(length, 12, kClose);
+  const std::vector<std::pair<int, int>> reports = Reports(journal);
+  // Its 3 curves (positions 1 to 3) are no edges of the older model: none
+  // of their own; a closed wire has no border vertex: its 3 edges, 4 to 6.
+  ASSERT_EQ(reports.size(), 3u);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(reports[k], std::make_pair(1, k + 4));
 }
 
 // A solid whose face cannot be read raises the error the engine recorded
