@@ -2097,8 +2097,8 @@ TEST_P(CutBallRims, WhereTheOffsetSphereMeetsTheOffsetPlane) {
   if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
   BoxRun run(turned, [d](const KROMathPoint&) { return d; },
              [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::CutBall(g, 10.0, 0.5, FrameOf(p)); });
-  EXPECT_EQ(run.error.number, 14) << run.error.key << run.log << run.errors;
-  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+  EXPECT_EQ(run.error.number, -1) << run.error.key << run.log << run.errors;
+  EXPECT_NE(run.driver.GetFRepGen(), nullptr);
   const double x = 0.5 - d, r = std::sqrt((10 + d) * (10 + d) - x * x);
   const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
   ASSERT_EQ(reps.size(), 3u);
@@ -2152,8 +2152,8 @@ TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
   if (std::get<1>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
   BoxRun run(turned, [](const KROMathPoint&) { return 1.0; },
              [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::CutBall(g, 10.0, 0.5, FrameOf(p)); });
-  EXPECT_EQ(run.error.number, 14) << run.error.key << run.log << run.errors;
-  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+  EXPECT_EQ(run.error.number, -1) << run.error.key << run.log << run.errors;
+  EXPECT_NE(run.driver.GetFRepGen(), nullptr);
   const double z = std::sqrt(121.0 - 0.25);
   ASSERT_NEAR(z, 10.9886305, 1e-7);
   std::set<int> images;
