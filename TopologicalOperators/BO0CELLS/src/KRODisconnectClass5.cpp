@@ -748,11 +748,17 @@ struct KRODisconnectClass5::Cut {
         ends.push_back(forward ? q.t2 : q.t1);
         end = forward ? q.b : q.a;
       }
-      KROPositionPtLoop position(self.GetFactory(), KROSurParam(at.GetX(), at.GetY(), surface),
-                                 static_cast<int>(pcurves.size()), pcurves.data(), starts.data(), ends.data(),
-                                 self.GetFactory()->GetResolution());
-      position.Run();
-      const int p = position.GetPosition();
+      // A ring the classifier refuses decides nothing either.
+      int p = 0;
+      KRO_TRY {
+        KROPositionPtLoop position(self.GetFactory(), KROSurParam(at.GetX(), at.GetY(), surface),
+                                   static_cast<int>(pcurves.size()), pcurves.data(), starts.data(), ends.data(),
+                                   self.GetFactory()->GetResolution());
+        position.Run();
+        p = position.GetPosition();
+      }
+      KRO_CATCH(KROError, e) { p = 0; }
+      KRO_ENDTRY
       if (p == 0) return 10;
       if (p == 1) inside = !inside;
     }
