@@ -1,8 +1,9 @@
 // Rows of the dynamic operators and the body move, on the random solids of
 // the booleans' rows:
 // - the dynamic boolean answers the kernel boolean's volumes (the same
-//   identities: V(A u B) + V(A n B) = V(A) + V(B), V(A - B) = V(A) - V(A n B))
-//   with its result and journal passing the checkers, the operands unchanged;
+//   identities: V(A u B) + V(A n B) = V(A) + V(B), V(A - B) = V(A) - V(A n B),
+//   and V(A n B) within the bounds the operands' closed forms certify) with
+//   its result and journal passing the checkers, the operands unchanged;
 // - the dynamic split by a random plane through the solid keeps sides whose
 //   volumes add up to the solid's, whichever side is kept;
 // - a rigid move keeps volume and wet area and carries the centre of
@@ -121,6 +122,13 @@ void CheckDynBoolean(Case& c) {
          ", removal " + Code(v[2]));
   c.Near("V(A u B) + V(A n B) = V(A) + V(B)", v[0] + v[1], va + vb, tolerance);
   c.Near("V(A - B) = V(A) - V(A n B)", v[2], va - v[1], tolerance);
+  // The identities hold for a result wrong on both sides alike: the
+  // intersection also lies within the bounds the operands' closed forms
+  // certify.
+  const VolumeBounds bounds = CommonVolumeBounds(first, second);
+  if (v[1] < bounds.lower - tolerance || v[1] > bounds.upper + tolerance)
+    c.Fail("V(A n B): " + Code(v[1]) + ", outside the bounds [" + Code(bounds.lower) + ", " + Code(bounds.upper) +
+           "] the operands' closed forms certify");
   c.Near("the first operand unchanged", Volume(a), va, tolerance);
   c.Near("the second operand unchanged", Volume(b), vb, tolerance);
 }

@@ -748,11 +748,17 @@ struct KRODisconnectClass5::Cut {
         ends.push_back(forward ? q.t2 : q.t1);
         end = forward ? q.b : q.a;
       }
-      KROPositionPtLoop position(self.GetFactory(), KROSurParam(at.GetX(), at.GetY(), surface),
-                                 static_cast<int>(pcurves.size()), pcurves.data(), starts.data(), ends.data(),
-                                 self.GetFactory()->GetResolution());
-      position.Run();
-      const int p = position.GetPosition();
+      // A ring the classifier refuses decides nothing either.
+      int p = 0;
+      KRO_TRY {
+        KROPositionPtLoop position(self.GetFactory(), KROSurParam(at.GetX(), at.GetY(), surface),
+                                   static_cast<int>(pcurves.size()), pcurves.data(), starts.data(), ends.data(),
+                                   self.GetFactory()->GetResolution());
+        position.Run();
+        p = position.GetPosition();
+      }
+      KRO_CATCH(KROError, e) { p = 0; }
+      KRO_ENDTRY
       if (p == 0) return 10;
       if (p == 1) inside = !inside;
     }
@@ -879,7 +885,16 @@ struct KRODisconnectClass5::Cut {
       SetComponent(copy);
     }
     std::vector<std::unique_ptr<CellLocationData>> data(n + 1);
+    // A region lying on both sides of the closing line is at both ends of
+    // the parameter window, where the point-in-region test reads it wrong:
+    // its rings tell, when they decide.
+    std::vector<int> straddles(n + 1, -1);
     const auto locate = [&](size_t k, KROCell* c) {
+      if (straddles[k] < 0) straddles[k] = HoldsBothUses(regions[k]) ? 1 : 0;
+      if (straddles[k] == 1) {
+        const int16_t across = LocateAcrossWindow(regions[k], c);
+        if (across != 10) return across;
+      }
       if (!data[k]) data[k].reset(RegionData(regions[k]));
       return data[k] ? data[k]->GetLocation(c) : static_cast<int16_t>(1);
     };

@@ -247,6 +247,23 @@ KROBody* Seed167B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KR
 KROBody* Seed381A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.4758991631567859, 2.7556436956030157, 1.015994712329324), KROMathPoint(-2.4758991631567859, -2.7556436956030157, -1.015994712329324), 1.9345450853939481).body; }
 KROBody* Seed381B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.5825145936082419, -0.71207985401453844, 5.7869210179503936), KROMathPoint(-2.3023872476705631, 0.56509331243029781, -4.3998354156703412), 3.2574136151017661).body; }
 
+// Seeds 217 and 176 (217 traced, 176 mended by the same change): the
+// curve where the other solid cuts the seamed
+// cylinder's face crosses the seam, so both regions either side of it lie
+// on both sides of the seam, and a closed cut lies in one of them (in 217
+// the spline solid's corner inside the cylinder's face). The point-in-region
+// test read the region below the curve wrong and placed the cut there: that
+// region, inside the other solid, held a part outside it ("TopObIntOpenShell"
+// in every operation, both orders). A region lying on both sides of the seam
+// is now read by its rings.
+// Seed 217: seamed cylinder and spline solid.
+KROBody* Seed217A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-3.9149013344105028, -0.69101213624297941, 1.6441639160374284), KROMathPoint(3.9149013344105028, 0.69101213624297941, -1.6441639160374284), 3.7010384325893142).body; }
+KROBody* Seed217B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(1.4954785979904672, 5.8761262076551253, 1.9373570951375729), KROMathVector(-2.0566837767734412, -0.57325409181032905, -7.2592804968790849), KROMathVector(0.64678631136324405, -8.0189886033564672, 0.4500009493832049), KROMathVector(-7.3356200681428518, -0.47294365040786596, 2.1156597649199398), -3.166611352946763).body; }
+
+// Seed 176: seamed cylinder and seamed cylinder.
+KROBody* Seed176A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(1.2833729928623785, -0.27999567462479025, 1.6603397470529875), KROMathPoint(-1.2833729928623785, 0.27999567462479025, -1.6603397470529875), 3.2723971413207202).body; }
+KROBody* Seed176B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-0.87542217614233908, 1.5488912945807034, -1.818040416432861), KROMathPoint(0.18546911693916002, -2.8826403636743194, 1.2858250412299155), 3.2970490584806469).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -327,7 +344,9 @@ SeedPair{"seed_13", Seed13A, Seed13B, 153.7, 159.2},
 SeedPair{"seed_89", Seed89A, Seed89B, 84.3, 90.2},
 SeedPair{"seed_317", Seed317A, Seed317B, 52.2, 57.0},
 SeedPair{"seed_167", Seed167A, Seed167B, 112.0, 121.6},
-SeedPair{"seed_381", Seed381A, Seed381B, 76.2, 82.3}),
+SeedPair{"seed_381", Seed381A, Seed381B, 76.2, 82.3},
+SeedPair{"seed_217", Seed217A, Seed217B, 180.0, 194.6},
+SeedPair{"seed_176", Seed176A, Seed176B, 116.9, 123.9}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace
