@@ -310,10 +310,62 @@ void CheckChamferOfABoxRun(Case& c) {
   c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
 }
 
+// Two edges of the same box apart, filleted through the driver one after
+// the other, given in a random order: the edge x = a, y = b (radius r1)
+// and the edge x = 0, z = 0 (radius r2), the fillets on no common piece of
+// face (r1 + r2 below the width a); the shell stays closed with 8 faces and
+// the volume loses (1 - pi / 4)(h r1^2 + b r2^2).
+void CheckTwoEdgeFilletsOfABox(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double r1 = rnd.Uniform(0.5, 0.45 * std::min(a, b)), r2 = rnd.Uniform(0.5, 0.45 * std::min(a, h));
+  const bool swapped = rnd.Coin();
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("box " + Code(o) + " along " + Code(u) + ", " + Code(v) + ", " + Code(w) + " of " + Code(a) + " x " +
+             Code(b) + " x " + Code(h) + ", r1 = " + Code(r1) + " on x = a, y = b, r2 = " + Code(r2) +
+             " on x = 0, z = 0" + (swapped ? ", the second first" : ""));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  KROEdge* first = nullptr;
+  KROEdge* second = nullptr;
+  for (KROEdge* e : box.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    double off1 = 0, off2 = 0;
+    for (KROVertex* x : {v0, v1}) {
+      const KROMathVector d = x->GetPoint()->GetMathPoint() - o;
+      off1 += std::fabs(d * u - a) + std::fabs(d * v - b);
+      off2 += std::fabs(d * u) + std::fabs(d * w);
+    }
+    if (off1 < kTrack) first = e;
+    if (off2 < kTrack) second = e;
+  }
+  if (!first || !second) {
+    c.Fail("the edges x = a, y = b and x = 0, z = 0");
+    return;
+  }
+  KROMultiRibbonFillet driver(box.body, box.body, nullptr);
+  if (swapped) driver.AppendEdgeFilletLazy(r2, second, KROBody::KROPropagationTangent);
+  driver.AppendEdgeFilletLazy(r1, first, KROBody::KROPropagationTangent);
+  if (!swapped) driver.AppendEdgeFilletLazy(r2, second, KROBody::KROPropagationTangent);
+  driver.Run(false);
+  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell faces;
+  box.shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), 8, 0);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  const double volume = a * b * h - (1 - KROPI / 4) * (h * r1 * r1 + b * r2 * r2);
+  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+}
+
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
 const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
 const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 10), CheckEdgeFilletOfABoxRun});
 const bool registeredChamfer = Register({"ChamferOfABoxRun", "", Seeds(1, 10), CheckChamferOfABoxRun});
+const bool registeredTwoEdges = Register({"TwoEdgeFilletsOfABox", "", Seeds(1, 6), CheckTwoEdgeFilletsOfABox});
 
 }  // namespace
 }  // namespace kro_invariants
