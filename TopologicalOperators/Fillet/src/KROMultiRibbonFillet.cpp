@@ -104,9 +104,12 @@ void KROMultiRibbonFillet::AppendEdgeRequest(KROEdgeRibbon* ribbon, KROBlendPara
     if (mode == 2 && !_inits.empty() && !_segmented) KRO_FILLET_RAISE(KROFilletBadInput);
     if (mode == 1 && _segmented) KRO_FILLET_RAISE(KROFilletBadInput);
   }
+  // A merge refused (the same edge with another radius) raises before it
+  // changes anything.
+  bool merged = false;
+  for (size_t k = 0; k < _inits.size() && !merged; ++k) merged = CompareAndModify(_inits[k].get(), ribbon);
   if (!chamfer) AddSupportBody(ribbon->GetSupportBody());
-  for (const std::unique_ptr<KRORibInit>& init : _inits)
-    if (CompareAndModify(init.get(), ribbon)) return;
+  if (merged) return;
   std::unique_ptr<KRORibInit> init;
   if (chamfer) {
     init = std::make_unique<KROChamfer>(static_cast<KROChamferRibbon*>(ribbon), _result, _journal);
