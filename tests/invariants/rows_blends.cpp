@@ -35,6 +35,8 @@
 #include "KROTopRibNuplet.h"
 #include "KROVertex.h"
 #include "KROPoint.h"
+#include "KROPLXJournalList.h"
+#include "KROError.h"
 
 namespace kro_invariants {
 namespace {
@@ -310,10 +312,126 @@ void CheckChamferOfABoxRun(Case& c) {
   c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
 }
 
+// Two edges of the same box apart, filleted through the driver one after
+// the other, given in a random order: the edge x = a, y = b (radius r1)
+// and the edge x = 0, z = 0 (radius r2), the fillets on no common piece of
+// face (r1 + r2 below the width a); the shell stays closed with 8 faces and
+// the volume loses (1 - pi / 4)(h r1^2 + b r2^2).
+// The edges x = a, y = b (first) and x = 0, z = 0 (second) of the box
+// a x b x h at o along u, v, w; null when not found.
+void TwoEdgesOfABox(const kro_test::Solid& box, const KROMathPoint& o, const KROMathVector& u,
+                    const KROMathVector& v, const KROMathVector& w, double a, double b, KROEdge*& first,
+                    KROEdge*& second) {
+  first = second = nullptr;
+  for (KROEdge* e : box.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    double off1 = 0, off2 = 0;
+    for (KROVertex* x : {v0, v1}) {
+      const KROMathVector d = x->GetPoint()->GetMathPoint() - o;
+      off1 += std::fabs(d * u - a) + std::fabs(d * v - b);
+      off2 += std::fabs(d * u) + std::fabs(d * w);
+    }
+    if (off1 < kTrack) first = e;
+    if (off2 < kTrack) second = e;
+  }
+}
+
+void CheckTwoEdgeFilletsOfABox(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double r1 = rnd.Uniform(0.5, 0.45 * std::min(a, b)), r2 = rnd.Uniform(0.5, 0.45 * std::min(a, h));
+  const bool swapped = rnd.Coin();
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("box " + Code(o) + " along " + Code(u) + ", " + Code(v) + ", " + Code(w) + " of " + Code(a) + " x " +
+             Code(b) + " x " + Code(h) + ", r1 = " + Code(r1) + " on x = a, y = b, r2 = " + Code(r2) +
+             " on x = 0, z = 0" + (swapped ? ", the second first" : ""));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  KROEdge *first = nullptr, *second = nullptr;
+  TwoEdgesOfABox(box, o, u, v, w, a, b, first, second);
+  if (!first || !second) {
+    c.Fail("the edges x = a, y = b and x = 0, z = 0");
+    return;
+  }
+  KROMultiRibbonFillet driver(box.body, box.body, nullptr);
+  if (swapped) driver.AppendEdgeFilletLazy(r2, second, KROBody::KROPropagationTangent);
+  driver.AppendEdgeFilletLazy(r1, first, KROBody::KROPropagationTangent);
+  if (!swapped) driver.AppendEdgeFilletLazy(r2, second, KROBody::KROPropagationTangent);
+  driver.Run(false);
+  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell faces;
+  box.shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), 8, 0);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  const double volume = a * b * h - (1 - KROPI / 4) * (h * r1 * r1 + b * r2 * r2);
+  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+}
+
+// A run whose second request cannot be made (r2 beyond the width of a
+// face of x = 0, z = 0) after a fillet r1 of x = a, y = b that goes
+// through, in either order, on a box turned at random: the run raises and
+// the box keeps its shell of 6 faces, its cells, its volume abh, the
+// factory its objects and the journal its one earlier report.
+void CheckFailingRunLeavesABox(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double r1 = rnd.Uniform(0.5, 0.45 * std::min(a, b)), r2 = rnd.Uniform(1.2, 2) * std::min(a, h);
+  const bool swapped = rnd.Coin();
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("box " + Code(o) + " along " + Code(u) + ", " + Code(v) + ", " + Code(w) + " of " + Code(a) + " x " +
+             Code(b) + " x " + Code(h) + ", r1 = " + Code(r1) + " on x = a, y = b, r2 = " + Code(r2) +
+             " on x = 0, z = 0" + (swapped ? ", the second first" : ""));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  KROEdge *first = nullptr, *second = nullptr;
+  TwoEdgesOfABox(box, o, u, v, w, a, b, first, second);
+  if (!first || !second) {
+    c.Fail("the edges x = a, y = b and x = 0, z = 0");
+    return;
+  }
+  KROListPtrKROCell before;
+  box.body->GetDomain(1)->GetAllCells(before, -1);
+  const int objects = f.Get()->GetNbObjects();
+  KROPLXJournalList journal;
+  journal.ReportKeep(box.faces[0]);
+  bool raised = false;
+  {
+    KROMultiRibbonFillet driver(box.body, box.body, &journal);
+    if (swapped) driver.AppendEdgeFilletLazy(r2, second, KROBody::KROPropagationTangent);
+    driver.AppendEdgeFilletLazy(r1, first, KROBody::KROPropagationTangent);
+    if (!swapped) driver.AppendEdgeFilletLazy(r2, second, KROBody::KROPropagationTangent);
+    try {
+      driver.Run(false);
+    } catch (const KROErrorThrow&) {
+      raised = true;
+    }
+  }
+  c.Near("the run raised", raised ? 1 : 0, 1, 0);
+  c.Near("objects", f.Get()->GetNbObjects(), objects, 0);
+  c.Near("journal items", journal.GetNbChildren(), 1, 0);
+  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
+  KROListPtrKROCell after;
+  box.body->GetDomain(1)->GetAllCells(after, -1);
+  int same = after.Size() == before.Size() ? 1 : 0;
+  for (int32_t i = 1; same && i <= after.Size(); ++i) same = after[i] == before[i] ? 1 : 0;
+  c.Near("the same cells", same, 1, 0);
+  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  c.Near("volume", mp->GetVolume(), a * b * h, kSurface * a * b * h);
+}
+
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
 const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
 const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 10), CheckEdgeFilletOfABoxRun});
 const bool registeredChamfer = Register({"ChamferOfABoxRun", "", Seeds(1, 10), CheckChamferOfABoxRun});
+const bool registeredTwoEdges = Register({"TwoEdgeFilletsOfABox", "", Seeds(1, 6), CheckTwoEdgeFilletsOfABox});
+const bool registeredFailing = Register({"FailingRunLeavesABox", "", Seeds(1, 6), CheckFailingRunLeavesABox});
 
 }  // namespace
 }  // namespace kro_invariants

@@ -122,6 +122,9 @@ class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
   static bool ChainsMeet(const std::vector<KRORibInit*>& inits);
   void CleanUp();
   void CleanUpAttributes() { _records.clear(); }
+  // After a run that holds: the run's reports move into the caller's
+  // journal and the shells the operators replaced are removed.
+  void Keep();
 
   std::vector<Relation> _relations;
   KROListPtrKROFace _generatedFaces;
@@ -131,6 +134,13 @@ class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
   std::vector<std::unique_ptr<KRORibInit>> _inits;
   std::unique_ptr<KROPLXJournalFilter> _filter;
   KROPLXJournalList* _journal;
+  // The run's own journal (when the caller gave one): the initialisations
+  // and operators report there, and the reports reach the caller's journal
+  // only once the whole run holds.
+  std::unique_ptr<KROPLXJournalList> _work;
+  // The shells the operators replaced, out of the body: removed once the
+  // whole run holds, put back when it fails.
+  KROListPtrKRODomain _held;
   KROBody* _result;
   KROListPtrKROBody _supportBodies;
   std::vector<EdgeRecord> _records;

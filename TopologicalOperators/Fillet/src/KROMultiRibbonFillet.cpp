@@ -2,6 +2,7 @@
 #include "KROMultiRibbonFillet.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "KROBlendTopOp.h"
@@ -13,15 +14,19 @@
 #include "KROEnvironment.h"
 #include "KROError.h"
 #include "KROExtendedSuperEdge.h"
+#include "KROFactoryTransaction.h"
+#include "KROGeoFactory.h"
 #include "KROFilletEdge.h"
 #include "KROFilletErrors.h"
 #include "KROFilletTraces.h"
 #include "KROPLXJournal.h"
 #include "KROPLXJournalFilter.h"
 #include "KROPLXJournalItem.h"
+#include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROPropagationEdge.h"
+#include "KRORibTopoCleanUp.h"
 #include "KRORibInit.h"
 #include "KRORibbonsReorder.h"
 #include "KROTopOpErrorCommon.h"
@@ -29,6 +34,7 @@
 #include "KROTopOpIntError.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
+#include "KROVolume.h"
 
 namespace {
 
@@ -63,7 +69,10 @@ KROVertex* FirstFree(KROEdgeRibbon* r) { return r->IsInversed() ? r->GetStartVer
 }  // namespace
 
 KROMultiRibbonFillet::KROMultiRibbonFillet(KROBody* input, KROBody* result, KROPLXJournalList* journal)
-    : _journal(journal), _result(result), _groupByWire(KROGetEnv("TORVALE") != nullptr) {
+    : _journal(journal),
+      _work(journal ? std::make_unique<KROPLXJournalList>() : nullptr),
+      _result(result),
+      _groupByWire(KROGetEnv("TORVALE") != nullptr) {
   if (input) _supportBodies.Append(input);
 }
 
@@ -104,15 +113,18 @@ void KROMultiRibbonFillet::AppendEdgeRequest(KROEdgeRibbon* ribbon, KROBlendPara
     if (mode == 2 && !_inits.empty() && !_segmented) KRO_FILLET_RAISE(KROFilletBadInput);
     if (mode == 1 && _segmented) KRO_FILLET_RAISE(KROFilletBadInput);
   }
+  // A merge refused (the same edge with another radius) raises before it
+  // changes anything.
+  bool merged = false;
+  for (size_t k = 0; k < _inits.size() && !merged; ++k) merged = CompareAndModify(_inits[k].get(), ribbon);
   if (!chamfer) AddSupportBody(ribbon->GetSupportBody());
-  for (const std::unique_ptr<KRORibInit>& init : _inits)
-    if (CompareAndModify(init.get(), ribbon)) return;
+  if (merged) return;
   std::unique_ptr<KRORibInit> init;
   if (chamfer) {
-    init = std::make_unique<KROChamfer>(static_cast<KROChamferRibbon*>(ribbon), _result, _journal);
+    init = std::make_unique<KROChamfer>(static_cast<KROChamferRibbon*>(ribbon), _result, _work.get());
     AddSupportBody(ribbon->GetSupportBody());
   } else {
-    init = std::make_unique<KROFilletEdge>(ribbon, _result, _journal);
+    init = std::make_unique<KROFilletEdge>(ribbon, _result, _work.get());
   }
   if (params) {
     init->SetSkinOptions(*params);
@@ -369,18 +381,178 @@ KROMultiRibbonFillet::Relation* KROMultiRibbonFillet::RecordOf(KRORibInit* init)
 
 // ------------------------------------------------------------------- the run
 
+namespace {
+
+// Where the body's shells were: the body's domains in order, and each
+// volume's shells in order.
+struct BodyLayout {
+  KROBody* body = nullptr;
+  std::vector<KRODomain*> domains;
+  std::vector<std::pair<KROCell*, std::vector<KRODomain*>>> volumes;
+  // Each shell's faces with their sides, in order.
+  std::vector<std::pair<KRODomain*, std::vector<std::pair<KROCell*, int16_t>>>> shells;
+
+  explicit BodyLayout(KROBody* b) : body(b) {
+    for (int32_t i = 1; body && i <= body->GetNbDomains(); ++i) {
+      KRODomain* d = body->GetDomain(i);
+      domains.push_back(d);
+      if (d && d->GetLowDimension() == 2) Record(d);
+      KROListPtrKROCell cells;
+      if (d) d->GetAllCells(cells, 3);
+      for (int32_t k = 1; k <= cells.Size(); ++k) {
+        std::vector<KRODomain*> shells;
+        for (int32_t j = 1; j <= cells[k]->GetNbDomains(); ++j) {
+          KRODomain* shell = cells[k]->GetDomain(j);
+          shells.push_back(shell);
+          Record(shell);
+        }
+        volumes.emplace_back(cells[k], std::move(shells));
+      }
+    }
+  }
+  void Record(KRODomain* shell) {
+    std::vector<std::pair<KROCell*, int16_t>> faces;
+    for (int32_t i = 1; i <= shell->GetNbCellUses(); ++i) {
+      int16_t side = 1;
+      KROCell* face = shell->GetCell(i, &side);
+      faces.emplace_back(face, side);
+    }
+    shells.emplace_back(shell, std::move(faces));
+    for (const auto& use : shells.back().second) {
+      KROCell* face = use.first;
+      for (int32_t j = 1; face && j <= face->GetNbDomains(); ++j) RecordBorder(face, face->GetDomain(j));
+    }
+  }
+  // A face's loop or an edge's vertex domain: its cells with their sides
+  // and their geometry on the owner; an edge's vertices in turn.
+  struct Border {
+    KROCell* owner;
+    KRODomain* domain;
+    std::vector<std::tuple<KROCell*, int16_t, KROGeometry*>> uses;
+  };
+  std::vector<Border> borders;
+  void RecordBorder(KROCell* owner, KRODomain* domain) {
+    if (!domain) return;
+    for (const Border& b : borders)
+      if (b.domain == domain) return;
+    Border border{owner, domain, {}};
+    for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) {
+      int16_t side = 1;
+      KROCell* cell = domain->GetCell(i, &side);
+      border.uses.emplace_back(cell, side, cell ? cell->GetGeometryOnCell(owner, side) : nullptr);
+    }
+    borders.push_back(std::move(border));
+    const size_t at = borders.size() - 1;
+    for (size_t i = 0; i < borders[at].uses.size(); ++i) {
+      KROCell* cell = std::get<0>(borders[at].uses[i]);
+      if (!cell || cell->GetDimension() != 1) continue;
+      for (int32_t j = 1; j <= cell->GetNbDomains(); ++j) RecordBorder(cell, cell->GetDomain(j));
+    }
+  }
+  // Each border that changed gets its former cells back.
+  void RestoreBorders(KROGeoFactory* factory) const {
+    for (const Border& b : borders) {
+      if (!factory->IsValidObject(b.owner) || !factory->IsValidObject(b.domain)) continue;
+      bool same = b.domain->GetNbCellUses() == static_cast<int32_t>(b.uses.size());
+      for (int32_t i = 1; same && i <= b.domain->GetNbCellUses(); ++i) {
+        int16_t side = 1;
+        same = b.domain->GetCell(i, &side) == std::get<0>(b.uses[static_cast<size_t>(i - 1)]) &&
+               side == std::get<1>(b.uses[static_cast<size_t>(i - 1)]);
+      }
+      if (same) continue;
+      while (b.domain->GetNbCellUses() > 0) {
+        KROCell* cell = b.domain->GetCell(1);
+        if (b.owner->RemoveBoundingCell(cell, b.domain) == 0) b.domain->RemoveCell(cell);
+      }
+      for (const auto& [cell, side, geometry] : b.uses)
+        if (factory->IsValidObject(cell))
+          b.owner->AddBoundingCell(cell, side, b.domain,
+                                   geometry && factory->IsValidObject(geometry) ? geometry : nullptr);
+      if (!b.domain->IsDone()) b.domain->Done();
+    }
+  }
+  // Each holder gets its former domains back, in their former order, and
+  // each shell its former faces.
+  void Restore() const {
+    if (!body) return;
+    KROGeoFactory* factory = body->GetFactory();
+    for (const auto& [shell, faces] : shells) {
+      if (!factory->IsValidObject(shell)) continue;
+      bool same = shell->GetNbCellUses() == static_cast<int32_t>(faces.size());
+      for (int32_t i = 1; same && i <= shell->GetNbCellUses(); ++i) {
+        int16_t side = 1;
+        same = shell->GetCell(i, &side) == faces[static_cast<size_t>(i - 1)].first &&
+               side == faces[static_cast<size_t>(i - 1)].second;
+      }
+      if (same) continue;
+      for (int32_t i = shell->GetNbCellUses(); i >= 1; --i) shell->RemoveCell(shell->GetCell(i));
+      for (const auto& [face, side] : faces)
+        if (factory->IsValidObject(face)) shell->AddCell(face, side);
+    }
+    RestoreBorders(factory);
+    for (const auto& [volume, shells] : volumes) {
+      if (!factory->IsValidObject(volume)) continue;
+      for (int32_t j = volume->GetNbDomains(); j >= 1; --j) volume->RemoveDomain(volume->GetDomain(j));
+      for (KRODomain* d : shells)
+        if (factory->IsValidObject(d) && !d->GetOwningCell()) volume->AddDomain(d);
+    }
+    for (int32_t i = body->GetNbDomains(); i >= 1; --i) body->RemoveDomain(body->GetDomain(i));
+    for (KRODomain* d : domains)
+      if (factory->IsValidObject(d)) body->AddDomain(d);
+  }
+};
+
+// Every report of `from` (nested lists included, in report order) made
+// again in `to`, with a copy of its information.
+void Transfer(const KROPLXJournalList& from, KROPLXJournalList& to) {
+  for (KROPLXJournal* child = from.Next(); child; child = from.Next(child)) {
+    if (const KROPLXJournalList* list = child->CastToReportList()) {
+      Transfer(*list, to);
+      continue;
+    }
+    const KROPLXJournalItem* item = child->CastToReportItem();
+    if (!item || !item->IsActive()) continue;
+    const int type = item->GetType();
+    if (type == 40 || type == 41) {
+      if (item->GetOldObjects().Size() > 0 && item->GetNewObjects().Size() > 0)
+        to.ReportCopy(type, item->GetOldObjects()[1], item->GetNewObjects()[1]);
+      continue;
+    }
+    to.Report(type, item->GetOldObjects(), item->GetNewObjects(), item->GetInfo() ? item->GetInfo()->Copy() : nullptr);
+  }
+}
+
+}  // namespace
+
 void KROMultiRibbonFillet::Run(bool preview) {
-  // After an error the operators and initialisations go and the error
-  // passes unchanged.
+  // A failed run leaves the body, the factory and the caller's journal as
+  // they were: what the run made goes, the shells the operators replaced
+  // come back, the run's reports are dropped; the operators and
+  // initialisations go and the error passes unchanged.
+  KROFactoryTransaction made(_result ? _result->GetFactory() : nullptr);
+  const BodyLayout layout(_result);
+  _held.RemoveAll();
   struct Failure {
     KROMultiRibbonFillet* driver;
+    KROFactoryTransaction& made;
+    const BodyLayout& layout;
     bool armed = true;
     ~Failure() {
       if (!armed) return;
       driver->CleanUp();
       driver->CleanUpAttributes();
+      driver->_generatedFaces.RemoveAll();
+      driver->_held.RemoveAll();
+      if (driver->_work) driver->_work = std::make_unique<KROPLXJournalList>();
+      try {
+        made.RollBack();
+        made.Commit();
+        layout.Restore();
+      } catch (const KROErrorThrow& e) {
+        KROReportMisuse(e.Get()->CloneSelf());
+      }
     }
-  } failure{this};
+  } failure{this, made, layout};
   if (preview) _segmented = true;
   std::vector<KRORibInit*> edgeInits, otherInits;
   Sort(edgeInits, otherInits);
@@ -393,13 +565,16 @@ void KROMultiRibbonFillet::Run(bool preview) {
   while (!edgeInits.empty()) {
     std::vector<KRORibInit*> group;
     GetInitSpecificationsToBePerformed(edgeInits, group);
-    _edgeOperators.push_back(std::make_unique<KROBlendTopOp>(_journal, _result));
+    _edgeOperators.push_back(std::make_unique<KROBlendTopOp>(_work.get(), _result));
     KROBlendTopOp* op = _edgeOperators.back().get();
+    op->SetHeldShells(&_held);
     for (KRORibInit* init : group) op->Append(init);
     RunEdgeFillet(op, edgeInits);
   }
-  failure.armed = false;
   CleanUp();
+  Keep();
+  failure.armed = false;
+  made.Commit();
   if (_result) {
     KROTopologicalOperator op(_result->GetFactory(), _journal, _result);
     op.CleanNewerUnused(_result);
@@ -570,7 +745,7 @@ void KROMultiRibbonFillet::UpdateCurrentRelations(KROBlendTopOp* op) {
     KRORibInit* init = op->GetRibInit(i);
     for (Relation& record : _relations) {
       if (record.init != init) continue;
-      for (KROPLXJournal* child = _journal ? _journal->Next() : nullptr; child; child = _journal->Next(child)) {
+      for (KROPLXJournal* child = _work ? _work->Next() : nullptr; child; child = _work->Next(child)) {
         const KROPLXJournalItem* item = child->CastToReportItem();
         if (!item || item->GetType() != 21) continue;
         const KROListPtrKROGeometry& made = item->GetNewObjects();
@@ -587,11 +762,11 @@ void KROMultiRibbonFillet::UpdateCurrentRelations(KROBlendTopOp* op) {
 }
 
 void KROMultiRibbonFillet::UpdateGeneratedFaces(Relation& record) {
-  if (!_journal) return;
+  if (!_work) return;
   const int32_t n = record.faces.Size();
   for (int32_t i = 1; i <= n; ++i) {
     KROFace* face = record.faces[i];
-    const KROListPtrKROGeometry images = _journal->FindLasts(face);
+    const KROListPtrKROGeometry images = _work->FindLasts(face);
     bool first = true;
     for (int32_t k = 1; k <= images.Size(); ++k) {
       auto* image = dynamic_cast<KROFace*>(images[k]);
@@ -614,4 +789,25 @@ void KROMultiRibbonFillet::CleanUp() {
   // never raise).
   _edgeOperators.clear();
   _inits.clear();
+}
+
+void KROMultiRibbonFillet::Keep() {
+  if (_work) {
+    Transfer(*_work, *_journal);
+    _work = std::make_unique<KROPLXJournalList>();
+  }
+  KROGeoFactory* factory = _result ? _result->GetFactory() : nullptr;
+  for (int32_t i = 1; factory && i <= _held.Size(); ++i)
+    if (KRODomain* shell = _held[i]; shell && factory->IsValidObject(shell)) {
+      // Out of the body already: its faces go (reported deleted), then the
+      // shell.
+      for (int32_t n = shell->GetNbCellUses(); n > 0; --n) {
+        auto* face = static_cast<KROFace*>(shell->GetCell(1));
+        shell->RemoveCell(face);
+        if (_journal) _journal->ReportDeletion(face);
+        CleanAndRemove(_result, face, nullptr, nullptr, nullptr, 0);
+      }
+      factory->Remove(shell);
+    }
+  _held.RemoveAll();
 }

@@ -90,6 +90,12 @@ class KRO_BREPOPS_EXPORT KRORibTopOp : public KROTopRibObject {
   // Every domain of the body.
   void AddDomainsToKeep();
   int32_t GetNbDomainsToKeep() const { return _domainsToKeep.Size(); }
+  // Shells to delete that the clean-up only takes out of the body and
+  // appends to `held` rather than removes (null, the default: removed
+  // there, their faces reported deleted). A driver running several
+  // operators on one body keeps the shells they replace until its whole
+  // run holds, so that a later operator's failure can put them back.
+  void SetHeldShells(KROListPtrKRODomain* held) { _heldShells = held; }
   void SetCleanUpMode(int32_t mode) { _cleanUpMode = mode; }
   int32_t GetCleanUpMode() const { return _cleanUpMode; }
   int32_t GetFinish() const { return _finish; }
@@ -144,6 +150,7 @@ class KRO_BREPOPS_EXPORT KRORibTopOp : public KROTopRibObject {
   int32_t _updatedInits = 0;
   KROListPtrKRODomain _shellsToDelete;
   KROListPtrKRODomain _domainsToKeep;
+  KROListPtrKRODomain* _heldShells = nullptr;
   int32_t _cleaned = 0;
   KROListPtrKRORibInit _inits;
   KROListPtrKROTopRib _ribbons;

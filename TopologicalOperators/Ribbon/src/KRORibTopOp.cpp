@@ -171,7 +171,15 @@ void KRORibTopOp::CleanUp() {
     if (d->GetLowDimension() == 2) {
       KROCell* volume = d->GetOwningCell();
       if (_cleanUpMode == 2 && volume && d->GetLocation() == 1 && lost.Locate(volume) == 0) lost.Append(volume);
-      CleanAndRemove(_body, d, _journal);
+      if (!_heldShells) {
+        CleanAndRemove(_body, d, _journal);
+      } else {
+        if (volume)
+          volume->RemoveDomain(d);
+        else
+          _body->RemoveDomain(d);
+        if (_heldShells->Locate(d) == 0) _heldShells->Append(d);
+      }
     } else if (HoldsAtTop(_body, d)) {
       _body->RemoveDomain(d);
     }

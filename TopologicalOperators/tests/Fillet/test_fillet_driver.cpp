@@ -326,6 +326,39 @@ TEST_P(Driver, RadiusTooLargeRefused) {
   ExpectUnchanged(before);
 }
 
+// A run whose later request fails (r = 12 on the edge x = 0, z = 0 along
+// y, whose face z = 0 is 10 wide) after E's fillet (r = 2) went through,
+// either request first: the run raises 28 and B keeps its cells and its
+// domain, the factory its objects and the journal its former items (one
+// report made before the run).
+TEST_P(Driver, LaterRequestFailingLeavesTheBodyAsItWas) {
+  ASSERT_NE(e, nullptr);
+  KROEdge* other = EdgeThrough(0, 0, 0, 0, 20, 0);
+  ASSERT_NE(other, nullptr);
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "the failing request first" : "E first");
+    KROPLXJournalList journal;
+    journal.ReportKeep(b.faces[0]);
+    const Snapshot before = Take();
+    {
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      KROListPtrKROEdge edges;
+      edges.Append(swapped ? other : e);
+      edges.Append(swapped ? e : other);
+      driver.AppendEdgeFilletLazy(swapped ? std::vector<double>{12.0, 2.0} : std::vector<double>{2.0, 12.0}, edges,
+                                  KROBody::KROPropagationTangent);
+      ASSERT_EQ(driver.GetNbInitialisations(), 2);
+      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 28));
+    }
+    ExpectUnchanged(before);
+    EXPECT_EQ(journal.GetNbChildren(), 1);
+    KROBodyChecker checker(b.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
+    EXPECT_NEAR(mp->GetVolume(), 6000, kResolution);
+  }
+}
+
 // The chamfer's initialisation on E: its macro tool takes the request's
 // two values in order (swapped when the request is inverted) and its type
 // (geometric type 4 for a distance and an angle from side 1, else 3); a
