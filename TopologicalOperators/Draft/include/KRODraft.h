@@ -76,11 +76,18 @@ class KRO_BREPOPS_EXPORT KRODraft {
   virtual void InitializeRelimitation();
   void CreateDrftDomains();
   // The skin cut along the relimitation tracks; the pieces that lead
-  // nowhere removed; a skin whose border does not lie on the support shell
-  // refused.
+  // nowhere removed; a skin whose border does not lie on the support shell,
+  // or with a face on a cone reaching its apex, refused (38) before the
+  // sewing changes anything.
   void DisconnectDraftSkin();
   void ManageDisconnectResult();
   void CheckSkinRelimited();
+  // Sews the skin into the support shell in place (the contact tracks
+  // along the shell's edges recorded as cutting along them first), finds
+  // the draft lump, simplifies the skin's faces with their neighbours and
+  // removes the emptied skin. A volume's shell that is no longer one
+  // raises 38.
+  void Sewing();
   void SetDraftLump(KROLump* lump) { _lump = lump; }
 
  private:

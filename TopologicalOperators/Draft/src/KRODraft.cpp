@@ -2,31 +2,47 @@
 #include "KRODraft.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "KROBlendDrftRlm.h"
 #include "KROBody.h"
 #include "KROCellHashTable.h"
+#include "KROCone.h"
+#include "KROCrvParam.h"
 #include "KRODomain.h"
+#include "KRODraftSurface.h"
 #include "KRODrftDomain.h"
 #include "KRODrftRib.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
+#include "KROLump.h"
+#include "KROMathAxis.h"
+#include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROMathPoint.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
+#include "KROPoint.h"
 #include "KRORibInit.h"
+#include "KRORibTopoCleanUp.h"
 #include "KRORibTopOp.h"
 #include "KRORlmClasses.h"
 #include "KROScopeExit.h"
+#include "KROSewing.h"
+#include "KROSimplifyOperator.h"
+#include "KROSurface.h"
+#include "KROSurParam.h"
+#include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
 #include "KROTopOpErrors.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibUtilities.h"
-#include "KROEdge.h"
-#include "KRORibTopoCleanUp.h"
 #include "KROTopTools.h"
-#include "KROTopologicalOperator.h"
-#include "KROTopologicalUtilities.h"
+#include "KROVertex.h"
 
 namespace {
 
@@ -68,6 +84,73 @@ bool SameFaces(const std::vector<KROFace*>& a, const std::vector<KROFace*>& b) {
   for (KROFace* face : a)
     if (std::find(b.begin(), b.end(), face) == b.end()) return false;
   return true;
+}
+
+// The middle of an edge, on its curve between its vertices.
+bool EdgeMiddle(KROEdge* edge, KROMathPoint& middle) {
+  KROEdgeCurve* curve = edge ? edge->GetCurve() : nullptr;
+  KROVertex *a = nullptr, *b = nullptr;
+  if (edge) edge->GetVertices(&a, &b);
+  if (!curve || !a || !b || a == b || !a->GetPoint() || !b->GetPoint()) return false;
+  KROCrvParam p, q;
+  if (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) ||
+      !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q))
+    return false;
+  curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, 0.5), &middle);
+  return true;
+}
+
+// The boundary edge of the face the point lies on (null when the point is
+// off the face's surface or not on its boundary).
+KROEdge* BoundaryEdgeAt(KROTopologicalOperator& op, KROFace* face, const KROMathPoint& point, double tolerance) {
+  KROSurface* surface = face->GetSurface();
+  KROSurParam uv;
+  if (!surface || !surface->GetParamOfPoint(point, uv) || surface->EvalPoint(uv).DistanceTo(point) > tolerance)
+    return nullptr;
+  KROEdge* edge = nullptr;
+  KROCrvParam param;
+  return op.CalculatePosition(face, uv, edge, param) == 0 ? edge : nullptr;
+}
+
+// The skin's free border edges that run along an edge of the support
+// shell (the contact tracks along the neutral element's edges, made apart
+// from the body's edges): each is recorded as cutting the shell along that
+// edge, so that cutting the faces the edge bounds puts the track in its
+// place, and the faces on either side are sorted by the track's sides
+// there rather than joined across it.
+void RecordTracksAlongShellEdges(KROBody* body, KRODomain* skin, KRODomain* shell, KROPLXJournalList* journal) {
+  KROListPtrKROCell faces, border;
+  for (int32_t u = 1; u <= skin->GetNbCellUses(); ++u) faces.Append(skin->GetCell(u));
+  body->SelectEdgesFromFaces(faces, border);
+  const double tolerance = body->GetFactory()->GetResolution(0);
+  KROTopologicalOperator op(body->GetFactory(), journal, body);
+  for (int32_t i = 1; i <= border.Size(); ++i) {
+    auto* track = static_cast<KROEdge*>(border[i]);
+    KROListPtrKROCell supports;
+    op.GetAllCellSupports(track, supports);
+    KROVertex* ends[2] = {nullptr, nullptr};
+    track->GetVertices(&ends[0], &ends[1]);
+    KROMathPoint middle;
+    if (supports.Size() > 0 || !EdgeMiddle(track, middle)) continue;
+    for (int32_t u = 1; u <= shell->GetNbCellUses(); ++u) {
+      auto* face = static_cast<KROFace*>(shell->GetCell(u));
+      KROEdge* along = BoundaryEdgeAt(op, face, middle, tolerance);
+      if (!along) continue;
+      // Each end at a vertex of that edge, or inside it.
+      KROVertex* vertices[2] = {nullptr, nullptr};
+      along->GetVertices(&vertices[0], &vertices[1]);
+      KROCell* at[2] = {nullptr, nullptr};
+      for (int k = 0; k < 2; ++k) {
+        const KROMathPoint p = ends[k]->GetPoint()->GetMathPoint();
+        for (KROVertex* v : vertices)
+          if (!at[k] && v && v->GetPoint() && v->GetPoint()->GetMathPoint().DistanceTo(p) <= tolerance) at[k] = v;
+        if (!at[k] && BoundaryEdgeAt(op, face, p, tolerance) == along) at[k] = along;
+      }
+      if (!at[0] || !at[1]) continue;
+      op.SetCutting(shell, along, 2, track, at[0], at[1], nullptr, nullptr);
+      break;
+    }
+  }
 }
 
 }  // namespace
@@ -215,6 +298,26 @@ void KRODraft::CheckSkinRelimited() {
   for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) faces.Append(_skin->GetCell(u));
   _resultBody->SelectEdgesFromFaces(faces, border);
   if (faces.Size() == 0 || border.Size() == 0) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  // A draft face on a cone reaching its apex (the drafted face narrowed to
+  // a point before the faces that relimit it) would be sewn through
+  // itself: refused, as any face whose box holds that apex.
+  const double resolution = _resultBody->GetFactory()->GetResolution(0);
+  for (int32_t k = 1; k <= faces.Size(); ++k) {
+    KROSurface* surface = static_cast<KROFace*>(faces[k])->GetSurface();
+    if (surface && surface->IsATypeOf(KROTypeDraftSurface)) surface = static_cast<KRODraftSurface*>(surface)->GetBase(0);
+    if (!surface || !surface->IsATypeOf(KROTypeCone)) continue;
+    const auto* cone = static_cast<const KROCone*>(surface);
+    const double half = cone->GetHalfAngle(), sine = std::sin(half);
+    if (std::fabs(sine) <= KROEpsg) continue;
+    const KROMathAxis axis = cone->GetAxis();
+    const KROMathPoint apex = axis.GetOrigin() - axis.GetThirdDirection() * (cone->GetRadius() * std::cos(half) / sine);
+    KROMathBox box;
+    faces[k]->GetBoundingBox(box);
+    bool inside = !box.IsEmpty();
+    for (int i = 0; i < 3 && inside; ++i)
+      inside = apex.GetCoord(i) >= box.GetMin(i) - resolution && apex.GetCoord(i) <= box.GetMax(i) + resolution;
+    if (inside) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  }
   KRODomain* support = _domains[0]->GetMacroTool2()->GetSupportDomain(1);
   KROGeoFactory* factory = _resultBody->GetFactory();
   KRODomain* wire = _resultBody->CreateDomain(1, 3, 3);
@@ -222,11 +325,47 @@ void KRODraft::CheckSkinRelimited() {
   for (int32_t e = 1; e <= border.Size(); ++e) wire->AddCell(border[e], 1);
   KROTopologicalOperator op(factory, nullptr, _resultBody);
   if (op.IsLyingOn(wire, support) != 2) RaiseDraft(38, "TopOpIntDraftRelimitation");
-  // The sewing of the skin into the body, in place, is not built: the
-  // drivers do not yet cut the skin along their tracks, nor mark the
-  // contact tracks as cutting the faces whose edges they run along, and a
-  // sewing that failed could not be undone.
-  RaiseDraft(38, "TopOpIntDraftRelimitation");
+}
+
+void KRODraft::Sewing() {
+  KROListPtrKROCell skinFaces;
+  for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) skinFaces.Append(_skin->GetCell(u));
+  KROTopRibMacroTool* macro = _domains[0]->GetMacroTool2();
+  KRODomain* support = macro->GetSupportDomain(1);
+  const bool volume = IsVolume(_resultBody, support);
+  RecordTracksAlongShellEdges(_resultBody, _skin, support, _journal);
+  {
+    KROSewing sewing(_skin, support, _resultBody, macro->GetSupportBody(1), _journal);
+    for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
+      if (relimitation->GetNumberOfRibs() > 0) sewing.SetComplement(relimitation->GetCompl());
+    if (_type != Neutral) sewing.KeepCoveredFaces();
+    // The side of the shell kept along the skin's border, as this kernel
+    // reads it (a face's normal leaves the solid where its sense is -1).
+    sewing.Run(1);
+  }
+  if (volume && !IsVolume(_resultBody, support)) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  // The lump whose volume the shell bounds, when it is the only one.
+  _lump = nullptr;
+  int lumps = 0;
+  for (int32_t d = 1; d <= _resultBody->GetNbDomains(); ++d) {
+    auto* lump = dynamic_cast<KROLump*>(_resultBody->GetDomain(d));
+    if (!lump) continue;
+    bool bounded = false;
+    for (int32_t c = 1; c <= lump->GetNbCellUses() && !bounded; ++c) {
+      KROCell* cell = lump->GetCell(c);
+      for (int32_t k = 1; cell && k <= cell->GetNbDomains() && !bounded; ++k) bounded = cell->GetDomain(k) == support;
+    }
+    if (bounded && ++lumps == 1) _lump = lump;
+  }
+  if (lumps != 1) _lump = nullptr;
+  // The draft faces merged with their neighbours where they continue them.
+  KROSimplifyOperator simplify(_resultBody->GetFactory(), _journal);
+  simplify.SetBody(_resultBody, support);
+  simplify.SimplifyCells(skinFaces);
+  simplify.Run();
+  // The emptied skin goes.
+  CleanAndRemove(_resultBody, _skin, nullptr);
+  _skin = nullptr;
 }
 
 void KRODraft::DisconnectDraftSkin() {
@@ -295,8 +434,8 @@ void KRODraft::Run(int complete) {
     });
     _ribTopOp.reset(new KRORibTopOp(_journal, _resultBody));
     _ribTopOp->SetCleanComplFacesOnly(1);
-    _relimitations[0].reset(new KROBlendDrftRlm(1, false));
-    _relimitations[1].reset(new KROBlendDrftRlm(-1, false));
+    _relimitations[0].reset(new KROBlendDrftRlm(1, true));
+    _relimitations[1].reset(new KROBlendDrftRlm(-1, true));
     for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations) relimitation->SetSelfIntersectMode(2);
     CreateDrftDomains();
     phase = Initialization;
@@ -307,6 +446,7 @@ void KRODraft::Run(int complete) {
     InitializeRelimitation();
     Relimitation();
     phase = Internal;
+    Sewing();
     ReleaseRunObjects();
     if (complete) _resultBody->Completed(1, "KRODraft");
     _done = true;

@@ -1,10 +1,12 @@
 // The draft operators: the queue of drafts on a body, what each refuses
 // and with which error, and that a refused or failed draft leaves the
 // bodies, the caller's journal and the factory as they were. B =
-// [0,10]x[0,20]x[0,30], the sphere R = 10, in place and turned 30 degrees
+// [0,10]x[0,20]x[0,30], the sphere R = 10, the seamed cylinder R = 5,
+// h = 10, in place and turned 30 degrees
 // about (1, 2, 3) / sqrt(14), moved by (7, -4, 2).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -16,17 +18,26 @@
 #include "KRODomain.h"
 #include "KRODraft.h"
 #include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROLump.h"
 #include "KROMathAxis.h"
+#include "KROMathBox.h"
 #include "KROMathConstants.h"
+#include "KROMathDirection.h"
 #include "KROMathVector.h"
 #include "KROMultiDraft.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
+#include "KROPoint.h"
 #include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROSurParam.h"
 #include "KROTopOpErrors.h"
+#include "KROTopTools.h"
+#include "KROVertex.h"
 
 namespace {
 
@@ -183,15 +194,14 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // skin is made: 35), B narrowed by 10 degrees, whose x faces would meet at
 // z = 5 / tan 10 degrees = 28.356409 below its top (38, never a body), an
 // angle inside the range of the faces' inclinations (the add/remove input
-// error as it is), a bi draft about B's bottom (38). The
-// seamed cylinder's lateral face narrowed by 5 degrees runs its
-// relimitation through, but its skin is not cut along the relimitation
-// tracks yet: the draft refuses it before sewing anything (38).
+// error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
+// h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
+// degrees = 5.7150262 lies below its top (38, never a body).
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
   const kro_test::Solid sphere = kro_test::BuildSphere(f, KROMathAxis(o + x * 60.0, x, y, z), 10.0, 0);
-  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o + y * 60.0, o + y * 60.0 + z * 10.0, 5.0, 0);
+  const kro_test::Solid pin = kro_test::BuildSeamedCylinder(f, o + y * 60.0, o + y * 60.0 + z * 10.0, 0.5, 0);
   const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
   struct Row {
     const char* name;
@@ -212,8 +222,8 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
       {"sphere -0.5", &sphere, sphere.faces, KRODraft::Reflect, -0.5, 35, "TopOpIntDraftInternalError", nullptr,
        4000.0 * KROPI / 3.0},
       {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
-      {"cylinder", &cylinder, {cylinder.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation",
-       cylinder.faces[1], 250.0 * KROPI}};
+      {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
+       2.5 * KROPI}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const Census before = Count(*r.solid);
@@ -363,6 +373,82 @@ TEST_P(DraftOperator, UpdateAfterAnEarlierDraft) {
   EXPECT_FALSE(stopped.CanRun());
 }
 
+
+// The seamed cylinder R = 5, h = 10 whose lateral face is narrowed by 5
+// degrees about its bottom disc gives the frustum of the cone of half-angle
+// 5 degrees through the bottom circle: top radius r = 5 - 10 tan 5 degrees
+// = 4.1251134, V = pi h / 3 (R^2 + R r + r^2) = 655.986821, one closed
+// shell, the bottom disc kept, the top disc narrowed to r, the lateral
+// faces leaning 5 degrees from the pull, each an image of the lateral face,
+// the draft's lump the cylinder's.
+TEST_P(DraftOperator, CylinderNarrowedIsAFrustum) {
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0, 0);
+  KROPLXJournalList journal;
+  KROMultiDraft multi(cylinder.body, cylinder.body, &journal);
+  const std::vector<KROFace*> bottom = {cylinder.faces[1]};
+  KROMultiDraft::KRONeutralData neutral{cylinder.body, &bottom};
+  multi.AppendMonoDraft({cylinder.faces[2]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+  multi.Run(1);
+  EXPECT_EQ(multi.GetNbQueued(), 0);
+  EXPECT_TRUE(cylinder.body->IsCompleted());
+  ASSERT_EQ(cylinder.body->GetNbDomains(), 1);
+  ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+  EXPECT_EQ(multi.GetDraftLumps().front(), cylinder.body->GetDomain(1));
+  const double t = std::tan(5.0 * KROPI / 180.0), r = 5.0 - 10.0 * t;
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(cylinder.body));
+  const double frustum = KROPI * 10.0 / 3.0 * (25.0 + 5.0 * r + r * r);
+  EXPECT_NEAR(mass->GetVolume(), frustum, 1e-7 * frustum);
+  EXPECT_NEAR(r, 4.1251134, 1e-7);
+  // Every vertex on the bottom circle or on the top one; the faces: the
+  // bottom disc as it was, the top disc of radius r, the others leaning.
+  auto local = [&](const KROMathPoint& p) {
+    const KROMathVector d(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ());
+    return KROMathVector(d * x, d * y, d * z);
+  };
+  EXPECT_EQ(cylinder.shell->Owns(cylinder.faces[1]), 1);
+  int leaning = 0, discs = 0;
+  for (int32_t u = 1; u <= cylinder.shell->GetNbCellUses(); ++u) {
+    auto* face = static_cast<KROFace*>(cylinder.shell->GetCell(u));
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    double lowest = 1e300, highest = -1e300;
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(edges[e])->GetVertices(&a, &b);
+      for (KROVertex* v : {a, b}) {
+        const KROMathVector p = local(v->GetPoint()->GetMathPoint());
+        const double radius = std::hypot(p.GetX(), p.GetY());
+        EXPECT_NEAR(radius, p.GetZ() < 5.0 ? 5.0 : r, 1e-7);
+        lowest = std::min(lowest, p.GetZ());
+        highest = std::max(highest, p.GetZ());
+      }
+    }
+    if (highest - lowest < 1e-9) {
+      ++discs;
+      continue;
+    }
+    ++leaning;
+    EXPECT_NEAR(lowest, 0.0, 1e-9);
+    EXPECT_NEAR(highest, 10.0, 1e-9);
+    // On the cone: at mid-height, radius (5 + r) / 2 along the face's
+    // middle generator, the normal at 5 degrees from the pull's normal plane.
+    KROMathBox box;
+    face->GetBoundingBox(box);
+    KROSurface* surface = face->GetSurface();
+    KROSurParam uv;
+    const KROMathPoint centre(0.5 * (box.GetMin(0) + box.GetMax(0)), 0.5 * (box.GetMin(1) + box.GetMax(1)),
+                              0.5 * (box.GetMin(2) + box.GetMax(2)));
+    ASSERT_TRUE(surface->GetParamOfPoint(centre, uv));
+    KROMathDirection n;
+    ASSERT_TRUE(face->EvalNormal(uv, n));
+    EXPECT_NEAR(std::fabs(KROMathVector(n) * z), std::sin(5.0 * KROPI / 180.0), 1e-9);
+    const KROListPtrKROGeometry firsts = journal.FindFirsts(face);
+    EXPECT_GE(firsts.Locate(cylinder.faces[2]), 1);
+  }
+  EXPECT_EQ(discs, 2);
+  EXPECT_GE(leaning, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, DraftOperator, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
 
@@ -404,3 +490,4 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
   }
   PLXCloseRootContainer(f);
 }
+
