@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "KROBlendDrftRlm.h"
 #include "KROBody.h"
@@ -25,6 +26,7 @@
 #include "KROMathConstants.h"
 #include "KROMathPoint.h"
 #include "KROPLXJournalInfo.h"
+#include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPoint.h"
 #include "KRORibInit.h"
@@ -151,6 +153,43 @@ void RecordTracksAlongShellEdges(KROBody* body, KRODomain* skin, KRODomain* shel
       break;
     }
   }
+}
+
+
+// The last active item of the journal that made or changed the object
+// (types 21 to 25 with the object among their new objects), or null.
+const KROPLXJournalItem* LastChangeOf(const KROPLXJournalList* journal, const KROGeometry* object) {
+  const KROPLXJournalItem* found = nullptr;
+  for (int32_t i = 1; i <= journal->GetNbChildren(); ++i) {
+    const KROPLXJournal* child = journal->GetChild(i);
+    if (const KROPLXJournalList* list = child->CastToReportList()) {
+      if (const KROPLXJournalItem* inner = LastChangeOf(list, object)) found = inner;
+      continue;
+    }
+    const KROPLXJournalItem* item = child->CastToReportItem();
+    if (!item || !item->IsActive() || item->GetType() < 21 || item->GetType() > 25) continue;
+    if (item->GetNewObjects().Locate(const_cast<KROGeometry*>(object)) >= 1) found = item;
+  }
+  return found;
+}
+
+// The information an object carries through its history: that of the last
+// item that made or changed it, else (that item without information, as
+// the cut of a drafted face along its relimitation) the information its
+// former objects carried. Null when none has any.
+const KROPLXJournalInfo* InfoThroughHistory(const KROPLXJournalList* journal, const KROGeometry* object) {
+  std::vector<const KROGeometry*> front = {object}, seen;
+  while (!front.empty()) {
+    const KROGeometry* g = front.back();
+    front.pop_back();
+    if (std::find(seen.begin(), seen.end(), g) != seen.end()) continue;
+    seen.push_back(g);
+    if (const KROPLXJournalInfo* info = journal->TrackObjectInfo(g)) return info;
+    const KROPLXJournalItem* item = LastChangeOf(journal, g);
+    if (!item) continue;
+    for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k) front.push_back(item->GetOldObjects()[k]);
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -496,7 +535,7 @@ void KRODraft::Update(KROBody* newBody, KROPLXJournalList* journal, const KROCel
       }
       // A face an earlier draft made (a neutral draft reports its faces
       // with the information 1, a reflect draft creates them) is drafted.
-      const KROPLXJournalInfo* info = journal->TrackObjectInfo(image);
+      const KROPLXJournalInfo* info = InfoThroughHistory(journal, image);
       if (_type == Neutral ? (info && info->GetNumber() == 1) : journal->TrackObjectCreation(image) != nullptr) {
         _canRun = false;
         continue;
@@ -507,7 +546,7 @@ void KRODraft::Update(KROBody* newBody, KROPLXJournalList* journal, const KROCel
     } else {
       // Split: drafted when the pieces say so, else dropped.
       const KROPLXJournalInfo* info = nullptr;
-      for (int32_t k = 1; k <= lasts.Size() && !info; ++k) info = journal->TrackObjectInfo(lasts[k]);
+      for (int32_t k = 1; k <= lasts.Size() && !info; ++k) info = InfoThroughHistory(journal, lasts[k]);
       if (!info) RaiseInternal();
       if (info->GetNumber() == 1) _canRun = false;
     }

@@ -380,13 +380,17 @@ TEST_P(DraftOperator, UpdateAfterAnEarlierDraft) {
 // = 4.1251134, V = pi h / 3 (R^2 + R r + r^2) = 655.986821, one closed
 // shell, the bottom disc kept, the top disc narrowed to r, the lateral
 // faces leaning 5 degrees from the pull, each an image of the lateral face,
-// the draft's lump the cylinder's.
+// the draft's lump the cylinder's; the same draft queued again is skipped.
 TEST_P(DraftOperator, CylinderNarrowedIsAFrustum) {
   const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0, 0);
   KROPLXJournalList journal;
   KROMultiDraft multi(cylinder.body, cylinder.body, &journal);
   const std::vector<KROFace*> bottom = {cylinder.faces[1]};
   KROMultiDraft::KRONeutralData neutral{cylinder.body, &bottom};
+  multi.AppendMonoDraft({cylinder.faces[2]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+  // The same draft queued behind it finds the lateral face drafted (its
+  // images carry the information 1 through their cut along the
+  // relimitation) and is skipped.
   multi.AppendMonoDraft({cylinder.faces[2]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
   multi.Run(1);
   EXPECT_EQ(multi.GetNbQueued(), 0);
@@ -490,4 +494,3 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
   }
   PLXCloseRootContainer(f);
 }
-
