@@ -76,12 +76,14 @@ class KRO_BREPOPS_EXPORT KRODraft {
   virtual void InitializeRelimitation();
   void CreateDrftDomains();
   // The skin cut along the relimitation tracks; the pieces that lead
-  // nowhere removed; a skin whose border does not lie on the support shell,
+  // nowhere removed; a skin whose border does not lie on the support shell
+  // (or on a complementary face of a relimitation ribbon),
   // or with a face on a cone reaching its apex, refused (38) before the
   // sewing changes anything.
   void DisconnectDraftSkin();
   void ManageDisconnectResult();
   void CheckSkinRelimited();
+  void GatherComplements();
   // Sews the skin into the support shell in place (the contact tracks
   // along the shell's edges recorded as cutting along them first), finds
   // the draft lump, simplifies the skin's faces with their neighbours and

@@ -33,6 +33,7 @@
 #include "KRORibTopoCleanUp.h"
 #include "KRORibTopOp.h"
 #include "KRORlmClasses.h"
+#include "KRORlmRib.h"
 #include "KROScopeExit.h"
 #include "KROSewing.h"
 #include "KROSimplifyOperator.h"
@@ -318,6 +319,15 @@ void KRODraft::InitializeRelimitation() {
     if (_domains[d]) _domains[d]->Relimitation(3, _relimitations[0].get(), _relimitations[1].get(), &_managers);
 }
 
+void KRODraft::GatherComplements() {
+  // The complementary faces the relimitation ribbons run on join their
+  // driver's sewing complement (the driver gathers those of its exit
+  // nuplets' extrapolation ribbons only).
+  for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
+    for (int i = 1; i <= relimitation->GetNumberOfRibs(); ++i)
+      if (KRORlmRib* rib = relimitation->GetRlmRib(i)) rib->GetCompl(relimitation->GetCompl());
+}
+
 void KRODraft::Relimitation() {
   bool ran = true;
   for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
@@ -326,6 +336,7 @@ void KRODraft::Relimitation() {
   _managers.clear();
   DisconnectDraftSkin();
   ManageDisconnectResult();
+  GatherComplements();
   CheckSkinRelimited();
 }
 
@@ -363,7 +374,34 @@ void KRODraft::CheckSkinRelimited() {
   KROScopeExit drop([&] { factory->Remove(wire); });
   for (int32_t e = 1; e <= border.Size(); ++e) wire->AddCell(border[e], 1);
   KROTopologicalOperator op(factory, nullptr, _resultBody);
-  if (op.IsLyingOn(wire, support) != 2) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  if (op.IsLyingOn(wire, support) == 2) return;
+  // Else each edge lies on the shell, or on a complementary face a
+  // relimitation ribbon runs on (the top disc's plane beyond it, for a
+  // widened draft), which the sewing merges into the shell.
+  std::vector<KROFace*> complements;
+  for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations) {
+    if (relimitation->GetNumberOfRibs() == 0) continue;
+    KROSewingCompl& complement = relimitation->GetCompl();
+    for (int i = 1; i <= complement.GetNbEntries(); ++i)
+      if (KROFace* face = complement.GetComplFace(i)) complements.push_back(face);
+  }
+  for (int32_t e = 1; e <= border.Size(); ++e) {
+    auto* edge = static_cast<KROEdge*>(border[e]);
+    KRODomain* one = _resultBody->CreateDomain(1, 3, 3);
+    KROScopeExit dropOne([&] { factory->Remove(one); });
+    one->AddCell(edge, 1);
+    if (op.IsLyingOn(one, support) == 2) continue;
+    KROMathPoint middle;
+    bool on = EdgeMiddle(edge, middle);
+    bool found = false;
+    for (size_t k = 0; on && k < complements.size() && !found; ++k) {
+      KROSurface* surface = complements[k]->GetSurface();
+      KROSurParam uv;
+      found = surface && surface->GetParamOfPoint(middle, uv) &&
+              surface->EvalPoint(uv).DistanceTo(middle) <= resolution && op.CalculatePosition(complements[k], uv) != 1;
+    }
+    if (!found) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  }
 }
 
 void KRODraft::Sewing() {
