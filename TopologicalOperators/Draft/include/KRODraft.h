@@ -90,6 +90,9 @@ class KRO_BREPOPS_EXPORT KRODraft {
   // removes the emptied skin. A volume's shell that is no longer one
   // raises 38.
   void Sewing();
+  // The side the sewing keeps (+1 or -1), and whether the skin is to be
+  // inverted first so that its faces look out of the solid.
+  int SewingSide(KRODomain* support, bool& invert) const;
   void SetDraftLump(KROLump* lump) { _lump = lump; }
 
  private:

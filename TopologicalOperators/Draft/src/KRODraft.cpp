@@ -24,6 +24,7 @@
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
 #include "KROMathConstants.h"
+#include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalItem.h"
@@ -404,6 +405,86 @@ void KRODraft::CheckSkinRelimited() {
   }
 }
 
+int KRODraft::SewingSide(KRODomain* support, bool& invert) const {
+  // The skin's faces join the shell with the orientation -(o * side), o
+  // their orientation in the skin, a face's orientation in a shell being
+  // -1 where its normal leaves the solid; and the sewing keeps, of a face
+  // of the shell a skin border edge cuts, the pieces on the side it reads
+  // from that edge (GetSideEdgeVsShell) times the face's orientation in the
+  // shell times the side. The side is read where a border edge of a skin
+  // face cuts a face of the shell inside: the piece kept lies behind the
+  // skin face (against its outer normal, the side the face it tilts looks
+  // out to); the skin is inverted when that side would turn its faces
+  // inwards. Without such an edge, the side keeps the skin's faces looking
+  // out.
+  invert = false;
+  KROTopologicalOperator op(_resultBody->GetFactory(), nullptr, _resultBody);
+  const double resolution = _resultBody->GetFactory()->GetResolution(0);
+  int outward = 0;
+  for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) {
+    int16_t o = 0;
+    auto* face = dynamic_cast<KROFace*>(_skin->GetCell(u, &o));
+    KROSurface* surface = face ? face->GetSurface() : nullptr;
+    if (!surface || (o != 1 && o != -1)) continue;
+    // The sense of the face's normal against the outer normal of the face
+    // it tilts, at the middle of its box.
+    KROMathBox box;
+    face->GetBoundingBox(box);
+    const KROMathPoint centre(0.5 * (box.GetMin(0) + box.GetMax(0)), 0.5 * (box.GetMin(1) + box.GetMax(1)),
+                              0.5 * (box.GetMin(2) + box.GetMax(2)));
+    KROSurParam uv;
+    KROMathDirection normal;
+    if (!surface->GetParamOfPoint(centre, uv) || !face->EvalNormal(uv, normal)) continue;
+    const KROMathPoint at = surface->EvalPoint(uv);
+    int sense = 0;
+    for (KROFace* tilted : _faces) {
+      int16_t t = 0;
+      KROSurParam onTilted;
+      KROMathDirection outer;
+      if (sense || !support->Owns(tilted, &t) || (t != 1 && t != -1) || !tilted->GetSurface() ||
+          !tilted->GetSurface()->GetParamOfPoint(at, onTilted) || !tilted->EvalNormal(onTilted, outer))
+        continue;
+      const double dot = (KROMathVector(normal) * KROMathVector(outer)) * -t;
+      if (std::fabs(dot) > KROSqrtEpsg) sense = dot > 0.0 ? 1 : -1;
+    }
+    if (!sense) continue;
+    if (!outward) outward = sense * o;
+    // A border edge of the face cutting a face of the shell inside.
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      auto* edge = static_cast<KROEdge*>(edges[e]);
+      KROCrvParam first, last;
+      KROMathVector tangent;
+      if (!edge->GetCurve() || !edge->GetVerticesParamsOnEdgeCurve(&first, &last)) continue;
+      const KROCrvParam middle(0.5 * (first.GetParam() + last.GetParam()), edge->GetCurve());
+      const KROMathPoint p = edge->GetCurve()->EvalPoint(middle);
+      if (!KROTopTools::TangentToCurve(edge, middle, tangent)) continue;
+      KROSurParam onSkin;
+      KROMathDirection skinNormal;
+      if (!surface->GetParamOfPoint(p, onSkin) || !face->EvalNormal(onSkin, skinNormal)) continue;
+      for (int32_t g = 1; g <= support->GetNbCellUses(); ++g) {
+        auto* cut = dynamic_cast<KROFace*>(support->GetCell(g));
+        KROSurface* s = cut ? cut->GetSurface() : nullptr;
+        KROSurParam onCut;
+        KROMathDirection cutNormal;
+        if (!s || !s->GetParamOfPoint(p, onCut) || s->EvalPoint(onCut).DistanceTo(p) > resolution ||
+            op.CalculatePosition(cut, onCut) != -1 || !cut->EvalNormal(onCut, cutNormal))
+          continue;
+        const int read = KROTopTools::GetSideEdgeVsShell(_resultBody, _skin, edge);
+        const int16_t inShell = GetSideFaceVsShell(support, cut);
+        const double behind = (KROMathVector(cutNormal) ^ tangent) * (KROMathVector(skinNormal) * -sense);
+        if ((read != 1 && read != -1) || (inShell != 1 && inShell != -1) || std::fabs(behind) <= KROSqrtEpsg)
+          continue;
+        const int side = (behind > 0.0 ? 1 : -1) * read * inShell;
+        invert = side != sense * o;
+        return side;
+      }
+    }
+  }
+  return outward ? outward : 1;
+}
+
 void KRODraft::Sewing() {
   KROListPtrKROCell skinFaces;
   for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) skinFaces.Append(_skin->GetCell(u));
@@ -411,14 +492,15 @@ void KRODraft::Sewing() {
   KRODomain* support = macro->GetSupportDomain(1);
   const bool volume = IsVolume(_resultBody, support);
   RecordTracksAlongShellEdges(_resultBody, _skin, support, _journal);
+  bool invert = false;
+  const int side = SewingSide(support, invert);
+  if (invert) _skin->Invert();
   {
     KROSewing sewing(_skin, support, _resultBody, macro->GetSupportBody(1), _journal);
     for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
       if (relimitation->GetNumberOfRibs() > 0) sewing.SetComplement(relimitation->GetCompl());
     if (_type != Neutral) sewing.KeepCoveredFaces();
-    // The side of the shell kept along the skin's border, as this kernel
-    // reads it (a face's normal leaves the solid where its sense is -1).
-    sewing.Run(1);
+    sewing.Run(side);
   }
   if (volume && !IsVolume(_resultBody, support)) RaiseDraft(38, "TopOpIntDraftRelimitation");
   // The lump whose volume the shell bounds, when it is the only one.

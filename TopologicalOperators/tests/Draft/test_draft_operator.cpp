@@ -375,93 +375,114 @@ TEST_P(DraftOperator, UpdateAfterAnEarlierDraft) {
 
 
 // The seamed cylinder R = 5, h = 10 whose lateral face is drafted by 5
-// degrees about its bottom disc gives the frustum of the cone of half-angle
-// 5 degrees through the bottom circle: narrowed, top radius r = 5 - 10 tan
-// 5 degrees = 4.1251134, V = pi h / 3 (R^2 + R r + r^2) = 655.986821;
-// widened (-5 degrees: the top disc's plane beyond the disc joins it), r =
-// 5.8748866, V = 930.840564. One closed shell, the bottom disc kept, the
-// top disc of radius r, the other faces leaning 5 degrees from the pull,
-// each an image of the lateral face, the draft's lump the cylinder's; the
-// same draft queued again is skipped. The widened row runs in place only
-// (the merge of the skin's faces with their neighbours compares the two
-// halves of the cone by subdivision, slow under the sanitizers).
-TEST_P(DraftOperator, CylinderDraftedIsAFrustum) {
+// degrees about one of its discs (the bottom under +z, the top under -z)
+// gives the frustum of the cone of half-angle 5 degrees through that
+// disc's circle: narrowed, the far radius r = 5 - 10 tan 5 degrees =
+// 4.1251134, V = pi h / 3 (R^2 + R r + r^2) = 655.986821; widened (-5
+// degrees: the far disc's plane beyond the disc joins it), r = 5.8748866,
+// V = 930.840564. One closed shell, the neutral disc kept, the far disc of
+// radius r, the other faces leaning 5 degrees from the pull, each an image
+// of the lateral face, the draft's lump the cylinder's; the same draft
+// queued again is skipped. The widened row runs in place only (the merge
+// of the skin's faces with their neighbours compares the two halves of
+// the cone by subdivision, slow under the sanitizers).
+namespace {
+
+struct FrustumRow {
+  const char* name;
+  bool fromTop;
+  double angle, far, volume;
+};
+
+void CheckCylinderFrustum(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector& x, const KROMathVector& y,
+                          const KROMathVector& z, const FrustumRow& row) {
   const double t = std::tan(5.0 * KROPI / 180.0);
-  struct Row {
-    double angle, top, volume;
+  SCOPED_TRACE(row.name);
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0, 0);
+  KROFace* neutralFace = cylinder.faces[row.fromTop ? 0 : 1];
+  const KROMathVector pull = row.fromTop ? z * -1.0 : z;
+  KROPLXJournalList journal;
+  KROMultiDraft multi(cylinder.body, cylinder.body, &journal);
+  const std::vector<KROFace*> neutralFaces = {neutralFace};
+  KROMultiDraft::KRONeutralData neutral{cylinder.body, &neutralFaces};
+  multi.AppendMonoDraft({cylinder.faces[2]}, pull, row.angle, KRODraft::Neutral, nullptr, &neutral);
+  // The same draft queued behind it finds the lateral face drafted (its
+  // images carry the information 1 through their cut along the
+  // relimitation) and is skipped.
+  multi.AppendMonoDraft({cylinder.faces[2]}, pull, row.angle, KRODraft::Neutral, nullptr, &neutral);
+  multi.Run(1);
+  EXPECT_EQ(multi.GetNbQueued(), 0);
+  EXPECT_TRUE(cylinder.body->IsCompleted());
+  ASSERT_EQ(cylinder.body->GetNbDomains(), 1);
+  ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+  EXPECT_EQ(multi.GetDraftLumps().front(), cylinder.body->GetDomain(1));
+  const double r = row.angle > 0.0 ? 5.0 - 10.0 * t : 5.0 + 10.0 * t;
+  EXPECT_NEAR(r, row.far, 1e-7);
+  const double frustum = KROPI * 10.0 / 3.0 * (25.0 + 5.0 * r + r * r);
+  EXPECT_NEAR(frustum, row.volume, 1e-6);
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(cylinder.body));
+  EXPECT_NEAR(mass->GetVolume(), frustum, 1e-7 * frustum);
+  // Every vertex on the neutral circle (radius 5) or on the far one; the
+  // faces: the neutral disc as it was, the far disc, the others leaning.
+  auto height = [&](const KROMathPoint& p) {
+    const double h = KROMathVector(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ()) * z;
+    return row.fromTop ? 10.0 - h : h;
   };
-  const Row rows[] = {{5.0, 4.1251134, 655.986821}, {-5.0, 5.8748866, 930.840564}};
-  for (const Row& row : rows) {
-    if (GetParam() && row.angle < 0.0) continue;
-    SCOPED_TRACE(row.angle);
-    const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0, 0);
-    KROPLXJournalList journal;
-    KROMultiDraft multi(cylinder.body, cylinder.body, &journal);
-    const std::vector<KROFace*> bottom = {cylinder.faces[1]};
-    KROMultiDraft::KRONeutralData neutral{cylinder.body, &bottom};
-    multi.AppendMonoDraft({cylinder.faces[2]}, z, row.angle, KRODraft::Neutral, nullptr, &neutral);
-    // The same draft queued behind it finds the lateral face drafted (its
-    // images carry the information 1 through their cut along the
-    // relimitation) and is skipped.
-    multi.AppendMonoDraft({cylinder.faces[2]}, z, row.angle, KRODraft::Neutral, nullptr, &neutral);
-    multi.Run(1);
-    EXPECT_EQ(multi.GetNbQueued(), 0);
-    EXPECT_TRUE(cylinder.body->IsCompleted());
-    ASSERT_EQ(cylinder.body->GetNbDomains(), 1);
-    ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
-    EXPECT_EQ(multi.GetDraftLumps().front(), cylinder.body->GetDomain(1));
-    const double r = row.angle > 0.0 ? 5.0 - 10.0 * t : 5.0 + 10.0 * t;
-    EXPECT_NEAR(r, row.top, 1e-7);
-    const double frustum = KROPI * 10.0 / 3.0 * (25.0 + 5.0 * r + r * r);
-    EXPECT_NEAR(frustum, row.volume, 1e-6);
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(cylinder.body));
-    EXPECT_NEAR(mass->GetVolume(), frustum, 1e-7 * frustum);
-    // Every vertex on the bottom circle or on the top one; the faces: the
-    // bottom disc as it was, the top disc of radius r, the others leaning.
-    auto local = [&](const KROMathPoint& p) {
-      const KROMathVector d(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ());
-      return KROMathVector(d * x, d * y, d * z);
-    };
-    EXPECT_EQ(cylinder.shell->Owns(cylinder.faces[1]), 1);
-    int leaning = 0, discs = 0;
-    for (int32_t u = 1; u <= cylinder.shell->GetNbCellUses(); ++u) {
-      auto* face = static_cast<KROFace*>(cylinder.shell->GetCell(u));
-      KROListPtrKROCell edges;
-      KROTopTools::GetAllEdges(face, edges);
-      double lowest = 1e300, highest = -1e300;
-      for (int32_t e = 1; e <= edges.Size(); ++e) {
-        KROVertex *a = nullptr, *b = nullptr;
-        static_cast<KROEdge*>(edges[e])->GetVertices(&a, &b);
-        for (KROVertex* v : {a, b}) {
-          const KROMathVector p = local(v->GetPoint()->GetMathPoint());
-          EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), p.GetZ() < 5.0 ? 5.0 : r, 1e-7);
-          lowest = std::min(lowest, p.GetZ());
-          highest = std::max(highest, p.GetZ());
-        }
+  auto radius = [&](const KROMathPoint& p) {
+    const KROMathVector d(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ());
+    return std::hypot(d * x, d * y);
+  };
+  EXPECT_EQ(cylinder.shell->Owns(neutralFace), 1);
+  int leaning = 0, discs = 0;
+  for (int32_t u = 1; u <= cylinder.shell->GetNbCellUses(); ++u) {
+    auto* face = static_cast<KROFace*>(cylinder.shell->GetCell(u));
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    double lowest = 1e300, highest = -1e300;
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(edges[e])->GetVertices(&a, &b);
+      for (KROVertex* v : {a, b}) {
+        const KROMathPoint p = v->GetPoint()->GetMathPoint();
+        EXPECT_NEAR(radius(p), height(p) < 5.0 ? 5.0 : r, 1e-7);
+        lowest = std::min(lowest, height(p));
+        highest = std::max(highest, height(p));
       }
-      if (highest - lowest < 1e-9) {
-        ++discs;
-        continue;
-      }
-      ++leaning;
-      EXPECT_NEAR(lowest, 0.0, 1e-9);
-      EXPECT_NEAR(highest, 10.0, 1e-9);
-      // On the cone: the normal at 5 degrees from the pull's normal plane
-      // (at the point of the surface nearest the face's box centre).
-      KROMathBox box;
-      face->GetBoundingBox(box);
-      KROSurParam uv;
-      const KROMathPoint centre(0.5 * (box.GetMin(0) + box.GetMax(0)), 0.5 * (box.GetMin(1) + box.GetMax(1)),
-                                0.5 * (box.GetMin(2) + box.GetMax(2)));
-      ASSERT_TRUE(face->GetSurface()->GetParamOfPoint(centre, uv));
-      KROMathDirection n;
-      ASSERT_TRUE(face->EvalNormal(uv, n));
-      EXPECT_NEAR(std::fabs(KROMathVector(n) * z), std::sin(5.0 * KROPI / 180.0), 1e-9);
-      EXPECT_GE(journal.FindFirsts(face).Locate(cylinder.faces[2]), 1);
     }
-    EXPECT_EQ(discs, 2);
-    EXPECT_GE(leaning, 1);
+    if (highest - lowest < 1e-9) {
+      ++discs;
+      continue;
+    }
+    ++leaning;
+    EXPECT_NEAR(lowest, 0.0, 1e-9);
+    EXPECT_NEAR(highest, 10.0, 1e-9);
+    // On the cone: the normal at 5 degrees from the pull's normal plane
+    // (at the point of the surface nearest the face's box centre).
+    KROMathBox box;
+    face->GetBoundingBox(box);
+    KROSurParam uv;
+    const KROMathPoint centre(0.5 * (box.GetMin(0) + box.GetMax(0)), 0.5 * (box.GetMin(1) + box.GetMax(1)),
+                              0.5 * (box.GetMin(2) + box.GetMax(2)));
+    ASSERT_TRUE(face->GetSurface()->GetParamOfPoint(centre, uv));
+    KROMathDirection n;
+    ASSERT_TRUE(face->EvalNormal(uv, n));
+    EXPECT_NEAR(std::fabs(KROMathVector(n) * z), std::sin(5.0 * KROPI / 180.0), 1e-9);
+    EXPECT_GE(journal.FindFirsts(face).Locate(cylinder.faces[2]), 1);
   }
+  EXPECT_EQ(discs, 2);
+  EXPECT_GE(leaning, 1);
+}
+
+}  // namespace
+
+TEST_P(DraftOperator, CylinderDraftedIsAFrustum) {
+  CheckCylinderFrustum(f, o, x, y, z, {"narrowed from the bottom", false, 5.0, 4.1251134, 655.986821});
+  if (!GetParam()) CheckCylinderFrustum(f, o, x, y, z, {"widened from the bottom", false, -5.0, 5.8748866, 930.840564});
+}
+
+// The same from the top disc under -z: the mirror, the same frustum.
+TEST_P(DraftOperator, CylinderDraftedFromItsTopIsAFrustum) {
+  CheckCylinderFrustum(f, o, x, y, z, {"narrowed from the top", true, 5.0, 4.1251134, 655.986821});
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, DraftOperator, ::testing::Bool(),
@@ -505,4 +526,3 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
   }
   PLXCloseRootContainer(f);
 }
-
