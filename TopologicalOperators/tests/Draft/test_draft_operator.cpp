@@ -526,3 +526,35 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
   }
   PLXCloseRootContainer(f);
 }
+
+// A queue whose second draft fails after the first was sewn into the body:
+// the first changed the body in place, which cannot be undone, so it stays
+// whole (the frustum, its reports and its lump); the failing draft (the
+// top disc drafted about the bottom one: 39) leaves nothing, the queue is
+// empty. Rolling back what the first made would leave the shell open.
+TEST(DraftOperatorApart, AFailureAfterASewnDraftKeepsThatDraft) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const KROMathPoint o(0.0, 0.0, 0.0);
+    const KROMathVector z(0, 0, 1);
+    const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0, 0);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(cylinder.body, cylinder.body, &journal);
+    const std::vector<KROFace*> bottom = {cylinder.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{cylinder.body, &bottom};
+    multi.AppendMonoDraft({cylinder.faces[2]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft({cylinder.faces[0]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, 39);
+    EXPECT_EQ(raised.key, "TopOpIntDraftInitialization");
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    EXPECT_EQ(multi.GetDraftLumps().size(), 1u);
+    EXPECT_EQ(journal.GetNbChildren(), 1);
+    EXPECT_EQ(cylinder.shell->GetNbCellUses(), 4);
+    const double r = 5.0 - 10.0 * std::tan(5.0 * KROPI / 180.0);
+    const double frustum = KROPI * 10.0 / 3.0 * (25.0 + 5.0 * r + r * r);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(cylinder.body));
+    EXPECT_NEAR(mass->GetVolume(), frustum, 1e-7 * frustum);
+  }
+  PLXCloseRootContainer(f);
+}
