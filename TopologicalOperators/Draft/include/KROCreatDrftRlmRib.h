@@ -127,8 +127,9 @@ class KRO_BREPOPS_EXPORT KROCreatDrftRlmRibOnOpenRibbon : public KROCreatDrftRlm
   void UpdateRlmMacroTool() override;
   // The first ribbon made has exported its whole range.
   void UpdateExportedPart() override;
-  // -1 on the convex side, 1 on the concave one.
-  void UpdateOrientForRlmRib() override { _ribbonOrientation = _side == 1 ? -1 : 1; }
+  // 1 on the convex side, -1 on the concave one (this kernel reads a
+  // convex edge's convexity as +1).
+  void UpdateOrientForRlmRib() override { _ribbonOrientation = _side == 1 ? 1 : -1; }
 };
 
 // The maker on a closed draft ribbon: the relimitation starts from initial
@@ -187,7 +188,9 @@ class KRO_BREPOPS_EXPORT KROCreatDrftRlmRibOnClosedRibbon : public KROCreatDrftR
   void UpdateExportedPart() override {}
   // The base's, then each ribbon made toggles its nuplets-to-complete flag.
   void UpdateInitRibbons() override;
-  void UpdateOrientForRlmRib() override { _ribbonOrientation = _skinIndex == 1 ? -1 : 1; }
+  // 1 for skin index 1, else -1 (as on an open ribbon, in this kernel's
+  // reading of convexity).
+  void UpdateOrientForRlmRib() override { _ribbonOrientation = _skinIndex == 1 ? 1 : -1; }
   void ResetData() override;
 
  private:

@@ -77,10 +77,22 @@ class KRO_BREPOPS_EXPORT KRODraft {
   void CreateDrftDomains();
   // The skin cut along the relimitation tracks; the pieces that lead
   // nowhere removed; a skin whose border does not lie on the support shell
-  // refused.
+  // (or on a complementary face of a relimitation ribbon),
+  // or with a face on a cone reaching its apex, refused (38) before the
+  // sewing changes anything.
   void DisconnectDraftSkin();
   void ManageDisconnectResult();
   void CheckSkinRelimited();
+  void GatherComplements();
+  // Sews the skin into the support shell in place (the contact tracks
+  // along the shell's edges recorded as cutting along them first), finds
+  // the draft lump, simplifies the skin's faces with their neighbours and
+  // removes the emptied skin. A volume's shell that is no longer one
+  // raises 38.
+  void Sewing();
+  // The side the sewing keeps (+1 or -1), and whether the skin is to be
+  // inverted first so that its faces look out of the solid.
+  int SewingSide(KRODomain* support, bool& invert) const;
   void SetDraftLump(KROLump* lump) { _lump = lump; }
 
  private:

@@ -58,8 +58,10 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
   int32_t GetNbQueued() const { return static_cast<int32_t>(_queue.size()); }
   // Runs the queued drafts in order; a draft whose faces an earlier one
   // drafted (or left ambiguous) is skipped. The queue is empty afterwards.
-  // A failure leaves the bodies, the journal and the factory as they were
-  // and raises the draft's error. The result body is completed (the flag
+  // A failure raises the draft's error; it leaves the bodies, the journal
+  // and the factory as they were, but for the drafts before the failing
+  // one, which changed the result body in place (they stay, with their
+  // reports and lumps: undoing what they made would leave the body open). The result body is completed (the flag
   // freezes it) once every draft ran.
   void Run(unsigned char complete);
   // The lumps the drafts made, each once (the driver's own list).

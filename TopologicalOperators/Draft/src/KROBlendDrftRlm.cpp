@@ -4,7 +4,7 @@
 #include "KROError.h"
 #include "KROTopOpErrors.h"
 
-KROBlendDrftRlm::KROBlendDrftRlm(int16_t side, bool splitSkin) : KROBlendRlm(false), _side(side) {
+KROBlendDrftRlm::KROBlendDrftRlm(int16_t side, bool splitSkin) : KROBlendRlm(splitSkin), _side(side) {
   if (splitSkin) SetSplitSkinToRlm();
 }
 

@@ -2,31 +2,51 @@
 #include "KRODraft.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "KROBlendDrftRlm.h"
 #include "KROBody.h"
 #include "KROCellHashTable.h"
+#include "KROCone.h"
+#include "KROCrvParam.h"
 #include "KRODomain.h"
+#include "KRODraftSurface.h"
 #include "KRODrftDomain.h"
 #include "KRODrftRib.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROFactoryTransaction.h"
 #include "KROGeoFactory.h"
+#include "KROLump.h"
+#include "KROMathAxis.h"
+#include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint.h"
 #include "KROPLXJournalInfo.h"
+#include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
+#include "KROPoint.h"
 #include "KRORibInit.h"
+#include "KRORibTopoCleanUp.h"
 #include "KRORibTopOp.h"
 #include "KRORlmClasses.h"
+#include "KRORlmRib.h"
 #include "KROScopeExit.h"
+#include "KROSewing.h"
+#include "KROSimplifyOperator.h"
+#include "KROSurface.h"
+#include "KROSurParam.h"
+#include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
 #include "KROTopOpErrors.h"
 #include "KROTopRibMacroTool.h"
 #include "KROTopRibUtilities.h"
-#include "KROEdge.h"
-#include "KRORibTopoCleanUp.h"
 #include "KROTopTools.h"
-#include "KROTopologicalOperator.h"
-#include "KROTopologicalUtilities.h"
+#include "KROVertex.h"
 
 namespace {
 
@@ -68,6 +88,110 @@ bool SameFaces(const std::vector<KROFace*>& a, const std::vector<KROFace*>& b) {
   for (KROFace* face : a)
     if (std::find(b.begin(), b.end(), face) == b.end()) return false;
   return true;
+}
+
+// The middle of an edge, on its curve between its vertices.
+bool EdgeMiddle(KROEdge* edge, KROMathPoint& middle) {
+  KROEdgeCurve* curve = edge ? edge->GetCurve() : nullptr;
+  KROVertex *a = nullptr, *b = nullptr;
+  if (edge) edge->GetVertices(&a, &b);
+  if (!curve || !a || !b || a == b || !a->GetPoint() || !b->GetPoint()) return false;
+  KROCrvParam p, q;
+  if (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) ||
+      !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q))
+    return false;
+  curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, 0.5), &middle);
+  return true;
+}
+
+// The boundary edge of the face the point lies on (null when the point is
+// off the face's surface or not on its boundary).
+KROEdge* BoundaryEdgeAt(KROTopologicalOperator& op, KROFace* face, const KROMathPoint& point, double tolerance) {
+  KROSurface* surface = face->GetSurface();
+  KROSurParam uv;
+  if (!surface || !surface->GetParamOfPoint(point, uv) || surface->EvalPoint(uv).DistanceTo(point) > tolerance)
+    return nullptr;
+  KROEdge* edge = nullptr;
+  KROCrvParam param;
+  return op.CalculatePosition(face, uv, edge, param) == 0 ? edge : nullptr;
+}
+
+// The skin's free border edges that run along an edge of the support
+// shell (the contact tracks along the neutral element's edges, made apart
+// from the body's edges): each is recorded as cutting the shell along that
+// edge, so that cutting the faces the edge bounds puts the track in its
+// place, and the faces on either side are sorted by the track's sides
+// there rather than joined across it.
+void RecordTracksAlongShellEdges(KROBody* body, KRODomain* skin, KRODomain* shell, KROPLXJournalList* journal) {
+  KROListPtrKROCell faces, border;
+  for (int32_t u = 1; u <= skin->GetNbCellUses(); ++u) faces.Append(skin->GetCell(u));
+  body->SelectEdgesFromFaces(faces, border);
+  const double tolerance = body->GetFactory()->GetResolution(0);
+  KROTopologicalOperator op(body->GetFactory(), journal, body);
+  for (int32_t i = 1; i <= border.Size(); ++i) {
+    auto* track = static_cast<KROEdge*>(border[i]);
+    KROListPtrKROCell supports;
+    op.GetAllCellSupports(track, supports);
+    KROVertex* ends[2] = {nullptr, nullptr};
+    track->GetVertices(&ends[0], &ends[1]);
+    KROMathPoint middle;
+    if (supports.Size() > 0 || !EdgeMiddle(track, middle)) continue;
+    for (int32_t u = 1; u <= shell->GetNbCellUses(); ++u) {
+      auto* face = static_cast<KROFace*>(shell->GetCell(u));
+      KROEdge* along = BoundaryEdgeAt(op, face, middle, tolerance);
+      if (!along) continue;
+      // Each end at a vertex of that edge, or inside it.
+      KROVertex* vertices[2] = {nullptr, nullptr};
+      along->GetVertices(&vertices[0], &vertices[1]);
+      KROCell* at[2] = {nullptr, nullptr};
+      for (int k = 0; k < 2; ++k) {
+        const KROMathPoint p = ends[k]->GetPoint()->GetMathPoint();
+        for (KROVertex* v : vertices)
+          if (!at[k] && v && v->GetPoint() && v->GetPoint()->GetMathPoint().DistanceTo(p) <= tolerance) at[k] = v;
+        if (!at[k] && BoundaryEdgeAt(op, face, p, tolerance) == along) at[k] = along;
+      }
+      if (!at[0] || !at[1]) continue;
+      op.SetCutting(shell, along, 2, track, at[0], at[1], nullptr, nullptr);
+      break;
+    }
+  }
+}
+
+
+// The last active item of the journal that made or changed the object
+// (types 21 to 25 with the object among their new objects), or null.
+const KROPLXJournalItem* LastChangeOf(const KROPLXJournalList* journal, const KROGeometry* object) {
+  const KROPLXJournalItem* found = nullptr;
+  for (int32_t i = 1; i <= journal->GetNbChildren(); ++i) {
+    const KROPLXJournal* child = journal->GetChild(i);
+    if (const KROPLXJournalList* list = child->CastToReportList()) {
+      if (const KROPLXJournalItem* inner = LastChangeOf(list, object)) found = inner;
+      continue;
+    }
+    const KROPLXJournalItem* item = child->CastToReportItem();
+    if (!item || !item->IsActive() || item->GetType() < 21 || item->GetType() > 25) continue;
+    if (item->GetNewObjects().Locate(const_cast<KROGeometry*>(object)) >= 1) found = item;
+  }
+  return found;
+}
+
+// The information an object carries through its history: that of the last
+// item that made or changed it, else (that item without information, as
+// the cut of a drafted face along its relimitation) the information its
+// former objects carried. Null when none has any.
+const KROPLXJournalInfo* InfoThroughHistory(const KROPLXJournalList* journal, const KROGeometry* object) {
+  std::vector<const KROGeometry*> front = {object}, seen;
+  while (!front.empty()) {
+    const KROGeometry* g = front.back();
+    front.pop_back();
+    if (std::find(seen.begin(), seen.end(), g) != seen.end()) continue;
+    seen.push_back(g);
+    if (const KROPLXJournalInfo* info = journal->TrackObjectInfo(g)) return info;
+    const KROPLXJournalItem* item = LastChangeOf(journal, g);
+    if (!item) continue;
+    for (int32_t k = 1; k <= item->GetOldObjects().Size(); ++k) front.push_back(item->GetOldObjects()[k]);
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -196,6 +320,15 @@ void KRODraft::InitializeRelimitation() {
     if (_domains[d]) _domains[d]->Relimitation(3, _relimitations[0].get(), _relimitations[1].get(), &_managers);
 }
 
+void KRODraft::GatherComplements() {
+  // The complementary faces the relimitation ribbons run on join their
+  // driver's sewing complement (the driver gathers those of its exit
+  // nuplets' extrapolation ribbons only).
+  for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
+    for (int i = 1; i <= relimitation->GetNumberOfRibs(); ++i)
+      if (KRORlmRib* rib = relimitation->GetRlmRib(i)) rib->GetCompl(relimitation->GetCompl());
+}
+
 void KRODraft::Relimitation() {
   bool ran = true;
   for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
@@ -204,6 +337,7 @@ void KRODraft::Relimitation() {
   _managers.clear();
   DisconnectDraftSkin();
   ManageDisconnectResult();
+  GatherComplements();
   CheckSkinRelimited();
 }
 
@@ -215,18 +349,182 @@ void KRODraft::CheckSkinRelimited() {
   for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) faces.Append(_skin->GetCell(u));
   _resultBody->SelectEdgesFromFaces(faces, border);
   if (faces.Size() == 0 || border.Size() == 0) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  // A draft face on a cone reaching its apex (the drafted face narrowed to
+  // a point before the faces that relimit it) would be sewn through
+  // itself: refused, as any face whose box holds that apex.
+  const double resolution = _resultBody->GetFactory()->GetResolution(0);
+  for (int32_t k = 1; k <= faces.Size(); ++k) {
+    KROSurface* surface = static_cast<KROFace*>(faces[k])->GetSurface();
+    if (surface && surface->IsATypeOf(KROTypeDraftSurface)) surface = static_cast<KRODraftSurface*>(surface)->GetBase(0);
+    if (!surface || !surface->IsATypeOf(KROTypeCone)) continue;
+    const auto* cone = static_cast<const KROCone*>(surface);
+    const double half = cone->GetHalfAngle(), sine = std::sin(half);
+    if (std::fabs(sine) <= KROEpsg) continue;
+    const KROMathAxis axis = cone->GetAxis();
+    const KROMathPoint apex = axis.GetOrigin() - axis.GetThirdDirection() * (cone->GetRadius() * std::cos(half) / sine);
+    KROMathBox box;
+    faces[k]->GetBoundingBox(box);
+    bool inside = !box.IsEmpty();
+    for (int i = 0; i < 3 && inside; ++i)
+      inside = apex.GetCoord(i) >= box.GetMin(i) - resolution && apex.GetCoord(i) <= box.GetMax(i) + resolution;
+    if (inside) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  }
   KRODomain* support = _domains[0]->GetMacroTool2()->GetSupportDomain(1);
   KROGeoFactory* factory = _resultBody->GetFactory();
   KRODomain* wire = _resultBody->CreateDomain(1, 3, 3);
   KROScopeExit drop([&] { factory->Remove(wire); });
   for (int32_t e = 1; e <= border.Size(); ++e) wire->AddCell(border[e], 1);
   KROTopologicalOperator op(factory, nullptr, _resultBody);
-  if (op.IsLyingOn(wire, support) != 2) RaiseDraft(38, "TopOpIntDraftRelimitation");
-  // The sewing of the skin into the body, in place, is not built: the
-  // drivers do not yet cut the skin along their tracks, nor mark the
-  // contact tracks as cutting the faces whose edges they run along, and a
-  // sewing that failed could not be undone.
-  RaiseDraft(38, "TopOpIntDraftRelimitation");
+  if (op.IsLyingOn(wire, support) == 2) return;
+  // Else each edge lies on the shell, or on a complementary face a
+  // relimitation ribbon runs on (the top disc's plane beyond it, for a
+  // widened draft), which the sewing merges into the shell.
+  std::vector<KROFace*> complements;
+  for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations) {
+    if (relimitation->GetNumberOfRibs() == 0) continue;
+    KROSewingCompl& complement = relimitation->GetCompl();
+    for (int i = 1; i <= complement.GetNbEntries(); ++i)
+      if (KROFace* face = complement.GetComplFace(i)) complements.push_back(face);
+  }
+  for (int32_t e = 1; e <= border.Size(); ++e) {
+    auto* edge = static_cast<KROEdge*>(border[e]);
+    KRODomain* one = _resultBody->CreateDomain(1, 3, 3);
+    KROScopeExit dropOne([&] { factory->Remove(one); });
+    one->AddCell(edge, 1);
+    if (op.IsLyingOn(one, support) == 2) continue;
+    KROMathPoint middle;
+    bool on = EdgeMiddle(edge, middle);
+    bool found = false;
+    for (size_t k = 0; on && k < complements.size() && !found; ++k) {
+      KROSurface* surface = complements[k]->GetSurface();
+      KROSurParam uv;
+      found = surface && surface->GetParamOfPoint(middle, uv) &&
+              surface->EvalPoint(uv).DistanceTo(middle) <= resolution && op.CalculatePosition(complements[k], uv) != 1;
+    }
+    if (!found) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  }
+}
+
+int KRODraft::SewingSide(KRODomain* support, bool& invert) const {
+  // The skin's faces join the shell with the orientation -(o * side), o
+  // their orientation in the skin, a face's orientation in a shell being
+  // -1 where its normal leaves the solid; and the sewing keeps, of a face
+  // of the shell a skin border edge cuts, the pieces on the side it reads
+  // from that edge (GetSideEdgeVsShell) times the face's orientation in the
+  // shell times the side. The side is read where a border edge of a skin
+  // face cuts a face of the shell inside: the piece kept lies behind the
+  // skin face (against its outer normal, the side the face it tilts looks
+  // out to); the skin is inverted when that side would turn its faces
+  // inwards. Without such an edge, the side keeps the skin's faces looking
+  // out.
+  invert = false;
+  KROTopologicalOperator op(_resultBody->GetFactory(), nullptr, _resultBody);
+  const double resolution = _resultBody->GetFactory()->GetResolution(0);
+  int outward = 0;
+  for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) {
+    int16_t o = 0;
+    auto* face = dynamic_cast<KROFace*>(_skin->GetCell(u, &o));
+    KROSurface* surface = face ? face->GetSurface() : nullptr;
+    if (!surface || (o != 1 && o != -1)) continue;
+    // The sense of the face's normal against the outer normal of the face
+    // it tilts, at the middle of its box.
+    KROMathBox box;
+    face->GetBoundingBox(box);
+    const KROMathPoint centre(0.5 * (box.GetMin(0) + box.GetMax(0)), 0.5 * (box.GetMin(1) + box.GetMax(1)),
+                              0.5 * (box.GetMin(2) + box.GetMax(2)));
+    KROSurParam uv;
+    KROMathDirection normal;
+    if (!surface->GetParamOfPoint(centre, uv) || !face->EvalNormal(uv, normal)) continue;
+    const KROMathPoint at = surface->EvalPoint(uv);
+    int sense = 0;
+    for (KROFace* tilted : _faces) {
+      int16_t t = 0;
+      KROSurParam onTilted;
+      KROMathDirection outer;
+      if (sense || !support->Owns(tilted, &t) || (t != 1 && t != -1) || !tilted->GetSurface() ||
+          !tilted->GetSurface()->GetParamOfPoint(at, onTilted) || !tilted->EvalNormal(onTilted, outer))
+        continue;
+      const double dot = (KROMathVector(normal) * KROMathVector(outer)) * -t;
+      if (std::fabs(dot) > KROSqrtEpsg) sense = dot > 0.0 ? 1 : -1;
+    }
+    if (!sense) continue;
+    if (!outward) outward = sense * o;
+    // A border edge of the face cutting a face of the shell inside.
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      auto* edge = static_cast<KROEdge*>(edges[e]);
+      KROCrvParam first, last;
+      KROMathVector tangent;
+      if (!edge->GetCurve() || !edge->GetVerticesParamsOnEdgeCurve(&first, &last)) continue;
+      const KROCrvParam middle(0.5 * (first.GetParam() + last.GetParam()), edge->GetCurve());
+      const KROMathPoint p = edge->GetCurve()->EvalPoint(middle);
+      if (!KROTopTools::TangentToCurve(edge, middle, tangent)) continue;
+      KROSurParam onSkin;
+      KROMathDirection skinNormal;
+      if (!surface->GetParamOfPoint(p, onSkin) || !face->EvalNormal(onSkin, skinNormal)) continue;
+      for (int32_t g = 1; g <= support->GetNbCellUses(); ++g) {
+        auto* cut = dynamic_cast<KROFace*>(support->GetCell(g));
+        KROSurface* s = cut ? cut->GetSurface() : nullptr;
+        KROSurParam onCut;
+        KROMathDirection cutNormal;
+        if (!s || !s->GetParamOfPoint(p, onCut) || s->EvalPoint(onCut).DistanceTo(p) > resolution ||
+            op.CalculatePosition(cut, onCut) != -1 || !cut->EvalNormal(onCut, cutNormal))
+          continue;
+        const int read = KROTopTools::GetSideEdgeVsShell(_resultBody, _skin, edge);
+        const int16_t inShell = GetSideFaceVsShell(support, cut);
+        const double behind = (KROMathVector(cutNormal) ^ tangent) * (KROMathVector(skinNormal) * -sense);
+        if ((read != 1 && read != -1) || (inShell != 1 && inShell != -1) || std::fabs(behind) <= KROSqrtEpsg)
+          continue;
+        const int side = (behind > 0.0 ? 1 : -1) * read * inShell;
+        invert = side != sense * o;
+        return side;
+      }
+    }
+  }
+  return outward ? outward : 1;
+}
+
+void KRODraft::Sewing() {
+  KROListPtrKROCell skinFaces;
+  for (int32_t u = 1; u <= _skin->GetNbCellUses(); ++u) skinFaces.Append(_skin->GetCell(u));
+  KROTopRibMacroTool* macro = _domains[0]->GetMacroTool2();
+  KRODomain* support = macro->GetSupportDomain(1);
+  const bool volume = IsVolume(_resultBody, support);
+  RecordTracksAlongShellEdges(_resultBody, _skin, support, _journal);
+  bool invert = false;
+  const int side = SewingSide(support, invert);
+  if (invert) _skin->Invert();
+  {
+    KROSewing sewing(_skin, support, _resultBody, macro->GetSupportBody(1), _journal);
+    for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
+      if (relimitation->GetNumberOfRibs() > 0) sewing.SetComplement(relimitation->GetCompl());
+    if (_type != Neutral) sewing.KeepCoveredFaces();
+    sewing.Run(side);
+  }
+  if (volume && !IsVolume(_resultBody, support)) RaiseDraft(38, "TopOpIntDraftRelimitation");
+  // The lump whose volume the shell bounds, when it is the only one.
+  _lump = nullptr;
+  int lumps = 0;
+  for (int32_t d = 1; d <= _resultBody->GetNbDomains(); ++d) {
+    auto* lump = dynamic_cast<KROLump*>(_resultBody->GetDomain(d));
+    if (!lump) continue;
+    bool bounded = false;
+    for (int32_t c = 1; c <= lump->GetNbCellUses() && !bounded; ++c) {
+      KROCell* cell = lump->GetCell(c);
+      for (int32_t k = 1; cell && k <= cell->GetNbDomains() && !bounded; ++k) bounded = cell->GetDomain(k) == support;
+    }
+    if (bounded && ++lumps == 1) _lump = lump;
+  }
+  if (lumps != 1) _lump = nullptr;
+  // The draft faces merged with their neighbours where they continue them.
+  KROSimplifyOperator simplify(_resultBody->GetFactory(), _journal);
+  simplify.SetBody(_resultBody, support);
+  simplify.SimplifyCells(skinFaces);
+  simplify.Run();
+  // The emptied skin goes.
+  CleanAndRemove(_resultBody, _skin, nullptr);
+  _skin = nullptr;
 }
 
 void KRODraft::DisconnectDraftSkin() {
@@ -295,8 +593,8 @@ void KRODraft::Run(int complete) {
     });
     _ribTopOp.reset(new KRORibTopOp(_journal, _resultBody));
     _ribTopOp->SetCleanComplFacesOnly(1);
-    _relimitations[0].reset(new KROBlendDrftRlm(1, false));
-    _relimitations[1].reset(new KROBlendDrftRlm(-1, false));
+    _relimitations[0].reset(new KROBlendDrftRlm(1, true));
+    _relimitations[1].reset(new KROBlendDrftRlm(-1, true));
     for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations) relimitation->SetSelfIntersectMode(2);
     CreateDrftDomains();
     phase = Initialization;
@@ -307,6 +605,7 @@ void KRODraft::Run(int complete) {
     InitializeRelimitation();
     Relimitation();
     phase = Internal;
+    Sewing();
     ReleaseRunObjects();
     if (complete) _resultBody->Completed(1, "KRODraft");
     _done = true;
@@ -356,7 +655,7 @@ void KRODraft::Update(KROBody* newBody, KROPLXJournalList* journal, const KROCel
       }
       // A face an earlier draft made (a neutral draft reports its faces
       // with the information 1, a reflect draft creates them) is drafted.
-      const KROPLXJournalInfo* info = journal->TrackObjectInfo(image);
+      const KROPLXJournalInfo* info = InfoThroughHistory(journal, image);
       if (_type == Neutral ? (info && info->GetNumber() == 1) : journal->TrackObjectCreation(image) != nullptr) {
         _canRun = false;
         continue;
@@ -367,7 +666,7 @@ void KRODraft::Update(KROBody* newBody, KROPLXJournalList* journal, const KROCel
     } else {
       // Split: drafted when the pieces say so, else dropped.
       const KROPLXJournalInfo* info = nullptr;
-      for (int32_t k = 1; k <= lasts.Size() && !info; ++k) info = journal->TrackObjectInfo(lasts[k]);
+      for (int32_t k = 1; k <= lasts.Size() && !info; ++k) info = InfoThroughHistory(journal, lasts[k]);
       if (!info) RaiseInternal();
       if (info->GetNumber() == 1) _canRun = false;
     }

@@ -80,10 +80,20 @@ void KROMultiDraft::Run(unsigned char complete) {
   std::vector<std::unique_ptr<KRODraft>> queue;
   queue.swap(_queue);
   KROFactoryTransaction made(_resultBody->GetFactory());
+  // Whether a draft was sewn into the result body: it changed the body in
+  // place, which a later failure cannot undo.
+  bool sewn = false;
   {
     KROScopeExit undo(KROOnError, [&] {
-      _lumps.clear();
       queue.clear();
+      // The failing draft undid its own work. What the drafts before it
+      // made stays in the body they changed (removing it would leave the
+      // body's shell open); without such a draft nothing stays.
+      if (sewn) {
+        made.Commit();
+        return;
+      }
+      _lumps.clear();
       made.RollBack();
     });
     const size_t n = queue.size();
@@ -93,6 +103,7 @@ void KROMultiDraft::Run(unsigned char complete) {
       KRODraft& draft = *queue[j];
       if (draft.CanRun()) {
         draft.Run(0);
+        sewn = true;
         AppendDraftLump(draft.GetDraftLump());
         std::unique_ptr<KROCellHashTable> faces(_resultBody->GetAllCells(2));
         for (size_t k = j + 1; k < n; ++k) queue[k]->Update(_resultBody, _journal, *faces);

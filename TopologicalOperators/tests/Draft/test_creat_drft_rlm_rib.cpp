@@ -90,7 +90,7 @@ class CreatDrftRlmRib : public ::testing::TestWithParam<bool> {
 
 // The one initial relimitation nuplet list of the side becomes one
 // relimitation ribbon holding all its nuplets: type 4, both directions,
-// orientation -1 on the convex side and 1 on the concave one; the maker's
+// orientation 1 on the convex side and -1 on the concave one; the maker's
 // macro tool relimits the draft skin at the side's support index, keeps
 // the neutral bottom out of the relimiting faces and makes exit nuplets on
 // the first and last tracks on B's faces. A macro tool of the caller's
@@ -102,7 +102,7 @@ TEST_P(CreatDrftRlmRib, OpenRibbonWrapsItsNuplets) {
     int16_t side;
     int orientation;
   };
-  for (const Case& c : {Case{5.0, -1, 1}, Case{-5.0, 1, -1}}) {
+  for (const Case& c : {Case{5.0, -1, -1}, Case{-5.0, 1, 1}}) {
     SCOPED_TRACE(c.angle);
     std::unique_ptr<KRODrftRib> ribbon = Drafted(box, c.angle);
     const bool convex = c.side == 1;
@@ -188,7 +188,7 @@ TEST_P(CreatDrftRlmRib, OpenRibbonWrapsItsNuplets) {
   EXPECT_EQ(made->GetMacroTool(), right.get());
   EXPECT_FALSE(made->HasToPropag(1));
   EXPECT_FALSE(made->HasToPropag(-1));
-  EXPECT_EQ(made->GetOrientation(), 1);
+  EXPECT_EQ(made->GetOrientation(), -1);
   made.reset();
 }
 
@@ -249,7 +249,7 @@ TEST_P(CreatDrftRlmRib, ClosedRibbonFromTheTopBorder) {
     std::vector<double> offsets;
     for (const std::unique_ptr<KRORlmRib>& rib : made) {
       EXPECT_EQ(rib->GetTypeOfRlmRib(), 4);
-      EXPECT_EQ(rib->GetOrientation(), side == 1 ? -1 : 1);
+      EXPECT_EQ(rib->GetOrientation(), side == 1 ? 1 : -1);
       EXPECT_TRUE(rib->HasToPropag(1) && rib->HasToPropag(-1));
       ASSERT_GE(rib->GetNbNuplets(), 1);
       KROTopRibNuplet* n = rib->GetNuplet(rib->GetStartOfRib());

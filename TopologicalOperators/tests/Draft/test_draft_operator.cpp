@@ -1,10 +1,12 @@
 // The draft operators: the queue of drafts on a body, what each refuses
 // and with which error, and that a refused or failed draft leaves the
 // bodies, the caller's journal and the factory as they were. B =
-// [0,10]x[0,20]x[0,30], the sphere R = 10, in place and turned 30 degrees
+// [0,10]x[0,20]x[0,30], the sphere R = 10, the seamed cylinder R = 5,
+// h = 10, in place and turned 30 degrees
 // about (1, 2, 3) / sqrt(14), moved by (7, -4, 2).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -16,17 +18,26 @@
 #include "KRODomain.h"
 #include "KRODraft.h"
 #include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROLump.h"
 #include "KROMathAxis.h"
+#include "KROMathBox.h"
 #include "KROMathConstants.h"
+#include "KROMathDirection.h"
 #include "KROMathVector.h"
 #include "KROMultiDraft.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
+#include "KROPoint.h"
 #include "KROSolidFixtures.h"
+#include "KROSurface.h"
+#include "KROSurParam.h"
 #include "KROTopOpErrors.h"
+#include "KROTopTools.h"
+#include "KROVertex.h"
 
 namespace {
 
@@ -183,15 +194,14 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // skin is made: 35), B narrowed by 10 degrees, whose x faces would meet at
 // z = 5 / tan 10 degrees = 28.356409 below its top (38, never a body), an
 // angle inside the range of the faces' inclinations (the add/remove input
-// error as it is), a bi draft about B's bottom (38). The
-// seamed cylinder's lateral face narrowed by 5 degrees runs its
-// relimitation through, but its skin is not cut along the relimitation
-// tracks yet: the draft refuses it before sewing anything (38).
+// error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
+// h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
+// degrees = 5.7150262 lies below its top (38, never a body).
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
   const kro_test::Solid sphere = kro_test::BuildSphere(f, KROMathAxis(o + x * 60.0, x, y, z), 10.0, 0);
-  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o + y * 60.0, o + y * 60.0 + z * 10.0, 5.0, 0);
+  const kro_test::Solid pin = kro_test::BuildSeamedCylinder(f, o + y * 60.0, o + y * 60.0 + z * 10.0, 0.5, 0);
   const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
   struct Row {
     const char* name;
@@ -212,8 +222,8 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
       {"sphere -0.5", &sphere, sphere.faces, KRODraft::Reflect, -0.5, 35, "TopOpIntDraftInternalError", nullptr,
        4000.0 * KROPI / 3.0},
       {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
-      {"cylinder", &cylinder, {cylinder.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation",
-       cylinder.faces[1], 250.0 * KROPI}};
+      {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
+       2.5 * KROPI}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const Census before = Count(*r.solid);
@@ -363,6 +373,118 @@ TEST_P(DraftOperator, UpdateAfterAnEarlierDraft) {
   EXPECT_FALSE(stopped.CanRun());
 }
 
+
+// The seamed cylinder R = 5, h = 10 whose lateral face is drafted by 5
+// degrees about one of its discs (the bottom under +z, the top under -z)
+// gives the frustum of the cone of half-angle 5 degrees through that
+// disc's circle: narrowed, the far radius r = 5 - 10 tan 5 degrees =
+// 4.1251134, V = pi h / 3 (R^2 + R r + r^2) = 655.986821; widened (-5
+// degrees: the far disc's plane beyond the disc joins it), r = 5.8748866,
+// V = 930.840564. One closed shell, the neutral disc kept, the far disc of
+// radius r, the other faces leaning 5 degrees from the pull, each an image
+// of the lateral face, the draft's lump the cylinder's; the same draft
+// queued again is skipped. The widened row runs in place only (the merge
+// of the skin's faces with their neighbours compares the two halves of
+// the cone by subdivision, slow under the sanitizers).
+namespace {
+
+struct FrustumRow {
+  const char* name;
+  bool fromTop;
+  double angle, far, volume;
+};
+
+void CheckCylinderFrustum(KROGeoFactory* f, const KROMathPoint& o, const KROMathVector& x, const KROMathVector& y,
+                          const KROMathVector& z, const FrustumRow& row) {
+  const double t = std::tan(5.0 * KROPI / 180.0);
+  SCOPED_TRACE(row.name);
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0, 0);
+  KROFace* neutralFace = cylinder.faces[row.fromTop ? 0 : 1];
+  const KROMathVector pull = row.fromTop ? z * -1.0 : z;
+  KROPLXJournalList journal;
+  KROMultiDraft multi(cylinder.body, cylinder.body, &journal);
+  const std::vector<KROFace*> neutralFaces = {neutralFace};
+  KROMultiDraft::KRONeutralData neutral{cylinder.body, &neutralFaces};
+  multi.AppendMonoDraft({cylinder.faces[2]}, pull, row.angle, KRODraft::Neutral, nullptr, &neutral);
+  // The same draft queued behind it finds the lateral face drafted (its
+  // images carry the information 1 through their cut along the
+  // relimitation) and is skipped.
+  multi.AppendMonoDraft({cylinder.faces[2]}, pull, row.angle, KRODraft::Neutral, nullptr, &neutral);
+  multi.Run(1);
+  EXPECT_EQ(multi.GetNbQueued(), 0);
+  EXPECT_TRUE(cylinder.body->IsCompleted());
+  ASSERT_EQ(cylinder.body->GetNbDomains(), 1);
+  ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+  EXPECT_EQ(multi.GetDraftLumps().front(), cylinder.body->GetDomain(1));
+  const double r = row.angle > 0.0 ? 5.0 - 10.0 * t : 5.0 + 10.0 * t;
+  EXPECT_NEAR(r, row.far, 1e-7);
+  const double frustum = KROPI * 10.0 / 3.0 * (25.0 + 5.0 * r + r * r);
+  EXPECT_NEAR(frustum, row.volume, 1e-6);
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(cylinder.body));
+  EXPECT_NEAR(mass->GetVolume(), frustum, 1e-7 * frustum);
+  // Every vertex on the neutral circle (radius 5) or on the far one; the
+  // faces: the neutral disc as it was, the far disc, the others leaning.
+  auto height = [&](const KROMathPoint& p) {
+    const double h = KROMathVector(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ()) * z;
+    return row.fromTop ? 10.0 - h : h;
+  };
+  auto radius = [&](const KROMathPoint& p) {
+    const KROMathVector d(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ());
+    return std::hypot(d * x, d * y);
+  };
+  EXPECT_EQ(cylinder.shell->Owns(neutralFace), 1);
+  int leaning = 0, discs = 0;
+  for (int32_t u = 1; u <= cylinder.shell->GetNbCellUses(); ++u) {
+    auto* face = static_cast<KROFace*>(cylinder.shell->GetCell(u));
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    double lowest = 1e300, highest = -1e300;
+    for (int32_t e = 1; e <= edges.Size(); ++e) {
+      KROVertex *a = nullptr, *b = nullptr;
+      static_cast<KROEdge*>(edges[e])->GetVertices(&a, &b);
+      for (KROVertex* v : {a, b}) {
+        const KROMathPoint p = v->GetPoint()->GetMathPoint();
+        EXPECT_NEAR(radius(p), height(p) < 5.0 ? 5.0 : r, 1e-7);
+        lowest = std::min(lowest, height(p));
+        highest = std::max(highest, height(p));
+      }
+    }
+    if (highest - lowest < 1e-9) {
+      ++discs;
+      continue;
+    }
+    ++leaning;
+    EXPECT_NEAR(lowest, 0.0, 1e-9);
+    EXPECT_NEAR(highest, 10.0, 1e-9);
+    // On the cone: the normal at 5 degrees from the pull's normal plane
+    // (at the point of the surface nearest the face's box centre).
+    KROMathBox box;
+    face->GetBoundingBox(box);
+    KROSurParam uv;
+    const KROMathPoint centre(0.5 * (box.GetMin(0) + box.GetMax(0)), 0.5 * (box.GetMin(1) + box.GetMax(1)),
+                              0.5 * (box.GetMin(2) + box.GetMax(2)));
+    ASSERT_TRUE(face->GetSurface()->GetParamOfPoint(centre, uv));
+    KROMathDirection n;
+    ASSERT_TRUE(face->EvalNormal(uv, n));
+    EXPECT_NEAR(std::fabs(KROMathVector(n) * z), std::sin(5.0 * KROPI / 180.0), 1e-9);
+    EXPECT_GE(journal.FindFirsts(face).Locate(cylinder.faces[2]), 1);
+  }
+  EXPECT_EQ(discs, 2);
+  EXPECT_GE(leaning, 1);
+}
+
+}  // namespace
+
+TEST_P(DraftOperator, CylinderDraftedIsAFrustum) {
+  CheckCylinderFrustum(f, o, x, y, z, {"narrowed from the bottom", false, 5.0, 4.1251134, 655.986821});
+  if (!GetParam()) CheckCylinderFrustum(f, o, x, y, z, {"widened from the bottom", false, -5.0, 5.8748866, 930.840564});
+}
+
+// The same from the top disc under -z: the mirror, the same frustum.
+TEST_P(DraftOperator, CylinderDraftedFromItsTopIsAFrustum) {
+  CheckCylinderFrustum(f, o, x, y, z, {"narrowed from the top", true, 5.0, 4.1251134, 655.986821});
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, DraftOperator, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
 
@@ -401,6 +523,38 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
     EXPECT_EQ(journal.GetNbChildren(), 0);
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
     EXPECT_NEAR(mass->GetVolume(), 6000.0, 1e-6);
+  }
+  PLXCloseRootContainer(f);
+}
+
+// A queue whose second draft fails after the first was sewn into the body:
+// the first changed the body in place, which cannot be undone, so it stays
+// whole (the frustum, its reports and its lump); the failing draft (the
+// top disc drafted about the bottom one: 39) leaves nothing, the queue is
+// empty. Rolling back what the first made would leave the shell open.
+TEST(DraftOperatorApart, AFailureAfterASewnDraftKeepsThatDraft) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const KROMathPoint o(0.0, 0.0, 0.0);
+    const KROMathVector z(0, 0, 1);
+    const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0, 0);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(cylinder.body, cylinder.body, &journal);
+    const std::vector<KROFace*> bottom = {cylinder.faces[1]};
+    KROMultiDraft::KRONeutralData neutral{cylinder.body, &bottom};
+    multi.AppendMonoDraft({cylinder.faces[2]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+    multi.AppendMonoDraft({cylinder.faces[0]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, 39);
+    EXPECT_EQ(raised.key, "TopOpIntDraftInitialization");
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    EXPECT_EQ(multi.GetDraftLumps().size(), 1u);
+    EXPECT_EQ(journal.GetNbChildren(), 1);
+    EXPECT_EQ(cylinder.shell->GetNbCellUses(), 4);
+    const double r = 5.0 - 10.0 * std::tan(5.0 * KROPI / 180.0);
+    const double frustum = KROPI * 10.0 / 3.0 * (25.0 + 5.0 * r + r * r);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(cylinder.body));
+    EXPECT_NEAR(mass->GetVolume(), frustum, 1e-7 * frustum);
   }
   PLXCloseRootContainer(f);
 }

@@ -215,7 +215,7 @@ TEST_P(DrftDomain, WhereTheRelimitationStarts) {
     if (c.steps > 0) EXPECT_EQ(count, c.steps);
     for (int32_t k = 1; k <= count; ++k) EXPECT_EQ(rib->GetNuplet(k), nuplets[static_cast<size_t>(k - 1)]);
     EXPECT_EQ(rib->GetTypeOfRlmRib(), 4);
-    EXPECT_EQ(rib->GetOrientation(), 1);
+    EXPECT_EQ(rib->GetOrientation(), -1);
     // Closed on itself: joined to itself, propagated neither way.
     ASSERT_EQ(concave.GetNbConnexion(), 1);
     KRORlmRib *from = nullptr, *to = nullptr;
