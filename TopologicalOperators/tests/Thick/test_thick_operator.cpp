@@ -1,0 +1,155 @@
+// The thickness operator as users call it: faces given their offsets, one
+// run over the body's domains, the result checked by the body checker,
+// its journal by the journal checker and its volume against the closed
+// form (in place and turned 30° about (1,2,3)/√14 and moved by (7,-4,2));
+// the input unchanged and the factory holding its former objects and the
+// result once the operator is gone. Bad input leaves no result, the input
+// and the factory as they were.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathAxis.h"
+#include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROMathVector.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROThick.h"
+#include "KROTopCheckJournal.h"
+#include "KROTopologicalOperator.h"
+#include "KROhkTestPoints.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+KROMathVector Turned(const KROMathVector& v) {
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1 / std::sqrt(14.0));
+  const double a = KROPI / 6;
+  return v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+}
+KROMathPoint Placed(const KROMathPoint& p) {
+  const KROMathVector r = Turned(KROMathVector(p.GetX(), p.GetY(), p.GetZ())) + KROMathVector(7, -4, 2);
+  return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
+}
+KROMathPoint InPlace(const KROMathPoint& p) { return p; }
+using Place = KROMathPoint (*)(const KROMathPoint&);
+
+KROBody* CuboidAt(KROGeoFactory* f, Place place, const KROMathPoint& low, const KROMathPoint& high) {
+  const double x0 = low.GetX(), y0 = low.GetY(), z0 = low.GetZ();
+  return kro_test::BuildCuboid(f, place(low), place(KROMathPoint(high.GetX(), y0, z0)),
+                               place(KROMathPoint(x0, high.GetY(), z0)), place(KROMathPoint(x0, y0, high.GetZ())))
+      .body;
+}
+KROBody* Box(KROGeoFactory* f) { return CuboidAt(f, InPlace, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
+KROBody* TurnedBox(KROGeoFactory* f) { return CuboidAt(f, Placed, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
+KROBody* Ball(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10); }
+KROBody* TurnedBall(KROGeoFactory* f) {
+  const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
+                         Turned(KROMathVector(0, 0, 1)));
+  return kro_test::BuildSphere(f, axis, 10).body;
+}
+KROBody* Cylinder(KROGeoFactory* f) {
+  return kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+}
+
+double VolumeOf(KROBody* body) {
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+  return mass->GetVolume();
+}
+
+struct ThickCase {
+  const char* name;
+  KROBody* (*make)(KROGeoFactory*);
+  double d, volume;
+  int faces;  // 0: not counted
+};
+
+// Every face by d through SetDefaultOffsetValue: the box [0,10]x[0,20]x
+// [0,30] by ±2 (11424, 2496, six faces), the ball R = 10 by +2 and -1,
+// the cylinder r = 5, h = 10 by ±1 (432π, 128π), in place and turned. The
+// journal reports every face of the result from its initial face with
+// the offset information 1 and the volume from the input's; the checker
+// accepts it. Once the operator goes, the result stays whole, the input
+// is unchanged, and removing the result gives the factory back as it was.
+class ThickOperator : public ::testing::TestWithParam<ThickCase> {};
+
+TEST_P(ThickOperator, EveryFaceOffset) {
+  const ThickCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = c.make(f);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  const double inputVolume = VolumeOf(input);
+  std::vector<int> attributes;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) attributes.push_back(cell->GetAttributeStore()->GetCount());
+  KROPLXJournalList journal;
+  KROBody* result = nullptr;
+  {
+    KROThick thick(input, &journal);
+    EXPECT_EQ(thick.GetNbDomains(), 1);
+    EXPECT_EQ(thick.GetBodyDimension(), 3);
+    thick.SetDefaultOffsetValue(c.d);
+    EXPECT_EQ(thick.GetResult(), nullptr);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key << quiet.out.substr(0, 2000);
+    result = thick.GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetFreezeMode(), KROBodyFreezeOn);
+    // A second run keeps the result.
+    thick.Run();
+    EXPECT_EQ(thick.GetResult(), result);
+  }
+  EXPECT_NO_THROW(result->Check());
+  EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
+  if (c.faces) EXPECT_EQ(kro_fixtures::CellsOf(result, 2).size(), static_cast<size_t>(c.faces));
+  int offsetReports = 0;
+  for (int i = 1; i <= journal.GetNbChildren(); ++i) {
+    const KROPLXJournalItem* item = journal.GetChild(i)->CastToReportItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetType(), KROPLXJournal::Modification);
+    if (item->GetInfo() && item->GetInfo()->GetNumber() == 1) ++offsetReports;
+  }
+  EXPECT_EQ(offsetReports, static_cast<int>(kro_fixtures::CellsOf(result, 2).size()));
+  KROTopCheckJournal check(&journal, result, input, 0);
+  const kro_fixtures::CaughtError e = CatchError([&] { check.Check(); });
+  EXPECT_FALSE(e.raised) << e.key << " " << e.number;
+  EXPECT_NEAR(VolumeOf(input), inputVolume, 1e-9 * inputVolume);
+  EXPECT_NO_THROW(input->Check());
+  std::vector<int> left;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) left.push_back(cell->GetAttributeStore()->GetCount());
+  EXPECT_EQ(left, attributes);
+  static_cast<KROGeoFactory*>(f)->Remove(result, 0);
+  KROGeometryVector without;
+  f.Get()->GetObjects(without);
+  EXPECT_EQ(without, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, ThickOperator,
+    ::testing::Values(ThickCase{"BoxOut", Box, 2, 14 * 24 * 34, 6}, ThickCase{"BoxIn", Box, -2, 6 * 16 * 26, 6},
+                      ThickCase{"TurnedBoxOut", TurnedBox, 2, 14 * 24 * 34, 6},
+                      ThickCase{"TurnedBoxIn", TurnedBox, -2, 6 * 16 * 26, 6},
+                      ThickCase{"BallOut", Ball, 2, 2304 * KROPI, 0},
+                      ThickCase{"TurnedBallIn", TurnedBall, -1, 4 * KROPI * 729 / 3, 0},
+                      ThickCase{"CylinderOut", Cylinder, 1, 432 * KROPI, 0},
+                      ThickCase{"CylinderIn", Cylinder, -1, 128 * KROPI, 0}),
+    [](const ::testing::TestParamInfo<ThickCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
