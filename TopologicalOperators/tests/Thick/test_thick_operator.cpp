@@ -7,6 +7,7 @@
 // and the factory as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -26,6 +27,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
+#include "KROShellOperator.h"
 #include "KROThick.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
@@ -151,5 +153,143 @@ INSTANTIATE_TEST_SUITE_P(
                       ThickCase{"CylinderOut", Cylinder, 1, 432 * KROPI, 0},
                       ThickCase{"CylinderIn", Cylinder, -1, 128 * KROPI, 0}),
     [](const ::testing::TestParamInfo<ThickCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The box [0,10]x[0,20]x[0,30] (in place or turned), its face x = 0, its
+// top z = 30; the cylinder r = 5, h = 10 about z and its caps.
+KROFace* BoxFace(KROBody* box, Place place, int axis, double value) {
+  // The face whose centre lies where the placement takes the untouched
+  // box's face centre.
+  const double centre[3] = {5, 10, 15};
+  double c[3] = {centre[0], centre[1], centre[2]};
+  c[axis] = value;
+  const KROMathPoint target = place(KROMathPoint(c[0], c[1], c[2]));
+  for (KROFace* face : kro_fixtures::FacesOf(box)) {
+    KROMathBox b;
+    face->GetBoundingBox(b);
+    const KROMathPoint m((b.GetMin(0) + b.GetMax(0)) / 2, (b.GetMin(1) + b.GetMax(1)) / 2,
+                         (b.GetMin(2) + b.GetMax(2)) / 2);
+    if ((m - target).Norm() < 1e-6) return face;
+  }
+  return nullptr;
+}
+
+struct ShellCase {
+  const char* name;
+  Place place;
+  bool cylinder;
+  double internal, external;
+  // Openings: the box's top, or the cylinder's top (1) or both caps (2).
+  int openings;
+  double volume;
+  int faces, shells;
+  // The box's face x = 0 at -2 on the internal side.
+  bool special = false;
+};
+
+// The box hollowed between its internal and external offsets, open at its
+// top: internal -1, 6000 - 8·18·29 = 1824 (the rim with its hole: 11
+// faces); internal 0, external +1, 12·22·31 - 6000 = 2184; -1 and +1,
+// 4008; closed at -1, 1968 in two shells (the outer one and the cavity's);
+// the face x = 0 at -2, 6000 - 7·18·29 = 2346; in place and turned. The
+// cylinder r = 5, h = 10 by -1, open at its top, 250π - 144π = 106π, at
+// both caps 250π - 160π = 90π. The results pass the body checker; the
+// journal reports the offset faces as creations with the information of
+// their side (1 internal, 2 external) and the checker accepts it; the
+// input is unchanged and, the operator gone, removing the result gives the
+// factory back as it was (the offset bodies went after the difference).
+class ShellOperator : public ::testing::TestWithParam<ShellCase> {};
+
+TEST_P(ShellOperator, HollowsTheSolid) {
+  const ShellCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = c.cylinder ? kro_fixtures::MakeCylinder(f, c.place(KROMathPoint(0, 0, 0)),
+                                                           c.place(KROMathPoint(0, 0, 10)), 5.0)
+                              : CuboidAt(f, c.place, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  const double inputVolume = VolumeOf(input);
+  KROListPtrKROFace openings;
+  if (c.cylinder) {
+    for (KROFace* face : kro_fixtures::FacesOf(input)) {
+      KROMathBox b;
+      face->GetBoundingBox(b);
+      KROMathPoint m((b.GetMin(0) + b.GetMax(0)) / 2, (b.GetMin(1) + b.GetMax(1)) / 2,
+                     (b.GetMin(2) + b.GetMax(2)) / 2);
+      if ((m - c.place(KROMathPoint(0, 0, 10))).Norm() < 1e-6 ||
+          (c.openings == 2 && (m - c.place(KROMathPoint(0, 0, 0))).Norm() < 1e-6))
+        openings.Append(face);
+    }
+    ASSERT_EQ(openings.Size(), c.openings);
+  } else if (c.openings) {
+    openings.Append(BoxFace(input, c.place, 2, 30));
+    ASSERT_NE(openings[1], nullptr);
+  }
+  KROPLXJournalList journal;
+  KROBody* result = nullptr;
+  {
+    KROShellOperator shell(input, c.internal, c.external, &journal);
+    if (openings.Size()) shell.AppendOpening(openings);
+    if (c.special) {
+      KROListPtrKROFace group;
+      group.Append(BoxFace(input, c.place, 0, 0));
+      shell.AppendSpecialOffset(group, -2, 0);
+    }
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { shell.Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key << quiet.out.substr(0, 2000);
+    result = shell.GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(shell.GetInitialBody(), input);
+  }
+  EXPECT_NO_THROW(result->Check());
+  EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
+  if (c.faces) EXPECT_EQ(kro_fixtures::CellsOf(result, 2).size(), static_cast<size_t>(c.faces));
+  if (!c.cylinder && c.openings && c.internal < 0 && c.external == 0) {
+    EXPECT_EQ(kro_fixtures::CellsOf(result, 1).size(), 24u);
+    EXPECT_EQ(kro_fixtures::CellsOf(result, 0).size(), 16u);
+  }
+  std::vector<KROCell*> volumes = kro_fixtures::CellsOf(result, 3);
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(volumes[0]->GetNbDomains(), c.shells);
+  int created[3] = {0, 0, 0};
+  for (int i = 1; i <= journal.GetNbChildren(); ++i) {
+    const KROPLXJournalItem* item = journal.GetChild(i)->CastToReportItem();
+    if (item && item->GetType() == KROPLXJournal::Creation && item->GetInfo())
+      ++created[std::min(2, std::max(0, item->GetInfo()->GetNumber()))];
+  }
+  EXPECT_EQ(created[1] > 0, c.internal != 0);
+  EXPECT_EQ(created[2] > 0, c.external != 0);
+  KROTopCheckJournal check(&journal, result, input, 0);
+  const kro_fixtures::CaughtError e = CatchError([&] { check.Check(); });
+  EXPECT_FALSE(e.raised) << e.key << " " << e.number;
+  EXPECT_NEAR(VolumeOf(input), inputVolume, 1e-9 * inputVolume);
+  EXPECT_NO_THROW(input->Check());
+  static_cast<KROGeoFactory*>(f)->Remove(result, 0);
+  KROGeometryVector without;
+  f.Get()->GetObjects(without);
+  EXPECT_EQ(without.size(), before.size());
+  for (KROGeometry* g : without)
+    if (std::find(before.begin(), before.end(), g) == before.end())
+      ADD_FAILURE() << "left type " << g->GetTypeCode() << " tag " << g->GetPersistentTag();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, ShellOperator,
+    ::testing::Values(ShellCase{"TopOpenIn", InPlace, false, -1, 0, 1, 1824, 11, 1},
+                      ShellCase{"TurnedTopOpenIn", Placed, false, -1, 0, 1, 1824, 11, 1},
+                      ShellCase{"TopOpenOut", InPlace, false, 0, 1, 1, 2184, 11, 1},
+                      ShellCase{"TopOpenBothSides", InPlace, false, -1, 1, 1, 4008, 11, 1},
+                      ShellCase{"TurnedTopOpenBothSides", Placed, false, -1, 1, 1, 4008, 11, 1},
+                      ShellCase{"Closed", InPlace, false, -1, 0, 0, 1968, 12, 2},
+                      ShellCase{"TopOpenFaceByTwo", InPlace, false, -1, 0, 1, 2346, 11, 1, true},
+                      ShellCase{"CylinderTopOpen", InPlace, true, -1, 0, 1, 106 * KROPI, 0, 1},
+                      ShellCase{"CylinderCapsOpen", InPlace, true, -1, 0, 2, 90 * KROPI, 0, 1},
+                      ShellCase{"TurnedCylinderTopOpen", Placed, true, -1, 0, 1, 106 * KROPI, 0, 1}),
+    [](const ::testing::TestParamInfo<ShellCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
