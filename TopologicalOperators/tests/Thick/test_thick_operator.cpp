@@ -293,3 +293,221 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ShellCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The attribute counts of every cell of a body.
+std::vector<int> AttributeCounts(KROBody* body) {
+  std::vector<int> counts;
+  for (KROCell* cell : kro_fixtures::CellsOf(body, -1)) counts.push_back(cell->GetAttributeStore()->GetCount());
+  return counts;
+}
+
+// Two cubes of side 10 in one body (two lumps), the second from x = x0,
+// each face by +2: 13 apart, their offsets overlap and unite into one lump
+// of 27·14·14 = 5292; 30 apart, two lumps of 14³, 5488. The volumes
+// before the run stay, as does the input.
+TEST(ThickOperator, SeveralDomainsUnited) {
+  struct Case {
+    double x0, volume;
+    int lumps;
+  } cases[] = {{13, 27 * 14 * 14, 1}, {30, 2 * 14 * 14 * 14, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x0);
+    FactoryScope f;
+    KROBody* a = CuboidAt(f, InPlace, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+    KROBody* b = CuboidAt(f, InPlace, KROMathPoint(c.x0, 0, 0), KROMathPoint(c.x0 + 10, 10, 10));
+    KROBody* input = nullptr;
+    {
+      CapturedStreams quiet;
+      KROTopologicalOperator op(f);
+      input = op.Union(a, b);
+    }
+    ASSERT_EQ(input->GetNbDomains(), 2);
+    KROBody* result = nullptr;
+    {
+      KROThick thick(input);
+      EXPECT_EQ(thick.GetNbDomains(), 2);
+      thick.SetDefaultOffsetValue(2);
+      CapturedStreams quiet;
+      const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+      quiet.End();
+      ASSERT_EQ(e.number, -1) << e.key;
+      result = thick.GetResult();
+    }
+    ASSERT_NE(result, nullptr);
+    EXPECT_NO_THROW(result->Check());
+    EXPECT_EQ(result->GetNbDomains(), c.lumps);
+    EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
+    EXPECT_NEAR(VolumeOf(input), 2000, 1e-9 * 2000);
+  }
+}
+
+// Offsets given face by face: the box's top alone by +2 (10·20·32 = 6400),
+// in place and turned; the faces x = 10, y = 20, z = 30 by 1, 2, 3 given
+// as one list each (11·22·33 = 7986).
+TEST(ThickOperator, FacesGivenOneByOne) {
+  struct Case {
+    const char* name;
+    Place place;
+    int which;  // 0: top alone, 1: three faces by 1, 2, 3
+    double volume;
+  } cases[] = {{"top", InPlace, 0, 6400}, {"turned top", Placed, 0, 6400}, {"by axis", InPlace, 1, 7986}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FactoryScope f;
+    KROBody* input = CuboidAt(f, c.place, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+    KROThick thick(input);
+    if (c.which == 0) {
+      thick.Append(BoxFace(input, c.place, 2, 30), 2);
+    } else {
+      const double at[3] = {10, 20, 30};
+      for (int k = 0; k < 3; ++k) {
+        KROListPtrKROFace faces;
+        faces.Append(BoxFace(input, c.place, k, at[k]));
+        thick.Append(faces, k + 1);
+      }
+    }
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key;
+    ASSERT_NE(thick.GetResult(), nullptr);
+    EXPECT_NO_THROW(thick.GetResult()->Check());
+    EXPECT_NEAR(VolumeOf(thick.GetResult()), c.volume, 1e-6 * c.volume);
+  }
+}
+
+struct BadCase {
+  const char* name;
+  KROBody* (*make)(KROGeoFactory*);
+  // What the caller does with the operator (its constructor when null).
+  void (*call)(KROGeoFactory*, KROBody*);
+  int number;
+  const char* key;
+};
+
+// Bad input and runs that fail: the error class and message, no result,
+// the input unchanged (volume, checker, attributes) and, the operator
+// gone, the factory holding exactly its former objects.
+class ThickBadInput : public ::testing::TestWithParam<BadCase> {};
+// Another body of the factory, made before the case.
+KROBody* gOther = nullptr;
+
+TEST_P(ThickBadInput, RefusedLeavingNothing) {
+  const BadCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = c.make ? c.make(f) : nullptr;
+  gOther = Ball(f);
+  const std::vector<int> attributes = input ? AttributeCounts(input) : std::vector<int>();
+  const double volume = input && input->GetNbDomains() && input->GetDomain(1)->GetLowDimension() == 3
+                            ? VolumeOf(input)
+                            : 0.0;
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  CapturedStreams quiet;
+  const kro_fixtures::CaughtError e = CatchError([&] { c.call(f, input); });
+  quiet.End();
+  EXPECT_EQ(e.number, c.number) << e.key;
+  EXPECT_EQ(e.key, c.key);
+  if (input) {
+    EXPECT_NO_THROW(input->Check());
+    EXPECT_EQ(AttributeCounts(input), attributes);
+    if (volume > 0) EXPECT_NEAR(VolumeOf(input), volume, 1e-9 * volume);
+  }
+  KROGeometryVector after;
+  f.Get()->GetObjects(after);
+  EXPECT_EQ(after, before);
+}
+
+// Runs the operator on the body with every face by d; a result is a
+// failure of the case.
+template <int D>
+void ThickBy(KROGeoFactory*, KROBody* body) {
+  KROThick thick(body);
+  thick.SetDefaultOffsetValue(D);
+  thick.Run();
+  EXPECT_EQ(thick.GetResult(), nullptr);
+}
+template <int In, int Out>
+void ShellBy(KROGeoFactory*, KROBody* body) {
+  KROShellOperator shell(body, In, Out);
+  shell.Run();
+}
+KROBody* Wire(KROGeoFactory* f) {
+  return kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
+}
+KROBody* Square(KROGeoFactory* f) { return kro_test::BuildRectangleSkin(f, 0, 0, 10, 10).body; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThickBadInput,
+    ::testing::Values(
+        BadCase{"NoBody", nullptr, [](KROGeoFactory*, KROBody*) { KROThick thick(nullptr); }, 13, "TopOpIntShell"},
+        BadCase{"WireBody", Wire, [](KROGeoFactory*, KROBody* b) { KROThick thick(b); }, 9,
+                "TopOpInInvalidShellOperand"},
+        // A face of another body in a list: refused before any face of the
+        // list gets its value.
+        BadCase{"FaceOfAnotherBody", Box,
+                [](KROGeoFactory*, KROBody* b) {
+                  KROThick thick(b);
+                  KROListPtrKROFace faces;
+                  faces.Append(kro_fixtures::FacesOf(b)[0]);
+                  faces.Append(kro_fixtures::FacesOf(gOther)[0]);
+                  thick.Append(faces, 2);
+                },
+                13, "TopOpIntShell"},
+        BadCase{"OneFaceOfAnotherBody", Box,
+                [](KROGeoFactory*, KROBody* b) {
+                  KROThick thick(b);
+                  thick.Append(kro_fixtures::FacesOf(gOther)[0], 2);
+                },
+                13, "TopOpIntShell"},
+        // Nothing to offset: no face moves, no volume rep is kept.
+        BadCase{"NothingToOffset", Box, ThickBy<0>, 22, "TopOpIntShellCurrentVersion"},
+        // The box's walls collide (10 wide, each side by -6) and the ball
+        // R = 10 by -12 passes its centre: no result.
+        BadCase{"BoxTooThin", Box, ThickBy<-6>, 22, "TopOpIntShellCurrentVersion"},
+        BadCase{"BallPastItsCentre", Ball, ThickBy<-12>, 22, "TopOpIntShellCurrentVersion"},
+        // The skin rebuild is not built: a skin body stops there.
+        BadCase{"SkinNotBuilt", Square, ThickBy<3>, 14, "TopOpIntNotImplemented"},
+        BadCase{"ShellSameOffsets", Box, ShellBy<-1, -1>, 13, "TopOpIntShell"},
+        BadCase{"ShellInverted", Box, ShellBy<1, -1>, 13, "TopOpIntShell"},
+        BadCase{"ShellSetterInverted", Box,
+                [](KROGeoFactory*, KROBody* b) {
+                  KROShellOperator shell(b, -1, 0);
+                  EXPECT_EQ(CatchError([&] { shell.SetExternalDefaultOffset(-1); }).number, 13);
+                  shell.SetInternalDefaultOffset(0);
+                },
+                13, "TopOpIntShell"},
+        // The ball's sphere face as the only opening covers the body.
+        BadCase{"ShellOpenEverywhere", Ball,
+                [](KROGeoFactory*, KROBody* b) {
+                  KROShellOperator shell(b, -1, 0);
+                  KROListPtrKROFace faces;
+                  faces.Append(kro_fixtures::FacesOf(b)[0]);
+                  shell.AppendOpening(faces);
+                  shell.Run();
+                },
+                49, "TopOpInShellEmptyResultDueToOpenings"},
+        BadCase{"ShellOpeningOfAnotherBody", Box,
+                [](KROGeoFactory*, KROBody* b) {
+                  KROShellOperator shell(b, -1, 0);
+                  KROListPtrKROFace faces;
+                  faces.Append(kro_fixtures::FacesOf(gOther)[0]);
+                  shell.AppendOpening(faces);
+                  shell.Run();
+                },
+                13, "TopOpIntShell"}),
+    [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+// Nothing to compute is no error: offsets apart by more than KROEpsg but
+// neither above it, leave the result null.
+TEST(ShellOperator, NothingToComputeIsNoError) {
+  FactoryScope f;
+  KROBody* input = CuboidAt(f, InPlace, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROShellOperator shell(input, -0.6 * KROEpsg, 0.6 * KROEpsg);
+  EXPECT_NO_THROW(shell.Run());
+  EXPECT_EQ(shell.GetResult(), nullptr);
+}
+
+}  // namespace
