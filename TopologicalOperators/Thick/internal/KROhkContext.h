@@ -83,6 +83,8 @@ class KRO_BREPOPS_EXPORT KROhkContext {
   // Factory resolution times the ResolutionFactor option.
   double GetTolerance() const { return _tolerance; }
   const KROhkPilot& GetPilot() const { return _pilot; }
+  // The options as the calling operator sets them before a run.
+  KROhkPilot& GetPilot() { return _pilot; }
   // The run's visual-debug object, made with the context.
   KROhkVisualDebug* GetVisualDebug() const { return _visualDebug.get(); }
 

@@ -38,6 +38,9 @@ class KRO_BREPOPS_EXPORT KROhkFRepGen {
   // Null unless the run met edge reps it assumes confused.
   KROhkLateCollisions* GetLateCollisions() const { return _lateCollisions.get(); }
   KROhkSubset1D* GetSubset() const { return _subset; }
+  // The final surface reps of the last run holding edge reps of the
+  // generation's subset whose rebuild made no face rep.
+  int32_t GetNbEmptySurfReps() const { return _nbEmptySurfReps; }
 
  private:
   void BuildSubset(int16_t mode);
@@ -49,6 +52,7 @@ class KRO_BREPOPS_EXPORT KROhkFRepGen {
   std::unique_ptr<KROhkLateCollisions> _lateCollisions;
   KROhkRebuild2D* _rebuild = nullptr;
   KROhkSubset1D* _subset = nullptr;
+  int32_t _nbEmptySurfReps = 0;
 };
 
 #endif

@@ -353,7 +353,9 @@ bool KROManThick::RebuildVolume() {
   for (int16_t total = required ? 1 : 0; total <= 1; ++total) {
     GenerateFaceReps(total);
     _lumpNonIso = std::make_unique<KROLumpNonIso>(_context, _domain, _result);
-    if (_lumpNonIso->Run()) {
+    // A surface rep whose edge reps gave no face rep leaves a face out of
+    // the result, whatever lumps the rest makes: the pass fails.
+    if (_lumpNonIso->Run() && _fRepGen->GetNbEmptySurfReps() == 0) {
       if (total) KROhkSpecialCase::SpecialCase0022(_context, nullptr);
       return true;
     }

@@ -2,6 +2,7 @@
 // surface reps rebuilt into face reps, trust levels, confused face reps.
 #include "KROhkFRepGen.h"
 
+#include <memory>
 #include <vector>
 
 #include "KROCell.h"
@@ -118,12 +119,24 @@ int32_t KROhkFRepGen::TakeOverUntouchedFaces() {
 
 int32_t KROhkFRepGen::MakeFaceRepsOnSurfReps() {
   int32_t count = 0;
+  _nbEmptySurfReps = 0;
   KROhkChainMaster* sReps = _context->GetChain(KROhkContext::SRep);
   for (KROhkAlgoElt* e = KROhkAlgoElt::Next(sReps, nullptr); e; e = KROhkAlgoElt::Next(sReps, e)) {
     KROhkSurfRep* s = KROhkSurfRep::Cast(e);
     if (!s || s->GetStatus() != KROhkSurfRep::Final) continue;
+    int32_t laid = 0;
+    {
+      const std::unique_ptr<KROhkSubset1DOnSRep> allowed(new KROhkSubset1DOnSRep(_context, s));
+      allowed->Initialize(KROhkUtilRun::SubsetMemberFilter, _subset);
+      laid = allowed->GetNbCellReps();
+    }
     s->Instanciation(_rebuild, _subset);
     s->ComputeTrustLevels();
+    // Edge reps laid on the surface rep that its rebuild could not close
+    // into any face rep: a face of the result is missing there.
+    if (laid > 0 && s->GetNbFaceReps() == 0 && !s->GetContainmentFailure(0) &&
+        !s->GetContainmentFailure(1))
+      ++_nbEmptySurfReps;
     if (Trace()) {
       KROPLXOutput& out = KROPLXOutput::std_out;
       out << "KROhkFRepGen::Run sur " << s->GetNumber() << " donne " << s->GetNbFaceReps() << " face-reps\n";

@@ -1,0 +1,137 @@
+// The per-body thickness driver: one domain driver per domain, their
+// results united.
+#include "KROOpThick.h"
+
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KROFace.h"
+#include "KROFactoryTransaction.h"
+#include "KROGeoFactory.h"
+#include "KROManThick.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalList.h"
+#include "KROPLXOutput.h"
+#include "KROScopeExit.h"
+#include "KROTopologicalOperator.h"
+#include "KROhkContext.h"
+#include "KROhkDbgPilot.h"
+#include "KROhkUtilAttrib.h"
+
+namespace {
+const char kUnit[] = "TopologicalOperators/Thick.m/src/KROOpThick";
+// The unit's row in the debug pilot's table.
+const int kRow = 5;
+
+std::vector<KROFace*> FacesOf(const KROBody* body) {
+  KROListPtrKROCell cells;
+  body->GetAllCells(cells, 2);
+  std::vector<KROFace*> faces;
+  for (int32_t i = 1; i <= cells.Size(); ++i) faces.push_back(static_cast<KROFace*>(cells[i]));
+  return faces;
+}
+
+// The volumes of a domain and of a body, as journal lists.
+void AppendVolumes(const KRODomain* domain, KROListPtrKROGeometry& volumes) {
+  KROListPtrKROCell cells;
+  domain->GetAllCells(cells, 3);
+  for (int32_t i = 1; i <= cells.Size(); ++i) volumes.Append(cells[i]);
+}
+}  // namespace
+
+KROOpThick::KROOpThick(KROBody* body, KROhkDbgPilot* debugPilot) : _body(body) {
+  KROhkDbgPilot* pilot = debugPilot ? debugPilot : KROhkDbgPilot::Get();
+  if (pilot->GetDbg(kRow))
+    KROPLXOutput::std_out << " KROOpThick::constructeur - entree, iBody=" << (body ? body->GetPersistentTag() : 0)
+                          << "\n";
+  if (!body) KROhkFail(1001, kUnit);
+  _context = std::make_unique<KROhkContext>(body, 1, debugPilot);
+  const std::vector<KROFace*> faces = FacesOf(body);
+  if (faces.empty()) KROhkFail(1006, kUnit);
+  const int32_t key = _context->GetKey(KROhkContext::FaceOffsetKey);
+  for (KROFace* face : faces) {
+    if (!face->IsValid()) KROhkFail(1005, kUnit);
+    face->PutAttribute(key, 0.0);
+  }
+  KROhkUtilAttrib::CreateInitEdgeReps(_context.get(), body);
+}
+
+KROOpThick::~KROOpThick() = default;
+
+int32_t KROOpThick::LocateFace(KROFace* face) const { return _openings ? _openings->Locate(face) : 0; }
+
+void KROOpThick::Run() {
+  if (_result) return;
+  if (!_context) KROhkFail(1001, kUnit);
+  const bool dbg = KROhkDbgPilot::Get()->GetDbg(kRow) != 0;
+  KROPLXOutput& out = KROPLXOutput::std_out;
+  if (dbg) out << "KROOpThick::Run() - Entree " << "\n";
+  KROGeoFactory* factory = _context->GetFactory();
+  // What a failed run made goes, with the context and the attributes it
+  // put on the input.
+  KROFactoryTransaction made(factory);
+  KROScopeExit failed(KROOnError, [&] {
+    if (dbg) out << "KROOpThick::Run - BLOC KROCatchOthers" << "\n";
+    _context.reset();
+  });
+  if (_context->GetPilot().GetTouchAllCells()) KROhkUtilAttrib::TouchAllInputCells(_context.get());
+  KROBody* united = nullptr;
+  for (int32_t i = 1; i <= _body->GetNbDomains(); ++i) {
+    KRODomain* domain = _body->GetDomain(i);
+    KROBody* result = nullptr;
+    {
+      KROManThick driver(_context.get(), domain);
+      driver.SetJournal(_journal, _offsetType, _offsetInfo, _reportedFaceKey);
+      driver.Run();
+      result = driver.GetResult();
+    }
+    if (_journal && domain->GetLowDimension() == 3) {
+      // The domain's volumes became the result's.
+      KROListPtrKROGeometry before, after;
+      AppendVolumes(domain, before);
+      KROListPtrKROCell volumes;
+      result->GetAllCells(volumes, 3);
+      for (int32_t k = 1; k <= volumes.Size(); ++k) after.Append(volumes[k]);
+      if (before.Size() && after.Size()) _journal->Report(KROPLXJournal::Modification, before, after);
+    }
+    if (dbg) out << "KROOpThick::Run() - resulist[" << i - 1 << "] = tag " << result->GetPersistentTag() << "\n";
+    if (!united) {
+      united = result;
+      continue;
+    }
+    KROTopologicalOperator op(factory, _journal);
+    united->Freeze();
+    result->Freeze();
+    KROBody* both = op.Union(united, result);
+    if (dbg) out << "KROOpThick::Run() -> resultat curbody = tag " << both->GetPersistentTag() << "\n";
+    op.RemoveBody(result, 0);
+    op.RemoveBody(united, 0);
+    united = both;
+  }
+  _result = united;
+  made.Commit();
+  if (dbg)
+    out << "KROOpThick::Run - Body resultant = tag " << (_result ? _result->GetPersistentTag() : 0) << "\n"
+        << "KROOpThick::Run() - Sortie " << "\n";
+}
+
+void KROOpThick::ReportUntouchedFaces(KROOpThick* const* drivers, int count, int32_t reportedFaceKey,
+                                      KROPLXJournalList* journal) {
+  if (!journal || count < 1 || !drivers[0] || !drivers[0]->_body) return;
+  KROBody* result = drivers[0]->_result;
+  for (KROFace* face : FacesOf(drivers[0]->_body)) {
+    bool touched = false;
+    for (int k = 0; k < count && !touched; ++k)
+      if (drivers[k] && drivers[k]->_context &&
+          KROhkUtilAttrib::GetTouchFlag(drivers[k]->_context.get(), face) != 0)
+        touched = true;
+    if (touched || (reportedFaceKey && face->HasAttribute(reportedFaceKey))) continue;
+    // A face the result took over is kept, not deleted.
+    if (result && result->HoldsCell(face))
+      journal->ReportKeep(face);
+    else
+      journal->ReportDeletion(face);
+  }
+}

@@ -1,0 +1,513 @@
+// The thickness operator as users call it: faces given their offsets, one
+// run over the body's domains, the result checked by the body checker,
+// its journal by the journal checker and its volume against the closed
+// form (in place and turned 30° about (1,2,3)/√14 and moved by (7,-4,2));
+// the input unchanged and the factory holding its former objects and the
+// result once the operator is gone. Bad input leaves no result, the input
+// and the factory as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathAxis.h"
+#include "KROMathBox.h"
+#include "KROMathConstants.h"
+#include "KROMathVector.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
+#include "KROShellOperator.h"
+#include "KROThick.h"
+#include "KROTopCheckJournal.h"
+#include "KROTopologicalOperator.h"
+#include "KROhkTestPoints.h"
+
+using kro_fixtures::CapturedStreams;
+using kro_fixtures::CatchError;
+using kro_fixtures::FactoryScope;
+
+namespace {
+
+KROMathVector Turned(const KROMathVector& v) {
+  const KROMathVector k = KROMathVector(1, 2, 3) * (1 / std::sqrt(14.0));
+  const double a = KROPI / 6;
+  return v * std::cos(a) + (k ^ v) * std::sin(a) + k * ((k * v) * (1 - std::cos(a)));
+}
+KROMathPoint Placed(const KROMathPoint& p) {
+  const KROMathVector r = Turned(KROMathVector(p.GetX(), p.GetY(), p.GetZ())) + KROMathVector(7, -4, 2);
+  return KROMathPoint(r.GetX(), r.GetY(), r.GetZ());
+}
+KROMathPoint InPlace(const KROMathPoint& p) { return p; }
+using Place = KROMathPoint (*)(const KROMathPoint&);
+
+KROBody* CuboidAt(KROGeoFactory* f, Place place, const KROMathPoint& low, const KROMathPoint& high) {
+  const double x0 = low.GetX(), y0 = low.GetY(), z0 = low.GetZ();
+  return kro_test::BuildCuboid(f, place(low), place(KROMathPoint(high.GetX(), y0, z0)),
+                               place(KROMathPoint(x0, high.GetY(), z0)), place(KROMathPoint(x0, y0, high.GetZ())))
+      .body;
+}
+KROBody* Box(KROGeoFactory* f) { return CuboidAt(f, InPlace, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
+KROBody* TurnedBox(KROGeoFactory* f) { return CuboidAt(f, Placed, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)); }
+KROBody* Ball(KROGeoFactory* f) { return kro_fixtures::MakeSphere(f, KROMathPoint(0, 0, 0), 10); }
+KROBody* TurnedBall(KROGeoFactory* f) {
+  const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
+                         Turned(KROMathVector(0, 0, 1)));
+  return kro_test::BuildSphere(f, axis, 10).body;
+}
+KROBody* Cylinder(KROGeoFactory* f) {
+  return kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
+}
+
+double VolumeOf(KROBody* body) {
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+  return mass->GetVolume();
+}
+
+struct ThickCase {
+  const char* name;
+  KROBody* (*make)(KROGeoFactory*);
+  double d, volume;
+  int faces;  // 0: not counted
+};
+
+// Every face by d through SetDefaultOffsetValue: the box [0,10]x[0,20]x
+// [0,30] by ±2 (11424, 2496, six faces), the ball R = 10 by +2 and -1,
+// the cylinder r = 5, h = 10 by ±1 (432π, 128π), in place and turned. The
+// journal reports every face of the result from its initial face with
+// the offset information 1 and the volume from the input's; the checker
+// accepts it. Once the operator goes, the result stays whole, the input
+// is unchanged, and removing the result gives the factory back as it was.
+class ThickOperator : public ::testing::TestWithParam<ThickCase> {};
+
+TEST_P(ThickOperator, EveryFaceOffset) {
+  const ThickCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = c.make(f);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  const double inputVolume = VolumeOf(input);
+  std::vector<int> attributes;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) attributes.push_back(cell->GetAttributeStore()->GetCount());
+  KROPLXJournalList journal;
+  KROBody* result = nullptr;
+  {
+    KROThick thick(input, &journal);
+    EXPECT_EQ(thick.GetNbDomains(), 1);
+    EXPECT_EQ(thick.GetBodyDimension(), 3);
+    thick.SetDefaultOffsetValue(c.d);
+    EXPECT_EQ(thick.GetResult(), nullptr);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key << quiet.out.substr(0, 2000);
+    result = thick.GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->GetFreezeMode(), KROBodyFreezeOn);
+    // A second run keeps the result.
+    thick.Run();
+    EXPECT_EQ(thick.GetResult(), result);
+  }
+  EXPECT_NO_THROW(result->Check());
+  EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
+  if (c.faces) EXPECT_EQ(kro_fixtures::CellsOf(result, 2).size(), static_cast<size_t>(c.faces));
+  int offsetReports = 0;
+  for (int i = 1; i <= journal.GetNbChildren(); ++i) {
+    const KROPLXJournalItem* item = journal.GetChild(i)->CastToReportItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetType(), KROPLXJournal::Modification);
+    if (item->GetInfo() && item->GetInfo()->GetNumber() == 1) ++offsetReports;
+  }
+  EXPECT_EQ(offsetReports, static_cast<int>(kro_fixtures::CellsOf(result, 2).size()));
+  KROTopCheckJournal check(&journal, result, input, 0);
+  const kro_fixtures::CaughtError e = CatchError([&] { check.Check(); });
+  EXPECT_FALSE(e.raised) << e.key << " " << e.number;
+  EXPECT_NEAR(VolumeOf(input), inputVolume, 1e-9 * inputVolume);
+  EXPECT_NO_THROW(input->Check());
+  std::vector<int> left;
+  for (KROCell* cell : kro_fixtures::CellsOf(input, -1)) left.push_back(cell->GetAttributeStore()->GetCount());
+  EXPECT_EQ(left, attributes);
+  static_cast<KROGeoFactory*>(f)->Remove(result, 0);
+  KROGeometryVector without;
+  f.Get()->GetObjects(without);
+  EXPECT_EQ(without, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, ThickOperator,
+    ::testing::Values(ThickCase{"BoxOut", Box, 2, 14 * 24 * 34, 6}, ThickCase{"BoxIn", Box, -2, 6 * 16 * 26, 6},
+                      ThickCase{"TurnedBoxOut", TurnedBox, 2, 14 * 24 * 34, 6},
+                      ThickCase{"TurnedBoxIn", TurnedBox, -2, 6 * 16 * 26, 6},
+                      ThickCase{"BallOut", Ball, 2, 2304 * KROPI, 0},
+                      ThickCase{"TurnedBallIn", TurnedBall, -1, 4 * KROPI * 729 / 3, 0},
+                      ThickCase{"CylinderOut", Cylinder, 1, 432 * KROPI, 0},
+                      ThickCase{"CylinderIn", Cylinder, -1, 128 * KROPI, 0}),
+    [](const ::testing::TestParamInfo<ThickCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The box [0,10]x[0,20]x[0,30] (in place or turned), its face x = 0, its
+// top z = 30; the cylinder r = 5, h = 10 about z and its caps.
+KROFace* BoxFace(KROBody* box, Place place, int axis, double value) {
+  // The face whose centre lies where the placement takes the untouched
+  // box's face centre.
+  const double centre[3] = {5, 10, 15};
+  double c[3] = {centre[0], centre[1], centre[2]};
+  c[axis] = value;
+  const KROMathPoint target = place(KROMathPoint(c[0], c[1], c[2]));
+  for (KROFace* face : kro_fixtures::FacesOf(box)) {
+    KROMathBox b;
+    face->GetBoundingBox(b);
+    const KROMathPoint m((b.GetMin(0) + b.GetMax(0)) / 2, (b.GetMin(1) + b.GetMax(1)) / 2,
+                         (b.GetMin(2) + b.GetMax(2)) / 2);
+    if ((m - target).Norm() < 1e-6) return face;
+  }
+  return nullptr;
+}
+
+struct ShellCase {
+  const char* name;
+  Place place;
+  bool cylinder;
+  double internal, external;
+  // Openings: the box's top, or the cylinder's top (1) or both caps (2).
+  int openings;
+  double volume;
+  int faces, shells;
+  // The box's face x = 0 at -2 on the internal side.
+  bool special = false;
+};
+
+// The box hollowed between its internal and external offsets, open at its
+// top: internal -1, 6000 - 8·18·29 = 1824 (the rim with its hole: 11
+// faces); internal 0, external +1, 12·22·31 - 6000 = 2184; -1 and +1,
+// 4008; closed at -1, 1968 in two shells (the outer one and the cavity's);
+// the face x = 0 at -2, 6000 - 7·18·29 = 2346; in place and turned. The
+// cylinder r = 5, h = 10 by -1, open at its top, 250π - 144π = 106π, at
+// both caps 250π - 160π = 90π. The results pass the body checker; the
+// journal reports the offset faces as creations with the information of
+// their side (1 internal, 2 external) and the checker accepts it; the
+// input is unchanged and, the operator gone, removing the result gives the
+// factory back as it was (the offset bodies went after the difference).
+class ShellOperator : public ::testing::TestWithParam<ShellCase> {};
+
+TEST_P(ShellOperator, HollowsTheSolid) {
+  const ShellCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = c.cylinder ? kro_fixtures::MakeCylinder(f, c.place(KROMathPoint(0, 0, 0)),
+                                                           c.place(KROMathPoint(0, 0, 10)), 5.0)
+                              : CuboidAt(f, c.place, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  const double inputVolume = VolumeOf(input);
+  KROListPtrKROFace openings;
+  if (c.cylinder) {
+    for (KROFace* face : kro_fixtures::FacesOf(input)) {
+      KROMathBox b;
+      face->GetBoundingBox(b);
+      KROMathPoint m((b.GetMin(0) + b.GetMax(0)) / 2, (b.GetMin(1) + b.GetMax(1)) / 2,
+                     (b.GetMin(2) + b.GetMax(2)) / 2);
+      if ((m - c.place(KROMathPoint(0, 0, 10))).Norm() < 1e-6 ||
+          (c.openings == 2 && (m - c.place(KROMathPoint(0, 0, 0))).Norm() < 1e-6))
+        openings.Append(face);
+    }
+    ASSERT_EQ(openings.Size(), c.openings);
+  } else if (c.openings) {
+    openings.Append(BoxFace(input, c.place, 2, 30));
+    ASSERT_NE(openings[1], nullptr);
+  }
+  KROPLXJournalList journal;
+  KROBody* result = nullptr;
+  {
+    KROShellOperator shell(input, c.internal, c.external, &journal);
+    if (openings.Size()) shell.AppendOpening(openings);
+    if (c.special) {
+      KROListPtrKROFace group;
+      group.Append(BoxFace(input, c.place, 0, 0));
+      shell.AppendSpecialOffset(group, -2, 0);
+    }
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { shell.Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key << quiet.out.substr(0, 2000);
+    result = shell.GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(shell.GetInitialBody(), input);
+  }
+  EXPECT_NO_THROW(result->Check());
+  EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
+  if (c.faces) EXPECT_EQ(kro_fixtures::CellsOf(result, 2).size(), static_cast<size_t>(c.faces));
+  if (!c.cylinder && c.openings && c.internal < 0 && c.external == 0) {
+    EXPECT_EQ(kro_fixtures::CellsOf(result, 1).size(), 24u);
+    EXPECT_EQ(kro_fixtures::CellsOf(result, 0).size(), 16u);
+  }
+  std::vector<KROCell*> volumes = kro_fixtures::CellsOf(result, 3);
+  ASSERT_EQ(volumes.size(), 1u);
+  EXPECT_EQ(volumes[0]->GetNbDomains(), c.shells);
+  int created[3] = {0, 0, 0};
+  for (int i = 1; i <= journal.GetNbChildren(); ++i) {
+    const KROPLXJournalItem* item = journal.GetChild(i)->CastToReportItem();
+    if (item && item->GetType() == KROPLXJournal::Creation && item->GetInfo())
+      ++created[std::min(2, std::max(0, item->GetInfo()->GetNumber()))];
+  }
+  EXPECT_EQ(created[1] > 0, c.internal != 0);
+  EXPECT_EQ(created[2] > 0, c.external != 0);
+  KROTopCheckJournal check(&journal, result, input, 0);
+  const kro_fixtures::CaughtError e = CatchError([&] { check.Check(); });
+  EXPECT_FALSE(e.raised) << e.key << " " << e.number;
+  EXPECT_NEAR(VolumeOf(input), inputVolume, 1e-9 * inputVolume);
+  EXPECT_NO_THROW(input->Check());
+  static_cast<KROGeoFactory*>(f)->Remove(result, 0);
+  KROGeometryVector without;
+  f.Get()->GetObjects(without);
+  EXPECT_EQ(without.size(), before.size());
+  for (KROGeometry* g : without)
+    if (std::find(before.begin(), before.end(), g) == before.end())
+      ADD_FAILURE() << "left type " << g->GetTypeCode() << " tag " << g->GetPersistentTag();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, ShellOperator,
+    ::testing::Values(ShellCase{"TopOpenIn", InPlace, false, -1, 0, 1, 1824, 11, 1},
+                      ShellCase{"TurnedTopOpenIn", Placed, false, -1, 0, 1, 1824, 11, 1},
+                      ShellCase{"TopOpenOut", InPlace, false, 0, 1, 1, 2184, 11, 1},
+                      ShellCase{"TopOpenBothSides", InPlace, false, -1, 1, 1, 4008, 11, 1},
+                      ShellCase{"TurnedTopOpenBothSides", Placed, false, -1, 1, 1, 4008, 11, 1},
+                      ShellCase{"Closed", InPlace, false, -1, 0, 0, 1968, 12, 2},
+                      ShellCase{"TopOpenFaceByTwo", InPlace, false, -1, 0, 1, 2346, 11, 1, true},
+                      ShellCase{"CylinderTopOpen", InPlace, true, -1, 0, 1, 106 * KROPI, 0, 1},
+                      ShellCase{"CylinderCapsOpen", InPlace, true, -1, 0, 2, 90 * KROPI, 0, 1},
+                      ShellCase{"TurnedCylinderTopOpen", Placed, true, -1, 0, 1, 106 * KROPI, 0, 1}),
+    [](const ::testing::TestParamInfo<ShellCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The attribute counts of every cell of a body.
+std::vector<int> AttributeCounts(KROBody* body) {
+  std::vector<int> counts;
+  for (KROCell* cell : kro_fixtures::CellsOf(body, -1)) counts.push_back(cell->GetAttributeStore()->GetCount());
+  return counts;
+}
+
+// Two cubes of side 10 in one body (two lumps), the second from x = x0,
+// each face by +2: 13 apart, their offsets overlap and unite into one lump
+// of 27·14·14 = 5292; 30 apart, two lumps of 14³, 5488. The volumes
+// before the run stay, as does the input.
+TEST(ThickOperator, SeveralDomainsUnited) {
+  struct Case {
+    double x0, volume;
+    int lumps;
+  } cases[] = {{13, 27 * 14 * 14, 1}, {30, 2 * 14 * 14 * 14, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x0);
+    FactoryScope f;
+    KROBody* a = CuboidAt(f, InPlace, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+    KROBody* b = CuboidAt(f, InPlace, KROMathPoint(c.x0, 0, 0), KROMathPoint(c.x0 + 10, 10, 10));
+    KROBody* input = nullptr;
+    {
+      CapturedStreams quiet;
+      KROTopologicalOperator op(f);
+      input = op.Union(a, b);
+    }
+    ASSERT_EQ(input->GetNbDomains(), 2);
+    KROBody* result = nullptr;
+    {
+      KROThick thick(input);
+      EXPECT_EQ(thick.GetNbDomains(), 2);
+      thick.SetDefaultOffsetValue(2);
+      CapturedStreams quiet;
+      const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+      quiet.End();
+      ASSERT_EQ(e.number, -1) << e.key;
+      result = thick.GetResult();
+    }
+    ASSERT_NE(result, nullptr);
+    EXPECT_NO_THROW(result->Check());
+    EXPECT_EQ(result->GetNbDomains(), c.lumps);
+    EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
+    EXPECT_NEAR(VolumeOf(input), 2000, 1e-9 * 2000);
+  }
+}
+
+// Offsets given face by face: the box's top alone by +2 (10·20·32 = 6400),
+// in place and turned; the faces x = 10, y = 20, z = 30 by 1, 2, 3 given
+// as one list each (11·22·33 = 7986).
+TEST(ThickOperator, FacesGivenOneByOne) {
+  struct Case {
+    const char* name;
+    Place place;
+    int which;  // 0: top alone, 1: three faces by 1, 2, 3
+    double volume;
+  } cases[] = {{"top", InPlace, 0, 6400}, {"turned top", Placed, 0, 6400}, {"by axis", InPlace, 1, 7986}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FactoryScope f;
+    KROBody* input = CuboidAt(f, c.place, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+    KROThick thick(input);
+    if (c.which == 0) {
+      thick.Append(BoxFace(input, c.place, 2, 30), 2);
+    } else {
+      const double at[3] = {10, 20, 30};
+      for (int k = 0; k < 3; ++k) {
+        KROListPtrKROFace faces;
+        faces.Append(BoxFace(input, c.place, k, at[k]));
+        thick.Append(faces, k + 1);
+      }
+    }
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key;
+    ASSERT_NE(thick.GetResult(), nullptr);
+    EXPECT_NO_THROW(thick.GetResult()->Check());
+    EXPECT_NEAR(VolumeOf(thick.GetResult()), c.volume, 1e-6 * c.volume);
+  }
+}
+
+struct BadCase {
+  const char* name;
+  KROBody* (*make)(KROGeoFactory*);
+  // What the caller does with the operator (its constructor when null).
+  void (*call)(KROGeoFactory*, KROBody*);
+  int number;
+  const char* key;
+};
+
+// Bad input and runs that fail: the error class and message, no result,
+// the input unchanged (volume, checker, attributes) and, the operator
+// gone, the factory holding exactly its former objects.
+class ThickBadInput : public ::testing::TestWithParam<BadCase> {};
+// Another body of the factory, made before the case.
+KROBody* gOther = nullptr;
+
+TEST_P(ThickBadInput, RefusedLeavingNothing) {
+  const BadCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = c.make ? c.make(f) : nullptr;
+  gOther = Ball(f);
+  const std::vector<int> attributes = input ? AttributeCounts(input) : std::vector<int>();
+  const double volume = input && input->GetNbDomains() && input->GetDomain(1)->GetLowDimension() == 3
+                            ? VolumeOf(input)
+                            : 0.0;
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  CapturedStreams quiet;
+  const kro_fixtures::CaughtError e = CatchError([&] { c.call(f, input); });
+  quiet.End();
+  EXPECT_EQ(e.number, c.number) << e.key;
+  EXPECT_EQ(e.key, c.key);
+  if (input) {
+    EXPECT_NO_THROW(input->Check());
+    EXPECT_EQ(AttributeCounts(input), attributes);
+    if (volume > 0) EXPECT_NEAR(VolumeOf(input), volume, 1e-9 * volume);
+  }
+  KROGeometryVector after;
+  f.Get()->GetObjects(after);
+  EXPECT_EQ(after, before);
+}
+
+// Runs the operator on the body with every face by d; a result is a
+// failure of the case.
+template <int D>
+void ThickBy(KROGeoFactory*, KROBody* body) {
+  KROThick thick(body);
+  thick.SetDefaultOffsetValue(D);
+  thick.Run();
+  EXPECT_EQ(thick.GetResult(), nullptr);
+}
+template <int In, int Out>
+void ShellBy(KROGeoFactory*, KROBody* body) {
+  KROShellOperator shell(body, In, Out);
+  shell.Run();
+}
+KROBody* Wire(KROGeoFactory* f) {
+  return kro_fixtures::MakePolyline(f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0)});
+}
+KROBody* Square(KROGeoFactory* f) { return kro_test::BuildRectangleSkin(f, 0, 0, 10, 10).body; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ThickBadInput,
+    ::testing::Values(
+        BadCase{"NoBody", nullptr, [](KROGeoFactory*, KROBody*) { KROThick thick(nullptr); }, 13, "TopOpIntShell"},
+        BadCase{"WireBody", Wire, [](KROGeoFactory*, KROBody* b) { KROThick thick(b); }, 9,
+                "TopOpInInvalidShellOperand"},
+        // A face of another body in a list: refused before any face of the
+        // list gets its value.
+        BadCase{"FaceOfAnotherBody", Box,
+                [](KROGeoFactory*, KROBody* b) {
+                  KROThick thick(b);
+                  KROListPtrKROFace faces;
+                  faces.Append(kro_fixtures::FacesOf(b)[0]);
+                  faces.Append(kro_fixtures::FacesOf(gOther)[0]);
+                  thick.Append(faces, 2);
+                },
+                13, "TopOpIntShell"},
+        BadCase{"OneFaceOfAnotherBody", Box,
+                [](KROGeoFactory*, KROBody* b) {
+                  KROThick thick(b);
+                  thick.Append(kro_fixtures::FacesOf(gOther)[0], 2);
+                },
+                13, "TopOpIntShell"},
+        // Nothing to offset: no face moves, no volume rep is kept.
+        BadCase{"NothingToOffset", Box, ThickBy<0>, 22, "TopOpIntShellCurrentVersion"},
+        // The box's walls collide (10 wide, each side by -6) and the ball
+        // R = 10 by -12 passes its centre: no result.
+        BadCase{"BoxTooThin", Box, ThickBy<-6>, 22, "TopOpIntShellCurrentVersion"},
+        BadCase{"BallPastItsCentre", Ball, ThickBy<-12>, 22, "TopOpIntShellCurrentVersion"},
+        // The skin rebuild is not built: a skin body stops there.
+        BadCase{"SkinNotBuilt", Square, ThickBy<3>, 14, "TopOpIntNotImplemented"},
+        BadCase{"ShellSameOffsets", Box, ShellBy<-1, -1>, 13, "TopOpIntShell"},
+        BadCase{"ShellInverted", Box, ShellBy<1, -1>, 13, "TopOpIntShell"},
+        BadCase{"ShellSetterInverted", Box,
+                [](KROGeoFactory*, KROBody* b) {
+                  KROShellOperator shell(b, -1, 0);
+                  EXPECT_EQ(CatchError([&] { shell.SetExternalDefaultOffset(-1); }).number, 13);
+                  shell.SetInternalDefaultOffset(0);
+                },
+                13, "TopOpIntShell"},
+        // The ball's sphere face as the only opening covers the body.
+        BadCase{"ShellOpenEverywhere", Ball,
+                [](KROGeoFactory*, KROBody* b) {
+                  KROShellOperator shell(b, -1, 0);
+                  KROListPtrKROFace faces;
+                  faces.Append(kro_fixtures::FacesOf(b)[0]);
+                  shell.AppendOpening(faces);
+                  shell.Run();
+                },
+                49, "TopOpInShellEmptyResultDueToOpenings"},
+        BadCase{"ShellOpeningOfAnotherBody", Box,
+                [](KROGeoFactory*, KROBody* b) {
+                  KROShellOperator shell(b, -1, 0);
+                  KROListPtrKROFace faces;
+                  faces.Append(kro_fixtures::FacesOf(gOther)[0]);
+                  shell.AppendOpening(faces);
+                  shell.Run();
+                },
+                13, "TopOpIntShell"}),
+    [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+// Nothing to compute is no error: offsets apart by more than KROEpsg but
+// neither above it, leave the result null.
+TEST(ShellOperator, NothingToComputeIsNoError) {
+  FactoryScope f;
+  KROBody* input = CuboidAt(f, InPlace, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROShellOperator shell(input, -0.6 * KROEpsg, 0.6 * KROEpsg);
+  EXPECT_NO_THROW(shell.Run());
+  EXPECT_EQ(shell.GetResult(), nullptr);
+}
+
+}  // namespace
