@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -134,7 +136,7 @@ struct BoxRun {
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
     CapturedStreams quiet;
-    error = CatchError([&] { driver.Run(); });
+    error = CatchError([&] { driver.RunThroughFaceReps(); });
     quiet.End();
     log = quiet.out;
     errors = quiet.err;
@@ -224,8 +226,7 @@ TEST_P(BoxOffsets, EdgesOfTheOffsetBox) {
   const BoxCase& c = cases[std::get<0>(GetParam())];
   SCOPED_TRACE(c.name);
   BoxRun run(std::get<1>(GetParam()), c.offset);
-  EXPECT_EQ(run.error.number, 14);
-  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(run.error.number, -1);
   ExpectEdgesOfBox(run, c.lo, c.hi, std::get<1>(GetParam()) ? 1e-7 : 1e-9);
 }
 INSTANTIATE_TEST_SUITE_P(ThreeCases, BoxOffsets, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()));
@@ -268,8 +269,7 @@ TEST(BoxOffsets, SeededBoxesAndOffsets) {
                                        p.Apply(KROMathPoint(0, size[1], 0)), p.Apply(KROMathPoint(0, 0, size[2])))
               .body;
         });
-    EXPECT_EQ(run.error.number, 14);
-    EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+    EXPECT_EQ(run.error.number, -1);
     ExpectEdgesOfBox(run, KROMathPoint(-low[0], -low[1], -low[2]),
                      KROMathPoint(size[0] + high[0], size[1] + high[1], size[2] + high[2]), 1e-7);
   }
@@ -301,8 +301,15 @@ TEST(BoxOffsets, SplitTopKeepsItsSmoothEdge) {
     CapturedStreams quiet;
     const kro_fixtures::CaughtError error = CatchError([&] { driver.Run(); });
     quiet.End();
-    EXPECT_EQ(error.number, 14) << error.key << quiet.out.substr(0, 2000);
-    EXPECT_EQ(error.key, "TopOpIntNotImplemented");
+    // The run goes through: the result is the offset box.
+    EXPECT_EQ(error.number, -1) << error.key << quiet.out.substr(0, 2000);
+    ASSERT_NE(driver.GetResult(), nullptr);
+    EXPECT_NO_THROW(driver.GetResult()->Check());
+    {
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(driver.GetResult()));
+      const double v = (10 + 2 * d) * (20 + 2 * d) * (30 + 2 * d);
+      EXPECT_NEAR(mass->GetVolume(), v, 1e-6 * v);
+    }
     int reps = 0, split = 0;
     double total = 0.0;
     KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
@@ -346,7 +353,7 @@ TEST(BoxTopAlone, BottomTakenOverSidesAndTopOffset) {
   for (bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "plain");
     BoxRun run(turned, [](const KROMathPoint& c) { return std::fabs(c.GetZ() - 30) < 1e-6 ? 2.0 : 0.0; });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     ExpectEdgesOfBox(run, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 32), turned ? 1e-7 : 1e-9);
     int ownEdges = 0;
     for (KROhkEdgeRep* e : run.FinalEdgeReps())
@@ -385,7 +392,7 @@ TEST(UntouchedImport, BottomCopiedOntoItsOwnEdges) {
     SCOPED_TRACE(turned ? "turned" : "plain");
     const double tol = turned ? 1e-7 : 1e-9;
     BoxRun run(turned, topAlone);
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     ExpectEdgesOfBox(run, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 32), tol);
     KROFace* bottom = BottomOf(run);
     ASSERT_NE(bottom, nullptr);
@@ -491,8 +498,7 @@ TEST(UntouchedImport, CylinderBottomCapCopied) {
       [](KROGeoFactory* g, const Placement& p) {
         return kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0);
       });
-  EXPECT_EQ(run.error.number, 14);
-  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(run.error.number, -1);
   KROFace* bottom = BottomOf(run);
   ASSERT_NE(bottom, nullptr);
   EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 10);
@@ -575,7 +581,7 @@ TEST(CollisionPass, OffsetBoxHasNoCollision) {
     BoxRun run(turned, [](const KROMathPoint&) { return 2.0; });
     unsetenv("KROPLXDebugThickPilot");
     unsetenv("KROPLXDebugThickSearchCollisions");
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     EXPECT_EQ(run.log.find("BFTIER 12123"), std::string::npos) << run.log;
     ExpectEdgesOfBox(run, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32), turned ? 1e-7 : 1e-9);
     EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ERBk)), 0);
@@ -615,7 +621,7 @@ TEST(CollisionPass, KnifeAcrossAnEdgeCutsIt) {
   for (bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "plain");
     BoxRun run(turned, [](const KROMathPoint&) { return 2.0; });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     KROhkEdgeRep* owner = nullptr;
     for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
       const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
@@ -667,7 +673,7 @@ TEST(CollisionPass, KnifeAcrossAnEdgeCutsIt) {
 // on the rep's curve, at (3, -2, -2), the rep cut into 5 and 9 as before.
 TEST(CollisionPass, SmoothOwnerGetsCurveSurfaceTriPoints) {
   BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
-  EXPECT_EQ(run.error.number, 14);
+  EXPECT_EQ(run.error.number, -1);
   KROhkEdgeRep* owner = nullptr;
   for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
     const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
@@ -793,8 +799,7 @@ TEST_P(RevolvedTurned, ArcsAndLateralsAboutTheTurnedAxis) {
         return c.cone ? kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body
                       : kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0);
       });
-  EXPECT_EQ(run.error.number, 14);
-  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(run.error.number, -1);
   const double r = c.cone ? 5 + c.d * phi : 5 + c.d, bottom = -c.d;
   const double top = c.cone ? 10 + c.d * std::sqrt(5.0) : 10 + c.d;
   const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
@@ -863,7 +868,7 @@ TEST(RevolvedTurned, SeededCylinders) {
         [&](KROGeoFactory* g, const Placement& p) {
           return kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, h)), r);
         });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     const double tol = 1e-6, radius = r + side, z0 = -bottom, z1 = h + top;
     const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
     ASSERT_EQ(reps.size(), 6u);
@@ -915,7 +920,7 @@ TEST(RevolvedTurned, SeededCones) {
         [](KROGeoFactory* g, const Placement& p) {
           return kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body;
         });
-    EXPECT_EQ(run.error.number, 14) << run.log.substr(0, 3000);
+    EXPECT_EQ(run.error.number, -1) << run.log.substr(0, 3000);
     const double tol = 1e-6, apex = 10 + side * std::sqrt(5.0), r = (apex + base) / 2;
     const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
     ASSERT_EQ(reps.size(), 4u);
@@ -957,7 +962,7 @@ TEST(RevolvedTurned, BallMeridiansAndEquator) {
           };
           return kro_test::BuildSphere(g, KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1)), 10.0).body;
         });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     const double r = 10 + d, tol = 1e-7;
     const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
     ASSERT_EQ(reps.size(), 6u);
@@ -1004,7 +1009,7 @@ TEST(RevolvedTurned, SeededBalls) {
           };
           return kro_test::BuildSphere(g, KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1)), radius).body;
         });
-    EXPECT_EQ(run.error.number, 14) << run.log.substr(0, 2000);
+    EXPECT_EQ(run.error.number, -1) << run.log.substr(0, 2000);
     const double r = radius + d, tol = 1e-7;
     const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
     ASSERT_EQ(reps.size(), 6u);
@@ -1313,7 +1318,7 @@ TEST(RevolvedTurned, InwardConeAtTheApexTurned) {
         [](KROGeoFactory* g, const Placement& p) {
           return kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body;
         });
-    EXPECT_EQ(run.error.number, 14) << side << run.log.substr(0, 2000);
+    EXPECT_EQ(run.error.number, -1) << side << run.log.substr(0, 2000);
     EXPECT_EQ(run.FinalEdgeReps().size(), 4u) << side;
   }
 }
@@ -1345,7 +1350,7 @@ TEST_P(BoxBySegments, SameEdgeRepsAsByInitEdges) {
   PilotOption plug("PlugWithInits", "1");
   BoxRun run(std::get<1>(GetParam()), c.offset);
   ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), 1);
-  EXPECT_EQ(run.error.number, 14) << run.error.key;
+  EXPECT_EQ(run.error.number, -1) << run.error.key;
   ExpectEdgesOfBox(run, c.lo, c.hi, std::get<1>(GetParam()) ? 1e-7 : 1e-9);
 }
 INSTANTIATE_TEST_SUITE_P(ThreeCases, BoxBySegments,
@@ -1891,7 +1896,7 @@ TEST(X2SRebuild, DebugBodiesOfTheChosenCouple) {
     KRODebugThick::SetShowWire(shown ? 1 : 0);
     BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
     KRODebugThick::SetShowWire(wasShown);
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     ExpectEdgesOfBox(run, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32), 1e-9);
     const std::vector<std::string> clouds = BodiesNamed(run.f.Get(), "CloudForBisurf_");
     EXPECT_TRUE(BodiesNamed(run.f.Get(), "WireForBisurf_").empty());
@@ -1918,8 +1923,8 @@ TEST(X2SRebuild, DebugBodiesOfTheChosenCouple) {
 // (into the hole, past its axis), the hole's surface rep is Degener (the
 // only one), the degeneration's anomaly triggers collisions, so they are
 // required with SearchCollisions 0; the box's twelve edges are offset to
-// those of [-14, 14]^2 x [-4, 14], and the run stops where the face-rep
-// stage starts; by either rebuild (PlugWithInits 0 and 1), plain and
+// those of [-14, 14]^2 x [-4, 14], and the run goes through the face-rep
+// stage; by either rebuild (PlugWithInits 0 and 1), plain and
 // turned.
 TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
   {
@@ -1936,8 +1941,7 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
     return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0, [p](const KROMathPoint& q) { return p.Apply(q); });
   });
   ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), bySegments ? 1 : 0);
-  EXPECT_EQ(run.error.number, 14);
-  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(run.error.number, -1);
   ASSERT_EQ(run.context.GetPilot().GetSearchCollisions(), 0);
   int degener = 0;
   KROhkChainMaster* chain = run.context.GetChain(KROhkContext::SRep);
@@ -1983,7 +1987,7 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
 // intersection. With ActionIfHomFailure 1 the internal rescue makes sharp
 // bi-points around the stop, merged into a sharp tri-point: the origin's
 // image (0, -d, d) gets a final vertex rep and the run goes through the
-// face-rep stage to the stop after it (14 edge reps). With 0 no rescue is
+// face-rep stage (14 edge reps). With 0 no rescue is
 // built: nothing stands there (12 edge reps), the run going on the same way.
 // Plain and turned.
 TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
@@ -1997,8 +2001,8 @@ TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
                                          [p](const KROMathPoint& q) { return p.Local(q); });
       });
       ASSERT_EQ(run.context.GetPilot().GetActionIfHomFailure(), rescue ? 1 : 0);
-      EXPECT_EQ(run.error.number, 14);
-      EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+      EXPECT_EQ(run.error.number, -1);
+      EXPECT_NE(run.driver.GetFRepGen(), nullptr);
       // The origin's image: moved by d along the faces' common normal
       // (0, 0, 1) there and along the front face's (0, -1, 0).
       const KROMathPoint image(0, -d, d);
@@ -2044,8 +2048,8 @@ TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
   if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
   BoxRun run(turned, [d](const KROMathPoint&) { return d; },
              [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::BallCap(g, 10.0, 6.0, FrameOf(p)); });
-  EXPECT_EQ(run.error.number, 14) << run.error.key;
-  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+  EXPECT_EQ(run.error.number, -1) << run.error.key;
+  EXPECT_NE(run.driver.GetFRepGen(), nullptr);
   const double z = 6 - d, r = std::sqrt((10 + d) * (10 + d) - z * z);
   const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
   ASSERT_EQ(reps.size(), 2u);
@@ -2093,8 +2097,8 @@ TEST_P(CutBallRims, WhereTheOffsetSphereMeetsTheOffsetPlane) {
   if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
   BoxRun run(turned, [d](const KROMathPoint&) { return d; },
              [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::CutBall(g, 10.0, 0.5, FrameOf(p)); });
-  EXPECT_EQ(run.error.number, 14) << run.error.key << run.log << run.errors;
-  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+  EXPECT_EQ(run.error.number, -1) << run.error.key << run.log << run.errors;
+  EXPECT_NE(run.driver.GetFRepGen(), nullptr);
   const double x = 0.5 - d, r = std::sqrt((10 + d) * (10 + d) - x * x);
   const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
   ASSERT_EQ(reps.size(), 3u);
@@ -2148,8 +2152,8 @@ TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
   if (std::get<1>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
   BoxRun run(turned, [](const KROMathPoint&) { return 1.0; },
              [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::CutBall(g, 10.0, 0.5, FrameOf(p)); });
-  EXPECT_EQ(run.error.number, 14) << run.error.key << run.log << run.errors;
-  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+  EXPECT_EQ(run.error.number, -1) << run.error.key << run.log << run.errors;
+  EXPECT_NE(run.driver.GetFRepGen(), nullptr);
   const double z = std::sqrt(121.0 - 0.25);
   ASSERT_NEAR(z, 10.9886305, 1e-7);
   std::set<int> images;
