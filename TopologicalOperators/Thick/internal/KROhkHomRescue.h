@@ -10,7 +10,6 @@
 // points), a seam rescue across a closure (KROhkSeam3SurKO, and
 // KROhkSeamCrvSurKO for curve/surface points). A rescue keeps no state
 // after its run; the thick points it made stay in the run.
-//
 #include <cstdint>
 #include <vector>
 

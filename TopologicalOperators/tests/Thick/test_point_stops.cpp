@@ -932,4 +932,78 @@ TEST(CrvSurBiPointStops, SeamRescueOfACurveRoundTheCylinder) {
   EXPECT_EQ(uniNormal, 1);
 }
 
+// The seam rescue of a sharp tri-point across a closure partner: the
+// cylinder r = 5 made of two halves, A (angles 0 to 180 deg) and B (180 to
+// 360 deg, its own angle from 180 deg), glued along the line x = -5,
+// y = 0 (the closure edge curve, a p-line on each). A tri-point of A, the
+// plane z = 5 (moved down by 1) and the plane Q through (-5, 0, 5) of
+// normal (0, 1, 1)/sqrt 2, stopped on A's high border there: the rescue
+// carries A's parameter along the closure curve onto B (its low border)
+// and runs the tri-point across, to (-sqrt(36 - 2.25), -1.5, 4), then the
+// closure line's tri-points with A and B, carried out to x = -6: with the
+// plane at (-6, 0, 4), with Q at (-6, 0, 2.5).
+TEST(TriPointStops, SeamRescueAcrossAClosurePartner) {
+  StopRun run(kro_fixtures::Box);
+  KROGeoFactory* f = run.f.Get();
+  KROSurface* a = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, KROPI);
+  KROSurface* b = f->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-1, 0, 0),
+                                                KROMathDirection(0, -1, 0), KROMathDirection(0, 0, 1)),
+                                    5.0, 0.0, 10.0, 0.0, KROPI);
+  KROSurface* plane = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROMathPoint at(-5, 0, 5);
+  const KROMathVector n(0, 1.0 / std::sqrt(2.0), 1.0 / std::sqrt(2.0));
+  KROSurface* q = f->CreatePlane(at, KROMathVector(1, 0, 0), KROMathVector(0, 1.0 / std::sqrt(2.0), -1.0 / std::sqrt(2.0)));
+  for (KROSurface* x : {a, b, plane, q}) run.Attach(x);
+  KROSurLimits la, lb;
+  a->GetLimits(la);
+  b->GetLimits(lb);
+  KROCurve* lines[2] = {f->CreatePLine(KROSurParam(la.GetUMax(), 0.0), KROSurParam(la.GetUMax(), 10.0), a),
+                        f->CreatePLine(KROSurParam(lb.GetUMin(), 0.0), KROSurParam(lb.GetUMin(), 10.0), b)};
+  KROEdgeCurve* closure = f->CreateMergedCurve(2, lines, nullptr, 0.0);
+  ASSERT_LT(a->EvalPoint(KROSurParam(la.GetUMax(), 5.0)).DistanceTo(at), 1e-9);
+  ASSERT_LT(b->EvalPoint(KROSurParam(lb.GetUMin(), 5.0)).DistanceTo(at), 1e-9);
+  const double d = (-1.5 - 1.0) / std::sqrt(2.0);
+  KROSurface* s[3] = {a, plane, q};
+  const KROSurParam p[3] = {KROSurParam(la.GetUMax(), 5.0, a), ParamOf(plane, at), ParamOf(q, at)};
+  const double targets[3] = {Signed(a, p[0], KROMathVector(-1, 0, 0), 1.0),
+                             Signed(plane, p[1], KROMathVector(0, 0, 1), -1.0), Signed(q, p[2], n, d)};
+  KROSharpTriPoint* father = new KROSharpTriPoint(&run.context, nullptr, nullptr, s, p, targets);
+  KROSharpTriPoint* result = new KROSharpTriPoint(&run.context, father, nullptr, s, p, targets);
+  result->SetStatus(KROhkPoint::Stop);
+  father->SetResult(result);
+  CapturedStreams quiet;
+  std::unique_ptr<KROhkSeam3SurKO> rescue;
+  const auto e = CatchError([&] {
+    rescue.reset(new KROhkSeam3SurKO(result, 0, KROhkHomRescue::UMax, closure, b, 1));
+    rescue->RunRescue();
+  });
+  quiet.End();
+  ASSERT_EQ(e.key, "") << quiet.out << quiet.err;
+  EXPECT_TRUE(rescue->IsOnBorder());
+  EXPECT_EQ(rescue->GetClosureCurve(), closure);
+  EXPECT_NEAR(rescue->GetAcross().GetU(), lb.GetUMin(), 1e-9);
+  EXPECT_NEAR(rescue->GetAcross().GetV(), 5.0, 1e-9);
+  EXPECT_LT(closure->EvalPoint(rescue->GetClosureParam()).DistanceTo(at), 1e-9);
+  EXPECT_EQ(rescue->GetNbPoleBiPoints(), 0);
+  ASSERT_NE(rescue->GetAcrossPoint(), nullptr);
+  EXPECT_EQ(rescue->GetAcrossPoint()->GetSurface(0), b);
+  KROhkPoint* r = rescue->GetAcrossPoint()->GetResult();
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->GetStatus() == KROhkPoint::Waiting || r->GetStatus() == KROhkPoint::Final) << r->GetStatus();
+  EXPECT_LT(ImageOf(r).DistanceTo(KROMathPoint(-std::sqrt(36.0 - 2.25), -1.5, 4)), 1e-6);
+  for (int slot = 0; slot < 2; ++slot) {
+    SCOPED_TRACE(slot);
+    KROCrvSurTriPoint* c = rescue->GetPartnerPoint(slot);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetEdgeCurve(), closure);
+    EXPECT_EQ(c->GetSurface(0), a);
+    EXPECT_EQ(c->GetSurface(1), b);
+    ASSERT_NE(c->GetResult(), nullptr);
+    const int32_t status = c->GetResult()->GetStatus();
+    EXPECT_TRUE(status == KROhkPoint::Waiting || status == KROhkPoint::Final) << status;
+    const KROMathPoint expected(-6, 0, c->GetSurface(2) == plane ? 4.0 : 2.5);
+    EXPECT_LT(ImageOf(c->GetResult()).DistanceTo(expected), 1e-6);
+  }
+}
+
 }  // namespace

@@ -365,10 +365,13 @@ void AdjustOverPole(const KROPCurve* pcurve, const KROCrvParam& param, KROSurPar
     const double pole = v > hi ? hi : lo;
     const KROMathPoint a = surface->EvalPoint(KROSurParam(u0, pole, surface));
     const KROMathPoint b = surface->EvalPoint(KROSurParam(0.5 * (u0 + u1), pole, surface));
-    if (a.DistanceTo(b) <= resolution) {
-      out.SetV(2.0 * pole - v);
-      out.SetU(out.GetU() + 0.5 * surface->GetUPeriod());
-    }
+    KROSurParam over = out;
+    over.SetV(2.0 * pole - v);
+    over.SetU(out.GetU() + 0.5 * surface->GetUPeriod());
+    // Only where the point over the pole is the pcurve's own (a sphere's
+    // meridian; not a cone's other nappe past its apex).
+    if (a.DistanceTo(b) <= resolution && surface->EvalPoint(over).DistanceTo(pcurve->EvalPoint(param)) <= resolution)
+      out = over;
   }
   KROSurLimits limits = max;
   if (!surface->AdjustParamInSurface(out, &limits)) KROhkFail(6204, kUnit);

@@ -130,6 +130,7 @@ KROhkHomSeamKO::KROhkHomSeamKO(KROhkPoint* result) : KROhkHomRescue(result) {
 bool KROhkHomSeamKO::FindSeamEdgeCurveAndParam(int32_t surfIndex, int16_t border, KROSurface* partner, int16_t sign,
                                                KROSurParam& across, KROEdgeCurve*& closureCurve,
                                                KROCrvParam& crvParam) {
+  // The side's sign goes with the offsets, which the callers adjust.
   (void)sign;
   if (surfIndex < 0 || surfIndex >= _n || border < 1 || border > 4 || !partner) KROhkFail(11311, kUnit);
   KROSurface* surface = _surfaces[surfIndex];
@@ -316,9 +317,10 @@ KROhkSeamCrvSurKO::KROhkSeamCrvSurKO(KROhkPoint* result, const int16_t* borders,
   }
   _curve = _result->GetJoiningEdgeCurve(_n - 3, _n - 2);
   if (!_curve || !_result->GetJoiningCrvParam(_n - 3, _n - 2, _crvParam)) KROhkFail(11321, kUnit);
-  if (_n == 3 && borders[0] && borders[1] && _surfaces[0] == _surfaces[1]) {
-    // A seam curve of one surface, both its sides stopped: the closure
-    // curves of both must be one curve at one place.
+  if (_n == 3 && borders[0] && borders[1] && _surfaces[0] == _surfaces[1] && _sides[0].found && _sides[1].found) {
+    // A seam curve of one surface, both its sides stopped on borders the
+    // surface closes across: the closure curves of both must be one curve
+    // at one place.
     KROEdgeCurve* found[2] = {nullptr, nullptr};
     KROCrvParam at[2];
     for (int k = 0; k < 2; ++k) {
@@ -326,12 +328,9 @@ KROhkSeamCrvSurKO::KROhkSeamCrvSurKO(KROhkPoint* result, const int16_t* borders,
       _surfaces[k]->GetLimits(own);
       const int16_t b = borders[k];
       const bool u = b <= 2;
-      const double lo = u ? own.GetUMin() : own.GetVMin(), hi = u ? own.GetUMax() : own.GetVMax();
       // Along the closure: the other direction's parameter.
       const double x = u ? _params[k].GetV() : _params[k].GetU();
       const double olo = u ? own.GetVMin() : own.GetUMin(), ohi = u ? own.GetVMax() : own.GetUMax();
-      (void)lo;
-      (void)hi;
       int snap = -1;
       if (std::fabs(x - olo) <= resolution) snap = 0;
       if (std::fabs(x - 0.5 * (olo + ohi)) <= resolution) snap = 1;
