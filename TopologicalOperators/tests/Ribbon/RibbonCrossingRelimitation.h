@@ -62,13 +62,13 @@ inline Placement SecondStripPlacement(const Placement& place) {
 }
 
 // Builds the scene in B's body (placed) and relimits both strips, the
-// ribbons of the scar number given. Answers 0 when the driver's Run
+// ribbons of the scar number given, the skin as support `skin` (1 or 2). Answers 0 when the driver's Run
 // answers 1, else the step that failed: 1 a mark of a strip's tracks, 2 a
 // seed, 3 the run, 4 a self-relimitation ribbon without track. Once the ribbons are seeded, `seeded` (when given) is
 // called with the driver; the run is left out when it answers false.
 inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, CrossingStrips& out, int scar = 0,
                                  const std::function<bool(KROBlendRlm&)>& seeded = nullptr, bool blend = false,
-                                 double size = 2.0) {
+                                 double size = 2.0, int skin = 1) {
   const double r = f->GetResolution();
   out.b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
   const kro_test::Solid& b = out.b;
@@ -109,9 +109,9 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
   KROListPtrKRODomain domains;
   bodies.Append(b.body);
   bodies.Append(b.body);
-  domains.Append(out.skin);
-  domains.Append(b.shell);
-  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(b.body, 1, 1, bodies, &domains, nullptr));
+  domains.Append(skin == 1 ? out.skin : b.shell);
+  domains.Append(skin == 1 ? b.shell : out.skin);
+  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(b.body, skin, 1, bodies, &domains, nullptr));
   {
     KROBlendRlm driver(true);
     driver.SetSplitSkinToRlm();
@@ -129,11 +129,14 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
         // Solved from the strip's vertex on x = 10 towards its other track.
         KROVertex* seed = strip.vertices[end ? 6 : 7];
         const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, types[2] = {0, 0};
-        int orientations[2] = {-1, 1};
-        KROCell* faces[2] = {strip.faces[0], b.faces[relimiting[s][end]]};
+        int orientations[2] = {1, 1};
+        orientations[skin - 1] = -1;
+        KROCell* faces[2] = {nullptr, nullptr};
+        faces[skin - 1] = strip.faces[0];
+        faces[2 - skin] = b.faces[relimiting[s][end]];
         KROVertex* vertices[2] = {seed, seed};
         KROCell* links[2] = {nullptr, nullptr};
-        const int direction = end ? -1 : 1;
+        const int direction = (end ? -1 : 1) * (skin == 1 ? 1 : -1);
         if (!ribbon->MakeAndAddNupletWithInits(direction, kinds, solTypes, orientations, faces, types, vertices,
                                                links, nullptr))
           return 2;

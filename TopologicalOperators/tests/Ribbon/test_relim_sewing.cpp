@@ -323,6 +323,31 @@ TEST_P(RelimCrossing, BlendStripsCutAlongTheirIntersectionAndSewn) {
   EXPECT_NEAR(Volume(b.body), volume, 100 * kResolution);
 }
 
+// The skin as support 2: flat and blend strips cut at their crossing and
+// sewn as with the skin as support 1 (the selection's anchor is then the
+// other strip, and the side the relimitation keeps of the skin, its right,
+// turns the sides the faces to delete are read on).
+TEST_P(RelimCrossing, SkinAsSupportTwo) {
+  for (bool blend : {false, true}) {
+    SCOPED_TRACE(blend);
+    KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    {
+      ribbon_test::CrossingStrips scene;
+      ASSERT_EQ(ribbon_test::RelimitCrossingStrips(g, Place(), scene, Scar(), nullptr, blend, 2.0, 2), 0);
+      EXPECT_EQ(scene.selfRelimitations, 1);
+      ribbon_test::SewCrossingStrips(g, scene);
+      EXPECT_TRUE(scene.b.shell->IsClosed());
+      EXPECT_EQ(Count(scene.b.shell, 2), 8);
+      EXPECT_EQ(Count(scene.b.shell, 1), 17);
+      EXPECT_EQ(Count(scene.b.shell, 0), 11);
+      const double volume =
+          blend ? 6000 - 50 * (4 - KROPI) + (40.0 / 3 - 4 * KROPI) : 6000 - 60 - 40 + 8.0 / 3;
+      EXPECT_NEAR(Volume(scene.b.body), volume, 100 * kResolution);
+    }
+    PLXCloseRootContainer(g);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, RelimCrossing,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)));
 
