@@ -62,13 +62,14 @@ inline Placement SecondStripPlacement(const Placement& place) {
 }
 
 // Builds the scene in B's body (placed) and relimits both strips, the
-// ribbons of the scar number given, the skin as support `skin` (1 or 2). Answers 0 when the driver's Run
+// ribbons of the scar number given, the skin as support `skin` (1 or 2),
+// the skin's relimitation reported into `journal` when given. Answers 0 when the driver's Run
 // answers 1, else the step that failed: 1 a mark of a strip's tracks, 2 a
 // seed, 3 the run, 4 a self-relimitation ribbon without track. Once the ribbons are seeded, `seeded` (when given) is
 // called with the driver; the run is left out when it answers false.
 inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, CrossingStrips& out, int scar = 0,
                                  const std::function<bool(KROBlendRlm&)>& seeded = nullptr, bool blend = false,
-                                 double size = 2.0, int skin = 1) {
+                                 double size = 2.0, int skin = 1, KROPLXJournalList* journal = nullptr) {
   const double r = f->GetResolution();
   out.b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
   const kro_test::Solid& b = out.b;
@@ -173,24 +174,24 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
         out.selfEnds[k][1] = At(End(static_cast<KROEdge*>(track), false));
       }
     }
-    driver.RelimitSkin(nullptr, nullptr, false);
+    driver.RelimitSkin(journal, nullptr, false);
     KROListPtrKROFace away;
-    driver.ComputeSelfRelimFacesToDelete(nullptr, away);
+    driver.ComputeSelfRelimFacesToDelete(journal, away);
     if (away.Size() > 0) {
       KROListPtrKROCell extra;
       for (int32_t i = 1; i <= away.Size(); ++i) extra.Append(away[i]);
       const KROListPtrKROEdge keep;
-      RemoveBadFaces(b.body, out.skin, nullptr, nullptr, 0, nullptr, keep, nullptr, &extra, 0);
+      RemoveBadFaces(b.body, out.skin, nullptr, nullptr, 0, journal, keep, nullptr, &extra, 0);
     }
   }
   return 0;
 }
 
 // The relimited skin sewn into B's shell, the skin's shell then gone.
-inline void SewCrossingStrips(KROGeoFactory* f, CrossingStrips& scene) {
+inline void SewCrossingStrips(KROGeoFactory* f, CrossingStrips& scene, KROPLXJournalList* journal = nullptr) {
   const kro_test::Solid& b = scene.b;
   {
-    KROSewing sewing(scene.skin, b.shell, b.body, b.body, nullptr);
+    KROSewing sewing(scene.skin, b.shell, b.body, b.body, journal);
     sewing.Run(1);
   }
   b.body->RemoveDomain(scene.skin);

@@ -348,6 +348,44 @@ TEST_P(RelimCrossing, SkinAsSupportTwo) {
   }
 }
 
+// With a journal: the skin faces the self-relimitation cuts away are
+// found among the journal's latest images of the strips' faces; the
+// result is the same, and the sewing journals each of B's five cut faces
+// (x = 10, y = 20, z = 30 and z = 0, y = 0) into its one kept piece (23).
+TEST_P(RelimCrossing, WithAJournal) {
+  for (bool blend : {false, true}) {
+    SCOPED_TRACE(blend);
+    KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    {
+      KROPLXJournalList journal;
+      ribbon_test::CrossingStrips scene;
+      ASSERT_EQ(ribbon_test::RelimitCrossingStrips(g, Place(), scene, Scar(), nullptr, blend, 2.0, 1, &journal), 0);
+      EXPECT_EQ(scene.selfRelimitations, 1);
+      KROListPtrKROCell left;
+      scene.skin->GetAllCells(left, 2);
+      ASSERT_EQ(left.Size(), 2);
+      const double areas[2] = {blend ? 28 * KROPI + 4 : 2 * std::sqrt(2.0) * 29,
+                               blend ? 18 * KROPI + 4 : 2 * std::sqrt(2.0) * 19};
+      for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(Area(static_cast<KROFace*>(left[i + 1])), areas[i], 1e-4 * areas[i]) << i;
+      KROPLXJournalList sewn;
+      ribbon_test::SewCrossingStrips(g, scene, &sewn);
+      EXPECT_TRUE(scene.b.shell->IsClosed());
+      EXPECT_EQ(Count(scene.b.shell, 2), 8);
+      int cuts = 0;
+      for (KROPLXJournal* child = sewn.Next(); child; child = sewn.Next(child)) {
+        const KROPLXJournalItem* item = child->CastToReportItem();
+        if (item && item->GetType() == 23) ++cuts;
+      }
+      EXPECT_EQ(cuts, 5);
+      const double volume =
+          blend ? 6000 - 50 * (4 - KROPI) + (40.0 / 3 - 4 * KROPI) : 6000 - 60 - 40 + 8.0 / 3;
+      EXPECT_NEAR(Volume(scene.b.body), volume, 100 * kResolution);
+    }
+    PLXCloseRootContainer(g);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, RelimCrossing,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)));
 
