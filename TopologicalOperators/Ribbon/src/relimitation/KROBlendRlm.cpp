@@ -121,8 +121,6 @@ void MarkTrackInside(KROTopologicalOperator& op, KROFace* face, KROEdge* track) 
   op.SetCutting(face, track, nullptr);
 }
 
-// Each end of the nuplet's tracks lying at a vertex of one of its support
-// faces takes that vertex's place: the face's vertex is merged into it.
 // The cuts the faces of the domain record on their boundary edges at the
 // vertex w name v instead (w is about to be merged into v).
 void RenameBoundaryCuts(KROTopologicalOperator& op, KRODomain* domain, KROVertex* w, KROVertex* v) {
@@ -182,6 +180,8 @@ void MarksFollowSplitEdges(KROTopologicalOperator& op, KRODomain* skin, const KR
   }
 }
 
+// Each end of the nuplet's tracks lying at a vertex of one of its support
+// faces takes that vertex's place: the face's vertex is merged into it.
 void UniteTrackEndsWithFaceVertices(KROTopologicalOperator& op, KROTopRibNuplet* n, KRODomain* other,
                                     double resolution) {
   for (int32_t j = 1; j <= n->GetDimension(); ++j) {
