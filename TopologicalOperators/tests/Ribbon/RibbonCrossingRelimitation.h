@@ -61,21 +61,37 @@ inline Placement SecondStripPlacement(const Placement& place) {
   return p;
 }
 
+// The second strip's placement for the other corner edge: its E is B's
+// edge y = 20, z = 30 run from x = 10 to x = 0 (its track on z = 30 where
+// the first strip's on x = 10 lies, its other on y = 20).
+inline Placement OtherSecondStripPlacement(const Placement& place) {
+  Placement p;
+  p.origin = place.At(10, 0, 20);
+  p.ex = place.ez;
+  p.ey = place.ey;
+  p.ez = place.ex * -1.0;
+  return p;
+}
+
 // Builds the scene in B's body (placed) and relimits both strips, the
 // ribbons of the scar number given, the skin as support `skin` (1 or 2),
-// the skin's relimitation reported into `journal` when given. Answers 0 when the driver's Run
+// the skin's relimitation reported into `journal` when given, the second
+// strip on the edge x = 10, z = 30 or (`alongX`) on y = 20, z = 30. Answers 0 when the driver's Run
 // answers 1, else the step that failed: 1 a mark of a strip's tracks, 2 a
 // seed, 3 the run, 4 a self-relimitation ribbon without track. Once the ribbons are seeded, `seeded` (when given) is
 // called with the driver; the run is left out when it answers false.
 inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, CrossingStrips& out, int scar = 0,
                                  const std::function<bool(KROBlendRlm&)>& seeded = nullptr, bool blend = false,
-                                 double size = 2.0, int skin = 1, KROPLXJournalList* journal = nullptr) {
+                                 double size = 2.0, int skin = 1, KROPLXJournalList* journal = nullptr,
+                                 bool alongX = false) {
   const double r = f->GetResolution();
   out.b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
   const kro_test::Solid& b = out.b;
   out.strips[0] = blend ? BlendStrip(f, size, place, b.body) : FlatStrip(f, size, place, b.body);
-  out.strips[1] = blend ? BlendStrip(f, size, SecondStripPlacement(place), b.body, 20)
-                        : FlatStrip(f, size, SecondStripPlacement(place), b.body, 20);
+  const Placement secondPlace = alongX ? OtherSecondStripPlacement(place) : SecondStripPlacement(place);
+  const double secondLength = alongX ? 10 : 20;
+  out.strips[1] = blend ? BlendStrip(f, size, secondPlace, b.body, secondLength)
+                        : FlatStrip(f, size, secondPlace, b.body, secondLength);
   // One skin: the second strip's face joins the first strip's shell.
   out.skin = out.strips[0].shell;
   KROShell* second = out.strips[1].shell;
@@ -87,8 +103,8 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
   // The faces of B each strip's tracks lie on (x = 10, then y = 20 or
   // z = 30) and the faces relimiting it (at its seeds z = 0 and z = 30, or
   // y = 20 and y = 0).
-  const int onTracks[2][2] = {{X10, Y20}, {X10, Z30}};
-  const int relimiting[2][2] = {{Z0, Z30}, {Y20, Y0}};
+  const int onTracks[2][2] = {{X10, Y20}, {alongX ? Z30 : X10, alongX ? Y20 : Z30}};
+  const int relimiting[2][2] = {{Z0, Z30}, {alongX ? X10 : Y20, alongX ? X0 : Y0}};
   {
     KROTopologicalOperator op(f, nullptr, b.body);
     for (int s = 0; s < 2; ++s) {

@@ -386,6 +386,47 @@ TEST_P(RelimCrossing, WithAJournal) {
   }
 }
 
+// The second strip on B's other top edge at the corner, y = 20, z = 30
+// (the plane y + z = 48 flat, the cylinder about y = 18, z = 28 blend):
+// the ribbons by z = 30 (on the first) and by x = 10 (on the second) meet
+// at (10, 18, 30), on B's edge between those faces; the strips are cut
+// along (10, 18, 30)-(8, 20, 28) (flat 2 sqrt(2) x 29 and x 9; blend
+// 28 pi + 4 and 8 pi + 4) and sewn: 8 faces, 17 edges, 11 vertices,
+// V = 6000 - 60 - 20 + 8 / 3 flat, 6000 - 40 (4 - pi) + 40 / 3 - 4 pi blend.
+TEST_P(RelimCrossing, OtherCornerEdge) {
+  for (bool blend : {false, true}) {
+    SCOPED_TRACE(blend);
+    KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    {
+      ribbon_test::CrossingStrips scene;
+      const Placement place = Place();
+      ASSERT_EQ(
+          ribbon_test::RelimitCrossingStrips(g, place, scene, Scar(), nullptr, blend, 2.0, 1, nullptr, true), 0);
+      ASSERT_EQ(scene.selfRelimitations, 1);
+      const KROMathPoint* e = scene.selfEnds[0];
+      const KROMathPoint a = place.At(10, 18, 30), c = place.At(8, 20, 28);
+      EXPECT_LT(std::min(e[0].DistanceTo(a) + e[1].DistanceTo(c), e[0].DistanceTo(c) + e[1].DistanceTo(a)),
+                2 * kResolution);
+      KROListPtrKROCell left;
+      scene.skin->GetAllCells(left, 2);
+      ASSERT_EQ(left.Size(), 2);
+      const double areas[2] = {blend ? 28 * KROPI + 4 : 2 * std::sqrt(2.0) * 29,
+                               blend ? 8 * KROPI + 4 : 2 * std::sqrt(2.0) * 9};
+      for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(Area(static_cast<KROFace*>(left[i + 1])), areas[i], 1e-4 * areas[i]) << i;
+      ribbon_test::SewCrossingStrips(g, scene);
+      EXPECT_TRUE(scene.b.shell->IsClosed());
+      EXPECT_EQ(Count(scene.b.shell, 2), 8);
+      EXPECT_EQ(Count(scene.b.shell, 1), 17);
+      EXPECT_EQ(Count(scene.b.shell, 0), 11);
+      const double volume =
+          blend ? 6000 - 40 * (4 - KROPI) + (40.0 / 3 - 4 * KROPI) : 6000 - 60 - 20 + 8.0 / 3;
+      EXPECT_NEAR(Volume(scene.b.body), volume, 100 * kResolution);
+    }
+    PLXCloseRootContainer(g);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, RelimCrossing,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)));
 

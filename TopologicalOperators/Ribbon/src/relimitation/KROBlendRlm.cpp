@@ -21,6 +21,7 @@
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROPLXOutput.h"
+#include "KRORelimitationUtilities.h"
 #include "KRORibErrors.h"
 #include "KRORibInit.h"
 #include "KROPLXDebug.h"
@@ -119,25 +120,6 @@ void MarkTrackInside(KROTopologicalOperator& op, KROFace* face, KROEdge* track) 
   if (!surface->GetParamOfPoint(middle, uv) || op.CalculatePosition(face, uv) != -1) return;
   op.UnsetCutting(face, track);
   op.SetCutting(face, track, nullptr);
-}
-
-// The cuts the faces of the domain record on their boundary edges at the
-// vertex w name v instead (w is about to be merged into v).
-void RenameBoundaryCuts(KROTopologicalOperator& op, KRODomain* domain, KROVertex* w, KROVertex* v) {
-  for (int32_t u = 1; domain && u <= domain->GetNbCellUses(); ++u) {
-    auto* face = dynamic_cast<KROFace*>(domain->GetCell(u));
-    if (!face) continue;
-    KROListPtrKROCell edges;
-    KROTopTools::GetAllEdges(face, edges);
-    for (int32_t q = 1; q <= edges.Size(); ++q) {
-      auto* e = static_cast<KROEdge*>(edges[q]);
-      for (int16_t side : {int16_t(2), int16_t(1), int16_t(-1)})
-        if (op.RetrieveCuttingStatus(face, e, side, w) != 0) {
-          op.UnsetCutting(face, e, side, w);
-          op.SetCutting(face, e, side, v, nullptr, nullptr);
-        }
-    }
-  }
 }
 
 // Where the cut replaced an edge of the skin by pieces, the faces of the

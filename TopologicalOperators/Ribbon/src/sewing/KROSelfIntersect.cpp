@@ -239,8 +239,18 @@ void UniteEndsAtCrossing(KROBlendRlm* driver, KROSupContact* pair, KROTopRib* fi
   }
   if (others.empty()) return;
   KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+  // The faces of the relimiting supports keep their cuts at the vertices
+  // merged away.
+  std::vector<KRODomain*> relimiting;
+  for (KROTopRib* r : {first, second}) {
+    KRORlmMacroTool* tool = RlmToolOf(r);
+    const int skin = tool ? tool->GetSkinToRlm() : 0;
+    KRODomain* d = skin == 1 || skin == 2 ? tool->GetSupportDomain(3 - skin) : nullptr;
+    if (d && std::find(relimiting.begin(), relimiting.end(), d) == relimiting.end()) relimiting.push_back(d);
+  }
   for (KROVertex* u : others) {
     if (!op.CanMergeVertices(v, u)) continue;
+    for (KRODomain* d : relimiting) RenameBoundaryCuts(op, d, u, v);
     for (int r = 1; r <= driver->GetNumberOfRibs(); ++r)
       if (KROTopRib* ribbon = driver->GetRib(r))
         for (int32_t j = 1; j <= ribbon->GetNbNuplets(); ++j)
