@@ -427,6 +427,37 @@ TEST_P(RelimCrossing, OtherCornerEdge) {
   }
 }
 
+// Blend strips r = 1.9993598819388678 on E and on y = 20, z = 30, B turned
+// and moved at random (the invariant harness's seed 28 of
+// CrossingStripsSewnIntoB), the skin as support 1. Not reached: the
+// self-relimitation ribbon runs from (10, 18, 30) to (8, 20, 28) and both
+// skin faces are marked along it, but the second strip's face is not cut
+// there (the first is), so no face of it is deleted and the sewing finds
+// its two border pieces on y = 20 with contradictory sides (raising "Bad
+// side"). Passes in place and turned by 30 degrees (OtherCornerEdge).
+TEST(RelimCrossingPlaced, DISABLED_BlendOnTheOtherCornerEdge) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  {
+    Placement place;
+    place.origin = KROMathPoint(9.4284588531955649, 8.3556044928039732, 2.5564349706336102);
+    place.ex = KROMathVector(0.20483540944591591, -0.58208660818880431, -0.78690382868834585);
+    place.ey = KROMathVector(0.12868801265332214, -0.78095596011945678, 0.61118506506068671);
+    place.ez = KROMathVector(-0.97029987655181238, -0.226457432912128, -0.085059865050367112);
+    const double r = 1.9993598819388678;
+    ribbon_test::CrossingStrips scene;
+    ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, place, scene, 1, nullptr, true, r, 1, nullptr, true), 0);
+    KROListPtrKROCell left;
+    scene.skin->GetAllCells(left, 2);
+    EXPECT_EQ(left.Size(), 2);
+    ribbon_test::SewCrossingStrips(f, scene);
+    EXPECT_TRUE(scene.b.shell->IsClosed());
+    EXPECT_EQ(Count(scene.b.shell, 2), 8);
+    const double cut = (1 - KROPI / 4) * r * r, corner = r * r * r * (5.0 / 3 - KROPI / 2);
+    EXPECT_NEAR(Volume(scene.b.body), 6000 - 40 * cut + corner, 100 * kResolution);
+  }
+  PLXCloseRootContainer(f);
+}
+
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, RelimCrossing,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)));
 
