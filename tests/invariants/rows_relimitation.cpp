@@ -80,10 +80,7 @@ void CheckCrossingStripsSewnIntoB(Case& c) {
   const bool blend = rnd.Coin();
   const int scar = rnd.Pick(2);
   const int skin = 1 + rnd.Pick(2);
-  // Blends on y = 20, z = 30 are left out: at some placements the second
-  // strip is not cut along the self-relimitation track (seed 28, a unit
-  // test row disabled in tests/Ribbon).
-  const bool alongX = rnd.Coin() && !blend;
+  const bool alongX = rnd.Coin();
   const double d = rnd.Uniform(0.5, 4.0);
   ribbon_test::Placement place;
   place.origin = frame.GetOrigin();

@@ -429,13 +429,13 @@ TEST_P(RelimCrossing, OtherCornerEdge) {
 
 // Blend strips r = 1.9993598819388678 on E and on y = 20, z = 30, B turned
 // and moved at random (the invariant harness's seed 28 of
-// CrossingStripsSewnIntoB), the skin as support 1. Not reached: the
-// self-relimitation ribbon runs from (10, 18, 30) to (8, 20, 28) and both
-// skin faces are marked along it, but the second strip's face is not cut
-// there (the first is), so no face of it is deleted and the sewing finds
-// its two border pieces on y = 20 with contradictory sides (raising "Bad
-// side"). Passes in place and turned by 30 degrees (OtherCornerEdge).
-TEST(RelimCrossingPlaced, DISABLED_BlendOnTheOtherCornerEdge) {
+// CrossingStripsSewnIntoB), the skin as support 1: the intersection
+// answers the self-relimitation track's pcurve on the second strip's
+// cylinder one period (2 pi r) away from the face, which was then not cut
+// along it (no face of it deleted, and the sewing met its two border
+// pieces on y = 20 with contradictory sides: "Bad side"); the pcurve is
+// moved into the face's box first.
+TEST(RelimCrossingPlaced, BlendOnTheOtherCornerEdge) {
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
   {
     Placement place;
@@ -448,7 +448,12 @@ TEST(RelimCrossingPlaced, DISABLED_BlendOnTheOtherCornerEdge) {
     ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, place, scene, 1, nullptr, true, r, 1, nullptr, true), 0);
     KROListPtrKROCell left;
     scene.skin->GetAllCells(left, 2);
-    EXPECT_EQ(left.Size(), 2);
+    ASSERT_EQ(left.Size(), 2);
+    // Each blend kept up to the mitre (30 - r) + r sin(angle), resp.
+    // (10 - r) + r sin(angle), across its quarter circle.
+    const double areas[2] = {r * ((30 - r) * KROPI / 2 + r), r * ((10 - r) * KROPI / 2 + r)};
+    for (int i = 0; i < 2; ++i)
+      EXPECT_NEAR(Area(static_cast<KROFace*>(left[i + 1])), areas[i], 1e-4 * areas[i]) << i;
     ribbon_test::SewCrossingStrips(f, scene);
     EXPECT_TRUE(scene.b.shell->IsClosed());
     EXPECT_EQ(Count(scene.b.shell, 2), 8);
