@@ -930,6 +930,10 @@ void KROBlendRlm::GetSplittingEdge(KROListPtrKROEdge& edges, int16_t& orientatio
       orientation = skin == 1 ? 1 : -1;
       if (r->GetOrientation() == -1) orientation = static_cast<int16_t>(-orientation);
     }
+    // A closed ribbon has no part beyond its ends: it cuts nothing off (the
+    // parts it answers there are its own steps, whose tracks would take the
+    // skin's faces along them for pieces beyond).
+    if (r->IsClosed() == KROTopRib::TypeClosed) continue;
     int32_t f[2] = {0, 0}, l[2] = {0, 0};
     const bool has[2] = {r->PartToExport(-1, f[0], l[0]), r->PartToExport(1, f[1], l[1])};
     std::vector<std::pair<int32_t, int32_t>> ranges;
