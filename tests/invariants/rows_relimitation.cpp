@@ -67,9 +67,9 @@ void CheckStripSewnIntoB(Case& c) {
   c.Note(std::string(blend ? "blend " : "flat ") + Code(d) + ", V " + Code(volume->GetVolume()));
 }
 
-// Two strips of one size on E and on the edge x = 10, z = 30 (flat at a
-// random distance, or blends of that radius), crossing at B's corner, B
-// turned and moved at random: relimited by the driver, cut along their
+// Two strips of one size on E and on the edge x = 10, z = 30 or y = 20,
+// z = 30 (flat at a random distance, or blends of that radius), crossing
+// at B's corner, the skin as either support, B turned and moved at random: relimited by the driver, cut along their
 // intersection and sewn, B is one closed shell of 8 faces, 17 edges and
 // 11 vertices whose volume is B's less the two prisms the strips cut off,
 // plus the corner piece both cut off (d^3 / 3 flat, r^3 (5/3 - pi/2) for
@@ -79,18 +79,22 @@ void CheckCrossingStripsSewnIntoB(Case& c) {
   const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
   const bool blend = rnd.Coin();
   const int scar = rnd.Pick(2);
+  const int skin = 1 + rnd.Pick(2);
+  const bool alongX = rnd.Coin();
   const double d = rnd.Uniform(0.5, 4.0);
   ribbon_test::Placement place;
   place.origin = frame.GetOrigin();
   place.ex = frame.GetFirstDirection();
   place.ey = frame.GetSecondDirection();
   place.ez = frame.GetThirdDirection();
-  c.Describe(std::string(blend ? "blend" : "flat") + " strips " + Code(d) + ", scar " + Code(scar) + ", B at " +
+  c.Describe(std::string(blend ? "blend" : "flat") + " strips " + Code(d) + (alongX ? " on y = 20, z = 30" : "") +
+             ", scar " + Code(scar) + ", skin " + Code(skin) + ", B at " +
              Code(place.origin) + " along " + Code(place.ex) + ", " + Code(place.ey) + ", " + Code(place.ez));
 
   kro_fixtures::FactoryScope f;
   ribbon_test::CrossingStrips scene;
-  const int failed = ribbon_test::RelimitCrossingStrips(f, place, scene, scar, nullptr, blend, d);
+  const int failed =
+      ribbon_test::RelimitCrossingStrips(f, place, scene, scar, nullptr, blend, d, skin, nullptr, alongX);
   if (failed || scene.selfRelimitations != 1) {
     c.Fail("relimited with one self-relimitation (step " + Code(failed) + " failed, " +
            Code(scene.selfRelimitations) + " made)");
@@ -114,7 +118,8 @@ void CheckCrossingStripsSewnIntoB(Case& c) {
   const double width = blend ? KROPI * d / 2 : d * std::sqrt(2.0);
   const double resolution = f.Get()->GetResolution();
   std::unique_ptr<KRODynMassProperties3D> volume(KRODynCreateMassProperties3D(scene.b.body));
-  c.Near("volume", volume->GetVolume(), 6000 - 50 * cut + corner, 50 * width * resolution / 10);
+  const double length = 30 + (alongX ? 10 : 20);
+  c.Near("volume", volume->GetVolume(), 6000 - length * cut + corner, length * width * resolution / 10);
   c.Note(std::string(blend ? "blend " : "flat ") + Code(d) + ", V " + Code(volume->GetVolume()));
 }
 

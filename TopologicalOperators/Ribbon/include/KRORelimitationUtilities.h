@@ -23,6 +23,7 @@ class KROEdge;
 class KROFace;
 class KROMathVector;
 class KROVertex;
+class KROTopologicalOperator;
 
 // Classification of a curvature or a turn against the resolution.
 enum KRORlmComplementCode { KRORlmPositive = 1, KRORlmNegative = 2, KRORlmFlat = 4 };
@@ -89,6 +90,11 @@ KRO_BREPOPS_EXPORT bool MergedInNewSupport(KROBody* body, KROBody* second, KROVe
 // A new vertex of the body whose point is a new point on the edge's curve
 // where the given vertex lies on it.
 KRO_BREPOPS_EXPORT KROVertex* GetIntermidiateVertex(KROBody* body, KROEdge* edge, KROVertex* vertex);
+
+// The cuts the faces of the domain record on their boundary edges at the
+// vertex w name v instead (w is about to be merged into v, and the marks
+// naming a vertex go with it).
+KRO_BREPOPS_EXPORT void RenameBoundaryCuts(KROTopologicalOperator& op, KRODomain* domain, KROVertex* w, KROVertex* v);
 
 // A support and its angle, ordered by decreasing angle.
 struct KROSpprtCmpElmnt {

@@ -151,6 +151,7 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   std::unique_ptr<KROTopRibMacroTool> _macroTool;
   std::vector<std::unique_ptr<KRORlmRib>> _ribs;
   std::vector<KROFace*> _keptFaces;
+  std::vector<int> _keptSides;  // the side kept of each anchor's skin
   std::vector<int> _directions;
   std::vector<int> _endKinds;
   std::unique_ptr<KROListPtrKROVertex> _verticesToRemove;

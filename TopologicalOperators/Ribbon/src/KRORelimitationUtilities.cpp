@@ -24,6 +24,7 @@
 #include "KRORibErrors.h"
 #include "KRORibbonTolerances.h"
 #include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
 #include "KROVertex.h"
 #include "KROVertexRadialIterator.h"
@@ -282,4 +283,21 @@ int CompareSupports(const KROSpprtCmpElmnt& a, const KROSpprtCmpElmnt& b) {
   if (a.angle > b.angle) return -1;
   if (a.angle < b.angle) return 1;
   return 0;
+}
+
+void RenameBoundaryCuts(KROTopologicalOperator& op, KRODomain* domain, KROVertex* w, KROVertex* v) {
+  for (int32_t u = 1; domain && u <= domain->GetNbCellUses(); ++u) {
+    auto* face = dynamic_cast<KROFace*>(domain->GetCell(u));
+    if (!face) continue;
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    for (int32_t q = 1; q <= edges.Size(); ++q) {
+      auto* e = static_cast<KROEdge*>(edges[q]);
+      for (int16_t side : {int16_t(2), int16_t(1), int16_t(-1)})
+        if (op.RetrieveCuttingStatus(face, e, side, w) != 0) {
+          op.UnsetCutting(face, e, side, w);
+          op.SetCutting(face, e, side, v, nullptr, nullptr);
+        }
+    }
+  }
 }

@@ -61,20 +61,37 @@ inline Placement SecondStripPlacement(const Placement& place) {
   return p;
 }
 
+// The second strip's placement for the other corner edge: its E is B's
+// edge y = 20, z = 30 run from x = 10 to x = 0 (its track on z = 30 where
+// the first strip's on x = 10 lies, its other on y = 20).
+inline Placement OtherSecondStripPlacement(const Placement& place) {
+  Placement p;
+  p.origin = place.At(10, 0, 20);
+  p.ex = place.ez;
+  p.ey = place.ey;
+  p.ez = place.ex * -1.0;
+  return p;
+}
+
 // Builds the scene in B's body (placed) and relimits both strips, the
-// ribbons of the scar number given. Answers 0 when the driver's Run
+// ribbons of the scar number given, the skin as support `skin` (1 or 2),
+// the skin's relimitation reported into `journal` when given, the second
+// strip on the edge x = 10, z = 30 or (`alongX`) on y = 20, z = 30. Answers 0 when the driver's Run
 // answers 1, else the step that failed: 1 a mark of a strip's tracks, 2 a
 // seed, 3 the run, 4 a self-relimitation ribbon without track. Once the ribbons are seeded, `seeded` (when given) is
 // called with the driver; the run is left out when it answers false.
 inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, CrossingStrips& out, int scar = 0,
                                  const std::function<bool(KROBlendRlm&)>& seeded = nullptr, bool blend = false,
-                                 double size = 2.0) {
+                                 double size = 2.0, int skin = 1, KROPLXJournalList* journal = nullptr,
+                                 bool alongX = false) {
   const double r = f->GetResolution();
   out.b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
   const kro_test::Solid& b = out.b;
   out.strips[0] = blend ? BlendStrip(f, size, place, b.body) : FlatStrip(f, size, place, b.body);
-  out.strips[1] = blend ? BlendStrip(f, size, SecondStripPlacement(place), b.body, 20)
-                        : FlatStrip(f, size, SecondStripPlacement(place), b.body, 20);
+  const Placement secondPlace = alongX ? OtherSecondStripPlacement(place) : SecondStripPlacement(place);
+  const double secondLength = alongX ? 10 : 20;
+  out.strips[1] = blend ? BlendStrip(f, size, secondPlace, b.body, secondLength)
+                        : FlatStrip(f, size, secondPlace, b.body, secondLength);
   // One skin: the second strip's face joins the first strip's shell.
   out.skin = out.strips[0].shell;
   KROShell* second = out.strips[1].shell;
@@ -86,8 +103,8 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
   // The faces of B each strip's tracks lie on (x = 10, then y = 20 or
   // z = 30) and the faces relimiting it (at its seeds z = 0 and z = 30, or
   // y = 20 and y = 0).
-  const int onTracks[2][2] = {{X10, Y20}, {X10, Z30}};
-  const int relimiting[2][2] = {{Z0, Z30}, {Y20, Y0}};
+  const int onTracks[2][2] = {{X10, Y20}, {alongX ? Z30 : X10, alongX ? Y20 : Z30}};
+  const int relimiting[2][2] = {{Z0, Z30}, {alongX ? X10 : Y20, alongX ? X0 : Y0}};
   {
     KROTopologicalOperator op(f, nullptr, b.body);
     for (int s = 0; s < 2; ++s) {
@@ -109,9 +126,9 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
   KROListPtrKRODomain domains;
   bodies.Append(b.body);
   bodies.Append(b.body);
-  domains.Append(out.skin);
-  domains.Append(b.shell);
-  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(b.body, 1, 1, bodies, &domains, nullptr));
+  domains.Append(skin == 1 ? out.skin : b.shell);
+  domains.Append(skin == 1 ? b.shell : out.skin);
+  std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(b.body, skin, 1, bodies, &domains, nullptr));
   {
     KROBlendRlm driver(true);
     driver.SetSplitSkinToRlm();
@@ -129,11 +146,14 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
         // Solved from the strip's vertex on x = 10 towards its other track.
         KROVertex* seed = strip.vertices[end ? 6 : 7];
         const int kinds[2] = {2, 2}, solTypes[2] = {1, 1}, types[2] = {0, 0};
-        int orientations[2] = {-1, 1};
-        KROCell* faces[2] = {strip.faces[0], b.faces[relimiting[s][end]]};
+        int orientations[2] = {1, 1};
+        orientations[skin - 1] = -1;
+        KROCell* faces[2] = {nullptr, nullptr};
+        faces[skin - 1] = strip.faces[0];
+        faces[2 - skin] = b.faces[relimiting[s][end]];
         KROVertex* vertices[2] = {seed, seed};
         KROCell* links[2] = {nullptr, nullptr};
-        const int direction = end ? -1 : 1;
+        const int direction = (end ? -1 : 1) * (skin == 1 ? 1 : -1);
         if (!ribbon->MakeAndAddNupletWithInits(direction, kinds, solTypes, orientations, faces, types, vertices,
                                                links, nullptr))
           return 2;
@@ -170,24 +190,24 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
         out.selfEnds[k][1] = At(End(static_cast<KROEdge*>(track), false));
       }
     }
-    driver.RelimitSkin(nullptr, nullptr, false);
+    driver.RelimitSkin(journal, nullptr, false);
     KROListPtrKROFace away;
-    driver.ComputeSelfRelimFacesToDelete(nullptr, away);
+    driver.ComputeSelfRelimFacesToDelete(journal, away);
     if (away.Size() > 0) {
       KROListPtrKROCell extra;
       for (int32_t i = 1; i <= away.Size(); ++i) extra.Append(away[i]);
       const KROListPtrKROEdge keep;
-      RemoveBadFaces(b.body, out.skin, nullptr, nullptr, 0, nullptr, keep, nullptr, &extra, 0);
+      RemoveBadFaces(b.body, out.skin, nullptr, nullptr, 0, journal, keep, nullptr, &extra, 0);
     }
   }
   return 0;
 }
 
 // The relimited skin sewn into B's shell, the skin's shell then gone.
-inline void SewCrossingStrips(KROGeoFactory* f, CrossingStrips& scene) {
+inline void SewCrossingStrips(KROGeoFactory* f, CrossingStrips& scene, KROPLXJournalList* journal = nullptr) {
   const kro_test::Solid& b = scene.b;
   {
-    KROSewing sewing(scene.skin, b.shell, b.body, b.body, nullptr);
+    KROSewing sewing(scene.skin, b.shell, b.body, b.body, journal);
     sewing.Run(1);
   }
   b.body->RemoveDomain(scene.skin);

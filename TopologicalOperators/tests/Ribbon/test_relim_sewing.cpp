@@ -323,6 +323,146 @@ TEST_P(RelimCrossing, BlendStripsCutAlongTheirIntersectionAndSewn) {
   EXPECT_NEAR(Volume(b.body), volume, 100 * kResolution);
 }
 
+// The skin as support 2: flat and blend strips cut at their crossing and
+// sewn as with the skin as support 1 (the selection's anchor is then the
+// other strip, and the side the relimitation keeps of the skin, its right,
+// turns the sides the faces to delete are read on).
+TEST_P(RelimCrossing, SkinAsSupportTwo) {
+  for (bool blend : {false, true}) {
+    SCOPED_TRACE(blend);
+    KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    {
+      ribbon_test::CrossingStrips scene;
+      ASSERT_EQ(ribbon_test::RelimitCrossingStrips(g, Place(), scene, Scar(), nullptr, blend, 2.0, 2), 0);
+      EXPECT_EQ(scene.selfRelimitations, 1);
+      ribbon_test::SewCrossingStrips(g, scene);
+      EXPECT_TRUE(scene.b.shell->IsClosed());
+      EXPECT_EQ(Count(scene.b.shell, 2), 8);
+      EXPECT_EQ(Count(scene.b.shell, 1), 17);
+      EXPECT_EQ(Count(scene.b.shell, 0), 11);
+      const double volume =
+          blend ? 6000 - 50 * (4 - KROPI) + (40.0 / 3 - 4 * KROPI) : 6000 - 60 - 40 + 8.0 / 3;
+      EXPECT_NEAR(Volume(scene.b.body), volume, 100 * kResolution);
+    }
+    PLXCloseRootContainer(g);
+  }
+}
+
+// With a journal: the skin faces the self-relimitation cuts away are
+// found among the journal's latest images of the strips' faces; the
+// result is the same, and the sewing journals each of B's five cut faces
+// (x = 10, y = 20, z = 30 and z = 0, y = 0) into its one kept piece (23).
+TEST_P(RelimCrossing, WithAJournal) {
+  for (bool blend : {false, true}) {
+    SCOPED_TRACE(blend);
+    KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    {
+      KROPLXJournalList journal;
+      ribbon_test::CrossingStrips scene;
+      ASSERT_EQ(ribbon_test::RelimitCrossingStrips(g, Place(), scene, Scar(), nullptr, blend, 2.0, 1, &journal), 0);
+      EXPECT_EQ(scene.selfRelimitations, 1);
+      KROListPtrKROCell left;
+      scene.skin->GetAllCells(left, 2);
+      ASSERT_EQ(left.Size(), 2);
+      const double areas[2] = {blend ? 28 * KROPI + 4 : 2 * std::sqrt(2.0) * 29,
+                               blend ? 18 * KROPI + 4 : 2 * std::sqrt(2.0) * 19};
+      for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(Area(static_cast<KROFace*>(left[i + 1])), areas[i], 1e-4 * areas[i]) << i;
+      KROPLXJournalList sewn;
+      ribbon_test::SewCrossingStrips(g, scene, &sewn);
+      EXPECT_TRUE(scene.b.shell->IsClosed());
+      EXPECT_EQ(Count(scene.b.shell, 2), 8);
+      int cuts = 0;
+      for (KROPLXJournal* child = sewn.Next(); child; child = sewn.Next(child)) {
+        const KROPLXJournalItem* item = child->CastToReportItem();
+        if (item && item->GetType() == 23) ++cuts;
+      }
+      EXPECT_EQ(cuts, 5);
+      const double volume =
+          blend ? 6000 - 50 * (4 - KROPI) + (40.0 / 3 - 4 * KROPI) : 6000 - 60 - 40 + 8.0 / 3;
+      EXPECT_NEAR(Volume(scene.b.body), volume, 100 * kResolution);
+    }
+    PLXCloseRootContainer(g);
+  }
+}
+
+// The second strip on B's other top edge at the corner, y = 20, z = 30
+// (the plane y + z = 48 flat, the cylinder about y = 18, z = 28 blend):
+// the ribbons by z = 30 (on the first) and by x = 10 (on the second) meet
+// at (10, 18, 30), on B's edge between those faces; the strips are cut
+// along (10, 18, 30)-(8, 20, 28) (flat 2 sqrt(2) x 29 and x 9; blend
+// 28 pi + 4 and 8 pi + 4) and sewn: 8 faces, 17 edges, 11 vertices,
+// V = 6000 - 60 - 20 + 8 / 3 flat, 6000 - 40 (4 - pi) + 40 / 3 - 4 pi blend.
+TEST_P(RelimCrossing, OtherCornerEdge) {
+  for (bool blend : {false, true}) {
+    SCOPED_TRACE(blend);
+    KROGeoFactory* g = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    {
+      ribbon_test::CrossingStrips scene;
+      const Placement place = Place();
+      ASSERT_EQ(
+          ribbon_test::RelimitCrossingStrips(g, place, scene, Scar(), nullptr, blend, 2.0, 1, nullptr, true), 0);
+      ASSERT_EQ(scene.selfRelimitations, 1);
+      const KROMathPoint* e = scene.selfEnds[0];
+      const KROMathPoint a = place.At(10, 18, 30), c = place.At(8, 20, 28);
+      EXPECT_LT(std::min(e[0].DistanceTo(a) + e[1].DistanceTo(c), e[0].DistanceTo(c) + e[1].DistanceTo(a)),
+                2 * kResolution);
+      KROListPtrKROCell left;
+      scene.skin->GetAllCells(left, 2);
+      ASSERT_EQ(left.Size(), 2);
+      const double areas[2] = {blend ? 28 * KROPI + 4 : 2 * std::sqrt(2.0) * 29,
+                               blend ? 8 * KROPI + 4 : 2 * std::sqrt(2.0) * 9};
+      for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(Area(static_cast<KROFace*>(left[i + 1])), areas[i], 1e-4 * areas[i]) << i;
+      ribbon_test::SewCrossingStrips(g, scene);
+      EXPECT_TRUE(scene.b.shell->IsClosed());
+      EXPECT_EQ(Count(scene.b.shell, 2), 8);
+      EXPECT_EQ(Count(scene.b.shell, 1), 17);
+      EXPECT_EQ(Count(scene.b.shell, 0), 11);
+      const double volume =
+          blend ? 6000 - 40 * (4 - KROPI) + (40.0 / 3 - 4 * KROPI) : 6000 - 60 - 20 + 8.0 / 3;
+      EXPECT_NEAR(Volume(scene.b.body), volume, 100 * kResolution);
+    }
+    PLXCloseRootContainer(g);
+  }
+}
+
+// Blend strips r = 1.9993598819388678 on E and on y = 20, z = 30, B turned
+// and moved at random (the invariant harness's seed 28 of
+// CrossingStripsSewnIntoB), the skin as support 1: the intersection
+// answers the self-relimitation track's pcurve on the second strip's
+// cylinder one period (2 pi r) away from the face, which was then not cut
+// along it (no face of it deleted, and the sewing met its two border
+// pieces on y = 20 with contradictory sides: "Bad side"); the pcurve is
+// moved into the face's box first.
+TEST(RelimCrossingPlaced, BlendOnTheOtherCornerEdge) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  {
+    Placement place;
+    place.origin = KROMathPoint(9.4284588531955649, 8.3556044928039732, 2.5564349706336102);
+    place.ex = KROMathVector(0.20483540944591591, -0.58208660818880431, -0.78690382868834585);
+    place.ey = KROMathVector(0.12868801265332214, -0.78095596011945678, 0.61118506506068671);
+    place.ez = KROMathVector(-0.97029987655181238, -0.226457432912128, -0.085059865050367112);
+    const double r = 1.9993598819388678;
+    ribbon_test::CrossingStrips scene;
+    ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, place, scene, 1, nullptr, true, r, 1, nullptr, true), 0);
+    KROListPtrKROCell left;
+    scene.skin->GetAllCells(left, 2);
+    ASSERT_EQ(left.Size(), 2);
+    // Each blend kept up to the mitre (30 - r) + r sin(angle), resp.
+    // (10 - r) + r sin(angle), across its quarter circle.
+    const double areas[2] = {r * ((30 - r) * KROPI / 2 + r), r * ((10 - r) * KROPI / 2 + r)};
+    for (int i = 0; i < 2; ++i)
+      EXPECT_NEAR(Area(static_cast<KROFace*>(left[i + 1])), areas[i], 1e-4 * areas[i]) << i;
+    ribbon_test::SewCrossingStrips(f, scene);
+    EXPECT_TRUE(scene.b.shell->IsClosed());
+    EXPECT_EQ(Count(scene.b.shell, 2), 8);
+    const double cut = (1 - KROPI / 4) * r * r, corner = r * r * r * (5.0 / 3 - KROPI / 2);
+    EXPECT_NEAR(Volume(scene.b.body), 6000 - 40 * cut + corner, 100 * kResolution);
+  }
+  PLXCloseRootContainer(f);
+}
+
 INSTANTIATE_TEST_SUITE_P(InPlaceAndTurned, RelimCrossing,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(0, 1)));
 

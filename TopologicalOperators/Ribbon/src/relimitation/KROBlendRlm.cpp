@@ -4,6 +4,7 @@
 #include "KROBlendRlm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +19,16 @@
 #include "KROMacroPoint.h"
 #include "KROMathPoint.h"
 #include "KROPoint.h"
+#include "KROMathVector2D.h"
+#include "KROCrvLimits.h"
+#include "KROSurLimits.h"
+#include "KROPNurbs.h"
+#include "KROPLine.h"
+#include "KROPCurve.h"
 #include "KROSurParam.h"
 #include "KROSurface.h"
 #include "KROPLXOutput.h"
+#include "KRORelimitationUtilities.h"
 #include "KRORibErrors.h"
 #include "KRORibInit.h"
 #include "KROPLXDebug.h"
@@ -103,7 +111,7 @@ void MarkTrackEndsOnBorder(KROTopologicalOperator& op, KROFace* face, KROEdge* t
 // face records it so, once, whatever the track's edges went through while
 // the ribbons were cut and merged. A track along the face's boundary is
 // left as recorded.
-void MarkTrackInside(KROTopologicalOperator& op, KROFace* face, KROEdge* track) {
+void MarkTrackInside(KROTopologicalOperator& op, KROFace* face, KROEdge* track, KROPCurve* pcurve = nullptr) {
   KROSurface* surface = face ? face->GetSurface() : nullptr;
   KROEdgeCurve* curve = track ? track->GetCurve() : nullptr;
   KROVertex *a = nullptr, *b = nullptr;
@@ -118,28 +126,55 @@ void MarkTrackInside(KROTopologicalOperator& op, KROFace* face, KROEdge* track) 
   KROSurParam uv;
   if (!surface->GetParamOfPoint(middle, uv) || op.CalculatePosition(face, uv) != -1) return;
   op.UnsetCutting(face, track);
-  op.SetCutting(face, track, nullptr);
+  op.SetCutting(face, track, pcurve);
 }
 
-// Each end of the nuplet's tracks lying at a vertex of one of its support
-// faces takes that vertex's place: the face's vertex is merged into it.
-// The cuts the faces of the domain record on their boundary edges at the
-// vertex w name v instead (w is about to be merged into v).
-void RenameBoundaryCuts(KROTopologicalOperator& op, KRODomain* domain, KROVertex* w, KROVertex* v) {
-  for (int32_t u = 1; domain && u <= domain->GetNbCellUses(); ++u) {
-    auto* face = dynamic_cast<KROFace*>(domain->GetCell(u));
-    if (!face) continue;
-    KROListPtrKROCell edges;
-    KROTopTools::GetAllEdges(face, edges);
-    for (int32_t q = 1; q <= edges.Size(); ++q) {
-      auto* e = static_cast<KROEdge*>(edges[q]);
-      for (int16_t side : {int16_t(2), int16_t(1), int16_t(-1)})
-        if (op.RetrieveCuttingStatus(face, e, side, w) != 0) {
-          op.UnsetCutting(face, e, side, w);
-          op.SetCutting(face, e, side, v, nullptr, nullptr);
-        }
-    }
+// The track's pcurve on the face's surface moved by whole periods into the
+// face's parameter box, when the curve answers it a period away (a new
+// pcurve of the factory); null when it lies in the box already, or cannot
+// be moved (a pcurve other than a line or a NURBS).
+KROPCurve* PCurveInFaceBox(KROFace* face, KROEdge* track) {
+  KROSurface* surface = face ? face->GetSurface() : nullptr;
+  KROEdgeCurve* curve = track ? track->GetCurve() : nullptr;
+  KROPCurve* pcurve = surface && curve ? curve->GetPCurveOn(surface) : nullptr;
+  if (!pcurve) return nullptr;
+  KROSurLimits own, box;
+  pcurve->GetParamBox(own);
+  face->Get2DBoundingBox(box);
+  double shift[2] = {0.0, 0.0};
+  const int periodic[2] = {surface->IsUPeriodic(), surface->IsVPeriodic()};
+  const double period[2] = {surface->GetUPeriod(), surface->GetVPeriod()};
+  const double centre[2] = {0.5 * (own.GetUMin() + own.GetUMax()), 0.5 * (own.GetVMin() + own.GetVMax())};
+  const double low[2] = {box.GetUMin(), box.GetVMin()}, high[2] = {box.GetUMax(), box.GetVMax()};
+  for (int k = 0; k < 2; ++k) {
+    if (!periodic[k] || period[k] <= 0.0 || (centre[k] >= low[k] && centre[k] <= high[k])) continue;
+    shift[k] = period[k] * std::round((0.5 * (low[k] + high[k]) - centre[k]) / period[k]);
   }
+  if (shift[0] == 0.0 && shift[1] == 0.0) return nullptr;
+  KROGeoFactory* factory = surface->GetFactory();
+  KROPCurve* moved = nullptr;
+  if (auto* nurbs = dynamic_cast<KROPNurbs*>(pcurve)) {
+    std::vector<KROMathPoint2D> poles;
+    std::vector<double> weights;
+    for (int i = 1; i <= nurbs->GetNbPoles(); ++i) {
+      const KROMathPoint2D p = nurbs->GetPole(i);
+      poles.emplace_back(p.GetX() + shift[0], p.GetY() + shift[1]);
+      weights.push_back(nurbs->GetWeight(i));
+    }
+    moved = factory->CreatePNurbs(surface, nurbs->GetKnotVector(), poles, nurbs->IsRational() ? &weights : nullptr);
+  } else if (auto* line = dynamic_cast<KROPLine*>(pcurve)) {
+    const KROSurParam o = line->GetOrigin();
+    KROCrvLimits limits;
+    line->GetLimits(limits);
+    moved = factory->CreatePLine(surface, KROSurParam(o.GetU() + shift[0], o.GetV() + shift[1]), line->GetDirection(),
+                                 &limits);
+  }
+  if (moved) {
+    KROCrvLimits limits;
+    pcurve->GetLimits(limits);
+    moved->SetLimits(limits);
+  }
+  return moved;
 }
 
 // Where the cut replaced an edge of the skin by pieces, the faces of the
@@ -182,6 +217,8 @@ void MarksFollowSplitEdges(KROTopologicalOperator& op, KRODomain* skin, const KR
   }
 }
 
+// Each end of the nuplet's tracks lying at a vertex of one of its support
+// faces takes that vertex's place: the face's vertex is merged into it.
 void UniteTrackEndsWithFaceVertices(KROTopologicalOperator& op, KROTopRibNuplet* n, KRODomain* other,
                                     double resolution) {
   for (int32_t j = 1; j <= n->GetDimension(); ++j) {
@@ -853,7 +890,10 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
           KROCell* face = n->GetSupp(j)->GetSuppCell();
           KROCell* track = n->GetTrack(j);
           if (!face || !track || face->GetDimension() != 2 || track->GetDimension() != 1) continue;
-          MarkTrackInside(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track));
+          // A pcurve the intersection answers a period away from the face
+          // would cut nothing: it is moved into the face's box.
+          KROPCurve* inBox = PCurveInFaceBox(static_cast<KROFace*>(face), static_cast<KROEdge*>(track));
+          MarkTrackInside(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track), inBox);
           MarkTrackEndsOnBorder(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track), resolution);
         }
       }

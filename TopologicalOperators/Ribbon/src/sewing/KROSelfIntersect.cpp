@@ -44,6 +44,7 @@ void KROSelfIntersect::SetMToolSelfRelim(KRORlmMacroTool* macroTool) { _macroToo
 void KROSelfIntersect::PartialClean() {
   _ribs.clear();
   _keptFaces.clear();
+  _keptSides.clear();
   _directions.clear();
   _endKinds.clear();
   _verticesToRemove.reset();
@@ -238,8 +239,18 @@ void UniteEndsAtCrossing(KROBlendRlm* driver, KROSupContact* pair, KROTopRib* fi
   }
   if (others.empty()) return;
   KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+  // The faces of the relimiting supports keep their cuts at the vertices
+  // merged away.
+  std::vector<KRODomain*> relimiting;
+  for (KROTopRib* r : {first, second}) {
+    KRORlmMacroTool* tool = RlmToolOf(r);
+    const int skin = tool ? tool->GetSkinToRlm() : 0;
+    KRODomain* d = skin == 1 || skin == 2 ? tool->GetSupportDomain(3 - skin) : nullptr;
+    if (d && std::find(relimiting.begin(), relimiting.end(), d) == relimiting.end()) relimiting.push_back(d);
+  }
   for (KROVertex* u : others) {
     if (!op.CanMergeVertices(v, u)) continue;
+    for (KRODomain* d : relimiting) RenameBoundaryCuts(op, d, u, v);
     for (int r = 1; r <= driver->GetNumberOfRibs(); ++r)
       if (KROTopRib* ribbon = driver->GetRib(r))
         for (int32_t j = 1; j <= ribbon->GetNbNuplets(); ++j)
@@ -769,6 +780,8 @@ bool KROSelfIntersect::SelectRibsSingle(int s, KRORlmRib* self, std::vector<KROR
   KROCell* face = n && skin ? n->GetSupp(skin)->GetSuppCell() : nullptr;
   if (!face || face->GetDimension() != 2) return false;
   _keptFaces.push_back(static_cast<KROFace*>(face));
+  KRORlmMacroTool* tool = RlmToolOf(anchor);
+  _keptSides.push_back(tool ? tool->GetSideToKeep(skin) : 1);
   return !unresolved || kept.size() > keptBefore;
 }
 
@@ -959,7 +972,11 @@ void KROSelfIntersect::ComputeFacesToDelete(KROPLXJournalList* journal, KROListP
         }
         if (images.empty()) continue;
         if (images.size() > 2) KRO_RIB_RAISE(KRORibBadTopology);
-        const int e = track->GetSideOnFace(images[0]) * n->GetSupp(support)->GetOrientation() * n->GetOrientation();
+        // The side the relimitation keeps of the anchor's skin (its left
+        // as support 1, its right as support 2) turns the sides read.
+        const int kept = i < _keptSides.size() ? _keptSides[i] : 1;
+        const int e =
+            track->GetSideOnFace(images[0]) * n->GetSupp(support)->GetOrientation() * n->GetOrientation() * kept;
         const int wanted = (s == 1 ? -1 : 1) * (side == 0 ? 1 : -1);
         KROFace* chosen = e == wanted ? images[0] : (images.size() > 1 ? images[1] : nullptr);
         if (chosen && faces.Locate(chosen) == 0) faces.Append(chosen);
