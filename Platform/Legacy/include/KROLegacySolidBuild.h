@@ -56,7 +56,11 @@ KRO_LEGACY_EXPORT int32_t crevel2(NOVRAModel* model, int32_t, int32_t, int32_t, 
 // model's point tolerance): the uses of use's edge join other's record and
 // use's record and curve are erased; merged is 1. Otherwise nothing
 // changes and merged is 0.
-KRO_LEGACY_EXPORT int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error);
+// With erasable given, the merged record and curve are appended to it
+// instead, left out of every ring of the edge, for the caller to erase
+// (KROLegacyEraseAll) once its run of merges is done.
+KRO_LEGACY_EXPORT int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error,
+                                 std::vector<int32_t>* erasable = nullptr);
 // Records an edge code on an older curve (123: an edge of one face; 126 and
 // 127: shared edges). The two middle words are not read.
 KRO_LEGACY_EXPORT int32_t soacvf(NOVRAModel* model, int32_t curve, int32_t, int32_t, int32_t code, int32_t& error);

@@ -323,7 +323,8 @@ int32_t crevel2(NOVRAModel* model, int32_t, int32_t, int32_t, int32_t shells, co
   return crevel(model, 0, 0, shells, facesPerShell, faces, senses, element, error);
 }
 
-int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error) {
+int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error,
+               std::vector<int32_t>* erasable) {
   merged = 0;
   ModelStore* store = nullptr;
   const Element* a = kro_legacy::FindElement(model, use, error, &store);
@@ -356,10 +357,15 @@ int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, i
   for (int32_t x : Ring(*store, recordA, KROLegacyChainEdge))
     if (x != recordA)
       if (int32_t e = store->Link(KROLegacyChainEdge, x, recordB)) return error = e;
+  merged = 1;
+  if (erasable) {
+    erasable->push_back(recordA);
+    erasable->push_back(curveA);
+    return error = KROLegacyOk;
+  }
   int32_t ignored = 0;
   gieras(model, recordA, ignored);
   gieras(model, curveA, ignored);
-  merged = 1;
   return error = KROLegacyOk;
 }
 
