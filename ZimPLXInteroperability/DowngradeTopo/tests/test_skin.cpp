@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <utility>
 #include <memory>
@@ -318,8 +321,18 @@ TEST_F(SkinToSolid, SquareAndHalfBandBecomeOneOpenLumpInPlaceAndTurned) {
   double pointTolerance = 0, curveTolerance = 0, t3 = 0, t4 = 0, t5 = 0;
   int32_t tolError = 0;
   ASSERT_EQ(girtol(model, pointTolerance, curveTolerance, t3, t4, t5, tolError), 0);
-  for (const Placement at : {Placement{false}, Placement{true}}) {
-    SCOPED_TRACE(at.turned ? "turned" : "in place");
+  // In place and turned, then turned again with the checks' traces on
+  // (their lines thrown away): the same results.
+  const Placement rounds[3] = {Placement{false}, Placement{true}, Placement{true}};
+  for (int round = 0; round < 3; ++round) {
+    const Placement at = rounds[round];
+    const bool traced = round == 2;
+    if (traced) {
+      setenv("TestTopology", "3", 1);
+      setenv("MassProperties", "1", 1);
+      testing::internal::CaptureStdout();
+    }
+    SCOPED_TRACE(at.turned ? (traced ? "turned, traces on" : "turned") : "in place");
     KROBody* skin = SquareAndHalfBand(factory, at, r, h);
     ASSERT_NE(skin, nullptr);
     KROListPtrKROCell before;
@@ -392,6 +405,12 @@ TEST_F(SkinToSolid, SquareAndHalfBandBecomeOneOpenLumpInPlaceAndTurned) {
     EXPECT_EQ(after.Size(), before.Size());
     EXPECT_EQ(factory->GetNbObjects(), objectsBefore);
     result[1]->Release();
+    if (traced) {
+      fflush(stdout);
+      EXPECT_NE(testing::internal::GetCapturedStdout().find("ZimInvalidVolume"), std::string::npos);
+      unsetenv("TestTopology");
+      unsetenv("MassProperties");
+    }
   }
   KROZimReleaseViews(model->GetNumber());
   std::vector<std::vector<unsigned char>> first, second;
