@@ -82,6 +82,13 @@ KRO_LEGACY_EXPORT int32_t KROLegacyEdgeCode(NOVRAModel* model, int32_t curve, in
 // KROLegacyErrWrongType.
 KRO_LEGACY_EXPORT int32_t valvom(NOVRAModel* model, int32_t element, int32_t option, int32_t gaps[5],
                                  int32_t merges[5], int32_t& status, int32_t& error);
+// The connected sets of count faces (joined where their loops share an
+// edge): sets receives the number of sets, then for each set its face
+// count and the 1-based positions of its faces in the list, in list order.
+// The two leading words are not read. A face that is no face answers
+// KROLegacyErrWrongType.
+KRO_LEGACY_EXPORT int32_t tocxfa(NOVRAModel* model, int32_t, int32_t, int32_t count, const int32_t* faces,
+                                 std::vector<int32_t>& sets, int32_t& error);
 // Volume and centre of a closed element (a lump 254/0, a solid 254/1 by
 // the lumps of its chain 122, a volume 7/1) of density 1, by the
 // divergence theorem over its faces, each face's moments integrated along

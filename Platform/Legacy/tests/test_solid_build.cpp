@@ -359,3 +359,29 @@ TEST_F(SolidBuild, MergesHandOutWhatTheyGiveUpForOneErasure) {
   EXPECT_TRUE(Find(set)->links.empty());
   EXPECT_EQ(Live(), before);  // the line, the set and the workspace made, three erased
 }
+
+// Connected sets of faces: a box's six faces are one set; two faces that
+// share no edge are two; a non-face is refused.
+TEST_F(SolidBuild, ConnectedSetsOfFaces) {
+  const double corner[3] = {0, 0, 0}, lengths[3] = {10, 20, 30};
+  int32_t lump = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeBoxLump(model, corner, lengths, lump, err), 0);
+  const std::vector<int32_t> faces(Find(lump)->links.begin(), Find(lump)->links.end());
+  ASSERT_EQ(faces.size(), 6u);
+  std::vector<int32_t> sets;
+  ASSERT_EQ(tocxfa(model, 0, 1, 6, faces.data(), sets, err), 0);
+  EXPECT_EQ(sets, (std::vector<int32_t>{1, 6, 1, 2, 3, 4, 5, 6}));
+  // The faces sharing no edge with the first.
+  std::vector<int32_t> apart;
+  for (size_t i = 1; i < faces.size(); ++i) {
+    const int32_t pair[2] = {faces[0], faces[i]};
+    ASSERT_EQ(tocxfa(model, 0, 1, 2, pair, sets, err), 0);
+    if (sets[0] == 2) apart.push_back(faces[i]);
+  }
+  ASSERT_EQ(apart.size(), 1u);  // the opposite face
+  const int32_t pair[2] = {faces[0], apart[0]};
+  ASSERT_EQ(tocxfa(model, 0, 1, 2, pair, sets, err), 0);
+  EXPECT_EQ(sets, (std::vector<int32_t>{2, 1, 1, 1, 2}));
+  const int32_t notFace[1] = {lump};
+  EXPECT_EQ(tocxfa(model, 0, 1, 1, notFace, sets, err), KROLegacyErrWrongType);
+}

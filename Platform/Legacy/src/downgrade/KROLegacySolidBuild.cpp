@@ -668,3 +668,46 @@ int32_t valvom(NOVRAModel* model, int32_t element, int32_t option, int32_t gaps[
   status = badTopology ? 3 : badFace ? 2 : (open && !skin) ? 1 : 0;
   return error = KROLegacyOk;
 }
+
+int32_t tocxfa(NOVRAModel* model, int32_t, int32_t, int32_t count, const int32_t* faces, std::vector<int32_t>& sets,
+               int32_t& error) {
+  sets.clear();
+  ModelStore* store = kro_legacy::StoreOf(model);
+  if (!store) return error = KROLegacyErrNoModel;
+  if (count < 0 || (count > 0 && !faces)) return error = KROLegacyErrArgument;
+  // Union of the faces sharing an edge record.
+  std::vector<int32_t> parent(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) parent[static_cast<size_t>(i)] = i;
+  auto root = [&](int32_t i) {
+    while (parent[static_cast<size_t>(i)] != i) i = parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+    return i;
+  };
+  std::map<int32_t, int32_t> firstFaceOfEdge;
+  for (int32_t i = 0; i < count; ++i) {
+    const Element* face = store->Find(faces[i]);
+    if (!face || face->type != KROLegacyFace) return error = KROLegacyErrWrongType;
+    for (int32_t l : face->links) {
+      const Element* loop = store->Find(l);
+      if (!loop) return error = KROLegacyErrLink;
+      for (int32_t use : loop->links) {
+        const int32_t record = UseRecord(*store, use);
+        if (!record) continue;
+        const auto found = firstFaceOfEdge.emplace(record, i);
+        if (!found.second) parent[static_cast<size_t>(root(i))] = root(found.first->second);
+      }
+    }
+  }
+  std::map<int32_t, std::vector<int32_t>> byRoot;
+  std::vector<int32_t> order;
+  for (int32_t i = 0; i < count; ++i) {
+    auto& set = byRoot[root(i)];
+    if (set.empty()) order.push_back(root(i));
+    set.push_back(i + 1);
+  }
+  sets.push_back(static_cast<int32_t>(order.size()));
+  for (int32_t r : order) {
+    sets.push_back(static_cast<int32_t>(byRoot[r].size()));
+    sets.insert(sets.end(), byRoot[r].begin(), byRoot[r].end());
+  }
+  return error = KROLegacyOk;
+}
