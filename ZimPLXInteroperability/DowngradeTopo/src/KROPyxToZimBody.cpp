@@ -185,10 +185,33 @@ void PyxToZimShell::Convert() {
     senses.push_back(_orientations[static_cast<size_t>(i - 1)]);
   }
   if (faces.empty()) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
-  if (static_cast<int>(faces.size()) != _subObjects.Size()) return;  // split into connected sets: not yet
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  if (static_cast<int>(faces.size()) != _subObjects.Size()) {
+    // Some faces gave no older face: the others, one skin per connected
+    // set.
+    std::vector<int32_t> sets;
+    int32_t error = 0;
+    if (int32_t code = tocxfa(m, 0, 1, static_cast<int32_t>(faces.size()), faces.data(), sets, error))
+      PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    for (size_t at = 1, set = 0; set < static_cast<size_t>(sets[0]); ++set) {
+      const auto n = static_cast<size_t>(sets[at++]);
+      std::vector<int32_t> members, sides;
+      for (size_t k = 0; k < n; ++k) {
+        const size_t position = static_cast<size_t>(sets[at++]) - 1;
+        members.push_back(faces[position]);
+        sides.push_back(senses[position]);
+      }
+      int32_t skin = 0;
+      if (int32_t code = KROLegacyMakeSkin(m, static_cast<int32_t>(n), members.data(), sides.data(), skin, error))
+        PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+      CheckZimTopology(model, skin);
+      AddResult(skin, PyxToZimBind(skin, "KROShell", model));
+    }
+    return;
+  }
   int32_t skin = 0, error = 0;
-  if (int32_t code = KROLegacyMakeSkin(NOVRAModel::FromNumber(model), static_cast<int32_t>(faces.size()),
-                                       faces.data(), senses.data(), skin, error))
+  if (int32_t code = KROLegacyMakeSkin(m, static_cast<int32_t>(faces.size()), faces.data(), senses.data(), skin,
+                                       error))
     PyxToZimRaiseCreation(code, __FILE__, __LINE__);
   AddResult(skin, PyxToZimBind(skin, "KROShell", model));
 }

@@ -590,3 +590,43 @@ TEST_F(SkinToSolid, BoxWithALooseEdgeGivesSkins) {
     result[1]->Release();
   }
 }
+
+// A shell whose middle face gives no older face (its loose side no longer
+// closes its loop): the two faces left, which share no edge, become two
+// skins, made one open lump of two faces by the body build; code 1. In
+// build mode 0 the body gives the two skins.
+TEST_F(SkinToSolid, ShellSplitIntoTheConnectedSetsOfItsFaces) {
+  for (const Placement at : {Placement{false}, Placement{true}}) {
+    SCOPED_TRACE(at.turned ? "turned" : "in place");
+    auto P = [&](double x, double y) { return at.Point(10 * x, 10 * y, 0); };
+    KROBody* body = PlanarSkins(factory,
+                                {{P(0, 0), P(1, 0), P(1, 1), P(0, 1)},     // the middle, its first side loose
+                                 {P(0, -1), P(1, -1), P(1, 0), P(0, 0)},   // below it
+                                 {P(0, 1), P(1, 1), P(1, 2), P(0, 2)}},    // above it
+                                {0, 0, 0}, false, 0.005);
+    ASSERT_NE(body, nullptr);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(body);
+    const int skinsBefore = Live(KROLegacySkin);
+    int code = -1;
+    KROListPtrKROBaseUnknown result = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+    ASSERT_EQ(result.Size(), 1);
+    ASSERT_NE(result[1], nullptr);
+    EXPECT_EQ(code, 1);
+    const int32_t solid = GetNOVRAJele(result[1]);
+    model->EntityFromJele(solid)->MakeCurrent();
+    int32_t previous = 0, lump = 0;
+    ASSERT_EQ(lecchn(KROLegacyChainMembers, solid, previous, lump), 0);
+    EXPECT_EQ(Links(lump).size(), 2u);
+    EXPECT_EQ(Live(KROLegacySkin), skinsBefore);
+    result[1]->Release();
+    // Build mode 0: the body's results are the two skins.
+    code = -1;
+    KROListPtrKROBaseUnknown apart = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+    EXPECT_EQ(apart.Size(), 2);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(Live(KROLegacySkin), skinsBefore + 2);
+    for (int i = 1; i <= apart.Size(); ++i)
+      if (apart[i]) apart[i]->Release();
+  }
+}
