@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -17,7 +19,10 @@
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROHybridFixtures.h"
 #include "KROLegacyBridge.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyFixtures.h"
@@ -25,18 +30,26 @@
 #include "KROLegacyRoutines.h"
 #include "KROLegacySolidBuild.h"
 #include "KROLegacyTypes.h"
+#include "KROLoop.h"
+#include "KROM2PyxEngine.h"
 #include "KROM2PyxEngineZim.h"
+#include "KROM2PyxTrace.h"
 #include "KROMathAxis.h"
 #include "KROMathPoint.h"
 #include "KROMathTransformation.h"
 #include "KROMathVector.h"
+#include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPolygon.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROPyxToZimTrace.h"
 #include "KROPyxToZimTranslate.h"
+#include "KROShell.h"
 #include "KROSurParam.h"
 #include "KROSweep.h"
 #include "KROTopologicalOperator.h"
+#include "KROTrace.h"
+#include "KROVertex.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
 
@@ -324,4 +337,145 @@ TEST_F(RoundTrip, DISABLED_OlderCylinderMigratedAndTranslatedBack) {
   ASSERT_EQ(ansvo(again, solidAgain, v, nullptr, err), 0);
   EXPECT_NEAR(v, 250 * kPi, 150 * kPi * CurveTolerance(model));
   ExpectSavedAlike(again);
+}
+
+namespace {
+
+// A planar square face whose third side's pcurve is moved by gap across the
+// plane (it no longer meets its neighbours'), each side an edge of its own.
+KROFace* GappedSquare(KROGeoFactory* f, double gap) {
+  const KROMathPoint p[4] = {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0),
+                             KROMathPoint(0, 10, 0)};
+  KROPlane* plane = f->CreatePlane(p[0], p[1], p[3]);
+  KROBody* body = f->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int i = 0; i < 4; ++i) {
+    const KROMathVector shift(0, i == 2 ? gap : 0, 0);
+    KROSurParam a, b;
+    plane->GetParamOfPoint(p[i] + shift, a);
+    plane->GetParamOfPoint(p[(i + 1) % 4] + shift, b);
+    KROPLine* side = f->CreatePLine(a, b, plane);
+    KROEdge* e = hyb_test::PCurveEdge(f, body, side, v[i], v[(i + 1) % 4]);
+    face->AddBoundingCell(e, 1, loop, side);
+  }
+  loop->Done();
+  shell->AddCell(face, 1);
+  return face;
+}
+
+// What one pass over the bad inputs gives, to compare with the traces on
+// and off.
+struct Outcome {
+  std::vector<bool> made;  // the newer-to-older entries that are not null
+  int code = -1;
+  std::vector<std::vector<unsigned char>> saved;  // the older model made
+  bool pointRefused = false;
+  Counts migrated;
+  double volume = 0;
+  int failed = -1;
+  bool operator==(const Outcome& o) const {
+    return made == o.made && code == o.code && saved == o.saved && pointRefused == o.pointRefused &&
+           migrated == o.migrated && volume == o.volume && failed == o.failed;
+  }
+};
+
+// Every trace of both directions on (their lines thrown away) or off.
+void SetTraces(bool on) {
+  if (on) {
+    setenv("TestTopology", "3", 1);
+    setenv("MassProperties", "1", 1);
+  } else {
+    unsetenv("TestTopology");
+    unsetenv("MassProperties");
+  }
+  PyxToZimTrace().SetActivation(on ? 1 : 0);
+  KROM2PyxObject::KROM2PyxTracesInit();
+  for (KROM2PyxTrace* t : {KROM2PyxObject::GetTrace(), KROM2PyxObject::GetErrorTrace()})
+    if (t) t->GetSysTrace()->SetActivation(on ? 2 : 0);
+}
+
+// Newer to older: a turned box, a face whose loop does not close (a null
+// entry, code 5), a good square, a pcurve too small for the older model (a
+// null entry, no error); older to newer: a point (refused) and the box B.
+Outcome Pass() {
+  Outcome out;
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  KROGeoFactory* back = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  NOVRAModel* model = NOVRAModel::Create("bad input");
+  int32_t anchor = 0, err = 0;
+  EXPECT_EQ(giwpt(model, 0, 0, 0, anchor, err), 0);
+  KROGeoFactory* zim = KROLegacyContainerFactoryOf(model->GetNumber(), anchor);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(Box(f, Placement(true)));
+  objects.Append(GappedSquare(f, 1.0));
+  objects.Append(GappedSquare(f, 0.0));
+  KROPlane* plane = f->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(1, 1, 0));
+  objects.Append(f->CreatePLine(KROSurParam(0.0, 0.0), KROSurParam(1.0e-4, 0.0), plane));
+  const int objectsBefore = f->GetNbObjects();
+  const int32_t depth = KROLegacyBracketDepth(), misuses = KROLegacyBracketMisuses();
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(f, objects, 0, 1, zim, out.code);
+  EXPECT_EQ(f->GetNbObjects(), objectsBefore);  // no scratch geometry
+  for (int i = 1; i <= r.Size(); ++i) {
+    out.made.push_back(r[i] != nullptr);
+    if (r[i]) r[i]->Release();
+  }
+  KROZimReleaseViews(model->GetNumber());
+  EXPECT_EQ(gimwriteRecords(model, out.saved, err), 0);
+  NOVRAModel::Close(model);
+  // Older to newer.
+  NOVRAModel* older = NOVRAModel::Create("B");
+  int32_t point = 0;
+  EXPECT_EQ(giwpt(older, 1, 2, 3, point, err), 0);
+  const int32_t solid = kro_legacy_fixtures::MakeB(older);
+  {
+    KROM2PyxEngineZim engine(older, back, kResolution);
+    const int backBefore = back->GetNbObjects();
+    out.pointRefused = engine.Transfer(point) == nullptr && back->GetNbObjects() == backBefore;
+    if (KROBody* body = engine.Transfer(solid)) {
+      out.migrated = CountsOf(body);
+      out.volume = KRODynMassProperties3DPLX(body, kMassPrecision).GetVolume();
+    }
+    std::vector<int> failed;
+    KROListPtrKROGeometry geometries;
+    out.failed = engine.GetUnsuccessfullJeles(failed, geometries);
+    engine.LeastTransferDone();
+  }
+  NOVRAModel::Close(older);
+  // The older calls' brackets balanced.
+  EXPECT_EQ(KROLegacyBracketDepth(), depth);
+  EXPECT_EQ(KROLegacyBracketMisuses(), misuses);
+  PLXCloseRootContainer(back);
+  PLXCloseRootContainer(f);
+  return out;
+}
+
+}  // namespace
+
+TEST(RoundTripTraces, BadInputGivesTheSameResultsWithEveryTraceOnAndOff) {
+  const int activation = PyxToZimTrace().GetLevel();
+  SetTraces(false);
+  const Outcome off = Pass();
+  EXPECT_EQ(off.made, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(off.code, 5);  // the face not made; the pcurve too small is no error
+  EXPECT_TRUE(off.pointRefused);
+  EXPECT_EQ(off.migrated, (Counts{6, 12, 8}));
+  EXPECT_NEAR(off.volume, 6000, 6000 * kShare);
+  EXPECT_EQ(off.failed, 0);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  SetTraces(true);
+  const Outcome on = Pass();
+  SetTraces(false);
+  fflush(stdout);
+  fflush(stderr);
+  const std::string written = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(written.empty());
+  EXPECT_TRUE(on == off);
+  PyxToZimTrace().SetActivation(activation);
 }
