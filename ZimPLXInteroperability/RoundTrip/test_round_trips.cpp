@@ -307,6 +307,97 @@ TEST_F(RoundTrip, OlderBoxMigratedAndTranslatedBack) {
   ExpectSavedAlike(again);
 }
 
+namespace {
+
+// D: the box 20 x 10 x 10 whose bottom (z = 0) lies on a degree-one NURBS
+// plane with one simple knot at x = 10 (two C2 pieces), parameterised as
+// the box's bottom plane (u along y, v along x), so that the face and its
+// uses only change support. Answers the solid (0 on failure).
+int32_t MakeD(NOVRAModel* model) {
+  const double corner[3] = {0, 0, 0}, lengths[3] = {20, 10, 10};
+  int32_t solid = 0, err = 0;
+  if (KROLegacyMakeBox(model, corner, lengths, solid, err)) return 0;
+  double poles[6 * 3];
+  const double xs[3] = {0, 10, 20}, ys[2] = {0, 10};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 2; ++i) {
+      double* p = poles + 3 * (2 * j + i);
+      p[0] = xs[j];
+      p[1] = ys[i];
+      p[2] = 0;
+    }
+  const double knotsU[2] = {0, 10}, knotsV[3] = {0, 10, 20}, limits[4] = {0, 10, 0, 20};
+  const int32_t multsU[2] = {2, 2}, multsV[3] = {2, 1, 2};
+  int32_t nurbs = 0;
+  if (KROLegacyMakeNurbsSurface(model, 1, 1, 2, 3, poles, nullptr, 2, knotsU, multsU, 3, knotsV, multsV, limits, nurbs,
+                                err))
+    return 0;
+  model->EntityFromJele(solid)->MakeCurrent();
+  std::vector<int32_t> faces;
+  int32_t previous = 0, lump = 0;
+  if (lecchn(KROLegacyChainMembers, solid, previous, lump) || lump == solid) return 0;
+  KROLegacyLinks(lump, faces);
+  for (int32_t face : faces) {
+    std::vector<int32_t> loops, uses;
+    KROLegacyLinks(face, loops);
+    for (int32_t loop : loops) KROLegacyLinks(loop, uses);
+    bool bottom = !uses.empty();
+    for (int32_t use : uses) {
+      double ends[6];
+      if (tmnext(use, ends, err) || std::fabs(ends[2]) > kResolution || std::fabs(ends[5]) > kResolution)
+        bottom = false;
+    }
+    if (!bottom) continue;
+    if (KROLegacySetSupport(face, nurbs, err)) return 0;
+    for (int32_t use : uses)
+      if (KROLegacySetSupport(use, nurbs, err)) return 0;
+    return solid;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// D the same way: its bottom on two C2 pieces becomes two newer faces (7
+// faces, 15 edges, 10 vertices), which the translation back keeps: 15 older
+// edges adding up to 170, volume 2000.
+TEST_F(RoundTrip, OlderSplitBottomBoxMigratedAndTranslatedBack) {
+  NOVRAModel* model = NOVRAModel::Create("D");
+  models.push_back(model);
+  int32_t err = 0;
+  const int32_t solid = MakeD(model);
+  ASSERT_NE(solid, 0);
+  double volume = 0;
+  ASSERT_EQ(ansvo(model, solid, volume, nullptr, err), 0);
+  EXPECT_NEAR(volume, 2000, 2000 * kShare);
+  std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
+  KROBody* migrated = engine->Transfer(solid);
+  std::vector<int> failed;
+  KROListPtrKROGeometry geometries;
+  EXPECT_EQ(engine->GetUnsuccessfullJeles(failed, geometries), 0);
+  ASSERT_NE(migrated, nullptr);
+  KROBodyChecker checker(migrated);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  EXPECT_EQ(CountsOf(migrated), (Counts{7, 15, 10}));
+  KRODynMassProperties3DPLX mass(migrated, kMassPrecision);
+  EXPECT_NEAR(mass.GetVolume(), 2000, 2000 * kShare);
+  engine->LeastTransferDone();
+  engine.reset();
+  KROGeoFactory* zim = nullptr;
+  NOVRAModel* again = NewModel("D again", zim);
+  const int32_t solidAgain = Down(migrated, zim);
+  ASSERT_NE(solidAgain, 0);
+  const OlderCounts second = CountOlder(again, solidAgain);
+  EXPECT_EQ(second.faces, 7);
+  EXPECT_EQ(second.uses, 30);
+  EXPECT_EQ(second.edges, 15);
+  EXPECT_NEAR(second.length, 170, CurveTolerance(again));
+  ASSERT_EQ(ansvo(again, solidAgain, volume, nullptr, err), 0);
+  EXPECT_NEAR(volume, 2000, 1000 * CurveTolerance(again));
+  ExpectSavedAlike(model);
+  ExpectSavedAlike(again);
+}
+
 // The cylinder C the same way: its migration does not give the closed
 // solid yet (the rebuild raises XFace on C's seam).
 TEST_F(RoundTrip, DISABLED_OlderCylinderMigratedAndTranslatedBack) {
