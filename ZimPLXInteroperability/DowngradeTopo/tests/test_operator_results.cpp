@@ -17,6 +17,7 @@
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KROBodyMove.h"
+#include "KRODomain.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROGeoFactory.h"
 #include "KROLegacyBridge.h"
@@ -203,3 +204,71 @@ TEST_P(OperatorResultsToSolids, KeepTheirCellsAndVolumes) {
 INSTANTIATE_TEST_SUITE_P(BooleanAndSweep, OperatorResultsToSolids,
                          ::testing::Values(std::make_pair(0, 0), std::make_pair(0, 1), std::make_pair(1, 0),
                                            std::make_pair(1, 1)));
+
+// A lump holding two volumes (the union of two apart boxes, its second
+// lump's volume moved into the first): two older volumes in build mode 0,
+// each of its own shell; in build mode 1 one older solid of two members.
+TEST_F(OperatorResultsToSolids, LumpOfTwoVolumesGivesTwoOlderVolumes) {
+  for (const Placement& p : Placements()) {
+    SCOPED_TRACE(p.name);
+    auto box = [&](const KROMathPoint& low, double dx, double dy, double dz) {
+      return kro_fixtures::MakeCuboid(factory, p.t * low, p.t * (low + KROMathVector(dx, 0, 0)),
+                                      p.t * (low + KROMathVector(0, dy, 0)), p.t * (low + KROMathVector(0, 0, dz)));
+    };
+    KROBody* a = box(KROMathPoint(0, 0, 0), 1, 2, 3);
+    KROBody* b = box(KROMathPoint(5, 0, 0), 2, 2, 3);
+    KROTopologicalOperator op(factory);
+    KROBody* body = op.Union(a, b);
+    op.RemoveBody(a);
+    op.RemoveBody(b);
+    ASSERT_EQ(body->GetNbDomains(), 2);
+    KRODomain* second = body->GetDomain(2);
+    KROCell* volume = second->GetCell(1);
+    second->RemoveCell(volume);
+    body->RemoveDomain(second);
+    body->GetDomain(1)->AddCell(volume, 1);
+    body->GetDomain(1)->Done();
+    ASSERT_EQ(body->GetNbDomains(), 1);
+    ASSERT_EQ(body->GetDomain(1)->GetNbCellUses(), 2);
+    KROBodyChecker checker(body);
+    ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
+    for (int mode : {0, 1}) {
+      KROListPtrKROBaseUnknown objects;
+      objects.Append(body);
+      int code = -1;
+      KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, mode, zim, code);
+      EXPECT_EQ(code, 0);
+      ASSERT_EQ(r.Size(), mode ? 1 : 2) << mode;
+      std::vector<double> volumes;
+      for (int i = 1; i <= r.Size(); ++i) {
+        ASSERT_NE(r[i], nullptr);
+        const int32_t element = GetNOVRAJele(r[i]);
+        model->EntityFromJele(element)->MakeCurrent();
+        int32_t type = 0, subtype = 0, err = 0;
+        ASSERT_EQ(lectyp(element, type, subtype), 0);
+        EXPECT_EQ(type, mode ? 254 : KROLegacyVolume);
+        double v = 0;
+        ASSERT_EQ(ansvo(model, element, v, nullptr, err), 0);
+        volumes.push_back(v);
+        if (mode) {
+          // Two members, each of six faces.
+          int faces = 0, uses = 0, edges = 0;
+          Count(element, faces, uses, edges);
+          EXPECT_EQ(faces, 12);
+          EXPECT_EQ(edges, 24);
+          int32_t previous = 0, next = 0, members = 0;
+          while (!lecchn(KROLegacyChainMembers, element, previous, next) && next != element && members < 10) {
+            previous = next;
+            ++members;
+          }
+          EXPECT_EQ(members, 2);
+        }
+        r[i]->Release();
+      }
+      const std::vector<double> expected = mode ? std::vector<double>{18} : std::vector<double>{6, 12};
+      ASSERT_EQ(volumes.size(), expected.size());
+      for (size_t i = 0; i < volumes.size(); ++i) EXPECT_NEAR(volumes[i], expected[i], expected[i] * kShare) << mode;
+    }
+  }
+  KROZimReleaseViews(model->GetNumber());
+}
