@@ -18,6 +18,7 @@
 
 #include "KROBody.h"
 #include "KROBodyChecker.h"
+#include "KRODomain.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
 #include "KROFace.h"
@@ -379,6 +380,14 @@ TEST_F(RoundTrip, OlderSplitBottomBoxMigratedAndTranslatedBack) {
   KROBodyChecker checker(migrated);
   EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
   EXPECT_EQ(CountsOf(migrated), (Counts{7, 15, 10}));
+  // The faces y = 0 and y = 10 meet the split bottom twice: 5 edges each.
+  int fiveSided = 0;
+  for (KROCell* face : kro_fixtures::CellsOf(migrated, 2)) {
+    int uses = 0;
+    for (int32_t l = 1; l <= face->GetNbDomains(); ++l) uses += face->GetDomain(l)->GetNbCellUses();
+    if (uses == 5) ++fiveSided;
+  }
+  EXPECT_EQ(fiveSided, 2);
   KRODynMassProperties3DPLX mass(migrated, kMassPrecision);
   EXPECT_NEAR(mass.GetVolume(), 2000, 2000 * kShare);
   engine->LeastTransferDone();
