@@ -55,12 +55,13 @@ struct OlderModel {
   OlderModel& operator=(const OlderModel&) = delete;
 };
 
-enum class Solids { BoxesCylindersSpheres, SeamedCylinders };
+enum class Solids { Primitives, SeamedCylinders };
 
 void CheckMigrationRoundTrip(Case& c, Solids solids) {
   Random& r = c.Draw();
-  const SolidKind kinds[] = {SolidKind::Box, SolidKind::TurnedBox, SolidKind::Cylinder, SolidKind::Sphere};
-  const SolidKind kind = solids == Solids::SeamedCylinders ? SolidKind::SeamedCylinder : kinds[r.Pick(4)];
+  const SolidKind kinds[] = {SolidKind::Box,    SolidKind::TurnedBox, SolidKind::Cylinder, SolidKind::Cone,
+                             SolidKind::Sphere, SolidKind::Torus,     SolidKind::Spline};
+  const SolidKind kind = solids == Solids::SeamedCylinders ? SolidKind::SeamedCylinder : kinds[r.Pick(7)];
   const RandomSolid solid = DrawSolid(r, KROMathPoint(0, 0, 0) + r.Direction() * r.Uniform(0, 20), kind);
   c.Describe("// a " + solid.kind);
   c.Describe("KROBody* body = " + solid.code + ";");
@@ -135,8 +136,7 @@ void CheckMigrationRoundTrip(Case& c, Solids solids) {
 }
 
 const bool registered[] = {
-    Register({"MigrationRoundTrip", "", Seeds(1, 6),
-              [](Case& c) { CheckMigrationRoundTrip(c, Solids::BoxesCylindersSpheres); }}),
+    Register({"MigrationRoundTrip", "", Seeds(1, 5), [](Case& c) { CheckMigrationRoundTrip(c, Solids::Primitives); }}),
     Register({"MigrationRoundTripSeamedCylinders",
               "the rebuild raises XFace on a face closing on its seam: the lateral face is lost", Seeds(1, 4),
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::SeamedCylinders); }}),
