@@ -115,6 +115,12 @@ KRO_LEGACY_EXPORT int32_t lecdes(int32_t element, int32_t kind, std::vector<doub
 // given again. Erasing an erased element answers KROLegacyErrErased.
 KRO_LEGACY_EXPORT int32_t gieras(NOVRAModel* model, int32_t element, int32_t& error);
 KRO_LEGACY_EXPORT int32_t mbueff(int32_t element, int32_t& error);
+// Erases the elements of a list as gieras would one by one, in one walk
+// over the model: an element stays when an element outside the list is
+// made of it (links or stands on it), or it is erased, missing or a
+// workspace; the others are erased together. Answers an error word.
+KRO_LEGACY_EXPORT int32_t KROLegacyEraseAll(NOVRAModel* model, const std::vector<int32_t>& elements,
+                                            int32_t& error);
 
 // ---- sets and workspaces ----
 // Next set after current (0: the first); end 1 when there is none.

@@ -56,7 +56,11 @@ KRO_LEGACY_EXPORT int32_t crevel2(NOVRAModel* model, int32_t, int32_t, int32_t, 
 // model's point tolerance): the uses of use's edge join other's record and
 // use's record and curve are erased; merged is 1. Otherwise nothing
 // changes and merged is 0.
-KRO_LEGACY_EXPORT int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error);
+// With erasable given, the merged record and curve are appended to it
+// instead, left out of every ring of the edge, for the caller to erase
+// (KROLegacyEraseAll) once its run of merges is done.
+KRO_LEGACY_EXPORT int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error,
+                                 std::vector<int32_t>* erasable = nullptr);
 // Records an edge code on an older curve (123: an edge of one face; 126 and
 // 127: shared edges). The two middle words are not read.
 KRO_LEGACY_EXPORT int32_t soacvf(NOVRAModel* model, int32_t curve, int32_t, int32_t, int32_t code, int32_t& error);
@@ -78,6 +82,13 @@ KRO_LEGACY_EXPORT int32_t KROLegacyEdgeCode(NOVRAModel* model, int32_t curve, in
 // KROLegacyErrWrongType.
 KRO_LEGACY_EXPORT int32_t valvom(NOVRAModel* model, int32_t element, int32_t option, int32_t gaps[5],
                                  int32_t merges[5], int32_t& status, int32_t& error);
+// The connected sets of count faces (joined where their loops share an
+// edge): sets receives the number of sets, then for each set its face
+// count and the 1-based positions of its faces in the list, in list order.
+// The two leading words are not read. A face that is no face answers
+// KROLegacyErrWrongType.
+KRO_LEGACY_EXPORT int32_t tocxfa(NOVRAModel* model, int32_t, int32_t, int32_t count, const int32_t* faces,
+                                 std::vector<int32_t>& sets, int32_t& error);
 // Volume and centre of a closed element (a lump 254/0, a solid 254/1 by
 // the lumps of its chain 122, a volume 7/1) of density 1, by the
 // divergence theorem over its faces, each face's moments integrated along

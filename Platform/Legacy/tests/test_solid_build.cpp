@@ -340,3 +340,65 @@ TEST_F(SolidBuild, ValidityCheckCountsGapsAndMerges) {
   EXPECT_EQ(valvom(model, lump, 2, gaps, merges, status, err), KROLegacyErrArgument);
   EXPECT_EQ(valvom(model, line, 1, gaps, merges, status, err), KROLegacyErrWrongType);
 }
+
+// A merge whose record and curve are handed out instead of erased, then
+// erased in one walk with other elements: a plane a use stands on and a
+// workspace stay, a free line goes and the set listing it forgets it.
+TEST_F(SolidBuild, MergesHandOutWhatTheyGiveUpForOneErasure) {
+  const double o[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ez[3] = {0, 0, 1}, end[3] = {10, 0, 0}, far[3] = {0, 5, 5};
+  const int32_t floor = MakePlaneElement(model, o), wall = Plane(o, ex, ez);
+  const int32_t first = SegmentUse(model, 0, floor, MakeLineElement(model, o, end), 0, 0, 10, 0, 0, 10);
+  const int32_t second = SegmentUse(model, 0, wall, MakeLineElement(model, o, end), 0, 0, 10, 0, 0, 10);
+  int32_t curve2 = 0, existing = 0, err = 0, merged = -1;
+  ASSERT_EQ(gscted(model, second, curve2, existing, err), 0);
+  const int32_t before = Live();
+  std::vector<int32_t> erasable;
+  ASSERT_EQ(klumer(model, second, first, merged, err, &erasable), 0);
+  EXPECT_EQ(merged, 1);
+  ASSERT_EQ(erasable.size(), 2u);
+  EXPECT_EQ(erasable[1], curve2);
+  EXPECT_EQ(Live(), before);  // nothing erased yet
+  int32_t curve = 0;
+  ASSERT_EQ(gscted(model, second, curve, existing, err), 0);
+  EXPECT_NE(curve, curve2);  // the use is on the first edge already
+  const int32_t free = MakeLineElement(model, o, far);
+  int32_t set = 0, workspace = 0;
+  ASSERT_EQ(giwset(model, set, err), 0);
+  ASSERT_EQ(gisadd(model, set, free, err), 0);
+  ASSERT_EQ(giwwsp(model, workspace, err), 0);
+  erasable.insert(erasable.end(), {free, wall, workspace});
+  ASSERT_EQ(KROLegacyEraseAll(model, erasable, err), 0);
+  EXPECT_EQ(Find(erasable[0]), nullptr);
+  EXPECT_EQ(Find(curve2), nullptr);
+  EXPECT_EQ(Find(free), nullptr);
+  EXPECT_NE(Find(wall), nullptr);  // the second use stands on it
+  EXPECT_NE(Find(workspace), nullptr);
+  EXPECT_TRUE(Find(set)->links.empty());
+  EXPECT_EQ(Live(), before);  // the line, the set and the workspace made, three erased
+}
+
+// Connected sets of faces: a box's six faces are one set; two faces that
+// share no edge are two; a non-face is refused.
+TEST_F(SolidBuild, ConnectedSetsOfFaces) {
+  const double corner[3] = {0, 0, 0}, lengths[3] = {10, 20, 30};
+  int32_t lump = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeBoxLump(model, corner, lengths, lump, err), 0);
+  const std::vector<int32_t> faces(Find(lump)->links.begin(), Find(lump)->links.end());
+  ASSERT_EQ(faces.size(), 6u);
+  std::vector<int32_t> sets;
+  ASSERT_EQ(tocxfa(model, 0, 1, 6, faces.data(), sets, err), 0);
+  EXPECT_EQ(sets, (std::vector<int32_t>{1, 6, 1, 2, 3, 4, 5, 6}));
+  // The faces sharing no edge with the first.
+  std::vector<int32_t> apart;
+  for (size_t i = 1; i < faces.size(); ++i) {
+    const int32_t pair[2] = {faces[0], faces[i]};
+    ASSERT_EQ(tocxfa(model, 0, 1, 2, pair, sets, err), 0);
+    if (sets[0] == 2) apart.push_back(faces[i]);
+  }
+  ASSERT_EQ(apart.size(), 1u);  // the opposite face
+  const int32_t pair[2] = {faces[0], apart[0]};
+  ASSERT_EQ(tocxfa(model, 0, 1, 2, pair, sets, err), 0);
+  EXPECT_EQ(sets, (std::vector<int32_t>{2, 1, 1, 1, 2}));
+  const int32_t notFace[1] = {lump};
+  EXPECT_EQ(tocxfa(model, 0, 1, 1, notFace, sets, err), KROLegacyErrWrongType);
+}

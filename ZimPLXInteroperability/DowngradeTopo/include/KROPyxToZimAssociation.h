@@ -72,6 +72,11 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimAssociation {
 };
 
 // The converter recorded on object under key, or null.
+// The older elements a translation call (its attribute key) erases when
+// it ends, in one walk over the model: the records and curves its edge
+// merges gave up. Null outside a call.
+KRO_DOWNGRADETOPO_EXPORT std::vector<int32_t>* PyxToZimErasable(int key);
+
 KRO_DOWNGRADETOPO_EXPORT PyxToZimAssociation* FindAssociation(int key, KROListPtrPyxToZimAssociation& list,
                                                               KROGeometry* object);
 // Creates the converter of object (appended to the list, its position put

@@ -70,7 +70,6 @@ void PyxToZimLump::Convert() {
   NOVRAModel* m = NOVRAModel::FromNumber(model);
   if (_subObjects.Size() != static_cast<int>(_orientations.size()))
     PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
-  if (_warning) PyxToZimRaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);  // skins per connected set: not yet
   // The faces that gave an older face, shell by shell; a face that gave
   // nothing leaves its shell.
   std::vector<int32_t> faces, senses, counts(_facesPerShell.size(), 0);
@@ -89,6 +88,35 @@ void PyxToZimLump::Convert() {
     faces.push_back(numbers[0]);
     senses.push_back(_orientations[static_cast<size_t>(i - 1)]);
     ++counts[shell];
+  }
+  if (_warning) {
+    // Faces accepted imperfect below: no volume is certain. Each shell's
+    // faces become older skins, one per connected set (a face's side in
+    // its skin the opposite of its lump sense).
+    size_t offset = 0;
+    for (int t : counts) {
+      if (t == 0) continue;
+      std::vector<int32_t> sets;
+      int32_t error = 0;
+      if (int32_t code = tocxfa(m, 0, 1, t, faces.data() + offset, sets, error))
+        PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+      for (size_t at = 1, set = 0; set < static_cast<size_t>(sets[0]); ++set) {
+        const auto n = static_cast<size_t>(sets[at++]);
+        std::vector<int32_t> members, sides;
+        for (size_t k = 0; k < n; ++k) {
+          const size_t position = offset + static_cast<size_t>(sets[at++]) - 1;
+          members.push_back(faces[position]);
+          sides.push_back(-senses[position]);
+        }
+        int32_t skin = 0;
+        if (int32_t code = KROLegacyMakeSkin(m, static_cast<int32_t>(n), members.data(), sides.data(), skin, error))
+          PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+        CheckZimTopology(model, skin);
+        AddResult(skin, PyxToZimBind(skin, "KROShell", model));
+      }
+      offset += static_cast<size_t>(t);
+    }
+    return;
   }
   // One older volume per volume, from its shells that kept faces.
   size_t firstShell = 0, offset = 0;
@@ -157,10 +185,33 @@ void PyxToZimShell::Convert() {
     senses.push_back(_orientations[static_cast<size_t>(i - 1)]);
   }
   if (faces.empty()) PyxToZimRaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
-  if (static_cast<int>(faces.size()) != _subObjects.Size()) return;  // split into connected sets: not yet
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  if (static_cast<int>(faces.size()) != _subObjects.Size()) {
+    // Some faces gave no older face: the others, one skin per connected
+    // set.
+    std::vector<int32_t> sets;
+    int32_t error = 0;
+    if (int32_t code = tocxfa(m, 0, 1, static_cast<int32_t>(faces.size()), faces.data(), sets, error))
+      PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+    for (size_t at = 1, set = 0; set < static_cast<size_t>(sets[0]); ++set) {
+      const auto n = static_cast<size_t>(sets[at++]);
+      std::vector<int32_t> members, sides;
+      for (size_t k = 0; k < n; ++k) {
+        const size_t position = static_cast<size_t>(sets[at++]) - 1;
+        members.push_back(faces[position]);
+        sides.push_back(senses[position]);
+      }
+      int32_t skin = 0;
+      if (int32_t code = KROLegacyMakeSkin(m, static_cast<int32_t>(n), members.data(), sides.data(), skin, error))
+        PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+      CheckZimTopology(model, skin);
+      AddResult(skin, PyxToZimBind(skin, "KROShell", model));
+    }
+    return;
+  }
   int32_t skin = 0, error = 0;
-  if (int32_t code = KROLegacyMakeSkin(NOVRAModel::FromNumber(model), static_cast<int32_t>(faces.size()),
-                                       faces.data(), senses.data(), skin, error))
+  if (int32_t code = KROLegacyMakeSkin(m, static_cast<int32_t>(faces.size()), faces.data(), senses.data(), skin,
+                                       error))
     PyxToZimRaiseCreation(code, __FILE__, __LINE__);
   AddResult(skin, PyxToZimBind(skin, "KROShell", model));
 }

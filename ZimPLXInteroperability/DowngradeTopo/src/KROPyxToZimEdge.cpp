@@ -249,7 +249,7 @@ void PyxToZimEdge::ConvertPieces() {
     for (size_t j = 0; j < i; ++j) {
       if (_zimCurves[j] == current || !Mergeable(i, j)) continue;
       int32_t merged = 0;
-      if (int32_t code = klumer(m, use, _pcurveEdges[j], merged, error))
+      if (int32_t code = klumer(m, use, _pcurveEdges[j], merged, error, PyxToZimErasable(_key)))
         PyxToZimRaiseCreation(code, __FILE__, __LINE__);
       if (merged) {
         // The earlier curve stands for both: the current one is gone.

@@ -1,6 +1,7 @@
 // The translation of a list of newer objects into an older model.
 #include "KROPyxToZimTranslate.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -9,7 +10,10 @@
 #include "KRODowngradeErrors.h"
 #include "KROEdge.h"
 #include "KROFace.h"
+#include "KROGeoFactory.h"
 #include "KROGeometry.h"
+#include "KROLegacyBridge.h"
+#include "KROLegacyRoutines.h"
 #include "KROPCurve.h"
 #include "KROPyxToZimAssociation.h"
 #include "KROPyxToZimGeom.h"
@@ -17,6 +21,7 @@
 #include "KROPyxToZimTopology.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
+#include "NOVRAModel.h"
 
 namespace {
 
@@ -49,13 +54,38 @@ struct Converters {
   }
 };
 
+// The elements each call in progress erases when it ends, by key.
+thread_local std::map<int, std::vector<int32_t>*> tErasable;
+
+// A call's erasable elements, erased together on every way out (before
+// the converters go).
+struct Erasable {
+  Erasable(int k, KROGeoFactory* zimFactory) : key(k), model(GetNOVRAMnum(zimFactory)) { tErasable[key] = &elements; }
+  ~Erasable() {
+    tErasable.erase(key);
+    int32_t error = 0;
+    if (NOVRAModel* m = NOVRAModel::FromNumber(model)) KROLegacyEraseAll(m, elements, error);
+  }
+  Erasable(const Erasable&) = delete;
+  Erasable& operator=(const Erasable&) = delete;
+  int key;
+  int32_t model;
+  std::vector<int32_t> elements;
+};
+
 }  // namespace
+
+std::vector<int32_t>* PyxToZimErasable(int key) {
+  const auto it = tErasable.find(key);
+  return it == tErasable.end() ? nullptr : it->second;
+}
 
 KROListPtrKROBaseUnknown PyxToZimGeometryTranslate(KROGeoFactory* factory, KROListPtrKROBaseUnknown& objects,
                                                    int oneResultPerBody, int buildMode, KROGeoFactory* zimFactory,
                                                    int& code) {
   Converters converters;
   converters.key = KROGiveUniqueAttributeKey();
+  Erasable erasable(converters.key, zimFactory);
   KROListPtrKROBaseUnknown results;
   // Whatever is refused later: the references handed out so far go back.
   struct Handout {

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <utility>
 #include <memory>
@@ -45,6 +48,7 @@
 #include "KROShell.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
+#include "KROVolume.h"
 #include "KROZimBodyBuild.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
@@ -72,8 +76,9 @@ struct Placement {
 
 // An edge of one or more pcurves running the same way in space, from
 // vertex a to vertex b (made here unless given).
-KROEdge* MakeEdge(KROGeoFactory* f, KROBody* body, std::vector<KROCurve*> pcurves, KROVertex*& a, KROVertex*& b) {
-  KROEdgeCurve* curve = f->CreateMergedCurve(static_cast<int>(pcurves.size()), pcurves.data(), nullptr, 0.0);
+KROEdge* MakeEdge(KROGeoFactory* f, KROBody* body, std::vector<KROCurve*> pcurves, KROVertex*& a, KROVertex*& b,
+                  double tolerance = 0.0) {
+  KROEdgeCurve* curve = f->CreateMergedCurve(static_cast<int>(pcurves.size()), pcurves.data(), nullptr, tolerance);
   KROEdge* e = body->CreateEdge();
   e->SetCurve(curve, 1);
   for (KROVertex** v : {&a, &b})
@@ -150,14 +155,25 @@ KROBody* SquareAndHalfBand(KROGeoFactory* f, const Placement& at, double r, doub
 }
 
 // Planar faces given as polygons (counterclockwise about their normals),
-// each in the skin shell of its index; sides joining the same two corners
-// are one edge, its pcurves running the same way.
+// each in the skin shell of its index, or all in the one shell of a lump's
+// volume (normals out of it); sides joining the same two corners are one
+// edge, its pcurves running the same way. With a shift, the first face's
+// first side has its pcurve moved by it across the face, the edge curve
+// made with ten times that tolerance.
 KROBody* PlanarSkins(KROGeoFactory* f, const std::vector<std::vector<KROMathPoint>>& faces,
-                     const std::vector<int>& shellOf) {
+                     const std::vector<int>& shellOf, bool lump = false, double shift = 0) {
   KROBody* body = f->CreateBody();
   std::vector<KROShell*> shells;
+  if (lump) {
+    KRODomain* domain = body->CreateDomain(3, 3, 3);
+    KROVolume* volume = body->CreateVolume();
+    shells.push_back(body->CreateShell(1));
+    domain->AddCell(volume, 1);
+    body->AddDomain(domain);
+    volume->AddDomain(shells.back());
+  }
   for (int s : shellOf)
-    while (static_cast<int>(shells.size()) <= s) {
+    while (!lump && static_cast<int>(shells.size()) <= s) {
       shells.push_back(body->CreateShell(3));
       body->AddDomain(shells.back());
     }
@@ -185,18 +201,24 @@ KROBody* PlanarSkins(KROGeoFactory* f, const std::vector<std::vector<KROMathPoin
   for (size_t i = 0; i < sides.size(); ++i)
     users[{std::min(sides[i].a, sides[i].b), std::max(sides[i].a, sides[i].b)}].push_back(static_cast<int>(i));
   std::vector<KROCurve*> pcurveOf(sides.size(), nullptr);
+  const KROMathVector across =
+      faces[0].size() > 2 ? (faces[0].back() - faces[0][0]) * (shift / (faces[0].back() - faces[0][0]).Norm())
+                          : KROMathVector(0, 0, 0);
   for (auto& u : users) {
     std::vector<KROCurve*> pcurves;
+    double tolerance = 0;
     for (int i : u.second) {
       KROPlane* plane = planes[static_cast<size_t>(sides[static_cast<size_t>(i)].face)];
+      const KROMathVector moved = i == 0 ? across : KROMathVector(0, 0, 0);
+      if (i == 0 && shift > 0) tolerance = 10 * shift;
       KROSurParam a, b;
-      plane->GetParamOfPoint(corners[static_cast<size_t>(u.first.first)], a);
-      plane->GetParamOfPoint(corners[static_cast<size_t>(u.first.second)], b);
+      plane->GetParamOfPoint(corners[static_cast<size_t>(u.first.first)] + moved, a);
+      plane->GetParamOfPoint(corners[static_cast<size_t>(u.first.second)] + moved, b);
       pcurveOf[static_cast<size_t>(i)] = f->CreatePLine(a, b, plane);
       pcurves.push_back(pcurveOf[static_cast<size_t>(i)]);
     }
     KROEdge* e = MakeEdge(f, body, pcurves, vertices[static_cast<size_t>(u.first.first)],
-                          vertices[static_cast<size_t>(u.first.second)]);
+                          vertices[static_cast<size_t>(u.first.second)], tolerance);
     edges[u.first] = {e, pcurves};
   }
   for (size_t k = 0; k < faces.size(); ++k) {
@@ -211,7 +233,10 @@ KROBody* PlanarSkins(KROGeoFactory* f, const std::vector<std::vector<KROMathPoin
       face->AddBoundingCell(e, side.a < side.b ? 1 : -1, loop, pcurveOf[i]);
     }
     loop->Done();
-    shells[static_cast<size_t>(shellOf[k])]->AddCell(face, 1);
+    if (lump)
+      shells[0]->AddCell(face, -1);  // the normal out of the matter
+    else
+      shells[static_cast<size_t>(shellOf[k])]->AddCell(face, 1);
   }
   body->Completed(1, "PlanarSkins");
   return body;
@@ -318,8 +343,18 @@ TEST_F(SkinToSolid, SquareAndHalfBandBecomeOneOpenLumpInPlaceAndTurned) {
   double pointTolerance = 0, curveTolerance = 0, t3 = 0, t4 = 0, t5 = 0;
   int32_t tolError = 0;
   ASSERT_EQ(girtol(model, pointTolerance, curveTolerance, t3, t4, t5, tolError), 0);
-  for (const Placement at : {Placement{false}, Placement{true}}) {
-    SCOPED_TRACE(at.turned ? "turned" : "in place");
+  // In place and turned, then turned again with the checks' traces on
+  // (their lines thrown away): the same results.
+  const Placement rounds[3] = {Placement{false}, Placement{true}, Placement{true}};
+  for (int round = 0; round < 3; ++round) {
+    const Placement at = rounds[round];
+    const bool traced = round == 2;
+    if (traced) {
+      setenv("TestTopology", "3", 1);
+      setenv("MassProperties", "1", 1);
+      testing::internal::CaptureStdout();
+    }
+    SCOPED_TRACE(at.turned ? (traced ? "turned, traces on" : "turned") : "in place");
     KROBody* skin = SquareAndHalfBand(factory, at, r, h);
     ASSERT_NE(skin, nullptr);
     KROListPtrKROCell before;
@@ -392,6 +427,12 @@ TEST_F(SkinToSolid, SquareAndHalfBandBecomeOneOpenLumpInPlaceAndTurned) {
     EXPECT_EQ(after.Size(), before.Size());
     EXPECT_EQ(factory->GetNbObjects(), objectsBefore);
     result[1]->Release();
+    if (traced) {
+      fflush(stdout);
+      EXPECT_NE(testing::internal::GetCapturedStdout().find("ZimInvalidVolume"), std::string::npos);
+      unsetenv("TestTopology");
+      unsetenv("MassProperties");
+    }
   }
   KROZimReleaseViews(model->GetNumber());
   std::vector<std::vector<unsigned char>> first, second;
@@ -498,5 +539,94 @@ TEST_F(SkinToSolid, SharedEdgesCodedSmoothOrSharp) {
     EXPECT_EQ(codes.count(126), 1u);
     EXPECT_EQ(codes.count(123), 8u);
     result[1]->Release();
+  }
+}
+
+// A box one of whose edges has its two pieces apart by 0.005 (within the
+// edge's tolerance, beyond the older point tolerance): the edge is accepted
+// imperfect, the face whose loop no longer closes gives no older face, and
+// the lump, with no certain volume, gives the skins of its faces' connected
+// sets; the body one older solid holding one open lump of the five faces;
+// code 1 (the warning); in place and turned.
+TEST_F(SkinToSolid, BoxWithALooseEdgeGivesSkins) {
+  for (const Placement at : {Placement{false}, Placement{true}}) {
+    SCOPED_TRACE(at.turned ? "turned" : "in place");
+    auto P = [&](double x, double y, double z) { return at.Point(10 * x, 20 * y, 30 * z); };
+    KROBody* box = PlanarSkins(factory,
+                               {{P(0, 0, 1), P(1, 0, 1), P(1, 1, 1), P(0, 1, 1)},   // top, its first side loose
+                                {P(0, 0, 0), P(0, 1, 0), P(1, 1, 0), P(1, 0, 0)},   // bottom
+                                {P(0, 0, 0), P(1, 0, 0), P(1, 0, 1), P(0, 0, 1)},   // y = 0
+                                {P(0, 1, 0), P(0, 1, 1), P(1, 1, 1), P(1, 1, 0)},   // y = 1
+                                {P(0, 0, 0), P(0, 0, 1), P(0, 1, 1), P(0, 1, 0)},   // x = 0
+                                {P(1, 0, 0), P(1, 1, 0), P(1, 1, 1), P(1, 0, 1)}},  // x = 1
+                               {0, 0, 0, 0, 0, 0}, true, 0.005);
+    ASSERT_NE(box, nullptr);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(box);
+    int code = -1;
+    KROListPtrKROBaseUnknown result = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+    ASSERT_EQ(result.Size(), 1);
+    ASSERT_NE(result[1], nullptr);
+    EXPECT_EQ(code, 1);
+    const int32_t solid = GetNOVRAJele(result[1]);
+    model->EntityFromJele(solid)->MakeCurrent();
+    std::vector<int32_t> members;
+    for (int32_t previous = 0, next = 0; members.size() < 10; previous = next) {
+      if (lecchn(KROLegacyChainMembers, solid, previous, next) || next == solid) break;
+      members.push_back(next);
+    }
+    ASSERT_EQ(members.size(), 1u);
+    int32_t type = 0, subtype = 0, modifier = 0;
+    ASSERT_EQ(lectyp(members[0], type, subtype), 0);
+    EXPECT_EQ(type, KROLegacySolidRoot);
+    EXPECT_EQ(subtype, KROLegacyLumpSubtype);
+    EXPECT_EQ(KROLegacyTypeModifier(members[0], modifier), 0);
+    EXPECT_EQ(modifier, KROZimSkinLumpModifier);
+    EXPECT_EQ(Links(members[0]).size(), 5u);
+    EXPECT_EQ(Live(KROLegacySkin), 0);
+    double volume = 0;
+    int32_t err = 0;
+    EXPECT_EQ(ansvo(model, members[0], volume, nullptr, err), KROLegacyErrWrongType);
+    result[1]->Release();
+  }
+}
+
+// A shell whose middle face gives no older face (its loose side no longer
+// closes its loop): the two faces left, which share no edge, become two
+// skins, made one open lump of two faces by the body build; code 1. In
+// build mode 0 the body gives the two skins.
+TEST_F(SkinToSolid, ShellSplitIntoTheConnectedSetsOfItsFaces) {
+  for (const Placement at : {Placement{false}, Placement{true}}) {
+    SCOPED_TRACE(at.turned ? "turned" : "in place");
+    auto P = [&](double x, double y) { return at.Point(10 * x, 10 * y, 0); };
+    KROBody* body = PlanarSkins(factory,
+                                {{P(0, 0), P(1, 0), P(1, 1), P(0, 1)},     // the middle, its first side loose
+                                 {P(0, -1), P(1, -1), P(1, 0), P(0, 0)},   // below it
+                                 {P(0, 1), P(1, 1), P(1, 2), P(0, 2)}},    // above it
+                                {0, 0, 0}, false, 0.005);
+    ASSERT_NE(body, nullptr);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(body);
+    const int skinsBefore = Live(KROLegacySkin);
+    int code = -1;
+    KROListPtrKROBaseUnknown result = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+    ASSERT_EQ(result.Size(), 1);
+    ASSERT_NE(result[1], nullptr);
+    EXPECT_EQ(code, 1);
+    const int32_t solid = GetNOVRAJele(result[1]);
+    model->EntityFromJele(solid)->MakeCurrent();
+    int32_t previous = 0, lump = 0;
+    ASSERT_EQ(lecchn(KROLegacyChainMembers, solid, previous, lump), 0);
+    EXPECT_EQ(Links(lump).size(), 2u);
+    EXPECT_EQ(Live(KROLegacySkin), skinsBefore);
+    result[1]->Release();
+    // Build mode 0: the body's results are the two skins.
+    code = -1;
+    KROListPtrKROBaseUnknown apart = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+    EXPECT_EQ(apart.Size(), 2);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(Live(KROLegacySkin), skinsBefore + 2);
+    for (int i = 1; i <= apart.Size(); ++i)
+      if (apart[i]) apart[i]->Release();
   }
 }

@@ -323,7 +323,8 @@ int32_t crevel2(NOVRAModel* model, int32_t, int32_t, int32_t, int32_t shells, co
   return crevel(model, 0, 0, shells, facesPerShell, faces, senses, element, error);
 }
 
-int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error) {
+int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error,
+               std::vector<int32_t>* erasable) {
   merged = 0;
   ModelStore* store = nullptr;
   const Element* a = kro_legacy::FindElement(model, use, error, &store);
@@ -356,10 +357,15 @@ int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, i
   for (int32_t x : Ring(*store, recordA, KROLegacyChainEdge))
     if (x != recordA)
       if (int32_t e = store->Link(KROLegacyChainEdge, x, recordB)) return error = e;
+  merged = 1;
+  if (erasable) {
+    erasable->push_back(recordA);
+    erasable->push_back(curveA);
+    return error = KROLegacyOk;
+  }
   int32_t ignored = 0;
   gieras(model, recordA, ignored);
   gieras(model, curveA, ignored);
-  merged = 1;
   return error = KROLegacyOk;
 }
 
@@ -660,5 +666,48 @@ int32_t valvom(NOVRAModel* model, int32_t element, int32_t option, int32_t gaps[
   bool open = false;
   for (const auto& uses : usesPerEdge) open = open || uses.second % 2 != 0;
   status = badTopology ? 3 : badFace ? 2 : (open && !skin) ? 1 : 0;
+  return error = KROLegacyOk;
+}
+
+int32_t tocxfa(NOVRAModel* model, int32_t, int32_t, int32_t count, const int32_t* faces, std::vector<int32_t>& sets,
+               int32_t& error) {
+  sets.clear();
+  ModelStore* store = kro_legacy::StoreOf(model);
+  if (!store) return error = KROLegacyErrNoModel;
+  if (count < 0 || (count > 0 && !faces)) return error = KROLegacyErrArgument;
+  // Union of the faces sharing an edge record.
+  std::vector<int32_t> parent(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) parent[static_cast<size_t>(i)] = i;
+  auto root = [&](int32_t i) {
+    while (parent[static_cast<size_t>(i)] != i) i = parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+    return i;
+  };
+  std::map<int32_t, int32_t> firstFaceOfEdge;
+  for (int32_t i = 0; i < count; ++i) {
+    const Element* face = store->Find(faces[i]);
+    if (!face || face->type != KROLegacyFace) return error = KROLegacyErrWrongType;
+    for (int32_t l : face->links) {
+      const Element* loop = store->Find(l);
+      if (!loop) return error = KROLegacyErrLink;
+      for (int32_t use : loop->links) {
+        const int32_t record = UseRecord(*store, use);
+        if (!record) continue;
+        const auto found = firstFaceOfEdge.emplace(record, i);
+        if (!found.second) parent[static_cast<size_t>(root(i))] = root(found.first->second);
+      }
+    }
+  }
+  std::map<int32_t, std::vector<int32_t>> byRoot;
+  std::vector<int32_t> order;
+  for (int32_t i = 0; i < count; ++i) {
+    auto& set = byRoot[root(i)];
+    if (set.empty()) order.push_back(root(i));
+    set.push_back(i + 1);
+  }
+  sets.push_back(static_cast<int32_t>(order.size()));
+  for (int32_t r : order) {
+    sets.push_back(static_cast<int32_t>(byRoot[r].size()));
+    sets.insert(sets.end(), byRoot[r].begin(), byRoot[r].end());
+  }
   return error = KROLegacyOk;
 }

@@ -1,6 +1,8 @@
 // Element access: types, flags, chains, links, tolerances, records, data
 // blocks, descriptors, erasing, sets and workspaces.
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "KROLegacyRoutines.h"
 #include "KROLegacyStore.h"
@@ -414,6 +416,62 @@ int32_t gieras(NOVRAModel* model, int32_t element, int32_t& error) {
 }
 
 int32_t mbueff(int32_t element, int32_t& error) { return gieras(nullptr, element, error); }
+
+int32_t KROLegacyEraseAll(NOVRAModel* model, const std::vector<int32_t>& elements, int32_t& error) {
+  ModelStore* store = kro_legacy::StoreOf(model);
+  if (!store) return Answer(error, KROLegacyErrNoModel);
+  std::set<int32_t> doomed;
+  for (int32_t n : elements) {
+    const Element* e = store->Find(n);
+    if (e && e->userType != KROLegacyWorkspace) doomed.insert(n);
+  }
+  // What an element outside the list is made of stays, and so, in turn,
+  // does what a staying element of the list is made of.
+  std::set<int32_t> kept;
+  auto keep = [&](int32_t n) {
+    if (doomed.count(n)) kept.insert(n);
+  };
+  for (const Element& other : store->elements) {
+    if (other.erased || other.userType == KROLegacySet || doomed.count(other.number)) continue;
+    keep(other.support);
+    for (int32_t l : other.links) keep(l);
+  }
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (int32_t n : std::set<int32_t>(kept)) {
+      const Element* e = store->Find(n);
+      for (int32_t l : e->links)
+        if (doomed.count(l) && kept.insert(l).second) grew = true;
+      if (e->support && doomed.count(e->support) && kept.insert(e->support).second) grew = true;
+    }
+  }
+  for (int32_t n : kept) doomed.erase(n);
+  if (doomed.empty()) return Answer(error, KROLegacyOk);
+  for (int32_t n : doomed) {
+    Element* e = store->Find(n);
+    while (!e->chains.empty()) store->Unlink(*e, e->chains.begin()->first);
+  }
+  // Sets forget them.
+  for (Element& other : store->elements) {
+    if (other.erased || other.userType != KROLegacySet) continue;
+    other.links.erase(std::remove_if(other.links.begin(), other.links.end(),
+                                     [&](int32_t l) { return doomed.count(l) > 0; }),
+                      other.links.end());
+  }
+  for (int32_t n : doomed) {
+    Element* e = store->Find(n);
+    e->erased = true;
+    e->record.clear();
+    e->limits.clear();
+    e->links.clear();
+    e->blocks.clear();
+    e->descriptors.clear();
+    e->data.clear();
+    e->support = 0;
+    store->entities.erase(n);
+  }
+  return Answer(error, KROLegacyOk);
+}
 
 int32_t gisset(NOVRAModel* model, int32_t current, int32_t& next, int32_t& end, int32_t& word) {
   next = 0;

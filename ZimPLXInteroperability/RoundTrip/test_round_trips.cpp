@@ -1,0 +1,581 @@
+// Round trips between the two model generations: newer bodies (the box, a
+// boolean result and a revolution) translated into an older model and
+// migrated back keep their faces, edges and vertices and their volume
+// within A t; the older box B migrated to a newer body and translated back
+// keeps its counts, its edge lengths and its volume. Every older model made
+// is saved, read and saved again to the same bytes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODomain.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KROEdge.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROHybridFixtures.h"
+#include "KROLegacyBridge.h"
+#include "KROLegacyCreate.h"
+#include "KROLegacyFixtures.h"
+#include "KROLegacyGeom.h"
+#include "KROLegacyRoutines.h"
+#include "KROLegacySolidBuild.h"
+#include "KROLegacyTypes.h"
+#include "KROLoop.h"
+#include "KROM2PyxEngine.h"
+#include "KROM2PyxEngineZim.h"
+#include "KROM2PyxTrace.h"
+#include "KROMathAxis.h"
+#include "KROMathPoint.h"
+#include "KROMathTransformation.h"
+#include "KROMathVector.h"
+#include "KROPLine.h"
+#include "KROPlane.h"
+#include "KROPolygon.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROPyxToZimTrace.h"
+#include "KROPyxToZimTranslate.h"
+#include "KROShell.h"
+#include "KROSurParam.h"
+#include "KROSweep.h"
+#include "KROTopologicalOperator.h"
+#include "KROTrace.h"
+#include "KROVertex.h"
+#include "KROZimViews.h"
+#include "NOVRAModel.h"
+
+namespace {
+
+const double kPi = std::acos(-1.0);
+// The newer mass properties' precision, and closed forms' share for exact
+// (planar) round trips.
+constexpr double kMassPrecision = 1.0e-9;
+constexpr double kShare = 1.0e-6;
+constexpr double kResolution = 0.001;
+
+// The model frame, or turned 30 degrees about (1,2,3)/sqrt(14) and moved by
+// (7,-4,2).
+KROMathTransformation Placement(bool turned) {
+  if (!turned) return KROMathTransformation();
+  const KROMathVector axis = KROMathVector(1, 2, 3) * (1.0 / std::sqrt(14.0));
+  return KROMathTransformation::Translation(KROMathVector(7, -4, 2)) *
+         KROMathTransformation::Rotation(KROMathPoint(0, 0, 0), axis, kPi / 6);
+}
+
+KROBody* Box(KROGeoFactory* f, const KROMathTransformation& t) {
+  return kro_fixtures::MakeCuboid(f, t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0), t * KROMathPoint(0, 20, 0),
+                                  t * KROMathPoint(0, 0, 30));
+}
+
+// The box [0,20] x [0,20] x [0,10] less the through cylinder r = 5 about
+// x = y = 10.
+KROBody* HoledBlock(KROGeoFactory* f, const KROMathTransformation& t) {
+  KROBody* box = kro_fixtures::MakeCuboid(f, t * KROMathPoint(0, 0, 0), t * KROMathPoint(20, 0, 0),
+                                          t * KROMathPoint(0, 20, 0), t * KROMathPoint(0, 0, 10));
+  KROBody* tool = kro_fixtures::MakeCylinder(f, t * KROMathPoint(10, 10, -1), t * KROMathPoint(10, 10, 11), 5);
+  KROTopologicalOperator op(f);
+  KROBody* cut = op.Diff(box, tool);
+  op.RemoveBody(box);
+  op.RemoveBody(tool);
+  return cut;
+}
+
+// The rectangle [2,5] x [0,4] of the xz plane revolved a turn about z.
+KROBody* Ring(KROGeoFactory* f, const KROMathTransformation& t) {
+  KROPlane* plane = f->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(1, 0, 0), t * KROMathVector(0, 0, 1));
+  const KROSurParam corners[4] = {KROSurParam(2, 0), KROSurParam(5, 0), KROSurParam(5, 4), KROSurParam(2, 4)};
+  KROBody* profile = KROPolygon(f, plane, corners, 4, nullptr);
+  KRORevol revol(f, profile, t * KROMathAxis(), 0.0, 2 * kPi, nullptr);
+  revol.Run();
+  KROBody* ring = revol.GetResult();
+  KROTopologicalOperator(f).RemoveBody(profile);
+  return ring;
+}
+
+struct Shape {
+  const char* name;
+  std::function<KROBody*(KROGeoFactory*, const KROMathTransformation&)> make;
+  double volume, area;
+};
+
+const Shape kShapes[] = {
+    {"box 10 x 20 x 30", Box, 6000, 2200},
+    {"box minus a through cylinder", HoledBlock, 4000 - 250 * kPi, 1600 + 50 * kPi},
+    {"rectangle revolved a turn", Ring, 84 * kPi, 98 * kPi},
+};
+
+struct Counts {
+  int faces = 0, edges = 0, vertices = 0;
+  bool operator==(const Counts& o) const { return faces == o.faces && edges == o.edges && vertices == o.vertices; }
+};
+
+Counts CountsOf(const KROBody* body) {
+  return {kro_fixtures::CountCells(body, 2), kro_fixtures::CountCells(body, 1), kro_fixtures::CountCells(body, 0)};
+}
+
+std::ostream& operator<<(std::ostream& os, const Counts& c) {
+  return os << c.faces << "/" << c.edges << "/" << c.vertices;
+}
+
+class RoundTrip : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    newer = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    back = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  }
+  void TearDown() override {
+    PLXCloseRootContainer(back);
+    PLXCloseRootContainer(newer);
+    for (NOVRAModel* m : models) NOVRAModel::Close(m);
+  }
+  // A new older model and its solid container's factory.
+  NOVRAModel* NewModel(const char* name, KROGeoFactory*& zim) {
+    NOVRAModel* model = NOVRAModel::Create(name);
+    models.push_back(model);
+    int32_t anchor = 0, err = 0;
+    EXPECT_EQ(giwpt(model, 0, 0, 0, anchor, err), 0);
+    zim = KROLegacyContainerFactoryOf(model->GetNumber(), anchor);
+    return model;
+  }
+  // The older solid the newer body gives in build mode 1 (0 on failure).
+  int32_t Down(KROBody* body, KROGeoFactory* zim) {
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(body);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(body->GetFactory(), objects, 1, 1, zim, code);
+    EXPECT_EQ(code, 0);
+    if (r.Size() != 1 || !r[1]) return 0;
+    const int32_t solid = GetNOVRAJele(r[1]);
+    r[1]->Release();
+    return solid;
+  }
+  // The older model saves, reads back and saves to the same bytes.
+  void ExpectSavedAlike(NOVRAModel* model) {
+    KROZimReleaseViews(model->GetNumber());
+    std::vector<std::vector<unsigned char>> first, second;
+    int32_t err = 0;
+    ASSERT_EQ(gimwriteRecords(model, first, err), 0);
+    NOVRAModel* read = nullptr;
+    ASSERT_EQ(gimreadRecords(first, read, err), 0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(gimwriteRecords(read, second, err), 0);
+    EXPECT_EQ(first, second);
+    NOVRAModel::Close(read);
+  }
+  // Faces, face uses, distinct edges and their length of an older solid,
+  // walked through the store's routines.
+  struct OlderCounts {
+    int faces = 0, uses = 0, edges = 0;
+    double length = 0;
+  };
+  OlderCounts CountOlder(NOVRAModel* model, int32_t solid) {
+    OlderCounts c;
+    model->EntityFromJele(solid)->MakeCurrent();
+    std::set<int32_t> curves;
+    auto links = [](int32_t element) {
+      std::vector<int32_t> out;
+      EXPECT_EQ(KROLegacyLinks(element, out), 0);
+      return out;
+    };
+    int32_t previous = 0, next = 0;
+    for (int guard = 0; guard < 100; ++guard) {
+      if (lecchn(KROLegacyChainMembers, solid, previous, next) || next == solid) break;
+      previous = next;
+      for (int32_t face : links(next)) {
+        ++c.faces;
+        for (int32_t loop : links(face))
+          for (int32_t use : links(loop)) {
+            ++c.uses;
+            int32_t curve = 0, existing = 0, err = 0;
+            EXPECT_EQ(gscted(model, use, curve, existing, err), 0);
+            if (!curves.insert(curve).second) continue;
+            double length = 0;
+            EXPECT_EQ(ysismp(use, length, err), 0);
+            c.length += length;
+          }
+      }
+    }
+    c.edges = static_cast<int>(curves.size());
+    return c;
+  }
+  KROGeoFactory* newer = nullptr;
+  KROGeoFactory* back = nullptr;
+  std::vector<NOVRAModel*> models;
+};
+
+// The curve tolerance of an older model: the fitting keeps within it.
+double CurveTolerance(NOVRAModel* model) {
+  double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t err = 0;
+  EXPECT_EQ(girtol(model, point, curve, t3, t4, t5, err), 0);
+  return curve;
+}
+
+}  // namespace
+
+// Newer to older to newer: the body migrated back keeps its cells and, within
+// A t, its volume.
+class NewerOlderNewer : public RoundTrip, public ::testing::WithParamInterface<std::pair<int, bool>> {};
+
+TEST_P(NewerOlderNewer, KeepsCellsAndVolume) {
+  const Shape& s = kShapes[GetParam().first];
+  const bool turned = GetParam().second;
+  SCOPED_TRACE(std::string(s.name) + (turned ? ", turned" : ", in place"));
+  KROBody* body = s.make(newer, Placement(turned));
+  ASSERT_NE(body, nullptr);
+  const Counts before = CountsOf(body);
+  KROGeoFactory* zim = nullptr;
+  NOVRAModel* model = NewModel("newer older newer", zim);
+  const int32_t solid = Down(body, zim);
+  ASSERT_NE(solid, 0);
+  std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
+  KROBody* migrated = engine->Transfer(solid);
+  std::vector<int> failed;
+  KROListPtrKROGeometry geometries;
+  EXPECT_EQ(engine->GetUnsuccessfullJeles(failed, geometries), 0);
+  ASSERT_NE(migrated, nullptr);
+  KROBodyChecker checker(migrated);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  EXPECT_EQ(CountsOf(migrated), before);
+  KRODynMassProperties3DPLX mass(migrated, kMassPrecision);
+  EXPECT_NEAR(mass.GetVolume(), s.volume, s.area * CurveTolerance(model));
+  engine->LeastTransferDone();
+  engine.reset();
+  ExpectSavedAlike(model);
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxBooleanSweep, NewerOlderNewer,
+                         ::testing::Values(std::make_pair(0, false), std::make_pair(0, true), std::make_pair(1, false),
+                                           std::make_pair(1, true), std::make_pair(2, false), std::make_pair(2, true)));
+
+// Older to newer to older: the box B (a solid 254/1 of one lump) migrated to
+// a newer body and translated back into a new older model keeps its counts,
+// its edges adding to 240 and its volume 6000; both older models save, read
+// and save to the same bytes, the first one unchanged by the migration.
+TEST_F(RoundTrip, OlderBoxMigratedAndTranslatedBack) {
+  NOVRAModel* model = NOVRAModel::Create("B");
+  models.push_back(model);
+  int32_t err = 0;
+  const int32_t solid = kro_legacy_fixtures::MakeB(model);
+  ASSERT_NE(solid, 0);
+  const OlderCounts first = CountOlder(model, solid);
+  EXPECT_EQ(first.faces, 6);
+  EXPECT_EQ(first.uses, 24);
+  EXPECT_EQ(first.edges, 12);
+  EXPECT_NEAR(first.length, 240, 240 * kShare);
+  std::vector<std::vector<unsigned char>> before, after;
+  ASSERT_EQ(gimwriteRecords(model, before, err), 0);
+  std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
+  KROBody* migrated = engine->Transfer(solid);
+  std::vector<int> failed;
+  KROListPtrKROGeometry geometries;
+  EXPECT_EQ(engine->GetUnsuccessfullJeles(failed, geometries), 0);
+  ASSERT_NE(migrated, nullptr);
+  KROBodyChecker checker(migrated);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  EXPECT_EQ(CountsOf(migrated), (Counts{6, 12, 8}));
+  KRODynMassProperties3DPLX mass(migrated, kMassPrecision);
+  EXPECT_NEAR(mass.GetVolume(), 6000, 6000 * kShare);
+  engine->LeastTransferDone();
+  engine.reset();
+  ASSERT_EQ(gimwriteRecords(model, after, err), 0);
+  EXPECT_EQ(after, before);
+  // Back into a new older model.
+  KROGeoFactory* zim = nullptr;
+  NOVRAModel* again = NewModel("B again", zim);
+  const int32_t solidAgain = Down(migrated, zim);
+  ASSERT_NE(solidAgain, 0);
+  const OlderCounts second = CountOlder(again, solidAgain);
+  EXPECT_EQ(second.faces, 6);
+  EXPECT_EQ(second.uses, 24);
+  EXPECT_EQ(second.edges, 12);
+  EXPECT_NEAR(second.length, 240, 240 * kShare);
+  double volume = 0, centre[3];
+  ASSERT_EQ(ansvo(again, solidAgain, volume, centre, err), 0);
+  EXPECT_NEAR(volume, 6000, 6000 * kShare);
+  EXPECT_LT(KROMathPoint(centre[0], centre[1], centre[2]).DistanceTo(KROMathPoint(5, 10, 15)), 30 * kShare);
+  ExpectSavedAlike(model);
+  ExpectSavedAlike(again);
+}
+
+namespace {
+
+// D: the box 20 x 10 x 10 whose bottom (z = 0) lies on a degree-one NURBS
+// plane with one simple knot at x = 10 (two C2 pieces), parameterised as
+// the box's bottom plane (u along y, v along x), so that the face and its
+// uses only change support. Answers the solid (0 on failure).
+int32_t MakeD(NOVRAModel* model) {
+  const double corner[3] = {0, 0, 0}, lengths[3] = {20, 10, 10};
+  int32_t solid = 0, err = 0;
+  if (KROLegacyMakeBox(model, corner, lengths, solid, err)) return 0;
+  double poles[6 * 3];
+  const double xs[3] = {0, 10, 20}, ys[2] = {0, 10};
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 2; ++i) {
+      double* p = poles + 3 * (2 * j + i);
+      p[0] = xs[j];
+      p[1] = ys[i];
+      p[2] = 0;
+    }
+  const double knotsU[2] = {0, 10}, knotsV[3] = {0, 10, 20}, limits[4] = {0, 10, 0, 20};
+  const int32_t multsU[2] = {2, 2}, multsV[3] = {2, 1, 2};
+  int32_t nurbs = 0;
+  if (KROLegacyMakeNurbsSurface(model, 1, 1, 2, 3, poles, nullptr, 2, knotsU, multsU, 3, knotsV, multsV, limits, nurbs,
+                                err))
+    return 0;
+  model->EntityFromJele(solid)->MakeCurrent();
+  std::vector<int32_t> faces;
+  int32_t previous = 0, lump = 0;
+  if (lecchn(KROLegacyChainMembers, solid, previous, lump) || lump == solid) return 0;
+  KROLegacyLinks(lump, faces);
+  for (int32_t face : faces) {
+    std::vector<int32_t> loops, uses;
+    KROLegacyLinks(face, loops);
+    for (int32_t loop : loops) KROLegacyLinks(loop, uses);
+    bool bottom = !uses.empty();
+    for (int32_t use : uses) {
+      double ends[6];
+      if (tmnext(use, ends, err) || std::fabs(ends[2]) > kResolution || std::fabs(ends[5]) > kResolution)
+        bottom = false;
+    }
+    if (!bottom) continue;
+    if (KROLegacySetSupport(face, nurbs, err)) return 0;
+    for (int32_t use : uses)
+      if (KROLegacySetSupport(use, nurbs, err)) return 0;
+    return solid;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// D the same way: its bottom on two C2 pieces becomes two newer faces (7
+// faces, 15 edges, 10 vertices), which the translation back keeps: 15 older
+// edges adding up to 170, volume 2000.
+TEST_F(RoundTrip, OlderSplitBottomBoxMigratedAndTranslatedBack) {
+  NOVRAModel* model = NOVRAModel::Create("D");
+  models.push_back(model);
+  int32_t err = 0;
+  const int32_t solid = MakeD(model);
+  ASSERT_NE(solid, 0);
+  double volume = 0;
+  ASSERT_EQ(ansvo(model, solid, volume, nullptr, err), 0);
+  EXPECT_NEAR(volume, 2000, 2000 * kShare);
+  std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
+  KROBody* migrated = engine->Transfer(solid);
+  std::vector<int> failed;
+  KROListPtrKROGeometry geometries;
+  EXPECT_EQ(engine->GetUnsuccessfullJeles(failed, geometries), 0);
+  ASSERT_NE(migrated, nullptr);
+  KROBodyChecker checker(migrated);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  EXPECT_EQ(CountsOf(migrated), (Counts{7, 15, 10}));
+  // The faces y = 0 and y = 10 meet the split bottom twice: 5 edges each.
+  int fiveSided = 0;
+  for (KROCell* face : kro_fixtures::CellsOf(migrated, 2)) {
+    int uses = 0;
+    for (int32_t l = 1; l <= face->GetNbDomains(); ++l) uses += face->GetDomain(l)->GetNbCellUses();
+    if (uses == 5) ++fiveSided;
+  }
+  EXPECT_EQ(fiveSided, 2);
+  KRODynMassProperties3DPLX mass(migrated, kMassPrecision);
+  EXPECT_NEAR(mass.GetVolume(), 2000, 2000 * kShare);
+  engine->LeastTransferDone();
+  engine.reset();
+  KROGeoFactory* zim = nullptr;
+  NOVRAModel* again = NewModel("D again", zim);
+  const int32_t solidAgain = Down(migrated, zim);
+  ASSERT_NE(solidAgain, 0);
+  const OlderCounts second = CountOlder(again, solidAgain);
+  EXPECT_EQ(second.faces, 7);
+  EXPECT_EQ(second.uses, 30);
+  EXPECT_EQ(second.edges, 15);
+  EXPECT_NEAR(second.length, 170, CurveTolerance(again));
+  ASSERT_EQ(ansvo(again, solidAgain, volume, nullptr, err), 0);
+  EXPECT_NEAR(volume, 2000, 1000 * CurveTolerance(again));
+  ExpectSavedAlike(model);
+  ExpectSavedAlike(again);
+}
+
+// The cylinder C the same way: its migration does not give the closed
+// solid yet (the rebuild raises XFace on C's seam).
+TEST_F(RoundTrip, DISABLED_OlderCylinderMigratedAndTranslatedBack) {
+  NOVRAModel* model = NOVRAModel::Create("C");
+  models.push_back(model);
+  const int32_t volume = kro_legacy_fixtures::MakeC(model);
+  ASSERT_NE(volume, 0);
+  std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
+  KROBody* migrated = engine->Transfer(volume);
+  ASSERT_NE(migrated, nullptr);
+  KROBodyChecker checker(migrated);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+  EXPECT_EQ(CountsOf(migrated), (Counts{3, 3, 2}));
+  KRODynMassProperties3DPLX mass(migrated, kMassPrecision);
+  EXPECT_NEAR(mass.GetVolume(), 250 * kPi, 150 * kPi * CurveTolerance(model));
+  engine->LeastTransferDone();
+  engine.reset();
+  KROGeoFactory* zim = nullptr;
+  NOVRAModel* again = NewModel("C again", zim);
+  const int32_t solidAgain = Down(migrated, zim);
+  ASSERT_NE(solidAgain, 0);
+  const OlderCounts second = CountOlder(again, solidAgain);
+  EXPECT_EQ(second.faces, 3);
+  EXPECT_EQ(second.edges, 3);
+  EXPECT_NEAR(second.length, 20 * kPi + 10, CurveTolerance(model));
+  double v = 0;
+  int32_t err = 0;
+  ASSERT_EQ(ansvo(again, solidAgain, v, nullptr, err), 0);
+  EXPECT_NEAR(v, 250 * kPi, 150 * kPi * CurveTolerance(model));
+  ExpectSavedAlike(again);
+}
+
+namespace {
+
+// A planar square face whose third side's pcurve is moved by gap across the
+// plane (it no longer meets its neighbours'), each side an edge of its own.
+KROFace* GappedSquare(KROGeoFactory* f, double gap) {
+  const KROMathPoint p[4] = {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0),
+                             KROMathPoint(0, 10, 0)};
+  KROPlane* plane = f->CreatePlane(p[0], p[1], p[3]);
+  KROBody* body = f->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+  for (int i = 0; i < 4; ++i) {
+    const KROMathVector shift(0, i == 2 ? gap : 0, 0);
+    KROSurParam a, b;
+    plane->GetParamOfPoint(p[i] + shift, a);
+    plane->GetParamOfPoint(p[(i + 1) % 4] + shift, b);
+    KROPLine* side = f->CreatePLine(a, b, plane);
+    KROEdge* e = hyb_test::PCurveEdge(f, body, side, v[i], v[(i + 1) % 4]);
+    face->AddBoundingCell(e, 1, loop, side);
+  }
+  loop->Done();
+  shell->AddCell(face, 1);
+  return face;
+}
+
+// What one pass over the bad inputs gives, to compare with the traces on
+// and off.
+struct Outcome {
+  std::vector<bool> made;  // the newer-to-older entries that are not null
+  int code = -1;
+  std::vector<std::vector<unsigned char>> saved;  // the older model made
+  bool pointRefused = false;
+  Counts migrated;
+  double volume = 0;
+  int failed = -1;
+  bool operator==(const Outcome& o) const {
+    return made == o.made && code == o.code && saved == o.saved && pointRefused == o.pointRefused &&
+           migrated == o.migrated && volume == o.volume && failed == o.failed;
+  }
+};
+
+// Every trace of both directions on (their lines thrown away) or off.
+void SetTraces(bool on) {
+  if (on) {
+    setenv("TestTopology", "3", 1);
+    setenv("MassProperties", "1", 1);
+  } else {
+    unsetenv("TestTopology");
+    unsetenv("MassProperties");
+  }
+  PyxToZimTrace().SetActivation(on ? 1 : 0);
+  KROM2PyxObject::KROM2PyxTracesInit();
+  for (KROM2PyxTrace* t : {KROM2PyxObject::GetTrace(), KROM2PyxObject::GetErrorTrace()})
+    if (t) t->GetSysTrace()->SetActivation(on ? 2 : 0);
+}
+
+// Newer to older: a turned box, a face whose loop does not close (a null
+// entry, code 5), a good square, a pcurve too small for the older model (a
+// null entry, no error); older to newer: a point (refused) and the box B.
+Outcome Pass() {
+  Outcome out;
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  KROGeoFactory* back = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  NOVRAModel* model = NOVRAModel::Create("bad input");
+  int32_t anchor = 0, err = 0;
+  EXPECT_EQ(giwpt(model, 0, 0, 0, anchor, err), 0);
+  KROGeoFactory* zim = KROLegacyContainerFactoryOf(model->GetNumber(), anchor);
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(Box(f, Placement(true)));
+  objects.Append(GappedSquare(f, 1.0));
+  objects.Append(GappedSquare(f, 0.0));
+  KROPlane* plane = f->CreatePlane(KROMathPoint(1, 2, 3), KROMathVector(1, 1, 0));
+  objects.Append(f->CreatePLine(KROSurParam(0.0, 0.0), KROSurParam(1.0e-4, 0.0), plane));
+  const int objectsBefore = f->GetNbObjects();
+  const int32_t depth = KROLegacyBracketDepth(), misuses = KROLegacyBracketMisuses();
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(f, objects, 0, 1, zim, out.code);
+  EXPECT_EQ(f->GetNbObjects(), objectsBefore);  // no scratch geometry
+  for (int i = 1; i <= r.Size(); ++i) {
+    out.made.push_back(r[i] != nullptr);
+    if (r[i]) r[i]->Release();
+  }
+  KROZimReleaseViews(model->GetNumber());
+  EXPECT_EQ(gimwriteRecords(model, out.saved, err), 0);
+  NOVRAModel::Close(model);
+  // Older to newer.
+  NOVRAModel* older = NOVRAModel::Create("B");
+  int32_t point = 0;
+  EXPECT_EQ(giwpt(older, 1, 2, 3, point, err), 0);
+  const int32_t solid = kro_legacy_fixtures::MakeB(older);
+  {
+    KROM2PyxEngineZim engine(older, back, kResolution);
+    const int backBefore = back->GetNbObjects();
+    out.pointRefused = engine.Transfer(point) == nullptr && back->GetNbObjects() == backBefore;
+    if (KROBody* body = engine.Transfer(solid)) {
+      out.migrated = CountsOf(body);
+      out.volume = KRODynMassProperties3DPLX(body, kMassPrecision).GetVolume();
+    }
+    std::vector<int> failed;
+    KROListPtrKROGeometry geometries;
+    out.failed = engine.GetUnsuccessfullJeles(failed, geometries);
+    engine.LeastTransferDone();
+  }
+  NOVRAModel::Close(older);
+  // The older calls' brackets balanced.
+  EXPECT_EQ(KROLegacyBracketDepth(), depth);
+  EXPECT_EQ(KROLegacyBracketMisuses(), misuses);
+  PLXCloseRootContainer(back);
+  PLXCloseRootContainer(f);
+  return out;
+}
+
+}  // namespace
+
+TEST(RoundTripTraces, BadInputGivesTheSameResultsWithEveryTraceOnAndOff) {
+  const int activation = PyxToZimTrace().GetLevel();
+  SetTraces(false);
+  const Outcome off = Pass();
+  EXPECT_EQ(off.made, (std::vector<bool>{true, false, true, false}));
+  EXPECT_EQ(off.code, 5);  // the face not made; the pcurve too small is no error
+  EXPECT_TRUE(off.pointRefused);
+  EXPECT_EQ(off.migrated, (Counts{6, 12, 8}));
+  EXPECT_NEAR(off.volume, 6000, 6000 * kShare);
+  EXPECT_EQ(off.failed, 0);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  SetTraces(true);
+  const Outcome on = Pass();
+  SetTraces(false);
+  fflush(stdout);
+  fflush(stderr);
+  const std::string written = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(written.empty());
+  EXPECT_TRUE(on == off);
+  PyxToZimTrace().SetActivation(activation);
+}
