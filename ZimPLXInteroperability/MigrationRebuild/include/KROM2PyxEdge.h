@@ -38,6 +38,13 @@ class KRO_M2PYX_EXPORT KROM2PyxEdge : public KROM2PyxMigrObject {
   }
   // side -1: the pcurve runs against the edge.
   void AddPCurve(KROM2PyxPCurve* pcurve, int side);
+  // A second use of an edge by one face (a seam of a closed surface, used
+  // once on each side of the closure): this edge stands for that use. It
+  // has no pcurve of its own; its v-edges run on the first use's edge
+  // curves, each the twin of the first use's v-edge (the same ends and the
+  // same newer edge), and it reports no cell of its own.
+  void SetSecondUseOf(KROM2PyxEdge* first) { _firstUse = first; }
+  KROM2PyxEdge* GetFirstUse() const { return _firstUse; }
   const std::vector<KROM2PyxPCurve*>& GetPCurves() const { return _pCurves; }
   const std::vector<KROM2PyxVEdge*>& GetVEdges() const { return _vEdges; }
   bool IsMade() const { return _made; }
@@ -76,6 +83,7 @@ class KRO_M2PYX_EXPORT KROM2PyxEdge : public KROM2PyxMigrObject {
  private:
   short _failed = 0;
   bool _made = false;
+  KROM2PyxEdge* _firstUse = nullptr;
   std::vector<KROM2PyxPCurve*> _pCurves;
   std::vector<int> _pCurveSides;
   std::vector<KROM2PyxVEdge*> _vEdges;

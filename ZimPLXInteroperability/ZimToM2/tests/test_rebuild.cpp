@@ -1,7 +1,8 @@
 // Older elements read by the front end and rebuilt by the registered
 // migration driver, each result held against its closed form, in place and
-// turned: a wireframe of two wires becomes a body of two wires of their
-// lengths.
+// turned: B and C (a closed cylinder with one seam) become closed solids of
+// their volumes; a wireframe of two wires becomes a body of two wires of
+// their lengths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,8 @@ namespace {
 namespace fx = kro_legacy_fixtures;
 
 constexpr double kResolution = 0.001;
+// Measures agree with their closed forms to this share.
+constexpr double kShare = 1.0e-6;
 // Points agree with their closed forms to this.
 constexpr double kClose = 1.0e-9;
 
@@ -112,6 +115,78 @@ class Rebuild : public ::testing::Test {
   KROGeoFactory* factory = nullptr;
   std::unique_ptr<KROM2PyxEngineZim> engine;
 };
+
+// Solids of the older store, in place and turned, each one closed solid of
+// its volume and centre with nothing recorded as failed: B (the box 10 x 20
+// x 30, its faces' senses in the store those of the newer kernel) and C
+// (the cylinder r = 5, h = 10 of one seam): its 3 faces, 5 edges (each
+// whole circle two, the seam one, bounding the lateral face twice, once on
+// each side of the closure) and 4 vertices; volume pi r^2 h.
+TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
+  struct Row {
+    const char* name;
+    int32_t (*build)(NOVRAModel*);
+    int faces, edges, vertices;
+    double volume, centre[3];
+  };
+  const Row rows[] = {{"B", fx::MakeB, 6, 12, 8, 6000, {5, 10, 15}},
+                      {"C", fx::MakeC, 3, 5, 4, KROPI * 25 * 10, {0, 0, 5}}};
+  for (const Row& row : rows)
+    for (const Placement& at : {Placement(), Placement::Turned()}) {
+      SCOPED_TRACE(::testing::Message() << row.name << " " << at.m[9]);
+      NewModel(row.name);
+      const int32_t solid = row.build(model);
+      ASSERT_NE(solid, 0);
+      at.Apply(solid);
+      KROBody* body = engine->Transfer(solid);
+      std::vector<int> failed;
+      std::vector<unsigned> numbers;
+      EXPECT_EQ(Failures(failed, numbers), 0);
+      ASSERT_NE(body, nullptr);
+      EXPECT_EQ(body->GetNbDomains(), 1);
+      EXPECT_EQ(Cells(body, 3).Size(), 1);
+      const KROListPtrKROCell faces = Cells(body, 2);
+      EXPECT_EQ(faces.Size(), row.faces);
+      EXPECT_EQ(Cells(body, 1).Size(), row.edges);
+      EXPECT_EQ(Cells(body, 0).Size(), row.vertices);
+      body->Check();
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+      EXPECT_NEAR(mass->GetVolume(), row.volume, row.volume * kShare);
+      EXPECT_LT(mass->GetCenterOfGravity().DistanceTo(at.At(row.centre[0], row.centre[1], row.centre[2])),
+                10 * kShare);
+      if (row.faces != 3) continue;
+      // The seam: one edge from (5,0,0) to (5,0,10), used twice by one loop
+      // of 6 uses, in opposite senses.
+      int seams = 0;
+      for (int f = 1; f <= faces.Size(); ++f) {
+        auto* face = static_cast<KROFace*>(faces[f]);
+        for (int d = 1; d <= face->GetNbDomains(); ++d) {
+          KRODomain* loop = face->GetDomain(d);
+          for (int u = 1; u <= loop->GetNbCellUses(); ++u) {
+            int16_t first = 0;
+            auto* edge = static_cast<KROEdge*>(loop->GetCell(u, &first));
+            KROVertex *s = nullptr, *e = nullptr;
+            edge->GetVertices(&s, &e);
+            const bool up = PointOf(s).DistanceTo(at.At(5, 0, 0)) < kClose && PointOf(e).DistanceTo(at.At(5, 0, 10)) < kClose;
+            const bool down = PointOf(e).DistanceTo(at.At(5, 0, 0)) < kClose && PointOf(s).DistanceTo(at.At(5, 0, 10)) < kClose;
+            if (!up && !down) continue;
+            ++seams;
+            EXPECT_EQ(loop->GetNbCellUses(), 6);
+            int twice = 0;
+            for (int v = 1; v <= loop->GetNbCellUses(); ++v) {
+              int16_t other = 0;
+              if (loop->GetCell(v, &other) == edge) {
+                ++twice;
+                if (v != u) EXPECT_EQ(other, -first);
+              }
+            }
+            EXPECT_EQ(twice, 2);
+          }
+        }
+      }
+      EXPECT_EQ(seams, 2);
+    }
+}
 
 // A wireframe of two wires apart, in place and turned: a segment 3 long,
 // then two segments 4 and 5 long meeting at a corner. One body of two wires
