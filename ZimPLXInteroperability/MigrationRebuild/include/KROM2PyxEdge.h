@@ -5,6 +5,7 @@
 // one v-edge each, and chains them per face; a loop makes its edges, closes
 // over one that cannot be made when the gap is small and chains the
 // v-edges of consecutive edges.
+#include <memory>
 #include <vector>
 
 #include "KROM2PyxEngine.h"
@@ -95,7 +96,9 @@ class KRO_M2PYX_EXPORT KROM2PyxLoop : public KROM2PyxMigrObject {
  public:
   KROM2PyxLoop(KROM2PyxEngine* engine, KROM2PyxFace* face, KROMMMLoop* loop, unsigned id);
   ~KROM2PyxLoop() override;
-  // side > 0: the edge runs along the loop.
+  // side > 0: the edge runs along the loop. An edge the face uses already
+  // (a seam of a closed surface, used once on each side of the closure)
+  // is given as a second use of it, owned by the loop.
   void AddEdge(KROM2PyxEdge* edge, short side);
   // Makes every edge for the face and chains them around the loop. One
   // edge that cannot be made is closed over when its neighbours' loose
@@ -129,6 +132,7 @@ class KRO_M2PYX_EXPORT KROM2PyxLoop : public KROM2PyxMigrObject {
   std::vector<KROM2PyxEdge*> _edges;
   std::vector<short> _sides;
   KROM2PyxFace* _face;
+  std::vector<std::unique_ptr<KROM2PyxEdge>> _secondUses;
 };
 
 // An isolated older curve (bounding no face) migrated into a wire.

@@ -262,6 +262,12 @@ KROM2PyxLoop::KROM2PyxLoop(KROM2PyxEngine* engine, KROM2PyxFace* face, KROMMMLoo
 KROM2PyxLoop::~KROM2PyxLoop() = default;
 
 void KROM2PyxLoop::AddEdge(KROM2PyxEdge* edge, short side) {
+  if (edge && (Contains(edge) || (_face && _face->GetLoopOwning(edge)))) {
+    auto* second = new KROM2PyxEdge(GetEngine(), static_cast<KROMMMEdge*>(edge->GetInterface()), 0);
+    _secondUses.emplace_back(second);
+    second->SetSecondUseOf(edge);
+    edge = second;
+  }
   _edges.push_back(edge);
   _sides.push_back(side);
 }

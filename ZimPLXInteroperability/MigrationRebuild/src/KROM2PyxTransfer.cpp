@@ -6,7 +6,6 @@
 // the intermediate objects.
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "KROBody.h"
@@ -141,24 +140,13 @@ class Builder {
     if (surface) face->SetSurface(Surface(surface), orientation < 0 ? -1 : 1);
     KROMMMObjects loops;
     object->GetLoops(loops);
-    // The edges the face uses already: a second use (a seam) is an edge
-    // object of its own, standing for that use.
-    std::set<KROM2PyxEdge*> used;
     for (int k = 1; k <= loops.Size(); ++k) {
       auto* loop = static_cast<KROMMMLoop*>(loops[k]);
       auto* migration = Keep(loop, new KROM2PyxLoop(_engine, face, loop, 0));
       KROMMMObjects edges;
       loop->GetEdges(edges);
-      for (int e = 1; e <= edges.Size(); ++e) {
-        auto* intermediate = static_cast<KROMMMEdge*>(edges[e]);
-        KROM2PyxEdge* edge = Edge(intermediate);
-        if (!used.insert(edge).second) {
-          KROM2PyxEdge* second = Own(new KROM2PyxEdge(_engine, intermediate, 0));
-          second->SetSecondUseOf(edge);
-          edge = second;
-        }
-        migration->AddEdge(edge, loop->GetOrientation(e) < 0 ? -1 : 1);
-      }
+      for (int e = 1; e <= edges.Size(); ++e)
+        migration->AddEdge(Edge(static_cast<KROMMMEdge*>(edges[e])), loop->GetOrientation(e) < 0 ? -1 : 1);
       face->AddLoop(migration);
     }
     return face;

@@ -1,13 +1,14 @@
 // Older elements read by the front end and rebuilt by the registered
 // migration driver, each result held against its closed form, in place and
-// turned: B and C (a closed cylinder with one seam) become closed solids of
-// their volumes; a wireframe of two wires becomes a body of two wires of
-// their lengths.
+// turned: B, C (a closed cylinder with one seam), a cone frustum and a
+// torus bounded by its seams alone become closed solids; a wireframe of
+// two wires becomes a body of two wires of their lengths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "KROBody.h"
@@ -80,6 +81,71 @@ KROMathPoint PointOf(KROVertex* v) {
   return KROMathPoint(xyz[0], xyz[1], xyz[2]);
 }
 
+// A closed cone frustum about z from radius r0 at z = 0 to r1 at z = h,
+// built as C is (two discs and the lateral face on the cone, whose loop
+// runs along the bottom circle, up the seam, back along the top circle and
+// down the seam); r0 = r1 gives a cylinder.
+int32_t MakeFrustum(NOVRAModel* model, double r0, double r1, double h) {
+  int32_t e = 0, err = 0;
+  const double def[12] = {0, 0, 0, 0, 0, 0, h, r0, r1, 1, 0, 0};
+  const double lim[4] = {0, 2 * KROPI, 0, 0};
+  int32_t cone = 0;
+  EXPECT_EQ(KROLegacyMakeQuadric(model, r0 == r1 ? KROLegacyCylinder : KROLegacyCone, def, lim, cone, err), 0);
+  const double o0[3] = {0, 0, 0}, o1[3] = {0, 0, h}, s0[3] = {r0, 0, 0}, s1[3] = {r1, 0, h};
+  const int32_t bottomPlane = fx::MakePlaneElement(model, o0), topPlane = fx::MakePlaneElement(model, o1);
+  const int32_t bottomCircle = fx::MakeCircleElement(model, o0, r0), topCircle = fx::MakeCircleElement(model, o1, r1);
+  const int32_t seam = fx::MakeLineElement(model, s0, s1);
+  const int32_t bottomUse = fx::CircleUse(model, 0, bottomPlane, bottomCircle, 0, 0, r0);
+  const int32_t topUse = fx::CircleUse(model, 0, topPlane, topCircle, 0, 0, r1);
+  const int32_t bottomSide = fx::SegmentUse(model, bottomUse, cone, 0, 0, 0, 1, 0, 0, 1);
+  const int32_t topSide = fx::SegmentUse(model, topUse, cone, 0, 0, 1, 1, 1, 0, 1);
+  const double length = std::hypot(r1 - r0, h);
+  const int32_t seamEnd = fx::SegmentUse(model, 0, cone, seam, 1, 0, 1, 1, 0, length);
+  const int32_t seamStart = fx::SegmentUse(model, seamEnd, cone, 0, 0, 0, 0, 1, 0, length);
+  const int32_t plus[1] = {1};
+  int32_t bottomLoop = 0, topLoop = 0, sideLoop = 0;
+  EXPECT_EQ(KROLegacyMakeLoop(model, 1, &bottomUse, plus, bottomLoop, err), 0);
+  EXPECT_EQ(KROLegacyMakeLoop(model, 1, &topUse, plus, topLoop, err), 0);
+  const int32_t sideUses[4] = {bottomSide, seamEnd, topSide, seamStart}, sideSenses[4] = {1, 1, -1, -1};
+  EXPECT_EQ(KROLegacyMakeLoop(model, 4, sideUses, sideSenses, sideLoop, err), 0);
+  int32_t faces[3] = {0, 0, 0};
+  EXPECT_EQ(KROLegacyMakeFace(model, bottomPlane, 1, &bottomLoop, faces[0], err), 0);
+  EXPECT_EQ(KROLegacyMakeFace(model, topPlane, 1, &topLoop, faces[1], err), 0);
+  EXPECT_EQ(KROLegacyMakeFace(model, cone, 1, &sideLoop, faces[2], err), 0);
+  const int32_t shells[1] = {3}, senses[3] = {1, -1, -1};
+  EXPECT_EQ(KROLegacyMakeVolume(model, 1, shells, faces, senses, e, err), 0);
+  return e;
+}
+
+// A torus of major radius R and minor radius r about z: one face whose loop
+// runs along its two seams, each used once on either side of its closure
+// (edges without 3D curves: their pcurves on the torus give them).
+int32_t MakeTorus(NOVRAModel* model, double major, double minor, int32_t sense) {
+  int32_t e = 0, err = 0;
+  const double def[12] = {0, 0, 0, 0, minor, major, 0, 0, 1, major, 0, 0};
+  const double lim[4] = {0, 2 * KROPI, 0, 2 * KROPI};
+  int32_t torus = 0;
+  EXPECT_EQ(KROLegacyMakeQuadric(model, KROLegacyTorus, def, lim, torus, err), 0);
+  // The major circle at minor angle 0, the minor circle at major angle 0,
+  // both from (R + r, 0, 0).
+  const double origin[3] = {0, 0, 0}, tube[3] = {major, 0, 0};
+  const double xy[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0}, xz[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  int32_t big = 0, small = 0;
+  EXPECT_EQ(giwcir(model, xy, origin, major + minor, 0, 360, big, err), 0);
+  EXPECT_EQ(giwcir(model, xz, tube, minor, 0, 360, small, err), 0);
+  const int32_t m = fx::SegmentUse(model, 0, torus, big, 0, 0, 1, 0, 0, 1);
+  const int32_t n = fx::SegmentUse(model, 0, torus, small, 1, 0, 1, 1, 0, 1);
+  const int32_t m2 = fx::SegmentUse(model, m, torus, 0, 0, 1, 1, 1, 0, 1);
+  const int32_t n2 = fx::SegmentUse(model, n, torus, 0, 0, 0, 0, 1, 0, 1);
+  const int32_t uses[4] = {m, n, m2, n2}, loopSenses[4] = {1, 1, -1, -1};
+  int32_t loop = 0, face = 0;
+  EXPECT_EQ(KROLegacyMakeLoop(model, 4, uses, loopSenses, loop, err), 0);
+  EXPECT_EQ(KROLegacyMakeFace(model, torus, 1, &loop, face, err), 0);
+  const int32_t shells[1] = {1}, senses[1] = {sense};
+  EXPECT_EQ(KROLegacyMakeVolume(model, 1, shells, &face, senses, e, err), 0);
+  return e;
+}
+
 class Rebuild : public ::testing::Test {
  protected:
   void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
@@ -116,21 +182,31 @@ class Rebuild : public ::testing::Test {
   std::unique_ptr<KROM2PyxEngineZim> engine;
 };
 
-// Solids of the older store, in place and turned, each one closed solid of
-// its volume and centre with nothing recorded as failed: B (the box 10 x 20
-// x 30, its faces' senses in the store those of the newer kernel) and C
-// (the cylinder r = 5, h = 10 of one seam): its 3 faces, 5 edges (each
-// whole circle two, the seam one, bounding the lateral face twice, once on
-// each side of the closure) and 4 vertices; volume pi r^2 h.
+// Solids of the older store, in place and turned, each one closed solid
+// with nothing recorded as failed, its faces, edges (a whole circle two)
+// and vertices counted, and every seam one edge that its face's loop uses
+// twice in opposite senses: B (the box 10 x 20 x 30, its faces' senses in
+// the store those of the newer kernel), C (the cylinder r = 5, h = 10: one
+// seam; volume pi r^2 h), a cone frustum (r 5 to 2 over 10: one seam; its
+// faces' areas pi R^2, pi r^2 and pi (R + r) times the slant) and a torus
+// (R = 10, r = 3: one face bounded by its two seams alone, each used on
+// either side of its closure; volume 2 pi^2 R r^2, area 4 pi^2 R r).
 TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
   struct Row {
     const char* name;
     int32_t (*build)(NOVRAModel*);
-    int faces, edges, vertices;
-    double volume, centre[3];
+    int faces, edges, vertices, seams;
+    double volume;  // 0: the faces' areas below instead
+    double centre[3];
+    std::vector<double> areas;
   };
-  const Row rows[] = {{"B", fx::MakeB, 6, 12, 8, 6000, {5, 10, 15}},
-                      {"C", fx::MakeC, 3, 5, 4, KROPI * 25 * 10, {0, 0, 5}}};
+  const auto frustum = [](NOVRAModel* m) { return MakeFrustum(m, 5, 2, 10); };
+  const auto torus = [](NOVRAModel* m) { return MakeTorus(m, 10, 3, -1); };
+  const Row rows[] = {
+      {"B", fx::MakeB, 6, 12, 8, 0, 6000, {5, 10, 15}, {}},
+      {"C", fx::MakeC, 3, 5, 4, 1, KROPI * 25 * 10, {0, 0, 5}, {}},
+      {"frustum", frustum, 3, 5, 4, 1, 0, {0, 0, 0}, {25 * KROPI, 4 * KROPI, 7 * KROPI * std::sqrt(109.0)}},
+      {"torus", torus, 1, 4, 3, 2, 2 * KROPI * KROPI * 10 * 9, {0, 0, 0}, {4 * KROPI * KROPI * 30}}};
   for (const Row& row : rows)
     for (const Placement& at : {Placement(), Placement::Turned()}) {
       SCOPED_TRACE(::testing::Message() << row.name << " " << at.m[9]);
@@ -150,41 +226,42 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
       EXPECT_EQ(Cells(body, 1).Size(), row.edges);
       EXPECT_EQ(Cells(body, 0).Size(), row.vertices);
       body->Check();
-      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
-      EXPECT_NEAR(mass->GetVolume(), row.volume, row.volume * kShare);
-      EXPECT_LT(mass->GetCenterOfGravity().DistanceTo(at.At(row.centre[0], row.centre[1], row.centre[2])),
-                10 * kShare);
-      if (row.faces != 3) continue;
-      // The seam: one edge from (5,0,0) to (5,0,10), used twice by one loop
-      // of 6 uses, in opposite senses.
-      int seams = 0;
+      if (row.volume > 0) {
+        std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(body));
+        EXPECT_NEAR(mass->GetVolume(), row.volume, row.volume * kShare);
+        EXPECT_LT(mass->GetCenterOfGravity().DistanceTo(at.At(row.centre[0], row.centre[1], row.centre[2])),
+                  10 * kShare);
+      }
+      std::vector<double> areas;
+      for (int f = 1; f <= faces.Size(); ++f) {
+        std::unique_ptr<KRODynMassProperties2D> area(KRODynCreateMassProperties2D(static_cast<KROFace*>(faces[f])));
+        areas.push_back(std::fabs(area->GetArea()));
+      }
+      for (double expected : row.areas) {
+        double nearest = 1e9;
+        for (double a : areas) nearest = std::min(nearest, std::fabs(a - expected));
+        EXPECT_LT(nearest, expected * kShare) << expected;
+      }
+      // Each seam: one edge of a face's loop used twice, in opposite senses.
+      std::set<const KROCell*> seams;
       for (int f = 1; f <= faces.Size(); ++f) {
         auto* face = static_cast<KROFace*>(faces[f]);
         for (int d = 1; d <= face->GetNbDomains(); ++d) {
           KRODomain* loop = face->GetDomain(d);
           for (int u = 1; u <= loop->GetNbCellUses(); ++u) {
             int16_t first = 0;
-            auto* edge = static_cast<KROEdge*>(loop->GetCell(u, &first));
-            KROVertex *s = nullptr, *e = nullptr;
-            edge->GetVertices(&s, &e);
-            const bool up = PointOf(s).DistanceTo(at.At(5, 0, 0)) < kClose && PointOf(e).DistanceTo(at.At(5, 0, 10)) < kClose;
-            const bool down = PointOf(e).DistanceTo(at.At(5, 0, 0)) < kClose && PointOf(s).DistanceTo(at.At(5, 0, 10)) < kClose;
-            if (!up && !down) continue;
-            ++seams;
-            EXPECT_EQ(loop->GetNbCellUses(), 6);
-            int twice = 0;
-            for (int v = 1; v <= loop->GetNbCellUses(); ++v) {
+            const KROCell* edge = loop->GetCell(u, &first);
+            for (int v = u + 1; v <= loop->GetNbCellUses(); ++v) {
               int16_t other = 0;
-              if (loop->GetCell(v, &other) == edge) {
-                ++twice;
-                if (v != u) EXPECT_EQ(other, -first);
-              }
+              if (loop->GetCell(v, &other) != edge) continue;
+              EXPECT_EQ(other, -first);
+              seams.insert(edge);
             }
-            EXPECT_EQ(twice, 2);
           }
         }
       }
-      EXPECT_EQ(seams, 2);
+      // A seam on a whole circle is two edges.
+      EXPECT_EQ(static_cast<int>(seams.size()), row.seams == 2 ? 4 : row.seams);
     }
 }
 
