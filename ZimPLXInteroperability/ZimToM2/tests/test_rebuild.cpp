@@ -1,8 +1,9 @@
 // Older elements read by the front end and rebuilt by the registered
 // migration driver, each result held against its closed form, in place and
-// turned: B, C (a closed cylinder with one seam), a cone frustum and a
-// torus bounded by its seams alone become closed solids; a wireframe of
-// two wires becomes a body of two wires of their lengths.
+// turned: B, C (a closed cylinder with one seam), a cone frustum, a torus
+// bounded by its seams alone and C on a spline support become closed
+// solids; a wireframe of two wires becomes a body of two wires of their
+// lengths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,6 +147,55 @@ int32_t MakeTorus(NOVRAModel* model, double major, double minor, int32_t sense) 
   return e;
 }
 
+// The closed cylinder r = 5, h = 10 of C on a NURBS support instead: its
+// lateral face on a rational surface, quadratic circles (9 poles, knots 0,
+// 1/4, 1/2, 3/4, 1 of multiplicities 3, 2, 2, 2, 3) in u along a line in v,
+// closed in u across its seam; its pcurves in the knot parameters.
+int32_t MakeSplineCylinder(NOVRAModel* model) {
+  int32_t e = 0, err = 0;
+  const double w = std::sqrt(0.5);
+  const double dirs[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+  double poles[54], weights[18];
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 9; ++i) {
+      double* p = poles + 3 * (9 * j + i);
+      p[0] = 5 * dirs[i][0];
+      p[1] = 5 * dirs[i][1];
+      p[2] = 10 * j;
+      weights[9 * j + i] = i % 2 ? w : 1.0;
+    }
+  const double knotsU[5] = {0, 0.25, 0.5, 0.75, 1}, knotsV[2] = {0, 1};
+  const int32_t multsU[5] = {3, 2, 2, 2, 3}, multsV[2] = {2, 2};
+  const double box[4] = {0, 1, 0, 1};
+  int32_t support = 0;
+  EXPECT_EQ(KROLegacyMakeNurbsSurface(model, 2, 1, 9, 2, poles, weights, 5, knotsU, multsU, 2, knotsV, multsV, box,
+                                      support, err),
+            0);
+  const double o0[3] = {0, 0, 0}, o1[3] = {0, 0, 10}, s0[3] = {5, 0, 0}, s1[3] = {5, 0, 10};
+  const int32_t bottomPlane = fx::MakePlaneElement(model, o0), topPlane = fx::MakePlaneElement(model, o1);
+  const int32_t bottomCircle = fx::MakeCircleElement(model, o0, 5), topCircle = fx::MakeCircleElement(model, o1, 5);
+  const int32_t seam = fx::MakeLineElement(model, s0, s1);
+  const int32_t bottomUse = fx::CircleUse(model, 0, bottomPlane, bottomCircle, 0, 0, 5);
+  const int32_t topUse = fx::CircleUse(model, 0, topPlane, topCircle, 0, 0, 5);
+  const int32_t bottomSide = fx::SegmentUse(model, bottomUse, support, 0, 0, 0, 1, 0, 0, 1);
+  const int32_t topSide = fx::SegmentUse(model, topUse, support, 0, 0, 1, 1, 1, 0, 1);
+  const int32_t seamEnd = fx::SegmentUse(model, 0, support, seam, 1, 0, 1, 1, 0, 10);
+  const int32_t seamStart = fx::SegmentUse(model, seamEnd, support, 0, 0, 0, 0, 1, 0, 10);
+  const int32_t plus[1] = {1};
+  int32_t bottomLoop = 0, topLoop = 0, sideLoop = 0;
+  EXPECT_EQ(KROLegacyMakeLoop(model, 1, &bottomUse, plus, bottomLoop, err), 0);
+  EXPECT_EQ(KROLegacyMakeLoop(model, 1, &topUse, plus, topLoop, err), 0);
+  const int32_t sideUses[4] = {bottomSide, seamEnd, topSide, seamStart}, sideSenses[4] = {1, 1, -1, -1};
+  EXPECT_EQ(KROLegacyMakeLoop(model, 4, sideUses, sideSenses, sideLoop, err), 0);
+  int32_t faces[3] = {0, 0, 0};
+  EXPECT_EQ(KROLegacyMakeFace(model, bottomPlane, 1, &bottomLoop, faces[0], err), 0);
+  EXPECT_EQ(KROLegacyMakeFace(model, topPlane, 1, &topLoop, faces[1], err), 0);
+  EXPECT_EQ(KROLegacyMakeFace(model, support, 1, &sideLoop, faces[2], err), 0);
+  const int32_t shells[1] = {3}, senses[3] = {1, -1, -1};
+  EXPECT_EQ(KROLegacyMakeVolume(model, 1, shells, faces, senses, e, err), 0);
+  return e;
+}
+
 class Rebuild : public ::testing::Test {
  protected:
   void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
@@ -190,7 +240,9 @@ class Rebuild : public ::testing::Test {
 // seam; volume pi r^2 h), a cone frustum (r 5 to 2 over 10: one seam; its
 // faces' areas pi R^2, pi r^2 and pi (R + r) times the slant) and a torus
 // (R = 10, r = 3: one face bounded by its two seams alone, each used on
-// either side of its closure; volume 2 pi^2 R r^2, area 4 pi^2 R r).
+// either side of its closure; volume 2 pi^2 R r^2, area 4 pi^2 R r) and C
+// on a rational spline support (its lateral face four faces, one per C2
+// patch, the seam between the last and the first; volume pi r^2 h).
 TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
   struct Row {
     const char* name;
@@ -206,7 +258,8 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
       {"B", fx::MakeB, 6, 12, 8, 0, 6000, {5, 10, 15}, {}},
       {"C", fx::MakeC, 3, 5, 4, 1, KROPI * 25 * 10, {0, 0, 5}, {}},
       {"frustum", frustum, 3, 5, 4, 1, 0, {0, 0, 0}, {25 * KROPI, 4 * KROPI, 7 * KROPI * std::sqrt(109.0)}},
-      {"torus", torus, 1, 4, 3, 2, 2 * KROPI * KROPI * 10 * 9, {0, 0, 0}, {4 * KROPI * KROPI * 30}}};
+      {"torus", torus, 1, 4, 3, 2, 2 * KROPI * KROPI * 10 * 9, {0, 0, 0}, {4 * KROPI * KROPI * 30}},
+      {"spline", MakeSplineCylinder, 6, 12, 8, 0, KROPI * 25 * 10, {0, 0, 5}, {}}};
   for (const Row& row : rows)
     for (const Placement& at : {Placement(), Placement::Turned()}) {
       SCOPED_TRACE(::testing::Message() << row.name << " " << at.m[9]);
