@@ -1,8 +1,8 @@
 // Older elements read by the front end and rebuilt by the registered
 // migration driver, each result held against its closed form, in place and
 // turned: B, C (a closed cylinder with one seam), a cone frustum, a torus
-// bounded by its seams alone and C on a spline support become closed
-// solids; a wireframe of two wires becomes a body of two wires of their
+// bounded by its seams alone, C on a spline support and a sphere become
+// closed solids; a wireframe of two wires becomes a body of two wires of their
 // lengths.
 #include <gtest/gtest.h>
 
@@ -196,6 +196,31 @@ int32_t MakeSplineCylinder(NOVRAModel* model) {
   return e;
 }
 
+// A sphere of radius r about the origin, its pole axis z: one face whose
+// loop runs along the seam (s = 1) from pole to pole and back (s = 0);
+// (s, t) are the longitude and the angle from the north pole, so Su x Sv
+// points in: the face's sense in the volume is +1.
+int32_t MakeSphere(NOVRAModel* model, double r) {
+  int32_t e = 0, err = 0;
+  const double def[12] = {0, 0, 0, 0, r, 0, 0, 0, 1, 1, 0, 0};
+  const double lim[4] = {0, 2 * KROPI, 0, KROPI};
+  int32_t sphere = 0;
+  EXPECT_EQ(KROLegacyMakeQuadric(model, KROLegacySphere, def, lim, sphere, err), 0);
+  const double centre[3] = {0, 0, 0};
+  const double xz[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  int32_t meridian = 0;
+  EXPECT_EQ(giwcir(model, xz, centre, r, -90, 90, meridian, err), 0);
+  const int32_t seamEnd = fx::SegmentUse(model, 0, sphere, meridian, 1, 1, 1, 0, 0, KROPI * r);
+  const int32_t seamStart = fx::SegmentUse(model, seamEnd, sphere, 0, 0, 1, 0, 0, 0, KROPI * r);
+  const int32_t uses[2] = {seamEnd, seamStart}, loopSenses[2] = {-1, 1};
+  int32_t loop = 0, face = 0;
+  EXPECT_EQ(KROLegacyMakeLoop(model, 2, uses, loopSenses, loop, err), 0);
+  EXPECT_EQ(KROLegacyMakeFace(model, sphere, 1, &loop, face, err), 0);
+  const int32_t shells[1] = {1}, senses[1] = {1};
+  EXPECT_EQ(KROLegacyMakeVolume(model, 1, shells, &face, senses, e, err), 0);
+  return e;
+}
+
 class Rebuild : public ::testing::Test {
  protected:
   void SetUp() override { factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
@@ -242,7 +267,9 @@ class Rebuild : public ::testing::Test {
 // (R = 10, r = 3: one face bounded by its two seams alone, each used on
 // either side of its closure; volume 2 pi^2 R r^2, area 4 pi^2 R r) and C
 // on a rational spline support (its lateral face four faces, one per C2
-// patch, the seam between the last and the first; volume pi r^2 h).
+// patch, the seam between the last and the first; volume pi r^2 h) and a
+// sphere (r = 4: one face bounded by its seam alone, from pole to pole and
+// back; 1 edge, the 2 poles; volume 4/3 pi r^3, area 4 pi r^2).
 TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
   struct Row {
     const char* name;
@@ -254,12 +281,14 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
   };
   const auto frustum = [](NOVRAModel* m) { return MakeFrustum(m, 5, 2, 10); };
   const auto torus = [](NOVRAModel* m) { return MakeTorus(m, 10, 3, -1); };
+  const auto sphere = [](NOVRAModel* m) { return MakeSphere(m, 4); };
   const Row rows[] = {
       {"B", fx::MakeB, 6, 12, 8, 0, 6000, {5, 10, 15}, {}},
       {"C", fx::MakeC, 3, 5, 4, 1, KROPI * 25 * 10, {0, 0, 5}, {}},
       {"frustum", frustum, 3, 5, 4, 1, 0, {0, 0, 0}, {25 * KROPI, 4 * KROPI, 7 * KROPI * std::sqrt(109.0)}},
       {"torus", torus, 1, 4, 3, 2, 2 * KROPI * KROPI * 10 * 9, {0, 0, 0}, {4 * KROPI * KROPI * 30}},
-      {"spline", MakeSplineCylinder, 6, 12, 8, 0, KROPI * 25 * 10, {0, 0, 5}, {}}};
+      {"spline", MakeSplineCylinder, 6, 12, 8, 0, KROPI * 25 * 10, {0, 0, 5}, {}},
+      {"sphere", sphere, 1, 1, 2, 1, 4 * KROPI * 64 / 3, {0, 0, 0}, {4 * KROPI * 16}}};
   for (const Row& row : rows)
     for (const Placement& at : {Placement(), Placement::Turned()}) {
       SCOPED_TRACE(::testing::Message() << row.name << " " << at.m[9]);
