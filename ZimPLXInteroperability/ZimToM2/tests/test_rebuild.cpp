@@ -3,7 +3,7 @@
 // turned: B, C (a closed cylinder with one seam), a cone frustum, a torus
 // bounded by its seams alone, C on a spline support and a sphere become
 // closed solids; a wireframe of two wires becomes a body of two wires of their
-// lengths.
+// lengths, and a wire that cannot be made is recorded with its error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -389,6 +389,33 @@ TEST_F(Rebuild, WireframeOfTwoWiresKeepsBoth) {
       EXPECT_NEAR(length, lengths[w - 1], kClose);
     }
   }
+}
+
+// A wireframe of two wires whose second one's curve can no longer be read
+// (its record damaged after the wireframe was made): the first wire is
+// made, the second recorded as failed with the curve error (0x20002), not
+// dropped silently.
+TEST_F(Rebuild, AWireThatCannotBeMadeIsRecorded) {
+  NewModel("frame");
+  const double a[3] = {0, 0, 0}, b[3] = {3, 0, 0}, c[3] = {0, 5, 0}, d[3] = {0, 9, 0};
+  const int32_t edges[2] = {fx::MakeLineElement(model, a, b), fx::MakeLineElement(model, c, d)};
+  const int32_t counts[2] = {1, 1}, senses[2] = {1, 1};
+  int32_t frame = 0, err = 0;
+  ASSERT_EQ(crefr1(model, 2, counts, 2, edges, 255, senses, frame, err), 0);
+  model->Store().elements[static_cast<size_t>(edges[1]) - 1].record.clear();
+  KROBody* body = engine->Transfer(frame);
+  std::vector<int> failed;
+  std::vector<unsigned> numbers;
+  ASSERT_EQ(Failures(failed, numbers), 1);
+  EXPECT_EQ(numbers[0], static_cast<unsigned>(KROInteropCurveError));
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->GetNbDomains(), 1);
+  KROListPtrKROCell cells;
+  body->GetDomain(1)->GetAllCells(cells, 1);
+  ASSERT_EQ(cells.Size(), 1);
+  KROVertex *s = nullptr, *f = nullptr;
+  static_cast<KROEdge*>(cells[1])->GetVertices(&s, &f);
+  EXPECT_NEAR(PointOf(s).DistanceTo(PointOf(f)), 3, kClose);
 }
 
 }  // namespace
