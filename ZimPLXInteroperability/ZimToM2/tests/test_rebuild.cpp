@@ -35,6 +35,10 @@
 #include "KROPoint.h"
 #include "KROVertex.h"
 #include "KROWire.h"
+#include "KROEdgeCurve.h"
+#include "KROPCurve.h"
+#include "KROSurface.h"
+#include "KROCrvLimits.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -280,12 +284,15 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
     std::vector<double> areas;
   };
   const auto frustum = [](NOVRAModel* m) { return MakeFrustum(m, 5, 2, 10); };
+  const auto widening = [](NOVRAModel* m) { return MakeFrustum(m, 2, 5, 10); };
   const auto torus = [](NOVRAModel* m) { return MakeTorus(m, 10, 3, -1); };
   const auto sphere = [](NOVRAModel* m) { return MakeSphere(m, 4); };
   const Row rows[] = {
       {"B", fx::MakeB, 6, 12, 8, 0, 6000, {5, 10, 15}, {}},
       {"C", fx::MakeC, 3, 5, 4, 1, KROPI * 25 * 10, {0, 0, 5}, {}},
-      {"frustum", frustum, 3, 5, 4, 1, 0, {0, 0, 0}, {25 * KROPI, 4 * KROPI, 7 * KROPI * std::sqrt(109.0)}},
+      {"frustum", frustum, 3, 5, 4, 1, KROPI * 130, {0, 0, 570.0 / 156},
+       {25 * KROPI, 4 * KROPI, 7 * KROPI * std::sqrt(109.0)}},
+      {"widening", widening, 3, 5, 4, 1, KROPI * 130, {0, 0, 990.0 / 156}, {25 * KROPI, 4 * KROPI, 7 * KROPI * std::sqrt(109.0)}},
       {"torus", torus, 1, 4, 3, 2, 2 * KROPI * KROPI * 10 * 9, {0, 0, 0}, {4 * KROPI * KROPI * 30}},
       {"spline", MakeSplineCylinder, 6, 12, 8, 0, KROPI * 25 * 10, {0, 0, 5}, {}},
       {"sphere", sphere, 1, 1, 2, 1, 4 * KROPI * 64 / 3, {0, 0, 0}, {4 * KROPI * 16}}};
@@ -314,10 +321,35 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
         EXPECT_LT(mass->GetCenterOfGravity().DistanceTo(at.At(row.centre[0], row.centre[1], row.centre[2])),
                   10 * kShare);
       }
+      // Every pcurve runs along its edge: its middle lies on the edge's
+      // curve within the edge (a whole turn whose middle is the far side
+      // either way round, too).
+      for (int f = 1; f <= faces.Size(); ++f) {
+        auto* face = static_cast<KROFace*>(faces[f]);
+        const KROListPtrKROCell edges = Cells(body, 1);
+        for (int k = 1; k <= edges.Size(); ++k) {
+          auto* edge = static_cast<KROEdge*>(edges[k]);
+          for (int16_t side : {1, -1}) {
+            KROCrvParam t0, t1;
+            int16_t sense = 1;
+            const KROPCurve* pc = edge->GetGeometryOnFace(face, side, &sense, &t0, &t1);
+            if (!pc) continue;
+            KROMathPoint middle;
+            face->GetSurface()->Evaluate(pc->EvalSurParam(0.5 * (t0.GetParam() + t1.GetParam())).GetU(),
+                                         pc->EvalSurParam(0.5 * (t0.GetParam() + t1.GetParam())).GetV(), &middle);
+            KROCrvParam a, b, at;
+            ASSERT_TRUE(edge->GetVerticesParamsOnEdgeCurve(&a, &b));
+            const KROCrvLimits within(std::min(a.GetParam(), b.GetParam()), std::max(a.GetParam(), b.GetParam()));
+            double gap = 1e9;
+            edge->GetCurve()->GetParamOfPoint(middle, at, &within, &gap);
+            EXPECT_LT(gap, kResolution) << "edge " << k << " on face " << f;
+          }
+        }
+      }
       std::vector<double> areas;
       for (int f = 1; f <= faces.Size(); ++f) {
         std::unique_ptr<KRODynMassProperties2D> area(KRODynCreateMassProperties2D(static_cast<KROFace*>(faces[f])));
-        areas.push_back(std::fabs(area->GetArea()));
+        areas.push_back(area->GetArea());
       }
       for (double expected : row.areas) {
         double nearest = 1e9;
