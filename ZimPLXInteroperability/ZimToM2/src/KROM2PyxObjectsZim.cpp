@@ -395,8 +395,9 @@ KROM2PyxVolumeZim::KROM2PyxVolumeZim(KROM2PyxEngineZim* engine, int element)
     Err().Print(2, " wrong type \n");
   if (type == KROLegacySolidPart && subtype != 0 && subtype != 52)
     Err().Print(2, " wrong type migr 253, itps !=0 et !=52 \n");
-  // The store orients a volume's faces as the intermediate shells do (-1:
-  // the face's normal points out of the matter): carried unchanged.
+  // The store's senses are the newer kernel's sides already (-1 where the
+  // face's normal points out of the matter): taken as they are, as for
+  // stand-alone shells (turned round, every solid came out inside out).
   KROMMMObjects shells;
   MakeShells(engine, element, 1, shells);
   for (int i = 1; i <= shells.Size(); ++i) AddShell(static_cast<KROMMMShell*>(shells[i]));
