@@ -27,6 +27,7 @@
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPositionOperators.h"
@@ -860,7 +861,7 @@ struct KRODisconnectClass5::Cut {
       }
     }
     if (!ok) {
-      KROPLXOutput::std_out << "ATTENTION NOUVEAU CAS DE MULTICELL" << "\n";
+      if (KROPLXDebug::TraceOn > 0) KROPLXOutput::std_out << "ATTENTION NOUVEAU CAS DE MULTICELL" << "\n";
       if (bounding.empty()) return Disconnect(cutting, Cells(), starts);
       return MultiCell(bounding, cutting, starts);
     }
