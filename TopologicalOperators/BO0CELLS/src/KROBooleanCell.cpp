@@ -18,14 +18,24 @@
 #include "KROObjectArgument.h"
 #include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROTopOpErrorConverter.h"
 #include "KROTopOpInError.h"
 
 namespace {
-KROPLXOutput& Out() { return KROPLXOutput::std_out; }
+// The cell boolean's traces: written to the standard output when a trace is
+// on, dropped otherwise.
+bool Tracing() { return KROPLXDebug::TraceOn > 0; }
+KROPLXOutput& Out() {
+  if (Tracing()) return KROPLXOutput::std_out;
+  static KROPLXOutput quiet;
+  quiet.SetActive(0);
+  return quiet;
+}
 
 void DumpBody(KROBody* body) {
+  if (!Tracing()) return;
   Out() << "iBody= " << static_cast<const void*>(body) << " avec " << body->GetNbDomains() << " Domains " << "\n";
   for (int32_t d = 1; d <= body->GetNbDomains(); ++d) {
     KRODomain* domain = body->GetDomain(d);
@@ -194,6 +204,7 @@ void KROBooleanCell::Run() {
 }
 
 void KROBooleanCell::DumpList(const KROListPtrKROCell& cells) {
+  if (!Tracing()) return;
   Out() << "Liste = " << static_cast<const void*>(&cells) << " [size=" << cells.Size() << "]" << "\n";
   for (int i = 1; i <= cells.Size(); ++i)
     Out() << "Cellule " << static_cast<const void*>(cells[i]) << "  [" << cells[i]->GetDimension() << "]" << "\n";

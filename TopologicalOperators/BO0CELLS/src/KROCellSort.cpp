@@ -10,12 +10,21 @@
 #include "KROEdge.h"
 #include "KROError.h"
 #include "KROInter.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROVertex.h"
 #include "KROWire.h"
 
 namespace {
-KROPLXOutput& Out() { return KROPLXOutput::std_out; }
+// The cell boolean's traces: written to the standard output when a trace is
+// on, dropped otherwise.
+bool Tracing() { return KROPLXDebug::TraceOn > 0; }
+KROPLXOutput& Out() {
+  if (Tracing()) return KROPLXOutput::std_out;
+  static KROPLXOutput quiet;
+  quiet.SetActive(0);
+  return quiet;
+}
 unsigned Tag(const KROCell* c) { return static_cast<unsigned>(c->GetPersistentTag()); }
 
 // Position (from 0) of a vertex at an end of the wire, -1 elsewhere.

@@ -25,6 +25,7 @@
 #include "KROMacroPoint.h"
 #include "KROPLXJournalInfo.h"
 #include "KROPLXJournalList.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROScopeExit.h"
@@ -105,6 +106,7 @@ int16_t KRODisconnectFacing(KROCell* piece, KROCell* face) {
 }
 
 void KRODisconnectWarning(const char* name, const char* text) {
+  if (KROPLXDebug::TraceOn <= 0) return;
   KROPLXOutput::std_err << "\n" << " Disconnect WARNING " << "\n" << name << ": " << text << "\n";
 }
 
@@ -663,7 +665,7 @@ void KRODisconnectClass::Clean() {
 KRODisconnectClass* CreateDisconnectClass(KROInter* inter, KROBody* bodyA, KROBody* bodyB, KROBody* result) {
   // Class 5 is the only class: "D4", or any other switch, falls back to it.
   const int number = std::getenv("D4") ? 4 : 5;
-  KROPLXOutput::std_out << "DISCO CLASS = " << number << "\n";
+  if (KROPLXDebug::TraceOn > 0) KROPLXOutput::std_out << "DISCO CLASS = " << number << "\n";
   return new KRODisconnectClass5(inter, bodyA, bodyB, result);
 }
 

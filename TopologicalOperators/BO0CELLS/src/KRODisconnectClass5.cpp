@@ -27,6 +27,7 @@
 #include "KROMathPoint2D.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPositionOperators.h"
@@ -525,13 +526,18 @@ struct KRODisconnectClass5::Cut {
   }
 
   // Whether the two uses meet at the vertex on the same side of the closing
-  // line of the face's surface (always true off such a face).
+  // line of the face's surface (always true off such a face). An edge of the
+  // intersection may end within the resolution of the vertex rather than on
+  // it (a curve ending at the corner of the seam and a circle, 0.0009 off):
+  // its end is read to the resolution (the surface's parameters run along its
+  // lengths), the other side of the window lying a period away.
   bool SameSideAt(KROCell* a, int16_t sa, KROCell* b, int16_t sb, KROCell* at) const {
     if (seamUses.empty()) return true;
     KROMathPoint2D ua, ub;
     if (!UseUV(x, a, sa, at, ua) || !UseUV(x, b, sb, at, ub)) return true;
     const double scale = 1.0 + std::max(std::fabs(ua.GetX()), std::fabs(ua.GetY()));
-    return std::hypot(ua.GetX() - ub.GetX(), ua.GetY() - ub.GetY()) <= kro_tol::kSameParamShare * scale;
+    const double near = std::max(kro_tol::kSameParamShare * scale, self.GetFactory()->GetResolution());
+    return std::hypot(ua.GetX() - ub.GetX(), ua.GetY() - ub.GetY()) <= near;
   }
 
   KROCell* NextBoundingCell(KROCell* cur, KROCell* e, const std::set<KROCell*>& table, int16_t s, int16_t o,
@@ -855,7 +861,7 @@ struct KRODisconnectClass5::Cut {
       }
     }
     if (!ok) {
-      KROPLXOutput::std_out << "ATTENTION NOUVEAU CAS DE MULTICELL" << "\n";
+      if (KROPLXDebug::TraceOn > 0) KROPLXOutput::std_out << "ATTENTION NOUVEAU CAS DE MULTICELL" << "\n";
       if (bounding.empty()) return Disconnect(cutting, Cells(), starts);
       return MultiCell(bounding, cutting, starts);
     }

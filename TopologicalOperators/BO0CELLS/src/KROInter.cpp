@@ -7,6 +7,7 @@
 #include "KROGCellIntersect.h"
 #include "KROGeoFactory.h"
 #include "KROPLXJournalList.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 
 void KROPosition::Add(KROCell* cell, int16_t side) {
@@ -86,7 +87,7 @@ void KROInter::BodyInter(KROBody* body1, KROBody* body2) {
   if (!b1.IsEmpty() && !b2.IsEmpty() && !b1.IsIntersecting(b2)) return;
   for (int32_t i = 1; i <= body1->GetNbDomains(); ++i)
     for (int32_t j = 1; j <= body2->GetNbDomains(); ++j) DomainInter(body1->GetDomain(i), body2->GetDomain(j));
-  KROPLXOutput::std_out << "Nombre de cellules Resultat  = " << _resultCells.Size() << "\n";
+  if (KROPLXDebug::TraceOn > 0) KROPLXOutput::std_out << "Nombre de cellules Resultat  = " << _resultCells.Size() << "\n";
 }
 
 void KROInter::DomainInter(KRODomain* domain1, KRODomain* domain2) {

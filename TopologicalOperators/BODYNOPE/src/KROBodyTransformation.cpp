@@ -2,6 +2,7 @@
 
 #include "KRODynCreate.h"
 #include "KROMathTransformation.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpIntError.h"
@@ -15,9 +16,10 @@ namespace {
 KROBodyTransformation::KROBodyTransformation(KROGeoFactory* factory, KROBody* body,
                                              const KROMathTransformation* transformation,
                                              KROPLXJournalList* journal, KROPLXJournal::Type type) {
-  KROPLXOutput::_std_out << "Warning. Ne plus utiliser KROBodyTransformation. Remplacer par KRODynTransformation, "
-                            "merci."
-                         << "\n";
+  if (KROPLXDebug::TraceOn > 0)
+    KROPLXOutput::_std_out << "Warning. Ne plus utiliser KROBodyTransformation. Remplacer par KRODynTransformation, "
+                              "merci."
+                           << "\n";
   _op = KRODynCreateTransformation(factory, body, journal);
   if (!_op) return;
   _op->SetReportMode(static_cast<int>(type) == 23 ? KRODynTransformation::KRODynReportDefault

@@ -3,6 +3,7 @@
 
 #include "KRODisconnectEngine.h"
 #include "KRODisconnectSplit.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROTopOpIntError.h"
 #include "KROTrace.h"
@@ -126,9 +127,11 @@ KROBoundaryLink* KROWorkCell::GetLink(const KROWorkCell* other) const {
   const KROBoundaryLinkList& links = _links.GetList();
   for (int i = 0; i < links.Size(); ++i)
     if (links[i]->GetHigher() == other || links[i]->GetLower() == other) return links[i];
-  KROPLXOutput::std_out << "There is a problem with these two cells in GetLink: ";
-  Dump(0);
-  if (other) other->Dump(0);
+  if (KROPLXDebug::TraceOn > 0) {
+    KROPLXOutput::std_out << "There is a problem with these two cells in GetLink: ";
+    Dump(0);
+    if (other) other->Dump(0);
+  }
   KRODisconnectBadError("KROWorkCell::GetLink, link not found");
 }
 

@@ -1,11 +1,16 @@
 // Messages of the engine's lists and iteration sets, and the request record.
 #include "KRODisconnectLists.h"
 
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 
-void KRODisconnectListMessage(const char* text) { KROPLXOutput::std_err << text << "\n"; }
+void KRODisconnectListMessage(const char* text) {
+  if (KROPLXDebug::TraceOn > 0) KROPLXOutput::std_err << text << "\n";
+}
 
-void KRODisconnectSetMessage(const char* text) { KROPLXOutput::std_out << text << "\n"; }
+void KRODisconnectSetMessage(const char* text) {
+  if (KROPLXDebug::TraceOn > 0) KROPLXOutput::std_out << text << "\n";
+}
 
 KROConnectionCreationRequest::KROConnectionCreationRequest(int count, const int* firsts, const int* seconds)
     : _count(count) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KRODisconnectSplit.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 
 namespace {
@@ -155,7 +156,8 @@ class DiscoSkinBag {
   int size() const { return _entries.Size(); }
   IntSkinPair entry(int k) const { return _entries[k]; }
   void begin() {
-    if (_cursor != 0) KROPLXOutput::std_err << "DiscoSkinBag: Warning: possible nested loop bug" << "\n";
+    if (_cursor != 0 && KROPLXDebug::TraceOn > 0)
+      KROPLXOutput::std_err << "DiscoSkinBag: Warning: possible nested loop bug" << "\n";
     _cursor = 0;
   }
   IntSkinPair next() {
@@ -344,9 +346,11 @@ struct SplitData {
     for (int i = 0; i < regions.Size(); ++i) {
       KRODiscoRegion* r = regions[i];
       if (r == outerRegion1 || r == outerRegion2) {
-        Out() << "\nDestructeur de SplitData";
-        Out() << (r == outerRegion1 ? "WARNING !!!!! outerRegion1 == r\n" : "WARNING !!!!! outerRegion2 == r\n");
-        r->Dump(0);
+        if (KROPLXDebug::TraceOn > 0) {
+          Out() << "\nDestructeur de SplitData";
+          Out() << (r == outerRegion1 ? "WARNING !!!!! outerRegion1 == r\n" : "WARNING !!!!! outerRegion2 == r\n");
+          r->Dump(0);
+        }
         continue;
       }
       delete r;
@@ -447,10 +451,12 @@ int KRODiscoConnector::incidence(KRODiscoSkin* a, KRODiscoSkin* b) const {
     if (b->contains(above[i])) sb = above[i];
   }
   if (!sa || !sb) {
-    Out() << "Error: ";
-    a->Dump(1);
-    b->Dump(1);
-    _cell->Dump(1);
+    if (KROPLXDebug::TraceOn > 0) {
+      Out() << "Error: ";
+      a->Dump(1);
+      b->Dump(1);
+      _cell->Dump(1);
+    }
     KRODisconnectBadError("Connector::incidence, bad skins passed in");
   }
   const bool c = IsConsistent(sa, sb, _cell);
@@ -512,8 +518,10 @@ void SkinPropagation(KROWorkCell* previous, KROWorkCell* connector, KROWorkCell*
   KROSplitMark& m = CheckedMark(skin);
   if (!ds->_dangling && ds->_role == 0) {
     if (m.flag != 0) {
-      Out() << "hit fatal error due to cell:";
-      skin->Dump(0);
+      if (KROPLXDebug::TraceOn > 0) {
+        Out() << "hit fatal error due to cell:";
+        skin->Dump(0);
+      }
       KRODisconnectBadError("KROWorkCell::skinPropagation, internal error");
     }
     m.flag = 1;
@@ -697,12 +705,14 @@ void CreateOtherSides(SplitData& spl) {
 }
 
 [[noreturn]] void NonTwoConnectors(KROWorkCell* d, SplitData& spl) {
-  Out() << "ERROR NON 2-CONNECTORS REMAIN, dumping boundary, spl";
-  KROWorkCellList skins;
-  d->LowerCells(skins);
-  for (int i = 0; i < skins.Size(); ++i) skins[i]->Dump(0);
-  Out() << "\n";
-  spl.Dump();
+  if (KROPLXDebug::TraceOn > 0) {
+    Out() << "ERROR NON 2-CONNECTORS REMAIN, dumping boundary, spl";
+    KROWorkCellList skins;
+    d->LowerCells(skins);
+    for (int i = 0; i < skins.Size(); ++i) skins[i]->Dump(0);
+    Out() << "\n";
+    spl.Dump();
+  }
   KRODisconnectBadError("splitUpDiscoSkinsGraph, non-2-connectors left");
 }
 
@@ -823,8 +833,10 @@ bool IdentifyOuterRegions(SplitData& spl) {
   spl.regions.Remove(spl.outerRegion1);
   spl.regions.Remove(spl.outerRegion2);
   if (!spl.outerRegion1 || !spl.outerRegion2) {
-    Out() << "Dumping spl prior to BadErr";
-    spl.Dump();
+    if (KROPLXDebug::TraceOn > 0) {
+      Out() << "Dumping spl prior to BadErr";
+      spl.Dump();
+    }
     KRODisconnectBadError("KROWorkCell::identifyOuterRegions - 2");
   }
   return true;

@@ -12,6 +12,7 @@
 #include "KROGeoFactory.h"
 #include "KROMathConstants.h"
 #include "KROPCurve.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPositionOperators.h"
@@ -272,7 +273,7 @@ void ShellLocationData::InitOperator() {
     face->Get2DBoundingBox(box);
     _faceBoxes.push_back(box);
   }
-  if (_pcurves.size() != expected) KROPLXOutput::std_err << "Erreur in ShellLocationData" << "\n";
+  if (_pcurves.size() != expected && KROPLXDebug::TraceOn > 0) KROPLXOutput::std_err << "Erreur in ShellLocationData" << "\n";
 }
 
 int16_t ShellLocationData::GetLocation(const KROMathPoint& point) {

@@ -24,6 +24,7 @@
 #include "KROLoop.h"
 #include "KROGCellIntersect.h"
 #include "KROGeoFactory.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROPoint.h"
 #include "KROVertex.h"
@@ -105,12 +106,12 @@ void Intersection::ListOfActiveBox() {
   bool bypass = false;
   const KROMathBox all(-1e12, 1e12, -1e12, 1e12, -1e12, 1e12);
   if (box1.IsEmpty()) {
-    Out() << "Box body1 topologique vide " << "\n";
+    if (KROPLXDebug::TraceOn > 0) Out() << "Box body1 topologique vide " << "\n";
     box1 = all;
     bypass = true;
   }
   if (box2.IsEmpty()) {
-    Out() << "Box body2 topologique vide " << "\n";
+    if (KROPLXDebug::TraceOn > 0) Out() << "Box body2 topologique vide " << "\n";
     box2 = all;
     bypass = true;
   }
@@ -120,7 +121,7 @@ void Intersection::ListOfActiveBox() {
   const KROMathBox common = box1.Intersection(box2);
   if (common.IsEmpty()) return;
   if (bypass) {
-    Out() << "zone active by-passee " << "\n";
+    if (KROPLXDebug::TraceOn > 0) Out() << "zone active by-passee " << "\n";
     _activeBoxes.push_back(common);
     return;
   }
@@ -154,7 +155,7 @@ KROMathBox Intersection::GetCachedCellBox(int32_t keyBox, KROCell* cell) {
   } else {
     cell->GetBoundingBox(box);
     if (box.IsEmpty()) {
-      Out() << "Box cellule topologique vide " << "\n";
+      if (KROPLXDebug::TraceOn > 0) Out() << "Box cellule topologique vide " << "\n";
       if (KROGeometry* g = cell->GetGeometry()) {
         if (auto* c = dynamic_cast<KROCurve*>(g)) c->GetBoundingBox(box);
         else if (auto* s = dynamic_cast<KROSurface*>(g)) s->GetBoundingBox(box);

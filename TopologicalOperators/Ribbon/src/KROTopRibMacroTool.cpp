@@ -87,7 +87,7 @@ KROTopRibMacroTool::KROTopRibMacroTool(KROBody* creationBody, int32_t n, const K
   KROFactoryTransaction transaction(creationBody ? creationBody->GetFactory() : nullptr);
   if (domains)
     CopySupportBodies(*domains, copyFlags);
-  else
+  else if (KROTopRibObject::GetTraceOption() > 0)
     KROPLXOutput::_std_out << "WARNING : KROTopRibMacroTool sans domaine" << "\n";
   if (op) {
     SetRibTopOp(op);

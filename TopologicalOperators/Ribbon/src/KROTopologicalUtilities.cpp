@@ -72,7 +72,8 @@ int16_t SideInDomain(KRODomain* domain, KROCell* cell, const char* notFound, con
   int owned = domain ? domain->Owns(cell, &o) : 0;
   if (owned && o != 2) return o;
   // The cell by its tag: an address differs from run to run.
-  KROPLXOutput::_std_out << (owned ? twice : notFound) << " " << (cell ? cell->GetPersistentTag() : 0) << "\n";
+  if (KROTopRibObject::GetTraceOption() > 0)
+    KROPLXOutput::_std_out << (owned ? twice : notFound) << " " << (cell ? cell->GetPersistentTag() : 0) << "\n";
   return 2;
 }
 

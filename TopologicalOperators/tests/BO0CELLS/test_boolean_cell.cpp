@@ -11,6 +11,7 @@
 #include "KRODynMassPropertiesCreate.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KROEdge.h"
+#include "KROPLXDebug.h"
 #include "KROPLXJournalList.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
@@ -98,6 +99,43 @@ TEST(BooleanCell, BoxAgainstBoxCylinderAndSphere) {
     EXPECT_EQ(t.vertices - t.edges + t.faces - (t.loops - t.faces), 2 * (1 - c.genus));
     EXPECT_NO_THROW(r->Check());
   }
+}
+
+// With the trace off the cell boolean writes nothing, on the standard output
+// or the error stream, whatever the operation and the operands (boxes
+// crossing, a cylinder cutting a closed loop inside each of two faces, a
+// sphere); with it on, the run is traced.
+TEST(BooleanCell, QuietUnlessTraced) {
+  enum Tool { Box, Cylinder, Sphere };
+  const int trace = KROPLXDebug::TraceOn;
+  for (const int level : {0, 1}) {
+    KROPLXDebug::TraceOn = level;
+    for (const Tool tool : {Box, Cylinder, Sphere}) {
+      for (int32_t type = 1; type <= 3; ++type) {
+        SCOPED_TRACE(testing::Message() << "trace " << level << " tool " << tool << " type " << type);
+        FactoryScope f;
+        KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
+        KROBody* b = tool == Box      ? MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15))
+                     : tool == Sphere ? MakeSphere(f, KROMathPoint(5, 5, 9), 3.0)
+                                      : MakeCylinder(f, KROMathPoint(5, 5, -1), KROMathPoint(5, 5, 11), 2.0);
+        KROBooleanCell op(f, a, b, type);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_NO_THROW(op.Run());
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(op.GetResult());
+        if (level == 0) {
+          EXPECT_EQ(out, "");
+          EXPECT_EQ(err, "");
+        } else {
+          EXPECT_NE(out.find("Entree dans le Run de KROBooleanCell"), std::string::npos);
+          EXPECT_NE(out.find("DISCO CLASS = 5"), std::string::npos);
+        }
+      }
+    }
+  }
+  KROPLXDebug::TraceOn = trace;
 }
 
 TEST(BooleanCell, BadOperandsRaiseAndLeaveNothing) {

@@ -264,6 +264,16 @@ KROBody* Seed217B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROM
 KROBody* Seed176A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(1.2833729928623785, -0.27999567462479025, 1.6603397470529875), KROMathPoint(-1.2833729928623785, 0.27999567462479025, -1.6603397470529875), 3.2723971413207202).body; }
 KROBody* Seed176B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-0.87542217614233908, 1.5488912945807034, -1.818040416432861), KROMathPoint(0.18546911693916002, -2.8826403636743194, 1.2858250412299155), 3.2970490584806469).body; }
 
+// Seed 21, a silently empty intersection (later a "TopOpIntDisconnect"):
+// the curve where the ball cuts the seamed cylinder's face ends 0.0009 from
+// the corner of the seam and the bottom circle (within the resolution), so
+// its end read a hair off the closing line and the walk took it for the
+// other side of the window: the region of the face took the bottom circle's
+// far arc and missed the cut.
+// Seed 21: seamed cylinder and sphere.
+KROBody* Seed21A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.104038279804135, 0.33289200706317812, -3.1769039439141129), KROMathPoint(-2.104038279804135, -0.33289200706317812, 3.1769039439141129), 1.725257665180145).body; }
+KROBody* Seed21B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-1.6093016739361592, 1.9835360364896308, -3.875768819624688), KROMathDirection(0.56062252166601012, -0.53458918542677158, 0.63238974614203314), KROMathDirection(0.12664868555805106, 0.81005971748371774, 0.57250621355284648), KROMathDirection(-0.81832908945439664, -0.240868547002178, 0.52184273916362733)), 3.7242573841605062).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -346,7 +356,8 @@ SeedPair{"seed_317", Seed317A, Seed317B, 52.2, 57.0},
 SeedPair{"seed_167", Seed167A, Seed167B, 112.0, 121.6},
 SeedPair{"seed_381", Seed381A, Seed381B, 76.2, 82.3},
 SeedPair{"seed_217", Seed217A, Seed217B, 180.0, 194.6},
-SeedPair{"seed_176", Seed176A, Seed176B, 116.9, 123.9}),
+SeedPair{"seed_176", Seed176A, Seed176B, 116.9, 123.9},
+SeedPair{"seed_21", Seed21A, Seed21B, 10.36, 12.20}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace

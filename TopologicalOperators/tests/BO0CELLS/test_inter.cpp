@@ -13,6 +13,7 @@
 #include "KROEdge.h"
 #include "KROInter.h"
 #include "KROInterBoxes.h"
+#include "KROPLXDebug.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
 #include "KROWire.h"
@@ -23,6 +24,13 @@
 
 namespace {
 using namespace kro_fixtures;
+
+// The trace level for the scope of a test.
+struct TraceLevel {
+  const int saved = KROPLXDebug::TraceOn;
+  explicit TraceLevel(int level) { KROPLXDebug::TraceOn = level; }
+  ~TraceLevel() { KROPLXDebug::TraceOn = saved; }
+};
 
 bool AnyCellCarries(KROBody* body, int32_t key) {
   KROListPtrKROCell cells;
@@ -170,6 +178,7 @@ TEST(Inter, AFacePassingThroughAVertexMeetsItInOneRecordedVertex) {
 
 TEST(Inter, RecordsBothWaysAndLeavesNoAttribute) {
   FactoryScope f;
+  TraceLevel traced(1);
   CapturedStreams quiet;
   KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
   KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
@@ -226,6 +235,7 @@ TEST(Inter, RecordsBothWaysAndLeavesNoAttribute) {
 
 TEST(Inter, DisjointBodiesWriteNoCount) {
   FactoryScope f;
+  TraceLevel traced(1);
   KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 1, 1));
   KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(6, 6, 6));
   CapturedStreams quiet;
@@ -293,12 +303,13 @@ TEST(CellSort, ClosedChainInAnyOrderMakesOneWire) {
 }
 
 // The switch "D4" names a class that does not exist: the disconnection
-// falls back to the one there is and says which it was asked for.
+// falls back to the one there is and, traced, says which it was asked for.
 TEST(Disconnection, UnknownClassSwitchFallsBack) {
   FactoryScope f;
   KROBody* a = MakeBox(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 10, 10));
   KROBody* b = MakeBox(f, KROMathPoint(5, 5, 5), KROMathPoint(15, 15, 15));
   setenv("D4", "1", 1);
+  TraceLevel traced(1);
   CapturedStreams quiet;
   KROBooleanCell op(f, a, b, 2);
   op.Run();

@@ -4,11 +4,19 @@
 #include <cstdint>
 
 #include "KRODisconnectLists.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 
 namespace {
 
 void* P(intptr_t i) { return reinterpret_cast<void*>(i); }
+
+// The trace level for the scope of a test: the lists' messages are traces.
+struct TraceLevel {
+  const int saved = KROPLXDebug::TraceOn;
+  explicit TraceLevel(int level) { KROPLXDebug::TraceOn = level; }
+  ~TraceLevel() { KROPLXDebug::TraceOn = saved; }
+};
 
 TEST(BasicList, GrowsFromInlineToHeapAndBack) {
   VoidList l;
@@ -50,10 +58,20 @@ TEST(BasicList, OrderPreservingEditsAndErrors) {
   EXPECT_EQ(l[3], P(8));
   const VoidBasicList& cl = l;
   EXPECT_EQ(cl[l.Size()], nullptr);  // one past the end reads the null element
+  // Traced, the errors are written; untraced, nothing is.
+  VoidBasicList empty;
+  {
+    TraceLevel quiet(0);
+    KROPLXOutput::std_err.BeginCapture();
+    EXPECT_EQ(l.RemoveByIndex(10), nullptr);
+    l.Swap(0, 10);
+    EXPECT_EQ(empty.Remove(), nullptr);
+    EXPECT_EQ(KROPLXOutput::std_err.EndCapture(), "");
+  }
+  TraceLevel traced(1);
   KROPLXOutput::std_err.BeginCapture();
   EXPECT_EQ(l.RemoveByIndex(10), nullptr);
   l.Swap(0, 10);
-  VoidBasicList empty;
   EXPECT_EQ(empty.Remove(), nullptr);
   const std::string text = KROPLXOutput::std_err.EndCapture();
   EXPECT_NE(text.find("ERROR: BasicList::RemoveByIndex, bad index or empty loop"), std::string::npos);
@@ -86,6 +104,7 @@ TEST(Set, RemovalDuringLoopAndNestedLoopWarning) {
     if (e == P(2)) s.Remove(P(1));  // below the cursor: nothing skipped
   }
   EXPECT_EQ(seen.size(), 4u);
+  TraceLevel traced(1);
   KROPLXOutput::std_out.BeginCapture();
   s.Begin("outer loop");
   s.Begin();

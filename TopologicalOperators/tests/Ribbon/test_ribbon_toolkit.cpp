@@ -471,9 +471,16 @@ TEST_F(RibbonToolkit, SidesNeighboursAndEvaluationFromCells) {
     EXPECT_EQ(GetSideFaceVsShell(b.shell, face), o);
     EXPECT_EQ(GetSideCellVsDom(b.body, b.shell, face), o);
   }
+  // A face the shell does not own: side 2, said on the trace only.
+  KROPLXOutput::_std_out.BeginCapture();
+  EXPECT_EQ(GetSideFaceVsShell(b.shell, other.faces[0]), 2);
+  EXPECT_EQ(KROPLXOutput::_std_out.EndCapture(), "");
+  const unsigned int trace = KROTopRibObject::_TraceOption;
+  KROTopRibObject::_TraceOption = 1;
   KROPLXOutput::_std_out.BeginCapture();
   EXPECT_EQ(GetSideFaceVsShell(b.shell, other.faces[0]), 2);
   std::string text = KROPLXOutput::_std_out.EndCapture();
+  KROTopRibObject::_TraceOption = trace;
   EXPECT_EQ(text, "GetSideFaceVsShell : ERROR in Shell->Owns : face non trouvee " +
                       std::to_string(other.faces[0]->GetPersistentTag()) + "\n");
   // Across the edge z = 0, y = 0 of B the neighbour of the bottom is the face y = 0.

@@ -20,6 +20,7 @@
 #include "KROMathPoint.h"
 #include "KROPCurve.h"
 #include "KROPLine.h"
+#include "KROPLXDebug.h"
 #include "KROPLXOutput.h"
 #include "KROPlane.h"
 #include "KROPointOnEdgeCurve.h"
@@ -170,7 +171,7 @@ KROhkSector::KROhkSector(KROhkContext* context, KROSurface* const surfaces[], co
 KROhkSector::~KROhkSector() = default;
 
 KROhkSector::KROhkSector(const KROhkSector& other) : KROhkAlgoElt(other) {
-  KROPLXOutput::std_out << "ATTENTION - Ne Pas Utiliser Ce Constructeur par Copie\n";
+  if (KROPLXDebug::TraceOn > 0) KROPLXOutput::std_out << "ATTENTION - Ne Pas Utiliser Ce Constructeur par Copie\n";
   KROhkFail(12405, kUnit);
 }
 
