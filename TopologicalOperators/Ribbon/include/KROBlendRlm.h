@@ -203,6 +203,10 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
   // skin 1, -1 for skin 2, reversed by the first ribbon's orientation). A
   // closed ribbon gives no track: nothing lies beyond its ends.
   void GetSplittingEdge(KROListPtrKROEdge& edges, int16_t& orientation);
+  // The same tracks grouped by their own ribbon's splitting orientation
+  // (ribbons joined across a self-relimitation run along two skins, each
+  // with its own side): `plus` for 1, `minus` for -1.
+  void GetSplittingEdgesBySide(KROListPtrKROEdge& plus, KROListPtrKROEdge& minus);
 
   // ---- sewing complement
   // Every live exit nuplet's extrapolation edge ribbons (at -1, then +1)

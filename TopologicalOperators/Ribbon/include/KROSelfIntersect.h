@@ -63,6 +63,10 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // A self-relimitation ribbon from each crossing not reached by another;
   // answers how many were made. Crossings that give none leave the lists.
   int CreateIntersectRibs(Crossings& crossings);
+  // The end vertex of a self-relimitation ribbon (made from crossing
+  // `from`) merged into another crossing's vertex lying there; the vertex
+  // the ribbon ends on afterwards.
+  static KROVertex* OntoCrossing(KRORlmRib* self, KROVertex* end, const Crossings& crossings, size_t from);
   // The faces of the skin that the self-relimitation ribbons cut away, in
   // their latest images in the journal.
   void ComputeFacesToDelete(KROPLXJournalList* journal, KROListPtrKROFace& faces);
@@ -138,6 +142,10 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // Whether the ribbon's end d and the self-relimitation ribbon's end s lie
   // on one stopping edge (the skin's border joins them).
   bool MeetsOnStoppingEdge(KRORlmRib* ribbon, int d, KRORlmRib* self, int s) const;
+  // Whether the ribbon's free end d and the end at vS of another piece link
+  // to cells bounding one face of the body (the skin's border will join
+  // them across that face).
+  bool MeetsAcrossAFace(KRORlmRib* ribbon, int d, const std::vector<KRORlmRib*>& pieces, KROVertex* vS) const;
   // A crossing where two ribbons meet on the border between their
   // relimiting faces (two faces, one edge or vertex between them; `border`
   // then set): the direction (+1 or -1) of the self-relimitation ribbon

@@ -2,6 +2,7 @@
 // gaps there with the next supports, and the split of a nuplet at a
 // parameter of its tracks.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -587,10 +588,21 @@ KROVertex* KROTopRibNuplet::SplitTrackOnSupport(int side, int32_t index, KROEdge
 }
 
 void KROTopRibNuplet::TrimTracks(int side, KROTopRibNuplet* neighbour) {
+  // A track shared by several supports is split once: the later supports
+  // on it take the pieces the first split made (the split edge is gone).
+  std::vector<std::array<KROCell*, 3>> split;
   for (int i = 1; i <= _n; ++i) {
     KROCell* old = GetTrack(i);
     KROEdge *kept = nullptr, *cutOff = nullptr;
-    if (!SplitTrackOnSupport(side, i, kept, cutOff)) continue;
+    auto done = std::find_if(split.begin(), split.end(),
+                             [old](const std::array<KROCell*, 3>& s) { return old && s[0] == old; });
+    if (done != split.end()) {
+      kept = static_cast<KROEdge*>((*done)[1]);
+      cutOff = static_cast<KROEdge*>((*done)[2]);
+    } else {
+      if (!SplitTrackOnSupport(side, i, kept, cutOff)) continue;
+      split.push_back({old, kept, cutOff});
+    }
     // The chain (this nuplet and its extra nuplets) keeps the kept piece
     // where it had the old track.
     if (kept != old) {
@@ -606,7 +618,11 @@ void KROTopRibNuplet::TrimTracks(int side, KROTopRibNuplet* neighbour) {
       neighbour->AddTrack(cutOff, i);
       neighbour->AddEndVertex(-side, nullptr, i);
     }
-    if (cutOff && GetNbReferences(cutOff) == 0) GetFactory()->Remove(cutOff, 1);
+    if (cutOff && GetNbReferences(cutOff) == 0) {
+      GetFactory()->Remove(cutOff, 1);
+      for (std::array<KROCell*, 3>& s : split)
+        if (s[2] == cutOff) s[2] = nullptr;
+    }
   }
 }
 

@@ -844,6 +844,42 @@ void KROBlendRlm::UpdateCuttingsAndMerge() {
       if (r->GetStartOfRib() >= 1) r->UpdateInternalCutting(0, 0, 0);
 }
 
+namespace {
+
+// The splitting orientation of a relimitation ribbon: 1 for skin 1, -1 for
+// skin 2, reversed by the ribbon's orientation; 0 without a skin.
+int16_t SplittingSide(KRORlmRib* r, int skin) {
+  if (!r || (skin != 1 && skin != 2)) return 0;
+  int16_t orientation = skin == 1 ? 1 : -1;
+  if (r->GetOrientation() == -1) orientation = static_cast<int16_t>(-orientation);
+  return orientation;
+}
+
+// The ribbon's skin tracks still to export, each once in `edges`.
+void AppendSplittingTracks(KRORlmRib* r, int skin, KROListPtrKROEdge& edges) {
+  // A closed ribbon has no part beyond its ends: it cuts nothing off (the
+  // parts it answers there are its own steps, whose tracks would take the
+  // skin's faces along them for pieces beyond).
+  if (r->IsClosed() == KROTopRib::TypeClosed) return;
+  int32_t f[2] = {0, 0}, l[2] = {0, 0};
+  const bool has[2] = {r->PartToExport(-1, f[0], l[0]), r->PartToExport(1, f[1], l[1])};
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  if (has[0] && has[1] && f[1] <= l[0])
+    ranges.emplace_back(f[0], l[1]);
+  else
+    for (int k = 0; k < 2; ++k)
+      if (has[k]) ranges.emplace_back(f[k], l[k]);
+  for (const auto& range : ranges)
+    for (int32_t k = range.first; k <= range.second; ++k) {
+      KROTopRibNuplet* n = r->GetNuplet(k);
+      KROCell* track = n ? n->GetTrack(skin) : nullptr;
+      if (track && track->GetDimension() == 1 && edges.Locate(static_cast<KROEdge*>(track)) == 0)
+        edges.Append(static_cast<KROEdge*>(track));
+    }
+}
+
+}  // namespace
+
 void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* extra, bool keep) {
   if (!_splitSkin || _ribs.Size() == 0) return;
   KROTopRibMacroTool* t = _ribs[1]->GetMacroTool();
@@ -904,15 +940,28 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
   shell->GetAllCells(before, 1);
   op.DisconnectShell(shell, keep ? 1 : 0);
   MarksFollowSplitEdges(op, shell, before, t->GetSupportDomain(3 - skin), resolution);
-  KROListPtrKROEdge edges;
-  int16_t orientation = 2;
-  GetSplittingEdge(edges, orientation);
+  // The first ribbon's splitting side cuts with its tracks and the extra
+  // edges; ribbons of the other side (joined to them across a
+  // self-relimitation, along the other skin) cut by their own side.
+  KROListPtrKROEdge plus, minus;
+  GetSplittingEdgesBySide(plus, minus);
+  const int16_t orientation = _ribs.Size() > 0 ? SplittingSide(GetRlmRib(1), SkinOf(_ribs[1])) : 0;
+  KROListPtrKROEdge edges, other;
+  if (orientation == 1 || orientation == -1) {
+    edges = orientation == 1 ? plus : minus;
+    other = orientation == 1 ? minus : plus;
+  } else {
+    edges = plus;
+    edges.Append(minus);
+  }
   if (extra) edges.Append(*extra);
-  KROListPtrKROEdge* groups[1] = {&edges};
-  const int16_t orientations[1] = {orientation};
+  KROListPtrKROEdge* groups[2] = {&edges, &other};
+  const int16_t orientations[2] = {orientation ? orientation : static_cast<int16_t>(2),
+                                   static_cast<int16_t>(-orientation)};
   KROListPtrKROEdge toKeep;
   if (_edgesToKeep) toKeep.Append(*_edgesToKeep);
-  RemoveBadFaces(body, shell, groups, orientations, 1, journal, toKeep, keep ? &op : nullptr, nullptr, 0);
+  RemoveBadFaces(body, shell, groups, orientations, other.Size() > 0 ? 2 : 1, journal, toKeep, keep ? &op : nullptr,
+                 nullptr, 0);
   markEnds(false);
   for (int i = 1; i <= _ribs.Size(); ++i)
     if (KROTopRib* r = _ribs[i]) {
@@ -921,34 +970,22 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
     }
 }
 
+
 void KROBlendRlm::GetSplittingEdge(KROListPtrKROEdge& edges, int16_t& orientation) {
   for (int i = 1; i <= _ribs.Size(); ++i) {
     KRORlmRib* r = GetRlmRib(i);
-    const int skin = SkinOf(r);
-    if (!r || (skin != 1 && skin != 2)) continue;
-    if (i == 1) {
-      orientation = skin == 1 ? 1 : -1;
-      if (r->GetOrientation() == -1) orientation = static_cast<int16_t>(-orientation);
-    }
-    // A closed ribbon has no part beyond its ends: it cuts nothing off (the
-    // parts it answers there are its own steps, whose tracks would take the
-    // skin's faces along them for pieces beyond).
-    if (r->IsClosed() == KROTopRib::TypeClosed) continue;
-    int32_t f[2] = {0, 0}, l[2] = {0, 0};
-    const bool has[2] = {r->PartToExport(-1, f[0], l[0]), r->PartToExport(1, f[1], l[1])};
-    std::vector<std::pair<int32_t, int32_t>> ranges;
-    if (has[0] && has[1] && f[1] <= l[0])
-      ranges.emplace_back(f[0], l[1]);
-    else
-      for (int k = 0; k < 2; ++k)
-        if (has[k]) ranges.emplace_back(f[k], l[k]);
-    for (const auto& range : ranges)
-      for (int32_t k = range.first; k <= range.second; ++k) {
-        KROTopRibNuplet* n = r->GetNuplet(k);
-        KROCell* track = n ? n->GetTrack(skin) : nullptr;
-        if (track && track->GetDimension() == 1 && edges.Locate(static_cast<KROEdge*>(track)) == 0)
-          edges.Append(static_cast<KROEdge*>(track));
-      }
+    const int16_t side = SplittingSide(r, SkinOf(r));
+    if (!side) continue;
+    if (i == 1) orientation = side;
+    AppendSplittingTracks(r, SkinOf(r), edges);
+  }
+}
+
+void KROBlendRlm::GetSplittingEdgesBySide(KROListPtrKROEdge& plus, KROListPtrKROEdge& minus) {
+  for (int i = 1; i <= _ribs.Size(); ++i) {
+    KRORlmRib* r = GetRlmRib(i);
+    const int16_t side = SplittingSide(r, SkinOf(r));
+    if (side) AppendSplittingTracks(r, SkinOf(r), side == 1 ? plus : minus);
   }
 }
 

@@ -224,6 +224,18 @@ KRORlmRib** KRORlmRib::CutRib(const std::vector<std::pair<int32_t, KROVertex*>>&
   if (sorted.empty()) return nullptr;
   const int32_t startIndex = GetStartOfRib(), endIndex = GetEndOfRib();
   std::vector<std::unique_ptr<KRORlmRib>> pieces;
+  // A piece keeps what was exported of its steps (the skin holds them):
+  // only what lies beyond the exported part stays to export.
+  const int32_t exportedFrom = LastExported(-1), exportedTo = LastExported(1);
+  auto clone = [&](int32_t from, int32_t to) {
+    KRORlmRib* piece = CloneRlmRib(from, to);
+    const int32_t lo = std::max(std::min(from, to), exportedFrom), hi = std::min(std::max(from, to), exportedTo);
+    if (exportedFrom > 0 && exportedTo > 0 && lo <= hi) {
+      const int32_t shift = std::min(from, to) - 1;
+      piece->UpdateExportedPart(1, lo - shift, hi - shift, false);
+    }
+    return piece;
+  };
   auto setEnd = [](KRORlmRib& piece, int side, KROVertex* v) {
     KROTopRibNuplet* n = piece.GetLastNupletInList(side);
     if (!n) return;
@@ -231,7 +243,7 @@ KRORlmRib** KRORlmRib::CutRib(const std::vector<std::pair<int32_t, KROVertex*>>&
   };
   const auto& head = sorted.front();
   if (!(head.first == startIndex && Coincide(GetNuplet(head.first), head.second, s))) {
-    pieces.emplace_back(CloneRlmRib(startIndex, head.first));
+    pieces.emplace_back(clone(startIndex, head.first));
     setEnd(*pieces.back(), 1, head.second);
   }
   for (size_t k = 0; k + 1 < sorted.size(); ++k) {
@@ -246,13 +258,13 @@ KRORlmRib** KRORlmRib::CutRib(const std::vector<std::pair<int32_t, KROVertex*>>&
     const int32_t from = Coincide(na, aEnd, p) ? a + 1 : a;
     const int32_t to = Coincide(nb, bStart, q) ? b - 1 : b;
     if (from > to) continue;
-    pieces.emplace_back(CloneRlmRib(from, to));
+    pieces.emplace_back(clone(from, to));
     setEnd(*pieces.back(), -1, p);
     setEnd(*pieces.back(), 1, q);
   }
   const auto& tail = sorted.back();
   if (!(tail.first == endIndex && Coincide(GetNuplet(tail.first), tail.second, e))) {
-    pieces.emplace_back(CloneRlmRib(tail.first, endIndex));
+    pieces.emplace_back(clone(tail.first, endIndex));
     setEnd(*pieces.back(), -1, tail.second);
   }
   count = static_cast<int>(pieces.size());

@@ -266,6 +266,37 @@ int32_t ExitIndexOf(const KROTopRibMacroTool* tool, const KROSupContact* pair) {
   return 0;
 }
 
+// The step of the ribbon whose track is the edge and runs across the
+// vertex inside it: a crossing placed on a track edge between the ends of a
+// step (the edge only cut there on its face) lies on no step's end. Among
+// the steps on the edge, the one whose range on the edge's curve holds the
+// vertex's parameter, else the nearest; 0 when no step runs on the edge or
+// the vertex has no parameter on it.
+int32_t StepAcross(const KROTopRib* ribbon, KROEdge* edge, KROVertex* v) {
+  KROCrvParam t;
+  if (!ribbon || !edge || !v || !v->GetParamOnEdgeCurve(edge, t)) return 0;
+  int32_t best = 0;
+  double gap = 0.0;
+  for (int32_t i = 1; i <= ribbon->GetNbNuplets(); ++i) {
+    KROTopRibNuplet* n = ribbon->GetNuplet(i);
+    for (int32_t k = 1; n && k <= n->GetDimension(); ++k) {
+      if (n->GetTrack(k) != edge) continue;
+      KROVertex* ends[2] = {n->GetEndVertex(-1, k), n->GetEndVertex(1, k)};
+      KROCrvParam a, b;
+      if (!ends[0] || !ends[1] || !ends[0]->GetParamOnEdgeCurve(edge, a) || !ends[1]->GetParamOnEdgeCurve(edge, b))
+        continue;
+      const double lo = std::min(a.GetParam(), b.GetParam()), hi = std::max(a.GetParam(), b.GetParam());
+      const double d = t.GetParam() < lo ? lo - t.GetParam() : (t.GetParam() > hi ? t.GetParam() - hi : 0.0);
+      if (!best || d < gap) {
+        best = i;
+        gap = d;
+      }
+      break;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ Run
@@ -414,6 +445,40 @@ int KROSelfIntersect::BorderCrossingDirection(const KROSupContact* pair, KROTopR
   return -sign * skins[0]->GetOrientation() * skins[1]->GetOrientation();
 }
 
+// A self-relimitation ribbon run up to another crossing ends on a vertex of
+// its own there: that vertex is merged into the crossing's (the ribbon's
+// steps referring to it first), so that the ribbon reaches the crossing.
+// The end vertex answered: the crossing's, or the ribbon's own when no other
+// crossing lies there or the two cannot be merged.
+KROVertex* KROSelfIntersect::OntoCrossing(KRORlmRib* self, KROVertex* end, const Crossings& crossings,
+                                          size_t from) {
+  KROBody* body = self ? self->GetCreationBody() : nullptr;
+  if (!end || !end->GetPoint() || !body || !body->GetFactory()) return end;
+  const double tolerance = body->GetFactory()->GetResolution(0);
+  const KROMathPoint at = end->GetPoint()->GetMathPoint();
+  for (size_t o = 0; o < crossings.Size(); ++o) {
+    if (o == from) continue;
+    const KROSupContact* other = crossings.pairs[o];
+    for (int k = 0; k < 2; ++k)
+      if (other[k].GetEndVertex() == end) return end;
+  }
+  for (size_t o = 0; o < crossings.Size(); ++o) {
+    if (o == from) continue;
+    const KROSupContact* other = crossings.pairs[o];
+    for (int k = 0; k < 2; ++k) {
+      KROVertex* v = other[k].GetEndVertex();
+      if (!v || !v->GetPoint() || v->GetPoint()->GetMathPoint().DistanceTo(at) > tolerance) continue;
+      KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+      if (!op.CanMergeVertices(v, end)) continue;
+      for (int32_t j = 1; j <= self->GetNbNuplets(); ++j)
+        if (KROTopRibNuplet* n = self->GetNuplet(j)) n->UpdateEndVertex(end, v);
+      op.MergeVertices(v, end);
+      return v;
+    }
+  }
+  return end;
+}
+
 int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
   if (!_macroTool) KRO_RIB_RAISE(KRORibBadTopology);
   const size_t count = crossings.Size();
@@ -545,6 +610,7 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
         if (released) _macroTool->SetExitContact(released.release());
         KRO_RIB_RAISE(KRORibBadTopology);
       }
+      end = OntoCrossing(self.get(), end, crossings, i);
       for (size_t o = 0; o < count && !reached; ++o) {
         if (o == i) continue;
         KROSupContact* other = crossings.pairs[o];
@@ -622,7 +688,9 @@ void KROSelfIntersect::DuplicateRibs(Crossings& crossings, std::vector<KRORlmRib
       if (BaseEdgeOf(pair[0]) && BaseEdgeOf(pair[1])) {
         int32_t support = 0;
         int orientation = 0;
-        ribs[k]->TouchRib(BaseEdgeOf(pair[k]), pair[k].GetEndVertex(), support, position, orientation, true);
+        if (!ribs[k]->TouchRib(BaseEdgeOf(pair[k]), pair[k].GetEndVertex(), support, position, orientation, false))
+          position = StepAcross(ribs[k], BaseEdgeOf(pair[k]), pair[k].GetEndVertex());
+        if (!position) KRO_RIB_RAISE_INTERNAL();
         if (!position) KRO_RIB_RAISE(KRORibBadTopology);
       }
       positions[k].push_back(position);
@@ -746,6 +814,10 @@ bool KROSelfIntersect::SelectRibsSingle(int s, KRORlmRib* self, std::vector<KROR
       // A chain stopped on the skin's border where a stopping edge carries
       // vS too reaches vS along that border.
       if (!reachesS && !returns) reachesS = MeetsOnStoppingEdge(chain.back(), d, self, s);
+      // A chain whose free end lies on a face of the body that the pieces
+      // at vS end on too is closed across that face to vS (the closing
+      // ribbon the propagation makes later runs over it).
+      if (!reachesS && !returns) reachesS = MeetsAcrossAFace(chain.back(), d, pieces, vS);
       if (!reachesS && !returns) {
         unresolved = true;
         continue;
@@ -803,6 +875,64 @@ bool KROSelfIntersect::MeetsOnStoppingEdge(KRORlmRib* ribbon, int d, KRORlmRib* 
     KROCell* edge = e.GetLinkCell();
     if (!edge || edge->GetDimension() != 1 || stopping->Locate(static_cast<KROEdge*>(edge)) == 0) continue;
     if (link == edge || (link->GetDimension() == 0 && link->IsOnBorder(edge))) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The cell a ribbon's end links to on its other support (the body's face
+// side): an edge or a vertex; null otherwise.
+KROCell* BodyLinkAt(KRORlmRib* ribbon, int end) {
+  const int skin = SkinOf(ribbon);
+  KROTopRibNuplet* n = ribbon ? ribbon->GetEndNuplet(end) : nullptr;
+  if (!n || (skin != 1 && skin != 2) || n->GetDimension() < 2) return nullptr;
+  KROSupContact c;
+  n->GetSupContact(end, 0, 3 - skin, c);
+  KROCell* link = c.GetLinkCell();
+  return link && link->GetDimension() <= 1 ? link : nullptr;
+}
+
+// The faces of the body a link cell bounds: an edge's faces, or those of
+// the edges through a vertex.
+void FacesAt(KROCell* link, KROBody* body, KROListPtrKROCell& faces) {
+  if (!link || !body) return;
+  if (link->GetDimension() == 1) {
+    link->GetBnddCells(body, faces, 2);
+    return;
+  }
+  KROListPtrKROCell edges;
+  link->GetBnddCells(body, edges, 1);
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    KROListPtrKROCell more;
+    edges[i]->GetBnddCells(body, more, 2);
+    for (int32_t j = 1; j <= more.Size(); ++j)
+      if (!faces.Locate(more[j])) faces.Append(more[j]);
+  }
+}
+
+}  // namespace
+
+bool KROSelfIntersect::MeetsAcrossAFace(KRORlmRib* ribbon, int d, const std::vector<KRORlmRib*>& pieces,
+                                        KROVertex* vS) const {
+  KROCell* link = BodyLinkAt(ribbon, d);
+  KRORlmMacroTool* tool = RlmToolOf(ribbon);
+  const int skin = SkinOf(ribbon);
+  KROBody* body = tool && (skin == 1 || skin == 2) ? tool->GetSupportBody(3 - skin) : nullptr;
+  if (!link || !body || !vS) return false;
+  KROListPtrKROCell faces;
+  FacesAt(link, body, faces);
+  for (KRORlmRib* p : pieces) {
+    if (p == ribbon) continue;
+    for (int end : {-1, 1}) {
+      if (EndVertexOf(p, end) != vS) continue;
+      KROCell* at = BodyLinkAt(p, end);
+      if (!at) continue;
+      KROListPtrKROCell theirs;
+      FacesAt(at, body, theirs);
+      for (int32_t i = 1; i <= faces.Size(); ++i)
+        if (theirs.Locate(faces[i])) return true;
+    }
   }
   return false;
 }
