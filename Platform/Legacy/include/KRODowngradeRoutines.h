@@ -28,6 +28,11 @@ KRO_LEGACY_EXPORT int32_t KROLegacyTypeModifier(int32_t element, int32_t& modifi
 // Answers an error word.
 KRO_LEGACY_EXPORT int32_t gicsho(NOVRAModel* model, int32_t element, int32_t mode);
 
+// The older model's status after a run of calls: status 0 when there is a
+// current model and every autfon has had its autfof, else 1; word is set
+// to 0. Answers 0.
+KRO_LEGACY_EXPORT int32_t samaut(int32_t& word, int32_t& status);
+
 // Edge on an older plane from a polynomial pcurve in the plane's
 // coordinates: the four counts and arrays of surface knot data are unused
 // (0 and null); poleCount (u, v) poles of degree over the full knot

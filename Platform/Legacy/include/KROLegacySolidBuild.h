@@ -4,6 +4,7 @@
 // and the volume of a closed older element. Each routine answers an error
 // word (0 success) and leaves the model as it was on failure.
 #include <cstdint>
+#include <vector>
 
 #include "KROLegacyExport.h"
 
@@ -37,6 +38,19 @@ KRO_LEGACY_EXPORT int32_t crefa2(NOVRAModel* model, int32_t loopCount, const int
 // points out of the matter). The two leading words are not read.
 KRO_LEGACY_EXPORT int32_t crevel(NOVRAModel* model, int32_t, int32_t, int32_t shells, const int32_t* facesPerShell,
                                  const int32_t* faces, const int32_t* senses, int32_t& element, int32_t& error);
+// The shells of a skin (13/1: one shell of its faces) or a volume (7/1:
+// its shells, the outer first): the faces per shell, the faces and their
+// senses as the element's record holds them. Another element answers
+// KROLegacyErrWrongType, the lists then empty.
+KRO_LEGACY_EXPORT int32_t expfr2(NOVRAModel* model, int32_t element, std::vector<int32_t>& facesPerShell,
+                                 std::vector<int32_t>& faces, std::vector<int32_t>& senses, int32_t& error);
+// Open lump (254/0) of the faces of shells shells, as crevel makes a lump
+// but of faces that need not close (the shells of skins): senses -1 where
+// the face's surface normal points to the side the skin faces. The three
+// leading words are not read.
+KRO_LEGACY_EXPORT int32_t crevel2(NOVRAModel* model, int32_t, int32_t, int32_t, int32_t shells,
+                                  const int32_t* facesPerShell, const int32_t* faces, const int32_t* senses,
+                                  int32_t& element, int32_t& error);
 // Merges the edge of use into the edge of other when their 3D curves
 // coincide (same ends in the same sense, and the same middle, within the
 // model's point tolerance): the uses of use's edge join other's record and
@@ -48,6 +62,22 @@ KRO_LEGACY_EXPORT int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, 
 KRO_LEGACY_EXPORT int32_t soacvf(NOVRAModel* model, int32_t curve, int32_t, int32_t, int32_t code, int32_t& error);
 // The edge code of a curve (0 when none).
 KRO_LEGACY_EXPORT int32_t KROLegacyEdgeCode(NOVRAModel* model, int32_t curve, int32_t& code, int32_t& error);
+// Validity of a volume-like element (a lump, a solid by its lumps, a
+// volume 7/1) or a skin (13/1), option 1. Gaps: in every loop of its
+// faces, the distance in space between where each face use ends and the
+// next one starts (in the loop's senses); merges: for every edge shared by
+// several face uses, the largest distance between the ends of a use and
+// those of the edge's first use. Each distance counts in one of five
+// classes: below the point tolerance; then, below the curve tolerance,
+// below 3 and 10 times the point tolerance and the rest; at or beyond
+// the curve tolerance. status: 0 sound; 3 an invalid topology
+// (a face use of no edge, a link of the wrong kind); else 2 an invalid
+// face (a gap beyond the curve tolerance); else 1 an invalid volume (a
+// volume-like element using some edge an odd number of times: open).
+// Another option or element answers KROLegacyErrArgument or
+// KROLegacyErrWrongType.
+KRO_LEGACY_EXPORT int32_t valvom(NOVRAModel* model, int32_t element, int32_t option, int32_t gaps[5],
+                                 int32_t merges[5], int32_t& status, int32_t& error);
 // Volume and centre of a closed element (a lump 254/0, a solid 254/1 by
 // the lumps of its chain 122, a volume 7/1) of density 1, by the
 // divergence theorem over its faces, each face's moments integrated along

@@ -13,6 +13,7 @@
 #include "KROLegacyRoutines.h"
 #include "KROLegacySolidBuild.h"
 #include "KROLegacyStore.h"
+#include "KROLegacyTopology.h"
 #include "KROLegacyTypes.h"
 #include "KROMathConstants.h"
 #include "NOVRAModel.h"
@@ -263,9 +264,79 @@ TEST_F(SolidBuild, WireframeAndPointSetRefusals) {
   ASSERT_EQ(crefr1(model, 2, counts, 2, lines, 255, senses, frame, err), 0);
   ASSERT_NE(Find(frame), nullptr);
   EXPECT_EQ(Find(frame)->record, (std::vector<double>{2, 1, 1, 1, -1}));
+  // Read back: per wire its edge count, then each edge and its sense.
+  int32_t wires = 0;
+  KROLegacyWorkArea area;
+  ASSERT_EQ(expfr1(frame, wires, area, err), 0);
+  EXPECT_EQ(wires, 2);
+  ASSERT_EQ(area.words[3], 6);
+  const std::vector<int32_t> read(lecwai(area), lecwai(area) + 6);
+  EXPECT_EQ(read, (std::vector<int32_t>{1, l1, 1, 1, l2, -1}));
+  EXPECT_EQ(detes(area), 0);
+  EXPECT_EQ(expfr1(l1, wires, area, err), KROLegacyErrWrongType);
+  EXPECT_EQ(wires, 0);
+  EXPECT_EQ(area.words[0], 0);
+  // A record that no longer matches its links.
+  model->Store().elements[static_cast<size_t>(frame) - 1].record[1] = 2;
+  EXPECT_EQ(expfr1(frame, wires, area, err), KROLegacyErrRecordSize);
+  model->Store().elements[static_cast<size_t>(frame) - 1].record[1] = 1;
   ASSERT_EQ(KROLegacyMakeSolid(model, 1, &frame, solid, err), 0);
   EXPECT_EQ(KROLegacyMakeSolid(model, 1, &frame, e, err), KROLegacyErrArgument);  // already in a solid
   // Not closed: no volume.
   double volume = 0, centre[3];
   EXPECT_NE(ansvo(model, solid, volume, centre, err), 0);
+}
+
+// The validity check: a box's lump and its solid are sound, every loop's
+// gaps and every shared edge's merges below the point tolerance; three of
+// its faces as a lump are open (an invalid volume), as a skin sound; a
+// face use moved off its loop by 0.002 shows as two gaps of its class and
+// an invalid face; refusals.
+TEST_F(SolidBuild, ValidityCheckCountsGapsAndMerges) {
+  const double corner[3] = {1, 2, 3}, lengths[3] = {10, 20, 30};
+  int32_t lump = 0, solid = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeBoxLump(model, corner, lengths, lump, err), 0);
+  ASSERT_EQ(KROLegacyMakeSolid(model, 1, &lump, solid, err), 0);
+  int32_t gaps[5], merges[5], status = -1;
+  for (int32_t element : {lump, solid}) {
+    ASSERT_EQ(valvom(model, element, 1, gaps, merges, status, err), 0);
+    EXPECT_EQ(std::vector<int32_t>(gaps, gaps + 5), (std::vector<int32_t>{24, 0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<int32_t>(merges, merges + 5), (std::vector<int32_t>{12, 0, 0, 0, 0}));
+    EXPECT_EQ(status, 0);
+  }
+  const kro_legacy::Element* box = Find(lump);
+  ASSERT_NE(box, nullptr);
+  const std::vector<int32_t> faces(box->links.begin(), box->links.begin() + 3);
+  const int32_t senses[3] = {static_cast<int32_t>(box->record[0]), static_cast<int32_t>(box->record[1]),
+                             static_cast<int32_t>(box->record[2])};
+  int32_t open = 0, skin = 0;
+  ASSERT_EQ(KROLegacyMakeLump(model, 3, faces.data(), senses, open, err), 0);
+  ASSERT_EQ(valvom(model, open, 1, gaps, merges, status, err), 0);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(gaps[0], 12);
+  ASSERT_EQ(KROLegacyMakeSkin(model, 3, faces.data(), senses, skin, err), 0);
+  ASSERT_EQ(valvom(model, skin, 1, gaps, merges, status, err), 0);
+  EXPECT_EQ(status, 0);
+  // A square whose last side is moved by 0.002 off its corners.
+  Square s = MakeSquare(model, false);
+  int32_t face = 0, diagnostic = 0;
+  const int32_t four = 4;
+  ASSERT_EQ(crefa2(model, 1, &four, s.uses, s.plane, KROLegacyPlane, face, diagnostic, err), 0);
+  const double a[3] = {0, 10.002, 0}, b[3] = {0, 0.002, 0};
+  const int32_t line = MakeLineElement(model, a, b);
+  const int32_t moved = SegmentUse(model, 0, s.plane, line, a[0], a[1], b[0], b[1], 0, 10);
+  kro_legacy::Element& loop = model->Store().elements[static_cast<size_t>(Find(face)->links[0] - 1)];
+  for (size_t k = 0; k < loop.links.size(); ++k)
+    if (loop.links[k] == s.uses[3]) {
+      loop.links[k] = moved;
+      loop.record[k] = 1;  // the outer loop runs counterclockwise: down the side x = 0
+    }
+  int32_t flat = 0;
+  const int32_t one = 1;
+  ASSERT_EQ(KROLegacyMakeSkin(model, 1, &face, &one, flat, err), 0);
+  ASSERT_EQ(valvom(model, flat, 1, gaps, merges, status, err), 0);
+  EXPECT_EQ(std::vector<int32_t>(gaps, gaps + 5), (std::vector<int32_t>{2, 0, 0, 0, 2}));
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(valvom(model, lump, 2, gaps, merges, status, err), KROLegacyErrArgument);
+  EXPECT_EQ(valvom(model, line, 1, gaps, merges, status, err), KROLegacyErrWrongType);
 }

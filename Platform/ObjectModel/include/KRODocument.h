@@ -1,11 +1,15 @@
 #ifndef KRODocument_h
 #define KRODocument_h
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "KROBaseUnknown.h"
 #include "KROObjectModelExport.h"
 #include "KROTime.h"
 #include "KROUnicodeString.h"
+
+class KROBrpGraph;
 
 // A document of the applications: a kind, known through its class
 // ("KROPart", "KROProduct"; IsAKindOf("KRODocument") holds for every one),
@@ -69,7 +73,7 @@ KRO_OBJECTMODEL_EXPORT HRESULT SetDocumentToSave(KRODocument* owner, KRODocument
 class KRO_OBJECTMODEL_EXPORT KROPart : public KRODocument {
   KRO_DECLARE_CLASS(KROPart)
  public:
-  KROPart() = default;
+  KROPart();
   KROPart(const KROPart&) = delete;
   KROPart& operator=(const KROPart&) = delete;
   KROBaseUnknown* GetFactory() const { return _factory; }
@@ -78,12 +82,44 @@ class KRO_OBJECTMODEL_EXPORT KROPart : public KRODocument {
   int GetBodyCount() const { return static_cast<int>(_bodies.size()); }
   KROBaseUnknown* GetBody(int i) const { return _bodies[static_cast<size_t>(i)]; }  // from 0
 
+  // What the part's translation into older models reads and writes
+  // (KROPartDocument.h). The root container: the object implementing it
+  // (one reference held; null until set), e.g. the workspace of the older
+  // model the part is kept with.
+  void SetRootContainer(KROBaseUnknown* container);
+  KROBaseUnknown* GetRootContainer() const;
+  // The containers of the root container in the order made: their types
+  // and implementing objects (borrowed), from 0.
+  int GetContainerCount() const;
+  const std::string& GetContainerType(int i) const;
+  KROBaseUnknown* GetContainer(int i) const;
+  // A new container of the type, made by the maker registered for it
+  // (KRORegisterPartContainerMaker) and kept by the document (borrowed);
+  // null, nothing kept, when no maker is registered or it makes none.
+  KROBaseUnknown* CreateContainer(const char* type);
+  // The members of the part's compound container. The B-rep container
+  // ("KROMFBRP"): the part's B-rep graph, made on the first call of
+  // CreateBrepContainer; GetBrepGraph is null without the container.
+  KROBrpGraph* CreateBrepContainer();
+  KROBrpGraph* GetBrepGraph() const;
+  // The visualised-body container ("KROSeeBodyCont"): the shown objects
+  // by mode, 0 the fallback, 1 solids, 2 datums, 3 others, each in the
+  // order added (one reference held on each). AddVisuBody ignores a null
+  // object, a mode outside 0 to 3 and a part without the container.
+  void CreateVisuBodyContainer();
+  bool HasVisuBodyContainer() const;
+  void AddVisuBody(int mode, KROBaseUnknown* object);
+  std::vector<KROBaseUnknown*> GetVisuBodies(int mode) const;
+
  protected:
   ~KROPart() override;
 
  private:
+  struct Contents;
+  Contents& Own();
   KROBaseUnknown* _factory = nullptr;
   std::vector<KROBaseUnknown*> _bodies;
+  std::unique_ptr<Contents> _contents;  // made on first use
 };
 
 // The product document: a kind only, so far.

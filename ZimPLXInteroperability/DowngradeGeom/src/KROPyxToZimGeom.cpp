@@ -348,8 +348,10 @@ int TranslatePyxLine(KROGeoFactory* factory, KROGeometry* geometry, int& model, 
     const double second[3] = {b.GetX(), b.GetY(), b.GetZ()};
     int32_t element = 0, error = 0;
     const int32_t code = gcwln(m, first, 1, second, 1, element, error);
-    // No line through the points (the store answers a zero direction).
-    if (code == kNoLine || code == KROLegacyErrDirection) KRO_PYXTOZIM_INTERNAL(PyxToZimElementTooSmall);
+    // No line through the points (the store answers a zero direction, or
+    // points closer than its point tolerance).
+    if (code == kNoLine || code == KROLegacyErrDirection || code == KROLegacyErrDegenerate)
+      KRO_PYXTOZIM_INTERNAL(PyxToZimElementTooSmall);
     KRO_PYXTOZIM_CHECK(code);
     return element;
   }

@@ -321,7 +321,10 @@ void PyxToZimPCurveConvert::EdgeConvert() {
     const double second[3] = {b.GetX(), b.GetY(), b.GetZ()};
     int32_t curve = 0, error = 0;
     int32_t code = gcwln(m, first, 1, second, 1, curve, error);
-    if (code == 2003 || code == KROLegacyErrDirection) RaiseInternal(PyxToZimElementTooSmall, __FILE__, __LINE__);
+    // No line through the ends: a zero direction, or ends closer than the
+    // store's point tolerance.
+    if (code == 2003 || code == KROLegacyErrDirection || code == KROLegacyErrDegenerate)
+      RaiseInternal(PyxToZimElementTooSmall, __FILE__, __LINE__);
     if (code) RaiseCreation(code, __FILE__, __LINE__);
     int32_t type = 0;
     std::vector<double> record;

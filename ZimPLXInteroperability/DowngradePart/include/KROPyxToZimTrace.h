@@ -36,10 +36,14 @@ class KRO_DOWNGRADEPART_EXPORT PyxToZimTraceScope {
   PyxToZimTraceScope(const PyxToZimTraceScope&) = delete;
   PyxToZimTraceScope& operator=(const PyxToZimTraceScope&) = delete;
   void Done() { _done = true; }
+  // The operation left through a failed exit of its own text already
+  // written (PyxToZimTraceFail): nothing more on destruction.
+  void Quiet() { _quiet = true; }
 
  private:
   std::string _name;
   bool _done = false;
+  bool _quiet = false;
 };
 
 #endif

@@ -57,6 +57,7 @@ void PyxToZimTraceMessage(const char* format, ...) {
 PyxToZimTraceScope::PyxToZimTraceScope(const char* name) : _name(name) { PyxToZimTraceEnter(name); }
 
 PyxToZimTraceScope::~PyxToZimTraceScope() {
+  if (_quiet) return;
   if (_done)
     PyxToZimTraceExit((_name + " OK").c_str());
   else

@@ -66,12 +66,12 @@ class MigratePart : public ::testing::Test {
 
 TEST_F(MigratePart, DatumsAndBoxGoToTheirContainers) {
   const KROCrvLimits limits(KROCrvParam(0.0), KROCrvParam(10.0));
-  KROListPtrKROBaseUnknown datums, solids, nodes;
+  KROListPtrKROBaseUnknown datums, solids;
   datums.Append(factory->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1)));
   datums.Append(factory->CreateLine(KROMathPoint(1, 2, 3), KROMathVector(0, 0.6, 0.8), &limits));
   solids.Append(kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30)));
   int code = -1;
-  EXPECT_EQ(MigrPart(factory, &datums, &solids, nodes, zim[0], zim[1], code), 0);
+  EXPECT_EQ(MigrPart(factory, &datums, &solids, nullptr, zim[0], zim[1], code), 0);
   EXPECT_EQ(code, 0);
   const auto geo = Kinds(0);
   EXPECT_EQ(geo.count({KROLegacyPlane, 1}) + geo.count({KROLegacyLine, 1}), 2u);
@@ -83,16 +83,16 @@ TEST_F(MigratePart, DatumsAndBoxGoToTheirContainers) {
 }
 
 TEST_F(MigratePart, PartWithoutBodiesRunsTheDatumPassOnly) {
-  KROListPtrKROBaseUnknown datums, nodes;
+  KROListPtrKROBaseUnknown datums;
   datums.Append(factory->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(0, 1, 1)));
   int code = -1;
-  EXPECT_EQ(MigrPart(factory, &datums, nullptr, nodes, zim[0], zim[1], code), 0);
+  EXPECT_EQ(MigrPart(factory, &datums, nullptr, nullptr, zim[0], zim[1], code), 0);
   EXPECT_EQ(code, 0);
   EXPECT_EQ(Kinds(0).size(), 1u);
   EXPECT_TRUE(Kinds(1).empty());
   // No datums either: the first pass runs on nothing and still sets the code.
   code = -1;
-  EXPECT_EQ(MigrPart(factory, nullptr, nullptr, nodes, zim[0], zim[1], code), 0);
+  EXPECT_EQ(MigrPart(factory, nullptr, nullptr, nullptr, zim[0], zim[1], code), 0);
   EXPECT_EQ(code, 0);
 }
 
@@ -111,11 +111,11 @@ TEST_F(MigratePart, TraceLinesAndLevels) {
   for (int on : {1, 0}) {
     trace.SetActivation(on);
     const int level = PyxToZimRgIncr(0);
-    KROListPtrKROBaseUnknown datums, nodes;
+    KROListPtrKROBaseUnknown datums;
     datums.Append(factory->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(0, 1, 1)));
     int code = -1;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(MigrPart(factory, &datums, nullptr, nodes, zim[0], zim[1], code), 0);
+    EXPECT_EQ(MigrPart(factory, &datums, nullptr, nullptr, zim[0], zim[1], code), 0);
     trace.Flush();
     fflush(stdout);
     const std::string out = testing::internal::GetCapturedStdout();

@@ -81,6 +81,8 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimShell : public PyxToZimAssociation {
   std::vector<int> _orientations;
 };
 
+class NonManifoldEdgeSelect;
+
 class KRO_DOWNGRADETOPO_EXPORT PyxToZimEdge : public PyxToZimAssociation {
  public:
   PyxToZimEdge(KROGeoFactory* factory, KROEdge* edge, KROGeoFactory* zimFactory, int key, int buildMode,
@@ -98,11 +100,16 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimEdge : public PyxToZimAssociation {
   int HasNoCurve() const { return _pcurves.empty() && !_curve; }
   // The older edge made for the pcurve on face for side, or 0.
   int GetZimEdgeOn(const KROFace* face, int side) const;
-  // Non-manifold edges are not told apart yet: every edge answers false.
-  bool IsNonManifold() const { return false; }
+  // For an edge of more than two face sides, the selections of its
+  // domains (NonManifoldEdgeSelect), made once; then whether some domain
+  // holds the edge on more than two face sides.
+  void BuildNonManifoldSelection();
+  bool IsNonManifold();
 
  private:
   void MarkSharedEdge(int curve, KROFace* first, KROFace* second);
+  // Whether the older edges of pcurves i and j (from 0) may be merged.
+  bool Mergeable(size_t i, size_t j) const;
   void MarkSingleFaceEdge(int curve);
   void ConvertPieces();
 
@@ -112,6 +119,8 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimEdge : public PyxToZimAssociation {
   std::vector<int> _zimCurves;
   std::vector<int> _pcurveEdges;
   KROCurve* _curve = nullptr;
+  std::vector<std::unique_ptr<NonManifoldEdgeSelect>> _selections;
+  bool _selectionPending = true;
 };
 
 class KRO_DOWNGRADETOPO_EXPORT PyxToZimFace : public PyxToZimAssociation {

@@ -36,8 +36,8 @@ class KRO_DOWNGRADETOPO_EXPORT ZimBodyBuild {
   // isolated points (crefr0). Volumes, solids or skins mixed with isolated
   // points raise PyxToZimGeometryInternalError 0x20003; a wireframe or
   // point set refused raises PyxToZimGeometryCreationError 0x20001 with
-  // the routine's code as second error number. Skins are not assembled
-  // yet: they raise PyxToZimGeometryInternalError 0x20001.
+  // the routine's code as second error number. Skins become one open
+  // lump (CreateFr2d) of type modifier 52, the solid's one member.
   int Build();
 
  private:
@@ -49,6 +49,37 @@ class KRO_DOWNGRADETOPO_EXPORT ZimBodyBuild {
   std::vector<int> _edges;
   std::vector<int> _orientations;
 };
+
+// Type modifier of the open lump CreateFr2d makes.
+constexpr int KROZimSkinLumpModifier = 52;
+
+// One open older lump (254/0, crevel2) of the faces of the skins (13/1)
+// given, each skin one shell, each face's sense the opposite of its side
+// in its skin. The skins are erased once the lump exists; a skin that
+// cannot be read or a lump refused raises PyxToZimGeometryCreationError
+// 0x20001 with the routine's code as second error number, the skins kept.
+KRO_DOWNGRADETOPO_EXPORT int CreateFr2d(int model, int count, const int* skins);
+
+class KROBody;
+
+// While the trace "TestTopology" is active (title "Check the topology
+// validity", "STDOUT"), and for an element that is no plane (type 4): the
+// older validity check (valvom, option 1) of the element, each class of
+// gaps and merges it counted written with its count, and its status when
+// not sound ("ZimInvalidVolume", "ZimInvalidFaceDetectedInVolume",
+// "ZimInvalidTopology"). Answers 0 or valvom's error.
+KRO_DOWNGRADETOPO_EXPORT int CheckZimTopology(int model, int element);
+
+// While the trace "MassProperties" is active (title "Check the
+// massproperties validity", "STDOUT"): the older element's volume and
+// centre (a solid's by its members' ansvo, volume-weighted; another
+// element's by ansvo) against the newer body's (its mass properties), a
+// line "Too large distance between gravitycenters : <d>" when the centres
+// are more than 1000 older point tolerances apart, "Too large ratio
+// between volumes : <r>" when |V - v| / v exceeds 0.04. Nothing is
+// computed while the trace is inactive. Answers 0, or the error of the
+// older routine that failed.
+KRO_DOWNGRADETOPO_EXPORT int CheckMassProperties(KROBody* body, int model, int element);
 
 // A new older solid holding the members (lumps, 254/0) in its chain 122;
 // 0 when the older routines refuse it.

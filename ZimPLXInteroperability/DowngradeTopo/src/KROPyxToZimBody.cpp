@@ -9,7 +9,9 @@
 #include "KRODowngradeErrors.h"
 #include "KROFace.h"
 #include "KROLegacyCreate.h"
+#include "KROLegacyRoutines.h"
 #include "KROLegacySolidBuild.h"
+#include "KROLegacyTypes.h"
 #include "KROLump.h"
 #include "KROPyxToZimBind.h"
 #include "KROPyxToZimRaise.h"
@@ -195,6 +197,7 @@ void PyxToZimBody::Convert() {
     return;
   }
   std::vector<int> elements;
+  bool massCheck = true;  // only when every element is a volume or a solid
   // The wires' edge lists, owned here until the build has read them.
   std::vector<std::unique_ptr<ZimWireEdgeList>> owned;
   KROListPtrZimWireEdgeList wires;
@@ -206,7 +209,14 @@ void PyxToZimBody::Convert() {
       if (owned.back()) wires.Append(owned.back().get());
       continue;
     }
-    elements.insert(elements.end(), domain->GetZimNumbers().begin(), domain->GetZimNumbers().end());
+    for (int element : domain->GetZimNumbers()) {
+      elements.push_back(element);
+      int32_t type = 0, subtype = 0;
+      NOVRAModel* m = NOVRAModel::FromNumber(model);
+      NOVRAEntity* entity = m ? m->EntityFromJele(element) : nullptr;
+      if (entity) entity->MakeCurrent();
+      if (!entity || lectyp(element, type, subtype) || type != KROLegacySolidRoot) massCheck = false;
+    }
   }
   ZimBodyBuild build(model);
   build.SetElements(static_cast<int>(elements.size()), elements.data());
@@ -214,5 +224,6 @@ void PyxToZimBody::Convert() {
   const int solid = build.Build();
   // No solid is a failure, not a body to bind.
   if (!solid) PyxToZimRaiseCreation(0, __FILE__, __LINE__);
+  if (massCheck && !elements.empty()) CheckMassProperties(static_cast<KROBody*>(_object), model, solid);
   AddResult(solid, PyxToZimBind(solid, "KROBody", model));
 }

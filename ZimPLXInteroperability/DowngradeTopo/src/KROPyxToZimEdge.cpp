@@ -1,5 +1,7 @@
 // Edges written as one older edge per face side, the sides of an edge
 // merged onto one older curve.
+#include <cmath>
+#include <memory>
 #include <utility>
 
 #include "KROCurve.h"
@@ -9,6 +11,10 @@
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
+#include "KROKernelTolerances.h"
+#include "KROMathPlane.h"
+#include "KROMathVector.h"
+#include "KROPlane.h"
 #include "KROLegacyBridge.h"
 #include "KROLegacyRoutines.h"
 #include "KROLegacySolidBuild.h"
@@ -16,6 +22,7 @@
 #include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPyxToZimBind.h"
+#include "KROPyxToZimNonManifold.h"
 #include "KROPyxToZimPCurve.h"
 #include "KROPyxToZimRaise.h"
 #include "KROPyxToZimSurface.h"
@@ -25,9 +32,32 @@
 
 namespace {
 
-// Edge codes of the older model: an edge of one face, an edge two faces share.
+// Edge codes of the older model: an edge of one face, an edge two faces
+// share with a sharp turn, and one they share smoothly.
 constexpr int32_t kSingleFaceEdge = 123;
 constexpr int32_t kSharedEdge = 126;
+constexpr int32_t kSmoothEdge = 127;
+
+// Whether two faces sharing an edge turn sharply there. Smooth only where
+// that is exact: both faces on one surface with one geometry orientation
+// (a seam, a surface split in two), or on two coplanar planes whose
+// normals, each turned by its face's orientation, agree. Any other pair
+// counts as sharp.
+bool SharpBetween(const KROFace* first, const KROFace* second) {
+  KROSurface* a = first->GetSurface();
+  KROSurface* b = second->GetSurface();
+  if (!a || !b) return true;
+  const int oa = first->GetGeometryOrientation(), ob = second->GetGeometryOrientation();
+  if (a == b) return oa != ob;
+  auto* pa = dynamic_cast<KROPlane*>(a);
+  auto* pb = dynamic_cast<KROPlane*>(b);
+  if (!pa || !pb) return true;
+  const KROMathPlane ma = pa->GetMathPlane(), mb = pb->GetMathPlane();
+  const KROMathVector na = KROMathVector(ma.GetNormal()) * oa, nb = KROMathVector(mb.GetNormal()) * ob;
+  if ((na ^ nb).Norm() > kro_tol::AngularResolution(pa->GetFactory()) || na * nb <= 0) return true;
+  const double offset = std::fabs((mb.GetOrigin() - ma.GetOrigin()) * KROMathVector(ma.GetNormal()));
+  return offset > kro_tol::LengthResolution(pa->GetFactory());
+}
 
 }  // namespace
 
@@ -71,10 +101,51 @@ int PyxToZimEdge::GetZimEdgeOn(const KROFace* face, int side) const {
   return 0;
 }
 
+void PyxToZimEdge::BuildNonManifoldSelection() {
+  if (!_selectionPending || _faces.size() <= 2) return;
+  _selectionPending = false;
+  auto* edge = static_cast<KROEdge*>(_object);
+  for (size_t i = 0; i < _faces.size(); ++i) {
+    auto* converter = dynamic_cast<PyxToZimFace*>(_faces[i] ? FindAssociation(_key, _list, _faces[i]) : nullptr);
+    if (!converter) continue;
+    std::vector<KRODomain*> domains;
+    std::vector<int> orientations;
+    converter->GetDomains(domains, orientations);
+    for (size_t d = 0; d < domains.size(); ++d) {
+      const int oriented = _sides[i] * orientations[d];
+      NonManifoldEdgeSelect* selection = nullptr;
+      for (auto& s : _selections)
+        if (s->GetDomain() == domains[d]) selection = s.get();
+      if (selection)
+        selection->AddFace(_sides[i], _faces[i], oriented);
+      else
+        _selections.push_back(
+            std::make_unique<NonManifoldEdgeSelect>(edge, _sides[i], _faces[i], oriented, domains[d]));
+    }
+  }
+  NonManifoldDomainsOperator::ComputeManifoldDomains(_selections);
+}
+
+bool PyxToZimEdge::IsNonManifold() {
+  BuildNonManifoldSelection();
+  for (auto& s : _selections)
+    if (s->GetNumberOfAdjacentFaces() > 2) return true;
+  return false;
+}
+
+bool PyxToZimEdge::Mergeable(size_t i, size_t j) const {
+  if (_selections.empty() || !_faces[i] || !_faces[j]) return true;
+  for (auto& s : _selections)
+    if (s->AreNotMergeable(_faces[i], _sides[i], _faces[j], _sides[j])) return false;
+  return true;
+}
+
 void PyxToZimEdge::MarkSharedEdge(int curve, KROFace* first, KROFace* second) {
   if (!first || !second) return;
+  const bool sharp = IsNonManifold() || SharpBetween(first, second);
   int32_t error = 0;
-  if (int32_t code = soacvf(NOVRAModel::FromNumber(ModelNumber()), curve, 1, 2, kSharedEdge, error))
+  if (int32_t code = soacvf(NOVRAModel::FromNumber(ModelNumber()), curve, 1, 2, sharp ? kSharedEdge : kSmoothEdge,
+                            error))
     PyxToZimRaiseCreation(code, __FILE__, __LINE__);
 }
 
@@ -138,6 +209,7 @@ void PyxToZimEdge::ConvertPieces() {
   double pointTolerance = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
   int32_t error = 0;
   if (int32_t code = girtol(m, pointTolerance, t2, t3, t4, t5, error)) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+  BuildNonManifoldSelection();
   bool apart = false;
   KROMathPoint previous[2];
   _zimCurves.clear();
@@ -172,8 +244,10 @@ void PyxToZimEdge::ConvertPieces() {
       _results.Append(PyxToZimBind(current, "KROEdge", model));
       continue;
     }
+    // A face side of another domain, or of a domain not paired, keeps its
+    // own older edge: no merge, no warning.
     for (size_t j = 0; j < i; ++j) {
-      if (_zimCurves[j] == current) continue;
+      if (_zimCurves[j] == current || !Mergeable(i, j)) continue;
       int32_t merged = 0;
       if (int32_t code = klumer(m, use, _pcurveEdges[j], merged, error))
         PyxToZimRaiseCreation(code, __FILE__, __LINE__);

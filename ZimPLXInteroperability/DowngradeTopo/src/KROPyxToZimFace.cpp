@@ -1,6 +1,7 @@
 // Faces written as older faces on their surfaces' older elements, bounded
 // by the older edges their edges made on them.
 #include <memory>
+#include <vector>
 
 #include "KROBoundaryIterator.h"
 #include "KRODomain.h"
@@ -8,10 +9,13 @@
 #include "KRODowngradeRoutines.h"
 #include "KROEdge.h"
 #include "KROFace.h"
+#include "KROLegacyGeom.h"
 #include "KROLegacyRoutines.h"
+#include "KROLegacyTypes.h"
 #include "KROLegacySolidBuild.h"
 #include "KROPCurve.h"
 #include "KROPyxToZimBind.h"
+#include "KROPyxToZimCheckingFace.h"
 #include "KROPyxToZimRaise.h"
 #include "KROPyxToZimSurface.h"
 #include "KROPyxToZimTopology.h"
@@ -33,6 +37,39 @@ void PyxToZimFace::GetDomains(std::vector<KRODomain*>& domains, std::vector<int>
   domains = _domains;
   orientations = _domainOrientations;
 }
+
+namespace {
+
+// The older face uses made for a face that gave no older face are erased,
+// and with each the edge record and curve it alone used: the older model
+// keeps only complete elements.
+void EraseFaceUses(NOVRAModel* m, const std::vector<int32_t>& uses) {
+  for (int32_t use : uses) {
+    NOVRAEntity* entity = m->EntityFromJele(use);
+    if (!entity) continue;
+    entity->MakeCurrent();
+    // The use's ring 124: its edge record and the other uses of the edge.
+    int32_t record = 0, others = 0;
+    for (int32_t previous = 0, next = 0, guard = 0; guard < 1000; ++guard, previous = next) {
+      if (lecchn(KROLegacyChainEdge, use, previous, next) || next == use || next == 0) break;
+      int32_t type = 0, subtype = 0;
+      lectyp(next, type, subtype);
+      if (type >= KROLegacyEdgeRecord && type <= KROLegacyEdgeRecordLast)
+        record = next;
+      else
+        ++others;
+    }
+    int32_t curve = 0, existing = 0, error = 0;
+    if (gscted(m, use, curve, existing, error)) curve = 0;
+    gieras(m, use, error);
+    if (others == 0 && record) {
+      gieras(m, record, error);
+      if (curve) gieras(m, curve, error);
+    }
+  }
+}
+
+}  // namespace
 
 void PyxToZimFace::CollectSubObjects() {
   auto* face = static_cast<KROFace*>(_object);
@@ -131,11 +168,20 @@ void PyxToZimFace::Convert() {
   const int32_t code = crefa2(m, static_cast<int32_t>(sizes.size()), sizes.data(), uses.data(), support, type, made,
                               diagnostic, error);
   if (code != 0 && code != 1) PyxToZimRaiseCreation(code, __FILE__, __LINE__);
+  if (diagnostic != 0 && !_warning) {
+    // A face the older model refuses though its own loops close is
+    // accepted imperfect: a warning and no older face.
+    double pointTolerance = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+    if (int32_t answer = girtol(m, pointTolerance, t2, t3, t4, t5, error))
+      PyxToZimRaiseCreation(answer, __FILE__, __LINE__);
+    if (CheckingFaceOperator(face, pointTolerance).IsMaterialClosedWithinValue() == 1) _warning = 1;
+  }
   if (diagnostic == 0) {
     modtys(made, 0);
     AddResult(made, PyxToZimBind(made, "KROFace", model));
     return;
   }
+  EraseFaceUses(m, uses);
   if (_warning) {
     AddResult(0, nullptr);
     return;

@@ -1,14 +1,22 @@
 // Older solids assembled from the elements of a body's domains.
 #include "KROZimBodyBuild.h"
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "KROBody.h"
 #include "KRODowngradeErrors.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KRODowngradeRoutines.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
+#include "KROLegacySolidBuild.h"
 #include "KROLegacyTypes.h"
+#include "KROMathPoint.h"
+#include "KROTrace.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -16,6 +24,10 @@ namespace {
 constexpr int32_t kVolumeOrSolid = 254;
 constexpr int32_t kSkin = 13;
 constexpr int32_t kPoint = 1;
+// The mass check's bounds: centres within this many older point
+// tolerances, volumes within this share.
+constexpr double kCentreTolerances = 1000;
+constexpr double kVolumeRatio = 0.04;
 
 [[noreturn]] void RaiseInternal(unsigned id, const char* file, int line) {
   auto* error = new PyxToZimGeometryInternalError(id);
@@ -73,10 +85,14 @@ int ZimBodyBuild::Build() {
     }
   }
   if ((solids || skins) && points) RaiseInternal(PyxToZimMixedTopology, __FILE__, __LINE__);
-  if (skins) RaiseInternal(PyxToZimMiscError, __FILE__, __LINE__);
-  if (solids) return MakeZimSolid(_model, _count, _elements);
+  if (solids && !skins) return MakeZimSolid(_model, _count, _elements);
   int32_t member = 0, error = 0;
-  if (_edgeTotal) {
+  if (skins) {
+    // The skins as one open lump.
+    member = CreateFr2d(_model, _count, _elements);
+    m->EntityFromJele(member)->MakeCurrent();
+    if (int32_t answer = modtys(member, KROZimSkinLumpModifier)) RaiseCreation(answer, __FILE__, __LINE__);
+  } else if (_edgeTotal) {
     // The wires' edges as one wireframe.
     if (crefr1(m, _count, _wireCounts.data(), _edgeTotal, _edges.data(), 255, _orientations.data(), member, error))
       RaiseCreation(error, __FILE__, __LINE__);
@@ -90,10 +106,111 @@ int ZimBodyBuild::Build() {
   return MakeZimSolid(_model, 1, &member);
 }
 
+int CreateFr2d(int model, int count, const int* skins) {
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  if (!m || count < 1 || !skins) RaiseInternal(PyxToZimBadArgument, __FILE__, __LINE__);
+  std::vector<int32_t> shells, faces, senses;
+  for (int i = 0; i < count; ++i) {
+    std::vector<int32_t> perShell, f, s;
+    int32_t error = 0;
+    if (expfr2(m, skins[i], perShell, f, s, error)) RaiseCreation(error, __FILE__, __LINE__);
+    shells.insert(shells.end(), perShell.begin(), perShell.end());
+    faces.insert(faces.end(), f.begin(), f.end());
+    for (int32_t sense : s) senses.push_back(-sense);  // the side the skin faces is out of the matter
+  }
+  int32_t lump = 0, error = 0;
+  if (crevel2(m, 0, 0, 0, static_cast<int32_t>(shells.size()), shells.data(), faces.data(), senses.data(), lump,
+              error))
+    RaiseCreation(error, __FILE__, __LINE__);
+  // The skins go only now that the lump holds their faces.
+  for (int i = 0; i < count; ++i) {
+    int32_t ignored = 0;
+    m->EntityFromJele(skins[i])->MakeCurrent();
+    mbueff(skins[i], ignored);
+  }
+  return lump;
+}
+
 int MakeZimSolid(int model, int count, const int* members) {
   NOVRAModel* m = NOVRAModel::FromNumber(model);
   if (!m) return 0;
+  for (int i = 0; i < count; ++i) CheckZimTopology(model, members[i]);
   int32_t solid = 0, error = 0;
   if (KROLegacyMakeSolid(m, count, members, solid, error)) return 0;
   return solid;
+}
+
+int CheckMassProperties(KROBody* body, int model, int element) {
+  KROTrace trace("MassProperties", "Check the massproperties validity", KROTraModeLine, "STDOUT", 1024);
+  if (!trace.IsActive() || !body) return 0;
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  NOVRAEntity* entity = m ? m->EntityFromJele(element) : nullptr;
+  if (!entity) return KROLegacyErrNoElement;
+  entity->MakeCurrent();
+  // The older volume and centre: a solid's members' by volume.
+  std::vector<int32_t> parts;
+  int32_t type = 0, subtype = 0;
+  if (int32_t code = lectyp(element, type, subtype)) return code;
+  if (type == kVolumeOrSolid && subtype == KROLegacySolidSubtype) {
+    for (int32_t previous = 0, next = 0;; previous = next) {
+      if (lecchn(KROLegacyChainMembers, element, previous, next) || next == element || next == 0) break;
+      parts.push_back(next);
+    }
+  } else {
+    parts.push_back(element);
+  }
+  double volume = 0, centre[3] = {0, 0, 0};
+  for (int32_t part : parts) {
+    double v = 0, c[3];
+    int32_t error = 0;
+    if (int32_t code = ansvo(m, part, v, c, error)) return code;
+    volume += v;
+    for (int k = 0; k < 3; ++k) centre[k] += v * c[k];
+  }
+  if (volume != 0)
+    for (double& c : centre) c /= volume;
+  std::unique_ptr<KRODynMassProperties3D> newer(KRODynCreateMassProperties3D(body));
+  if (!newer) return KROLegacyErrArgument;
+  const double v = newer->GetVolume();
+  const KROMathPoint g = newer->GetCenterOfGravity();
+  double pointTolerance = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+  int32_t error = 0;
+  if (int32_t code = girtol(m, pointTolerance, t2, t3, t4, t5, error)) return code;
+  const double distance = g.DistanceTo(KROMathPoint(centre[0], centre[1], centre[2]));
+  if (distance > kCentreTolerances * pointTolerance)
+    trace.TraPrint(1, "\n Too large distance between gravitycenters : %f", static_cast<double>(static_cast<float>(distance)));
+  const double ratio = v != 0 ? std::fabs(volume - v) / std::fabs(v) : 0;
+  if (ratio > kVolumeRatio)
+    trace.TraPrint(1, "\n Too large ratio between volumes : %f", static_cast<double>(static_cast<float>(ratio)));
+  return 0;
+}
+
+int CheckZimTopology(int model, int element) {
+  KROTrace trace("TestTopology", "Check the topology validity", KROTraModeLine, "STDOUT", 1024);
+  if (!trace.IsActive()) return 0;
+  NOVRAModel* m = NOVRAModel::FromNumber(model);
+  NOVRAEntity* entity = m ? m->EntityFromJele(element) : nullptr;
+  if (!entity) return KROLegacyErrNoElement;
+  entity->MakeCurrent();
+  int32_t type = 0, subtype = 0;
+  if (int32_t code = lectyp(element, type, subtype)) return code;
+  if (type == KROLegacyPlane) return 0;
+  int32_t gaps[5], merges[5], status = 0, error = 0;
+  if (int32_t code = valvom(m, element, 1, gaps, merges, status, error)) return code;
+  static const char* const kGaps[5] = {
+      "\n Gaps < ZimPointTolerance : ", "\n ZimPointTolerance < Gaps < 3*ZimPointTolerance",
+      "\n 3*ZimPointTolerance < Gaps < 10*ZimPointTolerance", "\n 10*ZimPointTolerance < Gaps < ZimCurveTolerance",
+      "\n Gaps > ZimCurveTolerance"};
+  static const char* const kMerges[5] = {
+      "\n Merges < ZimPointTolerance : ", "\n ZimPointTolerance < Merges < 3*ZimPointTolerance",
+      "\n 3*ZimPointTolerance < Merges < 10*ZimPointTolerance",
+      "\n 10*ZimPointTolerance < Merges < ZimCurveTolerance", "\n Merges > ZimCurveTolerance"};
+  static const char* const kStatus[4] = {"", "\n ZimInvalidVolume", "\n ZimInvalidFaceDetectedInVolume",
+                                         "\n ZimInvalidTopology"};
+  for (int k = 0; k < 5; ++k)
+    if (gaps[k]) trace.TraPrint(k == 4 ? 2 : 3, "%s %d", kGaps[k], gaps[k]);
+  for (int k = 0; k < 5; ++k)
+    if (merges[k]) trace.TraPrint(k == 4 ? 2 : 3, "%s %d", kMerges[k], merges[k]);
+  if (status > 0 && status < 4) trace.TraPrint(2, "%s", kStatus[status]);
+  return 0;
 }

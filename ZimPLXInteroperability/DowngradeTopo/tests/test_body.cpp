@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "KROBody.h"
@@ -26,6 +30,7 @@
 #include "KROMathVector.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROPyxToZimTranslate.h"
+#include "KROZimBodyBuild.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
 
@@ -239,7 +244,9 @@ TEST_F(BodyToSolid, CylinderAndSphereKeepTheirCellsAsOneClosedOlderSolid) {
     EXPECT_EQ(n.faces, faces.Size()) << c.name;
     EXPECT_EQ(n.edges, edges.Size()) << c.name;
     EXPECT_EQ(n.uses, 2 * edges.Size()) << c.name;
-    EXPECT_EQ(n.codes, std::set<int32_t>{126}) << c.name;
+    // Edges turning sharply between faces 126, the seams (a face meeting
+    // itself smoothly) 127.
+    EXPECT_EQ(n.codes, (std::set<int32_t>{126, 127})) << c.name;
     // Fitted within the older curve tolerance.
     if (c.length > 0) EXPECT_NEAR(n.length, c.length, 0.01) << c.name;
     // The volume by the divergence theorem within A t of the newer one (not
@@ -365,6 +372,69 @@ TEST_F(BodyToSolid, FaceThatCannotBeBuiltGivesANullEntryAndCode5) {
   KROZimReleaseViews(model->GetNumber());
 }
 
+namespace {
+
+// A planar face whose loop runs along one line there and back (three
+// collinear corners): its loop closes but encloses no area.
+KROFace* FlatTriangle(KROGeoFactory* f) {
+  const KROMathPoint p[3] = {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(20, 0, 0)};
+  KROPlane* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1));
+  KROBody* body = f->CreateBody();
+  KROShell* shell = body->CreateShell(3);
+  body->AddDomain(shell);
+  KROFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  KROVertex* v[3] = {nullptr, nullptr, nullptr};
+  for (int i = 0; i < 3; ++i) {
+    KROSurParam a, b;
+    plane->GetParamOfPoint(p[i], a);
+    plane->GetParamOfPoint(p[(i + 1) % 3], b);
+    KROPLine* side = f->CreatePLine(a, b, plane);
+    KROEdge* e = hyb_test::PCurveEdge(f, body, side, v[i], v[(i + 1) % 3]);
+    face->AddBoundingCell(e, 1, loop, side);
+  }
+  loop->Done();
+  shell->AddCell(face, 1);
+  return face;
+}
+
+}  // namespace
+
+// A face the older model refuses though its own loop closes (no area) is
+// accepted imperfect: a null entry with the warning code 1, where a face
+// whose loop does not close gives code 5.
+TEST_F(BodyToSolid, FaceWhoseLoopClosesAcceptedImperfect) {
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(FlatTriangle(factory));
+  int code = -1;
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 1);
+  EXPECT_EQ(r[1], nullptr);
+  EXPECT_EQ(code, 1);
+  objects.RemoveAll();
+  objects.Append(GappedSquare(factory, 1.0));
+  code = -1;
+  r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+  ASSERT_EQ(r.Size(), 1);
+  EXPECT_EQ(r[1], nullptr);
+  EXPECT_EQ(code, 5);
+  // Neither face leaves its older edges behind: no face use, no edge
+  // record, no curve; the planes stay.
+  std::map<int32_t, int> live;
+  model->EntityFromJele(anchor)->MakeCurrent();
+  for (int32_t e = anchor + 1;; ++e) {
+    int32_t type = 0, subtype = 0;
+    const int32_t answer = lectyp(e, type, subtype);
+    if (answer == KROLegacyErrErased) continue;
+    if (answer) break;
+    ++live[type];
+  }
+  EXPECT_EQ(live, (std::map<int32_t, int>{{KROLegacyPlane, 2}}));
+  KROZimReleaseViews(model->GetNumber());
+}
+
 TEST_F(BodyToSolid, HoledPlateInBuildModeZeroGivesOneSkin) {
   // A skin of one face with an outer square and two holes of two arcs each
   // (fitted pcurves): the outer loop first.
@@ -482,4 +552,49 @@ TEST_F(BodyToSolid, WireBodiesBecomeOlderWires) {
   EXPECT_EQ(gimwriteRecords(read, second, err), 0);
   EXPECT_EQ(first, second);
   NOVRAModel::Close(read);
+}
+
+// The mass check, with its trace on: a box's older solid agrees with the
+// newer box (nothing written); against older boxes of other sizes, a
+// volume ratio of exactly 0.04 writes nothing, a larger one the ratio line,
+// and centres far apart the distance line. With the trace off nothing is
+// written.
+TEST_F(BodyToSolid, MassCheckWritesOnlyMismatches) {
+  KROBody* box = kro_fixtures::MakeBox(factory, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  // Older boxes about the same centre (5, 10, 15) but the tall one.
+  auto older = [&](const double lengths[3]) {
+    const double corner[3] = {5 - lengths[0] / 2, 10 - lengths[1] / 2, lengths[2] == 40 ? 0 : 15 - lengths[2] / 2};
+    int32_t lump = 0, solid = 0, err = 0;
+    EXPECT_EQ(KROLegacyMakeBoxLump(model, corner, lengths, lump, err), 0);
+    EXPECT_EQ(KROLegacyMakeSolid(model, 1, &lump, solid, err), 0);
+    return solid;
+  };
+  const double same[3] = {10, 20, 30}, ratio4[3] = {10, 24, 26}, tall[3] = {10, 20, 40};
+  const int32_t solids[3] = {older(same), older(ratio4), older(tall)};
+  auto written = [&](int32_t solid) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CheckMassProperties(box, model->GetNumber(), solid), 0);
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  };
+  setenv("MassProperties", "1", 1);
+  EXPECT_EQ(written(solids[0]), "");
+  EXPECT_EQ(written(solids[1]), "");  // 6240 against 6000: a ratio of 0.04
+  const std::string tallLines = written(solids[2]);
+  EXPECT_NE(tallLines.find("Too large ratio between volumes : 0.333333"), std::string::npos) << tallLines;
+  EXPECT_NE(tallLines.find("Too large distance between gravitycenters : 5.000000"), std::string::npos)
+      << tallLines;
+  // Through the translation: the box's own older solid agrees.
+  KROListPtrKROBaseUnknown objects;
+  objects.Append(box);
+  int code = -1;
+  testing::internal::CaptureStdout();
+  KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  ASSERT_EQ(r.Size(), 1);
+  r[1]->Release();
+  unsetenv("MassProperties");
+  EXPECT_EQ(written(solids[2]), "");
+  KROZimReleaseViews(model->GetNumber());
 }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "KRODowngradeErrors.h"
@@ -11,6 +14,7 @@
 #include "KROError.h"
 #include "KROLegacyCreate.h"
 #include "KROLegacyRoutines.h"
+#include "KROLegacySolidBuild.h"
 #include "KROLegacyTypes.h"
 #include "KROZimBodyBuild.h"
 #include "NOVRAModel.h"
@@ -258,4 +262,88 @@ TEST_F(BodyBuild, WiresPointsAndRefusals) {
     EXPECT_EQ(CreationCode(build), r.code);
     EXPECT_EQ(Saved(), before);
   }
+}
+
+// Skins as one open lump: the box's faces split into two skins (each face's
+// side the opposite of its sense in the box) give a lump of the six faces
+// that closes again (its volume the box's), the skins erased; skins mixed
+// with points refused; a skin mixed with a lump refused, the skin kept.
+TEST_F(BodyBuild, SkinsBecomeOneOpenLump) {
+  const int box = Lump(0);
+  const std::vector<int32_t> faces = Links(box);
+  const std::vector<double> record = Record(box);
+  ASSERT_EQ(faces.size(), 6u);
+  ASSERT_EQ(record.size(), 6u);
+  auto skin = [&](int from) {
+    int32_t s[3];
+    for (int i = 0; i < 3; ++i) s[i] = -static_cast<int32_t>(record[static_cast<size_t>(from + i)]);
+    int32_t e = 0, err = 0;
+    EXPECT_EQ(KROLegacyMakeSkin(model, 3, faces.data() + from, s, e, err), 0);
+    return e;
+  };
+  int32_t point = 0, err = 0;
+  ASSERT_EQ(giwpt(model, 1, 2, 3, point, err), 0);
+  const int skins[2] = {skin(0), skin(3)};
+  const int withPoint[2] = {skins[0], point};
+  ZimBodyBuild mixed(model->GetNumber());
+  mixed.SetElements(2, withPoint);
+  EXPECT_EQ(Raised(mixed), 0x20003);
+  const int withLump[2] = {skins[0], Lump(50)};
+  ZimBodyBuild refused(model->GetNumber());
+  refused.SetElements(2, withLump);
+  EXPECT_EQ(CreationCode(refused), KROLegacyErrWrongType);
+  int32_t type = 0, subtype = 0;
+  EXPECT_EQ(lectyp(skins[0], type, subtype), 0);  // kept
+  EXPECT_EQ(type, KROLegacySkin);
+  ZimBodyBuild build(model->GetNumber());
+  build.SetElements(2, skins);
+  const int solid = build.Build();
+  ASSERT_NE(solid, 0);
+  const std::vector<int32_t> members = Members(solid);
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(Links(members[0]), faces);
+  int32_t modifier = 0;
+  EXPECT_EQ(KROLegacyTypeModifier(members[0], modifier), 0);
+  EXPECT_EQ(modifier, KROZimSkinLumpModifier);
+  for (int s : skins) EXPECT_EQ(lectyp(s, type, subtype), KROLegacyErrErased);
+  double volume = 0;
+  ASSERT_EQ(ansvo(model, solid, volume, nullptr, err), 0);
+  EXPECT_NEAR(volume, 6000, 6000 * kShare);
+  // Three faces alone are open: no volume.
+  ZimBodyBuild half(model->GetNumber());
+  const int one[1] = {skin(0)};
+  half.SetElements(1, one);
+  const int open = half.Build();
+  ASSERT_NE(open, 0);
+  EXPECT_EQ(ansvo(model, open, volume, nullptr, err), KROLegacyErrWrongType);
+}
+
+// The topology check, with its trace on: a box lump's gaps and merges all
+// below the point tolerance, nothing invalid; an open lump of three of its
+// faces made from a skin is an invalid volume; nothing with the trace off.
+TEST_F(BodyBuild, TopologyCheckWritesItsClasses) {
+  auto built = [&](int count, const int* elements) {
+    testing::internal::CaptureStdout();
+    ZimBodyBuild build(model->GetNumber());
+    build.SetElements(count, elements);
+    EXPECT_NE(build.Build(), 0);
+    fflush(stdout);
+    return testing::internal::GetCapturedStdout();
+  };
+  setenv("TestTopology", "3", 1);
+  const int box[1] = {Lump(0)};
+  const std::string sound = built(1, box);
+  EXPECT_NE(sound.find(" Gaps < ZimPointTolerance :  24"), std::string::npos) << sound;
+  EXPECT_NE(sound.find(" Merges < ZimPointTolerance :  12"), std::string::npos) << sound;
+  EXPECT_EQ(sound.find("ZimInvalid"), std::string::npos) << sound;
+  const std::vector<int32_t> faces = Links(Lump(50));
+  const int32_t senses[3] = {1, 1, 1};
+  int32_t skin = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeSkin(model, 3, faces.data(), senses, skin, err), 0);
+  const int skins[1] = {skin};
+  const std::string open = built(1, skins);
+  EXPECT_NE(open.find(" ZimInvalidVolume"), std::string::npos) << open;
+  unsetenv("TestTopology");
+  const int other[1] = {Lump(100)};
+  EXPECT_EQ(built(1, other), "");
 }

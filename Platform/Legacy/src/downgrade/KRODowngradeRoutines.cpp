@@ -56,6 +56,12 @@ int32_t gicsho(NOVRAModel* model, int32_t element, int32_t mode) {
   return KROLegacyOk;
 }
 
+int32_t samaut(int32_t& word, int32_t& status) {
+  word = 0;
+  status = kro_legacy::Current() && KROLegacyBracketDepth() == 0 ? 0 : 1;
+  return KROLegacyOk;
+}
+
 int32_t gcwned(NOVRAModel* model, int32_t support, int32_t count1, const double*, int32_t count2, const double*,
                int32_t count3, const double*, int32_t count4, const double*, int32_t poleCount,
                const double* poles2d, int32_t degree, const double* knots, double start, double end,

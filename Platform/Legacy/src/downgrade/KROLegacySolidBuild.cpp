@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -289,6 +290,39 @@ int32_t crevel(NOVRAModel* model, int32_t, int32_t, int32_t shells, const int32_
   return KROLegacyMakeLump(model, total, faces, senses, element, error);
 }
 
+int32_t expfr2(NOVRAModel* model, int32_t element, std::vector<int32_t>& facesPerShell, std::vector<int32_t>& faces,
+               std::vector<int32_t>& senses, int32_t& error) {
+  facesPerShell.clear();
+  faces.clear();
+  senses.clear();
+  const Element* e = kro_legacy::FindElement(model, element, error);
+  if (!e) return error;
+  const size_t n = e->links.size();
+  size_t first = 0;  // where the senses start in the record
+  if (e->type == KROLegacySkin) {
+    facesPerShell.push_back(static_cast<int32_t>(n));
+  } else if (e->type == KROLegacyVolume && !e->record.empty()) {
+    const auto shells = static_cast<size_t>(e->record[0]);
+    if (e->record.size() < 1 + shells) return error = KROLegacyErrWrongType;
+    for (size_t i = 0; i < shells; ++i) facesPerShell.push_back(static_cast<int32_t>(e->record[1 + i]));
+    first = 1 + shells;
+  } else {
+    return error = KROLegacyErrWrongType;
+  }
+  if (e->record.size() != first + n) {
+    facesPerShell.clear();
+    return error = KROLegacyErrWrongType;
+  }
+  faces.assign(e->links.begin(), e->links.end());
+  for (size_t i = 0; i < n; ++i) senses.push_back(static_cast<int32_t>(e->record[first + i]));
+  return error = KROLegacyOk;
+}
+
+int32_t crevel2(NOVRAModel* model, int32_t, int32_t, int32_t, int32_t shells, const int32_t* facesPerShell,
+                const int32_t* faces, const int32_t* senses, int32_t& element, int32_t& error) {
+  return crevel(model, 0, 0, shells, facesPerShell, faces, senses, element, error);
+}
+
 int32_t klumer(NOVRAModel* model, int32_t use, int32_t other, int32_t& merged, int32_t& error) {
   merged = 0;
   ModelStore* store = nullptr;
@@ -477,6 +511,20 @@ int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[
   if (!e) return error;
   std::vector<int32_t> faces, senses;
   if (int32_t err = ClosedFaces(*store, *e, faces, senses)) return error = err;
+  // Closed: the faces' loops use every edge an even number of times (an
+  // open lump, made of skins' faces, has no volume).
+  std::map<int32_t, int> usesPerEdge;
+  for (int32_t f : faces) {
+    const Element* face = store->Find(f);
+    if (!face) return error = KROLegacyErrLink;
+    for (int32_t loop : face->links) {
+      const Element* l = store->Find(loop);
+      if (!l) return error = KROLegacyErrLink;
+      for (int32_t use : l->links) ++usesPerEdge[UseRecord(*store, use)];
+    }
+  }
+  for (const auto& uses : usesPerEdge)
+    if (uses.first == 0 || uses.second % 2) return error = KROLegacyErrWrongType;
   double v = 0, first[3] = {0, 0, 0};
   for (size_t f = 0; f < faces.size(); ++f) {
     const Element* face = store->Find(faces[f]);
@@ -524,5 +572,93 @@ int32_t ansvo(NOVRAModel* model, int32_t element, double& volume, double centre[
   volume = v;
   if (centre && std::fabs(v) > 0)
     for (int k = 0; k < 3; ++k) centre[k] = first[k] / v;
+  return error = KROLegacyOk;
+}
+
+namespace {
+
+// The class of a distance: 0 below the point tolerance p, 4 at or beyond
+// the curve tolerance c, else 1 below 3 p, 2 below 10 p, 3 the rest.
+int DistanceClass(double d, double p, double c) {
+  if (d < p) return 0;
+  if (d >= c) return 4;
+  if (d < 3 * p) return 1;
+  if (d < 10 * p) return 2;
+  return 3;
+}
+
+double Gap(const double a[3], const double b[3]) {
+  return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+}  // namespace
+
+int32_t valvom(NOVRAModel* model, int32_t element, int32_t option, int32_t gaps[5], int32_t merges[5],
+               int32_t& status, int32_t& error) {
+  std::fill(gaps, gaps + 5, 0);
+  std::fill(merges, merges + 5, 0);
+  status = 0;
+  if (option != 1) return error = KROLegacyErrArgument;
+  ModelStore* store = nullptr;
+  const Element* e = kro_legacy::FindElement(model, element, error, &store);
+  if (!e) return error;
+  std::vector<int32_t> faces, senses;
+  const bool skin = e->type == KROLegacySkin;
+  if (skin)
+    faces.assign(e->links.begin(), e->links.end());
+  else if (int32_t err = ClosedFaces(*store, *e, faces, senses))
+    return error = err;
+  const double p = store->tolerances[0], c = store->tolerances[1];
+  bool badTopology = false, badFace = false;
+  std::map<int32_t, std::vector<UseEnds>> byEdge;  // each edge's uses' ends, along its curve
+  std::map<int32_t, int> usesPerEdge;
+  for (int32_t f : faces) {
+    const Element* face = store->Find(f);
+    if (!face || face->type != KROLegacyFace) {
+      badTopology = true;
+      continue;
+    }
+    for (int32_t l : face->links) {
+      const Element* loop = store->Find(l);
+      if (!loop || loop->type != KROLegacyLoop || loop->record.size() != loop->links.size()) {
+        badTopology = true;
+        continue;
+      }
+      std::vector<std::array<double, 6>> ends;  // each use's start and end in the loop's sense
+      for (size_t k = 0; k < loop->links.size(); ++k) {
+        const int32_t use = loop->links[k];
+        const int32_t record = UseRecord(*store, use);
+        if (!record) badTopology = true;
+        ++usesPerEdge[record];
+        UseEnds u;
+        if (int32_t err = Ends(model, use, face->support, u)) return error = err;
+        byEdge[record].push_back(u);
+        const int along = loop->record[k] < 0 ? 1 : 0;  // the end the use starts from
+        std::array<double, 6> se;
+        for (int i = 0; i < 3; ++i) {
+          se[static_cast<size_t>(i)] = u.p[along][i];
+          se[static_cast<size_t>(3 + i)] = u.p[1 - along][i];
+        }
+        ends.push_back(se);
+      }
+      for (size_t k = 0; k < ends.size(); ++k) {
+        const std::array<double, 6>& a = ends[k];
+        const std::array<double, 6>& b = ends[(k + 1) % ends.size()];
+        const double d = Gap(a.data() + 3, b.data());
+        ++gaps[DistanceClass(d, p, c)];
+        if (d >= c) badFace = true;
+      }
+    }
+  }
+  for (const auto& edge : byEdge) {
+    if (edge.second.size() < 2) continue;
+    double d = 0;
+    for (size_t k = 1; k < edge.second.size(); ++k)
+      for (int end = 0; end < 2; ++end) d = std::max(d, Gap(edge.second[k].p[end], edge.second[0].p[end]));
+    ++merges[DistanceClass(d, p, c)];
+  }
+  bool open = false;
+  for (const auto& uses : usesPerEdge) open = open || uses.second % 2 != 0;
+  status = badTopology ? 3 : badFace ? 2 : (open && !skin) ? 1 : 0;
   return error = KROLegacyOk;
 }
