@@ -80,6 +80,7 @@ class KRO_BREPOPS_EXPORT KRODraft {
   // (or on a complementary face of a relimitation ribbon),
   // or with a face on a cone reaching its apex, refused (38) before the
   // sewing changes anything.
+  void CutSkinBeyondClosedRibbons();
   void DisconnectDraftSkin();
   void ManageDisconnectResult();
   void CheckSkinRelimited();

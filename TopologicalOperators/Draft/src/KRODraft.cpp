@@ -34,6 +34,7 @@
 #include "KRORibTopoCleanUp.h"
 #include "KRORibTopOp.h"
 #include "KRORlmClasses.h"
+#include "KRORlmMacroTool.h"
 #include "KRORlmRib.h"
 #include "KROScopeExit.h"
 #include "KROSewing.h"
@@ -43,7 +44,9 @@
 #include "KROTopologicalOperator.h"
 #include "KROTopologicalUtilities.h"
 #include "KROTopOpErrors.h"
+#include "KROTopRib.h"
 #include "KROTopRibMacroTool.h"
+#include "KROTopRibNuplet.h"
 #include "KROTopRibUtilities.h"
 #include "KROTopTools.h"
 #include "KROVertex.h"
@@ -329,12 +332,43 @@ void KRODraft::GatherComplements() {
       if (KRORlmRib* rib = relimitation->GetRlmRib(i)) rib->GetCompl(relimitation->GetCompl());
 }
 
+void KRODraft::CutSkinBeyondClosedRibbons() {
+  // The framework's driver leaves a closed relimitation ribbon out of the
+  // edges that cut pieces off the skin; a draft's closed relimitation
+  // (the widened cylinder's far circle, on the plane beyond its disc) cuts
+  // off the skin beyond it, on the side the ribbon's orientation keeps. A
+  // piece the driver removed already is not met again.
+  for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
+    for (int i = 1; i <= relimitation->GetNumberOfRibs(); ++i) {
+      KRORlmRib* rib = relimitation->GetRlmRib(i);
+      auto* macro = rib ? dynamic_cast<KRORlmMacroTool*>(rib->GetMacroTool()) : nullptr;
+      const int skin = macro ? macro->GetSkinToRlm() : 0;
+      if (!macro || (skin != 1 && skin != 2) || rib->IsClosed() != KROTopRib::TypeClosed) continue;
+      KROListPtrKROEdge edges;
+      for (int32_t k = std::max<int32_t>(1, rib->GetStartOfRib()); k <= rib->GetEndOfRib(); ++k) {
+        KROTopRibNuplet* n = rib->GetNuplet(k);
+        KROCell* track = n ? n->GetTrack(skin) : nullptr;
+        if (track && track->GetDimension() == 1 && edges.Locate(static_cast<KROEdge*>(track)) == 0)
+          edges.Append(static_cast<KROEdge*>(track));
+      }
+      KRODomain* shell = macro->GetSupportDomain(skin);
+      if (edges.Size() == 0 || !shell) continue;
+      int16_t orientation = skin == 1 ? 1 : -1;
+      if (rib->GetOrientation() == -1) orientation = static_cast<int16_t>(-orientation);
+      KROListPtrKROEdge* groups[1] = {&edges};
+      const int16_t orientations[1] = {orientation};
+      RemoveBadFaces(macro->GetCreationBody(), shell, groups, orientations, 1, _journal, KROListPtrKROEdge(), nullptr,
+                     nullptr, 0);
+    }
+}
+
 void KRODraft::Relimitation() {
   bool ran = true;
   for (std::unique_ptr<KROBlendDrftRlm>& relimitation : _relimitations)
     if (relimitation->GetNumberOfRibs() > 0) ran = relimitation->Run(_journal, false, false) != 0 && ran;
   if (!CheckAndCleanMultipleInits(_managers, true) || !ran) RaiseDraft(38, "TopOpIntDraftRelimitation");
   _managers.clear();
+  CutSkinBeyondClosedRibbons();
   DisconnectDraftSkin();
   ManageDisconnectResult();
   GatherComplements();
