@@ -65,6 +65,7 @@ KROBody* TurnedBall(KROGeoFactory* f) {
                          Turned(KROMathVector(0, 0, 1)));
   return kro_test::BuildSphere(f, axis, 10).body;
 }
+KROBody* Ring(KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 2); }
 KROBody* Cylinder(KROGeoFactory* f) {
   return kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
 }
@@ -410,6 +411,8 @@ TEST_P(ThickBadInput, RefusedLeavingNothing) {
   quiet.End();
   EXPECT_EQ(e.number, c.number) << e.key;
   EXPECT_EQ(e.key, c.key);
+  // Past a limit, the error output names the surface.
+  if (c.number == 15) EXPECT_NE(quiet.err.find("Local or Global Offset failed for Surface "), std::string::npos);
   if (input) {
     EXPECT_NO_THROW(input->Check());
     EXPECT_EQ(AttributeCounts(input), attributes);
@@ -464,10 +467,13 @@ INSTANTIATE_TEST_SUITE_P(
                 13, "TopOpIntShell"},
         // Nothing to offset: no face moves, no volume rep is kept.
         BadCase{"NothingToOffset", Box, ThickBy<0>, 22, "TopOpIntShellCurrentVersion"},
-        // The box's walls collide (10 wide, each side by -6) and the ball
-        // R = 10 by -12 passes its centre: no result.
+        // The box's walls collide (10 wide, each side by -6): no result.
         BadCase{"BoxTooThin", Box, ThickBy<-6>, 22, "TopOpIntShellCurrentVersion"},
-        BadCase{"BallPastItsCentre", Ball, ThickBy<-12>, 22, "TopOpIntShellCurrentVersion"},
+        // Past a curvature limit: the ball R = 10 by -12, the cylinder
+        // r = 5 by -6, the torus (10, 2) by -3.
+        BadCase{"BallPastItsCentre", Ball, ThickBy<-12>, 15, "TopOpInOffsetValue"},
+        BadCase{"CylinderPastItsAxis", Cylinder, ThickBy<-6>, 15, "TopOpInOffsetValue"},
+        BadCase{"TorusPastItsCircle", Ring, ThickBy<-3>, 15, "TopOpInOffsetValue"},
         // The skin rebuild is not built: a skin body stops there.
         BadCase{"SkinNotBuilt", Square, ThickBy<3>, 14, "TopOpIntNotImplemented"},
         BadCase{"ShellSameOffsets", Box, ShellBy<-1, -1>, 13, "TopOpIntShell"},
