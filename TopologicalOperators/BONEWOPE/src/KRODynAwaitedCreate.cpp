@@ -109,8 +109,8 @@ class KRODynSolidShellPLX : public KRODynShell {
   KROListPtrKROFace _openings;
 };
 
-// The thickness over the thickness units' operator: the default offset
-// first, then the faces given their own, in order.
+// The thickness over the thickness units' operator: the default offset on
+// every face, then the faces given their own, in order.
 class KRODynSolidThicknessPLX : public KRODynThickness {
  public:
   KRODynSolidThicknessPLX(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal)
@@ -119,8 +119,9 @@ class KRODynSolidThicknessPLX : public KRODynThickness {
   void SetDefaultOffsetValue(double offset) override { _offset = offset; }
   int Run() override {
     KROThick thick(_body, GetJournal());
-    for (const Faces& f : _faces) thick.Append(f.faces, f.offset);
+    // The faces given their own offsets keep them over the default.
     thick.SetDefaultOffsetValue(_offset);
+    for (const Faces& f : _faces) thick.Append(f.faces, f.offset);
     thick.Run();
     SetResult(thick.GetResult());
     if (KROPLXLogBook::JournalKey) SetLog(KROOperThickness);

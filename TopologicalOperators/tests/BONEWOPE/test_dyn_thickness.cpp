@@ -42,23 +42,25 @@ KROFace* Top(const kro_test::Solid& s) {
   return nullptr;
 }
 
-// Every face by +2, and the top alone by +2 given as a list.
+// Every face by +2 (14·24·34), the top alone by +2 given as a list
+// (10·20·32), and the top by +2 over a default of +1 (12·22·33), whatever
+// the order of the calls.
 TEST_F(DynThicknessTest, OffsetsTheBox) {
   struct Case {
-    bool topAlone;
+    double top, others;
     double volume;
+    bool defaultLast;
   };
-  for (const Case& c : {Case{false, 14 * 24 * 34}, Case{true, 10 * 20 * 32}}) {
+  for (const Case& c : {Case{0, 2, 14 * 24 * 34, false}, Case{2, 0, 10 * 20 * 32, false},
+                        Case{2, 1, 12 * 22 * 33, false}, Case{2, 1, 12 * 22 * 33, true}}) {
     kro_test::Solid box = Box(factory);
     KROPLXJournalList journal;
     std::unique_ptr<KRODynThickness> op(KRODynCreateThickness(factory, box.body, &journal));
-    if (c.topAlone) {
-      KROListPtrKROFace faces;
-      faces.Append(Top(box));
-      op->Append(faces, 2);
-    } else {
-      op->SetDefaultOffsetValue(2);
-    }
+    KROListPtrKROFace faces;
+    faces.Append(Top(box));
+    if (!c.defaultLast) op->SetDefaultOffsetValue(c.others);
+    if (c.top) op->Append(faces, c.top);
+    if (c.defaultLast) op->SetDefaultOffsetValue(c.others);
     EXPECT_EQ(op->Run(), 1);
     KROBody* result = op->GetResult();
     ASSERT_NE(result, nullptr);
