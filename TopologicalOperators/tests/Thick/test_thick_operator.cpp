@@ -31,6 +31,7 @@
 #include "KROThick.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
+#include "KROTypeCodes.h"
 #include "KROhkTestPoints.h"
 
 using kro_fixtures::CapturedStreams;
@@ -346,7 +347,9 @@ TEST(ThickOperator, SeveralDomainsUnited) {
 
 // Offsets given face by face: the box's top alone by +2 (10·20·32 = 6400),
 // in place and turned; the faces x = 10, y = 20, z = 30 by 1, 2, 3 given
-// as one list each (11·22·33 = 7986).
+// as one list each (11·22·33 = 7986). Every face of the result is
+// reported from its initial face (the faces that did not move too, rebuilt
+// on their planes), none deleted; the journal checker accepts the journal.
 TEST(ThickOperator, FacesGivenOneByOne) {
   struct Case {
     const char* name;
@@ -358,7 +361,8 @@ TEST(ThickOperator, FacesGivenOneByOne) {
     SCOPED_TRACE(c.name);
     FactoryScope f;
     KROBody* input = CuboidAt(f, c.place, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
-    KROThick thick(input);
+    KROPLXJournalList journal;
+    KROThick thick(input, &journal);
     if (c.which == 0) {
       thick.Append(BoxFace(input, c.place, 2, 30), 2);
     } else {
@@ -376,6 +380,19 @@ TEST(ThickOperator, FacesGivenOneByOne) {
     ASSERT_NE(thick.GetResult(), nullptr);
     EXPECT_NO_THROW(thick.GetResult()->Check());
     EXPECT_NEAR(VolumeOf(thick.GetResult()), c.volume, 1e-6 * c.volume);
+    int reports = 0;
+    for (int i = 1; i <= journal.GetNbChildren(); ++i) {
+      const KROPLXJournalItem* item = journal.GetChild(i)->CastToReportItem();
+      ASSERT_NE(item, nullptr);
+      EXPECT_NE(item->GetType(), KROPLXJournal::Deletion);
+      if (item->GetType() == KROPLXJournal::Modification && item->GetNewObjects().Size() == 1 &&
+          static_cast<KROGeometry*>(item->GetNewObjects()[1])->IsATypeOf(KROTypeFace))
+        ++reports;
+    }
+    EXPECT_EQ(reports, 6);
+    KROTopCheckJournal check(&journal, thick.GetResult(), input, 0);
+    const kro_fixtures::CaughtError j = CatchError([&] { check.Check(); });
+    EXPECT_FALSE(j.raised) << j.key << " " << j.number;
   }
 }
 
