@@ -182,7 +182,8 @@ KROFace* BoxFace(KROBody* box, Place place, int axis, double value) {
 struct ShellCase {
   const char* name;
   Place place;
-  bool cylinder;
+  // 0 the box, 1 the cylinder, 2 the cone of apex (0,0,10) over r = 5.
+  int cylinder;
   double internal, external;
   // Openings: the box's top, or the cylinder's top (1) or both caps (2).
   int openings;
@@ -198,19 +199,27 @@ struct ShellCase {
 // 4008; closed at -1, 1968 in two shells (the outer one and the cavity's);
 // the face x = 0 at -2, 6000 - 7·18·29 = 2346; in place and turned. The
 // cylinder r = 5, h = 10 by -1, open at its top, 250π - 144π = 106π, at
-// both caps 250π - 160π = 90π. The results pass the body checker; the
+// both caps 250π - 160π = 90π. The cone of apex (0,0,10) over r = 5 by -1
+// with its base open: 250π/3 - π(10 - √5)³/12 = 139.277466. The results pass the body checker; the
 // journal reports the offset faces as creations with the information of
 // their side (1 internal, 2 external) and the checker accepts it; the
 // input is unchanged and, the operator gone, removing the result gives the
 // factory back as it was (the offset bodies went after the difference).
 class ShellOperator : public ::testing::TestWithParam<ShellCase> {};
+// The cone hollowed by -1 with its base open: its volume less the cone of
+// height 10 - √5 over the plane z = 1 inside it.
+double ConeShell() {
+  const double h = 10 - std::sqrt(5.0);
+  return 250 * KROPI / 3 - KROPI * h * h * h / 12;
+}
 
 TEST_P(ShellOperator, HollowsTheSolid) {
   const ShellCase& c = GetParam();
   FactoryScope f;
-  KROBody* input = c.cylinder ? kro_fixtures::MakeCylinder(f, c.place(KROMathPoint(0, 0, 0)),
-                                                           c.place(KROMathPoint(0, 0, 10)), 5.0)
-                              : CuboidAt(f, c.place, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROBody* input =
+      c.cylinder == 2   ? kro_test::BuildCone(f, c.place(KROMathPoint(0, 0, 0)), c.place(KROMathPoint(0, 0, 10)), 5.0).body
+      : c.cylinder == 1 ? kro_fixtures::MakeCylinder(f, c.place(KROMathPoint(0, 0, 0)), c.place(KROMathPoint(0, 0, 10)), 5.0)
+                        : CuboidAt(f, c.place, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
   KROGeometryVector before;
   f.Get()->GetObjects(before);
   const double inputVolume = VolumeOf(input);
@@ -221,8 +230,9 @@ TEST_P(ShellOperator, HollowsTheSolid) {
       face->GetBoundingBox(b);
       KROMathPoint m((b.GetMin(0) + b.GetMax(0)) / 2, (b.GetMin(1) + b.GetMax(1)) / 2,
                      (b.GetMin(2) + b.GetMax(2)) / 2);
-      if ((m - c.place(KROMathPoint(0, 0, 10))).Norm() < 1e-6 ||
-          (c.openings == 2 && (m - c.place(KROMathPoint(0, 0, 0))).Norm() < 1e-6))
+      const bool top = c.cylinder == 1 && (m - c.place(KROMathPoint(0, 0, 10))).Norm() < 1e-6;
+      const bool base = (c.openings == 2 || c.cylinder == 2) && (m - c.place(KROMathPoint(0, 0, 0))).Norm() < 1e-6;
+      if (top || base)
         openings.Append(face);
     }
     ASSERT_EQ(openings.Size(), c.openings);
@@ -282,16 +292,17 @@ TEST_P(ShellOperator, HollowsTheSolid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, ShellOperator,
-    ::testing::Values(ShellCase{"TopOpenIn", InPlace, false, -1, 0, 1, 1824, 11, 1},
-                      ShellCase{"TurnedTopOpenIn", Placed, false, -1, 0, 1, 1824, 11, 1},
-                      ShellCase{"TopOpenOut", InPlace, false, 0, 1, 1, 2184, 11, 1},
-                      ShellCase{"TopOpenBothSides", InPlace, false, -1, 1, 1, 4008, 11, 1},
-                      ShellCase{"TurnedTopOpenBothSides", Placed, false, -1, 1, 1, 4008, 11, 1},
-                      ShellCase{"Closed", InPlace, false, -1, 0, 0, 1968, 12, 2},
-                      ShellCase{"TopOpenFaceByTwo", InPlace, false, -1, 0, 1, 2346, 11, 1, true},
-                      ShellCase{"CylinderTopOpen", InPlace, true, -1, 0, 1, 106 * KROPI, 0, 1},
-                      ShellCase{"CylinderCapsOpen", InPlace, true, -1, 0, 2, 90 * KROPI, 0, 1},
-                      ShellCase{"TurnedCylinderTopOpen", Placed, true, -1, 0, 1, 106 * KROPI, 0, 1}),
+    ::testing::Values(ShellCase{"TopOpenIn", InPlace, 0, -1, 0, 1, 1824, 11, 1},
+                      ShellCase{"TurnedTopOpenIn", Placed, 0, -1, 0, 1, 1824, 11, 1},
+                      ShellCase{"TopOpenOut", InPlace, 0, 0, 1, 1, 2184, 11, 1},
+                      ShellCase{"TopOpenBothSides", InPlace, 0, -1, 1, 1, 4008, 11, 1},
+                      ShellCase{"TurnedTopOpenBothSides", Placed, 0, -1, 1, 1, 4008, 11, 1},
+                      ShellCase{"Closed", InPlace, 0, -1, 0, 0, 1968, 12, 2},
+                      ShellCase{"TopOpenFaceByTwo", InPlace, 0, -1, 0, 1, 2346, 11, 1, true},
+                      ShellCase{"CylinderTopOpen", InPlace, 1, -1, 0, 1, 106 * KROPI, 0, 1},
+                      ShellCase{"CylinderCapsOpen", InPlace, 1, -1, 0, 2, 90 * KROPI, 0, 1},
+                      ShellCase{"TurnedCylinderTopOpen", Placed, 1, -1, 0, 1, 106 * KROPI, 0, 1},
+                      ShellCase{"ConeBaseOpen", InPlace, 2, -1, 0, 1, ConeShell(), 0, 1}),
     [](const ::testing::TestParamInfo<ShellCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
