@@ -1,8 +1,9 @@
 // The creators of the dynamic operators whose modeling operators are still
-// to come (fillet, chamfer, draft, shell, thickness) and of the reflect
-// line: each binds as the others do. The newer modeler's operators take and
-// keep their inputs; their Run raises KROTopOpIntError 14
-// "TopOpIntNotImplemented" before making anything. The reflect line's newer
+// to come (fillet, chamfer, draft), of the shell and the thickness, and of
+// the reflect line: each binds as the others do. The newer modeler's
+// fillet, chamfer and draft take and keep their inputs; their Run raises
+// KROTopOpIntError 14 "TopOpIntNotImplemented" before making anything. The
+// shell and the thickness run the thickness units' operators. The reflect line's newer
 // creator is looked up by name in "BrepOps.dll", which exports none.
 #include <vector>
 
@@ -11,9 +12,13 @@
 #include "KRODynSolidCreate.h"
 #include "KROGeoFactory.h"
 #include "KROMathDirection.h"
+#include "KROPLXLogBook.h"
+#include "KROPLXLogBookOper.h"
 #include "KROPlane.h"
+#include "KROShellOperator.h"
 #include "KROSurface.h"
 #include "KROTopOpErrorCommon.h"
+#include "KROThick.h"
 #include "KROTopOpIntError.h"
 
 namespace {
@@ -73,32 +78,64 @@ class KRODynSolidDraftPLX : public KRODynDraft {
   std::vector<KROGeometry*> _elements;
 };
 
+// The shell over the thickness units' shell operator: the openings and
+// the groups of faces with their own offsets given in order.
 class KRODynSolidShellPLX : public KRODynShell {
  public:
   KRODynSolidShellPLX(KROGeoFactory* factory, KROBody* body, double inner, double outer, KROPLXJournalList* journal)
       : KRODynShell(factory, journal), _body(body), _inner(inner), _outer(outer) {}
-  void Append(const KROListPtrKROFace& faces, double, double) override { _special.Append(faces); }
+  void Append(const KROListPtrKROFace& faces, double inner, double outer) override {
+    _groups.push_back({faces, inner, outer});
+  }
   void Append(const KROListPtrKROFace& faces) override { _openings.Append(faces); }
-  int Run() override { RaiseNotYet(__LINE__); }
+  int Run() override {
+    KROShellOperator shell(_body, _inner, _outer, GetJournal());
+    if (_openings.Size()) shell.AppendOpening(_openings);
+    for (const Group& g : _groups) shell.AppendSpecialOffset(g.faces, g.inner, g.outer);
+    shell.Run();
+    SetResult(shell.GetResult());
+    if (KROPLXLogBook::JournalKey) SetLog(KROOperShell);
+    return 1;
+  }
 
  private:
-  [[maybe_unused]] KROBody* _body;
-  [[maybe_unused]] double _inner, _outer;
-  KROListPtrKROFace _special, _openings;
+  struct Group {
+    KROListPtrKROFace faces;
+    double inner, outer;
+  };
+  KROBody* _body;
+  double _inner, _outer;
+  std::vector<Group> _groups;
+  KROListPtrKROFace _openings;
 };
 
+// The thickness over the thickness units' operator: the default offset on
+// every face, then the faces given their own, in order.
 class KRODynSolidThicknessPLX : public KRODynThickness {
  public:
   KRODynSolidThicknessPLX(KROGeoFactory* factory, KROBody* body, KROPLXJournalList* journal)
       : KRODynThickness(factory, journal), _body(body) {}
-  void Append(const KROListPtrKROFace& faces, double) override { _faces.Append(faces); }
+  void Append(const KROListPtrKROFace& faces, double offset) override { _faces.push_back({faces, offset}); }
   void SetDefaultOffsetValue(double offset) override { _offset = offset; }
-  int Run() override { RaiseNotYet(__LINE__); }
+  int Run() override {
+    KROThick thick(_body, GetJournal());
+    // The faces given their own offsets keep them over the default.
+    thick.SetDefaultOffsetValue(_offset);
+    for (const Faces& f : _faces) thick.Append(f.faces, f.offset);
+    thick.Run();
+    SetResult(thick.GetResult());
+    if (KROPLXLogBook::JournalKey) SetLog(KROOperThickness);
+    return 1;
+  }
 
  private:
-  [[maybe_unused]] KROBody* _body;
-  KROListPtrKROFace _faces;
-  [[maybe_unused]] double _offset = 0.0;
+  struct Faces {
+    KROListPtrKROFace faces;
+    double offset;
+  };
+  KROBody* _body;
+  std::vector<Faces> _faces;
+  double _offset = 0.0;
 };
 
 struct Site {

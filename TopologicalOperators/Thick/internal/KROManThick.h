@@ -16,6 +16,7 @@ class KROBody;
 class KRODomain;
 class KROPLXJournalInfo;
 class KROPLXJournalList;
+class KROSurface;
 class KROVertex;
 class KROhkContext;
 class KROhkEdgeOff;
@@ -47,8 +48,10 @@ class KRO_BREPOPS_EXPORT KROManThick {
   // simplified (GetResult), its faces reported in the journal when one is
   // given (SetJournal). A rebuild that keeps no lump after a partial
   // generation of the face reps runs again on all of them; when that
-  // fails too, KROTopOpIntError 22 "TopOpIntShellCurrentVersion" (point
-  // 305). A skin domain raises KROTopOpIntError 14 "TopOpIntNotImplemented"
+  // fails too, KROTopOpInError 15 "TopOpInOffsetValue" (point 304, the
+  // surface's tag written to the error output) when InvestigateOffsetPb
+  // names a surface, else KROTopOpIntError 22
+  // "TopOpIntShellCurrentVersion" (point 305). A skin domain raises KROTopOpIntError 14 "TopOpIntNotImplemented"
   // (point 308) after the face reps. The stages stay until Clean (the
   // tests and timings read them). Stages left by RunOnOneVertex (or by an
   // earlier Run) are cleaned first, so that the run starts from an empty
@@ -122,6 +125,12 @@ class KRO_BREPOPS_EXPORT KROManThick {
   // That box inflated by the largest offset of the offset-surface stage
   // when it exceeds KROEpsg, built once.
   const KROMathBox& GetInflatedDomainBox();
+  // After a failed rebuild, when an offset surface could not be made
+  // (GetOffsetFailure): the surface of a moved face of the domain whose
+  // offset passes its curvature limit (its surface rep degenerate), else
+  // that of a moved face left without offset surface. Answers whether
+  // one was found.
+  bool InvestigateOffsetPb(KROSurface*& surface);
 
  private:
   KROhkContext* _context;

@@ -72,14 +72,16 @@ TEST_F(DynBindingTest, TheNewerModelerBindsDirectlyButTheReflectLineIsMissing) {
   std::unique_ptr<KRODynShell> shell(KRODynCreateShell(factory, a.body, -1.0, 0.0, nullptr));
   std::unique_ptr<KRODynThickness> thickness(KRODynCreateThickness(factory, a.body, nullptr));
   EXPECT_EQ(KROPLXOutput::_std_err.EndCapture(), "");
-  // Inputs are taken; the operators still to come refuse to run.
+  // Inputs are taken; the operators still to come refuse to run (the shell
+  // and the thickness run: see test_dyn_thickness).
   fillet->Append(static_cast<KRODynEdgeFilletRibbon*>(nullptr));
   fillet->Append(static_cast<KRODynRemoveFaceFilletRibbon*>(nullptr));
   fillet->Append(static_cast<KRODynFaceFaceFilletRibbon*>(nullptr));
   EXPECT_EQ(fillet->GetResult(), nullptr);
+  EXPECT_NE(shell, nullptr);
+  EXPECT_NE(thickness, nullptr);
   for (KRODynOperator* op : {static_cast<KRODynOperator*>(fillet.get()), static_cast<KRODynOperator*>(chamfer.get()),
-                             static_cast<KRODynOperator*>(draft.get()), static_cast<KRODynOperator*>(shell.get()),
-                             static_cast<KRODynOperator*>(thickness.get())})
+                             static_cast<KRODynOperator*>(draft.get())})
     EXPECT_EQ(kro_test_support::RaisedError([&] { op->Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
 
   std::string raised;

@@ -473,7 +473,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoverCase{"CylinderOut", kro_fixtures::Cylinder, 1.0, -1, true},
                       LeftoverCase{"CylinderIn", kro_fixtures::Cylinder, -1.0, -1, true},
                       LeftoverCase{"SphereOut", Sphere, 2.0, -1, true}, LeftoverCase{"ConeOut", Cone, 1.0, -1, true},
-                      LeftoverCase{"CylinderPastItsAxis", kro_fixtures::Cylinder, -6.0, 22, false},
+                      LeftoverCase{"CylinderPastItsAxis", kro_fixtures::Cylinder, -6.0, 15, false},
                       LeftoverCase{"ConePastItsAxis", Cone, -6.0, 22, false}),
     [](const ::testing::TestParamInfo<LeftoverCase>& i) { return std::string(i.param.name); });
 

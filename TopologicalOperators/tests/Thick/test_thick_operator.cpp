@@ -31,6 +31,7 @@
 #include "KROThick.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopologicalOperator.h"
+#include "KROTypeCodes.h"
 #include "KROhkTestPoints.h"
 
 using kro_fixtures::CapturedStreams;
@@ -65,6 +66,7 @@ KROBody* TurnedBall(KROGeoFactory* f) {
                          Turned(KROMathVector(0, 0, 1)));
   return kro_test::BuildSphere(f, axis, 10).body;
 }
+KROBody* Ring(KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 2); }
 KROBody* Cylinder(KROGeoFactory* f) {
   return kro_fixtures::MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0);
 }
@@ -180,7 +182,8 @@ KROFace* BoxFace(KROBody* box, Place place, int axis, double value) {
 struct ShellCase {
   const char* name;
   Place place;
-  bool cylinder;
+  // 0 the box, 1 the cylinder, 2 the cone of apex (0,0,10) over r = 5.
+  int cylinder;
   double internal, external;
   // Openings: the box's top, or the cylinder's top (1) or both caps (2).
   int openings;
@@ -196,19 +199,27 @@ struct ShellCase {
 // 4008; closed at -1, 1968 in two shells (the outer one and the cavity's);
 // the face x = 0 at -2, 6000 - 7·18·29 = 2346; in place and turned. The
 // cylinder r = 5, h = 10 by -1, open at its top, 250π - 144π = 106π, at
-// both caps 250π - 160π = 90π. The results pass the body checker; the
+// both caps 250π - 160π = 90π. The cone of apex (0,0,10) over r = 5 by -1
+// with its base open: 250π/3 - π(10 - √5)³/12 = 139.277466. The results pass the body checker; the
 // journal reports the offset faces as creations with the information of
 // their side (1 internal, 2 external) and the checker accepts it; the
 // input is unchanged and, the operator gone, removing the result gives the
 // factory back as it was (the offset bodies went after the difference).
 class ShellOperator : public ::testing::TestWithParam<ShellCase> {};
+// The cone hollowed by -1 with its base open: its volume less the cone of
+// height 10 - √5 over the plane z = 1 inside it.
+double ConeShell() {
+  const double h = 10 - std::sqrt(5.0);
+  return 250 * KROPI / 3 - KROPI * h * h * h / 12;
+}
 
 TEST_P(ShellOperator, HollowsTheSolid) {
   const ShellCase& c = GetParam();
   FactoryScope f;
-  KROBody* input = c.cylinder ? kro_fixtures::MakeCylinder(f, c.place(KROMathPoint(0, 0, 0)),
-                                                           c.place(KROMathPoint(0, 0, 10)), 5.0)
-                              : CuboidAt(f, c.place, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROBody* input =
+      c.cylinder == 2   ? kro_test::BuildCone(f, c.place(KROMathPoint(0, 0, 0)), c.place(KROMathPoint(0, 0, 10)), 5.0).body
+      : c.cylinder == 1 ? kro_fixtures::MakeCylinder(f, c.place(KROMathPoint(0, 0, 0)), c.place(KROMathPoint(0, 0, 10)), 5.0)
+                        : CuboidAt(f, c.place, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
   KROGeometryVector before;
   f.Get()->GetObjects(before);
   const double inputVolume = VolumeOf(input);
@@ -219,8 +230,9 @@ TEST_P(ShellOperator, HollowsTheSolid) {
       face->GetBoundingBox(b);
       KROMathPoint m((b.GetMin(0) + b.GetMax(0)) / 2, (b.GetMin(1) + b.GetMax(1)) / 2,
                      (b.GetMin(2) + b.GetMax(2)) / 2);
-      if ((m - c.place(KROMathPoint(0, 0, 10))).Norm() < 1e-6 ||
-          (c.openings == 2 && (m - c.place(KROMathPoint(0, 0, 0))).Norm() < 1e-6))
+      const bool top = c.cylinder == 1 && (m - c.place(KROMathPoint(0, 0, 10))).Norm() < 1e-6;
+      const bool base = (c.openings == 2 || c.cylinder == 2) && (m - c.place(KROMathPoint(0, 0, 0))).Norm() < 1e-6;
+      if (top || base)
         openings.Append(face);
     }
     ASSERT_EQ(openings.Size(), c.openings);
@@ -280,16 +292,17 @@ TEST_P(ShellOperator, HollowsTheSolid) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, ShellOperator,
-    ::testing::Values(ShellCase{"TopOpenIn", InPlace, false, -1, 0, 1, 1824, 11, 1},
-                      ShellCase{"TurnedTopOpenIn", Placed, false, -1, 0, 1, 1824, 11, 1},
-                      ShellCase{"TopOpenOut", InPlace, false, 0, 1, 1, 2184, 11, 1},
-                      ShellCase{"TopOpenBothSides", InPlace, false, -1, 1, 1, 4008, 11, 1},
-                      ShellCase{"TurnedTopOpenBothSides", Placed, false, -1, 1, 1, 4008, 11, 1},
-                      ShellCase{"Closed", InPlace, false, -1, 0, 0, 1968, 12, 2},
-                      ShellCase{"TopOpenFaceByTwo", InPlace, false, -1, 0, 1, 2346, 11, 1, true},
-                      ShellCase{"CylinderTopOpen", InPlace, true, -1, 0, 1, 106 * KROPI, 0, 1},
-                      ShellCase{"CylinderCapsOpen", InPlace, true, -1, 0, 2, 90 * KROPI, 0, 1},
-                      ShellCase{"TurnedCylinderTopOpen", Placed, true, -1, 0, 1, 106 * KROPI, 0, 1}),
+    ::testing::Values(ShellCase{"TopOpenIn", InPlace, 0, -1, 0, 1, 1824, 11, 1},
+                      ShellCase{"TurnedTopOpenIn", Placed, 0, -1, 0, 1, 1824, 11, 1},
+                      ShellCase{"TopOpenOut", InPlace, 0, 0, 1, 1, 2184, 11, 1},
+                      ShellCase{"TopOpenBothSides", InPlace, 0, -1, 1, 1, 4008, 11, 1},
+                      ShellCase{"TurnedTopOpenBothSides", Placed, 0, -1, 1, 1, 4008, 11, 1},
+                      ShellCase{"Closed", InPlace, 0, -1, 0, 0, 1968, 12, 2},
+                      ShellCase{"TopOpenFaceByTwo", InPlace, 0, -1, 0, 1, 2346, 11, 1, true},
+                      ShellCase{"CylinderTopOpen", InPlace, 1, -1, 0, 1, 106 * KROPI, 0, 1},
+                      ShellCase{"CylinderCapsOpen", InPlace, 1, -1, 0, 2, 90 * KROPI, 0, 1},
+                      ShellCase{"TurnedCylinderTopOpen", Placed, 1, -1, 0, 1, 106 * KROPI, 0, 1},
+                      ShellCase{"ConeBaseOpen", InPlace, 2, -1, 0, 1, ConeShell(), 0, 1}),
     [](const ::testing::TestParamInfo<ShellCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
@@ -345,7 +358,9 @@ TEST(ThickOperator, SeveralDomainsUnited) {
 
 // Offsets given face by face: the box's top alone by +2 (10·20·32 = 6400),
 // in place and turned; the faces x = 10, y = 20, z = 30 by 1, 2, 3 given
-// as one list each (11·22·33 = 7986).
+// as one list each (11·22·33 = 7986). Every face of the result is
+// reported from its initial face (the faces that did not move too, rebuilt
+// on their planes), none deleted; the journal checker accepts the journal.
 TEST(ThickOperator, FacesGivenOneByOne) {
   struct Case {
     const char* name;
@@ -357,7 +372,8 @@ TEST(ThickOperator, FacesGivenOneByOne) {
     SCOPED_TRACE(c.name);
     FactoryScope f;
     KROBody* input = CuboidAt(f, c.place, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
-    KROThick thick(input);
+    KROPLXJournalList journal;
+    KROThick thick(input, &journal);
     if (c.which == 0) {
       thick.Append(BoxFace(input, c.place, 2, 30), 2);
     } else {
@@ -375,6 +391,19 @@ TEST(ThickOperator, FacesGivenOneByOne) {
     ASSERT_NE(thick.GetResult(), nullptr);
     EXPECT_NO_THROW(thick.GetResult()->Check());
     EXPECT_NEAR(VolumeOf(thick.GetResult()), c.volume, 1e-6 * c.volume);
+    int reports = 0;
+    for (int i = 1; i <= journal.GetNbChildren(); ++i) {
+      const KROPLXJournalItem* item = journal.GetChild(i)->CastToReportItem();
+      ASSERT_NE(item, nullptr);
+      EXPECT_NE(item->GetType(), KROPLXJournal::Deletion);
+      if (item->GetType() == KROPLXJournal::Modification && item->GetNewObjects().Size() == 1 &&
+          static_cast<KROGeometry*>(item->GetNewObjects()[1])->IsATypeOf(KROTypeFace))
+        ++reports;
+    }
+    EXPECT_EQ(reports, 6);
+    KROTopCheckJournal check(&journal, thick.GetResult(), input, 0);
+    const kro_fixtures::CaughtError j = CatchError([&] { check.Check(); });
+    EXPECT_FALSE(j.raised) << j.key << " " << j.number;
   }
 }
 
@@ -410,6 +439,8 @@ TEST_P(ThickBadInput, RefusedLeavingNothing) {
   quiet.End();
   EXPECT_EQ(e.number, c.number) << e.key;
   EXPECT_EQ(e.key, c.key);
+  // Past a limit, the error output names the surface.
+  if (c.number == 15) EXPECT_NE(quiet.err.find("Local or Global Offset failed for Surface "), std::string::npos);
   if (input) {
     EXPECT_NO_THROW(input->Check());
     EXPECT_EQ(AttributeCounts(input), attributes);
@@ -464,10 +495,13 @@ INSTANTIATE_TEST_SUITE_P(
                 13, "TopOpIntShell"},
         // Nothing to offset: no face moves, no volume rep is kept.
         BadCase{"NothingToOffset", Box, ThickBy<0>, 22, "TopOpIntShellCurrentVersion"},
-        // The box's walls collide (10 wide, each side by -6) and the ball
-        // R = 10 by -12 passes its centre: no result.
+        // The box's walls collide (10 wide, each side by -6): no result.
         BadCase{"BoxTooThin", Box, ThickBy<-6>, 22, "TopOpIntShellCurrentVersion"},
-        BadCase{"BallPastItsCentre", Ball, ThickBy<-12>, 22, "TopOpIntShellCurrentVersion"},
+        // Past a curvature limit: the ball R = 10 by -12, the cylinder
+        // r = 5 by -6, the torus (10, 2) by -3.
+        BadCase{"BallPastItsCentre", Ball, ThickBy<-12>, 15, "TopOpInOffsetValue"},
+        BadCase{"CylinderPastItsAxis", Cylinder, ThickBy<-6>, 15, "TopOpInOffsetValue"},
+        BadCase{"TorusPastItsCircle", Ring, ThickBy<-3>, 15, "TopOpInOffsetValue"},
         // The skin rebuild is not built: a skin body stops there.
         BadCase{"SkinNotBuilt", Square, ThickBy<3>, 14, "TopOpIntNotImplemented"},
         BadCase{"ShellSameOffsets", Box, ShellBy<-1, -1>, 13, "TopOpIntShell"},

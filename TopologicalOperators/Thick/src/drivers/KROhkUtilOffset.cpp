@@ -22,6 +22,7 @@
 #include "KROPLXOutput.h"
 #include "KROSurface.h"
 #include "KROTopOpErrorCommon.h"
+#include "KROTopOpInError.h"
 #include "KROTopOpIntError.h"
 #include "KROTypeCodes.h"
 #include "KROhkContext.h"
@@ -408,9 +409,15 @@ void KROManThick::Run() {
     RunStagesBeforeFaceReps();
     if (_domain->GetLowDimension() == 3) {
       _result = _context->GetFactory()->CreateBody();
-      if (!RebuildVolume())
+      if (!RebuildVolume()) {
+        KROSurface* guilty = nullptr;
+        if (InvestigateOffsetPb(guilty)) {
+          KROPLXOutput::std_err << "Local or Global Offset failed for Surface " << guilty->GetPersistentTag() << "\n";
+          KRObftier(304, kUnit, KROErrThrower, new KROTopOpInError(15, "TopOpInOffsetValue", KRO_BREPOPS_CATALOG));
+        }
         KRObftier(305, kUnit, KROErrThrower,
                   new KROTopOpIntError(22, "TopOpIntShellCurrentVersion", KRO_BREPOPS_CATALOG));
+      }
       KROhkVolRep::InstanciateLumps(_context, _result);
       _result->Completed();
       KROhkFaceRep::SimplifyFaces(_context, _result);
@@ -442,6 +449,29 @@ void KROManThick::Clean() {
   if (built) _context->EndWorkingWithDomain();
   _domainBox.reset();
   _inflatedBox.reset();
+}
+
+bool KROManThick::InvestigateOffsetPb(KROSurface*& surface) {
+  surface = nullptr;
+  if (!_offsetFailure) return false;
+  KROSurface* candidate = nullptr;
+  KROOrderedCellsIter it(_domain, 2);
+  while (KROFace* face = it.NextFace()) {
+    if (KROhkUtilAttrib::GetTouchFlag(_context, face) == 0) continue;
+    double d = 0.0;
+    face->GetAttribute(_context->GetKey(KROhkContext::FaceOffsetKey), d);
+    if (d == 0.0) continue;
+    int16_t g = 1;
+    KROSurface* s = face->GetSurface(&g);
+    const KROOffSurAtt* att = s ? KROOffSurAtt::Find(_context, s) : nullptr;
+    if (att && att->IsNotOffsetable(d * KROhkUtilOffset::GetOffsetSign(_context, face))) {
+      surface = s;
+      return true;
+    }
+    if (!candidate && !KROhkUtilOffset::GetFaceOffsetSurface(_context, face)) candidate = s;
+  }
+  surface = candidate;
+  return surface != nullptr;
 }
 
 const KROMathBox& KROManThick::GetDomainBox() {
