@@ -19,6 +19,7 @@
 #include "KROBody.h"
 #include "KRODynMassProperties3D.h"
 #include "KRODynMassPropertiesCreate.h"
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -26,7 +27,9 @@
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
 #include "KROMathBox.h"
+#include "KROMathPoint2D.h"
 #include "KROMathVector.h"
+#include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
@@ -2183,3 +2186,53 @@ TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
 INSTANTIATE_TEST_SUITE_P(TurnedBySegments, CutBallOverThePoles, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 }  // namespace
+
+// The holed box's hole closes its cylindrical face on a seam (one face on
+// both sides of the seam edge). Offset by -1 (the hole widens to r = 4,
+// the box shrinks to [-9, 9]² x [1, 9]), the couple of the hole's offset
+// cylinder with itself gives the seam's edge rep: the line x = 4, y = 0
+// from z = 1 to 9 between the images of the seam's vertices, with a
+// p-curve rep on each border of the offset cylinder's closure (u = 0 and
+// a whole turn, each at the image of its own use's pcurve). Plain and
+// turned, by either rebuild.
+TEST(HoledBox, SeamGetsItsEdgeRep) {
+  for (const bool turned : {false, true})
+    for (const bool bySegments : {false, true}) {
+      SCOPED_TRACE(std::string(bySegments ? "by segments" : "by init edges") + (turned ? " turned" : ""));
+      std::unique_ptr<PilotOption> plug(bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
+      BoxRun run(turned, [](const KROMathPoint&) { return -1.0; }, [](KROGeoFactory* g, const Placement& p) {
+        return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0, [p](const KROMathPoint& q) { return p.Apply(q); });
+      });
+      ASSERT_EQ(run.error.number, -1) << run.error.key;
+      int seams = 0;
+      for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+        KROMathPoint ends[2] = {run.End(e, 0), run.End(e, 1)};
+        if (std::fabs(ends[0].GetX() - 4) > 1e-6 || std::fabs(ends[1].GetX() - 4) > 1e-6) continue;
+        ++seams;
+        for (const KROMathPoint& p : ends) EXPECT_NEAR(p.GetY(), 0.0, 1e-6);
+        EXPECT_NEAR(std::fabs(ends[1].GetZ() - ends[0].GetZ()), 8.0, 1e-6);
+        EXPECT_NEAR(std::min(ends[0].GetZ(), ends[1].GetZ()), 1.0, 1e-6);
+        EXPECT_NEAR(LengthOf(e), 8.0, 1e-6 * 8);
+        EXPECT_NO_THROW(e->CheckValid(1));
+        ASSERT_EQ(e->GetNbPCReps(), 2);
+        // Both on the same offset surface, on its two closing borders.
+        KROSurface* s[2];
+        double u[2];
+        KROhkPCurveRep* reps[2] = {e->GetFirstPCRep(), e->GetFirstPCRep()->GetNextInERep()};
+        for (int k = 0; k < 2; ++k) {
+          EXPECT_EQ(reps[k]->GetSurfRep(), reps[0]->GetSurfRep());
+          KROPCurve* pc = reps[k]->GetPCurve();
+          s[k] = pc->GetSurface();
+          KROCrvLimits l;
+          pc->GetLimits(l);
+          KROMathPoint2D uv;
+          pc->EvaluateUV(0.5 * (l.GetLowValue() + l.GetHighValue()), &uv);
+          u[k] = uv.GetX();
+        }
+        EXPECT_EQ(s[0], s[1]);
+        EXPECT_TRUE(s[0]->IsATypeOf(KROTypeOffsetSurface) || s[0]->IsATypeOf(KROTypeCylinder));
+        EXPECT_GT(std::fabs(u[0] - u[1]), 1.0);
+      }
+      EXPECT_EQ(seams, 1);
+    }
+}

@@ -38,6 +38,7 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkFaceRep.h"
+#include "KROhkHoledBox.h"
 #include "KROhkShellRep.h"
 #include "KROhkTestPoints.h"
 #include "KROhkUtilAttrib.h"
@@ -102,6 +103,8 @@ double ConeVolume(double d) {
   const double h = 10 + d * (1 + std::sqrt(5.0));
   return KROPI * h * h * h / 12;
 }
+KROBody* HoledBox(KROGeoFactory* f) { return kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0); }
+KROBody* TurnedHoledBox(KROGeoFactory* f) { return kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0, Placed); }
 KROBody* Ring(KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 2); }
 
 double VolumeOf(KROBody* body) {
@@ -186,7 +189,10 @@ struct OffsetCase {
 // y = 20, z = 30 move by 1, 2, 3 (11·22·33 = 7986). The box [0,10]³ with
 // the cavity [3,7]³ by ±1 (also turned) keeps one volume rep of an
 // external shell and a cavity (the cavity's face reps found inside the
-// others'): 12³ - 2³ = 1720, 8³ - 6³ = 296. The volume rep kept is
+// others'): 12³ - 2³ = 1720, 8³ - 6³ = 296. The box [-10, 10]² x [0, 10]
+// with a hole of radius 3 along z (its face closing on a seam) by -1, in
+// place and turned: the box [-9, 9]² x [1, 9] less the hole widened to
+// radius 4, 18·18·8 - π·4²·8 = 2592 - 128π. The volume rep kept is
 // certified (its face reps are the only images of their faces) in lump 1.
 // Once the context goes, the result stays whole (its cells carry none of
 // the run's attributes), the input is unchanged and the factory holds its
@@ -274,6 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"HollowBoxOut", HollowBox, 1, 1728 - 8, 12, 24, 16, nullptr, 2},
                       OffsetCase{"HollowBoxIn", HollowBox, -1, 512 - 216, 12, 24, 16, nullptr, 2},
                       OffsetCase{"TurnedHollowBoxOut", TurnedHollowBox, 1, 1728 - 8, 12, 24, 16, nullptr, 2},
+                      OffsetCase{"HoledBoxIn", HoledBox, -1, 18 * 18 * 8 - 16 * 8 * KROPI, 0, 0, 0},
+                      OffsetCase{"TurnedHoledBoxIn", TurnedHoledBox, -1, 18 * 18 * 8 - 16 * 8 * KROPI, 0, 0, 0},
                       OffsetCase{"BoxTopAlone", kro_fixtures::Box, 2, 10 * 20 * 32, 6, 12, 8, TopAlone},
                       OffsetCase{"BoxByAxis", kro_fixtures::Box, 1, 11 * 22 * 33, 6, 12, 8, ByAxis}),
     [](const ::testing::TestParamInfo<OffsetCase>& i) { return std::string(i.param.name); });
