@@ -2041,7 +2041,10 @@ KROMathAxis FrameOf(const Placement& p) {
 // seam), every face by d = +1 and -1, plain and turned, by either rebuild:
 // the rim goes onto the offset sphere R + d at z = 6 - d, two half circles
 // of radius sqrt((R + d)^2 - (6 - d)^2) between the rim vertices' images on
-// the seam's meridian plane, each on the two offset surfaces; the run goes
+// the seam's meridian plane, each on the two offset surfaces; the seam
+// (from the rim to the north pole) gets the meridian arc of the offset
+// sphere from the rim's image to its pole, R + d by π/2 - asin((6 - d) /
+// (R + d)) long, with a p-curve rep on each closing border; the run goes
 // through the edge stage to the face reps.
 class BallCapRims : public ::testing::TestWithParam<std::tuple<double, bool, bool>> {};
 TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
@@ -2054,7 +2057,25 @@ TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
   EXPECT_EQ(run.error.number, -1) << run.error.key;
   EXPECT_NE(run.driver.GetFRepGen(), nullptr);
   const double z = 6 - d, r = std::sqrt((10 + d) * (10 + d) - z * z);
-  const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+  // The seam's rep: the meridian arc of the offset sphere from the rim's
+  // image on the seam to the pole, one p-curve rep on each closing border.
+  const KROMathPoint pole(0, 0, 10 + d);
+  std::vector<KROhkEdgeRep*> reps;
+  int seams = 0;
+  for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+    const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+    if (a.DistanceTo(pole) > 1e-6 && b.DistanceTo(pole) > 1e-6) {
+      reps.push_back(e);
+      continue;
+    }
+    ++seams;
+    const KROMathPoint& rim = a.DistanceTo(pole) > 1e-6 ? a : b;
+    EXPECT_NEAR(rim.DistanceTo(KROMathPoint(r, 0, z)), 0.0, 1e-6);
+    EXPECT_NEAR(LengthOf(e), (10 + d) * (KROPI / 2 - std::asin(z / (10 + d))), 1e-6 * 10);
+    EXPECT_EQ(e->GetNbPCReps(), 2);
+    EXPECT_NO_THROW(e->CheckValid(1));
+  }
+  EXPECT_EQ(seams, 1);
   ASSERT_EQ(reps.size(), 2u);
   std::set<int> sides;
   for (KROhkEdgeRep* e : reps) {
@@ -2236,3 +2257,4 @@ TEST(HoledBox, SeamGetsItsEdgeRep) {
       EXPECT_EQ(seams, 1);
     }
 }
+

@@ -262,8 +262,17 @@ void KROhkHomEdgGenData::FindThkPtsOnTwoSurfaces(int32_t oldNumber) {
       int32_t s = -1;
       KROhkPoint* tpt = acPt->GetThkPoint(k, &s);
       if (!tpt) continue;
+      // A couple of a surface with itself (across the seam of a face
+      // closing on it) also ends where the seam ends at a pole, whose point
+      // holds the surface once: its item takes that index on both sides.
+      int32_t self = -1;
+      if (_ImageSur[0] == _ImageSur[1] && acPt->IsAPole() == 1) {
+        self = s;
+        for (int32_t j = 0; j < tpt->GetNbSurfaces(); ++j)
+          if (j != s && tpt->GetSurface(j) == _ImageSur[1]) self = -1;
+      }
       for (int32_t j = 0; j < tpt->GetNbSurfaces(); ++j) {
-        if (j == s || tpt->GetSurface(j) != _ImageSur[1]) continue;
+        if ((j == s && j != self) || tpt->GetSurface(j) != _ImageSur[1]) continue;
         TptItem item;
         item.tpt = tpt;
         item.ind[0] = s;
