@@ -2168,7 +2168,11 @@ INSTANTIATE_TEST_SUITE_P(InwardsTurnedBySegments, CutBallRims,
 // against the plane) carries each vertex up its meridian, over the pole
 // and down the far meridian to its image; the seam then goes onto the
 // offset sphere's great circle y = 0 between the images through
-// (11, 0, 0), 2 x 11 atan2(10.9886305, -0.5) = 35.5579 long.
+// (11, 0, 0), 2 x 11 atan2(10.9886305, -0.5) = 35.5579 long. The rim's
+// halves go onto the offset plane x = -0.5 where it meets the offset
+// sphere, the circle of radius 10.9886305 about (-0.5, 0, 0), one half on
+// each side of y = 0 between the images (their starts lie half a unit
+// from the poles), each 34.5218008 long.
 class CutBallOverThePoles : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
 TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
   const bool turned = std::get<0>(GetParam());
@@ -2189,13 +2193,25 @@ TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
   }
   EXPECT_EQ(images.size(), 2u);
   int seams = 0;
+  std::set<int> sides;
   for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
     KROEdgeCurve* c = e->GetEdgeCurve();
     KROCrvParam t0, t1;
     e->GetEndPOEC(0)->GetParamOnCurve(c, t0);
     e->GetEndPOEC(1)->GetParamOnCurve(c, t1);
     const KROMathPoint mid = run.place.Local(c->EvalPoint(KROCrvParam(0.5 * (t0.GetParam() + t1.GetParam()), c)));
-    if (mid.DistanceTo(KROMathPoint(11, 0, 0)) > 1e-3) continue;
+    if (mid.DistanceTo(KROMathPoint(11, 0, 0)) > 1e-3) {
+      // A rim half on the circle x = -0.5 of radius z about (-0.5, 0, 0),
+      // between the two images, π z = 34.5218008 long.
+      EXPECT_NO_THROW(e->CheckValid(1));
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+      EXPECT_NEAR(LengthOf(e), 34.5218008, 1e-6 * 35);
+      EXPECT_NEAR(mid.GetX(), -0.5, 1e-6);
+      EXPECT_NEAR(std::fabs(mid.GetY()), z, 1e-5);
+      EXPECT_NEAR(run.End(e, 0).GetZ(), -run.End(e, 1).GetZ(), 1e-6);
+      sides.insert(mid.GetY() > 0 ? 1 : -1);
+      continue;
+    }
     ++seams;
     EXPECT_NO_THROW(e->CheckValid(1));
     EXPECT_NEAR(LengthOf(e), 22.0 * std::atan2(z, -0.5), 1e-6 * 11.0);
@@ -2203,6 +2219,8 @@ TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
     EXPECT_NEAR(run.End(e, 0).GetZ(), -run.End(e, 1).GetZ(), 1e-6);
   }
   EXPECT_EQ(seams, 1);
+  EXPECT_EQ(sides.size(), 2u);
+  EXPECT_EQ(run.FinalEdgeReps().size(), 3u);
 }
 INSTANTIATE_TEST_SUITE_P(TurnedBySegments, CutBallOverThePoles, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
@@ -2257,4 +2275,5 @@ TEST(HoledBox, SeamGetsItsEdgeRep) {
       EXPECT_EQ(seams, 1);
     }
 }
+
 
