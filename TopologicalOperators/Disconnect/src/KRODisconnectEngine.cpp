@@ -28,11 +28,13 @@ KRODisconnectEngine::KRODisconnectEngine() : _data(new KRODisconnectEngineData) 
 }
 
 namespace {
-// Deletes a skin after the connectors below it.
+// Deletes a skin after the connectors below it (each once: a connector
+// joining the skin to itself, as along a seam, is below it twice).
 void DeleteSkin(KROWorkCell* skin) {
   KROWorkCellList connectors;
   skin->LowerCells(connectors);
-  for (int k = 0; k < connectors.Size(); ++k) delete connectors[k];
+  for (int k = 0; k < connectors.Size(); ++k)
+    if (connectors.Index(connectors[k]) == k) delete connectors[k];
   delete skin;
 }
 }  // namespace

@@ -19,6 +19,7 @@
 #include "KROBody.h"
 #include "KRODynMassProperties3D.h"
 #include "KRODynMassPropertiesCreate.h"
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -26,7 +27,9 @@
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
 #include "KROMathBox.h"
+#include "KROMathPoint2D.h"
 #include "KROMathVector.h"
+#include "KROPCurve.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSolidFixtures.h"
@@ -2038,7 +2041,10 @@ KROMathAxis FrameOf(const Placement& p) {
 // seam), every face by d = +1 and -1, plain and turned, by either rebuild:
 // the rim goes onto the offset sphere R + d at z = 6 - d, two half circles
 // of radius sqrt((R + d)^2 - (6 - d)^2) between the rim vertices' images on
-// the seam's meridian plane, each on the two offset surfaces; the run goes
+// the seam's meridian plane, each on the two offset surfaces; the seam
+// (from the rim to the north pole) gets the meridian arc of the offset
+// sphere from the rim's image to its pole, R + d by π/2 - asin((6 - d) /
+// (R + d)) long, with a p-curve rep on each closing border; the run goes
 // through the edge stage to the face reps.
 class BallCapRims : public ::testing::TestWithParam<std::tuple<double, bool, bool>> {};
 TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
@@ -2051,7 +2057,25 @@ TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
   EXPECT_EQ(run.error.number, -1) << run.error.key;
   EXPECT_NE(run.driver.GetFRepGen(), nullptr);
   const double z = 6 - d, r = std::sqrt((10 + d) * (10 + d) - z * z);
-  const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+  // The seam's rep: the meridian arc of the offset sphere from the rim's
+  // image on the seam to the pole, one p-curve rep on each closing border.
+  const KROMathPoint pole(0, 0, 10 + d);
+  std::vector<KROhkEdgeRep*> reps;
+  int seams = 0;
+  for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+    const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
+    if (a.DistanceTo(pole) > 1e-6 && b.DistanceTo(pole) > 1e-6) {
+      reps.push_back(e);
+      continue;
+    }
+    ++seams;
+    const KROMathPoint& rim = a.DistanceTo(pole) > 1e-6 ? a : b;
+    EXPECT_NEAR(rim.DistanceTo(KROMathPoint(r, 0, z)), 0.0, 1e-6);
+    EXPECT_NEAR(LengthOf(e), (10 + d) * (KROPI / 2 - std::asin(z / (10 + d))), 1e-6 * 10);
+    EXPECT_EQ(e->GetNbPCReps(), 2);
+    EXPECT_NO_THROW(e->CheckValid(1));
+  }
+  EXPECT_EQ(seams, 1);
   ASSERT_EQ(reps.size(), 2u);
   std::set<int> sides;
   for (KROhkEdgeRep* e : reps) {
@@ -2144,7 +2168,11 @@ INSTANTIATE_TEST_SUITE_P(InwardsTurnedBySegments, CutBallRims,
 // against the plane) carries each vertex up its meridian, over the pole
 // and down the far meridian to its image; the seam then goes onto the
 // offset sphere's great circle y = 0 between the images through
-// (11, 0, 0), 2 x 11 atan2(10.9886305, -0.5) = 35.5579 long.
+// (11, 0, 0), 2 x 11 atan2(10.9886305, -0.5) = 35.5579 long. The rim's
+// halves go onto the offset plane x = -0.5 where it meets the offset
+// sphere, the circle of radius 10.9886305 about (-0.5, 0, 0), one half on
+// each side of y = 0 between the images (their starts lie half a unit
+// from the poles), each 34.5218008 long.
 class CutBallOverThePoles : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
 TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
   const bool turned = std::get<0>(GetParam());
@@ -2165,13 +2193,25 @@ TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
   }
   EXPECT_EQ(images.size(), 2u);
   int seams = 0;
+  std::set<int> sides;
   for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
     KROEdgeCurve* c = e->GetEdgeCurve();
     KROCrvParam t0, t1;
     e->GetEndPOEC(0)->GetParamOnCurve(c, t0);
     e->GetEndPOEC(1)->GetParamOnCurve(c, t1);
     const KROMathPoint mid = run.place.Local(c->EvalPoint(KROCrvParam(0.5 * (t0.GetParam() + t1.GetParam()), c)));
-    if (mid.DistanceTo(KROMathPoint(11, 0, 0)) > 1e-3) continue;
+    if (mid.DistanceTo(KROMathPoint(11, 0, 0)) > 1e-3) {
+      // A rim half on the circle x = -0.5 of radius z about (-0.5, 0, 0),
+      // between the two images, π z = 34.5218008 long.
+      EXPECT_NO_THROW(e->CheckValid(1));
+      EXPECT_EQ(e->GetNbPCReps(), 2);
+      EXPECT_NEAR(LengthOf(e), 34.5218008, 1e-6 * 35);
+      EXPECT_NEAR(mid.GetX(), -0.5, 1e-6);
+      EXPECT_NEAR(std::fabs(mid.GetY()), z, 1e-5);
+      EXPECT_NEAR(run.End(e, 0).GetZ(), -run.End(e, 1).GetZ(), 1e-6);
+      sides.insert(mid.GetY() > 0 ? 1 : -1);
+      continue;
+    }
     ++seams;
     EXPECT_NO_THROW(e->CheckValid(1));
     EXPECT_NEAR(LengthOf(e), 22.0 * std::atan2(z, -0.5), 1e-6 * 11.0);
@@ -2179,7 +2219,61 @@ TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
     EXPECT_NEAR(run.End(e, 0).GetZ(), -run.End(e, 1).GetZ(), 1e-6);
   }
   EXPECT_EQ(seams, 1);
+  EXPECT_EQ(sides.size(), 2u);
+  EXPECT_EQ(run.FinalEdgeReps().size(), 3u);
 }
 INSTANTIATE_TEST_SUITE_P(TurnedBySegments, CutBallOverThePoles, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 }  // namespace
+
+// The holed box's hole closes its cylindrical face on a seam (one face on
+// both sides of the seam edge). Offset by -1 (the hole widens to r = 4,
+// the box shrinks to [-9, 9]² x [1, 9]), the couple of the hole's offset
+// cylinder with itself gives the seam's edge rep: the line x = 4, y = 0
+// from z = 1 to 9 between the images of the seam's vertices, with a
+// p-curve rep on each border of the offset cylinder's closure (u = 0 and
+// a whole turn, each at the image of its own use's pcurve). Plain and
+// turned, by either rebuild.
+TEST(HoledBox, SeamGetsItsEdgeRep) {
+  for (const bool turned : {false, true})
+    for (const bool bySegments : {false, true}) {
+      SCOPED_TRACE(std::string(bySegments ? "by segments" : "by init edges") + (turned ? " turned" : ""));
+      std::unique_ptr<PilotOption> plug(bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
+      BoxRun run(turned, [](const KROMathPoint&) { return -1.0; }, [](KROGeoFactory* g, const Placement& p) {
+        return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0, [p](const KROMathPoint& q) { return p.Apply(q); });
+      });
+      ASSERT_EQ(run.error.number, -1) << run.error.key;
+      int seams = 0;
+      for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+        KROMathPoint ends[2] = {run.End(e, 0), run.End(e, 1)};
+        if (std::fabs(ends[0].GetX() - 4) > 1e-6 || std::fabs(ends[1].GetX() - 4) > 1e-6) continue;
+        ++seams;
+        for (const KROMathPoint& p : ends) EXPECT_NEAR(p.GetY(), 0.0, 1e-6);
+        EXPECT_NEAR(std::fabs(ends[1].GetZ() - ends[0].GetZ()), 8.0, 1e-6);
+        EXPECT_NEAR(std::min(ends[0].GetZ(), ends[1].GetZ()), 1.0, 1e-6);
+        EXPECT_NEAR(LengthOf(e), 8.0, 1e-6 * 8);
+        EXPECT_NO_THROW(e->CheckValid(1));
+        ASSERT_EQ(e->GetNbPCReps(), 2);
+        // Both on the same offset surface, on its two closing borders.
+        KROSurface* s[2];
+        double u[2];
+        KROhkPCurveRep* reps[2] = {e->GetFirstPCRep(), e->GetFirstPCRep()->GetNextInERep()};
+        for (int k = 0; k < 2; ++k) {
+          EXPECT_EQ(reps[k]->GetSurfRep(), reps[0]->GetSurfRep());
+          KROPCurve* pc = reps[k]->GetPCurve();
+          s[k] = pc->GetSurface();
+          KROCrvLimits l;
+          pc->GetLimits(l);
+          KROMathPoint2D uv;
+          pc->EvaluateUV(0.5 * (l.GetLowValue() + l.GetHighValue()), &uv);
+          u[k] = uv.GetX();
+        }
+        EXPECT_EQ(s[0], s[1]);
+        EXPECT_TRUE(s[0]->IsATypeOf(KROTypeOffsetSurface) || s[0]->IsATypeOf(KROTypeCylinder));
+        EXPECT_GT(std::fabs(u[0] - u[1]), 1.0);
+      }
+      EXPECT_EQ(seams, 1);
+    }
+}
+
+

@@ -37,7 +37,9 @@
 #include "KROSurface.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
+#include "KROhkBallCap.h"
 #include "KROhkFaceRep.h"
+#include "KROhkHoledBox.h"
 #include "KROhkShellRep.h"
 #include "KROhkHoledBox.h"
 #include "KROhkTestPoints.h"
@@ -102,6 +104,14 @@ KROBody* TurnedCone(KROGeoFactory* f) { return ConePlaced(f, Placed); }
 double ConeVolume(double d) {
   const double h = 10 + d * (1 + std::sqrt(5.0));
   return KROPI * h * h * h / 12;
+}
+KROBody* HoledBox(KROGeoFactory* f) { return kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0); }
+KROBody* TurnedHoledBox(KROGeoFactory* f) { return kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0, Placed); }
+KROBody* Cap(KROGeoFactory* f) { return kro_fixtures::BallCap(f, 10.0, 6.0); }
+KROBody* TurnedCap(KROGeoFactory* f) {
+  const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
+                         Turned(KROMathVector(0, 0, 1)));
+  return kro_fixtures::BallCap(f, 10.0, 6.0, axis);
 }
 KROBody* Ring(KROGeoFactory* f) { return kro_fixtures::MakeTorus(f, KROMathPoint(0, 0, 0), 10, 2); }
 
@@ -187,7 +197,14 @@ struct OffsetCase {
 // y = 20, z = 30 move by 1, 2, 3 (11·22·33 = 7986). The box [0,10]³ with
 // the cavity [3,7]³ by ±1 (also turned) keeps one volume rep of an
 // external shell and a cavity (the cavity's face reps found inside the
-// others'): 12³ - 2³ = 1720, 8³ - 6³ = 296. The volume rep kept is
+// others'): 12³ - 2³ = 1720, 8³ - 6³ = 296. The box [-10, 10]² x [0, 10]
+// with a hole of radius 3 along z (its face closing on a seam) by -1, in
+// place and turned: the box [-9, 9]² x [1, 9] less the hole widened to
+// radius 4, 18·18·8 - π·4²·8 = 2592 - 128π. The cap of the ball R = 10
+// above z = 6 (its sphere's face closing on a seam from the rim to the
+// pole) by ±1, in place and turned: the cap of the ball R + d above
+// z = 6 - d, π(R + d - c)²(2(R + d) + c)/3 with c = 6 - d: 324π and
+// 100π/3. The volume rep kept is
 // certified (its face reps are the only images of their faces) in lump 1.
 // Once the context goes, the result stays whole (its cells carry none of
 // the run's attributes), the input is unchanged and the factory holds its
@@ -275,6 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"HollowBoxOut", HollowBox, 1, 1728 - 8, 12, 24, 16, nullptr, 2},
                       OffsetCase{"HollowBoxIn", HollowBox, -1, 512 - 216, 12, 24, 16, nullptr, 2},
                       OffsetCase{"TurnedHollowBoxOut", TurnedHollowBox, 1, 1728 - 8, 12, 24, 16, nullptr, 2},
+                      OffsetCase{"HoledBoxIn", HoledBox, -1, 18 * 18 * 8 - 16 * 8 * KROPI, 0, 0, 0},
+                      OffsetCase{"TurnedHoledBoxIn", TurnedHoledBox, -1, 18 * 18 * 8 - 16 * 8 * KROPI, 0, 0, 0},
+                      OffsetCase{"CapOut", Cap, 1, 324 * KROPI, 0, 0, 0},
+                      OffsetCase{"CapIn", Cap, -1, 100 * KROPI / 3, 0, 0, 0},
+                      OffsetCase{"TurnedCapOut", TurnedCap, 1, 324 * KROPI, 0, 0, 0},
+                      OffsetCase{"TurnedCapIn", TurnedCap, -1, 100 * KROPI / 3, 0, 0, 0},
                       OffsetCase{"BoxTopAlone", kro_fixtures::Box, 2, 10 * 20 * 32, 6, 12, 8, TopAlone},
                       OffsetCase{"BoxByAxis", kro_fixtures::Box, 1, 11 * 22 * 33, 6, 12, 8, ByAxis}),
     [](const ::testing::TestParamInfo<OffsetCase>& i) { return std::string(i.param.name); });

@@ -21,6 +21,7 @@
 #include "KROMathPlane.h"
 #include "KRONurbsSurface.h"
 #include "KROPCurve.h"
+#include "KROOffsetSurface.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
 #include "KROTorus.h"
@@ -1495,3 +1496,76 @@ TEST_F(SurSur, HyperbolaArmFarFromItsVertexInAHeldSquare) {
     }
   }
 }
+
+// The sphere R = 10 about the origin offset by 1 (a marched offset
+// surface, not an analytic sphere) against the plane x = c: the circle of
+// centre (c, 0, 0) and radius r = sqrt(121 - c²) in that plane, started
+// from its two points on the meridian y = 0, (c, 0, ±r), each in both
+// senses. With |c| at most 0.5 the starts lie inside the zone where the
+// sphere's longitude derivative has shrunk to a twentieth of the other
+// (cos latitude = |c| / 11): beside the pole, not on it, they march as any
+// start. Each start gives one half circle to the other start, πr long
+// (c = -0.5: 34.5218008, the cut ball's offset rim); a march round the
+// whole circle closes at its start.
+TEST_F(SurSur, OffsetSpherePlaneStartsBesideThePole) {
+  KROSphere* sphere = f->CreateSphere(KROMathPoint(0, 0, 0), 10.0);
+  KROSurface* offset = f->CreateOffsetSurface(sphere, 1.0);
+  for (const double c : {-0.5, 0.3, -0.05}) {
+    SCOPED_TRACE(c);
+    KROPlane* plane = f->CreatePlane(KROMathPoint(c, 0, 0), KROMathVector(1, 0, 0));
+    const double r = std::sqrt(121.0 - c * c);
+    KROSetOfSurParams set1, set2;
+    std::vector<KROIntersectionSign> signs;
+    for (const double z : {r, -r}) {
+      KROSurParam a, b;
+      ASSERT_TRUE(plane->GetParamOfPoint(KROMathPoint(c, 0, z), a));
+      ASSERT_TRUE(offset->GetParamOfPoint(KROMathPoint(c, 0, z), b));
+      for (const KROIntersectionSign sign : {KROIntersectionSignPositive, KROIntersectionSignNegative}) {
+        set1.AddParam(a);
+        set2.AddParam(b);
+        signs.push_back(sign);
+      }
+    }
+    KROIntersectionSurSurWithInits op(f, plane, offset);
+    op.SetConvergeInit(1);
+    op.SetStartingPoints(set1, set2, signs.data(), nullptr, 0);
+    KROSurLimits held;
+    offset->GetLimits(held);
+    op.HoldDomain(KROSurLimits(-50, 50, -50, 50), held);
+    op.Run();
+    const std::vector<CurveInfo> curves = Curves(&op, plane);
+    ASSERT_EQ(curves.size(), 2u);
+    for (const CurveInfo& k : curves) {
+      // From a start at one point to one at the other.
+      EXPECT_EQ(k.start / 2 + k.end / 2, 1);
+      EXPECT_NEAR(Length(k.edge), kPi * r, 1.0e-6 * r);
+      for (const KROMathPoint& p : Samples(k.edge)) {
+        EXPECT_NEAR(p.GetX(), c, 1.0e-7);
+        EXPECT_NEAR(std::hypot(p.GetY(), p.GetZ()), r, 1.0e-7);
+      }
+    }
+    // One half on each side of the meridian plane y = 0.
+    std::vector<double> middles;
+    for (const CurveInfo& k : curves) middles.push_back(Samples(k.edge, 2)[1].GetY());
+    EXPECT_LT(middles[0] * middles[1], 0.0);
+    // From the upper point alone, both senses, not cut at starts: the march
+    // comes back to its start inside the zone and closes there, once round
+    // (2πr), rather than winding on past it.
+    KROSetOfSurParams one1, one2;
+    one1.AddParam(set1.GetParam(1));
+    one2.AddParam(set2.GetParam(1));
+    const KROIntersectionSign both = KROIntersectionSignBoth;
+    KROIntersectionSurSurWithInits closed(f, plane, offset);
+    closed.SetConvergeInit(1);
+    closed.SetStartingPoints(one1, one2, &both, nullptr, 0);
+    closed.HoldDomain(KROSurLimits(-50, 50, -50, 50), held);
+    closed.SetNonCutting(1);
+    closed.Run();
+    const std::vector<CurveInfo> round = Curves(&closed, plane);
+    ASSERT_EQ(round.size(), 1u);
+    EXPECT_EQ(round[0].start, 0);
+    EXPECT_EQ(round[0].end, 0);
+    EXPECT_NEAR(Length(round[0].edge), 2 * kPi * r, 1.0e-6 * r);
+  }
+}
+

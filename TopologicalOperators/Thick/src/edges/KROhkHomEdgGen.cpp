@@ -351,7 +351,9 @@ int32_t KROhkHomEdgGen2Sur::MakeSmoothSegments(KROEdgeCurve* initial, KROEdgeCur
         faceSides[w] = static_cast<int16_t>(sense < 0 ? -item.FacSide[w] : item.FacSide[w]);
         volSides[w] = item.VolSide[w];
         faces[w] = item._InitAdjFace[w];
-        initPCurves[w] = faces[w] ? item.edge->GetGeometryOnFace(faces[w]) : item.pcurve[w];
+        // A seam of one face: each side its own use's pcurve.
+        const bool seam = faces[w] && item._InitAdjFace[0] == item._InitAdjFace[1] && item.pcurve[w];
+        initPCurves[w] = faces[w] && !seam ? item.edge->GetGeometryOnFace(faces[w]) : item.pcurve[w];
         if (!initPCurves[w]) initPCurves[w] = item.pcurve[w];
       }
       int16_t found = 0;

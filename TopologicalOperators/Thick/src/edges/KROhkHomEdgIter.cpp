@@ -118,39 +118,52 @@ int32_t KROhkHomEdgGenData::AddInitEdge(KROEdge* edge, int32_t a, int32_t b, int
     const KROSurface* surface = face->GetSurface(&fgeo);
     int16_t side = 0;
     edge->IsOnBorder(face, &side);
-    const int16_t localFacSide = side == 1 ? -1 : side == -1 ? 1 : 0;
-    int w = -1;
-    if (!sameSurface) {
-      w = surface == _InitSur[0] ? 0 : surface == _InitSur[1] ? 1 : -1;
-    } else if (surface == _InitSur[0]) {
-      // One surface on both sides: the first face is side 0, the second
-      // side 1, a further one side 1 only when opposite to side 0's.
-      if (!met[0]) w = 0;
-      else if (!met[1]) w = 1;
-      else if (localFacSide * efSide[0] * fgeo < 0) w = 1;
+    // A face using the edge on both sides (the seam of a face closing on
+    // its surface) gives each of its uses to one side of a couple of its
+    // surface with itself: side 0 the use along the edge, side 1 the use
+    // against it, each with its own pcurve.
+    const bool seamOfFace = sameSurface && side == 2 && surface == _InitSur[0] && !met[0] && !met[1] &&
+                            edge->GetGeometryOnFace(face, 1) && edge->GetGeometryOnFace(face, -1);
+    for (int use = 0; use < (seamOfFace ? 2 : 1); ++use) {
+      const int16_t useSide = seamOfFace ? static_cast<int16_t>(use == 0 ? 1 : -1) : side;
+      const int16_t localFacSide = useSide == 1 ? -1 : useSide == -1 ? 1 : 0;
+      int w = -1;
+      if (seamOfFace) {
+        w = use;
+      } else if (!sameSurface) {
+        w = surface == _InitSur[0] ? 0 : surface == _InitSur[1] ? 1 : -1;
+      } else if (surface == _InitSur[0]) {
+        // One surface on both sides: the first face is side 0, the second
+        // side 1, a further one side 1 only when opposite to side 0's.
+        if (!met[0]) w = 0;
+        else if (!met[1]) w = 1;
+        else if (localFacSide * efSide[0] * fgeo < 0) w = 1;
+      }
+      if (w < 0) continue;
+      KRODomain* shell = KROTopTools::GetShell(body, face);
+      if (!shell) KROhkFail(12502, kUnit);
+      int16_t inShell = 0;
+      shell->Owns(face, &inShell);
+      const int16_t location = shell->GetLocation();
+      const int16_t localVolSide =
+          location == 1 || location == -1 || location == 3 ? static_cast<int16_t>(-inShell) : 0;
+      const int16_t ef = static_cast<int16_t>(fgeo * localFacSide), fv = static_cast<int16_t>(fgeo * localVolSide);
+      if (!met[w]) {
+        efSide[w] = ef;
+        fvSide[w] = fv;
+        item._InitAdjFace[w] = face;
+        item.pcurve[w] = seamOfFace         ? edge->GetGeometryOnFace(face, useSide)
+                         : edge->GetCurve() ? edge->GetCurve()->GetPCurveOn(surface)
+                                            : nullptr;
+        item.loop[w] = face->GetDomainOfBorderCell(edge);
+      } else if (ef != efSide[w] || fv != fvSide[w]) {
+        if (ef != efSide[w]) efSide[w] = 0;
+        if (fv != fvSide[w]) fvSide[w] = 0;
+        item._InitAdjFace[w] = nullptr;
+        item.loop[w] = nullptr;
+      }
+      ++met[w];
     }
-    if (w < 0) continue;
-    KRODomain* shell = KROTopTools::GetShell(body, face);
-    if (!shell) KROhkFail(12502, kUnit);
-    int16_t inShell = 0;
-    shell->Owns(face, &inShell);
-    const int16_t location = shell->GetLocation();
-    const int16_t localVolSide = location == 1 || location == -1 || location == 3 ? static_cast<int16_t>(-inShell) : 0;
-    const int16_t ef = static_cast<int16_t>(fgeo * localFacSide), fv = static_cast<int16_t>(fgeo * localVolSide);
-    if (!met[w]) {
-      efSide[w] = ef;
-      fvSide[w] = fv;
-      item._InitAdjFace[w] = face;
-      KROPCurve* pc = edge->GetCurve() ? edge->GetCurve()->GetPCurveOn(surface) : nullptr;
-      item.pcurve[w] = pc;
-      item.loop[w] = face->GetDomainOfBorderCell(edge);
-    } else if (ef != efSide[w] || fv != fvSide[w]) {
-      if (ef != efSide[w]) efSide[w] = 0;
-      if (fv != fvSide[w]) fvSide[w] = 0;
-      item._InitAdjFace[w] = nullptr;
-      item.loop[w] = nullptr;
-    }
-    ++met[w];
   }
   if (!met[0] || !met[1]) return -1;
   const KROhkInitEdgeRep* rep = KROhkInitEdgeRep::Find(_context, edge);
@@ -249,8 +262,17 @@ void KROhkHomEdgGenData::FindThkPtsOnTwoSurfaces(int32_t oldNumber) {
       int32_t s = -1;
       KROhkPoint* tpt = acPt->GetThkPoint(k, &s);
       if (!tpt) continue;
+      // A couple of a surface with itself (across the seam of a face
+      // closing on it) also ends where the seam ends at a pole, whose point
+      // holds the surface once: its item takes that index on both sides.
+      int32_t self = -1;
+      if (_ImageSur[0] == _ImageSur[1] && acPt->IsAPole() == 1) {
+        self = s;
+        for (int32_t j = 0; j < tpt->GetNbSurfaces(); ++j)
+          if (j != s && tpt->GetSurface(j) == _ImageSur[1]) self = -1;
+      }
       for (int32_t j = 0; j < tpt->GetNbSurfaces(); ++j) {
-        if (j == s || tpt->GetSurface(j) != _ImageSur[1]) continue;
+        if ((j == s && j != self) || tpt->GetSurface(j) != _ImageSur[1]) continue;
         TptItem item;
         item.tpt = tpt;
         item.ind[0] = s;

@@ -12,19 +12,45 @@ namespace kro_platform {
 KROSSTrace SurSurMarching::TraceEngine(const KROUV4& x0, const KROMathVector& dir, const std::vector<KROSSStop>& stops,
                                        const KROSSBox& box, const KROSSTraceOptions& opt) const {
   KROSSTrace tr;
+  // Starting at a pole: the first step is placed in 3D along the direction
+  // asked. A start inside the engine's pole zone but away from the pole
+  // itself (a curve passing beside it) marches as any other.
+  const KROSSPoint first{x0, s[0]->EvalPoint(x0[0], x0[1])};
+  KROUV4 entry, exit, after;
+  KROMathPoint pole;
+  bool atPole = false;
+  // Farther from each degenerate border the engine sees near the start
+  // than a solution's nearness.
+  const auto besidePole = [&]() {
+    for (int k = 0; k < 2; ++k) {
+      KROMathPoint q;
+      KROMathVector su, sv;
+      s[k]->Evaluate(x0[2 * k], x0[2 * k + 1], &q, &su, &sv);
+      const double nu = su.Norm(), nv = sv.Norm();
+      const int borderQ = nu < res || nu < SurSurFunction::kNearPoleRatio * nv   ? 2 * k + 1
+                          : nv < res || nv < SurSurFunction::kNearPoleRatio * nu ? 2 * k
+                                                                                 : -1;
+      if (borderQ < 0) continue;
+      KROSurLimits ml;
+      s[k]->GetMaxLimits(ml);
+      const double lo = borderQ % 2 == 0 ? ml.GetUMin() : ml.GetVMin();
+      const double hi = borderQ % 2 == 0 ? ml.GetUMax() : ml.GetVMax();
+      KROUV4 y = x0;
+      y[borderQ] = std::fabs(x0[borderQ] - lo) < std::fabs(x0[borderQ] - hi) ? lo : hi;
+      if (s[k]->EvalPoint(y[2 * k], y[2 * k + 1]).DistanceTo(first.p) <= ga::kNearSolution * res) return false;
+    }
+    return true;
+  };
   if (function.IsPole(x0.data())) {
-    // Starting at a pole: the first step is placed in 3D along the
-    // direction asked.
-    const KROSSPoint first{x0, s[0]->EvalPoint(x0[0], x0[1])};
-    KROUV4 entry, exit, after;
-    KROMathPoint pole;
-    KROMathVector along = dir;
-    if (along.Norm() <= 0.0 || !CrossEnginePole(first, along, ga::kNearSolution * res, entry, exit, after, pole) ||
-        !_pair.InBox(after, box)) {
+    atPole = dir.Norm() > 0.0 && CrossEnginePole(first, dir, ga::kNearSolution * res, entry, exit, after, pole);
+    if ((atPole && !_pair.InBox(after, box)) || (!atPole && !besidePole())) {
       tr.pts.push_back(first);
       tr.end = KROSSTrace::Failed;
       return tr;
     }
+  }
+  if (atPole) {
+    KROMathVector along = dir;
     along.Normalize();
     KROSSTrace next = TraceEngineOnce(after, along, stops, box, opt, &x0);
     tr = next;
@@ -56,8 +82,25 @@ KROSSTrace SurSurMarching::TraceEngine(const KROUV4& x0, const KROMathVector& di
       std::vector<std::pair<int, int>> met;
       KROMathVector tangent;
       int side = -1;
-      const ZonePass pass = PassPoleZone(tr.pts.back(), along, stops, box, opt, path, met, tangent, side);
+      // A march that started inside the zone (beside the pole) and has left
+      // its start closes where the way across the zone passes it again.
+      std::vector<KROSSStop> zoneStops = stops;
+      bool away = false;
+      for (const KROSSPoint& q : tr.pts) away = away || q.p.DistanceTo(tr.pts.front().p) > ga::kFarSolution * res;
+      if (away) zoneStops.push_back({tr.pts.front().x, tr.pts.front().p, kClosureId});
+      const ZonePass pass = PassPoleZone(tr.pts.back(), along, zoneStops, box, opt, path, met, tangent, side);
       if (pass == ZonePass::Failed) break;
+      const auto closing = std::find_if(met.begin(), met.end(),
+                                        [](const std::pair<int, int>& m) { return m.second == kClosureId; });
+      if (closing != met.end()) {
+        const int offset = static_cast<int>(tr.pts.size());
+        for (auto c = met.begin(); c != closing; ++c) tr.crossings.push_back({c->first + offset, c->second});
+        tr.pts.insert(tr.pts.end(), path.begin(), path.begin() + closing->first + 1);
+        tr.end = KROSSTrace::Stop;
+        tr.endStop = kClosureId;
+        CloseAt(tr, x0);
+        return tr;
+      }
       for (auto c : met) tr.crossings.push_back({c.first + static_cast<int>(tr.pts.size()), c.second});
       if (pass == ZonePass::Box) {
         tr.pts.insert(tr.pts.end(), path.begin(), path.end());
