@@ -1,5 +1,6 @@
 #include "KROIntersectionVertexSur.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -117,7 +118,9 @@ struct KROIntersectionVertexSur::Impl {
       } else {
         double t[2][4];
         int nt = 0;
-        KRO_TRY { nt = SingularTangents(knife, ku, kv, sides[i], params[2 * i].GetU(), params[2 * i].GetV(), t); }
+        KRO_TRY {
+          nt = std::max(0, TrySingularTangents(knife, ku, kv, sides[i], params[2 * i].GetU(), params[2 * i].GetV(), t));
+        }
         KRO_CATCH(KROError, e) { nt = 0; }
         KRO_ENDTRY
         for (int k = 0; k < nt; ++k) {

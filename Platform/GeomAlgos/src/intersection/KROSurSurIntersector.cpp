@@ -335,7 +335,7 @@ std::vector<KROMathVector> SurSurIntersector::StartDirections(const KROSSStart& 
   // its signature measured one step away.
   double t[2][4];
   int nt = 0;
-  KRO_TRY { nt = SingularTangents(_s1, s.x[0], s.x[1], _s2, s.x[2], s.x[3], t); }
+  KRO_TRY { nt = std::max(0, TrySingularTangents(_s1, s.x[0], s.x[1], _s2, s.x[2], s.x[3], t)); }
   KRO_CATCH(KROError, e) { nt = 0; }
   KRO_ENDTRY
   std::vector<KROMathVector> all, pos, neg;

@@ -182,5 +182,13 @@ class SurSurIntersector {
 int SingularTangents(const KROSurface* s1, double u1, double v1, const KROSurface* s2, double u2, double v2,
                      double dirs[2][4]);
 
+// Why TrySingularTangents decided nothing.
+enum class SingularTangentsFailure { None, Pole, Osculating };
+// The same without raising, for the callers that go on without directions
+// where it would raise: -1 then, the reason in *failure (when given). Errors
+// of the surfaces' evaluation still raise.
+int TrySingularTangents(const KROSurface* s1, double u1, double v1, const KROSurface* s2, double u2, double v2,
+                        double dirs[2][4], SingularTangentsFailure* failure = nullptr);
+
 }  // namespace kro_platform
 #endif

@@ -13,15 +13,18 @@
 
 namespace kro_platform {
 
-int SingularTangents(const KROSurface* s1, double u1, double v1, const KROSurface* s2, double u2, double v2,
-                     double dirs[2][4]) {
+int TrySingularTangents(const KROSurface* s1, double u1, double v1, const KROSurface* s2, double u2, double v2,
+                        double dirs[2][4], SingularTangentsFailure* failure) {
+  if (failure) *failure = SingularTangentsFailure::None;
   KROMathPoint p;
   KROMathVector a[2], b[2], aa[2], ab[2], bb[2];
   s1->Evaluate(u1, v1, &p, &a[0], &b[0], &aa[0], &ab[0], &bb[0]);
   s2->Evaluate(u2, v2, &p, &a[1], &b[1], &aa[1], &ab[1], &bb[1]);
   for (int k = 0; k < 2; ++k)
-    if (a[k].Norm() < KROSqrtEpsg || b[k].Norm() < KROSqrtEpsg)
-      KRORaiseGeoOpInt("GeoOpIntPole", "a first derivative vanishes: the point is a pole");
+    if (a[k].Norm() < KROSqrtEpsg || b[k].Norm() < KROSqrtEpsg) {
+      if (failure) *failure = SingularTangentsFailure::Pole;
+      return -1;
+    }
   KROMathVector n1 = a[0] ^ b[0], n2 = a[1] ^ b[1];
   n1.Normalize();
   n2.Normalize();
@@ -44,8 +47,10 @@ int SingularTangents(const KROSurface* s1, double u1, double v1, const KROSurfac
   const double scale = std::fabs(A) + std::fabs(B) + std::fabs(C);
   const double formScale = std::fabs(L1) + std::fabs(M1) + std::fabs(N1) + std::fabs(L2) + std::fabs(M2) +
                            std::fabs(N2) + ga::kDivisionGuard;
-  if (scale <= ga::kAccumulatedRounding * formScale || scale <= ga::kSumRounding)
-    KRORaiseGeoOpInt("GeoOpIntOsculating", "the surfaces osculate: no direction is decided");
+  if (scale <= ga::kAccumulatedRounding * formScale || scale <= ga::kSumRounding) {
+    if (failure) *failure = SingularTangentsFailure::Osculating;
+    return -1;
+  }
   double disc = B * B - A * C;
   std::vector<std::pair<double, double>> sol;
   if (disc < -ga::kRelativeRounding * scale * scale) return 0;
@@ -70,6 +75,17 @@ int SingularTangents(const KROSurface* s1, double u1, double v1, const KROSurfac
     dirs[n][3] = pu[1] * x + pv[1] * y;
     ++n;
   }
+  return n;
+}
+
+int SingularTangents(const KROSurface* s1, double u1, double v1, const KROSurface* s2, double u2, double v2,
+                     double dirs[2][4]) {
+  SingularTangentsFailure failure = SingularTangentsFailure::None;
+  const int n = TrySingularTangents(s1, u1, v1, s2, u2, v2, dirs, &failure);
+  if (failure == SingularTangentsFailure::Pole)
+    KRORaiseGeoOpInt("GeoOpIntPole", "a first derivative vanishes: the point is a pole");
+  if (failure == SingularTangentsFailure::Osculating)
+    KRORaiseGeoOpInt("GeoOpIntOsculating", "the surfaces osculate: no direction is decided");
   return n;
 }
 

@@ -270,12 +270,15 @@ double CurvePieces::Margin(const CurvePiece& p) const {
   if (p.exact) return 0.0;
   // Bending margin of sampled pieces: twice the largest deviation of the
   // samples from the polygon of every other sample.
-  const std::vector<KROMathPoint> pts = Points(p);
+  // (Read from the homogeneous samples in place: boxes are asked for
+  // every pair a search meets.)
+  const size_t n = p.hp.size() / 4;
   double dev = 0.0;
-  for (size_t k = 1; k + 1 < pts.size(); k += 2) {
-    KROMathPoint c((pts[k - 1].GetX() + pts[k + 1].GetX()) * 0.5, (pts[k - 1].GetY() + pts[k + 1].GetY()) * 0.5,
-                   (pts[k - 1].GetZ() + pts[k + 1].GetZ()) * 0.5);
-    dev = std::max(dev, c.DistanceTo(pts[k]));
+  for (size_t k = 1; k + 1 < n; k += 2) {
+    const KROMathPoint before = PointAt(p.hp, k - 1), after = PointAt(p.hp, k + 1);
+    KROMathPoint c((before.GetX() + after.GetX()) * 0.5, (before.GetY() + after.GetY()) * 0.5,
+                   (before.GetZ() + after.GetZ()) * 0.5);
+    dev = std::max(dev, c.DistanceTo(PointAt(p.hp, k)));
   }
   return 2.0 * dev + kFineShare * _tol;
 }

@@ -44,10 +44,14 @@ struct Cones {
   bool onFirst = false, onSecond = false;
 };
 
+// The cones of a new piece are computed when its pair is taken up, once its
+// boxes have come within the reach (most pairs of a search with a reach are
+// dropped on their boxes alone).
 struct Job {
   PieceSide::Node a, b;
   HullBox ba, bb;
   Cones ca, cb;
+  bool hasCa = false, hasCb = false;
 };
 
 class Search {
@@ -59,7 +63,7 @@ class Search {
     std::vector<Job> jobs;
     for (const PieceSide::Node& x : _a.Roots())
       for (const PieceSide::Node& y : _b.Roots())
-        jobs.push_back({x, y, _a.Box(x), _b.Box(y), ConesOf(_a, x), ConesOf(_b, y)});
+        jobs.push_back({x, y, _a.Box(x), _b.Box(y), Cones(), Cones()});
     std::vector<PairSeed> seeds;
     // The bounds grow with the number of spans: each may hold its own.
     const size_t maxPairs = std::max(kMaxPairs, 64 * jobs.size()), maxSeeds = std::max(kMaxSeeds, 8 * jobs.size());
@@ -73,6 +77,8 @@ class Search {
       Job j = std::move(jobs.back());
       jobs.pop_back();
       if (_o.reach >= 0.0 && BoxGap(j.ba, j.bb) > _o.reach) continue;
+      if (!j.hasCa) j.ca = ConesOf(_a, j.a);
+      if (!j.hasCb) j.cb = ConesOf(_b, j.b);
       if (!MayHold(j)) continue;
       const double da = j.ba.Diagonal(), db = j.bb.Diagonal();
       const bool splitA = _a.Splittable(j.a) && da > _tol && (da >= db || !_b.Splittable(j.b) || db <= _tol);
@@ -91,12 +97,12 @@ class Search {
       PieceSide::Node l, r;
       if (splitA) {
         _a.Split(j.a, l, r);
-        jobs.push_back({r, j.b, _a.Box(r), j.bb, ConesOf(_a, r), j.cb});
-        jobs.push_back({l, j.b, _a.Box(l), j.bb, ConesOf(_a, l), j.cb});
+        jobs.push_back({r, j.b, _a.Box(r), j.bb, Cones(), j.cb, false, true});
+        jobs.push_back({l, j.b, _a.Box(l), j.bb, Cones(), j.cb, false, true});
       } else {
         _b.Split(j.b, l, r);
-        jobs.push_back({j.a, r, j.ba, _b.Box(r), j.ca, ConesOf(_b, r)});
-        jobs.push_back({j.a, l, j.ba, _b.Box(l), j.ca, ConesOf(_b, l)});
+        jobs.push_back({j.a, r, j.ba, _b.Box(r), j.ca, Cones(), true, false});
+        jobs.push_back({j.a, l, j.ba, _b.Box(l), j.ca, Cones(), true, false});
       }
     }
     return seeds;

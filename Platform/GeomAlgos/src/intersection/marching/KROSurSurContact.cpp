@@ -74,7 +74,7 @@ bool SurSurContact::ContactTangent(const KROUV4& x, const KROMathVector& t, KROM
                                    double d4[4]) const {
   double dirs[2][4];
   int nt = 0;
-  KRO_TRY { nt = SingularTangents(s[0], x[0], x[1], s[1], x[2], x[3], dirs); }
+  KRO_TRY { nt = std::max(0, TrySingularTangents(s[0], x[0], x[1], s[1], x[2], x[3], dirs)); }
   KRO_CATCH(KROError, e) { nt = 0; }
   KRO_ENDTRY
   if (nt <= 0) return false;
