@@ -15,6 +15,7 @@
 #include "KROLegacyRoutines.h"
 #include "KROLegacyStore.h"
 #include "KROLegacyTypes.h"
+#include "KROLegacyUseEval.h"
 
 using kro_legacy::Element;
 using kro_legacy::ModelStore;
@@ -111,18 +112,13 @@ Moments Integrand(const double uv[2], const double duv[2]) {
 }
 
 struct Integrator {
-  NOVRAModel* model;
-  int32_t use;
+  const kro_legacy::UsePCurve& pcurve;  // read once for the whole use
   int32_t error = KROLegacyOk;
   bool settled = true;
 
-  Moments At(double t) {
+  Moments At(double t) const {
     double uv[2], duv[2];
-    int32_t e = 0;
-    if (KROLegacyFaceUseEval(model, use, t, uv, duv, nullptr, e)) {
-      error = e;
-      return Moments{};
-    }
+    pcurve(t, uv, duv);
     return Integrand(uv, duv);
   }
   static Moments Simpson(double a, double b, const Moments& fa, const Moments& fm, const Moments& fb) {
@@ -163,7 +159,9 @@ int32_t UseMoments(NOVRAModel* model, const Element& use, Moments& out) {
   out.fill(0);
   std::vector<double> breaks;
   if (int32_t e = Breaks(use, breaks)) return e;
-  Integrator integrator{model, use.number};
+  kro_legacy::UsePCurve pcurve;
+  if (int32_t e = kro_legacy::LoadUsePCurve(model, use.number, pcurve)) return e;
+  Integrator integrator{pcurve};
   for (size_t k = 0; k + 1 < breaks.size(); ++k) {
     const double a = breaks[k], b = breaks[k + 1];
     const Moments fa = integrator.At(a), fm = integrator.At((a + b) / 2), fb = integrator.At(b);

@@ -1,0 +1,23 @@
+#ifndef KROLegacyUseEval_h
+#define KROLegacyUseEval_h
+// A face use's pcurve read once and evaluated at many parameters (for the
+// integrations along a loop, which would otherwise read the use's record
+// again at every point).
+#include <cstdint>
+#include <functional>
+
+class NOVRAModel;
+
+namespace kro_legacy {
+
+// evaluate(t, uv, duv): the pcurve's point and first derivative at t in
+// its support's parameters. Valid while the model is not changed.
+using UsePCurve = std::function<void(double t, double uv[2], double duv[2])>;
+
+// Reads the use's pcurve; answers the error word of KROLegacyFaceUseEval
+// (evaluate left empty then).
+int32_t LoadUsePCurve(NOVRAModel* model, int32_t use, UsePCurve& evaluate);
+
+}  // namespace kro_legacy
+
+#endif
