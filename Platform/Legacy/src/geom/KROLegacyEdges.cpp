@@ -675,6 +675,22 @@ int32_t kro_legacy::LoadUsePCurve(NOVRAModel* model, int32_t use, UsePCurve& eva
   return KROLegacyOk;
 }
 
+int32_t kro_legacy::LoadSupport(NOVRAModel* model, int32_t surface, SupportPoint& evaluate) {
+  evaluate = nullptr;
+  int32_t error = 0;
+  const Element* element = kro_legacy::FindElement(model, surface, error);
+  if (!element) return error;
+  auto support = std::make_shared<Support>();
+  if (int32_t err = support->Load(*element)) return err;
+  evaluate = [support](double s, double t, double point[9]) {
+    const SurfacePoint sp = support->Eval(s, t);
+    std::copy(sp.p.begin(), sp.p.end(), point);
+    std::copy(sp.ds.begin(), sp.ds.end(), point + 3);
+    std::copy(sp.dt.begin(), sp.dt.end(), point + 6);
+  };
+  return KROLegacyOk;
+}
+
 int32_t KROLegacyFaceUseEval(NOVRAModel* model, int32_t use, double t, double uv[2], double duv[2], double limits[2],
                              int32_t& error) {
   Edge e;
