@@ -159,10 +159,10 @@ const bool registered[] = {
     Register({"MigrationRoundTripSeamedCylinders",
               "the rebuild raises XFace on a face closing on its seam: the lateral face is lost", Seeds(1, 4),
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::SeamedCylinders); }}),
-    Register({"MigrationRoundTripCutSolids",
-              "the rebuild loses faces of most cut solids (unsuccessful older elements: faces, edges and "
-              "vertices not kept); their translation down takes seconds each",
-              Seeds(1, 10), [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
+    Register(
+        {"MigrationRoundTripCutSolids",
+         "the rebuild loses faces of most cut solids (unsuccessful older elements: faces, edges and vertices not kept)",
+         Seeds(1, 10), [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
 };
 
 }  // namespace
