@@ -30,6 +30,7 @@
 #include "KROShell.h"
 #include "KROEdgeFilletRibbon.h"
 #include "KROFilletEdge.h"
+#include "KROMultiRibbonFillet.h"
 #include "KROSolidFixtures.h"
 #include "KROTopRibNuplet.h"
 #include "KROVertex.h"
@@ -235,9 +236,84 @@ void CheckEdgeFilletOfABoxRun(Case& c) {
   c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
 }
 
+// A chamfer of the same box's edge through the fillet driver: two
+// distances (or a distance and an angle) from a reference face drawn at
+// random, d1 on the reference face and d2 on the other; the shell stays
+// closed with 7 faces and the volume loses h d1 d2 / 2.
+void CheckChamferOfABoxRun(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const bool onX = rnd.Coin();  // the reference face x = a, else y = b
+  const double reference = onX ? b : a, other = onX ? a : b;
+  const double d1 = rnd.Uniform(0.5, 0.45 * reference);
+  const bool angle = rnd.Coin();
+  double value2 = 0, d2 = 0;
+  if (angle) {
+    // The angle at d1's contact between the chamfer and the way to the edge.
+    const double most = std::atan(0.45 * other / d1) * 180 / KROPI;
+    value2 = rnd.Uniform(10, std::min(80.0, most));
+    d2 = d1 * std::tan(value2 * KROPI / 180);
+  } else {
+    d2 = rnd.Uniform(0.5, 0.45 * other);
+    value2 = d2;
+  }
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("box " + Code(o) + " along " + Code(u) + ", " + Code(v) + ", " + Code(w) + " of " + Code(a) + " x " +
+             Code(b) + " x " + Code(h) + ", chamfer " + Code(d1) + (angle ? ", angle " : ", ") + Code(value2) +
+             " from the face " + (onX ? "x = a" : "y = b"));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  KROEdge* edge = nullptr;
+  for (KROEdge* e : box.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    double off = 0;
+    for (KROVertex* x : {v0, v1}) {
+      const KROMathVector d = x->GetPoint()->GetMathPoint() - o;
+      off += std::fabs(d * u - a) + std::fabs(d * v - b);
+    }
+    if (off < kTrack) edge = e;
+  }
+  KROFace* face = nullptr;
+  for (KROFace* candidate : box.faces) {
+    KROListPtrKROCell vertices;
+    candidate->GetDomain(1)->GetAllCells(vertices, 0);
+    double off = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathVector d = static_cast<KROVertex*>(vertices[i])->GetPoint()->GetMathPoint() - o;
+      off += onX ? std::fabs(d * u - a) : std::fabs(d * v - b);
+    }
+    if (off < kTrack) face = candidate;
+  }
+  if (!edge || !face) {
+    c.Fail("the edge x = a, y = b and the reference face");
+    return;
+  }
+  KROChamferRibbon request(d1, edge, box.body, nullptr, angle ? KRODynd1a1 : KRODynd1d2,
+                           KROBody::KROPropagationTangent, nullptr);
+  request.AddSpec(value2, edge);
+  KROListPtrKROFace refs;
+  refs.Append(face);
+  request.SetRefElements(refs);
+  KROMultiRibbonFillet driver(box.body, box.body, nullptr);
+  driver.AppendChamfer(&request, nullptr);
+  driver.Run(false);
+  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell faces;
+  box.shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), 7, 0);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  const double volume = a * b * h - h * d1 * d2 / 2;
+  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+}
+
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
 const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
 const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 10), CheckEdgeFilletOfABoxRun});
+const bool registeredChamfer = Register({"ChamferOfABoxRun", "", Seeds(1, 10), CheckChamferOfABoxRun});
 
 }  // namespace
 }  // namespace kro_invariants

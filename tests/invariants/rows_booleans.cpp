@@ -5,8 +5,13 @@
 // every result passes the body checker, its journal the journal checker
 // (both operands' cells accounted for), and the operands are left as they
 // were; the union and the intersection do not depend on the order. The
-// volumes are the body checker's flux sums. A second row measures the same
-// results with the mass properties, which must agree with the flux sum.
+// identities hold for a result wrong on both sides alike (an empty
+// intersection of solids that cross, the difference then the whole first
+// solid): the intersection's volume must also lie between the bounds the
+// operands' closed forms certify. Both orders run whatever the first gives,
+// and a failing case says which of them fails. The volumes are the body
+// checker's flux sums. A second row measures the same results with the mass
+// properties, which must agree with the flux sum.
 #include <algorithm>
 #include <string>
 
@@ -34,6 +39,23 @@ constexpr double kVolumeRelative = 1e-5;
 constexpr double kMassPrecision = 1e-9;
 
 double Volume(const KROBody* body) { return KROBodyChecker::ComputeVolume(body); }
+
+// The intersection's volume lies within the bounds certified by the
+// operands' closed forms, to the tolerance of the flux sums.
+void WithinBounds(Case& c, const std::string& what, double volume, const VolumeBounds& bounds, double tolerance) {
+  if (volume >= bounds.lower - tolerance && volume <= bounds.upper + tolerance) return;
+  c.Fail(what + ": " + Code(volume) + ", outside the bounds [" + Code(bounds.lower) + ", " + Code(bounds.upper) +
+         "] the operands' closed forms certify");
+}
+
+// After both orders ran: which of them failed.
+void SayWhichOrderFails(Case& c, const int failures[2]) {
+  if (failures[0] && failures[1])
+    c.Fail("both operand orders fail");
+  else if (failures[0] || failures[1])
+    c.Fail(std::string("only the order ") + (failures[0] ? "(A, B)" : "(B, A)") + " fails, " +
+           (failures[0] ? "(B, A)" : "(A, B)") + " passes");
+}
 
 const char* const kOperationNames[] = {"", "union", "intersection", "difference"};
 
@@ -94,9 +116,12 @@ void CheckBooleanVolumes(Case& c) {
   const Pair p = DrawPair(c);
   kro_fixtures::FactoryScope f;
   const RandomSolid* solids[2] = {&p.first, &p.second};
+  const VolumeBounds bounds = CommonVolumeBounds(p.first, p.second);
   double unions[2] = {0, 0}, inters[2] = {0, 0};
+  int failures[2] = {0, 0};
   for (int order = 0; order < 2; ++order) {
     const std::string name = order ? "(B, A)" : "(A, B)";
+    const int before = c.GetNbFailures();
     KROBody* a = solids[order]->build(f);
     KROBody* b = solids[1 - order]->build(f);
     const double va = Volume(a), vb = Volume(b);
@@ -104,19 +129,25 @@ void CheckBooleanVolumes(Case& c) {
     KROBody* results[3];
     for (int operation = 1; operation <= 3; ++operation)
       results[operation - 1] = RunBoolean(c, f, operation, a, b, name);
-    if (c.GetNbFailures()) return;
+    if (results[1]) {
+      inters[order] = Volume(results[1]);
+      WithinBounds(c, "V(A n B) " + name, inters[order], bounds, tolerance);
+    }
+    failures[order] = c.GetNbFailures() - before;
+    if (failures[order]) continue;
     unions[order] = Volume(results[0]);
-    inters[order] = Volume(results[1]);
     const double diff = Volume(results[2]);
     c.Note(solids[order]->kind + " and " + solids[1 - order]->kind + " " + name + ": V(A) " + Code(va) + ", V(B) " +
            Code(vb) + ", union " + Code(unions[order]) + ", intersection " + Code(inters[order]) + ", difference " +
-           Code(diff));
+           Code(diff) + ", intersection certified within [" + Code(bounds.lower) + ", " + Code(bounds.upper) + "]");
     c.Near("V(A u B) + V(A n B) = V(A) + V(B) " + name, unions[order] + inters[order], va + vb, tolerance);
     c.Near("V(A - B) = V(A) - V(A n B) " + name, diff, va - inters[order], tolerance);
     c.Near("the first operand unchanged " + name, Volume(a), va, tolerance);
     c.Near("the second operand unchanged " + name, Volume(b), vb, tolerance);
-    if (c.GetNbFailures()) return;
+    failures[order] = c.GetNbFailures() - before;
   }
+  SayWhichOrderFails(c, failures);
+  if (c.GetNbFailures()) return;
   const double tolerance = kVolumeRelative * (unions[0] + inters[0]);
   c.Near("V(A u B) = V(B u A)", unions[1], unions[0], tolerance);
   c.Near("V(A n B) = V(B n A)", inters[1], inters[0], tolerance);
@@ -142,17 +173,70 @@ void CheckBooleanMassProperties(Case& c) {
   }
 }
 
-// The cell boolean of the operators (union 1, intersection 2, difference 3)
+// A random solid S carved out of a turned cube B holding it well inside:
+// B - S is B with S as a cavity, whose faces are S's run the other way (the
+// normal of each analytic surface, Su x Sv, pointing into the matter). Its
+// mass properties are B's less S's: V(B - S) = V(B) - V(S), the first
+// moments likewise (the centre (V(B) c(B) - V(S) c(S)) / V(B - S)), and the
+// wet area B's (a cavity is not wet); the volume is also the flux sum.
+void CheckCavityMassProperties(Case& c) {
+  KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
+  Random& r = c.Draw();
+  const KROMathPoint centre = KROMathPoint(0, 0, 0) + r.Direction() * r.Uniform(0, 20);
+  const RandomSolid solid = DrawSolid(r, centre);
+  const KROMathAxis frame = r.Frame(centre);
+  const double side = 2 * solid.reach + r.Uniform(2, 6);
+  const KROMathVector x = frame.GetFirstDirection(), y = frame.GetSecondDirection(), z = frame.GetThirdDirection();
+  const KROMathPoint o = centre - x * (side / 2) - y * (side / 2) - z * (side / 2);
+  const KROMathPoint p1 = o + x * side, p2 = o + y * side, p3 = o + z * side;
+  c.Describe("// " + solid.kind + " carved out of a turned cube");
+  c.Describe("KROBody* B = kro_test::BuildCuboid(f, " + Code(o) + ", " + Code(p1) + ", " + Code(p2) + ", " +
+             Code(p3) + ").body;");
+  c.Describe("KROBody* S = " + solid.code + ";");
+  kro_fixtures::FactoryScope f;
+  KROBody* box = kro_test::BuildCuboid(f, o, p1, p2, p3).body;
+  KROBody* carved = solid.build(f);
+  double vb = 0, ab = 0, vs = 0, as = 0, vd = 0, ad = 0;
+  KROMathPoint cb, cs, cd;
+  {
+    KRODynMassProperties3DPLX mass(box, kMassPrecision);
+    mass.Get(&vb, &ab, &cb, nullptr);
+  }
+  {
+    KRODynMassProperties3DPLX mass(carved, kMassPrecision);
+    mass.Get(&vs, &as, &cs, nullptr);
+  }
+  KROBody* d = RunBoolean(c, f, 3, box, carved, "");
+  if (!d) return;
+  {
+    KRODynMassProperties3DPLX mass(d, kMassPrecision);
+    mass.Get(&vd, &ad, &cd, nullptr);
+  }
+  c.Note(solid.kind + ": V(S) " + Code(vs) + " in V(B) " + Code(vb) + ": " + Code(vd));
+  const double tolerance = kVolumeRelative * vb;
+  c.Near("V(B - S) = V(B) - V(S)", vd, vb - vs, tolerance);
+  c.Near("V(B - S) against the flux sum", vd, Volume(d), tolerance);
+  c.Near("the wet area of B - S is B's", ad, ab, kVolumeRelative * ab);
+  const KROMathPoint expected = KROMathPoint(0, 0, 0) + ((cb - KROMathPoint(0, 0, 0)) * vb -
+                                                         (cs - KROMathPoint(0, 0, 0)) * vs) * (1.0 / (vb - vs));
+  c.Near("the centre of B - S", cd.DistanceTo(expected), 0, kVolumeRelative * side);
+}
+
+
 // on the same pairs: the same volumes, each result passing the checker.
 void CheckCellBooleanVolumes(Case& c) {
   KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
   const Pair p = DrawPair(c);
   kro_fixtures::FactoryScope f;
   const RandomSolid* solids[2] = {&p.first, &p.second};
+  const VolumeBounds bounds = CommonVolumeBounds(p.first, p.second);
+  int failures[2] = {0, 0};
   for (int order = 0; order < 2; ++order) {
     const std::string name = order ? "(B, A)" : "(A, B)";
+    const int before = c.GetNbFailures();
     double volumes[4] = {0, 0, 0, 0};
     double va = 0, vb = 0;
+    bool done[4] = {false, false, false, false};
     for (int type = 1; type <= 3; ++type) {
       KROBody* a = solids[order]->build(f);
       KROBody* b = solids[1 - order]->build(f);
@@ -166,33 +250,44 @@ void CheckCellBooleanVolumes(Case& c) {
       } catch (KROErrorThrow& e) {
         quiet.End();
         c.Fail(what + " raised " + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
-        return;
+        continue;
       }
       quiet.End();
       KROBody* r = op.GetResult();
       if (!r) {
         c.Fail(what + " answered no body");
-        return;
+        continue;
       }
       KROBodyChecker checker(r);
       if (checker.Run()) {
         c.Fail(what + ": the body checker answers " + checker.GetKey() + " " + checker.GetMessage());
-        return;
+        continue;
       }
       volumes[type] = Volume(r);
+      done[type] = true;
     }
     const double tolerance = kVolumeRelative * (va + vb);
+    // The intersection is bounded even when another operation failed (a
+    // union raising beside a silently empty intersection).
+    if (done[2]) WithinBounds(c, "V(A n B) " + name, volumes[2], bounds, tolerance);
+    if (c.GetNbFailures() > before) {
+      failures[order] = 1;
+      continue;
+    }
     c.Note(name + ": union " + Code(volumes[1]) + ", intersection " + Code(volumes[2]) + ", difference " +
-           Code(volumes[3]));
+           Code(volumes[3]) + ", intersection certified within [" + Code(bounds.lower) + ", " + Code(bounds.upper) +
+           "]");
     c.Near("V(A u B) + V(A n B) = V(A) + V(B) " + name, volumes[1] + volumes[2], va + vb, tolerance);
     c.Near("V(A - B) = V(A) - V(A n B) " + name, volumes[3], va - volumes[2], tolerance);
-    if (c.GetNbFailures()) return;
+    failures[order] = c.GetNbFailures() - before;
   }
+  SayWhichOrderFails(c, failures);
 }
 
 const bool registered[] = {
     Register({"BooleanVolumes", "", Seeds(1, 13), CheckBooleanVolumes}),
     Register({"BooleanMassProperties", "", Seeds(1, 4), CheckBooleanMassProperties}),
+    Register({"CavityMassProperties", "", Seeds(1, 8), CheckCavityMassProperties}),
     Register({"CellBooleanVolumes", "", Seeds(1, 3), CheckCellBooleanVolumes}),
 };
 

@@ -16,6 +16,7 @@
 #include "KROMathConstants.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROShell.h"
+#include "RibbonCrossingRelimitation.h"
 #include "RibbonStripSewing.h"
 
 namespace kro_invariants {
@@ -65,6 +66,60 @@ void CheckStripSewnIntoB(Case& c) {
   c.Near("strip area", area->GetArea(), 30 * width, 1e-4 * 30 * width);
   c.Note(std::string(blend ? "blend " : "flat ") + Code(d) + ", V " + Code(volume->GetVolume()));
 }
+
+// Two strips of one size on E and on the edge x = 10, z = 30 (flat at a
+// random distance, or blends of that radius), crossing at B's corner, B
+// turned and moved at random: relimited by the driver, cut along their
+// intersection and sewn, B is one closed shell of 8 faces, 17 edges and
+// 11 vertices whose volume is B's less the two prisms the strips cut off,
+// plus the corner piece both cut off (d^3 / 3 flat, r^3 (5/3 - pi/2) for
+// blends).
+void CheckCrossingStripsSewnIntoB(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const bool blend = rnd.Coin();
+  const int scar = rnd.Pick(2);
+  const double d = rnd.Uniform(0.5, 4.0);
+  ribbon_test::Placement place;
+  place.origin = frame.GetOrigin();
+  place.ex = frame.GetFirstDirection();
+  place.ey = frame.GetSecondDirection();
+  place.ez = frame.GetThirdDirection();
+  c.Describe(std::string(blend ? "blend" : "flat") + " strips " + Code(d) + ", scar " + Code(scar) + ", B at " +
+             Code(place.origin) + " along " + Code(place.ex) + ", " + Code(place.ey) + ", " + Code(place.ez));
+
+  kro_fixtures::FactoryScope f;
+  ribbon_test::CrossingStrips scene;
+  const int failed = ribbon_test::RelimitCrossingStrips(f, place, scene, scar, nullptr, blend, d);
+  if (failed || scene.selfRelimitations != 1) {
+    c.Fail("relimited with one self-relimitation (step " + Code(failed) + " failed, " +
+           Code(scene.selfRelimitations) + " made)");
+    return;
+  }
+  ribbon_test::SewCrossingStrips(f, scene);
+  KROShell* shell = static_cast<KROShell*>(scene.b.shell);
+  if (!shell->IsClosed()) {
+    c.Fail("one closed shell");
+    return;
+  }
+  KROListPtrKROCell faces, edges, vertices;
+  shell->GetAllCells(faces, 2);
+  shell->GetAllCells(edges, 1);
+  shell->GetAllCells(vertices, 0);
+  c.Near("faces", faces.Size(), 8, 0.0);
+  c.Near("edges", edges.Size(), 17, 0.0);
+  c.Near("vertices", vertices.Size(), 11, 0.0);
+  const double cut = blend ? (1 - KROPI / 4) * d * d : d * d / 2;
+  const double corner = blend ? d * d * d * (5.0 / 3 - KROPI / 2) : d * d * d / 3;
+  const double width = blend ? KROPI * d / 2 : d * std::sqrt(2.0);
+  const double resolution = f.Get()->GetResolution();
+  std::unique_ptr<KRODynMassProperties3D> volume(KRODynCreateMassProperties3D(scene.b.body));
+  c.Near("volume", volume->GetVolume(), 6000 - 50 * cut + corner, 50 * width * resolution / 10);
+  c.Note(std::string(blend ? "blend " : "flat ") + Code(d) + ", V " + Code(volume->GetVolume()));
+}
+
+const bool crossingRegistered =
+    Register({"CrossingStripsSewnIntoB", "", {1, 2, 3, 4, 5, 6}, CheckCrossingStripsSewnIntoB});
 
 // Seed 119 found the face splitter ordering a blend's track leaving a
 // face's border tangentially on the wrong side of it (now a unit test).

@@ -27,6 +27,14 @@ class NOVRAModel;
 KRO_LEGACY_EXPORT int32_t lectp0(int32_t element, int32_t& count);
 KRO_LEGACY_EXPORT int32_t lectp1(int32_t element, int32_t count, int32_t* elements);
 
+// Wires of a wireframe (253/51) of the current model: their count, and in
+// area, for each wire its number of edges followed by, per edge, its
+// element and its sense (+1 along its curve, -1 against). Another element
+// answers KROLegacyErrWrongType, a record that does not match its links
+// KROLegacyErrRecordSize; area is made only on success (release it with
+// detes).
+KRO_LEGACY_EXPORT int32_t expfr1(int32_t element, int32_t& wires, KROLegacyWorkArea& area, int32_t& error);
+
 // Faces of a skin: their count, and the index-th (from 1) with its
 // orientation in the skin (+1 or -1); other is 0.
 KRO_LEGACY_EXPORT int32_t skifac(int32_t skin, int32_t& count);

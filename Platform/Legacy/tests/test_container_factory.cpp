@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "KROCartesianPoint.h"
+#include "KROCircle.h"
+#include "KROCrvLimits.h"
+#include "KROEllipse.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
@@ -100,7 +105,7 @@ TEST_F(ModelTest, ContainerAnswersAsAGeometryFactory) {
   EXPECT_EQ(Coordinates(model, q), (std::vector<double>{5, 4, 8}));
   EXPECT_EQ(made->GetMathPoint().GetX(), 5);
   // What older containers do not make.
-  EXPECT_TRUE(Raises([&] { factory->CreateCircle(1, KROMathPlane(), 0, 1); }));
+  EXPECT_TRUE(Raises([&] { factory->CreateSphere(KROMathPoint(0, 0, 0), 1); }));
   EXPECT_TRUE(Raises([&] { factory->CreateBody(); }));
   EXPECT_EQ(factory->GetNbObjects(), 2);
   // Removed: erased from the model.
@@ -244,6 +249,91 @@ TEST_F(ModelTest, ContainerMakesCurvesAndSurfacesAsOlderElements) {
   EXPECT_TRUE(Raises([&] { older->CreateLine(a, a); }));
   EXPECT_TRUE(Raises([&] { older->CreatePlane(a, KROMathVector(1, 0, 0), KROMathVector(2, 0, 0)); }));
   EXPECT_TRUE(Raises([&] { older->CreateLine(a, KROMathVector(0, 0, 0), &limits); }));
+  EXPECT_EQ(older->GetNbObjects(), objects);
+  EXPECT_EQ(model->GetCurrentWorkspace(), first);
+  PLXCloseRootContainer(newer);
+}
+
+// Circles and ellipses made in an older container answer as the newer
+// factory's, in place and turned (30 degrees about (1,2,3)/sqrt(14), moved
+// by (7,-4,2)): the same limits, points and three derivatives along the
+// same parameter (a times the angle), radii, axis and period; an ellipse
+// whose second semi-axis is the larger has its major axis along the second
+// direction. A circle stored over more than a turn is one turn. Bad data
+// makes nothing.
+TEST_F(ModelTest, ContainerMakesCirclesAndEllipsesAsTheNewerOnes) {
+  const int32_t first = model->GetCurrentWorkspace();
+  KROHandle<KROGeoFactory> older = FactoryOf(model, first);
+  KROGeoFactory* newer = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  const double close = 64 * kro_tol::kRelativeRounding;
+  auto same = [&](const KROMathVector& a, const KROMathVector& b) { return (a - b).Norm() <= close * (1 + a.Norm()); };
+  auto alike = [&](KROConic* o, KROConic* n) {
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(n, nullptr);
+    EXPECT_NE(GetNOVRAJele(o), 0);
+    EXPECT_EQ(o->GetTypeCode(), n->GetTypeCode());
+    KROCrvLimits lo, ln, mo, mn;
+    o->GetLimits(lo);
+    n->GetLimits(ln);
+    o->GetMaxLimits(mo);
+    n->GetMaxLimits(mn);
+    EXPECT_NEAR(lo.GetLowValue(), ln.GetLowValue(), close * (1 + std::fabs(ln.GetLowValue())));
+    EXPECT_NEAR(lo.GetHighValue(), ln.GetHighValue(), close * (1 + std::fabs(ln.GetHighValue())));
+    EXPECT_NEAR(mo.GetHighValue() - mo.GetLowValue(), mn.GetHighValue() - mn.GetLowValue(), close * 100);
+    EXPECT_EQ(o->IsPeriodic(), 1);
+    EXPECT_NEAR(o->GetPeriod(), n->GetPeriod(), close * n->GetPeriod());
+    EXPECT_NEAR(o->GetParamScale(), n->GetParamScale(), close * n->GetParamScale());
+    EXPECT_TRUE(same(o->GetAxis().GetOrigin().ToVector(), n->GetAxis().GetOrigin().ToVector()));
+    EXPECT_TRUE(same(o->GetAxis().GetFirstDirection(), n->GetAxis().GetFirstDirection()));
+    EXPECT_TRUE(same(o->GetAxis().GetThirdDirection(), n->GetAxis().GetThirdDirection()));
+    for (int i = 0; i <= 8; ++i) {
+      const double t = ln.GetLowValue() + (ln.GetHighValue() - ln.GetLowValue()) * i / 8;
+      KROMathPoint po, pn;
+      KROMathVector a[3], b[3];
+      o->Evaluate(t, &po, &a[0], &a[1], &a[2]);
+      n->Evaluate(t, &pn, &b[0], &b[1], &b[2]);
+      EXPECT_TRUE(same(po.ToVector(), pn.ToVector())) << t;
+      for (int k = 0; k < 3; ++k) EXPECT_TRUE(same(a[k], b[k])) << t << " d" << k + 1;
+    }
+  };
+  const KROMathVector axis(1, 2, 3);
+  for (const KROMathTransformation& at :
+       {KROMathTransformation(), KROMathTransformation::Translation(KROMathVector(7, -4, 2)) *
+                                     KROMathTransformation::Rotation(KROMathPoint(0, 0, 0),
+                                                                     axis * (1 / axis.Norm()), KROPI / 6)}) {
+    const KROMathPlane plane(at * KROMathPoint(1, 2, 3), at * KROMathVector(1, 0, 0), at * KROMathVector(0, 1, 1));
+    const KROMathAxis frame(at * KROMathPoint(-2, 0, 5), KROMathDirection(at * KROMathVector(0, 0, 1)),
+                            KROMathDirection(at * KROMathVector(1, 0, 0)), KROMathDirection(at * KROMathVector(0, 1, 0)));
+    KROCircle* c = older->CreateCircle(2.5, plane, 0.3, 2.0);
+    alike(c, newer->CreateCircle(2.5, plane, 0.3, 2.0));
+    EXPECT_EQ(c->GetRadius(), 2.5);
+    alike(older->CreateCircle(frame, 4, -1, -1 + KRO2PI), newer->CreateCircle(frame, 4, -1, -1 + KRO2PI));
+    KROEllipse* e = older->CreateEllipse(6, 3, plane, 0.5, 2.5);
+    alike(e, newer->CreateEllipse(6, 3, plane, 0.5, 2.5));
+    EXPECT_EQ(e->GetMajorRadius(), 6);
+    EXPECT_EQ(e->GetMinorRadius(), 3);
+    KROEllipse* f = older->CreateEllipse(2, 5, plane, -0.5, 4);
+    alike(f, newer->CreateEllipse(2, 5, plane, -0.5, 4));
+    EXPECT_EQ(f->GetMajorRadius(), 5);
+  }
+  // Stored over 400 degrees: one closed turn.
+  int32_t stored = 0, err = 0;
+  const double matrix[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0}, centre[3] = {1, 2, 3};
+  ASSERT_EQ(giwcir(model, matrix, centre, 5, 0, 400, stored, err), 0);
+  auto* turn = dynamic_cast<KROCircle*>(older->GetObjectByTag(stored));
+  ASSERT_NE(turn, nullptr);
+  KROCrvLimits limits;
+  turn->GetLimits(limits);
+  EXPECT_NEAR(limits.GetLength(), 10 * KROPI, close * 100);
+  EXPECT_EQ(turn->IsClosed(), 1);
+  EXPECT_TRUE(same(turn->EvalPoint(5 * KROPI / 2).ToVector(), KROMathVector(1, 7, 3)));
+
+  const int objects = older->GetNbObjects();
+  EXPECT_TRUE(Raises([&] { older->CreateCircle(0, KROMathPlane(), 0, 1); }));
+  EXPECT_TRUE(Raises([&] { older->CreateCircle(1, KROMathPlane(), 0, 7); }));
+  EXPECT_TRUE(Raises([&] { older->CreateCircle(1, KROMathPlane(), 1, 1); }));
+  EXPECT_TRUE(Raises([&] { older->CreateEllipse(1, -1, KROMathPlane(), 0, 1); }));
+  EXPECT_TRUE(Raises([&] { older->CreateEllipse(1, 2, KROMathPlane(), 0, std::nan("")); }));
   EXPECT_EQ(older->GetNbObjects(), objects);
   EXPECT_EQ(model->GetCurrentWorkspace(), first);
   PLXCloseRootContainer(newer);

@@ -13,6 +13,7 @@
 #include "KROLegacyRoutines.h"
 #include "KROLegacySolidBuild.h"
 #include "KROLegacyStore.h"
+#include "KROLegacyTopology.h"
 #include "KROLegacyTypes.h"
 #include "KROMathConstants.h"
 #include "NOVRAModel.h"
@@ -263,6 +264,22 @@ TEST_F(SolidBuild, WireframeAndPointSetRefusals) {
   ASSERT_EQ(crefr1(model, 2, counts, 2, lines, 255, senses, frame, err), 0);
   ASSERT_NE(Find(frame), nullptr);
   EXPECT_EQ(Find(frame)->record, (std::vector<double>{2, 1, 1, 1, -1}));
+  // Read back: per wire its edge count, then each edge and its sense.
+  int32_t wires = 0;
+  KROLegacyWorkArea area;
+  ASSERT_EQ(expfr1(frame, wires, area, err), 0);
+  EXPECT_EQ(wires, 2);
+  ASSERT_EQ(area.words[3], 6);
+  const std::vector<int32_t> read(lecwai(area), lecwai(area) + 6);
+  EXPECT_EQ(read, (std::vector<int32_t>{1, l1, 1, 1, l2, -1}));
+  EXPECT_EQ(detes(area), 0);
+  EXPECT_EQ(expfr1(l1, wires, area, err), KROLegacyErrWrongType);
+  EXPECT_EQ(wires, 0);
+  EXPECT_EQ(area.words[0], 0);
+  // A record that no longer matches its links.
+  model->Store().elements[static_cast<size_t>(frame) - 1].record[1] = 2;
+  EXPECT_EQ(expfr1(frame, wires, area, err), KROLegacyErrRecordSize);
+  model->Store().elements[static_cast<size_t>(frame) - 1].record[1] = 1;
   ASSERT_EQ(KROLegacyMakeSolid(model, 1, &frame, solid, err), 0);
   EXPECT_EQ(KROLegacyMakeSolid(model, 1, &frame, e, err), KROLegacyErrArgument);  // already in a solid
   // Not closed: no volume.

@@ -5,6 +5,7 @@
 // newer body through the driver the rebuild library registers, and keeping
 // the objects whose transfer failed with their errors and geometries.
 #include <cstdint>
+#include <cstddef>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,9 @@ class KRO_MMM_EXPORT KROMMMEngine {
   // keeps it.
   void Register(KROMMMObject* object);
   void Unregister(KROMMMObject* object);
+  // Room for count registered objects at least (a hint before many are
+  // made).
+  void ReserveObjects(size_t count) { _objects.reserve(count); }
 
  private:
   struct Failure {

@@ -24,7 +24,8 @@ struct KROTopSharpness {
 // holding the face) compared along the edge within the angular resolution:
 // smooth when they agree everywhere, sharp when they differ everywhere,
 // with the convexity from the sign of (n1 x n2) . T, T the edge's tangent
-// as the first face's loop runs it. The edge's span is split while the
+// as the first face's loop runs it about its outward normal (against the
+// loop for a face whose normal points into its material). The edge's span is split while the
 // classes at the ends and the middle of a piece differ or the angle between
 // the normals bends away from its chord, down to pieces shorter than the
 // resolution, so that a change of class between samples is not missed. `orientation` (when asked) receives the

@@ -113,6 +113,41 @@ TEST_F(RadialSharpnessTest, ConcaveEdgeOfAnLShapedPrismAndSmoothEdge) {
   EXPECT_EQ(s.convexity, 1);
 }
 
+// The cylinder's bottom disc lies in its shell turned over (its normal,
+// the plane's +z, points into the matter): its loop runs the rim the other
+// way about its outward normal. Every rim edge, between either disc and
+// either lateral half, is convex whichever face comes first, along the
+// edge and at its middle.
+TEST_F(RadialSharpnessTest, RimsOfAFaceTurnedOverInItsShell) {
+  kro_test::Solid cyl = kro_test::BuildCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 4), 2.0);
+  int rims = 0;
+  for (int disc : {0, 1})
+    for (int half : {2, 3}) {
+      KROListPtrKROCell common;
+      cyl.faces[disc]->GetCommonBorderCells(cyl.faces[half], common, 1);
+      ASSERT_EQ(common.Size(), 1);
+      auto* rim = static_cast<KROEdge*>(common[1]);
+      for (bool discFirst : {true, false}) {
+        SCOPED_TRACE(::testing::Message() << "disc " << disc << " half " << half << (discFirst ? " disc first" : ""));
+        KROFace* a = discFirst ? cyl.faces[disc] : cyl.faces[half];
+        KROFace* b = discFirst ? cyl.faces[half] : cyl.faces[disc];
+        KROTopSharpness s;
+        ASSERT_EQ(KROEvalGlobalSharpness(rim, a, b, s), 1);
+        EXPECT_EQ(s.sharpness, 1);
+        EXPECT_EQ(s.convexity, 1);
+        ASSERT_EQ(KROEvalGlobalSharpness(rim, a, b, s, nullptr, cyl.shell), 1);
+        EXPECT_EQ(s.convexity, 1);
+        KROCrvParam start, end;
+        ASSERT_TRUE(rim->GetVerticesParamsOnEdgeCurve(&start, &end));
+        KROTopSharpness at;
+        ASSERT_EQ(KROEvalSharpness(rim, a, b, KROCrvParam(0.5 * (start.GetParam() + end.GetParam())), at), 1);
+        EXPECT_EQ(at.convexity, 1);
+      }
+      ++rims;
+    }
+  EXPECT_EQ(rims, 4);
+}
+
 // At single parameters of the edge's curve (ends and inside): a box edge
 // is convex, the L-prism's re-entrant edge concave, the seam between the
 // cylinder's halves smooth; everywhere along them the same as the edge's

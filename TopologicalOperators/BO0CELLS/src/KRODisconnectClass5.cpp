@@ -29,6 +29,7 @@
 #include "KROPLine.h"
 #include "KROPLXOutput.h"
 #include "KROPointOnEdgeCurve.h"
+#include "KROPositionOperators.h"
 #include "KROShell.h"
 #include "KROSurface.h"
 #include "KROVertex.h"
@@ -579,13 +580,12 @@ struct KRODisconnectClass5::Cut {
       if (w->domainLocation == 1) outer = 1;
       const bool outerBounding = w->bounding == 1 && w->domainLocation == 1;
       // Both uses of a seam's piece in one region: the region lies on both
-      // sides of the closing line there, and its parts either side are one.
+      // sides of the closing line there, and its parts either side are one
+      // (unless the piece lies on the other body, a cut of its own).
       if (acrossSeams && w->bounding == 1 && !seamUses.empty()) {
-        KROCell* partner = static_cast<KROCell*>(c->GetAttribute(g_seamUseKey));
-        if (!partner)
-          for (KROCell* use : seamUses)
-            if (use->GetAttribute(g_seamUseKey) == static_cast<void*>(c)) partner = use;
-        if (partner && tb.count(partner) && !visited.count(partner)) queue.push_back(partner);
+        KROCell* partner = OtherSeamUse(c);
+        if (partner && tb.count(partner) && !visited.count(partner) && self.GetCellLocation(SeamPiece(c)) != -1)
+          queue.push_back(partner);
       }
       for (auto& b : Borders(c)) {
         // A loop through a seam passes some vertices twice: there each
@@ -616,6 +616,147 @@ struct KRODisconnectClass5::Cut {
     right.insert(right.end(), r.begin(), r.end());
     scars = v;
     return true;
+  }
+
+  // The piece of a seam a use stands for (the piece itself for its first
+  // use), and the other use of it.
+  KROCell* SeamPiece(KROCell* use) const {
+    auto* piece = static_cast<KROCell*>(use->GetAttribute(g_seamUseKey));
+    return piece ? piece : use;
+  }
+  KROCell* OtherSeamUse(KROCell* use) const {
+    if (auto* piece = static_cast<KROCell*>(use->GetAttribute(g_seamUseKey))) return piece;
+    for (KROCell* u : seamUses)
+      if (u->GetAttribute(g_seamUseKey) == static_cast<void*>(use)) return u;
+    return nullptr;
+  }
+
+  // Whether a walk's region took one use of a piece of the seam and left
+  // the other, though no cut runs along that piece (a piece lying on the
+  // other body is a cut of its own).
+  bool SplitsASeam(const Cells& right, const Cells& left) const {
+    if (seamUses.empty()) return false;
+    const std::set<KROCell*> leftSet(left.begin(), left.end());
+    for (KROCell* c : right) {
+      KROCell* other = OtherSeamUse(c);
+      if (other && leftSet.count(other) && self.GetCellLocation(SeamPiece(c)) != -1) return true;
+    }
+    return false;
+  }
+
+  // Whether a region holds both uses of a piece of the seam.
+  bool HoldsBothUses(const Cells& region) const {
+    if (seamUses.empty()) return false;
+    const std::set<KROCell*> held(region.begin(), region.end());
+    for (KROCell* c : region)
+      if (KROCell* other = OtherSeamUse(c))
+        if (held.count(other)) return true;
+    return false;
+  }
+
+  // Where an edge lies against a region lying on both sides of the closing
+  // line of X's surface: -1 inside, 1 outside, 10 undecided. The region's
+  // edge uses are chained into rings by their ends in the parameters (each
+  // use of a seam piece takes the pcurve that continues its ring), and the
+  // edge's point is inside when an odd number of rings hold it. A ring that
+  // does not close, or a point on a ring, leaves it undecided.
+  int16_t LocateAcrossWindow(const Cells& region, KROCell* c) const {
+    struct Piece {
+      KROPCurve* pcurve;
+      KROCrvParam t1, t2;
+      KROMathPoint2D a, b;
+    };
+    KROSurface* surface = static_cast<KROFace*>(x)->GetSurface();
+    const auto pieces = [surface](KROCell* cell) {
+      std::vector<Piece> out;
+      auto* e = static_cast<KROEdge*>(cell);
+      KROEdgeCurve* curve = e->GetCurve();
+      KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+      e->GetVerticesPointsOnEdgeCurve(&p1, &p2);
+      if (!curve || !p1 || !p2) return out;
+      KROListPtr<KROPCurve> pcurves;
+      curve->GetPCurvesOn(surface, pcurves);
+      KeepInWindow(surface, p1, p2, pcurves);
+      for (int i = 1; i <= pcurves.Size(); ++i) {
+        Piece q{pcurves[i], KROCrvParam(0.0), KROCrvParam(0.0), {}, {}};
+        if (!ParamOnPCurve(p1, q.pcurve, q.t1) || !ParamOnPCurve(p2, q.pcurve, q.t2)) continue;
+        q.pcurve->EvaluateUV(q.t1.GetParam(), &q.a);
+        q.pcurve->EvaluateUV(q.t2.GetParam(), &q.b);
+        out.push_back(q);
+      }
+      return out;
+    };
+    const std::vector<Piece> own = c->GetDimension() == 1 ? pieces(c) : std::vector<Piece>();
+    if (own.empty()) return 10;
+    KROMathPoint2D at;
+    own[0].pcurve->EvaluateUV(0.3 * own[0].t1.GetParam() + 0.7 * own[0].t2.GetParam(), &at);
+    std::vector<std::vector<Piece>> uses;
+    double scale = 1.0 + std::max(std::fabs(at.GetX()), std::fabs(at.GetY()));
+    for (KROCell* e : region) {
+      if (e->GetDimension() != 1) continue;
+      uses.push_back(pieces(e));
+      if (uses.back().empty()) return 10;
+      for (const Piece& q : uses.back())
+        scale = std::max({scale, 1.0 + std::fabs(q.a.GetX()), 1.0 + std::fabs(q.a.GetY())});
+    }
+    const double gap = kro_tol::kSameParamShare * scale;
+    std::vector<bool> used(uses.size(), false);
+    bool inside = false;
+    for (size_t first = 0; first < uses.size(); ++first) {
+      if (used[first]) continue;
+      // A ring starts at a use with one pcurve where there is one.
+      size_t start = first;
+      for (size_t k = first; k < uses.size(); ++k)
+        if (!used[k] && uses[k].size() == 1) {
+          start = k;
+          break;
+        }
+      used[start] = true;
+      std::vector<KROPCurve*> pcurves{uses[start][0].pcurve};
+      std::vector<KROCrvParam> starts{uses[start][0].t1}, ends{uses[start][0].t2};
+      const KROMathPoint2D origin = uses[start][0].a;
+      KROMathPoint2D end = uses[start][0].b;
+      while (std::hypot(end.GetX() - origin.GetX(), end.GetY() - origin.GetY()) > gap) {
+        size_t best = uses.size(), bestPiece = 0;
+        bool forward = true;
+        double nearest = gap;
+        for (size_t k = 0; k < uses.size(); ++k) {
+          if (used[k]) continue;
+          for (size_t m = 0; m < uses[k].size(); ++m) {
+            const Piece& q = uses[k][m];
+            const double da = std::hypot(q.a.GetX() - end.GetX(), q.a.GetY() - end.GetY());
+            const double db = std::hypot(q.b.GetX() - end.GetX(), q.b.GetY() - end.GetY());
+            if (da <= nearest) {
+              nearest = da;
+              best = k;
+              bestPiece = m;
+              forward = true;
+            }
+            if (db <= nearest) {
+              nearest = db;
+              best = k;
+              bestPiece = m;
+              forward = false;
+            }
+          }
+        }
+        if (best == uses.size()) return 10;
+        used[best] = true;
+        const Piece& q = uses[best][bestPiece];
+        pcurves.push_back(q.pcurve);
+        starts.push_back(forward ? q.t1 : q.t2);
+        ends.push_back(forward ? q.t2 : q.t1);
+        end = forward ? q.b : q.a;
+      }
+      KROPositionPtLoop position(self.GetFactory(), KROSurParam(at.GetX(), at.GetY(), surface),
+                                 static_cast<int>(pcurves.size()), pcurves.data(), starts.data(), ends.data(),
+                                 self.GetFactory()->GetResolution());
+      position.Run();
+      const int p = position.GetPosition();
+      if (p == 0) return 10;
+      if (p == 1) inside = !inside;
+    }
+    return inside ? -1 : 1;
   }
 
   CellLocationData* RegionData(const Cells& cells) {
@@ -649,6 +790,7 @@ struct KRODisconnectClass5::Cut {
       walked = GetComponent(outerStart);
       ok = walked && WalkFromComponent(walked, tb, tf, right, left, scars);
       if (ok) walked = GetComponent(outerStart);
+      const bool fromOuter = ok;
       for (size_t i = 0; !ok && i < starts.size(); ++i) {
         std::vector<KROCell*>* k = GetComponent(starts[i]);
         if (!k || k == GetComponent(outerStart)) continue;
@@ -661,7 +803,29 @@ struct KRODisconnectClass5::Cut {
       // A region straddling the closing line of a closed surface may hold
       // both uses of a piece of the seam: its outer edges then make two
       // rings joined only across that piece, and the walk from one ring met
-      // no cut. It walks again, crossing from each such use to the other.
+      // no cut, or met a cut in one ring and left the other ring (the part
+      // of the region past the closing line) to the regions beyond the cut.
+      // It walks again, crossing from each such use to the other.
+      if (fromOuter && SplitsASeam(right, left)) {
+        // A walk meeting no cut marks only the cells it visited: their
+        // marks come back, and the first walk's regions stand.
+        std::vector<std::pair<KRODisconnectWork*, int16_t>> marks;
+        for (const Cells* cells : {&bounding, &cutting})
+          for (KROCell* c : *cells) {
+            marks.push_back({W(c), W(c)->contour});
+            for (auto& b : Borders(c))
+              if (KRODisconnectWork* bw = W(b.first)) marks.push_back({bw, bw->contour});
+          }
+        Cells right2, left2, scars2;
+        if (WalkFromComponent(walked, tb, tf, right2, left2, scars2, true)) {
+          right = right2;
+          left = left2;
+          scars = scars2;
+          walked = GetComponent(outerStart);
+        } else {
+          for (auto& m : marks) m.first->contour = m.second;
+        }
+      }
       if (!ok && !seamUses.empty()) {
         walked = GetComponent(outerStart);
         right.clear();
@@ -793,6 +957,40 @@ struct KRODisconnectClass5::Cut {
           }
         }
         if (!placed) unlocated.push_back(c);
+      }
+    }
+    // The point-in-region test reads a region in the face's parameters: one
+    // lying on both sides of the closing line (holding both uses of a piece
+    // of the seam) is at both ends of the window, and the test misses what
+    // lies in it. A cut every other region refuses lies in that one.
+    if (!unlocated.empty()) {
+      size_t straddling = n + 1;
+      int count = 0;
+      for (size_t r = 0; r <= n; ++r)
+        if (HoldsBothUses(regions[r])) {
+          straddling = r;
+          ++count;
+        }
+      if (count == 1) {
+        regionCutting[straddling].insert(regionCutting[straddling].end(), unlocated.begin(), unlocated.end());
+        unlocated.clear();
+      } else if (count > 1) {
+        // Several such regions: their rings in the parameters tell.
+        Cells still;
+        for (KROCell* c : unlocated) {
+          size_t holder = n + 1;
+          int holders = 0;
+          for (size_t r = 0; r <= n; ++r)
+            if (HoldsBothUses(regions[r]) && LocateAcrossWindow(regions[r], c) == -1) {
+              holder = r;
+              ++holders;
+            }
+          if (holders == 1)
+            regionCutting[holder].push_back(c);
+          else
+            still.push_back(c);
+        }
+        unlocated = still;
       }
     }
     for (const Cells& region : regions)

@@ -28,6 +28,10 @@
 #include "KROSurLimits.h"
 #include "KRONtrlDrftRibGeoNuplet.h"
 #include "KROTopOpErrors.h"
+#include "KROPoint.h"
+#include "KROVertex.h"
+#include "KROSurParam.h"
+#include "KROCrvParam.h"
 
 KRO_DEFINE_CLASS_POOL(KRONtrlDrftRibNuplet, 50)
 KRO_DEFINE_CLASS_POOL(KRONtrlDrftOutNuplet, 50)
@@ -135,6 +139,29 @@ void KRONtrlDrftRibNuplet::InvertEdgeType() {
     _edgeType = 0;
 }
 
+namespace {
+
+// Whether the middle of the edge (halfway between its vertices on its
+// curve) lies strictly inside the face.
+bool TrackMiddleInside(KROEdge* track, KROFace* face) {
+  KROSurface* surface = face->GetSurface();
+  KROEdgeCurve* curve = track->GetCurve();
+  KROVertex *a = nullptr, *b = nullptr;
+  track->GetVertices(&a, &b);
+  if (!surface || !curve || !a || !b || !a->GetPoint() || !b->GetPoint()) return false;
+  KROCrvParam p, q;
+  if (!curve->GetParamOfPoint(a->GetPoint()->GetMathPoint(), p) || !curve->GetParamOfPoint(b->GetPoint()->GetMathPoint(), q))
+    return false;
+  KROMathPoint middle;
+  curve->EvaluateCurve(curve->GetReferenceCurve(), KROCrvParam(p, q, 0.5), &middle);
+  KROSurParam uv;
+  if (!surface->GetParamOfPoint(middle, uv)) return false;
+  KROTopologicalOperator op(face->GetFactory(), nullptr, nullptr);
+  return op.CalculatePosition(face, uv) == -1;
+}
+
+}  // namespace
+
 int KRONtrlDrftRibNuplet::GetEdgeType() {
   if (_edgeType != 3) return _edgeType;
   auto* tool = dynamic_cast<KRONtrlDrftRibTool*>(GetTool());
@@ -166,6 +193,9 @@ int KRONtrlDrftRibNuplet::GetEdgeType() {
         on = edges[k];
     }
   }
+  // A track without records that runs inside the face (its middle strictly
+  // inside it: a neutral element crossing the face) is carried by the face.
+  if (!on && TrackMiddleInside(track, face)) on = face;
   if (type == 1 && on == face) return _edgeType = 2;
   KROEdge* edge = nullptr;
   if (type == 1 && on && on->GetDimension() == 1)

@@ -11,6 +11,7 @@
 #include "KROBrepOpsExport.h"
 #include "KROTopRibPool.h"
 
+class KROChamferTool;
 class KROConstantFilletTool;
 class KROMathBox;
 class KROMathPoint;
@@ -24,14 +25,20 @@ class KRO_BREPOPS_EXPORT FilCstTool : public KROBlendTool {
   // The fillet mode: a ball of the radius.
   FilCstTool(double radius, FilCstMacroTool* macroTool, KROBody* creationBody, const KROListPtrKROBody& supportBodies,
              const KROListPtrKRODomain& supportDomains);
+  // The chamfer mode: a straight section at the two values from the
+  // supports' common curve, of the chamfer macro tool's geometric type.
+  FilCstTool(const double values[2], int geometricType, KROBlendMacroTool* macroTool, KROBody* creationBody,
+             const KROListPtrKROBody& supportBodies, const KROListPtrKRODomain& supportDomains);
   FilCstTool(const FilCstTool&) = delete;
   FilCstTool& operator=(const FilCstTool&) = delete;
   ~FilCstTool() override;
 
+  // A constant fillet's step, or a chamfer's in the chamfer mode.
   KROTopRibNuplet* CreateNuplet() override;
   using KROBlendTool::CreateNuplet;
   // Whether the first box meets the second within twice the radius plus
-  // the resolution (true without connect tool or boxes).
+  // the resolution (true without connect tool or boxes, and in the chamfer
+  // mode).
   bool DoBoxesIntersect(KROMathBox* const* boxes) override;
   const KROConnectTool* GetConnectTool() override;
   int GetNbRollingSupp() override { return 2; }
@@ -43,6 +50,7 @@ class KRO_BREPOPS_EXPORT FilCstTool : public KROBlendTool {
 
  private:
   std::unique_ptr<KROConstantFilletTool> _ball;
+  std::unique_ptr<KROChamferTool> _chamfer;
   int32_t _mode = 1;
 };
 
@@ -105,6 +113,54 @@ class KRO_BREPOPS_EXPORT FilCstNuplet : private KROTopRibNupletStorage<2>, publi
  private:
   KROFace* _face = nullptr;
   KRORlmRib* _ribbons[2] = {nullptr, nullptr};
+};
+
+// The constant chamfer: two rolling supports, one ruled surface between
+// them, made by the tool's chamfer mode from the two values (side 1, then
+// side 2: distances, or a distance and an angle in degrees) and the
+// chamfer type.
+class KRO_BREPOPS_EXPORT ChamferMacroTool : public KROBlendMacroTool {
+  KRO_DECLARE_CLASS_POOL(ChamferMacroTool)
+ public:
+  ChamferMacroTool(const double values[2], int32_t chamferType, KROBody* creationBody,
+                   KROListPtrKROBody* supportBodies, KROListPtrKRODomain* supportDomains,
+                   KRORawCollint* supportOrientations, KRORibTopOp* op);
+  ChamferMacroTool(const ChamferMacroTool&) = delete;
+  ChamferMacroTool& operator=(const ChamferMacroTool&) = delete;
+
+  int32_t GetChamferType() const { return _type; }
+  // 4 (a distance and an angle from side 1) for the types d1a1 and d2a2,
+  // else 3 (two distances).
+  int32_t GetChamferGeoType() const { return _type == 2 || _type == 5 ? 4 : 3; }
+  double GetValue(int i) const { return _values[i == 1 ? 0 : 1]; }
+  // One tool for every step, as the constant fillet's.
+  KROTopRibTool* GetTool(KROTopRibSupport** supports, int32_t count) override;
+  int GetNbSurface() override { return 1; }
+  void GetSurfBrdr(int, int& b1, int& b2) override {
+    b1 = 1;
+    b2 = 2;
+  }
+  int GetNbRollingSupp() override { return 2; }
+  int GetNbGuideSupp() override { return 0; }
+  int GetPosRolling(int i) override { return i; }
+  // No guide: 0x2001A.
+  int GetPosGuide(int i) override;
+  KROBlendType GetBlendType() override { return 3; }
+
+ private:
+  double _values[2];
+  int32_t _type;
+  FilCstTool* _tool = nullptr;
+};
+
+// A chamfer's step: a constant fillet's of no radius, which never ends in
+// a point.
+class KRO_BREPOPS_EXPORT ChamferNuplet : public FilCstNuplet {
+  KRO_DECLARE_CLASS_POOL(ChamferNuplet)
+ public:
+  ChamferNuplet() = default;
+  void CheckIfPointedBlend(int) override {}
+  double GetLocalRadius(int) override { return 0.0; }
 };
 
 #endif

@@ -10,10 +10,11 @@
 // Errors: KROTopOpIntError 28 "TopOpIntRibbonInitialization" when nothing
 // gives a ribbon (or one initialisation gives several), 27
 // "TopOpIntRibbonLocalReorder" when a ribbon cannot be exported, 26
-// "TopOpIntRibbonRelimitation" when the relimitation fails or a volume
-// shell is no volume once sewn; every numbered internal or input error
-// inside the run becomes 23 "TopOpIntRibbonInternalError". After an error
-// the body holds its former cells and domains.
+// "TopOpIntRibbonRelimitation" when the relimitation fails, a volume
+// shell is no volume once sewn, or the body fails the body check at the
+// end of the run; every numbered internal or input error inside the run
+// becomes 23 "TopOpIntRibbonInternalError". After an error raised before
+// the sewing the body holds its former cells and domains.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -39,7 +39,9 @@ class KRO_BREPOPS_EXPORT KROFilletEdge : public KRORibInit {
   void Init() override;
   void CleanUp() override;
   void Update(KROPLXJournalList* journal) override;
-  using KRORibInit::Update;
+  // The edges to keep follow the journal into the table, then the request
+  // moves onto the new body (`KROEdgeRibbon::Set`).
+  void Update(KROBody* body, KROPLXJournalList* journal, KROCellHashTable* table) override;
   KROEdgeRibbon* GetRibbon() override { return _request; }
   void SetRibbon(KROEdgeRibbon* ribbon) override { _request = ribbon; }
   // A step not out matching the initial edge, else an edge of the chain

@@ -19,6 +19,8 @@
 KRO_DEFINE_CLASS_POOL(FilCstMacroTool, 10)
 KRO_DEFINE_CLASS_POOL(FilCstTool, 20)
 KRO_DEFINE_CLASS_POOL(FilCstNuplet, 50)
+KRO_DEFINE_CLASS_POOL(ChamferMacroTool, 10)
+KRO_DEFINE_CLASS_POOL(ChamferNuplet, 50)
 
 // ------------------------------------------------------------------- the tool
 
@@ -27,9 +29,19 @@ FilCstTool::FilCstTool(double radius, FilCstMacroTool* macroTool, KROBody* creat
     : KROBlendTool(macroTool, creationBody, supportBodies, supportDomains),
       _ball(std::make_unique<KROConstantFilletTool>(radius)) {}
 
+FilCstTool::FilCstTool(const double values[2], int geometricType, KROBlendMacroTool* macroTool,
+                       KROBody* creationBody, const KROListPtrKROBody& supportBodies,
+                       const KROListPtrKRODomain& supportDomains)
+    : KROBlendTool(macroTool, creationBody, supportBodies, supportDomains),
+      _chamfer(std::make_unique<KROChamferTool>(values[0], values[1], geometricType)),
+      _mode(0) {}
+
 FilCstTool::~FilCstTool() = default;
 
-KROTopRibNuplet* FilCstTool::CreateNuplet() { return new FilCstNuplet; }
+KROTopRibNuplet* FilCstTool::CreateNuplet() {
+  if (!IsFilletMode()) return new ChamferNuplet;
+  return new FilCstNuplet;
+}
 
 bool FilCstTool::DoBoxesIntersect(KROMathBox* const* boxes) {
   if (!IsFilletMode() || !_ball || !boxes || !boxes[0] || !boxes[1]) return true;
@@ -37,7 +49,10 @@ bool FilCstTool::DoBoxesIntersect(KROMathBox* const* boxes) {
   return boxes[0]->IsIntersecting(*boxes[1], margin);
 }
 
-const KROConnectTool* FilCstTool::GetConnectTool() { return _ball.get(); }
+const KROConnectTool* FilCstTool::GetConnectTool() {
+  if (_chamfer) return _chamfer.get();
+  return _ball.get();
+}
 
 int FilCstTool::GetPosGuide(int) { KRO_FILLET_RAISE(KROFilletInternal); }
 
@@ -60,6 +75,27 @@ KROTopRibTool* FilCstMacroTool::GetTool(KROTopRibSupport**, int32_t) {
 }
 
 int FilCstMacroTool::GetPosGuide(int) { KRO_FILLET_RAISE(KROFilletBadSupportNumber); }
+
+// ----------------------------------------------------- the chamfer macro tool
+
+ChamferMacroTool::ChamferMacroTool(const double values[2], int32_t chamferType, KROBody* creationBody,
+                                   KROListPtrKROBody* supportBodies, KROListPtrKRODomain* supportDomains,
+                                   KRORawCollint* supportOrientations, KRORibTopOp* op)
+    : KROBlendMacroTool(creationBody, 2, supportBodies, supportDomains, supportOrientations, nullptr, op),
+      _values{values[0], values[1]},
+      _type(chamferType) {}
+
+KROTopRibTool* ChamferMacroTool::GetTool(KROTopRibSupport**, int32_t) {
+  if (_tool) {
+    _tool->Clear();
+    return _tool;
+  }
+  _tool = new FilCstTool(_values, GetChamferGeoType(), this, GetCreationBody(), GetSupportBody(), GetSupportDomain());
+  AddTool(_tool);
+  return _tool;
+}
+
+int ChamferMacroTool::GetPosGuide(int) { KRO_FILLET_RAISE(KROFilletBadSupportNumber); }
 
 // ------------------------------------------------------------------ the steps
 

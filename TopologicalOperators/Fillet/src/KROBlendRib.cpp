@@ -797,6 +797,7 @@ void KROBlendRib::CreateFaces(KROShell* shell, KROBlendGeoNuplet* geo, const KRO
   KROBody* body = GetCreationBody();
   KROGeoFactory* f = GetFactory();
   const int surfaces = macro->GetNbSurface();
+  const bool chamfer = macro->GetBlendType() == 3 || macro->GetBlendType() == 4;
   for (int s = 1; s <= surfaces; ++s) {
     int b1 = 0, b2 = 0;
     macro->GetSurfBrdr(s, b1, b2);
@@ -822,6 +823,10 @@ void KROBlendRib::CreateFaces(KROShell* shell, KROBlendGeoNuplet* geo, const KRO
     KROFace* face = body->CreateFace();
     KROLoop* loop = body->CreateLoop(1);
     face->AddDomain(loop);
+    // The face's normal points away from the section's centre: a ball's
+    // centre lies on the side the body keeps, a chamfer's guide point (its
+    // section's centre) on the side it loses.
+    if (chamfer) surfaceOrientation = -surfaceOrientation;
     face->SetSurface(surface, static_cast<int16_t>(surfaceOrientation == -1 ? 1 : -1));
     // The order of the loop: the start edge S2 to S1, border 1 S1 to E1,
     // the end edge E1 to E2, border 2 E2 to S2.

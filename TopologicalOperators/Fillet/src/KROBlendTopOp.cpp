@@ -1,5 +1,6 @@
 #include "KROBlendTopOp.h"
 
+#include "KROBodyChecker.h"
 #include "KROBlendRib.h"
 #include "KROBlendTool.h"
 #include "KROError.h"
@@ -67,6 +68,12 @@ void KROBlendTopOp::CreateRibbon() {
   RelimitBlendRibbon();
   DisconnectBlendRibbon();
   SewBlendRibbon(0, _sewingOption);
+  // Steps that gave up on an error along the way may leave a body that does
+  // not hold together: the run ends with the body check.
+  if (_deliveryMode != 2 && GetBody()) {
+    KROBodyChecker checker(GetBody());
+    if (checker.Run()) RaiseRibbon(26, "TopOpIntRibbonRelimitation", __FILE__, __LINE__);
+  }
 }
 
 KROTopRib* KROBlendTopOp::GetNextRibBlend() {
@@ -78,6 +85,9 @@ KROTopRib* KROBlendTopOp::GetNextRibBlend() {
       init->SetDone();
     }
     KROTopRib* rib = init->GetNextRib();
+    // A ribbon the initialisation seeded with no step (no ball fits
+    // between the faces anywhere along the edge) gives nothing.
+    if (rib && rib->GetNbNuplets() == 0) rib = nullptr;
     if (rib) {
       _currentInit = i;
       Append(rib);

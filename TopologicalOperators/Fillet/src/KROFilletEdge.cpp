@@ -66,6 +66,11 @@ void KROFilletEdge::Update(KROPLXJournalList* journal) {
   if (_request) _request->Update(journal);
 }
 
+void KROFilletEdge::Update(KROBody* body, KROPLXJournalList* journal, KROCellHashTable* table) {
+  KRORibInit::Update(body, journal, table);
+  if (_request) _request->Set(body, journal, table);
+}
+
 void KROFilletEdge::UpdateSupports(const KROListPtrKROBody& bodies, KROBody* body, const KROListPtrKRODomain& domains,
                                    const KROListPtrKRODomain& otherDomains) {
   if (!_request) return;

@@ -3,7 +3,8 @@
 // relimitation driver, the skin as support 1), the skins so cut sewn into
 // B, and both in one run; the ring of a cylinder's top rim blend r = 2 sewn into its
 // shell, and the crossing flat strips on that edge and on x = 10, z = 30
-// (cut at their crossing) sewn into B; beside them
+// (cut at their crossing) sewn into B, and the crossing strips (flat and
+// blend) relimited, cut at their crossing and sewn in one run; beside them
 // the peer modeler's whole chamfer and fillet of the same edges of the
 // same solids (its topological fillet is linked into this timing only).
 // No operation of the peer does the sewing alone: the sewing is to take
@@ -25,6 +26,7 @@
 
 #include "KROGeoFactory.h"
 #include "KROSewing.h"
+#include "RibbonCrossingRelimitation.h"
 #include "RibbonSewingSkins.h"
 #include "RibbonStripRelimitation.h"
 #include "RibbonStripSewing.h"
@@ -78,6 +80,26 @@ void RelimitAndSewStripOurs(benchmark::State& state) {
     state.ResumeTiming();
     ribbon_test::SewnStrip sewn;
     if (ribbon_test::RelimitAndSewStrip(f, blend, 2.0, 1, ribbon_test::Placement(), nullptr, sewn) != 0) std::abort();
+    state.PauseTiming();
+    PLXCloseRootContainer(f);
+    state.ResumeTiming();
+  }
+}
+
+// The two strips (flat or blend) crossing at B's corner, made in B's body,
+// relimited by the driver, cut along their intersection and sewn into B's
+// shell.
+void RelimitAndSewCrossingOurs(benchmark::State& state) {
+  const bool blend = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    state.ResumeTiming();
+    ribbon_test::CrossingStrips scene;
+    if (ribbon_test::RelimitCrossingStrips(f, ribbon_test::Placement(), scene, 0, nullptr, blend) != 0 ||
+        scene.selfRelimitations != 1)
+      std::abort();
+    ribbon_test::SewCrossingStrips(f, scene);
     state.PauseTiming();
     PLXCloseRootContainer(f);
     state.ResumeTiming();
@@ -152,17 +174,27 @@ void StripPeer(benchmark::State& state) {
   }
 }
 
-// The peer's chamfer d = 2 of B's edges x = 10, y = 20 and x = 10, z = 30.
+// The peer's chamfer d = 2 (flat) or fillet r = 2 (blend) of B's edges
+// x = 10, y = 20 and x = 10, z = 30.
 void CrossingPeer(benchmark::State& state) {
+  const bool blend = state.range(0) != 0;
   const TopoDS_Shape box = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
   const TopoDS_Edge e = EdgeBetween(box, gp_Pnt(10, 20, 0), gp_Pnt(10, 20, 30));
   const TopoDS_Edge top = EdgeBetween(box, gp_Pnt(10, 0, 30), gp_Pnt(10, 20, 30));
   for (auto _ : state) {
-    BRepFilletAPI_MakeChamfer chamfer(box);
-    chamfer.Add(2.0, e);
-    chamfer.Add(2.0, top);
-    chamfer.Build();
-    benchmark::DoNotOptimize(chamfer.Shape());
+    if (blend) {
+      BRepFilletAPI_MakeFillet fillet(box);
+      fillet.Add(2.0, e);
+      fillet.Add(2.0, top);
+      fillet.Build();
+      benchmark::DoNotOptimize(fillet.Shape());
+    } else {
+      BRepFilletAPI_MakeChamfer chamfer(box);
+      chamfer.Add(2.0, e);
+      chamfer.Add(2.0, top);
+      chamfer.Build();
+      benchmark::DoNotOptimize(chamfer.Shape());
+    }
   }
 }
 
@@ -194,7 +226,8 @@ BENCHMARK(RelimitStripOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RelimitAndSewStripOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StripPeer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CrossingOurs)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CrossingPeer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RelimitAndSewCrossingOurs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CrossingPeer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RingOurs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RingPeer)->Unit(benchmark::kMicrosecond);
 

@@ -200,7 +200,8 @@ class KRO_BREPOPS_EXPORT KROBlendRlm : public KROMultiRib {
   // of the splitting edges; nothing unless the skin is to be split.
   void RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* extra, bool keep);
   // The skin tracks still to export, and the splitting orientation (1 for
-  // skin 1, -1 for skin 2, reversed by the first ribbon's orientation).
+  // skin 1, -1 for skin 2, reversed by the first ribbon's orientation). A
+  // closed ribbon gives no track: nothing lies beyond its ends.
   void GetSplittingEdge(KROListPtrKROEdge& edges, int16_t& orientation);
 
   // ---- sewing complement

@@ -23,7 +23,10 @@ class KROEdge;
 class KROPLXJournalList;
 class KRORlmMacroTool;
 class KRORlmRib;
+class KROMathVector;
 class KROSupContact;
+class KROSurParam;
+class KROTopRibSupport;
 class KROTopRib;
 class KROTopRibMacroTool;
 class KROTopRibNuplet;
@@ -89,6 +92,17 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // The end vertex of a ribbon at its end d (its end nuplet's, on the
   // first support that has one).
   static KROVertex* EndVertexOf(const KROTopRib* ribbon, int d);
+  // A crossing contact read on its face: the base edge (the base cell, or
+  // the track when the base is the face the track lies on, as the ribbon
+  // intersection records it) and the face (the track cell, or that base).
+  static KROEdge* BaseEdgeOf(const KROSupContact& contact);
+  static KROCell* TrackFaceOf(const KROSupContact& contact);
+  // Whether the vertex lies on one cell bounding both faces (an edge or a
+  // vertex between them).
+  static bool OnSharedBorder(KROCell* a, KROCell* b, KROVertex* v);
+  // The distance, in resolutions, at which a start direction is tried
+  // inside the skin faces at a crossing on a border.
+  static constexpr double kBorderCrossingStep = 10.0;
   int GetSelfRelimDirection(int index) const { return _directions[static_cast<size_t>(index - 1)]; }
   int GetSelfRelimEndKind(int index) const { return _endKinds[static_cast<size_t>(index - 1)]; }
   KROFace* GetKeptSkinFace(int index) const { return _keptFaces[static_cast<size_t>(index - 1)]; }
@@ -121,6 +135,18 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
                                          int firstIndex, int secondIndex, int& direction);
 
  private:
+  // Whether the ribbon's end d and the self-relimitation ribbon's end s lie
+  // on one stopping edge (the skin's border joins them).
+  bool MeetsOnStoppingEdge(KRORlmRib* ribbon, int d, KRORlmRib* self, int s) const;
+  // A crossing where two ribbons meet on the border between their
+  // relimiting faces (two faces, one edge or vertex between them; `border`
+  // then set): the direction (+1 or -1) of the self-relimitation ribbon
+  // whose start enters both skin faces; 0 for another crossing, or when no
+  // start direction, or more than one, enters both.
+  static int BorderCrossingDirection(const KROSupContact* pair, KROTopRibNuplet* const* nuplets, const int* skinIndex,
+                                     KROFace* const* faces, KROTopRibSupport* const* skins, const KROSurParam* params,
+                                     const std::vector<KROMathVector>& directions, bool& border);
+
   KROBlendRlm* _driver;
   std::unique_ptr<KROTopRibMacroTool> _macroTool;
   std::vector<std::unique_ptr<KRORlmRib>> _ribs;

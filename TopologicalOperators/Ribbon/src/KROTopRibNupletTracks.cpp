@@ -36,6 +36,7 @@
 #include "KROSurface.h"
 #include "KROTopRibGeoNuplet.h"
 #include "KROTopRibMacroTool.h"
+#include "KROMathBox.h"
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
 #include "KROTopRibTool.h"
@@ -513,16 +514,25 @@ void KROTopRibNuplet::CutWithCuttingEdges(int d, KROFace* face, KROListPtrKROCel
   const int32_t count = macro ? macro->GetNbCuttingEdges(face) : 0;
   if (count == 0) return;
   KROTopologicalOperator op(GetFactory(), nullptr, GetCreationBody());
+  // Edges whose boxes lie apart by more than the gap a crossing is read
+  // within cannot cross: their intersection is not computed.
+  const double margin = KRORibCoincidenceFactor * GetFactory()->GetResolution(0);
   for (int32_t k = 1; k <= count; ++k) {
     int16_t side = 2;
     int flag = 0;
     KROEdge* cutting = macro->GetCuttingEdge(face, k, &side, &flag);
     if (!cutting) continue;
+    KROMathBox cuttingBox;
+    cutting->GetBoundingBox(cuttingBox);
     for (int32_t p = 1; p <= pieces.Size(); ++p) {
       if (!(codes[p] & (KRORibSolInside | KRORibSolAlong)) || pieces[p]->GetDimension() != 1) continue;
       KROEdge* piece = static_cast<KROEdge*>(pieces[p]);
+      KROMathBox pieceBox;
+      piece->GetBoundingBox(pieceBox);
+      const bool apart = !pieceBox.IsEmpty() && !cuttingBox.IsEmpty() && !pieceBox.IsIntersecting(cuttingBox, margin);
       int crossings = 0;
-      std::unique_ptr<KROVertex*[]> vertices(op.IntersectCuttingEdges(face, piece, cutting, crossings, 1, 0));
+      std::unique_ptr<KROVertex*[]> vertices(apart ? nullptr
+                                                   : op.IntersectCuttingEdges(face, piece, cutting, crossings, 1, 0));
       int made = 0;
       int16_t* positions = nullptr;
       std::unique_ptr<KROEdge*[]> cut(op.SplitCuttingEdge(face, piece, made, positions, 1));

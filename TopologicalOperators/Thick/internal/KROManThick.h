@@ -1,20 +1,21 @@
 #ifndef KROManThick_h
 #define KROManThick_h
 // The driver of a thickness run on one domain: it runs the stages in their
-// order (offset surfaces, vertex homotopy, edge offsets, rebuild). What is
-// built so far: the offset-surface stage, the preparation of the input
-// (touch codes of the edges, directional surfaces on offset borders, the
-// edges' initial edge-curve objects), the vertex homotopy and the edge
-// stage, driven through Run, which stops with KROTopOpIntError 14
-// "TopOpIntNotImplemented" where the face-rep stage starts; and the
-// homotopy of one vertex alone (RunOnOneVertex), a debugging entry.
+// order (offset surfaces, vertex homotopy, edge offsets, face reps, the
+// volume rebuild) and makes the domain's result body. A skin domain stops
+// with KROTopOpIntError 14 "TopOpIntNotImplemented" where the skin rebuild
+// starts. The homotopy of one vertex alone (RunOnOneVertex) and the run
+// through the face reps (RunThroughFaceReps) are debugging entries.
 #include <cstdint>
 #include <memory>
 
 #include "KROBrepOpsExport.h"
 #include "KROMathBox.h"
 
+class KROBody;
 class KRODomain;
+class KROPLXJournalInfo;
+class KROPLXJournalList;
 class KROVertex;
 class KROhkContext;
 class KROhkEdgeOff;
@@ -22,6 +23,7 @@ class KROhkFRepGen;
 class KROhkHomotp;
 class KROhkOffSur;
 class KROhkVertexRep;
+class KROLumpNonIso;
 
 class KRO_BREPOPS_EXPORT KROManThick {
  public:
@@ -38,17 +40,44 @@ class KRO_BREPOPS_EXPORT KROManThick {
 
   // Builds the offset-surface stage (unless MakeOffSur made it), prepares
   // the input (edges' touch codes, directional surfaces on offset borders,
-  // initial edge-curve objects), runs the vertex homotopy and the edge
-  // stage (the stages kept until Clean), then raises KROTopOpIntError 14
-  // "TopOpIntNotImplemented" for the stages after them. Stages left by
-  // RunOnOneVertex (or by an earlier Run) are cleaned first, so that the
-  // run starts from an empty domain; the reps RunOnOneVertex answered go.
-  // Any error before that stop cleans the stages and ends the domain
-  // (Clean) before it is raised again: the chains are empty but for the
+  // initial edge-curve objects), runs the vertex homotopy, the edge stage
+  // and the face-rep generation; a volume domain then goes through the
+  // volume rebuild (KROLumpNonIso) into a new result body of the input's
+  // factory: its lumps instantiated, the body completed and its faces
+  // simplified (GetResult), its faces reported in the journal when one is
+  // given (SetJournal). A rebuild that keeps no lump after a partial
+  // generation of the face reps runs again on all of them; when that
+  // fails too, KROTopOpIntError 22 "TopOpIntShellCurrentVersion" (point
+  // 305). A skin domain raises KROTopOpIntError 14 "TopOpIntNotImplemented"
+  // (point 308) after the face reps. The stages stay until Clean (the
+  // tests and timings read them). Stages left by RunOnOneVertex (or by an
+  // earlier Run) are cleaned first, so that the run starts from an empty
+  // domain; the reps RunOnOneVertex answered go. Any error but the skin's
+  // stop cleans the stages, ends the domain (Clean) and removes the result
+  // body before it is raised again: the chains are empty but for the
   // initial edge reps and the input carries none of the stages'
   // attributes (its offsets and touch codes, put before the run, stay
   // until the context goes).
   void Run();
+  // The stages of Run up to the face reps (generated as Run's first pass
+  // does), kept for the caller; no rebuild, no result. Errors clean as
+  // Run's do.
+  void RunThroughFaceReps();
+  // The journal of the calling operator (not owned; null: none), the
+  // journal type of its offset faces with the information copied into each
+  // of their reports (may be null) and its offset marker key (0: none):
+  // Run reports there every face of the result that is not its own
+  // ancestor face (KROhkFaceRep::ReportInJournal).
+  void SetJournal(KROPLXJournalList* journal, int16_t offsetType, const KROPLXJournalInfo* info,
+                  int32_t markerKey) {
+    _journal = journal;
+    _offsetType = offsetType;
+    _journalInfo = info;
+    _markerKey = markerKey;
+  }
+  // The result body of the last Run (owned by the factory), null before.
+  KROBody* GetResult() const { return _result; }
+  KROLumpNonIso* GetLumpNonIso() const { return _lumpNonIso.get(); }
   // The homotopy of one vertex of the domain alone: the offset-surface
   // stage, the preparation and the homotopy stage are made on the first
   // call (the homotopy without its initial reps: only the vertices asked
@@ -69,9 +98,10 @@ class KRO_BREPOPS_EXPORT KROManThick {
   VertexBehaviourFct GetVertexBehaviourFct() const { return _vertexConvert; }
   // Builds the offset-surface stage when it is not there yet.
   KROhkOffSur* MakeOffSur();
-  // Deletes the stages (edge stage, homotopy, offset surfaces) and the
-  // boxes; when one of the stages was built, ends the domain in the
-  // context (every chain but the initial edge reps emptied).
+  // Deletes the stages (edge stage, face reps, volume rebuild, homotopy,
+  // offset surfaces) and the boxes; when one of the stages was built, ends
+  // the domain in the context (every chain but the initial edge reps
+  // emptied). The result body stays.
   void Clean();
 
   KROhkContext* GetContext() const { return _context; }
@@ -102,7 +132,23 @@ class KRO_BREPOPS_EXPORT KROManThick {
   std::unique_ptr<KROhkHomotp> _homotp;
   std::unique_ptr<KROhkEdgeOff> _edgeOff;
   std::unique_ptr<KROhkFRepGen> _fRepGen;
+  std::unique_ptr<KROLumpNonIso> _lumpNonIso;
+  KROBody* _result = nullptr;
+  KROPLXJournalList* _journal = nullptr;
+  int16_t _offsetType = 23;
+  const KROPLXJournalInfo* _journalInfo = nullptr;
+  int32_t _markerKey = 0;
   int32_t _nbFaceReps = 0;
+  // The stages before the face reps.
+  void RunStagesBeforeFaceReps();
+  // One face-rep generation (total or partial): the former one's volume
+  // and shell reps go first.
+  void GenerateFaceReps(int16_t total);
+  // The volume rebuild's passes into the result body: true when lumps are
+  // left.
+  bool RebuildVolume();
+  // The result's faces reported in the journal, when there is one.
+  void ReportFaces();
   // The touch codes of the edges, the directional surfaces on offset
   // borders and the initial edge-curve objects, once.
   void PrepareInput();

@@ -154,9 +154,8 @@ class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROTriPoint {
   // reported on the error output, and with `flag`, when the curve crosses
   // surface 2 there (its tangent not within the resolution of surface 2's
   // tangent plane), KROTopOpIntError 21 "TopOpIntShellCurveExtrapolation"
-  // is raised. The other stopped runs raise KROTopOpIntError 14 under the
-  // flag (their rescues are not built); a son too large as for the sharp
-  // tri-point.
+  // is raised. The other stopped runs go to the stop analysis and its
+  // rescues; a son too large as for the sharp tri-point.
   void Run(int16_t flag) override;
   // Moved by no homotopy of its own (its run made a copy).
   int16_t IsClone() const override { return _homotopy ? 0 : 1; }
@@ -168,7 +167,7 @@ class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROTriPoint {
   // is its own partner when limits are stored for it, it is closed in that
   // direction or the run went to a pole; the first that has none gets an
   // extrapolation rescue, else all get one seam rescue (the import of the
-  // known seam edge curves requested). Not called by Run yet.
+  // known seam edge curves requested).
   KROhkHomRescue* CreateRescue(const int16_t sides[3]);
   KROhkHomRescue* CreateIntRescue();
   // The operator's diagnostic (0 before any homotopy), HomStop added to a
@@ -185,6 +184,8 @@ class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROTriPoint {
   int32_t GetPairSharpness(int i, int j) const override;
   KROEdgeCurve* GetEdgeCurve() const { return _curve; }
   double GetCurveParam() const { return _curveParam; }
+  // The sign of surface 0 or 1's offset against the curve offset.
+  int16_t GetSign(int k) const { return k == 0 || k == 1 ? _signs[k] : 0; }
   KROHomotopyCrvSur* GetHomotopy() const { return _homotopy.get(); }
   // The edge curve joins surfaces 0 and 1.
   KROEdgeCurve* GetJoiningEdgeCurve(int i, int j) const override;
@@ -192,7 +193,10 @@ class KRO_BREPOPS_EXPORT KROCrvSurTriPoint : public KROTriPoint {
   // The parameters of surfaces 0 and 1 at a curve parameter: the curve's
   // pcurves there; on a seam (surfaces 0 and 1 the same closed surface),
   // the pcurve on the same side of the closure as this point's own
-  // parameters.
+  // parameters. A pcurve running on past a pole of its surface (a border
+  // collapsed to a point, the other direction periodic: the homotopy
+  // follows the curve's side over it) gives the point reached from the
+  // other side of the pole, the other parameter turned by half its period.
   void FindCorrespHomotpParms(double curveParam, KROSurParam params[2]) const;
 
   void Dump(KROPLXOutput& output, int level, int flags) const override;

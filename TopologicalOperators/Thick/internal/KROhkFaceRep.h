@@ -28,6 +28,8 @@ class KRODynMassProperties3DPLX;
 class KROFace;
 class KROMathPoint;
 class KROPCurve;
+class KROPLXJournalInfo;
+class KROPLXJournalList;
 class KROSurParam;
 class KROSurface;
 class KROhkEdgeRep;
@@ -178,6 +180,17 @@ class KRO_BREPOPS_EXPORT KROhkFaceRep : public KROhkCellRep {
   // above level 1 marked as simplifiable together (one merge operation per
   // such face rep and its partners). Answers 1.
   static int16_t SimplifyFaces(KROhkContext* context, KROBody* resultBody);
+
+  // The journal's report of its face (for a face that is not its single
+  // ancestor face): from its initial faces to the face, type 21 without
+  // initial face, 23 when the last one's offset value is 0, else
+  // `offsetType` with a copy of `info` (may be null). The initial faces of
+  // offset 0 (every one when `offsetType` is 23) get the integer 1 under
+  // `markerKey` (0: none) unless they have it. An untouched face among
+  // several initial faces logs special case 25; a null one is an internal
+  // error.
+  void ReportInJournal(KROPLXJournalList* journal, int16_t offsetType, const KROPLXJournalInfo* info,
+                       int32_t markerKey);
 
   // Result body: the face (its orientation relative to its surface
   // answered, 0 for the same face again). The former face leaves the face

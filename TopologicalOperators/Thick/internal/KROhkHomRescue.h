@@ -11,17 +11,16 @@
 // KROhkSeamCrvSurKO for curve/surface points). A rescue keeps no state
 // after its run; the thick points it made stay in the run.
 //
-// Built: the base, the internal rescue and the extrapolation rescues (the
-// seam rescues are declared only: their operations raise KROTopOpIntError
-// 14 "TopOpIntNotImplemented").
 #include <cstdint>
 #include <vector>
 
 #include "KROBrepOpsExport.h"
+#include "KROCrvParam.h"
+#include "KROSurParam.h"
 
-class KROCrvParam;
+class KROCrvSurTriPoint;
 class KROEdgeCurve;
-class KROSurParam;
+class KROSharpTriPoint;
 class KROSurface;
 class KROhkContext;
 class KROhkPoint;
@@ -131,20 +130,36 @@ class KRO_BREPOPS_EXPORT KROhkExtCrvSurKO : public KROhkHomExtKO {
 class KRO_BREPOPS_EXPORT KROhkHomSeamKO : public KROhkHomRescue {
  public:
   // The parameter across the border on the partner, and the closure edge
-  // curve (found when not given) with its parameter there.
-  void FindSeamEdgeCurveAndParam(int32_t surfIndex, int16_t border, KROSurface* partner, int16_t sign,
+  // curve with its parameter there: along the given closure curve to a
+  // partner (its pcurves on both surfaces required); on the surface's own
+  // seam the facing border's parameter and the border's iso-curve, or,
+  // when the stop was on homotopy limits inside the surface, the same
+  // parameter and the iso-curve through it. False, and nothing found, when
+  // the point does not stand on that border of its limits (within the
+  // resolution): a seam's other border, half a turn away.
+  bool FindSeamEdgeCurveAndParam(int32_t surfIndex, int16_t border, KROSurface* partner, int16_t sign,
                                  KROSurParam& across, KROEdgeCurve*& closureCurve, KROCrvParam& crvParam);
-  // The iso edge curve of the border (mode 2) or at the parameter (mode 1)
-  // for the offset reached, made when missing, and the parameter on it.
+  // The iso-curve of the border (mode 2, one curve for the border and its
+  // facing one) or through the parameter (mode 1), made and recorded on
+  // the surface's attribute when missing, with the offset reached added
+  // for the edge stage; its edge curve (on the initial surface) and the
+  // parameter's place on it.
   void FindClosureEdgeCurveAndParam(int32_t surfIndex, int16_t border, const KROSurParam& param, int16_t mode,
                                     KROEdgeCurve*& closureCurve, KROCrvParam& crvParam);
 
  protected:
+  // Copies the result's surfaces, parameters, done and target offsets.
   explicit KROhkHomSeamKO(KROhkPoint* result);
+
+  KROSurface* _surfaces[3] = {nullptr, nullptr, nullptr};
+  KROSurParam _params[3];
+  double _done[3] = {0, 0, 0};
+  double _target[3] = {0, 0, 0};
 };
 
-// A sharp tri-point across the seam, after the pole bi-points, and the
-// curve/surface tri-points on the closure curve with each other surface.
+// The bi-points of the pole the father's homotopy went to, a sharp
+// tri-point across the seam, and the curve/surface tri-points on the
+// closure curve with each other surface.
 class KRO_BREPOPS_EXPORT KROhkSeam3SurKO : public KROhkHomSeamKO {
  public:
   KROhkSeam3SurKO(KROhkPoint* result, int32_t surfIndex, int16_t border, KROEdgeCurve* closureCurve,
@@ -152,8 +167,41 @@ class KRO_BREPOPS_EXPORT KROhkSeam3SurKO : public KROhkHomSeamKO {
   KROhkSeam3SurKO(const KROhkSeam3SurKO&) = delete;
 
   void RunRescue() override;
+  // A curve/surface tri-point on the closure curve with the stopped
+  // surface, its partner and surface `partner` (none for the plane of a
+  // point whose father is at work); two at most.
   void RunPartnerRescue(int32_t partner) override;
+  // With a surface other than the stopped one at its target already, and
+  // the father's homotopy gone to the stopped surface's pole: a sharp
+  // bi-point of the two per pole parameter.
   void PoleRescue();
+  // False when the point does not stand on the border: the rescue makes
+  // nothing.
+  bool IsOnBorder() const { return _onBorder; }
+
+  int32_t GetStoppedSurface() const { return _surfIndex; }
+  int16_t GetBorder() const { return _border; }
+  const KROSurParam& GetAcross() const { return _across; }
+  KROEdgeCurve* GetClosureCurve() const { return _closureCurve; }
+  const KROCrvParam& GetClosureParam() const { return _crvParam; }
+  KROSharpTriPoint* GetAcrossPoint() const { return _acrossPoint; }
+  KROCrvSurTriPoint* GetPartnerPoint(int slot) const { return slot == 0 || slot == 1 ? _crvSur[slot] : nullptr; }
+  int32_t GetNbPoleBiPoints() const { return _nbPoleBiPoints; }
+
+ private:
+  int32_t _surfIndex;
+  int16_t _border;
+  KROEdgeCurve* _closureCurve;
+  int16_t _sign;
+  KROSurface* _partner;
+  KROSurParam _across;
+  KROCrvParam _crvParam;
+  double _partnerDone = 0.0;
+  double _partnerTarget = 0.0;
+  KROSharpTriPoint* _acrossPoint = nullptr;
+  KROCrvSurTriPoint* _crvSur[2] = {nullptr, nullptr};
+  int32_t _nbPoleBiPoints = 0;
+  bool _onBorder = false;
 };
 
 // A curve/surface bi-point or tri-point across the closure, on the edge
@@ -161,16 +209,65 @@ class KRO_BREPOPS_EXPORT KROhkSeam3SurKO : public KROhkHomSeamKO {
 // (0 when it did not stop), closure edge curve, partner and sign.
 class KRO_BREPOPS_EXPORT KROhkSeamCrvSurKO : public KROhkHomSeamKO {
  public:
+  // The continuation of the point's curve across the closure: the closure
+  // curve of a seam curve whose two sides stopped; the curve itself at its
+  // other end when the point is at an end of a closed curve; none inside
+  // the curve. At an end of an open curve: the report and
+  // KROTopOpIntError 21 "TopOpIntShellCurveExtrapolation".
   KROhkSeamCrvSurKO(KROhkPoint* result, const int16_t* borders, KROEdgeCurve* const* closureCurves,
                     KROSurface* const* partners, const int16_t* signs);
 
   void RunRescue() override;
   void RunPartnerRescue(int32_t partner) override;
+  // The bi-point across the closure on the continuation (the point's own
+  // curve without one); when surface 0 stopped, the tri-point of its
+  // closure curve with surface 1 and the uni-normal point of surface 0
+  // and its partner.
   void CrvSurBiPointRescue();
+  // The tri-point across on the continuation; then the tri-points of the
+  // stopped surfaces' closure curves with the others, and, when a curve
+  // surface stopped, the uni-normal point of the curve's surfaces and
+  // their partners.
   void CrvSurTriPointRescue();
   // A curve/surface tri-point on surface a's closure edge curve, with a,
   // its partner across and surface b.
   void CreateCrvSurTriPoint(int32_t a, int32_t b);
+
+  KROEdgeCurve* GetContinuation() const { return _continuation; }
+  const KROCrvParam& GetContinuationParam() const { return _continuationParam; }
+  const KROSurParam& GetAcross(int i) const { return _sides[i < 0 || i > 2 ? 0 : i].across; }
+  // Whether the point stood at the start or the end of its curve.
+  bool IsAtCurveStart() const { return _atStart; }
+  bool IsAtCurveEnd() const { return _atEnd; }
+  // The points the run made, in order.
+  const std::vector<KROhkPoint*>& GetMadePoints() const { return _made; }
+
+ private:
+  struct Side {
+    int16_t border = 0;
+    KROEdgeCurve* closureCurve = nullptr;
+    KROSurface* partner = nullptr;
+    int16_t sign = 1;
+    KROSurParam across;
+    KROCrvParam crvParam;
+    double done = 0.0;
+    double target = 0.0;
+    bool found = false;
+    int snap = -1;
+  };
+  // Surface i as it goes on across its border (itself when it did not
+  // stop).
+  void Across(int i, KROSurface*& s, KROSurParam& p, double& done, double& target) const;
+
+  Side _sides[3];
+  KROEdgeCurve* _curve = nullptr;
+  KROCrvParam _crvParam;
+  KROEdgeCurve* _continuation = nullptr;
+  KROCrvParam _continuationParam;
+  bool _atStart = false;
+  bool _atEnd = false;
+  KROCrvSurTriPoint* _crvSur[3] = {nullptr, nullptr, nullptr};
+  std::vector<KROhkPoint*> _made;
 };
 
 #endif

@@ -77,6 +77,37 @@ class KRO_BREPOPS_EXPORT KROhkVolRep : public KROhkCellRep {
   KROhkVertexRep* GetCommonAncestorVRep() const { return _commonAncestorVRep; }
   void SetCommonAncestorVRep(KROhkVertexRep* vertexRep) { _commonAncestorVRep = vertexRep; }
 
+  // Selection (KROhkVolRepSelect.cpp), over the run's volume reps.
+  // Each face rep that is the only image of one of its initial faces
+  // among the shells of the volume reps goes to its volume rep's list.
+  static void InitSingleImageFReps(KROhkContext* context);
+  // A volume rep (every one for a negative filter, else those judged as
+  // the filter says) with a shell whose face reps all descend from one
+  // vertex rep records it: the number of records.
+  static int32_t SetCommonAncestors(KROhkContext* context, int16_t filter);
+  // Judges every volume rep not judged yet: rejected when the face reps
+  // of its shells contradict their guessed matter sides (trust levels 4,
+  // 3, then 2) or none votes; certified with a single-image face rep, or
+  // after a vertex's matter behaviour. Answers the number left uncertified.
+  static int32_t SelectVolumes(KROhkContext* context);
+  // Numbers the lumps: kept volume reps joined across their face reps
+  // share one. Answers the number of lumps.
+  static int32_t InitLumps(KROhkContext* context);
+  void PropagateLumpNumber();
+  // Where more than two boundary faces of the kept matter meet at a final
+  // edge rep, keeps one candidate volume rep (a volume rep over a vertex
+  // volume, the lump's best) and rejects the others: their number.
+  static int32_t SolveNonManifoldEdges(KROhkContext* context);
+  // Merges the neighbouring kept volume reps of each lump (Stick): 1 when
+  // every merge tried succeeded.
+  static int16_t SimplifyLumps(KROhkContext* context, int32_t nbLumps);
+  // The volume rep of the two (sharing face reps) merged, null when their
+  // common face reps do not allow it. The operands keep no shell.
+  static KROhkVolRep* Stick(KROhkVolRep* a, KROhkVolRep* b);
+  // Kept volume reps of a common ancestor vertex rep are rejected: their
+  // number.
+  static int32_t RemoveVertexVolumes(KROhkContext* context);
+
   // One lump of the result body per lump number of the kept volume reps
   // not yet instantiated, holding their volumes: the number of lumps made.
   static int32_t InstanciateLumps(KROhkContext* context, KROBody* body);

@@ -17,11 +17,15 @@
 namespace {
 using namespace kro_fixtures;
 
-// The pair's two solids, built anew in a factory.
+// The pair's two solids, built anew in a factory, and where known the
+// bounds of their common volume certified by their closed forms (the
+// harness's subdivision of space into cubes wholly inside both, wholly
+// outside either, or neither).
 struct SeedPair {
   const char* name;
   KROBody* (*first)(KROGeoFactory*);
   KROBody* (*second)(KROGeoFactory*);
+  double low = 0, high = 0;
 };
 
 // The pairs as the harness printed them. Seed 107 (a turned ball and a box
@@ -196,6 +200,53 @@ KROBody* Seed220B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KR
 KROBody* Seed58A(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-2.9469812142576814, -1.6400074507679869, 0.49416391938555543), KROMathPoint(2.9469812142576814, 1.6400074507679869, -0.49416391938555543), 3.5217772389299484).body; }
 KROBody* Seed58B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-0.040211724120296888, -0.67319820304510092, -0.10336355746843033), KROMathDirection(-0.76063177286854344, 0.12343692501449297, 0.63734027932166881), KROMathDirection(-0.48221226487807645, -0.76473067274002604, -0.42738545807238565), KROMathDirection(0.43463851382961016, -0.63241625826156112, 0.641201246554024)), 2.1157507254801735).body; }
 
+// Seeds 149, 13 and 89, silently empty intersections (13 and 89 are mended
+// by the same change; 149 was traced): the box cuts the seamed cylinder's
+// face in a curve crossing the seam twice, and
+// the region outside the cut lies on both sides of the seam, across a piece
+// of it below the curve. The walk of that region kept to one side of the
+// seam, so the part past it was left with the pieces inside, joined to them
+// at the vertex where the curve meets the seam: a piece of the face inside
+// the box held a part outside it, the inside pieces no longer closed a
+// shell, and the box's volume was left uncut: the intersection was empty
+// and the difference the whole box, with no error. The intersection's
+// bounds are the harness's.
+// Seed 149: box and seamed cylinder.
+KROBody* Seed149A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-2.5879883560983004, -4.2640448884133315, -2.7474000773109548), KROMathPoint(2.5879883560983004, -4.2640448884133315, -2.7474000773109548), KROMathPoint(-2.5879883560983004, 4.2640448884133315, -2.7474000773109548), KROMathPoint(-2.5879883560983004, -4.2640448884133315, 2.7474000773109548)).body; }
+KROBody* Seed149B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-6.087326668699041, -0.1858147525272229, -0.69117659320507507), KROMathPoint(-2.6696054045066626, -3.4351594581318352, -3.8930006659139487), 3.3470079823237291).body; }
+
+// Seed 13: seamed cylinder and seamed cylinder.
+KROBody* Seed13A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.1430458936454087, 2.3656868211611544, 1.1641321471215613), KROMathPoint(-2.1430458936454087, -2.3656868211611544, -1.1641321471215613), 3.5414418861422319).body; }
+KROBody* Seed13B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(4.5631790540141317, 7.3886743212147232, -1.0953474151288058), KROMathPoint(-2.7813723596102009, -0.11604119161517623, -0.53826577775456119), 3.9163593651614925).body; }
+
+// Seed 89: spline solid and seamed cylinder.
+KROBody* Seed89A(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-5.9281583551073149, -1.2716534833523228, 2.1043713682426817), KROMathVector(3.2439336033020432, -1.4720322740589122, -7.2478788161623404), KROMathVector(5.2594677376984569, 6.8717619311584652, 0.95833677185652999), KROMathVector(3.3529153692141285, -2.8564226903949077, 2.0807993078204472), 0.29241148148424134).body; }
+KROBody* Seed89B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(0.26843348059085437, -5.8985398561467974, -2.3731048498071066), KROMathPoint(3.9731037809108738, 3.0668825985253716, -3.5133521657916389), 2.6346215247486411).body; }
+
+// Seed 317: the region walked across the seam holds a closed cut (the
+// box's corner poking into the cylinder's face) which the point-in-region
+// test, reading the region in the face's parameters at one end of the
+// window, placed in no region: the region lying on both sides of the seam
+// takes it.
+// Seed 317: seamed cylinder and box.
+KROBody* Seed317A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-0.25046773200032302, 1.259128011155193, -1.7144877022335738), KROMathPoint(0.25046773200032302, -1.259128011155193, 1.7144877022335738), 2.9580395845919267).body; }
+KROBody* Seed317B(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-5.02329747636528, -5.7578393327336768, -3.9694167443566251), KROMathPoint(1.1119571666325117, -5.7578393327336768, -3.9694167443566251), KROMathPoint(-5.02329747636528, 3.2153668673936453, -3.9694167443566251), KROMathPoint(-5.02329747636528, -5.7578393327336768, 0.52214292924578221)).body; }
+
+// Seeds 167 and 381: a closed cut inside the cylinder's face (in 167 the
+// box's corner poking through it) while two regions of the face each lie on
+// both sides of the seam: the point-in-region test placed the cut in
+// neither, so the region around it got no hole and overlapped
+// the piece inside the cut ("TopObIntOpenShell" in the union and in B - A).
+// The regions' edges chained into rings by their ends in the parameters
+// place it.
+// Seed 167: turned box and seamed cylinder.
+KROBody* Seed167A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-0.47150916864984183, -2.7618296280867765, -4.0363235946364142), KROMathPoint(4.0925581483382336, -1.7319092768452582, 2.0960415097428511), KROMathPoint(-0.21238548007701985, 0.84685708324618014, -4.8352515384130381), KROMathPoint(-4.3516818369110553, -1.8767774344876988, -1.2971135659662272)).body; }
+KROBody* Seed167B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-5.8904078068586045, -3.9972538315743726, -1.50085949171857), KROMathPoint(2.1920486582369114, 3.6010582757972838, 1.1636225505217324), 3.4167205630552031).body; }
+
+// Seed 381: seamed cylinder and seamed cylinder.
+KROBody* Seed381A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.4758991631567859, 2.7556436956030157, 1.015994712329324), KROMathPoint(-2.4758991631567859, -2.7556436956030157, -1.015994712329324), 1.9345450853939481).body; }
+KROBody* Seed381B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.5825145936082419, -0.71207985401453844, 5.7869210179503936), KROMathPoint(-2.3023872476705631, 0.56509331243029781, -4.3998354156703412), 3.2574136151017661).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -229,6 +280,10 @@ TEST_P(HarnessCellPairTest, VolumesAddUp) {
     }
     const double tolerance = 1e-6 * (va + vb);
     EXPECT_GT(volumes[2], tolerance);
+    if (p.high > 0) {
+      EXPECT_GE(volumes[2], p.low);
+      EXPECT_LE(volumes[2], p.high);
+    }
     EXPECT_NEAR(volumes[1] + volumes[2], va + vb, tolerance);
     EXPECT_NEAR(volumes[3], va - volumes[2], tolerance);
   }
@@ -266,7 +321,13 @@ SeedPair{"seed_366", Seed366A, Seed366B},
 SeedPair{"seed_20", Seed20A, Seed20B},
 SeedPair{"seed_105", Seed105A, Seed105B},
 SeedPair{"seed_220", Seed220A, Seed220B},
-SeedPair{"seed_58", Seed58A, Seed58B}),
+SeedPair{"seed_58", Seed58A, Seed58B},
+SeedPair{"seed_149", Seed149A, Seed149B, 17.57, 19.44},
+SeedPair{"seed_13", Seed13A, Seed13B, 153.7, 159.2},
+SeedPair{"seed_89", Seed89A, Seed89B, 84.3, 90.2},
+SeedPair{"seed_317", Seed317A, Seed317B, 52.2, 57.0},
+SeedPair{"seed_167", Seed167A, Seed167B, 112.0, 121.6},
+SeedPair{"seed_381", Seed381A, Seed381B, 76.2, 82.3}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -198,6 +198,34 @@ TEST_P(BlendOperator, RefusalsLeaveTheBodyAsItWas) {
   for (int32_t i = 1; i <= cellsBefore.Size(); ++i) EXPECT_EQ(cellsAfter[i], cellsBefore[i]) << i;
 }
 
+// The run ends with the body check: an operator whose sewing leaves one
+// face of the shell turned the wrong way (a planted fault: the shell stays
+// closed) raises 26 "TopOpIntRibbonRelimitation" instead of handing the
+// body back.
+class PlantedTurnedFace : public KROBlendTopOp {
+ public:
+  using KROBlendTopOp::KROBlendTopOp;
+  void SewBlendRibbon(int32_t first, int flip) override {
+    KROBlendTopOp::SewBlendRibbon(first, flip);
+    KRODomain* shell = GetSewnShell();
+    if (!shell || shell->GetNbCellUses() == 0) return;
+    int16_t orientation = 1;
+    KROCell* face = shell->GetCell(1, &orientation);
+    shell->RemoveCell(face);
+    shell->AddCell(face, static_cast<int16_t>(-orientation));
+  }
+};
+
+TEST_P(BlendOperator, RunEndsWithTheBodyCheck) {
+  ASSERT_NE(e, nullptr);
+  KROBlendParams params;
+  KROEdgeFilletRibbon request(2.0, e, b.body, nullptr, KROBody::KROPropagationTangent, &params);
+  KROFilletEdge init(&request, b.body, nullptr);
+  PlantedTurnedFace op(nullptr, b.body);
+  op.Append(&init);
+  EXPECT_EQ(Kind([&] { op.Run(1); }), std::make_pair(std::string("KROTopOpIntError"), 26));
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, BlendOperator, ::testing::Bool());
 
 // Boxes turned and moved at random (the blend invariant row's seeds, exact

@@ -1,6 +1,9 @@
 #ifndef RibbonCrossingRelimitation_h
 #define RibbonCrossingRelimitation_h
-// Two flat strips d = 2 crossing at B's corner (10, 20, 30), relimited by
+// Two flat strips d = 2 (or, asked, blend strips r = 2: quarter cylinders
+// about x = 8, y = 18 and about x = 8, z = 28, meeting along a quarter
+// ellipse in the plane y - z = -10 between the same points) crossing at
+// B's corner (10, 20, 30) (of another size when given), relimited by
 // the driver in B's body: the strip on E (the plane x + y = 28, between
 // its tracks (10, 18, z) on x = 10 and (8, 20, z) on y = 20) and the strip
 // on the edge x = 10, z = 30 (the plane x + z = 38, between (10, y, 28) on
@@ -17,8 +20,12 @@
 
 #include "KROBlendRlm.h"
 #include "KRORlmMacroTool.h"
+#include "KRORibTopoCleanUp.h"
 #include "KRORlmRib.h"
+#include "KROSelfIntersect.h"
+#include "KROSewing.h"
 #include "KROShell.h"
+#include "KROTopRibNuplet.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
 #include "RibbonSewingSkins.h"
@@ -34,6 +41,13 @@ struct CrossingStrips {
   // once seeded and put through the end test.
   int nuplets[4] = {0, 0, 0, 0};
   int freeEnds[4] = {0, 0, 0, 0};
+  // Once the crossings are examined: the self-relimitation ribbons made,
+  // the first one's track ends on either support and its end kind, and the
+  // driver's ribbons left.
+  int selfRelimitations = 0;
+  KROMathPoint selfEnds[2][2];
+  int selfEndKind = 0;
+  int ribbonsLeft = 0;
 };
 
 // The second strip's placement: its E is B's edge x = 10, z = 30 run from
@@ -50,15 +64,17 @@ inline Placement SecondStripPlacement(const Placement& place) {
 // Builds the scene in B's body (placed) and relimits both strips, the
 // ribbons of the scar number given. Answers 0 when the driver's Run
 // answers 1, else the step that failed: 1 a mark of a strip's tracks, 2 a
-// seed, 3 the run. Once the ribbons are seeded, `seeded` (when given) is
+// seed, 3 the run, 4 a self-relimitation ribbon without track. Once the ribbons are seeded, `seeded` (when given) is
 // called with the driver; the run is left out when it answers false.
 inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, CrossingStrips& out, int scar = 0,
-                                 const std::function<bool(KROBlendRlm&)>& seeded = nullptr) {
+                                 const std::function<bool(KROBlendRlm&)>& seeded = nullptr, bool blend = false,
+                                 double size = 2.0) {
   const double r = f->GetResolution();
   out.b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
   const kro_test::Solid& b = out.b;
-  out.strips[0] = FlatStrip(f, 2.0, place, b.body);
-  out.strips[1] = FlatStrip(f, 2.0, SecondStripPlacement(place), b.body, 20);
+  out.strips[0] = blend ? BlendStrip(f, size, place, b.body) : FlatStrip(f, size, place, b.body);
+  out.strips[1] = blend ? BlendStrip(f, size, SecondStripPlacement(place), b.body, 20)
+                        : FlatStrip(f, size, SecondStripPlacement(place), b.body, 20);
   // One skin: the second strip's face joins the first strip's shell.
   out.skin = out.strips[0].shell;
   KROShell* second = out.strips[1].shell;
@@ -135,9 +151,48 @@ inline int RelimitCrossingStrips(KROGeoFactory* f, const Placement& place, Cross
       }
     }
     if (seeded && !seeded(driver)) return 0;
-    if (driver.Run(nullptr, true, false) != 1) return 3;
+    // Closed, the ribbons are examined for crossings over their whole
+    // range, the skin is relimited, and the skin faces the
+    // self-relimitation cuts away go, as a host does.
+    if (driver.Run(nullptr, true, true) != 1) return 3;
+    driver.RemoveSelfIntersecting(1);
+    KROSelfIntersect* self = driver.GetSelfIntersect();
+    out.selfRelimitations = self ? self->GetNumberOfSelfRelimRibs() : 0;
+    out.ribbonsLeft = driver.GetNumberOfRibs();
+    if (out.selfRelimitations > 0) {
+      KRORlmRib* r = self->GetSelfRelimRib(1);
+      out.selfEndKind = self->GetSelfRelimEndKind(1);
+      KROTopRibNuplet* n = r->GetNuplet(r->GetStartOfRib());
+      for (int k = 0; k < 2; ++k) {
+        KROCell* track = n ? n->GetTrack(k + 1) : nullptr;
+        if (!track || track->GetDimension() != 1) return 4;
+        out.selfEnds[k][0] = At(End(static_cast<KROEdge*>(track), true));
+        out.selfEnds[k][1] = At(End(static_cast<KROEdge*>(track), false));
+      }
+    }
+    driver.RelimitSkin(nullptr, nullptr, false);
+    KROListPtrKROFace away;
+    driver.ComputeSelfRelimFacesToDelete(nullptr, away);
+    if (away.Size() > 0) {
+      KROListPtrKROCell extra;
+      for (int32_t i = 1; i <= away.Size(); ++i) extra.Append(away[i]);
+      const KROListPtrKROEdge keep;
+      RemoveBadFaces(b.body, out.skin, nullptr, nullptr, 0, nullptr, keep, nullptr, &extra, 0);
+    }
   }
   return 0;
+}
+
+// The relimited skin sewn into B's shell, the skin's shell then gone.
+inline void SewCrossingStrips(KROGeoFactory* f, CrossingStrips& scene) {
+  const kro_test::Solid& b = scene.b;
+  {
+    KROSewing sewing(scene.skin, b.shell, b.body, b.body, nullptr);
+    sewing.Run(1);
+  }
+  b.body->RemoveDomain(scene.skin);
+  f->Remove(scene.skin);
+  scene.skin = nullptr;
 }
 
 }  // namespace ribbon_test

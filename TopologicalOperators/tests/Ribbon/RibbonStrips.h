@@ -102,12 +102,13 @@ inline kro_test::Solid FlatStrip(KROGeoFactory* f, double d, const Placement& p 
 }
 
 // The blend strip of radius r: the quarter cylinder about the line
-// x = 10 - r, y = 20 - r (u = r * angle from x = 10 towards y = 20).
+// x = 10 - r, y = 20 - r (u = r * angle from x = 10 towards y = 20; E of
+// the length given, 30 unless given).
 inline kro_test::Solid BlendStrip(KROGeoFactory* f, double r, const Placement& p = Placement(),
-                                  KROBody* into = nullptr) {
+                                  KROBody* into = nullptr, double length = 30) {
   const KROMathAxis axis(p.At(10 - r, 20 - r, -kStripBeyond), p.ex, p.ey, p.ez);
-  KROCylinder* cylinder = f->CreateCylinder(axis, r, 0.0, 30 + 2 * kStripBeyond, 0.0, KROPI / 2);
-  return StripOn(f, cylinder, r * KROPI / 2, into);
+  KROCylinder* cylinder = f->CreateCylinder(axis, r, 0.0, length + 2 * kStripBeyond, 0.0, KROPI / 2);
+  return StripOn(f, cylinder, r * KROPI / 2, into, length);
 }
 
 // The strip's track edges on x = 10 (edges 5, 6, 7 from z = 33 down) and

@@ -155,9 +155,8 @@ INSTANTIATE_TEST_SUITE_P(FlatAndBlend, RelimAndSew,
 // ribbons (by z = 0 and z = 30 on the strip along E, by y = 20 and y = 0 on
 // the strip along x = 10, z = 30) is solved at once from its seed on x = 10
 // to the strip's other track, one nuplet with no free end before the run,
-// and the run closes. In place and turned, the ribbons of scar number 0
-// (not looked at by the self-intersection) or all of one scar: none has
-// exported anything yet, so the self-intersection has nothing to look at.
+// and the run closes; the closed ribbons are then examined for crossings.
+// In place and turned, the ribbons of scar number 0 or 1.
 class RelimCrossing : public ::testing::TestWithParam<std::tuple<bool, int>> {
  protected:
   void SetUp() override { f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution); }
@@ -236,18 +235,36 @@ TEST_P(RelimCrossing, RibbonsMeetingAtTheirEndsOnTheEdgeBetweenTheirFaces) {
   }
 }
 
-// Where the crossing strips are to end up: the ribbons by z = 30 and by
-// y = 20 meet at (8, 20, 30) only, on B's edge between those faces; the
-// self-intersection there relimits each strip by the other along
+// The crossing at (8, 20, 30), where the ribbons by z = 30 and by y = 20
+// meet on B's edge between those faces, starts one self-relimitation
+// ribbon along the strips' intersection, to (10, 18, 28) where their
+// tracks on x = 10 cross (2 sqrt(3), ending on the skin's border: end kind
+// 1); the two ribbons that met there run into what it cuts away and go,
+// the ribbons by z = 0 and by y = 0 stay. In place and turned, either scar
+// number (the crossings examined over the whole range).
+TEST_P(RelimCrossing, SelfRelimitationRibbonAlongTheStripsIntersection) {
+  ribbon_test::CrossingStrips scene;
+  const Placement place = Place();
+  ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, place, scene, Scar()), 0);
+  ASSERT_EQ(scene.selfRelimitations, 1);
+  EXPECT_EQ(scene.selfEndKind, 1);
+  EXPECT_EQ(scene.ribbonsLeft, 2);
+  const KROMathPoint a = place.At(10, 18, 28), c = place.At(8, 20, 30);
+  for (int k = 0; k < 2; ++k) {
+    const KROMathPoint* e = scene.selfEnds[k];
+    const bool forward = e[0].DistanceTo(a) < e[1].DistanceTo(a);
+    EXPECT_LT(e[forward ? 0 : 1].DistanceTo(a), kResolution) << k;
+    EXPECT_LT(e[forward ? 1 : 0].DistanceTo(c), kResolution) << k;
+    EXPECT_NEAR(e[0].DistanceTo(e[1]), 2 * std::sqrt(3.0), kResolution) << k;
+  }
+}
+
+// The self-relimitation cuts each strip by the other along
 // (10, 18, 28)-(8, 20, 30), leaving the faces P Q C A (2 sqrt(2) x 29) and
-// R A C S (2 sqrt(2) x 19), and the sewing makes B one closed shell of 8
-// faces, 17 edges and 11 vertices of V = 6000 - 60 - 40 + 8 / 3. The
-// crossing at (8, 20, 30) is found, but the self-intersection does not
-// start a self-relimitation ribbon from it (the scene's ribbons have
-// exported nothing, and its two contacts lie on different tracks), and
-// the reconnection of the relimitation ribbons around a self-relimitation
-// ribbon is not built.
-TEST_P(RelimCrossing, DISABLED_CutAtTheirCrossingAndSewn) {
+// R A C S (2 sqrt(2) x 19) joined along it, and the sewing makes B one
+// closed shell of 8 faces, 17 edges and 11 vertices of
+// V = 6000 - 60 - 40 + 8 / 3.
+TEST_P(RelimCrossing, CutAtTheirCrossingAndSewn) {
   ribbon_test::CrossingStrips scene;
   ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, Place(), scene, Scar()), 0);
   KROListPtrKROCell left;
@@ -268,6 +285,41 @@ TEST_P(RelimCrossing, DISABLED_CutAtTheirCrossingAndSewn) {
   EXPECT_EQ(Count(b.shell, 1), 17);
   EXPECT_EQ(Count(b.shell, 0), 11);
   const double volume = 6000 - 60 - 40 + 8.0 / 3;
+  EXPECT_NEAR(Volume(b.body), volume, 100 * kResolution);
+}
+
+// The same on curved skins: blend strips r = 2 on E and on the edge
+// x = 10, z = 30, cylinders about x = 8, y = 18 and about x = 8, z = 28,
+// meet along the quarter ellipse y - 18 = z - 28 from (10, 18, 28) to
+// (8, 20, 30). Cut along it, the blend on E keeps 2 (28 pi / 2 + 2) =
+// 28 pi + 4 and the other 18 pi + 4; sewn, B is one closed shell of 8
+// faces, 17 edges and 11 vertices, V = 6000 - 50 (4 - pi) + (40 / 3 - 4 pi)
+// (the two blends' cuts share the corner piece
+// integral over [0, 2] of (2 - sqrt(4 - u^2))^2 du = 40 / 3 - 4 pi).
+TEST_P(RelimCrossing, BlendStripsCutAlongTheirIntersectionAndSewn) {
+  ribbon_test::CrossingStrips scene;
+  const Placement place = Place();
+  ASSERT_EQ(ribbon_test::RelimitCrossingStrips(f, place, scene, Scar(), nullptr, true), 0);
+  ASSERT_EQ(scene.selfRelimitations, 1);
+  EXPECT_EQ(scene.ribbonsLeft, 2);
+  KROListPtrKROCell left;
+  scene.skin->GetAllCells(left, 2);
+  ASSERT_EQ(left.Size(), 2);
+  const double areas[2] = {28 * KROPI + 4, 18 * KROPI + 4};
+  for (int i = 0; i < 2; ++i)
+    EXPECT_NEAR(Area(static_cast<KROFace*>(left[i + 1])), areas[i], 1e-4 * areas[i]) << i;
+  const kro_test::Solid& b = scene.b;
+  {
+    KROSewing sewing(scene.skin, b.shell, b.body, b.body, nullptr);
+    sewing.Run(1);
+  }
+  b.body->RemoveDomain(scene.skin);
+  f->Remove(scene.skin);
+  EXPECT_TRUE(b.shell->IsClosed());
+  EXPECT_EQ(Count(b.shell, 2), 8);
+  EXPECT_EQ(Count(b.shell, 1), 17);
+  EXPECT_EQ(Count(b.shell, 0), 11);
+  const double volume = 6000 - 50 * (4 - KROPI) + (40.0 / 3 - 4 * KROPI);
   EXPECT_NEAR(Volume(b.body), volume, 100 * kResolution);
 }
 

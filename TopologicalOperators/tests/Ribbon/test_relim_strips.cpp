@@ -692,6 +692,46 @@ TEST_P(RelimStripCut, StripFaceCutToItsLimits) {
   for (int i : {0, 5}) EXPECT_EQ(op.RetrieveCuttingStatus(bc.faces[static_cast<size_t>(i)]) & 1, 1) << i;
 }
 
+// The splitting edges of the skin: the tracks of the open relimitation
+// ribbons' parts beyond their ends (the strip's flat face seeded at its
+// vertices on x = 10, before the run), with the skin's orientation; a closed
+// ribbon names none (nothing lies beyond its ends), the orientation is set
+// all the same.
+TEST(RelimStripSplitting, ClosedRibbonsNameNoSplittingEdge) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const Placement place;
+    const kro_test::Solid b = ribbon_test::PlacedB(f, place);
+    const kro_test::Solid strip = ribbon_test::FlatStrip(f, 2.0, place);
+    strip.body->Freeze(KROBodyFreezeOff);
+    KROListPtrKROBody bodies;
+    KROListPtrKRODomain domains;
+    bodies.Append(strip.body);
+    domains.Append(strip.shell);
+    bodies.Append(b.body);
+    domains.Append(b.shell);
+    std::unique_ptr<KRORlmMacroTool> macro(new KRORlmMacroTool(strip.body, 1, 1, bodies, &domains, nullptr));
+    const kro_test::Solid sc = ribbon_test::InCreationBody(strip, *macro);
+    const kro_test::Solid bc = ribbon_test::InCreationBody(b, *macro);
+    KROBlendRlm driver(true);
+    driver.SetSplitSkinToRlm();
+    driver.SetSelfIntersectMode(0);
+    ASSERT_EQ(ribbon_test::SeedStripRelimitation(driver, macro.get(), sc, bc, 1), 0);
+    KROListPtrKROEdge open;
+    int16_t orientation = 2;
+    driver.GetSplittingEdge(open, orientation);
+    EXPECT_GT(open.Size(), 0);
+    EXPECT_EQ(orientation, -1);
+    for (int i = 1; i <= driver.GetNumberOfRibs(); ++i) driver.GetRlmRib(i)->SetType(KROTopRib::TypeClosed);
+    KROListPtrKROEdge closed;
+    orientation = 2;
+    driver.GetSplittingEdge(closed, orientation);
+    EXPECT_EQ(closed.Size(), 0);
+    EXPECT_EQ(orientation, -1);
+  }
+  PLXCloseRootContainer(f);
+}
+
 INSTANTIATE_TEST_SUITE_P(FlatAndBlend, RelimStripCut,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2), ::testing::Bool(),
                                             ::testing::Bool()));

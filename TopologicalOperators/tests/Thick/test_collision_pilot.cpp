@@ -5,6 +5,8 @@
 // rep of the box into its segments.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KROCrvParam.h"
 #include "KROEdgeCurve.h"
 #include "KROFace.h"
@@ -349,7 +353,8 @@ TEST(CollisionCandidates, CrossingsOfAnEdgeRepWithAKnife) {
 // With the option SearchCollisions the edge stage goes on to a collision
 // pass after the generation: on the offset box every candidate edge meets
 // its plane at an end already on it, so the pass records no crossing, cuts
-// nothing, and the run reaches the stop after the face-rep stage.
+// nothing, and the run goes through (its face reps generated at once in
+// total mode, special case 22) to the offset box.
 TEST(CollisionPilot, SearchCollisionsRunsACollisionPass) {
   setenv("KROPLXDebugThickPilot", "GetEnv", 1);
   setenv("KROPLXDebugThickSearchCollisions", "1", 1);
@@ -367,9 +372,13 @@ TEST(CollisionPilot, SearchCollisionsRunsACollisionPass) {
   const auto error = CatchError([&] { driver.Run(); });
   quiet.End();
   KROhkDbgPilot::Get()->SetDbg(kEdgeOffRow, 0);
-  EXPECT_EQ(error.number, 14);
+  EXPECT_EQ(error.number, -1) << error.key;
   EXPECT_EQ(quiet.out.find("BFTIER 12123"), std::string::npos) << quiet.out;
-  EXPECT_NE(quiet.out.find("BFTIER 308"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.out.find("BFTIER 308"), std::string::npos) << quiet.out;
+  ASSERT_NE(driver.GetResult(), nullptr);
+  EXPECT_NO_THROW(driver.GetResult()->Check());
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(driver.GetResult()));
+  EXPECT_NEAR(mass->GetVolume(), 14 * 24 * 34, 1e-6 * 14 * 24 * 34);
   EXPECT_NE(quiet.out.find("apres FindEdgeSurfaceCollisions() -> 0 collisions"), std::string::npos) << quiet.out;
   EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ERBk)), 0);
 }

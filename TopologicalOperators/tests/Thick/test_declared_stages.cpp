@@ -39,16 +39,6 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   const std::vector<DeclaredCase> cases = {
       {"dangling edge reps", [](KROhkContext* c) { KROhkEdgeRep::MarkDanglingEReps(c); }},
       {"late collisions", [](KROhkContext*) { KROhkLateCollisions late(nullptr); }},
-      {"seam rescue of a tri-point",
-       [](KROhkContext*) { KROhkSeam3SurKO r(nullptr, 2, KROhkHomRescue::UMax, nullptr, nullptr, 1); }},
-      {"seam rescue of a curve/surface point",
-       [](KROhkContext*) {
-         const int16_t borders[] = {KROhkHomRescue::VMin, 0};
-         KROEdgeCurve* const curves[] = {nullptr, nullptr};
-         KROSurface* const partners[] = {nullptr, nullptr};
-         const int16_t signs[] = {1, 1};
-         KROhkSeamCrvSurKO r(nullptr, borders, curves, partners, signs);
-       }},
   };
   kro_fixtures::ThickRun run(kro_fixtures::Box);
   const int before = CountElements(run.context);
@@ -64,8 +54,8 @@ TEST(DeclaredStages, EveryEntryRaisesNotImplemented) {
   }
 }
 
-// The vertex-rep break, the internal and the extrapolation rescues are
-// built: without owner, asked to cut without p-curve rep or vertex rep, or
+// The vertex-rep break and the internal, extrapolation and seam rescues
+// are built: without owner, asked to cut without p-curve rep or vertex rep, or
 // without result, they raise the internal error and leave no element
 // behind.
 TEST(DeclaredStages, VertexRepBreakRefusesMissingReps) {
@@ -78,6 +68,16 @@ TEST(DeclaredStages, VertexRepBreakRefusesMissingReps) {
        [](KROhkContext*) { KROhkExt3SurKO r(nullptr, 0, KROhkHomRescue::UMin); }},
       {"extrapolation rescue of a curve/surface point on no result",
        [](KROhkContext*) { KROhkExtCrvSurKO r(nullptr, 1, KROhkHomRescue::VMax); }},
+      {"seam rescue of a tri-point on no result",
+       [](KROhkContext*) { KROhkSeam3SurKO r(nullptr, 2, KROhkHomRescue::UMax, nullptr, nullptr, 1); }},
+      {"seam rescue of a curve/surface point on no result",
+       [](KROhkContext*) {
+         const int16_t borders[] = {KROhkHomRescue::VMin, 0};
+         KROEdgeCurve* const curves[] = {nullptr, nullptr};
+         KROSurface* const partners[] = {nullptr, nullptr};
+         const int16_t signs[] = {1, 1};
+         KROhkSeamCrvSurKO r(nullptr, borders, curves, partners, signs);
+       }},
   };
   kro_fixtures::ThickRun run(kro_fixtures::Box);
   const int before = CountElements(run.context);

@@ -316,15 +316,17 @@ TEST(Districts, PocketCornerPointsOnTheBorderSurface) {
   }
   EXPECT_EQ(points, 2);
   EXPECT_EQ(lateral, (std::set<double>{0.0, 1.0}));
-  // The point whose run stops on the border surface's end needs its
-  // extrapolation (error 20: the offset there is not at work); the other
-  // one's rescue is not built yet (14).
+  // Both runs stop on the border surface's end and need its extrapolation
+  // (error 20: the offset there is not at work); the seam rescue the
+  // second one asks first, its surface held by stored limits, finds
+  // nothing across (the surface does not close there).
   CapturedStreams quiet;
   std::multiset<std::string> keys;
   for (KROhkPoint* p = rep->GetFirstThkPoint(); p; p = p->GetNextFromVRep())
     keys.insert(CatchError([&] { p->Run(1); }).key);
   quiet.End();
-  EXPECT_EQ(keys, (std::multiset<std::string>{"TopOpIntNotImplemented", "TopOpIntShellSurfaceExtrapolation"}));
+  EXPECT_EQ(keys,
+            (std::multiset<std::string>{"TopOpIntShellSurfaceExtrapolation", "TopOpIntShellSurfaceExtrapolation"}));
 }
 
 // The halves at 1 and 2: a smooth edge between two non-null offsets has no

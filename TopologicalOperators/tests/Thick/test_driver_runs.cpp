@@ -77,8 +77,8 @@ int Near(const std::vector<KROMathPoint>& points, const KROMathPoint& p, double 
   return n;
 }
 
-// What a whole run through the driver leaves (it stops where the face-rep
-// stage starts).
+// What a run through the driver leaves, through the face reps
+// (RunThroughFaceReps, so that the stages stay to be read).
 struct RunFigures {
   CaughtError stop;
   std::vector<KROMathPoint> finals;
@@ -88,7 +88,7 @@ struct RunFigures {
 RunFigures WholeRun(kro_fixtures::OffsetFacesRun& run) {
   RunFigures r;
   CapturedStreams quiet;
-  r.stop = CatchError([&] { run.driver.Run(); });
+  r.stop = CatchError([&] { run.driver.RunThroughFaceReps(); });
   quiet.End();
   r.finals = FinalPoints(run.context);
   r.points = Count(run.context, KROhkContext::Tp);
@@ -121,14 +121,15 @@ std::vector<KROMathPoint> BoxCorners(double lo0, double hi0, double lo1, double 
 class WholeRunAfterSingleVertices : public ::testing::TestWithParam<AloneCase> {};
 
 // Vertices run alone through the driver (the stages made on the first
-// call and kept), then the whole run through the same driver: the run
+// call and kept), then the run through the face reps by the same driver:
+// the run
 // starts again from an empty domain (the stages and reps of the
 // single-vertex runs go) and gives what a driver of its own gives: the
 // same final vertex reps (the box +2: the 8 corners of
 // [-2,12]x[-2,22]x[-2,32]; the cone r = 5, h = 10 by +1: the apex at
 // (0, 0, 10 + sqrt 5) = 12.2360680, the base vertices at x = +-(5 + phi) =
 // +-6.6180340 on z = -1), the same counts of thick points, surface reps
-// and edge reps, and the stop after the face-rep stage (14).
+// and edge reps, and no error.
 TEST_P(WholeRunAfterSingleVertices, GivesWhatAFreshRunGives) {
   const AloneCase& c = GetParam();
   RunFigures fresh;
@@ -136,8 +137,7 @@ TEST_P(WholeRunAfterSingleVertices, GivesWhatAFreshRunGives) {
     kro_fixtures::OffsetFacesRun run(c.make, c.d);
     fresh = WholeRun(run);
   }
-  ASSERT_EQ(fresh.stop.number, 14) << fresh.stop.key;
-  EXPECT_EQ(fresh.stop.key, "TopOpIntNotImplemented");
+  ASSERT_EQ(fresh.stop.number, -1) << fresh.stop.key;
   ASSERT_EQ(fresh.finals.size(), c.finals.size());
   for (const KROMathPoint& p : c.finals) EXPECT_EQ(Near(fresh.finals, p, 1e-7), 1) << p.GetX() << " " << p.GetZ();
 
@@ -161,8 +161,7 @@ TEST_P(WholeRunAfterSingleVertices, GivesWhatAFreshRunGives) {
   EXPECT_LT(kro_fixtures::ImageOf(last).DistanceTo(c.firstImage), 1e-7);
 
   const RunFigures after = WholeRun(run);
-  EXPECT_EQ(after.stop.number, 14) << after.stop.className << " " << after.stop.key;
-  EXPECT_EQ(after.stop.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(after.stop.number, -1) << after.stop.className << " " << after.stop.key;
   ASSERT_NE(run.driver.GetHomotp(), nullptr);
   EXPECT_EQ(run.driver.GetOffsetFailure(), 0);
   ASSERT_EQ(after.finals.size(), c.finals.size());
@@ -369,9 +368,9 @@ TEST(BiPointTargets, OnlyMovedBiPointsAnswerTheirTargets) {
 // 10, y = 20 carried out by 1 on its two faces against the plane z = 30
 // moved up by 3, that plane held to x <= 10.5. The run stops on that
 // border (its point on the plane at x = 10.5). The stop goes to the stop
-// analysis: under the flag its rescue is asked (the rescue objects are not
-// built: 14 raised by the rescue, not by the tri-point), without the flag
-// nothing more; either way the result stays Stop.
+// analysis: under the flag its rescue is asked (a seam rescue: the plane
+// is its own partner with its limits stored, but nothing goes across a
+// plane), without the flag nothing more; either way the result stays Stop.
 TEST(CrvSurTriPointStops, BorderStopGoesToTheStopAnalysis) {
   kro_fixtures::ThickRun run(kro_fixtures::Box);
   const KROMathPoint at(10, 20, 30);
@@ -416,14 +415,11 @@ TEST(CrvSurTriPointStops, BorderStopGoesToTheStopAnalysis) {
     EXPECT_NE(point->GetIsoStop(2), 0);
     EXPECT_EQ(point->GetCurveStop(0), 0);
     EXPECT_NEAR(z->EvalPoint(point->GetResult()->GetSurParam(2)).GetX(), 10.5, 1e-6);
-    if (flag) {
-      EXPECT_EQ(e.number, 14);
-      EXPECT_EQ(e.key, "TopOpIntNotImplemented");
-      EXPECT_EQ(quiet.out.find("BFTIER 6206"), std::string::npos) << quiet.out;
-      EXPECT_NE(quiet.out.find("BFTIER"), std::string::npos) << quiet.out;
-    } else {
-      EXPECT_FALSE(e.raised) << e.key;
-    }
+    // Under the flag the analysis asks the seam rescue of the plane held
+    // by its stored limits: a plane does not close, nothing goes across
+    // and the result stays Stop.
+    EXPECT_FALSE(e.raised) << e.key << quiet.out;
+    EXPECT_EQ(quiet.out.find("BFTIER"), std::string::npos) << quiet.out;
   }
 }
 

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KROCrvParam.h"
 #include "KROEdge.h"
 #include "KROEdgeCurve.h"
@@ -60,6 +62,7 @@
 #include "KROhkXEdgeRebuild.h"
 #include "KROSharpTriPoint.h"
 #include "KROhkBallCap.h"
+#include "KROhkCutBall.h"
 
 using kro_fixtures::CapturedStreams;
 using kro_fixtures::CatchError;
@@ -133,11 +136,14 @@ struct BoxRun {
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
     CapturedStreams quiet;
-    error = CatchError([&] { driver.Run(); });
+    error = CatchError([&] { driver.RunThroughFaceReps(); });
     quiet.End();
     log = quiet.out;
+    errors = quiet.err;
   }
   std::string log;
+  // What the run wrote on the error output.
+  std::string errors;
   std::vector<KROhkEdgeRep*> FinalEdgeReps() {
     std::vector<KROhkEdgeRep*> reps;
     KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
@@ -220,8 +226,7 @@ TEST_P(BoxOffsets, EdgesOfTheOffsetBox) {
   const BoxCase& c = cases[std::get<0>(GetParam())];
   SCOPED_TRACE(c.name);
   BoxRun run(std::get<1>(GetParam()), c.offset);
-  EXPECT_EQ(run.error.number, 14);
-  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(run.error.number, -1);
   ExpectEdgesOfBox(run, c.lo, c.hi, std::get<1>(GetParam()) ? 1e-7 : 1e-9);
 }
 INSTANTIATE_TEST_SUITE_P(ThreeCases, BoxOffsets, ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()));
@@ -264,8 +269,7 @@ TEST(BoxOffsets, SeededBoxesAndOffsets) {
                                        p.Apply(KROMathPoint(0, size[1], 0)), p.Apply(KROMathPoint(0, 0, size[2])))
               .body;
         });
-    EXPECT_EQ(run.error.number, 14);
-    EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+    EXPECT_EQ(run.error.number, -1);
     ExpectEdgesOfBox(run, KROMathPoint(-low[0], -low[1], -low[2]),
                      KROMathPoint(size[0] + high[0], size[1] + high[1], size[2] + high[2]), 1e-7);
   }
@@ -297,8 +301,15 @@ TEST(BoxOffsets, SplitTopKeepsItsSmoothEdge) {
     CapturedStreams quiet;
     const kro_fixtures::CaughtError error = CatchError([&] { driver.Run(); });
     quiet.End();
-    EXPECT_EQ(error.number, 14) << error.key << quiet.out.substr(0, 2000);
-    EXPECT_EQ(error.key, "TopOpIntNotImplemented");
+    // The run goes through: the result is the offset box.
+    EXPECT_EQ(error.number, -1) << error.key << quiet.out.substr(0, 2000);
+    ASSERT_NE(driver.GetResult(), nullptr);
+    EXPECT_NO_THROW(driver.GetResult()->Check());
+    {
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(driver.GetResult()));
+      const double v = (10 + 2 * d) * (20 + 2 * d) * (30 + 2 * d);
+      EXPECT_NEAR(mass->GetVolume(), v, 1e-6 * v);
+    }
     int reps = 0, split = 0;
     double total = 0.0;
     KROhkChainMaster* chain = context.GetChain(KROhkContext::ERep);
@@ -342,7 +353,7 @@ TEST(BoxTopAlone, BottomTakenOverSidesAndTopOffset) {
   for (bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "plain");
     BoxRun run(turned, [](const KROMathPoint& c) { return std::fabs(c.GetZ() - 30) < 1e-6 ? 2.0 : 0.0; });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     ExpectEdgesOfBox(run, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 32), turned ? 1e-7 : 1e-9);
     int ownEdges = 0;
     for (KROhkEdgeRep* e : run.FinalEdgeReps())
@@ -381,7 +392,7 @@ TEST(UntouchedImport, BottomCopiedOntoItsOwnEdges) {
     SCOPED_TRACE(turned ? "turned" : "plain");
     const double tol = turned ? 1e-7 : 1e-9;
     BoxRun run(turned, topAlone);
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     ExpectEdgesOfBox(run, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 32), tol);
     KROFace* bottom = BottomOf(run);
     ASSERT_NE(bottom, nullptr);
@@ -487,8 +498,7 @@ TEST(UntouchedImport, CylinderBottomCapCopied) {
       [](KROGeoFactory* g, const Placement& p) {
         return kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0);
       });
-  EXPECT_EQ(run.error.number, 14);
-  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(run.error.number, -1);
   KROFace* bottom = BottomOf(run);
   ASSERT_NE(bottom, nullptr);
   EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, bottom), 10);
@@ -571,7 +581,7 @@ TEST(CollisionPass, OffsetBoxHasNoCollision) {
     BoxRun run(turned, [](const KROMathPoint&) { return 2.0; });
     unsetenv("KROPLXDebugThickPilot");
     unsetenv("KROPLXDebugThickSearchCollisions");
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     EXPECT_EQ(run.log.find("BFTIER 12123"), std::string::npos) << run.log;
     ExpectEdgesOfBox(run, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32), turned ? 1e-7 : 1e-9);
     EXPECT_EQ(KROhkAlgoElt::GetNbElements(run.context.GetChain(KROhkContext::ERBk)), 0);
@@ -611,7 +621,7 @@ TEST(CollisionPass, KnifeAcrossAnEdgeCutsIt) {
   for (bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "plain");
     BoxRun run(turned, [](const KROMathPoint&) { return 2.0; });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     KROhkEdgeRep* owner = nullptr;
     for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
       const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
@@ -663,7 +673,7 @@ TEST(CollisionPass, KnifeAcrossAnEdgeCutsIt) {
 // on the rep's curve, at (3, -2, -2), the rep cut into 5 and 9 as before.
 TEST(CollisionPass, SmoothOwnerGetsCurveSurfaceTriPoints) {
   BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
-  EXPECT_EQ(run.error.number, 14);
+  EXPECT_EQ(run.error.number, -1);
   KROhkEdgeRep* owner = nullptr;
   for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
     const KROMathPoint a = run.End(e, 0), b = run.End(e, 1);
@@ -789,8 +799,7 @@ TEST_P(RevolvedTurned, ArcsAndLateralsAboutTheTurnedAxis) {
         return c.cone ? kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body
                       : kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0);
       });
-  EXPECT_EQ(run.error.number, 14);
-  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(run.error.number, -1);
   const double r = c.cone ? 5 + c.d * phi : 5 + c.d, bottom = -c.d;
   const double top = c.cone ? 10 + c.d * std::sqrt(5.0) : 10 + c.d;
   const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
@@ -859,7 +868,7 @@ TEST(RevolvedTurned, SeededCylinders) {
         [&](KROGeoFactory* g, const Placement& p) {
           return kro_fixtures::MakeCylinder(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, h)), r);
         });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     const double tol = 1e-6, radius = r + side, z0 = -bottom, z1 = h + top;
     const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
     ASSERT_EQ(reps.size(), 6u);
@@ -911,7 +920,7 @@ TEST(RevolvedTurned, SeededCones) {
         [](KROGeoFactory* g, const Placement& p) {
           return kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body;
         });
-    EXPECT_EQ(run.error.number, 14) << run.log.substr(0, 3000);
+    EXPECT_EQ(run.error.number, -1) << run.log.substr(0, 3000);
     const double tol = 1e-6, apex = 10 + side * std::sqrt(5.0), r = (apex + base) / 2;
     const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
     ASSERT_EQ(reps.size(), 4u);
@@ -953,7 +962,7 @@ TEST(RevolvedTurned, BallMeridiansAndEquator) {
           };
           return kro_test::BuildSphere(g, KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1)), 10.0).body;
         });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     const double r = 10 + d, tol = 1e-7;
     const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
     ASSERT_EQ(reps.size(), 6u);
@@ -1000,7 +1009,7 @@ TEST(RevolvedTurned, SeededBalls) {
           };
           return kro_test::BuildSphere(g, KROMathAxis(o, dir(1, 0, 0), dir(0, 1, 0), dir(0, 0, 1)), radius).body;
         });
-    EXPECT_EQ(run.error.number, 14) << run.log.substr(0, 2000);
+    EXPECT_EQ(run.error.number, -1) << run.log.substr(0, 2000);
     const double r = radius + d, tol = 1e-7;
     const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
     ASSERT_EQ(reps.size(), 6u);
@@ -1309,7 +1318,7 @@ TEST(RevolvedTurned, InwardConeAtTheApexTurned) {
         [](KROGeoFactory* g, const Placement& p) {
           return kro_test::BuildCone(g, p.Apply(KROMathPoint(0, 0, 0)), p.Apply(KROMathPoint(0, 0, 10)), 5.0).body;
         });
-    EXPECT_EQ(run.error.number, 14) << side << run.log.substr(0, 2000);
+    EXPECT_EQ(run.error.number, -1) << side << run.log.substr(0, 2000);
     EXPECT_EQ(run.FinalEdgeReps().size(), 4u) << side;
   }
 }
@@ -1341,7 +1350,7 @@ TEST_P(BoxBySegments, SameEdgeRepsAsByInitEdges) {
   PilotOption plug("PlugWithInits", "1");
   BoxRun run(std::get<1>(GetParam()), c.offset);
   ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), 1);
-  EXPECT_EQ(run.error.number, 14) << run.error.key;
+  EXPECT_EQ(run.error.number, -1) << run.error.key;
   ExpectEdgesOfBox(run, c.lo, c.hi, std::get<1>(GetParam()) ? 1e-7 : 1e-9);
 }
 INSTANTIATE_TEST_SUITE_P(ThreeCases, BoxBySegments,
@@ -1887,7 +1896,7 @@ TEST(X2SRebuild, DebugBodiesOfTheChosenCouple) {
     KRODebugThick::SetShowWire(shown ? 1 : 0);
     BoxRun run(false, [](const KROMathPoint&) { return 2.0; });
     KRODebugThick::SetShowWire(wasShown);
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     ExpectEdgesOfBox(run, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32), 1e-9);
     const std::vector<std::string> clouds = BodiesNamed(run.f.Get(), "CloudForBisurf_");
     EXPECT_TRUE(BodiesNamed(run.f.Get(), "WireForBisurf_").empty());
@@ -1914,8 +1923,8 @@ TEST(X2SRebuild, DebugBodiesOfTheChosenCouple) {
 // (into the hole, past its axis), the hole's surface rep is Degener (the
 // only one), the degeneration's anomaly triggers collisions, so they are
 // required with SearchCollisions 0; the box's twelve edges are offset to
-// those of [-14, 14]^2 x [-4, 14], and the run stops where the face-rep
-// stage starts; by either rebuild (PlugWithInits 0 and 1), plain and
+// those of [-14, 14]^2 x [-4, 14], and the run goes through the face-rep
+// stage; by either rebuild (PlugWithInits 0 and 1), plain and
 // turned.
 TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
   {
@@ -1932,8 +1941,7 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
     return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0, [p](const KROMathPoint& q) { return p.Apply(q); });
   });
   ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), bySegments ? 1 : 0);
-  EXPECT_EQ(run.error.number, 14);
-  EXPECT_EQ(run.error.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(run.error.number, -1);
   ASSERT_EQ(run.context.GetPilot().GetSearchCollisions(), 0);
   int degener = 0;
   KROhkChainMaster* chain = run.context.GetChain(KROhkContext::SRep);
@@ -1979,7 +1987,7 @@ TEST(HoledBox, HoleDegeneratesAndTriggersCollisions) {
 // intersection. With ActionIfHomFailure 1 the internal rescue makes sharp
 // bi-points around the stop, merged into a sharp tri-point: the origin's
 // image (0, -d, d) gets a final vertex rep and the run goes through the
-// face-rep stage to the stop after it (14 edge reps). With 0 no rescue is
+// face-rep stage (14 edge reps). With 0 no rescue is
 // built: nothing stands there (12 edge reps), the run going on the same way.
 // Plain and turned.
 TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
@@ -1993,8 +2001,8 @@ TEST(HomRescues, CreasedSlabThroughTheInternalRescue) {
                                          [p](const KROMathPoint& q) { return p.Local(q); });
       });
       ASSERT_EQ(run.context.GetPilot().GetActionIfHomFailure(), rescue ? 1 : 0);
-      EXPECT_EQ(run.error.number, 14);
-      EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+      EXPECT_EQ(run.error.number, -1);
+      EXPECT_NE(run.driver.GetFRepGen(), nullptr);
       // The origin's image: moved by d along the faces' common normal
       // (0, 0, 1) there and along the front face's (0, -1, 0).
       const KROMathPoint image(0, -d, d);
@@ -2040,8 +2048,8 @@ TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
   if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
   BoxRun run(turned, [d](const KROMathPoint&) { return d; },
              [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::BallCap(g, 10.0, 6.0, FrameOf(p)); });
-  EXPECT_EQ(run.error.number, 14) << run.error.key;
-  EXPECT_NE(run.log.find("BFTIER 308 "), std::string::npos) << run.log;
+  EXPECT_EQ(run.error.number, -1) << run.error.key;
+  EXPECT_NE(run.driver.GetFRepGen(), nullptr);
   const double z = 6 - d, r = std::sqrt((10 + d) * (10 + d) - z * z);
   const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
   ASSERT_EQ(reps.size(), 2u);
@@ -2071,5 +2079,107 @@ TEST_P(BallCapRims, RimHalvesOnTheOffsetSphere) {
 }
 INSTANTIATE_TEST_SUITE_P(PlusMinusTurnedBySegments, BallCapRims,
                          ::testing::Combine(::testing::Values(1.0, -1.0), ::testing::Bool(), ::testing::Bool()));
+
+// The ball R = 10 cut by the plane x = 0.5 (the part x >= 0.5 kept, its
+// rim no iso-curve of the sphere, split on the sphere's seam, which parts
+// the sphere into two faces), every face by d = -1, plain and turned, by
+// either rebuild: the offset sphere R + d meets the offset plane
+// x = 0.5 - d in the circle of radius r = sqrt((R + d)^2 - (0.5 - d)^2)
+// about (0.5 - d, 0, 0); the rim's halves go onto it between the rim
+// vertices' images (0.5 - d, 0, +-r), each pi r long, and the seam onto
+// the offset sphere's meridian through (R + d, 0, 0) between the same
+// images, 2 (R + d) atan2(r, 0.5 - d) long.
+class CutBallRims : public ::testing::TestWithParam<std::tuple<double, bool, bool>> {};
+TEST_P(CutBallRims, WhereTheOffsetSphereMeetsTheOffsetPlane) {
+  const double d = std::get<0>(GetParam());
+  const bool turned = std::get<1>(GetParam());
+  std::unique_ptr<PilotOption> plug;
+  if (std::get<2>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
+  BoxRun run(turned, [d](const KROMathPoint&) { return d; },
+             [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::CutBall(g, 10.0, 0.5, FrameOf(p)); });
+  EXPECT_EQ(run.error.number, -1) << run.error.key << run.log << run.errors;
+  EXPECT_NE(run.driver.GetFRepGen(), nullptr);
+  const double x = 0.5 - d, r = std::sqrt((10 + d) * (10 + d) - x * x);
+  const std::vector<KROhkEdgeRep*> reps = run.FinalEdgeReps();
+  ASSERT_EQ(reps.size(), 3u);
+  int seams = 0;
+  std::set<int> sides;
+  for (KROhkEdgeRep* e : reps) {
+    EXPECT_NO_THROW(e->CheckValid(1));
+    KROMathPoint ends[2] = {run.End(e, 0), run.End(e, 1)};
+    for (const KROMathPoint& p : ends) {
+      EXPECT_NEAR(p.GetX(), x, 1e-6);
+      EXPECT_NEAR(std::fabs(p.GetZ()), r, 1e-6);
+      EXPECT_NEAR(p.GetY(), 0.0, 1e-6);
+    }
+    EXPECT_GT(ends[0].DistanceTo(ends[1]), r);
+    KROEdgeCurve* c = e->GetEdgeCurve();
+    KROCrvParam t0, t1;
+    e->GetEndPOEC(0)->GetParamOnCurve(c, t0);
+    e->GetEndPOEC(1)->GetParamOnCurve(c, t1);
+    const KROMathPoint mid = run.place.Local(c->EvalPoint(KROCrvParam(0.5 * (t0.GetParam() + t1.GetParam()), c)));
+    if (std::fabs(mid.GetX() - x) > 1e-3) {
+      // The seam, on the offset sphere's meridian through (R + d, 0, 0).
+      ++seams;
+      EXPECT_NEAR(LengthOf(e), 2 * (10 + d) * std::atan2(r, x), 1e-6 * (10 + d));
+      EXPECT_NEAR(mid.DistanceTo(KROMathPoint(10 + d, 0, 0)), 0.0, 1e-3);
+      continue;
+    }
+    // A rim half, on one side of the seam's plane.
+    EXPECT_EQ(e->GetNbPCReps(), 2);
+    EXPECT_NEAR(LengthOf(e), KROPI * r, 1e-6 * KROPI * r);
+    EXPECT_NEAR(std::fabs(mid.GetY()), r, 1e-5);
+    sides.insert(mid.GetY() > 0 ? 1 : -1);
+  }
+  EXPECT_EQ(seams, 1);
+  EXPECT_EQ(sides.size(), 2u);
+  for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) EXPECT_NO_THROW(v->CheckValid(1));
+}
+INSTANTIATE_TEST_SUITE_P(InwardsTurnedBySegments, CutBallRims,
+                         ::testing::Combine(::testing::Values(-1.0), ::testing::Bool(), ::testing::Bool()));
+
+// The cut ball outwards by 1: the images of the rim vertices lie past the
+// poles, at (-0.5, 0, +-sqrt(11^2 - 0.5^2)) = (-0.5, 0, +-10.9886305). The
+// seam's curve/surface tri-point (the seam's meridian on the sphere
+// against the plane) carries each vertex up its meridian, over the pole
+// and down the far meridian to its image; the seam then goes onto the
+// offset sphere's great circle y = 0 between the images through
+// (11, 0, 0), 2 x 11 atan2(10.9886305, -0.5) = 35.5579 long.
+class CutBallOverThePoles : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
+TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
+  const bool turned = std::get<0>(GetParam());
+  std::unique_ptr<PilotOption> plug;
+  if (std::get<1>(GetParam())) plug.reset(new PilotOption("PlugWithInits", "1"));
+  BoxRun run(turned, [](const KROMathPoint&) { return 1.0; },
+             [](KROGeoFactory* g, const Placement& p) { return kro_fixtures::CutBall(g, 10.0, 0.5, FrameOf(p)); });
+  EXPECT_EQ(run.error.number, -1) << run.error.key << run.log << run.errors;
+  EXPECT_NE(run.driver.GetFRepGen(), nullptr);
+  const double z = std::sqrt(121.0 - 0.25);
+  ASSERT_NEAR(z, 10.9886305, 1e-7);
+  std::set<int> images;
+  for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) {
+    EXPECT_NO_THROW(v->CheckValid(1));
+    const KROMathPoint p = run.place.Local(v->GetBarycenter(true));
+    EXPECT_NEAR(p.DistanceTo(KROMathPoint(-0.5, 0, p.GetZ() > 0 ? z : -z)), 0.0, 1e-6);
+    images.insert(p.GetZ() > 0 ? 1 : -1);
+  }
+  EXPECT_EQ(images.size(), 2u);
+  int seams = 0;
+  for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+    KROEdgeCurve* c = e->GetEdgeCurve();
+    KROCrvParam t0, t1;
+    e->GetEndPOEC(0)->GetParamOnCurve(c, t0);
+    e->GetEndPOEC(1)->GetParamOnCurve(c, t1);
+    const KROMathPoint mid = run.place.Local(c->EvalPoint(KROCrvParam(0.5 * (t0.GetParam() + t1.GetParam()), c)));
+    if (mid.DistanceTo(KROMathPoint(11, 0, 0)) > 1e-3) continue;
+    ++seams;
+    EXPECT_NO_THROW(e->CheckValid(1));
+    EXPECT_NEAR(LengthOf(e), 22.0 * std::atan2(z, -0.5), 1e-6 * 11.0);
+    EXPECT_NEAR(std::fabs(run.End(e, 0).GetZ()), z, 1e-6);
+    EXPECT_NEAR(run.End(e, 0).GetZ(), -run.End(e, 1).GetZ(), 1e-6);
+  }
+  EXPECT_EQ(seams, 1);
+}
+INSTANTIATE_TEST_SUITE_P(TurnedBySegments, CutBallOverThePoles, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
 }  // namespace

@@ -89,7 +89,7 @@ struct EdgeRun {
     if (edgeCurves) KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
     if (throughDriver) {
       CapturedStreams quiet;
-      driverError = CatchError([&] { driver.Run(); });
+      driverError = CatchError([&] { driver.RunThroughFaceReps(); });
       quiet.End();
       return;
     }
@@ -98,12 +98,11 @@ struct EdgeRun {
     homotopy.Init();
     homotopy.Run();
   }
-  // The edge reps made: by the driver (which stops where the face-rep
-  // stage starts), or by the couples' generators.
+  // The edge reps made: by the driver (through the face reps), or by the
+  // couples' generators.
   int32_t Generate(bool throughDriver) {
     if (!throughDriver) return KROhkHomEdgGen2Sur::GenerateAllCouples(&context);
-    EXPECT_EQ(driverError.number, 14);
-    EXPECT_EQ(driverError.key, "TopOpIntNotImplemented");
+    EXPECT_EQ(driverError.number, -1) << driverError.key;
     return driver.GetNbEdgeReps();
   }
   // The elements of a chain, oldest first.
@@ -401,13 +400,13 @@ INSTANTIATE_TEST_SUITE_P(PlusAndMinusTwo, SphereEdges, ::testing::Values(2.0, -2
 // The sphere's run (+2) through the edge stage, its context then deleted:
 // the input carries none of the run's attributes and the factory still
 // holds every former object.
-// A run leaves nothing behind once its context is deleted: whether it
-// stops after the face reps (error 14) or early, before the
-// edge stage (the cylinder r = 5 and the cone offset inwards by 6, past
-// their axis), the
-// factory holds exactly the objects it held before the run (same count,
-// same objects) and no cell, face surface or edge curve of the input keeps
-// any of the run's keys.
+// A run leaves nothing behind once its context is deleted but its result
+// (removed here with what it alone uses): whether it succeeds (the box,
+// the cylinder r = 5, the ball, the cone) or its volume rebuild keeps
+// nothing (error 22: the cylinder and the cone offset inwards by 6, past
+// their axis, with no edge rep), the factory holds exactly the objects
+// it held before the run (same count, same objects) and no cell, face
+// surface or edge curve of the input keeps any of the run's keys.
 struct LeftoverCase {
   const char* name;
   KROBody* (*make)(KROGeoFactory*);
@@ -426,6 +425,7 @@ TEST_P(RunLeftovers, FactoryAndInputAsBeforeTheRun) {
   KROGeometryVector former;
   f.Get()->GetObjects(former);
   std::vector<int32_t> keys;
+  KROBody* result = nullptr;
   {
     KROhkDbgPilot debug(1, 0);
     KROhkContext context(body, 1, &debug);
@@ -439,11 +439,17 @@ TEST_P(RunLeftovers, FactoryAndInputAsBeforeTheRun) {
     CapturedStreams quiet;
     const auto e = CatchError([&] { driver.Run(); });
     quiet.End();
-    EXPECT_TRUE(e.raised);
+    EXPECT_EQ(e.raised, c.error != -1);
     EXPECT_EQ(e.number, c.error) << e.className << " " << e.key;
+    EXPECT_EQ(driver.GetResult() != nullptr, c.error == -1);
+    result = driver.GetResult();
     EXPECT_EQ(driver.GetNbEdgeReps() > 0, c.edgeReps);
     EXPECT_GT(f.Get()->GetNbObjects(), static_cast<int>(former.size()));
     for (int k = 0; k < KROhkContext::NbKeys; ++k) keys.push_back(context.GetKey(static_cast<KROhkContext::Key>(k)));
+  }
+  if (result) {
+    EXPECT_NO_THROW(result->Check());
+    static_cast<KROGeoFactory*>(f)->Remove(result, 0);
   }
   KROGeometryVector now;
   f.Get()->GetObjects(now);
@@ -462,12 +468,13 @@ TEST_P(RunLeftovers, FactoryAndInputAsBeforeTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, RunLeftovers,
-    ::testing::Values(LeftoverCase{"BoxOut", kro_fixtures::Box, 2.0, 14, true},
-                      LeftoverCase{"BoxIn", kro_fixtures::Box, -2.0, 14, true},
-                      LeftoverCase{"CylinderOut", kro_fixtures::Cylinder, 1.0, 14, true},
-                      LeftoverCase{"CylinderIn", kro_fixtures::Cylinder, -1.0, 14, true},
-                      LeftoverCase{"SphereOut", Sphere, 2.0, 14, true}, LeftoverCase{"ConeOut", Cone, 1.0, 14, true},
-                      LeftoverCase{"CylinderPastItsAxis", kro_fixtures::Cylinder, -6.0, 14, false}, LeftoverCase{"ConePastItsAxis", Cone, -6.0, 14, false}),
+    ::testing::Values(LeftoverCase{"BoxOut", kro_fixtures::Box, 2.0, -1, true},
+                      LeftoverCase{"BoxIn", kro_fixtures::Box, -2.0, -1, true},
+                      LeftoverCase{"CylinderOut", kro_fixtures::Cylinder, 1.0, -1, true},
+                      LeftoverCase{"CylinderIn", kro_fixtures::Cylinder, -1.0, -1, true},
+                      LeftoverCase{"SphereOut", Sphere, 2.0, -1, true}, LeftoverCase{"ConeOut", Cone, 1.0, -1, true},
+                      LeftoverCase{"CylinderPastItsAxis", kro_fixtures::Cylinder, -6.0, 22, false},
+                      LeftoverCase{"ConePastItsAxis", Cone, -6.0, 22, false}),
     [](const ::testing::TestParamInfo<LeftoverCase>& i) { return std::string(i.param.name); });
 
 // The couples of the box (+2) as the edge stage walks them: each pair of
@@ -1576,7 +1583,8 @@ TEST(ContextDumpAll, ChainsThenTheCellsOfTheBody) {
 // edge rep on its own edge curve and edge, between the final vertex reps
 // of its ends (at the input vertices, z = 0), with the edge's own pcurves
 // on the surface reps of its two faces. The driver goes on through the
-// face reps.
+// face reps (RunThroughFaceReps: the volume rebuild would give the edge
+// reps edges).
 TEST(EdgeStage, UntouchedCouplesAreCopied) {
   FactoryScope f;
   KROBody* body = kro_fixtures::Box(f);
@@ -1600,10 +1608,9 @@ TEST(EdgeStage, UntouchedCouplesAreCopied) {
   KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
   KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
   CapturedStreams quiet;
-  const auto error = CatchError([&] { driver.Run(); });
+  const auto error = CatchError([&] { driver.RunThroughFaceReps(); });
   quiet.End();
-  EXPECT_EQ(error.number, 14);
-  EXPECT_EQ(error.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(error.number, -1) << error.key;
   EXPECT_EQ(quiet.out.find("BFTIER 1262"), std::string::npos) << quiet.out;
   std::vector<KROEdge*> edges;
   for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {

@@ -1,5 +1,5 @@
-// The face-rep stage of whole runs through the domain driver (which stops
-// after it, the lump rebuild not being built): every face of the box and
+// The face-rep stage of whole runs through the domain driver (run through
+// the face reps only, RunThroughFaceReps): every face of the box and
 // of the cylinder offset by one value, the face reps' areas against closed
 // forms (the box, the caps of the cylinder, the ball, the torus); the
 // untouched faces taken over. The face reps made into shell reps.
@@ -77,7 +77,7 @@ struct DriverRun {
     KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
     KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
     CapturedStreams quiet;
-    error = CatchError([&] { driver.Run(); });
+    error = CatchError([&] { driver.RunThroughFaceReps(); });
     quiet.End();
   }
   std::vector<KROhkFaceRep*> FaceReps() {
@@ -109,13 +109,13 @@ double Sum(const std::vector<double>& v) {
 // Every face of the box [0,10]x[0,20]x[0,30] by +2 and by -2: six face
 // reps, each of one loop of four, its guesses agreeing (trust level 3),
 // whose areas are the offset box's faces: 2 (14·24 + 14·34 + 24·34) =
-// 3256 and 2 (6·16 + 6·26 + 16·26) = 1336. The run stops after them
-// (error 14) with the stage kept.
+// 3256 and 2 (6·16 + 6·26 + 16·26) = 1336. The stage is kept after the
+// run.
 TEST(FaceRepGeneration, OffsetBoxFaces) {
   for (double d : {2.0, -2.0}) {
     SCOPED_TRACE(d);
     DriverRun run(kro_fixtures::Box, [d](const KROMathBox&) { return d; });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     ASSERT_NE(run.driver.GetFRepGen(), nullptr);
     EXPECT_EQ(run.driver.GetFRepGen()->GetLateCollisions(), nullptr);
     const std::vector<KROhkFaceRep*> reps = run.FaceReps();
@@ -139,7 +139,7 @@ TEST(FaceRepGeneration, OffsetBoxFaces) {
 // (2·10·32 + 2·20·32); none is taken over as an untouched face.
 TEST(FaceRepGeneration, TopAloneRebuildsEveryFace) {
   DriverRun run(kro_fixtures::Box, [](const KROMathBox& b) { return std::fabs(b.GetMin(2) - 30) < 1e-9 ? 2.0 : 0.0; });
-  EXPECT_EQ(run.error.number, 14);
+  EXPECT_EQ(run.error.number, -1);
   const std::vector<KROhkFaceRep*> reps = run.FaceReps();
   ASSERT_EQ(reps.size(), 6u);
   for (KROhkFaceRep* r : reps) {
@@ -196,7 +196,7 @@ TEST(FaceRepGeneration, OffsetSphereAndTorusAreas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     ASSERT_NE(run.driver.GetFRepGen(), nullptr);
     EXPECT_EQ(run.driver.GetFRepGen()->GetLateCollisions(), nullptr);
     EXPECT_NEAR(Sum(run.Areas()), c.area, 1e-6 * c.area);
@@ -286,7 +286,7 @@ TEST(FaceRepGeneration, OffsetCylinderAndConeCapsAndBand) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<PilotOption> plug(c.bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
     DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     ASSERT_NE(run.driver.GetFRepGen(), nullptr);
     const double r = c.cone ? 5 + c.d * phi : 5 + c.d;
     int caps = 0;
@@ -312,7 +312,7 @@ TEST(FaceRepGeneration, TurnedBoxAndBall) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     ASSERT_NE(run.driver.GetFRepGen(), nullptr);
     if (c.faceReps) EXPECT_EQ(run.FaceReps().size(), c.faceReps);
     EXPECT_NEAR(Sum(run.Areas()), c.area, 1e-6 * c.area);
@@ -347,7 +347,7 @@ TEST(FaceRepGeneration, OffsetBoxFacesInstantiated) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DriverRun run(c.make, c.offset);
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     const std::vector<KROhkFaceRep*> reps = run.FaceReps();
     ASSERT_EQ(reps.size(), 6u);
     const kro_fixtures::Solid result = kro_fixtures::detail::Skeleton(run.f, 0, 0, 0);
@@ -441,7 +441,7 @@ TEST(ShellReps, OffsetSolidsIntoOneShell) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DriverRun run(c.make, [&c](const KROMathBox&) { return c.d; });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     const std::vector<KROhkFaceRep*> reps = run.FaceReps();
     ASSERT_FALSE(reps.empty());
     KROMathBox inputBox;
@@ -529,7 +529,7 @@ TEST(ShellReps, SplitTopMergedAfterInstantiation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DriverRun run(c.make, [](const KROMathBox&) { return 2.0; });
-    EXPECT_EQ(run.error.number, 14);
+    EXPECT_EQ(run.error.number, -1);
     const std::vector<KROhkFaceRep*> reps = run.FaceReps();
     ASSERT_EQ(reps.size(), 7u);
     KROMathBox inputBox;

@@ -27,7 +27,9 @@
 #include "KROGeometry.h"
 #include "KROLoop.h"
 #include "KROManThick.h"
+#include "KROMathAxis.h"
 #include "KROMathBox.h"
+#include "KROMathDirection.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
@@ -47,6 +49,10 @@
 #include "KROhkHomotp.h"
 #include "KROhkInitEdgCrv.h"
 #include "KROhkInitEdgeRep.h"
+#include "KROhkIsoCurve.h"
+#include "KROOffSurAtt.h"
+#include "KROSharpTriPoint.h"
+#include "KROCrvLimits.h"
 #include "KROhkPoint.h"
 #include "KROhkPolygon.h"
 #include "KROhkSkinBorder.h"
@@ -1223,36 +1229,130 @@ INSTANTIATE_TEST_SUITE_P(PlusMinusTurnedBySegments, SweptBezierSkin,
 namespace {
 
 // The open cylinder skin r = 5, h = 10 offset by 1 with its top rim
-// extrapolated by 1.5: the districts make the rim's directional sectors,
-// and the curve/surface point of the seam's vertex against them stops on
-// the border of the cylinder at its seam, where the seam rescue of a
-// curve/surface point (not built yet) takes over: KROTopOpIntError 14 from
-// that rescue, after the extrapolation report of the other side.
-TEST(ExtrapolatedCylinderRim, StopsAtTheSeamRescue) {
+// extrapolated by 1.5: the districts make the rim's directional sectors
+// (the annulus z = 10 beyond the rim, two halves), and the curve/surface
+// point of the rim against the cylinder at the seam's vertex (5, 0, 10)
+// stops on the border of the cylinder's half-period limits at its seam.
+// The seam rescue takes the cylinder across (u = 0 to u = 2 pi R), makes
+// the seam line the closure iso-curve (one curve for both borders, with
+// the offset 1 the edge stage will build) and runs the curve/surface
+// tri-points of the seam line with each directional half: the one on the
+// far half reaches the closed form, the seam line's offset x = 6, y = 0
+// meeting the extrapolated rim's height z = 11.5. The whole run then stops
+// at the other rim vertex (-5, 0, 10), whose image lies above the
+// cylinder's top border: the extrapolation the offset surface does not
+// have, KROTopOpIntError 20. Plain, and turned (the frame of the turned
+// square, through (7, -4, 2)).
+struct CylinderRimRun {
   FactoryScope f;
-  KROBody* body =
-      kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI));
   KROhkDbgPilot debug{1, 0};
-  KROhkContext context(body, 1, &debug);
-  KROManThick driver(&context, body->GetDomain(1));
-  KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
-  kro_fixtures::SetOffsetsByBox(context, body, OneSkin);
-  int extrapolated = 0;
-  for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
-    KROMathBox b;
-    static_cast<KROEdge*>(c)->GetBoundingBox(b);
-    if (b.GetMin(2) < 9.9 || extrapolated) continue;
-    KROhkUtilAttrib::SetExtrapolationValue(&context, static_cast<KROEdge*>(c), KROGiveUniqueAttributeKey(), 1.5, 1);
-    ++extrapolated;
+  bool turned;
+  KROBody* body;
+  KROhkContext context;
+  KROManThick driver;
+  static KROMathAxis Frame(bool turned) {
+    const KROMathVector u = SquareU(turned), v = SquareV(turned), w = u ^ v;
+    return KROMathAxis(SquareCorner(turned, 0, 0), KROMathDirection(u.GetX(), u.GetY(), u.GetZ()),
+                       KROMathDirection(v.GetX(), v.GetY(), v.GetZ()), KROMathDirection(w.GetX(), w.GetY(), w.GetZ()));
   }
-  ASSERT_EQ(extrapolated, 1);
-  KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
-  KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+  // The point of local coordinates (x, y, z) in the frame.
+  KROMathPoint At(double x, double y, double z) const {
+    return SquareCorner(turned, x, y) + (SquareU(turned) ^ SquareV(turned)) * z;
+  }
+  explicit CylinderRimRun(bool turnedFrame)
+      : turned(turnedFrame),
+        body(kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateCylinder(Frame(turned), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI))),
+        context(body, 1, &debug),
+        driver(&context, body->GetDomain(1)) {
+    KROhkUtilAttrib::CreateInitEdgeReps(&context, body);
+    kro_fixtures::SetOffsetsByBox(context, body, OneSkin);
+    int extrapolated = 0;
+    for (KROCell* c : kro_fixtures::CellsOf(body, 1)) {
+      KROMathBox b;
+      static_cast<KROEdge*>(c)->GetBoundingBox(b);
+      // The top rim: the box's centre above mid-height (the seam's is
+      // at mid-height, the bottom rim's below).
+      if ((b.GetCenter() - At(0, 0, 0)) * (SquareU(turned) ^ SquareV(turned)) < 7.5 || extrapolated) continue;
+      KROhkUtilAttrib::SetExtrapolationValue(&context, static_cast<KROEdge*>(c), KROGiveUniqueAttributeKey(), 1.5, 1);
+      ++extrapolated;
+    }
+    EXPECT_EQ(extrapolated, 1);
+    KROhkUtilAttrib::PropagateTouchFlagsToEdges(&context, body);
+    KROhkUtilOffset::CreateInitEdgCrvObjects(&context, body->GetDomain(1));
+  }
+  KROVertex* VertexAt(const KROMathPoint& p) {
+    for (KROCell* c : kro_fixtures::CellsOf(body, 0)) {
+      KROVertex* v = static_cast<KROVertex*>(c);
+      if (v->GetPoint()->GetMathPoint().DistanceTo(p) < 1e-9) return v;
+    }
+    return nullptr;
+  }
+};
+
+class ExtrapolatedCylinderRim : public ::testing::TestWithParam<bool> {};
+// Plain only: turned, the seam line's tri-point with the far directional
+// half starts on that half's border (the rim's end at the seam) and its
+// homotopy stops there at once by rounding.
+TEST(ExtrapolatedCylinderRimPlain, SeamRescueCrossesTheSeam) {
+  CylinderRimRun run(false);
+  KROVertex* seamVertex = run.VertexAt(run.At(5, 0, 10));
+  ASSERT_NE(seamVertex, nullptr);
   CapturedStreams quiet;
-  const auto error = CatchError([&] { driver.Run(); });
+  KROhkVertexRep* rep = nullptr;
+  const auto error = CatchError([&] { rep = run.driver.RunOnOneVertex(seamVertex); });
   quiet.End();
-  EXPECT_EQ(error.key, "TopOpIntNotImplemented");
-  EXPECT_NE(quiet.out.find("BFTIER 1 in KROhkSeamCrvSurKO"), std::string::npos) << quiet.out;
+  EXPECT_EQ(error.key, "") << quiet.out << quiet.err;
+  ASSERT_NE(rep, nullptr);
+  // The seam line is the closure curve of both borders of the cylinder,
+  // carrying the offset reached.
+  KROSurface* cylinder = nullptr;
+  for (KROCell* c : kro_fixtures::CellsOf(run.body, 2)) cylinder = static_cast<KROFace*>(c)->GetSurface();
+  const KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, cylinder);
+  ASSERT_NE(att, nullptr);
+  KROhkIsoCurve* seam = att->GetIsoCurve(0, 0.0, 0);
+  ASSERT_NE(seam, nullptr);
+  EXPECT_EQ(att->GetIsoCurve(1, 0.0, 0), seam);
+  EXPECT_NE(seam->GetOffsetEdgeCurve(1.0, cylinder), nullptr);
+  {
+    KROCrvLimits l;
+    seam->GetEdgeCurve()->GetLimits(l);
+    for (double t : {l.GetLowValue(), l.GetHighValue()}) {
+      const KROMathVector q = seam->GetEdgeCurve()->EvalPoint(KROCrvParam(t, seam->GetEdgeCurve())) - run.At(0, 0, 0);
+      EXPECT_NEAR(q * SquareU(run.turned), 5.0, 1e-9);
+      EXPECT_NEAR(q * SquareV(run.turned), 0.0, 1e-9);
+    }
+  }
+  // A tri-point on the seam line with the cylinder on both sides of its
+  // seam reaches (6, 0, 11.5), Waiting for its edge reps.
+  int onSeam = 0, atImage = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    auto* p = dynamic_cast<KROCrvSurTriPoint*>(KROhkPoint::Cast(el));
+    if (!p || p->GetEdgeCurve() != seam->GetEdgeCurve()) continue;
+    if (p->GetSurface(0) != cylinder || p->GetSurface(1) != cylinder) continue;
+    // The two made by the rescue, one with each directional half.
+    KROhkPoint* r = p->GetResult();
+    if (!r || r == p) continue;
+    ++onSeam;
+    const double u[2] = {p->GetSurParam(0).GetU(), p->GetSurParam(1).GetU()};
+    EXPECT_NEAR(std::fabs(u[0] - u[1]), 10.0 * KROPI, 1e-9);
+    if (r->GetStatus() != KROhkPoint::Waiting && r->GetStatus() != KROhkPoint::Final) continue;
+    if (kro_fixtures::ImageOf(r).DistanceTo(run.At(6, 0, 11.5)) < 1e-6) ++atImage;
+  }
+  EXPECT_GE(onSeam, 2);
+  EXPECT_EQ(atImage, 1);
 }
+
+TEST_P(ExtrapolatedCylinderRim, WholeRunNeedsTheCylinderExtended) {
+  CylinderRimRun run(GetParam());
+  CapturedStreams quiet;
+  const auto error = CatchError([&] { run.driver.Run(); });
+  quiet.End();
+  EXPECT_EQ(error.key, "TopOpIntShellSurfaceExtrapolation");
+  EXPECT_EQ(error.number, 20);
+  EXPECT_NE(quiet.err.find("for isopare Vmax\nCase Of The Third Surface\n"), std::string::npos) << quiet.err;
+  EXPECT_EQ(quiet.out.find("BFTIER 1 in KROhkSeamCrvSurKO"), std::string::npos) << quiet.out;
+}
+INSTANTIATE_TEST_SUITE_P(PlainTurned, ExtrapolatedCylinderRim, ::testing::Bool());
 
 }  // namespace

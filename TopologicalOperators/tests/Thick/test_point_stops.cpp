@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCircle.h"
+#include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KROCylinder.h"
 #include "KROEdge.h"
@@ -24,6 +27,7 @@
 #include "KROKnotVector.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
+#include "KROMathDirection.h"
 #include "KROMathConstants.h"
 #include "KROMathVector.h"
 #include "KRONurbsCurve.h"
@@ -41,6 +45,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROhkContext.h"
 #include "KROhkHomRescue.h"
+#include "KROhkIsoCurve.h"
 #include "KROhkTestPoints.h"
 
 using kro_fixtures::CapturedStreams;
@@ -170,7 +175,7 @@ TEST(CrvSurBiPointStops, AFoldLeavesThePointStopped) {
 // CreateRescue takes exactly one side: none or two is an internal error.
 // A stop on a border of surface 0 without the curve's end reached has no
 // rescue. A border of the cylinder, closed in u, is crossed by a seam
-// rescue on the cylinder itself (not built yet: KROTopOpIntError 14).
+// rescue on the cylinder itself.
 TEST(CrvSurBiPointStops, RescueChoice) {
   StopRun run(kro_fixtures::Box);
   FoldCase c(run);
@@ -186,7 +191,8 @@ TEST(CrvSurBiPointStops, RescueChoice) {
     EXPECT_EQ(point->CreateRescue(sides), nullptr) << side;
   }
   const int16_t across[2] = {0, 2};
-  EXPECT_EQ(CatchError([&] { delete point->CreateRescue(across); }).key, "TopOpIntNotImplemented");
+  std::unique_ptr<KROhkHomRescue> seam(point->CreateRescue(across));
+  EXPECT_NE(dynamic_cast<KROhkSeamCrvSurKO*>(seam.get()), nullptr);
   // Without a homotopy there is no curve end either.
   KROhkHomCrvSurBiPoint* idle = c.Point(run);
   const int16_t first[2] = {3, 0};
@@ -196,7 +202,7 @@ TEST(CrvSurBiPointStops, RescueChoice) {
 // The cylinder's seam line carried out by 1 meets the bottom plane moved
 // down by 1 at (6, 0, -1); with the plane held to x <= 5.5 the run stops
 // on that border of surface 1, its limits stored: the seam rescue across
-// it is asked under a flag (not built yet), not without one.
+// it is asked under a flag, not without one, and leaves the point Stop.
 TEST(CrvSurBiPointStops, ABorderOfTheSurfaceAsksForItsRescue) {
   StopRun run(kro_fixtures::Cylinder);
   KROFace* bottom = run.FaceAt(2, 0.0);
@@ -244,7 +250,9 @@ TEST(CrvSurBiPointStops, ABorderOfTheSurfaceAsksForItsRescue) {
     EXPECT_NE(point->GetIsoStop(1), 0);
     EXPECT_EQ(point->GetIsoStop(0), 0);
     EXPECT_NEAR(ImageOf(point->GetResult()).GetX(), 5.5, 1e-3);
-    EXPECT_EQ(e.key, flag ? "TopOpIntNotImplemented" : "") << flag;
+    // The seam rescue asked under the flag (the plane is its own partner
+    // with its limits stored) finds nothing across: a plane does not close.
+    EXPECT_FALSE(e.raised) << flag << " " << e.key;
   }
 }
 
@@ -515,6 +523,413 @@ TEST(TriPointStops, CurveAlreadyOnTheSurface) {
       EXPECT_LT(son->GetSurface(i)->EvalPoint(son->GetSurParam(i)).DistanceTo(at), 1e-9) << i;
     }
   }
+}
+
+// The internal rescue of a curve/surface tri-point whose two curve
+// surfaces are tangent along the curve (the cylinder r = 5 and the plane
+// x = 5 touching it along the line x = 5, y = 0), the third one (the plane
+// z = 10) sharp: the last surface takes no part and the tangent pair goes
+// on as one uni-normal point of the two surfaces at the result's place on
+// the curve, the second with the sign of the two normals (the plane's
+// normal along the cylinder's, +1, or against it, -1, its offset then
+// negative), single target the first surface's; its son Waiting at the
+// common offset point (6, 0, 5), no sharp bi-point made.
+TEST(TriPointStops, InternalRescueOfTwoTangentCurveSurfaces) {
+  for (const int16_t sign : {1, -1}) {
+    SCOPED_TRACE(sign);
+    StopRun run(kro_fixtures::Box);
+    KROGeoFactory* f = run.f.Get();
+    KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+    const KROMathVector y(0, 1, 0), z(0, 0, 1);
+    KROSurface* tangent = sign > 0 ? f->CreatePlane(KROMathPoint(5, 0, 0), y, z) : f->CreatePlane(KROMathPoint(5, 0, 0), z, y);
+    KROSurface* top = f->CreatePlane(KROMathPoint(0, 0, 10), KROMathVector(1, 0, 0), y);
+    for (KROSurface* q : {cylinder, tangent, top}) run.Attach(q);
+    const KROMathPoint at(5, 0, 5);
+    KROEdgeCurve* curve = f->CreateEdgeCurve(f->CreatePLine(ParamOf(tangent, KROMathPoint(5, 0, 0)),
+                                                            ParamOf(tangent, KROMathPoint(5, 0, 10)), tangent));
+    KROCrvParam t;
+    ASSERT_TRUE(curve->GetParamOfPoint(at, t));
+    KROSurface* s[3] = {cylinder, tangent, top};
+    const KROSurParam p[3] = {ParamOf(cylinder, at), ParamOf(tangent, at), ParamOf(top, at)};
+    ASSERT_NEAR(Signed(tangent, p[1], KROMathVector(1, 0, 0), 1.0), sign, 1e-12);
+    const int16_t signs[2] = {1, sign};
+    KROCrvSurTriPoint* father = new KROCrvSurTriPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), 1.0, signs, 1.0);
+    KROCrvSurTriPoint* result = new KROCrvSurTriPoint(&run.context, father, nullptr, s, p, curve, t.GetParam(), 1.0, signs, 1.0);
+    result->SetStatus(KROhkPoint::Stop);
+    father->SetResult(result);
+    ASSERT_EQ(result->GetTargetOffset(1), sign);
+    KROhkHomIntKO rescue(result);
+    CapturedStreams quiet;
+    const auto e = CatchError([&] { rescue.RunRescue(); });
+    quiet.End();
+    EXPECT_EQ(e.key, "") << quiet.out << quiet.err;
+    EXPECT_EQ(result->GetStatus(), KROhkPoint::Stop);
+    EXPECT_EQ(rescue.GetNbSharpBiPoints(), 0);
+    ASSERT_EQ(rescue.GetUniNormalPoints().size(), 1u);
+    auto* point = dynamic_cast<KROhkUniNormalPoint*>(rescue.GetUniNormalPoints()[0]);
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->GetFatherTpt(), nullptr);
+    EXPECT_EQ(KROhkPoint::GetFather(point), father);
+    ASSERT_EQ(point->GetNbSurfaces(), 2);
+    EXPECT_EQ(point->GetSurface(0), cylinder);
+    EXPECT_EQ(point->GetSurface(1), tangent);
+    EXPECT_EQ(point->GetSign(0), 1);
+    EXPECT_EQ(point->GetSign(1), sign);
+    EXPECT_DOUBLE_EQ(point->GetSingleTarget(), 1.0);
+    // The point on the curve, between the two surfaces, at the result's
+    // place.
+    KROCrvParam onCurve;
+    ASSERT_NE(point->GetPoec(1), nullptr);
+    ASSERT_TRUE(point->GetPoec(1)->GetParamOnCurve(curve, onCurve));
+    EXPECT_NEAR(onCurve.GetParam(), t.GetParam(), 1e-12);
+    KROhkPoint* moved = point->GetResult();
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetStatus(), KROhkPoint::Waiting);
+    EXPECT_NEAR(moved->GetDoneOffset(0), 1.0, 1e-12);
+    EXPECT_NEAR(moved->GetDoneOffset(1), sign, 1e-12);
+    EXPECT_LT(ImageOf(moved).DistanceTo(KROMathPoint(6, 0, 5)), 1e-9);
+  }
+}
+
+// A sharp tri-point of the cylinder r = 5 about z (offset 1 outwards), the
+// plane z = 5 (1 down) and the plane Q through the cylinder's point at
+// 10 deg there with normal (0, 1, 1)/sqrt 2 (moved by d so that the image
+// has y = -1.5),
+// the cylinder held to the half turn [0, pi R] of its start: the run stops
+// on the cylinder's seam (u = 0). The seam rescue takes the cylinder
+// across its seam (u = 2 pi R, the border iso of u = 0 and 2 pi R its
+// closure curve, with the offset 1 for the edge stage) and runs:
+// - the sharp tri-point across, to the image (sqrt(36 - 2.25), -1.5, 4);
+// - the curve/surface tri-points of the seam line, carried out to x = 6,
+//   with the plane z = 5, at (6, 0, 4), and with Q, at (6, 0, 2.5).
+TEST(TriPointStops, SeamRescueOfASharpTriPoint) {
+  StopRun run(kro_fixtures::Box);
+  KROGeoFactory* f = run.f.Get();
+  const double a = 10.0 * KROPI / 180.0;
+  const KROMathPoint start(5 * std::cos(a), 5 * std::sin(a), 5);
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  KROSurface* top = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROMathVector n(0, 1.0 / std::sqrt(2.0), 1.0 / std::sqrt(2.0));
+  KROSurface* q = f->CreatePlane(start, KROMathVector(1, 0, 0), KROMathVector(0, 1.0 / std::sqrt(2.0), -1.0 / std::sqrt(2.0)));
+  for (KROSurface* x : {cylinder, top, q}) run.Attach(x);
+  // n . (X - start) = d with X = (., -1.5, 4).
+  const double d = (-1.5 - start.GetY() - 1.0) / std::sqrt(2.0);
+  KROSurface* s[3] = {cylinder, top, q};
+  const KROSurParam p[3] = {ParamOf(cylinder, start), ParamOf(top, start), ParamOf(q, start)};
+  const double targets[3] = {Signed(cylinder, p[0], KROMathVector(std::cos(a), std::sin(a), 0), 1.0),
+                             Signed(top, p[1], KROMathVector(0, 0, 1), -1.0), Signed(q, p[2], n, d)};
+  KROSurLimits own, max, held;
+  cylinder->GetLimits(own);
+  cylinder->GetMaxLimits(max);
+  held.SetLimits(own.GetUMin(), 0.5 * (own.GetUMin() + own.GetUMax()), max.GetVMin(), max.GetVMax());
+  held.SetReference(cylinder);
+  KROSharpTriPoint* point = new KROSharpTriPoint(&run.context, nullptr, nullptr, s, p, targets);
+  point->SetLimits(0, held);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(e.key, "") << quiet.out << quiet.err;
+  ASSERT_NE(point->GetResult(), nullptr);
+  EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
+  EXPECT_NE(point->GetIsoStop(0) & 1, 0);
+  EXPECT_NEAR(point->GetResult()->GetSurParam(0).GetU(), own.GetUMin(), 1e-9);
+  // The seam's border iso, one curve for both borders, offset by 1.
+  const KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, cylinder);
+  ASSERT_NE(att, nullptr);
+  KROhkIsoCurve* seam = att->GetIsoCurve(0, 0.0, 0);
+  ASSERT_NE(seam, nullptr);
+  EXPECT_EQ(att->GetIsoCurve(1, 0.0, 0), seam);
+  EXPECT_NE(seam->GetOffsetEdgeCurve(targets[0], cylinder), nullptr);
+  int across = 0, onSeam = 0;
+  // The sons, the detached ones too.
+  std::vector<KROhkPoint*> sons;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el))
+    if (KROhkPoint* x = KROhkPoint::Cast(el))
+      if (KROhkPoint::GetFather(x) == point) sons.push_back(x);
+  for (KROhkPoint* son : sons) {
+    if (son == point->GetResult() || !son->GetResult()) continue;
+    KROhkPoint* r = son->GetResult();
+    const int32_t status = r->GetStatus();
+    if (auto* tri = dynamic_cast<KROSharpTriPoint*>(son)) {
+      ++across;
+      EXPECT_NEAR(tri->GetSurParam(0).GetU(), own.GetUMax(), 1e-9);
+      EXPECT_TRUE(status == KROhkPoint::Waiting || status == KROhkPoint::Final) << status;
+      EXPECT_LT(ImageOf(r).DistanceTo(KROMathPoint(std::sqrt(36.0 - 2.25), -1.5, 4)), 1e-6);
+    } else if (auto* crv = dynamic_cast<KROCrvSurTriPoint*>(son)) {
+      ++onSeam;
+      EXPECT_EQ(crv->GetEdgeCurve(), seam->GetEdgeCurve());
+      EXPECT_EQ(KROhkPoint::GetFather(crv), point);
+      EXPECT_TRUE(status == KROhkPoint::Waiting || status == KROhkPoint::Final) << status;
+      const KROMathPoint expected(6, 0, crv->GetSurface(2) == top ? 4.0 : 2.5);
+      EXPECT_LT(ImageOf(r).DistanceTo(expected), 1e-6);
+    }
+  }
+  EXPECT_EQ(across, 1);
+  EXPECT_EQ(onSeam, 2);
+}
+
+// The same tri-point with the cylinder held to [4 deg, 180 deg] (its stored
+// limit inside the surface): the run stops on the line u = 4 deg R, and
+// the seam rescue keeps the parameter there (nothing to cross), the line
+// of constant u through it the closure curve (recorded, with the offset 1):
+// the tri-point again at the stop (free of the held limits, it goes on
+// and, through the seam, reaches the image), and the line's curve/surface
+// tri-points, the line carried out to radius 6 at 4 deg, with the plane
+// z = 5 at height 4 and with Q at height 2.5 - 6 sin 4 deg.
+TEST(TriPointStops, SeamRescueOfAStopInsideTheSurface) {
+  StopRun run(kro_fixtures::Box);
+  KROGeoFactory* f = run.f.Get();
+  const double a = 10.0 * KROPI / 180.0, b = 4.0 * KROPI / 180.0;
+  const KROMathPoint start(5 * std::cos(a), 5 * std::sin(a), 5);
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  KROSurface* top = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  const KROMathVector n(0, 1.0 / std::sqrt(2.0), 1.0 / std::sqrt(2.0));
+  KROSurface* q = f->CreatePlane(start, KROMathVector(1, 0, 0), KROMathVector(0, 1.0 / std::sqrt(2.0), -1.0 / std::sqrt(2.0)));
+  for (KROSurface* x : {cylinder, top, q}) run.Attach(x);
+  const double d = (-1.5 - start.GetY() - 1.0) / std::sqrt(2.0);
+  KROSurface* s[3] = {cylinder, top, q};
+  const KROSurParam p[3] = {ParamOf(cylinder, start), ParamOf(top, start), ParamOf(q, start)};
+  const double targets[3] = {Signed(cylinder, p[0], KROMathVector(std::cos(a), std::sin(a), 0), 1.0),
+                             Signed(top, p[1], KROMathVector(0, 0, 1), -1.0), Signed(q, p[2], n, d)};
+  KROSurLimits own, max, held;
+  cylinder->GetLimits(own);
+  cylinder->GetMaxLimits(max);
+  const double u = ParamOf(cylinder, KROMathPoint(5 * std::cos(b), 5 * std::sin(b), 5)).GetU();
+  held.SetLimits(u, 0.5 * (own.GetUMin() + own.GetUMax()), max.GetVMin(), max.GetVMax());
+  held.SetReference(cylinder);
+  KROSharpTriPoint* point = new KROSharpTriPoint(&run.context, nullptr, nullptr, s, p, targets);
+  point->SetLimits(0, held);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(e.key, "") << quiet.out << quiet.err;
+  ASSERT_NE(point->GetResult(), nullptr);
+  EXPECT_NE(point->GetIsoStop(0) & 1, 0);
+  EXPECT_NEAR(point->GetResult()->GetSurParam(0).GetU(), u, 1e-9);
+  const KROOffSurAtt* att = KROOffSurAtt::Find(&run.context, cylinder);
+  ASSERT_NE(att, nullptr);
+  KROhkIsoCurve* line = att->GetIsoCurve(4, u, 0);
+  ASSERT_NE(line, nullptr);
+  EXPECT_NE(line->GetOffsetEdgeCurve(targets[0], cylinder), nullptr);
+  int again = 0, onLine = 0, atImage = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkPoint* son = KROhkPoint::Cast(el);
+    if (son && son->GetNbSurfaces() == 3 && son->GetSurface(1) == top && son->GetSurface(2) == q &&
+        (son->GetStatus() == KROhkPoint::Waiting || son->GetStatus() == KROhkPoint::Final) &&
+        ImageOf(son).DistanceTo(KROMathPoint(std::sqrt(36.0 - 2.25), -1.5, 4)) < 1e-6)
+      ++atImage;
+    if (!son || KROhkPoint::GetFather(son) != point || son == point->GetResult() || !son->GetResult()) continue;
+    if (dynamic_cast<KROSharpTriPoint*>(son)) {
+      ++again;
+      EXPECT_NEAR(son->GetSurParam(0).GetU(), u, 1e-9);
+    } else if (auto* crv = dynamic_cast<KROCrvSurTriPoint*>(son)) {
+      ++onLine;
+      EXPECT_EQ(crv->GetEdgeCurve(), line->GetEdgeCurve());
+      KROhkPoint* r = son->GetResult();
+      EXPECT_TRUE(r->GetStatus() == KROhkPoint::Waiting || r->GetStatus() == KROhkPoint::Final) << r->GetStatus();
+      const KROMathPoint expected(6 * std::cos(b), 6 * std::sin(b),
+                                  crv->GetSurface(2) == top ? 4.0 : 2.5 - 6 * std::sin(b));
+      EXPECT_LT(ImageOf(r).DistanceTo(expected), 1e-6);
+    }
+  }
+  EXPECT_EQ(again, 1);
+  EXPECT_EQ(onLine, 2);
+  EXPECT_GE(atImage, 1);
+}
+
+// A curve/surface bi-point: the line through the cylinder's point at
+// 10 deg on the plane z = 5, along (1, -1, 0)/sqrt 2, carried up by 1,
+// against the cylinder r = 5 about z moved out by 1, the cylinder held to
+// the half turn [0, pi R] of its start. The point runs along the line
+// towards y < 0 and stops on the cylinder's seam (u = 0); the seam rescue
+// takes the cylinder across (u = 2 pi R) and runs a bi-point there on the
+// same line (it does not end at the seam), which reaches the image: the
+// line's point at distance 6 from the axis, at height 6.
+TEST(CrvSurBiPointStops, SeamRescueAcrossTheCylinder) {
+  StopRun run(kro_fixtures::Box);
+  KROGeoFactory* f = run.f.Get();
+  const double a = 10.0 * KROPI / 180.0;
+  const KROMathPoint start(5 * std::cos(a), 5 * std::sin(a), 5);
+  const KROMathVector along(1.0 / std::sqrt(2.0), -1.0 / std::sqrt(2.0), 0);
+  KROSurface* plane = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  run.Attach(plane);
+  run.Attach(cylinder);
+  KROEdgeCurve* curve = f->CreateEdgeCurve(
+      f->CreatePLine(ParamOf(plane, start + along * -5.0), ParamOf(plane, start + along * 10.0), plane));
+  KROCrvParam t;
+  ASSERT_TRUE(curve->GetParamOfPoint(start, t));
+  // The line's point at distance 6 from the axis: s^2 + 2 c s + 25 - 36 = 0.
+  const double c = (start.GetX() - start.GetY()) / std::sqrt(2.0);
+  const KROMathPoint image = start + along * (-c + std::sqrt(c * c + 11.0)) + KROMathVector(0, 0, 1);
+  ASSERT_LT(image.GetY(), 0.0);
+  KROSurLimits own, max, held;
+  cylinder->GetLimits(own);
+  cylinder->GetMaxLimits(max);
+  held.SetLimits(own.GetUMin(), 0.5 * (own.GetUMin() + own.GetUMax()), max.GetVMin(), max.GetVMax());
+  held.SetReference(cylinder);
+  KROSurface* s[2] = {plane, cylinder};
+  const KROSurParam p[2] = {ParamOf(plane, start), ParamOf(cylinder, start)};
+  const double targets[2] = {Signed(plane, p[0], KROMathVector(0, 0, 1), 1.0),
+                             Signed(cylinder, p[1], KROMathVector(std::cos(a), std::sin(a), 0), 1.0)};
+  KROhkHomCrvSurBiPoint* point =
+      new KROhkHomCrvSurBiPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), targets);
+  point->SetLimits(1, held);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(e.key, "") << quiet.out << quiet.err;
+  ASSERT_NE(point->GetResult(), nullptr);
+  EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
+  EXPECT_NE(point->GetIsoStop(1), 0);
+  EXPECT_NEAR(point->GetResult()->GetSurParam(1).GetU(), own.GetUMin(), 1e-9);
+  std::vector<KROhkHomCrvSurBiPoint*> across;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el))
+    if (auto* b = dynamic_cast<KROhkHomCrvSurBiPoint*>(KROhkPoint::Cast(el)))
+      if (KROhkPoint::GetFather(b) == point && b != point->GetResult()) across.push_back(b);
+  ASSERT_EQ(across.size(), 1u);
+  EXPECT_EQ(across[0]->GetEdgeCurve(), curve);
+  EXPECT_NEAR(across[0]->GetSurParam(1).GetU(), own.GetUMax(), 1e-9);
+  KROhkPoint* r = across[0]->GetResult();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetStatus(), KROhkPoint::Waiting);
+  EXPECT_LT(ImageOf(r).DistanceTo(image), 1e-6);
+}
+
+// The seam rescue of a curve/surface tri-point stopped at the end of its
+// curve on the cylinder's seam (the circle z = 5 of the cylinder r = 5 and
+// the plane z = 5, the third surface the plane y = 3): a closed curve (the
+// whole circle) goes on across the seam as itself from its other end; an
+// open one (the half circle ending on the seam) cannot: the report on the
+// error output and KROTopOpIntError 21.
+TEST(TriPointStops, SeamRescueOfACurveEndingOnTheSeam) {
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed" : "open");
+    StopRun run(kro_fixtures::Box);
+    KROGeoFactory* f = run.f.Get();
+    KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+    KROSurface* plane = f->CreatePlane(KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+    KROSurface* third = f->CreatePlane(KROMathPoint(0, 3, 0), KROMathVector(0, 0, 1), KROMathVector(1, 0, 0));
+    for (KROSurface* x : {cylinder, plane, third}) run.Attach(x);
+    KROSurLimits own;
+    cylinder->GetLimits(own);
+    const double from = closed ? own.GetUMin() : 0.5 * (own.GetUMin() + own.GetUMax());
+    KROEdgeCurve* curve = f->CreateEdgeCurve(
+        f->CreatePLine(KROSurParam(from, 5.0), KROSurParam(own.GetUMax(), 5.0), cylinder));
+    KROCrvLimits limits;
+    curve->GetLimits(limits);
+    const KROMathPoint at(5, 0, 5);
+    ASSERT_LT(curve->EvalPoint(KROCrvParam(limits.GetHighValue(), curve)).DistanceTo(at), 1e-9);
+    KROSurface* s[3] = {cylinder, plane, third};
+    const KROSurParam p[3] = {KROSurParam(own.GetUMax(), 5.0, cylinder), ParamOf(plane, at), ParamOf(third, at)};
+    const int16_t signs[2] = {1, 1};
+    KROCrvSurTriPoint* father =
+        new KROCrvSurTriPoint(&run.context, nullptr, nullptr, s, p, curve, limits.GetHighValue(), 1.0, signs, 1.0);
+    KROCrvSurTriPoint* result =
+        new KROCrvSurTriPoint(&run.context, father, nullptr, s, p, curve, limits.GetHighValue(), 1.0, signs, 1.0);
+    result->SetStatus(KROhkPoint::Stop);
+    father->SetResult(result);
+    const int16_t borders[3] = {KROhkHomRescue::UMax, 0, 0};
+    KROEdgeCurve* const closures[3] = {nullptr, nullptr, nullptr};
+    KROSurface* const partners[3] = {cylinder, nullptr, nullptr};
+    const int16_t sides[3] = {1, 0, 0};
+    CapturedStreams quiet;
+    std::unique_ptr<KROhkSeamCrvSurKO> rescue;
+    const auto e = CatchError([&] { rescue.reset(new KROhkSeamCrvSurKO(result, borders, closures, partners, sides)); });
+    quiet.End();
+    if (closed) {
+      EXPECT_EQ(e.key, "") << quiet.err;
+      ASSERT_NE(rescue, nullptr);
+      EXPECT_EQ(rescue->GetContinuation(), curve);
+      EXPECT_NEAR(rescue->GetContinuationParam().GetParam(), limits.GetLowValue(), 1e-12);
+      EXPECT_TRUE(rescue->IsAtCurveEnd());
+      // The cylinder across its seam, at its low border.
+      EXPECT_NEAR(rescue->GetAcross(0).GetU(), own.GetUMin(), 1e-9);
+      EXPECT_NEAR(rescue->GetAcross(0).GetV(), 5.0, 1e-9);
+    } else {
+      EXPECT_EQ(e.number, 21);
+      EXPECT_EQ(e.key, "TopOpIntShellCurveExtrapolation");
+      EXPECT_NE(quiet.err.find("EdgeCurve can not cross the close limit of an adjacent surface\n"
+                               "Similar EdgeCurve Creation is necessary\n"),
+                std::string::npos)
+          << quiet.err;
+      EXPECT_NE(quiet.err.find(" End  extremity"), std::string::npos) << quiet.err;
+    }
+  }
+}
+
+// A curve/surface bi-point on the circle z = 5 of the cylinder r = 5 (one
+// closed curve from the seam round to it), started where the circle meets
+// the plane Q: y = -5 sin 20 deg, the cylinder moved out by 1 and Q moved
+// along +y to y = 6 sin 10 deg: the point runs round the circle up to the
+// curve's end on the seam and stops there. The seam rescue goes on from
+// the curve's other end with the cylinder across its seam: the bi-point
+// there reaches the image (sqrt(36 - y^2), y, 5), y = 6 sin 10 deg; the
+// cylinder itself stopped, so the seam line's tri-point with Q and a
+// uni-normal point of the cylinder and its partner across are made too.
+TEST(CrvSurBiPointStops, SeamRescueOfACurveRoundTheCylinder) {
+  StopRun run(kro_fixtures::Box);
+  KROGeoFactory* f = run.f.Get();
+  const double a = -20.0 * KROPI / 180.0, b = 10.0 * KROPI / 180.0;
+  KROSurface* cylinder = f->CreateCylinder(KROMathAxis(), 5.0, 0.0, 10.0, 0.0, 2.0 * KROPI);
+  const KROMathPoint start(5 * std::cos(a), 5 * std::sin(a), 5);
+  KROSurface* q = f->CreatePlane(start, KROMathVector(0, 0, 1), KROMathVector(1, 0, 0));
+  run.Attach(cylinder);
+  run.Attach(q);
+  KROSurLimits own;
+  cylinder->GetLimits(own);
+  // The circle itself is the reference: the curve ends where it closes.
+  KROCurve* parts[2] = {f->CreateCircle(KROMathAxis(KROMathPoint(0, 0, 5), KROMathDirection(1, 0, 0),
+                                                    KROMathDirection(0, 1, 0), KROMathDirection(0, 0, 1)),
+                                        5.0, 0.0, 2.0 * KROPI),
+                        f->CreatePLine(KROSurParam(own.GetUMin(), 5.0), KROSurParam(own.GetUMax(), 5.0), cylinder)};
+  KROEdgeCurve* curve = f->CreateMergedCurve(2, parts, nullptr, 0.0);
+  KROCrvParam t;
+  ASSERT_TRUE(curve->GetParamOfPoint(start, t));
+  const double y = 6 * std::sin(b);
+  KROSurface* s[2] = {cylinder, q};
+  KROSurParam p[2] = {ParamOf(cylinder, start), ParamOf(q, start)};
+  // On the seam's high side.
+  if (p[0].GetU() < 0.5 * (own.GetUMin() + own.GetUMax())) p[0].SetU(p[0].GetU() + (own.GetUMax() - own.GetUMin()));
+  const double targets[2] = {Signed(cylinder, p[0], KROMathVector(std::cos(a), std::sin(a), 0), 1.0),
+                             Signed(q, p[1], KROMathVector(0, 1, 0), y - start.GetY())};
+  KROhkHomCrvSurBiPoint* point =
+      new KROhkHomCrvSurBiPoint(&run.context, nullptr, nullptr, s, p, curve, t.GetParam(), targets);
+  CapturedStreams quiet;
+  const auto e = CatchError([&] { point->Run(1); });
+  quiet.End();
+  EXPECT_EQ(e.key, "") << quiet.out << quiet.err;
+  ASSERT_NE(point->GetResult(), nullptr);
+  EXPECT_EQ(point->GetResult()->GetStatus(), KROhkPoint::Stop);
+  EXPECT_EQ(point->GetCurveStop(-1), 2);
+  KROCrvLimits limits;
+  curve->GetLimits(limits);
+  int across = 0, uniNormal = 0;
+  KROhkChainMaster* chain = run.context.GetChain(KROhkContext::Tp);
+  for (KROhkAlgoElt* el = KROhkAlgoElt::NextFromOldest(chain, nullptr); el; el = KROhkAlgoElt::NextFromOldest(chain, el)) {
+    KROhkPoint* son = KROhkPoint::Cast(el);
+    if (!son || KROhkPoint::GetFather(son) != point || son == point->GetResult()) continue;
+    if (auto* bi = dynamic_cast<KROhkHomCrvSurBiPoint*>(son)) {
+      ++across;
+      EXPECT_EQ(bi->GetEdgeCurve(), curve);
+      EXPECT_NEAR(bi->GetCrvParam().GetParam(), limits.GetLowValue(), 1e-9);
+      EXPECT_NEAR(bi->GetSurParam(0).GetU(), own.GetUMin(), 1e-9);
+      ASSERT_NE(bi->GetResult(), nullptr);
+      EXPECT_EQ(bi->GetResult()->GetStatus(), KROhkPoint::Waiting);
+      EXPECT_LT(ImageOf(bi->GetResult()).DistanceTo(KROMathPoint(std::sqrt(36 - y * y), y, 5)), 1e-6);
+    } else if (auto* u = dynamic_cast<KROhkUniNormalPoint*>(son)) {
+      ++uniNormal;
+      ASSERT_EQ(u->GetNbSurfaces(), 2);
+      EXPECT_EQ(u->GetSurface(0), cylinder);
+      EXPECT_EQ(u->GetSurface(1), cylinder);
+      EXPECT_NEAR(u->GetSurParam(1).GetU(), own.GetUMin(), 1e-9);
+    }
+  }
+  EXPECT_EQ(across, 1);
+  EXPECT_EQ(uniNormal, 1);
 }
 
 }  // namespace

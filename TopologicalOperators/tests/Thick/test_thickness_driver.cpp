@@ -77,7 +77,7 @@ TEST(ThickDriver, OneVertexAloneAsInTheWholeRun) {
     CapturedStreams quiet;
     const CaughtError stop = CatchError([&] { whole.driver.Run(); });
     quiet.End();
-    EXPECT_EQ(stop.number, 14);
+    EXPECT_EQ(stop.number, -1);
     int atCorner = 0;
     for (KROhkVertexRep* v : kro_fixtures::FinalVReps(whole.context)) {
       const KROMathPoint b = v->GetBarycenter(true);
@@ -215,9 +215,9 @@ KROBody* Cone(KROGeoFactory* f) {
 // run through the driver with nothing prepared but the offsets: the driver
 // gives the edges their faces' touch codes and the smooth edges (seam and
 // split of the lateral face, kinds 0 to 3) their initial edge-curve
-// objects, which the inward offset of those edges needs. The run goes
-// through the face reps (error 14 after them) with three final vertex
-// reps: the apex at
+// objects, which the inward offset of those edges needs. The run through
+// the face reps (RunThroughFaceReps) gives three final vertex reps: the
+// apex at
 // (0, 0, 10 - sqrt 5) = 7.7639320, the base vertices at x = +-(5 - phi) =
 // +-3.3819660 on z = 1 (phi the golden ratio), and four edge reps.
 TEST(ThickDriver, ConeInwardsPreparedByTheDriver) {
@@ -234,10 +234,9 @@ TEST(ThickDriver, ConeInwardsPreparedByTheDriver) {
     EXPECT_EQ(KROhkUtilAttrib::GetTouchFlag(&run.context, e), 0);
   }
   CapturedStreams quiet;
-  const CaughtError stop = CatchError([&] { driver.Run(); });
+  const CaughtError stop = CatchError([&] { driver.RunThroughFaceReps(); });
   quiet.End();
-  EXPECT_EQ(stop.number, 14);
-  EXPECT_EQ(stop.key, "TopOpIntNotImplemented");
+  EXPECT_EQ(stop.number, -1) << stop.key;
   int objects = 0;
   for (KROEdge* e : edges) {
     EXPECT_NE(KROhkUtilAttrib::GetTouchFlag(&run.context, e), 0);

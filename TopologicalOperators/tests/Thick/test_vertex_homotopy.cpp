@@ -387,15 +387,16 @@ TEST(VertexHomotopy, StaplesJoinSurfacesMetFromTwoVertices) {
   }
 }
 
-// The domain driver runs the offset surfaces, the homotopy and the edge
-// stage, then stops where the face-rep stage starts.
-TEST(VertexHomotopy, DriverStopsWhereTheFaceRepStageStarts) {
+// The domain driver runs the offset surfaces, the homotopy, the edge
+// stage and the rebuild: the box by +2 goes through with its result, the
+// stages kept.
+TEST(VertexHomotopy, DriverRunsTheStagesThroughTheRebuild) {
   HomotopyRun run("", [](const KROMathBox&) { return 2.0; });
   CapturedStreams quiet;
   const auto e = CatchError([&] { run.driver.Run(); });
   quiet.End();
-  EXPECT_EQ(e.key, "TopOpIntNotImplemented");
-  EXPECT_EQ(e.number, 14);
+  EXPECT_EQ(e.number, -1) << e.key;
+  EXPECT_NE(run.driver.GetResult(), nullptr);
   ASSERT_NE(run.driver.GetHomotp(), nullptr);
   EXPECT_EQ(run.FinalVReps().size(), 8u);
 

@@ -5,6 +5,7 @@
 // one v-edge each, and chains them per face; a loop makes its edges, closes
 // over one that cannot be made when the gap is small and chains the
 // v-edges of consecutive edges.
+#include <memory>
 #include <vector>
 
 #include "KROM2PyxEngine.h"
@@ -38,6 +39,13 @@ class KRO_M2PYX_EXPORT KROM2PyxEdge : public KROM2PyxMigrObject {
   }
   // side -1: the pcurve runs against the edge.
   void AddPCurve(KROM2PyxPCurve* pcurve, int side);
+  // A second use of an edge by one face (a seam of a closed surface, used
+  // once on each side of the closure): this edge stands for that use. It
+  // has no pcurve of its own; its v-edges run on the first use's edge
+  // curves, each the twin of the first use's v-edge (the same ends and the
+  // same newer edge), and it reports no cell of its own.
+  void SetSecondUseOf(KROM2PyxEdge* first) { _firstUse = first; }
+  KROM2PyxEdge* GetFirstUse() const { return _firstUse; }
   const std::vector<KROM2PyxPCurve*>& GetPCurves() const { return _pCurves; }
   const std::vector<KROM2PyxVEdge*>& GetVEdges() const { return _vEdges; }
   bool IsMade() const { return _made; }
@@ -76,6 +84,7 @@ class KRO_M2PYX_EXPORT KROM2PyxEdge : public KROM2PyxMigrObject {
  private:
   short _failed = 0;
   bool _made = false;
+  KROM2PyxEdge* _firstUse = nullptr;
   std::vector<KROM2PyxPCurve*> _pCurves;
   std::vector<int> _pCurveSides;
   std::vector<KROM2PyxVEdge*> _vEdges;
@@ -87,7 +96,9 @@ class KRO_M2PYX_EXPORT KROM2PyxLoop : public KROM2PyxMigrObject {
  public:
   KROM2PyxLoop(KROM2PyxEngine* engine, KROM2PyxFace* face, KROMMMLoop* loop, unsigned id);
   ~KROM2PyxLoop() override;
-  // side > 0: the edge runs along the loop.
+  // side > 0: the edge runs along the loop. An edge the face uses already
+  // (a seam of a closed surface, used once on each side of the closure)
+  // is given as a second use of it, owned by the loop.
   void AddEdge(KROM2PyxEdge* edge, short side);
   // Makes every edge for the face and chains them around the loop. One
   // edge that cannot be made is closed over when its neighbours' loose
@@ -121,6 +132,7 @@ class KRO_M2PYX_EXPORT KROM2PyxLoop : public KROM2PyxMigrObject {
   std::vector<KROM2PyxEdge*> _edges;
   std::vector<short> _sides;
   KROM2PyxFace* _face;
+  std::vector<std::unique_ptr<KROM2PyxEdge>> _secondUses;
 };
 
 // An isolated older curve (bounding no face) migrated into a wire.

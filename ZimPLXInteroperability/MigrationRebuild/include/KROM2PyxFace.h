@@ -12,6 +12,8 @@
 #include "KROM2PyxExport.h"
 
 class KROError;
+class KROIntersectionPCrvPCrv;
+class KROPCurve;
 class KROFace;
 class KROMMMFace;
 class KROShell;
@@ -61,6 +63,8 @@ class KRO_M2PYX_EXPORT KROM2PyxFace : public KROM2PyxMigrObject {
   // KROInteropInputError 0x20003 (new, the caller's) when the face crosses
   // itself, else null.
   KROError* SelfAnalyze();
+  // Two pcurves of one grid surface meeting away from their common ends
+  // (neighbours in the loop and the two uses of a seam never cross).
   bool IsSelfCrossed();
   // The loops' v-edges on the surface, loop by loop.
   void GetEdgesOnSurf(const KROSurface* surface, std::vector<KROM2PyxVEdge*>& out) const;
@@ -102,6 +106,8 @@ class KRO_M2PYX_EXPORT KROM2PyxFace : public KROM2PyxMigrObject {
   void Dump(const KROSurface* surface) const;
 
  private:
+  bool CrossAwayFromEnds(KROIntersectionPCrvPCrv& crossing, const KROSurface* surface, const KROPCurve* pe,
+                         const KROM2PyxVEdge* e, const KROM2PyxVEdge* f) const;
   KROM2PyxSurface* _surface = nullptr;
   int _faceOri = 1;
   std::vector<KROM2PyxLoop*> _loops;

@@ -143,6 +143,11 @@ class KRO_M2PYX_EXPORT KROM2PyxVEdge : public KROM2PyxObject {
   void Dump() const;
   KROEdge* GetEdge() const { return _edge; }
   KROM2PyxEdge* GetFatherEdge() const { return _father; }
+  // Two v-edges on one edge curve for the two uses of a seam edge by one
+  // face: they share their ends (a vertex given to one is the other's) and
+  // their newer edge; each is chained on the face for its own use.
+  void SetTwin(KROM2PyxVEdge* twin);
+  KROM2PyxVEdge* GetTwin() const { return _twin; }
   KROEdgeCurve* GetEdgeCurve() const;
   KROM2PyxCurveBuilder* GetBuilder() const { return _builder; }
 
@@ -172,6 +177,7 @@ class KRO_M2PYX_EXPORT KROM2PyxVEdge : public KROM2PyxObject {
   short _references = 1;
   KROSurface* _excludedSurface = nullptr;
   KROM2PyxFace* _excludedFace = nullptr;
+  KROM2PyxVEdge* _twin = nullptr;
   double _length = -1.0;
 };
 

@@ -226,7 +226,9 @@ void KROM2PyxWire::AddCurve(KROM2PyxCurve* curve, int orientation) {
 
 int KROM2PyxWire::Make(KROWire*& wire) {
   wire = nullptr;
-  int result = 0;
+  // A wire of no curve is nothing to make, not a failure.
+  if (_curves.empty()) return 0;
+  KROError* failure = nullptr;
   KRO_TRY {
     std::vector<KROCurve*> pieces;
     std::vector<int16_t> senses;
@@ -242,20 +244,28 @@ int KROM2PyxWire::Make(KROWire*& wire) {
     }
     std::vector<KROCrvLimits> limits(pieces.size());
     for (size_t k = 0; k < pieces.size(); ++k) pieces[k]->GetLimits(limits[k]);
+    // The working body stays open: the engine completes the target once
+    // every domain is made, and a body frozen here would refuse the next.
     KROWireOperator op(GetFactory(), static_cast<int>(pieces.size()), pieces.data(), limits.data(), senses.data(),
-                       GetEngine()->GetWorkingBody(), KROBodyFreezeOn, nullptr);
+                       GetEngine()->GetWorkingBody(), KROBodyFreezeOff, nullptr);
     if (_closure) op.ForceWireClosure();
     op.Run();
     wire = op.GetWire();
-    result = wire ? 1 : 0;
   }
   KRO_CATCH(KROError, error) {
-    (void)error;
     wire = nullptr;
-    result = 0;
+    failure = error;
+    failure->AddRef();
   }
   KRO_ENDTRY
-  return result;
+  if (failure) {
+    // A wire that cannot be made is recorded with its error.
+    GetErrorTrace()->Print(2, "KROM2PyxWire::Make: Error while making wire %lx.\n", Address(this));
+    GetEngine()->AddUnsuccessfullObject(this, failure);
+    failure->Release();
+    return 0;
+  }
+  return wire ? 1 : 0;
 }
 
 void KROM2PyxWire::Migrate(KROBody* target) {

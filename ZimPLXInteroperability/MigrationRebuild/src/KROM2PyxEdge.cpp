@@ -14,6 +14,7 @@
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROInteropErrors.h"
+#include "KROM2PyxCurveBuilder.h"
 #include "KROM2PyxFace.h"
 #include "KROM2PyxMerger.h"
 #include "KROM2PyxSurfShell.h"
@@ -53,6 +54,7 @@ void KROM2PyxEdge::Migrate(KROBody* body) {
 }
 
 void KROM2PyxEdge::GetResultingCells(KROListPtrKROCell& cells) {
+  if (_firstUse) return;
   for (KROM2PyxVEdge* v : _vEdges)
     if (v->GetEdge()) cells.Append(v->GetEdge());
 }
@@ -65,6 +67,21 @@ void KROM2PyxEdge::AddPCurve(KROM2PyxPCurve* pcurve, int side) {
 bool KROM2PyxEdge::Make(KROM2PyxFace* face) {
   if (_failed) return false;
   if (_made) {
+    LinkVEdges(face);
+    return true;
+  }
+  if (_firstUse) {
+    // The second use: twins of the first use's v-edges, in its order.
+    if (!_firstUse->Make(face)) {
+      _failed = 1;
+      return false;
+    }
+    for (KROM2PyxVEdge* v : _firstUse->GetVEdges()) {
+      auto* twin = new KROM2PyxVEdge(GetEngine(), v->GetEdgeCurve(), v->GetBuilder()->GetOrientation(), this);
+      twin->SetTwin(v);
+      _vEdges.push_back(twin);
+    }
+    _made = true;
     LinkVEdges(face);
     return true;
   }
@@ -245,6 +262,12 @@ KROM2PyxLoop::KROM2PyxLoop(KROM2PyxEngine* engine, KROM2PyxFace* face, KROMMMLoo
 KROM2PyxLoop::~KROM2PyxLoop() = default;
 
 void KROM2PyxLoop::AddEdge(KROM2PyxEdge* edge, short side) {
+  if (edge && (Contains(edge) || (_face && _face->GetLoopOwning(edge)))) {
+    auto* second = new KROM2PyxEdge(GetEngine(), static_cast<KROMMMEdge*>(edge->GetInterface()), 0);
+    _secondUses.emplace_back(second);
+    second->SetSecondUseOf(edge);
+    edge = second;
+  }
   _edges.push_back(edge);
   _sides.push_back(side);
 }

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "KROBody.h"
+#include "KROCrvParam.h"
+#include "KROMathPoint.h"
 #include "KROCell.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
@@ -486,19 +488,42 @@ bool KROM2PyxFace::IsSelfCrossed() {
       for (size_t j = i + 1; j < on.size(); ++j) {
         KROM2PyxVEdge* e = on[i];
         KROM2PyxVEdge* f = on[j];
-        if (e == f || e->Prev(this) == f || e->Next(this) == f) continue;
+        // The two uses of a seam lie on one stretch, on either side of the
+        // closure: no crossing.
+        if (e == f || e->Prev(this) == f || e->Next(this) == f || e->GetTwin() == f) continue;
         KROPCurve* pe = e->GetPCurve(this, s);
         KROPCurve* pf = f->GetPCurve(this, s);
         if (!pe || !pf) continue;
         std::unique_ptr<KROIntersectionPCrvPCrv> crossing(
             CreateIntersection(s->GetFactory(), nullptr, nullptr, pe, nullptr, nullptr, pf, 0));
-        if (crossing->GetNumberOfPoints() + crossing->GetNumberOfConfusions() == 0) continue;
+        if (crossing->GetNumberOfConfusions() == 0 && !CrossAwayFromEnds(*crossing, s, pe, e, f)) continue;
         GetErrorTrace()->Print("KROM2PyxFace::IsSelfCrossed: autocrossing detected on face %lx between edges %lx and %lx.\n",
                                Address(this), Address(e), Address(f));
         e->Dump();
         f->Dump();
         return true;
       }
+  }
+  return false;
+}
+
+bool KROM2PyxFace::CrossAwayFromEnds(KROIntersectionPCrvPCrv& crossing, const KROSurface* surface,
+                                     const KROPCurve* pe, const KROM2PyxVEdge* e, const KROM2PyxVEdge* f) const {
+  // The intersection is measured on the surface: across a closure, an end
+  // at the low side meets the same point at the high side. A point at an
+  // end of both v-edges is where they meet, not a crossing.
+  const double tolerance = GetEngine()->GetTolerance();
+  const auto atEnd = [tolerance](const KROMathPoint& p, const KROM2PyxVEdge* v) {
+    const KROMathPoint* a = v->GetStartPoint();
+    const KROMathPoint* b = v->GetEndPoint();
+    return (a && (p - *a).Norm() <= tolerance) || (b && (p - *b).Norm() <= tolerance);
+  };
+  crossing.BeginningPoint();
+  while (crossing.NextPoint()) {
+    KROCrvParam onE, onF;
+    crossing.GetParams(onE, onF);
+    const KROMathPoint p = surface->EvalPoint(pe->EvalSurParam(onE));
+    if (!atEnd(p, e) || !atEnd(p, f)) return true;
   }
   return false;
 }

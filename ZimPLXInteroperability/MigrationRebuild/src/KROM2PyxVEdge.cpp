@@ -65,7 +65,19 @@ KROM2PyxVEdge::KROM2PyxVEdge(KROM2PyxEngine* engine, KROEdgeCurve* edgeCurve, in
   MakeBuilder(edgeCurve, orientation);
 }
 
-KROM2PyxVEdge::~KROM2PyxVEdge() { delete _builder; }
+KROM2PyxVEdge::~KROM2PyxVEdge() {
+  if (_twin && _twin->_twin == this) _twin->_twin = nullptr;
+  delete _builder;
+}
+
+void KROM2PyxVEdge::SetTwin(KROM2PyxVEdge* twin) {
+  _twin = twin;
+  if (!twin) return;
+  twin->_twin = this;
+  if (!_start) _start = twin->_start;
+  if (!_end) _end = twin->_end;
+  if (!_edge) _edge = twin->_edge;
+}
 
 void KROM2PyxVEdge::MakeBuilder(KROEdgeCurve* edgeCurve, int orientation) {
   std::unique_ptr<KROM2PyxCurveBuilder> builder(new KROM2PyxCurveBuilder(edgeCurve, orientation));
@@ -509,23 +521,33 @@ KROPointOnEdgeCurve* KROM2PyxVEdge::GetExactMatchingPoec(const KROMathPoint& poi
 
 KROVertex* KROM2PyxVEdge::GetStartVertex() {
   if (!_start && _inputStart) _start = _inputStart->PeekVertex();
+  if (!_start && _twin) _start = _twin->_start ? _twin->_start : _twin->_inputStart ? _twin->_inputStart->PeekVertex() : nullptr;
   return _start;
 }
 
 KROVertex* KROM2PyxVEdge::GetEndVertex() {
   if (!_end && _inputEnd) _end = _inputEnd->PeekVertex();
+  if (!_end && _twin) _end = _twin->_end ? _twin->_end : _twin->_inputEnd ? _twin->_inputEnd->PeekVertex() : nullptr;
   return _end;
 }
 
 int KROM2PyxVEdge::SetStart(KROVertex* vertex) {
   if (_inputStart) _inputStart->CheckVertex(vertex);
   _start = vertex;
+  if (_twin && _twin->_start != vertex) {
+    if (_twin->_inputStart) _twin->_inputStart->CheckVertex(vertex);
+    _twin->_start = vertex;
+  }
   return 1;
 }
 
 int KROM2PyxVEdge::SetEnd(KROVertex* vertex) {
   if (_inputEnd) _inputEnd->CheckVertex(vertex);
   _end = vertex;
+  if (_twin && _twin->_end != vertex) {
+    if (_twin->_inputEnd) _twin->_inputEnd->CheckVertex(vertex);
+    _twin->_end = vertex;
+  }
   return 1;
 }
 
@@ -575,14 +597,17 @@ int KROM2PyxVEdge::ReplaceVertex(KROVertex* oldVertex, KROVertex* newVertex, int
   int checked = 1;
   SetVertex(oldVertex, newVertex, checked, suppressed);
   int answer = checked;
-  for (size_t k = 0; k < _links.size(); ++k) {
-    const Link link = _links[k];
-    for (KROM2PyxVEdge* v : {link.prev, link.next}) {
-      if (!v || v == this) continue;
-      int more = 0;
-      if (!v->ReplaceVertex(oldVertex, newVertex, more)) answer = 0;
-      suppressed += more;
-    }
+  // The twin took the new vertex with this one: its neighbours too.
+  for (const KROM2PyxVEdge* holder : {static_cast<const KROM2PyxVEdge*>(this), static_cast<const KROM2PyxVEdge*>(_twin)}) {
+    if (!holder) continue;
+    const std::vector<Link> links = holder->_links;
+    for (const Link& link : links)
+      for (KROM2PyxVEdge* v : {link.prev, link.next}) {
+        if (!v || v == this || v == _twin) continue;
+        int more = 0;
+        if (!v->ReplaceVertex(oldVertex, newVertex, more)) answer = 0;
+        suppressed += more;
+      }
   }
   return answer;
 }
@@ -637,6 +662,11 @@ KROVertex* KROM2PyxVEdge::GetVertex(const KROMathPoint& point) {
 
 void KROM2PyxVEdge::MakeEdge() {
   if (_edge) return;
+  // Twins make one newer edge, on their shared ends.
+  if (_twin && _twin->_edge) {
+    _edge = _twin->_edge;
+    return;
+  }
   if (!_start || !_end) Fail("KROM2PyxVEdge::MakeEdge : Missing Vertex on #%lx\n", __FILE__, __LINE__);
   if (_start == _end) Fail("KROM2PyxVEdge::MakeEdge : Same vertex on #%lx\n", __FILE__, __LINE__);
   KROEdge* edge = GetEngine()->GetWorkingBody()->CreateEdge();
@@ -644,6 +674,7 @@ void KROM2PyxVEdge::MakeEdge() {
   edge->AddBoundingCell(_start, 1, nullptr, _builder->GetPoec0());
   edge->AddBoundingCell(_end, -1, nullptr, _builder->GetPoec1());
   _edge = edge;
+  if (_twin) _twin->_edge = edge;
   Report(kReportItem, GetEdgeCurve(), edge, nullptr);
   Dump();
 }

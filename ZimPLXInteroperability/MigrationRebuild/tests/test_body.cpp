@@ -35,6 +35,7 @@
 #include "KROVertex.h"
 #include "KROWire.h"
 
+
 namespace {
 
 constexpr double kResolution = 0.001;
@@ -69,6 +70,15 @@ class GivenCurve : public KROMMMCurve {
   void MakeC2(KROListPtrKROCurve& list, int16_t& orientation) override {
     for (KROCurve* c : curves) list.Append(c);
     orientation = 1;
+  }
+};
+
+// A curve whose translation fails as the older front end's does.
+class RaisingCurve : public KROMMMCurve {
+ public:
+  RaisingCurve() : KROMMMCurve(nullptr, 0) {}
+  void MakeC2(KROListPtrKROCurve&, int16_t&) override {
+    (new KROInteropInternalError(KROInteropCurveError))->Throw(__FILE__, __LINE__);
   }
 };
 
@@ -345,4 +355,57 @@ TEST_F(M2PyxBody, AWireOfCurvesEitherWay) {
   EXPECT_EQ(engine->GetUnsuccessfullObjects(geometry, errors), nullptr);
 }
 
+// A body of two wires apart (a segment 3 long; two segments 4 and 5 long
+// meeting at a corner) and a third whose second curve cannot be translated
+// (its translation raises the curve error, as the older front end does):
+// the target holds the two wires, 3 and 9 long, each its own domain; the
+// third is recorded as failed with that error, nothing of it left.
+TEST_F(M2PyxBody, EveryWireOfABodyIsMadeAndAFailedOneRecorded) {
+  GivenCurve single, first, second, good;
+  RaisingCurve bad;
+  single.curves.push_back(factory->CreateLine(KROMathPoint(0, 0, 0), KROMathPoint(3, 0, 0)));
+  first.curves.push_back(factory->CreateLine(KROMathPoint(0, 5, 0), KROMathPoint(0, 9, 0)));
+  second.curves.push_back(factory->CreateLine(KROMathPoint(0, 9, 0), KROMathPoint(3, 13, 0)));
+  good.curves.push_back(factory->CreateLine(KROMathPoint(0, 0, 7), KROMathPoint(2, 0, 7)));
+  const auto wireOf = [&](std::vector<KROMMMCurve*> curves) {
+    KROM2PyxWire* wire = Make<KROM2PyxWire>(static_cast<KROMMMWire*>(nullptr), 0u);
+    for (KROMMMCurve* c : curves) wire->AddCurve(Make<KROM2PyxCurve>(c, 0u), 1);
+    return wire;
+  };
+  KROM2PyxWire* broken = wireOf({&good, &bad});
+  KROM2PyxBody* body = Make<KROM2PyxBody>(static_cast<KROMMMBody*>(nullptr), 0u);
+  body->AddWire(wireOf({&single}));
+  body->AddWire(broken);
+  body->AddWire(wireOf({&first, &second}));
+  KROBody* target = factory->CreateBody();
+  body->Migrate(target);
+  ASSERT_EQ(target->GetNbDomains(), 2);
+  const double lengths[2] = {3, 9};
+  const int sizes[2] = {1, 2};
+  for (int w = 1; w <= 2; ++w) {
+    ASSERT_NE(dynamic_cast<KROWire*>(target->GetDomain(w)), nullptr);
+    KROListPtrKROCell cells;
+    target->GetDomain(w)->GetAllCells(cells, 1);
+    ASSERT_EQ(cells.Size(), sizes[w - 1]);
+    double length = 0;
+    for (int k = 1; k <= cells.Size(); ++k) {
+      KROVertex *s = nullptr, *f = nullptr;
+      static_cast<KROEdge*>(cells[k])->GetVertices(&s, &f);
+      double a[3], b[3];
+      s->GetPoint()->GetCoord(a);
+      f->GetPoint()->GetCoord(b);
+      length += KROMathPoint(a[0], a[1], a[2]).DistanceTo(KROMathPoint(b[0], b[1], b[2]));
+    }
+    EXPECT_NEAR(length, lengths[w - 1], lengths[w - 1] * kShare);
+  }
+  KROListPtrKROGeometry geometry;
+  KROListPtrKROError* errors = nullptr;
+  KROM2PyxObjects* failed = engine->GetUnsuccessfullObjects(geometry, errors);
+  ASSERT_NE(failed, nullptr);
+  ASSERT_EQ(failed->Size(), 1);
+  EXPECT_EQ((*failed)[1], broken);
+  ASSERT_NE((*errors)[1], nullptr);
+  EXPECT_TRUE((*errors)[1]->IsAKindOf(KROInteropInternalError::ClassName()));
+  EXPECT_EQ((*errors)[1]->GetNumber(), static_cast<unsigned>(KROInteropCurveError));
+}
 }  // namespace

@@ -381,4 +381,65 @@ TEST_F(M2PyxVEdge, TheNewerEdge) {
   }
 }
 
+// A seam used twice by one face's loop: the loop takes the second use as an
+// edge of its own standing for it; that use's v-edge, the twin of the first
+// use's on the same edge curve, has its own side in the face, so its own
+// pcurve across the closure, shares its ends (a vertex given to either is
+// both's, and a replaced one is replaced in both) and makes the same newer
+// edge.
+TEST_F(M2PyxVEdge, TwinsOfASeamUsedTwiceByOneFace) {
+  KROM2PyxEdge seam(engine.get(), nullptr, 0);
+  TestFace a(engine.get());
+  a.loop.AddEdge(&seam, 1);
+  a.loop.AddEdge(&seam, -1);
+  ASSERT_EQ(a.loop.GetEdges().size(), 2u);
+  KROM2PyxEdge* second = a.loop.GetEdges()[1];
+  EXPECT_NE(second, &seam);
+  EXPECT_EQ(second->GetFirstUse(), &seam);
+  EXPECT_EQ(a.loop.Contains(&seam), 1);
+  EXPECT_EQ(a.loop.GetEdgeSide(second), -1);
+  KROM2PyxVEdge* v = OnPLine(cylinder, KROSurParam(0, 2), KROSurParam(0, 8), 1, &seam);
+  ASSERT_EQ(v->IsOnSeam(cylinder), 1);
+  auto* twin = new KROM2PyxVEdge(engine.get(), v->GetEdgeCurve(), 1, second);
+  twin->SetTwin(v);
+  EXPECT_EQ(v->GetTwin(), twin);
+  EXPECT_EQ(v->GetVEdgeOrientation(&a.face), 1);
+  EXPECT_EQ(twin->GetVEdgeOrientation(&a.face), -1);
+  // Each use its own side of the closure, the material on its left.
+  KROMathPoint at;
+  KROMathVector su, sv;
+  cylinder->Evaluate(0, 5, &at, &su, &sv);
+  const double normalSense = cylinder->EvalNormal(KROSurParam(0, 5)) * (su ^ sv) > 0 ? 1 : -1;
+  const int up = normalSense > 0 ? KROM2PyxSideUMax : KROM2PyxSideUMin;
+  KROPCurve* first = v->GetPCurve(&a.face, cylinder);
+  KROPCurve* other = twin->GetPCurve(&a.face, cylinder);
+  ASSERT_TRUE(first && other);
+  EXPECT_EQ(KROM2PyxSurfaceUtility->GetSide(first), up);
+  EXPECT_EQ(KROM2PyxSurfaceUtility->GetSide(other), KROM2PyxSideUMax + KROM2PyxSideUMin - up);
+  // Shared ends, one newer edge.
+  KROVertex* v0 = engine->GetWorkingBody()->CreateVertex();
+  KROVertex* v1 = engine->GetWorkingBody()->CreateVertex();
+  KROVertex* v2 = engine->GetWorkingBody()->CreateVertex();
+  int suppressed = 0;
+  v->SetVertex(v0, 0, suppressed);
+  twin->SetVertex(v1, 1, suppressed);
+  EXPECT_EQ(twin->GetStartVertex(), v0);
+  EXPECT_EQ(v->GetEndVertex(), v1);
+  EXPECT_EQ(twin->ReplaceVertex(v0, v2, suppressed), 1);
+  EXPECT_EQ(v->GetStartVertex(), v2);
+  twin->MakeEdge();
+  ASSERT_NE(twin->GetEdge(), nullptr);
+  EXPECT_EQ(v->GetEdge(), twin->GetEdge());
+  v->MakeEdge();
+  EXPECT_EQ(v->GetEdge(), twin->GetEdge());
+  KROVertex* a0 = nullptr;
+  KROVertex* a1 = nullptr;
+  v->GetEdge()->GetVertices(&a0, &a1);
+  EXPECT_EQ(a0, v2);
+  EXPECT_EQ(a1, v1);
+  twin->Delete();
+  EXPECT_EQ(v->GetTwin(), nullptr);
+  v->Delete();
+}
+
 }  // namespace

@@ -16,9 +16,14 @@
 // an older element (a plug, KROImplementationNOVRA) receives the entity
 // copy: the element and what it is made of copied into the target's
 // workspace (KROLegacyCopyElement); anything else receives nothing.
+#include <cstdint>
+#include <vector>
+
 #include "KRODuplicate.h"
 #include "KROLegacyDuplicateExport.h"
 #include "KROMetaClass.h"
+
+class NOVRAModel;
 
 // The extension of an older element's object: created for each query, it
 // holds the element's object and answers it as its implementation.
@@ -50,10 +55,11 @@ class KRO_LEGACYDUPLICATE_EXPORT KROElementNewDuplExt : public KROINewDuplicate 
   HRESULT QueryInterface(const KROGUID& iid, void** out) override;
   using KROBaseUnknown::QueryInterface;
 
-  // A new list (the caller's). Into "PLXGeom": a cloud's points as newer
-  // points; the other element types are not translated by this duplication
-  // yet (an empty list). Into an older container: the copy's object. Else
-  // an empty list.
+  // A new list (the caller's). Into "PLXGeom": by the element's type, a
+  // vertex, wire or skin body of its translated geometry, a cloud's
+  // translation, or the body the older-model migration engine makes, the
+  // new cells reported in the current report journal (README.md). Into an
+  // older container: the copy's object. Else an empty list.
   KROListValKROBaseUnknown_var* Duplicate(KROIContainer_var target, const KROFormat* format) override;
   static KROBaseUnknown* CreateItself();
 
@@ -71,8 +77,9 @@ class KRO_LEGACYDUPLICATE_EXPORT KROContainerNewDuplExt : public KROINewDuplicat
   using KROBaseUnknown::QueryInterface;
 
   // A new list: the entity copy's object when there is one (workspaces and
-  // sets are not copied as elements, so none today); nothing into
-  // "PLXGeom" yet.
+  // sets are not copied as elements, so none today). Into "PLXGeom": the
+  // container's elements of the pasted types (README.md) are pasted into
+  // the target's document (KROLegacyPasteIntoDocument), the list empty.
   KROListValKROBaseUnknown_var* Duplicate(KROIContainer_var target, const KROFormat* format) override;
   static KROBaseUnknown* CreateItself();
 
@@ -94,6 +101,17 @@ KRO_LEGACYDUPLICATE_EXPORT KROBaseUnknown_var KROLegacyEntityCopy(KROBaseUnknown
 
 // Whether the container's implementation object is a kind of "PLXGeom".
 KRO_LEGACYDUPLICATE_EXPORT bool KROLegacyIsGeometryContainer(KROBaseUnknown* target);
+
+// Pastes the older elements of model, in order, into the document of
+// target: the target's document (KROILinkableObject), its root container
+// (KROInit, by the class name of KROIContainer), whose KROICutAndPastable
+// pastes each element's component under a path element of their place
+// (the component of place first, each pasted element's added below it),
+// with the format (null: "NOVRA_SPEC"). Without a document, root or paste,
+// nothing; the pasted objects are not kept.
+KRO_LEGACYDUPLICATE_EXPORT void KROLegacyPasteIntoDocument(KROIContainer* target, NOVRAModel* model, int32_t place,
+                                                           const std::vector<int32_t>& elements,
+                                                           const KROFormat* format);
 
 // The format a null format stands for: "NOVRA_SPEC".
 KRO_LEGACYDUPLICATE_EXPORT const KROFormat* KROLegacyDefaultFormat();

@@ -122,6 +122,13 @@ class KRO_MIGRATIONINPUT_EXPORT KROM2PyxShellsZim : public KROMMMBody {
   KROM2PyxShellsZim(KROM2PyxEngineZim* engine, int element);
 };
 
+// A wireframe (253/51): a body of its wires, each an empty wire (an id of
+// its own, -1, -2, ... from a process-wide count) filled with its edges'
+// curves in their senses (expfr1).
+class KRO_MIGRATIONINPUT_EXPORT KROM2PyxWiresZim : public KROMMMBody {
+ public:
+  KROM2PyxWiresZim(KROM2PyxEngineZim* engine, int element);
+};
 class KRO_MIGRATIONINPUT_EXPORT KROM2PyxVolumeZim : public KROMMMVolume {
  public:
   // A volume (7), a lump (253/0, 253/52) or a solid (254): its shells,

@@ -1,6 +1,8 @@
 // The older-model migration engine.
 #include "KROM2PyxEngineZim.h"
 
+#include <algorithm>
+
 #include "KROBody.h"
 #include "KROCell.h"
 #include "KROError.h"
@@ -94,10 +96,7 @@ KROMMMObject* KROM2PyxEngineZim::CreateObject(int type, int subtype, int element
         return Adopt(new KROM2PyxCcvZim(this, element));
       case KROLegacySolidPart:
         if (subtype == 52) return Adopt(new KROM2PyxShellsZim(this, element));
-        if (subtype == 51) {
-          // Wireframes are not read by this store.
-          KRO_THROW(new KROInteropInternalError(KROInteropMiscError));
-        }
+        if (subtype == 51) return Adopt(new KROM2PyxWiresZim(this, element));
         return Adopt(new KROM2PyxVolumeZim(this, element));
       case 7:
       case KROLegacySolidRoot:
@@ -128,6 +127,14 @@ KROBody* KROM2PyxEngineZim::Transfer(int element, KROBody*) {
 }
 
 void KROM2PyxEngineZim::Transfer(const std::vector<int>& elements, KROListPtrKROBody& bodies) {
+  // An object per element at most, whose number (its id) is at most the
+  // highest one given as a rule (what an element is made of comes before
+  // it): room made once.
+  const int highest = elements.empty() ? 0 : *std::max_element(elements.begin(), elements.end());
+  if (highest > 0) {
+    ReserveObjects(static_cast<size_t>(highest));
+    _owned.reserve(static_cast<size_t>(highest));
+  }
   std::vector<KROMMMObject*> objects;
   for (int element : elements) {
     int type = 0, subtype = 0;

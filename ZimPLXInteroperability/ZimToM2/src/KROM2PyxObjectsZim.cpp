@@ -1,6 +1,7 @@
 // Intermediate objects built from older elements.
 #include "KROM2PyxObjectsZim.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "KROLegacyGeom.h"
@@ -330,6 +331,62 @@ KROM2PyxShellsZim::KROM2PyxShellsZim(KROM2PyxEngineZim* engine, int element)
   for (int i = 1; i <= shells.Size(); ++i) AddShell(shells[i]);
 }
 
+namespace {
+
+// The start and end of a wireframe's edge: a 3D curve's over its range, an
+// older edge's (tmnext); false when they cannot be read.
+bool CurveEnds(NOVRAModel* model, int32_t curve, double points[6]) {
+  int32_t error = 0;
+  double range[2];
+  if (KROLegacyCurveEval(model, curve, 0, nullptr, nullptr, range, error) == 0 &&
+      KROLegacyCurveEval(model, curve, range[0], points, nullptr, nullptr, error) == 0 &&
+      KROLegacyCurveEval(model, curve, range[1], points + 3, nullptr, nullptr, error) == 0)
+    return true;
+  return tmnext(curve, points, error) == 0;
+}
+
+}  // namespace
+
+KROM2PyxWiresZim::KROM2PyxWiresZim(KROM2PyxEngineZim* engine, int element)
+    : KROMMMBody(engine, static_cast<uint32_t>(element)) {
+  Out().Print("KROM2PyxWiresZim::KROM2PyxWiresZim: jele %d.\n", element);
+  static int lastWire = 0;
+  int32_t wires = 0, error = 0;
+  KROLegacyWorkArea area;
+  {
+    Access access;
+    KRO_ZIM_CHECK(expfr1(element, wires, area, error), error, "expfr1");
+  }
+  const int32_t* values = lecwai(area);
+  const int32_t size = area.words[3];
+  int32_t at = 0;
+  for (int32_t w = 0; w < wires && at < size; ++w) {
+    const int32_t edges = values[at++];
+    auto* wire = engine->Adopt(new KROM2PyxCcvZim(engine, --lastWire, w + 1));
+    double start[3] = {0, 0, 0}, end[3] = {0, 0, 0};
+    bool ends = true;
+    for (int32_t i = 0; i < edges && at + 1 < size; ++i, at += 2) {
+      Out().Print("\t\t adding jele %d sens %d. in Wire\n", values[at], values[at + 1]);
+      wire->AddZimCurve(engine, values[at], values[at + 1]);
+      // The wire's start and end along the senses (a curve's ends).
+      double points[6];
+      const bool read = CurveEnds(engine->GetModelNumber(), values[at], points);
+      ends = ends && read;
+      if (!read) continue;
+      const double* from = values[at + 1] < 0 ? points + 3 : points;
+      const double* to = values[at + 1] < 0 ? points : points + 3;
+      if (i == 0) std::copy(from, from + 3, start);
+      std::copy(to, to + 3, end);
+    }
+    // Closed when its end meets its start.
+    const double dx = start[0] - end[0], dy = start[1] - end[1], dz = start[2] - end[2];
+    const double t = engine->GetResolution();
+    if (ends && edges > 1 && dx * dx + dy * dy + dz * dz <= t * t) wire->SetClosureOn();
+    AddWire(wire);
+  }
+  detes(area);
+}
+
 KROM2PyxVolumeZim::KROM2PyxVolumeZim(KROM2PyxEngineZim* engine, int element)
     : KROMMMVolume(engine, static_cast<uint32_t>(element)) {
   int subtype = 0;
@@ -338,8 +395,9 @@ KROM2PyxVolumeZim::KROM2PyxVolumeZim(KROM2PyxEngineZim* engine, int element)
     Err().Print(2, " wrong type \n");
   if (type == KROLegacySolidPart && subtype != 0 && subtype != 52)
     Err().Print(2, " wrong type migr 253, itps !=0 et !=52 \n");
-  // The store orients a volume's faces as the intermediate shells do (-1:
-  // the face's normal points out of the matter): carried unchanged.
+  // The store's senses are the newer kernel's sides already (-1 where the
+  // face's normal points out of the matter): taken as they are, as for
+  // stand-alone shells (turned round, every solid came out inside out).
   KROMMMObjects shells;
   MakeShells(engine, element, 1, shells);
   for (int i = 1; i <= shells.Size(); ++i) AddShell(static_cast<KROMMMShell*>(shells[i]));

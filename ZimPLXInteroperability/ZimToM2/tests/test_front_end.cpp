@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
 
 #include "KROBody.h"
 #include "KROCell.h"
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
+#include "KRODowngradeRoutines.h"
 #include "KROEdge.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
@@ -243,6 +247,64 @@ TEST_F(FrontEnd, CellsOfAnEdgeFoundFromItsCurve) {
 
 // C's volume, P's skin (two loops: 4 and 1 edges), and the list form: each
 // element once.
+// A wireframe (253/51) of two wires: W's three segments (the second run
+// against its line) and a whole circle. The front end makes a body of two
+// wires of 3 and 1 curves in those senses (the first closed), each curve's translation
+// running between the older ends; the model unchanged.
+TEST_F(FrontEnd, WireframeBecomesABodyOfWires) {
+  model = NOVRAModel::Create("frame");
+  engine.reset(new KROM2PyxEngineZim(model, factory, 0.001));
+  const double a[3] = {0, 0, 0}, b[3] = {3, 0, 0}, c[3] = {3, 4, 0};
+  const int32_t ab = kro_legacy_fixtures::MakeLineElement(model, a, b);
+  const int32_t cb = kro_legacy_fixtures::MakeLineElement(model, c, b);
+  const int32_t ca = kro_legacy_fixtures::MakeLineElement(model, c, a);
+  const int32_t circle = kro_legacy_fixtures::MakeCircleElement(model, c, 2);
+  const int32_t counts[2] = {3, 1}, edges[4] = {ab, cb, ca, circle}, senses[4] = {1, -1, 1, 1};
+  int32_t frame = 0, err = 0;
+  ASSERT_EQ(crefr1(model, 2, counts, 4, edges, 255, senses, frame, err), 0);
+  const auto before = Saved();
+  int type = 0, subtype = 0;
+  EXPECT_EQ(engine->GetAllowedType(frame, type, subtype), 1);
+  EXPECT_EQ(engine->Transfer(frame), nullptr);  // the recording driver makes no body
+  EXPECT_EQ(gRecord.transfers, 1);
+  KROMMMObject* object = engine->IsAlreadyCreated(frame);
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(object->GetType(), KROMMMBodyType);
+  KROMMMObjects wires;
+  ASSERT_EQ(static_cast<KROMMMBody*>(object)->GetWires(wires), 2);
+  const int sizes[2] = {3, 1};
+  int k = 0;
+  for (int w = 1; w <= 2; ++w) {
+    auto* wire = static_cast<KROMMMWire*>(wires[w]);
+    // The triangle ends where it starts: closed.
+    EXPECT_EQ(wire->IsClosed(), w == 1);
+    KROMMMObjects curves;
+    ASSERT_EQ(wire->GetCurves(curves), sizes[w - 1]);
+    for (int i = 1; i <= curves.Size(); ++i, ++k) {
+      EXPECT_EQ(wire->GetSense(i), senses[k]);
+      EXPECT_EQ(KROM2PyxEngineZim::GetJele(curves[i]), edges[k]);
+      KROListPtrKROCurve made;
+      int16_t orientation = 0;
+      static_cast<KROMMMCurve*>(curves[i])->MakeC2(made, orientation);
+      ASSERT_GE(made.Size(), 1);
+      double ends[6], range[2];
+      int32_t error = 0;
+      ASSERT_EQ(KROLegacyCurveEval(model, edges[k], 0, nullptr, nullptr, range, error), 0);
+      ASSERT_EQ(KROLegacyCurveEval(model, edges[k], range[0], ends, nullptr, nullptr, error), 0);
+      ASSERT_EQ(KROLegacyCurveEval(model, edges[k], range[1], ends + 3, nullptr, nullptr, error), 0);
+      KROCrvLimits first, last;
+      made[1]->GetLimits(first);
+      made[made.Size()]->GetLimits(last);
+      // The translation runs between the older ends to the rounding.
+      const double close = 64 * std::numeric_limits<double>::epsilon() * 10;
+      EXPECT_LT(made[1]->EvalPoint(first.GetLowValue()).DistanceTo(KROMathPoint(ends[0], ends[1], ends[2])), close);
+      EXPECT_LT(made[made.Size()]->EvalPoint(last.GetHighValue()).DistanceTo(KROMathPoint(ends[3], ends[4], ends[5])),
+                close);
+    }
+  }
+  EXPECT_EQ(Saved(), before);
+}
+
 TEST_F(FrontEnd, VolumeSkinAndListTransfer) {
   const int skin = Open("P", KROLegacySkin, 1);
   ASSERT_NE(skin, 0);

@@ -55,6 +55,10 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxPCurve : public KROZimToPyx {
   // closed surface an edge on the seam takes the seam value on the side of
   // the older iso's neighbours.
   bool IsoPLine(KROSurface* surface, const KROMathPoint* points, int isoKind, double isoValue);
+  // The varying newer parameter (v when u is constant, else u) a quarter
+  // along the older edge (its 3D curve, else its pcurve); false when it
+  // cannot be read.
+  bool QuarterAlong(KROSurface* surface, bool uConstant, double& value) const;
   void ConvertToPNurbs();
   // An edge on a NURBS support that its translation cut into several
   // surfaces at the knots below C2 (a ruled support's rows, for one): cut

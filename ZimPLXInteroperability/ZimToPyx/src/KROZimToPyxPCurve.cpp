@@ -455,7 +455,17 @@ bool KROZimToPyxPCurve::IsoPLine(KROSurface* surface, const KROMathPoint* points
   // An end on the seam goes to the side the middle shows.
   const double low = uConstant ? limits.GetVMin() : limits.GetUMin();
   const double high = uConstant ? limits.GetVMax() : limits.GetUMax();
-  if (varying[1] > varying[0] && varying[1] > varying[2]) {
+  double quarter = 0;
+  if (points[0].DistanceTo(points[2]) <= tol && QuarterAlong(surface, uConstant, quarter) &&
+      (std::fabs(varying[0] - low) <= tol || std::fabs(varying[0] - high) <= tol)) {
+    // A whole turn: its start and end are one point of the seam and its
+    // middle is the far side either way round; the point a quarter along
+    // tells which way it turns (the newer parameter may run against the
+    // older one, as on a cone whose ends were swapped).
+    const bool rising = std::fabs(quarter - low) < std::fabs(quarter - high);
+    varying[0] = rising ? low : high;
+    varying[2] = rising ? high : low;
+  } else if (varying[1] > varying[0] && varying[1] > varying[2]) {
     if (std::fabs(varying[2] - low) <= tol)
       varying[2] = high;
     else if (std::fabs(varying[0] - low) <= tol)
@@ -467,6 +477,36 @@ bool KROZimToPyxPCurve::IsoPLine(KROSurface* surface, const KROMathPoint* points
       varying[0] = low;
   }
   Append(_factory->CreatePLine(KROSurParam(u[0], v[0]), KROSurParam(u[2], v[2]), surface));
+  return true;
+}
+
+bool KROZimToPyxPCurve::QuarterAlong(KROSurface* surface, bool uConstant, double& value) const {
+  double point[3] = {0, 0, 0};
+  int32_t code = 0;
+  bool found = false;
+  {
+    Bracket b(_model);
+    int curve = 0, type = 0, subtype = 0;
+    FindCurve(_element, curve, type, subtype);
+    double range[2] = {0, 0};
+    if (curve && KROLegacyCurveEval(nullptr, curve, 0, nullptr, nullptr, range, code) == 0 && !code)
+      found = KROLegacyCurveEval(nullptr, curve, range[0] + 0.25 * (range[1] - range[0]), point, nullptr, nullptr,
+                                 code) == 0 &&
+              !code;
+    if (!found && !curve) {
+      // No 3D curve: the edge is its pcurve on the older support.
+      double limits[2] = {0, 0}, uv[2] = {0, 0}, values[9];
+      found = KROLegacyFaceUseEval(nullptr, _element, 0, nullptr, nullptr, limits, code) == 0 && !code &&
+              KROLegacyFaceUseEval(nullptr, _element, limits[0] + 0.25 * (limits[1] - limits[0]), uv, nullptr, nullptr,
+                                   code) == 0 &&
+              !code && ypreva(_prereq[0], 1, 1, uv, 1, values, code) == 0 && !code;
+      if (found) std::copy(values, values + 3, point);
+    }
+  }
+  if (!found) return false;
+  KROSurParam q;
+  if (!surface->GetParamOfPoint(KROMathPoint(point[0], point[1], point[2]), q)) return false;
+  value = uConstant ? q.GetV() : q.GetU();
   return true;
 }
 

@@ -1,16 +1,19 @@
 // The geometry factory of an older container: a workspace element of an
 // older model answers KROGeoFactory. Its objects are the geometry of the
 // elements the workspace holds, by element number (the tag); cartesian
-// points, lines, planes and NURBS curves and surfaces made through it are
-// older elements of the workspace. Geometry of other kinds, bodies and laws
-// are not made in older containers.
+// points, lines, circles, ellipses, planes and NURBS curves and surfaces
+// made through it are older elements of the workspace. Geometry of other
+// kinds, bodies and laws are not made in older containers.
 #include <array>
 #include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "KROBaseUnknown.h"
 #include "KROCartesianPoint.h"
+#include "KROCircle.h"
+#include "KROEllipse.h"
 #include "KRODictionary.h"
 #include "KROGeoFactory.h"
 #include "KROKernelErrors.h"
@@ -25,6 +28,8 @@
 #include "KROCrvLimits.h"
 #include "KROKnotVector.h"
 #include "KROLine.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
 #include "KROMathDirection.h"
 #include "KROMathPlane.h"
 #include "KROMathPoint.h"
@@ -124,9 +129,23 @@ class KROLegacyContainerFactory final : public KROLegacyExtension<KROGeoFactory>
     return limits ? Line(origin, direction, limits->GetLowValue(), limits->GetHighValue())
                   : Line(origin, direction, -size, size);
   }
-  KROCircle* CreateCircle(double, const KROMathPlane&, double, double) override { Refuse("CreateCircle"); }
-  KROCircle* CreateCircle(const KROMathAxis&, double, double, double) override { Refuse("CreateCircle"); }
-  KROEllipse* CreateEllipse(double, double, const KROMathPlane&, double, double) override { Refuse("CreateEllipse"); }
+  // A circle element (20/1) in the plane (its origin the centre) or the
+  // axis system, between two angles in radians (at most one turn).
+  KROCircle* CreateCircle(double radius, const KROMathPlane& plane, double startAngle, double endAngle) override {
+    return Conic("CreateCircle", plane.GetOrigin(), plane.GetFirstDirection(), plane.GetSecondDirection(), radius,
+                 radius, startAngle, endAngle);
+  }
+  KROCircle* CreateCircle(const KROMathAxis& axis, double radius, double startAngle, double endAngle) override {
+    return Conic("CreateCircle", axis.GetOrigin(), axis.GetFirstDirection(), axis.GetSecondDirection(), radius,
+                 radius, startAngle, endAngle);
+  }
+  // An ellipse element (21/1) of semi-axes s1 along the plane's first
+  // direction and s2.
+  KROEllipse* CreateEllipse(double s1, double s2, const KROMathPlane& plane, double startAngle,
+                            double endAngle) override {
+    return Conic<KROEllipse>("CreateEllipse", plane.GetOrigin(), plane.GetFirstDirection(), plane.GetSecondDirection(), s1, s2,
+                 startAngle, endAngle);
+  }
   // A NURBS curve element (46/1) over the knot vector's whole range.
   KRONurbsCurve* CreateNurbsCurve(const KROKnotVector& knots, const std::vector<KROMathPoint>& poles,
                                   const std::vector<double>* weights) override {
@@ -295,6 +314,38 @@ class KROLegacyContainerFactory final : public KROLegacyExtension<KROGeoFactory>
       return gcwpln(model, p, u, v, e, error);
     });
     return As<KROPlane>(element);
+  }
+  // A circle (s1 = s2, answered as KROCircle) or an ellipse element about
+  // origin in the plane of first and second: the matrix's columns are the
+  // normal and the two unit directions, the angles stored in degrees. Radii
+  // that are not above the resolution, spans that are empty or over a turn,
+  // values that are not finite raise GeoObInValue, nothing made.
+  template <class C = KROCircle>
+  C* Conic(const char* operation, const KROMathPoint& origin, const KROMathVector& first,
+           const KROMathVector& second, double s1, double s2, double startAngle, double endAngle) {
+    const bool circle = std::string(operation) == "CreateCircle";
+    const double resolution = Tolerances()[0];
+    const double values[] = {origin.GetX(), origin.GetY(), origin.GetZ(), s1, s2, startAngle, endAngle};
+    for (double v : values)
+      if (!std::isfinite(v)) KRORaiseGeoObIn("GeoObInValue", operation);
+    if (!(s1 > resolution) || !(s2 > resolution) || !(endAngle > startAngle) ||
+        endAngle - startAngle > KRO2PI * (1.0 + kro_tol::kRelativeRounding))
+      KRORaiseGeoObIn("GeoObInValue", operation);
+    const KROMathVector normal = first ^ second;
+    if (!(normal.Norm() > 0) || !std::isfinite(normal.Norm()))
+      KRORaiseGeoObIn("GeoObInValue", "the conic's directions are parallel");
+    const KROMathPlane plane(origin, first, second);
+    const KROMathDirection& a = plane.GetFirstDirection();
+    const KROMathDirection& b = plane.GetSecondDirection();
+    const KROMathVector n = KROMathVector(a) ^ KROMathVector(b);
+    const double axis[9] = {n.GetX(), a.GetX(), b.GetX(), n.GetY(), a.GetY(), b.GetY(), n.GetZ(), a.GetZ(), b.GetZ()};
+    const double centre[3] = {origin.GetX(), origin.GetY(), origin.GetZ()};
+    const double start = startAngle / KRODegreeToRadian, end = endAngle / KRODegreeToRadian;
+    const int32_t element = MakeHere(operation, [&](NOVRAModel* model, int32_t& e, int32_t& error) {
+      return circle ? giwcir(model, axis, centre, s1, start, end, e, error)
+                    : giwell(model, axis, centre, s1, s2, 0.0, start, end, e, error);
+    });
+    return As<C>(element);
   }
   std::array<double, 5> Tolerances() const {
     std::array<double, 5> t{};

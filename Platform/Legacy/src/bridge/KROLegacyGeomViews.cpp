@@ -1,21 +1,25 @@
 // Newer views of older geometry: points as KROPoint, 3D curves as
-// KROCurve (lines as KROLine, NURBS curves as KRONurbsCurve too), supports
-// (planes, type-5 surfaces, NURBS surfaces) as KROSurface (planes as
-// KROPlane, NURBS surfaces as KRONurbsSurface too) and face uses of edges as KROPCurve
-// on their support's view. The views keep the older
-// parameterisation and read the model at each call; they change nothing
-// (setting limits is refused).
+// KROCurve (lines as KROLine, circles as KROCircle, ellipses as KROEllipse,
+// NURBS curves as KRONurbsCurve too), supports (planes, type-5 surfaces,
+// NURBS surfaces) as KROSurface (planes as KROPlane, NURBS surfaces as
+// KRONurbsSurface too) and face uses of edges as KROPCurve on their
+// support's view. The views keep the older parameterisation, but for
+// circles and ellipses, which take the newer one (t = a * angle), and read
+// the model at each call; they change nothing (setting limits is refused).
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KROAttributeStore.h"
 #include "KROCartesianPoint.h"
+#include "KROCircle.h"
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
 #include "KRODictionary.h"
+#include "KROEllipse.h"
 #include "KROKernelErrors.h"
 #include "KROLateTypes.h"
 #include "KROLegacyBridge.h"
@@ -31,6 +35,8 @@
 #include "KROMathTransformation1D.h"
 #include "KROMathVector2D.h"
 #include "KROLine.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
 #include "KRONurbsCurve.h"
 #include "KRONurbsSurface.h"
 #include "KROPCurve.h"
@@ -496,6 +502,120 @@ class KROLegacyNurbsCurveView final : public CurveView<KRONurbsCurve> {
   }
 };
 
+namespace {
+
+// A circle (15 values: the axis matrix by rows, whose columns are the
+// normal, the first and the second direction; the centre; the radius; the
+// start and end angles in degrees) or an ellipse (17 values: the matrix,
+// the centre, the two semi-axes along the first and second directions, a
+// turn of them about the normal in radians, the angles in degrees), seen as
+// the newer conic: the parameter is a * angle, a the radius or the major
+// semi-axis, the angle measured from the major axis; an ellipse whose
+// second semi-axis is the larger one has its frame turned a quarter turn
+// (its major axis the second direction), as the newer factories make it. A
+// span over a turn is one turn.
+template <class Itf>
+class ConicView : public CurveView<Itf> {
+ public:
+  void GetLimits(KROCrvLimits& limits) const override {
+    const Conic c = Data();
+    limits = KROCrvLimits(c.a * c.start, c.a * c.end);
+  }
+  // One period from the start.
+  void GetMaxLimits(KROCrvLimits& limits) const override {
+    const Conic c = Data();
+    limits = KROCrvLimits(c.a * c.start, c.a * (c.start + KRO2PI));
+  }
+  void Evaluate(double t, KROMathPoint* point, KROMathVector* d1 = nullptr, KROMathVector* d2 = nullptr,
+                KROMathVector* d3 = nullptr) const override {
+    const Conic c = Data();
+    const double angle = t / c.a, cs = std::cos(angle), sn = std::sin(angle);
+    const KROMathVector u = c.x * c.a, v = c.y * c.b;
+    if (point) *point = c.centre + u * cs + v * sn;
+    // Derivatives in t: each angle derivative divided by a.
+    if (d1) *d1 = (u * -sn + v * cs) * (1 / c.a);
+    if (d2) *d2 = (u * -cs - v * sn) * (1 / (c.a * c.a));
+    if (d3) *d3 = (u * sn - v * cs) * (1 / (c.a * c.a * c.a));
+  }
+  // The ends of the (at most one turn) span meet within the model's point
+  // tolerance.
+  int IsClosed() const override {
+    const Conic c = Data();
+    const KROMathVector gap = (c.x * c.a) * (std::cos(c.end) - std::cos(c.start)) +
+                              (c.y * c.b) * (std::sin(c.end) - std::sin(c.start));
+    double t1 = 0, t2 = 0, t3 = 0, t4 = 0, t5 = 0;
+    int32_t error = 0;
+    girtol(this->Model(), t1, t2, t3, t4, t5, error);
+    return gap.Norm() <= t1 ? 1 : 0;
+  }
+  int IsPeriodic() const override { return 1; }
+  double GetPeriod() const override { return KRO2PI * Data().a; }
+  KROMathAxis GetAxis() const override {
+    const Conic c = Data();
+    return KROMathAxis(c.centre, KROMathDirection(c.x.GetX(), c.x.GetY(), c.x.GetZ()),
+                       KROMathDirection(c.y.GetX(), c.y.GetY(), c.y.GetZ()), KROMathDirection(c.n.GetX(), c.n.GetY(), c.n.GetZ()));
+  }
+  double GetParamScale() const override { return Data().a; }
+
+ protected:
+  struct Conic {
+    KROMathPoint centre;
+    KROMathVector x, y, n;  // major axis, minor axis, normal (unit)
+    double a = 0, b = 0;    // major and minor semi-axes
+    double start = 0, end = 0;  // angles from the major axis (radians)
+  };
+  Conic Data() const {
+    const std::vector<double> r = this->Record();
+    const bool circle = r.size() == 15;
+    if (!circle && r.size() != 17) this->Refuse(KROLegacyErrRecordSize);
+    KROMathVector x(r[1], r[4], r[7]), y(r[2], r[5], r[8]);
+    if (!(x.Norm() > 0) || !(y.Norm() > 0)) this->Refuse(KROLegacyErrDirection);
+    x = x * (1 / x.Norm());
+    y = y - x * (y * x);
+    if (!(y.Norm() > 0)) this->Refuse(KROLegacyErrDirection);
+    y = y * (1 / y.Norm());
+    Conic c;
+    c.centre = KROMathPoint(r[9], r[10], r[11]);
+    c.a = r[12];
+    c.b = circle ? r[12] : r[13];
+    const double turn = circle ? 0.0 : r[14];
+    c.x = x * std::cos(turn) + y * std::sin(turn);
+    c.y = x * -std::sin(turn) + y * std::cos(turn);
+    c.start = r[circle ? 13 : 15] * KRODegreeToRadian;
+    c.end = r[circle ? 14 : 16] * KRODegreeToRadian;
+    if (c.end - c.start > KRO2PI) c.end = c.start + KRO2PI;
+    if (c.b > c.a) {
+      const KROMathVector major = c.y;
+      c.y = c.x * -1.0;
+      c.x = major;
+      std::swap(c.a, c.b);
+      c.start -= KROPIBY2;
+      c.end -= KROPIBY2;
+    }
+    c.n = c.x ^ c.y;
+    return c;
+  }
+};
+
+}  // namespace
+
+class KROLegacyCircleView final : public ConicView<KROCircle> {
+  KRO_DECLARE_CLASS(KROLegacyCircleView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROCircle*>(new KROLegacyCircleView); }
+  int32_t GetTypeCode() const override { return KROTypeCircle; }
+  double GetRadius() const override { return Data().a; }
+};
+
+class KROLegacyEllipseView final : public ConicView<KROEllipse> {
+  KRO_DECLARE_CLASS(KROLegacyEllipseView)
+ public:
+  static KROBaseUnknown* CreateItself() { return static_cast<KROEllipse*>(new KROLegacyEllipseView); }
+  int32_t GetTypeCode() const override { return KROTypeEllipse; }
+  double GetMajorRadius() const override { return Data().a; }
+  double GetMinorRadius() const override { return Data().b; }
+};
+
 // An older point: its position, no representations; a transformation
 // moves it in place.
 class KROLegacyPointView final : public GeomView<KROCartesianPoint> {
@@ -532,6 +652,8 @@ KRO_IMPLEMENT_CLASS_KIND(KROLegacyPlaneView, KROPlane, KROMetaKindExtension, "KR
 KRO_IMPLEMENT_CLASS_KIND(KROLegacyPCurveView, KROPCurve, KROMetaKindExtension, "KRO_249_1", "LegacyBridge")
 KRO_IMPLEMENT_CLASS_KIND(KROLegacyLineView, KROLine, KROMetaKindExtension, "KRO_2_1", "LegacyBridge")
 KRO_IMPLEMENT_CLASS_KIND(KROLegacyNurbsCurveView, KRONurbsCurve, KROMetaKindExtension, "KRO_46_1", "LegacyBridge")
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyCircleView, KROCircle, KROMetaKindExtension, "KRO_20_1", "LegacyBridge")
+KRO_IMPLEMENT_CLASS_KIND(KROLegacyEllipseView, KROEllipse, KROMetaKindExtension, "KRO_21_1", "LegacyBridge")
 KRO_IMPLEMENT_CLASS_KIND(KROLegacyNurbsSurfaceView, KRONurbsSurface, KROMetaKindExtension, "KRO_47_1",
                          "LegacyBridge")
 
@@ -550,13 +672,19 @@ struct Registration {
       KROFillDictionary("KRO_47_1", i->ClassName(), &ExtensionOf<KROLegacyNurbsSurfaceView>);
     for (const KROMetaClass* i : {KROPlane::MetaObject(), KROSurface::MetaObject(), KROGeometry::MetaObject()})
       KROFillDictionary("KRO_4_1", i->ClassName(), &ExtensionOf<KROLegacyPlaneView>);
-    for (const char* t : {"KRO_3_1", "KRO_3_2", "KRO_20_1", "KRO_21_1", "KRO_22_1", "KRO_23_1"}) {
+    for (const char* t : {"KRO_3_1", "KRO_3_2", "KRO_22_1", "KRO_23_1"}) {
       const_cast<KROMetaClass*>(KROLegacyCurveView::MetaObject())->AddLateType(t);
       for (const KROMetaClass* i : {KROCurve::MetaObject(), KROGeometry::MetaObject()})
         KROFillDictionary(t, i->ClassName(), &ExtensionOf<KROLegacyCurveView>);
     }
     for (const KROMetaClass* i : {KROLine::MetaObject(), KROCurve::MetaObject(), KROGeometry::MetaObject()})
       KROFillDictionary("KRO_2_1", i->ClassName(), &ExtensionOf<KROLegacyLineView>);
+    for (const KROMetaClass* i :
+         {KROCircle::MetaObject(), KROConic::MetaObject(), KROCurve::MetaObject(), KROGeometry::MetaObject()})
+      KROFillDictionary("KRO_20_1", i->ClassName(), &ExtensionOf<KROLegacyCircleView>);
+    for (const KROMetaClass* i :
+         {KROEllipse::MetaObject(), KROConic::MetaObject(), KROCurve::MetaObject(), KROGeometry::MetaObject()})
+      KROFillDictionary("KRO_21_1", i->ClassName(), &ExtensionOf<KROLegacyEllipseView>);
     for (const KROMetaClass* i : {KRONurbsCurve::MetaObject(), KROCurve::MetaObject(), KROGeometry::MetaObject()})
       KROFillDictionary("KRO_46_1", i->ClassName(), &ExtensionOf<KROLegacyNurbsCurveView>);
     for (const KROMetaClass* i : {KROCartesianPoint::MetaObject(), KROPoint::MetaObject(), KROGeometry::MetaObject()})

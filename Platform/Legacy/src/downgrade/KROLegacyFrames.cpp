@@ -7,6 +7,8 @@
 #include "KRODowngradeRoutines.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyStore.h"
+#include "KROLegacyTopology.h"
+#include "store/KROLegacyWorkAreas.h"
 #include "KROLegacyTypes.h"
 
 using kro_legacy::Element;
@@ -99,4 +101,35 @@ int32_t crefr1(NOVRAModel* model, int32_t wireCount, const int32_t* edgeCounts, 
   e.record.insert(e.record.end(), senses, senses + total);
   e.links.assign(edges, edges + total);
   return Add(*store, std::move(e), element, error);
+}
+
+int32_t expfr1(int32_t element, int32_t& wires, KROLegacyWorkArea& area, int32_t& error) {
+  wires = 0;
+  ModelStore* store = kro_legacy::Current();
+  if (!store) return error = KROLegacyErrNoModel;
+  const Element* e = store->Find(element);
+  if (!e) return error = store->Check(element);
+  if (e->type != KROLegacySolidPart || e->subtype != KROLegacyWireframeSubtype) return error = KROLegacyErrWrongType;
+  // The record: the wire count, the edges per wire, one sense per edge.
+  const std::vector<double>& r = e->record;
+  if (r.empty() || !(r[0] >= 1) || r[0] > static_cast<double>(r.size())) return error = KROLegacyErrRecordSize;
+  const size_t count = static_cast<size_t>(r[0]);
+  if (r.size() != 1 + count + e->links.size()) return error = KROLegacyErrRecordSize;
+  std::vector<int32_t> values;
+  size_t at = 0;
+  for (size_t w = 0; w < count; ++w) {
+    const double edges = r[1 + w];
+    if (!(edges >= 1) || edges > static_cast<double>(e->links.size() - at)) return error = KROLegacyErrRecordSize;
+    values.push_back(static_cast<int32_t>(edges));
+    for (size_t i = 0; i < static_cast<size_t>(edges); ++i, ++at) {
+      const double sense = r[1 + count + at];
+      if (sense != 1 && sense != -1) return error = KROLegacyErrRecordSize;
+      values.push_back(e->links[at]);
+      values.push_back(static_cast<int32_t>(sense));
+    }
+  }
+  if (at != e->links.size()) return error = KROLegacyErrRecordSize;
+  wires = static_cast<int32_t>(count);
+  area = kro_legacy::NewIntegerArea(values);
+  return error = KROLegacyOk;
 }

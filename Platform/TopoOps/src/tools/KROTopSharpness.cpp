@@ -103,8 +103,11 @@ struct EdgeBetweenFaces {
     KROMathPoint p;
     KROMathVector su, sv;
     s1->Evaluate(uv.GetX(), uv.GetY(), &p, &su, &sv);
-    // Tangent as the first face's loop runs the edge.
-    const KROMathVector tangent = (su * d.GetX() + sv * d.GetY()) * static_cast<double>(pcurveOrientation * side);
+    // Tangent as the first face's loop runs the edge about the face's
+    // outward normal: a face whose normal points into its material (turned
+    // over in its shell) runs its loops the other way about it.
+    const KROMathVector tangent =
+        (su * d.GetX() + sv * d.GetY()) * static_cast<double>(pcurveOrientation * side * o1);
     KROSurParam uv2;
     double dist = 0.0;
     if (!s2->GetParamOfPoint(p, uv2, nullptr, &dist) || dist > kSurfaceGapFactor * tol) return out;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROCell.h"
@@ -33,6 +34,7 @@
 #include "KROSelfIntersect.h"
 #include "KROSupContact.h"
 #include "KROTopRibNuplet.h"
+#include "KROTopTools.h"
 #include "KROTopRibNupletCand.h"
 #include "KROTopRibSupport.h"
 #include "KROTopRibUtilities.h"
@@ -117,6 +119,99 @@ void MarkTrackInside(KROTopologicalOperator& op, KROFace* face, KROEdge* track) 
   if (!surface->GetParamOfPoint(middle, uv) || op.CalculatePosition(face, uv) != -1) return;
   op.UnsetCutting(face, track);
   op.SetCutting(face, track, nullptr);
+}
+
+// Each end of the nuplet's tracks lying at a vertex of one of its support
+// faces takes that vertex's place: the face's vertex is merged into it.
+// The cuts the faces of the domain record on their boundary edges at the
+// vertex w name v instead (w is about to be merged into v).
+void RenameBoundaryCuts(KROTopologicalOperator& op, KRODomain* domain, KROVertex* w, KROVertex* v) {
+  for (int32_t u = 1; domain && u <= domain->GetNbCellUses(); ++u) {
+    auto* face = dynamic_cast<KROFace*>(domain->GetCell(u));
+    if (!face) continue;
+    KROListPtrKROCell edges;
+    KROTopTools::GetAllEdges(face, edges);
+    for (int32_t q = 1; q <= edges.Size(); ++q) {
+      auto* e = static_cast<KROEdge*>(edges[q]);
+      for (int16_t side : {int16_t(2), int16_t(1), int16_t(-1)})
+        if (op.RetrieveCuttingStatus(face, e, side, w) != 0) {
+          op.UnsetCutting(face, e, side, w);
+          op.SetCutting(face, e, side, v, nullptr, nullptr);
+        }
+    }
+  }
+}
+
+// Where the cut replaced an edge of the skin by pieces, the faces of the
+// other support marked as cut by the edge are marked by its pieces.
+void MarksFollowSplitEdges(KROTopologicalOperator& op, KRODomain* skin, const KROListPtrKROCell& before,
+                           KRODomain* other, double resolution) {
+  if (!other) return;
+  KROListPtrKROCell now;
+  skin->GetAllCells(now, 1);
+  for (int32_t i = 1; i <= before.Size(); ++i) {
+    auto* old = static_cast<KROEdge*>(before[i]);
+    KROEdgeCurve* curve = old->GetCurve();
+    if (now.Locate(old) > 0 || !curve) continue;
+    std::vector<KROEdge*> pieces;
+    for (int32_t j = 1; j <= now.Size(); ++j) {
+      auto* e = static_cast<KROEdge*>(now[j]);
+      if (before.Locate(e) > 0) continue;
+      KROVertex *a = nullptr, *b = nullptr;
+      e->GetVertices(&a, &b);
+      bool on = a && b && a->GetPoint() && b->GetPoint();
+      for (KROVertex* x : {a, b}) {
+        KROCrvParam t;
+        if (!on) break;
+        const KROMathPoint p = x->GetPoint()->GetMathPoint();
+        KROMathPoint q;
+        on = curve->GetParamOfPoint(p, t) && (curve->EvaluateCurve(curve->GetReferenceCurve(), t, &q), true) &&
+             q.DistanceTo(p) <= resolution;
+      }
+      if (on) pieces.push_back(e);
+    }
+    if (pieces.empty()) continue;
+    for (int32_t u = 1; u <= other->GetNbCellUses(); ++u) {
+      auto* face = dynamic_cast<KROFace*>(other->GetCell(u));
+      if (!face || op.UnsetCutting(face, old) == 0) continue;
+      for (KROEdge* e : pieces) {
+        MarkTrackInside(op, face, e);
+        MarkTrackEndsOnBorder(op, face, e, resolution);
+      }
+    }
+  }
+}
+
+void UniteTrackEndsWithFaceVertices(KROTopologicalOperator& op, KROTopRibNuplet* n, KRODomain* other,
+                                    double resolution) {
+  for (int32_t j = 1; j <= n->GetDimension(); ++j) {
+    KROCell* track = n->GetTrack(j);
+    if (!track || track->GetDimension() != 1) continue;
+    KROVertex *a = nullptr, *b = nullptr;
+    static_cast<KROEdge*>(track)->GetVertices(&a, &b);
+    for (KROVertex* v : {a, b}) {
+      if (!v || !v->GetPoint()) continue;
+      const KROMathPoint x = v->GetPoint()->GetMathPoint();
+      for (int32_t i = 1; i <= n->GetDimension(); ++i) {
+        KROCell* face = n->GetSupp(i)->GetSuppCell();
+        if (!face || face->GetDimension() != 2 || v->IsOnBorder(face)) continue;
+        KROListPtrKROCell edges;
+        KROTopTools::GetAllEdges(static_cast<KROFace*>(face), edges);
+        KROVertex* at = nullptr;
+        for (int32_t q = 1; q <= edges.Size() && !at; ++q) {
+          KROVertex* ends[2] = {nullptr, nullptr};
+          static_cast<KROEdge*>(edges[q])->GetVertices(&ends[0], &ends[1]);
+          for (KROVertex* w : ends)
+            if (!at && w && w != v && w->GetPoint() && w->GetPoint()->GetMathPoint().DistanceTo(x) <= resolution)
+              at = w;
+        }
+        if (at && op.CanMergeVertices(v, at)) {
+          RenameBoundaryCuts(op, other, at, v);
+          op.MergeVertices(v, at);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -745,7 +840,30 @@ void KROBlendRlm::RelimitSkin(KROPLXJournalList* journal, KROListPtrKROEdge* ext
     }
   };
   markEnds(true);
+  // The self-relimitation ribbons' tracks cut both their skin faces; an
+  // end at a vertex of its faces becomes that vertex of all of them (the
+  // skin's faces meet there).
+  if (_selfIntersect)
+    for (int i = 1; i <= _selfIntersect->GetNumberOfSelfRelimRibs(); ++i) {
+      KROTopRib* r = _selfIntersect->GetSelfRelimRib(i);
+      for (int32_t k = r->GetStartOfRib(); k >= 1 && k <= r->GetEndOfRib(); ++k) {
+        KROTopRibNuplet* n = r->GetNuplet(k);
+        if (n) UniteTrackEndsWithFaceVertices(op, n, t->GetSupportDomain(3 - skin), resolution);
+        for (int32_t j = 1; n && j <= n->GetDimension(); ++j) {
+          KROCell* face = n->GetSupp(j)->GetSuppCell();
+          KROCell* track = n->GetTrack(j);
+          if (!face || !track || face->GetDimension() != 2 || track->GetDimension() != 1) continue;
+          MarkTrackInside(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track));
+          MarkTrackEndsOnBorder(op, static_cast<KROFace*>(face), static_cast<KROEdge*>(track), resolution);
+        }
+      }
+    }
+  // The skin's edges before the cut: where the cut splits one of them, the
+  // marks it makes on the faces of the other support follow its pieces.
+  KROListPtrKROCell before;
+  shell->GetAllCells(before, 1);
   op.DisconnectShell(shell, keep ? 1 : 0);
+  MarksFollowSplitEdges(op, shell, before, t->GetSupportDomain(3 - skin), resolution);
   KROListPtrKROEdge edges;
   int16_t orientation = 2;
   GetSplittingEdge(edges, orientation);
@@ -772,6 +890,10 @@ void KROBlendRlm::GetSplittingEdge(KROListPtrKROEdge& edges, int16_t& orientatio
       orientation = skin == 1 ? 1 : -1;
       if (r->GetOrientation() == -1) orientation = static_cast<int16_t>(-orientation);
     }
+    // A closed ribbon has no part beyond its ends: it cuts nothing off (the
+    // parts it answers there are its own steps, whose tracks would take the
+    // skin's faces along them for pieces beyond).
+    if (r->IsClosed() == KROTopRib::TypeClosed) continue;
     int32_t f[2] = {0, 0}, l[2] = {0, 0};
     const bool has[2] = {r->PartToExport(-1, f[0], l[0]), r->PartToExport(1, f[1], l[1])};
     std::vector<std::pair<int32_t, int32_t>> ranges;

@@ -16,6 +16,11 @@
 #include "KROTopRibUtilities.h"
 #include "KROTopologicalOperator.h"
 #include "KROEdge.h"
+#include "KROGeoFactory.h"
+#include "KROMathPoint.h"
+#include "KROPoint.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
 #include "KROMathVector.h"
 #include "KRORibErrors.h"
 #include "KRORibbonTolerances.h"
@@ -26,6 +31,7 @@
 #include "KROTopRibNuplet.h"
 #include "KROTopRibSupport.h"
 #include "KROTopologicalUtilities.h"
+#include "KROTopTools.h"
 
 KROSelfIntersect::KROSelfIntersect(KROBlendRlm* driver) : _driver(driver) {
   if (!driver) KRO_RIB_RAISE(KRORibBadTopology);
@@ -61,10 +67,52 @@ KROFace* FaceOfSupport(const KROTopRibSupport* support, KROCell* track) {
   return nullptr;
 }
 
+// The parameter of the vertex on the face through the link cell when it
+// lies on the face, else through the face itself.
+bool ParamOn(KROFace* face, KROCell* link, KROVertex* v, KROSurParam& uv) {
+  if (link && link != face && GetGeometryOn(face, link, v, uv)) return true;
+  return GetGeometryOn(face, face, v, uv);
+}
+
+}  // namespace
+
+bool KROSelfIntersect::OnSharedBorder(KROCell* a, KROCell* b, KROVertex* v) {
+  if (!a || !b || !v || a->GetDimension() != 2 || b->GetDimension() != 2 || !a->GetFactory()) return false;
+  KROTopologicalOperator op(a->GetFactory(), nullptr, nullptr);
+  // The boundary edge of each face the vertex lies on; one of them must
+  // bound the other face too.
+  KROEdge* on[2] = {nullptr, nullptr};
+  KROCell* faces[2] = {a, b};
+  for (int k = 0; k < 2; ++k) {
+    auto* face = static_cast<KROFace*>(faces[k]);
+    KROSurParam uv;
+    KROCrvParam t;
+    if (!GetGeometryOn(face, face, v, uv) || op.CalculatePosition(face, uv, on[k], t) != 0 || !on[k]) return false;
+  }
+  return on[0] == on[1] || on[0]->IsOnBorder(b) || on[1]->IsOnBorder(a);
+}
+
+KROEdge* KROSelfIntersect::BaseEdgeOf(const KROSupContact& c) {
+  KROCell* base = c.GetBaseCell();
+  if (base && base->GetDimension() == 1) return static_cast<KROEdge*>(base);
+  KROCell* track = c.GetTrackCell();
+  if (base && base->GetDimension() == 2 && track && track->GetDimension() == 1) return static_cast<KROEdge*>(track);
+  return nullptr;
+}
+
+KROCell* KROSelfIntersect::TrackFaceOf(const KROSupContact& c) {
+  KROCell* base = c.GetBaseCell();
+  KROCell* track = c.GetTrackCell();
+  if (base && base->GetDimension() == 2 && track && track->GetDimension() == 1) return base;
+  return track;
+}
+
+namespace {
+
 // The tangent of the contact's base edge at its vertex.
 bool BaseTangent(const KROSupContact& c, KROMathVector& t) {
-  KROCell* base = c.GetBaseCell();
-  if (!base || base->GetDimension() != 1 || !c.GetEndVertex()) return false;
+  KROCell* base = KROSelfIntersect::BaseEdgeOf(c);
+  if (!base || !c.GetEndVertex()) return false;
   return EvalOnCell(c.GetEndVertex(), base, base, KROEvalVector, nullptr, &t, true) && t.Norm() > 0.0;
 }
 
@@ -77,15 +125,14 @@ void KROSelfIntersect::ComputeSelfRelimDirection(KROSupContact* pair, KROTopRibN
   if (!pair || !first || !second) return;
   const KROSupContact& c1 = pair[0];
   const KROSupContact& c2 = pair[1];
-  KROCell* track = c1.GetTrackCell();
-  if (!track || track != c2.GetTrackCell()) return;
+  KROCell* track = TrackFaceOf(c1);
+  if (!track || track != TrackFaceOf(c2)) return;
   const KROTopRibSupport* s1 = first->GetSupp(firstIndex);
   const KROTopRibSupport* s2 = second->GetSupp(secondIndex);
   KROFace* face = FaceOfSupport(s1, track);
   if (!face || face != FaceOfSupport(s2, track) || face != track) return;
   KROSurParam uv;
-  KROCell* link = c1.GetLinkCell() ? c1.GetLinkCell() : face;
-  if (!c1.GetEndVertex() || !GetGeometryOn(face, link, c1.GetEndVertex(), uv)) return;
+  if (!c1.GetEndVertex() || !ParamOn(face, c1.GetLinkCell(), c1.GetEndVertex(), uv)) return;
   KROMathVector n, t1, t2;
   if (!EvalOnFace(uv, face, KROEvalVector, nullptr, &n)) return;
   if (!BaseTangent(c1, t1) || !BaseTangent(c2, t2)) return;
@@ -166,6 +213,41 @@ void DestroyLooseVertices(KROSupContact* pair, KROTopRib* first, int32_t i1, KRO
   }
 }
 
+// A crossing that ends both ribbons (their ends meeting on the border
+// between their relimiting faces) is one vertex for both: each other end
+// vertex of the two nuplets there lying at the crossing is merged into the
+// pair's vertex, the driver's ribbons referring to it first.
+void UniteEndsAtCrossing(KROBlendRlm* driver, KROSupContact* pair, KROTopRib* first, int32_t i1, KROTopRib* second,
+                         int32_t i2, KROBody* body) {
+  KROVertex* v = pair[0].GetEndVertex();
+  if (!v || pair[1].GetEndVertex() != v || !v->GetPoint() || !body || !body->GetFactory()) return;
+  const double tolerance = body->GetFactory()->GetResolution(0);
+  const KROMathPoint at = v->GetPoint()->GetMathPoint();
+  std::vector<KROVertex*> others;
+  const std::pair<KROTopRib*, int32_t> ends[2] = {{first, i1}, {second, i2}};
+  for (const auto& e : ends) {
+    if (!e.first || e.second < 1 || e.second > e.first->GetNbNuplets()) continue;
+    KROTopRibNuplet* n = e.first->GetNuplet(e.second);
+    for (int side : {-1, 1})
+      for (int32_t k = 1; k <= n->GetDimension(); ++k) {
+        KROVertex* u = n->GetEndVertex(side, k);
+        if (u && u != v && u->GetPoint() && u->GetPoint()->GetMathPoint().DistanceTo(at) <= tolerance &&
+            std::find(others.begin(), others.end(), u) == others.end())
+          others.push_back(u);
+      }
+  }
+  if (others.empty()) return;
+  KROTopologicalOperator op(body->GetFactory(), nullptr, body);
+  for (KROVertex* u : others) {
+    if (!op.CanMergeVertices(v, u)) continue;
+    for (int r = 1; r <= driver->GetNumberOfRibs(); ++r)
+      if (KROTopRib* ribbon = driver->GetRib(r))
+        for (int32_t j = 1; j <= ribbon->GetNbNuplets(); ++j)
+          if (KROTopRibNuplet* n = ribbon->GetNuplet(j)) n->UpdateEndVertex(u, v);
+    op.MergeVertices(v, u);
+  }
+}
+
 int32_t ExitIndexOf(const KROTopRibMacroTool* tool, const KROSupContact* pair) {
   if (!tool) return 0;
   for (int32_t k = 1; k <= tool->GetNbExitContact(); ++k)
@@ -229,8 +311,9 @@ void KROSelfIntersect::Run(int all) {
         KROSupContact* kept = pair.get();
         _macroTool->SetExitContact(kept);  // a refusal leaves the pair to us
         pair.release();
+        UniteEndsAtCrossing(_driver, kept, rj, x1, rk, x2, body);
         // A crossing on two track faces only stops the others.
-        if (kept[0].GetTrackCell() && kept[0].GetTrackCell() == kept[1].GetTrackCell()) {
+        if (TrackFaceOf(kept[0]) && TrackFaceOf(kept[0]) == TrackFaceOf(kept[1])) {
           crossings.pairs.push_back(kept);
           crossings.firsts.push_back(rj);
           crossings.seconds.push_back(rk);
@@ -270,6 +353,56 @@ void KROSelfIntersect::Run(int all) {
 
 // ------------------------------------------------------------ self-relimitation ribbons
 
+int KROSelfIntersect::BorderCrossingDirection(const KROSupContact* pair, KROTopRibNuplet* const* nuplets,
+                                              const int* skinIndex, KROFace* const* faces,
+                                              KROTopRibSupport* const* skins, const KROSurParam* params,
+                                              const std::vector<KROMathVector>& directions, bool& border) {
+  border = false;
+  // The relimiting supports: two faces meeting at the crossing.
+  KROCell* relimiting[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2; ++k) {
+    KROTopRibSupport* s = nuplets[k]->GetSupp(3 - skinIndex[k]);
+    relimiting[k] = s ? s->GetSuppCell() : nullptr;
+    if (!relimiting[k] || relimiting[k]->GetDimension() != 2) return 0;
+  }
+  KROVertex* v = pair[0].GetEndVertex();
+  if (relimiting[0] == relimiting[1] || !OnSharedBorder(relimiting[0], relimiting[1], v)) return 0;
+  border = true;
+  KROMathVector n[2];
+  KROMathPoint at[2];
+  for (int k = 0; k < 2; ++k)
+    if (!EvalOnFace(params[k], faces[k], KROEvalPoint | KROEvalVector, &at[k], &n[k])) return 0;
+  // The one start direction entering both skin faces.
+  KROGeoFactory* factory = faces[0]->GetFactory();
+  if (!factory) return 0;
+  const double step = kBorderCrossingStep * factory->GetResolution(0);
+  KROTopologicalOperator op(factory, nullptr, nullptr);
+  const KROMathVector* entering = nullptr;
+  for (const KROMathVector& d : directions) {
+    bool inside = d.Norm() > 0.0;
+    for (int k = 0; k < 2 && inside; ++k) {
+      KROSurface* surface = faces[k]->GetSurface();
+      KROSurLimits max;
+      KROSurParam uv;
+      surface->GetMaxLimits(max);
+      inside = surface->GetParamOfPoint(at[k] + d * (step / d.Norm()), uv, &max) != 0 &&
+               op.CalculatePosition(faces[k], uv) == -1;
+    }
+    if (!inside) continue;
+    if (entering) return 0;
+    entering = &d;
+  }
+  if (!entering) return 0;
+  // The intersection of the two skin supports runs along (N1 x N2) with
+  // the signature +1 on the first; the ribbon's direction is the one whose
+  // expected signature at its initial contact is that of the entering
+  // direction (reversed when the supports' orientations agree).
+  const double along = (n[0] ^ n[1]) * *entering;
+  if (along == 0.0) return 0;
+  const int sign = along > 0.0 ? 1 : -1;
+  return -sign * skins[0]->GetOrientation() * skins[1]->GetOrientation();
+}
+
 int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
   if (!_macroTool) KRO_RIB_RAISE(KRORibBadTopology);
   const size_t count = crossings.Size();
@@ -292,10 +425,9 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
       KROCell* cell = skins[k]->GetSuppCell();
       if (!cell || cell->GetDimension() != 2) KRO_RIB_RAISE(KRORibBadTopology);
       faces[k] = static_cast<KROFace*>(cell);
-      KROCell* base = pair[k].GetBaseCell();
-      if (!base || base->GetDimension() != 1) KRO_RIB_RAISE(KRORibBadTopology);
-      KROCell* link = pair[k].GetLinkCell() ? pair[k].GetLinkCell() : faces[k];
-      if (!GetGeometryOn(faces[k], link, pair[k].GetEndVertex(), params[k])) KRO_RIB_RAISE(KRORibBadTopology);
+      if (!BaseEdgeOf(pair[k])) KRO_RIB_RAISE(KRORibBadTopology);
+      if (!pair[k].GetEndVertex() || !ParamOn(faces[k], pair[k].GetLinkCell(), pair[k].GetEndVertex(), params[k]))
+        KRO_RIB_RAISE(KRORibBadTopology);
     }
     // The start directions and their opposites.
     KROMathVector found[2];
@@ -311,7 +443,7 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
     int16_t records[2][3] = {{0, 0, 0}, {0, 0, 0}};
     KROEdge* neighbours[2] = {nullptr, nullptr};
     for (int k = 0; k < 2; ++k) {
-      KROEdge* base = static_cast<KROEdge*>(pair[k].GetBaseCell());
+      KROEdge* base = BaseEdgeOf(pair[k]);
       KROVertex* v = pair[k].GetEndVertex();
       KRORlmMacroTool* tool = RlmToolOf(ribs[k]);
       const bool onBorder = base->IsOnBorder(faces[k]) != 0;
@@ -335,20 +467,26 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
         neighbours[k] = next;
       }
     }
+    // A crossing on the border between two relimiting faces takes the
+    // start entering both skin faces; any other, the one start passing the
+    // complement test on both skins.
+    bool border = false;
+    const int borderDirection =
+        BorderCrossingDirection(pair, nuplets, skinIndex, faces, skins, params, directions, border);
     int counted = 0;
     for (const KROMathVector& d : directions) {
+      if (border) break;
       bool both = true;
       for (int k = 0; k < 2 && both; ++k) {
         KROMathVector dk = d;
         int16_t* record = records[k];
-        const int code = CheckIfComplementNeeded(pair[k].GetEndVertex(), faces[k],
-                                                 static_cast<KROEdge*>(pair[k].GetBaseCell()), neighbours[k], nullptr,
-                                                 dk, &record);
+        const int code = CheckIfComplementNeeded(pair[k].GetEndVertex(), faces[k], BaseEdgeOf(pair[k]),
+                                                 neighbours[k], nullptr, dk, &record);
         both = (code & 1) != 0;
       }
       if (both) ++counted;
     }
-    if (counted != 1) {
+    if (border ? borderDirection == 0 : counted != 1) {
       toRemove[i] = 1;
       continue;
     }
@@ -361,12 +499,17 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
     // From here the pair is ours until it is an exit contact again.
     std::unique_ptr<KROSupContact[]> released(exitIndex ? pair : nullptr);
     KROTopRibTool* tool = _macroTool->GetTool(supports, 2);
-    // The tool takes the copy of the pair as its initial contacts.
-    KROSupContact* copy = new KROSupContact[2]{
-        KROSupContact(pair[0].GetEndVertex(), pair[0].GetLinkCell(), pair[0].GetTrackCell(), pair[0].GetBaseCell(),
-                      pair[0].GetContactType()),
-        KROSupContact(pair[1].GetEndVertex(), pair[1].GetLinkCell(), pair[1].GetTrackCell(), pair[1].GetBaseCell(),
-                      pair[1].GetContactType())};
+    // The tool takes the copy of the pair as its initial contacts; a
+    // contact of the ribbon intersection (on a relimiting face) is read on
+    // the skin face as its vertex alone.
+    KROSupContact* copy = new KROSupContact[2];
+    for (int k = 0; k < 2; ++k) {
+      const KROSupContact& c = pair[k];
+      const bool onEdge = c.GetBaseCell() && c.GetBaseCell()->GetDimension() == 1;
+      copy[k] = onEdge ? KROSupContact(c.GetEndVertex(), c.GetLinkCell(), c.GetTrackCell(), c.GetBaseCell(),
+                                       c.GetContactType())
+                       : KROSupContact(c.GetEndVertex(), nullptr, nullptr, faces[k], KROContactNone);
+    }
     if (tool) {
       tool->SetInitContact(copy, nullptr);
     } else {
@@ -374,7 +517,8 @@ int KROSelfIntersect::CreateIntersectRibs(Crossings& crossings) {
       copy = nullptr;
     }
     int s = 0;
-    if (copy) ComputeSelfRelimDirection(copy, nuplets[0], nuplets[1], 3 - skinIndex[0], 3 - skinIndex[1], s);
+    if (copy && border) s = borderDirection;
+    if (copy && !border) ComputeSelfRelimDirection(pair, nuplets[0], nuplets[1], 3 - skinIndex[0], 3 - skinIndex[1], s);
     if (s == 0 || !tool) {
       if (released) _macroTool->SetExitContact(released.release());
       KRO_RIB_RAISE(KRORibBadTopology);
@@ -464,13 +608,10 @@ void KROSelfIntersect::DuplicateRibs(Crossings& crossings, std::vector<KRORlmRib
     KRORlmRib* ribs[2] = {crossings.firsts[i], crossings.seconds[i]};
     for (int k = 0; k < 2; ++k) {
       int32_t position = 0;
-      KROCell* base0 = pair[0].GetBaseCell();
-      KROCell* base1 = pair[1].GetBaseCell();
-      if (base0 && base1 && base0->GetDimension() == 1 && base1->GetDimension() == 1) {
+      if (BaseEdgeOf(pair[0]) && BaseEdgeOf(pair[1])) {
         int32_t support = 0;
         int orientation = 0;
-        ribs[k]->TouchRib(static_cast<KROEdge*>(pair[k].GetBaseCell()), pair[k].GetEndVertex(), support, position,
-                          orientation, true);
+        ribs[k]->TouchRib(BaseEdgeOf(pair[k]), pair[k].GetEndVertex(), support, position, orientation, true);
         if (!position) KRO_RIB_RAISE(KRORibBadTopology);
       }
       positions[k].push_back(position);
@@ -591,6 +732,9 @@ bool KROSelfIntersect::SelectRibsSingle(int s, KRORlmRib* self, std::vector<KROR
           break;
         }
       }
+      // A chain stopped on the skin's border where a stopping edge carries
+      // vS too reaches vS along that border.
+      if (!reachesS && !returns) reachesS = MeetsOnStoppingEdge(chain.back(), d, self, s);
       if (!reachesS && !returns) {
         unresolved = true;
         continue;
@@ -628,6 +772,28 @@ bool KROSelfIntersect::SelectRibsSingle(int s, KRORlmRib* self, std::vector<KROR
   return !unresolved || kept.size() > keptBefore;
 }
 
+bool KROSelfIntersect::MeetsOnStoppingEdge(KRORlmRib* ribbon, int d, KRORlmRib* self, int s) const {
+  KROListPtrKROEdge* stopping = _driver->GetStoppingEdges();
+  const int skin = SkinOf(ribbon);
+  KROTopRibNuplet* n = ribbon ? ribbon->GetEndNuplet(d) : nullptr;
+  KROTopRibNuplet* m = self ? self->GetEndNuplet(s) : nullptr;
+  if (!stopping || !n || !m || (skin != 1 && skin != 2)) return false;
+  KROSupContact c;
+  n->GetSupContact(d, 0, skin, c);
+  KROCell* link = c.GetLinkCell();
+  if (!link || link->GetDimension() > 1) return false;
+  // The self-relimitation ribbon's end on a stopping edge that is the
+  // ribbon's link there, or bounded by its link vertex.
+  for (int32_t k = 1; k <= m->GetDimension(); ++k) {
+    KROSupContact e;
+    m->GetSupContact(s, 0, k, e);
+    KROCell* edge = e.GetLinkCell();
+    if (!edge || edge->GetDimension() != 1 || stopping->Locate(static_cast<KROEdge*>(edge)) == 0) continue;
+    if (link == edge || (link->GetDimension() == 0 && link->IsOnBorder(edge))) return true;
+  }
+  return false;
+}
+
 void KROSelfIntersect::PropagateTilFreeEnd(int d, KRORlmRib* ribbon, int kind, std::vector<KRORlmRib*>& removed,
                                            std::vector<KRORlmRib*>& kept) {
   std::vector<KRORlmRib*> chain;
@@ -645,7 +811,13 @@ void KROSelfIntersect::PropagateTilFreeEnd(int d, KRORlmRib* ribbon, int kind, s
 void KROSelfIntersect::ComputeRibs(std::vector<KRORlmRib*>& pieces) {
   std::vector<KRORlmRib*> removed, kept;
   SelectRibs(pieces, removed, kept);
-  if (kept.empty()) KRO_RIB_RAISE(KRORibBadTopology);
+  // Nothing kept is refused unless ribbons the crossings left whole stay.
+  if (kept.empty()) {
+    bool stays = false;
+    for (int i = 1; i <= _driver->GetNumberOfRibs() && !stays; ++i)
+      stays = !Holds(removed, _driver->GetRlmRib(i)) && !Holds(pieces, _driver->GetRlmRib(i));
+    if (!stays) KRO_RIB_RAISE(KRORibBadTopology);
+  }
   if (removed.size() + kept.size() < pieces.size()) {
     const std::vector<KRORlmRib*> r0 = removed, k0 = kept;
     for (KRORlmRib* r : r0)
@@ -722,7 +894,9 @@ void KROSelfIntersect::UpdateConnexions(int s, KRORlmRib* self, int endKind, std
       if (m == v && !ending) ending = p;
       if (o == v && !starting) starting = p;
     }
-    if (!ending && !starting && w == 1) continue;
+    // No piece at the vertex: the self-relimitation ribbon meets the
+    // skin's border there, not a ribbon.
+    if (!ending && !starting) continue;
     if (!ending || !starting) KRO_RIB_RAISE(KRORibBadTopology);
     JoinEnd(ending, 1, v);
     JoinEnd(starting, -1, v);
@@ -771,8 +945,17 @@ void KROSelfIntersect::ComputeFacesToDelete(KROPLXJournalList* journal, KROListP
           }
         }
         if (images.empty()) {
-          auto* g = static_cast<KROFace*>(face);
-          if (track->IsOnBorder(g)) images.push_back(g);
+          // Without a journal image: the faces of the support's shell on
+          // the face's surface that the track bounds.
+          KRODomain* shell = _macroTool ? _macroTool->GetSupportDomain(support) : nullptr;
+          KROListPtrKROCell bounded;
+          if (shell) KROTopTools::GetBnddFacesOnShell(track, shell, bounded);
+          auto* f0 = static_cast<KROFace*>(face);
+          for (int32_t x = 1; x <= bounded.Size(); ++x) {
+            auto* g = static_cast<KROFace*>(bounded[x]);
+            if (g->GetSurface() == f0->GetSurface() && track->IsOnBorder(g)) images.push_back(g);
+          }
+          if (images.empty() && track->IsOnBorder(f0)) images.push_back(f0);
         }
         if (images.empty()) continue;
         if (images.size() > 2) KRO_RIB_RAISE(KRORibBadTopology);

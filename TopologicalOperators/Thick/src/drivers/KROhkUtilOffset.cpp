@@ -27,6 +27,9 @@
 #include "KROhkContext.h"
 #include "KROhkCollisions.h"
 #include "KROhkFRepGen.h"
+#include "KROhkFaceRep.h"
+#include "KROhkVolRep.h"
+#include "KROLumpNonIso.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkSurfRep.h"
 #include "KROhkUtil.h"
@@ -310,6 +313,75 @@ KROhkVertexRep* KROManThick::RunOnOneVertex(KROVertex* vertex) {
   return _homotp->RunOnOneVertex(vertex);
 }
 
+void KROManThick::RunStagesBeforeFaceReps() {
+  const bool dbg = KROhkDbgPilot::Get()->GetDbg(kDriverRow) != 0;
+  KROPLXOutput& out = KROPLXOutput::std_out;
+  MakeOffSur();
+  PrepareInput();
+  _homotp = std::make_unique<KROhkHomotp>(this, _domain, nullptr);
+  _homotp->Init();
+  _homotp->Run();
+  if (dbg) {
+    out << "KROManThick::Run - dump des classes KROOffSurAtt et KROhkSurfRep" << "\n"
+        << "     apres calcul de tous les sommets homotopiques" << "\n";
+    KROhkAlgoElt::DumpClass(out, _context->GetChain(KROhkContext::OfSur), 0, nullptr, nullptr);
+    KROhkAlgoElt::DumpClass(out, _context->GetChain(KROhkContext::SRep), 0, nullptr, nullptr);
+  }
+  _edgeOff = std::make_unique<KROhkEdgeOff>(this, _domain);
+  _edgeOff->Run();
+  _nbEdgeReps = _edgeOff->GetNbMade();
+  if (_domain->GetLowDimension() < 2) KROhkFail(303, kUnit);
+}
+
+void KROManThick::GenerateFaceReps(int16_t total) {
+  // The volume reps of a former pass go with their shell reps.
+  _lumpNonIso.reset();
+  for (KROhkContext::Chain c : {KROhkContext::VolRep, KROhkContext::ShellRep}) {
+    KROhkChainMaster* chain = _context->GetChain(c);
+    while (KROhkAlgoElt* e = chain->GetRoot()) delete e;
+  }
+  _fRepGen = std::make_unique<KROhkFRepGen>(this);
+  _nbFaceReps = _fRepGen->Run(total ? KROhkFRepGen::Total : KROhkFRepGen::Partial);
+}
+
+bool KROManThick::RebuildVolume() {
+  // The first pass takes the surface reps whose edge reps' sides are known
+  // (partial mode), all of them when collisions are required (total
+  // mode); a failed partial pass is run again in total mode.
+  const bool required =
+      KROhkPilotCollisions(_context->GetPilot().GetSearchCollisions()).CollisionsRequired(_context) != 0;
+  for (int16_t total = required ? 1 : 0; total <= 1; ++total) {
+    GenerateFaceReps(total);
+    _lumpNonIso = std::make_unique<KROLumpNonIso>(_context, _domain, _result);
+    if (_lumpNonIso->Run()) {
+      if (total) KROhkSpecialCase::SpecialCase0022(_context, nullptr);
+      return true;
+    }
+  }
+  return false;
+}
+
+void KROManThick::ReportFaces() {
+  if (!_journal) return;
+  KROhkChainMaster* chain = _context->GetChain(KROhkContext::FRep);
+  for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e)) {
+    KROhkFaceRep* f = KROhkFaceRep::Cast(e);
+    // A face merged away by the simplification is no longer the result's.
+    if (!f || !f->GetFace() || !_context->IsValidObject(f->GetFace())) continue;
+    if (f->GetFace() == f->GetSingleAncestorFace() || !f->IsInResult()) continue;
+    f->ReportInJournal(_journal, _offsetType, _journalInfo, _markerKey);
+  }
+}
+
+void KROManThick::RunThroughFaceReps() {
+  if (_homotp || _edgeOff || _fRepGen) Clean();
+  KROScopeExit clean(KROOnError, [&] { Clean(); });
+  RunStagesBeforeFaceReps();
+  const int16_t total =
+      KROhkPilotCollisions(_context->GetPilot().GetSearchCollisions()).CollisionsRequired(_context) ? 1 : 0;
+  GenerateFaceReps(total);
+}
+
 void KROManThick::Run() {
   const bool dbg = KROhkDbgPilot::Get()->GetDbg(kDriverRow) != 0;
   KROPLXOutput& out = KROPLXOutput::std_out;
@@ -317,47 +389,48 @@ void KROManThick::Run() {
   // Stages left by single-vertex runs (or by an earlier run) go first: the
   // domain starts again from empty chains, as for a driver of its own.
   if (_homotp || _edgeOff || _fRepGen) Clean();
+  _result = nullptr;
   {
     // A failed run leaves nothing of the domain: its stages and elements
-    // go, and with them the attributes they put on the input. The error
-    // raised is the run's, whatever the cleaning meets.
+    // go, and with them the attributes they put on the input, and its
+    // result body. The error raised is the run's, whatever the cleaning
+    // meets.
     KROScopeExit clean(KROOnError, [&] {
       if (dbg) out << "KROManThick::Run - KROCatchOthers - Entree " << "\n";
       Clean();
+      if (KROBody* result = _result) {
+        _result = nullptr;
+        _context->RemoveObject(result, 1);
+      }
     });
-    MakeOffSur();
-    PrepareInput();
-    _homotp = std::make_unique<KROhkHomotp>(this, _domain, nullptr);
-    _homotp->Init();
-    _homotp->Run();
-    if (dbg) {
-      out << "KROManThick::Run - dump des classes KROOffSurAtt et KROhkSurfRep" << "\n"
-          << "     apres calcul de tous les sommets homotopiques" << "\n";
-      KROhkAlgoElt::DumpClass(out, _context->GetChain(KROhkContext::OfSur), 0, nullptr, nullptr);
-      KROhkAlgoElt::DumpClass(out, _context->GetChain(KROhkContext::SRep), 0, nullptr, nullptr);
+    RunStagesBeforeFaceReps();
+    if (_domain->GetLowDimension() == 3) {
+      _result = _context->GetFactory()->CreateBody();
+      if (!RebuildVolume())
+        KRObftier(305, kUnit, KROErrThrower,
+                  new KROTopOpIntError(22, "TopOpIntShellCurrentVersion", KRO_BREPOPS_CATALOG));
+      KROhkVolRep::InstanciateLumps(_context, _result);
+      _result->Completed();
+      KROhkFaceRep::SimplifyFaces(_context, _result);
+      ReportFaces();
+      if (dbg) out << "KROManThick::Run() - Sortie " << "\n";
+      return;
     }
-    _edgeOff = std::make_unique<KROhkEdgeOff>(this, _domain);
-    _edgeOff->Run();
-    _nbEdgeReps = _edgeOff->GetNbMade();
-    if (_domain->GetLowDimension() < 2) KROhkFail(303, kUnit);
-    // The face reps: the first pass takes the surface reps whose edge
-    // reps' sides are known (partial mode), all of them when collisions
-    // are required (total mode).
+    if (_domain->GetLowDimension() != 2) KROhkFail(307, kUnit);
     const int16_t total =
         KROhkPilotCollisions(_context->GetPilot().GetSearchCollisions()).CollisionsRequired(_context) ? 1 : 0;
-    _fRepGen = std::make_unique<KROhkFRepGen>(this);
-    _nbFaceReps = _fRepGen->Run(total ? KROhkFRepGen::Total : KROhkFRepGen::Partial);
+    GenerateFaceReps(total);
   }
-  // The skin and lump rebuilds after the face reps are not built yet: the
-  // run stops there with its stages kept (they are read as the run left
-  // them).
+  // The skin rebuild after the face reps is not built yet: the run stops
+  // there with its stages kept (they are read as the run left them).
   KROhkNotImplemented(308, kUnit);
 }
 
 void KROManThick::Clean() {
-  const bool built = _edgeOff || _homotp || _offSur || _fRepGen;
+  const bool built = _edgeOff || _homotp || _offSur || _fRepGen || _lumpNonIso;
   _edgeOff.reset();
   _fRepGen.reset();
+  _lumpNonIso.reset();
   _nbFaceReps = 0;
   _homotp.reset();
   _offSur.reset();

@@ -45,8 +45,6 @@ KROSurParam OnPCurve(KROEdgeCurve* curve, KROPCurve* pcurve, const KROCrvParam& 
   KROhkUtil::AdjustPCrvParamInSurface(pcurve, curve->GetParamOnCurve(t, pcurve), uv, surface, &limits);
   return uv;
 }
-
-double Sq(double x) { return x * x; }
 }  // namespace
 
 KROhkEdgeEmbryo::KROhkEdgeEmbryo(KROhkContext* context, KROhkChainMaster* chain, KROhkX2SRebuild* owner,
@@ -177,8 +175,11 @@ int32_t KROhkEdgeEmbryo::FindCrossedIndex(int32_t n) {
     double sum = 0.0;
     for (int k = 0; k < 2; ++k) {
       if (!_pcurve[k]) continue;
-      const KROSurParam uv = OnPCurve(curve, _pcurve[k], crossed.GetParam(i), _owner->GetImageSurface(k));
-      sum += Sq(uv.GetU() - point->GetInitSurp(k).GetU()) + Sq(uv.GetV() - point->GetInitSurp(k).GetV());
+      // Measured in space: across a seam the two places of one point are a
+      // period apart in (u, v).
+      KROSurface* image = _owner->GetImageSurface(k);
+      const KROSurParam uv = OnPCurve(curve, _pcurve[k], crossed.GetParam(i), image);
+      sum += image->EvalPoint(uv).SquareDistanceTo(image->EvalPoint(point->GetInitSurp(k)));
     }
     if (sum < nearest) {
       nearest = sum;

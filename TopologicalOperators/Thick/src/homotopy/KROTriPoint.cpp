@@ -349,6 +349,32 @@ int EndOf(double x, double lo, double hi) {
 }
 }  // namespace
 
+namespace {
+// The parameter on the surface of the pcurve's point at the parameter,
+// brought into the maximal limits. A pcurve running on past a pole (a
+// border of its direction collapsed to a point, the other direction
+// periodic) goes on over the pole: the same point reached from the other
+// side, the other parameter turned by half its period.
+void AdjustOverPole(const KROPCurve* pcurve, const KROCrvParam& param, KROSurParam& out, const KROSurface* surface,
+                    const KROSurLimits& max, const KROhkContext* context) {
+  out = KROhkUtil::GetSurParamFromPCrvParm(pcurve, param);
+  const double resolution = context->GetTolerance();
+  const double lo = max.GetVMin(), hi = max.GetVMax(), u0 = max.GetUMin(), u1 = max.GetUMax();
+  const double v = out.GetV();
+  if (surface->IsUPeriodic() && (v > hi + resolution || v < lo - resolution)) {
+    const double pole = v > hi ? hi : lo;
+    const KROMathPoint a = surface->EvalPoint(KROSurParam(u0, pole, surface));
+    const KROMathPoint b = surface->EvalPoint(KROSurParam(0.5 * (u0 + u1), pole, surface));
+    if (a.DistanceTo(b) <= resolution) {
+      out.SetV(2.0 * pole - v);
+      out.SetU(out.GetU() + 0.5 * surface->GetUPeriod());
+    }
+  }
+  KROSurLimits limits = max;
+  if (!surface->AdjustParamInSurface(out, &limits)) KROhkFail(6204, kUnit);
+}
+}  // namespace
+
 void KROCrvSurTriPoint::FindCorrespHomotpParms(double curveParam, KROSurParam params[2]) const {
   const KROCrvParam c(curveParam, _curve);
   // The point may lie past the edge, beyond the surface's current limits:
@@ -360,7 +386,7 @@ void KROCrvSurTriPoint::FindCorrespHomotpParms(double curveParam, KROSurParam pa
     for (int k = 0; k < 2; ++k) {
       const KROPCurve* pc = _curve->GetPCurveOn(GetSurface(k));
       if (!pc) KROhkFail(6204, kUnit);
-      KROhkUtil::AdjustPCrvParamInSurface(pc, _curve->GetParamOnCurve(c, pc), params[k], GetSurface(k), &max[k]);
+      AdjustOverPole(pc, _curve->GetParamOnCurve(c, pc), params[k], GetSurface(k), max[k], GetContext());
     }
     return;
   }
@@ -371,7 +397,7 @@ void KROCrvSurTriPoint::FindCorrespHomotpParms(double curveParam, KROSurParam pa
   std::vector<KROSurParam> candidates;
   for (int i = 1; i <= pcurves.Size(); ++i) {
     KROSurParam q;
-    KROhkUtil::AdjustPCrvParamInSurface(pcurves[i], _curve->GetParamOnCurve(c, pcurves[i]), q, s, &max[0]);
+    AdjustOverPole(pcurves[i], _curve->GetParamOnCurve(c, pcurves[i]), q, s, max[0], GetContext());
     candidates.push_back(q);
   }
   const KROOffSurAtt* att = KROOffSurAtt::Find(GetContext(), s);

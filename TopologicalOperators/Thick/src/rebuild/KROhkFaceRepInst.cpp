@@ -1,13 +1,18 @@
 // The face reps chosen for the result made into faces of the result body:
 // each loop rep becomes a loop of the face, its edge reps edges (and their
 // vertex reps vertices) on the way; faces marked simplifiable together
-// merged back afterwards.
+// merged back afterwards; the journal's reports of the faces made.
+#include <cstdio>
+
 #include "KROBody.h"
 #include "KROCellHashTable.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROLoop.h"
 #include "KROPCurve.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalInfo.h"
+#include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROSimplifyOperator.h"
 #include "KROhkContext.h"
@@ -109,4 +114,42 @@ int16_t KROhkFaceRep::SimplifyFaces(KROhkContext* context, KROBody* resultBody) 
     KROhkSpecialCase::SpecialCase0011(context, nullptr);
   }
   return 1;
+}
+
+void KROhkFaceRep::ReportInJournal(KROPLXJournalList* journal, int16_t offsetType, const KROPLXJournalInfo* info,
+                                   int32_t markerKey) {
+  if (!journal || !_face) return;
+  KROhkContext* context = GetContext();
+  const int32_t offsetKey = context->GetKey(KROhkContext::FaceOffsetKey);
+  KROListPtrKROGeometry origins;
+  double last = 0;
+  for (int32_t i = 0; i < GetNbInitialFaces(); ++i) {
+    KROFace* initial = GetInitialFace(i);
+    if (!initial) KROhkFail(2831, kUnit);
+    if (initial == _face && GetNbInitialFaces() >= 2) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%s %d %s", "Untouched face ", static_cast<int>(_face->GetPersistentTag()),
+                    " yields other face in journal");
+      if (Trace() > 0) KROPLXOutput::std_out << text << "\n";
+      const char* comment = text;
+      KROhkSpecialCase::SpecialCase0025(context, &comment);
+    }
+    double offset = 0;
+    if (!initial->GetAttribute(offsetKey, offset)) offset = 0;
+    last = offset;
+    int32_t marked = 0;
+    if (markerKey && (offset == 0 || offsetType == KROPLXJournal::Modification) &&
+        !initial->GetAttribute(markerKey, marked))
+      initial->PutAttribute(markerKey, int32_t{1});
+    origins.Append(initial);
+  }
+  KROListPtrKROGeometry results;
+  results.Append(_face);
+  if (origins.Size() == 0) {
+    journal->Report(KROPLXJournal::Creation, origins, results);
+  } else if (last == 0) {
+    journal->Report(KROPLXJournal::Modification, origins, results);
+  } else {
+    journal->Report(offsetType, origins, results, info ? info->Copy() : nullptr);
+  }
 }

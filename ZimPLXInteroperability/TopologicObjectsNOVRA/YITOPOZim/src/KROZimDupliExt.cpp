@@ -217,7 +217,12 @@ KROListValKROBaseUnknown_var* KRONewDupliFrExt::Duplicate(KROIContainer_var targ
   for (int k = 1; k <= copies->Size(); ++k) {
     int32_t model = 0, record = 0;
     KROLegacyElementOf((*copies)[k], model, record);
-    if (!record) continue;
+    if (!record) {
+      // Newer objects (a migrated body in a container of newer geometry)
+      // pass as they are.
+      if ((*copies)[k]) solids->Append((*copies)[k]);
+      continue;
+    }
     const int32_t solid = WrapLump(model, record, "KRONewDupliFrExt");
     if (!solid) continue;
     KROBaseUnknown_var body = BoundAs(model, solid, KROBody::ClassName());

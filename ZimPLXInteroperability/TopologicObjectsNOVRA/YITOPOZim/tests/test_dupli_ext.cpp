@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROCell.h"
 #include "KRODuplicate.h"
 #include "KROGeoFactory.h"
 #include "KROMetaClass.h"
@@ -235,19 +236,27 @@ TEST_F(ZimDupliExt, MissingTargetsGiveNothing) {
   EXPECT_EQ(Count(target), held);
 }
 
-// Into a container of newer geometry a volume is not copied as an older
-// element: the old interface answers a null handle, the new one leaves the
-// list as the base made it (empty: volumes are not translated there).
-TEST_F(ZimDupliExt, VolumeIntoNewerGeometryIsNoOlderCopy) {
-  const int32_t volume = Open("C", KROLegacyVolume, 1);
-  ASSERT_NE(volume, 0);
+// Into a container of newer geometry B's solid and its lump are not copied
+// as older elements: the old interface answers a null handle, the new one
+// the body the migration makes (6 faces), the lump's passed on as it is.
+TEST_F(ZimDupliExt, SolidAndLumpIntoNewerGeometryAreMigrated) {
+  const int32_t solid = Open("B", KROLegacySolidRoot, KROLegacySolidSubtype);
+  const int32_t lump = Lumps(source, solid).at(0);
   KROGeoFactory* factory = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   {
     KROIContainer_var geometry(static_cast<KROIContainer*>(new GeometryContainer(factory)), 0);
-    EXPECT_FALSE(As<KROIDuplicate>(source, volume)->Duplicate(geometry));
-    std::unique_ptr<KROListValKROBaseUnknown_var> made(
-        As<KROINewDuplicate>(source, volume)->Duplicate(geometry, nullptr));
-    EXPECT_EQ(made->Size(), 0);
+    for (int32_t element : {solid, lump}) {
+      EXPECT_FALSE(As<KROIDuplicate>(source, element)->Duplicate(geometry));
+      std::unique_ptr<KROListValKROBaseUnknown_var> made(
+          As<KROINewDuplicate>(source, element)->Duplicate(geometry, nullptr));
+      ASSERT_EQ(made->Size(), 1) << element;
+      KROHandle<KROBody> body((*made)[1]);
+      ASSERT_TRUE(body);
+      KROListPtrKROCell faces;
+      body->GetAllCells(faces, 2);
+      faces.RemoveDuplicates();
+      EXPECT_EQ(faces.Size(), 6);
+    }
   }
   PLXCloseRootContainer(factory);
 }

@@ -13,6 +13,7 @@
 
 #include "KROBody.h"
 #include "KROCurve.h"
+#include "KROICheckGeometry.h"
 #include "KROPoint.h"
 #include "KROBoundaryIterator.h"
 #include "KROBoundedCellsIterator.h"
@@ -793,4 +794,78 @@ TEST_F(ZimViews, WalkedModelsSaveToTheirOriginalBytes) {
     EXPECT_EQ(Cells(body, 0).size(), 3u);
   }
   NOVRAModel::Close(again);
+}
+
+namespace {
+
+std::string Text(const KROUnicodeString& s) {
+  char buffer[128] = {0};
+  s.ConvertToChar(buffer, sizeof buffer);
+  return buffer;
+}
+
+}  // namespace
+
+// The geometry status of each older object through KROICheckGeometry, in
+// both forms: the solid, its lump, a face and an edge of B; C's volume; P's
+// skin, then P made an offset skin (the list form refuses it); W's wire.
+// Older geometry's own status.
+TEST_F(ZimViews, GeometryStatusOfEveryKind) {
+  struct Row {
+    const char* fixture;
+    int32_t type, subtype;
+    const char* text;  // text form, from an empty text
+    const char* line;  // list form
+  };
+  const Row rows[] = {
+      {"B", KROLegacySolidRoot, KROLegacySolidSubtype, " Boundary representation check is Ok",
+       " Boundary representation check is Ok"},
+      {"B", KROLegacySolidRoot, KROLegacyLumpSubtype, " Volume check is OK", " Volume check is Ok"},
+      {"B", KROLegacyFace, 1, " Face check OK ", " Face check OK "},
+      {"B", KROLegacyLine, 1, " Edge check OK", " Edge check OK"},
+      {"C", KROLegacyVolume, 1, " Volume Check OK", " Volume check Ok"},
+      {"P", KROLegacySkin, 1, " Skin Check is OK", "Skin check is Ok"},
+      {"W", KROLegacyComposite, 1, " Topology check OK", " Topology check OK"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.fixture) + " " + std::to_string(row.type));
+    const int32_t e = Open(row.fixture, row.type, row.subtype);
+    ASSERT_NE(e, 0);
+    KROHandle<KROICheckGeometry> check = Bind<KROICheckGeometry>(e);
+    ASSERT_TRUE(check);
+    KROListPtrKROFormat formats;
+    KROUnicodeString text;
+    EXPECT_EQ(check->GetGeometryStatus(formats, nullptr, text), 0);
+    EXPECT_EQ(Text(text), row.text);
+    KROListValKROUnicodeString lines;
+    EXPECT_EQ(check->GetGeometryStatus(nullptr, lines), 0);
+    ASSERT_EQ(lines.Size(), 1);
+    EXPECT_EQ(Text(lines[1]), row.line);
+    if (row.type == KROLegacyLine) {
+      // An edge's line is added to what the text holds.
+      KROUnicodeString more("before");
+      check->GetGeometryStatus(formats, nullptr, more);
+      EXPECT_EQ(Text(more), "before Edge check OK");
+      EXPECT_EQ(KROGeometryZimStatus(check), 0);
+    }
+    if (row.type == KROLegacySkin) {
+      // An offset skin: refused in the list form only.
+      const double offset[1] = {1};
+      ASSERT_EQ(ecresc(e, KROLegacyBlockOffsetSkin, 1, offset), 0);
+      KROListValKROUnicodeString refused;
+      EXPECT_EQ(check->GetGeometryStatus(nullptr, refused), 2);
+      ASSERT_EQ(refused.Size(), 1);
+      EXPECT_EQ(Text(refused[1]), "Skin Offset couldn't be converted");
+      KROUnicodeString still;
+      EXPECT_EQ(check->GetGeometryStatus(formats, nullptr, still), 0);
+      // A face is no geometry of its own.
+      std::vector<int32_t> faces;
+      ASSERT_EQ(KROLegacyLinks(e, faces), 0);
+      KROBaseUnknown_var face(NOVRABindInterface(faces.front(), KROBaseUnknown::ClassName(), model->GetNumber()), 0);
+      EXPECT_EQ(KROGeometryZimStatus(face), 2);
+    }
+    check = KROHandle<KROICheckGeometry>();
+    NOVRAModel::Close(model);
+  }
+  EXPECT_EQ(KROGeometryZimStatus(nullptr), 2);
 }

@@ -1,0 +1,115 @@
+#ifndef KRODraft_h
+#define KRODraft_h
+// One draft: faces of a body tapered by an angle about a pull direction,
+// from a neutral element (type 0) or from the faces' reflect lines (types 1
+// and 2), on one side (a mono draft) or on both sides of a parting element
+// that is also the neutral element (a bi draft). Each direction has its
+// draft domain; the draft turns the ribbon into a skin of draft faces,
+// relimits the skin against the body and sews it in.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KROMathVector.h"
+
+class KROBlendDrftRlm;
+class KROBody;
+class KROCellHashTable;
+class KRODomain;
+class KRODrftDomain;
+class KROFace;
+class KROLump;
+class KROPLXJournalList;
+class KRORibMultiInitManager;
+class KRORibTopOp;
+
+class KRO_BREPOPS_EXPORT KRODraft {
+ public:
+  enum KRODraftType { Neutral = 0, Reflect = 1, ReflectKeepingEdges = 2 };
+
+  // The draft's own journal is chained to the caller's (none without),
+  // which must outlive the draft: a draft that did not run through deletes
+  // its journal, leaving the caller's as it was.
+  KRODraft(KROBody* resultBody, KROBody* initialBody, const std::vector<KROFace*>& facesToDraft, KRODraftType type,
+           KROPLXJournalList* journal);
+  virtual ~KRODraft();
+  KRODraft(const KRODraft&) = delete;
+  KRODraft& operator=(const KRODraft&) = delete;
+
+  // The next direction and angle (degrees), with its neutral element when
+  // both the body and the faces are given; at most two directions
+  // (TopologicalOperatorsInternalError 0x20002 for a third).
+  void AddDirection(const KROMathVector& pull, double angle, KROBody* neutralBody,
+                    const std::vector<KROFace*>* neutralFaces);
+  // The parting element, after the directions. A side other than 1 or -1
+  // is computed for a mono draft (the first face against the first
+  // direction) and refused for a bi draft (0x20002). A parting element on
+  // the first direction's neutral element (same body, same faces in any
+  // order) is that element; any other is not built (KROTopOpIntError 23,
+  // nothing changed).
+  void SetPartingElement(KROBody* body, KRODomain* shell, const std::vector<KROFace*>& faces, int side,
+                         long facesOrigin, bool partingUntil);
+  // Runs the phases. A failure leaves the bodies, the caller's journal and
+  // the factory as they were; the errors of the ribbons and the domains
+  // are reported by phase: "TopOpIntDraftInitialization" (39) while the
+  // ribbon is computed, "TopOpIntDraftRelimitation" (38) while the skin is
+  // relimited, "TopOpIntDraftInternalError" (35) otherwise.
+  void Run(int complete);
+  bool CanRun() const { return _canRun; }
+  // Remaps the faces after an earlier draft whose reports the journal
+  // holds, the new body's faces in the table.
+  virtual void Update(KROBody* newBody, KROPLXJournalList* journal, const KROCellHashTable& faces);
+  KROLump* GetDraftLump() const { return _lump; }
+
+  int GetNbDirections() const { return _directions; }
+  int GetPartingMode() const { return _partingMode; }
+  int GetSide() const { return _side; }
+  const std::vector<KROFace*>& GetFacesToDraft() const { return _faces; }
+  KROBody* GetInitialBody() const { return _initialBody; }
+  const std::vector<KROFace*>* GetNeutralFaces(int direction) const;
+
+ protected:
+  virtual void ComputeRibbon();
+  virtual void Relimitation();
+  virtual void CreateSkin();
+  virtual void InitializeRelimitation();
+  void CreateDrftDomains();
+  // The skin cut along the relimitation tracks; the pieces that lead
+  // nowhere removed; a skin whose border does not lie on the support shell
+  // refused.
+  void DisconnectDraftSkin();
+  void ManageDisconnectResult();
+  void CheckSkinRelimited();
+  void SetDraftLump(KROLump* lump) { _lump = lump; }
+
+ private:
+  // What the run made, deleted in order: the drivers (with the relimitation
+  // ribbons), the domains (with the ribbons and the macro tools), the
+  // managers.
+  void ReleaseRunObjects();
+
+  KROPLXJournalList* _journal = nullptr;
+  KROBody* _resultBody;
+  KROLump* _lump = nullptr;
+  KROBody* _initialBody;
+  std::vector<KROFace*> _faces;
+  KRODraftType _type;
+  int _directions = 0;
+  KROMathVector _pull[2];
+  double _angle[2] = {0.0, 0.0};
+  KROBody* _neutralBody[2] = {nullptr, nullptr};
+  std::unique_ptr<std::vector<KROFace*>> _neutralFaces[2];
+  int _partingMode = 0;
+  long _facesOrigin = 0;
+  int _side = 0;
+  bool _canRun = true;
+  bool _done = false;
+  std::unique_ptr<KRORibTopOp> _ribTopOp;
+  std::unique_ptr<KRODrftDomain> _domains[2];
+  KRODomain* _skin = nullptr;
+  std::unique_ptr<KROBlendDrftRlm> _relimitations[2];
+  std::vector<KRORibMultiInitManager*> _managers;
+};
+
+#endif

@@ -1,0 +1,78 @@
+#ifndef KROMultiDraft_h
+#define KROMultiDraft_h
+// The public entry of the drafts: drafts queued on a body and run in
+// order, each later draft remapped onto the faces the earlier ones left,
+// and the lumps they drafted.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "KROBrepOpsExport.h"
+#include "KRODraft.h"
+#include "KROMathVector.h"
+
+class KROBody;
+class KROFace;
+class KROLump;
+class KROPLXJournalList;
+
+class KRO_BREPOPS_EXPORT KROMultiDraft {
+ public:
+  // The parting element of a queued draft (read only while it is queued).
+  struct KROPartingData {
+    KROBody* body = nullptr;
+    const std::vector<KROFace*>* faces = nullptr;
+    // 1 faces made for this draft, 2 faces of an existing body.
+    int32_t facesOrigin = 1;
+    // 1 or -1 given, any other value computed (a mono draft only).
+    int16_t side = 2;
+    bool partingUntil = false;
+  };
+  // The neutral element of a direction.
+  struct KRONeutralData {
+    KROBody* body = nullptr;
+    const std::vector<KROFace*>* faces = nullptr;
+  };
+
+  // The journal is needed to queue several drafts.
+  KROMultiDraft(KROBody* initialBody, KROBody* resultBody, KROPLXJournalList* journal);
+  ~KROMultiDraft();
+  KROMultiDraft(const KROMultiDraft&) = delete;
+  KROMultiDraft& operator=(const KROMultiDraft&) = delete;
+
+  // A draft about one direction. Neutral or parting data without faces,
+  // or a second draft without journal, raise
+  // TopologicalOperatorsInternalError 0x20002, nothing queued; a
+  // parting element on the neutral element (same body, same faces in the
+  // same order) is that element.
+  void AppendMonoDraft(const std::vector<KROFace*>& faces, const KROMathVector& pull, double angle,
+                       KRODraft::KRODraftType type, const KROPartingData* parting, const KRONeutralData* neutral);
+  // A draft on both sides of a parting element that is both directions'
+  // neutral element, the side given: anything else (no parting data or
+  // neutral elements, faces missing, types that differ, a neutral element
+  // that is not the parting element, a side other than 1 or -1) raises
+  // TopologicalOperatorsInternalError 0x20002, nothing queued.
+  void AppendBiDraft(const std::vector<KROFace*>& faces, const KROMathVector pulls[2], const double angles[2],
+                     const KRODraft::KRODraftType types[2], const KROPartingData* parting,
+                     const KRONeutralData* const neutral[2]);
+  int32_t GetNbQueued() const { return static_cast<int32_t>(_queue.size()); }
+  // Runs the queued drafts in order; a draft whose faces an earlier one
+  // drafted (or left ambiguous) is skipped. The queue is empty afterwards.
+  // A failure leaves the bodies, the journal and the factory as they were
+  // and raises the draft's error. The result body is completed (the flag
+  // freezes it) once every draft ran.
+  void Run(unsigned char complete);
+  // The lumps the drafts made, each once (the driver's own list).
+  const std::vector<KROLump*>& GetDraftLumps() const { return _lumps; }
+
+ private:
+  void AppendDraftLump(KROLump* lump);
+
+  std::vector<std::unique_ptr<KRODraft>> _queue;
+  KROBody* _initialBody;
+  KROBody* _resultBody;
+  KROPLXJournalList* _journal;
+  std::vector<KROLump*> _lumps;
+};
+
+#endif

@@ -1,0 +1,653 @@
+// The part of a draft that belongs to one pull direction.
+#include "KRODrftDomain.h"
+
+#include <algorithm>
+
+#include "KROBlendDrftRlm.h"
+#include "KROBody.h"
+#include "KROCreatDrftRlmRib.h"
+#include "KROLoop.h"
+#include "KRORelimCandidateFaces.h"
+#include "KRORlmMacroTool.h"
+#include "KRORlmRib.h"
+#include "KROScopeExit.h"
+#include "KROSupContact.h"
+#include "KROTopSharpness.h"
+#include "KROCell.h"
+#include "KRODomain.h"
+#include "KRODrftRib.h"
+#include "KROEdge.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KRORibInit.h"
+#include "KRORibLists.h"
+#include "KROTopOpErrors.h"
+#include "KROTopRibMacroTool.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
+#include "KROTopRibUtilities.h"
+#include "KROTopTools.h"
+#include "KROTopologicalOperator.h"
+#include "KROTopologicalUtilities.h"
+#include "KROVertex.h"
+
+namespace {
+
+[[noreturn]] void RaiseBadTopology() {
+  (new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
+  __builtin_unreachable();
+}
+
+// The shell of the body holding every face; none, or a face elsewhere,
+// raises 15.
+KRODomain* ShellOfAll(KROBody* body, const std::vector<KROFace*>& faces) {
+  if (!body || faces.empty() || !faces.front()) RaiseBadTopology();
+  KRODomain* shell = KROTopTools::GetShell(body, faces.front());
+  if (!shell) RaiseBadTopology();
+  for (KROFace* face : faces)
+    if (!face || !shell->Owns(face)) RaiseBadTopology();
+  return shell;
+}
+
+// Managers of initial solutions the domain has not handed on go with it.
+struct Managers {
+  std::vector<KRORibMultiInitManager*> list;
+  ~Managers() {
+    for (KRORibMultiInitManager* m : list) delete m;
+  }
+};
+
+}  // namespace
+
+struct KRODrftDomain::RelimData {
+  RelimInitType convexType = NoClosedInit;
+  RelimInitType concaveType = NoClosedInit;
+  std::vector<KROFace*> draftFaces;
+  std::vector<std::unique_ptr<KRORelimCandidateFaces>> sets[4];
+};
+
+KRODrftDomain::Made::Made() = default;
+KRODrftDomain::Made::Made(Made&&) noexcept = default;
+KRODrftDomain::Made& KRODrftDomain::Made::operator=(Made&&) noexcept = default;
+KRODrftDomain::Made::~Made() {
+  // The ribbon before its macro tool.
+  ribbon.reset();
+  macroTool.reset();
+}
+
+KRODrftDomain::KRODrftDomain(KROBody* creationBody, KROBody* initialBody, const std::vector<KROFace*>& facesToDraft,
+                             KRORibTopOp* ribTopOp, const KROMathVector& pull, double angle, int draftType,
+                             KROPLXJournalList* journal, KROParting* parting, KROBody* neutralBody,
+                             const std::vector<KROFace*>* neutralFaces)
+    : _initialBody(initialBody),
+      _creationBody(creationBody),
+      _neutralBody(neutralBody),
+      _faces(facesToDraft),
+      _hasNeutral(neutralBody != nullptr && neutralFaces != nullptr),
+      _pull(pull),
+      _angle(angle),
+      _parting(parting),
+      _journal(journal),
+      _ribTopOp(ribTopOp),
+      _type(draftType),
+      _separateNeutral(neutralBody != nullptr && neutralBody != initialBody) {
+  if (_hasNeutral) _neutralFaces = *neutralFaces;
+}
+
+KRODrftDomain::~KRODrftDomain() {
+  CleanUpAllRibbonsAndMacroTools();
+  FreeRelimitationData();
+}
+
+KROTopRibMacroTool* KRODrftDomain::GetMacroTool2() const { return _ribbon ? _ribbon->GetMacroTool() : nullptr; }
+
+void KRODrftDomain::CreateDrftRibs() {
+  _ribbonsMade = true;
+  KRODomain* shell = ShellOfAll(_initialBody, _faces);
+  const bool neutral = _type == KRODrftRib::NeutralDraft;
+  KRODomain* neutralShell = nullptr;
+  if (neutral && _hasNeutral) neutralShell = ShellOfAll(_neutralBody, _neutralFaces);
+  KROListPtrKROBody bodies;
+  KROListPtrKRODomain domains;
+  KRORawCollint orientations;
+  bodies.Append(_initialBody);
+  domains.Append(shell);
+  orientations.Append(1);
+  if (neutral) {
+    int orientation = 1;
+    if (neutralShell == shell && _neutralBody == _initialBody) {
+      KROListPtrKROCell a, b;
+      for (KROFace* face : _faces) a.Append(face);
+      for (KROFace* face : _neutralFaces) b.Append(face);
+      if (GetCommonEdgesAndSharpnesses(_initialBody, shell, a, b, nullptr, nullptr).convexity == -1) orientation = -1;
+    }
+    bodies.Append(_neutralBody ? _neutralBody : _initialBody);
+    domains.Append(neutralShell);
+    orientations.Append(orientation);
+  }
+  Made made;
+  made.ribbon.reset(new KRODrftRib(_creationBody, _faces, bodies, domains, &orientations, _pull, _angle, _type,
+                                   _parting, _neutralFaces));
+  made.macroTool.reset(made.ribbon->GetMacroTool());
+  if (neutral && _hasNeutral) _ownNeutralShell = made.macroTool->GetSupportDomain(2) != neutralShell;
+  if (_ribTopOp) made.macroTool->SetRibTopOp(_ribTopOp);
+  _ribbons.push_back(std::move(made));
+}
+
+void KRODrftDomain::ComputeRibbon() {
+  CreateDrftRibs();
+  Managers managers;
+  for (size_t k = 0; k < _ribbons.size();) {
+    KRODrftRib& ribbon = *_ribbons[k].ribbon;
+    bool included = false;
+    if (ribbon.GetDraftRibbonType() == KRODrftRib::NeutralDraft)
+      for (size_t j = 0; j < k && !included; ++j) included = ribbon.IsIncludedIn(*_ribbons[j].ribbon);
+    if (included) {
+      _ribbons.erase(_ribbons.begin() + static_cast<std::ptrdiff_t>(k));
+      continue;
+    }
+    ribbon.FindInitialNuplet(managers.list);
+    if (ribbon.GetNbNuplets() < 1) {
+      CheckAndCleanMultipleInits(managers.list, true);
+      RaiseBadTopology();
+    }
+    ribbon.Propagate(managers.list);
+    ++k;
+  }
+  if (!CheckAndCleanMultipleInits(managers.list, true)) RaiseBadTopology();
+  if (_ribbons.size() != 1) RaiseBadTopology();
+  _ribbon = _ribbons.front().ribbon.get();
+  for (Made& made : _ribbons) made.ribbon->StoreInitialSupports();
+}
+
+void KRODrftDomain::UpdateMacroTool() {
+  if (!_ribbon) RaiseBadTopology();
+  _ribbon->UpdateMacroTool(_pull, _angle);
+}
+
+KRODomain* KRODrftDomain::GetDrftSkin() {
+  if (!_ribbon) RaiseBadTopology();
+  _ribbon->CreateSkin(_journal);
+  _supportIndex[0] = _ribbon->GetConvexRlmDrftSpprtIndex();
+  _supportIndex[1] = _ribbon->GetConcavRlmDrftSpprtIndex();
+  _listCount[0] = _ribbon->GetNbOfInitialConvexRelimNupletLists();
+  _listCount[1] = _ribbon->GetNbOfInitialConcavRelimNupletLists();
+  _skin = _ribbon->GetSkin();
+  return _skin;
+}
+
+int KRODrftDomain::GetSuppOrientOfRlm(int side) const {
+  if (!_ribbon || _listCount[side] < 1) RaiseBadTopology();
+  KROListPtrKROTopRibNuplet* list =
+      side == 0 ? _ribbon->GetInitialConvexRelimNuplet(0) : _ribbon->GetInitialConcavRelimNuplet(0);
+  if (!list || list->Size() < 1 || !(*list)[1]) RaiseBadTopology();
+  return (*list)[1]->GetSupp(_supportIndex[side])->GetOrientation();
+}
+
+void KRODrftDomain::CleanBody() {
+  if (!_ribbon) return;
+  KROTopologicalOperator op(_creationBody->GetFactory(), nullptr, _creationBody);
+  if (_hasNeutral)
+    for (KROFace* face : _neutralFaces) op.RecalculateTouched(face);
+  if (!_separateNeutral) return;
+  const int index = _ribbon->GetNeutralIndex();
+  KROTopRibMacroTool* macro = _ribbon->GetMacroTool();
+  if (index < 1 || !macro) return;
+  KRODomain* shell = macro->GetSupportDomain(index);
+  if (!shell) return;
+  bool inBody = false;
+  for (int32_t d = 1; d <= _creationBody->GetNbDomains() && !inBody; ++d) inBody = _creationBody->GetDomain(d) == shell;
+  if (inBody) _creationBody->RemoveDomain(shell);
+  // A neutral shell of its own is the macro tool's copy of the neutral
+  // element, held (frozen) by the macro tool, which removes it.
+}
+
+void KRODrftDomain::CleanTracks(int mode) {
+  if (!_ribbon || (mode != 1 && mode != 2)) return;
+  KROTopRibMacroTool* macro = _ribbon->GetMacroTool();
+  KROTopologicalOperator op(_creationBody->GetFactory(), nullptr, _creationBody);
+  const int initial = _ribbon->GetInitialIndex();
+  const int neutral = _hasNeutral || _type == KRODrftRib::NeutralDraft ? _ribbon->GetNeutralIndex() : -1;
+  const bool apart = neutral > 0 && macro->GetSupportDomain(initial) != macro->GetSupportDomain(neutral);
+  for (int32_t k = _ribbon->GetStartOfRib(); k <= _ribbon->GetEndOfRib(); ++k) {
+    KROTopRibNuplet* nuplet = _ribbon->GetNuplet(k);
+    const int32_t n = nuplet->GetDimension();
+    if (n > 2) RaiseBadTopology();
+    for (int32_t s = 1; s <= n; ++s) {
+      bool clean = false;
+      if (mode == 2) {
+        if (nuplet->IsInOrTotallyConfused(s, nullptr))
+          clean = (s == initial && _ribbon->GetEdgeType(nuplet) == 2) || (s == neutral && apart);
+      } else {
+        clean = s == neutral && (nuplet->GetSolType() & 2) == 0;
+      }
+      if (!clean) continue;
+      auto* face = dynamic_cast<KROFace*>(nuplet->GetSupp(s)->GetSuppCell());
+      auto* track = dynamic_cast<KROEdge*>(nuplet->GetTrack(s));
+      if (!face || !track) RaiseBadTopology();
+      if (KROCell* support = op.GetCellSupport(track, face)) {
+        if (auto* edge = dynamic_cast<KROEdge*>(support))
+          op.UnsetCutting(edge, track);
+        else
+          op.UnsetCutting(face, track);
+      }
+      if (s != neutral) continue;
+      KROVertex *ends[2] = {nullptr, nullptr};
+      track->GetVertices(&ends[0], &ends[1]);
+      for (KROVertex* vertex : ends) {
+        if (!vertex) continue;
+        KROCell* support = op.GetCellSupport(vertex, face);
+        if (auto* edge = dynamic_cast<KROEdge*>(support))
+          op.UnsetCutting(face, edge, 2, vertex);
+        else if (auto* onVertex = dynamic_cast<KROVertex*>(support))
+          op.UnsetCutting(face, onVertex, vertex);
+      }
+    }
+  }
+}
+
+void KRODrftDomain::CleanUpAllRibbonsAndMacroTools() {
+  // The relimitation ribbons are their drivers'; their macro tools go.
+  for (int k : {0, 1}) {
+    _relimRibs[k].clear();
+    _relimMacroTools[k].clear();
+  }
+  _ribbons.clear();
+  _ribbonsMade = false;
+  _ribbon = nullptr;
+  _skin = nullptr;
+}
+
+// ---- the relimitation of the skin
+
+void KRODrftDomain::FreeRelimitationData() { _relimData.reset(); }
+
+void KRODrftDomain::InitializeRelimitationData() {
+  if (_relimData) return;
+  if (!_ribbon) RaiseBadTopology();
+  _relimData.reset(new RelimData);
+  GetListsOfRelimCandidateFaces();
+  _relimData->convexType = GetRelimInitType(1);
+  _relimData->concaveType = GetRelimInitType(-1);
+}
+
+const std::vector<KROFace*>& KRODrftDomain::GetRelimDraftFaces() const {
+  if (!_relimData) RaiseBadTopology();
+  return _relimData->draftFaces;
+}
+
+const std::vector<std::unique_ptr<KRORelimCandidateFaces>>& KRODrftDomain::GetRelimCandidateFaces(
+    CandidateClass c) const {
+  if (!_relimData) RaiseBadTopology();
+  return _relimData->sets[c];
+}
+
+void KRODrftDomain::GetListsOfRelimCandidateFaces() {
+  KRODrftRib& ribbon = *_ribbon;
+  std::vector<KROFace*>& draft = _relimData->draftFaces;
+  std::vector<KROFace*> reflect;
+  auto add = [&](KROCell* cell) {
+    auto* face = dynamic_cast<KROFace*>(cell);
+    if (face && std::find(draft.begin(), draft.end(), face) == draft.end()) draft.push_back(face);
+  };
+  for (KROTopRibSupport* support : ribbon.GetListOfInitialSupports()) {
+    KROCell* cell = support->GetSuppCell();
+    if (dynamic_cast<KROFace*>(cell)) {
+      add(cell);
+    } else if (dynamic_cast<KROEdge*>(cell)) {
+      for (int b = 1; b <= std::min(2, support->GetNumberOfBumpers()); ++b) add(support->GetBumper(b));
+    }
+  }
+  if (_type != KRODrftRib::NeutralDraft) {
+    // The faces the reflect lines cover, apart from the draft faces.
+    std::vector<KROFace*> supports = draft, covered;
+    std::vector<int> positions;
+    ribbon.SearchDRLCoveredFaces(supports, covered, positions);
+    for (KROFace* face : covered)
+      if (std::find(draft.begin(), draft.end(), face) == draft.end() &&
+          std::find(reflect.begin(), reflect.end(), face) == reflect.end())
+        reflect.push_back(face);
+    for (KROFace* face : reflect) draft.push_back(face);
+  }
+  auto isDraftOrReflect = [&](KROCell* cell) {
+    auto* face = dynamic_cast<KROFace*>(cell);
+    return face && std::find(draft.begin(), draft.end(), face) != draft.end();
+  };
+  const std::vector<KROEdge*>& contacts = ribbon.GetListOfContactEdges();
+  auto isContact = [&](KROCell* cell) {
+    return std::find(contacts.begin(), contacts.end(), static_cast<KROEdge*>(cell)) != contacts.end();
+  };
+  KROTopRibMacroTool* macro = ribbon.GetMacroTool();
+  const int initial = ribbon.GetInitialIndex();
+  KROBody* body = macro->GetSupportBody(initial);
+  KRODomain* shell = macro->GetSupportDomain(initial);
+  // The border of the draft faces, without the edges to skip.
+  KROListPtrKROCell faces, border;
+  for (KROFace* face : draft) faces.Append(face);
+  body->SelectEdgesFromFaces(faces, border);
+  if (const std::vector<KROEdge*>* skip = ribbon.GetBorderEdgesToSkipInRCF())
+    for (KROEdge* edge : *skip)
+      if (const int32_t at = border.Locate(edge)) border.RemovePosition(at);
+  if (_parting) RaiseBadTopology();  // the parting element's cut edges are not read here
+  // The chains of border edges, each sorted into its class.
+  KROListPtrKROCell grouped;
+  KRORawColllong counts;
+  if (border.Size() > 0) KROTopTools::GroupCells(border, grouped, counts);
+  int32_t at = 1;
+  for (int32_t g = 1; g <= counts.Size(); ++g) {
+    std::vector<KROEdge*> chain;
+    for (long k = 0; k < counts[g]; ++k) chain.push_back(static_cast<KROEdge*>(grouped[at++]));
+    bool contact = false;
+    for (KROEdge* edge : chain) contact = contact || isContact(edge);
+    int location = 0;
+    for (KROEdge* edge : chain) {
+      KROListPtrKROCell bounded;
+      KROTopTools::GetBnddFacesOnShell(edge, shell, bounded);
+      for (int32_t b = 1; b <= std::min<int32_t>(2, bounded.Size()) && location != 1; ++b) {
+        if (!isDraftOrReflect(bounded[b])) continue;
+        KRODomain* loop = bounded[b]->GetDomainOfBorderCell(edge);
+        if (!loop) continue;
+        if (loop->GetLocation() == 1)
+          location = 1;
+        else if (loop->GetLocation() == -1)
+          location = -1;
+      }
+      if (location == 1) break;
+    }
+    if (location == 0) (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+    const CandidateClass c = contact ? (location == 1 ? ContactOuter : ContactInner)
+                                     : (location == 1 ? FreeOuter : FreeInner);
+    // One candidate set per chain: each edge between its draft face and
+    // the face it relimits.
+    std::unique_ptr<KRORelimCandidateFaces> set(new KRORelimCandidateFaces);
+    set->SetBody(body);
+    set->SetShell(shell);
+    set->SetParting(_parting);
+    for (KROEdge* edge : chain) {
+      KROListPtrKROCell bounded;
+      edge->GetBnddCells(body, bounded, 2);
+      KROFace *draftFace = nullptr, *relimFace = nullptr;
+      for (int32_t b = 1; b <= bounded.Size(); ++b) {
+        auto* face = dynamic_cast<KROFace*>(bounded[b]);
+        if (!face || !shell->Owns(face)) continue;
+        KROFace*& slot = isDraftOrReflect(face) ? draftFace : relimFace;
+        if (slot) RaiseBadTopology();
+        slot = face;
+      }
+      if (!draftFace || !relimFace) RaiseBadTopology();
+      set->AddBorderElement(edge, draftFace, relimFace, nullptr);
+    }
+    set->SortBorderElements(1);
+    _relimData->sets[c].push_back(std::move(set));
+  }
+}
+
+KRODrftDomain::RelimInitType KRODrftDomain::GetRelimInitType(int16_t side) const {
+  if (!_ribbon || _ribbon->IsClosed() != 1) return NoClosedInit;
+  const bool outerFree = _relimData && !_relimData->sets[FreeOuter].empty();
+  const int32_t n =
+      side == 1 ? _ribbon->GetNbOfInitialConvexRelimNupletLists() : _ribbon->GetNbOfInitialConcavRelimNupletLists();
+  if (n == 1) {
+    KROListPtrKROTopRibNuplet* list =
+        side == 1 ? _ribbon->GetInitialConvexRelimNuplet(0) : _ribbon->GetInitialConcavRelimNuplet(0);
+    if (list && list->Size() > 0 && (*list)[1] && (*list)[list->Size()]) {
+      KROVertex* start = (*list)[1]->GetEndVertex(-1, 1);
+      if (start && start == (*list)[list->Size()]->GetEndVertex(1, 1)) return ClosedOnItself;
+    }
+    return _ribbon->RelimUsesAllInsideNuplets(side) && outerFree ? FromOuterFreeSets : NoClosedInit;
+  }
+  if (n >= 2) return outerFree ? FromOuterFreeSets : NoClosedInit;
+  return NoClosedInit;
+}
+
+KRORlmMacroTool* KRODrftDomain::GetRlmMacroTool(int16_t side) const {
+  const auto& tools = _relimMacroTools[side == 1 ? 0 : 1];
+  return tools.size() == 1 ? tools.front().get() : nullptr;
+}
+
+void KRODrftDomain::InitializeOpenOuterRelim(int16_t side, KROListPtrKROTopRibNuplet* nuplets,
+                                             KROBlendDrftRlm* relimitation, bool closed) {
+  if ((side != 1 && side != -1) || !_ribbon || !relimitation) RaiseBadTopology();
+  const int k = side == 1 ? 0 : 1;
+  KROCreatDrftRlmRibOnOpenRibbon creator(_ribbon, side, nuplets, closed, _supportIndex[k]);
+  creator.SetParting(_parting, false);
+  if (KRORlmMacroTool* own = GetRlmMacroTool(side)) creator.SetRlmMacroTool(own);
+  creator.Run();
+  std::unique_ptr<KRORlmMacroTool> taken(creator.ReleaseRlmMacroTool());
+  if (taken && _ribTopOp) taken->SetRibTopOp(_ribTopOp);
+  std::vector<KRORlmRib*> made = creator.ReleaseCreatedRibs();
+  // Made macro tool kept first: the ribbons go before it whatever happens.
+  if (taken) _relimMacroTools[k].push_back(std::move(taken));
+  for (size_t r = 1; r < made.size(); ++r) delete made[r];
+  if (made.empty()) return;
+  KRORlmRib* rib = made.front();
+  _ribbon->UpdateRibToRelimit(rib);
+  relimitation->Append(rib);
+  if (closed) relimitation->SetConnexion(rib, rib);
+  if (KRORlmMacroTool* macro = GetRlmMacroTool(side)) macro->SetPropagateBeforeCompletion(rib);
+  _relimMade[k] = true;
+  _relimRibs[k].push_back(rib);
+}
+
+void KRODrftDomain::CleanMacroTools() {
+  for (const auto& tools : _relimMacroTools)
+    for (const std::unique_ptr<KRORlmMacroTool>& tool : tools) {
+      tool->ClearExitNuplet();
+      tool->ClearExitContact(0);
+    }
+}
+
+void KRODrftDomain::FeedMacroTool(int16_t side) {
+  KRORlmMacroTool* macro = GetRlmMacroTool(side);
+  if (!macro || !_relimData) return;
+  for (CandidateClass c : {ContactOuter, ContactInner, FreeOuter, FreeInner})
+    for (const std::unique_ptr<KRORelimCandidateFaces>& set : _relimData->sets[c]) macro->AddRelimCandidateFaces(set.get());
+  for (CandidateClass c : {ContactOuter, ContactInner, FreeOuter, FreeInner}) {
+    std::vector<KRORelimCandidateFaces*> sets;
+    for (const std::unique_ptr<KRORelimCandidateFaces>& set : _relimData->sets[c]) sets.push_back(set.get());
+    if (!sets.empty()) macro->SetIsotopoInfoForOutNuplet(sets.data(), static_cast<int32_t>(sets.size()));
+  }
+}
+
+void KRODrftDomain::InitializeContactRelimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave) {
+  InitializeRelimitationData();
+  std::unique_ptr<KROListPtrKROEdge> kept(new KROListPtrKROEdge);
+  auto collect = [&](KROListPtrKROTopRibNuplet* list) {
+    for (int32_t k = 1; k <= list->Size(); ++k) {
+      KROTopRibNuplet* nuplet = (*list)[k];
+      if (!nuplet) continue;
+      if (auto* edge = dynamic_cast<KROEdge*>(nuplet->GetTrack(1)))
+        if (kept->Locate(edge) == 0) kept->Append(edge);
+    }
+  };
+  // Each list's tracks are read before the relimitation ribbon takes its
+  // nuplets.
+  if (sides != 2)
+    for (int32_t i = 0; i < _ribbon->GetNbOfInitialConvexRelimNupletLists(); ++i) {
+      KROListPtrKROTopRibNuplet* list = _ribbon->GetInitialConvexRelimNuplet(i);
+      if (!list) continue;
+      collect(list);
+      InitializeOpenOuterRelim(1, list, convex, _relimData->convexType == ClosedOnItself);
+    }
+  if (sides != 1)
+    for (int32_t i = 0; i < _ribbon->GetNbOfInitialConcavRelimNupletLists(); ++i) {
+      KROListPtrKROTopRibNuplet* list = _ribbon->GetInitialConcavRelimNuplet(i);
+      if (!list) continue;
+      collect(list);
+      InitializeOpenOuterRelim(-1, list, concave, _relimData->concaveType == ClosedOnItself);
+    }
+  FeedMacroTool(1);
+  FeedMacroTool(-1);
+  if (convex) convex->AddEdgeToKeep(new KROListPtrKROEdge(*kept));
+  if (concave) concave->AddEdgeToKeep(kept.release());
+}
+
+bool KRODrftDomain::SearchInitsForSelfXRibs(std::vector<KROTopRibNuplet*>& firsts,
+                                            std::vector<KROTopRibNuplet*>& seconds) {
+  firsts.clear();
+  seconds.clear();
+  if (!_ribbon) RaiseBadTopology();
+  const bool neutral = _type == KRODrftRib::NeutralDraft;
+  _ribbon->SetSelfXType(neutral ? 0 : 2);
+  const int32_t start = _ribbon->GetStartOfRib(), end = _ribbon->GetEndOfRib();
+  if (start == end) return false;
+  if (neutral) {
+    if (_ribbon->IsClosed() != 1 || _ribbon->IsSmoothlyClosed()) return false;
+    const int other = 3 - _ribbon->GetInitialIndex();
+    KROTopRibNuplet* first = _ribbon->GetNuplet(start);
+    KROTopRibNuplet* last = _ribbon->GetNuplet(end);
+    KROSupContact atStart, atEnd;
+    first->GetSupContact(-1, 0, other, atStart);
+    last->GetSupContact(1, 0, other, atEnd);
+    auto vertexOf = [](const KROSupContact& contact) {
+      auto* link = dynamic_cast<KROVertex*>(contact.GetLinkCell());
+      return link ? link : contact.GetEndVertex();
+    };
+    KROVertex* a = vertexOf(atStart);
+    if (a && a == vertexOf(atEnd)) {
+      firsts.push_back(last);
+      seconds.push_back(first);
+    }
+  } else {
+    for (int32_t j = start; j <= end; ++j) {
+      KROTopRibNuplet* a = _ribbon->GetNuplet(j);
+      KROTopRibNuplet* b = _ribbon->GetNuplet(j == end ? start : j + 1);
+      const bool ka = _ribbon->IsSpecialKeepEdge(a), kb = _ribbon->IsSpecialKeepEdge(b);
+      if (ka == kb) continue;
+      if (_ribbon->WithSpecialFace(ka ? a : b)) {
+        firsts.push_back(a);
+        seconds.push_back(b);
+      }
+    }
+  }
+  return !firsts.empty();
+}
+
+bool KRODrftDomain::InitializeClosedRelim(int16_t side, KROBlendDrftRlm* relimitation,
+                                          KRORelimCandidateFaces* candidates,
+                                          std::vector<KRORibMultiInitManager*>* managers, bool closed) {
+  if ((side != 1 && side != -1) || !_ribbon || !relimitation) RaiseBadTopology();
+  const int k = side == 1 ? 0 : 1;
+  KROCreatDrftRlmRibOnClosedRibbon creator(_ribbon, side, closed, _ribTopOp);
+  if (KRORlmMacroTool* own = GetRlmMacroTool(side)) creator.SetRlmMacroTool(own);
+  creator.SetOtherRlmMacroTool(GetRlmMacroTool(static_cast<int16_t>(-side)));
+  creator.SetRuleLine(side == 1 ? _ribbon->GetRuleLineForHighRelim() : _ribbon->GetRuleLineForLowRelim());
+  if (candidates) creator.AddRelimCandidates(candidates);
+  creator.Run();
+  std::unique_ptr<KRORlmMacroTool> taken(creator.ReleaseRlmMacroTool());
+  if (taken && _ribTopOp) taken->SetRibTopOp(_ribTopOp);
+  std::vector<KRORlmRib*> made = creator.ReleaseCreatedRibs();
+  if (made.empty()) return false;
+  // The macro tool outlives the ribbons: kept before they go anywhere.
+  _relimMade[k] = true;
+  if (taken) _relimMacroTools[k].push_back(std::move(taken));
+  if (candidates) candidates->SetHasBeenUsed(true);
+  if (creator.UseInitsContainer()) {
+    UseInitsBlendRlmContainer(made, side, relimitation);
+    return true;
+  }
+  KRORlmRib* rib = made.front();
+  for (size_t r = 1; r < made.size(); ++r) delete made[r];
+  _ribbon->UpdateRibToRelimit(rib);
+  relimitation->Append(rib);
+  if (closed) relimitation->SetConnexion(rib, rib);
+  _relimRibs[k].push_back(rib);
+  if (managers) {
+    int32_t count = 0, firstUsed = -1;
+    std::unique_ptr<KRORawCollint> firsts(new KRORawCollint), lasts(new KRORawCollint);
+    KROListPtrKROTopRibNuplet* lists = creator.ReleaseInitialRlmNupletsLists(count, firstUsed, *firsts, *lasts);
+    KROListPtrKROTopRib others;
+    for (KRORlmRib* convex : _relimRibs[0]) others.Append(convex);
+    managers->push_back(
+        new KRORibMultiInitManager(rib, &others, count, firstUsed, firsts.release(), lasts.release(), lists));
+  }
+  return true;
+}
+
+void KRODrftDomain::UseInitsBlendRlmContainer(std::vector<KRORlmRib*>& ribbons, int16_t side,
+                                              KROBlendDrftRlm* relimitation) {
+  const int k = side == 1 ? 0 : 1;
+  // Which ribbon follows which, as a driver of their own joins them.
+  std::vector<int> predecessor(ribbons.size(), -1);
+  {
+    KROBlendRlm scratch(false);
+    KROScopeExit release([&] { scratch.RemoveAll(); });
+    // Ribbons that reach no driver go.
+    KROScopeExit lost(KROOnError, [&] {
+      for (KRORlmRib* rib : ribbons) delete rib;
+      ribbons.clear();
+    });
+    for (KRORlmRib* rib : ribbons) {
+      _ribbon->UpdateRibToRelimit(rib);
+      scratch.Append(rib);
+    }
+    for (int i = 1; i <= static_cast<int>(ribbons.size()); ++i)
+      for (int s : {-1, 1}) {
+        const int ended = scratch.CheckIfEnded(i, s);
+        if (ended == 1 || ended == 4) {
+          ribbons[static_cast<size_t>(i - 1)]->UnsetFreeDir(s);
+          ribbons[static_cast<size_t>(i - 1)]->SetTouched();
+        }
+      }
+    for (int32_t c = 1; c <= scratch.GetNbConnexion(); ++c) {
+      KRORlmRib *first = nullptr, *second = nullptr;
+      scratch.GetConnexion(c, first, second);
+      const auto a = std::find(ribbons.begin(), ribbons.end(), first);
+      const auto b = std::find(ribbons.begin(), ribbons.end(), second);
+      if (a != ribbons.end() && b != ribbons.end()) predecessor[static_cast<size_t>(b - ribbons.begin())] = static_cast<int>(a - ribbons.begin());
+    }
+  }
+  for (KRORlmRib* rib : ribbons) {
+    _ribbon->UpdateRibToRelimit(rib);
+    relimitation->Append(rib);
+    _relimRibs[k].push_back(rib);
+  }
+  for (size_t r = 0; r < ribbons.size(); ++r)
+    if (predecessor[r] >= 0) relimitation->SetConnexion(ribbons[static_cast<size_t>(predecessor[r])], ribbons[r]);
+}
+
+void KRODrftDomain::InitializeFreeRelimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave,
+                                               std::vector<KRORibMultiInitManager*>* managers) {
+  InitializeRelimitationData();
+  for (int16_t side : {static_cast<int16_t>(1), static_cast<int16_t>(-1)}) {
+    if ((side == 1 && sides == 2) || (side == -1 && sides == 1)) continue;
+    KROBlendDrftRlm* relimitation = side == 1 ? convex : concave;
+    const RelimInitType type = side == 1 ? _relimData->convexType : _relimData->concaveType;
+    const bool lists = (side == 1 ? _ribbon->GetNbOfInitialConvexRelimNupletLists()
+                                  : _ribbon->GetNbOfInitialConcavRelimNupletLists()) > 0;
+    const bool outside = _ribbon->IsRibbonCompletelyOutside();
+    auto& outer = _relimData->sets[FreeOuter];
+    if (outer.empty()) {
+      if ((type == ClosedOnItself || type == FromOuterFreeSets) && lists)
+        InitializeClosedRelim(side, relimitation, nullptr, managers, false);
+    } else if (lists || outside) {
+      for (const std::unique_ptr<KRORelimCandidateFaces>& set : outer)
+        if (set->GetNumberOfBorderEdges() > 0 && !set->HasBeenUsed())
+          InitializeClosedRelim(side, relimitation, set.get(), managers, false);
+    }
+    if (lists || outside)
+      for (const std::unique_ptr<KRORelimCandidateFaces>& set : _relimData->sets[FreeInner])
+        if (set->GetNumberOfBorderEdges() > 0 && !set->HasBeenUsed())
+          InitializeClosedRelim(side, relimitation, set.get(), nullptr, false);
+  }
+  FeedMacroTool(1);
+  FeedMacroTool(-1);
+  if (convex) convex->CompleteInitialNuplets();
+  if (concave) concave->CompleteInitialNuplets();
+}
+
+void KRODrftDomain::Relimitation(int sides, KROBlendDrftRlm* convex, KROBlendDrftRlm* concave,
+                                 std::vector<KRORibMultiInitManager*>* managers) {
+  FreeRelimitationData();
+  InitializeRelimitationData();
+  InitializeContactRelimitation(sides, convex, concave);
+  std::vector<KROTopRibNuplet*> firsts, seconds;
+  if (SearchInitsForSelfXRibs(firsts, seconds)) {
+    if (!convex || !concave) (new TopologicalOperatorsInternalError(0x20002))->Throw(__FILE__, __LINE__, nullptr);
+    // The relimitation ribbons of both sides of a crossing, intersected
+    // with each other, are not built.
+    RaiseBadTopology();
+  }
+  InitializeFreeRelimitation(sides, convex, concave, managers);
+}

@@ -1,0 +1,406 @@
+// The draft operators: the queue of drafts on a body, what each refuses
+// and with which error, and that a refused or failed draft leaves the
+// bodies, the caller's journal and the factory as they were. B =
+// [0,10]x[0,20]x[0,30], the sphere R = 10, in place and turned 30 degrees
+// about (1, 2, 3) / sqrt(14), moved by (7, -4, 2).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROCellHashTable.h"
+#include "KRODomain.h"
+#include "KRODraft.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathVector.h"
+#include "KROMultiDraft.h"
+#include "KROPLXJournalInfo.h"
+#include "KROPLXJournalList.h"
+#include "KROSolidFixtures.h"
+#include "KROTopOpErrors.h"
+
+namespace {
+
+// What a call raised: its number and message key (-1 and "" for none).
+struct Raise {
+  int number = -1;
+  std::string key;
+  bool internal = false;  // of the operators' internal error class
+};
+
+Raise Raised(const std::function<void()>& call) {
+  Raise r;
+  try {
+    call();
+  } catch (const KROErrorThrow& e) {
+    r.number = e.Get()->GetNumber();
+    r.key = e.Get()->GetMsgId();
+    r.internal = dynamic_cast<TopologicalOperatorsInternalError*>(e.Get()) != nullptr;
+  }
+  return r;
+}
+
+class DraftOperator : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    if (GetParam()) {
+      const KROMathVector k = KROMathVector(1.0, 2.0, 3.0).Normalized();
+      const double c = std::cos(KROPI / 6.0), s = std::sin(KROPI / 6.0);
+      auto turn = [&](const KROMathVector& v) { return v * c + (k ^ v) * s + k * ((k * v) * (1.0 - c)); };
+      x = turn(KROMathVector(1, 0, 0)), y = turn(KROMathVector(0, 1, 0)), z = turn(KROMathVector(0, 0, 1));
+      o = KROMathPoint(7.0, -4.0, 2.0);
+    }
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  kro_test::Solid Box(const KROMathPoint& at) {
+    return kro_test::BuildCuboid(f, at, at + x * 10.0, at + y * 20.0, at + z * 30.0, 0);
+  }
+  // The body's shells with their faces, edges and vertices.
+  struct Census {
+    int domains = 0, faces = 0, uses = 0, objects = 0;
+    bool operator==(const Census& c) const {
+      return domains == c.domains && faces == c.faces && uses == c.uses && objects == c.objects;
+    }
+  };
+  Census Count(const kro_test::Solid& solid) const {
+    Census c;
+    c.domains = solid.body->GetNbDomains();
+    c.faces = solid.shell->GetNbCellUses();
+    for (int32_t u = 1; u <= c.faces; ++u) {
+      KROCell* face = solid.shell->GetCell(u);
+      for (int32_t d = 1; d <= face->GetNbDomains(); ++d) c.uses += face->GetDomain(d)->GetNbCellUses();
+    }
+    c.objects = f->GetNbObjects();
+    return c;
+  }
+  KROGeoFactory* f = nullptr;
+  KROMathPoint o{0, 0, 0};
+  KROMathVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+};
+
+}  // namespace
+
+// What the queue refuses when a draft is appended: neutral or parting
+// data without faces, a bi draft whose data do not match (no parting data
+// or neutral elements, types that differ, a neutral element that is not
+// the parting element, a side that is neither 1 nor -1), a second draft
+// without journal: TopologicalOperatorsInternalError 0x20002 and nothing
+// queued. A parting element other than the neutral element is not built
+// (23). A queue that was refused still runs what it holds.
+TEST_P(DraftOperator, AppendsRefused) {
+  const kro_test::Solid box = Box(o);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  const std::vector<KROFace*> bottom = {box.faces[0]}, top = {box.faces[5]};
+  const Census before = Count(box);
+  KROMultiDraft multi(box.body, box.body, nullptr);
+  KROMultiDraft::KRONeutralData neutral{box.body, &bottom}, noFaces{box.body, nullptr}, other{box.body, &top};
+  KROMultiDraft::KROPartingData parting;
+  parting.body = box.body;
+  parting.faces = &bottom;
+  parting.side = 1;
+  KROMultiDraft::KROPartingData partingNoFaces = parting;
+  partingNoFaces.faces = nullptr;
+  auto internal = [](const Raise& r) { return r.internal && r.number == 0x20002; };
+  EXPECT_TRUE(internal(Raised([&] { multi.AppendMonoDraft(sides, z, 5.0, KRODraft::Neutral, nullptr, &noFaces); })));
+  EXPECT_TRUE(
+      internal(Raised([&] { multi.AppendMonoDraft(sides, z, 5.0, KRODraft::Neutral, &partingNoFaces, &neutral); })));
+  const KROMathVector pulls[2] = {z, z * -1.0};
+  const double angles[2] = {5.0, 5.0};
+  const KRODraft::KRODraftType same[2] = {KRODraft::Neutral, KRODraft::Neutral};
+  const KRODraft::KRODraftType mixed[2] = {KRODraft::Neutral, KRODraft::Reflect};
+  const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
+  const KROMultiDraft::KRONeutralData* apart[2] = {&neutral, &other};
+  const KROMultiDraft::KRONeutralData* missing[2] = {&neutral, nullptr};
+  const KROMultiDraft::KRONeutralData* faceless[2] = {&neutral, &noFaces};
+  KROMultiDraft::KROPartingData computed = parting;
+  computed.side = 2;
+  EXPECT_TRUE(internal(Raised([&] { multi.AppendBiDraft(sides, pulls, angles, same, nullptr, both); })));
+  EXPECT_TRUE(internal(Raised([&] { multi.AppendBiDraft(sides, pulls, angles, same, &parting, nullptr); })));
+  EXPECT_TRUE(internal(Raised([&] { multi.AppendBiDraft(sides, pulls, angles, same, &parting, missing); })));
+  EXPECT_TRUE(internal(Raised([&] { multi.AppendBiDraft(sides, pulls, angles, mixed, &parting, both); })));
+  EXPECT_TRUE(internal(Raised([&] { multi.AppendBiDraft(sides, pulls, angles, same, &parting, apart); })));
+  EXPECT_TRUE(internal(Raised([&] { multi.AppendBiDraft(sides, pulls, angles, same, &parting, faceless); })));
+  EXPECT_TRUE(internal(Raised([&] { multi.AppendBiDraft(sides, pulls, angles, same, &computed, both); })));
+  KROMultiDraft::KROPartingData elsewhere = parting;
+  elsewhere.faces = &top;
+  EXPECT_EQ(Raised([&] { multi.AppendMonoDraft(sides, z, 5.0, KRODraft::Neutral, &elsewhere, &neutral); }).number,
+            23);
+  EXPECT_EQ(multi.GetNbQueued(), 0);
+  // Queued on the neutral element, then a bi draft; a third draft without
+  // journal is refused.
+  multi.AppendMonoDraft(sides, z, 5.0, KRODraft::Neutral, &parting, &neutral);
+  EXPECT_EQ(multi.GetNbQueued(), 1);
+  EXPECT_TRUE(internal(Raised([&] { multi.AppendBiDraft(sides, pulls, angles, same, &parting, both); })));
+  EXPECT_TRUE(internal(Raised([&] { multi.AppendMonoDraft(sides, z, 5.0, KRODraft::Neutral, nullptr, &neutral); })));
+  EXPECT_EQ(multi.GetNbQueued(), 1);
+  EXPECT_EQ(Count(box), before);
+  // An empty queue runs and completes the result body.
+  KROMultiDraft empty(box.body, box.body, nullptr);
+  empty.Run(0);
+  EXPECT_TRUE(box.body->IsCompleted());
+  EXPECT_TRUE(empty.GetDraftLumps().empty());
+}
+
+// The parting element on the neutral element (same faces, any order) is
+// that element; a side not given is computed from the first face against
+// the pull (B's bottom looks down, against +z: -1; along -z: 1). A bi
+// draft needs the side given. A third direction is refused.
+TEST_P(DraftOperator, PartingOnTheNeutralElement) {
+  const kro_test::Solid box = Box(o);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2]};
+  const std::vector<KROFace*> neutral = {box.faces[0], box.faces[5]}, reversed = {box.faces[5], box.faces[0]};
+  for (double sense : {1.0, -1.0}) {
+    KRODraft draft(box.body, box.body, sides, KRODraft::Neutral, nullptr);
+    draft.AddDirection(z * sense, 5.0, box.body, &neutral);
+    draft.SetPartingElement(box.body, nullptr, reversed, 2, 2, false);
+    EXPECT_EQ(draft.GetPartingMode(), 2);
+    EXPECT_EQ(draft.GetSide(), sense > 0 ? -1 : 1);
+  }
+  KRODraft bi(box.body, box.body, sides, KRODraft::Neutral, nullptr);
+  bi.AddDirection(z, 5.0, box.body, &neutral);
+  bi.AddDirection(z * -1.0, 5.0, box.body, &neutral);
+  EXPECT_EQ(Raised([&] { bi.SetPartingElement(box.body, nullptr, neutral, 0, 1, false); }).number, 0x20002);
+  EXPECT_EQ(bi.GetPartingMode(), 0);
+  EXPECT_EQ(Raised([&] { bi.AddDirection(z, 5.0, nullptr, nullptr); }).number, 0x20002);
+  EXPECT_EQ(bi.GetNbDirections(), 2);
+}
+
+// Drafts that fail, each with the error of its own kind or of the phase
+// that meets the fault, leaving the solid (its volume too), the caller's
+// journal and the factory as they were, the queue empty: a face of another
+// body (the ribbon is not made: 39), no direction (35), the reflect draft
+// of the sphere within half a degree of 0 (the angle is analysed as the
+// skin is made: 35), B narrowed by 10 degrees, whose x faces would meet at
+// z = 5 / tan 10 degrees = 28.356409 below its top (38, never a body), an
+// angle inside the range of the faces' inclinations (the add/remove input
+// error as it is), a bi draft about B's bottom (38). The
+// seamed cylinder's lateral face narrowed by 5 degrees runs its
+// relimitation through, but its skin is not cut along the relimitation
+// tracks yet: the draft refuses it before sewing anything (38).
+TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
+  const kro_test::Solid box = Box(o);
+  const kro_test::Solid other = Box(o + x * 20.0);
+  const kro_test::Solid sphere = kro_test::BuildSphere(f, KROMathAxis(o + x * 60.0, x, y, z), 10.0, 0);
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o + y * 60.0, o + y * 60.0 + z * 10.0, 5.0, 0);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  struct Row {
+    const char* name;
+    const kro_test::Solid* solid;
+    std::vector<KROFace*> faces;
+    KRODraft::KRODraftType type;
+    double angle;
+    int expected;
+    const char* key;
+    KROFace* neutral;
+    double volume;
+  };
+  const Row rows[] = {
+      {"another body", &box, {box.faces[1], other.faces[2]}, KRODraft::Neutral, 5.0, 39, "TopOpIntDraftInitialization",
+       box.faces[0], 6000.0},
+      {"sphere +0.5", &sphere, sphere.faces, KRODraft::Reflect, 0.5, 35, "TopOpIntDraftInternalError", nullptr,
+       4000.0 * KROPI / 3.0},
+      {"sphere -0.5", &sphere, sphere.faces, KRODraft::Reflect, -0.5, 35, "TopOpIntDraftInternalError", nullptr,
+       4000.0 * KROPI / 3.0},
+      {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
+      {"cylinder", &cylinder, {cylinder.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation",
+       cylinder.faces[1], 250.0 * KROPI}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Census before = Count(*r.solid);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(r.solid->body, r.solid->body, &journal);
+    const std::vector<KROFace*> neutralFaces = {r.neutral};
+    KROMultiDraft::KRONeutralData neutral{r.solid->body, &neutralFaces};
+    multi.AppendMonoDraft(r.faces, z, r.angle, r.type, nullptr, r.neutral ? &neutral : nullptr);
+    // A second draft queued behind it goes with the queue, leaving nothing.
+    multi.AppendMonoDraft(r.faces, z, r.angle, r.type, nullptr, r.neutral ? &neutral : nullptr);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, r.expected);
+    EXPECT_EQ(raised.key, r.key);
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    EXPECT_TRUE(multi.GetDraftLumps().empty());
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(Count(*r.solid), before);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(r.solid->body));
+    EXPECT_NEAR(mass->GetVolume(), r.volume, 1e-6 * r.volume);
+  }
+  // An angle inside the range of the faces' inclinations would add and
+  // remove matter: the frustum (bottom 20 x 20, height 10) whose x sides
+  // lean 10 degrees and y sides 30, drafted by 20 degrees from its bottom,
+  // raises the input error "TopOpInDraftAddRemove_ERR_6150" as it is (not
+  // a draft error of the phase), with everything as it was.
+  {
+    const double a = 10.0 * std::tan(10.0 * KROPI / 180.0), b = 10.0 * std::tan(30.0 * KROPI / 180.0);
+    auto at = [&](double u, double v, double w) { return o + y * 40.0 + x * u + y * v + z * w; };
+    const kro_test::Solid frustum = kro_test::BuildPolyhedron(
+        f, {at(0, 0, 0), at(20, 0, 0), at(0, 20, 0), at(a, b, 10), at(20, 20, 0), at(20 - a, b, 10), at(a, 20 - b, 10),
+            at(20 - a, 20 - b, 10)},
+        kro_test::BoxFaces(), 0);
+    const Census before = Count(frustum);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(frustum.body, frustum.body, &journal);
+    const std::vector<KROFace*> base = {frustum.faces[0]};
+    KROMultiDraft::KRONeutralData neutral{frustum.body, &base};
+    multi.AppendMonoDraft({frustum.faces[1], frustum.faces[2], frustum.faces[3], frustum.faces[4]}, z, 20.0,
+                          KRODraft::Neutral, nullptr, &neutral);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.key, "TopOpInDraftAddRemove_ERR_6150");
+    EXPECT_FALSE(raised.internal);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(Count(frustum), before);
+  }
+  // A bi draft of B's sides about its bottom, which is both directions'
+  // neutral element and the parting element: its ribbon is shared by both
+  // directions and both skins are built, the first one's faces moved into
+  // the second; it stops where B's ribbon meets itself (38).
+  {
+    const Census before = Count(box);
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, &journal);
+    const std::vector<KROFace*> bottom = {box.faces[0]};
+    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
+    KROMultiDraft::KROPartingData parting;
+    parting.body = box.body;
+    parting.faces = &bottom;
+    parting.side = 1;
+    const KROMathVector pulls[2] = {z, z * -1.0};
+    const double angles[2] = {5.0, 5.0};
+    const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
+    multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, 38);
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(Count(box), before);
+  }
+  // No direction.
+  const Census before = Count(box);
+  KRODraft draft(box.body, box.body, sides, KRODraft::Neutral, nullptr);
+  const Raise raised = Raised([&] { draft.Run(1); });
+  EXPECT_EQ(raised.number, 35);
+  EXPECT_EQ(raised.key, "TopOpIntDraftInternalError");
+  EXPECT_EQ(Count(box), before);
+}
+
+// A queued draft remapped after an earlier one: faces the earlier draft
+// left alone stay; a face it changed into one face takes that face, unless
+// that face was drafted (reported with the information 1) or is not in
+// the new body; a face gone, or split without information, stops the
+// draft (the latter refused with 0x20002); a face split with another
+// information is dropped; the neutral faces follow their images.
+TEST_P(DraftOperator, UpdateAfterAnEarlierDraft) {
+  const kro_test::Solid box = Box(o);
+  const kro_test::Solid other = Box(o + x * 20.0);
+  const std::vector<KROFace*> bottom = {box.faces[0]};
+  KROListPtrKROCell cells;
+  for (KROFace* face : {box.faces[0], box.faces[3], box.faces[4], other.faces[1], other.faces[2], other.faces[3]})
+    cells.Append(face);
+  const KROCellHashTable table(cells);
+  auto report = [](KROPLXJournalList& journal, KROFace* from, std::vector<KROFace*> to, int info) {
+    KROListPtrKROGeometry olds, news;
+    olds.Append(from);
+    for (KROFace* face : to) news.Append(face);
+    journal.Report(to.size() == 1 ? 23 : 24, olds, news, info ? new KROPLXJournalInfo(info) : nullptr);
+  };
+  struct Row {
+    const char* name;
+    std::vector<KROFace*> faces;
+    std::vector<KROFace*> to;  // the images of faces[0]
+    int info;
+    bool canRun;
+    std::vector<KROFace*> after;
+    int raised;
+  };
+  const Row rows[] = {
+      {"untouched", {box.faces[3], box.faces[4]}, {}, 0, true, {box.faces[3], box.faces[4]}, -1},
+      {"replaced", {box.faces[1], box.faces[3]}, {other.faces[1]}, 2, true, {other.faces[1], box.faces[3]}, -1},
+      {"drafted", {box.faces[1]}, {other.faces[1]}, 1, false, {}, -1},
+      {"image gone", {box.faces[1]}, {other.faces[4]}, 2, false, {}, -1},
+      {"split, other info", {box.faces[1], box.faces[3]}, {other.faces[1], other.faces[2]}, 2, true, {box.faces[3]},
+       -1},
+      {"split, drafted", {box.faces[1]}, {other.faces[1], other.faces[2]}, 1, false, {}, -1},
+      {"split, no info", {box.faces[1]}, {other.faces[1], other.faces[2]}, 0, true, {}, 0x20002}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    KROPLXJournalList journal;
+    if (!r.to.empty()) report(journal, r.faces[0], r.to, r.info);
+    KRODraft draft(box.body, box.body, r.faces, KRODraft::Neutral, nullptr);
+    draft.AddDirection(z, 5.0, box.body, &bottom);
+    EXPECT_EQ(Raised([&] { draft.Update(other.body, &journal, table); }).number, r.raised);
+    if (r.raised != -1) continue;
+    EXPECT_EQ(draft.CanRun(), r.canRun);
+    EXPECT_EQ(draft.GetInitialBody(), other.body);
+    if (r.canRun) EXPECT_EQ(draft.GetFacesToDraft(), r.after);
+    ASSERT_NE(draft.GetNeutralFaces(0), nullptr);
+    EXPECT_EQ(*draft.GetNeutralFaces(0), bottom);
+  }
+  // The neutral face replaced: it follows; gone: the draft stops.
+  KROPLXJournalList journal;
+  report(journal, box.faces[0], {other.faces[3]}, 2);
+  KRODraft draft(box.body, box.body, {box.faces[3]}, KRODraft::Neutral, nullptr);
+  draft.AddDirection(z, 5.0, box.body, &bottom);
+  draft.Update(other.body, &journal, table);
+  EXPECT_TRUE(draft.CanRun());
+  EXPECT_EQ(*draft.GetNeutralFaces(0), std::vector<KROFace*>({other.faces[3]}));
+  KROPLXJournalList gone;
+  KROListPtrKROGeometry olds;
+  olds.Append(box.faces[0]);
+  gone.Report(26, olds, KROListPtrKROGeometry());
+  KRODraft stopped(box.body, box.body, {box.faces[3]}, KRODraft::Neutral, nullptr);
+  stopped.AddDirection(z, 5.0, box.body, &bottom);
+  stopped.Update(other.body, &gone, table);
+  EXPECT_FALSE(stopped.CanRun());
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, DraftOperator, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
+
+// The bi draft of B = [0,10]x[0,20]x[-15,15] about the skin z = 0 over
+// [-5,15]x[-5,25] (a body of its own, the neutral and parting element),
+// pulled +z above and -z below: its ribbon, shared by both directions,
+// closes round B's middle and both skins are built; the relimitation stops
+// where the ribbon meets itself (38), B and the factory as they were.
+TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const KROMathPoint o(0.0, 0.0, -15.0);
+    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
+    const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -5.0, -5.0, 15.0, 25.0);
+    const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+    const std::vector<KROFace*> element = {plane.faces[0]};
+    const int objects = f->GetNbObjects();
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{plane.body, &element};
+    const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
+    KROMultiDraft::KROPartingData parting;
+    parting.body = plane.body;
+    parting.faces = &element;
+    parting.side = 1;
+    const KROMathVector pulls[2] = {z, z * -1.0};
+    const double angles[2] = {5.0, 5.0};
+    const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
+    multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, 38);
+    EXPECT_EQ(raised.key, "TopOpIntDraftRelimitation");
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    EXPECT_EQ(box.shell->GetNbCellUses(), 6);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+    EXPECT_NEAR(mass->GetVolume(), 6000.0, 1e-6);
+  }
+  PLXCloseRootContainer(f);
+}

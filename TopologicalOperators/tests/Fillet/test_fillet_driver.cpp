@@ -1,0 +1,710 @@
+// The fillet and chamfer driver on B = [0,10]x[0,20]x[0,30] and its edge E
+// (x = 10, y = 20, L = 30), in place and turned 30 degrees about
+// (1,2,3)/sqrt(14) and moved by (7,-4,2): requests appended, merged,
+// refused, and run through to a closed solid against closed forms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../Ribbon/RibbonStrips.h"
+#include "../Ribbon/RibbonTestSupport.h"
+#include "KROBlendParams.h"
+#include "KROBodyChecker.h"
+#include "KROCartesianPoint.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROEdgeFilletRibbon.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROMathConstants.h"
+#include "KROMultiRibbonFillet.h"
+#include "KROChamfer.h"
+#include "FilCstTools.h"
+#include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KROPrimitiveFixtures.h"
+#include "KRORibInit.h"
+#include "KROShell.h"
+#include "KROSurLimits.h"
+#include "KROSurface.h"
+#include "KROVertex.h"
+
+namespace {
+
+using ribbon_test::Placement;
+
+// The class and number of the error a call raises; ("", -1) when it returns.
+std::pair<std::string, int> Kind(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const KROErrorThrow& x) {
+    const char* kind = x.Get()->IsAKindOf("KROTopOpIntError")                      ? "KROTopOpIntError"
+                       : x.Get()->IsAKindOf("KROTopOpInError")                     ? "KROTopOpInError"
+                       : x.Get()->IsAKindOf("TopologicalOperatorsInternalError")   ? "TopologicalOperatorsInternalError"
+                                                                                   : "other";
+    return {kind, static_cast<int>(x.Get()->GetNumber())};
+  }
+  return {"", -1};
+}
+
+constexpr double kResolution = 1.0e-3;
+constexpr double kAreaRelative = 1.0e-4;  // areas, relative
+constexpr int kBadInput = 0x2000f;
+constexpr int kNullCell = 0x20020;
+
+class Driver : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    place = GetParam() ? ribbon_test::TurnedPlacement(KROMathVector(1, 2, 3) / std::sqrt(14.0), KROPI / 6,
+                                                      KROMathVector(7, -4, 2))
+                       : Placement();
+    b = kro_test::BuildCuboid(f, place.At(0, 0, 0), place.At(10, 0, 0), place.At(0, 20, 0), place.At(0, 0, 30), 0);
+    e = EdgeThrough(10, 20, 0, 10, 20, 30);
+    for (KROFace* face : b.faces) {
+      const KROMathPoint c = FaceCentre(face);
+      if (std::fabs(c.GetX() - 10) < kResolution) x10 = face;
+      if (std::fabs(c.GetY() - 20) < kResolution) y20 = face;
+    }
+  }
+  void TearDown() override { PLXCloseRootContainer(f); }
+  KROMathPoint Local(const KROMathPoint& p) const {
+    const KROMathVector q = p - place.origin;
+    return KROMathPoint(q * place.ex, q * place.ey, q * place.ez);
+  }
+  KROMathPoint Local(KROVertex* v) const { return Local(v->GetPoint()->GetMathPoint()); }
+  // The edge of B from (x0,y0,z0) to (x1,y1,z1) either way, in B's frame.
+  KROEdge* EdgeThrough(double x0, double y0, double z0, double x1, double y1, double z1) const {
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      const KROMathPoint p = Local(v0), q = Local(v1);
+      auto d = [](const KROMathPoint& a, double x, double y, double z) {
+        return std::fabs(a.GetX() - x) + std::fabs(a.GetY() - y) + std::fabs(a.GetZ() - z);
+      };
+      if (d(p, x0, y0, z0) + d(q, x1, y1, z1) < kResolution || d(p, x1, y1, z1) + d(q, x0, y0, z0) < kResolution)
+        return edge;
+    }
+    return nullptr;
+  }
+  KROMathPoint FaceCentre(KROFace* face) const {
+    KROListPtrKROCell vertices;
+    face->GetDomain(1)->GetAllCells(vertices, 0);
+    double x = 0, y = 0, z = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
+      x += p.GetX();
+      y += p.GetY();
+      z += p.GetZ();
+    }
+    const double n = vertices.Size();
+    return KROMathPoint(x / n, y / n, z / n);
+  }
+  // B after the run: one closed shell of `faces` faces enclosing `volume`.
+  void ExpectClosedSolid(int faces, double volume, double blendArea) const {
+    ASSERT_EQ(b.body->GetNbDomains(), 1);
+    EXPECT_TRUE(b.shell->IsClosed());
+    KROListPtrKROCell cells;
+    b.shell->GetAllCells(cells, 2);
+    EXPECT_EQ(cells.Size(), faces);
+    std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(b.body));
+    EXPECT_NEAR(mp->GetVolume(), volume, blendArea * kResolution / 10);
+    KROBodyChecker checker(b.body);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+  }
+  // Where the journal says a face comes from: 21 when it is (an image
+  // through changes and splits, 23 and 24, of) a face reported created (21)
+  // from its supports, B's faces or their images; 23 when it is an image of one of B's faces;
+  // 0 when the journal does not account for it.
+  int Origin(KROPLXJournalList& journal, KROGeometry* face, int depth = 0) const {
+    auto isB = [&](KROGeometry* g) { return std::find(b.faces.begin(), b.faces.end(), g) != b.faces.end(); };
+    for (KROPLXJournal* child = journal.Next(); child && depth < 16; child = journal.Next(child)) {
+      const KROPLXJournalItem* item = child->CastToReportItem();
+      if (!item || item->GetNewObjects().Locate(face) == 0) continue;
+      const KROListPtrKROGeometry& old = item->GetOldObjects();
+      if (item->GetType() == 21) {
+        bool fromB = old.Size() > 0;
+        for (int32_t k = 1; k <= old.Size(); ++k) fromB = fromB && (isB(old[k]) || Origin(journal, old[k], depth + 1));
+        return fromB ? 21 : 0;
+      }
+      if ((item->GetType() == 23 || item->GetType() == 24) && old.Size() == 1)
+        return isB(old[1]) ? 23 : Origin(journal, old[1], depth + 1);
+    }
+    return 0;
+  }
+  // The report journal accounts for every face of B's shell: untouched, or
+  // `blends` blend faces and `cut` cut faces of B.
+  void ExpectJournalAccounts(KROPLXJournalList& journal, int blends, int cut) const {
+    KROListPtrKROCell cells;
+    b.shell->GetAllCells(cells, 2);
+    int created = 0, changed = 0;
+    for (int32_t i = 1; i <= cells.Size(); ++i) {
+      auto* face = static_cast<KROFace*>(cells[i]);
+      if (std::find(b.faces.begin(), b.faces.end(), face) != b.faces.end()) continue;
+      const int found = Origin(journal, face);
+      EXPECT_NE(found, 0) << "face " << i << " not accounted for";
+      created += found == 21;
+      changed += found == 23;
+    }
+    EXPECT_EQ(created, blends);
+    EXPECT_EQ(changed, cut);
+
+  }
+  // The largest of `off` over a 9 x 9 grid of the face's surface (over its
+  // limits), in B's frame.
+  double WorstOnSurface(KROFace* face, const std::function<double(const KROMathPoint&)>& off) const {
+    const KROSurface* surface = face->GetSurface();
+    KROSurLimits limits;
+    surface->GetLimits(limits);
+    double worst = 0;
+    for (int i = 0; i <= 8; ++i)
+      for (int j = 0; j <= 8; ++j) {
+        const double u = limits.GetUMin() + (limits.GetUMax() - limits.GetUMin()) * i / 8;
+        const double v = limits.GetVMin() + (limits.GetVMax() - limits.GetVMin()) * j / 8;
+        KROMathPoint p;
+        surface->Evaluate(u, v, &p);
+        worst = std::max(worst, std::fabs(off(Local(p))));
+      }
+    return worst;
+  }
+  double Area(KROFace* face) const {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(face));
+    return mp->GetArea();
+  }
+  // The faces of B's shell that the journal reports created (21), through
+  // their last images.
+  std::vector<KROFace*> Created(KROPLXJournalList& journal) const {
+    KROListPtrKROCell cells;
+    b.shell->GetAllCells(cells, 2);
+    std::vector<KROFace*> made;
+    for (KROPLXJournal* child = journal.Next(); child; child = journal.Next(child))
+      if (const KROPLXJournalItem* item = child->CastToReportItem())
+        if (item->GetType() == 21)
+          for (int32_t k = 1; k <= item->GetNewObjects().Size(); ++k) {
+            KROListPtrKROGeometry lasts = journal.FindLasts(item->GetNewObjects()[k]);
+            if (lasts.Size() == 0) lasts.Append(item->GetNewObjects()[k]);
+            for (int32_t i = 1; i <= lasts.Size(); ++i) {
+              auto* face = dynamic_cast<KROFace*>(lasts[i]);
+              if (face && cells.Locate(face) != 0 && std::find(made.begin(), made.end(), face) == made.end())
+                made.push_back(face);
+            }
+          }
+    return made;
+  }
+  // B's cells and domain, and the factory's objects, as they were.
+  struct Snapshot {
+    KRODomain* domain;
+    KROListPtrKROCell cells;
+    int objects;
+  };
+  Snapshot Take() const {
+    Snapshot s{b.body->GetDomain(1), KROListPtrKROCell(), f->GetNbObjects()};
+    s.domain->GetAllCells(s.cells, -1);
+    return s;
+  }
+  void ExpectUnchanged(const Snapshot& s) const {
+    EXPECT_EQ(f->GetNbObjects(), s.objects);
+    ASSERT_EQ(b.body->GetNbDomains(), 1);
+    EXPECT_EQ(b.body->GetDomain(1), s.domain);
+    KROListPtrKROCell cells;
+    s.domain->GetAllCells(cells, -1);
+    ASSERT_EQ(cells.Size(), s.cells.Size());
+    for (int32_t i = 1; i <= cells.Size(); ++i) EXPECT_EQ(cells[i], s.cells[i]) << i;
+  }
+
+  KROGeoFactory* f = nullptr;
+  Placement place;
+  kro_test::Solid b;
+  KROEdge* e = nullptr;
+  KROFace* x10 = nullptr;
+  KROFace* y20 = nullptr;
+};
+
+// E with r = 2 given by edge and radius: one closed shell of 7 faces,
+// V = 6000 - (1 - pi/4) r^2 L, the blend face 30 pi reported created and
+// handed back as the one generated face.
+TEST_P(Driver, EdgeFilletRunToAClosedSolid) {
+  ASSERT_NE(e, nullptr);
+  KROPLXJournalList journal;
+  KROMultiRibbonFillet driver(b.body, b.body, &journal);
+  driver.AppendEdgeFilletLazy(2.0, e, KROBody::KROPropagationTangent);
+  EXPECT_EQ(driver.GetNbInitialisations(), 1);
+  driver.Run(false);
+  const double blend = 30 * KROPI;
+  ExpectClosedSolid(7, 6000 - (1 - KROPI / 4) * 4 * 30, blend);
+  ExpectJournalAccounts(journal, 1, 4);
+  const std::vector<KROFace*> made = Created(journal);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_NEAR(Area(made[0]), blend, kAreaRelative * blend);
+  // Its surface: the cylinder of radius 2 about (8, 18, z).
+  EXPECT_LE(WorstOnSurface(made[0], [](const KROMathPoint& p) { return std::hypot(p.GetX() - 8, p.GetY() - 18) - 2; }),
+            kResolution / 10);
+  EXPECT_EQ(driver.GetNbInitialisations(), 0);
+}
+
+// r = 9.9 leaves 0.1 of the face y = 20; the same edge requested twice
+// with the same radius (the caller's requests, one with parameters) makes
+// one initialisation and one fillet.
+TEST_P(Driver, SameEdgeTwiceMakesOneFillet) {
+  ASSERT_NE(e, nullptr);
+  KROBlendParams params;
+  KROEdgeFilletRibbon first(9.9, e, b.body, nullptr, KROBody::KROPropagationTangent, &params);
+  KROEdgeFilletRibbon again(9.9, e, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+  driver.AppendEdgeFillet(&first, &params);
+  driver.AppendEdgeFillet(&again, nullptr);
+  EXPECT_EQ(driver.GetNbInitialisations(), 1);
+  driver.Run(false);
+  const double r = 9.9;
+  ExpectClosedSolid(7, 6000 - (1 - KROPI / 4) * r * r * 30, 15 * KROPI * r);
+}
+
+// Refused appends leave the driver with its former requests and B and
+// the factory as they were: a request without chain (an empty edge list),
+// the same edge again with another radius, an edge of another body (the
+// request cannot be made on the driver's support body), a segmented
+// request after an unsegmented one.
+TEST_P(Driver, RefusedAppends) {
+  ASSERT_NE(e, nullptr);
+  KROBlendParams params;
+  KROEdgeFilletRibbon empty(b.body, nullptr, KROBody::KROPropagationTangent, &params);
+  KROEdgeFilletRibbon two(2.0, e, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  KROEdgeFilletRibbon three(3.0, e, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  const kro_test::Solid other = kro_test::BuildCuboid(f, place.At(50, 0, 0), place.At(60, 0, 0), place.At(50, 20, 0),
+                                                      place.At(50, 0, 30), 0);
+  const Snapshot before = Take();
+  KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&empty, nullptr); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFilletLazy({}, KROListPtrKROEdge(), KROBody::KROPropagationTangent); }),
+            std::make_pair(std::string(""), -1));
+  EXPECT_EQ(driver.GetNbInitialisations(), 0);
+  driver.AppendEdgeFillet(&two, nullptr);
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&three, nullptr); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFilletLazy(2.0, other.edges[0], KROBody::KROPropagationTangent); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kNullCell));
+  // A fillet whose radius varies (1 and 3 on the top edge x = 10, z = 30):
+  // refused, not rolled with its first radius.
+  KROEdge* ridge = EdgeThrough(10, 0, 30, 10, 20, 30);
+  ASSERT_NE(ridge, nullptr);
+  KROEdgeFilletRibbon varying(1.0, ridge, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  ASSERT_TRUE(varying.AddSpec(3.0, ridge));
+  ASSERT_TRUE(varying.IsVariable());
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&varying, nullptr); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+  KROBlendParams segmented(2, 1, 2, 0, 0, nullptr);
+  KROEdgeFilletRibbon top(1.0, EdgeThrough(10, 0, 30, 10, 20, 30), b.body, nullptr, KROBody::KROPropagationTangent,
+                          nullptr);
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&top, &segmented); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+  EXPECT_EQ(driver.GetNbInitialisations(), 1);
+  EXPECT_EQ(driver.GetInitialisation(1)->GetRibbon(), &two);
+  const int withRequests = f->GetNbObjects();
+  EXPECT_EQ(withRequests, before.objects);
+}
+
+// r = 12 on E: the face y = 20 is 10 wide, the fillet cannot lie on it.
+// The run raises, B keeps its cells and its domain and the factory its
+// objects.
+TEST_P(Driver, RadiusTooLargeRefused) {
+  ASSERT_NE(e, nullptr);
+  const Snapshot before = Take();
+  {
+    KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+    driver.AppendEdgeFilletLazy(12.0, e, KROBody::KROPropagationTangent);
+    EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 28));
+  }
+  ExpectUnchanged(before);
+}
+
+// The chamfer's initialisation on E: its macro tool takes the request's
+// two values in order (swapped when the request is inverted) and its type
+// (geometric type 4 for a distance and an angle from side 1, else 3); a
+// request of one value is refused with 0x20002.
+TEST_P(Driver, ChamferInitialisation) {
+  ASSERT_NE(e, nullptr);
+  struct Row {
+    KRODynTypeChamfer type;
+    bool inverted;
+    double first, second;
+    int geometric;
+  };
+  for (const Row& row : {Row{KRODynd1d2, false, 2, 3, 3}, Row{KRODynd1d2, true, 3, 2, 3},
+                         Row{KRODynd1a1, false, 2, 3, 4}, Row{KRODynd2a2, false, 2, 3, 4}}) {
+    KROChamferRibbon request(2.0, e, b.body, nullptr, row.type, KROBody::KROPropagationTangent, nullptr);
+    ASSERT_TRUE(request.AddSpec(3.0, e));
+    if (row.inverted) request.SetInversion();
+    KROChamfer init(&request, b.body, nullptr);
+    init.Run();
+    const auto* macro = dynamic_cast<const ChamferMacroTool*>(init.GetMacroTool());
+    ASSERT_NE(macro, nullptr);
+    EXPECT_EQ(macro->GetValue(1), row.first);
+    EXPECT_EQ(macro->GetValue(2), row.second);
+    EXPECT_EQ(macro->GetChamferType(), static_cast<int32_t>(row.type));
+    EXPECT_EQ(macro->GetChamferGeoType(), row.geometric);
+    EXPECT_EQ(init.GetNbRibs(), 1);
+  }
+  KROChamferRibbon single(2.0, e, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent, nullptr);
+  KROChamfer init(&single, b.body, nullptr);
+  EXPECT_EQ(Kind([&] { init.Run(); }), std::make_pair(std::string("TopologicalOperatorsInternalError"), 0x20002));
+}
+
+// Chamfers of E through the driver: one closed shell of 7 faces, the
+// chamfer face a plane strip of length 30 whose contacts lie at `onX`
+// from E on the face x = 10 (the line y = 20 - onX) and at `onY` on the
+// face y = 20 (x = 10 - onY); V = 6000 - 30 onX onY / 2.
+struct ChamferCase {
+  const char* name;
+  KRODynTypeChamfer type;
+  double v1, v2;
+  int reference;  // 0 none, 1 the face x = 10, 2 the face y = 20
+  double onX, onY;
+  bool inverted = false;  // the request inverted: its values swapped
+};
+
+TEST_P(Driver, ChamfersOfE) {
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(x10, nullptr);
+  ASSERT_NE(y20, nullptr);
+  const double r3 = std::sqrt(3.0);
+  const ChamferCase cases[] = {
+      {"(2, 2)", KRODynd1d2, 2, 2, 0, 2, 2},
+      {"(2, 3) from x = 10", KRODynd1d2, 2, 3, 1, 2, 3},
+      {"(2, 3) from y = 20", KRODynd1d2, 2, 3, 2, 3, 2},
+      {"(3, 30 deg) from x = 10", KRODynd1a1, 3, 30, 1, 3, r3},
+      {"(2, 3) from x = 10, inverted", KRODynd1d2, 2, 3, 1, 3, 2, true},
+  };
+  for (const ChamferCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh B for each case.
+    PLXCloseRootContainer(f);
+    SetUp();
+    KROChamferRibbon request(c.v1, e, b.body, nullptr, c.type, KROBody::KROPropagationTangent, nullptr);
+    ASSERT_TRUE(request.AddSpec(c.v2, e));
+    if (c.reference) {
+      KROListPtrKROFace refs;
+      refs.Append(c.reference == 1 ? x10 : y20);
+      request.SetRefElements(refs);
+    }
+    if (c.inverted) request.SetInversion();
+    KROPLXJournalList journal;
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    driver.AppendChamfer(&request, nullptr);
+    EXPECT_FALSE(driver.IsGroupedByWire());
+    ASSERT_NO_THROW(driver.Run(false));
+    const double width = std::hypot(c.onX, c.onY);
+    ExpectClosedSolid(7, 6000 - 15 * c.onX * c.onY, 30 * width);
+    ExpectJournalAccounts(journal, 1, 4);
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_NEAR(Area(made[0]), 30 * width, kAreaRelative * 30 * width);
+    // Its surface: the plane through the two tracks, (10 - x)/onY + (20 - y)/onX = 1.
+    EXPECT_LE(WorstOnSurface(made[0],
+                             [&](const KROMathPoint& p) {
+                               return ((10 - p.GetX()) / c.onY + (20 - p.GetY()) / c.onX - 1) * c.onX * c.onY / width;
+                             }),
+              kResolution / 10);
+    KROListPtrKROCell vertices;
+    made[0]->GetDomain(1)->GetAllCells(vertices, 0);
+    EXPECT_EQ(vertices.Size(), 4);
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
+      const bool onFaceX = std::fabs(p.GetX() - 10) + std::fabs(p.GetY() - (20 - c.onX)) < kResolution / 10;
+      const bool onFaceY = std::fabs(p.GetY() - 20) + std::fabs(p.GetX() - (10 - c.onY)) < kResolution / 10;
+      EXPECT_TRUE(onFaceX || onFaceY) << p.GetX() << " " << p.GetY() << " " << p.GetZ();
+      EXPECT_TRUE(std::fabs(p.GetZ()) < kResolution / 10 || std::fabs(p.GetZ() - 30) < kResolution / 10) << p.GetZ();
+    }
+  }
+}
+
+// Two edges apart, each its own operator: E (r = 2) and the edge x = 0,
+// z = 0 along y (r = 3), given in either order; the driver follows the
+// second through the first fillet and moves it onto its result: one
+// closed shell of 8 faces, V = 6000 - (1 - pi/4)(4 * 30 + 9 * 20), both
+// blend faces 30 pi.
+TEST_P(Driver, TwoEdgesApartOneAfterTheOther) {
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "the edge along y first" : "E first");
+    PLXCloseRootContainer(f);
+    SetUp();
+    KROEdge* other = EdgeThrough(0, 0, 0, 0, 20, 0);
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(other, nullptr);
+    KROPLXJournalList journal;
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    KROListPtrKROEdge edges;
+    edges.Append(swapped ? other : e);
+    edges.Append(swapped ? e : other);
+    driver.AppendEdgeFilletLazy(swapped ? std::vector<double>{3.0, 2.0} : std::vector<double>{2.0, 3.0}, edges,
+                                KROBody::KROPropagationTangent);
+    EXPECT_EQ(driver.GetNbInitialisations(), 2);
+    driver.Run(false);
+    const double blend = 30 * KROPI + 30 * KROPI;
+    ExpectClosedSolid(8, 6000 - (1 - KROPI / 4) * (4 * 30 + 9 * 20), blend);
+    ExpectJournalAccounts(journal, 2, 6);
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), 2u);
+    for (KROFace* face : made) EXPECT_NEAR(Area(face), 30 * KROPI, kAreaRelative * 30 * KROPI);
+  }
+}
+
+// A chamfer (2, 2) of E and a fillet r = 3 of the edge x = 0, z = 0, in one
+// driver: two operators, the fillet's request moved onto the chamfer's
+// result; one closed shell of 8 faces, V = 6000 - 30 * 2 - (1 - pi/4) 9 * 20.
+TEST_P(Driver, ChamferAndFilletApart) {
+  KROEdge* other = EdgeThrough(0, 0, 0, 0, 20, 0);
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(other, nullptr);
+  KROChamferRibbon bevel(2.0, e, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent, nullptr);
+  ASSERT_TRUE(bevel.AddSpec(2.0, e));
+  KROPLXJournalList journal;
+  KROMultiRibbonFillet driver(b.body, b.body, &journal);
+  driver.AppendChamfer(&bevel, nullptr);
+  driver.AppendEdgeFilletLazy(3.0, other, KROBody::KROPropagationTangent);
+  EXPECT_EQ(driver.GetNbInitialisations(), 2);
+  driver.Run(false);
+  ExpectClosedSolid(8, 6000 - 60 - (1 - KROPI / 4) * 9 * 20, 60 * std::sqrt(2.0) + 30 * KROPI);
+  ExpectJournalAccounts(journal, 2, 6);
+}
+
+// Lazy requests given as lists: pairs whose edges continue one tangent
+// chain (the two arcs of a cylinder's top rim) make one request, the next
+// pair off the chain (a bottom arc) starts another, a radius without edge
+// is left; the requests are the driver's and go with it.
+TEST_P(Driver, LazyListsFollowTheChains) {
+  PLXCloseRootContainer(f);
+  f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+  KROListPtrKROEdge top, bottom;
+  for (KROEdge* edge : b.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    const double z0 = Local(v0).GetZ(), z1 = Local(v1).GetZ();
+    if (std::fabs(z0 - 20) < kResolution && std::fabs(z1 - 20) < kResolution) top.Append(edge);
+    if (std::fabs(z0) < kResolution && std::fabs(z1) < kResolution) bottom.Append(edge);
+  }
+  ASSERT_EQ(top.Size(), 2);
+  ASSERT_EQ(bottom.Size(), 2);
+  KROListPtrKROEdge edges;
+  edges.Append(top[1]);
+  edges.Append(top[2]);
+  edges.Append(bottom[1]);
+  const int objects = f->GetNbObjects();
+  {
+    KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+    driver.AppendEdgeFilletLazy({2.0, 2.0, 1.0, 5.0}, edges, KROBody::KROPropagationTangent);
+    ASSERT_EQ(driver.GetNbInitialisations(), 2);
+    KROEdgeRibbon* rim = driver.GetInitialisation(1)->GetRibbon();
+    ASSERT_NE(rim, nullptr);
+    EXPECT_EQ(rim->GetMacroEdge().Size(), 2);
+    KROListPtrKROFilletRadius radii;
+    rim->GetRadii(radii);
+    EXPECT_EQ(radii.Size(), 2);
+    EXPECT_FALSE(rim->IsVariable());
+    KROListPtrKROFilletRadius other;
+    driver.GetInitialisation(2)->GetRibbon()->GetRadii(other);
+    ASSERT_EQ(other.Size(), 1);
+    EXPECT_EQ(other[1]->GetRadius(), 1.0);
+  }
+  EXPECT_EQ(f->GetNbObjects(), objects);
+}
+
+// B with a fin on E (a third face x - y = -10 from E outwards): a request
+// on E is refused with 0x2000f when the driver runs, rather than losing
+// its fillet; B keeps its cells and the factory its objects.
+TEST_P(Driver, EdgeOfThreeFacesRefused) {
+  PLXCloseRootContainer(f);
+  f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+  std::vector<KROMathPoint> corners = kro_test::BoxCorners(place.At(0, 0, 0), place.At(10, 0, 0) - place.At(0, 0, 0),
+                                                           place.At(0, 20, 0) - place.At(0, 0, 0),
+                                                           place.At(0, 0, 30) - place.At(0, 0, 0));
+  corners.push_back(place.At(15, 25, 0));
+  corners.push_back(place.At(15, 25, 30));
+  std::vector<std::vector<int>> faces = kro_test::BoxFaces();
+  faces.push_back({7, 4, 8, 9});
+  b = kro_test::BuildPolyhedron(f, corners, faces, 0);
+  e = EdgeThrough(10, 20, 0, 10, 20, 30);
+  ASSERT_NE(e, nullptr);
+  KROListPtrKROCell bounding;
+  e->GetBnddFaces(b.body, bounding);
+  ASSERT_EQ(bounding.Size(), 3);
+  const Snapshot before = Take();
+  {
+    KROEdgeFilletRibbon request(2.0, e, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+    const int withRequest = f->GetNbObjects();
+    KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+    driver.AppendEdgeFillet(&request, nullptr);
+    EXPECT_EQ(Kind([&] { driver.Run(false); }),
+              std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+    EXPECT_EQ(f->GetNbObjects(), withRequest);
+  }
+  ExpectUnchanged(before);
+}
+
+// Segmentation: a first request of segmentation 2 makes the driver
+// segmented and a later request of segmentation 1 is refused (0x2000f),
+// one of segmentation 2 accepted.
+TEST_P(Driver, SegmentationRule) {
+  KROEdge* top = EdgeThrough(10, 0, 30, 10, 20, 30);
+  ASSERT_NE(e, nullptr);
+  ASSERT_NE(top, nullptr);
+  KROBlendParams segmented(2, 1, 2, 0, 0, nullptr), whole(1, 1, 2, 0, 0, nullptr);
+  KROEdgeFilletRibbon first(2.0, e, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  KROEdgeFilletRibbon second(1.0, top, b.body, nullptr, KROBody::KROPropagationTangent, nullptr);
+  KROMultiRibbonFillet driver(b.body, b.body, nullptr);
+  driver.AppendEdgeFillet(&first, &segmented);
+  EXPECT_TRUE(driver.IsSegmented());
+  EXPECT_EQ(Kind([&] { driver.AppendEdgeFillet(&second, &whole); }),
+            std::make_pair(std::string("TopologicalOperatorsInternalError"), kBadInput));
+  driver.AppendEdgeFillet(&second, &segmented);
+  EXPECT_EQ(driver.GetNbInitialisations(), 2);
+}
+
+// Edges of prisms 30 high whose faces meet at other angles, through the
+// driver: a fillet of radius r on an edge of interior angle t takes
+// r^2 (cot(t/2) - (pi - t)/2) off the section, a chamfer of d on both faces
+// d^2 sin(t) / 2.
+struct PrismEdgeCase {
+  const char* name;
+  std::vector<std::pair<double, double>> profile;  // counter-clockwise
+  double x, y;                                     // the edge
+  bool chamfer;
+  double value;
+  double section;  // the section's area removed
+};
+
+TEST_P(Driver, EdgesOfPrisms) {
+  const double s3 = std::sqrt(3.0);
+  auto fillet = [](double r, double t) { return r * r * (1 / std::tan(t / 2) - (KROPI - t) / 2); };
+  const PrismEdgeCase cases[] = {
+      {"60 degrees, fillet", {{0, 0}, {20, 0}, {10, 10 * s3}}, 20, 0, false, 2, fillet(2, KROPI / 3)},
+      {"60 degrees, chamfer", {{0, 0}, {20, 0}, {10, 10 * s3}}, 20, 0, true, 2, 4 * s3 / 4},
+      {"120 degrees, fillet", {{0, 0}, {20, 0}, {15, 5 * s3}, {5, 5 * s3}}, 15, 5 * s3, false, 2,
+       fillet(2, 2 * KROPI / 3)},
+      {"120 degrees, chamfer", {{0, 0}, {20, 0}, {15, 5 * s3}, {5, 5 * s3}}, 15, 5 * s3, true, 3, 9 * s3 / 4},
+  };
+  for (const PrismEdgeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    const int n = static_cast<int>(c.profile.size());
+    std::vector<KROMathPoint> points;
+    double area = 0;
+    for (double z : {0.0, 30.0})
+      for (const auto& q : c.profile) points.push_back(place.At(q.first, q.second, z));
+    for (int i = 0; i < n; ++i) {
+      const auto& p = c.profile[static_cast<size_t>(i)];
+      const auto& q = c.profile[static_cast<size_t>((i + 1) % n)];
+      area += (p.first * q.second - q.first * p.second) / 2;
+    }
+    std::vector<std::vector<int>> faces(2);
+    for (int i = n - 1; i >= 0; --i) faces[0].push_back(i);
+    for (int i = 0; i < n; ++i) faces[1].push_back(i + n);
+    for (int i = 0; i < n; ++i) faces.push_back({i, (i + 1) % n, (i + 1) % n + n, i + n});
+    b = kro_test::BuildPolyhedron(f, points, faces, 0);
+    KROEdge* edge = EdgeThrough(c.x, c.y, 0, c.x, c.y, 30);
+    ASSERT_NE(edge, nullptr);
+    KROPLXJournalList journal;
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    std::unique_ptr<KROEdgeRibbon> request;
+    if (c.chamfer) {
+      auto* chamfer = new KROChamferRibbon(c.value, edge, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent,
+                                           nullptr);
+      request.reset(chamfer);
+      ASSERT_TRUE(chamfer->AddSpec(c.value, edge));
+      driver.AppendChamfer(chamfer, nullptr);
+    } else {
+      request.reset(new KROEdgeFilletRibbon(c.value, edge, b.body, nullptr, KROBody::KROPropagationTangent, nullptr));
+      driver.AppendEdgeFillet(request.get(), nullptr);
+    }
+    ASSERT_NO_THROW(driver.Run(false));
+    ExpectClosedSolid(n + 3, 30 * (area - c.section), 30 * 2 * c.value);
+    ExpectJournalAccounts(journal, 1, 4);
+  }
+}
+
+// The top rim of the cylinder R = 10, H = 20 (two arcs, a closed tangent
+// chain across the lateral faces' seams): the ribbon closes and nothing is
+// cut off its skin; one closed shell of 6 faces (the discs, the two
+// lateral halves, the blend in two halves). The fillet r = 2 on the torus
+// (8, 2): blend area pi^2 r (R - r) + 2 pi r^2,
+// V = 2000 pi - 2 pi [(R - r)(1 - pi/4) r^2 + r^3 / 6]; the chamfer (2, 2)
+// on the cone from radius 8 on the top to 10 at z = 18: area 36 sqrt(2) pi,
+// V = 2000 pi - 2 pi (R - 2/3) 2 (Pappus).
+TEST_P(Driver, TopRimOfACylinder) {
+  for (bool chamfer : {false, true}) {
+    SCOPED_TRACE(chamfer ? "chamfer" : "fillet");
+    PLXCloseRootContainer(f);
+    f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+    b = kro_test::BuildCylinder(f, place.At(0, 0, 0), place.At(0, 0, 20), 10.0, 0);
+    KROEdge* rim = nullptr;
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      if (std::fabs(Local(v0).GetZ() - 20) < kResolution && std::fabs(Local(v1).GetZ() - 20) < kResolution)
+        rim = edge;
+    }
+    ASSERT_NE(rim, nullptr);
+    KROPLXJournalList journal;
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    KROChamferRibbon bevel(2.0, rim, b.body, nullptr, KRODynd1d2, KROBody::KROPropagationTangent, nullptr);
+    ASSERT_TRUE(bevel.AddSpec(2.0, rim));
+    if (chamfer)
+      driver.AppendChamfer(&bevel, nullptr);
+    else
+      driver.AppendEdgeFilletLazy(2.0, rim, KROBody::KROPropagationTangent);
+    ASSERT_NO_THROW(driver.Run(false));
+    const double R = 10, r = 2;
+    const double blend = chamfer ? 36 * std::sqrt(2.0) * KROPI : KROPI * KROPI * r * (R - r) + 2 * KROPI * r * r;
+    const double removed =
+        chamfer ? 2 * KROPI * (R - 2.0 / 3) * 2 : 2 * KROPI * ((R - r) * (1 - KROPI / 4) * r * r + r * r * r / 6);
+    ExpectClosedSolid(6, 2000 * KROPI - removed, blend);
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_NEAR(Area(made[0]) + Area(made[1]), blend, kAreaRelative * blend);
+    ExpectJournalAccounts(journal, 2, 3);
+  }
+}
+
+// Requests meeting at a vertex: their ribbons would have to be relimited
+// against each other there (the mitre of two fillets, the corners of a
+// face's closed chain of edges), which is not done yet. The run refuses
+// with 26 "TopOpIntRibbonRelimitation" before the body changes: the two
+// edges at (10,20,30) along z and y; the four edges of the top face z = 30
+// as four requests (given round the face, or in another order). B keeps
+// its cells and its domain, the factory its objects.
+TEST_P(Driver, RequestsMeetingAtAVertexRefused) {
+  ASSERT_NE(e, nullptr);
+  KROEdge* y = EdgeThrough(10, 0, 30, 10, 20, 30);
+  KROEdge* top[4] = {EdgeThrough(0, 0, 30, 10, 0, 30), EdgeThrough(10, 0, 30, 10, 20, 30),
+                     EdgeThrough(10, 20, 30, 0, 20, 30), EdgeThrough(0, 20, 30, 0, 0, 30)};
+  ASSERT_NE(y, nullptr);
+  for (KROEdge* edge : top) ASSERT_NE(edge, nullptr);
+  const std::vector<std::vector<KROEdge*>> cases = {
+      {e, y}, {y, e}, {top[0], top[1], top[2], top[3]}, {top[2], top[0], top[3], top[1]}};
+  const Snapshot before = Take();
+  for (const std::vector<KROEdge*>& edges : cases) {
+    SCOPED_TRACE(edges.size());
+    {
+      KROPLXJournalList journal;
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      for (KROEdge* edge : edges) driver.AppendEdgeFilletLazy(2.0, edge, KROBody::KROPropagationTangent);
+      EXPECT_EQ(driver.GetNbInitialisations(), static_cast<int32_t>(edges.size()));
+      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 26));
+    }
+    ExpectUnchanged(before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
+
+}  // namespace
