@@ -156,8 +156,7 @@ void CheckMigrationRoundTrip(Case& c, Solids solids) {
 
 const bool registered[] = {
     Register({"MigrationRoundTrip", "", Seeds(1, 5), [](Case& c) { CheckMigrationRoundTrip(c, Solids::Primitives); }}),
-    Register({"MigrationRoundTripSeamedCylinders",
-              "the rebuild raises XFace on a face closing on its seam: the lateral face is lost", Seeds(1, 4),
+    Register({"MigrationRoundTripSeamedCylinders", "", Seeds(1, 4),
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::SeamedCylinders); }}),
     Register(
         {"MigrationRoundTripCutSolids",
