@@ -173,7 +173,56 @@ void CheckBooleanMassProperties(Case& c) {
   }
 }
 
-// The cell boolean of the operators (union 1, intersection 2, difference 3)
+// A random solid S carved out of a turned cube B holding it well inside:
+// B - S is B with S as a cavity, whose faces are S's run the other way (the
+// normal of each analytic surface, Su x Sv, pointing into the matter). Its
+// mass properties are B's less S's: V(B - S) = V(B) - V(S), the first
+// moments likewise (the centre (V(B) c(B) - V(S) c(S)) / V(B - S)), and the
+// wet area B's (a cavity is not wet); the volume is also the flux sum.
+void CheckCavityMassProperties(Case& c) {
+  KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
+  Random& r = c.Draw();
+  const KROMathPoint centre = KROMathPoint(0, 0, 0) + r.Direction() * r.Uniform(0, 20);
+  const RandomSolid solid = DrawSolid(r, centre);
+  const KROMathAxis frame = r.Frame(centre);
+  const double side = 2 * solid.reach + r.Uniform(2, 6);
+  const KROMathVector x = frame.GetFirstDirection(), y = frame.GetSecondDirection(), z = frame.GetThirdDirection();
+  const KROMathPoint o = centre - x * (side / 2) - y * (side / 2) - z * (side / 2);
+  const KROMathPoint p1 = o + x * side, p2 = o + y * side, p3 = o + z * side;
+  c.Describe("// " + solid.kind + " carved out of a turned cube");
+  c.Describe("KROBody* B = kro_test::BuildCuboid(f, " + Code(o) + ", " + Code(p1) + ", " + Code(p2) + ", " +
+             Code(p3) + ").body;");
+  c.Describe("KROBody* S = " + solid.code + ";");
+  kro_fixtures::FactoryScope f;
+  KROBody* box = kro_test::BuildCuboid(f, o, p1, p2, p3).body;
+  KROBody* carved = solid.build(f);
+  double vb = 0, ab = 0, vs = 0, as = 0, vd = 0, ad = 0;
+  KROMathPoint cb, cs, cd;
+  {
+    KRODynMassProperties3DPLX mass(box, kMassPrecision);
+    mass.Get(&vb, &ab, &cb, nullptr);
+  }
+  {
+    KRODynMassProperties3DPLX mass(carved, kMassPrecision);
+    mass.Get(&vs, &as, &cs, nullptr);
+  }
+  KROBody* d = RunBoolean(c, f, 3, box, carved, "");
+  if (!d) return;
+  {
+    KRODynMassProperties3DPLX mass(d, kMassPrecision);
+    mass.Get(&vd, &ad, &cd, nullptr);
+  }
+  c.Note(solid.kind + ": V(S) " + Code(vs) + " in V(B) " + Code(vb) + ": " + Code(vd));
+  const double tolerance = kVolumeRelative * vb;
+  c.Near("V(B - S) = V(B) - V(S)", vd, vb - vs, tolerance);
+  c.Near("V(B - S) against the flux sum", vd, Volume(d), tolerance);
+  c.Near("the wet area of B - S is B's", ad, ab, kVolumeRelative * ab);
+  const KROMathPoint expected = KROMathPoint(0, 0, 0) + ((cb - KROMathPoint(0, 0, 0)) * vb -
+                                                         (cs - KROMathPoint(0, 0, 0)) * vs) * (1.0 / (vb - vs));
+  c.Near("the centre of B - S", cd.DistanceTo(expected), 0, kVolumeRelative * side);
+}
+
+
 // on the same pairs: the same volumes, each result passing the checker.
 void CheckCellBooleanVolumes(Case& c) {
   KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
@@ -238,6 +287,7 @@ void CheckCellBooleanVolumes(Case& c) {
 const bool registered[] = {
     Register({"BooleanVolumes", "", Seeds(1, 13), CheckBooleanVolumes}),
     Register({"BooleanMassProperties", "", Seeds(1, 4), CheckBooleanMassProperties}),
+    Register({"CavityMassProperties", "", Seeds(1, 8), CheckCavityMassProperties}),
     Register({"CellBooleanVolumes", "", Seeds(1, 3), CheckCellBooleanVolumes}),
 };
 

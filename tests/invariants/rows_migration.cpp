@@ -23,6 +23,9 @@
 #include "KROM2PyxEngineZim.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROPyxToZimTranslate.h"
+#include "KROTestEngines.h"
+#include "KROTopEngineRegistry.h"
+#include "KROTopologicalOperator.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
 
@@ -55,19 +58,35 @@ struct OlderModel {
   OlderModel& operator=(const OlderModel&) = delete;
 };
 
-enum class Solids { Primitives, SeamedCylinders };
+enum class Solids { Primitives, SeamedCylinders, CutSolids };
 
 void CheckMigrationRoundTrip(Case& c, Solids solids) {
   Random& r = c.Draw();
   const SolidKind kinds[] = {SolidKind::Box,    SolidKind::TurnedBox, SolidKind::Cylinder, SolidKind::Cone,
                              SolidKind::Sphere, SolidKind::Torus,     SolidKind::Spline};
   const SolidKind kind = solids == Solids::SeamedCylinders ? SolidKind::SeamedCylinder : kinds[r.Pick(7)];
-  const RandomSolid solid = DrawSolid(r, KROMathPoint(0, 0, 0) + r.Direction() * r.Uniform(0, 20), kind);
+  const KROMathVector shift = solids == Solids::CutSolids ? KROMathVector(0, 0, 0) : r.Direction() * r.Uniform(0, 20);
+  const RandomSolid solid = DrawSolid(r, KROMathPoint(0, 0, 0) + shift, kind);
   c.Describe("// a " + solid.kind);
   c.Describe("KROBody* body = " + solid.code + ";");
   kro_fixtures::FactoryScope f;
   kro_fixtures::FactoryScope back;
   KROBody* body = solid.build(f);
+  if (solids == Solids::CutSolids) {
+    // Less another solid crossing it (the solid alone where the difference
+    // is no valid solid).
+    const RandomSolid tool = DrawSolid(r, KROMathPoint(0, 0, 0) + r.Direction() * r.Uniform(2, 6));
+    c.Describe("// less a " + tool.kind);
+    c.Describe("body = KROTopologicalOperator(f).Diff(body, " + tool.code + ");");
+    KROTopEngineRegistry::Register(kro_fixtures::LoadedEngine());
+    try {
+      KROBody* cut = KROTopologicalOperator(f).Diff(body, tool.build(f));
+      KROBodyChecker valid(cut);
+      if (cut && !valid.Run() && KROBodyChecker::ComputeVolume(cut) > 0) body = cut;
+    } catch (KROErrorThrow&) {
+      c.Describe("// (the difference raises: the solid alone)");
+    }
+  }
   const Cells before = CellsOf(body);
   const double volume = KROBodyChecker::ComputeVolume(body), area = Area(body);
   OlderModel older;
@@ -137,9 +156,12 @@ void CheckMigrationRoundTrip(Case& c, Solids solids) {
 
 const bool registered[] = {
     Register({"MigrationRoundTrip", "", Seeds(1, 5), [](Case& c) { CheckMigrationRoundTrip(c, Solids::Primitives); }}),
-    Register({"MigrationRoundTripSeamedCylinders",
-              "the rebuild raises XFace on a face closing on its seam: the lateral face is lost", Seeds(1, 4),
+    Register({"MigrationRoundTripSeamedCylinders", "", Seeds(1, 4),
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::SeamedCylinders); }}),
+    Register(
+        {"MigrationRoundTripCutSolids",
+         "the rebuild loses faces of most cut solids (unsuccessful older elements: faces, edges and vertices not kept)",
+         Seeds(1, 10), [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
 };
 
 }  // namespace

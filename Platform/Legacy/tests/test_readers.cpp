@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KROKernelTolerances.h"
 #include "KROLegacyGeom.h"
 #include "LegacyFixtures.h"
 
@@ -240,4 +241,48 @@ TEST_F(ModelTest, NetMadeIntoTheSurfaceThroughItsPoints) {
   int32_t surface = 0, err = 0;
   EXPECT_EQ(gsssnt(model, Point(0, 0, 0), surface, err), KROLegacyErrWrongType);
   EXPECT_EQ(surface, 0);
+}
+
+// A cubic curve of two arcs written as the translation writes them: the
+// interior knot at multiplicity 4, the pole the arcs share repeated. It is
+// read as the two Bezier arcs it holds; with the repeated poles apart (a
+// broken curve) it is refused.
+TEST_F(ModelTest, ArcsSharingARepeatedPoleReadAsOneCurve) {
+  const double arcs[2][4][3] = {{{0, 0, 0}, {1, 2, 0}, {3, 2, 1}, {4, 0, 1}},
+                                {{4, 0, 1}, {5, -2, 1}, {7, 1, 0}, {8, 0, 0}}};
+  const double knots[3] = {0, 1, 2};
+  const int32_t mults[3] = {4, 4, 4};
+  // The Bezier point of an arc at s in [0, 1] (de Casteljau).
+  auto bezier = [](const double (*p)[3], double s, double out[3]) {
+    for (int k = 0; k < 3; ++k) {
+      double q[4] = {p[0][k], p[1][k], p[2][k], p[3][k]};
+      for (int r = 1; r < 4; ++r)
+        for (int i = 0; i < 4 - r; ++i) q[i] = (1 - s) * q[i] + s * q[i + 1];
+      out[k] = q[0];
+    }
+  };
+  for (bool broken : {false, true}) {
+    double poles[8 * 3];
+    for (int a = 0; a < 2; ++a)
+      for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 3; ++k) poles[3 * (4 * a + i) + k] = arcs[a][i][k];
+    if (broken) poles[3 * 4 + 2] += 1;  // the second arc starts elsewhere
+    int32_t curve = 0, err = 0;
+    ASSERT_EQ(KROLegacyMakeNurbsCurve(model, 3, 8, poles, nullptr, 3, knots, mults, 0, 2, curve, err), 0);
+    double point[3], range[2];
+    if (broken) {
+      EXPECT_EQ(KROLegacyCurveEval(model, curve, 0.5, point, nullptr, range, err), KROLegacyErrKnots);
+      continue;
+    }
+    ASSERT_EQ(KROLegacyCurveEval(model, curve, 0.5, point, nullptr, range, err), 0);
+    EXPECT_EQ(range[0], 0);
+    EXPECT_EQ(range[1], 2);
+    for (double t : {0.0, 0.25, 0.5, 1.0, 1.3, 1.75, 2.0}) {
+      ASSERT_EQ(KROLegacyCurveEval(model, curve, t, point, nullptr, nullptr, err), 0);
+      double expected[3];
+      const int a = t < 1 ? 0 : 1;
+      bezier(arcs[a], t - a, expected);
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(point[k], expected[k], kro_tol::kAccumulatedRounding) << t;
+    }
+  }
 }

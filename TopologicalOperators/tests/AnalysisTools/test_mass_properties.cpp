@@ -699,6 +699,120 @@ TEST_F(MassTest, ConeFaceAtFinePrecision) {
   EXPECT_TRUE(Rel(std::fabs(v), std::fabs(frustum - pi * r2 * r2 * z2 + pi * r1 * r1 * z1), 1e-9));
 }
 
+// The turn of 30 degrees about (1, 2, 3) / sqrt(14), then the move by
+// (7, -4, 2), or nothing.
+struct Placed {
+  bool turned = false;
+  KROMathPoint operator()(double x, double y, double z) const {
+    if (!turned) return KROMathPoint(x, y, z);
+    const double n = std::sqrt(14.0), k[3] = {1 / n, 2 / n, 3 / n}, a = KROPI / 6;
+    const double p[3] = {x, y, z}, dot = k[0] * x + k[1] * y + k[2] * z;
+    const double cross[3] = {k[1] * z - k[2] * y, k[2] * x - k[0] * z, k[0] * y - k[1] * x};
+    const double move[3] = {7, -4, 2};
+    double q[3];
+    for (int i = 0; i < 3; ++i)
+      q[i] = p[i] * std::cos(a) + cross[i] * std::sin(a) + k[i] * dot * (1 - std::cos(a)) + move[i];
+    return KROMathPoint(q[0], q[1], q[2]);
+  }
+};
+
+// Cones and frustums of the primitives, apex (or small end) above and
+// below, in place and turned: volume pi h / 3 (R^2 + R r + r^2), area
+// pi (R^2 + r^2) + pi (R + r) sqrt(h^2 + (R - r)^2), the centre on the axis
+// h (R^2 + 2 R r + 3 r^2) / (4 (R^2 + R r + r^2)) from the base of radius R.
+TEST_F(MassTest, ConesAndFrustumsAsTheyComeAgainstClosedForms) {
+  struct Row {
+    double base, top;  // heights along z of the ends of radii R and r
+    double R, r;       // r = 0: a cone, its apex at the top height
+  };
+  const Row rows[] = {{0, 10, 5, 0}, {10, 0, 5, 0}, {0, 10, 5, 2}, {0, 10, 2, 5}, {10, 0, 5, 2}, {-3, 4, 1, 6}};
+  const double pi = KROPI;
+  for (const Row& row : rows)
+    for (bool turned : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << row.base << " " << row.top << " " << row.R << " " << row.r << " "
+                                        << turned);
+      const Placed at{turned};
+      const KROMathPoint b = at(0, 0, row.base), t = at(0, 0, row.top);
+      kro_test::Solid s = row.r == 0 ? kro_test::BuildCone(f, b, t, row.R) : kro_test::BuildCylinder(f, b, t, row.R, 1, row.r);
+      const double R = row.R, r = row.r, h = std::fabs(row.top - row.base), q = R * R + R * r + r * r;
+      const double along = h * (R * R + 2 * R * r + 3 * r * r) / (4 * q);
+      Closed e;
+      e.volume = pi * h * q / 3;
+      e.area = pi * (R * R + r * r) + pi * (R + r) * std::hypot(h, R - r);
+      e.centre = at(0, 0, row.base + (row.top > row.base ? along : -along));
+      KRODynMassProperties3DPLX mp(s.body, 1e-9);
+      double v = 0, a = 0;
+      KROMathPoint c;
+      ASSERT_NO_THROW(mp.Get(&v, &a, &c, nullptr));
+      EXPECT_TRUE(Rel(v, e.volume, 1e-9));
+      EXPECT_TRUE(Rel(a, e.area, 1e-9));
+      EXPECT_LT(c.DistanceTo(e.centre), 1e-9 * h) << c.GetX() << " " << c.GetY() << " " << c.GetZ();
+    }
+}
+
+// The lateral face of a cone about z alone, as the caller gives it: the
+// generatrix leaning out or in (the apex below or above), the whole turn
+// or a sector, its loop run either way round (the face's sense against
+// its surface), about z and turned. Area (phi / 2 pi) pi (r1 + r2) l with
+// l the slant length; about z, the flux of (0, 0, z) is the same share of
+// the frustum's volume less what its two discs carry; a loop run the other
+// way negates both.
+TEST_F(MassTest, ConeFacesOfEitherSenseAndSector) {
+  kro_test::Solid cube = kro_test::BuildCuboid(f, KROMathPoint(0, 0, 0), KROMathPoint(1, 0, 0), KROMathPoint(0, 1, 0),
+                                               KROMathPoint(0, 0, 1));
+  KRODynMassProperties3DPLX mp(cube.body, 1e-9);  // reference height 0
+  const double pi = KROPI;
+  const Turn turn(0.4, 1.1);
+  for (double coneAngle : {0.6, pi - 0.6})
+    for (double sector : {2 * pi, 1.5})
+      for (int sense : {1, -1})
+        for (bool turned : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << coneAngle << " " << sector << " " << sense << " " << turned);
+          const KROMathAxis axis = turned ? KROMathAxis(KROMathPoint(7, -4, 2), KROMathDirection(turn.e[0]),
+                                                        KROMathDirection(turn.e[1]), KROMathDirection(turn.e[2]))
+                                          : KROMathAxis();
+          LoopFace face;
+          face.surface = f->CreateCone(axis, 4.0, coneAngle, 0.5, 0.5 + sector, 1.0, 4.0);  // short of the apex
+          face.surface->GetLimits(face.box);
+          double u0, u1, v0, v1;
+          face.box.GetExtremities(u0, u1, v0, v1);
+          double c[5][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, {u0, v0}};
+          if (sense < 0) std::swap(c[1], c[3]);
+          for (int k = 0; k < 4; ++k)
+            face.loop.push_back(
+                f->CreatePLine(KROSurParam(c[k][0], c[k][1]), KROSurParam(c[k + 1][0], c[k + 1][1]), face.surface));
+          KROMathPoint p1, p2;
+          face.surface->Evaluate(u0, v0, &p1);
+          face.surface->Evaluate(u0, v1, &p2);
+          const KROMathVector d1 = p1 - axis.GetOrigin(), d2 = p2 - axis.GetOrigin();
+          const KROMathVector z = axis.GetThirdDirection();
+          const double z1 = d1 * z, z2 = d2 * z;
+          const double r1 = (d1 - z * z1).Norm(), r2 = (d2 - z * z2).Norm(), share = sector / (2 * pi);
+          const double slant = std::hypot(r2 - r1, z2 - z1);
+          double v = 0, a = 0;
+          face.Measure(mp, &v, &a, nullptr);
+          EXPECT_TRUE(Rel(sense * a, share * pi * (r1 + r2) * slant, 1e-9));
+          if (!turned) {
+            const double frustum = pi * (z2 - z1) * (r1 * r1 + r1 * r2 + r2 * r2) / 3;
+            const double flux = share * (frustum - pi * r2 * r2 * z2 + pi * r1 * r1 * z1);
+            // With the outward normal of a solid lying inside the cone.
+            const KROMathVector n = [&] {
+              KROMathPoint p;
+              KROMathVector su, sv;
+              face.surface->Evaluate(0.5 * (u0 + u1), 0.5 * (v0 + v1), &p, &su, &sv);
+              return su ^ sv;
+            }();
+            const KROMathPoint mid = [&] {
+              KROMathPoint p;
+              face.surface->Evaluate(0.5 * (u0 + u1), 0.5 * (v0 + v1), &p);
+              return p;
+            }();
+            const double outward = (n * KROMathVector(mid.GetX(), mid.GetY(), 0)) > 0 ? 1 : -1;
+            EXPECT_TRUE(Rel(sense * outward * v, flux, 1e-9));
+          }
+        }
+}
+
 // ---- results of the kernel booleans
 
 class BooleanMassTest : public MassTest {

@@ -687,4 +687,55 @@ TEST_P(RevolutionOfTwoDomains, KeepsBoth) {
 
 INSTANTIATE_TEST_SUITE_P(Starts, RevolutionOfTwoDomains, ::testing::Values(0.0, 0.5));
 
+// Trapezoids (0, 0), (R, 0), (r, h), (0, h) of the xz-plane, a triangle
+// where R or r is 0, turned about z, in place and turned about (1, 2, 3)
+// and moved: frustums and cones with the apex above and below. A full
+// turn: volume pi h / 3 (R^2 + R r + r^2), area pi (R^2 + r^2) +
+// pi (R + r) sqrt(h^2 + (R - r)^2), centre on the axis h (R^2 + 2 R r +
+// 3 r^2) / (4 (R^2 + R r + r^2)) up; a sector of 1.5 rad: that share of the
+// volume and of the area, and the two trapezoids.
+TEST_F(RevolTest, TrapezoidsTurnIntoConesAndFrustums) {
+  struct Row {
+    double R, r, h;
+  };
+  const double pi = KROPI;
+  for (const Row& row : {Row{5, 2, 10}, Row{2, 5, 10}, Row{5, 0, 10}, Row{0, 5, 10}, Row{3, 1, 2}})
+    for (bool turned : {false, true})
+      for (double angle : {2 * pi, 1.5}) {
+        SCOPED_TRACE(::testing::Message() << row.R << " " << row.r << " " << row.h << " " << turned << " " << angle);
+        const double R = row.R, r = row.r, h = row.h;
+        std::vector<KROSurParam> corners{KROSurParam(0, 0)};
+        if (R > 0) corners.emplace_back(R, 0);
+        if (r > 0) corners.emplace_back(r, h);
+        corners.emplace_back(0, h);
+        KROPlane* plane = factory->CreatePlane(Placed(KROMathPoint(0, 0, 0), turned),
+                                               PlacedVector(KROMathVector(1, 0, 0), turned),
+                                               PlacedVector(KROMathVector(0, 0, 1), turned));
+        KROBody* profile =
+            Checked(KROPolygon(factory, plane, corners.data(), static_cast<int>(corners.size()), nullptr), "trapezoid");
+        const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0), turned),
+                               KROMathDirection(PlacedVector(KROMathVector(1, 0, 0), turned)),
+                               KROMathDirection(PlacedVector(KROMathVector(0, 1, 0), turned)),
+                               KROMathDirection(PlacedVector(KROMathVector(0, 0, 1), turned)));
+        KRORevol revol(factory, profile, axis, 0.0, angle, nullptr);
+        EXPECT_EQ(kro_test_support::RaisedError([&] { revol.Run(); }), "");
+        KROBody* result = revol.GetResult();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(Defect(result), "");
+        const double q = R * R + R * r + r * r, share = angle / (2 * pi);
+        const double volume = share * pi * h * q / 3;
+        const double area = share * (pi * (R * R + r * r) + pi * (R + r) * std::hypot(h, R - r)) +
+                            (angle < 2 * pi ? h * (R + r) : 0.0);
+        KRODynMassProperties3DPLX mass(result, 1e-9);
+        double v = 0, a = 0;
+        KROMathPoint c;
+        ASSERT_NO_THROW(mass.Get(&v, &a, &c, nullptr));
+        EXPECT_NEAR(v, volume, volume * 1e-7);
+        EXPECT_NEAR(a, area, area * 1e-7);
+        if (angle == 2 * pi)
+          EXPECT_LT(c.DistanceTo(Placed(KROMathPoint(0, 0, h * (R * R + 2 * R * r + 3 * r * r) / (4 * q)), turned)),
+                    1e-7 * h);
+      }
+}
+
 }  // namespace

@@ -30,6 +30,7 @@
 #include "KROMathVector.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROPyxToZimTranslate.h"
+#include "KROSolidFixtures.h"
 #include "KROZimBodyBuild.h"
 #include "KROZimViews.h"
 #include "NOVRAModel.h"
@@ -221,6 +222,12 @@ TEST_F(BodyToSolid, CylinderAndSphereKeepTheirCellsAsOneClosedOlderSolid) {
        20 * pi + 20, 250 * pi, 150 * pi, KROMathPoint(0, 0, 5)},
       {"sphere r 3", kro_fixtures::MakeSphere(factory, KROMathPoint(1, 2, 3), 3), 0, 0, 36 * pi,
        KROMathPoint(1, 2, 3)},
+      // A frustum r 5 to 2 over h 10 (narrowing along its axis): pi h / 3
+      // (R^2 + R r + r^2), the centre h (R^2 + 2 R r + 3 r^2) / (4 (R^2 + R r
+      // + r^2)) up.
+      {"frustum r 5 to 2 h 10",
+       kro_test::BuildCylinder(factory, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5, 1, 2).body, 0, 130 * pi,
+       29 * pi + 7 * pi * std::sqrt(109.0), KROMathPoint(0, 0, 570.0 / 156)},
   };
   // The older curve tolerance the fitting keeps.
   double pointTolerance = 0, curveTolerance = 0, t3 = 0, t4 = 0, t5 = 0;

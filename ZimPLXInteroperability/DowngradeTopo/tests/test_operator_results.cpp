@@ -272,3 +272,41 @@ TEST_F(OperatorResultsToSolids, LumpOfTwoVolumesGivesTwoOlderVolumes) {
   }
   KROZimReleaseViews(model->GetNumber());
 }
+
+// A box less a cylinder crossing it obliquely: the cut edges are fitted
+// curves of several arcs (interior knots at multiplicity degree + 1 in the
+// older records, which the older routines once refused). One closed older
+// solid of the newer body's faces and edges, in place and turned (its
+// volume is not integrated here: on these fitted faces that takes seconds).
+TEST_F(OperatorResultsToSolids, ObliqueCutBecomesOneClosedOlderSolid) {
+  for (const Placement& p : Placements()) {
+    SCOPED_TRACE(p.name);
+    const KROMathTransformation& t = p.t;
+    KROBody* box = kro_fixtures::MakeCuboid(factory, t * KROMathPoint(0, 0, 0), t * KROMathPoint(20, 0, 0),
+                                            t * KROMathPoint(0, 20, 0), t * KROMathPoint(0, 0, 10));
+    KROBody* tool = kro_fixtures::MakeCylinder(factory, t * KROMathPoint(2, 3, -4), t * KROMathPoint(17, 14, 16), 4);
+    KROTopologicalOperator op(factory);
+    KROBody* body = op.Diff(box, tool);
+    op.RemoveBody(box);
+    op.RemoveBody(tool);
+    ASSERT_NE(body, nullptr);
+    KROBodyChecker checker(body);
+    ASSERT_EQ(checker.Run(), 0) << checker.GetKey();
+    const int f = kro_fixtures::CountCells(body, 2), e = kro_fixtures::CountCells(body, 1);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(body);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 1, 1, zim, code);
+    ASSERT_EQ(r.Size(), 1);
+    ASSERT_NE(r[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int32_t solid = GetNOVRAJele(r[1]);
+    int faces = 0, uses = 0, edges = 0;
+    Count(solid, faces, uses, edges);
+    EXPECT_EQ(faces, f);
+    EXPECT_EQ(edges, e);
+    EXPECT_EQ(uses, 2 * e);
+    r[1]->Release();
+  }
+  KROZimReleaseViews(model->GetNumber());
+}

@@ -512,7 +512,69 @@ TEST_F(EdgeSurfaceTest, AnEdgeOnTheSeamTakesTheSeamValueOfItsOlderSide) {
   }
 }
 
-// Edges the translation cannot make, each through a fresh front: the
+// Iso-parametric edges making a whole turn on a closed surface: their start
+// and end are one point of the seam and their middle is the far side
+// whichever way they turn, so only a point between tells the way. The
+// PLine must turn with the edge where the newer parameter runs with the
+// older one (a cylinder, a cone widening along its older axis, a sphere's
+// parallel, a torus's major and minor circles) and where it runs against
+// it (a cone narrowing along its older axis, whose newer axis is reversed
+// and its angles mirrored); each circle both ways. Checked: the PLine's
+// points a quarter and three quarters along are the circle's.
+TEST_F(EdgeSurfaceTest, AWholeTurnRunsTheWayItsEdgeTurns) {
+  const int32_t cylinder = Quadric(KROLegacyCylinder, {0, 0, 0, 0, 0, 0, 10, 5, 0, 1, 0, 0}, {0, KRO2PI, 0, 0});
+  const int32_t narrowing = Quadric(KROLegacyCone, {0, 0, 0, 0, 0, 0, 10, 5, 2, 1, 0, 0}, {0, KRO2PI, 0, 0});
+  const int32_t widening = Quadric(KROLegacyCone, {0, 0, 0, 0, 0, 0, 10, 2, 5, 1, 0, 0}, {0, KRO2PI, 0, 0});
+  const int32_t sphere = Quadric(KROLegacySphere, {0, 0, 0, 0, 3, 0, 0, 0, 1, 1, 0, 0}, {0, KRO2PI, 0, KROPI});
+  const int32_t torus = Quadric(KROLegacyTorus, {0, 0, 0, 0, 1, 4, 0, 0, 1, 4, 0, 0}, {0, KRO2PI, 0, KRO2PI});
+  const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  struct Case {
+    const char* name;
+    int32_t support;
+    KROMathPoint centre;
+    KROMathVector d1, d2;  // the circle's frame: angle 0 along d1, pi / 2 along d2
+    double radius;
+    double a0, a1, b0, b1;  // the older pcurve from (a0, a1) to (b0, b1)
+  };
+  const double h = std::sqrt(3.0) * 1.5;  // the parallel 60 degrees from the pole
+  const Case cases[] = {
+      {"cylinder", cylinder, KROMathPoint(0, 0, 4), x, y, 5, 0, 0.4, 1, 0.4},
+      {"cylinder backwards", cylinder, KROMathPoint(0, 0, 4), x, -1.0 * y, 5, 1, 0.4, 0, 0.4},
+      {"narrowing cone", narrowing, KROMathPoint(0, 0, 4), x, y, 3.8, 0, 0.4, 1, 0.4},
+      {"narrowing cone backwards", narrowing, KROMathPoint(0, 0, 4), x, -1.0 * y, 3.8, 1, 0.4, 0, 0.4},
+      {"widening cone", widening, KROMathPoint(0, 0, 4), x, y, 3.2, 0, 0.4, 1, 0.4},
+      {"widening cone backwards", widening, KROMathPoint(0, 0, 4), x, -1.0 * y, 3.2, 1, 0.4, 0, 0.4},
+      {"sphere parallel", sphere, KROMathPoint(0, 0, 1.5), x, y, h, 0, 1.0 / 3, 1, 1.0 / 3},
+      {"sphere parallel backwards", sphere, KROMathPoint(0, 0, 1.5), x, -1.0 * y, h, 1, 1.0 / 3, 0, 1.0 / 3},
+      {"torus major circle", torus, KROMathPoint(0, 0, 1), x, y, 4, 0, 0.25, 1, 0.25},
+      {"torus major circle backwards", torus, KROMathPoint(0, 0, 1), x, -1.0 * y, 4, 1, 0.25, 0, 0.25},
+      {"torus minor circle", torus, KROMathPoint(0, 4, 0), y, z, 1, 0.25, 0, 0.25, 1},
+      {"torus minor circle backwards", torus, KROMathPoint(0, 4, 0), y, -1.0 * z, 1, 0.25, 1, 0.25, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double axis[9] = {0, c.d1.GetX(), c.d2.GetX(), 0, c.d1.GetY(), c.d2.GetY(), 0, c.d1.GetZ(), c.d2.GetZ()};
+    const double centre[3] = {c.centre.GetX(), c.centre.GetY(), c.centre.GetZ()};
+    int32_t circle = 0, err = 0;
+    ASSERT_EQ(giwcir(model, axis, centre, c.radius, 0, 360, circle, err), 0);
+    const int32_t edge = Edge(c.support, circle, Straight(c.a0, c.a1, c.b0, c.b1));
+    int orientation = 0;
+    const std::vector<KROGeometry*> results = Transfer(edge, orientation, KROGeomZimToPyx::Default);
+    ASSERT_EQ(results.size(), 1u);
+    KROPCurve* line = dynamic_cast<KROPCurve*>(results[0]);
+    ASSERT_NE(line, nullptr);
+    KROCrvLimits limits;
+    line->GetLimits(limits);
+    for (double ratio : {0.25, 0.75}) {
+      const double along = orientation == -1 ? 1 - ratio : ratio, a = KRO2PI * ratio;
+      const KROMathPoint expected = c.centre + c.d1 * (c.radius * std::cos(a)) + c.d2 * (c.radius * std::sin(a));
+      EXPECT_LT(line->EvalPoint(limits.GetParamAtRatio(along)).DistanceTo(expected), factory->GetResolution(0))
+          << ratio;
+    }
+  }
+}
+
+
 // error, the factory holding only what it held plus the complete results of
 // the elements that translated (the support, a curve projected), the older
 // edge still there, the trace level, the older brackets and work areas as

@@ -15,6 +15,7 @@
 #include "KROLegacyRoutines.h"
 #include "KROLegacyStore.h"
 #include "KROLegacyTypes.h"
+#include "KROLegacyUseEval.h"
 
 using kro_legacy::Element;
 using kro_legacy::ModelStore;
@@ -111,18 +112,13 @@ Moments Integrand(const double uv[2], const double duv[2]) {
 }
 
 struct Integrator {
-  NOVRAModel* model;
-  int32_t use;
+  const kro_legacy::UsePCurve& pcurve;  // read once for the whole use
   int32_t error = KROLegacyOk;
   bool settled = true;
 
-  Moments At(double t) {
+  Moments At(double t) const {
     double uv[2], duv[2];
-    int32_t e = 0;
-    if (KROLegacyFaceUseEval(model, use, t, uv, duv, nullptr, e)) {
-      error = e;
-      return Moments{};
-    }
+    pcurve(t, uv, duv);
     return Integrand(uv, duv);
   }
   static Moments Simpson(double a, double b, const Moments& fa, const Moments& fm, const Moments& fb) {
@@ -163,7 +159,9 @@ int32_t UseMoments(NOVRAModel* model, const Element& use, Moments& out) {
   out.fill(0);
   std::vector<double> breaks;
   if (int32_t e = Breaks(use, breaks)) return e;
-  Integrator integrator{model, use.number};
+  kro_legacy::UsePCurve pcurve;
+  if (int32_t e = kro_legacy::LoadUsePCurve(model, use.number, pcurve)) return e;
+  Integrator integrator{pcurve};
   for (size_t k = 0; k + 1 < breaks.size(); ++k) {
     const double a = breaks[k], b = breaks[k + 1];
     const Moments fa = integrator.At(a), fm = integrator.At((a + b) / 2), fb = integrator.At(b);
@@ -470,10 +468,12 @@ int32_t CurvedFlux(NOVRAModel* model, ModelStore& store, const Element& face, in
   if (KROLegacySupportEval(model, support, 0, 0, nullptr, box, nullptr, error)) return error;
   const double reference = std::isfinite(box[0]) ? box[0] : 0.0;
   bool settled = true;
+  kro_legacy::SupportPoint surface;
+  if (int32_t e = kro_legacy::LoadSupport(model, support, surface)) return e;
   auto density = [&](double s, double t) {
     double p[9];
     Flux f{};
-    if (KROLegacySupportEval(model, support, s, t, p, nullptr, nullptr, error)) return f;
+    surface(s, t, p);
     const double n[3] = {p[4] * p[8] - p[5] * p[7], p[5] * p[6] - p[3] * p[8], p[3] * p[7] - p[4] * p[6]};
     f[0] = (p[0] * n[0] + p[1] * n[1] + p[2] * n[2]) / 3;
     for (int k = 0; k < 3; ++k) f[static_cast<size_t>(k) + 1] = p[k] * p[k] * n[k] / 2;
@@ -487,10 +487,12 @@ int32_t CurvedFlux(NOVRAModel* model, ModelStore& store, const Element& face, in
       if (!use) return KROLegacyErrLink;
       std::vector<double> breaks;
       if (int32_t e = Breaks(*use, breaks)) return e;
+      kro_legacy::UsePCurve pcurve;
+      if (int32_t e = kro_legacy::LoadUsePCurve(model, use->number, pcurve)) return e;
       auto along = [&](double tau) {
         double uv[2], duv[2];
         Flux g{};
-        if (KROLegacyFaceUseEval(model, use->number, tau, uv, duv, nullptr, error)) return g;
+        pcurve(tau, uv, duv);
         auto inner = [&](double s) { return density(s, uv[1]); };
         const Flux column = Simpson<4>(inner, reference, uv[0], kro_tol::kAccumulatedRounding, settled);
         for (size_t i = 0; i < g.size(); ++i) g[i] = column[i] * duv[1];

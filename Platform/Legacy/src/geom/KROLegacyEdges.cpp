@@ -24,6 +24,7 @@
 #include "KROKernelTolerances.h"
 #include "KROKnotVector.h"
 #include "KROLegacyForms.h"
+#include "KROLegacyUseEval.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyStore.h"
 #include "KROMathConstants.h"
@@ -659,6 +660,35 @@ int32_t isisop(int32_t edge, int32_t& isoKind, double& isoValue, double start[3]
     patch = q * e.surface.Patches(0) + p + 1;
   }
   return Answer(error, KROLegacyOk);
+}
+
+int32_t kro_legacy::LoadUsePCurve(NOVRAModel* model, int32_t use, UsePCurve& evaluate) {
+  evaluate = nullptr;
+  auto e = std::make_shared<Edge>();
+  if (int32_t err = e->Load(model, use)) return err;
+  evaluate = [e](double t, double uv[2], double duv[2]) {
+    double d[2] = {0, 0}, p[2] = {0, 0};
+    e->pcurve->Evaluate(t, p, d);
+    std::copy(p, p + 2, uv);
+    std::copy(d, d + 2, duv);
+  };
+  return KROLegacyOk;
+}
+
+int32_t kro_legacy::LoadSupport(NOVRAModel* model, int32_t surface, SupportPoint& evaluate) {
+  evaluate = nullptr;
+  int32_t error = 0;
+  const Element* element = kro_legacy::FindElement(model, surface, error);
+  if (!element) return error;
+  auto support = std::make_shared<Support>();
+  if (int32_t err = support->Load(*element)) return err;
+  evaluate = [support](double s, double t, double point[9]) {
+    const SurfacePoint sp = support->Eval(s, t);
+    std::copy(sp.p.begin(), sp.p.end(), point);
+    std::copy(sp.ds.begin(), sp.ds.end(), point + 3);
+    std::copy(sp.dt.begin(), sp.dt.end(), point + 6);
+  };
+  return KROLegacyOk;
 }
 
 int32_t KROLegacyFaceUseEval(NOVRAModel* model, int32_t use, double t, double uv[2], double duv[2], double limits[2],

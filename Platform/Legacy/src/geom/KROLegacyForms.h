@@ -1,6 +1,7 @@
 #ifndef KROLegacyForms_h
 #define KROLegacyForms_h
 // The kernel's curve and surface forms of decoded NURBS records.
+#include <cstddef>
 #include <vector>
 
 #include "KROFrFNurbsBipar.h"
@@ -11,13 +12,32 @@
 namespace kro_legacy {
 
 // The curve of dimension 2 or 3 over its whole knot range (the caller sets
-// its limits); raises the kernel's error on inconsistent data.
+// its limits); raises the kernel's error on inconsistent data. The older
+// records write a curve of several arcs with its interior knots at
+// multiplicity degree + 1, the pole two arcs share repeated: such a knot
+// is read at multiplicity degree, the repeated pole once (the kernel's
+// forms take no interior knot above the degree). A knot whose two poles
+// differ (a curve broken there) is left as it is, and refused.
 inline KROFrFNurbsMultiForm CurveForm(const NurbsCurveData& d, int dimension) {
-  const size_t n = static_cast<size_t>(d.poleCount);
-  std::vector<double> poles(d.poles, d.poles + dimension * n), weights(d.weights, d.weights + n);
+  const size_t n = static_cast<size_t>(d.poleCount), dim = static_cast<size_t>(dimension);
+  std::vector<double> poles(d.poles, d.poles + dim * n), weights(d.weights, d.weights + n);
   std::vector<double> knots(d.knots, d.knots + d.knotCount);
   std::vector<int> mults;
   for (int32_t i = 0; i < d.knotCount; ++i) mults.push_back(static_cast<int>(d.multiplicities[i]));
+  size_t before = 0;  // knots of the full sequence before knot i
+  for (size_t i = 0; i < mults.size(); ++i) {
+    const size_t at = before;  // the first pole after the break
+    before += static_cast<size_t>(mults[i]);
+    if (i == 0 || i + 1 == mults.size() || mults[i] != d.degree + 1 || at < 1 || at >= weights.size()) continue;
+    bool same = weights[at - 1] == weights[at];
+    for (size_t k = 0; k < dim && same; ++k) same = poles[dim * (at - 1) + k] == poles[dim * at + k];
+    if (!same) continue;
+    poles.erase(poles.begin() + static_cast<std::ptrdiff_t>(dim * at),
+                poles.begin() + static_cast<std::ptrdiff_t>(dim * (at + 1)));
+    weights.erase(weights.begin() + static_cast<std::ptrdiff_t>(at));
+    --mults[i];
+    --before;
+  }
   return KROFrFNurbsMultiForm(dimension, poles, KROKnotVector(d.degree, 0, knots, mults),
                               d.rational ? &weights : nullptr);
 }
