@@ -19,10 +19,12 @@ namespace {
 // The cell boolean's traces: written to the standard output when a trace is
 // on, dropped otherwise.
 bool Tracing() { return KROPLXDebug::TraceOn > 0; }
+struct QuietOutput : KROPLXOutput {
+  QuietOutput() { SetActive(0); }
+};
 KROPLXOutput& Out() {
   if (Tracing()) return KROPLXOutput::std_out;
-  static KROPLXOutput quiet;
-  quiet.SetActive(0);
+  static QuietOutput quiet;
   return quiet;
 }
 unsigned Tag(const KROCell* c) { return static_cast<unsigned>(c->GetPersistentTag()); }
