@@ -4,6 +4,7 @@
 // order, each later draft remapped onto the faces the earlier ones left,
 // and the lumps they drafted.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,19 +59,36 @@ class KRO_BREPOPS_EXPORT KROMultiDraft {
   int32_t GetNbQueued() const { return static_cast<int32_t>(_queue.size()); }
   // Runs the queued drafts in order; a draft whose faces an earlier one
   // drafted (or left ambiguous) is skipped. The queue is empty afterwards.
-  // A failure raises the draft's error; it leaves the bodies, the journal
-  // and the factory as they were, but for the drafts before the failing
-  // one, which changed the result body in place (they stay, with their
-  // reports and lumps: undoing what they made would leave the body open). The result body is completed (the flag
-  // freezes it) once every draft ran.
+  // A failure raises the draft's error and leaves the bodies, the journal
+  // and the factory as they were. The drafts sew into the result body in
+  // place (what they replace is removed, which no roll-back brings back),
+  // so a queue of several is first tried whole on copies of its bodies,
+  // which then go; only a queue that holds there runs on the bodies. The
+  // result body is completed (the flag freezes it) once every draft ran.
   void Run(unsigned char complete);
   // The lumps the drafts made, each once (the driver's own list).
   const std::vector<KROLump*>& GetDraftLumps() const { return _lumps; }
 
  private:
   void AppendDraftLump(KROLump* lump);
+  // The bodies and faces a queued draft is built on, as given (the queue)
+  // or as copied (the trial).
+  struct Images {
+    std::function<KROBody*(KROBody*)> body;
+    std::function<KROFace*(KROFace*)> face;
+  };
+  using Builder = std::function<std::unique_ptr<KRODraft>(const Images&, KROPLXJournalList*)>;
+  // Runs the drafts in order on `result`, reporting into `journal`; their
+  // lumps go to `lumps` when given. `sewn` tells whether one was sewn.
+  void RunQueue(std::vector<std::unique_ptr<KRODraft>>& queue, KROBody* result, KROPLXJournalList* journal,
+                bool trace, bool& sewn, bool keepLumps);
+  // The queue run whole on copies of its bodies, all of which then goes;
+  // raises the error of the draft that fails there.
+  void Trial(const std::vector<Builder>& builders, unsigned char complete);
 
   std::vector<std::unique_ptr<KRODraft>> _queue;
+  // How each queued draft was built, in queue order.
+  std::vector<Builder> _builders;
   KROBody* _initialBody;
   KROBody* _resultBody;
   KROPLXJournalList* _journal;

@@ -527,17 +527,24 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
   PLXCloseRootContainer(f);
 }
 
-// A queue whose second draft fails after the first was sewn into the body:
-// the first changed the body in place, which cannot be undone, so it stays
-// whole (the frustum, its reports and its lump); the failing draft (the
-// top disc drafted about the bottom one: 39) leaves nothing, the queue is
-// empty. Rolling back what the first made would leave the shell open.
-TEST(DraftOperatorApart, AFailureAfterASewnDraftKeepsThatDraft) {
+// A queue whose second draft fails after the first would have been sewn
+// into the body (the top disc drafted about the bottom one: 39): the queue
+// is tried whole on a copy first, so the body keeps its shell, faces and
+// volume, the journal stays empty, the factory holds exactly its former
+// objects, and the queue is empty. The first draft alone then runs.
+TEST(DraftOperatorApart, AFailedQueueLeavesEverythingAsItWas) {
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   {
     const KROMathPoint o(0.0, 0.0, 0.0);
     const KROMathVector z(0, 0, 1);
     const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + z * 10.0, 5.0, 0);
+    const int objects = f->GetNbObjects();
+    std::vector<std::pair<KROCell*, int16_t>> uses;
+    for (int32_t i = 1; i <= cylinder.shell->GetNbCellUses(); ++i) {
+      int16_t side = 0;
+      KROCell* face = cylinder.shell->GetCell(i, &side);
+      uses.emplace_back(face, side);
+    }
     KROPLXJournalList journal;
     KROMultiDraft multi(cylinder.body, cylinder.body, &journal);
     const std::vector<KROFace*> bottom = {cylinder.faces[1]};
@@ -548,9 +555,23 @@ TEST(DraftOperatorApart, AFailureAfterASewnDraftKeepsThatDraft) {
     EXPECT_EQ(raised.number, 39);
     EXPECT_EQ(raised.key, "TopOpIntDraftInitialization");
     EXPECT_EQ(multi.GetNbQueued(), 0);
+    EXPECT_EQ(multi.GetDraftLumps().size(), 0u);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    ASSERT_EQ(cylinder.shell->GetNbCellUses(), static_cast<int32_t>(uses.size()));
+    for (int32_t i = 1; i <= cylinder.shell->GetNbCellUses(); ++i) {
+      int16_t side = 0;
+      EXPECT_EQ(cylinder.shell->GetCell(i, &side), uses[static_cast<size_t>(i - 1)].first);
+      EXPECT_EQ(side, uses[static_cast<size_t>(i - 1)].second);
+    }
+    {
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(cylinder.body));
+      EXPECT_NEAR(mass->GetVolume(), KROPI * 25.0 * 10.0, 1e-7 * KROPI * 250.0);
+    }
+    // The body is whole: the first draft alone gives the frustum.
+    multi.AppendMonoDraft({cylinder.faces[2]}, z, 5.0, KRODraft::Neutral, nullptr, &neutral);
+    multi.Run(1);
     EXPECT_EQ(multi.GetDraftLumps().size(), 1u);
-    EXPECT_EQ(journal.GetNbChildren(), 1);
-    EXPECT_EQ(cylinder.shell->GetNbCellUses(), 4);
     const double r = 5.0 - 10.0 * std::tan(5.0 * KROPI / 180.0);
     const double frustum = KROPI * 10.0 / 3.0 * (25.0 + 5.0 * r + r * r);
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(cylinder.body));

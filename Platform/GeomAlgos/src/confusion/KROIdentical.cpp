@@ -1,9 +1,16 @@
 #include "KROIdentical.h"
 
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Plane.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Pln.hxx>
+
 #include <algorithm>
 #include <cmath>
 
 #include "KROGeoFactory.h"
+#include "KROGeomOCCT.h"
 #include "KROMathConstants.h"
 #include "KROGeomAlgosErrors.h"
 #include "KROSurface.h"
@@ -153,6 +160,103 @@ int AnalyticSense(const KROSurface* s, const KROSurLimits& lim, const KROMathVec
   return c > 0.0 ? 1 : -1;
 }
 
+// A draft surface drafted at a constant angle from a line or a circle in a
+// plane across the pull is its basis's plane, cylinder or cone exactly (its
+// own copy of it, with the height as v). Such a surface, set against another
+// or against an analytic surface of that kind, is decided by that geometry,
+// as analytic surfaces are, instead of by subdivision.
+struct Elementary {
+  int kind = 0;  // 1 plane, 2 cylinder, 3 cone
+  gp_Ax3 pos;
+  double radius = 0.0, semi = 0.0;
+  double v0 = 0.0, v1 = 0.0;  // the part's range in the geometry's own v
+};
+
+bool ElementaryOf(const KROSurface* s, const KROSurLimits& lim, Elementary& e) {
+  Handle(Geom_Surface) g;
+  KROSurfaceMap map;
+  if (!KROGetOCCTSurface(s, g, map) || g.IsNull()) return false;
+  if (Handle(Geom_Plane) p = Handle(Geom_Plane)::DownCast(g)) {
+    e.kind = 1;
+    e.pos = p->Position();
+  } else if (Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(g)) {
+    e.kind = 2;
+    e.pos = c->Position();
+    e.radius = c->Radius();
+  } else if (Handle(Geom_ConicalSurface) k = Handle(Geom_ConicalSurface)::DownCast(g)) {
+    e.kind = 3;
+    e.pos = k->Position();
+    e.radius = k->RefRadius();
+    e.semi = k->SemiAngle();
+  } else {
+    return false;
+  }
+  double u0, v0, u1, v1;  // OCCT's (U, V) at the part's corners
+  map.ToOCCT(lim.GetUMin(), lim.GetVMin(), u0, v0);
+  map.ToOCCT(lim.GetUMax(), lim.GetVMax(), u1, v1);
+  e.v0 = std::min(v0, v1);
+  e.v1 = std::max(v0, v1);
+  return true;
+}
+
+// 1 when the two parts' geometries are the same within tol, 0 when not, -1
+// when they are not of one kind (or a cone's part reaches its apex).
+int SameElementary(const KROSurface* const s[2], const KROSurLimits lim[2], const Elementary e[2], double tol,
+                   double extent) {
+  if (e[0].kind != e[1].kind) return -1;
+  if (e[0].kind == 1) {
+    for (int k = 0; k < 2; ++k) {
+      const gp_Pln other(e[1 - k].pos);
+      for (double ru : {0.0, 1.0})
+        for (double rv : {0.0, 1.0}) {
+          const KROSurParam at = lim[k].GetParamAtRatio(ru, rv);
+          if (!(other.Distance(ToOCCT(s[k]->EvalPoint(at.GetU(), at.GetV()))) <= tol)) return 0;
+        }
+    }
+    return 1;
+  }
+  const gp_Dir da = e[0].pos.Direction(), db = e[1].pos.Direction();
+  const double tilt = gp_Vec(da).Crossed(gp_Vec(db)).Magnitude();
+  if (e[0].kind == 2) {
+    const gp_Vec shift(e[0].pos.Location(), e[1].pos.Location());
+    const gp_Vec along = gp_Vec(da) * shift.Dot(gp_Vec(da));
+    const double apart = (shift - along).Magnitude();
+    return apart + std::fabs(e[0].radius - e[1].radius) + tilt * extent <= tol ? 1 : 0;
+  }
+  gp_Pnt apex[2];
+  double open[2];
+  for (int k = 0; k < 2; ++k) {
+    const double sn = std::sin(e[k].semi);
+    if (!(std::fabs(sn) > KROEpsg)) return -1;
+    const double vApex = -e[k].radius / sn;
+    if (e[k].v0 <= vApex && vApex <= e[k].v1) return -1;
+    apex[k] = gp_Cone(e[k].pos, e[k].semi, e[k].radius).Apex();
+    open[k] = std::fabs(sn);
+  }
+  const double err = apex[0].Distance(apex[1]) + (tilt + std::fabs(std::asin(open[0]) - std::asin(open[1]))) * extent;
+  return err <= tol ? 1 : 0;
+}
+
+// The sense of the normal Su x Sv over the part as for analytic surfaces:
+// away from the axis, or along `planeUp` for planes.
+int ElementarySense(const KROSurface* s, const KROSurLimits& lim, const Elementary& e, const gp_Dir& planeUp) {
+  const KROSurParam mid = lim.GetParamAtRatio(0.5, 0.5);
+  KROMathPoint p;
+  KROMathVector su, sv;
+  s->Evaluate(mid.GetU(), mid.GetV(), &p, &su, &sv);
+  const gp_Vec n = ToOCCT(su ^ sv);
+  gp_Vec out(planeUp);
+  if (e.kind != 1) {
+    const gp_Vec w(e.pos.Location(), ToOCCT(p));
+    const gp_Vec d(e.pos.Direction());
+    out = w - d * w.Dot(d);
+  }
+  const double c = n.Dot(out);
+  const double size = n.Magnitude() * out.Magnitude();
+  if (!(size > 0.0) || !(std::fabs(c) > KROSqrtEpsg * size)) return 0;
+  return c > 0.0 ? 1 : -1;
+}
+
 }  // namespace
 
 KROIdentical::KROIdentical(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2)
@@ -177,6 +281,26 @@ void KROIdentical::Run() {
   _orientation = 0;
   const double res = GetTolerance();
   KROSurLimits lim[2] = {LimitsOr(_s[0], _l[0]), LimitsOr(_s[1], _l[1])};
+  // Draft surfaces that are planes, cylinders or cones likewise.
+  if (_s[0]->IsATypeOf(KROTypeDraftSurface) || _s[1]->IsATypeOf(KROTypeDraftSurface)) {
+    Elementary e[2];
+    if (ElementaryOf(_s[0], lim[0], e[0]) && ElementaryOf(_s[1], lim[1], e[1])) {
+      KROMathBox box[2];
+      for (int k = 0; k < 2; ++k) _s[k]->GetBoundingBox(box[k], &lim[k]);
+      const KROSurface* const s[2] = {_s[0], _s[1]};
+      const int closed =
+          SameElementary(s, lim, e, res, std::max(box[0].GetDiagonalLength(), box[1].GetDiagonalLength()));
+      const gp_Dir up = e[0].pos.Direction();
+      const int sense =
+          closed == 1 ? ElementarySense(_s[0], lim[0], e[0], up) * ElementarySense(_s[1], lim[1], e[1], up) : 0;
+      if (closed == 0 || sense != 0) {
+        _identical = closed;
+        _orientation = sense;
+        SetRun(true);
+        return;
+      }
+    }
+  }
   // Analytic surfaces of one kind are decided by their geometry, whatever
   // their charts (origins, scales, turns in the surface).
   {

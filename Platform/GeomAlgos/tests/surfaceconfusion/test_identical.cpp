@@ -1,6 +1,7 @@
 // Whether two surfaces are one geometry, and their relative orientation:
-// analytic surfaces whatever their charts (origins, scales, turns), and a
-// spline against its own copy. The orientation expected is read at a point
+// analytic surfaces whatever their charts (origins, scales, turns), draft
+// surfaces over a plane, a cylinder or a cone, and a spline against its own
+// copy. The orientation expected is read at a point
 // lying on both, from the two normals there.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "KROCone.h"
 #include "KROCylinder.h"
+#include "KRODraftSurface.h"
 #include "KROGeoFactory.h"
 #include "KROIdentical.h"
 #include "KROKnotVector.h"
@@ -189,6 +191,67 @@ TEST(Identical, AxialSurfacesOnTurnedAxes) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     const Answer a = Compare(f, k.a, k.b);
+    EXPECT_EQ(a.identical, k.identical);
+    EXPECT_EQ(a.orientation, k.identical ? OrientationAt(k.a, k.b, k.common) : 0);
+  }
+}
+
+// Draft surfaces drafted from a line or a circle are their basis's plane,
+// cylinder or cone (with the height along the pull as v): against that
+// surface on another frame, against each other over two halves of a turn,
+// with the height running the other way (the normal reversed), and against
+// a cone a little wider or a plane a few resolutions off.
+TEST(Identical, DraftSurfacesOverPlanesCylindersAndCones) {
+  Factory g;
+  KROGeoFactory* f = g.f;
+  const double res = g.Res();
+  const KROMathDirection d(1, 1, 1), e1(1, -1, 0);
+  const KROMathDirection e2(d ^ e1);
+  const KROMathPoint o(1, 2, 3);
+  const KROMathAxis axis(o, e1, e2, d);
+  const double c = std::cos(2.0), s = std::sin(2.0);
+  const KROMathAxis turned(o + d * 4.0, KROMathDirection(e1 * c + e2 * s), KROMathDirection(e2 * c - e1 * s), d);
+  const double half = 0.4, cone = KROPI / 2.0 - half, r4 = 2.0 + 4.0 * std::tan(half);
+  KROSurface* basis = f->CreateCone(axis, 2.0, cone, 0.0, KRO2PI, 0.0, 6.0);
+  // v is the height: the cone's v (along its generatrix) times cos(half).
+  const double h = 6.0 * std::cos(half);
+  auto draft = [&](KROSurface* b, double scale, double v0, double v1) {
+    return KROCreateDraftSurface(f, b, scale, v0, v1, KROMathVector(d), half, 1, 1);
+  };
+  KROSurface* up = draft(basis, std::cos(half), 0.0, h);
+  KROSurface* down = draft(basis, -std::cos(half), -h, 0.0);
+  const KROMathPoint onCone = o + d * (2.0 * std::cos(half)) + e1 * (2.0 + 2.0 * std::sin(half));
+  KROSurface* cylinder = f->CreateCylinder(axis, 2.0, -5.0, 5.0, 0.0, KRO2PI);
+  KROSurface* plane = f->CreatePlane(KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0));
+  KROSurface* flipped = f->CreatePlane(KROMathPoint(5, -4, 0), KROMathVector(0, 0, -1));
+  const struct {
+    const char* name;
+    KROSurface *a, *b;
+    KROSurLimits la, lb;
+    KROMathPoint common;
+    int identical;
+  } cases[] = {
+      {"cone's draft against the cone on a turned frame", up,
+       f->CreateCone(turned, r4, cone, 0.0, KRO2PI, -4.0 / std::cos(half), 2.0), KROSurLimits(), KROSurLimits(),
+       onCone, 1},
+      {"cone's draft over two halves of the turn", up, draft(basis, std::cos(half), 0.0, h),
+       KROSurLimits(0.0, KROPI, 0.0, h), KROSurLimits(KROPI, KRO2PI, 0.0, h), onCone, 1},
+      {"the height running down", up, down, KROSurLimits(), KROSurLimits(), onCone, 1},
+      {"against a cone a little wider", up,
+       draft(f->CreateCone(axis, 2.0, cone - 3.0 * res / 6.0, 0.0, KRO2PI, 0.0, 6.0), std::cos(half), 0.0, h),
+       KROSurLimits(), KROSurLimits(), o, 0},
+      {"cylinder's draft against the cylinder on a turned frame", draft(cylinder, 1.0, -5.0, 5.0),
+       f->CreateCylinder(turned, 2.0, -5.0, 5.0, 0.0, KRO2PI), KROSurLimits(), KROSurLimits(), o + e1 * 2.0, 1},
+      {"plane's draft against the plane flipped", draft(plane, -2.0, -20.0, 20.0), flipped, KROSurLimits(),
+       KROSurLimits(), KROMathPoint(1, 2, 0), 1},
+      {"plane's draft three resolutions below", draft(plane, 1.0, -10.0, 10.0),
+       f->CreatePlane(KROMathPoint(0, 0, -3.0 * res), KROMathVector(0, 0, 1)), KROSurLimits(), KROSurLimits(),
+       KROMathPoint(), 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_TRUE(k.a->IsATypeOf(KROTypeDraftSurface));
+    const Answer a = Compare(f, k.a, k.b, k.la, k.lb);
     EXPECT_EQ(a.identical, k.identical);
     EXPECT_EQ(a.orientation, k.identical ? OrientationAt(k.a, k.b, k.common) : 0);
   }
