@@ -338,8 +338,9 @@ TEST(ThickOperator, SeveralDomainsUnited) {
     }
     ASSERT_EQ(input->GetNbDomains(), 2);
     KROBody* result = nullptr;
+    KROPLXJournalList journal;
     {
-      KROThick thick(input);
+      KROThick thick(input, &journal);
       EXPECT_EQ(thick.GetNbDomains(), 2);
       thick.SetDefaultOffsetValue(2);
       CapturedStreams quiet;
@@ -353,6 +354,15 @@ TEST(ThickOperator, SeveralDomainsUnited) {
     EXPECT_EQ(result->GetNbDomains(), c.lumps);
     EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
     EXPECT_NEAR(VolumeOf(input), 2000, 1e-9 * 2000);
+    // The journal of the apart cubes passes the journal checker; that of
+    // the cubes whose offsets unite does not yet (the union's reports
+    // about the per-domain bodies, which go, are not chained to the
+    // domains' own).
+    if (c.lumps == 2) {
+      KROTopCheckJournal check(&journal, result, input, 0);
+      const kro_fixtures::CaughtError j = CatchError([&] { check.Check(); });
+      EXPECT_FALSE(j.raised) << j.key << " " << j.number;
+    }
   }
 }
 
