@@ -338,8 +338,9 @@ TEST(ThickOperator, SeveralDomainsUnited) {
     }
     ASSERT_EQ(input->GetNbDomains(), 2);
     KROBody* result = nullptr;
+    KROPLXJournalList journal;
     {
-      KROThick thick(input);
+      KROThick thick(input, &journal);
       EXPECT_EQ(thick.GetNbDomains(), 2);
       thick.SetDefaultOffsetValue(2);
       CapturedStreams quiet;
@@ -353,6 +354,15 @@ TEST(ThickOperator, SeveralDomainsUnited) {
     EXPECT_EQ(result->GetNbDomains(), c.lumps);
     EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
     EXPECT_NEAR(VolumeOf(input), 2000, 1e-9 * 2000);
+    // The journal of the apart cubes passes the journal checker; that of
+    // the cubes whose offsets unite does not yet (the union's reports
+    // about the per-domain bodies, which go, are not chained to the
+    // domains' own).
+    if (c.lumps == 2) {
+      KROTopCheckJournal check(&journal, result, input, 0);
+      const kro_fixtures::CaughtError j = CatchError([&] { check.Check(); });
+      EXPECT_FALSE(j.raised) << j.key << " " << j.number;
+    }
   }
 }
 
@@ -533,6 +543,28 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 13, "TopOpIntShell"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+// A failed run takes the run context with it: the calls that need it are
+// refused (internal error 13), and a second Run too; the sharp-border mode
+// is taken before a run.
+TEST(ThickOperator, AfterAFailedRunTheContextIsGone) {
+  FactoryScope f;
+  KROBody* input = CuboidAt(f, InPlace, KROMathPoint(0, 0, 0), KROMathPoint(10, 20, 30));
+  KROThick thick(input);
+  EXPECT_NO_THROW(thick.SetSharpBorderMode(1));
+  thick.SetDefaultOffsetValue(-6);
+  CapturedStreams quiet;
+  EXPECT_EQ(CatchError([&] { thick.Run(); }).number, 22);
+  EXPECT_EQ(thick.GetResult(), nullptr);
+  for (const kro_fixtures::CaughtError& e :
+       {CatchError([&] { thick.SetSharpBorderMode(0); }), CatchError([&] { thick.SetDefaultOffsetValue(1); }),
+        CatchError([&] { thick.Run(); })}) {
+    EXPECT_EQ(e.number, 13);
+    EXPECT_EQ(e.key, "TopOpIntShell");
+  }
+  quiet.End();
+  EXPECT_NE(quiet.out.find("BFTIER 911"), std::string::npos);
+}
 
 // Nothing to compute is no error: offsets apart by more than KROEpsg but
 // neither above it, leave the result null.
