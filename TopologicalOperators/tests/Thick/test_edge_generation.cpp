@@ -2277,3 +2277,4 @@ TEST(HoledBox, SeamGetsItsEdgeRep) {
 }
 
 
+
