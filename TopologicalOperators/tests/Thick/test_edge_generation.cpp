@@ -2275,6 +2275,3 @@ TEST(HoledBox, SeamGetsItsEdgeRep) {
       EXPECT_EQ(seams, 1);
     }
 }
-
-
-
