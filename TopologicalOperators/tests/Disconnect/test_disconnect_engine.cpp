@@ -249,4 +249,22 @@ TEST(DisconnectEngine, CallBackErrorLeavesNothingBehind) {
   delete c;
 }
 
+// A skin whose two ends meet in one connector (the face rep of a face
+// closing on a seam, joined to itself along it) has that connector below
+// it twice: the engine, deleted before or after placing the skin, frees
+// the connector once (the sanitizer build watches).
+TEST(DisconnectEngine, SkinJoinedToItselfFreedOnce) {
+  for (const bool placed : {false, true}) {
+    SCOPED_TRACE(placed);
+    Edge e{{0, 0}, {1, 0}};
+    auto* c = new PlaneClient;
+    KROSkinCell* s = c->AddSkinCell(&e);
+    KROSkinCell* both[2] = {s, s};
+    int flags[2] = {0, 1};
+    c->AddConnection(2, both, flags);
+    if (placed) kro_fixtures::CatchError([&] { c->Disconnect(); });
+    delete c;
+  }
+}
+
 }  // namespace

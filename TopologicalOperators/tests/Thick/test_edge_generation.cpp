@@ -2275,5 +2275,3 @@ TEST(HoledBox, SeamGetsItsEdgeRep) {
       EXPECT_EQ(seams, 1);
     }
 }
-
-

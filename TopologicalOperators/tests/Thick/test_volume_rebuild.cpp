@@ -38,6 +38,7 @@
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkBallCap.h"
+#include "KROhkCutBall.h"
 #include "KROhkFaceRep.h"
 #include "KROhkHoledBox.h"
 #include "KROhkShellRep.h"
@@ -108,6 +109,12 @@ double ConeVolume(double d) {
 KROBody* HoledBox(KROGeoFactory* f) { return kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0); }
 KROBody* TurnedHoledBox(KROGeoFactory* f) { return kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0, Placed); }
 KROBody* Cap(KROGeoFactory* f) { return kro_fixtures::BallCap(f, 10.0, 6.0); }
+KROBody* CutBall(KROGeoFactory* f) { return kro_fixtures::CutBall(f, 10.0, 0.5); }
+KROBody* TurnedCutBall(KROGeoFactory* f) {
+  const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
+                         Turned(KROMathVector(0, 0, 1)));
+  return kro_fixtures::CutBall(f, 10.0, 0.5, axis);
+}
 KROBody* TurnedCap(KROGeoFactory* f) {
   const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
                          Turned(KROMathVector(0, 0, 1)));
@@ -204,7 +211,9 @@ struct OffsetCase {
 // above z = 6 (its sphere's face closing on a seam from the rim to the
 // pole) by ±1, in place and turned: the cap of the ball R + d above
 // z = 6 - d, π(R + d - c)²(2(R + d) + c)/3 with c = 6 - d: 324π and
-// 100π/3. The volume rep kept is
+// 100π/3. The ball R = 10 cut by x >= 0.5 (its sphere in two faces meeting
+// along the seam) by -1, in place and turned: the cap of the ball R = 9 beyond
+// x = 1.5, of height 7.5, π·7.5²(3·9 - 7.5)/3. The volume rep kept is
 // certified (its face reps are the only images of their faces) in lump 1.
 // Once the context goes, the result stays whole (its cells carry none of
 // the run's attributes), the input is unchanged and the factory holds its
@@ -296,6 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"TurnedHoledBoxIn", TurnedHoledBox, -1, 18 * 18 * 8 - 16 * 8 * KROPI, 0, 0, 0},
                       OffsetCase{"CapOut", Cap, 1, 324 * KROPI, 0, 0, 0},
                       OffsetCase{"CapIn", Cap, -1, 100 * KROPI / 3, 0, 0, 0},
+                      OffsetCase{"CutBallIn", CutBall, -1, KROPI * 7.5 * 7.5 * 19.5 / 3, 0, 0, 0},
+                      OffsetCase{"TurnedCutBallIn", TurnedCutBall, -1, KROPI * 7.5 * 7.5 * 19.5 / 3, 0, 0, 0},
                       OffsetCase{"TurnedCapOut", TurnedCap, 1, 324 * KROPI, 0, 0, 0},
                       OffsetCase{"TurnedCapIn", TurnedCap, -1, 100 * KROPI / 3, 0, 0, 0},
                       OffsetCase{"BoxTopAlone", kro_fixtures::Box, 2, 10 * 20 * 32, 6, 12, 8, TopAlone},
