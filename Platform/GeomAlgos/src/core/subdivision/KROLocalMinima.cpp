@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/KROTolerances.h"
 #include "core/subdivision/KROPieceSide.h"
@@ -57,7 +58,9 @@ struct Job {
 class Search {
  public:
   Search(const ParamObject& a, const ParamObject& b, double tol, const PairSeedOptions& o)
-      : _a(a, tol), _b(b, tol), _tol(tol), _o(o) {}
+      : _ownA(std::make_unique<PieceSide>(a, tol)), _a(*_ownA), _b(b, tol), _tol(tol), _o(o) {}
+  Search(const PieceSide& a, const ParamObject& b, double tol, const PairSeedOptions& o)
+      : _a(a), _b(b, tol), _tol(tol), _o(o) {}
 
   std::vector<PairSeed> Run() {
     std::vector<Job> jobs;
@@ -181,7 +184,9 @@ class Search {
     }
   }
 
-  PieceSide _a, _b;
+  std::unique_ptr<PieceSide> _ownA;
+  const PieceSide& _a;
+  PieceSide _b;
   double _tol;
   PairSeedOptions _o;
 };
@@ -198,6 +203,12 @@ bool PairSeed::Holds(const PairSolution& s, double tol) const {
 std::vector<PairSeed> PairSeeds(const ParamObject& a, const ParamObject& b, double tol,
                                 const PairSeedOptions& options) {
   Search s(a, b, tol, options);
+  return s.Run();
+}
+
+std::vector<PairSeed> PairSeeds(const PieceSide& sideA, const ParamObject& b, double tol,
+                                const PairSeedOptions& options) {
+  Search s(sideA, b, tol, options);
   return s.Run();
 }
 
