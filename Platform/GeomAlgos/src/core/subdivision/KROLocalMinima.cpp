@@ -53,6 +53,9 @@ struct Job {
   HullBox ba, bb;
   Cones ca, cb;
   bool hasCa = false, hasCb = false;
+  // A's node as its side keeps it, when A's pieces serve several searches
+  // (its box and halves made once for all of them).
+  const PieceSide::Kept* keptA = nullptr;
 };
 
 class Search {
@@ -64,9 +67,15 @@ class Search {
 
   std::vector<PairSeed> Run() {
     std::vector<Job> jobs;
-    for (const PieceSide::Node& x : _a.Roots())
-      for (const PieceSide::Node& y : _b.Roots())
-        jobs.push_back({x, y, _a.Box(x), _b.Box(y), Cones(), Cones()});
+    if (_ownA) {
+      for (const PieceSide::Node& x : _a.Roots())
+        for (const PieceSide::Node& y : _b.Roots())
+          jobs.push_back({x, y, _a.Box(x), _b.Box(y), Cones(), Cones()});
+    } else {
+      for (const PieceSide::Kept* x : _a.KeptRoots())
+        for (const PieceSide::Node& y : _b.Roots())
+          jobs.push_back({x->node, y, x->box, _b.Box(y), Cones(), Cones(), false, false, x});
+    }
     std::vector<PairSeed> seeds;
     // The bounds grow with the number of spans: each may hold its own.
     const size_t maxPairs = std::max(kMaxPairs, 64 * jobs.size()), maxSeeds = std::max(kMaxSeeds, 8 * jobs.size());
@@ -98,14 +107,19 @@ class Search {
         }
       }
       PieceSide::Node l, r;
-      if (splitA) {
+      if (splitA && j.keptA) {
+        const PieceSide::Kept *kl = nullptr, *kr = nullptr;
+        _a.KeptSplit(*j.keptA, kl, kr);
+        jobs.push_back({kr->node, j.b, kr->box, j.bb, Cones(), j.cb, false, true, kr});
+        jobs.push_back({kl->node, j.b, kl->box, j.bb, Cones(), j.cb, false, true, kl});
+      } else if (splitA) {
         _a.Split(j.a, l, r);
         jobs.push_back({r, j.b, _a.Box(r), j.bb, Cones(), j.cb, false, true});
         jobs.push_back({l, j.b, _a.Box(l), j.bb, Cones(), j.cb, false, true});
       } else {
         _b.Split(j.b, l, r);
-        jobs.push_back({j.a, r, j.ba, _b.Box(r), j.ca, Cones(), true, false});
-        jobs.push_back({j.a, l, j.ba, _b.Box(l), j.ca, Cones(), true, false});
+        jobs.push_back({j.a, r, j.ba, _b.Box(r), j.ca, Cones(), true, false, j.keptA});
+        jobs.push_back({j.a, l, j.ba, _b.Box(l), j.ca, Cones(), true, false, j.keptA});
       }
     }
     return seeds;
