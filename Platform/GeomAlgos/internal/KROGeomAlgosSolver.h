@@ -7,6 +7,7 @@
 // box constraints (Newton with a Levenberg-Marquardt safeguard), stationary
 // points of that distance, and the search of every local minimum by
 // subdivision of both boxes.
+#include <memory>
 #include <vector>
 
 #include "KROGeomAlgosExport.h"
@@ -80,6 +81,27 @@ KRO_GEOMALGOS_EXPORT bool SolveStationary(const ParamObject& a, const ParamObjec
 // then B parameters.
 KRO_GEOMALGOS_EXPORT std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObject& b, double tol,
                                                                double reach = -1.0);
+
+class PieceSide;
+// One object searched against several others by FindLocalMinima, its pieces
+// made once (the edge-by-face split searches one edge against every element
+// of the face's boundary and its vertices). The answers are FindLocalMinima's.
+class KRO_GEOMALGOS_EXPORT LocalMinimaSearch {
+ public:
+  LocalMinimaSearch(const ParamObject& a, double tol);
+  ~LocalMinimaSearch();
+  LocalMinimaSearch(const LocalMinimaSearch&) = delete;
+  LocalMinimaSearch& operator=(const LocalMinimaSearch&) = delete;
+  const ParamObject& Object() const { return _a; }
+  // FindLocalMinima(Object(), b, tol, reach).
+  std::vector<PairSolution> Against(const ParamObject& b, double reach = -1.0) const;
+
+ private:
+  ParamObject _a;
+  double _tol;
+  // Made on the first search that subdivides.
+  mutable std::unique_ptr<PieceSide> _side;
+};
 
 // Every stationary point of the distance from a fixed point A to B inside
 // B's box: minima, maxima and saddles, in closed form on the analytic

@@ -235,7 +235,13 @@ struct KROIntersectionCrvCrv::Impl {
           consider(ta[0], tb[0], lo[0], hi[0], lo[1], hi[1], false);
       }
     }
-    if (!straight) {
+    // Two arcs of one line or one circle (their overlaps found in closed
+    // form) meet only in their overlaps and where their ranges touch, at an
+    // end of one of them (found below): no search for points. The search
+    // would only halve the pieces astride an overlap's end down to the
+    // resolution, to find points that the overlap's end replaces.
+    const bool oneConic = co.IsAnalytic() && !overlaps.empty();
+    if (!straight && !oneConic) {
       ga::CurvePieces pa(c[0], lo[0], hi[0], res), pb(c[1], lo[1], hi[1], res);
       struct Job {
         ga::CurvePiece a, b;

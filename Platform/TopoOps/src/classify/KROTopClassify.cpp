@@ -159,9 +159,10 @@ struct Piece {
 // object within tol: local minima of their distance, searched only where
 // the two come within tol (a curve equidistant from the other object, as a
 // parallel of a sphere from its pole, is then not subdivided throughout).
-void Meetings(const kro_platform::ga::ParamObject& c, const kro_platform::ga::ParamObject& other, double tol,
+// The curve's pieces are made once for all the searches against it.
+void Meetings(const kro_platform::ga::LocalMinimaSearch& c, const kro_platform::ga::ParamObject& other, double tol,
               std::vector<double>& out) {
-  for (const kro_platform::ga::PairSolution& s : kro_platform::ga::FindLocalMinima(c, other, tol, tol))
+  for (const kro_platform::ga::PairSolution& s : c.Against(other, tol))
     if (s.distance <= tol) out.push_back(s.x[0]);
 }
 
@@ -199,7 +200,7 @@ KROEdge** KROTopologicalOperator::SplitEdge(KROEdge* edge, KROFace* face, int& c
   using kro_platform::ga::ParamObject;
   if (pc) {
     const double a = ec->GetParamOnCurve(ps, pc).GetParam(), b = ec->GetParamOnCurve(pe, pc).GetParam();
-    const ParamObject curve = ParamObject::Curve(pc, a, b);
+    const kro_platform::ga::LocalMinimaSearch curve(ParamObject::Curve(pc, a, b), tol);
     std::vector<double> onPc;
     for (int e = 0; e < cls->GetNbElements(); ++e) {
       const KROBoundaryElement& el = cls->GetElement(e);

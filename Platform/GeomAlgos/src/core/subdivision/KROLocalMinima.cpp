@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "core/KROTolerances.h"
 #include "core/subdivision/KROPieceSide.h"
@@ -52,18 +53,29 @@ struct Job {
   HullBox ba, bb;
   Cones ca, cb;
   bool hasCa = false, hasCb = false;
+  // A's node as its side keeps it, when A's pieces serve several searches
+  // (its box and halves made once for all of them).
+  const PieceSide::Kept* keptA = nullptr;
 };
 
 class Search {
  public:
   Search(const ParamObject& a, const ParamObject& b, double tol, const PairSeedOptions& o)
-      : _a(a, tol), _b(b, tol), _tol(tol), _o(o) {}
+      : _ownA(std::make_unique<PieceSide>(a, tol)), _a(*_ownA), _b(b, tol), _tol(tol), _o(o) {}
+  Search(const PieceSide& a, const ParamObject& b, double tol, const PairSeedOptions& o)
+      : _a(a), _b(b, tol), _tol(tol), _o(o) {}
 
   std::vector<PairSeed> Run() {
     std::vector<Job> jobs;
-    for (const PieceSide::Node& x : _a.Roots())
-      for (const PieceSide::Node& y : _b.Roots())
-        jobs.push_back({x, y, _a.Box(x), _b.Box(y), Cones(), Cones()});
+    if (_ownA) {
+      for (const PieceSide::Node& x : _a.Roots())
+        for (const PieceSide::Node& y : _b.Roots())
+          jobs.push_back({x, y, _a.Box(x), _b.Box(y), Cones(), Cones()});
+    } else {
+      for (const PieceSide::Kept* x : _a.KeptRoots())
+        for (const PieceSide::Node& y : _b.Roots())
+          jobs.push_back({x->node, y, x->box, _b.Box(y), Cones(), Cones(), false, false, x});
+    }
     std::vector<PairSeed> seeds;
     // The bounds grow with the number of spans: each may hold its own.
     const size_t maxPairs = std::max(kMaxPairs, 64 * jobs.size()), maxSeeds = std::max(kMaxSeeds, 8 * jobs.size());
@@ -95,14 +107,19 @@ class Search {
         }
       }
       PieceSide::Node l, r;
-      if (splitA) {
+      if (splitA && j.keptA) {
+        const PieceSide::Kept *kl = nullptr, *kr = nullptr;
+        _a.KeptSplit(*j.keptA, kl, kr);
+        jobs.push_back({kr->node, j.b, kr->box, j.bb, Cones(), j.cb, false, true, kr});
+        jobs.push_back({kl->node, j.b, kl->box, j.bb, Cones(), j.cb, false, true, kl});
+      } else if (splitA) {
         _a.Split(j.a, l, r);
         jobs.push_back({r, j.b, _a.Box(r), j.bb, Cones(), j.cb, false, true});
         jobs.push_back({l, j.b, _a.Box(l), j.bb, Cones(), j.cb, false, true});
       } else {
         _b.Split(j.b, l, r);
-        jobs.push_back({j.a, r, j.ba, _b.Box(r), j.ca, Cones(), true, false});
-        jobs.push_back({j.a, l, j.ba, _b.Box(l), j.ca, Cones(), true, false});
+        jobs.push_back({j.a, r, j.ba, _b.Box(r), j.ca, Cones(), true, false, j.keptA});
+        jobs.push_back({j.a, l, j.ba, _b.Box(l), j.ca, Cones(), true, false, j.keptA});
       }
     }
     return seeds;
@@ -181,7 +198,9 @@ class Search {
     }
   }
 
-  PieceSide _a, _b;
+  std::unique_ptr<PieceSide> _ownA;
+  const PieceSide& _a;
+  PieceSide _b;
   double _tol;
   PairSeedOptions _o;
 };
@@ -198,6 +217,12 @@ bool PairSeed::Holds(const PairSolution& s, double tol) const {
 std::vector<PairSeed> PairSeeds(const ParamObject& a, const ParamObject& b, double tol,
                                 const PairSeedOptions& options) {
   Search s(a, b, tol, options);
+  return s.Run();
+}
+
+std::vector<PairSeed> PairSeeds(const PieceSide& sideA, const ParamObject& b, double tol,
+                                const PairSeedOptions& options) {
+  Search s(sideA, b, tol, options);
   return s.Run();
 }
 

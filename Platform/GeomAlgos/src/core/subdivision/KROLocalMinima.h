@@ -45,6 +45,12 @@ struct PairSeed {
 std::vector<PairSeed> PairSeeds(const ParamObject& a, const ParamObject& b, double tol,
                                 const PairSeedOptions& options);
 
+class PieceSide;
+// The same with A's pieces already made (for a, with tol): the searches of
+// one object against several others make them once.
+std::vector<PairSeed> PairSeeds(const PieceSide& sideA, const ParamObject& b, double tol,
+                                const PairSeedOptions& options);
+
 // The feet of the normals from a point to an analytic curve or surface
 // (line, conic, plane, cylinder, cone, sphere, torus) inside its box, in
 // closed form. False when the object is not analytic or the feet are not

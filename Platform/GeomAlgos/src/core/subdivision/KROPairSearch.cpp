@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "KROCurve.h"
 #include "KROPCurve.h"
@@ -14,6 +15,7 @@
 #include "core/KROTolerances.h"
 #include "core/classifier2d/KROLocalSolver.h"
 #include "core/subdivision/KROGlobalMinimum.h"
+#include "core/subdivision/KROPieceSide.h"
 #include "core/subdivision/KROLocalMinima.h"
 
 namespace kro_platform {
@@ -347,7 +349,12 @@ bool SegmentMinimum(const ParamObject& a, const ParamObject& b, PairSolution& ou
 
 }  // namespace
 
-std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObject& b, double tol, double reach) {
+namespace {
+
+// FindLocalMinima, A's pieces made once in `sideA` (for a, with tol) when
+// given: the searches of A against B and against B's corners share them.
+std::vector<PairSolution> LocalMinima(const ParamObject& a, std::unique_ptr<PieceSide>* sideA,
+                                      const ParamObject& b, double tol, double reach) {
   const int na = a.Dim(), nb = b.Dim();
   std::vector<PairSolution> all;
   PairSolution single;
@@ -382,7 +389,14 @@ std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObjec
   options.reach = reach;
   options.settles = SettlesInside;
   if (!ParallelSegments(a, b)) {
-    for (const PairSeed& seed : PairSeeds(a, b, tol, options)) {
+    std::vector<PairSeed> seeds;
+    if (sideA) {
+      if (!*sideA) *sideA = std::make_unique<PieceSide>(a, tol);
+      seeds = PairSeeds(**sideA, b, tol, options);
+    } else {
+      seeds = PairSeeds(a, b, tol, options);
+    }
+    for (const PairSeed& seed : seeds) {
       // Neighbouring pairs lead to the same minimum: a pair that holds one
       // already found is skipped.
       if (!all.empty() && seed.Holds(all.back(), tol)) continue;
@@ -401,7 +415,7 @@ std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObjec
   }
   for (const std::array<double, 2>& c : Corners(b)) {
     const ParamObject pt = ParamObject::Point(b.Value(c.data()));
-    for (const PairSolution& s : FindLocalMinima(a, pt, tol, reach)) {
+    for (const PairSolution& s : LocalMinima(a, sideA, pt, tol, reach)) {
       double x[4] = {0.0, 0.0, 0.0, 0.0};
       for (int i = 0; i < na; ++i) x[i] = s.x[i];
       for (int i = 0; i < nb; ++i) x[na + i] = c[i];
@@ -410,6 +424,20 @@ std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObjec
   }
   SortByParams(all, na + nb);
   return all;
+}
+
+}  // namespace
+
+std::vector<PairSolution> FindLocalMinima(const ParamObject& a, const ParamObject& b, double tol, double reach) {
+  return LocalMinima(a, nullptr, b, tol, reach);
+}
+
+LocalMinimaSearch::LocalMinimaSearch(const ParamObject& a, double tol) : _a(a), _tol(tol) {}
+
+LocalMinimaSearch::~LocalMinimaSearch() = default;
+
+std::vector<PairSolution> LocalMinimaSearch::Against(const ParamObject& b, double reach) const {
+  return LocalMinima(_a, &_side, b, _tol, reach);
 }
 
 std::vector<PairSolution> FindStationaryPoints(const ParamObject& a, const ParamObject& b, double tol) {
