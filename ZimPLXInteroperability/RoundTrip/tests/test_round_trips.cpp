@@ -46,6 +46,7 @@
 #include "KROPyxToZimTrace.h"
 #include "KROPyxToZimTranslate.h"
 #include "KROShell.h"
+#include "KROSolidFixtures.h"
 #include "KROSurParam.h"
 #include "KROSweep.h"
 #include "KROTopologicalOperator.h"
@@ -407,8 +408,59 @@ TEST_F(RoundTrip, OlderSplitBottomBoxMigratedAndTranslatedBack) {
   ExpectSavedAlike(again);
 }
 
-// The cylinder C the same way: its migration does not give the closed
-// solid yet (the rebuild raises XFace on C's seam).
+// A cone less a turned box (the invariant harness's seed 6 of its cut
+// solids), translated into an older model and migrated back: the rebuild
+// keeps every face, or records the faces it loses; a body with a face
+// missing is never a silent success. Known fault: one face's pcurve ends
+// miss their vertices by more than the resolution after the older fitting
+// (the face check's defect 5), so that face is recorded (0x20001) and left
+// out; once mended, the body keeps its 4 faces and its volume.
+TEST_F(RoundTrip, CutConeMigratedBackKeepsOrReportsEveryFace) {
+  KROBody* cone = kro_test::BuildCone(newer, KROMathPoint(-4.1695645385351998, -1.5409992360486344, 0.48006958847149933),
+                                      KROMathPoint(4.1695645385351998, 1.5409992360486344, -0.48006958847149933),
+                                      3.1014843931631404)
+                      .body;
+  KROBody* tool = kro_test::BuildCuboid(newer, KROMathPoint(-2.7446565108807905, -3.41385361359856, -2.8125884254692983),
+                                        KROMathPoint(1.4862445484857703, -4.808000596718724, 1.0032570008314776),
+                                        KROMathPoint(-0.74949341900716648, -4.088511931351607, -5.2712599514919578),
+                                        KROMathPoint(-0.43587083681557548, 3.5160445466438777, -2.8406155410552039))
+                      .body;
+  KROBody* body = KROTopologicalOperator(newer).Diff(cone, tool);
+  ASSERT_NE(body, nullptr);
+  const Counts before = CountsOf(body);
+  ASSERT_EQ(before.faces, 4);
+  KROGeoFactory* zim = nullptr;
+  NOVRAModel* model = NewModel("cut cone", zim);
+  const int32_t solid = Down(body, zim);
+  ASSERT_NE(solid, 0);
+  std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
+  KROBody* migrated = nullptr;
+  try {
+    migrated = engine->Transfer(solid);
+  } catch (KROErrorThrow&) {
+    migrated = nullptr;
+  }
+  std::vector<int> failed;
+  KROListPtrKROGeometry geometries;
+  KROListPtrKROError errors;
+  const int failures = engine->GetUnsuccessfullJeles(failed, geometries, errors);
+  for (int i = 1; i <= errors.Size(); ++i)
+    if (errors[i]) errors[i]->Release();
+  engine->LeastTransferDone();
+  const int kept = migrated ? kro_fixtures::CountCells(migrated, 2) : 0;
+  if (failures == 0) {
+    ASSERT_NE(migrated, nullptr);
+    EXPECT_EQ(CountsOf(migrated), before);
+  } else {
+    EXPECT_LT(kept, before.faces);
+  }
+  ExpectSavedAlike(model);
+}
+
+// The cylinder C the same way. Disabled: the migration gives 3/5/4, not
+// C's 3/3/2 (each closed edge comes to the rebuild in two halves, whose
+// merged edges keep the vertex between them), so C does not go back to
+// its 3 older edges either.
 TEST_F(RoundTrip, DISABLED_OlderCylinderMigratedAndTranslatedBack) {
   NOVRAModel* model = NOVRAModel::Create("C");
   models.push_back(model);
