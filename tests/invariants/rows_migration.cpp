@@ -161,7 +161,7 @@ const bool registered[] = {
     Register(
         {"MigrationRoundTripCutSolids",
          "the rebuild leaves out faces of most cut solids, recorded as unsuccessful older elements: their pcurve ends "
-         "miss their vertices by more than the resolution after the older fitting",
+         "miss their vertices by more than the resolution",
          Seeds(1, 10), [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
 };
 

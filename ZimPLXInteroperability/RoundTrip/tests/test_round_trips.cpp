@@ -411,10 +411,10 @@ TEST_F(RoundTrip, OlderSplitBottomBoxMigratedAndTranslatedBack) {
 // A cone less a turned box (the invariant harness's seed 6 of its cut
 // solids), translated into an older model and migrated back: the rebuild
 // keeps every face, or records the faces it loses; a body with a face
-// missing is never a silent success. Known fault: one face's pcurve ends
-// miss their vertices by more than the resolution after the older fitting
-// (the face check's defect 5), so that face is recorded (0x20001) and left
-// out; once mended, the body keeps its 4 faces and its volume.
+// missing is never a silent success. Known fault: one end of a face's
+// pcurve misses its vertex by about 7 resolutions (the face check's
+// defect 5), so that face is recorded (0x20001) and left out; once mended,
+// the body keeps its 4 faces and its volume.
 TEST_F(RoundTrip, CutConeMigratedBackKeepsOrReportsEveryFace) {
   KROBody* cone = kro_test::BuildCone(newer, KROMathPoint(-4.1695645385351998, -1.5409992360486344, 0.48006958847149933),
                                       KROMathPoint(4.1695645385351998, 1.5409992360486344, -0.48006958847149933),
