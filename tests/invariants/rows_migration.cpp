@@ -161,7 +161,8 @@ const bool registered[] = {
     Register(
         {"MigrationRoundTripCutSolids",
          "the rebuild leaves out faces of most cut solids, recorded as unsuccessful older elements: their pcurve ends "
-         "miss their vertices by more than the resolution",
+         "miss their vertices by more than the resolution; a few give a body the checker refuses, recorded and "
+         "not returned",
          Seeds(1, 10), [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
 };
 
