@@ -160,7 +160,9 @@ const bool registered[] = {
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::SeamedCylinders); }}),
     Register(
         {"MigrationRoundTripCutSolids",
-         "the rebuild loses faces of most cut solids (unsuccessful older elements: faces, edges and vertices not kept)",
+         "the rebuild leaves out faces of most cut solids, recorded as unsuccessful older elements: their pcurve ends "
+         "miss their vertices by more than the resolution; a few give a body the checker refuses, recorded and "
+         "not returned",
          Seeds(1, 10), [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
 };
 

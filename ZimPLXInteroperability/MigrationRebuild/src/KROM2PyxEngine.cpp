@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBodyChecker.h"
 #include "KROGeoFactory.h"
+#include "KROInteropErrors.h"
 #include "KROMMMObject.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
@@ -323,7 +325,19 @@ KROBody* KROM2PyxEngine::MakeTransfer(KROM2PyxMigrObject* object, KROBody* body)
   SetTargetBody(body);
   object->Migrate(body);
   KROBody* result = body;
-  KRO_TRY { body->Completed(0, ""); }
+  KRO_TRY {
+    body->Completed(0, "");
+    // A completed body the checker refuses is a failure of this object, not
+    // a result: it is recorded like any other error of the completion.
+    if (body->GetNbDomains() > 0) {
+      KROBodyChecker checker(body);
+      if (checker.Run()) {
+        KROM2PyxObject::GetErrorTrace()->Print(2, "KROM2PyxEngine::MakeTransfer: body refused by the checker (%s)\n",
+                                               checker.GetKey());
+        (new KROInteropInternalError(KROInteropMiscError))->Setup(__FILE__, __LINE__)->Throw(__FILE__, __LINE__);
+      }
+    }
+  }
   KRO_CATCH(KROError, e) {
     AddUnsuccessfullObject(object, e);
     _factory->Remove(body);

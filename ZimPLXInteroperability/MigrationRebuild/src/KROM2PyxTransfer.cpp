@@ -35,8 +35,9 @@ class Builder {
       case KROMMMBodyType:
         return Body(static_cast<KROMMMBody*>(object));
       case KROMMMVolumeType: {
-        // A volume alone is the one volume of a lump.
-        auto* lump = Own(new KROM2PyxLump(_engine, nullptr, 0));
+        // A volume alone is the one volume of a lump, which stands for the
+        // volume: a failure of the lump is handed back on it.
+        auto* lump = Own(new KROM2PyxLump(_engine, object, 0));
         lump->AddVolume(Volume(static_cast<KROMMMVolume*>(object)));
         return lump;
       }

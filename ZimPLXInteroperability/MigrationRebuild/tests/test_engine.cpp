@@ -12,11 +12,13 @@
 #include "KROLump.h"
 #include "KROM2PyxEngine.h"
 #include "KROPLXOutput.h"
+#include "KROShell.h"
+#include "KROVolume.h"
 
 namespace {
 
 // A migration object of the tests: Migrate adds a lump to the body when
-// asked, or raises.
+// asked (behaviour 1), or a lump the body checker refuses (behaviour 2).
 class TestObject : public KROM2PyxMigrObject {
  public:
   TestObject(KROM2PyxEngine* engine, unsigned id, int behaviour = 0)
@@ -24,6 +26,14 @@ class TestObject : public KROM2PyxMigrObject {
   void Migrate(KROBody* body) override {
     KROM2PyxMigrObject::Migrate(body);
     if (_behaviour == 1) body->AddDomain(body->CreateLump());
+    if (_behaviour == 2) {
+      // A lump of one volume whose first shell is a cavity.
+      KROLump* lump = body->CreateLump();
+      KROVolume* volume = body->CreateVolume();
+      volume->AddDomain(body->CreateShell(-1));
+      lump->AddCell(volume);
+      body->AddDomain(lump);
+    }
   }
 
  private:
@@ -144,6 +154,23 @@ TEST_F(M2PyxEngine, TransferKeepsBodiesWithDomainsOnly) {
   }
   // The working body went with the engine; the body made stays.
   EXPECT_GT(factory->GetNbObjects(), before);
+}
+
+TEST_F(M2PyxEngine, TransferRecordsABodyTheCheckerRefuses) {
+  KROM2PyxEngine engine(factory, kResolution, 100 * kResolution);
+  TestObject invalid(&engine, 1, 2);
+  const int objects = factory->GetNbObjects();
+  EXPECT_EQ(engine.MakeTransfer(&invalid, nullptr), nullptr);
+  EXPECT_EQ(factory->GetNbObjects(), objects);
+  EXPECT_EQ(engine.GetTargetBody(), nullptr);
+  KROListPtrKROGeometry geometry;
+  KROListPtrKROError* errors = nullptr;
+  KROM2PyxObjects* failed = engine.GetUnsuccessfullObjects(geometry, errors);
+  ASSERT_NE(failed, nullptr);
+  ASSERT_EQ(failed->Size(), 1);
+  EXPECT_EQ((*failed)[1], &invalid);
+  ASSERT_NE((*errors)[1], nullptr);
+  EXPECT_EQ((*errors)[1]->GetNumber(), 0x20001);
 }
 
 TEST(M2PyxObjectsIter, WalksSurviveRemovalAndEnds) {

@@ -46,6 +46,7 @@
 #include "KROPyxToZimTrace.h"
 #include "KROPyxToZimTranslate.h"
 #include "KROShell.h"
+#include "KROSolidFixtures.h"
 #include "KROSurParam.h"
 #include "KROSweep.h"
 #include "KROTopologicalOperator.h"
@@ -407,8 +408,144 @@ TEST_F(RoundTrip, OlderSplitBottomBoxMigratedAndTranslatedBack) {
   ExpectSavedAlike(again);
 }
 
-// The cylinder C the same way: its migration does not give the closed
-// solid yet (the rebuild raises XFace on C's seam).
+// A cone less a turned box (the invariant harness's seed 6 of its cut
+// solids), translated into an older model and migrated back: the rebuild
+// keeps every face, or records the faces it loses; a body with a face
+// missing is never a silent success. Known fault: one end of a face's
+// pcurve misses its vertex by about 7 resolutions (the face check's
+// defect 5), so that face is recorded (0x20001) and left out; once mended,
+// the body keeps its 4 faces and its volume.
+TEST_F(RoundTrip, CutConeMigratedBackKeepsOrReportsEveryFace) {
+  KROBody* cone = kro_test::BuildCone(newer, KROMathPoint(-4.1695645385351998, -1.5409992360486344, 0.48006958847149933),
+                                      KROMathPoint(4.1695645385351998, 1.5409992360486344, -0.48006958847149933),
+                                      3.1014843931631404)
+                      .body;
+  KROBody* tool = kro_test::BuildCuboid(newer, KROMathPoint(-2.7446565108807905, -3.41385361359856, -2.8125884254692983),
+                                        KROMathPoint(1.4862445484857703, -4.808000596718724, 1.0032570008314776),
+                                        KROMathPoint(-0.74949341900716648, -4.088511931351607, -5.2712599514919578),
+                                        KROMathPoint(-0.43587083681557548, 3.5160445466438777, -2.8406155410552039))
+                      .body;
+  KROBody* body = KROTopologicalOperator(newer).Diff(cone, tool);
+  ASSERT_NE(body, nullptr);
+  const Counts before = CountsOf(body);
+  ASSERT_EQ(before.faces, 4);
+  KROGeoFactory* zim = nullptr;
+  NOVRAModel* model = NewModel("cut cone", zim);
+  const int32_t solid = Down(body, zim);
+  ASSERT_NE(solid, 0);
+  std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
+  KROBody* migrated = nullptr;
+  try {
+    migrated = engine->Transfer(solid);
+  } catch (KROErrorThrow&) {
+    migrated = nullptr;
+  }
+  std::vector<int> failed;
+  KROListPtrKROGeometry geometries;
+  KROListPtrKROError errors;
+  const int failures = engine->GetUnsuccessfullJeles(failed, geometries, errors);
+  for (int i = 1; i <= errors.Size(); ++i)
+    if (errors[i]) errors[i]->Release();
+  engine->LeastTransferDone();
+  const int kept = migrated ? kro_fixtures::CountCells(migrated, 2) : 0;
+  if (failures == 0) {
+    ASSERT_NE(migrated, nullptr);
+    EXPECT_EQ(CountsOf(migrated), before);
+  } else {
+    EXPECT_LT(kept, before.faces);
+  }
+  ExpectSavedAlike(model);
+}
+
+// Cut solids of the invariant harness (a turned box less a box, its seed 18
+// as the optimised build draws it; a box less a spline solid, its seed 23
+// as the sanitizer build draws it) translated into an older model and migrated back. The rebuild kept
+// the counts but made a body the checker refuses (a face on the wrong
+// side), answered as a success: the migrated body is now checked once
+// completed, and a refused one is recorded on its element (0x20001) and
+// removed. The caller gets a valid body, or a recorded failure and no
+// body, the factory holding nothing more.
+TEST_F(RoundTrip, CutSolidMigratedBackIsValidOrRecorded) {
+  const std::pair<const char*, std::function<KROBody*(KROGeoFactory*)>> cases[] = {
+      {"turned box less a box",
+       [](KROGeoFactory* f) {
+         KROBody* box =
+             kro_test::BuildCuboid(f, KROMathPoint(1.2128205291852727, -5.540877317543516, -4.2479075968662183),
+                                   KROMathPoint(2.5445896681691762, -6.5667777350270073, -0.78706266268668834),
+                                   KROMathPoint(5.528796557791706, 2.8004428661657057, -3.4361173454187197),
+                                   KROMathPoint(-6.8605656967756108, -1.7745424486822148, -0.024727588760809383))
+                 .body;
+         KROBody* tool =
+             kro_test::BuildCuboid(f, KROMathPoint(-6.7965175232113744, -2.6935991318805774, -0.62418246999063642),
+                                   KROMathPoint(2.2417115479212963, -2.6935991318805774, -0.62418246999063642),
+                                   KROMathPoint(-6.7965175232113744, 2.1457079265087371, -0.62418246999063642),
+                                   KROMathPoint(-6.7965175232113744, -2.6935991318805774, 2.7523377592099663))
+                 .body;
+         return KROTopologicalOperator(f).Diff(box, tool);
+       }},
+      {"box less a spline solid",
+       [](KROGeoFactory* f) {
+         KROBody* box =
+             kro_test::BuildCuboid(f, KROMathPoint(-4.1586737707968897, -3.3595263945824003, -4.6042067644995477),
+                                   KROMathPoint(4.1586737707968897, -3.3595263945824003, -4.6042067644995477),
+                                   KROMathPoint(-4.1586737707968897, 3.3595263945824003, -4.6042067644995477),
+                                   KROMathPoint(-4.1586737707968897, -3.3595263945824003, 4.6042067644995477))
+                 .body;
+         KROBody* tool = kro_test::BuildSplineTopBox(
+                             f, KROMathPoint(-8.4678213740829804, -3.6162918365821799, -2.6959098034974547),
+                             KROMathVector(3.3150920650091447, 1.8532403808258795, -5.4306669228314268),
+                             KROMathVector(3.0504020394741778, 8.0336716423125392, 4.6036128978691124),
+                             KROMathVector(5.5156124921225373, -3.3655432487375907, 2.2184388631300869),
+                             -0.41480041032436032)
+                             .body;
+         return KROTopologicalOperator(f).Diff(box, tool);
+       }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.first);
+    KROBody* body = row.second(newer);
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(KROBodyChecker(body).Run(), 0);
+    const Counts before = CountsOf(body);
+    KROGeoFactory* zim = nullptr;
+    NOVRAModel* model = NewModel(row.first, zim);
+    const int32_t solid = Down(body, zim);
+    ASSERT_NE(solid, 0);
+    const int held = back->GetNbObjects();
+    std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
+    KROBody* migrated = nullptr;
+    try {
+      migrated = engine->Transfer(solid);
+    } catch (KROErrorThrow&) {
+      migrated = nullptr;
+    }
+    std::vector<int> failed;
+    KROListPtrKROGeometry geometries;
+    KROListPtrKROError errors;
+    const int failures = engine->GetUnsuccessfullJeles(failed, geometries, errors);
+    bool solidRecorded = false;
+    for (int element : failed) solidRecorded = solidRecorded || element == solid;
+    for (int i = 1; i <= errors.Size(); ++i)
+      if (errors[i]) errors[i]->Release();
+    engine->LeastTransferDone();
+    engine.reset();
+    if (migrated) {
+      KROBodyChecker checker(migrated);
+      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+      if (failures == 0) EXPECT_EQ(CountsOf(migrated), before);
+    } else {
+      EXPECT_GT(failures, 0);
+      EXPECT_TRUE(solidRecorded);
+      EXPECT_EQ(back->GetNbObjects(), held);
+    }
+    ExpectSavedAlike(model);
+  }
+}
+
+// The cylinder C the same way. Disabled: the migration gives 3/5/4, not
+// C's 3/3/2 (each closed edge comes to the rebuild in two halves, whose
+// merged edges keep the vertex between them), so C does not go back to
+// its 3 older edges either.
 TEST_F(RoundTrip, DISABLED_OlderCylinderMigratedAndTranslatedBack) {
   NOVRAModel* model = NOVRAModel::Create("C");
   models.push_back(model);
