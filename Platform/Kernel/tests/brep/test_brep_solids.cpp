@@ -325,4 +325,23 @@ TEST_F(BrepSolidTest, RimPCurveRunningTheOtherWayRoundIsRefused) {
   }
 }
 
+// An arc's pcurve running along the other arc of its circle between the
+// same vertices (the bottom half-circle of the cylinder primitive laid on
+// the lateral half of angles pi to 2 pi, traversed backwards).
+TEST_F(BrepSolidTest, ArcPCurveAlongTheOtherArcIsRefused) {
+  const double r = 1.5;
+  kro_test::Solid s = kro_test::BuildCylinder(factory, KROMathPoint(7, -4, 2), KROMathPoint(8, -2, 5), r, 0);
+  KROBodyChecker sound(s.body);
+  ASSERT_EQ(sound.Run(), 0) << sound.GetMessage();
+  KROSurface* side = s.faces[2]->GetSurface();
+  KROPCurve* other = factory->CreatePLine(KROSurParam(2.0 * KROPI * r, 0.0), KROSurParam(KROPI * r, 0.0), side);
+  KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+  s.edges[0]->GetPointsOnFace(s.faces[2], 1, &p1, &p2);
+  s.edges[0]->SetGeometryOnFace(s.faces[2], 1, other, p1, p2);
+  KROBodyChecker checker(s.body);
+  EXPECT_EQ(checker.Run(), 15) << checker.GetMessage();
+  EXPECT_STREQ(checker.GetKey(), "TopObIntPCurveCourse");
+  EXPECT_EQ(checker.GetFaultyObject(), static_cast<KROGeometry*>(s.edges[0]));
+}
+
 }  // namespace
