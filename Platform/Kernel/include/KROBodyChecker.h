@@ -10,7 +10,8 @@ class KRODomain;
 class KROGeometry;
 
 // Topology checker of a body, for tests and operators. Run reports the
-// first defect found, in this order:
+// first defect found, in this order (the last one is looked for right after
+// the pcurves' ends):
 //   "TopObIntEdgeVertices"     an edge without its two vertex sides
 //   "TopObIntVertexPoint"      a vertex point off its edge's curve
 //   "TopObIntNoPCurve"         an edge of a loop without pcurve on the face
@@ -36,6 +37,10 @@ class KROGeometry;
 //                              by curved edges, is valid)
 //   "TopObIntCoincidentEdges"  two edges of a loop between the same points
 //                              that run along each other
+//   "TopObIntPCurveCourse"     a pcurve whose ends meet the edge's vertices
+//                              but which leaves the edge's curve between
+//                              them (the other way round a closed curve,
+//                              along another arc of it)
 // Geometric checks (points, pcurves, areas, sides) can be switched off.
 class KRO_KERNEL_EXPORT KROBodyChecker {
  public:

@@ -186,4 +186,162 @@ TEST_F(BrepSolidTest, BorderEdgesOfFaceSets) {
   EXPECT_TRUE(Border(box.body, {}).empty());
 }
 
+// A solid of revolution about the axis through b along d: a zone of a
+// cylinder, cone, sphere or torus between two whole circles of its lateral
+// surface, closed by two discs. Each rim is one closed edge with one vertex,
+// the seam at angle 0 is used twice by the lateral face. With `mirrored` the
+// bottom rim's pcurve on the lateral face runs the other way round (u from
+// the period back to 0): its ends still meet the rim's vertex.
+enum class Zone { Cylinder, Cone, Sphere, Torus };
+kro_test::Solid BuildZone(KROGeoFactory* f, Zone kind, const KROMathPoint& b, const KROMathVector& d, bool mirrored) {
+  kro_test::Solid s;
+  kro_test::StartSolid(f, s);
+  const KROMathDirection dir(d);
+  const KROMathPlane base(b, dir);
+  const KROMathAxis axis(b, base.GetFirstDirection(), base.GetSecondDirection(), dir);
+  // The lateral surface, the period of u, the rims' v, and each rim's
+  // radius and height along the axis.
+  KROSurface* side = nullptr;
+  double period = 0.0, v[2] = {0.0, 0.0}, radius[2] = {0.0, 0.0}, height[2] = {0.0, 0.0};
+  switch (kind) {
+    case Zone::Cylinder:
+      side = f->CreateCylinder(axis, 1.5, 0.0, 2.0, 0.0, 2.0 * KROPI);
+      period = 3.0 * KROPI;
+      v[1] = height[1] = 2.0;
+      radius[0] = radius[1] = 1.5;
+      break;
+    case Zone::Cone: {
+      // Radii 2 and 1 over a height of 3: the slant length along v.
+      const double half = std::atan2(-1.0, 3.0), slant = std::hypot(3.0, 1.0);
+      side = f->CreateCone(axis, 2.0, KROPI / 2.0 - half, 0.0, 2.0 * KROPI, 0.0, slant);
+      period = 4.0 * KROPI;
+      v[1] = slant;
+      radius[0] = 2.0;
+      radius[1] = 1.0;
+      height[1] = 3.0;
+      break;
+    }
+    case Zone::Sphere: {
+      // Latitudes -30 and 45 degrees on a sphere of radius 2 (v in arc length).
+      side = f->CreateSphere(axis, 2.0, 0.0, 2.0 * KROPI, -KROPI / 2.0, KROPI / 2.0);
+      period = 4.0 * KROPI;
+      const double lat[2] = {-KROPI / 6.0, KROPI / 4.0};
+      for (int k = 0; k < 2; ++k) {
+        v[k] = 2.0 * lat[k];
+        radius[k] = 2.0 * std::cos(lat[k]);
+        height[k] = 2.0 * std::sin(lat[k]);
+      }
+      break;
+    }
+    case Zone::Torus: {
+      // The outer half of a torus R = 3, m = 1 between angles -60 and 30
+      // degrees round its tube (u and v in units of R and m).
+      side = f->CreateTorus(axis, 3.0, 0.0, 2.0 * KROPI, 1.0, -KROPI / 2.0, KROPI / 2.0);
+      period = 6.0 * KROPI;
+      const double a[2] = {-KROPI / 3.0, KROPI / 6.0};
+      for (int k = 0; k < 2; ++k) {
+        v[k] = a[k];
+        radius[k] = 3.0 + std::cos(a[k]);
+        height[k] = std::sin(a[k]);
+      }
+      break;
+    }
+  }
+  KROPlane* discs[2] = {f->CreatePlane(KROMathPlane(b + height[0] * KROMathVector(dir), dir)),
+                        f->CreatePlane(KROMathPlane(b + height[1] * KROMathVector(dir), dir))};
+  // F1 top disc, F2 bottom disc, F3 the lateral face.
+  for (int i = 0; i < 3; ++i) {
+    s.faces.push_back(s.body->CreateFace());
+    s.faces[i]->SetSurface(i == 0 ? discs[1] : i == 1 ? discs[0] : side, 1);
+  }
+  std::vector<KROLoop*> loops;
+  for (KROFace* face : s.faces) {
+    loops.push_back(s.body->CreateLoop(1));
+    face->AddDomain(loops.back());
+  }
+  // E1 the bottom rim, E2 the top rim, E3 the seam; N1 bottom, N2 top.
+  for (int i = 0; i < 3; ++i) s.edges.push_back(s.body->CreateEdge());
+  for (int i = 0; i < 2; ++i) s.vertices.push_back(kro_test::NewVertex(f, s.body));
+  auto line = [&](double u0, double v0, double u1, double v1) {
+    return f->CreatePLine(KROSurParam(u0, v0), KROSurParam(u1, v1), side);
+  };
+  KROPCurve* onDisc[2] = {f->CreatePCircle(radius[0], KROSurParam(0.0, 0.0), 0.0, 2.0 * KROPI, discs[0]),
+                          f->CreatePCircle(radius[1], KROSurParam(0.0, 0.0), 0.0, 2.0 * KROPI, discs[1])};
+  KROPCurve* onSide[2] = {line(0.0, v[0], period, v[0]), line(0.0, v[1], period, v[1])};
+  KROPCurve* seamLeft = line(0.0, v[0], 0.0, v[1]);
+  KROPCurve* seamRight = line(period, v[0], period, v[1]);
+  std::vector<kro_test::EdgeGeometry> geo;
+  for (int e = 0; e < 2; ++e) {
+    geo.push_back(kro_test::MakeEdgeGeometry(f, {onDisc[e], onSide[e]}));
+    kro_test::BindEdge(s.edges[e], geo[e], s.vertices[e], s.vertices[e]);
+  }
+  geo.push_back(kro_test::MakeEdgeGeometry(f, {seamLeft, seamRight}));
+  kro_test::BindEdge(s.edges[2], geo[2], s.vertices[0], s.vertices[1]);
+  KROPCurve* bottomOnSide = mirrored ? line(period, v[0], 0.0, v[0]) : onSide[0];
+  struct Use {
+    int face, edge;
+    int16_t orientation;
+    KROPCurve* pcurve;
+  };
+  const Use uses[] = {{0, 1, 1, onDisc[1]},  {1, 0, 1, onDisc[0]},  {2, 0, 1, bottomOnSide},
+                      {2, 2, 1, seamRight}, {2, 1, -1, onSide[1]}, {2, 2, -1, seamLeft}};
+  for (const Use& u : uses) {
+    s.faces[u.face]->AddBoundingCell(s.edges[u.edge], u.orientation, loops[u.face], nullptr);
+    s.edges[u.edge]->SetGeometryOnFace(s.faces[u.face], u.orientation, u.pcurve, geo[u.edge].start,
+                                       geo[u.edge].end);
+  }
+  for (KROLoop* loop : loops) loop->Done();
+  const int16_t sides[3] = {-1, 1, -1};
+  for (int fi = 0; fi < 3; ++fi) s.volume->AddBoundingCell(s.faces[fi], sides[fi], s.shell, nullptr);
+  s.body->Completed(1, "KROTestZone");
+  return s;
+}
+
+// A pcurve meeting its closed edge's vertex at both ends but running the
+// other way round the rim is refused; the sound zones pass, in place and
+// turned 30 degrees about (1, 2, 3) and moved by (7, -4, 2).
+TEST_F(BrepSolidTest, RimPCurveRunningTheOtherWayRoundIsRefused) {
+  const KROMathVector k(1.0 / std::sqrt(14.0), 2.0 / std::sqrt(14.0), 3.0 / std::sqrt(14.0));
+  const double c = std::cos(KROPI / 6.0), sn = std::sin(KROPI / 6.0);
+  auto turn = [&](const KROMathVector& x) { return c * x + sn * (k ^ x) + (1.0 - c) * (k * x) * k; };
+  const KROMathVector move(7.0, -4.0, 2.0);
+  for (Zone kind : {Zone::Cylinder, Zone::Cone, Zone::Sphere, Zone::Torus}) {
+    for (bool turned : {false, true}) {
+      const KROMathPoint b0(0.5, -1.0, 0.25);
+      const KROMathVector b0v(b0.GetX(), b0.GetY(), b0.GetZ());
+      const KROMathVector bv = turned ? turn(b0v) + move : b0v;
+      const KROMathPoint b(bv.GetX(), bv.GetY(), bv.GetZ());
+      const KROMathVector d = turned ? turn(KROMathVector(0, 0, 1)) : KROMathVector(0, 0, 1);
+      const int row = static_cast<int>(kind);
+      kro_test::Solid sound = BuildZone(factory, kind, b, d, false);
+      KROBodyChecker good(sound.body);
+      EXPECT_EQ(good.Run(), 0) << "zone " << row << " turned " << turned << ": " << good.GetMessage();
+      kro_test::Solid broken = BuildZone(factory, kind, b, d, true);
+      KROBodyChecker bad(broken.body);
+      EXPECT_EQ(bad.Run(), 15) << "zone " << row << " turned " << turned << ": " << bad.GetMessage();
+      EXPECT_STREQ(bad.GetKey(), "TopObIntPCurveCourse") << "zone " << row;
+      EXPECT_EQ(bad.GetFaultyObject(), static_cast<KROGeometry*>(broken.edges[0])) << "zone " << row;
+    }
+  }
+}
+
+// An arc's pcurve running along the other arc of its circle between the
+// same vertices (the bottom half-circle of the cylinder primitive laid on
+// the lateral half of angles pi to 2 pi, traversed backwards).
+TEST_F(BrepSolidTest, ArcPCurveAlongTheOtherArcIsRefused) {
+  const double r = 1.5;
+  kro_test::Solid s = kro_test::BuildCylinder(factory, KROMathPoint(7, -4, 2), KROMathPoint(8, -2, 5), r, 0);
+  KROBodyChecker sound(s.body);
+  ASSERT_EQ(sound.Run(), 0) << sound.GetMessage();
+  KROSurface* side = s.faces[2]->GetSurface();
+  KROPCurve* other = factory->CreatePLine(KROSurParam(2.0 * KROPI * r, 0.0), KROSurParam(KROPI * r, 0.0), side);
+  KROPointOnEdgeCurve *p1 = nullptr, *p2 = nullptr;
+  s.edges[0]->GetPointsOnFace(s.faces[2], 1, &p1, &p2);
+  s.edges[0]->SetGeometryOnFace(s.faces[2], 1, other, p1, p2);
+  KROBodyChecker checker(s.body);
+  EXPECT_EQ(checker.Run(), 15) << checker.GetMessage();
+  EXPECT_STREQ(checker.GetKey(), "TopObIntPCurveCourse");
+  EXPECT_EQ(checker.GetFaultyObject(), static_cast<KROGeometry*>(s.edges[0]));
+}
+
 }  // namespace
