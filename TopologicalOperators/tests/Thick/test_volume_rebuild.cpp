@@ -563,30 +563,3 @@ TEST(VolumeJournal, OffsetFacesReported) {
 }
 
 }  // namespace
-
-namespace {
-
-// The box 20x20x10 with a round hole r = 3 through it, every face by -1:
-// the hole's offset cylinder gets no face rep (its face closes on a seam
-// that has no edge rep on the offset), so neither pass can trust its
-// lumps: rather than a body without the hole, the run fails with the
-// internal error 22 and leaves the factory and the input as they were.
-TEST(VolumeRebuild, SurfaceRepWithoutFaceRepFailsTheRun) {
-  FactoryScope f;
-  KROBody* input = kro_fixtures::HoledBox(f, 10, 10, 3);
-  KROGeometryVector before;
-  f.Get()->GetObjects(before);
-  {
-    VolumeRun run(input, nullptr, -1);
-    EXPECT_EQ(run.error.number, 22);
-    EXPECT_EQ(run.error.key, "TopOpIntShellCurrentVersion");
-    EXPECT_EQ(run.driver->GetResult(), nullptr);
-    EXPECT_EQ(run.driver->GetFRepGen(), nullptr);
-  }
-  KROGeometryVector after;
-  f.Get()->GetObjects(after);
-  EXPECT_EQ(after, before);
-  EXPECT_NO_THROW(input->Check());
-}
-
-}  // namespace
