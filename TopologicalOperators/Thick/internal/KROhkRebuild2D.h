@@ -26,6 +26,7 @@
 #include "KROBrepOpsExport.h"
 #include "KRODisconnectEngine.h"
 #include "KROhkAlgoElt.h"
+#include "KROhkTraceSwitches.h"
 
 class KROhkAccuPt;
 class KROhkEdgeRep;
@@ -101,8 +102,9 @@ class KRO_BREPOPS_EXPORT KROhkConnector2D : public KROhkAlgoElt {
   std::vector<int16_t> _sides;
 };
 
-// The engine of a general run, answering its questions on the surface.
-class KRO_BREPOPS_EXPORT KROhkDisconnect2D : public KRODisconnectEngine {
+// The engine of a general run, answering its questions on the surface; it
+// carries the process-wide switches of the 2D disconnection's traces.
+class KRO_BREPOPS_EXPORT KROhkDisconnect2D : public KRODisconnectEngine, public KROhkDisconnect2DSwitches {
  public:
   // The rebuild's connectors are read through the accumulation points'
   // mark slot.

@@ -18,13 +18,14 @@
 
 #include "KROBrepOpsExport.h"
 #include "KRODisconnectEngine.h"
+#include "KROhkTraceSwitches.h"
 
 class KROBody;
 class KRODomain;
 class KROhkContext;
 class KROhkFaceRep;
 
-class KRO_BREPOPS_EXPORT KROhkDisconnect3D : public KRODisconnectEngine {
+class KRO_BREPOPS_EXPORT KROhkDisconnect3D : public KRODisconnectEngine, public KROhkDisconnect3DSwitches {
  public:
   KROhkDisconnect3D(KROhkContext* context, KROBody* body);
   KROhkDisconnect3D(const KROhkDisconnect3D&) = delete;

@@ -8,13 +8,14 @@
 // "KROThickDisconnect3DCallBacksOn" when they are built; the run context
 // sets the disconnection switches from "KROThickDisconnect2DTracesOn" and
 // "KROThickDisconnect3DTracesOn" (a value the pilot does not name keeps
-// its switch as it is). The disconnections themselves come with the
-// rebuild; until then nothing reads these switches but their accessors.
+// its switch as it is). The rebuild's disconnection engines
+// (`KROhkDisconnect2D`, `KROhkDisconnect3D`) inherit these holders, so the
+// switches read as their static members there.
 #include <cstdint>
 
 #include "KROBrepOpsExport.h"
 
-class KRO_BREPOPS_EXPORT KROhkDisconnect2D {
+class KRO_BREPOPS_EXPORT KROhkDisconnect2DSwitches {
  public:
   static void SetDisconnect2DTraces(int16_t on);
   static int16_t GetDisconnect2DTraces();
@@ -22,7 +23,7 @@ class KRO_BREPOPS_EXPORT KROhkDisconnect2D {
   static int16_t GetDisconnect2DCallBacksTraces();
 };
 
-class KRO_BREPOPS_EXPORT KROhkDisconnect3D {
+class KRO_BREPOPS_EXPORT KROhkDisconnect3DSwitches {
  public:
   static void SetDisconnect3DTraces(int16_t on);
   static int16_t GetDisconnect3DTraces();

@@ -106,12 +106,12 @@ void KROhkPilot::ReadOptions(KROhkDbgPilot* p) {
   // The call-back traces of the disconnections: each named value defaults
   // to its process-wide switch and is written back to it (a value the
   // pilot does not name keeps the switch as it is).
-  int16_t callBacks2D = KROhkDisconnect2D::GetDisconnect2DCallBacksTraces();
-  int16_t callBacks3D = KROhkDisconnect3D::GetDisconnect3DCallBacksTraces();
+  int16_t callBacks2D = KROhkDisconnect2DSwitches::GetDisconnect2DCallBacksTraces();
+  int16_t callBacks3D = KROhkDisconnect3DSwitches::GetDisconnect3DCallBacksTraces();
   Read(p, "KROThickDisconnect2DCallBacksOn", callBacks2D);
   Read(p, "KROThickDisconnect3DCallBacksOn", callBacks3D);
-  KROhkDisconnect2D::SetDisconnect2DCallBacksTraces(callBacks2D);
-  KROhkDisconnect3D::SetDisconnect3DCallBacksTraces(callBacks3D);
+  KROhkDisconnect2DSwitches::SetDisconnect2DCallBacksTraces(callBacks2D);
+  KROhkDisconnect3DSwitches::SetDisconnect3DCallBacksTraces(callBacks3D);
   // Once set, the process-wide collision switch is the default.
   if (KRODebugThick::AreCollisionsProcessed() != -1) _searchCollisions = KRODebugThick::AreCollisionsProcessed();
   Read(p, "SearchCollisions", _searchCollisions);

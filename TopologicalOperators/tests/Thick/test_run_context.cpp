@@ -569,10 +569,10 @@ TEST(ThickContext, TraceSwitchesFromThePilot) {
     void (*set)(int16_t);
   };
   const Switch switches[] = {
-      {"KROThickDisconnect2DTracesOn", KROhkDisconnect2D::GetDisconnect2DTraces,
-       KROhkDisconnect2D::SetDisconnect2DTraces},
-      {"KROThickDisconnect3DTracesOn", KROhkDisconnect3D::GetDisconnect3DTraces,
-       KROhkDisconnect3D::SetDisconnect3DTraces},
+      {"KROThickDisconnect2DTracesOn", KROhkDisconnect2DSwitches::GetDisconnect2DTraces,
+       KROhkDisconnect2DSwitches::SetDisconnect2DTraces},
+      {"KROThickDisconnect3DTracesOn", KROhkDisconnect3DSwitches::GetDisconnect3DTraces,
+       KROhkDisconnect3DSwitches::SetDisconnect3DTraces},
       {"KROThicknessJournalTracesOn", KROhkEdgeRep::GetJournalTraces, KROhkEdgeRep::SetJournalTraces}};
   // No value: every switch as it was.
   for (const Switch& w : switches) EXPECT_EQ(w.get(), 0) << w.name;
@@ -606,12 +606,12 @@ TEST(ThickContext, TraceSwitchesFromThePilot) {
   EXPECT_EQ(switches[0].get(), 1);
   EXPECT_EQ(switches[1].get(), 2);
   EXPECT_EQ(switches[2].get(), 0);
-  EXPECT_EQ(KROhkDisconnect2D::GetDisconnect2DCallBacksTraces(), 1);
-  EXPECT_EQ(KROhkDisconnect3D::GetDisconnect3DCallBacksTraces(), 0);
+  EXPECT_EQ(KROhkDisconnect2DSwitches::GetDisconnect2DCallBacksTraces(), 1);
+  EXPECT_EQ(KROhkDisconnect3DSwitches::GetDisconnect3DCallBacksTraces(), 0);
   EXPECT_TRUE(out.out.empty()) << out.out;
   EXPECT_TRUE(out.err.empty()) << out.err;
   for (const Switch& w : switches) w.set(0);
-  KROhkDisconnect2D::SetDisconnect2DCallBacksTraces(0);
+  KROhkDisconnect2DSwitches::SetDisconnect2DCallBacksTraces(0);
 }
 
 // The cell dump before any run: vertices without vertex rep, edges

@@ -46,10 +46,10 @@ struct PilotedOptions {
 
 struct Restore {
   ~Restore() {
-    KROhkDisconnect2D::SetDisconnect2DCallBacksTraces(0);
-    KROhkDisconnect3D::SetDisconnect3DCallBacksTraces(0);
-    KROhkDisconnect2D::SetDisconnect2DTraces(0);
-    KROhkDisconnect3D::SetDisconnect3DTraces(0);
+    KROhkDisconnect2DSwitches::SetDisconnect2DCallBacksTraces(0);
+    KROhkDisconnect3DSwitches::SetDisconnect3DCallBacksTraces(0);
+    KROhkDisconnect2DSwitches::SetDisconnect2DTraces(0);
+    KROhkDisconnect3DSwitches::SetDisconnect3DTraces(0);
     KRODebugThick::SetShowWire(0);
     KRODebugThick::SetShowSkin(0);
     KRODebugShell::SetCreateBodiesForBoolean(0);
@@ -63,32 +63,32 @@ struct Restore {
 // own trace switches are not the options' (the run context's).
 TEST(ThickTraceSwitches, DisconnectCallBacksFromTheOptions) {
   Restore restore;
-  EXPECT_EQ(KROhkDisconnect2D::GetDisconnect2DCallBacksTraces(), 0);
-  EXPECT_EQ(KROhkDisconnect3D::GetDisconnect3DCallBacksTraces(), 0);
+  EXPECT_EQ(KROhkDisconnect2DSwitches::GetDisconnect2DCallBacksTraces(), 0);
+  EXPECT_EQ(KROhkDisconnect3DSwitches::GetDisconnect3DCallBacksTraces(), 0);
   { PilotedOptions none(""); }
-  EXPECT_EQ(KROhkDisconnect2D::GetDisconnect2DCallBacksTraces(), 0);
-  EXPECT_EQ(KROhkDisconnect3D::GetDisconnect3DCallBacksTraces(), 0);
+  EXPECT_EQ(KROhkDisconnect2DSwitches::GetDisconnect2DCallBacksTraces(), 0);
+  EXPECT_EQ(KROhkDisconnect3DSwitches::GetDisconnect3DCallBacksTraces(), 0);
 
-  KROhkDisconnect3D::SetDisconnect3DCallBacksTraces(4);
+  KROhkDisconnect3DSwitches::SetDisconnect3DCallBacksTraces(4);
   {
     PilotedOptions piloted(
         "begin KROThickDisconnect2DCallBacksOn\n3\nend \n"
         "begin KROThickDisconnect2DTracesOn\n1\nend \nbegin KROThickDisconnect3DTracesOn\n1\nend \n");
   }
-  EXPECT_EQ(KROhkDisconnect2D::GetDisconnect2DCallBacksTraces(), 3);
-  EXPECT_EQ(KROhkDisconnect3D::GetDisconnect3DCallBacksTraces(), 4);
-  EXPECT_EQ(KROhkDisconnect2D::GetDisconnect2DTraces(), 0);
-  EXPECT_EQ(KROhkDisconnect3D::GetDisconnect3DTraces(), 0);
+  EXPECT_EQ(KROhkDisconnect2DSwitches::GetDisconnect2DCallBacksTraces(), 3);
+  EXPECT_EQ(KROhkDisconnect3DSwitches::GetDisconnect3DCallBacksTraces(), 4);
+  EXPECT_EQ(KROhkDisconnect2DSwitches::GetDisconnect2DTraces(), 0);
+  EXPECT_EQ(KROhkDisconnect3DSwitches::GetDisconnect3DTraces(), 0);
 
   { PilotedOptions unnamed("begin TouchAllCells\n1\nend \n"); }
-  EXPECT_EQ(KROhkDisconnect2D::GetDisconnect2DCallBacksTraces(), 3);
-  EXPECT_EQ(KROhkDisconnect3D::GetDisconnect3DCallBacksTraces(), 4);
+  EXPECT_EQ(KROhkDisconnect2DSwitches::GetDisconnect2DCallBacksTraces(), 3);
+  EXPECT_EQ(KROhkDisconnect3DSwitches::GetDisconnect3DCallBacksTraces(), 4);
 
   {
     PilotedOptions off("begin KROThickDisconnect3DCallBacksOn\n0\nend \nbegin KROThickDisconnect2DCallBacksOn\n1\nend \n");
   }
-  EXPECT_EQ(KROhkDisconnect2D::GetDisconnect2DCallBacksTraces(), 1);
-  EXPECT_EQ(KROhkDisconnect3D::GetDisconnect3DCallBacksTraces(), 0);
+  EXPECT_EQ(KROhkDisconnect2DSwitches::GetDisconnect2DCallBacksTraces(), 1);
+  EXPECT_EQ(KROhkDisconnect3DSwitches::GetDisconnect3DCallBacksTraces(), 0);
 }
 
 // All five switches from one pilot file: both call-back switches, the
@@ -100,8 +100,8 @@ TEST(ThickTraceSwitches, AllNamedSwitchesFromOnePilotFile) {
       "begin KROThickDisconnect2DCallBacksOn\n1\nend \nbegin KROThickDisconnect3DCallBacksOn\n2\nend \n"
       "begin KROShellCreateBodies\n1\nend \nbegin KROThicknessShowWire\n0\nend \n"
       "begin KROThicknessShowSkin\n5\nend \n");
-  EXPECT_EQ(KROhkDisconnect2D::GetDisconnect2DCallBacksTraces(), 1);
-  EXPECT_EQ(KROhkDisconnect3D::GetDisconnect3DCallBacksTraces(), 2);
+  EXPECT_EQ(KROhkDisconnect2DSwitches::GetDisconnect2DCallBacksTraces(), 1);
+  EXPECT_EQ(KROhkDisconnect3DSwitches::GetDisconnect3DCallBacksTraces(), 2);
   EXPECT_EQ(KRODebugShell::IsCreateBodiesForBoolean(), 1);
   EXPECT_EQ(KRODebugThick::IsShowWire(), 0);
   EXPECT_EQ(KRODebugThick::IsShowSkin(), 1);

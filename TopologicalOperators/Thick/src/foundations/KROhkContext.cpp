@@ -140,10 +140,10 @@ void KROhkContext::ReadTraceSwitches(KROhkDbgPilot* pilot) {
     int16_t (*get)();
     void (*set)(int16_t);
   } kSwitches[] = {
-      {"KROThickDisconnect2DTracesOn", KROhkDisconnect2D::GetDisconnect2DTraces,
-       KROhkDisconnect2D::SetDisconnect2DTraces},
-      {"KROThickDisconnect3DTracesOn", KROhkDisconnect3D::GetDisconnect3DTraces,
-       KROhkDisconnect3D::SetDisconnect3DTraces},
+      {"KROThickDisconnect2DTracesOn", KROhkDisconnect2DSwitches::GetDisconnect2DTraces,
+       KROhkDisconnect2DSwitches::SetDisconnect2DTraces},
+      {"KROThickDisconnect3DTracesOn", KROhkDisconnect3DSwitches::GetDisconnect3DTraces,
+       KROhkDisconnect3DSwitches::SetDisconnect3DTraces},
       {"KROThicknessJournalTracesOn", KROhkEdgeRep::GetJournalTraces, KROhkEdgeRep::SetJournalTraces},
       // The switch with which dumps write addresses (FormatTraceAddress).
       {"ShowAddr", []() { return KROhkShowAddr; }, [](int16_t v) { KROhkShowAddr = v; }}};
