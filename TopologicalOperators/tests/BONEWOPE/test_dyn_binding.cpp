@@ -72,8 +72,10 @@ TEST_F(DynBindingTest, TheNewerModelerBindsDirectlyButTheReflectLineIsMissing) {
   std::unique_ptr<KRODynShell> shell(KRODynCreateShell(factory, a.body, -1.0, 0.0, nullptr));
   std::unique_ptr<KRODynThickness> thickness(KRODynCreateThickness(factory, a.body, nullptr));
   EXPECT_EQ(KROPLXOutput::_std_err.EndCapture(), "");
-  // Inputs are taken; the operators still to come refuse to run (the shell
-  // and the thickness run: see test_dyn_thickness).
+  // Inputs are taken; run without records, the fillet, chamfer and draft
+  // refuse with the older-style input error, which has no key (they run:
+  // see test_dyn_fillet_draft; the shell and the thickness: see
+  // test_dyn_thickness).
   fillet->Append(static_cast<KRODynEdgeFilletRibbon*>(nullptr));
   fillet->Append(static_cast<KRODynRemoveFaceFilletRibbon*>(nullptr));
   fillet->Append(static_cast<KRODynFaceFaceFilletRibbon*>(nullptr));
@@ -82,7 +84,7 @@ TEST_F(DynBindingTest, TheNewerModelerBindsDirectlyButTheReflectLineIsMissing) {
   EXPECT_NE(thickness, nullptr);
   for (KRODynOperator* op : {static_cast<KRODynOperator*>(fillet.get()), static_cast<KRODynOperator*>(chamfer.get()),
                              static_cast<KRODynOperator*>(draft.get())})
-    EXPECT_EQ(kro_test_support::RaisedError([&] { op->Run(); }), "KROTopOpIntError:TopOpIntNotImplemented");
+    EXPECT_EQ(kro_test_support::RaisedError([&] { op->Run(); }), "TopologicalOperatorsInputError:");
 
   std::string raised;
   EXPECT_EQ(ErrorLines([&] { delete KRODynCreateReflect(factory, a.faces[0], KROMathDirection(0, 0, 1), 0.1, 0); },

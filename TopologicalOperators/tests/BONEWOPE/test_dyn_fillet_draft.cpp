@@ -1,0 +1,539 @@
+// The dynamic fillet, chamfer and draft on the newer modeler, over the
+// fillet and draft drivers, through the binding creators. B =
+// [0,10]x[0,20]x[0,30] and its edge E (x = 10, y = 20), in place and turned
+// 30 degrees about (1,2,3)/sqrt(14) and moved by (7,-4,2): E filleted by
+// r gives 6000 - (1 - pi/4) r^2 30, chamfered by (d1, d2) 6000 - 15 d1 d2;
+// the seamed cylinder R = 5, h = 10 drafted by 5 degrees about its bottom
+// gives the frustum of the cone of half-angle 5 degrees. Each result is a
+// new body passing the body checker, its journal the journal checker
+// against B; B, the caller's journal and the factory stay as they were
+// after a refusal or a failure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODomain.h"
+#include "KRODynDraftDomain.h"
+#include "KRODynFilletRibbon.h"
+#include "KRODynMassProperties3DPLX.h"
+#include "KRODynSolidCreate.h"
+#include "KROEdge.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROOperatorTestSupport.h"
+#include "KROPLXJournalList.h"
+#include "KROPLXJournalObj.h"
+#include "KROPLXLogBook.h"
+#include "KROPlane.h"
+#include "KROPoint.h"
+#include "KROShell.h"
+#include "KROSolidFixtures.h"
+#include "KROTestRaised.h"
+#include "KROTopCheckJournal.h"
+#include "KROVertex.h"
+
+namespace {
+
+constexpr double kPlanar = 1e-9;   // volumes of planar and cylindrical results, relative
+constexpr double kCurved = 1e-7;   // of drafted cones, relative
+constexpr double kOnPlane = 1e-7;  // a vertex on the plane it should lie on
+
+double Volume(const KROBody* body) { return KRODynMassProperties3DPLX(body, 1e-12).GetVolume(); }
+
+// B's cells, its shell's face uses and the factory's objects: what a
+// refusal or a failure must leave.
+struct Snapshot {
+  KROListPtrKROCell cells;
+  int uses = 0;
+  int objects = 0;
+  double volume = 0;
+  bool operator==(const Snapshot& s) const {
+    return cells == s.cells && uses == s.uses && objects == s.objects && std::fabs(volume - s.volume) < 1e-9;
+  }
+};
+
+class DynBlendDraft : public OperatorTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    OperatorTest::SetUp();
+    if (GetParam()) {
+      const KROMathVector k = KROMathVector(1.0, 2.0, 3.0).Normalized();
+      const double c = std::cos(KROPI / 6.0), s = std::sin(KROPI / 6.0);
+      auto turn = [&](const KROMathVector& v) { return v * c + (k ^ v) * s + k * ((k * v) * (1.0 - c)); };
+      x = turn(KROMathVector(1, 0, 0)), y = turn(KROMathVector(0, 1, 0)), z = turn(KROMathVector(0, 0, 1));
+      o = KROMathPoint(7.0, -4.0, 2.0);
+    }
+    b = kro_test::BuildCuboid(factory, At(0, 0, 0), At(10, 0, 0), At(0, 20, 0), At(0, 0, 30));
+    e = EdgeThrough(b, 10, 20, 0, 10, 20, 30);
+  }
+  KROMathPoint At(double u, double v, double w) const { return o + x * u + y * v + z * w; }
+  KROMathPoint Local(const KROMathPoint& p) const {
+    const KROMathVector d = p - o;
+    return KROMathPoint(d * x, d * y, d * z);
+  }
+  KROMathPoint Local(KROVertex* v) const { return Local(v->GetPoint()->GetMathPoint()); }
+  // The edge of the solid from (x0,y0,z0) to (x1,y1,z1) either way, in B's frame.
+  KROEdge* EdgeThrough(const kro_test::Solid& s, double x0, double y0, double z0, double x1, double y1,
+                       double z1) const {
+    auto off = [](const KROMathPoint& a, double u, double v, double w) {
+      return std::fabs(a.GetX() - u) + std::fabs(a.GetY() - v) + std::fabs(a.GetZ() - w);
+    };
+    for (KROEdge* edge : s.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      const KROMathPoint p = Local(v0), q = Local(v1);
+      if (off(p, x0, y0, z0) + off(q, x1, y1, z1) < 1e-6 || off(p, x1, y1, z1) + off(q, x0, y0, z0) < 1e-6)
+        return edge;
+    }
+    return nullptr;
+  }
+  // The face of B whose vertices all have the coordinate `axis` (0, 1, 2) at `value`.
+  KROFace* FaceAt(int axis, double value) const {
+    for (KROFace* face : b.faces) {
+      KROListPtrKROCell vertices;
+      face->GetDomain(1)->GetAllCells(vertices, 0);
+      bool on = true;
+      for (int32_t i = 1; i <= vertices.Size(); ++i) {
+        const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
+        const double c = axis == 0 ? p.GetX() : axis == 1 ? p.GetY() : p.GetZ();
+        on = on && std::fabs(c - value) < 1e-6;
+      }
+      if (on) return face;
+    }
+    return nullptr;
+  }
+  Snapshot Take(const kro_test::Solid& s) const {
+    Snapshot snap;
+    s.body->GetAllCells(snap.cells, -1);
+    snap.uses = s.shell->GetNbCellUses();
+    snap.objects = factory->GetNbObjects();
+    snap.volume = Volume(s.body);
+    return snap;
+  }
+  // The operator's result: a new body of one closed shell of `faces` faces
+  // enclosing `volume`, passing the body checker, its journal the journal
+  // checker against the solid; the solid unchanged.
+  void ExpectResult(KRODynOperator& op, KROPLXJournalList& journal, const kro_test::Solid& s, const Snapshot& before,
+                    int faces, double volume, double relative) const {
+    KROBody* result = op.GetResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(result, s.body);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    KROListPtrKROCell cells;
+    result->GetAllCells(cells, 2);
+    EXPECT_EQ(cells.Size(), faces);
+    EXPECT_NEAR(Volume(result), volume, relative * volume);
+    KROBodyChecker checker(result);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+    KROTopCheckJournal check(&journal, result, s.body, 0);
+    try {
+      check.Check();
+    } catch (KROErrorThrow& raised) {
+      ADD_FAILURE() << "the journal checker: " << raised.Get()->GetMessageText();
+    }
+    Snapshot after = Take(s);
+    after.objects = before.objects;  // the result is new
+    EXPECT_TRUE(after == before);
+  }
+
+  KROMathPoint o{0, 0, 0};
+  KROMathVector x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
+  kro_test::Solid b;
+  KROEdge* e = nullptr;
+};
+
+KROListPtrKROEdge Edges(std::initializer_list<KROEdge*> edges) {
+  KROListPtrKROEdge list;
+  for (KROEdge* edge : edges) list.Append(edge);
+  return list;
+}
+
+KROListPtrKROFace Faces(const std::vector<KROFace*>& faces) {
+  KROListPtrKROFace list;
+  for (KROFace* face : faces) list.Append(face);
+  return list;
+}
+
+}  // namespace
+
+// E filleted by r = 2 through the dynamic fillet: 7 faces, 5974.247780.
+// A second record on the edge x = 0, z = 0 along y with r = 3 runs as a
+// second request: 8 faces, 6000 - (1 - pi/4)(4 30 + 9 20).
+TEST_P(DynBlendDraft, FilletsOfB) {
+  ASSERT_NE(e, nullptr);
+  KROEdge* other = EdgeThrough(b, 0, 0, 0, 0, 20, 0);
+  ASSERT_NE(other, nullptr);
+  const double pi4 = 1.0 - KROPI / 4.0;
+  EXPECT_NEAR(6000.0 - pi4 * 4.0 * 30.0, 5974.247780, 1e-6);
+  for (bool both : {false, true}) {
+    SCOPED_TRACE(both ? "E and the edge along y" : "E");
+    const Snapshot before = Take(b);
+    KRODynFilletRadius r2(2.0, e, nullptr, nullptr), r3(3.0, other, nullptr, nullptr);
+    KROListPtrKRODynFilletRadius radii2, radii3;
+    radii2.Append(&r2);
+    radii3.Append(&r3);
+    KRODynEdgeFilletRibbon first(Edges({e}), radii2, KROBody::KROPropagationTangent, KROListPtrKROEdge(),
+                                 KRODynRolling);
+    KRODynEdgeFilletRibbon second(Edges({other}), radii3, KROBody::KROPropagationTangent, KROListPtrKROEdge(),
+                                  KRODynRolling);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(factory, b.body, &journal));
+    op->Append(&first);
+    if (both) op->Append(&second);
+    EXPECT_EQ(op->Run(), 1);
+    ExpectResult(*op, journal, b, before, both ? 8 : 7, 6000.0 - pi4 * (4.0 * 30.0 + (both ? 9.0 * 20.0 : 0.0)),
+                 kPlanar);
+  }
+}
+
+// Chamfers of E: (2, 2) gives 5940; with a reference face the first value
+// is measured on it (the chamfer's vertices on the face x = 10 lie at y =
+// 20 - first); a distance and an angle (d1a1: 3 and 30 degrees from the
+// face x = 10) cut 3 on it and 3 tan 30 on the other.
+TEST_P(DynBlendDraft, ChamfersOfB) {
+  ASSERT_NE(e, nullptr);
+  KROFace* x10 = FaceAt(0, 10);
+  KROFace* y20 = FaceAt(1, 20);
+  ASSERT_NE(x10, nullptr);
+  ASSERT_NE(y20, nullptr);
+  struct Row {
+    const char* name;
+    KRODynTypeChamfer type;
+    double first, second;
+    KROFace* reference;
+    double onX, onY;  // what is cut off along the faces x = 10 and y = 20
+  };
+  const Row rows[] = {
+      {"(2, 2)", KRODynd1d2, 2, 2, nullptr, 2, 2},
+      {"(2, 3) from x = 10", KRODynd1d2, 2, 3, x10, 2, 3},
+      {"(2, 3) from y = 20", KRODynd1d2, 2, 3, y20, 3, 2},
+      {"(3, 30 degrees) from x = 10", KRODynd1a1, 3, 30, x10, 3, std::sqrt(3.0)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Snapshot before = Take(b);
+    KRODynChamferRibbon record(Edges({e}), row.reference ? Faces({row.reference}) : KROListPtrKROFace(), row.type,
+                               row.first, row.second, KROBody::KROPropagationTangent);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynChamfer> op(KRODynCreateChamfer(factory, b.body, &journal));
+    op->Append(&record);
+    EXPECT_EQ(op->Run(), 1);
+    ExpectResult(*op, journal, b, before, 7, 6000.0 - 15.0 * row.onX * row.onY, kPlanar);
+    // The chamfer's four vertices: on x = 10 at y = 20 - onX, on y = 20 at x = 10 - onY.
+    KROListPtrKROCell vertices;
+    op->GetResult()->GetAllCells(vertices, 0);
+    int onX = 0, onY = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
+      onX += std::fabs(p.GetX() - 10) + std::fabs(p.GetY() - (20 - row.onX)) < kOnPlane;
+      onY += std::fabs(p.GetY() - 20) + std::fabs(p.GetX() - (10 - row.onY)) < kOnPlane;
+    }
+    EXPECT_EQ(onX, 2);
+    EXPECT_EQ(onY, 2);
+  }
+}
+
+// The seamed cylinder R = 5, h = 10, its lateral face drafted about its
+// bottom disc under +z: by +5 degrees it narrows to the top radius 5 - 10
+// tan 5 = 4.1251134, V = 655.986821; by -5 it widens to 5.8748866,
+// 930.840564. The neutral element is the bottom face; the lateral face,
+// given again in a second angle record without angle, drafts once.
+TEST_P(DynBlendDraft, CylinderDraftedIsAFrustum) {
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(factory, At(0, 0, 0), At(0, 0, 10), 5.0);
+  const double t = std::tan(5.0 * KROPI / 180.0);
+  struct Row {
+    double angle, volume;
+  };
+  for (const Row& row : {Row{5.0, 655.986821}, Row{-5.0, 930.840564}}) {
+    SCOPED_TRACE(row.angle);
+    const double r = 5.0 - 10.0 * t * (row.angle > 0 ? 1.0 : -1.0);
+    EXPECT_NEAR(KROPI * 10.0 / 3.0 * (25.0 + 5.0 * r + r * r), row.volume, 1e-6);
+    const Snapshot before = Take(cylinder);
+    KRODynDraftAngle lateral(Faces({cylinder.faces[2]}), row.angle), again(Faces({cylinder.faces[2]}));
+    KROListPtrKRODynDraftAngle angles;
+    angles.Append(&lateral);
+    angles.Append(&again);
+    KRODynDraftRibbon ribbon(angles);
+    KROListPtrKRODynDraftRibbon ribbons;
+    ribbons.Append(&ribbon);
+    KRODynDraftDomain domain(KROMathDirection(z), ribbons, KRODynDraftDomainNeutral, cylinder.faces[1]);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, cylinder.body, KRODynDraftDefault, &journal));
+    op->Add(&domain);
+    EXPECT_EQ(op->Run(), 1);
+    ExpectResult(*op, journal, cylinder, before, 4, row.volume, kCurved);
+    // Every vertex on the bottom circle or on the top one of radius r.
+    KROListPtrKROCell vertices;
+    op->GetResult()->GetAllCells(vertices, 0);
+    for (int32_t i = 1; i <= vertices.Size(); ++i) {
+      const KROMathPoint p = Local(static_cast<KROVertex*>(vertices[i]));
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), p.GetZ() < 5.0 ? 5.0 : r, kOnPlane);
+    }
+  }
+}
+
+// B's four sides drafted about its bottom face under +z by 5 degrees: the
+// sign that narrows is the driver's (+5 narrows: each side on the plane
+// through its bottom edge at 5 degrees to z), V = h(ab - (a + b)ht +
+// 4/3 h^2 t^2) = 3913.359670; widening (-5) 8637.747500. While the draft
+// driver stops where B's closed ribbon meets itself (its relimitation
+// error, 38), the dynamic draft answers that error with B, the journal and
+// the factory as they were.
+TEST_P(DynBlendDraft, FourSidesOfB) {
+  const double t = std::tan(5.0 * KROPI / 180.0), h = 30.0;
+  struct Row {
+    double angle, volume;
+  };
+  const double narrow = h * (200.0 - 30.0 * h * t + 4.0 / 3.0 * h * h * t * t);
+  const double wide = h * (200.0 + 30.0 * h * t + 4.0 / 3.0 * h * h * t * t);
+  EXPECT_NEAR(narrow, 3913.359670, 1e-6);
+  EXPECT_NEAR(wide, 8637.747500, 1e-6);
+  for (const Row& row : {Row{5.0, narrow}, Row{-5.0, wide}}) {
+    SCOPED_TRACE(row.angle);
+    const Snapshot before = Take(b);
+    KRODynDraftAngle sides(Faces({b.faces[1], b.faces[2], b.faces[3], b.faces[4]}), row.angle);
+    KROListPtrKRODynDraftAngle angles;
+    angles.Append(&sides);
+    KRODynDraftRibbon ribbon(angles);
+    KROListPtrKRODynDraftRibbon ribbons;
+    ribbons.Append(&ribbon);
+    KRODynDraftDomain domain(KROMathDirection(z), ribbons, KRODynDraftDomainNeutral, b.faces[0]);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, b.body, KRODynDraftDefault, &journal));
+    op->Add(&domain);
+    const std::string raised = kro_test_support::RaisedError([&] { op->Run(); });
+    RecordProperty(row.angle > 0 ? "narrowing" : "widening", raised.empty() ? "drafted" : raised);
+    if (raised.empty()) {
+      ExpectResult(*op, journal, b, before, 6, row.volume, kPlanar);
+    } else {
+      EXPECT_EQ(raised, "KROTopOpIntError:TopOpIntDraftRelimitation");
+      EXPECT_EQ(op->GetResult(), nullptr);
+      EXPECT_EQ(journal.GetNbChildren(), 0);
+      EXPECT_TRUE(Take(b) == before);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, DynBlendDraft, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
+
+namespace {
+
+using DynBlendDraftRefusals = DynBlendDraft;
+
+// What a call raises as "<class>:<key>", the number in hexadecimal for an
+// error of the older style (which has no key); "" when it returns.
+std::string Outcome(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (KROErrorThrow& raised) {
+    const std::string key = raised.Get()->GetMsgId();
+    char number[16];
+    std::snprintf(number, sizeof number, "0x%x", static_cast<unsigned>(raised.Get()->GetNumber()));
+    return std::string(raised.Get()->IsA()) + ":" + (key.empty() ? std::string(number) : key);
+  }
+  return "";
+}
+
+// What a refused or failed run raises, each with B (its cells, shell and
+// volume), the caller's journal and the factory as they were, and no
+// result.
+struct Refusal {
+  const char* name;
+  std::function<KRODynOperator*(KROPLXJournalList*)> make;
+  const char* raised;
+};
+
+}  // namespace
+
+TEST_P(DynBlendDraftRefusals, LeaveEverythingAsItWas) {
+  ASSERT_NE(e, nullptr);
+  const kro_test::Solid other =
+      kro_test::BuildCuboid(factory, At(20, 0, 0), At(30, 0, 0), At(20, 10, 0), At(20, 0, 10));
+  KROPlane* plane = factory->CreatePlane(At(0, 0, 15), z);
+  const double nan = std::nan("");
+  // Fillet records.
+  KRODynFilletRadius r2(2.0, e, nullptr, nullptr), r12(12.0, e, nullptr, nullptr), rNegative(-1.0, e, nullptr, nullptr),
+      rNaN(nan, e, nullptr, nullptr), rOff(2.0, other.edges[0], nullptr, nullptr);
+  KRODynFilletRadius r3(3.0, e, nullptr, nullptr);
+  auto radii = [](std::initializer_list<KRODynFilletRadius*> list) {
+    KROListPtrKRODynFilletRadius l;
+    for (KRODynFilletRadius* r : list) l.Append(r);
+    return l;
+  };
+  auto edgeRecord = [&](KROEdge* edge, const KROListPtrKRODynFilletRadius& rs, const KROListPtrKROEdge& special) {
+    return std::make_shared<KRODynEdgeFilletRibbon>(Edges({edge}), rs, KROBody::KROPropagationTangent, special,
+                                                    KRODynRolling);
+  };
+  const KROListPtrKROEdge none;
+  std::vector<std::shared_ptr<KRODynEdgeFilletRibbon>> records = {
+      edgeRecord(e, radii({&r12}), none),         edgeRecord(e, radii({&rNegative}), none),
+      edgeRecord(e, radii({&rNaN}), none),        edgeRecord(other.edges[0], radii({&r2}), none),
+      edgeRecord(e, radii({&rOff}), none),        edgeRecord(e, radii({}), none),
+      edgeRecord(e, radii({&r2}), Edges({e})),    edgeRecord(e, radii({&r2, &r3}), none)};
+  KRODynFaceFaceFilletRibbon faceFace(Faces({FaceAt(0, 10)}), Faces({FaceAt(1, 20)}), radii({&r2}), KRODynRolling,
+                                      KROListPtrKROEdge());
+  auto fillet = [&](KROBody* body, std::vector<KRODynEdgeFilletRibbon*> rs, bool withFaceFace) {
+    return [=, &faceFace](KROPLXJournalList* journal) -> KRODynOperator* {
+      KRODynFillet* op = KRODynCreateFillet(factory, body, journal);
+      for (KRODynEdgeFilletRibbon* r : rs) op->Append(r);
+      if (withFaceFace) op->Append(&faceFace);
+      return op;
+    };
+  };
+  // Chamfer records.
+  KRODynChamferRibbon chamferZero(Edges({e}), KROListPtrKROFace(), KRODynd1d2, 0.0, 2.0,
+                                  KROBody::KROPropagationTangent);
+  KRODynChamferRibbon chamferForeignFace(Edges({e}), Faces({other.faces[0]}), KRODynd1d2, 2.0, 2.0,
+                                         KROBody::KROPropagationTangent);
+  KRODynChamferRibbon chamferTooWide(Edges({e}), KROListPtrKROFace(), KRODynd1d2, 12.0, 12.0,
+                                     KROBody::KROPropagationTangent);
+  auto chamfer = [&](KRODynChamferRibbon* record) {
+    return [=](KROPLXJournalList* journal) -> KRODynOperator* {
+      KRODynChamfer* op = KRODynCreateChamfer(factory, b.body, journal);
+      if (record) op->Append(record);
+      return op;
+    };
+  };
+  // Draft domains.
+  KRODynDraftAngle sides(Faces({b.faces[1], b.faces[2], b.faces[3], b.faces[4]}), 5.0),
+      steep(Faces({b.faces[1], b.faces[2], b.faces[3], b.faces[4]}), 10.0),
+      noAngle(Faces({b.faces[1], b.faces[2]})), foreign(Faces({b.faces[1], other.faces[2]}), 5.0);
+  auto domain = [&](KRODynDraftAngle* angle, KRODynDraftDomainType type, const KROGeometry* neutral) {
+    KROListPtrKRODynDraftAngle angles;
+    angles.Append(angle);
+    auto ribbon = std::make_shared<KRODynDraftRibbon>(angles);
+    KROListPtrKRODynDraftRibbon ribbons;
+    ribbons.Append(ribbon.get());
+    return std::make_pair(ribbon, std::make_shared<KRODynDraftDomain>(KROMathDirection(z), ribbons, type, neutral));
+  };
+  auto neutral = domain(&sides, KRODynDraftDomainNeutral, b.faces[0]);
+  auto removing = domain(&sides, KRODynDraftDomainRemove, b.faces[0]);
+  auto noNeutral = domain(&sides, KRODynDraftDomainNeutral, nullptr);
+  auto onPlane = domain(&sides, KRODynDraftDomainNeutral, nullptr);
+  onPlane.second->SetNeutral(plane);
+  auto withoutAngle = domain(&noAngle, KRODynDraftDomainNeutral, b.faces[0]);
+  auto twoBodies = domain(&foreign, KRODynDraftDomainNeutral, b.faces[0]);
+  auto collapsing = domain(&steep, KRODynDraftDomainNeutral, b.faces[0]);
+  auto draft = [&](KRODynDraftDomain* d, KROPlane* parting) {
+    return [=](KROPLXJournalList* journal) -> KRODynOperator* {
+      KRODynDraft* op = KRODynCreateDraft(factory, b.body, KRODynDraftDefault, journal);
+      if (d) op->Add(d);
+      if (parting) op->Add(parting, 1, 0);
+      return op;
+    };
+  };
+  const char* const topology = "TopologicalOperatorsInputError:0x20002";
+  const char* const value = "TopologicalOperatorsInputError:0x20001";
+  const char* const notBuilt = "KROTopOpIntError:TopOpIntNotImplemented";
+  const Refusal rows[] = {
+      {"fillet of no body", fillet(nullptr, {records[0].get()}, false), topology},
+      {"fillet without records", fillet(b.body, {}, false), topology},
+      {"fillet of a null record", fillet(b.body, {nullptr}, false), topology},
+      {"fillet r = 12 on E (wider than the face x = 10)", fillet(b.body, {records[0].get()}, false), nullptr},
+      {"fillet r = -1", fillet(b.body, {records[1].get()}, false), value},
+      {"fillet r = NaN", fillet(b.body, {records[2].get()}, false), value},
+      {"fillet of another body's edge", fillet(b.body, {records[3].get()}, false), topology},
+      {"fillet radius on another body's edge", fillet(b.body, {records[4].get()}, false), topology},
+      {"fillet without radius", fillet(b.body, {records[5].get()}, false), value},
+      {"fillet keeping edges", fillet(b.body, {records[6].get()}, false), notBuilt},
+      {"fillet of two radii on E (variable)", fillet(b.body, {records[7].get()}, false),
+       "TopologicalOperatorsInternalError:0x2000f"},
+      {"face/face fillet", fillet(b.body, {records[0].get()}, true), notBuilt},
+      {"chamfer without records", chamfer(nullptr), topology},
+      {"chamfer of 0", chamfer(&chamferZero), value},
+      {"chamfer from another body's face", chamfer(&chamferForeignFace), topology},
+      {"chamfer (12, 12) on E", chamfer(&chamferTooWide), nullptr},
+      {"draft without domain", draft(nullptr, nullptr), topology},
+      {"draft with a parting plane", draft(neutral.second.get(), plane), notBuilt},
+      {"draft removing matter", draft(removing.second.get(), nullptr), notBuilt},
+      {"neutral draft without neutral element", draft(noNeutral.second.get(), nullptr), topology},
+      {"neutral draft about a plane", draft(onPlane.second.get(), nullptr), notBuilt},
+      {"draft without angle", draft(withoutAngle.second.get(), nullptr), value},
+      {"draft of faces of two bodies", draft(twoBodies.second.get(), nullptr), topology},
+      {"B narrowed by 10 degrees (its top collapses)", draft(collapsing.second.get(), nullptr),
+       "KROTopOpIntError:TopOpIntDraftRelimitation"},
+  };
+  for (const Refusal& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Snapshot before = Take(b);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynOperator> op(row.make(&journal));
+    const std::string raised = Outcome([&] { op->Run(); });
+    if (row.raised)
+      EXPECT_EQ(raised, row.raised);
+    else
+      EXPECT_NE(raised, "");
+    EXPECT_EQ(op->GetResult(), nullptr);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_TRUE(Take(b) == before);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, DynBlendDraftRefusals, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
+
+// With the log book keyed, the fillet's faces are named by the operator.
+TEST_P(DynBlendDraft, WithTheLogBookKeyedTheFilletsFacesAreNamed) {
+  ASSERT_NE(e, nullptr);
+  KRODynFilletRadius r2(2.0, e, nullptr, nullptr);
+  KROListPtrKRODynFilletRadius radii;
+  radii.Append(&r2);
+  KRODynEdgeFilletRibbon record(Edges({e}), radii, KROBody::KROPropagationTangent, KROListPtrKROEdge(),
+                                KRODynRolling);
+  KROPLXLogBook::JournalKey = 1;
+  OpenItem();
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(factory, b.body, &journal));
+  op->SetOperatorId("Fillet_1");
+  op->Append(&record);
+  op->Run();
+  KROPLXLogBook::CloseItem();
+  KROListPtrKROCell faces;
+  op->GetResult()->GetAllCells(faces, 2);
+  ASSERT_EQ(faces.Size(), 7);
+  int named = 0;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    const KROPLXJournalObj* name = GetJournalObj(faces[i]);
+    if (!name) continue;
+    ++named;
+    EXPECT_STREQ(name->GetText(), "Fillet_1");
+  }
+  EXPECT_GE(named, 1);
+}
+
+// A reflect domain reaches the draft driver: the sphere R = 10 drafted on
+// its reflect lines by half a degree either way is refused by the driver's
+// angle analysis (its internal draft error, 35), the sphere, the journal
+// and the factory as they were.
+TEST_P(DynBlendDraft, ReflectDraftsReachTheDriver) {
+  const kro_test::Solid sphere = kro_test::BuildSphere(factory, KROMathAxis(At(0, 0, 60), x, y, z), 10.0);
+  for (double angle : {0.5, -0.5}) {
+    SCOPED_TRACE(angle);
+    const Snapshot before = Take(sphere);
+    KRODynDraftAngle all(Faces(sphere.faces), angle);
+    KROListPtrKRODynDraftAngle angles;
+    angles.Append(&all);
+    KRODynDraftRibbon ribbon(angles);
+    KROListPtrKRODynDraftRibbon ribbons;
+    ribbons.Append(&ribbon);
+    KRODynDraftDomain domain(KROMathDirection(z), ribbons, KRODynDraftDomainReflect, nullptr);
+    KROPLXJournalList journal;
+    std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, sphere.body, KRODynDraftDefault, &journal));
+    op->Add(&domain);
+    EXPECT_EQ(kro_test_support::RaisedError([&] { op->Run(); }), "KROTopOpIntError:TopOpIntDraftInternalError");
+    EXPECT_EQ(op->GetResult(), nullptr);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    EXPECT_TRUE(Take(sphere) == before);
+  }
+}
