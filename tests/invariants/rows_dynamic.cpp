@@ -8,8 +8,13 @@
 //   volumes add up to the solid's, whichever side is kept;
 // - a rigid move keeps volume and wet area and carries the centre of
 //   gravity and every vertex by the transformation; moving back restores
-//   them.
+//   them;
+// - the dynamic fillet and chamfer of an edge of a box turned at random,
+//   and the dynamic draft of a seamed cylinder's lateral face about its
+//   bottom, answer their closed forms with a new body and a journal that
+//   pass the checkers, the box or cylinder unchanged.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +22,9 @@
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KROBodyMove.h"
+#include "KRODomain.h"
+#include "KRODynDraftDomain.h"
+#include "KRODynFilletRibbon.h"
 #include "KRODynMassProperties3DPLX.h"
 #include "KRODynSolidCreate.h"
 #include "KROError.h"
@@ -28,6 +36,7 @@
 #include "KROPlane.h"
 #include "KROPoint.h"
 #include "KROPrimitiveFixtures.h"
+#include "KROSolidFixtures.h"
 #include "KROTestEngines.h"
 #include "KROTopCheckJournal.h"
 #include "KROTopEngineRegistry.h"
@@ -217,10 +226,172 @@ void CheckBodyMove(Case& c) {
   c.Near("moved back, every vertex home", worst, 0, reach);
 }
 
+// The edge x = a, y = b of the box a x b x h at o along u, v, w, and its
+// face x = a (or y = b); null when not found.
+KROEdge* FarEdge(const kro_test::Solid& box, const KROMathPoint& o, const KROMathVector& u, const KROMathVector& v,
+                 double a, double b) {
+  for (KROEdge* e : box.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    e->GetVertices(&v0, &v1);
+    double off = 0;
+    for (KROVertex* x : {v0, v1}) {
+      const KROMathVector d = x->GetPoint()->GetMathPoint() - o;
+      off += std::fabs(d * u - a) + std::fabs(d * v - b);
+    }
+    if (off < 1e-6) return e;
+  }
+  return nullptr;
+}
+
+KROFace* FaceOn(const kro_test::Solid& box, const KROMathPoint& o, const KROMathVector& n, double at) {
+  for (KROFace* face : box.faces) {
+    KROListPtrKROCell vertices;
+    face->GetDomain(1)->GetAllCells(vertices, 0);
+    double off = 0;
+    for (int32_t i = 1; i <= vertices.Size(); ++i)
+      off += std::fabs((static_cast<KROVertex*>(vertices[i])->GetPoint()->GetMathPoint() - o) * n - at);
+    if (off < 1e-6) return face;
+  }
+  return nullptr;
+}
+
+// A dynamic fillet or chamfer's volumes agree to this fraction (the blend
+// surface of a straight edge between planes is a cylinder).
+constexpr double kBlendRelative = 1e-9;
+
+// The edge x = a, y = b of a box turned at random filleted by r through
+// KRODynCreateFillet: V = a b h - h r^2 (1 - pi / 4); the box unchanged.
+void CheckDynFilletOfABox(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double r = rnd.Uniform(0.5, 0.45 * std::min(a, b));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("// the edge x = a, y = b filleted through KRODynCreateFillet");
+  c.Describe("kro_test::Solid box = kro_test::BuildCuboid(f, " + Code(o) + ", " + Code(o + a * u) + ", " +
+             Code(o + b * v) + ", " + Code(o + h * w) + ");  // r = " + Code(r));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w);
+  KROEdge* edge = FarEdge(box, o, u, v, a, b);
+  if (!edge) {
+    c.Fail("the edge x = a, y = b");
+    return;
+  }
+  const double before = Measured(box.body).volume;
+  KRODynFilletRadius radius(r, edge, nullptr, nullptr);
+  KROListPtrKRODynFilletRadius radii;
+  radii.Append(&radius);
+  KROListPtrKROEdge edges;
+  edges.Append(edge);
+  KRODynEdgeFilletRibbon record(edges, radii, KROBody::KROPropagationTangent, KROListPtrKROEdge(), KRODynRolling);
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, box.body, &journal));
+  op->Append(&record);
+  KROBody* result = RunChecked(c, "the dynamic fillet", op.get(), &journal, {box.body}, 0);
+  if (!result) return;
+  const double volume = a * b * h - h * r * r * (1 - KROPI / 4);
+  c.Note("r " + Code(r) + ": V " + Code(Measured(result).volume) + " against " + Code(volume));
+  c.Near("V = a b h - h r^2 (1 - pi / 4)", Measured(result).volume, volume, kBlendRelative * volume);
+  c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
+}
+
+// The same edge chamfered through KRODynCreateChamfer: two distances, or a
+// distance and an angle (degrees), the first measured on a reference face
+// drawn at random: V = a b h - h d1 d2 / 2.
+void CheckDynChamferOfABox(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const bool onX = rnd.Coin();
+  const double reference = onX ? b : a, other = onX ? a : b;
+  const double d1 = rnd.Uniform(0.5, 0.45 * reference);
+  const bool angle = rnd.Coin();
+  double second = 0, d2 = 0;
+  if (angle) {
+    second = rnd.Uniform(10, std::min(80.0, std::atan(0.45 * other / d1) * 180 / KROPI));
+    d2 = d1 * std::tan(second * KROPI / 180);
+  } else {
+    second = d2 = rnd.Uniform(0.5, 0.45 * other);
+  }
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("// the edge x = a, y = b chamfered through KRODynCreateChamfer, " + Code(d1) +
+             (angle ? " and the angle " : " and ") + Code(second) + " from the face " + (onX ? "x = a" : "y = b"));
+  c.Describe("kro_test::Solid box = kro_test::BuildCuboid(f, " + Code(o) + ", " + Code(o + a * u) + ", " +
+             Code(o + b * v) + ", " + Code(o + h * w) + ");");
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w);
+  KROEdge* edge = FarEdge(box, o, u, v, a, b);
+  KROFace* face = onX ? FaceOn(box, o, u, a) : FaceOn(box, o, v, b);
+  if (!edge || !face) {
+    c.Fail("the edge x = a, y = b and the reference face");
+    return;
+  }
+  const double before = Measured(box.body).volume;
+  KROListPtrKROEdge edges;
+  edges.Append(edge);
+  KROListPtrKROFace faces;
+  faces.Append(face);
+  KRODynChamferRibbon record(edges, faces, angle ? KRODynd1a1 : KRODynd1d2, d1, second,
+                             KROBody::KROPropagationTangent);
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynChamfer> op(KRODynCreateChamfer(f, box.body, &journal));
+  op->Append(&record);
+  KROBody* result = RunChecked(c, "the dynamic chamfer", op.get(), &journal, {box.body}, 0);
+  if (!result) return;
+  const double volume = a * b * h - h * d1 * d2 / 2;
+  c.Note("d1 " + Code(d1) + ", d2 " + Code(d2) + ": V " + Code(Measured(result).volume));
+  c.Near("V = a b h - h d1 d2 / 2", Measured(result).volume, volume, kBlendRelative * volume);
+  c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
+}
+
+// A seamed cylinder of radius R and height h turned at random, its lateral
+// face drafted by an angle (either sign, the top never collapsing) about
+// its bottom disc along its axis through KRODynCreateDraft: the frustum of
+// top radius r = R - h tan(angle), V = pi h / 3 (R^2 + R r + r^2).
+void CheckDynDraftOfACylinder(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double R = rnd.Uniform(2, 10), h = rnd.Uniform(2, 15);
+  const double most = std::min(8.0, std::atan(0.6 * R / h) * 180 / KROPI);
+  const double angle = rnd.Uniform(1, most) * (rnd.Coin() ? 1 : -1);
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector w = frame.GetThirdDirection();
+  c.Describe("// the lateral face drafted by " + Code(angle) + " degrees about the bottom through KRODynCreateDraft");
+  c.Describe("kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, " + Code(o) + ", " + Code(o + h * w) +
+             ", " + Code(R) + ");");
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid cylinder = kro_test::BuildSeamedCylinder(f, o, o + h * w, R);
+  const double before = Measured(cylinder.body).volume;
+  KROListPtrKROFace lateral;
+  lateral.Append(cylinder.faces[2]);
+  KRODynDraftAngle record(lateral, angle);
+  KROListPtrKRODynDraftAngle angles;
+  angles.Append(&record);
+  KRODynDraftRibbon ribbon(angles);
+  KROListPtrKRODynDraftRibbon ribbons;
+  ribbons.Append(&ribbon);
+  KRODynDraftDomain domain(KROMathDirection(w), ribbons, KRODynDraftDomainNeutral, cylinder.faces[1]);
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(f, cylinder.body, KRODynDraftDefault, &journal));
+  op->Add(&domain);
+  KROBody* result = RunChecked(c, "the dynamic draft", op.get(), &journal, {cylinder.body}, 0);
+  if (!result) return;
+  const double r = R - h * std::tan(angle * KROPI / 180);
+  const double volume = KROPI * h / 3 * (R * R + R * r + r * r);
+  c.Note("R " + Code(R) + ", h " + Code(h) + ", angle " + Code(angle) + ": V " + Code(Measured(result).volume));
+  c.Near("V = pi h / 3 (R^2 + R r + r^2)", Measured(result).volume, volume, 1e-7 * volume);
+  c.Near("the cylinder unchanged", Measured(cylinder.body).volume, before, 1e-9 * before);
+}
+
 const bool registered[] = {
     Register({"DynBooleanVolumes", "", Seeds(1, 6), CheckDynBoolean}),
     Register({"DynSplitSidesAddUp", "", Seeds(1, 10), CheckDynSplit}),
     Register({"BodyMoveRigid", "", Seeds(1, 12), CheckBodyMove}),
+    Register({"DynFilletOfABox", "", Seeds(1, 8), CheckDynFilletOfABox}),
+    Register({"DynChamferOfABox", "", Seeds(1, 8), CheckDynChamferOfABox}),
+    Register({"DynDraftOfACylinder", "", Seeds(1, 6), CheckDynDraftOfACylinder}),
 };
 
 }  // namespace
