@@ -3,9 +3,11 @@
 // random. The blend's geometric solution: one piece over the whole line;
 // its tracks on the half-planes at r / tan(theta / 2) from the line; every
 // section a circle of radius r about the bisector at r / sin(theta / 2).
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "KROBlendGeoNuplet.h"
 #include "KROConnect.h"
@@ -25,6 +27,7 @@
 #include "KROBlendParams.h"
 #include "KROBlendRib.h"
 #include "KROBlendTopOp.h"
+#include "KROBodyChecker.h"
 #include "KRODynMassPropertiesCreate.h"
 #include "KROFace.h"
 #include "KROShell.h"
@@ -426,12 +429,87 @@ void CheckFailingRunLeavesABox(Case& c) {
   c.Near("volume", mp->GetVolume(), a * b * h, kSurface * a * b * h);
 }
 
+// Fillets of one radius r meeting at corners of a box turned at random,
+// through the driver: the two edges x = a, y = b and x = a, z = h at the
+// corner (a, b, h), the third edge there left sharp, in either order; or
+// the four edges of the top face z = h, in a random order (a closed chain
+// of four requests). The fillets meet in mitres: the section cut off an
+// edge, r^2 (1 - pi / 4), swept along each edge, gives back 2 r^3 (5/6 -
+// pi/4) per mitred corner. The shell stays closed with 8 (10) faces, the
+// volume is a b h - r^2 (1 - pi / 4)(h + b) + 2 r^3 (5/6 - pi/4) (a b h -
+// 2 (a + b) r^2 (1 - pi / 4) + 8 r^3 (5/6 - pi/4)), and the body checker
+// passes.
+void CheckFilletsMeetingOnABox(Case& c, bool ring) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double r = rnd.Uniform(0.5, 0.45 * std::min(a, std::min(b, h)));
+  const int order = static_cast<int>(rnd.Uniform(0, 4));  // which request comes first
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("box " + Code(o) + " along " + Code(u) + ", " + Code(v) + ", " + Code(w) + " of " + Code(a) + " x " +
+             Code(b) + " x " + Code(h) + ", r = " + Code(r) +
+             (ring ? " on the four edges of z = h" : " on x = a, y = b and x = a, z = h") + ", from request " +
+             std::to_string(order));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  // The edge between the box's corners p and q (in the box's frame).
+  auto edgeOf = [&](const KROMathPoint& p, const KROMathPoint& q) -> KROEdge* {
+    for (KROEdge* e : box.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      e->GetVertices(&v0, &v1);
+      const KROMathVector d0 = v0->GetPoint()->GetMathPoint() - o, d1 = v1->GetPoint()->GetMathPoint() - o;
+      const KROMathPoint l0(d0 * u, d0 * v, d0 * w), l1(d1 * u, d1 * v, d1 * w);
+      if ((l0.DistanceTo(p) < kTrack && l1.DistanceTo(q) < kTrack) ||
+          (l0.DistanceTo(q) < kTrack && l1.DistanceTo(p) < kTrack))
+        return e;
+    }
+    return nullptr;
+  };
+  std::vector<KROEdge*> edges;
+  if (ring)
+    edges = {edgeOf(KROMathPoint(0, 0, h), KROMathPoint(a, 0, h)), edgeOf(KROMathPoint(a, 0, h), KROMathPoint(a, b, h)),
+             edgeOf(KROMathPoint(a, b, h), KROMathPoint(0, b, h)), edgeOf(KROMathPoint(0, b, h), KROMathPoint(0, 0, h))};
+  else
+    edges = {edgeOf(KROMathPoint(a, b, 0), KROMathPoint(a, b, h)), edgeOf(KROMathPoint(a, 0, h), KROMathPoint(a, b, h))};
+  for (KROEdge* e : edges)
+    if (!e) {
+      c.Fail("the edges at the corner");
+      return;
+    }
+  std::rotate(edges.begin(), edges.begin() + order % static_cast<int>(edges.size()), edges.end());
+  if (ring && order % 2) std::swap(edges[1], edges[2]);
+  KROMultiRibbonFillet driver(box.body, box.body, nullptr);
+  for (KROEdge* e : edges) driver.AppendEdgeFilletLazy(r, e, KROBody::KROPropagationTangent);
+  driver.Run(false);
+  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell faces;
+  box.shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), ring ? 10 : 8, 0);
+  KROBodyChecker checker(box.body);
+  c.Near("body checker", checker.Run(), 0, 0);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  const double section = r * r * (1 - KROPI / 4), corner = 2 * r * r * r * (5.0 / 6 - KROPI / 4);
+  const double volume = ring ? a * b * h - 2 * (a + b) * section + 4 * corner : a * b * h - (h + b) * section + corner;
+  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+}
+
+void CheckCornerFilletsOfABox(Case& c) { CheckFilletsMeetingOnABox(c, false); }
+void CheckFilletsRoundATopOfABox(Case& c) { CheckFilletsMeetingOnABox(c, true); }
+
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
 const bool registeredBox = Register({"EdgeFilletOfABox", "", Seeds(1, 4), CheckEdgeFilletOfABox});
 const bool registeredBoxRun = Register({"EdgeFilletOfABoxRun", "", Seeds(1, 10), CheckEdgeFilletOfABoxRun});
 const bool registeredChamfer = Register({"ChamferOfABoxRun", "", Seeds(1, 10), CheckChamferOfABoxRun});
 const bool registeredTwoEdges = Register({"TwoEdgeFilletsOfABox", "", Seeds(1, 6), CheckTwoEdgeFilletsOfABox});
 const bool registeredFailing = Register({"FailingRunLeavesABox", "", Seeds(1, 6), CheckFailingRunLeavesABox});
+const bool registeredCorners = Register({"CornerFilletsOfABox", "", Seeds(1, 8), CheckCornerFilletsOfABox});
+const bool registeredTopRing =
+    Register({"FilletsRoundATopOfABox",
+              "the relimitation's choice of pieces refuses the four crossings (each crossing's pieces run on to the "
+              "next corner's)",
+              Seeds(1, 8), CheckFilletsRoundATopOfABox});
 
 }  // namespace
 }  // namespace kro_invariants

@@ -120,6 +120,9 @@ class KRO_BREPOPS_EXPORT KROMultiRibbonFillet {
   Relation* RecordOf(KRORibInit* init);
   // Whether the chains of two of the initialisations share a vertex.
   static bool ChainsMeet(const std::vector<KRORibInit*>& inits);
+  // Moves into the group every remaining initialisation whose chain meets
+  // the chain of one in the group, directly or through others moved.
+  static void AddMeetingInits(std::vector<KRORibInit*>& remaining, std::vector<KRORibInit*>& group);
   void CleanUp();
   void CleanUpAttributes() { _records.clear(); }
   // After a run that holds: the run's reports move into the caller's

@@ -4,9 +4,11 @@
 #include "KROBlendRib.h"
 #include "KROBlendTool.h"
 #include "KROError.h"
+#include "KROFace.h"
 #include "KROFilletErrors.h"
 #include "KRORibInit.h"
 #include "KRORlmBlend.h"
+#include "KRORibTopoCleanUp.h"
 #include "KRORlmMacroTool.h"
 #include "KROSewing.h"
 #include "KROShell.h"
@@ -204,6 +206,16 @@ bool KROBlendTopOp::RelimitBlendRibbon() {
   if (!result && _deliveryMode != 2) RaiseRibbon(26, "TopOpIntRibbonRelimitation", __FILE__, __LINE__);
   if (!result) return false;
   _relimitation->UpdateCuttingsAndMerge();
+  // Ribbons crossing each other (fillets meeting at a corner) are cut along
+  // their crossing: the skin's faces the self-relimitation cuts away go.
+  KROListPtrKROFace away;
+  _relimitation->ComputeSelfRelimFacesToDelete(GetJournal(), away);
+  if (away.Size() > 0) {
+    KROListPtrKROCell extra;
+    for (int32_t i = 1; i <= away.Size(); ++i) extra.Append(away[i]);
+    const KROListPtrKROEdge keep;
+    RemoveBadFaces(GetBody(), _skin, nullptr, nullptr, 0, GetJournal(), keep, nullptr, &extra, 0);
+  }
   return result;
 }
 

@@ -31,6 +31,8 @@
 #include "KRORibbonsReorder.h"
 #include "KROTopOpErrorCommon.h"
 #include "KROTopOpInError.h"
+#include "KRODomain.h"
+#include "KROFace.h"
 #include "KROTopOpIntError.h"
 #include "KROTopologicalOperator.h"
 #include "KROVertex.h"
@@ -373,6 +375,25 @@ bool KROMultiRibbonFillet::ChainsMeet(const std::vector<KRORibInit*>& inits) {
   return false;
 }
 
+void KROMultiRibbonFillet::AddMeetingInits(std::vector<KRORibInit*>& remaining, std::vector<KRORibInit*>& group) {
+  // Each pass takes every remaining initialisation whose chain meets one
+  // of the group's: at most one pass per initialisation.
+  for (bool grown = true; grown && !remaining.empty();) {
+    grown = false;
+    for (auto it = remaining.begin(); it != remaining.end();) {
+      bool meets = false;
+      for (size_t k = 0; k < group.size() && !meets; ++k) meets = ChainsMeet({group[k], *it});
+      if (!meets) {
+        ++it;
+        continue;
+      }
+      group.push_back(*it);
+      it = remaining.erase(it);
+      grown = true;
+    }
+  }
+}
+
 KROMultiRibbonFillet::Relation* KROMultiRibbonFillet::RecordOf(KRORibInit* init) {
   for (Relation& r : _relations)
     if (r.init == init) return &r;
@@ -556,15 +577,14 @@ void KROMultiRibbonFillet::Run(bool preview) {
   if (preview) _segmented = true;
   std::vector<KRORibInit*> edgeInits, otherInits;
   Sort(edgeInits, otherInits);
-  // Requests whose chains meet at a vertex need their ribbons relimited
-  // against each other there, which is not done: refused before the body
-  // changes.
-  if (ChainsMeet(edgeInits))
-    (new KROTopOpIntError(26, "TopOpIntRibbonRelimitation", KRO_BREPOPS_CATALOG))->Throw(__FILE__, __LINE__, nullptr);
   // Only edge requests can be appended: every initialisation is an edge one.
   while (!edgeInits.empty()) {
     std::vector<KRORibInit*> group;
     GetInitSpecificationsToBePerformed(edgeInits, group);
+    // Requests whose chains meet at a vertex go into one operator: their
+    // ribbons share one skin and are relimited against each other there
+    // (the crossing of their blend faces cuts both).
+    AddMeetingInits(edgeInits, group);
     _edgeOperators.push_back(std::make_unique<KROBlendTopOp>(_work.get(), _result));
     KROBlendTopOp* op = _edgeOperators.back().get();
     op->SetHeldShells(&_held);
@@ -572,6 +592,19 @@ void KROMultiRibbonFillet::Run(bool preview) {
     RunEdgeFillet(op, edgeInits);
   }
   CleanUp();
+  // Blend faces the relimitation cut away (the pieces beyond a mitre) are
+  // no generated faces.
+  if (_result) {
+    KROListPtrKROCell live;
+    for (int32_t d = 1; d <= _result->GetNbDomains(); ++d)
+      if (KRODomain* domain = _result->GetDomain(d)) {
+        KROListPtrKROCell cells;
+        domain->GetAllCells(cells, 2);
+        live.Append(cells);
+      }
+    for (int32_t i = _generatedFaces.Size(); i >= 1; --i)
+      if (live.Locate(_generatedFaces[i]) == 0) _generatedFaces.RemovePosition(i);
+  }
   Keep();
   failure.armed = false;
   made.Commit();

@@ -171,6 +171,11 @@ void UpdateCutting(KROTopRibNuplet* first, int end1, KROTopRibNuplet* second, in
     }
     if (!cutting || skip) continue;
     if (links[0] && links[1] && links[0] != links[1]) {
+      // Two ribbons joined where their tracks cross, each ending inside its
+      // own track (two fillets' relimitations meeting at a corner): the
+      // crossing cut both tracks into their face there already, nothing to
+      // cut along the links.
+      if (links[0] == first->GetTrack(i) && links[1] == second->GetTrack(i)) continue;
       if (first->GetSupportDomain(i) == second->GetSupportDomain(i)) KRO_RIB_RAISE(KRORibBadTopology);
       continue;
     }

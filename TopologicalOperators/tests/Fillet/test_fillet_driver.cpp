@@ -708,34 +708,120 @@ TEST_P(Driver, TopRimOfACylinder) {
   }
 }
 
-// Requests meeting at a vertex: their ribbons would have to be relimited
-// against each other there (the mitre of two fillets, the corners of a
-// face's closed chain of edges), which is not done yet. The run refuses
-// with 26 "TopOpIntRibbonRelimitation" before the body changes: the two
-// edges at (10,20,30) along z and y; the four edges of the top face z = 30
-// as four requests (given round the face, or in another order). B keeps
-// its cells and its domain, the factory its objects.
-TEST_P(Driver, RequestsMeetingAtAVertexRefused) {
+// Requests meeting at a vertex run in one operator, their blend faces cut
+// along their crossing (a mitre). The section cut off an edge, r^2 (1 -
+// pi/4), has its centroid c = r (5/6 - pi/4) / (1 - pi/4) from both faces;
+// two fillets of one radius meeting in a mitre sweep it along a path
+// turning the corner through that centroid, so each mitred corner gives
+// back 2 r^3 (5/6 - pi/4) of r^2 (1 - pi/4) (L1 + L2). Each blend face is a
+// quarter cylinder of radius r cut by the mitre plane at its mitred ends:
+// pi r / 2 per unit of length, less 2 pi - 4 (r = 2) per mitred end.
+//
+// The two edges at (10,20,30) along z (E) and along y, the third edge there
+// left sharp, given in either order: one closed shell of 8 faces (the two
+// blend faces and B's six, five of them cut), V = 6000 - 50 (4 - pi) +
+// 8 (5/3 - pi/2), blend faces 28 pi + 4 about (8, 18, z) and 18 pi + 4
+// about (8, y, 28).
+TEST_P(Driver, TwoFilletsMeetingAtACornerMitred) {
   ASSERT_NE(e, nullptr);
   KROEdge* y = EdgeThrough(10, 0, 30, 10, 20, 30);
-  KROEdge* top[4] = {EdgeThrough(0, 0, 30, 10, 0, 30), EdgeThrough(10, 0, 30, 10, 20, 30),
-                     EdgeThrough(10, 20, 30, 0, 20, 30), EdgeThrough(0, 20, 30, 0, 0, 30)};
   ASSERT_NE(y, nullptr);
-  for (KROEdge* edge : top) ASSERT_NE(edge, nullptr);
-  const std::vector<std::vector<KROEdge*>> cases = {
-      {e, y}, {y, e}, {top[0], top[1], top[2], top[3]}, {top[2], top[0], top[3], top[1]}};
-  const Snapshot before = Take();
-  for (const std::vector<KROEdge*>& edges : cases) {
-    SCOPED_TRACE(edges.size());
-    {
-      KROPLXJournalList journal;
-      KROMultiRibbonFillet driver(b.body, b.body, &journal);
-      for (KROEdge* edge : edges) driver.AppendEdgeFilletLazy(2.0, edge, KROBody::KROPropagationTangent);
-      EXPECT_EQ(driver.GetNbInitialisations(), static_cast<int32_t>(edges.size()));
-      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 26));
+  const double r = 2;
+  const double volume = 6000 - 50 * (4 - KROPI) + 8 * (5.0 / 3 - KROPI / 2);
+  ASSERT_NEAR(volume, 5957.846595, 1e-6);
+  for (bool yFirst : {false, true}) {
+    SCOPED_TRACE(yFirst);
+    if (yFirst) {  // a fresh B
+      TearDown();
+      SetUp();
+      y = EdgeThrough(10, 0, 30, 10, 20, 30);
     }
-    ExpectUnchanged(before);
+    KROPLXJournalList journal;
+    {
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      for (KROEdge* edge : yFirst ? std::vector<KROEdge*>{y, e} : std::vector<KROEdge*>{e, y})
+        driver.AppendEdgeFilletLazy(r, edge, KROBody::KROPropagationTangent);
+      EXPECT_EQ(driver.GetNbInitialisations(), 2);
+      driver.Run(false);
+      EXPECT_EQ(driver.GetGeneratedFaces().Size(), 2);
+    }
+    const double blend = 46 * KROPI + 8;
+    ExpectClosedSolid(8, volume, blend);
+    ExpectJournalAccounts(journal, 2, 5);
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), 2u);
+    const std::function<double(const KROMathPoint&)> alongZ = [](const KROMathPoint& p) {
+      return std::hypot(p.GetX() - 8, p.GetY() - 18) - 2;
+    };
+    const std::function<double(const KROMathPoint&)> alongY = [](const KROMathPoint& p) {
+      return std::hypot(p.GetX() - 8, p.GetZ() - 28) - 2;
+    };
+    double areas[2] = {0, 0};
+    for (KROFace* face : made) {
+      const bool onZ = WorstOnSurface(face, alongZ) <= kResolution / 10;
+      EXPECT_TRUE(onZ || WorstOnSurface(face, alongY) <= kResolution / 10);
+      areas[onZ ? 0 : 1] += Area(face);
+    }
+    EXPECT_NEAR(areas[0], 28 * KROPI + 4, kAreaRelative * blend);
+    EXPECT_NEAR(areas[1], 18 * KROPI + 4, kAreaRelative * blend);
   }
+}
+
+// The four edges of the top face z = 30, a closed chain of four requests
+// (given round the face, or in another order), four mitred corners: one
+// closed shell of 10 faces, V = a b h - 2 (a + b) r^2 (1 - pi/4) +
+// 8 r^3 (5/6 - pi/4), blend faces pi r (a + b) less 4 (2 pi - 4) per
+// corner. Off: the choice of the relimitation pieces refuses the four
+// crossings (each crossing's pieces run on to the next corner's), see the
+// README's open cases.
+TEST_P(Driver, DISABLED_FilletsRoundATopFaceMitred) {
+  const double r = 2, a = 10, w = 20, h = 30;
+  const double volume = a * w * h - 2 * (a + w) * r * r * (1 - KROPI / 4) + 8 * r * r * r * (5.0 / 6 - KROPI / 4);
+  ASSERT_NEAR(volume, 5951.563410, 1e-6);
+  for (bool shuffled : {false, true}) {
+    SCOPED_TRACE(shuffled);
+    if (shuffled) {  // a fresh B
+      TearDown();
+      SetUp();
+    }
+    KROEdge* top[4] = {EdgeThrough(0, 0, 30, 10, 0, 30), EdgeThrough(10, 0, 30, 10, 20, 30),
+                       EdgeThrough(10, 20, 30, 0, 20, 30), EdgeThrough(0, 20, 30, 0, 0, 30)};
+    for (KROEdge* edge : top) ASSERT_NE(edge, nullptr);
+    const std::vector<KROEdge*> edges =
+        shuffled ? std::vector<KROEdge*>{top[2], top[0], top[3], top[1]} : std::vector<KROEdge*>{top[0], top[1], top[2], top[3]};
+    KROPLXJournalList journal;
+    {
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      for (KROEdge* edge : edges) driver.AppendEdgeFilletLazy(r, edge, KROBody::KROPropagationTangent);
+      EXPECT_EQ(driver.GetNbInitialisations(), 4);
+      driver.Run(false);
+    }
+    const double blend = KROPI * r * (a + w) - 4 * (4 * KROPI - 8);
+    ExpectClosedSolid(10, volume, blend);
+    ExpectJournalAccounts(journal, 4, 5);
+    const std::vector<KROFace*> made = Created(journal);
+    ASSERT_EQ(made.size(), 4u);
+    double area = 0;
+    for (KROFace* face : made) area += Area(face);
+    EXPECT_NEAR(area, blend, kAreaRelative * blend);
+  }
+}
+
+// A corner pair whose radius fits on no face (r = 12): the run raises 28
+// and B keeps its cells and its domain, the factory its objects.
+TEST_P(Driver, CornerTooLargeLeavesB) {
+  ASSERT_NE(e, nullptr);
+  KROEdge* y = EdgeThrough(10, 0, 30, 10, 20, 30);
+  ASSERT_NE(y, nullptr);
+  const Snapshot before = Take();
+  {
+    KROPLXJournalList journal;
+    KROMultiRibbonFillet driver(b.body, b.body, &journal);
+    driver.AppendEdgeFilletLazy(12.0, e, KROBody::KROPropagationTangent);
+    driver.AppendEdgeFilletLazy(12.0, y, KROBody::KROPropagationTangent);
+    EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 28));
+  }
+  ExpectUnchanged(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());

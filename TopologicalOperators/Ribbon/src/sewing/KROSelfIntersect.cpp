@@ -853,7 +853,10 @@ bool KROSelfIntersect::SelectRibsSingle(int s, KRORlmRib* self, std::vector<KROR
   if (!face || face->GetDimension() != 2) return false;
   _keptFaces.push_back(static_cast<KROFace*>(face));
   KRORlmMacroTool* tool = RlmToolOf(anchor);
-  _keptSides.push_back(tool ? tool->GetSideToKeep(skin) : 1);
+  // The side the tool keeps of the skin, for a ribbon of orientation -1
+  // (the seeding's); a ribbon running the other way along its track (a
+  // blend's relimitation along its first border) keeps the other side.
+  _keptSides.push_back(static_cast<int>(tool ? tool->GetSideToKeep(skin) : 1) * -anchor->GetOrientation());
   return !unresolved || kept.size() > keptBefore;
 }
 
