@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBodyChecker.h"
 #include "KRODomain.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
@@ -421,6 +422,14 @@ void KROManThick::Run() {
       KROhkVolRep::InstanciateLumps(_context, _result);
       _result->Completed();
       KROhkFaceRep::SimplifyFaces(_context, _result);
+      // The rebuild may close lumps of face reps that do not make a valid
+      // solid (an enclosed volume of nothing, shells left open): such a
+      // result is refused rather than answered as the offset.
+      {
+        KROBodyChecker checker(_result);
+        if (checker.Run())
+          KRObftier(306, kUnit, KROErrThrower, new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG));
+      }
       ReportFaces();
       if (dbg) out << "KROManThick::Run() - Sortie " << "\n";
       return;
