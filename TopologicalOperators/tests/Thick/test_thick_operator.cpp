@@ -387,6 +387,18 @@ INSTANTIATE_TEST_SUITE_P(
                       0.6009647531671551}),
     [](const ::testing::TestParamInfo<RoundTripCase>& i) { return std::string(i.param.name); });
 
+// Open: the harness's seed 3 to the last digit (its coordinates differ from
+// the row above in their last bits) comes back by -d as a body the checker
+// accepts, of volume 39.656 for π r² L = 118.968: a wrong body answered as
+// a success. Disabled until the way back is mended or refused.
+INSTANTIATE_TEST_SUITE_P(
+    DISABLED_CylindersWrongVolume, ThickRoundTrip,
+    ::testing::Values(RoundTripCase{"Seed3Exact",
+                                    KROMathPoint(3.1584740310066306, 2.7139251330992722, -1.820623678718037),
+                                    KROMathPoint(-3.1584740310066306, -2.7139251330992722, 1.820623678718037),
+                                    2.0410977719537122, 0.35135939393586291}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& i) { return std::string(i.param.name); });
+
 // Two cubes of side 10 in one body (two lumps), the second from x = x0,
 // each face by +2: 13 apart, their offsets overlap and unite into one lump
 // of 27·14·14 = 5292; 30 apart, two lumps of 14³, 5488. The volumes
