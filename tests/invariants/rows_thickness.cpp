@@ -4,8 +4,8 @@
 //   offset surfaces, so the way out and the way back meet the same
 //   corners); both results pass the body checker and the input stays.
 //   Boxes (turned or not) and spheres; the cylinders' row is disabled: the
-//   way back from the cylinder's offset fails on every seed (refused, or on
-//   seed 3 a wrong volume).
+//   way back from the cylinder's offset is refused (an internal error, no
+//   body), on every seed.
 #include <memory>
 #include <string>
 
@@ -84,10 +84,9 @@ void CheckOffsetRoundTripCylinders(Case& c) {
 const bool registered[] = {
     Register({"ThickOffsetRoundTrip", "", Seeds(1, 8), CheckOffsetRoundTripPlanesAndSpheres}),
     Register({"ThickOffsetRoundTripCylinders",
-              "the cylinder's offset thickened back by -d fails on every seed: 13 TopOpIntShell (seeds 1, 6), "
-              "16 TopOpIntBadGeometry (seeds 2, 4, 8), 15 TopOpIntBadTopology (seeds 5, 7: the result's check "
-              "refuses a body of no volume), and seed 3 still answers a wrong volume as a success (39.66 for "
-              "118.97)",
+              "the cylinder's offset thickened back by -d is refused on every seed: 13 TopOpIntShell (seeds "
+              "1, 6), 16 TopOpIntBadGeometry (seeds 2, 4, 8), 15 TopOpIntBadTopology (seeds 3, 5, 7: the "
+              "result's checks refuse bodies of no volume or whose volumes by flux and by mass disagree)",
               Seeds(1, 8), CheckOffsetRoundTripCylinders}),
 };
 

@@ -323,7 +323,7 @@ std::vector<int> AttributeCounts(KROBody* body) {
 // lie on offset surfaces is open, a refusal that leaves no result: never
 // a body answered with another volume. The cylinder in place, along x,
 // and the invariant harness's turned cylinders of seeds 3, 5 and 7 (seed 3
-// once answered 39.66 for 118.97, seeds 5 and 7 bodies of no volume).
+// answered 39.66 for 118.97, seeds 5 and 7 bodies of no volume).
 struct RoundTripCase {
   const char* name;
   KROMathPoint base, top;
@@ -379,24 +379,18 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"Seed3", KROMathPoint(3.15847403100663, 2.7139251330992717, -1.8206236787180368),
                       KROMathPoint(-3.15847403100663, -2.7139251330992717, 1.8206236787180368), 2.0410977719537122,
                       0.3513593939358629},
+        // The harness's seed 3 to its last digit: a few units in the last
+        // place from the row above, it came back as a body the checker
+        // accepts, 39.656 by its flux and 19.091 by the mass properties.
+        RoundTripCase{"Seed3Exact", KROMathPoint(3.1584740310066306, 2.7139251330992722, -1.820623678718037),
+                      KROMathPoint(-3.1584740310066306, -2.7139251330992722, 1.820623678718037), 2.0410977719537122,
+                      0.35135939393586291},
         RoundTripCase{"Seed5", KROMathPoint(-0.3297377218670945, -3.0231482007180683, -1.7774704851836232),
                       KROMathPoint(0.3297377218670945, 3.0231482007180683, 1.7774704851836232), 1.9699003042560554,
                       0.9891726428948895},
         RoundTripCase{"Seed7", KROMathPoint(-0.6253266353450346, 0.4497757629815592, 2.8970726721328366),
                       KROMathPoint(0.6253266353450346, -0.4497757629815592, -2.8970726721328366), 2.6311047375286707,
                       0.6009647531671551}),
-    [](const ::testing::TestParamInfo<RoundTripCase>& i) { return std::string(i.param.name); });
-
-// Open: the harness's seed 3 to the last digit (its coordinates differ from
-// the row above in their last bits) comes back by -d as a body the checker
-// accepts, of volume 39.656 for π r² L = 118.968: a wrong body answered as
-// a success. Disabled until the way back is mended or refused.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_CylindersWrongVolume, ThickRoundTrip,
-    ::testing::Values(RoundTripCase{"Seed3Exact",
-                                    KROMathPoint(3.1584740310066306, 2.7139251330992722, -1.820623678718037),
-                                    KROMathPoint(-3.1584740310066306, -2.7139251330992722, 1.820623678718037),
-                                    2.0410977719537122, 0.35135939393586291}),
     [](const ::testing::TestParamInfo<RoundTripCase>& i) { return std::string(i.param.name); });
 
 // Two cubes of side 10 in one body (two lumps), the second from x = x0,
