@@ -316,6 +316,83 @@ std::vector<int> AttributeCounts(KROBody* body) {
   return counts;
 }
 
+// A cylinder offset outward and back: every face by +d gives the cylinder
+// of radius r + d and length L + 2d (the rims are sharp, the offset cap
+// planes meet the offset side), π(r + d)²(L + 2d); every face of that by
+// -d gives π r² L again, or, while the way back from a body whose faces
+// lie on offset surfaces is open, a refusal that leaves no result: never
+// a body answered with another volume. The cylinder in place, along x,
+// and the invariant harness's turned cylinders of seeds 3, 5 and 7 (seed 3
+// answered 39.66 for 118.97, seeds 5 and 7 bodies of no volume).
+struct RoundTripCase {
+  const char* name;
+  KROMathPoint base, top;
+  double r, d;
+};
+class ThickRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(ThickRoundTrip, OutAndBackOrRefused) {
+  const RoundTripCase& c = GetParam();
+  FactoryScope f;
+  KROBody* input = kro_test::BuildCylinder(f, c.base, c.top, c.r).body;
+  const double length = (c.top - c.base).Norm();
+  const double out = KROPI * (c.r + c.d) * (c.r + c.d) * (length + 2 * c.d);
+  const double volume = KROPI * c.r * c.r * length;
+  KROBody* grown = nullptr;
+  {
+    KROThick thick(input);
+    thick.SetDefaultOffsetValue(c.d);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key;
+    grown = thick.GetResult();
+  }
+  ASSERT_NE(grown, nullptr);
+  EXPECT_NO_THROW(grown->Check());
+  EXPECT_NEAR(VolumeOf(grown), out, 1e-6 * out);
+  KROGeometryVector before;
+  f.Get()->GetObjects(before);
+  KROThick back(grown);
+  back.SetDefaultOffsetValue(-c.d);
+  CapturedStreams quiet;
+  const kro_fixtures::CaughtError e = CatchError([&] { back.Run(); });
+  quiet.End();
+  if (e.raised) {
+    EXPECT_EQ(back.GetResult(), nullptr);
+    EXPECT_NEAR(VolumeOf(grown), out, 1e-6 * out);
+    KROGeometryVector after;
+    f.Get()->GetObjects(after);
+    EXPECT_EQ(after, before);
+    return;
+  }
+  ASSERT_NE(back.GetResult(), nullptr);
+  EXPECT_NO_THROW(back.GetResult()->Check());
+  EXPECT_NEAR(VolumeOf(back.GetResult()), volume, 1e-6 * volume);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cylinders, ThickRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"InPlace", KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5, 1},
+        RoundTripCase{"AlongX", KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), 2, 0.35},
+        RoundTripCase{"Seed3", KROMathPoint(3.15847403100663, 2.7139251330992717, -1.8206236787180368),
+                      KROMathPoint(-3.15847403100663, -2.7139251330992717, 1.8206236787180368), 2.0410977719537122,
+                      0.3513593939358629},
+        // The harness's seed 3 to its last digit: a few units in the last
+        // place from the row above, it came back as a body the checker
+        // accepts, 39.656 by its flux and 19.091 by the mass properties.
+        RoundTripCase{"Seed3Exact", KROMathPoint(3.1584740310066306, 2.7139251330992722, -1.820623678718037),
+                      KROMathPoint(-3.1584740310066306, -2.7139251330992722, 1.820623678718037), 2.0410977719537122,
+                      0.35135939393586291},
+        RoundTripCase{"Seed5", KROMathPoint(-0.3297377218670945, -3.0231482007180683, -1.7774704851836232),
+                      KROMathPoint(0.3297377218670945, 3.0231482007180683, 1.7774704851836232), 1.9699003042560554,
+                      0.9891726428948895},
+        RoundTripCase{"Seed7", KROMathPoint(-0.6253266353450346, 0.4497757629815592, 2.8970726721328366),
+                      KROMathPoint(0.6253266353450346, -0.4497757629815592, -2.8970726721328366), 2.6311047375286707,
+                      0.6009647531671551}),
+    [](const ::testing::TestParamInfo<RoundTripCase>& i) { return std::string(i.param.name); });
+
 // Two cubes of side 10 in one body (two lumps), the second from x = x0,
 // each face by +2: 13 apart, their offsets overlap and unite into one lump
 // of 27·14·14 = 5292; 30 apart, two lumps of 14³, 5488. The volumes

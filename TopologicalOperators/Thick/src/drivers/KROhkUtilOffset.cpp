@@ -1,10 +1,15 @@
 // Offset surfaces of a thickness run and the domain driver's first stage.
 #include "KROhkUtilOffset.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODynMassProperties3D.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KRODomain.h"
 #include "KROEdgeCurve.h"
 #include "KROError.h"
@@ -421,6 +426,22 @@ void KROManThick::Run() {
       KROhkVolRep::InstanciateLumps(_context, _result);
       _result->Completed();
       KROhkFaceRep::SimplifyFaces(_context, _result);
+      // The rebuild may close lumps of face reps that do not make a valid
+      // solid (an enclosed volume of nothing, shells left open): such a
+      // result is refused rather than answered as the offset.
+      {
+        KROBodyChecker checker(_result);
+        if (checker.Run())
+          KRObftier(306, kUnit, KROErrThrower, new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG));
+        // The enclosed volume by the faces' flux and by the mass properties
+        // (the faces within their pcurves) agree on a body whose faces hold
+        // together; far apart, the faces do not bound what their edges say.
+        const double flux = KROBodyChecker::ComputeVolume(_result);
+        std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(_result));
+        const double integrated = mass->GetVolume();
+        if (std::fabs(flux - integrated) > 1e-3 * std::max(std::fabs(flux), std::fabs(integrated)))
+          KRObftier(306, kUnit, KROErrThrower, new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG));
+      }
       ReportFaces();
       if (dbg) out << "KROManThick::Run() - Sortie " << "\n";
       return;
