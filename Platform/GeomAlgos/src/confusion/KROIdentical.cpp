@@ -260,34 +260,38 @@ int SameGeometry(const KROSurface* const s[2], const KROSurLimits lim[2], const 
 // The sense of the normal Su x Sv over the part: +1 when it points away
 // from the axis, the centre or the major circle (for a plane: along
 // `planeUp`, the same for both planes compared), -1 the other way, 0 when
-// the middle of the part tells nothing (a pole).
+// none of a few points of the part tells (poles).
 int Sense(const KROSurface* s, const KROSurLimits& lim, const Analytic& g, const KROMathVector& planeUp) {
-  const KROSurParam mid = lim.GetParamAtRatio(0.5, 0.5);
-  KROMathPoint p;
-  KROMathVector su, sv;
-  s->Evaluate(mid.GetU(), mid.GetV(), &p, &su, &sv);
-  const KROMathVector n = su ^ sv;
-  KROMathVector out;
-  switch (g.kind) {
-    case Kind::Plane:
-      out = planeUp;
-      break;
-    case Kind::Sphere:
-      out = p - g.o;
-      break;
-    case Kind::Cylinder:
-    case Kind::Cone:
-      out = OffAxis(g, p);
-      break;
-    case Kind::Torus:
-      out = OffAxis(g, p);
-      out = out - out.Normalized() * g.radius;  // off the major circle
-      break;
+  // The part has one sense: the first point of a few where the normal and
+  // the outward direction are both defined tells it.
+  for (const double r : {0.5, 0.25, 0.75}) {
+    const KROSurParam at = lim.GetParamAtRatio(r, 1.0 - r);
+    KROMathPoint p;
+    KROMathVector su, sv;
+    s->Evaluate(at.GetU(), at.GetV(), &p, &su, &sv);
+    const KROMathVector n = su ^ sv;
+    KROMathVector out;
+    switch (g.kind) {
+      case Kind::Plane:
+        out = planeUp;
+        break;
+      case Kind::Sphere:
+        out = p - g.o;
+        break;
+      case Kind::Cylinder:
+      case Kind::Cone:
+        out = OffAxis(g, p);
+        break;
+      case Kind::Torus:
+        out = OffAxis(g, p);
+        out = out - out.Normalized() * g.radius;  // off the major circle
+        break;
+    }
+    const double c = n * out;
+    const double size = n.Norm() * out.Norm();
+    if (size > 0.0 && std::fabs(c) > KROSqrtEpsg * size) return c > 0.0 ? 1 : -1;
   }
-  const double c = n * out;
-  const double size = n.Norm() * out.Norm();
-  if (!(size > 0.0) || !(std::fabs(c) > KROSqrtEpsg * size)) return 0;
-  return c > 0.0 ? 1 : -1;
+  return 0;
 }
 }  // namespace
 
