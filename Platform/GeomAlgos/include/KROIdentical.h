@@ -12,8 +12,11 @@ class KROSurface;
 // part within its limits lies on the other within the factory resolution),
 // and their relative orientation (+1 when their normals Su x Sv agree).
 // Two planes, cylinders, cones, spheres or tori are compared by their
-// geometry, whatever their charts' origins, scales and turns; other pairs
-// by sampling and subdivision of each part against the other surface.
+// geometry, whatever their charts' origins, scales and turns; so are draft
+// surfaces that are a plane, a cylinder or a cone, and offsets (and offsets
+// of offsets) of any of these, which are such surfaces again. Other pairs
+// (and cones whose part reaches the apex) by sampling and subdivision of
+// each part against the other surface.
 class KRO_GEOMALGOS_EXPORT KROIdentical : public KROGeoOperator {
  public:
   KROIdentical(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2);

@@ -3,11 +3,10 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Plane.hxx>
-#include <gp_Cone.hxx>
-#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "KROGeoFactory.h"
 #include "KROGeomOCCT.h"
@@ -19,7 +18,7 @@
 #include "KROCylinder.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
-#include "KROMathPlane.h"
+#include "KROOffsetSurface.h"
 #include "KRONurbsSurface.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
@@ -35,80 +34,6 @@ using namespace kro_platform;
 
 namespace {
 
-// Closed form for two analytic surfaces of one kind (planes, cylinders,
-// cones, spheres, tori): 1 when they are the same surface within tol, 0
-// when not, -1 when the pair is not one of them (or a cone's limits reach
-// its apex). The geometry decides, whatever each chart's origin, scale or
-// turn: `lim` are the parts compared, `extent` their size (a tilt of the
-// axes shows over it).
-int SameAnalytic(const KROSurface* const s[2], const KROSurLimits lim[2], double tol, double extent) {
-  const KROSurface* a = s[0];
-  const KROSurface* b = s[1];
-  if (a->IsATypeOf(KROTypePlane) && b->IsATypeOf(KROTypePlane)) {
-    // A plane is affine in (u, v): each part lies farthest from the other
-    // plane at one of its corners.
-    for (int k = 0; k < 2; ++k) {
-      const KROMathPlane other = static_cast<const KROPlane*>(s[1 - k])->GetMathPlane();
-      for (double ru : {0.0, 1.0})
-        for (double rv : {0.0, 1.0}) {
-          const KROSurParam at = lim[k].GetParamAtRatio(ru, rv);
-          if (!(std::fabs(other.GetSignedDistance(s[k]->EvalPoint(at.GetU(), at.GetV()))) <= tol)) return 0;
-        }
-    }
-    return 1;
-  }
-  const bool sph = a->IsATypeOf(KROTypeSphere) && b->IsATypeOf(KROTypeSphere);
-  const bool cyl = a->IsATypeOf(KROTypeCylinder) && b->IsATypeOf(KROTypeCylinder);
-  const bool con = a->IsATypeOf(KROTypeCone) && b->IsATypeOf(KROTypeCone);
-  const bool tor = a->IsATypeOf(KROTypeTorus) && b->IsATypeOf(KROTypeTorus);
-  if (!sph && !cyl && !con && !tor) return -1;
-  const KROMathAxis xa = static_cast<const KROAxialSurface*>(a)->GetAxis();
-  const KROMathAxis xb = static_cast<const KROAxialSurface*>(b)->GetAxis();
-  const KROMathVector da = xa.GetThirdDirection(), db = xb.GetThirdDirection();
-  const KROMathVector shift = xb.GetOrigin() - xa.GetOrigin();
-  if (sph) {
-    const double ra = static_cast<const KROSphere*>(a)->GetRadius(), rb = static_cast<const KROSphere*>(b)->GetRadius();
-    return shift.Norm() + std::fabs(ra - rb) <= tol ? 1 : 0;
-  }
-  const double tilt = (da ^ db).Norm();
-  if (cyl) {
-    const double ra = static_cast<const KROCylinder*>(a)->GetRadius(),
-                 rb = static_cast<const KROCylinder*>(b)->GetRadius();
-    const double apart = (shift - da * (shift * da)).Norm();  // distance between the axes at A's origin
-    return apart + std::fabs(ra - rb) + tilt * extent <= tol ? 1 : 0;
-  }
-  if (con) {
-    // One double cone: the same apex, parallel axes (either sense) and the
-    // same opening. A part reaching through the apex is left to sampling.
-    KROMathPoint apex[2];
-    double open[2];
-    for (int k = 0; k < 2; ++k) {
-      const auto* c = static_cast<const KROCone*>(s[k]);
-      const double half = c->GetHalfAngle(), sn = std::sin(half);
-      if (!(std::fabs(sn) > KROEpsg)) return -1;
-      const double vApex = -c->GetRadius() / sn;
-      if (lim[k].GetVMin() <= vApex && vApex <= lim[k].GetVMax()) return -1;
-      const KROMathAxis x = c->GetAxis();
-      apex[k] = x.GetOrigin() - x.GetThirdDirection() * (c->GetRadius() * std::cos(half) / sn);
-      open[k] = std::fabs(sn);
-    }
-    // A turn of the generatrix by an angle moves a point at distance L from
-    // the apex by about L times that angle.
-    const double err = apex[0].DistanceTo(apex[1]) + (tilt + std::fabs(std::asin(open[0]) - std::asin(open[1]))) * extent;
-    return err <= tol ? 1 : 0;
-  }
-  const KROTorus* ta = static_cast<const KROTorus*>(a);
-  const KROTorus* tb = static_cast<const KROTorus*>(b);
-  const double err = shift.Norm() + std::fabs(ta->GetMajorRadius() - tb->GetMajorRadius()) +
-                     std::fabs(ta->GetMinorRadius() - tb->GetMinorRadius()) +
-                     tilt * (ta->GetMajorRadius() + ta->GetMinorRadius());
-  return err <= tol ? 1 : 0;
-}
-
-// The sense of an analytic surface's normal Su x Sv over its part: +1 when
-// it points away from the axis, the centre or the major circle (for a
-// plane: along `planeUp`, the same for both planes compared), -1 the other
-// way, 0 when the middle of the part tells nothing (a pole).
 // Two splines of one parametrization (degrees, knots, weights) whose poles
 // pair up within tol: at every parameter the difference of their points is
 // a convex combination of the differences of their poles, so each lies
@@ -133,130 +58,241 @@ bool SamePolesWithin(const KROSurface* a, const KROSurface* b, double tol) {
   return true;
 }
 
-int AnalyticSense(const KROSurface* s, const KROSurLimits& lim, const KROMathVector& planeUp) {
-  const KROSurParam mid = lim.GetParamAtRatio(0.5, 0.5);
-  KROMathPoint p;
-  KROMathVector su, sv;
-  s->Evaluate(mid.GetU(), mid.GetV(), &p, &su, &sv);
-  const KROMathVector n = su ^ sv;
-  KROMathVector out;
-  if (s->IsATypeOf(KROTypePlane)) {
-    out = planeUp;
-  } else {
-    const KROMathAxis x = static_cast<const KROAxialSurface*>(s)->GetAxis();
-    const KROMathVector d = x.GetThirdDirection();
-    const KROMathVector w = p - x.GetOrigin();
-    if (s->IsATypeOf(KROTypeSphere)) {
-      out = w;
-    } else {
-      out = w - d * (w * d);  // off the axis
-      if (s->IsATypeOf(KROTypeTorus))
-        out = out - out.Normalized() * static_cast<const KROTorus*>(s)->GetMajorRadius();  // off the major circle
-    }
-  }
-  const double c = n * out;
-  const double size = n.Norm() * out.Norm();
-  if (!(size > 0.0) || !(std::fabs(c) > KROSqrtEpsg * size)) return 0;
-  return c > 0.0 ? 1 : -1;
-}
-
-// A draft surface drafted at a constant angle from a line or a circle in a
-// plane across the pull is its basis's plane, cylinder or cone exactly (its
-// own copy of it, with the height as v). Such a surface, set against another
-// or against an analytic surface of that kind, is decided by that geometry,
-// as analytic surfaces are, instead of by subdivision.
-struct Elementary {
-  int kind = 0;  // 1 plane, 2 cylinder, 3 cone
-  gp_Ax3 pos;
-  double radius = 0.0, semi = 0.0;
-  double v0 = 0.0, v1 = 0.0;  // the part's range in the geometry's own v
+// The analytic geometry a surface's part lies on: a plane, a cylinder, a
+// cone, a sphere or a torus, read from the surface's definition whatever
+// its chart (origin, scale, turn). Draft surfaces drafted at a constant
+// angle from a line or a circle in a plane across the pull are their
+// basis's plane, cylinder or cone exactly (their own copy of it, with the
+// height as v); the offset of one of these surfaces (or of an offset of
+// one) is the same kind of surface again: the plane moved along its
+// normal, the sphere, cylinder or torus about the same centre, axis or
+// major circle with another radius, the cone of the same axis and opening
+// with its apex moved along the axis.
+enum class Kind { Plane, Cylinder, Cone, Sphere, Torus };
+struct Analytic {
+  Kind kind = Kind::Plane;
+  KROMathPoint o;        // a point of the plane or of the axis; the cone's apex; the centre
+  KROMathVector d;       // the plane's unit normal; the unit axis
+  double radius = 0.0;   // cylinder, sphere; the torus's major radius
+  double minor = 0.0;    // torus
+  double half = 0.0;     // cone: the half-angle at the apex, in (0, pi/2)
 };
 
-bool ElementaryOf(const KROSurface* s, const KROSurLimits& lim, Elementary& e) {
-  Handle(Geom_Surface) g;
+KROMathVector OffAxis(const Analytic& g, const KROMathPoint& p) {
+  const KROMathVector w = p - g.o;
+  return w - g.d * (w * g.d);
+}
+
+// The corners of the part and its middle.
+std::vector<KROSurParam> Corners(const KROSurLimits& lim) {
+  std::vector<KROSurParam> at;
+  for (double ru : {0.0, 1.0})
+    for (double rv : {0.0, 1.0}) at.push_back(lim.GetParamAtRatio(ru, rv));
+  return at;
+}
+
+bool DraftGeometry(const KROSurface* s, const KROSurLimits& lim, Analytic& g) {
+  Handle(Geom_Surface) occt;
   KROSurfaceMap map;
-  if (!KROGetOCCTSurface(s, g, map) || g.IsNull()) return false;
-  if (Handle(Geom_Plane) p = Handle(Geom_Plane)::DownCast(g)) {
-    e.kind = 1;
-    e.pos = p->Position();
-  } else if (Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(g)) {
-    e.kind = 2;
-    e.pos = c->Position();
-    e.radius = c->Radius();
-  } else if (Handle(Geom_ConicalSurface) k = Handle(Geom_ConicalSurface)::DownCast(g)) {
-    e.kind = 3;
-    e.pos = k->Position();
-    e.radius = k->RefRadius();
-    e.semi = k->SemiAngle();
+  if (!KROGetOCCTSurface(s, occt, map) || occt.IsNull()) return false;
+  gp_Ax3 pos;
+  if (Handle(Geom_Plane) p = Handle(Geom_Plane)::DownCast(occt)) {
+    g.kind = Kind::Plane;
+    pos = p->Position();
+  } else if (Handle(Geom_CylindricalSurface) c = Handle(Geom_CylindricalSurface)::DownCast(occt)) {
+    g.kind = Kind::Cylinder;
+    pos = c->Position();
+    g.radius = c->Radius();
+  } else if (Handle(Geom_ConicalSurface) k = Handle(Geom_ConicalSurface)::DownCast(occt)) {
+    // The part must stay off the apex: OCCT's V runs along the generatrix.
+    const double sn = std::sin(k->SemiAngle());
+    if (!(std::fabs(sn) > KROEpsg)) return false;
+    double u0, v0, u1, v1;
+    map.ToOCCT(lim.GetUMin(), lim.GetVMin(), u0, v0);
+    map.ToOCCT(lim.GetUMax(), lim.GetVMax(), u1, v1);
+    const double vApex = -k->RefRadius() / sn;
+    if (std::min(v0, v1) <= vApex && vApex <= std::max(v0, v1)) return false;
+    g.kind = Kind::Cone;
+    pos = k->Position();
+    g.half = std::asin(std::fabs(sn));
+    g.o = FromOCCT(k->Apex());
+    g.d = FromOCCT(gp_Vec(pos.Direction()));
+    return true;
   } else {
     return false;
   }
-  double u0, v0, u1, v1;  // OCCT's (U, V) at the part's corners
-  map.ToOCCT(lim.GetUMin(), lim.GetVMin(), u0, v0);
-  map.ToOCCT(lim.GetUMax(), lim.GetVMax(), u1, v1);
-  e.v0 = std::min(v0, v1);
-  e.v1 = std::max(v0, v1);
+  g.o = FromOCCT(pos.Location());
+  g.d = FromOCCT(gp_Vec(pos.Direction()));
   return true;
 }
 
-// 1 when the two parts' geometries are the same within tol, 0 when not, -1
-// when they are not of one kind (or a cone's part reaches its apex).
-int SameElementary(const KROSurface* const s[2], const KROSurLimits lim[2], const Elementary e[2], double tol,
-                   double extent) {
-  if (e[0].kind != e[1].kind) return -1;
-  if (e[0].kind == 1) {
-    for (int k = 0; k < 2; ++k) {
-      const gp_Pln other(e[1 - k].pos);
-      for (double ru : {0.0, 1.0})
-        for (double rv : {0.0, 1.0}) {
-          const KROSurParam at = lim[k].GetParamAtRatio(ru, rv);
-          if (!(other.Distance(ToOCCT(s[k]->EvalPoint(at.GetU(), at.GetV()))) <= tol)) return 0;
-        }
-    }
-    return 1;
-  }
-  const gp_Dir da = e[0].pos.Direction(), db = e[1].pos.Direction();
-  const double tilt = gp_Vec(da).Crossed(gp_Vec(db)).Magnitude();
-  if (e[0].kind == 2) {
-    const gp_Vec shift(e[0].pos.Location(), e[1].pos.Location());
-    const gp_Vec along = gp_Vec(da) * shift.Dot(gp_Vec(da));
-    const double apart = (shift - along).Magnitude();
-    return apart + std::fabs(e[0].radius - e[1].radius) + tilt * extent <= tol ? 1 : 0;
-  }
-  gp_Pnt apex[2];
-  double open[2];
-  for (int k = 0; k < 2; ++k) {
-    const double sn = std::sin(e[k].semi);
-    if (!(std::fabs(sn) > KROEpsg)) return -1;
-    const double vApex = -e[k].radius / sn;
-    if (e[k].v0 <= vApex && vApex <= e[k].v1) return -1;
-    apex[k] = gp_Cone(e[k].pos, e[k].semi, e[k].radius).Apex();
-    open[k] = std::fabs(sn);
-  }
-  const double err = apex[0].Distance(apex[1]) + (tilt + std::fabs(std::asin(open[0]) - std::asin(open[1]))) * extent;
-  return err <= tol ? 1 : 0;
-}
-
-// The sense of the normal Su x Sv over the part as for analytic surfaces:
-// away from the axis, or along `planeUp` for planes.
-int ElementarySense(const KROSurface* s, const KROSurLimits& lim, const Elementary& e, const gp_Dir& planeUp) {
+// The geometry of the offset `s` of a surface of geometry `b`, over the
+// part `lim` (the base's parameters): read from the offset's point at the
+// part's middle, where the base's normal is defined. False where the
+// offset is no such surface over the part: a torus whose tube crosses its
+// axis (its normal Su x Sv turns over there), a sphere, cylinder or tube
+// shrunk to nothing, a cone reaching its apex.
+bool OffsetGeometry(const KROSurface* s, const KROSurface* base, const KROSurLimits& lim, double tol, Analytic& g) {
   const KROSurParam mid = lim.GetParamAtRatio(0.5, 0.5);
   KROMathPoint p;
   KROMathVector su, sv;
-  s->Evaluate(mid.GetU(), mid.GetV(), &p, &su, &sv);
-  const gp_Vec n = ToOCCT(su ^ sv);
-  gp_Vec out(planeUp);
-  if (e.kind != 1) {
-    const gp_Vec w(e.pos.Location(), ToOCCT(p));
-    const gp_Vec d(e.pos.Direction());
-    out = w - d * w.Dot(d);
+  base->Evaluate(mid.GetU(), mid.GetV(), &p, &su, &sv);
+  if (!((su ^ sv).Norm() > KROSqrtEpsg * su.Norm() * sv.Norm())) return false;  // a pole
+  const KROMathPoint q = s->EvalPoint(mid.GetU(), mid.GetV());
+  switch (g.kind) {
+    case Kind::Plane:
+      g.o = q;
+      return true;
+    case Kind::Sphere:
+      g.radius = q.DistanceTo(g.o);
+      return g.radius > tol;
+    case Kind::Cylinder:
+      g.radius = OffAxis(g, q).Norm();
+      return g.radius > tol;
+    case Kind::Torus: {
+      if (!(g.minor < g.radius)) return false;
+      const KROMathVector w = q - g.o;
+      const double along = w * g.d;
+      g.minor = std::hypot(OffAxis(g, q).Norm() - g.radius, along);
+      return g.minor > tol;
+    }
+    case Kind::Cone: {
+      // The generatrix through the base's point, carried to the offset's
+      // point, meets the axis at the new apex.
+      KROMathVector t = p - g.o;
+      if (!(t.Normalize() > tol)) return false;
+      const KROMathVector tOff = t - g.d * (t * g.d);
+      const double t2 = tOff * tOff;
+      if (!(t2 > KROEpsg)) return false;
+      const KROMathVector w = OffAxis(g, q);
+      const KROMathPoint apex = q + t * (-(w * tOff) / t2);
+      // Every corner on the middle's side of the new apex, along the axis.
+      const double side = (q - apex) * g.d;
+      for (const KROSurParam& c : Corners(lim))
+        if (!(((s->EvalPoint(c.GetU(), c.GetV()) - apex) * g.d) * side > 0.0)) return false;
+      if (!(std::fabs(side) > tol)) return false;
+      g.o = apex;
+      return true;
+    }
   }
-  const double c = n.Dot(out);
-  const double size = n.Magnitude() * out.Magnitude();
-  if (!(size > 0.0) || !(std::fabs(c) > KROSqrtEpsg * size)) return 0;
-  return c > 0.0 ? 1 : -1;
+  return false;
 }
 
+bool GeometryOf(const KROSurface* s, const KROSurLimits& lim, double tol, Analytic& g) {
+  if (s->IsATypeOf(KROTypeOffsetSurface)) {
+    const KROSurface* base = static_cast<const KROOffsetSurface*>(s)->GetBaseSurface();
+    return base && GeometryOf(base, lim, tol, g) && OffsetGeometry(s, base, lim, tol, g);
+  }
+  if (s->IsATypeOf(KROTypeDraftSurface)) return DraftGeometry(s, lim, g);
+  if (s->IsATypeOf(KROTypePlane)) {
+    g.kind = Kind::Plane;
+    g.o = s->EvalPoint(lim.GetUMin(), lim.GetVMin());
+    g.d = static_cast<const KROPlane*>(s)->GetNormal().Normalized();
+    return true;
+  }
+  const bool sph = s->IsATypeOf(KROTypeSphere), cyl = s->IsATypeOf(KROTypeCylinder);
+  const bool con = s->IsATypeOf(KROTypeCone), tor = s->IsATypeOf(KROTypeTorus);
+  if (!sph && !cyl && !con && !tor) return false;
+  const KROMathAxis x = static_cast<const KROAxialSurface*>(s)->GetAxis();
+  g.o = x.GetOrigin();
+  g.d = KROMathVector(x.GetThirdDirection()).Normalized();
+  if (sph) {
+    g.kind = Kind::Sphere;
+    g.radius = static_cast<const KROSphere*>(s)->GetRadius();
+  } else if (cyl) {
+    g.kind = Kind::Cylinder;
+    g.radius = static_cast<const KROCylinder*>(s)->GetRadius();
+  } else if (tor) {
+    g.kind = Kind::Torus;
+    g.radius = static_cast<const KROTorus*>(s)->GetMajorRadius();
+    g.minor = static_cast<const KROTorus*>(s)->GetMinorRadius();
+  } else {
+    // A part reaching through the apex is left to sampling.
+    const auto* c = static_cast<const KROCone*>(s);
+    const double half = c->GetHalfAngle(), sn = std::sin(half);
+    if (!(std::fabs(sn) > KROEpsg)) return false;
+    const double vApex = -c->GetRadius() / sn;
+    if (lim.GetVMin() <= vApex && vApex <= lim.GetVMax()) return false;
+    g.kind = Kind::Cone;
+    g.o = g.o - g.d * (c->GetRadius() * std::cos(half) / sn);
+    g.half = std::asin(std::fabs(sn));
+  }
+  return true;
+}
+
+// 1 when the two parts' geometries are the same surface within tol, 0 when
+// not, -1 when they are not of one kind. `extent` is the parts' size (a
+// tilt of the axes shows over it).
+int SameGeometry(const KROSurface* const s[2], const KROSurLimits lim[2], const Analytic g[2], double tol,
+                 double extent) {
+  if (g[0].kind != g[1].kind) return -1;
+  const KROMathVector shift = g[1].o - g[0].o;
+  const double tilt = (g[0].d ^ g[1].d).Norm();
+  switch (g[0].kind) {
+    case Kind::Plane:
+      // A plane is affine in (u, v): each part lies farthest from the other
+      // plane at one of its corners.
+      for (int k = 0; k < 2; ++k)
+        for (const KROSurParam& at : Corners(lim[k]))
+          if (!(std::fabs((s[k]->EvalPoint(at.GetU(), at.GetV()) - g[1 - k].o) * g[1 - k].d) <= tol)) return 0;
+      return 1;
+    case Kind::Sphere:
+      return shift.Norm() + std::fabs(g[0].radius - g[1].radius) <= tol ? 1 : 0;
+    case Kind::Cylinder: {
+      const double apart = (shift - g[0].d * (shift * g[0].d)).Norm();  // between the axes at A's point
+      return apart + std::fabs(g[0].radius - g[1].radius) + tilt * extent <= tol ? 1 : 0;
+    }
+    case Kind::Cone:
+      // One double cone: the same apex, parallel axes (either sense) and the
+      // same opening. A turn of the generatrix by an angle moves a point at
+      // distance L from the apex by about L times that angle.
+      return shift.Norm() + (tilt + std::fabs(g[0].half - g[1].half)) * extent <= tol ? 1 : 0;
+    case Kind::Torus:
+      return shift.Norm() + std::fabs(g[0].radius - g[1].radius) + std::fabs(g[0].minor - g[1].minor) +
+                         tilt * (g[0].radius + g[0].minor) <=
+                     tol
+                 ? 1
+                 : 0;
+  }
+  return -1;
+}
+
+// The sense of the normal Su x Sv over the part: +1 when it points away
+// from the axis, the centre or the major circle (for a plane: along
+// `planeUp`, the same for both planes compared), -1 the other way, 0 when
+// none of a few points of the part tells (poles).
+int Sense(const KROSurface* s, const KROSurLimits& lim, const Analytic& g, const KROMathVector& planeUp) {
+  // The part has one sense: the first point of a few where the normal and
+  // the outward direction are both defined tells it.
+  for (const double r : {0.5, 0.25, 0.75}) {
+    const KROSurParam at = lim.GetParamAtRatio(r, 1.0 - r);
+    KROMathPoint p;
+    KROMathVector su, sv;
+    s->Evaluate(at.GetU(), at.GetV(), &p, &su, &sv);
+    const KROMathVector n = su ^ sv;
+    KROMathVector out;
+    switch (g.kind) {
+      case Kind::Plane:
+        out = planeUp;
+        break;
+      case Kind::Sphere:
+        out = p - g.o;
+        break;
+      case Kind::Cylinder:
+      case Kind::Cone:
+        out = OffAxis(g, p);
+        break;
+      case Kind::Torus:
+        out = OffAxis(g, p);
+        out = out - out.Normalized() * g.radius;  // off the major circle
+        break;
+    }
+    const double c = n * out;
+    const double size = n.Norm() * out.Norm();
+    if (size > 0.0 && std::fabs(c) > KROSqrtEpsg * size) return c > 0.0 ? 1 : -1;
+  }
+  return 0;
+}
 }  // namespace
 
 KROIdentical::KROIdentical(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2)
@@ -281,35 +317,16 @@ void KROIdentical::Run() {
   _orientation = 0;
   const double res = GetTolerance();
   KROSurLimits lim[2] = {LimitsOr(_s[0], _l[0]), LimitsOr(_s[1], _l[1])};
-  // Draft surfaces that are planes, cylinders or cones likewise.
-  if (_s[0]->IsATypeOf(KROTypeDraftSurface) || _s[1]->IsATypeOf(KROTypeDraftSurface)) {
-    Elementary e[2];
-    if (ElementaryOf(_s[0], lim[0], e[0]) && ElementaryOf(_s[1], lim[1], e[1])) {
-      KROMathBox box[2];
-      for (int k = 0; k < 2; ++k) _s[k]->GetBoundingBox(box[k], &lim[k]);
-      const KROSurface* const s[2] = {_s[0], _s[1]};
-      const int closed =
-          SameElementary(s, lim, e, res, std::max(box[0].GetDiagonalLength(), box[1].GetDiagonalLength()));
-      const gp_Dir up = e[0].pos.Direction();
-      const int sense =
-          closed == 1 ? ElementarySense(_s[0], lim[0], e[0], up) * ElementarySense(_s[1], lim[1], e[1], up) : 0;
-      if (closed == 0 || sense != 0) {
-        _identical = closed;
-        _orientation = sense;
-        SetRun(true);
-        return;
-      }
-    }
-  }
-  // Analytic surfaces of one kind are decided by their geometry, whatever
-  // their charts (origins, scales, turns in the surface).
-  {
+  // Planes, cylinders, cones, spheres and tori, drafts that are some of
+  // them and offsets of any of those are decided by their geometry,
+  // whatever their charts (origins, scales, turns in the surface).
+  Analytic g[2];
+  if (GeometryOf(_s[0], lim[0], res, g[0]) && GeometryOf(_s[1], lim[1], res, g[1])) {
     KROMathBox box[2];
     for (int k = 0; k < 2; ++k) _s[k]->GetBoundingBox(box[k], &lim[k]);
     const KROSurface* const s[2] = {_s[0], _s[1]};
-    const int closed = SameAnalytic(s, lim, res, std::max(box[0].GetDiagonalLength(), box[1].GetDiagonalLength()));
-    const KROMathVector up = _s[0]->IsATypeOf(KROTypePlane) ? static_cast<KROPlane*>(_s[0])->GetNormal() : KROMathVector();
-    const int sense = closed == 1 ? AnalyticSense(_s[0], lim[0], up) * AnalyticSense(_s[1], lim[1], up) : 0;
+    const int closed = SameGeometry(s, lim, g, res, std::max(box[0].GetDiagonalLength(), box[1].GetDiagonalLength()));
+    const int sense = closed == 1 ? Sense(_s[0], lim[0], g[0], g[0].d) * Sense(_s[1], lim[1], g[1], g[0].d) : 0;
     if (closed == 0 || sense != 0) {
       _identical = closed;
       _orientation = sense;

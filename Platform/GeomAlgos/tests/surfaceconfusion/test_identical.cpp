@@ -1,7 +1,7 @@
 // Whether two surfaces are one geometry, and their relative orientation:
 // analytic surfaces whatever their charts (origins, scales, turns), draft
-// surfaces over a plane, a cylinder or a cone, and a spline against its own
-// copy. The orientation expected is read at a point
+// surfaces over a plane, a cylinder or a cone, offsets of analytic surfaces,
+// and a spline against its own copy. The orientation expected is read at a point
 // lying on both, from the two normals there.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "KROMathConstants.h"
 #include "KROMathTransformation.h"
 #include "KRONurbsSurface.h"
+#include "KROOffsetSurface.h"
 #include "KROPlane.h"
 #include "KROSphere.h"
 #include "KROTorus.h"
@@ -255,6 +256,140 @@ TEST(Identical, DraftSurfacesOverPlanesCylindersAndCones) {
     EXPECT_EQ(a.identical, k.identical);
     EXPECT_EQ(a.orientation, k.identical ? OrientationAt(k.a, k.b, k.common) : 0);
   }
+}
+
+// +1 when the normal Su x Sv of s at p points along `out`, -1 when against.
+int Along(KROSurface* s, const KROMathPoint& p, const KROMathVector& out) {
+  KROSurParam uv;
+  KROSurLimits max;
+  s->GetMaxLimits(max);
+  EXPECT_TRUE(s->GetParamOfPoint(p, uv, &max));
+  KROMathPoint q;
+  KROMathVector su, sv;
+  s->Evaluate(uv.GetU(), uv.GetV(), &q, &su, &sv);
+  return (su ^ sv) * out > 0.0 ? 1 : -1;
+}
+
+// Offsets of planes, spheres, cylinders, cones and tori are those surfaces
+// again: the plane moved along its normal, the sphere, cylinder and torus
+// with another radius, the cone with its apex moved along the axis (at the
+// axis origin its radius grows by the value over cos(half-angle)). Each
+// against that surface on a turned or reversed frame (identical), with a
+// radius or position three resolutions off (not), with its normal the
+// other way (a flipped plane, a mirrored sphere: identical, opposed), an
+// offset against another offset of the same geometry, an offset of an
+// offset, and an offset against a surface of another kind. The value is
+// along the base's normal, outward here (read from the base).
+TEST(Identical, OffsetsOfAnalyticSurfaces) {
+  Factory g;
+  KROGeoFactory* f = g.f;
+  const double res = g.Res();
+  const KROMathDirection d(1, 1, 1), e1(1, -1, 0);
+  const KROMathDirection e2(d ^ e1);
+  const KROMathPoint o(1, 2, 3);
+  const KROMathAxis axis(o, e1, e2, d);
+  const double c = std::cos(2.0), s = std::sin(2.0);
+  const KROMathAxis turned(o + d * 4.0, KROMathDirection(e1 * c + e2 * s), KROMathDirection(e2 * c - e1 * s), d);
+  const KROMathAxis reversed(o - d * 3.0, e2, e1, KROMathDirection(d * -1.0));
+  // Spheres and tori keep their centre: the frames turned or reversed at o.
+  const KROMathAxis spun(o, KROMathDirection(e1 * c + e2 * s), KROMathDirection(e2 * c - e1 * s), d);
+  const KROMathAxis flipped(o, e2, e1, KROMathDirection(d * -1.0));
+  const KROMathVector n = KROMathVector(e1 ^ e2);
+  auto offset = [&](KROSurface* base, double value) -> KROSurface* { return f->CreateOffsetSurface(base, value); };
+
+  KROPlane* plane = f->CreatePlane(o, KROMathVector(e1), KROMathVector(e2));
+  ASSERT_EQ(Along(plane, o, n), 1);
+  KROSurface* sphere = f->CreateSphere(axis, 3.0);
+  KROSurface* cylinder = f->CreateCylinder(axis, 2.0, -5.0, 5.0, 0.0, KRO2PI);
+  const double half = 0.4, cone = KROPI / 2.0 - half;
+  KROSurface* coneBase = f->CreateCone(axis, 2.0, cone, 0.0, KRO2PI, 0.0, 6.0);
+  KROSurface* torus = f->CreateTorus(axis, 5.0, 0.0, KRO2PI, 1.0, 0.0, KRO2PI);
+  // The bases' normals leave their matter.
+  ASSERT_EQ(Along(sphere, o + e1 * 3.0, KROMathVector(e1)), 1);
+  ASSERT_EQ(Along(cylinder, o + e1 * 2.0, KROMathVector(e1)), 1);
+  ASSERT_EQ(Along(torus, o + e1 * 6.0, KROMathVector(e1)), 1);
+  const KROMathPoint onCone = o + d * (2.0 * std::cos(half)) + e1 * (2.0 + 2.0 * std::sin(half));
+  ASSERT_EQ(Along(coneBase, onCone, KROMathVector(e1)), 1);
+  // The cone by +1: a cone of radius 2 + 1/cos(half) at o, here taken on the
+  // turned frame (4 further along the axis, where it is 4 tan(half) wider).
+  const double coneR = 2.0 + 1.0 / std::cos(half), coneR4 = coneR + 4.0 * std::tan(half);
+  const KROMathPoint onOffsetCone = onCone + KROMathVector(e1) * std::cos(half) - KROMathVector(d) * std::sin(half);
+  KROSurface* mirrored = static_cast<KROSurface*>(
+      KROTransformedCopy(f->CreateSphere(axis, 4.0), KROMathTransformation::Mirror(o)));
+  ASSERT_EQ(Along(mirrored, o + e1 * 4.0, KROMathVector(e1)), -1);
+  const struct {
+    const char* name;
+    KROSurface *a, *b;
+    KROMathPoint common;  // a point of both when they are identical
+    int identical;
+  } cases[] = {
+      {"plane by +2, the plane there", offset(plane, 2.0),
+       f->CreatePlane(o + n * 2.0 + KROMathVector(e1) * 7.0, KROMathVector(e2), KROMathVector(e1) * -1.0),
+       o + n * 2.0, 1},
+      {"plane by +2, the plane there flipped", offset(plane, 2.0), f->CreatePlane(o + n * 2.0, n * -1.0),
+       o + n * 2.0, 1},
+      {"plane by -1, the plane three resolutions off", offset(plane, -1.0),
+       f->CreatePlane(o - n * (1.0 + 3.0 * res), n), o, 0},
+      {"sphere by +1, the sphere of radius 4 on a reversed frame", offset(sphere, 1.0), f->CreateSphere(flipped, 4.0),
+       o + e2 * 4.0, 1},
+      {"sphere by -1, the sphere of radius 2 on a turned frame", offset(sphere, -1.0), f->CreateSphere(spun, 2.0),
+       o + e1 * 2.0, 1},
+      {"sphere by +1, the mirrored sphere of radius 4", offset(sphere, 1.0), mirrored, o + e1 * 4.0, 1},
+      {"sphere by +1, radius three resolutions more", offset(sphere, 1.0), f->CreateSphere(axis, 4.0 + 3.0 * res), o,
+       0},
+      {"sphere by +1 against a sphere of radius 5 by -1", offset(sphere, 1.0),
+       offset(f->CreateSphere(spun, 5.0), -1.0), o - e2 * 4.0, 1},
+      {"sphere by +1, centre three resolutions away", offset(sphere, 1.0),
+       f->CreateSphere(KROMathAxis(o + e1 * (3.0 * res), e1, e2, d), 4.0), o, 0},
+      {"cylinder by +1, the cylinder of radius 3 on a turned frame", offset(cylinder, 1.0),
+       f->CreateCylinder(turned, 3.0, -9.0, 1.0, 0.0, KRO2PI), o + e1 * 3.0, 1},
+      {"cylinder by -1.5, the cylinder of radius 0.5 on a reversed frame", offset(cylinder, -1.5),
+       f->CreateCylinder(reversed, 0.5, -2.0, 8.0, 0.0, KRO2PI), o + e2 * 0.5, 1},
+      {"cylinder by +0.5 twice, the cylinder of radius 3", offset(offset(cylinder, 0.5), 0.5),
+       f->CreateCylinder(axis, 3.0, -5.0, 5.0, 0.0, KRO2PI), o - e2 * 3.0, 1},
+      {"cylinder by +1, radius three resolutions less", offset(cylinder, 1.0),
+       f->CreateCylinder(axis, 3.0 - 3.0 * res, -5.0, 5.0, 0.0, KRO2PI), o, 0},
+      {"cylinder by +1, the axis tilted", offset(cylinder, 1.0),
+       f->CreateCylinder(KROMathAxis(o, KROMathDirection(e1 * std::cos(1e-3) + d * std::sin(1e-3)), e2,
+                                     KROMathDirection(d * std::cos(1e-3) - e1 * std::sin(1e-3))),
+                         3.0, -5.0, 5.0, 0.0, KRO2PI),
+       o, 0},
+      {"cylinder by +1 against the sphere of radius 3", offset(cylinder, 1.0), f->CreateSphere(axis, 3.0), o, 0},
+      {"cone by +1, the cone on a turned frame", offset(coneBase, 1.0),
+       f->CreateCone(turned, coneR4, cone, 0.0, KRO2PI, -6.0, 4.0), onOffsetCone, 1},
+      {"cone by +1, the cone three resolutions wider", offset(coneBase, 1.0),
+       f->CreateCone(axis, coneR + 3.0 * res, cone, 0.0, KRO2PI, -2.0, 6.0), o, 0},
+      {"cone by +1, the half-angle a little wider", offset(coneBase, 1.0),
+       f->CreateCone(axis, coneR, cone - 3.0 * res / 8.0, 0.0, KRO2PI, -2.0, 6.0), o, 0},
+      {"torus by +0.5, the torus of tube 1.5 on a turned frame", offset(torus, 0.5),
+       f->CreateTorus(spun, 5.0, 0.0, KRO2PI, 1.5, 0.0, KRO2PI), o + e1 * 6.5, 1},
+      {"torus by -0.5 against a torus of tube 0.25 by +0.25", offset(torus, -0.5),
+       offset(f->CreateTorus(flipped, 5.0, 0.0, KRO2PI, 0.25, 0.0, KRO2PI), 0.25), o + e1 * 5.5, 1},
+      {"torus by +0.5, tube three resolutions thicker", offset(torus, 0.5),
+       f->CreateTorus(axis, 5.0, 0.0, KRO2PI, 1.5 + 3.0 * res, 0.0, KRO2PI), o, 0},
+      {"torus by +0.5, major radius three resolutions more", offset(torus, 0.5),
+       f->CreateTorus(axis, 5.0 + 3.0 * res, 0.0, KRO2PI, 1.5, 0.0, KRO2PI), o, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Answer a = Compare(f, k.a, k.b);
+    EXPECT_EQ(a.identical, k.identical);
+    EXPECT_EQ(a.orientation, k.identical ? OrientationAt(k.a, k.b, k.common) : 0);
+  }
+  // The flipped plane and the mirrored sphere are opposed.
+  EXPECT_EQ(Compare(f, cases[1].a, cases[1].b).orientation, -1);
+  EXPECT_EQ(Compare(f, cases[5].a, cases[5].b).orientation, -1);
+  // Over two halves of the turn an offset cylinder is still its cylinder.
+  KROSurface* wider = offset(cylinder, 1.0);
+  KROSurface* other = f->CreateCylinder(turned, 3.0, -9.0, 1.0, 0.0, KRO2PI);
+  KROSurLimits la, lb;
+  wider->GetLimits(la);
+  other->GetLimits(lb);
+  const double ma = 0.5 * (la.GetUMin() + la.GetUMax()), mb = 0.5 * (lb.GetUMin() + lb.GetUMax());
+  const Answer halves = Compare(f, wider, other, KROSurLimits(la.GetUMin(), ma, la.GetVMin(), la.GetVMax()),
+                                KROSurLimits(mb, lb.GetUMax(), lb.GetVMin(), lb.GetVMax()));
+  EXPECT_EQ(halves.identical, 1);
+  EXPECT_EQ(halves.orientation, 1);
 }
 
 // A bicubic patch against its own copy: identical, in the same sense, also
