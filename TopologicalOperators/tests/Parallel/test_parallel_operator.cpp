@@ -675,10 +675,11 @@ TEST(TopParallel, TeardropTrimmedAgainstItself) {
   EXPECT_TRUE(apexReached);
 }
 
-// The teardrop, the closed square and the sphere's latitude report as the
-// open wires do: each edge made from guiding edges, the result a copy of
-// the wire and of the shell.
-TEST(TopParallel, JournalOfClosedWires) {
+// The teardrop, the closed square, the sphere's latitude, the cylinder's
+// generator (on its seam) and the tangent wire with an arc report as the
+// segment does: each edge made from guiding edges, the result a copy of the
+// wire and of the shell.
+TEST(TopParallel, JournalOfClosedAndCurvedCases) {
   FactoryScope f;
   KROBody* floor = Floor(f);
   const double a = std::asin(5.0 / 13.0);
@@ -691,10 +692,17 @@ TEST(TopParallel, JournalOfClosedWires) {
           KROMathPoint(0, 0, 0)});
   KROBody* sphere = kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateSphere(KROMathPoint(0, 0, 0), 10.0));
   KROBody* latitude = Circle(f, KROMathAxis(KROMathPoint(0, 0, 5)), 10.0 * std::cos(KROPI / 6.0));
+  KROBody* cylinder = kro_fixtures::MakeSurfaceSkin(
+      f, f.Get()->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0)), 5.0, 0.0, 20.0, 0.0, KRO2PI));
+  KROBody* generator = Segment(f, KROMathPoint(5, 0, 0), KROMathPoint(5, 0, 20));
+  KROBody* arcWire = WireBody(f, {Line(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)),
+                                  f.Get()->CreateCircle(KROMathAxis(KROMathPoint(10, 2, 0)), 2.0, -KROPI / 2, 0.0),
+                                  Line(f, KROMathPoint(12, 2, 0), KROMathPoint(12, 12, 0))});
   const struct {
     KROBody *wire, *shell;
     short side;
-  } cases[] = {{teardrop, floor, 1}, {square, floor, 1}, {square, floor, -1}, {latitude, sphere, 1}};
+  } cases[] = {{teardrop, floor, 1},     {square, floor, 1},        {square, floor, -1}, {latitude, sphere, 1},
+               {generator, cylinder, 1}, {generator, cylinder, -1}, {arcWire, floor, 1}, {arcWire, floor, -1}};
   for (const auto& c : cases) {
     KROPLXJournalList journal;
     std::unique_ptr<KROTopParallel> op(
