@@ -151,6 +151,29 @@ void KROTopRibNuplet::ComputeNuplets(int d, int32_t& count, KROListPtrKROTopRibN
   }
   std::unique_ptr<KROListPtrKROTopRibNuplet> furtherOwner(further);
   const int32_t s = further ? further->Size() : (_geo ? 1 : 0);
+  // On an error the caller gets back no lists when it gave none (the array
+  // grown here and the nuplets cut into it are freed), and the solutions
+  // not yet handed out are deleted.
+  struct OnError {
+    KROTopRibNuplet* self;
+    KROListPtrKROTopRibNuplet* further;
+    int32_t& count;
+    KROListPtrKROTopRibNuplet*& lists;
+    bool started;
+    int32_t next = 2;  // the first of the further solutions not yet deleted
+    bool done = false;
+    ~OnError() {
+      if (done) return;
+      for (int32_t k = next; further && k <= further->Size(); ++k)
+        if ((*further)[k] != self) delete (*further)[k];
+      if (!started) return;
+      for (int32_t j = 0; lists && j < count; ++j)
+        for (int32_t p = 1; p <= lists[j].Size(); ++p) delete lists[j][p];
+      delete[] lists;
+      lists = nullptr;
+      count = 0;
+    }
+  } onError{this, further, count, lists, count == 0 && !lists};
   // The contacts the solution was computed from become the end vertices.
   for (const int32_t used : {usedInit == 0 ? 0 : -1, usedExit > 0 ? usedExit : -1}) {
     if (used < 0) continue;
@@ -168,6 +191,7 @@ void KROTopRibNuplet::ComputeNuplets(int d, int32_t& count, KROListPtrKROTopRibN
   }
   for (int32_t k = 1; k <= s; ++k) {
     KROTopRibNuplet* n = k == 1 ? this : (*further)[k];
+    onError.next = std::max(k, 2);
     if (!n) continue;
     if (n->_geo) {
       n->_geo->SetCommonTrackOrientation(static_cast<int16_t>(n->ComputeConventionalOrientation()));
@@ -180,7 +204,9 @@ void KROTopRibNuplet::ComputeNuplets(int d, int32_t& count, KROListPtrKROTopRibN
       n->DestroyTracks(true);
     }
     if (n != this) delete n;
+    onError.next = k + 1;
   }
+  onError.done = true;
   if (d == -1)
     for (int i = 1; i <= _n; ++i)
       if (KROTopRibSupport* sp = SupportSlot(i))

@@ -292,8 +292,12 @@ KROxtEdgeCurveExtOp::KROxtEdgeCurveExtOp(KROxtContext* context, KROxtEdgeCurveRe
 bool KROxtEdgeCurveExtOp::Search(KROCurve* curve, KROGeometry* plane, double end, int along, double& found) const {
   KROCrvLimits max;
   curve->GetMaxLimits(max);
-  const double low = along > 0 ? end : max.GetLow().GetParam();
-  const double high = along > 0 ? max.GetHigh().GetParam() : end;
+  // A periodic curve goes on round itself: its whole window is searched,
+  // each meeting point taken at its first turn past the end (a circle's
+  // start carried back past its parameter origin).
+  const double period = curve->IsPeriodic() ? curve->GetPeriod() : 0.0;
+  const double low = along > 0 && period <= 0.0 ? end : max.GetLow().GetParam();
+  const double high = along > 0 || period > 0.0 ? max.GetHigh().GetParam() : end;
   if (!(high > low)) return false;
   std::unique_ptr<KROIntersectionCrvSur> cut(
       CreateIntersection(GetXtContext()->GetFactory(), curve, static_cast<KROSurface*>(plane), 1));
@@ -306,7 +310,14 @@ bool KROxtEdgeCurveExtOp::Search(KROCurve* curve, KROGeometry* plane, double end
   while (cut->NextPoint()) {
     KROCrvParam t;
     cut->GetCrvParam(t);
-    const double u = t.GetParam();
+    double u = t.GetParam();
+    if (period > 0.0) {
+      // Into the turn (end, end + period] along, [end - period, end) back.
+      if (along > 0)
+        u -= period * (std::ceil((u - end) / period) - 1.0);
+      else
+        u -= period * (std::floor((u - end) / period) + 1.0);
+    }
     if ((along > 0 && u <= end) || (along < 0 && u >= end)) continue;
     if (!any || (along > 0 ? u < found : u > found)) found = u;
     any = true;

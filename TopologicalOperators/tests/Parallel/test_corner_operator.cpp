@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "KROBody.h"
@@ -22,6 +24,7 @@
 #include "KROMassProperties1D.h"
 #include "KROMathAxis.h"
 #include "KROMathBox.h"
+#include "KROError.h"
 #include "KROMathConstants.h"
 #include "KROPoint.h"
 #include "KROPLXJournalList.h"
@@ -274,7 +277,7 @@ TEST(TopCorner, CircleModes) {
   const kro_fixtures::CaughtError e = CatchError([&] { c.op->GetResult(); });
   EXPECT_EQ(e.number, 45);
   EXPECT_EQ(e.key, "TopOpInCornerNotAvailable");
-  // Without a current corner: 15.
+  // Without a current corner: 15, for the centre and for the sides.
   c.op->BeginningCorner();
   const kro_fixtures::CaughtError none = CatchError([&] {
     KROMathPoint p;
@@ -283,6 +286,55 @@ TEST(TopCorner, CircleModes) {
   });
   EXPECT_EQ(none.number, 15);
   EXPECT_EQ(none.key, "TopOpIntBadTopology");
+  short s1 = 7, s2 = 7, s3 = 7;
+  const kro_fixtures::CaughtError noSides = CatchError([&] { c.op->GetCurOrients(s1, s2, s3); });
+  EXPECT_EQ(noSides.number, 15);
+  EXPECT_EQ(noSides.key, "TopOpIntBadTopology");
+  // The sides as given: any first value but 1 is -1.
+  int o1 = 0, o2 = 0, o3 = 5;
+  c.op->SetOffsetOrientation(0, 1, 9);
+  c.op->GetOffsetOrientation(o1, o2, o3);
+  EXPECT_EQ(o1, -1);
+  EXPECT_EQ(o2, 1);
+  EXPECT_EQ(o3, 0);
+}
+
+// The operator holds per-corner arrays it does not share: it is not copied.
+static_assert(!std::is_copy_constructible<KROTopCorner>::value, "a corner operator is not copied");
+static_assert(!std::is_copy_assignable<KROTopCorner>::value, "a corner operator is not copied");
+
+// The 60 degree corner on the plane through (1, 2, 3) normal to (1, 1, 1):
+// the same centre, tangency points and trimmed length in the plane's frame.
+TEST(TopCorner, SixtyDegreesOnATurnedPlane) {
+  FactoryScope f;
+  const KROMathPoint o(1, 2, 3);
+  const KROMathVector d1 = KROMathVector(1, -1, 0).Normalized(), d2 = KROMathVector(1, 1, -2).Normalized(),
+                      n = KROMathVector(1, 1, 1).Normalized();
+  auto at = [&](double x, double y) { return o + x * d1 + y * d2; };
+  KROBody* skin =
+      kro_fixtures::MakePlanarSkin(f, o, n, KROMathBox(o - KROMathVector(40, 40, 40), o + KROMathVector(40, 40, 40)));
+  KROBody* first = Segment(f, at(0, 0), at(20, 0));
+  KROBody* second = Segment(f, at(10, 10.0 * std::sqrt(3.0)), at(0, 0));
+  std::unique_ptr<KROTopCorner> op(CreateTopOpCorner(f, first, second, skin, 2.0, nullptr));
+  op->SetOffsetOrientation(1, 1, 1);
+  op->Run();
+  ASSERT_EQ(op->GetNumberOfCorners(), 1);
+  op->BeginningCorner();
+  ASSERT_TRUE(op->NextCorner());
+  KROMathPoint centre;
+  double radius = 0.0;
+  op->GetCenterRadius(centre, radius);
+  EXPECT_NEAR(centre.DistanceTo(at(2.0 * std::sqrt(3.0), 2.0)), 0.0, kPointTol);
+  double x = 0.0, y = 0.0;
+  op->SetCircleMode(KROCircleShortArc, x, y);
+  op->SetSupportTrimmingMode(1);
+  KROBody* trimmed = op->GetResult();
+  ASSERT_NE(trimmed, nullptr);
+  ASSERT_EQ(trimmed->GetNbDomains(), 1);
+  const double length = 2.0 * (20.0 - 2.0 * std::sqrt(3.0)) + 4.0 * KROPI / 3.0;
+  EXPECT_NEAR(Length(trimmed), length, kLengthTol * length);
+  EXPECT_EQ(SmoothValidation(f, trimmed, first, second), 0);
+  ForEachSample(trimmed, [&](const KROMathPoint& p) { EXPECT_NEAR((p - o) * n, 0.0, kPointTol); });
 }
 
 // The cylinder r = 5, z in [0, 20]: the circle z = 10 and the generator
@@ -326,6 +378,28 @@ TEST(TopCorner, OnACylinder) {
           EXPECT_NEAR(p.DistanceTo(centre), 2.0, kPointTol);
           EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 5.0, kPointTol);
         });
+      }
+      // The short arcs end at the tangency points: (5, 0, z) on the
+      // generator at the centre's height, (x, y, 10) on the circle at the
+      // centre's angle.
+      double a = 0.0, b = 0.0;
+      op->SetCircleMode(KROCircleShortArc, a, b);
+      op->BeginningCorner();
+      while (op->NextCorner()) {
+        KROMathPoint centre;
+        double r = 0.0;
+        op->GetCenterRadius(centre, r);
+        KROBody* arc = op->GetCorner(nullptr);
+        ASSERT_NE(arc, nullptr);
+        ASSERT_EQ(arc->GetNbDomains(), 1);
+        KROVertex *s = nullptr, *e = nullptr;
+        static_cast<KROWire*>(arc->GetDomain(1))->GetExtremities(&s, &e);
+        ASSERT_TRUE(s && e);
+        const KROMathPoint onGenerator(5, 0, centre.GetZ()), onCircle(x, centre.GetY(), 10);
+        const KROMathPoint p = s->GetPoint()->GetMathPoint(), q = e->GetPoint()->GetMathPoint();
+        EXPECT_NEAR(std::fmin(p.DistanceTo(onGenerator) + q.DistanceTo(onCircle),
+                              p.DistanceTo(onCircle) + q.DistanceTo(onGenerator)),
+                    0.0, kPointTol);
       }
     }
   }
@@ -404,8 +478,26 @@ TEST(TopCorner, BadInput) {
         CatchError([&] { delete CreateTopOpCorner(f, c.first, c.second, c.support, 2.0, nullptr); });
     EXPECT_EQ(e.number, c.number);
     EXPECT_EQ(e.key, c.key);
+    EXPECT_EQ(e.className, "KROTopOpInError");
     EXPECT_EQ(f.Get()->GetNbObjects(), objects);
   }
+  // The dimension refusals name the dimension expected: 1 for a curve (a
+  // point is allowed), 2 for the support.
+  KROBody* point = Point(f, KROMathPoint(0, 5, 0));
+  const struct {
+    KROBody *first, *support;
+    const char* expected;
+  } dimensions[] = {{skin, skin, "1"}, {a, a, "2"}, {point, point, "2"}};
+  for (const auto& d : dimensions) {
+    std::string parameter;
+    KRO_TRY { delete CreateTopOpCorner(f, d.first, a, d.support, 2.0, nullptr); }
+    KRO_CATCH(KROError, e) {
+      if (e->GetNLSParameterCount() == 1) parameter = e->GetNLSParameter(1);
+    }
+    KRO_ENDTRY
+    EXPECT_EQ(parameter, d.expected);
+  }
+  EXPECT_NO_THROW(delete CreateTopOpCorner(f, point, a, skin, 2.0, nullptr));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "KROBody.h"
@@ -29,7 +31,9 @@
 #include "KROHybAssembly.h"
 #include "KROHybOperator.h"
 #include "KROTopCheckJournal.h"
+#include "KROCone.h"
 #include "KROCylinder.h"
+#include "KROTorus.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROSplineLaw.h"
 #include "KROTopParallel.h"
@@ -212,6 +216,99 @@ TEST(TopParallel, LatitudeOfASphere) {
   }
 }
 
+// The same latitude on a sphere turned about (1, 2, 3): its poles and seam
+// away from the world axes (the circle starts on the seam). The circle
+// started a radian past the seam, so that its parallel crosses the seam
+// inside an edge, is not rolled yet: the connect solver finds no section
+// along the track there (the second test, disabled until it does).
+void LatitudeOfATurnedSphere(double turn) {
+  FactoryScope f;
+  const KROMathPoint centre(1, 2, 3);
+  const KROMathDirection d1(1, -1, 0), d2(1, 1, -2), d3(1, 1, 1);
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateSphere(KROMathAxis(centre, d1, d2, d3), 10.0));
+  const KROMathVector n = d3;
+  // The circle's first direction `turn` round from the sphere's.
+  const KROMathVector a = std::cos(turn) * d1 + std::sin(turn) * d2;
+  const KROMathAxis circleAxis(centre + 5.0 * n, a, n ^ a, d3);
+  KROBody* wire = Circle(f, circleAxis, 10.0 * std::cos(KROPI / 6.0));
+  const double shift = 2.0 * std::asin(2.0 / 20.0);
+  for (short side : {1, -1}) {
+    const double latitude = KROPI / 6.0 + side * shift;
+    const double z = 10.0 * std::sin(latitude), r = 10.0 * std::cos(latitude);
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(2.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    EXPECT_TRUE(result->GetDomain(1)->IsClosed());
+    EXPECT_NEAR(WireLength(result), KRO2PI * r, kLengthTol * KRO2PI * r) << side;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      const KROMathVector cp = p - centre;
+      EXPECT_NEAR(cp * n, z, kPointTol) << side;
+      EXPECT_NEAR((cp - (cp * n) * n).Norm(), r, kPointTol) << side;
+    });
+  }
+}
+
+TEST(TopParallel, LatitudeOfATurnedSphere) { LatitudeOfATurnedSphere(0.0); }
+TEST(TopParallel, DISABLED_LatitudeCrossingTheSeamInsideAnEdge) { LatitudeOfATurnedSphere(1.0); }
+
+// The circle of slant 6 on the cone of radius 4 at the origin, its
+// generatrix at 60 degrees from the plane of the base: the generatrix is in
+// the circle's normal plane, so the parallels at d = 2 are the circles of
+// slant 4 and 8, radius 4 + s cos 60.
+TEST(TopParallel, CircleOfACone) {
+  FactoryScope f;
+  const double angle = KROPI / 3.0;
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(
+      f, f.Get()->CreateCone(KROMathAxis(KROMathPoint(0, 0, 0)), 4.0, angle, 0.0, KRO2PI, -2.0, 14.0));
+  auto radius = [&](double s) { return 4.0 + s * std::cos(angle); };
+  KROBody* wire = Circle(f, KROMathAxis(KROMathPoint(0, 0, 6.0 * std::sin(angle))), radius(6.0));
+  std::vector<double> slants;
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(2.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    double slant = 0.0;
+    ForEachSample(result, [&](const KROMathPoint& p) { slant = p.GetZ() / std::sin(angle); });
+    EXPECT_NEAR(std::fabs(slant - 6.0), 2.0, kPointTol) << side;
+    EXPECT_NEAR(WireLength(result), KRO2PI * radius(slant), kLengthTol * KRO2PI * radius(slant)) << side;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), radius(slant), kPointTol) << side;
+      EXPECT_NEAR(p.GetZ(), slant * std::sin(angle), kPointTol) << side;
+    });
+    slants.push_back(slant);
+  }
+  ASSERT_EQ(slants.size(), 2u);
+  EXPECT_NEAR(slants[0] + slants[1], 12.0, 2.0 * kPointTol);
+}
+
+// The outer equator of the torus (R = 10, r = 3) at d = 2: the normal plane
+// cuts the torus in its minor circle, so the parallels are the circles at
+// the minor angles +-2 asin(d / 2r), across the minor seam.
+TEST(TopParallel, EquatorOfATorus) {
+  FactoryScope f;
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(
+      f, f.Get()->CreateTorus(KROMathAxis(KROMathPoint(0, 0, 0)), 10.0, 0.0, KRO2PI, 3.0, 0.0, KRO2PI));
+  KROBody* wire = Circle(f, KROMathAxis(KROMathPoint(0, 0, 0)), 13.0);
+  const double phi = 2.0 * std::asin(2.0 / 6.0);
+  const double r = 10.0 + 3.0 * std::cos(phi), z = 3.0 * std::sin(phi);
+  std::vector<double> heights;
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(2.0), side);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    EXPECT_NEAR(WireLength(result), KRO2PI * r, kLengthTol * KRO2PI * r) << side;
+    double height = 0.0;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), r, kPointTol) << side;
+      EXPECT_NEAR(std::fabs(p.GetZ()), z, kPointTol) << side;
+      height = p.GetZ();
+    });
+    heights.push_back(height);
+  }
+  ASSERT_EQ(heights.size(), 2u);
+  EXPECT_LT(heights[0] * heights[1], 0.0);
+}
+
 // The journal: each parallel edge created (21) from its guiding edge, the
 // ends from the wire's ends, the result a copy (41) of the wire and of the
 // shell; the checker finds it whole.
@@ -295,6 +392,7 @@ TEST(TopParallel, BadInput) {
   };
   for (const Case& c : cases) {
     const int objects = f.Get()->GetNbObjects();
+    const int cells = c.wire ? static_cast<int>(kro_fixtures::CellsOf(c.wire, 1).size()) : 0;
     const kro_fixtures::CaughtError e = CatchError([&] {
       std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, c.wire, c.shell, law, 1, nullptr));
       op->Run();
@@ -302,9 +400,30 @@ TEST(TopParallel, BadInput) {
     EXPECT_TRUE(e.raised) << c.name;
     EXPECT_EQ(e.number, c.number) << c.name;
     EXPECT_EQ(e.key, c.key) << c.name;
+    EXPECT_EQ(e.className, "KROTopOpInError") << c.name;
     EXPECT_EQ(f.Get()->GetNbObjects(), objects) << c.name;
+    if (c.wire) EXPECT_EQ(static_cast<int>(kro_fixtures::CellsOf(c.wire, 1).size()), cells) << c.name;
+  }
+  // The dimension refusals name the dimension expected: 1 for the wire, 2
+  // for the shell.
+  const struct {
+    KROBody *wire, *shell;
+    const char* expected;
+  } dimensions[] = {{skin, skin, "1"}, {wire, wire, "2"}};
+  for (const auto& d : dimensions) {
+    std::string parameter;
+    KRO_TRY { delete CreateTopOpParallel(f, d.wire, d.shell, law, 1, nullptr); }
+    KRO_CATCH(KROError, e) {
+      if (e->GetNLSParameterCount() == 1) parameter = e->GetNLSParameter(1);
+    }
+    KRO_ENDTRY
+    EXPECT_EQ(parameter, d.expected);
   }
 }
+
+// The operator holds laws and arrays it does not share: it is not copied.
+static_assert(!std::is_copy_constructible<KROTopParallel>::value, "a parallel operator is not copied");
+static_assert(!std::is_copy_assignable<KROTopParallel>::value, "a parallel operator is not copied");
 
 // A law negative past x = 10/3 along the segment is refused by the connect
 // solver: the run ends with an error, the factory as it was.
@@ -536,8 +655,75 @@ TEST(TopParallel, TeardropTrimmedAgainstItself) {
   const double length = 0.8 * (24.0 + 5.0 * (KROPI + 2.0 * a));
   EXPECT_NEAR(WireLength(result), length, kLengthTol * length);
   bool apexReached = false;
-  ForEachSample(result, [&](const KROMathPoint& p) { apexReached = apexReached || p.DistanceTo(KROMathPoint(0, -10.4, 0)) < kPointTol; });
+  // Every point on the teardrop scaled by 0.8: the circle of radius 4 over
+  // the arc's angles, or one of the tangents from (0, -10.4).
+  const KROMathPoint scaledApex(0, -10.4, 0), scaledRight(0.8 * right.GetX(), 0.8 * right.GetY(), 0),
+      scaledLeft(0.8 * left.GetX(), 0.8 * left.GetY(), 0);
+  auto toSegment = [](const KROMathPoint& p, const KROMathPoint& s, const KROMathPoint& e) {
+    const KROMathVector se = e - s;
+    const double t = std::fmin(1.0, std::fmax(0.0, ((p - s) * se) / (se * se)));
+    return p.DistanceTo(s + t * se);
+  };
+  ForEachSample(result, [&](const KROMathPoint& p) {
+    apexReached = apexReached || p.DistanceTo(scaledApex) < kPointTol;
+    double off = std::fmin(toSegment(p, scaledApex, scaledRight), toSegment(p, scaledLeft, scaledApex));
+    const double angle = std::atan2(p.GetY(), p.GetX());
+    if (angle >= -a - 1e-9 || angle <= -KROPI + a + 1e-9)
+      off = std::fmin(off, std::fabs(std::hypot(p.GetX(), p.GetY()) - 4.0));
+    EXPECT_NEAR(off, 0.0, kPointTol);
+  });
   EXPECT_TRUE(apexReached);
+}
+
+// The teardrop, the closed square, the sphere's latitude, the cylinder's
+// generator (on its seam) and the tangent wire with an arc report as the
+// segment does: each edge made from guiding edges, the result a copy of the
+// wire and of the shell.
+TEST(TopParallel, JournalOfClosedAndCurvedCases) {
+  FactoryScope f;
+  KROBody* floor = Floor(f);
+  const double a = std::asin(5.0 / 13.0);
+  const KROMathPoint apex(0, -13, 0), right(5.0 * std::cos(a), -5.0 * std::sin(a), 0),
+      left(-5.0 * std::cos(a), -5.0 * std::sin(a), 0);
+  KROBody* teardrop = WireBody(
+      f, {Line(f, apex, right), f.Get()->CreateCircle(KROMathAxis(), 5.0, -a, KROPI + a), Line(f, left, apex)}, true);
+  KROBody* square = kro_fixtures::MakePolyline(
+      f, {KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0), KROMathPoint(10, 10, 0), KROMathPoint(0, 10, 0),
+          KROMathPoint(0, 0, 0)});
+  KROBody* sphere = kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateSphere(KROMathPoint(0, 0, 0), 10.0));
+  KROBody* latitude = Circle(f, KROMathAxis(KROMathPoint(0, 0, 5)), 10.0 * std::cos(KROPI / 6.0));
+  KROBody* cylinder = kro_fixtures::MakeSurfaceSkin(
+      f, f.Get()->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0)), 5.0, 0.0, 20.0, 0.0, KRO2PI));
+  KROBody* generator = Segment(f, KROMathPoint(5, 0, 0), KROMathPoint(5, 0, 20));
+  KROBody* arcWire = WireBody(f, {Line(f, KROMathPoint(0, 0, 0), KROMathPoint(10, 0, 0)),
+                                  f.Get()->CreateCircle(KROMathAxis(KROMathPoint(10, 2, 0)), 2.0, -KROPI / 2, 0.0),
+                                  Line(f, KROMathPoint(12, 2, 0), KROMathPoint(12, 12, 0))});
+  const struct {
+    KROBody *wire, *shell;
+    short side;
+  } cases[] = {{teardrop, floor, 1},     {square, floor, 1},        {square, floor, -1}, {latitude, sphere, 1},
+               {generator, cylinder, 1}, {generator, cylinder, -1}, {arcWire, floor, 1}, {arcWire, floor, -1}};
+  for (const auto& c : cases) {
+    KROPLXJournalList journal;
+    std::unique_ptr<KROTopParallel> op(
+        CreateTopOpParallel(f, c.wire, c.shell, f.Get()->CreateConstantLaw(1.0), c.side, &journal));
+    op->Run();
+    KROBody* result = op->GetResult();
+    ASSERT_NE(result, nullptr);
+    KRODomain* guide = c.wire->GetDomain(1);
+    for (KROCell* e : kro_fixtures::CellsOf(result, 1)) {
+      KROListPtrKROGeometry firsts = journal.FindFirsts(e);
+      ASSERT_GE(firsts.Size(), 1);
+      for (int32_t k = 1; k <= firsts.Size(); ++k) {
+        bool fromGuide = false;
+        for (int32_t i = 1; i <= guide->GetNbCellUses(); ++i) fromGuide = fromGuide || firsts[k] == guide->GetCell(i);
+        EXPECT_TRUE(fromGuide);
+      }
+    }
+    KROTopCheckJournal check(&journal, result, c.wire, 1);
+    check.AddInputBody(c.shell, 0);
+    EXPECT_NO_THROW(check.Check());
+  }
 }
 
 }  // namespace

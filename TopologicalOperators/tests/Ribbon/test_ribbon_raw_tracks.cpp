@@ -43,6 +43,8 @@ void PrintTo(const Remark& c, std::ostream* os) { *os << c.name; }
 
 class RibbonCheckedTrack : public ribbon_test::WithFactory<::testing::TestWithParam<bool>> {};
 
+class RibbonCheckedStep : public ribbon_test::WithFactory<::testing::Test> {};
+
 class RibbonRawTrack : public ribbon_test::WithFactory<::testing::TestWithParam<Remark>> {};
 
 TEST_P(RibbonRawTrack, CarriedContactCutsItsSupportOnceTheTrackIsMade) {
@@ -133,6 +135,36 @@ TEST_P(RibbonCheckedTrack, CurveUnderTheTrackValidatedBeforeTheCut) {
   EXPECT_EQ(raised != -1, folded);
   EXPECT_EQ(written.find("Wrong Geometry under Edge to be trimmed") != std::string::npos, folded);
   for (int32_t i = 1; i <= out.Size(); ++i) delete out[i];
+  delete n;
+}
+
+// The same refusal met while the nuplet is solved: the error leaves the
+// caller who gave no lists with none (the array grown for the solution is
+// freed, not left to leak).
+TEST_F(RibbonCheckedStep, RefusedTrackLeavesNoLists) {
+  kro_test::Solid box = ribbon_test::BoxB(f);
+  ribbon_test::SectionStep step(f, box, kFaceX0, KROMathPoint(0, 0, 15), KROMathVector(0, 0, 1));
+  KROSurface* surface = box.faces[kFaceX0]->GetSurface();
+  auto uv = [&](double y) {
+    KROSurParam p;
+    surface->GetParamOfPoint(KROMathPoint(0, y, 15), p);
+    return KROMathPoint2D(p.GetU(), p.GetV());
+  };
+  KROPCurve* track = f->CreatePNurbs(surface, KROKnotVector(2, 0, {0.0, 1.0}, {3, 3}), {uv(5), uv(15), uv(5)});
+  KROTopRibSupport* supports[1] = {&step.support};
+  KROTopRibNuplet* n = step.tool->CreateNuplet(supports, 1);
+  n->SetTool(step.tool);
+  n->SetGeoNuplet(new ribbon_test::SectionGeoNuplet(track));
+  const unsigned int saved = KROTopRibObject::_CheckOption;
+  KROTopRibObject::_CheckOption = 2;
+  int32_t count = 0;
+  KROListPtrKROTopRibNuplet* lists = nullptr;
+  int raised = -1;
+  ribbon_test::Written([&] { raised = ribbon_test::Raised([&] { n->ComputeNuplets(1, count, lists); }); });
+  KROTopRibObject::_CheckOption = saved;
+  EXPECT_NE(raised, -1);
+  EXPECT_EQ(lists, nullptr);
+  EXPECT_EQ(count, 0);
   delete n;
 }
 

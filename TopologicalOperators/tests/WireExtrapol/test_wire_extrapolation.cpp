@@ -151,6 +151,75 @@ TEST(WireExtrapolation, QuarterCircleMeetsThePlane) {
   EXPECT_NEAR(s.length, 20.0 * KROPI / 3.0, 20.943951 * 1e-6);
 }
 
+// The segment and the quarter circle in a frame turned about (1, 2, 3),
+// both ends of each marked: the segment lengthened along its own line, the
+// circle carried on round itself to the planes through P + L T.
+TEST(WireExtrapolation, TurnedSegmentAtBothEnds) {
+  FactoryScope f;
+  const KROMathPoint o(1, 2, 3);
+  {
+    const KROMathVector along = KROMathVector(1, 2, 2) * (1.0 / 3.0);
+    KROBody* body = WireBody(f, {f.Get()->CreateLine(o, o + 9.0 * along)});
+    KROWire* wire = FirstWire(body);
+    KROBody* result = Extend(body, {{wire->GetVertex(1), 2.0}, {wire->GetVertex(2), 3.0}}, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    const WireShape s = ShapeOf(FirstWire(result));
+    EXPECT_EQ(s.edges, 1);
+    const KROMathPoint a = o - 2.0 * along, b = o + 12.0 * along;
+    ExpectPoint(s.start, a.GetX(), a.GetY(), a.GetZ());
+    ExpectPoint(s.end, b.GetX(), b.GetY(), b.GetZ());
+    EXPECT_NEAR(s.length, 14.0, 14.0 * 1e-6);
+  }
+}
+
+TEST(WireExtrapolation, TurnedArcAtBothEnds) {
+  FactoryScope f;
+  const KROMathPoint o(1, 2, 3);
+  const KROMathVector u = KROMathVector(1, -1, 0).Normalized(), v = KROMathVector(1, 1, -2).Normalized(),
+                      n = KROMathVector(1, 1, 1).Normalized();
+  {
+    // From angle 0 to pi/2 of the circle r = 10 about o in (u, v); each end
+    // by 5: the planes meet the circle 30 degrees beyond either end.
+    KROBody* body = WireBody(f, {f.Get()->CreateCircle(KROMathAxis(o, u, v, n), 10.0, 0.0, KROPI / 2)});
+    KROWire* wire = FirstWire(body);
+    KROBody* result = Extend(body, {{wire->GetVertex(1), 5.0}, {wire->GetVertex(2), 5.0}}, nullptr);
+    ASSERT_EQ(result->GetNbDomains(), 1);
+    const WireShape s = ShapeOf(FirstWire(result));
+    EXPECT_EQ(s.edges, 1);
+    auto onCircle = [&](double angle) { return o + 10.0 * std::cos(angle) * u + 10.0 * std::sin(angle) * v; };
+    const KROMathPoint a = onCircle(-KROPI / 6), b = onCircle(KROPI / 2 + KROPI / 6);
+    ExpectPoint(s.start, a.GetX(), a.GetY(), a.GetZ());
+    ExpectPoint(s.end, b.GetX(), b.GetY(), b.GetZ());
+    EXPECT_NEAR(s.length, 10.0 * 5.0 * KROPI / 6.0, 1e-5);
+    auto* edge = static_cast<KROEdge*>(FirstWire(result)->GetCell(1));
+    KROCrvParam p0, p1;
+    edge->GetVerticesParamsOnEdgeCurve(&p0, &p1);
+    for (int k = 0; k <= 16; ++k) {
+      const KROMathPoint p = edge->GetCurve()->EvalPoint(p0.GetParam() + (p1.GetParam() - p0.GetParam()) * k / 16.0);
+      EXPECT_NEAR(p.DistanceTo(o), 10.0, kPointTol);
+      EXPECT_NEAR((p - o) * n, 0.0, kPointTol);
+    }
+  }
+}
+
+// A closed wire keeps no free end: marked nowhere, its one closed wire
+// comes back whatever its shape (here a circle of two arcs).
+TEST(WireExtrapolation, ClosedCircleComesBackClosed) {
+  FactoryScope f;
+  const KROMathAxis axis(KROMathPoint(1, 2, 3));
+  KROBody* body = WireBody(
+      f, {f.Get()->CreateCircle(axis, 4.0, 0.0, KROPI), f.Get()->CreateCircle(axis, 4.0, KROPI, KRO2PI)}, true);
+  ASSERT_TRUE(FirstWire(body)->IsClosed());
+  KROPLXJournalList journal;
+  KROBody* result = Extend(body, {}, &journal);
+  ASSERT_EQ(result->GetNbDomains(), 1);
+  EXPECT_TRUE(FirstWire(result)->IsClosed());
+  const WireShape s = ShapeOf(FirstWire(result));
+  EXPECT_EQ(s.edges, 2);
+  EXPECT_NEAR(s.length, 8.0 * KROPI, 8.0 * KROPI * 1e-6);
+  KROTopCheckJournal(&journal, result, body, 1).Check();
+}
+
 // A cubic spline carried on past its end: the new end on the plane through
 // P + 4 T normal to T; the input's points do not move.
 TEST(WireExtrapolation, SplineCarriedOnToThePlane) {
