@@ -612,9 +612,9 @@ struct ComputerDeleter {
   void operator()(KRODraftSurfaceComputer* c) const { c->Remove(); }
 };
 
-// How far below the height where a face's corner lines meet the face
-// stops, in parts of that height.
-constexpr double kCornerCapMargin = 0.01;
+// The width, in resolutions, a face keeps between its corner lines where
+// it stops below their meeting.
+constexpr double kCornerCapWidth = 10.0;
 
 // Whether the plane `other` meets the planar draft surface `surface` along
 // a line through its point at (u, 0), and that line's slope du/dv on the
@@ -833,7 +833,8 @@ void KRODrftRib::FindPlaneCorners(std::vector<KRODrftRibExportData>& segments, b
     const double meet = -width / narrowing;
     for (int k : {0, 1}) {
       if (meet * h[k] <= 0.0 || std::fabs(meet) >= std::fabs(h[k])) continue;
-      const double cap = std::fabs(meet) * (1.0 - kCornerCapMargin);
+      const double cap = std::fabs(meet) - kCornerCapWidth * tolerance / std::fabs(narrowing);
+      if (cap <= 0.0) continue;
       if (_cornerCap[k] == 0.0 || cap < _cornerCap[k]) _cornerCap[k] = cap;
     }
   }

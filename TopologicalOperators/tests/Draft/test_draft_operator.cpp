@@ -591,7 +591,8 @@ TEST(DraftOperatorApart, AFailedQueueLeavesEverythingAsItWas) {
 // drafted face reported from the side it tilts with the information 1,
 // the draft's lump the box's. B = [0,10]x[0,20]x[0,30] at 5 degrees
 // (3913.359670 narrowing, 8637.747500 widening) and 9 degrees (the x
-// sides meet at z = 5 / tan 9 = 31.57, above the top: 2626.702825), the
+// sides meet at z = 5 / tan 9 = 31.57, above the top: 2626.702825; by
+// 9.4 degrees at 30.19, just above it: 2516.811079), the
 // square box [0,20]^2 x [0,10] at 10 degrees (3336.147016, 4746.762862),
 // in place and turned.
 namespace {
@@ -699,6 +700,7 @@ TEST_P(DraftOperator, BoxSidesDrafted) {
       {"B narrowed by 5", 10.0, 20.0, 30.0, 5.0, 3913.359670},
       {"B widened by 5", 10.0, 20.0, 30.0, -5.0, 8637.747500},
       {"B narrowed by 9", 10.0, 20.0, 30.0, 9.0, 2626.702825},
+                         {"B narrowed by 9.4", 10.0, 20.0, 30.0, 9.4, 2516.811079},
       {"square box narrowed by 10", 20.0, 20.0, 10.0, 10.0, 3336.147016},
       {"square box widened by 10", 20.0, 20.0, 10.0, -10.0, 4746.762862}};
   for (const BoxRow &row : rows)
