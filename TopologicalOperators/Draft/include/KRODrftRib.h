@@ -72,6 +72,12 @@ struct KRODrftRibExportData {
   std::shared_ptr<KROMathSetOfPointsND> map;
   int code = 0;
   int16_t relimitationOrientation = 0;
+  // Per end (0 the start, 1 the end): where the neighbouring segment's
+  // plane meets this segment's plane along a line through their common
+  // corner (B's sides), the surface u of the corner and the slope du/dv of
+  // that line on the surface; the transversal edge there runs on it.
+  bool corner[2] = {false, false};
+  double cornerU[2] = {0.0, 0.0}, cornerSlope[2] = {0.0, 0.0};
 };
 
 // The support edges of a segment being built: the ribbon's tracks on the
@@ -177,6 +183,11 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   // whose last step carries on onto the first; KROTopOpIntError 15 without
   // steps.
   bool IsSmoothlyClosed();
+  // Whether the ribbon closes across a sharp corner between two planes
+  // meeting along a line through the corner (B's sides): its faces are
+  // built closed there, sharing the corner line, and the ribbon does not
+  // cross itself. Known once the skin is made.
+  bool IsClosedAtACorner() const { return _closedAtACorner; }
   // Whether the second step follows the first at that end on every
   // support: the same contact cell where both roll on one cell, else the
   // ribbon's rolling onto the second's cell. Steps with different numbers
@@ -450,6 +461,11 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   // ---- the draft surface of an export segment
   // The draft surface of every segment but those along kept edges.
   void CreateAndStoreDraftSurfaces(std::vector<KRODrftRibExportData>& segments, bool closed);
+  // The corners where neighbouring planar segments meet along a line
+  // through their common corner (each segment's `corner` data), and the
+  // height below which every face keeps a width between its corner lines
+  // (per side, 0 where nothing narrows a face to nothing).
+  void FindPlaneCorners(std::vector<KRODrftRibExportData>& segments, bool closed);
   // The segment's surface from its computer, extended at the ends its
   // extrapolation code asks, stored in the segment with its orientation,
   // parameter map, resulting code and relimitation orientation; the
@@ -514,6 +530,8 @@ class KRO_BREPOPS_EXPORT KRODrftRib {
   std::vector<KROTopRibSupport*> _initialSupports;
   bool _invertRelim = false;
   std::vector<KROFace*> _convexFaces, _concaveFaces, _extraRelimFaces;
+  bool _closedAtACorner = false;
+  double _cornerCap[2] = {0.0, 0.0};
   // Per side (0 convex, 1 concave): the relimitation nuplet lists, whether
   // every step inside was used, the draft face's support index.
   std::vector<std::unique_ptr<KROListPtrKROTopRibNuplet>> _relimLists[2];

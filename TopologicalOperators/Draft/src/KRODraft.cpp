@@ -268,6 +268,10 @@ void KRODraft::CreateDrftDomains() {
 void KRODraft::ComputeRibbon() {
   if (_directions != 1 && _directions != 2) RaiseDraft(35, "TopOpIntDraftInternalError");
   _domains[0]->ComputeRibbon();
+  // A reflect draft's angle is analysed with its ribbon: an angle within
+  // half a degree of 0 has no reflect line to hinge on, and is refused as
+  // the ribbon's (its analysis is kept for the skin).
+  if (_type != Neutral) _domains[0]->GetRibbon()->GetAngleAnalysis();
   if (_directions == 2) {
     if (_partingMode != 2) RaiseDraft(35, "TopOpIntDraftInternalError");
     _domains[1]->SetRibbon(_domains[0]->GetRibbon());

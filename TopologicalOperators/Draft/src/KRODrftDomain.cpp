@@ -493,7 +493,9 @@ bool KRODrftDomain::SearchInitsForSelfXRibs(std::vector<KROTopRibNuplet*>& first
   const int32_t start = _ribbon->GetStartOfRib(), end = _ribbon->GetEndOfRib();
   if (start == end) return false;
   if (neutral) {
-    if (_ribbon->IsClosed() != 1 || _ribbon->IsSmoothlyClosed()) return false;
+    // A ribbon closed across a corner between two planes had its faces
+    // built closed there: nothing crosses.
+    if (_ribbon->IsClosed() != 1 || _ribbon->IsSmoothlyClosed() || _ribbon->IsClosedAtACorner()) return false;
     const int other = 3 - _ribbon->GetInitialIndex();
     KROTopRibNuplet* first = _ribbon->GetNuplet(start);
     KROTopRibNuplet* last = _ribbon->GetNuplet(end);

@@ -612,6 +612,41 @@ struct ComputerDeleter {
   void operator()(KRODraftSurfaceComputer* c) const { c->Remove(); }
 };
 
+// The width, in resolutions, a face keeps between its corner lines where
+// it stops below their meeting.
+constexpr double kCornerCapWidth = 10.0;
+
+// Whether the plane `other` meets the planar draft surface `surface` along
+// a line through its point at (u, 0), and that line's slope du/dv on the
+// surface (affine in its parameters), checked at both heights: the point
+// must lie on `other`, and the planes must not run along each other there.
+bool PlanesMeetAtTheCorner(KROSurface* surface, double u, KROSurface* other, const double heights[2],
+                           double tolerance, double& slope) {
+  if (!surface || !other) return false;
+  KROSurLimits limits;
+  other->GetLimits(limits);
+  double a = 0, b = 0, c = 0, d = 0;
+  limits.GetExtremities(a, b, c, d);
+  KROMathPoint q;
+  KROMathVector qu, qv;
+  other->Evaluate(0.5 * (a + b), 0.5 * (c + d), &q, &qu, &qv);
+  KROMathVector normal = qu ^ qv;
+  const double length = normal.Norm();
+  if (length <= KROEpsg) return false;
+  normal = normal * (1.0 / length);
+  KROMathPoint p;
+  KROMathVector su, sv;
+  surface->Evaluate(u, 0.0, &p, &su, &sv);
+  auto off = [&](const KROMathPoint& x) { return std::fabs((x - q) * normal); };
+  if (off(p) > tolerance) return false;
+  const double across = normal * su, up = normal * sv;
+  if (std::fabs(across) <= KROSqrtEpsg * su.Norm()) return false;
+  slope = -up / across;
+  for (int k : {0, 1})
+    if (off(surface->EvalPoint(u + slope * heights[k], heights[k])) > tolerance) return false;
+  return true;
+}
+
 }  // namespace
 
 void KRODrftRib::UpdateGeoNupletsForExport(bool& closed, std::vector<KRODrftRibExportData>& segments,
@@ -714,7 +749,95 @@ void KRODrftRib::UpdateGeoNupletsForExport(bool& closed, std::vector<KRODrftRibE
     connected = true;
     u = last + 1;
   }
+  // A ribbon that closes across a sharp corner between two planes (B's
+  // sides round its bottom) is built closed: its last and first faces
+  // share the line where their planes meet, as the faces of neighbouring
+  // steps do, and nothing crosses at the closure.
+  _closedAtACorner = false;
+  if (!closed && IsNeutral() && IsClosed() == 1 && segments.size() > 1 && segments.front().start == start &&
+      segments.back().end == end) {
+    const KRODrftRibExportData& a = segments.back();
+    const KRODrftRibExportData& b = segments.front();
+    const GeoAccess ga(GetNuplet(a.start)->GetGeoNuplet()), gb(GetNuplet(b.start)->GetGeoNuplet());
+    KRODraftSurfaceComputer* ca = ga.neutral ? ga.neutral->GetDSC() : nullptr;
+    KRODraftSurfaceComputer* cb = gb.neutral ? gb.neutral->GetDSC() : nullptr;
+    double slope = 0.0;
+    if (ca && cb && ca->GetBasisKind() == 1 && cb->GetBasisKind() == 1 &&
+        PlanesMeetAtTheCorner(ca->GetSurface(), ca->GetSurfaceParam(a.endParam).GetU(), cb->GetSurface(), heights,
+                              factory->GetResolution(), slope) &&
+        PlanesMeetAtTheCorner(cb->GetSurface(), cb->GetSurfaceParam(b.startParam).GetU(), ca->GetSurface(), heights,
+                              factory->GetResolution(), slope)) {
+      closed = true;
+      _closedAtACorner = true;
+    }
+  }
   UpdateExportDataForTransversalEdges(segments, closed, nullptr);
+}
+
+void KRODrftRib::FindPlaneCorners(std::vector<KRODrftRibExportData>& segments, bool closed) {
+  _cornerCap[0] = _cornerCap[1] = 0.0;
+  const int32_t n = static_cast<int32_t>(segments.size());
+  for (KRODrftRibExportData& segment : segments) {
+    segment.corner[0] = segment.corner[1] = false;
+    segment.cornerSlope[0] = segment.cornerSlope[1] = 0.0;
+  }
+  if (!IsNeutral() || n < 2) return;
+  const double tolerance = GetMacroTool()->GetCreationBody()->GetFactory()->GetResolution();
+  // The computer of a planar segment, with the surface u of its ends.
+  auto plane = [&](KRODrftRibExportData& segment) -> KRODraftSurfaceComputer* {
+    if (!segment.surface || IsSpecialKeepEdge(GetNuplet(segment.start))) return nullptr;
+    const GeoAccess access(GetNuplet(segment.start)->GetGeoNuplet());
+    KRODraftSurfaceComputer* computer = access.neutral ? access.neutral->GetDSC() : nullptr;
+    if (!computer || computer->GetBasisKind() != 1) return nullptr;
+    segment.cornerU[0] = computer->GetSurfaceParam(segment.startParam).GetU();
+    segment.cornerU[1] = computer->GetSurfaceParam(segment.endParam).GetU();
+    return computer;
+  };
+  std::vector<bool> planar(static_cast<size_t>(n), false);
+  for (int32_t i = 0; i < n; ++i) planar[static_cast<size_t>(i)] = plane(segments[static_cast<size_t>(i)]) != nullptr;
+  auto heightsOf = [](const KROSurface* surface, double h[2]) {
+    KROSurLimits limits;
+    surface->GetLimits(limits);
+    double u0 = 0, u1 = 0;
+    limits.GetExtremities(u0, u1, h[0], h[1]);
+  };
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t j = i + 1 < n ? i + 1 : (closed ? 0 : -1);
+    if (j < 0 || j == i || !planar[static_cast<size_t>(i)] || !planar[static_cast<size_t>(j)]) continue;
+    KRODrftRibExportData& a = segments[static_cast<size_t>(i)];
+    KRODrftRibExportData& b = segments[static_cast<size_t>(j)];
+    // Faces of one height on either side only: a taller neighbour splits
+    // its transversal edge.
+    if (a.endCount[0] != 1 || a.endCount[1] != 1 || b.startCount[0] != 1 || b.startCount[1] != 1) continue;
+    double ha[2], hb[2];
+    heightsOf(a.surface, ha);
+    heightsOf(b.surface, hb);
+    if (std::fabs(ha[0] - hb[0]) > tolerance || std::fabs(ha[1] - hb[1]) > tolerance) continue;
+    double sa = 0.0, sb = 0.0;
+    if (!PlanesMeetAtTheCorner(a.surface, a.cornerU[1], b.surface, ha, tolerance, sa) ||
+        !PlanesMeetAtTheCorner(b.surface, b.cornerU[0], a.surface, hb, tolerance, sb))
+      continue;
+    a.corner[1] = b.corner[0] = true;
+    a.cornerSlope[1] = sa;
+    b.cornerSlope[0] = sb;
+  }
+  // A face whose corner lines meet below its height would cross itself:
+  // every face stops short of the lowest such meeting, on each side.
+  for (const KRODrftRibExportData& segment : segments) {
+    if (!segment.corner[0] && !segment.corner[1]) continue;
+    const double width = segment.cornerU[1] - segment.cornerU[0];
+    const double narrowing = segment.cornerSlope[1] - segment.cornerSlope[0];
+    if (std::fabs(narrowing) <= KROEpsg) continue;
+    double h[2];
+    heightsOf(segment.surface, h);
+    const double meet = -width / narrowing;
+    for (int k : {0, 1}) {
+      if (meet * h[k] <= 0.0 || std::fabs(meet) >= std::fabs(h[k])) continue;
+      const double cap = std::fabs(meet) - kCornerCapWidth * tolerance / std::fabs(narrowing);
+      if (cap <= 0.0) continue;
+      if (_cornerCap[k] == 0.0 || cap < _cornerCap[k]) _cornerCap[k] = cap;
+    }
+  }
 }
 
 void KRODrftRib::UpdateExportDataForTransversalEdges(std::vector<KRODrftRibExportData>& segments, bool closed,
@@ -1362,17 +1485,49 @@ void KRODrftRib::CreateWireEdges(int32_t index, const std::vector<KRODrftRibExpo
   surface->GetLimits(limits);
   double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0};
   limits.GetExtremities(u[0], u[1], v[0], v[1]);
+  // Faces whose corner lines meet below the height stop short of it.
+  for (int k : {0, 1})
+    if (_cornerCap[k] > 0.0 && std::fabs(v[k]) > _cornerCap[k]) v[k] = v[k] < 0.0 ? -_cornerCap[k] : _cornerCap[k];
   KROGeoFactory* factory = GetMacroTool()->GetCreationBody()->GetFactory();
   const bool hasSide[2] = {type == 1 || type == 2, type == 0 || type == 2};
+  // At each of the surface's u ends (e), the foot of the transversal line
+  // on the support line and its slope du/dv: the line of constant u, or
+  // where the neighbouring segment's plane meets this one along a line
+  // through their common corner, that line (the faces on both sides share
+  // their edge on it and neither crosses the other). The plane's u range
+  // widens to hold it.
+  double foot[2] = {u[0], u[1]}, slope[2] = {0.0, 0.0};
+  {
+    double low = u[0], high = u[1];
+    for (int e : {0, 1}) {
+      const int end = direction == 1 ? e : 1 - e;
+      if (!segment.corner[end]) continue;
+      foot[e] = segment.cornerU[end];
+      slope[e] = segment.cornerSlope[end];
+      for (double h : {v[0], 0.0, v[1]}) {
+        low = std::min(low, foot[e] + slope[e] * h);
+        high = std::max(high, foot[e] + slope[e] * h);
+      }
+    }
+    if (low < u[0] || high > u[1]) {
+      double a = 0, b = 0, c = 0, d = 0;
+      limits.GetExtremities(a, b, c, d);
+      surface->SetLimits(KROSurLimits(low, high, c, d));
+    }
+  }
+  auto at = [&](int e, double h) { return KROSurParam(foot[e] + slope[e] * h, h); };
   // The transversal edges on the lines of constant u at the surface's low
   // end (the segment's start) and high end (its end), exchanged with
-  // direction -1; the line's parameter is the height, 0 on the support
-  // line, v[0] on the convex side's height, v[1] on the concave side's.
+  // direction -1, or on the corner lines; the line's parameter is the
+  // height (times the length of (slope, 1) on a corner line), 0 on the
+  // support line, v[0] on the convex side's height, v[1] on the concave
+  // side's.
   for (int e : {0, 1}) {
-    const KROCrvLimits heights(v[0], v[1], 1);
-    KROPLine* iso = factory->CreatePLine(surface, KROSurParam(u[e], 0.0), KROMathVector2D(0.0, 1.0), &heights);
+    const double scale = std::hypot(slope[e], 1.0);
+    const KROCrvLimits heights(v[0] * scale, v[1] * scale, 1);
+    KROPLine* iso = factory->CreatePLine(surface, KROSurParam(foot[e], 0.0), KROMathVector2D(slope[e], 1.0), &heights);
     if (closed) {
-      const KROCrvParam low(v[0]), zero(0.0), high(v[1]);
+      const KROCrvParam low(v[0] * scale), zero(0.0), high(v[1] * scale);
       const KROCrvParam* const first[2] = {&low, nullptr};
       const KROCrvParam* const support[2] = {nullptr, &zero};
       const KROCrvParam* const second[2] = {&zero, &high};
@@ -1399,15 +1554,16 @@ void KRODrftRib::CreateWireEdges(int32_t index, const std::vector<KRODrftRibExpo
         to[1] = split;
       }
       for (int slot = 0; slot < (count == 2 ? 2 : 1); ++slot) {
-        const KROCrvParam a(from[slot], iso), b(to[slot], iso);
+        const KROCrvParam a(from[slot] * scale, iso), b(to[slot] * scale, iso);
         // The neighbour's edge is shared where it lies on this end's line
-        // (both are straight rulings: their ends tell); neighbouring planes
-        // leaning differently meet along the line the relimitation finds,
-        // each with its own edge.
+        // (both are straight: their ends tell); neighbouring surfaces that
+        // meet along no line through their corner (leaning differently,
+        // not both planes) meet where the relimitation finds, each with its
+        // own edge.
         if (KROEdge* shared = slots[slot]) {
           KROVertex *p = nullptr, *q = nullptr;
           shared->GetVertices(&p, &q);
-          const KROMathPoint pa = surface->EvalPoint(u[e], from[slot]), pb = surface->EvalPoint(u[e], to[slot]);
+          const KROMathPoint pa = surface->EvalPoint(at(e, from[slot])), pb = surface->EvalPoint(at(e, to[slot]));
           const double tolerance = factory->GetResolution();
           auto at = [&](KROVertex* vertex, const KROMathPoint& point) {
             return vertex && vertex->GetPoint()->GetMathPoint().DistanceTo(point) <= tolerance;
@@ -1454,8 +1610,7 @@ void KRODrftRib::CreateWireEdges(int32_t index, const std::vector<KRODrftRibExpo
     if (!segment.topEdge[k]) return;
     KROPCurve* pcurve = nullptr;
     KROEdge* edge = nullptr;
-    CreateEdgeOnDraft(surface, KROSurParam(u[0], v[k]), KROSurParam(u[1], v[k]), static_cast<int16_t>(direction),
-                      pcurve, edge);
+    CreateEdgeOnDraft(surface, at(0, v[k]), at(1, v[k]), static_cast<int16_t>(direction), pcurve, edge);
     list.push_back(edge);
     pcurves.push_back(pcurve);
   };
@@ -1753,6 +1908,7 @@ void KRODrftRib::CreateDraftFaces(KROPLXJournalList* journal) {
   std::vector<KROFace*> specialFaces;
   size_t usedSpecial = 0;
   CreateAndStoreDraftSurfaces(segments, closed);
+  FindPlaneCorners(segments, closed);
   KRODrftBorderEdges borders[2];
   // The transversal slots met at the first and the last step, per side,
   // for the closure.
@@ -1791,7 +1947,10 @@ void KRODrftRib::CreateDraftFaces(KROPLXJournalList* journal) {
       if (supportA == b->GetSupp(GetInitialSupportIndex(b))->GetSuppCell() && supportA &&
           supportA->GetDimension() == 2)
         _extraRelimFaces.push_back(static_cast<KROFace*>(supportA));
-      if (closed && segment.end == n)
+      // The last segment's end closes on the first's start (the live
+      // range's ends, where the ribbon closes at a corner).
+      const bool closing = closed && (segment.end == n || (_closedAtACorner && i == segmentCount - 1));
+      if (closing)
         for (int k : {0, 1}) {
           KROEdge** target = orientation == 1 ? borders[k].end : borders[k].start;
           const int c = orientation == 1 ? segment.endCount[k] : segment.startCount[k];
@@ -1818,8 +1977,9 @@ void KRODrftRib::CreateDraftFaces(KROPLXJournalList* journal) {
         AddBorderEdges(faces[k], loops[k], endEdges, endPCurves, -s, static_cast<int16_t>(-s), previous);
         AddBorderEdges(faces[k], loops[k], s == 1 ? border.second : border.first,
                        s == 1 ? border.secondPCurves : border.firstPCurves, -1, -1, previous);
-        if (closed && segment.start == 1) std::copy(border.start, border.start + 2, atFirst[k]);
-        if (closed && segment.end == n) std::copy(border.end, border.end + 2, atLast[k]);
+        if (closed && (segment.start == 1 || (_closedAtACorner && i == 0)))
+          std::copy(border.start, border.start + 2, atFirst[k]);
+        if (closing) std::copy(border.end, border.end + 2, atLast[k]);
         // Each use ends where the next starts: the vertices there merged.
         const int32_t uses = loops[k]->GetNbCellUses();
         for (int32_t u = 1; u <= uses; ++u) {

@@ -34,10 +34,12 @@
 #include "KROPoint.h"
 #include "KROSolidFixtures.h"
 #include "KROSurface.h"
+#include "KROShell.h"
 #include "KROSurParam.h"
 #include "KROTopOpErrors.h"
 #include "KROTopTools.h"
 #include "KROVertex.h"
+#include "KROVolume.h"
 
 namespace {
 
@@ -190,8 +192,8 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // that meets the fault, leaving the solid (its volume too), the caller's
 // journal and the factory as they were, the queue empty: a face of another
 // body (the ribbon is not made: 39), no direction (35), the reflect draft
-// of the sphere within half a degree of 0 (the angle is analysed as the
-// skin is made: 35), B narrowed by 10 degrees, whose x faces would meet at
+// of the sphere within half a degree of 0 (the angle is analysed with the
+// ribbon: 39), B narrowed by 10 degrees, whose x faces would meet at
 // z = 5 / tan 10 degrees = 28.356409 below its top (38, never a body), an
 // angle inside the range of the faces' inclinations (the add/remove input
 // error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
@@ -217,9 +219,9 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const Row rows[] = {
       {"another body", &box, {box.faces[1], other.faces[2]}, KRODraft::Neutral, 5.0, 39, "TopOpIntDraftInitialization",
        box.faces[0], 6000.0},
-      {"sphere +0.5", &sphere, sphere.faces, KRODraft::Reflect, 0.5, 35, "TopOpIntDraftInternalError", nullptr,
+      {"sphere +0.5", &sphere, sphere.faces, KRODraft::Reflect, 0.5, 39, "TopOpIntDraftInitialization", nullptr,
        4000.0 * KROPI / 3.0},
-      {"sphere -0.5", &sphere, sphere.faces, KRODraft::Reflect, -0.5, 35, "TopOpIntDraftInternalError", nullptr,
+      {"sphere -0.5", &sphere, sphere.faces, KRODraft::Reflect, -0.5, 39, "TopOpIntDraftInitialization", nullptr,
        4000.0 * KROPI / 3.0},
       {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
@@ -576,6 +578,222 @@ TEST(DraftOperatorApart, AFailedQueueLeavesEverythingAsItWas) {
     const double frustum = KROPI * 10.0 / 3.0 * (25.0 + 5.0 * r + r * r);
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(cylinder.body));
     EXPECT_NEAR(mass->GetVolume(), frustum, 1e-7 * frustum);
+  }
+  PLXCloseRootContainer(f);
+}
+
+// A box's four sides drafted about its bottom face, pulled along its
+// height: each side on the plane through its bottom edge at the angle to
+// the pull, neighbouring sides meeting along the line where their planes
+// cross, the top cut down (narrowing) or widened to the rectangle
+// [ht, a - ht] x [ht, b - ht] (t the tangent of the signed angle), V =
+// h (ab - (a + b) h t + 4/3 h^2 t^2); 6 faces, 12 edges, 8 vertices, each
+// drafted face reported from the side it tilts with the information 1,
+// the draft's lump the box's. B = [0,10]x[0,20]x[0,30] at 5 degrees
+// (3913.359670 narrowing, 8637.747500 widening) and 9 degrees (the x
+// sides meet at z = 5 / tan 9 = 31.57, above the top: 2626.702825; by
+// 9.4 degrees at 30.19, just above it: 2516.811079), the
+// square box [0,20]^2 x [0,10] at 10 degrees (3336.147016, 4746.762862),
+// in place and turned.
+namespace {
+
+struct BoxRow {
+  const char *name;
+  double a, b, h, angle, volume;
+};
+
+void CheckBoxDrafted(KROGeoFactory *f, const KROMathPoint &o,
+                     const KROMathVector &x, const KROMathVector &y,
+                     const KROMathVector &z, const BoxRow &row) {
+  SCOPED_TRACE(row.name);
+  const double t = std::tan(row.angle * KROPI / 180.0);
+  const kro_test::Solid box = kro_test::BuildCuboid(
+      f, o, o + x * row.a, o + y * row.b, o + z * row.h, 0);
+  const std::vector<KROFace *> sides = {box.faces[1], box.faces[2],
+                                        box.faces[3], box.faces[4]};
+  const std::vector<KROFace *> bottom = {box.faces[0]};
+  KROPLXJournalList journal;
+  KROMultiDraft multi(box.body, box.body, &journal);
+  KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+  multi.AppendMonoDraft(sides, z, row.angle, KRODraft::Neutral, nullptr,
+                        &neutral);
+  multi.Run(1);
+  EXPECT_EQ(multi.GetNbQueued(), 0);
+  ASSERT_EQ(box.body->GetNbDomains(), 1);
+  ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+  EXPECT_EQ(multi.GetDraftLumps().front(), box.body->GetDomain(1));
+  const double h = row.h,
+               closed = h * (row.a * row.b - (row.a + row.b) * h * t +
+                             4.0 / 3.0 * h * h * t * t);
+  EXPECT_NEAR(closed, row.volume, 1e-6);
+  std::unique_ptr<KRODynMassProperties3D> mass(
+      KRODynCreateMassProperties3D(box.body));
+  EXPECT_NEAR(mass->GetVolume(), closed, 1e-9 * closed);
+  // The cells: every vertex a bottom corner or a corner of the top.
+  ASSERT_EQ(box.shell->GetNbCellUses(), 6);
+  KROListPtrKROCell faces, edges, vertices;
+  for (int32_t u = 1; u <= box.shell->GetNbCellUses(); ++u)
+    faces.Append(box.shell->GetCell(u));
+  for (int32_t k = 1; k <= faces.Size(); ++k) {
+    KROListPtrKROCell of;
+    KROTopTools::GetAllEdges(static_cast<KROFace *>(faces[k]), of);
+    for (int32_t e = 1; e <= of.Size(); ++e)
+      if (edges.Locate(of[e]) == 0)
+        edges.Append(of[e]);
+  }
+  for (int32_t e = 1; e <= edges.Size(); ++e) {
+    KROVertex *p = nullptr, *q = nullptr;
+    static_cast<KROEdge *>(edges[e])->GetVertices(&p, &q);
+    for (KROVertex *v : {p, q})
+      if (vertices.Locate(v) == 0)
+        vertices.Append(v);
+  }
+  EXPECT_EQ(edges.Size(), 12);
+  EXPECT_EQ(vertices.Size(), 8);
+  for (int32_t k = 1; k <= vertices.Size(); ++k) {
+    const KROVertex *v = static_cast<KROVertex *>(vertices[k]);
+    const KROMathVector d = v->GetPoint()->GetMathPoint() - o;
+    const double px = d * x, py = d * y, pz = d * z;
+    const bool top = std::fabs(pz - h) < 1e-9;
+    EXPECT_TRUE(top || std::fabs(pz) < 1e-9) << pz;
+    const double inset = top ? h * t : 0.0;
+    EXPECT_NEAR(
+        std::min(std::fabs(px - inset), std::fabs(px - (row.a - inset))), 0.0,
+        1e-9);
+    EXPECT_NEAR(
+        std::min(std::fabs(py - inset), std::fabs(py - (row.b - inset))), 0.0,
+        1e-9);
+  }
+  // The drafted faces lean by the angle from the pull, each reported from
+  // the side it tilts.
+  int leaning = 0;
+  for (int32_t k = 1; k <= faces.Size(); ++k) {
+    auto *face = static_cast<KROFace *>(faces[k]);
+    if (face == box.faces[0])
+      continue;
+    KROMathBox bounds;
+    face->GetBoundingBox(bounds);
+    KROSurParam uv;
+    const KROMathPoint centre(0.5 * (bounds.GetMin(0) + bounds.GetMax(0)),
+                              0.5 * (bounds.GetMin(1) + bounds.GetMax(1)),
+                              0.5 * (bounds.GetMin(2) + bounds.GetMax(2)));
+    ASSERT_TRUE(face->GetSurface()->GetParamOfPoint(centre, uv));
+    KROMathDirection n;
+    ASSERT_TRUE(face->EvalNormal(uv, n));
+    if (std::fabs(std::fabs(KROMathVector(n) * z) - 1.0) < 1e-9)
+      continue; // the top
+    ++leaning;
+    EXPECT_NEAR(std::fabs(KROMathVector(n) * z),
+                std::sin(std::fabs(row.angle) * KROPI / 180.0), 1e-9);
+    int from = 0;
+    for (KROFace *side : sides)
+      from += journal.FindFirsts(face).Locate(side) >= 1 ? 1 : 0;
+    EXPECT_EQ(from, 1);
+  }
+  EXPECT_EQ(leaning, 4);
+}
+
+} // namespace
+
+TEST_P(DraftOperator, BoxSidesDrafted) {
+  const BoxRow rows[] = {
+      {"B narrowed by 5", 10.0, 20.0, 30.0, 5.0, 3913.359670},
+      {"B widened by 5", 10.0, 20.0, 30.0, -5.0, 8637.747500},
+      {"B narrowed by 9", 10.0, 20.0, 30.0, 9.0, 2626.702825},
+                         {"B narrowed by 9.4", 10.0, 20.0, 30.0, 9.4, 2516.811079},
+      {"square box narrowed by 10", 20.0, 20.0, 10.0, 10.0, 3336.147016},
+      {"square box widened by 10", 20.0, 20.0, 10.0, -10.0, 4746.762862}};
+  for (const BoxRow &row : rows)
+    CheckBoxDrafted(f, o + x * 100.0 * static_cast<double>(&row - rows), x, y,
+                    z, row);
+}
+
+// B and its pull turned 40 degrees about x, then 25 degrees about z: the
+// same volumes, the top corners the turned images.
+TEST(DraftOperatorApart, TurnedBoxSidesDrafted) {
+  KROGeoFactory *f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const double a = 40.0 * KROPI / 180.0, c = 25.0 * KROPI / 180.0;
+    auto turn = [&](const KROMathVector &v) {
+      const KROMathVector r(v.GetX(),
+                            v.GetY() * std::cos(a) - v.GetZ() * std::sin(a),
+                            v.GetY() * std::sin(a) + v.GetZ() * std::cos(a));
+      return KROMathVector(r.GetX() * std::cos(c) - r.GetY() * std::sin(c),
+                           r.GetX() * std::sin(c) + r.GetY() * std::cos(c),
+                           r.GetZ());
+    };
+    const KROMathVector x = turn(KROMathVector(1, 0, 0)),
+                        y = turn(KROMathVector(0, 1, 0)),
+                        z = turn(KROMathVector(0, 0, 1));
+    CheckBoxDrafted(f, KROMathPoint(0, 0, 0), x, y, z,
+                    {"narrowed", 10.0, 20.0, 30.0, 5.0, 3913.359670});
+    CheckBoxDrafted(f, KROMathPoint(100, 0, 0), x, y, z,
+                    {"widened", 10.0, 20.0, 30.0, -5.0, 8637.747500});
+  }
+  PLXCloseRootContainer(f);
+}
+
+// B with a second lump [20,30]x[0,10]x[0,10] in its body: B's sides
+// drafted give 4913.359670 narrowing, 9637.747500 widening; the other
+// lump keeps its faces and the draft's lumps are B's only. A draft of
+// B's side x = 0 queued behind the four sides' finds it drafted and is
+// skipped: the result is the first's.
+TEST(DraftOperatorApart, SecondLumpUntouchedAndQueuedDraftSkipped) {
+  KROGeoFactory *f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  for (double angle : {5.0, -5.0}) {
+    SCOPED_TRACE(angle);
+    kro_test::Solid solid;
+    kro_test::StartSolid(f, solid);
+    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    kro_test::AddPolyhedronShell(f, solid, solid.shell,
+                                 kro_test::BoxCorners(KROMathPoint(0, 0, 0),
+                                                      x * 10.0, y * 20.0,
+                                                      z * 30.0),
+                                 kro_test::BoxFaces());
+    KRODomain *lump = solid.body->CreateDomain(3, 3, 3);
+    KROVolume *volume = solid.body->CreateVolume();
+    KROShell *shell = solid.body->CreateShell(1);
+    lump->AddCell(volume, 1);
+    solid.body->AddDomain(lump);
+    volume->AddDomain(shell);
+    KROVolume *first = solid.volume;
+    solid.volume = volume; // the volume the added shell bounds
+    kro_test::AddPolyhedronShell(f, solid, shell,
+                                 kro_test::BoxCorners(KROMathPoint(20, 0, 0),
+                                                      x * 10.0, y * 10.0,
+                                                      z * 10.0),
+                                 kro_test::BoxFaces());
+    solid.volume = first;
+    solid.body->Completed(0, "KROTestTwoLumps");
+    std::vector<KROCell *> others;
+    for (int32_t u = 1; u <= shell->GetNbCellUses(); ++u)
+      others.push_back(shell->GetCell(u));
+    const std::vector<KROFace *> sides = {solid.faces[1], solid.faces[2],
+                                          solid.faces[3], solid.faces[4]};
+    const std::vector<KROFace *> bottom = {solid.faces[0]};
+    KROPLXJournalList journal;
+    KROMultiDraft multi(solid.body, solid.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{solid.body, &bottom};
+    multi.AppendMonoDraft(sides, z, angle, KRODraft::Neutral, nullptr,
+                          &neutral);
+    multi.AppendMonoDraft({solid.faces[2]}, z, angle, KRODraft::Neutral,
+                          nullptr, &neutral);
+    multi.Run(1);
+    EXPECT_EQ(multi.GetNbQueued(), 0);
+    ASSERT_EQ(solid.body->GetNbDomains(), 2);
+    ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+    EXPECT_NE(multi.GetDraftLumps().front(), lump);
+    ASSERT_EQ(shell->GetNbCellUses(), static_cast<int32_t>(others.size()));
+    for (int32_t u = 1; u <= shell->GetNbCellUses(); ++u)
+      EXPECT_EQ(shell->GetCell(u), others[static_cast<size_t>(u - 1)]);
+    const double t = std::tan(angle * KROPI / 180.0), h = 30.0;
+    const double drafted =
+        h * (200.0 - 30.0 * h * t + 4.0 / 3.0 * h * h * t * t);
+    EXPECT_NEAR(drafted + 1000.0, angle > 0.0 ? 4913.359670 : 9637.747500,
+                1e-6);
+    std::unique_ptr<KRODynMassProperties3D> mass(
+        KRODynCreateMassProperties3D(solid.body));
+    EXPECT_NEAR(mass->GetVolume(), drafted + 1000.0, 1e-9 * (drafted + 1000.0));
   }
   PLXCloseRootContainer(f);
 }

@@ -185,15 +185,12 @@ TEST_P(DrftDomain, WhereTheRelimitationStarts) {
     std::vector<KROTopRibNuplet*> firsts, seconds;
     const bool crossing = domain.SearchInitsForSelfXRibs(firsts, seconds);
     EXPECT_EQ(ribbon->GetSelfXType(), 0);
-    if (c.steps > 0) {
-      ASSERT_TRUE(crossing);
-      ASSERT_EQ(firsts.size(), 1u);
-      EXPECT_EQ(firsts.front(), ribbon->GetNuplet(ribbon->GetEndOfRib()));
-      EXPECT_EQ(seconds.front(), ribbon->GetNuplet(ribbon->GetStartOfRib()));
-    } else {
-      EXPECT_FALSE(crossing);
-      EXPECT_TRUE(firsts.empty() && seconds.empty());
-    }
+    // B's ribbon closes across the corner between two planes, where its
+    // faces were built closed (sharing the line the planes meet on): it
+    // crosses itself nowhere, as the cylinder's.
+    EXPECT_EQ(ribbon->IsClosedAtACorner(), c.steps > 0);
+    EXPECT_FALSE(crossing);
+    EXPECT_TRUE(firsts.empty() && seconds.empty());
     KROListPtrKROTopRibNuplet* list = ribbon->GetInitialConcavRelimNuplet(0);
     const int32_t count = list->Size();
     std::vector<KROTopRibNuplet*> nuplets;
@@ -237,8 +234,10 @@ TEST_P(DrftDomain, WhereTheRelimitationStarts) {
     ASSERT_NE(convex.GetEdgeToKeep(), nullptr);
     EXPECT_EQ(concave.GetEdgeToKeep()->Size(), static_cast<int32_t>(tracks.size()));
     EXPECT_EQ(convex.GetEdgeToKeep()->Size(), static_cast<int32_t>(tracks.size()));
-    // The whole start: B meets itself where its ribbon closes, whose
-    // relimitation is not built (15); the cylinder's top circle gets its
+    // The whole start: B's top border gets its relimitation ribbons on
+    // its top face, on the lines where the drafted planes cut z = 30,
+    // 30 tan 5 degrees = 2.6246599 inside its sides; the cylinder's top
+    // circle gets its
     // relimitation ribbons on the top disc, on the circle where the cone
     // cuts z = 10, of radius 5 - 10 tan 5 degrees = 4.1251134.
     KRODrftDomain again(c.solid->body, c.solid->body, c.faces, nullptr, z, 5.0, KRODrftRib::NeutralDraft, nullptr,
@@ -252,10 +251,7 @@ TEST_P(DrftDomain, WhereTheRelimitationStarts) {
     const int raised = Raised([&] { again.Relimitation(3, &convex2, &concave2, &managers); });
     for (KRORibMultiInitManager* m : managers) delete m;
     EXPECT_EQ(convex2.GetNumberOfRibs(), 0);
-    if (c.steps > 0) {
-      EXPECT_EQ(raised, 15);
-      EXPECT_EQ(concave2.GetNumberOfRibs(), 1);
-    } else {
+    {
       EXPECT_EQ(raised, -1);
       ASSERT_GE(concave2.GetNumberOfRibs(), 2);
       EXPECT_EQ(concave2.GetRlmRib(1), again.GetConcavRlmRibs().front());
@@ -268,9 +264,23 @@ TEST_P(DrftDomain, WhereTheRelimitationStarts) {
             ASSERT_NE(v, nullptr);
             const KROMathPoint p = v->GetPoint()->GetMathPoint();
             const KROMathVector d(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ());
+            const double t = std::tan(5.0 * KROPI / 180.0);
+            if (c.steps > 0) {
+              // On the border of B's top narrowed by 30 tan 5 degrees.
+              const double inset = 30.0 * t, px = d * x, py = d * y;
+              EXPECT_NEAR(d * z, 30.0, 1e-9);
+              EXPECT_GE(px, inset - 1e-9);
+              EXPECT_LE(px, 10.0 - inset + 1e-9);
+              EXPECT_GE(py, inset - 1e-9);
+              EXPECT_LE(py, 20.0 - inset + 1e-9);
+              EXPECT_NEAR(std::min(std::min(std::fabs(px - inset), std::fabs(px - (10.0 - inset))),
+                                   std::min(std::fabs(py - inset), std::fabs(py - (20.0 - inset)))),
+                          0.0, 1e-9);
+              continue;
+            }
             const KROMathVector r2 = d - x * 40.0;
             EXPECT_NEAR(r2 * z, 10.0, 1e-9);
-            EXPECT_NEAR((r2 - z * (r2 * z)).Norm(), 5.0 - 10.0 * std::tan(5.0 * KROPI / 180.0), 1e-7);
+            EXPECT_NEAR((r2 - z * (r2 * z)).Norm(), 5.0 - 10.0 * t, 1e-7);
           }
       }
       EXPECT_TRUE(again.IsConcavRelim());

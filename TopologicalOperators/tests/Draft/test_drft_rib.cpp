@@ -217,7 +217,8 @@ TEST_P(DrftRib, WireEdges) {
 }
 
 // B's four sides cut into export segments: one per side (the ribbon closes
-// across sharp corners: not smoothly, so open for the export), each with a
+// across a sharp corner between two planes: closed for the export, its
+// last and first faces to share the line the planes meet on), each with a
 // draft surface computer whose surface is the plane through the side's
 // bottom edge leaning 5 degrees: at height 30 it lies 30 tan 5 degrees =
 // 2.6246599 from the side, inwards for all four (the top narrows to
@@ -233,8 +234,11 @@ TEST_P(DrftRib, ExportSegmentsOfTheBox) {
   bool closed = true;
   std::vector<KRODrftRibExportData> segments;
   int32_t count = 0;
+  closed = false;
   ribbon.UpdateGeoNupletsForExport(closed, segments, count);
-  EXPECT_FALSE(closed);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(ribbon.IsSmoothlyClosed());
+  EXPECT_TRUE(ribbon.IsClosedAtACorner());
   EXPECT_EQ(count, ribbon.GetNbNuplets());
   ASSERT_EQ(segments.size(), 4u);
   const double t = std::tan(5.0 * KRODegreeToRadian);
@@ -774,9 +778,10 @@ TEST_P(DrftRib, BordersOfTheDraftFaces) {
 // The draft faces of B's four sides drafted from the bottom: one convex
 // face per side on its draft surface, each bounded by one closed loop
 // (transversal edge, top edge, transversal edge, the bottom edge) whose
-// consecutive edges share their vertices and which encloses the
-// rectangle of the surface's parameters under the support line; the
-// transversal edges are shared by neighbouring sides; each face is
+// consecutive edges share their vertices and which encloses the part of
+// the surface's parameters beside the support line between the lines
+// where the neighbouring sides' planes meet it; the transversal edges,
+// on those lines, are shared by neighbouring sides; each face is
 // reported once (type 23) from its side; the relimitation starts from one
 // convex list. An empty ribbon is refused. One side alone, both sides of
 // it: a convex and a concave face.
@@ -840,10 +845,25 @@ TEST_P(DrftRib, DraftFacesOfTheSegments) {
       if (u % 2 == 1) transversal.push_back(e1);
     }
   }
-  // Neighbouring planes lean differently: each side keeps its own
-  // transversal edges (the relimitation finds where they meet).
+  // Neighbouring planes meet along the line through their common bottom
+  // corner: each junction's transversal edge lies on it, shared by both
+  // faces (across the closure too), its top end h tan 5 degrees inside
+  // both sides at its height h.
   std::sort(transversal.begin(), transversal.end());
-  EXPECT_EQ(std::unique(transversal.begin(), transversal.end()) - transversal.begin(), 8);
+  transversal.erase(std::unique(transversal.begin(), transversal.end()), transversal.end());
+  EXPECT_EQ(transversal.size(), 4u);
+  const double t = std::tan(5.0 * KROPI / 180.0);
+  for (KROEdge* edge : transversal) {
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    for (KROVertex* v : {a, b}) {
+      const KROMathPoint p = v->GetPoint()->GetMathPoint();
+      const KROMathVector d(p.GetX() - o.GetX(), p.GetY() - o.GetY(), p.GetZ() - o.GetZ());
+      const double inset = (d * z) * t;
+      EXPECT_NEAR(std::min(std::fabs(d * x - inset), std::fabs(d * x - (10.0 - inset))), 0.0, 1e-9);
+      EXPECT_NEAR(std::min(std::fabs(d * y - inset), std::fabs(d * y - (20.0 - inset))), 0.0, 1e-9);
+    }
+  }
   EXPECT_EQ(ribbon.GetNbOfInitialConcavRelimNupletLists(), 1);
   EXPECT_EQ(ribbon.GetNbOfInitialConvexRelimNupletLists(), 0);
   // The skin: a new skin shell of the creation body holding the four faces.

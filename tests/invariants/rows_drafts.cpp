@@ -1,0 +1,123 @@
+// Rows of the drafts: a box a x b x h turned and moved at random, its four
+// side faces drafted in one draft about its bottom face, the pull along
+// its height, by an angle from 1 to 8 degrees narrowing or widening. With
+// t = tan angle the result is the frustum of volume
+// h (ab - (a + b) h t + 4/3 h^2 t^2) (t < 0 widening); it passes the body
+// checker and keeps the box's 6 faces, 12 edges and 8 vertices. The draft
+// works in place: the box's body is the result. Narrowing boxes keep h t
+// within 0.4 of the smaller side, so that the corner lines meet above the
+// top and the result is that frustum.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KROBody.h"
+#include "KROBodyChecker.h"
+#include "KRODomain.h"
+#include "KRODraft.h"
+#include "KRODynMassPropertiesCreate.h"
+#include "KROEdge.h"
+#include "KROError.h"
+#include "KROFace.h"
+#include "KROGeoFactory.h"
+#include "KROInvariants.h"
+#include "KROMathConstants.h"
+#include "KROMultiDraft.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
+#include "KROPrimitiveFixtures.h"
+#include "KROShell.h"
+#include "KROSolidFixtures.h"
+#include "KROTopTools.h"
+#include "KROVertex.h"
+
+namespace kro_invariants {
+namespace {
+
+// Volumes agree to this fraction of the closed form's.
+constexpr double kVolumeRelative = 1e-9;
+// Corners lie on their closed forms to this distance.
+constexpr double kCorner = 1e-9;
+
+void CheckBoxSidesDrafted(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30);
+  const bool narrowing = rnd.Coin();
+  const double degrees = rnd.Uniform(1, 8) * (narrowing ? 1.0 : -1.0);
+  const double t = std::tan(degrees * KROPI / 180.0);
+  const double h = rnd.Uniform(5, narrowing ? std::min(30.0, 0.4 * std::min(a, b) / t) : 30.0);
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("// the four sides drafted about the bottom, pull w, by the angle (degrees, < 0 widening)");
+  c.Describe("kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0) with o = " + Code(o) + ", u = " +
+             Code(u) + ", v = " + Code(v) + ", w = " + Code(w) + ";");
+  c.Describe("double a = " + Code(a) + ", b = " + Code(b) + ", h = " + Code(h) + ", angle = " + Code(degrees) + ";");
+  const double closed = h * (a * b - (a + b) * h * t + 4.0 / 3.0 * h * h * t * t);
+
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  const std::vector<KROFace*> bottom = {box.faces[0]};
+  KROPLXJournalList journal;
+  try {
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+    multi.AppendMonoDraft(sides, w, degrees, KRODraft::Neutral, nullptr, &neutral);
+    multi.Run(1);
+    if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
+  } catch (KROErrorThrow& e) {
+    c.Fail(std::string("the draft raised ") + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
+    return;
+  }
+  KROBodyChecker checker(box.body);
+  if (checker.Run()) {
+    c.Fail("the body checker answers " + std::string(checker.GetKey()));
+    return;
+  }
+  if (box.body->GetNbDomains() != 1) c.Fail("one lump");
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+  const double volume = mass->GetVolume();
+  c.Note("a " + Code(a) + ", b " + Code(b) + ", h " + Code(h) + ", angle " + Code(degrees) + ": V " + Code(volume) +
+         " for " + Code(closed));
+  c.Near("the frustum's volume", volume, closed, kVolumeRelative * closed);
+
+  // The cells: 6 faces, 12 edges, 8 vertices, each a bottom corner or a
+  // corner of the top inset by h t.
+  KROListPtrKROCell faces, edges, vertices;
+  for (int32_t k = 1; k <= box.shell->GetNbCellUses(); ++k) faces.Append(box.shell->GetCell(k));
+  for (int32_t k = 1; k <= faces.Size(); ++k) {
+    KROListPtrKROCell of;
+    KROTopTools::GetAllEdges(static_cast<KROFace*>(faces[k]), of);
+    for (int32_t e = 1; e <= of.Size(); ++e)
+      if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
+  }
+  for (int32_t e = 1; e <= edges.Size(); ++e) {
+    KROVertex *p = nullptr, *q = nullptr;
+    static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
+    for (KROVertex* x : {p, q})
+      if (x && vertices.Locate(x) == 0) vertices.Append(x);
+  }
+  if (faces.Size() != 6 || edges.Size() != 12 || vertices.Size() != 8)
+    c.Fail("6 faces, 12 edges, 8 vertices: " + Code(faces.Size()) + ", " + Code(edges.Size()) + ", " +
+           Code(vertices.Size()));
+  for (int32_t k = 1; k <= vertices.Size(); ++k) {
+    const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - o;
+    const double px = d * u, py = d * v, pz = d * w;
+    const bool top = std::fabs(pz - h) < kCorner;
+    if (!top) c.Near("a corner on the bottom or the top", pz, 0.0, kCorner);
+    const double inset = top ? h * t : 0.0;
+    c.Near("a corner on its side along a", std::min(std::fabs(px - inset), std::fabs(px - (a - inset))), 0.0, kCorner);
+    c.Near("a corner on its side along b", std::min(std::fabs(py - inset), std::fabs(py - (b - inset))), 0.0, kCorner);
+  }
+}
+
+const bool registered[] = {
+    Register({"DraftOfBoxSides", "", Seeds(1, 8), CheckBoxSidesDrafted}),
+};
+
+}  // namespace
+}  // namespace kro_invariants
