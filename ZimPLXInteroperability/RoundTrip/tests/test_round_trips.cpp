@@ -764,11 +764,10 @@ TEST_F(RoundTripShapes, DISABLED_ConeCutAlongItsAxisKeepsItsEdges) {
   }
 }
 
-// The cylinder C the same way. Disabled: the migration gives 3/5/4, not
-// C's 3/3/2 (each closed edge comes to the rebuild in two halves, whose
-// merged edges keep the vertex between them), so C does not go back to
-// its 3 older edges either.
-TEST_F(RoundTrip, DISABLED_OlderCylinderMigratedAndTranslatedBack) {
+// The cylinder C the same way: each circle is one closed edge with one
+// vertex (3/3/2), and C goes back to 3 older faces and 3 older edges adding
+// up to 20 pi + 10.
+TEST_F(RoundTrip, OlderCylinderMigratedAndTranslatedBack) {
   NOVRAModel* model = NOVRAModel::Create("C");
   models.push_back(model);
   const int32_t volume = kro_legacy_fixtures::MakeC(model);
