@@ -41,6 +41,7 @@
 #include "KROMathPoint.h"
 #include "KROMathTransformation.h"
 #include "KROMathVector.h"
+#include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPolygon.h"
@@ -706,6 +707,50 @@ TEST_F(RoundTripShapes, VariedShapesKeepCellsAndVolume) {
     }
 }
 
+// A cylinder whose circles are each one closed edge with one vertex (a disc
+// of one closed edge extruded 10 along its normal: 3/3/2), in place and
+// turned: translated down and migrated back, each circle stays one closed
+// edge with its one vertex, the volume 250 pi within A t, or it is refused
+// by the checker, recorded on its element and not returned. Known fault:
+// from run to run either placement may come back refused (its shell's
+// orientation); the outcome is not the same each run.
+TEST_F(RoundTripShapes, CylinderOfClosedEdgesKeepsThem) {
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "in place");
+    const KROMathTransformation t = Placement(turned);
+    kro_test::Solid s;
+    kro_test::StartPlanarSkin(newer, s);
+    KROPlane* plane =
+        newer->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(1, 0, 0), t * KROMathVector(0, 1, 0));
+    KROFace* face = s.faces[0];
+    face->SetSurface(plane, 1);
+    KROLoop* loop = s.body->CreateLoop(1);
+    face->AddDomain(loop);
+    KROVertex* v = kro_test::NewVertex(newer, s.body);
+    KROPCircle* circle = newer->CreatePCircle(5, KROSurParam(0, 0), 0.0, 2 * kPi, plane);
+    KROEdge* e = s.body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(newer, {static_cast<KROCurve*>(circle)}), v, v);
+    face->AddBoundingCell(e, 1, loop, circle);
+    loop->Done();
+    s.shell->AddCell(face, 1);
+    s.body->Completed(1, "disc");
+    KROPrism prism(newer, s.body, KROMathDirection(t * KROMathVector(0, 0, 1)), 0.0, 10.0, nullptr);
+    prism.Run();
+    KROBody* body = prism.GetResult();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(CountsOf(body), (Counts{3, 3, 2}));
+    const Trip trip = Run(body, "cylinder of closed edges");
+    if (trip.failures > 0) {
+      EXPECT_FALSE(trip.migrated);
+      continue;
+    }
+    ASSERT_TRUE(trip.migrated);
+    EXPECT_EQ(trip.checker, 0);
+    EXPECT_EQ(trip.after, (Counts{3, 3, 2}));
+    EXPECT_NEAR(trip.migratedVolume, 250 * kPi, 150 * kPi * trip.tolerance);
+  }
+}
+
 // The smallest cuts that lose a face: a cylinder and a cone cut by one
 // oblique plane (one elliptic edge round the solid). Known fault: the
 // older fitting leaves the cut edge's curve on the plane in pieces that
@@ -743,8 +788,9 @@ TEST_F(RoundTripShapes, ObliqueCutsKeepOrRecordEveryFace) {
 // A cone cut along its axis by a plane off the axis (a hyperbolic edge):
 // migrated back with every face and no failure recorded, but each cut edge
 // comes back in the pieces the older fitting left (4/15/13 in place,
-// 4/13/11 turned, for 4/7/5). Disabled: the counts are not kept, silently; the rebuild
-// should make one edge of the pieces of one older edge.
+// 4/13/11 turned, for 4/7/5). Disabled: the counts are not kept,
+// silently; the rebuild should make one edge of the pieces of one older
+// edge.
 TEST_F(RoundTripShapes, DISABLED_ConeCutAlongItsAxisKeepsItsEdges) {
   for (const bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "in place");
