@@ -710,10 +710,9 @@ TEST_F(RoundTripShapes, VariedShapesKeepCellsAndVolume) {
 // A cylinder whose circles are each one closed edge with one vertex (a disc
 // of one closed edge extruded 10 along its normal: 3/3/2), in place and
 // turned: translated down and migrated back, each circle stays one closed
-// edge with its one vertex, the volume 250 pi within A t, or it is refused
-// by the checker, recorded on its element and not returned. Known fault:
-// from run to run either placement may come back refused (its shell's
-// orientation); the outcome is not the same each run.
+// edge with its one vertex, the volume 250 pi within A t, every run (the
+// older face's loop runs each circle in the sense its seam's sides say,
+// not the sense of whichever end it meets first).
 TEST_F(RoundTripShapes, CylinderOfClosedEdgesKeepsThem) {
   for (const bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "in place");
@@ -740,10 +739,7 @@ TEST_F(RoundTripShapes, CylinderOfClosedEdgesKeepsThem) {
     ASSERT_NE(body, nullptr);
     ASSERT_EQ(CountsOf(body), (Counts{3, 3, 2}));
     const Trip trip = Run(body, "cylinder of closed edges");
-    if (trip.failures > 0) {
-      EXPECT_FALSE(trip.migrated);
-      continue;
-    }
+    EXPECT_EQ(trip.failures, 0);
     ASSERT_TRUE(trip.migrated);
     EXPECT_EQ(trip.checker, 0);
     EXPECT_EQ(trip.after, (Counts{3, 3, 2}));
