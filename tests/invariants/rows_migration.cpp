@@ -160,9 +160,10 @@ const bool registered[] = {
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::SeamedCylinders); }}),
     Register(
         {"MigrationRoundTripCutSolids",
-         "the rebuild leaves out faces of most cut solids, recorded as unsuccessful older elements: their pcurve ends "
-         "miss their vertices by more than the resolution; a few give a body the checker refuses, recorded and "
-         "not returned",
+         "the rebuild cuts a cut edge at the junctions of the fitted pieces the older model holds, making an edge "
+         "and a vertex per piece: where the two faces' pcurves lie resolutions apart there the face is left out, "
+         "recorded as an unsuccessful older element, elsewhere the counts change; a few give a body the checker "
+         "refuses, recorded and not returned",
          Seeds(1, 10), [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
 };
 

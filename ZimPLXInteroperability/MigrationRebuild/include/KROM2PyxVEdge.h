@@ -135,6 +135,9 @@ class KRO_M2PYX_EXPORT KROM2PyxVEdge : public KROM2PyxObject {
   // suppressed (suppressed 1), any other disables itself (0).
   int CheckVertex(int& suppressed);
   bool IsSmall();
+  // Its ends one point within the engine's tolerance, its length above a
+  // hundred tolerances: a whole closed edge, one vertex at both ends.
+  bool IsClosed();
   void UpdateVertices();
   KROVertex* GetVertex(const KROMathPoint& point);
   // The newer edge in the working body, once; a missing or single vertex

@@ -620,6 +620,7 @@ int KROM2PyxVEdge::CheckVertex(int& suppressed) {
     suppressed = 1;
     return 1;
   }
+  if (IsClosed()) return 1;
   if (GetEngine()) GetEngine()->SetUnsuccessfullObject(_father);
   KROM2PyxTrace* trace = GetTrace();
   if (trace->IsActive()) {
@@ -631,6 +632,14 @@ int KROM2PyxVEdge::CheckVertex(int& suppressed) {
   }
   Disable();
   return 0;
+}
+
+bool KROM2PyxVEdge::IsClosed() {
+  const KROMathPoint* p0 = GetStartPoint();
+  const KROMathPoint* p1 = GetEndPoint();
+  if (!p0 || !p1 || !GetEngine()) return false;
+  const double tolerance = GetEngine()->GetTolerance();
+  return (*p0 - *p1).Norm() <= tolerance && GetLength() > 100 * tolerance;
 }
 
 bool KROM2PyxVEdge::IsSmall() {
@@ -668,7 +677,7 @@ void KROM2PyxVEdge::MakeEdge() {
     return;
   }
   if (!_start || !_end) Fail("KROM2PyxVEdge::MakeEdge : Missing Vertex on #%lx\n", __FILE__, __LINE__);
-  if (_start == _end) Fail("KROM2PyxVEdge::MakeEdge : Same vertex on #%lx\n", __FILE__, __LINE__);
+  if (_start == _end && !IsClosed()) Fail("KROM2PyxVEdge::MakeEdge : Same vertex on #%lx\n", __FILE__, __LINE__);
   KROEdge* edge = GetEngine()->GetWorkingBody()->CreateEdge();
   edge->SetCurve(GetEdgeCurve(), _builder->GetOrientation() >= 0 ? 1 : -1);
   edge->AddBoundingCell(_start, 1, nullptr, _builder->GetPoec0());

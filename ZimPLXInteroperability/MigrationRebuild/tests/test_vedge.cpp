@@ -184,18 +184,31 @@ TEST_F(M2PyxVEdge, OneVertexAtBothEnds) {
   EXPECT_EQ(p->Next(&a.face), n);
   EXPECT_EQ(n->Prev(&a.face), p);
 
-  // A whole circle cannot collapse: it disables the face.
+  // A whole circle is a closed edge: one vertex at both ends, the face kept.
   const KROMathDirection z(KROMathVector(0, 1, 1)), x(KROMathVector(1, 0, 0));
-  KROCircle* circle = factory->CreateCircle(KROMathAxis(KROMathPoint(2, 2, 2), x, KROMathDirection(z ^ x), z), 3,
-                                            0, 2 * kPi);
+  const KROMathAxis frame(KROMathPoint(2, 2, 2), x, KROMathDirection(z ^ x), z);
+  KROCircle* circle = factory->CreateCircle(frame, 3, 0, 2 * kPi);
   KROM2PyxVEdge* c = new KROM2PyxVEdge(engine.get(), factory->CreateEdgeCurve(circle, 1), 1, &father);
   c->SetPrev(n, &a.face);
   EXPECT_FALSE(c->IsSmall());
+  EXPECT_TRUE(c->IsClosed());
   EXPECT_EQ(c->SetVertex(vertex, 0, suppressed), 1);
   KROVertex* other = nullptr;
   int checked = -1;
   // Replacing a vertex no end holds changes nothing.
   EXPECT_EQ(c->SetVertex(other, vertex, checked, suppressed), 1);
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(suppressed, 0);
+  EXPECT_EQ(a.face.IsStillOK(), 1);
+  // Three quarters of it cannot collapse: its ends 3 sqrt(2) apart given
+  // one vertex disable the face.
+  KROCircle* half = factory->CreateCircle(frame, 3, 0, 1.5 * kPi);
+  KROM2PyxVEdge* h = new KROM2PyxVEdge(engine.get(), factory->CreateEdgeCurve(half, 1), 1, &father);
+  h->SetPrev(c, &a.face);
+  EXPECT_FALSE(h->IsSmall());
+  EXPECT_FALSE(h->IsClosed());
+  EXPECT_EQ(h->SetVertex(vertex, 0, suppressed), 1);
+  EXPECT_EQ(h->SetVertex(other, vertex, checked, suppressed), 1);
   EXPECT_EQ(checked, 0);
   EXPECT_EQ(a.face.IsStillOK(), 0);
   KROListPtrKROGeometry geometry;
@@ -203,7 +216,7 @@ TEST_F(M2PyxVEdge, OneVertexAtBothEnds) {
   KROM2PyxObjects* failed = engine->GetUnsuccessfullObjects(geometry, errors);
   ASSERT_NE(failed, nullptr);
   EXPECT_EQ((*failed)[1], &a.face);
-  for (KROM2PyxVEdge* e : {p, s, n, c}) e->Delete();
+  for (KROM2PyxVEdge* e : {p, s, n, c, h}) e->Delete();
 }
 
 TEST_F(M2PyxVEdge, HoldersAndExactEnds) {

@@ -19,7 +19,9 @@
 #include "KROBody.h"
 #include "KROBodyChecker.h"
 #include "KRODomain.h"
+#include "KRODynMassProperties2D.h"
 #include "KRODynMassProperties3DPLX.h"
+#include "KRODynMassPropertiesCreate.h"
 #include "KROEdge.h"
 #include "KROFace.h"
 #include "KROGeoFactory.h"
@@ -39,6 +41,7 @@
 #include "KROMathPoint.h"
 #include "KROMathTransformation.h"
 #include "KROMathVector.h"
+#include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROPolygon.h"
@@ -542,11 +545,271 @@ TEST_F(RoundTrip, CutSolidMigratedBackIsValidOrRecorded) {
   }
 }
 
-// The cylinder C the same way. Disabled: the migration gives 3/5/4, not
-// C's 3/3/2 (each closed edge comes to the rebuild in two halves, whose
-// merged edges keep the vertex between them), so C does not go back to
-// its 3 older edges either.
-TEST_F(RoundTrip, DISABLED_OlderCylinderMigratedAndTranslatedBack) {
+namespace {
+
+// What one newer-to-older-to-newer round trip gives: the counts before and
+// after, the volumes, the area, the failures recorded and the checker's
+// answer on the body migrated back (none: -1).
+struct Trip {
+  Counts before, after;
+  double volume = 0, migratedVolume = 0, area = 0, tolerance = 0;
+  int failures = -1, checker = -1;
+  bool migrated = false;
+};
+
+double AreaOf(const KROBody* body) {
+  double area = 0;
+  for (KROCell* face : kro_fixtures::CellsOf(body, 2)) {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(static_cast<KROFace*>(face)));
+    area += mp->GetArea();
+  }
+  return area;
+}
+
+}  // namespace
+
+class RoundTripShapes : public RoundTrip {
+ protected:
+  Trip Run(KROBody* body, const char* name) {
+    Trip trip;
+    trip.before = CountsOf(body);
+    trip.volume = KROBodyChecker::ComputeVolume(body);
+    trip.area = AreaOf(body);
+    KROGeoFactory* zim = nullptr;
+    NOVRAModel* model = NewModel(name, zim);
+    trip.tolerance = CurveTolerance(model);
+    const int32_t solid = Down(body, zim);
+    EXPECT_NE(solid, 0);
+    if (!solid) return trip;
+    std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
+    KROBody* migrated = nullptr;
+    try {
+      migrated = engine->Transfer(solid);
+    } catch (KROErrorThrow&) {
+      migrated = nullptr;
+    }
+    std::vector<int> failed;
+    KROListPtrKROGeometry geometries;
+    KROListPtrKROError errors;
+    trip.failures = engine->GetUnsuccessfullJeles(failed, geometries, errors);
+    for (int i = 1; i <= errors.Size(); ++i)
+      if (errors[i]) errors[i]->Release();
+    engine->LeastTransferDone();
+    engine.reset();
+    if (migrated) {
+      trip.migrated = true;
+      trip.after = CountsOf(migrated);
+      trip.migratedVolume = KROBodyChecker::ComputeVolume(migrated);
+      KROBodyChecker checker(migrated);
+      trip.checker = checker.Run();
+    }
+    ExpectSavedAlike(model);
+    return trip;
+  }
+};
+
+namespace {
+
+using ShapeMaker = std::function<KROBody*(KROGeoFactory*, const KROMathTransformation&)>;
+
+KROBody* Less(KROGeoFactory* f, KROBody* body, KROBody* tool) {
+  KROTopologicalOperator op(f);
+  KROBody* cut = op.Diff(body, tool);
+  op.RemoveBody(body);
+  op.RemoveBody(tool);
+  return cut;
+}
+
+// The box [-10,10] x [-10,10] x [5,15] turned 0.5 rad about the x axis
+// through (0,0,5): its bottom face cuts the solids below obliquely.
+KROBody* ObliqueBlock(KROGeoFactory* f, const KROMathTransformation& t) {
+  const KROMathTransformation r =
+      t * KROMathTransformation::Rotation(KROMathPoint(0, 0, 5), KROMathVector(1, 0, 0), 0.5);
+  return kro_fixtures::MakeCuboid(f, r * KROMathPoint(-10, -10, 5), r * KROMathPoint(10, -10, 5),
+                                  r * KROMathPoint(-10, 10, 5), r * KROMathPoint(-10, -10, 15));
+}
+
+KROBody* Cylinder(KROGeoFactory* f, const KROMathTransformation& t) {
+  return kro_fixtures::MakeCylinder(f, t * KROMathPoint(0, 0, 0), t * KROMathPoint(0, 0, 10), 5);
+}
+
+KROBody* Cone(KROGeoFactory* f, const KROMathTransformation& t) {
+  return kro_test::BuildCone(f, t * KROMathPoint(0, 0, 0), t * KROMathPoint(0, 0, 10), 5).body;
+}
+
+}  // namespace
+
+// Primitives and cuts whose edges are lines, circles or iso curves of their
+// surfaces, in place and turned: each keeps its faces, edges and vertices,
+// no older element is recorded as failed, the checker takes the body and its
+// volume is within A t of the original's.
+TEST_F(RoundTripShapes, VariedShapesKeepCellsAndVolume) {
+  const std::pair<const char*, ShapeMaker> rows[] = {
+      {"cylinder of two halves", Cylinder},
+      {"cone", Cone},
+      {"cylinder closing on a seam",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         return kro_test::BuildSeamedCylinder(f, t * KROMathPoint(0, 0, 0), t * KROMathPoint(0, 0, 10), 5).body;
+       }},
+      {"sphere",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         return kro_test::BuildSphere(f, t * KROMathAxis(KROMathPoint(1, 2, 3)), 4).body;
+       }},
+      {"torus",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         return kro_test::BuildTorus(f, t * KROMathAxis(KROMathPoint(1, 2, 3)), 6, 2).body;
+       }},
+      {"box less a box over its corner",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         return Less(f, kro_fixtures::MakeCuboid(f, t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0),
+                                                 t * KROMathPoint(0, 10, 0), t * KROMathPoint(0, 0, 10)),
+                     kro_fixtures::MakeCuboid(f, t * KROMathPoint(5, 5, 5), t * KROMathPoint(15, 5, 5),
+                                              t * KROMathPoint(5, 15, 5), t * KROMathPoint(5, 5, 15)));
+       }},
+      {"cylinder less a box along its axis",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         return Less(f, Cylinder(f, t),
+                     kro_fixtures::MakeCuboid(f, t * KROMathPoint(2, -10, 5), t * KROMathPoint(10, -10, 5),
+                                              t * KROMathPoint(2, 10, 5), t * KROMathPoint(2, -10, 15)));
+       }},
+      {"cone less its tip",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         return Less(f, Cone(f, t),
+                     kro_fixtures::MakeCuboid(f, t * KROMathPoint(-10, -10, 6), t * KROMathPoint(10, -10, 6),
+                                              t * KROMathPoint(-10, 10, 6), t * KROMathPoint(-10, -10, 15)));
+       }},
+      {"sphere less a slab",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         return Less(f, kro_fixtures::MakeSphere(f, t * KROMathPoint(0, 0, 0), 4),
+                     kro_fixtures::MakeCuboid(f, t * KROMathPoint(1, -10, -10), t * KROMathPoint(10, -10, -10),
+                                              t * KROMathPoint(1, 10, -10), t * KROMathPoint(1, -10, 10)));
+       }},
+      {"box less a ball at its corner",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         return Less(f,
+                     kro_fixtures::MakeCuboid(f, t * KROMathPoint(0, 0, 0), t * KROMathPoint(10, 0, 0),
+                                              t * KROMathPoint(0, 10, 0), t * KROMathPoint(0, 0, 10)),
+                     kro_fixtures::MakeSphere(f, t * KROMathPoint(10, 10, 10), 4));
+       }},
+  };
+  for (const auto& row : rows)
+    for (const bool turned : {false, true}) {
+      SCOPED_TRACE(std::string(row.first) + (turned ? ", turned" : ", in place"));
+      KROBody* body = row.second(newer, Placement(turned));
+      ASSERT_NE(body, nullptr);
+      ASSERT_EQ(KROBodyChecker(body).Run(), 0);
+      const Trip trip = Run(body, row.first);
+      EXPECT_EQ(trip.failures, 0);
+      ASSERT_TRUE(trip.migrated);
+      EXPECT_EQ(trip.checker, 0);
+      EXPECT_EQ(trip.after, trip.before);
+      EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
+    }
+}
+
+// A cylinder whose circles are each one closed edge with one vertex (a disc
+// of one closed edge extruded 10 along its normal: 3/3/2), in place and
+// turned: translated down and migrated back, each circle stays one closed
+// edge with its one vertex, the volume 250 pi within A t, every run (the
+// older face's loop runs each circle in the sense its seam's sides say,
+// not the sense of whichever end it meets first).
+TEST_F(RoundTripShapes, CylinderOfClosedEdgesKeepsThem) {
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "in place");
+    const KROMathTransformation t = Placement(turned);
+    kro_test::Solid s;
+    kro_test::StartPlanarSkin(newer, s);
+    KROPlane* plane =
+        newer->CreatePlane(t * KROMathPoint(0, 0, 0), t * KROMathVector(1, 0, 0), t * KROMathVector(0, 1, 0));
+    KROFace* face = s.faces[0];
+    face->SetSurface(plane, 1);
+    KROLoop* loop = s.body->CreateLoop(1);
+    face->AddDomain(loop);
+    KROVertex* v = kro_test::NewVertex(newer, s.body);
+    KROPCircle* circle = newer->CreatePCircle(5, KROSurParam(0, 0), 0.0, 2 * kPi, plane);
+    KROEdge* e = s.body->CreateEdge();
+    kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(newer, {static_cast<KROCurve*>(circle)}), v, v);
+    face->AddBoundingCell(e, 1, loop, circle);
+    loop->Done();
+    s.shell->AddCell(face, 1);
+    s.body->Completed(1, "disc");
+    KROPrism prism(newer, s.body, KROMathDirection(t * KROMathVector(0, 0, 1)), 0.0, 10.0, nullptr);
+    prism.Run();
+    KROBody* body = prism.GetResult();
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(CountsOf(body), (Counts{3, 3, 2}));
+    const Trip trip = Run(body, "cylinder of closed edges");
+    EXPECT_EQ(trip.failures, 0);
+    ASSERT_TRUE(trip.migrated);
+    EXPECT_EQ(trip.checker, 0);
+    EXPECT_EQ(trip.after, (Counts{3, 3, 2}));
+    EXPECT_NEAR(trip.migratedVolume, 250 * kPi, 150 * kPi * trip.tolerance);
+  }
+}
+
+// The smallest cuts that lose a face: a cylinder and a cone cut by one
+// oblique plane (one elliptic edge round the solid). Known fault: the
+// older fitting leaves the cut edge's curve on the plane in pieces that
+// join below C2; the rebuild cuts the lateral face's pcurve at those
+// junctions and makes an edge and a vertex per piece, and there the two
+// faces' pcurves lie about 4 resolutions apart (the surface's and the
+// curve's fittings added up), so the plane's face fails its check and is
+// recorded (0x20001) and left out. Never a body missing a face answered as
+// a success; once mended, the counts and the volume are kept.
+TEST_F(RoundTripShapes, ObliqueCutsKeepOrRecordEveryFace) {
+  const std::pair<const char*, ShapeMaker> rows[] = {
+      {"cylinder less an oblique block",
+       [](KROGeoFactory* f, const KROMathTransformation& t) { return Less(f, Cylinder(f, t), ObliqueBlock(f, t)); }},
+      {"cone less an oblique block",
+       [](KROGeoFactory* f, const KROMathTransformation& t) { return Less(f, Cone(f, t), ObliqueBlock(f, t)); }},
+  };
+  for (const auto& row : rows)
+    for (const bool turned : {false, true}) {
+      SCOPED_TRACE(std::string(row.first) + (turned ? ", turned" : ", in place"));
+      KROBody* body = row.second(newer, Placement(turned));
+      ASSERT_NE(body, nullptr);
+      ASSERT_EQ(KROBodyChecker(body).Run(), 0);
+      const Trip trip = Run(body, row.first);
+      if (trip.failures == 0) {
+        ASSERT_TRUE(trip.migrated);
+        EXPECT_EQ(trip.checker, 0);
+        EXPECT_EQ(trip.after, trip.before);
+        EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
+      } else if (trip.migrated) {
+        EXPECT_LT(trip.after.faces, trip.before.faces);
+      }
+    }
+}
+
+// A cone cut along its axis by a plane off the axis (a hyperbolic edge):
+// migrated back with every face and no failure recorded, but each cut edge
+// comes back in the pieces the older fitting left (4/15/13 in place,
+// 4/13/11 turned, for 4/7/5). Disabled: the counts are not kept,
+// silently; the rebuild should make one edge of the pieces of one older
+// edge.
+TEST_F(RoundTripShapes, DISABLED_ConeCutAlongItsAxisKeepsItsEdges) {
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "in place");
+    const KROMathTransformation t = Placement(turned);
+    KROBody* body =
+        Less(newer, Cone(newer, t),
+             kro_fixtures::MakeCuboid(newer, t * KROMathPoint(1, -10, -1), t * KROMathPoint(10, -10, -1),
+                                      t * KROMathPoint(1, 10, -1), t * KROMathPoint(1, -10, 15)));
+    ASSERT_NE(body, nullptr);
+    const Trip trip = Run(body, "cone cut along its axis");
+    EXPECT_EQ(trip.before, (Counts{4, 7, 5}));
+    EXPECT_EQ(trip.failures, 0);
+    ASSERT_TRUE(trip.migrated);
+    EXPECT_EQ(trip.checker, 0);
+    EXPECT_EQ(trip.after, trip.before);
+    EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
+  }
+}
+
+// The cylinder C the same way: each circle is one closed edge with one
+// vertex (3/3/2), and C goes back to 3 older faces and 3 older edges adding
+// up to 20 pi + 10.
+TEST_F(RoundTrip, OlderCylinderMigratedAndTranslatedBack) {
   NOVRAModel* model = NOVRAModel::Create("C");
   models.push_back(model);
   const int32_t volume = kro_legacy_fixtures::MakeC(model);

@@ -382,7 +382,7 @@ TEST_F(ByType, SolidMigratesWithEachFaceReportedUnderItsPosition) {
 
 // P's skin: its face under number 1, then its border: the vertices of its
 // two loops, then their edges (the square's 4 and the hole's, a whole
-// circle making two), numbered on from 2. The face element alone: the
+// circle making one closed edge with one vertex), numbered on from 2. The face element alone: the
 // same.
 TEST_F(ByType, SkinAndFaceReportTheirCellsThenTheirBorder) {
   const int32_t p = fx::MakeP(model);
@@ -397,8 +397,8 @@ TEST_F(ByType, SkinAndFaceReportTheirCellsThenTheirBorder) {
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(Cells(body, 2).Size(), 1);
     const int edges = Cells(body, 1).Size(), vertices = Cells(body, 0).Size();
-    EXPECT_EQ(edges, 6);
-    EXPECT_EQ(vertices, 6);
+    EXPECT_EQ(edges, 5);
+    EXPECT_EQ(vertices, 5);
     const std::vector<std::pair<int, int>> reports = Reports(journal);
     ASSERT_EQ(reports.size(), static_cast<size_t>(1 + vertices + edges)) << element;
     EXPECT_EQ(reports[0], std::make_pair(2, 1));

@@ -93,7 +93,7 @@ void KROM2PyxPCurveZim::MakeC2(KROListPtrKROPCurve& pcurves, int& orientation) {
   int element = _element;
   std::vector<KROGeometry*> made;
   KRO_TRY {
-    made = ZimEngine(this)->GetGeomZimToPyx()->TransfertEdge(element, orientation, KROGeomZimToPyx::SplitClosed);
+    made = ZimEngine(this)->GetGeomZimToPyx()->TransfertEdge(element, orientation, KROGeomZimToPyx::Default);
   }
   KRO_CATCH(KROError, e) {
     if (Err().IsActive()) Err().Print("KROM2PyxPCurveZim::MakeC2 : KROError catchee sur jele :%i\n", element);

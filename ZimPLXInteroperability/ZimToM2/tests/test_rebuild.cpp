@@ -262,9 +262,9 @@ class Rebuild : public ::testing::Test {
 };
 
 // Solids of the older store, in place and turned, each one closed solid
-// with nothing recorded as failed, its faces, edges (a whole circle two)
-// and vertices counted, and every seam one edge that its face's loop uses
-// twice in opposite senses: B (the box 10 x 20 x 30, its faces' senses in
+// with nothing recorded as failed, its faces, edges (a whole circle one
+// closed edge, one vertex at both ends) and vertices counted, and every
+// seam one edge that its face's loop uses twice in opposite senses: B (the box 10 x 20 x 30, its faces' senses in
 // the store those of the newer kernel), C (the cylinder r = 5, h = 10: one
 // seam; volume pi r^2 h), a cone frustum (r 5 to 2 over 10: one seam; its
 // faces' areas pi R^2, pi r^2 and pi (R + r) times the slant) and a torus
@@ -289,11 +289,11 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
   const auto sphere = [](NOVRAModel* m) { return MakeSphere(m, 4); };
   const Row rows[] = {
       {"B", fx::MakeB, 6, 12, 8, 0, 6000, {5, 10, 15}, {}},
-      {"C", fx::MakeC, 3, 5, 4, 1, KROPI * 25 * 10, {0, 0, 5}, {}},
-      {"frustum", frustum, 3, 5, 4, 1, KROPI * 130, {0, 0, 570.0 / 156},
+      {"C", fx::MakeC, 3, 3, 2, 1, KROPI * 25 * 10, {0, 0, 5}, {}},
+      {"frustum", frustum, 3, 3, 2, 1, KROPI * 130, {0, 0, 570.0 / 156},
        {25 * KROPI, 4 * KROPI, 7 * KROPI * std::sqrt(109.0)}},
-      {"widening", widening, 3, 5, 4, 1, KROPI * 130, {0, 0, 990.0 / 156}, {25 * KROPI, 4 * KROPI, 7 * KROPI * std::sqrt(109.0)}},
-      {"torus", torus, 1, 4, 3, 2, 2 * KROPI * KROPI * 10 * 9, {0, 0, 0}, {4 * KROPI * KROPI * 30}},
+      {"widening", widening, 3, 3, 2, 1, KROPI * 130, {0, 0, 990.0 / 156}, {25 * KROPI, 4 * KROPI, 7 * KROPI * std::sqrt(109.0)}},
+      {"torus", torus, 1, 2, 1, 2, 2 * KROPI * KROPI * 10 * 9, {0, 0, 0}, {4 * KROPI * KROPI * 30}},
       {"spline", MakeSplineCylinder, 6, 12, 8, 0, KROPI * 25 * 10, {0, 0, 5}, {}},
       {"sphere", sphere, 1, 1, 2, 1, 4 * KROPI * 64 / 3, {0, 0, 0}, {4 * KROPI * 16}}};
   for (const Row& row : rows)
@@ -374,8 +374,7 @@ TEST_F(Rebuild, ClosedSolidsOfTheStoreWithTheirSeams) {
           }
         }
       }
-      // A seam on a whole circle is two edges.
-      EXPECT_EQ(static_cast<int>(seams.size()), row.seams == 2 ? 4 : row.seams);
+      EXPECT_EQ(static_cast<int>(seams.size()), row.seams);
     }
 }
 

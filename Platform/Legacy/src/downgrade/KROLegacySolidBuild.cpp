@@ -222,15 +222,28 @@ int32_t crefa2(NOVRAModel* model, int32_t loopCount, const int32_t* loopSizes, c
     // itself) starts, then each one from the end reached.
     const size_t n = ends.size();
     auto meets = [&](const double* a, const double* b) { return Distance(a, b) <= tolerance; };
+    // A use closed in space (a circle on a cylinder between its seam's two
+    // sides) meets the point reached at both its ends: there its ends in
+    // the support's parameters say which one continues the loop.
+    auto closed = [&](const UseEnds& e) { return meets(e.p[0], e.p[1]); };
+    auto gap = [](const double* a, const double* b) { return std::hypot(a[0] - b[0], a[1] - b[1]); };
+    auto nearest = [&](const double* uv, const UseEnds& e) { return std::min(gap(uv, e.uv[0]), gap(uv, e.uv[1])); };
     int first = 1;
-    if (n > 1 && !meets(ends[0].p[1], ends[1].p[0]) && !meets(ends[0].p[1], ends[1].p[1])) first = -1;
+    if (n > 1 && closed(ends[0]))
+      first = nearest(ends[0].uv[0], ends[1]) < nearest(ends[0].uv[1], ends[1]) ? -1 : 1;
+    else if (n > 1 && !meets(ends[0].p[1], ends[1].p[0]) && !meets(ends[0].p[1], ends[1].p[1]))
+      first = -1;
     loop.senses.push_back(first);
     const double* reached = ends[0].p[first > 0 ? 1 : 0];
+    const double* reachedUV = ends[0].uv[first > 0 ? 1 : 0];
     for (size_t k = 1; k < n; ++k) {
       int sense = 0;
-      if (meets(ends[k].p[0], reached))
+      const bool atStart = meets(ends[k].p[0], reached), atEnd = meets(ends[k].p[1], reached);
+      if (atStart && atEnd)
+        sense = gap(ends[k].uv[1], reachedUV) < gap(ends[k].uv[0], reachedUV) ? -1 : 1;
+      else if (atStart)
         sense = 1;
-      else if (meets(ends[k].p[1], reached))
+      else if (atEnd)
         sense = -1;
       if (!sense) {
         diagnostic = KROLegacyFaceOpenLoop;
@@ -238,6 +251,7 @@ int32_t crefa2(NOVRAModel* model, int32_t loopCount, const int32_t* loopSizes, c
       }
       loop.senses.push_back(sense);
       reached = ends[k].p[sense > 0 ? 1 : 0];
+      reachedUV = ends[k].uv[sense > 0 ? 1 : 0];
     }
     if (!meets(reached, ends[0].p[first > 0 ? 0 : 1])) {
       diagnostic = KROLegacyFaceOpenLoop;
