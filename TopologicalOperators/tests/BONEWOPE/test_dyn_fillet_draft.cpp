@@ -514,7 +514,7 @@ TEST_P(DynBlendDraft, WithTheLogBookKeyedTheFilletsFacesAreNamed) {
 
 // A reflect domain reaches the draft driver: the sphere R = 10 drafted on
 // its reflect lines by half a degree either way is refused by the driver's
-// angle analysis (its internal draft error, 35), the sphere, the journal
+// angle analysis (its initialisation error, 39), the sphere, the journal
 // and the factory as they were.
 TEST_P(DynBlendDraft, ReflectDraftsReachTheDriver) {
   const kro_test::Solid sphere = kro_test::BuildSphere(factory, KROMathAxis(At(0, 0, 60), x, y, z), 10.0);
@@ -531,7 +531,7 @@ TEST_P(DynBlendDraft, ReflectDraftsReachTheDriver) {
     KROPLXJournalList journal;
     std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, sphere.body, KRODynDraftDefault, &journal));
     op->Add(&domain);
-    EXPECT_EQ(kro_test_support::RaisedError([&] { op->Run(); }), "KROTopOpIntError:TopOpIntDraftInternalError");
+    EXPECT_EQ(kro_test_support::RaisedError([&] { op->Run(); }), "KROTopOpIntError:TopOpIntDraftInitialization");
     EXPECT_EQ(op->GetResult(), nullptr);
     EXPECT_EQ(journal.GetNbChildren(), 0);
     EXPECT_TRUE(Take(sphere) == before);

@@ -439,7 +439,11 @@ void KROManThick::Run() {
         const double flux = KROBodyChecker::ComputeVolume(_result);
         std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(_result));
         const double integrated = mass->GetVolume();
-        if (std::fabs(flux - integrated) > 1e-3 * std::max(std::fabs(flux), std::fabs(integrated)))
+        // Relative gap between the two volumes past which the faces are
+        // taken not to bound the body (both are exact to far less on every
+        // offset the operator makes whole).
+        constexpr double kVolumeAgreement = 0.001;
+        if (std::fabs(flux - integrated) > kVolumeAgreement * std::max(std::fabs(flux), std::fabs(integrated)))
           KRObftier(306, kUnit, KROErrThrower, new KROTopOpIntError(15, "TopOpIntBadTopology", KRO_BREPOPS_CATALOG));
       }
       ReportFaces();
