@@ -64,11 +64,7 @@ class DrftRib : public ::testing::TestWithParam<bool> {
   void SetUp() override {
     f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
     if (GetParam()) {
-      const KROMathVector k = KROMathVector(1.0, 2.0, 3.0).Normalized();
-      const double c = std::cos(KROPI / 6.0), s = std::sin(KROPI / 6.0);
-      auto turn = [&](const KROMathVector& v) { return v * c + (k ^ v) * s + k * ((k * v) * (1.0 - c)); };
-      x = turn(KROMathVector(1, 0, 0)), y = turn(KROMathVector(0, 1, 0)), z = turn(KROMathVector(0, 0, 1));
-      o = KROMathPoint(7.0, -4.0, 2.0);
+      kro_test::TurnedTestFrame(x, y, z, o);
     }
     creation = f->CreateBody();
   }

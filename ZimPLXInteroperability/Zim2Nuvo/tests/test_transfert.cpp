@@ -337,6 +337,26 @@ TEST_F(Transfert, DamagedGeometryFilesAreRefusedLeavingTheFactory) {
   std::vector<unsigned char> nan = bytes;
   for (int i = 0; i < 8; ++i) nan[28 + static_cast<size_t>(i)] = 0xFF;
   refused(nan, "not finite");
+  // A plane whose direction has finite coordinates but a norm beyond the
+  // doubles (a file the fuzzer wrote): refused, never normalised to nothing.
+  const char* overflowing =
+      "4b524f504c5843310100000002000000010000000000000003000000000000000000f03f000000000000004000000000000008bd"
+      "06000000000000000a00000000000000080000000000030000000100000004000000010000000400000000000000000000000000"
+      "0000ffffffffff7aff0000e0413f000000000000f03f00ffffffffffffffefff0000000000004000ffff";
+  std::vector<unsigned char> plane;
+  for (const char* c = overflowing; c[0] && c[1]; c += 2)
+    plane.push_back(static_cast<unsigned char>(std::stoi(std::string(c, 2), nullptr, 16)));
+  {
+    KROGeoFactory* fresh = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    const int before = fresh->GetNbObjects();
+    std::vector<KROGeometry*> none;
+    std::string why;
+    EXPECT_EQ(KRODecodePLXContainer(plane.data(), plane.size(), fresh, none, &why), -1);
+    EXPECT_NE(why.find("GeoObInValue"), std::string::npos) << why;
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(fresh->GetNbObjects(), before);
+    PLXCloseRootContainer(fresh);
+  }
 
   // An object of a kind the file does not hold: nothing encoded.
   KROGeometry* offset = static_cast<KROGeometry*>(

@@ -62,6 +62,9 @@ void CheckRadius(double r, double resolution, const char* what) {
 gp_Dir Direction(const KROMathVector& v, const char* what) {
   if (!std::isfinite(v.GetX()) || !std::isfinite(v.GetY()) || !std::isfinite(v.GetZ()) || v.Norm() <= KROEpsg)
     Bad("GeoObInNullVector", std::string(what) + " is a null vector");
+  // Finite coordinates whose norm overflows would normalise to the null
+  // vector here and in every caller that divides by the norm.
+  if (!std::isfinite(v.Norm())) Bad("GeoObInValue", std::string(what) + " is too long to have a finite norm");
   const KROMathVector n = v / v.Norm();
   return gp_Dir(n.GetX(), n.GetY(), n.GetZ());
 }
