@@ -295,6 +295,24 @@ int Sense(const KROSurface* s, const KROSurLimits& lim, const Analytic& g, const
 }
 }  // namespace
 
+int kro_platform::SameAnalyticGeometry(const KROSurface* a, const KROSurLimits& la, const KROSurface* b,
+                                       const KROSurLimits& lb, double tol) {
+  Analytic g[2];
+  if (!GeometryOf(a, la, tol, g[0]) || !GeometryOf(b, lb, tol, g[1])) return -1;
+  KROMathBox box[2];
+  a->GetBoundingBox(box[0], &la);
+  b->GetBoundingBox(box[1], &lb);
+  const KROSurface* const s[2] = {a, b};
+  const KROSurLimits lim[2] = {la, lb};
+  const int same = SameGeometry(s, lim, g, tol, std::max(box[0].GetDiagonalLength(), box[1].GetDiagonalLength()));
+  // Surfaces of two of these kinds share no open part, but for a torus
+  // about its own centre, which a sphere may be taken for.
+  if (same < 0 && !(g[0].kind == Kind::Torus && g[1].kind == Kind::Sphere) &&
+      !(g[0].kind == Kind::Sphere && g[1].kind == Kind::Torus))
+    return 0;
+  return same;
+}
+
 KROIdentical::KROIdentical(KROGeoFactory* factory, KROSurface* s1, KROSurface* s2)
     : KROGeoOperator(factory), _s{s1, s2} {
   if (!s1 || !s2) KRORaiseGeoOpIn("GeoOpInNullSurface", "a surface is null");

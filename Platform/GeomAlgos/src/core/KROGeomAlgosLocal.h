@@ -45,6 +45,13 @@ double ProjectOnSurface(const KROSurface* s, const KROMathPoint& p, double& u, d
 // the answer is true.
 bool InBoxModPeriod(const KROSurface* s, const KROSurLimits& box, double& u, double& v, double tol);
 
+// Parts of two surfaces that are planes, cylinders, cones, spheres or tori
+// (drafts and offsets of them included), compared by their geometry in
+// closed form: 0 when they are not one surface within tol, 1 when they
+// are, -1 when either is of no such kind or when a sphere meets a torus.
+int SameAnalyticGeometry(const KROSurface* a, const KROSurLimits& la, const KROSurface* b, const KROSurLimits& lb,
+                         double tol);
+
 // Current limits of a curve or surface when the given ones are empty.
 KROCrvLimits LimitsOr(const KROCurve* c, const KROCrvLimits& given);
 KROSurLimits LimitsOr(const KROSurface* s, const KROSurLimits& given);

@@ -167,6 +167,10 @@ bool SurSurIntersector::OnExistingCurve(const KROSSPoint& p, double tol) const {
 }
 
 bool SurSurIntersector::SurfacesCoincide() const {
+  // Surfaces that are analytic in another form (offsets and drafts of
+  // planes, cylinders, cones, spheres and tori) and not one surface cannot
+  // share a part: told in closed form, without projecting onto them.
+  if (SameAnalyticGeometry(_s1, _b1, _s2, _b2, _res) == 0) return false;
   const int n = 5;
   for (int i = 0; i < n; ++i) {
     for (int j = 0; j < n; ++j) {

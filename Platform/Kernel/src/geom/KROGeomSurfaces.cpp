@@ -242,25 +242,37 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
   bool foot = false, turning = false, turningV = false;
   double clear = 0.0, clearV = 0.0;  // how far inside the angle ranges the foot must be
   gp_Pnt footPoint;
-  const Handle(Standard_Type)& type = _occt->DynamicType();
+  // The offset of a plane, cylinder, sphere or torus is such a surface
+  // again: its foot is taken on the equivalent surface, accepted only where
+  // the offset's own point at the foot's parameters is that foot (the
+  // equivalent may run its angle the other way).
+  Handle(Geom_Surface) shape = _occt;
+  const bool offset = _occt->DynamicType() == STANDARD_TYPE(Geom_OffsetSurface);
+  if (offset) {
+    Handle(Geom_Surface) equivalent;
+    KROOCCTCall("equivalent of an offset surface",
+                [&] { equivalent = static_cast<const Geom_OffsetSurface&>(*_occt).Surface(); });
+    if (!equivalent.IsNull()) shape = equivalent;
+  }
+  const Handle(Standard_Type)& type = shape->DynamicType();
   if (type == STANDARD_TYPE(Geom_Plane)) {
-    const Geom_Plane& pl = static_cast<const Geom_Plane&>(*_occt);
+    const Geom_Plane& pl = static_cast<const Geom_Plane&>(*shape);
     ElSLib::Parameters(pl.Position(), P, footU, footV);
     footPoint = ElSLib::Value(footU, footV, pl.Pln());
     foot = true;
   } else if (type == STANDARD_TYPE(Geom_SphericalSurface)) {
-    const gp_Sphere sphere = static_cast<const Geom_SphericalSurface&>(*_occt).Sphere();
+    const gp_Sphere sphere = static_cast<const Geom_SphericalSurface&>(*shape).Sphere();
     ElSLib::Parameters(sphere, P, footU, footV);
     footPoint = ElSLib::Value(footU, footV, sphere);
     foot = turning = true;
   } else if (type == STANDARD_TYPE(Geom_CylindricalSurface) && U1 - U0 <= 2.0 * KROPI) {
-    const gp_Cylinder cylinder = static_cast<const Geom_CylindricalSurface&>(*_occt).Cylinder();
+    const gp_Cylinder cylinder = static_cast<const Geom_CylindricalSurface&>(*shape).Cylinder();
     ElSLib::Parameters(cylinder, P, footU, footV);
     footPoint = ElSLib::Value(footU, footV, cylinder);
     foot = turning = P.Distance(footPoint) < 0.5 * cylinder.Radius();
     clear = kro_tol::kSameParamShare * 2.0 * KROPI;
   } else if (type == STANDARD_TYPE(Geom_ToroidalSurface) && U1 - U0 <= 2.0 * KROPI && V1 - V0 <= 2.0 * KROPI) {
-    const gp_Torus torus = static_cast<const Geom_ToroidalSurface&>(*_occt).Torus();
+    const gp_Torus torus = static_cast<const Geom_ToroidalSurface&>(*shape).Torus();
     if (torus.MajorRadius() > torus.MinorRadius()) {
       ElSLib::Parameters(torus, P, footU, footV);
       footPoint = ElSLib::Value(footU, footV, torus);
@@ -272,6 +284,11 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
   if (turning && footU > U1) footU -= 2.0 * KROPI * std::ceil((footU - U1) / (2.0 * KROPI));
   if (turningV && footV < V0) footV += 2.0 * KROPI * std::ceil((V0 - footV) / (2.0 * KROPI));
   if (turningV && footV > V1) footV -= 2.0 * KROPI * std::ceil((footV - V1) / (2.0 * KROPI));
+  if (foot && offset) {
+    const gp_Pnt own = _occt->Value(footU, footV);
+    const double scale = 1.0 + std::max({std::fabs(own.X()), std::fabs(own.Y()), std::fabs(own.Z())});
+    foot = own.Distance(footPoint) <= kro_tol::kAccumulatedRounding * scale;
+  }
   if (foot && footU >= U0 + clear && footU <= U1 - clear && footV >= V0 + clearV && footV <= V1 - clearV) {
     consider(footU, footV, P.Distance(footPoint));
   } else {
@@ -308,7 +325,7 @@ int SurfaceCore::CoreParamOfPoint(const KROSurface* self, const KROMathPoint& p,
     // in the meridian half plane opposite their own, out of the search's
     // reach. The foot in each of the two half planes, in closed form, is a
     // candidate when whole turns bring it into the rectangle.
-    const gp_Torus torus = static_cast<const Geom_ToroidalSurface&>(*_occt).Torus();
+    const gp_Torus torus = static_cast<const Geom_ToroidalSurface&>(*shape).Torus();
     const gp_Ax3& ax = torus.Position();
     const gp_Vec w(ax.Location(), P);
     const double x = w.Dot(gp_Vec(ax.XDirection())), y = w.Dot(gp_Vec(ax.YDirection()));

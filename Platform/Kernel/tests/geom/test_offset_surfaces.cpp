@@ -78,6 +78,16 @@ std::vector<OffsetCase> Cases() {
          return f->CreateTorus(ZAxis(), 10.0, 0.0, 2 * kPi, 2.0, 0.0, 2 * kPi);
        },
        3.0, [](const KROMathPoint& p) { return std::hypot(Radial(p) - 10.0, p.GetZ()); }, 5.0},
+      {"turned torus (10, 2) by -1", [](KROGeoFactory* f) -> KROSurface* {
+         return f->CreateTorus(TiltedAxis(KROMathPoint(1, 2, 3)), 10.0, 0.0, 2 * kPi, 2.0, 0.0, 2 * kPi);
+       },
+       -1.0,
+       [](const KROMathPoint& p) {
+         const KROMathVector w = p - KROMathPoint(1, 2, 3), z = KROMathVector(1, 2, 2) / 3.0;
+         const double h = w * z;
+         return std::hypot((w - z * h).Norm() - 10.0, h);
+       },
+       1.0},
   };
 }
 
@@ -101,6 +111,33 @@ TEST_P(OffsetSamples, LieOnTheClosedForm) {
       // Along the base's normal, at the offset's distance.
       EXPECT_NEAR((p - b).Norm(), std::fabs(c.value), 1e-9);
       EXPECT_NEAR((p - b) * KROMathVector(base->EvalNormal(KROSurParam(u, v))), c.value, 1e-9);
+    }
+  }
+}
+
+// A point off the offset along its normal projects back to where it was
+// raised from, at the distance it was raised (the foot found in closed form
+// on the equivalent plane, cylinder, sphere or torus).
+TEST_P(OffsetSamples, PointsRaisedOffTheOffsetFallBackOnTheirFoot) {
+  const OffsetCase& c = GetParam();
+  KROSurface* base = c.make(f);
+  KROOffsetSurface* o = f->CreateOffsetSurface(base, c.value);
+  KROSurLimits l;
+  base->GetLimits(l);
+  for (int i = 1; i < 6; ++i) {
+    for (int j = 1; j < 6; ++j) {
+      const double u = l.GetUMin() + (l.GetUMax() - l.GetUMin()) * i / 6.0;
+      const double v = l.GetVMin() + (l.GetVMax() - l.GetVMin()) * j / 6.0;
+      const KROMathPoint p = o->EvalPoint(u, v);
+      for (const double t : {0.0, 0.25, -0.25}) {
+        const KROMathPoint q = p + KROMathVector(o->EvalNormal(KROSurParam(u, v))) * t;
+        KROSurParam foot;
+        double distance = -1.0;
+        SCOPED_TRACE(::testing::Message() << "u " << u << " v " << v << " t " << t);
+        ASSERT_TRUE(o->GetParamOfPoint(q, foot, nullptr, &distance));
+        EXPECT_NEAR(distance, std::fabs(t), 1e-9);
+        EXPECT_TRUE(Near(o->EvalPoint(foot.GetU(), foot.GetV()), p, 1e-10));
+      }
     }
   }
 }
