@@ -218,6 +218,15 @@ class RoundTrip : public ::testing::Test {
 };
 
 // The curve tolerance of an older model: the fitting keeps within it.
+double AreaOf(const KROBody* body) {
+  double area = 0;
+  for (KROCell* face : kro_fixtures::CellsOf(body, 2)) {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(static_cast<KROFace*>(face)));
+    area += mp->GetArea();
+  }
+  return area;
+}
+
 double CurveTolerance(NOVRAModel* model) {
   double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
   int32_t err = 0;
@@ -450,13 +459,12 @@ TEST_F(RoundTrip, CutConeMigratedBackKeepsOrReportsEveryFace) {
   for (int i = 1; i <= errors.Size(); ++i)
     if (errors[i]) errors[i]->Release();
   engine->LeastTransferDone();
-  const int kept = migrated ? kro_fixtures::CountCells(migrated, 2) : 0;
-  if (failures == 0) {
-    ASSERT_NE(migrated, nullptr);
-    EXPECT_EQ(CountsOf(migrated), before);
-  } else {
-    EXPECT_LT(kept, before.faces);
-  }
+  EXPECT_EQ(failures, 0);
+  ASSERT_NE(migrated, nullptr);
+  EXPECT_EQ(KROBodyChecker(migrated).Run(), 0);
+  EXPECT_EQ(CountsOf(migrated), before);
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(migrated), KROBodyChecker::ComputeVolume(body),
+              AreaOf(body) * CurveTolerance(model));
   ExpectSavedAlike(model);
 }
 
@@ -532,15 +540,13 @@ TEST_F(RoundTrip, CutSolidMigratedBackIsValidOrRecorded) {
       if (errors[i]) errors[i]->Release();
     engine->LeastTransferDone();
     engine.reset();
-    if (migrated) {
-      KROBodyChecker checker(migrated);
-      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-      if (failures == 0) EXPECT_EQ(CountsOf(migrated), before);
-    } else {
-      EXPECT_GT(failures, 0);
-      EXPECT_TRUE(solidRecorded);
-      EXPECT_EQ(back->GetNbObjects(), held);
-    }
+    EXPECT_EQ(failures, 0);
+    (void)solidRecorded;
+    (void)held;
+    ASSERT_NE(migrated, nullptr);
+    KROBodyChecker checker(migrated);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    EXPECT_EQ(CountsOf(migrated), before);
     ExpectSavedAlike(model);
   }
 }
@@ -557,14 +563,6 @@ struct Trip {
   bool migrated = false;
 };
 
-double AreaOf(const KROBody* body) {
-  double area = 0;
-  for (KROCell* face : kro_fixtures::CellsOf(body, 2)) {
-    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(static_cast<KROFace*>(face)));
-    area += mp->GetArea();
-  }
-  return area;
-}
 
 }  // namespace
 
@@ -747,16 +745,15 @@ TEST_F(RoundTripShapes, CylinderOfClosedEdgesKeepsThem) {
   }
 }
 
-// The smallest cuts that lose a face: a cylinder and a cone cut by one
-// oblique plane (one elliptic edge round the solid). Known fault: the
-// older fitting leaves the cut edge's curve on the plane in pieces that
-// join below C2; the rebuild cuts the lateral face's pcurve at those
-// junctions and makes an edge and a vertex per piece, and there the two
-// faces' pcurves lie about 4 resolutions apart (the surface's and the
-// curve's fittings added up), so the plane's face fails its check and is
-// recorded (0x20001) and left out. Never a body missing a face answered as
-// a success; once mended, the counts and the volume are kept.
-TEST_F(RoundTripShapes, ObliqueCutsKeepOrRecordEveryFace) {
+// A cylinder and a cone cut by one oblique plane (one elliptic edge round
+// the solid), in place and turned: the older fitting leaves the cut edge's
+// pcurves in pieces joined below C2, at other places on each face, and the
+// two faces' pcurves some resolutions apart. The pieces of one pcurve on
+// one surface are one pcurve again, so the edge is one edge with no vertex
+// at the pieces' joins (where the two pcurves' ends missed each other and
+// the plane's face was refused): every face kept, nothing recorded, the
+// counts and the volume kept.
+TEST_F(RoundTripShapes, ObliqueCutsKeepEveryFace) {
   const std::pair<const char*, ShapeMaker> rows[] = {
       {"cylinder less an oblique block",
        [](KROGeoFactory* f, const KROMathTransformation& t) { return Less(f, Cylinder(f, t), ObliqueBlock(f, t)); }},
@@ -770,24 +767,20 @@ TEST_F(RoundTripShapes, ObliqueCutsKeepOrRecordEveryFace) {
       ASSERT_NE(body, nullptr);
       ASSERT_EQ(KROBodyChecker(body).Run(), 0);
       const Trip trip = Run(body, row.first);
-      if (trip.failures == 0) {
-        ASSERT_TRUE(trip.migrated);
-        EXPECT_EQ(trip.checker, 0);
-        EXPECT_EQ(trip.after, trip.before);
-        EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
-      } else if (trip.migrated) {
-        EXPECT_LT(trip.after.faces, trip.before.faces);
-      }
+      EXPECT_EQ(trip.failures, 0);
+      ASSERT_TRUE(trip.migrated);
+      EXPECT_EQ(trip.checker, 0);
+      EXPECT_EQ(trip.after, trip.before);
+      EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
     }
 }
 
-// A cone cut along its axis by a plane off the axis (a hyperbolic edge):
-// migrated back with every face and no failure recorded, but each cut edge
-// comes back in the pieces the older fitting left (4/15/13 in place,
-// 4/13/11 turned, for 4/7/5). Disabled: the counts are not kept,
-// silently; the rebuild should make one edge of the pieces of one older
-// edge.
-TEST_F(RoundTripShapes, DISABLED_ConeCutAlongItsAxisKeepsItsEdges) {
+// A cone cut along its axis by a plane off the axis (a hyperbolic edge),
+// in place and turned: each cut edge's pcurves come in pieces (three on
+// each face, joined at other places), which made an edge per stretch
+// (4/15/13 in place, 4/13/11 turned, for 4/7/5); one edge of one older
+// edge keeps the counts.
+TEST_F(RoundTripShapes, ConeCutAlongItsAxisKeepsItsEdges) {
   for (const bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "in place");
     const KROMathTransformation t = Placement(turned);
