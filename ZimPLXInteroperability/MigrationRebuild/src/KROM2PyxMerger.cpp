@@ -110,9 +110,11 @@ std::unique_ptr<KROFrFNurbsMultiForm> FormOf(const KROPCurve* c) {
   return form;
 }
 
-// The largest surface-parameter gap at which two pieces of a run meet: the
-// factory's resolution carried into u and v at the join, never a tenth of
+// Whether the end a of one piece meets the start b of the next on the
+// surface: within the resolution in space, and in the surface's parameters
+// within the resolution carried into u and v at the join, never a tenth of
 // the surface's span or more (a jump across a seam or a pole is no join).
+// The gap keeps the largest parameter gap met.
 bool MeetOnSurface(const KROSurface* s, const KROSurParam& a, const KROSurParam& b, double resolution,
                    double& gap) {
   KROMathPoint p, q;
@@ -171,7 +173,16 @@ int KROM2PyxJoinPieces(KROGeoFactory* factory, KROListPtr<KROPCurve>& chain) {
            MeetOnSurface(surface, chain[last]->EvalSurParam(chain[last]->GetEndParam()),
                          chain[last + 1]->EvalSurParam(chain[last + 1]->GetStartParam()), resolution, gap))
       ++last;
-    KROPCurve* run = last > first ? JoinRun(factory, chain, first, last, gap) : nullptr;
+    KROPCurve* run = nullptr;
+    if (last > first) {
+      // A run the geometry refuses to join stays in its pieces.
+      KRO_TRY { run = JoinRun(factory, chain, first, last, gap); }
+      KRO_CATCH(KROError, error) {
+        (void)error;
+        run = nullptr;
+      }
+      KRO_ENDTRY
+    }
     if (run) {
       joined.Append(run);
       joins += last - first;

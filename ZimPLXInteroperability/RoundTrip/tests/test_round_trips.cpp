@@ -421,13 +421,11 @@ TEST_F(RoundTrip, OlderSplitBottomBoxMigratedAndTranslatedBack) {
 }
 
 // A cone less a turned box (the invariant harness's seed 6 of its cut
-// solids), translated into an older model and migrated back: the rebuild
-// keeps every face, or records the faces it loses; a body with a face
-// missing is never a silent success. Known fault: one end of a face's
-// pcurve misses its vertex by about 7 resolutions (the face check's
-// defect 5), so that face is recorded (0x20001) and left out; once mended,
-// the body keeps its 4 faces and its volume.
-TEST_F(RoundTrip, CutConeMigratedBackKeepsOrReportsEveryFace) {
+// solids), translated into an older model and migrated back: a valid body
+// of the same cells, nothing recorded, its volume within A t. (A face was
+// refused and recorded: its pcurve ended about 7 resolutions from a vertex
+// made at a join of the older fitting's pieces.)
+TEST_F(RoundTrip, CutConeMigratedBackKeepsEveryFace) {
   KROBody* cone = kro_test::BuildCone(newer, KROMathPoint(-4.1695645385351998, -1.5409992360486344, 0.48006958847149933),
                                       KROMathPoint(4.1695645385351998, 1.5409992360486344, -0.48006958847149933),
                                       3.1014843931631404)
@@ -469,14 +467,13 @@ TEST_F(RoundTrip, CutConeMigratedBackKeepsOrReportsEveryFace) {
 }
 
 // Cut solids of the invariant harness (a turned box less a box, its seed 18
-// as the optimised build draws it; a box less a spline solid, its seed 23
-// as the sanitizer build draws it) translated into an older model and migrated back. The rebuild kept
-// the counts but made a body the checker refuses (a face on the wrong
-// side), answered as a success: the migrated body is now checked once
-// completed, and a refused one is recorded on its element (0x20001) and
-// removed. The caller gets a valid body, or a recorded failure and no
-// body, the factory holding nothing more.
-TEST_F(RoundTrip, CutSolidMigratedBackIsValidOrRecorded) {
+// as the optimised build draws it, which leaves a sliver apart from the
+// rest; a box less a spline solid, its seed 23 as the sanitizer build draws
+// it) translated into an older model and migrated back: a valid body of the
+// same cells, nothing recorded, its volume within A t. (The sliver's lump was read as a cavity of
+// the other lump's volume: a body the checker refuses, once answered as a
+// success, then recorded and not returned.)
+TEST_F(RoundTrip, CutSolidsMigratedBackKeepTheirCells) {
   const std::pair<const char*, std::function<KROBody*(KROGeoFactory*)>> cases[] = {
       {"turned box less a box",
        [](KROGeoFactory* f) {
@@ -522,7 +519,6 @@ TEST_F(RoundTrip, CutSolidMigratedBackIsValidOrRecorded) {
     NOVRAModel* model = NewModel(row.first, zim);
     const int32_t solid = Down(body, zim);
     ASSERT_NE(solid, 0);
-    const int held = back->GetNbObjects();
     std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
     KROBody* migrated = nullptr;
     try {
@@ -534,19 +530,17 @@ TEST_F(RoundTrip, CutSolidMigratedBackIsValidOrRecorded) {
     KROListPtrKROGeometry geometries;
     KROListPtrKROError errors;
     const int failures = engine->GetUnsuccessfullJeles(failed, geometries, errors);
-    bool solidRecorded = false;
-    for (int element : failed) solidRecorded = solidRecorded || element == solid;
     for (int i = 1; i <= errors.Size(); ++i)
       if (errors[i]) errors[i]->Release();
     engine->LeastTransferDone();
     engine.reset();
     EXPECT_EQ(failures, 0);
-    (void)solidRecorded;
-    (void)held;
     ASSERT_NE(migrated, nullptr);
     KROBodyChecker checker(migrated);
     EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
     EXPECT_EQ(CountsOf(migrated), before);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(migrated), KROBodyChecker::ComputeVolume(body),
+                AreaOf(body) * CurveTolerance(model));
     ExpectSavedAlike(model);
   }
 }
@@ -640,7 +634,9 @@ KROBody* Cone(KROGeoFactory* f, const KROMathTransformation& t) {
 // Primitives and cuts whose edges are lines, circles or iso curves of their
 // surfaces, in place and turned: each keeps its faces, edges and vertices,
 // no older element is recorded as failed, the checker takes the body and its
-// volume is within A t of the original's.
+// volume is within A t of the original's. Two solids apart (two boxes, a
+// cylinder cut in two) go down as one older solid of two lumps and come
+// back as two volumes, neither a cavity of the other.
 TEST_F(RoundTripShapes, VariedShapesKeepCellsAndVolume) {
   const std::pair<const char*, ShapeMaker> rows[] = {
       {"cylinder of two halves", Cylinder},
@@ -681,6 +677,24 @@ TEST_F(RoundTripShapes, VariedShapesKeepCellsAndVolume) {
          return Less(f, kro_fixtures::MakeSphere(f, t * KROMathPoint(0, 0, 0), 4),
                      kro_fixtures::MakeCuboid(f, t * KROMathPoint(1, -10, -10), t * KROMathPoint(10, -10, -10),
                                               t * KROMathPoint(1, 10, -10), t * KROMathPoint(1, -10, 10)));
+       }},
+      {"two boxes apart",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         KROBody* a = kro_fixtures::MakeCuboid(f, t * KROMathPoint(0, 0, 0), t * KROMathPoint(4, 0, 0),
+                                               t * KROMathPoint(0, 5, 0), t * KROMathPoint(0, 0, 6));
+         KROBody* b = kro_fixtures::MakeCuboid(f, t * KROMathPoint(8, 0, 0), t * KROMathPoint(11, 0, 0),
+                                               t * KROMathPoint(8, 5, 0), t * KROMathPoint(8, 0, 6));
+         KROTopologicalOperator op(f);
+         KROBody* both = op.Union(a, b);
+         op.RemoveBody(a);
+         op.RemoveBody(b);
+         return both;
+       }},
+      {"cylinder cut in two by a slab across it",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         return Less(f, Cylinder(f, t),
+                     kro_fixtures::MakeCuboid(f, t * KROMathPoint(-10, -10, 4), t * KROMathPoint(10, -10, 4),
+                                              t * KROMathPoint(-10, 10, 4), t * KROMathPoint(-10, -10, 6)));
        }},
       {"box less a ball at its corner",
        [](KROGeoFactory* f, const KROMathTransformation& t) {
