@@ -813,6 +813,34 @@ TEST_F(RoundTripShapes, ConeCutAlongItsAxisKeepsItsEdges) {
   }
 }
 
+// A torus less a spline solid (the invariant harness's seed 42 of its cut
+// solids): translated down, migrated back, counts, checker and volume
+// kept. Disabled: the translation into the older model answers code 1,
+// and the older solid it gives does not migrate back (one element
+// recorded, no body).
+TEST_F(RoundTripShapes, DISABLED_TorusLessASplineSolidGoesDownAndBack) {
+  const KROMathAxis axis(KROMathPoint(0, 0, 0),
+                         KROMathDirection(-0.55306116009967632, -0.62258614964376335, -0.55363330775970643),
+                         KROMathDirection(-0.82277323978844297, 0.30364090442742803, 0.48046477190999437),
+                         KROMathDirection(-0.13102499409360654, 0.72124107441981355, -0.68017921424615979));
+  KROBody* torus = kro_test::BuildTorus(newer, axis, 3.1140905056207386, 2.2759877301291049).body;
+  KROBody* tool = kro_test::BuildSplineTopBox(
+                      newer, KROMathPoint(5.2724632126143147, 0.49394130955238136, -3.9736223311718915),
+                      KROMathVector(-0.55704183437168897, -7.0903888014208709, 0.33410681512629919),
+                      KROMathVector(-4.6832366621884756, 0.67138253150071436, 6.4398699586738317),
+                      KROMathVector(-3.5678896145701753, 0.15726814642333392, -2.6110556026397425), -2.0687744567848476)
+                      .body;
+  KROBody* body = Less(newer, torus, tool);
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(KROBodyChecker(body).Run(), 0);
+  const Trip trip = Run(body, "torus less a spline solid");
+  EXPECT_EQ(trip.failures, 0);
+  ASSERT_TRUE(trip.migrated);
+  EXPECT_EQ(trip.checker, 0);
+  EXPECT_EQ(trip.after, trip.before);
+  EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
+}
+
 // The cylinder C the same way: each circle is one closed edge with one
 // vertex (3/3/2), and C goes back to 3 older faces and 3 older edges adding
 // up to 20 pi + 10.
