@@ -816,8 +816,10 @@ TEST_F(RoundTripShapes, ConeCutAlongItsAxisKeepsItsEdges) {
 // A torus less a spline solid (the invariant harness's seed 42 of its cut
 // solids): translated down, migrated back, counts, checker and volume
 // kept. Disabled: the translation into the older model answers code 1,
-// and the older solid it gives does not migrate back (one element
-// recorded, no body).
+// and the older solid it gives does not migrate back: three seam v-edges
+// are not merged onto the torus's other side (MigrOnSurface) and the body
+// is refused by the checker, an edge used once (TopObIntOpenShell), so one
+// element is recorded and no body given.
 TEST_F(RoundTripShapes, DISABLED_TorusLessASplineSolidGoesDownAndBack) {
   const KROMathAxis axis(KROMathPoint(0, 0, 0),
                          KROMathDirection(-0.55306116009967632, -0.62258614964376335, -0.55363330775970643),
