@@ -158,13 +158,8 @@ const bool registered[] = {
     Register({"MigrationRoundTrip", "", Seeds(1, 5), [](Case& c) { CheckMigrationRoundTrip(c, Solids::Primitives); }}),
     Register({"MigrationRoundTripSeamedCylinders", "", Seeds(1, 4),
               [](Case& c) { CheckMigrationRoundTrip(c, Solids::SeamedCylinders); }}),
-    Register(
-        {"MigrationRoundTripCutSolids",
-         "the rebuild cuts a cut edge at the junctions of the fitted pieces the older model holds, making an edge "
-         "and a vertex per piece: where the two faces' pcurves lie resolutions apart there the face is left out, "
-         "recorded as an unsuccessful older element, elsewhere the counts change; a few give a body the checker "
-         "refuses, recorded and not returned",
-         Seeds(1, 10), [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
+    Register({"MigrationRoundTripCutSolids", "", Seeds(1, 10),
+              [](Case& c) { CheckMigrationRoundTrip(c, Solids::CutSolids); }}),
 };
 
 }  // namespace

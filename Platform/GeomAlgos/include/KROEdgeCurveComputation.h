@@ -26,7 +26,9 @@ class KRO_GEOMALGOS_EXPORT KROEdgeCurveComputation : public KROGeoOperator {
   KROEdgeCurveComputation(KROGeoFactory* factory, KROCurve* first, KROCurve* second);
   ~KROEdgeCurveComputation() override;
   // The stretches (by default each curve's current limits, paired low with
-  // low when their low ends meet, else low with high). Raises
+  // low when their low ends meet, else low with high; two closed curves,
+  // whose ends meet either way, low with low when their tangents there
+  // point the same way, else low with high). Raises
   // "GeoOpInEmptyLimits" when a stretch holds a single parameter.
   void SetLimits(const KROCrvParam& firstStart, const KROCrvParam& firstEnd, const KROCrvParam& secondStart,
                  const KROCrvParam& secondEnd);

@@ -30,6 +30,17 @@ KRO_M2PYX_EXPORT void CreateMergedCurvesNYI(KROGeoFactory* factory, double tol, 
                                             const int* orientations, int n, KROListPtr<KROEdgeCurve>& curves,
                                             KRORawCollint& orients);
 
+// The pcurves of one older edge on one face come as its C2 pieces; the
+// pieces' joins are no vertices of the edge. Joins, in the chain, each run
+// of consecutive pieces that lie on one surface and meet there (their
+// surface parameters within the factory's resolution carried into them, so
+// never across a seam) into one pcurve of that surface (a NURBS pcurve over
+// the run, its joins knots of multiplicity up to the degree), made in the
+// factory; pieces of any other kind than line, NURBS and spline pcurves
+// are not joined. The pieces joined stay in the factory. Answers the number
+// of joins made (0: the chain unchanged).
+KRO_M2PYX_EXPORT int KROM2PyxJoinPieces(KROGeoFactory* factory, KROListPtr<KROPCurve>& chain);
+
 class KRO_M2PYX_EXPORT KROM2PyxMergerNYI {
  public:
   KROM2PyxMergerNYI(KROGeoFactory* factory, double tol, int n, KROListPtr<KROPCurve>** chains,

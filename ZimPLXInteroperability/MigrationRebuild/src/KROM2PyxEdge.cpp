@@ -95,6 +95,10 @@ bool KROM2PyxEdge::Make(KROM2PyxFace* face) {
       std::unique_ptr<KROListPtr<KROPCurve>> pieces(new KROListPtr<KROPCurve>());
       int orientation = 1;
       _pCurves[k]->MakeC2(*pieces, orientation);
+      // The pieces' joins are no vertices of the edge: one pcurve per
+      // surface the edge crosses, so that the merge cuts the edge only
+      // where a face's pcurve changes surface.
+      KROM2PyxJoinPieces(GetFactory(), *pieces);
       // A pcurve running against the edge: its chain, kept in its own
       // running order (the merger finds junctions and pairs opposite
       // chains from their ends on that order), runs against the edge.

@@ -332,8 +332,9 @@ KROBody* KROM2PyxEngine::MakeTransfer(KROM2PyxMigrObject* object, KROBody* body)
     if (body->GetNbDomains() > 0) {
       KROBodyChecker checker(body);
       if (checker.Run()) {
-        KROM2PyxObject::GetErrorTrace()->Print(2, "KROM2PyxEngine::MakeTransfer: body refused by the checker (%s)\n",
-                                               checker.GetKey());
+        KROM2PyxObject::GetErrorTrace()->Print(2,
+                                               "KROM2PyxEngine::MakeTransfer: body refused by the checker (%s: %s)\n",
+                                               checker.GetKey(), checker.GetMessage());
         (new KROInteropInternalError(KROInteropMiscError))->Setup(__FILE__, __LINE__)->Throw(__FILE__, __LINE__);
       }
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
@@ -12,6 +14,9 @@
 #include "KRODistanceOperators.h"
 #include "KROEdgeCurve.h"
 #include "KROEdgeCurveComputation.h"
+#include "KROFrFNurbsMultiForm.h"
+#include "KROKindCast.h"
+#include "KROKnotVector.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROInteropErrors.h"
@@ -22,6 +27,10 @@
 #include "KROMathPoint.h"
 #include "KROMathTransformation.h"
 #include "KROMathVector.h"
+#include "KROMathVector2D.h"
+#include "KROPLine.h"
+#include "KROPNurbs.h"
+#include "KROPSpline.h"
 #include "KROPCurve.h"
 #include "KROPoint.h"
 #include "KROPointOnSurface.h"
@@ -58,7 +67,133 @@ KROCrvLimits LimitsOf(const KROCurve* c) {
 
 double Length(const KROCurve* c) { return KROM2PyxCurveBuilder::GetCurveLength(c); }
 
+// A pcurve over its current limits as a B-spline form of the parameter
+// plane, in its own parameter; null for a kind that has none.
+std::unique_ptr<KROFrFNurbsMultiForm> FormOf(const KROPCurve* c) {
+  const double t0 = c->GetStartParam().GetParam(), t1 = c->GetEndParam().GetParam();
+  if (!(t1 > t0)) return nullptr;
+  std::unique_ptr<KROFrFNurbsMultiForm> form;
+  std::vector<double> poles;
+  if (KROKindCast<const KROPLine>(c)) {
+    const KROSurParam a = c->EvalSurParam(t0), b = c->EvalSurParam(t1);
+    poles = {a.GetU(), a.GetV(), b.GetU(), b.GetV()};
+    form.reset(new KROFrFNurbsMultiForm(2, poles, KROKnotVector(1, 0, {t0, t1}, {2, 2})));
+    return form;
+  }
+  if (const KROPNurbs* n = KROKindCast<const KROPNurbs>(c)) {
+    const KROKnotVector knots = n->GetKnotVector();
+    if (knots.IsPeriodic()) return nullptr;
+    std::vector<double> weights;
+    for (int i = 1; i <= n->GetNbPoles(); ++i) {
+      const KROMathPoint2D p = n->GetPole(i);
+      poles.push_back(p.GetX());
+      poles.push_back(p.GetY());
+      weights.push_back(n->GetWeight(i));
+    }
+    form.reset(new KROFrFNurbsMultiForm(2, poles, knots, n->IsRational() ? &weights : nullptr));
+  } else if (const KROPSpline* sp = KROKindCast<const KROPSpline>(c)) {
+    const KROKnotVector knots = sp->GetKnotVector();
+    if (knots.IsPeriodic()) return nullptr;
+    for (int i = 1; i <= sp->GetNbPoles(); ++i) {
+      const KROMathPoint2D p = sp->GetPole(i);
+      poles.push_back(p.GetX());
+      poles.push_back(p.GetY());
+    }
+    form.reset(new KROFrFNurbsMultiForm(2, poles, knots));
+  } else {
+    return nullptr;
+  }
+  double k0 = 0, k1 = 0;
+  form->GetLimits(k0, k1);
+  if (t0 < k0 || t1 > k1) return nullptr;
+  if (t0 > k0 || t1 < k1) form->SetLimits(t0, t1);
+  return form;
+}
+
+// Whether the end a of one piece meets the start b of the next on the
+// surface: within the resolution in space, and in the surface's parameters
+// within the resolution carried into u and v at the join, never a tenth of
+// the surface's span or more (a jump across a seam or a pole is no join).
+// The gap keeps the largest parameter gap met.
+bool MeetOnSurface(const KROSurface* s, const KROSurParam& a, const KROSurParam& b, double resolution,
+                   double& gap) {
+  KROMathPoint p, q;
+  KROMathVector su, sv;
+  s->Evaluate(a.GetU(), a.GetV(), &p, &su, &sv);
+  s->Evaluate(b.GetU(), b.GetV(), &q);
+  if (p.DistanceTo(q) > resolution) return false;
+  KROSurLimits box;
+  s->GetLimits(box);
+  const double spanU = box.IsEmpty() ? HUGE_VAL : box.GetUMax() - box.GetUMin();
+  const double spanV = box.IsEmpty() ? HUGE_VAL : box.GetVMax() - box.GetVMin();
+  const double nu = su.Norm(), nv = sv.Norm();
+  const double ru = std::min(nu > 0 ? resolution / nu : HUGE_VAL, 0.1 * spanU);
+  const double rv = std::min(nv > 0 ? resolution / nv : HUGE_VAL, 0.1 * spanV);
+  const double du = std::fabs(a.GetU() - b.GetU()), dv = std::fabs(a.GetV() - b.GetV());
+  if (du > ru || dv > rv) return false;
+  gap = std::max(gap, std::hypot(du, dv));
+  return true;
+}
+
+// The run [first, last] of the chain as one pcurve; null when a piece has
+// no B-spline form or the forms do not join.
+KROPCurve* JoinRun(KROGeoFactory* factory, const KROListPtr<KROPCurve>& chain, int first, int last, double gap) {
+  std::vector<std::unique_ptr<KROFrFNurbsMultiForm>> forms;
+  std::vector<const KROFrFNurbsMultiForm*> heads;
+  for (int k = first; k <= last; ++k) {
+    forms.push_back(FormOf(chain[k]));
+    if (!forms.back()) return nullptr;
+    heads.push_back(forms.back().get());
+  }
+  std::unique_ptr<KROFrFNurbsMultiForm> joined(
+      KROConcatenateNurbsMultiForm(2 * gap + 1e-12, static_cast<int>(heads.size()), heads.data(), nullptr));
+  if (!joined) return nullptr;
+  const std::vector<double> flat = joined->GetPoles();
+  std::vector<KROMathPoint2D> poles;
+  for (size_t i = 0; i + 1 < flat.size(); i += 2) poles.emplace_back(flat[i], flat[i + 1]);
+  const std::vector<double> weights = joined->GetWeights();
+  return factory->CreatePNurbs(chain[first]->GetSurface(), joined->GetKnotVector(), poles,
+                               joined->IsRational() ? &weights : nullptr);
+}
+
 }  // namespace
+
+int KROM2PyxJoinPieces(KROGeoFactory* factory, KROListPtr<KROPCurve>& chain) {
+  if (!factory || chain.Size() < 2) return 0;
+  const double resolution = factory->GetResolution();
+  KROListPtr<KROPCurve> joined;
+  int joins = 0;
+  for (int first = 1; first <= chain.Size();) {
+    // The run from first: the following pieces on the same surface meeting
+    // the one before them.
+    const KROSurface* surface = chain[first]->GetSurface();
+    int last = first;
+    double gap = 0;
+    while (last < chain.Size() && chain[last + 1]->GetSurface() == surface &&
+           MeetOnSurface(surface, chain[last]->EvalSurParam(chain[last]->GetEndParam()),
+                         chain[last + 1]->EvalSurParam(chain[last + 1]->GetStartParam()), resolution, gap))
+      ++last;
+    KROPCurve* run = nullptr;
+    if (last > first) {
+      // A run the geometry refuses to join stays in its pieces.
+      KRO_TRY { run = JoinRun(factory, chain, first, last, gap); }
+      KRO_CATCH(KROError, error) {
+        (void)error;
+        run = nullptr;
+      }
+      KRO_ENDTRY
+    }
+    if (run) {
+      joined.Append(run);
+      joins += last - first;
+    } else {
+      for (int k = first; k <= last; ++k) joined.Append(chain[k]);
+    }
+    first = last + 1;
+  }
+  if (joins) chain = joined;
+  return joins;
+}
 
 KROM2PyxTrace* KROM2PyxMergerNYI::GetTrace() {
   static KROM2PyxTrace* trace = new KROM2PyxTrace("M2ToPyxMerger", "Interoperability Edge Merger", 0, "STDERR");
@@ -399,9 +534,18 @@ void KROM2PyxMergerNYI::Merge2Lists(const KROListPtr<KROCurve>& curves1, int a, 
 KROEdgeCurve* KROM2PyxMergerNYI::TryToMerge(KROCurve* curve1, int a, KROCurve* curve2, int b, int& orientation) {
   KROEdgeCurve* merged = nullptr;
   KRO_TRY {
-    std::unique_ptr<KROEdgeCurveComputation> computation(CreateEdgeCurveComputation(_factory, curve1, curve2, 1));
-    computation->Run();
-    merged = computation->GetResult();
+    // Within the factory's resolution first; pcurves that two fittings
+    // left further apart (each face's pcurve of an older edge fitted on its
+    // own) are merged within the smallest tolerance, doubling up to the
+    // length deviation the merge accepts, that holds them: the edge curve
+    // keeps that tolerance.
+    for (const double scale : {1.0, 2.0, 4.0, 8.0, 16.0, 32.0, 64.0, kLong}) {
+      if (merged) break;
+      std::unique_ptr<KROEdgeCurveComputation> computation(CreateEdgeCurveComputation(_factory, curve1, curve2, 1));
+      if (scale > 1) computation->SetTolerance(scale * std::max(_tol, _factory->GetResolution()));
+      computation->Run();
+      merged = computation->GetResult();
+    }
   }
   KRO_CATCH(KROError, error) {
     (void)error;

@@ -77,6 +77,9 @@ class M2PyxEdgeLoop : public ::testing::Test {
     // e2, the second by e1, e3.
     first = factory->CreatePlane(o, e1, e2);
     second = factory->CreatePlane(o, e1, e3);
+    // The second plane's neighbour in a grid: the same plane, another
+    // surface.
+    beside = factory->CreatePlane(o, e1, e3);
   }
   void TearDown() override {
     edges.clear();
@@ -87,10 +90,15 @@ class M2PyxEdgeLoop : public ::testing::Test {
   }
   // A pcurve object of p-lines through the points (x, y) of the plane.
   KROM2PyxPCurve* PCurve(KROPlane* plane, const std::vector<std::pair<double, double>>& points) {
+    return PCurve(std::vector<KROPlane*>(points.size() - 1, plane), points);
+  }
+  // The same with piece k on planes[k] (planes of one grid).
+  KROM2PyxPCurve* PCurve(const std::vector<KROPlane*>& planes, const std::vector<std::pair<double, double>>& points) {
     given.push_back(std::make_unique<GivenPCurve>());
     for (size_t k = 1; k < points.size(); ++k)
       given.back()->pieces.push_back(factory->CreatePLine(KROSurParam(points[k - 1].first, points[k - 1].second),
-                                                          KROSurParam(points[k].first, points[k].second), plane));
+                                                          KROSurParam(points[k].first, points[k].second),
+                                                          planes[k - 1]));
     pcurves.push_back(std::make_unique<KROM2PyxPCurve>(engine.get(), given.back().get(), 0));
     return pcurves.back().get();
   }
@@ -114,20 +122,22 @@ class M2PyxEdgeLoop : public ::testing::Test {
   const KROMathVector e3 = KROMathVector(2, 4, -5) * (1.0 / std::sqrt(45.0));
   KROPlane* first = nullptr;
   KROPlane* second = nullptr;
+  KROPlane* beside = nullptr;
   std::vector<std::unique_ptr<GivenPCurve>> given;
   std::vector<std::unique_ptr<KROM2PyxPCurve>> pcurves;
   std::vector<std::unique_ptr<KROM2PyxEdge>> edges;
 };
 
 TEST_F(M2PyxEdgeLoop, AnEdgeOfTwoFacesMergedOnce) {
-  // The second face's pcurve given whole or against the edge.
+  // The second face's pcurve given along or against the edge, crossing from
+  // one surface of its grid to the next at 4: two stretches.
   for (int side : {1, -1}) {
     KROM2PyxEdge* edge = NewEdge();
     edge->AddPCurve(PCurve(first, {{0, 0}, {10, 0}}), 1);
     if (side == 1)
-      edge->AddPCurve(PCurve(second, {{0, 0}, {4, 0}, {10, 0}}), 1);
+      edge->AddPCurve(PCurve({second, beside}, {{0, 0}, {4, 0}, {10, 0}}), 1);
     else
-      edge->AddPCurve(PCurve(second, {{10, 0}, {4, 0}, {0, 0}}), -1);
+      edge->AddPCurve(PCurve({beside, second}, {{10, 0}, {4, 0}, {0, 0}}), -1);
     KROM2PyxFace a(engine.get(), nullptr, 0), b(engine.get(), nullptr, 0);
     ASSERT_TRUE(edge->Make(&a));
     const std::vector<KROM2PyxVEdge*> made = edge->GetVEdges();
@@ -268,7 +278,7 @@ TEST_F(M2PyxEdgeLoop, ATinyPieceBeyondACrossing) {
   KROM2PyxLoop loop(engine.get(), &face, nullptr, 0);
   KROM2PyxEdge* e = NewEdge();
   e->AddPCurve(PCurve(first, {{0, 0}, {5, 0}}), 1);
-  e->AddPCurve(PCurve(second, {{0, 0}, {4.95, 0}, {5, 0}}), 1);
+  e->AddPCurve(PCurve({second, beside}, {{0, 0}, {4.95, 0}, {5, 0}}), 1);
   loop.AddEdge(e, 1);
   loop.AddEdge(Edge(4.95, 0, 4.95, 3), 1);
   loop.AddEdge(Edge(4.95, 3, 0, 0), 1);

@@ -1,13 +1,18 @@
 // The edge merger on chains of p-lines of two planes meeting along a turned
-// line: one chain whole, the other cut, running either way.
+// line: one chain whole, the other cut, running either way; pcurves a few
+// resolutions apart merged within their gap; the pieces of one pcurve
+// joined where they meet on one surface.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "KROCrvLimits.h"
 #include "KROCurve.h"
+#include "KROCylinder.h"
 #include "KROEdgeCurve.h"
 #include "KROEdgeCurveIterator.h"
 #include "KROError.h"
@@ -15,13 +20,18 @@
 #include "KROGeoFactory.h"
 #include "KROM2PyxCurveBuilder.h"
 #include "KROM2PyxMerger.h"
+#include "KROKnotVector.h"
+#include "KROMathAxis.h"
 #include "KROMathDirection.h"
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
+#include "KROPCircle.h"
 #include "KROPCurve.h"
+#include "KROPNurbs.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 #include "KROSurParam.h"
+#include "KROTypeCodes.h"
 
 namespace {
 
@@ -161,6 +171,114 @@ TEST_F(M2PyxMerger, ShortUnmatchedPieceDroppedAndFoldedChainRefused) {
   KRO_ENDTRY
   EXPECT_EQ(raised, 0x20001u);
   EXPECT_EQ(none.Size(), 0);
+}
+
+// Two pcurves of one edge whose middles lie five resolutions apart (each
+// face's pcurve fitted on its own): no error and no edge curve of two
+// curves over their ends, but one merged edge curve holding both, whose
+// tolerance covers the gap within a factor of two.
+TEST_F(M2PyxMerger, PCurvesAFewResolutionsApartMergedWithinTheirGap) {
+  const double bow = 5 * kResolution;
+  for (const int sense : {1, -1}) {
+    SCOPED_TRACE(sense > 0 ? "along" : "against");
+    KROListPtr<KROPCurve> a, b;
+    a.Append(On(first, 0, 10));
+    // A parabola from (0, 0) to (10, 0) of the second plane, 2 bow off the
+    // common line at its middle pole (bow at its middle).
+    std::vector<KROMathPoint2D> poles = {{0, 0}, {5, 2 * bow}, {10, 0}};
+    if (sense < 0) std::reverse(poles.begin(), poles.end());
+    b.Append(factory->CreatePNurbs(second, KROKnotVector(2, 0, {0.0, 1.0}, {3, 3}), poles));
+    KROListPtr<KROPCurve>* chains[2] = {&a, &b};
+    const int orientations[2] = {1, sense};
+    KROListPtr<KROEdgeCurve> curves;
+    KRORawCollint orients;
+    CreateMergedCurvesNYI(factory, kResolution, chains, orientations, 2, curves, orients);
+    ASSERT_EQ(curves.Size(), 1);
+    KROEdgeCurve* ec = curves[1];
+    EXPECT_TRUE(ec->IsATypeOf(KROTypeEdgeCurveMerged));
+    EXPECT_EQ(ec->GetOrientation(a[1]) * ec->GetOrientation(b[1]), sense);
+    EXPECT_GE(ec->GetTolerance(), bow * (1 - 1e-6));
+    EXPECT_LE(ec->GetTolerance(), 2 * bow);
+  }
+}
+
+// KROM2PyxJoinPieces on a table of chains: pieces meeting on one surface
+// become one pcurve running through each piece in turn (each piece's own
+// parameter span kept, shifted to follow the one before); pieces on two
+// surfaces, apart by more than the resolution, across a seam or of a kind
+// without a B-spline form stay as they are.
+TEST_F(M2PyxMerger, PiecesJoinedWhereTheyMeetOnOneSurface) {
+  constexpr double kPi = 3.14159265358979323846;
+  const KROMathAxis axis(o, e1, e2, e3);
+  KROCylinder* cylinder = factory->CreateCylinder(axis, 2, 0, 5, 0, 2 * kPi);
+  KROSurLimits box;
+  cylinder->GetLimits(box);
+  const double u0 = box.GetUMin(), u1 = box.GetUMax(), um = (u0 + u1) / 2, v1 = box.GetVMax();
+  KROPlane* other = factory->CreatePlane(o, e1, e2);
+  const auto line = [&](KROSurface* s, double a, double b, double c, double d) -> KROPCurve* {
+    return factory->CreatePLine(KROSurParam(a, b), KROSurParam(c, d), s);
+  };
+  // A rational quadratic quarter circle of radius 2 about (2, 2) of the
+  // first plane from (0, 2) to (2, 0), over [3, 4].
+  const std::vector<double> w = {1, std::sqrt(0.5), 1};
+  KROPCurve* arc =
+      factory->CreatePNurbs(first, KROKnotVector(2, 0, {3.0, 4.0}, {3, 3}), {{0, 2}, {0, 0}, {2, 0}}, &w);
+  struct Row {
+    const char* name;
+    std::vector<KROPCurve*> pieces;
+    int joins;
+  };
+  const Row rows[] = {
+      {"three lines on a plane", {line(first, 0, 0, 4, 1), line(first, 4, 1, 6, 0), line(first, 6, 0, 9, 3)}, 2},
+      {"a rational arc and a line", {arc, line(first, 2, 0, 7, 0)}, 1},
+      {"a line along the cylinder's bottom and up a generatrix",
+       {line(cylinder, u0, 0, um, 0), line(cylinder, um, 0, um, v1)},
+       1},
+      {"two surfaces", {line(first, 0, 0, 4, 0), line(other, 4, 0, 9, 0)}, 0},
+      {"a gap of two resolutions", {line(first, 0, 0, 4, 0), line(first, 4 + 2 * kResolution, 0, 9, 0)}, 0},
+      {"across the seam", {line(cylinder, um, 0, u1, 0), line(cylinder, u0, 0, um, 0)}, 0},
+      {"a circle pcurve",
+       {line(first, 0, 0, 3, 0), factory->CreatePCircle(1, KROSurParam(3, 1), -kPi / 2, 0, first)},
+       0},
+      {"a run and a piece on another surface",
+       {line(first, 0, 0, 4, 0), line(first, 4, 0, 6, 0), line(other, 6, 0, 9, 0)}, 1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    KROListPtr<KROPCurve> chain;
+    for (KROPCurve* p : r.pieces) chain.Append(p);
+    EXPECT_EQ(KROM2PyxJoinPieces(factory, chain), r.joins);
+    ASSERT_EQ(chain.Size(), static_cast<int>(r.pieces.size()) - r.joins);
+    if (r.joins == 0) {
+      for (size_t k = 0; k < r.pieces.size(); ++k) EXPECT_EQ(chain[static_cast<int>(k) + 1], r.pieces[k]);
+      continue;
+    }
+    // Each joined pcurve runs through the pieces it replaced in turn.
+    size_t next = 0;
+    for (int at = 1; at <= chain.Size(); ++at) {
+      KROPCurve* joined = chain[at];
+      if (next < r.pieces.size() && joined == r.pieces[next]) {
+        ++next;
+        continue;
+      }
+      double s0 = joined->GetStartParam().GetParam();
+      const double end = joined->GetEndParam().GetParam();
+      while (next < r.pieces.size() && s0 < end - 1e-9) {
+        KROPCurve* p = r.pieces[next++];
+        ASSERT_EQ(p->GetSurface(), joined->GetSurface());
+        const double t0 = p->GetStartParam().GetParam(), t1 = p->GetEndParam().GetParam();
+        for (int k = 0; k <= 20; ++k) {
+          const double t = t0 + (t1 - t0) * k / 20.0;
+          const KROSurParam x = p->EvalSurParam(t), y = joined->EvalSurParam(s0 + (t - t0));
+          EXPECT_NEAR(x.GetU(), y.GetU(), 1e-9) << next << " " << k;
+          EXPECT_NEAR(x.GetV(), y.GetV(), 1e-9) << next << " " << k;
+        }
+        s0 += t1 - t0;
+      }
+      EXPECT_NEAR(s0, end, 1e-9);
+    }
+    EXPECT_EQ(next, r.pieces.size());
+  }
 }
 
 }  // namespace

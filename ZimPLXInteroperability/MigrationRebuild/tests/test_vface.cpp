@@ -347,64 +347,82 @@ TEST_F(M2PyxVFace, AFaceCrossingItselfIsRecorded) {
 // side of the closure, back along the top and down the same seam edge at
 // the low side. The loop takes the seam's second use as an edge of its own:
 // one face of area 2 pi r h bounded by the seam twice, in opposite senses,
-// and by the two circles (two edges each), 4 vertices; it does not cross
-// itself.
+// and by the two circles; it does not cross itself. Each circle is two
+// older edges (two edges each, 4 vertices), or one older edge whose pcurve
+// comes in two pieces: the pieces' join is no vertex, each circle one
+// closed edge (2 vertices).
 TEST_F(M2PyxVFace, ACylinderFaceBoundedByItsSeamTwice) {
   const double pi = std::acos(-1.0), top = 10 * pi;
-  const KROMathDirection z(KROMathVector(1, 2, 2)), x(KROMathVector(2, -1, 0));
-  const KROMathAxis axis(KROMathPoint(1, 1, 1), x, KROMathDirection(z ^ x), z);
-  KROCylinder* cylinder = factory->CreateCylinder(axis, 5, 0, 10, 0, 2 * pi);
-  Face({cylinder});
-  loops.push_back(std::make_unique<KROM2PyxLoop>(engine.get(), face.get(), nullptr, 0));
-  KROM2PyxLoop* loop = loops.back().get();
-  const auto edge = [&](std::vector<std::vector<Point2>> uses) {
-    edges.push_back(std::make_unique<KROM2PyxEdge>(engine.get(), nullptr, 0));
-    for (const std::vector<Point2>& use : uses) {
-      given.push_back(std::make_unique<GivenPCurve>());
-      for (size_t k = 0; k + 1 < use.size(); ++k)
-        given.back()->pieces.push_back(factory->CreatePLine(KROSurParam(use[k].u, use[k].v),
-                                                            KROSurParam(use[k + 1].u, use[k + 1].v), cylinder));
-      pcurves.push_back(std::make_unique<KROM2PyxPCurve>(engine.get(), given.back().get(), 0));
-      edges.back()->AddPCurve(pcurves.back().get(), 1);
+  for (const bool halves : {true, false}) {
+    SCOPED_TRACE(halves ? "circles of two edges" : "circles of one edge in two pieces");
+    const KROMathDirection z(KROMathVector(1, 2, 2)), x(KROMathVector(2, -1, 0));
+    const KROMathAxis axis(KROMathPoint(1, 1, 1), x, KROMathDirection(z ^ x), z);
+    KROCylinder* cylinder = factory->CreateCylinder(axis, 5, 0, 10, 0, 2 * pi);
+    Face({cylinder});
+    loops.push_back(std::make_unique<KROM2PyxLoop>(engine.get(), face.get(), nullptr, 0));
+    KROM2PyxLoop* loop = loops.back().get();
+    const auto edge = [&](std::vector<std::vector<Point2>> uses) {
+      edges.push_back(std::make_unique<KROM2PyxEdge>(engine.get(), nullptr, 0));
+      for (const std::vector<Point2>& use : uses) {
+        given.push_back(std::make_unique<GivenPCurve>());
+        for (size_t k = 0; k + 1 < use.size(); ++k)
+          given.back()->pieces.push_back(factory->CreatePLine(KROSurParam(use[k].u, use[k].v),
+                                                              KROSurParam(use[k + 1].u, use[k + 1].v), cylinder));
+        pcurves.push_back(std::make_unique<KROM2PyxPCurve>(engine.get(), given.back().get(), 0));
+        edges.back()->AddPCurve(pcurves.back().get(), 1);
+      }
+      return edges.back().get();
+    };
+    // The seam's two pcurves run the same way, from the bottom to the top.
+    KROM2PyxEdge* seam = edge({{{top, 0}, {top, 10}}, {{0, 0}, {0, 10}}});
+    if (halves) {
+      loop->AddEdge(edge({{{0, 0}, {top / 2, 0}}}), 1);
+      loop->AddEdge(edge({{{top / 2, 0}, {top, 0}}}), 1);
+    } else {
+      loop->AddEdge(edge({{{0, 0}, {top / 2, 0}, {top, 0}}}), 1);
     }
-    return edges.back().get();
-  };
-  // The seam's two pcurves run the same way, from the bottom to the top.
-  KROM2PyxEdge* seam = edge({{{top, 0}, {top, 10}}, {{0, 0}, {0, 10}}});
-  loop->AddEdge(edge({{{0, 0}, {top / 2, 0}, {top, 0}}}), 1);
-  loop->AddEdge(seam, 1);
-  loop->AddEdge(edge({{{0, 10}, {top / 2, 10}, {top, 10}}}), -1);
-  loop->AddEdge(seam, -1);
-  face->AddLoop(loop);
-  ASSERT_EQ(loop->GetEdges().size(), 4u);
-  EXPECT_EQ(loop->GetEdges()[3]->GetFirstUse(), seam);
-  KROBody* target = factory->CreateBody();
-  face->Migrate(target);
-  KROListPtrKROGeometry geometry;
-  KROListPtrKROError* errors = nullptr;
-  EXPECT_EQ(engine->GetUnsuccessfullObjects(geometry, errors), nullptr);
-  // Measured on the surface, the seam's two uses lie on one stretch and
-  // the circles' ends at the low side meet the seam at the high side: no
-  // crossing for all that.
-  EXPECT_FALSE(face->IsSelfCrossed());
-  EXPECT_EQ(face->SelfAnalyze(), nullptr);
-  ASSERT_EQ(target->GetNbDomains(), 1);
-  auto* shell = static_cast<KROShell*>(target->GetDomain(1));
-  Expect(shell, 1, 5, 0, 4, 100 * pi);
-  KROListPtrKROCell cells;
-  shell->GetAllCells(cells, 2);
-  ASSERT_EQ(cells.Size(), 1);
-  KRODomain* made = static_cast<KROFace*>(cells[1])->GetDomain(1);
-  ASSERT_EQ(made->GetNbCellUses(), 6);
-  int twice = 0;
-  for (int u = 1; u <= 6; ++u)
-    for (int v = u + 1; v <= 6; ++v) {
-      int16_t a = 0, b = 0;
-      if (made->GetCell(u, &a) != made->GetCell(v, &b)) continue;
-      ++twice;
-      EXPECT_EQ(a, -b);
+    loop->AddEdge(seam, 1);
+    if (halves) {
+      loop->AddEdge(edge({{{top / 2, 10}, {top, 10}}}), -1);
+      loop->AddEdge(edge({{{0, 10}, {top / 2, 10}}}), -1);
+    } else {
+      loop->AddEdge(edge({{{0, 10}, {top / 2, 10}, {top, 10}}}), -1);
     }
-  EXPECT_EQ(twice, 1);
+    loop->AddEdge(seam, -1);
+    face->AddLoop(loop);
+    const size_t uses = halves ? 6 : 4;
+    ASSERT_EQ(loop->GetEdges().size(), uses);
+    EXPECT_EQ(loop->GetEdges()[uses - 1]->GetFirstUse(), seam);
+    KROBody* target = factory->CreateBody();
+    face->Migrate(target);
+    KROListPtrKROGeometry geometry;
+    KROListPtrKROError* errors = nullptr;
+    EXPECT_EQ(engine->GetUnsuccessfullObjects(geometry, errors), nullptr);
+    // Measured on the surface, the seam's two uses lie on one stretch and
+    // the circles' ends at the low side meet the seam at the high side: no
+    // crossing for all that.
+    EXPECT_FALSE(face->IsSelfCrossed());
+    EXPECT_EQ(face->SelfAnalyze(), nullptr);
+    ASSERT_EQ(target->GetNbDomains(), 1);
+    auto* shell = static_cast<KROShell*>(target->GetDomain(1));
+    Expect(shell, 1, halves ? 5 : 3, 0, halves ? 4 : 2, 100 * pi);
+    KROListPtrKROCell cells;
+    shell->GetAllCells(cells, 2);
+    ASSERT_EQ(cells.Size(), 1);
+    KRODomain* made = static_cast<KROFace*>(cells[1])->GetDomain(1);
+    ASSERT_EQ(made->GetNbCellUses(), static_cast<int>(uses));
+    int twice = 0;
+    for (int u = 1; u <= made->GetNbCellUses(); ++u)
+      for (int v = u + 1; v <= made->GetNbCellUses(); ++v) {
+        int16_t a = 0, b = 0;
+        if (made->GetCell(u, &a) != made->GetCell(v, &b)) continue;
+        ++twice;
+        EXPECT_EQ(a, -b);
+      }
+    EXPECT_EQ(twice, 1);
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

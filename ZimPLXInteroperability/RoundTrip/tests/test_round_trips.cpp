@@ -218,6 +218,15 @@ class RoundTrip : public ::testing::Test {
 };
 
 // The curve tolerance of an older model: the fitting keeps within it.
+double AreaOf(const KROBody* body) {
+  double area = 0;
+  for (KROCell* face : kro_fixtures::CellsOf(body, 2)) {
+    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(static_cast<KROFace*>(face)));
+    area += mp->GetArea();
+  }
+  return area;
+}
+
 double CurveTolerance(NOVRAModel* model) {
   double point = 0, curve = 0, t3 = 0, t4 = 0, t5 = 0;
   int32_t err = 0;
@@ -412,13 +421,11 @@ TEST_F(RoundTrip, OlderSplitBottomBoxMigratedAndTranslatedBack) {
 }
 
 // A cone less a turned box (the invariant harness's seed 6 of its cut
-// solids), translated into an older model and migrated back: the rebuild
-// keeps every face, or records the faces it loses; a body with a face
-// missing is never a silent success. Known fault: one end of a face's
-// pcurve misses its vertex by about 7 resolutions (the face check's
-// defect 5), so that face is recorded (0x20001) and left out; once mended,
-// the body keeps its 4 faces and its volume.
-TEST_F(RoundTrip, CutConeMigratedBackKeepsOrReportsEveryFace) {
+// solids), translated into an older model and migrated back: a valid body
+// of the same cells, nothing recorded, its volume within A t. (A face was
+// refused and recorded: its pcurve ended about 7 resolutions from a vertex
+// made at a join of the older fitting's pieces.)
+TEST_F(RoundTrip, CutConeMigratedBackKeepsEveryFace) {
   KROBody* cone = kro_test::BuildCone(newer, KROMathPoint(-4.1695645385351998, -1.5409992360486344, 0.48006958847149933),
                                       KROMathPoint(4.1695645385351998, 1.5409992360486344, -0.48006958847149933),
                                       3.1014843931631404)
@@ -450,25 +457,23 @@ TEST_F(RoundTrip, CutConeMigratedBackKeepsOrReportsEveryFace) {
   for (int i = 1; i <= errors.Size(); ++i)
     if (errors[i]) errors[i]->Release();
   engine->LeastTransferDone();
-  const int kept = migrated ? kro_fixtures::CountCells(migrated, 2) : 0;
-  if (failures == 0) {
-    ASSERT_NE(migrated, nullptr);
-    EXPECT_EQ(CountsOf(migrated), before);
-  } else {
-    EXPECT_LT(kept, before.faces);
-  }
+  EXPECT_EQ(failures, 0);
+  ASSERT_NE(migrated, nullptr);
+  EXPECT_EQ(KROBodyChecker(migrated).Run(), 0);
+  EXPECT_EQ(CountsOf(migrated), before);
+  EXPECT_NEAR(KROBodyChecker::ComputeVolume(migrated), KROBodyChecker::ComputeVolume(body),
+              AreaOf(body) * CurveTolerance(model));
   ExpectSavedAlike(model);
 }
 
 // Cut solids of the invariant harness (a turned box less a box, its seed 18
-// as the optimised build draws it; a box less a spline solid, its seed 23
-// as the sanitizer build draws it) translated into an older model and migrated back. The rebuild kept
-// the counts but made a body the checker refuses (a face on the wrong
-// side), answered as a success: the migrated body is now checked once
-// completed, and a refused one is recorded on its element (0x20001) and
-// removed. The caller gets a valid body, or a recorded failure and no
-// body, the factory holding nothing more.
-TEST_F(RoundTrip, CutSolidMigratedBackIsValidOrRecorded) {
+// as the optimised build draws it, which leaves a sliver apart from the
+// rest; a box less a spline solid, its seed 23 as the sanitizer build draws
+// it) translated into an older model and migrated back: a valid body of the
+// same cells, nothing recorded, its volume within A t. (The sliver's lump was read as a cavity of
+// the other lump's volume: a body the checker refuses, once answered as a
+// success, then recorded and not returned.)
+TEST_F(RoundTrip, CutSolidsMigratedBackKeepTheirCells) {
   const std::pair<const char*, std::function<KROBody*(KROGeoFactory*)>> cases[] = {
       {"turned box less a box",
        [](KROGeoFactory* f) {
@@ -514,7 +519,6 @@ TEST_F(RoundTrip, CutSolidMigratedBackIsValidOrRecorded) {
     NOVRAModel* model = NewModel(row.first, zim);
     const int32_t solid = Down(body, zim);
     ASSERT_NE(solid, 0);
-    const int held = back->GetNbObjects();
     std::unique_ptr<KROM2PyxEngineZim> engine(new KROM2PyxEngineZim(model, back, kResolution));
     KROBody* migrated = nullptr;
     try {
@@ -526,21 +530,17 @@ TEST_F(RoundTrip, CutSolidMigratedBackIsValidOrRecorded) {
     KROListPtrKROGeometry geometries;
     KROListPtrKROError errors;
     const int failures = engine->GetUnsuccessfullJeles(failed, geometries, errors);
-    bool solidRecorded = false;
-    for (int element : failed) solidRecorded = solidRecorded || element == solid;
     for (int i = 1; i <= errors.Size(); ++i)
       if (errors[i]) errors[i]->Release();
     engine->LeastTransferDone();
     engine.reset();
-    if (migrated) {
-      KROBodyChecker checker(migrated);
-      EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
-      if (failures == 0) EXPECT_EQ(CountsOf(migrated), before);
-    } else {
-      EXPECT_GT(failures, 0);
-      EXPECT_TRUE(solidRecorded);
-      EXPECT_EQ(back->GetNbObjects(), held);
-    }
+    EXPECT_EQ(failures, 0);
+    ASSERT_NE(migrated, nullptr);
+    KROBodyChecker checker(migrated);
+    EXPECT_EQ(checker.Run(), 0) << checker.GetKey();
+    EXPECT_EQ(CountsOf(migrated), before);
+    EXPECT_NEAR(KROBodyChecker::ComputeVolume(migrated), KROBodyChecker::ComputeVolume(body),
+                AreaOf(body) * CurveTolerance(model));
     ExpectSavedAlike(model);
   }
 }
@@ -557,14 +557,6 @@ struct Trip {
   bool migrated = false;
 };
 
-double AreaOf(const KROBody* body) {
-  double area = 0;
-  for (KROCell* face : kro_fixtures::CellsOf(body, 2)) {
-    std::unique_ptr<KRODynMassProperties2D> mp(KRODynCreateMassProperties2D(static_cast<KROFace*>(face)));
-    area += mp->GetArea();
-  }
-  return area;
-}
 
 }  // namespace
 
@@ -642,7 +634,9 @@ KROBody* Cone(KROGeoFactory* f, const KROMathTransformation& t) {
 // Primitives and cuts whose edges are lines, circles or iso curves of their
 // surfaces, in place and turned: each keeps its faces, edges and vertices,
 // no older element is recorded as failed, the checker takes the body and its
-// volume is within A t of the original's.
+// volume is within A t of the original's. Two solids apart (two boxes, a
+// cylinder cut in two) go down as one older solid of two lumps and come
+// back as two volumes, neither a cavity of the other.
 TEST_F(RoundTripShapes, VariedShapesKeepCellsAndVolume) {
   const std::pair<const char*, ShapeMaker> rows[] = {
       {"cylinder of two halves", Cylinder},
@@ -683,6 +677,24 @@ TEST_F(RoundTripShapes, VariedShapesKeepCellsAndVolume) {
          return Less(f, kro_fixtures::MakeSphere(f, t * KROMathPoint(0, 0, 0), 4),
                      kro_fixtures::MakeCuboid(f, t * KROMathPoint(1, -10, -10), t * KROMathPoint(10, -10, -10),
                                               t * KROMathPoint(1, 10, -10), t * KROMathPoint(1, -10, 10)));
+       }},
+      {"two boxes apart",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         KROBody* a = kro_fixtures::MakeCuboid(f, t * KROMathPoint(0, 0, 0), t * KROMathPoint(4, 0, 0),
+                                               t * KROMathPoint(0, 5, 0), t * KROMathPoint(0, 0, 6));
+         KROBody* b = kro_fixtures::MakeCuboid(f, t * KROMathPoint(8, 0, 0), t * KROMathPoint(11, 0, 0),
+                                               t * KROMathPoint(8, 5, 0), t * KROMathPoint(8, 0, 6));
+         KROTopologicalOperator op(f);
+         KROBody* both = op.Union(a, b);
+         op.RemoveBody(a);
+         op.RemoveBody(b);
+         return both;
+       }},
+      {"cylinder cut in two by a slab across it",
+       [](KROGeoFactory* f, const KROMathTransformation& t) {
+         return Less(f, Cylinder(f, t),
+                     kro_fixtures::MakeCuboid(f, t * KROMathPoint(-10, -10, 4), t * KROMathPoint(10, -10, 4),
+                                              t * KROMathPoint(-10, 10, 4), t * KROMathPoint(-10, -10, 6)));
        }},
       {"box less a ball at its corner",
        [](KROGeoFactory* f, const KROMathTransformation& t) {
@@ -747,16 +759,15 @@ TEST_F(RoundTripShapes, CylinderOfClosedEdgesKeepsThem) {
   }
 }
 
-// The smallest cuts that lose a face: a cylinder and a cone cut by one
-// oblique plane (one elliptic edge round the solid). Known fault: the
-// older fitting leaves the cut edge's curve on the plane in pieces that
-// join below C2; the rebuild cuts the lateral face's pcurve at those
-// junctions and makes an edge and a vertex per piece, and there the two
-// faces' pcurves lie about 4 resolutions apart (the surface's and the
-// curve's fittings added up), so the plane's face fails its check and is
-// recorded (0x20001) and left out. Never a body missing a face answered as
-// a success; once mended, the counts and the volume are kept.
-TEST_F(RoundTripShapes, ObliqueCutsKeepOrRecordEveryFace) {
+// A cylinder and a cone cut by one oblique plane (one elliptic edge round
+// the solid), in place and turned: the older fitting leaves the cut edge's
+// pcurves in pieces joined below C2, at other places on each face, and the
+// two faces' pcurves some resolutions apart. The pieces of one pcurve on
+// one surface are one pcurve again, so the edge is one edge with no vertex
+// at the pieces' joins (where the two pcurves' ends missed each other and
+// the plane's face was refused): every face kept, nothing recorded, the
+// counts and the volume kept.
+TEST_F(RoundTripShapes, ObliqueCutsKeepEveryFace) {
   const std::pair<const char*, ShapeMaker> rows[] = {
       {"cylinder less an oblique block",
        [](KROGeoFactory* f, const KROMathTransformation& t) { return Less(f, Cylinder(f, t), ObliqueBlock(f, t)); }},
@@ -770,24 +781,20 @@ TEST_F(RoundTripShapes, ObliqueCutsKeepOrRecordEveryFace) {
       ASSERT_NE(body, nullptr);
       ASSERT_EQ(KROBodyChecker(body).Run(), 0);
       const Trip trip = Run(body, row.first);
-      if (trip.failures == 0) {
-        ASSERT_TRUE(trip.migrated);
-        EXPECT_EQ(trip.checker, 0);
-        EXPECT_EQ(trip.after, trip.before);
-        EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
-      } else if (trip.migrated) {
-        EXPECT_LT(trip.after.faces, trip.before.faces);
-      }
+      EXPECT_EQ(trip.failures, 0);
+      ASSERT_TRUE(trip.migrated);
+      EXPECT_EQ(trip.checker, 0);
+      EXPECT_EQ(trip.after, trip.before);
+      EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
     }
 }
 
-// A cone cut along its axis by a plane off the axis (a hyperbolic edge):
-// migrated back with every face and no failure recorded, but each cut edge
-// comes back in the pieces the older fitting left (4/15/13 in place,
-// 4/13/11 turned, for 4/7/5). Disabled: the counts are not kept,
-// silently; the rebuild should make one edge of the pieces of one older
-// edge.
-TEST_F(RoundTripShapes, DISABLED_ConeCutAlongItsAxisKeepsItsEdges) {
+// A cone cut along its axis by a plane off the axis (a hyperbolic edge),
+// in place and turned: each cut edge's pcurves come in pieces (three on
+// each face, joined at other places), which made an edge per stretch
+// (4/15/13 in place, 4/13/11 turned, for 4/7/5); one edge of one older
+// edge keeps the counts.
+TEST_F(RoundTripShapes, ConeCutAlongItsAxisKeepsItsEdges) {
   for (const bool turned : {false, true}) {
     SCOPED_TRACE(turned ? "turned" : "in place");
     const KROMathTransformation t = Placement(turned);
@@ -804,6 +811,36 @@ TEST_F(RoundTripShapes, DISABLED_ConeCutAlongItsAxisKeepsItsEdges) {
     EXPECT_EQ(trip.after, trip.before);
     EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
   }
+}
+
+// A torus less a spline solid (the invariant harness's seed 42 of its cut
+// solids): translated down, migrated back, counts, checker and volume
+// kept. Disabled: the translation into the older model answers code 1,
+// and the older solid it gives does not migrate back: three seam v-edges
+// are not merged onto the torus's other side (MigrOnSurface) and the body
+// is refused by the checker, an edge used once (TopObIntOpenShell), so one
+// element is recorded and no body given.
+TEST_F(RoundTripShapes, DISABLED_TorusLessASplineSolidGoesDownAndBack) {
+  const KROMathAxis axis(KROMathPoint(0, 0, 0),
+                         KROMathDirection(-0.55306116009967632, -0.62258614964376335, -0.55363330775970643),
+                         KROMathDirection(-0.82277323978844297, 0.30364090442742803, 0.48046477190999437),
+                         KROMathDirection(-0.13102499409360654, 0.72124107441981355, -0.68017921424615979));
+  KROBody* torus = kro_test::BuildTorus(newer, axis, 3.1140905056207386, 2.2759877301291049).body;
+  KROBody* tool = kro_test::BuildSplineTopBox(
+                      newer, KROMathPoint(5.2724632126143147, 0.49394130955238136, -3.9736223311718915),
+                      KROMathVector(-0.55704183437168897, -7.0903888014208709, 0.33410681512629919),
+                      KROMathVector(-4.6832366621884756, 0.67138253150071436, 6.4398699586738317),
+                      KROMathVector(-3.5678896145701753, 0.15726814642333392, -2.6110556026397425), -2.0687744567848476)
+                      .body;
+  KROBody* body = Less(newer, torus, tool);
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(KROBodyChecker(body).Run(), 0);
+  const Trip trip = Run(body, "torus less a spline solid");
+  EXPECT_EQ(trip.failures, 0);
+  ASSERT_TRUE(trip.migrated);
+  EXPECT_EQ(trip.checker, 0);
+  EXPECT_EQ(trip.after, trip.before);
+  EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
 }
 
 // The cylinder C the same way: each circle is one closed edge with one

@@ -17,6 +17,7 @@
 // older edge (its ends, orientation and length), the check's lines written
 // on the migration trace when it is on.
 #include <cstdint>
+#include <vector>
 
 #include "KROMMMObject.h"
 #include "KROMigrationInputExport.h"
@@ -120,6 +121,17 @@ class KRO_MIGRATIONINPUT_EXPORT KROM2PyxShellZim : public KROMMMShell {
 class KRO_MIGRATIONINPUT_EXPORT KROM2PyxShellsZim : public KROMMMBody {
  public:
   KROM2PyxShellsZim(KROM2PyxEngineZim* engine, int element);
+};
+
+// A solid (254/1) whose members are lumps (254/0), more than one: a body of
+// one volume per lump, each of that lump's shells (read as one volume, a
+// lump apart from the first became a cavity of it).
+class KRO_MIGRATIONINPUT_EXPORT KROM2PyxSolidZim : public KROMMMBody {
+ public:
+  KROM2PyxSolidZim(KROM2PyxEngineZim* engine, int element, const std::vector<int32_t>& lumps);
+  // The members of a solid element when they are all lumps (appended to
+  // lumps); their number, 0 when a member is anything else.
+  static int GetLumps(int element, std::vector<int32_t>& lumps);
 };
 
 // A wireframe (253/51): a body of its wires, each an empty wire (an id of

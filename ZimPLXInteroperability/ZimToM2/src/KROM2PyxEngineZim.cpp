@@ -2,6 +2,7 @@
 #include "KROM2PyxEngineZim.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "KROBody.h"
 #include "KROCell.h"
@@ -98,8 +99,14 @@ KROMMMObject* KROM2PyxEngineZim::CreateObject(int type, int subtype, int element
         if (subtype == 52) return Adopt(new KROM2PyxShellsZim(this, element));
         if (subtype == 51) return Adopt(new KROM2PyxWiresZim(this, element));
         return Adopt(new KROM2PyxVolumeZim(this, element));
-      case 7:
       case KROLegacySolidRoot:
+        if (subtype == KROLegacySolidSubtype) {
+          // A solid of several lumps: one volume each.
+          std::vector<int32_t> lumps;
+          if (KROM2PyxSolidZim::GetLumps(element, lumps) > 1) return Adopt(new KROM2PyxSolidZim(this, element, lumps));
+        }
+        return Adopt(new KROM2PyxVolumeZim(this, element));
+      case 7:
         return Adopt(new KROM2PyxVolumeZim(this, element));
       default:
         return nullptr;

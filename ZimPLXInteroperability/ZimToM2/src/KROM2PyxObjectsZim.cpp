@@ -387,6 +387,29 @@ KROM2PyxWiresZim::KROM2PyxWiresZim(KROM2PyxEngineZim* engine, int element)
   detes(area);
 }
 
+KROM2PyxSolidZim::KROM2PyxSolidZim(KROM2PyxEngineZim* engine, int element, const std::vector<int32_t>& lumps)
+    : KROMMMBody(engine, static_cast<uint32_t>(element)) {
+  for (int32_t lump : lumps) {
+    KROMMMObject* found = engine->Find(static_cast<uint32_t>(lump));
+    AddShell(found && found->GetType() == KROMMMVolumeType ? found
+                                                            : engine->Adopt(new KROM2PyxVolumeZim(engine, lump)));
+  }
+}
+
+int KROM2PyxSolidZim::GetLumps(int element, std::vector<int32_t>& lumps) {
+  std::vector<int32_t> members;
+  for (int32_t previous = 0, next = 0; members.size() < (1u << 20); previous = next) {
+    if (lecchn(KROLegacyChainMembers, element, previous, next) || next == element || next == 0) break;
+    members.push_back(next);
+  }
+  for (int32_t member : members) {
+    int subtype = 0;
+    if (TypeOf(member, subtype) != KROLegacySolidRoot || subtype != 0) return 0;
+  }
+  lumps.insert(lumps.end(), members.begin(), members.end());
+  return static_cast<int>(members.size());
+}
+
 KROM2PyxVolumeZim::KROM2PyxVolumeZim(KROM2PyxEngineZim* engine, int element)
     : KROMMMVolume(engine, static_cast<uint32_t>(element)) {
   int subtype = 0;

@@ -1,9 +1,10 @@
-// Edge-curve computation. The paired ends are compared in space; then each
-// stretch is proven to lie within the tolerance of the other by the
-// coincidence core (control hulls subdivided until every piece is within or
-// one of its points is not); the kernel's merged edge curve then holds the
-// two, with the first as reference over its stretch and the second's
-// parameter transfer searched by the kernel within the tolerance.
+// Edge-curve computation. The paired ends are compared in space (two closed
+// curves, whose ends meet either way, paired by their tangents at the
+// start); then each stretch is proven to lie within the tolerance of the
+// other by the coincidence core (control hulls subdivided until every piece
+// is within or one of its points is not); the kernel's merged edge curve
+// then holds the two, with the first as reference over its stretch and the
+// second's parameter transfer searched by the kernel within the tolerance.
 #include "KROEdgeCurveComputation.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROGeomAlgosErrors.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
 #include "core/KROOperatorHelpers.h"
 #include "core/KROTolerances.h"
 #include "core/subdivision/KROLargestDistance.h"
@@ -79,7 +82,19 @@ void KROEdgeCurveComputation::Run() {
     e1 = l1.GetHighValue();
     s2 = l2.GetLowValue();
     e2 = l2.GetHighValue();
-    if (_first->EvalPoint(s1).DistanceTo(_second->EvalPoint(s2)) > tol) std::swap(s2, e2);
+    if (_first->EvalPoint(s1).DistanceTo(_second->EvalPoint(s2)) > tol) {
+      std::swap(s2, e2);
+    } else if (_first->EvalPoint(e1).DistanceTo(_first->EvalPoint(s1)) <= tol &&
+               _second->EvalPoint(e2).DistanceTo(_second->EvalPoint(s2)) <= tol) {
+      // Two closed curves from one point: their ends pair either way, so
+      // their tangents there tell whether the second runs the way of the
+      // first (a null tangent tells nothing: the pairing stays).
+      KROMathPoint p;
+      KROMathVector d1, d2;
+      _first->Evaluate(s1, &p, &d1);
+      _second->Evaluate(s2, &p, &d2);
+      if (d1 * d2 < 0.0) std::swap(s2, e2);
+    }
   }
   SetRun(true);
   if (_first->EvalPoint(s1).DistanceTo(_second->EvalPoint(s2)) > tol ||

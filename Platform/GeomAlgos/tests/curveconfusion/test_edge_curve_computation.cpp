@@ -1,18 +1,23 @@
 // Edge-curve computation: a line and the pline under it on a plane join
 // into one edge curve with the right relative orientation; a pline off by
 // twice the resolution, or ends paired wrongly, give none; an unread result
-// goes with the operator.
+// goes with the operator; two closed curves join in the sense their
+// tangents at the common start give.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 
+#include "KROCircle.h"
 #include "KROEdgeCurve.h"
+#include "KROEllipse.h"
 #include "KROEdgeCurveComputation.h"
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROLine.h"
+#include "KROMathTransformation.h"
+#include "KROPCircle.h"
 #include "KROPLine.h"
 #include "KROPlane.h"
 
@@ -95,6 +100,48 @@ TEST_F(EdgeCurveComputationTest, StretchesAndRefusals) {
     key = e.Get() ? e.Get()->GetMsgId() : "";
   }
   EXPECT_EQ(key, "GeoOpInNullCurve");
+}
+
+// A whole circle in space and a whole circle pcurve (or ellipse) on a plane
+// over the same points, starting at the same point: their ends all meet, so
+// only the tangents at the start tell whether the second runs the way of
+// the first. Every point of the second, carried through the edge curve,
+// lies on the first's at the same edge-curve parameter.
+TEST_F(EdgeCurveComputationTest, ClosedCurvesJoinInTheSenseOfTheirTangents) {
+  constexpr double kTwoPi = 6.28318530717958647692;
+  for (const bool turned : {false, true}) {
+    const KROMathTransformation t =
+        turned ? KROMathTransformation::Rotation(KROMathPoint(1, 2, 3), KROMathVector(1, 2, 3), 0.7) *
+                     KROMathTransformation::Translation(KROMathVector(7, -4, 2))
+               : KROMathTransformation();
+    const KROMathPoint o = t * KROMathPoint(0, 0, 0);
+    const KROMathVector x = t * KROMathVector(1, 0, 0), y = t * KROMathVector(0, 1, 0);
+    KROCircle* circle = f->CreateCircle(3, KROMathPlane(o, x, y), 0, kTwoPi);
+    for (const int sense : {1, -1}) {
+      // The plane's v axis along sense y: the pcurve turns with sense.
+      KROPlane* support = f->CreatePlane(o, x, y * sense);
+      KROCurve* seconds[2] = {f->CreatePCircle(3, KROSurParam(0, 0), 0, kTwoPi, support),
+                              f->CreateEllipse(3, 3, KROMathPlane(o, x, y * sense), 0, kTwoPi)};
+      for (KROCurve* second : seconds) {
+        SCOPED_TRACE(std::string(turned ? "turned, " : "in place, ") + (sense > 0 ? "same sense, " : "opposite, ") +
+                     (second == seconds[0] ? "pcircle" : "ellipse"));
+        std::unique_ptr<KROEdgeCurveComputation> op(CreateEdgeCurveComputation(f, circle, second, 0));
+        KROEdgeCurve* ec = op->GetResult();
+        ASSERT_NE(ec, nullptr);
+        EXPECT_EQ(op->GetRelativeOrientation(), sense);
+        EXPECT_EQ(ec->GetOrientation(second), sense);
+        KROCrvLimits lim;
+        ec->GetLimits(lim);
+        for (int k = 0; k <= 16; ++k) {
+          const KROCrvParam s = lim.GetParamAtRatio(k / 16.0);
+          KROMathPoint a, b;
+          ec->EvaluateCurve(circle, s, &a);
+          ec->EvaluateCurve(second, s, &b);
+          EXPECT_LE(a.DistanceTo(b), Res()) << k;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
