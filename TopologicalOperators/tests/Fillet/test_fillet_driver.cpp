@@ -771,10 +771,9 @@ TEST_P(Driver, TwoFilletsMeetingAtACornerMitred) {
 // (given round the face, or in another order), four mitred corners: one
 // closed shell of 10 faces, V = a b h - 2 (a + b) r^2 (1 - pi/4) +
 // 8 r^3 (5/6 - pi/4), blend faces pi r (a + b) less 4 (2 pi - 4) per
-// corner. Off: the choice of the relimitation pieces refuses the four
-// crossings (each crossing's pieces run on to the next corner's), see the
-// README's open cases.
-TEST_P(Driver, DISABLED_FilletsRoundATopFaceMitred) {
+// corner. Each crossing's pieces on the side faces run on to the next
+// corner's, so the relimitation chooses from the crossings on the top face.
+TEST_P(Driver, FilletsRoundATopFaceMitred) {
   const double r = 2, a = 10, w = 20, h = 30;
   const double volume = a * w * h - 2 * (a + w) * r * r * (1 - KROPI / 4) + 8 * r * r * r * (5.0 / 6 - KROPI / 4);
   ASSERT_NEAR(volume, 5951.563410, 1e-6);
@@ -801,8 +800,28 @@ TEST_P(Driver, DISABLED_FilletsRoundATopFaceMitred) {
     ExpectJournalAccounts(journal, 4, 5);
     const std::vector<KROFace*> made = Created(journal);
     ASSERT_EQ(made.size(), 4u);
+    // Each blend face on its own cylinder of radius r about the line r in
+    // from its edge on both faces, a quarter cylinder less 2 pi - 4 at each
+    // of its two mitred ends: 6 pi + 8 along the edges of 10, 16 pi + 8
+    // along those of 20.
+    const std::function<double(const KROMathPoint&)> cylinders[4] = {
+        [](const KROMathPoint& p) { return std::hypot(p.GetY() - 2, p.GetZ() - 28) - 2; },
+        [](const KROMathPoint& p) { return std::hypot(p.GetX() - 8, p.GetZ() - 28) - 2; },
+        [](const KROMathPoint& p) { return std::hypot(p.GetY() - 18, p.GetZ() - 28) - 2; },
+        [](const KROMathPoint& p) { return std::hypot(p.GetX() - 2, p.GetZ() - 28) - 2; }};
+    const double expected[4] = {6 * KROPI + 8, 16 * KROPI + 8, 6 * KROPI + 8, 16 * KROPI + 8};
+    int found[4] = {0, 0, 0, 0};
     double area = 0;
-    for (KROFace* face : made) area += Area(face);
+    for (KROFace* face : made) {
+      area += Area(face);
+      int on = -1;
+      for (int k = 0; k < 4 && on < 0; ++k)
+        if (WorstOnSurface(face, cylinders[k]) <= kResolution / 10) on = k;
+      ASSERT_GE(on, 0);
+      ++found[on];
+      EXPECT_NEAR(Area(face), expected[on], kAreaRelative * blend);
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(found[k], 1) << k;
     EXPECT_NEAR(area, blend, kAreaRelative * blend);
   }
 }
