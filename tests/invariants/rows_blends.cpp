@@ -506,10 +506,7 @@ const bool registeredTwoEdges = Register({"TwoEdgeFilletsOfABox", "", Seeds(1, 6
 const bool registeredFailing = Register({"FailingRunLeavesABox", "", Seeds(1, 6), CheckFailingRunLeavesABox});
 const bool registeredCorners = Register({"CornerFilletsOfABox", "", Seeds(1, 8), CheckCornerFilletsOfABox});
 const bool registeredTopRing =
-    Register({"FilletsRoundATopOfABox",
-              "the relimitation's choice of pieces refuses the four crossings (each crossing's pieces run on to the "
-              "next corner's)",
-              Seeds(1, 8), CheckFilletsRoundATopOfABox});
+    Register({"FilletsRoundATopOfABox", "", Seeds(1, 8), CheckFilletsRoundATopOfABox});
 
 }  // namespace
 }  // namespace kro_invariants

@@ -16,7 +16,9 @@
 #include "KROEdge.h"
 #include "KROMathConstants.h"
 #include "KROTypeCodes.h"
+#include "KROKnotVector.h"
 #include "KROPCurve.h"
+#include "KROPNurbs.h"
 #include "KROCylinder.h"
 #include "KROTopEdgeGeometry.h"
 #include "KROTopFaceSplitter.h"
@@ -278,6 +280,42 @@ TEST_F(FaceSplitterTest, TangentArcsLeavingOneVertex) {
   EXPECT_NEAR(areas[0], quarter, 1e-6);
   EXPECT_NEAR(areas[1], quarter, 1e-6);
   EXPECT_NEAR(areas[2], 100.0 - 2.0 * quarter, 1e-6);
+}
+
+// A fitted pcurve whose very last span turns its end tangent the wrong way
+// (as a curve fitted through points marched up to a place where its two
+// surfaces touch): the cut leaves the middle M of the top side inward,
+// towards (0, 9.25) on the left side, but the last span, 1/2000 of its
+// range, comes in from just above the top side, so the end tangent at M
+// points out of the face. The tangent a short share inward stands for it:
+// the corner triangle (0, 9.25), M, (0, 10) of area 1.875 and the rest.
+TEST_F(FaceSplitterTest, NoisyEndTangentOfAFittedCut) {
+  kro_test::Solid s = Square(10.0);
+  KROVertex* mid = Vertex(target, 5, 10);
+  KROVertex* left = Vertex(target, 0, 9.25);
+  KROTopFaceCut cut;
+  cut.face = s.faces[0];
+  cut.pieces[s.edges[2]] = Split(s.edges[2], {mid}, {5.0});
+  cut.pieces[s.edges[3]] = Split(s.edges[3], {left}, {0.75});
+  const double delta = 0.004;
+  const std::vector<KROMathPoint2D> poles = {KROMathPoint2D(0, 9.25), KROMathPoint2D(2.5, 9.625),
+                                             KROMathPoint2D(5 - delta, 10 + 0.02 * delta), KROMathPoint2D(5, 10)};
+  KROPCurve* fitted = f->CreatePNurbs(plane, KROKnotVector(2, 0, {0.0, 0.9995, 1.0}, {3, 1, 3}), poles);
+  KROMathPoint2D at;
+  KROMathVector2D end, inward;
+  fitted->EvaluateUV(1.0, &at, &end);
+  fitted->EvaluateUV(0.999, &at, &inward);
+  ASSERT_LT(end.GetY(), 0.0);     // coming down onto M from above the side
+  ASSERT_GT(inward.GetY(), 0.0);  // but rising from below it a short way in
+  KROEdge* e = target->CreateEdge();
+  kro_test::BindEdge(e, kro_test::MakeEdgeGeometry(f, {fitted}), left, mid);
+  cut.cuts.push_back({e});
+  std::vector<KROFace*> pieces = kro_topoops::KROTopSplitFace(f, target, cut);
+  ASSERT_EQ(pieces.size(), 2u);
+  const std::vector<double> areas = Areas(pieces);
+  // The fitted curve runs up to 7e-4 above the chord from (0, 9.25) to M.
+  EXPECT_NEAR(areas[0], 1.875, 2e-3);
+  EXPECT_NEAR(areas[1], 100 - 1.875, 2e-3);
 }
 
 TEST_F(FaceSplitterTest, BadInput) {

@@ -79,8 +79,9 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   // Selects among the pieces, drops the removed ones from the driver and
   // reconnects the kept ones through the self-relimitation ribbons.
   void ComputeRibs(std::vector<KRORlmRib*>& pieces);
-  // One self-relimitation ribbon's selection (direction s); false when it
-  // resolves nothing.
+  // One self-relimitation ribbon's selection (direction s), from its start
+  // G, or from its end S when no piece at G reaches S or comes back to G
+  // (each runs on to another crossing); false when it resolves nothing.
   bool SelectRibsSingle(int s, KRORlmRib* self, std::vector<KRORlmRib*>& pieces, std::vector<KRORlmRib*>& removed,
                         std::vector<KRORlmRib*>& kept);
   // Follows the driver's chain from the ribbon in direction d; a chain
@@ -139,6 +140,23 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
                                          int firstIndex, int secondIndex, int& direction);
 
  private:
+  // What one pass of the choice of pieces found: the anchors (l, a ribbon
+  // ending at the start; h, one starting there), whether a piece was
+  // resolved or left unresolved, whether the kept list grew.
+  struct Selection {
+    KRORlmRib* l = nullptr;
+    KRORlmRib* h = nullptr;
+    bool resolved = false, unresolved = false, keptGrew = false;
+  };
+  // The pieces at vG classified against the self-relimitation ribbon run
+  // from vG to vS (its end s).
+  Selection SelectFrom(int s, KRORlmRib* self, KROVertex* vG, KROVertex* vS, std::vector<KRORlmRib*>& pieces,
+                       std::vector<KRORlmRib*>& removed, std::vector<KRORlmRib*>& kept);
+  // The kept skin face and side of the pass's anchor, the self-relimitation
+  // ribbon read in direction s from the anchor's crossing; false without
+  // anchor, or when the pass from G kept nothing while leaving pieces
+  // unresolved (from S, when it resolved nothing).
+  bool Anchor(const Selection& selection, int s, bool fromEnd);
   // Whether the ribbon's end d and the self-relimitation ribbon's end s lie
   // on one stopping edge (the skin's border joins them).
   bool MeetsOnStoppingEdge(KRORlmRib* ribbon, int d, KRORlmRib* self, int s) const;
@@ -160,6 +178,10 @@ class KRO_BREPOPS_EXPORT KROSelfIntersect {
   std::vector<std::unique_ptr<KRORlmRib>> _ribs;
   std::vector<KROFace*> _keptFaces;
   std::vector<int> _keptSides;  // the side kept of each anchor's skin
+  // The direction each self-relimitation ribbon is read in from its
+  // anchor's crossing: its own direction, or the opposite when the choice
+  // was made from its end.
+  std::vector<int> _anchorDirections;
   std::vector<int> _directions;
   std::vector<int> _endKinds;
   std::unique_ptr<KROListPtrKROVertex> _verticesToRemove;

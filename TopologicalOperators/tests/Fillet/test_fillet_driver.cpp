@@ -771,10 +771,9 @@ TEST_P(Driver, TwoFilletsMeetingAtACornerMitred) {
 // (given round the face, or in another order), four mitred corners: one
 // closed shell of 10 faces, V = a b h - 2 (a + b) r^2 (1 - pi/4) +
 // 8 r^3 (5/6 - pi/4), blend faces pi r (a + b) less 4 (2 pi - 4) per
-// corner. Off: the choice of the relimitation pieces refuses the four
-// crossings (each crossing's pieces run on to the next corner's), see the
-// README's open cases.
-TEST_P(Driver, DISABLED_FilletsRoundATopFaceMitred) {
+// corner. Each crossing's pieces on the side faces run on to the next
+// corner's, so the relimitation chooses from the crossings on the top face.
+TEST_P(Driver, FilletsRoundATopFaceMitred) {
   const double r = 2, a = 10, w = 20, h = 30;
   const double volume = a * w * h - 2 * (a + w) * r * r * (1 - KROPI / 4) + 8 * r * r * r * (5.0 / 6 - KROPI / 4);
   ASSERT_NEAR(volume, 5951.563410, 1e-6);
@@ -801,11 +800,106 @@ TEST_P(Driver, DISABLED_FilletsRoundATopFaceMitred) {
     ExpectJournalAccounts(journal, 4, 5);
     const std::vector<KROFace*> made = Created(journal);
     ASSERT_EQ(made.size(), 4u);
+    // Each blend face on its own cylinder of radius r about the line r in
+    // from its edge on both faces, a quarter cylinder less 2 pi - 4 at each
+    // of its two mitred ends: 6 pi + 8 along the edges of 10, 16 pi + 8
+    // along those of 20.
+    const std::function<double(const KROMathPoint&)> cylinders[4] = {
+        [](const KROMathPoint& p) { return std::hypot(p.GetY() - 2, p.GetZ() - 28) - 2; },
+        [](const KROMathPoint& p) { return std::hypot(p.GetX() - 8, p.GetZ() - 28) - 2; },
+        [](const KROMathPoint& p) { return std::hypot(p.GetY() - 18, p.GetZ() - 28) - 2; },
+        [](const KROMathPoint& p) { return std::hypot(p.GetX() - 2, p.GetZ() - 28) - 2; }};
+    const double expected[4] = {6 * KROPI + 8, 16 * KROPI + 8, 6 * KROPI + 8, 16 * KROPI + 8};
+    int found[4] = {0, 0, 0, 0};
     double area = 0;
-    for (KROFace* face : made) area += Area(face);
+    for (KROFace* face : made) {
+      area += Area(face);
+      int on = -1;
+      for (int k = 0; k < 4 && on < 0; ++k)
+        if (WorstOnSurface(face, cylinders[k]) <= kResolution / 10) on = k;
+      ASSERT_GE(on, 0);
+      ++found[on];
+      EXPECT_NEAR(Area(face), expected[on], kAreaRelative * blend);
+    }
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(found[k], 1) << k;
     EXPECT_NEAR(area, blend, kAreaRelative * blend);
   }
 }
+
+// The four edges round the top face z = h of boxes turned and moved at
+// random (the invariant row's seeds, exact to the last digit), the requests
+// in the row's order: one closed shell of 10 faces passing the body checker,
+// V = a b h - 2 (a + b) r^2 (1 - pi/4) + 8 r^3 (5/6 - pi/4). Seed 5: the
+// mitre's pcurve on a blend face, fitted through points marched up to the
+// crossing on the top face where both blends touch it, ended in a span
+// whose end tangent pointed out of the face, and the face's cut lost its
+// way there.
+struct TurnedTopCase {
+  int seed;
+  double origin[3];
+  double u[3], v[3], w[3];
+  double a, b, h, r;
+  int order;
+};
+
+void PrintTo(const TurnedTopCase& c, std::ostream* os) { *os << "seed " << c.seed; }
+
+class FilletsRoundATurnedTop : public ::testing::TestWithParam<TurnedTopCase> {};
+
+TEST_P(FilletsRoundATurnedTop, FourMitres) {
+  const TurnedTopCase& c = GetParam();
+  kro_fixtures::FactoryScope f(kResolution);
+  const KROMathPoint o(c.origin[0], c.origin[1], c.origin[2]);
+  const KROMathVector u(c.u[0], c.u[1], c.u[2]), v(c.v[0], c.v[1], c.v[2]), w(c.w[0], c.w[1], c.w[2]);
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + c.a * u, o + c.b * v, o + c.h * w, 0);
+  auto edgeOf = [&](const KROMathPoint& p, const KROMathPoint& q) -> KROEdge* {
+    for (KROEdge* e : box.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      e->GetVertices(&v0, &v1);
+      const KROMathVector d0 = v0->GetPoint()->GetMathPoint() - o, d1 = v1->GetPoint()->GetMathPoint() - o;
+      const KROMathPoint l0(d0 * u, d0 * v, d0 * w), l1(d1 * u, d1 * v, d1 * w);
+      if ((l0.DistanceTo(p) < kResolution && l1.DistanceTo(q) < kResolution) ||
+          (l0.DistanceTo(q) < kResolution && l1.DistanceTo(p) < kResolution))
+        return e;
+    }
+    return nullptr;
+  };
+  const double a = c.a, b = c.b, h = c.h, r = c.r;
+  std::vector<KROEdge*> edges = {
+      edgeOf(KROMathPoint(0, 0, h), KROMathPoint(a, 0, h)), edgeOf(KROMathPoint(a, 0, h), KROMathPoint(a, b, h)),
+      edgeOf(KROMathPoint(a, b, h), KROMathPoint(0, b, h)), edgeOf(KROMathPoint(0, b, h), KROMathPoint(0, 0, h))};
+  for (KROEdge* e : edges) ASSERT_NE(e, nullptr);
+  std::rotate(edges.begin(), edges.begin() + c.order % 4, edges.end());
+  if (c.order % 2) std::swap(edges[1], edges[2]);
+  {
+    KROMultiRibbonFillet driver(box.body, box.body, nullptr);
+    for (KROEdge* e : edges) driver.AppendEdgeFilletLazy(r, e, KROBody::KROPropagationTangent);
+    driver.Run(false);
+  }
+  ASSERT_EQ(box.body->GetNbDomains(), 1);
+  EXPECT_TRUE(box.shell->IsClosed());
+  KROListPtrKROCell faces;
+  box.shell->GetAllCells(faces, 2);
+  EXPECT_EQ(faces.Size(), 10);
+  KROBodyChecker checker(box.body);
+  EXPECT_EQ(checker.Run(), 0) << checker.GetKey() << " " << checker.GetMessage();
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  const double volume = a * b * h - 2 * (a + b) * r * r * (1 - KROPI / 4) + 8 * r * r * r * (5.0 / 6 - KROPI / 4);
+  EXPECT_NEAR(mp->GetVolume(), volume, kAreaRelative * volume);
+}
+
+const TurnedTopCase kTurnedTops[] = {
+    {5, {-4.5292781606426402, 10.092280633528958, -10.691633372901528},
+     {-0.71242696575653974, -0.46648617763265177, -0.52425038344345387},
+     {-0.66390237067498026, 0.69006357389533557, 0.28817686616891713},
+     {0.2273355684336954, 0.55335604276132644, -0.80132117734679498},
+     29.639088096496316, 17.777537218212302, 15.661283476631835, 4.4510738372414105, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FilletsRoundATurnedTop, ::testing::ValuesIn(kTurnedTops),
+                         [](const ::testing::TestParamInfo<TurnedTopCase>& info) {
+                           return "seed" + std::to_string(info.param.seed);
+                         });
 
 // A corner pair whose radius fits on no face (r = 12): the run raises 28
 // and B keeps its cells and its domain, the factory its objects.

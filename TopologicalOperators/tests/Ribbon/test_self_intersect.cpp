@@ -269,6 +269,51 @@ TEST_F(SelfRelimSelection, BridgeLoopAndReturningChain) {
   }
 }
 
+// Round a closed chain of mitres every piece at the start G (v0) of a
+// self-relimitation ribbon runs on to another crossing (here free ends at
+// v4 and v5): the choice is made from its end S (v1) instead, where a
+// chain leaving S and coming back to it keeps its two ends and removes its
+// outer neighbours; the pieces at G are left to their own crossings. When
+// neither end resolves a piece, nothing is chosen.
+TEST_F(SelfRelimSelection, ChoiceFromTheEndWhenNothingAtTheStartResolves) {
+  {
+    Start();
+    KRORlmRib* g1 = Rib(4, 0);
+    KRORlmRib* g2 = Rib(0, 5);
+    KRORlmRib* a = Rib(2, 1);
+    KRORlmRib* out = Rib(1, 3);
+    KRORlmRib* back = Rib(3, 1);
+    KRORlmRib* c = Rib(1, 2);
+    driver->SetConnexion(a, out);
+    driver->SetConnexion(out, back);
+    driver->SetConnexion(back, c);
+    KRORlmRib* s = Rib(0, 1, false);
+    std::vector<KRORlmRib*> pieces{g1, g2, a, out, back, c}, removed, kept;
+    EXPECT_TRUE(self->SelectRibsSingle(1, s, pieces, removed, kept));
+    EXPECT_EQ(kept, (std::vector<KRORlmRib*>{out, back}));
+    EXPECT_EQ(removed, (std::vector<KRORlmRib*>{c, a}));
+    EXPECT_EQ(self->GetKeptSkinFace(1), copy.faces[5]);
+    // Read the other way (from v1), the same chain is found from the start.
+    removed.clear();
+    kept.clear();
+    EXPECT_TRUE(self->SelectRibsSingle(-1, s, pieces, removed, kept));
+    EXPECT_EQ(kept, (std::vector<KRORlmRib*>{out, back}));
+    EXPECT_EQ(removed, (std::vector<KRORlmRib*>{c, a}));
+  }
+  {
+    // Free ends at both ends of the self-relimitation ribbon.
+    Start();
+    KRORlmRib* g1 = Rib(4, 0);
+    KRORlmRib* s1 = Rib(1, 5);
+    KRORlmRib* s = Rib(0, 1, false);
+    std::vector<KRORlmRib*> pieces{g1, s1}, removed, kept;
+    EXPECT_FALSE(self->SelectRibsSingle(1, s, pieces, removed, kept));
+    EXPECT_TRUE(removed.empty());
+    EXPECT_TRUE(kept.empty());
+    EXPECT_EQ(self->GetNumberOfSelfRelimRibs(), 0);
+  }
+}
+
 // A crossing needs the self-relimitation macro tool and base edges
 // (0x20002). At B's corner (10, 20, 30), on the skins z = 30 and y = 20,
 // both contacts on the edge between them: one start direction leaves the
@@ -319,6 +364,15 @@ TEST_F(SelfRelimSelection, CrossingRefusals) {
   EXPECT_EQ(self->GetNumberOfSelfRelimRibs(), 0);
   EXPECT_EQ(self->GetMToolSelfRelim()->GetNbExitContact(), 0);
   delete[] parallel.pairs[0];
+  // Cutting the ribbons at a crossing on a base edge that no step of them
+  // touches is bad topology too (0x20002), the driver's ribbons left whole.
+  KROSelfIntersect::Crossings untouched = crossing(edge);
+  std::vector<KRORlmRib*> pieces;
+  EXPECT_EQ(Raised([&] { self->DuplicateRibs(untouched, pieces); }), 0x20002);
+  EXPECT_TRUE(pieces.empty());
+  EXPECT_EQ(driver->GetNumberOfRibs(), 2);
+  EXPECT_EQ(driver->GetRlmRib(1), a);
+  delete[] untouched.pairs[0];
 }
 
 // Without self-relimitation ribbons there is nothing to delete; the

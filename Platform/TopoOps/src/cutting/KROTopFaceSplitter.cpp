@@ -103,6 +103,11 @@ Key MakeKey(double tx, double ty, double ax, double ay, double tie) {
 // is read.
 constexpr double kCurvatureInset = 1.0 / 1024.0;
 
+// How many times the turn its curvature accounts for a pcurve's tangent
+// may turn between its end and kCurvatureInset inward before the end's is
+// taken for noise.
+constexpr double kNoisyTurn = 16.0;
+
 // By angle; tangent directions by curvature, and by angle again when both
 // curve alike.
 bool Less(const Key& a, const Key& b, double tie) {
@@ -368,15 +373,30 @@ void Splitter::DropHairs() {
 // The key of h leaving (or, back along it, arriving at) the node at its
 // parameter t: the tangent there, the curvature a short share of h inward,
 // where a fitted pcurve's second derivative means something (at its end it
-// may be the noise of a short last span).
+// may be the noise of a short last span). The end tangent of such a span
+// may be noise too (a curve fitted through points marched up to a place
+// where its two surfaces touch, as a mitre between two blends tangent to
+// one face): when it turns from the tangent a short share inward by more
+// than kNoisyTurn times what the curvature there accounts for over that
+// share (and by more than the angular tie), the tangent inward stands for
+// it. A curve given exactly turns by what its curvature accounts for.
 Key Splitter::KeyAt(const Half& h, double t, double inward, double s) const {
   KROMathPoint2D p;
-  KROMathVector2D d1, d2;
-  h.pcurve->EvaluateUV(t, &p, &d1);
+  KROMathVector2D e1, d1, d2;
+  h.pcurve->EvaluateUV(t, &p, &e1);
   const double m = _orientation;
-  Key k = MakeKey(s * d1.GetX(), m * s * d1.GetY(), 0.0, 0.0, _tie);
-  h.pcurve->EvaluateUV(t + kCurvatureInset * inward, &p, &d1, &d2);
-  k.curvature = MakeKey(s * d1.GetX(), m * s * d1.GetY(), d2.GetX(), m * d2.GetY(), _tie).curvature;
+  Key k = MakeKey(s * e1.GetX(), m * s * e1.GetY(), 0.0, 0.0, _tie);
+  const double dt = kCurvatureInset * inward;
+  h.pcurve->EvaluateUV(t + dt, &p, &d1, &d2);
+  const Key in = MakeKey(s * d1.GetX(), m * s * d1.GetY(), d2.GetX(), m * d2.GetY(), _tie);
+  k.curvature = in.curvature;
+  const double ne = std::hypot(e1.GetX(), e1.GetY()), nd = std::hypot(d1.GetX(), d1.GetY());
+  if (ne > 0.0 && nd > 0.0) {
+    const double turn = std::atan2(std::fabs(e1.GetX() * d1.GetY() - e1.GetY() * d1.GetX()),
+                                   e1.GetX() * d1.GetX() + e1.GetY() * d1.GetY());
+    const double accounted = std::fabs(in.curvature) * nd * std::fabs(dt);
+    if (turn > _tie && turn > kNoisyTurn * accounted) k.angle = in.angle;
+  }
   return k;
 }
 

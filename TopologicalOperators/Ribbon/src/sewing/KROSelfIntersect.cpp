@@ -45,6 +45,7 @@ void KROSelfIntersect::PartialClean() {
   _ribs.clear();
   _keptFaces.clear();
   _keptSides.clear();
+  _anchorDirections.clear();
   _directions.clear();
   _endKinds.clear();
   _verticesToRemove.reset();
@@ -690,7 +691,7 @@ void KROSelfIntersect::DuplicateRibs(Crossings& crossings, std::vector<KRORlmRib
         int orientation = 0;
         if (!ribs[k]->TouchRib(BaseEdgeOf(pair[k]), pair[k].GetEndVertex(), support, position, orientation, false))
           position = StepAcross(ribs[k], BaseEdgeOf(pair[k]), pair[k].GetEndVertex());
-        if (!position) KRO_RIB_RAISE_INTERNAL();
+        // A crossing that touches no step of the ribbon is bad topology.
         if (!position) KRO_RIB_RAISE(KRORibBadTopology);
       }
       positions[k].push_back(position);
@@ -762,10 +763,45 @@ bool KROSelfIntersect::SelectRibsSingle(int s, KRORlmRib* self, std::vector<KROR
   KROVertex* vS = EndVertexOf(self, s);
   KROVertex* vG = EndVertexOf(self, -s);
   if (!vS || !vG) KRO_RIB_RAISE(KRORibBadTopology);
-  KRORlmRib* l = nullptr;
-  KRORlmRib* h = nullptr;
+  // From the start G first. When every piece at G runs on without
+  // reaching S or coming back (each to another crossing's start, as round
+  // a closed chain of mitres), the pieces at G are left to their own
+  // crossings and the choice is made from S, the self-relimitation ribbon
+  // read the other way.
+  Selection from = SelectFrom(s, self, vG, vS, pieces, removed, kept);
+  if (from.resolved) return Anchor(from, s, false);
+  Selection back = SelectFrom(-s, self, vS, vG, pieces, removed, kept);
+  return back.resolved ? Anchor(back, -s, true) : Anchor(from, s, false);
+}
+
+bool KROSelfIntersect::Anchor(const Selection& selection, int s, bool fromEnd) {
+  // The anchor: the skin face at l's +1 end, else at h's -1 end.
+  KRORlmRib* anchor = selection.l ? selection.l : selection.h;
+  const int end = selection.l ? 1 : -1;
+  if (!anchor) return false;
+  KROTopRibNuplet* n = anchor->GetEndNuplet(end);
+  const int skin = SkinOf(anchor);
+  KROCell* face = n && skin ? n->GetSupp(skin)->GetSuppCell() : nullptr;
+  if (!face || face->GetDimension() != 2) return false;
+  _keptFaces.push_back(static_cast<KROFace*>(face));
+  _anchorDirections.push_back(s);
+  KRORlmMacroTool* tool = RlmToolOf(anchor);
+  // The side the tool keeps of the skin, for a ribbon of orientation -1
+  // (the seeding's); a ribbon running the other way along its track (a
+  // blend's relimitation along its first border) keeps the other side.
+  _keptSides.push_back(static_cast<int>(tool ? tool->GetSideToKeep(skin) : 1) * -anchor->GetOrientation());
+  // From S, the pieces left unresolved run on to other crossings, which
+  // choose them: a pass that resolved a piece answers.
+  if (fromEnd) return selection.resolved;
+  return !selection.unresolved || selection.keptGrew;
+}
+
+KROSelfIntersect::Selection KROSelfIntersect::SelectFrom(int s, KRORlmRib* self, KROVertex* vG, KROVertex* vS,
+                                                         std::vector<KRORlmRib*>& pieces,
+                                                         std::vector<KRORlmRib*>& removed,
+                                                         std::vector<KRORlmRib*>& kept) {
+  Selection out;
   const size_t keptBefore = kept.size();
-  bool unresolved = false;
   const int bound = _driver->GetNumberOfRibs() + 1;
   for (KRORlmRib* p : pieces) {
     KROVertex* o = EndVertexOf(p, -1);
@@ -787,8 +823,9 @@ bool KROSelfIntersect::SelectRibsSingle(int s, KRORlmRib* self, std::vector<KROR
       AddOnce(removed, _driver->GetNextRib(-1, p, false));
       AddOnce(removed, _driver->GetNextRib(1, p, false));
       AddOnce(kept, p);
-      if (!l) l = _driver->GetNextRib(-1, p, false);
-      if (!h) h = p;
+      if (!out.l) out.l = _driver->GetNextRib(-1, p, false);
+      if (!out.h) out.h = p;
+      out.resolved = true;
       continue;
     }
     // The chain from P in direction d up to vS or back to vG.
@@ -819,10 +856,11 @@ bool KROSelfIntersect::SelectRibsSingle(int s, KRORlmRib* self, std::vector<KROR
       // ribbon the propagation makes later runs over it).
       if (!reachesS && !returns) reachesS = MeetsAcrossAFace(chain.back(), d, pieces, vS);
       if (!reachesS && !returns) {
-        unresolved = true;
+        out.unresolved = true;
         continue;
       }
     }
+    out.resolved = true;
     KRORlmRib* last = chain.back();
     KRORlmRib* beyond = _driver->GetNextRib(d, last, false);
     KRORlmRib* behind = _driver->GetNextRib(-d, p, false);
@@ -831,33 +869,20 @@ bool KROSelfIntersect::SelectRibsSingle(int s, KRORlmRib* self, std::vector<KROR
       AddOnce(kept, beyond);
       AddOnce(kept, behind);
       if (m == vG) {
-        if (!l) l = p;
-        if (!h) h = behind;
+        if (!out.l) out.l = p;
+        if (!out.h) out.h = behind;
       }
     } else {
       AddOnce(removed, beyond);
       AddOnce(removed, behind);
       AddOnce(kept, p);
       AddOnce(kept, last);
-      if (!l) l = d == -1 ? beyond : behind;
-      if (!h) h = d == -1 ? last : p;
+      if (!out.l) out.l = d == -1 ? beyond : behind;
+      if (!out.h) out.h = d == -1 ? last : p;
     }
   }
-  // The anchor: the skin face at l's +1 end, else at h's -1 end.
-  KRORlmRib* anchor = l ? l : h;
-  const int end = l ? 1 : -1;
-  if (!anchor) return false;
-  KROTopRibNuplet* n = anchor->GetEndNuplet(end);
-  const int skin = SkinOf(anchor);
-  KROCell* face = n && skin ? n->GetSupp(skin)->GetSuppCell() : nullptr;
-  if (!face || face->GetDimension() != 2) return false;
-  _keptFaces.push_back(static_cast<KROFace*>(face));
-  KRORlmMacroTool* tool = RlmToolOf(anchor);
-  // The side the tool keeps of the skin, for a ribbon of orientation -1
-  // (the seeding's); a ribbon running the other way along its track (a
-  // blend's relimitation along its first border) keeps the other side.
-  _keptSides.push_back(static_cast<int>(tool ? tool->GetSideToKeep(skin) : 1) * -anchor->GetOrientation());
-  return !unresolved || kept.size() > keptBefore;
+  out.keptGrew = kept.size() > keptBefore;
+  return out;
 }
 
 bool KROSelfIntersect::MeetsOnStoppingEdge(KRORlmRib* ribbon, int d, KRORlmRib* self, int s) const {
@@ -1060,7 +1085,8 @@ void KROSelfIntersect::ComputeFacesToDelete(KROPLXJournalList* journal, KROListP
   faces.RemoveAll();
   for (size_t i = 0; i < _ribs.size(); ++i) {
     KRORlmRib* self = _ribs[i].get();
-    const int s = _directions[i];
+    // Read from the anchor's crossing.
+    const int s = i < _anchorDirections.size() ? _anchorDirections[i] : _directions[i];
     KROFace* keptFace = i < _keptFaces.size() ? _keptFaces[i] : nullptr;
     KROTopRibNuplet* last = self->GetEndNuplet(-s);
     if (!last) KRO_RIB_RAISE(KRORibBadTopology);
