@@ -6,6 +6,10 @@
 //   Boxes (turned or not) and spheres; the cylinders' row is disabled: the
 //   way back from the cylinder's offset is refused (an internal error, no
 //   body), on every seed.
+// - a box with a round hole through it, every face by d of either sign:
+//   sharp edges joined, the offset is the box grown by d less the hole
+//   shrunk by d, both the height h + 2d; it passes the body checker and
+//   the input stays.
 #include <memory>
 #include <string>
 
@@ -17,6 +21,7 @@
 #include "KROInvariants.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROThick.h"
+#include "KROhkHoledBox.h"
 
 namespace kro_invariants {
 namespace {
@@ -81,6 +86,37 @@ void CheckOffsetRoundTripCylinders(Case& c) {
   CheckOffsetRoundTrip(c, kinds, 1);
 }
 
+// The box [-a, a]² x [0, h] less the cylinder of radius r about its axis,
+// placed by a random frame, every face by d (|d| from 0.25 to 1, either
+// sign): (2(a + d))²(h + 2d) - π(r - d)²(h + 2d).
+void CheckHoledBoxOffset(Case& c) {
+  Random& r = c.Draw();
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0));
+  const double a = r.Uniform(4, 9), h = r.Uniform(3, 9), radius = r.Uniform(1.5, a - 2.5);
+  const double d = (r.Coin() ? 1 : -1) * r.Uniform(0.25, 1.0);
+  c.Describe("// the box [-a, a]² x [0, h] less the hole of radius r, placed by the frame, every face by d");
+  c.Describe("KROMathAxis frame = " + Code(frame) + ";");
+  c.Describe("KROBody* A = kro_fixtures::HoledBox(f, " + Code(a) + ", " + Code(h) + ", " + Code(radius) +
+             ", [&](const KROMathPoint& p) { return frame.GetOrigin() + frame.GetFirstDirection() * p.GetX() + "
+             "frame.GetSecondDirection() * p.GetY() + frame.GetThirdDirection() * p.GetZ(); });");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  const auto place = [frame](const KROMathPoint& p) {
+    return frame.GetOrigin() + KROMathVector(frame.GetFirstDirection()) * p.GetX() +
+           KROMathVector(frame.GetSecondDirection()) * p.GetY() + KROMathVector(frame.GetThirdDirection()) * p.GetZ();
+  };
+  KROBody* body = kro_fixtures::HoledBox(f, a, h, radius, place);
+  const double v = Volume(body);
+  KROBody* out = Thickened(c, "the offset by d", body, d);
+  if (!out) return;
+  const double side = 2 * (a + d), height = h + 2 * d, hole = radius - d;
+  const double expected = side * side * height - KROPI * hole * hole * height;
+  c.Note("V " + Code(v) + ", offset " + Code(Volume(out)) + ", closed form " + Code(expected));
+  c.Near("the offset's volume is the closed form's", Volume(out), expected, kVolumeRelative * expected);
+  c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
+}
+
 const bool registered[] = {
     Register({"ThickOffsetRoundTrip", "", Seeds(1, 8), CheckOffsetRoundTripPlanesAndSpheres}),
     Register({"ThickOffsetRoundTripCylinders",
@@ -88,6 +124,7 @@ const bool registered[] = {
               "1, 6), 16 TopOpIntBadGeometry (seeds 2, 4, 8), 15 TopOpIntBadTopology (seeds 3, 5, 7: the "
               "result's checks refuse bodies of no volume or whose volumes by flux and by mass disagree)",
               Seeds(1, 8), CheckOffsetRoundTripCylinders}),
+    Register({"ThickHoledBoxOffset", "", Seeds(1, 8), CheckHoledBoxOffset}),
 };
 
 }  // namespace

@@ -207,7 +207,9 @@ struct OffsetCase {
 // others'): 12³ - 2³ = 1720, 8³ - 6³ = 296. The box [-10, 10]² x [0, 10]
 // with a hole of radius 3 along z (its face closing on a seam) by -1, in
 // place and turned: the box [-9, 9]² x [1, 9] less the hole widened to
-// radius 4, 18·18·8 - π·4²·8 = 2592 - 128π. The cap of the ball R = 10
+// radius 4, 18·18·8 - π·4²·8 = 2592 - 128π; by +1 (the images of the
+// hole's rims past its cylinder's height, at z = -1 and 11) the box
+// [-11, 11]² x [-1, 11] less the hole shrunk to radius 2, 22·22·12 - 48π. The cap of the ball R = 10
 // above z = 6 (its sphere's face closing on a seam from the rim to the
 // pole) by ±1, in place and turned: the cap of the ball R + d above
 // z = 6 - d, π(R + d - c)²(2(R + d) + c)/3 with c = 6 - d: 324π and
@@ -305,6 +307,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"TurnedHoledBoxIn", TurnedHoledBox, -1, 18 * 18 * 8 - 16 * 8 * KROPI, 0, 0, 0},
                       OffsetCase{"CapOut", Cap, 1, 324 * KROPI, 0, 0, 0},
                       OffsetCase{"CapIn", Cap, -1, 100 * KROPI / 3, 0, 0, 0},
+                      OffsetCase{"HoledBoxOut", HoledBox, 1, 22 * 22 * 12 - 48 * KROPI, 0, 0, 0},
+                      OffsetCase{"TurnedHoledBoxOut", TurnedHoledBox, 1, 22 * 22 * 12 - 48 * KROPI, 0, 0, 0},
                       OffsetCase{"CutBallIn", CutBall, -1, KROPI * 7.5 * 7.5 * 19.5 / 3, 0, 0, 0},
                       OffsetCase{"TurnedCutBallIn", TurnedCutBall, -1, KROPI * 7.5 * 7.5 * 19.5 / 3, 0, 0, 0},
                       OffsetCase{"TurnedCapOut", TurnedCap, 1, 324 * KROPI, 0, 0, 0},
@@ -563,3 +567,4 @@ TEST(VolumeJournal, OffsetFacesReported) {
 }
 
 }  // namespace
+
