@@ -9,7 +9,7 @@
 // - a box with a round hole through it, every face by d of either sign:
 //   sharp edges joined, the offset is the box grown by d less the hole
 //   shrunk by d, both the height h + 2d; it passes the body checker and
-//   the input stays.
+//   the input stays. So does a cylinder closing on a seam: r + d, L + 2d.
 #include <memory>
 #include <string>
 
@@ -117,6 +117,32 @@ void CheckHoledBoxOffset(Case& c) {
   c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
 }
 
+// A cylinder whose lateral face closes on a seam, radius from 1.5 to 4,
+// length from 4 to 12, about a random axis, every face by d (|d| from 0.25
+// to 1, either sign): π(r + d)²(L + 2d).
+void CheckSeamedCylinderOffset(Case& c) {
+  Random& r = c.Draw();
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0));
+  const KROMathVector w(frame.GetThirdDirection());
+  const double radius = r.Uniform(1.5, 4), length = r.Uniform(4, 12);
+  const double d = (r.Coin() ? 1 : -1) * r.Uniform(0.25, 1.0);
+  const KROMathPoint b = frame.GetOrigin() - w * (length / 2), t = frame.GetOrigin() + w * (length / 2);
+  c.Describe("// a cylinder closing on a seam, every face by d");
+  c.Describe("KROBody* A = kro_test::BuildSeamedCylinder(f, " + Code(b) + ", " + Code(t) + ", " + Code(radius) +
+             ").body;");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  KROBody* body = kro_test::BuildSeamedCylinder(f, b, t, radius).body;
+  const double v = Volume(body);
+  KROBody* out = Thickened(c, "the offset by d", body, d);
+  if (!out) return;
+  const double expected = KROPI * (radius + d) * (radius + d) * (length + 2 * d);
+  c.Note("V " + Code(v) + ", offset " + Code(Volume(out)) + ", closed form " + Code(expected));
+  c.Near("the offset's volume is the closed form's", Volume(out), expected, kVolumeRelative * expected);
+  c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
+}
+
 const bool registered[] = {
     Register({"ThickOffsetRoundTrip", "", Seeds(1, 8), CheckOffsetRoundTripPlanesAndSpheres}),
     Register({"ThickOffsetRoundTripCylinders",
@@ -125,6 +151,7 @@ const bool registered[] = {
               "result's checks refuse bodies of no volume or whose volumes by flux and by mass disagree)",
               Seeds(1, 8), CheckOffsetRoundTripCylinders}),
     Register({"ThickHoledBoxOffset", "", Seeds(1, 8), CheckHoledBoxOffset}),
+    Register({"ThickSeamedCylinderOffset", "", Seeds(1, 8), CheckSeamedCylinderOffset}),
 };
 
 }  // namespace

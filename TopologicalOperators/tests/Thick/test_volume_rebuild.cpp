@@ -108,6 +108,12 @@ double ConeVolume(double d) {
 }
 KROBody* HoledBox(KROGeoFactory* f) { return kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0); }
 KROBody* TurnedHoledBox(KROGeoFactory* f) { return kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0, Placed); }
+KROBody* SeamedCylinder(KROGeoFactory* f) {
+  return kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
+}
+KROBody* TurnedSeamedCylinder(KROGeoFactory* f) {
+  return kro_test::BuildSeamedCylinder(f, Placed(KROMathPoint(0, 0, 0)), Placed(KROMathPoint(0, 0, 10)), 5.0).body;
+}
 KROBody* Cap(KROGeoFactory* f) { return kro_fixtures::BallCap(f, 10.0, 6.0); }
 KROBody* CutBall(KROGeoFactory* f) { return kro_fixtures::CutBall(f, 10.0, 0.5); }
 KROBody* TurnedCutBall(KROGeoFactory* f) {
@@ -209,9 +215,11 @@ struct OffsetCase {
 // place and turned: the box [-9, 9]² x [1, 9] less the hole widened to
 // radius 4, 18·18·8 - π·4²·8 = 2592 - 128π; by +1 (the images of the
 // hole's rims past its cylinder's height, at z = -1 and 11) the box
-// [-11, 11]² x [-1, 11] less the hole shrunk to radius 2, 22·22·12 - 48π. The cap of the ball R = 10
-// above z = 6 (its sphere's face closing on a seam from the rim to the
-// pole) by ±1, in place and turned: the cap of the ball R + d above
+// [-11, 11]² x [-1, 11] less the hole shrunk to radius 2, 22·22·12 - 48π.
+// The cylinder r = 5, h = 10 whose lateral face closes on a seam by ±1, in
+// place and turned: 432π and 128π as the cylinder of two halves. The cap
+// of the ball R = 10 above z = 6 (its sphere's face closing on a seam from
+// the rim to the pole) by ±1, in place and turned: the cap of the ball R + d above
 // z = 6 - d, π(R + d - c)²(2(R + d) + c)/3 with c = 6 - d: 324π and
 // 100π/3. The ball R = 10 cut by x >= 0.5 (its sphere in two faces meeting
 // along the seam) by -1, in place and turned: the cap of the ball R = 9 beyond
@@ -308,6 +316,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"CapOut", Cap, 1, 324 * KROPI, 0, 0, 0},
                       OffsetCase{"CapIn", Cap, -1, 100 * KROPI / 3, 0, 0, 0},
                       OffsetCase{"HoledBoxOut", HoledBox, 1, 22 * 22 * 12 - 48 * KROPI, 0, 0, 0},
+                      OffsetCase{"SeamedCylinderOut", SeamedCylinder, 1, 432 * KROPI, 0, 0, 0},
+                      OffsetCase{"SeamedCylinderIn", SeamedCylinder, -1, 128 * KROPI, 0, 0, 0},
+                      OffsetCase{"TurnedSeamedCylinderOut", TurnedSeamedCylinder, 1, 432 * KROPI, 0, 0, 0},
+                      OffsetCase{"TurnedSeamedCylinderIn", TurnedSeamedCylinder, -1, 128 * KROPI, 0, 0, 0},
                       OffsetCase{"TurnedHoledBoxOut", TurnedHoledBox, 1, 22 * 22 * 12 - 48 * KROPI, 0, 0, 0},
                       OffsetCase{"CutBallIn", CutBall, -1, KROPI * 7.5 * 7.5 * 19.5 / 3, 0, 0, 0},
                       OffsetCase{"TurnedCutBallIn", TurnedCutBall, -1, KROPI * 7.5 * 7.5 * 19.5 / 3, 0, 0, 0},
@@ -567,4 +579,5 @@ TEST(VolumeJournal, OffsetFacesReported) {
 }
 
 }  // namespace
+
 
