@@ -9,7 +9,9 @@
 // - a box with a round hole through it, every face by d of either sign:
 //   sharp edges joined, the offset is the box grown by d less the hole
 //   shrunk by d, both the height h + 2d; it passes the body checker and
-//   the input stays. So does a cylinder closing on a seam: r + d, L + 2d.
+//   the input stays. So does a cylinder closing on a seam: r + d, L + 2d,
+//   and a ball cut by a plane: the ball R + d beyond the plane moved by d.
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "KROInvariants.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROThick.h"
+#include "KROhkCutBall.h"
 #include "KROhkHoledBox.h"
 
 namespace kro_invariants {
@@ -143,6 +146,37 @@ void CheckSeamedCylinderOffset(Case& c) {
   c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
 }
 
+// The ball of radius R cut by the plane x = c (the part x >= c kept, its
+// sphere in two faces meeting along the seam across the cap), in a random
+// frame, every face by d (|d| from 0.25 to 1, either sign): the ball of
+// radius R + d beyond the plane x = c - d, a cap of height
+// h = R + 2d - c, πh²(3(R + d) - h)/3. Offsets outwards past c carry the
+// seam over the sphere's poles; half the draws cut nearer the centre than
+// |d|, so that about a quarter do.
+void CheckCutBallOffset(Case& c) {
+  Random& r = c.Draw();
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0));
+  const double radius = r.Uniform(4, 10);
+  const double d = (r.Coin() ? 1 : -1) * r.Uniform(0.25, 1.0);
+  // Half the draws cut nearer the centre than |d|.
+  const double cut = r.Coin() ? r.Uniform(0.1, 0.9 * std::fabs(d)) : r.Uniform(0.2, 0.5 * radius);
+  c.Describe("// the ball of radius R cut by x = c in the frame, every face by d");
+  c.Describe("KROBody* A = kro_fixtures::CutBall(f, " + Code(radius) + ", " + Code(cut) + ", " + Code(frame) + ");");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  KROBody* body = kro_fixtures::CutBall(f, radius, cut, frame);
+  const double v = Volume(body);
+  KROBody* out = Thickened(c, "the offset by d", body, d);
+  if (!out) return;
+  const double h = radius + 2 * d - cut;
+  const double expected = KROPI * h * h * (3 * (radius + d) - h) / 3;
+  c.Note(std::string(cut < d ? "over the poles: " : "") + "V " + Code(v) + ", offset " + Code(Volume(out)) +
+         ", closed form " + Code(expected));
+  c.Near("the offset's volume is the closed form's", Volume(out), expected, kVolumeRelative * expected);
+  c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
+}
+
 const bool registered[] = {
     Register({"ThickOffsetRoundTrip", "", Seeds(1, 8), CheckOffsetRoundTripPlanesAndSpheres}),
     Register({"ThickOffsetRoundTripCylinders",
@@ -152,6 +186,7 @@ const bool registered[] = {
               Seeds(1, 8), CheckOffsetRoundTripCylinders}),
     Register({"ThickHoledBoxOffset", "", Seeds(1, 8), CheckHoledBoxOffset}),
     Register({"ThickSeamedCylinderOffset", "", Seeds(1, 8), CheckSeamedCylinderOffset}),
+    Register({"ThickCutBallOffset", "", Seeds(1, 8), CheckCutBallOffset}),
 };
 
 }  // namespace
