@@ -6,6 +6,12 @@
 //   Boxes (turned or not) and spheres; the cylinders' row is disabled: the
 //   way back from the cylinder's offset is refused (an internal error, no
 //   body), on every seed.
+// - a box with a round hole through it, every face by d of either sign:
+//   sharp edges joined, the offset is the box grown by d less the hole
+//   shrunk by d, both the height h + 2d; it passes the body checker and
+//   the input stays. So does a cylinder closing on a seam: r + d, L + 2d,
+//   and a ball cut by a plane: the ball R + d beyond the plane moved by d.
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -17,6 +23,8 @@
 #include "KROInvariants.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROThick.h"
+#include "KROhkCutBall.h"
+#include "KROhkHoledBox.h"
 
 namespace kro_invariants {
 namespace {
@@ -81,6 +89,94 @@ void CheckOffsetRoundTripCylinders(Case& c) {
   CheckOffsetRoundTrip(c, kinds, 1);
 }
 
+// The box [-a, a]² x [0, h] less the cylinder of radius r about its axis,
+// placed by a random frame, every face by d (|d| from 0.25 to 1, either
+// sign): (2(a + d))²(h + 2d) - π(r - d)²(h + 2d).
+void CheckHoledBoxOffset(Case& c) {
+  Random& r = c.Draw();
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0));
+  const double a = r.Uniform(4, 9), h = r.Uniform(3, 9), radius = r.Uniform(1.5, a - 2.5);
+  const double d = (r.Coin() ? 1 : -1) * r.Uniform(0.25, 1.0);
+  c.Describe("// the box [-a, a]² x [0, h] less the hole of radius r, placed by the frame, every face by d");
+  c.Describe("KROMathAxis frame = " + Code(frame) + ";");
+  c.Describe("KROBody* A = kro_fixtures::HoledBox(f, " + Code(a) + ", " + Code(h) + ", " + Code(radius) +
+             ", [&](const KROMathPoint& p) { return frame.GetOrigin() + frame.GetFirstDirection() * p.GetX() + "
+             "frame.GetSecondDirection() * p.GetY() + frame.GetThirdDirection() * p.GetZ(); });");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  const auto place = [frame](const KROMathPoint& p) {
+    return frame.GetOrigin() + KROMathVector(frame.GetFirstDirection()) * p.GetX() +
+           KROMathVector(frame.GetSecondDirection()) * p.GetY() + KROMathVector(frame.GetThirdDirection()) * p.GetZ();
+  };
+  KROBody* body = kro_fixtures::HoledBox(f, a, h, radius, place);
+  const double v = Volume(body);
+  KROBody* out = Thickened(c, "the offset by d", body, d);
+  if (!out) return;
+  const double side = 2 * (a + d), height = h + 2 * d, hole = radius - d;
+  const double expected = side * side * height - KROPI * hole * hole * height;
+  c.Note("V " + Code(v) + ", offset " + Code(Volume(out)) + ", closed form " + Code(expected));
+  c.Near("the offset's volume is the closed form's", Volume(out), expected, kVolumeRelative * expected);
+  c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
+}
+
+// A cylinder whose lateral face closes on a seam, radius from 1.5 to 4,
+// length from 4 to 12, about a random axis, every face by d (|d| from 0.25
+// to 1, either sign): π(r + d)²(L + 2d).
+void CheckSeamedCylinderOffset(Case& c) {
+  Random& r = c.Draw();
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0));
+  const KROMathVector w(frame.GetThirdDirection());
+  const double radius = r.Uniform(1.5, 4), length = r.Uniform(4, 12);
+  const double d = (r.Coin() ? 1 : -1) * r.Uniform(0.25, 1.0);
+  const KROMathPoint b = frame.GetOrigin() - w * (length / 2), t = frame.GetOrigin() + w * (length / 2);
+  c.Describe("// a cylinder closing on a seam, every face by d");
+  c.Describe("KROBody* A = kro_test::BuildSeamedCylinder(f, " + Code(b) + ", " + Code(t) + ", " + Code(radius) +
+             ").body;");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  KROBody* body = kro_test::BuildSeamedCylinder(f, b, t, radius).body;
+  const double v = Volume(body);
+  KROBody* out = Thickened(c, "the offset by d", body, d);
+  if (!out) return;
+  const double expected = KROPI * (radius + d) * (radius + d) * (length + 2 * d);
+  c.Note("V " + Code(v) + ", offset " + Code(Volume(out)) + ", closed form " + Code(expected));
+  c.Near("the offset's volume is the closed form's", Volume(out), expected, kVolumeRelative * expected);
+  c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
+}
+
+// The ball of radius R cut by the plane x = c (the part x >= c kept, its
+// sphere in two faces meeting along the seam across the cap), in a random
+// frame, every face by d (|d| from 0.25 to 1, either sign): the ball of
+// radius R + d beyond the plane x = c - d, a cap of height
+// h = R + 2d - c, πh²(3(R + d) - h)/3. Offsets outwards past c carry the
+// seam over the sphere's poles; half the draws cut nearer the centre than
+// |d|, so that about a quarter do.
+void CheckCutBallOffset(Case& c) {
+  Random& r = c.Draw();
+  const KROMathAxis frame = r.Frame(KROMathPoint(0, 0, 0));
+  const double radius = r.Uniform(4, 10);
+  const double d = (r.Coin() ? 1 : -1) * r.Uniform(0.25, 1.0);
+  // Half the draws cut nearer the centre than |d|.
+  const double cut = r.Coin() ? r.Uniform(0.1, 0.9 * std::fabs(d)) : r.Uniform(0.2, 0.5 * radius);
+  c.Describe("// the ball of radius R cut by x = c in the frame, every face by d");
+  c.Describe("KROBody* A = kro_fixtures::CutBall(f, " + Code(radius) + ", " + Code(cut) + ", " + Code(frame) + ");");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  KROBody* body = kro_fixtures::CutBall(f, radius, cut, frame);
+  const double v = Volume(body);
+  KROBody* out = Thickened(c, "the offset by d", body, d);
+  if (!out) return;
+  const double h = radius + 2 * d - cut;
+  const double expected = KROPI * h * h * (3 * (radius + d) - h) / 3;
+  c.Note(std::string(cut < d ? "over the poles: " : "") + "V " + Code(v) + ", offset " + Code(Volume(out)) +
+         ", closed form " + Code(expected));
+  c.Near("the offset's volume is the closed form's", Volume(out), expected, kVolumeRelative * expected);
+  c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
+}
+
 const bool registered[] = {
     Register({"ThickOffsetRoundTrip", "", Seeds(1, 8), CheckOffsetRoundTripPlanesAndSpheres}),
     Register({"ThickOffsetRoundTripCylinders",
@@ -88,6 +184,9 @@ const bool registered[] = {
               "1, 6), 16 TopOpIntBadGeometry (seeds 2, 4, 8), 15 TopOpIntBadTopology (seeds 3, 5, 7: the "
               "result's checks refuse bodies of no volume or whose volumes by flux and by mass disagree)",
               Seeds(1, 8), CheckOffsetRoundTripCylinders}),
+    Register({"ThickHoledBoxOffset", "", Seeds(1, 8), CheckHoledBoxOffset}),
+    Register({"ThickSeamedCylinderOffset", "", Seeds(1, 8), CheckSeamedCylinderOffset}),
+    Register({"ThickCutBallOffset", "", Seeds(1, 8), CheckCutBallOffset}),
 };
 
 }  // namespace

@@ -311,6 +311,12 @@ class KRO_BREPOPS_EXPORT KROhkEdgeOff {
   // replaced by their final edge reps (the merged ones turn Dead);
   // answers the number of final edge reps made.
   static int32_t MergeEReps(KROhkContext* context);
+  // A seam's edge rep carried over a pole of its surface (the two p-curve
+  // reps of a surface with itself, the closure's lines u = c, while its
+  // end lies on the far meridian u = c + half a turn past that pole) cut
+  // there: a vertex rep at the pole, the piece past it on the far meridian
+  // in both p-curve reps; answers the number of edge reps cut.
+  static int32_t CutSeamsAtPoles(KROhkContext* context);
   // Every untouched face of offset 0 copied into the run with its edges,
   // newest attribute first (a list that does not empty is an internal
   // error).

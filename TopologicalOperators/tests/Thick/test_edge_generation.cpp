@@ -2168,11 +2168,16 @@ INSTANTIATE_TEST_SUITE_P(InwardsTurnedBySegments, CutBallRims,
 // against the plane) carries each vertex up its meridian, over the pole
 // and down the far meridian to its image; the seam then goes onto the
 // offset sphere's great circle y = 0 between the images through
-// (11, 0, 0), 2 x 11 atan2(10.9886305, -0.5) = 35.5579 long. The rim's
-// halves go onto the offset plane x = -0.5 where it meets the offset
-// sphere, the circle of radius 10.9886305 about (-0.5, 0, 0), one half on
-// each side of y = 0 between the images (their starts lie half a unit
-// from the poles), each 34.5218008 long.
+// (11, 0, 0), 2 x 11 atan2(10.9886305, -0.5) = 35.5579 long in all, cut
+// at the offset sphere's poles (0, 0, +-11), which get vertex reps: the
+// piece between the poles (11π long) on the two closing borders of the
+// sphere's parameters, a whole turn apart, each piece past a pole
+// (11 asin(0.5 / 11) long) on the far meridian half a turn from them in
+// both its p-curve reps. The rim's halves go onto the offset plane
+// x = -0.5 where it meets the offset sphere, the circle of radius
+// 10.9886305 about (-0.5, 0, 0), one half on each side of y = 0 between
+// the images (their starts lie half a unit from the poles), each
+// 34.5218008 long.
 class CutBallOverThePoles : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
 TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
   const bool turned = std::get<0>(GetParam());
@@ -2184,43 +2189,81 @@ TEST_P(CutBallOverThePoles, SeamVerticesCarriedPastThePoles) {
   EXPECT_NE(run.driver.GetFRepGen(), nullptr);
   const double z = std::sqrt(121.0 - 0.25);
   ASSERT_NEAR(z, 10.9886305, 1e-7);
-  std::set<int> images;
+  const KROMathPoint poles[2] = {KROMathPoint(0, 0, -11), KROMathPoint(0, 0, 11)};
+  auto isPole = [&](const KROMathPoint& p) {
+    return p.DistanceTo(poles[0]) < 1e-6 || p.DistanceTo(poles[1]) < 1e-6;
+  };
+  std::set<int> images, poleReps;
   for (KROhkVertexRep* v : kro_fixtures::FinalVReps(run.context)) {
     EXPECT_NO_THROW(v->CheckValid(1));
     const KROMathPoint p = run.place.Local(v->GetBarycenter(true));
+    if (isPole(p)) {
+      poleReps.insert(p.GetZ() > 0 ? 1 : -1);
+      continue;
+    }
     EXPECT_NEAR(p.DistanceTo(KROMathPoint(-0.5, 0, p.GetZ() > 0 ? z : -z)), 0.0, 1e-6);
     images.insert(p.GetZ() > 0 ? 1 : -1);
   }
   EXPECT_EQ(images.size(), 2u);
-  int seams = 0;
+  EXPECT_EQ(poleReps.size(), 2u);
+  EXPECT_EQ(kro_fixtures::FinalVReps(run.context).size(), 4u);
+  int between = 0, past = 0;
+  double seam = 0;
   std::set<int> sides;
   for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+    EXPECT_NO_THROW(e->CheckValid(1));
     KROEdgeCurve* c = e->GetEdgeCurve();
     KROCrvParam t0, t1;
     e->GetEndPOEC(0)->GetParamOnCurve(c, t0);
     e->GetEndPOEC(1)->GetParamOnCurve(c, t1);
     const KROMathPoint mid = run.place.Local(c->EvalPoint(KROCrvParam(0.5 * (t0.GetParam() + t1.GetParam()), c)));
-    if (mid.DistanceTo(KROMathPoint(11, 0, 0)) > 1e-3) {
+    const KROMathPoint ends[2] = {run.End(e, 0), run.End(e, 1)};
+    ASSERT_EQ(e->GetNbPCReps(), 2);
+    if (std::fabs(mid.GetY()) > 1e-3) {
       // A rim half on the circle x = -0.5 of radius z about (-0.5, 0, 0),
       // between the two images, π z = 34.5218008 long.
-      EXPECT_NO_THROW(e->CheckValid(1));
-      EXPECT_EQ(e->GetNbPCReps(), 2);
       EXPECT_NEAR(LengthOf(e), 34.5218008, 1e-6 * 35);
       EXPECT_NEAR(mid.GetX(), -0.5, 1e-6);
       EXPECT_NEAR(std::fabs(mid.GetY()), z, 1e-5);
-      EXPECT_NEAR(run.End(e, 0).GetZ(), -run.End(e, 1).GetZ(), 1e-6);
+      EXPECT_NEAR(ends[0].GetZ(), -ends[1].GetZ(), 1e-6);
       sides.insert(mid.GetY() > 0 ? 1 : -1);
       continue;
     }
-    ++seams;
-    EXPECT_NO_THROW(e->CheckValid(1));
-    EXPECT_NEAR(LengthOf(e), 22.0 * std::atan2(z, -0.5), 1e-6 * 11.0);
-    EXPECT_NEAR(std::fabs(run.End(e, 0).GetZ()), z, 1e-6);
-    EXPECT_NEAR(run.End(e, 0).GetZ(), -run.End(e, 1).GetZ(), 1e-6);
+    // A piece of the seam on the offset sphere's great circle y = 0, both
+    // p-curve reps on one surface, the lines u = constant a whole turn
+    // apart between the poles and on one line past them.
+    seam += LengthOf(e);
+    EXPECT_NEAR(mid.DistanceTo(KROMathPoint(0, 0, 0)), 11.0, 1e-6);
+    KROhkPCurveRep* reps[2] = {e->GetFirstPCRep(), e->GetFirstPCRep()->GetNextInERep()};
+    EXPECT_EQ(reps[0]->GetSurfRep(), reps[1]->GetSurfRep());
+    double u[2];
+    for (int k = 0; k < 2; ++k) {
+      KROCrvLimits l;
+      reps[k]->GetPCurve()->GetLimits(l);
+      KROMathPoint2D a, b;
+      reps[k]->GetPCurve()->EvaluateUV(l.GetLowValue(), &a);
+      reps[k]->GetPCurve()->EvaluateUV(l.GetHighValue(), &b);
+      EXPECT_NEAR(a.GetX(), b.GetX(), 1e-9);
+      u[k] = a.GetX();
+    }
+    if (isPole(ends[0]) && isPole(ends[1])) {
+      ++between;
+      EXPECT_NEAR(LengthOf(e), 11.0 * KROPI, 1e-6 * 35);
+      EXPECT_NEAR(mid.DistanceTo(KROMathPoint(11, 0, 0)), 0.0, 1e-6);
+      EXPECT_NEAR(std::fabs(u[0] - u[1]), 20.0 * KROPI, 1e-6);
+    } else {
+      ++past;
+      EXPECT_TRUE(isPole(ends[0]) || isPole(ends[1]));
+      EXPECT_NEAR(LengthOf(e), 11.0 * std::asin(0.5 / 11.0), 1e-6);
+      EXPECT_LT(mid.GetX(), 0.0);
+      EXPECT_NEAR(u[0], u[1], 1e-9);
+    }
   }
-  EXPECT_EQ(seams, 1);
+  EXPECT_EQ(between, 1);
+  EXPECT_EQ(past, 2);
+  EXPECT_NEAR(seam, 22.0 * std::atan2(z, -0.5), 1e-6 * 35);
   EXPECT_EQ(sides.size(), 2u);
-  EXPECT_EQ(run.FinalEdgeReps().size(), 3u);
+  EXPECT_EQ(run.FinalEdgeReps().size(), 5u);
 }
 INSTANTIATE_TEST_SUITE_P(TurnedBySegments, CutBallOverThePoles, ::testing::Combine(::testing::Bool(), ::testing::Bool()));
 
@@ -2273,5 +2316,59 @@ TEST(HoledBox, SeamGetsItsEdgeRep) {
         EXPECT_GT(std::fabs(u[0] - u[1]), 1.0);
       }
       EXPECT_EQ(seams, 1);
+    }
+}
+
+// The holed box by +1: the images of the hole's vertices at angle π,
+// (-2, 0, -1) and (-2, 0, 11), lie past the hole cylinder's height, where
+// the closure limits of its face (closing on its seam) once held their
+// points. The final edge reps end at the images: the box's corners at
+// (±11, ±11, -1 or 11), the hole's rim points at (±2, 0, -1 or 11); the
+// seam goes onto the line x = 2, y = 0 from z = -1 to 11, the rims' halves
+// onto the circles of radius 2 at z = -1 and 11 (2π each). Plain and
+// turned, by either rebuild.
+TEST(HoledBox, OutwardsTheHoleShrinksPastItsCylinder) {
+  for (const bool turned : {false, true})
+    for (const bool bySegments : {false, true}) {
+      SCOPED_TRACE(std::string(bySegments ? "by segments" : "by init edges") + (turned ? " turned" : ""));
+      std::unique_ptr<PilotOption> plug(bySegments ? new PilotOption("PlugWithInits", "1") : nullptr);
+      BoxRun run(turned, [](const KROMathPoint&) { return 1.0; }, [](KROGeoFactory* g, const Placement& p) {
+        return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0, [p](const KROMathPoint& q) { return p.Apply(q); });
+      });
+      ASSERT_EQ(run.error.number, -1) << run.error.key;
+      // The vertex reps the final edge reps end at (the rebuild by segments
+      // also leaves the exits of its planes' lines at its box).
+      std::set<KROhkVertexRep*> used;
+      for (KROhkEdgeRep* e : run.FinalEdgeReps())
+        for (int end = 0; end < 2; ++end) used.insert(e->GetEndVRep(end));
+      int corners = 0, rims = 0;
+      for (KROhkVertexRep* v : used) {
+        EXPECT_NO_THROW(v->CheckValid(1));
+        const KROMathPoint p = run.place.Local(v->GetBarycenter(true));
+        EXPECT_NEAR(std::fabs(p.GetZ() - 5), 6.0, 1e-6);
+        if (std::fabs(std::fabs(p.GetX()) - 11) < 1e-6 && std::fabs(std::fabs(p.GetY()) - 11) < 1e-6)
+          ++corners;
+        else if (std::fabs(std::fabs(p.GetX()) - 2) < 1e-6 && std::fabs(p.GetY()) < 1e-6)
+          ++rims;
+      }
+      EXPECT_EQ(corners, 8);
+      EXPECT_EQ(rims, 4);
+      int seams = 0, halves = 0;
+      for (KROhkEdgeRep* e : run.FinalEdgeReps()) {
+        EXPECT_NO_THROW(e->CheckValid(1));
+        const KROMathPoint ends[2] = {run.End(e, 0), run.End(e, 1)};
+        const bool onHole = std::hypot(ends[0].GetX(), ends[0].GetY()) < 2 + 1e-6;
+        if (!onHole) continue;
+        if (std::fabs(ends[0].GetZ() - ends[1].GetZ()) > 1e-6) {
+          ++seams;
+          EXPECT_NEAR(LengthOf(e), 12.0, 1e-6 * 12);
+          for (const KROMathPoint& p : ends) EXPECT_NEAR(p.DistanceTo(KROMathPoint(2, 0, p.GetZ())), 0.0, 1e-6);
+        } else {
+          ++halves;
+          EXPECT_NEAR(LengthOf(e), 2 * KROPI, 1e-6 * 2 * KROPI);
+        }
+      }
+      EXPECT_EQ(seams, 1);
+      EXPECT_EQ(halves, 4);
     }
 }

@@ -108,8 +108,15 @@ double ConeVolume(double d) {
 }
 KROBody* HoledBox(KROGeoFactory* f) { return kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0); }
 KROBody* TurnedHoledBox(KROGeoFactory* f) { return kro_fixtures::HoledBox(f, 10.0, 10.0, 3.0, Placed); }
+KROBody* SeamedCylinder(KROGeoFactory* f) {
+  return kro_test::BuildSeamedCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 5.0).body;
+}
+KROBody* TurnedSeamedCylinder(KROGeoFactory* f) {
+  return kro_test::BuildSeamedCylinder(f, Placed(KROMathPoint(0, 0, 0)), Placed(KROMathPoint(0, 0, 10)), 5.0).body;
+}
 KROBody* Cap(KROGeoFactory* f) { return kro_fixtures::BallCap(f, 10.0, 6.0); }
 KROBody* CutBall(KROGeoFactory* f) { return kro_fixtures::CutBall(f, 10.0, 0.5); }
+KROBody* DeepCutBall(KROGeoFactory* f) { return kro_fixtures::CutBall(f, 10.0, 2.0); }
 KROBody* TurnedCutBall(KROGeoFactory* f) {
   const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
                          Turned(KROMathVector(0, 0, 1)));
@@ -207,13 +214,20 @@ struct OffsetCase {
 // others'): 12³ - 2³ = 1720, 8³ - 6³ = 296. The box [-10, 10]² x [0, 10]
 // with a hole of radius 3 along z (its face closing on a seam) by -1, in
 // place and turned: the box [-9, 9]² x [1, 9] less the hole widened to
-// radius 4, 18·18·8 - π·4²·8 = 2592 - 128π. The cap of the ball R = 10
-// above z = 6 (its sphere's face closing on a seam from the rim to the
-// pole) by ±1, in place and turned: the cap of the ball R + d above
+// radius 4, 18·18·8 - π·4²·8 = 2592 - 128π; by +1 (the images of the
+// hole's rims past its cylinder's height, at z = -1 and 11) the box
+// [-11, 11]² x [-1, 11] less the hole shrunk to radius 2, 22·22·12 - 48π.
+// The cylinder r = 5, h = 10 whose lateral face closes on a seam by ±1, in
+// place and turned: 432π and 128π as the cylinder of two halves. The cap
+// of the ball R = 10 above z = 6 (its sphere's face closing on a seam from
+// the rim to the pole) by ±1, in place and turned: the cap of the ball R + d above
 // z = 6 - d, π(R + d - c)²(2(R + d) + c)/3 with c = 6 - d: 324π and
 // 100π/3. The ball R = 10 cut by x >= 0.5 (its sphere in two faces meeting
 // along the seam) by -1, in place and turned: the cap of the ball R = 9 beyond
-// x = 1.5, of height 7.5, π·7.5²(3·9 - 7.5)/3. The volume rep kept is
+// x = 1.5, of height 7.5, π·7.5²(3·9 - 7.5)/3; by +1 (the seam carried
+// over the sphere's poles, its edge rep cut there) the ball R = 11 beyond
+// x = -0.5, π·11.5²(3·11 - 11.5)/3; cut by x >= 2 and offset by +3, the
+// ball R = 13 beyond x = -1, π·14²(3·13 - 14)/3. The volume rep kept is
 // certified (its face reps are the only images of their faces) in lump 1.
 // Once the context goes, the result stays whole (its cells carry none of
 // the run's attributes), the input is unchanged and the factory holds its
@@ -305,6 +319,15 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"TurnedHoledBoxIn", TurnedHoledBox, -1, 18 * 18 * 8 - 16 * 8 * KROPI, 0, 0, 0},
                       OffsetCase{"CapOut", Cap, 1, 324 * KROPI, 0, 0, 0},
                       OffsetCase{"CapIn", Cap, -1, 100 * KROPI / 3, 0, 0, 0},
+                      OffsetCase{"HoledBoxOut", HoledBox, 1, 22 * 22 * 12 - 48 * KROPI, 0, 0, 0},
+                      OffsetCase{"SeamedCylinderOut", SeamedCylinder, 1, 432 * KROPI, 0, 0, 0},
+                      OffsetCase{"SeamedCylinderIn", SeamedCylinder, -1, 128 * KROPI, 0, 0, 0},
+                      OffsetCase{"TurnedSeamedCylinderOut", TurnedSeamedCylinder, 1, 432 * KROPI, 0, 0, 0},
+                      OffsetCase{"TurnedSeamedCylinderIn", TurnedSeamedCylinder, -1, 128 * KROPI, 0, 0, 0},
+                      OffsetCase{"TurnedHoledBoxOut", TurnedHoledBox, 1, 22 * 22 * 12 - 48 * KROPI, 0, 0, 0},
+                      OffsetCase{"CutBallOut", CutBall, 1, KROPI * 11.5 * 11.5 * 21.5 / 3, 0, 0, 0},
+                      OffsetCase{"TurnedCutBallOut", TurnedCutBall, 1, KROPI * 11.5 * 11.5 * 21.5 / 3, 0, 0, 0},
+                      OffsetCase{"DeepCutBallOutByThree", DeepCutBall, 3, KROPI * 14 * 14 * 25 / 3, 0, 0, 0},
                       OffsetCase{"CutBallIn", CutBall, -1, KROPI * 7.5 * 7.5 * 19.5 / 3, 0, 0, 0},
                       OffsetCase{"TurnedCutBallIn", TurnedCutBall, -1, KROPI * 7.5 * 7.5 * 19.5 / 3, 0, 0, 0},
                       OffsetCase{"TurnedCapOut", TurnedCap, 1, 324 * KROPI, 0, 0, 0},
@@ -563,3 +586,4 @@ TEST(VolumeJournal, OffsetFacesReported) {
 }
 
 }  // namespace
+

@@ -1091,6 +1091,8 @@ void KROhkEdgeOff::Run() {
   // Edge reps that two generators made for one edge of the result are
   // merged.
   if (pilot.GetAnticipateConfusedHomEdges()) MergeEReps(_context);
+  // Seams carried over a pole of their surface are cut there.
+  CutSeamsAtPoles(_context);
   // Collision passes: the first always, the next ones while asked and the
   // last one made edge reps.
   if (!required) return;

@@ -477,6 +477,28 @@ int16_t KROhkPoint::GetHomotopyLimits(int i, KROSurLimits& limits, bool storedOn
   KROOffSurAtt* att = KROhkUtilRun::GetOffSurAtt(context, d.surface, 0);
   if (att && att->GetClosureLimits() && !att->GetClosureLimits()->IsEmpty()) {
     limits = *att->GetClosureLimits();
+    // The closure limits keep the point on its side of the closing
+    // borders; across the other direction, one neither closed nor held by
+    // closure curves, they are only the surface's current limits, which an
+    // offset goes past (the image of the rim of a hole in a box offset
+    // outwards lies past its cylinder's height): that direction is open up
+    // to the surface's maximal limits.
+    KROSurLimits widest;
+    att->GetInitSurface()->GetMaxLimits(widest);
+    double u0, u1, v0, v1, wu0, wu1, wv0, wv1;
+    limits.GetExtremities(u0, u1, v0, v1);
+    widest.GetExtremities(wu0, wu1, wv0, wv1);
+    for (int dir = 0; dir < 2; ++dir) {
+      if (att->GetSeamEdgeCurve(2 * dir) || att->GetSeamEdgeCurve(2 * dir + 1) || att->IsClosed(dir, 1)) continue;
+      if (dir == 0) {
+        u0 = std::min(u0, wu0);
+        u1 = std::max(u1, wu1);
+      } else {
+        v0 = std::min(v0, wv0);
+        v1 = std::max(v1, wv1);
+      }
+    }
+    limits.SetLimits(u0, u1, v0, v1);
   } else {
     if (!context->GetPilot().GetAntiClosureCreationRequired()) return 0;
     if (!att) KROhkFail(5511, kUnit);
