@@ -274,6 +274,20 @@ KROBody* Seed176B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KR
 KROBody* Seed21A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.104038279804135, 0.33289200706317812, -3.1769039439141129), KROMathPoint(-2.104038279804135, -0.33289200706317812, 3.1769039439141129), 1.725257665180145).body; }
 KROBody* Seed21B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-1.6093016739361592, 1.9835360364896308, -3.875768819624688), KROMathDirection(0.56062252166601012, -0.53458918542677158, 0.63238974614203314), KROMathDirection(0.12664868555805106, 0.81005971748371774, 0.57250621355284648), KROMathDirection(-0.81832908945439664, -0.240868547002178, 0.52184273916362733)), 3.7242573841605062).body; }
 
+// Seed 436, a silently wrong intersection and difference in one order and
+// open shells in the other: a box face cuts a small cap off the ball along
+// a circle lying inside both faces, in the ball's quarter next to its
+// closing meridian, which two other box faces cut in two below the pole.
+// Chaining the region around the circle, the two pieces of the meridian
+// took their copies a period away from the rest of the ring (the first
+// tied, the second followed it, its pole end telling nothing): the circle
+// lay in no region, the region got no hole and the cap stayed in the
+// intersection (169.97 for 169.65, the cap's 0.33). The bounds are the
+// harness's.
+// Seed 436: box and sphere.
+KROBody* Seed436A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-4.7722214333652051, -2.0113223637453532, -2.81260811461188), KROMathPoint(4.7722214333652051, -2.0113223637453532, -2.81260811461188), KROMathPoint(-4.7722214333652051, 2.0113223637453532, -2.81260811461188), KROMathPoint(-4.7722214333652051, -2.0113223637453532, 2.81260811461188)).body; }
+KROBody* Seed436B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0.60569466932737837, 0.46174938401269344, -0.42083169208063109), KROMathDirection(0.82137925142916546, -0.3283188830367133, -0.46641487579534696), KROMathDirection(-0.3620221960701473, 0.33181825264894904, -0.87111226415516985), KROMathDirection(0.44076757466289623, 0.88436607705775516, 0.15368990492307866)), 4.3225686976194115).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -357,7 +371,8 @@ SeedPair{"seed_167", Seed167A, Seed167B, 112.0, 121.6},
 SeedPair{"seed_381", Seed381A, Seed381B, 76.2, 82.3},
 SeedPair{"seed_217", Seed217A, Seed217B, 180.0, 194.6},
 SeedPair{"seed_176", Seed176A, Seed176B, 116.9, 123.9},
-SeedPair{"seed_21", Seed21A, Seed21B, 10.36, 12.20}),
+SeedPair{"seed_21", Seed21A, Seed21B, 10.36, 12.20},
+SeedPair{"seed_436", Seed436A, Seed436B, 162.8, 178.6}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace
