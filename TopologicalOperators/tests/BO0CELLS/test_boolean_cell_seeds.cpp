@@ -288,6 +288,18 @@ KROBody* Seed21B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis
 KROBody* Seed436A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-4.7722214333652051, -2.0113223637453532, -2.81260811461188), KROMathPoint(4.7722214333652051, -2.0113223637453532, -2.81260811461188), KROMathPoint(-4.7722214333652051, 2.0113223637453532, -2.81260811461188), KROMathPoint(-4.7722214333652051, -2.0113223637453532, 2.81260811461188)).body; }
 KROBody* Seed436B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0.60569466932737837, 0.46174938401269344, -0.42083169208063109), KROMathDirection(0.82137925142916546, -0.3283188830367133, -0.46641487579534696), KROMathDirection(-0.3620221960701473, 0.33181825264894904, -0.87111226415516985), KROMathDirection(0.44076757466289623, 0.88436607705775516, 0.15368990492307866)), 4.3225686976194115).body; }
 
+// Seed 462, a silently empty intersection in one order, the union and the
+// difference raising "TopObIntVertexPoint": an edge of the spline solid's
+// side grazes the ball near its equator (it dips 4e-8 inside), crossing the
+// sphere twice 0.0012 apart, once on the equator. The curve where that side
+// cuts the ball's upper face ends at the second crossing, and the marching
+// named the first, on the equator, as its end: the edge got a vertex 0.0012
+// off its curve. An end now takes the start it reached. The bounds are the
+// harness's.
+// Seed 462: sphere and spline solid.
+KROBody* Seed462A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.90340185670649187, 0.23485550356114995, 0.35875894099841171), KROMathDirection(-0.02345716792529523, -0.80834691629492561, 0.58823891760866098), KROMathDirection(0.42815283085854722, -0.5398315990783823, -0.7247530600585893)), 4.2091018658668222).body; }
+KROBody* Seed462B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-3.4037673273376421, 4.1078648114473229, 5.3085254937957238), KROMathVector(3.8580802789516362, 2.2757399470286939, -2.9478901311182737), KROMathVector(4.7458881450572417, -2.6315735768781661, 4.1796809915147177), KROMathVector(0.47281196672060344, -8.1168235581687895, -5.6473044616272592), -1.5376408405841113).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -372,7 +384,8 @@ SeedPair{"seed_381", Seed381A, Seed381B, 76.2, 82.3},
 SeedPair{"seed_217", Seed217A, Seed217B, 180.0, 194.6},
 SeedPair{"seed_176", Seed176A, Seed176B, 116.9, 123.9},
 SeedPair{"seed_21", Seed21A, Seed21B, 10.36, 12.20},
-SeedPair{"seed_436", Seed436A, Seed436B, 162.8, 178.6}),
+SeedPair{"seed_436", Seed436A, Seed436B, 162.8, 178.6},
+SeedPair{"seed_462", Seed462A, Seed462B, 132.6, 141.6}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace
