@@ -89,6 +89,10 @@ class KRO_BREPOPS_EXPORT KROGCellIntersect {
   void X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellInit& inits);
   int C22();
   bool CrossesAlong(KROFace* f1, KROFace* f2, const KROListPtrKROCell& edges) const;
+  // The start of the face/face registry lying on the curve's start (or end)
+  // within the resolution: `index` when it does, else the nearest one that
+  // does, else `index`.
+  int StartAtCurveEnd(const Registry& registry, int index, KROEdgeCurve* curve, bool start) const;
   bool SameAsCollected(KROCell* edge, const KROListPtrKROCell& edges) const;
   bool RunsAlongBorderEdge(KROEdgeCurve* curve, KROCell* v1, KROCell* v2) const;
   void X12(KROEdge* edge, KROBody* body, KROFace* face, const KROListPtrKROGCellInit& inits);

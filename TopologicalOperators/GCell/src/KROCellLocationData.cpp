@@ -153,26 +153,58 @@ void FaceLocationData::FillUpWithInitialSide(int16_t side, const KROListPtrKROCe
     pc->EvaluateUV(t.GetParam(), &q);
     return q;
   };
+  // The copies are chosen together: those whose gaps at the joins add up
+  // least around the ring (for each copy of the first use, the cheapest
+  // chain to each copy of the next, use after use). Chosen one edge at a
+  // time against its neighbours, two pieces of a closing meridian in a row
+  // up to a pole tied at the first (each copy meeting one neighbour and
+  // missing the other by a period), the second then followed the first's
+  // wrong copy, its pole end saying nothing, and the ring jumped across the
+  // window: a circle inside the region was placed in none.
   const size_t count = uses.size();
-  for (int pass = 0; pass < 2; ++pass) {
-    for (size_t i = 0; i < count; ++i) {
-      Use& u = uses[i];
-      if (u.pcurves.size() < 2) continue;
-      const Use& before = uses[(i + count - 1) % count];
-      const Use& after = uses[(i + 1) % count];
-      const KROMathPoint2D joinBefore = point(before.pcurves[before.chosen], before.ends[before.chosen]);
-      const KROMathPoint2D joinAfter = point(after.pcurves[after.chosen], after.starts[after.chosen]);
-      double best = 0.0;
-      for (size_t k = 0; k < u.pcurves.size(); ++k) {
-        const double gap = point(u.pcurves[k], u.starts[k]).DistanceTo(joinBefore) +
-                           point(u.pcurves[k], u.ends[k]).DistanceTo(joinAfter);
-        if (k == 0 || gap < best) {
-          best = gap;
-          u.chosen = k;
+  const auto gap = [&](size_t i, size_t a, size_t j, size_t b) {
+    return point(uses[i].pcurves[a], uses[i].ends[a]).DistanceTo(point(uses[j].pcurves[b], uses[j].starts[b]));
+  };
+  double bestTotal = 0.0;
+  bool found = false;
+  std::vector<size_t> bestChoice(count, 0);
+  for (size_t first = 0; count > 0 && first < uses[0].pcurves.size(); ++first) {
+    // cost[k]: the least sum of the joins from the first use (its copy
+    // `first`) to use i taking copy k; from[i][k]: the copy of use i - 1
+    // it came from.
+    std::vector<double> cost{0.0};
+    std::vector<std::vector<size_t>> from(count);
+    for (size_t i = 1; i < count; ++i) {
+      std::vector<double> next(uses[i].pcurves.size(), 0.0);
+      from[i].assign(uses[i].pcurves.size(), 0);
+      for (size_t b = 0; b < uses[i].pcurves.size(); ++b) {
+        for (size_t a = 0; a < cost.size(); ++a) {
+          const double total = cost[a] + gap(i - 1, i == 1 ? first : a, i, b);
+          if (a == 0 || total < next[b]) {
+            next[b] = total;
+            from[i][b] = a;
+          }
         }
       }
+      cost = next;
     }
+    size_t last = 0;
+    double total = 0.0;
+    for (size_t b = 0; b < cost.size(); ++b) {
+      const double closed = cost[b] + gap(count - 1, count == 1 ? first : b, 0, first);
+      if (b == 0 || closed < total) {
+        total = closed;
+        last = b;
+      }
+    }
+    if (found && !(total < bestTotal)) continue;
+    found = true;
+    bestTotal = total;
+    bestChoice[count - 1] = count == 1 ? first : last;
+    for (size_t i = count - 1; i >= 2; --i) bestChoice[i - 1] = from[i][bestChoice[i]];
+    bestChoice[0] = first;
   }
+  for (size_t i = 0; i < count; ++i) uses[i].chosen = bestChoice[i];
   for (const Use& u : uses) {
     loop->pcurves.push_back(u.pcurves[u.chosen]);
     loop->starts.push_back(u.starts[u.chosen]);

@@ -367,7 +367,13 @@ void KROGCellIntersect::X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellIn
     KROPCurve* pc1 = op.GetPCurve(s1);
     KROPCurve* pc2 = op.GetPCurve(s2);
     for (int k = 0; k < 2; ++k) {
-      const int index = ends[k];
+      int index = ends[k];
+      // The start the marching names for an end lies on the curve's end
+      // within the resolution. Where two starts lie close along one curve (an
+      // edge of the other face grazing this surface, crossing it twice a
+      // little more than a resolution apart), the one named may be the
+      // other: the end takes the start it reached.
+      if (index >= 0 && index < size) index = StartAtCurveEnd(registry, index, curve, k == 0);
       if (index >= 0 && index < size) {
         Entry& e = registry.entries[index];
         vertices[k] = e.vertex;
@@ -449,6 +455,27 @@ void KROGCellIntersect::X22(KROFace* f1, KROFace* f2, const KROListPtrKROGCellIn
         KROPLXOutput::std_out << "KROGCellIntersect::X22() init number " << static_cast<int>(i) << " was used "
                               << registry.entries[i].uses << " times" << "\n";
   }
+}
+
+int KROGCellIntersect::StartAtCurveEnd(const Registry& registry, int index, KROEdgeCurve* curve, bool start) const {
+  const double resolution = _factory->GetResolution();
+  KROMathPoint end;
+  curve->Evaluate((start ? curve->GetStartParam() : curve->GetEndParam()).GetParam(), &end);
+  const auto gap = [&](int i) {
+    auto* v = static_cast<KROVertex*>(registry.entries[static_cast<size_t>(i)].vertex);
+    return v && v->GetPoint() ? v->GetPoint()->GetMathPoint().DistanceTo(end) : 2.0 * resolution + 1.0;
+  };
+  if (gap(index) <= resolution) return index;
+  int best = index;
+  double nearest = resolution;
+  for (int i = 0; i < static_cast<int>(registry.entries.size()); ++i) {
+    const double g = gap(i);
+    if (g <= nearest) {
+      nearest = g;
+      best = i;
+    }
+  }
+  return best;
 }
 
 bool KROGCellIntersect::SameAsCollected(KROCell* edge, const KROListPtrKROCell& edges) const {

@@ -274,6 +274,48 @@ KROBody* Seed176B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KR
 KROBody* Seed21A(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(2.104038279804135, 0.33289200706317812, -3.1769039439141129), KROMathPoint(-2.104038279804135, -0.33289200706317812, 3.1769039439141129), 1.725257665180145).body; }
 KROBody* Seed21B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(-1.6093016739361592, 1.9835360364896308, -3.875768819624688), KROMathDirection(0.56062252166601012, -0.53458918542677158, 0.63238974614203314), KROMathDirection(0.12664868555805106, 0.81005971748371774, 0.57250621355284648), KROMathDirection(-0.81832908945439664, -0.240868547002178, 0.52184273916362733)), 3.7242573841605062).body; }
 
+// Seed 436, a silently wrong intersection and difference in one order and
+// open shells in the other: a box face cuts a small cap off the ball along
+// a circle lying inside both faces, in the ball's quarter next to its
+// closing meridian, which two other box faces cut in two below the pole.
+// Chaining the region around the circle, the two pieces of the meridian
+// took their copies a period away from the rest of the ring (the first
+// tied, the second followed it, its pole end telling nothing): the circle
+// lay in no region, the region got no hole and the cap stayed in the
+// intersection (169.97 for 169.65, the cap's 0.33). The bounds are the
+// harness's.
+// Seed 436: box and sphere.
+KROBody* Seed436A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(-4.7722214333652051, -2.0113223637453532, -2.81260811461188), KROMathPoint(4.7722214333652051, -2.0113223637453532, -2.81260811461188), KROMathPoint(-4.7722214333652051, 2.0113223637453532, -2.81260811461188), KROMathPoint(-4.7722214333652051, -2.0113223637453532, 2.81260811461188)).body; }
+KROBody* Seed436B(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0.60569466932737837, 0.46174938401269344, -0.42083169208063109), KROMathDirection(0.82137925142916546, -0.3283188830367133, -0.46641487579534696), KROMathDirection(-0.3620221960701473, 0.33181825264894904, -0.87111226415516985), KROMathDirection(0.44076757466289623, 0.88436607705775516, 0.15368990492307866)), 4.3225686976194115).body; }
+
+// Seed 462, a silently empty intersection in one order, the union and the
+// difference raising "TopObIntVertexPoint": an edge of the spline solid's
+// side grazes the ball near its equator (it dips 4e-8 inside), crossing the
+// sphere twice 0.0012 apart, once on the equator. The curve where that side
+// cuts the ball's upper face ends at the second crossing, and the marching
+// named the first, on the equator, as its end: the edge got a vertex 0.0012
+// off its curve. An end now takes the start it reached. The bounds are the
+// harness's.
+// Seed 462: sphere and spline solid.
+KROBody* Seed462A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(0.90340185670649187, 0.23485550356114995, 0.35875894099841171), KROMathDirection(-0.02345716792529523, -0.80834691629492561, 0.58823891760866098), KROMathDirection(0.42815283085854722, -0.5398315990783823, -0.7247530600585893)), 4.2091018658668222).body; }
+KROBody* Seed462B(KROGeoFactory* f) { return kro_test::BuildSplineTopBox(f, KROMathPoint(-3.4037673273376421, 4.1078648114473229, 5.3085254937957238), KROMathVector(3.8580802789516362, 2.2757399470286939, -2.9478901311182737), KROMathVector(4.7458881450572417, -2.6315735768781661, 4.1796809915147177), KROMathVector(0.47281196672060344, -8.1168235581687895, -5.6473044616272592), -1.5376408405841113).body; }
+
+// Seed 565, still open: the cylinder's face passes through the ball's pole
+// (within 0.0003), and the surface/surface intersection cannot put that
+// start on both surfaces (its correction fails where the sphere's
+// parameters degenerate): every operation is refused in both orders
+// ("TopOpIntNotImplemented"), clearly. Disabled until the start at a pole
+// is refined.
+// Seed 565: sphere and cylinder.
+KROBody* Seed565A(KROGeoFactory* f) { return kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(0, 0, 0), KROMathDirection(-0.54944033035167594, -0.66070456730099258, 0.51145361288258528), KROMathDirection(-0.6900900004829178, 0.01374135406847682, -0.72359309450951192), KROMathDirection(0.47105319722567202, -0.75052025284863089, -0.46349566928667119)), 2.1873902406408616).body; }
+KROBody* Seed565B(KROGeoFactory* f) { return kro_test::BuildCylinder(f, KROMathPoint(-2.8734246251548905, -0.0010668935398383071, -6.4402013801333355), KROMathPoint(-0.67174444689941937, 0.030375054956758976, 4.7784440445110592), 3.2413921424899121).body; }
+
+// Seed 586, still open: a turned box crossing a seamed cylinder; the cell
+// disconnection fails ("TopOpIntDisconnect") in every operation, both orders.
+// Seed 586: turned box and seamed cylinder.
+KROBody* Seed586A(KROGeoFactory* f) { return kro_test::BuildCuboid(f, KROMathPoint(3.8376474673625376, 1.8028331142230105, -2.4305889619761731), KROMathPoint(1.5406712550668686, 1.2545251942550011, -4.4651995077895101), KROMathPoint(4.0068238880319722, -2.3630798959919614, -1.4989075218399959), KROMathPoint(-1.7098476757363033, 2.9113878159599711, 3.5335180676533322)).body; }
+KROBody* Seed586B(KROGeoFactory* f) { return kro_test::BuildSeamedCylinder(f, KROMathPoint(-3.2573817062059334, 2.429055067122146, 1.6336640937661349), KROMathPoint(3.4189606119147555, -2.3426008023457996, -1.6283297866723179), 3.9267236656947091).body; }
+
 void PrintTo(const SeedPair& p, std::ostream* os) { *os << p.name; }
 
 double VolumeOf(KROBody* body) {
@@ -357,7 +399,15 @@ SeedPair{"seed_167", Seed167A, Seed167B, 112.0, 121.6},
 SeedPair{"seed_381", Seed381A, Seed381B, 76.2, 82.3},
 SeedPair{"seed_217", Seed217A, Seed217B, 180.0, 194.6},
 SeedPair{"seed_176", Seed176A, Seed176B, 116.9, 123.9},
-SeedPair{"seed_21", Seed21A, Seed21B, 10.36, 12.20}),
+SeedPair{"seed_21", Seed21A, Seed21B, 10.36, 12.20},
+SeedPair{"seed_436", Seed436A, Seed436B, 162.8, 178.6},
+SeedPair{"seed_462", Seed462A, Seed462B, 132.6, 141.6}),
+                         [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
+
+// The pairs still failing, run with --gtest_also_run_disabled_tests.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Open, HarnessCellPairTest,
+                         ::testing::Values(SeedPair{"seed_565", Seed565A, Seed565B},
+                                           SeedPair{"seed_586", Seed586A, Seed586B}),
                          [](const ::testing::TestParamInfo<SeedPair>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,13 @@
 
 #include "KROPrimitiveFixtures.h"
 #include "KROCellLocationData.h"
+#include "KROEdge.h"
+#include "KROEdgeCurve.h"
+#include "KROMacroPoint.h"
+#include "KROMathConstants.h"
+#include "KROPointOnEdgeCurve.h"
+#include "KROSolidFixtures.h"
+#include "KROVertex.h"
 #include "KROFace.h"
 #include "KROFaceOperator.h"
 #include "KROPLine.h"
@@ -78,6 +85,60 @@ TEST(CellLocationData, FaceWithInnerLoop) {
   EXPECT_EQ(data->GetLocation(KROMathPoint(5, 5, 0)), 1);
   EXPECT_EQ(data->GetLocation(KROMathPoint(8, 1, 0)), -1);
   EXPECT_EQ(data->GetLocation(static_cast<KROCell*>(face)), 10);
+}
+
+// A region of a ball's quarter face u in [pi r, 2 pi r], v in [0, pi r / 2]
+// (parameters along the lengths) whose closing meridian u = 2 pi r is cut in
+// two below the pole, as a face of the other body cutting it leaves it: the
+// equator, the two pieces of the meridian up to the pole, the meridian
+// u = pi r back down. The closing meridian's pcurves lie at u = 0 and at
+// u = 2 pi r; the chain takes the copies at 2 pi r for both pieces (taken one
+// at a time they tied at the first, the second followed it to u = 0, and a
+// point by the closing meridian read outside).
+TEST(CellLocationData, RegionByAClosingMeridianCutInTwo) {
+  FactoryScope f;
+  const double r = 4.0, pr = KROPI * r, hr = pr / 2;
+  const kro_test::Solid ball = kro_test::BuildSphere(f, KROMathAxis(KROMathPoint(1, 2, 3)), r, 0);
+  ASSERT_EQ(ball.edges.size(), 6u);
+  // The closing meridian from the equator up to the pole, cut at 47 % of it.
+  KROEdge* meridian = ball.edges[0];
+  KROVertex *low = nullptr, *pole = nullptr;
+  meridian->GetVertices(&low, &pole);
+  KROPointOnEdgeCurve *atLow = nullptr, *atPole = nullptr;
+  meridian->GetVerticesPointsOnEdgeCurve(&atLow, &atPole);
+  KROEdgeCurve* curve = meridian->GetCurve();
+  KROCrvParam t0(0.0), t1(0.0);
+  ASSERT_TRUE(meridian->GetVerticesParamsOnEdgeCurve(&t0, &t1));
+  KROPointOnEdgeCurve* atCut =
+      f.Get()->CreatePointOnEdgeCurve(curve, KROCrvParam(0.53 * t0.GetParam() + 0.47 * t1.GetParam()), curve);
+  KROVertex* cut = ball.body->CreateVertex();
+  cut->SetPoint(f.Get()->CreateMacroPoint(atCut));
+  KROEdge* below = ball.body->CreateEdge();
+  below->SetCurve(curve, 1);
+  below->AddBoundingCell(low, 1, nullptr, atLow);
+  below->AddBoundingCell(cut, -1, nullptr, atCut);
+  KROEdge* above = ball.body->CreateEdge();
+  above->SetCurve(curve, 1);
+  above->AddBoundingCell(cut, 1, nullptr, atCut);
+  above->AddBoundingCell(pole, -1, nullptr, atPole);
+  KROListPtrKROCell region;
+  for (KROCell* e : {static_cast<KROCell*>(ball.edges[5]), static_cast<KROCell*>(below),
+                     static_cast<KROCell*>(above), static_cast<KROCell*>(ball.edges[1])})
+    region.Append(e);
+  std::unique_ptr<CellLocationData> data(BuildCellLocationData(f, region, ball.faces[1], ball.body));
+  ASSERT_TRUE(data);
+  auto* fd = static_cast<FaceLocationData*>(data.get());
+  const struct {
+    double u, v;
+    int16_t want;
+  } cases[] = {
+      {1.95 * pr, 0.4 * hr, -1}, {1.95 * pr, 0.8 * hr, -1}, {1.5 * pr, 0.5 * hr, -1},
+      {1.05 * pr, 0.2 * hr, -1}, {0.5 * pr, 0.5 * hr, 1},   {0.05 * pr, 0.4 * hr, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.u / pr << " pi r, " << c.v / hr << " pi r / 2");
+    EXPECT_EQ(fd->GetLocation(KROSurParam(c.u, c.v, ball.faces[1]->GetSurface())), c.want);
+  }
 }
 
 }  // namespace
