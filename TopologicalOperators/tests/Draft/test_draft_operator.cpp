@@ -595,6 +595,49 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
   }
 }
 
+// B's four sides drafted about its bottom, which is also the parting
+// element: the side is read against the bottom's normal turned into B's
+// shell (pointing into B), so side 1 (as the side computed from the pull
+// +z) keeps the faces above the bottom, along the pull: B's frustum,
+// 3913.359670. Side -1 puts them below it, where nothing relimits them:
+// 38, B as it was.
+TEST(DraftOperatorApart, MonoDraftPartedOnItsNeutralElement) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const double t = std::tan(5.0 * KROPI / 180.0), h = 30.0;
+    const double frustum = h * (200.0 - 30.0 * h * t + 4.0 / 3.0 * h * h * t * t);
+    EXPECT_NEAR(frustum, 3913.359670, 1e-6);
+    struct Row {
+      int side;
+      int raised;
+      double volume;
+    };
+    int at = 0;
+    for (const Row& row : {Row{2, -1, frustum}, Row{1, -1, frustum}, Row{-1, 38, 6000.0}}) {
+      SCOPED_TRACE(row.side);
+      const KROMathPoint o(100.0 * at++, 0.0, 0.0);
+      const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+      const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
+      const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+      const std::vector<KROFace*> bottom = {box.faces[0]};
+      KROPLXJournalList journal;
+      KROMultiDraft multi(box.body, box.body, &journal);
+      KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+      KROMultiDraft::KROPartingData parting;
+      parting.body = box.body;
+      parting.faces = &bottom;
+      parting.side = row.side;  // 2: computed
+      multi.AppendMonoDraft(sides, z, 5.0, KRODraft::Neutral, &parting, &neutral);
+      EXPECT_EQ(Raised([&] { multi.Run(1); }).number, row.raised);
+      EXPECT_EQ(box.shell->GetNbCellUses(), 6);
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+      EXPECT_NEAR(mass->GetVolume(), row.volume, 1e-9 * row.volume);
+      if (row.raised != -1) EXPECT_EQ(journal.GetNbChildren(), 0);
+    }
+  }
+  PLXCloseRootContainer(f);
+}
+
 // A queue whose second draft fails after the first would have been sewn
 // into the body (the top disc drafted about the bottom one: 39): the queue
 // is tried whole on a copy first, so the body keeps its shell, faces and
