@@ -496,22 +496,25 @@ INSTANTIATE_TEST_SUITE_P(Placements, DraftOperator, ::testing::Bool(),
 // element (end faces 7.3753401 x 17.3753401, 4887.791439) or both
 // widening (-5 degrees, 7249.985354); 10 faces, 20 edges, 12 vertices,
 // each leaning face reported from the side it tilts; the element's shell
-// does not stay in B's body. The box moved along the element in a row of
-// its own.
+// does not stay in B's body. The box moved along the element, and turned
+// half a turn about the pull, in rows of their own; turned by another
+// angle it is still refused (below).
 TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
   struct Row {
     const char* name;
-    double angle, turn, volume;  // turn: degrees about the pull
+    double angle, turn, volume;  // turn: degrees about the pull, 0 or 180
   };
   const Row rows[] = {{"narrowing", 5.0, 0.0, 4887.791439},
                       {"widening", -5.0, 0.0, 7249.985354},
-                      {"narrowing, moved", 5.0, 0.0, 4887.791439}};
+                      {"narrowing, moved", 5.0, 0.0, 4887.791439},
+                      {"narrowing, half a turn", 5.0, 180.0, 4887.791439}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
     {
-      const double c = std::cos(row.turn * KROPI / 180.0), s = std::sin(row.turn * KROPI / 180.0);
-      const KROMathVector x(c, s, 0), y(-s, c, 0), z(0, 0, 1);
+      // Half a turn exactly: the sides stay parallel to the axes.
+      const double c = row.turn == 180.0 ? -1.0 : 1.0;
+      const KROMathVector x(c, 0, 0), y(0, c, 0), z(0, 0, 1);
       const KROMathPoint o = KROMathPoint(&row == rows ? 0.0 : 3.0, &row == rows ? 0.0 : -2.0, -15.0);
       const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
       const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -30.0, -30.0, 40.0, 40.0);
@@ -593,6 +596,43 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
     }
     PLXCloseRootContainer(f);
   }
+  // B turned 35 degrees about the pull: the ribbon's propagation round
+  // B's middle does not pass a corner and is stopped as an endless loop
+  // while the ribbon is computed (39), B, the journal and the factory as
+  // they were.
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const double c = std::cos(35.0 * KROPI / 180.0), s = std::sin(35.0 * KROPI / 180.0);
+    const KROMathVector x(c, s, 0), y(-s, c, 0), z(0, 0, 1);
+    const KROMathPoint o(5.0, 5.0, -15.0);
+    const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
+    const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -60.0, -60.0, 60.0, 60.0);
+    const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+    const std::vector<KROFace*> element = {plane.faces[0]};
+    const int objects = f->GetNbObjects();
+    KROPLXJournalList journal;
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{plane.body, &element};
+    const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
+    KROMultiDraft::KROPartingData parting;
+    parting.body = plane.body;
+    parting.faces = &element;
+    parting.side = 1;
+    const KROMathVector pulls[2] = {z, z * -1.0};
+    const double angles[2] = {5.0, 5.0};
+    const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
+    multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
+    const Raise raised = Raised([&] { multi.Run(1); });
+    EXPECT_EQ(raised.number, 39);
+    EXPECT_EQ(raised.key, "TopOpIntDraftInitialization");
+    EXPECT_EQ(f->GetNbObjects(), objects);
+    EXPECT_EQ(box.shell->GetNbCellUses(), 6);
+    EXPECT_EQ(box.body->GetNbDomains(), 1);
+    EXPECT_EQ(journal.GetNbChildren(), 0);
+    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+    EXPECT_NEAR(mass->GetVolume(), 6000.0, 1e-6);
+  }
+  PLXCloseRootContainer(f);
 }
 
 // B's four sides drafted about its bottom, which is also the parting
