@@ -280,10 +280,14 @@ void KRODraft::ComputeRibbon() {
 
 void KRODraft::CreateSkin() {
   KRODrftRib* ribbon = _domains[0]->GetRibbon();
-  // The side of the neutral element the draft keeps: the convex side
-  // unless the parting side given lies against the pull.
-  auto edgesType = [&]() {
+  // The side of the neutral element a direction's draft faces lie on: the
+  // parting side given for the first direction, the other side for the
+  // second. Faces on the side the pull points to rise along it (the
+  // concave side, type 0, the draft surface's high heights), else they
+  // hang against it (the convex side, type 1).
+  auto edgesType = [&](int direction) {
     if (_side != 1 && _side != -1) return 1;
+    const int side = direction == 0 ? _side : -_side;
     KROTopRibMacroTool* macro = ribbon->GetMacroTool();
     const int neutral = ribbon->GetNeutralIndex();
     KROListPtrKROFace faces;
@@ -291,30 +295,31 @@ void KRODraft::CreateSkin() {
     KROMathVector pull;
     ribbon->GetDraftDirection(pull);
     return GetSideFaceVsDirection(macro->GetSupportBody(neutral), macro->GetSupportDomain(neutral), faces,
-                                  static_cast<int16_t>(_side), pull.GetX(), pull.GetY(), pull.GetZ()) == -1
+                                  static_cast<int16_t>(side), pull.GetX(), pull.GetY(), pull.GetZ()) == 1
                ? 0
                : 1;
   };
   if (_directions == 1) {
     ribbon->SetSkinType(0);
-    if (_partingMode == 2) ribbon->SetSupportEdgesType(edgesType());
+    if (_partingMode == 2) ribbon->SetSupportEdgesType(edgesType(0));
     _skin = _domains[0]->GetDrftSkin();
     return;
   }
   if (_partingMode != 2) return;
   ribbon->SetSkinType(1);
-  ribbon->SetSupportEdgesType(edgesType());
+  ribbon->SetSupportEdgesType(edgesType(0));
   ribbon->SetInvertRelimNuplet(true);
   KRODomain* first = _domains[0]->GetDrftSkin();
   ribbon->SetInvertRelimNuplet(false);
   _domains[1]->UpdateMacroTool();
-  ribbon->SetSupportEdgesType(edgesType());
+  ribbon->SetSupportEdgesType(edgesType(1));
   _skin = _domains[1]->GetDrftSkin();
   if (first && first != _skin) {
-    // The first skin's faces join the draft skin.
+    // The first skin's faces join the draft skin, each once (the second
+    // skin takes every draft face the ribbon made, the first one's too).
     for (int32_t u = first->GetNbCellUses(); u >= 1; --u) {
       KROCell* face = first->GetCell(u);
-      _skin->AddCell(face, 1);
+      if (!_skin->Owns(face)) _skin->AddCell(face, 1);
       first->RemoveCell(face);
     }
     _resultBody->RemoveDomain(first);
@@ -323,7 +328,11 @@ void KRODraft::CreateSkin() {
 }
 
 void KRODraft::InitializeRelimitation() {
-  for (int d = 0; d < _directions; ++d)
+  // The two directions of a bi draft share one ribbon and one skin: the
+  // second skin holds every draft face, and the ribbon's relimitation data
+  // are the second domain's, which relimits the whole skin.
+  const int first = _directions == 2 ? 1 : 0;
+  for (int d = first; d < _directions; ++d)
     if (_domains[d]) _domains[d]->Relimitation(3, _relimitations[0].get(), _relimitations[1].get(), &_managers);
 }
 
@@ -644,6 +653,10 @@ void KRODraft::Run(int complete) {
     Relimitation();
     phase = Internal;
     Sewing();
+    // A neutral element of another body leaves the result body (the
+    // ribbon's copy of its shell went into it).
+    for (std::unique_ptr<KRODrftDomain>& domain : _domains)
+      if (domain) domain->CleanBody();
     ReleaseRunObjects();
     if (complete) _resultBody->Completed(1, "KRODraft");
     _done = true;

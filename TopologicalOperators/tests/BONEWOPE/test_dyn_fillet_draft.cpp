@@ -281,10 +281,9 @@ TEST_P(DynBlendDraft, CylinderDraftedIsAFrustum) {
 // B's four sides drafted about its bottom face under +z by 5 degrees: the
 // sign that narrows is the driver's (+5 narrows: each side on the plane
 // through its bottom edge at 5 degrees to z), V = h(ab - (a + b)ht +
-// 4/3 h^2 t^2) = 3913.359670; widening (-5) 8637.747500. While the draft
-// driver stops where B's closed ribbon meets itself (its relimitation
-// error, 38), the dynamic draft answers that error with B, the journal and
-// the factory as they were.
+// 4/3 h^2 t^2) = 3913.359670; widening (-5) 8637.747500: a new body of six
+// faces with that frustum's volume, passing the body checker, its journal
+// passing the journal checker, B as it was.
 TEST_P(DynBlendDraft, FourSidesOfB) {
   const double t = std::tan(5.0 * KROPI / 180.0), h = 30.0;
   struct Row {
@@ -308,15 +307,8 @@ TEST_P(DynBlendDraft, FourSidesOfB) {
     std::unique_ptr<KRODynDraft> op(KRODynCreateDraft(factory, b.body, KRODynDraftDefault, &journal));
     op->Add(&domain);
     const std::string raised = kro_test_support::RaisedError([&] { op->Run(); });
-    RecordProperty(row.angle > 0 ? "narrowing" : "widening", raised.empty() ? "drafted" : raised);
-    if (raised.empty()) {
-      ExpectResult(*op, journal, b, before, 6, row.volume, kPlanar);
-    } else {
-      EXPECT_EQ(raised, "KROTopOpIntError:TopOpIntDraftRelimitation");
-      EXPECT_EQ(op->GetResult(), nullptr);
-      EXPECT_EQ(journal.GetNbChildren(), 0);
-      EXPECT_TRUE(Take(b) == before);
-    }
+    ASSERT_EQ(raised, "");
+    ExpectResult(*op, journal, b, before, 6, row.volume, kPlanar);
   }
 }
 

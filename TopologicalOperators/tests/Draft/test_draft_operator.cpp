@@ -487,17 +487,126 @@ INSTANTIATE_TEST_SUITE_P(Placements, DraftOperator, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
 
 // The bi draft of B = [0,10]x[0,20]x[-15,15] about the skin z = 0 over
-// [-5,15]x[-5,25] (a body of its own, the neutral and parting element),
-// pulled +z above and -z below: its ribbon, shared by both directions,
-// closes round B's middle and both skins are built; the relimitation stops
-// where the ribbon meets itself (38), B and the factory as they were.
+// [-5,15]x[-5,25] (a body of its own, the neutral and parting element, the
+// parting side 1: the first direction's faces above it), pulled +z above
+// and -z below: its ribbon, shared by both directions, closes round B's
+// middle; each side becomes two faces hinged on its line z = 0, leaning
+// by the angle away from it. Each half is the frustum of height h = 15,
+// V = h (ab - (a + b) h t + 4/3 h^2 t^2), both narrowing away from the
+// element (end faces 7.3753401 x 17.3753401, 4887.791439) or both
+// widening (-5 degrees, 7249.985354); 10 faces, 20 edges, 12 vertices,
+// each leaning face reported from the side it tilts; the element's shell
+// does not stay in B's body. The box moved along the element, and turned
+// half a turn about the pull, in rows of their own; turned by another
+// angle it is still refused (below).
 TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
+  struct Row {
+    const char* name;
+    double angle, turn, volume;  // turn: degrees about the pull, 0 or 180
+  };
+  const Row rows[] = {{"narrowing", 5.0, 0.0, 4887.791439},
+                      {"widening", -5.0, 0.0, 7249.985354},
+                      {"narrowing, moved", 5.0, 0.0, 4887.791439},
+                      {"narrowing, half a turn", 5.0, 180.0, 4887.791439}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+    {
+      // Half a turn exactly: the sides stay parallel to the axes.
+      const double c = row.turn == 180.0 ? -1.0 : 1.0;
+      const KROMathVector x(c, 0, 0), y(0, c, 0), z(0, 0, 1);
+      const KROMathPoint o = KROMathPoint(&row == rows ? 0.0 : 3.0, &row == rows ? 0.0 : -2.0, -15.0);
+      const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
+      const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -30.0, -30.0, 40.0, 40.0);
+      const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+      const std::vector<KROFace*> element = {plane.faces[0]};
+      KROPLXJournalList journal;
+      KROMultiDraft multi(box.body, box.body, &journal);
+      KROMultiDraft::KRONeutralData neutral{plane.body, &element};
+      const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
+      KROMultiDraft::KROPartingData parting;
+      parting.body = plane.body;
+      parting.faces = &element;
+      parting.side = 1;
+      const KROMathVector pulls[2] = {z, z * -1.0};
+      const double angles[2] = {row.angle, row.angle};
+      const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
+      multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
+      multi.Run(1);
+      EXPECT_EQ(multi.GetNbQueued(), 0);
+      ASSERT_EQ(box.body->GetNbDomains(), 1);
+      ASSERT_EQ(multi.GetDraftLumps().size(), 1u);
+      EXPECT_EQ(multi.GetDraftLumps().front(), box.body->GetDomain(1));
+      const double t = std::tan(row.angle * KROPI / 180.0), h = 15.0;
+      const double half = h * (200.0 - 30.0 * h * t + 4.0 / 3.0 * h * h * t * t);
+      EXPECT_NEAR(2.0 * half, row.volume, 1e-6);
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+      EXPECT_NEAR(mass->GetVolume(), 2.0 * half, 1e-9 * 2.0 * half);
+      // The cells: every vertex on the middle at B's corners, or on an end
+      // face inset by h t.
+      KROListPtrKROCell faces, edges, vertices;
+      for (int32_t u = 1; u <= box.shell->GetNbCellUses(); ++u) faces.Append(box.shell->GetCell(u));
+      for (int32_t k = 1; k <= faces.Size(); ++k) {
+        KROListPtrKROCell of;
+        KROTopTools::GetAllEdges(static_cast<KROFace*>(faces[k]), of);
+        for (int32_t e = 1; e <= of.Size(); ++e)
+          if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
+      }
+      for (int32_t e = 1; e <= edges.Size(); ++e) {
+        KROVertex *p = nullptr, *q = nullptr;
+        static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
+        for (KROVertex* v : {p, q})
+          if (vertices.Locate(v) == 0) vertices.Append(v);
+      }
+      EXPECT_EQ(faces.Size(), 10);
+      EXPECT_EQ(edges.Size(), 20);
+      EXPECT_EQ(vertices.Size(), 12);
+      const KROMathPoint middle = o + z * 15.0;
+      for (int32_t k = 1; k <= vertices.Size(); ++k) {
+        const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - middle;
+        const double px = d * x, py = d * y, pz = d * z;
+        const bool end = std::fabs(std::fabs(pz) - h) < 1e-9;
+        EXPECT_TRUE(end || std::fabs(pz) < 1e-9) << pz;
+        const double inset = end ? h * t : 0.0;
+        EXPECT_NEAR(std::min(std::fabs(px - inset), std::fabs(px - (10.0 - inset))), 0.0, 1e-9);
+        EXPECT_NEAR(std::min(std::fabs(py - inset), std::fabs(py - (20.0 - inset))), 0.0, 1e-9);
+      }
+      if (row.angle > 0.0) EXPECT_NEAR(10.0 - 2.0 * h * t, 7.3753401, 1e-7);
+      // Each leaning face at the angle from the pull, reported from one
+      // side.
+      int leaning = 0;
+      for (int32_t k = 1; k <= faces.Size(); ++k) {
+        auto* face = static_cast<KROFace*>(faces[k]);
+        KROMathBox bounds;
+        face->GetBoundingBox(bounds);
+        KROSurParam uv;
+        const KROMathPoint centre(0.5 * (bounds.GetMin(0) + bounds.GetMax(0)), 0.5 * (bounds.GetMin(1) + bounds.GetMax(1)),
+                                  0.5 * (bounds.GetMin(2) + bounds.GetMax(2)));
+        ASSERT_TRUE(face->GetSurface()->GetParamOfPoint(centre, uv));
+        KROMathDirection n;
+        ASSERT_TRUE(face->EvalNormal(uv, n));
+        if (std::fabs(std::fabs(KROMathVector(n) * z) - 1.0) < 1e-9) continue;  // an end face
+        ++leaning;
+        EXPECT_NEAR(std::fabs(KROMathVector(n) * z), std::sin(std::fabs(row.angle) * KROPI / 180.0), 1e-9);
+        int from = 0;
+        for (KROFace* side : sides) from += journal.FindFirsts(face).Locate(side) >= 1 ? 1 : 0;
+        EXPECT_EQ(from, 1);
+      }
+      EXPECT_EQ(leaning, 8);
+    }
+    PLXCloseRootContainer(f);
+  }
+  // B turned 35 degrees about the pull: the ribbon's propagation round
+  // B's middle does not pass a corner and is stopped as an endless loop
+  // while the ribbon is computed (39), B, the journal and the factory as
+  // they were.
   KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
   {
-    const KROMathPoint o(0.0, 0.0, -15.0);
-    const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    const double c = std::cos(35.0 * KROPI / 180.0), s = std::sin(35.0 * KROPI / 180.0);
+    const KROMathVector x(c, s, 0), y(-s, c, 0), z(0, 0, 1);
+    const KROMathPoint o(5.0, 5.0, -15.0);
     const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
-    const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -5.0, -5.0, 15.0, 25.0);
+    const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -60.0, -60.0, 60.0, 60.0);
     const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
     const std::vector<KROFace*> element = {plane.faces[0]};
     const int objects = f->GetNbObjects();
@@ -514,13 +623,57 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
     const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
     multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
     const Raise raised = Raised([&] { multi.Run(1); });
-    EXPECT_EQ(raised.number, 38);
-    EXPECT_EQ(raised.key, "TopOpIntDraftRelimitation");
+    EXPECT_EQ(raised.number, 39);
+    EXPECT_EQ(raised.key, "TopOpIntDraftInitialization");
     EXPECT_EQ(f->GetNbObjects(), objects);
     EXPECT_EQ(box.shell->GetNbCellUses(), 6);
+    EXPECT_EQ(box.body->GetNbDomains(), 1);
     EXPECT_EQ(journal.GetNbChildren(), 0);
     std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
     EXPECT_NEAR(mass->GetVolume(), 6000.0, 1e-6);
+  }
+  PLXCloseRootContainer(f);
+}
+
+// B's four sides drafted about its bottom, which is also the parting
+// element: the side is read against the bottom's normal turned into B's
+// shell (pointing into B), so side 1 (as the side computed from the pull
+// +z) keeps the faces above the bottom, along the pull: B's frustum,
+// 3913.359670. Side -1 puts them below it, where nothing relimits them:
+// 38, B as it was.
+TEST(DraftOperatorApart, MonoDraftPartedOnItsNeutralElement) {
+  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
+  {
+    const double t = std::tan(5.0 * KROPI / 180.0), h = 30.0;
+    const double frustum = h * (200.0 - 30.0 * h * t + 4.0 / 3.0 * h * h * t * t);
+    EXPECT_NEAR(frustum, 3913.359670, 1e-6);
+    struct Row {
+      int side;
+      int raised;
+      double volume;
+    };
+    int at = 0;
+    for (const Row& row : {Row{2, -1, frustum}, Row{1, -1, frustum}, Row{-1, 38, 6000.0}}) {
+      SCOPED_TRACE(row.side);
+      const KROMathPoint o(100.0 * at++, 0.0, 0.0);
+      const KROMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+      const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
+      const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+      const std::vector<KROFace*> bottom = {box.faces[0]};
+      KROPLXJournalList journal;
+      KROMultiDraft multi(box.body, box.body, &journal);
+      KROMultiDraft::KRONeutralData neutral{box.body, &bottom};
+      KROMultiDraft::KROPartingData parting;
+      parting.body = box.body;
+      parting.faces = &bottom;
+      parting.side = row.side;  // 2: computed
+      multi.AppendMonoDraft(sides, z, 5.0, KRODraft::Neutral, &parting, &neutral);
+      EXPECT_EQ(Raised([&] { multi.Run(1); }).number, row.raised);
+      EXPECT_EQ(box.shell->GetNbCellUses(), 6);
+      std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+      EXPECT_NEAR(mass->GetVolume(), row.volume, 1e-9 * row.volume);
+      if (row.raised != -1) EXPECT_EQ(journal.GetNbChildren(), 0);
+    }
   }
   PLXCloseRootContainer(f);
 }
