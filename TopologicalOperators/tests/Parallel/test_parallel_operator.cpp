@@ -265,7 +265,9 @@ std::vector<SeamCrossingCase> SeamCrossingCases() {
   // The cylinder r = 5, z in [0, 20], the circle z = 10 at d = 3: the
   // circles z = 13 and z = 7.
   cases.push_back({"cylinder",
-                   [](KROGeoFactory* f, const KROMathAxis& a) { return f->CreateCylinder(a, 5.0, 0.0, 20.0, 0.0, KRO2PI); },
+                   [](KROGeoFactory* f, const KROMathAxis& a) {
+                     return f->CreateCylinder(a, 5.0, 0.0, 20.0, 0.0, KRO2PI);
+                   },
                    {5.0, 10.0},
                    3.0,
                    {{5.0, 13.0}, {5.0, 7.0}}});
