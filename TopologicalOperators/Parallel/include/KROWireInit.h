@@ -44,6 +44,12 @@ class KRO_BREPOPS_EXPORT KROWireInit : public KRORibInit {
   // The first edge of the wire on the face that carries it.
   void Init() override;
 
+  // The nuplets of the solutions not handed out and the ribbon waiting for
+  // its seed go first (they are linked to the macro tool, which deletes
+  // the nuplets still linked to it when it goes), then the ribbons and the
+  // macro tool; no solution nor ribbon is left.
+  void CleanUp() override;
+
   // Derived initialisations check their inputs here.
   virtual void CheckBodies();
   // Removes the working body.
@@ -114,6 +120,8 @@ class KRO_BREPOPS_EXPORT KROWireInit : public KRORibInit {
   bool CellBelongToARib() const;
   void DeleteSolution(int32_t index);
   void DeletePending();
+  // Every solution list deleted with its nuplets, the pending ribbon too.
+  void DropSolutions();
 
   KROBody* _wireBody;
   KRODomain* _wire;

@@ -42,11 +42,28 @@ KROWireInit::KROWireInit(KROPLXJournalList* journal, KROBody* ribbonBody, KROBod
       _secondBody(secondBody),
       _secondShell(secondShell) {}
 
-KROWireInit::~KROWireInit() {
+// Before the base's clean-up (run by its destructor), while the macro tool
+// the nuplets are linked to is still there.
+KROWireInit::~KROWireInit() { DropSolutions(); }
+
+void KROWireInit::DropSolutions() {
   DeletePending();
   for (int32_t i = 0; i < _count; ++i) DeleteSolution(i);
   delete[] _solutions;
   _solutions = nullptr;
+  _count = 0;
+  _firsts.clear();
+  _lasts.clear();
+  _chosen = -1;
+  _firstToExamine = 0;
+}
+
+void KROWireInit::CleanUp() {
+  DropSolutions();
+  // The ribbons handed out go with the base's.
+  KRORibInit::CleanUp();
+  _ribs.clear();
+  _handedOut = 0;
 }
 
 KROBody* KROWireInit::GetWorkingBody() {

@@ -27,10 +27,15 @@
 #include "KROError.h"
 #include "KROMathConstants.h"
 #include "KROPoint.h"
+#include "KROShell.h"
+#include "KROSurParam.h"
+#include "KROSurface.h"
+#include "KROFace.h"
 #include "KROPLXJournalList.h"
 #include "KROTopCheckJournal.h"
 #include "KROHybAssembly.h"
 #include "KROHybOperator.h"
+#include "KROParallelRibbon.h"
 #include "KROPrimitiveFixtures.h"
 #include "KROTopCorner.h"
 #include "KROVertex.h"
@@ -457,6 +462,41 @@ TEST(TopCorner, CircleAcrossASharpEdge) {
 }
 
 // Refusals at creation.
+// The circle r = 2 about the point (0, 5, 19) of the cylinder r = 5,
+// z in [0, 20], leaves the cylinder's limits through z = 20: its part on
+// the cylinder is an arc, which a start point on it, (0, 5, 17), cuts in
+// two, so the seed step gives two solutions and the initialisation hands
+// out the first. Cleaned up before the second is handed out, the
+// initialisation deletes that one's nuplets before the macro tool they are
+// linked to goes (which deletes the nuplets still linked to it): each
+// nuplet is deleted once, and the initialisation keeps no solution nor
+// ribbon.
+TEST(TopCorner, InitialisationCleanedUpWithASolutionLeft) {
+  FactoryScope f;
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(
+      f, f.Get()->CreateCylinder(KROMathAxis(KROMathPoint(0, 0, 0)), 5.0, 0.0, 20.0, 0.0, KRO2PI));
+  KROBody* centre = Point(f, KROMathPoint(0, 5, 19));
+  KROShell* shell = static_cast<KROShell*>(skin->GetDomain(1));
+  KROSurParam uv;
+  ASSERT_TRUE(static_cast<KROFace*>(kro_fixtures::CellsOf(skin, 2).front())
+                  ->GetSurface()
+                  ->GetParamOfPoint(KROMathPoint(0, 5, 17), uv));
+  KROBody* circle = f.Get()->CreateBody();
+  const int32_t objects = f.Get()->GetNbObjects();
+  {
+    KROCornerInit init(nullptr, circle, centre, centre->GetDomain(1), skin, shell, 2.0);
+    init.SetStartingPoints({{uv.GetU(), uv.GetV()}});
+    init.Run();
+    ASSERT_EQ(init.GetRibs().size(), 1u);
+    EXPECT_EQ(init.GetNbSolutions(), 2);
+    init.CleanUp();
+    EXPECT_EQ(init.GetNbSolutions(), 0);
+    EXPECT_TRUE(init.GetRibs().empty());
+    init.CleanBodies();
+  }
+  EXPECT_EQ(f.Get()->GetNbObjects(), objects);
+}
+
 TEST(TopCorner, BadInput) {
   FactoryScope f;
   KROBody* skin = Floor(f);

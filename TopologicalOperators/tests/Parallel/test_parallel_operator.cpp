@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -216,40 +217,123 @@ TEST(TopParallel, LatitudeOfASphere) {
   }
 }
 
-// The same latitude on a sphere turned about (1, 2, 3): its poles and seam
-// away from the world axes (the circle starts on the seam). The circle
-// started a radian past the seam, so that its parallel crosses the seam
-// inside an edge, is not rolled yet: the connect solver finds no section
-// along the track there (the second test, disabled until it does).
-void LatitudeOfATurnedSphere(double turn) {
-  FactoryScope f;
-  const KROMathPoint centre(1, 2, 3);
-  const KROMathDirection d1(1, -1, 0), d2(1, 1, -2), d3(1, 1, 1);
-  KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, f.Get()->CreateSphere(KROMathAxis(centre, d1, d2, d3), 10.0));
-  const KROMathVector n = d3;
-  // The circle's first direction `turn` round from the sphere's.
-  const KROMathVector a = std::cos(turn) * d1 + std::sin(turn) * d2;
-  const KROMathAxis circleAxis(centre + 5.0 * n, a, n ^ a, d3);
-  KROBody* wire = Circle(f, circleAxis, 10.0 * std::cos(KROPI / 6.0));
-  const double shift = 2.0 * std::asin(2.0 / 20.0);
-  for (short side : {1, -1}) {
-    const double latitude = KROPI / 6.0 + side * shift;
-    const double z = 10.0 * std::sin(latitude), r = 10.0 * std::cos(latitude);
-    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(2.0), side);
-    ASSERT_NE(result, nullptr);
-    ASSERT_EQ(result->GetNbDomains(), 1);
-    EXPECT_TRUE(result->GetDomain(1)->IsClosed());
-    EXPECT_NEAR(WireLength(result), KRO2PI * r, kLengthTol * KRO2PI * r) << side;
-    ForEachSample(result, [&](const KROMathPoint& p) {
-      const KROMathVector cp = p - centre;
-      EXPECT_NEAR(cp * n, z, kPointTol) << side;
-      EXPECT_NEAR((cp - (cp * n) * n).Norm(), r, kPointTol) << side;
-    });
+// A circle about a closed surface's axis at d = 2, in place and in the
+// frame turned about (1, 2, 3), started on the surface's seam and a radian
+// past it: then the seam and the border between the skin's faces fall
+// inside the circle's edges, the lay-down cuts the edges there and the
+// parallels of the pieces meet end to end across them. The normal plane of
+// such a circle is a meridian plane, so each side gives a circle about the
+// axis: (radius, height) in the surface's frame, one of the two the closed
+// form gives for the two sides.
+struct AxialCircle {
+  double radius, height;
+};
+struct SeamCrossingCase {
+  const char* name;
+  std::function<KROSurface*(KROGeoFactory*, const KROMathAxis&)> surface;
+  AxialCircle guide;
+  double distance;
+  AxialCircle parallels[2];
+};
+
+std::vector<SeamCrossingCase> SeamCrossingCases() {
+  std::vector<SeamCrossingCase> cases;
+  // The sphere R = 10, latitude 30 degrees: latitudes 30 +- 2 asin(d / 2R).
+  {
+    const double shift = 2.0 * std::asin(2.0 / 20.0);
+    auto at = [](double latitude) { return AxialCircle{10.0 * std::cos(latitude), 10.0 * std::sin(latitude)}; };
+    cases.push_back({"sphere",
+                     [](KROGeoFactory* f, const KROMathAxis& a) { return f->CreateSphere(a, 10.0); },
+                     at(KROPI / 6.0),
+                     2.0,
+                     {at(KROPI / 6.0 + shift), at(KROPI / 6.0 - shift)}});
   }
+  // The torus R = 10, r = 3, the circle at the minor angle 60 degrees: the
+  // meridian plane cuts the torus in its minor circle, so the parallels lie
+  // at the minor angles 60 degrees +- 2 asin(d / 2r).
+  {
+    const double shift = 2.0 * std::asin(2.0 / 6.0), phi = KROPI / 3.0;
+    auto at = [](double a) { return AxialCircle{10.0 + 3.0 * std::cos(a), 3.0 * std::sin(a)}; };
+    cases.push_back({"torus",
+                     [](KROGeoFactory* f, const KROMathAxis& a) {
+                       return f->CreateTorus(a, 10.0, 0.0, KRO2PI, 3.0, 0.0, KRO2PI);
+                     },
+                     at(phi),
+                     2.0,
+                     {at(phi + shift), at(phi - shift)}});
+  }
+  // The cylinder r = 5, z in [0, 20], the circle z = 10 at d = 3: the
+  // circles z = 13 and z = 7.
+  cases.push_back({"cylinder",
+                   [](KROGeoFactory* f, const KROMathAxis& a) {
+                     return f->CreateCylinder(a, 5.0, 0.0, 20.0, 0.0, KRO2PI);
+                   },
+                   {5.0, 10.0},
+                   3.0,
+                   {{5.0, 13.0}, {5.0, 7.0}}});
+  return cases;
 }
 
-TEST(TopParallel, LatitudeOfATurnedSphere) { LatitudeOfATurnedSphere(0.0); }
-TEST(TopParallel, DISABLED_LatitudeCrossingTheSeamInsideAnEdge) { LatitudeOfATurnedSphere(1.0); }
+void CircleCrossingTheSeam(const SeamCrossingCase& c, const KROMathAxis& frame, double turn) {
+  SCOPED_TRACE(c.name);
+  FactoryScope f;
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, c.surface(f, frame));
+  const KROMathPoint centre = frame.GetOrigin();
+  const KROMathVector d1 = frame.GetFirstDirection(), d2 = frame.GetSecondDirection(), n = frame.GetThirdDirection();
+  // The circle's first direction `turn` round from the surface's.
+  const KROMathVector a = std::cos(turn) * d1 + std::sin(turn) * d2;
+  KROBody* wire = Circle(f, KROMathAxis(centre + c.guide.height * n, a, n ^ a, n), c.guide.radius);
+  std::vector<int> found;
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(c.distance), side);
+    ASSERT_NE(result, nullptr) << side;
+    ASSERT_EQ(result->GetNbDomains(), 1) << side;
+    EXPECT_TRUE(result->GetDomain(1)->IsClosed()) << side;
+    // The expected circle a point of the result lies on.
+    KROMathPoint first;
+    ForEachSample(result, [&](const KROMathPoint& p) { first = p; });
+    auto height = [&](const KROMathPoint& p) { return (p - centre) * n; };
+    auto radius = [&](const KROMathPoint& p) {
+      const KROMathVector cp = p - centre;
+      return (cp - (cp * n) * n).Norm();
+    };
+    const int k = std::fabs(height(first) - c.parallels[0].height) < std::fabs(height(first) - c.parallels[1].height)
+                      ? 0
+                      : 1;
+    found.push_back(k);
+    const AxialCircle& e = c.parallels[k];
+    EXPECT_NEAR(WireLength(result), KRO2PI * e.radius, kLengthTol * KRO2PI * e.radius) << side;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      EXPECT_NEAR(height(p), e.height, kPointTol) << side;
+      EXPECT_NEAR(radius(p), e.radius, kPointTol) << side;
+    });
+  }
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_NE(found[0], found[1]);
+}
+
+const KROMathAxis& TurnedFrame() {
+  static const KROMathAxis frame(KROMathPoint(1, 2, 3), KROMathDirection(1, -1, 0), KROMathDirection(1, 1, -2),
+                                 KROMathDirection(1, 1, 1));
+  return frame;
+}
+
+TEST(TopParallel, LatitudeOfATurnedSphere) { CircleCrossingTheSeam(SeamCrossingCases()[0], TurnedFrame(), 0.0); }
+
+// The sphere's latitude in place and turned; the torus turned; the
+// cylinder in place.
+TEST(TopParallel, LatitudeCrossingTheSeamInsideAnEdge) {
+  for (const KROMathAxis& frame : {KROMathAxis(KROMathPoint(0, 0, 0)), TurnedFrame()})
+    CircleCrossingTheSeam(SeamCrossingCases()[0], frame, 1.0);
+}
+
+TEST(TopParallel, TorusCircleCrossingTheSeamInsideAnEdge) {
+  CircleCrossingTheSeam(SeamCrossingCases()[1], TurnedFrame(), 1.0);
+}
+
+TEST(TopParallel, CylinderCircleCrossingTheSeamInsideAnEdge) {
+  CircleCrossingTheSeam(SeamCrossingCases()[2], KROMathAxis(KROMathPoint(0, 0, 0)), 1.0);
+}
 
 // The circle of slant 6 on the cone of radius 4 at the origin, its
 // generatrix at 60 degrees from the plane of the base: the generatrix is in

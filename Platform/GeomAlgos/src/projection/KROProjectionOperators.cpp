@@ -5,6 +5,7 @@
 #include <Standard_Failure.hxx>
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt2d.hxx>
+#include <gp_Vec2d.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -295,6 +296,48 @@ class Projector {
 
   KROMathPoint SurfacePoint(double u, double v) const { return _s->EvalPoint(u, v); }
 
+  // The rate of a normal foot lying on its curve point (within the
+  // resolution) along the curve: the curve's tangent lifted into the
+  // surface's parameters there. False for a directional projection, a foot
+  // off its curve point, or a tangent the surface's derivatives do not span.
+  bool OnCurveRate(const Foot& f, double& du, double& dv) const {
+    if (_directional || !f.valid || !(f.c.DistanceTo(f.s) <= _tol)) return false;
+    KROMathPoint p, q;
+    KROMathVector d1, su, sv;
+    _c->Evaluate(f.t, &p, &d1);
+    _s->Evaluate(f.u, f.v, &q, &su, &sv);
+    const KROMathVector n = su ^ sv;
+    if (!(n.Norm() > 0.0) || !(d1.Norm() > 0.0)) return false;
+    kro_platform::LiftDirection(su, sv, d1, du, dv);
+    return std::isfinite(du) && std::isfinite(dv);
+  }
+
+  // A foot within the resolution of its curve point may be held on the
+  // limits' border while the curve runs on past it (the curve leaving the
+  // limits): its parameter is then not the curve's at the foot, and a fit
+  // through it doubles back. The parameter is moved, between lo and hi, to
+  // the curve's point nearest the foot (Newton steps on the tangent's
+  // projection, kept while they bring the curve nearer); a foot that is
+  // its curve point's own moves by a rounding only.
+  void Settle(Foot& f, double lo, double hi) const {
+    if (!f.valid || !(f.c.DistanceTo(f.s) <= _tol) || !(hi > lo)) return;
+    Foot best = f;
+    double t = f.t;
+    for (int k = 0; k < kSettleSteps; ++k) {
+      KROMathPoint p;
+      KROMathVector d1;
+      _c->Evaluate(t, &p, &d1);
+      const double dd = d1 * d1;
+      if (!(dd > 0.0)) break;
+      const double next = std::min(hi, std::max(lo, t + ((f.s - p) * d1) / dd));
+      const KROMathPoint c = _c->EvalPoint(next);
+      if (!(c.DistanceTo(f.s) < best.c.DistanceTo(best.s))) break;
+      best.t = t = next;
+      best.c = c;
+    }
+    f = best;
+  }
+
   // Curve parameters, within [t0, t1], from which every branch of
   // directional feet is reached: pairs of a curve piece and a surface piece
   // are pruned when their shadows (seen along the direction) are apart and
@@ -370,6 +413,9 @@ class Projector {
     double lo[2], hi[2];
   };
   static constexpr int kMaxPairDepth = 48;
+  // Newton steps settling a held foot's parameter: each at least halves
+  // the distance near the foot, so a few reach the rounding.
+  static constexpr int kSettleSteps = 16;
   static KROMathVector AnyNormal(const KROMathVector& d) {
     const KROMathVector x(1, 0, 0), y(0, 1, 0);
     const KROMathVector n = std::fabs(d * x) < std::fabs(d * y) ? d ^ x : d ^ y;
@@ -551,16 +597,33 @@ void ExtendRuns(const Projector& proj, std::vector<std::vector<Foot>>& runs, con
     return end;
   };
   for (std::vector<Foot>& run : runs) {
-    auto before = std::lower_bound(ts.begin(), ts.end(), run.front().t);
-    if (before != ts.begin()) {
-      const Foot e = carry(run.front(), *(before - 1));
-      if (run.front().t - e.t > tFit) run.insert(run.begin(), e);
+    // A sample the run's feet reach is passed: its own foot may have come
+    // from the other side of a seam (seeded there), not from this run.
+    Foot e = run.front();
+    for (auto before = std::lower_bound(ts.begin(), ts.end(), e.t); before != ts.begin(); --before) {
+      e = carry(e, *(before - 1));
+      if (std::fabs(e.t - *(before - 1)) > tFit) break;
     }
-    auto after = std::upper_bound(ts.begin(), ts.end(), run.back().t);
-    if (after != ts.end()) {
-      const Foot e = carry(run.back(), *after);
-      if (e.t - run.back().t > tFit) run.push_back(e);
+    if (run.front().t - e.t > tFit) run.insert(run.begin(), e);
+    e = run.back();
+    for (auto after = std::upper_bound(ts.begin(), ts.end(), e.t); after != ts.end(); ++after) {
+      e = carry(e, *after);
+      if (std::fabs(*after - e.t) > tFit) break;
     }
+    if (e.t - run.back().t > tFit) run.push_back(e);
+    // The ends' parameters where the curve meets their feet, inside the
+    // run (a foot held on the border answers where the curve crosses it);
+    // the feet an end passes, held on the border too, go.
+    if (run.size() < 2) continue;
+    proj.Settle(run.front(), run.front().t, run.back().t);
+    size_t k = 1;
+    while (k + 1 < run.size() && run[k].t <= run.front().t + tFit) ++k;
+    run.erase(run.begin() + 1, run.begin() + static_cast<std::ptrdiff_t>(k));
+    if (run.size() < 2) continue;
+    proj.Settle(run.back(), run.front().t, run.back().t);
+    k = run.size() - 1;
+    while (k > 1 && run[k - 1].t >= run.back().t - tFit) --k;
+    run.erase(run.begin() + static_cast<std::ptrdiff_t>(k), run.end() - 1);
   }
 }
 
@@ -1051,6 +1114,14 @@ void KROProjectionCrvSur::Run() {
         Handle(Geom2d_BSplineCurve) bs;
         try {
           Geom2dAPI_Interpolate interp(pts, prm, Standard_False, kro_platform::ga::kRelativeRounding);
+          // Feet lying on their curve: the ends' tangents are the curve's
+          // own, so that the pcurve leaves its ends along the curve (the
+          // interpolation's free ends turn by up to the fit's tolerance over
+          // the last span, which a parallel or an offset of the laid curve
+          // would read).
+          double a[2], b[2];
+          if (proj.OnCurveRate(dense.front(), a[0], a[1]) && proj.OnCurveRate(dense.back(), b[0], b[1]))
+            interp.Load(gp_Vec2d(a[0], a[1]), gp_Vec2d(b[0], b[1]), Standard_False);
           interp.Perform();
           if (!interp.IsDone()) KRORaiseGeoOpInt("GeoOpIntFit", "the projected points cannot be interpolated");
           bs = interp.Curve();
