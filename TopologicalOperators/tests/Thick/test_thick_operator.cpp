@@ -372,11 +372,14 @@ std::vector<int> AttributeCounts(KROBody* body) {
 // A cylinder offset outward and back: every face by +d gives the cylinder
 // of radius r + d and length L + 2d (the rims are sharp, the offset cap
 // planes meet the offset side), π(r + d)²(L + 2d); every face of that by
-// -d gives π r² L again, or, while the way back from a body whose faces
-// lie on offset surfaces is open, a refusal that leaves no result: never
-// a body answered with another volume. The cylinder in place, along x,
-// and the invariant harness's turned cylinders of seeds 3, 5 and 7 (seed 3
-// answered 39.66 for 118.97, seeds 5 and 7 bodies of no volume).
+// -d gives π r² L again, by -d/2 the cylinder in between. The first
+// result's side is two faces of one offset surface, each over half its
+// period, meeting on its closing line: the second run's offset of it is
+// sized over both faces and the points on that line get their twin on
+// each closing border. The cylinder in place, along x, and the invariant
+// harness's turned cylinders of seeds 3, 5 and 7 (seed 3 once answered
+// 39.66 for 118.97, seeds 5 and 7 bodies of no volume; later every one
+// was refused).
 struct RoundTripCase {
   const char* name;
   KROMathPoint base, top;
@@ -384,13 +387,12 @@ struct RoundTripCase {
 };
 class ThickRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
-TEST_P(ThickRoundTrip, OutAndBackOrRefused) {
+TEST_P(ThickRoundTrip, OutAndBack) {
   const RoundTripCase& c = GetParam();
   FactoryScope f;
   KROBody* input = kro_test::BuildCylinder(f, c.base, c.top, c.r).body;
   const double length = (c.top - c.base).Norm();
   const double out = KROPI * (c.r + c.d) * (c.r + c.d) * (length + 2 * c.d);
-  const double volume = KROPI * c.r * c.r * length;
   KROBody* grown = nullptr;
   {
     KROThick thick(input);
@@ -404,24 +406,39 @@ TEST_P(ThickRoundTrip, OutAndBackOrRefused) {
   ASSERT_NE(grown, nullptr);
   EXPECT_NO_THROW(grown->Check());
   EXPECT_NEAR(VolumeOf(grown), out, 1e-6 * out);
-  KROGeometryVector before;
-  f.Get()->GetObjects(before);
-  KROThick back(grown);
-  back.SetDefaultOffsetValue(-c.d);
-  CapturedStreams quiet;
-  const kro_fixtures::CaughtError e = CatchError([&] { back.Run(); });
-  quiet.End();
-  if (e.raised) {
-    EXPECT_EQ(back.GetResult(), nullptr);
+  // The grown body by -d (the way back) and by -d/2: the cylinder of
+  // radius r + d + k d and length L + 2d + 2k d. (By +d again the vertex
+  // homotopy stops on the first offset's limits: open, see the module's
+  // README.)
+  for (const double k : {-1.0, -0.5}) {
+    SCOPED_TRACE(k);
+    const double radius = c.r + c.d + k * c.d, along = length + 2 * c.d + 2 * k * c.d;
+    const double volume = KROPI * radius * radius * along;
+    KROGeometryVector before;
+    f.Get()->GetObjects(before);
+    KROBody* again = nullptr;
+    {
+      KROThick thick(grown);
+      thick.SetDefaultOffsetValue(k * c.d);
+      CapturedStreams quiet;
+      const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+      quiet.End();
+      ASSERT_EQ(e.number, -1) << e.key;
+      again = thick.GetResult();
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_NO_THROW(again->Check());
+    EXPECT_NEAR(VolumeOf(again), volume, 1e-6 * volume);
+    EXPECT_EQ(kro_fixtures::CellsOf(again, 2).size(), kro_fixtures::CellsOf(grown, 2).size());
+    // The grown body stays as it was; the result gone, so is all the run
+    // made.
     EXPECT_NEAR(VolumeOf(grown), out, 1e-6 * out);
+    EXPECT_NO_THROW(grown->Check());
+    static_cast<KROGeoFactory*>(f)->Remove(again, 0);
     KROGeometryVector after;
     f.Get()->GetObjects(after);
     EXPECT_EQ(after, before);
-    return;
   }
-  ASSERT_NE(back.GetResult(), nullptr);
-  EXPECT_NO_THROW(back.GetResult()->Check());
-  EXPECT_NEAR(VolumeOf(back.GetResult()), volume, 1e-6 * volume);
 }
 
 INSTANTIATE_TEST_SUITE_P(
