@@ -198,9 +198,6 @@ struct ShellCase {
   // Plines the run leaves in the factory once the result goes (the
   // ball's: open, see the module's README).
   int leftPLines = 0;
-  // The journal checker refuses the journal (the cap's: open, see the
-  // module's README).
-  bool journalRefused = false;
 };
 
 // The box hollowed between its internal and external offsets, open at its
@@ -317,7 +314,7 @@ TEST_P(ShellOperator, HollowsTheSolid) {
   EXPECT_EQ(created[2] > 0, c.external != 0);
   KROTopCheckJournal check(&journal, result, input, 0);
   const kro_fixtures::CaughtError e = CatchError([&] { check.Check(); });
-  EXPECT_EQ(e.raised, c.journalRefused) << e.key << " " << e.number;
+  EXPECT_FALSE(e.raised) << e.key << " " << e.number;
   EXPECT_NEAR(VolumeOf(input), inputVolume, 1e-9 * inputVolume);
   EXPECT_NO_THROW(input->Check());
   static_cast<KROGeoFactory*>(f)->Remove(result, 0);
@@ -354,8 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShellCase{"BallBothSides", InPlace, 3, -1, 1, 0, 4 * KROPI * 602 / 3, 0, 2},
                       ShellCase{"RingIn", InPlace, 4, -0.5, 0, 0, 35 * KROPI * KROPI, 0, 2},
                       ShellCase{"TurnedRingIn", Placed, 4, -0.5, 0, 0, 35 * KROPI * KROPI, 0, 2},
-                      ShellCase{"BallCapDiskOpen", InPlace, 5, -1, 0, 1, 200 * KROPI / 3, 0, 1, false, 0, true},
-                      ShellCase{"TurnedBallCapDiskOpen", Placed, 5, -1, 0, 1, 200 * KROPI / 3, 0, 1, false, 0, true}),
+                      ShellCase{"BallCapDiskOpen", InPlace, 5, -1, 0, 1, 200 * KROPI / 3, 0, 1},
+                      ShellCase{"TurnedBallCapDiskOpen", Placed, 5, -1, 0, 1, 200 * KROPI / 3, 0, 1}),
     [](const ::testing::TestParamInfo<ShellCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
