@@ -498,15 +498,12 @@ TEST(ThickOperator, SeveralDomainsUnited) {
     EXPECT_EQ(result->GetNbDomains(), c.lumps);
     EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
     EXPECT_NEAR(VolumeOf(input), 2000, 1e-9 * 2000);
-    // The journal of the apart cubes passes the journal checker; that of
-    // the cubes whose offsets unite does not yet (the union's reports
-    // about the per-domain bodies, which go, are not chained to the
-    // domains' own).
-    if (c.lumps == 2) {
-      KROTopCheckJournal check(&journal, result, input, 0);
-      const kro_fixtures::CaughtError j = CatchError([&] { check.Check(); });
-      EXPECT_FALSE(j.raised) << j.key << " " << j.number;
-    }
+    // The journal passes the journal checker, the cubes apart as united
+    // (the union's reports about the domains' bodies follow the reports
+    // that made their cells).
+    KROTopCheckJournal check(&journal, result, input, 0);
+    const kro_fixtures::CaughtError j = CatchError([&] { check.Check(); });
+    EXPECT_FALSE(j.raised) << j.key << " " << j.number;
   }
 }
 
