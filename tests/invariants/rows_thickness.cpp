@@ -3,9 +3,8 @@
 //   -d, gives the solid again (sharp edges are joined by intersecting the
 //   offset surfaces, so the way out and the way back meet the same
 //   corners); both results pass the body checker and the input stays.
-//   Boxes (turned or not) and spheres; the cylinders' row is disabled: the
-//   way back from the cylinder's offset is refused (an internal error, no
-//   body), on every seed.
+//   Boxes (turned or not) and spheres; cylinders (turned at random) in a
+//   row of their own.
 // - a box with a round hole through it, every face by d of either sign:
 //   sharp edges joined, the offset is the box grown by d less the hole
 //   shrunk by d, both the height h + 2d; it passes the body checker and
@@ -179,11 +178,7 @@ void CheckCutBallOffset(Case& c) {
 
 const bool registered[] = {
     Register({"ThickOffsetRoundTrip", "", Seeds(1, 8), CheckOffsetRoundTripPlanesAndSpheres}),
-    Register({"ThickOffsetRoundTripCylinders",
-              "the cylinder's offset thickened back by -d is refused on every seed: 13 TopOpIntShell (seeds "
-              "1, 6), 16 TopOpIntBadGeometry (seeds 2, 4, 8), 15 TopOpIntBadTopology (seeds 3, 5, 7: the "
-              "result's checks refuse bodies of no volume or whose volumes by flux and by mass disagree)",
-              Seeds(1, 8), CheckOffsetRoundTripCylinders}),
+    Register({"ThickOffsetRoundTripCylinders", "", Seeds(1, 8), CheckOffsetRoundTripCylinders}),
     Register({"ThickHoledBoxOffset", "", Seeds(1, 8), CheckHoledBoxOffset}),
     Register({"ThickSeamedCylinderOffset", "", Seeds(1, 8), CheckSeamedCylinderOffset}),
     Register({"ThickCutBallOffset", "", Seeds(1, 8), CheckCutBallOffset}),

@@ -11,6 +11,10 @@
 class KRO_KERNEL_EXPORT KROOffsetSurface : public KROSurface {
   KRO_DECLARE_INTERFACE(KROOffsetSurface)
  public:
+  // The surface this one was made over (an offset surface when it offsets
+  // an offset), and the signed distance from it along its normal: an
+  // offset of an offset answers its own value, not the sum from the first
+  // base.
   virtual KROSurface* GetBaseSurface() const = 0;
   virtual double GetOffsetValue() const = 0;
 

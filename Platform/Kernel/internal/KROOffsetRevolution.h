@@ -40,7 +40,8 @@ KRO_KERNEL_EXPORT bool KROMeridianFrame(const KROSurface* surface, double resolu
 KRO_KERNEL_EXPORT Handle(Geom_Surface) KROOffsetOfRevolution(const Handle(Geom_SurfaceOfRevolution)& base,
                                                              const gp_Dir& side, double occtValue);
 
-// True, with the value along OCCT's normal, when `occt` is such an offset.
+// True, with the value along OCCT's normal, when `occt` is such an offset
+// (summed down a profile that is an offset curve of an offset curve).
 KRO_KERNEL_EXPORT bool KRORevolutionOffsetValue(const Handle(Geom_Surface)& occt, double& occtValue);
 
 // The curvatures of the surface at the profile's parameter V, measured

@@ -19,6 +19,7 @@ class KROPCurve;
 class KROPlane;
 class KROPointOnEdgeCurve;
 class KROSurLimits;
+class KROSurParam;
 class KROSurface;
 class KROOffSurAtt;
 class KROhkAccuPt;
@@ -55,8 +56,17 @@ class KRO_BREPOPS_EXPORT KROhkUtilRun {
   // within its limits. Null when nothing is moved or the rebuilt curve
   // does not keep the curve's ends and direction.
   static KROEdgeCurve* MovePCurvesIntoLimits(KROhkContext* context, KROEdgeCurve* curve, KROPCurve* pcurves[2]);
+  // The twin of the accumulation point where the p-curve ends at the
+  // point's end `poec`, made when none stands there. A point without
+  // twins is kept unless the p-curve ends whole periods away from it on a
+  // periodic surface (faces of one closed surface meeting on its closing
+  // line): it gets its twin there.
   static KROhkAccuPt* OptimizeEndAccuptIfNeeded(KROhkAccuPt* point, const KROPointOnEdgeCurve* poec,
                                                 const KROPCurve* pcurve);
+  // Whether two parameters of a surface lie whole periods apart (at least
+  // one), within `tolerance` once the periods are taken off.
+  static bool ArePeriodsApart(const KROSurface* surface, const KROSurParam& a, const KROSurParam& b,
+                              double tolerance);
   // 1 with the index of the thick point's surface that is `surfaceObject`
   // and whose parameter lies within the resolution of the point's
   // parameter on `surface` (through the pocket-offset border recorded on

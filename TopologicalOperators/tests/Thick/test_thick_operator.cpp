@@ -198,9 +198,6 @@ struct ShellCase {
   // Plines the run leaves in the factory once the result goes (the
   // ball's: open, see the module's README).
   int leftPLines = 0;
-  // The journal checker refuses the journal (the cap's: open, see the
-  // module's README).
-  bool journalRefused = false;
 };
 
 // The box hollowed between its internal and external offsets, open at its
@@ -317,7 +314,7 @@ TEST_P(ShellOperator, HollowsTheSolid) {
   EXPECT_EQ(created[2] > 0, c.external != 0);
   KROTopCheckJournal check(&journal, result, input, 0);
   const kro_fixtures::CaughtError e = CatchError([&] { check.Check(); });
-  EXPECT_EQ(e.raised, c.journalRefused) << e.key << " " << e.number;
+  EXPECT_FALSE(e.raised) << e.key << " " << e.number;
   EXPECT_NEAR(VolumeOf(input), inputVolume, 1e-9 * inputVolume);
   EXPECT_NO_THROW(input->Check());
   static_cast<KROGeoFactory*>(f)->Remove(result, 0);
@@ -354,8 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShellCase{"BallBothSides", InPlace, 3, -1, 1, 0, 4 * KROPI * 602 / 3, 0, 2},
                       ShellCase{"RingIn", InPlace, 4, -0.5, 0, 0, 35 * KROPI * KROPI, 0, 2},
                       ShellCase{"TurnedRingIn", Placed, 4, -0.5, 0, 0, 35 * KROPI * KROPI, 0, 2},
-                      ShellCase{"BallCapDiskOpen", InPlace, 5, -1, 0, 1, 200 * KROPI / 3, 0, 1, false, 0, true},
-                      ShellCase{"TurnedBallCapDiskOpen", Placed, 5, -1, 0, 1, 200 * KROPI / 3, 0, 1, false, 0, true}),
+                      ShellCase{"BallCapDiskOpen", InPlace, 5, -1, 0, 1, 200 * KROPI / 3, 0, 1},
+                      ShellCase{"TurnedBallCapDiskOpen", Placed, 5, -1, 0, 1, 200 * KROPI / 3, 0, 1}),
     [](const ::testing::TestParamInfo<ShellCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
@@ -372,11 +369,14 @@ std::vector<int> AttributeCounts(KROBody* body) {
 // A cylinder offset outward and back: every face by +d gives the cylinder
 // of radius r + d and length L + 2d (the rims are sharp, the offset cap
 // planes meet the offset side), π(r + d)²(L + 2d); every face of that by
-// -d gives π r² L again, or, while the way back from a body whose faces
-// lie on offset surfaces is open, a refusal that leaves no result: never
-// a body answered with another volume. The cylinder in place, along x,
-// and the invariant harness's turned cylinders of seeds 3, 5 and 7 (seed 3
-// answered 39.66 for 118.97, seeds 5 and 7 bodies of no volume).
+// -d gives π r² L again, by -d/2 the cylinder in between. The first
+// result's side is two faces of one offset surface, each over half its
+// period, meeting on its closing line: the second run's offset of it is
+// sized over both faces and the points on that line get their twin on
+// each closing border. The cylinder in place, along x, and the invariant
+// harness's turned cylinders of seeds 3, 5 and 7 (seed 3 once answered
+// 39.66 for 118.97, seeds 5 and 7 bodies of no volume; later every one
+// was refused).
 struct RoundTripCase {
   const char* name;
   KROMathPoint base, top;
@@ -384,13 +384,12 @@ struct RoundTripCase {
 };
 class ThickRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
-TEST_P(ThickRoundTrip, OutAndBackOrRefused) {
+TEST_P(ThickRoundTrip, OutAndBack) {
   const RoundTripCase& c = GetParam();
   FactoryScope f;
   KROBody* input = kro_test::BuildCylinder(f, c.base, c.top, c.r).body;
   const double length = (c.top - c.base).Norm();
   const double out = KROPI * (c.r + c.d) * (c.r + c.d) * (length + 2 * c.d);
-  const double volume = KROPI * c.r * c.r * length;
   KROBody* grown = nullptr;
   {
     KROThick thick(input);
@@ -404,24 +403,39 @@ TEST_P(ThickRoundTrip, OutAndBackOrRefused) {
   ASSERT_NE(grown, nullptr);
   EXPECT_NO_THROW(grown->Check());
   EXPECT_NEAR(VolumeOf(grown), out, 1e-6 * out);
-  KROGeometryVector before;
-  f.Get()->GetObjects(before);
-  KROThick back(grown);
-  back.SetDefaultOffsetValue(-c.d);
-  CapturedStreams quiet;
-  const kro_fixtures::CaughtError e = CatchError([&] { back.Run(); });
-  quiet.End();
-  if (e.raised) {
-    EXPECT_EQ(back.GetResult(), nullptr);
+  // The grown body by -d (the way back) and by -d/2: the cylinder of
+  // radius r + d + k d and length L + 2d + 2k d. (By +d again the vertex
+  // homotopy stops on the first offset's limits: open, see the module's
+  // README.)
+  for (const double k : {-1.0, -0.5}) {
+    SCOPED_TRACE(k);
+    const double radius = c.r + c.d + k * c.d, along = length + 2 * c.d + 2 * k * c.d;
+    const double volume = KROPI * radius * radius * along;
+    KROGeometryVector before;
+    f.Get()->GetObjects(before);
+    KROBody* again = nullptr;
+    {
+      KROThick thick(grown);
+      thick.SetDefaultOffsetValue(k * c.d);
+      CapturedStreams quiet;
+      const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+      quiet.End();
+      ASSERT_EQ(e.number, -1) << e.key;
+      again = thick.GetResult();
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_NO_THROW(again->Check());
+    EXPECT_NEAR(VolumeOf(again), volume, 1e-6 * volume);
+    EXPECT_EQ(kro_fixtures::CellsOf(again, 2).size(), kro_fixtures::CellsOf(grown, 2).size());
+    // The grown body stays as it was; the result gone, so is all the run
+    // made.
     EXPECT_NEAR(VolumeOf(grown), out, 1e-6 * out);
+    EXPECT_NO_THROW(grown->Check());
+    static_cast<KROGeoFactory*>(f)->Remove(again, 0);
     KROGeometryVector after;
     f.Get()->GetObjects(after);
     EXPECT_EQ(after, before);
-    return;
   }
-  ASSERT_NE(back.GetResult(), nullptr);
-  EXPECT_NO_THROW(back.GetResult()->Check());
-  EXPECT_NEAR(VolumeOf(back.GetResult()), volume, 1e-6 * volume);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -484,15 +498,12 @@ TEST(ThickOperator, SeveralDomainsUnited) {
     EXPECT_EQ(result->GetNbDomains(), c.lumps);
     EXPECT_NEAR(VolumeOf(result), c.volume, 1e-6 * c.volume);
     EXPECT_NEAR(VolumeOf(input), 2000, 1e-9 * 2000);
-    // The journal of the apart cubes passes the journal checker; that of
-    // the cubes whose offsets unite does not yet (the union's reports
-    // about the per-domain bodies, which go, are not chained to the
-    // domains' own).
-    if (c.lumps == 2) {
-      KROTopCheckJournal check(&journal, result, input, 0);
-      const kro_fixtures::CaughtError j = CatchError([&] { check.Check(); });
-      EXPECT_FALSE(j.raised) << j.key << " " << j.number;
-    }
+    // The journal passes the journal checker, the cubes apart as united
+    // (the union's reports about the domains' bodies follow the reports
+    // that made their cells).
+    KROTopCheckJournal check(&journal, result, input, 0);
+    const kro_fixtures::CaughtError j = CatchError([&] { check.Check(); });
+    EXPECT_FALSE(j.raised) << j.key << " " << j.number;
   }
 }
 

@@ -618,10 +618,31 @@ OffsetSurfaceImpl::OffsetSurfaceImpl(FactoryImpl* f, SurfaceCore&& core, KROSurf
 KROSurface* OffsetSurfaceImpl::GetBaseSurface() const {
   return Deps().empty() ? nullptr : static_cast<KROSurface*>(Deps()[0]);
 }
-double OffsetSurfaceImpl::GetOffsetValue() const {
+namespace {
+// The offsets the toolkit's surface carries from its first base, along its
+// own normal: an offset of an offset is folded into one offset of the first
+// base with the values summed (and a revolution's offset profile may be an
+// offset curve of an offset curve).
+double OffsetFromFirstBase(Handle(Geom_Surface) s) {
+  double total = 0.0;
+  while (Handle(Geom_OffsetSurface) o = Handle(Geom_OffsetSurface)::DownCast(s)) {
+    total += o->Offset();
+    s = o->BasisSurface();
+  }
   double value = 0.0;
-  if (kro_platform::KRORevolutionOffsetValue(_occt, value)) return value * _map.NormalSign();
-  return Handle(Geom_OffsetSurface)::DownCast(_occt)->Offset() * _map.NormalSign();
+  if (kro_platform::KRORevolutionOffsetValue(s, value)) total += value;
+  return total;
+}
+}  // namespace
+
+// The distance to the base this surface was made over (GetBaseSurface),
+// along the base's normal: the base's own offset from the first base is
+// taken off the toolkit's sum.
+double OffsetSurfaceImpl::GetOffsetValue() const {
+  double base = 0.0;
+  if (const KROSurface* b = GetBaseSurface())
+    if (const SurfaceCore* core = SurfaceCoreOf(b)) base = OffsetFromFirstBase(core->Occt());
+  return (OffsetFromFirstBase(_occt) - base) * _map.NormalSign();
 }
 int OffsetSurfaceImpl::GetParamTransformations(KROMathTransformation1D& u, KROMathTransformation1D& v) const {
   const KROSurface* base = GetBaseSurface();

@@ -108,7 +108,8 @@ bool KRORevolutionOffsetValue(const Handle(Geom_Surface)& occt, double& occtValu
   if (s.IsNull()) return false;
   Handle(Geom_OffsetCurve) c = Handle(Geom_OffsetCurve)::DownCast(s->BasisCurve());
   if (c.IsNull()) return false;
-  occtValue = c->Offset();
+  occtValue = 0.0;
+  for (; !c.IsNull(); c = Handle(Geom_OffsetCurve)::DownCast(c->BasisCurve())) occtValue += c->Offset();
   return true;
 }
 

@@ -14,7 +14,9 @@
 #include "KROBezierSurface.h"
 #include "KROCylinder.h"
 #include "KROOffsetSurface.h"
+#include "KROLine.h"
 #include "KROPlane.h"
+#include "KRORevolutionSurface.h"
 #include "KROSphere.h"
 #include "KROSurLimits.h"
 #include "KROSurface.h"
@@ -223,6 +225,65 @@ TEST_F(GeomTest, OffsetsPastACentreOfCurvatureAreRefused) {
       EXPECT_EQ(key, "");
       EXPECT_EQ(f->GetNbObjects(), before + 1);
     }
+  }
+}
+
+// An offset of an offset is measured from the surface it was made over:
+// its base is that surface and its value the distance from it along its
+// normal (not the sum from the first base), and its curvature limit is
+// that base's less the value. Cylinder r = 5 by +1 then -0.25 (r = 5.75,
+// collapsing at -5.75); ball R = 10 by +2 then -3 (R = 9, collapsing at
+// -9); the cone revolved from a segment by +1 then -1.5 (no limit on that
+// side within its limits tested).
+TEST_F(GeomTest, AnOffsetOfAnOffsetIsMeasuredFromItsOwnBase) {
+  struct Case {
+    const char* name;
+    std::function<KROSurface*(KROGeoFactory*)> make;
+    double first, second;
+    double refused, made;  // a third offset past the collapse and one short of it (0: none)
+  };
+  const std::vector<Case> cases = {
+      {"cylinder", [](KROGeoFactory* g) -> KROSurface* { return g->CreateCylinder(ZAxis(), 5.0, 0.0, 10.0, 0.0, 2 * kPi); },
+       1.0, -0.25, -5.8, -5.7},
+      {"ball", [](KROGeoFactory* g) -> KROSurface* { return g->CreateSphere(KROMathPoint(), 10.0); }, 2.0, -3.0, -9.5,
+       -8.5},
+      {"revolved segment",
+       [](KROGeoFactory* g) -> KROSurface* {
+         KROLine* segment = g->CreateLine(KROMathPoint(0, 0, 10), KROMathPoint(5, 0, 0));
+         return g->CreateRevolutionSurface(segment, KROMathPoint(0, 0, 0), KROMathVector(0, 0, 1), 0.0, 2 * kPi);
+       },
+       1.0, -1.5, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KROSurface* base = c.make(f);
+    KROOffsetSurface* once = f->CreateOffsetSurface(base, c.first);
+    KROOffsetSurface* twice = f->CreateOffsetSurface(once, c.second);
+    EXPECT_EQ(once->GetBaseSurface(), base);
+    EXPECT_EQ(twice->GetBaseSurface(), once);
+    EXPECT_NEAR(once->GetOffsetValue(), c.first, 1e-15);
+    EXPECT_NEAR(twice->GetOffsetValue(), c.second, 1e-15);
+    KROSurLimits l;
+    once->GetLimits(l);
+    for (double a : {0.2, 0.5, 0.9})
+      for (double b : {0.3, 0.6}) {
+        const KROSurParam p = l.GetParamAtRatio(a, b);
+        EXPECT_TRUE(Near(twice->EvalPoint(p), once->EvalPoint(p) + once->EvalNormal(p) * c.second, 1e-9))
+            << a << " " << b;
+        EXPECT_TRUE(Near(twice->EvalPoint(p), base->EvalPoint(p) + base->EvalNormal(p) * (c.first + c.second), 1e-9))
+            << a << " " << b;
+      }
+    if (c.refused == 0.0) continue;
+    const int before = f->GetNbObjects();
+    std::string key;
+    KRO_TRY { f->CreateOffsetSurface(twice, c.refused); }
+    KRO_CATCH(KROGeometricObjectsInputError, e) { key = e->GetMsgId(); }
+    KRO_ENDTRY
+    EXPECT_EQ(key, "GeoObInOffsetValue");
+    EXPECT_EQ(f->GetNbObjects(), before);
+    KROOffsetSurface* thrice = f->CreateOffsetSurface(twice, c.made);
+    EXPECT_EQ(thrice->GetBaseSurface(), twice);
+    EXPECT_NEAR(thrice->GetOffsetValue(), c.made, 1e-15);
   }
 }
 

@@ -2,6 +2,8 @@
 // results united.
 #include "KROOpThick.h"
 
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "KROBody.h"
@@ -12,6 +14,7 @@
 #include "KROGeoFactory.h"
 #include "KROManThick.h"
 #include "KROPLXJournal.h"
+#include "KROPLXJournalItem.h"
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROScopeExit.h"
@@ -62,6 +65,19 @@ KROOpThick::~KROOpThick() = default;
 
 int32_t KROOpThick::LocateFace(KROFace* face) const { return _openings ? _openings->Locate(face) : 0; }
 
+namespace {
+// The active report items of a journal, its sub-journals' in order.
+void ActiveReports(const KROPLXJournalList* list, std::vector<const KROPLXJournalItem*>& out) {
+  for (const KROPLXJournal* c = list->Next(); c; c = list->Next(c)) {
+    if (const KROPLXJournalItem* it = c->CastToReportItem()) {
+      if (it->IsActive()) out.push_back(it);
+    } else if (const KROPLXJournalList* sub = c->CastToReportList()) {
+      ActiveReports(sub, out);
+    }
+  }
+}
+}  // namespace
+
 void KROOpThick::Run() {
   if (_result) return;
   if (!_context) KROhkFail(1001, kUnit);
@@ -101,10 +117,35 @@ void KROOpThick::Run() {
       united = result;
       continue;
     }
-    KROTopologicalOperator op(factory, _journal);
+    // The union reports about the domains' bodies in a journal of its own:
+    // the cells it names as old that no report made yet (edges and
+    // vertices of a domain's body; the face reps reported its faces) are
+    // reported made first, so that its reports follow from the runs'.
+    std::unique_ptr<KROPLXJournalList> unionJournal;
+    if (_journal) unionJournal = std::make_unique<KROPLXJournalList>();
+    KROTopologicalOperator op(factory, unionJournal.get());
     united->Freeze();
     result->Freeze();
     KROBody* both = op.Union(united, result);
+    if (_journal) {
+      std::unordered_set<const KROGeometry*> made;
+      std::vector<const KROPLXJournalItem*> items;
+      ActiveReports(_journal, items);
+      for (const KROPLXJournalItem* it : items)
+        for (int32_t k = 1; k <= it->GetNewObjects().Size(); ++k) made.insert(it->GetNewObjects()[k]);
+      items.clear();
+      ActiveReports(unionJournal.get(), items);
+      KROListPtrKROGeometry none, news;
+      for (const KROPLXJournalItem* it : items)
+        for (int32_t k = 1; k <= it->GetOldObjects().Size(); ++k) {
+          KROGeometry* g = it->GetOldObjects()[k];
+          const KROCell* cell = dynamic_cast<const KROCell*>(g);
+          if (!cell || _body->HoldsCell(cell) || !made.insert(g).second) continue;
+          news.Append(g);
+        }
+      if (news.Size()) _journal->Report(KROPLXJournal::Creation, none, news);
+      _journal->InsertJournal(unionJournal.release());
+    }
     if (dbg) out << "KROOpThick::Run() -> resultat curbody = tag " << both->GetPersistentTag() << "\n";
     op.RemoveBody(result, 0);
     op.RemoveBody(united, 0);

@@ -142,6 +142,18 @@ void KROhkUtilOffset::SetFaceOffsetSurface(KROhkContext* context, KROFace* face,
   if (box.IsEmpty() || !box.Intersect(max)) return;
   box.SetReference(surface);
   rep->ExtendUVBox(box);
+  // The run's offset surface was sized on the images of the vertices;
+  // its limits take in every face it carries, so that the p-curves laid
+  // on it by the edge stage are brought into the periods of their faces
+  // (two faces of one closed surface, each over half its period). The
+  // input's own surface (offset 0) is never touched.
+  if (surface == own) return;
+  KROSurLimits limits;
+  surface->GetLimits(limits);
+  if (limits.IsContaining(box, context->GetTolerance())) return;
+  limits.Widen(box);
+  limits.Intersect(max);
+  surface->SetLimits(limits);
 }
 
 KROSurface* KROhkUtilOffset::GetFaceOffsetSurface(const KROhkContext* context, const KROFace* face) {

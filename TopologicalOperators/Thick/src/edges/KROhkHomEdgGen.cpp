@@ -91,7 +91,13 @@ KROhkAccuPt* AccuPtNearPCurve(const KROhkPoint* tpt, const KROPCurve* pcurve, co
       nearest = gap;
     }
   }
-  return best && best->GetPoint().DistanceTo(at) <= tolerance ? best : nullptr;
+  if (!best || best->GetPoint().DistanceTo(at) > tolerance) return nullptr;
+  // The same point in space whole periods away on the surface (faces of
+  // one closed surface meeting on its closing line): the caller finds or
+  // makes the twin where the p-curve ends.
+  if (nearest > tolerance && KROhkUtilRun::ArePeriodsApart(pcurve->GetSurface(), uv, best->GetSurParam(), tolerance))
+    return nullptr;
+  return best;
 }
 }  // namespace
 

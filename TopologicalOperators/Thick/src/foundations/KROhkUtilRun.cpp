@@ -111,11 +111,32 @@ KROPlane* KROhkUtilRun::FindOffsetPlane(const KROhkContext* context, const KROMa
 
 KROhkAccuPt* KROhkUtilRun::OptimizeEndAccuptIfNeeded(KROhkAccuPt* point, const KROPointOnEdgeCurve* poec,
                                                      const KROPCurve* pcurve) {
-  if (!point || point->IsAlone()) return point;
+  if (!point) return point;
   KROCrvParam t;
-  if (!poec || !pcurve || !poec->GetParamOnCurve(pcurve, t)) KROhkFail(4727, kUnit);
+  const bool found = poec && pcurve && poec->GetParamOnCurve(pcurve, t);
+  const double r = point->GetContext()->GetTolerance();
+  const KROSurface* surface = pcurve ? pcurve->GetSurface() : nullptr;
   KROSurParam uv;
-  KROhkUtil::AdjustPCrvParamInSurface(pcurve, t, uv);
+  if (point->IsAlone()) {
+    // A point without twins keeps its place, unless the p-curve ends whole
+    // periods away from it (faces of one closed surface meeting on its
+    // closing line: the vertex's thick point holds the surface once, at
+    // one border): it gets its twin there.
+    if (!found || !surface) return point;
+    uv = pcurve->EvalSurParam(t);
+    if (!ArePeriodsApart(surface, uv, point->GetSurParam(), r)) return point;
+  } else {
+    if (!found) KROhkFail(4727, kUnit);
+    // Where the p-curve ends, taken into the surface's limits unless it
+    // stands on them within the resolution already (just past the closing
+    // border of a periodic surface, the period would bring it to the
+    // other border, away from its own twin).
+    KROhkUtil::AdjustPCrvParamInSurface(pcurve, t, uv);
+    const KROSurParam raw = pcurve->EvalSurParam(t);
+    KROSurLimits limits;
+    surface->GetLimits(limits);
+    if (!limits.IsEmpty() && limits.IsContaining(raw, r)) uv = raw;
+  }
   auto squareDist = [&](const KROhkAccuPt* a) {
     const KROSurParam q = a->GetSurParam();
     const double du = q.GetU() - uv.GetU(), dv = q.GetV() - uv.GetV();
@@ -132,7 +153,6 @@ KROhkAccuPt* KROhkUtilRun::OptimizeEndAccuptIfNeeded(KROhkAccuPt* point, const K
     }
   }
   KROhkAccuPt* created = nullptr;
-  const double r = point->GetContext()->GetTolerance();
   if (bestSqd > r * r) {
     created = new KROhkAccuPt(point->GetContext(), point->GetSurfRep(), 1);
     created->SetSurParam(uv);
@@ -147,6 +167,22 @@ KROhkAccuPt* KROhkUtilRun::OptimizeEndAccuptIfNeeded(KROhkAccuPt* point, const K
                           << " InitialSqd=" << initial << "\n";
   }
   return best;
+}
+
+bool KROhkUtilRun::ArePeriodsApart(const KROSurface* surface, const KROSurParam& a, const KROSurParam& b,
+                                   double tolerance) {
+  if (!surface) return false;
+  const double d[2] = {a.GetU() - b.GetU(), a.GetV() - b.GetV()};
+  const double period[2] = {surface->IsUPeriodic() ? surface->GetUPeriod() : 0.0,
+                            surface->IsVPeriodic() ? surface->GetVPeriod() : 0.0};
+  double rest[2];
+  bool shifted = false;
+  for (int k = 0; k < 2; ++k) {
+    const double n = period[k] > 0.0 ? std::round(d[k] / period[k]) : 0.0;
+    rest[k] = d[k] - n * period[k];
+    shifted = shifted || n != 0.0;
+  }
+  return shifted && std::hypot(rest[0], rest[1]) <= tolerance;
 }
 
 int KROhkUtilRun::MatchTptSurParam(const KROhkPoint* thickPoint, const KROPointOnEdgeCurve* poec,

@@ -3,8 +3,10 @@
 // vertex reps vertices) on the way; faces marked simplifiable together
 // merged back afterwards; the journal's reports of the faces made.
 #include <cstdio>
+#include <memory>
 
 #include "KROBody.h"
+#include "KROBoundaryIterator.h"
 #include "KROCellHashTable.h"
 #include "KROEdge.h"
 #include "KROFace.h"
@@ -15,6 +17,7 @@
 #include "KROPLXJournalList.h"
 #include "KROPLXOutput.h"
 #include "KROSimplifyOperator.h"
+#include "KROVertex.h"
 #include "KROhkContext.h"
 #include "KROhkDbgPilot.h"
 #include "KROhkEdgeRep.h"
@@ -145,6 +148,21 @@ void KROhkFaceRep::ReportInJournal(KROPLXJournalList* journal, int16_t offsetTyp
   }
   KROListPtrKROGeometry results;
   results.Append(_face);
+  // The new cells that bound the face alone (a seam, the pole or the lone
+  // vertex at its end) go with it: no other face of the result reports
+  // them. Cells the input holds (a face taken over) are not new.
+  KROBody* input = context->GetInitialBody();
+  std::unique_ptr<KROBoundaryIterator> it(_face->CreateBoundaryIterator());
+  while (KROCell* c = it->Next()) {
+    if (c->GetDimension() != 1 || c->GetNbBoundedCells(nullptr) > 1 || (input && input->HoldsCell(c))) continue;
+    if (results.Locate(c)) continue;
+    results.Append(c);
+    KROVertex* ends[2] = {nullptr, nullptr};
+    static_cast<KROEdge*>(c)->GetVertices(&ends[0], &ends[1]);
+    for (KROVertex* v : ends)
+      if (v && v->GetNbBoundedCells(nullptr) <= 1 && !(input && input->HoldsCell(v)) && !results.Locate(v))
+        results.Append(v);
+  }
   if (origins.Size() == 0) {
     journal->Report(KROPLXJournal::Creation, origins, results);
   } else if (last == 0) {
