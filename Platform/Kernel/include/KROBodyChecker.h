@@ -40,7 +40,13 @@ class KROGeometry;
 //   "TopObIntPCurveCourse"     a pcurve whose ends meet the edge's vertices
 //                              but which leaves the edge's curve between
 //                              them (the other way round a closed curve,
-//                              along another arc of it)
+//                              along another arc of it, back along it, off
+//                              it between two of its points): proven to
+//                              leave, or not proven to follow when the
+//                              edge curve does not hold the pcurve over
+//                              the edge's range (a held pcurve that cannot
+//                              be decided stands on the edge curve's
+//                              tolerance)
 // Geometric checks (points, pcurves, areas, sides) can be switched off.
 class KRO_KERNEL_EXPORT KROBodyChecker {
  public:

@@ -12,8 +12,8 @@
 #include "KROEdgeCurve.h"
 #include "KROKernelTolerances.h"
 #include "KROMathVector2D.h"
-#include "KROParamMap.h"
 #include "KROPCurve.h"
+#include "KROPCurveCourse.h"
 #include "KROSurface.h"
 
 using kro_kernel::BodyImpl;
@@ -188,87 +188,25 @@ Defect CheckPCurves(const std::vector<CellCore*>& cells, double resolution) {
   return Defect();
 }
 
-// The 3D curve of an edge, for the local projection.
-class CurveEvalOf : public kro_kernel::points::CurveEval {
- public:
-  explicit CurveEvalOf(const KROCurve* c) : _c(c) {}
-  KROMathPoint Point(double t) const override { return _c->EvalPoint(t); }
-  void D1(double t, KROMathPoint& p, KROMathVector& d) const override { _c->Evaluate(t, &p, &d); }
-  double Low() const override { return -HUGE_VAL; }
-  double High() const override { return HUGE_VAL; }
-
- private:
-  const KROCurve* _c;
-};
-
-// Whether the pcurve, mapped through its surface, runs along its edge's 3D
-// curve from the start vertex to the end vertex, not only at its ends (a
-// pcurve going the other way round a closed curve, or along another arc of
-// it, meets the same end points). The pcurve's range is halved: the point at
-// the middle of a piece must lie within the tolerance of the part of the 3D
-// curve between the points found for the piece's ends (so the walk also
-// keeps the curve's direction). Every piece is halved to quarters, and
-// further while the pcurve's 3D tangent turns by more than an eighth of a
-// turn over it, to a bounded depth. The worst gap is answered (0 when the
-// edge's range is unknown or the edge closes on one parameter value).
-double PCurveCourseGap(const CellCore* edge, const CellUse& use, KROPCurve* pc, double tolerance, double& where) {
-  where = 0.0;
+// The course of a pcurve between its edge's vertices (see
+// KROPCurveCourse.h): the edge's range on its curve, across a periodic
+// curve's end in the edge's orientation; an edge whose range is unknown or
+// closes on one parameter value has no course to check.
+kro_kernel::PCurveCourse PCurveCourseOf(const CellCore* edge, const CellUse& use, KROPCurve* pc, double tolerance) {
+  kro_kernel::PCurveCourse none;
   const KROCurve* curve = dynamic_cast<const KROCurve*>(edge->Geometry());
   KROCrvParam a, b;
-  if (!curve || !edge->EdgeVertexParam(1, a) || !edge->EdgeVertexParam(-1, b)) return 0.0;
+  if (!curve || !edge->EdgeVertexParam(1, a) || !edge->EdgeVertexParam(-1, b)) return none;
   const double s0 = a.GetParam();
   double s1 = b.GetParam();
-  // On a periodic curve the edge runs from s0 in its orientation on the
-  // curve, across the period's end if need be.
   const double period = curve->IsPeriodic() ? curve->GetPeriod() : 0.0;
   if (period > 0.0) {
     const int16_t o = edge->GeometryOrientation() == -1 ? -1 : 1;
     if (o * (s1 - s0) < 0.0) s1 += o * period * std::ceil(o * (s0 - s1) / period);
   }
-  if (s0 == s1) return 0.0;
   double t0 = 0.0, t1 = 0.0;
   edge->PCurveEndParams(use, pc, t0, t1);
-  if (t0 == t1) return 0.0;
-  const CurveEvalOf eval(curve);
-  struct Mark {
-    double t, s;
-    KROMathPoint p;
-    KROMathVector d;
-  };
-  auto mark = [&](double t, double s) {
-    Mark m{t, s, KROMathPoint(), KROMathVector()};
-    pc->Evaluate(t, &m.p, &m.d);
-    return m;
-  };
-  constexpr int kMaxDepth = 6;
-  constexpr int kQuarters = 2;
-  constexpr double kTurnCos = 0.70710678118654752;  // an eighth of a turn
-  double worst = 0.0;
-  struct Piece {
-    Mark lo, hi;
-    int depth;
-  };
-  std::vector<Piece> stack{{mark(t0, s0), mark(t1, s1), 0}};
-  while (!stack.empty()) {
-    const Piece piece = stack.back();
-    stack.pop_back();
-    const double tm = 0.5 * (piece.lo.t + piece.hi.t);
-    Mark m = mark(tm, 0.5 * (piece.lo.s + piece.hi.s));
-    m.s = kro_kernel::points::ProjectLocal(eval, m.p, m.s, piece.lo.s, piece.hi.s);
-    const double gap = curve->EvalPoint(m.s).DistanceTo(m.p);
-    if (gap > worst) {
-      worst = gap;
-      where = tm;
-    }
-    if (worst > tolerance) return worst;
-    if (piece.depth + 1 >= kMaxDepth) continue;
-    for (const Piece& half : {Piece{piece.lo, m, piece.depth + 1}, Piece{m, piece.hi, piece.depth + 1}}) {
-      const double n = half.lo.d.Norm() * half.hi.d.Norm();
-      const bool turns = !(n > 0.0) || half.lo.d * half.hi.d < kTurnCos * n;
-      if (half.depth < kQuarters || turns) stack.push_back(half);
-    }
-  }
-  return worst;
+  return kro_kernel::DecidePCurveCourse(curve, s0, s1, pc, t0, t1, tolerance);
 }
 
 // Every pcurve of a loop follows its edge's curve between the vertices.
@@ -283,14 +221,23 @@ Defect CheckPCurveCourses(const std::vector<CellCore*>& cells, double resolution
         double tolerance = resolution;
         if (const KROEdgeCurve* ec = dynamic_cast<const KROEdgeCurve*>(u.cell->Geometry()))
           tolerance = std::max(tolerance, ec->GetTolerance());
-        double where = 0.0;
-        const double gap = PCurveCourseGap(u.cell, u, pc, tolerance, where);
-        if (gap > tolerance)
+        const kro_kernel::PCurveCourse course = PCurveCourseOf(u.cell, u, pc, tolerance);
+        // Undecided: a pcurve the edge curve holds over the edge's range
+        // was merged with it within its tolerance, which stands; any other
+        // is refused.
+        if (course.verdict == kro_kernel::PCurveCourse::Follows ||
+            (course.verdict == kro_kernel::PCurveCourse::Unknown && course.heldWithItsRange))
+          continue;
+        const std::string what = "the pcurve of " + Tag("edge", u.cell) + " on " + Tag("face", f);
+        if (course.verdict == kro_kernel::PCurveCourse::Leaves)
           return Defect(15, "TopObIntPCurveCourse",
-                        "the pcurve of " + Tag("edge", u.cell) + " on " + Tag("face", f) +
-                            " leaves the edge's curve at parameter " + std::to_string(where) + " (gap " +
-                            std::to_string(gap) + ")",
+                        what + " leaves the edge's curve at parameter " + std::to_string(course.where) + " (gap " +
+                            std::to_string(course.gap) + ")",
                         u.cell->Cell());
+        return Defect(15, "TopObIntPCurveCourse",
+                      what + " is not shown to follow the edge's curve (gap " + std::to_string(course.gap) +
+                          " at parameter " + std::to_string(course.where) + ")",
+                      u.cell->Cell());
       }
     }
   }

@@ -426,6 +426,18 @@ class GapFunction : public math_Function {
 };
 }  // namespace
 
+bool ClosedFormGap(const CurveEval& r, const CurveEval& m, double a, double b, double s0, double s1, double& gap,
+                   double* where) {
+  const ParamMap map = ParamMap::MakeAffine(a, b);
+  const double lo = std::min(s0, s1), hi = std::max(s0, s1);
+  if (TrigGap(r, m, map, lo, hi, where, gap)) return true;
+  if (!r.IsStraight() || !m.IsStraight()) return false;
+  const double d0 = r.Point(lo).DistanceTo(m.Point(a * lo + b)), d1 = r.Point(hi).DistanceTo(m.Point(a * hi + b));
+  gap = std::max(d0, d1);
+  if (where) *where = d1 > d0 ? hi : lo;
+  return true;
+}
+
 double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double s0, double s1, bool exact,
               double* where) {
   double closed = 0.0;

@@ -116,6 +116,12 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
 double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double s0, double s1, bool exact,
               double* where = nullptr);
 
+// Largest distance between r(s) and m(a s + b) over [s0, s1] in closed
+// form: two straight curves (the distance is greatest at an end) or two trig
+// curves turning at one rate under the map. False when neither applies.
+bool ClosedFormGap(const CurveEval& r, const CurveEval& m, double a, double b, double s0, double s1, double& gap,
+                   double* where = nullptr);
+
 }  // namespace points
 }  // namespace kro_kernel
 #endif
