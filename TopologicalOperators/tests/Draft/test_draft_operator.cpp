@@ -486,6 +486,36 @@ TEST_P(DraftOperator, CylinderDraftedFromItsTopIsAFrustum) {
 INSTANTIATE_TEST_SUITE_P(Placements, DraftOperator, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Turned" : "InPlace"; });
 
+namespace {
+
+// B's four sides drafted about the plane's face in both directions as one
+// bi draft: the first along the pull z (its faces on the element's side
+// 1), the second against it, both at the angle. The draft's data live as
+// long as this object.
+struct BiDraftOfSides {
+  BiDraftOfSides(KROMultiDraft& multi, const kro_test::Solid& box, const kro_test::Solid& plane,
+                 const KROMathVector& z, double angle)
+      : sides{box.faces[1], box.faces[2], box.faces[3], box.faces[4]},
+        element{plane.faces[0]},
+        neutral{plane.body, &element} {
+    parting.body = plane.body;
+    parting.faces = &element;
+    parting.side = 1;
+    const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
+    const KROMathVector pulls[2] = {z, z * -1.0};
+    const double angles[2] = {angle, angle};
+    const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
+    multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
+  }
+  BiDraftOfSides(const BiDraftOfSides&) = delete;
+  BiDraftOfSides& operator=(const BiDraftOfSides&) = delete;
+  const std::vector<KROFace*> sides, element;
+  KROMultiDraft::KRONeutralData neutral;
+  KROMultiDraft::KROPartingData parting;
+};
+
+}  // namespace
+
 // The bi draft of B = [0,10]x[0,20]x[-15,15] about the skin z = 0 over
 // [-5,15]x[-5,25] (a body of its own, the neutral and parting element, the
 // parting side 1: the first direction's faces above it), pulled +z above
@@ -518,20 +548,10 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
       const KROMathPoint o = KROMathPoint(&row == rows ? 0.0 : 3.0, &row == rows ? 0.0 : -2.0, -15.0);
       const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
       const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -30.0, -30.0, 40.0, 40.0);
-      const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
-      const std::vector<KROFace*> element = {plane.faces[0]};
       KROPLXJournalList journal;
       KROMultiDraft multi(box.body, box.body, &journal);
-      KROMultiDraft::KRONeutralData neutral{plane.body, &element};
-      const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
-      KROMultiDraft::KROPartingData parting;
-      parting.body = plane.body;
-      parting.faces = &element;
-      parting.side = 1;
-      const KROMathVector pulls[2] = {z, z * -1.0};
-      const double angles[2] = {row.angle, row.angle};
-      const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
-      multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
+      const BiDraftOfSides draft(multi, box, plane, z, row.angle);
+      const std::vector<KROFace*>& sides = draft.sides;
       multi.Run(1);
       EXPECT_EQ(multi.GetNbQueued(), 0);
       ASSERT_EQ(box.body->GetNbDomains(), 1);
@@ -607,21 +627,10 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
     const KROMathPoint o(5.0, 5.0, -15.0);
     const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
     const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -60.0, -60.0, 60.0, 60.0);
-    const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
-    const std::vector<KROFace*> element = {plane.faces[0]};
     const int objects = f->GetNbObjects();
     KROPLXJournalList journal;
     KROMultiDraft multi(box.body, box.body, &journal);
-    KROMultiDraft::KRONeutralData neutral{plane.body, &element};
-    const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
-    KROMultiDraft::KROPartingData parting;
-    parting.body = plane.body;
-    parting.faces = &element;
-    parting.side = 1;
-    const KROMathVector pulls[2] = {z, z * -1.0};
-    const double angles[2] = {5.0, 5.0};
-    const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
-    multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
+    const BiDraftOfSides draft(multi, box, plane, z, 5.0);
     const Raise raised = Raised([&] { multi.Run(1); });
     EXPECT_EQ(raised.number, 39);
     EXPECT_EQ(raised.key, "TopOpIntDraftInitialization");
