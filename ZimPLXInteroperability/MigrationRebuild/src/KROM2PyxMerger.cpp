@@ -20,6 +20,7 @@
 #include "KROError.h"
 #include "KROGeoFactory.h"
 #include "KROInteropErrors.h"
+#include "KROKernelTolerances.h"
 #include "KROM2PyxCurveBuilder.h"
 #include "KROM2PyxEngine.h"
 #include "KROM2PyxTrace.h"
@@ -50,6 +51,9 @@ constexpr double kDeviation = 200;
 // Relative length deviation of one stretch; turning back.
 constexpr double kSameStretch = 0.1;
 constexpr double kFold = 0.1;
+// Added to the gap pieces are joined within: the rounding of their end
+// points when they meet exactly.
+constexpr double kJoinRounding = kro_tol::kRelativeRounding;
 
 [[noreturn]] void RaiseZEdge(const char* file, int line) {
   (new KROInteropInputError(KROInteropZEdge))->Setup(file, line)->Throw(file, line);
@@ -146,7 +150,7 @@ KROPCurve* JoinRun(KROGeoFactory* factory, const KROListPtr<KROPCurve>& chain, i
     heads.push_back(forms.back().get());
   }
   std::unique_ptr<KROFrFNurbsMultiForm> joined(
-      KROConcatenateNurbsMultiForm(2 * gap + 1e-12, static_cast<int>(heads.size()), heads.data(), nullptr));
+      KROConcatenateNurbsMultiForm(2 * gap + kJoinRounding, static_cast<int>(heads.size()), heads.data(), nullptr));
   if (!joined) return nullptr;
   const std::vector<double> flat = joined->GetPoles();
   std::vector<KROMathPoint2D> poles;
