@@ -130,6 +130,37 @@ std::vector<double> BezierKnots(int degree) {
   return k;
 }
 
+gp_XYZ PoleXYZ(const gp_Pnt2d& p) { return gp_XYZ(p.X(), p.Y(), 0.0); }
+gp_XYZ PoleXYZ(const gp_Pnt& p) { return p.XYZ(); }
+
+// The poles (a plane curve's at z = 0), flat knots and degree of a
+// polynomial B-spline or Bezier curve, in 2D or 3D; false for any other
+// curve, rational ones included.
+template <class BSpline, class Bezier, class Curve>
+bool PolynomialPoles(const Handle(Curve)& c, std::vector<gp_XYZ>& poles, std::vector<double>& knots, int& degree) {
+  if (Handle(BSpline) s = Handle(BSpline)::DownCast(c); !s.IsNull()) {
+    if (s->IsRational()) return false;
+    if (s->IsPeriodic()) {
+      s = Handle(BSpline)::DownCast(s->Copy());
+      s->SetNotPeriodic();
+    }
+    for (int i = 1; i <= s->NbPoles(); ++i) poles.push_back(PoleXYZ(s->Pole(i)));
+    TColStd_Array1OfReal seq(1, s->NbPoles() + s->Degree() + 1);
+    s->KnotSequence(seq);
+    knots = FlatKnots(seq);
+    degree = s->Degree();
+    return true;
+  }
+  if (Handle(Bezier) z = Handle(Bezier)::DownCast(c); !z.IsNull()) {
+    if (z->IsRational()) return false;
+    for (int i = 1; i <= z->NbPoles(); ++i) poles.push_back(PoleXYZ(z->Pole(i)));
+    degree = z->Degree();
+    knots = BezierKnots(degree);
+    return true;
+  }
+  return false;
+}
+
 // Sup of the first and second derivatives of a pcurve in (u, v), per
 // coordinate, over its whole definition.
 struct PlaneBound {
@@ -166,25 +197,7 @@ bool PCurveBounds(const KROPCurve* pc, PlaneBound& b) {
   std::vector<gp_XYZ> poles;
   std::vector<double> knots;
   int degree = 0;
-  if (Handle(Geom2d_BSplineCurve) s = Handle(Geom2d_BSplineCurve)::DownCast(c); !s.IsNull()) {
-    if (s->IsRational()) return false;
-    if (s->IsPeriodic()) {
-      s = Handle(Geom2d_BSplineCurve)::DownCast(s->Copy());
-      s->SetNotPeriodic();
-    }
-    for (int i = 1; i <= s->NbPoles(); ++i) poles.emplace_back(s->Pole(i).X(), s->Pole(i).Y(), 0.0);
-    TColStd_Array1OfReal seq(1, s->NbPoles() + s->Degree() + 1);
-    s->KnotSequence(seq);
-    knots = FlatKnots(seq);
-    degree = s->Degree();
-  } else if (Handle(Geom2d_BezierCurve) z = Handle(Geom2d_BezierCurve)::DownCast(c); !z.IsNull()) {
-    if (z->IsRational()) return false;
-    for (int i = 1; i <= z->NbPoles(); ++i) poles.emplace_back(z->Pole(i).X(), z->Pole(i).Y(), 0.0);
-    degree = z->Degree();
-    knots = BezierKnots(degree);
-  } else {
-    return false;
-  }
+  if (!PolynomialPoles<Geom2d_BSplineCurve, Geom2d_BezierCurve>(c, poles, knots, degree)) return false;
   PoleBound first, second;
   SplineBounds(poles, knots, degree, first, second);
   b.u1 = first.x * k1;
@@ -377,25 +390,7 @@ class CurveBounds {
     std::vector<gp_XYZ> poles;
     std::vector<double> knots;
     int degree = 0;
-    if (Handle(Geom_BSplineCurve) s = Handle(Geom_BSplineCurve)::DownCast(c); !s.IsNull()) {
-      if (s->IsRational()) return false;
-      if (s->IsPeriodic()) {
-        s = Handle(Geom_BSplineCurve)::DownCast(s->Copy());
-        s->SetNotPeriodic();
-      }
-      for (int i = 1; i <= s->NbPoles(); ++i) poles.push_back(s->Pole(i).XYZ());
-      TColStd_Array1OfReal seq(1, s->NbPoles() + s->Degree() + 1);
-      s->KnotSequence(seq);
-      knots = FlatKnots(seq);
-      degree = s->Degree();
-    } else if (Handle(Geom_BezierCurve) z = Handle(Geom_BezierCurve)::DownCast(c); !z.IsNull()) {
-      if (z->IsRational()) return false;
-      for (int i = 1; i <= z->NbPoles(); ++i) poles.push_back(z->Pole(i).XYZ());
-      degree = z->Degree();
-      knots = BezierKnots(degree);
-    } else {
-      return false;
-    }
+    if (!PolynomialPoles<Geom_BSplineCurve, Geom_BezierCurve>(c, poles, knots, degree)) return false;
     PoleBound first, second;
     SplineBounds(poles, knots, degree, first, second);
     _constant = second.norm * k2;
