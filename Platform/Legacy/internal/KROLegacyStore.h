@@ -49,7 +49,7 @@ struct ModelStore {
   double tolerances[5] = {0.001, 0.001, 1.0e6, 0.001, 0.001};
   int32_t currentWorkspace = 0;
   std::vector<Element> elements;  // element n at index n - 1
-  std::map<int32_t, std::unique_ptr<NOVRAEntity>> entities;
+  std::vector<std::unique_ptr<NOVRAEntity>> entities;  // element n's at index n - 1, made when asked
 
   // The live element of that number, or null.
   Element* Find(int32_t element);
@@ -58,6 +58,8 @@ struct ModelStore {
   // A new element in the current workspace.
   Element& Add(int32_t type, int32_t subtype, int32_t userType, int32_t userSubtype);
   NOVRAEntity* Entity(int32_t element);
+  // Drops the entity of an erased element.
+  void DropEntity(int32_t element);
   // Removes element from its ring of that code.
   void Unlink(Element& element, int32_t chain);
   // Links element into owner's ring, before owner.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "KROLegacyBridge.h"
+#include "KROLegacyCreate.h"
 #include "KROLegacyFixtures.h"
 #include "KROLegacyGeom.h"
 #include "KROLegacyStore.h"
@@ -169,6 +170,75 @@ TEST_F(Topology, PlateHoleTurnsClockwiseAndTheCentreIsTheHoleCentre) {
   EXPECT_EQ(lectp0(support, count), KROLegacyErrWrongType);
   int32_t two[2];
   EXPECT_EQ(lectp1(face, 3, two), KROLegacyErrArgument);
+}
+
+// A face's loop turn and centre from straight pcurves however they run:
+// a rational one (its speed uneven), one of two spans, one trimmed inside
+// its knots and one the loop runs against, on an oblique plane. The truth
+// is the polygon's own area and centroid.
+TEST(LoopMoments, StraightPCurvesOfAnyParametrisationGiveThePolygonsCentre) {
+  NOVRAModel* m = NOVRAModel::Create("polygon");
+  int32_t err = 0;
+  giuchg(m, err);
+  const double origin[3] = {1, 2, 3}, first[3] = {1, 0, 0}, second[3] = {0, 0.6, 0.8};
+  int32_t plane = 0;
+  ASSERT_EQ(gcwpln(m, origin, first, second, plane, err), 0);
+  const double corners[5][2] = {{0, 0}, {6, 0}, {6, 2}, {2, 4}, {0, 4}};
+  auto point = [&](const double uv[2], double p[3]) {
+    for (int k = 0; k < 3; ++k) p[k] = origin[k] + uv[0] * first[k] + uv[1] * second[k];
+  };
+  // One use per row: the pcurve's poles, weights, knots, multiplicities,
+  // limits, and the loop's sense along it.
+  struct Use {
+    int32_t poleCount;
+    std::vector<double> poles, weights, knots;
+    std::vector<int32_t> mults;
+    double start, end;
+    int32_t sense;
+    int from, to;
+  };
+  const Use uses[] = {
+      {2, {0, 0, 6, 0}, {1, 3}, {0, 1}, {2, 2}, 0, 1, 1, 0, 1},
+      {3, {6, 0, 6, 2, 2, 4}, {1, 1, 1}, {0, 0.3, 1}, {2, 1, 2}, 0, 1, 1, 1, 3},
+      {2, {3, 4, -1, 4}, {1, 1}, {0, 4}, {2, 2}, 1, 3, 1, 3, 4},
+      {2, {0, 0, 0, 4}, {2, 0.5}, {-1, 2}, {2, 2}, -1, 2, -1, 4, 0},
+  };
+  std::vector<int32_t> useIds, senses;
+  for (const Use& u : uses) {
+    double a[3], b[3];
+    point(corners[u.from], a);
+    point(corners[u.to], b);
+    if (u.sense < 0) std::swap(a, b);
+    int32_t line = 0, use = 0;
+    ASSERT_EQ(gcwln(m, a, 1, b, 1, line, err), 0);
+    ASSERT_EQ(KROLegacyMakeEdge(m, plane, line, 1, u.poleCount, u.poles.data(), u.weights.data(),
+                                static_cast<int32_t>(u.knots.size()), u.knots.data(), u.mults.data(), u.start, u.end,
+                                use, err),
+              0);
+    useIds.push_back(use);
+    senses.push_back(u.sense);
+  }
+  int32_t loop = 0, face = 0;
+  ASSERT_EQ(KROLegacyMakeLoop(m, 4, useIds.data(), senses.data(), loop, err), 0);
+  ASSERT_EQ(KROLegacyMakeFace(m, plane, 1, &loop, face, err), 0);
+  double area = 0, cu = 0, cv = 0;
+  for (int i = 0; i < 5; ++i) {
+    const double* p = corners[i];
+    const double* q = corners[(i + 1) % 5];
+    const double cross = p[0] * q[1] - q[0] * p[1];
+    area += cross / 2;
+    cu += (p[0] + q[0]) * cross / 6;
+    cv += (p[1] + q[1]) * cross / 6;
+  }
+  std::vector<unsigned char> turns;
+  ASSERT_EQ(pptfax(face, turns, err), 0);
+  EXPECT_EQ(turns, (std::vector<unsigned char>{1}));
+  double centre[3], expected[3];
+  const double uv[2] = {cu / area, cv / area};
+  point(uv, expected);
+  ASSERT_EQ(facpt(face, centre, err), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[k], expected[k], 1e-12) << k;
+  NOVRAModel::Close(m);
 }
 
 TEST_F(Topology, SolidOfLumpRecordsPointsToItsLumps) {

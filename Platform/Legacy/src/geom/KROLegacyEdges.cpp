@@ -465,7 +465,10 @@ struct Edge {
   Curve3 curve;
   bool hasCurve = false;
 
-  int32_t Load(NOVRAModel* model, int32_t number) {
+  // The pcurve's form is made when asked for, or when the edge has no 3D
+  // curve (its 3D geometry is then the pcurve on its support); its record
+  // is checked either way.
+  int32_t Load(NOVRAModel* model, int32_t number, bool withPCurve = true) {
     int32_t error = 0;
     ModelStore* store = nullptr;
     element = kro_legacy::FindElement(model, number, error, &store);
@@ -476,6 +479,7 @@ struct Edge {
     if (int32_t e = kro_legacy::ReadNurbsCurve(element->record, 2, data)) return e;
     if (int32_t e = surface.Load(*support)) return e;
     if (const Element* c = store->Find(ChainedCurve(*store, number))) hasCurve = curve.Load(*c) == KROLegacyOk;
+    if (!withPCurve && hasCurve) return KROLegacyOk;
     try {
       pcurve.reset(new KROFrFNurbsMultiForm(kro_legacy::CurveForm(data, 2)));
       pcurve->SetLimits(data.start, data.end);
@@ -745,7 +749,7 @@ int32_t tmnext(int32_t element, double points[6], int32_t& error) {
   if (!points) return Answer(error, KROLegacyErrArgument);
   std::fill(points, points + 6, 0.0);
   Edge e;
-  if (int32_t err = e.Load(nullptr, element)) return Answer(error, err);
+  if (int32_t err = e.Load(nullptr, element, false)) return Answer(error, err);
   double t0, t1;
   e.Range3(t0, t1);
   const Vec a = e.Point3(t0), b = e.Point3(t1);

@@ -94,6 +94,35 @@ Moments Integrate(const KROFrFNurbsMultiForm& c, double a, double b, const Momen
   return {l[0] + r[0], l[1] + r[1], l[2] + r[2]};
 }
 
+// Green's integrals of a straight pcurve, in closed form: each span of a
+// curve of degree 1 is the segment between its ends (a rational one only
+// runs along it at another speed), and a span of no length is a jump the
+// curve does not cross, as in the rule's integration.
+Moments SegmentMoments(const kro_legacy::NurbsCurveData& d) {
+  std::vector<double> flat;
+  for (int32_t k = 0; k < d.knotCount; ++k)
+    flat.insert(flat.end(), static_cast<size_t>(d.multiplicities[k]), d.knots[k]);
+  // Span j (flat[j], flat[j + 1]) blends poles j - 1 and j.
+  auto at = [&](size_t j, double s, double p[2]) {
+    const double a = flat[j], b = flat[j + 1];
+    const double w0 = d.weights[j - 1] * (b - s), w1 = d.weights[j] * (s - a);
+    for (size_t c = 0; c < 2; ++c) p[c] = (w0 * d.poles[2 * (j - 1) + c] + w1 * d.poles[2 * j + c]) / (w0 + w1);
+  };
+  Moments m{0, 0, 0};
+  for (size_t j = 1; j + 1 < flat.size() && j < static_cast<size_t>(d.poleCount); ++j) {
+    const double a = std::max(flat[j], d.start), b = std::min(flat[j + 1], d.end);
+    if (!(b > a)) continue;
+    double p[2], q[2];
+    at(j, a, p);
+    at(j, b, q);
+    const double du = q[0] - p[0], dv = q[1] - p[1];
+    m[0] += (p[0] * q[1] - p[1] * q[0]) / 2;
+    m[1] += dv / 2 * (p[0] * p[0] + p[0] * du + du * du / 3);
+    m[2] -= du / 2 * (p[1] * p[1] + p[1] * dv + dv * dv / 3);
+  }
+  return m;
+}
+
 // Green's integrals of one loop, each use along the loop's sense.
 int32_t LoopMoments(const ModelStore& store, const Element& loop, Moments& sum) {
   sum = {0, 0, 0};
@@ -103,6 +132,12 @@ int32_t LoopMoments(const ModelStore& store, const Element& loop, Moments& sum) 
     if (!use || use->type != KROLegacyEdgeUse || loop.record.size() != loop.links.size()) return KROLegacyErrLink;
     kro_legacy::NurbsCurveData d;
     if (int32_t e = kro_legacy::ReadNurbsCurve(use->record, 2, d)) return e;
+    // A straight pcurve whose limits lie in its knots' domain: closed form.
+    if (d.degree == 1 && d.multiplicities[0] == 2 && d.multiplicities[d.knotCount - 1] == 2) {
+      const Moments m = SegmentMoments(d);
+      for (size_t j = 0; j < 3; ++j) sum[j] += loop.record[i] * m[j];
+      continue;
+    }
     try {
       const KROFrFNurbsMultiForm c = kro_legacy::CurveForm(d, 2);
       // The scale of the pcurve: its poles' box.

@@ -411,7 +411,7 @@ int32_t gieras(NOVRAModel* model, int32_t element, int32_t& error) {
   e->descriptors.clear();
   e->data.clear();
   e->support = 0;
-  store->entities.erase(element);
+  store->DropEntity(element);
   return Answer(error, KROLegacyOk);
 }
 
@@ -468,7 +468,7 @@ int32_t KROLegacyEraseAll(NOVRAModel* model, const std::vector<int32_t>& element
     e->descriptors.clear();
     e->data.clear();
     e->support = 0;
-    store->entities.erase(n);
+    store->DropEntity(n);
   }
   return Answer(error, KROLegacyOk);
 }

@@ -74,9 +74,15 @@ Element& ModelStore::Add(int32_t type, int32_t subtype, int32_t userType, int32_
 
 NOVRAEntity* ModelStore::Entity(int32_t element) {
   if (!Find(element)) return nullptr;
-  auto& slot = entities[element];
+  if (entities.size() < static_cast<size_t>(element)) entities.resize(elements.size());
+  auto& slot = entities[static_cast<size_t>(element) - 1];
   if (!slot) slot.reset(new NOVRAEntity(owner, element));
   return slot.get();
+}
+
+void ModelStore::DropEntity(int32_t element) {
+  if (element >= 1 && static_cast<size_t>(element) <= entities.size())
+    entities[static_cast<size_t>(element) - 1].reset();
 }
 
 void ModelStore::Unlink(Element& element, int32_t chain) {

@@ -68,17 +68,20 @@ ModelCache* CacheOf(int32_t number) {
 }
 
 // Grid cell of a coordinate; coordinates too far out for the grid share
-// the extreme cells (still compared exactly).
+// the extreme cells (still compared exactly). Below the limit cell numbers
+// are exact integers, so the box within t of a point spans a few cells
+// per axis at most.
 int64_t CellOf(double v, double t) {
   const double c = std::floor(v / t);
-  const double limit = 4.0e18;
+  const double limit = 4.0e15;
   if (!(c > -limit)) return static_cast<int64_t>(-limit);
   if (!(c < limit)) return static_cast<int64_t>(limit);
   return static_cast<int64_t>(c);
 }
 
-// Grid cells are kGridCells tolerances wide, so the box within t of a
-// point mostly lies in one cell (in at most two per axis).
+// Grid cells are kGridCells tolerances wide. An entry is filed in every
+// cell that the box within t of it meets (at most two per axis), so a
+// point looks in its own cell only.
 constexpr double kGridCells = 8;
 
 CellKey KeyOf(const ModelCache& cache, double x, double y, double z) {
@@ -86,25 +89,27 @@ CellKey KeyOf(const ModelCache& cache, double x, double y, double z) {
   return {CellOf(x, size), CellOf(y, size), CellOf(z, size)};
 }
 
-// The first-made entry within t on every axis: such an entry lies in a
-// cell that the box within t of the point meets.
+// The earliest entry within t of the point on every axis, or 0.
 int32_t Find(const ModelCache& cache, double x, double y, double z) {
   const double t = cache.tolerance;
-  const CellKey low = KeyOf(cache, x - t, y - t, z - t);
-  const CellKey high = KeyOf(cache, x + t, y + t, z + t);
-  size_t best = SIZE_MAX;
+  auto it = cache.grid.find(KeyOf(cache, x, y, z));
+  if (it == cache.grid.end()) return 0;
+  for (size_t index : it->second) {
+    const Entry& e = cache.entries[index];
+    if (std::fabs(e.x - x) < t && std::fabs(e.y - y) < t && std::fabs(e.z - z) < t) return e.element;
+  }
+  return 0;
+}
+
+void File(ModelCache& cache, const Entry& entry) {
+  const double t = cache.tolerance;
+  const size_t index = cache.entries.size();
+  cache.entries.push_back(entry);
+  const CellKey low = KeyOf(cache, entry.x - t, entry.y - t, entry.z - t);
+  const CellKey high = KeyOf(cache, entry.x + t, entry.y + t, entry.z + t);
   for (int64_t i = low.i; i <= high.i; ++i)
     for (int64_t j = low.j; j <= high.j; ++j)
-      for (int64_t k = low.k; k <= high.k; ++k) {
-        auto it = cache.grid.find({i, j, k});
-        if (it == cache.grid.end()) continue;
-        for (size_t index : it->second) {
-          const Entry& e = cache.entries[index];
-          if (index < best && std::fabs(e.x - x) < t && std::fabs(e.y - y) < t && std::fabs(e.z - z) < t)
-            best = index;
-        }
-      }
-  return best == SIZE_MAX ? 0 : cache.entries[best].element;
+      for (int64_t k = low.k; k <= high.k; ++k) cache.grid[{i, j, k}].push_back(index);
 }
 
 }  // namespace
@@ -125,8 +130,7 @@ int32_t KROZimVertexSearchCreate(int32_t model, double x, double y, double z) {
   if (word == 0 && error == 0) word = KROLegacyKeepUnsaved(cache->model, element, error);
   autfof();
   if (word != 0 || error != 0 || element == 0) return 0;
-  cache->grid[KeyOf(*cache, x, y, z)].push_back(cache->entries.size());
-  cache->entries.push_back({x, y, z, element});
+  File(*cache, {x, y, z, element});
   return element;
 }
 

@@ -46,6 +46,23 @@ TEST(ZimVertexCache, PointsWithinTheToleranceBoxShareAVertex) {
   }
 }
 
+// Far out the grid's cells are clamped: points there share a cell and are
+// still told apart by their coordinates, and filing one stays bounded.
+TEST(ZimVertexCache, FarCoordinatesStayExact) {
+  NOVRAModel* model = NOVRAModel::Create("far");
+  const int32_t m = model->GetNumber();
+  const double t = Tolerance(model);
+  for (double x : {3.2e13, -3.2e13, 1.0e300}) {
+    SCOPED_TRACE(x);
+    const int32_t first = KROZimVertexSearchCreate(m, x, 1, 2);
+    ASSERT_NE(first, 0);
+    EXPECT_EQ(KROZimVertexSearchCreate(m, x, 1 + 0.5 * t, 2), first);
+    EXPECT_NE(KROZimVertexSearchCreate(m, x, 1 + 2 * t, 2), first);
+  }
+  EXPECT_EQ(KROZimVertexCacheSize(m), 6);
+  NOVRAModel::Close(model);
+}
+
 TEST(ZimVertexCache, FirstMadeAnsweredPerModelEmptiedOnClose) {
   NOVRAModel* a = NOVRAModel::Create("a");
   NOVRAModel* b = NOVRAModel::Create("b");
