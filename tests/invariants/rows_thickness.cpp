@@ -5,6 +5,9 @@
 //   corners); both results pass the body checker and the input stays.
 //   Boxes (turned or not) and spheres; cylinders (turned at random) in a
 //   row of their own.
+// - an offset twice: every face by +d, then the result's every face by +d
+//   again, gives the volume every face by +2d at once gives; cylinders
+//   turned at random.
 // - a box with a round hole through it, every face by d of either sign:
 //   sharp edges joined, the offset is the box grown by d less the hole
 //   shrunk by d, both the height h + 2d; it passes the body checker and
@@ -77,6 +80,35 @@ void CheckOffsetRoundTrip(Case& c, const SolidKind* kinds, int count) {
   c.Note(solid.kind + ": V " + Code(v) + ", out " + Code(grown) + ", back " + Code(Volume(back)));
   c.Near("the offset back gives the solid's volume", Volume(back), v, kVolumeRelative * v);
   c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
+}
+
+// Every face by +d, then the result's every face by +d again, gives what
+// every face of the solid by +2d at once gives (sharp edges joined: the
+// second run meets the corners the first one made, grown by d).
+void CheckOffsetTwice(Case& c, const SolidKind* kinds, int count) {
+  Random& r = c.Draw();
+  const RandomSolid solid = DrawSolid(r, KROMathPoint(0, 0, 0), kinds[r.Pick(count)]);
+  const double d = r.Uniform(0.25, 1.0);
+  c.Describe("// " + solid.kind + ", every face by +d, that by +d again, against the solid by +2d");
+  c.Describe("KROBody* A = " + solid.code + ";");
+  c.Describe("double d = " + Code(d) + ";");
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  KROBody* body = solid.build(f);
+  const double v = Volume(body);
+  KROBody* out = Thickened(c, "the offset by +d", body, d);
+  if (!out) return;
+  KROBody* twice = Thickened(c, "the offset by +d again", out, d);
+  KROBody* once = Thickened(c, "the offset by +2d", body, 2 * d);
+  if (!twice || !once) return;
+  c.Note(solid.kind + ": V " + Code(v) + ", +d twice " + Code(Volume(twice)) + ", +2d " + Code(Volume(once)));
+  c.Near("+d twice gives +2d's volume", Volume(twice), Volume(once), kVolumeRelative * Volume(once));
+  c.Near("the solid unchanged", Volume(body), v, kVolumeRelative * v * 1e-3);
+}
+
+void CheckOffsetTwiceCylinders(Case& c) {
+  const SolidKind kinds[] = {SolidKind::Cylinder};
+  CheckOffsetTwice(c, kinds, 1);
 }
 
 void CheckOffsetRoundTripPlanesAndSpheres(Case& c) {
@@ -179,6 +211,7 @@ void CheckCutBallOffset(Case& c) {
 const bool registered[] = {
     Register({"ThickOffsetRoundTrip", "", Seeds(1, 8), CheckOffsetRoundTripPlanesAndSpheres}),
     Register({"ThickOffsetRoundTripCylinders", "", Seeds(1, 8), CheckOffsetRoundTripCylinders}),
+    Register({"ThickOffsetTwiceCylinders", "", Seeds(1, 8), CheckOffsetTwiceCylinders}),
     Register({"ThickHoledBoxOffset", "", Seeds(1, 8), CheckHoledBoxOffset}),
     Register({"ThickSeamedCylinderOffset", "", Seeds(1, 8), CheckSeamedCylinderOffset}),
     Register({"ThickCutBallOffset", "", Seeds(1, 8), CheckCutBallOffset}),

@@ -219,8 +219,12 @@ class KRO_BREPOPS_EXPORT KROhkPoint : public KROhkAlgoElt {
   void RecordAllOffSurParams(bool onlyTouched);
 
   // Limits of a homotopy on surface i: those stored, else (unless only
-  // stored ones are wanted) the closure limits of its attribute, else,
-  // with the option AntiClosureCreationRequired, the half of each closed
+  // stored ones are wanted) the closure limits of its attribute (widened
+  // to the maximal limits across a direction neither closed nor held by
+  // closure curves), else, for a surface of the input that closes in no
+  // direction, its current limits widened to its maximal ones (none when
+  // they are the same), else, with the option
+  // AntiClosureCreationRequired, the half of each closed
   // direction's period on the point's side of its mid-value (decided by
   // the vertex's faces on the surface when the point is at mid-value). Any
   // closed direction that cannot be decided fails the whole computation.

@@ -65,6 +65,13 @@ class KRO_BREPOPS_EXPORT KROhkInitExit : public KROhkAlgoElt {
   // The thick point, its vertex rep, and its accumulation point and
   // parameter at the given surface index for each image surface.
   void SetTpt(KROhkPoint* point, int32_t ind0, int32_t ind1);
+  // The thick point, its vertex rep and accumulation points forgotten (they
+  // go), the parameters kept.
+  void ForgetTpt() {
+    _relatedTpt = nullptr;
+    _relatedVRep = nullptr;
+    _initAcpt[0] = _initAcpt[1] = nullptr;
+  }
   // The common signature of the init edges related to the item at its init
   // vertex (0 when none or when they differ); a counting edge of signature
   // 0 adds its tangent pair at the vertex (special case 5).
@@ -251,6 +258,12 @@ class KRO_BREPOPS_EXPORT KROhkX2SRebuild {
   // The edge reps of the live embryos (those with a stop end only with
   // `all`); answers how many were obtained.
   int32_t GenerateAllEReps(int16_t all);
+  // Once the edge reps are made: the vertex reps made for the exits (the
+  // solutions' ends at the operator's box, where no init stands) that no
+  // edge rep ends at go, with their points and the accumulation points
+  // that held those alone; the embryos and points that ended there forget
+  // them. Answers how many went.
+  int32_t RemoveUnusedExits();
 
   // Next point, newest first (from the oldest with fromNewest 0); next
   // embryo, newest first.

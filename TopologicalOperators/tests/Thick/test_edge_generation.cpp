@@ -154,6 +154,14 @@ struct BoxRun {
       if (KROhkEdgeRep::Cast(e)->GetStatus() == KROhkBasicEdgeRep::Final) reps.push_back(KROhkEdgeRep::Cast(e));
     return reps;
   }
+  // The final vertex reps, oldest first.
+  std::vector<KROhkVertexRep*> FinalVertexReps() {
+    std::vector<KROhkVertexRep*> reps;
+    KROhkChainMaster* chain = context.GetChain(KROhkContext::VRep);
+    for (KROhkAlgoElt* e = KROhkAlgoElt::NextFromOldest(chain, nullptr); e; e = KROhkAlgoElt::NextFromOldest(chain, e))
+      if (KROhkVertexRep* v = KROhkVertexRep::Cast(e); v && v->GetStatus() == 0) reps.push_back(v);
+    return reps;
+  }
   // The rep's ends in local coordinates.
   KROMathPoint End(KROhkEdgeRep* e, int end) const {
     KROCrvParam p;
@@ -1334,7 +1342,8 @@ TEST(RevolvedTurned, InwardConeAtTheApexTurned) {
 class BoxBySegments : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 // The box's cases again with the rebuild by segments (PlugWithInits): the
-// same edge reps as the rebuild by init edges, plain and turned.
+// same edge reps as the rebuild by init edges, plain and turned, and the
+// corners' 8 final vertex reps only.
 TEST_P(BoxBySegments, SameEdgeRepsAsByInitEdges) {
   const BoxCase cases[] = {
       {"plus2", [](const KROMathPoint&) { return 2.0; }, KROMathPoint(-2, -2, -2), KROMathPoint(12, 22, 32)},
@@ -1355,6 +1364,9 @@ TEST_P(BoxBySegments, SameEdgeRepsAsByInitEdges) {
   ASSERT_EQ(run.context.GetPilot().GetPlugWithInits(), 1);
   EXPECT_EQ(run.error.number, -1) << run.error.key;
   ExpectEdgesOfBox(run, c.lo, c.hi, std::get<1>(GetParam()) ? 1e-7 : 1e-9);
+  // The corners alone: none left where the planes' lines leave the
+  // intersection's box.
+  EXPECT_EQ(run.FinalVertexReps().size(), 8u);
 }
 INSTANTIATE_TEST_SUITE_P(ThreeCases, BoxBySegments,
                          ::testing::Combine(::testing::Values(0, 1, 2), ::testing::Bool()));
@@ -2325,8 +2337,11 @@ TEST(HoledBox, SeamGetsItsEdgeRep) {
 // points. The final edge reps end at the images: the box's corners at
 // (±11, ±11, -1 or 11), the hole's rim points at (±2, 0, -1 or 11); the
 // seam goes onto the line x = 2, y = 0 from z = -1 to 11, the rims' halves
-// onto the circles of radius 2 at z = -1 and 11 (2π each). Plain and
-// turned, by either rebuild.
+// onto the circles of radius 2 at z = -1 and 11 (2π each). These 12 are
+// the final vertex reps: the rebuild by segments once also left one at
+// each end of its planes' lines (where they leave the intersection's box,
+// far out, 24 of them), ending no edge rep. Plain and turned, by either
+// rebuild.
 TEST(HoledBox, OutwardsTheHoleShrinksPastItsCylinder) {
   for (const bool turned : {false, true})
     for (const bool bySegments : {false, true}) {
@@ -2336,11 +2351,13 @@ TEST(HoledBox, OutwardsTheHoleShrinksPastItsCylinder) {
         return kro_fixtures::HoledBox(g, 10.0, 10.0, 3.0, [p](const KROMathPoint& q) { return p.Apply(q); });
       });
       ASSERT_EQ(run.error.number, -1) << run.error.key;
-      // The vertex reps the final edge reps end at (the rebuild by segments
-      // also leaves the exits of its planes' lines at its box).
+      // The vertex reps the final edge reps end at: all the final ones.
       std::set<KROhkVertexRep*> used;
       for (KROhkEdgeRep* e : run.FinalEdgeReps())
         for (int end = 0; end < 2; ++end) used.insert(e->GetEndVRep(end));
+      const std::vector<KROhkVertexRep*> finals = run.FinalVertexReps();
+      EXPECT_EQ(finals.size(), 12u);
+      for (KROhkVertexRep* v : finals) EXPECT_EQ(used.count(v), 1u);
       int corners = 0, rims = 0;
       for (KROhkVertexRep* v : used) {
         EXPECT_NO_THROW(v->CheckValid(1));

@@ -369,7 +369,10 @@ std::vector<int> AttributeCounts(KROBody* body) {
 // A cylinder offset outward and back: every face by +d gives the cylinder
 // of radius r + d and length L + 2d (the rims are sharp, the offset cap
 // planes meet the offset side), π(r + d)²(L + 2d); every face of that by
-// -d gives π r² L again, by -d/2 the cylinder in between. The first
+// -d gives π r² L again, by -d/2 the cylinder in between, and by +d again
+// the cylinder the input gives by +2d at once, π(r + 2d)²(L + 4d) (the cap
+// planes of the first result are limited to their disks, which the second
+// offset outgrows: the points run on them up to their maximal limits). The first
 // result's side is two faces of one offset surface, each over half its
 // period, meeting on its closing line: the second run's offset of it is
 // sized over both faces and the points on that line get their twin on
@@ -403,11 +406,10 @@ TEST_P(ThickRoundTrip, OutAndBack) {
   ASSERT_NE(grown, nullptr);
   EXPECT_NO_THROW(grown->Check());
   EXPECT_NEAR(VolumeOf(grown), out, 1e-6 * out);
-  // The grown body by -d (the way back) and by -d/2: the cylinder of
-  // radius r + d + k d and length L + 2d + 2k d. (By +d again the vertex
-  // homotopy stops on the first offset's limits: open, see the module's
-  // README.)
-  for (const double k : {-1.0, -0.5}) {
+  // The grown body by +d, by -d (the way back) and by -d/2: the cylinder
+  // of radius r + d + k d and length L + 2d + 2k d.
+  double twice = 0;
+  for (const double k : {1.0, -1.0, -0.5}) {
     SCOPED_TRACE(k);
     const double radius = c.r + c.d + k * c.d, along = length + 2 * c.d + 2 * k * c.d;
     const double volume = KROPI * radius * radius * along;
@@ -420,13 +422,14 @@ TEST_P(ThickRoundTrip, OutAndBack) {
       CapturedStreams quiet;
       const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
       quiet.End();
-      ASSERT_EQ(e.number, -1) << e.key;
+      ASSERT_EQ(e.number, -1) << e.key << quiet.err.substr(0, 2000);
       again = thick.GetResult();
     }
     ASSERT_NE(again, nullptr);
     EXPECT_NO_THROW(again->Check());
     EXPECT_NEAR(VolumeOf(again), volume, 1e-6 * volume);
     EXPECT_EQ(kro_fixtures::CellsOf(again, 2).size(), kro_fixtures::CellsOf(grown, 2).size());
+    if (k > 0) twice = VolumeOf(again);
     // The grown body stays as it was; the result gone, so is all the run
     // made.
     EXPECT_NEAR(VolumeOf(grown), out, 1e-6 * out);
@@ -436,6 +439,23 @@ TEST_P(ThickRoundTrip, OutAndBack) {
     f.Get()->GetObjects(after);
     EXPECT_EQ(after, before);
   }
+  // The input by +2d at once: the body +d twice gave.
+  const double radius = c.r + 2 * c.d, along = length + 4 * c.d;
+  KROBody* once = nullptr;
+  {
+    KROThick thick(input);
+    thick.SetDefaultOffsetValue(2 * c.d);
+    CapturedStreams quiet;
+    const kro_fixtures::CaughtError e = CatchError([&] { thick.Run(); });
+    quiet.End();
+    ASSERT_EQ(e.number, -1) << e.key;
+    once = thick.GetResult();
+  }
+  ASSERT_NE(once, nullptr);
+  EXPECT_NO_THROW(once->Check());
+  EXPECT_NEAR(VolumeOf(once), KROPI * radius * radius * along, 1e-6 * twice);
+  EXPECT_NEAR(VolumeOf(once), twice, 1e-6 * twice);
+  EXPECT_EQ(kro_fixtures::CellsOf(once, 2).size(), kro_fixtures::CellsOf(input, 2).size());
 }
 
 INSTANTIATE_TEST_SUITE_P(

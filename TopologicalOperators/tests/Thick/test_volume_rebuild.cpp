@@ -122,6 +122,30 @@ KROBody* TurnedCutBall(KROGeoFactory* f) {
                          Turned(KROMathVector(0, 0, 1)));
   return kro_fixtures::CutBall(f, 10.0, 0.5, axis);
 }
+// The ball R = 4 cut by a plane at c = 4 cos 40° from its centre, its
+// normal tilted from x towards the north pole by 30° (or 45° at
+// c = 4 cos 30°): the cap, 40° about its centre, holds no pole and the
+// seam runs across it; offset outwards by d, the ball R + d beyond the
+// plane moved by d, the cap of height h = R + 2d - c,
+// πh²(3(R + d) - h)/3 (that of the untilted cut ball, the tilt moves
+// nothing but the seam).
+constexpr double kTiltedR = 4.0;
+double TiltedC(double alphaDegrees) { return kTiltedR * std::cos(alphaDegrees * KROPI / 180); }
+double TiltedCutBallVolume(double alphaDegrees, double d) {
+  const double h = kTiltedR + 2 * d - TiltedC(alphaDegrees);
+  return KROPI * h * h * (3 * (kTiltedR + d) - h) / 3;
+}
+KROBody* TiltedCutBall(KROGeoFactory* f) {
+  return kro_fixtures::CutBall(f, kTiltedR, TiltedC(40), KROMathAxis(), KROPI / 6);
+}
+KROBody* TurnedTiltedCutBall(KROGeoFactory* f) {
+  const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
+                         Turned(KROMathVector(0, 0, 1)));
+  return kro_fixtures::CutBall(f, kTiltedR, TiltedC(40), axis, KROPI / 6);
+}
+KROBody* SteepCutBall(KROGeoFactory* f) {
+  return kro_fixtures::CutBall(f, kTiltedR, TiltedC(30), KROMathAxis(), KROPI / 4);
+}
 KROBody* TurnedCap(KROGeoFactory* f) {
   const KROMathAxis axis(Placed(KROMathPoint(0, 0, 0)), Turned(KROMathVector(1, 0, 0)), Turned(KROMathVector(0, 1, 0)),
                          Turned(KROMathVector(0, 0, 1)));
@@ -227,7 +251,14 @@ struct OffsetCase {
 // x = 1.5, of height 7.5, π·7.5²(3·9 - 7.5)/3; by +1 (the seam carried
 // over the sphere's poles, its edge rep cut there) the ball R = 11 beyond
 // x = -0.5, π·11.5²(3·11 - 11.5)/3; cut by x >= 2 and offset by +3, the
-// ball R = 13 beyond x = -1, π·14²(3·13 - 14)/3. The volume rep kept is
+// ball R = 13 beyond x = -1, π·14²(3·13 - 14)/3. The ball R = 4 cut by a
+// plane tilted towards its north pole (the seam across the cap from rim to
+// rim) by +d, in place and turned: the offset carries one seam vertex over
+// the north pole and down the far meridian (5.6° past the pole by +1, 49°
+// by +4), the other stays on the seam's own side; its edge rep is cut at
+// the pole, and the result has 3 faces, 4 edges (the rim's halves, the
+// seam up to the pole and on from it) and 3 vertices (the pole's among
+// them); by -1/4 nothing passes a pole. The volume rep kept is
 // certified (its face reps are the only images of their faces) in lump 1.
 // Once the context goes, the result stays whole (its cells carry none of
 // the run's attributes), the input is unchanged and the factory holds its
@@ -331,6 +362,14 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{"CutBallIn", CutBall, -1, KROPI * 7.5 * 7.5 * 19.5 / 3, 0, 0, 0},
                       OffsetCase{"TurnedCutBallIn", TurnedCutBall, -1, KROPI * 7.5 * 7.5 * 19.5 / 3, 0, 0, 0},
                       OffsetCase{"TurnedCapOut", TurnedCap, 1, 324 * KROPI, 0, 0, 0},
+                      OffsetCase{"TiltedCutBallOutOverOnePole", TiltedCutBall, 1, TiltedCutBallVolume(40, 1), 3, 4, 3},
+                      OffsetCase{"TiltedCutBallOutFarOverOnePole", TiltedCutBall, 4, TiltedCutBallVolume(40, 4), 3, 4, 3},
+                      OffsetCase{"TurnedTiltedCutBallOutOverOnePole", TurnedTiltedCutBall, 1,
+                                 TiltedCutBallVolume(40, 1), 3, 4, 3},
+                      OffsetCase{"TurnedTiltedCutBallOutFarOverOnePole", TurnedTiltedCutBall, 4,
+                                 TiltedCutBallVolume(40, 4), 3, 4, 3},
+                      OffsetCase{"TiltedCutBallIn", TiltedCutBall, -0.25, TiltedCutBallVolume(40, -0.25), 3, 3, 2},
+                      OffsetCase{"SteepCutBallOutOverOnePole", SteepCutBall, 2, TiltedCutBallVolume(30, 2), 3, 4, 3},
                       OffsetCase{"TurnedCapIn", TurnedCap, -1, 100 * KROPI / 3, 0, 0, 0},
                       OffsetCase{"BoxTopAlone", kro_fixtures::Box, 2, 10 * 20 * 32, 6, 12, 8, TopAlone},
                       OffsetCase{"BoxByAxis", kro_fixtures::Box, 1, 11 * 22 * 33, 6, 12, 8, ByAxis}),

@@ -425,6 +425,7 @@ int32_t KROhkHomEdgGen2Sur::Generate2SurInterEdges(int16_t mode) {
       x2s.FindInitEdges(data);
       x2s.ComputeGraphMatching(data);
       obtained = x2s.GenerateAllEReps(all);
+      x2s.RemoveUnusedExits();
     }
     KRO_CATCH_ALL {
       if (show) visual->CreateDebugBodiesForBiSurf(&x2s);

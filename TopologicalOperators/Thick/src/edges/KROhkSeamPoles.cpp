@@ -11,8 +11,12 @@
 // lines as before, each piece past a pole on the far meridian in both
 // p-curve reps (the two faces meeting along it are the two sides of the
 // closure, as along the seam), so that the faces of both sides turn about
-// the pole as a face holding a pole does.
+// the pole as a face holding a pole does. Either end or both may be
+// carried: a plane tilted towards a pole carries one end over it and the
+// other stays on its closing borders, where the edge rep's piece keeps its
+// twin accumulation points.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "KROCrvLimits.h"
@@ -89,35 +93,67 @@ int32_t KROhkEdgeOff::CutSeamsAtPoles(KROhkContext* context) {
     if (!ConstantU(pc[0]->GetPCurve(), tolerance, c[0]) || !ConstantU(pc[1]->GetPCurve(), tolerance, c[1])) continue;
     // The two lines on the closing borders.
     if (std::fabs(std::fabs(c[0] - c[1]) - turn) > tolerance) continue;
-    // Each end of the edge rep: carried over a pole when its point lies on
-    // the far meridian, past the pole of the border it is nearer.
+    // Each end of the edge rep: on the closing borders, one accumulation
+    // point per border (its twins); carried over a pole, one on the far
+    // meridian that both p-curve reps end on.
     KROhkVertexRep* ends[2] = {rep->GetEndVRep(0), rep->GetEndVRep(1)};
-    KROhkAccuPt* at[2] = {EndOn(pc[0], ends[0]), EndOn(pc[0], ends[1])};
-    if (!at[0] || !at[1] || EndOn(pc[1], ends[0]) != at[0] || EndOn(pc[1], ends[1]) != at[1]) continue;
-    bool carried[2] = {false, false};
-    double pole[2] = {0.0, 0.0};
+    KROhkAccuPt* at[2][2];  // [end][p-curve rep]
+    bool found = true;
+    for (int k = 0; k < 2; ++k)
+      for (int j = 0; j < 2; ++j) found = (at[k][j] = EndOn(pc[j], ends[k])) != nullptr && found;
+    if (!found) continue;
+    // Where the edge rep runs along the closure's line, unwrapped: its
+    // reference curve is a line u = c of the surface, and the surface's
+    // formula carries the line on past a pole down the far meridian, so
+    // the line's v at the edge rep's ends tells the poles the edge rep
+    // passes (those strictly between) and the pole each carried end went
+    // over (the one nearer it along the line; not always the pole of its
+    // half: carried far enough, an end goes on past the far meridian's
+    // middle, and with both poles passed both ends may lie in one half).
+    auto* reference = dynamic_cast<KROPCurve*>(rep->GetEdgeCurve()->GetReferenceCurve());
+    double lineU = 0.0;
+    if (!reference || !ConstantU(reference, tolerance, lineU) ||
+        (std::fabs(lineU - c[0]) > tolerance && std::fabs(lineU - c[1]) > tolerance))
+      continue;
+    double along[2];
+    bool onLine = true;
     for (int k = 0; k < 2; ++k) {
-      const KROSurParam p = at[k]->GetSurParam();
-      double off = std::fmod(std::fabs(p.GetU() - c[0]), turn);
-      if (std::fabs(off - 0.5 * turn) > tolerance) continue;
-      pole[k] = p.GetV() > 0.5 * (v0 + v1) ? v1 : v0;
-      if (!surface->IsDegenerateSide(KROSurParam(u0, pole[k], surface), KROSurParam(u1, pole[k], surface))) continue;
-      // The edge curve passes through the pole.
-      const KROMathPoint top = surface->EvalPoint(u0, pole[k]);
       KROCrvParam t;
-      double distance = 0.0;
-      // Over the edge rep's own range (the curve's limits may be the
-      // input seam's).
-      KROCurve* reference = rep->GetEdgeCurve()->GetReferenceCurve();
-      KROCrvParam e0, e1;
-      if (!reference || !rep->GetEndPOEC(0)->GetParamOnCurve(reference, e0) ||
-          !rep->GetEndPOEC(1)->GetParamOnCurve(reference, e1))
-        continue;
-      const KROCrvLimits range(std::fmin(e0.GetParam(), e1.GetParam()), std::fmax(e0.GetParam(), e1.GetParam()));
-      if (!reference->GetParamOfPoint(top, t, &range, &distance) || distance > tolerance) continue;
-      carried[k] = true;
+      KROMathPoint2D uv;
+      onLine = rep->GetEndPOEC(k)->GetParamOnCurve(reference, t) && onLine;
+      reference->EvaluateUV(t.GetParam(), &uv);
+      along[k] = uv.GetY();
     }
+    if (!onLine) continue;
+    std::vector<double> passed;  // the v of each pole passed
+    for (const double v : {v0, v1})
+      if (std::fmin(along[0], along[1]) < v - tolerance && v + tolerance < std::fmax(along[0], along[1]) &&
+          surface->IsDegenerateSide(KROSurParam(u0, v, surface), KROSurParam(u1, v, surface)))
+        passed.push_back(v);
+    // An end on the far meridian, half a turn from the closing borders, was
+    // carried over a pole.
+    bool carried[2] = {false, false}, pastMiddle = false;
+    double pole[2] = {0.0, 0.0};
+    for (int k = 0; k < 2 && !passed.empty(); ++k) {
+      if (at[k][0] != at[k][1]) continue;
+      const KROSurParam p = at[k][0]->GetSurParam();
+      const double off = std::fmod(std::fabs(p.GetU() - c[0]), turn);
+      if (std::fabs(off - 0.5 * turn) > tolerance) continue;
+      carried[k] = true;
+      pole[k] = passed.front();
+      for (const double v : passed)
+        if (std::fabs(v - along[k]) < std::fabs(pole[k] - along[k])) pole[k] = v;
+      // An end carried on past the far meridian's middle, into the other
+      // pole's half, is left as it is: the faces' rebuild around it is not
+      // sound yet (with both poles passed and both ends in one half, the
+      // rim's faces went and the whole offset sphere was kept).
+      if ((pole[k] == v1) != (p.GetV() > 0.5 * (v0 + v1))) pastMiddle = true;
+    }
+    if (pastMiddle) continue;
     if (!carried[0] && !carried[1]) continue;
+    // A carried end on its own, the other on the closing borders; or both
+    // carried, over the two poles.
+    if ((!carried[0] && at[0][0] == at[0][1]) || (!carried[1] && at[1][0] == at[1][1])) continue;
     if (carried[0] && carried[1] && pole[0] == pole[1]) continue;
     // A vertex rep at each pole passed: a bi-point of the surface with
     // itself on the two closing borders; the far meridian's point there
@@ -138,7 +174,7 @@ int32_t KROhkEdgeOff::CutSeamsAtPoles(KROhkContext* context) {
         if (!onBorder[k][j]) onBorder[k][j] = KROhkAccuPt::CreateAcptFromTpt(context, surfRep, point, j, 0);
       }
       onFar[k] = new KROhkAccuPt(context, surfRep, 1);
-      onFar[k]->SetSurParam(KROSurParam(at[k]->GetSurParam().GetU(), pole[k], surface));
+      onFar[k]->SetSurParam(KROSurParam(at[k][0]->GetSurParam().GetU(), pole[k], surface));
       onFar[k]->SetVRep(poleRep[k]);
     }
     // The pieces along the edge rep: each a new edge curve of two lines of
@@ -183,25 +219,25 @@ int32_t KROhkEdgeOff::CutSeamsAtPoles(KROhkContext* context) {
     KROhkAccuPt* accuFrom[2];
     KROhkAccuPt* accuTo[2];
     for (int j = 0; j < 2; ++j) {
-      from[j] = KROSurParam(c[j], carried[0] ? pole[0] : at[0]->GetSurParam().GetV(), surface);
-      to[j] = KROSurParam(c[j], carried[1] ? pole[1] : at[1]->GetSurParam().GetV(), surface);
-      accuFrom[j] = carried[0] ? onBorder[0][j] : at[0];
-      accuTo[j] = carried[1] ? onBorder[1][j] : at[1];
+      from[j] = KROSurParam(c[j], carried[0] ? pole[0] : at[0][j]->GetSurParam().GetV(), surface);
+      to[j] = KROSurParam(c[j], carried[1] ? pole[1] : at[1][j]->GetSurParam().GetV(), surface);
+      accuFrom[j] = carried[0] ? onBorder[0][j] : at[0][j];
+      accuTo[j] = carried[1] ? onBorder[1][j] : at[1][j];
     }
     piece(carried[0] ? poleRep[0] : ends[0], carried[1] ? poleRep[1] : ends[1], from, to, accuFrom, accuTo);
     // The pieces past the poles, on the far meridian.
     if (carried[0]) {
-      const KROSurParam a[2] = {at[0]->GetSurParam(), at[0]->GetSurParam()};
+      const KROSurParam a[2] = {at[0][0]->GetSurParam(), at[0][0]->GetSurParam()};
       const KROSurParam b[2] = {onFar[0]->GetSurParam(), onFar[0]->GetSurParam()};
-      KROhkAccuPt* const fa[2] = {at[0], at[0]};
+      KROhkAccuPt* const fa[2] = {at[0][0], at[0][0]};
       KROhkAccuPt* const fb[2] = {onFar[0], onFar[0]};
       piece(ends[0], poleRep[0], a, b, fa, fb);
     }
     if (carried[1]) {
       const KROSurParam a[2] = {onFar[1]->GetSurParam(), onFar[1]->GetSurParam()};
-      const KROSurParam b[2] = {at[1]->GetSurParam(), at[1]->GetSurParam()};
+      const KROSurParam b[2] = {at[1][0]->GetSurParam(), at[1][0]->GetSurParam()};
       KROhkAccuPt* const fa[2] = {onFar[1], onFar[1]};
-      KROhkAccuPt* const fb[2] = {at[1], at[1]};
+      KROhkAccuPt* const fb[2] = {at[1][0], at[1][0]};
       piece(poleRep[1], ends[1], a, b, fa, fb);
     }
     surfRep->RemoveEdge(rep);

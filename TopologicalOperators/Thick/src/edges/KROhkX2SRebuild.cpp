@@ -528,6 +528,47 @@ int32_t KROhkX2SRebuild::GenerateAllEReps(int16_t all) {
   return obtained;
 }
 
+int32_t KROhkX2SRebuild::RemoveUnusedExits() {
+  // The vertex reps of exits that end no edge rep and hold the exits'
+  // points alone (an exit absorbed by another vertex rep keeps it).
+  std::set<KROhkVertexRep*> unused;
+  for (KROhkInitExit* p = NextInit(nullptr, 0); p; p = NextInit(p, 0)) {
+    KROhkVertexRep* v = p->GetRelatedVRep();
+    if (!v || !p->IsStopPoint() || p->IsSingular() || unused.count(v)) continue;
+    if (!v->GetEReps().empty()) continue;
+    bool own = true;
+    for (KROhkPoint* t = v->GetFirstThkPoint(); t && own; t = t->GetNextFromVRep()) {
+      bool ofAnExit = false;
+      for (KROhkInitExit* q = NextInit(nullptr, 0); q && !ofAnExit; q = NextInit(q, 0))
+        ofAnExit = q->GetRelatedTpt() == t && q->IsStopPoint() && !q->IsSingular();
+      own = ofAnExit;
+    }
+    if (own) unused.insert(v);
+  }
+  if (unused.empty()) return 0;
+  for (KROhkEdgeEmbryo* e = NextEmbryo(nullptr); e; e = NextEmbryo(e))
+    for (int k = 0; k < 2; ++k)
+      if (unused.count(e->GetEndVRep(k))) e->SetEndVRep(k, nullptr);
+  for (KROhkInitExit* p = NextInit(nullptr, 0); p; p = NextInit(p, 0))
+    if (unused.count(p->GetRelatedVRep())) p->ForgetTpt();
+  for (KROhkVertexRep* v : unused) {
+    // The accumulation points that hold the rep's points alone.
+    std::set<KROhkAccuPt*> alone;
+    for (KROhkPoint* t = v->GetFirstThkPoint(); t; t = t->GetNextFromVRep())
+      for (int i = 0; i < t->GetNbSurfaces(); ++i) {
+        KROhkAccuPt* a = t->GetAccuPt(i);
+        if (!a || a->GetNbAdjPCReps() > 0 || a->GetNextTwin() != a) continue;
+        bool others = false;
+        for (int j = 0; j < a->GetNbThkPoints() && !others; ++j)
+          others = a->GetThkPoint(j) && a->GetThkPoint(j)->GetVertexRep() != v;
+        if (!others) alone.insert(a);
+      }
+    delete v;
+    for (KROhkAccuPt* a : alone) delete a;
+  }
+  return static_cast<int32_t>(unused.size());
+}
+
 void KROhkX2SRebuild::Dump(KROPLXOutput& out, int full) const {
   out << "KROhkX2SRebuild : surfaces " << Tag(_imageSurf[0]) << " " << Tag(_imageSurf[1]) << " ; srep#";
   for (int k = 0; k < 2; ++k) {

@@ -466,6 +466,35 @@ void KROhkPoint::RecordAllOffSurParams(bool onlyTouched) {
   }
 }
 
+namespace {
+// The limits widened, in each direction of the attribute's surface that
+// neither closes nor is held by closure curves, up to the surface's
+// maximal limits: an offset goes past the current limits there (the image
+// of the rim of a hole in a box offset outwards lies past its cylinder's
+// height; a cap plane of a body that an earlier thickness made is limited
+// to its face, which the next offset outwards outgrows). Answers whether
+// anything was widened.
+bool OpenToMaxLimits(const KROOffSurAtt* att, KROSurLimits& limits) {
+  KROSurLimits widest;
+  att->GetInitSurface()->GetMaxLimits(widest);
+  double u0, u1, v0, v1, wu0, wu1, wv0, wv1;
+  limits.GetExtremities(u0, u1, v0, v1);
+  widest.GetExtremities(wu0, wu1, wv0, wv1);
+  bool widened = false;
+  for (int dir = 0; dir < 2; ++dir) {
+    if (att->GetSeamEdgeCurve(2 * dir) || att->GetSeamEdgeCurve(2 * dir + 1) || att->IsClosed(dir, 1)) continue;
+    double& lo = dir == 0 ? u0 : v0;
+    double& hi = dir == 0 ? u1 : v1;
+    const double wlo = dir == 0 ? wu0 : wv0, whi = dir == 0 ? wu1 : wv1;
+    if (wlo < lo || whi > hi) widened = true;
+    lo = std::min(lo, wlo);
+    hi = std::max(hi, whi);
+  }
+  limits.SetLimits(u0, u1, v0, v1);
+  return widened;
+}
+}  // namespace
+
 int16_t KROhkPoint::GetHomotopyLimits(int i, KROSurLimits& limits, bool storedOnly) {
   SurfaceData& d = Data(i);
   if (d.limits) {
@@ -478,27 +507,15 @@ int16_t KROhkPoint::GetHomotopyLimits(int i, KROSurLimits& limits, bool storedOn
   if (att && att->GetClosureLimits() && !att->GetClosureLimits()->IsEmpty()) {
     limits = *att->GetClosureLimits();
     // The closure limits keep the point on its side of the closing
-    // borders; across the other direction, one neither closed nor held by
-    // closure curves, they are only the surface's current limits, which an
-    // offset goes past (the image of the rim of a hole in a box offset
-    // outwards lies past its cylinder's height): that direction is open up
-    // to the surface's maximal limits.
-    KROSurLimits widest;
-    att->GetInitSurface()->GetMaxLimits(widest);
-    double u0, u1, v0, v1, wu0, wu1, wv0, wv1;
-    limits.GetExtremities(u0, u1, v0, v1);
-    widest.GetExtremities(wu0, wu1, wv0, wv1);
-    for (int dir = 0; dir < 2; ++dir) {
-      if (att->GetSeamEdgeCurve(2 * dir) || att->GetSeamEdgeCurve(2 * dir + 1) || att->IsClosed(dir, 1)) continue;
-      if (dir == 0) {
-        u0 = std::min(u0, wu0);
-        u1 = std::max(u1, wu1);
-      } else {
-        v0 = std::min(v0, wv0);
-        v1 = std::max(v1, wv1);
-      }
-    }
-    limits.SetLimits(u0, u1, v0, v1);
+    // borders; across the other direction they are only the surface's
+    // current limits.
+    OpenToMaxLimits(att, limits);
+  } else if (att && !att->IsClosed(0, 0) && !att->IsClosed(1, 0)) {
+    // A surface of the input that closes in no direction runs within its
+    // maximal limits; any other within its current ones.
+    if (att->GetCreationMode() != KROOffSurAtt::ForInput) return 0;
+    d.surface->GetLimits(limits);
+    if (!OpenToMaxLimits(att, limits)) return 0;
   } else {
     if (!context->GetPilot().GetAntiClosureCreationRequired()) return 0;
     if (!att) KROhkFail(5511, kUnit);

@@ -139,7 +139,9 @@ void KROhkVisualDebug::CreateDebugBodiesForBiSurf(KROhkX2SRebuild* rebuild) {
     KROBody* cloud = factory->CreateBody();
     int32_t vertices = 0;
     for (KROhkInitExit* p = rebuild->NextInit(nullptr, 0); p; p = rebuild->NextInit(p, 0)) {
-      if (!p->GetRelatedTpt()) continue;
+      // An exit whose vertex rep went (it ended no edge rep) is shown at
+      // its parameters.
+      if (!p->GetRelatedTpt() && !p->IsStopPoint()) continue;
       KROPoint* point = factory->CreateMacroPoint(factory->CreatePointOnSurface(surfaces[0], p->GetInitSurp(0)),
                                                   factory->CreatePointOnSurface(surfaces[1], p->GetInitSurp(1)));
       KROVertex* vertex = cloud->CreateVertex();
