@@ -1,9 +1,9 @@
-// Offsets of spheres, cones and tori at and next to the singular points of
-// their bases (poles, apex, inner equator) against the closed form.
+// Offsets of spheres, cones and tori where their bases are singular or
+// where the offset nears the axis (poles, apex, inner equator), against the
+// closed form.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 
 #include "GeomTestUtil.h"
 #include "KROCone.h"
