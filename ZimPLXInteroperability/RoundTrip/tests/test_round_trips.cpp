@@ -813,14 +813,14 @@ TEST_F(RoundTripShapes, ConeCutAlongItsAxisKeepsItsEdges) {
   }
 }
 
-// A torus less a spline solid (the invariant harness's seed 42 of its cut
-// solids): translated down, migrated back, counts, checker and volume
-// kept. Disabled: the translation into the older model answers code 1,
-// and the older solid it gives does not migrate back: three seam v-edges
-// are not merged onto the torus's other side (MigrOnSurface) and the body
-// is refused by the checker, an edge used once (TopObIntOpenShell), so one
-// element is recorded and no body given.
-TEST_F(RoundTripShapes, DISABLED_TorusLessASplineSolidGoesDownAndBack) {
+// A turned torus less a spline solid (the invariant harness's seed 42 of
+// its cut solids): translated down (code 0) and migrated back, counts,
+// checker and volume kept. The cut leaves one torus face's pcurve a period
+// away from the torus's box, which the older torus, fitted over that box,
+// did not hold: the face was refused (code 1) and the older solid open.
+// Migrated back, its seam v-edges with a corner end were carried onto the
+// other side's wrong stretch (the side closes on itself at the corner).
+TEST_F(RoundTripShapes, TorusLessASplineSolidGoesDownAndBack) {
   const KROMathAxis axis(KROMathPoint(0, 0, 0),
                          KROMathDirection(-0.55306116009967632, -0.62258614964376335, -0.55363330775970643),
                          KROMathDirection(-0.82277323978844297, 0.30364090442742803, 0.48046477190999437),
