@@ -550,6 +550,25 @@ namespace {
 // What one newer-to-older-to-newer round trip gives: the counts before and
 // after, the volumes, the area, the failures recorded and the checker's
 // answer on the body migrated back (none: -1).
+// The objects of a factory that no body there uses: neither a body nor
+// reached from one.
+int UnusedObjects(KROGeoFactory* f) {
+  KROGeometryVector all;
+  f->GetObjects(all);
+  std::set<const KROGeometry*> used;
+  for (KROGeometry* g : all)
+    if (dynamic_cast<KROBody*>(g)) {
+      used.insert(g);
+      std::vector<KROGeometry*> links;
+      g->GetLinks(links, 1);
+      used.insert(links.begin(), links.end());
+    }
+  int unused = 0;
+  for (KROGeometry* g : all)
+    if (g && !used.count(g)) ++unused;
+  return unused;
+}
+
 struct Trip {
   Counts before, after;
   double volume = 0, migratedVolume = 0, area = 0, tolerance = 0;
@@ -588,6 +607,9 @@ class RoundTripShapes : public RoundTrip {
       if (errors[i]) errors[i]->Release();
     engine->LeastTransferDone();
     engine.reset();
+    // Once the migration ends, the factory holds the bodies and what they
+    // use, nothing else (the pieces joined into one pcurve stayed).
+    EXPECT_EQ(UnusedObjects(back), 0);
     if (migrated) {
       trip.migrated = true;
       trip.after = CountsOf(migrated);
@@ -1016,3 +1038,4 @@ TEST(RoundTripTraces, BadInputGivesTheSameResultsWithEveryTraceOnAndOff) {
   EXPECT_TRUE(on == off);
   PyxToZimTrace().SetActivation(activation);
 }
+
