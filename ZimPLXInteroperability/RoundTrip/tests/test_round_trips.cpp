@@ -865,6 +865,35 @@ TEST_F(RoundTripShapes, TorusLessASplineSolidGoesDownAndBack) {
   EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
 }
 
+// A turned cone less a spline solid (the invariant harness's seed 138 of
+// its cut solids): translated down, migrated back, counts, checker and
+// volume kept. Disabled: the translation down raises "Geometry missing"
+// (0x20004 of the edge converter): in the boolean's result a vertex point
+// of one cut edge does not know its parameter on one of the edge curve's
+// pcurves (the body checker does not look at it). Not looked into further:
+// the edge curves and their points are the boolean's.
+TEST_F(RoundTripShapes, DISABLED_ConeLessASplineSolidGoesDownAndBack) {
+  KROBody* cone = kro_test::BuildCone(newer, KROMathPoint(0.50394808985110018, -1.9207810361495792, 1.8295378287484416),
+                                      KROMathPoint(-0.50394808985110018, 1.9207810361495792, -1.8295378287484416),
+                                      3.4988977222365625)
+                      .body;
+  KROBody* tool = kro_test::BuildSplineTopBox(
+                      newer, KROMathPoint(-8.2933755554104938, -1.3767122627850581, -2.1772212727911127),
+                      KROMathVector(4.1137766174242607, 2.7217353651634353, -4.3268067417776868),
+                      KROMathVector(1.1497894677476963, 3.7971167444304181, 3.4817187028238461),
+                      KROMathVector(7.0551761099569683, -5.2556099713083686, 3.4018249177656315), -1.1135353574596891)
+                      .body;
+  KROBody* body = Less(newer, cone, tool);
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(KROBodyChecker(body).Run(), 0);
+  const Trip trip = Run(body, "cone less a spline solid");
+  EXPECT_EQ(trip.failures, 0);
+  ASSERT_TRUE(trip.migrated);
+  EXPECT_EQ(trip.checker, 0);
+  EXPECT_EQ(trip.after, trip.before);
+  EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
+}
+
 // The cylinder C the same way: each circle is one closed edge with one
 // vertex (3/3/2), and C goes back to 3 older faces and 3 older edges adding
 // up to 20 pi + 10.
