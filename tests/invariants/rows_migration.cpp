@@ -2,8 +2,10 @@
 // translated into a new older model and migrated back is a valid body with
 // the same faces, edges and vertices and, within A t (A its area, t the
 // older curve tolerance the fitting keeps), the same volume; the older
-// model saves, reads back and saves to the same bytes.
+// model saves, reads back and saves to the same bytes; once the migration
+// ends, the factory holds nothing the body does not use.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,25 @@ double Area(const KROBody* body) {
     area += mp->GetArea();
   }
   return area;
+}
+
+// The objects of a factory that no body there uses: neither a body nor
+// reached from one.
+int UnusedObjects(KROGeoFactory* f) {
+  KROGeometryVector all;
+  f->GetObjects(all);
+  std::set<const KROGeometry*> used;
+  for (KROGeometry* g : all)
+    if (dynamic_cast<KROBody*>(g)) {
+      used.insert(g);
+      std::vector<KROGeometry*> links;
+      g->GetLinks(links, 1);
+      used.insert(links.begin(), links.end());
+    }
+  int unused = 0;
+  for (KROGeometry* g : all)
+    if (g && !used.count(g)) ++unused;
+  return unused;
 }
 
 // The older model, closed on every way out.
@@ -128,6 +149,9 @@ void CheckMigrationRoundTrip(Case& c, Solids solids) {
     if (engine.GetUnsuccessfullJeles(failed, geometries)) c.Fail("unsuccessful older elements");
     engine.LeastTransferDone();
   }
+  // The migration over, the factory holds the body and what it uses.
+  if (const int unused = UnusedObjects(back))
+    c.Fail(std::to_string(unused) + " objects left in the factory that no body uses");
   if (!migrated) {
     c.Fail("the migration back gives no body");
     return;

@@ -23,9 +23,24 @@ class KRO_DOWNGRADETOPO_EXPORT PyxToZimSurface : public PyxToZimAssociation {
   void Convert() override;
   void CollectSubObjects() override {}
   // Registers a pcurve on the surface over its limits widened to first and
-  // second when given; its box, clamped to the surface's maximal limits, is
-  // added to the limits the surface is made over.
+  // second when given; its box, carried by its whole periods (below) and
+  // clamped to the surface's maximal limits, is added to the limits the
+  // surface is made over.
   void AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second);
+  // The whole periods of a periodic surface that carry a pcurve's box
+  // (between first and second when both are given, else over its limits)
+  // into the surface's maximal limits, in u and v: 0 where the box lies
+  // there already, or where no whole period puts all of it there. A pcurve
+  // of a periodic surface may run a period or more away from them; the
+  // older surface is made over them only.
+  void GetPeriodShift(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second, double& du,
+                      double& dv) const;
+  // The parameter transformations of a pcurve on the surface: the plane's
+  // (above) after the pcurve's whole periods. Null where both are the
+  // identity; u and v hold them otherwise.
+  void GetParamTransformations(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second,
+                               KROMathTransformation1D& u, KROMathTransformation1D& v, KROMathTransformation1D*& pu,
+                               KROMathTransformation1D*& pv) const;
   KRONurbsSurface* GetFittedSurface() const { return _fitted; }
   // Null but for planes and offsets of planes.
   void GetParamTransformations(KROMathTransformation1D*& u, KROMathTransformation1D*& v) const;

@@ -228,9 +228,10 @@ void PyxToZimEdge::ConvertPieces() {
       apart = true;
     previous[0] = at[0];
     previous[1] = at[1];
+    KROMathTransformation1D su, sv;
     KROMathTransformation1D* tu = nullptr;
     KROMathTransformation1D* tv = nullptr;
-    surface->GetParamTransformations(tu, tv);
+    surface->GetParamTransformations(pcurve, &start, &end, su, sv, tu, tv);
     PyxToZimPCurveConvert convert(_factory, model, pcurve, sense, start, end, surface->GetZimNumbers().front(),
                                   surface->GetFittedSurface(), tu, tv);
     convert.EdgeConvert();

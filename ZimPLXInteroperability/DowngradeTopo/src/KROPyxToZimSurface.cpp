@@ -62,24 +62,74 @@ PyxToZimSurface::~PyxToZimSurface() {
   if (_fitted && static_cast<KROGeometry*>(_fitted) != _object && _factory) _factory->Remove(_fitted);
 }
 
-void PyxToZimSurface::AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second) {
+namespace {
+
+// The whole periods that carry [low, high] into [min, max] (within the
+// rounding of the period), the lowest placement when several do; 0 where
+// it lies there already, where none does or where the direction is not
+// periodic.
+double WholePeriods(double low, double high, double min, double max, double period) {
+  if (!(period > 0) || !std::isfinite(min) || !std::isfinite(max) || !std::isfinite(low) || !std::isfinite(high))
+    return 0;
+  const double slack = KROEpsg * std::fmax(1.0, period);
+  if (low >= min - slack && high <= max + slack) return 0;
+  const double k = std::ceil((min - slack - low) / period);
+  if (high + k * period > max + slack) return 0;
+  return k * period;
+}
+
+// A pcurve's box between first and second (both given), else over its
+// limits widened to those given.
+KROSurLimits BoxOf(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second, bool between) {
   KROCrvLimits own;
   pcurve->GetLimits(own);
   double a = own.GetLowValue(), b = own.GetHighValue();
-  for (const KROCrvParam* p : {first, second}) {
-    if (!p) continue;
-    a = std::fmin(a, p->GetParam());
-    b = std::fmax(b, p->GetParam());
+  if (between && first && second) {
+    a = std::fmin(first->GetParam(), second->GetParam());
+    b = std::fmax(first->GetParam(), second->GetParam());
+  } else {
+    for (const KROCrvParam* p : {first, second}) {
+      if (!p) continue;
+      a = std::fmin(a, p->GetParam());
+      b = std::fmax(b, p->GetParam());
+    }
   }
   KROSurLimits box;
   const KROCrvLimits range{KROCrvParam(a, pcurve), KROCrvParam(b, pcurve)};
   pcurve->GetParamBox(box, &range);
+  return box;
+}
+
+}  // namespace
+
+void PyxToZimSurface::GetPeriodShift(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second,
+                                     double& du, double& dv) const {
+  du = dv = 0;
+  const auto* surface = static_cast<const KROSurface*>(_object);
+  if (!surface->IsUPeriodic() && !surface->IsVPeriodic()) return;
+  const KROSurLimits box = BoxOf(pcurve, first, second, true);
+  KROSurLimits max;
+  surface->GetMaxLimits(max);
+  if (surface->IsUPeriodic())
+    du = WholePeriods(box.GetLow().GetU(), box.GetHigh().GetU(), max.GetLow().GetU(), max.GetHigh().GetU(),
+                      surface->GetUPeriod());
+  if (surface->IsVPeriodic())
+    dv = WholePeriods(box.GetLow().GetV(), box.GetHigh().GetV(), max.GetLow().GetV(), max.GetHigh().GetV(),
+                      surface->GetVPeriod());
+}
+
+void PyxToZimSurface::AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first, const KROCrvParam* second) {
+  // The pcurve's whole limits (widened to the parameters given) are
+  // registered, carried by the periods of the part between them.
+  const KROSurLimits box = BoxOf(pcurve, first, second, false);
+  double du = 0, dv = 0;
+  GetPeriodShift(pcurve, first, second, du, dv);
   KROSurLimits max;
   static_cast<KROSurface*>(_object)->GetMaxLimits(max);
-  const double u0 = std::fmax(box.GetLow().GetU(), max.GetLow().GetU());
-  const double v0 = std::fmax(box.GetLow().GetV(), max.GetLow().GetV());
-  const double u1 = std::fmin(box.GetHigh().GetU(), max.GetHigh().GetU());
-  const double v1 = std::fmin(box.GetHigh().GetV(), max.GetHigh().GetV());
+  const double u0 = std::fmax(box.GetLow().GetU() + du, max.GetLow().GetU());
+  const double v0 = std::fmax(box.GetLow().GetV() + dv, max.GetLow().GetV());
+  const double u1 = std::fmin(box.GetHigh().GetU() + du, max.GetHigh().GetU());
+  const double v1 = std::fmin(box.GetHigh().GetV() + dv, max.GetHigh().GetV());
   if (u0 > u1 || v0 > v1) return;  // nothing of it on the surface
   _limits.Widen(KROSurLimits(u0, u1, v0, v1, static_cast<KROSurface*>(_object)));
 }
@@ -87,6 +137,23 @@ void PyxToZimSurface::AddPCurveRange(KROPCurve* pcurve, const KROCrvParam* first
 void PyxToZimSurface::GetParamTransformations(KROMathTransformation1D*& u, KROMathTransformation1D*& v) const {
   u = _transformations ? const_cast<KROMathTransformation1D*>(&_u) : nullptr;
   v = _transformations ? const_cast<KROMathTransformation1D*>(&_v) : nullptr;
+}
+
+void PyxToZimSurface::GetParamTransformations(KROPCurve* pcurve, const KROCrvParam* first,
+                                              const KROCrvParam* second, KROMathTransformation1D& u,
+                                              KROMathTransformation1D& v, KROMathTransformation1D*& pu,
+                                              KROMathTransformation1D*& pv) const {
+  GetParamTransformations(pu, pv);
+  double du = 0, dv = 0;
+  GetPeriodShift(pcurve, first, second, du, dv);
+  if (du == 0 && dv == 0) return;
+  // u' = a (u + du) + b.
+  const double au = pu ? pu->GetMatrix1D() : 1.0, bu = pu ? pu->GetVector1D() : 0.0;
+  const double av = pv ? pv->GetMatrix1D() : 1.0, bv = pv ? pv->GetVector1D() : 0.0;
+  u = KROMathTransformation1D(au, au * du + bu);
+  v = KROMathTransformation1D(av, av * dv + bv);
+  pu = &u;
+  pv = &v;
 }
 
 void PyxToZimSurface::Convert() {
@@ -156,9 +223,10 @@ void PyxToZimIsolatedPCurve::Convert() {
   const int model = ModelNumber();
   auto* surface = dynamic_cast<PyxToZimSurface*>(FindAssociation(_key, _list, _subObjects[1]));
   if (!surface || surface->GetZimNumbers().size() != 1) RaiseInternal(PyxToZimMissingTopology, __FILE__, __LINE__);
+  KROMathTransformation1D su, sv;
   KROMathTransformation1D* u = nullptr;
   KROMathTransformation1D* v = nullptr;
-  surface->GetParamTransformations(u, v);
+  surface->GetParamTransformations(static_cast<KROPCurve*>(_object), nullptr, nullptr, su, sv, u, v);
   PyxToZimPCurveConvert convert(_factory, model, static_cast<KROPCurve*>(_object), 1, surface->GetZimNumbers().front(),
                                 surface->GetFittedSurface(), u, v);
   bool tooSmall = false;

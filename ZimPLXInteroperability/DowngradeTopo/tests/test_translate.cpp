@@ -1,5 +1,6 @@
 // The translation of lists of newer objects: surfaces (widened for the
-// pcurves on them, the newer surface kept), isolated pcurves, plain
+// pcurves on them, the newer surface kept), isolated pcurves (on a torus a
+// period or more away from its box too), plain
 // geometry, objects given twice, and older surfaces kept or erased.
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "KROPyxToZimSurface.h"
 #include "KROPyxToZimTranslate.h"
 #include "KROSurLimits.h"
+#include "KROTorus.h"
 #include "NOVRAModel.h"
 
 namespace {
@@ -228,4 +230,71 @@ TEST_F(Translate, IsolatedPCurveOnACylinder) {
   // The helix unrolls to a segment of (6.5, 4.5) in (r angle, height).
   EXPECT_NEAR(length, std::hypot(6.5, 4.5), 0.001);
   Release(r);
+}
+
+// A pcurve of a torus (periodic both ways) may run a period or more away
+// from the torus's box, as a boolean leaves some: the older torus is
+// fitted over its box only, so the older edge's pcurve is carried by the
+// whole periods into it, and lies on the older support where the newer
+// one lies in space. (It was written where it was, off the older surface's
+// patches, and its points there were far from the newer ones; a face of
+// such pcurves was refused, translated with code 1.)
+TEST_F(Translate, IsolatedPCurveAPeriodAwayOnATorus) {
+  const KROMathVector z(1, -2, 2), x(2, 1, 0);
+  const KROMathAxis axis(KROMathPoint(1, 2, -1), KROMathDirection(x), KROMathDirection(z ^ x), KROMathDirection(z));
+  struct Row {
+    double du, dv;  // periods away
+  };
+  const Row rows[] = {{0, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 2}, {-2, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "periods " << row.du << ", " << row.dv);
+    KROTorus* torus = factory->CreateTorus(axis, 5.0, 0.0, 2.0 * KROPI, 1.5, 0.0, 2.0 * KROPI);
+    ASSERT_TRUE(torus->IsUPeriodic() && torus->IsVPeriodic());
+    const double pu = torus->GetUPeriod(), pv = torus->GetVPeriod();
+    KROSurLimits box;
+    torus->GetLimits(box);
+    const double u0 = box.GetLow().GetU(), v0 = box.GetLow().GetV();
+    // An oblique line across a third of the box, moved by whole periods.
+    const double su = u0 + row.du * pu, sv = v0 + row.dv * pv;
+    const KROSurParam from(su + 0.2 * pu, sv + 0.1 * pv), to(su + 0.55 * pu, sv + 0.6 * pv);
+    KROPLine* line = factory->CreatePLine(from, to, torus);
+    KROListPtrKROBaseUnknown objects;
+    objects.Append(line);
+    int code = -1;
+    KROListPtrKROBaseUnknown r = PyxToZimGeometryTranslate(factory, objects, 0, 0, zim, code);
+    ASSERT_EQ(r.Size(), 1);
+    ASSERT_NE(r[1], nullptr);
+    EXPECT_EQ(code, 0);
+    const int curve = GetNOVRAJele(r[1]);
+    int32_t type = 0, subtype = 0;
+    model->EntityFromJele(curve)->MakeCurrent();
+    // The older torus made first, then the curve and the edge.
+    int32_t support = 0, edge = 0;
+    for (int32_t e = curve - 1; e > 0 && !support; --e)
+      if (lectyp(e, type, subtype) == 0 && type == KROLegacyNurbsSurface) support = e;
+    for (int32_t e = curve + 1; Alive(e) && !edge; ++e)
+      if (lectyp(e, type, subtype) == 0 && type == KROLegacyEdgeUse) edge = e;
+    ASSERT_NE(support, 0);
+    ASSERT_NE(edge, 0);
+    int32_t err = 0;
+    double limits[2];
+    ASSERT_EQ(KROLegacyFaceUseEval(model, edge, 0, nullptr, nullptr, limits, err), 0);
+    KROCrvLimits lim;
+    line->GetLimits(lim);
+    for (int k = 0; k < 3; ++k) {
+      // The older pcurve on the older torus against the newer one, at its
+      // ends and middle.
+      const double t = limits[0] + 0.5 * k * (limits[1] - limits[0]);
+      const double w = lim.GetLowValue() + 0.5 * k * (lim.GetHighValue() - lim.GetLowValue());
+      double uv[2], point[9], sbox[4];
+      ASSERT_EQ(KROLegacyFaceUseEval(model, edge, t, uv, nullptr, nullptr, err), 0);
+      ASSERT_EQ(KROLegacySupportEval(model, support, uv[0], uv[1], point, sbox, nullptr, err), 0);
+      EXPECT_GE(uv[0], sbox[0] - kExact);
+      EXPECT_LE(uv[0], sbox[1] + kExact);
+      EXPECT_GE(uv[1], sbox[2] - kExact);
+      EXPECT_LE(uv[1], sbox[3] + kExact);
+      EXPECT_LT(KROMathPoint(point[0], point[1], point[2]).DistanceTo(line->EvalPoint(w)), 0.001);
+    }
+    Release(r);
+  }
 }

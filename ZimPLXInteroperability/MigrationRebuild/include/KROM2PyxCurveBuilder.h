@@ -69,6 +69,9 @@ class KRO_M2PYX_EXPORT KROM2PyxCurveBuilder {
  private:
   int _orientation;
   KROEdgeCurve* _edgeCurve;  // the factory's
+  // The points made by BuildPoecs, in factory: removed with the builder
+  // when nothing uses them then (no vertex holds them).
+  KROGeoFactory* _factory = nullptr;
   KROPointOnEdgeCurve* _poec0 = nullptr;
   KROPointOnEdgeCurve* _poec1 = nullptr;
   KROMathPoint* _point0 = nullptr;  // owned copies of the points' positions

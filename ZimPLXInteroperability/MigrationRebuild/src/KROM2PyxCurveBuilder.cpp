@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "KROCrvLimits.h"
 #include "KROCrvParam.h"
@@ -18,6 +19,7 @@
 #include "KROMassProperties1D.h"
 #include "KROMathPoint.h"
 #include "KROPCurve.h"
+#include "KROPLXFormol.h"
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurParam.h"
 #include "KROTypeCodes.h"
@@ -36,6 +38,20 @@ KROM2PyxCurveBuilder::KROM2PyxCurveBuilder(KROEdgeCurve* edgeCurve, int orientat
 KROM2PyxCurveBuilder::~KROM2PyxCurveBuilder() {
   delete _point0;
   delete _point1;
+  // The builder's points are its own until a vertex takes them: those no
+  // vertex took go with it (looked up first, a stale one is left alone),
+  // and only they: what they link to (the edge curve and its curves, which
+  // others may hold without using them) is held meanwhile.
+  if (!_factory) return;
+  for (KROPointOnEdgeCurve* p : {_poec0, _poec1}) {
+    if (!p || !_factory->IsValidObject(p) || p->GetUseCount() != 0 || p->GetMode() == 1) continue;
+    KROPLXFormol held;
+    std::vector<KROGeometry*> links;
+    p->GetLinks(links, 0);
+    for (KROGeometry* l : links)
+      if (l && _factory->IsValidObject(l)) held.lock(l);
+    _factory->Remove(p, 1);
+  }
 }
 
 void KROM2PyxCurveBuilder::BuildPoecs(KROGeoFactory* factory) {
@@ -49,6 +65,7 @@ void KROM2PyxCurveBuilder::BuildPoecs(KROGeoFactory* factory) {
     KROCrvParam start = limits.GetLow(), end = limits.GetHigh();
     if (orientation == -1) std::swap(start, end);
     if (!_poec0) {
+      _factory = factory;
       _poec0 = factory->CreatePointOnEdgeCurve(c, start, _edgeCurve);
       _poec1 = factory->CreatePointOnEdgeCurve(c, end, _edgeCurve);
     } else {

@@ -433,12 +433,37 @@ void KROM2PyxVEdge::MigrOnSurface(KROSurface* surface, KROM2PyxSide side) {
   KROSurParam a, b;
   KROM2PyxSurfaceUtility->GetSurfBorderParams(surface, side, a, b);
   KROPLine* line = factory->CreatePLine(a, b, surface);
+  KROCrvLimits whole;
+  line->GetLimits(whole);
   KRODistanceMinPtCrv distance(factory, *GetStartPoint(), line);
   distance.Run();
-  const double t1 = distance.GetParam().GetParam();
+  double t1 = distance.GetParam().GetParam();
   distance.SetPoint(*GetEndPoint());
   distance.Run();
-  const double t2 = distance.GetParam().GetParam();
+  double t2 = distance.GetParam().GetParam();
+  // A side that closes on itself (the side of a surface closed both ways,
+  // a torus's) has its two ends at one point: an end of the v-edge there
+  // projects onto either, and the stretch is the one holding the v-edge's
+  // middle.
+  const double low = whole.GetLowValue(), high = whole.GetHighValue();
+  const KROMathPoint closing = line->EvalPoint(low);
+  const double resolution = factory->GetResolution();
+  if ((line->EvalPoint(high) - closing).Norm() <= resolution) {
+    const bool at1 = (*GetStartPoint() - closing).Norm() <= resolution;
+    const bool at2 = (*GetEndPoint() - closing).Norm() <= resolution;
+    if (at1 && at2) {
+      t1 = low;
+      t2 = high;
+    } else if (at1 || at2) {
+      KROEdgeCurve* curve = GetEdgeCurve();
+      distance.SetPoint(curve->EvalPoint(0.5 * (_builder->GetLimit0().GetParam() + _builder->GetLimit1().GetParam())));
+      distance.Run();
+      const double middle = distance.GetParam().GetParam();
+      double& corner = at1 ? t1 : t2;
+      const double other = at1 ? t2 : t1;
+      corner = middle < other ? low : high;
+    }
+  }
   line->SetLimits(KROCrvLimits(std::min(t1, t2), std::max(t1, t2)));
 
   KROEdgeCurve* old = GetEdgeCurve();

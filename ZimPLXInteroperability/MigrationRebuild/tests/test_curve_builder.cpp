@@ -134,3 +134,27 @@ TEST_F(M2PyxCurveBuilder, BasicEdgeCurvePairsEndsByOrientation) {
 }
 
 }  // namespace
+
+// The points a builder makes are its own until something takes them: a
+// builder goes with the points nothing uses, and only those (its edge
+// curve, the line, the pcurve and the plane stay); a point a macro point
+// holds (a vertex's) stays with it.
+TEST_F(M2PyxCurveBuilder, PointsNothingTookGoWithTheBuilder) {
+  KROPLine* pline = nullptr;
+  KROEdgeCurve* curve = Segment(0, 0, 10, 0, false, &pline);
+  const int objects = factory->GetNbObjects();
+  KROPointOnEdgeCurve* taken = nullptr;
+  KROPointOnEdgeCurve* left = nullptr;
+  {
+    KROM2PyxCurveBuilder builder(curve, 1);
+    builder.BuildPoecs(factory);
+    taken = builder.GetPoec0();
+    left = builder.GetPoec1();
+    ASSERT_TRUE(taken && left);
+    factory->CreateMacroPoint(taken);
+  }
+  EXPECT_TRUE(factory->IsValidObject(taken));
+  EXPECT_FALSE(factory->IsValidObject(left));
+  EXPECT_TRUE(factory->IsValidObject(curve) && factory->IsValidObject(pline) && factory->IsValidObject(plane));
+  EXPECT_EQ(factory->GetNbObjects(), objects + 2);  // the point taken and its macro point
+}

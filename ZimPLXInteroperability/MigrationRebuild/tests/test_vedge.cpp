@@ -35,6 +35,7 @@
 #include "KROPointOnEdgeCurve.h"
 #include "KROSurLimits.h"
 #include "KROSurParam.h"
+#include "KROTorus.h"
 #include "KROVertex.h"
 
 namespace {
@@ -322,6 +323,45 @@ TEST_F(M2PyxVEdge, CarriedOntoASideEitherWay) {
     EXPECT_EQ(v->IsOnBorder(plane), KROM2PyxSideVMin);
     v->Delete();
   }
+}
+
+// A torus is closed both ways: each side of its box closes on itself, its
+// two ends one point in space, so an end of a v-edge at a corner projects
+// onto either end of the opposite side. A v-edge along each side, from a
+// corner a share of the way along it, or from there to the corner, either
+// way, is carried onto the opposite side over its own stretch: the same
+// ends and length (the corner end once landed on the side's far end, the
+// rest of the side taken instead).
+TEST_F(M2PyxVEdge, CarriedAcrossATorusFromItsCorners) {
+  KROTorus* torus = factory->CreateTorus(axis, 6, 0, 2 * kPi, 2, 0, 2 * kPi);
+  const KROM2PyxSide sides[] = {KROM2PyxSideVMin, KROM2PyxSideUMax, KROM2PyxSideVMax, KROM2PyxSideUMin};
+  for (const KROM2PyxSide side : sides)
+    for (const double share : {0.3, -0.3, 0.8})
+      for (const int orientation : {1, -1}) {
+        SCOPED_TRACE(testing::Message() << "side " << side << ", share " << share << ", orientation "
+                                        << orientation);
+        // The v-edge on the opposite side: from its start (a corner) a
+        // share of the way, or (negative) from there to its end.
+        KROSurParam a, b;
+        KROM2PyxSurfaceUtility->GetSurfBorderParams(torus, KROM2PyxSurfaceUtility->Opposite(side), a, b);
+        const double t = std::fabs(share);
+        const KROSurParam along(a.GetU() + t * (b.GetU() - a.GetU()), a.GetV() + t * (b.GetV() - a.GetV()));
+        KROM2PyxVEdge* v = share > 0 ? OnPLine(torus, a, along, orientation, nullptr)
+                                     : OnPLine(torus, along, b, orientation, nullptr);
+        const KROMathPoint start = *v->GetStartPoint(), end = *v->GetEndPoint();
+        const double length = v->GetLength();
+        v->MigrOnSurface(torus, side);
+        KROListPtr<KROPCurve> pcurves;
+        v->GetEdgeCurve()->GetPCurvesOn(torus, pcurves);
+        KROPCurve* carried = nullptr;
+        for (int k = 1; k <= pcurves.Size(); ++k)
+          if (KROM2PyxSurfaceUtility->GetSide(pcurves[k]) == side) carried = pcurves[k];
+        ASSERT_NE(carried, nullptr);
+        EXPECT_NEAR(KROM2PyxCurveBuilder::GetCurveLength(carried), length, 2 * kResolution);
+        EXPECT_LT((*v->GetStartPoint() - start).Norm(), 2 * kResolution);
+        EXPECT_LT((*v->GetEndPoint() - end).Norm(), 2 * kResolution);
+        v->Delete();
+      }
 }
 
 TEST_F(M2PyxVEdge, CarriedOntoASideOnceItsEdgeExists) {

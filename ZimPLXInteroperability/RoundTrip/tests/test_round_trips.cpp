@@ -550,6 +550,25 @@ namespace {
 // What one newer-to-older-to-newer round trip gives: the counts before and
 // after, the volumes, the area, the failures recorded and the checker's
 // answer on the body migrated back (none: -1).
+// The objects of a factory that no body there uses: neither a body nor
+// reached from one.
+int UnusedObjects(KROGeoFactory* f) {
+  KROGeometryVector all;
+  f->GetObjects(all);
+  std::set<const KROGeometry*> used;
+  for (KROGeometry* g : all)
+    if (dynamic_cast<KROBody*>(g)) {
+      used.insert(g);
+      std::vector<KROGeometry*> links;
+      g->GetLinks(links, 1);
+      used.insert(links.begin(), links.end());
+    }
+  int unused = 0;
+  for (KROGeometry* g : all)
+    if (g && !used.count(g)) ++unused;
+  return unused;
+}
+
 struct Trip {
   Counts before, after;
   double volume = 0, migratedVolume = 0, area = 0, tolerance = 0;
@@ -588,6 +607,9 @@ class RoundTripShapes : public RoundTrip {
       if (errors[i]) errors[i]->Release();
     engine->LeastTransferDone();
     engine.reset();
+    // Once the migration ends, the factory holds the bodies and what they
+    // use, nothing else (the pieces joined into one pcurve stayed).
+    EXPECT_EQ(UnusedObjects(back), 0);
     if (migrated) {
       trip.migrated = true;
       trip.after = CountsOf(migrated);
@@ -813,14 +835,14 @@ TEST_F(RoundTripShapes, ConeCutAlongItsAxisKeepsItsEdges) {
   }
 }
 
-// A torus less a spline solid (the invariant harness's seed 42 of its cut
-// solids): translated down, migrated back, counts, checker and volume
-// kept. Disabled: the translation into the older model answers code 1,
-// and the older solid it gives does not migrate back: three seam v-edges
-// are not merged onto the torus's other side (MigrOnSurface) and the body
-// is refused by the checker, an edge used once (TopObIntOpenShell), so one
-// element is recorded and no body given.
-TEST_F(RoundTripShapes, DISABLED_TorusLessASplineSolidGoesDownAndBack) {
+// A turned torus less a spline solid (the invariant harness's seed 42 of
+// its cut solids): translated down (code 0) and migrated back, counts,
+// checker and volume kept. The cut leaves one torus face's pcurve a period
+// away from the torus's box, which the older torus, fitted over that box,
+// did not hold: the face was refused (code 1) and the older solid open.
+// Migrated back, its seam v-edges with a corner end were carried onto the
+// other side's wrong stretch (the side closes on itself at the corner).
+TEST_F(RoundTripShapes, TorusLessASplineSolidGoesDownAndBack) {
   const KROMathAxis axis(KROMathPoint(0, 0, 0),
                          KROMathDirection(-0.55306116009967632, -0.62258614964376335, -0.55363330775970643),
                          KROMathDirection(-0.82277323978844297, 0.30364090442742803, 0.48046477190999437),
@@ -836,6 +858,35 @@ TEST_F(RoundTripShapes, DISABLED_TorusLessASplineSolidGoesDownAndBack) {
   ASSERT_NE(body, nullptr);
   ASSERT_EQ(KROBodyChecker(body).Run(), 0);
   const Trip trip = Run(body, "torus less a spline solid");
+  EXPECT_EQ(trip.failures, 0);
+  ASSERT_TRUE(trip.migrated);
+  EXPECT_EQ(trip.checker, 0);
+  EXPECT_EQ(trip.after, trip.before);
+  EXPECT_NEAR(trip.migratedVolume, trip.volume, trip.area * trip.tolerance);
+}
+
+// A turned cone less a spline solid (the invariant harness's seed 138 of
+// its cut solids): translated down, migrated back, counts, checker and
+// volume kept. Disabled: the translation down raises "Geometry missing"
+// (0x20004 of the edge converter): in the boolean's result a vertex point
+// of one cut edge does not know its parameter on one of the edge curve's
+// pcurves (the body checker does not look at it). Not looked into further:
+// the edge curves and their points are the boolean's.
+TEST_F(RoundTripShapes, DISABLED_ConeLessASplineSolidGoesDownAndBack) {
+  KROBody* cone = kro_test::BuildCone(newer, KROMathPoint(0.50394808985110018, -1.9207810361495792, 1.8295378287484416),
+                                      KROMathPoint(-0.50394808985110018, 1.9207810361495792, -1.8295378287484416),
+                                      3.4988977222365625)
+                      .body;
+  KROBody* tool = kro_test::BuildSplineTopBox(
+                      newer, KROMathPoint(-8.2933755554104938, -1.3767122627850581, -2.1772212727911127),
+                      KROMathVector(4.1137766174242607, 2.7217353651634353, -4.3268067417776868),
+                      KROMathVector(1.1497894677476963, 3.7971167444304181, 3.4817187028238461),
+                      KROMathVector(7.0551761099569683, -5.2556099713083686, 3.4018249177656315), -1.1135353574596891)
+                      .body;
+  KROBody* body = Less(newer, cone, tool);
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(KROBodyChecker(body).Run(), 0);
+  const Trip trip = Run(body, "cone less a spline solid");
   EXPECT_EQ(trip.failures, 0);
   ASSERT_TRUE(trip.migrated);
   EXPECT_EQ(trip.checker, 0);
@@ -1016,3 +1067,4 @@ TEST(RoundTripTraces, BadInputGivesTheSameResultsWithEveryTraceOnAndOff) {
   EXPECT_TRUE(on == off);
   PyxToZimTrace().SetActivation(activation);
 }
+

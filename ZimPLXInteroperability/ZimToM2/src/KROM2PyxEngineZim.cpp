@@ -29,6 +29,10 @@ KROM2PyxEngineZim::~KROM2PyxEngineZim() {
   // The objects leave the base's tables as they die; the base still lives.
   while (!_owned.empty()) _owned.pop_back();
   for (KROError* e : _failedErrors) e->Release();
+  // The migration's use of the translated geometry ends here: what no body
+  // uses (the C2 pieces joined into one pcurve, the pieces of a face or
+  // edge that failed) leaves the factory with the front's table.
+  if (_front) _front->ReleaseUnused();
 }
 
 int KROM2PyxEngineZim::GetAllowedType(int element, int& type, int& subtype) {

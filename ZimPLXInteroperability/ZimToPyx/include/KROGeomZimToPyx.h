@@ -49,6 +49,13 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROGeomZimToPyx {
 
   double GetTolerance() const { return _tolerance; }
 
+  // Removes from their factory the results of the translations made so far
+  // that nothing uses (nor keeps: mode 1), as a removal lets them, and
+  // answers how many went. For an owner whose use of the results ends (the
+  // migration, once its bodies are made): results asked again afterwards
+  // are gone.
+  int ReleaseUnused();
+
  private:
   std::vector<KROGeometry*> TransfertSurface(int& element, long& nbU, long& nbV, std::vector<int>* cutIndicesU,
                                              std::vector<int>* cutIndicesV, std::vector<double>* cutParamsU,

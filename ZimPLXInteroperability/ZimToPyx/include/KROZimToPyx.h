@@ -66,6 +66,8 @@ class KRO_LEGACYGEOMUPGRADE_EXPORT KROZimToPyxHashTable {
   // Takes the translator of element out of the table (the caller owns it).
   KROZimToPyx* Remove(int element);
   int Size() const { return static_cast<int>(_table.size()); }
+  // Every translator held, by element.
+  std::vector<KROZimToPyx*> GetTranslators() const;
 
  private:
   std::map<int, std::unique_ptr<KROZimToPyx>> _table;

@@ -5,6 +5,8 @@
 
 #include "KROCurve.h"
 #include "KROError.h"
+#include "KROGeoFactory.h"
+#include "KROGeometry.h"
 #include "KROInteropErrors.h"
 #include "KROLegacyRoutines.h"
 #include "KROMathPoint.h"
@@ -164,4 +166,32 @@ bool KROGeomZimToPyx::CheckContinuityPyx(const std::vector<KROGeometry*>& result
     if (a.DistanceTo(b) > _tolerance) return false;
   }
   return true;
+}
+
+int KROGeomZimToPyx::ReleaseUnused() {
+  int released = 0;
+  // A removal takes with a result what only it used, and may leave another
+  // result unused: again until none goes. Each result is looked up in its
+  // factory first (a cascade may have taken it).
+  for (bool again = true; again;) {
+    again = false;
+    for (const KROZimToPyx* t : _table.GetTranslators()) {
+      for (KROGeometry* g : t->GetResults()) {
+        KROGeoFactory* f = t->GetFactory();
+        if (!g || !f) continue;
+        if (!f->IsValidObject(g)) {
+          // Made in the implicit factory (a hidden element), or gone.
+          KROGeoFactory* implicit = f->GetImplicitFactory();
+          if (!implicit || !implicit->IsValidObject(g)) continue;
+          f = implicit;
+        }
+        if (g->GetUseCount() != 0 || g->GetMode() == 1) continue;
+        if (f->Remove(g, 1)) {
+          ++released;
+          again = true;
+        }
+      }
+    }
+  }
+  return released;
 }

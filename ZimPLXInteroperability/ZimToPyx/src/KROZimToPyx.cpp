@@ -173,6 +173,13 @@ void KROZimToPyxHashTable::Insert(KROZimToPyx* translator) {
   if (translator) _table[translator->GetElement()].reset(translator);
 }
 
+std::vector<KROZimToPyx*> KROZimToPyxHashTable::GetTranslators() const {
+  std::vector<KROZimToPyx*> out;
+  out.reserve(_table.size());
+  for (const auto& entry : _table) out.push_back(entry.second.get());
+  return out;
+}
+
 KROZimToPyx* KROZimToPyxHashTable::Remove(int element) {
   auto it = _table.find(element);
   if (it == _table.end()) return nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KROCurve.h"
+#include "KROEdgeCurve.h"
 #include "KROGeoFactory.h"
 #include "KROGeomZimToPyx.h"
 #include "KROInteropErrors.h"
@@ -138,4 +139,34 @@ TEST_F(FrontTest, APlaneIsASurfaceOfOnePatch) {
   EXPECT_EQ(n.GetY(), 0);
   EXPECT_EQ(n.GetZ(), 0);
   EXPECT_EQ(front.TransfertSurface(element, nbU, nbV, orientation), made);
+}
+
+// The owner of the front releases, once its use ends, the results nothing
+// uses: a sphere and a circle translated and left, a hidden circle (in the
+// implicit factory), and a circle an edge curve holds. Only the held circle
+// and the edge curve stay, as many objects as the edge curve reaches; a
+// second release finds nothing.
+TEST_F(FrontTest, UnusedResultsAreReleasedTheUsedOnesKept) {
+  const double definition[12] = {0, 0, 0, 0, 3, 0, 0, 0, 1, 1, 0, 0};
+  const double limits[4] = {0, 1, 0, 1};
+  int32_t sphere = 0, err = 0;
+  ASSERT_EQ(KROLegacyMakeQuadric(model, KROLegacySphere, definition, limits, sphere, err), 0);
+  int kept = Circle(5), left = Circle(7), hidden = Circle(9);
+  ASSERT_EQ(ecrivi(hidden, 0), 0);
+  KROGeomZimToPyx front(model, factory);
+  long nbU = 0, nbV = 0;
+  int orientation = 0;
+  ASSERT_EQ(front.TransfertSurface(sphere, nbU, nbV, orientation).size(), 1u);
+  ASSERT_EQ(front.TransfertCurve(left, orientation).size(), 1u);
+  ASSERT_EQ(front.TransfertCurve(hidden, orientation).size(), 1u);
+  const std::vector<KROGeometry*> used = front.TransfertCurve(kept, orientation);
+  ASSERT_EQ(used.size(), 1u);
+  KROGeometry* edgeCurve = factory->CreateEdgeCurve(static_cast<KROCurve*>(used[0]), 1);
+  std::vector<KROGeometry*> reached;
+  edgeCurve->GetLinks(reached, 1);
+  EXPECT_GE(front.ReleaseUnused(), 3);
+  EXPECT_TRUE(factory->IsValidObject(used[0]));
+  EXPECT_EQ(factory->GetNbObjects(), 1 + static_cast<int>(reached.size()));
+  EXPECT_EQ(factory->GetImplicitFactory()->GetNbObjects(), 0);
+  EXPECT_EQ(front.ReleaseUnused(), 0);
 }
