@@ -12,7 +12,9 @@
 // "TopOpIntRibbonLocalReorder" when a ribbon cannot be exported, 26
 // "TopOpIntRibbonRelimitation" when the relimitation fails, a volume
 // shell is no volume once sewn, or the body fails the body check at the
-// end of the run; every numbered internal or input error inside the run
+// end of the run, or when the ribbons close round a vertex of the body
+// (three fillets at a corner of a box) whose corner is left without a
+// filling face; every numbered internal or input error inside the run
 // becomes 23 "TopOpIntRibbonInternalError". After an error raised before
 // the sewing the body holds its former cells and domains.
 #include <cstdint>
@@ -23,7 +25,9 @@
 #include "KRORawColl.h"
 #include "KRORibTopOp.h"
 
+class KROBlendFillCorner;
 class KROBlendRib;
+class KROBlendRibCornerEdge;
 class KROPLXJournalList;
 class KRORlmBlend;
 class KRORlmMacroTool;
@@ -49,8 +53,18 @@ class KRO_BREPOPS_EXPORT KROBlendTopOp : public KRORibTopOp {
   // The ribbons: each initialisation run once, each new ribbon propagated
   // both ways.
   virtual void ComputeBlendRibbon();
-  // Exports every ribbon into the skin shell (made on the first call).
+  // Exports every ribbon into the skin shell (made on the first call);
+  // with several ribbons, looks for the corner they close round.
   virtual KROShell* CreateBlendRibbon();
+  // The corner where the ribbons' chains meet at one vertex and the faces
+  // at that vertex (of the first ribbon's first support shell) are as many
+  // as the ribbons: on each face the two ribbons rolling on it cross once,
+  // and each ribbon's corner edge runs from its crossing on one face to its
+  // crossing on the next. Answers whether the corner closed (one corner
+  // edge per face, handed to the corner filler and run).
+  bool ManageIntersection();
+  // The corner filler once the ribbons closed round a vertex, else null.
+  const KROBlendFillCorner* GetCorner() const { return _corner.get(); }
   // Relimits the ribbons against their supports; false only when the
   // failure is not raised.
   virtual bool RelimitBlendRibbon();
@@ -73,6 +87,7 @@ class KRO_BREPOPS_EXPORT KROBlendTopOp : public KRORibTopOp {
  private:
   KROTopRib* GetNextRibBlend();
   void ReleaseRelimitation();
+  void ReleaseCorner();
 
   KROShell* _skin = nullptr;
   KRODomain* _sewn = nullptr;
@@ -86,6 +101,8 @@ class KRO_BREPOPS_EXPORT KROBlendTopOp : public KRORibTopOp {
   // relimitation cuts the support faces the ribbon's steps name.
   std::vector<int16_t> _sidesToKeep;
   int32_t _currentInit = 0;
+  std::unique_ptr<KROBlendFillCorner> _corner;
+  std::vector<std::unique_ptr<KROBlendRibCornerEdge>> _cornerEdges;
   int _deliveryMode = 1;
 };
 

@@ -1,10 +1,13 @@
 #include "KROBlendTopOp.h"
 
+#include "KROBlendFillCorner.h"
 #include "KROBodyChecker.h"
 #include "KROBlendRib.h"
 #include "KROBlendTool.h"
+#include "KROEdgeRibbon.h"
 #include "KROError.h"
 #include "KROFace.h"
+#include "KROIntersectRib.h"
 #include "KROFilletErrors.h"
 #include "KRORibInit.h"
 #include "KRORlmBlend.h"
@@ -13,6 +16,8 @@
 #include "KROSewing.h"
 #include "KROShell.h"
 #include "KROTopOpIntError.h"
+#include "KROTopTools.h"
+#include "KROVertex.h"
 
 namespace {
 
@@ -34,7 +39,10 @@ bool IsVolume(KRODomain* d) {
 
 KROBlendTopOp::KROBlendTopOp(KROPLXJournalList* journal, KROBody* body) : KRORibTopOp(journal, body) {}
 
-KROBlendTopOp::~KROBlendTopOp() { ReleaseRelimitation(); }
+KROBlendTopOp::~KROBlendTopOp() {
+  ReleaseRelimitation();
+  ReleaseCorner();
+}
 
 KROBlendRib* KROBlendTopOp::GetCurrentBlendRib() const { return dynamic_cast<KROBlendRib*>(GetCurrentRib()); }
 
@@ -48,8 +56,14 @@ void KROBlendTopOp::ReleaseRelimitation() {
   _sidesToKeep.clear();
 }
 
+void KROBlendTopOp::ReleaseCorner() {
+  _corner.reset();
+  _cornerEdges.clear();
+}
+
 void KROBlendTopOp::CleanUp() {
   ReleaseRelimitation();
+  ReleaseCorner();
   KRORibTopOp::CleanUp();
 }
 
@@ -63,6 +77,10 @@ void KROBlendTopOp::CreateRibbon() {
     ~Release() { op->ReleaseRelimitation(); }
   } release{this};
   CreateBlendRibbon();
+  // Ribbons closing round a vertex leave the corner to the filler: without
+  // its filling face the relimitation cannot close round the vertex, and
+  // the corner is refused before anything is cut.
+  if (_corner && !_corner->GetFillingFace()) RaiseRibbon(26, "TopOpIntRibbonRelimitation", __FILE__, __LINE__);
   _sidesToKeep.clear();
   if (KROBlendRib* rib = GetCurrentBlendRib())
     if (KROBlendMacroTool* macro = BlendMacroTool(rib))
@@ -145,7 +163,102 @@ KROShell* KROBlendTopOp::CreateBlendRibbon() {
     rib->RemoveUnusedNuplets(-1);
     rib->RemoveUnusedNuplets(1);
   }
+  if (GetNbRib() > 1) ManageIntersection();
   return _skin;
+}
+
+bool KROBlendTopOp::ManageIntersection() {
+  ReleaseCorner();
+  const int32_t n = GetNbRib();
+  KROBlendRib* first = n > 1 ? GetBlendRib(1) : nullptr;
+  KROBlendMacroTool* macro = BlendMacroTool(first);
+  KROEdgeRibbon* chain = macro ? macro->GetSA() : nullptr;
+  if (!chain) return false;
+  // The vertex every chain ends at (the first chain's start, or its end
+  // when the second chain meets that).
+  KROVertex* v = chain->GetStartVertex();
+  KROVertex* const w = chain->GetEndVertex();
+  for (int32_t i = 2; i <= n && v; ++i) {
+    KROBlendRib* rib = GetBlendRib(i);
+    KROBlendMacroTool* its = BlendMacroTool(rib);
+    KROEdgeRibbon* other = its ? its->GetSA() : nullptr;
+    if (!other) return false;
+    KROVertex* s = other->GetStartVertex();
+    KROVertex* t = other->GetEndVertex();
+    if (s == v || t == v) continue;
+    v = i == 2 && (s == w || t == w) ? w : nullptr;
+  }
+  KRODomain* domain = macro ? macro->GetSupportDomain(1) : nullptr;
+  if (!v || !domain) return false;
+  // The faces at the vertex, as many as the ribbons.
+  std::vector<KROFace*> faces;
+  for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) {
+    auto* face = dynamic_cast<KROFace*>(domain->GetCell(i));
+    if (!face) continue;
+    KROListPtrKROCell through;
+    KROTopTools::GetBnddEdgesOnFace(v, face, through);
+    if (through.Size() > 0) faces.push_back(face);
+  }
+  if (static_cast<int32_t>(faces.size()) != n) return false;
+  // The support at which a ribbon's steps first use a face, 0 when none do.
+  auto supportOn = [](KROBlendRib* rib, KROFace* face) -> int32_t {
+    KRORawCollint nuplets, supports;
+    rib->NupletsUsingCell(face, nuplets, supports);
+    return supports.Size() > 0 ? supports[1] : 0;
+  };
+  KROBlendRib* cornerRib = nullptr;
+  for (int32_t i = 1; i <= n && !cornerRib; ++i)
+    if (supportOn(GetBlendRib(i), faces[0]) && supportOn(GetBlendRib(i), faces[1])) cornerRib = GetBlendRib(i);
+  if (!cornerRib) return false;
+  auto edgeOf = [&](KROBlendRib* rib) -> KROBlendRibCornerEdge* {
+    for (auto& edge : _cornerEdges)
+      if (edge->GetRibbon() == rib) return edge.get();
+    _cornerEdges.push_back(std::make_unique<KROBlendRibCornerEdge>());
+    _cornerEdges.back()->SetRibbon(rib);
+    return _cornerEdges.back().get();
+  };
+  KROListPtrKROBlendCornerEdge corner;
+  KROBlendRib* previous = nullptr;
+  for (KROFace* face : faces) {
+    KROBlendRib *current = nullptr, *other = nullptr;
+    int32_t sc = 0, so = 0;
+    for (int32_t i = 1; i <= n && !current; ++i) {
+      KROBlendRib* rib = GetBlendRib(i);
+      if (rib == previous || (!previous && rib != cornerRib)) continue;
+      if ((sc = supportOn(rib, face)) != 0) current = rib;
+    }
+    for (int32_t i = 1; i <= n && current && !other; ++i) {
+      KROBlendRib* rib = GetBlendRib(i);
+      if (rib != current && (so = supportOn(rib, face)) != 0) other = rib;
+    }
+    if (!current || !other) {
+      ReleaseCorner();
+      return false;
+    }
+    // The two ribbons' tracks on the face cross once.
+    KROIntersectRib crossing(current, 1, current->GetStartOfRib(), current->GetEndOfRib(), sc);
+    crossing.SetVsRib(other, 1, other->GetStartOfRib(), other->GetEndOfRib(), so);
+    std::vector<KROIntersectRib::ContactPair> found;
+    KRORawCollint mine, theirs;
+    crossing.Run(found, mine, theirs);
+    if (found.size() != 1 || !found[0].first.GetEndVertex()) {
+      ReleaseCorner();
+      return false;
+    }
+    KROVertex* at = found[0].first.GetEndVertex();
+    edgeOf(current)->SetFirstEnd(at, mine.Size() > 0 ? mine[1] : 0, sc);
+    edgeOf(other)->SetSecondEnd(at, theirs.Size() > 0 ? theirs[1] : 0, so);
+    corner.Append(edgeOf(current));
+    previous = current;
+  }
+  if (corner.Size() != n) {
+    ReleaseCorner();
+    return false;
+  }
+  _corner = std::make_unique<KROBlendFillCorner>(GetBody());
+  _corner->Set(corner, v);
+  _corner->Run();
+  return true;
 }
 
 void KROBlendTopOp::GetRlmMacroTool(KRORawCollPV& tools, int32_t index) {

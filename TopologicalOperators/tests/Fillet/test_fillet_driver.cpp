@@ -918,6 +918,33 @@ TEST_P(Driver, CornerTooLargeLeavesB) {
   ExpectUnchanged(before);
 }
 
+// The three edges of B at (10, 20, 30), r = 2, in one run, given in any
+// order: their ribbons close round the vertex, whose corner (the ball of
+// radius 2 about (8, 18, 28) touching the three faces) is not filled yet,
+// so the run raises 26 "TopOpIntRibbonRelimitation" and B keeps its cells
+// and its domain, the factory its objects.
+TEST_P(Driver, ThreeFilletsAtACornerRefused) {
+  ASSERT_NE(e, nullptr);
+  std::vector<int> order = {0, 1, 2};
+  do {
+    SCOPED_TRACE(::testing::Message() << order[0] << order[1] << order[2]);
+    TearDown();
+    SetUp();
+    KROEdge* edges[3] = {EdgeThrough(0, 20, 30, 10, 20, 30), EdgeThrough(10, 0, 30, 10, 20, 30), e};
+    for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+    const Snapshot before = Take();
+    {
+      KROPLXJournalList journal;
+      KROMultiRibbonFillet driver(b.body, b.body, &journal);
+      for (int k : order) driver.AppendEdgeFilletLazy(2.0, edges[k], KROBody::KROPropagationTangent);
+      EXPECT_EQ(driver.GetNbInitialisations(), 3);
+      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 26));
+      EXPECT_EQ(journal.Next(), nullptr);
+    }
+    ExpectUnchanged(before);
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "../Ribbon/RibbonStrips.h"
 #include "../Ribbon/RibbonTestSupport.h"
+#include "KROBlendFillCorner.h"
 #include "KROBlendParams.h"
 #include "KROBlendRib.h"
 #include "KROTopRibNuplet.h"
@@ -224,6 +225,76 @@ TEST_P(BlendOperator, RunEndsWithTheBodyCheck) {
   PlantedTurnedFace op(nullptr, b.body);
   op.Append(&init);
   EXPECT_EQ(Kind([&] { op.Run(1); }), std::make_pair(std::string("KROTopOpIntError"), 26));
+}
+
+
+// The three edges of B at (10, 20, 30), r = 2, each its own request: the
+// ribbons exported, their chains meet at that vertex and its three faces
+// each carry two of them, so they close round it. On each face the two
+// ribbons' tracks cross once, where the ball touching all three faces
+// (centre (8, 18, 28)) touches that face: (10, 18, 28), (8, 20, 28) and
+// (8, 18, 30). Each ribbon's corner edge runs between its two crossings,
+// both on the section through the ball's centre (the ribbon along z at
+// z = 28, and so on).
+TEST_P(BlendOperator, ThreeFilletsCloseRoundTheCorner) {
+  KROEdge* edges[3] = {nullptr, nullptr, nullptr};  // along x, y, z
+  for (KROEdge* edge : b.edges) {
+    KROVertex *v0 = nullptr, *v1 = nullptr;
+    edge->GetVertices(&v0, &v1);
+    const KROMathPoint p = Local(v0), q = Local(v1);
+    const KROMathPoint far[3] = {KROMathPoint(0, 20, 30), KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 0)};
+    for (int k = 0; k < 3; ++k)
+      if ((p.DistanceTo(KROMathPoint(10, 20, 30)) < kResolution && q.DistanceTo(far[k]) < kResolution) ||
+          (q.DistanceTo(KROMathPoint(10, 20, 30)) < kResolution && p.DistanceTo(far[k]) < kResolution))
+        edges[k] = edge;
+  }
+  for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+  KROBlendParams params;
+  std::vector<std::unique_ptr<KROEdgeFilletRibbon>> requests;
+  std::vector<std::unique_ptr<KROFilletEdge>> inits;
+  KROBlendTopOp op(nullptr, b.body);
+  for (KROEdge* edge : edges) {
+    requests.push_back(
+        std::make_unique<KROEdgeFilletRibbon>(2.0, edge, b.body, nullptr, KROBody::KROPropagationTangent, &params));
+    inits.push_back(std::make_unique<KROFilletEdge>(requests.back().get(), b.body, nullptr));
+    op.Append(inits.back().get());
+  }
+  op.ComputeBlendRibbon();
+  ASSERT_EQ(op.GetNbRib(), 3);
+  op.CreateBlendRibbon();
+  const KROBlendFillCorner* corner = op.GetCorner();
+  ASSERT_NE(corner, nullptr);
+  ASSERT_NE(corner->GetVertex(), nullptr);
+  EXPECT_LT(Local(corner->GetVertex()).DistanceTo(KROMathPoint(10, 20, 30)), kResolution);
+  const KROListPtrKROBlendCornerEdge& cornerEdges = corner->GetCornerEdges();
+  ASSERT_EQ(cornerEdges.Size(), 3);
+  std::vector<KROMathPoint> crossings;
+  for (int32_t i = 1; i <= cornerEdges.Size(); ++i) {
+    int32_t nuplet = 0, support = 0;
+    KROVertex* a = cornerEdges[i]->GetEnd(1, nuplet, support);
+    KROVertex* z = cornerEdges[i]->GetEnd(2, nuplet, support);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(z, nullptr);
+    const KROMathPoint pa = Local(a), pz = Local(z);
+    crossings.push_back(pa);
+    // Both ends on the section through the centre across the ribbon's edge
+    // (the ribbons in the requests' order: along x, y, z).
+    int along = -1;
+    for (int k = 0; k < 3; ++k)
+      if (cornerEdges[i]->GetRibbon() == op.GetBlendRib(k + 1)) along = k;
+    ASSERT_GE(along, 0);
+    auto coordinate = [](const KROMathPoint& p, int k) { return k == 0 ? p.GetX() : k == 1 ? p.GetY() : p.GetZ(); };
+    EXPECT_NEAR(coordinate(pa, along), along == 0 ? 8 : along == 1 ? 18 : 28, kResolution);
+    EXPECT_NEAR(coordinate(pz, along), along == 0 ? 8 : along == 1 ? 18 : 28, kResolution);
+    EXPECT_NEAR(pa.DistanceTo(pz), 2 * std::sqrt(2.0), kResolution);
+  }
+  const KROMathPoint expected[3] = {KROMathPoint(10, 18, 28), KROMathPoint(8, 20, 28), KROMathPoint(8, 18, 30)};
+  for (const KROMathPoint& x : expected) {
+    int found = 0;
+    for (const KROMathPoint& p : crossings) found += p.DistanceTo(x) < kResolution;
+    EXPECT_EQ(found, 1) << x.GetX() << " " << x.GetY() << " " << x.GetZ();
+  }
+  op.SetCleanComplFacesOnly(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, BlendOperator, ::testing::Bool());
