@@ -63,6 +63,18 @@ class KRO_BREPOPS_EXPORT KROBlendTopOp : public KRORibTopOp {
   // crossing on the next. Answers whether the corner closed (one corner
   // edge per face, handed to the corner filler and run).
   bool ManageIntersection();
+  // Three constant fillets of one radius on the three convex edges of a
+  // vertex where three planes meet: the ball of that radius touching the
+  // three planes rounds the corner. Each ribbon is cut at the section
+  // through the ball's centre (its steps beyond it go), so that its blend
+  // face ends on the great circle arc between the ball's contacts with its
+  // two faces. Answers whether the ribbons were cut.
+  bool CutAtBallCorner();
+  // Once the ribbons cut at the ball's sections are exported: their faces'
+  // corners at each contact become one vertex and the ball's face, the
+  // spherical triangle bounded by their three end edges, joins the skin.
+  // Answers the face (null when the skin does not close round it).
+  KROFace* FillBallCorner();
   // The corner filler once the ribbons closed round a vertex, else null.
   const KROBlendFillCorner* GetCorner() const { return _corner.get(); }
   // Relimits the ribbons against their supports; false only when the
@@ -102,6 +114,12 @@ class KRO_BREPOPS_EXPORT KROBlendTopOp : public KRORibTopOp {
   std::vector<int16_t> _sidesToKeep;
   int32_t _currentInit = 0;
   std::unique_ptr<KROBlendFillCorner> _corner;
+  // The ball rounding the corner once the ribbons were cut at it.
+  bool _ball = false;
+  double _ballCentre[3] = {0, 0, 0};
+  double _ballRadius = 0;
+  double _ballNormals[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+  KROVertex* CornerVertex() const;
   std::vector<std::unique_ptr<KROBlendRibCornerEdge>> _cornerEdges;
   int _deliveryMode = 1;
 };

@@ -1,21 +1,46 @@
 #include "KROBlendTopOp.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "FilCstTools.h"
 #include "KROBlendFillCorner.h"
-#include "KROBodyChecker.h"
+#include "KROBlendNuplet.h"
 #include "KROBlendRib.h"
 #include "KROBlendTool.h"
+#include "KROBodyChecker.h"
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
+#include "KRODistanceOperators.h"
+#include "KROEdgeCurve.h"
 #include "KROEdgeRibbon.h"
 #include "KROError.h"
 #include "KROFace.h"
-#include "KROIntersectRib.h"
 #include "KROFilletErrors.h"
+#include "KROGeoFactory.h"
+#include "KROIntersectRib.h"
+#include "KROLoop.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPlane.h"
+#include "KROPLine.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
 #include "KRORibInit.h"
-#include "KRORlmBlend.h"
 #include "KRORibTopoCleanUp.h"
+#include "KRORlmBlend.h"
 #include "KRORlmMacroTool.h"
 #include "KROSewing.h"
 #include "KROShell.h"
+#include "KROSphere.h"
+#include "KROSurParam.h"
+#include "KROTopologicalOperator.h"
 #include "KROTopOpIntError.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
 #include "KROTopTools.h"
 #include "KROVertex.h"
 
@@ -33,6 +58,16 @@ KROBlendMacroTool* BlendMacroTool(const KROBlendRib* rib) {
 bool IsVolume(KRODomain* d) {
   auto* shell = dynamic_cast<KROShell*>(d);
   return shell && shell->IsClosed();
+}
+
+KROMathPoint PointOf(const KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+// The x with rows[k] . x = rhs[k]; false for rows too close to dependent.
+bool Solve3(const KROMathVector rows[3], const double rhs[3], KROMathVector& x) {
+  const double det = rows[0] * (rows[1] ^ rows[2]);
+  if (std::fabs(det) < 1.0e-6) return false;
+  x = ((rows[1] ^ rows[2]) * rhs[0] + (rows[2] ^ rows[0]) * rhs[1] + (rows[0] ^ rows[1]) * rhs[2]) / det;
+  return true;
 }
 
 }  // namespace
@@ -145,6 +180,7 @@ void KROBlendTopOp::ComputeBlendRibbon() {
   if (returned) ++count;
   if (count == 0 || (GetNbRibInits() == 1 && count > 1))
     RaiseRibbon(28, "TopOpIntRibbonInitialization", __FILE__, __LINE__);
+  CutAtBallCorner();
 }
 
 KROShell* KROBlendTopOp::CreateBlendRibbon() {
@@ -163,17 +199,22 @@ KROShell* KROBlendTopOp::CreateBlendRibbon() {
     rib->RemoveUnusedNuplets(-1);
     rib->RemoveUnusedNuplets(1);
   }
-  if (GetNbRib() > 1) ManageIntersection();
+  if (_ball) {
+    // The ribbons end on the ball's sections: the ball's face closes the
+    // skin round the corner.
+    if (!FillBallCorner()) RaiseRibbon(26, "TopOpIntRibbonRelimitation", __FILE__, __LINE__);
+  } else if (GetNbRib() > 1) {
+    ManageIntersection();
+  }
   return _skin;
 }
 
-bool KROBlendTopOp::ManageIntersection() {
-  ReleaseCorner();
+KROVertex* KROBlendTopOp::CornerVertex() const {
   const int32_t n = GetNbRib();
   KROBlendRib* first = n > 1 ? GetBlendRib(1) : nullptr;
   KROBlendMacroTool* macro = BlendMacroTool(first);
   KROEdgeRibbon* chain = macro ? macro->GetSA() : nullptr;
-  if (!chain) return false;
+  if (!chain) return nullptr;
   // The vertex every chain ends at (the first chain's start, or its end
   // when the second chain meets that).
   KROVertex* v = chain->GetStartVertex();
@@ -182,12 +223,241 @@ bool KROBlendTopOp::ManageIntersection() {
     KROBlendRib* rib = GetBlendRib(i);
     KROBlendMacroTool* its = BlendMacroTool(rib);
     KROEdgeRibbon* other = its ? its->GetSA() : nullptr;
-    if (!other) return false;
+    if (!other) return nullptr;
     KROVertex* s = other->GetStartVertex();
     KROVertex* t = other->GetEndVertex();
     if (s == v || t == v) continue;
     v = i == 2 && (s == w || t == w) ? w : nullptr;
   }
+  return v;
+}
+
+bool KROBlendTopOp::CutAtBallCorner() {
+  _ball = false;
+  if (GetNbRib() != 3) return false;
+  KROVertex* v = CornerVertex();
+  KROBlendMacroTool* macro = BlendMacroTool(GetBlendRib(1));
+  KRODomain* domain = macro ? macro->GetSupportDomain(1) : nullptr;
+  KROGeoFactory* factory = GetBody() ? GetBody()->GetFactory() : nullptr;
+  if (!v || !domain || !factory) return false;
+  const double resolution = factory->GetResolution();
+  // One constant radius.
+  double r = 0;
+  for (int32_t i = 1; i <= 3; ++i) {
+    auto* tool = dynamic_cast<FilCstMacroTool*>(BlendMacroTool(GetBlendRib(i)));
+    if (!tool || !(tool->GetRadius() > resolution)) return false;
+    if (i == 1) r = tool->GetRadius();
+    if (std::fabs(tool->GetRadius() - r) > resolution) return false;
+  }
+  // Three planes at the vertex, each with its normal away from the edge at
+  // the vertex that does not lie on it (the solid's side at a convex
+  // corner).
+  std::vector<KROFace*> faces;
+  std::vector<std::vector<KROEdge*>> through;
+  for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) {
+    auto* face = dynamic_cast<KROFace*>(domain->GetCell(i));
+    if (!face) continue;
+    KROListPtrKROCell edges;
+    KROTopTools::GetBnddEdgesOnFace(v, face, edges);
+    if (edges.Size() == 0) continue;
+    faces.push_back(face);
+    through.emplace_back();
+    for (int32_t k = 1; k <= edges.Size(); ++k) through.back().push_back(static_cast<KROEdge*>(edges[k]));
+  }
+  if (faces.size() != 3) return false;
+  const KROMathPoint corner = PointOf(v);
+  KROMathVector normals[3];
+  double rhs[3];
+  for (size_t k = 0; k < 3; ++k) {
+    auto* plane = dynamic_cast<KROPlane*>(faces[k]->GetSurface());
+    if (!plane) return false;
+    KROEdge* away = nullptr;
+    for (size_t j = 0; j < 3 && !away; ++j)
+      for (KROEdge* edge : through[j])
+        if (j != k && std::find(through[k].begin(), through[k].end(), edge) == through[k].end()) away = edge;
+    if (!away) return false;
+    KROVertex *a = nullptr, *b = nullptr;
+    away->GetVertices(&a, &b);
+    const KROMathVector d = PointOf(a == v ? b : a) - corner;
+    KROMathVector n = plane->GetNormal();
+    if (n * d > 0) n = -n;
+    normals[k] = n;
+    rhs[k] = n * (corner - KROMathPoint(0, 0, 0)) - r;
+  }
+  // Planes at right angles: the ball's face is then the octant whose
+  // borders are its sphere's equator and two meridians.
+  for (int i = 0; i < 3; ++i)
+    for (int j = i + 1; j < 3; ++j)
+      if (std::fabs(normals[i] * normals[j]) * r > resolution) return false;
+  KROMathVector centre;
+  if (!Solve3(normals, rhs, centre)) return false;
+  const KROMathPoint c = KROMathPoint(0, 0, 0) + centre;
+  // Each ribbon cut where its track on its first support passes the ball's
+  // contact with that face.
+  struct Cut {
+    KROBlendRib* rib;
+    int32_t index;
+    KROCrvParam param;
+    int direction;
+  };
+  std::vector<Cut> cuts;
+  for (int32_t i = 1; i <= 3; ++i) {
+    KROBlendRib* rib = GetBlendRib(i);
+    bool found = false;
+    for (int32_t j = rib->GetStartOfRib(); j >= 1 && j <= rib->GetEndOfRib() && !found; ++j) {
+      KROTopRibNuplet* n = rib->GetNuplet(j);
+      // Only a step on its faces: a contact beyond them means the ball does
+      // not fit in the corner.
+      if (!(n->GetSolType() & KROBlendNuplet::SolIn)) continue;
+      const auto at = std::find(faces.begin(), faces.end(), n->GetSupp(1)->GetSuppCell());
+      if (at == faces.end()) continue;
+      const KROMathPoint touch = c + normals[at - faces.begin()] * r;
+      KROCurve* curve = nullptr;
+      KROCrvParam low, high;
+      if (!n->GetEndParam(-1, 1, low, curve) || !n->GetEndParam(1, 1, high, curve) || !curve) continue;
+      const KROCrvLimits limits(std::min(low.GetParam(), high.GetParam()), std::max(low.GetParam(), high.GetParam()));
+      KRODistanceMinPtCrv distance(factory, touch, curve, &limits);
+      distance.Run();
+      if (distance.GetNumberOfSolutions() < 1 || distance.GetDistance(1) > 10 * resolution) continue;
+      KROVertex* before = n->GetEndVertex(-1, 1);
+      KROVertex* after = n->GetEndVertex(1, 1);
+      if (!before || !after) continue;
+      const int direction = PointOf(after).DistanceTo(corner) < PointOf(before).DistanceTo(corner) ? 1 : -1;
+      cuts.push_back({rib, j, distance.GetParam(), direction});
+      found = true;
+    }
+    if (!found) return false;
+  }
+  for (const Cut& cut : cuts) {
+    int32_t first = 0, second = 0;
+    cut.rib->Split(cut.index, cut.param, 1, first, second);
+    if (cut.direction == 1) {
+      if (!first) KRO_FILLET_RAISE(KROFilletInternal);
+      cut.rib->SetEndOfRib(first, 1);
+    } else {
+      if (!second) KRO_FILLET_RAISE(KROFilletInternal);
+      cut.rib->SetStartOfRib(second);
+    }
+    cut.rib->RemoveUnusedNuplets(cut.direction);
+  }
+  _ball = true;
+  _ballCentre[0] = c.GetX();
+  _ballCentre[1] = c.GetY();
+  _ballCentre[2] = c.GetZ();
+  _ballRadius = r;
+  for (int k = 0; k < 3; ++k) {
+    _ballNormals[k][0] = normals[k].GetX();
+    _ballNormals[k][1] = normals[k].GetY();
+    _ballNormals[k][2] = normals[k].GetZ();
+  }
+  return true;
+}
+
+KROFace* KROBlendTopOp::FillBallCorner() {
+  if (!_ball || !_skin) return nullptr;
+  KROBody* body = GetBody();
+  KROGeoFactory* factory = body->GetFactory();
+  const double resolution = factory->GetResolution();
+  const double r = _ballRadius;
+  const KROMathPoint c(_ballCentre[0], _ballCentre[1], _ballCentre[2]);
+  KROMathVector normals[3];
+  KROMathPoint touch[3];
+  for (int k = 0; k < 3; ++k) {
+    normals[k] = KROMathVector(_ballNormals[k][0], _ballNormals[k][1], _ballNormals[k][2]);
+    touch[k] = c + normals[k] * r;
+  }
+  // The skin's vertices at each contact become one.
+  KROListPtrKROCell vertices;
+  _skin->GetAllCells(vertices, 0);
+  KROVertex* at[3] = {nullptr, nullptr, nullptr};
+  KROTopologicalOperator op(factory, nullptr, body);
+  for (int32_t i = 1; i <= vertices.Size(); ++i) {
+    auto* vertex = static_cast<KROVertex*>(vertices[i]);
+    for (int k = 0; k < 3; ++k) {
+      if (PointOf(vertex).DistanceTo(touch[k]) > 10 * resolution) continue;
+      if (!at[k])
+        at[k] = vertex;
+      else if (at[k] != vertex)
+        op.MergeVertices(at[k], vertex);
+      break;
+    }
+  }
+  for (KROVertex* vertex : at)
+    if (!vertex) return nullptr;
+  // The end edge of each blend face: the skin's edge between two contacts.
+  KROListPtrKROCell edges;
+  _skin->GetAllCells(edges, 1);
+  KROEdge* ends[3] = {nullptr, nullptr, nullptr};  // ends[k]: opposite contact k
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    int ka = -1, kb = -1;
+    for (int k = 0; k < 3; ++k) {
+      if (a == at[k]) ka = k;
+      if (b == at[k]) kb = k;
+    }
+    if (ka < 0 || kb < 0 || ka == kb) continue;
+    const int opposite = 3 - ka - kb;
+    if (ends[opposite]) return nullptr;
+    ends[opposite] = edge;
+  }
+  for (KROEdge* edge : ends)
+    if (!edge) return nullptr;
+  // The sphere with its pole at contact 2 and its equator through contacts
+  // 0 and 1, longitude growing from 0 to 1: u = r * longitude, v = r *
+  // latitude.
+  int a = 0, b = 1;
+  if (((normals[0] ^ normals[1]) * normals[2]) < 0) std::swap(a, b);
+  const KROMathAxis axis(c, KROMathDirection(normals[a]), KROMathDirection(normals[b]),
+                         KROMathDirection(normals[a] ^ normals[b]));
+  KROSphere* sphere = factory->CreateSphere(axis, r);
+  const double quarter = r * KROPI / 2;
+  const KROSurParam uv[3] = {KROSurParam(0, 0), KROSurParam(quarter, 0), KROSurParam(0, quarter)};
+  // The corners of the triangle in the order of the loop: a, b, pole; the
+  // pole reached along the meridian of b and left along that of a.
+  const int order[3] = {a, b, 2};
+  const KROSurParam from[3] = {uv[0], uv[1], KROSurParam(0, quarter)};
+  const KROSurParam to[3] = {uv[1], KROSurParam(quarter, quarter), uv[0]};
+  KROFace* face = body->CreateFace();
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  face->SetSurface(sphere, 1);
+  for (int s = 0; s < 3; ++s) {
+    const int k0 = order[s], k1 = order[(s + 1) % 3];
+    KROEdge* edge = ends[3 - k0 - k1];
+    KROVertex *e0 = nullptr, *e1 = nullptr;
+    edge->GetVertices(&e0, &e1);
+    const bool forward = e0 == at[k0];
+    // The line runs from the edge's start to its end; the edge curve's
+    // parameter grows that way or the other.
+    KROPLine* line = forward ? factory->CreatePLine(from[s], to[s], sphere) : factory->CreatePLine(to[s], from[s], sphere);
+    KROCrvParam p0, p1;
+    edge->GetVerticesParamsOnEdgeCurve(&p0, &p1);
+    edge->GetCurve()->AddCurve(line, 0.0, static_cast<int16_t>(p0.GetParam() <= p1.GetParam() ? 1 : -1));
+    face->AddBoundingCell(edge, static_cast<int16_t>(forward ? 1 : -1), loop, line);
+  }
+  loop->Done();
+  _skin->AddCell(face, 1);
+  if (GetJournal()) {
+    KROListPtrKROGeometry origins, made;
+    for (int32_t i = 1; i <= GetNbRib(); ++i)
+      if (KROBlendRib* rib = GetBlendRib(i))
+        for (int32_t s = 1; s <= 2; ++s)
+          if (KROCell* cell = rib->GetNuplet(rib->GetStartOfRib())->GetSupp(s)->GetSuppCell())
+            if (origins.Locate(cell) == 0) origins.Append(cell);
+    made.Append(face);
+    GetJournal()->Report(21, origins, made);
+  }
+  return face;
+}
+
+bool KROBlendTopOp::ManageIntersection() {
+  ReleaseCorner();
+  const int32_t n = GetNbRib();
+  KROBlendRib* first = n > 1 ? GetBlendRib(1) : nullptr;
+  KROBlendMacroTool* macro = BlendMacroTool(first);
+  KROVertex* v = CornerVertex();
   KRODomain* domain = macro ? macro->GetSupportDomain(1) : nullptr;
   if (!v || !domain) return false;
   // The faces at the vertex, as many as the ribbons.
