@@ -7,8 +7,8 @@
 // reporting each change in the operator's journal. The fillet driver makes
 // one operator per group of edge requests.
 //
-// Errors: KROTopOpIntError 28 "TopOpIntRibbonInitialization" when nothing
-// gives a ribbon (or one initialisation gives several), 27
+// Errors: KROTopOpIntError 28 "TopOpIntRibbonInitialization" when an
+// initialisation gives no ribbon (or one initialisation gives several), 27
 // "TopOpIntRibbonLocalReorder" when a ribbon cannot be exported, 26
 // "TopOpIntRibbonRelimitation" when the relimitation fails, a volume
 // shell is no volume once sewn, or the body fails the body check at the
@@ -113,6 +113,8 @@ class KRO_BREPOPS_EXPORT KROBlendTopOp : public KRORibTopOp {
   // relimitation cuts the support faces the ribbon's steps name.
   std::vector<int16_t> _sidesToKeep;
   int32_t _currentInit = 0;
+  // Initialisations that gave no ribbon in the last computation.
+  int32_t _barren = 0;
   std::unique_ptr<KROBlendFillCorner> _corner;
   // The ball rounding the corner once the ribbons were cut at it.
   bool _ball = false;

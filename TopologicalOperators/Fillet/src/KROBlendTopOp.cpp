@@ -148,6 +148,7 @@ KROTopRib* KROBlendTopOp::GetNextRibBlend() {
       Append(rib);
       return rib;
     }
+    ++_barren;
   }
   _currentInit = GetNbRibInits() + 1;
   return nullptr;
@@ -155,6 +156,7 @@ KROTopRib* KROBlendTopOp::GetNextRibBlend() {
 
 void KROBlendTopOp::ComputeBlendRibbon() {
   AddDomainsToKeep();
+  _barren = 0;
   KROTopRib* previous = nullptr;
   int32_t count = 0;
   bool returned = false;
@@ -178,7 +180,9 @@ void KROBlendTopOp::ComputeBlendRibbon() {
     ++_currentInit;
   }
   if (returned) ++count;
-  if (count == 0 || (GetNbRibInits() == 1 && count > 1))
+  // A request whose ball fits nowhere is refused, not dropped while the
+  // others are made.
+  if (count == 0 || _barren > 0 || (GetNbRibInits() == 1 && count > 1))
     RaiseRibbon(28, "TopOpIntRibbonInitialization", __FILE__, __LINE__);
   CutAtBallCorner();
 }
@@ -319,6 +323,12 @@ bool KROBlendTopOp::CutAtBallCorner() {
       KRODistanceMinPtCrv distance(factory, touch, curve, &limits);
       distance.Run();
       if (distance.GetNumberOfSolutions() < 1 || distance.GetDistance(1) > 10 * resolution) continue;
+      // There the contact on the second face is the ball's too.
+      const auto second = std::find(faces.begin(), faces.end(), n->GetSupp(2)->GetSuppCell());
+      KROMathPoint other;
+      if (second == faces.end() || second == at || !n->EvalOnNuplet(2, distance.GetParam(), &other, nullptr) ||
+          other.DistanceTo(c + normals[second - faces.begin()] * r) > 10 * resolution)
+        return false;
       KROVertex* before = n->GetEndVertex(-1, 1);
       KROVertex* after = n->GetEndVertex(1, 1);
       if (!before || !after) continue;

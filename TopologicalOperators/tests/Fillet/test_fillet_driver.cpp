@@ -918,86 +918,101 @@ TEST_P(Driver, CornerTooLargeLeavesB) {
   ExpectUnchanged(before);
 }
 
-// The three edges of B at (10, 20, 30), r = 2, in one run, given in each
-// of the six orders: the ball of radius 2 about (8, 18, 28), touching the
-// three faces, rounds the corner. One closed shell of 10 faces (B's six,
-// all cut, the three blend faces and the ball's face), passing the body
-// checker. The closed form: along each edge of length L the fillet takes
-// the section r^2 (1 - pi/4) over L - r, up to the plane through the ball's
-// centre across the edge; the cube of side r at the corner keeps the
-// ball's octant, losing r^3 (1 - pi/6); so for the corner of a x b x c,
-// V = a b c - r^2 (1 - pi/4)(a + b + c - 3 r) - r^3 (1 - pi/6), here
-// 5949.834793. Each blend face is the quarter cylinder of radius 2 about
-// the line 2 in from its edge on both faces over L - 2 (28 pi, 18 pi and
-// 8 pi), the ball's face the octant of its sphere (2 pi).
+// The three edges of B at (10, 20, 30), one radius r, in one run: the ball
+// of radius r about (10 - r, 20 - r, 30 - r), touching the three faces,
+// rounds the corner. One closed shell of 10 faces (B's six, all cut, the
+// three blend faces and the ball's face), passing the body checker. The
+// closed form: along each edge of length L the fillet takes the section
+// r^2 (1 - pi/4) over L - r, up to the plane through the ball's centre
+// across the edge; the cube of side r at the corner keeps the ball's
+// octant, losing r^3 (1 - pi/6); so for the corner of a x b x c,
+// V = a b c - r^2 (1 - pi/4)(a + b + c - 3 r) - r^3 (1 - pi/6) (5949.834793
+// for r = 2). Each blend face is the quarter cylinder of radius r about
+// the line r in from its edge on both faces over L - r (pi r (L - r) / 2),
+// the ball's face the octant of its sphere (pi r^2 / 2). r = 2 in each of
+// the six orders of the requests; r = 9.5, 0.5 short of the edge along x,
+// in one.
 TEST_P(Driver, ThreeFilletsAtACornerMeetInABall) {
   ASSERT_NE(e, nullptr);
-  const double r = 2, a = 10, w = 20, h = 30;
-  const double volume = a * w * h - r * r * (1 - KROPI / 4) * (a + w + h - 3 * r) - r * r * r * (1 - KROPI / 6);
-  ASSERT_NEAR(volume, 5949.834793, 1e-6);
-  const std::function<double(const KROMathPoint&)> surfaces[4] = {
-      [](const KROMathPoint& p) { return std::hypot(p.GetY() - 18, p.GetZ() - 28) - 2; },  // along x
-      [](const KROMathPoint& p) { return std::hypot(p.GetX() - 8, p.GetZ() - 28) - 2; },   // along y
-      [](const KROMathPoint& p) { return std::hypot(p.GetX() - 8, p.GetY() - 18) - 2; },   // along z
-      [](const KROMathPoint& p) { return p.DistanceTo(KROMathPoint(8, 18, 28)) - 2; }};   // the ball
-  const double areas[4] = {8 * KROPI, 18 * KROPI, 28 * KROPI, 2 * KROPI};
-  const double blend = 56 * KROPI;
-  std::vector<int> order = {0, 1, 2};
-  do {
-    SCOPED_TRACE(::testing::Message() << order[0] << order[1] << order[2]);
-    TearDown();
-    SetUp();
-    KROEdge* edges[3] = {EdgeThrough(0, 20, 30, 10, 20, 30), EdgeThrough(10, 0, 30, 10, 20, 30), e};
-    for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
-    KROPLXJournalList journal;
-    {
-      KROMultiRibbonFillet driver(b.body, b.body, &journal);
-      for (int k : order) driver.AppendEdgeFilletLazy(r, edges[k], KROBody::KROPropagationTangent);
-      EXPECT_EQ(driver.GetNbInitialisations(), 3);
-      driver.Run(false);
-      EXPECT_EQ(driver.GetGeneratedFaces().Size(), 4);
-    }
-    ExpectClosedSolid(10, volume, blend);
-    ExpectJournalAccounts(journal, 4, 6);
-    const std::vector<KROFace*> made = Created(journal);
-    ASSERT_EQ(made.size(), 4u);
-    int found[4] = {0, 0, 0, 0};
-    for (KROFace* face : made) {
-      int on = -1;
-      for (int k = 0; k < 4 && on < 0; ++k)
-        if (WorstOnSurface(face, surfaces[k]) <= kResolution / 10) on = k;
-      ASSERT_GE(on, 0);
-      ++found[on];
-      EXPECT_NEAR(Area(face), areas[on], kAreaRelative * blend) << on;
-    }
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(found[k], 1) << k;
-  } while (std::next_permutation(order.begin(), order.end()));
+  const double a = 10, w = 20, h = 30;
+  const double volume2 = a * w * h - 4 * (1 - KROPI / 4) * (a + w + h - 6) - 8 * (1 - KROPI / 6);
+  ASSERT_NEAR(volume2, 5949.834793, 1e-6);
+  for (double r : {2.0, 9.5}) {
+    const double volume = a * w * h - r * r * (1 - KROPI / 4) * (a + w + h - 3 * r) - r * r * r * (1 - KROPI / 6);
+    const std::function<double(const KROMathPoint&)> surfaces[4] = {
+        [r](const KROMathPoint& p) { return std::hypot(p.GetY() - 20 + r, p.GetZ() - 30 + r) - r; },  // along x
+        [r](const KROMathPoint& p) { return std::hypot(p.GetX() - 10 + r, p.GetZ() - 30 + r) - r; },  // along y
+        [r](const KROMathPoint& p) { return std::hypot(p.GetX() - 10 + r, p.GetY() - 20 + r) - r; },  // along z
+        [r](const KROMathPoint& p) { return p.DistanceTo(KROMathPoint(10 - r, 20 - r, 30 - r)) - r; }};
+    const double areas[4] = {KROPI * r * (a - r) / 2, KROPI * r * (w - r) / 2, KROPI * r * (h - r) / 2,
+                             KROPI * r * r / 2};
+    const double blend = areas[0] + areas[1] + areas[2] + areas[3];
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << "r " << r << ", order " << order[0] << order[1] << order[2]);
+      TearDown();
+      SetUp();
+      KROEdge* edges[3] = {EdgeThrough(0, 20, 30, 10, 20, 30), EdgeThrough(10, 0, 30, 10, 20, 30), e};
+      for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+      KROPLXJournalList journal;
+      {
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : order) driver.AppendEdgeFilletLazy(r, edges[k], KROBody::KROPropagationTangent);
+        EXPECT_EQ(driver.GetNbInitialisations(), 3);
+        driver.Run(false);
+        EXPECT_EQ(driver.GetGeneratedFaces().Size(), 4);
+      }
+      ExpectClosedSolid(10, volume, blend);
+      ExpectJournalAccounts(journal, 4, 6);
+      const std::vector<KROFace*> made = Created(journal);
+      ASSERT_EQ(made.size(), 4u);
+      int found[4] = {0, 0, 0, 0};
+      for (KROFace* face : made) {
+        int on = -1;
+        for (int k = 0; k < 4 && on < 0; ++k)
+          if (WorstOnSurface(face, surfaces[k]) <= kResolution / 10) on = k;
+        ASSERT_GE(on, 0);
+        ++found[on];
+        EXPECT_NEAR(Area(face), areas[on], kAreaRelative * blend) << on;
+      }
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(found[k], 1) << k;
+    } while (r == 2.0 && std::next_permutation(order.begin(), order.end()));
+  }
 }
 
-// The same corner with the edge along x given r = 3: the ribbons still
-// close round the vertex, but no one ball rounds it and the corner is not
-// filled, so the run raises 26 "TopOpIntRibbonRelimitation" in any order
-// and B keeps its cells and its domain, the factory its objects.
-TEST_P(Driver, ThreeFilletsOfTwoRadiiAtACornerRefused) {
+// Corners the run refuses, in any order of the requests, B keeping its
+// cells and its domain, the factory its objects: with the edge along x
+// given r = 3 (the others 2) the ribbons close round the vertex but no one
+// ball rounds it, and the corner is not filled (26
+// "TopOpIntRibbonRelimitation"); with r = 10.5 on all three, only the
+// fillet along x fits between its faces (the others' contacts would lie
+// 0.5 beyond x = 0), and the requests that fit nowhere are refused rather
+// than dropped (28 "TopOpIntRibbonInitialization").
+TEST_P(Driver, CornersRefused) {
   ASSERT_NE(e, nullptr);
-  std::vector<int> order = {0, 1, 2};
-  const double radii[3] = {3, 2, 2};
-  do {
-    SCOPED_TRACE(::testing::Message() << order[0] << order[1] << order[2]);
-    TearDown();
-    SetUp();
-    KROEdge* edges[3] = {EdgeThrough(0, 20, 30, 10, 20, 30), EdgeThrough(10, 0, 30, 10, 20, 30), e};
-    for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
-    const Snapshot before = Take();
-    {
-      KROPLXJournalList journal;
-      KROMultiRibbonFillet driver(b.body, b.body, &journal);
-      for (int k : order) driver.AppendEdgeFilletLazy(radii[k], edges[k], KROBody::KROPropagationTangent);
-      EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), 26));
-      EXPECT_EQ(journal.Next(), nullptr);
-    }
-    ExpectUnchanged(before);
-  } while (std::next_permutation(order.begin(), order.end()));
+  const struct {
+    double radii[3];
+    int error;
+  } cases[] = {{{3, 2, 2}, 26}, {{10.5, 10.5, 10.5}, 28}};
+  for (const auto& c : cases) {
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << "r " << c.radii[0] << ", order " << order[0] << order[1] << order[2]);
+      TearDown();
+      SetUp();
+      KROEdge* edges[3] = {EdgeThrough(0, 20, 30, 10, 20, 30), EdgeThrough(10, 0, 30, 10, 20, 30), e};
+      for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+      const Snapshot before = Take();
+      {
+        KROPLXJournalList journal;
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : order) driver.AppendEdgeFilletLazy(c.radii[k], edges[k], KROBody::KROPropagationTangent);
+        EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), c.error));
+        EXPECT_EQ(journal.Next(), nullptr);
+      }
+      ExpectUnchanged(before);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
