@@ -314,7 +314,8 @@ void CheckDynBallCornerOfABox(Case& c) {
              Code(o + b * v) + ", " + Code(o + h * w) + ");  // r = " + Code(r));
   kro_fixtures::FactoryScope f;
   const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w);
-  std::vector<KROEdge*> corner = {FarEdge(box, o, u, v, a, b), FarEdge(box, o, v, w, b, h), FarEdge(box, o, u, w, a, h)};
+  std::vector<KROEdge*> corner = {FarEdge(box, o, u, v, a, b), FarEdge(box, o, v, w, b, h),
+                                  FarEdge(box, o, u, w, a, h)};
   for (KROEdge* edge : corner)
     if (!edge) {
       c.Fail("the edges at (a, b, h)");

@@ -441,7 +441,8 @@ KROFace* KROBlendTopOp::FillBallCorner() {
     const bool forward = e0 == at[k0];
     // The line runs from the edge's start to its end; the edge curve's
     // parameter grows that way or the other.
-    KROPLine* line = forward ? factory->CreatePLine(from[s], to[s], sphere) : factory->CreatePLine(to[s], from[s], sphere);
+    KROPLine* line =
+        forward ? factory->CreatePLine(from[s], to[s], sphere) : factory->CreatePLine(to[s], from[s], sphere);
     KROCrvParam p0, p1;
     edge->GetVerticesParamsOnEdgeCurve(&p0, &p1);
     edge->GetCurve()->AddCurve(line, 0.0, static_cast<int16_t>(p0.GetParam() <= p1.GetParam() ? 1 : -1));
