@@ -288,11 +288,16 @@ bool KROBlendTopOp::CutAtBallCorner() {
     normals[k] = n;
     rhs[k] = n * (corner - KROMathPoint(0, 0, 0)) - r;
   }
-  // Planes at right angles: the ball's face is then the octant whose
-  // borders are its sphere's equator and two meridians.
-  for (int i = 0; i < 3; ++i)
-    for (int j = i + 1; j < 3; ++j)
-      if (std::fabs(normals[i] * normals[j]) * r > resolution) return false;
+  // One plane at right angles to the other two (the ball's pole): the
+  // ball's face is then the spherical triangle bounded by its sphere's
+  // equator, between the contacts with the other two planes, and the two
+  // meridians from there to the pole.
+  int pole = -1;
+  for (int k = 0; k < 3 && pole < 0; ++k)
+    if (std::fabs(normals[k] * normals[(k + 1) % 3]) * r <= resolution &&
+        std::fabs(normals[k] * normals[(k + 2) % 3]) * r <= resolution)
+      pole = k;
+  if (pole < 0) return false;
   KROMathVector centre;
   if (!Solve3(normals, rhs, centre)) return false;
   const KROMathPoint c = KROMathPoint(0, 0, 0) + centre;
@@ -355,10 +360,12 @@ bool KROBlendTopOp::CutAtBallCorner() {
   _ballCentre[1] = c.GetY();
   _ballCentre[2] = c.GetZ();
   _ballRadius = r;
+  // Kept with the pole's normal last.
   for (int k = 0; k < 3; ++k) {
-    _ballNormals[k][0] = normals[k].GetX();
-    _ballNormals[k][1] = normals[k].GetY();
-    _ballNormals[k][2] = normals[k].GetZ();
+    const KROMathVector& n = normals[(pole + 1 + k) % 3];
+    _ballNormals[k][0] = n.GetX();
+    _ballNormals[k][1] = n.GetY();
+    _ballNormals[k][2] = n.GetZ();
   }
   return true;
 }
@@ -415,20 +422,23 @@ KROFace* KROBlendTopOp::FillBallCorner() {
   for (KROEdge* edge : ends)
     if (!edge) return nullptr;
   // The sphere with its pole at contact 2 and its equator through contacts
-  // 0 and 1, longitude growing from 0 to 1: u = r * longitude, v = r *
-  // latitude.
+  // 0 and 1, longitude growing from a to b over the angle between their
+  // normals (the supplement of their planes' angle): u = r * longitude,
+  // v = r * latitude.
   int a = 0, b = 1;
   if (((normals[0] ^ normals[1]) * normals[2]) < 0) std::swap(a, b);
-  const KROMathAxis axis(c, KROMathDirection(normals[a]), KROMathDirection(normals[b]),
-                         KROMathDirection(normals[a] ^ normals[b]));
+  const KROMathVector across = normals[b] - normals[a] * (normals[a] * normals[b]);
+  const KROMathAxis axis(c, KROMathDirection(normals[a]), KROMathDirection(across),
+                         KROMathDirection(normals[a] ^ across));
   KROSphere* sphere = factory->CreateSphere(axis, r);
   const double quarter = r * KROPI / 2;
-  const KROSurParam uv[3] = {KROSurParam(0, 0), KROSurParam(quarter, 0), KROSurParam(0, quarter)};
+  const double span = r * std::acos(std::max(-1.0, std::min(1.0, normals[a] * normals[b])));
+  const KROSurParam uv[3] = {KROSurParam(0, 0), KROSurParam(span, 0), KROSurParam(0, quarter)};
   // The corners of the triangle in the order of the loop: a, b, pole; the
   // pole reached along the meridian of b and left along that of a.
   const int order[3] = {a, b, 2};
   const KROSurParam from[3] = {uv[0], uv[1], KROSurParam(0, quarter)};
-  const KROSurParam to[3] = {uv[1], KROSurParam(quarter, quarter), uv[0]};
+  const KROSurParam to[3] = {uv[1], KROSurParam(span, quarter), uv[0]};
   KROFace* face = body->CreateFace();
   KROLoop* loop = body->CreateLoop(1);
   face->AddDomain(loop);
