@@ -31,6 +31,7 @@
 #include "KRODynMassPropertiesCreate.h"
 #include "KROFace.h"
 #include "KROShell.h"
+#include "KROSphere.h"
 #include "KROEdgeFilletRibbon.h"
 #include "KROFilletEdge.h"
 #include "KROMultiRibbonFillet.h"
@@ -496,6 +497,72 @@ void CheckFilletsMeetingOnABox(Case& c, bool ring) {
 }
 
 void CheckCornerFilletsOfABox(Case& c) { CheckFilletsMeetingOnABox(c, false); }
+
+// The three edges at the corner (a, b, h) of a box turned at random, one
+// radius r, through the driver in a random order: the ball of radius r
+// touching the three faces rounds the corner. Each fillet takes the
+// section r^2 (1 - pi / 4) over its edge less r, the corner cube of side r
+// keeps the ball's octant: V = a b h - r^2 (1 - pi / 4)(a + b + h - 3 r) -
+// r^3 (1 - pi / 6). One closed shell of 10 faces passing the body checker,
+// one face of it on the sphere of radius r about the point r in from the
+// three faces.
+void CheckBallCornerOfABox(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double r = rnd.Uniform(0.5, 0.45 * std::min(a, std::min(b, h)));
+  const int order = static_cast<int>(rnd.Uniform(0, 6));  // one of the six orders of the requests
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("box " + Code(o) + " along " + Code(u) + ", " + Code(v) + ", " + Code(w) + " of " + Code(a) + " x " +
+             Code(b) + " x " + Code(h) + ", r = " + Code(r) + " on the three edges at (a, b, h), order " +
+             std::to_string(order));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w, 0);
+  auto edgeOf = [&](const KROMathPoint& p, const KROMathPoint& q) -> KROEdge* {
+    for (KROEdge* e : box.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      e->GetVertices(&v0, &v1);
+      const KROMathVector d0 = v0->GetPoint()->GetMathPoint() - o, d1 = v1->GetPoint()->GetMathPoint() - o;
+      const KROMathPoint l0(d0 * u, d0 * v, d0 * w), l1(d1 * u, d1 * v, d1 * w);
+      if ((l0.DistanceTo(p) < kTrack && l1.DistanceTo(q) < kTrack) ||
+          (l0.DistanceTo(q) < kTrack && l1.DistanceTo(p) < kTrack))
+        return e;
+    }
+    return nullptr;
+  };
+  const KROMathPoint corner(a, b, h);
+  std::vector<KROEdge*> edges = {edgeOf(KROMathPoint(0, b, h), corner), edgeOf(KROMathPoint(a, 0, h), corner),
+                                 edgeOf(KROMathPoint(a, b, 0), corner)};
+  for (KROEdge* e : edges)
+    if (!e) {
+      c.Fail("the edges at the corner");
+      return;
+    }
+  std::rotate(edges.begin(), edges.begin() + order % 3, edges.end());
+  if (order >= 3) std::swap(edges[1], edges[2]);
+  {
+    KROMultiRibbonFillet driver(box.body, box.body, nullptr);
+    for (KROEdge* e : edges) driver.AppendEdgeFilletLazy(r, e, KROBody::KROPropagationTangent);
+    driver.Run(false);
+  }
+  c.Near("one domain", box.body->GetNbDomains(), 1, 0);
+  c.Near("the shell closed", box.shell->IsClosed() ? 1 : 0, 1, 0);
+  KROListPtrKROCell faces;
+  box.shell->GetAllCells(faces, 2);
+  c.Near("faces", faces.Size(), 10, 0);
+  KROBodyChecker checker(box.body);
+  c.Near("body checker", checker.Run(), 0, 0);
+  std::unique_ptr<KRODynMassProperties3D> mp(KRODynCreateMassProperties3D(box.body));
+  const double volume = a * b * h - r * r * (1 - KROPI / 4) * (a + b + h - 3 * r) - r * r * r * (1 - KROPI / 6);
+  c.Near("volume", mp->GetVolume(), volume, kSurface * volume);
+  const KROMathPoint centre = o + (a - r) * u + (b - r) * v + (h - r) * w;
+  int balls = 0;
+  for (int32_t i = 1; i <= faces.Size(); ++i)
+    if (auto* sphere = dynamic_cast<KROSphere*>(static_cast<KROFace*>(faces[i])->GetSurface()))
+      if (std::fabs(sphere->GetRadius() - r) < kTrack && sphere->GetCenter().DistanceTo(centre) < kTrack) ++balls;
+  c.Near("faces on the ball", balls, 1, 0);
+}
 void CheckFilletsRoundATopOfABox(Case& c) { CheckFilletsMeetingOnABox(c, true); }
 
 const bool registered = Register({"BlendOfAWedge", "", Seeds(1, 4), CheckBlendOfAWedge});
@@ -505,6 +572,7 @@ const bool registeredChamfer = Register({"ChamferOfABoxRun", "", Seeds(1, 10), C
 const bool registeredTwoEdges = Register({"TwoEdgeFilletsOfABox", "", Seeds(1, 6), CheckTwoEdgeFilletsOfABox});
 const bool registeredFailing = Register({"FailingRunLeavesABox", "", Seeds(1, 6), CheckFailingRunLeavesABox});
 const bool registeredCorners = Register({"CornerFilletsOfABox", "", Seeds(1, 8), CheckCornerFilletsOfABox});
+const bool registeredBall = Register({"BallCornerOfABox", "", Seeds(1, 8), CheckBallCornerOfABox});
 const bool registeredTopRing =
     Register({"FilletsRoundATopOfABox", "", Seeds(1, 8), CheckFilletsRoundATopOfABox});
 

@@ -296,6 +296,57 @@ void CheckDynFilletOfABox(Case& c) {
   c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
 }
 
+// The three edges at the corner (a, b, h) filleted with one radius through
+// KRODynCreateFillet (a record each, from a random one): the
+// ball corner, V = a b h - r^2 (1 - pi / 4)(a + b + h - 3 r) - r^3 (1 -
+// pi / 6), a new body and its journal passing the checkers, the box
+// unchanged.
+void CheckDynBallCornerOfABox(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30), h = rnd.Uniform(5, 30);
+  const double r = rnd.Uniform(0.5, 0.45 * std::min(a, std::min(b, h)));
+  const int order = static_cast<int>(rnd.Uniform(0, 3));
+  const KROMathPoint o = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  c.Describe("// the three edges at (a, b, h) filleted through KRODynCreateFillet, from edge " + std::to_string(order));
+  c.Describe("kro_test::Solid box = kro_test::BuildCuboid(f, " + Code(o) + ", " + Code(o + a * u) + ", " +
+             Code(o + b * v) + ", " + Code(o + h * w) + ");  // r = " + Code(r));
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + h * w);
+  std::vector<KROEdge*> corner = {FarEdge(box, o, u, v, a, b), FarEdge(box, o, v, w, b, h),
+                                  FarEdge(box, o, u, w, a, h)};
+  for (KROEdge* edge : corner)
+    if (!edge) {
+      c.Fail("the edges at (a, b, h)");
+      return;
+    }
+  std::rotate(corner.begin(), corner.begin() + order, corner.end());
+  const double before = Measured(box.body).volume;
+  // One record per edge (a record is one chain).
+  std::vector<std::unique_ptr<KRODynFilletRadius>> owned;
+  std::vector<std::unique_ptr<KRODynEdgeFilletRibbon>> records;
+  KROPLXJournalList journal;
+  std::unique_ptr<KRODynFillet> op(KRODynCreateFillet(f, box.body, &journal));
+  for (KROEdge* edge : corner) {
+    owned.push_back(std::make_unique<KRODynFilletRadius>(r, edge, nullptr, nullptr));
+    KROListPtrKRODynFilletRadius radii;
+    radii.Append(owned.back().get());
+    KROListPtrKROEdge edges;
+    edges.Append(edge);
+    records.push_back(std::make_unique<KRODynEdgeFilletRibbon>(edges, radii, KROBody::KROPropagationTangent,
+                                                               KROListPtrKROEdge(), KRODynRolling));
+    op->Append(records.back().get());
+  }
+  KROBody* result = RunChecked(c, "the dynamic fillet", op.get(), &journal, {box.body}, 0);
+  if (!result) return;
+  const double volume = a * b * h - r * r * (1 - KROPI / 4) * (a + b + h - 3 * r) - r * r * r * (1 - KROPI / 6);
+  c.Note("r " + Code(r) + ": V " + Code(Measured(result).volume) + " against " + Code(volume));
+  c.Near("V = a b h - r^2 (1 - pi / 4)(a + b + h - 3 r) - r^3 (1 - pi / 6)", Measured(result).volume, volume,
+         kBlendRelative * volume);
+  c.Near("the box unchanged", Measured(box.body).volume, before, kBlendRelative * before);
+}
+
 // The same edge chamfered through KRODynCreateChamfer: two distances, or a
 // distance and an angle (degrees), the first measured on a reference face
 // drawn at random: V = a b h - h d1 d2 / 2.
@@ -390,6 +441,7 @@ const bool registered[] = {
     Register({"DynSplitSidesAddUp", "", Seeds(1, 10), CheckDynSplit}),
     Register({"BodyMoveRigid", "", Seeds(1, 12), CheckBodyMove}),
     Register({"DynFilletOfABox", "", Seeds(1, 8), CheckDynFilletOfABox}),
+    Register({"DynBallCornerOfABox", "", Seeds(1, 8), CheckDynBallCornerOfABox}),
     Register({"DynChamferOfABox", "", Seeds(1, 8), CheckDynChamferOfABox}),
     Register({"DynDraftOfACylinder", "", Seeds(1, 6), CheckDynDraftOfACylinder}),
 };

@@ -516,7 +516,9 @@ unsigned char KROBlendRib::PartToExport(int direction, int32_t& first, int32_t& 
 int32_t KROBlendRib::InsertAt(int32_t index, int direction, KROTopRibNupletConnexion* connexion,
                               KROListPtrKROTopRibNuplet& list, int32_t first, int32_t last,
                               KROTopRibNupletConnexion* farConnexion) {
-  if (direction == 2) KRO_FILLET_RAISE(KROFilletInternal);
+  // A piece inserted inside (a step split in two) is a clone of the step
+  // before it and matches the request as that step does.
+  if (direction == 2) return KROTopRib::InsertAt(index, direction, connexion, list, first, last, farConnexion);
   KROBlendNuplet* at = BlendNuplet(index);
   if (at && !(at->GetSolType() & kSolOut)) {
     const int matching = at->IsSpecMatching();

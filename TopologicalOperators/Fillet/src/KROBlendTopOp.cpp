@@ -1,18 +1,48 @@
 #include "KROBlendTopOp.h"
 
-#include "KROBodyChecker.h"
+#include <algorithm>
+#include <cmath>
+
+#include "FilCstTools.h"
+#include "KROBlendFillCorner.h"
+#include "KROBlendNuplet.h"
 #include "KROBlendRib.h"
 #include "KROBlendTool.h"
+#include "KROBodyChecker.h"
+#include "KROCrvLimits.h"
+#include "KROCurve.h"
+#include "KRODistanceOperators.h"
+#include "KROEdgeCurve.h"
+#include "KROEdgeRibbon.h"
 #include "KROError.h"
 #include "KROFace.h"
 #include "KROFilletErrors.h"
+#include "KROGeoFactory.h"
+#include "KROIntersectRib.h"
+#include "KROLoop.h"
+#include "KROMathAxis.h"
+#include "KROMathConstants.h"
+#include "KROMathDirection.h"
+#include "KROMathPoint.h"
+#include "KROMathVector.h"
+#include "KROPlane.h"
+#include "KROPLine.h"
+#include "KROPLXJournalList.h"
+#include "KROPoint.h"
 #include "KRORibInit.h"
-#include "KRORlmBlend.h"
 #include "KRORibTopoCleanUp.h"
+#include "KRORlmBlend.h"
 #include "KRORlmMacroTool.h"
 #include "KROSewing.h"
 #include "KROShell.h"
+#include "KROSphere.h"
+#include "KROSurParam.h"
+#include "KROTopologicalOperator.h"
 #include "KROTopOpIntError.h"
+#include "KROTopRibNuplet.h"
+#include "KROTopRibSupport.h"
+#include "KROTopTools.h"
+#include "KROVertex.h"
 
 namespace {
 
@@ -30,11 +60,24 @@ bool IsVolume(KRODomain* d) {
   return shell && shell->IsClosed();
 }
 
+KROMathPoint PointOf(const KROVertex* v) { return v->GetPoint()->GetMathPoint(); }
+
+// The x with rows[k] . x = rhs[k]; false for rows too close to dependent.
+bool Solve3(const KROMathVector rows[3], const double rhs[3], KROMathVector& x) {
+  const double det = rows[0] * (rows[1] ^ rows[2]);
+  if (std::fabs(det) < 1.0e-6) return false;
+  x = ((rows[1] ^ rows[2]) * rhs[0] + (rows[2] ^ rows[0]) * rhs[1] + (rows[0] ^ rows[1]) * rhs[2]) / det;
+  return true;
+}
+
 }  // namespace
 
 KROBlendTopOp::KROBlendTopOp(KROPLXJournalList* journal, KROBody* body) : KRORibTopOp(journal, body) {}
 
-KROBlendTopOp::~KROBlendTopOp() { ReleaseRelimitation(); }
+KROBlendTopOp::~KROBlendTopOp() {
+  ReleaseRelimitation();
+  ReleaseCorner();
+}
 
 KROBlendRib* KROBlendTopOp::GetCurrentBlendRib() const { return dynamic_cast<KROBlendRib*>(GetCurrentRib()); }
 
@@ -48,8 +91,14 @@ void KROBlendTopOp::ReleaseRelimitation() {
   _sidesToKeep.clear();
 }
 
+void KROBlendTopOp::ReleaseCorner() {
+  _corner.reset();
+  _cornerEdges.clear();
+}
+
 void KROBlendTopOp::CleanUp() {
   ReleaseRelimitation();
+  ReleaseCorner();
   KRORibTopOp::CleanUp();
 }
 
@@ -63,6 +112,10 @@ void KROBlendTopOp::CreateRibbon() {
     ~Release() { op->ReleaseRelimitation(); }
   } release{this};
   CreateBlendRibbon();
+  // Ribbons closing round a vertex leave the corner to the filler: without
+  // its filling face the relimitation cannot close round the vertex, and
+  // the corner is refused before anything is cut.
+  if (_corner && !_corner->GetFillingFace()) RaiseRibbon(26, "TopOpIntRibbonRelimitation", __FILE__, __LINE__);
   _sidesToKeep.clear();
   if (KROBlendRib* rib = GetCurrentBlendRib())
     if (KROBlendMacroTool* macro = BlendMacroTool(rib))
@@ -95,6 +148,7 @@ KROTopRib* KROBlendTopOp::GetNextRibBlend() {
       Append(rib);
       return rib;
     }
+    ++_barren;
   }
   _currentInit = GetNbRibInits() + 1;
   return nullptr;
@@ -102,6 +156,7 @@ KROTopRib* KROBlendTopOp::GetNextRibBlend() {
 
 void KROBlendTopOp::ComputeBlendRibbon() {
   AddDomainsToKeep();
+  _barren = 0;
   KROTopRib* previous = nullptr;
   int32_t count = 0;
   bool returned = false;
@@ -125,8 +180,11 @@ void KROBlendTopOp::ComputeBlendRibbon() {
     ++_currentInit;
   }
   if (returned) ++count;
-  if (count == 0 || (GetNbRibInits() == 1 && count > 1))
+  // A request whose ball fits nowhere is refused, not dropped while the
+  // others are made.
+  if (count == 0 || _barren > 0 || (GetNbRibInits() == 1 && count > 1))
     RaiseRibbon(28, "TopOpIntRibbonInitialization", __FILE__, __LINE__);
+  CutAtBallCorner();
 }
 
 KROShell* KROBlendTopOp::CreateBlendRibbon() {
@@ -145,7 +203,353 @@ KROShell* KROBlendTopOp::CreateBlendRibbon() {
     rib->RemoveUnusedNuplets(-1);
     rib->RemoveUnusedNuplets(1);
   }
+  if (_ball) {
+    // The ribbons end on the ball's sections: the ball's face closes the
+    // skin round the corner.
+    if (!FillBallCorner()) RaiseRibbon(26, "TopOpIntRibbonRelimitation", __FILE__, __LINE__);
+  } else if (GetNbRib() > 1) {
+    ManageIntersection();
+  }
   return _skin;
+}
+
+KROVertex* KROBlendTopOp::CornerVertex() const {
+  const int32_t n = GetNbRib();
+  KROBlendRib* first = n > 1 ? GetBlendRib(1) : nullptr;
+  KROBlendMacroTool* macro = BlendMacroTool(first);
+  KROEdgeRibbon* chain = macro ? macro->GetSA() : nullptr;
+  if (!chain) return nullptr;
+  // The vertex every chain ends at (the first chain's start, or its end
+  // when the second chain meets that).
+  KROVertex* v = chain->GetStartVertex();
+  KROVertex* const w = chain->GetEndVertex();
+  for (int32_t i = 2; i <= n && v; ++i) {
+    KROBlendRib* rib = GetBlendRib(i);
+    KROBlendMacroTool* its = BlendMacroTool(rib);
+    KROEdgeRibbon* other = its ? its->GetSA() : nullptr;
+    if (!other) return nullptr;
+    KROVertex* s = other->GetStartVertex();
+    KROVertex* t = other->GetEndVertex();
+    if (s == v || t == v) continue;
+    v = i == 2 && (s == w || t == w) ? w : nullptr;
+  }
+  return v;
+}
+
+bool KROBlendTopOp::CutAtBallCorner() {
+  _ball = false;
+  if (GetNbRib() != 3) return false;
+  KROVertex* v = CornerVertex();
+  KROBlendMacroTool* macro = BlendMacroTool(GetBlendRib(1));
+  KRODomain* domain = macro ? macro->GetSupportDomain(1) : nullptr;
+  KROGeoFactory* factory = GetBody() ? GetBody()->GetFactory() : nullptr;
+  if (!v || !domain || !factory) return false;
+  const double resolution = factory->GetResolution();
+  // One constant radius.
+  double r = 0;
+  for (int32_t i = 1; i <= 3; ++i) {
+    auto* tool = dynamic_cast<FilCstMacroTool*>(BlendMacroTool(GetBlendRib(i)));
+    if (!tool || !(tool->GetRadius() > resolution)) return false;
+    if (i == 1) r = tool->GetRadius();
+    if (std::fabs(tool->GetRadius() - r) > resolution) return false;
+  }
+  // Three planes at the vertex, each with its normal away from the edge at
+  // the vertex that does not lie on it (the solid's side at a convex
+  // corner).
+  std::vector<KROFace*> faces;
+  std::vector<std::vector<KROEdge*>> through;
+  for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) {
+    auto* face = dynamic_cast<KROFace*>(domain->GetCell(i));
+    if (!face) continue;
+    KROListPtrKROCell edges;
+    KROTopTools::GetBnddEdgesOnFace(v, face, edges);
+    if (edges.Size() == 0) continue;
+    faces.push_back(face);
+    through.emplace_back();
+    for (int32_t k = 1; k <= edges.Size(); ++k) through.back().push_back(static_cast<KROEdge*>(edges[k]));
+  }
+  if (faces.size() != 3) return false;
+  const KROMathPoint corner = PointOf(v);
+  KROMathVector normals[3];
+  double rhs[3];
+  for (size_t k = 0; k < 3; ++k) {
+    auto* plane = dynamic_cast<KROPlane*>(faces[k]->GetSurface());
+    if (!plane) return false;
+    KROEdge* away = nullptr;
+    for (size_t j = 0; j < 3 && !away; ++j)
+      for (KROEdge* edge : through[j])
+        if (j != k && std::find(through[k].begin(), through[k].end(), edge) == through[k].end()) away = edge;
+    if (!away) return false;
+    KROVertex *a = nullptr, *b = nullptr;
+    away->GetVertices(&a, &b);
+    const KROMathVector d = PointOf(a == v ? b : a) - corner;
+    KROMathVector n = plane->GetNormal();
+    if (n * d > 0) n = -n;
+    normals[k] = n;
+    rhs[k] = n * (corner - KROMathPoint(0, 0, 0)) - r;
+  }
+  // One plane at right angles to the other two (the ball's pole): the
+  // ball's face is then the spherical triangle bounded by its sphere's
+  // equator, between the contacts with the other two planes, and the two
+  // meridians from there to the pole.
+  int pole = -1;
+  for (int k = 0; k < 3 && pole < 0; ++k)
+    if (std::fabs(normals[k] * normals[(k + 1) % 3]) * r <= resolution &&
+        std::fabs(normals[k] * normals[(k + 2) % 3]) * r <= resolution)
+      pole = k;
+  if (pole < 0) return false;
+  KROMathVector centre;
+  if (!Solve3(normals, rhs, centre)) return false;
+  const KROMathPoint c = KROMathPoint(0, 0, 0) + centre;
+  // Each ribbon cut where its track on its first support passes the ball's
+  // contact with that face.
+  struct Cut {
+    KROBlendRib* rib;
+    int32_t index;
+    KROCrvParam param;
+    int direction;
+  };
+  std::vector<Cut> cuts;
+  for (int32_t i = 1; i <= 3; ++i) {
+    KROBlendRib* rib = GetBlendRib(i);
+    bool found = false;
+    for (int32_t j = rib->GetStartOfRib(); j >= 1 && j <= rib->GetEndOfRib() && !found; ++j) {
+      KROTopRibNuplet* n = rib->GetNuplet(j);
+      // Only a step on its faces: a contact beyond them means the ball does
+      // not fit in the corner.
+      if (!(n->GetSolType() & KROBlendNuplet::SolIn)) continue;
+      const auto at = std::find(faces.begin(), faces.end(), n->GetSupp(1)->GetSuppCell());
+      if (at == faces.end()) continue;
+      const KROMathPoint touch = c + normals[at - faces.begin()] * r;
+      KROCurve* curve = nullptr;
+      KROCrvParam low, high;
+      if (!n->GetEndParam(-1, 1, low, curve) || !n->GetEndParam(1, 1, high, curve) || !curve) continue;
+      const KROCrvLimits limits(std::min(low.GetParam(), high.GetParam()), std::max(low.GetParam(), high.GetParam()));
+      KRODistanceMinPtCrv distance(factory, touch, curve, &limits);
+      distance.Run();
+      if (distance.GetNumberOfSolutions() < 1 || distance.GetDistance(1) > 10 * resolution) continue;
+      // There the contact on the second face is the ball's too.
+      const auto second = std::find(faces.begin(), faces.end(), n->GetSupp(2)->GetSuppCell());
+      KROMathPoint other;
+      if (second == faces.end() || second == at || !n->EvalOnNuplet(2, distance.GetParam(), &other, nullptr) ||
+          other.DistanceTo(c + normals[second - faces.begin()] * r) > 10 * resolution)
+        return false;
+      KROVertex* before = n->GetEndVertex(-1, 1);
+      KROVertex* after = n->GetEndVertex(1, 1);
+      if (!before || !after) continue;
+      const int direction = PointOf(after).DistanceTo(corner) < PointOf(before).DistanceTo(corner) ? 1 : -1;
+      cuts.push_back({rib, j, distance.GetParam(), direction});
+      found = true;
+    }
+    if (!found) return false;
+  }
+  for (const Cut& cut : cuts) {
+    int32_t first = 0, second = 0;
+    cut.rib->Split(cut.index, cut.param, 1, first, second);
+    if (cut.direction == 1) {
+      if (!first) KRO_FILLET_RAISE(KROFilletInternal);
+      cut.rib->SetEndOfRib(first, 1);
+    } else {
+      if (!second) KRO_FILLET_RAISE(KROFilletInternal);
+      cut.rib->SetStartOfRib(second);
+    }
+    cut.rib->RemoveUnusedNuplets(cut.direction);
+  }
+  _ball = true;
+  _ballCentre[0] = c.GetX();
+  _ballCentre[1] = c.GetY();
+  _ballCentre[2] = c.GetZ();
+  _ballRadius = r;
+  // Kept with the pole's normal last.
+  for (int k = 0; k < 3; ++k) {
+    const KROMathVector& n = normals[(pole + 1 + k) % 3];
+    _ballNormals[k][0] = n.GetX();
+    _ballNormals[k][1] = n.GetY();
+    _ballNormals[k][2] = n.GetZ();
+  }
+  return true;
+}
+
+KROFace* KROBlendTopOp::FillBallCorner() {
+  if (!_ball || !_skin) return nullptr;
+  KROBody* body = GetBody();
+  KROGeoFactory* factory = body->GetFactory();
+  const double resolution = factory->GetResolution();
+  const double r = _ballRadius;
+  const KROMathPoint c(_ballCentre[0], _ballCentre[1], _ballCentre[2]);
+  KROMathVector normals[3];
+  KROMathPoint touch[3];
+  for (int k = 0; k < 3; ++k) {
+    normals[k] = KROMathVector(_ballNormals[k][0], _ballNormals[k][1], _ballNormals[k][2]);
+    touch[k] = c + normals[k] * r;
+  }
+  // The skin's vertices at each contact become one.
+  KROListPtrKROCell vertices;
+  _skin->GetAllCells(vertices, 0);
+  KROVertex* at[3] = {nullptr, nullptr, nullptr};
+  KROTopologicalOperator op(factory, nullptr, body);
+  for (int32_t i = 1; i <= vertices.Size(); ++i) {
+    auto* vertex = static_cast<KROVertex*>(vertices[i]);
+    for (int k = 0; k < 3; ++k) {
+      if (PointOf(vertex).DistanceTo(touch[k]) > 10 * resolution) continue;
+      if (!at[k])
+        at[k] = vertex;
+      else if (at[k] != vertex)
+        op.MergeVertices(at[k], vertex);
+      break;
+    }
+  }
+  for (KROVertex* vertex : at)
+    if (!vertex) return nullptr;
+  // The end edge of each blend face: the skin's edge between two contacts.
+  KROListPtrKROCell edges;
+  _skin->GetAllCells(edges, 1);
+  KROEdge* ends[3] = {nullptr, nullptr, nullptr};  // ends[k]: opposite contact k
+  for (int32_t i = 1; i <= edges.Size(); ++i) {
+    auto* edge = static_cast<KROEdge*>(edges[i]);
+    KROVertex *a = nullptr, *b = nullptr;
+    edge->GetVertices(&a, &b);
+    int ka = -1, kb = -1;
+    for (int k = 0; k < 3; ++k) {
+      if (a == at[k]) ka = k;
+      if (b == at[k]) kb = k;
+    }
+    if (ka < 0 || kb < 0 || ka == kb) continue;
+    const int opposite = 3 - ka - kb;
+    if (ends[opposite]) return nullptr;
+    ends[opposite] = edge;
+  }
+  for (KROEdge* edge : ends)
+    if (!edge) return nullptr;
+  // The sphere with its pole at contact 2 and its equator through contacts
+  // 0 and 1, longitude growing from a to b over the angle between their
+  // normals (the supplement of their planes' angle): u = r * longitude,
+  // v = r * latitude.
+  int a = 0, b = 1;
+  if (((normals[0] ^ normals[1]) * normals[2]) < 0) std::swap(a, b);
+  const KROMathVector across = normals[b] - normals[a] * (normals[a] * normals[b]);
+  const KROMathAxis axis(c, KROMathDirection(normals[a]), KROMathDirection(across),
+                         KROMathDirection(normals[a] ^ across));
+  KROSphere* sphere = factory->CreateSphere(axis, r);
+  const double quarter = r * KROPI / 2;
+  const double span = r * std::acos(std::max(-1.0, std::min(1.0, normals[a] * normals[b])));
+  const KROSurParam uv[3] = {KROSurParam(0, 0), KROSurParam(span, 0), KROSurParam(0, quarter)};
+  // The corners of the triangle in the order of the loop: a, b, pole; the
+  // pole reached along the meridian of b and left along that of a.
+  const int order[3] = {a, b, 2};
+  const KROSurParam from[3] = {uv[0], uv[1], KROSurParam(0, quarter)};
+  const KROSurParam to[3] = {uv[1], KROSurParam(span, quarter), uv[0]};
+  KROFace* face = body->CreateFace();
+  KROLoop* loop = body->CreateLoop(1);
+  face->AddDomain(loop);
+  face->SetSurface(sphere, 1);
+  for (int s = 0; s < 3; ++s) {
+    const int k0 = order[s], k1 = order[(s + 1) % 3];
+    KROEdge* edge = ends[3 - k0 - k1];
+    KROVertex *e0 = nullptr, *e1 = nullptr;
+    edge->GetVertices(&e0, &e1);
+    const bool forward = e0 == at[k0];
+    // The line runs from the edge's start to its end; the edge curve's
+    // parameter grows that way or the other.
+    KROPLine* line =
+        forward ? factory->CreatePLine(from[s], to[s], sphere) : factory->CreatePLine(to[s], from[s], sphere);
+    KROCrvParam p0, p1;
+    edge->GetVerticesParamsOnEdgeCurve(&p0, &p1);
+    edge->GetCurve()->AddCurve(line, 0.0, static_cast<int16_t>(p0.GetParam() <= p1.GetParam() ? 1 : -1));
+    face->AddBoundingCell(edge, static_cast<int16_t>(forward ? 1 : -1), loop, line);
+  }
+  loop->Done();
+  _skin->AddCell(face, 1);
+  if (GetJournal()) {
+    KROListPtrKROGeometry origins, made;
+    for (int32_t i = 1; i <= GetNbRib(); ++i)
+      if (KROBlendRib* rib = GetBlendRib(i))
+        for (int32_t s = 1; s <= 2; ++s)
+          if (KROCell* cell = rib->GetNuplet(rib->GetStartOfRib())->GetSupp(s)->GetSuppCell())
+            if (origins.Locate(cell) == 0) origins.Append(cell);
+    made.Append(face);
+    GetJournal()->Report(21, origins, made);
+  }
+  return face;
+}
+
+bool KROBlendTopOp::ManageIntersection() {
+  ReleaseCorner();
+  const int32_t n = GetNbRib();
+  KROBlendRib* first = n > 1 ? GetBlendRib(1) : nullptr;
+  KROBlendMacroTool* macro = BlendMacroTool(first);
+  KROVertex* v = CornerVertex();
+  KRODomain* domain = macro ? macro->GetSupportDomain(1) : nullptr;
+  if (!v || !domain) return false;
+  // The faces at the vertex, as many as the ribbons.
+  std::vector<KROFace*> faces;
+  for (int32_t i = 1; i <= domain->GetNbCellUses(); ++i) {
+    auto* face = dynamic_cast<KROFace*>(domain->GetCell(i));
+    if (!face) continue;
+    KROListPtrKROCell through;
+    KROTopTools::GetBnddEdgesOnFace(v, face, through);
+    if (through.Size() > 0) faces.push_back(face);
+  }
+  if (static_cast<int32_t>(faces.size()) != n) return false;
+  // The support at which a ribbon's steps first use a face, 0 when none do.
+  auto supportOn = [](KROBlendRib* rib, KROFace* face) -> int32_t {
+    KRORawCollint nuplets, supports;
+    rib->NupletsUsingCell(face, nuplets, supports);
+    return supports.Size() > 0 ? supports[1] : 0;
+  };
+  KROBlendRib* cornerRib = nullptr;
+  for (int32_t i = 1; i <= n && !cornerRib; ++i)
+    if (supportOn(GetBlendRib(i), faces[0]) && supportOn(GetBlendRib(i), faces[1])) cornerRib = GetBlendRib(i);
+  if (!cornerRib) return false;
+  auto edgeOf = [&](KROBlendRib* rib) -> KROBlendRibCornerEdge* {
+    for (auto& edge : _cornerEdges)
+      if (edge->GetRibbon() == rib) return edge.get();
+    _cornerEdges.push_back(std::make_unique<KROBlendRibCornerEdge>());
+    _cornerEdges.back()->SetRibbon(rib);
+    return _cornerEdges.back().get();
+  };
+  KROListPtrKROBlendCornerEdge corner;
+  KROBlendRib* previous = nullptr;
+  for (KROFace* face : faces) {
+    KROBlendRib *current = nullptr, *other = nullptr;
+    int32_t sc = 0, so = 0;
+    for (int32_t i = 1; i <= n && !current; ++i) {
+      KROBlendRib* rib = GetBlendRib(i);
+      if (rib == previous || (!previous && rib != cornerRib)) continue;
+      if ((sc = supportOn(rib, face)) != 0) current = rib;
+    }
+    for (int32_t i = 1; i <= n && current && !other; ++i) {
+      KROBlendRib* rib = GetBlendRib(i);
+      if (rib != current && (so = supportOn(rib, face)) != 0) other = rib;
+    }
+    if (!current || !other) {
+      ReleaseCorner();
+      return false;
+    }
+    // The two ribbons' tracks on the face cross once.
+    KROIntersectRib crossing(current, 1, current->GetStartOfRib(), current->GetEndOfRib(), sc);
+    crossing.SetVsRib(other, 1, other->GetStartOfRib(), other->GetEndOfRib(), so);
+    std::vector<KROIntersectRib::ContactPair> found;
+    KRORawCollint mine, theirs;
+    crossing.Run(found, mine, theirs);
+    if (found.size() != 1 || !found[0].first.GetEndVertex()) {
+      ReleaseCorner();
+      return false;
+    }
+    KROVertex* at = found[0].first.GetEndVertex();
+    edgeOf(current)->SetFirstEnd(at, mine.Size() > 0 ? mine[1] : 0, sc);
+    edgeOf(other)->SetSecondEnd(at, theirs.Size() > 0 ? theirs[1] : 0, so);
+    corner.Append(edgeOf(current));
+    previous = current;
+  }
+  if (corner.Size() != n) {
+    ReleaseCorner();
+    return false;
+  }
+  _corner = std::make_unique<KROBlendFillCorner>(GetBody());
+  _corner->Set(corner, v);
+  _corner->Run();
+  return true;
 }
 
 void KROBlendTopOp::GetRlmMacroTool(KRORawCollPV& tools, int32_t index) {

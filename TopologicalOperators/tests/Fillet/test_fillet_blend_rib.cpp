@@ -281,7 +281,8 @@ TEST_P(BlendRibbon, BlendFaceOfTheEdge) {
 }
 
 // Refusals: a ribbon without live steps does not run, an export direction
-// must be +1 or -1, nothing is inserted inside the ribbon (0x20006); two
+// must be +1 or -1 (0x20006), nothing is inserted inside an empty ribbon
+// (0x20011, no step at the position); two
 // faces a ball of radius 2 cannot touch together (x = 0 and x = 10) seed
 // nothing and leave the ribbon empty.
 TEST_P(BlendRibbon, Refusals) {
@@ -293,7 +294,7 @@ TEST_P(BlendRibbon, Refusals) {
   int32_t first = 0, last = 0, neighbour = 0;
   EXPECT_EQ(Raised([&] { r.rib->PartToExport(0, first, last, neighbour, false, false, false); }), 0x20006);
   KROListPtrKROTopRibNuplet none;
-  EXPECT_EQ(Raised([&] { r.rib->InsertAt(1, 2, nullptr, none, 1, 1); }), 0x20006);
+  EXPECT_EQ(Raised([&] { r.rib->InsertAt(1, 2, nullptr, none, 1, 1); }), 0x20011);
   EXPECT_FALSE(r.rib->Init(&r.cells, KROTopRib::ArgCells));
   EXPECT_EQ(r.rib->GetNbNuplets(), 0);
 }

@@ -918,6 +918,176 @@ TEST_P(Driver, CornerTooLargeLeavesB) {
   ExpectUnchanged(before);
 }
 
+// The three edges of B at (10, 20, 30), one radius r, in one run: the ball
+// of radius r about (10 - r, 20 - r, 30 - r), touching the three faces,
+// rounds the corner. One closed shell of 10 faces (B's six, all cut, the
+// three blend faces and the ball's face), passing the body checker. The
+// closed form: along each edge of length L the fillet takes the section
+// r^2 (1 - pi/4) over L - r, up to the plane through the ball's centre
+// across the edge; the cube of side r at the corner keeps the ball's
+// octant, losing r^3 (1 - pi/6); so for the corner of a x b x c,
+// V = a b c - r^2 (1 - pi/4)(a + b + c - 3 r) - r^3 (1 - pi/6) (5949.834793
+// for r = 2). Each blend face is the quarter cylinder of radius r about
+// the line r in from its edge on both faces over L - r (pi r (L - r) / 2),
+// the ball's face the octant of its sphere (pi r^2 / 2). r = 2 in each of
+// the six orders of the requests; r = 9.5, 0.5 short of the edge along x,
+// in one.
+TEST_P(Driver, ThreeFilletsAtACornerMeetInABall) {
+  ASSERT_NE(e, nullptr);
+  const double a = 10, w = 20, h = 30;
+  const double volume2 = a * w * h - 4 * (1 - KROPI / 4) * (a + w + h - 6) - 8 * (1 - KROPI / 6);
+  ASSERT_NEAR(volume2, 5949.834793, 1e-6);
+  for (double r : {2.0, 9.5}) {
+    const double volume = a * w * h - r * r * (1 - KROPI / 4) * (a + w + h - 3 * r) - r * r * r * (1 - KROPI / 6);
+    const std::function<double(const KROMathPoint&)> surfaces[4] = {
+        [r](const KROMathPoint& p) { return std::hypot(p.GetY() - 20 + r, p.GetZ() - 30 + r) - r; },  // along x
+        [r](const KROMathPoint& p) { return std::hypot(p.GetX() - 10 + r, p.GetZ() - 30 + r) - r; },  // along y
+        [r](const KROMathPoint& p) { return std::hypot(p.GetX() - 10 + r, p.GetY() - 20 + r) - r; },  // along z
+        [r](const KROMathPoint& p) { return p.DistanceTo(KROMathPoint(10 - r, 20 - r, 30 - r)) - r; }};
+    const double areas[4] = {KROPI * r * (a - r) / 2, KROPI * r * (w - r) / 2, KROPI * r * (h - r) / 2,
+                             KROPI * r * r / 2};
+    const double blend = areas[0] + areas[1] + areas[2] + areas[3];
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << "r " << r << ", order " << order[0] << order[1] << order[2]);
+      TearDown();
+      SetUp();
+      KROEdge* edges[3] = {EdgeThrough(0, 20, 30, 10, 20, 30), EdgeThrough(10, 0, 30, 10, 20, 30), e};
+      for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+      KROPLXJournalList journal;
+      {
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : order) driver.AppendEdgeFilletLazy(r, edges[k], KROBody::KROPropagationTangent);
+        EXPECT_EQ(driver.GetNbInitialisations(), 3);
+        driver.Run(false);
+        EXPECT_EQ(driver.GetGeneratedFaces().Size(), 4);
+      }
+      ExpectClosedSolid(10, volume, blend);
+      ExpectJournalAccounts(journal, 4, 6);
+      const std::vector<KROFace*> made = Created(journal);
+      ASSERT_EQ(made.size(), 4u);
+      int found[4] = {0, 0, 0, 0};
+      for (KROFace* face : made) {
+        int on = -1;
+        for (int k = 0; k < 4 && on < 0; ++k)
+          if (WorstOnSurface(face, surfaces[k]) <= kResolution / 10) on = k;
+        ASSERT_GE(on, 0);
+        ++found[on];
+        EXPECT_NEAR(Area(face), areas[on], kAreaRelative * blend) << on;
+      }
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(found[k], 1) << k;
+    } while (r == 2.0 && std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// The apex of a prism 30 high on a kite (apex P0 = (0, 0) of interior angle
+// t, sides of length 20 along (1, 0) and (cos t, sin t), right angles at
+// their other ends, area 400 tan(t/2)), the three edges at (0, 0, 30), one
+// radius r: the ball of radius r about (r cot(t/2), r, 30 - r) touches the
+// three planes. The sides' normals make the angle pi - t, both at right
+// angles to the top's: the ball's face is the spherical triangle with two right angles and pi - t at the pole (its
+// contact with the top), of area (pi - t) r^2. The closed form: the
+// vertical edge loses r^2 (cot(t/2) - (pi - t)/2) over 30 - r, each top
+// edge r^2 (1 - pi/4) over 20 - r cot(t/2) (up to the section through the
+// ball's centre); at the corner the prism r cot(t/2) r^2 (the kite of the
+// sides' contacts times r) keeps the ball's wedge of (pi - t) r^3 / 3.
+// The blend faces: (pi - t) r (30 - r) on the vertical cylinder, pi r (20 -
+// r cot(t/2)) / 2 on each top one. t = 90 degrees is the box's corner.
+TEST_P(Driver, ThreeFilletsAtAnOblongCornerMeetInABall) {
+  const double r = 2, H = 30, L = 20;
+  for (double degrees : {60.0, 75.0, 120.0}) {
+    SCOPED_TRACE(::testing::Message() << "apex " << degrees);
+    const double t = degrees * KROPI / 180, k = 1 / std::tan(t / 2);
+    const double volume = L * L * std::tan(t / 2) * H - r * r * (k - (KROPI - t) / 2) * (H - r) -
+                          2 * r * r * (1 - KROPI / 4) * (L - r * k) - r * r * r * (k - (KROPI - t) / 3);
+    const KROMathPoint centre(r * k, r, H - r);
+    const double ct = std::cos(t), st = std::sin(t);
+    const std::function<double(const KROMathPoint&)> surfaces[4] = {
+        [=](const KROMathPoint& p) { return std::hypot(p.GetX() - centre.GetX(), p.GetY() - centre.GetY()) - r; },
+        [=](const KROMathPoint& p) { return std::hypot(p.GetY() - r, p.GetZ() - H + r) - r; },  // along (1, 0)
+        [=](const KROMathPoint& p) {  // along (cos t, sin t)
+          return std::hypot(p.GetX() * st - p.GetY() * ct - r, p.GetZ() - H + r) - r;
+        },
+        [=](const KROMathPoint& p) { return p.DistanceTo(centre) - r; }};
+    const double areas[4] = {(KROPI - t) * r * (H - r), KROPI * r * (L - r * k) / 2, KROPI * r * (L - r * k) / 2,
+                             (KROPI - t) * r * r};
+    const double blend = areas[0] + areas[1] + areas[2] + areas[3];
+    const std::pair<double, double> profile[4] = {
+        {0, 0}, {L, 0}, {L, L * std::tan(t / 2)}, {L * ct, L * st}};
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << "order " << order[0] << order[1] << order[2]);
+      PLXCloseRootContainer(f);
+      f = PLXCreateRootContainer(nullptr, "KROGeoFactory", kResolution);
+      std::vector<KROMathPoint> points;
+      for (double z : {0.0, H})
+        for (const auto& q : profile) points.push_back(place.At(q.first, q.second, z));
+      b = kro_test::BuildPolyhedron(f, points, {{3, 2, 1, 0}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6},
+                                                {3, 0, 4, 7}},
+                                    0);
+      KROEdge* edges[3] = {EdgeThrough(0, 0, 0, 0, 0, H), EdgeThrough(0, 0, H, L, 0, H),
+                           EdgeThrough(0, 0, H, L * ct, L * st, H)};
+      for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+      KROPLXJournalList journal;
+      {
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int i : order) driver.AppendEdgeFilletLazy(r, edges[i], KROBody::KROPropagationTangent);
+        ASSERT_NO_THROW(driver.Run(false));
+        EXPECT_EQ(driver.GetGeneratedFaces().Size(), 4);
+      }
+      ExpectClosedSolid(10, volume, blend);
+      ExpectJournalAccounts(journal, 4, 6);
+      const std::vector<KROFace*> made = Created(journal);
+      ASSERT_EQ(made.size(), 4u);
+      int found[4] = {0, 0, 0, 0};
+      for (KROFace* face : made) {
+        int on = -1;
+        for (int i = 0; i < 4 && on < 0; ++i)
+          if (WorstOnSurface(face, surfaces[i]) <= kResolution / 10) on = i;
+        ASSERT_GE(on, 0);
+        ++found[on];
+        EXPECT_NEAR(Area(face), areas[on], kAreaRelative * blend) << on;
+      }
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(found[i], 1) << i;
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
+// Corners the run refuses, in any order of the requests, B keeping its
+// cells and its domain, the factory its objects: with the edge along x
+// given r = 3 (the others 2) the ribbons close round the vertex but no one
+// ball rounds it, and the corner is not filled (26
+// "TopOpIntRibbonRelimitation"); with r = 10.5 on all three, only the
+// fillet along x fits between its faces (the others' contacts would lie
+// 0.5 beyond x = 0), and the requests that fit nowhere are refused rather
+// than dropped (28 "TopOpIntRibbonInitialization").
+TEST_P(Driver, CornersRefused) {
+  ASSERT_NE(e, nullptr);
+  const struct {
+    double radii[3];
+    int error;
+  } cases[] = {{{3, 2, 2}, 26}, {{10.5, 10.5, 10.5}, 28}};
+  for (const auto& c : cases) {
+    std::vector<int> order = {0, 1, 2};
+    do {
+      SCOPED_TRACE(::testing::Message() << "r " << c.radii[0] << ", order " << order[0] << order[1] << order[2]);
+      TearDown();
+      SetUp();
+      KROEdge* edges[3] = {EdgeThrough(0, 20, 30, 10, 20, 30), EdgeThrough(10, 0, 30, 10, 20, 30), e};
+      for (KROEdge* edge : edges) ASSERT_NE(edge, nullptr);
+      const Snapshot before = Take();
+      {
+        KROPLXJournalList journal;
+        KROMultiRibbonFillet driver(b.body, b.body, &journal);
+        for (int k : order) driver.AppendEdgeFilletLazy(c.radii[k], edges[k], KROBody::KROPropagationTangent);
+        EXPECT_EQ(Kind([&] { driver.Run(false); }), std::make_pair(std::string("KROTopOpIntError"), c.error));
+        EXPECT_EQ(journal.Next(), nullptr);
+      }
+      ExpectUnchanged(before);
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, Driver, ::testing::Bool());
 
 }  // namespace

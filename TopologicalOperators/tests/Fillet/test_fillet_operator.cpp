@@ -15,6 +15,7 @@
 
 #include "../Ribbon/RibbonStrips.h"
 #include "../Ribbon/RibbonTestSupport.h"
+#include "KROBlendFillCorner.h"
 #include "KROBlendParams.h"
 #include "KROBlendRib.h"
 #include "KROTopRibNuplet.h"
@@ -225,6 +226,116 @@ TEST_P(BlendOperator, RunEndsWithTheBodyCheck) {
   op.Append(&init);
   EXPECT_EQ(Kind([&] { op.Run(1); }), std::make_pair(std::string("KROTopOpIntError"), 26));
 }
+
+
+// The three edges of B at (10, 20, 30), each its own request, in one
+// operator (along x, y, z in that order), with their radii.
+class CornerOperator : public BlendOperator {
+ protected:
+  void Make(const double radii[3]) {
+    KROEdge* edges[3] = {nullptr, nullptr, nullptr};
+    for (KROEdge* edge : b.edges) {
+      KROVertex *v0 = nullptr, *v1 = nullptr;
+      edge->GetVertices(&v0, &v1);
+      const KROMathPoint p = Local(v0), q = Local(v1);
+      const KROMathPoint far[3] = {KROMathPoint(0, 20, 30), KROMathPoint(10, 0, 30), KROMathPoint(10, 20, 0)};
+      for (int k = 0; k < 3; ++k)
+        if ((p.DistanceTo(KROMathPoint(10, 20, 30)) < kResolution && q.DistanceTo(far[k]) < kResolution) ||
+            (q.DistanceTo(KROMathPoint(10, 20, 30)) < kResolution && p.DistanceTo(far[k]) < kResolution))
+          edges[k] = edge;
+    }
+    op = std::make_unique<KROBlendTopOp>(nullptr, b.body);
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_NE(edges[k], nullptr);
+      requests.push_back(std::make_unique<KROEdgeFilletRibbon>(radii[k], edges[k], b.body, nullptr,
+                                                               KROBody::KROPropagationTangent, &params));
+      inits.push_back(std::make_unique<KROFilletEdge>(requests.back().get(), b.body, nullptr));
+      op->Append(inits.back().get());
+    }
+  }
+  void TearDown() override {
+    // Not sewn: B's shell, still to be replaced by the sewn one, stays.
+    if (op) op->SetCleanComplFacesOnly(1);
+    op.reset();
+    inits.clear();
+    requests.clear();
+    BlendOperator::TearDown();
+  }
+  KROBlendParams params;
+  std::vector<std::unique_ptr<KROEdgeFilletRibbon>> requests;
+  std::vector<std::unique_ptr<KROFilletEdge>> inits;
+  std::unique_ptr<KROBlendTopOp> op;
+};
+
+// One radius, r = 2: the ball about (8, 18, 28) touches the faces at
+// (10, 18, 28), (8, 20, 28) and (8, 18, 30). Each ribbon is cut at the
+// section through the centre: its last step at the corner ends on the
+// ball's contacts with its two faces, and nothing lies beyond it.
+TEST_P(CornerOperator, OneRadiusCutAtTheBall) {
+  const double radii[3] = {2, 2, 2};
+  Make(radii);
+  op->ComputeBlendRibbon();
+  ASSERT_EQ(op->GetNbRib(), 3);
+  const KROMathPoint contacts[3] = {KROMathPoint(10, 18, 28), KROMathPoint(8, 20, 28), KROMathPoint(8, 18, 30)};
+  // The ribbon along x ends on the contacts with y = 20 and z = 30, and so on.
+  const int onFaces[3][2] = {{1, 2}, {0, 2}, {0, 1}};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    KROBlendRib* rib = op->GetBlendRib(k + 1);
+    int atCorner = 0;
+    for (int end : {-1, 1}) {
+      KROTopRibNuplet* n = rib->GetEndNuplet(end);
+      ASSERT_NE(n, nullptr);
+      int hits = 0;
+      for (int32_t s = 1; s <= n->GetDimension(); ++s) {
+        KROVertex* v = n->GetEndVertex(end, s);
+        ASSERT_NE(v, nullptr);
+        for (int c : onFaces[k]) hits += Local(v).DistanceTo(contacts[c]) < kResolution;
+      }
+      if (hits == 2) ++atCorner;
+    }
+    EXPECT_EQ(atCorner, 1);
+  }
+}
+
+// Two radii (r = 3 along x, 2 along y and z): the ribbons close round the
+// vertex, no one ball rounding it. On each face the two ribbons' tracks
+// cross once: (10, 18, 28) on x = 10, (8, 20, 27) on y = 20, (8, 17, 30)
+// on z = 30; each ribbon's corner edge runs from its crossing on one face
+// to its crossing on the next, each crossing ending one edge and starting
+// another. The filler builds no face, so the run would refuse the corner.
+TEST_P(CornerOperator, TwoRadiiCloseRoundTheCorner) {
+  const double radii[3] = {3, 2, 2};
+  Make(radii);
+  op->ComputeBlendRibbon();
+  ASSERT_EQ(op->GetNbRib(), 3);
+  op->CreateBlendRibbon();
+  const KROBlendFillCorner* corner = op->GetCorner();
+  ASSERT_NE(corner, nullptr);
+  ASSERT_NE(corner->GetVertex(), nullptr);
+  EXPECT_LT(Local(corner->GetVertex()).DistanceTo(KROMathPoint(10, 20, 30)), kResolution);
+  EXPECT_EQ(corner->GetFillingFace(), nullptr);
+  const KROListPtrKROBlendCornerEdge& cornerEdges = corner->GetCornerEdges();
+  ASSERT_EQ(cornerEdges.Size(), 3);
+  const KROMathPoint expected[3] = {KROMathPoint(10, 18, 28), KROMathPoint(8, 20, 27), KROMathPoint(8, 17, 30)};
+  int firsts[3] = {0, 0, 0}, seconds[3] = {0, 0, 0};
+  for (int32_t i = 1; i <= cornerEdges.Size(); ++i) {
+    for (int end : {1, 2}) {
+      int32_t nuplet = 0, support = 0;
+      KROVertex* v = cornerEdges[i]->GetEnd(end, nuplet, support);
+      ASSERT_NE(v, nullptr);
+      EXPECT_TRUE(support == 1 || support == 2);
+      for (int k = 0; k < 3; ++k)
+        if (Local(v).DistanceTo(expected[k]) < kResolution) ++(end == 1 ? firsts : seconds)[k];
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(firsts[k], 1) << k;
+    EXPECT_EQ(seconds[k], 1) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, CornerOperator, ::testing::Bool());
 
 INSTANTIATE_TEST_SUITE_P(Placements, BlendOperator, ::testing::Bool());
 
