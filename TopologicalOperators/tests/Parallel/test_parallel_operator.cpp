@@ -274,12 +274,16 @@ std::vector<SeamCrossingCase> SeamCrossingCases() {
   return cases;
 }
 
-void CircleCrossingTheSeam(const SeamCrossingCase& c, const KROMathAxis& frame, double turn) {
+// The circle lies about the third direction of `circle` (the surface's
+// frame unless given; through the surface's centre).
+void CircleCrossingTheSeam(const SeamCrossingCase& c, const KROMathAxis& frame, double turn,
+                           const KROMathAxis* circle = nullptr) {
   SCOPED_TRACE(c.name);
   FactoryScope f;
   KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, c.surface(f, frame));
-  const KROMathPoint centre = frame.GetOrigin();
-  const KROMathVector d1 = frame.GetFirstDirection(), d2 = frame.GetSecondDirection(), n = frame.GetThirdDirection();
+  const KROMathAxis& about = circle ? *circle : frame;
+  const KROMathPoint centre = about.GetOrigin();
+  const KROMathVector d1 = about.GetFirstDirection(), d2 = about.GetSecondDirection(), n = about.GetThirdDirection();
   // The circle's first direction `turn` round from the surface's.
   const KROMathVector a = std::cos(turn) * d1 + std::sin(turn) * d2;
   KROBody* wire = Circle(f, KROMathAxis(centre + c.guide.height * n, a, n ^ a, n), c.guide.radius);
@@ -325,6 +329,20 @@ TEST(TopParallel, LatitudeOfATurnedSphere) { CircleCrossingTheSeam(SeamCrossingC
 TEST(TopParallel, LatitudeCrossingTheSeamInsideAnEdge) {
   for (const KROMathAxis& frame : {KROMathAxis(KROMathPoint(0, 0, 0)), TurnedFrame()})
     CircleCrossingTheSeam(SeamCrossingCases()[0], frame, 1.0);
+}
+
+// A latitude about the horizontal axis (1, -1, 0) of the sphere in place:
+// its plane is oblique to the sphere's axis and it crosses the seam twice,
+// at z = +-5 sqrt 2, the meridian plane of a point about that axis still
+// its normal plane; started on and off the seam.
+TEST(TopParallel, ObliqueLatitudeCrossingTheSeam) {
+  const KROMathAxis frame(KROMathPoint(0, 0, 0));
+  const KROMathAxis oblique(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 1, 0),
+                            KROMathDirection(1, -1, 0));
+  for (double turn : {0.0, 1.0}) {
+    SCOPED_TRACE(turn);
+    CircleCrossingTheSeam(SeamCrossingCases()[0], frame, turn, &oblique);
+  }
 }
 
 TEST(TopParallel, TorusCircleCrossingTheSeamInsideAnEdge) {
