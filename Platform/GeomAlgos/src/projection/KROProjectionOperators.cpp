@@ -272,6 +272,18 @@ class Projector {
       double x[2] = {seed->u, seed->v};
       ok = MinimizePair(pt, Surf(), x, sol);
     }
+    if (!ok && _layOn) {
+      // Laid on, only a foot within the resolution counts: the places of the
+      // surface within that reach of the point are searched (by subdivision,
+      // pieces farther off dropped at once), not the whole surface for its
+      // nearest point, which a point off the face (past a seam, or beside
+      // the face) would cost.
+      const std::vector<PairSolution> near = FindLocalMinima(pt, Surf(), _tol, _tol);
+      if (near.empty()) return f;
+      sol = *std::min_element(near.begin(), near.end(),
+                              [](const PairSolution& a, const PairSolution& b) { return a.distance < b.distance; });
+      ok = true;
+    }
     if (!ok) ok = FindGlobalMinimum(pt, Surf(), _tol, sol);
     f.u = sol.x[0];
     f.v = sol.x[1];
