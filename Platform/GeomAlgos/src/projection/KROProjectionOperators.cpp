@@ -354,9 +354,10 @@ class Projector {
   // that border (the curve leaving the limits there): the curve point is
   // off the foot along the surface's tangent pointing out of the limits.
   // A foot on a border whose curve point is its own, or lies off it along
-  // the normal only, is not held.
+  // the normal only, is not held; nor is a directional foot (the curve
+  // point lies off it along the direction).
   bool Held(const Foot& f) const {
-    if (!f.valid) return false;
+    if (_directional || !f.valid) return false;
     const double su0 = kro_platform::ga::kSlackShare * (_u1 - _u0), sv0 = kro_platform::ga::kSlackShare * (_v1 - _v0);
     const int bu = f.u <= _u0 + su0 ? -1 : (f.u >= _u1 - su0 ? 1 : 0);
     const int bv = f.v <= _v0 + sv0 ? -1 : (f.v >= _v1 - sv0 ? 1 : 0);
