@@ -414,9 +414,15 @@ class KROHybProject : public KROHybOperatorImp, public KROHybProjectDomains {
     // the pieces kept are reported made from the edge and the face.
     std::vector<KROEdge*> kept;
     {
+      // The pieces of a cut are made in the body holding the isolated edge.
       KROPLXJournalList* journal = top->GetJournal();
+      KROBody* body = top->GetBody();
       top->SetJournal(nullptr);
-      KROScopeExit restore([&] { top->SetJournal(journal); });
+      top->SetBody(_StockBody);
+      KROScopeExit restore([&] {
+        top->SetJournal(journal);
+        top->SetBody(body);
+      });
       std::unique_ptr<KROEdge*[]> pieces(top->SplitEdge(isolated, face, count, positions));
       std::unique_ptr<int16_t[]> codes(positions);
       for (int i = 0; i < count; ++i) {

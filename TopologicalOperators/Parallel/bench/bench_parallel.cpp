@@ -104,6 +104,11 @@ void Ours(benchmark::State& state, Shape s) {
     KROBody* result = op->GetResult();
     benchmark::DoNotOptimize(result);
     topo.RemoveBody(result);
+    // As a host that holds no removed object any longer (the operator gone
+    // too): their memory goes back (timed with the rest), as the peer's
+    // does when its shapes go.
+    op.reset();
+    f.Get()->ReclaimRemoved();
   }
 }
 
@@ -171,6 +176,8 @@ void BM_Ours_SphereLatitude(benchmark::State& state) {
     std::unique_ptr<KROTopParallel> op(CreateTopOpParallel(f, lifted, skin, law, 1, nullptr));
     op->Run();
     topo.RemoveBody(op->GetResult());
+    op.reset();
+    f.Get()->ReclaimRemoved();
   }
 }
 BENCHMARK(BM_Ours_SphereLatitude)->Unit(benchmark::kMicrosecond);
@@ -189,6 +196,8 @@ void BM_Ours_SixtyDegreeCorner(benchmark::State& state) {
     op->SetCircleMode(KROCircleShortArc, x, y);
     op->SetSupportTrimmingMode(1);
     topo.RemoveBody(op->GetResult());
+    op.reset();
+    f.Get()->ReclaimRemoved();
   }
 }
 BENCHMARK(BM_Ours_SixtyDegreeCorner)->Unit(benchmark::kMicrosecond);
@@ -204,6 +213,8 @@ void BM_Ours_WireExtrapolation(benchmark::State& state) {
     op->SetExtrapolation(end, 3.0);
     op->Run();
     topo.RemoveBody(op->GetResult());
+    op.reset();
+    f.Get()->ReclaimRemoved();
   }
 }
 BENCHMARK(BM_Ours_WireExtrapolation)->Unit(benchmark::kMicrosecond);

@@ -203,6 +203,33 @@ TEST_F(HybProjectTest, LayOnKeepsOnlyWhatLies) {
   }
 }
 
+// A segment on the top plane of the solid cylinder r = 3, z in [0, 10],
+// along y = 2 over x in [-10, 10]: its image on the plane, inside the
+// disc's box, crosses the disc's circle, so the face cuts it; the part
+// inside, x in [-sqrt 5, sqrt 5], is kept whole and the lateral face adds
+// nothing: one wire of length 2 sqrt 5 at distance 0, ending on the circle.
+TEST_F(HybProjectTest, LayOnCutByACircularFace) {
+  FactoryScope f;
+  KROBody* cylinder = MakeCylinder(f, KROMathPoint(0, 0, 0), KROMathPoint(0, 0, 10), 3.0);
+  KROBody* wire = MakePolyline(f, {KROMathPoint(-10, 2, 10), KROMathPoint(10, 2, 10)});
+  std::unique_ptr<KROHybOperator> op(CreateHybPoseSur(f, wire, cylinder, nullptr, nullptr));
+  op->Run();
+  KROBody* result = op->GetResult();
+  ASSERT_NE(result, nullptr);
+  const std::vector<KROWire*> wires = Wires(result);
+  ASSERT_EQ(wires.size(), 1u);
+  KROWireStatus status(wires[0]);
+  EXPECT_NEAR(status.GetLength(), 2.0 * std::sqrt(5.0), f.Get()->GetResolution(0));
+  for (int32_t i : {0, static_cast<int32_t>(wires[0]->GetNbCellUses())}) {
+    const KROMathPoint p = status.GetVertexCoord(i);
+    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 3.0, f.Get()->GetResolution(0));
+    EXPECT_NEAR(p.GetY(), 2.0, f.Get()->GetResolution(0));
+    EXPECT_NEAR(p.GetZ(), 10.0, f.Get()->GetResolution(0));
+  }
+  EXPECT_NEAR(op->GetDistance(wires[0]), 0.0, f.Get()->GetResolution(0));
+  ExpectValid(result);
+}
+
 // A wire lying on the square along its first edge and rising off it along
 // its second: the first is kept as it lies, the second projected along -z;
 // one wire of length 10 + 3, named through the journal checker; nothing of

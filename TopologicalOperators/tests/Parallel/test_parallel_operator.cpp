@@ -274,12 +274,16 @@ std::vector<SeamCrossingCase> SeamCrossingCases() {
   return cases;
 }
 
-void CircleCrossingTheSeam(const SeamCrossingCase& c, const KROMathAxis& frame, double turn) {
+// The circle lies about the third direction of `circle` (the surface's
+// frame unless given; through the surface's centre).
+void CircleCrossingTheSeam(const SeamCrossingCase& c, const KROMathAxis& frame, double turn,
+                           const KROMathAxis* circle = nullptr) {
   SCOPED_TRACE(c.name);
   FactoryScope f;
   KROBody* skin = kro_fixtures::MakeSurfaceSkin(f, c.surface(f, frame));
-  const KROMathPoint centre = frame.GetOrigin();
-  const KROMathVector d1 = frame.GetFirstDirection(), d2 = frame.GetSecondDirection(), n = frame.GetThirdDirection();
+  const KROMathAxis& about = circle ? *circle : frame;
+  const KROMathPoint centre = about.GetOrigin();
+  const KROMathVector d1 = about.GetFirstDirection(), d2 = about.GetSecondDirection(), n = about.GetThirdDirection();
   // The circle's first direction `turn` round from the surface's.
   const KROMathVector a = std::cos(turn) * d1 + std::sin(turn) * d2;
   KROBody* wire = Circle(f, KROMathAxis(centre + c.guide.height * n, a, n ^ a, n), c.guide.radius);
@@ -325,6 +329,20 @@ TEST(TopParallel, LatitudeOfATurnedSphere) { CircleCrossingTheSeam(SeamCrossingC
 TEST(TopParallel, LatitudeCrossingTheSeamInsideAnEdge) {
   for (const KROMathAxis& frame : {KROMathAxis(KROMathPoint(0, 0, 0)), TurnedFrame()})
     CircleCrossingTheSeam(SeamCrossingCases()[0], frame, 1.0);
+}
+
+// A latitude about the horizontal axis (1, -1, 0) of the sphere in place:
+// its plane is oblique to the sphere's axis and it crosses the seam twice,
+// at z = +-5 sqrt 2, the meridian plane of a point about that axis still
+// its normal plane; started on and off the seam.
+TEST(TopParallel, ObliqueLatitudeCrossingTheSeam) {
+  const KROMathAxis frame(KROMathPoint(0, 0, 0));
+  const KROMathAxis oblique(KROMathPoint(0, 0, 0), KROMathDirection(0, 0, 1), KROMathDirection(1, 1, 0),
+                            KROMathDirection(1, -1, 0));
+  for (double turn : {0.0, 1.0}) {
+    SCOPED_TRACE(turn);
+    CircleCrossingTheSeam(SeamCrossingCases()[0], frame, turn, &oblique);
+  }
 }
 
 TEST(TopParallel, TorusCircleCrossingTheSeamInsideAnEdge) {
@@ -391,6 +409,44 @@ TEST(TopParallel, EquatorOfATorus) {
   }
   ASSERT_EQ(heights.size(), 2u);
   EXPECT_LT(heights[0] * heights[1], 0.0);
+}
+
+// A Villarceau circle of the torus R = 10, r = 3: in the plane through the
+// centre tangent to the torus twice (tilted by asin(r / R) about y), the
+// circle of radius R about (0, r, 0). It crosses both seams of the torus at
+// an angle. Its parallels at d = 1 on either side are closed, lie on the
+// torus, and each of their points is d from the guide (the nearest point of
+// the guide is the one whose normal plane holds it: d is well below the
+// guide's radius); the two sides lie apart.
+TEST(TopParallel, VillarceauCircleOfATorus) {
+  FactoryScope f;
+  KROBody* skin = kro_fixtures::MakeSurfaceSkin(
+      f, f.Get()->CreateTorus(KROMathAxis(KROMathPoint(0, 0, 0)), 10.0, 0.0, KRO2PI, 3.0, 0.0, KRO2PI));
+  const double tilt = std::asin(3.0 / 10.0);
+  const KROMathVector e1(std::cos(tilt), 0, std::sin(tilt)), e2(0, 1, 0), n = e1 ^ e2;
+  const KROMathPoint centre(0, 3, 0);
+  KROBody* wire = Circle(f, KROMathAxis(centre, e1, e2, n), 10.0);
+  auto fromGuide = [&](const KROMathPoint& p) {
+    const KROMathVector w = p - centre;
+    const double h = w * n;
+    return std::hypot(h, (w - h * n).Norm() - 10.0);
+  };
+  std::vector<KROMathPoint> firsts;
+  for (short side : {1, -1}) {
+    KROBody* result = Parallel(f, wire, skin, f.Get()->CreateConstantLaw(1.0), side);
+    ASSERT_NE(result, nullptr) << side;
+    ASSERT_EQ(result->GetNbDomains(), 1) << side;
+    EXPECT_TRUE(result->GetDomain(1)->IsClosed()) << side;
+    bool first = true;
+    ForEachSample(result, [&](const KROMathPoint& p) {
+      EXPECT_NEAR(std::hypot(std::hypot(p.GetX(), p.GetY()) - 10.0, p.GetZ()), 3.0, kPointTol) << side;
+      EXPECT_NEAR(fromGuide(p), 1.0, kPointTol) << side;
+      if (first) firsts.push_back(p);
+      first = false;
+    });
+  }
+  ASSERT_EQ(firsts.size(), 2u);
+  EXPECT_GT(firsts[0].DistanceTo(firsts[1]), 1.0);
 }
 
 // The journal: each parallel edge created (21) from its guiding edge, the

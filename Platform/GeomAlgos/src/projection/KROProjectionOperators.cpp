@@ -272,6 +272,18 @@ class Projector {
       double x[2] = {seed->u, seed->v};
       ok = MinimizePair(pt, Surf(), x, sol);
     }
+    if (!ok && _layOn) {
+      // Laid on, only a foot within the resolution counts: the places of the
+      // surface within that reach of the point are searched (by subdivision,
+      // pieces farther off dropped at once), not the whole surface for its
+      // nearest point, which a point off the face (past a seam, or beside
+      // the face) would cost.
+      const std::vector<PairSolution> near = FindLocalMinima(pt, Surf(), _tol, _tol);
+      if (near.empty()) return f;
+      sol = *std::min_element(near.begin(), near.end(),
+                              [](const PairSolution& a, const PairSolution& b) { return a.distance < b.distance; });
+      ok = true;
+    }
     if (!ok) ok = FindGlobalMinimum(pt, Surf(), _tol, sol);
     f.u = sol.x[0];
     f.v = sol.x[1];
@@ -336,6 +348,28 @@ class Projector {
       best.c = c;
     }
     f = best;
+  }
+
+  // A foot held on a border of the limits while its curve point lies past
+  // that border (the curve leaving the limits there): the curve point is
+  // off the foot along the surface's tangent pointing out of the limits.
+  // A foot on a border whose curve point is its own, or lies off it along
+  // the normal only, is not held; nor is a directional foot (the curve
+  // point lies off it along the direction).
+  bool Held(const Foot& f) const {
+    if (_directional || !f.valid) return false;
+    const double su0 = kro_platform::ga::kSlackShare * (_u1 - _u0), sv0 = kro_platform::ga::kSlackShare * (_v1 - _v0);
+    const int bu = f.u <= _u0 + su0 ? -1 : (f.u >= _u1 - su0 ? 1 : 0);
+    const int bv = f.v <= _v0 + sv0 ? -1 : (f.v >= _v1 - sv0 ? 1 : 0);
+    if (!bu && !bv) return false;
+    KROMathPoint p;
+    KROMathVector su, sv;
+    _s->Evaluate(f.u, f.v, &p, &su, &sv);
+    const KROMathVector r = f.c - f.s;
+    const double past = kro_platform::ga::kSlackShare * _tol;
+    const double lu = su.Norm(), lv = sv.Norm();
+    if (bu && lu > 0.0 && bu * (r * su) / lu > past) return true;
+    return bv && lv > 0.0 && bv * (r * sv) / lv > past;
   }
 
   // Curve parameters, within [t0, t1], from which every branch of
@@ -584,19 +618,36 @@ std::vector<std::vector<Foot>> DirectionalRuns(const Projector& proj, double t0,
 void ExtendRuns(const Projector& proj, std::vector<std::vector<Foot>>& runs, const std::vector<double>& ts,
                 double tol, double tFit) {
   auto follows = [&](const Foot& from, const Foot& m) {
-    return m.valid && m.s.DistanceTo(from.s) <= 3.0 * m.c.DistanceTo(from.c) + 10.0 * tol;
+    return m.valid && !proj.Held(m) && m.s.DistanceTo(from.s) <= 3.0 * m.c.DistanceTo(from.c) + 10.0 * tol;
   };
+  // Where the curve leaves the limits (the foot met beyond is held on the
+  // border), the end is carried on to the crossing itself, to the
+  // rounding of the parameter: the pieces on either side of a border meet
+  // there end to end.
+  const double tCross = tFit * kro_platform::ga::kSlackShare;
   auto carry = [&](Foot end, double toward) {
-    while (std::fabs(toward - end.t) > tFit) {
-      const Foot m = proj.At(0.5 * (end.t + toward), &end);
-      if (follows(end, m))
+    bool crossing = false;
+    while (std::fabs(toward - end.t) > (crossing ? tCross : tFit)) {
+      const double mid = 0.5 * (end.t + toward);
+      if (mid == end.t || mid == toward) break;
+      const Foot m = proj.At(mid, &end);
+      if (follows(end, m)) {
         end = m;
-      else
+      } else {
+        crossing = m.valid && proj.Held(m);
         toward = m.t;
+      }
     }
     return end;
   };
   for (std::vector<Foot>& run : runs) {
+    // Feet held on the border at the run's ends lie past where the curve
+    // leaves the limits: the ends are found again from the feet inside.
+    auto inside = [&](const Foot& ft) { return !proj.Held(ft); };
+    if (std::any_of(run.begin(), run.end(), inside)) {
+      while (proj.Held(run.front())) run.erase(run.begin());
+      while (proj.Held(run.back())) run.pop_back();
+    }
     // A sample the run's feet reach is passed: its own foot may have come
     // from the other side of a seam (seeded there), not from this run.
     Foot e = run.front();
