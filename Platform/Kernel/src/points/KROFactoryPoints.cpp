@@ -305,7 +305,7 @@ KROEdgeCurve* FactoryImpl::CreateEdgeCurveFromTwoCurves(KROCurve* first, const K
   r.curve = first;
   r.map = points::ParamMap::MakeAffine(1.0, 0.0);
   CurveEvalOf ref(first), sec(second);
-  m.gap = points::MaxGap(ref, sec, m.map, s0, s1, false);
+  m.gap = points::MaxGap(ref, sec, m.map, s0, s1, false, nullptr, _resolution / 10.0, &m.gapProven);
   return new (this) EdgeCurveImpl(this, KROTypeEdgeCurveTwoCurves, {r, m}, s0, s1, 0.0);
 }
 
