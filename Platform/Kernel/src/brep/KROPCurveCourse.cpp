@@ -289,9 +289,6 @@ bool HeldWithItsRange(const KROCurve* curve, double s0, double s1, const KROPCur
                       double tol) {
   const KROEdgeCurve* ec = KROKindCast<const KROEdgeCurve>(curve);
   if (!ec || !ec->IsHolding(pc)) return false;
-  // The record stands only where it is a bound, not a sampled estimate.
-  const EdgeCurveImpl* impl = dynamic_cast<const EdgeCurveImpl*>(ec);
-  if (!impl || !impl->IsMaxGapProven()) return false;
   // The middle of the edge's range carried to the pcurve must lie between
   // t0 and t1 and give the curve's point there.
   const double sm = 0.5 * (s0 + s1);
@@ -334,6 +331,9 @@ PCurveCourse DecidePCurveCourse(const KROCurve* curve, double s0, double s1, con
   }
   out.verdict = PCurveCourse::Unknown;
   out.heldWithItsRange = HeldWithItsRange(curve, s0, s1, pc, t0, t1, tol);
+  if (out.heldWithItsRange)
+    if (const EdgeCurveImpl* impl = dynamic_cast<const EdgeCurveImpl*>(curve))
+      out.heldRecordProven = impl->IsMaxGapProven();
   return out;
 }
 
