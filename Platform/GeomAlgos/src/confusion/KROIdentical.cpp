@@ -34,30 +34,6 @@ using namespace kro_platform;
 
 namespace {
 
-// Two splines of one parametrization (degrees, knots, weights) whose poles
-// pair up within tol: at every parameter the difference of their points is
-// a convex combination of the differences of their poles, so each lies
-// within tol of the other, with the same normals, whatever the limits.
-bool SamePolesWithin(const KROSurface* a, const KROSurface* b, double tol) {
-  const auto* p = dynamic_cast<const KRONurbsSurface*>(a);
-  const auto* q = dynamic_cast<const KRONurbsSurface*>(b);
-  if (!p || !q || p->GetUDegree() != q->GetUDegree() || p->GetVDegree() != q->GetVDegree() ||
-      p->GetNbUPoles() != q->GetNbUPoles() || p->GetNbVPoles() != q->GetNbVPoles() ||
-      p->IsRational() != q->IsRational())
-    return false;
-  const KROKnotVector ku[2] = {p->GetUKnotVector(), q->GetUKnotVector()};
-  const KROKnotVector kv[2] = {p->GetVKnotVector(), q->GetVKnotVector()};
-  for (const KROKnotVector* k : {ku, kv})
-    if (k[0].IsPeriodic() != k[1].IsPeriodic() || k[0].GetKnots() != k[1].GetKnots() ||
-        k[0].GetMultiplicities() != k[1].GetMultiplicities())
-      return false;
-  for (int i = 1; i <= p->GetNbUPoles(); ++i)
-    for (int j = 1; j <= p->GetNbVPoles(); ++j)
-      if (p->GetPole(i, j).DistanceTo(q->GetPole(i, j)) > tol || p->GetWeight(i, j) != q->GetWeight(i, j))
-        return false;
-  return true;
-}
-
 // The analytic geometry a surface's part lies on: a plane, a cylinder, a
 // cone, a sphere or a torus, read from the surface's definition whatever
 // its chart (origin, scale, turn). Draft surfaces drafted at a constant
@@ -294,6 +270,30 @@ int Sense(const KROSurface* s, const KROSurLimits& lim, const Analytic& g, const
   return 0;
 }
 }  // namespace
+
+// Two splines of one parametrization (degrees, knots, weights) whose poles
+// pair up within tol: at every parameter the difference of their points is
+// a convex combination of the differences of their poles, so each lies
+// within tol of the other, with the same normals, whatever the limits.
+bool kro_platform::SamePolesWithin(const KROSurface* a, const KROSurface* b, double tol) {
+  const auto* p = dynamic_cast<const KRONurbsSurface*>(a);
+  const auto* q = dynamic_cast<const KRONurbsSurface*>(b);
+  if (!p || !q || p->GetUDegree() != q->GetUDegree() || p->GetVDegree() != q->GetVDegree() ||
+      p->GetNbUPoles() != q->GetNbUPoles() || p->GetNbVPoles() != q->GetNbVPoles() ||
+      p->IsRational() != q->IsRational())
+    return false;
+  const KROKnotVector ku[2] = {p->GetUKnotVector(), q->GetUKnotVector()};
+  const KROKnotVector kv[2] = {p->GetVKnotVector(), q->GetVKnotVector()};
+  for (const KROKnotVector* k : {ku, kv})
+    if (k[0].IsPeriodic() != k[1].IsPeriodic() || k[0].GetKnots() != k[1].GetKnots() ||
+        k[0].GetMultiplicities() != k[1].GetMultiplicities())
+      return false;
+  for (int i = 1; i <= p->GetNbUPoles(); ++i)
+    for (int j = 1; j <= p->GetNbVPoles(); ++j)
+      if (p->GetPole(i, j).DistanceTo(q->GetPole(i, j)) > tol || p->GetWeight(i, j) != q->GetWeight(i, j))
+        return false;
+  return true;
+}
 
 int kro_platform::SameAnalyticGeometry(const KROSurface* a, const KROSurLimits& la, const KROSurface* b,
                                        const KROSurLimits& lb, double tol) {

@@ -52,6 +52,11 @@ bool InBoxModPeriod(const KROSurface* s, const KROSurLimits& box, double& u, dou
 int SameAnalyticGeometry(const KROSurface* a, const KROSurLimits& la, const KROSurface* b, const KROSurLimits& lb,
                          double tol);
 
+// Two NURBS surfaces of one parametrization (degrees, knots, weights) whose
+// poles pair up within tol: each lies within tol of the other at every
+// parameter, with the same normals.
+bool SamePolesWithin(const KROSurface* a, const KROSurface* b, double tol);
+
 // Current limits of a curve or surface when the given ones are empty.
 KROCrvLimits LimitsOr(const KROCurve* c, const KROCrvLimits& given);
 KROSurLimits LimitsOr(const KROSurface* s, const KROSurLimits& given);

@@ -16,6 +16,7 @@
 #include "KROSurface.h"
 #include "core/KROGeomAlgosLocal.h"
 #include "core/elementary/KROElementaryInverse.h"
+#include "intersection/KROSurSurCoincidence.h"
 #include "intersection/KROSurSurTracer.h"
 #include "intersection/edgecurve/KROSurSurEdgeCurves.h"
 #include "intersection/analytic/KROSurSurConics.h"
@@ -171,18 +172,22 @@ bool SurSurIntersector::SurfacesCoincide() const {
   // planes, cylinders, cones, spheres and tori) and not one surface cannot
   // share a part: told in closed form, without projecting onto them.
   if (SameAnalyticGeometry(_s1, _b1, _s2, _b2, _res) == 0) return false;
-  const int n = 5;
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < n; ++j) {
-      double u = _b1.GetUMin() + (_b1.GetUMax() - _b1.GetUMin()) * (i + 0.5) / n;
-      double v = _b1.GetVMin() + (_b1.GetVMax() - _b1.GetVMin()) * (j + 0.5) / n;
-      KROMathPoint p = _s1->EvalPoint(u, v);
-      KROSurParam prm;
-      double d = 0.0;
-      if (!_s2->GetParamOfPoint(p, prm, &_b2, &d) || d > _res) return false;
-    }
+  // Others: proven to lie on each other (one object or one spline, or by
+  // subdivision with derivative bounds), or proven apart by a point. Neither
+  // answer is safe when undecided: "coincident" answers no curve at all, so
+  // a wrong yes loses the curves where the surfaces cross without a trace,
+  // and a wrong no marches over surfaces that are one, which finds a solution
+  // everywhere and does not end. The intersection is refused instead.
+  switch (DecideSurfaceOnSurface(_s1, _b1, _s2, _b2, _res)) {
+    case KROSurfaceOnSurface::On:
+      return true;
+    case KROSurfaceOnSurface::Off:
+      return false;
+    case KROSurfaceOnSurface::Unknown:
+      break;
   }
-  return true;
+  KRORaiseGeoOpInt("GeoOpIntCoincidence",
+                   "the surfaces are neither shown to be one nor to part by more than the resolution");
 }
 
 void SurSurIntersector::AddCurve(KROSSTrace&& trace, int startNo, int endNo, bool closed) {

@@ -126,6 +126,10 @@ class SurSurIntersector {
   void RefineStarts();
   // The isolated contact points of an analytic pair inside the box.
   void AddIsolatedPoints(const KROSSBox& box);
+  // Whether S1's part lies on S2's part (then the intersection has no
+  // curve): in closed form for analytic surfaces, otherwise with a proof
+  // either way (KROSurSurCoincidence.h); raises KROGeoOpIntError
+  // "GeoOpIntCoincidence" when neither is reached.
   bool SurfacesCoincide() const;
   void RunUnseeded();
   // A blend surface against one of its supports, the blend keeping its

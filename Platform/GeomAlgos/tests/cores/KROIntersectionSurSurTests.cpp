@@ -1569,3 +1569,92 @@ TEST_F(SurSur, OffsetSpherePlaneStartsBesideThePole) {
   }
 }
 
+
+namespace {
+
+// Bernstein coefficients of the polynomial with the given ascending power
+// coefficients (degree n = size - 1).
+std::vector<double> Bernstein(const std::vector<double>& a) {
+  const int n = static_cast<int>(a.size()) - 1;
+  auto choose = [](int m, int k) {
+    double c = 1.0;
+    for (int i = 1; i <= k; ++i) c = c * (m - k + i) / i;
+    return c;
+  };
+  std::vector<double> b(a.size(), 0.0);
+  for (int i = 0; i <= n; ++i)
+    for (int k = 0; k <= i; ++k) b[i] += choose(i, k) / choose(n, k) * a[k];
+  return b;
+}
+
+}  // namespace
+
+// Two splines over the unit square, the first flat, the second off it by
+// the quintic (u - 0.1)(u - 0.3)...(u - 0.9), up to 0.0095: they agree at
+// every point of a 5 x 5 grid of the square's fifths (which once took them
+// for one surface) and cross along the five lines u = 0.1, ..., 0.9, each
+// found, in both orders of the surfaces.
+TEST_F(SurSur, SplinesAgreeingOnAGridButCrossingAreIntersected) {
+  std::vector<double> a = {1.0};
+  for (double r : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+    std::vector<double> next(a.size() + 1, 0.0);
+    for (size_t k = 0; k < a.size(); ++k) {
+      next[k + 1] += a[k];
+      next[k] -= r * a[k];
+    }
+    a = next;
+  }
+  const std::vector<double> z = Bernstein(a);
+  std::vector<KROMathPoint> poles;
+  for (int i = 0; i <= 5; ++i)
+    for (int j = 0; j <= 1; ++j) poles.push_back(KROMathPoint(i / 5.0, j, z[i]));
+  KRONurbsSurface* wavy = f->CreateNurbsSurface(KROKnotVector(5, 0, {0.0, 1.0}, {6, 6}),
+                                                KROKnotVector(1, 0, {0.0, 1.0}, {2, 2}), poles);
+  KRONurbsSurface* flat =
+      f->CreateNurbsSurface(KROKnotVector(1, 0, {0.0, 1.0}, {2, 2}), KROKnotVector(1, 0, {0.0, 1.0}, {2, 2}),
+                            {KROMathPoint(0, 0, 0), KROMathPoint(0, 1, 0), KROMathPoint(1, 0, 0), KROMathPoint(1, 1, 0)});
+  // The wave is off the flat square by up to 0.0095 and zero on the grid.
+  EXPECT_NEAR(wavy->EvalPoint(0.0, 0.5).GetZ(), -0.00945, 1.0e-12);
+  EXPECT_NEAR(wavy->EvalPoint(0.3, 0.7).GetZ(), 0.0, 1.0e-12);
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "wavy first" : "flat first");
+    KROSurface* s1 = swapped ? static_cast<KROSurface*>(wavy) : flat;
+    KROSurface* s2 = swapped ? static_cast<KROSurface*>(flat) : wavy;
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, s1, s2, 0, 1));
+    const std::vector<CurveInfo> curves = Curves(op.get(), s1);
+    ASSERT_EQ(curves.size(), 5u);
+    std::vector<double> xs;
+    for (const CurveInfo& k : curves) {
+      const std::vector<KROMathPoint> pts = Samples(k.edge, 8);
+      for (const KROMathPoint& p : pts) {
+        EXPECT_NEAR(p.GetX(), pts[0].GetX(), 1.0e-3);
+        EXPECT_NEAR(p.GetZ(), 0.0, 1.0e-3);
+      }
+      EXPECT_NEAR(std::fabs(pts.back().GetY() - pts.front().GetY()), 1.0, 1.0e-3);
+      xs.push_back(pts[0].GetX());
+    }
+    std::sort(xs.begin(), xs.end());
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(xs[k], 0.1 + 0.2 * k, 1.0e-3);
+  }
+}
+
+// One curved spline patch and the same patch written the other way round
+// (its poles reversed along u and v): proven to be one surface by
+// subdivision, so no curve is traced; the same for a copy of its poles.
+TEST_F(SurSur, OneSplineSurfaceWrittenTwiceHasNoCurve) {
+  const KROKnotVector k3(3, 0, {0.0, 0.5, 1.0}, {4, 1, 4});
+  std::vector<KROMathPoint> poles, reversed(25), copy;
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j)
+      poles.push_back(KROMathPoint(0.25 * i, 0.25 * j, 0.05 * std::sin(1.3 * i) * std::cos(0.9 * j)));
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) reversed[(4 - i) * 5 + (4 - j)] = poles[i * 5 + j];
+  KROSurface* s = f->CreateNurbsSurface(k3, k3, poles);
+  KROSurface* back = f->CreateNurbsSurface(k3, k3, reversed);
+  KROSurface* same = f->CreateNurbsSurface(k3, k3, poles);
+  for (KROSurface* other : {back, same}) {
+    std::unique_ptr<KROIntersectionSurSur> op(CreateIntersection(f, s, other, 0, 1));
+    EXPECT_EQ(op->GetNumberOfCurves(), 0);
+    EXPECT_EQ(op->GetNumberOfPoints(), 0);
+  }
+}

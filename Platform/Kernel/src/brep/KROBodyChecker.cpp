@@ -223,8 +223,10 @@ Defect CheckPCurveCourses(const std::vector<CellCore*>& cells, double resolution
           tolerance = std::max(tolerance, ec->GetTolerance());
         const kro_kernel::PCurveCourse course = PCurveCourseOf(u.cell, u, pc, tolerance);
         // Undecided: a pcurve the edge curve holds over the edge's range
-        // was merged with it within its tolerance, which stands; any other
-        // is refused.
+        // was merged with it within its tolerance, which stands (a proof
+        // where the record is proven, course.heldRecordProven; an estimate
+        // where the curves have no derivative bounds); any other is
+        // refused.
         if (course.verdict == kro_kernel::PCurveCourse::Follows ||
             (course.verdict == kro_kernel::PCurveCourse::Unknown && course.heldWithItsRange))
           continue;

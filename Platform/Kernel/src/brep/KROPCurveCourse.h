@@ -19,6 +19,9 @@ struct PCurveCourse {
   // Held by the edge curve with its range: the edge curve's members were
   // merged within its tolerance.
   bool heldWithItsRange = false;
+  // ... and the edge curve's record of that is a proven bound (not an
+  // estimate from samples, for curves without derivative bounds).
+  bool heldRecordProven = false;
   // The largest gap met and the pcurve parameter where it was met.
   double gap = 0.0;
   double where = 0.0;

@@ -222,7 +222,8 @@ EdgeMember BuildMergedMember(const points::CurveEval& reference, double s0, doub
     out.gap = std::max(endGap(s0, r0, first, d0), endGap(s1, r1, last, d1));
     return out;
   }
-  out.gap = points::MaxGap(reference, m, out.map, s0, s1, out.mapKind == KROEdgeCurve::MapTabulated);
+  out.gap = points::MaxGap(reference, m, out.map, s0, s1, out.mapKind == KROEdgeCurve::MapTabulated, nullptr,
+                           resolution / 10.0, &out.gapProven);
   return out;
 }
 
@@ -500,6 +501,15 @@ double EdgeCurveImpl::GetMaxGap() const {
   return gap;
 }
 
+bool EdgeCurveImpl::IsMaxGapProven() const {
+  for (const EdgeMember& m : _m) {
+    if (!m.gapProven) return false;
+    if (const EdgeCurveImpl* ec = dynamic_cast<const EdgeCurveImpl*>(m.curve))
+      if (!ec->IsMaxGapProven()) return false;
+  }
+  return true;
+}
+
 double EdgeCurveImpl::GetTolerance() const { return std::max(_tol, GetMaxGap()); }
 
 bool EdgeCurveImpl::CheckCurveToAdd(KROCurve* curve, double tolerance, int16_t orientation) const {
@@ -602,7 +612,7 @@ int EdgeCurveImpl::AddCurveWithMap(KROCurve* curve, int16_t orientation, int cou
   const EdgeMember& r = _m.front();
   const AffineEval reference(r.curve, r.map.Scale(), r.map.Offset());
   const CurveEvalOf member(curve);
-  m.gap = points::MaxGap(reference, member, m.map, s.front(), s.back(), false);
+  m.gap = points::MaxGap(reference, member, m.map, s.front(), s.back(), false, nullptr, res / 10.0, &m.gapProven);
   if (tol > 0.0 && m.gap > tol) {
     char text[160];
     std::snprintf(text, sizeof text, "the gap %.6g between the curve and the edge curve exceeds the tolerance %.6g",

@@ -32,6 +32,11 @@ class CurveEvalOf : public points::CurveEval {
   bool IsStraight() const override { return _straight; }
   // Circles, and circles of a plane's parameters; found on first use.
   bool AsTrig(Trig& form) const override;
+  const KROCurve* Underlying(double& a, double& b) const override {
+    a = 1.0;
+    b = 0.0;
+    return _c;
+  }
 
  private:
   void FindRange() const;
@@ -53,6 +58,12 @@ class AffineEval : public points::CurveEval {
   double High() const override { return _hi; }
   bool IsStraight() const override { return _c.IsStraight(); }
   bool AsTrig(Trig& form) const override;
+  const KROCurve* Underlying(double& a, double& b) const override {
+    a = _a;
+    b = _b;
+    double a0 = 1.0, b0 = 0.0;
+    return _c.Underlying(a0, b0);
+  }
 
  private:
   CurveEvalOf _c;
@@ -69,6 +80,9 @@ struct EdgeMember {
   // composite edge curve, unbounded otherwise.
   double lo = -1.0e300, hi = 1.0e300;
   double gap = 0.0;  // largest distance to the reference
+  // Whether gap is proven to bound the distance at every parameter (false:
+  // an estimate from samples, for curves without derivative bounds).
+  bool gapProven = true;
 };
 
 // An edge curve's members. Edge curves are made and dropped by the dozen in
@@ -128,6 +142,9 @@ class EdgeCurveImpl : public ObjectImpl<KROEdgeCurve>, public GeomNode {
   void TransferParam(const KROCurve* from, const KROCrvParam& param, const KROCurve* to, KROCrvParam& result,
                      int option = 1) const override;
   double GetMaxGap() const override;
+  // Whether GetMaxGap bounds every member's distance to the reference at
+  // every parameter (proven when merged), rather than estimates it.
+  bool IsMaxGapProven() const;
   double GetTolerance() const override;
   int AddCurve(KROCurve* curve, double tolerance, int16_t orientation) override;
   // KROAddCurveAlong: the sense from the ends (or the middle tangent of a

@@ -252,8 +252,16 @@ KROEdgeCurve* FactoryImpl::CreateMergedCurveAlong(int count, KROCurve* const cur
     }
     if (!maps || !maps[i].known ||
         !KnownMember(maps[i].exact ? nullptr : refPoints, s0, s1, curves[i], oi, maps[i].scale * o0, maps[i].offset,
-                     tol, m))
+                     tol, m)) {
       m = BuildMergedMember(reference(), s0, s1, curves[i], oi, tol, _resolution);
+    } else if (!maps[i].exact) {
+      // A map checked at a few points: its gap is measured as any other's
+      // (in closed form for straight and trig pairs, else proven), the
+      // check having only told the map is worth keeping.
+      const CurveEvalOf member(curves[i]);
+      m.gap = std::max(m.gap, points::MaxGap(reference(), member, m.map, s0, s1, false, nullptr, _resolution / 10.0,
+                                             &m.gapProven));
+    }
     if (tol > 0.0 && m.gap > tol) RaiseGap(m.gap, tol);
     members.push_back(std::move(m));
   }
@@ -305,7 +313,7 @@ KROEdgeCurve* FactoryImpl::CreateEdgeCurveFromTwoCurves(KROCurve* first, const K
   r.curve = first;
   r.map = points::ParamMap::MakeAffine(1.0, 0.0);
   CurveEvalOf ref(first), sec(second);
-  m.gap = points::MaxGap(ref, sec, m.map, s0, s1, false);
+  m.gap = points::MaxGap(ref, sec, m.map, s0, s1, false, nullptr, _resolution / 10.0, &m.gapProven);
   return new (this) EdgeCurveImpl(this, KROTypeEdgeCurveTwoCurves, {r, m}, s0, s1, 0.0);
 }
 

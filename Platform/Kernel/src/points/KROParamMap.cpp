@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <queue>
 
+#include "KRODerivativeBounds.h"
 #include "KROKernelErrors.h"
 #include "KROKernelTolerances.h"
 #include "KROMathConstants.h"
@@ -210,6 +212,45 @@ double ParamMap::TableInverse(double t) const { return Hermite(_table->is, _tabl
 
 double ParamMap::Derivative(double s) const {
   return _kind == Affine ? _a : HermiteSlope(_table->s, _table->t, _table->m, s);
+}
+
+void ParamMap::SlopeBounds(double s0, double s1, double& first, double& second) const {
+  if (_kind == Affine) {
+    first = std::fabs(_a);
+    second = 0.0;
+    return;
+  }
+  const std::vector<double>& x = _table->s;
+  const std::vector<double>& y = _table->t;
+  const std::vector<double>& m = _table->m;
+  const double lo = std::min(s0, s1), hi = std::max(s0, s1);
+  // Outside the table the map runs on at its end slopes.
+  first = std::fabs(HermiteSlope(x, y, m, lo));
+  first = std::max(first, std::fabs(HermiteSlope(x, y, m, hi)));
+  second = 0.0;
+  if (hi <= x.front() || lo >= x.back()) return;
+  for (size_t k = Interval(x, lo); k + 1 < x.size() && x[k] < hi; ++k) {
+    const double h = x[k + 1] - x[k];
+    const double ua = std::max(0.0, (lo - x[k]) / h), ub = std::min(1.0, (hi - x[k]) / h);
+    // t'' is linear in u, t' quadratic: their extremes at the ends of the
+    // stretch and where t'' vanishes.
+    auto d2 = [&](double u) {
+      return ((12 * u - 6) * y[k] + (6 * u - 4) * h * m[k] + (6 - 12 * u) * y[k + 1] + (6 * u - 2) * h * m[k + 1]) /
+             (h * h);
+    };
+    auto d1 = [&](double u) {
+      const double u2 = u * u;
+      return ((6 * u2 - 6 * u) * y[k] + (6 * u - 6 * u2) * y[k + 1]) / h + (3 * u2 - 4 * u + 1) * m[k] +
+             (3 * u2 - 2 * u) * m[k + 1];
+    };
+    second = std::max({second, std::fabs(d2(ua)), std::fabs(d2(ub))});
+    first = std::max({first, std::fabs(d1(ua)), std::fabs(d1(ub))});
+    const double a = d2(0.0), b = d2(1.0);
+    if (a != b) {
+      const double u0 = a / (a - b);
+      if (u0 > ua && u0 < ub) first = std::max(first, std::fabs(d1(u0)));
+    }
+  }
 }
 
 // ------------------------------------------------------------ building
@@ -438,8 +479,103 @@ bool ClosedFormGap(const CurveEval& r, const CurveEval& m, double a, double b, d
   return true;
 }
 
+namespace {
+
+// The gap bounded by subdivision (see MaxGap): false when a curve has no
+// derivative bounds or the work bound is reached. Pieces carry the member's
+// parameters at their ends: the map's, or (`exact`) the feet of the
+// reference's points, matched linearly in between (any correspondence
+// bounds the distance to the member from above).
+class GapBound {
+ public:
+  GapBound(const CurveEval& r, const CurveEval& m, const ParamMap& map, bool exact)
+      : _r(r), _m(m), _map(map), _exact(exact), _lo(std::min(m.Low(), m.High())), _hi(std::max(m.Low(), m.High())) {
+    const KROCurve* rc = r.Underlying(_ra, _rb);
+    const KROCurve* mc = m.Underlying(_ma, _mb);
+    _bounded = rc && mc && _rBounds.Init(rc) && _mBounds.Init(mc);
+  }
+  bool Bounded() const { return _bounded; }
+  // The member's parameter matched with s, and the gap there.
+  double Match(double s, double& t) const {
+    const KROMathPoint p = _r.Point(s);
+    t = _map.Forward(s);
+    if (_exact) t = ProjectLocal(_m, p, t, _lo, _hi);
+    return p.DistanceTo(_m.Point(t));
+  }
+
+  // sup |g''| over [sa, sb] for g(s) = r(s) - m(t(s)).
+  double Second(double sa, double sb, double ta, double tb) const {
+    const double r2 = _ra * _ra * _rBounds.SecondOver(_ra * sa + _rb, _ra * sb + _rb);
+    const double ma = _ma * ta + _mb, mb = _ma * tb + _mb;
+    const double m1 = std::fabs(_ma) * _mBounds.FirstOver(ma, mb), m2 = _ma * _ma * _mBounds.SecondOver(ma, mb);
+    double d1 = 0.0, d2 = 0.0;
+    if (_exact)
+      d1 = std::fabs(tb - ta) / (sb - sa);
+    else
+      _map.SlopeBounds(sa, sb, d1, d2);
+    return r2 + m2 * d1 * d1 + m1 * d2;
+  }
+
+  // The samples s cut [s0, s1] into pieces: the bound of the gap over all
+  // of them, refined until within slack of the largest gap met, or false.
+  bool Prove(const std::vector<double>& s, double slack, double& bound, double& at) const {
+    struct Piece {
+      double bound, sa, sb, ta, tb, ga, gb;
+      int depth;
+      bool operator<(const Piece& o) const { return bound < o.bound; }
+    };
+    double seen = -1.0;
+    std::vector<double> t(s.size()), g(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+      g[i] = Match(s[i], t[i]);
+      if (g[i] > seen) {
+        seen = g[i];
+        at = s[i];
+      }
+    }
+    auto make = [&](double sa, double sb, double ta, double tb, double ga, double gb, int depth) {
+      const double h = sb - sa;
+      return Piece{std::max(ga, gb) + 0.125 * h * h * Second(sa, sb, ta, tb), sa, sb, ta, tb, ga, gb, depth};
+    };
+    std::priority_queue<Piece> queue;
+    for (size_t i = 0; i + 1 < s.size(); ++i) queue.push(make(s[i], s[i + 1], t[i], t[i + 1], g[i], g[i + 1], 0));
+    for (int pieces = 0; !queue.empty() && !(queue.top().bound <= seen + slack); ++pieces) {
+      const Piece p = queue.top();
+      if (pieces >= kProofPieces || p.depth >= kProofDepth) return false;
+      queue.pop();
+      const double sm = 0.5 * (p.sa + p.sb);
+      double tm = 0.0;
+      const double gm = Match(sm, tm);
+      if (gm > seen) {
+        seen = gm;
+        at = sm;
+      }
+      queue.push(make(p.sa, sm, p.ta, tm, p.ga, gm, p.depth + 1));
+      queue.push(make(sm, p.sb, tm, p.tb, gm, p.gb, p.depth + 1));
+    }
+    bound = queue.empty() ? seen : std::max(seen, queue.top().bound);
+    return true;
+  }
+
+ private:
+  // Work bounds: the pieces halved for one gap, and the finest piece.
+  static constexpr int kProofPieces = 4096;
+  static constexpr int kProofDepth = 40;
+  const CurveEval& _r;
+  const CurveEval& _m;
+  const ParamMap& _map;
+  bool _exact;
+  double _lo, _hi;
+  double _ra = 1.0, _rb = 0.0, _ma = 1.0, _mb = 0.0;
+  kro_platform::KROCurveBounds _rBounds, _mBounds;
+  bool _bounded = false;
+};
+
+}  // namespace
+
 double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double s0, double s1, bool exact,
-              double* where) {
+              double* where, double slack, bool* proven) {
+  if (proven) *proven = true;
   double closed = 0.0;
   if (!exact && TrigGap(r, m, map, s0, s1, where, closed)) return closed;
   GapFunction g(r, m, map, exact);
@@ -452,12 +588,24 @@ double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, doubl
   }
   const int n = 32;
   std::vector<double> s(n + 1), d(n + 1);
+  for (int i = 0; i <= n; ++i) s[i] = s0 + (s1 - s0) * i / n;
+  // A proven bound when both curves have derivative bounds.
+  if (slack > 0.0 && s1 > s0) {
+    const GapBound bound(r, m, map, exact);
+    if (bound.Bounded()) {
+      double b = 0.0, at = s0;
+      if (bound.Prove(s, slack, b, at)) {
+        if (where) *where = at;
+        return b;
+      }
+    }
+  }
   int best = 0;
   for (int i = 0; i <= n; ++i) {
-    s[i] = s0 + (s1 - s0) * i / n;
     d[i] = g.Distance(s[i]);
     if (d[i] > d[best]) best = i;
   }
+  if (proven) *proven = false;
   double gap = d[best], at = s[best];
   // Curves that agree to rounding at every sample (exact pcurves of conics)
   // need no search between the samples.

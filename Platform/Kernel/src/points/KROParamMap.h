@@ -9,6 +9,8 @@
 #include "KROMathPoint.h"
 #include "KROMathVector.h"
 
+class KROCurve;
+
 namespace kro_kernel {
 namespace points {
 
@@ -35,6 +37,12 @@ class CurveEval {
     double rate = 0.0, phase = 0.0;
   };
   virtual bool AsTrig(Trig&) const { return false; }
+  // The kernel curve evaluated, at c(a t + b); none for other evaluations.
+  virtual const KROCurve* Underlying(double& a, double& b) const {
+    a = 1.0;
+    b = 0.0;
+    return nullptr;
+  }
 };
 
 // Nearest point of the curve to p found from the start parameter t0 by a
@@ -77,6 +85,9 @@ class ParamMap {
   double Inverse(double t) const { return _kind == Affine ? (t - _b) / _a : TableInverse(t); }
   // dt/ds at s.
   double Derivative(double s) const;
+  // sup |dt/ds| and sup |d2t/ds2| over [s0, s1] (either order), in closed
+  // form: each piece of the table is a cubic.
+  void SlopeBounds(double s0, double s1, double& first, double& second) const;
 
  private:
   double TableForward(double s) const;
@@ -111,10 +122,18 @@ bool BuildMap(const CurveEval& r, const CurveEval& m, double s0, double s1, doub
               ParamMap& out);
 
 // Largest distance between r(s) and m(map(s)) over [s0, s1] (the member
-// parameter refined by local projection when `exact`), sampled and then
-// refined by Brent's method around the largest sample.
+// parameter refined by local projection when `exact`). In closed form for
+// straight and trig pairs; otherwise, when both curves have derivative
+// bounds (KRODerivativeBounds.h), an upper bound proven by subdivision: on
+// a piece of length h the gap is within the larger gap at its ends plus
+// h^2/8 times a bound of |r'' - m'' t'^2 - m' t''|, and pieces are halved
+// until every bound is within `slack` of the largest gap met (at most a
+// bounded number of pieces). *proven (when given) tells whether the answer
+// is such a bound; when it is not (no bounds, or the work bound reached),
+// the answer is the largest of 32 samples refined by Brent's method, an
+// estimate from below.
 double MaxGap(const CurveEval& r, const CurveEval& m, const ParamMap& map, double s0, double s1, bool exact,
-              double* where = nullptr);
+              double* where = nullptr, double slack = 0.0, bool* proven = nullptr);
 
 // Largest distance between r(s) and m(a s + b) over [s0, s1] in closed
 // form: two straight curves (the distance is greatest at an end) or two trig

@@ -158,7 +158,9 @@ TEST_F(PointsTest, NonAffineParametrisationGivesATabulatedMap) {
   KROCurve* curves[2] = {line, q};
   KROEdgeCurve* e = f->CreateMergedCurve(2, curves, nullptr, 0.001);
   ASSERT_EQ(e->GetMapKind(2), KROEdgeCurve::MapTabulated);
-  EXPECT_LT(e->GetMaxGap(), 1e-9);
+  // The curves are one: the recorded gap is a bound proven within a tenth
+  // of the resolution of that.
+  EXPECT_LE(e->GetMaxGap(), Res() / 10);
   auto exact = [](double s) { return (1.6 - std::sqrt(2.56 - 2.4 * s)) / 1.2; };
   for (double s : {0.0, 0.05, 0.3, 0.5, 0.71, 0.99, 1.0}) {
     const KROCrvParam refined = e->GetParamOnCurve(KROCrvParam(s), q, 1);
@@ -198,6 +200,42 @@ TEST_F(PointsTest, MergingBeyondTheToleranceRaisesAndMakesNothing) {
   EXPECT_NEAR(e->GetTolerance(), Res(), 1e-15);
 }
 
+// Two pcurves of a plane, one straight and one with a narrow bump between
+// two of 32 even samples of the range: the recorded gap still bounds the
+// bump, in the plane's own axes and in a turned plane.
+TEST_F(PointsTest, GapPeakingBetweenSamplesIsBounded) {
+  struct Frame {
+    KROMathPoint o;
+    KROMathVector u, v;
+  };
+  const Frame frames[] = {{KROMathPoint(0, 0, 0), KROMathVector(1, 0, 0), KROMathVector(0, 1, 0)},
+                          {KROMathPoint(3, -2, 5), KROMathVector(0.6, 0.8, 0), KROMathVector(0, 0, 1)}};
+  // x(t) = t (the poles at the Greville abscissae of the knots), y(t) = H
+  // times the quadratic basis function on the even knots 0.505 to 0.52,
+  // largest (3/4) at 0.5125; the samples at 16/32 and 17/32 see nothing.
+  const double H = 0.0008;
+  const std::vector<double> knots = {0.0, 0.5, 0.505, 0.51, 0.515, 0.52, 1.0};
+  const KROKnotVector kv(2, 0, knots, {3, 1, 1, 1, 1, 1, 3});
+  const std::vector<double> flat = {0, 0, 0, 0.5, 0.505, 0.51, 0.515, 0.52, 1, 1, 1};
+  for (const Frame& fr : frames) {
+    KROPlane* plane = f->CreatePlane(fr.o, fr.u, fr.v);
+    std::vector<KROMathPoint2D> poles;
+    for (size_t i = 0; i + 3 <= flat.size() - 1; ++i) {
+      const double x = 0.5 * (flat[i + 1] + flat[i + 2]);
+      poles.push_back(KROMathPoint2D(x, i == 4 ? H : 0.0));  // support [0.505, 0.52]
+    }
+    KROPNurbs* bump = f->CreatePNurbs(plane, kv, poles);
+    KROPNurbs* flatLine = f->CreatePNurbs(plane, KROKnotVector(1, 0, {0.0, 1.0}, {2, 2}),
+                                          {KROMathPoint2D(0, 0), KROMathPoint2D(1, 0)});
+    KROCurve* curves[2] = {flatLine, bump};
+    KROEdgeCurve* e = f->CreateMergedCurve(2, curves, nullptr, 0.0);
+    const double truth = 0.75 * H;
+    EXPECT_NEAR(Dist(bump->EvalPoint(KROCrvParam(0.5125)), flatLine->EvalPoint(KROCrvParam(0.5125))), truth, 1e-12);
+    EXPECT_GE(e->GetMaxGap(), truth - 1e-12);
+    EXPECT_LE(e->GetMaxGap(), truth + Res() / 10);
+  }
+}
+
 TEST_F(PointsTest, GapOfACurvedMemberIsItsLargestDistance) {
   // A line against a slightly tilted line from the same start; a circle of
   // radius 1 against one of radius 1.002 about the same axis.
@@ -211,14 +249,16 @@ TEST_F(PointsTest, GapOfACurvedMemberIsItsLargestDistance) {
 
   // A cubic running along the line (x(t) = t) and off it by
   // y(t) = 3 a t (1 - t)^2, largest at t = 1/3, between the samples: the
-  // refined maximum is 4 a / 9.
+  // recorded gap bounds the maximum 4 a / 9 within a tenth of the
+  // resolution.
   const double h = 0.00225;
   KRONurbsCurve* bump = f->CreateNurbsCurve(
       KROKnotVector(3, 0, {0.0, 1.0}, {4, 4}),
       {KROMathPoint(0, 0, 0), KROMathPoint(1.0 / 3, h, 0), KROMathPoint(2.0 / 3, 0, 0), KROMathPoint(1, 0, 0)});
   KROCurve* withBump[2] = {a, bump};
   KROEdgeCurve* eb = f->CreateMergedCurve(2, withBump, nullptr, 0.0);
-  EXPECT_NEAR(eb->GetMaxGap(), 4 * h / 9, 1e-10);
+  EXPECT_GE(eb->GetMaxGap(), 4 * h / 9 - 1e-12);
+  EXPECT_LE(eb->GetMaxGap(), 4 * h / 9 + Res() / 10);
 
   KROCircle* c1 = f->CreateCircle(KROMathAxis(), 1.0, 0.0, KROPI);
   KROCircle* c2 = f->CreateCircle(KROMathAxis(), 1.002, 0.0, KROPI);

@@ -15,6 +15,7 @@
 #include <gp_Sphere.hxx>
 #include <vector>
 
+#include "KROConicCrossings.h"
 #include "KROCone.h"
 #include "KROSphere.h"
 #include "KROTypeCodes.h"
@@ -425,16 +426,22 @@ void SurSurConics::FindCrossings(Conic& c, const Conic& o) const {
     for (const gp_Pnt& p : exact) addCrossing(Param(c, p));
     return;
   }
-  const int n = 720;
-  std::vector<double> d(n + 1);
-  for (int k = 0; k <= n; ++k) d[k] = dist(lo + (hi - lo) * k / n);
-  for (int k = 0; k <= n; ++k) {
-    bool localMin = (k == 0 || d[k] <= d[k - 1]) && (k == n || d[k] <= d[k + 1]);
-    if (!localMin || d[k] > 0.05 * (hi - lo) * 100.0 / n + 10.0 * res) continue;
-    double a = lo + (hi - lo) * std::max(0, k - 1) / n, b = lo + (hi - lo) * std::min(n, k + 1) / n;
-    GoldenSectionNarrow(dist, a, b, 100, 0.0);
-    double t = 0.5 * (a + b);
-    if (dist(t) > res) continue;
+  // Other pairs: the roots of polynomials in a rational parameter of c.
+  auto form = [](const Conic& k) {
+    switch (k.type) {
+      case KROConicKind::Line:
+        return KROConicPointsOf(k.lin);
+      case KROConicKind::Circle:
+        return KROConicPointsOf(k.circ);
+      case KROConicKind::Ellipse:
+        return KROConicPointsOf(k.elips);
+      case KROConicKind::Parabola:
+        return KROConicPointsOf(k.parab);
+      default:
+        return KROConicPointsOf(k.hypr);
+    }
+  };
+  for (double t : KROConicCrossings(form(c), form(o), lo, hi, res)) {
     bool known = false;
     for (double u : c.singular)
       if (Value(c, u).Distance(Value(c, t)) <= res) known = true;
