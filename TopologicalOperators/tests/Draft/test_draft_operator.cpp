@@ -194,7 +194,12 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // angle inside the range of the faces' inclinations (the add/remove input
 // error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
 // h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
-// degrees = 5.7150262 lies below its top (38, never a body).
+// degrees = 5.7150262 lies below its top (38, never a body), B's side
+// x = 0 alone or with its neighbour y = 20 (the ribbon along the bottom is
+// made and carried over the extended face at its open ends, but the
+// relimitation ribbon along the bottom edge does not pass its ends onto
+// the next sides, and the driver stays open: 38), B's opposite sides
+// x = 0 and x = 10 (two ribbons, which the domain refuses: 39).
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
@@ -221,7 +226,13 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
        4000.0 * KROPI / 3.0},
       {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
-       2.5 * KROPI}};
+       2.5 * KROPI},
+      {"one side", &box, {box.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", box.faces[0],
+       6000.0},
+      {"two adjacent sides", &box, {box.faces[2], box.faces[4]}, KRODraft::Neutral, 5.0, 38,
+       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
+      {"two opposite sides", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, 5.0, 39,
+       "TopOpIntDraftInitialization", box.faces[0], 6000.0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const Census before = Count(*r.solid);
