@@ -7,6 +7,11 @@
 // works in place: the box's body is the result. Narrowing boxes keep h t
 // within 0.4 of the smaller side, so that the corner lines meet above the
 // top and the result is that frustum.
+//
+// The bi draft of a box a x b x 2h about a plane through its middle (a
+// rectangle of a skin of its own, wider than the box, the neutral and
+// parting element), pulled both ways along the height: two such frustums
+// of height h back to back, 10 faces, 20 edges, 12 vertices.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -40,6 +45,24 @@ namespace {
 constexpr double kVolumeRelative = 1e-9;
 // Corners lie on their closed forms to this distance.
 constexpr double kCorner = 1e-9;
+
+// The faces of the solid's shell, their edges and the edges' vertices.
+void GatherCells(const kro_test::Solid& solid, KROListPtrKROCell& faces, KROListPtrKROCell& edges,
+                 KROListPtrKROCell& vertices) {
+  for (int32_t k = 1; k <= solid.shell->GetNbCellUses(); ++k) faces.Append(solid.shell->GetCell(k));
+  for (int32_t k = 1; k <= faces.Size(); ++k) {
+    KROListPtrKROCell of;
+    KROTopTools::GetAllEdges(static_cast<KROFace*>(faces[k]), of);
+    for (int32_t e = 1; e <= of.Size(); ++e)
+      if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
+  }
+  for (int32_t e = 1; e <= edges.Size(); ++e) {
+    KROVertex *p = nullptr, *q = nullptr;
+    static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
+    for (KROVertex* x : {p, q})
+      if (x && vertices.Locate(x) == 0) vertices.Append(x);
+  }
+}
 
 void CheckBoxSidesDrafted(Case& c) {
   Random& rnd = c.Draw();
@@ -88,19 +111,7 @@ void CheckBoxSidesDrafted(Case& c) {
   // The cells: 6 faces, 12 edges, 8 vertices, each a bottom corner or a
   // corner of the top inset by h t.
   KROListPtrKROCell faces, edges, vertices;
-  for (int32_t k = 1; k <= box.shell->GetNbCellUses(); ++k) faces.Append(box.shell->GetCell(k));
-  for (int32_t k = 1; k <= faces.Size(); ++k) {
-    KROListPtrKROCell of;
-    KROTopTools::GetAllEdges(static_cast<KROFace*>(faces[k]), of);
-    for (int32_t e = 1; e <= of.Size(); ++e)
-      if (edges.Locate(of[e]) == 0) edges.Append(of[e]);
-  }
-  for (int32_t e = 1; e <= edges.Size(); ++e) {
-    KROVertex *p = nullptr, *q = nullptr;
-    static_cast<KROEdge*>(edges[e])->GetVertices(&p, &q);
-    for (KROVertex* x : {p, q})
-      if (x && vertices.Locate(x) == 0) vertices.Append(x);
-  }
+  GatherCells(box, faces, edges, vertices);
   if (faces.Size() != 6 || edges.Size() != 12 || vertices.Size() != 8)
     c.Fail("6 faces, 12 edges, 8 vertices: " + Code(faces.Size()) + ", " + Code(edges.Size()) + ", " +
            Code(vertices.Size()));
@@ -115,8 +126,85 @@ void CheckBoxSidesDrafted(Case& c) {
   }
 }
 
+void CheckBiDraftOfBoxSides(Case& c) {
+  Random& rnd = c.Draw();
+  const KROMathAxis frame = rnd.Frame(KROMathPoint(rnd.Uniform(-20, 20), rnd.Uniform(-20, 20), rnd.Uniform(-20, 20)));
+  const double a = rnd.Uniform(5, 30), b = rnd.Uniform(5, 30);
+  const bool narrowing = rnd.Coin();
+  const double degrees = rnd.Uniform(1, 8) * (narrowing ? 1.0 : -1.0);
+  const double t = std::tan(degrees * KROPI / 180.0);
+  const double h = rnd.Uniform(3, narrowing ? std::min(15.0, 0.4 * std::min(a, b) / t) : 15.0);
+  const double margin = rnd.Uniform(2, 20);
+  const KROMathPoint m = frame.GetOrigin();
+  const KROMathVector u = frame.GetFirstDirection(), v = frame.GetSecondDirection(), w = frame.GetThirdDirection();
+  const KROMathPoint o = m - h * w;
+  c.Describe("// the four sides drafted about the rectangle through the middle, pulls w above and -w below, by the");
+  c.Describe("// angle (degrees, < 0 widening), the parting side 1");
+  c.Describe("kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + 2 * h * w, 0) with o = " + Code(o) + ", u = " +
+             Code(u) + ", v = " + Code(v) + ", w = " + Code(w) + ";");
+  c.Describe("kro_test::BuildRectangleSkin(f, -margin, -margin, a + margin, b + margin, o + h * w, u, v);");
+  c.Describe("double a = " + Code(a) + ", b = " + Code(b) + ", h = " + Code(h) + ", margin = " + Code(margin) +
+             ", angle = " + Code(degrees) + ";");
+  const double closed = 2.0 * h * (a * b - (a + b) * h * t + 4.0 / 3.0 * h * h * t * t);
+
+  kro_fixtures::CapturedStreams quiet;
+  kro_fixtures::FactoryScope f;
+  const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + a * u, o + b * v, o + 2.0 * h * w, 0);
+  const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -margin, -margin, a + margin, b + margin, m, u, v);
+  const std::vector<KROFace*> sides = {box.faces[1], box.faces[2], box.faces[3], box.faces[4]};
+  const std::vector<KROFace*> element = {plane.faces[0]};
+  KROPLXJournalList journal;
+  try {
+    KROMultiDraft multi(box.body, box.body, &journal);
+    KROMultiDraft::KRONeutralData neutral{plane.body, &element};
+    KROMultiDraft::KROPartingData parting;
+    parting.body = plane.body;
+    parting.faces = &element;
+    parting.side = 1;
+    const KROMultiDraft::KRONeutralData* both[2] = {&neutral, &neutral};
+    const KROMathVector pulls[2] = {w, w * -1.0};
+    const double angles[2] = {degrees, degrees};
+    const KRODraft::KRODraftType types[2] = {KRODraft::Neutral, KRODraft::Neutral};
+    multi.AppendBiDraft(sides, pulls, angles, types, &parting, both);
+    multi.Run(1);
+    if (multi.GetNbQueued() != 0) c.Fail("the draft left queued");
+  } catch (KROErrorThrow& e) {
+    c.Fail(std::string("the draft raised ") + e.Get()->GetMsgId() + " " + e.Get()->GetMessageText());
+    return;
+  }
+  KROBodyChecker checker(box.body);
+  if (checker.Run()) {
+    c.Fail("the body checker answers " + std::string(checker.GetKey()));
+    return;
+  }
+  if (box.body->GetNbDomains() != 1) c.Fail("one lump");
+  std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
+  const double volume = mass->GetVolume();
+  c.Note("a " + Code(a) + ", b " + Code(b) + ", h " + Code(h) + ", angle " + Code(degrees) + ": V " + Code(volume) +
+         " for " + Code(closed));
+  c.Near("the two frustums' volume", volume, closed, kVolumeRelative * closed);
+
+  // The cells: 10 faces, 20 edges, 12 vertices, each a corner of the
+  // middle or a corner of an end inset by h t.
+  KROListPtrKROCell faces, edges, vertices;
+  GatherCells(box, faces, edges, vertices);
+  if (faces.Size() != 10 || edges.Size() != 20 || vertices.Size() != 12)
+    c.Fail("10 faces, 20 edges, 12 vertices: " + Code(faces.Size()) + ", " + Code(edges.Size()) + ", " +
+           Code(vertices.Size()));
+  for (int32_t k = 1; k <= vertices.Size(); ++k) {
+    const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - m;
+    const double px = d * u, py = d * v, pz = d * w;
+    const bool end = std::fabs(std::fabs(pz) - h) < kCorner;
+    if (!end) c.Near("a corner on the middle or an end", pz, 0.0, kCorner);
+    const double inset = end ? h * t : 0.0;
+    c.Near("a corner on its side along a", std::min(std::fabs(px - inset), std::fabs(px - (a - inset))), 0.0, kCorner);
+    c.Near("a corner on its side along b", std::min(std::fabs(py - inset), std::fabs(py - (b - inset))), 0.0, kCorner);
+  }
+}
+
 const bool registered[] = {
     Register({"DraftOfBoxSides", "", Seeds(1, 8), CheckBoxSidesDrafted}),
+    Register({"BiDraftOfBoxSides", "", Seeds(1, 8), CheckBiDraftOfBoxSides}),
 };
 
 }  // namespace

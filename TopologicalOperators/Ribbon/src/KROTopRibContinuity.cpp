@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KROBody.h"
@@ -102,8 +103,10 @@ unsigned char KROTopRib::CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRib
   const double resolution = GetFactory()->GetResolution(0);
   const double errors = a->GetErrorOnTracks(endA) + b->GetErrorOnTracks(endB);
   KROTopRibNupletConnexion* joint = nullptr;
-  // The gap between the two ends measured on each support.
+  // The gap between the two ends measured on each support, and the end
+  // vertices it was measured between.
   std::vector<double> measured(static_cast<size_t>(n), 0.0);
+  std::vector<std::pair<KROVertex*, KROVertex*>> between(static_cast<size_t>(n), {nullptr, nullptr});
   bool continuous = true;
   for (int32_t k = 1; k <= n && continuous; ++k) {
     KROSupContact ca, cb;
@@ -164,6 +167,7 @@ unsigned char KROTopRib::CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRib
     // common cell would let any two ends meet.)
     const double gap = va->GetPoint()->GetMathPoint().DistanceTo(vb->GetPoint()->GetMathPoint());
     measured[static_cast<size_t>(k - 1)] = gap;
+    between[static_cast<size_t>(k - 1)] = {va, vb};
     if (gap > KRORibCoincidenceFactor * resolution && gap > errors) {
       made()->Status(1) |= kDeformHere;
       sc->Status(2) |= kDeformHere;
@@ -182,7 +186,10 @@ unsigned char KROTopRib::CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRib
   if (!joint) return 1;
   // A support needing a deformation is allowed one below the largest gap of
   // the other supports, the two tracks' errors and the larger of the two
-  // nuplets' gaps to their next supports.
+  // nuplets' gaps to their next supports. A support whose ends are the same
+  // two vertices (the supports of an intersection share their points) has
+  // the same gap, not one of its own: it does not count, or any gap at all
+  // would let two ends of a step on the same supports pass for one.
   double gapMaxA = 0.0, gapMaxB = 0.0;
   a->GetGapMax(endA, gapMaxA);
   b->GetGapMax(endB, gapMaxB);
@@ -191,7 +198,8 @@ unsigned char KROTopRib::CheckContinuity(KROTopRibNuplet* a, int endA, KROTopRib
     if (!sc || !sc->HasDefGeo()) continue;
     double others = 0.0;
     for (int32_t j = 1; j <= n; ++j)
-      if (j != k) others = std::max(others, measured[static_cast<size_t>(j - 1)]);
+      if (j != k && between[static_cast<size_t>(j - 1)] != between[static_cast<size_t>(k - 1)])
+        others = std::max(others, measured[static_cast<size_t>(j - 1)]);
     const double bound = others + errors + std::max(gapMaxA, gapMaxB);
     if (sc->Gap(4) < bound) {
       for (int w = 1; w <= 3; ++w) sc->Status(w) &= ~kDeformHere;

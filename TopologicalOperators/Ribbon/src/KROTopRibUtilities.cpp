@@ -4,6 +4,8 @@
 // solutions.
 #include "KROTopRibUtilities.h"
 
+#include "KROIntRibNuplet.h"
+
 #include <memory>
 #include <utility>
 #include <vector>
@@ -515,6 +517,11 @@ bool ConvertToOutNuplet(int end, KROTopRib* ribbon, int32_t position, KRORlmRib*
     std::unique_ptr<KROTopRibNuplet> converted(tool->CreateNuplet(raw, 2));
     converted->SetTool(tool);
     converted->DuplicateOutputs(n);
+    // How the source's contacts were made goes with its outputs: a copy
+    // of a computed step reads its border contacts as computed.
+    if (auto* to = dynamic_cast<KROIntRibNuplet*>(converted.get()))
+      if (auto* from = dynamic_cast<KROIntRibNuplet*>(n))
+        for (int32_t i = 1; i <= 2; ++i) to->SetType(from->GetType(i), i);
     for (int32_t i = 1; i <= 2; ++i) {
       KROTopRibSupport* s = converted->GetSupp(i);
       if (!remembered[i - 1] || !s->GetOldSuppCell()) continue;

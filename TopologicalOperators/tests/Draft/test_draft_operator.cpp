@@ -194,7 +194,12 @@ TEST_P(DraftOperator, PartingOnTheNeutralElement) {
 // angle inside the range of the faces' inclinations (the add/remove input
 // error as it is), a bi draft about B's bottom (38), the pin r = 0.5,
 // h = 10 narrowed by 5 degrees, whose cone's apex at z = 0.5 / tan 5
-// degrees = 5.7150262 lies below its top (38, never a body).
+// degrees = 5.7150262 lies below its top (38, never a body), B's side
+// x = 0 alone or with its neighbour y = 20 (the ribbon along the bottom is
+// made and carried over the extended face at its open ends, but the
+// relimitation ribbon along the bottom edge does not pass its ends onto
+// the next sides, and the driver stays open: 38), B's opposite sides
+// x = 0 and x = 10 (two ribbons, which the domain refuses: 39).
 TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
   const kro_test::Solid box = Box(o);
   const kro_test::Solid other = Box(o + x * 20.0);
@@ -221,7 +226,13 @@ TEST_P(DraftOperator, FailuresLeaveEverythingAsItWas) {
        4000.0 * KROPI / 3.0},
       {"collapsing top", &box, sides, KRODraft::Neutral, 10.0, 38, "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
       {"pin", &pin, {pin.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", pin.faces[1],
-       2.5 * KROPI}};
+       2.5 * KROPI},
+      {"one side", &box, {box.faces[2]}, KRODraft::Neutral, 5.0, 38, "TopOpIntDraftRelimitation", box.faces[0],
+       6000.0},
+      {"two adjacent sides", &box, {box.faces[2], box.faces[4]}, KRODraft::Neutral, 5.0, 38,
+       "TopOpIntDraftRelimitation", box.faces[0], 6000.0},
+      {"two opposite sides", &box, {box.faces[2], box.faces[3]}, KRODraft::Neutral, 5.0, 39,
+       "TopOpIntDraftInitialization", box.faces[0], 6000.0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     const Census before = Count(*r.solid);
@@ -514,40 +525,48 @@ struct BiDraftOfSides {
   KROMultiDraft::KROPartingData parting;
 };
 
+struct BiDraftRow {
+  const char* name;
+  double angle, turn, volume;  // turn: degrees about the pull
+  bool exact, moved, oblique;  // exact: a half turn by -1 and 0
+};
+
+class BiDraftAboutAPlaneThroughTheMiddle : public ::testing::TestWithParam<BiDraftRow> {};
+
 }  // namespace
 
 // The bi draft of B = [0,10]x[0,20]x[-15,15] about the skin z = 0 over
-// [-5,15]x[-5,25] (a body of its own, the neutral and parting element, the
-// parting side 1: the first direction's faces above it), pulled +z above
-// and -z below: its ribbon, shared by both directions, closes round B's
-// middle; each side becomes two faces hinged on its line z = 0, leaning
-// by the angle away from it. Each half is the frustum of height h = 15,
-// V = h (ab - (a + b) h t + 4/3 h^2 t^2), both narrowing away from the
-// element (end faces 7.3753401 x 17.3753401, 4887.791439) or both
+// [-40,50]x[-40,50] (a body of its own, the neutral and parting element,
+// the parting side 1: the first direction's faces above it), pulled +z
+// above and -z below: its ribbon, shared by both directions, closes round
+// B's middle; each side becomes two faces hinged on its line z = 0,
+// leaning by the angle away from it. Each half is the frustum of height
+// h = 15, V = h (ab - (a + b) h t + 4/3 h^2 t^2), both narrowing away from
+// the element (end faces 7.3753401 x 17.3753401, 4887.791439) or both
 // widening (-5 degrees, 7249.985354); 10 faces, 20 edges, 12 vertices,
 // each leaning face reported from the side it tilts; the element's shell
-// does not stay in B's body. The box moved along the element, and turned
-// half a turn about the pull, in rows of their own; turned by another
-// angle it is still refused (below).
-TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
-  struct Row {
-    const char* name;
-    double angle, turn, volume;  // turn: degrees about the pull, 0 or 180
-  };
-  const Row rows[] = {{"narrowing", 5.0, 0.0, 4887.791439},
-                      {"widening", -5.0, 0.0, 7249.985354},
-                      {"narrowing, moved", 5.0, 0.0, 4887.791439},
-                      {"narrowing, half a turn", 5.0, 180.0, 4887.791439}};
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
+// does not stay in B's body. The box moved along the element, turned
+// about the pull (half a turn exactly and as computed, with a sine of
+// 1e-16; 35 degrees, where the ribbon's step on a side at its corner no
+// longer passes for the next step), and in the turned frame (an oblique
+// pull, the element's plane across it) turned by 35 degrees about the
+// pull, in rows of their own.
+TEST_P(BiDraftAboutAPlaneThroughTheMiddle, TwoFrustums) {
+  const BiDraftRow& row = GetParam();
+  {
     KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
     {
-      // Half a turn exactly: the sides stay parallel to the axes.
-      const double c = row.turn == 180.0 ? -1.0 : 1.0;
-      const KROMathVector x(c, 0, 0), y(0, c, 0), z(0, 0, 1);
-      const KROMathPoint o = KROMathPoint(&row == rows ? 0.0 : 3.0, &row == rows ? 0.0 : -2.0, -15.0);
+      // The element's frame (X, Y, z through the middle m), then B's sides
+      // turned about the pull z.
+      KROMathVector X(1, 0, 0), Y(0, 1, 0), z(0, 0, 1);
+      KROMathPoint m(row.moved ? 3.0 : 0.0, row.moved ? -2.0 : 0.0, 0.0);
+      if (row.oblique) kro_test::TurnedTestFrame(X, Y, z, m);
+      const double c = row.exact ? (row.turn == 180.0 ? -1.0 : 1.0) : std::cos(row.turn * KROPI / 180.0);
+      const double s = row.exact ? 0.0 : std::sin(row.turn * KROPI / 180.0);
+      const KROMathVector x = X * c + Y * s, y = Y * c - X * s;
+      const KROMathPoint o = m - z * 15.0;
       const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
-      const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -30.0, -30.0, 40.0, 40.0);
+      const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -40.0, -40.0, 50.0, 50.0, m, X, Y);
       KROPLXJournalList journal;
       KROMultiDraft multi(box.body, box.body, &journal);
       const BiDraftOfSides draft(multi, box, plane, z, row.angle);
@@ -581,9 +600,8 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
       EXPECT_EQ(faces.Size(), 10);
       EXPECT_EQ(edges.Size(), 20);
       EXPECT_EQ(vertices.Size(), 12);
-      const KROMathPoint middle = o + z * 15.0;
       for (int32_t k = 1; k <= vertices.Size(); ++k) {
-        const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - middle;
+        const KROMathVector d = static_cast<KROVertex*>(vertices[k])->GetPoint()->GetMathPoint() - m;
         const double px = d * x, py = d * y, pz = d * z;
         const bool end = std::fabs(std::fabs(pz) - h) < 1e-9;
         EXPECT_TRUE(end || std::fabs(pz) < 1e-9) << pz;
@@ -616,33 +634,20 @@ TEST(DraftOperatorApart, BiDraftAboutAPlaneThroughTheMiddle) {
     }
     PLXCloseRootContainer(f);
   }
-  // B turned 35 degrees about the pull: the ribbon's propagation round
-  // B's middle does not pass a corner and is stopped as an endless loop
-  // while the ribbon is computed (39), B, the journal and the factory as
-  // they were.
-  KROGeoFactory* f = PLXCreateRootContainer(nullptr, "KROGeoFactory", 0.001);
-  {
-    const double c = std::cos(35.0 * KROPI / 180.0), s = std::sin(35.0 * KROPI / 180.0);
-    const KROMathVector x(c, s, 0), y(-s, c, 0), z(0, 0, 1);
-    const KROMathPoint o(5.0, 5.0, -15.0);
-    const kro_test::Solid box = kro_test::BuildCuboid(f, o, o + x * 10.0, o + y * 20.0, o + z * 30.0, 0);
-    const kro_test::Solid plane = kro_test::BuildRectangleSkin(f, -60.0, -60.0, 60.0, 60.0);
-    const int objects = f->GetNbObjects();
-    KROPLXJournalList journal;
-    KROMultiDraft multi(box.body, box.body, &journal);
-    const BiDraftOfSides draft(multi, box, plane, z, 5.0);
-    const Raise raised = Raised([&] { multi.Run(1); });
-    EXPECT_EQ(raised.number, 39);
-    EXPECT_EQ(raised.key, "TopOpIntDraftInitialization");
-    EXPECT_EQ(f->GetNbObjects(), objects);
-    EXPECT_EQ(box.shell->GetNbCellUses(), 6);
-    EXPECT_EQ(box.body->GetNbDomains(), 1);
-    EXPECT_EQ(journal.GetNbChildren(), 0);
-    std::unique_ptr<KRODynMassProperties3D> mass(KRODynCreateMassProperties3D(box.body));
-    EXPECT_NEAR(mass->GetVolume(), 6000.0, 1e-6);
-  }
-  PLXCloseRootContainer(f);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BiDraftAboutAPlaneThroughTheMiddle,
+    ::testing::Values(BiDraftRow{"Narrowing", 5.0, 0.0, 4887.791439, true, false, false},
+                      BiDraftRow{"Widening", -5.0, 0.0, 7249.985354, true, false, false},
+                      BiDraftRow{"NarrowingMoved", 5.0, 0.0, 4887.791439, true, true, false},
+                      BiDraftRow{"NarrowingHalfATurn", 5.0, 180.0, 4887.791439, true, false, false},
+                      BiDraftRow{"NarrowingHalfATurnComputed", 5.0, 180.0, 4887.791439, false, false, false},
+                      BiDraftRow{"NarrowingTurned35", 5.0, 35.0, 4887.791439, false, false, false},
+                      BiDraftRow{"WideningTurned35", -5.0, 35.0, 7249.985354, false, true, false},
+                      BiDraftRow{"NarrowingObliquePull", 5.0, 35.0, 4887.791439, false, false, true},
+                      BiDraftRow{"WideningObliquePull", -5.0, 35.0, 7249.985354, false, false, true}),
+    [](const ::testing::TestParamInfo<BiDraftRow>& i) { return std::string(i.param.name); });
 
 // B's four sides drafted about its bottom, which is also the parting
 // element: the side is read against the bottom's normal turned into B's

@@ -354,8 +354,11 @@ TEST_F(RelimDriverRolled, FailedRunLeavesTheFactoryAsItWas) {
       ribbon->SetDirection(-1);
       ribbon->SetDirection(1);
       EXPECT_EQ(Raised([&] { driver.Run(nullptr, true, false); }), kBadDirection);
-      // The end -1 was propagated to the track on x = 10.
-      EXPECT_EQ(ribbon->GetNbNuplets(), 2);
+      // The end -1 went round the strip's section of B (the rest of the
+      // bottom, x = 10, the top, y = 20) back to the start: the ribbon's
+      // two ends one step apart on the same supports are not taken for a
+      // closed ribbon because both supports share their gap.
+      EXPECT_EQ(ribbon->GetNbNuplets(), 5);
     }
     macro.reset();
     if (f->IsValidObject(creation)) f->Remove(creation);
