@@ -11,7 +11,9 @@
 #include "KROLine.h"
 #include "KROMacroPoint.h"
 #include "KROMathAxis.h"
+#include "KROPCircle.h"
 #include "KROSolidFixtures.h"
+#include "KROSurface.h"
 #include "KROTopTestRaise.h"
 #include "KROTopTestWires.h"
 #include "KROTopologicalOperator.h"
@@ -169,6 +171,37 @@ TEST_F(LyingOnTest, CurvedEdgesOnASquareSkin) {
     kro_test::Solid square = kro_test::BuildRectangleSkin(f, 0, 0, 10, 10);
     KROTopologicalOperator op(f);
     ExpectRelation(op, CurveWire(c.curve), square, c.relation);
+  }
+}
+
+// Arcs of circles of the plane about the centre of the round hole (radius
+// 2 about (5, 5)) of the square [0, 10]^2: on the hole's rim (one circle
+// with the boundary, a continuum of meetings), inside the hole, around it
+// in the face, leaving the square; given as curves of the face's plane,
+// and a circle of the plane about another centre across the hole. An arc
+// lies on the face when every piece of it is inside or on the boundary.
+TEST_F(LyingOnTest, ArcsAboutTheHoleOfASquareSkin) {
+  struct Case {
+    const char* name;
+    double cx, cy, radius, a0, a1;
+    int relation;
+  } cases[] = {
+      {"rim, an arc across both half circles", 5, 5, 2.0, 2.5, 4.0, 2},
+      {"rim, the whole circle", 5, 5, 2.0, 0.0, 2.0 * KROPI, 2},
+      {"rim, an arc within one half circle", 5, 5, 2.0, 0.3, 2.5, 2},
+      {"inside the hole", 5, 5, 1.5, 0.0, 2.0 * KROPI, 0},
+      {"around the hole in the face", 5, 5, 3.0, 1.0, 5.0, 2},
+      {"around the hole, leaving the square", 5, 5, 6.0, 0.0, 2.0 * KROPI, 0},
+      {"about another centre, across the hole", 6, 5, 2.0, 0.0, 2.0 * KROPI, 0},
+      {"about another centre, touching the rim from outside", 8, 5, 1.0, 0.5, 5.5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kro_test::Solid square = kro_test::BuildHoledSquare(f, 10, 5, 5, 2);
+    KROSurface* plane = square.faces[0]->GetSurface();
+    KROTopologicalOperator op(f);
+    KROCurve* arc = f->CreatePCircle(c.radius, KROSurParam(c.cx, c.cy), c.a0, c.a1, plane);
+    ExpectRelation(op, CurveWire(arc), square, c.relation);
   }
 }
 

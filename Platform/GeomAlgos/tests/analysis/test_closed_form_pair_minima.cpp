@@ -300,36 +300,102 @@ TEST_F(ClosedFormPairMinima, PointAgainstArcMatchesTheBruteForce) {
     }
 }
 
-// Where the minima are not isolated (concentric arcs, a line along the
-// axis) the general search answers: the common distance, and only minima;
+// Coaxial arcs (one circle, concentric, in parallel planes, apart, run the
+// other way, a circle of a plane's parameters) hold their least distance
+// along a continuum wherever they face each other: the places held by the
+// ends facing the other arc stand for it. Across a gap between the arcs
+// (less than half a turn wide) a pair of ends holds an isolated minimum.
+// The answers are exactly the expected places (A's angle and the
+// closed-form distance there), each held by an end and a minimum, in both
+// orders; within a reach short of the least distance, nothing.
+TEST_F(ClosedFormPairMinima, CoaxialArcsAreAnsweredAtTheirFacingEnds) {
+  KROMathVector x, y;
+  RandomFrame(x, y);
+  const KROMathVector z = x ^ y;
+  const KROMathPoint c(2, 1, -1);
+  KROCircle* a = Arc(c, x, y, 2.0, 0.0, 3.0);
+  KROPlane* plane = f->CreatePlane(c, x, y);
+  // A's point at the angle t.
+  auto at = [&](double t) { return c + (x * std::cos(t) + y * std::sin(t)) * 2.0; };
+  // The distance between A's point and a point of radius r at the height h
+  // and the angle d apart about the axis.
+  auto apart = [](double r, double h, double d) { return std::sqrt(h * h + 4.0 + r * r - 4.0 * r * std::cos(d)); };
+  const double gap = 2.0 * M_PI - 3.5, gap2 = 2.0 * M_PI - 4.0;
+  struct Place {
+    double angle, distance;
+  };
+  struct Case {
+    ParamObject b;
+    std::vector<Place> places;
+    const char* what;
+  } cases[] = {
+      {Whole(Arc(c, x, y, 2.0, -0.5, 2.0)), {{0.0, 0.0}, {2.0, 0.0}, {3.0, apart(2.0, 0.0, gap)}},
+       "one circle, overlapping"},
+      {Whole(Arc(c, x, y, 3.0, -0.5, 3.5)),
+       {{0.0, 1.0}, {3.0, 1.0}, {3.0, apart(3.0, 0.0, gap)}, {0.0, apart(3.0, 0.0, gap)}},
+       "concentric"},
+      {Whole(Arc(c + z * 2.0, x, y, 1.0, -1.0, 4.0)),
+       {{0.0, std::sqrt(5.0)}, {3.0, std::sqrt(5.0)}, {3.0, apart(1.0, 2.0, gap2)}, {0.0, apart(1.0, 2.0, gap2)}},
+       "coaxial above"},
+      {Whole(Arc(c + z * 1.0, x, y, 2.0, 4.0, 5.0)), {{0.0, apart(2.0, 1.0, 2.0 * M_PI - 5.0)}, {3.0, apart(2.0, 1.0, 1.0)}},
+       "apart"},
+      {Whole(Arc(c, x, y * -1.0, 2.0, -2.0, 0.5)), {{0.0, 0.0}, {2.0, 0.0}, {3.0, apart(2.0, 0.0, gap)}},
+       "run the other way"},
+      {Whole(f->CreatePCircle(2.0, KROSurParam(0.0, 0.0), 0.5, 4.0, plane)),
+       {{0.5, 0.0}, {3.0, 0.0}, {0.0, apart(2.0, 0.0, gap2)}},
+       "a circle of a plane's parameters"},
+  };
+  const ParamObject pa = Whole(a);
+  const auto atEnd = [](const ParamObject& o, double t) {
+    return std::fabs(t - o.Lo(0)) <= 1.0e-7 || std::fabs(t - o.Hi(0)) <= 1.0e-7;
+  };
+  for (const Case& k : cases) {
+    double least = 1.0e9;
+    for (const Place& p : k.places) least = std::min(least, p.distance);
+    for (int order = 0; order < 2; ++order) {
+      std::vector<PairSolution> got = order ? FindLocalMinima(k.b, pa, Res()) : FindLocalMinima(pa, k.b, Res());
+      if (order)
+        for (PairSolution& s : got) {
+          std::swap(s.pa, s.pb);
+          std::swap(s.x[0], s.x[1]);
+        }
+      EXPECT_EQ(got.size(), k.places.size()) << k.what << " order " << order;
+      for (const PairSolution& s : got) {
+        EXPECT_TRUE(IsMinimum(pa, k.b, s)) << k.what << " order " << order;
+        EXPECT_TRUE(atEnd(pa, s.x[0]) || atEnd(k.b, s.x[1])) << k.what << " order " << order << ": " << s.x[0];
+      }
+      for (const Place& p : k.places) {
+        bool found = false;
+        for (const PairSolution& s : got)
+          found = found || (s.pa.DistanceTo(at(p.angle)) <= kSame && std::fabs(s.distance - p.distance) <= 1.0e-9);
+        EXPECT_TRUE(found) << k.what << " order " << order << ": the place at angle " << p.angle << " is not answered";
+      }
+    }
+    if (least > 0.0) {
+      EXPECT_TRUE(FindLocalMinima(pa, k.b, Res(), 0.5 * least).empty()) << k.what;
+      EXPECT_TRUE(FindLocalMinima(k.b, pa, Res(), 0.5 * least).empty()) << k.what;
+    }
+  }
+}
+
+// A line along a circle's axis, a continuum of minima over the circle,
+// stays on the general search: the common distance, and only minima;
 // within a reach short of it, nothing.
-TEST_F(ClosedFormPairMinima, ContinuaOfMinimaStayOnTheGeneralSearch) {
+TEST_F(ClosedFormPairMinima, LineOnTheAxisStaysOnTheGeneralSearch) {
   KROMathVector x, y;
   RandomFrame(x, y);
   const KROMathPoint c(2, 1, -1);
-  KROCircle* a = Arc(c, x, y, 2.0, 0.0, 3.0);
-  KROCircle* b = Arc(c, x, y, 3.0, -0.5, 3.5);
-  KROCircle* above = Arc(c + (x ^ y) * 2.0, x, y, 1.0, -1.0, 4.0);
-  KROLine* axis = f->CreateLine(c - (x ^ y) * 2.0, c + (x ^ y) * 3.0);
-  struct Case {
-    ParamObject a, b;
-    double least;
-    const char* what;
-  } cases[] = {{Whole(a), Whole(b), 1.0, "concentric"},
-               {Whole(a), Whole(above), std::sqrt(5.0), "coaxial"},
-               {Whole(axis), Whole(a), 2.0, "line on the axis"}};
-  for (const Case& k : cases) {
-    const std::vector<PairSolution> got = FindLocalMinima(k.a, k.b, Res());
-    double least = 1.0e9;
-    for (const PairSolution& m : got) {
-      least = std::min(least, m.distance);
-      EXPECT_TRUE(IsMinimum(k.a, k.b, m)) << k.what;
-    }
-    EXPECT_NEAR(least, k.least, 1.0e-9) << k.what;
-    // Searched within a reach short of the common distance: nothing.
-    EXPECT_TRUE(FindLocalMinima(k.a, k.b, Res(), 0.5 * k.least).empty()) << k.what;
-    EXPECT_TRUE(FindLocalMinima(k.b, k.a, Res(), 0.5 * k.least).empty()) << k.what;
+  const ParamObject arc = Whole(Arc(c, x, y, 2.0, 0.0, 3.0));
+  const ParamObject axis = Whole(f->CreateLine(c - (x ^ y) * 2.0, c + (x ^ y) * 3.0));
+  const std::vector<PairSolution> got = FindLocalMinima(axis, arc, Res());
+  double least = 1.0e9;
+  for (const PairSolution& m : got) {
+    least = std::min(least, m.distance);
+    EXPECT_TRUE(IsMinimum(axis, arc, m));
   }
+  EXPECT_NEAR(least, 2.0, 1.0e-9);
+  EXPECT_TRUE(FindLocalMinima(axis, arc, Res(), 1.0).empty());
+  EXPECT_TRUE(FindLocalMinima(arc, axis, Res(), 1.0).empty());
 }
 
 }  // namespace

@@ -656,6 +656,16 @@ class PCurveCore {
   // The line's position, when the 2D curve is a line made from it.
   gp_Ax2d _line;
   bool _isLine = false;
+  // The parameter box last asked for (the faces' boxes ask for the same
+  // ranges of their edges again and again, and a spline's box is searched
+  // numerically): its OCCT range and its extremities, until the 2D curve
+  // is replaced.
+  struct ParamBoxMemo {
+    bool valid = false;
+    double s0 = 0.0, s1 = 0.0;
+    double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+  };
+  mutable ParamBoxMemo _paramBox;
 };
 
 template <class I>

@@ -374,6 +374,11 @@ void PCurveCore::CoreParamBox(const KROSurface* surface, KROSurLimits& box, cons
   TRange(_lim, limits, t0, t1);
   double s0 = _map.ToOCCT(t0), s1 = _map.ToOCCT(t1);
   if (s0 > s1) std::swap(s0, s1);
+  ParamBoxMemo& m = _paramBox;
+  if (m.valid && m.s0 == s0 && m.s1 == s1) {
+    box = KROSurLimits(m.x0, m.x1, m.y0, m.y1, surface);
+    return;
+  }
   Bnd_Box2d b;
   KROOCCTCall("pcurve parameter box", [&] { BndLib_Add2dCurve::AddOptimal(C2d(), s0, s1, 0.0, b); });
   double x0, y0, x1, y1;
@@ -383,6 +388,7 @@ void PCurveCore::CoreParamBox(const KROSurface* surface, KROSurLimits& box, cons
   } else {
     b.Get(x0, y0, x1, y1);
   }
+  m = ParamBoxMemo{true, s0, s1, x0, x1, y0, y1};
   box = KROSurLimits(x0, x1, y0, y1, surface);
 }
 
@@ -650,6 +656,7 @@ void PCurveCore::CoreExtend(double lo, double hi, const Handle(Geom2d_Curve)& c2
   if (!c2d.IsNull()) {
     _c2d = c2d;
     _isLine = false;
+    _paramBox.valid = false;
   }
   _lim.max0 = std::min(_lim.max0, std::min(lo, hi));
   _lim.max1 = std::max(_lim.max1, std::max(lo, hi));

@@ -147,15 +147,19 @@ void KROTopSplitSpanByFace(const KROPCurve* pcurve, double a, double b, KROFace*
       }
       StraightCrossings(segment, SegmentOf(el.pcurve, e0, e1), shifts, tolerance, crossings);
     } else {
-      // The boundary's vertices on the span.
+      // The boundary's vertices on the span. Only the places within the
+      // tolerance count: the searches look nowhere else (a boundary circle
+      // concentric with the span, a continuum of minima farther away, is
+      // then dropped on its boxes).
       for (double t : {el.start, el.end})
-        for (const kro_platform::ga::PairSolution& s :
-             kro_platform::ga::FindLocalMinima(span, ParamObject::Point(el.pcurve->EvalPoint(t)), tolerance))
+        for (const kro_platform::ga::PairSolution& s : kro_platform::ga::FindLocalMinima(
+                 span, ParamObject::Point(el.pcurve->EvalPoint(t)), tolerance, tolerance))
           if (s.distance <= tolerance) found.push_back(s.x[0]);
       // Crossings with the boundary's elements (an overlap is bounded by
       // vertices, found above).
       const ParamObject element = ParamObject::Curve(el.pcurve, e0, e1);
-      for (const kro_platform::ga::PairSolution& s : kro_platform::ga::FindLocalMinima(span, element, tolerance))
+      for (const kro_platform::ga::PairSolution& s :
+           kro_platform::ga::FindLocalMinima(span, element, tolerance, tolerance))
         if (s.distance <= tolerance) crossings.push_back({s.x[0], s.x[1]});
     }
     // The transversal ones cut the span.

@@ -373,6 +373,52 @@ bool CircleCircleAngles(const Carrier& A, const Carrier& B, std::vector<double>&
   return true;
 }
 
+// Two coaxial arcs: their distance grows with the angle between their
+// points about the axis (from 0 to a half turn), so that they are nearest
+// along a continuum wherever they face each other. Seeds: each end of one
+// arc facing the other (with its foot there, at the same angle), which
+// stand for the continuum, and each pair of ends across a gap between the
+// arcs (the angle between them grows when either end moves into its arc),
+// an isolated minimum. Other pairs of ends lead into the continuum.
+bool CoaxialSeeds(const ParamObject& a, const Carrier& ca, const ParamObject& b, const Carrier& cb, double reach,
+                  std::vector<PairSeedPlace>& seeds) {
+  std::vector<std::pair<double, double>> places;
+  for (double x : {a.Lo(0), a.Hi(0)}) {
+    std::vector<double> ys;
+    if (!Feet(cb, b, a.Value(&x), ys)) return false;
+    for (double y : ys) places.push_back({x, y});
+  }
+  for (double y : {b.Lo(0), b.Hi(0)}) {
+    std::vector<double> xs;
+    if (!Feet(ca, a, b.Value(&y), xs)) return false;
+    for (double x : xs) places.push_back({x, y});
+  }
+  // The angles of the two circles are measured about one axis: B's angle
+  // in A's frame is its angle plus the turn between the frames, reversed
+  // when B turns the other way about the axis.
+  const KROMathVector axis = ca.X ^ ca.Y;
+  const double sense = (cb.X ^ cb.Y) * axis > 0.0 ? 1.0 : -1.0;
+  const double turn = std::atan2(cb.X * ca.Y, cb.X * ca.X);
+  for (double x : {a.Lo(0), a.Hi(0)})
+    for (double y : {b.Lo(0), b.Hi(0)}) {
+      const double ta = ca.Angle(x), tb = turn + sense * cb.Angle(y);
+      const double delta = std::remainder(tb - ta, 2.0 * M_PI);
+      if (delta == 0.0 || std::fabs(delta) >= M_PI) continue;
+      // The angles' changes when the ends move into their arcs.
+      const double inA = (x == a.Lo(0) ? 1.0 : -1.0) / ca.a, inB = sense * (y == b.Lo(0) ? 1.0 : -1.0) / cb.a;
+      if (delta * -inA > 0.0 && delta * inB > 0.0) places.push_back({x, y});
+    }
+  for (const auto& p : places) {
+    PairSeedPlace s;
+    s.x[0] = p.first;
+    s.x[1] = p.second;
+    s.distance = a.Value(&s.x[0]).DistanceTo(b.Value(&s.x[1]));
+    if (reach >= 0.0 && s.distance > reach) continue;
+    seeds.push_back(s);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsStraightCurve(const ParamObject& o) {
@@ -416,16 +462,25 @@ bool ClosedFormPairSeeds(const ParamObject& a, const ParamObject& b, double reac
   // Two lines are settled by the segments' own closed form.
   if (!ca.circle && !cb.circle) return false;
   // Coaxial circles, or a line on a circle's axis: the least distance
-  // runs along a continuum, settled by the general search unless it lies
-  // beyond the reach.
+  // runs along a continuum. Nothing to find when it lies beyond the reach.
+  // Two coaxial arcs are at their least distance wherever they face each
+  // other (the same angle about the axis), and apart from that the
+  // distance grows with the angle between their points: the places held
+  // by the ends of the arcs facing the other arc stand for the continuum,
+  // as the ends do for two segments along one line, and no place inside
+  // both arcs is seeded. A line on the axis keeps the general search.
   const Carrier& round = ca.circle ? ca : cb;
   const Carrier& second = ca.circle ? cb : ca;
   const KROMathVector axis = round.X ^ round.Y, gap = second.o - round.o;
   const double size = gap.Norm() + round.r + second.r;
   const KROMathVector along = second.circle ? second.X ^ second.Y : second.d.Normalized();
-  if ((along ^ axis).Norm() <= kAccumulatedRounding && (gap ^ axis).Norm() <= kAccumulatedRounding * size) {
+  const bool coaxial =
+      (along ^ axis).Norm() <= kAccumulatedRounding && (gap ^ axis).Norm() <= kAccumulatedRounding * size;
+  if (coaxial) {
     const double least = second.circle ? std::hypot(gap * axis, round.r - second.r) : round.r;
-    return reach >= 0.0 && least > reach;
+    if (reach >= 0.0 && least > reach) return true;
+    if (!second.circle) return false;
+    return CoaxialSeeds(a, ca, b, cb, reach, seeds);
   }
   // Two circles: the angles of A, or of B when a point of A lies on B's
   // axis.

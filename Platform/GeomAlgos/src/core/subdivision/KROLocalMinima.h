@@ -73,9 +73,11 @@ struct PairSeedPlace {
 // points inside both boxes, the ends with their feet on the other curve,
 // the corners; between a point and an arc of a circle, its nearest point
 // and the ends (the curve's parameter first); with a non-negative `reach`,
-// only those within that distance. False when a curve is of another kind or the minima are not
-// isolated (a line on a circle's axis, coaxial circles, a point of one
-// curve on the other circle's axis).
+// only those within that distance. Two coaxial arcs of circles, whose
+// least distance runs along a continuum, are seeded at their borders only:
+// the ends facing the other arc stand for the continuum. False when a curve
+// is of another kind or the minima are not isolated otherwise (a line on a
+// circle's axis, a point of one curve on the other circle's axis).
 bool ClosedFormPairSeeds(const ParamObject& a, const ParamObject& b, double reach, std::vector<PairSeedPlace>& seeds);
 
 }  // namespace ga
